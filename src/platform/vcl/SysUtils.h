@@ -5,6 +5,9 @@
 #include <cstdint>
 #include <stdexcept>
 #include <string>
+#include <vector>
+
+#include "platform/vcl/Currency.h"
 
 namespace vcl {
 
@@ -65,5 +68,64 @@ TDateTime TimeStampToDateTime(const TTimeStamp& ts);
 TDateTime Now();
 TDateTime Date();
 TDateTime Time();
+
+// Messages of the conversion errors; %s stands for the offending text.
+constexpr const char* SInvalidInteger = "'%s' is not a valid integer value";
+constexpr const char* SInvalidFloat = "'%s' is not a valid floating point value";
+constexpr const char* SInvalidDate = "'%s' is not a valid date";
+constexpr const char* SInvalidTime = "'%s' is not a valid time";
+constexpr const char* SInvalidDateTime = "'%s' is not a valid date and time";
+
+// Replaces each %s of the format by the next argument and %% by %.
+std::string Format(const std::string& format, const std::vector<std::string>& args);
+
+// Decimal integers: leading blanks and a sign allowed, nothing after the digits.
+std::string IntToStr(int64_t value);
+bool TryStrToInt(const std::string& text, int32_t& value);
+bool TryStrToInt64(const std::string& text, int64_t& value);
+int32_t StrToInt(const std::string& text);    // EConvertError SInvalidInteger
+int64_t StrToInt64(const std::string& text);  // EConvertError SInvalidInteger
+
+// Shortest text of up to 15 significant digits with FormatSettings.DecimalSeparator,
+// switching to the E notation (1E20, 1.5E-7) for very large or small values.
+std::string FloatToStr(double value);
+// Up to four decimals, trailing zeros dropped.
+std::string CurrToStr(Currency value);
+// Blanks around the number allowed; FormatSettings.DecimalSeparator is the only separator.
+bool TryStrToFloat(const std::string& text, double& value);
+double StrToFloat(const std::string& text);  // EConvertError SInvalidFloat
+// Exact decimal parse; decimals past the fourth rounded away from zero.
+bool TryStrToCurr(const std::string& text, Currency& value);
+Currency StrToCurr(const std::string& text);  // EConvertError SInvalidFloat
+
+// Number formats of one section: "0" a digit always shown, "#" a digit shown when
+// significant, "." the decimal separator, "," thousands grouping; other characters
+// before or after the placeholders are copied. Rounding goes half away from zero.
+std::string FormatFloat(const std::string& format, double value);
+std::string FormatCurr(const std::string& format, Currency value);
+
+// Date and time formats: d dd m mm yy yyyy h hh n nn s ss z zzz, AM/PM and A/P
+// (12-hour clock), "/" and ":" the date and time separators of FormatSettings,
+// texts in quotes copied. m or mm right after an hour means minutes.
+std::string FormatDateTime(const std::string& format, TDateTime dt);
+
+// Parsers that follow FormatSettings: the order of day, month and year comes from
+// ShortDateFormat, the parts are split by DateSeparator (a missing year is the
+// current one; two-digit years fall in TwoDigitYearCenturyWindow), times are
+// h:n[:s[<DecimalSeparator>z]] with TimeSeparator and an optional AM or PM, and a
+// date-time is a date, a blank and a time.
+bool TryStrToDate(const std::string& text, TDateTime& value);
+bool TryStrToTime(const std::string& text, TDateTime& value);
+bool TryStrToDateTime(const std::string& text, TDateTime& value);
+TDateTime StrToDate(const std::string& text);      // EConvertError SInvalidDate
+TDateTime StrToTime(const std::string& text);      // EConvertError SInvalidTime
+TDateTime StrToDateTime(const std::string& text);  // EConvertError SInvalidDateTime
+
+// Joins a date and a time of day; before 30 December 1899 the time still counts forwards.
+TDateTime CombineDateTime(TDateTime date, TDateTime time);
+int CurrentYear();
+// A year given with one or two digits, placed by TwoDigitYearCenturyWindow: at or
+// after (current year - window) when the window is positive.
+int ExpandTwoDigitYear(int year);
 
 }  // namespace vcl

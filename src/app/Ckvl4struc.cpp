@@ -1,0 +1,387 @@
+#include "app/Ckvl4struc.h"
+
+#include <pwd.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <system_error>
+
+// Numeric start values are constants of the program; the texts get theirs from
+// InitSettingsDefaults, run below when the program is loaded.
+
+std::string SalesDataDir;
+std::string StockDataDir;
+std::string CustomerDataDir;
+std::string WorkDir;
+std::string NetworkDir;
+std::string SalesAlias;
+std::string StockAlias;
+std::string CustomerAlias;
+std::string WorkAlias;
+std::string DocumentDir;
+std::string EInvoiceDir;
+std::string PaytrailDir;
+
+bool AutoShowPaymentTerms = false;
+bool AutoShowDeliveryTerms = false;
+bool AutoShowDeliveryMethods = false;
+bool AutoAskHandler = false;
+bool AutoAskSeller = false;
+bool AutoAskSalesBackorder = false;
+bool AutoAskPurchaseBackorder = false;
+bool AutoShowGroupWindow = false;
+bool CheckStockBalance = false;
+bool HideDiscount = false;
+bool EnterAsTab = true;
+bool AutoNotifyContractPrice = false;
+bool AutoAskProductSortName = false;
+int16_t ProductRowLookup = 0;
+bool SalesListsByCustomerNumber = false;
+bool NewOrderToInvoicing = false;
+
+std::string CashInvoicePrinter;
+std::string ParcelLabelPrinter;
+std::string InvoicePrinter;
+std::string DeliveryNotePrinter;
+std::string ParcelCardPrinter;
+std::string WaybillPrinter;
+std::string ConfirmationPrinter;
+std::string WorkOrderPrinter;
+std::string PurchaseOrderPrinter;
+std::string OfferPrinter;
+std::string ElectronicPrinter;
+
+std::string ReportCompanyFont;
+int16_t ReportCompanyFontSize = 14;
+std::string ReportTitleFont;
+int16_t ReportTitleFontSize = 12;
+std::string ReportDataFont;
+int16_t ReportDataFontSize = 10;
+double ReportLeftMargin = 10.0;
+double ReportRightMargin = 10.0;
+double ReportTopMargin = 10.0;
+double ReportBottomMargin = 10.0;
+int16_t ReportCopies = 1;
+
+std::string LabelFont;
+int16_t LabelFontSize = 10;
+double LabelLeftMargin = 10.0;
+double LabelRightMargin = 10.0;
+double LabelTopMargin = 10.0;
+double LabelBottomMargin = 10.0;
+double LabelTopEdge = 5.0;
+double LabelLeftEdge = 5.0;
+int16_t LabelsAcross = 4;
+int16_t LabelsDown = 8;
+
+int16_t ReceiptFontSize = 10;
+
+bool OrderTerminalInUse = false;
+std::string OrderTerminalFile;
+std::string OrderLineMarker;
+std::string OrderCommentMarker;
+std::string PurchaseLineMarker;
+bool DeliveryNoteEan = false;
+bool WorkOrderEan = false;
+
+bool CardTerminalInUse = false;
+int16_t CardTerminalPort = 0;
+int16_t CardTerminalType = 0;
+bool ReceiptPrintingOn = true;
+bool LunchVoucherPayment = false;
+int16_t TillProductSearch = 0;
+bool TillDiscountOn = false;
+std::string EmvCardDir;
+
+BankAccountSetting BankAccounts[kBankAccountCount];
+
+bool CheckCustomerBalance = false;
+bool UseCentRounding = false;
+bool AveragePriceOnArrival = false;
+bool VatOnDeliveryCosts = false;
+bool RemindOfBackups = false;
+bool UserRestrictionsOn = false;
+int32_t OperatingSwitchesKept = 0;
+bool RecyclingFeeInSalesPrice = false;
+bool CountOrderedQuantity = true;
+bool PricePointRounding = false;
+bool FactoryPriceAsPurchasePrice = false;
+int16_t BackupIntervalDays = 0;
+int32_t LastBackupDate = 0;
+int16_t InvoiceDateBasis = 0;
+int16_t ReferenceNumberBasis = 0;
+int32_t ReferenceFileLowerLimit = 0;
+int32_t ReferenceFileUpperLimit = 0;
+int16_t FactoringCompanyNumber = 0;
+int16_t RowCollectionMode = 0;
+int16_t SalesAccountMode = 0;
+int16_t BarcodeKind = 0;
+int16_t ProductNumberLength = 24;
+int16_t ProductNameLength = 24;
+int16_t SalesPriceDecimals = 2;
+int16_t PurchasePriceDecimals = 2;
+int16_t DeliveryNoteDateBasis = 0;
+std::string CollectedRowDateText;
+
+std::string DocCompanyFont;
+std::string DocTitleFont;
+std::string DocNormalFont;
+std::string DocReducedFont;
+std::string DocProductRowFont;
+std::string DocCustomerNameFont;
+
+std::string CompanyInvoicingName;
+std::string CompanyName;
+std::string CompanyStreetAddress;
+std::string CompanyPostalAddress;
+std::string CompanyPhone;
+std::string CompanyTelefax;
+std::string CompanyBusinessId;
+std::string CompanyVatNumber;
+std::string CompanyDomicile;
+std::string CompanyOrgUnit;
+std::string CompanyHomePage;
+std::string CompanyEmail;
+std::string FactoringContractNumber;
+std::string FinanceCompanyId;
+std::string FinanceApplicationId;
+std::string FinanceContractId;
+std::string EInvoiceAddress;
+std::string EInvoiceOperator;
+int16_t FactoringBankAccount = 0;
+
+const double MarkkaPerEuro = 5.94573;
+
+namespace {
+
+constexpr const char* kDataDirName = "QuorvData";
+constexpr const char* kWorkDirName = "RAPORTTI";
+constexpr const char* kOrderTerminalFileName = "tilauspaate.txt";
+constexpr const char* kDefaultFont = "Arial";
+
+std::string CurrentDirectory() {
+    std::error_code ec;
+    std::filesystem::path dir = std::filesystem::current_path(ec);
+    if (ec) return ".";
+    std::string text = dir.string();
+    while (text.size() > 1 && text.back() == '/') text.pop_back();
+    return text;
+}
+
+// The company data default lives under the user's home directory.
+std::string HomeDirectory() {
+    if (const char* home = std::getenv("HOME"); home != nullptr && *home != '\0') return home;
+    if (const passwd* pw = getpwuid(getuid()); pw != nullptr && pw->pw_dir != nullptr) return pw->pw_dir;
+    return ".";
+}
+
+std::string JoinPath(const std::string& dir, const char* name) {
+    if (!dir.empty() && dir.back() == '/') return dir + name;
+    return dir + "/" + name;
+}
+
+void InitNumericDefaults() {
+    AutoShowPaymentTerms = false;
+    AutoShowDeliveryTerms = false;
+    AutoShowDeliveryMethods = false;
+    AutoAskHandler = false;
+    AutoAskSeller = false;
+    AutoAskSalesBackorder = false;
+    AutoAskPurchaseBackorder = false;
+    AutoShowGroupWindow = false;
+    CheckStockBalance = false;
+    HideDiscount = false;
+    EnterAsTab = true;
+    AutoNotifyContractPrice = false;
+    AutoAskProductSortName = false;
+    ProductRowLookup = 0;
+    SalesListsByCustomerNumber = false;
+    NewOrderToInvoicing = false;
+
+    ReportCompanyFontSize = 14;
+    ReportTitleFontSize = 12;
+    ReportDataFontSize = 10;
+    ReportLeftMargin = ReportRightMargin = ReportTopMargin = ReportBottomMargin = 10.0;
+    ReportCopies = 1;
+
+    LabelFontSize = 10;
+    LabelLeftMargin = LabelRightMargin = LabelTopMargin = LabelBottomMargin = 10.0;
+    LabelTopEdge = LabelLeftEdge = 5.0;
+    LabelsAcross = 4;
+    LabelsDown = 8;
+    ReceiptFontSize = 10;
+
+    OrderTerminalInUse = false;
+    DeliveryNoteEan = false;
+    WorkOrderEan = false;
+
+    CardTerminalInUse = false;
+    CardTerminalPort = 0;
+    CardTerminalType = 0;
+    ReceiptPrintingOn = true;
+    LunchVoucherPayment = false;
+    TillProductSearch = 0;
+    TillDiscountOn = false;
+
+    for (BankAccountSetting& account : BankAccounts) {
+        account.Kept = 0;
+        account.MakeInvoicePaymentData = false;
+    }
+
+    CheckCustomerBalance = false;
+    UseCentRounding = false;
+    AveragePriceOnArrival = false;
+    VatOnDeliveryCosts = false;
+    RemindOfBackups = false;
+    UserRestrictionsOn = false;
+    OperatingSwitchesKept = 0;
+    RecyclingFeeInSalesPrice = false;
+    CountOrderedQuantity = true;
+    PricePointRounding = false;
+    FactoryPriceAsPurchasePrice = false;
+    BackupIntervalDays = 0;
+    LastBackupDate = 0;
+    InvoiceDateBasis = 0;
+    ReferenceNumberBasis = 0;
+    ReferenceFileLowerLimit = 0;
+    ReferenceFileUpperLimit = 0;
+    FactoringCompanyNumber = 0;
+    RowCollectionMode = 0;
+    SalesAccountMode = 0;
+    BarcodeKind = 0;
+    ProductNumberLength = 24;
+    ProductNameLength = 24;
+    SalesPriceDecimals = 2;
+    PurchasePriceDecimals = 2;
+    DeliveryNoteDateBasis = 0;
+    FactoringBankAccount = 0;
+}
+
+// Every text setting, in initialisation order.
+std::string* const kTextSettings[] = {
+    &SalesDataDir,
+    &StockDataDir,
+    &CustomerDataDir,
+    &SalesAlias,
+    &StockAlias,
+    &CustomerAlias,
+    &WorkAlias,
+    &PaytrailDir,
+    &WorkDir,
+    &DocumentDir,
+    &EInvoiceDir,
+    &NetworkDir,
+    &OrderTerminalFile,
+    &OrderLineMarker,
+    &OrderCommentMarker,
+    &PurchaseLineMarker,
+    &ReportCompanyFont,
+    &ReportTitleFont,
+    &ReportDataFont,
+    &LabelFont,
+    &DocCompanyFont,
+    &DocTitleFont,
+    &DocNormalFont,
+    &DocReducedFont,
+    &DocProductRowFont,
+    &DocCustomerNameFont,
+    &CashInvoicePrinter,
+    &ParcelLabelPrinter,
+    &InvoicePrinter,
+    &DeliveryNotePrinter,
+    &ParcelCardPrinter,
+    &WaybillPrinter,
+    &ConfirmationPrinter,
+    &WorkOrderPrinter,
+    &PurchaseOrderPrinter,
+    &OfferPrinter,
+    &ElectronicPrinter,
+    &EmvCardDir,
+    &CollectedRowDateText,
+    &CompanyInvoicingName,
+    &CompanyName,
+    &CompanyStreetAddress,
+    &CompanyPostalAddress,
+    &CompanyPhone,
+    &CompanyTelefax,
+    &CompanyBusinessId,
+    &CompanyVatNumber,
+    &CompanyDomicile,
+    &CompanyOrgUnit,
+    &CompanyHomePage,
+    &CompanyEmail,
+    &FactoringContractNumber,
+    &FinanceCompanyId,
+    &FinanceApplicationId,
+    &FinanceContractId,
+    &EInvoiceAddress,
+    &EInvoiceOperator,
+};
+
+void ClearBankAccountTexts() {
+    for (BankAccountSetting& account : BankAccounts) {
+        account.BankName.clear();
+        account.AccountNumber.clear();
+        account.Bic.clear();
+        account.Iban.clear();
+        account.MaterialDir.clear();
+        account.ReferencePaymentFile.clear();
+        account.PaymentId.clear();
+    }
+}
+
+}  // namespace
+
+void InitSettingsDefaults() {
+    InitNumericDefaults();
+    for (std::string* text : kTextSettings) text->clear();
+    ClearBankAccountTexts();
+
+    const std::string dataDir = JoinPath(HomeDirectory(), kDataDirName);
+    SalesDataDir = dataDir;
+    StockDataDir = dataDir;
+    CustomerDataDir = dataDir;
+    SalesAlias = "QrvDataDB";
+    StockAlias = "QrvVarastoDB";
+    CustomerAlias = "QrvAsiakasDB";
+    WorkAlias = "QrvRaporttiDB";
+    PaytrailDir = "./";
+
+    const std::string startDir = CurrentDirectory();
+    WorkDir = JoinPath(startDir, kWorkDirName);
+    DocumentDir = WorkDir;
+    EInvoiceDir = WorkDir;
+    // A drive root has no meaning here: the network control directory starts at the root.
+    NetworkDir = "/";
+    OrderTerminalFile = JoinPath(startDir, kOrderTerminalFileName);
+
+    OrderLineMarker = "...";
+    OrderCommentMarker = "???";
+    PurchaseLineMarker = "%%%";
+
+    for (std::string* font :
+         {&ReportCompanyFont, &ReportTitleFont, &ReportDataFont, &LabelFont, &DocCompanyFont, &DocTitleFont,
+          &DocNormalFont, &DocReducedFont, &DocProductRowFont, &DocCustomerNameFont}) {
+        *font = kDefaultFont;
+    }
+}
+
+void FreeSettingsStrings() {
+    ClearBankAccountTexts();
+    for (auto it = std::rbegin(kTextSettings); it != std::rend(kTextSettings); ++it) {
+        (*it)->clear();
+        (*it)->shrink_to_fit();
+    }
+}
+
+namespace {
+
+// Load and end of the program: start values in, texts out.
+struct SettingsLifetime {
+    SettingsLifetime() { InitSettingsDefaults(); }
+    ~SettingsLifetime() { FreeSettingsStrings(); }
+};
+const SettingsLifetime settingsLifetime;
+
+}  // namespace

@@ -1,0 +1,180 @@
+// Lifecycle, signature, settings, lock-region constants and locks of the engine object.
+#include "dbengine/core/TDataEngine.h"
+
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+
+#include "dbengine/util/OSLayer.h"
+#include "dbengine/util/QdbStrings.h"
+
+namespace qdb {
+
+namespace {
+
+// Lock-region layout without and with large files.
+struct TLockLayout {
+    uint64_t MaxTableFileSize;
+    int32_t MaxTableRecordCount;
+    uint64_t LockTop;
+};
+
+constexpr TLockLayout kSmallFiles = {4'000'000'000ULL, 200'000'000, 0xFFFFFFFFULL};
+constexpr TLockLayout kLargeFiles = {128'000'000'000ULL, 1'000'000'000, 0x7FFFFFFFFFFFFFFFULL};
+
+constexpr uint64_t kLockFileRegionSize = 65535;
+constexpr uint64_t kTransLockRegionSize = 4096;
+constexpr uint64_t kTableLockRegionSize = 65535;
+// One table lock region for each of the 4096 table slots of a database.
+constexpr uint64_t kTableSlotCount = 4096;
+constexpr uint64_t kMaxSemaphoreCount = 1024;
+
+// Version of the one system family whose case mapping needs a copy.
+constexpr int64_t kWindows95Version = 40000;
+
+constexpr const char* kVersionNames[kTableVersionCount] = {"1.00", "1.02", "1.04", "1.08",
+                                                           "2.00", "3.00", "4.00"};
+
+}  // namespace
+
+struct TDataEngine::Sections {
+    TOSCriticalSection* LocaleSettings = nullptr;
+    TOSCriticalSection* ErrorInformation = nullptr;
+    TOSCriticalSection* PhysicalFiles = nullptr;
+    TOSCriticalSection* MemoryFiles = nullptr;
+    TOSCriticalSection* DataSessions = nullptr;
+
+    static TOSCriticalSection* Create() {
+        TOSCriticalSection* section = OSAllocCriticalSection();
+        OSInitializeCriticalSection(section);
+        return section;
+    }
+    static void Free(TOSCriticalSection*& section) {
+        OSDeleteCriticalSection(section);
+        OSDeAllocCriticalSection(section);
+    }
+};
+
+TDataEngine::TDataEngine() : sections_(std::make_unique<Sections>()) {
+    sections_->LocaleSettings = Sections::Create();
+    sections_->ErrorInformation = Sections::Create();
+    sections_->PhysicalFiles = Sections::Create();
+    sections_->MemoryFiles = Sections::Create();
+    sections_->DataSessions = Sections::Create();
+    SetSignature(kDefaultEngineSignature);
+}
+
+TDataEngine::~TDataEngine() {
+    Reset();
+    Sections::Free(sections_->DataSessions);
+    Sections::Free(sections_->PhysicalFiles);
+    Sections::Free(sections_->MemoryFiles);
+    Sections::Free(sections_->ErrorInformation);
+    Sections::Free(sections_->LocaleSettings);
+}
+
+void TDataEngine::SetSignature(std::string_view signature) {
+    EngineSignature = std::string(signature.substr(0, MaxShortStringLength));
+    SignatureDigest = MD5String(EngineSignature);
+}
+
+void TDataEngine::Initialize(std::string_view lockFileName, std::string_view /*serverName*/,
+                             std::string_view /*serverDescription*/, std::string_view /*mainAddress*/,
+                             int /*mainPort*/, int /*mainThreadCacheSize*/, std::string_view /*adminAddress*/,
+                             int /*adminPort*/, int /*adminThreadCacheSize*/, bool /*encryptedOnly*/,
+                             std::string_view /*encryptionPassword*/, std::string_view /*configFileName*/,
+                             std::string_view /*configPassword*/) {
+    // Read locks pick a random byte of their region.
+    std::srand(unsigned(std::chrono::system_clock::now().time_since_epoch().count()));
+    IsWindows95 = OSGetVersion() == kWindows95Version && OSGetPlatform() == OSPlatformWin9x;
+    LockFileName = std::string(lockFileName.substr(0, MaxShortStringLength));
+    SetLockRegionConstants();
+    // The custom function definitions and, in a server engine, the database server
+    // with the server values are set up here once those layers join the engine.
+    Active = true;
+}
+
+void TDataEngine::Reset() {
+    FunctionCount = 0;
+    // The server object and the physical and in-memory files, each list under its
+    // lock, are freed here once those layers join the engine.
+    Active = false;
+}
+
+// Each value is derived from the ones set before it.
+void TDataEngine::SetLockRegionConstants() {
+    const TLockLayout& layout = LargeFileSupport ? kLargeFiles : kSmallFiles;
+    MaxTableFileSize = layout.MaxTableFileSize;
+    MaxTableRecordCount = layout.MaxTableRecordCount;
+    LockFileLockTop = layout.LockTop;
+    RecordLockTop = layout.LockTop;
+    LockFileRegionSize = kLockFileRegionSize;
+    TransLockRegionSize = kTransLockRegionSize;
+    TableReadLockRegionSize = kTableLockRegionSize;
+    TableWriteLockRegionSize = kTableLockRegionSize;
+    TransWriteLockRegionSize = kTableSlotCount * TableWriteLockRegionSize;
+    TableLockRegionSize = uint64_t(MaxTableRecordCount);
+    TransLockTop = LockFileLockTop - LockFileRegionSize;
+    TableReadLockTop = TransLockTop - TransLockRegionSize;
+    TableWriteLockTop = TransLockTop - TransLockRegionSize;
+    SemaphoreLockTop = RecordLockTop - TableLockRegionSize;
+    MaxSemaphoreCount = kMaxSemaphoreCount;
+}
+
+bool TDataEngine::ValidVersion(uint8_t version) {
+    return version < kTableVersionCount;
+}
+
+std::string TDataEngine::VersionToStr(uint8_t version) {
+    return ValidVersion(version) ? kVersionNames[version] : "";
+}
+
+void TDataEngine::LockLocaleSettings() {
+    OSEnterCriticalSection(sections_->LocaleSettings);
+}
+void TDataEngine::UnlockLocaleSettings() {
+    OSLeaveCriticalSection(sections_->LocaleSettings);
+}
+void TDataEngine::LockErrorInformation() {
+    OSEnterCriticalSection(sections_->ErrorInformation);
+}
+void TDataEngine::UnlockErrorInformation() {
+    OSLeaveCriticalSection(sections_->ErrorInformation);
+}
+void TDataEngine::LockPhysicalFileList() {
+    OSEnterCriticalSection(sections_->PhysicalFiles);
+}
+void TDataEngine::UnlockPhysicalFileList() {
+    OSLeaveCriticalSection(sections_->PhysicalFiles);
+}
+void TDataEngine::LockMemoryFileList() {
+    OSEnterCriticalSection(sections_->MemoryFiles);
+}
+void TDataEngine::UnlockMemoryFileList() {
+    OSLeaveCriticalSection(sections_->MemoryFiles);
+}
+void TDataEngine::LockDataSessionList() {
+    OSEnterCriticalSection(sections_->DataSessions);
+}
+void TDataEngine::UnlockDataSessionList() {
+    OSLeaveCriticalSection(sections_->DataSessions);
+}
+
+TDataEngine& DataEngine() {
+    static TDataEngine engine;
+    return engine;
+}
+
+void DebugMove(const void* source, void* destination, size_t count) {
+    std::memmove(destination, source, count);
+}
+
+void DebugFillChar(void* destination, size_t count, uint8_t fill) {
+    std::memset(destination, fill, count);
+}
+
+void DebugFillChar(void* destination, size_t count, int8_t fill) {
+    std::memset(destination, uint8_t(fill), count);
+}
+
+}  // namespace qdb

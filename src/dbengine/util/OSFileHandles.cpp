@@ -1,0 +1,404 @@
+// File handles, sharing modes and byte-range locks.
+//
+// Between processes, locks are open-file-description locks (F_OFD_SETLK): they
+// belong to one open() and so separate two handles of one process as well as
+// two processes, and closing one descriptor never drops another's locks.
+// Inside the process a registry keyed by the physical file (device and inode)
+// keeps every range held through each handle, which gives the original
+// platform's rules that OFD locks alone do not: a handle cannot take a range
+// that overlaps one it already holds, and a lock is released only by its exact
+// start and length through its own handle.
+//
+// Sharing modes use the highest byte offset, which no lock region reaches:
+// every opener holds a shared lock on it, an exclusive opener a write lock.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <climits>
+#include <map>
+#include <mutex>
+#include <unordered_map>
+#include <vector>
+
+#include "dbengine/util/OSLayer.h"
+#include "dbengine/util/OSLayerInternal.h"
+
+namespace qdb {
+
+namespace {
+
+constexpr off_t ShareByte = INT64_MAX;
+
+// OFD lock offsets are signed. Offsets below ShareByte are used as they are;
+// offsets from ShareByte up to 2^64 - 1 are folded into the band
+// [FoldBase, FoldBase + FoldModulus), which lies far above any file's data
+// and far below the lock regions under 2^63. The modulus is a divisor of
+// 2^63 + 1, so offsets just above 2^63 land at the bottom of the band and
+// offsets just below 2^64 at its top: distinct ranges there stay distinct.
+constexpr uint64_t DirectLimit = static_cast<uint64_t>(ShareByte);
+constexpr uint64_t FoldBase = uint64_t{1} << 62;
+constexpr uint64_t FoldModulus = ((uint64_t{1} << 63) + 1) / 3;
+static_assert(FoldBase + FoldModulus < DirectLimit - (uint64_t{1} << 40));
+
+struct FileKey {
+    dev_t device;
+    ino_t inode;
+    auto operator<=>(const FileKey&) const = default;
+};
+
+struct HeldRange {
+    uint64_t last;  // inclusive, so that a range may end at 2^64 - 1
+    OSHandle handle;
+};
+
+struct FileState {
+    int openers = 0;
+    bool exclusive = false;
+    std::map<uint64_t, HeldRange> ranges;  // by start; never overlapping
+};
+
+struct HandleInfo {
+    FileKey key;
+    bool readOnly;  // refuses writes
+    bool writable;  // the descriptor itself allows writing (and write locks)
+};
+
+struct Registry {
+    std::mutex mutex;
+    std::map<FileKey, FileState> files;
+    std::unordered_map<OSHandle, HandleInfo> handles;
+};
+
+// Never destroyed: handles may be closed by objects that outlive static data.
+Registry& TheRegistry() {
+    static auto* registry = new Registry;
+    return *registry;
+}
+
+bool OfdLock(int fd, short type, off_t start, off_t length) {
+    struct flock fl {};
+    fl.l_type = type;
+    fl.l_whence = SEEK_SET;
+    fl.l_start = start;
+    fl.l_len = length;
+    while (fcntl(fd, F_OFD_SETLK, &fl) != 0) {
+        if (errno != EINTR) return false;
+    }
+    return true;
+}
+
+bool IsConflict(int e) { return e == EAGAIN || e == EACCES; }
+
+// Calls f(start, length) for each contiguous OFD range of [first, last].
+template <typename F>
+bool ForEachOfdRange(uint64_t first, uint64_t last, F f) {
+    for (uint64_t cur = first;;) {
+        uint64_t pieceLast;
+        uint64_t mapped;
+        if (cur < DirectLimit) {
+            pieceLast = std::min(last, DirectLimit - 1);
+            mapped = cur;
+        } else {
+            uint64_t rest = (cur - DirectLimit) % FoldModulus;
+            uint64_t room = FoldModulus - 1 - rest;
+            pieceLast = last - cur <= room ? last : cur + room;
+            mapped = FoldBase + rest;
+        }
+        if (!f(static_cast<off_t>(mapped), static_cast<off_t>(pieceLast - cur + 1))) return false;
+        if (pieceLast == last) return true;
+        cur = pieceLast + 1;
+    }
+}
+
+void UnlockOfdRanges(int fd, uint64_t first, uint64_t last) {
+    ForEachOfdRange(first, last, [fd](off_t start, off_t length) {
+        OfdLock(fd, F_UNLCK, start, length);
+        return true;
+    });
+}
+
+bool LockOfdRanges(int fd, short type, uint64_t first, uint64_t last) {
+    std::vector<std::pair<off_t, off_t>> taken;
+    bool ok = ForEachOfdRange(first, last, [&](off_t start, off_t length) {
+        if (!OfdLock(fd, type, start, length)) return false;
+        taken.emplace_back(start, length);
+        return true;
+    });
+    if (!ok) {
+        int e = errno;
+        for (auto [start, length] : taken) OfdLock(fd, F_UNLCK, start, length);
+        errno = e;
+    }
+    return ok;
+}
+
+OSHandle Fail(int e) {
+    oslayer::SetError(e);
+    return OSInvalidHandle;
+}
+
+OSHandle FailAndClose(int fd, int e) {
+    close(fd);
+    return Fail(e);
+}
+
+bool IsAccessError(int e) { return e == EACCES || e == EPERM || e == EROFS || e == ETXTBSY; }
+
+// Registers a freshly opened descriptor under the sharing rules; the
+// descriptor is closed when that fails.
+OSHandle Register(int fd, bool readOnly, bool writable, bool exclusive, bool truncate) {
+    struct stat st {};
+    if (fstat(fd, &st) != 0) return FailAndClose(fd, errno);
+    if (!S_ISREG(st.st_mode)) return FailAndClose(fd, EACCES);
+    Registry& registry = TheRegistry();
+    std::lock_guard lock(registry.mutex);
+    FileKey key{st.st_dev, st.st_ino};
+    FileState& state = registry.files[key];
+    auto forget = [&] {
+        if (state.openers == 0) registry.files.erase(key);
+    };
+    if (state.exclusive || (exclusive && state.openers > 0)) {
+        forget();
+        return FailAndClose(fd, oslayer::SharingViolation);
+    }
+    // A descriptor without write access can only hold shared locks.
+    short type = exclusive && writable ? F_WRLCK : F_RDLCK;
+    if (!OfdLock(fd, type, ShareByte, 1)) {
+        int e = errno;
+        forget();
+        return FailAndClose(fd, IsConflict(e) ? oslayer::SharingViolation : e);
+    }
+    if (truncate && ftruncate(fd, 0) != 0) {
+        int e = errno;
+        forget();
+        return FailAndClose(fd, e);
+    }
+    state.openers++;
+    state.exclusive = exclusive;
+    registry.handles[fd] = HandleInfo{key, readOnly, writable};
+    posix_fadvise(fd, 0, 0, POSIX_FADV_RANDOM);
+    return fd;
+}
+
+bool FindHandle(OSHandle handle, HandleInfo& info) {
+    Registry& registry = TheRegistry();
+    std::lock_guard lock(registry.mutex);
+    auto it = registry.handles.find(handle);
+    if (it == registry.handles.end()) {
+        oslayer::SetError(EBADF);
+        return false;
+    }
+    info = it->second;
+    return true;
+}
+
+bool CheckWritable(OSHandle handle) {
+    HandleInfo info;
+    if (!FindHandle(handle, info)) return false;
+    if (info.readOnly) {
+        oslayer::SetError(EACCES);
+        return false;
+    }
+    return true;
+}
+
+bool LastOfRange(uint64_t offset, uint64_t length, uint64_t& last) {
+    if (length == 0 || length - 1 > UINT64_MAX - offset) {
+        oslayer::SetError(EINVAL);
+        return false;
+    }
+    last = offset + (length - 1);
+    return true;
+}
+
+}  // namespace
+
+namespace oslayer {
+
+bool FileInUse(const std::string& path) {
+    int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0) return false;
+    struct stat st {};
+    bool inUse = false;
+    if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
+        struct flock fl {};
+        fl.l_type = F_WRLCK;
+        fl.l_whence = SEEK_SET;
+        fl.l_start = ShareByte;
+        fl.l_len = 1;
+        inUse = fcntl(fd, F_OFD_GETLK, &fl) == 0 && fl.l_type != F_UNLCK;
+    }
+    close(fd);
+    return inUse;
+}
+
+}  // namespace oslayer
+
+OSHandle OSFileOpen(std::string_view name, bool readOnly, bool exclusive, bool /*temporary*/, bool /*hidden*/) {
+    std::string path = oslayer::ToOsPath(name);
+    // A read-only handle still opens for writing when it may, so that its
+    // locks exclude other processes; writes through it are refused here.
+    int fd = open(path.c_str(), O_RDWR | O_CLOEXEC | O_NOCTTY);
+    bool writable = fd >= 0;
+    if (fd < 0 && readOnly && IsAccessError(errno)) fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) return Fail(errno);
+    return Register(fd, readOnly, writable, exclusive, false);
+}
+
+OSHandle OSFileCreate(std::string_view name, bool /*temporary*/, bool /*hidden*/) {
+    std::string path = oslayer::ToOsPath(name);
+    // Truncated only once the sharing rules allow it, so that a file open
+    // elsewhere keeps its contents.
+    int fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOCTTY, 0666);
+    if (fd < 0) return Fail(errno);
+    return Register(fd, false, true, true, true);
+}
+
+bool OSFileClose(OSHandle handle) {
+    Registry& registry = TheRegistry();
+    std::lock_guard lock(registry.mutex);
+    auto it = registry.handles.find(handle);
+    if (it == registry.handles.end()) {
+        oslayer::SetError(EBADF);
+        return false;
+    }
+    FileKey key = it->second.key;
+    registry.handles.erase(it);
+    FileState& state = registry.files[key];
+    std::erase_if(state.ranges, [handle](const auto& entry) { return entry.second.handle == handle; });
+    state.exclusive = false;
+    if (--state.openers <= 0) registry.files.erase(key);
+    // Closing the descriptor drops its OFD locks with it.
+    if (close(handle) != 0) {
+        oslayer::SetErrorFromErrno();
+        return false;
+    }
+    return true;
+}
+
+bool OSFileLock(OSHandle handle, uint64_t offset, uint64_t length) {
+    uint64_t last;
+    if (!LastOfRange(offset, length, last)) return false;
+    Registry& registry = TheRegistry();
+    std::lock_guard lock(registry.mutex);
+    auto it = registry.handles.find(handle);
+    if (it == registry.handles.end()) {
+        oslayer::SetError(EBADF);
+        return false;
+    }
+    const HandleInfo& info = it->second;
+    auto& ranges = registry.files[info.key].ranges;
+    // The held range with the greatest start not above last is the only one
+    // that can overlap, since held ranges never overlap each other.
+    auto next = ranges.upper_bound(last);
+    if (next != ranges.begin() && std::prev(next)->second.last >= offset) {
+        oslayer::SetError(oslayer::LockViolation);
+        return false;
+    }
+    if (!LockOfdRanges(handle, info.writable ? F_WRLCK : F_RDLCK, offset, last)) {
+        oslayer::SetError(IsConflict(errno) ? oslayer::LockViolation : errno);
+        return false;
+    }
+    ranges.emplace(offset, HeldRange{last, handle});
+    return true;
+}
+
+bool OSFileUnlock(OSHandle handle, uint64_t offset, uint64_t length) {
+    uint64_t last;
+    if (!LastOfRange(offset, length, last)) return false;
+    Registry& registry = TheRegistry();
+    std::lock_guard lock(registry.mutex);
+    auto it = registry.handles.find(handle);
+    if (it == registry.handles.end()) {
+        oslayer::SetError(EBADF);
+        return false;
+    }
+    auto& ranges = registry.files[it->second.key].ranges;
+    auto held = ranges.find(offset);
+    if (held == ranges.end() || held->second.handle != handle || held->second.last != last) {
+        oslayer::SetError(oslayer::NotLocked);
+        return false;
+    }
+    ranges.erase(held);
+    UnlockOfdRanges(handle, offset, last);
+    return true;
+}
+
+int64_t OSFileSeek(OSHandle handle, int64_t offset, int origin) {
+    static constexpr int Whence[] = {SEEK_SET, SEEK_CUR, SEEK_END};
+    if (origin < OSSeekStart || origin > OSSeekEnd) {
+        oslayer::SetError(EINVAL);
+        return -1;
+    }
+    HandleInfo info;
+    if (!FindHandle(handle, info)) return -1;
+    off_t position = lseek(handle, offset, Whence[origin]);
+    if (position < 0) oslayer::SetErrorFromErrno();
+    return position;
+}
+
+int32_t OSFileRead(OSHandle handle, void* buffer, int32_t count) {
+    if (count < 0) {
+        oslayer::SetError(EINVAL);
+        return -1;
+    }
+    HandleInfo info;
+    if (!FindHandle(handle, info)) return -1;
+    auto* p = static_cast<char*>(buffer);
+    int32_t done = 0;
+    while (done < count) {
+        ssize_t n = read(handle, p + done, static_cast<size_t>(count - done));
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            oslayer::SetErrorFromErrno();
+            return -1;
+        }
+        if (n == 0) break;
+        done += static_cast<int32_t>(n);
+    }
+    return done;
+}
+
+int32_t OSFileWrite(OSHandle handle, const void* buffer, int32_t count) {
+    if (count < 0) {
+        oslayer::SetError(EINVAL);
+        return -1;
+    }
+    if (!CheckWritable(handle)) return -1;
+    const auto* p = static_cast<const char*>(buffer);
+    int32_t done = 0;
+    while (done < count) {
+        ssize_t n = write(handle, p + done, static_cast<size_t>(count - done));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            oslayer::SetError(n < 0 ? errno : ENOSPC);
+            return -1;
+        }
+        done += static_cast<int32_t>(n);
+    }
+    return done;
+}
+
+bool OSSetEndOfFile(OSHandle handle) {
+    if (!CheckWritable(handle)) return false;
+    off_t position = lseek(handle, 0, SEEK_CUR);
+    if (position < 0 || ftruncate(handle, position) != 0) {
+        oslayer::SetErrorFromErrno();
+        return false;
+    }
+    return true;
+}
+
+bool OSFileFlush(OSHandle handle) {
+    HandleInfo info;
+    if (!FindHandle(handle, info)) return false;
+    if (fdatasync(handle) != 0) {
+        oslayer::SetErrorFromErrno();
+        return false;
+    }
+    return true;
+}
+
+}  // namespace qdb

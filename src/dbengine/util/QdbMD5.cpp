@@ -1,0 +1,195 @@
+#include "dbengine/util/QdbMD5.h"
+
+#include <cstring>
+#include <fstream>
+
+#include "platform/vcl/SysUtils.h"
+
+namespace qdb {
+
+namespace {
+
+constexpr size_t kStreamChunk = 4096;
+
+constexpr uint32_t RotateLeft(uint32_t x, int n) {
+    return (x << n) | (x >> (32 - n));
+}
+
+constexpr uint32_t F(uint32_t x, uint32_t y, uint32_t z) {
+    return (x & y) | (~x & z);
+}
+constexpr uint32_t G(uint32_t x, uint32_t y, uint32_t z) {
+    return (x & z) | (y & ~z);
+}
+constexpr uint32_t H(uint32_t x, uint32_t y, uint32_t z) {
+    return x ^ y ^ z;
+}
+constexpr uint32_t I(uint32_t x, uint32_t y, uint32_t z) {
+    return y ^ (x | ~z);
+}
+
+// Per-step additive constants: floor(abs(sin(i + 1)) * 2^32).
+constexpr uint32_t kSine[64] = {
+    0xd76aa478, 0xe8c7b756, 0x242070db, 0xc1bdceee, 0xf57c0faf, 0x4787c62a, 0xa8304613, 0xfd469501,
+    0x698098d8, 0x8b44f7af, 0xffff5bb1, 0x895cd7be, 0x6b901122, 0xfd987193, 0xa679438e, 0x49b40821,
+    0xf61e2562, 0xc040b340, 0x265e5a51, 0xe9b6c7aa, 0xd62f105d, 0x02441453, 0xd8a1e681, 0xe7d3fbc8,
+    0x21e1cde6, 0xc33707d6, 0xf4d50d87, 0x455a14ed, 0xa9e3e905, 0xfcefa3f8, 0x676f02d9, 0x8d2a4c8a,
+    0xfffa3942, 0x8771f681, 0x6d9d6122, 0xfde5380c, 0xa4beea44, 0x4bdecfa9, 0xf6bb4b60, 0xbebfbc70,
+    0x289b7ec6, 0xeaa127fa, 0xd4ef3085, 0x04881d05, 0xd9d4d039, 0xe6db99e5, 0x1fa27cf8, 0xc4ac5665,
+    0xf4292244, 0x432aff97, 0xab9423a7, 0xfc93a039, 0x655b59c3, 0x8f0ccc92, 0xffeff47d, 0x85845dd1,
+    0x6fa87e4f, 0xfe2ce6e0, 0xa3014314, 0x4e0811a1, 0xf7537e82, 0xbd3af235, 0x2ad7d2bb, 0xeb86d391};
+
+constexpr int kShift[4][4] = {{7, 12, 17, 22}, {5, 9, 14, 20}, {4, 11, 16, 23}, {6, 10, 15, 21}};
+
+uint32_t ReadLE32(const uint8_t* p) {
+    return uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24);
+}
+
+void WriteLE32(uint8_t* p, uint32_t v) {
+    p[0] = uint8_t(v);
+    p[1] = uint8_t(v >> 8);
+    p[2] = uint8_t(v >> 16);
+    p[3] = uint8_t(v >> 24);
+}
+
+void Transform(uint32_t state[4], const uint8_t block[64]) {
+    uint32_t x[16];
+    for (int i = 0; i < 16; ++i) x[i] = ReadLE32(block + 4 * i);
+    uint32_t a = state[0], b = state[1], c = state[2], d = state[3];
+    for (int i = 0; i < 64; ++i) {
+        const int round = i / 16;
+        uint32_t f;
+        int k;
+        switch (round) {
+            case 0:
+                f = F(b, c, d);
+                k = i;
+                break;
+            case 1:
+                f = G(b, c, d);
+                k = (5 * i + 1) % 16;
+                break;
+            case 2:
+                f = H(b, c, d);
+                k = (3 * i + 5) % 16;
+                break;
+            default:
+                f = I(b, c, d);
+                k = (7 * i) % 16;
+                break;
+        }
+        const uint32_t rotated = RotateLeft(a + f + x[k] + kSine[i], kShift[round][i % 4]);
+        a = d;
+        d = c;
+        c = b;
+        b = b + rotated;
+    }
+    state[0] += a;
+    state[1] += b;
+    state[2] += c;
+    state[3] += d;
+}
+
+}  // namespace
+
+void MD5Init(TMD5Context& context) {
+    context.State[0] = 0x67452301;
+    context.State[1] = 0xefcdab89;
+    context.State[2] = 0x98badcfe;
+    context.State[3] = 0x10325476;
+    context.Count[0] = 0;
+    context.Count[1] = 0;
+    std::memset(context.Buffer, 0, sizeof context.Buffer);
+}
+
+void MD5Update(TMD5Context& context, const void* buffer, size_t length) {
+    const auto* input = static_cast<const uint8_t*>(buffer);
+    size_t index = (context.Count[0] >> 3) & 0x3F;
+    const uint64_t bits = (uint64_t(context.Count[1]) << 32 | context.Count[0]) + (uint64_t(length) << 3);
+    context.Count[0] = uint32_t(bits);
+    context.Count[1] = uint32_t(bits >> 32);
+
+    size_t done = 0;
+    const size_t room = 64 - index;
+    if (length >= room) {
+        std::memcpy(context.Buffer + index, input, room);
+        Transform(context.State, context.Buffer);
+        for (done = room; done + 63 < length; done += 64) Transform(context.State, input + done);
+        index = 0;
+    }
+    std::memcpy(context.Buffer + index, input + done, length - done);
+}
+
+TMD5Digest MD5Final(TMD5Context& context) {
+    uint8_t bits[8];
+    WriteLE32(bits, context.Count[0]);
+    WriteLE32(bits + 4, context.Count[1]);
+    // Pad with 0x80 and zeros to 56 mod 64, then append the bit count.
+    const size_t index = (context.Count[0] >> 3) & 0x3F;
+    const size_t padLength = index < 56 ? 56 - index : 120 - index;
+    uint8_t padding[64] = {0x80};
+    MD5Update(context, padding, padLength);
+    MD5Update(context, bits, 8);
+
+    TMD5Digest digest;
+    for (int i = 0; i < 4; ++i) WriteLE32(digest.data() + 4 * i, context.State[i]);
+    std::memset(&context, 0, sizeof context);
+    return digest;
+}
+
+TMD5Digest MD5Buffer(const void* buffer, size_t length) {
+    TMD5Context context;
+    MD5Init(context);
+    MD5Update(context, buffer, length);
+    return MD5Final(context);
+}
+
+TMD5Digest MD5String(std::string_view text) {
+    return MD5Buffer(text.data(), text.size());
+}
+
+TMD5Digest MD5Stream(std::istream& stream) {
+    stream.clear();
+    const std::streampos saved = stream.tellg();
+    stream.seekg(0, std::ios::end);
+    const std::streamoff size = stream.tellg();
+    stream.seekg(0, std::ios::beg);
+
+    TMD5Context context;
+    MD5Init(context);
+    char chunk[kStreamChunk];
+    std::streamoff total = 0;
+    while (total < size) {
+        stream.read(chunk, sizeof chunk);
+        const std::streamsize got = stream.gcount();
+        if (got <= 0) break;
+        MD5Update(context, chunk, size_t(got));
+        total += got;
+    }
+    stream.clear();
+    stream.seekg(saved);
+    return MD5Final(context);
+}
+
+TMD5Digest MD5File(const std::string& fileName) {
+    std::ifstream file(fileName, std::ios::binary);
+    if (!file) throw vcl::Exception("Cannot open file \"" + fileName + "\"");
+    return MD5Stream(file);
+}
+
+std::string MD5DigestToString(const TMD5Digest& digest) {
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    std::string result;
+    result.reserve(32);
+    for (uint8_t b : digest) {
+        result += kHex[b >> 4];
+        result += kHex[b & 0x0F];
+    }
+    return result;
+}
+
+bool MD5DigestCompare(const TMD5Digest& a, const TMD5Digest& b) {
+    return a == b;
+}
+
+}  // namespace qdb

@@ -1,0 +1,75 @@
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "dbengine/util/QdbMD5.h"
+
+using namespace qdb;
+
+TEST(MD5, StringGivesTheRfc1321Digests) {
+    struct Case {
+        std::string text;
+        const char* digest;
+    };
+    const Case cases[] = {
+        {"", "D41D8CD98F00B204E9800998ECF8427E"},
+        {"a", "0CC175B9C0F1B6A831C399E269772661"},
+        {"abc", "900150983CD24FB0D6963F7D28E17F72"},
+        {"message digest", "F96B697D7CB7938D525A2F31AAF161D0"},
+        {"abcdefghijklmnopqrstuvwxyz", "C3FCD3D76192E4007DFB496CCA67E13B"},
+        {"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789",
+         "D174AB98D277D9F5A5611C2C9F419D9F"},
+        {"12345678901234567890123456789012345678901234567890123456789012345678901234567890",
+         "57EDF4A22BE3C955AC49DA2E2107B67A"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(MD5DigestToString(MD5String(c.text)), c.digest) << '"' << c.text << '"';
+}
+
+TEST(MD5, IncrementalUpdatesAcrossBlockBoundariesMatchOneShot) {
+    std::string text;
+    for (int i = 0; i < 1000; ++i) text += char('A' + i % 37);
+    const TMD5Digest whole = MD5String(text);
+    for (size_t step : {1u, 7u, 55u, 56u, 63u, 64u, 65u, 200u}) {
+        TMD5Context context;
+        MD5Init(context);
+        for (size_t at = 0; at < text.size(); at += step)
+            MD5Update(context, text.data() + at, std::min(step, text.size() - at));
+        EXPECT_TRUE(MD5DigestCompare(MD5Final(context), whole)) << "step " << step;
+    }
+}
+
+TEST(MD5, DigestCompareLooksAtEveryByte) {
+    TMD5Digest a = MD5String("abc");
+    TMD5Digest b = a;
+    EXPECT_TRUE(MD5DigestCompare(a, b));
+    b[15] ^= 1;
+    EXPECT_FALSE(MD5DigestCompare(a, b));
+}
+
+TEST(MD5, StreamDigestsWholeStreamAndKeepsPosition) {
+    std::string content(10000, '\0');
+    for (size_t i = 0; i < content.size(); ++i) content[i] = char(i * 31 + 7);
+    std::istringstream stream(content);
+    stream.seekg(5000);
+    EXPECT_TRUE(MD5DigestCompare(MD5Stream(stream), MD5String(content)));
+    EXPECT_EQ(stream.tellg(), std::streampos(5000));
+}
+
+TEST(MD5, FileDigestsContentAndMissingFileIsAnError) {
+    std::string pattern = (std::filesystem::temp_directory_path() / "qdb_md5_XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    const std::filesystem::path dir = pattern;
+    const auto path = (dir / "data.bin").string();
+    {
+        std::ofstream out(path, std::ios::binary);
+        out << "message digest";
+    }
+    EXPECT_EQ(MD5DigestToString(MD5File(path)), "F96B697D7CB7938D525A2F31AAF161D0");
+    EXPECT_THROW(MD5File((dir / "missing.bin").string()), std::exception);
+    std::filesystem::remove_all(dir);
+}

@@ -1,0 +1,226 @@
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "dbengine/core/EngineErrorCodes.h"
+#include "dbengine/util/OSLayer.h"
+#include "OSTestSupport.h"
+#include "platform/vcl/SysUtils.h"
+
+namespace qdb {
+namespace {
+
+namespace fs = std::filesystem;
+using ostest::TempDir;
+
+class OSFiles : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_FALSE(dir.Path().empty()); }
+    TempDir dir;
+};
+
+std::string ReadAll(OSHandle h) {
+    std::string text(64, '\0');
+    EXPECT_EQ(OSFileSeek(h, 0, OSSeekStart), 0);
+    int32_t n = OSFileRead(h, text.data(), static_cast<int32_t>(text.size()));
+    text.resize(n < 0 ? 0 : static_cast<std::size_t>(n));
+    return text;
+}
+
+TEST_F(OSFiles, CreateWriteSeekReadAndCut) {
+    std::string name = dir.File("orders.dat");
+    OSHandle h = OSFileCreate(name, false, false);
+    ASSERT_NE(h, OSInvalidHandle);
+    EXPECT_EQ(OSFileWrite(h, "hello world", 11), 11);
+    EXPECT_EQ(OSFileSeek(h, 0, OSSeekEnd), 11);
+    EXPECT_EQ(OSFileSeek(h, -5, OSSeekCurrent), 6);
+    char word[6] = {};
+    EXPECT_EQ(OSFileRead(h, word, 5), 5);
+    EXPECT_STREQ(word, "world");
+    // A read at the end transfers nothing, without failing.
+    EXPECT_EQ(OSFileRead(h, word, 5), 0);
+    EXPECT_EQ(OSFileSeek(h, 5, OSSeekStart), 5);
+    EXPECT_TRUE(OSSetEndOfFile(h));
+    EXPECT_TRUE(OSFileFlush(h));
+    EXPECT_EQ(ReadAll(h), "hello");
+    EXPECT_EQ(OSFileSeek(h, 0, 3), -1);
+    EXPECT_TRUE(OSFileClose(h));
+    EXPECT_FALSE(OSFileClose(h));
+    EXPECT_EQ(OSSizeOfFile(name), 5);
+}
+
+TEST_F(OSFiles, CreateTruncatesAFileNobodyHasOpen) {
+    std::string name = dir.Write("orders.dat", "old contents");
+    OSHandle h = OSFileCreate(name, true, true);
+    ASSERT_NE(h, OSInvalidHandle);
+    EXPECT_EQ(OSSizeOfFile(name), 0);
+    EXPECT_TRUE(OSFileClose(h));
+}
+
+TEST_F(OSFiles, OpenFailuresGiveTheirEngineErrors) {
+    EXPECT_EQ(OSFileOpen(dir.File("missing.dat"), false, false, false, false), OSInvalidHandle);
+    EXPECT_EQ(OSLastNativeError(), QDB_OSENOENT);
+    EXPECT_EQ(OSFileOpen(dir.File("nodir/x.dat"), true, false, false, false), OSInvalidHandle);
+    EXPECT_EQ(OSLastNativeError(), QDB_OSENOENT);
+    EXPECT_EQ(OSFileOpen(dir.Path(), true, false, false, false), OSInvalidHandle);
+    EXPECT_EQ(OSLastNativeError(), QDB_OSEACCES);
+    EXPECT_EQ(OSFileCreate(dir.File("nodir/x.dat"), false, false), OSInvalidHandle);
+    EXPECT_EQ(OSLastNativeError(), QDB_OSENOENT);
+}
+
+TEST_F(OSFiles, ReadOnlyHandleReadsButRefusesWrites) {
+    std::string name = dir.Write("orders.dat", "abc");
+    OSHandle h = OSFileOpen(name, true, false, false, false);
+    ASSERT_NE(h, OSInvalidHandle);
+    EXPECT_EQ(ReadAll(h), "abc");
+    EXPECT_EQ(OSFileWrite(h, "x", 1), -1);
+    EXPECT_EQ(OSLastNativeError(), QDB_OSEACCES);
+    EXPECT_FALSE(OSSetEndOfFile(h));
+    EXPECT_TRUE(OSFileClose(h));
+    EXPECT_EQ(OSSizeOfFile(name), 3);
+}
+
+TEST_F(OSFiles, FileWithoutWriteAccessOpensReadOnlyOnly) {
+    if (geteuid() == 0) GTEST_SKIP() << "file permissions do not bind the superuser";
+    std::string name = dir.Write("orders.dat", "abc");
+    chmod(name.c_str(), 0444);
+    EXPECT_EQ(OSFileAttr(name), 1);
+    EXPECT_EQ(OSFileOpen(name, false, false, false, false), OSInvalidHandle);
+    EXPECT_EQ(OSLastNativeError(), QDB_OSEACCES);
+    OSHandle h = OSFileOpen(name, true, false, false, false);
+    ASSERT_NE(h, OSInvalidHandle);
+    EXPECT_EQ(ReadAll(h), "abc");
+    EXPECT_TRUE(OSFileClose(h));
+}
+
+TEST_F(OSFiles, AttrAgeAndExistsTellFilesFromDirectoriesAndMissingNames) {
+    std::string name = dir.Write("orders.dat", "abc");
+    EXPECT_EQ(OSFileAttr(name), 0);
+    EXPECT_EQ(OSFileAttr(dir.Path()), 0);
+    OSSetLastError(0);
+    EXPECT_EQ(OSFileAttr(dir.File("missing")), -1);
+    EXPECT_EQ(OSLastNativeError(), QDB_OSENOENT);
+
+    EXPECT_TRUE(OSFileExists(name));
+    EXPECT_FALSE(OSFileExists(dir.Path()));
+    EXPECT_FALSE(OSFileExists(dir.File("missing")));
+    EXPECT_EQ(OSFileAge(dir.Path()), -1);
+
+    // The packed DOS date-time of a file written just now: today's local date.
+    int year, month, day;
+    vcl::DecodeDate(vcl::Now(), year, month, day);
+    auto age = static_cast<uint32_t>(OSFileAge(name));
+    EXPECT_EQ(static_cast<int>(age >> 25) + 1980, year);
+    EXPECT_EQ(static_cast<int>((age >> 21) & 0x0F), month);
+    EXPECT_EQ(static_cast<int>((age >> 16) & 0x1F), day);
+
+    EXPECT_EQ(OSSizeOfFile(name), 3);
+    EXPECT_EQ(OSSizeOfFile(dir.File("missing")), 0);
+    EXPECT_NEAR(OSTimeStampOfFile(name), vcl::Now(), 1.0 / 24);
+    EXPECT_EQ(OSTimeStampOfFile(dir.File("missing")), 0);
+}
+
+TEST_F(OSFiles, DeleteAndRenameRefuseOpenFilesAndRenameNeverReplaces) {
+    std::string name = dir.Write("orders.dat", "abc");
+    std::string other = dir.Write("other.dat", "xyz");
+    OSHandle h = OSFileOpen(name, true, false, false, false);
+    ASSERT_NE(h, OSInvalidHandle);
+    EXPECT_FALSE(OSFileDelete(name));
+    EXPECT_EQ(OSLastNativeError(), QDB_OSEACCES);
+    EXPECT_FALSE(OSFileRename(name, dir.File("renamed.dat")));
+    EXPECT_TRUE(OSFileClose(h));
+
+    EXPECT_FALSE(OSFileRename(name, other));
+    EXPECT_EQ(OSLastNativeError(), QDB_OSEACCES);
+    EXPECT_EQ(OSSizeOfFile(other), 3);
+    EXPECT_TRUE(OSFileExists(name));
+
+    EXPECT_TRUE(OSFileRename(name, dir.File("renamed.dat")));
+    EXPECT_FALSE(OSFileExists(name));
+    EXPECT_TRUE(OSFileDelete(dir.File("renamed.dat")));
+    EXPECT_FALSE(OSFileExists(dir.File("renamed.dat")));
+    EXPECT_FALSE(OSFileDelete(dir.File("renamed.dat")));
+    EXPECT_EQ(OSLastNativeError(), QDB_OSENOENT);
+}
+
+// Engine names are Windows-1252; on disk they are UTF-8, and back slashes
+// separate directories.
+TEST_F(OSFiles, NamesAreWindows1252AndBackSlashesSeparate) {
+    std::string name = dir.Path() + "\\k\xE4si.dat";
+    OSHandle h = OSFileCreate(name, false, false);
+    ASSERT_NE(h, OSInvalidHandle);
+    EXPECT_TRUE(OSFileClose(h));
+    EXPECT_TRUE(fs::exists(fs::path(dir.Path()) / "k\xC3\xA4si.dat"));
+    std::vector<std::string> list;
+    OSListFiles(list, dir.Path() + "/*.dat", true);
+    EXPECT_EQ(list, std::vector<std::string>{"k\xE4si.dat"});
+}
+
+TEST_F(OSFiles, ListFilesMatchesMasksWithoutRegardToCase) {
+    for (const char* file : {"a.dat", "B.DAT", "c.idx", "d", "ab.dat.bak"}) dir.Write(file, "x");
+    fs::create_directory(dir.File("e.dat"));
+    struct Case {
+        const char* mask;
+        bool withExtension;
+        std::vector<std::string> expected;
+    };
+    const Case cases[] = {
+        {"*.dat", true, {"a.dat", "B.DAT"}},
+        {"*.DAT", false, {"a", "B"}},
+        {"*.*", true, {"a.dat", "ab.dat.bak", "B.DAT", "c.idx", "d"}},
+        {"*", false, {"a", "ab.dat", "B", "c", "d"}},
+        {"?.idx", true, {"c.idx"}},
+        {"a*", true, {"a.dat", "ab.dat.bak"}},
+        {"*.blb", true, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mask);
+        std::vector<std::string> list{"stale"};
+        OSListFiles(list, dir.Path() + "/" + c.mask, c.withExtension);
+        EXPECT_EQ(list, c.expected);
+    }
+    std::vector<std::string> list{"stale"};
+    OSListFiles(list, dir.File("nodir/*.dat"), true);
+    EXPECT_TRUE(list.empty());
+}
+
+TEST_F(OSFiles, DeleteFilesRemovesOnlyMatchingFiles) {
+    for (const char* file : {"a.dat", "B.DAT", "c.idx"}) dir.Write(file, "x");
+    OSDeleteFiles(dir.Path() + "\\*.dat");
+    std::vector<std::string> list;
+    OSListFiles(list, dir.Path() + "/*", true);
+    EXPECT_EQ(list, std::vector<std::string>{"c.idx"});
+}
+
+TEST_F(OSFiles, TempFileNamesAreNewFilesInAPrivateDirectory) {
+    std::string first = OSTempFileName(dir.Path(), ".tmp");
+    std::string second = OSTempFileName(dir.Path() + "/", ".tmp");
+    ASSERT_FALSE(first.empty());
+    ASSERT_FALSE(second.empty());
+    EXPECT_NE(first, second);
+    fs::path path(first);
+    EXPECT_EQ(path.extension(), ".tmp");
+    EXPECT_EQ(path.parent_path(), fs::path(second).parent_path());
+    EXPECT_EQ(path.parent_path().parent_path(), fs::path(dir.Path()));
+    EXPECT_EQ(path.filename().string().substr(0, 5), std::to_string(OSGetThreadID()).substr(0, 5));
+    struct stat st {};
+    ASSERT_EQ(lstat(path.parent_path().c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0700u);
+    ASSERT_EQ(lstat(first.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISREG(st.st_mode));
+    EXPECT_EQ(st.st_size, 0);
+    OSHandle h = OSFileCreate(first, true, false);
+    EXPECT_NE(h, OSInvalidHandle);
+    EXPECT_TRUE(OSFileClose(h));
+    EXPECT_TRUE(OSFileDelete(first));
+    EXPECT_TRUE(OSFileDelete(second));
+    EXPECT_EQ(OSTempFileName(dir.File("nodir"), ".tmp"), "");
+}
+
+}  // namespace
+}  // namespace qdb
