@@ -3,9 +3,11 @@
 // date entry texts and weeks, phase and account names, the company's bank accounts,
 // and a few platform helpers (printers, directories, the text scrambler).
 //
-// Money, prices, quantities and percentages are doubles. The rounding functions treat a
-// double as the decimal number it was written as: 2.675 and 1.005 round to 2.68 and 1.01
-// at two decimals, halves always away from zero.
+// Money, prices, quantities and percentages are doubles. The rounding functions work in
+// double arithmetic and store every intermediate as a double, so a half is judged on the
+// scaled double: 2.675 and 0.125 round to 2.68 and 0.13 at two decimals (their products are
+// exactly 267.5 and 12.5), while 1.005 and 0.285 round to 1.00 and 0.28 (their products lie
+// just below the half).
 #pragma once
 
 #include <array>
@@ -25,8 +27,8 @@ bool IsZeroAtDecimals(double value, int decimals);
 // A value kept as an integer scaled by 10^n, back as a double rounded to n decimals.
 double IntToDecimal(int16_t value, int decimals);
 double ScaledIntToDecimal(int32_t value, int decimals);
-// The value scaled by 10^n, rounded half away from zero (1.235 at 2 gives 124, -1.235 gives -124).
-// Saturates at the 32-bit limits.
+// The value scaled by 10^n, the (n+1)-th decimal rounding half up on the magnitude
+// (1.235 at 2 gives 124, -1.235 gives -124). Saturates at the 32-bit limits.
 int32_t RoundHalfUpToInt(double value, int decimals);
 int32_t RoundHalfUpToInt2(double value, int decimals);
 // 0 below -0.0001, otherwise the value unchanged.
@@ -35,19 +37,21 @@ double ClampNegativeToZero(double value);
 // (cent digits 1, 2 and 6, 7 go down, 3, 4 and 8, 9 up; negatives mirrored).
 double CashRounding(double amount);
 // The price at the product's price point for a rounding step; the company's
-// PricePointRounding selects the step table or the bands. A zero step leaves the price.
+// PricePointRounding selects the step table or the bands. A zero step leaves the price, and
+// a positive price below half the unit of an "up to a unit" step goes up to the unit.
 double RoundToPricePoint(double price, double step);
 // True when the step is one of the 16 steps of the step table.
 bool TieredPriceStepOk(double step);
 // The amount that a percentage text ("10,5", or a chained discount "10+5") takes of the base.
 // Texts that are not numbers count as 0.
 double PercentAmount(double base, const std::string& percentText);
-// n decimals, decimal point, no thousands separator.
+// printf "%.nf" in the C locale: n decimals, decimal point, no thousands separator.
 std::string FormatFixed(double value, int decimals);
-// Digits only: the magnitude with n implied decimals, rounded half up (12.345 at 2 gives "1235").
+// Digits only: the magnitude with n implied decimals, rounded half up (12.345 at 2 gives "1235";
+// 12 at 0 gives "12"). Raises vcl::EConvertError when the digits exceed 64 bits.
 std::string FormatAmountDigits(double amount, int decimals);
-// Formats one double with a printf-style format of one floating conversion (%f, %e, %g with
-// flags, width, precision, optional l) and turns the first "." into ",". Raises
+// Formats one double with a printf format of one floating conversion (%f, %e, %g with flags,
+// width, precision, optional l) in the C locale and turns the first "." into ",". Raises
 // vcl::EConvertError for any other format.
 std::string FormatDecimalComma(const std::string& format, double value);
 std::string DotToComma(const std::string& text);

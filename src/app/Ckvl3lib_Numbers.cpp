@@ -1,5 +1,7 @@
 // Decimal rounding, price points, cash rounding, number texts and the bank reference number.
 
+#include <locale.h>
+
 #include <algorithm>
 #include <cctype>
 #include <charconv>
@@ -16,79 +18,68 @@ constexpr double kPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7
                                    1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
 constexpr int kMaxExactPower = 22;
 
-// Above 2^52 a double has no fraction left to round.
-constexpr double kNoFractionAbove = 4503599627370496.0;
-
-// A double written as a decimal with a half at the rounding position is stored a few units
-// of its last place above or below the half, and multiplying it by 10^n adds one more.
-// Values this close to a half (relative 2^-47, some 50 units of the last place) count as the
-// half; the cap keeps huge values from rounding every fraction up.
-constexpr double kHalfTolerance = 7.105427357601002e-15;
-constexpr double kMaxHalfTolerance = 0.0009765625;
+// Remainders up to this much above a unit do not lift a price to the next unit.
+constexpr double kPriceRemainderSlack = 0.0001;
 
 constexpr char kReferenceError[] = "Tarkistetta ei voi laskea";
+
+// Rounding results at exact halves depend on every intermediate being stored as a double:
+// the arithmetic below keeps one operation per statement (the build uses SSE doubles and
+// no contraction into fused multiply-adds).
 
 double Pow10(int n) {
     if (n >= 0 && n <= kMaxExactPower) return kPowersOfTen[n];
     return std::pow(10.0, n);
 }
 
-// value * 10^n, dividing for negative n so that the scaled value is correctly rounded.
-double ScaleUp(double value, int n) {
-    if (n >= 0) return value * Pow10(n);
-    return value / Pow10(-n);
+// A product with an extended-precision constant factor, stored as a double.
+double TimesExtended(double value, long double factor) {
+    return static_cast<double>(static_cast<long double>(value) * factor);
 }
 
-double ScaleDown(double value, int n) {
-    if (n >= 0) return value / Pow10(n);
-    return value * Pow10(-n);
-}
-
-// The non-negative scaled value rounded to a whole number, halves up.
-double RoundMagnitude(double a) {
-    double whole = std::floor(a);
-    double fraction = a - whole;  // exact below 2^52
-    if (fraction >= 0.5 - std::min(a * kHalfTolerance, kMaxHalfTolerance)) whole += 1.0;
-    return whole;
-}
-
-// value * 10^n rounded half away from zero, as a whole double.
-double RoundScaled(double value, int n) {
-    double s = ScaleUp(value, n);
-    if (!std::isfinite(s) || std::fabs(s) >= kNoFractionAbove) return s;
-    double r = RoundMagnitude(std::fabs(s));
-    return s < 0 ? -r : r;
-}
-
-int32_t SaturateToInt32(double v) {
-    if (std::isnan(v)) return 0;
-    if (v >= 2147483647.0) return std::numeric_limits<int32_t>::max();
-    if (v <= -2147483648.0) return std::numeric_limits<int32_t>::min();
+int32_t SaturateToInt32(long long v) {
+    if (v > std::numeric_limits<int32_t>::max()) return std::numeric_limits<int32_t>::max();
+    if (v < std::numeric_limits<int32_t>::min()) return std::numeric_limits<int32_t>::min();
     return static_cast<int32_t>(v);
 }
 
-// "Up to a unit" of the step table: unit 10^-d. A price within 0.0001 above a unit stays.
+// trunc(x), saturated to the 64-bit range; NaN gives 0.
+long long TruncToInt64(double x) {
+    if (std::isnan(x)) return 0;
+    if (x >= 9223372036854775807.0) return std::numeric_limits<long long>::max();
+    if (x <= -9223372036854775808.0) return std::numeric_limits<long long>::min();
+    return static_cast<long long>(x);
+}
+
+// "Up to a unit" of 10^-d: a price more than the slack above the lower unit goes to the next one.
 double RoundUpToUnit(double price, int d) {
-    double unit = Pow10(-d);
+    static constexpr double kHalfUnits[] = {0.5, 0.05, 0.005, 0.0005};
+    double half = kHalfUnits[d];
     double r = RoundTo(price, d);
-    // A price below half the unit rounds to 0; its whole value is then its remainder.
-    double remainder = (r == 0.0) ? price : std::fmod(price, r);
-    if (remainder > 0.0001) return RoundTo(price + unit / 2, d);
-    return price;
+    // A positive price below half the unit rounds to 0, which leaves no remainder to take:
+    // it still goes up to the unit.
+    bool up = (r == 0.0) ? price > 0.0 : std::fmod(price, r) > kPriceRemainderSlack;
+    if (!up) return price;
+    double lifted = price + half;
+    return RoundTo(lifted, d);
 }
 
-// Step 10 and 100: the price in units of 100 or 1000 goes up to one decimal.
-double RoundUpInHundreds(double price, int scale) {
-    double y = ScaleDown(price, scale);
+// Steps 10 and 100: the price scaled down by the factor goes up to one decimal.
+double RoundUpScaled(double price, long double factor, double scale) {
+    double y = TimesExtended(price, factor);
     double r = RoundTo(y, 1);
-    double remainder = (r == 0.0) ? y : std::fmod(y, r);
-    if (remainder > 0.0001) return RoundTo(ScaleUp(RoundTo(y + 0.05, 1), scale), 0);
-    return price;
+    bool up = (r == 0.0) ? y > 0.0 : std::fmod(y, r) > kPriceRemainderSlack;
+    if (!up) return price;
+    double lifted = y + 0.05;
+    double rounded = RoundTo(lifted, 1);
+    return rounded * scale;
 }
 
-// A step ending in 9: up to the next unit, then one step digit off.
-double UnitMinusDigit(double price, int unitDecimals, double digit, int resultDecimals) {
-    return RoundTo(RoundUpToUnit(price, unitDecimals) - digit, resultDecimals);
+// Steps 5 and 50: the nearest ten or hundred.
+double RoundToScaledUnit(double price, long double factor, double scale) {
+    double y = TimesExtended(price, factor);
+    double rounded = RoundTo(y, 0);
+    return rounded * scale;
 }
 
 double StepTablePrice(double price, int32_t k) {
@@ -96,47 +87,66 @@ double StepTablePrice(double price, int32_t k) {
         case 5:
             return RoundTo(price, 3);
         case 9:
-            return UnitMinusDigit(price, 3, 0.0001, 4);
+            return RoundUpToUnit(price, 3) - 0.0001;
         case 10:
             return RoundUpToUnit(price, 3);
         case 50:
             return RoundTo(price, 2);
         case 90:
-            return UnitMinusDigit(price, 2, 0.001, 3);
+            return RoundUpToUnit(price, 2) - 0.001;
         case 100:
             return RoundUpToUnit(price, 2);
         case 500:
             return RoundTo(price, 1);
         case 900:
-            return UnitMinusDigit(price, 1, 0.01, 2);
+            return RoundUpToUnit(price, 1) - 0.01;
         case 1000:
             return RoundUpToUnit(price, 1);
         case 5000:
             return RoundTo(price, 0);
         case 9900:
-            return UnitMinusDigit(price, 0, 0.01, 2);
+            return RoundUpToUnit(price, 0) - 0.01;
         case 10000:
             return RoundUpToUnit(price, 0);
         case 50000:
-            return RoundTo(price, -1);
+            return RoundToScaledUnit(price, 0.1L, 10.0);
         case 100000:
-            return RoundUpInHundreds(price, 2);
+            return RoundUpScaled(price, 0.01L, 100.0);
         case 500000:
-            return RoundTo(price, -2);
+            return RoundToScaledUnit(price, 0.01L, 100.0);
         case 1000000:
-            return RoundUpInHundreds(price, 3);
+            return RoundUpScaled(price, 0.001L, 1000.0);
         default:
             return price;
     }
 }
 
-// Bands: the nearest 0.1, 1, 10 or 100 by the size of the step, halves away from zero.
+// Nearest band unit: m is the price's remainder above the lower unit.
+double ToNearestBandUnit(double price, double m, double unit) {
+    if (m < unit / 2) return price - m;
+    double above = price + unit;
+    return above - m;
+}
+
+// Bands: the nearest 0.1, 1, 10 or 100 by the size of the step.
 double BandPrice(double price, double step) {
     if (IsZeroAtDecimals(step, SalesPriceDecimals)) return price;
-    if (step > 0 && step < 1) return RoundTo(price, 1);
-    if (step >= 1 && step < 10) return RoundTo(price, 0);
-    if (step >= 10 && step < 100) return RoundTo(price, -1);
-    if (step >= 100 && step < 1000) return RoundTo(price, -2);
+    if (step > 0 && step < 1) {
+        double tenths = price * 10;
+        double m = TimesExtended(std::fmod(tenths, 1.0), 0.1L);
+        return ToNearestBandUnit(price, m, 0.1);
+    }
+    if (step >= 1 && step < 10) return ToNearestBandUnit(price, std::fmod(price, 1.0), 1.0);
+    if (step >= 10 && step < 100) {
+        double tens = TimesExtended(price, 0.1L);
+        double m = std::fmod(tens, 1.0) * 10;
+        return ToNearestBandUnit(price, m, 10.0);
+    }
+    if (step >= 100 && step < 1000) {
+        double hundreds = TimesExtended(price, 0.01L);
+        double m = std::fmod(hundreds, 1.0) * 100;
+        return ToNearestBandUnit(price, m, 100.0);
+    }
     return price;
 }
 
@@ -157,83 +167,59 @@ std::string FormatInt(const char* format, long long value) {
     return std::string(buffer, n > 0 ? static_cast<size_t>(n) : 0);
 }
 
-// A number formatted like printf's %f, %e or %g in the C locale, whatever the process locale.
-std::string FormatFloat(double value, char conversion, int precision) {
-    std::chars_format kind = std::chars_format::fixed;
-    char lower = static_cast<char>(conversion | 0x20);
-    if (lower == 'e') kind = std::chars_format::scientific;
-    if (lower == 'g') kind = std::chars_format::general;
-    if (lower == 'g' && precision == 0) precision = 1;
-    std::string out(512, '\0');
-    auto [ptr, ec] = std::to_chars(out.data(), out.data() + out.size(), value, kind, precision);
-    if (ec != std::errc()) throw vcl::EConvertError("Lukua ei voi muotoilla");
-    out.resize(static_cast<size_t>(ptr - out.data()));
-    if (conversion == 'E' || conversion == 'G' || conversion == 'F')
-        for (char& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return out;
+// The C locale, whatever locale the process set (Qt calls setlocale): a decimal point always.
+locale_t CLocale() {
+    static const locale_t locale = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
+    return locale;
 }
 
-struct FloatConversion {
-    bool leftAlign = false, plusSign = false, spaceSign = false, zeroPad = false;
-    int width = 0;
-    int precision = 6;
-    char conversion = 'f';
-};
+// snprintf of one double under the C locale. The format holds one floating conversion.
+std::string PrintDouble(const std::string& format, double value) {
+    locale_t c = CLocale();
+    if (c == static_cast<locale_t>(nullptr)) throw vcl::EConvertError("Lukua ei voi muotoilla");
+    locale_t previous = uselocale(c);
+    char small[128];
+    int n = std::snprintf(small, sizeof small, format.c_str(), value);
+    std::string out;
+    if (n >= 0 && static_cast<size_t>(n) < sizeof small) {
+        out.assign(small, static_cast<size_t>(n));
+    } else if (n >= 0) {
+        out.resize(static_cast<size_t>(n) + 1);
+        std::snprintf(out.data(), out.size(), format.c_str(), value);
+        out.resize(static_cast<size_t>(n));
+    }
+    uselocale(previous);
+    if (n < 0) throw vcl::EConvertError("Lukua ei voi muotoilla");
+    return out;
+}
 
 [[noreturn]] void BadFormat(const std::string& format) {
     throw vcl::EConvertError("Virheellinen lukumuoto: " + format);
 }
 
-// Parses the conversion starting after '%' at pos; pos ends after the conversion letter.
-FloatConversion ParseConversion(const std::string& format, size_t& pos) {
-    FloatConversion conv;
-    for (; pos < format.size(); ++pos) {
-        char c = format[pos];
-        if (c == '-')
-            conv.leftAlign = true;
-        else if (c == '+')
-            conv.plusSign = true;
-        else if (c == ' ')
-            conv.spaceSign = true;
-        else if (c == '0')
-            conv.zeroPad = true;
-        else if (c != '#')
-            break;
-    }
+// Copies the conversion starting after '%' at pos into a printf conversion of one double
+// (flags, width, precision and f, e or g); pos ends after the conversion letter. The format
+// comes from callers, so nothing but a floating conversion reaches printf.
+std::string ParseConversion(const std::string& format, size_t& pos) {
+    constexpr int kMaxWidth = 300, kMaxPrecision = 100;
+    std::string spec = "%";
+    for (; pos < format.size() && std::string("-+ 0#").find(format[pos]) != std::string::npos; ++pos)
+        spec += format[pos];
+    int width = 0;
     for (; pos < format.size() && std::isdigit(static_cast<unsigned char>(format[pos])); ++pos)
-        conv.width = std::min(conv.width * 10 + (format[pos] - '0'), 300);
+        width = std::min(width * 10 + (format[pos] - '0'), kMaxWidth);
+    if (width > 0) spec += std::to_string(width);
     if (pos < format.size() && format[pos] == '.') {
-        conv.precision = 0;
+        int precision = 0;
         for (++pos; pos < format.size() && std::isdigit(static_cast<unsigned char>(format[pos])); ++pos)
-            conv.precision = std::min(conv.precision * 10 + (format[pos] - '0'), 100);
+            precision = std::min(precision * 10 + (format[pos] - '0'), kMaxPrecision);
+        spec += "." + std::to_string(precision);
     }
     if (pos < format.size() && (format[pos] == 'l' || format[pos] == 'L')) ++pos;
     if (pos >= format.size() || std::string("fFeEgG").find(format[pos]) == std::string::npos)
         BadFormat(format);
-    conv.conversion = format[pos++];
-    return conv;
-}
-
-std::string ApplyConversion(const FloatConversion& conv, double value) {
-    // Fixed decimals round the decimal that the double stands for, like RoundTo: 2.675 -> 2.68.
-    bool fixed = conv.conversion == 'f' || conv.conversion == 'F';
-    if (fixed && conv.precision <= kMaxExactPower) value = RoundTo(value, conv.precision);
-    if (fixed && value == 0.0) value = 0.0;  // an amount that rounds to zero shows no minus sign
-    std::string digits = FormatFloat(std::fabs(value), conv.conversion, conv.precision);
-    std::string sign;
-    if (std::signbit(value) && !std::isnan(value))
-        sign = "-";
-    else if (conv.plusSign)
-        sign = "+";
-    else if (conv.spaceSign)
-        sign = " ";
-    size_t length = sign.size() + digits.size();
-    size_t width = static_cast<size_t>(conv.width);
-    if (length >= width) return sign + digits;
-    size_t fill = width - length;
-    if (conv.leftAlign) return sign + digits + std::string(fill, ' ');
-    if (conv.zeroPad && std::isfinite(value)) return sign + std::string(fill, '0') + digits;
-    return std::string(fill, ' ') + sign + digits;
+    spec += format[pos++];
+    return spec;
 }
 
 // printf of one double through a format holding exactly one floating conversion.
@@ -253,7 +239,7 @@ std::string FormatOneDouble(const std::string& format, double value) {
             continue;
         }
         if (converted) BadFormat(format);
-        out += ApplyConversion(ParseConversion(format, pos), value);
+        out += PrintDouble(ParseConversion(format, pos), value);
         converted = true;
     }
     if (!converted) BadFormat(format);
@@ -268,27 +254,43 @@ std::string LeftFill(const std::string& text, size_t width, char fill) {
 }  // namespace
 
 double RoundTo(double value, int decimals) {
-    if (value == 0.0 || !std::isfinite(value)) return value;
-    double s = ScaleUp(value, decimals);
-    if (std::fabs(s) >= kNoFractionAbove) return value;
-    return ScaleDown(RoundScaled(value, decimals), decimals);
+    double p = Pow10(decimals);
+    double x = value;
+    if (x > 0) {
+        x = p * x;
+        x = x + 0.5;
+        x = x - std::fmod(x, 1.0);
+        x = x / p;
+    }
+    if (x < 0) {
+        x = p * x;
+        x = x - 0.5;
+        x = x - std::fmod(x, 1.0);  // fmod keeps the sign: drops the fraction towards zero
+        x = x / p;
+    }
+    return x;
 }
 
 bool IsZeroAtDecimals(double value, int decimals) {
-    double a = std::fabs(ScaleUp(value, decimals));
-    return a <= 0.5 + std::min(a * kHalfTolerance, kMaxHalfTolerance);
+    double scaled = value * Pow10(decimals);
+    return scaled >= -0.5 && scaled <= 0.5;
 }
 
 double IntToDecimal(int16_t value, int decimals) {
-    return RoundTo(ScaleDown(value, decimals), decimals);
+    double x = static_cast<double>(value) / Pow10(decimals);
+    return RoundTo(x, decimals);
 }
 
 double ScaledIntToDecimal(int32_t value, int decimals) {
-    return RoundTo(ScaleDown(value, decimals), decimals);
+    double x = static_cast<double>(value) / Pow10(decimals);
+    return RoundTo(x, decimals);
 }
 
 int32_t RoundHalfUpToInt(double value, int decimals) {
-    return SaturateToInt32(RoundScaled(value, decimals));
+    double scaled = std::fabs(value) * Pow10(decimals + 1);
+    long long t = TruncToInt64(scaled);
+    long long magnitude = (t > std::numeric_limits<long long>::max() - 5 ? t : t + 5) / 10;
+    return SaturateToInt32(value < 0 ? -magnitude : magnitude);
 }
 
 int32_t RoundHalfUpToInt2(double value, int decimals) {
@@ -302,15 +304,20 @@ double ClampNegativeToZero(double value) {
 double CashRounding(double amount) {
     // Adjustment in cents by the cent digit, rounded up on the next digit (0..10).
     static constexpr int kAdjustment[11] = {0, -1, -2, 2, 1, 0, -1, -2, 2, 1, 0};
-    double c = RoundTo(std::fmod(amount * 10, 1.0) * 10 * 10, 1);
-    double sign = std::trunc(c) < 0 ? -1.0 : 1.0;
+    if (!std::isfinite(amount)) return 0.0;
+    double tens = amount * 10;
+    double fraction = std::fmod(tens, 1.0);
+    double centDigits = fraction * 10;
+    centDigits = centDigits * 10;
+    double c = RoundTo(centDigits, 1);
+    int sign = std::trunc(c) < 0 ? -1 : 1;
     int d = (static_cast<int>(std::trunc(std::fabs(c))) + 5) / 10;
-    if (d < 0 || d > 10) return 0.0;
-    return RoundTo(kAdjustment[d] * sign * 0.01, 2);
+    double adjustment = (kAdjustment[d] * sign) * 0.01;
+    return RoundTo(adjustment, 2);
 }
 
 double RoundToPricePoint(double price, double step) {
-    if (step == 0.0 || !std::isfinite(step)) return price;
+    if (step == 0.0) return price;
     if (PricePointRounding) return StepTablePrice(price, RoundHalfUpToInt2(step, 4));
     return BandPrice(price, step);
 }
@@ -334,27 +341,32 @@ double PercentAmount(double base, const std::string& percentText) {
         double a = LeadingNumber(text.substr(0, plus)) * 0.01;
         double b = LeadingNumber(text.substr(plus + 1)) * 0.01;
         double first = base * a;
-        return first + (base - first) * b;
+        double rest = base - first;
+        rest = rest * b;
+        return first + rest;
     }
     double value = LeadingNumber(text);
     if (IsZeroAtDecimals(value, 2)) return 0;
-    return value * 0.01 * base;
+    double share = value * 0.01;
+    return share * base;
 }
 
 std::string FormatFixed(double value, int decimals) {
-    FloatConversion conv;
-    conv.precision = std::max(decimals, 0);
-    return ApplyConversion(conv, value);
+    return PrintDouble("%." + std::to_string(std::max(decimals, 0)) + "f", value);
 }
 
 std::string FormatAmountDigits(double amount, int decimals) {
-    int n = std::max(decimals, 0);
-    double scaled = RoundScaled(std::fabs(amount), n);
+    int n = std::clamp(decimals, 0, 18);
+    double p = Pow10(n);
+    double half = 0.5 / p;
+    double scaled = std::fabs(amount) + half;
+    scaled = scaled * p;
     if (!(scaled < 9.2e18)) throw vcl::EConvertError("Summa on liian suuri: " + FormatFixed(amount, n));
     long long v = static_cast<long long>(scaled);
+    // At 0 decimals there is no fraction to write.
     if (n == 0) return FormatInt("%lld", v);
-    long long p = static_cast<long long>(Pow10(n));
-    return FormatInt("%lld", v / p) + LeftFill(FormatInt("%lld", v % p), static_cast<size_t>(n), '0');
+    long long whole = static_cast<long long>(p);
+    return FormatInt("%lld", v / whole) + LeftFill(FormatInt("%lld", v % whole), static_cast<size_t>(n), '0');
 }
 
 std::string FormatDecimalComma(const std::string& format, double value) {

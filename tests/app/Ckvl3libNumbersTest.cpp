@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <clocale>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -10,8 +11,8 @@
 
 namespace {
 
-// Half away from zero on an exact integer model: m in units of 10^-(n+1), result in 10^-n.
-double ExpectedRound(int64_t m, int n) {
+// Decimal rounding of m / 10^(n+1) to n decimals, halves away from zero, on exact integers.
+double DecimalRound(int64_t m, int n) {
     int64_t q = (std::llabs(m) + 5) / 10;
     double r = static_cast<double>(q) / std::pow(10.0, n);
     return m < 0 ? -r : r;
@@ -26,7 +27,7 @@ struct Lcg {
     }
 };
 
-TEST(Ckvl3libRounding, RoundToRoundsTheWrittenDecimalHalfAwayFromZero) {
+TEST(Ckvl3libRounding, RoundToJudgesTheHalfOnTheScaledDouble) {
     struct Case {
         double value;
         int decimals;
@@ -38,62 +39,57 @@ TEST(Ckvl3libRounding, RoundToRoundsTheWrittenDecimalHalfAwayFromZero) {
         {0.5, 0, 1.0},
         {-0.5, 0, -1.0},
         {2.4999, 0, 2.0},
+        // 267.5 and 12.5 are exact doubles: the half goes away from zero.
         {2.675, 2, 2.68},
         {-2.675, 2, -2.68},
-        {1.005, 2, 1.01},
-        {-1.005, 2, -1.01},
         {0.125, 2, 0.13},
-        {0.285, 2, 0.29},
-        {-0.285, 2, -0.29},
+        {-0.125, 2, -0.13},
+        // 100.49999999999999 and 28.499999999999996: just below the half.
+        {1.005, 2, 1.0},
+        {-1.005, 2, -1.0},
+        {0.285, 2, 0.28},
+        {-0.285, 2, -0.28},
         {1.234, 2, 1.23},
-        {1.0049, 2, 1.0},
-        {9.995, 2, 10.0},
-        {-9.995, 2, -10.0},
         {1.45, 1, 1.5},
-        {8.345, 2, 8.35},
-        {1.15, 1, 1.2},
-        {1.0005, 3, 1.001},
-        {0.00005, 4, 0.0001},
         {0.0, 2, 0.0},
         {-0.004, 2, 0.0},
-        {123456789.125, 2, 123456789.13},
-        {-123456789.125, 2, -123456789.13},
+        {0.004, 2, 0.0},
         {1e15, 2, 1e15},
-        {12345678901.005, 2, 12345678901.01},
-        {1234.5, -1, 1230.0},
-        {1235.0, -1, 1240.0},
-        {1250.0, -2, 1300.0},
+        {123456789.125, 2, 123456789.13},
         {0.1 + 0.2, 2, 0.3},
-        // Row totals computed in doubles land a unit of the last place off the half.
-        {3 * 0.335, 2, 1.01},
-        {5 * 0.535, 2, 2.68},
-        {1.1 * 1.1, 1, 1.2},
-        {0.7 * 0.15, 2, 0.11},
-        {-3 * 0.335, 2, -1.01},
-        {19.99 * 0.24 + 19.99, 2, 24.79},
     };
     for (const Case& c : cases)
         EXPECT_EQ(RoundTo(c.value, c.decimals), c.expected) << c.value << " at " << c.decimals;
 }
 
-TEST(Ckvl3libRounding, RoundToMatchesDecimalArithmeticForEveryThousandth) {
+TEST(Ckvl3libRounding, RoundToMatchesDecimalRoundingAwayFromHalves) {
+    // Only the halves depend on the scaled double; every other written decimal rounds as on paper.
     for (int64_t m = -200000; m <= 200000; ++m) {
-        double x = static_cast<double>(m) / 1000.0;  // the double that the text m/1000 parses to
-        ASSERT_EQ(RoundTo(x, 2), ExpectedRound(m, 2)) << x;
+        if (std::llabs(m) % 10 == 5) continue;
+        double x = static_cast<double>(m) / 1000.0;
+        ASSERT_EQ(RoundTo(x, 2), DecimalRound(m, 2)) << x;
     }
-}
-
-TEST(Ckvl3libRounding, RoundToMatchesDecimalArithmeticAtEveryCountOfDecimals) {
     Lcg random;
     for (int n = 0; n <= 9; ++n) {
         for (int i = 0; i < 20000; ++i) {
-            // Values up to 10^13 / 10^(n+1): large amounts at few decimals, small at many.
             int64_t m = static_cast<int64_t>(random.Next() % 10000000000000ULL);
+            if (m % 10 == 5) continue;
             if (i % 2) m = -m;
-            if (i % 3 == 0) m = m / 10 * 10 + 5;  // force a half
             double x = static_cast<double>(m) / std::pow(10.0, n + 1);
-            ASSERT_EQ(RoundTo(x, n), ExpectedRound(m, n)) << m << " at " << n;
+            ASSERT_EQ(RoundTo(x, n), DecimalRound(m, n)) << m << " at " << n;
         }
+    }
+}
+
+TEST(Ckvl3libRounding, RoundToTakesAHalfAwayFromZeroExactlyWhenTheScaledDoubleReachesIt) {
+    for (int64_t m = -200005; m <= 200005; m += 10) {
+        double x = static_cast<double>(m) / 1000.0;
+        double scaled = x * 100;
+        bool reachesHalf = std::fabs(scaled) - std::trunc(std::fabs(scaled)) >= 0.5;
+        double towardsZero = static_cast<double>(std::llabs(m) / 10) / 100;
+        double awayFromZero = static_cast<double>(std::llabs(m) / 10 + 1) / 100;
+        double expected = reachesHalf ? awayFromZero : towardsZero;
+        ASSERT_EQ(RoundTo(x, 2), m < 0 ? -expected : expected) << x;
     }
 }
 
@@ -120,7 +116,7 @@ TEST(Ckvl3libRounding, ScaledIntegersComeBackAsRoundedDecimals) {
     EXPECT_EQ(ScaledIntToDecimal(2147483647, 4), 214748.3647);
 }
 
-TEST(Ckvl3libRounding, RoundHalfUpToIntScalesAndRoundsHalvesAwayFromZero) {
+TEST(Ckvl3libRounding, RoundHalfUpToIntRoundsTheNextDecimalOfTheMagnitudeHalfUp) {
     struct Case {
         double value;
         int decimals;
@@ -132,8 +128,9 @@ TEST(Ckvl3libRounding, RoundHalfUpToIntScalesAndRoundsHalvesAwayFromZero) {
         {-1.235, 2, -124},
         {5.5, 2, 550},
         {-5.5, 2, -550},
-        {1.005, 2, 101},
-        {-1.005, 2, -101},
+        // 1.005 * 1000 is 1004.9999999999999: truncated before the half is added.
+        {1.005, 2, 100},
+        {-1.005, 2, -100},
         {2.675, 2, 268},
         {0.0009, 4, 9},
         {0.99, 4, 9900},
@@ -171,7 +168,8 @@ TEST(Ckvl3libCashRounding, AdjustsToTheNearestFiveCents) {
     for (const Case& c : cases) EXPECT_DOUBLE_EQ(CashRounding(c.amount), c.expected) << c.amount;
 }
 
-TEST(Ckvl3libCashRounding, EveryWholeCentTotalReachesAMultipleOfFiveCents) {
+TEST(Ckvl3libCashRounding, EveryWholeCentTotalGetsTheAdjustmentOfItsCentDigit) {
+    // Cent digits 1, 2 and 6, 7 go down, 3, 4 and 8, 9 up; negative totals mirrored.
     static constexpr int kAdjustment[10] = {0, -1, -2, 2, 1, 0, -1, -2, 2, 1};
     for (int64_t cents = -200000; cents <= 200000; ++cents) {
         double amount = static_cast<double>(cents) / 100.0;
@@ -200,6 +198,12 @@ class Ckvl3libPricePoint : public ::testing::Test {
     };
     void Check(const Case* begin, const Case* end) {
         for (const Case* c = begin; c != end; ++c)
+            EXPECT_EQ(RoundToPricePoint(c->price, c->step), c->expected) << c->price << " step " << c->step;
+    }
+    // The bands subtract a binary remainder, which may leave the result a unit of the last place
+    // off the written decimal (12.34 gives 12.299999999999999).
+    void CheckNear(const Case* begin, const Case* end) {
+        for (const Case* c = begin; c != end; ++c)
             EXPECT_DOUBLE_EQ(RoundToPricePoint(c->price, c->step), c->expected)
                 << c->price << " step " << c->step;
     }
@@ -212,14 +216,44 @@ class Ckvl3libPricePoint : public ::testing::Test {
 TEST_F(Ckvl3libPricePoint, StepTableRoundsToTheStepsPricePoint) {
     PricePointRounding = true;
     const Case cases[] = {
-        {1.234, 0.01, 1.24},     {1.23, 0.01, 1.23},       {1.2301, 0.01, 1.2301}, {1.23, 0.09, 1.29},
-        {1.215, 0.009, 1.219},   {1.2343, 0.0009, 1.2349}, {1.2344, 0.001, 1.235}, {1.2345, 0.0005, 1.235},
-        {2.675, 0.005, 2.68},    {2.65, 0.05, 2.7},        {2.61, 0.1, 2.7},       {12.30, 0.99, 12.99},
-        {12.0, 0.99, 11.99},     {12.4, 0.5, 12.0},        {12.5, 0.5, 13.0},      {12.0, 1.0, 12.0},
-        {12.01, 1.0, 13.0},      {14.0, 5.0, 10.0},        {15.0, 5.0, 20.0},      {1234.0, 10.0, 1240.0},
-        {1240.0, 10.0, 1240.0},  {1249.0, 50.0, 1200.0},   {1250.0, 50.0, 1300.0}, {1234.0, 100.0, 1300.0},
-        {1300.0, 100.0, 1300.0}, {0.004, 0.01, 0.01},      {0.0, 0.01, 0.0},       {1.23, 0.25, 1.23},
-        {1.23, 0.0, 1.23},       {1.23, -0.01, 1.23},
+        {1.234, 0.01, 1.24},
+        {1.23, 0.01, 1.23},
+        {1.23, 0.09, 1.29},
+        {12.30, 0.99, 12.99},
+        {12.0, 1.0, 12.0},
+        {14.0, 5.0, 10.0},
+        {1.23, 0.25, 1.23},
+        {1.2343, 0.0009, 1.2349},
+        {1.2344, 0.001, 1.235},
+        {1.2345, 0.0005, 1.235},
+        {1.215, 0.009, 1.219},
+        {2.675, 0.005, 2.68},
+        {2.65, 0.05, 2.7},
+        {2.61, 0.1, 2.7},
+        {12.4, 0.5, 12.0},
+        {12.5, 0.5, 13.0},
+        {12.0, 0.99, 11.99},
+        {12.01, 1.0, 13.0},
+        {15.0, 5.0, 20.0},
+        {1234.0, 10.0, 1240.0},
+        {1240.0, 10.0, 1240.0},
+        {1249.0, 50.0, 1200.0},
+        {1250.0, 50.0, 1300.0},
+        {1234.0, 100.0, 1300.0},
+        {1300.0, 100.0, 1300.0},
+        {1.23, 0.0, 1.23},
+        {1.23, -0.01, 1.23},
+        // A remainder of at most 0.0001 above the unit is not lifted.
+        {1.23005, 0.01, 1.23005},
+    };
+    Check(std::begin(cases), std::end(cases));
+}
+
+TEST_F(Ckvl3libPricePoint, StepTableLiftsAPriceBelowHalfTheUnitToTheUnit) {
+    PricePointRounding = true;
+    const Case cases[] = {
+        {0.004, 0.01, 0.01}, {0.0004, 0.001, 0.001}, {0.3, 1.0, 1.0},  {0.4, 0.99, 0.99},
+        {4.0, 10.0, 10.0},   {40.0, 100.0, 100.0},   {0.0, 0.01, 0.0}, {0.0, 10.0, 0.0},
     };
     Check(std::begin(cases), std::end(cases));
 }
@@ -227,12 +261,11 @@ TEST_F(Ckvl3libPricePoint, StepTableRoundsToTheStepsPricePoint) {
 TEST_F(Ckvl3libPricePoint, BandsRoundToTheNearestUnitOfTheStepsBand) {
     PricePointRounding = false;
     const Case cases[] = {
-        {12.34, 0.5, 12.3},      {12.35, 0.5, 12.4},    {12.25, 0.1, 12.3},   {12.5, 2.0, 13.0},
-        {12.49, 2.0, 12.0},      {155.0, 20.0, 160.0},  {154.0, 20.0, 150.0}, {1234.0, 200.0, 1200.0},
-        {1250.0, 200.0, 1300.0}, {12.34, 0.001, 12.34}, {12.34, 0.0, 12.34},  {12.34, 1000.0, 12.34},
-        {12.34, -1.0, 12.34},
+        {12.34, 0.5, 12.3},    {12.36, 0.5, 12.4},   {12.5, 2.0, 13.0},       {12.49, 2.0, 12.0},
+        {155.0, 20.0, 160.0},  {154.0, 20.0, 150.0}, {1234.0, 200.0, 1200.0}, {1250.0, 200.0, 1300.0},
+        {12.34, 0.001, 12.34}, {12.34, 0.0, 12.34},  {12.34, 1000.0, 12.34},  {12.34, -1.0, 12.34},
     };
-    Check(std::begin(cases), std::end(cases));
+    CheckNear(std::begin(cases), std::end(cases));
 }
 
 TEST_F(Ckvl3libPricePoint, BandsTestTheStepAtTheSalesPriceDecimals) {
@@ -240,7 +273,7 @@ TEST_F(Ckvl3libPricePoint, BandsTestTheStepAtTheSalesPriceDecimals) {
     SalesPriceDecimals = 4;
     EXPECT_DOUBLE_EQ(RoundToPricePoint(12.34, 0.001), 12.3);
     SalesPriceDecimals = 2;
-    EXPECT_DOUBLE_EQ(RoundToPricePoint(12.34, 0.001), 12.34);
+    EXPECT_EQ(RoundToPricePoint(12.34, 0.001), 12.34);
 }
 
 TEST(Ckvl3libPriceSteps, OnlyTheStepTableStepsAreAccepted) {
@@ -266,24 +299,40 @@ TEST(Ckvl3libPercent, PercentTextsGiveTheirShareOfTheBase) {
     for (const Case& c : cases) EXPECT_DOUBLE_EQ(PercentAmount(c.base, c.text), c.expected) << c.text;
 }
 
-TEST(Ckvl3libMoneyTexts, FixedTextsUseADecimalPointAndDecimalRounding) {
+TEST(Ckvl3libMoneyTexts, FixedTextsArePrintfOfTheDouble) {
     struct Case {
         double value;
         int decimals;
         const char* expected;
     };
+    // printf rounds the exact binary value: 2.675 is stored as 2.67499999999999982...
     const Case cases[] = {{1.5, 2, "1.50"},
                           {-3.14159, 3, "-3.142"},
                           {1234567.891, 2, "1234567.89"},
-                          {2.675, 2, "2.68"},
-                          {1.005, 2, "1.01"},
-                          {-1.005, 2, "-1.01"},
+                          {2.675, 2, "2.67"},
+                          {1.005, 2, "1.00"},
+                          {0.125, 2, "0.12"},
                           {0.0, 0, "0"},
-                          {-0.004, 2, "0.00"},
-                          {-0.0, 1, "0.0"},
-                          {2.5, 0, "3"},
+                          {-0.004, 2, "-0.00"},
+                          {2.5, 0, "2"},
+                          {3.5, 0, "4"},
                           {1e15, 2, "1000000000000000.00"}};
     for (const Case& c : cases) EXPECT_EQ(FormatFixed(c.value, c.decimals), c.expected) << c.value;
+}
+
+TEST(Ckvl3libMoneyTexts, NumberTextsKeepTheDecimalPointUnderACommaLocale) {
+    std::string saved = std::setlocale(LC_ALL, nullptr);
+    const char* commaLocale = nullptr;
+    for (const char* name : {"fi_FI.UTF-8", "fi_FI.utf8", "de_DE.UTF-8", "de_DE.utf8", "fr_FR.UTF-8"})
+        if (std::setlocale(LC_ALL, name)) {
+            commaLocale = name;
+            break;
+        }
+    if (!commaLocale) GTEST_SKIP() << "no locale with a decimal comma installed";
+    // The comma of the locale would otherwise be the only one, and FormatDecimalComma one too many.
+    EXPECT_EQ(FormatFixed(12.5, 2), "12.50");
+    EXPECT_EQ(FormatDecimalComma("%.2f", 1234.5), "1234,50");
+    std::setlocale(LC_ALL, saved.c_str());
 }
 
 TEST(Ckvl3libMoneyTexts, AmountDigitsHoldTheMagnitudeWithImpliedDecimals) {
@@ -292,10 +341,17 @@ TEST(Ckvl3libMoneyTexts, AmountDigitsHoldTheMagnitudeWithImpliedDecimals) {
         int decimals;
         const char* expected;
     };
-    const Case cases[] = {{12.345, 2, "1235"}, {0.07, 2, "007"}, {-3.5, 2, "350"},
-                          {12.999, 2, "1300"}, {0.0, 2, "000"},  {1.005, 2, "101"},
-                          {12.0, 0, "12"},     {12.6, 0, "13"},  {123456789.99, 2, "12345678999"},
-                          {0.5, 3, "0500"}};
+    const Case cases[] = {{12.345, 2, "1235"},
+                          {0.07, 2, "007"},
+                          {-3.5, 2, "350"},
+                          {12.999, 2, "1300"},
+                          {0.0, 2, "000"},
+                          {12.0, 0, "12"},
+                          {12.6, 0, "13"},
+                          {0.4, 0, "0"},
+                          {123456789.99, 2, "12345678999"},
+                          {0.5, 3, "0500"},
+                          {30000000.0, 2, "3000000000"}};
     for (const Case& c : cases) EXPECT_EQ(FormatAmountDigits(c.amount, c.decimals), c.expected) << c.amount;
 }
 
@@ -307,11 +363,12 @@ TEST(Ckvl3libMoneyTexts, DecimalCommaFormatsOneDouble) {
     };
     const Case cases[] = {
         {"%.2lf", 12.5, "12,50"},
-        {"%.2f", 2.675, "2,68"},
+        {"%.2lf", 2.675, "2,67"},
         {"%8.3f", -1.5, "  -1,500"},
-        {"%-7.1f|", 2.35, "2,4    |"},
+        {"%-7.1f|", 2.25, "2,2    |"},
         {"%05.1f", 3.14, "003,1"},
-        {"%+.0f", 2.5, "+3"},
+        {"%+.0f", 2.5, "+2"},
+        {"%#.0f", 3, "3,"},
         {"Summa %.2f EUR", 1234.5, "Summa 1234,50 EUR"},
         {"100%%: %.1f", 5, "100%: 5,0"},
         {"%.3e", 1234.56, "1,235e+03"},

@@ -89,13 +89,14 @@ void TDataEngine::Initialize(std::string_view lockFileName, std::string_view /*s
     IsWindows95 = OSGetVersion() == kWindows95Version && OSGetPlatform() == OSPlatformWin9x;
     LockFileName = std::string(lockFileName.substr(0, MaxShortStringLength));
     SetLockRegionConstants();
-    // The custom function definitions and, in a server engine, the database server
-    // with the server values are set up here once those layers join the engine.
+    GetFunctions();
+    // In a server engine, the database server with the server values is set up here
+    // once that layer joins the engine.
     Active = true;
 }
 
 void TDataEngine::Reset() {
-    FunctionCount = 0;
+    FreeFunctions();
     // The server object and the physical and in-memory files, each list under its
     // lock, are freed here once those layers join the engine.
     Active = false;

@@ -8,9 +8,14 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "dbengine/core/EngineErrorCodes.h"
+#include "dbengine/core/EngineHooks.h"
+#include "dbengine/core/TDataLocale.h"
+#include "dbengine/core/TLocaleSettings.h"
 #include "dbengine/util/QdbMD5.h"
+#include "dbengine/util/QdbStrings.h"
 
 namespace qdb {
 
@@ -19,6 +24,22 @@ constexpr size_t kErrorStringBufferSize = 255;
 
 constexpr const char* kDefaultEngineSignature = "BJJYFP_WQV";
 constexpr const char* kDefaultLockFileName = "qdb.lck";
+
+// --- File registry (TFileRegistry.h) ---------------------------------------------
+class TDataEngine;
+class TFileRegistry;
+struct TFileRegistryDeleter {
+    void operator()(TFileRegistry* registry) const noexcept;
+};
+TFileRegistry* NewFileRegistry(TDataEngine& engine);
+// --- End of file registry ---------------------------------------------------------
+
+// --- Engine sessions (TDataSession.h) ------------------------------------------------
+class TDataSession;
+struct TDataSessionDeleter {
+    void operator()(TDataSession* session) const noexcept;
+};
+// --- End of engine sessions ------------------------------------------------------------
 
 // Highest table format version byte plus one.
 constexpr uint8_t kTableVersionCount = 7;
@@ -166,10 +187,123 @@ class TDataEngine {
 
     uint16_t FunctionCount = 0;
 
-    // Joins for the layers built on the engine object: the locale list
-    // (PopulateLocales), the custom function definitions and callback slots, the
-    // database server of a server engine, and the physical-file, in-memory-file and
-    // session lists. Each list already has its lock above.
+    // --- Hooks (EngineHooks.h, TDataEngine_Hooks.cpp) ----------------------------------
+    // Registering a null procedure removes the callback.
+    void SetCryptoInitCallback(uint32_t userData, TCryptoInitProc proc);
+    void SetEncryptBlockCallback(uint32_t userData, TCryptoBlockProc proc);
+    void SetDecryptBlockCallback(uint32_t userData, TCryptoBlockProc proc);
+    void SetCryptoResetCallback(uint32_t userData, TCryptoResetProc proc);
+    void SetCompressCallback(uint32_t userData, TCompressProc proc);
+    void SetDecompressCallback(uint32_t userData, TDecompressProc proc);
+    void SetTextIndexFilterCallback(uint32_t userData, TTextIndexFilterProc proc);
+    void SetTextIndexTokenFilterCallback(uint32_t userData, TTextIndexTokenFilterProc proc);
+    void SetCustomFunctionCallback(uint32_t userData, TCustomFunctionProc proc);
+    void SetGetCustomFunctionsCallback(uint32_t userData, TGetCustomFunctionsProc proc);
+    void SetTriggerCallback(uint32_t userData, TTriggerProc proc);
+    void SetErrorCallback(uint32_t userData, TErrorProc proc);
+
+    // The caller owns the context (DeAllocMem).
+    void CryptoInit(const void* key, int32_t keyLength, void*& context, int32_t& contextSize);
+    void EncryptBlock(void* context, void* block);
+    void DecryptBlock(void* context, void* block);
+    void CryptoReset(void* context);
+    // Whole 8-byte blocks as one chain from the start; a shorter tail stays as it is.
+    // The context is reset afterwards, also when a block operation raised.
+    void Encrypt(void* context, void* buffer, int32_t size);
+    void Decrypt(void* context, void* buffer, int32_t size);
+
+    // One complete zlib stream, no size prefix; the out buffer is new and the caller's.
+    // Any failure raises QDB_COMPRESS.
+    void Compress(const void* source, int32_t sourceSize, uint8_t level, void*& outBuffer, int32_t& outSize);
+    // outSize comes in as the expected size of the data and goes out as its size;
+    // damaged or truncated data, or more than expected, raises QDB_UNCOMPRESS.
+    void Decompress(const void* source, int32_t sourceSize, void*& outBuffer, int32_t& outSize);
+
+    // outText is text itself, or a new buffer the caller owns when a filter changed it.
+    void TextIndexFilter(std::string_view tableName, std::string_view fieldName, const char* text,
+                         int32_t textLength, const char*& outText, int32_t& outLength);
+    void TextIndexTokenFilter(std::string_view tableName, std::string_view fieldName, std::string_view word,
+                              bool& include);
+    // Each word's object value is its occurrence count (at most 65535) or, without
+    // counting, the zero-based position of its first character.
+    void BuildWordList(std::string_view tableName, std::string_view fieldName, const char* text,
+                       int32_t textLength, TLocaleStringList& wordList, const TCharSet& spaceChars,
+                       const TCharSet& includeChars, bool countOccurrences, bool keepAsterisks);
+    // Appends the stop words; the list is not cleared.
+    static void GetDefaultTextIndexParams(TLocaleStringList& stopWords, TCharSet& spaceChars,
+                                          TCharSet& includeChars);
+    static void GetDefaultTextIndexSpaceChars(TCharSet& spaceChars);
+    static void GetDefaultTextIndexIncludeChars(TCharSet& includeChars);
+
+    void CustomFunction(std::string_view name, uint16_t paramCount, const TFieldDefinition* paramDefinitions,
+                        int32_t paramDataSize, const void* paramData, uint8_t resultType, uint8_t resultSubType,
+                        int32_t& resultSize, void*& resultBuffer);
+    void GetFunctions();
+    void FreeFunctions();
+    // Positions run from 1 to FunctionCount.
+    TFunctionDefinition* GetFunctionDefinitionByPos(uint16_t position) const;
+    TFunctionDefinition* GetFunctionDefinitionByName(std::string_view name) const;
+
+    void Trigger(uint8_t kind, TDataSession* session, TDataDirectory* directory, TDataCursor* cursor,
+                 int32_t recordValue, uint8_t* buffer, uint8_t* otherBuffer);
+    void Error(uint8_t kind, TDataSession* session, TDataDirectory* directory, TDataCursor* cursor,
+               int32_t recordValue, uint8_t* buffer, const std::exception& error, uint8_t& action);
+
+    // Owned definitions, positions 1 to FunctionCount at indexes 0 to FunctionCount - 1.
+    std::array<TFunctionDefinition*, kMaxCustomFunctions> Functions{};
+    TEngineHookSlots HookSlots;
+    // --- End of hooks -------------------------------------------------------------------
+
+    // --- Locales (TDataEngine_Locales.cpp) ---------------------------------------------
+    // Fills Locales once, before any table is opened: "ANSI Standard" first, the
+    // system's locales after it in name order.
+    void PopulateLocales();
+    void FreeLocales();
+    bool IsValidLocale(int32_t localeID) const;
+    // Names are compared without regard to case.
+    bool IsValidLocaleConstant(std::string_view name) const;
+    // 0 for "ANSI Standard" and for an unknown name alike.
+    int32_t ConvertLocaleConstantToID(std::string_view name) const;
+    // Empty for an id not in the list.
+    std::string ConvertIDToLocaleConstant(int32_t localeID) const;
+    // The map of "ANSI Standard" for an id not in the list.
+    const uint8_t* GetLocaleCharMap(int32_t localeID);
+    void GetLocaleNames(std::vector<TLocaleNameEntry>& names) const;
+    // Copy between the record and the process-wide format settings; callers hold
+    // LockLocaleSettings from saving the settings until restoring them.
+    void GetLocaleSettings(TLocaleSettings& settings) const;
+    void SetLocaleSettings(const TLocaleSettings& settings);
+    void GetDefaultLocaleSettings(int32_t localeID, TLocaleSettings& settings) const;
+
+    // Filled once and only read afterwards, so it takes no lock.
+    std::vector<std::unique_ptr<TDataLocale>> Locales;
+
+    // Joins for the layers built on the engine object: the custom function
+    // definitions and callback slots, the database server of a server engine, and
+    // the physical-file, in-memory-file and session lists. Each list already has its
+    // lock above.
+
+    // --- File registry: the physical-file and in-memory-file lists (TFileRegistry.h) --
+    TFileRegistry& FileRegistry() { return *fileRegistry_; }
+    // Free every file object of the list, last to first, under the list's lock.
+    void FreePhysicalFiles();
+    void FreeMemoryFiles();
+
+  private:
+    std::unique_ptr<TFileRegistry, TFileRegistryDeleter> fileRegistry_{NewFileRegistry(*this)};
+
+  public:
+    // --- End of file registry ---------------------------------------------------------
+
+    // --- Engine sessions (TDataEngine_Sessions.cpp) ------------------------------------
+    // Each runs under the session-list lock.
+    TDataSession* StartDataSession();
+    // A session that is not in the list is left alone.
+    void CloseDataSession(TDataSession* session);
+    // Last to first.
+    void FreeDataSessions();
+    std::vector<std::unique_ptr<TDataSession, TDataSessionDeleter>> DataSessions;
+    // --- End of engine sessions ---------------------------------------------------------
 
   private:
     void SetLockRegionConstants();

@@ -89,7 +89,9 @@ bool OfdLock(int fd, short type, off_t start, off_t length) {
     return true;
 }
 
-bool IsConflict(int e) { return e == EAGAIN || e == EACCES; }
+bool IsConflict(int e) {
+    return e == EAGAIN || e == EACCES;
+}
 
 // Calls f(start, length) for each contiguous OFD range of [first, last].
 template <typename F>
@@ -144,7 +146,9 @@ OSHandle FailAndClose(int fd, int e) {
     return Fail(e);
 }
 
-bool IsAccessError(int e) { return e == EACCES || e == EPERM || e == EROFS || e == ETXTBSY; }
+bool IsAccessError(int e) {
+    return e == EACCES || e == EPERM || e == EROFS || e == ETXTBSY;
+}
 
 // Registers a freshly opened descriptor under the sharing rules; the
 // descriptor is closed when that fails.
@@ -236,7 +240,8 @@ bool FileInUse(const std::string& path) {
 
 }  // namespace oslayer
 
-OSHandle OSFileOpen(std::string_view name, bool readOnly, bool exclusive, bool /*temporary*/, bool /*hidden*/) {
+OSHandle OSFileOpen(std::string_view name, bool readOnly, bool exclusive, bool /*temporary*/,
+                    bool /*hidden*/) {
     std::string path = oslayer::ToOsPath(name);
     // A read-only handle still opens for writing when it may, so that its
     // locks exclude other processes; writes through it are refused here.

@@ -113,7 +113,8 @@ std::string PrivateDirectory(const std::string& parent) {
     std::lock_guard lock(dirs.mutex);
     auto it = dirs.byParent.find(parent);
     struct stat st {};
-    if (it != dirs.byParent.end() && lstat(it->second.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return it->second;
+    if (it != dirs.byParent.end() && lstat(it->second.c_str(), &st) == 0 && S_ISDIR(st.st_mode))
+        return it->second;
     std::string templ = parent + "qdb-XXXXXX";
     if (!mkdtemp(templ.data())) {
         oslayer::SetErrorFromErrno();
@@ -183,7 +184,9 @@ int32_t OSFileAge(std::string_view name) {
     return static_cast<int32_t>((date << 16) | time);
 }
 
-bool OSFileExists(std::string_view name) { return OSFileAge(name) != -1; }
+bool OSFileExists(std::string_view name) {
+    return OSFileAge(name) != -1;
+}
 
 int64_t OSSizeOfFile(std::string_view name) {
     struct stat st {};

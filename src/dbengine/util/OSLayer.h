@@ -60,8 +60,12 @@ constexpr uint32_t OSLocaleID(uint16_t language, uint16_t sort) {
 constexpr uint16_t OSLanguageID(uint16_t primary, uint16_t sub) {
     return static_cast<uint16_t>(static_cast<uint32_t>(sub) * 1024u + primary);
 }
-constexpr uint16_t OSPrimaryLanguageID(uint16_t language) { return language & 0x3FF; }
-constexpr uint16_t OSSubLanguageID(uint16_t language) { return language >> 10; }
+constexpr uint16_t OSPrimaryLanguageID(uint16_t language) {
+    return language & 0x3FF;
+}
+constexpr uint16_t OSSubLanguageID(uint16_t language) {
+    return language >> 10;
+}
 
 bool OSValidLocale(uint32_t locale);
 
@@ -193,7 +197,9 @@ uint32_t OSGetPlatform();
 // Milliseconds of a monotonic clock, wrapping at 2^32.
 uint32_t OSGetTickCount();
 // now - start, tolerating one wrap of the counter.
-constexpr uint32_t OSCalcElapsedTime(uint32_t start, uint32_t now) { return now - start; }
+constexpr uint32_t OSCalcElapsedTime(uint32_t start, uint32_t now) {
+    return now - start;
+}
 vcl::TDateTime OSUTCDateTime();
 // A new random GUID as "{XXXXXXXX-XXXX-XXXX-XXXX-XXXXXXXXXXXX}".
 std::string OSCreateGUIDString();

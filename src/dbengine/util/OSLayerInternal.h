@@ -17,7 +17,9 @@ constexpr int NotLocked = ENOLCK;
 
 // Records errno value e as the calling thread's last OS error.
 void SetError(int e);
-inline void SetErrorFromErrno() { SetError(errno); }
+inline void SetErrorFromErrno() {
+    SetError(errno);
+}
 
 // An engine file name as a path for the system: Windows-1252 to UTF-8, with
 // back slashes as directory separators.

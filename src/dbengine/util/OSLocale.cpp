@@ -22,14 +22,16 @@ namespace qdb {
 
 namespace {
 
-int Sign(int n) { return (n > 0) - (n < 0); }
+int Sign(int n) {
+    return (n > 0) - (n < 0);
+}
 
 // The comparison flavours the layer needs of a collator.
 enum class Collation {
-    IgnoreAccents,            // accents ignored, case counts
-    IgnoreAccentsAndCase,     // base letters only
-    Full,                     // accents and case count
-    IgnoreCase,               // accents count, case does not
+    IgnoreAccents,         // accents ignored, case counts
+    IgnoreAccentsAndCase,  // base letters only
+    Full,                  // accents and case count
+    IgnoreCase,            // accents count, case does not
 };
 
 // Locale 0 and identifiers ICU does not know collate by the root locale.
@@ -90,8 +92,8 @@ int Collate(uint32_t locale, Collation kind, std::string_view a, std::string_vie
     std::string ub = Win1252ToUtf8(b);
     if (!collator) return Sign(ua.compare(ub));
     UErrorCode status = U_ZERO_ERROR;
-    UCollationResult result = ucol_strcollUTF8(collator, ua.data(), static_cast<int32_t>(ua.size()), ub.data(),
-                                               static_cast<int32_t>(ub.size()), &status);
+    UCollationResult result = ucol_strcollUTF8(collator, ua.data(), static_cast<int32_t>(ua.size()),
+                                               ub.data(), static_cast<int32_t>(ub.size()), &status);
     if (U_FAILURE(status)) return Sign(ua.compare(ub));
     return result == UCOL_LESS ? -1 : result == UCOL_GREATER ? 1 : 0;
 }
@@ -120,7 +122,8 @@ char MapCharacter(char c, CaseMapper map, const char* localeName) {
     UErrorCode status = U_ZERO_ERROR;
     u_strFromUTF8(source, 4, &sourceLength, utf8.data(), static_cast<int32_t>(utf8.size()), &status);
     if (U_SUCCESS(status)) mappedLength = map(mapped, 8, source, sourceLength, localeName, &status);
-    if (U_SUCCESS(status)) u_strToUTF8(mappedUtf8, sizeof mappedUtf8, &mappedUtf8Length, mapped, mappedLength, &status);
+    if (U_SUCCESS(status))
+        u_strToUTF8(mappedUtf8, sizeof mappedUtf8, &mappedUtf8Length, mapped, mappedLength, &status);
     std::string text;
     if (U_FAILURE(status) || !TryUtf8ToWin1252(std::string_view(mappedUtf8, mappedUtf8Length), text) ||
         text.size() != 1) {
@@ -220,6 +223,8 @@ void OSLowerString(uint32_t locale, char* buf) {
     MapInPlace(CaseTablesFor(locale).lower, buf);
 }
 
-int OSCompareFileNames(std::string_view a, std::string_view b) { return Collate(0, Collation::IgnoreCase, a, b); }
+int OSCompareFileNames(std::string_view a, std::string_view b) {
+    return Collate(0, Collation::IgnoreCase, a, b);
+}
 
 }  // namespace qdb

@@ -17,14 +17,20 @@ struct TOSEvent {
     bool signalled = false;
 };
 
-TOSCriticalSection* OSAllocCriticalSection() { return new TOSCriticalSection; }
+TOSCriticalSection* OSAllocCriticalSection() {
+    return new TOSCriticalSection;
+}
 
 // The mutex is ready once allocated; initialising and deleting have nothing left to do.
 void OSInitializeCriticalSection(TOSCriticalSection*) {}
 
-void OSEnterCriticalSection(TOSCriticalSection* cs) { cs->mutex.lock(); }
+void OSEnterCriticalSection(TOSCriticalSection* cs) {
+    cs->mutex.lock();
+}
 
-void OSLeaveCriticalSection(TOSCriticalSection* cs) { cs->mutex.unlock(); }
+void OSLeaveCriticalSection(TOSCriticalSection* cs) {
+    cs->mutex.unlock();
+}
 
 void OSDeleteCriticalSection(TOSCriticalSection*) {}
 
@@ -33,7 +39,9 @@ void OSDeAllocCriticalSection(TOSCriticalSection*& cs) {
     cs = nullptr;
 }
 
-TOSEvent* OSAllocEvent() { return new TOSEvent; }
+TOSEvent* OSAllocEvent() {
+    return new TOSEvent;
+}
 
 bool OSSetEvent(TOSEvent* event) {
     if (!event) return false;

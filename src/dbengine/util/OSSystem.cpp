@@ -42,7 +42,9 @@ std::string WithoutTrailingSlash(std::string path) {
 
 namespace oslayer {
 
-void SetError(int e) { lastError = static_cast<uint32_t>(e); }
+void SetError(int e) {
+    lastError = static_cast<uint32_t>(e);
+}
 
 std::string ToOsPath(std::string_view name) {
     std::string path = Win1252ToUtf8(name);
@@ -52,18 +54,26 @@ std::string ToOsPath(std::string_view name) {
     return path;
 }
 
-bool FromOsText(std::string_view utf8, std::string& text) { return TryUtf8ToWin1252(utf8, text); }
+bool FromOsText(std::string_view utf8, std::string& text) {
+    return TryUtf8ToWin1252(utf8, text);
+}
 
 }  // namespace oslayer
 
 // ---------------------------------------------------------------------------
 // Errors
 
-uint32_t OSLastError() { return lastError; }
+uint32_t OSLastError() {
+    return lastError;
+}
 
-void OSSetLastError(uint32_t error) { lastError = error; }
+void OSSetLastError(uint32_t error) {
+    lastError = error;
+}
 
-uint32_t OSLastSocketError() { return static_cast<uint32_t>(errno); }
+uint32_t OSLastSocketError() {
+    return static_cast<uint32_t>(errno);
+}
 
 uint16_t OSLastNativeError() {
     switch (static_cast<int>(lastError)) {
@@ -114,9 +124,13 @@ std::string OSGetTempDirectory() {
     return text == "/" ? text : text + "/";
 }
 
-std::string OSGetWindowsDirectory() { return "/etc"; }
+std::string OSGetWindowsDirectory() {
+    return "/etc";
+}
 
-std::string OSGetSystemDirectory() { return "/usr/lib"; }
+std::string OSGetSystemDirectory() {
+    return "/usr/lib";
+}
 
 std::string OSGetAppDataDirectory() {
     std::string dir = EnvOr("XDG_DATA_HOME", "");
@@ -124,7 +138,9 @@ std::string OSGetAppDataDirectory() {
     return EngineText(WithoutTrailingSlash(dir));
 }
 
-std::string OSGetCommonDataDirectory() { return "/var/lib"; }
+std::string OSGetCommonDataDirectory() {
+    return "/var/lib";
+}
 
 std::string OSGetComputerName() {
     char name[256] = {};
@@ -152,9 +168,13 @@ std::string OSGetUserName() {
     return text;
 }
 
-uint32_t OSGetProcessID() { return static_cast<uint32_t>(getpid()); }
+uint32_t OSGetProcessID() {
+    return static_cast<uint32_t>(getpid());
+}
 
-uint32_t OSGetThreadID() { return static_cast<uint32_t>(gettid()); }
+uint32_t OSGetThreadID() {
+    return static_cast<uint32_t>(gettid());
+}
 
 // ---------------------------------------------------------------------------
 // System
@@ -172,7 +192,9 @@ int64_t OSGetVersion() {
     return static_cast<int64_t>(major) * 10000 + fraction;
 }
 
-uint32_t OSGetPlatform() { return OSPlatformNT; }
+uint32_t OSGetPlatform() {
+    return OSPlatformNT;
+}
 
 uint32_t OSGetTickCount() {
     auto since = std::chrono::steady_clock::now().time_since_epoch();
@@ -195,10 +217,9 @@ std::string OSCreateGUIDString() {
     bytes[6] = static_cast<uint8_t>((bytes[6] & 0x0F) | 0x40);
     bytes[8] = static_cast<uint8_t>((bytes[8] & 0x3F) | 0x80);
     char text[39];
-    std::snprintf(text, sizeof text,
-                  "{%02X%02X%02X%02X-%02X%02X-%02X%02X-%02X%02X-%02X%02X%02X%02X%02X%02X}", bytes[0],
-                  bytes[1], bytes[2], bytes[3], bytes[4], bytes[5], bytes[6], bytes[7], bytes[8], bytes[9],
-                  bytes[10], bytes[11], bytes[12], bytes[13], bytes[14], bytes[15]);
+    std::snprintf(text, sizeof text, "{%02X%02X%02X%02X-%02X%02X-%02X%02X-%02X%02X-%02X%02X%02X%02X%02X%02X}",
+                  bytes[0], bytes[1], bytes[2], bytes[3], bytes[4], bytes[5], bytes[6], bytes[7], bytes[8],
+                  bytes[9], bytes[10], bytes[11], bytes[12], bytes[13], bytes[14], bytes[15]);
     return text;
 }
 
@@ -215,7 +236,8 @@ bool ResizeBuffer(int64_t newSize, void*& buffer, int64_t& size, bool allowShrin
     if (newSize > size) {
         void* grown = size <= 0 ? std::calloc(bytes, 1) : std::realloc(buffer, bytes);
         if (!grown) return false;
-        if (size > 0) std::memset(static_cast<char*>(grown) + size, 0, bytes - static_cast<std::size_t>(size));
+        if (size > 0)
+            std::memset(static_cast<char*>(grown) + size, 0, bytes - static_cast<std::size_t>(size));
         buffer = grown;
         size = newSize;
     } else if (newSize < size && allowShrink) {
@@ -235,7 +257,8 @@ constexpr int64_t DebugGuardSize = sizeof(uint32_t);
 bool DebugResizeBuffer(int64_t newSize, void*& buffer, int64_t& size, bool allowShrink) {
     void* block = buffer ? static_cast<char*>(buffer) - DebugGuardSize : nullptr;
     int64_t blockSize = size > 0 ? size + DebugGuardSize : 0;
-    if (!ResizeBuffer(newSize < 1 ? 0 : newSize + DebugGuardSize, block, blockSize, allowShrink)) return false;
+    if (!ResizeBuffer(newSize < 1 ? 0 : newSize + DebugGuardSize, block, blockSize, allowShrink))
+        return false;
     if (!block) {
         buffer = nullptr;
         size = 0;

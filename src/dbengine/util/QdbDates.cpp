@@ -66,9 +66,12 @@ void WriteText(std::span<uint8_t> buffer, const std::string& text) {
 size_t NativeDateTimeSize(uint8_t dataType) {
     switch (dataType) {
         case NativeType::Date:
-        case NativeType::Time: return 4;
-        case NativeType::Timestamp: return 8;
-        default: return 0;
+        case NativeType::Time:
+            return 4;
+        case NativeType::Timestamp:
+            return 8;
+        default:
+            return 0;
     }
 }
 
@@ -79,12 +82,17 @@ void RequireSize(std::span<const uint8_t> buffer, size_t size) {
 void WriteNativeDateTime(std::span<uint8_t> buffer, uint8_t dataType, TDateTime dt) {
     const vcl::TTimeStamp ts = vcl::DateTimeToTimeStamp(dt);
     switch (dataType) {
-        case NativeType::Date: WriteInt32LE(buffer.data(), ts.Date); break;
-        case NativeType::Time: WriteInt32LE(buffer.data(), ts.Time); break;
+        case NativeType::Date:
+            WriteInt32LE(buffer.data(), ts.Date);
+            break;
+        case NativeType::Time:
+            WriteInt32LE(buffer.data(), ts.Time);
+            break;
         case NativeType::Timestamp:
             WriteDoubleLE(buffer.data(), static_cast<double>(ts.Date) * kMSecsPerDay + ts.Time);
             break;
-        default: break;
+        default:
+            break;
     }
 }
 
@@ -236,12 +244,15 @@ TDateTime StrToAnsiTime(const std::string& text) {
 TDateTime StrToAnsiDateTime(const std::string& text) {
     const size_t blank = text.find(' ');
     if (blank != std::string::npos)
-        return vcl::CombineDateTime(StrToAnsiDate(text.substr(0, blank)), StrToAnsiTime(text.substr(blank + 1)));
+        return vcl::CombineDateTime(StrToAnsiDate(text.substr(0, blank)),
+                                    StrToAnsiTime(text.substr(blank + 1)));
     if (text.find(':') != std::string::npos) return StrToAnsiTime(text);
     return StrToAnsiDate(text);
 }
 
-std::string AnsiBooleanToStr(bool b) { return b ? "True" : "False"; }
+std::string AnsiBooleanToStr(bool b) {
+    return b ? "True" : "False";
+}
 
 bool StrToAnsiBoolean(const std::string& text) {
     const std::string u = Upper(text);
@@ -250,10 +261,18 @@ bool StrToAnsiBoolean(const std::string& text) {
     ConvertErrorFmt(SInvalidAnsiBoolean, {text});
 }
 
-std::string AnsiFloatToStr(double x) { return FloatToFormatStr(x, '.'); }
-std::string AnsiCurrToStr(vcl::Currency c) { return CurrToFormatStr(c, '.'); }
-double StrToAnsiFloat(const std::string& text) { return FormatStrToFloat(text, '.'); }
-vcl::Currency StrToAnsiCurr(const std::string& text) { return FormatStrToCurr(text, '.'); }
+std::string AnsiFloatToStr(double x) {
+    return FloatToFormatStr(x, '.');
+}
+std::string AnsiCurrToStr(vcl::Currency c) {
+    return CurrToFormatStr(c, '.');
+}
+double StrToAnsiFloat(const std::string& text) {
+    return FormatStrToFloat(text, '.');
+}
+vcl::Currency StrToAnsiCurr(const std::string& text) {
+    return FormatStrToCurr(text, '.');
+}
 
 // The error names the text as the caller wrote it, not the separator-swapped copy.
 double FormatStrToFloat(const std::string& text, char decimalChar) {
@@ -281,9 +300,12 @@ std::string CurrToFormatStr(vcl::Currency c, char decimalChar) {
 bool ConvertStringToDateTime(std::span<uint8_t> buffer, uint8_t dataType) {
     return ConvertTextToDateTime(buffer, dataType, [dataType](const std::string& text) {
         switch (dataType) {
-            case NativeType::Date: return StrToAnsiDate(text);
-            case NativeType::Time: return StrToAnsiTime(text);
-            default: return StrToAnsiDateTime(text);
+            case NativeType::Date:
+                return StrToAnsiDate(text);
+            case NativeType::Time:
+                return StrToAnsiTime(text);
+            default:
+                return StrToAnsiDateTime(text);
         }
     });
 }
@@ -292,9 +314,12 @@ bool ConvertFormatToDateTime(std::span<uint8_t> buffer, uint8_t dataType, const 
                              const std::string& timeFormat) {
     return ConvertTextToDateTime(buffer, dataType, [&](const std::string& text) {
         switch (dataType) {
-            case NativeType::Date: return FormatStrToDate(text, dateFormat);
-            case NativeType::Time: return FormatStrToTime(text, timeFormat);
-            default: return FormatStrToDateTime(text, dateFormat, timeFormat);
+            case NativeType::Date:
+                return FormatStrToDate(text, dateFormat);
+            case NativeType::Time:
+                return FormatStrToTime(text, timeFormat);
+            default:
+                return FormatStrToDateTime(text, dateFormat, timeFormat);
         }
     });
 }
@@ -358,21 +383,44 @@ void ConvertNumberToFormat(std::span<uint8_t> buffer, uint8_t dataType, char dec
 int64_t GetMilliSecondsBetween(TDateTime a, TDateTime b) {
     const vcl::TTimeStamp ta = vcl::DateTimeToTimeStamp(a);
     const vcl::TTimeStamp tb = vcl::DateTimeToTimeStamp(b);
-    return (static_cast<int64_t>(tb.Date) - ta.Date) * kMSecsPerDay + (static_cast<int64_t>(tb.Time) - ta.Time);
+    return (static_cast<int64_t>(tb.Date) - ta.Date) * kMSecsPerDay +
+           (static_cast<int64_t>(tb.Time) - ta.Time);
 }
 
-int64_t GetSecondsBetween(TDateTime a, TDateTime b) { return GetMilliSecondsBetween(a, b) / kMSecsPerSecond; }
-int64_t GetMinutesBetween(TDateTime a, TDateTime b) { return GetMilliSecondsBetween(a, b) / kMSecsPerMinute; }
-int64_t GetHoursBetween(TDateTime a, TDateTime b) { return GetMilliSecondsBetween(a, b) / kMSecsPerHour; }
-int64_t GetDaysBetween(TDateTime a, TDateTime b) { return GetMilliSecondsBetween(a, b) / kMSecsPerDay; }
-int64_t GetWeeksBetween(TDateTime a, TDateTime b) { return GetDaysBetween(a, b) / 7; }
+int64_t GetSecondsBetween(TDateTime a, TDateTime b) {
+    return GetMilliSecondsBetween(a, b) / kMSecsPerSecond;
+}
+int64_t GetMinutesBetween(TDateTime a, TDateTime b) {
+    return GetMilliSecondsBetween(a, b) / kMSecsPerMinute;
+}
+int64_t GetHoursBetween(TDateTime a, TDateTime b) {
+    return GetMilliSecondsBetween(a, b) / kMSecsPerHour;
+}
+int64_t GetDaysBetween(TDateTime a, TDateTime b) {
+    return GetMilliSecondsBetween(a, b) / kMSecsPerDay;
+}
+int64_t GetWeeksBetween(TDateTime a, TDateTime b) {
+    return GetDaysBetween(a, b) / 7;
+}
 
-int64_t GetYearsFromMilliseconds(int64_t ms) { return ms / kMSecsPerYear; }
-int64_t GetDaysFromMilliseconds(int64_t ms) { return ms % kMSecsPerYear / kMSecsPerDay; }
-int64_t GetHoursFromMilliseconds(int64_t ms) { return ms % kMSecsPerYear % kMSecsPerDay / kMSecsPerHour; }
-int64_t GetMinutesFromMilliseconds(int64_t ms) { return ms % kMSecsPerHour / kMSecsPerMinute; }
-int64_t GetSecondsFromMilliseconds(int64_t ms) { return ms % kMSecsPerMinute / kMSecsPerSecond; }
-int64_t GetMilliSecondsFromMilliseconds(int64_t ms) { return ms % kMSecsPerSecond; }
+int64_t GetYearsFromMilliseconds(int64_t ms) {
+    return ms / kMSecsPerYear;
+}
+int64_t GetDaysFromMilliseconds(int64_t ms) {
+    return ms % kMSecsPerYear / kMSecsPerDay;
+}
+int64_t GetHoursFromMilliseconds(int64_t ms) {
+    return ms % kMSecsPerYear % kMSecsPerDay / kMSecsPerHour;
+}
+int64_t GetMinutesFromMilliseconds(int64_t ms) {
+    return ms % kMSecsPerHour / kMSecsPerMinute;
+}
+int64_t GetSecondsFromMilliseconds(int64_t ms) {
+    return ms % kMSecsPerMinute / kMSecsPerSecond;
+}
+int64_t GetMilliSecondsFromMilliseconds(int64_t ms) {
+    return ms % kMSecsPerSecond;
+}
 
 std::string TextTimeInterval(int64_t seconds) {
     struct Unit {
@@ -396,7 +444,9 @@ std::string TextTimeInterval(int64_t seconds) {
     return out;
 }
 
-int ISODayOfWeek(TDateTime dt) { return (vcl::DayOfWeek(dt) + 5) % 7 + 1; }
+int ISODayOfWeek(TDateTime dt) {
+    return (vcl::DayOfWeek(dt) + 5) % 7 + 1;
+}
 
 int ISODayOfYear(TDateTime dt) {
     int year, month, day;
@@ -407,7 +457,9 @@ int ISODayOfYear(TDateTime dt) {
 namespace {
 
 // Day 1 (1 January 0001) is a Monday.
-int64_t IsoWeekdayOfDayNumber(int64_t day) { return ((day - 1) % 7 + 7) % 7 + 1; }
+int64_t IsoWeekdayOfDayNumber(int64_t day) {
+    return ((day - 1) % 7 + 7) % 7 + 1;
+}
 
 // First Monday on or after 1 January, moved back a week when it falls after 4 January.
 int64_t IsoYearStart(int64_t firstOfJanuary) {
@@ -451,8 +503,12 @@ TDateTime FormatStrToDate(const std::string& text, const std::string& format) {
         int value;
         if (!PartValue(part, value)) ConvertErrorFmt(SInvalidAnsiDate, {text});
         switch (f.letters[i]) {
-            case 'D': day = value; break;
-            case 'M': month = value; break;
+            case 'D':
+                day = value;
+                break;
+            case 'M':
+                month = value;
+                break;
             default:
                 year = value;
                 shortYear = TrimBlanks(part).size() < 3;
@@ -475,7 +531,8 @@ TDateTime FormatStrToTime(const std::string& text, const std::string& format) {
         if (f.twelveHour) {
             const std::string upper = Upper(part);
             size_t at;
-            if ((at = upper.find("AM")) != std::string::npos || (at = upper.find("PM")) != std::string::npos) {
+            if ((at = upper.find("AM")) != std::string::npos ||
+                (at = upper.find("PM")) != std::string::npos) {
                 designator = upper[at] == 'P' ? 1 : 0;
                 part = TrimBlanks(part.erase(at, 2));
             }
@@ -501,6 +558,8 @@ TDateTime FormatStrToDateTime(const std::string& text, const std::string& dateFo
     return vcl::CombineDateTime(FormatStrToDate(datePart, dateFormat), FormatStrToTime(timePart, timeFormat));
 }
 
-int GetCurrentYear() { return vcl::CurrentYear(); }
+int GetCurrentYear() {
+    return vcl::CurrentYear();
+}
 
 }  // namespace qdb

@@ -14,10 +14,10 @@ namespace {
 
 using i128 = __int128;
 
-constexpr int64_t kUnit = Currency::Scale;             // 1.0 as a raw currency value
-constexpr int64_t kTenthRaw = kUnit / 10;              // 0.1
-constexpr int64_t kTenRaw = 10 * kUnit;                // 10.0
-constexpr int64_t kTruncateScale = kUnit * kUnit;      // 100,000,000
+constexpr int64_t kUnit = Currency::Scale;         // 1.0 as a raw currency value
+constexpr int64_t kTenthRaw = kUnit / 10;          // 0.1
+constexpr int64_t kTenRaw = 10 * kUnit;            // 10.0
+constexpr int64_t kTruncateScale = kUnit * kUnit;  // 100,000,000
 constexpr long double kTwoPow63 = 9223372036854775808.0L;
 constexpr int kBcdPrecision = 32;
 constexpr int kMaxCompDecimals = 9;
@@ -42,16 +42,21 @@ i128 DivRoundNearest(i128 num, i128 den) {
 
 Currency ToCurrency(i128 raw) {
     if (raw > std::numeric_limits<int64_t>::max() || raw < std::numeric_limits<int64_t>::min())
-        throw vcl::EConvertError("Currency value out of range");
+        throw vcl::EConvertError(vcl::SCurrencyOutOfRange);
     return Currency::FromRaw(static_cast<int64_t>(raw));
 }
 
-i128 FloorRaw(i128 raw) { return raw / kUnit * kUnit; }
+i128 FloorRaw(i128 raw) {
+    return raw / kUnit * kUnit;
+}
 
-int CapDecimals(int decimals, int cap) { return std::clamp(decimals, 0, cap); }
+int CapDecimals(int decimals, int cap) {
+    return std::clamp(decimals, 0, cap);
+}
 
 void CheckCompDecimals(int decimals) {
-    if (decimals < 0 || decimals > kMaxCompDecimals) ConvertErrorFmt(SInvalidCompDecimals, {vcl::IntToStr(decimals)});
+    if (decimals < 0 || decimals > kMaxCompDecimals)
+        ConvertErrorFmt(SInvalidCompDecimals, {vcl::IntToStr(decimals)});
 }
 
 // Removes the decimal separator of a formatted number and appends the number of decimals.
@@ -103,13 +108,17 @@ void FlipSmallIntBits(int16_t value, uint8_t* dest) {
     WriteBigEndian(static_cast<uint16_t>(value) ^ 0x8000u, SmallIntKeySize, dest);
 }
 
-void FlipWordBits(uint16_t value, uint8_t* dest) { WriteBigEndian(value, WordKeySize, dest); }
+void FlipWordBits(uint16_t value, uint8_t* dest) {
+    WriteBigEndian(value, WordKeySize, dest);
+}
 
 void FlipLargeIntBits(int64_t value, uint8_t* dest) {
     WriteBigEndian(static_cast<uint64_t>(value) ^ 0x8000000000000000ull, LargeIntKeySize, dest);
 }
 
-void FlipCurrencyBits(Currency value, uint8_t* dest) { FlipLargeIntBits(value.Raw(), dest); }
+void FlipCurrencyBits(Currency value, uint8_t* dest) {
+    FlipLargeIntBits(value.Raw(), dest);
+}
 
 void FlipFloatBits(double value, uint8_t* dest) {
     uint64_t bits = std::bit_cast<uint64_t>(value);
@@ -125,9 +134,13 @@ int32_t FlipIntegerSign(int32_t n) {
     return static_cast<int32_t>(u - 2 * u);
 }
 
-Currency FlipCurrencySign(Currency c) { return -c; }
+Currency FlipCurrencySign(Currency c) {
+    return -c;
+}
 
-long double FloorFloat(long double x) { return std::truncl(x); }
+long double FloorFloat(long double x) {
+    return std::truncl(x);
+}
 
 long double PowerFloat(int n, long double b) {
     if (n <= 0) return 1.0L;
@@ -160,7 +173,9 @@ double TruncateFloat(double x, int decimals) {
     return static_cast<double>(d == 0 ? whole : whole / q);
 }
 
-Currency FloorCurr(Currency c) { return ToCurrency(FloorRaw(c.Raw())); }
+Currency FloorCurr(Currency c) {
+    return ToCurrency(FloorRaw(c.Raw()));
+}
 
 Currency PowerCurr(int n, Currency b) {
     if (n <= 0) return Currency(1);
@@ -221,18 +236,36 @@ int64_t CurrToComp(Currency c, int decimals) {
     return CompFromText(vcl::FormatCurr(MakeBCDDisplayFormat(decimals), RoundCurr(c, decimals)), decimals);
 }
 
-double CompToFloat(int64_t n) { return vcl::StrToFloat(CompToText(n)); }
+double CompToFloat(int64_t n) {
+    return vcl::StrToFloat(CompToText(n));
+}
 
-Currency CompToCurr(int64_t n) { return vcl::StrToCurr(CompToText(n)); }
+Currency CompToCurr(int64_t n) {
+    return vcl::StrToCurr(CompToText(n));
+}
 
-std::string IntToString(int64_t n) { return vcl::IntToStr(n); }
-int32_t StrToInteger(const std::string& text) { return vcl::StrToInt(text); }
-std::string FloatToString(double x) { return vcl::FloatToStr(x); }
+std::string IntToString(int64_t n) {
+    return vcl::IntToStr(n);
+}
+int32_t StrToInteger(const std::string& text) {
+    return vcl::StrToInt(text);
+}
+std::string FloatToString(double x) {
+    return vcl::FloatToStr(x);
+}
 
-bool IsAChar(const std::string& text) { return IntegerInRange(text, -127, 127); }
-bool IsAByte(const std::string& text) { return IntegerInRange(text, 0, 255); }
-bool IsASmallInt(const std::string& text) { return IntegerInRange(text, -32768, 32767); }
-bool IsAWord(const std::string& text) { return IntegerInRange(text, 0, 65535); }
+bool IsAChar(const std::string& text) {
+    return IntegerInRange(text, -127, 127);
+}
+bool IsAByte(const std::string& text) {
+    return IntegerInRange(text, 0, 255);
+}
+bool IsASmallInt(const std::string& text) {
+    return IntegerInRange(text, -32768, 32767);
+}
+bool IsAWord(const std::string& text) {
+    return IntegerInRange(text, 0, 65535);
+}
 
 bool IsAnInteger(const std::string& text) {
     int32_t v;

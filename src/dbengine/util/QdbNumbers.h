@@ -23,14 +23,14 @@ constexpr int LargeIntKeySize = 8;
 constexpr int CurrencyKeySize = 8;
 constexpr int FloatKeySize = 8;
 
-void FlipIntegerBits(int32_t value, uint8_t* dest);     // Integer, AutoInc, Date, Time
+void FlipIntegerBits(int32_t value, uint8_t* dest);  // Integer, AutoInc, Date, Time
 void FlipSmallIntBits(int16_t value, uint8_t* dest);
-void FlipWordBits(uint16_t value, uint8_t* dest);       // Word, Boolean
+void FlipWordBits(uint16_t value, uint8_t* dest);  // Word, Boolean
 void FlipLargeIntBits(int64_t value, uint8_t* dest);
-void FlipCurrencyBits(Currency value, uint8_t* dest);   // also BCD keys, converted first
+void FlipCurrencyBits(Currency value, uint8_t* dest);  // also BCD keys, converted first
 // Negative values have every bit inverted, the others only the sign bit set, so
 // minus zero gives the key of zero.
-void FlipFloatBits(double value, uint8_t* dest);       // Float, Currency floats, Timestamp
+void FlipFloatBits(double value, uint8_t* dest);  // Float, Currency floats, Timestamp
 
 // -n, wrapping at the minimum.
 int32_t FlipIntegerSign(int32_t n);
@@ -95,23 +95,57 @@ bool IsATimeNonAnsi(const std::string& text);
 bool IsADateTimeNonAnsi(const std::string& text);
 
 // Bounds.
-constexpr bool WithinBounds(int64_t v, int64_t low, int64_t high) { return low <= v && v <= high; }
-constexpr int32_t MaximumInteger(int32_t a, int32_t b) { return a > b ? a : b; }
-constexpr int32_t MinimumInteger(int32_t a, int32_t b) { return a < b ? a : b; }
-constexpr int16_t MaximumSmallInt(int16_t a, int16_t b) { return a > b ? a : b; }
-constexpr int16_t MinimumSmallInt(int16_t a, int16_t b) { return a < b ? a : b; }
-constexpr uint16_t MaximumWord(uint16_t a, uint16_t b) { return a > b ? a : b; }
-constexpr uint16_t MinimumWord(uint16_t a, uint16_t b) { return a < b ? a : b; }
-constexpr uint8_t MaximumByte(uint8_t a, uint8_t b) { return a > b ? a : b; }
-constexpr uint8_t MinimumByte(uint8_t a, uint8_t b) { return a < b ? a : b; }
-constexpr int64_t MaximumLargeInt(int64_t a, int64_t b) { return a > b ? a : b; }
-constexpr int64_t MinimumLargeInt(int64_t a, int64_t b) { return a < b ? a : b; }
-constexpr double MaximumFloat(double a, double b) { return a > b ? a : b; }
-constexpr double MinimumFloat(double a, double b) { return a < b ? a : b; }
+constexpr bool WithinBounds(int64_t v, int64_t low, int64_t high) {
+    return low <= v && v <= high;
+}
+constexpr int32_t MaximumInteger(int32_t a, int32_t b) {
+    return a > b ? a : b;
+}
+constexpr int32_t MinimumInteger(int32_t a, int32_t b) {
+    return a < b ? a : b;
+}
+constexpr int16_t MaximumSmallInt(int16_t a, int16_t b) {
+    return a > b ? a : b;
+}
+constexpr int16_t MinimumSmallInt(int16_t a, int16_t b) {
+    return a < b ? a : b;
+}
+constexpr uint16_t MaximumWord(uint16_t a, uint16_t b) {
+    return a > b ? a : b;
+}
+constexpr uint16_t MinimumWord(uint16_t a, uint16_t b) {
+    return a < b ? a : b;
+}
+constexpr uint8_t MaximumByte(uint8_t a, uint8_t b) {
+    return a > b ? a : b;
+}
+constexpr uint8_t MinimumByte(uint8_t a, uint8_t b) {
+    return a < b ? a : b;
+}
+constexpr int64_t MaximumLargeInt(int64_t a, int64_t b) {
+    return a > b ? a : b;
+}
+constexpr int64_t MinimumLargeInt(int64_t a, int64_t b) {
+    return a < b ? a : b;
+}
+constexpr double MaximumFloat(double a, double b) {
+    return a > b ? a : b;
+}
+constexpr double MinimumFloat(double a, double b) {
+    return a < b ? a : b;
+}
 // Legacy 64-bit integers (the Comp type).
-constexpr int64_t MaximumComp(int64_t a, int64_t b) { return a > b ? a : b; }
-constexpr int64_t MinimumComp(int64_t a, int64_t b) { return a < b ? a : b; }
-constexpr Currency MaximumBCD(Currency a, Currency b) { return a > b ? a : b; }
-constexpr Currency MinimumBCD(Currency a, Currency b) { return a < b ? a : b; }
+constexpr int64_t MaximumComp(int64_t a, int64_t b) {
+    return a > b ? a : b;
+}
+constexpr int64_t MinimumComp(int64_t a, int64_t b) {
+    return a < b ? a : b;
+}
+constexpr Currency MaximumBCD(Currency a, Currency b) {
+    return a > b ? a : b;
+}
+constexpr Currency MinimumBCD(Currency a, Currency b) {
+    return a < b ? a : b;
+}
 
 }  // namespace qdb

@@ -21,9 +21,13 @@ LiveObjects& Live() {
 
 }  // namespace
 
-TSafeObject::TSafeObject() { Register(); }
+TSafeObject::TSafeObject() {
+    Register();
+}
 
-TSafeObject::TSafeObject(const TSafeObject&) { Register(); }
+TSafeObject::TSafeObject(const TSafeObject&) {
+    Register();
+}
 
 void TSafeObject::Register() {
     FSignature[0] = static_cast<uint8_t>(SignatureText.size());

@@ -8,7 +8,7 @@
 namespace qdb {
 
 class TSafeObject {
-public:
+  public:
     static constexpr std::string_view SignatureText = "BJJYFP_WQV";
 
     TSafeObject();
@@ -24,7 +24,7 @@ public:
     // The signature as a short text: length byte, then the characters.
     const uint8_t* Signature() const { return FSignature; }
 
-private:
+  private:
     void Register();
 
     uint8_t FSignature[1 + SignatureText.size()];

@@ -10,7 +10,9 @@ namespace qdb {
 TTimerThread::TTimerThread(TThreadTimer& timer, uint32_t interval)
     : FEvent(OSAllocEvent()), FLink(timer.FLink), FInterval(interval) {}
 
-TTimerThread::~TTimerThread() { OSDeAllocEvent(FEvent); }
+TTimerThread::~TTimerThread() {
+    OSDeAllocEvent(FEvent);
+}
 
 void TTimerThread::Resume() {
     if (!FSuspended) return;
@@ -59,7 +61,9 @@ void TTimerThread::Fire() {
 // ---------------------------------------------------------------------------
 // TThreadTimer
 
-TThreadTimer::TThreadTimer() : FLink(std::make_shared<TTimerLink>()) { FLink->timer = this; }
+TThreadTimer::TThreadTimer() : FLink(std::make_shared<TTimerLink>()) {
+    FLink->timer = this;
+}
 
 TThreadTimer::~TThreadTimer() {
     FEnabled = false;

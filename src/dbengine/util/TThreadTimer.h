@@ -25,7 +25,7 @@ struct TTimerLink {
 // The worker of a TThreadTimer. Created suspended; once resumed it runs until
 // stopped and then deletes itself.
 class TTimerThread {
-public:
+  public:
     TTimerThread(TThreadTimer& timer, uint32_t interval);
     TTimerThread(const TTimerThread&) = delete;
     TTimerThread& operator=(const TTimerThread&) = delete;
@@ -38,14 +38,14 @@ public:
     bool Suspended() const { return FSuspended; }
     uint32_t Interval() const { return FInterval; }
 
-protected:
+  protected:
     virtual ~TTimerThread();
     virtual void Execute();
     // Hooks before and after the loop.
     virtual void Initialize() {}
     virtual void Reset() {}
 
-private:
+  private:
     void Run();
     void Fire();
 
@@ -58,7 +58,7 @@ private:
 };
 
 class TThreadTimer {
-public:
+  public:
     using TTimerEvent = std::function<void(TThreadTimer* sender)>;
 
     TThreadTimer();
@@ -79,10 +79,10 @@ public:
 
     void FireTimer();
 
-protected:
+  protected:
     void UpdateTimer();
 
-private:
+  private:
     friend class TTimerThread;
 
     void StopThread();

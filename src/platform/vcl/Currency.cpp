@@ -18,7 +18,7 @@ bool Currency::TryFromDouble(long double value, Currency& result) {
 
 Currency Currency::FromDouble(long double value) {
     Currency c;
-    if (!TryFromDouble(value, c)) throw EConvertError("Currency value out of range");
+    if (!TryFromDouble(value, c)) throw EConvertError(SCurrencyOutOfRange);
     return c;
 }
 

@@ -9,7 +9,7 @@
 namespace vcl {
 
 class Currency {
-public:
+  public:
     static constexpr int64_t Scale = 10000;
 
     constexpr Currency() = default;
@@ -34,11 +34,13 @@ public:
     double ToDouble() const { return static_cast<double>(ToExtended()); }
 
     // Wraps at the minimum, as the underlying integer does.
-    constexpr Currency operator-() const { return FromRaw(static_cast<int64_t>(0 - static_cast<uint64_t>(raw_))); }
+    constexpr Currency operator-() const {
+        return FromRaw(static_cast<int64_t>(0 - static_cast<uint64_t>(raw_)));
+    }
 
     constexpr auto operator<=>(const Currency&) const = default;
 
-private:
+  private:
     int64_t raw_ = 0;
 };
 

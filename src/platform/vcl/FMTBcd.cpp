@@ -12,16 +12,6 @@ using u128 = unsigned __int128;
 // Magnitude of the most negative currency raw value.
 constexpr u128 kMaxMagnitude = static_cast<u128>(1) << 63;
 
-std::string DecimalText(u128 n) {
-    std::string s;
-    do {
-        s.push_back(static_cast<char>('0' + static_cast<int>(n % 10)));
-        n /= 10;
-    } while (n != 0);
-    std::reverse(s.begin(), s.end());
-    return s;
-}
-
 }  // namespace
 
 int TBcd::Digit(int i) const {
@@ -50,18 +40,18 @@ void TBcd::WriteTo(uint8_t* image) const {
 }
 
 bool CurrToBCD(Currency value, TBcd& bcd, int precision, int decimals) {
-    if (precision < 1 || precision > static_cast<int>(TBcd::MaxDigits) || decimals < 0 || decimals > precision ||
-        decimals > TBcd::PlacesMask)
+    if (precision < 1 || precision > static_cast<int>(TBcd::MaxDigits) || decimals < 0 ||
+        decimals > precision || decimals > TBcd::PlacesMask)
         return false;
     const bool negative = value.Raw() < 0;
-    u128 magnitude = negative ? static_cast<u128>(0 - static_cast<uint64_t>(value.Raw()))
-                              : static_cast<u128>(value.Raw());
+    u128 magnitude =
+        negative ? static_cast<u128>(0 - static_cast<uint64_t>(value.Raw())) : static_cast<u128>(value.Raw());
     if (decimals < kCurrencyDecimals) {
         u128 unit = 1;
         for (int i = decimals; i < kCurrencyDecimals; ++i) unit *= 10;
         magnitude = (magnitude + unit / 2) / unit;
     }
-    std::string digits = DecimalText(magnitude);
+    std::string digits = std::to_string(static_cast<uint64_t>(magnitude));  // at most 2^63
     if (decimals > kCurrencyDecimals) digits.append(static_cast<size_t>(decimals - kCurrencyDecimals), '0');
     // Strip leading zeros so that only significant digits count against the precision.
     const size_t firstNonZero = digits.find_first_not_of('0');

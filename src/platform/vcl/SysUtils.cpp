@@ -46,9 +46,13 @@ void SplitDayNumber(int64_t n, int& year, int& month, int& day) {
 
 }  // namespace
 
-bool IsLeapYear(int year) { return (year % 4 == 0) && (year % 100 != 0 || year % 400 == 0); }
+bool IsLeapYear(int year) {
+    return (year % 4 == 0) && (year % 100 != 0 || year % 400 == 0);
+}
 
-int DaysInAMonth(int year, int month) { return kDaysInMonth[IsLeapYear(year)][month - 1]; }
+int DaysInAMonth(int year, int month) {
+    return kDaysInMonth[IsLeapYear(year)][month - 1];
+}
 
 bool TryEncodeDate(int year, int month, int day, TDateTime& result) {
     if (year < 1 || year > 9999 || month < 1 || month > 12 || day < 1 || day > DaysInAMonth(year, month))
@@ -95,7 +99,9 @@ void DecodeTime(TDateTime dt, int& hour, int& min, int& sec, int& msec) {
     msec = ms % 1000;
 }
 
-int DayOfWeek(TDateTime dt) { return static_cast<int>(DateTimeToTimeStamp(dt).Date % 7) + 1; }
+int DayOfWeek(TDateTime dt) {
+    return static_cast<int>(DateTimeToTimeStamp(dt).Date % 7) + 1;
+}
 
 TTimeStamp DateTimeToTimeStamp(TDateTime dt) {
     // Negative values count whole days backwards but their fraction forwards.
@@ -125,7 +131,9 @@ TDateTime Now() {
            EncodeTime(local.tm_hour, local.tm_min, local.tm_sec, ms);
 }
 
-TDateTime Date() { return std::trunc(Now()); }
+TDateTime Date() {
+    return std::trunc(Now());
+}
 
 TDateTime Time() {
     TDateTime now = Now();

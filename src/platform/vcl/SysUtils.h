@@ -16,14 +16,14 @@ using TDateTime = double;
 
 // Base of every exception that carries a message text (UTF-8).
 class Exception : public std::runtime_error {
-public:
+  public:
     explicit Exception(const std::string& message) : std::runtime_error(message) {}
     std::string Message() const { return what(); }
 };
 
 // A text that is not a valid number, date or time.
 class EConvertError : public Exception {
-public:
+  public:
     using Exception::Exception;
 };
 
@@ -75,6 +75,7 @@ constexpr const char* SInvalidFloat = "'%s' is not a valid floating point value"
 constexpr const char* SInvalidDate = "'%s' is not a valid date";
 constexpr const char* SInvalidTime = "'%s' is not a valid time";
 constexpr const char* SInvalidDateTime = "'%s' is not a valid date and time";
+constexpr const char* SCurrencyOutOfRange = "Currency value out of range";
 
 // Replaces each %s of the format by the next argument and %% by %.
 std::string Format(const std::string& format, const std::vector<std::string>& args);

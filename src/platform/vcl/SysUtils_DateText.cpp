@@ -8,7 +8,9 @@ namespace vcl {
 
 namespace {
 
-char Upper(char c) { return static_cast<char>(std::toupper(static_cast<unsigned char>(c))); }
+char Upper(char c) {
+    return static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+}
 
 bool StartsWithNoCase(const std::string& s, size_t pos, const char* word) {
     for (size_t i = 0; word[i] != '\0'; ++i)
@@ -45,10 +47,14 @@ enum class DateOrder { DMY, MDY, YMD };
 DateOrder ShortDateOrder() {
     for (char c : FormatSettings.ShortDateFormat) {
         switch (Upper(c)) {
-            case 'D': return DateOrder::DMY;
-            case 'M': return DateOrder::MDY;
-            case 'Y': return DateOrder::YMD;
-            default: break;
+            case 'D':
+                return DateOrder::DMY;
+            case 'M':
+                return DateOrder::MDY;
+            case 'Y':
+                return DateOrder::YMD;
+            default:
+                break;
         }
     }
     return DateOrder::DMY;
@@ -56,7 +62,7 @@ DateOrder ShortDateOrder() {
 
 // Reads numbers and separators of a date or time text from left to right.
 class Scanner {
-public:
+  public:
     explicit Scanner(const std::string& text) : text_(text) {}
 
     void SkipBlanks() {
@@ -94,7 +100,7 @@ public:
     size_t Position() const { return pos_; }
     void Reset() { pos_ = 0; }
 
-private:
+  private:
     const std::string& text_;
     size_t pos_ = 0;
 };
@@ -215,9 +221,15 @@ std::string FormatDateTime(const std::string& format, TDateTime dt) {
                 else
                     out += c;
                 break;
-            case '/': out += FormatSettings.DateSeparator; break;
-            case ':': out += FormatSettings.TimeSeparator; break;
-            default: out += c; break;
+            case '/':
+                out += FormatSettings.DateSeparator;
+                break;
+            case ':':
+                out += FormatSettings.TimeSeparator;
+                break;
+            default:
+                out += c;
+                break;
         }
         if (token >= 'A' && token <= 'Z') lastToken = token;
         i += used;
@@ -271,7 +283,9 @@ TDateTime StrToDateTime(const std::string& text) {
     return v;
 }
 
-TDateTime CombineDateTime(TDateTime date, TDateTime time) { return date < 0 ? date - time : date + time; }
+TDateTime CombineDateTime(TDateTime date, TDateTime time) {
+    return date < 0 ? date - time : date + time;
+}
 
 int ExpandTwoDigitYear(int year) {
     const int window = FormatSettings.TwoDigitYearCenturyWindow;

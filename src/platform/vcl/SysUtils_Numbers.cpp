@@ -1,6 +1,5 @@
 // Number texts of the platform: integers, floats, currency and number formats.
 #include <algorithm>
-#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -17,8 +16,12 @@ using u128 = unsigned __int128;
 constexpr int kCurrencyDecimals = 4;
 constexpr int kFloatDigits = 15;
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+bool IsDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+bool IsBlank(char c) {
+    return c == ' ' || c == '\t';
+}
 
 std::string TrimBlanks(const std::string& s) {
     size_t b = 0, e = s.size();
@@ -27,17 +30,9 @@ std::string TrimBlanks(const std::string& s) {
     return s.substr(b, e - b);
 }
 
-std::string Unsigned128Text(u128 n) {
-    std::string s;
-    do {
-        s.push_back(static_cast<char>('0' + static_cast<int>(n % 10)));
-        n /= 10;
-    } while (n != 0);
-    std::reverse(s.begin(), s.end());
-    return s;
+uint64_t Magnitude(int64_t v) {
+    return v < 0 ? 0 - static_cast<uint64_t>(v) : static_cast<uint64_t>(v);
 }
-
-uint64_t Magnitude(int64_t v) { return v < 0 ? 0 - static_cast<uint64_t>(v) : static_cast<uint64_t>(v); }
 
 // Parses [blanks][sign]digits into a magnitude no larger than `limit`.
 bool ParseInteger(const std::string& text, bool& negative, uint64_t& magnitude, uint64_t limit) {
@@ -217,12 +212,16 @@ std::string Format(const std::string& format, const std::vector<std::string>& ar
 }
 
 std::string IntToStr(int64_t value) {
-    std::string s = Unsigned128Text(Magnitude(value));
+    std::string s = std::to_string(Magnitude(value));
     return value < 0 ? "-" + s : s;
 }
 
-bool TryStrToInt(const std::string& text, int32_t& value) { return TryParseSigned(text, value); }
-bool TryStrToInt64(const std::string& text, int64_t& value) { return TryParseSigned(text, value); }
+bool TryStrToInt(const std::string& text, int32_t& value) {
+    return TryParseSigned(text, value);
+}
+bool TryStrToInt64(const std::string& text, int64_t& value) {
+    return TryParseSigned(text, value);
+}
 
 int32_t StrToInt(const std::string& text) {
     int32_t v;
@@ -284,7 +283,6 @@ bool TryStrToFloat(const std::string& text, double& value) {
     }
     // Hand the C library a form it reads the same in every locale.
     std::string c = std::string(d.negative ? "-" : "") + "0." + d.digits + "e" + std::to_string(d.point);
-    errno = 0;
     char* end = nullptr;
     const double v = std::strtod(c.c_str(), &end);
     if (*end != '\0' || !std::isfinite(v)) return false;
@@ -346,7 +344,7 @@ std::string FormatFloat(const std::string& format, double value) {
 
 std::string FormatCurr(const std::string& format, Currency value) {
     const NumberFormat f = ParseNumberFormat(format);
-    std::string digits = Unsigned128Text(Magnitude(value.Raw()));
+    std::string digits = std::to_string(Magnitude(value.Raw()));
     if (digits.size() <= kCurrencyDecimals) digits.insert(0, kCurrencyDecimals + 1 - digits.size(), '0');
     const size_t split = digits.size() - kCurrencyDecimals;
     return ApplyNumberFormat(f, value.Raw() < 0, digits.substr(0, split), digits.substr(split));

@@ -27,7 +27,9 @@ struct Entry {
 };
 
 // A NULL key part: null byte 0 and the value bytes cleared.
-Key NullKey(size_t valueBytes) { return Key(valueBytes + 1, 0); }
+Key NullKey(size_t valueBytes) {
+    return Key(valueBytes + 1, 0);
+}
 
 Key ValueKey(size_t valueBytes, const std::function<void(uint8_t*)>& write) {
     Key key(valueBytes + 1, 0);
@@ -46,7 +48,9 @@ std::string Hex(const Key& key) {
     return s;
 }
 
-int Sign(int v) { return (v > 0) - (v < 0); }
+int Sign(int v) {
+    return (v > 0) - (v < 0);
+}
 
 // Every pair must compare like its ranks.
 void ExpectKeysSortLikeValues(const char* type, const std::vector<Entry>& entries) {
@@ -56,7 +60,8 @@ void ExpectKeysSortLikeValues(const char* type, const std::vector<Entry>& entrie
             const Entry& b = entries[j];
             ASSERT_EQ(a.key.size(), b.key.size());
             EXPECT_EQ(Sign(std::memcmp(a.key.data(), b.key.data(), a.key.size())), Sign(a.rank - b.rank))
-                << type << ": " << a.label << " [" << Hex(a.key) << "] vs " << b.label << " [" << Hex(b.key) << "]";
+                << type << ": " << a.label << " [" << Hex(a.key) << "] vs " << b.label << " [" << Hex(b.key)
+                << "]";
         }
     }
 }
@@ -73,7 +78,9 @@ std::vector<Entry> Table(size_t bytes, const std::vector<T>& ascending, void (*f
     return entries;
 }
 
-int32_t DayNumber(int y, int m, int d) { return vcl::DateTimeToTimeStamp(vcl::EncodeDate(y, m, d)).Date; }
+int32_t DayNumber(int y, int m, int d) {
+    return vcl::DateTimeToTimeStamp(vcl::EncodeDate(y, m, d)).Date;
+}
 
 }  // namespace
 
@@ -123,27 +130,27 @@ TEST(QdbKeyBytes, SignedIntegerTypesSortLikeTheirValues) {
     ExpectKeysSortLikeValues(
         "Integer", Table<int32_t>(IntegerKeySize, {L32::min(), -65536, -1, 0, 1, 255, 65536, L32::max()},
                                   FlipIntegerBits));
-    ExpectKeysSortLikeValues("LargeInt",
-                             Table<int64_t>(LargeIntKeySize,
-                                            {L64::min(), L64::min() + 1, -4294967296LL, -1, 0, 1,
-                                             4294967296LL, L64::max() - 1, L64::max()},
-                                            FlipLargeIntBits));
+    ExpectKeysSortLikeValues("LargeInt", Table<int64_t>(LargeIntKeySize,
+                                                        {L64::min(), L64::min() + 1, -4294967296LL, -1, 0, 1,
+                                                         4294967296LL, L64::max() - 1, L64::max()},
+                                                        FlipLargeIntBits));
 }
 
 TEST(QdbKeyBytes, UnsignedWordsAndBooleansSortLikeTheirValues) {
-    ExpectKeysSortLikeValues("Word", Table<uint16_t>(WordKeySize, {0, 1, 255, 256, 32767, 32768, 65535}, FlipWordBits));
+    ExpectKeysSortLikeValues(
+        "Word", Table<uint16_t>(WordKeySize, {0, 1, 255, 256, 32767, 32768, 65535}, FlipWordBits));
     ExpectKeysSortLikeValues("Boolean", Table<uint16_t>(WordKeySize, {0, 1}, FlipWordBits));
 }
 
 TEST(QdbKeyBytes, DatesAndTimesSortLikeTheirValues) {
-    ExpectKeysSortLikeValues("Date", Table<int32_t>(IntegerKeySize,
-                                                    {DayNumber(1, 1, 1), DayNumber(1899, 12, 30),
-                                                     DayNumber(2004, 1, 5), DayNumber(2004, 1, 6),
-                                                     DayNumber(9999, 12, 31)},
-                                                    FlipIntegerBits));
-    ExpectKeysSortLikeValues("Time",
-                             Table<int32_t>(IntegerKeySize, {0, 1, 999, 1000, 43200000, vcl::MSecsPerDay - 1},
-                                            FlipIntegerBits));
+    ExpectKeysSortLikeValues(
+        "Date", Table<int32_t>(IntegerKeySize,
+                               {DayNumber(1, 1, 1), DayNumber(1899, 12, 30), DayNumber(2004, 1, 5),
+                                DayNumber(2004, 1, 6), DayNumber(9999, 12, 31)},
+                               FlipIntegerBits));
+    ExpectKeysSortLikeValues(
+        "Time",
+        Table<int32_t>(IntegerKeySize, {0, 1, 999, 1000, 43200000, vcl::MSecsPerDay - 1}, FlipIntegerBits));
     const double day = vcl::MSecsPerDay;
     ExpectKeysSortLikeValues("Timestamp", Table<double>(FloatKeySize,
                                                         {1 * day, 693594 * day, 693594 * day + 1,
@@ -162,8 +169,9 @@ TEST(QdbKeyBytes, FloatsSortLikeTheirValuesWithMinusZeroEqualToZero) {
 }
 
 TEST(QdbKeyBytes, BCDKeysAreSortableCurrencyIntegers) {
-    const char* texts[] = {"-922337203685477.5808", "-1000000", "-1.5", "-0.01", "0", "0.01", "1.5",
-                           "1000000", "922337203685477.5807"};
+    const char* texts[] = {
+        "-922337203685477.5808", "-1000000", "-1.5", "-0.01", "0", "0.01", "1.5", "1000000",
+        "922337203685477.5807"};
     vcl::TFormatSettings saved = vcl::FormatSettings;
     vcl::FormatSettings.DecimalSeparator = '.';
     std::vector<Entry> entries{{"NULL", NullKey(BCDIndexedSize), -1}};
@@ -173,8 +181,9 @@ TEST(QdbKeyBytes, BCDKeysAreSortableCurrencyIntegers) {
         CurrToTBCD(vcl::StrToCurr(text), 4).WriteTo(image);
         TBcd stored;
         stored.ReadFrom(image);
-        entries.push_back({text, ValueKey(BCDIndexedSize, [&](uint8_t* d) { FlipCurrencyBits(TBCDToCurr(stored), d); }),
-                           rank++});
+        entries.push_back(
+            {text, ValueKey(BCDIndexedSize, [&](uint8_t* d) { FlipCurrencyBits(TBCDToCurr(stored), d); }),
+             rank++});
     }
     vcl::FormatSettings = saved;
     ExpectKeysSortLikeValues("BCD", entries);
@@ -187,7 +196,8 @@ TEST(QdbKeyBytes, StringAndByteKeysAreTheirBytes) {
     std::vector<Entry> entries{{"NULL", NullKey(size + 1), -1}};
     int rank = 0;
     for (const char* s : strings)
-        entries.push_back({s, ValueKey(size + 1, [&](uint8_t* d) { std::memcpy(d, s, std::strlen(s) + 1); }), rank++});
+        entries.push_back(
+            {s, ValueKey(size + 1, [&](uint8_t* d) { std::memcpy(d, s, std::strlen(s) + 1); }), rank++});
     ExpectKeysSortLikeValues("String", entries);
 
     // Bytes and VarBytes: the value bytes unchanged.
@@ -195,6 +205,7 @@ TEST(QdbKeyBytes, StringAndByteKeysAreTheirBytes) {
     std::vector<Entry> byteEntries{{"NULL", NullKey(3), -1}};
     rank = 0;
     for (const Key& b : blocks)
-        byteEntries.push_back({Hex(b), ValueKey(3, [&](uint8_t* d) { std::copy(b.begin(), b.end(), d); }), rank++});
+        byteEntries.push_back(
+            {Hex(b), ValueKey(3, [&](uint8_t* d) { std::copy(b.begin(), b.end(), d); }), rank++});
     ExpectKeysSortLikeValues("Bytes", byteEntries);
 }

@@ -24,10 +24,12 @@ TEST(QdbNumbers, RoundFloatSendsHalvesAwayFromZero) {
         double x;
         int decimals;
         double expected;
-    } cases[] = {{2.5, 0, 3},          {-2.5, 0, -3},           {0.5, 0, 1},         {1.4999, 0, 1},
-                 {123.456, 2, 123.46}, {-123.456, 2, -123.46},  {1.005, 2, 1.0},     // just below 1.005 in binary
-                 {0.0, 3, 0.0},        {2.5, -1, 3},            {1e300, 2, 1e300},   {0.125, 2, 0.13},
-                 {-0.125, 2, -0.13},   {12345.678, 1, 12345.7}, {9.995, 2, 9.99}};  // 9.995 is 9.99499..
+    } cases[] = {{2.5, 0, 3},      {-2.5, 0, -3},        {0.5, 0, 1},
+                 {1.4999, 0, 1},   {123.456, 2, 123.46}, {-123.456, 2, -123.46},
+                 {1.005, 2, 1.0},  // just below 1.005 in binary
+                 {0.0, 3, 0.0},    {2.5, -1, 3},         {1e300, 2, 1e300},
+                 {0.125, 2, 0.13}, {-0.125, 2, -0.13},   {12345.678, 1, 12345.7},
+                 {9.995, 2, 9.99}};  // 9.995 is 9.99499..
     for (const auto& c : cases)
         EXPECT_DOUBLE_EQ(RoundFloat(c.x, c.decimals), c.expected) << c.x << " to " << c.decimals;
     EXPECT_EQ(RoundFloat(0.123456789, 25), RoundFloat(0.123456789, 20));
@@ -38,8 +40,8 @@ TEST(QdbNumbers, TruncateFloatCutsTowardZero) {
         double x;
         int decimals;
         double expected;
-    } cases[] = {{-1.99, 1, -1.9}, {1.99, 0, 1},          {-1.99, 0, -1},        {123.4567, 2, 123.45},
-                 {0.0, 2, 0.0},    {1e300, 2, 1e300},     {-1e300, 0, -1e300},   {5e18, 0, 5e18}};
+    } cases[] = {{-1.99, 1, -1.9}, {1.99, 0, 1},      {-1.99, 0, -1},      {123.4567, 2, 123.45},
+                 {0.0, 2, 0.0},    {1e300, 2, 1e300}, {-1e300, 0, -1e300}, {5e18, 0, 5e18}};
     for (const auto& c : cases)
         EXPECT_DOUBLE_EQ(TruncateFloat(c.x, c.decimals), c.expected) << c.x << " to " << c.decimals;
     EXPECT_EQ(TruncateFloat(1.5, 25), TruncateFloat(1.5, 20));
@@ -61,10 +63,12 @@ TEST(QdbNumbers, RoundCurrSendsHalvesAwayFromZero) {
         const char* c;
         int decimals;
         const char* expected;
-    } cases[] = {{"1.2345", 3, "1.235"}, {"-1.2345", 3, "-1.235"}, {"1.2344", 3, "1.234"}, {"2.5", 0, "3"},
-                 {"-2.5", 0, "-3"},      {"2.4999", 0, "2"},       {"1.25", 1, "1.3"},     {"-1.25", 1, "-1.3"},
-                 {"1.2345", 6, "1.2345"}, {"-1.2345", 4, "-1.2345"}, {"0", 2, "0"},
-                 {"922337203685.4775", 2, "922337203685.48"}};
+    } cases[] = {{"1.2345", 3, "1.235"},  {"-1.2345", 3, "-1.235"},
+                 {"1.2344", 3, "1.234"},  {"2.5", 0, "3"},
+                 {"-2.5", 0, "-3"},       {"2.4999", 0, "2"},
+                 {"1.25", 1, "1.3"},      {"-1.25", 1, "-1.3"},
+                 {"1.2345", 6, "1.2345"}, {"-1.2345", 4, "-1.2345"},
+                 {"0", 2, "0"},           {"922337203685.4775", 2, "922337203685.48"}};
     for (const auto& c : cases)
         EXPECT_EQ(RoundCurr(Curr(c.c), c.decimals), Curr(c.expected)) << c.c << " to " << c.decimals;
     EXPECT_THROW(RoundCurr(Currency::MaxValue(), 0), vcl::EConvertError);
@@ -75,9 +79,10 @@ TEST(QdbNumbers, TruncateCurrCutsTowardZero) {
         const char* c;
         int decimals;
         const char* expected;
-    } cases[] = {{"1.2349", 2, "1.23"},  {"-1.2349", 2, "-1.23"}, {"5.9999", 0, "5"}, {"-5.9999", 0, "-5"},
-                 {"1.2345", 6, "1.2345"}, {"1.2345", 4, "1.2345"}, {"1.2345", 1, "1.2"},
-                 {"922337203685477.5807", 3, "922337203685477.58"}};
+    } cases[] = {{"1.2349", 2, "1.23"},   {"-1.2349", 2, "-1.23"},
+                 {"5.9999", 0, "5"},      {"-5.9999", 0, "-5"},
+                 {"1.2345", 6, "1.2345"}, {"1.2345", 4, "1.2345"},
+                 {"1.2345", 1, "1.2"},    {"922337203685477.5807", 3, "922337203685477.58"}};
     for (const auto& c : cases)
         EXPECT_EQ(TruncateCurr(Curr(c.c), c.decimals), Curr(c.expected)) << c.c << " to " << c.decimals;
 }
@@ -127,11 +132,12 @@ TEST(QdbNumbers, LegacyDecimalIntegersCarryTheirDecimalsInTheLastDigit) {
             double x;
             int decimals;
             int64_t comp;
-        } cases[] = {{12.34, 2, 12342}, {-0.5, 1, -51}, {0.1, 1, 11},   {7, 0, 70},
+        } cases[] = {{12.34, 2, 12342},   {-0.5, 1, -51},  {0.1, 1, 11},  {7, 0, 70},
                      {123.4, 3, 1234003}, {0.126, 2, 132}, {-0.004, 2, 2}};
         for (const auto& c : cases) {
             EXPECT_EQ(FloatToComp(c.x, c.decimals), c.comp) << c.x << " sep " << separator;
-            EXPECT_EQ(CurrToComp(Currency::FromDouble(c.x), c.decimals), c.comp) << c.x << " sep " << separator;
+            EXPECT_EQ(CurrToComp(Currency::FromDouble(c.x), c.decimals), c.comp)
+                << c.x << " sep " << separator;
             EXPECT_DOUBLE_EQ(CompToFloat(c.comp), RoundFloat(c.x, c.decimals)) << c.comp;
             EXPECT_EQ(CompToCurr(c.comp), RoundCurr(Currency::FromDouble(c.x), c.decimals)) << c.comp;
         }
@@ -167,27 +173,42 @@ TEST(QdbNumbers, RangeTestsAcceptOnlyConvertibleTextsInRange) {
         const char* text;
         bool expected;
     } cases[] = {
-        {IsAChar, "IsAChar", "-127", true},     {IsAChar, "IsAChar", "127", true},
-        {IsAChar, "IsAChar", "-128", false},    {IsAChar, "IsAChar", "128", false},
-        {IsAByte, "IsAByte", "255", true},      {IsAByte, "IsAByte", "256", false},
-        {IsAByte, "IsAByte", "-1", false},      {IsASmallInt, "IsASmallInt", "-32768", true},
-        {IsASmallInt, "IsASmallInt", "32768", false}, {IsAWord, "IsAWord", "65535", true},
-        {IsAWord, "IsAWord", "65536", false},   {IsAWord, "IsAWord", "-1", false},
-        {IsAnInteger, "IsAnInteger", "12a", false}, {IsAnInteger, "IsAnInteger", "-2147483648", true},
+        {IsAChar, "IsAChar", "-127", true},
+        {IsAChar, "IsAChar", "127", true},
+        {IsAChar, "IsAChar", "-128", false},
+        {IsAChar, "IsAChar", "128", false},
+        {IsAByte, "IsAByte", "255", true},
+        {IsAByte, "IsAByte", "256", false},
+        {IsAByte, "IsAByte", "-1", false},
+        {IsASmallInt, "IsASmallInt", "-32768", true},
+        {IsASmallInt, "IsASmallInt", "32768", false},
+        {IsAWord, "IsAWord", "65535", true},
+        {IsAWord, "IsAWord", "65536", false},
+        {IsAWord, "IsAWord", "-1", false},
+        {IsAnInteger, "IsAnInteger", "12a", false},
+        {IsAnInteger, "IsAnInteger", "-2147483648", true},
         {IsAnInteger, "IsAnInteger", "2147483648", false},
         {IsALargeInt, "IsALargeInt", "9223372036854775807", true},
         {IsALargeInt, "IsALargeInt", "9223372036854775808", false},
-        {IsABoolean, "IsABoolean", "tRuE", true}, {IsABoolean, "IsABoolean", "yes", false},
-        {IsAFloat, "IsAFloat", "1.5", true},    {IsAFloat, "IsAFloat", "-2.5E3", true},
-        {IsAFloat, "IsAFloat", "1.5x", false},  {IsABCD, "IsABCD", "1.2345", true},
-        {IsABCD, "IsABCD", "1e30", false},      {IsADate, "IsADate", "2004-01-05", true},
-        {IsADate, "IsADate", "2004/01/05", false}, {IsADate, "IsADate", "2004-02-30", false},
-        {IsATime, "IsATime", "10:30", true},    {IsATime, "IsATime", "1030", false},
-        {IsATime, "IsATime", "12:00 PM", true}, {IsADateTime, "IsADateTime", "2004-01-05 10:30", true},
+        {IsABoolean, "IsABoolean", "tRuE", true},
+        {IsABoolean, "IsABoolean", "yes", false},
+        {IsAFloat, "IsAFloat", "1.5", true},
+        {IsAFloat, "IsAFloat", "-2.5E3", true},
+        {IsAFloat, "IsAFloat", "1.5x", false},
+        {IsABCD, "IsABCD", "1.2345", true},
+        {IsABCD, "IsABCD", "1e30", false},
+        {IsADate, "IsADate", "2004-01-05", true},
+        {IsADate, "IsADate", "2004/01/05", false},
+        {IsADate, "IsADate", "2004-02-30", false},
+        {IsATime, "IsATime", "10:30", true},
+        {IsATime, "IsATime", "1030", false},
+        {IsATime, "IsATime", "12:00 PM", true},
+        {IsADateTime, "IsADateTime", "2004-01-05 10:30", true},
         {IsADateTime, "IsADateTime", "2004-01-05 10:", false},
         {IsADateNonAnsi, "IsADateNonAnsi", "5.1.2004", true},
         {IsADateNonAnsi, "IsADateNonAnsi", "2004-01-05", false},
-        {IsATimeNonAnsi, "IsATimeNonAnsi", "10.30", false}, {IsATimeNonAnsi, "IsATimeNonAnsi", "10:30", true},
+        {IsATimeNonAnsi, "IsATimeNonAnsi", "10.30", false},
+        {IsATimeNonAnsi, "IsATimeNonAnsi", "10:30", true},
         {IsADateTimeNonAnsi, "IsADateTimeNonAnsi", "5.1.2004 10:30", true},
         {IsADateTimeNonAnsi, "IsADateTimeNonAnsi", "5.1.2004 10", false},
     };

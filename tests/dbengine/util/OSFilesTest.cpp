@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "OSTestSupport.h"
 #include "dbengine/core/EngineErrorCodes.h"
 #include "dbengine/util/OSLayer.h"
-#include "OSTestSupport.h"
 #include "platform/vcl/SysUtils.h"
 
 namespace qdb {
@@ -19,7 +19,7 @@ namespace fs = std::filesystem;
 using ostest::TempDir;
 
 class OSFiles : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { ASSERT_FALSE(dir.Path().empty()); }
     TempDir dir;
 };
@@ -207,7 +207,10 @@ TEST_F(OSFiles, TempFileNamesAreNewFilesInAPrivateDirectory) {
     EXPECT_EQ(path.extension(), ".tmp");
     EXPECT_EQ(path.parent_path(), fs::path(second).parent_path());
     EXPECT_EQ(path.parent_path().parent_path(), fs::path(dir.Path()));
-    EXPECT_EQ(path.filename().string().substr(0, 5), std::to_string(OSGetThreadID()).substr(0, 5));
+    // The thread's first five digits and a counter from 0.
+    std::string thread = std::to_string(OSGetThreadID()).substr(0, 5);
+    EXPECT_EQ(path.filename(), thread + "0.tmp");
+    EXPECT_EQ(fs::path(second).filename(), thread + "1.tmp");
     struct stat st {};
     ASSERT_EQ(lstat(path.parent_path().c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0700u);

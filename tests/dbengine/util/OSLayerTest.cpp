@@ -1,5 +1,3 @@
-#include "dbengine/util/OSLayer.h"
-
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -11,6 +9,7 @@
 #include <thread>
 
 #include "dbengine/core/EngineErrorCodes.h"
+#include "dbengine/util/OSLayer.h"
 #include "platform/vcl/SysUtils.h"
 
 namespace qdb {
@@ -78,9 +77,9 @@ TEST(OSLayer, OSErrorsMapToEngineCodes) {
         uint16_t code;
     };
     const Case cases[] = {
-        {ENOENT, QDB_OSENOENT}, {ENOTDIR, QDB_OSENOENT}, {EMFILE, QDB_OSEMFILE}, {ENFILE, QDB_OSEMFILE},
-        {EACCES, QDB_OSEACCES}, {EPERM, QDB_OSEACCES},   {EEXIST, QDB_OSEACCES}, {EBUSY, QDB_OSEACCES},
-        {EBADF, QDB_OSEBADF},   {ENOMEM, QDB_OSENOMEM},  {ENODEV, QDB_OSENODEV}, {EXDEV, QDB_OSENOTSAM},
+        {ENOENT, QDB_OSENOENT}, {ENOTDIR, QDB_OSENOENT}, {EMFILE, QDB_OSEMFILE},  {ENFILE, QDB_OSEMFILE},
+        {EACCES, QDB_OSEACCES}, {EPERM, QDB_OSEACCES},   {EEXIST, QDB_OSEACCES},  {EBUSY, QDB_OSEACCES},
+        {EBADF, QDB_OSEBADF},   {ENOMEM, QDB_OSENOMEM},  {ENODEV, QDB_OSENODEV},  {EXDEV, QDB_OSENOTSAM},
         {EIO, QDB_OSUNKNOWN},   {ENOSPC, QDB_OSUNKNOWN}, {EAGAIN, QDB_OSUNKNOWN},
     };
     for (const Case& c : cases) {

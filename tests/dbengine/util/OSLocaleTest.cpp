@@ -69,7 +69,13 @@ TEST(OSLocale, CaseMappingKeepsTheLength) {
     const Case cases[] = {
         {0, "K\xE4si\xFF \x9A", "K\xC4SI\x9F \x8A", "k\xE4si\xFF \x9A"},
         {Finnish, "K\xE4si\xFF \x9A", "K\xC4SI\x9F \x8A", "k\xE4si\xFF \x9A"},
-        {Finnish, "stra\xDF" "e", "STRA\xDF" "E", "stra\xDF" "e"},  // sharp s has no one-byte capital
+        {Finnish,
+         "stra\xDF"
+         "e",
+         "STRA\xDF"
+         "E",
+         "stra\xDF"
+         "e"},  // sharp s has no one-byte capital
         {English, "\xC9T\xC9 1-2", "\xC9T\xC9 1-2", "\xE9t\xE9 1-2"},
     };
     for (const Case& c : cases) {

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "OSTestSupport.h"
 #include "dbengine/core/EngineErrorCodes.h"
 #include "dbengine/util/OSLayer.h"
-#include "OSTestSupport.h"
 
 namespace qdb {
 namespace {
@@ -41,7 +41,7 @@ const std::vector<Case> Cases = {
 };
 
 class OSLocks : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         ASSERT_FALSE(dir.Path().empty());
         name = dir.Write("orders.dat", "0123456789abcdef");
@@ -172,7 +172,8 @@ TEST_F(OSLocks, RangeAcrossTwoToThe63LocksBothSides) {
     });
     ASSERT_TRUE(child.Ready());
     OSHandle h = Open();
-    for (uint64_t inside : {start, Top63 - 1, Top63, start + 7}) EXPECT_FALSE(OSFileLock(h, inside, 1)) << inside;
+    for (uint64_t inside : {start, Top63 - 1, Top63, start + 7})
+        EXPECT_FALSE(OSFileLock(h, inside, 1)) << inside;
     EXPECT_TRUE(OSFileLock(h, start - 1, 1));
     EXPECT_TRUE(OSFileLock(h, start + 8, 1));
     EXPECT_TRUE(OSFileClose(h));

@@ -15,7 +15,7 @@
 namespace qdb::ostest {
 
 class TempDir {
-public:
+  public:
     TempDir() {
         std::string pattern = (std::filesystem::temp_directory_path() / "qdb-oslayer-XXXXXX").string();
         if (mkdtemp(pattern.data())) FPath = pattern;
@@ -31,7 +31,7 @@ public:
         return File(name);
     }
 
-private:
+  private:
     std::string FPath;
 };
 
@@ -39,7 +39,7 @@ private:
 // then holds on (keeping its files and locks) until Finish. The child leaves
 // with _exit, so nothing of the test framework runs twice.
 class ChildProcess {
-public:
+  public:
     explicit ChildProcess(const std::function<bool()>& setup) {
         if (pipe(FToParent) != 0 || pipe(FToChild) != 0) return;
         FPid = fork();
@@ -75,7 +75,7 @@ public:
         FPid = -1;
     }
 
-private:
+  private:
     pid_t FPid = -1;
     int FToParent[2] = {-1, -1};
     int FToChild[2] = {-1, -1};

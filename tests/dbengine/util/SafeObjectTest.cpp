@@ -1,5 +1,3 @@
-#include "dbengine/util/TSafeObject.h"
-
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -8,11 +6,13 @@
 #include <thread>
 #include <vector>
 
+#include "dbengine/util/TSafeObject.h"
+
 namespace qdb {
 namespace {
 
 class TDerived : public TSafeObject {
-public:
+  public:
     int value = 42;
 };
 
@@ -37,12 +37,14 @@ TEST(TSafeObject, NullAndDestroyedObjectsAreNoObjects) {
     delete object;
     // Only the address is looked up; the freed memory is never read.
     EXPECT_FALSE(TSafeObject::IsObject(stale));
-
 }
 
 TEST(TSafeObject, ForeignPointersAreNoObjects) {
     int notAnObject[8] = {};
-    std::memcpy(notAnObject, "\x0A" "BJJYFP_WQV", 11);
+    std::memcpy(notAnObject,
+                "\x0A"
+                "BJJYFP_WQV",
+                11);
     EXPECT_FALSE(TSafeObject::IsObject(reinterpret_cast<const TSafeObject*>(notAnObject)));
 }
 

@@ -1,5 +1,3 @@
-#include "dbengine/util/TThreadTimer.h"
-
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -9,6 +7,8 @@
 #include <mutex>
 #include <thread>
 
+#include "dbengine/util/TThreadTimer.h"
+
 namespace qdb {
 namespace {
 
@@ -16,7 +16,7 @@ using namespace std::chrono_literals;
 
 // Counts firings and lets the test wait for a number of them.
 class FireCounter {
-public:
+  public:
     TThreadTimer::TTimerEvent Handler() {
         return [this](TThreadTimer* sender) {
             std::lock_guard lock(FMutex);
@@ -43,7 +43,7 @@ public:
         return FThread;
     }
 
-private:
+  private:
     std::mutex FMutex;
     std::condition_variable FChanged;
     int FCount = 0;

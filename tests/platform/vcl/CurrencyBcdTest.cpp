@@ -12,7 +12,8 @@ TEST(VclCurrency, FromDoubleRoundsToTheNearestTenThousandth) {
     struct Case {
         double value;
         int64_t raw;
-    } cases[] = {{1.23456, 12346}, {-1.23456, -12346}, {0.00005, 1}, {-0.00005, -1}, {0.00004, 0}, {1e14, 1000000000000000000}};
+    } cases[] = {{1.23456, 12346}, {-1.23456, -12346}, {0.00005, 1},
+                 {-0.00005, -1},   {0.00004, 0},       {1e14, 1000000000000000000}};
     for (const auto& c : cases) EXPECT_EQ(Currency::FromDouble(c.value).Raw(), c.raw) << c.value;
     Currency c;
     EXPECT_FALSE(Currency::TryFromDouble(1e15, c));
@@ -24,8 +25,8 @@ TEST(VclCurrency, FromDoubleRoundsToTheNearestTenThousandth) {
 }
 
 TEST(VclBcd, CurrencyRoundTripsThroughPackedDecimal) {
-    const int64_t raws[] = {0, 12345, -12345, 10000000, std::numeric_limits<int64_t>::max(),
-                            std::numeric_limits<int64_t>::min()};
+    const int64_t raws[] = {
+        0, 12345, -12345, 10000000, std::numeric_limits<int64_t>::max(), std::numeric_limits<int64_t>::min()};
     for (int64_t raw : raws) {
         TBcd bcd;
         ASSERT_TRUE(CurrToBCD(Currency::FromRaw(raw), bcd)) << raw;
@@ -59,8 +60,8 @@ TEST(VclBcd, FewerDecimalsRoundHalvesAwayFromZero) {
         int64_t raw;
         int decimals;
         int64_t expected;
-    } cases[] = {{12345, 2, 12300}, {12350, 2, 12400}, {-12350, 2, -12400}, {4999, 0, 0}, {5000, 0, 10000},
-                 {-4, 3, 0}, {12345, 6, 12345}};
+    } cases[] = {{12345, 2, 12300}, {12350, 2, 12400}, {-12350, 2, -12400}, {4999, 0, 0},
+                 {5000, 0, 10000},  {-4, 3, 0},        {12345, 6, 12345}};
     for (const auto& c : cases) {
         TBcd bcd;
         ASSERT_TRUE(CurrToBCD(Currency::FromRaw(c.raw), bcd, 32, c.decimals));
@@ -73,8 +74,8 @@ TEST(VclBcd, FewerDecimalsRoundHalvesAwayFromZero) {
 
 TEST(VclBcd, ImpossibleConversionsReportFailure) {
     TBcd bcd;
-    EXPECT_FALSE(CurrToBCD(Currency(12345), bcd, 4, 0));   // five digits
-    EXPECT_FALSE(CurrToBCD(Currency(1), bcd, 4, 5));       // more decimals than digits
+    EXPECT_FALSE(CurrToBCD(Currency(12345), bcd, 4, 0));  // five digits
+    EXPECT_FALSE(CurrToBCD(Currency(1), bcd, 4, 5));      // more decimals than digits
     EXPECT_FALSE(CurrToBCD(Currency(1), bcd, 65, 0));
     EXPECT_TRUE(CurrToBCD(Currency(1234), bcd, 4, 0));
 

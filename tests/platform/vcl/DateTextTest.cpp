@@ -91,9 +91,9 @@ TEST(VclDateText, StrToTimeReadsHoursMinutesSecondsAndDesignators) {
     struct Case {
         const char* text;
         int h, m, s, ms;
-    } cases[] = {{"13:07", 13, 7, 0, 0},         {"13:07:09", 13, 7, 9, 0}, {"13:07:09,045", 13, 7, 9, 45},
-                 {"1:07 PM", 13, 7, 0, 0},       {"12:00 AM", 0, 0, 0, 0},  {"12:30 pm", 12, 30, 0, 0},
-                 {"1 PM", 13, 0, 0, 0},          {" 9:05 ", 9, 5, 0, 0}};
+    } cases[] = {{"13:07", 13, 7, 0, 0},   {"13:07:09", 13, 7, 9, 0}, {"13:07:09,045", 13, 7, 9, 45},
+                 {"1:07 PM", 13, 7, 0, 0}, {"12:00 AM", 0, 0, 0, 0},  {"12:30 pm", 12, 30, 0, 0},
+                 {"1 PM", 13, 0, 0, 0},    {" 9:05 ", 9, 5, 0, 0}};
     for (const auto& c : cases) EXPECT_EQ(StrToTime(c.text), EncodeTime(c.h, c.m, c.s, c.ms)) << c.text;
     for (const char* bad : {"13:00 PM", "25:00", "13", "10:61", "10:20:", "x"})
         EXPECT_EQ(ErrorText(StrToTime, bad), "'" + std::string(bad) + "' is not a valid time");

@@ -4,12 +4,12 @@
 #include "platform/vcl/SysUtils.h"
 
 class FormatSettingsGuard {
-public:
+  public:
     FormatSettingsGuard() : saved_(vcl::FormatSettings) {}
     ~FormatSettingsGuard() { vcl::FormatSettings = saved_; }
     FormatSettingsGuard(const FormatSettingsGuard&) = delete;
     FormatSettingsGuard& operator=(const FormatSettingsGuard&) = delete;
 
-private:
+  private:
     vcl::TFormatSettings saved_;
 };

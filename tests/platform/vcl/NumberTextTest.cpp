@@ -89,7 +89,7 @@ TEST(VclNumbers, StrToFloatAcceptsOnlyTheCurrentDecimalSeparator) {
         const char* text;
         bool ok;
         double value;
-    } cases[] = {{"1,5", true, 1.5},     {" 2,5 ", true, 2.5}, {"-,5", true, -0.5}, {"1e3", true, 1000},
+    } cases[] = {{"1,5", true, 1.5},      {" 2,5 ", true, 2.5}, {"-,5", true, -0.5}, {"1e3", true, 1000},
                  {"1,5E-2", true, 0.015}, {"7", true, 7},       {"1.5", false, 0},   {"abc", false, 0},
                  {"", false, 0},          {"1e", false, 0},     {"1e400", false, 0}, {",", false, 0},
                  {"1,5x", false, 0}};
@@ -156,7 +156,8 @@ TEST(VclNumbers, FormatFloatRoundsHalvesAwayFromZero) {
                  {"##############0", 123456789012345.0, "123456789012345"},
                  {"0.000", 99.9996, "100,000"},
                  {"Sum 0.0 EUR", 3.14, "Sum 3,1 EUR"}};
-    for (const auto& c : cases) EXPECT_EQ(FormatFloat(c.format, c.value), c.expected) << c.format << " " << c.value;
+    for (const auto& c : cases)
+        EXPECT_EQ(FormatFloat(c.format, c.value), c.expected) << c.format << " " << c.value;
     EXPECT_EQ(FormatCurr("0.00", Currency::FromRaw(12345)), "1,23");
     EXPECT_EQ(FormatCurr("0.00", Currency::FromRaw(12350)), "1,24");
     EXPECT_EQ(FormatCurr("##############0", Currency::FromRaw(-5000)), "-1");

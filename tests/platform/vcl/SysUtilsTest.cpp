@@ -1,6 +1,6 @@
-#include "platform/vcl/SysUtils.h"
-
 #include <gtest/gtest.h>
+
+#include "platform/vcl/SysUtils.h"
 
 using namespace vcl;
 
@@ -8,7 +8,8 @@ TEST(SysUtils, DatesEncodeToDaysSince1899AndBack) {
     struct Case {
         int y, m, d;
         double expected;
-    } cases[] = {{1899, 12, 30, 0}, {1900, 1, 1, 2}, {2000, 1, 1, 36526}, {2024, 2, 29, 45351}, {1, 1, 1, -693593}};
+    } cases[] = {
+        {1899, 12, 30, 0}, {1900, 1, 1, 2}, {2000, 1, 1, 36526}, {2024, 2, 29, 45351}, {1, 1, 1, -693593}};
     for (const auto& c : cases) {
         EXPECT_EQ(EncodeDate(c.y, c.m, c.d), c.expected) << c.y << "-" << c.m << "-" << c.d;
         int y, m, d;

@@ -128,7 +128,8 @@ bool TExpToken::Compare(const TExpToken& other) const {
     if (IsNull != other.IsNull) return false;
     // The byte count is taken as 16 bits; never read past either allocation.
     size_t count = static_cast<uint16_t>(DataSize);
-    count = std::min({count, static_cast<size_t>(ValueBufferSize), static_cast<size_t>(other.ValueBufferSize)});
+    count =
+        std::min({count, static_cast<size_t>(ValueBufferSize), static_cast<size_t>(other.ValueBufferSize)});
     if (count == 0) return true;
     return std::memcmp(ValueBuffer.get(), other.ValueBuffer.get(), count) == 0;
 }

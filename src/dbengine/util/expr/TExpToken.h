@@ -193,12 +193,12 @@ class TExpToken {
     TOptimizeLevel OptimizeLevel = olNone;
     int32_t CostRecords = 0;
     int64_t CostBytes = 0;
-    int32_t Depth = 0;          // depth in an eoAND chain, the chain's root 1
-    std::string FieldName;      // short string; "*" for all columns
+    int32_t Depth = 0;      // depth in an eoAND chain, the chain's root 1
+    std::string FieldName;  // short string; "*" for all columns
     uint16_t FieldNo = 0;
-    std::string TableName;      // short string; qualifying table or alias
-    void* FieldSource = nullptr;  // the cursor or the SQL source table; not owned
-    void* Owner = nullptr;        // the query or cursor that parsed the token; not owned
+    std::string TableName;                   // short string; qualifying table or alias
+    void* FieldSource = nullptr;             // the cursor or the SQL source table; not owned
+    void* Owner = nullptr;                   // the query or cursor that parsed the token; not owned
     std::unique_ptr<uint8_t[]> ValueBuffer;  // native in-record format of DataType
     bool IsNull = false;
     bool OutOfRange = false;
@@ -211,10 +211,10 @@ class TExpToken {
     uint8_t Scale = 0;
     int32_t Line = 0;
     int32_t Column = 0;
-    TExpToken* Parent = nullptr;            // not owned
-    TExpToken* LeftToken = nullptr;         // owned by the tree
-    TExpToken* RightToken = nullptr;        // owned by the tree
-    TExpToken* SourceExpression = nullptr;  // not owned
+    TExpToken* Parent = nullptr;             // not owned
+    TExpToken* LeftToken = nullptr;          // owned by the tree
+    TExpToken* RightToken = nullptr;         // owned by the tree
+    TExpToken* SourceExpression = nullptr;   // not owned
     std::vector<TExpToken*> ArgumentTokens;  // slots owned by the tree; a slot may be empty
     int32_t LeftPackOffset = 0;
     int32_t RightPackOffset = 0;

@@ -40,7 +40,9 @@ bool IsPackedKind(uint8_t kind) {
 int32_t PackNode(TExpToken* token, std::vector<uint8_t>& buffer, int32_t offset) {
     int64_t end = int64_t(offset) + token->GetTotalPackSize();
     auto checkedEnd = [&]() {
-        if (end > INT32_MAX) DataEngine().RaiseError(QDB_INTERNALLIMIT, {}, {}, {}, {}, {}, {}, "expression too large to send");
+        if (end > INT32_MAX)
+            DataEngine().RaiseError(QDB_INTERNALLIMIT, {}, {}, {}, {}, {}, {},
+                                    "expression too large to send");
         return static_cast<int32_t>(end);
     };
     token->LeftPackOffset = 0;
@@ -152,7 +154,9 @@ int32_t TExpToken::CopyToBuffer(std::vector<uint8_t>& buffer, int32_t offset) {
     // A value shorter than DataSize (never expected) goes out zero-padded.
     const int32_t valueSize = PackedDataSize(*this);
     std::vector<uint8_t> value(static_cast<size_t>(valueSize), 0);
-    if (ValueBuffer) std::memcpy(value.data(), ValueBuffer.get(), static_cast<size_t>(std::min(valueSize, ValueBufferSize)));
+    if (ValueBuffer)
+        std::memcpy(value.data(), ValueBuffer.get(),
+                    static_cast<size_t>(std::min(valueSize, ValueBufferSize)));
     Pack(buffer, value.data(), valueSize);
     packByte(IsNull ? 1 : 0);
     packInt32(CompareLength);

@@ -48,60 +48,60 @@ bool CompareExpressionTokens(const TExpToken* a, const TExpToken* b) {
 TExpToken* GetFieldToken(TExpToken* root) {
     if (root == nullptr) return nullptr;
     switch (root->TokenType) {
-    case etUNARY:
-        return GetFieldToken(root->LeftToken);
-    case etBINARY:
-    case etCOMPARE:
-        if (TExpToken* found = GetFieldToken(root->LeftToken)) return found;
-        return GetFieldToken(root->RightToken);
-    case etEXTBINARY:
-    case etFUNC:
-        for (TExpToken* arg : root->ArgumentTokens)
-            if (TExpToken* found = GetFieldToken(arg)) return found;
-        return nullptr;
-    case etFIELD:
-        return root;
-    default:
-        return nullptr;
+        case etUNARY:
+            return GetFieldToken(root->LeftToken);
+        case etBINARY:
+        case etCOMPARE:
+            if (TExpToken* found = GetFieldToken(root->LeftToken)) return found;
+            return GetFieldToken(root->RightToken);
+        case etEXTBINARY:
+        case etFUNC:
+            for (TExpToken* arg : root->ArgumentTokens)
+                if (TExpToken* found = GetFieldToken(arg)) return found;
+            return nullptr;
+        case etFIELD:
+            return root;
+        default:
+            return nullptr;
     }
 }
 
 TExpToken* GetAggregateToken(TExpToken* root) {
     if (root == nullptr) return nullptr;
     switch (root->TokenType) {
-    case etUNARY:
-        return GetAggregateToken(root->LeftToken);
-    case etBINARY:
-        if (TExpToken* found = GetAggregateToken(root->LeftToken)) return found;
-        return GetAggregateToken(root->RightToken);
-    case etFUNC:
-        if (IsAggregateOperator(root->TokenOperator)) return root;
-        [[fallthrough]];
-    case etEXTBINARY:
-        for (TExpToken* arg : root->ArgumentTokens)
-            if (TExpToken* found = GetAggregateToken(arg)) return found;
-        return nullptr;
-    default:
-        return nullptr;
+        case etUNARY:
+            return GetAggregateToken(root->LeftToken);
+        case etBINARY:
+            if (TExpToken* found = GetAggregateToken(root->LeftToken)) return found;
+            return GetAggregateToken(root->RightToken);
+        case etFUNC:
+            if (IsAggregateOperator(root->TokenOperator)) return root;
+            [[fallthrough]];
+        case etEXTBINARY:
+            for (TExpToken* arg : root->ArgumentTokens)
+                if (TExpToken* found = GetAggregateToken(arg)) return found;
+            return nullptr;
+        default:
+            return nullptr;
     }
 }
 
 TExpToken* GetLeftMostToken(TExpToken* root) {
     if (root == nullptr) return nullptr;
     switch (root->TokenType) {
-    case etUNARY:
-        return root->LeftToken ? GetLeftMostToken(root->LeftToken) : root;
-    case etBINARY:
-    case etCOMPARE: {
-        TExpToken* l = GetLeftMostToken(root->LeftToken);
-        TExpToken* r = GetLeftMostToken(root->RightToken);
-        if (l == nullptr) return r ? r : root;
-        if (r == nullptr) return l;
-        if (l->Line > r->Line || (l->Line == r->Line && l->Column > r->Column)) return l;
-        return r;
-    }
-    default:
-        return root;
+        case etUNARY:
+            return root->LeftToken ? GetLeftMostToken(root->LeftToken) : root;
+        case etBINARY:
+        case etCOMPARE: {
+            TExpToken* l = GetLeftMostToken(root->LeftToken);
+            TExpToken* r = GetLeftMostToken(root->RightToken);
+            if (l == nullptr) return r ? r : root;
+            if (r == nullptr) return l;
+            if (l->Line > r->Line || (l->Line == r->Line && l->Column > r->Column)) return l;
+            return r;
+        }
+        default:
+            return root;
     }
 }
 

@@ -1,0 +1,37 @@
+// Feeds any bytes to the packed expression tree reader, as a peer or a damaged
+// file could. Refusals are expected; crashes, leaks and accepted trees that do not
+// pack back to an equal tree are not.
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "dbengine/components/EQDBEngineError.h"
+#include "dbengine/util/expr/TExpToken.h"
+
+using namespace qdb;
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
+    TExpToken* root = nullptr;
+    try {
+        UnpackExpressionTokens(data, size, root);
+    } catch (const EQDBEngineError&) {
+        if (root != nullptr) __builtin_trap();
+        return 0;
+    }
+    if (root == nullptr) return 0;
+
+    std::vector<uint8_t> packed;
+    PackExpressionTokens(root, packed);
+    TExpToken* again = nullptr;
+    UnpackExpressionTokens(packed.data(), packed.size(), again);
+    if (!CompareExpressionTokens(root, again)) __builtin_trap();
+
+    // Kinds translated for an old peer come back unchanged.
+    TranslateExpressionTokens(again);
+    UntranslateExpressionTokens(again);
+    if (!CompareExpressionTokens(root, again)) __builtin_trap();
+
+    FreeExpressionTokens(again);
+    FreeExpressionTokens(root);
+    return 0;
+}

@@ -1,0 +1,69 @@
+#include "dbengine/core/TBuffer.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "dbengine/core/TBufferedFile.h"
+#include "dbengine/util/OSLayer.h"
+#include "dbengine/util/QdbStrings.h"
+
+namespace qdb {
+
+TBuffer::TBuffer(TBufferedFile& file) : file_(file) {
+    SetSize(file.GetBufferSize());
+}
+
+TBuffer::~TBuffer() {
+    DeAllocMem(data_);
+}
+
+void TBuffer::SetSize(int32_t size) {
+    if (size == size_ && data_) return;
+    if (!ResizeBuffer(size, data_, allocated_, true)) throw std::bad_alloc();
+    size_ = size;
+}
+
+void TBuffer::ResizeFileBuffer(int32_t size) {
+    if (size > allocated_ && !ResizeBuffer(size, data_, allocated_, false)) throw std::bad_alloc();
+}
+
+void TBuffer::Copy(const TBuffer& other) {
+    Dirty = other.Dirty;
+    number_ = other.number_;
+    std::memcpy(data_, other.data_, size_t(std::min(size_, other.size_)));
+}
+
+void TBuffer::CopyBuffer(const void* source) {
+    std::memcpy(data_, source, size_t(size_));
+    Dirty = true;
+}
+
+void TBuffer::CopyToBuffer(void* destination) const {
+    std::memcpy(destination, data_, size_t(size_));
+}
+
+void TBuffer::Initialize(uint8_t /*kind*/) {
+    if (data_) std::memset(data_, 0, size_t(allocated_));
+    Dirty = false;
+}
+
+void TBuffer::Read(const uint8_t* block) {
+    std::memcpy(data_, block, size_t(file_.GetBufferSize()));
+    Dirty = false;
+}
+
+void TBuffer::Write(uint8_t* block) {
+    std::memcpy(block, data_, size_t(file_.GetBufferSize()));
+    Dirty = false;
+}
+
+// The comparison counts 16 bits, as buffer sizes stay below 65,536 bytes.
+bool TBuffer::IsEqualTo(const TBuffer& other) const {
+    return CompareBytes(data_, other.data_, uint16_t(size_), false) == 0;
+}
+
+bool TBuffer::IsEqualToBuffer(const void* bytes) const {
+    return CompareBytes(data_, bytes, uint16_t(size_), false) == 0;
+}
+
+}  // namespace qdb

@@ -1,0 +1,73 @@
+// One block of a buffered file held in memory. The record, page and block
+// classes of the table files derive from it and convert between the block as
+// stored (headers, encryption) and its form in memory in Read and Write.
+//
+// A buffer sits in its file's sorted list and in its MRU list at once; a
+// buffer in use (use count above 0) or dirty is never recycled.
+#pragma once
+
+#include <cstdint>
+
+namespace qdb {
+
+class TBufferedFile;
+
+class TBuffer {
+  public:
+    // size := the owner's GetBufferSize.
+    explicit TBuffer(TBufferedFile& file);
+    virtual ~TBuffer();
+    TBuffer(const TBuffer&) = delete;
+    TBuffer& operator=(const TBuffer&) = delete;
+
+    // Dirty flag, number and the first min(size, other's size) bytes.
+    virtual void Copy(const TBuffer& other);
+    // size bytes in; marks the buffer dirty.
+    virtual void CopyBuffer(const void* source);
+    virtual void CopyToBuffer(void* destination) const;
+    // Zero-fills the data and makes it clean; the kind is for the subclasses.
+    virtual void Initialize(uint8_t kind);
+    // From / to a block's bytes as they are in the file; both leave the buffer clean.
+    virtual void Read(const uint8_t* block);
+    virtual void Write(uint8_t* block);
+    virtual bool IsEqualTo(const TBuffer& other) const;
+    virtual bool IsEqualToBuffer(const void* bytes) const;
+
+    void SetNumber(int32_t number) { number_ = number; }
+    // Reallocates when the size changes.
+    void SetSize(int32_t size);
+    // Grows the allocation to at least size bytes; never shrinks it.
+    void ResizeFileBuffer(int32_t size);
+    void IncUseCount() { ++useCount_; }
+    void DecUseCount() {
+        if (useCount_ > 0) --useCount_;
+    }
+    void ClearUseCount() { useCount_ = 0; }
+
+    TBufferedFile& File() const { return file_; }
+    int32_t Number() const { return number_; }
+    uint16_t UseCount() const { return useCount_; }
+    uint8_t* Data() const { return data_; }
+    int32_t Size() const { return size_; }
+    int32_t Allocated() const { return allocated_; }
+    // Towards the least and the most recently used end.
+    TBuffer* Next() const { return next_; }
+    TBuffer* Previous() const { return previous_; }
+
+    // The contents changed since they were read or written.
+    bool Dirty = false;
+
+  private:
+    friend class TBufferedFile;
+
+    TBufferedFile& file_;
+    uint16_t useCount_ = 0;
+    int32_t number_ = 0;
+    uint8_t* data_ = nullptr;
+    int32_t allocated_ = 0;
+    int32_t size_ = 0;
+    TBuffer* next_ = nullptr;
+    TBuffer* previous_ = nullptr;
+};
+
+}  // namespace qdb

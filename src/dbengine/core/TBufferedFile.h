@@ -1,0 +1,160 @@
+// A table file cut into fixed-size blocks, numbered from 1 after a header,
+// with a cache of blocks in memory. Block n lies at
+// GetHeaderSize + (n - 1) * GetIOBlockSize.
+//
+// Every cached buffer is in two lists: one sorted by block number (binary
+// search; its capacity is the cache's size limit) and one in most-recently
+// used order (a short linear look from the head serves the few blocks a
+// cursor keeps asking for; recycling takes from the tail). Sequential reads
+// fetch several neighbouring blocks in one system read; runs of neighbouring
+// dirty blocks go out in one write. Inside a transaction no dirty block ever
+// leaves memory before commit.
+//
+// The cache takes no lock of its own: it belongs to one shared table object.
+// Only disk transfers take the file section, because the file object may be
+// shared with table objects of other sessions. Changes made by others are
+// noticed through the data file's update counter, never by the cache itself.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "dbengine/core/TBuffer.h"
+#include "dbengine/core/TEngineFile.h"
+#include "dbengine/core/TableFileServices.h"
+
+namespace qdb {
+
+class TBufferedFile : public TEngineFile {
+  public:
+    TBufferedFile(TDataEngine& engine, TTableFileServices& table);
+    ~TBufferedFile() override;
+
+    // Opens the engine file unless it is open already.
+    void OpenFile() override;
+    void CreateFile() override;
+    // Drops every buffer, dirty or not, then closes.
+    void CloseFile() override;
+
+    // --- Supplied by the file kinds ----------------------------------------------------
+    virtual std::unique_ptr<TBuffer> CreateBuffer() = 0;
+    // Raises the file kind's "buffers corrupt" engine error.
+    virtual void CorruptError() = 0;
+    // Raises when the file may not grow by one more block.
+    virtual void CheckMaxBuffers() = 0;
+    // Counts one more block in the header.
+    virtual void IncNextBuffer() = 0;
+    virtual int32_t CalculateCapacity() = 0;
+    virtual int32_t CalculateReadAhead() = 0;
+    virtual int32_t GetIOBlockSize() = 0;
+    virtual int32_t GetBufferSize() = 0;
+    virtual int64_t GetHeaderSize() = 0;
+    virtual int32_t GetIOBlocksUsed() = 0;
+    virtual int32_t GetLastUpdateStamp() = 0;
+    // Buffers from the MRU head a lookup examines before the sorted search.
+    virtual uint8_t GetMRUBuffers() = 0;
+    // Growth of the cache when no buffer can be recycled.
+    virtual uint8_t GetBufferExpand() = 0;
+    // Blocks worth reading in one go from the requested one in the direction.
+    virtual int32_t GetReadAheadBuffers(TCursorFileServices* cursor, uint8_t direction);
+    virtual void InitializeBuffers();
+    virtual void ReadHeader() = 0;
+    // Writes when forced or changed in memory; true when it wrote.
+    virtual bool WriteHeader(bool force) = 0;
+    virtual void UpdateHeaderStamp() = 0;
+    // Cuts the file after the header.
+    virtual void ClearHeader();
+    virtual void CheckHeader() = 0;
+    virtual bool RepairHeader(TCursorFileServices* cursor, bool flag) = 0;
+    // Re-reads the header; true when its update counter differs from the one held.
+    virtual bool CheckForChanges() = 0;
+
+    // --- The cache -------------------------------------------------------------------
+    // The buffer of block number with its use count raised; release it with
+    // PutBuffer. The block just past the end grows the file without a read.
+    // False, with buffer null, when a read lock taken on the miss found the
+    // table changed and emptied its caches: the caller restarts its operation.
+    bool GetBuffer(TCursorFileServices* cursor, uint8_t kind, int32_t number, bool readAhead, uint8_t direction,
+                   TBuffer*& buffer);
+    void PutBuffer(TBuffer* buffer);
+    // Writes the dirty buffers that nobody uses; true when anything was
+    // written. Unless forced, a dirty buffer still in use is corruption.
+    bool FlushBuffers(bool force);
+    // Drops every buffer, dirty ones unwritten.
+    void FreeBuffers();
+    // Shrinks the cache back to CalculateCapacity.
+    void AdjustBuffers();
+
+    // Header size + blocks used * block size.
+    int64_t GetFileSize();
+    std::string GetTableName();
+    std::string GetProperDataDirectoryName();
+    void ResizeReadBuffer(int32_t size);
+    void ResizeWriteBuffer(int32_t size);
+
+    TTableFileServices& Table() const { return table_; }
+    int64_t BlockOffset(int32_t number) { return GetHeaderSize() + int64_t(number - 1) * GetIOBlockSize(); }
+
+    // --- Statistics and inspection ---------------------------------------------------
+    uint32_t CacheHits() const { return cacheHits_; }
+    uint32_t CacheMisses() const { return cacheMisses_; }
+    uint32_t Reads() const { return reads_; }
+    int64_t BytesRead() const { return bytesRead_; }
+    uint32_t Writes() const { return writes_; }
+    int32_t ReadAhead() const { return readAhead_; }
+    int32_t BufferCapacity() const { return capacity_; }
+    int32_t CachedBufferCount() const { return int32_t(buffers_.size()); }
+    // The cached buffer of block number, or null; changes nothing.
+    TBuffer* CachedBuffer(int32_t number) const;
+    TBuffer* MRUHead() const { return mruHead_; }
+    TBuffer* MRUTail() const { return mruTail_; }
+
+  protected:
+    // Calls CorruptError, which must not return.
+    [[noreturn]] void RaiseCorrupt();
+
+  private:
+    using TBufferList = std::vector<std::unique_ptr<TBuffer>>;
+
+    bool FindFirstBuffer(int32_t number, TBuffer*& buffer);
+    bool FindBuffer(int32_t number, int32_t& index) const;
+    void InsertAsFirstBuffer(TBuffer* buffer);
+    void MoveToFirstBuffer(TBuffer* buffer);
+    void DeleteBuffer(TBuffer* buffer);
+    TBuffer* FindBufferToDelete() const;
+    // A buffer for block number at the MRU head, not yet in the sorted list;
+    // the caller inserts it at index, which moves down when a recycled
+    // buffer left the list below it.
+    std::unique_ptr<TBuffer> GetNewBuffer(uint8_t kind, int32_t number, int32_t& index);
+    std::unique_ptr<TBuffer> CreateNewBuffer(uint8_t kind, int32_t number);
+    std::unique_ptr<TBuffer> ClearLastBuffer(uint8_t kind, int32_t number, int32_t& index);
+    bool DeleteLastBuffer();
+    TBuffer* InsertBuffer(int32_t index, std::unique_ptr<TBuffer> buffer);
+    TBuffer* ReadBuffers(uint8_t kind, int32_t number, int32_t count, uint8_t direction);
+    void WriteRun(size_t first, size_t count);
+    bool InReadWindow(int32_t number);
+
+    TTableFileServices& table_;
+    bool remote_;
+    uint8_t* readBuffer_ = nullptr;
+    int32_t readBufferSize_ = 0;
+    int32_t readLength_ = 0;
+    int64_t readOffset_ = 0;
+    uint8_t* writeBuffer_ = nullptr;
+    int32_t writeBufferSize_ = 0;
+    TBuffer* mruHead_ = nullptr;
+    TBuffer* mruTail_ = nullptr;
+    TBufferList buffers_;
+    int32_t capacity_ = 0;
+    std::vector<TBuffer*> flushList_;
+    uint32_t cacheHits_ = 0;
+    uint32_t cacheMisses_ = 0;
+    uint32_t reads_ = 0;
+    int64_t bytesRead_ = 0;
+    uint32_t writes_ = 0;
+    int32_t readAhead_ = 0;
+};
+
+}  // namespace qdb

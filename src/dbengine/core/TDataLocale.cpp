@@ -1,0 +1,144 @@
+#include "dbengine/core/TDataLocale.h"
+
+#include <unicode/ucol.h>
+#include <unicode/uloc.h>
+
+#include <algorithm>
+#include <cctype>
+#include <set>
+#include <memory>
+
+#include "dbengine/core/IcuText.h"
+#include "dbengine/util/OSLayer.h"
+#include "dbengine/util/Win1252.h"
+
+namespace qdb {
+
+namespace {
+
+constexpr size_t kMaxShortString = 255;
+// Names are given in English, whatever the machine's own language.
+constexpr const char* kDisplayLanguage = "en";
+
+struct CollatorCloser {
+    void operator()(UCollator* collator) const { ucol_close(collator); }
+};
+
+// The order of locale names: English collation at full strength (accents and
+// case count), punctuation compared as symbols.
+UCollator* NameCollator() {
+    thread_local std::unique_ptr<UCollator, CollatorCloser> collator = [] {
+        UErrorCode status = U_ZERO_ERROR;
+        UCollator* c = ucol_open(kDisplayLanguage, &status);
+        if (U_FAILURE(status)) return std::unique_ptr<UCollator, CollatorCloser>();
+        ucol_setStrength(c, UCOL_TERTIARY);
+        ucol_setAttribute(c, UCOL_ALTERNATE_HANDLING, UCOL_NON_IGNORABLE, &status);
+        ucol_setAttribute(c, UCOL_NORMALIZATION_MODE, UCOL_ON, &status);
+        return std::unique_ptr<UCollator, CollatorCloser>(c);
+    }();
+    return collator.get();
+}
+
+int Sign(int n) { return (n > 0) - (n < 0); }
+
+std::string IcuLocaleForID(uint32_t id) {
+    char name[ULOC_FULLNAME_CAPACITY] = {};
+    UErrorCode status = U_ZERO_ERROR;
+    int32_t length = uloc_getLocaleForLCID(id, name, sizeof name, &status);
+    if (U_FAILURE(status) || length <= 0) return "";
+    return name;
+}
+
+bool DisplayName(const std::string& icuLocale, std::string& name) {
+    UChar buffer[ULOC_FULLNAME_CAPACITY * 4];
+    UErrorCode status = U_ZERO_ERROR;
+    int32_t length = uloc_getDisplayName(icuLocale.c_str(), kDisplayLanguage, buffer,
+                                         static_cast<int32_t>(std::size(buffer)), &status);
+    if (U_FAILURE(status) || length <= 0) return false;
+    if (!IcuToEngineText(std::u16string_view(buffer, static_cast<size_t>(length)), name)) return false;
+    if (name.size() > kMaxShortString) name.resize(kMaxShortString);
+    return true;
+}
+
+// The language's three-letter code in capitals ("FIN"); empty when ICU has none.
+std::string LanguageAbbreviation(const std::string& icuLocale) {
+    std::string code = uloc_getISO3Language(icuLocale.c_str());
+    for (char& c : code) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return code;
+}
+
+// Windows locale ids of specific locales: a sub-language and the default sort order.
+bool IsSpecificLocaleID(uint32_t id) {
+    return id != 0 && id <= 0xFFFF && OSSubLanguageID(static_cast<uint16_t>(id)) != 0;
+}
+
+}  // namespace
+
+TDataLocale::TDataLocale(TDataEngine* engine, int32_t localeID, std::string_view name,
+                         std::string_view abbreviation)
+    : Engine(engine),
+      LocaleID(localeID),
+      LocaleName(name.substr(0, kMaxShortString)),
+      LanguageAbbreviation(abbreviation.substr(0, kMaxShortString)) {}
+
+const uint8_t* TDataLocale::GetCharMap() {
+    std::call_once(charMapOnce_, [this] {
+        std::vector<TLocaleCharEntry> entries;
+        entries.reserve(kCharMapSize - kFirstMappedChar);
+        for (int c = kFirstMappedChar; c < static_cast<int>(kCharMapSize); ++c)
+            entries.push_back({LocaleID, static_cast<uint8_t>(c)});
+        if (LocaleID != kAnsiStandardLocaleID) {
+            std::stable_sort(entries.begin(), entries.end(), [](const auto& a, const auto& b) {
+                return CompareLocaleChars(a, b) < 0;
+            });
+        }
+        for (int c = 0; c < kFirstMappedChar; ++c) CharMap[c] = static_cast<uint8_t>(c);
+        for (size_t k = 0; k < entries.size(); ++k) CharMap[kFirstMappedChar + k] = entries[k].Char;
+        CharMapReady = true;
+    });
+    return CharMap.data();
+}
+
+int CompareLocales(const TDataLocale& a, const TDataLocale& b) {
+    std::string ua = Win1252ToUtf8(a.LocaleName);
+    std::string ub = Win1252ToUtf8(b.LocaleName);
+    UCollator* collator = NameCollator();
+    if (!collator) return Sign(ua.compare(ub));
+    UErrorCode status = U_ZERO_ERROR;
+    UCollationResult result = ucol_strcollUTF8(collator, ua.data(), static_cast<int32_t>(ua.size()), ub.data(),
+                                               static_cast<int32_t>(ub.size()), &status);
+    if (U_FAILURE(status)) return Sign(ua.compare(ub));
+    return result == UCOL_LESS ? -1 : result == UCOL_GREATER ? 1 : 0;
+}
+
+int CompareLocaleChars(const TLocaleCharEntry& a, const TLocaleCharEntry& b) {
+    return OSCompareCharNoAccent(static_cast<uint32_t>(a.LocaleID), static_cast<char>(a.Char),
+                                 static_cast<char>(b.Char));
+}
+
+std::vector<TSystemLocale> EnumerateSystemLocales() {
+    // ICU lists its locales by name; several names share one Windows id, so the
+    // ids are collected first and each is described by the locale ICU maps it to.
+    std::set<uint32_t> ids;
+    for (int32_t i = 0, n = uloc_countAvailable(); i < n; ++i) {
+        uint32_t id = uloc_getLCID(uloc_getAvailable(i));
+        if (IsSpecificLocaleID(id)) ids.insert(id);
+    }
+    std::vector<TSystemLocale> locales;
+    for (uint32_t id : ids) {
+        std::string icuLocale = IcuLocaleForID(id);
+        std::string name;
+        std::string abbreviation = LanguageAbbreviation(icuLocale);
+        if (icuLocale.empty() || abbreviation.empty() || !DisplayName(icuLocale, name)) continue;
+        locales.push_back({static_cast<int32_t>(id), name, abbreviation});
+        const uint16_t language = static_cast<uint16_t>(id);
+        if (OSPrimaryLanguageID(language) == kGermanPrimaryLanguage &&
+            OSSubLanguageID(language) == kGermanStandardSubLanguage) {
+            locales.push_back({static_cast<int32_t>(OSLocaleID(language, kPhoneBookSortOrder)),
+                               kGermanPhoneBookName, kGermanPhoneBookAbbreviation});
+        }
+    }
+    return locales;
+}
+
+}  // namespace qdb
