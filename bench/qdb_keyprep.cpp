@@ -18,7 +18,8 @@ constexpr int32_t kFinnish = 0x040B;
 
 // Finnish-looking words: letters with å, ä and ö among them, in both cases.
 std::vector<uint8_t> MakeRecords(const qdb::TFieldDefinition& field) {
-    static const char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ\xE5\xE4\xF6\xC5\xC4\xD6 ";
+    static const char kLetters[] =
+        "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ\xE5\xE4\xF6\xC5\xC4\xD6 ";
     std::mt19937 rng(11);
     std::uniform_int_distribution<int> length(1, kStringSize);
     std::uniform_int_distribution<size_t> letter(0, sizeof kLetters - 2);
@@ -40,16 +41,20 @@ void PrepareKeys(benchmark::State& state, int32_t locale) {
     std::vector<uint8_t> keys(kCount * partSize);
     for (auto _ : state) {
         for (size_t i = 0; i < kCount; ++i)
-            qdb::PrepareDataForIndex(field, records.data() + i * field.PhysicalSize, keys.data() + i * partSize,
-                                     true, locale);
+            qdb::PrepareDataForIndex(field, records.data() + i * field.PhysicalSize,
+                                     keys.data() + i * partSize, true, locale);
         benchmark::DoNotOptimize(keys.data());
         benchmark::ClobberMemory();
     }
     state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * kCount));
 }
 
-void BM_StringKeysFinnish(benchmark::State& state) { PrepareKeys(state, kFinnish); }
-void BM_StringKeysAnsiStandard(benchmark::State& state) { PrepareKeys(state, kAnsiStandard); }
+void BM_StringKeysFinnish(benchmark::State& state) {
+    PrepareKeys(state, kFinnish);
+}
+void BM_StringKeysAnsiStandard(benchmark::State& state) {
+    PrepareKeys(state, kAnsiStandard);
+}
 
 BENCHMARK(BM_StringKeysFinnish)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StringKeysAnsiStandard)->Unit(benchmark::kMillisecond);

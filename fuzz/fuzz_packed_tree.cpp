@@ -10,6 +10,20 @@
 
 using namespace qdb;
 
+namespace {
+
+bool AllOrdinalKinds(const TExpToken* t) {
+    if (t == nullptr) return true;
+    if (t->TokenType >= kExpTokenTypeCount) return false;
+    if (!AllOrdinalKinds(t->LeftToken) || !AllOrdinalKinds(t->RightToken)) return false;
+    for (const TExpToken* argument : t->ArgumentTokens) {
+        if (!AllOrdinalKinds(argument)) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     TExpToken* root = nullptr;
     try {
@@ -26,10 +40,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     UnpackExpressionTokens(packed.data(), packed.size(), again);
     if (!CompareExpressionTokens(root, again)) __builtin_trap();
 
-    // Kinds translated for an old peer come back unchanged.
-    TranslateExpressionTokens(again);
-    UntranslateExpressionTokens(again);
-    if (!CompareExpressionTokens(root, again)) __builtin_trap();
+    // Kinds translated for an old peer come back unchanged. A tree read with wire
+    // numbers is not in ordinals yet, so only ordinal trees are checked.
+    if (AllOrdinalKinds(again)) {
+        TranslateExpressionTokens(again);
+        UntranslateExpressionTokens(again);
+        if (!CompareExpressionTokens(root, again)) __builtin_trap();
+    }
 
     FreeExpressionTokens(again);
     FreeExpressionTokens(root);

@@ -17,11 +17,13 @@ using namespace qdb;
 
 void InstallCustomFunctions() {
     static const bool installed = [] {
-        TExpressionParser::SetCustomFunctionLookup([](std::string_view name, TCustomFunctionSignature& signature) {
-            if (name.size() != 2 || (name[0] != 'F' && name[0] != 'f') || name[1] < '0' || name[1] > '3') return false;
-            signature = {NativeType::Integer, 0, static_cast<uint8_t>(name[1] - '0')};
-            return true;
-        });
+        TExpressionParser::SetCustomFunctionLookup(
+            [](std::string_view name, TCustomFunctionSignature& signature) {
+                if (name.size() != 2 || (name[0] != 'F' && name[0] != 'f') || name[1] < '0' || name[1] > '3')
+                    return false;
+                signature = {NativeType::Integer, 0, static_cast<uint8_t>(name[1] - '0')};
+                return true;
+            });
         return true;
     }();
     (void)installed;
@@ -101,13 +103,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     } catch (const EQDBEngineError&) {
     }
 
+    // The caller owns the size arguments, also when reading them fails.
+    TExpToken target;
     try {
         parser.SetExpression(text, 1, 1);
         parser.NextToken();
-        TExpToken target;
         parser.ParseDataTypeExpression(&target, modifiers, (data[0] & 0x80) != 0);
-        for (TExpToken*& argument : target.ArgumentTokens) FreeExpressionTokens(argument);
     } catch (const EQDBEngineError&) {
     }
+    for (TExpToken*& argument : target.ArgumentTokens) FreeExpressionTokens(argument);
     return 0;
 }

@@ -1,38 +1,49 @@
 #include "dbengine/core/CompressedCopyStream.h"
 
-#include <zlib.h>
-
 #include <cstring>
+#include <exception>
 
 #include "dbengine/core/EngineErrorCodes.h"
 #include "dbengine/core/TBaseFile.h"
+#include "dbengine/core/TDataEngine.h"
 #include "dbengine/util/LittleEndian.h"
+#include "dbengine/util/OSLayer.h"
 
 namespace qdb {
 
 namespace {
 
-// One complete zlib stream of the whole block at the level.
-bool CompressBlock(TDataEngine& /*engine*/, const uint8_t* data, int32_t count, uint8_t level,
+// Through the engine's compression hooks, which raise on failure; a copy
+// reports failures by its result instead.
+bool CompressBlock(TDataEngine& engine, const uint8_t* data, int32_t count, uint8_t level,
                    std::vector<uint8_t>& packed) {
-    uLongf size = compressBound(static_cast<uLong>(count));
-    packed.resize(size);
-    int zlevel = level > 9 ? 9 : level;
-    if (compress2(packed.data(), &size, data, static_cast<uLong>(count), zlevel) != Z_OK) return false;
-    packed.resize(size);
+    void* out = nullptr;
+    int32_t size = 0;
+    try {
+        engine.Compress(data, count, level, out, size);
+    } catch (const std::exception&) {
+        return false;
+    }
+    packed.assign(static_cast<uint8_t*>(out), static_cast<uint8_t*>(out) + size);
+    DeAllocMem(out);
     return true;
 }
 
-// Inflates one zlib stream into at most capacity bytes; -1 when the stream
-// is damaged or would not fit.
-int32_t DecompressBlock(TDataEngine& /*engine*/, const uint8_t* packed, int32_t count, uint8_t* block,
+// Inflates one block into at most capacity bytes; -1 when it is damaged or
+// would not fit.
+int32_t DecompressBlock(TDataEngine& engine, const uint8_t* packed, int32_t count, uint8_t* block,
                         int32_t capacity) {
-    uLongf size = static_cast<uLongf>(capacity);
-    uLong sourceLength = static_cast<uLong>(count);
-    if (uncompress2(block, &size, packed, &sourceLength) != Z_OK) return -1;
-    // Trailing bytes after the stream are damage as well.
-    if (sourceLength != static_cast<uLong>(count)) return -1;
-    return static_cast<int32_t>(size);
+    void* out = nullptr;
+    int32_t size = capacity;
+    try {
+        engine.Decompress(packed, count, out, size);
+    } catch (const std::exception&) {
+        return -1;
+    }
+    bool fits = size >= 0 && size <= capacity;
+    if (fits && size > 0) std::memcpy(block, out, static_cast<size_t>(size));
+    DeAllocMem(out);
+    return fits ? size : -1;
 }
 
 }  // namespace

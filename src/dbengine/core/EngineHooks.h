@@ -33,8 +33,8 @@ constexpr size_t kMaxTextIndexWordLength = 60;
 constexpr intptr_t kMaxTextIndexWordCount = 65535;
 constexpr size_t kDefaultStopWordCount = 22;
 constexpr std::array<const char*, kDefaultStopWordCount> kDefaultStopWords = {
-    "A",  "AN", "AND", "BE",   "FOR", "HOW",  "IN",   "IS",    "IT",  "OF",   "ON",
-    "OR", "THAT", "THE", "THIS", "TO", "WAS", "WHAT", "WHEN", "WHICH", "WHY", "WILL"};
+    "A",  "AN",   "AND", "BE",   "FOR", "HOW", "IN",   "IS",   "IT",    "OF",  "ON",
+    "OR", "THAT", "THE", "THIS", "TO",  "WAS", "WHAT", "WHEN", "WHICH", "WHY", "WILL"};
 
 // Kinds of Trigger.
 constexpr uint8_t kTriggerBeforeInsert = 0;
@@ -75,21 +75,22 @@ using TCompressProc = void (*)(uint32_t userData, const void* source, int32_t so
 // outSize comes in as the expected size of the data.
 using TDecompressProc = void (*)(uint32_t userData, const void* source, int32_t sourceSize, void*& outBuffer,
                                  int32_t& outSize);
-using TTextIndexFilterProc = void (*)(uint32_t userData, std::string_view tableName, std::string_view fieldName,
-                                      std::string& text);
+using TTextIndexFilterProc = void (*)(uint32_t userData, std::string_view tableName,
+                                      std::string_view fieldName, std::string& text);
 using TTextIndexTokenFilterProc = void (*)(uint32_t userData, std::string_view tableName,
                                            std::string_view fieldName, std::string_view word, bool& include);
 using TCustomFunctionProc = void (*)(uint32_t userData, std::string_view name, uint16_t paramCount,
                                      const TFieldDefinition* paramDefinitions, int32_t paramDataSize,
                                      const void* paramData, uint8_t resultType, uint8_t resultSubType,
                                      int32_t& resultSize, void*& resultBuffer);
-using TGetCustomFunctionsProc = void (*)(uint32_t userData, uint16_t& count, TFunctionDefinition** definitions,
-                                         uint16_t capacity);
-using TTriggerProc = void (*)(uint32_t userData, uint8_t kind, TDataSession* session, TDataDirectory* directory,
-                              TDataCursor* cursor, int32_t recordValue, uint8_t* buffer, uint8_t* otherBuffer);
+using TGetCustomFunctionsProc = void (*)(uint32_t userData, uint16_t& count,
+                                         TFunctionDefinition** definitions, uint16_t capacity);
+using TTriggerProc = void (*)(uint32_t userData, uint8_t kind, TDataSession* session,
+                              TDataDirectory* directory, TDataCursor* cursor, int32_t recordValue,
+                              uint8_t* buffer, uint8_t* otherBuffer);
 using TErrorProc = void (*)(uint32_t userData, uint8_t kind, TDataSession* session, TDataDirectory* directory,
-                            TDataCursor* cursor, int32_t recordValue, uint8_t* buffer, const std::exception& error,
-                            uint8_t& action);
+                            TDataCursor* cursor, int32_t recordValue, uint8_t* buffer,
+                            const std::exception& error, uint8_t& action);
 
 template <typename Proc>
 struct THookSlot {
@@ -113,13 +114,5 @@ struct TEngineHookSlots {
     THookSlot<TTriggerProc> Trigger;
     THookSlot<TErrorProc> Error;
 };
-
-// How the trigger and error hooks reach an engine session's inside-engine flag. The
-// session layer installs it; until then, and for a null session, the flag is left alone.
-struct TInsideEngineAccess {
-    bool (*GetInsideEngine)(const TDataSession& session) = nullptr;
-    void (*SetInsideEngine)(TDataSession& session, bool inside) = nullptr;
-};
-void SetInsideEngineAccess(const TInsideEngineAccess& access);
 
 }  // namespace qdb

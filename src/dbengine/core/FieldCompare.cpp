@@ -29,7 +29,8 @@ std::string_view TrimBlanks(std::string_view s) {
     return s.substr(first, s.find_last_not_of(' ') - first + 1);
 }
 
-void PrepareStringKey(const uint8_t* source, uint8_t* out, uint16_t size, bool caseInsensitive, int32_t localeID) {
+void PrepareStringKey(const uint8_t* source, uint8_t* out, uint16_t size, bool caseInsensitive,
+                      int32_t localeID) {
     if (size == 0) return;
     // A text that fills its field without a terminator is cut to leave room for one.
     size_t length = strnlen(reinterpret_cast<const char*>(source), size);
@@ -49,13 +50,21 @@ int CompareDataTables(std::string_view tableName, std::string_view key) {
     return CompareFileNames(tableName, key);
 }
 
-int CompareLocks(int64_t lockOffset, int64_t key) { return CompareNumbers(lockOffset, key); }
+int CompareLocks(int64_t lockOffset, int64_t key) {
+    return CompareNumbers(lockOffset, key);
+}
 
-int CompareBufferNumbers(uint32_t bufferNumber, uint32_t key) { return CompareNumbers(bufferNumber, key); }
+int CompareBufferNumbers(uint32_t bufferNumber, uint32_t key) {
+    return CompareNumbers(bufferNumber, key);
+}
 
-int CompareRecordIDs(int32_t recordID, int32_t key) { return CompareNumbers(recordID, key); }
+int CompareRecordIDs(int32_t recordID, int32_t key) {
+    return CompareNumbers(recordID, key);
+}
 
-int CompareBlockOffsets(int32_t blockOffset, int32_t key) { return CompareNumbers(blockOffset, key); }
+int CompareBlockOffsets(int32_t blockOffset, int32_t key) {
+    return CompareNumbers(blockOffset, key);
+}
 
 int CompareDataTableIDs(std::optional<int32_t> lockSlot, std::optional<int32_t> otherLockSlot) {
     if (!lockSlot || !otherLockSlot) return CompareNumbers(lockSlot.has_value(), otherLockSlot.has_value());

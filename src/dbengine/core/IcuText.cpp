@@ -1,6 +1,7 @@
 #include "dbengine/core/IcuText.h"
 
 #include <unicode/uchar.h>
+#include <unicode/uloc.h>
 #include <unicode/unorm2.h>
 #include <unicode/utf16.h>
 #include <unicode/utf8.h>
@@ -49,6 +50,14 @@ bool IcuToEngineText(std::u16string_view text, std::string& result) {
         if (!AppendCodePoint(c, result) && !AppendDecomposition(c, result)) return false;
     }
     return true;
+}
+
+std::string IcuLocaleForID(uint32_t localeID) {
+    char name[ULOC_FULLNAME_CAPACITY] = {};
+    UErrorCode status = U_ZERO_ERROR;
+    int32_t length = uloc_getLocaleForLCID(localeID, name, sizeof name, &status);
+    if (U_FAILURE(status) || length <= 0) return "";
+    return name;
 }
 
 }  // namespace qdb

@@ -168,7 +168,8 @@ bool TBaseFile::CanLock(int64_t offset, int64_t length, int32_t& index) const {
     if (length < 1 || offset < 0 || offset > INT64_MAX - (length - 1)) return false;
     if (FindLock(offset, index)) return false;
     if (index > 0 && locks_[index - 1].End >= offset) return false;
-    if (index < static_cast<int32_t>(locks_.size()) && locks_[index].Start <= offset + length - 1) return false;
+    if (index < static_cast<int32_t>(locks_.size()) && locks_[index].Start <= offset + length - 1)
+        return false;
     return true;
 }
 

@@ -97,8 +97,9 @@ void TDataEngine::Initialize(std::string_view lockFileName, std::string_view /*s
 
 void TDataEngine::Reset() {
     FreeFunctions();
-    // The server object and the physical and in-memory files, each list under its
-    // lock, are freed here once those layers join the engine.
+    // The server object is freed here once that layer joins the engine.
+    FreePhysicalFiles();
+    FreeMemoryFiles();
     Active = false;
 }
 

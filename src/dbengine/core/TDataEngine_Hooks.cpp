@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "dbengine/core/TDataEngine.h"
+#include "dbengine/core/TDataSession.h"
 #include "dbengine/util/AnsiCase.h"
 #include "dbengine/util/OSLayer.h"
 #include "dbengine/util/QdbBlowfish.h"
@@ -20,8 +21,6 @@ namespace qdb {
 static_assert(sizeof(TBlowfishData) == size_t(kCryptoContextSize));
 
 namespace {
-
-TInsideEngineAccess gInsideEngineAccess;
 
 TBlowfishData& BlowfishContext(void* context) {
     return *static_cast<TBlowfishData*>(context);
@@ -49,8 +48,10 @@ bool ZlibCompress(const void* source, int32_t sourceSize, uint8_t level, void*& 
     uLongf length = compressBound(uLong(sourceSize));
     MallocBlock block{std::malloc(length)};
     if (block.Data == nullptr) return false;
-    const Bytef* input = sourceSize > 0 ? static_cast<const Bytef*>(source) : reinterpret_cast<const Bytef*>("");
-    if (compress2(static_cast<Bytef*>(block.Data), &length, input, uLong(sourceSize), level) != Z_OK) return false;
+    const Bytef* input =
+        sourceSize > 0 ? static_cast<const Bytef*>(source) : reinterpret_cast<const Bytef*>("");
+    if (compress2(static_cast<Bytef*>(block.Data), &length, input, uLong(sourceSize), level) != Z_OK)
+        return false;
     if (length > uLongf(std::numeric_limits<int32_t>::max())) return false;
     outSize = int32_t(length);
     outBuffer = FitBlock(block, length);
@@ -109,15 +110,12 @@ bool ZlibDecompress(const void* source, int32_t sourceSize, int32_t expected, vo
 class InsideEngineScope {
   public:
     explicit InsideEngineScope(TDataSession* session) {
-        if (session == nullptr || gInsideEngineAccess.GetInsideEngine == nullptr ||
-            gInsideEngineAccess.SetInsideEngine == nullptr)
-            return;
-        if (gInsideEngineAccess.GetInsideEngine(*session)) return;
+        if (session == nullptr || session->InsideEngine()) return;
         session_ = session;
-        gInsideEngineAccess.SetInsideEngine(*session_, true);
+        session_->SetInsideEngine(true);
     }
     ~InsideEngineScope() {
-        if (session_ != nullptr) gInsideEngineAccess.SetInsideEngine(*session_, false);
+        if (session_ != nullptr) session_->SetInsideEngine(false);
     }
     InsideEngineScope(const InsideEngineScope&) = delete;
     InsideEngineScope& operator=(const InsideEngineScope&) = delete;
@@ -127,10 +125,6 @@ class InsideEngineScope {
 };
 
 }  // namespace
-
-void SetInsideEngineAccess(const TInsideEngineAccess& access) {
-    gInsideEngineAccess = access;
-}
 
 // --- Registration -----------------------------------------------------------------
 
@@ -259,7 +253,8 @@ void TDataEngine::Decompress(const void* source, int32_t sourceSize, void*& outB
     try {
         if (HookSlots.Decompress) {
             outSize = expected;
-            HookSlots.Decompress.Procedure(HookSlots.Decompress.UserData, source, sourceSize, outBuffer, outSize);
+            HookSlots.Decompress.Procedure(HookSlots.Decompress.UserData, source, sourceSize, outBuffer,
+                                           outSize);
             done = true;
         } else {
             done = ZlibDecompress(source, sourceSize, expected, outBuffer, outSize);
@@ -279,7 +274,8 @@ void TDataEngine::TextIndexFilter(std::string_view tableName, std::string_view f
     if (!HookSlots.TextIndexFilter) return;
     std::string filtered(text, size_t(std::max(textLength, 0)));
     try {
-        HookSlots.TextIndexFilter.Procedure(HookSlots.TextIndexFilter.UserData, tableName, fieldName, filtered);
+        HookSlots.TextIndexFilter.Procedure(HookSlots.TextIndexFilter.UserData, tableName, fieldName,
+                                            filtered);
     } catch (...) {
         // A failing filter leaves the text to be indexed as it is.
         return;
@@ -296,8 +292,8 @@ void TDataEngine::TextIndexTokenFilter(std::string_view tableName, std::string_v
     include = true;
     if (!HookSlots.TextIndexTokenFilter) return;
     try {
-        HookSlots.TextIndexTokenFilter.Procedure(HookSlots.TextIndexTokenFilter.UserData, tableName, fieldName,
-                                                 word, include);
+        HookSlots.TextIndexTokenFilter.Procedure(HookSlots.TextIndexTokenFilter.UserData, tableName,
+                                                 fieldName, word, include);
     } catch (...) {
         // A failing filter keeps the word.
         include = true;
@@ -413,8 +409,8 @@ void TDataEngine::Trigger(uint8_t kind, TDataSession* session, TDataDirectory* d
                           int32_t recordValue, uint8_t* buffer, uint8_t* otherBuffer) {
     if (!HookSlots.Trigger) return;
     InsideEngineScope inside(session);
-    HookSlots.Trigger.Procedure(HookSlots.Trigger.UserData, kind, session, directory, cursor, recordValue, buffer,
-                                otherBuffer);
+    HookSlots.Trigger.Procedure(HookSlots.Trigger.UserData, kind, session, directory, cursor, recordValue,
+                                buffer, otherBuffer);
 }
 
 void TDataEngine::Error(uint8_t kind, TDataSession* session, TDataDirectory* directory, TDataCursor* cursor,

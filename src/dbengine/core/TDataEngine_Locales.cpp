@@ -10,12 +10,13 @@ namespace qdb {
 void TDataEngine::PopulateLocales() {
     FreeLocales();
     for (TSystemLocale& locale : EnumerateSystemLocales())
-        Locales.push_back(std::make_unique<TDataLocale>(this, locale.LocaleID, locale.Name, locale.Abbreviation));
+        Locales.push_back(
+            std::make_unique<TDataLocale>(this, locale.LocaleID, locale.Name, locale.Abbreviation));
     std::stable_sort(Locales.begin(), Locales.end(),
                      [](const auto& a, const auto& b) { return CompareLocales(*a, *b) < 0; });
-    Locales.insert(Locales.begin(), std::make_unique<TDataLocale>(this, kAnsiStandardLocaleID,
-                                                                  kAnsiStandardLocaleName,
-                                                                  kAnsiStandardAbbreviation));
+    Locales.insert(Locales.begin(),
+                   std::make_unique<TDataLocale>(this, kAnsiStandardLocaleID, kAnsiStandardLocaleName,
+                                                 kAnsiStandardAbbreviation));
 }
 
 void TDataEngine::FreeLocales() {
@@ -84,7 +85,8 @@ void TDataEngine::SetLocaleSettings(const TLocaleSettings& settings) {
 }
 
 void TDataEngine::GetDefaultLocaleSettings(int32_t localeID, TLocaleSettings& settings) const {
-    settings = localeID == kAnsiStandardLocaleID ? AnsiStandardLocaleSettings() : SystemLocaleSettings(localeID);
+    settings =
+        localeID == kAnsiStandardLocaleID ? AnsiStandardLocaleSettings() : SystemLocaleSettings(localeID);
 }
 
 }  // namespace qdb

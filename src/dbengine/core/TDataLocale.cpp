@@ -5,8 +5,8 @@
 
 #include <algorithm>
 #include <cctype>
-#include <set>
 #include <memory>
+#include <set>
 
 #include "dbengine/core/IcuText.h"
 #include "dbengine/util/OSLayer.h"
@@ -39,14 +39,8 @@ UCollator* NameCollator() {
     return collator.get();
 }
 
-int Sign(int n) { return (n > 0) - (n < 0); }
-
-std::string IcuLocaleForID(uint32_t id) {
-    char name[ULOC_FULLNAME_CAPACITY] = {};
-    UErrorCode status = U_ZERO_ERROR;
-    int32_t length = uloc_getLocaleForLCID(id, name, sizeof name, &status);
-    if (U_FAILURE(status) || length <= 0) return "";
-    return name;
+int Sign(int n) {
+    return (n > 0) - (n < 0);
 }
 
 bool DisplayName(const std::string& icuLocale, std::string& name) {
@@ -88,9 +82,8 @@ const uint8_t* TDataLocale::GetCharMap() {
         for (int c = kFirstMappedChar; c < static_cast<int>(kCharMapSize); ++c)
             entries.push_back({LocaleID, static_cast<uint8_t>(c)});
         if (LocaleID != kAnsiStandardLocaleID) {
-            std::stable_sort(entries.begin(), entries.end(), [](const auto& a, const auto& b) {
-                return CompareLocaleChars(a, b) < 0;
-            });
+            std::stable_sort(entries.begin(), entries.end(),
+                             [](const auto& a, const auto& b) { return CompareLocaleChars(a, b) < 0; });
         }
         for (int c = 0; c < kFirstMappedChar; ++c) CharMap[c] = static_cast<uint8_t>(c);
         for (size_t k = 0; k < entries.size(); ++k) CharMap[kFirstMappedChar + k] = entries[k].Char;
@@ -105,8 +98,8 @@ int CompareLocales(const TDataLocale& a, const TDataLocale& b) {
     UCollator* collator = NameCollator();
     if (!collator) return Sign(ua.compare(ub));
     UErrorCode status = U_ZERO_ERROR;
-    UCollationResult result = ucol_strcollUTF8(collator, ua.data(), static_cast<int32_t>(ua.size()), ub.data(),
-                                               static_cast<int32_t>(ub.size()), &status);
+    UCollationResult result = ucol_strcollUTF8(collator, ua.data(), static_cast<int32_t>(ua.size()),
+                                               ub.data(), static_cast<int32_t>(ub.size()), &status);
     if (U_FAILURE(status)) return Sign(ua.compare(ub));
     return result == UCOL_LESS ? -1 : result == UCOL_GREATER ? 1 : 0;
 }

@@ -7,6 +7,10 @@ namespace qdb {
 
 TDataPassword::TDataPassword(TDataSession* session) : session_(session) {}
 
+TDataEngine& TDataPassword::Engine() const {
+    return session_ != nullptr ? session_->Engine() : DataEngine();
+}
+
 TDataPassword::~TDataPassword() {
     FreeContext();
 }
@@ -21,25 +25,25 @@ void TDataPassword::Initialize(std::string_view password) {
     FreeContext();
     password_ = std::string(password.substr(0, MaxShortStringLength));
     digest_ = MD5String(password_);
-    DataEngine().CryptoInit(digest_.data(), kCryptoKeySize, context_, contextSize_);
+    Engine().CryptoInit(digest_.data(), kCryptoKeySize, context_, contextSize_);
 }
 
 bool TDataPassword::ComparePassword(std::string_view password) const {
     return password_ == password;
 }
 
-bool TDataPassword::CompareDigest(const TMD5Digest& checkValue) const {
+bool TDataPassword::CompareDigest(const TMD5Digest& checkValue) {
     if (context_ == nullptr) return false;
     TMD5Digest decrypted = checkValue;
-    DataEngine().Decrypt(context_, decrypted.data(), int32_t(decrypted.size()));
+    Engine().Decrypt(context_, decrypted.data(), int32_t(decrypted.size()));
     return MD5DigestCompare(decrypted, digest_);
 }
 
 TMD5Digest TDataPassword::MakeCheckValue() const {
     // Never hand out the bare digest as a check value.
-    if (context_ == nullptr) DataEngine().RaiseError(QDB_INVALIDPASSWORD);
+    if (context_ == nullptr) Engine().RaiseError(QDB_INVALIDPASSWORD);
     TMD5Digest check = digest_;
-    DataEngine().Encrypt(context_, check.data(), int32_t(check.size()));
+    Engine().Encrypt(context_, check.data(), int32_t(check.size()));
     return check;
 }
 

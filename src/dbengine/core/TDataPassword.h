@@ -7,25 +7,25 @@
 #include <string>
 #include <string_view>
 
+#include "dbengine/core/TDataSession.h"
 #include "dbengine/util/QdbMD5.h"
 
 namespace qdb {
 
-class TDataSession;
-
-class TDataPassword {
+class TDataPassword : public TDataPasswordBase {
   public:
+    // Without a session the process's engine does the cipher work.
     explicit TDataPassword(TDataSession* session);
-    ~TDataPassword();
+    ~TDataPassword() override;
     TDataPassword(const TDataPassword&) = delete;
     TDataPassword& operator=(const TDataPassword&) = delete;
 
     // Takes the text (case kept), its digest and a new cipher context this object owns.
     void Initialize(std::string_view password);
     // Exact, case-sensitive comparison of the texts.
-    bool ComparePassword(std::string_view password) const;
+    bool ComparePassword(std::string_view password) const override;
     // True when this password made the check value.
-    bool CompareDigest(const TMD5Digest& checkValue) const;
+    bool CompareDigest(const TMD5Digest& checkValue) override;
     // The check value stored in a table's header; needs an initialised password.
     TMD5Digest MakeCheckValue() const;
     // Shares the other's context without owning it: a copy must not outlive other.
@@ -38,6 +38,7 @@ class TDataPassword {
     int32_t CipherContextSize() const { return contextSize_; }
 
   private:
+    TDataEngine& Engine() const;
     void FreeContext();
 
     TDataSession* session_;

@@ -5,6 +5,7 @@
 
 #include "dbengine/core/EngineErrorCodes.h"
 #include "dbengine/core/TDataEngine.h"
+#include "dbengine/core/TDataPassword.h"
 #include "dbengine/util/AnsiCase.h"
 #include "dbengine/util/OSLayer.h"
 #include "dbengine/util/QdbPaths.h"
@@ -34,6 +35,11 @@ TDataSession::TDataSession(TDataEngine& engine)
     requestLock_ = OSAllocCriticalSection();
     OSInitializeCriticalSection(requestLock_);
     pingTimer_->SetEnabled(false);
+    NewDataPassword = [](TDataSession& session, std::string_view password) {
+        auto made = std::make_unique<TDataPassword>(&session);
+        made->Initialize(password);
+        return std::unique_ptr<TDataPasswordBase>(std::move(made));
+    };
 }
 
 TDataSession::~TDataSession() {

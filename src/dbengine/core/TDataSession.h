@@ -28,7 +28,8 @@ struct TDataTraceRecord;
 // --- Seams: database directories and table passwords ------------------------------------
 // The database directory and the password digest are their own classes; the
 // session only needs what is declared here. TDataDirectory and TDataPassword
-// derive from these bases, and the session makes them through its factories.
+// derive from these bases, and the session makes them through its factories
+// (passwords are TDataPassword objects unless a factory is set).
 
 // What the session keeps of a database it has open.
 class TDataDirectoryBase {

@@ -78,12 +78,12 @@ void TEngineFile::RenameFile(std::string_view newName) {
 void TEngineFile::CopyToFile(std::string_view destinationName, uint8_t compression, int32_t context,
                              const TCopyProgressCallback& callback, uint16_t step) {
     if (!file_) RaiseFileError(QDB_READERR);
-    CheckResult(Registry().CopyToFile(file_, handle_, InMemory, destinationName, compression, context, callback,
-                                      step));
+    CheckResult(Registry().CopyToFile(file_, handle_, InMemory, destinationName, compression, context,
+                                      callback, step));
 }
 
-void TEngineFile::CopyFromFile(std::string_view sourceName, int32_t context, const TCopyProgressCallback& callback,
-                               uint16_t step) {
+void TEngineFile::CopyFromFile(std::string_view sourceName, int32_t context,
+                               const TCopyProgressCallback& callback, uint16_t step) {
     if (!file_) RaiseFileError(QDB_WRITEERR);
     int32_t result = Registry().CopyFromFile(file_, handle_, InMemory, sourceName, context, callback, step);
     if (result < 0) engine_.RaiseError(static_cast<uint16_t>(-result), {}, {}, {}, sourceName);
@@ -93,16 +93,16 @@ void TEngineFile::CopyTo(TEngineFile& destination, uint8_t compression, int32_t 
                          const TCopyProgressCallback& callback, uint16_t step) {
     if (!file_) RaiseFileError(QDB_READERR);
     if (!destination.file_) RaiseFileError(QDB_WRITEERR);
-    CheckResult(Registry().CopyToHandle(file_, handle_, destination.file_, destination.handle_, compression, context,
-                                        callback, step));
+    CheckResult(Registry().CopyToHandle(file_, handle_, destination.file_, destination.handle_, compression,
+                                        context, callback, step));
 }
 
-void TEngineFile::CopyFrom(TEngineFile& source, int64_t size, int32_t context, const TCopyProgressCallback& callback,
-                           uint16_t step) {
+void TEngineFile::CopyFrom(TEngineFile& source, int64_t size, int32_t context,
+                           const TCopyProgressCallback& callback, uint16_t step) {
     if (!file_) RaiseFileError(QDB_WRITEERR);
     if (!source.file_) RaiseFileError(QDB_READERR);
-    CheckResult(
-        Registry().CopyFromHandle(file_, handle_, source.file_, source.handle_, size, context, callback, step));
+    CheckResult(Registry().CopyFromHandle(file_, handle_, source.file_, source.handle_, size, context,
+                                          callback, step));
 }
 
 void TEngineFile::SkipFrom(TEngineFile& source, int64_t size) {

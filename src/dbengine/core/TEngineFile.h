@@ -12,11 +12,11 @@
 #include <string>
 #include <string_view>
 
+#include "dbengine/core/TBaseFile.h"
 #include "dbengine/core/TFileRegistry.h"
 
 namespace qdb {
 
-class TBaseFile;
 class TDataEngine;
 
 class TEngineFile {
@@ -41,12 +41,12 @@ class TEngineFile {
     // The named file uses this file's medium.
     virtual void CopyToFile(std::string_view destinationName, uint8_t compression, int32_t context,
                             const TCopyProgressCallback& callback, uint16_t step);
-    virtual void CopyFromFile(std::string_view sourceName, int32_t context, const TCopyProgressCallback& callback,
-                              uint16_t step);
+    virtual void CopyFromFile(std::string_view sourceName, int32_t context,
+                              const TCopyProgressCallback& callback, uint16_t step);
     virtual void CopyTo(TEngineFile& destination, uint8_t compression, int32_t context,
                         const TCopyProgressCallback& callback, uint16_t step);
-    virtual void CopyFrom(TEngineFile& source, int64_t size, int32_t context, const TCopyProgressCallback& callback,
-                          uint16_t step);
+    virtual void CopyFrom(TEngineFile& source, int64_t size, int32_t context,
+                          const TCopyProgressCallback& callback, uint16_t step);
     virtual void SkipFrom(TEngineFile& source, int64_t size);
     // Bytes read. A short read raises QDB_READERR unless noError.
     virtual int32_t Read(void* buffer, int32_t count, bool noError = false);
@@ -55,7 +55,8 @@ class TEngineFile {
     virtual void Flush();
 
     bool Exists();
-    // Both 0 when not open.
+    // Both 0 when not open. Origins are kSeekFromStart, kSeekFromCurrent and
+    // kSeekFromEnd of TBaseFile.h.
     int64_t Seek(int64_t offset, uint16_t origin);
     int64_t GetPos();
     // Leaves the position where it was.

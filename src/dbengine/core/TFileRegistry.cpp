@@ -173,8 +173,9 @@ int32_t TFileRegistry::OpenRegistered(TBaseFile& file, bool readOnly, bool exclu
     return file.Open();
 }
 
-int32_t TFileRegistry::OpenFile(std::string_view name, bool inMemory, TBaseFile*& file, bool& readOnlyAttribute,
-                                bool& readOnly, bool exclusive, bool temporary, bool hidden) {
+int32_t TFileRegistry::OpenFile(std::string_view name, bool inMemory, TBaseFile*& file,
+                                bool& readOnlyAttribute, bool& readOnly, bool exclusive, bool temporary,
+                                bool hidden) {
     TFileListGuard guard(engine_, inMemory);
     TFileList& list = List(inMemory);
     file = nullptr;

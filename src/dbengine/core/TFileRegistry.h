@@ -29,7 +29,8 @@ class TDataEngine;
 // argument and the percentage done. Every copy with a callback reports 0
 // first, 100 last (only when it succeeded) and in between each percentage that
 // is at least the last reported one plus the step. The result is not used.
-using TCopyProgressCallback = std::function<bool(int32_t context, std::string_view fileName, uint16_t percent)>;
+using TCopyProgressCallback =
+    std::function<bool(int32_t context, std::string_view fileName, uint16_t percent)>;
 
 class TFileRegistry {
   public:
@@ -65,9 +66,9 @@ class TFileRegistry {
     // Copies the whole source to a new file of the given medium, compressed
     // when compression (the level) is 1 or more. The destination stays
     // registered without open handles.
-    int32_t CopyToFile(TBaseFile* source, int32_t sourceHandle, bool inMemory, std::string_view destinationName,
-                       uint8_t compression, int32_t context, const TCopyProgressCallback& callback,
-                       uint16_t step);
+    int32_t CopyToFile(TBaseFile* source, int32_t sourceHandle, bool inMemory,
+                       std::string_view destinationName, uint8_t compression, int32_t context,
+                       const TCopyProgressCallback& callback, uint16_t step);
     // Replaces the destination's contents by the named file, plain or
     // compressed. A damaged compressed stream fails with nothing copied.
     int32_t CopyFromFile(TBaseFile* destination, int32_t destinationHandle, bool inMemory,

@@ -2,6 +2,8 @@
 // reports. Each copy holds the file sections of both files for its whole
 // length, so that no other thread moves their positions meanwhile.
 #include <algorithm>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "dbengine/core/CompressedCopyStream.h"
@@ -158,7 +160,8 @@ int32_t TFileRegistry::CopyToFile(TBaseFile* source, int32_t sourceHandle, bool 
     int32_t result;
     {
         TFileSectionGuard destinationSection(*destination);
-        result = WriteCopy(engine_, *source, sourceHandle, *destination, destinationHandle, compression, progress);
+        result =
+            WriteCopy(engine_, *source, sourceHandle, *destination, destinationHandle, compression, progress);
     }
     // The entry stays registered without open handles.
     destination->Close(destinationHandle);

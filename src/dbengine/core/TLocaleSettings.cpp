@@ -7,9 +7,9 @@
 #include <unicode/unum.h>
 
 #include <iterator>
-#include <tuple>
 #include <memory>
 #include <string_view>
+#include <tuple>
 
 #include "dbengine/core/IcuText.h"
 
@@ -23,9 +23,9 @@ constexpr std::array<const char*, kMonthCount> kEnglishLongMonths = {
     "January", "February", "March",     "April",   "May",      "June",
     "July",    "August",   "September", "October", "November", "December"};
 constexpr std::array<const char*, kDayCount> kEnglishShortDays = {"Sun", "Mon", "Tue", "Wed",
-                                                                   "Thu", "Fri", "Sat"};
-constexpr std::array<const char*, kDayCount> kEnglishLongDays = {
-    "Sunday", "Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday"};
+                                                                  "Thu", "Fri", "Sat"};
+constexpr std::array<const char*, kDayCount> kEnglishLongDays = {"Sunday",   "Monday", "Tuesday", "Wednesday",
+                                                                 "Thursday", "Friday", "Saturday"};
 
 // Fallbacks of a locale whose data lacks a value.
 constexpr const char* kFallbackCurrency = "$";
@@ -46,7 +46,7 @@ constexpr const char* kAmPmSuffix = " AMPM";
 // and minus sign: positive formats 0 to 3, negative formats 0 to 15.
 constexpr std::array<std::string_view, 4> kPositiveCurrencyShapes = {"$1", "1$", "$ 1", "1 $"};
 constexpr std::array<std::string_view, 16> kNegativeCurrencyShapes = {
-    "($1)", "-$1",   "$-1",   "$1-",   "(1$)",  "-1$",  "1-$",   "1$-",
+    "($1)", "-$1",  "$-1",  "$1-",  "(1$)", "-1$",  "1-$",   "1$-",
     "-1 $", "-$ 1", "1 $-", "$ 1-", "$ -1", "1- $", "($ 1)", "(1 $)"};
 
 template <typename T>
@@ -54,14 +54,6 @@ std::array<std::string, std::tuple_size_v<T>> Texts(const T& names) {
     std::array<std::string, std::tuple_size_v<T>> result;
     for (size_t i = 0; i < names.size(); ++i) result[i] = names[i];
     return result;
-}
-
-std::string IcuLocaleForID(int32_t id) {
-    char name[ULOC_FULLNAME_CAPACITY] = {};
-    UErrorCode status = U_ZERO_ERROR;
-    int32_t length = uloc_getLocaleForLCID(static_cast<uint32_t>(id), name, sizeof name, &status);
-    if (U_FAILURE(status) || length <= 0) return "";
-    return name;
 }
 
 // Reads one ICU text through fetch(buffer, capacity, status); empty on failure.
@@ -143,20 +135,30 @@ std::u16string DateSymbol(const UDateFormat* f, UDateFormatSymbolType type, int3
 
 constexpr char16_t kCurrencySign = u'\u00A4';
 
-bool IsBlank(char16_t c) { return c == u' ' || c == u'\u00A0' || c == u'\u202F' || c == u'\u2009'; }
-bool IsNumberChar(char16_t c) { return c == u'#' || c == u'0' || c == u',' || c == u'.' || (c >= u'1' && c <= u'9'); }
+bool IsBlank(char16_t c) {
+    return c == u' ' || c == u'\u00A0' || c == u'\u202F' || c == u'\u2009';
+}
+bool IsNumberChar(char16_t c) {
+    return c == u'#' || c == u'0' || c == u',' || c == u'.' || (c >= u'1' && c <= u'9');
+}
 
 std::string CurrencyShape(std::u16string_view pattern) {
     std::string shape;
     bool quoted = false;
     for (char16_t c : pattern) {
         char part = 0;
-        if (c == u'\'') quoted = !quoted;
-        else if (quoted) continue;
-        else if (c == kCurrencySign) part = '$';
-        else if (IsNumberChar(c)) part = '1';
-        else if (IsBlank(c)) part = ' ';
-        else if (c == u'-' || c == u'(' || c == u')') part = static_cast<char>(c);
+        if (c == u'\'')
+            quoted = !quoted;
+        else if (quoted)
+            continue;
+        else if (c == kCurrencySign)
+            part = '$';
+        else if (IsNumberChar(c))
+            part = '1';
+        else if (IsBlank(c))
+            part = ' ';
+        else if (c == u'-' || c == u'(' || c == u')')
+            part = static_cast<char>(c);
         // Runs of digits or blanks count once.
         if (part && (shape.empty() || shape.back() != part)) shape += part;
     }
@@ -164,7 +166,8 @@ std::string CurrencyShape(std::u16string_view pattern) {
 }
 
 template <size_t N>
-int32_t ShapeIndex(const std::array<std::string_view, N>& shapes, const std::string& shape, int32_t fallback) {
+int32_t ShapeIndex(const std::array<std::string_view, N>& shapes, const std::string& shape,
+                   int32_t fallback) {
     for (size_t i = 0; i < N; ++i)
         if (shapes[i] == shape) return static_cast<int32_t>(i);
     return fallback;
@@ -191,7 +194,9 @@ void ReadCurrency(const std::string& locale, TLocaleSettings& s) {
 // Date and time patterns: ICU's pattern letters turned into the pictures of
 // the record (d dd ddd dddd, M MM MMM MMMM, yy yyyy, literals in quotes).
 
-bool IsPatternLetter(char16_t c) { return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z'); }
+bool IsPatternLetter(char16_t c) {
+    return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z');
+}
 
 std::string DatePicture(char16_t letter, size_t count, bool fourDigitYears) {
     switch (letter) {
@@ -263,21 +268,24 @@ void ReadDates(const std::string& locale, TLocaleSettings& s) {
     DateFormatPtr longDate = OpenDateFormat(UDAT_NONE, UDAT_FULL, gregorian);
     const std::u16string shortPattern = DatePattern(shortDate.get());
     s.DateSeparator = SeparatorOf(shortPattern, kFallbackDateSeparator);
-    if (!ConvertDatePattern(shortPattern, true, s.ShortDateFormat)) s.ShortDateFormat = kFallbackShortDateFormat;
+    if (!ConvertDatePattern(shortPattern, true, s.ShortDateFormat))
+        s.ShortDateFormat = kFallbackShortDateFormat;
     if (!ConvertDatePattern(DatePattern(longDate.get()), false, s.LongDateFormat))
         s.LongDateFormat = kFallbackLongDateFormat;
     for (size_t m = 0; m < kMonthCount; ++m) {
         const auto index = static_cast<int32_t>(m);
         s.ShortMonthNames[m] =
             TextOr(DateSymbol(shortDate.get(), UDAT_STANDALONE_SHORT_MONTHS, index), kEnglishShortMonths[m]);
-        s.LongMonthNames[m] = TextOr(DateSymbol(shortDate.get(), UDAT_STANDALONE_MONTHS, index), kEnglishLongMonths[m]);
+        s.LongMonthNames[m] =
+            TextOr(DateSymbol(shortDate.get(), UDAT_STANDALONE_MONTHS, index), kEnglishLongMonths[m]);
     }
     // ICU numbers the days from Sunday = 1.
     for (size_t d = 0; d < kDayCount; ++d) {
         const auto index = static_cast<int32_t>(d + 1);
         s.ShortDayNames[d] =
             TextOr(DateSymbol(shortDate.get(), UDAT_STANDALONE_SHORT_WEEKDAYS, index), kEnglishShortDays[d]);
-        s.LongDayNames[d] = TextOr(DateSymbol(shortDate.get(), UDAT_STANDALONE_WEEKDAYS, index), kEnglishLongDays[d]);
+        s.LongDayNames[d] =
+            TextOr(DateSymbol(shortDate.get(), UDAT_STANDALONE_WEEKDAYS, index), kEnglishLongDays[d]);
     }
 }
 
@@ -353,10 +361,11 @@ TLocaleSettings SystemLocaleSettings(int32_t localeID) {
     s.ShortTimeFormat = std::string("h:mm") + kAmPmSuffix;
     s.LongTimeFormat = std::string("h:mm:ss") + kAmPmSuffix;
 
-    const std::string locale = IcuLocaleForID(localeID);
+    const std::string locale = IcuLocaleForID(static_cast<uint32_t>(localeID));
     if (locale.empty()) return s;
     NumberFormatPtr numbers = OpenNumberFormat(UNUM_DECIMAL, locale);
-    s.DecimalSeparator = CharOr(NumberSymbol(numbers.get(), UNUM_DECIMAL_SEPARATOR_SYMBOL), kFallbackDecimalSeparator);
+    s.DecimalSeparator =
+        CharOr(NumberSymbol(numbers.get(), UNUM_DECIMAL_SEPARATOR_SYMBOL), kFallbackDecimalSeparator);
     s.ThousandSeparator =
         CharOr(NumberSymbol(numbers.get(), UNUM_GROUPING_SEPARATOR_SYMBOL), kFallbackThousandSeparator);
     ReadCurrency(locale, s);

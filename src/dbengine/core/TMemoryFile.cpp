@@ -49,7 +49,8 @@ void TMemoryFile::CopyOut(int64_t offset, uint8_t* buffer, int64_t count) const 
     while (count > 0) {
         int64_t within = offset % kMemoryFileChunkSize;
         int64_t piece = std::min(count, kMemoryFileChunkSize - within);
-        std::memcpy(buffer, chunks_[offset / kMemoryFileChunkSize].get() + within, static_cast<size_t>(piece));
+        std::memcpy(buffer, chunks_[offset / kMemoryFileChunkSize].get() + within,
+                    static_cast<size_t>(piece));
         buffer += piece;
         offset += piece;
         count -= piece;
@@ -60,7 +61,8 @@ void TMemoryFile::CopyIn(int64_t offset, const uint8_t* buffer, int64_t count) {
     while (count > 0) {
         int64_t within = offset % kMemoryFileChunkSize;
         int64_t piece = std::min(count, kMemoryFileChunkSize - within);
-        std::memcpy(chunks_[offset / kMemoryFileChunkSize].get() + within, buffer, static_cast<size_t>(piece));
+        std::memcpy(chunks_[offset / kMemoryFileChunkSize].get() + within, buffer,
+                    static_cast<size_t>(piece));
         buffer += piece;
         offset += piece;
         count -= piece;

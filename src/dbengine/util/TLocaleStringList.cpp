@@ -49,7 +49,9 @@ void TLocaleStringList::SetCapacity(int capacity) {
     if (capacity > Count()) items_.reserve(static_cast<size_t>(capacity));
 }
 
-int TLocaleStringList::Add(std::string_view text) { return AddObject(text, 0); }
+int TLocaleStringList::Add(std::string_view text) {
+    return AddObject(text, 0);
+}
 
 int TLocaleStringList::AddObject(std::string_view text, TObjectValue value) {
     int index = Count();
@@ -61,7 +63,9 @@ int TLocaleStringList::AddObject(std::string_view text, TObjectValue value) {
     return index;
 }
 
-void TLocaleStringList::Insert(int index, std::string_view text) { InsertObject(index, text, 0); }
+void TLocaleStringList::Insert(int index, std::string_view text) {
+    InsertObject(index, text, 0);
+}
 
 void TLocaleStringList::InsertObject(int index, std::string_view text, TObjectValue value) {
     if (sorted_) throw EStringListError(SSortedListError);
@@ -105,7 +109,8 @@ void TLocaleStringList::Sort() {
 }
 
 bool TLocaleStringList::Find(std::string_view key, int& index) const {
-    return Search(0, [&](const std::string& item) { return CompareStrings(item, key, 0); }, index);
+    return Search(
+        0, [&](const std::string& item) { return CompareStrings(item, key, 0); }, index);
 }
 
 bool TLocaleStringList::FindUsingPartials(std::string_view key, int& index) const {
@@ -121,7 +126,9 @@ bool TLocaleStringList::FindUsingPartials(std::string_view key, int& index) cons
 }
 
 bool TLocaleStringList::FindPartial(std::string_view key, int& index, uint32_t length) const {
-    return Search(std::max(index, 0), [&](const std::string& item) { return CompareStrings(item, key, length); }, index);
+    return Search(
+        std::max(index, 0), [&](const std::string& item) { return CompareStrings(item, key, length); },
+        index);
 }
 
 template <typename Compare>

@@ -119,7 +119,8 @@ TEST_F(MemoryFileTest, SeekOriginsMoveThePosition) {
         int64_t position;
     };
     // Origin 2 counts the offset back from the end; an unknown origin leaves the position.
-    const Case cases[] = {{30, kSeekFromStart, 30}, {5, kSeekFromCurrent, 35}, {10, kSeekFromEnd, 90}, {3, 7, 90}};
+    const Case cases[] = {
+        {30, kSeekFromStart, 30}, {5, kSeekFromCurrent, 35}, {10, kSeekFromEnd, 90}, {3, 7, 90}};
     Fill(100);
     for (const Case& c : cases) EXPECT_EQ(file.Seek(h, c.offset, c.origin), c.position) << c.origin;
 }
@@ -157,10 +158,10 @@ TEST_F(MemoryFileTest, LocksRefuseOverlapsAndUnlockByStart) {
         bool result;
     };
     const Step steps[] = {
-        {true, 100, 10, true},   {true, 105, 1, false},   {true, 95, 6, false},  {true, 110, 5, true},
-        {true, 90, 10, true},    {true, 100, 1, false},   {false, 100, 999, true}, {true, 100, 10, true},
-        {false, 200, 1, false},  {true, 0x100000000LL, 1, true}, {true, 0xFFFFFFFFLL, 2, false},
-        {true, 50, 0, false},
+        {true, 100, 10, true},          {true, 105, 1, false},          {true, 95, 6, false},
+        {true, 110, 5, true},           {true, 90, 10, true},           {true, 100, 1, false},
+        {false, 100, 999, true},        {true, 100, 10, true},          {false, 200, 1, false},
+        {true, 0x100000000LL, 1, true}, {true, 0xFFFFFFFFLL, 2, false}, {true, 50, 0, false},
     };
     for (const Step& s : steps) {
         bool result = s.lock ? file.Lock(s.offset, s.length) : file.Unlock(s.offset, s.length);
@@ -283,8 +284,8 @@ TEST_F(PhysicalFileTest, LocksExcludeOtherOpenersAndOtherHandles) {
     const int64_t top = 0xFFFFFFFFLL;
 
     ASSERT_TRUE(file->Lock(top - 10, 10, a));
-    EXPECT_FALSE(file->Lock(top - 5, 1, b));     // another opener of this object
-    EXPECT_FALSE(other->Lock(top - 5, 1, 1));    // another OS handle
+    EXPECT_FALSE(file->Lock(top - 5, 1, b));      // another opener of this object
+    EXPECT_FALSE(other->Lock(top - 5, 1, 1));     // another OS handle
     EXPECT_FALSE(file->Unlock(top - 10, 10, b));  // not b's lock
     EXPECT_TRUE(file->Lock(top, 1, b));
 

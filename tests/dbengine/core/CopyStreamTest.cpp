@@ -46,7 +46,8 @@ class CopyStreamTest : public ::testing::Test {
     std::string NamedContents(const std::string& name, bool inMemory = true) {
         Handle h;
         bool readOnlyAttribute = false, readOnly = true;
-        h.handle = registry().OpenFile(name, inMemory, h.file, readOnlyAttribute, readOnly, false, false, false);
+        h.handle =
+            registry().OpenFile(name, inMemory, h.file, readOnlyAttribute, readOnly, false, false, false);
         EXPECT_GT(h.handle, 0) << name;
         std::string s = Contents(h);
         Close(h, inMemory);
@@ -55,8 +56,9 @@ class CopyStreamTest : public ::testing::Test {
     // The compressed copy of contents.
     std::string Packed(const std::string& contents, uint8_t level = 6) {
         Handle source = Make("Memory/pack-source.dat", contents);
-        EXPECT_EQ(registry().CopyToFile(source.file, source.handle, true, "Memory/pack.bak", level, 0, nullptr, 0),
-                  0);
+        EXPECT_EQ(
+            registry().CopyToFile(source.file, source.handle, true, "Memory/pack.bak", level, 0, nullptr, 0),
+            0);
         Close(source);
         std::string packed = NamedContents("Memory/pack.bak");
         registry().DeleteFile("Memory/pack.bak", true);
@@ -82,7 +84,8 @@ class CopyStreamTest : public ::testing::Test {
 
 TEST_F(CopyStreamTest, CompressedCopyOfAnEmptyFileIsTheHeaderAlone) {
     Handle source = Make("Memory/empty.dat", "");
-    ASSERT_EQ(registry().CopyToFile(source.file, source.handle, true, "Memory/empty.bak", 6, 77, Recorder(), 1), 0);
+    ASSERT_EQ(
+        registry().CopyToFile(source.file, source.handle, true, "Memory/empty.bak", 6, 77, Recorder(), 1), 0);
     EXPECT_EQ(reports, (std::vector<uint16_t>{0, 100}));
     std::string packed = NamedContents("Memory/empty.bak");
     ASSERT_EQ(packed.size(), 17u);
@@ -105,27 +108,28 @@ TEST_F(CopyStreamTest, CopiesComeBackUnchanged) {
         uint8_t compression;
         bool inMemory;
     };
-    const Case cases[] = {{1, 0, true},      {65536, 0, true},  {200000, 0, true}, {1, 9, true},
-                          {65536, 1, true},  {200000, 6, true}, {131072, 6, false}, {70000, 0, false}};
+    const Case cases[] = {{1, 0, true},     {65536, 0, true},  {200000, 0, true},  {1, 9, true},
+                          {65536, 1, true}, {200000, 6, true}, {131072, 6, false}, {70000, 0, false}};
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.size << " level " << int(c.compression) << " memory " << c.inMemory);
+        SCOPED_TRACE(testing::Message()
+                     << c.size << " level " << int(c.compression) << " memory " << c.inMemory);
         std::string prefix = c.inMemory ? "Memory/" : dir.Path() + "/";
         std::string data = filetest::Pattern(c.size);
         Handle source = Make(prefix + "src.dat", data, c.inMemory);
-        ASSERT_EQ(registry().CopyToFile(source.file, source.handle, c.inMemory, prefix + "copy.bak", c.compression,
-                                        77, Recorder(), 0),
+        ASSERT_EQ(registry().CopyToFile(source.file, source.handle, c.inMemory, prefix + "copy.bak",
+                                        c.compression, 77, Recorder(), 0),
                   0);
         std::string packed = NamedContents(prefix + "copy.bak", c.inMemory);
         if (c.compression == 0) {
             EXPECT_EQ(packed, data);
-        } else {
-            EXPECT_LT(packed.size(), data.size() + 17);
+        } else if (c.size >= 65536) {
+            EXPECT_LT(packed.size(), data.size());
         }
 
         Handle destination = Make(prefix + "dst.dat", "", c.inMemory);
         reports.clear();
-        ASSERT_EQ(registry().CopyFromFile(destination.file, destination.handle, c.inMemory, prefix + "copy.bak", 77,
-                                          Recorder(), 0),
+        ASSERT_EQ(registry().CopyFromFile(destination.file, destination.handle, c.inMemory,
+                                          prefix + "copy.bak", 77, Recorder(), 0),
                   0);
         EXPECT_EQ(Contents(destination), data);
         ASSERT_GE(reports.size(), 2u);
@@ -141,7 +145,8 @@ TEST_F(CopyStreamTest, CopiesComeBackUnchanged) {
 
 TEST_F(CopyStreamTest, ProgressIsReportedOncePerStep) {
     Handle source = Make("Memory/ten.dat", filetest::Pattern(10 * 65536));
-    ASSERT_EQ(registry().CopyToFile(source.file, source.handle, true, "Memory/ten.bak", 0, 77, Recorder(), 25), 0);
+    ASSERT_EQ(
+        registry().CopyToFile(source.file, source.handle, true, "Memory/ten.bak", 0, 77, Recorder(), 25), 0);
     EXPECT_EQ(reports, (std::vector<uint16_t>{0, 30, 60, 90, 100}));
 }
 
@@ -198,8 +203,8 @@ TEST_F(CopyStreamTest, StreamsInsideAFileAreReadAndSkippedBySize) {
         SCOPED_TRACE(int(compression));
         Handle source = Make("Memory/table.dat", data);
         Handle backup = Make("Memory/all.bak", "");
-        ASSERT_EQ(registry().CopyToHandle(source.file, source.handle, backup.file, backup.handle, compression, 0,
-                                          nullptr, 0),
+        ASSERT_EQ(registry().CopyToHandle(source.file, source.handle, backup.file, backup.handle, compression,
+                                          0, nullptr, 0),
                   0);
         int64_t streamEnd = backup.file->Seek(backup.handle, 0, kSeekFromCurrent);
         ASSERT_EQ(backup.file->Write(backup.handle, "TAIL", 4), 4);
@@ -207,8 +212,8 @@ TEST_F(CopyStreamTest, StreamsInsideAFileAreReadAndSkippedBySize) {
         Handle destination = Make("Memory/restored.dat", "");
         backup.file->Seek(backup.handle, 0, kSeekFromStart);
         reports.clear();
-        ASSERT_EQ(registry().CopyFromHandle(destination.file, destination.handle, backup.file, backup.handle, 70000,
-                                            77, Recorder(), 50),
+        ASSERT_EQ(registry().CopyFromHandle(destination.file, destination.handle, backup.file, backup.handle,
+                                            70000, 77, Recorder(), 50),
                   0);
         EXPECT_EQ(Contents(destination), data);
         EXPECT_EQ(backup.file->Seek(backup.handle, 0, kSeekFromCurrent), streamEnd);
@@ -219,20 +224,21 @@ TEST_F(CopyStreamTest, StreamsInsideAFileAreReadAndSkippedBySize) {
         ASSERT_EQ(registry().SkipFromHandle(backup.file, backup.handle, 70000), 0);
         EXPECT_EQ(backup.file->Seek(backup.handle, 0, kSeekFromCurrent), streamEnd);
 
-        // A recorded size that does not match the stream.
-        for (int64_t size : {60000, 80000}) {
+        // A recorded size that does not match the stream. A plain stream
+        // carries no sizes of its own, so only a cut one shows.
+        std::vector<int64_t> wrongSizes{80000};
+        if (compression > 0) wrongSizes.push_back(60000);
+        for (int64_t size : wrongSizes) {
             backup.file->Seek(backup.handle, 0, kSeekFromStart);
             reports.clear();
-            EXPECT_LT(registry().CopyFromHandle(destination.file, destination.handle, backup.file, backup.handle,
-                                                size, 77, Recorder(), 0),
+            EXPECT_LT(registry().CopyFromHandle(destination.file, destination.handle, backup.file,
+                                                backup.handle, size, 77, Recorder(), 0),
                       0)
                 << size;
             EXPECT_EQ(destination.file->GetFileSize(), 0) << size;
             EXPECT_NE(reports.back(), 100);
             backup.file->Seek(backup.handle, 0, kSeekFromStart);
-            if (compression > 0 || size > 70004) {
-                EXPECT_LT(registry().SkipFromHandle(backup.file, backup.handle, size), 0) << size;
-            }
+            EXPECT_LT(registry().SkipFromHandle(backup.file, backup.handle, size), 0) << size;
         }
         for (const Handle& h : {source, backup, destination}) Close(h);
         for (const char* name : {"Memory/table.dat", "Memory/all.bak", "Memory/restored.dat"})

@@ -19,7 +19,9 @@ namespace {
 class EngineFileTest : public ::testing::TestWithParam<bool> {
   protected:
     bool InMemory() const { return GetParam(); }
-    std::string NameOf(const std::string& bare) const { return InMemory() ? "Memory/" + bare : dir.File(bare); }
+    std::string NameOf(const std::string& bare) const {
+        return InMemory() ? "Memory/" + bare : dir.File(bare);
+    }
 
     std::unique_ptr<TEngineFile> Make(const std::string& bare) {
         auto file = std::make_unique<TEngineFile>(engine);
@@ -96,7 +98,9 @@ TEST_P(EngineFileTest, OpenersShareOneFileAndExclusiveOpensFail) {
     b->Seek(0, kSeekFromStart);
     EXPECT_EQ(b->Read(buffer, 6), 6);
     EXPECT_EQ(std::string(buffer, 6), "shared");
-    if (!InMemory()) EXPECT_NE(static_cast<TPhysicalFile*>(b->File())->Handle(), OSInvalidHandle);
+    if (!InMemory()) {
+        EXPECT_NE(static_cast<TPhysicalFile*>(b->File())->Handle(), OSInvalidHandle);
+    }
 }
 
 TEST_P(EngineFileTest, MissingFileRaisesNotFoundAndStaysClosed) {
@@ -116,7 +120,8 @@ TEST_P(EngineFileTest, LockRegionBelongsToItsOpener) {
     Prepare("d.dat", "x");
     auto a = Make("d.dat");
     auto b = Make("d.dat");
-    const int64_t byte = static_cast<int64_t>(engine.RecordLockTop ? engine.RecordLockTop : 0xFFFFFFFFULL) - 7;
+    const int64_t byte =
+        static_cast<int64_t>(engine.RecordLockTop ? engine.RecordLockTop : 0xFFFFFFFFULL) - 7;
     EXPECT_FALSE(a->LockRegion(byte, 1, true));  // not open
     a->OpenFile();
     b->OpenFile();
@@ -179,11 +184,13 @@ TEST_P(EngineFileTest, CopiesThroughEngineFilesAndDamageRaises) {
     EXPECT_EQ(back, data);
 
     // A damaged backup names itself in the error and leaves nothing behind.
-    Prepare("bad.bak", std::string(reinterpret_cast<const char*>(MD5String("WCGVSO_BLIK").data()), 16) + "\x06" +
-                           "\x10\x00\x00\x00garbage!garbage!");
+    const char block[] = "\x06\x10\x00\x00\x00garbage!garbage!";
+    Prepare("bad.bak", std::string(reinterpret_cast<const char*>(MD5String("WCGVSO_BLIK").data()), 16) +
+                           std::string(block, sizeof block - 1));
     std::string table;
     EXPECT_EQ(RaisedCode([&] { restored->CopyFromFile(NameOf("bad.bak"), 0, nullptr, 0); }, &table),
               QDB_UNCOMPRESS);
+    EXPECT_EQ(table, NameOf("bad.bak"));
     EXPECT_EQ(restored->GetSize(), 0);
     backup->Seek(0, kSeekFromStart);
     EXPECT_EQ(RaisedCode([&] { restored->CopyFrom(*backup, 200001, 0, nullptr, 0); }), QDB_READERR);

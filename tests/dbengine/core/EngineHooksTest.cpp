@@ -3,7 +3,6 @@
 
 #include <cstdint>
 #include <cstring>
-#include <map>
 #include <random>
 #include <stdexcept>
 #include <string>
@@ -12,6 +11,7 @@
 
 #include "dbengine/components/EQDBEngineError.h"
 #include "dbengine/core/TDataEngine.h"
+#include "dbengine/core/TDataSession.h"
 #include "dbengine/util/OSLayer.h"
 #include "dbengine/util/QdbBlowfish.h"
 #include "dbengine/util/QdbMD5.h"
@@ -71,7 +71,8 @@ Bytes Decompress(TDataEngine& engine, const Bytes& stream, int32_t expected) {
 Bytes MixedData(size_t size) {
     Bytes data(size);
     std::mt19937 random(7);
-    for (size_t i = 0; i < size; ++i) data[i] = i % 1000 < 700 ? uint8_t("invoice row "[i % 12]) : uint8_t(random());
+    for (size_t i = 0; i < size; ++i)
+        data[i] = i % 1000 < 700 ? uint8_t("invoice row "[i % 12]) : uint8_t(random());
     return data;
 }
 
@@ -494,7 +495,8 @@ void TwoFunctions(uint32_t, uint16_t& count, TFunctionDefinition** definitions, 
 }
 
 void AnswerFortyTwo(uint32_t userData, std::string_view name, uint16_t paramCount, const TFieldDefinition*,
-                    int32_t, const void*, uint8_t resultType, uint8_t, int32_t& resultSize, void*& resultBuffer) {
+                    int32_t, const void*, uint8_t resultType, uint8_t, int32_t& resultSize,
+                    void*& resultBuffer) {
     EXPECT_EQ(userData, 5u);
     EXPECT_EQ(name, "Alv");
     EXPECT_EQ(paramCount, 0);
@@ -549,18 +551,12 @@ TEST(EngineHooks, CustomFunctionGivesNoResultWithoutACallback) {
 
 namespace {
 
-// Sessions are only addresses here; their flags live in this map.
-std::map<const TDataSession*, bool> gInsideEngine;
 std::vector<std::string> gHookCalls;
-
-TDataSession* FakeSession(int& storage) {
-    return reinterpret_cast<TDataSession*>(&storage);
-}
 
 void RecordingTrigger(uint32_t userData, uint8_t kind, TDataSession* session, TDataDirectory*, TDataCursor*,
                       int32_t recordValue, uint8_t* buffer, uint8_t* otherBuffer) {
     gHookCalls.push_back("trigger " + std::to_string(userData) + " " + std::to_string(kind) + " " +
-                         std::to_string(recordValue) + " inside=" + std::to_string(gInsideEngine[session]) +
+                         std::to_string(recordValue) + " inside=" + std::to_string(session->InsideEngine()) +
                          (buffer != nullptr && otherBuffer != nullptr ? " buffers" : ""));
     if (kind == kTriggerBeforeDelete) throw std::runtime_error("delete refused");
 }
@@ -568,23 +564,17 @@ void RecordingTrigger(uint32_t userData, uint8_t kind, TDataSession* session, TD
 void RetryingError(uint32_t, uint8_t kind, TDataSession* session, TDataDirectory*, TDataCursor*, int32_t,
                    uint8_t*, const std::exception& error, uint8_t& action) {
     gHookCalls.push_back("error " + std::to_string(kind) + " " + error.what() +
-                         " inside=" + std::to_string(gInsideEngine[session]));
+                         " inside=" + std::to_string(session->InsideEngine()));
     action = 2;
 }
 
 class HookSessionTest : public ::testing::Test {
   protected:
-    void SetUp() override {
-        gInsideEngine.clear();
-        gHookCalls.clear();
-        SetInsideEngineAccess({[](const TDataSession& s) { return gInsideEngine[&s]; },
-                               [](TDataSession& s, bool inside) { gInsideEngine[&s] = inside; }});
-    }
-    void TearDown() override { SetInsideEngineAccess({}); }
+    void SetUp() override { gHookCalls.clear(); }
 
     TDataEngine engine;
-    int sessionStorage = 0;
-    TDataSession* session = FakeSession(sessionStorage);
+    TDataSession dataSession{engine};
+    TDataSession* session = &dataSession;
     uint8_t before[4] = {}, after[4] = {};
 };
 
@@ -596,18 +586,19 @@ TEST_F(HookSessionTest, TriggerRunsInsideTheEngineAndRestoresTheFlag) {
 
     engine.SetTriggerCallback(3, RecordingTrigger);
     engine.Trigger(kTriggerAfterInsert, session, nullptr, nullptr, 7, before, after);
-    EXPECT_FALSE(gInsideEngine[session]);
+    EXPECT_FALSE(session->InsideEngine());
 
     EXPECT_THROW(engine.Trigger(kTriggerBeforeDelete, session, nullptr, nullptr, 8, before, nullptr),
                  std::runtime_error);
-    EXPECT_FALSE(gInsideEngine[session]);
+    EXPECT_FALSE(session->InsideEngine());
 
-    gInsideEngine[session] = true;
+    session->SetInsideEngine(true);
     engine.Trigger(kTriggerBeforeUpdate, session, nullptr, nullptr, 9, before, after);
-    EXPECT_TRUE(gInsideEngine[session]);
+    EXPECT_TRUE(session->InsideEngine());
 
-    EXPECT_EQ(gHookCalls, (std::vector<std::string>{"trigger 3 1 7 inside=1 buffers", "trigger 3 4 8 inside=1",
-                                                    "trigger 3 2 9 inside=1 buffers"}));
+    EXPECT_EQ(gHookCalls,
+              (std::vector<std::string>{"trigger 3 1 7 inside=1 buffers", "trigger 3 4 8 inside=1",
+                                        "trigger 3 2 9 inside=1 buffers"}));
 }
 
 TEST_F(HookSessionTest, ErrorHookGetsTheExceptionAndSetsTheAction) {
@@ -620,6 +611,6 @@ TEST_F(HookSessionTest, ErrorHookGetsTheExceptionAndSetsTheAction) {
     engine.SetErrorCallback(0, RetryingError);
     engine.Error(kErrorDelete, session, nullptr, nullptr, 1, before, failure, action);
     EXPECT_EQ(action, 2);
-    EXPECT_FALSE(gInsideEngine[session]);
+    EXPECT_FALSE(session->InsideEngine());
     EXPECT_EQ(gHookCalls, (std::vector<std::string>{"error 3 key violation inside=1"}));
 }

@@ -18,7 +18,9 @@ constexpr int32_t kAnsiStandard = 0;
 constexpr int32_t kFinnish = 0x040B;
 constexpr uint8_t kSentinel = 0xEE;
 
-int Sign(int n) { return (n > 0) - (n < 0); }
+int Sign(int n) {
+    return (n > 0) - (n < 0);
+}
 
 TFieldDefinition Field(uint8_t type, uint16_t size = 0) {
     TFieldDefinition field;
@@ -63,7 +65,8 @@ std::vector<NumericCase> NumericCases() {
         {"Date", Field(Date), i32},
         {"Time", Field(Time), i32},
         {"SmallInt", Field(SmallInt), [](uint8_t* p, double v) { WriteInt16LE(p, static_cast<int16_t>(v)); }},
-        {"Word", Field(Word), [](uint8_t* p, double v) { WriteUInt16LE(p, static_cast<uint16_t>(v + 40000)); }},
+        {"Word", Field(Word),
+         [](uint8_t* p, double v) { WriteUInt16LE(p, static_cast<uint16_t>(v + 30000)); }},
         {"Float", Field(Float), [](uint8_t* p, double v) { WriteDoubleLE(p, v / 7); }},
         {"Timestamp", Field(Timestamp), [](uint8_t* p, double v) { WriteDoubleLE(p, v * 86400000.0); }},
         {"LargeInt", Field(LargeInt),
@@ -96,7 +99,8 @@ TEST(IndexKey, NumericKeyPartsCompareAsBytesLikeTheirValues) {
 
 TEST(IndexKey, KeyBytesStayWithinTheIndexedSize) {
     using namespace NativeType;
-    const TFieldDefinition fields[] = {Field(BCD), Field(Integer), Field(Float), Field(String, 10), Field(Bytes, 6)};
+    const TFieldDefinition fields[] = {Field(BCD), Field(Integer), Field(Float), Field(String, 10),
+                                       Field(Bytes, 6)};
     for (const TFieldDefinition& field : fields) {
         SCOPED_TRACE(static_cast<int>(field.DataType));
         std::vector<uint8_t> value(BCDSize, 0);
@@ -127,9 +131,9 @@ TEST(IndexKey, CaseInsensitiveStringKeyIsTheUpperCasedTextWithItsTerminator) {
     };
     const Case cases[] = {
         {kAnsiStandard, "abc", "ABC"},
-        {kAnsiStandard, "\xE4iti", "\xC4ITI"},   // äiti
-        {kFinnish, "\xE4iti", "\xC4ITI"},        // Finnish turns ä into Ä
-        {kFinnish, "\xE5s\xF6", "\xC5S\xD6"},    // åsö
+        {kAnsiStandard, "\xE4iti", "\xC4ITI"},  // äiti
+        {kFinnish, "\xE4iti", "\xC4ITI"},       // Finnish turns ä into Ä
+        {kFinnish, "\xE5s\xF6", "\xC5S\xD6"},   // åsö
         {kFinnish, "", ""},
     };
     const TFieldDefinition field = Field(NativeType::String, 10);
@@ -148,7 +152,8 @@ TEST(IndexKey, CaseInsensitiveStringKeyIsTheUpperCasedTextWithItsTerminator) {
 TEST(IndexKey, CaseSensitiveStringKeyKeepsTheText) {
     const TFieldDefinition field = Field(NativeType::String, 10);
     std::vector<uint8_t> value = StringValue(field, "Mixed");
-    EXPECT_STREQ(reinterpret_cast<const char*>(KeyOf(field, value.data(), false, kFinnish).data() + 1), "Mixed");
+    EXPECT_STREQ(reinterpret_cast<const char*>(KeyOf(field, value.data(), false, kFinnish).data() + 1),
+                 "Mixed");
 }
 
 TEST(IndexKey, KeyPreparationLeavesTheSourceRecordUnchanged) {
@@ -178,13 +183,10 @@ TEST(IndexKey, CaseInsensitiveKeysOfTwoRecordsOrderAsTheirTextsUnderTheLocale) {
         const char* b;
     };
     const Case cases[] = {
-        {"zebra", "\xC5ke"},           // Z before Å
-        {"\xE5ke", "\xC4iti"},         // Å before Ä
-        {"\xE4iti", "\xF6ljy"},        // Ä before Ö
-        {"Zorro", "\xD6ljy"},
-        {"abc", "ABD"},
-        {"Helsinki", "helsinki"},
-        {"Kuopio", "kouvola"},
+        {"zebra", "\xC5ke"},     // Z before Å
+        {"\xE5ke", "\xC4iti"},   // Å before Ä
+        {"\xE4iti", "\xF6ljy"},  // Ä before Ö
+        {"Zorro", "\xD6ljy"},   {"abc", "ABD"}, {"Helsinki", "helsinki"}, {"Kuopio", "kouvola"},
     };
     const TFieldDefinition field = Field(NativeType::String, 20);
     for (int32_t locale : {kAnsiStandard, kFinnish}) {
@@ -196,7 +198,9 @@ TEST(IndexKey, CaseInsensitiveKeysOfTwoRecordsOrderAsTheirTextsUnderTheLocale) {
             const char* keyA = reinterpret_cast<const char*>(ka.data() + 1);
             const char* keyB = reinterpret_cast<const char*>(kb.data() + 1);
             EXPECT_EQ(OSCompareStrings(static_cast<uint32_t>(locale), keyA, keyB, 0, false), texts);
-            if (locale == kAnsiStandard) EXPECT_EQ(CompareKeyParts(ka, kb, field.PhysicalSize), texts);
+            if (locale == kAnsiStandard) {
+                EXPECT_EQ(CompareKeyParts(ka, kb, field.PhysicalSize), texts);
+            }
         }
     }
     EXPECT_LT(OSCompareStrings(kFinnish, "Z", "\xC5", 0, true), 0);
@@ -221,7 +225,9 @@ TEST(FieldCompare, NumericComparisonsGiveExactlyMinusOneZeroOrOne) {
         int expected;
     };
     const Case lockCases[] = {
-        {0x80000000LL, 0x7FFFFFFFLL, 1}, {0x7FFFFFFFLL, 0x100000000LL, -1}, {-5, 5, -1},
+        {0x80000000LL, 0x7FFFFFFFLL, 1},
+        {0x7FFFFFFFLL, 0x100000000LL, -1},
+        {-5, 5, -1},
         {0x7FFFFFFFFFFFFFFFLL, 0x7FFFFFFFFFFFFFFFLL, 0},
     };
     for (const Case& c : lockCases) EXPECT_EQ(CompareLocks(c.a, c.b), c.expected) << c.a << " " << c.b;

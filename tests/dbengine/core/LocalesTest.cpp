@@ -48,7 +48,9 @@ TEST_F(Locales, AnsiStandardComesFirstAndTheOthersFollowInNameOrder) {
         EXPECT_FALSE(locale.LocaleName.empty());
         EXPECT_FALSE(locale.LanguageAbbreviation.empty()) << locale.LocaleName;
         EXPECT_TRUE(ids.insert(locale.LocaleID).second) << "twice: " << locale.LocaleName;
-        if (i > 1) EXPECT_LE(CompareLocales(*engine.Locales[i - 1], locale), 0) << locale.LocaleName;
+        if (i > 1) {
+            EXPECT_LE(CompareLocales(*engine.Locales[i - 1], locale), 0) << locale.LocaleName;
+        }
     }
 }
 
@@ -99,7 +101,8 @@ TEST_F(Locales, FinnishCharMapPutsARingADiaeresisAndODiaeresisAfterZ) {
     for (int c = 0; c < kFirstMappedChar; ++c) EXPECT_EQ(map[c], c);
     std::vector<uint8_t> mapped(map + kFirstMappedChar, map + kCharMapSize);
     std::sort(mapped.begin(), mapped.end());
-    for (size_t k = 0; k < mapped.size(); ++k) ASSERT_EQ(mapped[k], kFirstMappedChar + k) << "not a permutation";
+    for (size_t k = 0; k < mapped.size(); ++k)
+        ASSERT_EQ(mapped[k], kFirstMappedChar + k) << "not a permutation";
 
     const char order[] = {'A', 'B', 'Z', kARing, kADiaeresis, kODiaeresis};
     for (size_t i = 1; i < sizeof order; ++i)

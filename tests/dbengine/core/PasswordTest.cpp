@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <memory>
 #include <string>
 
 #include "dbengine/components/EQDBEngineError.h"
 #include "dbengine/core/TDataEngine.h"
 #include "dbengine/core/TDataPassword.h"
+#include "dbengine/core/TDataSession.h"
 #include "dbengine/util/QdbBlowfish.h"
 #include "dbengine/util/QdbMD5.h"
 
@@ -100,4 +102,32 @@ TEST(TDataPassword, AnUninitialisedPasswordAcceptsNothingAndMakesNoCheckValue) {
     } catch (const EQDBEngineError& e) {
         EXPECT_EQ(e.ErrorCode(), QDB_INVALIDPASSWORD);
     }
+}
+
+namespace {
+
+int gSessionCryptoInits = 0;
+
+void CountingCryptoInit(uint32_t, const void* key, int32_t keyLength, void*& context, int32_t& size) {
+    ++gSessionCryptoInits;
+    context = std::calloc(1, size_t(kCryptoContextSize));
+    BFInit(*static_cast<TBlowfishData*>(context), key, keyLength, nullptr);
+    size = kCryptoContextSize;
+}
+
+}  // namespace
+
+TEST(TDataPassword, CipherWorkGoesThroughTheSessionsEngine) {
+    TDataEngine engine;
+    engine.SetCryptoInitCallback(0, CountingCryptoInit);
+    TDataSession session(engine);
+    gSessionCryptoInits = 0;
+
+    TDataPassword password(&session);
+    password.Initialize("Myynti");
+    EXPECT_EQ(password.Session(), &session);
+    EXPECT_EQ(gSessionCryptoInits, 1);
+    TDataPasswordBase& base = password;
+    EXPECT_TRUE(base.ComparePassword("Myynti"));
+    EXPECT_TRUE(base.CompareDigest(CheckValueOf("Myynti")));
 }

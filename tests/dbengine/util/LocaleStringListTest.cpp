@@ -146,7 +146,9 @@ TEST(TLocaleStringList, DuplicatePoliciesAndMisuse) {
 TEST(TLocaleStringList, ChangeEventsFireAroundEachChange) {
     TLocaleStringList list;
     std::vector<std::string> events;
-    list.OnChanging = [&](TLocaleStringList& l) { events.push_back("changing " + std::to_string(l.Count())); };
+    list.OnChanging = [&](TLocaleStringList& l) {
+        events.push_back("changing " + std::to_string(l.Count()));
+    };
     list.OnChange = [&](TLocaleStringList& l) { events.push_back("change " + std::to_string(l.Count())); };
     list.Add("one");
     list.Add("ONE");  // ignored: no change

@@ -161,9 +161,9 @@ TEST(TRecordsBitmap, ForwardSearchFindsTheCountthSetRecordAfterN) {
         int32_t result;
     };
     const Case cases[] = {
-        {0, 1, true, 3},    {3, 1, true, 31},    {0, 3, true, 32},   {31, 2, true, 33}, {33, 1, true, 100},
-        {0, 6, true, 200},  {0, 7, false, 0},    {200, 1, false, 0}, {199, 1, true, 200}, {-5, 1, true, 3},
-        {100, 2, false, 0}, {0, 0, false, 0},
+        {0, 1, true, 3},     {3, 1, true, 31},  {0, 3, true, 32},   {31, 2, true, 33},
+        {33, 1, true, 100},  {0, 6, true, 200}, {0, 7, false, 0},   {200, 1, false, 0},
+        {199, 1, true, 200}, {-5, 1, true, 3},  {100, 2, false, 0}, {0, 0, false, 0},
     };
     for (const Case& c : cases) {
         int32_t n = c.from;
@@ -182,9 +182,9 @@ TEST(TRecordsBitmap, BackwardSearchFindsTheCountthSetRecordBeforeN) {
         int32_t result;
     };
     const Case cases[] = {
-        {1, 1, false, 0},   {2, 1, true, 1},    {33, 1, true, 32},  {34, 2, true, 32}, {201, 1, true, 200},
-        {201, 6, true, 1},  {201, 7, false, 0}, {500, 1, true, 200}, {100, 1, true, 33}, {3, 2, false, 0},
-        {0, 1, false, 0},
+        {1, 1, false, 0},    {2, 1, true, 1},   {33, 1, true, 32},  {34, 2, true, 32},
+        {201, 1, true, 200}, {201, 6, true, 1}, {201, 7, false, 0}, {500, 1, true, 200},
+        {100, 1, true, 33},  {3, 2, false, 0},  {0, 1, false, 0},
     };
     for (const Case& c : cases) {
         int32_t n = c.from;
@@ -212,13 +212,14 @@ TEST(TRecordsBitmap, SearchesSkipWholeWordsOfOnes) {
         bool forward;
     };
     const Case cases[] = {
-        {0, 40, 40, true},     {0, 64, 64, true},      {0, 65, 150, true},   {10, 40, 50, true},
-        {65, 1, 64, false},    {65, 40, 25, false},    {151, 2, 64, false},  {151, 65, 1, false},
-        {201, 33, 33, false},
+        {0, 40, 40, true},   {0, 64, 64, true},   {0, 65, 150, true},
+        {10, 40, 50, true},  {65, 1, 64, false},  {65, 40, 25, false},
+        {151, 2, 64, false}, {151, 65, 1, false}, {201, 33, 33, false},
     };
     for (const Case& c : cases) {
         int32_t n = c.from;
-        const bool found = c.forward ? bitmap.GetNextBitsSet(n, c.count) : bitmap.GetPreviousBitsSet(n, c.count);
+        const bool found =
+            c.forward ? bitmap.GetNextBitsSet(n, c.count) : bitmap.GetPreviousBitsSet(n, c.count);
         EXPECT_TRUE(found) << c.from << "/" << c.count;
         EXPECT_EQ(n, c.result) << c.from << "/" << c.count;
     }

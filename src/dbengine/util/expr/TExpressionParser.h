@@ -92,7 +92,7 @@ class TExpressionParser {
     uint16_t ErrorCode = 0;
     std::string DatabaseName;  // short strings, Windows-1252
     std::string TableName;
-    std::string ContextName;   // the words after " in " in every message
+    std::string ContextName;  // the words after " in " in every message
     // Stored into the Owner of every token made: the query parsed (a
     // TSqlQueryServices*) or the cursor of a filter.
     void* TokenOwner = nullptr;
@@ -124,7 +124,9 @@ class TExpressionParser {
     std::string SaveTokenLiteralString() const;
     std::string TokenAsString() const;
 
-    bool TokenIsSymbol() const { return token_ == tkSymbol || token_ == tkBracketSymbol || token_ == tkQuotedSymbol; }
+    bool TokenIsSymbol() const {
+        return token_ == tkSymbol || token_ == tkBracketSymbol || token_ == tkQuotedSymbol;
+    }
     bool TokenIsString() const { return token_ == tkString; }
     // Plain identifiers only, without regard to case: how keywords are recognised.
     bool CheckTokenSymbol(std::string_view word) const;

@@ -13,24 +13,24 @@ namespace {
 
 // How a keyword's arguments are written.
 enum class TSyntax : uint8_t {
-    Aggregate,   // ( E5 ), LIST ( E5 [ , E5 ] )
-    One,         // ( E5 )
-    Two,         // ( E5 K|, E5 )
-    TwoPrimary,  // ( E5 K|, E8 )
-    Pair,        // ( E5 , E5 )
-    Substring,   // ( E5 FROM|, E5 [ FOR|, E5 ] )
-    Replace,     // ( E5 WITH|, E5 IN|, E5 )
-    Cast,        // ( E1 AS|, type )
-    Trim,        // ( LEADING|TRAILING|BOTH E8 FROM|, E5 )
-    TrimBlanks,  // ( E5 ) with a blank as the trim character
-    Extract,     // ( part FROM|, E5 )
-    Round,       // ( E5 [ TO|, E8 ] )
-    NoArguments, // [ ( ) ]
-    Rand,        // [ ( [ RANGE E5 | E5 ] ) ]
-    Conditional, // ( E1 THEN|, E1 ELSE|, E1 )
-    NullIf,      // ( E1 , E1 )
-    Coalesce,    // ( E1 { , E1 } )
-    Primary,     // ( E8 )
+    Aggregate,    // ( E5 ), LIST ( E5 [ , E5 ] )
+    One,          // ( E5 )
+    Two,          // ( E5 K|, E5 )
+    TwoPrimary,   // ( E5 K|, E8 )
+    Pair,         // ( E5 , E5 )
+    Substring,    // ( E5 FROM|, E5 [ FOR|, E5 ] )
+    Replace,      // ( E5 WITH|, E5 IN|, E5 )
+    Cast,         // ( E1 AS|, type )
+    Trim,         // ( LEADING|TRAILING|BOTH E8 FROM|, E5 )
+    TrimBlanks,   // ( E5 ) with a blank as the trim character
+    Extract,      // ( part FROM|, E5 )
+    Round,        // ( E5 [ TO|, E8 ] )
+    NoArguments,  // [ ( ) ]
+    Rand,         // [ ( [ RANGE E5 | E5 ] ) ]
+    Conditional,  // ( E1 THEN|, E1 ELSE|, E1 )
+    NullIf,       // ( E1 , E1 )
+    Coalesce,     // ( E1 { , E1 } )
+    Primary,      // ( E8 )
     Case,
     True,
     False,
@@ -45,7 +45,6 @@ struct TKeyword {
     int32_t dataSize = 0;
     std::string_view separator = {};  // K of K|,
 };
-
 
 constexpr uint8_t kString = NativeType::String;
 constexpr uint8_t kInteger = NativeType::Integer;
@@ -449,17 +448,17 @@ TExpToken* TExpressionParser::ParseKeyword(TParseModifiers modifiers) {
     switch (keyword->syntax) {
         case TSyntax::True:
         case TSyntax::False: {
-            TExpToken* token = NewConstant(*this);
-            SetType(token, NativeType::Boolean, 2);
+            TTreeGuard token(NewConstant(*this));
+            SetType(token.get(), NativeType::Boolean, 2);
             PutBooleanValue(token->ValueBuffer.get(), keyword->syntax == TSyntax::True ? 1 : 0);
             NextToken();
-            return token;
+            return token.release();
         }
         case TSyntax::Null: {
-            TExpToken* token = NewConstant(*this);
+            TTreeGuard token(NewConstant(*this));
             token->IsNull = true;
             NextToken();
-            return token;
+            return token.release();
         }
         default:
             break;

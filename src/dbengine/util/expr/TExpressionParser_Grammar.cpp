@@ -9,8 +9,8 @@
 #include "dbengine/util/QdbNumbers.h"
 #include "dbengine/util/QdbPaths.h"
 #include "dbengine/util/QdbStrings.h"
-#include "dbengine/util/expr/TExpressionParser.h"
 #include "dbengine/util/expr/GrammarSupport.h"
+#include "dbengine/util/expr/TExpressionParser.h"
 
 namespace qdb {
 
@@ -115,7 +115,8 @@ TExpToken* TExpressionParser::ParseExpression3(TParseModifiers modifiers) {
 
 TExpToken* TExpressionParser::ParseExpression4(TParseModifiers modifiers) {
     TTreeGuard left(ParseExpression5(modifiers));
-    if (CheckToken('=') || CheckToken('<') || CheckToken('>')) return ParseComparison(left.release(), modifiers);
+    if (CheckToken('=') || CheckToken('<') || CheckToken('>'))
+        return ParseComparison(left.release(), modifiers);
     if (CheckTokenSymbol("NOT")) return ParseNotPredicate(left.release(), modifiers);
     if (CheckTokenSymbol("LIKE") || CheckTokenSymbol("BETWEEN") || CheckTokenSymbol("IN")) {
         CheckForAllFields(left.get());
@@ -178,7 +179,8 @@ TExpToken* TExpressionParser::ParseNotPredicate(TExpToken* left, TParseModifiers
 }
 
 // At the predicate's keyword; the left operand is already argument 0.
-void TExpressionParser::ParsePredicateArguments(TExpToken* predicate, TParseModifiers modifiers, bool negated) {
+void TExpressionParser::ParsePredicateArguments(TExpToken* predicate, TParseModifiers modifiers,
+                                                bool negated) {
     const TParseModifiers operand = modifiers - pmAllowAllFields;
     if (CheckTokenSymbol("BETWEEN")) {
         predicate->TokenOperator = negated ? eoNOTBETWEEN : eoBETWEEN;
@@ -359,11 +361,11 @@ TExpToken* TExpressionParser::ParseExpression8(TParseModifiers modifiers) {
         case '*': {
             if (!modifiers.Contains(pmAllowAllFields)) InvalidExpressionError(false);
             MarkSaveToken();
-            TExpToken* token = GetNewExpToken();
+            TTreeGuard token(GetNewExpToken());
             token->TokenType = etFIELD;
             token->FieldName.assign(1, '*');
             NextToken();
-            return token;
+            return token.release();
         }
         default:
             ExpectedExpressionError("expression", false);

@@ -314,8 +314,8 @@ TExpressionParser::TPosition TExpressionParser::SavePosition() const {
 }
 
 void TExpressionParser::RaiseParseError(const std::string& message, TPosition position) {
-    DataEngine().RaiseError(ErrorCode, {}, {}, DatabaseName, TableName, {}, {}, ToShortString(message), {}, {},
-                            position.line, position.column);
+    DataEngine().RaiseError(ErrorCode, {}, {}, DatabaseName, TableName, {}, {}, ToShortString(message), {},
+                            {}, position.line, position.column);
 }
 
 void TExpressionParser::ExpectedTokenError(char c) {
@@ -323,8 +323,9 @@ void TExpressionParser::ExpectedTokenError(char c) {
     if (tokenPtr_ == nullptr || IsLineEnd(*tokenPtr_)) {
         RaiseParseError("Missing " + expected + " in " + ContextName, CurrentPosition());
     }
-    RaiseParseError("Expected " + expected + " but instead found " + TokenLiteralString() + " in " + ContextName,
-                    CurrentPosition());
+    RaiseParseError(
+        "Expected " + expected + " but instead found " + TokenLiteralString() + " in " + ContextName,
+        CurrentPosition());
 }
 
 void TExpressionParser::ExpectedExpressionError(std::string_view what, bool atSaveToken) {
@@ -333,7 +334,8 @@ void TExpressionParser::ExpectedExpressionError(std::string_view what, bool atSa
         RaiseParseError("Missing " + std::string(what) + " in " + ContextName, position);
     }
     const std::string found = atSaveToken ? SaveTokenLiteralString() : TokenLiteralString();
-    RaiseParseError("Expected " + std::string(what) + " but instead found " + found + " in " + ContextName, position);
+    RaiseParseError("Expected " + std::string(what) + " but instead found " + found + " in " + ContextName,
+                    position);
 }
 
 void TExpressionParser::InvalidExpressionError(bool atSaveToken) {

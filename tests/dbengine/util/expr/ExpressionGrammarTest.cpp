@@ -18,8 +18,10 @@ using testing::TreeText;
 // The modifier sets of the constructs that parse expressions.
 const TParseModifiers kNone{};
 const TParseModifiers kFilter{pmAllowExtPredicates};
-const TParseModifiers kSelect{pmAllowAggregates, pmAllowAllFields, pmAllowExtPredicates, pmAllowTableQualifier};
-const TParseModifiers kWhere{pmAllowExtPredicates, pmAllowParameters, pmAllowTableQualifier, pmAllowSubSelects};
+const TParseModifiers kSelect{pmAllowAggregates, pmAllowAllFields, pmAllowExtPredicates,
+                              pmAllowTableQualifier};
+const TParseModifiers kWhere{pmAllowExtPredicates, pmAllowParameters, pmAllowTableQualifier,
+                             pmAllowSubSelects};
 const TParseModifiers kHaving{pmAllowAggregates, pmAllowExtPredicates, pmAllowTableQualifier};
 
 struct TreeDeleter {
@@ -31,7 +33,9 @@ using Tree = std::unique_ptr<TExpToken, TreeDeleter>;
 class FakeQuery : public TSqlQueryServices {
   public:
     explicit FakeQuery(TExpressionParser*& parser) : parser_(parser) {}
-    void AddSubQuery(std::unique_ptr<TSqlQueryServices> query) override { subQueries.push_back(std::move(query)); }
+    void AddSubQuery(std::unique_ptr<TSqlQueryServices> query) override {
+        subQueries.push_back(std::move(query));
+    }
     void SetSubSelectType(TSubSelectType type) override { subSelectType = type; }
     void SetNestedQuery(bool nested) override { nestedQuery = nested; }
     void ParseQuery(TSqlQueryServices* parentQuery) override {
@@ -102,7 +106,8 @@ class ExpressionGrammar : public ::testing::Test {
         return Tree(parser.ParseExpression1(modifiers));
     }
 
-    EQDBEngineError ParseError(const std::string& text, TParseModifiers modifiers, int line = 1, int column = 1) {
+    EQDBEngineError ParseError(const std::string& text, TParseModifiers modifiers, int line = 1,
+                               int column = 1) {
         try {
             Parse(text, modifiers, line, column);
         } catch (const EQDBEngineError& e) {
@@ -197,7 +202,8 @@ TEST_F(ExpressionGrammar, ParsesToTheDescribedTreeThatSurvivesPacking) {
         {"CEIL(x) + FLOOR(x)", kFilter, "ADD(CEILING(x),FLOOR(x))"},
         {"PI * PI()", kFilter, "MUL(PI(),PI())"},
         {"POWER(2 TO 10)", kFilter, "POWER(2,10)"},
-        {"RAND + RAND() + RAND(RANGE 10) + RAND(5)", kFilter, "ADD(ADD(ADD(RAND(),RAND()),RAND(10)),RAND(5))"},
+        {"RAND + RAND() + RAND(RANGE 10) + RAND(5)", kFilter,
+         "ADD(ADD(ADD(RAND(),RAND()),RAND(10)),RAND(5))"},
         {"SIGN(x)", kFilter, "SIGN(x)"},
         {"IF(x LIKE 'a' THEN 1 ELSE 2)", kNone, "IF(LIKE(x,'a'),1,2)"},
         {"IFNULL(x, 0, x)", kFilter, "IFNULL(x,0,x)"},
@@ -281,7 +287,8 @@ TEST_F(ExpressionGrammar, SetsTypesAtParseTime) {
         {"CURRENT_GUID", NativeType::String, 0, 39},
         {"'abc'", NativeType::String, 0, 4},
         {"TRUE", NativeType::Boolean, 0, 2},
-        {"NOARGS()", NativeType::String, NativeSubType::Guid, GetDefaultDataSize(NativeType::String, NativeSubType::Guid)},
+        {"NOARGS()", NativeType::String, NativeSubType::Guid,
+         GetDefaultDataSize(NativeType::String, NativeSubType::Guid)},
         {"CAST(a AS INTEGER IDENTITY)", NativeType::Integer, NativeSubType::AutoInc, 0},
         {"CAST(a AS MONEY)", NativeType::Float, NativeSubType::Money, 0},
         {"CAST(a AS CHAR(3))", NativeType::String, NativeSubType::FixedChar, 0},
@@ -398,12 +405,15 @@ TEST_F(ExpressionGrammar, RejectsBadExpressionsWithMessageAndPosition) {
         {"LEFT(x 3)", kFilter, "Expected FOR or , but instead found 3 in SQL statement", 1, 8},
         {"REPLACE(a, b c)", kFilter, "Expected IN or , but instead found c in SQL statement", 1, 14},
         {"CAST(x TO INT)", kFilter, "Expected AS or , but instead found TO in SQL statement", 1, 8},
-        {"CAST(x AS STRING)", kFilter, "Expected SQL data type but instead found STRING in SQL statement", 1, 11},
+        {"CAST(x AS STRING)", kFilter, "Expected SQL data type but instead found STRING in SQL statement", 1,
+         11},
         {"CAST(x AS CHAR)", kFilter, "Expected ( but instead found ) in SQL statement", 1, 15},
         {"CAST(x AS FLOAT(5))", kFilter, "Expected , but instead found ) in SQL statement", 1, 18},
-        {"TRIM(x FROM y)", kFilter, "Expected LEADING, TRAILING, or BOTH but instead found x in SQL statement", 1, 6},
+        {"TRIM(x FROM y)", kFilter,
+         "Expected LEADING, TRAILING, or BOTH but instead found x in SQL statement", 1, 6},
         {"EXTRACT(CENTURY FROM d)", kFilter,
-         "Expected YEAR, MONTH, WEEK, DAY, DAYOFWEEK, DAYOFYEAR, HOUR, MINUTE, SECOND, or MSECOND but instead found "
+         "Expected YEAR, MONTH, WEEK, DAY, DAYOFWEEK, DAYOFYEAR, HOUR, MINUTE, SECOND, or MSECOND but "
+         "instead found "
          "CENTURY in SQL statement",
          1, 9},
         {"MOD(1 2)", kFilter, "Expected , but instead found 2 in SQL statement", 1, 7},
@@ -414,6 +424,9 @@ TEST_F(ExpressionGrammar, RejectsBadExpressionsWithMessageAndPosition) {
         {"CASE WHEN a THEN 1", kFilter, "Missing END in SQL statement", 1, 19},
         {"a +\n  )", kFilter, "Expected expression but instead found ) in SQL statement", 2, 3},
         {"'abc", kFilter, "Expected ' but instead found 'ab in SQL statement", 1, 1},
+        // Tokens already made are released when the next token fails.
+        {"NULL \"x", kFilter, "Expected \" but instead found \" in SQL statement", 1, 6},
+        {"* \"x", kSelect, "Expected \" but instead found \" in SQL statement", 1, 3},
     };
     for (const Case& c : cases) {
         const EQDBEngineError e = ParseError(c.text, c.modifiers);

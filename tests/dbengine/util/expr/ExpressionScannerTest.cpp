@@ -65,7 +65,8 @@ TEST_F(ExpressionScanner, CutsTextIntoClassesAndValues) {
         {"#65 #", {{tkCharCode, "#65"}, {tkCharCode, "#"}}},
         {"x$1 x@y $x", {{tkSymbol, "x$1"}, {tkSymbol, "x@y"}, {'$', "$"}, {tkSymbol, "x"}}},
         {"\xC8t \xFF", {{tkSymbol, "\xC8t"}, {char(0xFF), "\xFF"}}},
-        {"12 12.5 1e-3 1.2.3 12E", {{tkInteger, "12"}, {tkFloat, "12.5"}, {tkFloat, "1e-3"}, {tkFloat, "1.2.3"}, {tkFloat, "12E"}}},
+        {"12 12.5 1e-3 1.2.3 12E",
+         {{tkInteger, "12"}, {tkFloat, "12.5"}, {tkFloat, "1e-3"}, {tkFloat, "1.2.3"}, {tkFloat, "12E"}}},
         {"12-3", {{tkInteger, "12"}, {'-', "-"}, {tkInteger, "3"}}},
         {"1.5+2", {{tkFloat, "1.5"}, {'+', "+"}, {tkInteger, "2"}}},
         {".5 .5.5", {{tkFloat, ".5"}, {tkFloat, ".5"}, {tkFloat, ".5"}}},
@@ -108,7 +109,8 @@ TEST_F(ExpressionScanner, KeywordsMatchPlainIdentifiersOnly) {
     struct Case {
         std::string text;
         bool matches;
-    } cases[] = {{"select", true}, {"SeLeCt", true}, {"[select]", false}, {"\"select\"", false}, {"'select'", false}};
+    } cases[] = {
+        {"select", true}, {"SeLeCt", true}, {"[select]", false}, {"\"select\"", false}, {"'select'", false}};
     for (const Case& c : cases) {
         parser.SetExpression(c.text, 1, 1);
         parser.NextToken();
@@ -168,8 +170,9 @@ TEST_F(ExpressionScanner, ErrorsCarryCodeContextAndPosition) {
         EXPECT_EQ(e.ErrorDatabaseName(), "Db");
         EXPECT_EQ(e.ErrorLine(), 4);
         EXPECT_EQ(e.ErrorColumn(), 3);
-        EXPECT_NE(e.Message().find("SQL parsing error - Expected ) but instead found FROM in SQL statement at line 4, "
-                                   "column 3"),
+        EXPECT_NE(e.Message().find(
+                      "SQL parsing error - Expected ) but instead found FROM in SQL statement at line 4, "
+                      "column 3"),
                   std::string::npos)
             << e.Message();
     }

@@ -1,0 +1,492 @@
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <string>
+
+#include "FileTestSupport.h"
+#include "dbengine/components/EQDBEngineError.h"
+#include "dbengine/core/TBaseFile.h"
+#include "dbengine/core/TBufferedFile.h"
+#include "dbengine/core/TDataEngine.h"
+#include "dbengine/core/TDataSession.h"
+#include "dbengine/core/TEngineFile.h"
+#include "dbengine/util/LittleEndian.h"
+
+using namespace qdb;
+
+namespace {
+
+constexpr int32_t kBlockSize = 64;
+// Header: update counter at 0, blocks used at 4.
+constexpr int32_t kBlocksUsedOffset = 4;
+
+class FakeTable : public TTableFileServices {
+  public:
+    TDataSession* GetDataSession() override { return session; }
+    bool GetIsRemote() override { return false; }
+    bool GetInTransaction() override { return inTransaction; }
+    bool GetWritten() override { return written; }
+    void SetWritten(bool value) override { written = value; }
+    std::string GetTableName() override { return "Kassa"; }
+    std::string GetProperDataDirectoryName() override { return "Tests"; }
+
+    TDataSession* session = nullptr;
+    bool inTransaction = false;
+    bool written = false;
+};
+
+// A data file as the cursor layer will make it, cut down to what the cache uses:
+// fixed 64-byte blocks after a 512-byte header.
+class FakeDataFile : public TBufferedFile {
+  public:
+    FakeDataFile(TDataEngine& engine, FakeTable& table) : TBufferedFile(engine, table) {}
+
+    std::unique_ptr<TBuffer> CreateBuffer() override { return std::make_unique<TBuffer>(*this); }
+    void CorruptError() override { Engine().RaiseError(QDB_FILECORRUPT, {}, {}, "Tests", "Kassa"); }
+    void CheckMaxBuffers() override {}
+    void IncNextBuffer() override { ++blocksUsed; }
+    int32_t CalculateCapacity() override { return capacity; }
+    int32_t CalculateReadAhead() override { return CalculateDataReadAhead(capacity); }
+    int32_t GetIOBlockSize() override { return kBlockSize; }
+    int32_t GetBufferSize() override { return kBlockSize; }
+    int64_t GetHeaderSize() override { return kDataHeaderSize; }
+    int32_t GetIOBlocksUsed() override { return blocksUsed; }
+    int32_t GetLastUpdateStamp() override { return updateCounter; }
+    uint8_t GetMRUBuffers() override { return kDataMRUBuffers; }
+    uint8_t GetBufferExpand() override { return kDataBufferExpand; }
+    int32_t GetReadAheadBuffers(TCursorFileServices* cursor, uint8_t direction) override {
+        return cursor ? cursor->GetNumReadAheadRecords(ReadAhead(), direction) : 1;
+    }
+    void ReadHeader() override {
+        uint8_t header[kDataHeaderSize];
+        ReadHeaderBytes(header);
+        updateCounter = ReadUpdateCounter(header);
+        blocksUsed = ReadInt32LE(header + kBlocksUsedOffset);
+    }
+    bool WriteHeader(bool /*force*/) override {
+        uint8_t header[kDataHeaderSize] = {};
+        WriteInt32LE(header + kUpdateCounterOffset, ++updateCounter);
+        WriteInt32LE(header + kBlocksUsedOffset, blocksUsed);
+        TEngineFileLock lock(*this);
+        Seek(0, kSeekFromStart);
+        Write(header, kDataHeaderSize);
+        return true;
+    }
+    void UpdateHeaderStamp() override { ++updateCounter; }
+    void CheckHeader() override {}
+    bool RepairHeader(TCursorFileServices*, bool) override { return false; }
+    bool CheckForChanges() override {
+        uint8_t header[kDataHeaderSize];
+        ReadHeaderBytes(header);
+        int32_t counter = ReadUpdateCounter(header);
+        bool changed = counter != updateCounter;
+        updateCounter = counter;
+        blocksUsed = ReadInt32LE(header + kBlocksUsedOffset);
+        return changed;
+    }
+
+    int32_t capacity = 16;
+    int32_t blocksUsed = 0;
+    int32_t updateCounter = 0;
+
+  private:
+    void ReadHeaderBytes(uint8_t* header) {
+        TEngineFileLock lock(*this);
+        Seek(0, kSeekFromStart);
+        Read(header, kDataHeaderSize);
+    }
+};
+
+// The cursor: a read lock on a miss runs the table's change detection, which
+// drops the caches when the update counter moved.
+class FakeCursor : public TCursorFileServices {
+  public:
+    FakeCursor(TDataSession& session, FakeDataFile& file) : session_(session), file_(file) {}
+
+    TDataSession* GetDataSession() override { return &session_; }
+    bool InternalReadLockTable() override {
+        ++readLocks;
+        if (!file_.CheckForChanges()) return false;
+        file_.FreeBuffers();
+        return true;
+    }
+    int32_t GetNumReadAheadRecords(int32_t maximum, uint8_t /*direction*/) override {
+        return std::max(1, std::min(maximum, readAhead));
+    }
+    int32_t GetNumReadAheadBlocks(int32_t maximum, uint8_t /*direction*/) override { return maximum; }
+
+    int32_t readAhead = 1;
+    int readLocks = 0;
+
+  private:
+    TDataSession& session_;
+    FakeDataFile& file_;
+};
+
+// The stored image of block n: every byte is n.
+std::string BlockImage(int32_t n) {
+    return std::string(size_t(kBlockSize), char(n));
+}
+
+std::string FileImage(int32_t blocks, int32_t counter) {
+    std::string header(size_t(kDataHeaderSize), '\0');
+    WriteInt32LE(reinterpret_cast<uint8_t*>(header.data()), counter);
+    WriteInt32LE(reinterpret_cast<uint8_t*>(header.data()) + kBlocksUsedOffset, blocks);
+    for (int32_t n = 1; n <= blocks; ++n) header += BlockImage(n);
+    return header;
+}
+
+class BufferCache : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        path_ = dir_.Write("kassa.dat", FileImage(20, 7));
+        table_.session = &session_;
+        file_.Name = path_;
+        file_.OpenFile();
+        file_.ReadHeader();
+        file_.InitializeBuffers();
+    }
+
+    // Gets and releases block n, failing the test when the cache asks for a restart.
+    TBuffer* Touch(int32_t n, bool readAhead = false, uint8_t direction = kDirectionNone) {
+        TBuffer* buffer = nullptr;
+        EXPECT_TRUE(file_.GetBuffer(&cursor_, 0, n, readAhead, direction, buffer));
+        file_.PutBuffer(buffer);
+        return buffer;
+    }
+    void MakeDirty(int32_t n, char fill) {
+        TBuffer* buffer = Touch(n);
+        std::memset(buffer->Data(), fill, size_t(kBlockSize));
+        buffer->Dirty = true;
+    }
+    std::string OnDisk(int32_t n) const {
+        return filetest::ReadAll(path_).substr(size_t(kDataHeaderSize + (n - 1) * kBlockSize), size_t(kBlockSize));
+    }
+    static std::string Contents(const TBuffer* buffer) {
+        return std::string(reinterpret_cast<const char*>(buffer->Data()), size_t(buffer->Size()));
+    }
+    static uint16_t ErrorOf(const std::function<void()>& action) {
+        try {
+            action();
+        } catch (const EQDBEngineError& e) {
+            return e.ErrorCode();
+        }
+        return 0;
+    }
+
+    filetest::TempDir dir_;
+    std::string path_;
+    TDataEngine engine_;
+    TDataSession session_{engine_};
+    FakeTable table_;
+    FakeDataFile file_{engine_, table_};
+    FakeCursor cursor_{session_, file_};
+};
+
+TEST_F(BufferCache, DirtyBlocksThreeToFiveAndNineGoOutInTwoWrites) {
+    for (int32_t n = 3; n <= 9; ++n) Touch(n);
+    for (int32_t n : {3, 4, 5, 9}) MakeDirty(n, char(0xA0 + n));
+    // Changed in memory but not marked: must not be written as part of a run.
+    std::memset(file_.CachedBuffer(7)->Data(), 0x55, size_t(kBlockSize));
+
+    uint32_t writesBefore = file_.Writes();
+    EXPECT_TRUE(file_.FlushBuffers(false));
+    EXPECT_EQ(file_.Writes() - writesBefore, 2u);
+    EXPECT_TRUE(table_.written);
+    for (int32_t n : {3, 4, 5, 9}) {
+        EXPECT_EQ(OnDisk(n), std::string(size_t(kBlockSize), char(0xA0 + n))) << "block " << n;
+        EXPECT_FALSE(file_.CachedBuffer(n)->Dirty);
+    }
+    for (int32_t n : {6, 7, 8}) EXPECT_EQ(OnDisk(n), BlockImage(n)) << "block " << n;
+    EXPECT_FALSE(file_.FlushBuffers(false));
+    EXPECT_EQ(file_.Writes() - writesBefore, 2u);
+}
+
+TEST_F(BufferCache, ForwardReadAheadLeavesAChangedOrBusyBlockUntouched) {
+    struct Case {
+        const char* what;
+        bool dirty;
+        bool busy;
+    } cases[] = {{"dirty", true, false}, {"in use", false, true}, {"dirty and in use", true, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        file_.FreeBuffers();
+        TBuffer* twelve = Touch(12);
+        std::memset(twelve->Data(), 0x77, size_t(kBlockSize));
+        twelve->Dirty = c.dirty;
+        if (c.busy) twelve->IncUseCount();
+
+        uint32_t reads = file_.Reads(), misses = file_.CacheMisses();
+        int64_t bytes = file_.BytesRead();
+        cursor_.readAhead = 5;
+        TBuffer* ten = nullptr;
+        ASSERT_TRUE(file_.GetBuffer(&cursor_, 0, 10, true, kDirectionForward, ten));
+        EXPECT_EQ(file_.Reads() - reads, 1u);
+        EXPECT_EQ(file_.CacheMisses() - misses, 1u);
+        EXPECT_EQ(file_.BytesRead() - bytes, 5 * kBlockSize);
+        EXPECT_EQ(ten->Number(), 10);
+        EXPECT_EQ(ten->UseCount(), 1);
+        EXPECT_EQ(file_.MRUHead(), ten);
+        EXPECT_EQ(file_.CachedBuffer(12), twelve);
+        EXPECT_EQ(Contents(twelve), std::string(size_t(kBlockSize), char(0x77)));
+        EXPECT_EQ(twelve->Dirty, c.dirty);
+        // The read-ahead blocks follow the requested one in the MRU list.
+        const TBuffer* b = ten;
+        for (int32_t n : {10, 11, 13, 14}) {
+            ASSERT_NE(b, nullptr);
+            EXPECT_EQ(b->Number(), n);
+            EXPECT_EQ(Contents(b), BlockImage(n));
+            b = b->Next();
+        }
+        file_.PutBuffer(ten);
+        if (c.busy) twelve->DecUseCount();
+        twelve->Dirty = false;
+        cursor_.readAhead = 1;
+    }
+}
+
+TEST_F(BufferCache, ReadAheadStaysInsideTheFile) {
+    struct Case {
+        const char* what;
+        int32_t number;
+        uint8_t direction;
+        int32_t first, last;
+    } cases[] = {
+        {"forward near the end", 18, kDirectionForward, 18, 20},
+        {"backward near the start", 3, kDirectionBackward, 1, 3},
+        {"backward in the middle", 12, kDirectionBackward, 8, 12},
+    };
+    cursor_.readAhead = 5;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        file_.FreeBuffers();
+        int64_t bytes = file_.BytesRead();
+        TBuffer* buffer = Touch(c.number, true, c.direction);
+        EXPECT_EQ(buffer->Number(), c.number);
+        EXPECT_EQ(file_.MRUHead(), buffer);
+        EXPECT_EQ(file_.BytesRead() - bytes, (c.last - c.first + 1) * kBlockSize);
+        EXPECT_EQ(file_.CachedBufferCount(), c.last - c.first + 1);
+        for (int32_t n = c.first; n <= c.last; ++n) {
+            ASSERT_NE(file_.CachedBuffer(n), nullptr) << n;
+            EXPECT_EQ(Contents(file_.CachedBuffer(n)), BlockImage(n));
+        }
+    }
+}
+
+TEST_F(BufferCache, RepeatedRequestsAreServedFromTheCache) {
+    Touch(5);
+    Touch(6);
+    uint32_t reads = file_.Reads(), hits = file_.CacheHits();
+    for (int i = 0; i < 10; ++i) {
+        EXPECT_EQ(Contents(Touch(5)), BlockImage(5));
+        EXPECT_EQ(Contents(Touch(6)), BlockImage(6));
+    }
+    EXPECT_EQ(file_.Reads(), reads);
+    EXPECT_EQ(file_.CacheHits() - hits, 20u);
+}
+
+// The update counter of the data file's header is the only sign of changes
+// made through other file objects or processes.
+TEST_F(BufferCache, ChangedUpdateCounterEmptiesTheCacheOnTheNextMiss) {
+    struct Case {
+        const char* what;
+        std::function<void(const std::string& path)> change;
+    } cases[] = {
+        {"a second opener writes the header",
+         [this](const std::string& path) {
+             TEngineFile other(engine_);
+             other.Name = path;
+             other.OpenFile();
+             uint8_t counter[4];
+             TEngineFileLock lock(other);
+             other.Seek(0, kSeekFromStart);
+             other.Read(counter, 4);
+             WriteInt32LE(counter, ReadInt32LE(counter) + 1);
+             other.Seek(0, kSeekFromStart);
+             other.Write(counter, 4);
+         }},
+        {"another process writes the header",
+         [](const std::string& path) {
+             pid_t child = fork();
+             if (child == 0) {
+                 int fd = ::open(path.c_str(), O_RDWR);
+                 uint8_t counter[4];
+                 bool ok = fd >= 0 && ::pread(fd, counter, 4, 0) == 4;
+                 WriteInt32LE(counter, ReadInt32LE(counter) + 1);
+                 ok = ok && ::pwrite(fd, counter, 4, 0) == 4;
+                 _exit(ok ? 0 : 1);
+             }
+             int status = 0;
+             ASSERT_EQ(waitpid(child, &status, 0), child);
+             ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        file_.FreeBuffers();
+        for (int32_t n = 1; n <= 4; ++n) Touch(n);
+        ASSERT_EQ(file_.CachedBufferCount(), 4);
+        c.change(path_);
+
+        // A hit does not look at the file.
+        Touch(2);
+        EXPECT_EQ(file_.CachedBufferCount(), 4);
+
+        TBuffer* buffer = reinterpret_cast<TBuffer*>(1);
+        EXPECT_FALSE(file_.GetBuffer(&cursor_, 0, 9, false, kDirectionNone, buffer));
+        EXPECT_EQ(buffer, nullptr);
+        EXPECT_EQ(file_.CachedBufferCount(), 0);
+        // The restart finds the table unchanged and reads.
+        EXPECT_EQ(Contents(Touch(9)), BlockImage(9));
+    }
+}
+
+TEST_F(BufferCache, StrictChangeDetectionTakesNoReadLockOnAMiss) {
+    session_.SetStrictChangeDetection(true);
+    Touch(3);
+    EXPECT_EQ(cursor_.readLocks, 0);
+    session_.SetStrictChangeDetection(false);
+    Touch(4);
+    EXPECT_EQ(cursor_.readLocks, 1);
+}
+
+TEST_F(BufferCache, BlockPastTheEndGrowsTheFileWithoutReading) {
+    uint32_t reads = file_.Reads();
+    TBuffer* buffer = nullptr;
+    ASSERT_TRUE(file_.GetBuffer(&cursor_, 0, 21, false, kDirectionNone, buffer));
+    EXPECT_EQ(file_.blocksUsed, 21);
+    EXPECT_EQ(file_.Reads(), reads);
+    EXPECT_EQ(Contents(buffer), std::string(size_t(kBlockSize), '\0'));
+    EXPECT_EQ(file_.GetFileSize(), kDataHeaderSize + 21 * kBlockSize);
+    file_.PutBuffer(buffer);
+}
+
+TEST_F(BufferCache, BrokenRequestsRaiseTheCorruptError) {
+    TBuffer* buffer = nullptr;
+    EXPECT_EQ(ErrorOf([&] { file_.GetBuffer(&cursor_, 0, 0, false, 0, buffer); }), QDB_FILECORRUPT);
+
+    ASSERT_TRUE(file_.GetBuffer(&cursor_, 0, 4, false, 0, buffer));
+    buffer->Dirty = true;
+    EXPECT_EQ(ErrorOf([&] { file_.FlushBuffers(false); }), QDB_FILECORRUPT);
+    EXPECT_FALSE(file_.FlushBuffers(true));
+    EXPECT_TRUE(buffer->Dirty);
+    file_.PutBuffer(buffer);
+    EXPECT_TRUE(file_.FlushBuffers(false));
+}
+
+TEST_F(BufferCache, FullCacheRecyclesFlushesOrGrows) {
+    struct Case {
+        const char* what;
+        bool dirty;
+        bool inTransaction;
+        int32_t capacityAfter;
+        uint32_t writes;
+    } cases[] = {
+        {"clean buffers are recycled", false, false, 4, 0},
+        {"dirty buffers are flushed, then recycled", true, false, 4, 1},
+        {"inside a transaction the cache grows", true, true, 4 + kDataBufferExpand, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        file_.FreeBuffers();
+        file_.capacity = 4;
+        file_.InitializeBuffers();
+        table_.inTransaction = c.inTransaction;
+        for (int32_t n = 1; n <= 4; ++n) {
+            if (c.dirty)
+                MakeDirty(n, char(0xC0 + n));
+            else
+                Touch(n);
+        }
+        Touch(1);  // block 2 is now the least recently used
+        uint32_t writes = file_.Writes();
+        const std::string blockOneBefore = OnDisk(1);
+        Touch(10);
+        EXPECT_EQ(file_.BufferCapacity(), c.capacityAfter);
+        EXPECT_EQ(file_.Writes() - writes, c.writes);
+        EXPECT_EQ(file_.CachedBuffer(2) == nullptr, !c.inTransaction);
+        if (c.inTransaction) {
+            EXPECT_EQ(file_.CachedBufferCount(), 5);
+            EXPECT_EQ(OnDisk(1), blockOneBefore);
+            // Back to size once the transaction is over.
+            table_.inTransaction = false;
+            file_.AdjustBuffers();
+            EXPECT_EQ(file_.BufferCapacity(), 4);
+            EXPECT_EQ(file_.CachedBufferCount(), 4);
+        }
+    }
+    table_.inTransaction = false;
+}
+
+TEST_F(BufferCache, ShortReadIsAnErrorUnlessBlocksMayLiveOnlyInMemory) {
+    // The header says 25 blocks; the file holds 20.
+    file_.blocksUsed = 25;
+    file_.WriteHeader(true);
+    struct Case {
+        const char* what;
+        bool exclusive, inTransaction, written;
+        uint16_t error;
+    } cases[] = {
+        {"shared", false, false, true, QDB_READERR},
+        {"exclusive, nothing written yet", true, false, false, QDB_READERR},
+        {"exclusive after a write", true, false, true, 0},
+        {"in a transaction after a write", false, true, true, 0},
+    };
+    cursor_.readAhead = 5;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        file_.FreeBuffers();
+        file_.Exclusive = c.exclusive;
+        table_.inTransaction = c.inTransaction;
+        table_.written = c.written;
+        EXPECT_EQ(ErrorOf([&] { Touch(19, true, kDirectionForward); }), c.error);
+        if (c.error == 0) {
+            EXPECT_EQ(file_.CachedBufferCount(), 2);
+        }
+    }
+    table_.inTransaction = false;
+    file_.Exclusive = false;
+}
+
+TEST_F(BufferCache, FailedWriteKeepsTheBlocksChanged) {
+    file_.CloseFile();
+    file_.ReadOnly = true;
+    file_.OpenFile();
+    MakeDirty(3, 'x');
+    MakeDirty(4, 'y');
+    EXPECT_EQ(ErrorOf([&] { file_.FlushBuffers(false); }), QDB_WRITEERR);
+    EXPECT_TRUE(file_.CachedBuffer(3)->Dirty);
+    EXPECT_TRUE(file_.CachedBuffer(4)->Dirty);
+    EXPECT_EQ(OnDisk(3), BlockImage(3));
+}
+
+TEST_F(BufferCache, ClosingDropsEveryBufferUnwritten) {
+    MakeDirty(2, 'z');
+    file_.CloseFile();
+    EXPECT_EQ(file_.CachedBufferCount(), 0);
+    EXPECT_EQ(file_.MRUHead(), nullptr);
+    EXPECT_EQ(OnDisk(2), BlockImage(2));
+}
+
+TEST(TableFileServices, CacheCapacityFollowsTheEngineLimits) {
+    struct Case {
+        int32_t bytes, count, bufferSize, expected;
+    } cases[] = {
+        {1 << 20, 8192, 1024 - int32_t(sizeof(TBuffer)), 1024},
+        {1 << 20, 100, 1024 - int32_t(sizeof(TBuffer)), 100},
+        {10, 8192, 1000, 1},
+        {0, 50, 0, 50},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(CalculateBufferCapacity(c.bytes, c.count, c.bufferSize), c.expected) << c.bytes << "/" << c.count;
+    EXPECT_EQ(CalculateDataReadAhead(1), 1);
+    EXPECT_EQ(CalculateDataReadAhead(16), 8);
+    EXPECT_EQ(DataHeaderSize(3), 512 + 3 * 768);
+}
+
+}  // namespace
