@@ -70,14 +70,14 @@ bool TBufferedFile::FindFirstBuffer(int32_t number, TBuffer*& buffer) {
 
 bool TBufferedFile::FindBuffer(int32_t number, int32_t& index) const {
     auto it = std::lower_bound(buffers_.begin(), buffers_.end(), number,
-                               [](const std::unique_ptr<TBuffer>& b, int32_t n) { return b->number_ < n; });
+                               [](const TBuffer* b, int32_t n) { return b->number_ < n; });
     index = int32_t(it - buffers_.begin());
     return it != buffers_.end() && (*it)->number_ == number;
 }
 
 TBuffer* TBufferedFile::CachedBuffer(int32_t number) const {
     int32_t index;
-    return FindBuffer(number, index) ? buffers_[size_t(index)].get() : nullptr;
+    return FindBuffer(number, index) ? buffers_[size_t(index)] : nullptr;
 }
 
 void TBufferedFile::InsertAsFirstBuffer(TBuffer* buffer) {
@@ -112,10 +112,9 @@ TBuffer* TBufferedFile::FindBufferToDelete() const {
     return nullptr;
 }
 
-TBuffer* TBufferedFile::InsertBuffer(int32_t index, std::unique_ptr<TBuffer> buffer) {
-    TBuffer* raw = buffer.get();
-    buffers_.insert(buffers_.begin() + index, std::move(buffer));
-    return raw;
+TBuffer* TBufferedFile::InsertBuffer(int32_t index, TBuffer* buffer) {
+    buffers_.insert(buffers_.begin() + index, buffer);
+    return buffer;
 }
 
 // --- Getting a buffer ----------------------------------------------------------------------
@@ -130,15 +129,15 @@ bool TBufferedFile::GetBuffer(TCursorFileServices* cursor, uint8_t kind, int32_t
         // The file grows: the new block exists only in memory until flushed.
         CheckMaxBuffers();
         if (FindBuffer(number, index)) RaiseCorrupt();
-        std::unique_ptr<TBuffer> fresh = GetNewBuffer(kind, number, index);
-        found = InsertBuffer(index, std::move(fresh));
+        TBuffer* fresh = GetNewBuffer(kind, number, index);
+        found = InsertBuffer(index, fresh);
         found->IncUseCount();
         ++cacheHits_;
         IncNextBuffer();
         buffer = found;
         return true;
     }
-    if (!FindFirstBuffer(number, found) && FindBuffer(number, index)) found = buffers_[size_t(index)].get();
+    if (!FindFirstBuffer(number, found) && FindBuffer(number, index)) found = buffers_[size_t(index)];
     if (found) {
         MoveToFirstBuffer(found);
         ++cacheHits_;
@@ -164,20 +163,21 @@ void TBufferedFile::PutBuffer(TBuffer* buffer) {
     if (buffer) buffer->DecUseCount();
 }
 
-std::unique_ptr<TBuffer> TBufferedFile::GetNewBuffer(uint8_t kind, int32_t number, int32_t& index) {
+TBuffer* TBufferedFile::GetNewBuffer(uint8_t kind, int32_t number, int32_t& index) {
     if (int32_t(buffers_.size()) < capacity_) return CreateNewBuffer(kind, number);
     return ClearLastBuffer(kind, number, index);
 }
 
-std::unique_ptr<TBuffer> TBufferedFile::CreateNewBuffer(uint8_t kind, int32_t number) {
-    std::unique_ptr<TBuffer> buffer = CreateBuffer();
+TBuffer* TBufferedFile::CreateNewBuffer(uint8_t kind, int32_t number) {
+    pool_.push_back(CreateBuffer());
+    TBuffer* buffer = pool_.back().get();
     buffer->Initialize(kind);
     buffer->SetNumber(number);
-    InsertAsFirstBuffer(buffer.get());
+    InsertAsFirstBuffer(buffer);
     return buffer;
 }
 
-std::unique_ptr<TBuffer> TBufferedFile::ClearLastBuffer(uint8_t kind, int32_t number, int32_t& index) {
+TBuffer* TBufferedFile::ClearLastBuffer(uint8_t kind, int32_t number, int32_t& index) {
     TBuffer* victim = FindBufferToDelete();
     if (!victim && !table_.GetInTransaction() && FlushBuffers(true)) victim = FindBufferToDelete();
     if (!victim) {
@@ -186,14 +186,13 @@ std::unique_ptr<TBuffer> TBufferedFile::ClearLastBuffer(uint8_t kind, int32_t nu
         return CreateNewBuffer(kind, number);
     }
     int32_t place;
-    if (!FindBuffer(victim->number_, place) || buffers_[size_t(place)].get() != victim) RaiseCorrupt();
+    if (!FindBuffer(victim->number_, place) || buffers_[size_t(place)] != victim) RaiseCorrupt();
     if (place < index) --index;
-    std::unique_ptr<TBuffer> owned = std::move(buffers_[size_t(place)]);
     buffers_.erase(buffers_.begin() + place);
     MoveToFirstBuffer(victim);
     victim->Initialize(kind);
     victim->SetNumber(number);
-    return owned;
+    return victim;
 }
 
 // --- Reading ---------------------------------------------------------------------------------
@@ -236,11 +235,12 @@ TBuffer* TBufferedFile::ReadBuffers(uint8_t kind, int32_t number, int32_t count,
         int32_t index;
         if (FindBuffer(block, index)) {
             // A changed or busy buffer is newer than the file.
-            TBuffer* cached = buffers_[size_t(index)].get();
+            TBuffer* cached = buffers_[size_t(index)];
             if (!cached->Dirty && cached->useCount_ == 0) cached->Read(bytes);
             return cached;
         }
-        TBuffer* fresh = InsertBuffer(index, GetNewBuffer(kind, block, index));
+        TBuffer* fresh = GetNewBuffer(kind, block, index);
+        InsertBuffer(index, fresh);
         fresh->Read(bytes);
         return fresh;
     };
@@ -250,7 +250,8 @@ TBuffer* TBufferedFile::ReadBuffers(uint8_t kind, int32_t number, int32_t count,
     if (forward) {
         for (int32_t block = number + arrived - 1; block >= number; --block) result = place(block);
     } else {
-        for (int32_t block = first; block <= std::min(number, first + arrived - 1); ++block) result = place(block);
+        for (int32_t block = first; block <= std::min(number, first + arrived - 1); ++block)
+            result = place(block);
     }
     return result;
 }
@@ -266,9 +267,9 @@ bool TBufferedFile::InReadWindow(int32_t number) {
 bool TBufferedFile::FlushBuffers(bool force) {
     flushList_.clear();
     flushList_.reserve(buffers_.size());
-    for (const auto& b : buffers_) {
+    for (TBuffer* b : buffers_) {
         if (b->Dirty && b->useCount_ == 0 && !InReadWindow(b->number_))
-            flushList_.push_back(b.get());
+            flushList_.push_back(b);
         else if (!force && b->Dirty && b->useCount_ > 0)
             RaiseCorrupt();
     }
@@ -307,7 +308,8 @@ void TBufferedFile::WriteRun(size_t first, size_t count) {
 // --- Sizing and freeing --------------------------------------------------------------------
 
 void TBufferedFile::FreeBuffers() {
-    while (!buffers_.empty()) buffers_.pop_back();
+    buffers_.clear();
+    while (!pool_.empty()) pool_.pop_back();
     mruHead_ = nullptr;
     mruTail_ = nullptr;
 }
@@ -318,8 +320,11 @@ bool TBufferedFile::DeleteLastBuffer() {
     if (!victim) return false;
     DeleteBuffer(victim);
     int32_t place;
-    if (!FindBuffer(victim->number_, place) || buffers_[size_t(place)].get() != victim) RaiseCorrupt();
+    if (!FindBuffer(victim->number_, place) || buffers_[size_t(place)] != victim) RaiseCorrupt();
     buffers_.erase(buffers_.begin() + place);
+    auto owner = std::find_if(pool_.begin(), pool_.end(), [&](const auto& b) { return b.get() == victim; });
+    std::swap(*owner, pool_.back());
+    pool_.pop_back();
     return true;
 }
 

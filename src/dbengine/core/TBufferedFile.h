@@ -76,8 +76,8 @@ class TBufferedFile : public TEngineFile {
     // PutBuffer. The block just past the end grows the file without a read.
     // False, with buffer null, when a read lock taken on the miss found the
     // table changed and emptied its caches: the caller restarts its operation.
-    bool GetBuffer(TCursorFileServices* cursor, uint8_t kind, int32_t number, bool readAhead, uint8_t direction,
-                   TBuffer*& buffer);
+    bool GetBuffer(TCursorFileServices* cursor, uint8_t kind, int32_t number, bool readAhead,
+                   uint8_t direction, TBuffer*& buffer);
     void PutBuffer(TBuffer* buffer);
     // Writes the dirty buffers that nobody uses; true when anything was
     // written. Unless forced, a dirty buffer still in use is corruption.
@@ -116,8 +116,6 @@ class TBufferedFile : public TEngineFile {
     [[noreturn]] void RaiseCorrupt();
 
   private:
-    using TBufferList = std::vector<std::unique_ptr<TBuffer>>;
-
     bool FindFirstBuffer(int32_t number, TBuffer*& buffer);
     bool FindBuffer(int32_t number, int32_t& index) const;
     void InsertAsFirstBuffer(TBuffer* buffer);
@@ -127,11 +125,11 @@ class TBufferedFile : public TEngineFile {
     // A buffer for block number at the MRU head, not yet in the sorted list;
     // the caller inserts it at index, which moves down when a recycled
     // buffer left the list below it.
-    std::unique_ptr<TBuffer> GetNewBuffer(uint8_t kind, int32_t number, int32_t& index);
-    std::unique_ptr<TBuffer> CreateNewBuffer(uint8_t kind, int32_t number);
-    std::unique_ptr<TBuffer> ClearLastBuffer(uint8_t kind, int32_t number, int32_t& index);
+    TBuffer* GetNewBuffer(uint8_t kind, int32_t number, int32_t& index);
+    TBuffer* CreateNewBuffer(uint8_t kind, int32_t number);
+    TBuffer* ClearLastBuffer(uint8_t kind, int32_t number, int32_t& index);
     bool DeleteLastBuffer();
-    TBuffer* InsertBuffer(int32_t index, std::unique_ptr<TBuffer> buffer);
+    TBuffer* InsertBuffer(int32_t index, TBuffer* buffer);
     TBuffer* ReadBuffers(uint8_t kind, int32_t number, int32_t count, uint8_t direction);
     void WriteRun(size_t first, size_t count);
     bool InReadWindow(int32_t number);
@@ -146,7 +144,10 @@ class TBufferedFile : public TEngineFile {
     int32_t writeBufferSize_ = 0;
     TBuffer* mruHead_ = nullptr;
     TBuffer* mruTail_ = nullptr;
-    TBufferList buffers_;
+    // Owns every buffer in no particular order; buffers_ is the sorted list.
+    // Recycling a buffer moves only pointers.
+    std::vector<std::unique_ptr<TBuffer>> pool_;
+    std::vector<TBuffer*> buffers_;
     int32_t capacity_ = 0;
     std::vector<TBuffer*> flushList_;
     uint32_t cacheHits_ = 0;

@@ -25,7 +25,8 @@ std::string_view Trimmed(std::string_view s) {
 
 template <typename List>
 auto FindByText(const List& list, std::string_view password) -> typename List::const_iterator {
-    return std::find_if(list.begin(), list.end(), [&](const auto& p) { return p->ComparePassword(password); });
+    return std::find_if(list.begin(), list.end(),
+                        [&](const auto& p) { return p->ComparePassword(password); });
 }
 
 }  // namespace
@@ -302,7 +303,8 @@ bool TDataSession::DoTimeout(bool& stayConnected) {
 }
 
 bool TDataSession::DoSendProgress(int32_t bytesSent, uint16_t percentDone) {
-    return sendProgress_ && !pingPending_ && sendProgress_.Callback(sendProgress_.UserData, bytesSent, percentDone);
+    return sendProgress_ && !pingPending_ &&
+           sendProgress_.Callback(sendProgress_.UserData, bytesSent, percentDone);
 }
 
 bool TDataSession::DoReceiveProgress(int32_t bytesReceived, uint16_t percentDone) {
@@ -335,7 +337,8 @@ bool TDataSession::DoCheckRights(void* object, uint8_t right) {
 }
 
 bool TDataSession::DoProcedureProgress(std::string_view status, uint16_t percent, bool& abort) {
-    return procedureProgress_ && procedureProgress_.Callback(procedureProgress_.UserData, status, percent, abort);
+    return procedureProgress_ &&
+           procedureProgress_.Callback(procedureProgress_.UserData, status, percent, abort);
 }
 
 void TDataSession::CheckCallbacks(uint32_t userData) {

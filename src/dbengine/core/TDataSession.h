@@ -63,9 +63,8 @@ class TDataPasswordBase {
 };
 
 class TDataSession;
-using TDataDirectoryFactory =
-    std::function<std::unique_ptr<TDataDirectoryBase>(TDataSession& session, std::string_view name,
-                                                      std::string_view path)>;
+using TDataDirectoryFactory = std::function<std::unique_ptr<TDataDirectoryBase>(
+    TDataSession& session, std::string_view name, std::string_view path)>;
 // A password object of the session, initialised with the text.
 using TDataPasswordFactory =
     std::function<std::unique_ptr<TDataPasswordBase>(TDataSession& session, std::string_view password)>;
@@ -174,8 +173,8 @@ class TDataSession {
     // --- Databases -------------------------------------------------------------------
     // The database with its use count raised by one: an open one of the same
     // path (and, when matchName, the same name), else a new one.
-    TDataDirectoryBase* OpenDataDirectory(std::string_view name, std::string_view directory, bool keepTablesOpen,
-                                          bool alreadyOpenOnServer, bool matchName);
+    TDataDirectoryBase* OpenDataDirectory(std::string_view name, std::string_view directory,
+                                          bool keepTablesOpen, bool alreadyOpenOnServer, bool matchName);
     // Lowers the use count; at 0 the database is reset and freed. A database
     // that is not open here is left alone.
     void CloseDataDirectory(TDataDirectoryBase* directory, bool skipServer);

@@ -96,7 +96,8 @@ inline int32_t ReadUpdateCounter(const uint8_t* header) {
 
 // Buffers a file's cache may hold: what fits the engine's byte limit, at most
 // the count limit, at least one. Without a buffer size the count alone.
-constexpr int32_t CalculateBufferCapacity(int32_t maxBufferBytes, int32_t maxBufferCount, int32_t bufferSize) {
+constexpr int32_t CalculateBufferCapacity(int32_t maxBufferBytes, int32_t maxBufferCount,
+                                          int32_t bufferSize) {
     if (bufferSize <= 0) return std::max(maxBufferCount, 1);
     const int64_t fits = int64_t(maxBufferBytes) / (int64_t(bufferSize) + int64_t(sizeof(TBuffer)));
     return int32_t(std::max<int64_t>(std::min<int64_t>(fits, maxBufferCount), 1));

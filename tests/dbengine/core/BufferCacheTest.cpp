@@ -1,8 +1,7 @@
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include <cstring>
 #include <memory>
@@ -165,7 +164,8 @@ class BufferCache : public ::testing::Test {
         buffer->Dirty = true;
     }
     std::string OnDisk(int32_t n) const {
-        return filetest::ReadAll(path_).substr(size_t(kDataHeaderSize + (n - 1) * kBlockSize), size_t(kBlockSize));
+        return filetest::ReadAll(path_).substr(size_t(kDataHeaderSize + (n - 1) * kBlockSize),
+                                               size_t(kBlockSize));
     }
     static std::string Contents(const TBuffer* buffer) {
         return std::string(reinterpret_cast<const char*>(buffer->Data()), size_t(buffer->Size()));
@@ -483,7 +483,8 @@ TEST(TableFileServices, CacheCapacityFollowsTheEngineLimits) {
         {0, 50, 0, 50},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(CalculateBufferCapacity(c.bytes, c.count, c.bufferSize), c.expected) << c.bytes << "/" << c.count;
+        EXPECT_EQ(CalculateBufferCapacity(c.bytes, c.count, c.bufferSize), c.expected)
+            << c.bytes << "/" << c.count;
     EXPECT_EQ(CalculateDataReadAhead(1), 1);
     EXPECT_EQ(CalculateDataReadAhead(16), 8);
     EXPECT_EQ(DataHeaderSize(3), 512 + 3 * 768);

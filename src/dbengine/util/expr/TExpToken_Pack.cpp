@@ -154,7 +154,7 @@ int32_t TExpToken::CopyToBuffer(std::vector<uint8_t>& buffer, int32_t offset) {
     // A value shorter than DataSize (never expected) goes out zero-padded.
     const int32_t valueSize = PackedDataSize(*this);
     std::vector<uint8_t> value(static_cast<size_t>(valueSize), 0);
-    if (ValueBuffer)
+    if (ValueBuffer && valueSize > 0)
         std::memcpy(value.data(), ValueBuffer.get(),
                     static_cast<size_t>(std::min(valueSize, ValueBufferSize)));
     Pack(buffer, value.data(), valueSize);
