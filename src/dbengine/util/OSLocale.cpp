@@ -53,8 +53,14 @@ UCollator* OpenCollator(uint32_t locale, Collation kind) {
     UErrorCode status = U_ZERO_ERROR;
     UCollator* collator = ucol_open(IcuLocaleName(locale).c_str(), &status);
     if (U_FAILURE(status)) return nullptr;
-    // Punctuation is compared as symbols, as in a string sort, never skipped.
+    // Index files store keys in this order, so every attribute that a locale could
+    // otherwise choose for itself is fixed here. Punctuation is compared as symbols,
+    // as in a string sort, never skipped.
     ucol_setAttribute(collator, UCOL_ALTERNATE_HANDLING, UCOL_NON_IGNORABLE, &status);
+    ucol_setAttribute(collator, UCOL_FRENCH_COLLATION, UCOL_OFF, &status);
+    ucol_setAttribute(collator, UCOL_CASE_FIRST, UCOL_OFF, &status);
+    ucol_setAttribute(collator, UCOL_NUMERIC_COLLATION, UCOL_OFF, &status);
+    ucol_setAttribute(collator, UCOL_NORMALIZATION_MODE, UCOL_OFF, &status);
     switch (kind) {
         case Collation::IgnoreAccents:
             ucol_setStrength(collator, UCOL_PRIMARY);

@@ -21,6 +21,10 @@ int Sign(long double a, long double b) {
     return a < b ? -1 : (a > b ? 1 : 0);
 }
 
+bool Truth(const TExpToken& t) {
+    return t.DataType == T::Boolean ? ReadWordValue(t) != 0 : ReadIntegerValue(t) != 0;
+}
+
 int CompareTexts(const TExpToken& left, const TExpToken& right, uint32_t locale) {
     return OSCompareStrings(locale, TextOf(left), TextOf(right), 0, false);
 }
@@ -54,16 +58,9 @@ bool CompareValues(const TExpToken& l, const TExpToken& r, uint32_t locale, bool
         }
         return true;
     }
-    if (lt == T::Boolean && (rt == T::Boolean || IsIntegerType(rt))) {
+    if ((lt == T::Boolean && (rt == T::Boolean || IsIntegerType(rt))) || (rt == T::Boolean && IsIntegerType(lt))) {
         if (ordering) return false;
-        result = (ReadWordValue(l) != 0) == (ReadIntegerValue(r) != 0 || (rt == T::Boolean && ReadWordValue(r) != 0))
-                     ? 0
-                     : 1;
-        return true;
-    }
-    if (rt == T::Boolean && IsIntegerType(lt)) {
-        if (ordering) return false;
-        result = (ReadIntegerValue(l) != 0) == (ReadWordValue(r) != 0) ? 0 : 1;
+        result = Truth(l) == Truth(r) ? 0 : 1;
         return true;
     }
     if (lt == T::Date && rt == T::Date) {
@@ -172,24 +169,15 @@ void StoreBcd(TExpToken& result, long double raw, int scale) {
     WriteCurrencyRaw(result, value, scale);
 }
 
-long double RoundRaw(int64_t raw) {
-    return static_cast<long double>(raw);
-}
-
 void ArithmeticBcd(TExpOperator op, const TExpToken& l, const TExpToken& r, TExpToken& result) {
     const bool leftBcd = l.DataType == T::BCD;
     const bool rightBcd = r.DataType == T::BCD;
     const int scale = leftBcd ? l.Scale : r.Scale;
     if (leftBcd && rightBcd) {
-        const long double a = RoundRaw(ReadCurrencyRaw(l));
+        // Both raw values are whole units already, so only the product is rounded.
+        const long double a = ReadCurrencyRaw(l);
         const long double b = ReadCurrencyRaw(r);
-        if (op == eoMUL) {
-            int64_t ra = 0;
-            if (!RoundToInt64(a, ra)) return SetNullValue(result);
-            StoreBcd(result, static_cast<long double>(ra) * b / kCurrencyScale, scale);
-        } else {
-            StoreBcd(result, FloatArithmetic(op, a, b), scale);
-        }
+        StoreBcd(result, op == eoMUL ? a * b / kCurrencyScale : FloatArithmetic(op, a, b), scale);
         return;
     }
     const TExpToken& other = leftBcd ? r : l;
@@ -245,7 +233,7 @@ void Divide(const TExpToken& l, const TExpToken& r, TExpToken& result) {
     const bool leftBcd = l.DataType == T::BCD;
     const bool rightBcd = r.DataType == T::BCD;
     if (leftBcd && rightBcd) {
-        const long double a = RoundRaw(ReadCurrencyRaw(l));
+        const long double a = ReadCurrencyRaw(l);
         StoreBcd(result, a / ReadCurrencyRaw(r) * kCurrencyScale, l.Scale);
     } else if (rightBcd) {
         const long double raw = ReadCurrencyRaw(r);
@@ -335,8 +323,9 @@ bool DateTimeArithmetic(TExpOperator op, const TExpToken& l, const TExpToken& r,
 
 void Arithmetic(TExpOperator op, const TExpToken& l, const TExpToken& r, TExpToken& result) {
     if (op == eoADD && (IsTextType(l.DataType) || IsTextType(r.DataType))) {
-        // Text addition ignores NULL flags: a NULL text holds no characters.
-        if (IsTextType(l.DataType) && IsTextType(r.DataType)) ConcatenateTexts(l, r, result);
+        // Text addition ignores NULL flags: a NULL text (or an untyped NULL constant)
+        // holds no characters.
+        ConcatenateTexts(l, r, result);
         return;
     }
     if (IsNullOperand(l) || IsNullOperand(r)) return SetNullValue(result);
