@@ -66,6 +66,8 @@ TDataEngine::TDataEngine() : sections_(std::make_unique<Sections>()) {
 
 TDataEngine::~TDataEngine() {
     Reset();
+    // Sessions go while the file lists and their locks still exist.
+    FreeDataSessions();
     Sections::Free(sections_->DataSessions);
     Sections::Free(sections_->PhysicalFiles);
     Sections::Free(sections_->MemoryFiles);
