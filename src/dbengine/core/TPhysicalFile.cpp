@@ -1,29 +1,11 @@
 #include "dbengine/core/TPhysicalFile.h"
 
-#include <fcntl.h>
-#include <unistd.h>
+#include <cerrno>
+#include <cstdint>
 
 #include "dbengine/core/TDataEngine.h"
-#include "dbengine/util/OSLayerInternal.h"
 
 namespace qdb {
-
-namespace {
-
-// Takes the name for ourselves: fails when it exists already, so nobody can
-// have planted a file or a link under a predictable temporary name.
-bool ClaimNewFile(std::string_view name) {
-    std::string path = oslayer::ToOsPath(name);
-    int fd = open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-    if (fd < 0) {
-        oslayer::SetErrorFromErrno();
-        return false;
-    }
-    close(fd);
-    return true;
-}
-
-}  // namespace
 
 TPhysicalFile::TPhysicalFile(TDataEngine& engine) : TBaseFile(engine) {}
 
@@ -39,17 +21,11 @@ int64_t TPhysicalFile::GetFileSize() {
 int32_t TPhysicalFile::CreateNew() {
     TFileSectionGuard guard(*this);
     if (OpenCount() > 0) return -QDB_OSEACCES;
-    bool claimed = false;
-    if (Temporary) {
-        if (!ClaimNewFile(FileName())) return -Engine().OSError();
-        claimed = true;
-    }
-    OSHandle handle = OSFileCreate(FileName(), Temporary, Hidden);
-    if (handle == OSInvalidHandle) {
-        int32_t result = -Engine().OSError();
-        if (claimed) OSFileDelete(FileName());
-        return result;
-    }
+    // A temporary name must be new, so nobody can have planted a file or a
+    // link under it first.
+    OSHandle handle = Temporary ? OSFileCreateNew(FileName(), Temporary, Hidden)
+                                : OSFileCreate(FileName(), Temporary, Hidden);
+    if (handle == OSInvalidHandle) return -Engine().OSError();
     osHandle_ = handle;
     ReadOnly = false;
     ReadOnlyAttribute = false;
@@ -111,15 +87,27 @@ int32_t TPhysicalFile::Delete() {
     return 0;
 }
 
-int32_t TPhysicalFile::Read(int32_t /*handle*/, void* buffer, int32_t count) {
+int32_t TPhysicalFile::Read(int32_t handle, void* buffer, int32_t count) {
     TFileSectionGuard guard(*this);
-    return OSFileRead(osHandle_, buffer, count);
+    THandleRecord* h = FindHandle(handle);
+    if (!h) return 0;
+    int32_t n = OSFileReadAt(osHandle_, h->Position, buffer, count);
+    if (n > 0) h->Position += n;
+    return n;
 }
 
-int32_t TPhysicalFile::Write(int32_t /*handle*/, const void* buffer, int32_t count) {
+int32_t TPhysicalFile::Write(int32_t handle, const void* buffer, int32_t count) {
     TFileSectionGuard guard(*this);
-    if (count == 0) return OSSetEndOfFile(osHandle_) ? 0 : -1;
-    return OSFileWrite(osHandle_, buffer, count);
+    THandleRecord* h = FindHandle(handle);
+    if (!h) return 0;
+    if (count == 0) {
+        // Cutting goes through the OS file pointer, which nothing else uses.
+        bool cut = OSFileSeek(osHandle_, h->Position, OSSeekStart) >= 0 && OSSetEndOfFile(osHandle_);
+        return cut ? 0 : -1;
+    }
+    int32_t n = OSFileWriteAt(osHandle_, h->Position, buffer, count);
+    if (n > 0) h->Position += n;
+    return n;
 }
 
 bool TPhysicalFile::Flush(int32_t /*handle*/) {
@@ -127,10 +115,33 @@ bool TPhysicalFile::Flush(int32_t /*handle*/) {
     return OSFileFlush(osHandle_);
 }
 
-int64_t TPhysicalFile::Seek(int32_t /*handle*/, int64_t offset, uint16_t origin) {
+int64_t TPhysicalFile::Seek(int32_t handle, int64_t offset, uint16_t origin) {
     TFileSectionGuard guard(*this);
-    if (origin > kSeekFromEnd) return OSFileSeek(osHandle_, 0, OSSeekCurrent);
-    return OSFileSeek(osHandle_, offset, origin);
+    THandleRecord* h = FindHandle(handle);
+    if (!h) return 0;
+    int64_t position;
+    switch (origin) {
+        case kSeekFromStart:
+            position = offset;
+            break;
+        case kSeekFromCurrent:
+            if (__builtin_add_overflow(h->Position, offset, &position)) position = -1;
+            break;
+        case kSeekFromEnd:
+            // The offset is added to the end, as the system does.
+            position = OSFileSeek(osHandle_, offset, OSSeekEnd);
+            if (position < 0) return -1;
+            break;
+        default:
+            return h->Position;
+    }
+    // As the system refuses: the position stays.
+    if (position < 0) {
+        OSSetLastError(EINVAL);
+        return -1;
+    }
+    h->Position = position;
+    return position;
 }
 
 bool TPhysicalFile::Lock(int64_t offset, int64_t length, int32_t owner) {

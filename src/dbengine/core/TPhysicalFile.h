@@ -1,7 +1,8 @@
 // A file of the operating system. However many handles are open, the object
 // holds one OS handle, opened at the first Open and closed with the last
-// handle; all handles share the OS file pointer, so a caller that seeks and
-// then reads or writes holds the file section around both.
+// handle. Each handle keeps its own position, and reads and writes go to the
+// system at that position in one call, so handles never move each other's
+// position and a read needs no seek first.
 //
 // Byte-range locks go to the system through the shared OS handle; the lock
 // list keeps which opener holds each range, so that openers of one process

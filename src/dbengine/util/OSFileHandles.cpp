@@ -208,6 +208,39 @@ bool CheckWritable(OSHandle handle) {
     return true;
 }
 
+// Repeats io(done, rest) until count bytes are transferred, retrying
+// interrupted calls; a read stops early at the end of the file, a write that
+// makes no progress fails as a full disk.
+template <typename Io>
+int32_t TransferAll(int32_t count, bool writing, Io io) {
+    int32_t done = 0;
+    while (done < count) {
+        ssize_t n = io(done, static_cast<size_t>(count - done));
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            oslayer::SetErrorFromErrno();
+            return -1;
+        }
+        if (n == 0) {
+            if (!writing) break;
+            oslayer::SetError(ENOSPC);
+            return -1;
+        }
+        done += static_cast<int32_t>(n);
+    }
+    return done;
+}
+
+// A positioned transfer must start inside the file's offset range and must
+// not run past its top.
+bool ValidTransfer(int64_t offset, int32_t count) {
+    if (count < 0 || offset < 0 || offset > INT64_MAX - count) {
+        oslayer::SetError(EINVAL);
+        return false;
+    }
+    return true;
+}
+
 bool LastOfRange(uint64_t offset, uint64_t length, uint64_t& last) {
     if (length == 0 || length - 1 > UINT64_MAX - offset) {
         oslayer::SetError(EINVAL);
@@ -259,6 +292,28 @@ OSHandle OSFileCreate(std::string_view name, bool /*temporary*/, bool /*hidden*/
     int fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOCTTY, 0666);
     if (fd < 0) return Fail(errno);
     return Register(fd, false, true, true, true);
+}
+
+OSHandle OSFileCreateNew(std::string_view name, bool /*temporary*/, bool /*hidden*/) {
+    std::string path = oslayer::ToOsPath(name);
+    // O_EXCL also refuses a link under the name, dangling or not.
+    int fd = open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY, 0600);
+    if (fd < 0) return Fail(errno);
+    struct stat created {};
+    bool known = fstat(fd, &created) == 0;
+    OSHandle handle = Register(fd, false, true, true, false);
+    if (handle == OSInvalidHandle) {
+        // Somebody opened the new file before us: take the name back unless
+        // it is in use or no longer our file.
+        uint32_t error = OSLastError();
+        struct stat now {};
+        if (known && !oslayer::FileInUse(path) && lstat(path.c_str(), &now) == 0 &&
+            now.st_dev == created.st_dev && now.st_ino == created.st_ino) {
+            unlink(path.c_str());
+        }
+        OSSetLastError(error);
+    }
+    return handle;
 }
 
 bool OSFileClose(OSHandle handle) {
@@ -352,18 +407,7 @@ int32_t OSFileRead(OSHandle handle, void* buffer, int32_t count) {
     HandleInfo info;
     if (!FindHandle(handle, info)) return -1;
     auto* p = static_cast<char*>(buffer);
-    int32_t done = 0;
-    while (done < count) {
-        ssize_t n = read(handle, p + done, static_cast<size_t>(count - done));
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) {
-            oslayer::SetErrorFromErrno();
-            return -1;
-        }
-        if (n == 0) break;
-        done += static_cast<int32_t>(n);
-    }
-    return done;
+    return TransferAll(count, false, [&](int32_t done, size_t rest) { return read(handle, p + done, rest); });
 }
 
 int32_t OSFileWrite(OSHandle handle, const void* buffer, int32_t count) {
@@ -373,17 +417,26 @@ int32_t OSFileWrite(OSHandle handle, const void* buffer, int32_t count) {
     }
     if (!CheckWritable(handle)) return -1;
     const auto* p = static_cast<const char*>(buffer);
-    int32_t done = 0;
-    while (done < count) {
-        ssize_t n = write(handle, p + done, static_cast<size_t>(count - done));
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
-            oslayer::SetError(n < 0 ? errno : ENOSPC);
-            return -1;
-        }
-        done += static_cast<int32_t>(n);
-    }
-    return done;
+    return TransferAll(count, true, [&](int32_t done, size_t rest) { return write(handle, p + done, rest); });
+}
+
+int32_t OSFileReadAt(OSHandle handle, int64_t offset, void* buffer, int32_t count) {
+    if (!ValidTransfer(offset, count)) return -1;
+    HandleInfo info;
+    if (!FindHandle(handle, info)) return -1;
+    auto* p = static_cast<char*>(buffer);
+    return TransferAll(count, false, [&](int32_t done, size_t rest) {
+        return pread(handle, p + done, rest, offset + done);
+    });
+}
+
+int32_t OSFileWriteAt(OSHandle handle, int64_t offset, const void* buffer, int32_t count) {
+    if (!ValidTransfer(offset, count)) return -1;
+    if (!CheckWritable(handle)) return -1;
+    const auto* p = static_cast<const char*>(buffer);
+    return TransferAll(count, true, [&](int32_t done, size_t rest) {
+        return pwrite(handle, p + done, rest, offset + done);
+    });
 }
 
 bool OSSetEndOfFile(OSHandle handle) {

@@ -138,6 +138,10 @@ OSHandle OSFileOpen(std::string_view name, bool readOnly, bool exclusive, bool t
 // Creates the file, or truncates an existing one that nobody has open; opened
 // for reading and writing without sharing.
 OSHandle OSFileCreate(std::string_view name, bool temporary, bool hidden);
+// Creates a file that must not exist yet, readable and writable by us alone,
+// opened as OSFileCreate opens. Fails with the sharing-violation error when
+// the name exists in any form (a link included), which is left untouched.
+OSHandle OSFileCreateNew(std::string_view name, bool temporary, bool hidden);
 bool OSFileClose(OSHandle handle);
 // Both fail while the file is open anywhere; a rename never replaces an
 // existing file.
@@ -150,6 +154,12 @@ int64_t OSFileSeek(OSHandle handle, int64_t offset, int origin);
 // Bytes transferred, or -1 when the call fails.
 int32_t OSFileRead(OSHandle handle, void* buffer, int32_t count);
 int32_t OSFileWrite(OSHandle handle, const void* buffer, int32_t count);
+// As OSFileRead and OSFileWrite, but at offset, with one positioned system
+// call per transfer: the handle's file pointer is neither used nor moved, so
+// callers sharing a handle cannot disturb each other's positions. A negative
+// offset fails.
+int32_t OSFileReadAt(OSHandle handle, int64_t offset, void* buffer, int32_t count);
+int32_t OSFileWriteAt(OSHandle handle, int64_t offset, const void* buffer, int32_t count);
 // Cuts or extends the file at the current position.
 bool OSSetEndOfFile(OSHandle handle);
 bool OSFileFlush(OSHandle handle);

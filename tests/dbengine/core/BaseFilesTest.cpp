@@ -219,6 +219,76 @@ TEST_F(PhysicalFileTest, HandlesShareOneOSHandleUntilTheLastClose) {
     EXPECT_EQ(file->OpenCount(), 0);
 }
 
+TEST_F(PhysicalFileTest, HandlesReadDifferentBlocksAlternatelyEachAtItsOwnPosition) {
+    constexpr int32_t kBlock = 512;
+    constexpr int32_t kBlocks = 16;
+    std::string data = filetest::Pattern(size_t(kBlock) * kBlocks);
+    auto file = Make(dir.Write("g.dat", data));
+    int32_t a = file->Open();
+    int32_t b = file->Open();
+    ASSERT_EQ(file->Seek(b, 8 * kBlock, kSeekFromStart), 8 * kBlock);
+    std::string block(kBlock, '?');
+    for (int32_t i = 0; i < kBlocks / 2; ++i) {
+        SCOPED_TRACE(i);
+        ASSERT_EQ(file->Read(a, block.data(), kBlock), kBlock);
+        EXPECT_EQ(block, data.substr(size_t(i) * kBlock, kBlock));
+        ASSERT_EQ(file->Read(b, block.data(), kBlock), kBlock);
+        EXPECT_EQ(block, data.substr(size_t(8 + i) * kBlock, kBlock));
+    }
+    EXPECT_EQ(file->Seek(a, 0, kSeekFromCurrent), 8 * kBlock);
+    EXPECT_EQ(file->Seek(b, 0, kSeekFromCurrent), 16 * kBlock);
+    EXPECT_EQ(file->Read(b, block.data(), kBlock), 0);
+
+    // A write moves only its own handle; the other reads what it wrote.
+    std::string fresh(kBlock, 'w');
+    ASSERT_EQ(file->Seek(a, 2 * kBlock, kSeekFromStart), 2 * kBlock);
+    ASSERT_EQ(file->Write(a, fresh.data(), kBlock), kBlock);
+    EXPECT_EQ(file->Seek(a, 0, kSeekFromCurrent), 3 * kBlock);
+    ASSERT_EQ(file->Seek(b, 2 * kBlock, kSeekFromStart), 2 * kBlock);
+    ASSERT_EQ(file->Read(b, block.data(), kBlock), kBlock);
+    EXPECT_EQ(block, fresh);
+    EXPECT_EQ(file->GetFileSize(), kBlock * kBlocks);
+    EXPECT_EQ(file->Seek(a, 0, kSeekFromCurrent), 3 * kBlock);
+}
+
+TEST_F(PhysicalFileTest, SeekOriginsMoveOnlyTheHandlesPosition) {
+    struct Case {
+        int64_t offset;
+        uint16_t origin;
+        int64_t result;
+        int64_t position;
+    };
+    // Origin 2 adds the offset to the end, as the system does; a position
+    // before the start is refused and an unknown origin leaves the position.
+    const Case cases[] = {
+        {30, kSeekFromStart, 30, 30},
+        {5, kSeekFromCurrent, 35, 35},
+        {-10, kSeekFromEnd, 90, 90},
+        {10, kSeekFromEnd, 110, 110},
+        {3, 7, 110, 110},
+        {-1, kSeekFromStart, -1, 110},
+        {-111, kSeekFromCurrent, -1, 110},
+        {-101, kSeekFromEnd, -1, 110},
+        {INT64_MAX, kSeekFromCurrent, -1, 110},
+    };
+    auto file = Make(dir.Write("h.dat", filetest::Pattern(100)));
+    int32_t h = file->Open();
+    int32_t other = file->Open();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.offset << " from " << c.origin);
+        EXPECT_EQ(file->Seek(h, c.offset, c.origin), c.result);
+        EXPECT_EQ(file->Seek(h, 0, kSeekFromCurrent), c.position);
+        EXPECT_EQ(file->Seek(other, 0, kSeekFromCurrent), 0);
+    }
+    // Handles that are not open are ignored.
+    char buffer[4];
+    file->Close(other);
+    EXPECT_EQ(file->Seek(other, 10, kSeekFromStart), 0);
+    EXPECT_EQ(file->Read(other, buffer, 4), 0);
+    EXPECT_EQ(file->Write(other, "abcd", 4), 0);
+    EXPECT_EQ(file->GetFileSize(), 100);
+}
+
 TEST_F(PhysicalFileTest, OpenReportsTheEngineCodeOfTheOSFailure) {
     auto missing = Make(dir.File("missing.dat"));
     EXPECT_EQ(missing->Open(), -QDB_OSENOENT);
@@ -256,6 +326,15 @@ TEST_F(PhysicalFileTest, CreateNewTruncatesButATemporaryNameMustBeNew) {
     EXPECT_EQ(temp->CreateNew(), -QDB_OSEACCES);
     EXPECT_EQ(filetest::ReadAll(planted), "not ours");
 
+    // Nor is a link that points elsewhere followed.
+    std::string link = dir.File("t2.tmp");
+    ASSERT_EQ(symlink(planted.c_str(), link.c_str()), 0);
+    auto linked = Make(link);
+    linked->Temporary = true;
+    EXPECT_EQ(linked->CreateNew(), -QDB_OSEACCES);
+    EXPECT_EQ(linked->OpenCount(), 0);
+    EXPECT_EQ(filetest::ReadAll(planted), "not ours");
+
     auto fresh = Make(dir.File("t1.tmp"));
     fresh->Temporary = true;
     ASSERT_GT(fresh->CreateNew(), 0);
@@ -264,12 +343,17 @@ TEST_F(PhysicalFileTest, CreateNewTruncatesButATemporaryNameMustBeNew) {
     EXPECT_EQ(filetest::ReadAll(dir.File("t1.tmp")), "xyz");
 }
 
-TEST_F(PhysicalFileTest, WriteOfNothingCutsAtTheFilePointer) {
+TEST_F(PhysicalFileTest, WriteOfNothingCutsAtTheHandlesPosition) {
     auto file = Make(dir.Write("d.dat", "0123456789"));
     int32_t h = file->Open();
+    int32_t other = file->Open();
+    file->Seek(other, 8, kSeekFromStart);
     file->Seek(h, 4, kSeekFromStart);
     EXPECT_EQ(file->Write(h, nullptr, 0), 0);
     EXPECT_EQ(file->GetFileSize(), 4);
+    EXPECT_EQ(file->Seek(h, 0, kSeekFromCurrent), 4);
+    EXPECT_EQ(file->Seek(other, 0, kSeekFromCurrent), 8);
+    file->Close(other);
     file->Close(h);
     EXPECT_EQ(filetest::ReadAll(dir.File("d.dat")), "0123");
 }

@@ -4,6 +4,8 @@
 
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -32,6 +34,11 @@ std::string ReadAll(OSHandle h) {
     return text;
 }
 
+std::string FileText(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
 TEST_F(OSFiles, CreateWriteSeekReadAndCut) {
     std::string name = dir.File("orders.dat");
     OSHandle h = OSFileCreate(name, false, false);
@@ -52,6 +59,99 @@ TEST_F(OSFiles, CreateWriteSeekReadAndCut) {
     EXPECT_TRUE(OSFileClose(h));
     EXPECT_FALSE(OSFileClose(h));
     EXPECT_EQ(OSSizeOfFile(name), 5);
+}
+
+TEST_F(OSFiles, PositionedTransfersNeitherUseNorMoveTheFilePointer) {
+    std::string name = dir.File("orders.dat");
+    OSHandle h = OSFileCreate(name, false, false);
+    ASSERT_NE(h, OSInvalidHandle);
+    EXPECT_EQ(OSFileWriteAt(h, 0, "0123456789", 10), 10);
+    EXPECT_EQ(OSFileSeek(h, 0, OSSeekCurrent), 0);
+    EXPECT_EQ(OSFileSeek(h, 3, OSSeekStart), 3);
+    // Past the end, the gap reads back as zeros.
+    EXPECT_EQ(OSFileWriteAt(h, 12, "ab", 2), 2);
+    EXPECT_EQ(OSFileWriteAt(h, 4, "", 0), 0);
+    struct Case {
+        int64_t offset;
+        int32_t count;
+        int32_t result;
+        std::string data;
+    };
+    const Case cases[] = {
+        {0, 4, 4, "0123"}, {8, 6, 6, std::string("89\0\0ab", 6)}, {12, 10, 2, "ab"},  // cut at the end
+        {14, 4, 0, ""},    // at the end: nothing, without failing
+        {1000, 4, 0, ""},  // beyond the end
+        {5, 0, 0, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.offset);
+        std::string buffer(static_cast<std::size_t>(c.count), '?');
+        int32_t n = OSFileReadAt(h, c.offset, buffer.data(), c.count);
+        ASSERT_EQ(n, c.result);
+        EXPECT_EQ(buffer.substr(0, static_cast<std::size_t>(n)), c.data);
+    }
+    EXPECT_EQ(OSFileSeek(h, 0, OSSeekCurrent), 3);
+    char byte;
+    EXPECT_EQ(OSFileRead(h, &byte, 1), 1);
+    EXPECT_EQ(byte, '3');
+    EXPECT_TRUE(OSFileClose(h));
+}
+
+TEST_F(OSFiles, PositionedTransfersFailAsTheirPlainForms) {
+    std::string name = dir.Write("orders.dat", "abc");
+    OSHandle h = OSFileOpen(name, true, false, false, false);
+    ASSERT_NE(h, OSInvalidHandle);
+    char buffer[4] = {};
+    EXPECT_EQ(OSFileReadAt(h, 1, buffer, 2), 2);
+    EXPECT_STREQ(buffer, "bc");
+    // A read-only handle refuses writes.
+    EXPECT_EQ(OSFileWriteAt(h, 0, "x", 1), -1);
+    EXPECT_EQ(OSLastNativeError(), QDB_OSEACCES);
+    OSSetLastError(0);
+    EXPECT_EQ(OSFileReadAt(h, -1, buffer, 1), -1);
+    EXPECT_NE(OSLastError(), 0u);
+    EXPECT_EQ(OSFileReadAt(h, 0, buffer, -1), -1);
+    EXPECT_EQ(OSFileReadAt(h, INT64_MAX, buffer, 2), -1);
+    EXPECT_TRUE(OSFileClose(h));
+    EXPECT_EQ(OSFileReadAt(h, 0, buffer, 1), -1);
+    EXPECT_EQ(OSLastNativeError(), QDB_OSEBADF);
+    EXPECT_EQ(OSFileWriteAt(h, 0, "x", 1), -1);
+    EXPECT_EQ(OSLastNativeError(), QDB_OSEBADF);
+    EXPECT_EQ(OSSizeOfFile(name), 3);
+}
+
+TEST_F(OSFiles, CreateNewRefusesAnyExistingNameAndLeavesItUntouched) {
+    std::string target = dir.Write("target.dat", "not ours");
+    fs::create_symlink(target, dir.File("link.dat"));
+    fs::create_symlink(dir.File("nowhere.dat"), dir.File("dangling.dat"));
+    fs::create_directory(dir.File("folder.dat"));
+    for (const char* existing : {"target.dat", "link.dat", "dangling.dat", "folder.dat"}) {
+        SCOPED_TRACE(existing);
+        OSSetLastError(0);
+        EXPECT_EQ(OSFileCreateNew(dir.File(existing), true, false), OSInvalidHandle);
+        EXPECT_EQ(OSLastNativeError(), QDB_OSEACCES);
+    }
+    EXPECT_EQ(FileText(target), "not ours");
+    EXPECT_FALSE(fs::exists(dir.File("nowhere.dat")));
+    EXPECT_TRUE(fs::is_symlink(dir.File("dangling.dat")));
+
+    std::string name = dir.File("new.tmp");
+    OSHandle h = OSFileCreateNew(name, true, false);
+    ASSERT_NE(h, OSInvalidHandle);
+    struct stat st {};
+    ASSERT_EQ(lstat(name.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISREG(st.st_mode));
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    // Open without sharing, for reading and writing.
+    EXPECT_EQ(OSFileOpen(name, true, false, false, false), OSInvalidHandle);
+    EXPECT_EQ(OSLastNativeError(), QDB_OSEACCES);
+    EXPECT_EQ(OSFileWrite(h, "xyz", 3), 3);
+    EXPECT_EQ(ReadAll(h), "xyz");
+    EXPECT_TRUE(OSFileClose(h));
+    EXPECT_EQ(OSFileCreateNew(name, true, false), OSInvalidHandle);
+    EXPECT_EQ(OSSizeOfFile(name), 3);
+    EXPECT_EQ(OSFileCreateNew(dir.File("nodir/x.tmp"), true, false), OSInvalidHandle);
+    EXPECT_EQ(OSLastNativeError(), QDB_OSENOENT);
 }
 
 TEST_F(OSFiles, CreateTruncatesAFileNobodyHasOpen) {
