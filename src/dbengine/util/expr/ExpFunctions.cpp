@@ -136,9 +136,11 @@ void EvaluateTextSearch(const TFunctionCall& call) {
         const int32_t length = TextLength(*search);
         const int32_t fieldLength = std::max(field->DataSize - 1, 0);
         if (occurs)
-            result = source->TextOccurs(field->FieldNo, field->FieldName, text, length, TextOf(*field), fieldLength);
+            result = source->TextOccurs(field->FieldNo, field->FieldName, text, length, TextOf(*field),
+                                        fieldLength);
         else
-            result = source->TextSearch(field->FieldNo, field->FieldName, text, length, TextOf(*field), fieldLength);
+            result = source->TextSearch(field->FieldNo, field->FieldName, text, length, TextOf(*field),
+                                        fieldLength);
     }
     if (occurs)
         WriteIntegerResult(call.token, result);
@@ -183,7 +185,8 @@ bool EvaluateOtherFunction(const TFunctionCall& call) {
             EvaluateLastAutoInc(call);
             return true;
         case eoCUSTOMFUNC:
-            EvaluateCustomFunction(token, call.recordBuffer, call.callbackData, call.fieldCallback, call.localeId);
+            EvaluateCustomFunction(token, call.recordBuffer, call.callbackData, call.fieldCallback,
+                                   call.localeId);
             return true;
         case eoCURGUID:
             EvaluateCurrentGuid(token);

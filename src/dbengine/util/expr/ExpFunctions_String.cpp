@@ -140,7 +140,7 @@ void Concat(const TFunctionCall& call) {
     const TExpToken* second = call.Eval(1);
     TExpToken& token = call.token;
     if (first == nullptr || second == nullptr) return SetNullValue(token);
-    token.SetDataSize((first->DataSize - 1) + (second->DataSize - 1) + 1);
+    SetValueSize(token, std::max((first->DataSize - 1) + (second->DataSize - 1) + 1, 1));
     token.Scale = 0;
     EvaluateBinary(eoADD, *first, *second, token, call.localeId);
 }

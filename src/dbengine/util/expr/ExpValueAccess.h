@@ -105,6 +105,16 @@ inline void WriteBooleanValue(TExpToken& t, bool v) {
     WriteUInt16LE(t.ValueBuffer.get(), v ? 1 : 0);
 }
 
+// Sets the value size; a size of 0 keeps the buffer (the token's own SetDataSize
+// would free it, and later results are written into it).
+inline void SetValueSize(TExpToken& t, int32_t size) {
+    if (size > 0)
+        t.SetDataSize(size);
+    else
+        t.DataSize = 0;
+    if (!t.ValueBuffer) t.ResizeValueBuffer(kMinValueBufferSize);
+}
+
 // Zeroes the value bytes (DataSize of them, never past the allocation).
 inline void ZeroValue(TExpToken& t) {
     if (t.ValueBuffer && t.DataSize > 0)

@@ -1,5 +1,8 @@
 #include "dbengine/util/expr/TExpressionEvaluator.h"
 
+#include <algorithm>
+#include <cstring>
+#include <memory>
 #include <string>
 
 #include "dbengine/core/EngineErrorCodes.h"
@@ -53,7 +56,7 @@ void EvaluateBinaryToken(TExpToken& token, const EvalContext& c) {
     const TExpToken& left = *token.LeftToken;
     const TExpToken& right = *token.RightToken;
     if (token.TokenOperator == eoADD && IsTextType(left.DataType) && IsTextType(right.DataType)) {
-        token.SetDataSize((left.DataSize - 1) + (right.DataSize - 1) + 1);
+        SetValueSize(token, std::max((left.DataSize - 1) + (right.DataSize - 1) + 1, 1));
         token.Scale = 0;
     }
     EvaluateBinary(token.TokenOperator, left, right, token, c.locale);
@@ -168,6 +171,8 @@ void EvaluateExpressionToken(TExpToken* token, const uint8_t* recordBuffer, void
                              TExpFieldCallback fieldCallback, uint32_t localeId) {
     if (token == nullptr) return;
     token->OutOfRange = false;
+    // Results are written in place; a token whose value size was set to 0 has no buffer.
+    if (!token->ValueBuffer) token->ResizeValueBuffer(kMinValueBufferSize);
     const EvalContext c{recordBuffer, callbackData, fieldCallback, localeId};
     switch (token->TokenType) {
         case etUNARY:
@@ -211,20 +216,21 @@ TExpToken* EvaluateConstant(const TExpToken& target, TExpToken* expression, cons
     if (expression == nullptr) return constant.release();
     constant->TokenText = expression->TokenText;
     constant->CopyValue(*expression);
-    if (constant->DataType == NativeType::String || constant->DataType == target.DataType) return constant.release();
+    if (constant->DataType == NativeType::String || constant->DataType == target.DataType)
+        return constant.release();
 
     bool outOfRange = false;
     if (!constant->IsNull) {
         uint8_t work[kConstantBufferSize] = {};
-        if (!ConvertConstant(constant->DataType, constant->ValueBuffer.get(), target.DataType, target.Scale, work,
-                             outOfRange))
+        if (!ConvertConstant(constant->DataType, constant->ValueBuffer.get(), target.DataType, target.Scale,
+                             work, outOfRange))
             return constant.release();  // a pair without a conversion keeps its own type
-        constant->SetDataSize(target.DataSize);
+        SetValueSize(*constant, target.DataSize);
         ZeroValue(*constant);
         std::memcpy(constant->ValueBuffer.get(), work,
                     static_cast<size_t>(std::clamp(target.DataSize, 0, kConstantBufferSize)));
     } else {
-        constant->SetDataSize(target.DataSize);
+        SetValueSize(*constant, target.DataSize);
         ZeroValue(*constant);
     }
     constant->DataType = target.DataType;
@@ -242,7 +248,7 @@ bool ExpRecordReaderCallback(void* callbackData, const uint8_t* recordBuffer, TE
 }
 
 void ReadRecordFieldValue(const TFieldDefinition& field, const uint8_t* recordBuffer, TExpToken& token) {
-    token.SetDataSize(field.PhysicalSize);
+    SetValueSize(token, field.PhysicalSize);
     const uint8_t* at = recordBuffer + field.Offset;
     if (at[0] == FieldIsNull) {
         SetNullValue(token);

@@ -43,9 +43,11 @@ bool CompareValues(const TExpToken& l, const TExpToken& r, uint32_t locale, bool
             if (lt == T::BCD && rt == T::BCD) {
                 result = Sign(ReadCurrencyRaw(l), ReadCurrencyRaw(r));
             } else if (lt == T::BCD) {
-                result = Sign(ReadCurrencyRaw(l), ConvertToExtended(rt, r.ValueBuffer.get()) * kCurrencyScale);
+                result =
+                    Sign(ReadCurrencyRaw(l), ConvertToExtended(rt, r.ValueBuffer.get()) * kCurrencyScale);
             } else {
-                result = Sign(ConvertToExtended(lt, l.ValueBuffer.get()) * kCurrencyScale, ReadCurrencyRaw(r));
+                result =
+                    Sign(ConvertToExtended(lt, l.ValueBuffer.get()) * kCurrencyScale, ReadCurrencyRaw(r));
             }
         } else if (lt == T::Float || rt == T::Float) {
             const double a = lt == T::Float ? ReadDoubleValue(l) : static_cast<double>(ReadIntegerValue(l));
@@ -58,7 +60,8 @@ bool CompareValues(const TExpToken& l, const TExpToken& r, uint32_t locale, bool
         }
         return true;
     }
-    if ((lt == T::Boolean && (rt == T::Boolean || IsIntegerType(rt))) || (rt == T::Boolean && IsIntegerType(lt))) {
+    if ((lt == T::Boolean && (rt == T::Boolean || IsIntegerType(rt))) ||
+        (rt == T::Boolean && IsIntegerType(lt))) {
         if (ordering) return false;
         result = Truth(l) == Truth(r) ? 0 : 1;
         return true;
@@ -197,8 +200,9 @@ void ArithmeticBcd(TExpOperator op, const TExpToken& l, const TExpToken& r, TExp
     if (op == eoMUL)
         StoreBcd(result, n * raw, scale);
     else
-        StoreBcd(result, leftBcd ? FloatArithmetic(op, raw, n * kCurrencyScale)
-                                 : FloatArithmetic(op, n * kCurrencyScale, raw),
+        StoreBcd(result,
+                 leftBcd ? FloatArithmetic(op, raw, n * kCurrencyScale)
+                         : FloatArithmetic(op, n * kCurrencyScale, raw),
                  scale);
 }
 

@@ -362,8 +362,27 @@ void Convert(Converter& out, uint8_t srcType, uint16_t srcSize, uint8_t srcScale
     }
 }
 
-// Largest fixed-size source value read by a conversion (a BCD image).
-constexpr size_t kLargestFixedValue = TBcd::ImageSize;
+// Bytes of a fixed-size source value that a conversion reads.
+size_t SourceValueBytes(uint8_t srcType) {
+    switch (srcType) {
+        case T::Boolean:
+        case T::SmallInt:
+        case T::Word:
+            return 2;
+        case T::Integer:
+        case T::Date:
+        case T::Time:
+            return 4;
+        case T::Float:
+        case T::Timestamp:
+        case T::LargeInt:
+            return 8;
+        case T::BCD:
+            return TBcd::ImageSize;
+        default:
+            return 0;
+    }
+}
 
 }  // namespace
 
@@ -374,7 +393,7 @@ bool ConvertExpression(uint8_t srcType, uint16_t srcSize, uint8_t srcScale, uint
         if (srcType == T::String) out.Bytes(srcSize);
         return true;
     }
-    if (srcType != T::String && !IsByteStringType(srcType) && buffer.size() < kLargestFixedValue) {
+    if (buffer.size() < SourceValueBytes(srcType)) {
         out.Clear();
         return false;
     }
@@ -391,14 +410,14 @@ bool ConvertExpression(uint8_t srcType, uint16_t srcSize, uint8_t srcScale, uint
 void EvaluateExpression(TExpToken& dest, const TExpToken& source) {
     const bool destIsBlob = dest.DataType == T::Blob;
     if (source.IsNull || source.DataType == T::Unknown) {
-        if (destIsBlob) dest.SetDataSize(1);
+        if (destIsBlob) SetValueSize(dest, 1);
         SetNullValue(dest);
         return;
     }
     dest.IsNull = false;
     if (destIsBlob || source.DataType == T::Blob) {
         if (dest.DataType != T::String) {
-            dest.SetDataSize(source.DataSize);
+            SetValueSize(dest, source.DataSize);
             ZeroValue(dest);
             std::memcpy(dest.ValueBuffer.get(), source.ValueBuffer.get(),
                         size_t(std::clamp(source.DataSize, 0, source.ValueBufferSize)));
@@ -411,8 +430,11 @@ void EvaluateExpression(TExpToken& dest, const TExpToken& source) {
         return;
     }
     uint8_t work[kConversionBufferSize] = {};
-    const int32_t srcCount = std::clamp(std::min(source.DataSize, source.ValueBufferSize), 0, kConversionBufferSize);
+    const int32_t srcCount =
+        std::clamp(std::min(source.DataSize, source.ValueBufferSize), 0, kConversionBufferSize);
     if (srcCount > 0) std::memcpy(work, source.ValueBuffer.get(), size_t(srcCount));
+    // A longer text is cut to what the work area holds.
+    if (source.DataType == T::String) work[kConversionBufferSize - 1] = 0;
     const auto size16 = [](int32_t n) { return static_cast<uint16_t>(std::clamp(n, 0, 65535)); };
     if (!ConvertExpression(source.DataType, size16(source.DataSize), source.Scale, dest.DataType,
                            size16(dest.DataSize), dest.Scale, std::span<uint8_t>(work, sizeof work))) {
@@ -487,7 +509,8 @@ bool ConvertConstant(uint8_t srcType, const uint8_t* srcBuffer, uint8_t dstType,
             return true;
         case T::Integer:
             if (!ReadTruncated(srcType, srcBuffer, v)) return false;
-            WriteInt32LE(dstBuffer, static_cast<int32_t>(Clamp(v, -2147483648.0L, 2147483647.0L, outOfRange)));
+            WriteInt32LE(dstBuffer,
+                         static_cast<int32_t>(Clamp(v, -2147483648.0L, 2147483647.0L, outOfRange)));
             return true;
         case T::Word:
             if (srcType == T::SmallInt) {

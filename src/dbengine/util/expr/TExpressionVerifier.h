@@ -84,6 +84,8 @@ class TExpressionVerifier : public TExpressionTypeRules {
     void VerifyField(TExpToken* token, bool transformBooleans);
     void VerifyFunction(TExpToken* token, bool transformBooleans, bool allowNull);
     void VerifyArguments(TExpToken* token, bool transformBooleans, bool allowNull);
+    // The argument at index; a missing one is an error at the function.
+    TExpToken* RequiredArgument(const TExpToken* token, int32_t index) const;
     void VerifyAggregate(TExpToken* token, bool allowNull);
     void VerifyTextFunction(TExpToken* token, bool allowNull);
     void VerifyNumericFunction(TExpToken* token, bool allowNull);
