@@ -18,7 +18,7 @@
 #include "dbengine/util/expr/TExpressionEvaluator.h"
 #include "platform/vcl/SysUtils.h"
 
-namespace qdb::testing {
+namespace qdb::evaltest {
 
 namespace T = NativeType;
 
@@ -303,4 +303,4 @@ inline std::string Evaluate(TExpToken* root, uint32_t locale = 0) {
     return ValueText(*tree);
 }
 
-}  // namespace qdb::testing
+}  // namespace qdb::evaltest

@@ -15,7 +15,7 @@
 namespace qdb {
 namespace {
 
-using namespace qdb::testing;
+using namespace qdb::evaltest;
 
 struct Case {
     const char* what;
@@ -547,8 +547,6 @@ TEST_F(ExpEvaluate, TimeToTimestampTakesToday) {
 
 TEST_F(ExpEvaluate, ConversionNeverWritesPastItsBuffer) {
     std::vector<uint8_t> buffer(8, 0);
-    const std::string text = "2024-01-31";
-    std::copy(text.begin(), text.end(), buffer.begin());
     // A BCD needs 34 bytes.
     EXPECT_FALSE(ConvertExpression(T::Integer, 4, 0, T::BCD, 34, 2, std::span<uint8_t>(buffer.data(), 8)));
     WriteInt32LE(buffer.data(), DayNumber(2024, 1, 31));

@@ -19,7 +19,7 @@
 namespace qdb {
 namespace {
 
-using namespace qdb::testing;
+using namespace qdb::evaltest;
 
 struct Case {
     const char* what;
