@@ -10,6 +10,7 @@
 
 #include "app/Ckvl3lib.h"
 #include "app/Ckvl4struc.h"
+#include "support/TempDir.h"
 
 namespace {
 
@@ -301,11 +302,10 @@ TEST(Ckvl3libPlatform, FindPrinterIndexNeedsTheExactName) {
 class Ckvl3libDirectory : public ::testing::Test {
   protected:
     void SetUp() override {
-        char pattern[] = "/tmp/ckvl3libXXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        root_ = pattern;
+        ASSERT_FALSE(temp_.Path().empty());
+        root_ = temp_.Path();
     }
-    void TearDown() override { std::filesystem::remove_all(root_); }
+    testsupport::TempDir temp_{"ckvl3lib"};
     std::filesystem::path root_;
 };
 

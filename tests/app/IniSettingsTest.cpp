@@ -1,10 +1,8 @@
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -12,6 +10,7 @@
 #include "app/Ckvl4struc.h"
 #include "dbengine/util/Win1252.h"
 #include "platform/ini/IniError.h"
+#include "support/TempDir.h"
 
 namespace fs = std::filesystem;
 
@@ -21,37 +20,23 @@ namespace {
 class IniSettings : public ::testing::Test {
   protected:
     void SetUp() override {
-        oldCwd_ = fs::current_path();
-        std::string pattern = (fs::temp_directory_path() / "inisettingsXXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        dir_ = pattern;
-        if (const char* home = std::getenv("HOME")) oldHome_ = home;
-        setenv("HOME", dir_.c_str(), 1);
+        ASSERT_FALSE(temp_.Path().empty());
+        dir_ = temp_.Path();
+        home_.Set(dir_.string());
         fs::current_path(dir_);
         InitSettingsDefaults();
         SetDbSettingsLoader(nullptr);
     }
     void TearDown() override {
         SetDbSettingsLoader(nullptr);
-        fs::current_path(oldCwd_);
-        if (oldHome_) {
-            setenv("HOME", oldHome_->c_str(), 1);
-        } else {
-            unsetenv("HOME");
-        }
+        cwd_.Restore();
+        home_.Restore();
         InitSettingsDefaults();
-        std::error_code ec;
-        fs::remove_all(dir_, ec);
     }
 
     std::string IniPath() const { return (dir_ / "QUORV.INI").string(); }
     void WriteIni(const std::string& bytes) const { std::ofstream(IniPath(), std::ios::binary) << bytes; }
-    static std::string ReadFile(const fs::path& path) {
-        std::ifstream in(path, std::ios::binary);
-        std::ostringstream out;
-        out << in.rdbuf();
-        return out.str();
-    }
+    static std::string ReadFile(const fs::path& path) { return testsupport::ReadAll(path); }
     std::string ReadIni() const { return ReadFile(IniPath()); }
 
     // Every INI-backed setting as the writer stores it, made in a scratch directory.
@@ -64,9 +49,10 @@ class IniSettings : public ::testing::Test {
         return ReadFile(scratch / "QUORV.INI");
     }
 
+    testsupport::TempDir temp_{"inisettings"};
+    testsupport::CurrentPathGuard cwd_;
+    testsupport::EnvGuard home_{"HOME"};
     fs::path dir_;
-    fs::path oldCwd_;
-    std::optional<std::string> oldHome_;
     int snapshots_ = 0;
 };
 

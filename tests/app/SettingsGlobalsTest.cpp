@@ -1,14 +1,13 @@
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
-#include <optional>
 #include <string>
 #include <vector>
 
 #include "app/Ckvl1struc.h"
 #include "app/Ckvl4struc.h"
+#include "support/TempDir.h"
 
 namespace fs = std::filesystem;
 
@@ -18,32 +17,24 @@ namespace {
 class SettingsGlobals : public ::testing::Test {
   protected:
     void SetUp() override {
-        oldCwd_ = fs::current_path();
-        std::string pattern = (fs::temp_directory_path() / "settingsXXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        dir_ = fs::canonical(pattern);
+        ASSERT_FALSE(temp_.Path().empty());
+        dir_ = fs::canonical(temp_.Path());
         fs::create_directory(dir_ / "Firma");
         fs::create_directory(dir_ / "koti");
-        if (const char* home = std::getenv("HOME")) oldHome_ = home;
-        setenv("HOME", (dir_ / "koti").c_str(), 1);
+        home_.Set((dir_ / "koti").string());
         fs::current_path(dir_ / "Firma");
         InitSettingsDefaults();
     }
     void TearDown() override {
-        fs::current_path(oldCwd_);
-        if (oldHome_) {
-            setenv("HOME", oldHome_->c_str(), 1);
-        } else {
-            unsetenv("HOME");
-        }
+        cwd_.Restore();
+        home_.Restore();
         InitSettingsDefaults();
-        std::error_code ec;
-        fs::remove_all(dir_, ec);
     }
 
+    testsupport::TempDir temp_{"settings"};
+    testsupport::CurrentPathGuard cwd_;
+    testsupport::EnvGuard home_{"HOME"};
     fs::path dir_;
-    fs::path oldCwd_;
-    std::optional<std::string> oldHome_;
 };
 
 }  // namespace

@@ -29,6 +29,29 @@ int CompareBlockOffsets(int32_t blockOffset, int32_t key);
 // and orders before every table that has one.
 int CompareDataTableIDs(std::optional<int32_t> lockSlot, std::optional<int32_t> otherLockSlot);
 
+// Binary search of a sorted list of count elements, compare(i) ordering
+// element i against the key as above. Sets index to the element found or, when
+// there is none, to where the key belongs.
+template <typename Compare>
+bool FindSorted(int32_t count, Compare compare, int32_t& index) {
+    int32_t low = 0;
+    int32_t high = count - 1;
+    while (low <= high) {
+        const int32_t mid = (low + high) / 2;
+        const int c = compare(mid);
+        if (c == 0) {
+            index = mid;
+            return true;
+        }
+        if (c < 0)
+            low = mid + 1;
+        else
+            high = mid - 1;
+    }
+    index = low;
+    return false;
+}
+
 // Writes the key bytes of the field's value at source (the bytes after its
 // null byte in a record) from dest + 1 on; dest itself is the key part's null
 // indicator, which the caller fills, as it handles NULL and descending order.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "dbengine/core/FieldCompare.h"
 #include "dbengine/util/OSLayer.h"
 
 namespace qdb {
@@ -17,11 +18,6 @@ TOSCriticalSection* NewSection() {
 void FreeSection(TOSCriticalSection*& section) {
     OSDeleteCriticalSection(section);
     OSDeAllocCriticalSection(section);
-}
-
-// -1, 0 or 1 for a lock's start against an offset.
-int CompareLocks(const TLockRecord& lock, int64_t offset) {
-    return lock.Start < offset ? -1 : (lock.Start > offset ? 1 : 0);
 }
 
 }  // namespace
@@ -146,22 +142,9 @@ int64_t TBaseFile::Seek(int32_t handle, int64_t offset, uint16_t origin) {
 }
 
 bool TBaseFile::FindLock(int64_t offset, int32_t& index) const {
-    int32_t low = 0;
-    int32_t high = static_cast<int32_t>(locks_.size()) - 1;
-    while (low <= high) {
-        int32_t mid = (low + high) / 2;
-        int c = CompareLocks(locks_[mid], offset);
-        if (c == 0) {
-            index = mid;
-            return true;
-        }
-        if (c < 0)
-            low = mid + 1;
-        else
-            high = mid - 1;
-    }
-    index = low;
-    return false;
+    return FindSorted(
+        static_cast<int32_t>(locks_.size()), [&](int32_t i) { return CompareLocks(locks_[i].Start, offset); },
+        index);
 }
 
 bool TBaseFile::CanLock(int64_t offset, int64_t length, int32_t& index) const {

@@ -15,6 +15,8 @@
 #include <string_view>
 #include <vector>
 
+#include "dbengine/core/TScopedLock.h"
+
 namespace qdb {
 
 class TDataEngine;
@@ -133,15 +135,6 @@ class TBaseFile {
 };
 
 // Holds a file's file section for a scope.
-class TFileSectionGuard {
-  public:
-    explicit TFileSectionGuard(TBaseFile& file) : file_(file) { file_.LockFileSection(); }
-    ~TFileSectionGuard() { file_.UnlockFileSection(); }
-    TFileSectionGuard(const TFileSectionGuard&) = delete;
-    TFileSectionGuard& operator=(const TFileSectionGuard&) = delete;
-
-  private:
-    TBaseFile& file_;
-};
+using TFileSectionGuard = TScopedLock<TBaseFile, &TBaseFile::LockFileSection, &TBaseFile::UnlockFileSection>;
 
 }  // namespace qdb

@@ -3,6 +3,7 @@
 
 #include "dbengine/core/TDataEngine.h"
 #include "dbengine/core/TDataSession.h"
+#include "dbengine/core/TScopedLock.h"
 
 namespace qdb {
 
@@ -10,20 +11,9 @@ void TDataSessionDeleter::operator()(TDataSession* session) const noexcept {
     delete session;
 }
 
-namespace {
-
-class TSessionListLock {
-  public:
-    explicit TSessionListLock(TDataEngine& engine) : engine_(engine) { engine_.LockDataSessionList(); }
-    ~TSessionListLock() { engine_.UnlockDataSessionList(); }
-    TSessionListLock(const TSessionListLock&) = delete;
-    TSessionListLock& operator=(const TSessionListLock&) = delete;
-
-  private:
-    TDataEngine& engine_;
-};
-
-}  // namespace
+// Holds the engine's list of sessions for a scope.
+using TSessionListLock =
+    TScopedLock<TDataEngine, &TDataEngine::LockDataSessionList, &TDataEngine::UnlockDataSessionList>;
 
 TDataSession* TDataEngine::StartDataSession() {
     TSessionListLock lock(*this);

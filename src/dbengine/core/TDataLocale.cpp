@@ -5,12 +5,11 @@
 
 #include <algorithm>
 #include <cctype>
-#include <memory>
 #include <set>
 
 #include "dbengine/core/IcuText.h"
+#include "dbengine/util/IcuCollate.h"
 #include "dbengine/util/OSLayer.h"
-#include "dbengine/util/Win1252.h"
 
 namespace qdb {
 
@@ -20,27 +19,19 @@ constexpr size_t kMaxShortString = 255;
 // Names are given in English, whatever the machine's own language.
 constexpr const char* kDisplayLanguage = "en";
 
-struct CollatorCloser {
-    void operator()(UCollator* collator) const { ucol_close(collator); }
-};
-
 // The order of locale names: English collation at full strength (accents and
 // case count), punctuation compared as symbols.
 UCollator* NameCollator() {
-    thread_local std::unique_ptr<UCollator, CollatorCloser> collator = [] {
+    thread_local CollatorPtr collator = [] {
         UErrorCode status = U_ZERO_ERROR;
         UCollator* c = ucol_open(kDisplayLanguage, &status);
-        if (U_FAILURE(status)) return std::unique_ptr<UCollator, CollatorCloser>();
+        if (U_FAILURE(status)) return CollatorPtr();
         ucol_setStrength(c, UCOL_TERTIARY);
         ucol_setAttribute(c, UCOL_ALTERNATE_HANDLING, UCOL_NON_IGNORABLE, &status);
         ucol_setAttribute(c, UCOL_NORMALIZATION_MODE, UCOL_ON, &status);
-        return std::unique_ptr<UCollator, CollatorCloser>(c);
+        return CollatorPtr(c);
     }();
     return collator.get();
-}
-
-int Sign(int n) {
-    return (n > 0) - (n < 0);
 }
 
 bool DisplayName(const std::string& icuLocale, std::string& name) {
@@ -93,15 +84,7 @@ const uint8_t* TDataLocale::GetCharMap() {
 }
 
 int CompareLocales(const TDataLocale& a, const TDataLocale& b) {
-    std::string ua = Win1252ToUtf8(a.LocaleName);
-    std::string ub = Win1252ToUtf8(b.LocaleName);
-    UCollator* collator = NameCollator();
-    if (!collator) return Sign(ua.compare(ub));
-    UErrorCode status = U_ZERO_ERROR;
-    UCollationResult result = ucol_strcollUTF8(collator, ua.data(), static_cast<int32_t>(ua.size()),
-                                               ub.data(), static_cast<int32_t>(ub.size()), &status);
-    if (U_FAILURE(status)) return Sign(ua.compare(ub));
-    return result == UCOL_LESS ? -1 : result == UCOL_GREATER ? 1 : 0;
+    return CollateWin1252(NameCollator(), a.LocaleName, b.LocaleName);
 }
 
 int CompareLocaleChars(const TLocaleCharEntry& a, const TLocaleCharEntry& b) {

@@ -14,6 +14,7 @@
 
 #include "dbengine/core/TBaseFile.h"
 #include "dbengine/core/TFileRegistry.h"
+#include "dbengine/core/TScopedLock.h"
 
 namespace qdb {
 
@@ -98,15 +99,6 @@ class TEngineFile {
 };
 
 // Holds an engine file's file section for a scope.
-class TEngineFileLock {
-  public:
-    explicit TEngineFileLock(TEngineFile& file) : file_(file) { file_.LockFile(); }
-    ~TEngineFileLock() { file_.UnlockFile(); }
-    TEngineFileLock(const TEngineFileLock&) = delete;
-    TEngineFileLock& operator=(const TEngineFileLock&) = delete;
-
-  private:
-    TEngineFile& file_;
-};
+using TEngineFileLock = TScopedLock<TEngineFile, &TEngineFile::LockFile, &TEngineFile::UnlockFile>;
 
 }  // namespace qdb

@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "dbengine/core/EngineErrorCodes.h"
+#include "dbengine/core/FieldCompare.h"
 #include "dbengine/core/TDataEngine.h"
 #include "dbengine/core/TMemoryFile.h"
 #include "dbengine/core/TPhysicalFile.h"
@@ -17,16 +18,6 @@ namespace {
 
 // Characters of the thread identifier that start a temporary name.
 constexpr size_t kTempNameThreadDigits = 5;
-
-std::string_view TrimBlanks(std::string_view s) {
-    size_t first = s.find_first_not_of(' ');
-    if (first == std::string_view::npos) return {};
-    return s.substr(first, s.find_last_not_of(' ') - first + 1);
-}
-
-int CompareFileNames(const TBaseFile& file, std::string_view name) {
-    return OSCompareFileNames(TrimBlanks(file.FileName()), TrimBlanks(name));
-}
 
 std::string ExtractFileName(std::string_view path) {
     for (size_t i = path.size(); i > 0; --i) {
@@ -77,22 +68,9 @@ void TFileRegistry::FreeMemoryFiles() {
 
 bool TFileRegistry::FindFile(std::string_view name, bool inMemory, int32_t& index) const {
     const TFileList& list = List(inMemory);
-    int32_t low = 0;
-    int32_t high = static_cast<int32_t>(list.size()) - 1;
-    while (low <= high) {
-        int32_t mid = (low + high) / 2;
-        int c = CompareFileNames(*list[mid], name);
-        if (c == 0) {
-            index = mid;
-            return true;
-        }
-        if (c < 0)
-            low = mid + 1;
-        else
-            high = mid - 1;
-    }
-    index = low;
-    return false;
+    return FindSorted(
+        static_cast<int32_t>(list.size()),
+        [&](int32_t i) { return CompareFileNames(list[i]->FileName(), name); }, index);
 }
 
 bool TFileRegistry::FindFileObject(const TBaseFile* file, bool inMemory, int32_t& index) const {

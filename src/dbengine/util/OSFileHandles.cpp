@@ -186,15 +186,23 @@ OSHandle Register(int fd, bool readOnly, bool writable, bool exclusive, bool tru
     return fd;
 }
 
-bool FindHandle(OSHandle handle, HandleInfo& info) {
-    Registry& registry = TheRegistry();
-    std::lock_guard lock(registry.mutex);
+// The open handle's entry; null, with EBADF, for a handle that is not open.
+// The caller holds the registry's mutex.
+HandleInfo* LookUpHandle(Registry& registry, OSHandle handle) {
     auto it = registry.handles.find(handle);
     if (it == registry.handles.end()) {
         oslayer::SetError(EBADF);
-        return false;
+        return nullptr;
     }
-    info = it->second;
+    return &it->second;
+}
+
+bool FindHandle(OSHandle handle, HandleInfo& info) {
+    Registry& registry = TheRegistry();
+    std::lock_guard lock(registry.mutex);
+    const HandleInfo* found = LookUpHandle(registry, handle);
+    if (!found) return false;
+    info = *found;
     return true;
 }
 
@@ -319,13 +327,10 @@ OSHandle OSFileCreateNew(std::string_view name, bool /*temporary*/, bool /*hidde
 bool OSFileClose(OSHandle handle) {
     Registry& registry = TheRegistry();
     std::lock_guard lock(registry.mutex);
-    auto it = registry.handles.find(handle);
-    if (it == registry.handles.end()) {
-        oslayer::SetError(EBADF);
-        return false;
-    }
-    FileKey key = it->second.key;
-    registry.handles.erase(it);
+    const HandleInfo* info = LookUpHandle(registry, handle);
+    if (!info) return false;
+    const FileKey key = info->key;
+    registry.handles.erase(handle);
     FileState& state = registry.files[key];
     std::erase_if(state.ranges, [handle](const auto& entry) { return entry.second.handle == handle; });
     state.exclusive = false;
@@ -343,13 +348,9 @@ bool OSFileLock(OSHandle handle, uint64_t offset, uint64_t length) {
     if (!LastOfRange(offset, length, last)) return false;
     Registry& registry = TheRegistry();
     std::lock_guard lock(registry.mutex);
-    auto it = registry.handles.find(handle);
-    if (it == registry.handles.end()) {
-        oslayer::SetError(EBADF);
-        return false;
-    }
-    const HandleInfo& info = it->second;
-    auto& ranges = registry.files[info.key].ranges;
+    const HandleInfo* info = LookUpHandle(registry, handle);
+    if (!info) return false;
+    auto& ranges = registry.files[info->key].ranges;
     // The held range with the greatest start not above last is the only one
     // that can overlap, since held ranges never overlap each other.
     auto next = ranges.upper_bound(last);
@@ -357,7 +358,7 @@ bool OSFileLock(OSHandle handle, uint64_t offset, uint64_t length) {
         oslayer::SetError(oslayer::LockViolation);
         return false;
     }
-    if (!LockOfdRanges(handle, info.writable ? F_WRLCK : F_RDLCK, offset, last)) {
+    if (!LockOfdRanges(handle, info->writable ? F_WRLCK : F_RDLCK, offset, last)) {
         oslayer::SetError(IsConflict(errno) ? oslayer::LockViolation : errno);
         return false;
     }
@@ -370,12 +371,9 @@ bool OSFileUnlock(OSHandle handle, uint64_t offset, uint64_t length) {
     if (!LastOfRange(offset, length, last)) return false;
     Registry& registry = TheRegistry();
     std::lock_guard lock(registry.mutex);
-    auto it = registry.handles.find(handle);
-    if (it == registry.handles.end()) {
-        oslayer::SetError(EBADF);
-        return false;
-    }
-    auto& ranges = registry.files[it->second.key].ranges;
+    const HandleInfo* info = LookUpHandle(registry, handle);
+    if (!info) return false;
+    auto& ranges = registry.files[info->key].ranges;
     auto held = ranges.find(offset);
     if (held == ranges.end() || held->second.handle != handle || held->second.last != last) {
         oslayer::SetError(oslayer::NotLocked);

@@ -14,6 +14,7 @@
 #include <utility>
 
 #include "dbengine/util/AnsiCase.h"
+#include "dbengine/util/IcuCollate.h"
 #include "dbengine/util/OSLayer.h"
 #include "dbengine/util/QdbStrings.h"
 #include "dbengine/util/Win1252.h"
@@ -43,11 +44,6 @@ std::string IcuLocaleName(uint32_t locale) {
     if (U_FAILURE(status) || length <= 0) return "";
     return name;
 }
-
-struct CollatorCloser {
-    void operator()(UCollator* collator) const { ucol_close(collator); }
-};
-using CollatorPtr = std::unique_ptr<UCollator, CollatorCloser>;
 
 UCollator* OpenCollator(uint32_t locale, Collation kind) {
     UErrorCode status = U_ZERO_ERROR;
@@ -93,15 +89,7 @@ UCollator* CollatorFor(uint32_t locale, Collation kind) {
 }
 
 int Collate(uint32_t locale, Collation kind, std::string_view a, std::string_view b) {
-    UCollator* collator = CollatorFor(locale, kind);
-    std::string ua = Win1252ToUtf8(a);
-    std::string ub = Win1252ToUtf8(b);
-    if (!collator) return Sign(ua.compare(ub));
-    UErrorCode status = U_ZERO_ERROR;
-    UCollationResult result = ucol_strcollUTF8(collator, ua.data(), static_cast<int32_t>(ua.size()),
-                                               ub.data(), static_cast<int32_t>(ub.size()), &status);
-    if (U_FAILURE(status)) return Sign(ua.compare(ub));
-    return result == UCOL_LESS ? -1 : result == UCOL_GREATER ? 1 : 0;
+    return CollateWin1252(CollatorFor(locale, kind), a, b);
 }
 
 // ---------------------------------------------------------------------------

@@ -1,12 +1,11 @@
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <algorithm>
-#include <filesystem>
-#include <fstream>
 #include <sstream>
+#include <string>
 
 #include "dbengine/util/QdbMD5.h"
+#include "support/TempDir.h"
 
 using namespace qdb;
 
@@ -61,15 +60,9 @@ TEST(MD5, StreamDigestsWholeStreamAndKeepsPosition) {
 }
 
 TEST(MD5, FileDigestsContentAndMissingFileIsAnError) {
-    std::string pattern = (std::filesystem::temp_directory_path() / "qdb_md5_XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    const std::filesystem::path dir = pattern;
-    const auto path = (dir / "data.bin").string();
-    {
-        std::ofstream out(path, std::ios::binary);
-        out << "message digest";
-    }
+    testsupport::TempDir dir("qdb_md5");
+    ASSERT_FALSE(dir.Path().empty());
+    const std::string path = dir.Write("data.bin", "message digest");
     EXPECT_EQ(MD5DigestToString(MD5File(path)), "F96B697D7CB7938D525A2F31AAF161D0");
-    EXPECT_THROW(MD5File((dir / "missing.bin").string()), std::exception);
-    std::filesystem::remove_all(dir);
+    EXPECT_THROW(MD5File(dir.File("missing.bin")), std::exception);
 }

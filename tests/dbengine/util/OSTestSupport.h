@@ -6,34 +6,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <functional>
-#include <string>
+
+#include "support/TempDir.h"
 
 namespace qdb::ostest {
 
-class TempDir {
-  public:
-    TempDir() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "qdb-oslayer-XXXXXX").string();
-        if (mkdtemp(pattern.data())) FPath = pattern;
-    }
-    ~TempDir() {
-        std::error_code ignored;
-        if (!FPath.empty()) std::filesystem::remove_all(FPath, ignored);
-    }
-    const std::string& Path() const { return FPath; }
-    std::string File(const std::string& name) const { return FPath + "/" + name; }
-    std::string Write(const std::string& name, const std::string& contents) const {
-        std::ofstream(File(name), std::ios::binary) << contents;
-        return File(name);
-    }
-
-  private:
-    std::string FPath;
-};
+using testsupport::TempDir;
 
 // A child process that runs setup, tells the parent whether it succeeded and
 // then holds on (keeping its files and locks) until Finish. The child leaves

@@ -4,16 +4,17 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 
 #include "dbengine/util/QdbPaths.h"
+#include "support/TempDir.h"
 
 namespace qdb {
 namespace {
 
 namespace fs = std::filesystem;
+using testsupport::ReadAll;
+using testsupport::WriteAll;
 
 TEST(QdbPaths, AddAndRemoveSeparatorsAcceptBothSlashes) {
     struct Case {
@@ -149,36 +150,24 @@ TEST(QdbPaths, DirectoryTestsAndSlashConversion) {
 class QdbPathsDisk : public ::testing::Test {
   protected:
     void SetUp() override {
-        std::string tmpl = (fs::temp_directory_path() / "qdbpaths-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(tmpl.data()), nullptr);
-        dir_ = tmpl;
-    }
-    void TearDown() override {
-        std::error_code ec;
-        fs::remove_all(dir_, ec);
+        ASSERT_FALSE(temp_.Path().empty());
+        dir_ = temp_.Path();
     }
 
     std::string Path(const std::string& rel) const { return (dir_ / rel).string(); }
 
-    static void WriteFile(const std::string& path, const std::string& data) {
-        std::ofstream out(path, std::ios::binary);
-        out << data;
-    }
-    static std::string ReadFile(const std::string& path) {
-        std::ifstream in(path, std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    }
     static std::string Pattern(std::size_t size) {
         std::string data(size, '\0');
         for (std::size_t i = 0; i < size; ++i) data[i] = static_cast<char>((i * 7 + i / 251) & 0xFF);
         return data;
     }
 
+    testsupport::TempDir temp_{"qdbpaths"};
     fs::path dir_;
 };
 
 TEST_F(QdbPathsDisk, DirectoryExistsOnlyForDirectories) {
-    WriteFile(Path("file"), "x");
+    WriteAll(Path("file"), "x");
     EXPECT_TRUE(DirectoryExists(dir_.string()));
     EXPECT_TRUE(DirectoryExists(dir_.string() + "/"));
     EXPECT_FALSE(DirectoryExists(Path("file")));
@@ -207,7 +196,7 @@ TEST_F(QdbPathsDisk, ForceDirectoriesCreatesEveryMissingParent) {
 
 TEST_F(QdbPathsDisk, ForceDirectoriesReportsFailure) {
     EXPECT_FALSE(ForceDirectories(""));
-    WriteFile(Path("file"), "x");
+    WriteAll(Path("file"), "x");
     EXPECT_FALSE(ForceDirectories(Path("file")));
     EXPECT_FALSE(ForceDirectories(Path("file/sub")));
     EXPECT_FALSE(fs::exists(Path("file/sub")));
@@ -237,27 +226,27 @@ TEST_F(QdbPathsDisk, CopyDiskFileCopiesWholeChunksAndTails) {
     for (std::size_t size : sizes) {
         SCOPED_TRACE(size);
         std::string data = Pattern(size);
-        WriteFile(Path("src"), data);
-        WriteFile(Path("dst"), "old contents longer than some sources");
+        WriteAll(Path("src"), data);
+        WriteAll(Path("dst"), "old contents longer than some sources");
         EXPECT_EQ(CopyDiskFile(Path("src"), Path("dst")), 0);
-        EXPECT_EQ(ReadFile(Path("dst")), data);
+        EXPECT_EQ(ReadAll(Path("dst")), data);
     }
 }
 
 TEST_F(QdbPathsDisk, AppendDiskFileAddsAtTheEndOrCreates) {
     std::string head = Pattern(70000);
     std::string tail = Pattern(65536 + 10);
-    WriteFile(Path("src"), tail);
+    WriteAll(Path("src"), tail);
     EXPECT_EQ(AppendDiskFile(Path("src"), Path("new")), 0);
-    EXPECT_EQ(ReadFile(Path("new")), tail);
+    EXPECT_EQ(ReadAll(Path("new")), tail);
 
-    WriteFile(Path("dst"), head);
+    WriteAll(Path("dst"), head);
     EXPECT_EQ(AppendDiskFile(Path("src"), Path("dst")), 0);
-    EXPECT_EQ(ReadFile(Path("dst")), head + tail);
+    EXPECT_EQ(ReadAll(Path("dst")), head + tail);
 }
 
 TEST_F(QdbPathsDisk, CopyFailuresGiveMinusOne) {
-    WriteFile(Path("src"), "data");
+    WriteAll(Path("src"), "data");
     EXPECT_EQ(CopyDiskFile(Path("missing"), Path("dst")), -1);
     EXPECT_FALSE(fs::exists(Path("dst")));
     EXPECT_EQ(CopyDiskFile(Path("src"), Path("no/such/dir/dst")), -1);

@@ -2,47 +2,33 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include "platform/ini/IniError.h"
 #include "platform/ini/IniFile.h"
+#include "support/TempDir.h"
 
 namespace fs = std::filesystem;
+using testsupport::ReadAll;
+using testsupport::WriteAll;
 
 namespace {
 
 class IniFileTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "inifileXXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        dir_ = pattern;
-    }
-    void TearDown() override {
-        std::error_code ec;
-        fs::permissions(dir_, fs::perms::owner_all, fs::perm_options::add, ec);
-        fs::remove_all(dir_, ec);
+        ASSERT_FALSE(temp_.Path().empty());
+        dir_ = temp_.Path();
     }
 
     std::string PathOf(const std::string& name) const { return (dir_ / name).string(); }
 
-    static void WriteBytes(const std::string& path, const std::string& bytes) {
-        std::ofstream(path, std::ios::binary) << bytes;
-    }
-    static std::string ReadBytes(const std::string& path) {
-        std::ifstream in(path, std::ios::binary);
-        std::ostringstream out;
-        out << in.rdbuf();
-        return out.str();
-    }
     size_t EntryCount() const {
         return static_cast<size_t>(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()));
     }
 
+    testsupport::TempDir temp_{"inifile"};
     fs::path dir_;
 };
 
@@ -53,18 +39,18 @@ TEST_F(IniFileTest, MissingFileReadsEmptyAndIsCreatedOnUpdate) {
     EXPECT_TRUE(file.Document().SectionNames().empty());
     file.Document().WriteString("S", "TY\xD6HAK", "\xE4");
     file.UpdateFile();
-    EXPECT_EQ(ReadBytes(PathOf("NEW.INI")), "[S]\r\nTY\xD6HAK=\xE4\r\n");
+    EXPECT_EQ(ReadAll(PathOf("NEW.INI")), "[S]\r\nTY\xD6HAK=\xE4\r\n");
     EXPECT_EQ(EntryCount(), 1u);  // no temporary copy left behind
 }
 
 TEST_F(IniFileTest, UpdateKeepsEveryOtherByteAndTheFileMode) {
     const std::string path = PathOf("KEEP.INI");
-    WriteBytes(path, "[Vieras]\nx=\xD6\n[S]\nk=1\n");
+    WriteAll(path, "[Vieras]\nx=\xD6\n[S]\nk=1\n");
     ::chmod(path.c_str(), 0640);
     ini::IniFile file(path);
     file.Document().WriteInteger("S", "k", 2);
     file.UpdateFile();
-    EXPECT_EQ(ReadBytes(path), "[Vieras]\nx=\xD6\n[S]\nk=2\n");
+    EXPECT_EQ(ReadAll(path), "[Vieras]\nx=\xD6\n[S]\nk=2\n");
     struct stat st {};
     ASSERT_EQ(::stat(path.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0640u);
@@ -73,13 +59,13 @@ TEST_F(IniFileTest, UpdateKeepsEveryOtherByteAndTheFileMode) {
 TEST_F(IniFileTest, UpdateThroughALinkRewritesTheLinkedFile) {
     const std::string real = PathOf("REAL.INI");
     const std::string link = PathOf("LINK.INI");
-    WriteBytes(real, "[S]\r\nk=1\r\n");
+    WriteAll(real, "[S]\r\nk=1\r\n");
     fs::create_symlink(real, link);
     ini::IniFile file(link);
     file.Document().WriteInteger("S", "k", 3);
     file.UpdateFile();
     EXPECT_TRUE(fs::is_symlink(link));
-    EXPECT_EQ(ReadBytes(real), "[S]\r\nk=3\r\n");
+    EXPECT_EQ(ReadAll(real), "[S]\r\nk=3\r\n");
 }
 
 TEST_F(IniFileTest, UnreadableOrUnwritablePlacesRaise) {
@@ -93,11 +79,11 @@ TEST_F(IniFileTest, UnreadableOrUnwritablePlacesRaise) {
 TEST_F(IniFileTest, ReadOnlyFileRaisesAndStaysAsItWas) {
     if (::geteuid() == 0) GTEST_SKIP() << "permissions do not bind root";
     const std::string path = PathOf("RO.INI");
-    WriteBytes(path, "[S]\r\nk=1\r\n");
+    WriteAll(path, "[S]\r\nk=1\r\n");
     ::chmod(path.c_str(), 0444);
     ini::IniFile readOnly(path);
     readOnly.Document().WriteInteger("S", "k", 2);
     EXPECT_THROW(readOnly.UpdateFile(), ini::EIniError);
-    EXPECT_EQ(ReadBytes(path), "[S]\r\nk=1\r\n");
+    EXPECT_EQ(ReadAll(path), "[S]\r\nk=1\r\n");
     EXPECT_EQ(EntryCount(), 1u);
 }

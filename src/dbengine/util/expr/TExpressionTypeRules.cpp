@@ -329,37 +329,13 @@ void TExpressionTypeRules::CheckBinaryTypes(TExpOperator op, const TExpToken* le
 void TExpressionTypeRules::CheckArgumentTypes(const TExpToken* model, const TExpToken* argument,
                                               bool allowNull) const {
     CheckTypes(model, StorableTypes, StorableSubTypes, allowNull);
-    switch (model->DataType) {
-        case NativeType::String:
-            return CheckStringRule(argument, allowNull);
-        case NativeType::Blob:
-            if (IsMemo(model)) {
-                if (argument->DataType == NativeType::String)
-                    return CheckTypes(argument, StringTypes, StringSubTypes, allowNull);
-                return CheckTypes(argument, MemoTypes, MemoSubTypes, allowNull);
-            }
-            return CheckBlobTypes(argument, allowNull);
-        case NativeType::Date:
-        case NativeType::Timestamp:
-            return CheckTypes(argument, DateOrTimestampTypes, NoSubType, allowNull);
-        case NativeType::Time:
-            return CheckTypes(argument, TimeTypes, NoSubType, allowNull);
-        case NativeType::Boolean:
-            return CheckBooleanTypes(argument, allowNull);
-        case NativeType::SmallInt:
-        case NativeType::Integer:
-        case NativeType::Word:
-        case NativeType::LargeInt:
-            return CheckTypes(argument, NumericOrBooleanTypes, NumericSubTypes, allowNull);
-        case NativeType::Float:
-        case NativeType::BCD:
-            return CheckNumericTypes(argument, allowNull);
-        case NativeType::Bytes:
-        case NativeType::VarBytes:
-            return CheckTypes(argument, BytesTypes, NoSubType, allowNull);
-        default:
-            return;
-    }
+    // An argument matches its model as the right side of = does, but for blobs:
+    // a memo also takes a memo, another blob any blob.
+    if (model->DataType != NativeType::Blob) return CheckEqualityRight(model, argument, allowNull);
+    if (!IsMemo(model)) return CheckBlobTypes(argument, allowNull);
+    if (argument->DataType == NativeType::String)
+        return CheckTypes(argument, StringTypes, StringSubTypes, allowNull);
+    CheckTypes(argument, MemoTypes, MemoSubTypes, allowNull);
 }
 
 void TExpressionTypeRules::CheckCastTypes(const TExpToken* source, const TExpToken* target,

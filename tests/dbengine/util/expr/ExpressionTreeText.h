@@ -149,6 +149,25 @@ inline std::string ConstantText(const TExpToken& t) {
     }
 }
 
+// The operands of a unary or binary token, or else its arguments, each as
+// text(child) and separated by commas.
+template <typename Text>
+std::string OperandsText(const TExpToken* t, Text text) {
+    std::string result;
+    std::string separator;
+    auto add = [&](const TExpToken* child) {
+        result += separator + text(child);
+        separator = ",";
+    };
+    if (t->TokenType == etUNARY || t->TokenType == etBINARY) {
+        add(t->LeftToken);
+        if (t->TokenType == etBINARY) add(t->RightToken);
+    } else {
+        for (const TExpToken* argument : t->ArgumentTokens) add(argument);
+    }
+    return result;
+}
+
 // Fields as F or T.F, sub-selects as SUB[statement text], constants by value,
 // operators and functions as NAME(children).
 inline std::string TreeText(const TExpToken* t) {
@@ -162,19 +181,7 @@ inline std::string TreeText(const TExpToken* t) {
         default:
             break;
     }
-    std::string text = OperatorName(t->TokenOperator) + "(";
-    std::string separator;
-    auto add = [&](const TExpToken* child) {
-        text += separator + TreeText(child);
-        separator = ",";
-    };
-    if (t->TokenType == etUNARY || t->TokenType == etBINARY) {
-        add(t->LeftToken);
-        if (t->TokenType == etBINARY) add(t->RightToken);
-    } else {
-        for (const TExpToken* argument : t->ArgumentTokens) add(argument);
-    }
-    return text + ")";
+    return OperatorName(t->TokenOperator) + "(" + OperandsText(t, TreeText) + ")";
 }
 
 }  // namespace qdb::testing

@@ -40,19 +40,8 @@ std::string Shape(const TExpToken* t) {
         default:
             break;
     }
-    std::string text = OperatorName(t->TokenOperator) + (t->CaseInsensitive ? "{ci}" : "") + "(";
-    std::string separator;
-    auto add = [&](const TExpToken* child) {
-        text += separator + Shape(child);
-        separator = ",";
-    };
-    if (t->TokenType == etUNARY || t->TokenType == etBINARY) {
-        add(t->LeftToken);
-        if (t->TokenType == etBINARY) add(t->RightToken);
-    } else {
-        for (const TExpToken* argument : t->ArgumentTokens) add(argument);
-    }
-    return text + ")";
+    return OperatorName(t->TokenOperator) + (t->CaseInsensitive ? "{ci}" : "") + "(" +
+           testing::OperandsText(t, Shape) + ")";
 }
 
 void ExpectParentsMatch(const TExpToken* token, const TExpToken* parent) {
