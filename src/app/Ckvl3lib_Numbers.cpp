@@ -202,24 +202,24 @@ std::string PrintDouble(const std::string& format, double value) {
 // comes from callers, so nothing but a floating conversion reaches printf.
 std::string ParseConversion(const std::string& format, size_t& pos) {
     constexpr int kMaxWidth = 300, kMaxPrecision = 100;
-    std::string spec = "%";
+    std::string conversion = "%";
     for (; pos < format.size() && std::string("-+ 0#").find(format[pos]) != std::string::npos; ++pos)
-        spec += format[pos];
+        conversion += format[pos];
     int width = 0;
     for (; pos < format.size() && std::isdigit(static_cast<unsigned char>(format[pos])); ++pos)
         width = std::min(width * 10 + (format[pos] - '0'), kMaxWidth);
-    if (width > 0) spec += std::to_string(width);
+    if (width > 0) conversion += std::to_string(width);
     if (pos < format.size() && format[pos] == '.') {
         int precision = 0;
         for (++pos; pos < format.size() && std::isdigit(static_cast<unsigned char>(format[pos])); ++pos)
             precision = std::min(precision * 10 + (format[pos] - '0'), kMaxPrecision);
-        spec += "." + std::to_string(precision);
+        conversion += "." + std::to_string(precision);
     }
     if (pos < format.size() && (format[pos] == 'l' || format[pos] == 'L')) ++pos;
     if (pos >= format.size() || std::string("fFeEgG").find(format[pos]) == std::string::npos)
         BadFormat(format);
-    spec += format[pos++];
-    return spec;
+    conversion += format[pos++];
+    return conversion;
 }
 
 // printf of one double through a format holding exactly one floating conversion.

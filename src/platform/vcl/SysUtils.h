@@ -27,6 +27,24 @@ class EConvertError : public Exception {
     using Exception::Exception;
 };
 
+// Floating-point failures: an invalid operation, an overflow, a division by zero.
+class EMathError : public Exception {
+  public:
+    using Exception::Exception;
+};
+class EInvalidOp : public EMathError {
+  public:
+    EInvalidOp() : EMathError("Invalid floating point operation") {}
+};
+class EOverflow : public EMathError {
+  public:
+    EOverflow() : EMathError("Floating point overflow") {}
+};
+class EZeroDivide : public EMathError {
+  public:
+    EZeroDivide() : EMathError("Floating point division by zero") {}
+};
+
 // Process-wide number and date formats. Defaults are those of a Finnish workstation.
 struct TFormatSettings {
     char DecimalSeparator = ',';

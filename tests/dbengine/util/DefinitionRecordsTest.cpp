@@ -209,12 +209,12 @@ TEST(TIndexDefinition, DefaultPrimaryIsUniqueOnRecordID) {
 }
 
 TEST(TFieldDefinition, OffsetsStartAfterTheHeaderAndSkipComputedFields) {
-    struct Spec {
+    struct Slot {
         uint8_t type, subType;
         uint16_t size;
         bool computed;
     };
-    const Spec specs[] = {
+    const Slot slots[] = {
         {NativeType::Integer, 0, 0, false},                        // 25, 4 bytes
         {NativeType::String, 0, 10, false},                        // 30, 11 bytes
         {NativeType::Float, 0, 0, true},                           // computed: untouched
@@ -222,7 +222,7 @@ TEST(TFieldDefinition, OffsetsStartAfterTheHeaderAndSkipComputedFields) {
         {NativeType::Boolean, 0, 0, false},                        // 64, 2 bytes
     };
     std::vector<TFieldDefinition> fields;
-    for (const Spec& s : specs) {
+    for (const Slot& s : slots) {
         TFieldDefinition f;
         f.DataType = s.type;
         f.SubType = s.subType;

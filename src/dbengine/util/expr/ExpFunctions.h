@@ -13,24 +13,12 @@
 
 namespace qdb {
 
-// The platform's floating-point errors, raised by the numeric functions that have
-// no NULL guard (SQRT of a negative value, POWER overflowing, ...).
-class EMathError : public vcl::Exception {
-  public:
-    using vcl::Exception::Exception;
-};
-class EInvalidOp : public EMathError {
-  public:
-    EInvalidOp() : EMathError("Invalid floating point operation") {}
-};
-class EOverflow : public EMathError {
-  public:
-    EOverflow() : EMathError("Floating point overflow") {}
-};
-class EZeroDivide : public EMathError {
-  public:
-    EZeroDivide() : EMathError("Floating point division by zero") {}
-};
+// The numeric functions without a NULL guard raise the platform's floating-point
+// errors (SQRT of a negative value, POWER overflowing, ...).
+using vcl::EInvalidOp;
+using vcl::EMathError;
+using vcl::EOverflow;
+using vcl::EZeroDivide;
 
 // The custom-function argument record (a flag byte and the value of each argument)
 // is addressed with 16-bit offsets: the arguments together must stay below this.
