@@ -35,7 +35,8 @@ void EnsureDirectory(const std::string& path) {
     if (fs::is_directory(native, ec)) return;
     // Directories made on the way stay even when the last step fails.
     fs::create_directories(native, ec);
-    if (!fs::is_directory(native)) throw vcl::Exception("Ei voitu perustaa kansiota" + path);
+    // The error_code form: a name too long or a link loop is this error too, not a filesystem exception.
+    if (!fs::is_directory(native, ec)) throw vcl::Exception("Ei voitu perustaa kansiota" + path);
 }
 
 void UnscrambleText(const char* source, char* target, int32_t length) {

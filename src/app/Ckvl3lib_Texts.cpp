@@ -96,9 +96,13 @@ std::string RemoveAll(const std::string& text, const std::string& pattern) {
 }
 
 void NormalizeDateText(std::string& text) {
-    if (text.size() <= 2 || text.find_first_of(".,") != std::string::npos) return;
-    text.insert(2, ".");
-    if (text.size() > 5) text.insert(5, ".");
+    // Positions count characters: a byte position could split a UTF-8 character.
+    size_t characters = 0;
+    BytesOfCharacters(text, text.size(), characters);
+    if (characters <= 2 || text.find_first_of(".,") != std::string::npos) return;
+    text.insert(BytesOfCharacters(text, 2, characters), ".");
+    size_t bytesOfSix = BytesOfCharacters(text, 5, characters);
+    if (bytesOfSix < text.size()) text.insert(bytesOfSix, ".");
 }
 
 std::string DateDisplayFormat() {

@@ -59,9 +59,18 @@ TEST(Ckvl3libTexts, NormalizeDateTextInsertsTheMissingSeparators) {
         const char* text;
         const char* expected;
     };
-    const Case cases[] = {
-        {"010224", "01.02.24"}, {"01022024", "01.02.2024"}, {"123", "12.3"}, {"12345", "12.34.5"},
-        {"1.2.24", "1.2.24"},   {"1,2,24", "1,2,24"},       {"24", "24"},    {"", ""}};
+    const Case cases[] = {{"010224", "01.02.24"},
+                          {"01022024", "01.02.2024"},
+                          {"123", "12.3"},
+                          {"12345", "12.34.5"},
+                          {"1.2.24", "1.2.24"},
+                          {"1,2,24", "1,2,24"},
+                          {"24", "24"},
+                          {"", ""},
+                          // Positions count characters, never splitting one.
+                          {"1ä", "1ä"},
+                          {"1ä2", "1ä.2"},
+                          {"ää0224", "ää.02.24"}};
     for (const Case& c : cases) {
         std::string text = c.text;
         NormalizeDateText(text);
@@ -320,12 +329,19 @@ TEST_F(Ckvl3libDirectory, EnsureDirectoryCreatesTheMissingParents) {
 
 TEST_F(Ckvl3libDirectory, EnsureDirectoryReportsAPathThatCannotBeCreated) {
     std::ofstream(root_ / "file") << "x";
-    std::string path = (root_ / "file" / "sub").string();
-    try {
-        EnsureDirectory(path);
-        ADD_FAILURE() << "no error";
-    } catch (const vcl::Exception& e) {
-        EXPECT_EQ(e.Message(), "Ei voitu perustaa kansiota" + path);
+    const std::string paths[] = {
+        (root_ / "file" / "sub").string(),                 // a file in the way
+        (root_ / std::string(300, 'n') / "sub").string(),  // a name too long
+    };
+    for (const std::string& path : paths) {
+        try {
+            EnsureDirectory(path);
+            ADD_FAILURE() << "no error: " << path;
+        } catch (const vcl::Exception& e) {
+            EXPECT_EQ(e.Message(), "Ei voitu perustaa kansiota" + path);
+        } catch (const std::exception& e) {
+            ADD_FAILURE() << "not the program's error: " << e.what();
+        }
     }
 }
 
