@@ -164,8 +164,11 @@ int32_t TFileRegistry::OpenFile(std::string_view name, bool inMemory, TBaseFile*
         TBaseFile& entry = *list[index];
         if (entry.OpenCount() > 0) {
             if (entry.Exclusive || exclusive) return -QDB_OSEACCES;
-            // Only a handle is added: the OS handle is shared.
-            entry.ReadOnly = readOnly;
+            // Only a handle is added: the OS handle is shared, so an opener
+            // that asks for writing on a handle opened for reading only is
+            // told it reads only.
+            const auto* physical = inMemory ? nullptr : static_cast<const TPhysicalFile*>(&entry);
+            entry.ReadOnly = readOnly || (physical && physical->HandleReadOnly());
             result = entry.Open();
         } else {
             result = OpenRegistered(entry, readOnly, exclusive, temporary, hidden);

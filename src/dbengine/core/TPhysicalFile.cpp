@@ -27,6 +27,7 @@ int32_t TPhysicalFile::CreateNew() {
                                 : OSFileCreate(FileName(), Temporary, Hidden);
     if (handle == OSInvalidHandle) return -Engine().OSError();
     osHandle_ = handle;
+    handleReadOnly_ = false;
     ReadOnly = false;
     ReadOnlyAttribute = false;
     return TBaseFile::CreateNew();
@@ -49,6 +50,7 @@ int32_t TPhysicalFile::OpenOSHandle() {
         ReadOnly = true;
     }
     osHandle_ = handle;
+    handleReadOnly_ = ReadOnly;
     return 0;
 }
 

@@ -36,6 +36,8 @@ class TPhysicalFile : public TBaseFile {
     bool Unlock(int64_t offset, int64_t length, int32_t owner = 0) override;
 
     OSHandle Handle() const { return osHandle_; }
+    // The shared OS handle takes no writes; later openers cannot change that.
+    bool HandleReadOnly() const { return IsOpen() && handleReadOnly_; }
 
   protected:
     void ReleaseLock(const TLockRecord& lock) override;
@@ -45,6 +47,7 @@ class TPhysicalFile : public TBaseFile {
     bool IsOpen() const { return osHandle_ != OSInvalidHandle; }
 
     OSHandle osHandle_ = OSInvalidHandle;
+    bool handleReadOnly_ = false;
 };
 
 }  // namespace qdb

@@ -188,6 +188,35 @@ TEST_F(FileRegistryTest, ReadOnlyRequestIsReportedBack) {
     registry().CloseFile(o.file, false, o.handle);
 }
 
+// Shared opens share one OS handle: its mode is the first opener's.
+TEST_F(FileRegistryTest, SharedOpenReportsTheModeOfTheSharedHandle) {
+    struct Case {
+        bool firstReadOnly;
+        bool secondAsksReadOnly;
+        bool secondReadOnly;
+    };
+    const Case cases[] = {
+        {true, false, true},
+        {true, true, true},
+        {false, true, true},
+        {false, false, false},
+    };
+    std::string name = dir.Write("shared.dat", "abc");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.firstReadOnly << c.secondAsksReadOnly);
+        Opened first = Open(name, false, false, c.firstReadOnly);
+        ASSERT_GT(first.handle, 0);
+        Opened second = Open(name, false, false, c.secondAsksReadOnly);
+        ASSERT_GT(second.handle, 0);
+        EXPECT_EQ(second.readOnly, c.secondReadOnly);
+        if (!c.secondReadOnly) {
+            EXPECT_EQ(second.file->Write(second.handle, "x", 1), 1);
+        }
+        registry().CloseFile(second.file, false, second.handle);
+        registry().CloseFile(first.file, false, first.handle);
+    }
+}
+
 TEST_F(FileRegistryTest, FileNamesOfInMemoryFilesMatchThePattern) {
     for (const char* name : {"Memory/one.dat", "Memory/two.dat", "Memory/two.idx"}) {
         TBaseFile* file = nullptr;
