@@ -3,8 +3,11 @@
 // record reader over record images.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <charconv>
 #include <cstdio>
+#include <functional>
 #include <initializer_list>
 #include <string>
 #include <vector>
@@ -301,6 +304,17 @@ inline std::string Evaluate(TExpToken* root, uint32_t locale = 0) {
     Tree tree(root);
     EvaluateExpressionToken(tree.get(), nullptr, nullptr, nullptr, locale);
     return ValueText(*tree);
+}
+
+// A table of expressions and the value text each must evaluate to.
+struct Case {
+    const char* what;
+    std::function<TExpToken*()> build;
+    std::string expected;
+};
+
+inline void RunCases(const std::vector<Case>& cases) {
+    for (const Case& c : cases) EXPECT_EQ(Evaluate(c.build()), c.expected) << c.what;
 }
 
 }  // namespace qdb::evaltest

@@ -17,16 +17,6 @@ namespace {
 
 using namespace qdb::evaltest;
 
-struct Case {
-    const char* what;
-    std::function<TExpToken*()> build;
-    std::string expected;
-};
-
-void RunCases(const std::vector<Case>& cases) {
-    for (const Case& c : cases) EXPECT_EQ(Evaluate(c.build()), c.expected) << c.what;
-}
-
 // Keeps the process's number formats as the tests found them.
 class ExpEvaluate : public ::testing::Test {
   protected:

@@ -21,16 +21,6 @@ namespace {
 
 using namespace qdb::evaltest;
 
-struct Case {
-    const char* what;
-    std::function<TExpToken*()> build;
-    std::string expected;
-};
-
-void RunCases(const std::vector<Case>& cases) {
-    for (const Case& c : cases) EXPECT_EQ(Evaluate(c.build()), c.expected) << c.what;
-}
-
 TExpToken* F(TExpOperator op, uint8_t type, std::initializer_list<TExpToken*> arguments) {
     return Func(op, type, arguments);
 }
