@@ -11,6 +11,8 @@
 #include <string>
 #include <string_view>
 
+#include "dbengine/util/expr/ExpCustomFunctions.h"
+
 namespace qdb {
 
 class TDataSession;
@@ -25,8 +27,6 @@ constexpr int32_t kCryptoContextSize = 4184;
 constexpr int32_t kCryptoKeySize = 16;
 
 constexpr uint16_t kMaxCustomFunctions = 1023;
-constexpr size_t kMaxFunctionNameLength = 128;
-constexpr size_t kMaxFunctionParams = 64;
 
 // Characters kept of one text-index word; the rest of a longer word is dropped.
 constexpr size_t kMaxTextIndexWordLength = 60;
@@ -47,22 +47,6 @@ constexpr uint8_t kTriggerAfterDelete = 5;
 constexpr uint8_t kErrorInsert = 0;
 constexpr uint8_t kErrorUpdate = 1;
 constexpr uint8_t kErrorDelete = 3;
-
-struct TFunctionParamType {
-    uint8_t DataType = 0;
-    uint8_t SubType = 0;
-};
-
-// The engine's form of one custom function declaration. Made with new by the
-// get-custom-functions procedure; the engine deletes it.
-struct TFunctionDefinition {
-    std::string Name;  // at most kMaxFunctionNameLength characters
-    uint8_t ResultType = 0;
-    uint8_t ResultSubType = 0;
-    uint8_t ParamCount = 0;
-    // Argument k (from 1) is ParamTypes[k - 1]; the pairs after the last are zero.
-    std::array<TFunctionParamType, kMaxFunctionParams> ParamTypes{};
-};
 
 // Buffers handed back through out pointers are malloc'ed; the receiver frees them
 // with DeAllocMem. Strings are Windows-1252.

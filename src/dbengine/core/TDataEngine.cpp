@@ -39,7 +39,6 @@ constexpr const char* kVersionNames[kTableVersionCount] = {"1.00", "1.02", "1.04
 
 struct TDataEngine::Sections {
     TOSCriticalSection* LocaleSettings = nullptr;
-    TOSCriticalSection* ErrorInformation = nullptr;
     TOSCriticalSection* PhysicalFiles = nullptr;
     TOSCriticalSection* MemoryFiles = nullptr;
     TOSCriticalSection* DataSessions = nullptr;
@@ -57,7 +56,6 @@ struct TDataEngine::Sections {
 
 TDataEngine::TDataEngine() : sections_(std::make_unique<Sections>()) {
     sections_->LocaleSettings = Sections::Create();
-    sections_->ErrorInformation = Sections::Create();
     sections_->PhysicalFiles = Sections::Create();
     sections_->MemoryFiles = Sections::Create();
     sections_->DataSessions = Sections::Create();
@@ -65,13 +63,13 @@ TDataEngine::TDataEngine() : sections_(std::make_unique<Sections>()) {
 }
 
 TDataEngine::~TDataEngine() {
+    if (CustomFunctionHost() == this) SetCustomFunctionHost(nullptr);
     Reset();
     // Sessions go while the file lists and their locks still exist.
     FreeDataSessions();
     Sections::Free(sections_->DataSessions);
     Sections::Free(sections_->PhysicalFiles);
     Sections::Free(sections_->MemoryFiles);
-    Sections::Free(sections_->ErrorInformation);
     Sections::Free(sections_->LocaleSettings);
 }
 
@@ -139,12 +137,6 @@ void TDataEngine::LockLocaleSettings() {
 void TDataEngine::UnlockLocaleSettings() {
     OSLeaveCriticalSection(sections_->LocaleSettings);
 }
-void TDataEngine::LockErrorInformation() {
-    OSEnterCriticalSection(sections_->ErrorInformation);
-}
-void TDataEngine::UnlockErrorInformation() {
-    OSLeaveCriticalSection(sections_->ErrorInformation);
-}
 void TDataEngine::LockPhysicalFileList() {
     OSEnterCriticalSection(sections_->PhysicalFiles);
 }
@@ -166,6 +158,8 @@ void TDataEngine::UnlockDataSessionList() {
 
 TDataEngine& DataEngine() {
     static TDataEngine engine;
+    static const bool hostRegistered = (SetCustomFunctionHost(&engine), true);
+    (void)hostRegistered;
     return engine;
 }
 

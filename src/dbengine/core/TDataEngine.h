@@ -10,17 +10,15 @@
 #include <string_view>
 #include <vector>
 
-#include "dbengine/core/EngineErrorCodes.h"
 #include "dbengine/core/EngineHooks.h"
 #include "dbengine/core/TDataLocale.h"
 #include "dbengine/core/TLocaleSettings.h"
+#include "dbengine/error/EngineErrorCodes.h"
+#include "dbengine/error/TErrorReporter.h"
 #include "dbengine/util/QdbMD5.h"
 #include "dbengine/util/QdbStrings.h"
 
 namespace qdb {
-
-// A message text fits a buffer of this size with its NUL.
-constexpr size_t kErrorStringBufferSize = 255;
 
 constexpr const char* kDefaultEngineSignature = "BJJYFP_WQV";
 constexpr const char* kDefaultLockFileName = "qdb.lck";
@@ -44,25 +42,10 @@ struct TDataSessionDeleter {
 // Highest table format version byte plus one.
 constexpr uint8_t kTableVersionCount = 7;
 
-// Context of the last raised engine error. Strings are Windows-1252 short strings.
-struct TErrorContext {
-    uint16_t ErrorCode = 0;
-    int32_t OSErrorCode = 0;
-    int32_t SocketErrorCode = 0;
-    std::string ErrorRemoteName;
-    std::string ErrorUserName;
-    std::string ErrorDatabaseName;
-    std::string ErrorTableName;
-    std::string ErrorFieldName;
-    std::string ErrorIndexName;
-    std::string ErrorMessage;
-    std::string ErrorProcedureName;
-    std::string ErrorEventName;
-    int32_t ErrorLine = 0;
-    int32_t ErrorColumn = 0;
-};
-
-class TDataEngine {
+// The engine is the error reporter of everything run on it (TErrorReporter.h): its
+// context holds the last error raised through it. The process's engine object is
+// also the host of the custom functions the expression layer calls.
+class TDataEngine : public TErrorReporter, public TCustomFunctionHost {
   public:
     TDataEngine();
     ~TDataEngine();
@@ -87,8 +70,6 @@ class TDataEngine {
     // --- Engine-wide locks -----------------------------------------------------------
     void LockLocaleSettings();
     void UnlockLocaleSettings();
-    void LockErrorInformation();
-    void UnlockErrorInformation();
     void LockPhysicalFileList();
     void UnlockPhysicalFileList();
     void LockMemoryFileList();
@@ -97,26 +78,9 @@ class TDataEngine {
     void UnlockDataSessionList();
 
     // --- Errors ----------------------------------------------------------------------
-    void ClearErrorContexts();
-    void AssignErrorContexts(uint16_t code, int32_t osError, int32_t socketError, std::string_view remoteName,
-                             std::string_view userName, std::string_view databaseName,
-                             std::string_view tableName, std::string_view fieldName,
-                             std::string_view indexName, std::string_view message,
-                             std::string_view procedureName, std::string_view eventName, int32_t line,
-                             int32_t column);
-    // Records the context and throws EQDBEngineError; the names are Windows-1252.
-    [[noreturn]] void RaiseError(uint16_t code, std::string_view remoteName = {},
-                                 std::string_view userName = {}, std::string_view databaseName = {},
-                                 std::string_view tableName = {}, std::string_view fieldName = {},
-                                 std::string_view indexName = {}, std::string_view message = {},
-                                 std::string_view procedureName = {}, std::string_view eventName = {},
-                                 int32_t line = 0, int32_t column = 0);
     // Translates the last operating-system error into an engine code, keeps it pending
     // for the next raise and returns it.
     int OSError();
-    // Writes the message of the code, filled from the current context, as a
-    // NUL-terminated text into buffer (at least kErrorStringBufferSize bytes).
-    void GetErrorString(uint16_t code, char* buffer) const;
     static uint16_t ConvertExceptionToCode(const std::exception& e);
     // Constant names for trace records and logs; empty for unknown codes.
     static std::string TranslateErrorConstant(uint16_t code);
@@ -126,10 +90,6 @@ class TDataEngine {
     bool Active = false;
     bool IsServerEngine = false;
     bool IsWindows95 = false;
-
-    int32_t LastOSError = 0;
-    int32_t LastSocketError = 0;
-    TErrorContext ErrorContext;
 
     bool LargeFileSupport = false;
     uint64_t MaxTableFileSize = 0;
@@ -236,13 +196,23 @@ class TDataEngine {
     static void GetDefaultTextIndexIncludeChars(TCharSet& includeChars);
 
     void CustomFunction(std::string_view name, uint16_t paramCount, const TFieldDefinition* paramDefinitions,
-                        int32_t paramDataSize, const void* paramData, uint8_t resultType, uint8_t resultSubType,
-                        int32_t& resultSize, void*& resultBuffer);
+                        int32_t paramDataSize, const void* paramData, uint8_t resultType,
+                        uint8_t resultSubType, int32_t& resultSize, void*& resultBuffer);
     void GetFunctions();
     void FreeFunctions();
     // Positions run from 1 to FunctionCount.
     TFunctionDefinition* GetFunctionDefinitionByPos(uint16_t position) const;
     TFunctionDefinition* GetFunctionDefinitionByName(std::string_view name) const;
+    const TFunctionDefinition* FindCustomFunction(std::string_view name) const override {
+        return GetFunctionDefinitionByName(name);
+    }
+    void CallCustomFunction(std::string_view name, uint16_t paramCount,
+                            const TFieldDefinition* paramDefinitions, int32_t paramDataSize,
+                            const void* paramData, uint8_t resultType, uint8_t resultSubType,
+                            int32_t& resultSize, void*& resultBuffer) override {
+        CustomFunction(name, paramCount, paramDefinitions, paramDataSize, paramData, resultType,
+                       resultSubType, resultSize, resultBuffer);
+    }
 
     void Trigger(uint8_t kind, TDataSession* session, TDataDirectory* directory, TDataCursor* cursor,
                  int32_t recordValue, uint8_t* buffer, uint8_t* otherBuffer);
@@ -307,7 +277,6 @@ class TDataEngine {
 
   private:
     void SetLockRegionConstants();
-    std::string FormatErrorText(uint16_t code) const;
 
     struct Sections;
     std::unique_ptr<Sections> sections_;

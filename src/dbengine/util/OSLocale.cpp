@@ -13,11 +13,11 @@
 #include <mutex>
 #include <utility>
 
+#include "dbengine/error/Win1252.h"
 #include "dbengine/util/AnsiCase.h"
 #include "dbengine/util/IcuCollate.h"
 #include "dbengine/util/OSLayer.h"
 #include "dbengine/util/QdbStrings.h"
-#include "dbengine/util/Win1252.h"
 
 namespace qdb {
 

@@ -9,10 +9,10 @@
 #include <cstring>
 #include <random>
 
-#include "dbengine/core/EngineErrorCodes.h"
+#include "dbengine/error/EngineErrorCodes.h"
+#include "dbengine/error/Win1252.h"
 #include "dbengine/util/OSLayer.h"
 #include "dbengine/util/OSLayerInternal.h"
-#include "dbengine/util/Win1252.h"
 
 namespace qdb {
 

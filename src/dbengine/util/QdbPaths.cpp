@@ -5,10 +5,10 @@
 #include <cerrno>
 #include <vector>
 
+#include "dbengine/error/Win1252.h"
 #include "dbengine/util/AnsiCase.h"
 #include "dbengine/util/OSLayer.h"
 #include "dbengine/util/QdbStrings.h"
-#include "dbengine/util/Win1252.h"
 
 namespace qdb {
 

@@ -265,3 +265,35 @@ TEST(EngineErrors, TranslateRequestConstantKnowsTheRemoteRequests) {
         if (!TDataEngine::TranslateRequestConstant(uint16_t(code)).empty()) ++named;
     EXPECT_EQ(named, 153);
 }
+
+TEST(EngineErrors, RaisesRecordOnlyInTheReporterTheCallerPasses) {
+    TDataEngine own;
+    DataEngine().ClearErrorContexts();
+    struct Case {
+        TErrorReporter* reporter;
+        uint16_t recordedInOwn;
+    };
+    for (const Case& c : {Case{&own, QDB_INVALIDFILTER}, Case{nullptr, QDB_NONE}}) {
+        own.ClearErrorContexts();
+        try {
+            RaiseEngineError(c.reporter, QDB_INVALIDFILTER, {}, {}, {}, "tbl", {}, {}, "msg", {}, {}, 3, 17);
+            FAIL() << "RaiseEngineError returned";
+        } catch (const EQDBEngineError& e) {
+            EXPECT_STREQ(
+                e.what(),
+                "QDB Engine Error # 10051 Filter error for the table 'tbl' - msg at line 3, column 17");
+            EXPECT_EQ(e.ErrorTableName(), "tbl");
+            EXPECT_EQ(e.ErrorLine(), 3);
+        }
+        EXPECT_EQ(own.ErrorContext.ErrorCode, c.recordedInOwn);
+        EXPECT_EQ(DataEngine().ErrorContext.ErrorCode, QDB_NONE);
+    }
+}
+
+TEST(EngineErrors, AnErrorBuiltFromACodeAloneReadsNoEngine) {
+    DataEngine().AssignErrorContexts(QDB_KEYVIOL, 0, 0, "", "", "", "tbl", "", "idx", "", "", "", 0, 0);
+    const EQDBEngineError e(QDB_KEYVIOL);
+    EXPECT_STREQ(e.what(), "QDB Engine Error # 9729 Duplicate key found in the index '' of the table ''");
+    EXPECT_EQ(e.ErrorTableName(), "");
+    DataEngine().ClearErrorContexts();
+}

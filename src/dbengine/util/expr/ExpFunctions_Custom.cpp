@@ -6,13 +6,14 @@
 #include <string>
 #include <vector>
 
-#include "dbengine/core/EngineErrorCodes.h"
-#include "dbengine/core/EngineHooks.h"
-#include "dbengine/core/TDataEngine.h"
+#include "dbengine/error/EngineErrorCodes.h"
+#include "dbengine/error/TErrorReporter.h"
 #include "dbengine/util/AnsiCase.h"
 #include "dbengine/util/NativeTypes.h"
 #include "dbengine/util/OSLayer.h"
 #include "dbengine/util/QdbStrings.h"
+#include "dbengine/util/TFieldDefinition.h"
+#include "dbengine/util/expr/ExpCustomFunctions.h"
 #include "dbengine/util/expr/ExpFunctions.h"
 #include "dbengine/util/expr/ExpFunctionsInternal.h"
 #include "dbengine/util/expr/ExpValueAccess.h"
@@ -27,7 +28,7 @@ namespace {
     const std::string message = "The arguments of the custom function " + token.TokenText + " need " +
                                 std::to_string(size) + " bytes, more than " +
                                 std::to_string(kMaxCustomArgumentBytes);
-    DataEngine().RaiseError(QDB_SQLEXEC, {}, {}, {}, {}, {}, {}, ToShortString(message));
+    RaiseEngineError(nullptr, QDB_SQLEXEC, {}, {}, {}, {}, {}, {}, ToShortString(message));
 }
 
 // The qualifier of a column argument's name: the name its source keeps when the
@@ -69,9 +70,10 @@ struct HookResult {
 
 void EvaluateCustomFunction(TExpToken& token, const uint8_t* recordBuffer, void* callbackData,
                             TExpFieldCallback fieldCallback, uint32_t localeId) {
-    TDataEngine& engine = DataEngine();
+    TCustomFunctionHost* host = CustomFunctionHost();
+    if (host == nullptr) return SetNullValue(token);
     if (token.FunctionDefinition == nullptr)
-        token.FunctionDefinition = engine.GetFunctionDefinitionByName(token.TokenText);
+        token.FunctionDefinition = host->FindCustomFunction(token.TokenText);
     if (token.FunctionDefinition == nullptr) return SetNullValue(token);
     const int count = token.FunctionDefinition->ParamCount;
 
@@ -108,9 +110,9 @@ void EvaluateCustomFunction(TExpToken& token, const uint8_t* recordBuffer, void*
 
     HookResult result;
     try {
-        engine.CustomFunction(AnsiUpperString(token.TokenText), static_cast<uint16_t>(count),
-                              definitions.data(), static_cast<int32_t>(total), record.data(), token.DataType,
-                              token.SubType, result.size, result.buffer);
+        host->CallCustomFunction(AnsiUpperString(token.TokenText), static_cast<uint16_t>(count),
+                                 definitions.data(), static_cast<int32_t>(total), record.data(),
+                                 token.DataType, token.SubType, result.size, result.buffer);
     } catch (...) {
         // Whatever fails inside the user's function makes its result NULL.
         return SetNullValue(token);

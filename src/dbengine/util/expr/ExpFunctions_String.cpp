@@ -4,8 +4,7 @@
 #include <cstring>
 #include <limits>
 
-#include "dbengine/core/EngineErrorCodes.h"
-#include "dbengine/core/TDataEngine.h"
+#include "dbengine/error/EngineErrorCodes.h"
 #include "dbengine/util/OSLayer.h"
 #include "dbengine/util/QdbStrings.h"
 #include "dbengine/util/expr/ExpFunctionsInternal.h"
@@ -19,7 +18,7 @@ namespace {
 constexpr int64_t kMaxTextResultSize = std::numeric_limits<int32_t>::max();
 
 [[noreturn]] void TextTooLongError() {
-    DataEngine().RaiseError(QDB_OSENOMEM);
+    RaiseEngineError(nullptr, QDB_OSENOMEM);
 }
 
 // Readies the token for a text of length characters, the value zeroed. An exact

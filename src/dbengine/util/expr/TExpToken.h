@@ -14,7 +14,8 @@
 #include <string_view>
 #include <vector>
 
-#include "dbengine/core/EngineErrorCodes.h"
+#include "dbengine/error/EngineErrorCodes.h"
+#include "dbengine/error/TErrorReporter.h"
 
 namespace qdb {
 

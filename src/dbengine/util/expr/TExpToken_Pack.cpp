@@ -6,7 +6,6 @@
 #include <climits>
 #include <cstring>
 
-#include "dbengine/core/TDataEngine.h"
 #include "dbengine/util/LittleEndian.h"
 #include "dbengine/util/QdbStrings.h"
 #include "dbengine/util/expr/TExpToken.h"
@@ -21,7 +20,7 @@ constexpr const char* kMalformedPackedExpression = "invalid packed expression";
 constexpr uint8_t kWireNumbers[kExpTokenTypeCount] = {0, 1, 2, 3, 12, 4, 5, 6, 10};
 
 [[noreturn]] void RaiseMalformed(uint16_t errorCode) {
-    DataEngine().RaiseError(errorCode, {}, {}, {}, {}, {}, {}, kMalformedPackedExpression);
+    RaiseEngineError(nullptr, errorCode, {}, {}, {}, {}, {}, {}, kMalformedPackedExpression);
 }
 
 int32_t PackedFieldNameLength(const TExpToken& t) {
@@ -41,8 +40,8 @@ int32_t PackNode(TExpToken* token, std::vector<uint8_t>& buffer, int32_t offset)
     int64_t end = int64_t(offset) + token->GetTotalPackSize();
     auto checkedEnd = [&]() {
         if (end > INT32_MAX)
-            DataEngine().RaiseError(QDB_INTERNALLIMIT, {}, {}, {}, {}, {}, {},
-                                    "expression too large to send");
+            RaiseEngineError(nullptr, QDB_INTERNALLIMIT, {}, {}, {}, {}, {}, {},
+                             "expression too large to send");
         return static_cast<int32_t>(end);
     };
     token->LeftPackOffset = 0;
@@ -62,8 +61,8 @@ int32_t PackNode(TExpToken* token, std::vector<uint8_t>& buffer, int32_t offset)
             // The format has no mark for an empty slot; a reader would take the next
             // subtree for it.
             if (arg == nullptr)
-                DataEngine().RaiseError(QDB_INVALIDFILTER, {}, {}, {}, {}, {}, {},
-                                        "expression argument missing", {}, {}, token->Line, token->Column);
+                RaiseEngineError(nullptr, QDB_INVALIDFILTER, {}, {}, {}, {}, {}, {},
+                                 "expression argument missing", {}, {}, token->Line, token->Column);
             end = PackNode(arg, buffer, checkedEnd());
         }
     }

@@ -5,8 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "dbengine/core/EngineErrorCodes.h"
-#include "dbengine/core/TDataEngine.h"
+#include "dbengine/error/EngineErrorCodes.h"
 #include "dbengine/util/QdbLike.h"
 #include "dbengine/util/QdbStrings.h"
 #include "dbengine/util/expr/ExpFunctions.h"
@@ -162,7 +161,7 @@ void EvaluateExtBinary(TExpToken& token, const EvalContext& c) {
 
 [[noreturn]] void IllegalColumnError(const TExpToken& token) {
     const std::string message = "Internal error: Column \"" + token.FieldName + "\" specified illegally";
-    DataEngine().RaiseError(QDB_SQLPARSE, {}, {}, {}, {}, {}, {}, ToShortString(message), {}, {}, 0, 0);
+    RaiseEngineError(nullptr, QDB_SQLPARSE, {}, {}, {}, {}, {}, {}, ToShortString(message), {}, {}, 0, 0);
 }
 
 }  // namespace

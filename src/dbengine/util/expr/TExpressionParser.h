@@ -93,6 +93,11 @@ class TExpressionParser {
     std::string DatabaseName;  // short strings, Windows-1252
     std::string TableName;
     std::string ContextName;  // the words after " in " in every message
+    // Records the context of each error raised; none leaves it in the error alone.
+    TErrorReporter* ErrorReporter = nullptr;
+    // Taken off a qualifying table name ("items.dat".Name); the owner sets the
+    // engine's own.
+    std::string TableDataExtension = ".dat";
     // Stored into the Owner of every token made: the query parsed (a
     // TSqlQueryServices*) or the cursor of a filter.
     void* TokenOwner = nullptr;

@@ -2,7 +2,6 @@
 // (level 1) down to primary expressions (level 8), building TExpToken trees.
 #include <mutex>
 
-#include "dbengine/core/TDataEngine.h"
 #include "dbengine/util/LittleEndian.h"
 #include "dbengine/util/NativeTypes.h"
 #include "dbengine/util/QdbDates.h"
@@ -431,7 +430,7 @@ TExpToken* TExpressionParser::ParseColumnReference(TParseModifiers modifiers) {
         ExpectedExpressionError("identifier", false);
     }
     token->TokenText = SaveTokenLiteralString();
-    token->TableName = ToShortString(StripFilePathAndExtension(first, DataEngine().TableDataExtension));
+    token->TableName = ToShortString(StripFilePathAndExtension(first, TableDataExtension));
     token->FieldName = ToShortString(TrimText(TokenAsString()));
     NextToken();
     return token.release();

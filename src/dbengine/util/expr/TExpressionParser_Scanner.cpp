@@ -3,10 +3,9 @@
 #include <algorithm>
 #include <cstring>
 
-#include "dbengine/core/TDataEngine.h"
+#include "dbengine/error/Win1252.h"
 #include "dbengine/util/AnsiCase.h"
 #include "dbengine/util/QdbStrings.h"
-#include "dbengine/util/Win1252.h"
 #include "dbengine/util/expr/TExpressionParser.h"
 
 namespace qdb {
@@ -314,8 +313,8 @@ TExpressionParser::TPosition TExpressionParser::SavePosition() const {
 }
 
 void TExpressionParser::RaiseParseError(const std::string& message, TPosition position) {
-    DataEngine().RaiseError(ErrorCode, {}, {}, DatabaseName, TableName, {}, {}, ToShortString(message), {},
-                            {}, position.line, position.column);
+    RaiseEngineError(ErrorReporter, ErrorCode, {}, {}, DatabaseName, TableName, {}, {},
+                     ToShortString(message), {}, {}, position.line, position.column);
 }
 
 void TExpressionParser::ExpectedTokenError(char c) {

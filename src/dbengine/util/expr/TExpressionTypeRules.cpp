@@ -2,7 +2,6 @@
 
 #include <array>
 
-#include "dbengine/core/TDataEngine.h"
 #include "dbengine/util/NativeTypes.h"
 #include "dbengine/util/QdbStrings.h"
 
@@ -512,8 +511,8 @@ std::string TExpressionTypeRules::GetTokenTypeLiterals(TExpTokenTypeSet kinds) {
 // --- Errors -------------------------------------------------------------------------------
 
 void TExpressionTypeRules::RaiseText(std::string_view text, int32_t line, int32_t column) const {
-    DataEngine().RaiseError(ErrorCode, {}, {}, DatabaseName, TableName, {}, {}, ToShortString(text), {}, {},
-                            line, column);
+    RaiseEngineError(ErrorReporter, ErrorCode, {}, {}, DatabaseName, TableName, {}, {}, ToShortString(text),
+                     {}, {}, line, column);
 }
 
 void TExpressionTypeRules::ExpectedTypesError(const TExpToken* token, TNativeTypeSet dataTypes,

@@ -68,6 +68,8 @@ class TExpressionTypeRules {
     std::string DatabaseName;  // short string, Windows-1252
     std::string TableName;     // short string
     std::string ContextName;   // the words after " in " in every message
+    // Records the context of each error raised; none leaves it in the error alone.
+    TErrorReporter* ErrorReporter = nullptr;
 
     // --- Type checks (AllowNull lets a token of data type 0 pass) -------------------------
     void CheckTypes(const TExpToken* token, TNativeTypeSet dataTypes, TNativeTypeSet subTypes,

@@ -6,9 +6,9 @@
 #include <span>
 #include <string>
 
-#include "dbengine/core/TDataEngine.h"
 #include "dbengine/util/NativeTypes.h"
 #include "dbengine/util/QdbDates.h"
+#include "dbengine/util/expr/ExpCustomFunctions.h"
 #include "dbengine/util/expr/ExpValueAccess.h"
 #include "dbengine/util/expr/TExpressionEvaluator.h"
 
@@ -493,7 +493,9 @@ void TExpressionVerifier::VerifyAutoIncFunction(TExpToken* token, bool allowNull
 }
 
 void TExpressionVerifier::VerifyCustomFunction(TExpToken* token, bool transformBooleans, bool allowNull) {
-    const TFunctionDefinition* definition = DataEngine().GetFunctionDefinitionByName(token->TokenText);
+    const TCustomFunctionHost* host = CustomFunctionHost();
+    const TFunctionDefinition* definition =
+        host != nullptr ? host->FindCustomFunction(token->TokenText) : nullptr;
     const int32_t declared = definition != nullptr ? definition->ParamCount : 0;
     for (int32_t i = 0; i < token->GetArgumentCount(); ++i) {
         TExpToken* argument = token->GetArgumentExpToken(i);

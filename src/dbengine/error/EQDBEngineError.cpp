@@ -1,23 +1,20 @@
-#include "dbengine/components/EQDBEngineError.h"
+#include "dbengine/error/EQDBEngineError.h"
 
-#include "dbengine/core/TDataEngine.h"
-#include "dbengine/util/Win1252.h"
+#include "dbengine/error/Win1252.h"
 
 namespace qdb {
 
 namespace {
 
-std::string FormatEngineErrorMessage(const TDataEngine& engine, uint16_t code) {
-    char text[kErrorStringBufferSize];
-    engine.GetErrorString(code, text);
-    return Win1252ToUtf8("QDB Engine Error # " + std::to_string(code) + " " + text);
+std::string FormatEngineErrorMessage(const TErrorContext& context, uint16_t code) {
+    return Win1252ToUtf8("QDB Engine Error # " + std::to_string(code) + " " +
+                         FormatEngineErrorText(context, code).substr(0, kErrorStringBufferSize - 1));
 }
 
 }  // namespace
 
-EQDBEngineError::EQDBEngineError(const TDataEngine& engine, uint16_t code)
-    : vcl::Exception(FormatEngineErrorMessage(engine, code)), errorCode_(code) {
-    const TErrorContext& context = engine.ErrorContext;
+EQDBEngineError::EQDBEngineError(const TErrorContext& context, uint16_t code)
+    : vcl::Exception(FormatEngineErrorMessage(context, code)), errorCode_(code) {
     osErrorCode_ = context.OSErrorCode;
     socketErrorCode_ = context.SocketErrorCode;
     errorRemoteName_ = Win1252ToUtf8(context.ErrorRemoteName);
@@ -33,6 +30,9 @@ EQDBEngineError::EQDBEngineError(const TDataEngine& engine, uint16_t code)
     errorColumn_ = context.ErrorColumn;
 }
 
-EQDBEngineError::EQDBEngineError(uint16_t code) : EQDBEngineError(DataEngine(), code) {}
+EQDBEngineError::EQDBEngineError(const TErrorReporter& reporter, uint16_t code)
+    : EQDBEngineError(reporter.ErrorContext, code) {}
+
+EQDBEngineError::EQDBEngineError(uint16_t code) : EQDBEngineError(TErrorContext{}, code) {}
 
 }  // namespace qdb

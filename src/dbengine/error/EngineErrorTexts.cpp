@@ -1,10 +1,10 @@
-#include "dbengine/core/EngineErrorTexts.h"
+#include "dbengine/error/EngineErrorTexts.h"
 
 #include <algorithm>
 #include <iterator>
 
-#include "dbengine/core/EngineErrorCodes.h"
-#include "dbengine/core/RemoteRequestCodes.h"
+#include "dbengine/error/EngineErrorCodes.h"
+#include "dbengine/error/RemoteRequestCodes.h"
 
 namespace qdb {
 

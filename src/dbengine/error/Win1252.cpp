@@ -1,4 +1,4 @@
-#include "dbengine/util/Win1252.h"
+#include "dbengine/error/Win1252.h"
 
 #include <array>
 #include <cstdint>
