@@ -74,6 +74,7 @@ void TWireCodec::Encipher(uint8_t* data, size_t size, bool encipher) {
 void TWireCodec::BeginPack(uint16_t code) {
     send_.assign(kWireHeaderSize, 0);
     sendCode_ = code;
+    packing_ = true;
 }
 
 void TWireCodec::Pack(const void* data, uint32_t length) {
@@ -125,6 +126,8 @@ uint8_t TWireCodec::CompressionLevelFor(uint32_t payloadLength) const {
 }
 
 void TWireCodec::EndPack() {
+    if (!packing_) return;
+    packing_ = false;
     const uint32_t payloadLength = uint32_t(send_.size() - kWireHeaderSize);
     const uint8_t level = CompressionLevelFor(payloadLength);
     uint32_t sentLength = payloadLength;
@@ -195,6 +198,7 @@ void TWireCodec::PackInvalidRequest() {
 void TWireCodec::SaveReply() {
     saved_ = send_;
     savedCode_ = sendCode_;
+    savedPacking_ = packing_;
     hasSaved_ = true;
 }
 
@@ -202,6 +206,7 @@ void TWireCodec::RestoreReply() {
     if (!hasSaved_) return;
     send_ = std::move(saved_);
     sendCode_ = savedCode_;
+    packing_ = savedPacking_;
     saved_ = {};
     hasSaved_ = false;
 }

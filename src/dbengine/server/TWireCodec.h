@@ -66,6 +66,8 @@ class TWireTransport {
     virtual long ReceiveBuffer(void* buffer, size_t length) = 0;
     // Bytes written, or 0 or less on failure.
     virtual long SendBuffer(const void* buffer, size_t length) = 0;
+    // Closes the connection; closing a closed one does nothing.
+    virtual void Close() = 0;
 };
 
 enum class TReceiveResult { NoData = 0, Complete = 1, Failed = 2 };
@@ -116,7 +118,8 @@ class TWireCodec {
     // Longer texts are cut to 255 bytes.
     void PackString(std::string_view text);
     void PackHandle(uint32_t handle) { PackU32(handle); }
-    // Compresses when due, fills the header and enciphers when due.
+    // Compresses when due, fills the header and enciphers when due. Only the first
+    // EndPack after a BeginPack does anything.
     void EndPack();
     // The finished message.
     const std::vector<uint8_t>& Message() const { return send_; }
@@ -187,8 +190,10 @@ class TWireCodec {
 
     std::vector<uint8_t> send_;
     uint16_t sendCode_ = 0;
+    bool packing_ = false;
     std::vector<uint8_t> saved_;
     uint16_t savedCode_ = 0;
+    bool savedPacking_ = false;
     bool hasSaved_ = false;
 
     std::vector<uint8_t> receive_;
