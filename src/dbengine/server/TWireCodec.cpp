@@ -338,6 +338,13 @@ std::string TWireCodec::UnpackString() {
     return std::string(reinterpret_cast<const char*>(item.Data), item.Length);
 }
 
+uint32_t TWireCodec::UnpackCount(uint32_t minItemLength) {
+    const uint32_t count = UnpackU32();
+    // Every item costs its 4-byte length on top of its bytes.
+    if (uint64_t(count) * (4 + uint64_t(minItemLength)) > RemainingItemBytes()) RaiseDamaged();
+    return count;
+}
+
 std::vector<uint8_t> TWireCodec::UnpackBlock(uint32_t maxLength) {
     const TWireItem item = Unpack();
     if (item.Length > maxLength) RaiseDamaged();

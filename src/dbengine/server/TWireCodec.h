@@ -161,6 +161,9 @@ class TWireCodec {
     double UnpackDouble();
     std::string UnpackString();
     uint32_t UnpackHandle() { return UnpackU32(); }
+    // A count of items that follow, each at least minItemLength bytes long: a count the
+    // rest of the message cannot hold raises 15002 before anything is sized by it.
+    uint32_t UnpackCount(uint32_t minItemLength);
     // A block of at most maxLength bytes.
     std::vector<uint8_t> UnpackBlock(uint32_t maxLength);
     // Reads an error reply's items and raises its code through the engine, with

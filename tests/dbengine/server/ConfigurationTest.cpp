@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "dbengine/server/BuiltInPasswords.h"
 #include "dbengine/server/PasswordHash.h"
 #include "dbengine/server/ServerTestSupport.h"
 #include "dbengine/server/TConfiguration.h"
@@ -272,6 +275,54 @@ TEST_F(ConfigurationTest, EventIntervalSlotRepeatsTheFirstTwoDayFlags) {
     ASSERT_EQ(bytes.size(), 4u + 66u);
     const std::vector<uint8_t> slot(bytes.begin() + 37, bytes.begin() + 41);
     EXPECT_EQ(slot, (std::vector<uint8_t>{0xE8, 0x03, 0x01, 0x01}));
+}
+
+TEST_F(ConfigurationTest, ConnectionCountingHoldsUnderConcurrentLogins) {
+    ASSERT_TRUE(config.AddUser("shared", "pw", "", false, 10));
+    std::atomic<int> granted{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 8; ++t)
+        threads.emplace_back([&] {
+            for (int i = 0; i < 20; ++i)
+                if (config.CheckUserMaxConnections("shared")) ++granted;
+        });
+    for (std::thread& thread : threads) thread.join();
+    EXPECT_EQ(granted.load(), 10);
+}
+
+TEST_F(ConfigurationTest, TemporaryDirectoryIsMadeOrFallsBack) {
+    TConfigServerValues values;
+    config.GetServer(values);
+    values.TempDirectory = dir.File("work/tmp");
+    config.ModifyServer(values);
+    config.CheckTemporaryDirectory();
+    EXPECT_TRUE(DirectoryExists(dir.File("work/tmp")));
+    EXPECT_EQ(config.TempDirectory(), dir.File("work/tmp"));
+    values.TempDirectory = dir.Write("plain", "x") + "/tmp";
+    config.ModifyServer(values);
+    config.CheckTemporaryDirectory();
+    EXPECT_EQ(config.TempDirectory(), OSGetTempDirectory());
+}
+
+TEST(BuiltInPasswords, EveryStartWarnsWhileADefaultIsLive) {
+    struct Case {
+        const char* encryption;
+        const char* config;
+        int warnings;
+    };
+    const Case cases[] = {{"quimbarodex", "quimbarodex", 2},
+                          {"", "own", 1},
+                          {"own", "quimbarodex", 1},
+                          {"own", "Quimbarodex", 0}};
+    for (const Case& c : cases) {
+        RecordingLog log;
+        EXPECT_EQ(WarnAboutBuiltInPasswords(log, c.encryption, c.config), c.warnings);
+        ASSERT_EQ(log.Entries.size(), size_t(c.warnings));
+        for (const auto& entry : log.Entries) {
+            EXPECT_EQ(entry.Category, lcWarning);
+            EXPECT_EQ(entry.Message.find("quimbarodex"), std::string::npos) << "never the password itself";
+        }
+    }
 }
 
 TEST(ConfigurationFileName, ExtensionIsForcedAndTheBackupNamed) {

@@ -281,6 +281,25 @@ TEST(WireCodec, ItemsPastTheEndOrOfTheWrongSizeRaise15002) {
     EXPECT_EQ(ErrorCodeOf([&] { reader.BeginUnpack(); }), 15002);
 }
 
+TEST(WireCodec, CountsTheMessageCannotHoldAreRefusedBeforeUse) {
+    TWireCodec codec;
+    codec.BeginPack(0);
+    codec.PackU32(2);
+    codec.PackString("a");
+    codec.PackString("b");
+    codec.PackU32(0xFFFFFFFF);
+    codec.EndPack();
+    TWireCodec reader;
+    ASSERT_TRUE(reader.AcceptMessage(codec.Message().data(), codec.Message().size()));
+    reader.BeginUnpack();
+    EXPECT_EQ(reader.UnpackCount(1), 2u);
+    reader.UnpackString();
+    reader.UnpackString();
+    EXPECT_EQ(ErrorCodeOf([&] { reader.UnpackCount(0); }), 15002);
+    reader.BeginUnpack();
+    EXPECT_EQ(ErrorCodeOf([&] { reader.UnpackCount(8); }), 15002) << "two items of 8 bytes do not fit";
+}
+
 TEST(WireCodec, InflatedPayloadIsCapped) {
     TWireLimits small;
     small.MaxPayloadSize = 4096;
