@@ -236,10 +236,16 @@ TReceiveResult TWireCodec::Receive(TWireTransport& transport, uint32_t timeoutSe
     if (!ReadExact(transport, start + kWireTotalOffset, 4, timeoutSeconds)) return TReceiveResult::Failed;
     const uint32_t total = ReadUInt32LE(start + kWireTotalOffset);
     if (total < kWireHeaderSize || total > limits_.MaxMessageSize) return TReceiveResult::Failed;
+    // The buffer grows with the bytes that really arrive, never ahead of them by more
+    // than one chunk, whatever total the peer announced.
     receive_.assign(start, start + sizeof start);
-    receive_.resize(total);
-    if (!ReadExact(transport, receive_.data() + sizeof start, total - sizeof start, timeoutSeconds))
-        return TReceiveResult::Failed;
+    while (receive_.size() < total) {
+        const size_t done = receive_.size();
+        const size_t part = std::min<size_t>(total - done, kWireChunkSize);
+        receive_.resize(done + part);
+        if (!ReadExact(transport, receive_.data() + done, part, timeoutSeconds))
+            return TReceiveResult::Failed;
+    }
     return TReceiveResult::Complete;
 }
 

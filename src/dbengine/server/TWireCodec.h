@@ -48,10 +48,11 @@ constexpr size_t kWireMaxStringItem = 255;
 // Login block: two short strings, padded to whole cipher blocks.
 constexpr size_t kMaxLoginBlockSize = 512;
 
-// Caps on what a peer may announce.
+// Caps on what a peer may announce. Whole table streams travel in one message, so
+// the caps are generous; the receive buffer still only grows with bytes that arrive.
 struct TWireLimits {
-    uint32_t MaxMessageSize = 64u * 1024 * 1024;
-    uint32_t MaxPayloadSize = 64u * 1024 * 1024;  // after inflating
+    uint32_t MaxMessageSize = 128u * 1024 * 1024;
+    uint32_t MaxPayloadSize = 128u * 1024 * 1024;  // after inflating
 };
 
 // The connection a codec receives from and sends to (a socket, or a test's pipe).

@@ -15,6 +15,7 @@
 #include "dbengine/server/TWireCodec.h"
 #include "dbengine/util/LittleEndian.h"
 #include "dbengine/util/QdbBlowfish.h"
+#include "dbengine/util/QdbMD5.h"
 #include "support/TempDir.h"
 
 using namespace qdb;
@@ -24,11 +25,14 @@ namespace {
 using Bytes = std::vector<uint8_t>;
 
 // A connection whose client side is scripted: everything the client will send is
-// queued first; the connection ends when it has all been read.
+// queued first; the client hangs up once it has all been read.
 class ScriptedTransport : public TWireTransport {
   public:
     bool Active() override { return !closed; }
-    bool WaitForData(uint32_t) override { return !inbound.empty(); }
+    bool WaitForData(uint32_t) override {
+        if (inbound.empty() && hangUpWhenDone) closed = true;
+        return !inbound.empty();
+    }
     long ReceiveBuffer(void* buffer, size_t length) override {
         const size_t n = std::min(length, inbound.size());
         std::copy(inbound.begin(), inbound.begin() + long(n), static_cast<uint8_t*>(buffer));
@@ -45,6 +49,8 @@ class ScriptedTransport : public TWireTransport {
     std::deque<uint8_t> inbound;
     Bytes outbound;
     bool closed = false;
+    // Otherwise the client stays connected and silent: every wait times out.
+    bool hangUpWhenDone = true;
 };
 
 class RecordingHost : public TServerHost {
@@ -314,6 +320,7 @@ TEST_F(DispatchTest, CallbackWaitServesOtherRequestsUnderTheHeldLock) {
 }
 
 TEST_F(DispatchTest, CallbackWithoutAnswerUsesItsDefault) {
+    transport.hangUpWhenDone = false;
     Connect();
     Login();
     Send(REQUEST_FREECURSOR);
@@ -341,6 +348,36 @@ TEST_F(DispatchTest, EncipheredConnectionStartsAfterTheFirstReply) {
     EXPECT_EQ(ReadUInt16LE(&plain[21]), 0);
     EXPECT_EQ(ReadUInt32LE(&plain[23]), 0u);
     EXPECT_NE(Bytes(second.begin() + 20, second.begin() + 28), Bytes(plain.begin() + 20, plain.begin() + 28));
+}
+
+TEST(WireReceive, AnnouncedTotalsOutsideTheCapsOrCutShortFail) {
+    const TMD5Digest digest = MD5String("BJJYFP_WQV");
+    struct Case {
+        uint32_t total;
+        size_t sent;
+        TReceiveResult expected;
+    };
+    const Case cases[] = {
+        {32, 32, TReceiveResult::Complete},
+        {26, 32, TReceiveResult::Failed},
+        {200u << 20, 64, TReceiveResult::Failed},
+        {100u << 20, 4096, TReceiveResult::Failed},  // the rest never comes
+        {40, 35, TReceiveResult::Failed},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.total);
+        ScriptedTransport transport;
+        Bytes message(std::max<size_t>(c.sent, 20), 0);
+        std::copy(digest.begin(), digest.end(), message.begin());
+        WriteUInt32LE(&message[16], c.total);
+        message.resize(c.sent);
+        transport.inbound.assign(message.begin(), message.end());
+        TWireCodec codec;
+        EXPECT_EQ(codec.Receive(transport, 0), c.expected);
+    }
+    ScriptedTransport silent;
+    TWireCodec codec;
+    EXPECT_EQ(codec.Receive(silent, 0), TReceiveResult::NoData);
 }
 
 TEST_F(DispatchTest, MessageWithAForeignDigestClosesTheConnection) {
