@@ -30,7 +30,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     try {
         codec.BeginUnpack();
         for (int i = 0; codec.RemainingItemBytes() > 0; ++i) {
-            switch ((mode >> 3) + i & 7) {
+            switch (((mode >> 3) + i) % 9) {
                 case 0:
                     codec.UnpackU8();
                     break;
@@ -51,6 +51,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
                     break;
                 case 6:
                     codec.UnpackException("fuzz");
+                    break;
+                case 7:
+                    codec.UnpackCount(1);
                     break;
                 default:
                     codec.Unpack();

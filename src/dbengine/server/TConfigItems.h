@@ -90,11 +90,8 @@ class TConfigProcedure : public TConfigRightsHolder {
 using TEventDays = std::array<bool, 7>;     // Sunday first
 using TEventMonths = std::array<bool, 12>;  // January first
 
-class TConfigEvent {
-  public:
-    void WriteToBuffer(ConfigWriter& out) const;
-    void ReadFromBuffer(ConfigReader& in);
-
+// What an administrator sets of a scheduled event.
+struct TEventSchedule {
     std::string Description;
     uint8_t RunType = 0;
     double StartDate = 0;
@@ -106,6 +103,13 @@ class TConfigEvent {
     uint8_t DayOfMonth = 1;  // 1 to 36
     uint8_t DayOfWeek = 1;   // 1 Sunday to 7 Saturday
     TEventMonths Months{};
+};
+
+class TConfigEvent : public TEventSchedule {
+  public:
+    void WriteToBuffer(ConfigWriter& out) const;
+    void ReadFromBuffer(ConfigReader& in);
+
     double LastRun = 0;
     bool InProgress = false;  // not stored
     double RunStarted = 0;    // not stored

@@ -48,18 +48,9 @@ std::string AbsoluteDirectory(std::string_view directory) {
     return AddBS(OSGetCurrentDirectory()) + std::string(directory);
 }
 
-void CopyEventValues(const TConfigEventValues& from, TConfigEvent& to) {
+void CopyEventValues(const TEventSchedule& from, TConfigEvent& to) {
+    static_cast<TEventSchedule&>(to) = from;
     to.Description = ToShortString(from.Description);
-    to.RunType = from.RunType;
-    to.StartDate = from.StartDate;
-    to.EndDate = from.EndDate;
-    to.StartTime = from.StartTime;
-    to.EndTime = from.EndTime;
-    to.Interval = from.Interval;
-    to.Days = from.Days;
-    to.DayOfMonth = from.DayOfMonth;
-    to.DayOfWeek = from.DayOfWeek;
-    to.Months = from.Months;
 }
 
 }  // namespace
@@ -90,6 +81,14 @@ void TConfiguration::ClearItems() {
 void TConfiguration::Changed() {
     modified_ = true;
     WriteToFile();
+}
+
+template <typename Item, typename Change>
+bool TConfiguration::ChangeItem(TConfigCollection<Item>& items, std::string_view name, Change change) {
+    Item* item = Find(items, ToShortString(name));
+    if (item == nullptr || !change(*item)) return false;
+    Changed();
+    return true;
 }
 
 std::string TConfiguration::TakeGeneratedAdminPassword() {
@@ -279,23 +278,21 @@ bool TConfiguration::AddUser(std::string_view userName, std::string_view passwor
 bool TConfiguration::ModifyUser(std::string_view userName, std::string_view password,
                                 std::string_view description, bool admin, uint16_t maxConnections) {
     std::lock_guard lock(lock_);
-    TConfigUser* user = FindUser(ToShortString(userName));
-    if (user == nullptr) return false;
-    if (!password.empty()) user->Password = HashPassword(ToShortString(password));
-    user->Description = ToShortString(description);
-    user->Admin = admin;
-    user->MaxConnections = maxConnections;
-    Changed();
-    return true;
+    return ChangeItem(users_, userName, [&](TConfigUser& user) {
+        if (!password.empty()) user.Password = HashPassword(ToShortString(password));
+        user.Description = ToShortString(description);
+        user.Admin = admin;
+        user.MaxConnections = maxConnections;
+        return true;
+    });
 }
 
 bool TConfiguration::ModifyUserPassword(std::string_view userName, std::string_view password) {
     std::lock_guard lock(lock_);
-    TConfigUser* user = FindUser(ToShortString(userName));
-    if (user == nullptr) return false;
-    user->Password = HashPassword(ToShortString(password));
-    Changed();
-    return true;
+    return ChangeItem(users_, userName, [&](TConfigUser& user) {
+        user.Password = HashPassword(ToShortString(password));
+        return true;
+    });
 }
 
 bool TConfiguration::DeleteUser(std::string_view userName) {
@@ -377,27 +374,23 @@ bool TConfiguration::GetDatabase(std::string_view databaseName, std::string& des
 bool TConfiguration::AddDatabaseUser(std::string_view databaseName, std::string_view userPattern,
                                      uint32_t rights) {
     std::lock_guard lock(lock_);
-    TConfigDatabase* database = Find(databases_, ToShortString(databaseName));
-    if (database == nullptr || !database->AddUser(ToShortString(userPattern), rights)) return false;
-    Changed();
-    return true;
+    return ChangeItem(databases_, databaseName, [&](TConfigDatabase& item) {
+        return item.AddUser(ToShortString(userPattern), rights);
+    });
 }
 
 bool TConfiguration::ModifyDatabaseUser(std::string_view databaseName, std::string_view userPattern,
                                         uint32_t rights) {
     std::lock_guard lock(lock_);
-    TConfigDatabase* database = Find(databases_, ToShortString(databaseName));
-    if (database == nullptr || !database->ModifyUser(ToShortString(userPattern), rights)) return false;
-    Changed();
-    return true;
+    return ChangeItem(databases_, databaseName, [&](TConfigDatabase& item) {
+        return item.ModifyUser(ToShortString(userPattern), rights);
+    });
 }
 
 bool TConfiguration::DeleteDatabaseUser(std::string_view databaseName, std::string_view userPattern) {
     std::lock_guard lock(lock_);
-    TConfigDatabase* database = Find(databases_, ToShortString(databaseName));
-    if (database == nullptr || !database->DeleteUser(ToShortString(userPattern))) return false;
-    Changed();
-    return true;
+    return ChangeItem(databases_, databaseName,
+                      [&](TConfigDatabase& item) { return item.DeleteUser(ToShortString(userPattern)); });
 }
 
 bool TConfiguration::GetDatabaseUser(std::string_view databaseName, std::string_view userPattern,
@@ -422,11 +415,10 @@ bool TConfiguration::AddProcedure(std::string_view procedureName, std::string_vi
 
 bool TConfiguration::ModifyProcedure(std::string_view procedureName, std::string_view description) {
     std::lock_guard lock(lock_);
-    TConfigProcedure* procedure = Find(procedures_, ToShortString(procedureName));
-    if (procedure == nullptr) return false;
-    procedure->Description = ToShortString(description);
-    Changed();
-    return true;
+    return ChangeItem(procedures_, procedureName, [&](TConfigProcedure& procedure) {
+        procedure.Description = ToShortString(description);
+        return true;
+    });
 }
 
 bool TConfiguration::DeleteProcedure(std::string_view procedureName) {
@@ -447,27 +439,23 @@ bool TConfiguration::GetProcedure(std::string_view procedureName, std::string& d
 bool TConfiguration::AddProcedureUser(std::string_view procedureName, std::string_view userPattern,
                                       uint32_t rights) {
     std::lock_guard lock(lock_);
-    TConfigProcedure* procedure = Find(procedures_, ToShortString(procedureName));
-    if (procedure == nullptr || !procedure->AddUser(ToShortString(userPattern), rights)) return false;
-    Changed();
-    return true;
+    return ChangeItem(procedures_, procedureName, [&](TConfigProcedure& item) {
+        return item.AddUser(ToShortString(userPattern), rights);
+    });
 }
 
 bool TConfiguration::ModifyProcedureUser(std::string_view procedureName, std::string_view userPattern,
                                          uint32_t rights) {
     std::lock_guard lock(lock_);
-    TConfigProcedure* procedure = Find(procedures_, ToShortString(procedureName));
-    if (procedure == nullptr || !procedure->ModifyUser(ToShortString(userPattern), rights)) return false;
-    Changed();
-    return true;
+    return ChangeItem(procedures_, procedureName, [&](TConfigProcedure& item) {
+        return item.ModifyUser(ToShortString(userPattern), rights);
+    });
 }
 
 bool TConfiguration::DeleteProcedureUser(std::string_view procedureName, std::string_view userPattern) {
     std::lock_guard lock(lock_);
-    TConfigProcedure* procedure = Find(procedures_, ToShortString(procedureName));
-    if (procedure == nullptr || !procedure->DeleteUser(ToShortString(userPattern))) return false;
-    Changed();
-    return true;
+    return ChangeItem(procedures_, procedureName,
+                      [&](TConfigProcedure& item) { return item.DeleteUser(ToShortString(userPattern)); });
 }
 
 bool TConfiguration::GetProcedureUser(std::string_view procedureName, std::string_view userPattern,
@@ -492,11 +480,10 @@ bool TConfiguration::AddEvent(std::string_view eventName, const TConfigEventValu
 
 bool TConfiguration::ModifyEvent(std::string_view eventName, const TConfigEventValues& values) {
     std::lock_guard lock(lock_);
-    TConfigEvent* event = Find(events_, ToShortString(eventName));
-    if (event == nullptr) return false;
-    CopyEventValues(values, *event);
-    Changed();
-    return true;
+    return ChangeItem(events_, eventName, [&](TConfigEvent& event) {
+        CopyEventValues(values, event);
+        return true;
+    });
 }
 
 bool TConfiguration::DeleteEvent(std::string_view eventName) {
@@ -510,17 +497,7 @@ bool TConfiguration::GetEvent(std::string_view eventName, TConfigEventValues& va
     std::lock_guard lock(lock_);
     const TConfigEvent* event = Find(events_, ToShortString(eventName));
     if (event == nullptr) return false;
-    values.Description = event->Description;
-    values.RunType = event->RunType;
-    values.StartDate = event->StartDate;
-    values.EndDate = event->EndDate;
-    values.StartTime = event->StartTime;
-    values.EndTime = event->EndTime;
-    values.Interval = event->Interval;
-    values.Days = event->Days;
-    values.DayOfMonth = event->DayOfMonth;
-    values.DayOfWeek = event->DayOfWeek;
-    values.Months = event->Months;
+    static_cast<TEventSchedule&>(values) = *event;
     values.LastRun = event->LastRun;
     values.InProgress = event->InProgress;
     return true;
@@ -546,11 +523,10 @@ bool TConfiguration::ModifyEventInProgress(std::string_view eventName, bool inPr
 
 bool TConfiguration::ModifyEventLastRun(std::string_view eventName) {
     std::lock_guard lock(lock_);
-    TConfigEvent* event = Find(events_, ToShortString(eventName));
-    if (event == nullptr) return false;
-    event->LastRun = event->RunStarted;
-    Changed();
-    return true;
+    return ChangeItem(events_, eventName, [](TConfigEvent& event) {
+        event.LastRun = event.RunStarted;
+        return true;
+    });
 }
 
 // --- Server settings ------------------------------------------------------------------------

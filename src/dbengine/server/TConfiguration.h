@@ -35,20 +35,9 @@ class EConfigurationError : public vcl::Exception {
 // The configuration file of a server that names none, in its current directory.
 constexpr std::string_view kDefaultConfigFileName = "qdbsrv.scf";
 
-// One scheduled event as the Add, Modify and Get operations hand it over.
-struct TConfigEventValues {
-    std::string Description;
-    uint8_t RunType = rtOnce;
-    double StartDate = 0;
-    double EndDate = 0;
-    double StartTime = 0;
-    double EndTime = 0;
-    uint16_t Interval = 0;
-    TEventDays Days{};
-    uint8_t DayOfMonth = 1;
-    uint8_t DayOfWeek = 1;
-    TEventMonths Months{};
-    // Get only.
+// One scheduled event as the Add, Modify and Get operations hand it over; the last
+// run and the run state are given by Get only.
+struct TConfigEventValues : TEventSchedule {
     double LastRun = 0;
     bool InProgress = false;
 };
@@ -189,6 +178,11 @@ class TConfiguration {
     std::vector<uint8_t> LoadFileBody(int64_t& stamp) const;
     void SaveFile(const std::vector<uint8_t>& image) const;
     bool CheckDirectory(std::string_view directory, bool& directoryFailed);
+    // Looks the named item up and applies the change; a change that succeeds is
+    // written. False when the item is missing or the change refuses.
+    template <typename Item, typename Change>
+    bool ChangeItem(TConfigCollection<Item>& items, std::string_view name, Change change);
+    void ReadServerNumbers(ConfigReader& in);
     TConfigUser* FindUser(std::string_view userName);
     bool IsAdministrator(std::string_view userName);
 

@@ -188,15 +188,19 @@ void TConfiguration::WriteBody(ConfigWriter& out) const {
     writeItems(events_);
 }
 
-void TConfiguration::ReadBody(ConfigReader& in, int64_t stamp) {
-    allowedAddresses_ = in.ReadStringList();
-    blockedAddresses_ = in.ReadStringList();
+void TConfiguration::ReadServerNumbers(ConfigReader& in) {
     denyLogins_ = in.ReadBool();
     maxConnections_ = in.ReadU16();
     connectionTimeout_ = in.ReadU16();
     deadSessionInterval_ = in.ReadU16();
     deadSessionExpires_ = in.ReadU16();
     maxDeadSessions_ = in.ReadU16();
+}
+
+void TConfiguration::ReadBody(ConfigReader& in, int64_t stamp) {
+    allowedAddresses_ = in.ReadStringList();
+    blockedAddresses_ = in.ReadStringList();
+    ReadServerNumbers(in);
     tempDirectory_ = in.ReadString();
     ReadItems(in, users_, [&](TConfigUser& user) { user.ReadFromBuffer(in, stamp); });
     ReadItems(in, databases_, [&](TConfigDatabase& database) { database.ReadFromBuffer(in, stamp); });
@@ -219,12 +223,7 @@ void TConfiguration::ReadLegacy(ConfigReader& in) {
     };
     allowedAddresses_ = texts();
     blockedAddresses_ = texts();
-    denyLogins_ = in.ReadBool();
-    maxConnections_ = in.ReadU16();
-    connectionTimeout_ = in.ReadU16();
-    deadSessionInterval_ = in.ReadU16();
-    deadSessionExpires_ = in.ReadU16();
-    maxDeadSessions_ = in.ReadU16();
+    ReadServerNumbers(in);
     tempDirectory_ = text();
     const uint32_t userCount = in.ReadCount(17);
     for (uint32_t i = 0; i < userCount; ++i) {
