@@ -63,7 +63,8 @@ enum TProcedureRight : uint8_t { prExecute = 0 };
 enum TEventRunType : uint8_t { rtOnce = 0, rtHourly = 1, rtDaily = 2, rtWeekly = 3, rtMonthly = 4 };
 
 // Where the server's components write their log entries; the server object
-// implements it. Texts are Windows-1252.
+// implements it. Messages are UTF-8 (they carry exception texts); they never carry
+// a password.
 class TServerLog {
   public:
     virtual ~TServerLog() = default;

@@ -27,7 +27,7 @@
 
 namespace qdb {
 
-// The fields every log record of a connection carries.
+// The fields every log record of a connection carries; names are Windows-1252.
 struct TConnectionLogInfo {
     std::string ClientAddress;
     bool IsEncrypted = false;
