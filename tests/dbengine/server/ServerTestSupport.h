@@ -1,0 +1,57 @@
+// Shared pieces of the server tests: cheap password hashing, a recording log and
+// the file image of a configuration body.
+#pragma once
+
+#include <sodium.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "dbengine/core/TDataEngine.h"
+#include "dbengine/server/PasswordHash.h"
+#include "dbengine/server/ServerTypes.h"
+#include "dbengine/util/LittleEndian.h"
+#include "dbengine/util/QdbBlowfish.h"
+
+namespace servertest {
+
+// Keeps hashing fast: the suite makes many users.
+inline void UseCheapPasswordHashing() {
+    qdb::SetPasswordHashCost({crypto_pwhash_OPSLIMIT_MIN, crypto_pwhash_MEMLIMIT_MIN});
+}
+
+struct LogEntry {
+    qdb::TLogCategory Category;
+    qdb::TLogEventType EventType;
+    std::string Message;
+};
+
+class RecordingLog : public qdb::TServerLog {
+  public:
+    void LogEvent(qdb::TLogCategory category, qdb::TLogEventType eventType,
+                  std::string_view message) override {
+        Entries.push_back({category, eventType, std::string(message)});
+    }
+    std::vector<LogEntry> Entries;
+};
+
+// A configuration file image: stamp, then the body compressed and enciphered under
+// the password, built with zlib and Blowfish directly.
+inline std::string ConfigFileImage(int64_t stamp, const std::vector<uint8_t>& body,
+                                   const std::string& password) {
+    void* compressed = nullptr;
+    int32_t size = 0;
+    qdb::DataEngine().Compress(body.data(), int32_t(body.size()), 9, compressed, size);
+    std::vector<uint8_t> bytes(static_cast<uint8_t*>(compressed), static_cast<uint8_t*>(compressed) + size);
+    std::free(compressed);
+    qdb::TBlowfishData cipher{};
+    qdb::BFInitPassword(cipher, password);
+    qdb::BFEncryptBuffer(cipher, bytes.data(), bytes.size());
+    std::string image(8, '\0');
+    qdb::WriteInt64LE(reinterpret_cast<uint8_t*>(image.data()), stamp);
+    image.append(bytes.begin(), bytes.end());
+    return image;
+}
+
+}  // namespace servertest
