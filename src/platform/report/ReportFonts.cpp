@@ -1,0 +1,74 @@
+#include "platform/report/ReportFonts.h"
+
+#include <QFontMetricsF>
+#include <QImage>
+#include <QString>
+#include <algorithm>
+#include <array>
+#include <utility>
+
+namespace report {
+
+namespace {
+
+// An image only used as the paint device that fixes the measuring resolution.
+const QImage& MeasureDevice() {
+    static const QImage device = [] {
+        QImage image(1, 1, QImage::Format_RGB32);
+        const int dotsPerMeter = static_cast<int>(kLayoutDpi / 0.0254 + 0.5);
+        image.setDotsPerMeterX(dotsPerMeter);
+        image.setDotsPerMeterY(dotsPerMeter);
+        return image;
+    }();
+    return device;
+}
+
+double DeviceToMm(double pixels) { return pixels * kMmPerInch / kLayoutDpi; }
+double MmToDevice(double mm) { return mm * kLayoutDpi / kMmPerInch; }
+
+}  // namespace
+
+std::string SubstituteFamily(const std::string& name) {
+    static const std::array<std::pair<const char*, const char*>, 4> map = {{
+        {"arial", "Liberation Sans"},
+        {"helvetica", "Liberation Sans"},
+        {"times new roman", "Liberation Serif"},
+        {"courier new", "Liberation Mono"},
+    }};
+    const QString lower = QString::fromStdString(name).trimmed().toLower();
+    for (const auto& [from, to] : map)
+        if (lower == QLatin1String(from)) return to;
+    return name;
+}
+
+QFont ToQFont(const TFont& font) {
+    QFont f(QString::fromStdString(SubstituteFamily(font.Name)));
+    f.setPointSizeF(font.Size > 0 ? font.Size : 10.0);
+    f.setBold(font.Bold);
+    f.setItalic(font.Italic);
+    f.setUnderline(font.Underline);
+    f.setHintingPreference(QFont::PreferNoHinting);
+    f.setStyleStrategy(QFont::StyleStrategy(QFont::PreferOutline | QFont::NoSubpixelAntialias));
+    return f;
+}
+
+TextExtent MeasureText(const TFont& font, const std::string& text, double wrapWidth) {
+    const QFontMetricsF fm(ToQFont(font), &MeasureDevice());
+    const QString qtext = QString::fromStdString(text);
+    if (wrapWidth > 0) {
+        const QRectF box(0, 0, MmToDevice(wrapWidth), 1e9);
+        const QRectF used = fm.boundingRect(box, Qt::TextWordWrap | Qt::AlignLeft | Qt::AlignTop, qtext);
+        return {wrapWidth, DeviceToMm(std::max(used.height(), fm.height()))};
+    }
+    const QStringList lines = qtext.split(QLatin1Char('\n'));
+    double width = 0;
+    for (const QString& line : lines) width = std::max(width, fm.horizontalAdvance(line));
+    return {DeviceToMm(width), DeviceToMm(fm.lineSpacing() * (lines.size() - 1) + fm.height())};
+}
+
+double LineHeight(const TFont& font) {
+    const QFontMetricsF fm(ToQFont(font), &MeasureDevice());
+    return DeviceToMm(fm.height());
+}
+
+}  // namespace report

@@ -1,0 +1,36 @@
+// Fonts and text measurement of reports.
+//
+// Layout and output use one set of metrics: unhinted outlines at a fixed
+// resolution (kLayoutDpi), so the width the layer reports for an auto-sized
+// text is the width the PDF shows. The Windows font names that documents use
+// are mapped to the metric-compatible Liberation fonts. Needs a running
+// QGuiApplication (the font database).
+#pragma once
+
+#include <QFont>
+#include <string>
+
+#include "platform/report/ReportTypes.h"
+
+namespace report {
+
+// The resolution at which reports are measured and written to PDF.
+constexpr int kLayoutDpi = 1200;
+
+// "Arial" -> "Liberation Sans", "Times New Roman" -> "Liberation Serif",
+// "Courier New" -> "Liberation Mono"; other names stay.
+std::string SubstituteFamily(const std::string& name);
+QFont ToQFont(const TFont& font);
+
+struct TextExtent {
+    double Width = 0;   // mm
+    double Height = 0;  // mm
+};
+
+// The extent of a text; '\n' starts a new line. With wrapWidth > 0 the lines are
+// also broken at word boundaries to fit that width, and the width is wrapWidth.
+TextExtent MeasureText(const TFont& font, const std::string& text, double wrapWidth = 0);
+// The height of one line of the font, in mm.
+double LineHeight(const TFont& font);
+
+}  // namespace report
