@@ -47,7 +47,6 @@ void AppendWidths(std::vector<bool>& modules, const char* widths) {
     for (const char* p = widths; *p; ++p, dark = !dark) modules.insert(modules.end(), *p - '0', dark);
 }
 
-
 struct ZintDeleter {
     void operator()(zint_symbol* s) const { ZBarcode_Delete(s); }
 };
@@ -58,8 +57,8 @@ BarcodeSymbol ZintEncode(int symbology, const std::string& data, int option2) {
     if (!symbol) return Failure("Viivakoodia ei voitu muodostaa");
     symbol->symbology = symbology;
     symbol->option_2 = option2;
-    const int result =
-        ZBarcode_Encode(symbol.get(), reinterpret_cast<const unsigned char*>(data.data()), static_cast<int>(data.size()));
+    const int result = ZBarcode_Encode(symbol.get(), reinterpret_cast<const unsigned char*>(data.data()),
+                                       static_cast<int>(data.size()));
     if (result >= ZINT_ERROR) return Failure(std::string("Virheellinen viivakoodi: ") + symbol->errtxt);
     BarcodeSymbol s;
     for (int x = 0; x < symbol->width; ++x)
@@ -73,13 +72,15 @@ BarcodeSymbol ZintEncode(int symbology, const std::string& data, int option2) {
 
 char Ean13CheckDigit(const std::string& twelveDigits) {
     int sum = 0;
-    for (size_t i = 0; i < 12 && i < twelveDigits.size(); ++i) sum += (twelveDigits[i] - '0') * (i % 2 ? 3 : 1);
+    for (size_t i = 0; i < 12 && i < twelveDigits.size(); ++i)
+        sum += (twelveDigits[i] - '0') * (i % 2 ? 3 : 1);
     return static_cast<char>('0' + (10 - sum % 10) % 10);
 }
 
 char Code39CheckChar(const std::string& data) {
     size_t sum = 0;
-    for (char c : data) sum += kCode39Chars.find(static_cast<char>(std::toupper(static_cast<unsigned char>(c))));
+    for (char c : data)
+        sum += kCode39Chars.find(static_cast<char>(std::toupper(static_cast<unsigned char>(c))));
     return kCode39Chars[sum % 43];
 }
 

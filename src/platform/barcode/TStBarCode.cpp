@@ -15,8 +15,10 @@ constexpr int kQuietModules = 10;
 
 BarcodeSymbol TStBarCode::Symbol() const {
     switch (type_) {
-        case TStBarCodeType::bcEan_13: return EncodeEan13(code_);
-        case TStBarCodeType::bcCode39: return EncodeCode39(code_, addCheckChar_);
+        case TStBarCodeType::bcEan_13:
+            return EncodeEan13(code_);
+        case TStBarCodeType::bcCode39:
+            return EncodeCode39(code_, addCheckChar_);
         case TStBarCodeType::bcCode128:
             return subset_ == TStCode128Subset::csCodeA ? EncodeCode128A(code_) : EncodeCode128C(code_);
     }
@@ -26,7 +28,8 @@ BarcodeSymbol TStBarCode::Symbol() const {
 std::string TStBarCode::ShownText(const BarcodeSymbol& symbol) const {
     if (type_ == TStBarCodeType::bcCode39) {
         // The check character is bars only; the text shows the data.
-        std::string data = addCheckChar_ ? symbol.Encoded.substr(0, symbol.Encoded.size() - 1) : symbol.Encoded;
+        std::string data =
+            addCheckChar_ ? symbol.Encoded.substr(0, symbol.Encoded.size() - 1) : symbol.Encoded;
         return showGuardChars_ ? "*" + data + "*" : data;
     }
     return symbol.Encoded;
@@ -52,7 +55,8 @@ BarcodeImage TStBarCode::Paint(int widthPx, int heightPx) const {
     QPainter painter(&image);
     const int left = (width - modules * module) / 2 + kQuietModules * module;
     for (size_t i = 0; i < symbol.Modules.size(); ++i)
-        if (symbol.Modules[i]) painter.fillRect(left + static_cast<int>(i) * module, 0, module, barHeight, Qt::black);
+        if (symbol.Modules[i])
+            painter.fillRect(left + static_cast<int>(i) * module, 0, module, barHeight, Qt::black);
     if (showCode_) {
         QFont font(QStringLiteral("Liberation Sans"));
         font.setPixelSize(std::max(6, textHeight - 1));

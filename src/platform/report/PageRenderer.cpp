@@ -12,15 +12,23 @@ namespace {
 struct Scale {
     double dpi;
     double operator()(double mm) const { return mm * dpi / kMmPerInch; }
-    QRectF Rect(const RectMm& r) const { return QRectF((*this)(r.Left), (*this)(r.Top), (*this)(r.Width), (*this)(r.Height)); }
+    QRectF Rect(const RectMm& r) const {
+        return QRectF((*this)(r.Left), (*this)(r.Top), (*this)(r.Width), (*this)(r.Height));
+    }
 };
 
 int AlignmentFlags(const TextOp& op) {
     int flags = Qt::AlignTop;
     switch (op.Alignment) {
-        case TAlignment::taLeftJustify: flags |= Qt::AlignLeft; break;
-        case TAlignment::taRightJustify: flags |= Qt::AlignRight; break;
-        case TAlignment::taCenter: flags |= Qt::AlignHCenter; break;
+        case TAlignment::taLeftJustify:
+            flags |= Qt::AlignLeft;
+            break;
+        case TAlignment::taRightJustify:
+            flags |= Qt::AlignRight;
+            break;
+        case TAlignment::taCenter:
+            flags |= Qt::AlignHCenter;
+            break;
     }
     if (op.WordWrap) flags |= Qt::TextWordWrap;
     return flags;
@@ -44,8 +52,12 @@ void DrawShape(const ShapeOp& op, QPainter& painter, const Scale& s) {
             painter.drawRect(r.adjusted(half, half, -half, -half));
             break;
         }
-        case TShapeType::qrsHorLine: painter.drawLine(QPointF(r.left(), r.center().y()), QPointF(r.right(), r.center().y())); break;
-        case TShapeType::qrsVertLine: painter.drawLine(QPointF(r.center().x(), r.top()), QPointF(r.center().x(), r.bottom())); break;
+        case TShapeType::qrsHorLine:
+            painter.drawLine(QPointF(r.left(), r.center().y()), QPointF(r.right(), r.center().y()));
+            break;
+        case TShapeType::qrsVertLine:
+            painter.drawLine(QPointF(r.center().x(), r.top()), QPointF(r.center().x(), r.bottom()));
+            break;
     }
 }
 
@@ -70,9 +82,12 @@ void DrawImage(const ImageOp& op, QPainter& painter, const Scale& s) {
 void RenderPage(const PreparedPage& page, QPainter& painter, double dpi) {
     const Scale s{dpi};
     for (const DrawOp& op : page.Ops) {
-        if (const auto* t = std::get_if<TextOp>(&op)) DrawText(*t, painter, s);
-        else if (const auto* sh = std::get_if<ShapeOp>(&op)) DrawShape(*sh, painter, s);
-        else if (const auto* im = std::get_if<ImageOp>(&op)) DrawImage(*im, painter, s);
+        if (const auto* t = std::get_if<TextOp>(&op))
+            DrawText(*t, painter, s);
+        else if (const auto* sh = std::get_if<ShapeOp>(&op))
+            DrawShape(*sh, painter, s);
+        else if (const auto* im = std::get_if<ImageOp>(&op))
+            DrawImage(*im, painter, s);
     }
 }
 

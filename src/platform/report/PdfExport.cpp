@@ -17,7 +17,8 @@ namespace {
 // A PDF text string: UTF-16BE with its byte-order mark, as hex.
 QByteArray PdfTextString(const std::string& text) {
     QByteArray out = "<FEFF";
-    for (QChar c : QString::fromStdString(text)) out += QByteArray::number(c.unicode(), 16).rightJustified(4, '0').toUpper();
+    for (QChar c : QString::fromStdString(text))
+        out += QByteArray::number(c.unicode(), 16).rightJustified(4, '0').toUpper();
     return out + ">";
 }
 
@@ -47,8 +48,9 @@ bool AddInformation(const QString& path, const std::string& title, const std::st
     const qint64 xrefAt = pdf.size() + update.size();
     update += "xref\n0 1\n0000000000 65535 f \n" + QByteArray::number(object) + " 1\n" +
               QByteArray::number(objectAt).rightJustified(10, '0') + " 00000 n \n";
-    update += "trailer\n<<\n/Size " + QByteArray::number(object + 1) + "\n/Root " + root.captured(1).toLatin1() +
-              "\n/Info " + QByteArray::number(object) + " 0 R\n/Prev " + prev.captured(1).toLatin1() + "\n>>\n";
+    update += "trailer\n<<\n/Size " + QByteArray::number(object + 1) + "\n/Root " +
+              root.captured(1).toLatin1() + "\n/Info " + QByteArray::number(object) + " 0 R\n/Prev " +
+              prev.captured(1).toLatin1() + "\n>>\n";
     update += "startxref\n" + QByteArray::number(xrefAt) + "\n%%EOF\n";
     return file.seek(pdf.size()) && file.write(update) == update.size() && file.flush();
 }
@@ -63,8 +65,8 @@ void WritePdf(const PreparedDocument& document, const std::string& path, const s
         writer.setTitle(QString::fromStdString(document.Title));
         writer.setCreator(QStringLiteral("Quorv"));
         // The paper as it lies; the layout is already turned.
-        const QPageSize size(QSizeF(document.PaperWidth, document.PaperLength), QPageSize::Millimeter, QString(),
-                             QPageSize::ExactMatch);
+        const QPageSize size(QSizeF(document.PaperWidth, document.PaperLength), QPageSize::Millimeter,
+                             QString(), QPageSize::ExactMatch);
         writer.setPageLayout(QPageLayout(size, QPageLayout::Portrait, QMarginsF(0, 0, 0, 0)));
         QPainter painter;
         if (!painter.begin(&writer)) throw EReportError("PDF-tiedostoa " + path + " ei voi kirjoittaa");

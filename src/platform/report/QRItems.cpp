@@ -16,7 +16,9 @@ void TQRPrintable::SetBounds(double left, double top, double width, double heigh
     height_ = height;
 }
 
-TQuickRep& TQRPrintable::Report() const { return band_.Report(); }
+TQuickRep& TQRPrintable::Report() const {
+    return band_.Report();
+}
 
 TQRCustomText::TQRCustomText(TQRBand& band, std::string name)
     : TQRPrintable(band, std::move(name)), font_(band.Report().Font()) {}
@@ -30,8 +32,12 @@ RectMm TQRCustomText::BoxFor(const std::string& text) const {
     return box;
 }
 
-double TQRCustomText::Width() const { return BoxFor(CurrentText()).Width; }
-double TQRCustomText::Height() const { return BoxFor(CurrentText()).Height; }
+double TQRCustomText::Width() const {
+    return BoxFor(CurrentText()).Width;
+}
+double TQRCustomText::Height() const {
+    return BoxFor(CurrentText()).Height;
+}
 
 void TQRCustomText::Emit(double bandLeft, double bandTop, std::vector<DrawOp>& ops,
                          std::vector<SheetCell>* cells) const {
@@ -77,12 +83,14 @@ std::string TQRSysData::CurrentText() const {
     return text_ + vcl::FormatDateTime(vcl::FormatSettings.ShortDateFormat, vcl::Date());
 }
 
-void TQRShape::Emit(double bandLeft, double bandTop, std::vector<DrawOp>& ops, std::vector<SheetCell>*) const {
+void TQRShape::Emit(double bandLeft, double bandTop, std::vector<DrawOp>& ops,
+                    std::vector<SheetCell>*) const {
     const RectMm box{bandLeft + Left(), bandTop + Top(), Width(), Height()};
     ops.push_back(ShapeOp{box, shape_, PixelsToMm(penWidth_)});
 }
 
-void TQRImage::Emit(double bandLeft, double bandTop, std::vector<DrawOp>& ops, std::vector<SheetCell>*) const {
+void TQRImage::Emit(double bandLeft, double bandTop, std::vector<DrawOp>& ops,
+                    std::vector<SheetCell>*) const {
     if (picture_.isNull()) return;
     const RectMm box{bandLeft + Left(), bandTop + Top(), Width(), Height()};
     ops.push_back(ImageOp{box, picture_, stretch_, center_});

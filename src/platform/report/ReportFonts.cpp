@@ -23,8 +23,12 @@ const QImage& MeasureDevice() {
     return device;
 }
 
-double DeviceToMm(double pixels) { return pixels * kMmPerInch / kLayoutDpi; }
-double MmToDevice(double mm) { return mm * kLayoutDpi / kMmPerInch; }
+double DeviceToMm(double pixels) {
+    return pixels * kMmPerInch / kLayoutDpi;
+}
+double MmToDevice(double mm) {
+    return mm * kLayoutDpi / kMmPerInch;
+}
 
 }  // namespace
 

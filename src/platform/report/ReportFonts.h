@@ -14,8 +14,10 @@
 
 namespace report {
 
-// The resolution at which reports are measured and written to PDF.
-constexpr int kLayoutDpi = 1200;
+// The resolution at which reports are measured and written to PDF: 100 dots
+// a point, so font sizes in hundredths of a point take whole pixels and the
+// font engine rounds nothing.
+constexpr int kLayoutDpi = 7200;
 
 // "Arial" -> "Liberation Sans", "Times New Roman" -> "Liberation Serif",
 // "Courier New" -> "Liberation Mono"; other names stay.

@@ -2,8 +2,8 @@
 
 #include <locale.h>
 
-#include <cmath>
 #include <cctype>
+#include <cmath>
 #include <cstdio>
 #include <string_view>
 #include <vector>
@@ -12,20 +12,14 @@ namespace report {
 
 namespace {
 
-// Splits a mask at the ';' that stand outside quotes.
 std::vector<std::string> MaskSections(const std::string& mask) {
     std::vector<std::string> sections(1);
-    char quote = 0;
     for (char c : mask) {
-        if (quote) {
-            if (c == quote) quote = 0;
-        } else if (c == '"' || c == '\'') {
-            quote = c;
-        } else if (c == ';') {
+        if (c == ';') {
             sections.emplace_back();
-            continue;
+        } else {
+            sections.back() += c;
         }
-        sections.back() += c;
     }
     return sections;
 }
@@ -61,7 +55,8 @@ std::string FitFormat(const std::string& format, ArgKind kind) {
         while (i < format.size() && std::isdigit(static_cast<unsigned char>(format[i]))) out += format[i++];
         if (i < format.size() && format[i] == '.') {
             out += format[i++];
-            while (i < format.size() && std::isdigit(static_cast<unsigned char>(format[i]))) out += format[i++];
+            while (i < format.size() && std::isdigit(static_cast<unsigned char>(format[i])))
+                out += format[i++];
         }
         std::string length;
         while (i < format.size() && (format[i] == 'l' || format[i] == 'h')) length += format[i++];
@@ -114,7 +109,8 @@ std::string DefaultText(const FieldValue& value) {
     if (const DateValue* t = std::get_if<DateValue>(&value)) {
         const double whole = std::floor(t->Value);
         std::string text = vcl::FormatDateTime(vcl::FormatSettings.ShortDateFormat, t->Value);
-        if (t->Value != whole) text += " " + vcl::FormatDateTime(vcl::FormatSettings.LongTimeFormat, t->Value);
+        if (t->Value != whole)
+            text += " " + vcl::FormatDateTime(vcl::FormatSettings.LongTimeFormat, t->Value);
         return text;
     }
     return "";

@@ -41,7 +41,8 @@ ReportPreview::ReportPreview(const PreparedDocument& document, QWidget* parent)
     QPushButton* next = AddButton(bar, QStringLiteral(">"), QStringLiteral("Seuraava sivu"));
     QPushButton* last = AddButton(bar, QStringLiteral(">|"), QStringLiteral("Viimeinen sivu"));
     zoomBox_ = new QComboBox;
-    for (int z : kZooms) zoomBox_->addItem(z == 0 ? QStringLiteral("Sovita") : QStringLiteral("%1 %").arg(z), z);
+    for (int z : kZooms)
+        zoomBox_->addItem(z == 0 ? QStringLiteral("Sovita") : QStringLiteral("%1 %").arg(z), z);
     bar->addWidget(zoomBox_);
     bar->addStretch();
     print_ = AddButton(bar, QStringLiteral("Tulosta"), QStringLiteral("Tulosta raportti"));

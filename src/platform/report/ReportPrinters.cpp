@@ -36,7 +36,8 @@ void QtReportPrinter::PrintJob(const PreparedDocument& document, int copies) {
 
 std::string FilePrinter::PathFor(const std::string& title) const {
     std::string name;
-    for (unsigned char c : title) name += (c == '/' || c == '\\' || c < 0x20 || c == 0x7f) ? '_' : static_cast<char>(c);
+    for (unsigned char c : title)
+        name += (c == '/' || c == '\\' || c < 0x20 || c == 0x7f) ? '_' : static_cast<char>(c);
     if (name.find_first_not_of('.') == std::string::npos) name = "_" + name;
     return (std::filesystem::path(directory_) / (name + ".pdf")).string();
 }

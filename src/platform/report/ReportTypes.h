@@ -22,8 +22,12 @@ constexpr double kMmPerInch = 25.4;
 constexpr double kPointsPerInch = 72.0;
 // The unit of pen widths and of the pixel values the callers convert: 1/96 inch.
 constexpr double kDesignDpi = 96.0;
-inline double PixelsToMm(double pixels) { return pixels * kMmPerInch / kDesignDpi; }
-inline double MmToPixels(double mm) { return mm * kDesignDpi / kMmPerInch; }
+inline double PixelsToMm(double pixels) {
+    return pixels * kMmPerInch / kDesignDpi;
+}
+inline double MmToPixels(double mm) {
+    return mm * kDesignDpi / kMmPerInch;
+}
 
 // Style bits as the settings store them: 1 bold, 2 italic, 4 underline.
 struct TFont {

@@ -14,7 +14,9 @@ namespace {
 
 constexpr double kTwipsPerMm = 1440.0 / 25.4;
 
-long Twips(double mm) { return std::lround(mm * kTwipsPerMm); }
+long Twips(double mm) {
+    return std::lround(mm * kTwipsPerMm);
+}
 
 // RTF text: ASCII as is (control characters escaped), Latin-1 letters as
 // \'xx of the ANSI code page, everything else as \uN with '?' for readers
@@ -63,18 +65,25 @@ class FontTable {
 
 std::string FramePosition(const RectMm& box) {
     return "\\pard\\plain\\phpg\\posx" + std::to_string(Twips(box.Left)) + "\\pvpg\\posy" +
-           std::to_string(Twips(box.Top)) + "\\absw" + std::to_string(std::max(1L, Twips(box.Width))) + "\\absh-" +
-           std::to_string(std::max(1L, Twips(box.Height)));
+           std::to_string(Twips(box.Top)) + "\\absw" + std::to_string(std::max(1L, Twips(box.Width))) +
+           "\\absh-" + std::to_string(std::max(1L, Twips(box.Height)));
 }
 
 std::string TextFrame(const TextOp& op, FontTable& fonts) {
     std::string out = FramePosition(op.Box);
     switch (op.Alignment) {
-        case TAlignment::taLeftJustify: out += "\\ql"; break;
-        case TAlignment::taRightJustify: out += "\\qr"; break;
-        case TAlignment::taCenter: out += "\\qc"; break;
+        case TAlignment::taLeftJustify:
+            out += "\\ql";
+            break;
+        case TAlignment::taRightJustify:
+            out += "\\qr";
+            break;
+        case TAlignment::taCenter:
+            out += "\\qc";
+            break;
     }
-    out += "{\\f" + std::to_string(fonts.IndexOf(op.Font)) + "\\fs" + std::to_string(std::lround(op.Font.Size * 2));
+    out += "{\\f" + std::to_string(fonts.IndexOf(op.Font)) + "\\fs" +
+           std::to_string(std::lround(op.Font.Size * 2));
     if (op.Font.Bold) out += "\\b";
     if (op.Font.Italic) out += "\\i";
     if (op.Font.Underline) out += "\\ul";
@@ -86,11 +95,11 @@ std::string ImageFrame(const ImageOp& op) {
     QBuffer buffer(&png);
     buffer.open(QIODevice::WriteOnly);
     if (!op.Picture.save(&buffer, "PNG")) return "";
-    std::string out = FramePosition(op.Box) + "{\\pict\\pngblip\\picw" + std::to_string(op.Picture.width()) +
-                      "\\pich" + std::to_string(op.Picture.height()) + "\\picwgoal" +
-                      std::to_string(Twips(op.Stretch ? op.Box.Width : PixelsToMm(op.Picture.width()))) +
-                      "\\pichgoal" +
-                      std::to_string(Twips(op.Stretch ? op.Box.Height : PixelsToMm(op.Picture.height()))) + "\n";
+    std::string out =
+        FramePosition(op.Box) + "{\\pict\\pngblip\\picw" + std::to_string(op.Picture.width()) + "\\pich" +
+        std::to_string(op.Picture.height()) + "\\picwgoal" +
+        std::to_string(Twips(op.Stretch ? op.Box.Width : PixelsToMm(op.Picture.width()))) + "\\pichgoal" +
+        std::to_string(Twips(op.Stretch ? op.Box.Height : PixelsToMm(op.Picture.height()))) + "\n";
     out += png.toHex().toStdString();
     return out + "}\\par\n";
 }
@@ -103,14 +112,16 @@ std::string RtfDocument(const PreparedDocument& document) {
     std::string body;
     const std::string section = "\\sectd\\pgwsxn" + std::to_string(Twips(document.PaperWidth)) + "\\pghsxn" +
                                 std::to_string(Twips(document.PaperLength)) +
-                                "\\marglsxn0\\margrsxn0\\margtsxn0\\margbsxn0" + (document.Landscape ? "\\lndscpsxn" : "") +
-                                "\n";
+                                "\\marglsxn0\\margrsxn0\\margtsxn0\\margbsxn0" +
+                                (document.Landscape ? "\\lndscpsxn" : "") + "\n";
     for (size_t i = 0; i < document.Pages.size(); ++i) {
         if (i > 0) body += "\\sect\n";
         body += section;
         for (const DrawOp& op : document.Pages[i].Ops) {
-            if (const auto* t = std::get_if<TextOp>(&op)) body += TextFrame(*t, fonts);
-            else if (const auto* im = std::get_if<ImageOp>(&op)) body += ImageFrame(*im);
+            if (const auto* t = std::get_if<TextOp>(&op))
+                body += TextFrame(*t, fonts);
+            else if (const auto* im = std::get_if<ImageOp>(&op))
+                body += ImageFrame(*im);
         }
     }
     std::string out = "{\\rtf1\\ansi\\ansicpg1252\\deff0\\uc1" + fonts.Rtf() + "\n";

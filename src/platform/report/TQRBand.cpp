@@ -7,7 +7,9 @@ namespace report {
 TQRBand::TQRBand(TQuickRep& report, std::string name, TQRBandType type)
     : report_(report), name_(std::move(name)), type_(type) {}
 
-double TQRBand::Width() const { return report_.BandWidth(*this); }
+double TQRBand::Width() const {
+    return report_.BandWidth(*this);
+}
 
 TQRPrintable* TQRBand::FindItem(const std::string& name) const {
     for (const auto& item : items_)

@@ -15,27 +15,50 @@ constexpr double kEpsilon = 1e-6;
 
 double TQRPage::Value(int index) const {
     switch (index) {
-        case 0: return BottomMargin;
-        case 1: return Length;
-        case 2: return TopMargin;
-        case 3: return Width;
-        case 4: return LeftMargin;
-        case 5: return RightMargin;
-        case 6: return ColumnSpace;
-        default: return 0;
+        case 0:
+            return BottomMargin;
+        case 1:
+            return Length;
+        case 2:
+            return TopMargin;
+        case 3:
+            return Width;
+        case 4:
+            return LeftMargin;
+        case 5:
+            return RightMargin;
+        case 6:
+            return ColumnSpace;
+        default:
+            return 0;
     }
 }
 
 void TQRPage::SetValue(int index, double mm) {
     switch (index) {
-        case 0: BottomMargin = mm; break;
-        case 1: Length = mm; break;
-        case 2: TopMargin = mm; break;
-        case 3: Width = mm; break;
-        case 4: LeftMargin = mm; break;
-        case 5: RightMargin = mm; break;
-        case 6: ColumnSpace = mm; break;
-        default: break;
+        case 0:
+            BottomMargin = mm;
+            break;
+        case 1:
+            Length = mm;
+            break;
+        case 2:
+            TopMargin = mm;
+            break;
+        case 3:
+            Width = mm;
+            break;
+        case 4:
+            LeftMargin = mm;
+            break;
+        case 5:
+            RightMargin = mm;
+            break;
+        case 6:
+            ColumnSpace = mm;
+            break;
+        default:
+            break;
     }
 }
 
@@ -66,7 +89,9 @@ double TQuickRep::BandWidth(const TQRBand& band) const {
     return (printable - page_.ColumnSpace * (columns - 1)) / columns;
 }
 
-int TQuickRep::RecordNumber() const { return source_ ? source_->RecNo() : 0; }
+int TQuickRep::RecordNumber() const {
+    return source_ ? source_->RecNo() : 0;
+}
 
 // One pass over the data: lays the bands out page by page.
 class TQuickRep::Pass {

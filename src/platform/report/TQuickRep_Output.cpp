@@ -15,7 +15,9 @@ void TQuickRep::PrintDocument(const PreparedDocument& document) {
     if (OnAfterPrint) OnAfterPrint(*this);
 }
 
-void TQuickRep::Print() { PrintDocument(RunPass()); }
+void TQuickRep::Print() {
+    PrintDocument(RunPass());
+}
 
 bool TQuickRep::Preview() {
     const PreparedDocument document = RunPass();
@@ -30,10 +32,16 @@ bool TQuickRep::Preview() {
     return true;
 }
 
-void TQuickRep::ExportToPdf(const std::string& path) { WritePdf(RunPass(), path, author_); }
+void TQuickRep::ExportToPdf(const std::string& path) {
+    WritePdf(RunPass(), path, author_);
+}
 
-void TQuickRep::ExportToRtf(const std::string& path) { WriteRtf(RunPass(), path); }
+void TQuickRep::ExportToRtf(const std::string& path) {
+    WriteRtf(RunPass(), path);
+}
 
-void TQuickRep::ExportToXlsx(const std::string& path) { WriteXlsx(RunPass(), path); }
+void TQuickRep::ExportToXlsx(const std::string& path) {
+    WriteXlsx(RunPass(), path);
+}
 
 }  // namespace report

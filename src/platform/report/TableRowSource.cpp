@@ -6,7 +6,9 @@
 
 namespace report {
 
-void ThrowUnknownField(const std::string& name) { throw EReportError("Kenttää " + name + " ei löydy"); }
+void ThrowUnknownField(const std::string& name) {
+    throw EReportError("Kenttää " + name + " ei löydy");
+}
 
 int TableRowSource::AddColumn(const std::string& name, const std::string& displayFormat) {
     columns_.push_back({name, displayFormat});
@@ -43,7 +45,8 @@ FieldValue TableRowSource::Value(const std::string& name) const {
 std::string TableRowSource::DisplayText(const std::string& name) const {
     const int i = Require(name);
     if (Eof()) return "";
-    return FormatFieldValue(columns_[static_cast<size_t>(i)].DisplayFormat, rows_[current_][static_cast<size_t>(i)]);
+    return FormatFieldValue(columns_[static_cast<size_t>(i)].DisplayFormat,
+                            rows_[current_][static_cast<size_t>(i)]);
 }
 
 void TableRowSource::SetValue(const std::string& name, FieldValue value) {

@@ -38,8 +38,9 @@ void WriteXlsx(const PreparedDocument& document, const std::string& path) {
             const SheetCell& cell = row[c];
             const auto rr = static_cast<lxw_row_t>(r);
             const auto cc = static_cast<lxw_col_t>(c);
-            const lxw_error e = cell.IsNumber ? worksheet_write_number(sheet, rr, cc, cell.Number, nullptr)
-                                              : worksheet_write_string(sheet, rr, cc, cell.Text.c_str(), nullptr);
+            const lxw_error e = cell.IsNumber
+                                    ? worksheet_write_number(sheet, rr, cc, cell.Number, nullptr)
+                                    : worksheet_write_string(sheet, rr, cc, cell.Text.c_str(), nullptr);
             if (e != LXW_NO_ERROR) Fail(path);
         }
     }
