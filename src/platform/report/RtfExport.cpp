@@ -6,8 +6,6 @@
 #include <fstream>
 #include <map>
 
-#include "platform/report/ReportFonts.h"
-
 namespace report {
 
 namespace {
@@ -45,8 +43,9 @@ std::string Escape(const std::string& text) {
 
 class FontTable {
   public:
+    // The names the document asks for; the reader maps them to its own fonts.
     int IndexOf(const TFont& font) {
-        const std::string family = SubstituteFamily(font.Name);
+        const std::string& family = font.Name;
         auto [it, added] = fonts_.emplace(family, static_cast<int>(fonts_.size()));
         if (added) order_.push_back(family);
         return it->second;
