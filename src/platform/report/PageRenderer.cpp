@@ -34,8 +34,11 @@ int AlignmentFlags(const TextOp& op) {
     return flags;
 }
 
-void DrawText(const TextOp& op, QPainter& painter, const Scale& s) {
-    painter.setFont(ToQFont(op.Font));
+void DrawText(const TextOp& op, QPainter& painter, const Scale& s, const TFont*& current) {
+    if (!current || !(*current == op.Font)) {
+        painter.setFont(ToQFont(op.Font));
+        current = &op.Font;
+    }
     painter.setPen(Qt::black);
     painter.drawText(s.Rect(op.Box), AlignmentFlags(op), QString::fromStdString(op.Text));
 }
@@ -81,9 +84,10 @@ void DrawImage(const ImageOp& op, QPainter& painter, const Scale& s) {
 
 void RenderPage(const PreparedPage& page, QPainter& painter, double dpi) {
     const Scale s{dpi};
+    const TFont* current = nullptr;  // the painter's font, set only when it changes
     for (const DrawOp& op : page.Ops) {
         if (const auto* t = std::get_if<TextOp>(&op))
-            DrawText(*t, painter, s);
+            DrawText(*t, painter, s, current);
         else if (const auto* sh = std::get_if<ShapeOp>(&op))
             DrawShape(*sh, painter, s);
         else if (const auto* im = std::get_if<ImageOp>(&op))

@@ -25,10 +25,25 @@ TQRCustomText::TQRCustomText(TQRBand& band, std::string name)
 
 RectMm TQRCustomText::BoxFor(const std::string& text) const {
     RectMm box{Left(), Top(), TQRPrintable::Width(), TQRPrintable::Height()};
-    if (!autoSize_) return box;
-    const TextExtent extent = MeasureText(font_, text, wordWrap_ ? box.Width : 0);
-    box.Width = extent.Width;
-    box.Height = extent.Height;
+    if (autoSize_) {
+        const TextExtent extent = MeasureText(font_, text, wordWrap_ ? box.Width : 0);
+        box.Width = extent.Width;
+        box.Height = extent.Height;
+    }
+    if (alignToBand_) {
+        const double room = Band().Width() - box.Width;
+        switch (alignment_) {
+            case TAlignment::taLeftJustify:
+                box.Left = 0;
+                break;
+            case TAlignment::taRightJustify:
+                box.Left = room;
+                break;
+            case TAlignment::taCenter:
+                box.Left = room / 2;
+                break;
+        }
+    }
     return box;
 }
 

@@ -72,6 +72,8 @@ class TQRCustomText : public TQRPrintable {
     void SetAutoSize(bool on) { autoSize_ = on; }
     bool WordWrap() const { return wordWrap_; }
     void SetWordWrap(bool on) { wordWrap_ = on; }
+    bool AlignToBand() const { return alignToBand_; }
+    void SetAlignToBand(bool on) { alignToBand_ = on; }
 
     double Width() const override;
     double Height() const override;
@@ -90,6 +92,7 @@ class TQRCustomText : public TQRPrintable {
     TAlignment alignment_ = TAlignment::taLeftJustify;
     bool autoSize_ = true;
     bool wordWrap_ = false;
+    bool alignToBand_ = false;
 };
 
 class TQRLabel : public TQRCustomText {

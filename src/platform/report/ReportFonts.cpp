@@ -5,6 +5,7 @@
 #include <QString>
 #include <algorithm>
 #include <array>
+#include <optional>
 #include <utility>
 
 namespace report {
@@ -21,6 +22,17 @@ const QImage& MeasureDevice() {
         return image;
     }();
     return device;
+}
+
+// Metrics of the last font asked for: reports measure long runs in one font.
+const QFontMetricsF& MetricsFor(const TFont& font) {
+    thread_local TFont last;
+    thread_local std::optional<QFontMetricsF> metrics;
+    if (!metrics || !(font == last)) {
+        metrics.emplace(ToQFont(font), &MeasureDevice());
+        last = font;
+    }
+    return *metrics;
 }
 
 double DeviceToMm(double pixels) {
@@ -57,7 +69,7 @@ QFont ToQFont(const TFont& font) {
 }
 
 TextExtent MeasureText(const TFont& font, const std::string& text, double wrapWidth) {
-    const QFontMetricsF fm(ToQFont(font), &MeasureDevice());
+    const QFontMetricsF& fm = MetricsFor(font);
     const QString qtext = QString::fromStdString(text);
     if (wrapWidth > 0) {
         const QRectF box(0, 0, MmToDevice(wrapWidth), 1e9);
@@ -71,8 +83,7 @@ TextExtent MeasureText(const TFont& font, const std::string& text, double wrapWi
 }
 
 double LineHeight(const TFont& font) {
-    const QFontMetricsF fm(ToQFont(font), &MeasureDevice());
-    return DeviceToMm(fm.height());
+    return DeviceToMm(MetricsFor(font).height());
 }
 
 }  // namespace report

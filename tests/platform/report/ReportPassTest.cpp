@@ -210,6 +210,32 @@ TEST(ReportPass, AutoSizeFollowsTextAndFontAtOnce) {
     EXPECT_GT(label.Height(), 3 * lineHeight);
 }
 
+TEST(ReportPass, AlignToBandPlacesByTheBandEdges) {
+    ui_test::EnsureApplication();
+    TQuickRep report;
+    TQRBand& band = report.AddBand(TQRBandType::rbPageHeader, "BandHeader");
+    TQRSysData& page = band.Add<TQRSysData>("SysSivu");
+    page.SetData(TQRSysDataType::qrsPageNumber);
+    page.SetText("Sivu ");
+    page.SetLeft(50);
+    page.SetAlignToBand(true);
+    struct Case {
+        TAlignment alignment;
+        double edge;  // where the aligned edge (or the centre) stands, mm from the paper's left edge
+    };
+    for (const Case c : {Case{TAlignment::taRightJustify, 200}, Case{TAlignment::taLeftJustify, 10},
+                         Case{TAlignment::taCenter, 105}}) {
+        page.SetAlignment(c.alignment);
+        const PreparedDocument doc = report.RunPass();
+        const TextOp* op = FindText(doc.Pages[0], "Sivu 1");
+        ASSERT_TRUE(op);
+        const double edge = c.alignment == TAlignment::taRightJustify  ? op->Box.Right()
+                            : c.alignment == TAlignment::taLeftJustify ? op->Box.Left
+                                                                       : op->Box.Left + op->Box.Width / 2;
+        EXPECT_NEAR(edge, c.edge, 1e-9);
+    }
+}
+
 TEST(ReportPass, LabelSheetPutsTheTwentyFifthRecordOnPageTwo) {
     ui_test::EnsureApplication();
     TableRowSource rows = NumberedRows("Tarra", 30);
