@@ -43,6 +43,9 @@ class TQRPrintable {
     virtual double Height() const { return height_; }
     void SetHeight(double mm) { height_ = mm; }
     void SetBounds(double left, double top, double width, double height);
+    // A number the owner keeps with the item (a grid column index, say).
+    int Tag() const { return tag_; }
+    void SetTag(int tag) { tag_ = tag; }
 
     // The item's drawing at the band's place on the page; a detail band also
     // collects the item's sheet cell (when the item has one).
@@ -57,6 +60,7 @@ class TQRPrintable {
     std::string name_;
     bool enabled_ = true;
     double left_ = 0, top_ = 0, width_ = 20, height_ = 5;
+    int tag_ = 0;
 };
 
 // What every text item shares.

@@ -21,9 +21,12 @@ void QtReportPrinter::PrintJob(const PreparedDocument& document, int copies) {
     printer.setDocName(QString::fromStdString(document.Title));
     printer.setCopyCount(std::max(1, copies));
     printer.setFullPage(true);
-    const QPageSize size(QSizeF(document.PaperWidth, document.PaperLength), QPageSize::Millimeter, QString(),
-                         QPageSize::FuzzyMatch);
-    printer.setPageLayout(QPageLayout(size, QPageLayout::Portrait, QMarginsF(0, 0, 0, 0)));
+    // The paper in portrait and the orientation, so the printer takes its own sheet.
+    const QSizeF portrait = document.Landscape ? QSizeF(document.PaperLength, document.PaperWidth)
+                                               : QSizeF(document.PaperWidth, document.PaperLength);
+    printer.setPageLayout(QPageLayout(
+        QPageSize(portrait, QPageSize::Millimeter, QString(), QPageSize::FuzzyMatch),
+        document.Landscape ? QPageLayout::Landscape : QPageLayout::Portrait, QMarginsF(0, 0, 0, 0)));
     QPainter painter;
     if (!painter.begin(&printer)) throw EReportError("Tulostus tulostimelle " + name_ + " ei onnistu");
     const double dpi = printer.logicalDpiX();

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/report/PageRenderer.h"
+#include "platform/report/ReportFonts.h"
 #include "platform/report/ReportPrinters.h"
 #include "platform/report/ReportTestSupport.h"
 #include "platform/report/TQuickRep.h"
@@ -420,4 +422,53 @@ TEST(ReportPass, UnknownFieldIsAClearErrorAndPageValuesGoByIndex) {
     EXPECT_EQ(page.RightMargin, 105);
     EXPECT_EQ(page.ColumnSpace, 106);
     EXPECT_EQ(page.Value(7), 0);
+}
+
+TEST(ReportPass, PagesDrawShapesPicturesAndMemos) {
+    ui_test::EnsureApplication();
+    TQuickRep report;
+    report.Page().PaperSize = TQRPaperSize::Custom;
+    report.Page().Width = 100;
+    report.Page().Length = 100;
+    for (int i : {0, 2, 4, 5}) report.Page().SetValue(i, 0);
+    TQRBand& band = report.AddBand(TQRBandType::rbPageHeader, "B");
+    band.SetHeight(100);
+    QImage red(10, 10, QImage::Format_RGB32), blue(4, 4, QImage::Format_RGB32);
+    red.fill(Qt::red);
+    blue.fill(Qt::blue);
+    TQRImage& stretched = band.Add<TQRImage>("Stretched");
+    stretched.SetBounds(10, 10, 20, 20);
+    stretched.SetStretch(true);
+    stretched.SetPicture(red);
+    TQRImage& centred = band.Add<TQRImage>("Centred");
+    centred.SetBounds(50, 10, 20, 20);
+    centred.SetCenter(true);
+    centred.SetPicture(blue);
+    TQRShape& line = band.Add<TQRShape>("Line");
+    line.SetShape(TShapeType::qrsHorLine);
+    line.SetPenWidth(2);
+    line.SetBounds(10, 50, 80, 4);
+    TQRShape& off = band.Add<TQRShape>("Off");
+    off.SetBounds(0, 0, 100, 100);
+    off.SetEnabled(false);
+    TQRMemo& memo = band.Add<TQRMemo>("Memo");
+    memo.SetTop(70);
+    memo.Lines() = {"Ensimmäinen rivi", "Toinen"};
+    const double oneLine = LineHeight(memo.Font());
+    EXPECT_GT(memo.Height(), 2 * oneLine - 1e-9);
+
+    const PreparedDocument doc = report.RunPass();
+    ASSERT_EQ(doc.Pages.size(), 1u);
+    EXPECT_TRUE(PageHas(doc.Pages[0], "Ensimmäinen rivi\nToinen"));
+    const QImage page = RenderPageImage(doc, 0, 96);
+    auto at = [&](double xMm, double yMm) {
+        return page.pixelColor(int(xMm * 96 / 25.4), int(yMm * 96 / 25.4));
+    };
+    EXPECT_EQ(at(20, 20), QColor(Qt::red));
+    EXPECT_EQ(at(29, 29), QColor(Qt::red));  // stretched over the whole box
+    EXPECT_EQ(at(60, 20), QColor(Qt::blue));
+    EXPECT_EQ(at(51, 11), QColor(Qt::white));  // the unstretched picture keeps its size
+    EXPECT_LT(at(50, 52).lightness(), 100);    // the line runs through the middle of its box
+    EXPECT_EQ(at(50, 50.5), QColor(Qt::white));
+    EXPECT_EQ(at(0.2, 0.2), QColor(Qt::white));  // a switched-off frame does not print
 }
