@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/report/TDataSetRowSource.h"
+
 namespace report {
 
 namespace {
@@ -87,6 +89,11 @@ double TQuickRep::BandWidth(const TQRBand& band) const {
     if (band.BandType() != TQRBandType::rbDetail || page_.Columns <= 1) return printable;
     const int columns = page_.Columns;
     return (printable - page_.ColumnSpace * (columns - 1)) / columns;
+}
+
+void TQuickRep::SetDataSet(vcl::TDataSet* dataSet) {
+    ownSource_ = dataSet ? std::make_unique<TDataSetRowSource>(*dataSet) : nullptr;
+    source_ = ownSource_.get();
 }
 
 int TQuickRep::RecordNumber() const {

@@ -21,6 +21,10 @@
 #include "platform/report/RowSource.h"
 #include "platform/report/TQRBand.h"
 
+namespace vcl {
+class TDataSet;
+}
+
 namespace report {
 
 enum class TQRPaperSize { A4, Custom };
@@ -82,7 +86,13 @@ class TQuickRep {
     bool PrintIfEmpty = true;
 
     // Not owned; null runs the report without records.
-    void SetDataSet(RowSource* source) { source_ = source; }
+    void SetDataSet(RowSource* source) {
+        ownSource_.reset();
+        source_ = source;
+    }
+    // A dataset of the data-access framework (not owned), through an adapter
+    // the report keeps.
+    void SetDataSet(vcl::TDataSet* dataSet);
     RowSource* DataSet() const { return source_; }
 
     // Bands are made with the report's font; items take it when they are made.
@@ -128,6 +138,7 @@ class TQuickRep {
     int copies_ = 1;
     int printerIndex_ = -1;
     RowSource* source_ = nullptr;
+    std::unique_ptr<RowSource> ownSource_;
     std::vector<std::unique_ptr<TQRBand>> bands_;
     int pageNumber_ = 0;
     int pageCount_ = 0;
