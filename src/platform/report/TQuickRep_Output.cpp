@@ -11,6 +11,8 @@
 namespace report {
 
 void TQuickRep::PrintDocument(const PreparedDocument& document) {
+    // Nothing to print (no records and PrintIfEmpty off): no job, no blank sheet.
+    if (document.Pages.empty()) return;
     Printers::Instance().At(printerIndex_).PrintJob(document, copies_);
     if (OnAfterPrint) OnAfterPrint(*this);
 }

@@ -184,18 +184,6 @@ std::map<std::string, std::string> ReadXlsxCells(const std::string& path) {
     return cells;
 }
 
-// Adds a recording printer for one test.
-struct RecorderFixture {
-    RecordingPrinter* recorder;
-    int index;
-    RecorderFixture() {
-        auto printer = std::make_unique<RecordingPrinter>("Testitulostin");
-        recorder = printer.get();
-        index = Printers::Instance().Add(std::move(printer));
-    }
-    ~RecorderFixture() { Printers::Instance().Remove(*recorder); }
-};
-
 // Once the preview is up, lets `act` work it.
 void WhenPreviewShows(std::function<void(ReportPreview&)> act) {
     auto* timer = new QTimer;
@@ -269,7 +257,7 @@ TEST(ReportOutput, OutputsThatCannotBeWrittenRaiseFinnishErrors) {
 }
 
 TEST(ReportOutput, PreviewPrintsOnlyWhenTulostaIsPressed) {
-    RecorderFixture printer;
+    report_test::RecorderFixture printer;
     Document d(100);
     d.report.SetPrinterIndex(printer.index);
     int afterPrint = 0;

@@ -350,10 +350,9 @@ TEST(ReportPass, EventsRunInPassOrder) {
     // No printer was involved in either pass.
     EXPECT_EQ(std::count(log.begin(), log.end(), "after"), 0);
 
-    auto printer = std::make_unique<RecordingPrinter>("Testitulostin");
-    RecordingPrinter& recorder = *printer;
-    const int index = Printers::Instance().Add(std::move(printer));
-    r.report.SetPrinterIndex(index);
+    report_test::RecorderFixture printer;
+    const RecordingPrinter& recorder = *printer.recorder;
+    r.report.SetPrinterIndex(printer.index);
     r.report.SetCopies(2);
     r.report.Print();
     EXPECT_EQ(std::count(log.begin(), log.end(), "after"), 1);
@@ -361,7 +360,14 @@ TEST(ReportPass, EventsRunInPassOrder) {
     EXPECT_EQ(recorder.Jobs()[0].Title, "Quorv lista");
     EXPECT_EQ(recorder.Jobs()[0].Copies, 2);
     EXPECT_EQ(recorder.Jobs()[0].Pages, 2);
-    Printers::Instance().Remove(recorder);
+    // A report with nothing to print sends no job.
+    TableRowSource none;
+    none.AddColumn("NIMI");
+    r.report.SetDataSet(&none);
+    r.report.PrintIfEmpty = false;
+    r.report.Print();
+    EXPECT_EQ(recorder.Jobs().size(), 1u);
+    EXPECT_EQ(std::count(log.begin(), log.end(), "after"), 1);
 }
 
 TEST(ReportPass, FirstHeaderLastFooterAndEmptyDataOptions) {

@@ -6,10 +6,12 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <regex>
 #include <string>
 #include <vector>
 
+#include "platform/report/ReportPrinters.h"
 #include "platform/ui/TestApplication.h"
 
 namespace report_test {
@@ -79,6 +81,18 @@ inline std::string PdfInfoField(const std::string& path, const std::string& fiel
 }
 
 constexpr double kPointToMm = 25.4 / 72.0;
+
+// Adds a recording printer for one test.
+struct RecorderFixture {
+    report::RecordingPrinter* recorder;
+    int index;
+    RecorderFixture() {
+        auto printer = std::make_unique<report::RecordingPrinter>("Testitulostin");
+        recorder = printer.get();
+        index = report::Printers::Instance().Add(std::move(printer));
+    }
+    ~RecorderFixture() { report::Printers::Instance().Remove(*recorder); }
+};
 
 }  // namespace report_test
 
