@@ -43,9 +43,10 @@ void DrawText(const TextOp& op, QPainter& painter, const Scale& s, const TFont*&
     painter.drawText(s.Rect(op.Box), AlignmentFlags(op), QString::fromStdString(op.Text));
 }
 
-void DrawShape(const ShapeOp& op, QPainter& painter, const Scale& s) {
+// devicePixel: one pixel of the device in layout units, the thinnest line drawn.
+void DrawShape(const ShapeOp& op, QPainter& painter, const Scale& s, double devicePixel) {
     QPen pen(Qt::black);
-    pen.setWidthF(std::max(s(op.PenWidth), 1.0));
+    pen.setWidthF(std::max(s(op.PenWidth), devicePixel));
     painter.setPen(pen);
     painter.setBrush(Qt::NoBrush);
     const QRectF r = s.Rect(op.Box);
@@ -83,16 +84,19 @@ void DrawImage(const ImageOp& op, QPainter& painter, const Scale& s) {
 }  // namespace
 
 void RenderPage(const PreparedPage& page, QPainter& painter, double dpi) {
-    const Scale s{dpi};
+    painter.save();
+    painter.scale(dpi / kLayoutDpi, dpi / kLayoutDpi);
+    const Scale s{kLayoutDpi};
     const TFont* current = nullptr;  // the painter's font, set only when it changes
     for (const DrawOp& op : page.Ops) {
         if (const auto* t = std::get_if<TextOp>(&op))
             DrawText(*t, painter, s, current);
         else if (const auto* sh = std::get_if<ShapeOp>(&op))
-            DrawShape(*sh, painter, s);
+            DrawShape(*sh, painter, s, kLayoutDpi / dpi);
         else if (const auto* im = std::get_if<ImageOp>(&op))
             DrawImage(*im, painter, s);
     }
+    painter.restore();
 }
 
 QImage RenderPageImage(const PreparedDocument& document, int pageIndex, double dpi) {

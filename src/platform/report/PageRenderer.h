@@ -1,5 +1,6 @@
 // Draws a prepared page with a painter whose device has the given resolution
-// (dots per inch, the same the device reports to fonts).
+// (dots per inch). The page is drawn in units of the layout resolution, scaled
+// to the device, so text keeps the metrics it was measured with.
 #pragma once
 
 #include <QPainter>

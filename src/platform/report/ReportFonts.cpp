@@ -5,6 +5,7 @@
 #include <QString>
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <optional>
 #include <utility>
 
@@ -59,7 +60,8 @@ std::string SubstituteFamily(const std::string& name) {
 
 QFont ToQFont(const TFont& font) {
     QFont f(QString::fromStdString(SubstituteFamily(font.Name)));
-    f.setPointSizeF(font.Size > 0 ? font.Size : 10.0);
+    const double points = font.Size > 0 ? font.Size : 10.0;
+    f.setPixelSize(std::max(1, static_cast<int>(std::lround(points * kLayoutDpi / kPointsPerInch))));
     f.setBold(font.Bold);
     f.setItalic(font.Italic);
     f.setUnderline(font.Underline);

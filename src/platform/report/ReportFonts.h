@@ -1,8 +1,10 @@
 // Fonts and text measurement of reports.
 //
 // Layout and output use one set of metrics: unhinted outlines at a fixed
-// resolution (kLayoutDpi), so the width the layer reports for an auto-sized
-// text is the width the PDF shows. The Windows font names that documents use
+// resolution (kLayoutDpi). Fonts are sized in pixels of that resolution and
+// every output draws in its units, scaled to the device, so the width the layer
+// reports for an auto-sized text is the width the PDF, the printer and the
+// preview show. The Windows font names that documents use
 // are mapped to the metric-compatible Liberation fonts. Needs a running
 // QGuiApplication (the font database).
 #pragma once
@@ -22,6 +24,7 @@ constexpr int kLayoutDpi = 7200;
 // "Arial" -> "Liberation Sans", "Times New Roman" -> "Liberation Serif",
 // "Courier New" -> "Liberation Mono"; other names stay.
 std::string SubstituteFamily(const std::string& name);
+// The font sized in pixels at kLayoutDpi.
 QFont ToQFont(const TFont& font);
 
 struct TextExtent {
