@@ -40,7 +40,14 @@ void DrawText(const TextOp& op, QPainter& painter, const Scale& s, const TFont*&
         current = &op.Font;
     }
     painter.setPen(Qt::black);
+    if (!op.Clip) {
+        painter.drawText(s.Rect(op.Box), AlignmentFlags(op), QString::fromStdString(op.Text));
+        return;
+    }
+    painter.save();
+    painter.setClipRect(s.Rect(op.Box), Qt::IntersectClip);
     painter.drawText(s.Rect(op.Box), AlignmentFlags(op), QString::fromStdString(op.Text));
+    painter.restore();
 }
 
 // devicePixel: one pixel of the device in layout units, the thinnest line drawn.

@@ -18,6 +18,8 @@ struct TextOp {
     TFont Font;
     TAlignment Alignment = TAlignment::taLeftJustify;
     bool WordWrap = false;
+    // The text is wider than its fixed box: cut it at the box's left and right edges.
+    bool Clip = false;
     std::string Text;
 };
 

@@ -1,11 +1,20 @@
 #include "platform/report/QRItems.h"
 
+#include <algorithm>
+
 #include "platform/report/ReportFonts.h"
 #include "platform/report/ReportFormat.h"
 #include "platform/report/TQRBand.h"
 #include "platform/report/TQuickRep.h"
 
 namespace report {
+
+namespace {
+
+// Rounding in the metrics must not cut a text that fits.
+constexpr double kClipTolerance = 0.01;  // mm
+
+}  // namespace
 
 TQRPrintable::TQRPrintable(TQRBand& band, std::string name) : band_(band), name_(std::move(name)) {}
 
@@ -60,7 +69,14 @@ void TQRCustomText::Emit(double bandLeft, double bandTop, std::vector<DrawOp>& o
     RectMm box = BoxFor(text);
     box.Left += bandLeft;
     box.Top += bandTop;
-    ops.push_back(TextOp{box, font_, alignment_, wordWrap_, text});
+    bool clip = false;
+    if (!autoSize_ && !text.empty()) {
+        const TextExtent extent = MeasureText(font_, text, wordWrap_ ? box.Width : 0);
+        clip = extent.Width > box.Width + kClipTolerance;
+        // Cut sideways only: a box a little lower than its font keeps its descenders.
+        if (clip) box.Height = std::max(box.Height, extent.Height);
+    }
+    ops.push_back(TextOp{box, font_, alignment_, wordWrap_, clip, text});
     if (cells) cells->push_back(CurrentCell());
 }
 

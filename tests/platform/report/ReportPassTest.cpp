@@ -462,6 +462,10 @@ TEST(ReportPass, PagesDrawShapesPicturesAndMemos) {
     memo.Lines() = {"Ensimmäinen rivi", "Toinen"};
     const double oneLine = LineHeight(memo.Font());
     EXPECT_GT(memo.Height(), 2 * oneLine - 1e-9);
+    TQRLabel& narrow = band.Add<TQRLabel>("Narrow");  // a fixed box cuts what does not fit
+    narrow.SetAutoSize(false);
+    narrow.SetBounds(10, 88, 10, 5);
+    narrow.SetCaption("WWWWWWWWWWWWWWWWWWWW");
 
     const PreparedDocument doc = report.RunPass();
     ASSERT_EQ(doc.Pages.size(), 1u);
@@ -477,4 +481,14 @@ TEST(ReportPass, PagesDrawShapesPicturesAndMemos) {
     EXPECT_LT(at(50, 52).lightness(), 100);    // the line runs through the middle of its box
     EXPECT_EQ(at(50, 50.5), QColor(Qt::white));
     EXPECT_EQ(at(0.2, 0.2), QColor(Qt::white));  // a switched-off frame does not print
+    int inked = 0, outside = 0;
+    for (double x = 10.2; x < 40; x += 0.25) {
+        for (double y = 88.5; y < 92; y += 0.25) {
+            if (at(x, y).lightness() < 128) ++(x < 20 ? inked : outside);
+        }
+    }
+    EXPECT_GT(inked, 10);
+    EXPECT_EQ(outside, 0);
+    EXPECT_TRUE(FindText(doc.Pages[0], "WWWWWWWWWWWWWWWWWWWW")->Clip);
+    EXPECT_FALSE(FindText(doc.Pages[0], "Ensimmäinen rivi\nToinen")->Clip);
 }
