@@ -70,11 +70,10 @@ void TQRCustomText::Emit(double bandLeft, double bandTop, std::vector<DrawOp>& o
     box.Left += bandLeft;
     box.Top += bandTop;
     bool clip = false;
-    if (!autoSize_ && !text.empty()) {
-        const TextExtent extent = MeasureText(font_, text, wordWrap_ ? box.Width : 0);
-        clip = extent.Width > box.Width + kClipTolerance;
+    if (!autoSize_ && !wordWrap_ && !text.empty()) {
+        clip = !FitsWidth(font_, text, box.Width + kClipTolerance);
         // Cut sideways only: a box a little lower than its font keeps its descenders.
-        if (clip) box.Height = std::max(box.Height, extent.Height);
+        if (clip) box.Height = std::max(box.Height, MeasureText(font_, text).Height);
     }
     ops.push_back(TextOp{box, font_, alignment_, wordWrap_, clip, text});
     if (cells) cells->push_back(CurrentCell());

@@ -84,6 +84,13 @@ TextExtent MeasureText(const TFont& font, const std::string& text, double wrapWi
     return {DeviceToMm(width), DeviceToMm(fm.lineSpacing() * (lines.size() - 1) + fm.height())};
 }
 
+bool FitsWidth(const TFont& font, const std::string& text, double width) {
+    const QFontMetricsF& fm = MetricsFor(font);
+    const QString qtext = QString::fromStdString(text);
+    if (fm.maxWidth() * qtext.size() <= MmToDevice(width)) return true;
+    return MeasureText(font, text).Width <= width;
+}
+
 double LineHeight(const TFont& font) {
     return DeviceToMm(MetricsFor(font).height());
 }

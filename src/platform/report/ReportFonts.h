@@ -35,6 +35,8 @@ struct TextExtent {
 // The extent of a text; '\n' starts a new line. With wrapWidth > 0 the lines are
 // also broken at word boundaries to fit that width, and the width is wrapWidth.
 TextExtent MeasureText(const TFont& font, const std::string& text, double wrapWidth = 0);
+// Whether the text's widest line fits the width; cheap for a text that fits by far.
+bool FitsWidth(const TFont& font, const std::string& text, double width);
 // The height of one line of the font, in mm.
 double LineHeight(const TFont& font);
 
