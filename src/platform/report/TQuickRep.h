@@ -75,7 +75,7 @@ class TQuickRep {
     void SetAuthor(const std::string& author) { author_ = author; }
     int Copies() const { return copies_; }
     void SetCopies(int copies) { copies_ = copies < 1 ? 1 : copies; }
-    // An index of Printers(); -1 the default printer.
+    // An index of Printers::Instance(); -1 the default printer.
     int PrinterIndex() const { return printerIndex_; }
     void SetPrinterIndex(int index) { printerIndex_ = index; }
 
