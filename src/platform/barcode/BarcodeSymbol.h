@@ -1,8 +1,9 @@
 // Linear barcodes as rows of modules, before any drawing.
 //
-// EAN-13, Code 39 and Code 128 with automatic subsets come from zint; Code 128
-// with a forced subset A or C is our own encoder, since zint chooses the subset
-// itself. Invalid input gives Ok false and an error text, never a partial symbol.
+// EAN-13, Code 39 and Code 128 subset C come from zint. Code 128 forced to
+// subset A is our own encoder: zint chooses the subsets itself and would switch
+// runs of digits to C. Invalid input gives Ok false and an error text, never a
+// partial symbol.
 #pragma once
 
 #include <string>

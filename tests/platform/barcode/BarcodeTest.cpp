@@ -184,6 +184,10 @@ TEST(Barcode, OwnCode128PatternsAgreeWithZint) {
             values.clear();
         }
     }
+    // Digits forced to subset A stay in A: Start A, one symbol a digit.
+    const BarcodeSymbol digits12345 = EncodeCode128A("12345");
+    ASSERT_TRUE(digits12345.Ok);
+    EXPECT_EQ(digits12345.Modules, Code128Modules(103, {17, 18, 19, 20, 21}));
     for (char from : {' ', '@'}) {
         std::string text;
         for (char c = from; c < from + 32; ++c) text += c;
