@@ -40,6 +40,8 @@ class TDataSource;
 class TDataLink;
 
 using TBlobByteData = std::vector<uint8_t>;
+// Makes a field of one class, owned by owner.
+using TFieldClass = TField* (*)(TComponent* owner);
 
 class TDataSet : public TComponent {
   public:
@@ -127,6 +129,10 @@ class TDataSet : public TComponent {
     void InitFieldDefs();
     void CheckFieldName(const std::string& name) const;
     virtual std::unique_ptr<TStream> CreateBlobStream(TField* field, TBlobStreamMode mode);
+    // Releases what a BLOB stream of the active record kept open.
+    virtual void CloseBlob(TField* field) { (void)field; }
+    // The class of field made for a definition's type; null when there is none.
+    virtual TFieldClass GetFieldClass(TFieldType type) const;
     // Size of the BLOB; buffer receives its bytes.
     virtual int GetBlobFieldData(int fieldNo, TBlobByteData& buffer);
 
@@ -179,7 +185,11 @@ class TDataSet : public TComponent {
     // grBOF/grEOF leave the cursor on the crack; doCheck asks for errors to be raised.
     virtual TGetResult GetRecord(char* buffer, TGetMode mode, bool doCheck) = 0;
     virtual int GetRecordSize() = 0;
-    virtual void InternalAddRecord(const void* buffer, bool append) = 0;
+    // Adds a whole record image at once (the framework's own operations do not call it).
+    virtual void InternalAddRecord(const void* buffer, bool append) {
+        (void)buffer;
+        (void)append;
+    }
     virtual void InternalClose() = 0;
     virtual void InternalDelete() = 0;
     virtual void InternalFirst() = 0;
@@ -254,6 +264,8 @@ class TDataSet : public TComponent {
     void CheckInactive() const;
     void CheckCanModify() const;
     void CheckRequiredFields();
+    // Field value buffers of structured fields; plain fields keep none.
+    void FreeFieldBuffers() {}
     virtual void DataEvent(TDataEvent event, intptr_t info);
 
     // Opening.
@@ -263,8 +275,6 @@ class TDataSet : public TComponent {
     void DestroyFields();
     // Ties fields to their definitions (field numbers) and places calculated fields.
     void BindFields(bool binding);
-    // The class of field made for a definition's type; null when none.
-    virtual TField* CreateFieldOfType(TFieldType type, TComponent* owner);
 
     // Event runners; descendants override them to act around the events.
     virtual void DoBeforeOpen();

@@ -61,7 +61,8 @@ void TDataSet::SetBufferCount(int value) {
     for (TDataSource* source : dataSources_)
         for (TDataLink* link : source->dataLinks_)
             if (link->Active()) link->firstRecord_ = std::max(0, link->firstRecord_ - shift);
-    if (recordCount_ > 0 && state_ != dsInactive && state_ != dsOpening) {
+    // Opening fills the ring from the cursor's first position; a larger ring fills around the active record.
+    if (internalOpenComplete_) {
         GetNextRecords();
         const int added = GetPriorRecords();
         for (TDataSource* source : dataSources_)

@@ -36,53 +36,62 @@ std::vector<std::string> SplitNames(const std::string& names) {
 
 }  // namespace
 
-TField* TDataSet::CreateFieldOfType(TFieldType type, TComponent* owner) {
+namespace {
+
+template <class T>
+TField* Make(TComponent* owner) {
+    return new T(owner);
+}
+
+}  // namespace
+
+TFieldClass TDataSet::GetFieldClass(TFieldType type) const {
     switch (type) {
         case ftString:
         case ftFixedChar:
         case ftWideString:
         case ftGuid:
-            return new TStringField(owner);
+            return Make<TStringField>;
         case ftSmallint:
-            return new TSmallintField(owner);
+            return Make<TSmallintField>;
         case ftInteger:
-            return new TIntegerField(owner);
+            return Make<TIntegerField>;
         case ftWord:
-            return new TWordField(owner);
+            return Make<TWordField>;
         case ftAutoInc:
-            return new TAutoIncField(owner);
+            return Make<TAutoIncField>;
         case ftLargeint:
-            return new TLargeintField(owner);
+            return Make<TLargeintField>;
         case ftBoolean:
-            return new TBooleanField(owner);
+            return Make<TBooleanField>;
         case ftFloat:
-            return new TFloatField(owner);
+            return Make<TFloatField>;
         case ftCurrency:
-            return new TCurrencyField(owner);
+            return Make<TCurrencyField>;
         case ftBCD:
-            return new TBCDField(owner);
+            return Make<TBCDField>;
         case ftDate:
-            return new TDateField(owner);
+            return Make<TDateField>;
         case ftTime:
-            return new TTimeField(owner);
+            return Make<TTimeField>;
         case ftDateTime:
-            return new TDateTimeField(owner);
+            return Make<TDateTimeField>;
         case ftBytes:
-            return new TBytesField(owner);
+            return Make<TBytesField>;
         case ftVarBytes:
-            return new TVarBytesField(owner);
+            return Make<TVarBytesField>;
         case ftMemo:
         case ftFmtMemo:
         case ftOraClob:
-            return new TMemoField(owner);
+            return Make<TMemoField>;
         case ftGraphic:
-            return new TGraphicField(owner);
+            return Make<TGraphicField>;
         case ftBlob:
         case ftParadoxOle:
         case ftDBaseOle:
         case ftTypedBinary:
         case ftOraBlob:
-            return new TBlobField(owner);
+            return Make<TBlobField>;
         default:
             return nullptr;
     }

@@ -85,6 +85,14 @@ TEST_F(DataSetTest, NavigatesEveryRecordBothWaysWithMoreRowsThanBuffers) {
     for (ds.Last(); !ds.Bof(); ds.Prior()) backward.push_back(Id());
     EXPECT_EQ(backward, Range(10, 1));
     EXPECT_EQ(ds.RecordCount(), 10);
+
+    // Opening shows the first record at once.
+    ds.Close();
+    ds.Open();
+    EXPECT_EQ(Id(), 1);
+    EXPECT_TRUE(ds.Bof());
+    EXPECT_FALSE(ds.Eof());
+    EXPECT_EQ(grid.Rows(ds), (std::vector<int>{1, 2, 3}));
 }
 
 TEST_F(DataSetTest, MoveByStopsAtTheEndsAndReportsTheDistance) {
