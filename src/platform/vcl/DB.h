@@ -14,5 +14,7 @@
 #include "platform/vcl/TField.h"
 #include "platform/vcl/TFieldDefs.h"
 #include "platform/vcl/TFields.h"
+#include "platform/vcl/TIndexDefs.h"
+#include "platform/vcl/TParams.h"
 #include "platform/vcl/TStringField.h"
 #include "platform/vcl/Variant.h"

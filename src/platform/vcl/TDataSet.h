@@ -127,6 +127,8 @@ class TDataSet : public TComponent {
     TFieldDefs& FieldDefs() { return *fieldDefs_; }
     // Reads the field definitions, opening the dataset for structure only when closed.
     void InitFieldDefs();
+    // Fills the index definitions of datasets that keep them (tables).
+    virtual void UpdateIndexDefs() {}
     void CheckFieldName(const std::string& name) const;
     virtual std::unique_ptr<TStream> CreateBlobStream(TField* field, TBlobStreamMode mode);
     // Releases what a BLOB stream of the active record kept open.

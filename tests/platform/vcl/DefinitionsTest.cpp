@@ -1,0 +1,107 @@
+// Index definitions, parameters and variants.
+#include <gtest/gtest.h>
+
+#include "platform/vcl/DB.h"
+
+using namespace vcl;
+
+namespace {
+
+std::string ErrorText(const std::function<void()>& action) {
+    try {
+        action();
+    } catch (const Exception& e) {
+        return e.what();
+    }
+    return "";
+}
+
+TEST(IndexDefs, OptionsAndDescendingFields) {
+    TIndexDefs defs(nullptr);
+    TIndexDef* byName = defs.Add("BYNAME", "NAME;CITY", {});
+    byName->SetOptions({ixDescending});
+    EXPECT_EQ(byName->DescFields(), "NAME;CITY");
+    TIndexDef* byDate = defs.Add("BYDATE", "DATE", {});
+    byDate->SetDescFields("DATE");
+    EXPECT_TRUE(byDate->Options().Contains(ixDescending));
+    TIndexDef* primary = defs.Add("", "ID", {ixPrimary, ixUnique});
+    EXPECT_EQ(primary->GetDisplayName(), "<Primary>");
+    EXPECT_EQ(ErrorText([&] { defs.Add("BYNAME", "X", {}); }), "Duplicate index name 'BYNAME'");
+    EXPECT_EQ(ErrorText([&] { defs.Find("NONE"); }), "Index 'NONE' not found");
+    EXPECT_EQ(defs.Find("byname"), byName);
+}
+
+TEST(IndexDefs, IndexForFields) {
+    TIndexDefs defs(nullptr);
+    defs.Add("ID", "ID", {ixPrimary});
+    defs.Add("CUSTDATE", "CUSTID;DATE", {});
+    defs.Add("CUSTIDX", "CUSTIDX", {});
+    defs.Add("NAMECI", "NAME", {ixCaseInsensitive});
+    defs.Add("DESC", "AMOUNT", {ixDescending});
+    struct Case {
+        const char* fields;
+        bool caseInsensitive;
+        const char* found;
+    };
+    const Case cases[] = {
+        {"id", false, "ID"},      {"CUSTID", false, "CUSTDATE"}, {"CUSTIDX", false, "CUSTIDX"},
+        {"NAME", true, "NAMECI"}, {"ID", true, nullptr},         {"AMOUNT", false, nullptr},
+        {"CUST", false, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fields);
+        TIndexDef* def = defs.GetIndexForFields(c.fields, c.caseInsensitive);
+        if (c.found == nullptr)
+            EXPECT_EQ(def, nullptr);
+        else
+            EXPECT_EQ(def == nullptr ? "" : def->Name(), c.found);
+    }
+    EXPECT_EQ(ErrorText([&] { defs.FindIndexForFields("CITY"); }), "No index for fields 'CITY'");
+}
+
+TEST(Params, TypedValuesAndNames) {
+    TParams params;
+    params.CreateParam(ftUnknown, "Lista", ptInput)->SetValue(12);
+    params.CreateParam(ftUnknown, "Nimi", ptInput)->SetAsString("Oy Ab");
+    params.CreateParam(ftUnknown, "Muu", ptInput);
+    EXPECT_EQ(params.ParamByName("LISTA")->AsInteger(), 12);
+    EXPECT_EQ(params.ParamByName("LISTA")->DataType(), ftInteger);
+    EXPECT_TRUE(params.ParamByName("LISTA")->Bound);
+    EXPECT_FALSE(params.Items(2)->Bound);
+    EXPECT_TRUE(params.Items(2)->IsNull());
+    EXPECT_EQ(ErrorText([&] { params.ParamByName("x"); }), "Parameter 'x' not found");
+    const Variant both = params.ParamValues("Lista;Nimi");
+    ASSERT_TRUE(both.IsArray());
+    EXPECT_EQ(both.Items()[1].ToString(), "Oy Ab");
+    params.ParamByName("Nimi")->SetAsCurrency(Currency(5));
+    EXPECT_EQ(params.ParamByName("Nimi")->DataType(), ftCurrency);
+    TParam* untyped = params.CreateParam(ftUnknown, "Raha", ptInput);
+    untyped->SetValue(Currency(1));
+    EXPECT_EQ(untyped->DataType(), ftBCD);
+
+    TParams copy;
+    copy.Assign(params);
+    EXPECT_TRUE(copy.IsEqual(params));
+    copy.ParamByName("Lista")->SetAsInteger(13);
+    EXPECT_FALSE(copy.IsEqual(params));
+    params.AssignValues(copy);
+    EXPECT_EQ(params.ParamByName("Lista")->AsInteger(), 13);
+}
+
+TEST(Variants, ConversionsFollowTheFormatSettings) {
+    EXPECT_EQ(Variant(2.5).ToString(), "2,5");
+    EXPECT_EQ(Variant("12").ToInt32(), 12);
+    EXPECT_EQ(Variant("1,25").ToDouble(), 1.25);
+    EXPECT_TRUE(Variant("true").ToBoolean());
+    EXPECT_EQ(Variant::FromDateTime(EncodeDate(2020, 3, 1)).ToString(), "1.3.2020");
+    EXPECT_EQ(Variant(Currency::FromRaw(25000)).ToInt64(), 2);  // half to even
+    EXPECT_TRUE(Variant::Null().IsNull());
+    EXPECT_EQ(Variant().ToString(), "");
+    EXPECT_EQ(Variant(3), Variant(int64_t{3}));
+    EXPECT_EQ(Variant(3), Variant(3.0));
+    EXPECT_FALSE(Variant(3) == Variant("3"));
+    EXPECT_EQ(ErrorText([] { Variant("abc").ToInt32(); }),
+              "Could not convert variant of type (String) into type (Int64)");
+}
+
+}  // namespace
