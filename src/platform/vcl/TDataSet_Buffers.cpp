@@ -268,10 +268,10 @@ int TDataSet::MoveBy(int distance) {
     return moved;
 }
 
+// Calculated fields were computed when each record was fetched: moving among the
+// buffers (a grid painting its rows) computes nothing.
 void TDataSet::SetActiveRecord(int index) {
-    if (activeRecord_ == index) return;
     activeRecord_ = index;
-    if (calcFieldsSize_ > 0 && index < recordCount_) GetCalcFields(ActiveBuffer());
 }
 
 void TDataSet::Resync(TResyncMode mode) {

@@ -72,7 +72,7 @@ TField* TFieldDef::CreateField(TComponent* owner, const std::string& fieldName) 
     TField* field = fieldClass(owner);
     try {
         field->SetFieldType(dataType_);
-        if (field->DataType() != ftBCD || size_ > 0) field->SetSize(size_);
+        field->SetSize(size_);
         field->SetFieldName(fieldName.empty() ? Name() : fieldName);
         field->Required = attributes_.Contains(faRequired);
         field->ReadOnly = attributes_.Contains(faReadonly);

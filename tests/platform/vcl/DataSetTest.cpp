@@ -1,6 +1,7 @@
 // The dataset's state machine and buffer ring over the in-memory dataset.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -57,6 +58,15 @@ class DataSetTest : public ::testing::Test {
 
     MemoryDataSet ds;
 };
+
+std::string ErrorText(const std::function<void()>& action) {
+    try {
+        action();
+    } catch (const EDatabaseError& e) {
+        return e.what();
+    }
+    return "";
+}
 
 std::vector<int> Range(int from, int to) {
     std::vector<int> v;
@@ -444,6 +454,72 @@ TEST_F(DataSetTest, LocateAndLookup) {
     EXPECT_EQ(ds.Lookup("ID", 9, "NAME").ToString(), "Name 9");
     EXPECT_TRUE(ds.Lookup("ID", 99, "NAME").IsNull());
     EXPECT_EQ(Id(), 3);  // a lookup does not move either
+}
+
+TEST_F(DataSetTest, NewRecordHandlerFillsDefaultsOrUndoesTheInsert) {
+    ds.OnNewRecord = [](TDataSet* d) { d->FieldByName("NAME")->SetAsString("Uusi"); };
+    ds.Append();
+    EXPECT_EQ(ds.FieldByName("NAME")->AsString(), "Uusi");
+    EXPECT_FALSE(ds.Modified());  // defaults alone are not a change
+    ds.Cancel();
+    EXPECT_EQ(Id(), 10);
+    ds.First();
+    ds.MoveBy(2);
+    ds.OnNewRecord = [](TDataSet*) { DatabaseError("Ei lisäyksiä"); };
+    EXPECT_THROW(ds.Insert(), EDatabaseError);
+    EXPECT_EQ(ds.State(), dsBrowse);
+    EXPECT_EQ(Id(), 3);
+    EXPECT_EQ(ds.RowCount(), 10);
+}
+
+TEST_F(DataSetTest, ClearFieldsAndBrowseChecks) {
+    ds.Edit();
+    ds.ClearFields();
+    EXPECT_TRUE(ds.FieldByName("NAME")->IsNull());
+    EXPECT_TRUE(ds.Modified());
+    // Moving away posts a changed record; the required ID is missing, so it is refused.
+    EXPECT_THROW(ds.Next(), EDatabaseError);
+    ds.Cancel();
+    ds.Edit();
+    ds.Next();  // nothing changed: the edit is cancelled
+    EXPECT_EQ(ds.State(), dsBrowse);
+    EXPECT_EQ(Id(), 2);
+    EXPECT_THROW(ds.ClearFields(), EDatabaseError);
+}
+
+TEST_F(DataSetTest, BlockReadKeepsControlsQuiet) {
+    TDataSource source;
+    GridLink grid;
+    source.SetDataSet(&ds);
+    grid.SetDataSource(&source);
+    ds.SetBlockReadSize(5);
+    EXPECT_EQ(ds.State(), dsBlockRead);
+    int seen = 0;
+    for (ds.First(); !ds.Eof(); ds.Next()) ++seen;
+    EXPECT_EQ(seen, 10);
+    const int before = grid.changes + grid.scrolls;
+    ds.First();
+    EXPECT_EQ(grid.changes + grid.scrolls, before);
+    ds.SetBlockReadSize(0);
+    EXPECT_EQ(ds.State(), dsBrowse);
+}
+
+TEST_F(DataSetTest, ReadOnlyDatasetRefusesChanges) {
+    ds.ReadOnlyTable = true;
+    EXPECT_EQ(ErrorText([&] { ds.Edit(); }), "Cannot modify a read-only dataset");
+    EXPECT_THROW(ds.Append(), EDatabaseError);
+    EXPECT_FALSE(ds.FieldByName("ID")->CanModify());
+    ds.SetName("Asiakkaat");
+    EXPECT_EQ(ErrorText([&] { ds.Insert(); }), "Asiakkaat: Cannot modify a read-only dataset");
+}
+
+TEST_F(DataSetTest, ClosedDatasetRefusesWork) {
+    ds.Close();
+    EXPECT_EQ(ErrorText([&] { ds.First(); }), "Cannot perform this operation on a closed dataset");
+    EXPECT_THROW(ds.Delete(), EDatabaseError);
+    EXPECT_EQ(ds.FieldCount(), 0);
+    ds.Open();
+    EXPECT_EQ(ds.RecordCount(), 10);
 }
 
 }  // namespace
