@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "platform/vcl/TSet.h"
@@ -125,6 +126,9 @@ enum TIndexOption { ixPrimary, ixUnique, ixDescending, ixCaseInsensitive, ixExpr
 using TIndexOptions = TSet<TIndexOption>;
 
 enum TAlignment { taLeftJustify, taRightJustify, taCenter };
+
+// Names of a ";"-separated list; blanks around a name are dropped, empty names skipped.
+std::vector<std::string> SplitFieldNames(const std::string& names);
 
 // A bookmark is the dataset's own byte image of a record position; empty means none.
 using TBookmark = std::vector<char>;

@@ -17,27 +17,6 @@ namespace vcl {
 
 namespace {
 
-// Splits a ";"-separated list of names; blanks around each name are dropped.
-std::vector<std::string> SplitNames(const std::string& names) {
-    std::vector<std::string> out;
-    size_t start = 0;
-    while (start <= names.size()) {
-        size_t end = names.find(';', start);
-        if (end == std::string::npos) end = names.size();
-        std::string name = names.substr(start, end - start);
-        const size_t first = name.find_first_not_of(' ');
-        const size_t last = name.find_last_not_of(' ');
-        name = first == std::string::npos ? "" : name.substr(first, last - first + 1);
-        if (!name.empty()) out.push_back(name);
-        start = end + 1;
-    }
-    return out;
-}
-
-}  // namespace
-
-namespace {
-
 template <class T>
 TField* Make(TComponent* owner) {
     return new T(owner);
@@ -139,7 +118,7 @@ void TDataSet::CheckFieldName(const std::string& name) const {
 
 void TDataSet::GetFieldList(std::vector<TField*>& list, const std::string& fieldNames) const {
     list.clear();
-    for (const std::string& name : SplitNames(fieldNames)) list.push_back(fields_->FieldByName(name));
+    for (const std::string& name : SplitFieldNames(fieldNames)) list.push_back(fields_->FieldByName(name));
 }
 
 void TDataSet::GetFieldNames(std::vector<std::string>& names) const {
@@ -154,21 +133,13 @@ void TDataSet::GetFieldNames(std::vector<std::string>& names) const {
 Variant TDataSet::FieldValues(const std::string& fieldNames) const {
     std::vector<TField*> list;
     GetFieldList(list, fieldNames);
-    if (list.size() == 1) return list[0]->AsVariant();
-    std::vector<Variant> values;
-    for (TField* f : list) values.push_back(f->AsVariant());
-    return Variant::Array(std::move(values));
+    return ValueOfList(list, [](TField* f) { return f->AsVariant(); });
 }
 
 void TDataSet::SetFieldValues(const std::string& fieldNames, const Variant& values) {
     std::vector<TField*> list;
     GetFieldList(list, fieldNames);
-    if (list.size() == 1 && !values.IsArray()) {
-        list[0]->SetAsVariant(values);
-        return;
-    }
-    const std::vector<Variant>& items = values.Items();
-    for (size_t i = 0; i < list.size() && i < items.size(); ++i) list[i]->SetAsVariant(items[i]);
+    SpreadOverList(list, values, [](TField* f, const Variant& v) { f->SetAsVariant(v); });
 }
 
 bool TDataSet::NeedsConversion(TFieldType type) {

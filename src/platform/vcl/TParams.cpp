@@ -34,19 +34,6 @@ TFieldType TypeOfValue(const Variant& value) {
     }
 }
 
-std::vector<std::string> SplitNames(const std::string& names) {
-    std::vector<std::string> out;
-    size_t start = 0;
-    while (start <= names.size()) {
-        size_t end = names.find(';', start);
-        if (end == std::string::npos) end = names.size();
-        const std::string name = names.substr(start, end - start);
-        if (!name.empty()) out.push_back(name);
-        start = end + 1;
-    }
-    return out;
-}
-
 }  // namespace
 
 void TParam::Set(TFieldType type, const Variant& value) {
@@ -119,27 +106,19 @@ TParam* TParams::ParamByName(const std::string& name) const {
 
 void TParams::GetParamList(std::vector<TParam*>& list, const std::string& names) const {
     list.clear();
-    for (const std::string& name : SplitNames(names)) list.push_back(ParamByName(name));
+    for (const std::string& name : SplitFieldNames(names)) list.push_back(ParamByName(name));
 }
 
 Variant TParams::ParamValues(const std::string& names) const {
     std::vector<TParam*> list;
     GetParamList(list, names);
-    if (list.size() == 1) return list[0]->Value();
-    std::vector<Variant> values;
-    for (TParam* p : list) values.push_back(p->Value());
-    return Variant::Array(std::move(values));
+    return ValueOfList(list, [](TParam* p) { return p->Value(); });
 }
 
 void TParams::SetParamValues(const std::string& names, const Variant& values) {
     std::vector<TParam*> list;
     GetParamList(list, names);
-    if (list.size() == 1 && !values.IsArray()) {
-        list[0]->SetValue(values);
-        return;
-    }
-    const std::vector<Variant>& items = values.Items();
-    for (size_t i = 0; i < list.size() && i < items.size(); ++i) list[i]->SetValue(items[i]);
+    SpreadOverList(list, values, [](TParam* p, const Variant& v) { p->SetValue(v); });
 }
 
 void TParams::AssignValues(const TParams& source) {

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "ErrorText.h"
 #include "MemoryDataSet.h"
 #include "platform/vcl/DB.h"
 
@@ -58,15 +59,6 @@ class DataSetTest : public ::testing::Test {
 
     MemoryDataSet ds;
 };
-
-std::string ErrorText(const std::function<void()>& action) {
-    try {
-        action();
-    } catch (const EDatabaseError& e) {
-        return e.what();
-    }
-    return "";
-}
 
 std::vector<int> Range(int from, int to) {
     std::vector<int> v;

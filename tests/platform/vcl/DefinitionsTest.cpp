@@ -1,20 +1,12 @@
 // Index definitions, parameters and variants.
 #include <gtest/gtest.h>
 
+#include "ErrorText.h"
 #include "platform/vcl/DB.h"
 
 using namespace vcl;
 
 namespace {
-
-std::string ErrorText(const std::function<void()>& action) {
-    try {
-        action();
-    } catch (const Exception& e) {
-        return e.what();
-    }
-    return "";
-}
 
 TEST(IndexDefs, OptionsAndDescendingFields) {
     TIndexDefs defs(nullptr);

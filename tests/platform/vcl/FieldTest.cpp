@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "ErrorText.h"
 #include "FormatSettingsGuard.h"
 #include "MemoryDataSet.h"
 #include "platform/vcl/DB.h"
@@ -13,15 +14,6 @@ using namespace vcl;
 using testing_vcl::MemoryDataSet;
 
 namespace {
-
-std::string ErrorText(const std::function<void()>& action) {
-    try {
-        action();
-    } catch (const EDatabaseError& e) {
-        return e.what();
-    }
-    return "";
-}
 
 class FieldTest : public ::testing::Test {
   protected:
