@@ -514,4 +514,35 @@ TEST_F(DataSetTest, ClosedDatasetRefusesWork) {
     EXPECT_EQ(ds.RecordCount(), 10);
 }
 
+TEST_F(DataSetTest, GridWindowThroughInsertPostAndDelete) {
+    TDataSource source;
+    GridLink grid;
+    grid.SetBufferCount(4);
+    source.SetDataSet(&ds);
+    grid.SetDataSource(&source);
+    ds.MoveBy(5);
+    ASSERT_EQ(grid.Rows(ds), (std::vector<int>{3, 4, 5, 6}));
+    ds.Insert();
+    EXPECT_EQ(grid.ActiveRecord(), 3);
+    EXPECT_EQ(grid.RecordCount(), 4);
+    ds.FieldByName("ID")->SetAsInteger(55);
+    EXPECT_EQ(grid.Rows(ds), (std::vector<int>{3, 4, 5, 55}));
+    ds.Post();
+    EXPECT_EQ(Id(), 55);
+    EXPECT_EQ(grid.Rows(ds)[grid.ActiveRecord()], 55);
+    ds.Next();
+    EXPECT_EQ(Id(), 6);
+    ds.Delete();
+    EXPECT_EQ(Id(), 7);
+    const std::vector<int> rows = grid.Rows(ds);
+    EXPECT_EQ(rows[grid.ActiveRecord()], 7);
+    for (size_t i = 1; i < rows.size(); ++i) EXPECT_NE(rows[i], 6);
+    ds.Last();
+    ds.Append();
+    EXPECT_EQ(grid.ActiveRecord(), 3);
+    EXPECT_EQ(grid.RecordCount(), 4);
+    ds.Cancel();
+    EXPECT_EQ(grid.Rows(ds), (std::vector<int>{7, 8, 9, 10}));
+}
+
 }  // namespace
