@@ -1,6 +1,7 @@
 // The data-access classes in one include: datasets, fields, definitions, data sources.
 #pragma once
 
+#include "platform/vcl/ApplicationException.h"
 #include "platform/vcl/BinaryFields.h"
 #include "platform/vcl/DBConsts.h"
 #include "platform/vcl/DBTypes.h"

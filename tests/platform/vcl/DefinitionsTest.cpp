@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "ErrorText.h"
+#include "platform/vcl/ApplicationException.h"
 #include "platform/vcl/DB.h"
 
 using namespace vcl;
@@ -94,6 +95,27 @@ TEST(Variants, ConversionsFollowTheFormatSettings) {
     EXPECT_FALSE(Variant(3) == Variant("3"));
     EXPECT_EQ(ErrorText([] { Variant("abc").ToInt32(); }),
               "Could not convert variant of type (String) into type (Int64)");
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ApplicationExceptions, HandlerGetsTheExceptionAndSilentOnesAreDropped) {
+    std::vector<std::string> seen;
+    SetApplicationExceptionHandler([&](TObject*, const std::exception& e) { seen.push_back(e.what()); });
+    try {
+        DatabaseError("Lukko");
+    } catch (...) {
+        HandleApplicationException(nullptr);
+    }
+    try {
+        Abort();
+    } catch (...) {
+        HandleApplicationException(nullptr);
+    }
+    SetApplicationExceptionHandler(nullptr);
+    EXPECT_EQ(seen, (std::vector<std::string>{"Lukko"}));
 }
 
 }  // namespace
