@@ -545,4 +545,26 @@ TEST_F(DataSetTest, GridWindowThroughInsertPostAndDelete) {
     EXPECT_EQ(grid.Rows(ds), (std::vector<int>{7, 8, 9, 10}));
 }
 
+TEST_F(DataSetTest, RingShrinksAroundTheActiveRecordAndGrowsAgain) {
+    TDataSource source;
+    GridLink grid;
+    grid.SetBufferCount(5);
+    source.SetDataSet(&ds);
+    grid.SetDataSource(&source);
+    ds.MoveBy(7);
+    ASSERT_EQ(grid.Rows(ds), (std::vector<int>{4, 5, 6, 7, 8}));
+    grid.SetBufferCount(2);
+    EXPECT_EQ(ds.BufferCount(), 2);
+    EXPECT_EQ(Id(), 8);
+    EXPECT_EQ(grid.Rows(ds), (std::vector<int>{7, 8}));
+    grid.SetBufferCount(6);
+    EXPECT_EQ(Id(), 8);
+    const std::vector<int> rows = grid.Rows(ds);
+    EXPECT_EQ(rows.size(), 6U);
+    EXPECT_EQ(rows[grid.ActiveRecord()], 8);
+    for (size_t i = 1; i < rows.size(); ++i) EXPECT_EQ(rows[i], rows[i - 1] + 1);
+    ds.Next();
+    EXPECT_EQ(Id(), 9);
+}
+
 }  // namespace
