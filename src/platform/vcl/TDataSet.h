@@ -19,6 +19,9 @@
 //
 // Errors are EDatabaseError with the platform's texts. Not thread-safe: one thread uses
 // a dataset, its fields and its data sources.
+//
+// A descendant closes the dataset in its own destructor (Destroying(); Close();): the
+// record operations that closing runs are the descendant's.
 #pragma once
 
 #include <memory>

@@ -117,13 +117,13 @@ TEST_F(FieldTest, NullFieldsReadAsEmptyValues) {
     EXPECT_TRUE(F("I")->IsNull());
 }
 
-TEST_F(FieldTest, TextsAreCutToTheFieldSizeInCharacters) {
+TEST_F(FieldTest, TextsAreCutToTheFieldSizeInCharactersAndFixedPaddingDropped) {
     F("S")->SetAsString("äöåÄÖxyz");
     EXPECT_EQ(F("S")->AsString(), "äöåÄÖ");
     F("S")->SetAsString("ab  ");
-    EXPECT_EQ(F("S")->AsString(), "ab");
+    EXPECT_EQ(F("S")->AsString(), "ab  ");
     F("FIX")->SetAsString("ab  ");
-    EXPECT_EQ(F("FIX")->AsString(), "ab  ");
+    EXPECT_EQ(F("FIX")->AsString(), "ab");
 }
 
 TEST_F(FieldTest, BadValuesRaiseTheirMessages) {
