@@ -2,7 +2,9 @@
 // and lookup fields, master-detail links, BLOBs and definitions.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "ErrorText.h"
@@ -237,6 +239,47 @@ TEST_F(FieldTest, FieldsAndDefinitionsByName) {
     ds.Cancel();
     ds.Close();
     EXPECT_EQ(ds.FieldCount(), 0);  // default fields go with the cursor
+}
+
+TEST_F(FieldTest, DatesAndTimesSurviveTheNativeForm) {
+    const TDateTime values[] = {
+        0.0,
+        CombineDateTime(EncodeDate(1850, 6, 15), EncodeTime(12, 0, 0, 0)),
+        CombineDateTime(EncodeDate(1899, 12, 29), EncodeTime(6, 30, 0, 0)),
+        CombineDateTime(EncodeDate(2099, 12, 31), EncodeTime(23, 59, 59, 999)),
+        EncodeDate(1, 1, 1),
+    };
+    for (const TDateTime v : values) {
+        SCOPED_TRACE(v);
+        F("DT")->SetAsDateTime(v);
+        EXPECT_NEAR(F("DT")->AsDateTime(), v, 1e-9);
+        F("D")->SetAsDateTime(v);
+        int y1, m1, d1, y2, m2, d2;
+        DecodeDate(F("D")->AsDateTime(), y1, m1, d1);
+        DecodeDate(v, y2, m2, d2);
+        EXPECT_EQ(std::tie(y1, m1, d1), std::tie(y2, m2, d2));
+        F("T")->SetAsDateTime(v);
+        int h1, n1, s1, z1, h2, n2, s2, z2;
+        DecodeTime(F("T")->AsDateTime(), h1, n1, s1, z1);
+        DecodeTime(v, h2, n2, s2, z2);
+        EXPECT_EQ(std::tie(h1, n1, s1, z1), std::tie(h2, n2, s2, z2));
+        EXPECT_LT(std::fabs(F("T")->AsDateTime()), 1.0);
+    }
+}
+
+TEST_F(FieldTest, BlobsLoadEmptyAndClear) {
+    auto* blob = static_cast<TBlobField*>(F("M"));
+    TMemoryStream in(std::string("\x00\x01binary\xff", 9));
+    blob->LoadFromStream(in);
+    EXPECT_EQ(blob->AsString(), std::string("\x00\x01binary\xff", 9));
+    EXPECT_TRUE(blob->Modified);
+    blob->Clear();
+    EXPECT_TRUE(blob->IsNull());
+    EXPECT_EQ(blob->BlobSize(), 0);
+    blob->SetAsString("x");
+    ds.Cancel();
+    ds.Append();
+    EXPECT_TRUE(blob->IsNull());
 }
 
 // Two datasets joined as a lookup source and a master.
