@@ -16,7 +16,7 @@ std::string FormatEngineErrorMessage(const TDataEngine& engine, uint16_t code) {
 }  // namespace
 
 EQDBEngineError::EQDBEngineError(const TDataEngine& engine, uint16_t code)
-    : vcl::EDatabaseError(FormatEngineErrorMessage(engine, code)), errorCode_(code) {
+    : vcl::Exception(FormatEngineErrorMessage(engine, code)), errorCode_(code) {
     const TErrorContext& context = engine.ErrorContext;
     osErrorCode_ = context.OSErrorCode;
     socketErrorCode_ = context.SocketErrorCode;

@@ -4,17 +4,16 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/vcl/EDatabaseError.h"
+#include "platform/vcl/SysUtils.h"
 
 namespace qdb {
 
 class TDataEngine;
 
 // Carries the engine error code, a copy of the engine's error context and the message
-// "QDB Engine Error # <code> <text>". It is a database error, so the datasets' error
-// events (OnEditError, OnPostError, OnDeleteError) see it. Texts are UTF-8 here; the
-// engine keeps them in Windows-1252.
-class EQDBEngineError : public vcl::EDatabaseError {
+// "QDB Engine Error # <code> <text>". Texts are UTF-8 here; the engine keeps them in
+// Windows-1252.
+class EQDBEngineError : public vcl::Exception {
   public:
     // Built while the engine holds its error-information lock, so the context read
     // here is the one of this raise.
