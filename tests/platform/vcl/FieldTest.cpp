@@ -198,6 +198,7 @@ TEST_F(FieldTest, OnValidateSeesTheNewValueAndCanRefuseIt) {
 
 TEST_F(FieldTest, OldAndNewValuesDuringAnEdit) {
     F("I")->SetAsInteger(1);
+    EXPECT_TRUE(F("I")->OldValue().IsNull());  // an inserted record had no values
     ds.Post();
     ds.Edit();
     F("I")->SetAsInteger(2);

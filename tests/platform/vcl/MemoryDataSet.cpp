@@ -252,6 +252,7 @@ void MemoryDataSet::InternalInitRecord(char* buffer) {
     std::memset(buffer, 0, static_cast<size_t>(recordSize_));
     BufferRowId(buffer) = 0;
     pendingBlobs_.clear();
+    std::fill(oldImage_.begin(), oldImage_.end(), '\0');  // a new record has no old values
 }
 
 void MemoryDataSet::ClearCalcFields(char* buffer) {
