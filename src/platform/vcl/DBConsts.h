@@ -41,6 +41,7 @@ constexpr const char* SIndexNotFound = "Index '%s' not found";
 constexpr const char* SNoIndexForFields = "No index for fields '%s'";
 constexpr const char* SParameterNotFound = "Parameter '%s' not found";
 constexpr const char* SDuplicateName = "A component named %s already exists";
+constexpr const char* SDuplicateItemName = "Duplicate name '%s' in %s";
 constexpr const char* SListIndexError = "List index out of bounds (%s)";
 
 constexpr const char* STextTrue = "True";

@@ -76,7 +76,8 @@ void TNamedItem::SetName(const std::string& name) {
     auto* defs = dynamic_cast<TDefCollection*>(Collection());
     if (defs != nullptr && !name.empty()) {
         TNamedItem* other = defs->Find(name);
-        if (other != nullptr && other != this) throw EDatabaseError(Format(SDuplicateName, {name}));
+        if (other != nullptr && other != this)
+            DatabaseErrorFmt(SDuplicateItemName, {name, defs->ClassName()});
     }
     name_ = name;
     Changed(false);

@@ -100,6 +100,8 @@ class TDefCollection : public TOwnedCollection {
     // Runs fill inside the update bracket unless the definitions are current; then current.
     void UpdateDefs(const std::function<void()>& fill);
     bool InternalUpdating() const { return internalUpdateCount_ > 0; }
+    // The class name that duplicate-name errors show.
+    virtual std::string ClassName() const { return "TDefCollection"; }
 
   protected:
     void Update(TCollectionItem* item) override;

@@ -59,6 +59,7 @@ class TIndexDefs : public TDefCollection {
     TIndexDef* FindIndexForFields(const std::string& fields);
     // Asks the dataset for its indexes unless the definitions are current.
     void Update();
+    std::string ClassName() const override { return "TIndexDefs"; }
     void Assign(const TIndexDefs& source);
 
   protected:

@@ -22,6 +22,7 @@ TEST(IndexDefs, OptionsAndDescendingFields) {
     EXPECT_EQ(ErrorText([&] { defs.Add("BYNAME", "X", {}); }), "Duplicate index name 'BYNAME'");
     EXPECT_EQ(ErrorText([&] { defs.Find("NONE"); }), "Index 'NONE' not found");
     EXPECT_EQ(defs.Find("byname"), byName);
+    EXPECT_EQ(ErrorText([&] { byDate->SetName("byname"); }), "Duplicate name 'byname' in TIndexDefs");
 }
 
 TEST(IndexDefs, IndexForFields) {
