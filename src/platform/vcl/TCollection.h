@@ -91,7 +91,6 @@ class TDefCollection : public TOwnedCollection {
     TDataSet* DataSet() const { return dataSet_; }
     bool Updated() const { return updated_; }
     void SetUpdated(bool value) { updated_ = value; }
-    std::function<void(TDefCollection*)> OnUpdate;
 
     // Null when no item has the name (names compare ignoring case).
     TNamedItem* Find(const std::string& name) const;

@@ -129,7 +129,11 @@ class TDataSet : public TComponent {
     void SetFieldValues(const std::string& fieldNames, const Variant& values);
     TFieldDefs& FieldDefs() { return *fieldDefs_; }
     // Reads the field definitions, opening the dataset for structure only when closed.
-    void InitFieldDefs();
+    virtual void InitFieldDefs();
+    // Told when field or index definitions change outside the dataset's own filling.
+    virtual void DefChanged(TObject* sender) { (void)sender; }
+    // The master's fields and this dataset's fields of a master-detail link, in pairs.
+    virtual void GetDetailLinkFields(std::vector<TField*>& masterFields, std::vector<TField*>& detailFields);
     // Fills the index definitions of datasets that keep them (tables).
     virtual void UpdateIndexDefs() {}
     void CheckFieldName(const std::string& name) const;

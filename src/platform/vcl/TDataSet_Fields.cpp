@@ -111,6 +111,11 @@ void TDataSet::BindFields(bool binding) {
     }
 }
 
+void TDataSet::GetDetailLinkFields(std::vector<TField*>& masterFields, std::vector<TField*>& detailFields) {
+    masterFields.clear();
+    detailFields.clear();
+}
+
 void TDataSet::CheckFieldName(const std::string& name) const {
     if (name.empty()) DatabaseError(SFieldNameMissing, this);
     if (fields_->FindField(name) != nullptr) DatabaseErrorFmt(SDuplicateFieldName, {name}, this);

@@ -69,6 +69,11 @@ class HookDataSet : public TDataSet {
         TDataSet::SetBlockReadSize(value);
     }
     void UpdateIndexDefs() override { Note("UpdateIndexDefs"); }
+    void InitFieldDefs() override { TDataSet::InitFieldDefs(); }
+    void DefChanged(TObject*) override { Note("DefChanged"); }
+    void GetDetailLinkFields(std::vector<TField*>& master, std::vector<TField*>& detail) override {
+        TDataSet::GetDetailLinkFields(master, detail);
+    }
 
   protected:
     char* AllocRecordBuffer() override { return new char[16]{}; }

@@ -229,6 +229,17 @@ TEST_F(FieldTest, FieldsAndDefinitionsByName) {
     EXPECT_EQ(ds.FindField("nope"), nullptr);
     EXPECT_EQ(ErrorText([&] { ds.FieldByName("nope"); }), "Field 'nope' not found");
     EXPECT_EQ(ErrorText([&] { ds.FieldDefs().Add("", ftInteger); }), "Field name missing");
+    int defChanges = 0;
+    struct Counting : MemoryDataSet {
+        int* count;
+        void DefChanged(TObject*) override { ++*count; }
+    } counting;
+    counting.count = &defChanges;
+    counting.Define("X", ftInteger);
+    counting.FieldDefs().Update();  // the dataset's own filling is no change
+    EXPECT_EQ(defChanges, 0);
+    counting.FieldDefs().Add("Y", ftString, 5);
+    EXPECT_EQ(defChanges, 1);
     TFieldDef* guid = ds.FieldDefs().AddFieldDef();
     guid->SetDataType(ftGuid);
     EXPECT_EQ(guid->Size(), 38);
