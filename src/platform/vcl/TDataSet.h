@@ -34,6 +34,7 @@
 #include "platform/vcl/TComponent.h"
 #include "platform/vcl/TFieldDefs.h"
 #include "platform/vcl/TFields.h"
+#include "platform/vcl/TIndexDefs.h"
 #include "platform/vcl/TStream.h"
 #include "platform/vcl/Variant.h"
 
@@ -41,6 +42,7 @@ namespace vcl {
 
 class TDataSource;
 class TDataLink;
+class TParams;
 
 using TBlobByteData = std::vector<uint8_t>;
 // Makes a field of one class, owned by owner.
@@ -173,6 +175,30 @@ class TDataSet : public TComponent {
     bool AutoCalcFields = true;
     int BlockReadSize() const { return blockReadSize_; }
     virtual void SetBlockReadSize(int value);
+
+    // Provider support: how a provider reads and writes this dataset. The defaults
+    // describe a dataset that is not SQL-based and applies no updates itself.
+    virtual bool PSIsSQLBased() { return false; }
+    virtual bool PSIsSQLSupported() { return false; }
+    virtual std::string PSGetQuoteChar() { return "\""; }
+    virtual std::string PSGetTableName() { return ""; }
+    virtual std::string PSGetKeyFields() { return ""; }
+    virtual void PSSetCommandText(const std::string& text) { (void)text; }
+    virtual void PSSetParams(TParams* params) { (void)params; }
+    // A copy of the index definitions that have the options, or of the default order; null: none.
+    virtual std::unique_ptr<TIndexDefs> PSGetIndexDefs(TIndexOptions options);
+    virtual std::unique_ptr<TIndexDef> PSGetDefaultOrder() { return nullptr; }
+    virtual bool PSInTransaction() { return false; }
+    virtual void PSStartTransaction() {}
+    virtual void PSEndTransaction(bool commit) { (void)commit; }
+    // Runs a statement; a result set, when asked for, is handed out through resultSet.
+    virtual int PSExecuteStatement(const std::string& sql, TParams* params, TDataSet** resultSet);
+    virtual void PSReset();
+    // True when the change of delta was applied here.
+    virtual bool PSUpdateRecord(TUpdateKind kind, TDataSet* delta);
+    // The exception of a failed update as an update error; previous is the last one, or null.
+    virtual std::unique_ptr<EUpdateError> PSGetUpdateException(std::exception_ptr error,
+                                                               EUpdateError* previous);
 
     TDataSetNotifyEvent BeforeOpen, AfterOpen, BeforeClose, AfterClose;
     TDataSetNotifyEvent BeforeInsert, AfterInsert, BeforeEdit, AfterEdit;

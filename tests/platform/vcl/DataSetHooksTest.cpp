@@ -70,6 +70,25 @@ class HookDataSet : public TDataSet {
     }
     void UpdateIndexDefs() override { Note("UpdateIndexDefs"); }
     void InitFieldDefs() override { TDataSet::InitFieldDefs(); }
+    bool PSIsSQLBased() override { return false; }
+    bool PSIsSQLSupported() override { return true; }
+    std::string PSGetQuoteChar() override { return "\""; }
+    std::string PSGetTableName() override { return "T"; }
+    std::string PSGetKeyFields() override { return ""; }
+    void PSSetCommandText(const std::string&) override {}
+    void PSSetParams(TParams*) override {}
+    std::unique_ptr<TIndexDefs> PSGetIndexDefs(TIndexOptions) override { return nullptr; }
+    std::unique_ptr<TIndexDef> PSGetDefaultOrder() override { return nullptr; }
+    bool PSInTransaction() override { return false; }
+    void PSStartTransaction() override {}
+    void PSEndTransaction(bool) override {}
+    int PSExecuteStatement(const std::string&, TParams*, TDataSet**) override { return 0; }
+    void PSReset() override { TDataSet::PSReset(); }
+    bool PSUpdateRecord(TUpdateKind, TDataSet*) override { return false; }
+    std::unique_ptr<EUpdateError> PSGetUpdateException(std::exception_ptr e,
+                                                       EUpdateError* previous) override {
+        return TDataSet::PSGetUpdateException(e, previous);
+    }
     void DefChanged(TObject*) override { Note("DefChanged"); }
     void GetDetailLinkFields(std::vector<TField*>& master, std::vector<TField*>& detail) override {
         TDataSet::GetDetailLinkFields(master, detail);
@@ -173,6 +192,21 @@ TEST(DataSetHooks, OpenAppendPostAndCloseRunTheHooksInOrder) {
                                                "GetRecord",      "GetRecord",          "GetRecord",  // Post
                                                "DoBeforeClose",  "InternalClose",      "CloseCursor"};
     EXPECT_EQ(ds.calls, expected);
+}
+
+TEST(DataSetHooks, UpdateErrorsWrapTheFailure) {
+    HookDataSet ds;
+    EUpdateError previous("first", "", 7, 0, nullptr);
+    std::unique_ptr<EUpdateError> e;
+    try {
+        DatabaseError("Lukittu");
+    } catch (...) {
+        e = ds.PSGetUpdateException(std::current_exception(), &previous);
+    }
+    ASSERT_NE(e, nullptr);
+    EXPECT_STREQ(e->what(), "Lukittu");
+    EXPECT_EQ(e->PreviousError, 7);
+    EXPECT_TRUE(e->OriginalException != nullptr);
 }
 
 }  // namespace
