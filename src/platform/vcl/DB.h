@@ -10,6 +10,7 @@
 #include "platform/vcl/NumericFields.h"
 #include "platform/vcl/TBlobField.h"
 #include "platform/vcl/TBooleanField.h"
+#include "platform/vcl/TCustomConnection.h"
 #include "platform/vcl/TDataSet.h"
 #include "platform/vcl/TDataSource.h"
 #include "platform/vcl/TField.h"

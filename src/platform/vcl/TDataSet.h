@@ -341,6 +341,7 @@ class TDataSet : public TComponent {
   private:
     friend class TDataSource;
     friend class TDataLink;
+    friend class TCustomConnection;
     friend class TField;
     friend class TFields;
     friend class TFieldDef;

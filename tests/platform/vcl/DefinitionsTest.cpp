@@ -102,6 +102,46 @@ TEST(Variants, ConversionsFollowTheFormatSettings) {
 
 namespace {
 
+class Connection : public TCustomConnection {
+  public:
+    bool open = false;
+    std::vector<std::string>* log;
+    explicit Connection(std::vector<std::string>* l) : log(l) {}
+
+  protected:
+    bool GetConnected() const override { return open; }
+    void DoConnect() override {
+        log->push_back("DoConnect");
+        open = true;
+    }
+    void DoDisconnect() override {
+        log->push_back("DoDisconnect");
+        open = false;
+    }
+};
+
+TEST(CustomConnection, ConnectEventsAndClientsInOrder) {
+    std::vector<std::string> log;
+    Connection c(&log);
+    c.BeforeConnect = [&](TCustomConnection*) { log.push_back("BeforeConnect"); };
+    c.AfterConnect = [&](TCustomConnection*) { log.push_back("AfterConnect"); };
+    c.BeforeDisconnect = [&](TCustomConnection*) { log.push_back("BeforeDisconnect"); };
+    c.AfterDisconnect = [&](TCustomConnection*) { log.push_back("AfterDisconnect"); };
+    TObject client;
+    c.RegisterClient(&client,
+                     [&](TCustomConnection*, bool on) { log.push_back(on ? "client on" : "client off"); });
+    c.Open();
+    c.Open();  // already connected: nothing
+    c.Close();
+    c.UnRegisterClient(&client);
+    c.Open();
+    EXPECT_EQ(log,
+              (std::vector<std::string>{"BeforeConnect", "DoConnect", "client on", "AfterConnect",
+                                        "BeforeDisconnect", "client off", "DoDisconnect", "AfterDisconnect",
+                                        "BeforeConnect", "DoConnect", "AfterConnect"}));
+    EXPECT_EQ(c.DataSetCount(), 0);
+}
+
 TEST(ApplicationExceptions, HandlerGetsTheExceptionAndSilentOnesAreDropped) {
     std::vector<std::string> seen;
     SetApplicationExceptionHandler([&](TObject*, const std::exception& e) { seen.push_back(e.what()); });
