@@ -1,6 +1,7 @@
 // The data-access classes in one include: datasets, fields, definitions, data sources.
 #pragma once
 
+#include "platform/vcl/ApplicationException.h"
 #include "platform/vcl/BinaryFields.h"
 #include "platform/vcl/DBConsts.h"
 #include "platform/vcl/DBTypes.h"
@@ -9,10 +10,13 @@
 #include "platform/vcl/NumericFields.h"
 #include "platform/vcl/TBlobField.h"
 #include "platform/vcl/TBooleanField.h"
+#include "platform/vcl/TCustomConnection.h"
 #include "platform/vcl/TDataSet.h"
 #include "platform/vcl/TDataSource.h"
 #include "platform/vcl/TField.h"
 #include "platform/vcl/TFieldDefs.h"
 #include "platform/vcl/TFields.h"
+#include "platform/vcl/TIndexDefs.h"
+#include "platform/vcl/TParams.h"
 #include "platform/vcl/TStringField.h"
 #include "platform/vcl/Variant.h"

@@ -9,6 +9,7 @@ constexpr const char* SDataSetEmpty = "Cannot perform this operation on an empty
 constexpr const char* SDataSetReadOnly = "Cannot modify a read-only dataset";
 constexpr const char* SNotEditing = "Dataset not in edit or insert mode";
 constexpr const char* SRecordNotFound = "Record not found";
+constexpr const char* SProviderSQLNotSupported = "SQL not supported";
 constexpr const char* SBookmarkNotFound = "Bookmark not found";
 constexpr const char* SCircularDataLink = "Circular datalinks are not allowed";
 constexpr const char* SDataSourceChange = "DataSource cannot be changed";
@@ -41,6 +42,7 @@ constexpr const char* SIndexNotFound = "Index '%s' not found";
 constexpr const char* SNoIndexForFields = "No index for fields '%s'";
 constexpr const char* SParameterNotFound = "Parameter '%s' not found";
 constexpr const char* SDuplicateName = "A component named %s already exists";
+constexpr const char* SDuplicateItemName = "Duplicate name '%s' in %s";
 constexpr const char* SListIndexError = "List index out of bounds (%s)";
 
 constexpr const char* STextTrue = "True";

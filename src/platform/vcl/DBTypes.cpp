@@ -16,6 +16,21 @@ const char* FieldTypeName(TFieldType type) {
     return i < kNames.size() ? kNames[i] : "Unknown";
 }
 
+std::vector<std::string> SplitFieldNames(const std::string& names) {
+    std::vector<std::string> out;
+    size_t start = 0;
+    while (start <= names.size()) {
+        size_t end = names.find(';', start);
+        if (end == std::string::npos) end = names.size();
+        const std::string name = names.substr(start, end - start);
+        const size_t first = name.find_first_not_of(' ');
+        if (first != std::string::npos)
+            out.push_back(name.substr(first, name.find_last_not_of(' ') - first + 1));
+        start = end + 1;
+    }
+    return out;
+}
+
 bool IsBlobType(TFieldType type) {
     return (type >= ftBlob && type <= ftTypedBinary) || type == ftOraBlob || type == ftOraClob;
 }

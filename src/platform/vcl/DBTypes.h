@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "platform/vcl/TSet.h"
@@ -126,11 +127,15 @@ using TIndexOptions = TSet<TIndexOption>;
 
 enum TAlignment { taLeftJustify, taRightJustify, taCenter };
 
+// Names of a ";"-separated list; blanks around a name are dropped, empty names skipped.
+std::vector<std::string> SplitFieldNames(const std::string& names);
+
 // A bookmark is the dataset's own byte image of a record position; empty means none.
 using TBookmark = std::vector<char>;
 
 using TDataSetNotifyEvent = std::function<void(TDataSet* dataSet)>;
 using TDataSetErrorEvent = std::function<void(TDataSet* dataSet, EDatabaseError& error, TDataAction& action)>;
 using TFilterRecordEvent = std::function<void(TDataSet* dataSet, bool& accept)>;
+using TUpdateRecordEvent = std::function<void(TDataSet* dataSet, TUpdateKind kind, TUpdateAction& action)>;
 
 }  // namespace vcl

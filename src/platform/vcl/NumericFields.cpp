@@ -8,6 +8,26 @@
 
 namespace vcl {
 
+namespace {
+
+constexpr int32_t kInt32Min = std::numeric_limits<int32_t>::min();
+constexpr int32_t kInt32Max = std::numeric_limits<int32_t>::max();
+
+template <class T>
+int64_t ReadAs(const char* buffer) {
+    T v;
+    std::memcpy(&v, buffer, sizeof v);
+    return static_cast<int64_t>(v);
+}
+
+template <class T>
+void WriteAs(char* buffer, int64_t value) {
+    const auto v = static_cast<T>(value);
+    std::memcpy(buffer, &v, sizeof v);
+}
+
+}  // namespace
+
 TNumericField::TNumericField(TComponent* owner) : TField(owner) {
     Alignment = taRightJustify;
 }
@@ -17,9 +37,36 @@ void TNumericField::RangeError(const std::string& value, const std::string& min,
     DatabaseErrorFmt(SFieldRangeError, {value, DisplayName(), min, max});
 }
 
-TIntegerField::TIntegerField(TComponent* owner)
-    : TIntegerField(owner, ftInteger, std::numeric_limits<int32_t>::min(),
-                    std::numeric_limits<int32_t>::max()) {}
+int64_t TNumericField::RoundToInt64(double value) const {
+    const double r = std::nearbyint(value);
+    // 2^63 is the first double past the range.
+    if (!(r >= -9223372036854775808.0 && r < 9223372036854775808.0))
+        RangeError(FloatToStr(value), IntToStr(std::numeric_limits<int64_t>::min()),
+                   IntToStr(std::numeric_limits<int64_t>::max()));
+    return static_cast<int64_t>(r);
+}
+
+int32_t TNumericField::CheckedInt32(int64_t value) const {
+    if (value < kInt32Min || value > kInt32Max)
+        RangeError(IntToStr(value), IntToStr(kInt32Min), IntToStr(kInt32Max));
+    return static_cast<int32_t>(value);
+}
+
+bool TNumericField::ClearedByEmptyText(const std::string& text) {
+    if (!text.empty()) return false;
+    Clear();
+    return true;
+}
+
+std::string TNumericField::FormattedText(bool displayText,
+                                         const std::function<std::string(const std::string&)>& format,
+                                         const std::function<std::string()>& plain) const {
+    if (IsNull()) return "";
+    const std::string& f = displayText ? DisplayFormat : EditFormat;
+    return f.empty() ? plain() : format(f);
+}
+
+TIntegerField::TIntegerField(TComponent* owner) : TIntegerField(owner, ftInteger, kInt32Min, kInt32Max) {}
 
 TIntegerField::TIntegerField(TComponent* owner, TFieldType type, int64_t low, int64_t high)
     : TNumericField(owner), typeLow_(low), typeHigh_(high) {
@@ -31,14 +78,11 @@ bool TIntegerField::IsValidFieldType(TFieldType type) const {
 }
 
 int64_t TIntegerField::ReadNative(const char* buffer) const {
-    int32_t v;
-    std::memcpy(&v, buffer, 4);
-    return v;
+    return ReadAs<int32_t>(buffer);
 }
 
 void TIntegerField::WriteNative(char* buffer, int64_t value) const {
-    const auto v = static_cast<int32_t>(value);
-    std::memcpy(buffer, &v, 4);
+    WriteAs<int32_t>(buffer, value);
 }
 
 void TIntegerField::CheckRange(int64_t value) const {
@@ -51,14 +95,14 @@ void TIntegerField::CheckRange(int64_t value) const {
     if (value < low || value > high) RangeError(IntToStr(value), IntToStr(low), IntToStr(high));
 }
 
-int32_t TIntegerField::GetAsInteger() const {
+int64_t TIntegerField::GetAsLargeInt() const {
     char buffer[8] = {};
     if (!GetData(buffer)) return 0;
-    return static_cast<int32_t>(ReadNative(buffer));
+    return ReadNative(buffer);
 }
 
 std::string TIntegerField::GetAsString() const {
-    return IsNull() ? "" : IntToStr(GetAsInteger());
+    return IsNull() ? "" : IntToStr(GetAsLargeInt());
 }
 
 void TIntegerField::SetAsLargeInt(int64_t value) {
@@ -68,44 +112,25 @@ void TIntegerField::SetAsLargeInt(int64_t value) {
     SetData(buffer);
 }
 
-void TIntegerField::SetAsInteger(int32_t value) {
-    SetAsLargeInt(value);
-}
-
 void TIntegerField::SetAsString(const std::string& value) {
-    if (value.empty()) {
-        Clear();
-        return;
-    }
+    if (ClearedByEmptyText(value)) return;
     int64_t v = 0;
     if (!TryStrToInt64(value, v)) DatabaseErrorFmt(SInvalidIntegerValue, {value, DisplayName()});
     SetAsLargeInt(v);
 }
 
-void TIntegerField::SetAsFloat(double value) {
-    const double r = std::nearbyint(value);
-    if (!(r >= -9.2e18 && r <= 9.2e18))
-        RangeError(FloatToStr(value), IntToStr(typeLow_), IntToStr(typeHigh_));
-    SetAsLargeInt(static_cast<int64_t>(r));
-}
-
-void TIntegerField::SetAsCurrency(Currency value) {
-    SetAsFloat(value.ToDouble());
-}
-
 void TIntegerField::SetVariantValue(const Variant& value) {
-    if (value.VarType() == varString) {
+    if (value.VarType() == varString)
         SetAsString(value.ToString());
-        return;
-    }
-    SetAsLargeInt(value.ToInt64());
+    else
+        SetAsLargeInt(value.ToInt64());
 }
 
 std::string TIntegerField::GetDisplayText(bool displayText) const {
-    if (IsNull()) return "";
-    const std::string& format = displayText ? DisplayFormat : EditFormat;
-    if (format.empty()) return IntToStr(GetAsInteger());
-    return FormatFloat(format, GetAsInteger());
+    return FormattedText(
+        displayText,
+        [this](const std::string& f) { return FormatFloat(f, static_cast<double>(GetAsLargeInt())); },
+        [this] { return IntToStr(GetAsLargeInt()); });
 }
 
 TSmallintField::TSmallintField(TComponent* owner)
@@ -113,83 +138,36 @@ TSmallintField::TSmallintField(TComponent* owner)
                     std::numeric_limits<int16_t>::max()) {}
 
 int64_t TSmallintField::ReadNative(const char* buffer) const {
-    int16_t v;
-    std::memcpy(&v, buffer, 2);
-    return v;
+    return ReadAs<int16_t>(buffer);
 }
 
 void TSmallintField::WriteNative(char* buffer, int64_t value) const {
-    const auto v = static_cast<int16_t>(value);
-    std::memcpy(buffer, &v, 2);
+    WriteAs<int16_t>(buffer, value);
 }
 
 TWordField::TWordField(TComponent* owner)
     : TIntegerField(owner, ftWord, 0, std::numeric_limits<uint16_t>::max()) {}
 
 int64_t TWordField::ReadNative(const char* buffer) const {
-    uint16_t v;
-    std::memcpy(&v, buffer, 2);
-    return v;
+    return ReadAs<uint16_t>(buffer);
 }
 
 void TWordField::WriteNative(char* buffer, int64_t value) const {
-    const auto v = static_cast<uint16_t>(value);
-    std::memcpy(buffer, &v, 2);
+    WriteAs<uint16_t>(buffer, value);
 }
 
-TAutoIncField::TAutoIncField(TComponent* owner)
-    : TIntegerField(owner, ftAutoInc, std::numeric_limits<int32_t>::min(),
-                    std::numeric_limits<int32_t>::max()) {}
+TAutoIncField::TAutoIncField(TComponent* owner) : TIntegerField(owner, ftAutoInc, kInt32Min, kInt32Max) {}
 
-TLargeintField::TLargeintField(TComponent* owner) : TNumericField(owner) {
-    SetDataType(ftLargeint);
+TLargeintField::TLargeintField(TComponent* owner)
+    : TIntegerField(owner, ftLargeint, std::numeric_limits<int64_t>::min(),
+                    std::numeric_limits<int64_t>::max()) {}
+
+int64_t TLargeintField::ReadNative(const char* buffer) const {
+    return ReadAs<int64_t>(buffer);
 }
 
-int64_t TLargeintField::GetAsLargeInt() const {
-    int64_t v = 0;
-    if (!GetData(&v)) return 0;
-    return v;
-}
-
-int32_t TLargeintField::GetAsInteger() const {
-    const int64_t v = GetAsLargeInt();
-    if (v < std::numeric_limits<int32_t>::min() || v > std::numeric_limits<int32_t>::max())
-        RangeError(IntToStr(v), IntToStr(std::numeric_limits<int32_t>::min()),
-                   IntToStr(std::numeric_limits<int32_t>::max()));
-    return static_cast<int32_t>(v);
-}
-
-std::string TLargeintField::GetAsString() const {
-    return IsNull() ? "" : IntToStr(GetAsLargeInt());
-}
-
-void TLargeintField::SetAsLargeInt(int64_t value) {
-    if ((MinValue != 0 || MaxValue != 0) && (value < MinValue || value > MaxValue))
-        RangeError(IntToStr(value), IntToStr(MinValue), IntToStr(MaxValue));
-    SetData(&value);
-}
-
-void TLargeintField::SetAsString(const std::string& value) {
-    if (value.empty()) {
-        Clear();
-        return;
-    }
-    int64_t v = 0;
-    if (!TryStrToInt64(value, v)) DatabaseErrorFmt(SInvalidIntegerValue, {value, DisplayName()});
-    SetAsLargeInt(v);
-}
-
-void TLargeintField::SetAsFloat(double value) {
-    const double r = std::nearbyint(value);
-    if (!(r >= -9.2e18 && r <= 9.2e18)) RangeError(FloatToStr(value), "", "");
-    SetAsLargeInt(static_cast<int64_t>(r));
-}
-
-std::string TLargeintField::GetDisplayText(bool displayText) const {
-    if (IsNull()) return "";
-    const std::string& format = displayText ? DisplayFormat : EditFormat;
-    if (format.empty()) return IntToStr(GetAsLargeInt());
-    return FormatFloat(format, static_cast<double>(GetAsLargeInt()));
+void TLargeintField::WriteNative(char* buffer, int64_t value) const {
+    WriteAs<int64_t>(buffer, value);
 }
 
 TFloatField::TFloatField(TComponent* owner) : TNumericField(owner) {
@@ -207,17 +185,11 @@ double TFloatField::GetAsFloat() const {
 }
 
 int32_t TFloatField::GetAsInteger() const {
-    const double r = std::nearbyint(GetAsFloat());
-    if (!(r >= std::numeric_limits<int32_t>::min() && r <= std::numeric_limits<int32_t>::max()))
-        RangeError(FloatToStr(GetAsFloat()), IntToStr(std::numeric_limits<int32_t>::min()),
-                   IntToStr(std::numeric_limits<int32_t>::max()));
-    return static_cast<int32_t>(r);
+    return CheckedInt32(GetAsLargeInt());
 }
 
 int64_t TFloatField::GetAsLargeInt() const {
-    const double r = std::nearbyint(GetAsFloat());
-    if (!(r >= -9.2e18 && r <= 9.2e18)) RangeError(FloatToStr(GetAsFloat()), "", "");
-    return static_cast<int64_t>(r);
+    return RoundToInt64(GetAsFloat());
 }
 
 Currency TFloatField::GetAsCurrency() const {
@@ -238,21 +210,19 @@ void TFloatField::SetAsFloat(double value) {
 }
 
 void TFloatField::SetAsString(const std::string& value) {
-    if (value.empty()) {
-        Clear();
-        return;
-    }
+    if (ClearedByEmptyText(value)) return;
     double v = 0;
     if (!TryStrToFloat(value, v)) DatabaseErrorFmt(SInvalidFloatValue, {value, DisplayName()});
     SetAsFloat(v);
 }
 
 std::string TFloatField::GetDisplayText(bool displayText) const {
-    if (IsNull()) return "";
-    const std::string& format = displayText ? DisplayFormat : EditFormat;
-    if (!format.empty()) return FormatFloat(format, GetAsFloat());
-    if (currency_ && displayText) return FormatFloat("#,##0.00", GetAsFloat());
-    return FloatToStr(GetAsFloat());
+    return FormattedText(
+        displayText, [this](const std::string& f) { return FormatFloat(f, GetAsFloat()); },
+        [this, displayText] {
+            return currency_ && displayText ? FormatFloat("#,##0.00", GetAsFloat())
+                                            : FloatToStr(GetAsFloat());
+        });
 }
 
 TCurrencyField::TCurrencyField(TComponent* owner) : TFloatField(owner) {
@@ -272,11 +242,7 @@ Currency TBCDField::GetAsCurrency() const {
 }
 
 int32_t TBCDField::GetAsInteger() const {
-    const int64_t v = GetAsLargeInt();
-    if (v < std::numeric_limits<int32_t>::min() || v > std::numeric_limits<int32_t>::max())
-        RangeError(IntToStr(v), IntToStr(std::numeric_limits<int32_t>::min()),
-                   IntToStr(std::numeric_limits<int32_t>::max()));
-    return static_cast<int32_t>(v);
+    return CheckedInt32(GetAsLargeInt());
 }
 
 int64_t TBCDField::GetAsLargeInt() const {
@@ -295,21 +261,19 @@ void TBCDField::SetAsCurrency(Currency value) {
 }
 
 void TBCDField::SetAsString(const std::string& value) {
-    if (value.empty()) {
-        Clear();
-        return;
-    }
+    if (ClearedByEmptyText(value)) return;
     Currency c;
     if (!TryStrToCurr(value, c)) DatabaseErrorFmt(SInvalidFloatValue, {value, DisplayName()});
     SetAsCurrency(c);
 }
 
 std::string TBCDField::GetDisplayText(bool displayText) const {
-    if (IsNull()) return "";
-    const std::string& format = displayText ? DisplayFormat : EditFormat;
-    if (!format.empty()) return FormatCurr(format, GetAsCurrency());
-    if (IsCurrency && displayText) return FormatCurr("#,##0.00", GetAsCurrency());
-    return CurrToStr(GetAsCurrency());
+    return FormattedText(
+        displayText, [this](const std::string& f) { return FormatCurr(f, GetAsCurrency()); },
+        [this, displayText] {
+            return IsCurrency && displayText ? FormatCurr("#,##0.00", GetAsCurrency())
+                                             : CurrToStr(GetAsCurrency());
+        });
 }
 
 }  // namespace vcl

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 #include "platform/vcl/TField.h"
 
@@ -18,6 +19,14 @@ class TNumericField : public TField {
   protected:
     [[noreturn]] void RangeError(const std::string& value, const std::string& min,
                                  const std::string& max) const;
+    // Rounds half to even; a value beyond 64 bits is a range error.
+    int64_t RoundToInt64(double value) const;
+    int32_t CheckedInt32(int64_t value) const;
+    // An empty text clears the field: true when it did.
+    bool ClearedByEmptyText(const std::string& text);
+    // The value through DisplayFormat or EditFormat, or its plain text when that is empty.
+    std::string FormattedText(bool displayText, const std::function<std::string(const std::string&)>& format,
+                              const std::function<std::string()>& plain) const;
 };
 
 class TIntegerField : public TNumericField {
@@ -25,21 +34,21 @@ class TIntegerField : public TNumericField {
     explicit TIntegerField(TComponent* owner);
     int DataSize() const override { return 4; }
     // 0 and 0: only the type's own range applies.
-    int32_t MinValue = 0;
-    int32_t MaxValue = 0;
+    int64_t MinValue = 0;
+    int64_t MaxValue = 0;
     void SetAsString(const std::string& value) override;
-    void SetAsInteger(int32_t value) override;
+    void SetAsInteger(int32_t value) override { SetAsLargeInt(value); }
     void SetAsLargeInt(int64_t value) override;
-    void SetAsFloat(double value) override;
-    void SetAsCurrency(Currency value) override;
+    void SetAsFloat(double value) override { SetAsLargeInt(RoundToInt64(value)); }
+    void SetAsCurrency(Currency value) override { SetAsFloat(value.ToDouble()); }
 
   protected:
     TIntegerField(TComponent* owner, TFieldType type, int64_t low, int64_t high);
     std::string GetAsString() const override;
-    int32_t GetAsInteger() const override;
-    int64_t GetAsLargeInt() const override { return GetAsInteger(); }
-    double GetAsFloat() const override { return GetAsInteger(); }
-    Currency GetAsCurrency() const override { return Currency(GetAsInteger()); }
+    int32_t GetAsInteger() const override { return CheckedInt32(GetAsLargeInt()); }
+    int64_t GetAsLargeInt() const override;
+    double GetAsFloat() const override { return static_cast<double>(GetAsLargeInt()); }
+    Currency GetAsCurrency() const override { return Currency(GetAsLargeInt()); }
     Variant GetAsVariant() const override { return Variant(GetAsInteger()); }
     void SetVariantValue(const Variant& value) override;
     std::string GetDisplayText(bool displayText) const override;
@@ -79,25 +88,15 @@ class TAutoIncField : public TIntegerField {
     explicit TAutoIncField(TComponent* owner);
 };
 
-class TLargeintField : public TNumericField {
+class TLargeintField : public TIntegerField {
   public:
     explicit TLargeintField(TComponent* owner);
     int DataSize() const override { return 8; }
-    int64_t MinValue = 0;
-    int64_t MaxValue = 0;
-    void SetAsString(const std::string& value) override;
-    void SetAsInteger(int32_t value) override { SetAsLargeInt(value); }
-    void SetAsLargeInt(int64_t value) override;
-    void SetAsFloat(double value) override;
 
   protected:
-    std::string GetAsString() const override;
-    int32_t GetAsInteger() const override;
-    int64_t GetAsLargeInt() const override;
-    double GetAsFloat() const override { return static_cast<double>(GetAsLargeInt()); }
     Variant GetAsVariant() const override { return Variant(GetAsLargeInt()); }
-    void SetVariantValue(const Variant& value) override { SetAsLargeInt(value.ToInt64()); }
-    std::string GetDisplayText(bool displayText) const override;
+    int64_t ReadNative(const char* buffer) const override;
+    void WriteNative(char* buffer, int64_t value) const override;
 };
 
 class TFloatField : public TNumericField {

@@ -3,6 +3,7 @@
 // case, or a prefix of it.
 #pragma once
 
+#include "platform/vcl/DBConsts.h"
 #include "platform/vcl/TField.h"
 
 namespace vcl {
@@ -27,10 +28,8 @@ class TBooleanField : public TField {
 
   private:
     std::string displayValues_;
-    std::string trueText_ = STextTrueValue;
-    std::string falseText_ = STextFalseValue;
-    static constexpr const char* STextTrueValue = "True";
-    static constexpr const char* STextFalseValue = "False";
+    std::string trueText_ = STextTrue;
+    std::string falseText_ = STextFalse;
 };
 
 }  // namespace vcl

@@ -4,6 +4,7 @@
 
 #include "platform/vcl/DBConsts.h"
 #include "platform/vcl/EDatabaseError.h"
+#include "platform/vcl/TDataSet.h"
 
 namespace vcl {
 
@@ -76,7 +77,8 @@ void TNamedItem::SetName(const std::string& name) {
     auto* defs = dynamic_cast<TDefCollection*>(Collection());
     if (defs != nullptr && !name.empty()) {
         TNamedItem* other = defs->Find(name);
-        if (other != nullptr && other != this) throw EDatabaseError(Format(SDuplicateName, {name}));
+        if (other != nullptr && other != this)
+            DatabaseErrorFmt(SDuplicateItemName, {name, defs->ClassName()});
     }
     name_ = name;
     Changed(false);
@@ -117,8 +119,9 @@ void TDefCollection::UpdateDefs(const std::function<void()>& fill) {
 void TDefCollection::Update(TCollectionItem* item) {
     // A change made by anyone but the dataset's own filling makes the definitions the
     // user's: they no longer mirror the structure read from the dataset.
-    if (internalUpdateCount_ == 0 && OnUpdate) OnUpdate(this);
     (void)item;
+    if (internalUpdateCount_ != 0) return;
+    if (dataSet_ != nullptr) dataSet_->DefChanged(this);
 }
 
 }  // namespace vcl

@@ -91,7 +91,6 @@ class TDefCollection : public TOwnedCollection {
     TDataSet* DataSet() const { return dataSet_; }
     bool Updated() const { return updated_; }
     void SetUpdated(bool value) { updated_ = value; }
-    std::function<void(TDefCollection*)> OnUpdate;
 
     // Null when no item has the name (names compare ignoring case).
     TNamedItem* Find(const std::string& name) const;
@@ -100,6 +99,8 @@ class TDefCollection : public TOwnedCollection {
     // Runs fill inside the update bracket unless the definitions are current; then current.
     void UpdateDefs(const std::function<void()>& fill);
     bool InternalUpdating() const { return internalUpdateCount_ > 0; }
+    // The class name that duplicate-name errors show.
+    virtual std::string ClassName() const { return "TDefCollection"; }
 
   protected:
     void Update(TCollectionItem* item) override;

@@ -27,7 +27,13 @@ void TDataSet::SetActive(bool value) {
         try {
             OpenCursor(false);
         } catch (...) {
-            if (state_ != dsOpening) OpenCursorComplete();
+            // A failed open, also one that failed while fetching the first records,
+            // leaves the dataset closed; the first error is the one reported.
+            internalOpenComplete_ = false;
+            try {
+                OpenCursorComplete();
+            } catch (...) {
+            }
             throw;
         }
         if (state_ != dsOpening) OpenCursorComplete();

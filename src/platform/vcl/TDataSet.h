@@ -19,6 +19,9 @@
 //
 // Errors are EDatabaseError with the platform's texts. Not thread-safe: one thread uses
 // a dataset, its fields and its data sources.
+//
+// A descendant closes the dataset in its own destructor (Destroying(); Close();): the
+// record operations that closing runs are the descendant's.
 #pragma once
 
 #include <memory>
@@ -31,6 +34,7 @@
 #include "platform/vcl/TComponent.h"
 #include "platform/vcl/TFieldDefs.h"
 #include "platform/vcl/TFields.h"
+#include "platform/vcl/TIndexDefs.h"
 #include "platform/vcl/TStream.h"
 #include "platform/vcl/Variant.h"
 
@@ -38,8 +42,11 @@ namespace vcl {
 
 class TDataSource;
 class TDataLink;
+class TParams;
 
 using TBlobByteData = std::vector<uint8_t>;
+// Makes a field of one class, owned by owner.
+using TFieldClass = TField* (*)(TComponent* owner);
 
 class TDataSet : public TComponent {
   public:
@@ -124,9 +131,19 @@ class TDataSet : public TComponent {
     void SetFieldValues(const std::string& fieldNames, const Variant& values);
     TFieldDefs& FieldDefs() { return *fieldDefs_; }
     // Reads the field definitions, opening the dataset for structure only when closed.
-    void InitFieldDefs();
+    virtual void InitFieldDefs();
+    // Told when field or index definitions change outside the dataset's own filling.
+    virtual void DefChanged(TObject* sender) { (void)sender; }
+    // The master's fields and this dataset's fields of a master-detail link, in pairs.
+    virtual void GetDetailLinkFields(std::vector<TField*>& masterFields, std::vector<TField*>& detailFields);
+    // Fills the index definitions of datasets that keep them (tables).
+    virtual void UpdateIndexDefs() {}
     void CheckFieldName(const std::string& name) const;
     virtual std::unique_ptr<TStream> CreateBlobStream(TField* field, TBlobStreamMode mode);
+    // Releases what a BLOB stream of the active record kept open.
+    virtual void CloseBlob(TField* field) { (void)field; }
+    // The class of field made for a definition's type; null when there is none.
+    virtual TFieldClass GetFieldClass(TFieldType type) const;
     // Size of the BLOB; buffer receives its bytes.
     virtual int GetBlobFieldData(int fieldNo, TBlobByteData& buffer);
 
@@ -159,6 +176,30 @@ class TDataSet : public TComponent {
     int BlockReadSize() const { return blockReadSize_; }
     virtual void SetBlockReadSize(int value);
 
+    // Provider support: how a provider reads and writes this dataset. The defaults
+    // describe a dataset that is not SQL-based and applies no updates itself.
+    virtual bool PSIsSQLBased() { return false; }
+    virtual bool PSIsSQLSupported() { return false; }
+    virtual std::string PSGetQuoteChar() { return "\""; }
+    virtual std::string PSGetTableName() { return ""; }
+    virtual std::string PSGetKeyFields() { return ""; }
+    virtual void PSSetCommandText(const std::string& text) { (void)text; }
+    virtual void PSSetParams(TParams* params) { (void)params; }
+    // A copy of the index definitions that have the options, or of the default order; null: none.
+    virtual std::unique_ptr<TIndexDefs> PSGetIndexDefs(TIndexOptions options);
+    virtual std::unique_ptr<TIndexDef> PSGetDefaultOrder() { return nullptr; }
+    virtual bool PSInTransaction() { return false; }
+    virtual void PSStartTransaction() {}
+    virtual void PSEndTransaction(bool commit) { (void)commit; }
+    // Runs a statement; a result set, when asked for, is handed out through resultSet.
+    virtual int PSExecuteStatement(const std::string& sql, TParams* params, TDataSet** resultSet);
+    virtual void PSReset();
+    // True when the change of delta was applied here.
+    virtual bool PSUpdateRecord(TUpdateKind kind, TDataSet* delta);
+    // The exception of a failed update as an update error; previous is the last one, or null.
+    virtual std::unique_ptr<EUpdateError> PSGetUpdateException(std::exception_ptr error,
+                                                               EUpdateError* previous);
+
     TDataSetNotifyEvent BeforeOpen, AfterOpen, BeforeClose, AfterClose;
     TDataSetNotifyEvent BeforeInsert, AfterInsert, BeforeEdit, AfterEdit;
     TDataSetNotifyEvent BeforePost, AfterPost, BeforeCancel, AfterCancel;
@@ -179,7 +220,11 @@ class TDataSet : public TComponent {
     // grBOF/grEOF leave the cursor on the crack; doCheck asks for errors to be raised.
     virtual TGetResult GetRecord(char* buffer, TGetMode mode, bool doCheck) = 0;
     virtual int GetRecordSize() = 0;
-    virtual void InternalAddRecord(const void* buffer, bool append) = 0;
+    // Adds a whole record image at once (the framework's own operations do not call it).
+    virtual void InternalAddRecord(const void* buffer, bool append) {
+        (void)buffer;
+        (void)append;
+    }
     virtual void InternalClose() = 0;
     virtual void InternalDelete() = 0;
     virtual void InternalFirst() = 0;
@@ -254,6 +299,8 @@ class TDataSet : public TComponent {
     void CheckInactive() const;
     void CheckCanModify() const;
     void CheckRequiredFields();
+    // Field value buffers of structured fields; plain fields keep none.
+    void FreeFieldBuffers() {}
     virtual void DataEvent(TDataEvent event, intptr_t info);
 
     // Opening.
@@ -263,8 +310,6 @@ class TDataSet : public TComponent {
     void DestroyFields();
     // Ties fields to their definitions (field numbers) and places calculated fields.
     void BindFields(bool binding);
-    // The class of field made for a definition's type; null when none.
-    virtual TField* CreateFieldOfType(TFieldType type, TComponent* owner);
 
     // Event runners; descendants override them to act around the events.
     virtual void DoBeforeOpen();
@@ -296,6 +341,7 @@ class TDataSet : public TComponent {
   private:
     friend class TDataSource;
     friend class TDataLink;
+    friend class TCustomConnection;
     friend class TField;
     friend class TFields;
     friend class TFieldDef;

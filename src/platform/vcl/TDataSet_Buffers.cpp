@@ -61,7 +61,8 @@ void TDataSet::SetBufferCount(int value) {
     for (TDataSource* source : dataSources_)
         for (TDataLink* link : source->dataLinks_)
             if (link->Active()) link->firstRecord_ = std::max(0, link->firstRecord_ - shift);
-    if (recordCount_ > 0 && state_ != dsInactive && state_ != dsOpening) {
+    // Opening fills the ring from the cursor's first position; a larger ring fills around the active record.
+    if (internalOpenComplete_) {
         GetNextRecords();
         const int added = GetPriorRecords();
         for (TDataSource* source : dataSources_)
@@ -267,10 +268,10 @@ int TDataSet::MoveBy(int distance) {
     return moved;
 }
 
+// Calculated fields were computed when each record was fetched: moving among the
+// buffers (a grid painting its rows) computes nothing.
 void TDataSet::SetActiveRecord(int index) {
-    if (activeRecord_ == index) return;
     activeRecord_ = index;
-    if (calcFieldsSize_ > 0 && index < recordCount_) GetCalcFields(ActiveBuffer());
 }
 
 void TDataSet::Resync(TResyncMode mode) {

@@ -17,72 +17,60 @@ namespace vcl {
 
 namespace {
 
-// Splits a ";"-separated list of names; blanks around each name are dropped.
-std::vector<std::string> SplitNames(const std::string& names) {
-    std::vector<std::string> out;
-    size_t start = 0;
-    while (start <= names.size()) {
-        size_t end = names.find(';', start);
-        if (end == std::string::npos) end = names.size();
-        std::string name = names.substr(start, end - start);
-        const size_t first = name.find_first_not_of(' ');
-        const size_t last = name.find_last_not_of(' ');
-        name = first == std::string::npos ? "" : name.substr(first, last - first + 1);
-        if (!name.empty()) out.push_back(name);
-        start = end + 1;
-    }
-    return out;
+template <class T>
+TField* Make(TComponent* owner) {
+    return new T(owner);
 }
 
 }  // namespace
 
-TField* TDataSet::CreateFieldOfType(TFieldType type, TComponent* owner) {
+TFieldClass TDataSet::GetFieldClass(TFieldType type) const {
     switch (type) {
         case ftString:
         case ftFixedChar:
         case ftWideString:
         case ftGuid:
-            return new TStringField(owner);
+            return Make<TStringField>;
         case ftSmallint:
-            return new TSmallintField(owner);
+            return Make<TSmallintField>;
         case ftInteger:
-            return new TIntegerField(owner);
+            return Make<TIntegerField>;
         case ftWord:
-            return new TWordField(owner);
+            return Make<TWordField>;
         case ftAutoInc:
-            return new TAutoIncField(owner);
+            return Make<TAutoIncField>;
         case ftLargeint:
-            return new TLargeintField(owner);
+            return Make<TLargeintField>;
         case ftBoolean:
-            return new TBooleanField(owner);
+            return Make<TBooleanField>;
         case ftFloat:
-            return new TFloatField(owner);
+            return Make<TFloatField>;
         case ftCurrency:
-            return new TCurrencyField(owner);
+            return Make<TCurrencyField>;
         case ftBCD:
-            return new TBCDField(owner);
+            return Make<TBCDField>;
         case ftDate:
-            return new TDateField(owner);
+            return Make<TDateField>;
         case ftTime:
-            return new TTimeField(owner);
+            return Make<TTimeField>;
         case ftDateTime:
-            return new TDateTimeField(owner);
+            return Make<TDateTimeField>;
         case ftBytes:
-            return new TBytesField(owner);
+            return Make<TBytesField>;
         case ftVarBytes:
-            return new TVarBytesField(owner);
+            return Make<TVarBytesField>;
         case ftMemo:
         case ftFmtMemo:
         case ftOraClob:
-            return new TMemoField(owner);
+            return Make<TMemoField>;
         case ftGraphic:
-            return new TGraphicField(owner);
+            return Make<TGraphicField>;
         case ftBlob:
         case ftParadoxOle:
         case ftDBaseOle:
         case ftTypedBinary:
         case ftOraBlob:
-            return new TBlobField(owner);
+            return Make<TBlobField>;
         default:
             return nullptr;
     }
@@ -123,6 +111,11 @@ void TDataSet::BindFields(bool binding) {
     }
 }
 
+void TDataSet::GetDetailLinkFields(std::vector<TField*>& masterFields, std::vector<TField*>& detailFields) {
+    masterFields.clear();
+    detailFields.clear();
+}
+
 void TDataSet::CheckFieldName(const std::string& name) const {
     if (name.empty()) DatabaseError(SFieldNameMissing, this);
     if (fields_->FindField(name) != nullptr) DatabaseErrorFmt(SDuplicateFieldName, {name}, this);
@@ -130,7 +123,7 @@ void TDataSet::CheckFieldName(const std::string& name) const {
 
 void TDataSet::GetFieldList(std::vector<TField*>& list, const std::string& fieldNames) const {
     list.clear();
-    for (const std::string& name : SplitNames(fieldNames)) list.push_back(fields_->FieldByName(name));
+    for (const std::string& name : SplitFieldNames(fieldNames)) list.push_back(fields_->FieldByName(name));
 }
 
 void TDataSet::GetFieldNames(std::vector<std::string>& names) const {
@@ -145,21 +138,13 @@ void TDataSet::GetFieldNames(std::vector<std::string>& names) const {
 Variant TDataSet::FieldValues(const std::string& fieldNames) const {
     std::vector<TField*> list;
     GetFieldList(list, fieldNames);
-    if (list.size() == 1) return list[0]->AsVariant();
-    std::vector<Variant> values;
-    for (TField* f : list) values.push_back(f->AsVariant());
-    return Variant::Array(std::move(values));
+    return ValueOfList(list, [](TField* f) { return f->AsVariant(); });
 }
 
 void TDataSet::SetFieldValues(const std::string& fieldNames, const Variant& values) {
     std::vector<TField*> list;
     GetFieldList(list, fieldNames);
-    if (list.size() == 1 && !values.IsArray()) {
-        list[0]->SetAsVariant(values);
-        return;
-    }
-    const std::vector<Variant>& items = values.Items();
-    for (size_t i = 0; i < list.size() && i < items.size(); ++i) list[i]->SetAsVariant(items[i]);
+    SpreadOverList(list, values, [](TField* f, const Variant& v) { f->SetAsVariant(v); });
 }
 
 bool TDataSet::NeedsConversion(TFieldType type) {

@@ -67,11 +67,12 @@ void TFieldDef::SetInternalCalcField(bool value) {
 TField* TFieldDef::CreateField(TComponent* owner, const std::string& fieldName) {
     auto* defs = static_cast<TFieldDefs*>(Collection());
     TDataSet* dataSet = defs->DataSet();
-    TField* field = dataSet->CreateFieldOfType(dataType_, owner);
-    if (field == nullptr) DatabaseErrorFmt(SUnknownFieldType, {Name()});
+    const TFieldClass fieldClass = dataSet->GetFieldClass(dataType_);
+    if (fieldClass == nullptr) DatabaseErrorFmt(SUnknownFieldType, {Name()});
+    TField* field = fieldClass(owner);
     try {
         field->SetFieldType(dataType_);
-        if (field->DataType() != ftBCD || size_ > 0) field->SetSize(size_);
+        field->SetSize(size_);
         field->SetFieldName(fieldName.empty() ? Name() : fieldName);
         field->Required = attributes_.Contains(faRequired);
         field->ReadOnly = attributes_.Contains(faReadonly);

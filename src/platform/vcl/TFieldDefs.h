@@ -62,6 +62,7 @@ class TFieldDefs : public TDefCollection {
     TFieldDef* Find(const std::string& name) const;
     // Reads the definitions from the dataset unless they are current.
     void Update();
+    std::string ClassName() const override { return "TFieldDefs"; }
     void Assign(const TFieldDefs& source);
 
   protected:

@@ -30,7 +30,7 @@ std::string TStringField::GetAsString() const {
     if (!GetData(buffer.data())) return "";
     buffer.back() = '\0';
     std::string text(buffer.data());
-    if (!FixedChar && DataType() != ftFixedChar) {
+    if (FixedChar || DataType() == ftFixedChar) {
         const size_t end = text.find_last_not_of(' ');
         text.erase(end == std::string::npos ? 0 : end + 1);
     }

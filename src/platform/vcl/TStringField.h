@@ -1,5 +1,6 @@
-// Text fields: variable length, or fixed length (ftFixedChar) whose trailing blanks stay.
-// Values are UTF-8; a longer text is cut to Size characters.
+// Text fields: variable length, or fixed length (ftFixedChar), whose storage pads the
+// value with blanks; those are dropped when the value is read. Values are UTF-8; a
+// longer text is cut to Size characters.
 #pragma once
 
 #include "platform/vcl/TField.h"
@@ -10,7 +11,7 @@ class TStringField : public TField {
   public:
     explicit TStringField(TComponent* owner);
     int DataSize() const override { return 4 * Size() + 1; }
-    // Fixed-length fields keep trailing blanks; others drop them when read.
+    // Fixed length: trailing blanks are padding and read as nothing.
     bool FixedChar = false;
     void SetAsString(const std::string& value) override;
     void SetAsInteger(int32_t value) override;

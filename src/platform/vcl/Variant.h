@@ -80,4 +80,25 @@ class Variant {
 
 const char* VarTypeName(TVarType type);
 
+// The value of one item, or an array of the values of several (named field and
+// parameter lists).
+template <class T, class Get>
+Variant ValueOfList(const std::vector<T*>& items, Get get) {
+    if (items.size() == 1) return get(items[0]);
+    std::vector<Variant> values;
+    for (T* item : items) values.push_back(get(item));
+    return Variant::Array(std::move(values));
+}
+
+// One value to one item, or the array's elements to the items in order.
+template <class T, class Set>
+void SpreadOverList(const std::vector<T*>& items, const Variant& values, Set set) {
+    if (items.size() == 1 && !values.IsArray()) {
+        set(items[0], values);
+        return;
+    }
+    const std::vector<Variant>& elements = values.Items();
+    for (size_t i = 0; i < items.size() && i < elements.size(); ++i) set(items[i], elements[i]);
+}
+
 }  // namespace vcl

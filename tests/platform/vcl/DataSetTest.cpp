@@ -1,10 +1,12 @@
 // The dataset's state machine and buffer ring over the in-memory dataset.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "ErrorText.h"
 #include "MemoryDataSet.h"
 #include "platform/vcl/DB.h"
 
@@ -85,6 +87,14 @@ TEST_F(DataSetTest, NavigatesEveryRecordBothWaysWithMoreRowsThanBuffers) {
     for (ds.Last(); !ds.Bof(); ds.Prior()) backward.push_back(Id());
     EXPECT_EQ(backward, Range(10, 1));
     EXPECT_EQ(ds.RecordCount(), 10);
+
+    // Opening shows the first record at once.
+    ds.Close();
+    ds.Open();
+    EXPECT_EQ(Id(), 1);
+    EXPECT_TRUE(ds.Bof());
+    EXPECT_FALSE(ds.Eof());
+    EXPECT_EQ(grid.Rows(ds), (std::vector<int>{1, 2, 3}));
 }
 
 TEST_F(DataSetTest, MoveByStopsAtTheEndsAndReportsTheDistance) {
@@ -436,6 +446,125 @@ TEST_F(DataSetTest, LocateAndLookup) {
     EXPECT_EQ(ds.Lookup("ID", 9, "NAME").ToString(), "Name 9");
     EXPECT_TRUE(ds.Lookup("ID", 99, "NAME").IsNull());
     EXPECT_EQ(Id(), 3);  // a lookup does not move either
+}
+
+TEST_F(DataSetTest, NewRecordHandlerFillsDefaultsOrUndoesTheInsert) {
+    ds.OnNewRecord = [](TDataSet* d) { d->FieldByName("NAME")->SetAsString("Uusi"); };
+    ds.Append();
+    EXPECT_EQ(ds.FieldByName("NAME")->AsString(), "Uusi");
+    EXPECT_FALSE(ds.Modified());  // defaults alone are not a change
+    ds.Cancel();
+    EXPECT_EQ(Id(), 10);
+    ds.First();
+    ds.MoveBy(2);
+    ds.OnNewRecord = [](TDataSet*) { DatabaseError("Ei lisäyksiä"); };
+    EXPECT_THROW(ds.Insert(), EDatabaseError);
+    EXPECT_EQ(ds.State(), dsBrowse);
+    EXPECT_EQ(Id(), 3);
+    EXPECT_EQ(ds.RowCount(), 10);
+}
+
+TEST_F(DataSetTest, ClearFieldsAndBrowseChecks) {
+    ds.Edit();
+    ds.ClearFields();
+    EXPECT_TRUE(ds.FieldByName("NAME")->IsNull());
+    EXPECT_TRUE(ds.Modified());
+    // Moving away posts a changed record; the required ID is missing, so it is refused.
+    EXPECT_THROW(ds.Next(), EDatabaseError);
+    ds.Cancel();
+    ds.Edit();
+    ds.Next();  // nothing changed: the edit is cancelled
+    EXPECT_EQ(ds.State(), dsBrowse);
+    EXPECT_EQ(Id(), 2);
+    EXPECT_THROW(ds.ClearFields(), EDatabaseError);
+}
+
+TEST_F(DataSetTest, BlockReadKeepsControlsQuiet) {
+    TDataSource source;
+    GridLink grid;
+    source.SetDataSet(&ds);
+    grid.SetDataSource(&source);
+    ds.SetBlockReadSize(5);
+    EXPECT_EQ(ds.State(), dsBlockRead);
+    int seen = 0;
+    for (ds.First(); !ds.Eof(); ds.Next()) ++seen;
+    EXPECT_EQ(seen, 10);
+    const int before = grid.changes + grid.scrolls;
+    ds.First();
+    EXPECT_EQ(grid.changes + grid.scrolls, before);
+    ds.SetBlockReadSize(0);
+    EXPECT_EQ(ds.State(), dsBrowse);
+}
+
+TEST_F(DataSetTest, ReadOnlyDatasetRefusesChanges) {
+    ds.ReadOnlyTable = true;
+    EXPECT_EQ(ErrorText([&] { ds.Edit(); }), "Cannot modify a read-only dataset");
+    EXPECT_THROW(ds.Append(), EDatabaseError);
+    EXPECT_FALSE(ds.FieldByName("ID")->CanModify());
+    ds.SetName("Asiakkaat");
+    EXPECT_EQ(ErrorText([&] { ds.Insert(); }), "Asiakkaat: Cannot modify a read-only dataset");
+}
+
+TEST_F(DataSetTest, ClosedDatasetRefusesWork) {
+    ds.Close();
+    EXPECT_EQ(ErrorText([&] { ds.First(); }), "Cannot perform this operation on a closed dataset");
+    EXPECT_THROW(ds.Delete(), EDatabaseError);
+    EXPECT_EQ(ds.FieldCount(), 0);
+    ds.Open();
+    EXPECT_EQ(ds.RecordCount(), 10);
+}
+
+TEST_F(DataSetTest, GridWindowThroughInsertPostAndDelete) {
+    TDataSource source;
+    GridLink grid;
+    grid.SetBufferCount(4);
+    source.SetDataSet(&ds);
+    grid.SetDataSource(&source);
+    ds.MoveBy(5);
+    ASSERT_EQ(grid.Rows(ds), (std::vector<int>{3, 4, 5, 6}));
+    ds.Insert();
+    EXPECT_EQ(grid.ActiveRecord(), 3);
+    EXPECT_EQ(grid.RecordCount(), 4);
+    ds.FieldByName("ID")->SetAsInteger(55);
+    EXPECT_EQ(grid.Rows(ds), (std::vector<int>{3, 4, 5, 55}));
+    ds.Post();
+    EXPECT_EQ(Id(), 55);
+    EXPECT_EQ(grid.Rows(ds)[grid.ActiveRecord()], 55);
+    ds.Next();
+    EXPECT_EQ(Id(), 6);
+    ds.Delete();
+    EXPECT_EQ(Id(), 7);
+    const std::vector<int> rows = grid.Rows(ds);
+    EXPECT_EQ(rows[grid.ActiveRecord()], 7);
+    for (size_t i = 1; i < rows.size(); ++i) EXPECT_NE(rows[i], 6);
+    ds.Last();
+    ds.Append();
+    EXPECT_EQ(grid.ActiveRecord(), 3);
+    EXPECT_EQ(grid.RecordCount(), 4);
+    ds.Cancel();
+    EXPECT_EQ(grid.Rows(ds), (std::vector<int>{7, 8, 9, 10}));
+}
+
+TEST_F(DataSetTest, RingShrinksAroundTheActiveRecordAndGrowsAgain) {
+    TDataSource source;
+    GridLink grid;
+    grid.SetBufferCount(5);
+    source.SetDataSet(&ds);
+    grid.SetDataSource(&source);
+    ds.MoveBy(7);
+    ASSERT_EQ(grid.Rows(ds), (std::vector<int>{4, 5, 6, 7, 8}));
+    grid.SetBufferCount(2);
+    EXPECT_EQ(ds.BufferCount(), 2);
+    EXPECT_EQ(Id(), 8);
+    EXPECT_EQ(grid.Rows(ds), (std::vector<int>{7, 8}));
+    grid.SetBufferCount(6);
+    EXPECT_EQ(Id(), 8);
+    const std::vector<int> rows = grid.Rows(ds);
+    EXPECT_EQ(rows.size(), 6U);
+    EXPECT_EQ(rows[grid.ActiveRecord()], 8);
+    for (size_t i = 1; i < rows.size(); ++i) EXPECT_EQ(rows[i], rows[i - 1] + 1);
+    ds.Next();
+    EXPECT_EQ(Id(), 9);
 }
 
 }  // namespace

@@ -117,6 +117,7 @@ void MemoryDataSet::InternalOpen() {
         recordSize_ += d.dataSize + 1;
     }
     for (Row& r : rows_) r.image.resize(static_cast<size_t>(recordSize_), '\0');
+    open_ = true;  // the definitions below are read from the open structure
     FieldDefs().SetUpdated(false);
     FieldDefs().Update();
     if (DefaultFields()) CreateFields();
@@ -124,7 +125,6 @@ void MemoryDataSet::InternalOpen() {
     BookmarkSize = kBookmarkSize;
     oldImage_.assign(static_cast<size_t>(recordSize_), '\0');
     pos_ = -1;
-    open_ = true;
 }
 
 void MemoryDataSet::InternalClose() {
@@ -252,6 +252,7 @@ void MemoryDataSet::InternalInitRecord(char* buffer) {
     std::memset(buffer, 0, static_cast<size_t>(recordSize_));
     BufferRowId(buffer) = 0;
     pendingBlobs_.clear();
+    std::fill(oldImage_.begin(), oldImage_.end(), '\0');  // a new record has no old values
 }
 
 void MemoryDataSet::ClearCalcFields(char* buffer) {

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/vcl/ApplicationException.h"
 #include "platform/vcl/DB.h"
 
 namespace testing_vcl {
@@ -70,7 +71,7 @@ class MemoryDataSet : public vcl::TDataSet {
     void InternalFirst() override { pos_ = -1; }
     void InternalLast() override { pos_ = static_cast<int>(rows_.size()); }
     void InternalGotoBookmark(const void* bookmark) override;
-    void InternalHandleException() override {}
+    void InternalHandleException() override { vcl::HandleApplicationException(this); }
     void InternalInitFieldDefs() override;
     void InternalInitRecord(char* buffer) override;
     void InternalOpen() override;
