@@ -1,7 +1,7 @@
 // RTF output of a prepared document: one section per page, the paper size of
 // the document, every text as a frame positioned on the page (its font, size,
-// style and alignment) and every image as a positioned PNG picture. Lines and
-// frames of shapes are not part of the RTF output.
+// style and alignment) and every image as a positioned PNG picture. Shapes
+// (lines and frames) are left out of the RTF output.
 #pragma once
 
 #include <string>
