@@ -8,6 +8,10 @@ namespace vcl {
 
 TFormatSettings FormatSettings;
 
+void Abort() {
+    throw EAbort();
+}
+
 namespace {
 
 constexpr int kDaysInMonth[2][12] = {{31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31},

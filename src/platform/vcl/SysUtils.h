@@ -21,6 +21,13 @@ class Exception : public std::runtime_error {
     std::string Message() const { return what(); }
 };
 
+// The silent exception: it ends an operation without a message.
+class EAbort : public Exception {
+  public:
+    EAbort() : Exception("Operation aborted") {}
+};
+[[noreturn]] void Abort();
+
 // A text that is not a valid number, date or time.
 class EConvertError : public Exception {
   public:
@@ -127,6 +134,11 @@ std::string FormatCurr(const std::string& format, Currency value);
 // (12-hour clock), "/" and ":" the date and time separators of FormatSettings,
 // texts in quotes copied. m or mm right after an hour means minutes.
 std::string FormatDateTime(const std::string& format, TDateTime dt);
+
+// ShortDateFormat, LongTimeFormat, and both separated by a blank (the time left out at midnight).
+std::string DateToStr(TDateTime dt);
+std::string TimeToStr(TDateTime dt);
+std::string DateTimeToStr(TDateTime dt);
 
 // Parsers that follow FormatSettings: the order of day, month and year comes from
 // ShortDateFormat, the parts are split by DateSeparator (a missing year is the

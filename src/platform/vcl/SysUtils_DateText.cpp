@@ -237,6 +237,21 @@ std::string FormatDateTime(const std::string& format, TDateTime dt) {
     return out;
 }
 
+std::string DateToStr(TDateTime dt) {
+    return FormatDateTime(FormatSettings.ShortDateFormat, dt);
+}
+
+std::string TimeToStr(TDateTime dt) {
+    return FormatDateTime(FormatSettings.LongTimeFormat, dt);
+}
+
+std::string DateTimeToStr(TDateTime dt) {
+    std::string text = DateToStr(dt);
+    const double days = std::floor(dt);
+    if (dt != days) text += " " + TimeToStr(dt);
+    return text;
+}
+
 bool TryStrToDate(const std::string& text, TDateTime& value) {
     Scanner s(text);
     return ScanDate(s, value) && s.AtEnd();

@@ -1,0 +1,105 @@
+#include "platform/report/ReportPrinters.h"
+
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPainter>
+#include <QPrinter>
+#include <QPrinterInfo>
+#include <algorithm>
+#include <filesystem>
+
+#include "platform/report/PageRenderer.h"
+#include "platform/report/PdfExport.h"
+#include "platform/report/ReportTypes.h"
+
+namespace report {
+
+void QtReportPrinter::PrintJob(const PreparedDocument& document, int copies) {
+    const QPrinterInfo info = QPrinterInfo::printerInfo(QString::fromStdString(name_));
+    if (info.isNull()) throw EReportError("Tulostinta " + name_ + " ei löydy");
+    QPrinter printer(info, QPrinter::HighResolution);
+    printer.setDocName(QString::fromStdString(document.Title));
+    printer.setCopyCount(std::max(1, copies));
+    printer.setFullPage(true);
+    // The paper in portrait and the orientation, so the printer takes its own sheet.
+    const QSizeF portrait = document.Landscape ? QSizeF(document.PaperLength, document.PaperWidth)
+                                               : QSizeF(document.PaperWidth, document.PaperLength);
+    printer.setPageLayout(QPageLayout(
+        QPageSize(portrait, QPageSize::Millimeter, QString(), QPageSize::FuzzyMatch),
+        document.Landscape ? QPageLayout::Landscape : QPageLayout::Portrait, QMarginsF(0, 0, 0, 0)));
+    QPainter painter;
+    if (!painter.begin(&printer)) throw EReportError("Tulostus tulostimelle " + name_ + " ei onnistu");
+    const double dpi = printer.logicalDpiX();
+    for (size_t i = 0; i < document.Pages.size(); ++i) {
+        if (i > 0) printer.newPage();
+        RenderPage(document.Pages[i], painter, dpi);
+    }
+    if (!painter.end()) throw EReportError("Tulostus tulostimelle " + name_ + " ei onnistu");
+}
+
+std::string FilePrinter::PathFor(const std::string& title) const {
+    std::string name;
+    for (unsigned char c : title)
+        name += (c == '/' || c == '\\' || c < 0x20 || c == 0x7f) ? '_' : static_cast<char>(c);
+    if (name.find_first_not_of('.') == std::string::npos) name = "_" + name;
+    return (std::filesystem::path(directory_) / (name + ".pdf")).string();
+}
+
+void FilePrinter::PrintJob(const PreparedDocument& document, int) {
+    WritePdf(document, PathFor(document.Title), author_);
+}
+
+void RecordingPrinter::PrintJob(const PreparedDocument& document, int copies) {
+    Job job{document.Title, copies, static_cast<int>(document.Pages.size()), {}};
+    for (const PreparedPage& page : document.Pages) {
+        std::vector<std::string> texts;
+        for (const DrawOp& op : page.Ops)
+            if (const auto* t = std::get_if<TextOp>(&op)) texts.push_back(t->Text);
+        job.PageTexts.push_back(std::move(texts));
+    }
+    jobs_.push_back(std::move(job));
+}
+
+Printers& Printers::Instance() {
+    static Printers instance;
+    return instance;
+}
+
+Printers::Printers() {
+    for (const QString& name : QPrinterInfo::availablePrinterNames())
+        printers_.push_back(std::make_unique<QtReportPrinter>(name.toStdString()));
+}
+
+std::vector<std::string> Printers::Names() const {
+    std::vector<std::string> names;
+    for (const auto& p : printers_) names.push_back(p->Name());
+    return names;
+}
+
+int Printers::IndexOf(const std::string& name) const {
+    for (size_t i = 0; i < printers_.size(); ++i)
+        if (printers_[i]->Name() == name) return static_cast<int>(i);
+    return -1;
+}
+
+ReportPrinter& Printers::At(int index) {
+    if (index >= 0 && index < Count()) return *printers_[static_cast<size_t>(index)];
+    if (index != -1) throw EReportError("Tulostinta " + std::to_string(index) + " ei ole");
+    const QString name = QPrinterInfo::defaultPrinterName();
+    if (name.isEmpty()) throw EReportError("Oletustulostinta ei ole määritetty");
+    default_ = std::make_unique<QtReportPrinter>(name.toStdString());
+    return *default_;
+}
+
+int Printers::Add(std::unique_ptr<ReportPrinter> printer) {
+    printers_.push_back(std::move(printer));
+    return Count() - 1;
+}
+
+void Printers::Remove(const ReportPrinter& printer) {
+    printers_.erase(std::remove_if(printers_.begin(), printers_.end(),
+                                   [&](const auto& p) { return p.get() == &printer; }),
+                    printers_.end());
+}
+
+}  // namespace report

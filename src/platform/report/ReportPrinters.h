@@ -1,0 +1,94 @@
+// Where print jobs go: the printers Qt knows, followed by printers that the
+// program adds (a file printer, a recording printer in tests). A job sends a
+// prepared document with its title (the document name) and copy count.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/report/PreparedDocument.h"
+
+namespace report {
+
+class ReportPrinter {
+  public:
+    virtual ~ReportPrinter() = default;
+    virtual std::string Name() const = 0;
+    // Raises EReportError when the job cannot be sent.
+    virtual void PrintJob(const PreparedDocument& document, int copies) = 0;
+};
+
+// A printer of the system, through QPrinter.
+class QtReportPrinter : public ReportPrinter {
+  public:
+    explicit QtReportPrinter(std::string name) : name_(std::move(name)) {}
+    std::string Name() const override { return name_; }
+    void PrintJob(const PreparedDocument& document, int copies) override;
+
+  private:
+    std::string name_;
+};
+
+// Writes every job as "<dir>/<title>.pdf". Characters of the title that a file
+// name cannot hold ('/', '\', control characters) become '_', and a title of
+// only dots is not used as a name, so the file always lands in dir.
+class FilePrinter : public ReportPrinter {
+  public:
+    FilePrinter(std::string name, std::string directory, std::string author = "Quorv")
+        : name_(std::move(name)), directory_(std::move(directory)), author_(std::move(author)) {}
+    std::string Name() const override { return name_; }
+    void PrintJob(const PreparedDocument& document, int copies) override;
+    std::string PathFor(const std::string& title) const;
+
+  private:
+    std::string name_;
+    std::string directory_;
+    std::string author_;
+};
+
+// Keeps what each job would have printed, for tests.
+class RecordingPrinter : public ReportPrinter {
+  public:
+    struct Job {
+        std::string Title;
+        int Copies = 0;
+        int Pages = 0;
+        std::vector<std::vector<std::string>> PageTexts;  // per page, the drawn texts in order
+    };
+    explicit RecordingPrinter(std::string name) : name_(std::move(name)) {}
+    std::string Name() const override { return name_; }
+    void PrintJob(const PreparedDocument& document, int copies) override;
+    const std::vector<Job>& Jobs() const { return jobs_; }
+
+  private:
+    std::string name_;
+    std::vector<Job> jobs_;
+};
+
+// The printer list of the process: the system printers as Qt lists them when
+// first asked, then the added ones.
+class Printers {
+  public:
+    static Printers& Instance();
+
+    std::vector<std::string> Names() const;
+    int Count() const { return static_cast<int>(printers_.size()); }
+    // The index of the printer with exactly this name; -1 (the default printer) when none.
+    int IndexOf(const std::string& name) const;
+    // Index -1 is the system's default printer; an index out of range or no
+    // default printer raises EReportError.
+    ReportPrinter& At(int index);
+
+    // Adds a printer at the end of the list; returns its index.
+    int Add(std::unique_ptr<ReportPrinter> printer);
+    // Removes an added printer (tests clean up after themselves).
+    void Remove(const ReportPrinter& printer);
+
+  private:
+    Printers();
+    std::vector<std::unique_ptr<ReportPrinter>> printers_;
+    std::unique_ptr<ReportPrinter> default_;
+};
+
+}  // namespace report

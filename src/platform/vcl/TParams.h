@@ -1,0 +1,94 @@
+// Parameters of statements and of range settings: named, typed values. A parameter
+// that was given a value is Bound; an unbound one holds Unassigned.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/vcl/DBTypes.h"
+#include "platform/vcl/TCollection.h"
+#include "platform/vcl/Variant.h"
+
+namespace vcl {
+
+enum TParamType { ptUnknown, ptInput, ptOutput, ptInputOutput, ptResult };
+
+class TParam : public TCollectionItem {
+  public:
+    using TCollectionItem::TCollectionItem;
+
+    const std::string& Name() const { return name_; }
+    void SetName(const std::string& value) { name_ = value; }
+    TFieldType DataType() const { return dataType_; }
+    void SetDataType(TFieldType value) { dataType_ = value; }
+    TParamType ParamType = ptUnknown;
+    bool Bound = false;
+
+    bool IsNull() const { return value_.IsNullOrEmpty(); }
+    void Clear() { value_ = Variant(); }
+    Variant Value() const { return value_; }
+    // An untyped parameter takes its type from the value.
+    void SetValue(const Variant& value);
+
+    // Null parameters read as 0, "" and False. Each setter sets the type and Bound.
+    std::string AsString() const { return value_.ToString(); }
+    int32_t AsInteger() const { return value_.ToInt32(); }
+    double AsFloat() const { return value_.ToDouble(); }
+    Currency AsCurrency() const { return value_.ToCurrency(); }
+    TDateTime AsDateTime() const { return value_.ToDateTime(); }
+    bool AsBoolean() const { return value_.ToBoolean(); }
+    void SetAsString(const std::string& value) { Set(ftString, Variant(value)); }
+    void SetAsMemo(const std::string& value) { Set(ftMemo, Variant(value)); }
+    void SetAsInteger(int32_t value) { Set(ftInteger, Variant(value)); }
+    void SetAsSmallInt(int32_t value) { Set(ftSmallint, Variant(value)); }
+    void SetAsWord(int32_t value) { Set(ftWord, Variant(value)); }
+    void SetAsFloat(double value) { Set(ftFloat, Variant(value)); }
+    void SetAsCurrency(Currency value) { Set(ftCurrency, Variant(value)); }
+    void SetAsBCD(Currency value) { Set(ftBCD, Variant(value)); }
+    void SetAsDate(TDateTime value) { Set(ftDate, Variant::FromDateTime(value)); }
+    void SetAsTime(TDateTime value) { Set(ftTime, Variant::FromDateTime(value)); }
+    void SetAsDateTime(TDateTime value) { Set(ftDateTime, Variant::FromDateTime(value)); }
+    void SetAsBoolean(bool value) { Set(ftBoolean, Variant(value)); }
+    void SetAsBlob(const std::string& bytes) { Set(ftBlob, Variant(bytes)); }
+
+    // Type, value, name and Bound of another parameter.
+    void Assign(const TParam& source);
+    // The field's type and value; the name becomes the field's name.
+    void AssignField(const TField& field);
+    void AssignFieldValue(const TField& field, const Variant& value);
+    // Gives the value to a field (a null parameter clears it).
+    void AssignTo(TField& field) const;
+    std::string GetDisplayName() const override { return name_; }
+
+  private:
+    void Set(TFieldType type, const Variant& value);
+    std::string name_;
+    TFieldType dataType_ = ftUnknown;
+    Variant value_;
+};
+
+class TParams : public TOwnedCollection {
+  public:
+    explicit TParams(TComponent* owner = nullptr) : TOwnedCollection(owner) {}
+
+    TParam* Items(int index) const { return static_cast<TParam*>(TCollection::Items(index)); }
+    TParam* CreateParam(TFieldType type, const std::string& name, TParamType paramType);
+    void AddParam(const TParam& param);
+    // Names compare ignoring case; the first parameter of a name wins.
+    TParam* FindParam(const std::string& name) const;
+    // Raises SParameterNotFound.
+    TParam* ParamByName(const std::string& name) const;
+    // Values of ";"-separated names: one value, or an array for several.
+    Variant ParamValues(const std::string& names) const;
+    void SetParamValues(const std::string& names, const Variant& values);
+    void GetParamList(std::vector<TParam*>& list, const std::string& names) const;
+    // Each parameter of source that has a namesake here gives it its value and type.
+    void AssignValues(const TParams& source);
+    void Assign(const TParams& source);
+    bool IsEqual(const TParams& other) const;
+
+  protected:
+    std::unique_ptr<TCollectionItem> CreateItem() override;
+};
+
+}  // namespace vcl

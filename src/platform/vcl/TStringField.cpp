@@ -1,0 +1,97 @@
+#include "platform/vcl/TStringField.h"
+
+#include <vector>
+
+#include "platform/vcl/DBConsts.h"
+
+namespace vcl {
+
+std::string CutToCharacters(const std::string& text, int characters) {
+    size_t pos = 0;
+    for (int n = 0; n < characters && pos < text.size(); ++n) {
+        ++pos;
+        // Continuation bytes of a UTF-8 sequence belong to the same character.
+        while (pos < text.size() && (static_cast<unsigned char>(text[pos]) & 0xC0) == 0x80) ++pos;
+    }
+    return text.substr(0, pos);
+}
+
+TStringField::TStringField(TComponent* owner) : TField(owner) {
+    SetDataType(ftString);
+    SetSize(20);
+}
+
+bool TStringField::IsValidFieldType(TFieldType type) const {
+    return type == ftString || type == ftFixedChar || type == ftWideString || type == ftGuid;
+}
+
+std::string TStringField::GetAsString() const {
+    std::vector<char> buffer(static_cast<size_t>(DataSize()), '\0');
+    if (!GetData(buffer.data())) return "";
+    buffer.back() = '\0';
+    std::string text(buffer.data());
+    if (FixedChar || DataType() == ftFixedChar) {
+        const size_t end = text.find_last_not_of(' ');
+        text.erase(end == std::string::npos ? 0 : end + 1);
+    }
+    return text;
+}
+
+void TStringField::SetAsString(const std::string& value) {
+    const std::string cut = CutToCharacters(value, Size());
+    std::vector<char> buffer(static_cast<size_t>(DataSize()), '\0');
+    cut.copy(buffer.data(), buffer.size() - 1);
+    SetData(buffer.data());
+}
+
+int32_t TStringField::GetAsInteger() const {
+    const std::string s = GetAsString();
+    int32_t v = 0;
+    if (!TryStrToInt(s, v)) DatabaseErrorFmt(SInvalidIntegerValue, {s, DisplayName()});
+    return v;
+}
+
+int64_t TStringField::GetAsLargeInt() const {
+    const std::string s = GetAsString();
+    int64_t v = 0;
+    if (!TryStrToInt64(s, v)) DatabaseErrorFmt(SInvalidIntegerValue, {s, DisplayName()});
+    return v;
+}
+
+double TStringField::GetAsFloat() const {
+    const std::string s = GetAsString();
+    double v = 0;
+    if (!TryStrToFloat(s, v)) DatabaseErrorFmt(SInvalidFloatValue, {s, DisplayName()});
+    return v;
+}
+
+bool TStringField::GetAsBoolean() const {
+    const std::string s = GetAsString();
+    if (s.empty()) return false;
+    const char c = static_cast<char>(std::toupper(static_cast<unsigned char>(s[0])));
+    if (c == 'T' || c == 'Y') return true;
+    if (c == 'F' || c == 'N') return false;
+    DatabaseErrorFmt(SInvalidBoolValue, {s, DisplayName()});
+}
+
+TDateTime TStringField::GetAsDateTime() const {
+    return StrToDateTime(GetAsString());
+}
+
+void TStringField::SetAsInteger(int32_t value) {
+    SetAsString(IntToStr(value));
+}
+void TStringField::SetAsLargeInt(int64_t value) {
+    SetAsString(IntToStr(value));
+}
+void TStringField::SetAsFloat(double value) {
+    SetAsString(FloatToStr(value));
+}
+void TStringField::SetAsBoolean(bool value) {
+    SetAsString(value ? "T" : "F");
+}
+void TStringField::SetAsDateTime(TDateTime value) {
+    SetAsString(DateTimeToStr(value));
+}
+
+}  // namespace vcl

@@ -1,0 +1,314 @@
+#include <gtest/gtest.h>
+#include <unzip.h>
+
+#include <QApplication>
+#include <QImage>
+#include <QPushButton>
+#include <QTimer>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "platform/report/ReportPreview.h"
+#include "platform/report/ReportPrinters.h"
+#include "platform/report/ReportTestSupport.h"
+#include "platform/report/TQuickRep.h"
+#include "platform/report/TableRowSource.h"
+#include "support/TempDir.h"
+
+using namespace report;
+
+namespace {
+
+// A three-page document: a header with a title, a picture and a right-aligned
+// label, a line per row with a name and an amount, a footer.
+struct Document {
+    TQuickRep report{"Tuloste"};
+    TableRowSource rows;
+    explicit Document(int count) {
+        ui_test::EnsureApplication();
+        rows.AddColumn("NIMI");
+        rows.AddColumn("SUMMA", "0.00");
+        for (int i = 1; i <= count; ++i) rows.AddRow({"Rivi" + std::to_string(1000 + i).substr(1), i * 0.5});
+        report.SetTitle("Quorv lasku");
+        report.SetDataSet(&rows);
+        TQRBand& header = report.AddBand(TQRBandType::rbPageHeader, "BandHeader");
+        header.SetHeight(30);
+        TQRLabel& title = header.Add<TQRLabel>("HOtLomake");
+        title.SetCaption("LÄHETE ÅÖ {1}");
+        title.SetFont(TFont{"Arial", 14, true});
+        TQRLabel& right = header.Add<TQRLabel>("HOtSivu");
+        right.SetAutoSize(false);
+        right.SetAlignment(TAlignment::taRightJustify);
+        right.SetBounds(100, 10, 90, 5);
+        right.SetCaption("Sivu");
+        QImage logo(20, 20, QImage::Format_RGB32);
+        logo.fill(Qt::red);
+        TQRImage& image = header.Add<TQRImage>("ImageLogo");
+        image.SetBounds(170, 0, 8.5, 8.5);
+        image.SetStretch(true);
+        image.SetPicture(logo);
+        TQRShape& line = header.Add<TQRShape>("HOtViiva1");
+        line.SetShape(TShapeType::qrsHorLine);
+        line.SetBounds(0, 25, 190, 1);
+        TQRBand& detail = report.AddBand(TQRBandType::rbDetail, "BandData");
+        detail.SetHeight(5);
+        detail.Add<TQRDBText>("RD1").SetDataField("NIMI");
+        TQRDBText& amount = detail.Add<TQRDBText>("RD2");
+        amount.SetDataField("SUMMA");
+        amount.SetAutoSize(false);
+        amount.SetBounds(150, 0, 40, 5);
+        amount.SetAlignment(TAlignment::taRightJustify);
+        report.AddBand(TQRBandType::rbPageFooter, "BandFooter").SetHeight(20);
+    }
+};
+
+// What a small RTF reader finds: whether the groups balance, the font table,
+// the text paragraphs per section, the pictures.
+struct RtfContent {
+    bool Balanced = false;
+    std::vector<std::string> Fonts;
+    std::vector<std::vector<std::string>> Sections{1};
+    int Pictures = 0;
+    std::vector<std::string> Frames;  // the control words before each paragraph's text
+};
+
+void AppendUtf8(std::string& out, unsigned code) {
+    out += QString(QChar(static_cast<char16_t>(code))).toStdString();
+}
+
+RtfContent ReadRtf(const std::string& rtf) {
+    RtfContent c;
+    if (rtf.rfind("{\\rtf1", 0) != 0) return c;
+    std::vector<std::string> destinations{""};
+    std::string text, font, controls;
+    int depth = 0;
+    for (size_t i = 0; i < rtf.size(); ++i) {
+        const char ch = rtf[i];
+        const std::string& dest = destinations.back();
+        if (ch == '{') {
+            ++depth;
+            destinations.push_back(dest);
+        } else if (ch == '}') {
+            if (--depth < 0) return c;
+            if (destinations.back() == "pict" && dest != destinations[destinations.size() - 2]) ++c.Pictures;
+            destinations.pop_back();
+        } else if (ch == '\\') {
+            const char next = i + 1 < rtf.size() ? rtf[i + 1] : '\0';
+            if (next == '\'') {
+                const unsigned code = std::stoul(rtf.substr(i + 2, 2), nullptr, 16);
+                AppendUtf8(dest.empty() ? text : font, code);
+                i += 3;
+                continue;
+            }
+            if (!std::isalpha(static_cast<unsigned char>(next))) {
+                (dest.empty() ? text : font) += next;
+                ++i;
+                continue;
+            }
+            size_t j = i + 1;
+            while (j < rtf.size() && std::isalpha(static_cast<unsigned char>(rtf[j]))) ++j;
+            const std::string word = rtf.substr(i + 1, j - i - 1);
+            size_t k = j;
+            if (k < rtf.size() && (rtf[k] == '-' || std::isdigit(static_cast<unsigned char>(rtf[k])))) ++k;
+            while (k < rtf.size() && std::isdigit(static_cast<unsigned char>(rtf[k]))) ++k;
+            const std::string param = rtf.substr(j, k - j);
+            if (k < rtf.size() && rtf[k] == ' ') ++k;
+            i = k - 1;
+            if (word == "fonttbl" || word == "info" || word == "pict") {
+                destinations.back() = word;
+            } else if (dest.empty() && word == "par") {
+                c.Sections.back().push_back(text);
+                c.Frames.push_back(controls);
+                text.clear();
+                controls.clear();
+            } else if (dest.empty() && word == "sect") {
+                c.Sections.emplace_back();
+            } else if (dest.empty() && word == "line") {
+                text += '\n';
+            } else if (word == "u") {
+                AppendUtf8(dest.empty() ? text : font, static_cast<unsigned>(std::stoi(param)) & 0xFFFF);
+                ++i;  // the stand-in character
+            } else if (dest.empty()) {
+                controls += "\\" + word + param;
+            }
+        } else if (ch == '\n' || ch == '\r') {
+        } else if (dest == "fonttbl") {
+            if (ch == ';') {
+                c.Fonts.push_back(font);
+                font.clear();
+            } else {
+                font += ch;
+            }
+        } else if (dest.empty()) {
+            text += ch;
+        }
+    }
+    c.Balanced = depth == 0;
+    return c;
+}
+
+// The shared strings and the cells of the first sheet of a workbook.
+std::map<std::string, std::string> ReadXlsxCells(const std::string& path) {
+    auto readEntry = [&](const char* name) {
+        std::string out;
+        unzFile zip = unzOpen(path.c_str());
+        if (!zip) return out;
+        if (unzLocateFile(zip, name, 0) == UNZ_OK && unzOpenCurrentFile(zip) == UNZ_OK) {
+            char buf[8192];
+            int n;
+            while ((n = unzReadCurrentFile(zip, buf, sizeof buf)) > 0)
+                out.append(buf, static_cast<size_t>(n));
+            unzCloseCurrentFile(zip);
+        }
+        unzClose(zip);
+        return out;
+    };
+    std::vector<std::string> shared;
+    const std::string strings = readEntry("xl/sharedStrings.xml");
+    const std::regex si(R"(<si><t[^>]*>([^<]*)</t></si>)");
+    for (auto it = std::sregex_iterator(strings.begin(), strings.end(), si); it != std::sregex_iterator();
+         ++it)
+        shared.push_back((*it)[1]);
+    std::map<std::string, std::string> cells;
+    const std::string sheet = readEntry("xl/worksheets/sheet1.xml");
+    const std::regex cell(R"re(<c r="([A-Z]+\d+)"( t="s")?[^>]*><v>([^<]*)</v></c>)re");
+    for (auto it = std::sregex_iterator(sheet.begin(), sheet.end(), cell); it != std::sregex_iterator();
+         ++it) {
+        const std::string value = (*it)[3];
+        cells[(*it)[1]] = (*it)[2].matched ? shared.at(std::stoul(value)) : value;
+    }
+    return cells;
+}
+
+// Once the preview is up, lets `act` work it.
+void WhenPreviewShows(std::function<void(ReportPreview&)> act) {
+    auto* timer = new QTimer;
+    timer->setInterval(10);
+    QObject::connect(timer, &QTimer::timeout, [timer, act] {
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            if (auto* preview = dynamic_cast<ReportPreview*>(w); preview && preview->isVisible()) {
+                timer->stop();
+                timer->deleteLater();
+                act(*preview);
+                return;
+            }
+        }
+    });
+    timer->start();
+}
+
+}  // namespace
+
+TEST(ReportOutput, RtfHasOneSectionPerPageWithPositionedTextsAndPictures) {
+    testsupport::TempDir dir;
+    Document d(100);
+    const std::string path = dir.File("lasku.rtf");
+    d.report.ExportToRtf(path);
+    const RtfContent rtf = ReadRtf(testsupport::ReadAll(path));
+    ASSERT_TRUE(rtf.Balanced);
+    EXPECT_EQ(rtf.Fonts, std::vector<std::string>{"Arial"});
+    ASSERT_EQ(rtf.Sections.size(), 3u);
+    EXPECT_EQ(rtf.Pictures, 3);
+    std::map<std::string, int> seen;
+    for (const auto& section : rtf.Sections) {
+        EXPECT_EQ(std::count(section.begin(), section.end(), "LÄHETE ÅÖ {1}"), 1);
+        for (const auto& text : section) ++seen[text];
+    }
+    for (int i = 1; i <= 100; ++i) EXPECT_EQ(seen["Rivi" + std::to_string(1000 + i).substr(1)], 1) << i;
+    EXPECT_EQ(seen["50,00"], 1);
+    // The right-aligned label: a frame at 10 mm + 100 mm from the left edge, 90 mm wide.
+    bool found = false;
+    for (size_t i = 0; i < rtf.Frames.size(); ++i) {
+        if (rtf.Frames[i].find("\\qr") == std::string::npos) continue;
+        if (rtf.Frames[i].find("\\phpg\\posx6236\\pvpg\\posy1134\\absw5102") != std::string::npos)
+            found = true;
+    }
+    EXPECT_TRUE(found);
+    EXPECT_NE(rtf.Frames[0].find("\\b"), std::string::npos);
+}
+
+TEST(ReportOutput, WorkbookHasOneRowPerDetailWithItsItemsAsColumns) {
+    testsupport::TempDir dir;
+    Document d(100);
+    const std::string path = dir.File("lista.xlsx");
+    d.report.ExportToXlsx(path);
+    const auto cells = ReadXlsxCells(path);
+    EXPECT_EQ(cells.size(), 200u);
+    EXPECT_EQ(cells.at("A1"), "Rivi001");
+    EXPECT_EQ(cells.at("B1"), "0.5");  // numbers stay numbers
+    EXPECT_EQ(cells.at("A100"), "Rivi100");
+    EXPECT_EQ(cells.at("B100"), "50");
+    EXPECT_EQ(cells.count("C1"), 0u);
+}
+
+TEST(ReportOutput, OutputsThatCannotBeWrittenRaiseFinnishErrors) {
+    testsupport::TempDir dir;
+    Document d(3);
+    const std::string missing = dir.File("puuttuu/x");
+    EXPECT_THROW(d.report.ExportToPdf(missing + ".pdf"), EReportError);
+    EXPECT_THROW(d.report.ExportToRtf(missing + ".rtf"), EReportError);
+    EXPECT_THROW(d.report.ExportToXlsx(missing + ".xlsx"), EReportError);
+    d.report.SetPrinterIndex(Printers::Instance().Count() + 5);
+    EXPECT_THROW(d.report.Print(), EReportError);
+}
+
+TEST(ReportOutput, PreviewPrintsOnlyWhenTulostaIsPressed) {
+    report_test::RecorderFixture printer;
+    Document d(100);
+    d.report.SetPrinterIndex(printer.index);
+    int afterPrint = 0;
+    d.report.OnAfterPrint = [&](TQuickRep&) { ++afterPrint; };
+
+    int pages = 0, shownAfterNext = -1;
+    WhenPreviewShows([&](ReportPreview& preview) {
+        pages = preview.PageCount();
+        preview.ShowPage(preview.CurrentPage() + 1);
+        shownAfterNext = preview.CurrentPage();
+        preview.SetZoom(100);
+        preview.PrintButton()->click();
+    });
+    EXPECT_TRUE(d.report.Preview());
+    EXPECT_EQ(pages, 3);
+    EXPECT_EQ(shownAfterNext, 1);
+    ASSERT_EQ(printer.recorder->Jobs().size(), 1u);
+    EXPECT_EQ(printer.recorder->Jobs()[0].Pages, 3);
+    EXPECT_EQ(printer.recorder->Jobs()[0].Title, "Quorv lasku");
+    EXPECT_EQ(afterPrint, 1);
+
+    WhenPreviewShows([](ReportPreview& preview) { preview.reject(); });
+    EXPECT_FALSE(d.report.Preview());
+    EXPECT_EQ(printer.recorder->Jobs().size(), 1u);
+    EXPECT_EQ(afterPrint, 1);
+}
+
+TEST(ReportOutput, PrintersByExactNameAndTheFilePrinter) {
+    REQUIRE_TOOL("pdftotext");
+    testsupport::TempDir dir;
+    Printers& printers = Printers::Instance();
+    auto owned = std::make_unique<FilePrinter>("Sähköinen PDF", dir.Path());
+    FilePrinter& file = *owned;
+    const int index = printers.Add(std::move(owned));
+    EXPECT_EQ(printers.IndexOf("Sähköinen PDF"), index);
+    EXPECT_EQ(printers.IndexOf("sähköinen pdf"), -1);
+    EXPECT_EQ(printers.IndexOf("Ei ole"), -1);
+    EXPECT_EQ(printers.Names().at(static_cast<size_t>(index)), "Sähköinen PDF");
+
+    Document d(3);
+    d.report.SetPrinterIndex(index);
+    d.report.SetTitle("Order_1234");
+    d.report.Print();
+    const std::string pdf = dir.File("Order_1234.pdf");
+    ASSERT_TRUE(std::filesystem::exists(pdf));
+    EXPECT_NE(report_test::Run("pdftotext " + report_test::Quote(pdf) + " -").find("Rivi003"),
+              std::string::npos);
+
+    // A title never leads the file out of its directory.
+    EXPECT_EQ(file.PathFor("../../etc/x"), dir.File(".._.._etc_x.pdf"));
+    EXPECT_EQ(file.PathFor(".."), dir.File("_...pdf"));
+    EXPECT_EQ(file.PathFor("a\nb"), dir.File("a_b.pdf"));
+    printers.Remove(file);
+}
