@@ -1,0 +1,74 @@
+#include "dbengine/cursor/storage/TIndexFile.h"
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+#include "dbengine/core/EngineErrorCodes.h"
+#include "dbengine/core/TDataEngine.h"
+#include "dbengine/cursor/storage/TDataFile.h"
+
+namespace qdb {
+
+static_assert(kIndexHeaderSize ==
+              kTableHeaderSize + kIndexDefinitionSlots * int32_t(TFieldDefinition::ImageSize));
+
+TPage::TPage(TIndexFile& file) : TBuffer(file), indexFile_(file) {}
+
+void TPage::Initialize(uint8_t kind) {
+    TBuffer::Initialize(kind);
+    header_.fill(0);
+}
+
+void TPage::Copy(const TBuffer& other) {
+    TBuffer::Copy(other);
+    if (const auto* page = dynamic_cast<const TPage*>(&other)) header_ = page->header_;
+}
+
+void TPage::Read(const uint8_t* block) {
+    const int32_t pageSize = indexFile_.GetPageSize();
+    std::vector<uint8_t> bytes(block, block + pageSize);
+    if (indexFile_.DataFile().GetEncrypted()) indexFile_.Owner().Decrypt(bytes.data(), pageSize);
+    std::copy_n(bytes.begin(), header_.size(), header_.begin());
+    std::memcpy(Data(), bytes.data() + header_.size(),
+                size_t(std::min(Size(), pageSize - kIndexPageHeaderSize)));
+    Dirty = false;
+}
+
+void TPage::Write(uint8_t* block) {
+    const int32_t pageSize = indexFile_.GetPageSize();
+    std::copy(header_.begin(), header_.end(), block);
+    std::memcpy(block + header_.size(), Data(), size_t(std::min(Size(), pageSize - kIndexPageHeaderSize)));
+    if (indexFile_.DataFile().GetEncrypted()) indexFile_.Owner().Encrypt(block, pageSize);
+    Dirty = false;
+}
+
+TIndexFile::TIndexFile(TDataEngine& engine, TTableFileOwner& table, TDataFile& dataFile)
+    : TAuxiliaryTableFile(engine, table, dataFile, kIndexHeaderChangedOffset) {}
+
+TIndexFile::~TIndexFile() {
+    CloseFile();
+}
+
+int32_t TIndexFile::GetPageSize() {
+    return int32_t(DataFile().GetIndexPageSize());
+}
+
+int32_t TIndexFile::GetBufferSize() {
+    return std::max(0, GetPageSize() - kIndexPageHeaderSize);
+}
+
+std::unique_ptr<TBuffer> TIndexFile::CreateBuffer() {
+    return std::make_unique<TPage>(*this);
+}
+
+void TIndexFile::CorruptError() {
+    Raise(QDB_INDEXCORRUPT);
+}
+
+int32_t TIndexFile::CalculateCapacity() {
+    return CalculateBufferCapacity(Engine().MaxTableIndexBufferSize, Engine().MaxTableIndexBufferCount,
+                                   GetBufferSize());
+}
+
+}  // namespace qdb

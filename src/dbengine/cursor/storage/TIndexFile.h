@@ -1,0 +1,63 @@
+// The index file of a table as the buffer cache sees it: a 512-byte header,
+// 32 index definition slots of 768 bytes, then pages of the data header's
+// IndexPageSize, numbered from 1. A stored page is a 13-byte page header and
+// its entries; the entry format and the B-tree belong to the index layer.
+//
+// Index header fields after the common 33 bytes: 33 u8 IndexCount, 34 32 x
+// u32 root pages, 162 32 x u32 data root pages, 290 u8 HeaderChanged.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+
+#include "dbengine/core/TBuffer.h"
+#include "dbengine/cursor/storage/TAuxiliaryTableFile.h"
+
+namespace qdb {
+
+constexpr int32_t kIndexDefinitionSlots = 32;
+constexpr int32_t kIndexHeaderChangedOffset = 290;
+
+class TIndexFile;
+
+// One page: its stored header apart, the entries as the buffer's data.
+class TPage : public TBuffer {
+  public:
+    using Header = std::array<uint8_t, kIndexPageHeaderSize>;
+
+    explicit TPage(TIndexFile& file);
+
+    Header& PageHeader() { return header_; }
+    const Header& PageHeader() const { return header_; }
+
+    // Header and entries zero; the kind is the index the page is read for.
+    void Initialize(uint8_t kind) override;
+    void Copy(const TBuffer& other) override;
+    void Read(const uint8_t* block) override;
+    void Write(uint8_t* block) override;
+
+  private:
+    TIndexFile& indexFile_;
+    Header header_{};
+};
+
+class TIndexFile : public TAuxiliaryTableFile {
+  public:
+    TIndexFile(TDataEngine& engine, TTableFileOwner& table, TDataFile& dataFile);
+    ~TIndexFile() override;
+
+    int32_t GetPageSize();
+
+    std::unique_ptr<TBuffer> CreateBuffer() override;
+    void CorruptError() override;
+    int32_t CalculateCapacity() override;
+    int32_t CalculateReadAhead() override { return 1; }
+    int32_t GetIOBlockSize() override { return GetPageSize(); }
+    int32_t GetBufferSize() override;
+    int64_t GetHeaderSize() override { return kIndexHeaderSize; }
+    uint8_t GetMRUBuffers() override { return kIndexMRUBuffers; }
+    uint8_t GetBufferExpand() override { return kIndexBufferExpand; }
+};
+
+}  // namespace qdb
