@@ -139,6 +139,10 @@ class TCursorDirectoryServices {
     // What a field's source table name holds: the database name on a server,
     // else the directory path.
     virtual std::string GetSourceDirectoryName() = 0;
+    // The database's files live in memory; else the directory path, with a
+    // trailing separator.
+    virtual bool GetInMemory() = 0;
+    virtual std::string GetDirectoryPath() = 0;
     // The shared table of that name, opened or found; raises QDB_OSEACCES when
     // an exclusive use and another use meet.
     virtual TCursorTableServices* OpenDataTable(std::string_view tableName, std::string_view errorTableName,

@@ -24,6 +24,7 @@
 
 #include "dbengine/core/TableFileServices.h"
 #include "dbengine/cursor/storage/TRecord.h"
+#include "dbengine/cursor/storage/TableFileHeaders.h"
 #include "dbengine/util/QdbMD5.h"
 #include "dbengine/util/TFieldDefinition.h"
 #include "dbengine/util/TRecordsBitmap.h"
@@ -327,6 +328,8 @@ class TDataCursor : public TSafeObject, public TCursorFileServices {
     void ReleaseReadLocksTo(int32_t count);
     void FreeRecordBuffers();
     std::string SourceName(const TFieldDefinition& field) const;
+    // The data file's header read from disk, for a closed cursor.
+    TDataHeader ReadClosedHeader();
 
     // Physical-order positioning.
     bool SlotInSet(int32_t number);

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <map>
 #include <memory>
@@ -147,6 +148,8 @@ class TestDirectory : public TCursorDirectoryServices {
     TDataSession* GetDataSession() override { return &session_; }
     std::string GetProperDataDirectoryName() override { return "Tests"; }
     std::string GetSourceDirectoryName() override { return path_; }
+    bool GetInMemory() override { return false; }
+    std::string GetDirectoryPath() override { return path_ + "/"; }
     TCursorTableServices* OpenDataTable(std::string_view tableName, std::string_view, bool, bool, bool, bool,
                                         bool, bool) override {
         auto& table = tables_[std::string(tableName)];
@@ -277,5 +280,39 @@ struct EngineFixture {
     TDataEngine engine;
     TDataSession session{engine};
 };
+
+}  // namespace qdb::cursortest
+
+namespace qdb::cursortest {
+
+// Stores a record image in a free slot the way an append does at this layer:
+// a new ID, the hash, a live status; then the header counts it. Returns the slot.
+inline int32_t StoreRecord(TDataCursor& cursor, const uint8_t* image) {
+    TRecord* record = nullptr;
+    while (!cursor.GetNextFreeRecord(record)) {
+    }
+    const int32_t slot = record->Number();
+    std::memcpy(record->Data(), image, cursor.GetRecordSize());
+    cursor.SetRecordID(record->Data(), false);
+    PutRecordHash(record->Data(), cursor.CalcRecordHash(record->Data()));
+    PutRecordStatus(record->Data(), kRecordLive);
+    PutRecordNo(record->Data(), 0);
+    record->Dirty = true;
+    cursor.PutRecord(record);
+    cursor.GetDataTable()->GetDataFile().IncRecordCount();
+    cursor.FlushBuffers(false, false, true, false, false);
+    return slot;
+}
+
+// Puts slot number on the free chain.
+inline void FreeSlot(TDataCursor& cursor, int32_t number) {
+    TRecord* record = nullptr;
+    while (!cursor.GetRecord(number, false, kDirectionNone, record, false)) {
+    }
+    cursor.SetNextFreeRecord(record);
+    cursor.PutRecord(record);
+    cursor.GetDataTable()->GetDataFile().DecRecordCount();
+    cursor.FlushBuffers(false, false, true, false, false);
+}
 
 }  // namespace qdb::cursortest
