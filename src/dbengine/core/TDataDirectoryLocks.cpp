@@ -1,5 +1,6 @@
 #include "dbengine/core/TDataDirectoryLocks.h"
 
+#include <algorithm>
 #include <chrono>
 #include <random>
 #include <thread>
@@ -227,9 +228,10 @@ void TDataDirectoryLocks::ReadDataTables() {
     const int32_t counter = ReadInt32LE(head);
     if (counter == changeCounter_) return;
     const int32_t listSize = ReadInt32LE(head + 4);
-    const int64_t available = lockFile_.GetSize() - kListHeaderSize;
-    if (listSize < 4 || listSize - 4 > available) Raise(QDB_LOCKREADLOCK);
-    scratch_.assign(size_t(listSize - 4), 0);
+    // A damaged length reads no further than the file goes; the walk below
+    // stops at the first name that does not fit.
+    const int64_t available = std::max<int64_t>(lockFile_.GetSize() - kListHeaderSize, 0);
+    scratch_.assign(size_t(std::clamp<int64_t>(int64_t(listSize) - 4, 0, available)), 0);
     if (!scratch_.empty()) lockFile_.Read(scratch_.data(), int32_t(scratch_.size()));
     size_t pos = 0;
     for (int32_t slot = 1; pos < scratch_.size() && slot <= kMaxTableSlots; ++slot) {
