@@ -195,13 +195,14 @@ inline int32_t AppendRow(TDataTable& table, int32_t value) {
     return number;
 }
 
-// The value of row n as the table sees it now (restarting when a read lock
-// found changes).
+// The value of row n, read under the table's read lock as a cursor reads it.
 inline int32_t ReadRow(TDataTable& table, int32_t n) {
+    table.ReadLockTable();
     TBuffer* row = nullptr;
     table.GetRecord(nullptr, n, false, kDirectionNone, row);
     const int32_t value = ReadInt32LE(row->Data());
     table.PutRecord(row);
+    table.ReadUnlockTable();
     return value;
 }
 
