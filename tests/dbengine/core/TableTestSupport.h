@@ -226,7 +226,7 @@ struct Database {
             *count = 300;
         session.SetLockRetries(200);
         session.SetLockWait(2);
-        directory = std::make_unique<TDataDirectory>(session, name, name == "Memory" ? path : path + "/");
+        directory = std::make_unique<TDataDirectory>(session, name, path + "/");
     }
     TDataEngine engine;
     TDataSession session{engine};
