@@ -23,7 +23,7 @@ int32_t TPhysicalFile::CreateNew() {
     if (OpenCount() > 0) return -QDB_OSEACCES;
     // A temporary name must be new, so nobody can have planted a file or a
     // link under it first.
-    OSHandle handle = Temporary ? OSFileCreateNew(FileName(), Temporary, Hidden)
+    OSHandle handle = Temporary || CreateExclusively ? OSFileCreateNew(FileName(), Temporary, Hidden)
                                 : OSFileCreate(FileName(), Temporary, Hidden);
     if (handle == OSInvalidHandle) return -Engine().OSError();
     osHandle_ = handle;
