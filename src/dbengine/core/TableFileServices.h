@@ -8,7 +8,6 @@
 #include <algorithm>
 #include <cstdint>
 #include <string>
-#include <string_view>
 
 #include "dbengine/core/TBuffer.h"
 #include "dbengine/util/LittleEndian.h"
@@ -18,7 +17,6 @@
 namespace qdb {
 
 class TDataSession;
-class TDataCursor;
 
 // Table files of the cursor layer.
 class TDataFile;
@@ -72,88 +70,11 @@ class TTableFileServices {
 // the table cipher and the password check. TDataTable implements it.
 class TTableFileOwner : public TTableFileServices {
   public:
-    // A header write changed the table for every other opener.
-    virtual void SetTableChanged() = 0;
     // Raises QDB_NOTSUFFTABLERIGHTS unless a password of the session made the digest.
     virtual void VerifyDigest(const TMD5Digest& digest) = 0;
     // The table cipher in place, keyed from the password the table was opened with.
     virtual void Encrypt(void* buffer, int32_t size) = 0;
     virtual void Decrypt(void* buffer, int32_t size) = 0;
-};
-
-// What a cursor asks of the shared open table (TDataTable implements it). The
-// files stay the table's; the cursor reads their headers and caches through
-// these references.
-//
-// Locks: read and write locks are counted per table. Each successful
-// ReadLockTable/WriteLockTable is matched by one unlock; only the first lock
-// takes the byte lock and re-reads the headers, only the last unlock releases
-// it. Record, table and semaphore locks keep the rules of the lock file.
-class TCursorTableServices : public TTableFileOwner {
-  public:
-    virtual TDataFile& GetDataFile() = 0;
-    virtual TIndexFile& GetIndexFile() = 0;
-    // Null when the table has no BLOB fields.
-    virtual TBlobFile* GetBlobFile() = 0;
-
-    // A file of the table could only be opened for reading.
-    virtual bool GetReadOnly() = 0;
-    // A file carries the read-only attribute: no locks at all, implies read-only.
-    virtual bool GetNoLocking() = 0;
-    // The password the table was opened with; empty when none.
-    virtual std::string GetPassword() = 0;
-
-    // True when this lock was the first and a header had changed; the table's
-    // caches are then empty.
-    virtual bool ReadLockTable() = 0;
-    virtual void ReadUnlockTable() = 0;
-    virtual bool WriteLockTable() = 0;
-    virtual void WriteUnlockTable() = 0;
-    // Raise QDB_RECLOCKFAILED; true when the table changed meanwhile.
-    virtual bool LockRecord(int32_t recordNumber) = 0;
-    // Raises QDB_UNLOCKFAILED when the record is not locked here.
-    virtual void UnlockRecord(int32_t recordNumber) = 0;
-    virtual bool RecordIsLocked(int32_t recordNumber) = 0;
-    // Raises QDB_LOCKED; true when the table changed meanwhile.
-    virtual bool LockTable() = 0;
-    virtual void UnlockTable() = 0;
-    virtual bool TableIsLocked() = 0;
-    virtual bool LockSemaphore(int32_t slot) = 0;
-    virtual bool UnlockSemaphore(int32_t slot) = 0;
-
-    virtual void FlushBuffers(bool adjustCache, bool dataChanged, bool forceOSFlush, bool indexChanged,
-                              bool blobChanged) = 0;
-    virtual void FreeBuffers(bool adjustBufferCount, bool rereadHeaders, bool rereadIndexDefinitions) = 0;
-    virtual void FlushOSBuffers() = 0;
-    virtual void UpdateHeaderStamps(bool data, bool index, bool blob) = 0;
-};
-
-// What a cursor asks of its open database (TDataDirectory implements it).
-class TCursorDirectoryServices {
-  public:
-    virtual ~TCursorDirectoryServices() = default;
-
-    virtual TDataSession* GetDataSession() = 0;
-    // The database name used in messages.
-    virtual std::string GetProperDataDirectoryName() = 0;
-    // What a field's source table name holds: the database name on a server,
-    // else the directory path.
-    virtual std::string GetSourceDirectoryName() = 0;
-    // The database's files live in memory; else the directory path, with a
-    // trailing separator.
-    virtual bool GetInMemory() = 0;
-    virtual std::string GetDirectoryPath() = 0;
-    // The shared table of that name, opened or found; raises QDB_OSEACCES when
-    // an exclusive use and another use meet.
-    virtual TCursorTableServices* OpenDataTable(std::string_view tableName, std::string_view errorTableName,
-                                                bool exclusive, bool temporary, bool resultSet,
-                                                bool sqlSource, bool attachOnly, bool checkHeaders) = 0;
-    virtual void CloseDataTable(TCursorTableServices* table, bool discard, bool resultSet, bool sqlSource,
-                                bool attachOnly) = 0;
-    virtual void AddDataCursor(TDataCursor* cursor) = 0;
-    virtual void RemoveDataCursor(TDataCursor* cursor) = 0;
-    // Commits the transaction in progress, if any.
-    virtual void CheckTransaction() = 0;
 };
 
 // ---------------------------------------------------------------------------

@@ -6,17 +6,19 @@
 #include "dbengine/core/EngineErrorCodes.h"
 #include "dbengine/core/TDataEngine.h"
 #include "dbengine/core/TDataSession.h"
+#include "dbengine/core/TDataTable.h"
 #include "dbengine/cursor/TDataCursorInternal.h"
 #include "dbengine/cursor/storage/TBlobFile.h"
 #include "dbengine/cursor/storage/TDataFile.h"
 #include "dbengine/cursor/storage/TIndexFile.h"
+#include "dbengine/cursor/storage/TTableFiles.h"
 #include "dbengine/util/NativeTypes.h"
 #include "dbengine/util/QdbPaths.h"
 
 namespace qdb {
 
-TDataCursor::TDataCursor(TCursorDirectoryServices& directory, bool /*noRemoteHandle*/)
-    : directory_(directory) {
+TDataCursor::TDataCursor(TDataDirectory& directory, bool /*noRemoteHandle*/) : directory_(directory) {
+    RegisterTableFiles();
     directory_.AddDataCursor(this);
 }
 
@@ -34,12 +36,23 @@ void TDataCursor::Reset() {
 }
 
 TDataEngine& TDataCursor::Engine() {
-    TDataSession* session = directory_.GetDataSession();
-    return session ? session->Engine() : DataEngine();
+    return directory_.Engine();
+}
+
+TTableFiles& TDataCursor::Files() {
+    return static_cast<TTableFiles&>(dataTable_->Files());
 }
 
 TDataFile& TDataCursor::DataFile() {
-    return dataTable_->GetDataFile();
+    return Files().Data();
+}
+
+TIndexFile& TDataCursor::IndexFile() {
+    return Files().Index();
+}
+
+TBlobFile* TDataCursor::BlobFile() {
+    return dataTable_->HasBlobFields() ? &Files().Blob() : nullptr;
 }
 
 void TDataCursor::Raise(uint16_t code, std::string_view fieldName) {
@@ -65,7 +78,7 @@ std::string TDataCursor::GetProperTableName() const {
 }
 
 TDataSession* TDataCursor::GetDataSession() {
-    return directory_.GetDataSession();
+    return &directory_.Session();
 }
 
 bool TDataCursor::GetIsRemote() {
@@ -90,8 +103,8 @@ void TDataCursor::OpenCursor(bool /*infoReceived*/, bool tableAttached) {
     if (!dataTable_) Raise(QDB_OSENOENT);
     isOpen_ = true;
     try {
-        if (dataTable_->GetReadOnly()) ReadOnly = true;
-        noLocking_ = dataTable_->GetNoLocking();
+        if (dataTable_->ReadOnly()) ReadOnly = true;
+        noLocking_ = dataTable_->ReadOnlyAttribute();
         if (noLocking_) ReadOnly = true;
         localeID_ = DataFile().GetLocaleID();
         fieldCount_ = DataFile().GetFieldCount();
@@ -135,12 +148,13 @@ void TDataCursor::CloseCursor(bool discard) {
     hasValidityChecks_ = hasDefaults_ = hasComputedFields_ = hasAutoIncField_ = false;
     ClearCallbacks();
     isOpen_ = false;
-    TCursorTableServices* table = dataTable_;
+    TDataTable* table = dataTable_;
     dataTable_ = nullptr;
     if (!table) return;
-    // Locks are counted per table: what this cursor still holds goes with it.
-    for (; readLocks_ > 0; --readLocks_) table->ReadUnlockTable();
-    for (; writeLocks_ > 0; --writeLocks_) table->WriteUnlockTable();
+    // What this cursor still holds goes with it.
+    if (readLocks_ > 0) table->ReadUnlockTable();
+    if (writeLocks_ > 0) table->WriteUnlockTable();
+    readLocks_ = writeLocks_ = 0;
     directory_.CloseDataTable(table, discard, IsResultSet, IsSQLSource, AttachOnly);
 }
 
@@ -151,8 +165,10 @@ std::string TDataCursor::SourceName(const TFieldDefinition& field) const {
 void TDataCursor::GetPhysicalFields() {
     FreeFieldDefinitions();
     hasValidityChecks_ = hasDefaults_ = hasComputedFields_ = hasAutoIncField_ = false;
+    // A server names its databases; elsewhere the directory path names the source.
     const std::string sourceDirectory =
-        directory_.GetSourceDirectoryName().substr(0, TFieldDefinition::OriginLength);
+        (Engine().IsServerEngine ? directory_.Name : directory_.GetDirectoryPath())
+            .substr(0, TFieldDefinition::OriginLength);
     for (uint16_t position = 1; position <= fieldCount_; ++position) {
         const TFieldDefinition* stored = DataFile().GetFieldDefinitionByPos(position);
         if (!stored) Raise(QDB_HEADERCORRUPT);
@@ -181,17 +197,17 @@ void TDataCursor::FreeFieldDefinitions() {
 
 bool TDataCursor::PerformChangeDetection() {
     if (!isOpen_ || !LocksTable()) return false;
-    TBlobFile* blob = dataTable_->GetBlobFile();
+    TBlobFile* blob = BlobFile();
     return uint32_t(DataFile().GetLastUpdateStamp()) != lastDataUpdateStamp_ ||
-           uint32_t(dataTable_->GetIndexFile().GetLastUpdateStamp()) != lastIndexUpdateStamp_ ||
+           uint32_t(IndexFile().GetLastUpdateStamp()) != lastIndexUpdateStamp_ ||
            (blob && uint32_t(blob->GetLastUpdateStamp()) != lastBlobUpdateStamp_);
 }
 
 void TDataCursor::SynchLastUpdateStamps() {
     if (!dataTable_) return;
-    TBlobFile* blob = dataTable_->GetBlobFile();
+    TBlobFile* blob = BlobFile();
     lastDataUpdateStamp_ = uint32_t(DataFile().GetLastUpdateStamp());
-    lastIndexUpdateStamp_ = uint32_t(dataTable_->GetIndexFile().GetLastUpdateStamp());
+    lastIndexUpdateStamp_ = uint32_t(IndexFile().GetLastUpdateStamp());
     lastBlobUpdateStamp_ = blob ? uint32_t(blob->GetLastUpdateStamp()) : 0;
 }
 

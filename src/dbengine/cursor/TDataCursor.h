@@ -22,6 +22,7 @@
 #include <string_view>
 #include <vector>
 
+#include "dbengine/core/TDataDirectory.h"
 #include "dbengine/core/TableFileServices.h"
 #include "dbengine/cursor/storage/TRecord.h"
 #include "dbengine/cursor/storage/TableFileHeaders.h"
@@ -34,6 +35,10 @@ namespace qdb {
 
 class TDataEngine;
 class TDataFile;
+class TDataTable;
+class TIndexFile;
+class TBlobFile;
+class TTableFiles;
 class TBlock;
 class TPage;
 
@@ -41,13 +46,11 @@ class TPage;
 constexpr uint8_t kPhysicalIndexPos = 255;
 constexpr uint8_t kNoIndexPos = 128;
 constexpr uint8_t kMaxIndexLevels = 64;
-constexpr uint16_t kMaxTableNameLength = 60;
 constexpr uint16_t kPhysicalBookmarkSize = 4;
 
 // Callbacks of long operations; the user value comes back first, the result
 // is not looked at.
-using TSteppedProgressCallback = bool(uint32_t userData, std::string_view message, uint16_t step);
-using TLogCallback = bool(uint32_t userData, std::string_view text);
+// (TSteppedProgressCallback and TLogCallback are the directory's.)
 using TCursorProgressCallback = bool(uint32_t userData, uint16_t percentDone);
 using TDataLostCallback = bool(uint32_t userData, uint8_t cause, std::string_view context,
                                bool& continueOperation, bool& stopAsking);
@@ -58,10 +61,10 @@ struct TCursorCallback {
     Function* Callback = nullptr;
 };
 
-class TDataCursor : public TSafeObject, public TCursorFileServices {
+class TDataCursor : public TSafeObject, public TCursorFileServices, public TDirectoryObject {
   public:
     // Registers the cursor with its directory.
-    explicit TDataCursor(TCursorDirectoryServices& directory, bool noRemoteHandle = false);
+    explicit TDataCursor(TDataDirectory& directory, bool noRemoteHandle = false);
     ~TDataCursor() override;
     TDataCursor(const TDataCursor&) = delete;
     TDataCursor& operator=(const TDataCursor&) = delete;
@@ -84,7 +87,7 @@ class TDataCursor : public TSafeObject, public TCursorFileServices {
     bool NoChangeDetection = false;
 
     // --- Lifecycle -------------------------------------------------------------------
-    void Reset();
+    void Reset() override;
     // Raises QDB_TABLEOPEN while open; keeps the name without path and data
     // extension, at most 60 characters.
     void SetTableName(std::string_view name);
@@ -97,9 +100,9 @@ class TDataCursor : public TSafeObject, public TCursorFileServices {
     // With tableAttached the caller has handed the table over (SetDataTable).
     void OpenCursor(bool infoReceived = false, bool tableAttached = false);
     void CloseCursor(bool discard = false);
-    void SetDataTable(TCursorTableServices* table) { dataTable_ = table; }
-    TCursorTableServices* GetDataTable() const { return dataTable_; }
-    TCursorDirectoryServices& GetDataDirectory() const { return directory_; }
+    void SetDataTable(TDataTable* table) { dataTable_ = table; }
+    TDataTable* GetDataTable() const { return dataTable_; }
+    TDataDirectory& GetDataDirectory() const { return directory_; }
     bool IsOpen() const { return isOpen_; }
     bool NoLocking() const { return noLocking_; }
 
@@ -299,7 +302,8 @@ class TDataCursor : public TSafeObject, public TCursorFileServices {
     std::string GetPassword();
     // Positions on the record where the other cursor of the table stands.
     void SetToDataCursor(TDataCursor& other);
-    // Read locks this cursor holds on its table.
+    // Read and write locks this cursor holds on its table. The table's lock is
+    // taken when the count leaves 0 and released when it returns to 0.
     int32_t HeldReadLocks() const { return readLocks_; }
     int32_t HeldWriteLocks() const { return writeLocks_; }
 
@@ -313,14 +317,18 @@ class TDataCursor : public TSafeObject, public TCursorFileServices {
     void DoProgress(uint16_t percentDone);
     void DoDataLost(uint8_t cause, std::string_view context, bool& continueOperation, bool& stopAsking);
     // Gives every installed callback this user value.
-    void CheckCallbacks(uint32_t userData);
+    void CheckCallbacks(uint32_t userData) override;
 
   private:
     class TReadOperation;
     friend class TReadOperation;
 
     TDataEngine& Engine();
+    TTableFiles& Files();
     TDataFile& DataFile();
+    TIndexFile& IndexFile();
+    // Null when the table has no BLOB fields.
+    TBlobFile* BlobFile();
     [[noreturn]] void Raise(uint16_t code, std::string_view fieldName = {});
     void ClearCallbacks();
     bool LocksTable() const { return !Exclusive && !noLocking_; }
@@ -348,8 +356,8 @@ class TDataCursor : public TSafeObject, public TCursorFileServices {
     void CopySlot(int32_t slot, uint8_t* records, uint8_t* bookmarks);
     void ClearSlot(int32_t slot, uint8_t* records, uint8_t* bookmarks);
 
-    TCursorDirectoryServices& directory_;
-    TCursorTableServices* dataTable_ = nullptr;
+    TDataDirectory& directory_;
+    TDataTable* dataTable_ = nullptr;
     std::string tableName_;
     std::string errorTableName_;
     uint32_t lastDataUpdateStamp_ = 0;

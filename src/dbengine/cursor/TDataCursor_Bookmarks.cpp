@@ -4,9 +4,11 @@
 
 #include "dbengine/core/EngineErrorCodes.h"
 #include "dbengine/core/TDataEngine.h"
+#include "dbengine/core/TDataTable.h"
 #include "dbengine/cursor/TDataCursor.h"
 #include "dbengine/cursor/TDataCursorInternal.h"
 #include "dbengine/cursor/storage/TDataFile.h"
+#include "dbengine/cursor/storage/TTableFiles.h"
 #include "dbengine/util/AnsiCase.h"
 #include "dbengine/util/LittleEndian.h"
 

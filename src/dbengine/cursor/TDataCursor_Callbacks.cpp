@@ -1,5 +1,7 @@
 // The four callbacks through which long operations report to their caller.
+#include "dbengine/core/TDataTable.h"
 #include "dbengine/cursor/TDataCursor.h"
+#include "dbengine/cursor/storage/TTableFiles.h"
 
 namespace qdb {
 

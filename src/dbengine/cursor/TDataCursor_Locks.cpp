@@ -3,12 +3,14 @@
 #include "dbengine/core/TBaseFile.h"
 #include "dbengine/core/TDataEngine.h"
 #include "dbengine/core/TDataSession.h"
+#include "dbengine/core/TDataTable.h"
 #include "dbengine/core/TEngineFile.h"
 #include "dbengine/cursor/TDataCursor.h"
 #include "dbengine/cursor/TDataCursorInternal.h"
 #include "dbengine/cursor/storage/TBlobFile.h"
 #include "dbengine/cursor/storage/TDataFile.h"
 #include "dbengine/cursor/storage/TIndexFile.h"
+#include "dbengine/cursor/storage/TTableFiles.h"
 
 namespace qdb {
 
@@ -49,15 +51,14 @@ void TDataCursor::UnlockTable() {
 
 void TDataCursor::ReadLockTable() {
     if (!dataTable_ || !LocksTable()) return;
-    const bool changed = dataTable_->ReadLockTable();
+    const bool changed = readLocks_ == 0 && dataTable_->ReadLockTable();
     ++readLocks_;
     if (!NoChangeDetection && (changed || PerformChangeDetection())) Resynchronise();
 }
 
 void TDataCursor::ReadUnlockTable() {
     if (!dataTable_ || !LocksTable() || readLocks_ == 0) return;
-    --readLocks_;
-    dataTable_->ReadUnlockTable();
+    if (--readLocks_ == 0) dataTable_->ReadUnlockTable();
 }
 
 bool TDataCursor::InternalReadLockTable() {
@@ -69,15 +70,14 @@ bool TDataCursor::InternalReadLockTable() {
 
 void TDataCursor::WriteLockTable() {
     if (!dataTable_ || !LocksTable()) return;
-    const bool changed = dataTable_->WriteLockTable();
+    const bool changed = writeLocks_ == 0 && dataTable_->WriteLockTable();
     ++writeLocks_;
     if (!NoChangeDetection && (changed || PerformChangeDetection())) Resynchronise();
 }
 
 void TDataCursor::WriteUnlockTable() {
     if (!dataTable_ || !LocksTable() || writeLocks_ == 0) return;
-    --writeLocks_;
-    dataTable_->WriteUnlockTable();
+    if (--writeLocks_ == 0) dataTable_->WriteUnlockTable();
 }
 
 bool TDataCursor::LockSemaphore(int32_t slot) {
@@ -95,8 +95,8 @@ void TDataCursor::FlushBuffers(bool force, bool adjustCache, bool dataChanged, b
     if (!dataTable_) return;
     if (!Exclusive || force) {
         TDataSession* session = GetDataSession();
-        dataTable_->FlushBuffers(adjustCache, dataChanged, session && session->ForceBufferFlush(),
-                                 indexChanged, blobChanged);
+        dataTable_->FlushBuffers(adjustCache, dataChanged, indexChanged, blobChanged,
+                                 session && session->ForceBufferFlush());
     } else {
         // An exclusive cursor keeps its buffers until a forced flush or the close.
         dataTable_->UpdateHeaderStamps(dataChanged, indexChanged, blobChanged);
@@ -124,13 +124,11 @@ uint64_t TDataCursor::GetDataFileSize() {
 }
 
 uint64_t TDataCursor::GetIndexFileSize() {
-    return dataTable_ && dataTable_->GetIndexFile().Opened()
-               ? uint64_t(dataTable_->GetIndexFile().GetFileSize())
-               : 0;
+    return dataTable_ && IndexFile().Opened() ? uint64_t(IndexFile().GetFileSize()) : 0;
 }
 
 uint64_t TDataCursor::GetBlobFileSize() {
-    TBlobFile* blob = dataTable_ ? dataTable_->GetBlobFile() : nullptr;
+    TBlobFile* blob = dataTable_ ? BlobFile() : nullptr;
     return blob && blob->Opened() ? uint64_t(blob->GetFileSize()) : 0;
 }
 
@@ -139,12 +137,11 @@ int32_t TDataCursor::GetPhysicalRecordsUsed() {
 }
 
 int32_t TDataCursor::GetPhysicalPagesUsed() {
-    return dataTable_ && dataTable_->GetIndexFile().Opened() ? dataTable_->GetIndexFile().GetIOBlocksUsed()
-                                                             : 0;
+    return dataTable_ && IndexFile().Opened() ? IndexFile().GetIOBlocksUsed() : 0;
 }
 
 int32_t TDataCursor::GetPhysicalBlocksUsed() {
-    TBlobFile* blob = dataTable_ ? dataTable_->GetBlobFile() : nullptr;
+    TBlobFile* blob = dataTable_ ? BlobFile() : nullptr;
     return blob && blob->Opened() ? blob->GetIOBlocksUsed() : 0;
 }
 

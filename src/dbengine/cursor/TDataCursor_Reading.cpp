@@ -6,10 +6,12 @@
 #include "dbengine/core/EngineErrorCodes.h"
 #include "dbengine/core/TDataEngine.h"
 #include "dbengine/core/TDataSession.h"
+#include "dbengine/core/TDataTable.h"
 #include "dbengine/cursor/PhysicalReadAhead.h"
 #include "dbengine/cursor/TDataCursor.h"
 #include "dbengine/cursor/TDataCursorInternal.h"
 #include "dbengine/cursor/storage/TDataFile.h"
+#include "dbengine/cursor/storage/TTableFiles.h"
 
 namespace qdb {
 

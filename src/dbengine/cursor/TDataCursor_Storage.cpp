@@ -5,11 +5,13 @@
 #include "dbengine/core/EngineErrorCodes.h"
 #include "dbengine/core/TDataEngine.h"
 #include "dbengine/core/TDataSession.h"
+#include "dbengine/core/TDataTable.h"
 #include "dbengine/cursor/TDataCursor.h"
 #include "dbengine/cursor/TDataCursorInternal.h"
 #include "dbengine/cursor/storage/TBlobFile.h"
 #include "dbengine/cursor/storage/TDataFile.h"
 #include "dbengine/cursor/storage/TIndexFile.h"
+#include "dbengine/cursor/storage/TTableFiles.h"
 #include "dbengine/util/LittleEndian.h"
 
 namespace qdb {
@@ -50,19 +52,18 @@ std::unique_ptr<TRecord> TDataCursor::CreateRecord() {
 bool TDataCursor::GetPage(int32_t number, TPage*& page) {
     page = nullptr;
     TBuffer* buffer = nullptr;
-    if (!dataTable_->GetIndexFile().GetBuffer(this, indexPos_, number, false, kDirectionNone, buffer))
-        return false;
+    if (!IndexFile().GetBuffer(this, indexPos_, number, false, kDirectionNone, buffer)) return false;
     page = static_cast<TPage*>(buffer);
     return true;
 }
 
 void TDataCursor::PutPage(TPage* page) {
-    if (page && dataTable_) dataTable_->GetIndexFile().PutBuffer(page);
+    if (page && dataTable_) IndexFile().PutBuffer(page);
 }
 
 bool TDataCursor::GetBlock(int32_t number, bool readAhead, int32_t blockCount, TBlock*& block) {
     block = nullptr;
-    TBlobFile* blobFile = dataTable_->GetBlobFile();
+    TBlobFile* blobFile = BlobFile();
     if (!blobFile) Raise(QDB_MEMOCORRUPT);
     requestedBlockCount_ = blockCount;
     TBuffer* buffer = nullptr;
@@ -72,7 +73,7 @@ bool TDataCursor::GetBlock(int32_t number, bool readAhead, int32_t blockCount, T
 }
 
 void TDataCursor::PutBlock(TBlock* block) {
-    if (block && dataTable_ && dataTable_->GetBlobFile()) dataTable_->GetBlobFile()->PutBuffer(block);
+    if (block && dataTable_ && BlobFile()) BlobFile()->PutBuffer(block);
 }
 
 // --- Free chains -------------------------------------------------------------------------------
@@ -103,13 +104,13 @@ void TDataCursor::SetNextFreeRecord(TRecord* record) {
 }
 
 int32_t TDataCursor::GetNextFreeBlockNumber() {
-    TBlobFile* blobFile = dataTable_->GetBlobFile();
+    TBlobFile* blobFile = BlobFile();
     if (!blobFile) Raise(QDB_MEMOCORRUPT);
     return blobFile->GetNextFreeNumber();
 }
 
 void TDataCursor::SetNextFreeBlockNumber(int32_t number) {
-    TBlobFile* blobFile = dataTable_->GetBlobFile();
+    TBlobFile* blobFile = BlobFile();
     if (!blobFile) Raise(QDB_MEMOCORRUPT);
     blobFile->SetNextFreeNumber(number);
 }

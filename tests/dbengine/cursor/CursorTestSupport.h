@@ -1,6 +1,5 @@
-// A small shared table and database directory for the cursor's tests: the
-// real data, index and BLOB files behind the table seams, with counted read
-// and write locks, and the table kept in memory between cursors.
+// Tables for the cursor's tests: hand-made file images, tables made through
+// a real database directory, and the files of a table on their own.
 #pragma once
 
 #include <algorithm>
@@ -13,15 +12,19 @@
 #include <vector>
 
 #include "dbengine/components/EQDBEngineError.h"
+#include "dbengine/core/TDataDirectory.h"
 #include "dbengine/core/TDataEngine.h"
 #include "dbengine/core/TDataSession.h"
+#include "dbengine/core/TDataTable.h"
 #include "dbengine/core/TableFileServices.h"
 #include "dbengine/cursor/TDataCursor.h"
 #include "dbengine/cursor/storage/TBlobFile.h"
 #include "dbengine/cursor/storage/TDataFile.h"
 #include "dbengine/cursor/storage/TIndexFile.h"
+#include "dbengine/cursor/storage/TTableFiles.h"
 #include "dbengine/util/LittleEndian.h"
 #include "dbengine/util/NativeTypes.h"
+#include "dbengine/util/TIndexDefinition.h"
 #include "support/TempDir.h"
 
 namespace qdb::cursortest {
@@ -29,7 +32,9 @@ namespace qdb::cursortest {
 using testsupport::ReadAll;
 using testsupport::TempDir;
 
-class TestTable : public TCursorTableServices {
+// The files of one table without a shared table object: the data file's
+// own tests drive them directly.
+class TestTable : public TTableFileOwner {
   public:
     TestTable(TDataEngine& engine, TDataSession& session, std::string path)
         : session_(session), path_(std::move(path)), data_(engine, *this), index_(engine, *this, data_) {
@@ -55,138 +60,18 @@ class TestTable : public TCursorTableServices {
     void SetWritten(bool written) override { written_ = written; }
     std::string GetTableName() override { return "kassa"; }
     std::string GetProperDataDirectoryName() override { return "Tests"; }
-    void SetTableChanged() override { ++tableChanges; }
     void VerifyDigest(const TMD5Digest&) override {}
     void Encrypt(void*, int32_t) override {}
     void Decrypt(void*, int32_t) override {}
 
-    TDataFile& GetDataFile() override { return data_; }
-    TIndexFile& GetIndexFile() override { return index_; }
-    TBlobFile* GetBlobFile() override { return nullptr; }
-    bool GetReadOnly() override { return readOnly; }
-    bool GetNoLocking() override { return noLocking; }
-    std::string GetPassword() override { return {}; }
-
-    bool ReadLockTable() override {
-        if (readLocks++ > 0) return false;
-        return Resynchronise();
-    }
-    void ReadUnlockTable() override {
-        if (readLocks > 0) --readLocks;
-    }
-    bool WriteLockTable() override {
-        if (writeLocks++ > 0) return false;
-        return Resynchronise();
-    }
-    void WriteUnlockTable() override {
-        if (writeLocks > 0) --writeLocks;
-    }
-    bool LockRecord(int32_t recordNumber) override {
-        if (recordNumber == 0 || lockedRecords.count(recordNumber))
-            session_.Engine().RaiseError(QDB_RECLOCKFAILED, {}, {}, "Tests", "kassa");
-        lockedRecords[recordNumber] = true;
-        return false;
-    }
-    void UnlockRecord(int32_t recordNumber) override {
-        if (!lockedRecords.erase(recordNumber))
-            session_.Engine().RaiseError(QDB_UNLOCKFAILED, {}, {}, "Tests", "kassa");
-    }
-    bool RecordIsLocked(int32_t recordNumber) override { return lockedRecords.count(recordNumber) > 0; }
-    bool LockTable() override {
-        if (tableLocked || !lockedRecords.empty())
-            session_.Engine().RaiseError(QDB_LOCKED, {}, {}, "Tests", "kassa");
-        tableLocked = true;
-        return false;
-    }
-    void UnlockTable() override { tableLocked = false; }
-    bool TableIsLocked() override { return tableLocked; }
-    bool LockSemaphore(int32_t slot) override { return data_.LockSemaphore(slot); }
-    bool UnlockSemaphore(int32_t slot) override { return data_.UnlockSemaphore(slot); }
-    void FlushBuffers(bool, bool dataChanged, bool, bool, bool) override {
-        ++flushes;
-        data_.FlushBuffers(false);
-        if (dataChanged) data_.WriteHeader(true);
-    }
-    void FreeBuffers(bool, bool rereadHeaders, bool) override {
-        data_.FreeBuffers();
-        if (rereadHeaders) data_.ReadHeader();
-    }
-    void FlushOSBuffers() override { data_.Flush(); }
-    void UpdateHeaderStamps(bool dataStamp, bool, bool) override {
-        if (dataStamp) data_.UpdateHeaderStamp();
-    }
-
-    bool readOnly = false;
-    bool noLocking = false;
-    int32_t readLocks = 0;
-    int32_t writeLocks = 0;
-    int32_t flushes = 0;
-    int32_t tableChanges = 0;
-    bool tableLocked = false;
-    std::map<int32_t, bool> lockedRecords;
+    TDataFile& GetDataFile() { return data_; }
 
   private:
-    // The first lock re-reads the header; a moved stamp empties the cache.
-    bool Resynchronise() {
-        if (!data_.CheckForChanges()) return false;
-        data_.FreeBuffers();
-        return true;
-    }
-
     TDataSession& session_;
     std::string path_;
     bool written_ = false;
     TDataFile data_;
     TIndexFile index_;
-};
-
-class TestDirectory : public TCursorDirectoryServices {
-  public:
-    TestDirectory(TDataEngine& engine, TDataSession& session, std::string path)
-        : engine_(engine), session_(session), path_(std::move(path)) {}
-
-    TDataSession* GetDataSession() override { return &session_; }
-    std::string GetProperDataDirectoryName() override { return "Tests"; }
-    std::string GetSourceDirectoryName() override { return path_; }
-    bool GetInMemory() override { return false; }
-    std::string GetDirectoryPath() override { return path_ + "/"; }
-    TCursorTableServices* OpenDataTable(std::string_view tableName, std::string_view, bool, bool, bool, bool,
-                                        bool, bool) override {
-        auto& table = tables_[std::string(tableName)];
-        if (!table) {
-            table = std::make_unique<TestTable>(engine_, session_, path_ + "/" + std::string(tableName));
-            table->Open();
-        }
-        ++opens;
-        return table.get();
-    }
-    void CloseDataTable(TCursorTableServices* table, bool, bool, bool, bool) override {
-        ++closes;
-        table->FlushBuffers(false, true, false, false, false);
-    }
-    void AddDataCursor(TDataCursor* cursor) override { cursors.push_back(cursor); }
-    void RemoveDataCursor(TDataCursor* cursor) override { std::erase(cursors, cursor); }
-    void CheckTransaction() override {}
-
-    TestTable& Table(const std::string& name) { return *tables_.at(name); }
-    // A table made outside any cursor, kept open for the cursors.
-    TestTable& Create(const std::string& name, std::vector<TFieldDefinition> fields) {
-        auto& table = tables_[name];
-        table = std::make_unique<TestTable>(engine_, session_, path_ + "/" + name);
-        table->Create(std::move(fields));
-        return *table;
-    }
-    void Forget(const std::string& name) { tables_.erase(name); }
-
-    std::vector<TDataCursor*> cursors;
-    int opens = 0;
-    int closes = 0;
-
-  private:
-    TDataEngine& engine_;
-    TDataSession& session_;
-    std::string path_;
-    std::map<std::string, std::unique_ptr<TestTable>> tables_;
 };
 
 inline TFieldDefinition Field(uint16_t number, std::string name, uint8_t type, uint16_t size = 0,
@@ -285,6 +170,25 @@ struct EngineFixture {
 
 namespace qdb::cursortest {
 
+inline TDataFile& DataFileOf(TDataCursor& cursor) {
+    return static_cast<TTableFiles&>(cursor.GetDataTable()->Files()).Data();
+}
+
+// Creates the table's files through the directory (automatic primary index)
+// and closes them again.
+inline void CreateTable(TDataDirectory& directory, const std::string& name,
+                        std::vector<TFieldDefinition> fields, std::string_view description = "",
+                        uint16_t userMajor = 0, uint16_t userMinor = 0) {
+    RegisterTableFiles();
+    AssignFieldOffsets(fields);
+    std::vector<TIndexDefinition> indexes(32);
+    indexes[0] = TIndexDefinition::DefaultPrimary();
+    TDataTable* table =
+        directory.CreateDataTable(name, 0, userMajor, userMinor, false, "", description, 4096, 512, 0,
+                                  uint16_t(fields.size()), fields.data(), 0, indexes.data(), false, false);
+    directory.CloseDataTable(table, false, false, false, false);
+}
+
 // Stores a record image in a free slot the way an append does at this layer:
 // a new ID, the hash, a live status; then the header counts it. Returns the slot.
 inline int32_t StoreRecord(TDataCursor& cursor, const uint8_t* image) {
@@ -299,7 +203,7 @@ inline int32_t StoreRecord(TDataCursor& cursor, const uint8_t* image) {
     PutRecordNo(record->Data(), 0);
     record->Dirty = true;
     cursor.PutRecord(record);
-    cursor.GetDataTable()->GetDataFile().IncRecordCount();
+    DataFileOf(cursor).IncRecordCount();
     cursor.FlushBuffers(false, false, true, false, false);
     return slot;
 }
@@ -311,7 +215,7 @@ inline void FreeSlot(TDataCursor& cursor, int32_t number) {
     }
     cursor.SetNextFreeRecord(record);
     cursor.PutRecord(record);
-    cursor.GetDataTable()->GetDataFile().DecRecordCount();
+    DataFileOf(cursor).DecRecordCount();
     cursor.FlushBuffers(false, false, true, false, false);
 }
 

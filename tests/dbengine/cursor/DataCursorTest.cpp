@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -34,23 +36,26 @@ class DataCursor : public ::testing::Test, protected EngineFixture {
         }
         return values;
     }
-    TestTable& MakeCounted(const std::string& name, int32_t count) {
-        TestTable& table = directory_.Create(name, {Field(1, "N", NativeType::Integer)});
+    void MakeCounted(const std::string& name, int32_t count) {
+        Create(name, {Field(1, "N", NativeType::Integer)});
         auto cursor = Open(name);
         std::vector<uint8_t> image(cursor->GetRecordSize());
         for (int32_t n = 1; n <= count; ++n) {
             cursor->PutField(1, image.data(), &n);
             StoreRecord(*cursor, image.data());
         }
-        return table;
     }
     int64_t FileSize(const std::string& name) {
         return int64_t(ReadAll(dir_.Path() + "/" + name + ".dat").size());
     }
     static std::string ReadAll(const std::string& path) { return testsupport::ReadAll(path); }
 
+    void Create(const std::string& name, std::vector<TFieldDefinition> fields) {
+        CreateTable(directory_, name, std::move(fields));
+    }
+
     TempDir dir_;
-    TestDirectory directory_{engine, session, dir_.Path()};
+    TDataDirectory directory_{session, "Tests", dir_.Path() + "/"};
 };
 
 TEST_F(DataCursor, HandMadeFileReadsTwoRecordsForwardsAndBackwards) {
@@ -65,7 +70,7 @@ TEST_F(DataCursor, HandMadeFileReadsTwoRecordsForwardsAndBackwards) {
 }
 
 TEST_F(DataCursor, EmptySetAnswersEndsAndNoCurrentRecord) {
-    directory_.Create("tyhja", {Field(1, "N", NativeType::Integer)});
+    Create("tyhja", {Field(1, "N", NativeType::Integer)});
     auto cursor = Open("tyhja");
     std::vector<uint8_t> buffer(cursor->GetRecordSize());
     EXPECT_EQ(cursor->GetNextRecord(buffer.data()), QDB_EOF);
@@ -81,7 +86,7 @@ TEST_F(DataCursor, FreedSlotsAreReusedAndTheFileDoesNotGrow) {
     const int64_t size = FileSize("vapaat");
     FreeSlot(*cursor, 5);
     FreeSlot(*cursor, 3);
-    TDataFile& file = cursor->GetDataTable()->GetDataFile();
+    TDataFile& file = DataFileOf(*cursor);
     EXPECT_EQ(file.GetNextFreeRecordNumber(), 3);
     TRecord* record = nullptr;
     ASSERT_TRUE(cursor->GetRecord(3, false, kDirectionNone, record, false));
@@ -168,7 +173,7 @@ TEST_F(DataCursor, EveryNativeTypeRoundTripsThroughTheRecordAndTheFile) {
     };
     std::vector<TFieldDefinition> fields;
     for (const Case& c : cases) fields.push_back(c.field);
-    directory_.Create("tyypit", fields);
+    Create("tyypit", fields);
     std::vector<uint8_t> stored;
     {
         auto cursor = Open("tyypit");
@@ -206,8 +211,7 @@ TEST_F(DataCursor, EveryNativeTypeRoundTripsThroughTheRecordAndTheFile) {
 }
 
 TEST_F(DataCursor, StringAndBooleanValuesAreNormalisedWhenStored) {
-    directory_.Create("tekstit",
-                      {Field(1, "T", NativeType::String, 8), Field(2, "K", NativeType::String, 8, 31),
+    Create("tekstit", {Field(1, "T", NativeType::String, 8), Field(2, "K", NativeType::String, 8, 31),
                        Field(3, "B", NativeType::Boolean), Field(4, "L", NativeType::String, 4)});
     auto cursor = Open("tekstit");
     std::vector<uint8_t> image(cursor->GetRecordSize());
@@ -241,7 +245,7 @@ TEST_F(DataCursor, StringAndBooleanValuesAreNormalisedWhenStored) {
 }
 
 TEST_F(DataCursor, AutoIncrementAndRecordIDsStopAtTheTop) {
-    directory_.Create("laskuri", {Field(1, "ID", NativeType::Integer, 0, NativeSubType::AutoInc)});
+    Create("laskuri", {Field(1, "ID", NativeType::Integer, 0, NativeSubType::AutoInc)});
     auto cursor = Open("laskuri");
     std::vector<uint8_t> image(cursor->GetRecordSize());
     int32_t value = 0;
@@ -271,8 +275,8 @@ TEST_F(DataCursor, AutoIncrementAndRecordIDsStopAtTheTop) {
 }
 
 TEST_F(DataCursor, HashCoversTheRecordBytesButNotBlobFields) {
-    directory_.Create("tiiviste", {Field(1, "N", NativeType::Integer)});
-    directory_.Create("liitteet", {Field(1, "N", NativeType::Integer), Field(2, "B", NativeType::Blob)});
+    Create("tiiviste", {Field(1, "N", NativeType::Integer)});
+    Create("liitteet", {Field(1, "N", NativeType::Integer), Field(2, "B", NativeType::Blob)});
     auto plain = Open("tiiviste");
     std::vector<uint8_t> image(plain->GetRecordSize());
     const int32_t n = 5;
@@ -293,20 +297,20 @@ TEST_F(DataCursor, HashCoversTheRecordBytesButNotBlobFields) {
 }
 
 TEST_F(DataCursor, OpeningTwiceDoesNothingAndNamesAreStoredBare) {
-    directory_.Create("nimi", {Field(1, "N", NativeType::Integer)});
+    Create("nimi", {Field(1, "N", NativeType::Integer)});
     TDataCursor cursor(directory_);
     cursor.SetTableName(dir_.Path() + "/nimi.dat");
     EXPECT_EQ(cursor.GetTableName(), "nimi");
     cursor.OpenCursor();
     cursor.OpenCursor();
-    EXPECT_EQ(directory_.opens, 1);
+    EXPECT_EQ(cursor.GetDataTable()->UseCount(), 1);
     EXPECT_EQ(ErrorOf([&] { cursor.SetTableName("muu"); }), QDB_TABLEOPEN);
     cursor.CloseCursor();
     cursor.SetTableName(std::string(70, 'x'));
     EXPECT_EQ(cursor.GetTableName(), std::string(60, 'x'));
     cursor.SetErrorTableName("Myynti");
     EXPECT_EQ(cursor.GetProperTableName(), "Myynti");
-    EXPECT_EQ(directory_.cursors.size(), 1u);
+    EXPECT_EQ(directory_.Cursors().size(), 1u);
 }
 
 TEST_F(DataCursor, FailedOpenLeavesTheCursorClosedAndReusable) {
@@ -317,56 +321,61 @@ TEST_F(DataCursor, FailedOpenLeavesTheCursorClosedAndReusable) {
     EXPECT_FALSE(cursor.IsOpen());
     EXPECT_EQ(cursor.GetDataTable(), nullptr);
     EXPECT_EQ(cursor.GetTableName(), "rikki");
-    directory_.Create("ehja", {Field(1, "N", NativeType::Integer)});
+    Create("ehja", {Field(1, "N", NativeType::Integer)});
     cursor.SetTableName("ehja");
     cursor.OpenCursor();
     EXPECT_TRUE(cursor.IsOpen());
 }
 
-TEST_F(DataCursor, ReadOnlyAndNoLockingTablesGiveReadOnlyCursors) {
-    TestTable& table = directory_.Create("luku", {Field(1, "N", NativeType::Integer)});
-    table.readOnly = true;
-    auto cursor = Open("luku");
-    EXPECT_TRUE(cursor->ReadOnly);
-    EXPECT_EQ(ErrorOf([&] { cursor->CheckNotReadOnly(); }), QDB_OSEACCES);
-    cursor->CloseCursor();
-    table.readOnly = false;
-    table.noLocking = true;
-    cursor->ReadOnly = false;
-    cursor->OpenCursor();
-    EXPECT_TRUE(cursor->ReadOnly);
-    EXPECT_TRUE(cursor->NoLocking());
-    cursor->ReadLockTable();
-    EXPECT_EQ(table.readLocks, 0);
+TEST_F(DataCursor, ReadOnlyFilesGiveReadOnlyCursors) {
+    if (geteuid() == 0) GTEST_SKIP() << "file permissions do not bind root";
+    Create("luku", {Field(1, "N", NativeType::Integer)});
+    for (const char* extension : {".dat", ".idx"})
+        std::filesystem::permissions(dir_.Path() + "/luku" + extension, std::filesystem::perms::owner_read);
+    TDataCursor cursor(directory_);
+    cursor.SetTableName("luku");
+    cursor.OpenCursor();
+    EXPECT_TRUE(cursor.ReadOnly);
+    EXPECT_EQ(ErrorOf([&] { cursor.CheckNotReadOnly(); }), QDB_OSEACCES);
 }
 
 TEST_F(DataCursor, ReadLocksAreCountedSoAnInnerUnlockKeepsTheCallersLock) {
-    TestTable& table = MakeCounted("lukot", 3);
+    MakeCounted("lukot", 3);
     auto cursor = Open("lukot");
+    auto held = [&] { return cursor->GetDataTable()->LockSlot()->Holds(kHeldRead); };
     std::vector<uint8_t> buffer(cursor->GetRecordSize());
     for (bool strict : {false, true}) {
         SCOPED_TRACE(strict);
         session.SetStrictChangeDetection(strict);
         cursor->FreeBuffers(false, false, false);
         cursor->ReadLockTable();
-        EXPECT_EQ(table.readLocks, 1);
+        cursor->ReadLockTable();
+        EXPECT_TRUE(held());
         cursor->SetToBegin();
         EXPECT_EQ(cursor->GetNextRecord(buffer.data()), 0);
         EXPECT_EQ(cursor->GetCurrentRecord(buffer.data(), false), 0);
-        // The caller's lock is still there after the inner operations.
-        EXPECT_EQ(table.readLocks, 1);
         cursor->ReadUnlockTable();
-        EXPECT_EQ(table.readLocks, 0);
+        // The caller's outer lock is still there after the inner operations.
+        EXPECT_TRUE(held());
+        EXPECT_EQ(cursor->HeldReadLocks(), 1);
+        cursor->ReadUnlockTable();
+        EXPECT_FALSE(held());
         // Without a lock of the caller each operation leaves none behind.
         cursor->FreeBuffers(false, false, false);
         EXPECT_EQ(cursor->GetNextRecord(buffer.data()), 0);
-        EXPECT_EQ(table.readLocks, 0);
+        EXPECT_FALSE(held());
+        EXPECT_EQ(cursor->HeldReadLocks(), 0);
     }
+    // Closing gives back what the cursor still holds.
+    TDataTable* table = cursor->GetDataTable();
+    auto other = Open("lukot");
     cursor->ReadLockTable();
-    cursor->WriteLockTable();
+    cursor->ReadLockTable();
     cursor->CloseCursor();
-    EXPECT_EQ(table.readLocks, 0);
-    EXPECT_EQ(table.writeLocks, 0);
+    EXPECT_FALSE(table->LockSlot()->Holds(kHeldRead));
+    other->WriteLockTable();
+    EXPECT_TRUE(table->LockSlot()->Holds(kHeldWrite));
+    other->CloseCursor();
 }
 
 TEST_F(DataCursor, AnotherCursorsAppendIsSeenButNotByAnExclusiveCursor) {
@@ -413,6 +422,8 @@ TEST_F(DataCursor, EditingARecordChangedElsewhereRaisesUnlessExclusive) {
     // Another cursor of the session cannot take the same record.
     EXPECT_EQ(ErrorOf([&] { second->LockRecord(1); }), QDB_RECLOCKFAILED);
     first->UnlockRecord(1);
+    first.reset();
+    second.reset();
 
     auto exclusive = Open("muokkaus", true);
     ASSERT_EQ(exclusive->GetNextRecord(fresh.data()), 0);
@@ -520,7 +531,7 @@ TEST(PhysicalReadAhead, BridgesGapsOfAQuarterOfTheMaximum) {
 TEST_F(DataCursor, SequentialReadingReadsAheadInRuns) {
     MakeCounted("ennakko", 300);
     auto cursor = Open("ennakko");
-    TDataFile& file = cursor->GetDataTable()->GetDataFile();
+    TDataFile& file = DataFileOf(*cursor);
     cursor->FreeBuffers(false, false, false);
     const uint32_t readsBefore = file.Reads();
     EXPECT_EQ(ReadAll(*cursor, true).size(), 300u);
@@ -530,10 +541,7 @@ TEST_F(DataCursor, SequentialReadingReadsAheadInRuns) {
 }
 
 TEST_F(DataCursor, SizesAndHeaderValuesOpenAndClosed) {
-    TestTable& table = directory_.Create("otsake", {Field(1, "N", NativeType::Integer)});
-    table.GetDataFile().UpdateHeader(0, 2, 5, false, {}, "Hinnasto", 0, 512, 4096);
-    table.GetDataFile().WriteHeader(true);
-    directory_.Forget("otsake");
+    CreateTable(directory_, "otsake", {Field(1, "N", NativeType::Integer)}, "Hinnasto", 2, 5);
     TDataCursor cursor(directory_);
     cursor.SetTableName("otsake");
     EXPECT_EQ(cursor.GetTableSize(), 0u);
@@ -544,19 +552,18 @@ TEST_F(DataCursor, SizesAndHeaderValuesOpenAndClosed) {
     cursor.OpenCursor();
     EXPECT_EQ(cursor.GetDescription(), "Hinnasto");
     EXPECT_EQ(cursor.GetUserMajorVersion(), 2);
-    EXPECT_EQ(cursor.GetTableSize(), uint64_t(512 + 768));
+    EXPECT_EQ(cursor.GetTableSize(), uint64_t(512 + 768 + kIndexHeaderSize));
     EXPECT_EQ(ErrorOf([&] { cursor.CheckExclusive(); }), QDB_NEEDEXCLACCESS);
 }
 
 TEST_F(DataCursor, ExclusiveCursorKeepsItsBuffersUntilAForcedFlush) {
-    TestTable& table = directory_.Create("yksin", {Field(1, "N", NativeType::Integer)});
+    Create("yksin", {Field(1, "N", NativeType::Integer)});
     auto cursor = Open("yksin", true);
     const int64_t size = FileSize("yksin");
-    const int32_t stamp = table.GetDataFile().GetLastUpdateStamp();
+    const int32_t stamp = DataFileOf(*cursor).GetLastUpdateStamp();
     std::vector<uint8_t> image(cursor->GetRecordSize());
     StoreRecord(*cursor, image.data());
-    EXPECT_EQ(table.flushes, 0);
-    EXPECT_GT(table.GetDataFile().GetLastUpdateStamp(), stamp);
+    EXPECT_GT(DataFileOf(*cursor).GetLastUpdateStamp(), stamp);
     EXPECT_EQ(FileSize("yksin"), size);
     cursor->FlushBuffers(true, false, true, false, false);
     EXPECT_EQ(FileSize("yksin"), size + cursor->GetRecordSize());
@@ -576,7 +583,7 @@ bool OnDataLost(uint32_t userData, uint8_t, std::string_view, bool& continueOper
 }
 
 TEST_F(DataCursor, CallbacksAreCalledRepointedAndClearedByTheClose) {
-    directory_.Create("takaisin", {Field(1, "N", NativeType::Integer)});
+    Create("takaisin", {Field(1, "N", NativeType::Integer)});
     auto cursor = Open("takaisin");
     bool go = false, stop = false;
     cursor->DoProgress(50);

@@ -69,7 +69,6 @@ bool TAuxiliaryTableFile::WriteHeader(bool force) {
         Write(image.data(), kTableHeaderSize);
     }
     owner_.SetWritten(true);
-    owner_.SetTableChanged();
     header_.Bytes()[size_t(changedOffset_)] = 0;
     return true;
 }
@@ -77,7 +76,6 @@ bool TAuxiliaryTableFile::WriteHeader(bool force) {
 void TAuxiliaryTableFile::UpdateHeaderStamp() {
     header_.SetUpdateStamp(header_.UpdateStamp() + 1);
     MarkChanged();
-    owner_.SetTableChanged();
 }
 
 void TAuxiliaryTableFile::ClearHeader() {

@@ -109,14 +109,12 @@ bool TDataFile::WriteHeader(bool force) {
         Write(header_.Bytes().data(), kTableHeaderSize);
     }
     owner_.SetWritten(true);
-    owner_.SetTableChanged();
     header_.SetHeaderChanged(false);
     return true;
 }
 
 void TDataFile::UpdateHeaderStamp() {
     header_.SetUpdateStamp(header_.UpdateStamp() + 1);
-    owner_.SetTableChanged();
 }
 
 void TDataFile::ClearHeader() {

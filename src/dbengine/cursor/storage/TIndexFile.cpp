@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "dbengine/core/EngineErrorCodes.h"
+#include "dbengine/core/TBaseFile.h"
 #include "dbengine/core/TDataEngine.h"
 #include "dbengine/cursor/storage/TDataFile.h"
 
@@ -48,6 +49,69 @@ TIndexFile::TIndexFile(TDataEngine& engine, TTableFileOwner& table, TDataFile& d
 
 TIndexFile::~TIndexFile() {
     CloseFile();
+}
+
+void TIndexFile::OpenFile() {
+    TAuxiliaryTableFile::OpenFile();
+    if (GetIndexCount() > kMaxSecondaryIndexes) Raise(QDB_HEADERCORRUPT);
+    ReadIndexes();
+}
+
+void TIndexFile::CreateFile() {
+    TAuxiliaryTableFile::CreateFile();
+    definitions_.fill(TIndexDefinition{});
+    definitionsChanged_ = true;
+}
+
+void TIndexFile::ReadIndexes() {
+    constexpr size_t size = kIndexDefinitionSlots * TIndexDefinition::ImageSize;
+    std::vector<uint8_t> bytes(size);
+    {
+        TEngineFileLock lock(*this);
+        Seek(kTableHeaderSize, kSeekFromStart);
+        Read(bytes.data(), int32_t(size));
+    }
+    if (DataFile().GetEncrypted()) Owner().Decrypt(bytes.data(), int32_t(size));
+    for (size_t i = 0; i < definitions_.size(); ++i)
+        definitions_[i].ReadFrom(bytes.data() + i * TIndexDefinition::ImageSize);
+    definitionsChanged_ = false;
+}
+
+bool TIndexFile::WriteIndexes(bool force) {
+    if (!force && !definitionsChanged_) return false;
+    constexpr size_t size = kIndexDefinitionSlots * TIndexDefinition::ImageSize;
+    std::vector<uint8_t> bytes(size);
+    for (size_t i = 0; i < definitions_.size(); ++i)
+        definitions_[i].WriteTo(bytes.data() + i * TIndexDefinition::ImageSize);
+    if (DataFile().GetEncrypted()) Owner().Encrypt(bytes.data(), int32_t(size));
+    {
+        TEngineFileLock lock(*this);
+        Seek(kTableHeaderSize, kSeekFromStart);
+        Write(bytes.data(), int32_t(size));
+    }
+    Owner().SetWritten(true);
+    definitionsChanged_ = false;
+    return true;
+}
+
+void TIndexFile::AddPrimaryIndex(const TIndexDefinition& definition) {
+    SetIndexDefinition(0, definition);
+}
+
+void TIndexFile::AddSecondaryIndex(const TIndexDefinition& definition) {
+    if (GetIndexCount() >= kMaxSecondaryIndexes) Raise(QDB_INDEXLIMIT);
+    SetIndexCount(uint8_t(GetIndexCount() + 1));
+    SetIndexDefinition(GetIndexCount(), definition);
+}
+
+void TIndexFile::SetIndexDefinition(uint8_t number, const TIndexDefinition& definition) {
+    definitions_.at(number) = definition;
+    definitionsChanged_ = true;
+}
+
+void TIndexFile::SetIndexCount(uint8_t count) {
+    header_.Bytes()[kIndexCountOffset] = count;
+    MarkChanged();
 }
 
 int32_t TIndexFile::GetPageSize() {

@@ -13,11 +13,15 @@
 
 #include "dbengine/core/TBuffer.h"
 #include "dbengine/cursor/storage/TAuxiliaryTableFile.h"
+#include "dbengine/util/TIndexDefinition.h"
 
 namespace qdb {
 
 constexpr int32_t kIndexDefinitionSlots = 32;
 constexpr int32_t kIndexHeaderChangedOffset = 290;
+constexpr int32_t kIndexCountOffset = 33;
+// Secondary indexes take slots 1 to 30; slot 31 is the text index.
+constexpr uint8_t kMaxSecondaryIndexes = 30;
 
 class TIndexFile;
 
@@ -49,6 +53,20 @@ class TIndexFile : public TAuxiliaryTableFile {
 
     int32_t GetPageSize();
 
+    // Reads the header and the 32 definition slots (enciphered as one piece
+    // in an encrypted table); QDB_HEADERCORRUPT for more than 30 secondary indexes.
+    void OpenFile() override;
+    void CreateFile() override;
+    void ReadIndexes();
+    // Writes the definition slots when forced or changed; true when it wrote.
+    bool WriteIndexes(bool force);
+    void AddPrimaryIndex(const TIndexDefinition& definition);
+    // The next slot after the secondary indexes; QDB_INDEXLIMIT past 30.
+    void AddSecondaryIndex(const TIndexDefinition& definition);
+    void SetIndexDefinition(uint8_t number, const TIndexDefinition& definition);
+    const TIndexDefinition& GetIndexDefinition(uint8_t number) const { return definitions_.at(number); }
+    uint8_t GetIndexCount() const { return header_.Bytes()[kIndexCountOffset]; }
+
     std::unique_ptr<TBuffer> CreateBuffer() override;
     void CorruptError() override;
     int32_t CalculateCapacity() override;
@@ -58,6 +76,12 @@ class TIndexFile : public TAuxiliaryTableFile {
     int64_t GetHeaderSize() override { return kIndexHeaderSize; }
     uint8_t GetMRUBuffers() override { return kIndexMRUBuffers; }
     uint8_t GetBufferExpand() override { return kIndexBufferExpand; }
+
+  private:
+    void SetIndexCount(uint8_t count);
+
+    std::array<TIndexDefinition, kIndexDefinitionSlots> definitions_{};
+    bool definitionsChanged_ = false;
 };
 
 }  // namespace qdb
