@@ -48,6 +48,11 @@ constexpr uint8_t kNoIndexPos = 128;
 constexpr uint8_t kMaxIndexLevels = 64;
 constexpr uint16_t kPhysicalBookmarkSize = 4;
 
+// Kinds of the expression texts of a field definition.
+constexpr uint8_t feDefault = 0;
+constexpr uint8_t feMinimum = 1;
+constexpr uint8_t feMaximum = 2;
+
 // Callbacks of long operations; the user value comes back first, the result
 // is not looked at.
 // (TSteppedProgressCallback and TLogCallback are the directory's.)
@@ -136,7 +141,9 @@ class TDataCursor : public TSafeObject, public TCursorFileServices, public TDire
     void PutRecord(TRecord* record);
     // A zeroed record outside the cache, of the cursor's record size.
     std::unique_ptr<TRecord> CreateRecord();
+    // A page read for the active index, or for the text index's data pages.
     bool GetPage(int32_t number, TPage*& page);
+    bool GetDataPage(int32_t number, TPage*& page);
     void PutPage(TPage* page);
     bool GetBlock(int32_t number, bool readAhead, int32_t blockCount, TBlock*& block);
     void PutBlock(TBlock* block);
@@ -148,6 +155,22 @@ class TDataCursor : public TSafeObject, public TCursorFileServices, public TDire
     bool GetNextFreeRecord(TRecord*& record);
     // Marks the record deleted and pushes it on the free chain.
     void SetNextFreeRecord(TRecord* record);
+    int32_t GetNextFreePageNumber();
+    void SetNextFreePageNumber(int32_t number);
+    // The chain head or a new page, zeroed for the active index (or as a data page).
+    bool GetNextFreePage(TPage*& page);
+    bool GetNextFreeDataPage(TPage*& page);
+    // Pushes the page on the free chain with no keys.
+    void SetNextFreePage(TPage* page);
+    int32_t GetRootPageNumber();
+    void SetRootPageNumber(int32_t number);
+    int32_t GetDataRootPageNumber();
+    void SetDataRootPageNumber(int32_t number);
+    // False without a root (restart false) or when the read found the table
+    // changed (restart true); QDB_INDEXCORRUPT for a root that is none or is empty.
+    bool GetRootPage(TPage*& page, bool& restart);
+    // False without a data root; QDB_INDEXCORRUPT when it is not a data page.
+    bool GetDataRootPage(TPage*& page);
     int32_t GetNextFreeBlockNumber();
     void SetNextFreeBlockNumber(int32_t number);
     bool GetNextFreeBlock(TBlock*& block);
@@ -178,6 +201,16 @@ class TDataCursor : public TSafeObject, public TCursorFileServices, public TDire
 
     // --- Records and fields ----------------------------------------------------------
     void ClearRecord(uint8_t* record);
+    // Clears the record and stores the default values of the stored fields;
+    // QDB_INVALIDVCHKSTRUCT for a default that is no value of its type.
+    void InitRecord(uint8_t* record);
+    // QDB_REQDERR, QDB_MINVALERR or QDB_MAXVALERR for the first field that
+    // breaks its rule; the record is left as it is.
+    void CheckRecordValidity(const uint8_t* record);
+    // Whether the value satisfies the bound text of the kind (feMinimum or
+    // feMaximum); a bound that is no value of the field's type binds nothing.
+    bool CheckField(std::string_view bound, uint8_t kind, const uint8_t* value,
+                    const TFieldDefinition& field);
     // The record's ID from the table's counter, or kept (raising the counter to it).
     void SetRecordID(uint8_t* record, bool keep);
     // Null auto-increment fields get the next number; with keepValues the

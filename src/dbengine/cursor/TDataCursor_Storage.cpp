@@ -57,6 +57,14 @@ bool TDataCursor::GetPage(int32_t number, TPage*& page) {
     return true;
 }
 
+bool TDataCursor::GetDataPage(int32_t number, TPage*& page) {
+    page = nullptr;
+    TBuffer* buffer = nullptr;
+    if (!IndexFile().GetBuffer(this, kTextIndexNumber, number, false, kDirectionNone, buffer)) return false;
+    page = static_cast<TPage*>(buffer);
+    return true;
+}
+
 void TDataCursor::PutPage(TPage* page) {
     if (page && dataTable_) IndexFile().PutBuffer(page);
 }
@@ -101,6 +109,86 @@ void TDataCursor::SetNextFreeRecord(TRecord* record) {
     // The stored head is 0 when the next free slot was the append position.
     record->SetNextFreeNumber(int32_t(DataFile().GetHeader().NextFreeRecordNumber()));
     SetNextFreeRecordNumber(record->Number());
+}
+
+int32_t TDataCursor::GetNextFreePageNumber() {
+    return IndexFile().GetNextFreeNumber();
+}
+
+void TDataCursor::SetNextFreePageNumber(int32_t number) {
+    IndexFile().SetNextFreeNumber(number);
+}
+
+bool TDataCursor::GetNextFreePage(TPage*& page) {
+    if (!GetPage(GetNextFreePageNumber(), page)) return false;
+    SetNextFreePageNumber(page->GetRightNumber());
+    page->Initialize(indexPos_);
+    // A page taken from the chain or appended must reach the file.
+    page->Dirty = true;
+    return true;
+}
+
+bool TDataCursor::GetNextFreeDataPage(TPage*& page) {
+    if (!GetDataPage(GetNextFreePageNumber(), page)) return false;
+    SetNextFreePageNumber(page->GetRightNumber());
+    page->Initialize(kTextIndexNumber);
+    page->Dirty = true;
+    return true;
+}
+
+void TDataCursor::SetNextFreePage(TPage* page) {
+    // The stored head is 0 when the next free page was the append position.
+    page->SetRightNumber(int32_t(IndexFile().GetHeader().NextFree()));
+    page->SetNumberOfKeys(0);
+    SetNextFreePageNumber(page->Number());
+}
+
+int32_t TDataCursor::GetRootPageNumber() {
+    return IndexFile().GetRootPageNumber(indexPos_);
+}
+
+void TDataCursor::SetRootPageNumber(int32_t number) {
+    IndexFile().SetRootPageNumber(indexPos_, number);
+}
+
+int32_t TDataCursor::GetDataRootPageNumber() {
+    return IndexFile().GetDataRootPageNumber(kTextIndexNumber);
+}
+
+void TDataCursor::SetDataRootPageNumber(int32_t number) {
+    IndexFile().SetDataRootPageNumber(kTextIndexNumber, number);
+}
+
+bool TDataCursor::GetRootPage(TPage*& page, bool& restart) {
+    page = nullptr;
+    restart = false;
+    const int32_t root = GetRootPageNumber();
+    if (root == 0) return false;
+    if (!GetPage(root, page)) {
+        restart = true;
+        return false;
+    }
+    const uint8_t type = page->GetPageType();
+    if ((type != kPageRoot && type != kPageRootLeaf) || page->GetNumberOfKeys() == 0) {
+        PutPage(page);
+        page = nullptr;
+        Raise(QDB_INDEXCORRUPT);
+    }
+    return true;
+}
+
+bool TDataCursor::GetDataRootPage(TPage*& page) {
+    page = nullptr;
+    const int32_t root = GetDataRootPageNumber();
+    if (root == 0) return false;
+    while (!GetDataPage(root, page)) {
+    }
+    if (page->GetPageType() != kPageData) {
+        PutPage(page);
+        page = nullptr;
+        Raise(QDB_INDEXCORRUPT);
+    }
+    return true;
 }
 
 int32_t TDataCursor::GetNextFreeBlockNumber() {

@@ -8,6 +8,7 @@
 
 #include "CursorTestSupport.h"
 #include "dbengine/cursor/PhysicalReadAhead.h"
+#include "platform/vcl/SysUtils.h"
 
 using namespace qdb;
 using namespace qdb::cursortest;
@@ -567,6 +568,136 @@ TEST_F(DataCursor, ExclusiveCursorKeepsItsBuffersUntilAForcedFlush) {
     EXPECT_EQ(FileSize("yksin"), size);
     cursor->FlushBuffers(true, false, true, false, false);
     EXPECT_EQ(FileSize("yksin"), size + cursor->GetRecordSize());
+}
+
+TEST_F(DataCursor, DefaultsFillANewRecord) {
+    auto with = [](TFieldDefinition field, const char* text) {
+        field.DefaultValue = text;
+        return field;
+    };
+    Create("oletukset",
+           {with(Field(1, "NIMI", NativeType::String, 10), "Kahvi"),
+            with(Field(2, "PVM", NativeType::Date), "current_date"),
+            with(Field(3, "MAARA", NativeType::Integer), "12"),
+            with(Field(4, "HINTA", NativeType::Float), "2.5"),
+            with(Field(5, "TOSI", NativeType::Boolean), "TRUE"),
+            with(Field(6, "TUNNUS", NativeType::String, 38, NativeSubType::Guid), "CURRENT_GUID"),
+            Field(7, "TYHJA", NativeType::Integer)});
+    auto cursor = Open("oletukset");
+    std::vector<uint8_t> image(cursor->GetRecordSize(), 0xEE);
+    cursor->InitRecord(image.data());
+    char text[40] = {};
+    int32_t number = 0, day = 0;
+    double price = 0;
+    uint16_t flag = 0;
+    bool isNull;
+    cursor->GetField(1, image.data(), text, isNull);
+    EXPECT_STREQ(text, "Kahvi");
+    cursor->GetField(2, image.data(), &day, isNull);
+    EXPECT_EQ(day, vcl::DateTimeToTimeStamp(vcl::Date()).Date);
+    cursor->GetField(3, image.data(), &number, isNull);
+    EXPECT_EQ(number, 12);
+    cursor->GetField(4, image.data(), &price, isNull);
+    EXPECT_EQ(price, 2.5);
+    cursor->GetField(5, image.data(), &flag, isNull);
+    EXPECT_EQ(flag, 1);
+    cursor->GetField(6, image.data(), text, isNull);
+    EXPECT_EQ(std::strlen(text), 38u);
+    EXPECT_EQ(text[0], '{');
+    cursor->GetField(7, image.data(), nullptr, isNull);
+    EXPECT_TRUE(isNull);
+    EXPECT_EQ(GetRecordStatus(image.data()), 0);
+}
+
+TEST_F(DataCursor, RequiredMinimumAndMaximumRules) {
+    auto rule = [](TFieldDefinition field, bool required, const char* min, const char* max) {
+        field.Required = required;
+        field.MinValue = min;
+        field.MaxValue = max;
+        return field;
+    };
+    Create("saannot", {rule(Field(1, "NIMI", NativeType::String, 10), true, "", ""),
+                       rule(Field(2, "KOODI", NativeType::String, 10), false, "B", "M"),
+                       rule(Field(3, "MAARA", NativeType::Integer), false, "1", "10"),
+                       rule(Field(4, "ALE", NativeType::Boolean), false, "", "TRUE"),
+                       rule(Field(5, "POIS", NativeType::Boolean), false, "FALSE", "")});
+    auto cursor = Open("saannot");
+    std::vector<uint8_t> image(cursor->GetRecordSize());
+    const int32_t five = 5, eleven = 11, zero = 0;
+    const uint16_t yes = 1, no = 0;
+    auto fill = [&](const char* name, const char* code, const int32_t* count, const uint16_t* sale,
+                    const uint16_t* gone) {
+        cursor->ClearRecord(image.data());
+        cursor->PutField(1, image.data(), name);
+        cursor->PutField(2, image.data(), code);
+        cursor->PutField(3, image.data(), count);
+        cursor->PutField(4, image.data(), sale);
+        cursor->PutField(5, image.data(), gone);
+        return ErrorOf([&] { cursor->CheckRecordValidity(image.data()); });
+    };
+    struct Case {
+        const char* what;
+        uint16_t error;
+        uint16_t got;
+    } cases[] = {
+        {"all within", 0, fill("Tee", "C", &five, &yes, &no)},
+        {"required text empty", QDB_REQDERR, fill("", "C", &five, &yes, &no)},
+        {"text below its minimum", QDB_MINVALERR, fill("Tee", "A", &five, &yes, &no)},
+        {"null text below a minimum", QDB_MINVALERR, fill("Tee", nullptr, &five, &yes, &no)},
+        {"text above its maximum", QDB_MAXVALERR, fill("Tee", "X", &five, &yes, &no)},
+        {"number below", QDB_MINVALERR, fill("Tee", "C", &zero, &yes, &no)},
+        {"number above", QDB_MAXVALERR, fill("Tee", "C", &eleven, &yes, &no)},
+        {"null number", 0, fill("Tee", "C", nullptr, &yes, &no)},
+        {"maximum true rejects false", QDB_MAXVALERR, fill("Tee", "C", &five, &no, &no)},
+        {"minimum false rejects true", QDB_MINVALERR, fill("Tee", "C", &five, &yes, &yes)},
+    };
+    for (const Case& c : cases) EXPECT_EQ(c.got, c.error) << c.what;
+}
+
+TEST_F(DataCursor, PagesAndBlocksComeFromTheirFreeChains) {
+    Create("sivut", {Field(1, "N", NativeType::Integer), Field(2, "B", NativeType::Blob)});
+    auto cursor = Open("sivut");
+    TPage* page = nullptr;
+    bool restart = true;
+    EXPECT_FALSE(cursor->GetRootPage(page, restart));
+    EXPECT_FALSE(restart);
+    for (int32_t n = 1; n <= 5; ++n) {
+        ASSERT_TRUE(cursor->GetNextFreePage(page));
+        EXPECT_EQ(page->Number(), n);
+        page->SetPageType(kPageLeaf);
+        cursor->PutPage(page);
+    }
+    for (int32_t n : {5, 3}) {
+        ASSERT_TRUE(cursor->GetPage(n, page));
+        cursor->SetNextFreePage(page);
+        cursor->PutPage(page);
+    }
+    EXPECT_EQ(cursor->GetNextFreePageNumber(), 3);
+    for (int32_t n : {3, 5, 6}) {
+        ASSERT_TRUE(cursor->GetNextFreePage(page));
+        EXPECT_EQ(page->Number(), n);
+        EXPECT_EQ(page->GetNumberOfKeys(), 0);
+        cursor->PutPage(page);
+    }
+    // A root that is not a root page, or is empty, is corruption.
+    cursor->SetRootPageNumber(2);
+    EXPECT_EQ(ErrorOf([&] { cursor->GetRootPage(page, restart); }), QDB_INDEXCORRUPT);
+    ASSERT_TRUE(cursor->GetPage(2, page));
+    page->SetPageType(kPageRootLeaf);
+    page->SetNumberOfKeys(1);
+    cursor->PutPage(page);
+    EXPECT_TRUE(cursor->GetRootPage(page, restart));
+    cursor->PutPage(page);
+
+    TBlock* block = nullptr;
+    for (int32_t n = 1; n <= 2; ++n) {
+        ASSERT_TRUE(cursor->GetNextFreeBlock(block));
+        EXPECT_EQ(block->Number(), n);
+        cursor->PutBlock(block);
+    }
+    cursor->DecCurIndexLevel();
+    EXPECT_EQ(cursor->GetCurIndexLevel(), 1);
+    EXPECT_EQ(cursor->GetBlockCount(1000, 0), (1000 + 493) / 494);
 }
 
 uint32_t lastUserData = 0;

@@ -8,6 +8,7 @@
 #include "dbengine/core/TBaseFile.h"
 #include "dbengine/core/TDataEngine.h"
 #include "dbengine/cursor/storage/TDataFile.h"
+#include "dbengine/util/LittleEndian.h"
 
 namespace qdb {
 
@@ -15,6 +16,40 @@ static_assert(kIndexHeaderSize ==
               kTableHeaderSize + kIndexDefinitionSlots * int32_t(TFieldDefinition::ImageSize));
 
 TPage::TPage(TIndexFile& file) : TBuffer(file), indexFile_(file) {}
+
+namespace {
+
+constexpr size_t kOffNumberOfKeys = 1;
+constexpr size_t kOffLeftNumber = 3;
+constexpr size_t kOffRightNumber = 7;
+
+}  // namespace
+
+void TPage::SetPageType(uint8_t type) {
+    header_[0] = type;
+    Dirty = true;
+}
+uint16_t TPage::GetNumberOfKeys() const {
+    return ReadUInt16LE(header_.data() + kOffNumberOfKeys);
+}
+void TPage::SetNumberOfKeys(uint16_t count) {
+    WriteUInt16LE(header_.data() + kOffNumberOfKeys, count);
+    Dirty = true;
+}
+int32_t TPage::GetLeftNumber() const {
+    return ReadInt32LE(header_.data() + kOffLeftNumber);
+}
+void TPage::SetLeftNumber(int32_t number) {
+    WriteInt32LE(header_.data() + kOffLeftNumber, number);
+    Dirty = true;
+}
+int32_t TPage::GetRightNumber() const {
+    return ReadInt32LE(header_.data() + kOffRightNumber);
+}
+void TPage::SetRightNumber(int32_t number) {
+    WriteInt32LE(header_.data() + kOffRightNumber, number);
+    Dirty = true;
+}
 
 void TPage::Initialize(uint8_t kind) {
     TBuffer::Initialize(kind);
@@ -107,6 +142,24 @@ void TIndexFile::AddSecondaryIndex(const TIndexDefinition& definition) {
 void TIndexFile::SetIndexDefinition(uint8_t number, const TIndexDefinition& definition) {
     definitions_.at(number) = definition;
     definitionsChanged_ = true;
+}
+
+int32_t TIndexFile::GetRootPageNumber(uint8_t index) const {
+    return ReadInt32LE(header_.Bytes().data() + kRootPagesOffset + 4 * (index % kIndexDefinitionSlots));
+}
+
+void TIndexFile::SetRootPageNumber(uint8_t index, int32_t number) {
+    WriteInt32LE(header_.Bytes().data() + kRootPagesOffset + 4 * (index % kIndexDefinitionSlots), number);
+    MarkChanged();
+}
+
+int32_t TIndexFile::GetDataRootPageNumber(uint8_t index) const {
+    return ReadInt32LE(header_.Bytes().data() + kDataRootPagesOffset + 4 * (index % kIndexDefinitionSlots));
+}
+
+void TIndexFile::SetDataRootPageNumber(uint8_t index, int32_t number) {
+    WriteInt32LE(header_.Bytes().data() + kDataRootPagesOffset + 4 * (index % kIndexDefinitionSlots), number);
+    MarkChanged();
 }
 
 void TIndexFile::SetIndexCount(uint8_t count) {

@@ -20,17 +20,40 @@ namespace qdb {
 constexpr int32_t kIndexDefinitionSlots = 32;
 constexpr int32_t kIndexHeaderChangedOffset = 290;
 constexpr int32_t kIndexCountOffset = 33;
+constexpr int32_t kRootPagesOffset = 34;
+constexpr int32_t kDataRootPagesOffset = 162;
 // Secondary indexes take slots 1 to 30; slot 31 is the text index.
 constexpr uint8_t kMaxSecondaryIndexes = 30;
 
 class TIndexFile;
 
+// Page types of the page header.
+constexpr uint8_t kPageRoot = 0;
+constexpr uint8_t kPageInterior = 1;
+constexpr uint8_t kPageLeaf = 2;
+constexpr uint8_t kPageRootLeaf = 3;
+constexpr uint8_t kPageData = 4;
+// The text index; its data pages hold the text-index parameters.
+constexpr uint8_t kTextIndexNumber = 31;
+
 // One page: its stored header apart, the entries as the buffer's data.
+// Page header: 0 u8 PageType, 1 u16 NumberOfKeys, 3 u32 LeftNumber,
+// 7 u32 RightNumber (the next free page of a free page), 11 u16 CompressedSize.
 class TPage : public TBuffer {
   public:
     using Header = std::array<uint8_t, kIndexPageHeaderSize>;
 
     explicit TPage(TIndexFile& file);
+
+    // Setters mark the page dirty.
+    uint8_t GetPageType() const { return header_[0]; }
+    void SetPageType(uint8_t type);
+    uint16_t GetNumberOfKeys() const;
+    void SetNumberOfKeys(uint16_t count);
+    int32_t GetLeftNumber() const;
+    void SetLeftNumber(int32_t number);
+    int32_t GetRightNumber() const;
+    void SetRightNumber(int32_t number);
 
     Header& PageHeader() { return header_; }
     const Header& PageHeader() const { return header_; }
@@ -66,6 +89,11 @@ class TIndexFile : public TAuxiliaryTableFile {
     void SetIndexDefinition(uint8_t number, const TIndexDefinition& definition);
     const TIndexDefinition& GetIndexDefinition(uint8_t number) const { return definitions_.at(number); }
     uint8_t GetIndexCount() const { return header_.Bytes()[kIndexCountOffset]; }
+    // Root page and first data page of index 0 to 31; 0 when it has none.
+    int32_t GetRootPageNumber(uint8_t index) const;
+    void SetRootPageNumber(uint8_t index, int32_t number);
+    int32_t GetDataRootPageNumber(uint8_t index) const;
+    void SetDataRootPageNumber(uint8_t index, int32_t number);
 
     std::unique_ptr<TBuffer> CreateBuffer() override;
     void CorruptError() override;
