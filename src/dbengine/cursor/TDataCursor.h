@@ -367,6 +367,8 @@ class TDataCursor : public TSafeObject, public TCursorFileServices, public TDire
     bool LocksTable() const { return !Exclusive && !noLocking_; }
     void Resynchronise();
     void ReleaseReadLocksTo(int32_t count);
+    bool TakeCountedLock(int32_t& count, bool (TDataTable::*lock)());
+    void ReleaseCountedLock(int32_t& count, void (TDataTable::*unlock)());
     void FreeRecordBuffers();
     std::string SourceName(const TFieldDefinition& field) const;
     // The data file's header read from disk, for a closed cursor.

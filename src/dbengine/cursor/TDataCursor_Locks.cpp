@@ -49,35 +49,41 @@ void TDataCursor::UnlockTable() {
 
 // --- Short locks: counted, so an inner unlock never drops a caller's lock -----------------------
 
+// The table's lock is taken when the count leaves 0 and given back when it
+// returns there; true when taking it found the table changed.
+bool TDataCursor::TakeCountedLock(int32_t& count, bool (TDataTable::*lock)()) {
+    const bool changed = count == 0 && (dataTable_->*lock)();
+    ++count;
+    return changed;
+}
+
+void TDataCursor::ReleaseCountedLock(int32_t& count, void (TDataTable::*unlock)()) {
+    if (count > 0 && --count == 0) (dataTable_->*unlock)();
+}
+
 void TDataCursor::ReadLockTable() {
     if (!dataTable_ || !LocksTable()) return;
-    const bool changed = readLocks_ == 0 && dataTable_->ReadLockTable();
-    ++readLocks_;
+    const bool changed = TakeCountedLock(readLocks_, &TDataTable::ReadLockTable);
     if (!NoChangeDetection && (changed || PerformChangeDetection())) Resynchronise();
 }
 
 void TDataCursor::ReadUnlockTable() {
-    if (!dataTable_ || !LocksTable() || readLocks_ == 0) return;
-    if (--readLocks_ == 0) dataTable_->ReadUnlockTable();
+    if (dataTable_ && LocksTable()) ReleaseCountedLock(readLocks_, &TDataTable::ReadUnlockTable);
 }
 
 bool TDataCursor::InternalReadLockTable() {
     if (!dataTable_ || !LocksTable() || readLocks_ > 0) return false;
-    const bool changed = dataTable_->ReadLockTable();
-    ++readLocks_;
-    return changed;
+    return TakeCountedLock(readLocks_, &TDataTable::ReadLockTable);
 }
 
 void TDataCursor::WriteLockTable() {
     if (!dataTable_ || !LocksTable()) return;
-    const bool changed = writeLocks_ == 0 && dataTable_->WriteLockTable();
-    ++writeLocks_;
+    const bool changed = TakeCountedLock(writeLocks_, &TDataTable::WriteLockTable);
     if (!NoChangeDetection && (changed || PerformChangeDetection())) Resynchronise();
 }
 
 void TDataCursor::WriteUnlockTable() {
-    if (!dataTable_ || !LocksTable() || writeLocks_ == 0) return;
-    if (--writeLocks_ == 0) dataTable_->WriteUnlockTable();
+    if (dataTable_ && LocksTable()) ReleaseCountedLock(writeLocks_, &TDataTable::WriteUnlockTable);
 }
 
 bool TDataCursor::LockSemaphore(int32_t slot) {

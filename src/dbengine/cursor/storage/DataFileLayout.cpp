@@ -58,20 +58,26 @@ uint32_t CalculateRecordSize(std::span<const TFieldDefinition> fields) {
     return (size + kRecordSizeUnit - 1) / kRecordSizeUnit * kRecordSizeUnit;
 }
 
-uint16_t CheckDataHeader(const TDataHeader& header, const TMD5Digest& signature,
-                         const TMD5Digest& defaultSignature) {
+uint16_t CheckFileFrame(const TTableFileHeader& header, const TMD5Digest& signature,
+                        const TMD5Digest& defaultSignature) {
     if (header.VersionNum() != kTableFormatVersion)
         return TDataEngine::ValidVersion(header.VersionNum()) ? QDB_OLDVERSION : QDB_BADSIGNATURE;
     const TMD5Digest stored = header.Signature();
     if (stored != signature && stored != defaultSignature) return QDB_BADSIGNATURE;
+    if (header.NextIOBlock() < 1 || header.NextIOBlock() > uint32_t(INT32_MAX)) return QDB_HEADERCORRUPT;
+    if (header.NextFree() >= header.NextIOBlock()) return QDB_HEADERCORRUPT;
+    return 0;
+}
+
+uint16_t CheckDataHeader(const TDataHeader& header, const TMD5Digest& signature,
+                         const TMD5Digest& defaultSignature) {
+    if (uint16_t code = CheckFileFrame(header, signature, defaultSignature)) return code;
     const uint16_t fieldCount = header.FieldCount();
     const uint16_t recordSize = header.RecordSize();
     if (fieldCount < 1 || fieldCount > kMaxTableFields) return QDB_HEADERCORRUPT;
     if (recordSize <= RecordHeaderSize || recordSize > kMaxRecordSize || recordSize % kRecordSizeUnit != 0)
         return QDB_HEADERCORRUPT;
     if (header.BlobFieldCount() > std::min(fieldCount, kMaxBlobFields)) return QDB_HEADERCORRUPT;
-    if (header.NextIOBlock() < 1 || header.NextIOBlock() > uint32_t(INT32_MAX)) return QDB_HEADERCORRUPT;
-    if (header.NextFreeRecordNumber() >= header.NextIOBlock()) return QDB_HEADERCORRUPT;
     return 0;
 }
 

@@ -32,6 +32,12 @@ constexpr int64_t DataFileHeaderSize(uint16_t fieldCount) {
 // 25 + PhysicalSize + 1 for every field not computed, rounded up to 8.
 uint32_t CalculateRecordSize(std::span<const TFieldDefinition> fields);
 
+// The first 33 bytes that every table file shares: 0, or QDB_OLDVERSION for
+// an older format, QDB_BADSIGNATURE for a foreign or newer file,
+// QDB_HEADERCORRUPT for a unit count or free-chain head no file can have.
+uint16_t CheckFileFrame(const TTableFileHeader& header, const TMD5Digest& signature,
+                        const TMD5Digest& defaultSignature);
+
 // 0 when the header may be opened, else the engine error: QDB_OLDVERSION for
 // an older format, QDB_BADSIGNATURE for a foreign or newer file,
 // QDB_HEADERCORRUPT for counts and sizes no table can have.

@@ -3,6 +3,7 @@
 #include "dbengine/core/EngineErrorCodes.h"
 #include "dbengine/core/TBaseFile.h"
 #include "dbengine/core/TDataEngine.h"
+#include "dbengine/cursor/storage/DataFileLayout.h"
 #include "dbengine/cursor/storage/TDataFile.h"
 
 namespace qdb {
@@ -16,15 +17,7 @@ void TAuxiliaryTableFile::Raise(uint16_t code) {
 }
 
 uint16_t TAuxiliaryTableFile::CheckHeaderImage(const TTableFileHeader& header) const {
-    if (header.VersionNum() != kTableFormatVersion)
-        return TDataEngine::ValidVersion(header.VersionNum()) ? QDB_OLDVERSION : QDB_BADSIGNATURE;
-    const TMD5Digest stored = header.Signature();
-    if (stored != Engine().SignatureDigest && stored != MD5String(kDefaultEngineSignature))
-        return QDB_BADSIGNATURE;
-    if (header.NextIOBlock() < 1 || header.NextIOBlock() > uint32_t(INT32_MAX) ||
-        header.NextFree() >= header.NextIOBlock())
-        return QDB_HEADERCORRUPT;
-    return 0;
+    return CheckFileFrame(header, Engine().SignatureDigest, MD5String(kDefaultEngineSignature));
 }
 
 void TAuxiliaryTableFile::OpenFile() {
