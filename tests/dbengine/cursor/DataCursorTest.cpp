@@ -700,6 +700,66 @@ TEST_F(DataCursor, PagesAndBlocksComeFromTheirFreeChains) {
     EXPECT_EQ(cursor->GetBlockCount(1000, 0), (1000 + 493) / 494);
 }
 
+TEST_F(DataCursor, EncryptedTableHidesDefinitionsAndRecordsButNotItsHeader) {
+    RegisterTableFiles();
+    session.AddPassword("Salasana");
+    std::vector<TFieldDefinition> fields = {Field(1, "NIMIKENTTA", NativeType::String, 20)};
+    AssignFieldOffsets(fields);
+    std::vector<TIndexDefinition> indexes(32);
+    indexes[0] = TIndexDefinition::DefaultPrimary();
+    directory_.CloseDataTable(
+        directory_.CreateDataTable("salainen", 0, 0, 0, true, "Salasana", "Salaiset", 4096, 512, 0, 1,
+                                   fields.data(), 0, indexes.data(), false, false),
+        false, false, false, false);
+    {
+        auto cursor = Open("salainen");
+        std::vector<uint8_t> image(cursor->GetRecordSize());
+        cursor->PutField(1, image.data(), "Kahvikuppi");
+        StoreRecord(*cursor, image.data());
+    }
+    const std::string file = ReadAll(dir_.Path() + "/salainen.dat");
+    EXPECT_EQ(uint8_t(file[8]), 6);
+    EXPECT_EQ(uint8_t(file[172]), 1);
+    EXPECT_EQ(file.substr(72, 8), "Salaiset");
+    EXPECT_EQ(file.find("NIMIKENTTA"), std::string::npos);
+    EXPECT_EQ(file.find("Kahvikuppi"), std::string::npos);
+    {
+        auto cursor = Open("salainen");
+        std::vector<uint8_t> image(cursor->GetRecordSize());
+        ASSERT_EQ(cursor->GetNextRecord(image.data()), 0);
+        char text[21] = {};
+        bool isNull;
+        cursor->GetField(1, image.data(), text, isNull);
+        EXPECT_STREQ(text, "Kahvikuppi");
+        EXPECT_TRUE(cursor->GetEncrypted());
+    }
+    // Another session without the password can read the header but not open the table.
+    TDataSession stranger(engine);
+    TDataDirectory elsewhere(stranger, "Tests", dir_.Path() + "/");
+    TDataCursor cursor(elsewhere);
+    cursor.SetTableName("salainen");
+    EXPECT_EQ(cursor.GetDescription(), "Salaiset");
+    EXPECT_EQ(ErrorOf([&] { cursor.OpenCursor(); }), QDB_NOTSUFFTABLERIGHTS);
+}
+
+TEST_F(DataCursor, AnotherSessionsAppendIsSeenUnderStrictChangeDetection) {
+    MakeCounted("jaettu", 2);
+    TDataSession other(engine);
+    other.SetStrictChangeDetection(true);
+    TDataDirectory elsewhere(other, "Tests", dir_.Path() + "/");
+    TDataCursor reader(elsewhere);
+    reader.SetTableName("jaettu");
+    reader.OpenCursor();
+    EXPECT_EQ(ReadAll(reader, true).size(), 2u);
+    auto writer = Open("jaettu");
+    std::vector<uint8_t> image(writer->GetRecordSize());
+    const int32_t three = 3;
+    writer->PutField(1, image.data(), &three);
+    StoreRecord(*writer, image.data());
+    EXPECT_EQ(ReadAll(reader, true), (std::vector<int32_t>{1, 2, 3}));
+    EXPECT_EQ(reader.HeldReadLocks(), 0);
+}
+
 uint32_t lastUserData = 0;
 int progressCalls = 0;
 bool OnProgress(uint32_t userData, uint16_t percent) {
