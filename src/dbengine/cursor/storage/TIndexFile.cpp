@@ -95,6 +95,8 @@ void TIndexFile::OpenFile() {
 void TIndexFile::CreateFile() {
     TAuxiliaryTableFile::CreateFile();
     definitions_.fill(TIndexDefinition{});
+    // Until a primary index is added the table has the automatic one.
+    definitions_[0] = TIndexDefinition::DefaultPrimary();
     definitionsChanged_ = true;
 }
 
