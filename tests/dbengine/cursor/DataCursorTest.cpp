@@ -243,6 +243,11 @@ TEST_F(DataCursor, StringAndBooleanValuesAreNormalisedWhenStored) {
     cursor->GetField(4, image.data(), out, isNull);
     EXPECT_STREQ(out, "ab");
     EXPECT_EQ(ErrorOf([&] { cursor->PutField(5, image.data(), "x"); }), QDB_OUTOFRANGE);
+    // Names without regard to case; the pseudo fields only among the table's own.
+    EXPECT_EQ(cursor->GetFieldDefinitionByName("t")->FieldNo, 1);
+    EXPECT_FALSE(cursor->FieldExists("RecordID"));
+    EXPECT_EQ(ErrorOf([&] { cursor->GetFieldDefinitionByName("RecordID"); }), QDB_OUTOFRANGE);
+    EXPECT_EQ(cursor->GetPhysicalFieldDefinitionByName("recordid")->FieldNo, RecordIDFieldNo);
     // Pseudo fields are never written.
     const int32_t id = 77;
     cursor->PutPhysicalField(RecordIDFieldNo, image.data(), &id);
