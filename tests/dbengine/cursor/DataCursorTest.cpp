@@ -767,6 +767,18 @@ TEST_F(DataCursor, AnotherSessionsAppendIsSeenUnderStrictChangeDetection) {
     StoreRecord(*writer, image.data());
     EXPECT_EQ(ReadAll(reader, true), (std::vector<int32_t>{1, 2, 3}));
     EXPECT_EQ(reader.HeldReadLocks(), 0);
+
+    // Locking a record after another change brings the cursor up to date and
+    // leaves no read lock behind.
+    other.SetStrictChangeDetection(false);
+    reader.SetToBegin();
+    ASSERT_EQ(reader.GetNextRecord(nullptr), 0);
+    StoreRecord(*writer, image.data());
+    reader.LockRecord(0);
+    EXPECT_TRUE(reader.RecordIsLocked());
+    EXPECT_EQ(reader.HeldReadLocks(), 0);
+    EXPECT_FALSE(reader.GetDataTable()->LockSlot()->Holds(kHeldRead));
+    reader.UnlockRecord(1);
 }
 
 uint32_t lastUserData = 0;
