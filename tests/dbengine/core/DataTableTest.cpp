@@ -41,7 +41,13 @@ class DataTable : public ::testing::Test {
 
 TEST_F(DataTable, ARecordIsLockedOnceAcrossSessions) {
     EXPECT_FALSE(mine_->LockRecord(7));
+    EXPECT_FALSE(mine_->LockSlot()->Holds(kHeldRead)) << "writers must not be kept out";
+    // A read lock the caller holds stays.
+    ASSERT_FALSE(mine_->ReadLockTable());
+    mine_->LockRecord(8);
+    EXPECT_TRUE(mine_->LockSlot()->Holds(kHeldRead));
     mine_->ReadUnlockTable();
+    mine_->UnlockRecord(8);
     EXPECT_TRUE(mine_->RecordIsLocked(7));
     EXPECT_FALSE(mine_->RecordIsLocked(0));
     EXPECT_EQ(ErrorOf([&] { mine_->LockRecord(7); }), QDB_RECLOCKFAILED) << "twice through one table";
