@@ -216,19 +216,30 @@ inline void WriteRow(TDataTable& table, int32_t n, int32_t value) {
     table.FlushBuffers(false, true, false, false, false);
 }
 
-// One engine, session and database on a directory, as a process of its own has them.
+// One session and database on a directory, with an engine of its own as a
+// process of its own has it, or on another database's engine as a second
+// session of the same process.
 struct Database {
-    explicit Database(const std::string& path, const std::string& name = "Tests") {
+    explicit Database(const std::string& path, const std::string& name = "Tests")
+        : ownEngine(std::make_unique<TDataEngine>()), engine(*ownEngine) {
         engine.Initialize("qdb.lck", "", "", "", 0, 0, "", 0, 0, false, "", "", "");
         // Conflicts in the tests are meant: give up after a second, not minutes.
         for (uint16_t* count : {&engine.TableReadLockRetryCount, &engine.TableWriteLockRetryCount,
                                 &engine.TableTransLockRetryCount})
             *count = 300;
+        Open(path, name);
+    }
+    Database(Database& sameEngine, const std::string& path, const std::string& name = "Tests")
+        : engine(sameEngine.engine) {
+        Open(path, name);
+    }
+    void Open(const std::string& path, const std::string& name) {
         session.SetLockRetries(200);
         session.SetLockWait(2);
         directory = std::make_unique<TDataDirectory>(session, name, path + "/");
     }
-    TDataEngine engine;
+    std::unique_ptr<TDataEngine> ownEngine;
+    TDataEngine& engine;
     TDataSession session{engine};
     std::unique_ptr<TDataDirectory> directory;
 };
