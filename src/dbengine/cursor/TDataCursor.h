@@ -366,6 +366,7 @@ class TDataCursor : public TSafeObject, public TCursorFileServices, public TDire
     void ClearCallbacks();
     bool LocksTable() const { return !Exclusive && !noLocking_; }
     void Resynchronise();
+    void ResynchroniseAfterLock(bool changed);
     void ReleaseReadLocksTo(int32_t count);
     bool TakeCountedLock(int32_t& count, bool (TDataTable::*lock)());
     void ReleaseCountedLock(int32_t& count, void (TDataTable::*unlock)());

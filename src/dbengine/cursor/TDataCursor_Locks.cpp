@@ -14,13 +14,21 @@
 
 namespace qdb {
 
+// A lock that found the table changed brings the cursor up to date; the
+// reads that takes give back whatever read lock they needed.
+void TDataCursor::ResynchroniseAfterLock(bool changed) {
+    if (NoChangeDetection || !(changed || PerformChangeDetection())) return;
+    TReadOperation operation(*this, false);
+    Resynchronise();
+}
+
 // --- Record and table locks --------------------------------------------------------------------
 
 void TDataCursor::LockRecord(int32_t recordNumber) {
     if (!LocksTable()) return;
     if (recordNumber == 0 && currentRecord_) recordNumber = currentRecord_->GetOriginalNumber();
     const bool changed = dataTable_->LockRecord(recordNumber);
-    if (!NoChangeDetection && (changed || PerformChangeDetection())) Resynchronise();
+    ResynchroniseAfterLock(changed);
 }
 
 void TDataCursor::UnlockRecord(int32_t recordNumber, bool /*localOnly*/) {
@@ -39,7 +47,7 @@ bool TDataCursor::TableIsLocked() {
 void TDataCursor::LockTable() {
     if (!LocksTable()) return;
     const bool changed = dataTable_->LockTable();
-    if (!NoChangeDetection && (changed || PerformChangeDetection())) Resynchronise();
+    ResynchroniseAfterLock(changed);
 }
 
 void TDataCursor::UnlockTable() {
@@ -64,7 +72,7 @@ void TDataCursor::ReleaseCountedLock(int32_t& count, void (TDataTable::*unlock)(
 void TDataCursor::ReadLockTable() {
     if (!dataTable_ || !LocksTable()) return;
     const bool changed = TakeCountedLock(readLocks_, &TDataTable::ReadLockTable);
-    if (!NoChangeDetection && (changed || PerformChangeDetection())) Resynchronise();
+    ResynchroniseAfterLock(changed);
 }
 
 void TDataCursor::ReadUnlockTable() {
@@ -79,7 +87,7 @@ bool TDataCursor::InternalReadLockTable() {
 void TDataCursor::WriteLockTable() {
     if (!dataTable_ || !LocksTable()) return;
     const bool changed = TakeCountedLock(writeLocks_, &TDataTable::WriteLockTable);
-    if (!NoChangeDetection && (changed || PerformChangeDetection())) Resynchronise();
+    ResynchroniseAfterLock(changed);
 }
 
 void TDataCursor::WriteUnlockTable() {

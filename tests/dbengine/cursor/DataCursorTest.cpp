@@ -243,6 +243,11 @@ TEST_F(DataCursor, StringAndBooleanValuesAreNormalisedWhenStored) {
     cursor->GetField(4, image.data(), out, isNull);
     EXPECT_STREQ(out, "ab");
     EXPECT_EQ(ErrorOf([&] { cursor->PutField(5, image.data(), "x"); }), QDB_OUTOFRANGE);
+    // Names without regard to case; the pseudo fields only among the table's own.
+    EXPECT_EQ(cursor->GetFieldDefinitionByName("t")->FieldNo, 1);
+    EXPECT_FALSE(cursor->FieldExists("RecordID"));
+    EXPECT_EQ(ErrorOf([&] { cursor->GetFieldDefinitionByName("RecordID"); }), QDB_OUTOFRANGE);
+    EXPECT_EQ(cursor->GetPhysicalFieldDefinitionByName("recordid")->FieldNo, RecordIDFieldNo);
     // Pseudo fields are never written.
     const int32_t id = 77;
     cursor->PutPhysicalField(RecordIDFieldNo, image.data(), &id);
@@ -762,6 +767,18 @@ TEST_F(DataCursor, AnotherSessionsAppendIsSeenUnderStrictChangeDetection) {
     StoreRecord(*writer, image.data());
     EXPECT_EQ(ReadAll(reader, true), (std::vector<int32_t>{1, 2, 3}));
     EXPECT_EQ(reader.HeldReadLocks(), 0);
+
+    // Locking a record after another change brings the cursor up to date and
+    // leaves no read lock behind.
+    other.SetStrictChangeDetection(false);
+    reader.SetToBegin();
+    ASSERT_EQ(reader.GetNextRecord(nullptr), 0);
+    StoreRecord(*writer, image.data());
+    reader.LockRecord(0);
+    EXPECT_TRUE(reader.RecordIsLocked());
+    EXPECT_EQ(reader.HeldReadLocks(), 0);
+    EXPECT_FALSE(reader.GetDataTable()->LockSlot()->Holds(kHeldRead));
+    reader.UnlockRecord(1);
 }
 
 uint32_t lastUserData = 0;
