@@ -76,7 +76,7 @@ bool TDataDirectoryLocks::CreateLockFile() {
     bool made = false;
     try {
         lockFile_.CreateFile();
-        made = true;
+        made = created_ = true;
         changeCounter_ = 0;
         PopulateDataTables();
         WriteDataTables();

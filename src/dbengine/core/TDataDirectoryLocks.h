@@ -107,6 +107,8 @@ class TDataDirectoryLocks {
     std::string GetProperDataDirectoryName() const;
     TDataEngine& Engine() const;
     bool ReadOnly() const { return readOnly_; }
+    // This object made the lock file.
+    bool Created() const { return created_; }
     int32_t ChangeCounter() const { return changeCounter_; }
     const std::vector<std::unique_ptr<TDataTableLocks>>& TableLocks() const { return tableLocks_; }
     TEngineFile& LockFile() { return lockFile_; }
@@ -126,6 +128,7 @@ class TDataDirectoryLocks {
     uint16_t readByte_ = 0;
     std::vector<std::unique_ptr<TDataTableLocks>> tableLocks_;
     bool readOnly_ = false;
+    bool created_ = false;
 };
 
 }  // namespace qdb

@@ -114,14 +114,18 @@ bool TDataTable::LockRecord(int32_t recordID) {
     bool changed = false;
     if (!CheckForTransactionRecordLock(recordID) && !GetIsRemote()) {
         const bool strict = directory_.Session().StrictChangeDetection();
+        // A read lock this call takes goes again before it returns: left
+        // behind, it would keep every writer of the table out.
+        const bool hadReadLock = !lockSlot_ || lockSlot_->Holds(kHeldRead);
         if (!strict) changed = ReadLockTable();
         for (uint32_t failures = 0; !TryRecordLock(recordID, true);) {
             // The read lock goes while waiting, so the holder can write its change.
-            ReadUnlockTable();
+            if (!hadReadLock) ReadUnlockTable();
             if (++failures > LockRetries()) Raise(QDB_RECLOCKFAILED);
             SleepLockWait();
             if (!strict && ReadLockTable()) changed = true;
         }
+        if (!hadReadLock) ReadUnlockTable();
     }
     MarkBit(recordLocks_, recordID, true);
     MarkBit(transRecordLocks_, recordID, false);

@@ -303,3 +303,27 @@ TEST_F(DataDirectory, ADirectoryThatGoesRollsItsTransactionBack) {
 }
 
 }  // namespace
+
+namespace {
+
+std::vector<std::string> progressTexts;
+
+bool RecordProgress(uint32_t userData, std::string_view status, uint16_t percent) {
+    progressTexts.push_back(std::string(status) + " " + std::to_string(percent) + " " +
+                            std::to_string(userData));
+    return true;
+}
+
+TEST_F(DataDirectory, ProgressNamesTheTableAndTheKindOfFile) {
+    progressTexts.clear();
+    Dir().DoSteppedProgress("kassa.dat", 5);
+    EXPECT_TRUE(progressTexts.empty()) << "no callback, no call";
+    Dir().SetSteppedProgressCallback(7, &RecordProgress);
+    Dir().CheckCallbacks(9);
+    for (const char* file : {"/data/kassa.dat", "kassa.IDX", "kassa.blb", "kassa.txt"})
+        Dir().DoSteppedProgress(file, 50);
+    EXPECT_EQ(progressTexts,
+              (std::vector<std::string>{"kassa (data) 50 9", "kassa (indexes) 50 9", "kassa (BLOBs) 50 9"}));
+}
+
+}  // namespace

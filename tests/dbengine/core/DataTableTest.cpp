@@ -14,8 +14,10 @@ using namespace qdb::tabletest;
 
 namespace {
 
-// Two sessions of one process on one directory behave as two processes do.
-class DataTable : public ::testing::Test {
+// Two sessions on one directory: of one process (one engine, whose sessions
+// share each file's handle) and of two processes (an engine each). Both
+// behave alike.
+class DataTable : public ::testing::TestWithParam<bool> {
   protected:
     void SetUp() override {
         CreateTable(*a_.directory, "kassa");
@@ -34,14 +36,22 @@ class DataTable : public ::testing::Test {
     filetest::TempDir dir_;
     FakeFilesRegistered files_;
     Database a_{dir_.Path()};
-    Database b_{dir_.Path()};
+    std::unique_ptr<Database> other_ =
+        GetParam() ? std::make_unique<Database>(a_, dir_.Path()) : std::make_unique<Database>(dir_.Path());
+    Database& b_ = *other_;
     TDataTable* mine_ = nullptr;
     TDataTable* theirs_ = nullptr;
 };
 
-TEST_F(DataTable, ARecordIsLockedOnceAcrossSessions) {
+TEST_P(DataTable, ARecordIsLockedOnceAcrossSessions) {
     EXPECT_FALSE(mine_->LockRecord(7));
+    EXPECT_FALSE(mine_->LockSlot()->Holds(kHeldRead)) << "writers must not be kept out";
+    // A read lock the caller holds stays.
+    ASSERT_FALSE(mine_->ReadLockTable());
+    mine_->LockRecord(8);
+    EXPECT_TRUE(mine_->LockSlot()->Holds(kHeldRead));
     mine_->ReadUnlockTable();
+    mine_->UnlockRecord(8);
     EXPECT_TRUE(mine_->RecordIsLocked(7));
     EXPECT_FALSE(mine_->RecordIsLocked(0));
     EXPECT_EQ(ErrorOf([&] { mine_->LockRecord(7); }), QDB_RECLOCKFAILED) << "twice through one table";
@@ -59,7 +69,7 @@ TEST_F(DataTable, ARecordIsLockedOnceAcrossSessions) {
     EXPECT_TRUE(mine_->RecordIsLocked(100000));
 }
 
-TEST_F(DataTable, ARecordUnlockedInsideATransactionStaysLockedUntilItEnds) {
+TEST_P(DataTable, ARecordUnlockedInsideATransactionStaysLockedUntilItEnds) {
     a_.directory->StartTransaction(false, nullptr);
     mine_->LockRecord(3);
     mine_->UnlockRecord(3);
@@ -76,7 +86,7 @@ TEST_F(DataTable, ARecordUnlockedInsideATransactionStaysLockedUntilItEnds) {
     theirs_->ReadUnlockTable();
 }
 
-TEST_F(DataTable, TheTableLockExcludesRecordLocksAndWaitsForTheTransaction) {
+TEST_P(DataTable, TheTableLockExcludesRecordLocksAndWaitsForTheTransaction) {
     mine_->LockRecord(1);
     mine_->ReadUnlockTable();
     EXPECT_EQ(ErrorOf([&] { mine_->LockTable(); }), QDB_LOCKED);
@@ -95,7 +105,7 @@ TEST_F(DataTable, TheTableLockExcludesRecordLocksAndWaitsForTheTransaction) {
     EXPECT_EQ(ErrorOf([&] { theirs_->UnlockTable(); }), QDB_UNLOCKFAILED);
 }
 
-TEST_F(DataTable, SemaphoresOutsideTheirRangeFailWithoutTheSystem) {
+TEST_P(DataTable, SemaphoresOutsideTheirRangeFailWithoutTheSystem) {
     const int32_t last = int32_t(a_.engine.MaxSemaphoreCount);
     struct Case {
         int32_t number;
@@ -112,7 +122,7 @@ TEST_F(DataTable, SemaphoresOutsideTheirRangeFailWithoutTheSystem) {
     }
 }
 
-TEST_F(DataTable, NothingIsWrittenBeforeCommitAndOthersThenDropTheirCaches) {
+TEST_P(DataTable, NothingIsWrittenBeforeCommitAndOthersThenDropTheirCaches) {
     AppendRow(*mine_, 11);
     EXPECT_EQ(ReadRow(*theirs_, 1), 11);
     EXPECT_GT(DataOf(*theirs_).CachedBufferCount(), 0);
@@ -136,7 +146,7 @@ TEST_F(DataTable, NothingIsWrittenBeforeCommitAndOthersThenDropTheirCaches) {
     theirs_->ReadUnlockTable();
 }
 
-TEST_F(DataTable, ARollbackLeavesTheDataFileByteForByte) {
+TEST_P(DataTable, ARollbackLeavesTheDataFileByteForByte) {
     for (int32_t v = 1; v <= 5; ++v) AppendRow(*mine_, v);
     const std::string before = DataBytes();
     a_.directory->StartTransaction(false, nullptr);
@@ -153,7 +163,7 @@ TEST_F(DataTable, ARollbackLeavesTheDataFileByteForByte) {
     theirs_->ReadUnlockTable();
 }
 
-TEST_F(DataTable, ACommitThatDoesNotEndWritesAndStays) {
+TEST_P(DataTable, ACommitThatDoesNotEndWritesAndStays) {
     a_.directory->StartTransaction(false, nullptr);
     AppendRow(*mine_, 1);
     a_.directory->CommitTransaction(false, false, false);
@@ -166,7 +176,7 @@ TEST_F(DataTable, ACommitThatDoesNotEndWritesAndStays) {
     EXPECT_EQ(mine_->GetPhysicalRecordsUsed(), 1);
 }
 
-TEST_F(DataTable, AMissingIndexFileIsMadeAgainAndMarkedForRebuilding) {
+TEST_P(DataTable, AMissingIndexFileIsMadeAgainAndMarkedForRebuilding) {
     a_.directory->CloseDataTable(mine_, false, false, false, false);
     b_.directory->CloseDataTable(theirs_, false, false, false, false);
     ASSERT_EQ(unlink(dir_.File("kassa.idx").c_str()), 0);
@@ -178,7 +188,7 @@ TEST_F(DataTable, AMissingIndexFileIsMadeAgainAndMarkedForRebuilding) {
     EXPECT_FALSE(table->IndexRecreated());
 }
 
-TEST_F(DataTable, FilesMarkedReadOnlyOpenWithoutALockSlot) {
+TEST_P(DataTable, FilesMarkedReadOnlyOpenWithoutALockSlot) {
     if (geteuid() == 0) GTEST_SKIP() << "root writes read-only files";
     a_.directory->CloseDataTable(mine_, false, false, false, false);
     b_.directory->CloseDataTable(theirs_, false, false, false, false);
@@ -190,12 +200,15 @@ TEST_F(DataTable, FilesMarkedReadOnlyOpenWithoutALockSlot) {
     EXPECT_FALSE(table->ReadLockTable());
 }
 
-TEST_F(DataTable, AFailedOpenLeavesNoTableBehind) {
+TEST_P(DataTable, AFailedOpenLeavesNoTableBehind) {
     EXPECT_EQ(
         ErrorOf([&] { a_.directory->OpenDataTable("puuttuu", "", false, false, false, false, false, true); }),
         QDB_OSENOENT);
     int32_t index;
     EXPECT_FALSE(a_.directory->FindDataTable("puuttuu", index));
 }
+
+INSTANTIATE_TEST_SUITE_P(Sessions, DataTable, ::testing::Values(true, false),
+                         [](const auto& info) { return info.param ? "OneProcess" : "TwoProcesses"; });
 
 }  // namespace

@@ -54,6 +54,15 @@ TEST_F(LockFile, NewDirectoryListsItsTablesInOrderWithCounterOne) {
     EXPECT_EQ(Locks(db).TableLocks()[1]->Name(), "kassa");
 }
 
+TEST_F(LockFile, OtherUsersOfTheDirectoryMayOpenTheLockFile) {
+    const mode_t mask = umask(022);
+    Database db(dir_.Path());
+    umask(mask);
+    struct stat info {};
+    ASSERT_EQ(stat(dir_.File("qdb.lck").c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0644u);
+}
+
 TEST_F(LockFile, AnExistingLockFileIsOpenedAndNeverReplaced) {
     // Slots that another process gave out must survive every later open.
     dir_.Write("kassa.dat", "x");

@@ -216,22 +216,61 @@ inline void WriteRow(TDataTable& table, int32_t n, int32_t value) {
     table.FlushBuffers(false, true, false, false, false);
 }
 
-// One engine, session and database on a directory, as a process of its own has them.
+// One session and database on a directory, with an engine of its own as a
+// process of its own has it, or on another database's engine as a second
+// session of the same process.
 struct Database {
-    explicit Database(const std::string& path, const std::string& name = "Tests") {
+    explicit Database(const std::string& path, const std::string& name = "Tests")
+        : ownEngine(std::make_unique<TDataEngine>()), engine(*ownEngine) {
         engine.Initialize("qdb.lck", "", "", "", 0, 0, "", 0, 0, false, "", "", "");
         // Conflicts in the tests are meant: give up after a second, not minutes.
         for (uint16_t* count : {&engine.TableReadLockRetryCount, &engine.TableWriteLockRetryCount,
                                 &engine.TableTransLockRetryCount})
             *count = 300;
+        Open(path, name);
+    }
+    Database(Database& sameEngine, const std::string& path, const std::string& name = "Tests")
+        : engine(sameEngine.engine) {
+        Open(path, name);
+    }
+    void Open(const std::string& path, const std::string& name) {
         session.SetLockRetries(200);
         session.SetLockWait(2);
         directory = std::make_unique<TDataDirectory>(session, name, path + "/");
     }
-    TDataEngine engine;
+    std::unique_ptr<TDataEngine> ownEngine;
+    TDataEngine& engine;
     TDataSession session{engine};
     std::unique_ptr<TDataDirectory> directory;
 };
+
+// One process of the shared-counter workload: appends rows to "kassa"
+// (values process * 1,000,000 + i) and counts each one in row 1 of "laskuri"
+// under that row's record lock, as cursors of separate processes would.
+inline void AppendAndCount(const std::string& path, int process, int rows) {
+    Database db(path);
+    TDataEngine& e = db.engine;
+    e.TableReadLockRetryCount = e.TableWriteLockRetryCount = e.TableTransLockRetryCount = 32768;
+    db.session.SetLockRetries(255);
+    db.session.SetLockWait(5);
+    TDataTable* kassa = db.directory->OpenDataTable("kassa", "", false, false, false, false, false, true);
+    TDataTable* laskuri = db.directory->OpenDataTable("laskuri", "", false, false, false, false, false, true);
+    for (int i = 0; i < rows; ++i) {
+        AppendRow(*kassa, process * 1000000 + i);
+        laskuri->LockRecord(1);
+        TBuffer* row = nullptr;
+        laskuri->GetRecord(nullptr, 1, false, kDirectionNone, row);
+        const int32_t count = ReadInt32LE(row->Data());
+        laskuri->PutRecord(row);
+        laskuri->ReadUnlockTable();
+        laskuri->WriteLockTable();
+        WriteRow(*laskuri, 1, count + 1);
+        laskuri->WriteUnlockTable();
+        laskuri->UnlockRecord(1);
+    }
+    db.directory->CloseDataTable(kassa, false, false, false, false);
+    db.directory->CloseDataTable(laskuri, false, false, false, false);
+}
 
 // Runs body in a child process and returns its exit status (0: passed). The
 // child exits without running the parent's destructors.
