@@ -105,6 +105,8 @@ class TBaseFile {
     bool ReadOnlyAttribute = false;
     bool Temporary = false;
     bool Hidden = false;
+    // CreateNew fails when the name exists in any form.
+    bool CreateExclusively = false;
 
   protected:
     // Whether [offset, offset + length) may be locked, and where its record

@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "dbengine/core/EngineErrorCodes.h"
+#include "dbengine/core/TDataDirectory.h"
 #include "dbengine/core/TDataEngine.h"
 #include "dbengine/core/TDataPassword.h"
 #include "dbengine/util/AnsiCase.h"
@@ -36,6 +37,7 @@ TDataSession::TDataSession(TDataEngine& engine)
     requestLock_ = OSAllocCriticalSection();
     OSInitializeCriticalSection(requestLock_);
     pingTimer_->SetEnabled(false);
+    NewDataDirectory = &TDataDirectory::Make;
     NewDataPassword = [](TDataSession& session, std::string_view password) {
         auto made = std::make_unique<TDataPassword>(&session);
         made->Initialize(password);

@@ -48,7 +48,7 @@ void TEngineFile::OpenFile() {
 void TEngineFile::CreateFile() {
     if (opened_) CloseFile();
     TBaseFile* file = nullptr;
-    int32_t handle = Registry().CreateFile(Name, InMemory, file, Temporary, Hidden);
+    int32_t handle = Registry().CreateFile(Name, InMemory, file, Temporary, Hidden, MustBeNew);
     CheckResult(handle);
     file_ = file;
     handle_ = handle;

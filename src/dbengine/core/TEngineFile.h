@@ -82,6 +82,8 @@ class TEngineFile {
     bool ReadOnlyAttribute = false;
     bool Temporary = false;
     bool Hidden = false;
+    // CreateFile fails when the name exists already instead of replacing it.
+    bool MustBeNew = false;
 
   protected:
     // Raises code with this file's proper name in the error context.

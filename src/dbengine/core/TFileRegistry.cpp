@@ -114,14 +114,15 @@ std::unique_ptr<TBaseFile> TFileRegistry::NewFile(bool inMemory, std::string_vie
 }
 
 int32_t TFileRegistry::CreateFile(std::string_view name, bool inMemory, TBaseFile*& file, bool temporary,
-                                  bool hidden) {
+                                  bool hidden, bool mustBeNew) {
     TFileListGuard guard(engine_, inMemory);
     TFileList& list = List(inMemory);
     file = nullptr;
     int32_t index;
     if (FindFile(name, inMemory, index)) {
         TBaseFile& entry = *list[index];
-        if (entry.OpenCount() > 0) return -QDB_OSEACCES;
+        if (entry.OpenCount() > 0 || (mustBeNew && inMemory)) return -QDB_OSEACCES;
+        entry.CreateExclusively = mustBeNew;
         entry.Exclusive = true;
         entry.Temporary = temporary;
         entry.Hidden = hidden;
@@ -132,6 +133,7 @@ int32_t TFileRegistry::CreateFile(std::string_view name, bool inMemory, TBaseFil
         return result;
     }
     std::unique_ptr<TBaseFile> created = NewFile(inMemory, name);
+    created->CreateExclusively = mustBeNew;
     created->Exclusive = true;
     created->Temporary = temporary;
     created->Hidden = hidden;

@@ -49,7 +49,9 @@ class TFileRegistry {
     // created; a temporary file created under it is created exclusively.
     std::string GetTempFileName(std::string_view directory, std::string_view extension, bool inMemory);
 
-    int32_t CreateFile(std::string_view name, bool inMemory, TBaseFile*& file, bool temporary, bool hidden);
+    // mustBeNew fails with QDB_OSEACCES when the name exists in any form.
+    int32_t CreateFile(std::string_view name, bool inMemory, TBaseFile*& file, bool temporary, bool hidden,
+                       bool mustBeNew = false);
     // readOnly is in and out: a physical file that cannot be written is opened
     // for reading only. readOnlyAttribute tells whether the OS file carries
     // the read-only attribute.

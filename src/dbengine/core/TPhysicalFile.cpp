@@ -23,8 +23,11 @@ int32_t TPhysicalFile::CreateNew() {
     if (OpenCount() > 0) return -QDB_OSEACCES;
     // A temporary name must be new, so nobody can have planted a file or a
     // link under it first.
-    OSHandle handle = Temporary ? OSFileCreateNew(FileName(), Temporary, Hidden)
-                                : OSFileCreate(FileName(), Temporary, Hidden);
+    // A file made new on purpose (a database's lock file) is shared like
+    // any other database file; a temporary one stays ours alone.
+    OSHandle handle = Temporary || CreateExclusively
+                          ? OSFileCreateNew(FileName(), Temporary, Hidden, !Temporary)
+                          : OSFileCreate(FileName(), Temporary, Hidden);
     if (handle == OSInvalidHandle) return -Engine().OSError();
     osHandle_ = handle;
     handleReadOnly_ = false;

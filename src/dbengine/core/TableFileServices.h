@@ -11,6 +11,7 @@
 
 #include "dbengine/core/TBuffer.h"
 #include "dbengine/util/LittleEndian.h"
+#include "dbengine/util/QdbMD5.h"
 #include "dbengine/util/TFieldDefinition.h"
 
 namespace qdb {
@@ -63,6 +64,17 @@ class TTableFileServices {
     virtual void SetWritten(bool written) = 0;
     virtual std::string GetTableName() = 0;
     virtual std::string GetProperDataDirectoryName() = 0;
+};
+
+// What the data, index and BLOB files ask of their table beyond the cache:
+// the table cipher and the password check. TDataTable implements it.
+class TTableFileOwner : public TTableFileServices {
+  public:
+    // Raises QDB_NOTSUFFTABLERIGHTS unless a password of the session made the digest.
+    virtual void VerifyDigest(const TMD5Digest& digest) = 0;
+    // The table cipher in place, keyed from the password the table was opened with.
+    virtual void Encrypt(void* buffer, int32_t size) = 0;
+    virtual void Decrypt(void* buffer, int32_t size) = 0;
 };
 
 // ---------------------------------------------------------------------------

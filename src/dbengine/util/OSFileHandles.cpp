@@ -302,10 +302,11 @@ OSHandle OSFileCreate(std::string_view name, bool /*temporary*/, bool /*hidden*/
     return Register(fd, false, true, true, true);
 }
 
-OSHandle OSFileCreateNew(std::string_view name, bool /*temporary*/, bool /*hidden*/) {
+OSHandle OSFileCreateNew(std::string_view name, bool /*temporary*/, bool /*hidden*/, bool shared) {
     std::string path = oslayer::ToOsPath(name);
     // O_EXCL also refuses a link under the name, dangling or not.
-    int fd = open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY, 0600);
+    int fd = open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY,
+                  shared ? 0666 : 0600);
     if (fd < 0) return Fail(errno);
     struct stat created {};
     bool known = fstat(fd, &created) == 0;

@@ -138,10 +138,12 @@ OSHandle OSFileOpen(std::string_view name, bool readOnly, bool exclusive, bool t
 // Creates the file, or truncates an existing one that nobody has open; opened
 // for reading and writing without sharing.
 OSHandle OSFileCreate(std::string_view name, bool temporary, bool hidden);
-// Creates a file that must not exist yet, readable and writable by us alone,
-// opened as OSFileCreate opens. Fails with the sharing-violation error when
-// the name exists in any form (a link included), which is left untouched.
-OSHandle OSFileCreateNew(std::string_view name, bool temporary, bool hidden);
+// Creates a file that must not exist yet, readable and writable by us alone
+// (unless shared: then as OSFileCreate makes files, for other users of a
+// shared directory too), opened as OSFileCreate opens. Fails with the
+// sharing-violation error when the name exists in any form (a link included),
+// which is left untouched.
+OSHandle OSFileCreateNew(std::string_view name, bool temporary, bool hidden, bool shared = false);
 bool OSFileClose(OSHandle handle);
 // Both fail while the file is open anywhere; a rename never replaces an
 // existing file.

@@ -79,6 +79,8 @@ void RequireSize(std::span<const uint8_t> buffer, size_t size) {
     if (buffer.size() < size) throw vcl::Exception(SValueBufferTooSmall);
 }
 
+}  // namespace
+
 void WriteNativeDateTime(std::span<uint8_t> buffer, uint8_t dataType, TDateTime dt) {
     const vcl::TTimeStamp ts = vcl::DateTimeToTimeStamp(dt);
     switch (dataType) {
@@ -95,6 +97,8 @@ void WriteNativeDateTime(std::span<uint8_t> buffer, uint8_t dataType, TDateTime 
             break;
     }
 }
+
+namespace {
 
 template <typename Parse>
 bool ConvertTextToDateTime(std::span<uint8_t> buffer, uint8_t dataType, Parse&& parse) {

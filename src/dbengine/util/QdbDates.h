@@ -44,6 +44,9 @@ vcl::Currency StrToAnsiCurr(const std::string& text);
 // side and the native encoding (little-endian) on the other. Text written into
 // the buffer is cut to fit it, terminator included.
 //
+// A date-time value in the native encoding of Date, Time or Timestamp, in the
+// buffer's first 4 or 8 bytes; other types write nothing.
+void WriteNativeDateTime(std::span<uint8_t> buffer, uint8_t dataType, TDateTime dt);
 // ANSI text to native Date, Time or Timestamp. False, with the encoding of the
 // date-time value 0 stored, when the text does not parse or the type is not one of those.
 bool ConvertStringToDateTime(std::span<uint8_t> buffer, uint8_t dataType);

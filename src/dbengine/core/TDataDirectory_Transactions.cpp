@@ -1,0 +1,136 @@
+// Transactions of a database directory.
+//
+// States: none -> full | restricted (start); full | restricted -> none (commit
+// with end, rollback); a commit without end writes and stays.
+// Lock order: a full transaction holds the database's transaction region from
+// start to end and, during each commit, the write regions of every slot. A
+// restricted one takes its tables' transaction bytes in ascending slot order
+// at start (so two of them never wait on each other in a circle) and each
+// table's write region for the span of that table's write at commit.
+#include <algorithm>
+
+#include "dbengine/core/TDataDirectory.h"
+#include "dbengine/core/TDataEngine.h"
+#include "dbengine/core/TDataTable.h"
+#include "dbengine/core/TDataTableLocks.h"
+#include "dbengine/util/OSLayer.h"
+
+namespace qdb {
+
+namespace {
+
+// Tables without a slot first, then by ascending slot.
+bool BeforeInLockOrder(const TDataTable* a, const TDataTable* b) {
+    const int32_t sa = a->LockSlot() ? a->LockSlot()->Slot() : 0;
+    const int32_t sb = b->LockSlot() ? b->LockSlot()->Slot() : 0;
+    return sa < sb;
+}
+
+}  // namespace
+
+void TDataDirectory::StartTransaction(bool /*skipServer*/, const std::vector<std::string>* tables) {
+    if (ReadOnly || inTransaction_) return;
+    if (tables && !tables->empty())
+        StartRestricted(*tables);
+    else
+        StartFull();
+}
+
+void TDataDirectory::StartRestricted(const std::vector<std::string>& tables) {
+    restrictedTransaction_ = true;
+    for (const std::string& name : tables)
+        if (!DataTableExists(name, true, false))
+            OpenDataTable(name, name, false, false, false, false, true, true);
+    transactionTables_.clear();
+    for (const auto& table : tables_)
+        for (const std::string& name : tables)
+            if (OSCompareFileNames(table->Name(), TableNameOf(name, false)) == 0)
+                transactionTables_.push_back(table.get());
+    std::stable_sort(transactionTables_.begin(), transactionTables_.end(), BeforeInLockOrder);
+    try {
+        for (TDataTable* table : transactionTables_) table->StartTransaction();
+    } catch (...) {
+        for (auto t = transactionTables_.rbegin(); t != transactionTables_.rend(); ++t) {
+            try {
+                (*t)->RollbackTransaction();
+            } catch (const std::exception&) {
+                // The start's failure is the one to report.
+            }
+        }
+        inTransaction_ = false;
+        throw;
+    }
+    inTransaction_ = true;
+}
+
+void TDataDirectory::StartFull() {
+    restrictedTransaction_ = false;
+    if (!GetIsRemote()) locks_->TransLockDataDirectory();
+    try {
+        for (const auto& table : tables_) table->StartTransaction();
+    } catch (...) {
+        for (const auto& table : tables_) {
+            try {
+                table->RollbackTransaction();
+            } catch (const std::exception&) {
+                // The start's failure is the one to report.
+            }
+        }
+        if (!GetIsRemote()) {
+            try {
+                locks_->TransUnlockDataDirectory();
+            } catch (const std::exception&) {
+            }
+        }
+        inTransaction_ = false;
+        throw;
+    }
+    inTransaction_ = true;
+}
+
+void TDataDirectory::CommitTransaction(bool forceFlush, bool endTransaction, bool /*skipServer*/) {
+    if (ReadOnly || !inTransaction_) return;
+    if (restrictedTransaction_) {
+        // A table listed twice commits once: the second call finds it out of the transaction.
+        for (auto t = transactionTables_.rbegin(); t != transactionTables_.rend(); ++t)
+            (*t)->CommitTransaction(forceFlush, endTransaction);
+    } else {
+        if (!GetIsRemote()) locks_->TransWriteLockDataDirectory();
+        try {
+            for (auto t = tables_.rbegin(); t != tables_.rend(); ++t)
+                (*t)->CommitTransaction(forceFlush, endTransaction);
+        } catch (...) {
+            if (!GetIsRemote()) locks_->TransWriteUnlockDataDirectory();
+            throw;
+        }
+        if (!GetIsRemote()) {
+            locks_->TransWriteUnlockDataDirectory();
+            if (endTransaction) locks_->TransUnlockDataDirectory();
+        }
+    }
+    if (endTransaction) {
+        inTransaction_ = false;
+        transactionTables_.clear();
+        CloseUnusedDataTables();
+    }
+}
+
+void TDataDirectory::RollbackTransaction(bool /*skipServer*/) {
+    if (ReadOnly || !inTransaction_) return;
+    if (restrictedTransaction_) {
+        for (auto t = transactionTables_.rbegin(); t != transactionTables_.rend(); ++t)
+            (*t)->RollbackTransaction();
+    } else {
+        for (auto t = tables_.rbegin(); t != tables_.rend(); ++t) (*t)->RollbackTransaction();
+        if (!GetIsRemote()) locks_->TransUnlockDataDirectory();
+    }
+    inTransaction_ = false;
+    transactionTables_.clear();
+    CloseUnusedDataTables();
+}
+
+void TDataDirectory::CheckTransaction() {
+    if (inTransaction_) CommitTransaction(true, true, false);
+}
+
+}  // namespace qdb

@@ -1,0 +1,265 @@
+// Construction, opening, closing and change detection of a cursor.
+#include "dbengine/cursor/TDataCursor.h"
+
+#include <cstring>
+
+#include "dbengine/core/EngineErrorCodes.h"
+#include "dbengine/core/TDataEngine.h"
+#include "dbengine/core/TDataSession.h"
+#include "dbengine/core/TDataTable.h"
+#include "dbengine/cursor/TDataCursorInternal.h"
+#include "dbengine/cursor/storage/TBlobFile.h"
+#include "dbengine/cursor/storage/TDataFile.h"
+#include "dbengine/cursor/storage/TIndexFile.h"
+#include "dbengine/cursor/storage/TTableFiles.h"
+#include "dbengine/util/NativeTypes.h"
+#include "dbengine/util/QdbPaths.h"
+
+namespace qdb {
+
+TDataCursor::TDataCursor(TDataDirectory& directory, bool /*noRemoteHandle*/) : directory_(directory) {
+    RegisterTableFiles();
+    directory_.AddDataCursor(this);
+}
+
+TDataCursor::~TDataCursor() {
+    directory_.RemoveDataCursor(this);
+    try {
+        Reset();
+    } catch (...) {
+        // A destructor must not throw; the table was released as far as it could be.
+    }
+}
+
+void TDataCursor::Reset() {
+    CloseCursor(true);
+}
+
+TDataEngine& TDataCursor::Engine() {
+    return directory_.Engine();
+}
+
+TTableFiles& TDataCursor::Files() {
+    return static_cast<TTableFiles&>(dataTable_->Files());
+}
+
+TDataFile& TDataCursor::DataFile() {
+    return Files().Data();
+}
+
+TIndexFile& TDataCursor::IndexFile() {
+    return Files().Index();
+}
+
+TBlobFile* TDataCursor::BlobFile() {
+    return dataTable_->HasBlobFields() ? &Files().Blob() : nullptr;
+}
+
+void TDataCursor::Raise(uint16_t code, std::string_view fieldName) {
+    Engine().RaiseError(code, {}, {}, GetProperDataDirectoryName(), GetProperTableName(), fieldName);
+}
+
+// --- Names -------------------------------------------------------------------------------
+
+void TDataCursor::SetTableName(std::string_view name) {
+    CheckNotOpen();
+    if (name == tableName_) return;
+    tableName_ = StripFilePathAndExtension(name, Engine().TableDataExtension).substr(0, kMaxTableNameLength);
+}
+
+void TDataCursor::SetErrorTableName(std::string_view name) {
+    if (name == errorTableName_) return;
+    errorTableName_ =
+        StripFilePathAndExtension(name, Engine().TableDataExtension).substr(0, kMaxTableNameLength);
+}
+
+std::string TDataCursor::GetProperTableName() const {
+    return errorTableName_.empty() ? tableName_ : errorTableName_;
+}
+
+TDataSession* TDataCursor::GetDataSession() {
+    return &directory_.Session();
+}
+
+bool TDataCursor::GetIsRemote() {
+    TDataSession* session = GetDataSession();
+    return session && session->IsRemote();
+}
+
+std::string TDataCursor::GetProperDataDirectoryName() {
+    return directory_.GetProperDataDirectoryName();
+}
+
+// --- Opening and closing -------------------------------------------------------------------
+
+void TDataCursor::OpenCursor(bool /*infoReceived*/, bool tableAttached) {
+    if (isOpen_) return;
+    fields_.clear();
+    indexPos_ = kNoIndexPos;
+    if (!tableAttached)
+        dataTable_ =
+            directory_.OpenDataTable(tableName_, errorTableName_, Exclusive, IsTemporary, IsResultSet,
+                                     IsSQLSource, AttachOnly, !RepairMode && !AlterMode);
+    if (!dataTable_) Raise(QDB_OSENOENT);
+    isOpen_ = true;
+    try {
+        if (dataTable_->ReadOnly()) ReadOnly = true;
+        noLocking_ = dataTable_->ReadOnlyAttribute();
+        if (noLocking_) ReadOnly = true;
+        localeID_ = DataFile().GetLocaleID();
+        fieldCount_ = DataFile().GetFieldCount();
+        recordSize_ = DataFile().GetRecordSize();
+        SynchLastUpdateStamps();
+        GetPhysicalFields();
+        currentRecord_ = CreateRecord();
+        oldRecord_ = CreateRecord();
+        workRecord_ = CreateRecord();
+        compareRecord_ = CreateRecord();
+        currentPhysicalRecord_ = 0;
+        isBOF_ = isEOF_ = false;
+        bitmapNavigation_ = false;
+        if (!RepairMode) {
+            // Records are read in physical order until an index is selected.
+            indexPos_ = kPhysicalIndexPos;
+            SetToBegin();
+        }
+    } catch (...) {
+        CloseCursor(true);
+        throw;
+    }
+}
+
+void TDataCursor::FreeRecordBuffers() {
+    currentRecord_.reset();
+    oldRecord_.reset();
+    workRecord_.reset();
+    compareRecord_.reset();
+}
+
+void TDataCursor::CloseCursor(bool discard) {
+    if (!isOpen_) return;
+    bitmapNavigation_ = false;
+    FreeRecordBuffers();
+    currentPhysicalRecord_ = 0;
+    isBOF_ = isEOF_ = false;
+    localeID_ = 0;
+    FreeFieldDefinitions();
+    fieldCount_ = recordSize_ = 0;
+    hasValidityChecks_ = hasDefaults_ = hasComputedFields_ = hasAutoIncField_ = false;
+    ClearCallbacks();
+    isOpen_ = false;
+    TDataTable* table = dataTable_;
+    dataTable_ = nullptr;
+    if (!table) return;
+    // What this cursor still holds goes with it.
+    if (readLocks_ > 0) table->ReadUnlockTable();
+    if (writeLocks_ > 0) table->WriteUnlockTable();
+    readLocks_ = writeLocks_ = 0;
+    directory_.CloseDataTable(table, discard, IsResultSet, IsSQLSource, AttachOnly);
+}
+
+std::string TDataCursor::SourceName(const TFieldDefinition& field) const {
+    return (tableName_ + "." + field.Name).substr(0, TFieldDefinition::OriginLength);
+}
+
+void TDataCursor::GetPhysicalFields() {
+    FreeFieldDefinitions();
+    hasValidityChecks_ = hasDefaults_ = hasComputedFields_ = hasAutoIncField_ = false;
+    // A server names its databases; elsewhere the directory path names the source.
+    const std::string sourceDirectory =
+        (Engine().IsServerEngine ? directory_.Name : directory_.GetDirectoryPath())
+            .substr(0, TFieldDefinition::OriginLength);
+    for (uint16_t position = 1; position <= fieldCount_; ++position) {
+        const TFieldDefinition* stored = DataFile().GetFieldDefinitionByPos(position);
+        if (!stored) Raise(QDB_HEADERCORRUPT);
+        auto field = std::make_unique<TFieldDefinition>(*stored);
+        if (field->DataType == NativeType::Integer && field->SubType == NativeSubType::AutoInc)
+            hasAutoIncField_ = true;
+        if (field->Required || !field->MinValue.empty() || !field->MaxValue.empty())
+            hasValidityChecks_ = true;
+        if (!field->DefaultValue.empty()) hasDefaults_ = true;
+        if (!IsResultSet) {
+            field->OriginName = SourceName(*field);
+            field->OriginFieldNo = field->FieldNo;
+            field->OriginDatabase = sourceDirectory;
+        } else if (!IsSQLSource) {
+            field->OriginFieldNo = field->FieldNo;
+        }
+        fields_.push_back(std::move(field));
+    }
+}
+
+void TDataCursor::FreeFieldDefinitions() {
+    fields_.clear();
+}
+
+// --- Change detection -------------------------------------------------------------------------
+
+bool TDataCursor::PerformChangeDetection() {
+    if (!isOpen_ || !LocksTable()) return false;
+    TBlobFile* blob = BlobFile();
+    return uint32_t(DataFile().GetLastUpdateStamp()) != lastDataUpdateStamp_ ||
+           uint32_t(IndexFile().GetLastUpdateStamp()) != lastIndexUpdateStamp_ ||
+           (blob && uint32_t(blob->GetLastUpdateStamp()) != lastBlobUpdateStamp_);
+}
+
+void TDataCursor::SynchLastUpdateStamps() {
+    if (!dataTable_) return;
+    TBlobFile* blob = BlobFile();
+    lastDataUpdateStamp_ = uint32_t(DataFile().GetLastUpdateStamp());
+    lastIndexUpdateStamp_ = uint32_t(IndexFile().GetLastUpdateStamp());
+    lastBlobUpdateStamp_ = blob ? uint32_t(blob->GetLastUpdateStamp()) : 0;
+}
+
+void TDataCursor::Resynchronise() {
+    SynchLastUpdateStamps();
+    RepositionCurrentRecord();
+}
+
+void TDataCursor::CheckForCursorChanges() {
+    if (NoChangeDetection) return;
+    if (PerformChangeDetection()) Resynchronise();
+}
+
+void TDataCursor::CheckForChangeDetection() {
+    if (!isOpen_ || !LocksTable()) return;
+    TDataSession* session = GetDataSession();
+    if (session && session->StrictChangeDetection())
+        ReadLockTable();
+    else
+        CheckForCursorChanges();
+}
+
+void TDataCursor::Refresh() {
+    ReadLockTable();
+    ReadUnlockTable();
+}
+
+void TDataCursor::ForceRefresh() {
+    Resynchronise();
+}
+
+void TDataCursor::ReleaseReadLocksTo(int32_t count) {
+    while (readLocks_ > count) ReadUnlockTable();
+}
+
+// --- Checks ----------------------------------------------------------------------------------
+
+void TDataCursor::CheckExclusive() {
+    if (!Exclusive) Raise(QDB_NEEDEXCLACCESS);
+}
+
+void TDataCursor::CheckNotReadOnly() {
+    if (ReadOnly) Raise(QDB_OSEACCES);
+}
+
+void TDataCursor::CheckNotOpen() {
+    if (isOpen_) Raise(QDB_TABLEOPEN);
+}
+
+void TDataCursor::CheckTransaction() {
+    if (IsResultSet && !IsSQLSource) return;
+    directory_.CheckTransaction();
+}
+
+}  // namespace qdb

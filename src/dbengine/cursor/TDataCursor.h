@@ -1,0 +1,446 @@
+// One user's handle on one table: a dataset, an SQL source or result table,
+// or a maintenance operation. Many cursors share the table's TDataTable (its
+// files, caches, locks and change stamps); a cursor keeps its own open mode,
+// copies of the field definitions, position, record buffers and the change
+// stamps it last saw.
+//
+// Errors are engine errors (EQDBEngineError) naming the proper table name and
+// the directory; navigation answers with codes (0, QDB_BOF, QDB_EOF,
+// QDB_NOCURRREC) instead. A cursor is used by one thread at a time.
+//
+// Locks: every reading operation starts with change detection and ends by
+// releasing exactly the read locks it took itself, so a read lock that the
+// caller holds (ReadLockTable) stays held across it. Exclusive and
+// no-locking cursors never lock and never look for changes. Record buffers
+// and field values are in the engine's native form; texts are Windows-1252.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "dbengine/core/TDataDirectory.h"
+#include "dbengine/core/TableFileServices.h"
+#include "dbengine/cursor/storage/TRecord.h"
+#include "dbengine/cursor/storage/TableFileHeaders.h"
+#include "dbengine/util/QdbMD5.h"
+#include "dbengine/util/TFieldDefinition.h"
+#include "dbengine/util/TRecordsBitmap.h"
+#include "dbengine/util/TSafeObject.h"
+
+namespace qdb {
+
+class TDataEngine;
+class TDataFile;
+class TDataTable;
+class TIndexFile;
+class TBlobFile;
+class TTableFiles;
+class TBlock;
+class TPage;
+
+// Index numbers: physical (record-number) order, and none chosen yet.
+constexpr uint8_t kPhysicalIndexPos = 255;
+constexpr uint8_t kNoIndexPos = 128;
+constexpr uint8_t kMaxIndexLevels = 64;
+constexpr uint16_t kPhysicalBookmarkSize = 4;
+
+// Kinds of the expression texts of a field definition.
+constexpr uint8_t feDefault = 0;
+constexpr uint8_t feMinimum = 1;
+constexpr uint8_t feMaximum = 2;
+
+// Callbacks of long operations; the user value comes back first, the result
+// is not looked at.
+// (TSteppedProgressCallback and TLogCallback are the directory's.)
+using TCursorProgressCallback = bool(uint32_t userData, uint16_t percentDone);
+using TDataLostCallback = bool(uint32_t userData, uint8_t cause, std::string_view context,
+                               bool& continueOperation, bool& stopAsking);
+
+template <typename Function>
+struct TCursorCallback {
+    uint32_t UserData = 0;
+    Function* Callback = nullptr;
+};
+
+class TDataCursor : public TSafeObject, public TCursorFileServices, public TDirectoryObject {
+  public:
+    // Registers the cursor with its directory.
+    explicit TDataCursor(TDataDirectory& directory, bool noRemoteHandle = false);
+    ~TDataCursor() override;
+    TDataCursor(const TDataCursor&) = delete;
+    TDataCursor& operator=(const TDataCursor&) = delete;
+
+    // --- Open mode, set before OpenCursor ----------------------------------------------
+    bool Exclusive = false;
+    // Forced on by the open when a file can only be read.
+    bool ReadOnly = false;
+    bool IsResultSet = false;
+    bool IsSQLSource = false;
+    bool IsTemporary = false;
+    bool AttachOnly = false;
+    // Freed slots stay off the free chain in a cached-updates copy.
+    bool InCachedUpdates = false;
+    bool RepairMode = false;
+    bool AlterMode = false;
+    bool KeepRecordIDs = false;
+    bool NoTriggers = false;
+    // Set by an UPDATE or DELETE on its own source cursors: no resynchronising.
+    bool NoChangeDetection = false;
+
+    // --- Lifecycle -------------------------------------------------------------------
+    void Reset() override;
+    // Raises QDB_TABLEOPEN while open; keeps the name without path and data
+    // extension, at most 60 characters.
+    void SetTableName(std::string_view name);
+    void SetErrorTableName(std::string_view name);
+    const std::string& GetTableName() const { return tableName_; }
+    std::string GetProperTableName() const;
+    TDataSession* GetDataSession() override;
+    bool GetIsRemote();
+    std::string GetProperDataDirectoryName();
+    // With tableAttached the caller has handed the table over (SetDataTable).
+    void OpenCursor(bool infoReceived = false, bool tableAttached = false);
+    void CloseCursor(bool discard = false);
+    void SetDataTable(TDataTable* table) { dataTable_ = table; }
+    TDataTable* GetDataTable() const { return dataTable_; }
+    TDataDirectory& GetDataDirectory() const { return directory_; }
+    bool IsOpen() const { return isOpen_; }
+    bool NoLocking() const { return noLocking_; }
+
+    void Refresh();
+    void ForceRefresh();
+    void CheckForChangeDetection();
+    void CheckForCursorChanges();
+    void SynchLastUpdateStamps();
+    bool PerformChangeDetection();
+    void GetPhysicalFields();
+    void FreeFieldDefinitions();
+    bool GetIsPhysicalNavigation() const { return indexPos_ == kPhysicalIndexPos; }
+    uint8_t GetIndexPos() const { return indexPos_; }
+    void CheckExclusive();
+    void CheckNotReadOnly();
+    void CheckNotOpen();
+    void CheckTransaction();
+
+    bool HasValidityChecks() const { return hasValidityChecks_; }
+    bool HasDefaults() const { return hasDefaults_; }
+    bool HasComputedFields() const { return hasComputedFields_; }
+    bool HasAutoIncField() const { return hasAutoIncField_; }
+    uint16_t GetFieldCount() const { return fieldCount_; }
+    uint16_t GetRecordSize() const { return recordSize_; }
+    uint32_t GetLocaleIDValue() const { return localeID_; }
+
+    // --- Storage access --------------------------------------------------------------
+    // False when the table changed under a read lock taken for the read: the
+    // caller restarts. Each record got is given back with PutRecord.
+    bool GetRecord(int32_t number, bool readAhead, uint8_t direction, TRecord*& record, bool setOwnNumber);
+    void PutRecord(TRecord* record);
+    // A zeroed record outside the cache, of the cursor's record size.
+    std::unique_ptr<TRecord> CreateRecord();
+    // A page read for the active index, or for the text index's data pages.
+    bool GetPage(int32_t number, TPage*& page);
+    bool GetDataPage(int32_t number, TPage*& page);
+    void PutPage(TPage* page);
+    bool GetBlock(int32_t number, bool readAhead, int32_t blockCount, TBlock*& block);
+    void PutBlock(TBlock* block);
+
+    int32_t GetNextFreeRecordNumber();
+    void SetNextFreeRecordNumber(int32_t number);
+    // The chain head or a new slot at the end; the head moves on. Put the
+    // record back when done.
+    bool GetNextFreeRecord(TRecord*& record);
+    // Marks the record deleted and pushes it on the free chain.
+    void SetNextFreeRecord(TRecord* record);
+    int32_t GetNextFreePageNumber();
+    void SetNextFreePageNumber(int32_t number);
+    // The chain head or a new page, zeroed for the active index (or as a data page).
+    bool GetNextFreePage(TPage*& page);
+    bool GetNextFreeDataPage(TPage*& page);
+    // Pushes the page on the free chain with no keys.
+    void SetNextFreePage(TPage* page);
+    int32_t GetRootPageNumber();
+    void SetRootPageNumber(int32_t number);
+    int32_t GetDataRootPageNumber();
+    void SetDataRootPageNumber(int32_t number);
+    // False without a root (restart false) or when the read found the table
+    // changed (restart true); QDB_INDEXCORRUPT for a root that is none or is empty.
+    bool GetRootPage(TPage*& page, bool& restart);
+    // False without a data root; QDB_INDEXCORRUPT when it is not a data page.
+    bool GetDataRootPage(TPage*& page);
+    int32_t GetNextFreeBlockNumber();
+    void SetNextFreeBlockNumber(int32_t number);
+    bool GetNextFreeBlock(TBlock*& block);
+
+    void IncCurIndexLevel();
+    void DecCurIndexLevel();
+    uint8_t GetCurIndexLevel() const { return curIndexLevel_; }
+    int32_t GetParentNumber() const;
+    void SetParentNumber(int32_t number);
+    void ClearParentNumbers();
+    int32_t GetIndexKeyCounter() const;
+    void SetIndexKeyCounter(int32_t counter);
+    void ClearIndexKeyCounters();
+
+    int32_t GetLastRecordID();
+    void SetLastRecordID(int32_t id);
+    // QDB_TABLEFULL after 2,147,483,647.
+    int32_t GetNextRecordID();
+    int32_t GetLastAutoIncID();
+    void SetLastAutoIncID(int32_t id);
+    int32_t GetLastBlobSignature();
+    void SetLastBlobSignature(int32_t signature);
+    int32_t GetNextBlobSignature();
+    uint32_t GetBlobBlockSize();
+    uint32_t GetBlobBlockBufferSize();
+    int32_t GetBlobSignature(uint16_t fieldNumber, const uint8_t* record, bool physical);
+    void PutBlobSignature(uint16_t fieldNumber, uint8_t* record, bool physical, int32_t signature);
+
+    // --- Records and fields ----------------------------------------------------------
+    void ClearRecord(uint8_t* record);
+    // Clears the record and stores the default values of the stored fields;
+    // QDB_INVALIDVCHKSTRUCT for a default that is no value of its type.
+    void InitRecord(uint8_t* record);
+    // QDB_REQDERR, QDB_MINVALERR or QDB_MAXVALERR for the first field that
+    // breaks its rule; the record is left as it is.
+    void CheckRecordValidity(const uint8_t* record);
+    // Whether the value satisfies the bound text of the kind (feMinimum or
+    // feMaximum); a bound that is no value of the field's type binds nothing.
+    bool CheckField(std::string_view bound, uint8_t kind, const uint8_t* value,
+                    const TFieldDefinition& field);
+    // The record's ID from the table's counter, or kept (raising the counter to it).
+    void SetRecordID(uint8_t* record, bool keep);
+    // Null auto-increment fields get the next number; with keepValues the
+    // table's counter rises to the values given. QDB_TABLEFULL past the top.
+    void SetAutoIncFields(uint8_t* record, bool keepValues);
+    TMD5Digest CalcRecordHash(const uint8_t* record);
+    // 0, or QDB_BOF / QDB_EOF / QDB_NOCURRREC with the buffer cleared. With
+    // lock the caller starts an edit: the record is locked (pessimistic) and
+    // QDB_KEYORRECDELETED raised when it changed since the caller read it.
+    uint16_t GetCurrentRecord(uint8_t* buffer, bool lock);
+    // Copies the current record's values, leaving auto-increment fields null.
+    uint16_t CloneCurrentRecord(uint8_t* buffer);
+    // value may be null; then only isNull is answered.
+    void GetField(uint16_t fieldNumber, const uint8_t* record, void* value, bool& isNull);
+    void GetPhysicalField(uint16_t fieldNumber, const uint8_t* record, void* value, bool& isNull);
+    // A null value sets the field null; isNull is read for BLOB handles only.
+    void PutField(uint16_t fieldNumber, uint8_t* record, const void* value, bool allowComputed = false,
+                  bool isNull = false);
+    void PutPhysicalField(uint16_t fieldNumber, uint8_t* record, const void* value, bool isNull = false);
+    void InternalGetField(const TFieldDefinition& field, const uint8_t* record, void* value, bool& isNull);
+    void InternalPutField(const TFieldDefinition& field, uint8_t* record, const void* value,
+                          bool allowComputed, bool isNull);
+    uint16_t GetPhysicalRecordSize();
+    uint16_t GetPhysicalFieldCount();
+    uint16_t GetBlobFieldCount();
+    uint8_t* GetCurrentRecordBuffer();
+
+    // --- Reading ---------------------------------------------------------------------
+    // Positions before the first / after the last record of the set.
+    void SetToBegin();
+    void SetToEnd();
+    // 0 or QDB_EOF / QDB_BOF; buffer may be null.
+    uint16_t GetNextRecord(uint8_t* buffer);
+    uint16_t GetPriorRecord(uint8_t* buffer);
+    int32_t GetNumReadAheadRecords(int32_t maximum, uint8_t direction) override;
+    int32_t CountSequentialPhysicalRecords(int32_t maximum, uint8_t direction);
+    int32_t GetNumReadAheadBlocks(int32_t maximum, uint8_t direction) override;
+    int32_t GetBlockCount(int32_t length, int32_t offset);
+    // Blocks of records with their bookmarks; count in: slots, out: filled.
+    uint16_t ReadFirstRecordBlock(int32_t& count, uint8_t* records, uint8_t* bookmarks);
+    uint16_t ReadNextRecordBlock(int32_t& count, uint8_t* records, uint8_t* bookmarks);
+    uint16_t ReadPriorRecordBlock(int32_t& count, uint8_t* records, uint8_t* bookmarks);
+    uint16_t ReadLastRecordBlock(int32_t& count, uint8_t* records, uint8_t* bookmarks);
+    uint16_t ReadAbsoluteRecordBlock(int32_t recordNumber, int32_t& count, uint8_t* records,
+                                     uint8_t* bookmarks);
+    uint16_t ReadBookmarkRecordBlock(int32_t offset, const uint8_t* bookmark, bool restore, int32_t& count,
+                                     uint8_t* records, uint8_t* bookmarks);
+    uint16_t PopulateRecordBlockForward(int32_t firstSlot, int32_t& count, uint8_t* records,
+                                        uint8_t* bookmarks);
+    uint16_t PopulateRecordBlockBackward(int32_t& count, uint8_t* records, uint8_t* bookmarks, bool shift);
+    void RefreshRecordBlock(int32_t count, uint8_t* records, uint8_t* bookmarks);
+    bool GetIsBOF() const { return isBOF_; }
+    bool GetIsEOF() const { return isEOF_; }
+    int32_t GetCurrentPhysicalRecord() const { return currentPhysicalRecord_; }
+    // Read-ahead requests and records granted, for statistics.
+    uint32_t ReadAheadRequests() const { return readAheadRequests_; }
+    uint32_t ReadAheadRecords() const { return readAheadRecords_; }
+    // Blocks the BLOB operation in progress still needs.
+    void SetBlobReadAhead(int32_t blocks) { blobReadAhead_ = blocks; }
+
+    // --- Bookmarks and definitions ---------------------------------------------------
+    uint16_t GetBookmarkSize() const;
+    void GetBookmark(uint8_t* bookmark);
+    void ClearBookmark(uint8_t* bookmark);
+    int32_t CompareBookmarks(const uint8_t* a, const uint8_t* b);
+    bool SetToBookmark(const uint8_t* bookmark, bool acceptNearest, bool changeDetectionDone = false);
+    void VerifyBookmarkPosition(const uint8_t* bookmark, bool isBOF, bool isEOF);
+    bool BookmarkVerified = true;
+
+    TFieldDefinition* GetFieldDefinition(uint16_t fieldNumber);
+    // QDB_OUTOFRANGE when nothing matches.
+    TFieldDefinition* GetFieldDefinitionByPos(uint16_t position);
+    TFieldDefinition* GetFieldDefinitionByNumber(uint16_t fieldNumber);
+    TFieldDefinition* GetFieldDefinitionByName(std::string_view name);
+    bool FieldExists(std::string_view name);
+    void UpdateFieldDefinitionByPos(uint16_t position, const TFieldDefinition& field);
+    TFieldDefinition* GetPhysicalFieldDefinition(uint16_t fieldNumber);
+    TFieldDefinition* GetPhysicalFieldDefinitionByPos(uint16_t position);
+    TFieldDefinition* GetPhysicalFieldDefinitionByNumber(uint16_t fieldNumber);
+    TFieldDefinition* GetPhysicalFieldDefinitionByName(std::string_view name);
+    int32_t GetPhysicalFieldNumber(std::string_view name);
+    void UpdatePhysicalFieldDefinitionByPos(uint16_t position, const TFieldDefinition& field);
+    TFieldDefinition* GetPhysicalFieldDefinitionForFieldName(std::string_view name);
+
+    // --- Locks, flushing, sizes, header values ---------------------------------------
+    // 0 locks the current record.
+    void LockRecord(int32_t recordNumber);
+    void UnlockRecord(int32_t recordNumber, bool localOnly = false);
+    bool RecordIsLocked();
+    bool TableIsLocked();
+    void LockTable();
+    void UnlockTable();
+    // Counted: each ReadLockTable is matched by one ReadUnlockTable.
+    void ReadLockTable();
+    void ReadUnlockTable();
+    // The cache's lock on a miss: taken only when this cursor holds no read
+    // lock; true when newly taken and the table had changed.
+    bool InternalReadLockTable() override;
+    void WriteLockTable();
+    void WriteUnlockTable();
+    bool LockSemaphore(int32_t slot);
+    bool UnlockSemaphore(int32_t slot);
+    void FlushBuffers(bool force, bool adjustCache, bool dataChanged, bool indexChanged, bool blobChanged);
+    void FreeBuffers(bool adjustBufferCount, bool rereadHeaders, bool rereadIndexDefinitions);
+    void FlushOSBuffers();
+    uint64_t GetTableSize();
+    uint64_t GetDataFileSize();
+    uint64_t GetIndexFileSize();
+    uint64_t GetBlobFileSize();
+    int32_t GetPhysicalRecordsUsed();
+    int32_t GetPhysicalPagesUsed();
+    int32_t GetPhysicalBlocksUsed();
+    uint32_t GetIndexPageSize();
+    uint32_t GetIndexPageBufferSize();
+    uint32_t GetLocaleID();
+    uint16_t GetUserMajorVersion();
+    uint16_t GetUserMinorVersion();
+    std::string GetVersionNum();
+    std::string GetDescription();
+    double GetLastUpdated();
+    bool GetEncrypted();
+    std::string GetPassword();
+    // Positions on the record where the other cursor of the table stands.
+    void SetToDataCursor(TDataCursor& other);
+    // Read and write locks this cursor holds on its table. The table's lock is
+    // taken when the count leaves 0 and released when it returns to 0.
+    int32_t HeldReadLocks() const { return readLocks_; }
+    int32_t HeldWriteLocks() const { return writeLocks_; }
+
+    // --- Callbacks -------------------------------------------------------------------
+    void SetSteppedProgressCallback(uint32_t userData, TSteppedProgressCallback* callback);
+    void SetLogCallback(uint32_t userData, TLogCallback* callback);
+    void SetProgressCallback(uint32_t userData, TCursorProgressCallback* callback);
+    void SetDataLostCallback(uint32_t userData, TDataLostCallback* callback);
+    void DoSteppedProgress(std::string_view message, uint16_t step);
+    void DoLog(std::string_view text);
+    void DoProgress(uint16_t percentDone);
+    void DoDataLost(uint8_t cause, std::string_view context, bool& continueOperation, bool& stopAsking);
+    // Gives every installed callback this user value.
+    void CheckCallbacks(uint32_t userData) override;
+
+  private:
+    class TReadOperation;
+    friend class TReadOperation;
+
+    TDataEngine& Engine();
+    TTableFiles& Files();
+    TDataFile& DataFile();
+    TIndexFile& IndexFile();
+    // Null when the table has no BLOB fields.
+    TBlobFile* BlobFile();
+    [[noreturn]] void Raise(uint16_t code, std::string_view fieldName = {});
+    void ClearCallbacks();
+    bool LocksTable() const { return !Exclusive && !noLocking_; }
+    void Resynchronise();
+    void ResynchroniseAfterLock(bool changed);
+    void ReleaseReadLocksTo(int32_t count);
+    bool TakeCountedLock(int32_t& count, bool (TDataTable::*lock)());
+    void ReleaseCountedLock(int32_t& count, void (TDataTable::*unlock)());
+    void FreeRecordBuffers();
+    std::string SourceName(const TFieldDefinition& field) const;
+    // The data file's header read from disk, for a closed cursor.
+    TDataHeader ReadClosedHeader();
+
+    // Physical-order positioning.
+    bool SlotInSet(int32_t number);
+    bool ReadSlot(int32_t number, uint8_t direction);
+    void GotoFirstPosition();
+    void GotoLastPosition();
+    // Moves one record of the set; false at the end (the crack flag is set).
+    bool StepForward();
+    bool StepBackward();
+    void RefreshCurrentRecord();
+    void VerifyCurrentRecord(uint8_t direction);
+    void RepositionCurrentRecord();
+    bool GotoPhysicalRecordNumber(int32_t number);
+    void MoveNext();
+    void MovePrior();
+    void CopySlot(int32_t slot, uint8_t* records, uint8_t* bookmarks);
+    void ClearSlot(int32_t slot, uint8_t* records, uint8_t* bookmarks);
+
+    TDataDirectory& directory_;
+    TDataTable* dataTable_ = nullptr;
+    std::string tableName_;
+    std::string errorTableName_;
+    uint32_t lastDataUpdateStamp_ = 0;
+    uint32_t lastIndexUpdateStamp_ = 0;
+    uint32_t lastBlobUpdateStamp_ = 0;
+    bool isOpen_ = false;
+    bool noLocking_ = false;
+
+    std::unique_ptr<TRecord> currentRecord_;
+    std::unique_ptr<TRecord> oldRecord_;
+    std::unique_ptr<TRecord> workRecord_;
+    std::unique_ptr<TRecord> compareRecord_;
+
+    TCursorCallback<TSteppedProgressCallback> steppedProgress_;
+    TCursorCallback<TLogCallback> log_;
+    TCursorCallback<TCursorProgressCallback> progress_;
+    TCursorCallback<TDataLostCallback> dataLost_;
+
+    // Position: the current slot in physical order, 0 off the set.
+    uint8_t indexPos_ = kNoIndexPos;
+    int32_t currentPhysicalRecord_ = 0;
+    bool isBOF_ = false;
+    bool isEOF_ = false;
+    // When set, the set is the filter bitmap's records; else every live slot.
+    bool bitmapNavigation_ = false;
+    TRecordsBitmap filterBitmap_;
+
+    uint8_t curIndexLevel_ = 1;
+    std::array<int32_t, kMaxIndexLevels> parentNumbers_{};
+    std::array<int32_t, kMaxIndexLevels> indexKeyCounters_{};
+    int32_t requestedBlockCount_ = 1;
+
+    std::vector<std::unique_ptr<TFieldDefinition>> fields_;
+    uint32_t localeID_ = 0;
+    uint16_t fieldCount_ = 0;
+    uint16_t recordSize_ = 0;
+    bool hasValidityChecks_ = false;
+    bool hasDefaults_ = false;
+    bool hasComputedFields_ = false;
+    bool hasAutoIncField_ = false;
+
+    uint32_t readAheadRequests_ = 0;
+    uint32_t readAheadRecords_ = 0;
+    int32_t blobReadAhead_ = 0;
+    // Table read and write locks taken through this cursor and not yet released.
+    int32_t readLocks_ = 0;
+    int32_t writeLocks_ = 0;
+};
+
+}  // namespace qdb

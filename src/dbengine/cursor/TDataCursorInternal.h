@@ -1,0 +1,46 @@
+// What the cursor's source files share and nobody else uses.
+#pragma once
+
+#include "dbengine/cursor/TDataCursor.h"
+
+namespace qdb {
+
+// Brackets a reading operation: change detection first, and at the end the
+// release of exactly the read locks the operation took (under strict change
+// detection its own, otherwise one the cache took on a miss). A read lock
+// the caller held before stays held.
+class TDataCursor::TReadOperation {
+  public:
+    explicit TReadOperation(TDataCursor& cursor, bool detectChanges = true)
+        : cursor_(cursor), heldBefore_(cursor.readLocks_) {
+        if (!detectChanges) return;
+        try {
+            cursor_.CheckForChangeDetection();
+        } catch (...) {
+            cursor_.ReleaseReadLocksTo(heldBefore_);
+            throw;
+        }
+    }
+    ~TReadOperation() { cursor_.ReleaseReadLocksTo(heldBefore_); }
+    TReadOperation(const TReadOperation&) = delete;
+    TReadOperation& operator=(const TReadOperation&) = delete;
+
+  private:
+    TDataCursor& cursor_;
+    int32_t heldBefore_;
+};
+
+// Gives a record of the cache back however the scope is left.
+class TRecordHold {
+  public:
+    TRecordHold(TDataCursor& cursor, TRecord* record) : cursor_(cursor), record_(record) {}
+    ~TRecordHold() { cursor_.PutRecord(record_); }
+    TRecordHold(const TRecordHold&) = delete;
+    TRecordHold& operator=(const TRecordHold&) = delete;
+
+  private:
+    TDataCursor& cursor_;
+    TRecord* record_;
+};
+
+}  // namespace qdb

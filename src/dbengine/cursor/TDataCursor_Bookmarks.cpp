@@ -1,0 +1,139 @@
+// Bookmarks in physical order and the lookups of field definitions.
+#include <cstring>
+#include <string>
+
+#include "dbengine/core/EngineErrorCodes.h"
+#include "dbengine/core/TDataEngine.h"
+#include "dbengine/core/TDataTable.h"
+#include "dbengine/cursor/TDataCursor.h"
+#include "dbengine/cursor/TDataCursorInternal.h"
+#include "dbengine/cursor/storage/TDataFile.h"
+#include "dbengine/cursor/storage/TTableFiles.h"
+#include "dbengine/util/AnsiCase.h"
+#include "dbengine/util/LittleEndian.h"
+
+namespace qdb {
+
+// --- Bookmarks ---------------------------------------------------------------------------------
+
+uint16_t TDataCursor::GetBookmarkSize() const {
+    return kPhysicalBookmarkSize;
+}
+
+void TDataCursor::GetBookmark(uint8_t* bookmark) {
+    WriteInt32LE(bookmark, currentPhysicalRecord_);
+}
+
+void TDataCursor::ClearBookmark(uint8_t* bookmark) {
+    std::memset(bookmark, 0, GetBookmarkSize());
+}
+
+int32_t TDataCursor::CompareBookmarks(const uint8_t* a, const uint8_t* b) {
+    const int32_t left = ReadInt32LE(a);
+    const int32_t right = ReadInt32LE(b);
+    return left < right ? -1 : left > right ? 1 : 0;
+}
+
+bool TDataCursor::SetToBookmark(const uint8_t* bookmark, bool acceptNearest, bool changeDetectionDone) {
+    TReadOperation operation(*this, !changeDetectionDone);
+    const int32_t number = ReadInt32LE(bookmark);
+    if (!GotoPhysicalRecordNumber(number)) {
+        if (!acceptNearest) return false;
+        if (number < 1)
+            SetToBegin();
+        else
+            SetToEnd();
+        return true;
+    }
+    RefreshCurrentRecord();
+    VerifyCurrentRecord(kDirectionForward);
+    if (acceptNearest) return true;
+    uint8_t current[kPhysicalBookmarkSize];
+    GetBookmark(current);
+    return !isBOF_ && !isEOF_ && CompareBookmarks(current, bookmark) == 0;
+}
+
+void TDataCursor::VerifyBookmarkPosition(const uint8_t* bookmark, bool isBOF, bool isEOF) {
+    if (BookmarkVerified) return;
+    isBOF_ = isBOF;
+    isEOF_ = isEOF;
+    uint8_t current[kPhysicalBookmarkSize];
+    GetBookmark(current);
+    if (CompareBookmarks(current, bookmark) != 0) SetToBookmark(bookmark, true, false);
+    BookmarkVerified = true;
+}
+
+// --- Logical definitions -----------------------------------------------------------------------
+
+TFieldDefinition* TDataCursor::GetFieldDefinition(uint16_t fieldNumber) {
+    return AlterMode ? GetFieldDefinitionByNumber(fieldNumber) : GetFieldDefinitionByPos(fieldNumber);
+}
+
+TFieldDefinition* TDataCursor::GetFieldDefinitionByPos(uint16_t position) {
+    if (position < 1 || position > fields_.size()) Raise(QDB_OUTOFRANGE, std::to_string(position));
+    return fields_[position - 1u].get();
+}
+
+TFieldDefinition* TDataCursor::GetFieldDefinitionByNumber(uint16_t fieldNumber) {
+    for (auto& field : fields_)
+        if (field->FieldNo == fieldNumber) return field.get();
+    Raise(QDB_OUTOFRANGE, std::to_string(fieldNumber));
+}
+
+TFieldDefinition* TDataCursor::GetFieldDefinitionByName(std::string_view name) {
+    for (auto& field : fields_)
+        if (AnsiSameText(field->Name, name)) return field.get();
+    Raise(QDB_OUTOFRANGE, name);
+}
+
+bool TDataCursor::FieldExists(std::string_view name) {
+    for (auto& field : fields_)
+        if (AnsiSameText(field->Name, name)) return true;
+    return false;
+}
+
+void TDataCursor::UpdateFieldDefinitionByPos(uint16_t position, const TFieldDefinition& field) {
+    *GetFieldDefinitionByPos(position) = field;
+}
+
+// --- Physical definitions ----------------------------------------------------------------------
+
+TFieldDefinition* TDataCursor::GetPhysicalFieldDefinition(uint16_t fieldNumber) {
+    TFieldDefinition* field = AlterMode ? DataFile().GetFieldDefinitionByNumber(fieldNumber)
+                                        : DataFile().GetFieldDefinitionByPos(fieldNumber);
+    if (!field) Raise(QDB_OUTOFRANGE, std::to_string(fieldNumber));
+    return field;
+}
+
+TFieldDefinition* TDataCursor::GetPhysicalFieldDefinitionByPos(uint16_t position) {
+    TFieldDefinition* field = DataFile().GetFieldDefinitionByPos(position);
+    if (!field) Raise(QDB_OUTOFRANGE, std::to_string(position));
+    return field;
+}
+
+TFieldDefinition* TDataCursor::GetPhysicalFieldDefinitionByNumber(uint16_t fieldNumber) {
+    TFieldDefinition* field = DataFile().GetFieldDefinitionByNumber(fieldNumber);
+    if (!field) Raise(QDB_OUTOFRANGE, std::to_string(fieldNumber));
+    return field;
+}
+
+TFieldDefinition* TDataCursor::GetPhysicalFieldDefinitionByName(std::string_view name) {
+    TFieldDefinition* field = DataFile().GetFieldDefinitionByName(name);
+    if (!field) Raise(QDB_OUTOFRANGE, name);
+    return field;
+}
+
+int32_t TDataCursor::GetPhysicalFieldNumber(std::string_view name) {
+    return DataFile().GetFieldNumber(name);
+}
+
+void TDataCursor::UpdatePhysicalFieldDefinitionByPos(uint16_t position, const TFieldDefinition& field) {
+    DataFile().UpdateFieldDefinitionByPos(position, field);
+}
+
+TFieldDefinition* TDataCursor::GetPhysicalFieldDefinitionForFieldName(std::string_view name) {
+    const TFieldDefinition* logical = GetFieldDefinitionByName(name);
+    return logical->OriginFieldNo == 0 ? nullptr : GetPhysicalFieldDefinition(logical->OriginFieldNo);
+}
+
+}  // namespace qdb

@@ -1,0 +1,231 @@
+// Locks through the cursor, flushing, sizes and header values.
+#include "dbengine/core/EngineErrorCodes.h"
+#include "dbengine/core/TBaseFile.h"
+#include "dbengine/core/TDataEngine.h"
+#include "dbengine/core/TDataSession.h"
+#include "dbengine/core/TDataTable.h"
+#include "dbengine/core/TEngineFile.h"
+#include "dbengine/cursor/TDataCursor.h"
+#include "dbengine/cursor/TDataCursorInternal.h"
+#include "dbengine/cursor/storage/TBlobFile.h"
+#include "dbengine/cursor/storage/TDataFile.h"
+#include "dbengine/cursor/storage/TIndexFile.h"
+#include "dbengine/cursor/storage/TTableFiles.h"
+
+namespace qdb {
+
+// A lock that found the table changed brings the cursor up to date; the
+// reads that takes give back whatever read lock they needed.
+void TDataCursor::ResynchroniseAfterLock(bool changed) {
+    if (NoChangeDetection || !(changed || PerformChangeDetection())) return;
+    TReadOperation operation(*this, false);
+    Resynchronise();
+}
+
+// --- Record and table locks --------------------------------------------------------------------
+
+void TDataCursor::LockRecord(int32_t recordNumber) {
+    if (!LocksTable()) return;
+    if (recordNumber == 0 && currentRecord_) recordNumber = currentRecord_->GetOriginalNumber();
+    const bool changed = dataTable_->LockRecord(recordNumber);
+    ResynchroniseAfterLock(changed);
+}
+
+void TDataCursor::UnlockRecord(int32_t recordNumber, bool /*localOnly*/) {
+    if (!LocksTable()) return;
+    dataTable_->UnlockRecord(recordNumber);
+}
+
+bool TDataCursor::RecordIsLocked() {
+    return dataTable_ && currentRecord_ && dataTable_->RecordIsLocked(currentRecord_->GetOriginalNumber());
+}
+
+bool TDataCursor::TableIsLocked() {
+    return dataTable_ && dataTable_->TableIsLocked();
+}
+
+void TDataCursor::LockTable() {
+    if (!LocksTable()) return;
+    const bool changed = dataTable_->LockTable();
+    ResynchroniseAfterLock(changed);
+}
+
+void TDataCursor::UnlockTable() {
+    if (!LocksTable()) return;
+    dataTable_->UnlockTable();
+}
+
+// --- Short locks: counted, so an inner unlock never drops a caller's lock -----------------------
+
+// The table's lock is taken when the count leaves 0 and given back when it
+// returns there; true when taking it found the table changed.
+bool TDataCursor::TakeCountedLock(int32_t& count, bool (TDataTable::*lock)()) {
+    const bool changed = count == 0 && (dataTable_->*lock)();
+    ++count;
+    return changed;
+}
+
+void TDataCursor::ReleaseCountedLock(int32_t& count, void (TDataTable::*unlock)()) {
+    if (count > 0 && --count == 0) (dataTable_->*unlock)();
+}
+
+void TDataCursor::ReadLockTable() {
+    if (!dataTable_ || !LocksTable()) return;
+    const bool changed = TakeCountedLock(readLocks_, &TDataTable::ReadLockTable);
+    ResynchroniseAfterLock(changed);
+}
+
+void TDataCursor::ReadUnlockTable() {
+    if (dataTable_ && LocksTable()) ReleaseCountedLock(readLocks_, &TDataTable::ReadUnlockTable);
+}
+
+bool TDataCursor::InternalReadLockTable() {
+    if (!dataTable_ || !LocksTable() || readLocks_ > 0) return false;
+    return TakeCountedLock(readLocks_, &TDataTable::ReadLockTable);
+}
+
+void TDataCursor::WriteLockTable() {
+    if (!dataTable_ || !LocksTable()) return;
+    const bool changed = TakeCountedLock(writeLocks_, &TDataTable::WriteLockTable);
+    ResynchroniseAfterLock(changed);
+}
+
+void TDataCursor::WriteUnlockTable() {
+    if (dataTable_ && LocksTable()) ReleaseCountedLock(writeLocks_, &TDataTable::WriteUnlockTable);
+}
+
+bool TDataCursor::LockSemaphore(int32_t slot) {
+    return dataTable_ && dataTable_->LockSemaphore(slot);
+}
+
+bool TDataCursor::UnlockSemaphore(int32_t slot) {
+    return dataTable_ && dataTable_->UnlockSemaphore(slot);
+}
+
+// --- Flushing --------------------------------------------------------------------------------
+
+void TDataCursor::FlushBuffers(bool force, bool adjustCache, bool dataChanged, bool indexChanged,
+                               bool blobChanged) {
+    if (!dataTable_) return;
+    if (!Exclusive || force) {
+        TDataSession* session = GetDataSession();
+        dataTable_->FlushBuffers(adjustCache, dataChanged, indexChanged, blobChanged,
+                                 session && session->ForceBufferFlush());
+    } else {
+        // An exclusive cursor keeps its buffers until a forced flush or the close.
+        dataTable_->UpdateHeaderStamps(dataChanged, indexChanged, blobChanged);
+    }
+    SynchLastUpdateStamps();
+}
+
+void TDataCursor::FreeBuffers(bool adjustBufferCount, bool rereadHeaders, bool rereadIndexDefinitions) {
+    if (dataTable_) dataTable_->FreeBuffers(adjustBufferCount, rereadHeaders, rereadIndexDefinitions);
+}
+
+void TDataCursor::FlushOSBuffers() {
+    if (dataTable_) dataTable_->FlushOSBuffers();
+}
+
+// --- Sizes -----------------------------------------------------------------------------------
+
+uint64_t TDataCursor::GetTableSize() {
+    if (!isOpen_) return 0;
+    return GetDataFileSize() + GetIndexFileSize() + GetBlobFileSize();
+}
+
+uint64_t TDataCursor::GetDataFileSize() {
+    return dataTable_ ? uint64_t(DataFile().GetFileSize()) : 0;
+}
+
+uint64_t TDataCursor::GetIndexFileSize() {
+    return dataTable_ && IndexFile().Opened() ? uint64_t(IndexFile().GetFileSize()) : 0;
+}
+
+uint64_t TDataCursor::GetBlobFileSize() {
+    TBlobFile* blob = dataTable_ ? BlobFile() : nullptr;
+    return blob && blob->Opened() ? uint64_t(blob->GetFileSize()) : 0;
+}
+
+int32_t TDataCursor::GetPhysicalRecordsUsed() {
+    return dataTable_ ? DataFile().GetIOBlocksUsed() : 0;
+}
+
+int32_t TDataCursor::GetPhysicalPagesUsed() {
+    return dataTable_ && IndexFile().Opened() ? IndexFile().GetIOBlocksUsed() : 0;
+}
+
+int32_t TDataCursor::GetPhysicalBlocksUsed() {
+    TBlobFile* blob = dataTable_ ? BlobFile() : nullptr;
+    return blob && blob->Opened() ? blob->GetIOBlocksUsed() : 0;
+}
+
+// --- Header values: from the open table, or from the file of a closed cursor -------------------
+
+TDataHeader TDataCursor::ReadClosedHeader() {
+    TEngineFile file(Engine());
+    file.InMemory = directory_.GetInMemory();
+    file.Name = directory_.GetDirectoryPath() + tableName_ + Engine().TableDataExtension;
+    file.ReadOnly = true;
+    file.OpenFile();
+    TDataHeader header;
+    {
+        TEngineFileLock lock(file);
+        file.Seek(0, kSeekFromStart);
+        file.Read(header.Bytes().data(), kTableHeaderSize);
+    }
+    file.CloseFile();
+    header.SetHeaderChanged(false);
+    return header;
+}
+
+uint32_t TDataCursor::GetIndexPageSize() {
+    return isOpen_ ? DataFile().GetIndexPageSize() : ReadClosedHeader().IndexPageSize();
+}
+
+uint32_t TDataCursor::GetIndexPageBufferSize() {
+    const uint32_t size = GetIndexPageSize();
+    return size > uint32_t(kIndexPageHeaderSize) ? size - kIndexPageHeaderSize : 0;
+}
+
+uint32_t TDataCursor::GetLocaleID() {
+    return isOpen_ ? localeID_ : ReadClosedHeader().LocaleID();
+}
+
+uint16_t TDataCursor::GetUserMajorVersion() {
+    return isOpen_ ? DataFile().GetUserMajorVersion() : ReadClosedHeader().UserMajorVersion();
+}
+
+uint16_t TDataCursor::GetUserMinorVersion() {
+    return isOpen_ ? DataFile().GetUserMinorVersion() : ReadClosedHeader().UserMinorVersion();
+}
+
+std::string TDataCursor::GetVersionNum() {
+    return TDataEngine::VersionToStr(isOpen_ ? DataFile().GetVersionNum() : ReadClosedHeader().VersionNum());
+}
+
+std::string TDataCursor::GetDescription() {
+    return isOpen_ ? DataFile().GetDescription() : ReadClosedHeader().Description();
+}
+
+double TDataCursor::GetLastUpdated() {
+    return isOpen_ ? DataFile().GetLastUpdated()
+                   : ReadClosedHeader().LastUpdated() + TDataHeader::LastUpdatedBias;
+}
+
+bool TDataCursor::GetEncrypted() {
+    return isOpen_ ? DataFile().GetEncrypted() : ReadClosedHeader().Encrypted();
+}
+
+std::string TDataCursor::GetPassword() {
+    return isOpen_ ? dataTable_->GetPassword() : std::string();
+}
+
+void TDataCursor::SetToDataCursor(TDataCursor& other) {
+    TReadOperation operation(*this);
+    const int32_t number = other.currentRecord_ ? other.currentRecord_->GetOriginalNumber() : 0;
+    if (other.isBOF_ || other.isEOF_ || !GotoPhysicalRecordNumber(number) ||
+        currentRecord_->GetStatus() == kRecordDeleted || !SlotInSet(number))
+        Raise(QDB_RECNOTFOUND);
+}
+
+}  // namespace qdb

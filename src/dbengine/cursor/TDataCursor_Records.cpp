@@ -1,0 +1,234 @@
+// Record images: numbering, change hashes, the current record, and single
+// field values in their native form.
+#include <algorithm>
+#include <cstring>
+
+#include "dbengine/core/EngineErrorCodes.h"
+#include "dbengine/core/TDataEngine.h"
+#include "dbengine/core/TDataSession.h"
+#include "dbengine/core/TDataTable.h"
+#include "dbengine/cursor/TDataCursor.h"
+#include "dbengine/cursor/TDataCursorInternal.h"
+#include "dbengine/cursor/storage/TDataFile.h"
+#include "dbengine/cursor/storage/TTableFiles.h"
+#include "dbengine/util/LittleEndian.h"
+#include "dbengine/util/NativeTypes.h"
+#include "dbengine/util/OSLayer.h"
+
+namespace qdb {
+
+namespace {
+
+bool IsPseudoField(const TFieldDefinition& field) {
+    return field.FieldNo == RecordIDFieldNo || field.FieldNo == RecordHashFieldNo;
+}
+
+bool IsAutoIncField(const TFieldDefinition& field) {
+    return field.DataType == NativeType::Integer && field.SubType == NativeSubType::AutoInc;
+}
+
+// Blanks at the end of a text of length characters; wide texts count in pairs.
+size_t TrimmedLength(const uint8_t* text, size_t length, size_t unit) {
+    while (length >= unit && text[length - unit] == ' ' && (unit == 1 || text[length - 1] == 0))
+        length -= unit;
+    return length;
+}
+
+// Characters up to the first zero, at most limit bytes; wide texts in pairs.
+size_t TextLength(const uint8_t* text, size_t limit, size_t unit) {
+    size_t length = 0;
+    while (length + unit <= limit && !(text[length] == 0 && (unit == 1 || text[length + 1] == 0)))
+        length += unit;
+    return length;
+}
+
+}  // namespace
+
+void TDataCursor::ClearRecord(uint8_t* record) {
+    std::memset(record, 0, recordSize_);
+}
+
+void TDataCursor::SetRecordID(uint8_t* record, bool keep) {
+    if (keep) {
+        SetLastRecordID(std::max(GetLastRecordID(), GetRecordID(record)));
+    } else if (!KeepRecordIDs) {
+        PutRecordID(record, GetNextRecordID());
+    }
+}
+
+void TDataCursor::SetAutoIncFields(uint8_t* record, bool keepValues) {
+    for (uint16_t position = 1; position <= GetPhysicalFieldCount(); ++position) {
+        const TFieldDefinition& field = *GetPhysicalFieldDefinitionByPos(position);
+        if (!IsAutoIncField(field)) continue;
+        bool isNull;
+        int32_t value = 0;
+        InternalGetField(field, record, &value, isNull);
+        if (keepValues) {
+            if (!isNull) SetLastAutoIncID(std::max(GetLastAutoIncID(), value));
+            if (TDataSession* session = GetDataSession()) session->LastAutoIncValue = GetLastAutoIncID();
+        } else if (isNull) {
+            // Handing out a number again could meet a record that still has it.
+            if (GetLastAutoIncID() >= kMaxIdentifier || GetLastAutoIncID() < 0) Raise(QDB_TABLEFULL);
+            const int32_t next = GetLastAutoIncID() + 1;
+            InternalPutField(field, record, &next, false, false);
+        }
+    }
+}
+
+TMD5Digest TDataCursor::CalcRecordHash(const uint8_t* record) {
+    const uint16_t physicalSize = GetPhysicalRecordSize();
+    const size_t length = physicalSize > RecordHeaderSize ? physicalSize - RecordHeaderSize : 0;
+    if (GetBlobFieldCount() == 0 && !IsResultSet) return MD5Buffer(record + RecordHeaderSize, length);
+    // BLOB fields and internal columns count as zero bytes.
+    uint8_t* compare = compareRecord_->Data();
+    std::memset(compare, 0, size_t(compareRecord_->Size()));
+    for (uint16_t position = 1; position <= GetPhysicalFieldCount(); ++position) {
+        const TFieldDefinition& field = *GetPhysicalFieldDefinitionByPos(position);
+        if (field.DataType == NativeType::Blob || field.Hidden || field.IsExpression) continue;
+        std::memcpy(compare + field.Offset, record + field.Offset, size_t(field.PhysicalSize) + 1);
+    }
+    return MD5Buffer(compare + RecordHeaderSize, length);
+}
+
+uint16_t TDataCursor::GetCurrentRecord(uint8_t* buffer, bool lock) {
+    TReadOperation operation(*this);
+    const bool onRecord = !isBOF_ && !isEOF_;
+    if (lock && onRecord) {
+        oldRecord_->Copy(*currentRecord_);
+        TDataSession* session = GetDataSession();
+        const bool pessimistic = !session || session->LockProtocol() == lpPessimistic;
+        if (pessimistic) LockRecord(oldRecord_->GetOriginalNumber());
+        if (!Exclusive) {
+            const bool changed = GetRecordHash(buffer) != currentRecord_->GetHash();
+            if (changed || currentRecord_->GetStatus() == kRecordDeleted) {
+                if (pessimistic) UnlockRecord(oldRecord_->GetOriginalNumber());
+                Raise(QDB_KEYORRECDELETED);
+            }
+        }
+    }
+    uint16_t result = 0;
+    if (isBOF_ && isEOF_)
+        result = QDB_NOCURRREC;
+    else if (isBOF_)
+        result = QDB_BOF;
+    else if (isEOF_)
+        result = QDB_EOF;
+    if (result)
+        ClearRecord(buffer);
+    else
+        std::memcpy(buffer, currentRecord_->Data(), recordSize_);
+    return result;
+}
+
+uint16_t TDataCursor::CloneCurrentRecord(uint8_t* buffer) {
+    TReadOperation operation(*this);
+    RefreshCurrentRecord();
+    VerifyCurrentRecord(kDirectionNone);
+    if (isBOF_ && isEOF_) return QDB_NOCURRREC;
+    if (!buffer) return 0;
+    ClearRecord(buffer);
+    std::vector<uint8_t> value;
+    for (uint16_t position = 1; position <= fieldCount_; ++position) {
+        const TFieldDefinition& field = *GetFieldDefinitionByPos(position);
+        if (IsAutoIncField(field) || field.DataType == NativeType::Blob) continue;
+        value.assign(size_t(field.PhysicalSize) + 1, 0);
+        bool isNull;
+        InternalGetField(field, currentRecord_->Data(), value.data(), isNull);
+        if (!isNull) InternalPutField(field, buffer, value.data(), true, false);
+    }
+    return 0;
+}
+
+// --- Field values ------------------------------------------------------------------------------
+
+void TDataCursor::GetField(uint16_t fieldNumber, const uint8_t* record, void* value, bool& isNull) {
+    InternalGetField(*GetFieldDefinition(fieldNumber), record, value, isNull);
+}
+
+void TDataCursor::GetPhysicalField(uint16_t fieldNumber, const uint8_t* record, void* value, bool& isNull) {
+    InternalGetField(*GetPhysicalFieldDefinition(fieldNumber), record, value, isNull);
+}
+
+void TDataCursor::PutField(uint16_t fieldNumber, uint8_t* record, const void* value, bool allowComputed,
+                           bool isNull) {
+    InternalPutField(*GetFieldDefinition(fieldNumber), record, value, allowComputed, isNull);
+}
+
+void TDataCursor::PutPhysicalField(uint16_t fieldNumber, uint8_t* record, const void* value, bool isNull) {
+    InternalPutField(*GetPhysicalFieldDefinition(fieldNumber), record, value, false, isNull);
+}
+
+void TDataCursor::InternalGetField(const TFieldDefinition& field, const uint8_t* record, void* value,
+                                   bool& isNull) {
+    if (IsPseudoField(field)) {
+        isNull = false;
+        if (value) std::memcpy(value, record + field.Offset, field.PhysicalSize);
+        return;
+    }
+    isNull = record[field.Offset] == FieldIsNull;
+    if (!value) return;
+    const size_t size = field.DataType == NativeType::Blob ? 4 : field.PhysicalSize;
+    std::memcpy(value, record + field.Offset + 1, size);
+}
+
+void TDataCursor::InternalPutField(const TFieldDefinition& field, uint8_t* record, const void* value,
+                                   bool allowComputed, bool isNull) {
+    if ((field.IsExpression && !allowComputed) || IsPseudoField(field)) return;
+    uint8_t* flag = record + field.Offset;
+    uint8_t* data = flag + 1;
+    const auto* bytes = static_cast<const uint8_t*>(value);
+    if (!value) {
+        if (field.DataType != NativeType::Blob) std::memset(data, 0, field.PhysicalSize);
+        *flag = FieldIsNull;
+        return;
+    }
+    switch (field.DataType) {
+        case NativeType::String: {
+            const size_t unit = field.SubType == NativeSubType::WideChar ? 2 : 1;
+            const size_t capacity = field.PhysicalSize > 0 ? field.PhysicalSize - 1u : 0;
+            std::memset(data, 0, field.PhysicalSize);
+            size_t length = TextLength(bytes, capacity, unit);
+            if (field.SubType != NativeSubType::FixedChar) length = TrimmedLength(bytes, length, unit);
+            std::memcpy(data, bytes, length);
+            if (unit == 1 && field.CharCase == fcLowerCase)
+                OSLowerString(localeID_, reinterpret_cast<char*>(data));
+            if (unit == 1 && field.CharCase == fcUpperCase)
+                OSUpperString(localeID_, reinterpret_cast<char*>(data));
+            // An empty text is stored as null.
+            *flag = length > 0 ? FieldHasValue : FieldIsNull;
+            break;
+        }
+        case NativeType::Blob: {
+            std::memcpy(data, bytes, 4);
+            // A negative value is a handle of a BLOB this cursor has open.
+            if (ReadInt32LE(data) < 0) *flag = isNull ? FieldIsNull : FieldHasValue;
+            break;
+        }
+        case NativeType::Boolean:
+            PutBooleanValue(data, ReadUInt16LE(bytes));
+            *flag = FieldHasValue;
+            break;
+        default:
+            std::memcpy(data, bytes, field.PhysicalSize);
+            *flag = FieldHasValue;
+            break;
+    }
+}
+
+uint16_t TDataCursor::GetPhysicalRecordSize() {
+    return DataFile().GetRecordSize();
+}
+
+uint16_t TDataCursor::GetPhysicalFieldCount() {
+    return DataFile().GetFieldCount();
+}
+
+uint16_t TDataCursor::GetBlobFieldCount() {
+    return DataFile().GetBlobFieldCount();
+}
+
+uint8_t* TDataCursor::GetCurrentRecordBuffer() {
+    return currentRecord_ ? currentRecord_->Data() : nullptr;
+}
+
+}  // namespace qdb

@@ -1,0 +1,306 @@
+// Records, pages and blocks through the table's caches; free chains, record
+// IDs, auto-increment values and BLOB signatures.
+#include <algorithm>
+
+#include "dbengine/core/EngineErrorCodes.h"
+#include "dbengine/core/TDataEngine.h"
+#include "dbengine/core/TDataSession.h"
+#include "dbengine/core/TDataTable.h"
+#include "dbengine/cursor/TDataCursor.h"
+#include "dbengine/cursor/TDataCursorInternal.h"
+#include "dbengine/cursor/storage/TBlobFile.h"
+#include "dbengine/cursor/storage/TDataFile.h"
+#include "dbengine/cursor/storage/TIndexFile.h"
+#include "dbengine/cursor/storage/TTableFiles.h"
+#include "dbengine/util/LittleEndian.h"
+
+namespace qdb {
+
+namespace {
+
+// A BLOB field's 8 record bytes: the handle or reference, then the signature.
+constexpr int32_t kBlobSignatureOffset = 5;
+
+}  // namespace
+
+// --- Units -----------------------------------------------------------------------------------
+
+bool TDataCursor::GetRecord(int32_t number, bool readAhead, uint8_t direction, TRecord*& record,
+                            bool setOwnNumber) {
+    record = nullptr;
+    TBuffer* buffer = nullptr;
+    if (!DataFile().GetBuffer(this, 0, number, readAhead, direction, buffer)) return false;
+    record = static_cast<TRecord*>(buffer);
+    // A mapping may place computed fields behind the stored record.
+    if (record->Size() < recordSize_) record->SetSize(recordSize_);
+    if (setOwnNumber && !InCachedUpdates && record->GetStatus() != kRecordDeleted)
+        record->SetOriginalNumber(number);
+    return true;
+}
+
+void TDataCursor::PutRecord(TRecord* record) {
+    if (record && dataTable_) DataFile().PutBuffer(record);
+}
+
+std::unique_ptr<TRecord> TDataCursor::CreateRecord() {
+    auto record = std::make_unique<TRecord>(DataFile());
+    record->SetSize(std::max<int32_t>(recordSize_, DataFile().GetRecordSize()));
+    record->Initialize(0);
+    return record;
+}
+
+bool TDataCursor::GetPage(int32_t number, TPage*& page) {
+    page = nullptr;
+    TBuffer* buffer = nullptr;
+    if (!IndexFile().GetBuffer(this, indexPos_, number, false, kDirectionNone, buffer)) return false;
+    page = static_cast<TPage*>(buffer);
+    return true;
+}
+
+bool TDataCursor::GetDataPage(int32_t number, TPage*& page) {
+    page = nullptr;
+    TBuffer* buffer = nullptr;
+    if (!IndexFile().GetBuffer(this, kTextIndexNumber, number, false, kDirectionNone, buffer)) return false;
+    page = static_cast<TPage*>(buffer);
+    return true;
+}
+
+void TDataCursor::PutPage(TPage* page) {
+    if (page && dataTable_) IndexFile().PutBuffer(page);
+}
+
+bool TDataCursor::GetBlock(int32_t number, bool readAhead, int32_t blockCount, TBlock*& block) {
+    block = nullptr;
+    TBlobFile* blobFile = BlobFile();
+    if (!blobFile) Raise(QDB_MEMOCORRUPT);
+    requestedBlockCount_ = blockCount;
+    TBuffer* buffer = nullptr;
+    if (!blobFile->GetBuffer(this, 0, number, readAhead, kDirectionForward, buffer)) return false;
+    block = static_cast<TBlock*>(buffer);
+    return true;
+}
+
+void TDataCursor::PutBlock(TBlock* block) {
+    if (block && dataTable_ && BlobFile()) BlobFile()->PutBuffer(block);
+}
+
+// --- Free chains -------------------------------------------------------------------------------
+
+int32_t TDataCursor::GetNextFreeRecordNumber() {
+    return DataFile().GetNextFreeRecordNumber();
+}
+
+void TDataCursor::SetNextFreeRecordNumber(int32_t number) {
+    DataFile().SetNextFreeRecordNumber(number);
+}
+
+bool TDataCursor::GetNextFreeRecord(TRecord*& record) {
+    const int32_t number = GetNextFreeRecordNumber();
+    if (!GetRecord(number, false, kDirectionNone, record, false)) return false;
+    // A new slot has no link, so the chain stays empty.
+    SetNextFreeRecordNumber(record->GetNextFreeNumber());
+    record->SetOriginalNumber(number);
+    return true;
+}
+
+void TDataCursor::SetNextFreeRecord(TRecord* record) {
+    record->SetStatus(kRecordDeleted);
+    if (InCachedUpdates) return;
+    // The stored head is 0 when the next free slot was the append position.
+    record->SetNextFreeNumber(int32_t(DataFile().GetHeader().NextFreeRecordNumber()));
+    SetNextFreeRecordNumber(record->Number());
+}
+
+int32_t TDataCursor::GetNextFreePageNumber() {
+    return IndexFile().GetNextFreeNumber();
+}
+
+void TDataCursor::SetNextFreePageNumber(int32_t number) {
+    IndexFile().SetNextFreeNumber(number);
+}
+
+bool TDataCursor::GetNextFreePage(TPage*& page) {
+    if (!GetPage(GetNextFreePageNumber(), page)) return false;
+    SetNextFreePageNumber(page->GetRightNumber());
+    page->Initialize(indexPos_);
+    // A page taken from the chain or appended must reach the file.
+    page->Dirty = true;
+    return true;
+}
+
+bool TDataCursor::GetNextFreeDataPage(TPage*& page) {
+    if (!GetDataPage(GetNextFreePageNumber(), page)) return false;
+    SetNextFreePageNumber(page->GetRightNumber());
+    page->Initialize(kTextIndexNumber);
+    page->Dirty = true;
+    return true;
+}
+
+void TDataCursor::SetNextFreePage(TPage* page) {
+    // The stored head is 0 when the next free page was the append position.
+    page->SetRightNumber(int32_t(IndexFile().GetHeader().NextFree()));
+    page->SetNumberOfKeys(0);
+    SetNextFreePageNumber(page->Number());
+}
+
+int32_t TDataCursor::GetRootPageNumber() {
+    return IndexFile().GetRootPageNumber(indexPos_);
+}
+
+void TDataCursor::SetRootPageNumber(int32_t number) {
+    IndexFile().SetRootPageNumber(indexPos_, number);
+}
+
+int32_t TDataCursor::GetDataRootPageNumber() {
+    return IndexFile().GetDataRootPageNumber(kTextIndexNumber);
+}
+
+void TDataCursor::SetDataRootPageNumber(int32_t number) {
+    IndexFile().SetDataRootPageNumber(kTextIndexNumber, number);
+}
+
+bool TDataCursor::GetRootPage(TPage*& page, bool& restart) {
+    page = nullptr;
+    restart = false;
+    const int32_t root = GetRootPageNumber();
+    if (root == 0) return false;
+    if (!GetPage(root, page)) {
+        restart = true;
+        return false;
+    }
+    const uint8_t type = page->GetPageType();
+    if ((type != kPageRoot && type != kPageRootLeaf) || page->GetNumberOfKeys() == 0) {
+        PutPage(page);
+        page = nullptr;
+        Raise(QDB_INDEXCORRUPT);
+    }
+    return true;
+}
+
+bool TDataCursor::GetDataRootPage(TPage*& page) {
+    page = nullptr;
+    const int32_t root = GetDataRootPageNumber();
+    if (root == 0) return false;
+    while (!GetDataPage(root, page)) {
+    }
+    if (page->GetPageType() != kPageData) {
+        PutPage(page);
+        page = nullptr;
+        Raise(QDB_INDEXCORRUPT);
+    }
+    return true;
+}
+
+int32_t TDataCursor::GetNextFreeBlockNumber() {
+    TBlobFile* blobFile = BlobFile();
+    if (!blobFile) Raise(QDB_MEMOCORRUPT);
+    return blobFile->GetNextFreeNumber();
+}
+
+void TDataCursor::SetNextFreeBlockNumber(int32_t number) {
+    TBlobFile* blobFile = BlobFile();
+    if (!blobFile) Raise(QDB_MEMOCORRUPT);
+    blobFile->SetNextFreeNumber(number);
+}
+
+bool TDataCursor::GetNextFreeBlock(TBlock*& block) {
+    if (!GetBlock(GetNextFreeBlockNumber(), false, 1, block)) return false;
+    SetNextFreeBlockNumber(block->GetNextNumber());
+    block->Initialize(0);
+    // A block taken from the chain or appended must reach the file.
+    block->Dirty = true;
+    return true;
+}
+
+// --- B-tree paths ------------------------------------------------------------------------------
+
+void TDataCursor::IncCurIndexLevel() {
+    if (curIndexLevel_ < kMaxIndexLevels) ++curIndexLevel_;
+}
+
+void TDataCursor::DecCurIndexLevel() {
+    if (curIndexLevel_ > 1) --curIndexLevel_;
+}
+
+int32_t TDataCursor::GetParentNumber() const {
+    return parentNumbers_[curIndexLevel_ - 1u];
+}
+
+void TDataCursor::SetParentNumber(int32_t number) {
+    parentNumbers_[curIndexLevel_ - 1u] = number;
+}
+
+void TDataCursor::ClearParentNumbers() {
+    parentNumbers_.fill(0);
+}
+
+int32_t TDataCursor::GetIndexKeyCounter() const {
+    return indexKeyCounters_[curIndexLevel_ - 1u];
+}
+
+void TDataCursor::SetIndexKeyCounter(int32_t counter) {
+    indexKeyCounters_[curIndexLevel_ - 1u] = counter;
+}
+
+void TDataCursor::ClearIndexKeyCounters() {
+    indexKeyCounters_.fill(0);
+}
+
+// --- Counters ----------------------------------------------------------------------------------
+
+int32_t TDataCursor::GetLastRecordID() {
+    return DataFile().GetLastRecordID();
+}
+
+void TDataCursor::SetLastRecordID(int32_t id) {
+    DataFile().SetLastRecordID(id);
+}
+
+int32_t TDataCursor::GetNextRecordID() {
+    return DataFile().GetNextRecordID();
+}
+
+int32_t TDataCursor::GetLastAutoIncID() {
+    if (!isOpen_) return int32_t(ReadClosedHeader().LastAutoIncID());
+    return DataFile().GetLastAutoIncID();
+}
+
+void TDataCursor::SetLastAutoIncID(int32_t id) {
+    DataFile().SetLastAutoIncID(id);
+}
+
+int32_t TDataCursor::GetLastBlobSignature() {
+    return DataFile().GetLastBlobSignature();
+}
+
+void TDataCursor::SetLastBlobSignature(int32_t signature) {
+    DataFile().SetLastBlobSignature(signature);
+}
+
+int32_t TDataCursor::GetNextBlobSignature() {
+    return DataFile().GetNextBlobSignature();
+}
+
+uint32_t TDataCursor::GetBlobBlockSize() {
+    if (!isOpen_) return ReadClosedHeader().BlobBlockSize();
+    return DataFile().GetBlobBlockSize();
+}
+
+uint32_t TDataCursor::GetBlobBlockBufferSize() {
+    const uint32_t size = GetBlobBlockSize();
+    return size > uint32_t(kBlobBlockHeaderSize) ? size - kBlobBlockHeaderSize : 0;
+}
+
+int32_t TDataCursor::GetBlobSignature(uint16_t fieldNumber, const uint8_t* record, bool physical) {
+    const TFieldDefinition* field =
+        physical ? GetPhysicalFieldDefinition(fieldNumber) : GetFieldDefinition(fieldNumber);
+    return ReadInt32LE(record + field->Offset + kBlobSignatureOffset);
+}
+
+void TDataCursor::PutBlobSignature(uint16_t fieldNumber, uint8_t* record, bool physical, int32_t signature) {
+    const TFieldDefinition* field =
+        physical ? GetPhysicalFieldDefinition(fieldNumber) : GetFieldDefinition(fieldNumber);
+    WriteInt32LE(record + field->Offset + kBlobSignatureOffset, signature);
+}
+
+}  // namespace qdb

@@ -1,0 +1,193 @@
+#include "dbengine/cursor/storage/TIndexFile.h"
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+#include "dbengine/core/EngineErrorCodes.h"
+#include "dbengine/core/TBaseFile.h"
+#include "dbengine/core/TDataEngine.h"
+#include "dbengine/cursor/storage/TDataFile.h"
+#include "dbengine/util/LittleEndian.h"
+
+namespace qdb {
+
+static_assert(kIndexHeaderSize ==
+              kTableHeaderSize + kIndexDefinitionSlots * int32_t(TFieldDefinition::ImageSize));
+
+TPage::TPage(TIndexFile& file) : TBuffer(file), indexFile_(file) {}
+
+namespace {
+
+constexpr size_t kOffNumberOfKeys = 1;
+constexpr size_t kOffLeftNumber = 3;
+constexpr size_t kOffRightNumber = 7;
+
+}  // namespace
+
+void TPage::SetPageType(uint8_t type) {
+    header_[0] = type;
+    Dirty = true;
+}
+uint16_t TPage::GetNumberOfKeys() const {
+    return ReadUInt16LE(header_.data() + kOffNumberOfKeys);
+}
+void TPage::SetNumberOfKeys(uint16_t count) {
+    WriteUInt16LE(header_.data() + kOffNumberOfKeys, count);
+    Dirty = true;
+}
+int32_t TPage::GetLeftNumber() const {
+    return ReadInt32LE(header_.data() + kOffLeftNumber);
+}
+void TPage::SetLeftNumber(int32_t number) {
+    WriteInt32LE(header_.data() + kOffLeftNumber, number);
+    Dirty = true;
+}
+int32_t TPage::GetRightNumber() const {
+    return ReadInt32LE(header_.data() + kOffRightNumber);
+}
+void TPage::SetRightNumber(int32_t number) {
+    WriteInt32LE(header_.data() + kOffRightNumber, number);
+    Dirty = true;
+}
+
+void TPage::Initialize(uint8_t kind) {
+    TBuffer::Initialize(kind);
+    header_.fill(0);
+}
+
+void TPage::Copy(const TBuffer& other) {
+    TBuffer::Copy(other);
+    if (const auto* page = dynamic_cast<const TPage*>(&other)) header_ = page->header_;
+}
+
+void TPage::Read(const uint8_t* block) {
+    const int32_t pageSize = indexFile_.GetPageSize();
+    std::vector<uint8_t> bytes(block, block + pageSize);
+    if (indexFile_.DataFile().GetEncrypted()) indexFile_.Owner().Decrypt(bytes.data(), pageSize);
+    std::copy_n(bytes.begin(), header_.size(), header_.begin());
+    std::memcpy(Data(), bytes.data() + header_.size(),
+                size_t(std::min(Size(), pageSize - kIndexPageHeaderSize)));
+    Dirty = false;
+}
+
+void TPage::Write(uint8_t* block) {
+    const int32_t pageSize = indexFile_.GetPageSize();
+    std::copy(header_.begin(), header_.end(), block);
+    std::memcpy(block + header_.size(), Data(), size_t(std::min(Size(), pageSize - kIndexPageHeaderSize)));
+    if (indexFile_.DataFile().GetEncrypted()) indexFile_.Owner().Encrypt(block, pageSize);
+    Dirty = false;
+}
+
+TIndexFile::TIndexFile(TDataEngine& engine, TTableFileOwner& table, TDataFile& dataFile)
+    : TAuxiliaryTableFile(engine, table, dataFile, kIndexHeaderChangedOffset) {}
+
+TIndexFile::~TIndexFile() {
+    CloseFile();
+}
+
+void TIndexFile::OpenFile() {
+    TAuxiliaryTableFile::OpenFile();
+    if (GetIndexCount() > kMaxSecondaryIndexes) Raise(QDB_HEADERCORRUPT);
+    ReadIndexes();
+}
+
+void TIndexFile::CreateFile() {
+    TAuxiliaryTableFile::CreateFile();
+    definitions_.fill(TIndexDefinition{});
+    // Until a primary index is added the table has the automatic one.
+    definitions_[0] = TIndexDefinition::DefaultPrimary();
+    definitionsChanged_ = true;
+}
+
+void TIndexFile::ReadIndexes() {
+    constexpr size_t size = kIndexDefinitionSlots * TIndexDefinition::ImageSize;
+    std::vector<uint8_t> bytes(size);
+    {
+        TEngineFileLock lock(*this);
+        Seek(kTableHeaderSize, kSeekFromStart);
+        Read(bytes.data(), int32_t(size));
+    }
+    if (DataFile().GetEncrypted()) Owner().Decrypt(bytes.data(), int32_t(size));
+    for (size_t i = 0; i < definitions_.size(); ++i)
+        definitions_[i].ReadFrom(bytes.data() + i * TIndexDefinition::ImageSize);
+    definitionsChanged_ = false;
+}
+
+bool TIndexFile::WriteIndexes(bool force) {
+    if (!force && !definitionsChanged_) return false;
+    constexpr size_t size = kIndexDefinitionSlots * TIndexDefinition::ImageSize;
+    std::vector<uint8_t> bytes(size);
+    for (size_t i = 0; i < definitions_.size(); ++i)
+        definitions_[i].WriteTo(bytes.data() + i * TIndexDefinition::ImageSize);
+    if (DataFile().GetEncrypted()) Owner().Encrypt(bytes.data(), int32_t(size));
+    {
+        TEngineFileLock lock(*this);
+        Seek(kTableHeaderSize, kSeekFromStart);
+        Write(bytes.data(), int32_t(size));
+    }
+    Owner().SetWritten(true);
+    definitionsChanged_ = false;
+    return true;
+}
+
+void TIndexFile::AddPrimaryIndex(const TIndexDefinition& definition) {
+    SetIndexDefinition(0, definition);
+}
+
+void TIndexFile::AddSecondaryIndex(const TIndexDefinition& definition) {
+    if (GetIndexCount() >= kMaxSecondaryIndexes) Raise(QDB_INDEXLIMIT);
+    SetIndexCount(uint8_t(GetIndexCount() + 1));
+    SetIndexDefinition(GetIndexCount(), definition);
+}
+
+void TIndexFile::SetIndexDefinition(uint8_t number, const TIndexDefinition& definition) {
+    definitions_.at(number) = definition;
+    definitionsChanged_ = true;
+}
+
+int32_t TIndexFile::GetRootPageNumber(uint8_t index) const {
+    return ReadInt32LE(header_.Bytes().data() + kRootPagesOffset + 4 * (index % kIndexDefinitionSlots));
+}
+
+void TIndexFile::SetRootPageNumber(uint8_t index, int32_t number) {
+    WriteInt32LE(header_.Bytes().data() + kRootPagesOffset + 4 * (index % kIndexDefinitionSlots), number);
+    MarkChanged();
+}
+
+int32_t TIndexFile::GetDataRootPageNumber(uint8_t index) const {
+    return ReadInt32LE(header_.Bytes().data() + kDataRootPagesOffset + 4 * (index % kIndexDefinitionSlots));
+}
+
+void TIndexFile::SetDataRootPageNumber(uint8_t index, int32_t number) {
+    WriteInt32LE(header_.Bytes().data() + kDataRootPagesOffset + 4 * (index % kIndexDefinitionSlots), number);
+    MarkChanged();
+}
+
+void TIndexFile::SetIndexCount(uint8_t count) {
+    header_.Bytes()[kIndexCountOffset] = count;
+    MarkChanged();
+}
+
+int32_t TIndexFile::GetPageSize() {
+    return int32_t(DataFile().GetIndexPageSize());
+}
+
+int32_t TIndexFile::GetBufferSize() {
+    return std::max(0, GetPageSize() - kIndexPageHeaderSize);
+}
+
+std::unique_ptr<TBuffer> TIndexFile::CreateBuffer() {
+    return std::make_unique<TPage>(*this);
+}
+
+void TIndexFile::CorruptError() {
+    Raise(QDB_INDEXCORRUPT);
+}
+
+int32_t TIndexFile::CalculateCapacity() {
+    return CalculateBufferCapacity(Engine().MaxTableIndexBufferSize, Engine().MaxTableIndexBufferCount,
+                                   GetBufferSize());
+}
+
+}  // namespace qdb

@@ -1,0 +1,208 @@
+// Several processes on one database directory. Each child is forked before
+// the parent opens any file of the directory, so that no process inherits
+// another's open files or their locks.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "FileTestSupport.h"
+#include "TableTestSupport.h"
+#include "dbengine/core/TDataDirectoryLocks.h"
+#include "dbengine/core/TDataTableLocks.h"
+
+using namespace qdb;
+using namespace qdb::tabletest;
+
+namespace {
+
+// One byte at a time between the parent and one child.
+class Channel {
+  public:
+    Channel() {
+        if (pipe(toChild_) != 0 || pipe(toParent_) != 0) std::abort();
+    }
+    ~Channel() {
+        for (int fd : {toChild_[0], toChild_[1], toParent_[0], toParent_[1]})
+            if (fd >= 0) close(fd);
+    }
+    // Each side closes the ends it does not use, so that a side that goes
+    // away ends the other's wait.
+    void BecomeChild() { CloseEnds(toChild_[1], toParent_[0]); }
+    void BecomeParent() { CloseEnds(toChild_[0], toParent_[1]); }
+    void TellChild(char c) { Put(toChild_[1], c); }
+    void TellParent(char c) { Put(toParent_[1], c); }
+    char FromParent() { return Get(toChild_[0]); }
+    char FromChild() { return Get(toParent_[0]); }
+
+  private:
+    static void CloseEnds(int& a, int& b) {
+        close(a);
+        close(b);
+        a = b = -1;
+    }
+    static void Put(int fd, char c) {
+        if (write(fd, &c, 1) != 1) std::abort();
+    }
+    static char Get(int fd) {
+        char c = 0;
+        return read(fd, &c, 1) == 1 ? c : '\0';
+    }
+    int toChild_[2];
+    int toParent_[2];
+};
+
+class MultiProcess : public ::testing::Test {
+  protected:
+    // Makes the tables, then removes the lock file so the processes of the
+    // test make it themselves. Nothing stays open.
+    void MakeTables(const std::vector<std::string>& names) {
+        {
+            Database db(dir_.Path());
+            for (const std::string& name : names) CreateTable(*db.directory, name);
+        }
+        unlink(dir_.File("qdb.lck").c_str());
+    }
+
+    filetest::TempDir dir_;
+    FakeFilesRegistered files_;
+};
+
+TEST_F(MultiProcess, AFullTransactionKeepsTheOtherOutAndItsCommitEmptiesTheOthersCache) {
+    MakeTables({"kassa"});
+    Channel channel;
+    pid_t child = StartChild([&] {
+        channel.BecomeChild();
+        channel.FromParent();
+        Database db(dir_.Path());
+        channel.TellParent(db.directory->LockFile()->Created() ? 'C' : 'c');
+        TDataTable* kassa = db.directory->OpenDataTable("kassa", "", false, false, false, false, false, true);
+        channel.FromParent();
+        db.directory->StartTransaction(false, nullptr);
+        AppendRow(*kassa, 77);
+        channel.TellParent('T');
+        channel.FromParent();
+        db.directory->CommitTransaction(false, true, false);
+        channel.TellParent('K');
+        channel.FromParent();
+        return 0;
+    });
+    // Both processes open the new directory at once.
+    channel.BecomeParent();
+    channel.TellChild('g');
+    Database db(dir_.Path());
+    const char childCreated = channel.FromChild();
+    EXPECT_EQ(int(db.directory->LockFile()->Created()) + int(childCreated == 'C'), 1) << "made exactly once";
+    TDataTable* kassa = db.directory->OpenDataTable("kassa", "", false, false, false, false, false, true);
+    AppendRow(*kassa, 1);
+    EXPECT_EQ(ReadRow(*kassa, 1), 1);
+
+    channel.TellChild('s');
+    ASSERT_EQ(channel.FromChild(), 'T');
+    db.engine.TableTransLockRetryCount = 3;
+    EXPECT_EQ(ErrorOf([&] { db.directory->StartTransaction(false, nullptr); }), QDB_TRANSLOCK);
+    EXPECT_FALSE(db.directory->InTransaction());
+    EXPECT_FALSE(kassa->ReadLockTable()) << "nothing is on disk before the commit";
+    kassa->ReadUnlockTable();
+    EXPECT_GT(DataOf(*kassa).CachedBufferCount(), 0);
+
+    channel.TellChild('c');
+    ASSERT_EQ(channel.FromChild(), 'K');
+    EXPECT_TRUE(kassa->ReadLockTable());
+    EXPECT_EQ(DataOf(*kassa).CachedBufferCount(), 0);
+    EXPECT_EQ(kassa->GetPhysicalRecordsUsed(), 2);
+    kassa->ReadUnlockTable();
+    EXPECT_EQ(ReadRow(*kassa, 2), 77);
+    EXPECT_NO_THROW(db.directory->StartTransaction(false, nullptr));
+    db.directory->RollbackTransaction(false);
+
+    channel.TellChild('q');
+    EXPECT_EQ(WaitChild(child), 0);
+}
+
+// The shared-counter workload at a size for the test suite; the benchmark
+// runs 8 processes of 1,000 rows.
+TEST_F(MultiProcess, ProcessesAppendingAndCountingLoseNothing) {
+    constexpr int kProcesses = 4;
+    constexpr int kRows = 40;
+    MakeTables({"kassa", "laskuri"});
+    {
+        Database db(dir_.Path());
+        TDataTable* laskuri =
+            db.directory->OpenDataTable("laskuri", "", false, false, false, false, false, true);
+        AppendRow(*laskuri, 0);
+        db.directory->CloseDataTable(laskuri, false, false, false, false);
+    }
+    std::vector<pid_t> children;
+    for (int p = 1; p <= kProcesses; ++p)
+        children.push_back(StartChild([&, p] {
+            AppendAndCount(dir_.Path(), p, kRows);
+            return 0;
+        }));
+    for (pid_t child : children) EXPECT_EQ(WaitChild(child), 0) << "an error escaped";
+
+    Database db(dir_.Path());
+    TDataTable* kassa = db.directory->OpenDataTable("kassa", "", false, false, false, false, false, true);
+    TDataTable* laskuri = db.directory->OpenDataTable("laskuri", "", false, false, false, false, false, true);
+    ASSERT_EQ(kassa->GetPhysicalRecordsUsed(), kProcesses * kRows);
+    EXPECT_EQ(ReadRow(*laskuri, 1), kProcesses * kRows);
+    std::vector<int32_t> values;
+    for (int32_t n = 1; n <= kProcesses * kRows; ++n) values.push_back(ReadRow(*kassa, n));
+    std::vector<int32_t> expected;
+    for (int p = 1; p <= kProcesses; ++p)
+        for (int i = 0; i < kRows; ++i) expected.push_back(p * 1000000 + i);
+    std::sort(values.begin(), values.end());
+    EXPECT_EQ(values, expected);
+}
+
+TEST_F(MultiProcess, AKilledProcessLeavesNoLocksBehind) {
+    MakeTables({"kassa"});
+    Channel channel;
+    pid_t child = StartChild([&] {
+        channel.BecomeChild();
+        Database db(dir_.Path());
+        TDataTable* kassa = db.directory->OpenDataTable("kassa", "", false, false, false, false, false, true);
+        channel.TellParent(char('0' + kassa->LockSlot()->Slot()));
+        channel.FromParent();
+        const std::vector<std::string> tables{"kassa"};
+        db.directory->StartTransaction(false, &tables);
+        kassa->LockRecord(5);
+        kassa->WriteLockTable();
+        kassa->LockSemaphore(2);
+        channel.TellParent('L');
+        channel.FromParent();  // killed while waiting here
+        return 3;
+    });
+    channel.BecomeParent();
+    const char childSlot = channel.FromChild();
+    Database db(dir_.Path());
+    TDataTable* kassa = db.directory->OpenDataTable("kassa", "", false, false, false, false, false, true);
+    EXPECT_EQ(char('0' + kassa->LockSlot()->Slot()), childSlot) << "the table keeps its slot";
+    channel.TellChild('l');
+    ASSERT_EQ(channel.FromChild(), 'L');
+    db.session.SetLockRetries(1);
+    db.engine.TableReadLockRetryCount = db.engine.TableTransLockRetryCount = 1;
+    EXPECT_EQ(ErrorOf([&] { kassa->LockRecord(5); }), QDB_READLOCK) << "the table is being written";
+    EXPECT_EQ(ErrorOf([&] { kassa->ReadLockTable(); }), QDB_READLOCK);
+    EXPECT_FALSE(kassa->LockSemaphore(2));
+    const std::vector<std::string> tables{"kassa"};
+    EXPECT_EQ(ErrorOf([&] { db.directory->StartTransaction(false, &tables); }), QDB_TRANSLOCK);
+
+    kill(child, SIGKILL);
+    EXPECT_EQ(WaitChild(child), 128 + SIGKILL);
+    db.session.SetLockRetries(0);
+    db.engine.TableReadLockRetryCount = db.engine.TableWriteLockRetryCount =
+        db.engine.TableTransLockRetryCount = 0;
+    EXPECT_NO_THROW(kassa->LockRecord(5));
+    kassa->ReadUnlockTable();
+    EXPECT_TRUE(kassa->LockSemaphore(2));
+    EXPECT_NO_THROW(kassa->WriteLockTable());
+    kassa->WriteUnlockTable();
+    EXPECT_NO_THROW(db.directory->StartTransaction(false, nullptr));
+    db.directory->CommitTransaction(false, true, false);
+}
+
+}  // namespace
