@@ -285,6 +285,30 @@ TEST_F(DataDirectory, AFullTransactionKeepsEveryOtherTransactionOut) {
     other.directory->CommitTransaction(false, true, false);
 }
 
+TEST_F(DataDirectory, AFailedCommitKeepsTheTransactionAndItsChanges) {
+    TDataTable* kassa = Open("kassa");
+    Dir().StartTransaction(false, nullptr);
+    AppendRow(*kassa, 1);
+    DataOf(*kassa).failWrites = true;
+    EXPECT_EQ(ErrorOf([&] { Dir().CommitTransaction(false, true, false); }), QDB_WRITEERR);
+    EXPECT_TRUE(Dir().InTransaction());
+    EXPECT_TRUE(kassa->GetInTransaction());
+    Database other(dir_.Path());
+    other.engine.TableTransLockRetryCount = 1;
+    other.engine.TableReadLockRetryCount = 0;
+    EXPECT_EQ(ErrorOf([&] { other.directory->StartTransaction(false, nullptr); }), QDB_TRANSLOCK);
+    // The write locks of the commit are gone: others may read.
+    TDataTable* theirs = Open("kassa", false, other.directory.get());
+    EXPECT_NO_THROW(theirs->ReadLockTable());
+    theirs->ReadUnlockTable();
+
+    DataOf(*kassa).failWrites = false;
+    Dir().CommitTransaction(false, true, false);
+    EXPECT_FALSE(Dir().InTransaction());
+    EXPECT_EQ(ReadRow(*theirs, 1), 1);
+    Close(kassa);
+}
+
 TEST_F(DataDirectory, ADirectoryThatGoesRollsItsTransactionBack) {
     TDataTable* kassa = Open("kassa");
     AppendRow(*kassa, 1);
