@@ -153,6 +153,12 @@ TEST_F(DataDirectory, ExistenceCountsOpenTablesOrFiles) {
     EXPECT_TRUE(Dir().DataTableExists("Kassa.dat", true, false));
     Close(table);
     EXPECT_FALSE(Dir().DataTableExists("puuttuu", false, false));
+    // A path in the name reaches no other directory.
+    filetest::TempDir elsewhere;
+    elsewhere.Write("vieras.dat", "x");
+    EXPECT_FALSE(Dir().DataTableExists(elsewhere.File("vieras.dat"), false, false));
+    EXPECT_TRUE(Dir().DataTableExists(
+        "../" + std::filesystem::path(dir_.Path()).filename().string() + "/kassa", false, false));
 }
 
 TEST_F(DataDirectory, NamesCompareOnTheirFirstSixtyCharacters) {
