@@ -76,9 +76,14 @@ class TempDirectory {
     std::string path_;
 };
 
-struct QdbTable {
+struct QdbEngine {
+    QdbEngine() { engine.Initialize("qdb.lck", "", "", "", 0, 0, "", 0, 0, false, "", "", ""); }
+    TDataEngine engine;
+};
+
+// The engine is set up before the database opens its lock file.
+struct QdbTable : QdbEngine {
     explicit QdbTable(const std::string& path) : directory(session, "Bench", path + "/") {
-        engine.Initialize("qdb.lck", "", "", "", 0, 0, "", 0, 0, false, "", "", "");
         RegisterTableFiles();
         std::vector<TFieldDefinition> fields = RowFields();
         std::vector<TIndexDefinition> indexes(32);
@@ -88,7 +93,6 @@ struct QdbTable {
                                       fields.data(), 0, indexes.data(), false, false);
         directory.CloseDataTable(table, false, false, false, false);
     }
-    TDataEngine engine;
     TDataSession session{engine};
     TDataDirectory directory;
 };

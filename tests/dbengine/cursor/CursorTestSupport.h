@@ -17,6 +17,7 @@
 #include "dbengine/core/TDataSession.h"
 #include "dbengine/core/TDataTable.h"
 #include "dbengine/core/TableFileServices.h"
+#include "dbengine/core/TableTestSupport.h"
 #include "dbengine/cursor/TDataCursor.h"
 #include "dbengine/cursor/storage/TBlobFile.h"
 #include "dbengine/cursor/storage/TDataFile.h"
@@ -86,14 +87,7 @@ inline TFieldDefinition Field(uint16_t number, std::string name, uint8_t type, u
     return field;
 }
 
-inline uint16_t ErrorOf(const std::function<void()>& action) {
-    try {
-        action();
-    } catch (const EQDBEngineError& e) {
-        return e.ErrorCode();
-    }
-    return 0;
-}
+using tabletest::ErrorOf;
 
 // Byte images written by hand, independent of the code under test.
 inline void PutU8(std::string& image, size_t offset, uint8_t value) {
