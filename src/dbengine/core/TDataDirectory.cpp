@@ -310,7 +310,9 @@ bool TDataDirectory::DataTableExists(std::string_view name, bool openOnly, bool 
     if (FindDataTable(TableNameOf(name, temporary), index)) return true;
     if (openOnly) return false;
     const std::string& ext = temporary ? Engine().TableDataTempExtension : Engine().TableDataExtension;
-    return Engine().FileRegistry().FileExists(Path + EnsureFileExt(name, ext, ext), GetInMemory());
+    // Only a name in this directory: a path in the name reaches no other.
+    return Engine().FileRegistry().FileExists(Path + StripFilePathAndExtension(name, ext) + ext,
+                                              GetInMemory());
 }
 
 std::string TDataDirectory::GetTempDataTableName() {

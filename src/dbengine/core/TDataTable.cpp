@@ -26,10 +26,8 @@ void InitBitmap(TRecordsBitmap& bitmap, int32_t bits) {
 }  // namespace
 
 TDataTable::TDataTable(TDataDirectory& directory, std::string_view name, std::string_view fileName)
-    : directory_(directory),
-      name_(name),
-      fileName_(fileName),
-      password_(std::make_unique<TDataPassword>(&directory.Session())) {
+    : directory_(directory), name_(name), fileName_(fileName) {
+    password_ = std::make_unique<TDataPassword>(&directory.Session());
     InitBitmap(recordLocks_, kInitialRecordLockBits);
     InitBitmap(transRecordLocks_, kInitialRecordLockBits);
     InitBitmap(semaphores_, int32_t(directory.Engine().MaxSemaphoreCount));

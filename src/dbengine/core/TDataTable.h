@@ -233,11 +233,12 @@ class TDataTable : public TTableFileServices {
     bool tableLocked_ = false;
     bool tableUnlockDeferred_ = false;
     TRecordsBitmap semaphores_;
+    // Before the files, which may use the cipher until they are gone.
+    std::unique_ptr<TDataPassword> password_;
     std::unique_ptr<TTableFileSet> files_;
     bool indexRecreated_ = false;
     bool inTransaction_ = false;
     bool written_ = false;
-    std::unique_ptr<TDataPassword> password_;
 };
 
 }  // namespace qdb

@@ -153,6 +153,12 @@ TEST_F(DataDirectory, ExistenceCountsOpenTablesOrFiles) {
     EXPECT_TRUE(Dir().DataTableExists("Kassa.dat", true, false));
     Close(table);
     EXPECT_FALSE(Dir().DataTableExists("puuttuu", false, false));
+    // A path in the name reaches no other directory.
+    filetest::TempDir elsewhere;
+    elsewhere.Write("vieras.dat", "x");
+    EXPECT_FALSE(Dir().DataTableExists(elsewhere.File("vieras.dat"), false, false));
+    EXPECT_TRUE(Dir().DataTableExists(
+        "../" + std::filesystem::path(dir_.Path()).filename().string() + "/kassa", false, false));
 }
 
 TEST_F(DataDirectory, NamesCompareOnTheirFirstSixtyCharacters) {
@@ -283,6 +289,30 @@ TEST_F(DataDirectory, AFullTransactionKeepsEveryOtherTransactionOut) {
     EXPECT_FALSE(Listed("kassa"));
     EXPECT_NO_THROW(other.directory->StartTransaction(false, &tables));
     other.directory->CommitTransaction(false, true, false);
+}
+
+TEST_F(DataDirectory, AFailedCommitKeepsTheTransactionAndItsChanges) {
+    TDataTable* kassa = Open("kassa");
+    Dir().StartTransaction(false, nullptr);
+    AppendRow(*kassa, 1);
+    DataOf(*kassa).failWrites = true;
+    EXPECT_EQ(ErrorOf([&] { Dir().CommitTransaction(false, true, false); }), QDB_WRITEERR);
+    EXPECT_TRUE(Dir().InTransaction());
+    EXPECT_TRUE(kassa->GetInTransaction());
+    Database other(dir_.Path());
+    other.engine.TableTransLockRetryCount = 1;
+    other.engine.TableReadLockRetryCount = 0;
+    EXPECT_EQ(ErrorOf([&] { other.directory->StartTransaction(false, nullptr); }), QDB_TRANSLOCK);
+    // The write locks of the commit are gone: others may read.
+    TDataTable* theirs = Open("kassa", false, other.directory.get());
+    EXPECT_NO_THROW(theirs->ReadLockTable());
+    theirs->ReadUnlockTable();
+
+    DataOf(*kassa).failWrites = false;
+    Dir().CommitTransaction(false, true, false);
+    EXPECT_FALSE(Dir().InTransaction());
+    EXPECT_EQ(ReadRow(*theirs, 1), 1);
+    Close(kassa);
 }
 
 TEST_F(DataDirectory, ADirectoryThatGoesRollsItsTransactionBack) {

@@ -60,6 +60,7 @@ class FakeTableFile : public TBufferedFile {
     }
     bool WriteHeader(bool force) override {
         if (!force && !changed) return false;
+        if (failWrites) Engine().RaiseError(QDB_WRITEERR, {}, {}, "Tests", Name);
         uint8_t header[kHeaderSize] = {};
         WriteInt32LE(header, ++counter);
         WriteInt32LE(header + kBlocksUsedOffset, blocksUsed);
@@ -92,6 +93,8 @@ class FakeTableFile : public TBufferedFile {
     int32_t blocksUsed = 0;
     int32_t blobFields = 0;
     bool changed = false;
+    // Every header write fails, as on a full disk.
+    bool failWrites = false;
 
   private:
     void ReadHeaderBytes(uint8_t* header) {
