@@ -57,7 +57,15 @@ class DataSetTest : public ::testing::Test {
 
     int Id() { return ds.FieldByName("ID")->AsInteger(); }
 
+    // Joins the grid to the dataset through the fixture's source, showing rows at a time.
+    void Attach(GridLink& grid, int rows = 1) {
+        grid.SetBufferCount(rows);
+        source.SetDataSet(&ds);
+        grid.SetDataSource(&source);
+    }
+
     MemoryDataSet ds;
+    TDataSource source;
 };
 
 std::vector<int> Range(int from, int to) {
@@ -67,11 +75,8 @@ std::vector<int> Range(int from, int to) {
 }
 
 TEST_F(DataSetTest, NavigatesEveryRecordBothWaysWithMoreRowsThanBuffers) {
-    TDataSource source;
     GridLink grid;
-    grid.SetBufferCount(3);
-    source.SetDataSet(&ds);
-    grid.SetDataSource(&source);
+    Attach(grid, 3);
     EXPECT_EQ(ds.BufferCount(), 3);
 
     std::vector<int> forward;
@@ -114,11 +119,8 @@ TEST_F(DataSetTest, MoveByStopsAtTheEndsAndReportsTheDistance) {
 }
 
 TEST_F(DataSetTest, GridWindowFollowsTheActiveRecord) {
-    TDataSource source;
     GridLink grid;
-    grid.SetBufferCount(4);
-    source.SetDataSet(&ds);
-    grid.SetDataSource(&source);
+    Attach(grid, 4);
     ds.First();
     EXPECT_EQ(grid.Rows(ds), (std::vector<int>{1, 2, 3, 4}));
     EXPECT_EQ(grid.ActiveRecord(), 0);
@@ -377,10 +379,8 @@ TEST_F(DataSetTest, EditAndDeleteErrorsGoThroughTheirEvents) {
 }
 
 TEST_F(DataSetTest, DisableControlsHoldsBackEventsUntilEnabled) {
-    TDataSource source;
     GridLink grid;
-    source.SetDataSet(&ds);
-    grid.SetDataSource(&source);
+    Attach(grid);
     int dataChanges = 0;
     source.OnDataChange = [&](TDataSource*, TField*) { ++dataChanges; };
     ds.DisableControls();
@@ -399,7 +399,6 @@ TEST_F(DataSetTest, DisableControlsHoldsBackEventsUntilEnabled) {
 }
 
 TEST_F(DataSetTest, DataSourceFollowsTheDatasetState) {
-    TDataSource source;
     GridLink grid;
     std::vector<TDataSetState> states;
     source.OnStateChange = [&](TObject*) { states.push_back(source.State()); };
@@ -480,10 +479,8 @@ TEST_F(DataSetTest, ClearFieldsAndBrowseChecks) {
 }
 
 TEST_F(DataSetTest, BlockReadKeepsControlsQuiet) {
-    TDataSource source;
     GridLink grid;
-    source.SetDataSet(&ds);
-    grid.SetDataSource(&source);
+    Attach(grid);
     ds.SetBlockReadSize(5);
     EXPECT_EQ(ds.State(), dsBlockRead);
     int seen = 0;
@@ -515,11 +512,8 @@ TEST_F(DataSetTest, ClosedDatasetRefusesWork) {
 }
 
 TEST_F(DataSetTest, GridWindowThroughInsertPostAndDelete) {
-    TDataSource source;
     GridLink grid;
-    grid.SetBufferCount(4);
-    source.SetDataSet(&ds);
-    grid.SetDataSource(&source);
+    Attach(grid, 4);
     ds.MoveBy(5);
     ASSERT_EQ(grid.Rows(ds), (std::vector<int>{3, 4, 5, 6}));
     ds.Insert();
@@ -546,11 +540,8 @@ TEST_F(DataSetTest, GridWindowThroughInsertPostAndDelete) {
 }
 
 TEST_F(DataSetTest, RingShrinksAroundTheActiveRecordAndGrowsAgain) {
-    TDataSource source;
     GridLink grid;
-    grid.SetBufferCount(5);
-    source.SetDataSet(&ds);
-    grid.SetDataSource(&source);
+    Attach(grid, 5);
     ds.MoveBy(7);
     ASSERT_EQ(grid.Rows(ds), (std::vector<int>{4, 5, 6, 7, 8}));
     grid.SetBufferCount(2);

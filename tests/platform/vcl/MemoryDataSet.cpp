@@ -145,12 +145,15 @@ void MemoryDataSet::FreeRecordBuffer(char*& buffer) {
     buffer = nullptr;
 }
 
-int& MemoryDataSet::BufferRowId(char* buffer) const {
-    return *reinterpret_cast<int*>(buffer + recordSize_ + CalcFieldsSize());
+// The info area is not aligned: read and write it byte-wise.
+int MemoryDataSet::BufferRowId(const char* buffer) const {
+    int id;
+    std::memcpy(&id, buffer + recordSize_ + CalcFieldsSize(), sizeof id);
+    return id;
 }
 
-const int& MemoryDataSet::BufferRowId(const char* buffer) const {
-    return *reinterpret_cast<const int*>(buffer + recordSize_ + CalcFieldsSize());
+void MemoryDataSet::SetBufferRowId(char* buffer, int id) const {
+    std::memcpy(buffer + recordSize_ + CalcFieldsSize(), &id, sizeof id);
 }
 
 TBookmarkFlag MemoryDataSet::GetBookmarkFlag(const char* buffer) {
@@ -203,7 +206,7 @@ bool MemoryDataSet::Visible(int index) {
 void MemoryDataSet::CopyRow(int index, char* buffer) {
     const Row& row = rows_[static_cast<size_t>(index)];
     std::memcpy(buffer, row.image.data(), static_cast<size_t>(recordSize_));
-    BufferRowId(buffer) = row.id;
+    SetBufferRowId(buffer, row.id);
     SetBookmarkFlag(buffer, bfCurrent);
     SetBookmarkData(buffer, &row.id);
     GetCalcFields(buffer);
@@ -250,7 +253,7 @@ void MemoryDataSet::InternalSetToRecord(char* buffer) {
 
 void MemoryDataSet::InternalInitRecord(char* buffer) {
     std::memset(buffer, 0, static_cast<size_t>(recordSize_));
-    BufferRowId(buffer) = 0;
+    SetBufferRowId(buffer, 0);
     pendingBlobs_.clear();
     std::fill(oldImage_.begin(), oldImage_.end(), '\0');  // a new record has no old values
 }

@@ -105,8 +105,8 @@ class MemoryDataSet : public vcl::TDataSet {
     int RowIndex(int id) const;
     bool Visible(int index);
     void CopyRow(int index, char* buffer);
-    int& BufferRowId(char* buffer) const;
-    const int& BufferRowId(const char* buffer) const;
+    int BufferRowId(const char* buffer) const;
+    void SetBufferRowId(char* buffer, int id) const;
     char* StateBuffer();
     void MasterChanged();
     bool Matches(int index, const std::vector<vcl::TField*>& fields, const vcl::Variant& values,
