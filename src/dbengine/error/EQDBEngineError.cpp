@@ -14,7 +14,7 @@ std::string FormatEngineErrorMessage(const TErrorContext& context, uint16_t code
 }  // namespace
 
 EQDBEngineError::EQDBEngineError(const TErrorContext& context, uint16_t code)
-    : vcl::Exception(FormatEngineErrorMessage(context, code)), errorCode_(code) {
+    : vcl::EDatabaseError(FormatEngineErrorMessage(context, code)), errorCode_(code) {
     osErrorCode_ = context.OSErrorCode;
     socketErrorCode_ = context.SocketErrorCode;
     errorRemoteName_ = Win1252ToUtf8(context.ErrorRemoteName);

@@ -5,14 +5,14 @@
 #include <string>
 
 #include "dbengine/error/TErrorReporter.h"
-#include "platform/vcl/SysUtils.h"
+#include "platform/vcl/EDatabaseError.h"
 
 namespace qdb {
 
 // Carries the engine error code, a copy of the engine's error context and the message
 // "QDB Engine Error # <code> <text>". Texts are UTF-8 here; the engine keeps them in
 // Windows-1252.
-class EQDBEngineError : public vcl::Exception {
+class EQDBEngineError : public vcl::EDatabaseError {
   public:
     // Copies context; the code given wins over the context's.
     EQDBEngineError(const TErrorContext& context, uint16_t code);

@@ -11,6 +11,7 @@
 #include "dbengine/core/RemoteRequestCodes.h"
 #include "dbengine/core/TDataEngine.h"
 #include "dbengine/util/OSLayer.h"
+#include "platform/vcl/EDatabaseError.h"
 
 using namespace qdb;
 
@@ -122,6 +123,18 @@ TEST(EngineErrors, LongTextIsCutTo254Characters) {
     const std::string text = ErrorString(engine, QDB_KEYVIOL);
     ASSERT_EQ(text.size(), 254u);
     EXPECT_EQ(text.substr(0, 35), "Duplicate key found in the index 'x");
+}
+
+// Datasets answer their error events only for database errors, so an engine
+// error must be one to reach OnPostError and the other retry loops.
+TEST(EngineErrors, EngineErrorIsCaughtAsADatabaseError) {
+    TDataEngine engine;
+    try {
+        engine.RaiseError(QDB_KEYVIOL);
+        FAIL() << "RaiseError returned";
+    } catch (const vcl::EDatabaseError& e) {
+        EXPECT_EQ(TDataEngine::ConvertExceptionToCode(e), QDB_KEYVIOL);
+    }
 }
 
 TEST(EngineErrors, ContextStringsAreShortStrings) {
