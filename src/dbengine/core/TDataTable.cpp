@@ -206,8 +206,15 @@ void TDataTable::CloseTable(bool discard, bool internal) {
     }
     attempt([&] { UnlockAll(false); });
     attempt([&] { UnlockAllSemaphores(); });
-    attempt([&] { ReadUnlockTable(); });
-    attempt([&] { WriteUnlockTable(); });
+    // Closing gives the locks back whoever still holds them.
+    attempt([&] {
+        if (readLockHolders_ > 1) readLockHolders_ = 1;
+        ReadUnlockTable();
+    });
+    attempt([&] {
+        if (writeLockHolders_ > 1) writeLockHolders_ = 1;
+        WriteUnlockTable();
+    });
     CloseFiles();
     indexRecreated_ = false;
     written_ = false;

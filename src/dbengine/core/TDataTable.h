@@ -77,7 +77,8 @@ class TDataTable : public TTableFileServices {
     void InternalRestoreIndex(TDataDirectory& directory, bool skipCopy, bool deleteBackup);
 
     // --- Locks ---------------------------------------------------------------------------
-    // True when the lock was newly taken and the table had changed.
+    // Counted per holder: true when the lock was newly taken and the table had
+    // changed. The lock goes when every holder has given it back.
     bool ReadLockTable();
     void ReadUnlockTable();
     bool WriteLockTable();
@@ -232,6 +233,10 @@ class TDataTable : public TTableFileServices {
     TRecordsBitmap transRecordLocks_;
     bool tableLocked_ = false;
     bool tableUnlockDeferred_ = false;
+    // Every cursor of the table shares its read and write locks: the lock is
+    // taken by the first holder and given back by the last.
+    int32_t readLockHolders_ = 0;
+    int32_t writeLockHolders_ = 0;
     TRecordsBitmap semaphores_;
     // Before the files, which may use the cipher until they are gone.
     std::unique_ptr<TDataPassword> password_;

@@ -88,22 +88,47 @@ bool TDataTable::PerformChangeDetection() {
     return true;
 }
 
+// A failed lock has undone itself; a failed change check gives the lock back.
 bool TDataTable::ReadLockTable() {
     if (!lockSlot_ || tableLocked_) return false;
-    return lockSlot_->ReadLock() && PerformChangeDetection();
+    if (readLockHolders_ > 0) {
+        ++readLockHolders_;
+        return false;
+    }
+    const bool taken = lockSlot_->ReadLock();
+    readLockHolders_ = 1;
+    try {
+        return taken && PerformChangeDetection();
+    } catch (...) {
+        ReadUnlockTable();
+        throw;
+    }
 }
 
 void TDataTable::ReadUnlockTable() {
-    if (lockSlot_ && !tableLocked_) lockSlot_->ReadUnlock();
+    if (!lockSlot_ || tableLocked_ || readLockHolders_ == 0) return;
+    if (--readLockHolders_ == 0) lockSlot_->ReadUnlock();
 }
 
 bool TDataTable::WriteLockTable() {
     if (!lockSlot_ || tableLocked_) return false;
-    return lockSlot_->WriteLock(!inTransaction_) && PerformChangeDetection();
+    if (writeLockHolders_ > 0) {
+        ++writeLockHolders_;
+        return false;
+    }
+    const bool taken = lockSlot_->WriteLock(!inTransaction_);
+    writeLockHolders_ = 1;
+    try {
+        return taken && PerformChangeDetection();
+    } catch (...) {
+        WriteUnlockTable();
+        throw;
+    }
 }
 
 void TDataTable::WriteUnlockTable() {
-    if (lockSlot_ && !tableLocked_) lockSlot_->WriteUnlock(!inTransaction_);
+    if (!lockSlot_ || tableLocked_ || writeLockHolders_ == 0) return;
+    if (--writeLockHolders_ == 0) lockSlot_->WriteUnlock(!inTransaction_);
 }
 
 // --- Records -------------------------------------------------------------------------------
@@ -116,7 +141,7 @@ bool TDataTable::LockRecord(int32_t recordID) {
         const bool strict = directory_.Session().StrictChangeDetection();
         // A read lock this call takes goes again before it returns: left
         // behind, it would keep every writer of the table out.
-        const bool hadReadLock = !lockSlot_ || lockSlot_->Holds(kHeldRead);
+        const bool hadReadLock = !lockSlot_ || readLockHolders_ > 0;
         if (!strict) changed = ReadLockTable();
         for (uint32_t failures = 0; !TryRecordLock(recordID, true);) {
             // The read lock goes while waiting, so the holder can write its change.

@@ -388,6 +388,40 @@ TEST_F(DataCursor, ReadLocksAreCountedSoAnInnerUnlockKeepsTheCallersLock) {
     other->CloseCursor();
 }
 
+TEST_F(DataCursor, CursorsOfOneTableShareItsLocksUntilTheLastGivesThemBack) {
+    MakeCounted("jaettu", 2);
+    auto first = Open("jaettu");
+    auto second = Open("jaettu");
+    TDataTable* table = first->GetDataTable();
+    ASSERT_EQ(table, second->GetDataTable());
+    auto holds = [&](uint8_t bit) { return table->LockSlot()->Holds(bit); };
+    struct Case {
+        const char* name;
+        void (TDataCursor::*lock)();
+        void (TDataCursor::*unlock)();
+        uint8_t bit;
+    };
+    for (const Case& c :
+         {Case{"read", &TDataCursor::ReadLockTable, &TDataCursor::ReadUnlockTable, kHeldRead},
+          Case{"write", &TDataCursor::WriteLockTable, &TDataCursor::WriteUnlockTable, kHeldWrite}}) {
+        SCOPED_TRACE(c.name);
+        ((*first).*c.lock)();
+        ((*second).*c.lock)();
+        ((*second).*c.unlock)();
+        // The second cursor's unlock must not take the first one's lock away.
+        EXPECT_TRUE(holds(c.bit));
+        ((*first).*c.unlock)();
+        EXPECT_FALSE(holds(c.bit));
+    }
+    // Closing one cursor keeps the lock another still holds.
+    first->ReadLockTable();
+    second->ReadLockTable();
+    second->CloseCursor();
+    EXPECT_TRUE(holds(kHeldRead));
+    first->ReadUnlockTable();
+    EXPECT_FALSE(holds(kHeldRead));
+}
+
 TEST_F(DataCursor, AnotherCursorsAppendIsSeenButNotByAnExclusiveCursor) {
     MakeCounted("muutos", 2);
     auto reader = Open("muutos");
