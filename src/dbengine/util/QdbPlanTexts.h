@@ -5,10 +5,11 @@
 #include <cstdint>
 #include <string>
 
-namespace qdb {
+// TOptimizeLevel, how far a condition can be answered from indexes, is the
+// expression token's.
+#include "dbengine/util/expr/TExpToken.h"
 
-// How far a condition can be answered from indexes.
-enum TOptimizeLevel : uint8_t { olNone = 0, olPartial = 1, olFull = 2 };
+namespace qdb {
 
 enum TJoinType : uint8_t { jtNone = 0, jtInner = 1, jtLeftOuter = 2, jtRightOuter = 3, jtFullOuter = 4 };
 

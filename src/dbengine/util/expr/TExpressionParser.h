@@ -120,6 +120,10 @@ class TExpressionParser {
     int GetCurSaveTokenColumn() const;
 
     void MarkStatement() { statementMark_ = tokenPtr_; }
+    // Statement marks nest: a sub-select marks its own statement inside the outer
+    // one, which takes its mark back afterwards.
+    const char* GetStatementMark() const { return statementMark_; }
+    void SetStatementMark(const char* mark) { statementMark_ = mark; }
     void MarkExpression() { expressionMark_ = tokenPtr_; }
     void MarkSaveToken();
     std::string StatementAsString() const;

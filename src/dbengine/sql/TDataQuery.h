@@ -1,0 +1,349 @@
+// One SQL statement as the parser understands it: the statement kind and every
+// clause, list and option the text gives, later completed by preparation and run
+// by execution. The statement handle (TQueryStatement) owns the top query; every
+// sub-select, the SELECT of INSERT ... SELECT and every part after UNION,
+// INTERSECT or EXCEPT is a TDataQuery of its own, owned by the query it stands in.
+//
+// Parsing reads the handle's one TExpressionParser from its current token; every
+// error is raised through that parser or the handle's verifier as QDB_SQLPARSE
+// with the line and column of the offending token, and leaves whatever was parsed
+// so far owned by the query, to be freed with it.
+//
+// Names and texts are Windows-1252 short strings. A query is used by one thread at
+// a time, with its handle.
+#pragma once
+
+#include <bitset>
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "dbengine/sql/ParseTrees.h"
+#include "dbengine/sql/SqlStatementKinds.h"
+#include "dbengine/sql/TSourceTable.h"
+#include "dbengine/util/QdbPlanTexts.h"
+#include "dbengine/util/TFieldDefinition.h"
+#include "dbengine/util/TIndexDefinition.h"
+#include "dbengine/util/expr/SqlServices.h"
+#include "dbengine/util/expr/TExpressionParser.h"
+
+namespace qdb {
+
+class TDataEngine;
+class TExpressionParser;
+class TExpressionVerifier;
+class TQueryStatement;
+class TDataDirectory;
+
+// Defaults of a new query.
+constexpr int32_t kDefaultIndexPageSize = 4096;
+constexpr int32_t kDefaultBlobBlockSize = 512;
+constexpr const char* kDefaultDateFormat = "yyyy-mm-dd";
+constexpr const char* kDefaultTimeFormat = "hh:mm:ss.zzz ampm";
+constexpr char kDefaultTextDelimiter = ',';
+// Sub-selects and merge parts nested deeper than this are refused, so a hostile
+// text cannot exhaust the stack.
+constexpr int kMaxQueryNesting = 32;
+// Longest stop-word or character-set text taken from its expression.
+constexpr size_t kMaxOptionTextLength = 255;
+
+using TCharSet = std::bitset<256>;
+// Keywords that a statement parser tests at one place.
+using TWordList = std::span<const std::string_view>;
+
+class TDataQuery : public TSqlQueryServices {
+  public:
+    explicit TDataQuery(TQueryStatement& owner);
+    ~TDataQuery() override;
+    TDataQuery(const TDataQuery&) = delete;
+    TDataQuery& operator=(const TDataQuery&) = delete;
+
+    // --- The expression layer's view (SqlServices.h) -----------------------------------
+    void AddSubQuery(std::unique_ptr<TSqlQueryServices> query) override;
+    void SetSubSelectType(TSubSelectType type) override { SubSelectType = type; }
+    void SetNestedQuery(bool nested) override { NestedQuery = nested; }
+    // Parses one statement from the handle's parser, at its current token. Nothing
+    // for a query already executed.
+    void ParseQuery(TSqlQueryServices* parent) override;
+    std::string GetStatementText() const override { return StatementText; }
+
+    static std::string InternalStatementTypeToString(uint8_t kind) { return StatementKindToString(kind); }
+
+    // --- Lists ---------------------------------------------------------------------------
+    void AddMergeQuery(std::unique_ptr<TDataQuery> query) { MergeQueries.push_back(std::move(query)); }
+    TSourceTable* GetMasterSourceTable() const {
+        return SourceTables.empty() ? nullptr : SourceTables.front().get();
+    }
+    void FreeSubQueries() { SubQueries.clear(); }
+    void FreeMergeQueries() { MergeQueries.clear(); }
+    void FreeSourceTables() { SourceTables.clear(); }
+    void FreeExtraTables() { ExtraTables.clear(); }
+    void FreeJoinExpressions() { JoinExpressions.clear(); }
+    void FreeResultFields();
+    void FreeUpdateFields() { UpdateFields.clear(); }
+    void FreeUpdateValues() { UpdateValues.clear(); }
+    void FreeCreateFields() { CreateFields.clear(); }
+    void FreeCreateIndexes();
+    void FreeOrderByFields() { OrderByFields.clear(); }
+    void FreeGroupByFields() { GroupByFields.clear(); }
+    void FreeFieldDefinitions();
+    void FreeIndexDefinitions();
+
+    // --- The owner's ----------------------------------------------------------------------
+    TQueryStatement& Owner() const { return owner_; }
+    TDataDirectory* GetDataDirectory() const;
+    TDataEngine* GetEngine() const;
+    // The database name of a table given without a directory: "Memory", the
+    // database name on a server, else the directory's path.
+    std::string GetDatabaseName() const;
+    bool GetIsServer() const;
+    std::string GetTableDataExtension() const;
+    TExpressionParser& Parser() const;
+    TExpressionVerifier& Verifier() const;
+
+    // --- Members in their order ----------------------------------------------------------
+    TDataQuery* ParentQuery = nullptr;
+    std::vector<std::unique_ptr<TDataQuery>> SubQueries;
+    std::vector<std::unique_ptr<TDataQuery>> MergeQueries;
+    bool Executed = false;
+    uint8_t StatementType = skUnknown;
+    bool CreateNoCase = false;
+    bool CreateUnique = false;
+    bool Parenthesised = false;
+    double ExecutionTime = 0;
+    bool RequestLive = false;
+    int32_t RowsAffected = 0;
+    int32_t MaxNumOfRows = -1;
+    bool Distinct = false;
+    bool AggregateExpressions = false;
+    bool CalculatedColumns = false;
+    bool ScanExpression = false;
+    bool TempScanExpression = false;
+    bool Joins = false;
+    bool NoJoinOptimize = false;
+    bool JoinOptimizeCosts = false;
+    bool Where = false;
+    bool Having = false;
+    bool OrderBy = false;
+    bool ImplicitOrderBy = false;
+    bool OrderByIndex = false;
+    uint8_t OrderIndex = 0;
+    std::vector<std::unique_ptr<TOrderByField>> OrderByFields;
+    bool OrderByNoCase = false;
+    bool Grouped = false;
+    std::vector<std::unique_ptr<TGroupByField>> GroupByFields;
+    bool SingleRowResult = false;
+    bool SimpleFunctionResult = false;
+    bool HavingGiven = false;
+    bool ResultIsLive = false;
+    bool ResultIsSourceCursor = false;
+    TSubSelectType SubSelectType = stNone;
+    bool NestedQuery = false;
+    TMergeType MergeType = mtNone;
+    std::string TargetTableName;
+    std::string NewTableName;
+    bool Exclusive = false;
+    std::string IndexName;
+    std::string FileName;
+    char Delimiter = '\0';  // the EXPORT and IMPORT parsers make it "," without DELIMITER
+    bool WithHeaders = false;
+    std::unique_ptr<std::vector<std::string>> ColumnList;
+    std::string DateFormat = kDefaultDateFormat;
+    std::string TimeFormat = kDefaultTimeFormat;
+    char DecimalSeparator = '.';
+    bool ForceIndexRebuild = false;
+    std::vector<std::unique_ptr<TSourceTable>> SourceTables;
+    std::vector<std::unique_ptr<TSourceTable>> ExtraTables;
+    std::vector<TSourceTable*> JoinWorkList;
+    std::vector<std::unique_ptr<TJoinExpression>> JoinExpressions;
+    std::vector<std::unique_ptr<TResultField>> ResultFields;
+    // The hidden columns of aggregates inside expressions. They belong here until
+    // verification moves them into the result fields.
+    std::vector<std::unique_ptr<TResultField>> AggregateResultFields;
+    std::vector<std::unique_ptr<TUpdateField>> UpdateFields;
+    std::vector<std::unique_ptr<TUpdateValue>> UpdateValues;
+    std::vector<std::unique_ptr<TCreateField>> CreateFields;
+    std::vector<std::unique_ptr<TCreateIndex>> CreateIndexes;
+    std::unique_ptr<TCreateIndex> TextIndex;
+    TExpTree WhereTokens;
+    TExpTree HavingTokens;
+    TExpTree ScanTokens;
+    TExpTree TempScanTokens;
+    bool Encrypted = false;
+    std::string Password;
+    int32_t LocaleID = 0;
+    int32_t IndexPageSize = kDefaultIndexPageSize;
+    int32_t BlobBlockSize = kDefaultBlobBlockSize;
+    std::string Description;
+    uint16_t UserMajorVersion = 1;
+    uint16_t UserMinorVersion = 0;
+    int32_t LastAutoInc = -1;
+    bool NoBackup = false;
+    int32_t CommitInterval = 0;
+    bool Flush = false;
+    bool EncryptedGiven = false;
+    bool LocaleGiven = false;
+    bool IndexPageSizeGiven = false;
+    bool BlobBlockSizeGiven = false;
+    bool DescriptionGiven = false;
+    bool UserMajorVersionGiven = false;
+    bool UserMinorVersionGiven = false;
+    bool CommitIntervalGiven = false;
+    int32_t Top = -1;
+    bool IfExists = false;
+    bool IfNotExists = false;
+    std::vector<std::string> StopWords;
+    bool StopWordsGiven = false;
+    TCharSet SpaceChars;
+    bool SpaceCharsGiven = false;
+    TCharSet IncludeChars;
+    bool IncludeCharsGiven = false;
+    bool SelectAll = false;
+    std::unique_ptr<std::vector<std::string>> TransactionTables;
+    // Entries 1 to count of the field definitions are used (index 0 stays empty).
+    std::vector<std::unique_ptr<TFieldDefinition>> FieldDefinitions;
+    uint8_t IndexDefinitionCount = 0;
+    // Slot 0 the primary index, then the secondary indexes.
+    std::vector<std::unique_ptr<TIndexDefinition>> IndexDefinitions;
+    std::unique_ptr<TIndexDefinition> TextIndexDefinition;
+    std::string StatementText;
+    bool IdentityQuery = false;
+    bool Changes = false;
+
+    // --- Parsers (TDataQuery.cpp and one file per group of statements) -------------------
+    void ParseTerm();
+    std::string ParseTableName();
+    void ParseIfExists();
+    void ParseIfNotExists();
+
+    void ParseSelectQuery();
+    void ParseSelectColumnExpression(TResultField& field);
+    void ParseInto();
+    int ParseJoinLeftParens();
+    void ParseJoins(uint16_t& outputOrder, int& parens);
+    TExpTree ParseJoinExpression();
+    void ParseWhere();
+    TExpTree ParseWhereExpression();
+    void ParseGroupBy();
+    void ParseGroupByFieldExpression(TGroupByField& field);
+    void ParseHaving();
+    TExpTree ParseHavingExpression();
+    void ParseOrderBy();
+    void ParseOrderByFieldExpression(TOrderByField& field);
+    void ParseSelectExtensions();
+    void ParseTop();
+    void ParseLocale();
+    void ParseEncrypted();
+    void ParseNoJoinOptimize();
+    void ParseJoinOptimizeCosts();
+    void ParseMerge();
+
+    void ParseInsertQuery();
+    void ParseUpdateQuery();
+    void ParseDeleteQuery();
+    void ParseUpdateColumnExpression(TUpdateField& field);
+    void ParseUpdateValueExpression(TUpdateValue& value, TParseModifiers modifiers);
+    void ParseCommitInterval();
+    void ParseInsertExtensions();
+    void ParseUpdateExtensions();
+    void ParseDeleteExtensions();
+
+    void ParseCreateTableQuery();
+    void ParseCreateIndexQuery();
+    void ParseCreateColumnExpression(TCreateField& field, bool typeRequired);
+    void ParseCreateColumnAttributes(TCreateField& field);
+    std::string ParseValidityCheck(uint8_t kind);
+    void ParseIndexAttributes(TCreateIndex& index);
+    void ParseIndexFields(TCreateIndex& index);
+    void ParseIndexCompression(TCreateIndex& index);
+    void ParseIndexStatistics(TCreateIndex& index);
+    void ParseCreateIndexFieldExpression(TCreateIndexField& field);
+    void ParseCreateTableExtensions();
+    void ParseTextIndex();
+    void ParseDescription();
+    void ParseIndexPageSize();
+    void ParseBlobBlockSize();
+    void ParseUserVersion();
+    void ParseLastAutoInc();
+    std::string ParseCreateStopWordsExpression();
+    std::string ParseCreateCharSetExpression();
+
+    void ParseAlterTableQuery();
+    void ParseAlterTableExtensions();
+    void ParseNoBackup();
+    void ParseEmptyTableQuery();
+    void ParseOptimizeTableQuery();
+    void ParseExportTableQuery();
+    void ParseImportTableQuery();
+    void ParseDelimiter();
+    void ParseHeaders();
+    void ParseFields();
+    void ParseFormats();
+    char ParseDelimiterExpression();
+    char ParseDecSeparatorExpression();
+    void ParseVerifyTableQuery();
+    void ParseRepairTableQuery();
+    void ParseUpgradeTableQuery();
+    void ParseDropTableQuery();
+    void ParseRenameTableQuery();
+    void ParseDropIndexQuery();
+    void ParseStartTransaction();
+    void ParseRollbackTransaction();
+    void ParseCommitTransaction();
+
+    // Aggregate columns of the select list, made while it is read.
+    void SetupAggregateResultField(TResultField& field, std::string_view text);
+    void CreateAggregateResultFields(TExpToken* token);
+    // Raises the duplicate-name error when another source table is known by the
+    // same name as table.
+    void CheckForDuplicateSourceTable(const TSourceTable& table);
+
+  private:
+    struct TTablePlace {
+        int32_t Line = 0;
+        int32_t Column = 0;
+    };
+
+    void DispatchStatement();
+    void ParseStatementKind();
+    // A new source table at the end of the list.
+    TSourceTable& AddSourceTable(uint16_t outputOrder, TTablePlace place);
+    TTablePlace CurrentPlace() const;
+    // The correlation name after a source table: after AS a name is required;
+    // without AS a name is taken unless it is one of stopWords.
+    void ParseCorrelationName(TSourceTable& table, TWordList stopWords);
+    void ParseExclusive(TSourceTable& table);
+    void ParseFromItem(uint16_t& outputOrder, TWordList stopWords, bool withPlaces);
+    void ParseUpdateFromItem(uint16_t& outputOrder);
+    void FinishOrderItem(TOrderByField& field);
+    std::string EvaluateListDelimiter(const TExpToken* argument);
+    // A SELECT that belongs to this query (INSERT ... SELECT, a merge part),
+    // parsed with it as the parser's current query.
+    void ParseChildQuery(TDataQuery& child);
+    // The integer at the current token; expected "Integer" otherwise.
+    int32_t ParseInteger();
+    bool SkipSymbol(std::string_view word);
+    void RequireSymbol(std::string_view word);
+    // True when the current token is one of the plain keywords.
+    bool CheckAnySymbol(std::initializer_list<std::string_view> words) const;
+    bool CheckAnySymbol(TWordList words) const;
+    void SetErrorContext(const std::string& keywords);
+    std::string EvaluateOptionText(TExpToken* tree);
+    char ParseCharacterExpression();
+    void ParseIfExistsFlag(bool& flag);
+    void ParseIfNotExistsFlag(bool& flag);
+    void ParseAlterItem();
+    void ParseAlterColumn(TCreateField& field);
+    void ParsePrimaryKeyItem(TCreateIndex& index);
+    void ParseTextOptions(std::string_view direction);
+    bool IsTopQuery() const;
+    int NestingDepth() const;
+    TExpToken* NewToken() const;
+
+    TQueryStatement& owner_;
+};
+
+}  // namespace qdb
