@@ -16,7 +16,8 @@ constexpr TParseModifiers kColumnModifiers{pmAllowTableQualifier};
 constexpr TParseModifiers kInsertValueModifiers{pmAllowExtPredicates, pmAllowParameters};
 constexpr TParseModifiers kSetValueModifiers{pmAllowExtPredicates, pmAllowParameters, pmAllowTableQualifier};
 
-constexpr std::string_view kInsertTargetStops[] = {"EXCLUSIVE", "VALUES", "SELECT"};
+// DEFAULT too, so that INSERT INTO t DEFAULT VALUES is refused at DEFAULT.
+constexpr std::string_view kInsertTargetStops[] = {"EXCLUSIVE", "VALUES", "SELECT", "DEFAULT"};
 constexpr std::string_view kUpdateTargetStops[] = {"EXCLUSIVE", "SET"};
 // Words after a further UPDATE or DELETE table that are no correlation name.
 constexpr std::string_view kModifyStops[] = {"EXCLUSIVE", "LEFT",  "RIGHT",  "INNER",

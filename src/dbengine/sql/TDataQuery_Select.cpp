@@ -161,7 +161,10 @@ void TDataQuery::SetupAggregateResultField(TResultField& field, std::string_view
 // The delimiter of LIST is known when the statement is read, so it must not read
 // a row.
 std::string TDataQuery::EvaluateListDelimiter(const TExpToken* argument) {
-    if (ContainsFields(argument)) Verifier().CheckConstantTokenType(argument);
+    // Checked here: a copy does not keep the positions.
+    if (const TExpToken* field = GetFieldToken(const_cast<TExpToken*>(argument))) {
+        Verifier().CheckConstantTokenType(field);
+    }
     return EvaluateOptionText(CopyExpressionTokens(argument));
 }
 
@@ -463,11 +466,12 @@ void TDataQuery::ParseMerge() {
 
 // --- Text of an option ---------------------------------------------------------------------
 
-// Verifies and evaluates a tree that reads no row, frees it, and answers its
+// Verifies and evaluates a tree that may read no column, frees it, and answers its
 // string value up to its first NUL, 255 characters at most.
 std::string TDataQuery::EvaluateOptionText(TExpToken* tree) {
     TExpTree owned(tree);
     TExpressionVerifier& verifier = Verifier();
+    if (const TExpToken* field = GetFieldToken(owned.get())) verifier.CheckConstantTokenType(field);
     verifier.SetFieldCallback(nullptr, nullptr);
     verifier.VerifyExpression(owned.get(), false, true);
     verifier.CheckTypes(owned.get(), TypeSets::StringTypes, TypeSets::StringSubTypes, true);
