@@ -1,5 +1,6 @@
 #include "dbengine/sql/TQueryStatement.h"
 
+#include <climits>
 #include <cstring>
 
 #include "dbengine/core/EngineErrorCodes.h"
@@ -154,7 +155,8 @@ void TQueryStatement::SetStatementParameters(uint16_t paramCount, const TFieldDe
         if (definition.DataType == NativeType::Blob) {
             const uint32_t length = ReadUInt32(value);
             const uint8_t* bytes = GetParamDataFromHandle(ReadUInt32(value + 4));
-            if (bytes == nullptr && length > 0 && !token.IsNull) {
+            // Checked for a NULL value too: its length still sizes the token.
+            if ((bytes == nullptr && length > 0) || length >= uint32_t(INT32_MAX)) {
                 ExecuteError("Invalid BLOB value for parameter " + std::to_string(i + 1));
             }
             const bool memo = definition.SubType == NativeSubType::Memo;
