@@ -80,6 +80,22 @@ TDataDirectory* TDataQuery::GetDataDirectory() const {
     return &owner_.DataDirectory();
 }
 
+TDataSession& TDataQuery::GetDataSession() const {
+    return owner_.GetDataSession();
+}
+
+uint16_t TDataQuery::GetProgressPercent() const {
+    return owner_.GetProgressPercent();
+}
+
+bool TDataQuery::GetGeneratePlan() const {
+    return owner_.GeneratePlan;
+}
+
+void TDataQuery::ExecuteError(std::string_view message) const {
+    owner_.ExecuteError(message);
+}
+
 TDataEngine* TDataQuery::GetEngine() const {
     return &owner_.DataDirectory().Engine();
 }
@@ -194,14 +210,14 @@ struct TKindAfterWord {
 };
 
 constexpr TKindAfterWord kStatementWords[] = {
-    {"SELECT", nullptr, skSelect},      {"INSERT", nullptr, skInsert},
-    {"UPDATE", nullptr, skUpdate},      {"DELETE", nullptr, skDelete},
-    {"ALTER", "TABLE", skAlterTable},   {"EMPTY", "TABLE", skEmptyTable},
+    {"SELECT", nullptr, skSelect},          {"INSERT", nullptr, skInsert},
+    {"UPDATE", nullptr, skUpdate},          {"DELETE", nullptr, skDelete},
+    {"ALTER", "TABLE", skAlterTable},       {"EMPTY", "TABLE", skEmptyTable},
     {"OPTIMIZE", "TABLE", skOptimizeTable}, {"EXPORT", "TABLE", skExportTable},
-    {"IMPORT", "TABLE", skImportTable}, {"VERIFY", "TABLE", skVerifyTable},
-    {"REPAIR", "TABLE", skRepairTable}, {"UPGRADE", "TABLE", skUpgradeTable},
-    {"RENAME", "TABLE", skRenameTable}, {"START", "TRANSACTION", skStartTransaction},
-    {"ROLLBACK", nullptr, skRollback},  {"COMMIT", nullptr, skCommit},
+    {"IMPORT", "TABLE", skImportTable},     {"VERIFY", "TABLE", skVerifyTable},
+    {"REPAIR", "TABLE", skRepairTable},     {"UPGRADE", "TABLE", skUpgradeTable},
+    {"RENAME", "TABLE", skRenameTable},     {"START", "TRANSACTION", skStartTransaction},
+    {"ROLLBACK", nullptr, skRollback},      {"COMMIT", nullptr, skCommit},
 };
 
 constexpr const char* kExpectedStatement =
@@ -270,27 +286,48 @@ void TDataQuery::ParseStatementKind() {
 
 void TDataQuery::DispatchStatement() {
     switch (StatementType) {
-        case skSelect: return ParseSelectQuery();
-        case skInsert: return ParseInsertQuery();
-        case skUpdate: return ParseUpdateQuery();
-        case skDelete: return ParseDeleteQuery();
-        case skCreateTable: return ParseCreateTableQuery();
-        case skCreateIndex: return ParseCreateIndexQuery();
-        case skAlterTable: return ParseAlterTableQuery();
-        case skEmptyTable: return ParseEmptyTableQuery();
-        case skOptimizeTable: return ParseOptimizeTableQuery();
-        case skExportTable: return ParseExportTableQuery();
-        case skImportTable: return ParseImportTableQuery();
-        case skVerifyTable: return ParseVerifyTableQuery();
-        case skRepairTable: return ParseRepairTableQuery();
-        case skUpgradeTable: return ParseUpgradeTableQuery();
-        case skDropTable: return ParseDropTableQuery();
-        case skRenameTable: return ParseRenameTableQuery();
-        case skDropIndex: return ParseDropIndexQuery();
-        case skStartTransaction: return ParseStartTransaction();
-        case skRollback: return ParseRollbackTransaction();
-        case skCommit: return ParseCommitTransaction();
-        default: return;
+        case skSelect:
+            return ParseSelectQuery();
+        case skInsert:
+            return ParseInsertQuery();
+        case skUpdate:
+            return ParseUpdateQuery();
+        case skDelete:
+            return ParseDeleteQuery();
+        case skCreateTable:
+            return ParseCreateTableQuery();
+        case skCreateIndex:
+            return ParseCreateIndexQuery();
+        case skAlterTable:
+            return ParseAlterTableQuery();
+        case skEmptyTable:
+            return ParseEmptyTableQuery();
+        case skOptimizeTable:
+            return ParseOptimizeTableQuery();
+        case skExportTable:
+            return ParseExportTableQuery();
+        case skImportTable:
+            return ParseImportTableQuery();
+        case skVerifyTable:
+            return ParseVerifyTableQuery();
+        case skRepairTable:
+            return ParseRepairTableQuery();
+        case skUpgradeTable:
+            return ParseUpgradeTableQuery();
+        case skDropTable:
+            return ParseDropTableQuery();
+        case skRenameTable:
+            return ParseRenameTableQuery();
+        case skDropIndex:
+            return ParseDropIndexQuery();
+        case skStartTransaction:
+            return ParseStartTransaction();
+        case skRollback:
+            return ParseRollbackTransaction();
+        case skCommit:
+            return ParseCommitTransaction();
+        default:
+            return;
     }
 }
 

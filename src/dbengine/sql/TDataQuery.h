@@ -37,6 +37,7 @@ class TExpressionParser;
 class TExpressionVerifier;
 class TQueryStatement;
 class TDataDirectory;
+class TDataSession;
 
 // Defaults of a new query.
 constexpr int32_t kDefaultIndexPageSize = 4096;
@@ -95,6 +96,10 @@ class TDataQuery : public TSqlQueryServices {
     // --- The owner's ----------------------------------------------------------------------
     TQueryStatement& Owner() const { return owner_; }
     TDataDirectory* GetDataDirectory() const;
+    TDataSession& GetDataSession() const;
+    uint16_t GetProgressPercent() const;
+    bool GetGeneratePlan() const;
+    [[noreturn]] void ExecuteError(std::string_view message) const;
     TDataEngine* GetEngine() const;
     // The database name of a table given without a directory: "Memory", the
     // database name on a server, else the directory's path.

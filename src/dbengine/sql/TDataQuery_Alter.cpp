@@ -14,9 +14,9 @@ constexpr TParseModifiers kNoModifiers{};
 
 // Words that end the name and type part of REDEFINE: what may follow it.
 constexpr std::string_view kRedefineEnds[] = {
-    "AT",      "DESCRIPTION", "NOT",  "NULLABLE", "DEFAULT", "MIN",   "MINIMUM",   "MAX",
-    "MAXIMUM", "CHARCASE",    "COMPRESS", "TEXT", "STOP",    "SPACE", "INCLUDE",   "INDEX",
-    "BLOB",    "LOCALE",      "ENCRYPTED", "USER", "LAST",   "NOBACKUP"};
+    "AT",      "DESCRIPTION", "NOT",       "NULLABLE", "DEFAULT", "MIN",     "MINIMUM", "MAX",
+    "MAXIMUM", "CHARCASE",    "COMPRESS",  "TEXT",     "STOP",    "SPACE",   "INCLUDE", "INDEX",
+    "BLOB",    "LOCALE",      "ENCRYPTED", "USER",     "LAST",    "NOBACKUP"};
 
 }  // namespace
 

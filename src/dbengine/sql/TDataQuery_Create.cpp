@@ -14,8 +14,8 @@ namespace {
 constexpr TParseModifiers kNoModifiers{};
 
 // Words that end the column list of CREATE TABLE.
-constexpr std::string_view kColumnListEnds[] = {"CONSTRAINT", "PRIMARY", "UNIQUE", "NOCASE", "TEXT",
-                                                "DESCRIPTION", "BLOB", "LOCALE", "ENCRYPTED", "USER"};
+constexpr std::string_view kColumnListEnds[] = {"CONSTRAINT",  "PRIMARY", "UNIQUE", "NOCASE",    "TEXT",
+                                                "DESCRIPTION", "BLOB",    "LOCALE", "ENCRYPTED", "USER"};
 
 // Owns a token's argument slots while they are taken off it.
 struct TArgumentsGuard {
@@ -169,8 +169,8 @@ std::string TDataQuery::ParseValidityCheck(uint8_t kind) {
     if (parser.CheckToken('-') || parser.CheckToken('+')) {
         sign = std::string(1, parser.Token());
         parser.NextToken();
-    } else if (!CheckAnySymbol({"CURRENT_DATE", "CURRENT_TIME", "CURRENT_TIMESTAMP", "CURRENT_GUID", "TRUE",
-                                "FALSE"}) &&
+    } else if (!CheckAnySymbol(
+                   {"CURRENT_DATE", "CURRENT_TIME", "CURRENT_TIMESTAMP", "CURRENT_GUID", "TRUE", "FALSE"}) &&
                !parser.CheckToken(tkString) && !parser.CheckToken(tkInteger) && !parser.CheckToken(tkFloat)) {
         const char* what = kind == feDefault   ? "default expression"
                            : kind == feMinimum ? "minimum expression"

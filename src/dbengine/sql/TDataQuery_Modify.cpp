@@ -118,7 +118,8 @@ void TDataQuery::ParseUpdateFromItem(uint16_t& outputOrder) {
     const std::string name = ParseTableName();
     if (OSCompareFileNames(StripFilePathAndExtension(ConvertSlashes(name), GetTableDataExtension()),
                            target.TableName) != 0) {
-        Verifier().GeneralError(place.Line, place.Column, "Expected UPDATE table name but instead found " + written);
+        Verifier().GeneralError(place.Line, place.Column,
+                                "Expected UPDATE table name but instead found " + written);
     }
     bool aliased = false;
     if (SkipSymbol("AS")) {

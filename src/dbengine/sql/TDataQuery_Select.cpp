@@ -29,7 +29,7 @@ constexpr TParseModifiers kItemModifiers{pmAllowTableQualifier};
 
 // Words after a FROM table that are no correlation name.
 constexpr std::string_view kSelectStops[] = {
-    "EXCLUSIVE", "LEFT", "RIGHT",    "INNER",  "JOIN",           "WHERE",  "ORDER",     "GROUP",  "HAVING",
+    "EXCLUSIVE", "LEFT",  "RIGHT",     "INNER",  "JOIN",           "WHERE", "ORDER",     "GROUP", "HAVING",
     "TOP",       "RANGE", "ENCRYPTED", "LOCALE", "NOJOINOPTIMIZE", "UNION", "INTERSECT", "EXCEPT"};
 constexpr std::string_view kInsertSelectStops[] = {
     "EXCLUSIVE", "LEFT",  "RIGHT",     "INNER",  "JOIN",           "WHERE", "ORDER",     "GROUP",  "HAVING",
@@ -38,15 +38,24 @@ constexpr std::string_view kJoinStops[] = {"EXCLUSIVE", "ON"};
 
 TResultCalculation CalculationOf(TExpOperator op) {
     switch (op) {
-        case eoSUM: return rcSum;
-        case eoRUNSUM: return rcRunSum;
-        case eoCOUNT: return rcCount;
-        case eoMIN: return rcMin;
-        case eoMAX: return rcMax;
-        case eoAVG: return rcAvg;
-        case eoSTDDEV: return rcStdDev;
-        case eoLIST: return rcList;
-        default: return rcNone;
+        case eoSUM:
+            return rcSum;
+        case eoRUNSUM:
+            return rcRunSum;
+        case eoCOUNT:
+            return rcCount;
+        case eoMIN:
+            return rcMin;
+        case eoMAX:
+            return rcMax;
+        case eoAVG:
+            return rcAvg;
+        case eoSTDDEV:
+            return rcStdDev;
+        case eoLIST:
+            return rcList;
+        default:
+            return rcNone;
     }
 }
 
@@ -83,7 +92,8 @@ void TDataQuery::ParseSelectQuery() {
     ParseInto();
     RequireSymbol("FROM");
     uint16_t outputOrder = 0;
-    const TWordList stops = SubSelectType == stInsertSelect ? TWordList(kInsertSelectStops) : TWordList(kSelectStops);
+    const TWordList stops =
+        SubSelectType == stInsertSelect ? TWordList(kInsertSelectStops) : TWordList(kSelectStops);
     for (;;) {
         ParseFromItem(outputOrder, stops, true);
         if (!parser.SkipToken(',')) break;
@@ -271,7 +281,8 @@ void TDataQuery::ParseJoins(uint16_t& outputOrder, int& parens) {
         CheckForDuplicateSourceTable(table);
         RequireSymbol("ON");
         TExpTree condition = ParseJoinExpression();
-        JoinExpressions.push_back(std::make_unique<TJoinExpression>(*this, &table, std::move(condition), joinType));
+        JoinExpressions.push_back(
+            std::make_unique<TJoinExpression>(*this, &table, std::move(condition), joinType));
         while (parens > 0 && parser.SkipToken(')')) --parens;
     }
     if (parens != 0) parser.ExpectedTokenError(')');
@@ -396,7 +407,8 @@ void TDataQuery::ParseLocale() {
     const std::string text = parser.TokenAsString();
     if (SkipSymbol("CODE")) {
         const std::string code = parser.TokenAsString();
-        if (!parser.CheckToken(tkInteger) || !IsAnInteger(code) || !engine.IsValidLocale(StrToInteger(code))) {
+        if (!parser.CheckToken(tkInteger) || !IsAnInteger(code) ||
+            !engine.IsValidLocale(StrToInteger(code))) {
             parser.ExpectedExpressionError("locale code", false);
         }
         LocaleID = StrToInteger(code);

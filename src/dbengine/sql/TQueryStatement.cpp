@@ -208,7 +208,8 @@ void TQueryStatement::DoSteppedProgress(std::string_view step, uint16_t percentD
 
 void TQueryStatement::DoDataLost(uint8_t cause, std::string_view context, bool& continueOperation,
                                  bool& stopAsking) {
-    if (dataLost_.Callback) dataLost_.Callback(dataLost_.UserData, cause, context, continueOperation, stopAsking);
+    if (dataLost_.Callback)
+        dataLost_.Callback(dataLost_.UserData, cause, context, continueOperation, stopAsking);
 }
 
 void TQueryStatement::DoLog(std::string_view message) {

@@ -37,7 +37,6 @@ class TDataQuery;
 // Progress with an abort answer.
 using TAbortProgressCallback = bool(uint32_t userData, uint16_t percentDone, bool& abort);
 
-
 class TQueryStatement : public TSafeObject, public TSqlStatementServices, public TDirectoryObject {
   public:
     // Registers the handle with directory.

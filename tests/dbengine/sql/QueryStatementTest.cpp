@@ -69,8 +69,9 @@ TEST(QueryStatement, ParametersBindByPositionAndUnboundOnesStayNull) {
     auto statement = Prepared("SELECT a FROM t WHERE a = ? AND b IN (SELECT c FROM u WHERE d = ?) AND e = ?");
     ASSERT_EQ(statement->ParamCount, 3);
     // The markers count in text order, the sub-select's among them.
-    EXPECT_EQ(statement->Params[1]->Owner,
-              static_cast<void*>(static_cast<TSqlQueryServices*>(statement->DataQuery()->SubQueries[0].get())));
+    EXPECT_EQ(
+        statement->Params[1]->Owner,
+        static_cast<void*>(static_cast<TSqlQueryServices*>(statement->DataQuery()->SubQueries[0].get())));
 
     ParamBuffer params;
     const int32_t seven = 7;
@@ -198,7 +199,8 @@ TEST(QueryStatement, OnlyASelectTakesTheRowLimitAndTheLiveRequest) {
 TEST(QueryStatement, PositionsCountFromTheStartOfTheStatementInItsScript) {
     // The third statement of a script starts on line 5, column 3.
     const EQDBEngineError e = PrepareError("SELECT a\n  FROM t WHERE", 5, 3);
-    EXPECT_EQ(ErrorText(e), "SQL parsing error - Missing expression in SELECT SQL statement at line 6, column 15");
+    EXPECT_EQ(ErrorText(e),
+              "SQL parsing error - Missing expression in SELECT SQL statement at line 6, column 15");
     const EQDBEngineError first = PrepareError("SELECT a FROM t x, u x", 5, 3);
     EXPECT_EQ(first.ErrorLine(), 5);
     EXPECT_EQ(first.ErrorColumn(), 17);

@@ -42,8 +42,8 @@ inline std::unique_ptr<TQueryStatement> NewStatement() {
 // The message of a parse error as the engine formats it.
 inline std::string ErrorText(const EQDBEngineError& e) {
     TErrorContext context;
-    AssignErrorContext(context, e.ErrorCode(), 0, 0, {}, {}, {}, {}, {}, {}, Utf8ToWin1252(e.ErrorMessage()), {},
-                       {}, e.ErrorLine(), e.ErrorColumn());
+    AssignErrorContext(context, e.ErrorCode(), 0, 0, {}, {}, {}, {}, {}, {}, Utf8ToWin1252(e.ErrorMessage()),
+                       {}, {}, e.ErrorLine(), e.ErrorColumn());
     return FormatEngineErrorText(context, e.ErrorCode());
 }
 

@@ -9,8 +9,8 @@ namespace qdb::sqltest {
 
 namespace {
 
-const char* const kCalculations[] = {"", "SUM", "RUNSUM", "MIN", "MAX", "AVG", "STDDEV", "STDDEVSUM", "COUNT",
-                                     "LIST"};
+const char* const kCalculations[] = {"",    "SUM",    "RUNSUM",    "MIN",   "MAX",
+                                     "AVG", "STDDEV", "STDDEVSUM", "COUNT", "LIST"};
 const char* const kJoinTypes[] = {"none", "inner", "left outer", "right outer", "full outer"};
 const char* const kSubSelectTypes[] = {"", "insert-select", "sub-select"};
 const char* const kCompressions[] = {"none", "dupbyte", "trailbyte", "full"};
@@ -138,7 +138,8 @@ void Printer::OrderItem(const TOrderByField& item, int depth, const char* name) 
 void Printer::Tables(const TDataQuery& q, int depth) {
     Flag(depth, q.Joins, "joins");
     for (const auto& t : q.SourceTables) {
-        std::string line = "table " + t->TableName + " as " + t->AliasName + " #" + std::to_string(t->OutputOrder);
+        std::string line =
+            "table " + t->TableName + " as " + t->AliasName + " #" + std::to_string(t->OutputOrder);
         // Only a database other than the statement's (a temporary directory here).
         if (t->DatabaseName != q.GetDatabaseName()) line += " db=" + t->DatabaseName;
         if (t->Exclusive) line += " exclusive";
@@ -146,8 +147,8 @@ void Printer::Tables(const TDataQuery& q, int depth) {
         Line(depth, line);
     }
     for (const auto& j : q.JoinExpressions) {
-        Line(depth, std::string("join ") + kJoinTypes[j->JoinType] + " " + j->TargetTable->AliasName + " on " +
-                        PrintExpression(j->JoinTokens.get()));
+        Line(depth, std::string("join ") + kJoinTypes[j->JoinType] + " " + j->TargetTable->AliasName +
+                        " on " + PrintExpression(j->JoinTokens.get()));
     }
 }
 
@@ -220,7 +221,8 @@ void Printer::Options(const TDataQuery& q, int depth) {
     if (q.IndexPageSizeGiven) Line(depth, "index page size " + std::to_string(q.IndexPageSize));
     if (q.BlobBlockSizeGiven) Line(depth, "blob block size " + std::to_string(q.BlobBlockSize));
     if (q.LocaleGiven) Line(depth, "locale " + std::to_string(q.LocaleID));
-    if (q.EncryptedGiven) Line(depth, std::string(q.Encrypted ? "encrypted " : "unencrypted ") + Quoted(q.Password));
+    if (q.EncryptedGiven)
+        Line(depth, std::string(q.Encrypted ? "encrypted " : "unencrypted ") + Quoted(q.Password));
     if (q.UserMajorVersionGiven) Line(depth, "user major version " + std::to_string(q.UserMajorVersion));
     if (q.UserMinorVersionGiven) Line(depth, "user minor version " + std::to_string(q.UserMinorVersion));
     Number(depth, q.LastAutoInc, "last autoinc", -1);
