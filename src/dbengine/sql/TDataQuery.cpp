@@ -163,9 +163,9 @@ TDataQuery::TTablePlace TDataQuery::CurrentPlace() const {
     return {Parser().Line(), Parser().GetCurColumn()};
 }
 
-TExpToken* TDataQuery::NewToken() const {
+TExpToken* TDataQuery::NewToken() {
     auto* token = new TExpToken();
-    token->Owner = const_cast<TSqlQueryServices*>(static_cast<const TSqlQueryServices*>(this));
+    token->Owner = static_cast<TSqlQueryServices*>(this);
     return token;
 }
 

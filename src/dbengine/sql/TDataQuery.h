@@ -346,7 +346,8 @@ class TDataQuery : public TSqlQueryServices {
     void ParseTextOptions(std::string_view direction);
     bool IsTopQuery() const;
     int NestingDepth() const;
-    TExpToken* NewToken() const;
+    // A token of this query, owned by the caller.
+    TExpToken* NewToken();
 
     TQueryStatement& owner_;
 };
