@@ -265,7 +265,34 @@ SELECT
   where (BETWEEN b 1 5)
   table t as t #1 at 2:8
 ===
+SELECT a FROM t a, t b
+---
+SELECT
+  column "a" source=a result=a
+    = a
+  joins
+  table t as a #1 at 1:15
+  table t as b #2 at 1:20
+===
 # --- INSERT, UPDATE, DELETE -------------------------------------------------
+INSERT INTO t x SELECT a FROM u
+---
+INSERT
+  table t as x #1 at 1:13
+  set "*" field=*
+  sub-query "SELECT a FROM u"
+    SELECT
+      kind insert-select
+      column "a" source=a result=a
+        = a
+      table u as u #1 at 1:31
+===
+DELETE FROM t x JOINOPTIMIZECOSTS
+---
+DELETE
+  joinoptimizecosts
+  table t as x #1 at 0:0
+===
 INSERT INTO t VALUES (1, 'a', NULL)
 ---
 INSERT
