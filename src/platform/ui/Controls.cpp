@@ -98,7 +98,8 @@ TRadioGroup::TRadioGroup(QWidget* parent, const std::string& caption, const std:
                          int columns)
     : QGroupBox(ToQ(caption), parent) {
     auto* layout = new QGridLayout(this);
-    auto* group = new QButtonGroup(this);
+    group_ = new QButtonGroup(this);
+    auto* group = group_;
     columns = std::max(columns, 1);
     const int rows = (static_cast<int>(items.size()) + columns - 1) / columns;
     for (size_t i = 0; i < items.size(); ++i) {
@@ -125,12 +126,10 @@ void TRadioGroup::SetItemIndex(int index) {
         buttons_[static_cast<size_t>(index)]->setChecked(true);
         return;
     }
-    // No choice: exclusive groups need their exclusivity lifted to clear.
-    for (QRadioButton* b : buttons_) {
-        b->setAutoExclusive(false);
-        b->setChecked(false);
-        b->setAutoExclusive(true);
-    }
+    // No choice: an exclusive group needs its exclusivity lifted to clear.
+    group_->setExclusive(false);
+    for (QRadioButton* b : buttons_) b->setChecked(false);
+    group_->setExclusive(true);
 }
 
 std::string TRadioGroup::Item(int index) const {

@@ -4,6 +4,7 @@
 // click takes (a button's Click runs OnClick and then its modal result).
 #pragma once
 
+#include <QButtonGroup>
 #include <QCheckBox>
 #include <QFrame>
 #include <QGroupBox>
@@ -97,6 +98,7 @@ class TRadioGroup : public QGroupBox {
     TNotifyEvent OnClick;
 
   private:
+    QButtonGroup* group_;
     std::vector<QRadioButton*> buttons_;
 };
 
