@@ -108,8 +108,11 @@ TEST_F(EntryFieldsTest, TypedInputsGiveTheirValues) {
             EXPECT_THROW(field->AsDateTime(), vcl::EConvertError);
         } else {
             EXPECT_TRUE(prompter.Messages().empty());
-            if (c.type == TEntryDataType::Numeric) EXPECT_DOUBLE_EQ(field->AsFloat(), c.value);
-            if (c.type == TEntryDataType::Date) EXPECT_EQ(field->AsDateTime(), c.value);
+            if (c.type == TEntryDataType::Numeric) {
+                EXPECT_DOUBLE_EQ(field->AsFloat(), c.value);
+            } else if (c.type == TEntryDataType::Date) {
+                EXPECT_EQ(field->AsDateTime(), c.value);
+            }
         }
         delete field;
     }
