@@ -3,6 +3,8 @@
 
 #include <QApplication>
 
+#include "platform/ui/Application.h"
+
 namespace ui_test {
 
 inline QApplication& EnsureApplication() {
@@ -10,7 +12,8 @@ inline QApplication& EnsureApplication() {
     static int argc = 1;
     static char name[] = "quorv_tests";
     static char* argv[] = {name, nullptr};
-    static QApplication* app = new QApplication(argc, argv);
+    // The program's own application object, so escaped exceptions are shown as in use.
+    static QApplication* app = new ui::TApplication(argc, argv);
     return *app;
 }
 
