@@ -3,8 +3,6 @@
 
 #include <QApplication>
 
-#include "platform/ui/Application.h"
-
 namespace ui_test {
 
 inline QApplication& EnsureApplication() {
@@ -12,8 +10,7 @@ inline QApplication& EnsureApplication() {
     static int argc = 1;
     static char name[] = "quorv_tests";
     static char* argv[] = {name, nullptr};
-    // The program's own application object, so escaped exceptions are shown as in use.
-    static QApplication* app = new ui::TApplication(argc, argv);
+    static QApplication* app = new QApplication(argc, argv);
     return *app;
 }
 
