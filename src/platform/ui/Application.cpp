@@ -1,7 +1,7 @@
 #include "platform/ui/Application.h"
 
 #include <QCursor>
-#include <QDeadlineTimer>
+#include <QEventLoop>
 #include <QTimer>
 
 #include "platform/vcl/ApplicationException.h"
@@ -59,12 +59,10 @@ void ProcessMessages() {
 }
 
 void WaitProcessingMessages(int milliseconds) {
-    QDeadlineTimer deadline(milliseconds);
-    // A timer wakes the loop at the end, so the wait sleeps instead of spinning.
-    QTimer wake;
-    wake.setSingleShot(true);
-    wake.start(std::max(milliseconds, 0));
-    while (!deadline.hasExpired()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    // A nested loop that the timer ends: the windows keep working and nothing spins.
+    QEventLoop loop;
+    QTimer::singleShot(std::max(milliseconds, 0), Qt::PreciseTimer, &loop, &QEventLoop::quit);
+    loop.exec();
 }
 
 TBusyCursor::TBusyCursor() {
