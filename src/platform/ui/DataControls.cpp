@@ -62,10 +62,10 @@ TDBNavigator::TDBNavigator(QWidget* parent) : QWidget(parent), link_(std::make_u
         const char* glyph;
         const char* hint;
     };
-    const Spec specs[] = {{nbFirst, "⏮", "Ensimmäinen"},
+    const Spec specs[] = {{nbFirst, "|◀", "Ensimmäinen"},
                           {nbPrior, "◀", "Edellinen"},
                           {nbNext, "▶", "Seuraava"},
-                          {nbLast, "⏭", "Viimeinen"},
+                          {nbLast, "▶|", "Viimeinen"},
                           {nbRefresh, "↻", "Päivitä"}};
     for (const Spec& s : specs) {
         auto* b = new QToolButton(this);
