@@ -128,3 +128,33 @@ TEST_F(ApplicationTest, FormsKeepTheirPlacesPerWindowId) {
 }
 
 }  // namespace
+
+#include "RowsDataSet.h"
+
+namespace {
+
+TEST(DataSetBusyTest, AWalkUnderTheBusyStateComesBackToTheRecordItLeft) {
+    ui_test::RowsDataSet data(200);
+    data.Open();
+    data.SetRecNo(50);
+    {
+        TDataSetBusy busy(data);
+        EXPECT_TRUE(data.ControlsDisabled());
+        EXPECT_EQ(QApplication::overrideCursor()->shape(), Qt::WaitCursor);
+        for (data.First(); !data.Eof(); data.Next()) {
+        }
+    }
+    EXPECT_FALSE(data.ControlsDisabled());
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    EXPECT_EQ(data.RecNo(), 50);
+    try {
+        TDataSetBusy busy(data);
+        data.Last();
+        throw std::runtime_error("tulostin ei vastaa");
+    } catch (const std::runtime_error&) {
+    }
+    EXPECT_EQ(data.RecNo(), 50) << "an error on the way restores the place too";
+    EXPECT_FALSE(data.ControlsDisabled());
+}
+
+}  // namespace

@@ -277,3 +277,50 @@ TEST_F(TDBGridTest, DataAwareEditsWriteIntoTheCurrentRecord) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(TDBGridChanges, RowsAddedAndDeletedShowAndTheSelectionDropsDeletedRows) {
+    EnsureApplication();
+    testing_vcl::MemoryDataSet names;
+    names.Define("NIMI", vcl::ftString, 20);
+    vcl::TDataSource source;
+    source.SetDataSet(&names);
+    names.Open();
+    TForm form;
+    auto* layout = new QVBoxLayout(&form);
+    auto* grid = new TDBGrid(&form);
+    layout->addWidget(grid);
+    form.resize(400, 300);
+    grid->SetDataSource(&source);
+    ShowActive(form);
+    EXPECT_EQ(grid->model()->rowCount(), 0);
+    EXPECT_EQ(grid->CurrentRow(), -1);
+
+    for (const char* n : {"Aino", "Eero", "Ilona", "Oskari", "Ursula"}) names.AppendRecord({vcl::Variant(n)});
+    EXPECT_EQ(grid->model()->rowCount(), 5);
+    EXPECT_EQ(grid->CurrentRow(), 4);
+    EXPECT_EQ(grid->CellText(2, 0), "Ilona");
+
+    grid->SetMultiSelect(true);
+    for (int row : {1, 3}) {
+        grid->ClickRow(row);
+        grid->SelectedRows().SetCurrentRowSelected(true);
+    }
+    names.Delete();  // row 3, which is selected
+    EXPECT_EQ(grid->model()->rowCount(), 4);
+    EXPECT_EQ(grid->SelectedRows().Count(), 1);
+    names.GotoBookmark(grid->SelectedRows().Items()[0]);
+    EXPECT_EQ(names.FieldByName("NIMI")->AsString(), "Eero");
+    EXPECT_EQ(grid->CellText(3, 0), "Ursula");
+
+    names.Insert();
+    EXPECT_EQ(grid->model()->headerData(grid->CurrentRow(), Qt::Vertical).toString(), "*");
+    names.Cancel();
+    EXPECT_EQ(grid->model()->rowCount(), 4);
+    names.Close();
+    EXPECT_EQ(grid->model()->rowCount(), 0);
+    EXPECT_EQ(grid->SelectedRows().Count(), 0);
+}
+
+}  // namespace

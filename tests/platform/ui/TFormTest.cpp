@@ -67,6 +67,24 @@ TEST_F(TFormTest, KeyPreviewSeesAKeyBeforeTheFocusedControl) {
     EXPECT_EQ(seen.size(), 3u);
 }
 
+TEST_F(TFormTest, APreviewThatTakesEnterKeepsItFromTheDialogKeys) {
+    EntryDialog form;
+    form.KeyPreview = true;
+    form.EnterAsTab = true;
+    std::vector<std::string> typed;
+    form.OnKeyPress = [&](TForm*, std::string& ch) {
+        typed.push_back(ch);
+        if (ch == "\r") ch.clear();
+    };
+    ShowActive(form);
+    form.edits[0]->setFocus();
+    PressKey(Qt::Key_Return, "\r");
+    EXPECT_EQ(QApplication::focusWidget(), form.edits[0]) << "the form's own handler took Enter";
+    PressKey(Qt::Key_Escape, "\x1b");
+    EXPECT_EQ(typed, (std::vector<std::string>{"\r", "\x1b"}));
+    EXPECT_FALSE(form.isVisible()) << "Escape not taken by the preview presses the Cancel button";
+}
+
 TEST_F(TFormTest, EnterMovesTheFocusAsTabDoesOrPressesTheDefaultButton) {
     EntryDialog form;
     form.EnterAsTab = true;
