@@ -2,6 +2,7 @@
 
 #include <QCalendarWidget>
 #include <QFocusEvent>
+#include <QKeyEvent>
 #include <QLocale>
 #include <QTimer>
 #include <QValidator>
@@ -312,6 +313,20 @@ void TEntryField::focusOutEvent(QFocusEvent* event) {
     QLineEdit::focusOutEvent(event);
     // A popup (the calendar, a menu) is not leaving the field.
     if (event->reason() != Qt::PopupFocusReason && !committing_) Commit();
+}
+
+void TEntryField::keyPressEvent(QKeyEvent* event) {
+    const QString t = event->text();
+    if (type_ == TEntryDataType::Date && (t == "+" || t == "-")) {
+        vcl::TDateTime current = 0;
+        if (!ParseDateEntry(PreparedDateText(), Epoch(), Today(), current))
+            return;  // a bad entry stays to be fixed
+        if (current == 0) current = std::floor(Today());
+        SetAsDateTime(current + (t == "+" ? 1 : -1));
+        modified_ = true;
+        return;
+    }
+    QLineEdit::keyPressEvent(event);
 }
 
 void TEntryField::DropDownCalendar() {

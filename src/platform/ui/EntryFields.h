@@ -14,6 +14,7 @@
 // and a two-digit year is read against the controller's epoch: the year lies in
 // epoch .. epoch + 99 (1950 in dialogs, 2000 in lists and editors). A text that is not
 // a date is refused with kBadDateText when the field is left, and the focus stays.
+// "+" and "-" step the date a day forward or back (from today in an empty field).
 //
 // Modified is set by typing and cleared by the program (ClearModified, or setting a
 // value). Texts are UTF-8.
@@ -95,6 +96,7 @@ class TEntryField : public QLineEdit {
   protected:
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
   private:
     std::string PreparedDateText() const;

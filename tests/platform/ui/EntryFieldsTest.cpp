@@ -164,6 +164,22 @@ TEST_F(EntryFieldsTest, DatesTypedWithoutSeparatorsGoThroughThePreParseHook) {
     EXPECT_EQ(date.AsDateTime(), EncodeDate(2024, 2, 1));
 }
 
+TEST_F(EntryFieldsTest, PlusAndMinusStepTheDate) {
+    TForm form;
+    auto* layout = new QVBoxLayout(&form);
+    auto* date = new TEntryField(&form, TEntryDataType::Date);
+    layout->addWidget(date);
+    date->Today = [] { return kToday; };
+    ShowActive(form);
+    date->setFocus();
+    QTest::keyClicks(date, "+");
+    EXPECT_EQ(date->AsDateTime(), kToday + 1) << "an empty field steps from today";
+    date->setText("1.3.2024");
+    QTest::keyClicks(date, "--");
+    EXPECT_EQ(date->text().toStdString(), "28.2.2024");
+    EXPECT_TRUE(date->Modified());
+}
+
 TEST_F(EntryFieldsTest, TheCalendarPutsThePickedDayIntoTheField) {
     TForm form;
     auto* layout = new QVBoxLayout(&form);
