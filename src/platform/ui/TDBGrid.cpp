@@ -156,38 +156,35 @@ void TDBGrid::ClearColumns() {
 }
 
 int TDBGrid::ColumnCount() const {
-    if (!columns_.empty()) return static_cast<int>(columns_.size());
-    TDataSet* ds = DataSet();
-    if (ds == nullptr) return 0;
-    int n = 0;
-    for (TField* f : ds->Fields())
-        if (f->Visible) ++n;
-    return n;
+    return static_cast<int>(columns_.empty() ? defaults_.size() : columns_.size());
 }
 
 const TColumn& TDBGrid::Column(int index) const {
     if (!columns_.empty()) return columns_.at(static_cast<size_t>(index));
-    // Default columns stand for the visible fields, made as they are asked for.
-    static thread_local TColumn column;
-    column = TColumn{};
-    if (TField* f = ColumnField(index)) {
-        column.FieldName = f->FieldName();
-        column.Width = std::clamp(f->DisplayWidth(), 4, 40) * 8;
-    }
-    return column;
+    return defaults_.at(static_cast<size_t>(index));
+}
+
+void TDBGrid::BuildDefaultColumns() {
+    defaults_.clear();
+    TDataSet* ds = DataSet();
+    if (ds == nullptr) return;
+    for (TField* f : ds->Fields())
+        if (f->Visible) {
+            TColumn column;
+            column.FieldName = f->FieldName();
+            column.Width = std::clamp(f->DisplayWidth(), 4, 40) * 8;
+            defaults_.push_back(column);
+        }
 }
 
 TField* TDBGrid::ColumnField(int index) const {
     TDataSet* ds = DataSet();
-    if (ds == nullptr) return nullptr;
-    if (!columns_.empty()) return ds->FindField(Column(index).FieldName);
-    int n = 0;
-    for (TField* f : ds->Fields())
-        if (f->Visible && n++ == index) return f;
-    return nullptr;
+    if (ds == nullptr || index < 0 || index >= ColumnCount()) return nullptr;
+    return ds->FindField(Column(index).FieldName);
 }
 
 void TDBGrid::LayoutChanged() {
+    BuildDefaultColumns();
     model_->Reset(RowTotal());
     ApplyColumnWidths();
     SyncFromDataSet();
@@ -288,6 +285,7 @@ void TDBGrid::resizeEvent(QResizeEvent* event) {
 
 void TDBGrid::LinkActiveChanged() {
     selected_.items_.clear();
+    BuildDefaultColumns();
     model_->Reset(RowTotal());
     ApplyColumnWidths();
     UpdateBufferCount();

@@ -24,6 +24,7 @@
 #include <QAbstractTableModel>
 #include <QHeaderView>
 #include <QTableView>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -77,7 +78,8 @@ class TDBGrid : public QTableView {
     void SetDataSource(vcl::TDataSource* source);
     vcl::TDataSet* DataSet() const;
 
-    // Columns; with none defined the grid shows every visible field.
+    // Columns; with none defined the grid shows every visible field. Changes made through
+    // AddColumn's reference show after LayoutChanged.
     TColumn& AddColumn(const std::string& fieldName, const std::string& title, int width,
                        std::optional<vcl::TAlignment> alignment = std::nullopt);
     int ColumnCount() const;
@@ -154,7 +156,9 @@ class TDBGrid : public QTableView {
     std::unique_ptr<Model> model_;
     std::unique_ptr<Link> link_;
     Footer* footer_ = nullptr;
-    std::vector<TColumn> columns_;
+    void BuildDefaultColumns();
+    std::deque<TColumn> columns_;    // a deque: AddColumn's reference stays valid
+    std::vector<TColumn> defaults_;  // one per visible field while no columns are defined
     TBookmarkList selected_{*this};
     bool multiSelect_ = false;
     bool syncing_ = false;
