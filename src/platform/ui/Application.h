@@ -34,6 +34,17 @@ void ShowCurrentException();
 // Sends the exceptions that datasets cannot hand to a caller to ShowException.
 void InstallApplicationExceptionHandler();
 
+// Runs a handler on behalf of Qt: an exception it raises is shown here, for Qt's own
+// code must not be unwound by one.
+template <class F>
+void RunHandler(F&& handler) {
+    try {
+        handler();
+    } catch (...) {
+        ShowCurrentException();
+    }
+}
+
 // The program's application object: escaped exceptions are shown, not fatal.
 class TApplication : public QApplication {
   public:

@@ -5,6 +5,7 @@
 #include <QPainter>
 #include <QRadioButton>
 
+#include "platform/ui/Application.h"
 #include "platform/ui/TForm.h"
 
 namespace ui {
@@ -53,7 +54,7 @@ TLabel::TLabel(QWidget* parent, const std::string& caption) : QLabel(ToQ(caption
 TButton::TButton(QWidget* parent, const std::string& caption, int modalResult)
     : QPushButton(ToQ(caption), parent), ModalResult(modalResult) {
     setAutoDefault(false);
-    connect(this, &QPushButton::clicked, this, [this] { Click(); });
+    connect(this, &QPushButton::clicked, this, [this] { RunHandler([this] { Click(); }); });
 }
 
 TForm* TButton::Form() const {
@@ -90,7 +91,7 @@ void TButton::Click() {
 
 TCheckBox::TCheckBox(QWidget* parent, const std::string& caption) : QCheckBox(ToQ(caption), parent) {
     connect(this, &QCheckBox::clicked, this, [this] {
-        if (OnClick) OnClick(this);
+        if (OnClick) RunHandler([this] { OnClick(this); });
     });
 }
 
@@ -111,7 +112,7 @@ TRadioGroup::TRadioGroup(QWidget* parent, const std::string& caption, const std:
         buttons_.push_back(button);
     }
     connect(group, &QButtonGroup::idClicked, this, [this](int) {
-        if (OnClick) OnClick(this);
+        if (OnClick) RunHandler([this] { OnClick(this); });
     });
 }
 
@@ -144,7 +145,7 @@ TMemo::TMemo(QWidget* parent) : QPlainTextEdit(parent) {
     connect(this, &QPlainTextEdit::textChanged, this, [this] {
         if (loading_) return;
         modified_ = true;
-        if (OnChange) OnChange(this);
+        if (OnChange) RunHandler([this] { OnChange(this); });
     });
 }
 
@@ -174,7 +175,7 @@ void TProgressMeter::SetPercent(int percent) {
 
 TPageControl::TPageControl(QWidget* parent) : QTabWidget(parent) {
     connect(this, &QTabWidget::currentChanged, this, [this](int) {
-        if (OnChange) OnChange(this);
+        if (OnChange) RunHandler([this] { OnChange(this); });
     });
 }
 

@@ -3,6 +3,7 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 
+#include "platform/ui/Application.h"
 #include "platform/ui/Menus.h"
 #include "platform/vcl/TBooleanField.h"
 
@@ -72,7 +73,8 @@ TDBNavigator::TDBNavigator(QWidget* parent) : QWidget(parent), link_(std::make_u
         b->setText(QString::fromUtf8(s.glyph));
         b->setToolTip(QString::fromUtf8(s.hint));
         b->setFixedSize(24, 22);
-        connect(b, &QToolButton::clicked, this, [this, btn = s.button] { Click(btn); });
+        connect(b, &QToolButton::clicked, this,
+                [this, btn = s.button] { RunHandler([this, btn] { Click(btn); }); });
         layout->addWidget(b);
         buttons_[s.button] = b;
     }
@@ -138,7 +140,11 @@ TDBEdit::TDBEdit(QWidget* parent) : QLineEdit(parent) {
         if (changed_ && link_.Field() != nullptr) link_.Field()->SetText(FromQ(text()));
         changed_ = false;
     };
-    connect(this, &QLineEdit::textEdited, this, [this] {
+    connect(this, &QLineEdit::textEdited, this, [this] { RunHandler([this] { Typed(); }); });
+}
+
+void TDBEdit::Typed() {
+    {
         if (loading_) return;
         // The first key of a change puts the dataset into edit state; the record's
         // change notice that follows must not take back what was typed.
@@ -152,7 +158,7 @@ TDBEdit::TDBEdit(QWidget* parent) : QLineEdit(parent) {
             }
         }
         changed_ = true;
-    });
+    }
 }
 
 TDBEdit::~TDBEdit() {
@@ -189,7 +195,12 @@ void TDBEdit::keyPressEvent(QKeyEvent* event) {
 TDBCheckBox::TDBCheckBox(QWidget* parent, const std::string& caption) : QCheckBox(ToQ(caption), parent) {
     link_.OnDataChange = [this] { Load(); };
     link_.OnActiveChange = [this] { Load(); };
-    connect(this, &QCheckBox::clicked, this, [this](bool checked) {
+    connect(this, &QCheckBox::clicked, this,
+            [this](bool checked) { RunHandler([this, checked] { Clicked(checked); }); });
+}
+
+void TDBCheckBox::Clicked(bool checked) {
+    {
         vcl::TField* f = link_.Field();
         if (loading_ || f == nullptr) return;
         if (!link_.Edit()) {
@@ -200,7 +211,7 @@ TDBCheckBox::TDBCheckBox(QWidget* parent, const std::string& caption) : QCheckBo
             f->SetAsBoolean(checked);
         else
             f->SetAsString(checked ? ValueChecked : ValueUnchecked);
-    });
+    }
 }
 
 TDBCheckBox::~TDBCheckBox() {

@@ -91,6 +91,7 @@ class TDBEdit : public QLineEdit {
 
   private:
     void Load();
+    void Typed();
     TFieldDataLink link_;
     bool loading_ = false;
     bool starting_ = false;
@@ -109,6 +110,7 @@ class TDBCheckBox : public QCheckBox {
 
   private:
     void Load();
+    void Clicked(bool checked);
     TFieldDataLink link_;
     bool loading_ = false;
 };

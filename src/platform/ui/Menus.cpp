@@ -6,6 +6,8 @@
 #include <QVBoxLayout>
 #include <QWidgetAction>
 
+#include "platform/ui/Application.h"
+
 namespace ui {
 
 namespace {
@@ -82,7 +84,7 @@ TMenuItem::TMenuItem(TMenuItem* parent, const std::string& caption, const QKeySe
     // A shortcut works while its window is active, whether the menu is open or not.
     action_->setShortcutContext(Qt::WindowShortcut);
     QObject::connect(action_, &QAction::triggered, action_, [this] {
-        if (OnClick) OnClick(action_);
+        if (OnClick) RunHandler([this] { OnClick(action_); });
     });
     if (parent != nullptr) parent->Menu()->addAction(action_);
 }
@@ -175,7 +177,7 @@ TToolButton::TToolButton(QWidget* parent, int imageIndex, const std::string& hin
     setText(ToQ(caption));
     setAutoRaise(true);
     connect(this, &QToolButton::clicked, this, [this] {
-        if (OnClick) OnClick(this);
+        if (OnClick) RunHandler([this] { OnClick(this); });
     });
 }
 

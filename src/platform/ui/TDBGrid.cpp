@@ -7,6 +7,7 @@
 #include <QScrollBar>
 #include <algorithm>
 
+#include "platform/ui/Application.h"
 #include "platform/vcl/DateTimeFields.h"
 #include "platform/vcl/NumericFields.h"
 #include "platform/vcl/SysUtils.h"
@@ -122,7 +123,7 @@ TDBGrid::TDBGrid(QWidget* parent)
     SetTitleHeight(24);
     SetFooterHeight(22);
     connect(verticalScrollBar(), &QScrollBar::actionTriggered, this,
-            [this](int action) { ScrollBarAction(action); });
+            [this](int action) { RunHandler([this, action] { ScrollBarAction(action); }); });
 }
 
 TDBGrid::~TDBGrid() {
@@ -276,6 +277,20 @@ void TDBGrid::updateGeometries() {
         verticalScrollBar()->setValue(windowTop_);
         syncing_ = false;
     }
+}
+
+// A dataset error while the user moves (a record that cannot be read) is shown, and the
+// grid stays where the dataset is.
+bool TDBGrid::event(QEvent* event) {
+    bool handled = true;
+    RunHandler([&] { handled = QTableView::event(event); });
+    return handled;
+}
+
+bool TDBGrid::viewportEvent(QEvent* event) {
+    bool handled = true;
+    RunHandler([&] { handled = QTableView::viewportEvent(event); });
+    return handled;
 }
 
 void TDBGrid::resizeEvent(QResizeEvent* event) {

@@ -11,6 +11,7 @@
 #include <QWheelEvent>
 #include <algorithm>
 
+#include "platform/ui/Application.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/DialogRunner.h"
 
@@ -29,9 +30,12 @@ class KeyRouter : public QObject {
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::KeyPress) return RouteKey(watched, static_cast<QKeyEvent*>(event));
-        if (event->type() == QEvent::Wheel) return RouteWheel(watched, static_cast<QWheelEvent*>(event));
-        return false;
+        bool taken = false;
+        if (event->type() == QEvent::KeyPress)
+            RunHandler([&] { taken = RouteKey(watched, static_cast<QKeyEvent*>(event)); });
+        else if (event->type() == QEvent::Wheel)
+            RunHandler([&] { taken = RouteWheel(watched, static_cast<QWheelEvent*>(event)); });
+        return taken;
     }
 
   private:
@@ -245,6 +249,12 @@ void TForm::DoActivate() {
 }
 
 bool TForm::event(QEvent* event) {
+    bool handled = true;
+    RunHandler([&] { handled = FormEvent(event); });
+    return handled;
+}
+
+bool TForm::FormEvent(QEvent* event) {
     if (event->type() == TMessageEvent::EventType()) {
         Dispatch(static_cast<TMessageEvent*>(event)->Message());
         return true;

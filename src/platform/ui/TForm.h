@@ -137,6 +137,8 @@ class TForm : public QWidget {
     friend class KeyRouter;
     friend class QtDialogRunner;
     friend class ScriptedDialogRunner;
+    // The form's own handling of an event; event() runs it with exceptions shown.
+    bool FormEvent(QEvent* event);
     // The preview of a key that goes to a control of this form; true: swallowed.
     bool PreviewKey(QKeyEvent* event);
     // Enter-as-Tab and the Default/Cancel buttons; true when the key was used.

@@ -15,6 +15,11 @@ class UiEnvironment : public ::testing::Environment {
         static char* argv[] = {name, nullptr};
         if (QCoreApplication::instance() == nullptr) app_ = new ui::TApplication(argc, argv);
     }
+    // Ends the application after the last test, so what it holds is freed.
+    void TearDown() override {
+        delete app_;
+        app_ = nullptr;
+    }
 
   private:
     ui::TApplication* app_ = nullptr;
