@@ -15,6 +15,17 @@ class TForm;
 
 inline constexpr unsigned WM_APP = 0x8000;
 
+// The private messages of the list and edit windows (WParam and result as noted).
+inline constexpr unsigned kMsgChildClosed = WM_APP + 100;      // posted; WParam window id (200: an editor)
+inline constexpr unsigned kMsgSaveRequest = WM_APP + 101;      // sent; result 0 = saved
+inline constexpr unsigned kMsgFocusEntry = WM_APP + 102;       // posted to itself by the search prompt
+inline constexpr unsigned kMsgLookupAccepted = WM_APP + 104;   // WParam lookup id
+inline constexpr unsigned kMsgRecordChanged = WM_APP + 106;    // posted after the current record moved
+inline constexpr unsigned kMsgNextRecord = WM_APP + 111;       // sent; result 0 = the editor stays
+inline constexpr unsigned kMsgPriorRecord = WM_APP + 112;      // sent; as kMsgNextRecord
+inline constexpr unsigned kMsgRecalculate = WM_APP + 114;      // WParam a sub-code of the receiver
+inline constexpr unsigned kMsgGridDoubleClick = WM_APP + 117;  // posted by a grid frame to its form
+
 struct TMessage {
     unsigned Msg = 0;
     intptr_t WParam = 0;

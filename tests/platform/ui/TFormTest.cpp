@@ -20,8 +20,8 @@ using namespace ui_test;
 
 namespace {
 
-constexpr unsigned kChildClosed = WM_APP + 100;
-constexpr unsigned kSaveRequest = WM_APP + 101;
+constexpr unsigned kChildClosed = kMsgChildClosed;
+constexpr unsigned kSaveRequest = kMsgSaveRequest;
 
 // A dialog with three entry fields and OK/Cancel buttons.
 class EntryDialog : public TForm {
@@ -191,10 +191,10 @@ TEST_F(TFormTest, SentMessagesAnswerAtOnceAndOthersGoToTheDefaultHandler) {
     EXPECT_EQ(SendMessage(&list, kSaveRequest, 0, 0), 0);
     list.saveResult = 1;
     EXPECT_EQ(SendMessage(&list, kSaveRequest, 0, 0), 1);
-    PostMessage(&list, WM_APP + 106, 0, 0);
+    PostMessage(&list, kMsgRecordChanged, 0, 0);
     EXPECT_TRUE(list.others.empty());
     ProcessEvents();
-    EXPECT_EQ(list.others, std::vector<unsigned>{WM_APP + 106});
+    EXPECT_EQ(list.others, std::vector<unsigned>{32874u});
     EXPECT_EQ(SendMessage(nullptr, kSaveRequest, 0, 0), 0);
 }
 
