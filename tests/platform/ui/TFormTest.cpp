@@ -5,6 +5,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QScreen>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <memory>
 #include <string>
@@ -228,6 +229,26 @@ TEST_F(TFormTest, AVetoedModalCloseWaitsForTheUsersNextAction) {
     runner.Then([](TForm&) {});
     dialog.OnCloseQuery = [](TForm*, bool& canClose) { canClose = false; };
     EXPECT_THROW(dialog.ShowModal(), std::logic_error);
+}
+
+TEST_F(TFormTest, TheRealRunnerKeepsTheEventLoopGoingUntilAResultIsAccepted) {
+    EntryDialog dialog;
+    int queries = 0;
+    dialog.OnCloseQuery = [&](TForm*, bool& canClose) { canClose = ++queries > 1; };
+    std::vector<std::string> steps;
+    QTimer::singleShot(0, [&] {
+        steps.push_back(dialog.isVisible() ? "shown" : "hidden");
+        dialog.ok->click();  // vetoed: the dialog stays
+        QTimer::singleShot(0, [&] {
+            steps.push_back(dialog.isVisible() ? "still shown" : "closed");
+            dialog.cancel->click();
+        });
+    });
+    EXPECT_EQ(dialog.ShowModal(), mrCancel);
+    EXPECT_EQ(steps, (std::vector<std::string>{"shown", "still shown"}));
+    EXPECT_EQ(queries, 2);
+    EXPECT_FALSE(dialog.isVisible());
+    EXPECT_EQ(dialog.windowModality(), Qt::NonModal);
 }
 
 TEST_F(TFormTest, PlacementsPutTheWindowWhereAsked) {
