@@ -537,6 +537,18 @@ void TDBGrid::mousePressEvent(QMouseEvent* event) {
         selected_.SetCurrentRowSelected(!selected_.CurrentRowSelected());
 }
 
+void TDBGrid::wheelEvent(QWheelEvent* event) {
+    TDataSet* ds = DataSet();
+    if (ds == nullptr || ds->IsSequenced()) {
+        QTableView::wheelEvent(event);
+        return;
+    }
+    // Without record numbers there is no scroll range: each notch moves three records.
+    const int notches = event->angleDelta().y() / 120;
+    if (notches != 0) ds->MoveBy(-3 * notches);
+    event->accept();
+}
+
 void TDBGrid::mouseDoubleClickEvent(QMouseEvent* event) {
     QTableView::mouseDoubleClickEvent(event);
     if (OnDblClick) OnDblClick(this);

@@ -11,7 +11,8 @@
 // the grid is always the dataset's current record.
 //
 // The model's row count is the dataset's RecordCount when the dataset numbers its
-// records (IsSequenced); otherwise the grid shows only the ring's records.
+// records (IsSequenced); otherwise the grid shows only the ring's records, and the
+// wheel moves the current record instead of a scroll bar.
 //
 // Multi-select keeps bookmarks (TBookmarkList), so a selection survives edits,
 // refreshes and moves; rows that no longer exist drop out when the list is read.
@@ -130,6 +131,7 @@ class TDBGrid : public QTableView {
     QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;
     void scrollTo(const QModelIndex& index, ScrollHint hint) override;
     void mousePressEvent(QMouseEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
     void updateGeometries() override;
 
   private:

@@ -324,3 +324,40 @@ TEST(TDBGridChanges, RowsAddedAndDeletedShowAndTheSelectionDropsDeletedRows) {
 }
 
 }  // namespace
+
+namespace {
+
+// A dataset that does not number its records.
+class UnnumberedRows : public RowsDataSet {
+  public:
+    using RowsDataSet::RowsDataSet;
+    bool IsSequenced() const override { return false; }
+};
+
+TEST(TDBGridUnnumbered, ShowsTheRingAndMovesTheRecordWithKeysAndWheel) {
+    EnsureApplication();
+    UnnumberedRows data(5000);
+    vcl::TDataSource source;
+    source.SetDataSet(&data);
+    data.Open();
+    TForm form;
+    auto* layout = new QVBoxLayout(&form);
+    auto* grid = new TDBGrid(&form);
+    layout->addWidget(grid);
+    form.resize(400, 300);
+    grid->SetDataSource(&source);
+    ShowActive(form);
+    grid->setFocus();
+    EXPECT_EQ(grid->model()->rowCount(), grid->VisibleRowCount());
+    TurnWheel(*grid->viewport(), -2);
+    EXPECT_EQ(data.RecNo(), 7);
+    EXPECT_EQ(grid->CurrentRow(), 6);
+    QTest::keyClick(grid, Qt::Key_End, Qt::ControlModifier);
+    EXPECT_TRUE(data.Eof());
+    const int last = grid->CurrentRow();
+    EXPECT_EQ(last, grid->VisibleRowCount() - 1) << "the last record sits at the bottom of the ring";
+    EXPECT_EQ(grid->CellText(last, 1), RowsDataSet::NameOf(4999));
+    EXPECT_LE(data.Reads, 3 * grid->VisibleRowCount() + 10);
+}
+
+}  // namespace
