@@ -240,6 +240,15 @@ void TForm::SelectNext(bool forward) {
         next->setFocus(forward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
 }
 
+QWidget* TForm::ActiveControl() const {
+    QWidget* w = focusWidget();
+    return w != nullptr && w != this && FormOf(w) == this ? w : nullptr;
+}
+
+void TForm::SetActiveControl(QWidget* control) {
+    if (control != nullptr && FormOf(control) == this) control->setFocus(Qt::OtherFocusReason);
+}
+
 void TForm::DoActivate() {
     if (!activatedOnce_) {
         activatedOnce_ = true;

@@ -97,6 +97,11 @@ class TForm : public QWidget {
     void SetModalResult(int result);
     // Puts the focus on the next (or prior) control in tab order.
     void SelectNext(bool forward = true);
+    // The control of this form that has (or last had) the focus; null when none.
+    QWidget* ActiveControl() const;
+    void SetActiveControl(QWidget* control);
+    // Shows the window normal again when it was minimised or maximised.
+    void RestoreNormal() { showNormal(); }
     bool Activated() const { return activatedOnce_; }
 
     bool KeyPreview = false;

@@ -95,6 +95,12 @@ TEST_F(TFormTest, EnterMovesTheFocusAsTabDoesOrPressesTheDefaultButton) {
     EXPECT_EQ(QApplication::focusWidget(), form.edits[1]);
     PressKey(Qt::Key_Enter);
     EXPECT_EQ(QApplication::focusWidget(), form.edits[2]);
+    EXPECT_EQ(form.ActiveControl(), form.edits[2]);
+    form.SetActiveControl(form.edits[0]);
+    EXPECT_EQ(form.ActiveControl(), form.edits[0]);
+    PressKey(Qt::Key_Return);
+    PressKey(Qt::Key_Return);
+    EXPECT_EQ(form.ActiveControl(), form.edits[2]);
     EXPECT_TRUE(form.isVisible());
 
     form.EnterAsTab = false;
