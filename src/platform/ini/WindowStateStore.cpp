@@ -1,0 +1,66 @@
+#include "platform/ini/WindowStateStore.h"
+
+#include <unistd.h>
+
+#include <climits>
+#include <string>
+
+#include "platform/ini/IniFile.h"
+
+namespace ini {
+
+namespace {
+
+bool ReadInt(const IniDocument& doc, const std::string& section, const char* key, int& value) {
+    const int64_t missing = INT64_MIN;
+    const int64_t v = doc.ReadInteger(section, key, missing);
+    if (v == missing || v < INT_MIN || v > INT_MAX) return false;
+    value = static_cast<int>(v);
+    return true;
+}
+
+}  // namespace
+
+WindowStateStore::WindowStateStore(std::string path) : path_(std::move(path)) {}
+
+std::string WindowStateStore::DefaultPath() {
+    char buffer[PATH_MAX];
+    const ssize_t n = readlink("/proc/self/exe", buffer, sizeof buffer - 1);
+    if (n <= 0) return kWindowStateFileName;
+    std::string exe(buffer, static_cast<size_t>(n));
+    const auto slash = exe.rfind('/');
+    return exe.substr(0, slash + 1) + kWindowStateFileName;
+}
+
+std::string WindowStateStore::SectionFor(int windowId) {
+    return "Ikkuna" + std::to_string(windowId);
+}
+
+std::optional<WindowPlacement> WindowStateStore::Read(const std::string& section) const {
+    const IniFile file(path_);
+    const IniDocument& doc = file.Document();
+    WindowPlacement p;
+    if (!ReadInt(doc, section, "Left", p.Left) || !ReadInt(doc, section, "Top", p.Top)) return std::nullopt;
+    int width = 0, height = 0;
+    if (ReadInt(doc, section, "Width", width) && ReadInt(doc, section, "Height", height) && width > 0 &&
+        height > 0) {
+        p.Width = width;
+        p.Height = height;
+    }
+    return p;
+}
+
+void WindowStateStore::Write(const std::string& section, const WindowPlacement& placement,
+                             bool withSize) const {
+    IniFile file(path_);
+    IniDocument& doc = file.Document();
+    doc.WriteInteger(section, "Left", placement.Left);
+    doc.WriteInteger(section, "Top", placement.Top);
+    if (withSize) {
+        doc.WriteInteger(section, "Width", placement.Width);
+        doc.WriteInteger(section, "Height", placement.Height);
+    }
+    file.UpdateFile();
+}
+
+}  // namespace ini

@@ -1,0 +1,69 @@
+#include "platform/ui/DialogRunner.h"
+
+#include <QCoreApplication>
+#include <QPointer>
+#include <stdexcept>
+
+#include "platform/ui/TForm.h"
+
+namespace ui {
+
+namespace {
+
+DialogRunner* installed = nullptr;
+
+}  // namespace
+
+DialogRunner& CurrentDialogRunner() {
+    static QtDialogRunner real;
+    return installed != nullptr ? *installed : real;
+}
+
+DialogRunner* SetDialogRunner(DialogRunner* runner) {
+    DialogRunner* previous = installed;
+    installed = runner;
+    return previous;
+}
+
+int QtDialogRunner::Run(TForm& form) {
+    QPointer<TForm> guard(&form);
+    form.setWindowModality(Qt::ApplicationModal);
+    form.Show();
+    form.activateWindow();
+    for (;;) {
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        if (guard.isNull()) return mrCancel;
+        if (form.ModalResult() == mrNone && !form.isVisible()) form.modalResult_ = mrCancel;
+        if (form.ModalResult() == mrNone) continue;
+        if (form.QueryClose() != TCloseAction::caNone) break;
+        form.modalResult_ = mrNone;
+    }
+    form.setWindowModality(Qt::NonModal);
+    return form.ModalResult();
+}
+
+ScriptedDialogRunner::ScriptedDialogRunner() : previous_(SetDialogRunner(this)) {}
+
+ScriptedDialogRunner::~ScriptedDialogRunner() {
+    SetDialogRunner(previous_);
+}
+
+int ScriptedDialogRunner::Run(TForm& form) {
+    shown_.push_back(form.Caption());
+    QPointer<TForm> guard(&form);
+    form.Show();
+    for (;;) {
+        if (scripts_.empty()) throw std::logic_error("modal form \"" + form.Caption() + "\" has no script");
+        Script script = std::move(scripts_.front());
+        scripts_.pop_front();
+        script(form);
+        QCoreApplication::processEvents();
+        if (guard.isNull()) return mrCancel;
+        if (form.ModalResult() == mrNone) form.modalResult_ = mrCancel;
+        if (form.QueryClose() != TCloseAction::caNone) break;
+        form.modalResult_ = mrNone;
+    }
+    return form.ModalResult();
+}
+
+}  // namespace ui

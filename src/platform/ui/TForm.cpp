@@ -1,0 +1,344 @@
+#include "platform/ui/TForm.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QPlainTextEdit>
+#include <QScreen>
+#include <QTextEdit>
+#include <QWheelEvent>
+#include <algorithm>
+
+#include "platform/ui/Application.h"
+#include "platform/ui/Controls.h"
+#include "platform/ui/DialogRunner.h"
+
+namespace ui {
+
+// Sees every key and wheel event of the application first, so a form with KeyPreview
+// gets a key before the control that has the focus.
+class KeyRouter : public QObject {
+  public:
+    static void Install() {
+        static KeyRouter* router = nullptr;
+        if (router != nullptr) return;
+        router = new KeyRouter(QCoreApplication::instance());
+        QCoreApplication::instance()->installEventFilter(router);
+    }
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        bool taken = false;
+        if (event->type() == QEvent::KeyPress)
+            RunHandler([&] { taken = RouteKey(watched, static_cast<QKeyEvent*>(event)); });
+        else if (event->type() == QEvent::Wheel)
+            RunHandler([&] { taken = RouteWheel(watched, static_cast<QWheelEvent*>(event)); });
+        return taken;
+    }
+
+  private:
+    using QObject::QObject;
+
+    static bool RouteKey(QObject* watched, QKeyEvent* event) {
+        auto* widget = qobject_cast<QWidget*>(watched);
+        // Only the first delivery, to the focused control; the form's own keys go
+        // through its keyPressEvent.
+        if (widget == nullptr || widget != QApplication::focusWidget()) return false;
+        TForm* form = FormOf(widget);
+        if (form == nullptr || form == widget) return false;
+        if (form->PreviewKey(event)) return true;
+        // A multi-line text takes Enter for itself.
+        if (qobject_cast<QPlainTextEdit*>(widget) != nullptr || qobject_cast<QTextEdit*>(widget) != nullptr)
+            return false;
+        return form->HandleDialogKey(event);
+    }
+
+    bool RouteWheel(QObject* watched, QWheelEvent* event) {
+        // A wheel event from the window system climbs to the parents of its widget as
+        // copies with the same time: act on its first delivery only.
+        if (event->spontaneous()) {
+            if (event->timestamp() == lastWheelTime_) return false;
+            lastWheelTime_ = event->timestamp();
+        }
+        auto* widget = qobject_cast<QWidget*>(watched);
+        if (widget == nullptr) return false;
+        TForm* form = FormOf(widget);
+        return form != nullptr && form->PreviewWheel(event);
+    }
+
+    quint64 lastWheelTime_ = 0;
+};
+
+TForm* FormOf(QWidget* widget) {
+    for (QWidget* w = widget; w != nullptr; w = w->parentWidget()) {
+        if (auto* form = dynamic_cast<TForm*>(w)) return form;
+        if (w->isWindow()) return nullptr;
+    }
+    return nullptr;
+}
+
+TForm::TForm(TForm* owner) : QWidget(owner, Qt::Window), owner_(owner) {
+    KeyRouter::Install();
+    setAttribute(Qt::WA_DeleteOnClose, false);
+}
+
+TForm::~TForm() = default;
+
+void TForm::AfterConstruction() {
+    if (created_) return;
+    created_ = true;
+    if (OnCreate) OnCreate(this);
+}
+
+std::string TForm::Caption() const {
+    return FromQ(windowTitle());
+}
+
+void TForm::SetCaption(const std::string& caption) {
+    setWindowTitle(ToQ(caption));
+}
+
+void TForm::SetBounds(int left, int top, int width, int height) {
+    setGeometry(left, top, width, height);
+    positioned_ = true;
+}
+
+void TForm::PlaceClamped(int left, int top, int bottomMargin, int rightMargin) {
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    if (screen.height() < top + height()) top = screen.height() - height() - bottomMargin;
+    if (screen.width() < left + width()) left = screen.width() - width() - rightMargin;
+    move(left, top);
+    positioned_ = true;
+}
+
+void TForm::FitToControls(const QWidget& a, const QWidget& b, int extraWidth, int extraHeight) {
+    resize(a.x() + a.width() + extraWidth, b.y() + b.height() + extraHeight);
+}
+
+void TForm::ApplyPosition() {
+    if (positioned_) return;
+    positioned_ = true;
+    QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    switch (Position) {
+        case TPosition::poDesigned:
+        case TPosition::poDefault:
+        case TPosition::poDefaultPosOnly:
+            return;
+        case TPosition::poOwnerFormCenter:
+            if (owner_ != nullptr) area = owner_->frameGeometry();
+            break;
+        case TPosition::poScreenCenter:
+            break;
+    }
+    move(area.x() + (area.width() - width()) / 2, area.y() + (area.height() - height()) / 2);
+}
+
+void TForm::Show() {
+    ApplyPosition();
+    show();
+    raise();
+}
+
+void TForm::showEvent(QShowEvent* event) {
+    ApplyPosition();
+    QWidget::showEvent(event);
+    if (OnShow) OnShow(this);
+}
+
+void TForm::hideEvent(QHideEvent* event) {
+    QWidget::hideEvent(event);
+    if (OnHide) OnHide(this);
+}
+
+void TForm::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    if (OnResize) OnResize(this);
+}
+
+TCloseAction TForm::QueryClose() {
+    bool canClose = true;
+    if (OnCloseQuery) OnCloseQuery(this, canClose);
+    if (!canClose) return TCloseAction::caNone;
+    TCloseAction action = TCloseAction::caHide;
+    if (OnClose) OnClose(this, action);
+    return action;
+}
+
+bool TForm::Close() {
+    if (modal_) {
+        if (modalResult_ == mrNone) modalResult_ = mrCancel;
+        return true;
+    }
+    if (closing_) return false;
+    closing_ = true;
+    const TCloseAction action = QueryClose();
+    closing_ = false;
+    switch (action) {
+        case TCloseAction::caNone:
+            return false;
+        case TCloseAction::caHide:
+            hide();
+            break;
+        case TCloseAction::caFree:
+            hide();
+            Release();
+            break;
+        case TCloseAction::caMinimize:
+            showMinimized();
+            break;
+    }
+    return true;
+}
+
+void TForm::Release() {
+    if (releasing_) return;
+    releasing_ = true;
+    deleteLater();
+}
+
+void TForm::closeEvent(QCloseEvent* event) {
+    // The close box asks the form as Close does; hiding follows from Close itself.
+    event->ignore();
+    Close();
+}
+
+int TForm::ShowModal() {
+    modal_ = true;
+    modalResult_ = mrNone;
+    int result = mrCancel;
+    try {
+        result = CurrentDialogRunner().Run(*this);
+    } catch (...) {
+        modal_ = false;
+        hide();
+        throw;
+    }
+    modal_ = false;
+    hide();
+    return result;
+}
+
+void TForm::SetModalResult(int result) {
+    modalResult_ = result;
+    if (!modal_ && result != mrNone) Close();
+}
+
+void TForm::SelectNext(bool forward) {
+    QWidget* current = QApplication::focusWidget();
+    if (current == nullptr || FormOf(current) != this) current = this;
+    QWidget* next = current;
+    // The tab chain runs through every widget of the window: take the next one that
+    // can take the focus from the keyboard.
+    do {
+        next = forward ? next->nextInFocusChain() : next->previousInFocusChain();
+    } while (next != current && next != nullptr &&
+             (!(next->focusPolicy() & Qt::TabFocus) || !next->isEnabled() || !next->isVisibleTo(this) ||
+              FormOf(next) != this));
+    if (next != nullptr && next != current)
+        next->setFocus(forward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+}
+
+QWidget* TForm::ActiveControl() const {
+    QWidget* w = focusWidget();
+    return w != nullptr && w != this && FormOf(w) == this ? w : nullptr;
+}
+
+void TForm::SetActiveControl(QWidget* control) {
+    if (control != nullptr && FormOf(control) == this) control->setFocus(Qt::OtherFocusReason);
+}
+
+void TForm::DoActivate() {
+    if (!activatedOnce_) {
+        activatedOnce_ = true;
+        if (OnFirstActivate) OnFirstActivate(this);
+    }
+    if (OnActivate) OnActivate(this);
+}
+
+bool TForm::event(QEvent* event) {
+    bool handled = true;
+    RunHandler([&] { handled = FormEvent(event); });
+    return handled;
+}
+
+bool TForm::FormEvent(QEvent* event) {
+    if (event->type() == TMessageEvent::EventType()) {
+        Dispatch(static_cast<TMessageEvent*>(event)->Message());
+        return true;
+    }
+    if (event->type() == QEvent::WindowActivate) {
+        DoActivate();
+    } else if (event->type() == QEvent::WindowDeactivate) {
+        if (OnDeactivate) OnDeactivate(this);
+    }
+    return QWidget::event(event);
+}
+
+void TForm::keyPressEvent(QKeyEvent* event) {
+    if (PreviewKey(event) || HandleDialogKey(event)) return;
+    QWidget::keyPressEvent(event);
+}
+
+bool TForm::PreviewKey(QKeyEvent* event) {
+    if (!KeyPreview) return false;
+    if (OnKeyDown) {
+        int key = event->key();
+        OnKeyDown(this, key, event->modifiers());
+        if (key == 0) return true;
+    }
+    if (OnKeyPress && !event->text().isEmpty()) {
+        std::string ch = FromQ(event->text());
+        OnKeyPress(this, ch);
+        if (ch.empty()) return true;
+    }
+    return false;
+}
+
+bool TForm::HandleDialogKey(QKeyEvent* event) {
+    if (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) return false;
+    const int key = event->key();
+    if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+        if (EnterAsTab) {
+            SelectNext(true);
+            return true;
+        }
+        if (defaultButton_ != nullptr && defaultButton_->isEnabled() && defaultButton_->isVisible()) {
+            defaultButton_->Click();
+            return true;
+        }
+        // A focused button takes Enter as a press.
+        if (auto* button = qobject_cast<QAbstractButton*>(QApplication::focusWidget())) {
+            button->click();
+            return true;
+        }
+    } else if (key == Qt::Key_Escape && cancelButton_ != nullptr && cancelButton_->isEnabled()) {
+        cancelButton_->Click();
+        return true;
+    }
+    return false;
+}
+
+bool TForm::PreviewWheel(QWheelEvent* event) {
+    const int delta = event->angleDelta().y();
+    auto& handler = delta < 0 ? OnMouseWheelDown : OnMouseWheelUp;
+    if (delta == 0 || !handler) return false;
+    bool handled = true;
+    handler(this, handled);
+    return handled;
+}
+
+void TForm::HandleMessage(unsigned msg, std::function<void(TMessage&)> handler) {
+    handlers_[msg] = std::move(handler);
+}
+
+void TForm::Dispatch(TMessage& message) {
+    auto it = handlers_.find(message.Msg);
+    if (it != handlers_.end() && it->second)
+        it->second(message);
+    else
+        DefaultHandler(message);
+}
+
+}  // namespace ui

@@ -1,0 +1,83 @@
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "platform/ini/IniError.h"
+#include "platform/ini/WindowStateStore.h"
+
+using namespace ini;
+
+namespace {
+
+class WindowStateStoreTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        char tmpl[] = "/tmp/qrvikkunaXXXXXX";
+        ASSERT_NE(mkdtemp(tmpl), nullptr);
+        dir_ = tmpl;
+        path_ = (dir_ / kWindowStateFileName).string();
+    }
+    void TearDown() override { std::filesystem::remove_all(dir_); }
+    std::string FileText() const {
+        std::ifstream in(path_, std::ios::binary);
+        std::stringstream s;
+        s << in.rdbuf();
+        return s.str();
+    }
+    std::filesystem::path dir_;
+    std::string path_;
+};
+
+TEST_F(WindowStateStoreTest, WindowsKeepTheirPlacesInTheirOwnSections) {
+    WindowStateStore store(path_);
+    EXPECT_FALSE(store.Read(WindowStateStore::SectionFor(27)).has_value()) << "no file yet";
+    store.Write(WindowStateStore::SectionFor(27), {10, 20, 640, 480}, true);
+    store.Write(WindowStateStore::SectionFor(207), {30, 40, 300, 200}, true);
+    store.Write(kMainWindowSection, {5, 6, 999, 999}, false);
+
+    const auto a = store.Read("Ikkuna27");
+    ASSERT_TRUE(a.has_value());
+    EXPECT_EQ(a->Left, 10);
+    EXPECT_EQ(a->Height, 480);
+    EXPECT_EQ(store.Read("Ikkuna207")->Width, 300);
+    const auto main = store.Read(kMainWindowSection);
+    ASSERT_TRUE(main.has_value());
+    EXPECT_EQ(main->Top, 6);
+    EXPECT_EQ(main->Width, 0) << "the main window keeps its position only";
+    EXPECT_FALSE(store.Read("Ikkuna28").has_value());
+    EXPECT_NE(FileText().find("[Ikkuna27]"), std::string::npos);
+    EXPECT_EQ(FileText().find("Width=999"), std::string::npos);
+}
+
+TEST_F(WindowStateStoreTest, DamagedValuesReadAsNoSavedPlace) {
+    {
+        std::ofstream out(path_);
+        out << "[Ikkuna3]\nLeft=abc\nTop=1\n[Ikkuna4]\nLeft=1\nTop=2\nWidth=-5\nHeight=100\n";
+    }
+    WindowStateStore store(path_);
+    EXPECT_FALSE(store.Read("Ikkuna3").has_value());
+    const auto p = store.Read("Ikkuna4");
+    ASSERT_TRUE(p.has_value());
+    EXPECT_EQ(p->Width, 0) << "a size that cannot be is not restored";
+}
+
+TEST_F(WindowStateStoreTest, AFailedWriteRaisesAndKeepsTheOldFile) {
+    WindowStateStore store(path_);
+    store.Write("Ikkuna1", {1, 2, 3, 4}, true);
+    const std::string before = FileText();
+    WindowStateStore blocked((dir_ / "missing" / kWindowStateFileName).string());
+    EXPECT_THROW(blocked.Write("Ikkuna1", {1, 2, 3, 4}, true), EIniError);
+    EXPECT_EQ(FileText(), before);
+}
+
+TEST(WindowStateStorePath, LiesBesideTheProgram) {
+    const std::string path = WindowStateStore::DefaultPath();
+    EXPECT_EQ(std::filesystem::path(path).filename(), kWindowStateFileName);
+    EXPECT_TRUE(std::filesystem::exists(std::filesystem::path(path).parent_path() / "platform_ini_tests"));
+}
+
+}  // namespace

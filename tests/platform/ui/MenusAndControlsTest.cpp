@@ -1,0 +1,171 @@
+#include <gtest/gtest.h>
+
+#include <QLineEdit>
+#include <QTest>
+#include <QVBoxLayout>
+#include <string>
+#include <vector>
+
+#include "WindowDriver.h"
+#include "platform/ui/Controls.h"
+#include "platform/ui/Menus.h"
+#include "platform/ui/TForm.h"
+
+using namespace ui;
+using namespace ui_test;
+
+namespace {
+
+class MenusAndControlsTest : public ::testing::Test {
+  protected:
+    void SetUp() override { EnsureApplication(); }
+};
+
+// A list-like window: a File menu with print commands told apart by Tag.
+class ListWindow : public TForm {
+  public:
+    ListWindow() : menu(this) {
+        file = menu.Add("&Tiedosto");
+        preview = file->Add("&Esikatselu");
+        preview->Tag = 2;
+        print = file->Add("&Tulosta", QKeySequence(Qt::CTRL | Qt::Key_P));
+        print->Tag = 1;
+        file->AddSeparator();
+        auto* more = file->Add("&Lisää");
+        sub = more->Add("&Alakohta");
+        close = file->Add("&Sulje ikkuna", QKeySequence(Qt::CTRL | Qt::Key_F4));
+        tools = new TToolBar(this);
+        printButton = tools->AddButton(1, "Tulosta");
+        layout()->addWidget(tools);
+        layout()->addWidget(edit = new QLineEdit(this));
+        for (TMenuItem* item : {preview, print})
+            item->OnClick = [this](QObject* sender) {
+                tags.push_back(static_cast<QAction*>(sender) == print->Action() ? print->Tag : preview->Tag);
+            };
+        printButton->OnClick = [this](QObject* sender) {
+            tags.push_back(static_cast<TToolButton*>(sender)->Tag);
+        };
+        close->OnClick = [this](QObject*) { Close(); };
+    }
+    TMainMenu menu;
+    TMenuItem *file, *preview, *print, *sub, *close;
+    TToolBar* tools;
+    TToolButton* printButton;
+    QLineEdit* edit;
+    std::vector<int> tags;
+};
+
+TEST_F(MenusAndControlsTest, MenuItemsCarryCaptionsTagsStatesAndShortcuts) {
+    ListWindow w;
+    ShowActive(w);
+    EXPECT_EQ(w.menu.Find("Tulosta"), w.print);
+    EXPECT_EQ(w.menu.Find("&Alakohta"), w.sub);
+    EXPECT_EQ(w.file->Count(), 5);
+    EXPECT_TRUE(w.file->Item(2)->IsSeparator());
+
+    w.preview->Click();
+    w.print->Click();
+    w.printButton->Click();
+    EXPECT_EQ(w.tags, (std::vector<int>{2, 1, 0}));
+
+    w.edit->setFocus();
+    QTest::keyClick(w.edit, Qt::Key_P, Qt::ControlModifier);
+    EXPECT_EQ(w.tags.back(), 1) << "Ctrl+P reaches the print command from a field";
+
+    w.print->SetEnabled(false);
+    w.preview->SetVisible(false);
+    w.print->Click();
+    w.preview->Click();
+    QTest::keyClick(w.edit, Qt::Key_P, Qt::ControlModifier);
+    w.printButton->setEnabled(false);
+    w.printButton->Click();
+    EXPECT_EQ(w.tags.size(), 4u) << "disabled or hidden commands do nothing";
+
+    w.sub->SetChecked(true);
+    EXPECT_TRUE(w.sub->Checked());
+    w.tools->SetButtonVisible(w.printButton, false);
+    EXPECT_FALSE(w.tools->ButtonVisible(w.printButton));
+
+    QTest::keyClick(w.edit, Qt::Key_F4, Qt::ControlModifier);
+    EXPECT_FALSE(w.isVisible());
+}
+
+TEST_F(MenusAndControlsTest, PopupShortcutsWorkWhileThePopupIsClosed) {
+    TForm w;
+    auto* layout = new QVBoxLayout(&w);
+    auto* edit = new QLineEdit(&w);
+    layout->addWidget(edit);
+    TPopupMenu popup(&w);
+    int chosen = 0;
+    popup.Add("&Valitse kenttään", QKeySequence(Qt::Key_F5))->OnClick = [&](QObject*) { ++chosen; };
+    ShowActive(w);
+    edit->setFocus();
+    QTest::keyClick(edit, Qt::Key_F5);
+    EXPECT_EQ(chosen, 1);
+}
+
+TEST_F(MenusAndControlsTest, StatusBarShowsItsSimpleText) {
+    TForm w;
+    TStatusBar bar(&w);
+    bar.SetSimpleText("Virtanen Matti");
+    EXPECT_EQ(bar.SimpleText(), "Virtanen Matti");
+}
+
+TEST_F(MenusAndControlsTest, RadioGroupItemIndexIsTheStoredValue) {
+    TForm w;
+    TRadioGroup group(&w, "Lajittelu", {"Tuotenumeron mukaan", "Tuotenimen mukaan", "Toimituspäivän mukaan"},
+                      2);
+    EXPECT_EQ(group.ItemIndex(), -1);
+    group.SetItemIndex(2);
+    EXPECT_EQ(group.ItemIndex(), 2);
+    group.SetItem(1, "Laskun mukaan");
+    EXPECT_EQ(group.Item(1), "Laskun mukaan");
+    int clicks = 0;
+    group.OnClick = [&](QObject*) { ++clicks; };
+    group.findChildren<QRadioButton*>()[0]->click();
+    EXPECT_EQ(group.ItemIndex(), 0);
+    EXPECT_EQ(clicks, 1);
+    group.SetItemIndex(-1);
+    EXPECT_EQ(group.ItemIndex(), -1);
+}
+
+TEST_F(MenusAndControlsTest, MemoIsModifiedByTypingNotByTheProgram) {
+    TForm w;
+    auto* layout = new QVBoxLayout(&w);
+    auto* memo = new TMemo(&w);
+    layout->addWidget(memo);
+    memo->SetText("rivi 1\nrivi 2");
+    EXPECT_FALSE(memo->Modified());
+    EXPECT_EQ(memo->Lines(), (std::vector<std::string>{"rivi 1", "rivi 2"}));
+    ShowActive(w);
+    memo->setFocus();
+    QTest::keyClicks(memo, "x");
+    EXPECT_TRUE(memo->Modified());
+    memo->SetModified(false);
+    EXPECT_FALSE(memo->Modified());
+}
+
+TEST_F(MenusAndControlsTest, MeterPagesAndCheckBoxesKeepTheirState) {
+    TForm w;
+    TProgressMeter meter(&w);
+    meter.SetPercent(140);
+    EXPECT_EQ(meter.Percent(), 100);
+    meter.SetPercent(37);
+    EXPECT_EQ(meter.text().toStdString(), "37 %");
+
+    TPageControl pages(&w);
+    QWidget* first = pages.AddPage("Sivu");
+    QWidget* second = pages.AddPage("T&uotesivu");
+    int changes = 0;
+    pages.OnChange = [&](QObject*) { ++changes; };
+    pages.SetActivePage(second);
+    EXPECT_EQ(pages.ActivePageIndex(), 1);
+    pages.SetActivePage(first);
+    EXPECT_EQ(changes, 2);
+
+    TCheckBox box(&w, "Käyttäjärajoitukset käytössä");
+    box.SetChecked(true);
+    EXPECT_TRUE(box.Checked());
+}
+
+}  // namespace
