@@ -139,6 +139,7 @@ void TDataCursor::FreeRecordBuffers() {
 void TDataCursor::CloseCursor(bool discard) {
     if (!isOpen_) return;
     bitmapNavigation_ = false;
+    blobBuffers_.clear();
     FreeRecordBuffers();
     currentPhysicalRecord_ = 0;
     isBOF_ = isEOF_ = false;

@@ -24,6 +24,7 @@
 
 #include "dbengine/core/TDataDirectory.h"
 #include "dbengine/core/TableFileServices.h"
+#include "dbengine/cursor/storage/TBlobBuffer.h"
 #include "dbengine/cursor/storage/TRecord.h"
 #include "dbengine/cursor/storage/TableFileHeaders.h"
 #include "dbengine/util/QdbMD5.h"
@@ -340,6 +341,42 @@ class TDataCursor : public TSafeObject, public TCursorFileServices, public TDire
     int32_t HeldReadLocks() const { return readLocks_; }
     int32_t HeldWriteLocks() const { return writeLocks_; }
 
+    // --- BLOB handles (TDataCursor_Blobs.cpp) ----------------------------------------
+    // A BLOB field in a record image: 0 u8 null flag, 1 i32 the chain's first
+    // block (0 none) or, while open, the negated handle of its buffer, 5 u32
+    // the chain's signature. field is physical or logical as physical says.
+    // mode is kBlobOpenRead, kBlobOpenReadWrite or kBlobOpenCopy. Returns the size.
+    int32_t OpenBlob(uint16_t field, uint8_t* record, bool noRemoteRequest, bool temporary, bool physical,
+                     uint8_t mode);
+    // Bytes copied: min(length, size - offset), 0 at or past the end.
+    int32_t GetBlob(uint16_t field, const uint8_t* record, int32_t offset, void* destination, int32_t length,
+                    bool physical);
+    // Read-write opens only; other modes change nothing.
+    void PutBlob(uint16_t field, uint8_t* record, int32_t offset, const void* source, int32_t length,
+                 bool physical);
+    void TruncateBlob(uint16_t field, uint8_t* record, int32_t newSize, bool physical);
+    int32_t GetBlobSize(uint16_t field, const uint8_t* record, bool physical);
+    void FreeBlob(uint16_t field, uint8_t* record, bool physical);
+    // QDB_INVALIDBLOBHANDLE unless value is the negated handle of an open BLOB;
+    // then value becomes the handle.
+    void VerifyBlobHandle(int32_t& value, int32_t& index);
+    bool ValidBlobHandle(uint16_t field, const uint8_t* record, bool physical);
+    bool ValidBlobBufferHandle(int32_t handle, int32_t& index);
+    void ReadBlob(TBlobBuffer& buffer, bool& changed);
+    void WriteBlob(TBlobBuffer& buffer);
+    void RemoveBlob(TBlobBuffer& buffer);
+    // Saves every modified buffer that is no copy; true when anything was saved.
+    bool FlushBlobBuffers();
+    void UpdateBlobSignatures(uint8_t* record, bool physical);
+    void UpdateBlobBlocks(uint8_t* record, bool adopt, bool physical);
+    void CopyBlobBlocks(const uint8_t* source, uint8_t* destination, bool physical);
+    void DeleteAllBlobs(uint8_t* record);
+    void CancelAllBlobs(uint8_t* record);
+    void FreeAllBlobs(bool all, bool noRemoteRequest);
+    void CreateBlobCopies(uint8_t* record, bool physical);
+    void FreeBlobCopies(uint8_t* record, bool physical);
+    int32_t OpenBlobCount() const { return int32_t(blobBuffers_.size()); }
+
     // --- Callbacks -------------------------------------------------------------------
     void SetSteppedProgressCallback(uint32_t userData, TSteppedProgressCallback* callback);
     void SetLogCallback(uint32_t userData, TLogCallback* callback);
@@ -392,6 +429,16 @@ class TDataCursor : public TSafeObject, public TCursorFileServices, public TDire
     void CopySlot(int32_t slot, uint8_t* records, uint8_t* bookmarks);
     void ClearSlot(int32_t slot, uint8_t* records, uint8_t* bookmarks);
 
+    // BLOB handles.
+    TFieldDefinition& BlobFieldDefinition(uint16_t field, bool physical);
+    TBlobBuffer& BufferOf(const TFieldDefinition& field, const uint8_t* record);
+    TBlobBuffer* OpenBufferOf(const TFieldDefinition& field, const uint8_t* record);
+    void ReleaseBuffer(int32_t index, const TFieldDefinition& field, uint8_t* record);
+    void WriteBlobHandle(const TBlobBuffer& buffer, const TFieldDefinition& field, uint8_t* record);
+    int32_t NewBlobHandle();
+    void RereadBlobOfRecord(TBlobBuffer& buffer, const TFieldDefinition& field, uint8_t* record);
+    void FillBlobChain(TBlobBuffer& buffer, TBlock* first, const std::vector<uint8_t>& stored);
+
     TDataDirectory& directory_;
     TDataTable* dataTable_ = nullptr;
     std::string tableName_;
@@ -441,6 +488,9 @@ class TDataCursor : public TSafeObject, public TCursorFileServices, public TDire
     // Table read and write locks taken through this cursor and not yet released.
     int32_t readLocks_ = 0;
     int32_t writeLocks_ = 0;
+    // Open BLOBs; a handle is the Handle of one of them.
+    std::vector<std::unique_ptr<TBlobBuffer>> blobBuffers_;
+    int32_t lastBlobHandle_ = 0;
 };
 
 }  // namespace qdb
