@@ -71,7 +71,7 @@ class TBlockHold {
 
 TFieldDefinition& TDataCursor::BlobFieldDefinition(uint16_t field, bool physical) {
     TFieldDefinition* definition = physical ? GetPhysicalFieldDefinition(field) : GetFieldDefinition(field);
-    if (definition->DataType != NativeType::Blob) Raise(QDB_INVALIDFLDTYPE, definition->Name);
+    if (definition->DataType != NativeType::Blob) Raise(QDB_NOTABLOB, definition->Name);
     return *definition;
 }
 
