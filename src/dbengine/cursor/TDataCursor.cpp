@@ -63,6 +63,7 @@ void TDataCursor::Raise(uint16_t code, std::string_view fieldName) {
 
 void TDataCursor::SetTableName(std::string_view name) {
     CheckNotOpen();
+    tableNameGiven_ = std::string(name);
     if (name == tableName_) return;
     tableName_ = StripFilePathAndExtension(name, Engine().TableDataExtension).substr(0, kMaxTableNameLength);
 }

@@ -29,6 +29,7 @@
 #include "dbengine/cursor/storage/TableFileHeaders.h"
 #include "dbengine/util/QdbMD5.h"
 #include "dbengine/util/TFieldDefinition.h"
+#include "dbengine/util/TIndexDefinition.h"
 #include "dbengine/util/TRecordsBitmap.h"
 #include "dbengine/util/TSafeObject.h"
 
@@ -48,6 +49,12 @@ constexpr uint8_t kPhysicalIndexPos = 255;
 constexpr uint8_t kNoIndexPos = 128;
 constexpr uint8_t kMaxIndexLevels = 64;
 constexpr uint16_t kPhysicalBookmarkSize = 4;
+
+// Limits of a table's structure.
+constexpr int32_t kMinIndexPageSize = 1024;
+constexpr int32_t kMaxIndexPageSize = 16384;
+constexpr int32_t kMinBlobBlockSize = 64;
+constexpr int32_t kMaxBlobBlockSize = 65536;
 
 // Kinds of the expression texts of a field definition.
 constexpr uint8_t feDefault = 0;
@@ -341,6 +348,51 @@ class TDataCursor : public TSafeObject, public TCursorFileServices, public TDire
     int32_t HeldReadLocks() const { return readLocks_; }
     int32_t HeldWriteLocks() const { return writeLocks_; }
 
+    // --- Structure verification (TDataCursor_Structure.cpp) ---------------------------
+    // Checks a whole proposed structure and completes its definitions
+    // (trimmed names, sizes, offsets, key sizes). fields holds fieldCount
+    // definitions, indexes 32 (0 primary, 1 to indexCount secondary, 31 the
+    // text index). Raises the first fault; nothing is changed on disk.
+    void VerifyStructureInformation(uint32_t localeID, bool encrypted, std::string_view password,
+                                    int32_t indexPageSize, int32_t blobBlockSize, uint16_t fieldCount,
+                                    TFieldDefinition* fields, uint8_t indexCount, TIndexDefinition* indexes,
+                                    bool allowComputed);
+    void VerifyFieldInformation(bool assignOffsets, uint16_t fieldCount, TFieldDefinition* fields,
+                                bool allowComputed);
+    void VerifyIndexInformation(uint32_t localeID, int32_t indexPageSize, uint16_t fieldCount,
+                                const TFieldDefinition* fields, uint8_t indexCount,
+                                TIndexDefinition* indexes);
+    // Index page size for a result table whose definitions the engine built.
+    static int32_t GetMaxPageSize(uint16_t fieldCount, const TFieldDefinition* fields, uint8_t indexCount,
+                                  const TIndexDefinition* indexes);
+    // Whether the change needs the records rewritten / the index rebuilt.
+    static bool FieldDefinitionHasChanged(const TFieldDefinition& existing, const TFieldDefinition& proposed);
+    bool IndexDefinitionHasChanged(const TIndexDefinition& existing, const TIndexDefinition& proposed,
+                                   uint16_t fieldCount, const TFieldDefinition* fields);
+    void ResetFieldNumbers();
+    void ResetIndexFieldNumbers(TIndexDefinition& index);
+    // Gives the open cursor its own fields; computed ones go behind the record.
+    void SetFieldMapping(uint16_t count, TFieldDefinition* definitions);
+
+    // --- Creating, deleting, renaming, emptying (TDataCursor_Tables.cpp) -------------
+    // The table named by the cursor. Create needs an exclusive, writable,
+    // closed cursor; sizes are rounded up to multiples of 8 and verified;
+    // lastAutoIncValue -1 stands for 0. Without openAfterCreate the cursor is
+    // closed afterwards; after a failure it is closed and no file is left.
+    void CreateTable(int32_t localeID, uint16_t userMajorVersion, uint16_t userMinorVersion, bool encrypted,
+                     std::string_view password, std::string_view description, int32_t indexPageSize,
+                     int32_t blobBlockSize, int32_t lastAutoIncValue, bool overwrite, uint16_t fieldCount,
+                     TFieldDefinition* fields, uint8_t indexCount, TIndexDefinition* indexes,
+                     bool openAfterCreate);
+    // Closed cursor; QDB_TABLEOPEN otherwise. The cursor keeps its name.
+    void DeleteTable();
+    // QDB_TABLEEXISTS when another table has the new name.
+    void RenameTable(std::string_view newName);
+    // Open, exclusive, writable cursor: every record, key and BLOB goes, the
+    // structure stays; the cursor stands before the first record.
+    void EmptyTable();
+    void EmptyIndex();
+
     // --- BLOB handles (TDataCursor_Blobs.cpp) ----------------------------------------
     // A BLOB field in a record image: 0 u8 null flag, 1 i32 the chain's first
     // block (0 none) or, while open, the negated handle of its buffer, 5 u32
@@ -429,6 +481,16 @@ class TDataCursor : public TSafeObject, public TCursorFileServices, public TDire
     void CopySlot(int32_t slot, uint8_t* records, uint8_t* bookmarks);
     void ClearSlot(int32_t slot, uint8_t* records, uint8_t* bookmarks);
 
+    // Tables.
+    void CheckPlainTableName(std::string_view name);
+    void CheckClosedTableHeader();
+    // Structure.
+    [[noreturn]] void RaiseStructureError(uint16_t code, std::string_view field = {},
+                                          std::string_view index = {});
+    int32_t VerifyIndexFields(const TIndexDefinition& index, std::string_view indexName, uint16_t fieldCount,
+                              const TFieldDefinition* fields, bool textIndex, uint8_t& count);
+    void ResizeRecordBuffers();
+
     // BLOB handles.
     TFieldDefinition& BlobFieldDefinition(uint16_t field, bool physical);
     TBlobBuffer& BufferOf(const TFieldDefinition& field, const uint8_t* record);
@@ -442,6 +504,8 @@ class TDataCursor : public TSafeObject, public TCursorFileServices, public TDire
     TDataDirectory& directory_;
     TDataTable* dataTable_ = nullptr;
     std::string tableName_;
+    // As given, path and all: table operations refuse a name that leaves the directory.
+    std::string tableNameGiven_;
     std::string errorTableName_;
     uint32_t lastDataUpdateStamp_ = 0;
     uint32_t lastIndexUpdateStamp_ = 0;
