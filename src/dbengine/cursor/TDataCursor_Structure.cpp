@@ -30,7 +30,6 @@ constexpr uint16_t kMaxStringSize = 512;
 constexpr uint16_t kMaxWideStringSize = 256;
 constexpr uint8_t kMaxCompressionLevel = 9;
 constexpr uint16_t kMinKeySize = 1;
-constexpr uint16_t kMaxKeySize = 4106;
 constexpr int32_t kPageHeaderBytes = 13;
 constexpr uint16_t kTextIndexKeySize = 68;
 constexpr const char* kPrimaryIndexName = "Primary";
