@@ -450,6 +450,29 @@ class TDataCursor : public TSafeObject, public TCursorFileServices, public TDire
     int32_t HeldReadLocks() const { return readLocks_; }
     int32_t HeldWriteLocks() const { return writeLocks_; }
 
+    // --- Index creation, removal, choice by name (TDataCursor_IndexCreation.cpp) ----
+    // Defines the index and builds it over every record, on an exclusive,
+    // writable cursor. A unique key met twice removes the later record when
+    // removeDuplicates is set; otherwise the data-lost callback decides, and
+    // without one the build fails with QDB_KEYVIOL and nothing changes. The
+    // two server flags are only carried to a server.
+    void AddPrimaryIndex(const TIndexDefinition& definition, bool removeDuplicates, bool serverFlag = false,
+                         bool serverFlag2 = false);
+    void AddSecondaryIndex(const TIndexDefinition& definition, bool removeDuplicates, bool serverFlag = false,
+                           bool serverFlag2 = false);
+    // Index 0 over the record IDs of every record; the record count is recounted.
+    void AddAutoPrimaryIndex();
+    void RebuildMissingIndex();
+    bool GetAutoPrimaryIndex();
+    // By name, ignoring case and surrounding blanks; QDB_INVALIDINDEXNAME when none.
+    void DeleteIndex(std::string_view name);
+    void DeleteIndexByPos(uint8_t index, bool reAddAutoPrimary, bool remove);
+    void DeleteAllIndexes();
+    // Frees the page and its subtree onto the free page chain.
+    void DeleteNextIndexPage(int32_t page);
+    // By name, ignoring case; the primary index has the empty name.
+    void SetIndexName(std::string_view name);
+
     // --- Structure verification (TDataCursor_Structure.cpp) ---------------------------
     // Checks a whole proposed structure and completes its definitions
     // (trimmed names, sizes, offsets, key sizes). fields holds fieldCount
@@ -582,6 +605,18 @@ class TDataCursor : public TSafeObject, public TCursorFileServices, public TDire
     void MovePrior();
     void CopySlot(int32_t slot, uint8_t* records, uint8_t* bookmarks);
     void ClearSlot(int32_t slot, uint8_t* records, uint8_t* bookmarks);
+
+    // Index creation.
+    void AddIndex(TIndexDefinition definition, bool primary, bool removeDuplicates);
+    void SizeNewIndex(TIndexDefinition& definition, bool primary, std::string_view name);
+    void CheckNewIndex(const TIndexDefinition& definition, bool primary);
+    bool BuildNewIndex(uint8_t number, std::string_view name, bool removeDuplicates,
+                       std::vector<int32_t>& duplicates);
+    void RemoveDuplicateRecord(int32_t number, uint8_t skipIndex);
+    void RestoreIndexFile();
+    void FinishIndexChange(uint8_t index);
+    void FreeIndexTree(int32_t number, int32_t depth);
+    bool HasDataLostCallback() const { return dataLost_.Callback != nullptr; }
 
     // Tables.
     void CheckPlainTableName(std::string_view name);

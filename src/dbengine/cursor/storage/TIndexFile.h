@@ -50,6 +50,12 @@ class TIndexFile : public TAuxiliaryTableFile {
     void SetRootPageNumber(uint8_t index, int32_t number);
     int32_t GetDataRootPageNumber(uint8_t index) const;
     void SetDataRootPageNumber(uint8_t index, int32_t number);
+    // Index 0 is the record-ID index a table has without a primary index of its own.
+    bool GetAutoPrimaryIndex() const;
+    // With remove, secondary index i goes and the later ones move down;
+    // index 0 reverts to the automatic primary index; otherwise index i is
+    // only emptied. Freeing the pages is the caller's work.
+    void DeleteIndex(uint8_t i, bool remove);
 
     std::unique_ptr<TBuffer> CreateBuffer() override;
     void CorruptError() override;
