@@ -20,7 +20,7 @@ struct Options {
     int32_t pageSize = 4096;
     int32_t blockSize = 512;
     int32_t lastAutoInc = 0;
-    std::string description;
+    std::string description = {};
 };
 
 class TableOperations : public ::testing::Test, protected EngineFixture {
@@ -182,12 +182,9 @@ TEST_F(TableOperations, EmptyingKeepsTheStructureAndDropsTheContents) {
         const std::vector<uint8_t> value(2000, 'x');
         for (int32_t n = 1; n <= 20; ++n) {
             cursor->PutField(1, image.data(), &n);
-            cursor->OpenBlob(2, image.data(), true, false, false, kBlobOpenReadWrite);
+            cursor->OpenBlob(2, image.data(), true, true, false, kBlobOpenReadWrite);
             cursor->PutBlob(2, image.data(), 0, value.data(), int32_t(value.size()), false);
-            cursor->UpdateBlobSignatures(image.data(), false);
-            cursor->FlushBlobBuffers();
-            cursor->UpdateBlobBlocks(image.data(), false, false);
-            cursor->FreeAllBlobs(true, true);
+            cursor->SaveRecordBlobs(image.data(), false, false);
             StoreRecord(*cursor, image.data());
             std::fill(image.begin(), image.end(), 0);
         }
