@@ -140,6 +140,31 @@ TEST_F(TableOperations, CreateOverwritesOnlyWhenAskedAndNotWhileOpen) {
     EXPECT_EQ(Run("kassa", [](TDataCursor& c) { c.DeleteTable(); }), QDB_OSEACCES);
     EXPECT_EQ(Run("kassa", [](TDataCursor& c) { c.RenameTable("muu"); }), QDB_OSEACCES);
     EXPECT_EQ(ErrorOf([&] { open->DeleteTable(); }), QDB_TABLEOPEN);
+    open->CloseCursor();
+    // A table with BLOB fields replaced by one without leaves no BLOB file behind.
+    ASSERT_EQ(Create("liite", {.blob = true}), 0);
+    ASSERT_EQ(Create("liite", {.overwrite = true}), 0);
+    EXPECT_FALSE(fs::exists(data_.File("liite.blb")));
+}
+
+TEST_F(TableOperations, AnEncryptedTableIsDeletedOnlyWithItsPassword) {
+    {
+        TDataCursor cursor(directory_);
+        cursor.SetTableName("salainen");
+        cursor.Exclusive = true;
+        std::vector<TFieldDefinition> fields{Field(1, "N", NativeType::Integer)};
+        std::vector<TIndexDefinition> indexes(32);
+        cursor.CreateTable(0, 0, 0, true, "tunnus", "", 4096, 512, 0, false, 1, fields.data(), 0,
+                           indexes.data(), false);
+    }
+    // Another session does not know the password and has no one to ask.
+    TDataSession other{engine};
+    TDataDirectory otherDirectory{other, "Muu", data_.Path() + "/"};
+    TDataCursor stranger(otherDirectory);
+    stranger.SetTableName("salainen");
+    EXPECT_EQ(ErrorOf([&] { stranger.DeleteTable(); }), QDB_NOTSUFFTABLERIGHTS);
+    EXPECT_TRUE(fs::exists(data_.File("salainen.dat")));
+    EXPECT_EQ(Run("salainen", [](TDataCursor& c) { c.DeleteTable(); }), 0);
 }
 
 TEST_F(TableOperations, CreateLeavesTheCursorAsAsked) {
