@@ -273,6 +273,28 @@ TEST_F(IndexCreation, RemovingIndexesFreesTheirPagesAndRestoresTheAutomaticPrima
     EXPECT_EQ(CheckTableConsistent(*cursor), "");
 }
 
+std::vector<uint16_t> progressReports;
+
+bool RecordProgress(uint32_t, uint16_t percent) {
+    progressReports.push_back(percent);
+    return true;
+}
+
+TEST_F(IndexCreation, ReportsProgressInTheSessionsSteps) {
+    std::vector<int32_t> values(2000);
+    for (size_t i = 0; i < values.size(); ++i) values[i] = int32_t(i);
+    auto cursor = Make("edistys", values);
+    progressReports.clear();
+    cursor->SetProgressCallback(0, &RecordProgress);
+    cursor->AddSecondaryIndex(Index("Arvo", {1}), false);
+    ASSERT_FALSE(progressReports.empty());
+    EXPECT_EQ(progressReports.back(), 100);
+    const uint16_t step = session.GetProgressPercent();
+    // The closing 100 may come closer to the report before it.
+    for (size_t i = 1; i + 1 < progressReports.size(); ++i)
+        EXPECT_GE(progressReports[i], progressReports[i - 1] + step) << i;
+}
+
 TEST_F(IndexCreation, NeedsAnExclusiveWritableCursor) {
     Make("jaettu", {1});
     auto shared = Open("jaettu", false);
