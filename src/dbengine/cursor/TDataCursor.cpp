@@ -125,6 +125,7 @@ void TDataCursor::OpenCursor(bool /*infoReceived*/, bool tableAttached) {
         beginRangeKey_.assign(kMaxKeySize, 0);
         endRangeKey_.assign(kMaxKeySize, 0);
         rangeActive_ = false;
+        if (!RepairMode && !ReadOnly && dataTable_->IndexRecreated()) RebuildIndexesFromData();
         if (!RepairMode) {
             // Records are read in physical order until an index is selected.
             InternalSetIndexPos(kPhysicalIndexPos);

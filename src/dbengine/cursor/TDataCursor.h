@@ -305,6 +305,9 @@ class TDataCursor : public TSafeObject, public TCursorFileServices, public TDire
     // it is (callers reposition).
     void InternalSetIndexPos(uint8_t index);
     void InternalUpdateKeyInformation();
+    // After the shared table recreated a missing index file: every index's
+    // keys built again from the records, so no index is left empty.
+    void RebuildIndexesFromData();
     // Forgets the cached key information of every index (definitions changed).
     void ClearKeyInformation();
     // The active index's key information, from the cache when it has it.
