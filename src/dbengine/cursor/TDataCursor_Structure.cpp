@@ -328,6 +328,11 @@ void TDataCursor::ResetFieldNumbers() {
         copy.FieldNo = position;
         UpdatePhysicalFieldDefinitionByPos(position, copy);
     }
+    // The active index's key fields are looked up again under the new numbers.
+    ClearKeyInformation();
+    const uint8_t active = indexPos_;
+    indexPos_ = kNoIndexPos;
+    InternalSetIndexPos(active);
 }
 
 // --- Field mapping ------------------------------------------------------------------------------
