@@ -562,6 +562,11 @@ class TDataCursor : public TSafeObject, public TCursorFileServices, public TDire
     // saved, the image given its chains' first blocks, temporary opens freed.
     // With append the image is the slot's old one first, whose chains are reused.
     void SaveRecordBlobs(uint8_t* record, bool append, bool physical);
+    // The BLOB part of a record write on the stored slot: with reused (the
+    // slot's image before the write) new values take over the chains it had;
+    // changed values are saved and the slot gets first blocks, never handles.
+    // True when the BLOB file changed.
+    bool SaveSlotBlobs(uint8_t* slot, const uint8_t* reused);
     void FreeBlobCopies(uint8_t* record, bool physical);
     int32_t OpenBlobCount() const { return int32_t(blobBuffers_.size()); }
 

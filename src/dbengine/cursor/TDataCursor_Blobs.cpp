@@ -494,4 +494,23 @@ void TDataCursor::SaveRecordBlobs(uint8_t* record, bool append, bool physical) {
     FreeAllBlobs(false, true);
 }
 
+bool TDataCursor::SaveSlotBlobs(uint8_t* slot, const uint8_t* reused) {
+    if (reused) {
+        ForEachBlobField(*this, true, [&](uint16_t, const TFieldDefinition& field) {
+            TBlobBuffer* buffer = OpenBufferOf(field, slot);
+            if (buffer && buffer->OpenMode != kBlobOpenCopy && buffer->FirstBlockNumber == 0)
+                buffer->FirstBlockNumber = std::max(0, BlobFieldValue(field, reused));
+        });
+    }
+    UpdateBlobSignatures(slot, true);
+    const bool saved = FlushBlobBuffers();
+    // Only this image's own buffers: the cursor may hold other records' BLOBs open.
+    ForEachBlobField(*this, true, [&](uint16_t, const TFieldDefinition& field) {
+        if (TBlobBuffer* buffer = OpenBufferOf(field, slot))
+            PutBlobFieldValue(field, slot, buffer->FirstBlockNumber);
+    });
+    FreeAllBlobs(false, true);
+    return saved;
+}
+
 }  // namespace qdb

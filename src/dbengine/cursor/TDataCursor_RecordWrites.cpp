@@ -211,8 +211,13 @@ int32_t TDataCursor::AppendBody(uint8_t* record, bool reposition, bool computeHa
             TRecord* slot = nullptr;
             while (!GetNextFreeRecord(slot)) {
             }
+            const bool hasBlobs = GetBlobFieldCount() > 0;
+            bool blobsChanged = false;
             {
                 TRecordHold hold(*this, slot);
+                // The chains a deleted record left in the slot are reused.
+                std::vector<uint8_t> reused;
+                if (hasBlobs) reused.assign(slot->Data(), slot->Data() + recordSize_);
                 std::memcpy(slot->Data(), work, recordSize_);
                 PutRecordStatus(slot->Data(), InCachedUpdates ? kRecordCachedUpdate : kRecordLive);
                 slot->SetOriginalNumber(number);
@@ -226,13 +231,14 @@ int32_t TDataCursor::AppendBody(uint8_t* record, bool reposition, bool computeHa
                     GetKeyValues(slot->Data(), key);
                     AddIndexKey(key, number);
                 }
+                if (hasBlobs) blobsChanged = SaveSlotBlobs(slot->Data(), reused.data());
                 currentRecord_->Copy(*slot);
                 currentRecord_->SetNumber(number);
             }
             currentPhysicalRecord_ = number;
             isBOF_ = isEOF_ = false;
             PutRecordNo(record, number);
-            FlushBuffers(false, false, true, true, false);
+            FlushBuffers(false, false, true, true, blobsChanged);
         } catch (...) {
             scope.Undo();
             throw;
@@ -251,6 +257,7 @@ void TDataCursor::ModifyRecord(uint8_t* record, bool unlockAfterwards, bool repo
         FireTrigger(kTriggerBeforeUpdate, number, record, oldRecord_->Data());
         ModifyBody(record, unlockAfterwards, reposition, skipKeyCheck);
         FireTrigger(kTriggerAfterUpdate, number, workRecord_->Data(), oldRecord_->Data());
+        if (!NoTriggers && GetBlobFieldCount() > 0) FreeBlobCopies(oldRecord_->Data(), false);
         oldRecord_->Initialize(0);
     });
 }
@@ -284,6 +291,7 @@ void TDataCursor::ModifyBody(uint8_t* record, bool unlockAfterwards, bool reposi
             while (!GetRecord(number, false, kDirectionNone, slot, false)) {
             }
             bool indexChanged = false;
+            bool blobsChanged = false;
             {
                 TRecordHold hold(*this, slot);
                 std::memcpy(slot->Data(), work, recordSize_);
@@ -301,10 +309,11 @@ void TDataCursor::ModifyBody(uint8_t* record, bool unlockAfterwards, bool reposi
                     UpdateIndexKey(oldKey, newKey, number);
                     indexChanged = true;
                 }
+                if (GetBlobFieldCount() > 0) blobsChanged = SaveSlotBlobs(slot->Data(), nullptr);
                 currentRecord_->Copy(*slot);
                 workRecord_->Copy(*slot);
             }
-            FlushBuffers(false, false, true, indexChanged, false);
+            FlushBuffers(false, false, true, indexChanged, blobsChanged);
         } catch (...) {
             scope.Undo();
             throw;
@@ -328,6 +337,7 @@ void TDataCursor::DeleteRecord(uint8_t* record, bool reposition) {
         workRecord_->Initialize(0);
         workRecord_->SetNumber(number);
         FireTrigger(kTriggerAfterDelete, number, workRecord_->Data(), oldRecord_->Data());
+        if (!NoTriggers && GetBlobFieldCount() > 0) FreeBlobCopies(oldRecord_->Data(), false);
         oldRecord_->Initialize(0);
     });
 }
@@ -347,6 +357,7 @@ void TDataCursor::DeleteBody(uint8_t* record, bool reposition) {
         TIndexScope indexes(*this);
         scope.StartJournal();
         try {
+            bool blobsChanged = false;
             TRecord* slot = nullptr;
             while (!GetRecord(number, false, kDirectionNone, slot, false)) {
             }
@@ -361,10 +372,15 @@ void TDataCursor::DeleteBody(uint8_t* record, bool reposition) {
                     RemoveIndexKey(key);
                 }
                 DataFile().DecRecordCount();
+                // Emptied, not freed: the next record in this slot reuses the chains.
+                if (GetBlobFieldCount() > 0) {
+                    DeleteAllBlobs(slot->Data());
+                    blobsChanged = SaveSlotBlobs(slot->Data(), nullptr);
+                }
                 SetNextFreeRecord(slot);
                 currentRecord_->Copy(*slot);
             }
-            FlushBuffers(false, false, true, true, false);
+            FlushBuffers(false, false, true, true, blobsChanged);
         } catch (...) {
             scope.Undo();
             throw;

@@ -311,3 +311,56 @@ TEST_F(BlobHandles, RewrittenRecordIsReadAgainFromItsSlot) {
 }
 
 }  // namespace
+
+// Appends, changes and deletes through the cursor's record writes: the stored
+// record holds its chain's first block (never an open handle), a change saves
+// the new value, and a record appended into a deleted one's slot reuses its chain.
+TEST_F(BlobHandles, RecordWritesSaveTheirBlobsAndReuseADeletedRecordsChain) {
+    Create();
+    const std::vector<uint8_t> first = Bytes(3 * kBlockData, 21);
+    const std::vector<uint8_t> second = Bytes(2 * kBlockData + 7, 22);
+    const std::vector<uint8_t> third = Bytes(kBlockData, 23);
+    {
+        auto cursor = Open();
+        std::vector<uint8_t> image(cursor->GetRecordSize());
+        cursor->OpenBlob(kBlobField, image.data(), true, true, false, kBlobOpenReadWrite);
+        cursor->PutBlob(kBlobField, image.data(), 0, first.data(), int32_t(first.size()), false);
+        cursor->AppendRecord(image.data());
+        EXPECT_EQ(cursor->OpenBlobCount(), 0);
+        EXPECT_EQ(cursor->GetPhysicalBlocksUsed(), 3);
+    }
+    {
+        auto cursor = Open();
+        std::vector<uint8_t> stored(cursor->GetRecordSize());
+        cursor->SetToBegin();
+        ASSERT_EQ(cursor->GetNextRecord(stored.data()), 0);
+        EXPECT_EQ(FirstBlock(stored, *cursor), 1);
+        EXPECT_EQ(ReadFirst(*cursor), first);
+
+        ASSERT_EQ(cursor->GetCurrentRecord(stored.data(), true), 0);
+        cursor->OpenBlob(kBlobField, stored.data(), true, true, false, kBlobOpenReadWrite);
+        cursor->TruncateBlob(kBlobField, stored.data(), 0, false);
+        cursor->PutBlob(kBlobField, stored.data(), 0, second.data(), int32_t(second.size()), false);
+        cursor->ModifyRecord(stored.data());
+        EXPECT_EQ(cursor->OpenBlobCount(), 0);
+    }
+    {
+        auto cursor = Open();
+        EXPECT_EQ(ReadFirst(*cursor), second);
+        EXPECT_EQ(cursor->GetPhysicalBlocksUsed(), 3);
+        std::vector<uint8_t> stored(cursor->GetRecordSize());
+        cursor->SetToBegin();
+        ASSERT_EQ(cursor->GetNextRecord(stored.data()), 0);
+        cursor->DeleteRecord(stored.data());
+        EXPECT_EQ(cursor->GetTotalRecordCount(), 0);
+
+        std::vector<uint8_t> image(cursor->GetRecordSize());
+        cursor->OpenBlob(kBlobField, image.data(), true, true, false, kBlobOpenReadWrite);
+        cursor->PutBlob(kBlobField, image.data(), 0, third.data(), int32_t(third.size()), false);
+        cursor->AppendRecord(image.data());
+        EXPECT_EQ(cursor->GetPhysicalRecordsUsed(), 1);
+        EXPECT_EQ(cursor->GetPhysicalBlocksUsed(), 3);
+    }
+    auto cursor = Open();
+    EXPECT_EQ(ReadFirst(*cursor), third);
+}
