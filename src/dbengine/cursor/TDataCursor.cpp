@@ -14,6 +14,8 @@
 #include "dbengine/cursor/storage/TTableFiles.h"
 #include "dbengine/util/NativeTypes.h"
 #include "dbengine/util/QdbPaths.h"
+#include "dbengine/util/expr/TExpressionParser.h"
+#include "dbengine/util/expr/TExpressionVerifier.h"
 
 namespace qdb {
 
@@ -138,7 +140,10 @@ void TDataCursor::FreeRecordBuffers() {
 
 void TDataCursor::CloseCursor(bool discard) {
     if (!isOpen_) return;
+    DropAllFilters();
     bitmapNavigation_ = false;
+    filterBitmap_.SetNumOfBits(0);
+    filteredRecordCount_ = 0;
     FreeRecordBuffers();
     currentPhysicalRecord_ = 0;
     isBOF_ = isEOF_ = false;
@@ -213,6 +218,7 @@ void TDataCursor::SynchLastUpdateStamps() {
 
 void TDataCursor::Resynchronise() {
     SynchLastUpdateStamps();
+    RefreshFilters();
     RepositionCurrentRecord();
 }
 
