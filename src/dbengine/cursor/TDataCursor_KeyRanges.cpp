@@ -279,7 +279,9 @@ void TDataCursor::BuildRangeFromConstant(TExpOperator op, uint8_t dataType, uint
         default:
             break;
     }
-    const uint16_t padFrom = blank ? 1 : uint16_t(used + 1);
+    // A prefix's bytes end at its last character (used - 1); a whole value's
+    // at the last byte of the field (used).
+    const uint16_t padFrom = blank ? 1 : partialLength > 0 ? used : uint16_t(used + 1);
     SetLowBytes(low, padFrom);
     SetHighBytes(high, padFrom);
 }
