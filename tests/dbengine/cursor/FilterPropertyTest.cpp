@@ -18,8 +18,9 @@ constexpr int32_t kFinnish = 0x040B;
 
 // Windows-1252 text: the engine's own form.
 const std::vector<std::string> kWords = {
-    "aamu", "Aamu", "\xC5ke", "\xE5ke", "\xC4iti", "\xE4iti", "\xD6ljy", "\xF6ljy", "zeta", "Zeta",
-    "ovi",  "Ovi",  "\xE4\xE4ni", "kissa", "koira", "k\xF6ysi", "y\xF6", "x",     "\xC4\xC4NI", "v\xE4ri",
+    "aamu",    "Aamu",     "\xC5ke", "\xE5ke", "\xC4iti",    "\xE4iti",    "\xD6ljy",
+    "\xF6ljy", "zeta",     "Zeta",   "ovi",    "Ovi",        "\xE4\xE4ni", "kissa",
+    "koira",   "k\xF6ysi", "y\xF6",  "x",      "\xC4\xC4NI", "v\xE4ri",
 };
 
 struct Row {
@@ -149,9 +150,9 @@ class FilterProperty : public ::testing::Test, protected FilterFixture {
         std::vector<TIndexDefinition> indexes(32);
         indexes[0] = TIndexDefinition::DefaultPrimary();
         for (size_t n = 0; n < secondary.size(); ++n) indexes[n + 1] = secondary[n];
-        TDataTable* table = directory_.CreateDataTable(name, kFinnish, 0, 0, false, "", "", 4096, 512, 0,
-                                                       uint16_t(fields.size()), fields.data(),
-                                                       uint8_t(secondary.size()), indexes.data(), false, false);
+        TDataTable* table = directory_.CreateDataTable(
+            name, kFinnish, 0, 0, false, "", "", 4096, 512, 0, uint16_t(fields.size()), fields.data(),
+            uint8_t(secondary.size()), indexes.data(), false, false);
         directory_.CloseDataTable(table, false, false, false, false);
     }
     static void InsertRow(TDataCursor& cursor, const uint8_t* image) { StoreRecord(cursor, image); }
@@ -169,7 +170,8 @@ class FilterProperty : public ::testing::Test, protected FilterFixture {
         std::vector<uint8_t> bookmark(cursor.GetBookmarkSize());
         for (int32_t n = 1; n <= int32_t(seen.forward.size()); ++n) {
             int32_t count = 1;
-            if (cursor.ReadAbsoluteRecordBlock(n, count, record.data(), bookmark.data()) != 0 || count != 1) break;
+            if (cursor.ReadAbsoluteRecordBlock(n, count, record.data(), bookmark.data()) != 0 || count != 1)
+                break;
             int32_t value = 0;
             bool isNull;
             cursor.GetField(1, record.data(), &value, isNull);
