@@ -200,9 +200,12 @@ struct Tables {
     SqliteTable sqlite{dir.Path()};
 };
 
+// Made on first use and removed by main before the engine's static state goes.
+std::unique_ptr<Tables> g_tables;
+
 Tables& SharedTables() {
-    static Tables tables;
-    return tables;
+    if (!g_tables) g_tables = std::make_unique<Tables>();
+    return *g_tables;
 }
 
 // range(0): 1 for the indexed column; range(1): rows passing per million.
@@ -238,3 +241,12 @@ BENCHMARK(BM_Filter)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3);
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    g_tables.reset();
+    return 0;
+}
