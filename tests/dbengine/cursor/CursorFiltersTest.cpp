@@ -229,3 +229,22 @@ TEST_F(CursorFilters, CurrentRecordThatLeavesTheSetIsLeft) {
 }
 
 }  // namespace
+
+namespace {
+
+int32_t g_limit = 0;
+bool BelowLimit(int32_t, int32_t, const uint8_t* record, int32_t) {
+    return ReadInt32LE(record + 26) < g_limit;
+}
+
+TEST_F(CursorFilters, CallbackFilterIsAskedAgainAtEveryReadLock) {
+    session.SetStrictChangeDetection(true);
+    g_limit = 3;
+    cursor->ActivateFilter(
+        cursor->AddFilter(0, nullptr, nullptr, false, &BelowLimit, false, true, false, false));
+    EXPECT_EQ(Values(*cursor, true), (std::vector<int32_t>{1, 2}));
+    g_limit = 5;
+    EXPECT_EQ(Values(*cursor, true), (std::vector<int32_t>{1, 2, 3, 4}));
+}
+
+}  // namespace
