@@ -43,7 +43,8 @@ bool Inside(const std::vector<std::string>& directory, std::string_view base) {
 
 }  // namespace
 
-std::string CheckConfinedPath(std::string_view name, std::string_view databasePath, std::string_view privatePath) {
+std::string CheckConfinedPath(std::string_view name, std::string_view databasePath,
+                              std::string_view privatePath) {
     std::vector<std::string> parts = Components(name);
     if (parts.size() <= 1 && !IsAbsolute(name)) return {};
     for (const std::string& part : parts)

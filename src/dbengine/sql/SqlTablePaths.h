@@ -13,6 +13,7 @@ namespace qdb {
 // Empty when the name may be used, else the reason it may not (engine text).
 // databasePath and privatePath are absolute directories; an empty one confines
 // nothing to itself.
-std::string CheckConfinedPath(std::string_view name, std::string_view databasePath, std::string_view privatePath);
+std::string CheckConfinedPath(std::string_view name, std::string_view databasePath,
+                              std::string_view privatePath);
 
 }  // namespace qdb

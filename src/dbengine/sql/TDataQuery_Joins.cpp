@@ -150,7 +150,8 @@ bool TDataQuery::CheckFieldsJoinOrder(TExpToken* token, uint16_t order) {
         case etUNARY:
             return CheckFieldsJoinOrder(token->LeftToken, order);
         case etBINARY:
-            return CheckFieldsJoinOrder(token->LeftToken, order) && CheckFieldsJoinOrder(token->RightToken, order);
+            return CheckFieldsJoinOrder(token->LeftToken, order) &&
+                   CheckFieldsJoinOrder(token->RightToken, order);
         case etEXTBINARY:
         case etFUNC:
             for (TExpToken* argument : token->ArgumentTokens)
@@ -172,7 +173,8 @@ bool TDataQuery::CheckFieldsJoinOrder(TExpToken* token, uint16_t order) {
 bool TDataQuery::CheckJoinOrders() {
     for (auto& source : SourceTables)
         for (auto& join : source->Joins)
-            if (join->JoinTokens && !CheckFieldsJoinOrder(join->JoinTokens.get(), join->TargetTable->JoinOrder))
+            if (join->JoinTokens &&
+                !CheckFieldsJoinOrder(join->JoinTokens.get(), join->TargetTable->JoinOrder))
                 return false;
     return true;
 }
@@ -189,8 +191,9 @@ void TDataQuery::SetupJoinExpressions(bool final) {
             CheckFieldsJoinOrder(expression->JoinTokens.get(), target->JoinOrder)) {
             source->AddJoin(expression->JoinType, std::move(expression->JoinTokens), target);
         } else {
-            Verifier().GeneralError(expression->JoinTokens.get(), "Table correlation name " + source->AliasName +
-                                                                      " in JOIN clause expression is invalid");
+            Verifier().GeneralError(
+                expression->JoinTokens.get(),
+                "Table correlation name " + source->AliasName + " in JOIN clause expression is invalid");
         }
     }
 }
@@ -289,8 +292,9 @@ void TDataQuery::ReduceDefaultJoins() {
                 source->Joins.erase(source->Joins.begin() + std::ptrdiff_t(i));
                 continue;
             }
-            const std::string message = "Table correlation name " + join->TargetTable->AliasName +
-                                        " is the target of multiple join conditions in the WHERE or JOIN clause";
+            const std::string message =
+                "Table correlation name " + join->TargetTable->AliasName +
+                " is the target of multiple join conditions in the WHERE or JOIN clause";
             if (join->JoinTokens) Verifier().GeneralError(join->JoinTokens.get(), message);
             Verifier().GeneralError(join->TargetTable->Line, join->TargetTable->Column, message);
         }
@@ -332,8 +336,10 @@ TSourceTable* FindDriverCandidate(TDataQuery& query) {
         TSourceTable* table = source.get();
         if (!query.IsTargetOfInnerJoin(table)) continue;
         if (query.IsTargetOfOuterJoin(jtLeftOuter, query.GetParentTable(jtInner, table))) continue;
-        if (query.StatementType != skSelect && (table == first || query.GetDriverTable(table) == first)) continue;
-        if (std::find(query.JoinWorkList.begin(), query.JoinWorkList.end(), table) != query.JoinWorkList.end())
+        if (query.StatementType != skSelect && (table == first || query.GetDriverTable(table) == first))
+            continue;
+        if (std::find(query.JoinWorkList.begin(), query.JoinWorkList.end(), table) !=
+            query.JoinWorkList.end())
             continue;
         const int32_t count = table->Cursor->GetRecordCount();
         if (best == nullptr || count < bestCount) {
@@ -383,8 +389,9 @@ void TDataQuery::ProcessJoins() {
         Plan("");
         if (!NoJoinOptimize) {
             Plan("Optimizer will attempt to re-order the joins to a more optimal order");
-            Plan("Use the NOJOINOPTIMIZE clause at the end of the SQL statement to force the optimizer to "
-                 "leave the joins in their declared order");
+            Plan(
+                "Use the NOJOINOPTIMIZE clause at the end of the SQL statement to force the optimizer to "
+                "leave the joins in their declared order");
             Plan("");
         }
     }
@@ -410,8 +417,9 @@ void TDataQuery::ProcessJoins() {
         Plan("");
         Plan(GetJoinsPlan());
     } else if (!attempted && NoJoinOptimize) {
-        Plan("The joins have not been attempted to be optimized due to the inclusion of the NOJOINOPTIMIZE "
-             "clause");
+        Plan(
+            "The joins have not been attempted to be optimized due to the inclusion of the NOJOINOPTIMIZE "
+            "clause");
     } else {
         Plan("The joins are already in optimal order and cannot be optimized any further");
     }
@@ -426,13 +434,14 @@ std::string TDataQuery::GetJoinsPlan() const {
         for (const auto& join : source->Joins) {
             const TSourceTable& target = *join->TargetTable;
             const std::string head = "The " + source->TableName + " table (" + source->AliasName +
-                                     ") is joined to the " + target.TableName + " table (" + target.AliasName +
-                                     ")";
+                                     ") is joined to the " + target.TableName + " table (" +
+                                     target.AliasName + ")";
             const std::string typeText = GetJoinTypeText(join->JoinType);
             if (join->JoinType == jtNone) {
                 text += std::string(kCrLf) + kCrLf + head + " with a " + typeText;
             } else if (join->JoinTokens || target.JoinScanTokens) {
-                std::string condition = join->JoinTokens ? BuildExpressionLiteral(join->JoinTokens.get()) : "";
+                std::string condition =
+                    join->JoinTokens ? BuildExpressionLiteral(join->JoinTokens.get()) : "";
                 if (target.JoinScanTokens) {
                     const std::string scan = BuildExpressionLiteral(target.JoinScanTokens.get());
                     condition = condition.empty() ? scan : condition + " AND " + scan;

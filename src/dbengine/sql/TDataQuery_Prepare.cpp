@@ -49,7 +49,8 @@ void TDataQuery::PrepareSelectQuery() {
     if (Distinct && Grouped) Distinct = false;
     OpenSourceTables();
     if (!Grouped && HavingTokens)
-        Verifier().GeneralError(HavingTokens.get(), "A GROUP BY clause must exist in order to use the HAVING clause");
+        Verifier().GeneralError(HavingTokens.get(),
+                                "A GROUP BY clause must exist in order to use the HAVING clause");
     ResultIsLive = ResultIsSourceCursor = false;
     InitializeSourceRecordBuffers();
     SetupDefaultJoins();

@@ -36,7 +36,8 @@ std::string WrapPlanText(std::string_view text) {
             continue;
         }
         if (IsPlanBreak(c)) lastBreak = out.size();
-        if (out.size() - lineStart > kPlanLineWidth && lastBreak != std::string::npos && lastBreak > lineStart) {
+        if (out.size() - lineStart > kPlanLineWidth && lastBreak != std::string::npos &&
+            lastBreak > lineStart) {
             out.insert(lastBreak, "\r\n");
             lineStart = lastBreak + 2;
             lastBreak = std::string::npos;
@@ -158,7 +159,8 @@ bool TDataQuery::IsOuterQueryField(const TExpToken* token) {
     if (ParentQuery == nullptr || SubSelectType != stSubSelect) return false;
     uint16_t fieldNo = 0;
     if (FindSourceTableForField(token->TableName, token->FieldName, fieldNo, false) != nullptr) return false;
-    return ParentQuery->FindSourceTableForField(token->TableName, token->FieldName, fieldNo, false) != nullptr;
+    return ParentQuery->FindSourceTableForField(token->TableName, token->FieldName, fieldNo, false) !=
+           nullptr;
 }
 
 // --- Reading fields of the current records ------------------------------------------------

@@ -38,7 +38,8 @@ TSourceAliasStringList SplitAliases(const std::string& set) {
     size_t start = 0;
     while (start <= set.size()) {
         const size_t end = set.find(';', start);
-        const std::string part = set.substr(start, end == std::string::npos ? std::string::npos : end - start);
+        const std::string part =
+            set.substr(start, end == std::string::npos ? std::string::npos : end - start);
         if (!part.empty()) list.Add(part);
         if (end == std::string::npos) break;
         start = end + 1;
@@ -135,7 +136,8 @@ bool TDataQuery::ContainsMultipleDataSources(std::string& aliases, size_t maxLen
                 std::string set;
                 if (ContainsMultipleDataSources(set, maxLength, argument)) return true;
                 std::string combined;
-                if (!first.empty() && !set.empty() && EvaluateAliases(first, set, combined, maxLength)) return true;
+                if (!first.empty() && !set.empty() && EvaluateAliases(first, set, combined, maxLength))
+                    return true;
                 if (first.empty()) first = set;
                 last = set;
             }
@@ -209,7 +211,8 @@ bool TDataQuery::ReduceWhereJoin(TExpToken* token, bool conflicts) {
     TSourceTable* a = FindSourceTable(left);
     TSourceTable* b = FindSourceTable(right);
     if (a == nullptr || b == nullptr)
-        Verifier().GeneralError(token, "Internal error: cannot validate table correlation names involved in join");
+        Verifier().GeneralError(token,
+                                "Internal error: cannot validate table correlation names involved in join");
     if (a->JoinOrder > b->JoinOrder) ReverseJoin(token, a, b);
     if (!a->IsJoinedTo(jtInner, b)) {
         if (a->IsJoinedTo(jtLeftOuter, b) || b->IsJoinedTo(jtLeftOuter, a)) return toScan();
@@ -262,7 +265,8 @@ void TDataQuery::ReduceNextHavingExpressionToken(TExpToken* token, TExpToken* pa
             number = uint16_t(i + 1);
         }
     }
-    if (found == nullptr) Verifier().GeneralError(token, "Expression in HAVING clause not found in source columns");
+    if (found == nullptr)
+        Verifier().GeneralError(token, "Expression in HAVING clause not found in source columns");
     const TExpToken& model = *found->ExpressionTree;
     for (TExpToken*& argument : token->ArgumentTokens) FreeExpressionTokens(argument);
     token->ArgumentTokens.clear();
@@ -343,7 +347,8 @@ void TDataQuery::VerifyJoinExpression(TExpToken* tree, bool final) {
 
 void TDataQuery::VerifyHavingExpression(bool resultColumns) {
     VerifyBoolean(Verifier(), HavingTokens.get(), this,
-                  resultColumns ? VerifyHavingExpressionResultFieldData : VerifyHavingExpressionFieldData, true);
+                  resultColumns ? VerifyHavingExpressionResultFieldData : VerifyHavingExpressionFieldData,
+                  true);
 }
 
 // --- WHERE conditions at execution ----------------------------------------------------------------
@@ -399,8 +404,8 @@ std::string TableText(const TSourceTable& table) {
 void TDataQuery::BuildWhereFilter(bool optimizedPass, TExpToken* condition, TSourceTable& table) {
     TDataCursor& cursor = *table.Cursor;
     auto convert = [&] {
-        return BuildNextFilterExpression(condition, this, EvaluateExpressionFieldData, uint32_t(LocaleID), false,
-                                         true);
+        return BuildNextFilterExpression(condition, this, EvaluateExpressionFieldData, uint32_t(LocaleID),
+                                         false, true);
     };
     auto planTempScan = [&](const std::string& line) {
         if (!GetGeneratePlan()) return;
@@ -411,13 +416,14 @@ void TDataQuery::BuildWhereFilter(bool optimizedPass, TExpToken* condition, TSou
         Plan(line);
         Plan("");
     };
-    const std::string outerLine = "will be applied to each candidate row in the result set as the result set is "
-                                  "generated due to the " +
-                                  TableText(table) + " being the target of an OUTER join";
+    const std::string outerLine =
+        "will be applied to each candidate row in the result set as the result set is "
+        "generated due to the " +
+        TableText(table) + " being the target of an OUTER join";
     const std::string unoptimizedLine = "is UN-OPTIMIZED and will be applied to each candidate row in the " +
                                         TableText(table) + " as the result set is generated";
     auto addFilter = [&](TExpToken* tree) {
-        TFilter* filter = cursor.AddFilter(0, "", tree, true, nullptr, false, true, false, true);
+        TFilter* filter = cursor.AddFilter(0, nullptr, tree, true, nullptr, false, true, false, true);
         WhereFiltersApplied = true;
         WhereFilterCosts += filter->Expression->CostBytes;
         if (GetGeneratePlan()) {
@@ -461,7 +467,7 @@ void TDataQuery::BuildWhereFilter(bool optimizedPass, TExpToken* condition, TSou
     }
     const bool earlierFilters = WhereFiltersApplied;
     const int64_t earlierCosts = WhereFilterCosts;
-    TFilter* filter = cursor.AddFilter(0, "", tree, true, nullptr, false, true, false, true);
+    TFilter* filter = cursor.AddFilter(0, nullptr, tree, true, nullptr, false, true, false, true);
     if (earlierFilters && filter->Expression->CostBytes > earlierCosts) {
         cursor.DropFilter(filter, true);
         AddTempScanTokens(convert());

@@ -203,7 +203,8 @@ void TJoin::BuildJoinFilter() {
         return;
     }
     TExpToken* tree = BuildNextJoinFilter(JoinTokens.get());
-    FilterHandle = cursor.AddFilter(0, "", tree, true, nullptr, true, query.JoinOptimizeCosts, false, false);
+    FilterHandle =
+        cursor.AddFilter(0, nullptr, tree, true, nullptr, true, query.JoinOptimizeCosts, false, false);
     if (query.GetGeneratePlan()) {
         if (ContainsTextSearch(JoinTokens.get())) {
             query.Plan(kPlanTextSearchNote);
@@ -284,7 +285,8 @@ bool TJoin::ReduceNextJoinToken(TExpToken* token, TExpToken* parent, bool inside
         if (conflicts) return SendToJoinScan(token);
         if (JoinType == jtInner) return SendToWhere(token, insideOr);
         if (JoinType == jtLeftOuter) {
-            if (insideOr || parent != nullptr || GetLeftOuterJoinTokenOptimizeLevel(token) > olNone) return false;
+            if (insideOr || parent != nullptr || GetLeftOuterJoinTokenOptimizeLevel(token) > olNone)
+                return false;
             return SendToJoinScan(token);
         }
         ReduceNextJoinToken(token->LeftToken, token, insideOr);

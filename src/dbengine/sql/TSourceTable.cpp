@@ -1,10 +1,11 @@
 #include "dbengine/sql/TSourceTable.h"
 
-#include "dbengine/error/EngineErrorCodes.h"
 #include "dbengine/core/TDataDirectory.h"
 #include "dbengine/core/TDataSession.h"
 #include "dbengine/cursor/TDataCursor.h"
+#include "dbengine/error/EngineErrorCodes.h"
 #include "dbengine/sql/TDataQuery.h"
+#include "dbengine/util/AnsiCase.h"
 #include "dbengine/util/QdbPaths.h"
 #include "dbengine/util/QdbStrings.h"
 #include "dbengine/util/expr/FilterBuilder.h"
@@ -66,7 +67,8 @@ void TSourceTable::Open(bool write) {
             memory ? kMemoryDatabaseName : DatabaseName, memory ? "" : path, false, false, false);
         DataDirectory = dynamic_cast<TDataDirectory*>(opened);
         ownsDirectory_ = true;
-        if (DataDirectory == nullptr) DataQuery.ExecuteError("Internal error: database " + DatabaseName + " cannot be opened");
+        if (DataDirectory == nullptr)
+            DataQuery.ExecuteError("Internal error: database " + DatabaseName + " cannot be opened");
     }
     Cursor = std::make_unique<TDataCursor>(*DataDirectory);
     Cursor->SetTableName(TableName);
@@ -76,9 +78,12 @@ void TSourceTable::Open(bool write) {
 }
 
 uint16_t TSourceTable::FindField(std::string_view name) const {
-    if (!Cursor) return 0;
-    const TFieldDefinition* field = Cursor->GetFieldDefinitionByName(name);
-    return field != nullptr ? field->FieldNo : 0;
+    if (!Cursor || name.empty()) return 0;
+    for (uint16_t position = 1; position <= Cursor->GetFieldCount(); ++position) {
+        const TFieldDefinition* field = Cursor->GetFieldDefinitionByPos(position);
+        if (field != nullptr && AnsiSameText(field->Name, name)) return field->FieldNo;
+    }
+    return 0;
 }
 
 void TSourceTable::InitializeCurRecordBuffer() {
