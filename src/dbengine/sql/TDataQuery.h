@@ -317,6 +317,23 @@ class TDataQuery : public TSqlQueryServices {
     void PrepareInsertQuery();
     void PrepareUpdateQuery();
     void PrepareDeleteQuery();
+    void PrepareCreateTableQuery();
+    void PrepareCreateIndexQuery();
+    void PrepareAlterTableQuery();
+    // The field number an index field names among fields (in order); the
+    // expected-column error when none.
+    uint16_t ResolveIndexField(const TCreateIndexField& indexField,
+                               const std::vector<const TFieldDefinition*>& fields);
+    void FillIndexDefinition(TIndexDefinition& index, const TCreateIndex& item,
+                             const std::vector<const TFieldDefinition*>& fields);
+    void FillTextIndexDefinition(const std::vector<const TFieldDefinition*>& fields);
+    std::vector<const TFieldDefinition*> PreparedFields() const;
+    // A closed, exclusive cursor of the statement's target that only reads the
+    // structure.
+    std::unique_ptr<TDataCursor> OpenTargetForStructure();
+    void TakeAlterTableOptions(TDataCursor& cursor);
+    void AlterColumn(TCreateField& item, uint16_t& highestNumber);
+    void AlterPrimaryKey(TCreateIndex& item, TDataCursor& cursor, bool& primaryDropped);
     // Refuses table and file names whose directory leaves the database directory
     // and the session's private directory, unless the handle allows any path.
     void CheckStatementPaths();

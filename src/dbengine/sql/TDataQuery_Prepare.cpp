@@ -23,6 +23,12 @@ void TDataQuery::PrepareQuery() {
             return PrepareUpdateQuery();
         case skDelete:
             return PrepareDeleteQuery();
+        case skCreateTable:
+            return PrepareCreateTableQuery();
+        case skCreateIndex:
+            return PrepareCreateIndexQuery();
+        case skAlterTable:
+            return PrepareAlterTableQuery();
         default:
             return;
     }
