@@ -320,6 +320,9 @@ class TDataQuery : public TSqlQueryServices {
     void PrepareCreateTableQuery();
     void PrepareCreateIndexQuery();
     void PrepareAlterTableQuery();
+    // On a server: asks the session's rights callback whether directory grants the
+    // right this statement kind needs (the callback raises when it does not).
+    void CheckResultRights(TDataDirectory& directory);
     // The field number an index field names among fields (in order); the
     // expected-column error when none.
     uint16_t ResolveIndexField(const TCreateIndexField& indexField,

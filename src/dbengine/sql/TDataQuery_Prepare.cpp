@@ -3,6 +3,7 @@
 // statement can run again and again with new parameter values.
 #include "dbengine/core/TDataDirectory.h"
 #include "dbengine/core/TDataSession.h"
+#include "dbengine/sql/SqlStatementRights.h"
 #include "dbengine/sql/SqlTablePaths.h"
 #include "dbengine/sql/TDataQuery.h"
 #include "dbengine/sql/TQueryStatement.h"
@@ -84,9 +85,16 @@ void TDataQuery::PrepareSelectQuery() {
     OpenExtraTables();
 }
 
+void TDataQuery::CheckResultRights(TDataDirectory& directory) {
+    const std::optional<uint8_t> right = StatementRight(StatementType);
+    if (right) GetDataSession().DoCheckRights(&directory, *right);
+}
+
 void TDataQuery::PrepareInsertQuery() {
     OpenSourceTables();
     InitializeSourceRecordBuffers();
+    if (GetIsServer() && GetMasterSourceTable() != nullptr)
+        CheckResultRights(*GetMasterSourceTable()->DataDirectory);
     OpenExtraTables();
 }
 
@@ -99,6 +107,8 @@ void TDataQuery::PrepareUpdateQuery() {
     if (WhereTokens) ReduceWhereExpression();
     SortJoinOrders();
     SetJoinOrders();
+    if (GetIsServer() && GetMasterSourceTable() != nullptr)
+        CheckResultRights(*GetMasterSourceTable()->DataDirectory);
     ReduceDefaultJoins();
     if (WhereTokens) VerifyWhereExpression(true);
     if (ScanTokens) VerifyScanExpression(true);

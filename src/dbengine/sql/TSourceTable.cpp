@@ -4,6 +4,7 @@
 #include "dbengine/core/TDataSession.h"
 #include "dbengine/cursor/TDataCursor.h"
 #include "dbengine/error/EngineErrorCodes.h"
+#include "dbengine/sql/SqlStatementRights.h"
 #include "dbengine/sql/TDataQuery.h"
 #include "dbengine/util/AnsiCase.h"
 #include "dbengine/util/QdbPaths.h"
@@ -62,7 +63,11 @@ void TSourceTable::Open(bool write) {
         const bool memory = DatabaseName == kMemoryDatabaseName;
         // A relative directory lies inside the statement's database.
         const bool absolute = DatabaseName.front() == '/' || DatabaseName.front() == '\\';
-        const std::string path = absolute ? DatabaseName : statementDirectory->Path + DatabaseName;
+        std::string path = absolute ? DatabaseName : statementDirectory->Path + DatabaseName;
+        // A server knows its databases by name.
+        std::string mapped;
+        if (DataQuery.GetIsServer() && DataQuery.GetDataSession().DoGetPath(DatabaseName, mapped))
+            path = mapped;
         TDataDirectoryBase* opened = DataQuery.GetDataSession().OpenDataDirectory(
             memory ? kMemoryDatabaseName : DatabaseName, memory ? "" : path, false, false, false);
         DataDirectory = dynamic_cast<TDataDirectory*>(opened);
@@ -70,11 +75,21 @@ void TSourceTable::Open(bool write) {
         if (DataDirectory == nullptr)
             DataQuery.ExecuteError("Internal error: database " + DatabaseName + " cannot be opened");
     }
+    if (DataQuery.GetIsServer()) CheckServerReadRights();
     Cursor = std::make_unique<TDataCursor>(*DataDirectory);
     Cursor->SetTableName(TableName);
     Cursor->ReadOnly = !write;
     Cursor->Exclusive = Exclusive;
     Cursor->OpenCursor();
+}
+
+// A server session's rights callbacks decide what its client may read; the
+// check callback raises when the right is missing.
+void TSourceTable::CheckServerReadRights() {
+    TDataSession& session = DataQuery.GetDataSession();
+    int32_t rights = 0;
+    session.DoGetRights(DatabaseName, rights);
+    session.DoCheckRights(DataDirectory, SqlRight::Read);
 }
 
 uint16_t TSourceTable::FindField(std::string_view name) const {

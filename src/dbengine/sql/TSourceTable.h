@@ -99,6 +99,7 @@ class TSourceTable {
     int32_t Column = 0;
 
   private:
+    void CheckServerReadRights();
     void InitializeJoins(bool stopAtFailure, bool& allSucceeded);
     bool ReadJoinsForward();
     bool ReadJoinsBackward();

@@ -156,4 +156,31 @@ TEST_F(DefinitionPrepare, PreparationRefusesWhatCannotRun) {
     EXPECT_FALSE(grouped->DataQuery()->Distinct);
 }
 
+std::vector<uint8_t> checkedRights;
+
+bool RecordRight(uint32_t, void*, uint8_t right) {
+    checkedRights.push_back(right);
+    return true;
+}
+
+TEST_F(DefinitionPrepare, AServerAsksForTheRightsOfEachStatement) {
+    engine.IsServerEngine = true;
+    session.SetCheckRightsCallback(0, RecordRight);
+    struct Case {
+        const char* sql;
+        std::vector<uint8_t> rights;  // read for every table opened, then the statement's own
+    };
+    for (const Case& c : std::vector<Case>{
+             {"SELECT * FROM t", {0}},
+             {"UPDATE t SET a = 1", {0, 2}},
+             {"DELETE FROM t", {0, 3}},
+             {"INSERT INTO t (a) VALUES (1)", {0, 1}},
+         }) {
+        checkedRights.clear();
+        Prepare(c.sql);
+        EXPECT_EQ(checkedRights, c.rights) << c.sql;
+    }
+    engine.IsServerEngine = false;
+}
+
 }  // namespace
