@@ -260,24 +260,30 @@ void TDataQuery::ReduceNextHavingExpressionToken(TExpToken* token, TExpToken* pa
     for (size_t i = 0; i < ResultFields.size() && found == nullptr; ++i) {
         const TResultField& field = *ResultFields[i];
         if (field.Calculation == rcNone || !field.ExpressionTree) continue;
-        if (CompareExpressionTokens(field.ExpressionTree.get(), token)) {
+        // The same aggregate written the same way (names without regard to case).
+        if (field.ExpressionTree->TokenOperator == token->TokenOperator &&
+            AnsiSameText(BuildExpressionLiteral(field.ExpressionTree.get()), BuildExpressionLiteral(token))) {
             found = &field;
             number = uint16_t(i + 1);
         }
     }
     if (found == nullptr)
         Verifier().GeneralError(token, "Expression in HAVING clause not found in source columns");
-    const TExpToken& model = *found->ExpressionTree;
+    // The column computes this very aggregate; before the result columns are typed
+    // the verified aggregate gives the type.
+    const TExpToken& model = found->ExpressionTree->DataType != 0 ? *found->ExpressionTree : *token;
+    const uint8_t dataType = model.DataType, subType = model.SubType, scale = model.Scale;
+    const int32_t dataSize = model.DataSize;
     for (TExpToken*& argument : token->ArgumentTokens) FreeExpressionTokens(argument);
     token->ArgumentTokens.clear();
     token->TokenType = etFIELD;
     token->TokenOperator = eoFIELD;
     token->FieldName = found->ResultName;
     token->FieldNo = number;
-    token->DataType = model.DataType;
-    token->SubType = model.SubType;
-    token->SetDataSize(model.DataSize);
-    token->Scale = model.Scale;
+    token->DataType = dataType;
+    token->SubType = subType;
+    token->SetDataSize(dataSize);
+    token->Scale = scale;
 }
 
 void TDataQuery::ReduceHavingExpression() {
@@ -308,9 +314,11 @@ bool TDataQuery::VerifyHavingExpressionResultFieldData(void* query, TExpToken* t
     auto& self = *static_cast<TDataQuery*>(query);
     for (size_t i = 0; i < self.ResultFields.size(); ++i) {
         const TResultField& field = *self.ResultFields[i];
-        if (!AnsiSameText(field.ResultName, token->FieldName)) continue;
+        // A column still without a name is known by its number.
+        const bool named = !token->FieldName.empty() && AnsiSameText(field.ResultName, token->FieldName);
+        if (!named && !(token->FieldName.empty() && token->FieldNo == i + 1)) continue;
         token->FieldNo = uint16_t(i + 1);
-        if (field.ExpressionTree) {
+        if (field.ExpressionTree && field.ExpressionTree->DataType != 0) {
             token->DataType = field.ExpressionTree->DataType;
             token->SubType = field.ExpressionTree->SubType;
             token->SetDataSize(field.ExpressionTree->DataSize);

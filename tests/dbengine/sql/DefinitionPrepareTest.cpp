@@ -150,6 +150,10 @@ TEST_F(DefinitionPrepare, PreparationRefusesWhatCannotRun) {
          }) {
         EXPECT_NE(MessageOf(c.sql).find(c.message), std::string::npos) << c.sql << ": " << MessageOf(c.sql);
     }
+    EXPECT_NE(MessageOf("SELECT a FROM t GROUP BY a HAVING SUM(b) > 10")
+                  .find("Expression in HAVING clause not found in source columns"),
+              std::string::npos);
+    EXPECT_EQ(MessageOf("SELECT a, SUM(b) FROM t GROUP BY a HAVING SUM(b) > 10"), "");
     EXPECT_EQ(MessageOf("ALTER TABLE k DROP PRIMARY KEY, ADD PRIMARY KEY (b)"), "");
     EXPECT_EQ(MessageOf("ALTER TABLE t ADD PRIMARY KEY (b)"), "");
     auto grouped = Prepare("SELECT DISTINCT a FROM t GROUP BY a");

@@ -146,6 +146,16 @@ TEST_F(Planning, PlansOfStatementsFollowTheirTablesIndexesAndJoins) {
              "The kassa table (k) is joined to the tuote table (t) with the LEFT OUTER JOIN expression:\n\n"
              "k.N = t.N\n\n" +
              kReorder + "The joins are already in optimal order and cannot be optimized any further\n\n"},
+        {"SELECT * FROM kassa k LEFT OUTER JOIN tuote t ON k.N = t.N WHERE t.A = 3",
+         std::string(kTablesKT) + "WHERE Clause Execution\n----------------------\n\n" +
+             "Join Ordering\n-------------\n\n" + "The driver table is the kassa table (k)\n\n" +
+             "The kassa table (k) is joined to the tuote table (t) with the LEFT OUTER JOIN expression:\n\n" +
+             "k.N = t.N\n\n" + kReorder +
+             "The joins are already in optimal order and cannot be optimized any further\n\n"
+             "The expression:\n\nt.A = 3\n\n"
+             "will be applied to each candidate row in the result set as the result set is generated due to "
+             "the "
+             "tuote table (t) being the target of an OUTER join\n\n"},
         {"SELECT * FROM kassa k RIGHT OUTER JOIN tuote t ON k.N = t.N",
          "Tables Involved\n---------------\n\n"
          "tuote (t) table opened shared, has # rows\n"
