@@ -18,6 +18,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -318,6 +319,13 @@ class TDataCursor : public TSafeObject, public TCursorFileServices, public TDire
     // it is (callers reposition).
     void InternalSetIndexPos(uint8_t index);
     void InternalUpdateKeyInformation();
+    // After the shared table recreated a missing index file: every index's
+    // keys built again from the records, so no index is left empty.
+    void RebuildIndexesFromData();
+    // Forgets the cached key information of every index (definitions changed).
+    void ClearKeyInformation();
+    // The active index's key information, from the cache when it has it.
+    void ApplyKeyInformation();
     // Selects an index, cancels the range and stands on the current record in
     // the new order (or before the first record).
     void SetIndexPos(uint8_t index);
@@ -467,7 +475,6 @@ class TDataCursor : public TSafeObject, public TCursorFileServices, public TDire
                            bool serverFlag2 = false);
     // Index 0 over the record IDs of every record; the record count is recounted.
     void AddAutoPrimaryIndex();
-    void RebuildMissingIndex();
     bool GetAutoPrimaryIndex();
     // By name, ignoring case and surrounding blanks; QDB_INVALIDINDEXNAME when none.
     void DeleteIndex(std::string_view name);
@@ -556,6 +563,10 @@ class TDataCursor : public TSafeObject, public TCursorFileServices, public TDire
     void CancelAllBlobs(uint8_t* record);
     void FreeAllBlobs(bool all, bool noRemoteRequest);
     void CreateBlobCopies(uint8_t* record, bool physical);
+    // The BLOB part of posting a record: new signatures, every changed value
+    // saved, the image given its chains' first blocks, temporary opens freed.
+    // With append the image is the slot's old one first, whose chains are reused.
+    void SaveRecordBlobs(uint8_t* record, bool append, bool physical);
     void FreeBlobCopies(uint8_t* record, bool physical);
     int32_t OpenBlobCount() const { return int32_t(blobBuffers_.size()); }
 
@@ -740,7 +751,7 @@ class TDataCursor : public TSafeObject, public TCursorFileServices, public TDire
     void WriteBlobHandle(const TBlobBuffer& buffer, const TFieldDefinition& field, uint8_t* record);
     int32_t NewBlobHandle();
     void RereadBlobOfRecord(TBlobBuffer& buffer, const TFieldDefinition& field, uint8_t* record);
-    void FillBlobChain(TBlobBuffer& buffer, TBlock* first, const std::vector<uint8_t>& stored);
+    void FillBlobChain(TBlobBuffer& buffer, TBlock* first, std::span<const uint8_t> stored);
 
     // Index order: the set's keys, the cursor's copy of the current leaf.
     bool KeyInSet(const TPage& page, int32_t position) const;
@@ -752,7 +763,6 @@ class TDataCursor : public TSafeObject, public TCursorFileServices, public TDire
     bool ScanBackward(TPage*& page, int32_t& keyNumber, int32_t& position, bool& restart, bool& moved);
     bool SetScanForward(TPage*& page, int32_t& keyNumber, int32_t& position, bool& restart, bool& moved);
     bool SetScanBackward(TPage*& page, int32_t& keyNumber, int32_t& position, bool& restart, bool& moved);
-    bool CheckWithinRangeBounds(TPage*& page, int32_t& keyNumber, int32_t& position, bool& restart);
     enum class TFindOutcome { Found, NotFound, Restart };
     TFindOutcome TryFindIndexKey(const uint8_t* key, bool nearest);
     bool TryGotoEdge(bool last);
@@ -859,6 +869,24 @@ class TDataCursor : public TSafeObject, public TCursorFileServices, public TDire
     };
     std::vector<TKeyField> keyFields_;
     std::vector<uint8_t> keyScratch_;
+    // Key information of every index as last read, so that record writes can
+    // switch index after index cheaply; emptied when definitions may change.
+    struct TKeyInformation {
+        bool Valid = false;
+        std::string Name;
+        uint16_t KeySize = 0;
+        uint8_t FieldCount = 0;
+        bool Unique = false;
+        bool CaseInsensitive = false;
+        bool NoKeyStatistics = false;
+        bool PlainCompare = true;
+        std::vector<TKeyField> Fields;
+        size_t ScratchSize = 8;
+    };
+    std::array<TKeyInformation, kIndexDefinitionCount> keyInformation_;
+    // Key buffers of the record writes.
+    std::vector<uint8_t> writeKey_;
+    std::vector<uint8_t> writeOldKey_;
     bool rangeActive_ = false;
     std::vector<uint8_t> beginRangeKey_;
     std::vector<uint8_t> endRangeKey_;

@@ -128,6 +128,7 @@ void TDataCursor::AddIndex(TIndexDefinition definition, bool primary, bool remov
         }
         IndexFile().SetRootPageNumber(number, 0);
         IndexFile().SetDataRootPageNumber(number, 0);
+        ClearKeyInformation();
         keep = GetTotalRecordCount() == 0 || BuildNewIndex(number, name, removeDuplicates, duplicates);
         if (keep)
             for (int32_t record : duplicates) RemoveDuplicateRecord(record, number);
@@ -153,6 +154,7 @@ void TDataCursor::RestoreIndexFile() {
         // The failure that made us restore is the one to report.
     }
     FreeBuffers(false, true, true);
+    ClearKeyInformation();
 }
 
 void TDataCursor::FinishIndexChange(uint8_t index) {
@@ -273,27 +275,6 @@ void TDataCursor::AddAutoPrimaryIndex() {
     InternalSetIndexPos(kPhysicalIndexPos);
 }
 
-void TDataCursor::RebuildMissingIndex() {
-    WriteLockTable();
-    try {
-        TIndexDefinition text;
-        text.Name = "Sys Text";
-        text.KeySize = 68;
-        text.Compression = icFull;
-        text.NoKeyStatistics = true;
-        IndexFile().SetIndexDefinition(0, TIndexDefinition::DefaultPrimary());
-        IndexFile().SetRootPageNumber(0, 0);
-        indexPos_ = kNoIndexPos;
-        AddAutoPrimaryIndex();
-        IndexFile().SetIndexDefinition(kTextIndexNumber, text);
-        FlushBuffers(false, false, true, true, false);
-    } catch (...) {
-        WriteUnlockTable();
-        throw;
-    }
-    WriteUnlockTable();
-}
-
 // --- Removing indexes ---------------------------------------------------------------------------
 
 void TDataCursor::DeleteNextIndexPage(int32_t number) {
@@ -326,6 +307,7 @@ void TDataCursor::DeleteIndexByPos(uint8_t index, bool reAddAutoPrimary, bool re
         if (root != 0) DeleteNextIndexPage(root);
     }
     IndexFile().DeleteIndex(index, remove);
+    ClearKeyInformation();
     if (index == 0 && !wasAuto && reAddAutoPrimary) {
         indexPos_ = kNoIndexPos;
         AddAutoPrimaryIndex();
