@@ -120,9 +120,13 @@ void TDataCursor::OpenCursor(bool /*infoReceived*/, bool tableAttached) {
         currentPhysicalRecord_ = 0;
         isBOF_ = isEOF_ = false;
         bitmapNavigation_ = false;
+        currentPage_ = std::make_unique<TPage>(IndexFile());
+        beginRangeKey_.assign(kMaxKeySize, 0);
+        endRangeKey_.assign(kMaxKeySize, 0);
+        rangeActive_ = false;
         if (!RepairMode) {
             // Records are read in physical order until an index is selected.
-            indexPos_ = kPhysicalIndexPos;
+            InternalSetIndexPos(kPhysicalIndexPos);
             SetToBegin();
         }
     } catch (...) {
@@ -145,6 +149,12 @@ void TDataCursor::CloseCursor(bool discard) {
     filterBitmap_.SetNumOfBits(0);
     filteredRecordCount_ = 0;
     FreeRecordBuffers();
+    currentPage_.reset();
+    currentKeyPos_ = currentKeyNumber_ = 0;
+    rangeActive_ = false;
+    rangeStart_ = rangeEnd_ = 0;
+    keyFields_.clear();
+    keySize_ = 0;
     currentPhysicalRecord_ = 0;
     isBOF_ = isEOF_ = false;
     localeID_ = 0;
@@ -218,6 +228,8 @@ void TDataCursor::SynchLastUpdateStamps() {
 
 void TDataCursor::Resynchronise() {
     SynchLastUpdateStamps();
+    // Another session may have changed the index definitions with the keys.
+    if (IndexOrder()) InternalUpdateKeyInformation();
     RefreshFilters();
     RepositionCurrentRecord();
 }

@@ -46,12 +46,16 @@ class TBlock;
 class TPage;
 class TExpressionParser;
 class TExpressionVerifier;
+class TWriteJournal;
 
 // Index numbers: physical (record-number) order, and none chosen yet.
 constexpr uint8_t kPhysicalIndexPos = 255;
 constexpr uint8_t kNoIndexPos = 128;
 constexpr uint8_t kMaxIndexLevels = 64;
 constexpr uint16_t kPhysicalBookmarkSize = 4;
+constexpr uint8_t kIndexDefinitionCount = 32;
+// Longest key of any index.
+constexpr uint16_t kMaxKeySize = 4106;
 
 // Kinds of the expression texts of a field definition.
 constexpr uint8_t feDefault = 0;
@@ -300,6 +304,104 @@ class TDataCursor : public TSafeObject, public TCursorFileServices, public TDire
     void UpdatePhysicalFieldDefinitionByPos(uint16_t position, const TFieldDefinition& field);
     TFieldDefinition* GetPhysicalFieldDefinitionForFieldName(std::string_view name);
 
+    // --- Index keys and selection ----------------------------------------------------
+    // Switches the active index (0 primary, 1 to 30 secondary, 31 text,
+    // 255 physical order) and its key information; the position is left as
+    // it is (callers reposition).
+    void InternalSetIndexPos(uint8_t index);
+    void InternalUpdateKeyInformation();
+    // Selects an index, cancels the range and stands on the current record in
+    // the new order (or before the first record).
+    void SetIndexPos(uint8_t index);
+    uint16_t GetKeySize() const { return keySize_; }
+    uint8_t GetIndexFieldCount() const { return indexFieldCount_; }
+    const std::string& GetIndexName() const { return indexName_; }
+    bool GetUniqueIndex() const { return uniqueIndex_; }
+    bool IsUniqueIndex(uint8_t index);
+    uint8_t GetIndexCount();
+    // -1, 0 or +1: field-aware over the first length bytes of both keys.
+    int CompareKeys(const uint8_t* a, const uint8_t* b, uint16_t length) const;
+    static int CompareNumbers(int32_t a, int32_t b) { return a < b ? -1 : a > b ? 1 : 0; }
+    // The key of the record for the active index (KeySize bytes).
+    void GetKeyValues(const uint8_t* record, uint8_t* key);
+    bool CompareCurrentRecordToKey(const uint8_t* key, uint16_t length);
+    // Bytes of the first fieldCount key fields (flag bytes included).
+    uint16_t GetKeyPrefixLength(int32_t fieldCount) const;
+    // Fill the key from length on with the lowest / highest bytes any key
+    // could hold there.
+    void SetLowBytes(uint8_t* key, uint16_t length) const;
+    void SetHighBytes(uint8_t* key, uint16_t length) const;
+
+    // --- B-tree search and navigation --------------------------------------------------
+    // True when the tree holds a key equal over the full key length; moves nothing.
+    bool SearchIndexKeys(const uint8_t* key);
+    // Stands on the first key of the set not below the key (IsEOF on the last
+    // key when there is none); true when an equal key was found.
+    bool FindIndexKey(const uint8_t* key, bool nearest, bool keepCrackFlags);
+    // Stands on a key whose fields equal the key's (record-ID suffix ignored).
+    bool FindExactIndexKey(const uint8_t* key);
+    void ResetIndexPosition();
+    // The current key inside the cursor's copy of its leaf.
+    const uint8_t* GetKey() const;
+    void GotoFirstIndexPosition();
+    void GotoLastIndexPosition();
+    void SkipIndexKeys(int32_t count);
+    void GotoRecordNumber(int32_t number);
+    bool SetToRecordNumber(int32_t number);
+    // Record number within the set, 0 when there is none.
+    int32_t GetRecordNumber();
+    int32_t GetPhysicalRecordNumber();
+    int32_t GetRecordCount();
+    int32_t GetTotalRecordCount();
+    int32_t GetCurrentKeyNumber() const { return currentKeyNumber_; }
+    void VerifyRecordPosition();
+    bool GetInTransaction();
+
+    // --- B-tree changes (caller holds the write lock) ---------------------------------
+    void AddIndexKey(const uint8_t* key, int32_t recordNumber);
+    // QDB_INDEXCORRUPT when the key is missing.
+    void RemoveIndexKey(const uint8_t* key);
+    void UpdateIndexKey(const uint8_t* oldKey, const uint8_t* newKey, int32_t recordNumber);
+    bool CheckForKeyViolation(const uint8_t* key) { return SearchIndexKeys(key); }
+    [[noreturn]] void RaiseKeyViolationError();
+
+    // --- Record writes ---------------------------------------------------------------
+    // Keep the data file and every index in step under the table's write lock
+    // and a lock of the record. Outside a transaction a write that fails half
+    // way is undone before the error goes on, so data and indexes still agree.
+    void AppendRecord(uint8_t* record, bool reposition = true, bool computeHash = true,
+                      bool skipKeyCheck = false, bool keepAutoIncrement = false,
+                      bool keepOriginalNumber = false);
+    void ModifyRecord(uint8_t* record, bool unlockAfterwards = true, bool reposition = true,
+                      bool skipKeyCheck = false);
+    void DeleteRecord(uint8_t* record, bool reposition = true);
+    void CancelRecord();
+
+    // --- Find, locate, ranges --------------------------------------------------------
+    // isKey: data is a key of the active index, else a record image.
+    // fieldCount 0 (or not below the index's field count) means all fields;
+    // partialLength counts leading characters of the next field.
+    bool Find(bool isKey, const uint8_t* data, int32_t fieldCount, bool nearest, uint16_t partialLength,
+              uint8_t* result);
+    bool ExactFind(const uint8_t* record, uint8_t* result);
+    bool CompareFind(const uint8_t* record, int32_t fieldCount);
+    bool Locate(uint16_t fieldCount, const uint16_t* fieldNumbers, const uint8_t* searchRecord,
+                bool caseInsensitive, uint16_t partialLength, uint8_t* result);
+    bool IndexLocate(uint8_t index, const uint8_t* searchRecord, int32_t fieldCount, bool nearest,
+                     uint16_t partialLength, uint8_t* result);
+    // The first index whose leading fields are the given ones, string fields
+    // matching in case sensitivity; false when none.
+    bool IndexAvailableForFields(uint16_t fieldCount, const uint16_t* fieldNumbers, bool caseInsensitive,
+                                 uint8_t& index);
+    void SetRange(bool isKey, const uint8_t* begin, int32_t beginFieldCount, const uint8_t* end,
+                  int32_t endFieldCount);
+    void ResetRange();
+    void CancelRange();
+    void UpdateRange();
+    bool GetRangeActive() const { return rangeActive_; }
+    int32_t GetRangeStart() const { return rangeStart_; }
+    int32_t GetRangeEnd() const { return rangeEnd_; }
+
     // --- Locks, flushing, sizes, header values ---------------------------------------
     // 0 locks the current record.
     void LockRecord(int32_t recordNumber);
@@ -430,13 +532,16 @@ class TDataCursor : public TSafeObject, public TCursorFileServices, public TDire
 
     // --- Key ranges from constants (TDataCursor_KeyRanges.cpp) -----------------------
     // Key buffers hold kMaxKeyBufferSize bytes; the current index's key length counts.
-    static constexpr size_t kMaxKeyBufferSize = 4106;
+    static constexpr size_t kMaxKeyBufferSize = kMaxKeySize;
     // low holds the constant's key (zero bytes for a blank constant); both keys
-    // become the inclusive bounds of the records satisfying op.
+    // become the inclusive bounds of the records satisfying op. On a text field
+    // > and < keep the constant's own keys in the range (a collation has no
+    // next key); callers take them out.
     void BuildRangeFromConstant(TExpOperator op, uint8_t dataType, uint16_t keySize, uint16_t partialLength,
                                 uint8_t* low, uint8_t* high, bool blank, bool keepBlanks);
-    void SetLowBytes(uint8_t* key, uint16_t used);
-    void SetHighBytes(uint8_t* key, uint16_t used);
+    // Pads after used with the lowest / highest bytes, texts with the ends of
+    // the locale's collation.
+    void PadKey(uint8_t* key, uint16_t used, bool high);
     void FillAllLowBytes(uint8_t* key);
     void FillAllHighBytes(uint8_t* key);
     void IncKeyBuffer(uint8_t* key, const uint8_t* original, uint8_t dataType, uint16_t length);
@@ -496,6 +601,72 @@ class TDataCursor : public TSafeObject, public TCursorFileServices, public TDire
     void CopySlot(int32_t slot, uint8_t* records, uint8_t* bookmarks);
     void ClearSlot(int32_t slot, uint8_t* records, uint8_t* bookmarks);
 
+    // Index order: the set's keys, the cursor's copy of the current leaf.
+    bool KeyInSet(const TPage& page, int32_t position) const;
+    bool ReadIndexPage(int32_t number, TPage*& page, bool& restart);
+    void CommitPosition(const TPage& page, int32_t position, int32_t keyNumber, bool bof, bool eof);
+    bool GotoRightPage(TPage*& page, bool& restart, int32_t& position);
+    bool GotoLeftPage(TPage*& page, bool& restart, int32_t& position);
+    bool ScanForward(TPage*& page, int32_t& keyNumber, int32_t& position, bool& restart, bool& moved);
+    bool ScanBackward(TPage*& page, int32_t& keyNumber, int32_t& position, bool& restart, bool& moved);
+    bool SetScanForward(TPage*& page, int32_t& keyNumber, int32_t& position, bool& restart, bool& moved);
+    bool SetScanBackward(TPage*& page, int32_t& keyNumber, int32_t& position, bool& restart, bool& moved);
+    bool CheckWithinRangeBounds(TPage*& page, int32_t& keyNumber, int32_t& position, bool& restart);
+    enum class TFindOutcome { Found, NotFound, Restart };
+    TFindOutcome TryFindIndexKey(const uint8_t* key, bool nearest);
+    bool TryGotoEdge(bool last);
+    bool TrySkipIndexKeys(int32_t count);
+    bool TryGotoRecordNumber(int32_t number);
+    enum class TDescent { First, Last, LowerBound, NotAbove };
+    int32_t LastEntryNotAbove(const TPage& page, const uint8_t* key, uint16_t length, bool& equal) const;
+    bool DescendTo(const uint8_t* key, TDescent mode, TPage*& page, int32_t& position, int32_t& keyNumber,
+                   bool& restart, bool& equal);
+    void ReleasePage(TPage*& page);
+    bool KeyInRange(const uint8_t* key) const;
+    bool IndexOrder() const { return indexPos_ < kIndexDefinitionCount; }
+    int32_t CountSequentialRecords(int32_t maximum, uint8_t direction);
+    void IndexMoveNext();
+    void IndexMovePrior();
+    void RefreshIndexRecord(uint8_t direction);
+    void VerifyIndexRecord(uint8_t direction);
+    bool PrefixSearch(uint8_t* key, int32_t fieldCount, uint16_t partialLength, bool nearest,
+                      uint16_t& compared);
+    void SettleAfterFind();
+    bool RecordMatches(const uint8_t* record, uint16_t fieldCount, const uint16_t* fieldNumbers,
+                       const uint8_t* searchRecord, bool caseInsensitive, uint16_t partialLength);
+    bool ScanLocate(uint16_t fieldCount, const uint16_t* fieldNumbers, const uint8_t* searchRecord,
+                    bool caseInsensitive, uint16_t partialLength, uint8_t* result);
+    void BuildRangeKey(bool isKey, const uint8_t* data, int32_t fieldCount, bool high,
+                       std::vector<uint8_t>& key);
+
+    // B-tree changes.
+    void BeginIndexKeyInsert(const uint8_t* key, int32_t recordNumber);
+    void InsertIndexKey(TPage* page, const uint8_t* key, int32_t number, int32_t lowerCount);
+    void SplitPage(TPage* page, TPage* newPage);
+    void UpdateUpperIndexKeys(TPage* page, const uint8_t* key);
+    void BeginIndexKeyDelete(const uint8_t* key);
+    void DeleteIndexKey(TPage* page);
+    void BalanceLeftPage(TPage* page, TPage* left);
+    void BalanceRightPage(TPage* page, TPage* right);
+    void MergeLeftPage(TPage* page, TPage* left);
+    void MergeRightPage(TPage* page, TPage* right);
+    TPage* FetchPage(int32_t number);
+    TPage* TakeFreePage();
+    void FreePage(TPage* page);
+
+    // Record writes.
+    class TWriteScope;
+    class TIndexScope;
+    template <typename Body>
+    void RunRecordWrite(uint8_t errorKind, int32_t recordValue, uint8_t* record, Body body);
+    void FireTrigger(uint8_t kind, int32_t recordNumber, uint8_t* record, uint8_t* other);
+    void CheckUniqueKeys(const uint8_t* record, const uint8_t* compareTo);
+    int32_t AppendBody(uint8_t* record, bool reposition, bool computeHash, bool skipKeyCheck,
+                       bool keepAutoIncrement, bool keepOriginalNumber);
+    void ModifyBody(uint8_t* record, bool unlockAfterwards, bool reposition, bool skipKeyCheck);
+    void DeleteBody(uint8_t* record, bool reposition);
+    void RepositionAfterWrite(bool reposition);
+
     TDataDirectory& directory_;
     TDataTable* dataTable_ = nullptr;
     std::string tableName_;
@@ -525,6 +696,33 @@ class TDataCursor : public TSafeObject, public TCursorFileServices, public TDire
     bool bitmapNavigation_ = false;
     TRecordsBitmap filterBitmap_;
 
+    // Index position and key information of the active index.
+    std::unique_ptr<TPage> currentPage_;
+    int32_t currentKeyPos_ = 0;
+    int32_t currentKeyNumber_ = 0;
+    std::string indexName_;
+    uint16_t keySize_ = 0;
+    uint8_t indexFieldCount_ = 0;
+    bool uniqueIndex_ = false;
+    bool caseInsensitiveIndex_ = false;
+    bool noKeyStatistics_ = false;
+    // Keys compare as plain bytes: no descending field, no locale string field.
+    bool plainKeyCompare_ = true;
+    struct TKeyField {
+        const TFieldDefinition* Field = nullptr;
+        uint16_t Size = 0;  // GetIndexedSize + 1
+        bool Descending = false;
+        bool LocaleString = false;
+    };
+    std::vector<TKeyField> keyFields_;
+    std::vector<uint8_t> keyScratch_;
+    bool rangeActive_ = false;
+    std::vector<uint8_t> beginRangeKey_;
+    std::vector<uint8_t> endRangeKey_;
+    int32_t rangeStart_ = 0;
+    int32_t rangeEnd_ = 0;
+    // Set while a record write runs outside a transaction: before-images for its undo.
+    TWriteJournal* journal_ = nullptr;
     uint8_t curIndexLevel_ = 1;
     std::array<int32_t, kMaxIndexLevels> parentNumbers_{};
     std::array<int32_t, kMaxIndexLevels> indexKeyCounters_{};
@@ -555,10 +753,12 @@ class TDataCursor : public TSafeObject, public TCursorFileServices, public TDire
     TFilter* FindFilter(TFilter* handle) const;
     void PrepareFilterParser(TExpressionParser& parser);
     // Ranges of the current index restrict the set once they exist.
-    bool HasRange() const { return false; }
+    bool HasRange() const { return rangeActive_; }
+    // Sets or clears the record's bit in the range bitmap; whether it is in the range.
+    bool UpdateRecordInRange(int32_t recordNumber, const uint8_t* record);
     TRecordsBitmap rangeBitmap_;
     // Switches the current index for the optimizer and the bitmap walks.
-    void SelectFilterIndex(uint8_t position) { indexPos_ = position; }
+    void SelectFilterIndex(uint8_t position) { InternalSetIndexPos(position); }
     TOptimizeLevel RateComparison(TExpToken* token, bool useCosts);
     TOptimizeLevel RateExtended(TExpToken* token, bool useCosts);
     void RateAnd(TExpToken* token, bool useCosts);
@@ -574,9 +774,11 @@ class TDataCursor : public TSafeObject, public TCursorFileServices, public TDire
     std::vector<TKeySpan> GetIndexKeySpans();
     static const TKeySpan* SpanAt(const std::vector<TKeySpan>& spans, int32_t position);
     const uint8_t* CharMap();
+    uint8_t LastChar();
+    uint8_t lastChar_ = 0xFF;
+    int64_t lastCharLocale_ = -1;
     uint8_t LowByte(const TKeySpan& span);
     uint8_t HighByte(const TKeySpan& span);
-    void PadKey(uint8_t* key, uint16_t used, bool high);
     void FillAllKey(uint8_t* key, bool high);
     void StepLastByte(uint8_t* key, int32_t& position, uint16_t length, bool up);
     void StepKeyBuffer(uint8_t* key, const uint8_t* original, uint8_t dataType, uint16_t length, bool up);
@@ -584,6 +786,8 @@ class TDataCursor : public TSafeObject, public TCursorFileServices, public TDire
     // have their bits cleared, the others go to visit(number, record image).
     template <typename Visit>
     void WalkRecords(TRecordsBitmap& bitmap, bool everyRecord, Visit visit);
+    bool TryNavigateIndexedRecords(const uint8_t* low, const uint8_t* high, TRecordsBitmap& bitmap);
+    bool TryCountIndexedRecords(const uint8_t* low, const uint8_t* high, int32_t& count);
     // Two keys of the current index over its key length, in index order.
     int CompareRangeKeys(const uint8_t* a, const uint8_t* b);
 };

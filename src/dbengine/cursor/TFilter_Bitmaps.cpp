@@ -118,6 +118,7 @@ void TFilter::EvaluateComparison(TRecordsBitmap& bitmap, TExpToken* token) {
     if (!field || !Cursor.ChangeToIndexForFields(field->FieldNo, token->CaseInsensitive, false))
         return BuildNonIndexedBitmap(bitmap, token, nullptr, 0, eoNOTDEFINED);
     const uint16_t partial = token->TokenType == etCOMPARE ? uint16_t(token->CompareLength) : 0;
+    prefixToken_ = token;
     BuildIndexedBitmap(bitmap, token->TokenOperator, field, token->RightToken, partial);
 }
 
@@ -155,6 +156,13 @@ void TFilter::TakeRange(TRecordsBitmap& bitmap, TExpOperator op, uint8_t dataTyp
     Cursor.BuildRangeFromConstant(op, dataType, keySize, partialLength, low.data(), high.data(), blank,
                                   keepBlanks);
     Cursor.NavigateIndexedRecords(low.data(), high.data(), bitmap);
+    if (dataType != NativeType::String || blank || (op != eoGT && op != eoLT)) return;
+    // The text range still holds the keys equal to the constant.
+    TRecordsBitmap equal;
+    CopyInto(equal, bitmap);
+    TakeRange(equal, eoEQ, dataType, keySize, partialLength, key, false, keepBlanks);
+    equal.NotBits();
+    bitmap.AndBits(equal);
 }
 
 void TFilter::BuildIndexedBitmap(TRecordsBitmap& bitmap, TExpOperator op, TExpToken* field,
@@ -183,13 +191,31 @@ void TFilter::BuildIndexedBitmap(TRecordsBitmap& bitmap, TExpOperator op, TExpTo
         bitmap.OrBits(above);
         return;
     }
-    if (op == eoNE && !blank) {
-        TakeRange(bitmap, eoNE, type, keySize, partialLength, key.data(), false, false);
-        bitmap.NotBits();
-        BuildNonDeletedBitmap(bitmap);
+    if (partialLength > 0 && !blank && (op == eoEQ || op == eoNE))
+        return BuildPrefixBitmap(bitmap, op, type, keySize, partialLength, key.data());
+    TakeRange(bitmap, op, type, keySize, partialLength, key.data(), blank, false);
+}
+
+// Under a collation the keys between a prefix's low and high key are more
+// than the texts that start with it (other cases, accents): the range gives
+// the candidates and the comparison decides them.
+void TFilter::BuildPrefixBitmap(TRecordsBitmap& bitmap, TExpOperator op, uint8_t type, uint16_t keySize,
+                                uint16_t partialLength, const uint8_t* key) {
+    TRecordsBitmap candidates;
+    CopyInto(candidates, bitmap);
+    TakeRange(candidates, eoEQ, type, keySize, partialLength, key, false, false);
+    TRecordsBitmap decided;
+    CopyInto(decided, candidates);
+    BuildNonIndexedBitmap(decided, prefixToken_, nullptr, 0, eoAND);
+    if (op == eoEQ) {
+        CopyInto(bitmap, decided);
         return;
     }
-    TakeRange(bitmap, op, type, keySize, partialLength, key.data(), blank, false);
+    // Not equal: every record but the candidates, and the candidates that differ.
+    CopyInto(bitmap, candidates);
+    bitmap.NotBits();
+    BuildNonDeletedBitmap(bitmap);
+    bitmap.OrBits(decided);
 }
 
 void TFilter::BuildIndexedRangeBitmap(TRecordsBitmap& bitmap, TExpOperator op, TExpToken* field,

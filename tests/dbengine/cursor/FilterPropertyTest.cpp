@@ -3,6 +3,7 @@
 // duplicates, Finnish text) and random filters of one to four conditions.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <string>
 #include <vector>
@@ -155,7 +156,10 @@ class FilterProperty : public ::testing::Test, protected FilterFixture {
             uint8_t(secondary.size()), indexes.data(), false, false);
         directory_.CloseDataTable(table, false, false, false, false);
     }
-    static void InsertRow(TDataCursor& cursor, const uint8_t* image) { StoreRecord(cursor, image); }
+    static void InsertRow(TDataCursor& cursor, const uint8_t* image) {
+        std::vector<uint8_t> record(image, image + cursor.GetRecordSize());
+        cursor.AppendRecord(record.data());
+    }
 
     struct Seen {
         std::vector<int32_t> forward, backward, byNumber;
@@ -181,6 +185,30 @@ class FilterProperty : public ::testing::Test, protected FilterFixture {
     }
 };
 
+// In index order the same records, the way back the mirror of the way there,
+// and each record's number leads back to it.
+void CheckIndexOrder(TDataCursor& cursor, uint8_t index, std::vector<int32_t> expected,
+                     const std::string& text) {
+    cursor.SetIndexPos(index);
+    std::vector<int32_t> forward = FilterFixture::Values(cursor, true);
+    const std::vector<int32_t> backward = FilterFixture::Values(cursor, false);
+    EXPECT_EQ(backward, forward) << "index " << int(index) << ": " << text;
+    // Going to the n-th record of the filtered set.
+    std::vector<uint8_t> record(cursor.GetRecordSize());
+    for (size_t n = 0; n < forward.size(); ++n) {
+        cursor.SetToRecordNumber(int32_t(n + 1));
+        ASSERT_EQ(cursor.GetCurrentRecord(record.data(), false), 0) << text;
+        int32_t id = 0;
+        bool isNull;
+        cursor.GetField(1, record.data(), &id, isNull);
+        EXPECT_EQ(id, forward[n]) << "index " << int(index) << ": " << text << " record " << n + 1;
+    }
+    std::sort(forward.begin(), forward.end());
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(forward, expected) << "index " << int(index) << ": " << text;
+    cursor.SetIndexPos(kPhysicalIndexPos);
+}
+
 TEST_F(FilterProperty, OptimisedFiltersGiveTheRecordsOfAPlainEvaluation) {
     constexpr int kTables = 6;
     constexpr int kRows = 120;
@@ -191,9 +219,7 @@ TEST_F(FilterProperty, OptimisedFiltersGiveTheRecordsOfAPlainEvaluation) {
         for (int n = 0; n < kRows; ++n) rows.push_back(random.MakeRow());
         const std::string indexed = "indeksit" + std::to_string(table);
         const std::string plain = "ilman" + std::to_string(table);
-        // Rows are stored below the record writer, which keeps no index: the
-        // indexed table gets its indexes once appends maintain them.
-        MakeTable(indexed, rows, false);
+        MakeTable(indexed, rows, true);
         MakeTable(plain, rows, false);
         auto fast = Open(indexed);
         auto slow = Open(plain);
@@ -213,6 +239,7 @@ TEST_F(FilterProperty, OptimisedFiltersGiveTheRecordsOfAPlainEvaluation) {
             EXPECT_EQ(seen.backward, expected.forward) << "table " << table << ": " << text;
             EXPECT_EQ(seen.byNumber, expected.forward) << "table " << table << ": " << text;
             EXPECT_EQ(seen.count, int32_t(expected.forward.size())) << "table " << table << ": " << text;
+            CheckIndexOrder(*fast, uint8_t(1 + f % 4), expected.forward, text);
             fast->DropFilter(a);
             slow->DropFilter(b);
         }

@@ -32,7 +32,7 @@ inline void ChangeSlot(TDataCursor& cursor, int32_t number, const uint8_t* image
 }
 
 class FilterFixture : public EngineFixture {
-  protected:
+  public:
     std::unique_ptr<TDataCursor> Open(const std::string& name) {
         auto cursor = std::make_unique<TDataCursor>(directory_);
         cursor->SetTableName(name);
