@@ -126,10 +126,13 @@ class RandomFilters {
 
 class FilterProperty : public ::testing::Test, protected FilterFixture {
   protected:
-    void MakeTable(const std::string& name, const std::vector<Row>& rows, bool indexed) {
+    // Every other indexed table keeps I and F in descending order.
+    void MakeTable(const std::string& name, const std::vector<Row>& rows, bool indexed,
+                   bool descending = false) {
         std::vector<TIndexDefinition> indexes;
         if (indexed)
             indexes = {Index("I", 2, 9), Index("F", 3, 13), Index("T", 4, 18), Index("T_ci", 4, 18, true)};
+        for (size_t k = 0; k < 2 && k < indexes.size(); ++k) indexes[k].FieldDescending[0] = descending;
         CreateIn(name, indexes);
         auto cursor = Open(name);
         std::vector<uint8_t> image(cursor->GetRecordSize());
@@ -219,7 +222,7 @@ TEST_F(FilterProperty, OptimisedFiltersGiveTheRecordsOfAPlainEvaluation) {
         for (int n = 0; n < kRows; ++n) rows.push_back(random.MakeRow());
         const std::string indexed = "indeksit" + std::to_string(table);
         const std::string plain = "ilman" + std::to_string(table);
-        MakeTable(indexed, rows, true);
+        MakeTable(indexed, rows, true, table % 2 == 1);
         MakeTable(plain, rows, false);
         auto fast = Open(indexed);
         auto slow = Open(plain);
