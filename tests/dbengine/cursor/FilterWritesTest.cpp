@@ -170,3 +170,31 @@ TEST_F(FilterWrites, AnotherSessionsWritesAreSeenAfterChangeDetection) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(FilterWrites, RangeAndFilterBothRestrictTheSet) {
+    // A: 1 2 0 - 2 0 1 - 0 1; in the order of A the records with A from 1 to 2.
+    cursor->SetIndexPos(1);
+    std::vector<uint8_t> low = Image(*cursor, 0, 1), high = Image(*cursor, 0, 2);
+    cursor->SetRange(false, low.data(), 1, high.data(), 1);
+    ASSERT_EQ(Values(*cursor, true), (std::vector<int32_t>{1, 7, 10, 2, 5}));
+    cursor->ActivateFilter(cursor->AddFilter(0, "N > 4", nullptr, true, nullptr, false, true, false, false));
+    EXPECT_EQ(Values(*cursor, true), (std::vector<int32_t>{7, 10, 5}));
+    EXPECT_EQ(Values(*cursor, false), (std::vector<int32_t>{7, 10, 5}));
+    EXPECT_EQ(cursor->GetFilteredRecordCount(), 3);
+    // A record written into the range and the filter, and one changed out of the range.
+    Append(*cursor, 11, 2);
+    auto other = Open("rivit");
+    Change(*other, 7, 0);
+    cursor->Refresh();
+    EXPECT_EQ(Values(*cursor, true), (std::vector<int32_t>{10, 5, 11}));
+    // Without the range the filter alone decides.
+    cursor->ResetRange();
+    EXPECT_EQ(Values(*cursor, true), (std::vector<int32_t>{8, 6, 7, 9, 10, 5, 11}));
+    cursor->SetRange(false, low.data(), 1, high.data(), 1);
+    cursor->SetIndexPos(kPhysicalIndexPos);
+    EXPECT_EQ(Values(*cursor, true), (std::vector<int32_t>{5, 6, 7, 8, 9, 10, 11}));
+}
+
+}  // namespace
