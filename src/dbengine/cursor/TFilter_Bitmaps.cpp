@@ -120,6 +120,7 @@ void TFilter::EvaluateComparison(TRecordsBitmap& bitmap, TExpToken* token) {
     const uint16_t partial = token->TokenType == etCOMPARE ? uint16_t(token->CompareLength) : 0;
     prefixToken_ = token;
     BuildIndexedBitmap(bitmap, token->TokenOperator, field, token->RightToken, partial);
+    prefixToken_ = nullptr;
 }
 
 void TFilter::EvaluateExtended(TRecordsBitmap& bitmap, TExpToken* token) {
@@ -204,18 +205,22 @@ void TFilter::BuildPrefixBitmap(TRecordsBitmap& bitmap, TExpOperator op, uint8_t
     TRecordsBitmap candidates;
     CopyInto(candidates, bitmap);
     TakeRange(candidates, eoEQ, type, keySize, partialLength, key, false, false);
-    TRecordsBitmap decided;
-    CopyInto(decided, candidates);
-    BuildNonIndexedBitmap(decided, prefixToken_, nullptr, 0, eoAND);
+    // The candidates that pass the comparison itself (= or <>).
+    TRecordsBitmap passing;
+    CopyInto(passing, candidates);
+    if (prefixToken_)
+        BuildNonIndexedBitmap(passing, prefixToken_, nullptr, 0, eoAND);
+    else if (op == eoNE)
+        passing.ClearBits();
     if (op == eoEQ) {
-        CopyInto(bitmap, decided);
+        CopyInto(bitmap, passing);
         return;
     }
-    // Not equal: every record but the candidates, and the candidates that differ.
+    // Not equal: every record outside the candidates, and the candidates that differ.
     CopyInto(bitmap, candidates);
     bitmap.NotBits();
     BuildNonDeletedBitmap(bitmap);
-    bitmap.OrBits(decided);
+    bitmap.OrBits(passing);
 }
 
 void TFilter::BuildIndexedRangeBitmap(TRecordsBitmap& bitmap, TExpOperator op, TExpToken* field,
