@@ -166,6 +166,16 @@ void TFilter::TakeRange(TRecordsBitmap& bitmap, TExpOperator op, uint8_t dataTyp
     bitmap.AndBits(equal);
 }
 
+// Keys below low and keys above high, blank keys included.
+void TFilter::TakeOutside(TRecordsBitmap& bitmap, uint8_t type, uint16_t keySize, const uint8_t* low,
+                          bool lowBlank, const uint8_t* high, bool highBlank) {
+    TRecordsBitmap above;
+    CopyInto(above, bitmap);
+    TakeRange(bitmap, eoLT, type, keySize, 0, low, lowBlank, true);
+    TakeRange(above, eoGT, type, keySize, 0, high, highBlank, true);
+    bitmap.OrBits(above);
+}
+
 void TFilter::BuildIndexedBitmap(TRecordsBitmap& bitmap, TExpOperator op, TExpToken* field,
                                  TExpToken* constant, uint16_t partialLength) {
     const TFieldDefinition& definition = *Cursor.GetPhysicalFieldDefinition(field->FieldNo);
@@ -184,14 +194,8 @@ void TFilter::BuildIndexedBitmap(TRecordsBitmap& bitmap, TExpOperator op, TExpTo
         bitmap.ClearBits();
         return;
     }
-    if (op == eoNE && !blank && partialLength == 0) {
-        TRecordsBitmap above;
-        CopyInto(above, bitmap);
-        TakeRange(bitmap, eoLT, type, keySize, 0, key.data(), false, true);
-        TakeRange(above, eoGT, type, keySize, 0, key.data(), false, true);
-        bitmap.OrBits(above);
-        return;
-    }
+    if (op == eoNE && !blank && partialLength == 0)
+        return TakeOutside(bitmap, type, keySize, key.data(), false, key.data(), false);
     if (partialLength > 0 && !blank && (op == eoEQ || op == eoNE))
         return BuildPrefixBitmap(bitmap, op, type, keySize, partialLength, key.data());
     TakeRange(bitmap, op, type, keySize, partialLength, key.data(), blank, false);
@@ -244,14 +248,8 @@ void TFilter::BuildIndexedRangeBitmap(TRecordsBitmap& bitmap, TExpOperator op, T
         bitmap.ClearBits();
         return;
     }
-    if (op == eoNOTBETWEEN) {
-        TRecordsBitmap above;
-        CopyInto(above, bitmap);
-        TakeRange(bitmap, eoLT, type, keySize, 0, low.data(), lowBlank, true);
-        TakeRange(above, eoGT, type, keySize, 0, high.data(), highBlank, true);
-        bitmap.OrBits(above);
-        return;
-    }
+    if (op == eoNOTBETWEEN)
+        return TakeOutside(bitmap, type, keySize, low.data(), lowBlank, high.data(), highBlank);
     Cursor.BuildRangeFromConstant(eoBETWEEN, type, keySize, 0, low.data(), high.data(), lowBlank && highBlank,
                                   false);
     Cursor.NavigateIndexedRecords(low.data(), high.data(), bitmap);

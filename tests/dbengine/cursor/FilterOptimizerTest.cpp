@@ -10,16 +10,6 @@ using namespace qdb::filtertest;
 
 namespace {
 
-TIndexDefinition Index(std::string name, uint16_t field, uint16_t keySize, bool caseInsensitive = false) {
-    TIndexDefinition index;
-    index.Name = std::move(name);
-    index.FieldCount = 1;
-    index.FieldNumbers[0] = field;
-    index.KeySize = keySize;
-    index.CaseInsensitive = caseInsensitive;
-    return index;
-}
-
 // A and B indexed (A twice, the second with the shorter key), C not, NIMI
 // only case-insensitively.
 class FilterOptimizer : public ::testing::Test, protected FilterFixture {
@@ -28,7 +18,8 @@ class FilterOptimizer : public ::testing::Test, protected FilterFixture {
         Create("tuote",
                {Field(1, "A", NativeType::Integer), Field(2, "B", NativeType::Integer),
                 Field(3, "C", NativeType::Integer), Field(4, "NIMI", NativeType::String, 20)},
-               {Index("A_pitka", 1, 20), Index("B", 2, 9), Index("A", 1, 8), Index("NIMI_ci", 4, 26, true)});
+               {IndexOn("A_pitka", 1, 20), IndexOn("B", 2, 9), IndexOn("A", 1, 8),
+                IndexOn("NIMI_ci", 4, 26, true)});
         cursor = Open("tuote");
     }
     TOptimizeLevel Rate(const std::string& text, bool caseInsensitive) {
@@ -128,15 +119,6 @@ TEST_F(FilterOptimizer, CheapestConditionOfAnAndChainMovesFirst) {
 
 namespace {
 
-TIndexDefinition KeyIndex(std::string name, uint16_t field) {
-    TIndexDefinition index;
-    index.Name = std::move(name);
-    index.FieldCount = 1;
-    index.FieldNumbers[0] = field;
-    index.KeySize = 9;
-    return index;
-}
-
 // 1000 records of about 100 bytes: A = 1 on five of them, B > 0 on all but five.
 class FilterCosts : public ::testing::Test, protected FilterFixture {
   protected:
@@ -144,7 +126,7 @@ class FilterCosts : public ::testing::Test, protected FilterFixture {
         Create("kulut",
                {Field(1, "A", NativeType::Integer), Field(2, "B", NativeType::Integer),
                 Field(3, "TEKSTI", NativeType::String, 60)},
-               {KeyIndex("A", 1), KeyIndex("B", 2)});
+               {IndexOn("A", 1, 9), IndexOn("B", 2, 9)});
         cursor = Open("kulut");
         std::vector<uint8_t> image(cursor->GetRecordSize());
         for (int32_t n = 0; n < 1000; ++n) {

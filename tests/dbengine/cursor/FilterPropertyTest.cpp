@@ -37,16 +37,6 @@ std::vector<TFieldDefinition> Fields() {
             Field(3, "F", NativeType::Float), Field(4, "T", NativeType::String, 12)};
 }
 
-TIndexDefinition Index(std::string name, uint16_t field, uint16_t keySize, bool caseInsensitive = false) {
-    TIndexDefinition index;
-    index.Name = std::move(name);
-    index.FieldCount = 1;
-    index.FieldNumbers[0] = field;
-    index.KeySize = keySize;
-    index.CaseInsensitive = caseInsensitive;
-    return index;
-}
-
 class RandomFilters {
   public:
     explicit RandomFilters(uint32_t seed) : random_(seed) {}
@@ -131,7 +121,8 @@ class FilterProperty : public ::testing::Test, protected FilterFixture {
                    bool descending = false) {
         std::vector<TIndexDefinition> indexes;
         if (indexed)
-            indexes = {Index("I", 2, 9), Index("F", 3, 13), Index("T", 4, 18), Index("T_ci", 4, 18, true)};
+            indexes = {IndexOn("I", 2, 9), IndexOn("F", 3, 13), IndexOn("T", 4, 18),
+                       IndexOn("T_ci", 4, 18, true)};
         for (size_t k = 0; k < 2 && k < indexes.size(); ++k) indexes[k].FieldDescending[0] = descending;
         CreateIn(name, indexes);
         auto cursor = Open(name);

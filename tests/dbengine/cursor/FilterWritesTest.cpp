@@ -13,21 +13,12 @@ using namespace qdb::filtertest;
 
 namespace {
 
-TIndexDefinition IndexOn(uint16_t field, uint16_t keySize) {
-    TIndexDefinition index;
-    index.Name = "A";
-    index.FieldCount = 1;
-    index.FieldNumbers[0] = field;
-    index.KeySize = keySize;
-    return index;
-}
-
 // N is the record's own number, A the filtered value (NULL where given so).
 class FilterWrites : public ::testing::Test, protected FilterFixture {
   protected:
     void SetUp() override {
         Create("rivit", {Field(1, "N", NativeType::Integer), Field(2, "A", NativeType::Integer)},
-               {IndexOn(2, 9)});
+               {IndexOn("A", 2, 9)});
         cursor = Open("rivit");
         for (int32_t n = 1; n <= 10; ++n) Append(*cursor, n, n % 4 == 0 ? -1 : n % 3);
     }
