@@ -35,4 +35,4 @@ void BM_FilterProperty(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_FilterProperty)->Args({40, 3000})->Unit(benchmark::kSecond)->Iterations(1);
+BENCHMARK(BM_FilterProperty)->Args({20, 2000})->Unit(benchmark::kSecond)->Iterations(1);

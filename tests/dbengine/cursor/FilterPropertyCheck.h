@@ -191,6 +191,15 @@ class FilterPropertyRun : public FilterFixture {
         if (seen == expected) return {};
         return std::string(what) + " gave " + Text(seen) + "instead of " + Text(expected);
     }
+    // Record numbers 1 to count: all of the first 40, then about 40 more spread
+    // to the last (going to a number walks the set, so every one would be slow).
+    static std::vector<int32_t> Sample(int32_t count) {
+        std::vector<int32_t> numbers;
+        const int32_t step = std::max<int32_t>(1, count / 40);
+        for (int32_t n = 1; n <= count; n += n < 40 ? 1 : step) numbers.push_back(n);
+        if (count > 0 && numbers.back() != count) numbers.push_back(count);
+        return numbers;
+    }
     static int32_t CurrentID(TDataCursor& cursor) {
         std::vector<uint8_t> record(cursor.GetRecordSize());
         if (cursor.GetCurrentRecord(record.data(), false) != 0) return 0;
@@ -205,10 +214,10 @@ class FilterPropertyRun : public FilterFixture {
         std::string difference = Differ("forwards", Values(cursor, true), expected);
         if (difference.empty()) difference = Differ("backwards", Values(cursor, false), expected);
         if (!difference.empty()) return difference;
-        std::vector<int32_t> byNumber;
+        std::vector<int32_t> byNumber, wanted;
         std::vector<uint8_t> record(cursor.GetRecordSize());
         std::vector<uint8_t> bookmark(cursor.GetBookmarkSize());
-        for (int32_t n = 1; n <= int32_t(expected.size()); ++n) {
+        for (int32_t n : Sample(int32_t(expected.size()))) {
             int32_t count = 1;
             if (cursor.ReadAbsoluteRecordBlock(n, count, record.data(), bookmark.data()) != 0 || count != 1)
                 break;
@@ -216,8 +225,9 @@ class FilterPropertyRun : public FilterFixture {
             bool isNull;
             cursor.GetField(1, record.data(), &value, isNull);
             byNumber.push_back(value);
+            wanted.push_back(expected[size_t(n - 1)]);
         }
-        difference = Differ("by number", byNumber, expected);
+        difference = Differ("by number", byNumber, wanted);
         if (difference.empty() && cursor.GetFilteredRecordCount() != int32_t(expected.size()))
             difference = "the count is " + std::to_string(cursor.GetFilteredRecordCount());
         return difference;
@@ -229,12 +239,14 @@ class FilterPropertyRun : public FilterFixture {
         cursor.SetIndexPos(index);
         std::vector<int32_t> forward = Values(cursor, true);
         std::string difference = Differ("backwards in index order", Values(cursor, false), forward);
-        std::vector<int32_t> byNumber;
-        for (size_t n = 0; n < forward.size() && difference.empty(); ++n) {
-            cursor.SetToRecordNumber(int32_t(n + 1));
+        std::vector<int32_t> byNumber, wanted;
+        for (int32_t n : Sample(int32_t(forward.size()))) {
+            if (!difference.empty()) break;
+            cursor.SetToRecordNumber(n);
             byNumber.push_back(CurrentID(cursor));
+            wanted.push_back(forward[size_t(n - 1)]);
         }
-        if (difference.empty()) difference = Differ("by number in index order", byNumber, forward);
+        if (difference.empty()) difference = Differ("by number in index order", byNumber, wanted);
         std::sort(forward.begin(), forward.end());
         std::sort(expected.begin(), expected.end());
         if (difference.empty()) difference = Differ("in index order", forward, expected);
