@@ -238,6 +238,7 @@ int32_t TDataCursor::AppendBody(uint8_t* record, bool reposition, bool computeHa
             throw;
         }
     }
+    if (reposition) RefreshFilterUpdate(number, currentRecord_->Data());
     RepositionAfterWrite(reposition);
     return number;
 }
@@ -313,6 +314,7 @@ void TDataCursor::ModifyBody(uint8_t* record, bool unlockAfterwards, bool reposi
     // The lock a pessimistic edit took when it began.
     if (pessimistic && unlockAfterwards && LocksTable() && dataTable_->RecordIsLocked(number))
         UnlockRecord(number);
+    if (reposition) RefreshFilterUpdate(number, currentRecord_->Data());
     RepositionAfterWrite(reposition);
 }
 
@@ -370,6 +372,7 @@ void TDataCursor::DeleteBody(uint8_t* record, bool reposition) {
             throw;
         }
     }
+    if (reposition) RefreshFilterDelete(number);
     RepositionAfterWrite(reposition);
 }
 
