@@ -314,6 +314,21 @@ void TBufferedFile::FreeBuffers() {
     mruTail_ = nullptr;
 }
 
+void TBufferedFile::DiscardBuffersFrom(int32_t number) {
+    int32_t index;
+    FindBuffer(number, index);
+    while (size_t(index) < buffers_.size()) {
+        TBuffer* victim = buffers_[size_t(index)];
+        if (victim->useCount_ > 0) RaiseCorrupt();
+        DeleteBuffer(victim);
+        buffers_.erase(buffers_.begin() + index);
+        auto owner =
+            std::find_if(pool_.begin(), pool_.end(), [&](const auto& b) { return b.get() == victim; });
+        std::swap(*owner, pool_.back());
+        pool_.pop_back();
+    }
+}
+
 bool TBufferedFile::DeleteLastBuffer() {
     TBuffer* victim = FindBufferToDelete();
     if (!victim && !table_.GetInTransaction() && FlushBuffers(true)) victim = FindBufferToDelete();

@@ -84,6 +84,9 @@ class TBufferedFile : public TEngineFile {
     bool FlushBuffers(bool force);
     // Drops every buffer, dirty ones unwritten.
     void FreeBuffers();
+    // Drops the buffers of blocks from number on, dirty ones unwritten (the
+    // undo of blocks a failed write had added); none may be in use.
+    void DiscardBuffersFrom(int32_t number);
     // Shrinks the cache back to CalculateCapacity.
     void AdjustBuffers();
 

@@ -63,6 +63,7 @@ void TDataCursor::Raise(uint16_t code, std::string_view fieldName) {
 
 void TDataCursor::SetTableName(std::string_view name) {
     CheckNotOpen();
+    tableNameGiven_ = std::string(name);
     if (name == tableName_) return;
     tableName_ = StripFilePathAndExtension(name, Engine().TableDataExtension).substr(0, kMaxTableNameLength);
 }
@@ -118,9 +119,13 @@ void TDataCursor::OpenCursor(bool /*infoReceived*/, bool tableAttached) {
         currentPhysicalRecord_ = 0;
         isBOF_ = isEOF_ = false;
         bitmapNavigation_ = false;
+        currentPage_ = std::make_unique<TPage>(IndexFile());
+        beginRangeKey_.assign(kMaxKeySize, 0);
+        endRangeKey_.assign(kMaxKeySize, 0);
+        rangeActive_ = false;
         if (!RepairMode) {
             // Records are read in physical order until an index is selected.
-            indexPos_ = kPhysicalIndexPos;
+            InternalSetIndexPos(kPhysicalIndexPos);
             SetToBegin();
         }
     } catch (...) {
@@ -139,7 +144,14 @@ void TDataCursor::FreeRecordBuffers() {
 void TDataCursor::CloseCursor(bool discard) {
     if (!isOpen_) return;
     bitmapNavigation_ = false;
+    blobBuffers_.clear();
     FreeRecordBuffers();
+    currentPage_.reset();
+    currentKeyPos_ = currentKeyNumber_ = 0;
+    rangeActive_ = false;
+    rangeStart_ = rangeEnd_ = 0;
+    keyFields_.clear();
+    keySize_ = 0;
     currentPhysicalRecord_ = 0;
     isBOF_ = isEOF_ = false;
     localeID_ = 0;
@@ -213,6 +225,8 @@ void TDataCursor::SynchLastUpdateStamps() {
 
 void TDataCursor::Resynchronise() {
     SynchLastUpdateStamps();
+    // Another session may have changed the index definitions with the keys.
+    if (IndexOrder()) InternalUpdateKeyInformation();
     RepositionCurrentRecord();
 }
 

@@ -5,6 +5,7 @@
 #include "dbengine/core/TDataSession.h"
 #include "dbengine/core/TDataTable.h"
 #include "dbengine/core/TEngineFile.h"
+#include "dbengine/core/TableFileNames.h"
 #include "dbengine/cursor/TDataCursor.h"
 #include "dbengine/cursor/TDataCursorInternal.h"
 #include "dbengine/cursor/storage/TBlobFile.h"
@@ -164,7 +165,7 @@ int32_t TDataCursor::GetPhysicalBlocksUsed() {
 TDataHeader TDataCursor::ReadClosedHeader() {
     TEngineFile file(Engine());
     file.InMemory = directory_.GetInMemory();
-    file.Name = directory_.GetDirectoryPath() + tableName_ + Engine().TableDataExtension;
+    file.Name = directory_.GetDirectoryPath() + TableFileRoot(tableName_) + Engine().TableDataExtension;
     file.ReadOnly = true;
     file.OpenFile();
     TDataHeader header;

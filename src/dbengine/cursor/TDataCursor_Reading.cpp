@@ -52,6 +52,12 @@ bool TDataCursor::StepBackward() {
 }
 
 void TDataCursor::SetToBegin() {
+    if (IndexOrder()) {
+        GotoFirstIndexPosition();
+        if (!(isBOF_ && isEOF_)) isBOF_ = true;
+        if (currentRecord_) currentRecord_->Initialize(0);
+        return;
+    }
     currentPhysicalRecord_ = 0;
     isBOF_ = true;
     isEOF_ = false;
@@ -59,6 +65,12 @@ void TDataCursor::SetToBegin() {
 }
 
 void TDataCursor::SetToEnd() {
+    if (IndexOrder()) {
+        GotoLastIndexPosition();
+        if (!(isBOF_ && isEOF_)) isEOF_ = true;
+        if (currentRecord_) currentRecord_->Initialize(0);
+        return;
+    }
     currentPhysicalRecord_ = DataFile().GetIOBlocksUsed() + 1;
     isBOF_ = false;
     isEOF_ = true;
@@ -79,6 +91,10 @@ void TDataCursor::GotoLastPosition() {
 // at the end (EOF) nothing moves. Past the last record the cursor stands at
 // the end, with both flags set when the set is empty.
 void TDataCursor::MoveNext() {
+    if (IndexOrder()) {
+        IndexMoveNext();
+        return;
+    }
     if (isBOF_)
         currentPhysicalRecord_ = 0;
     else if (isEOF_)
@@ -95,6 +111,10 @@ void TDataCursor::MoveNext() {
 }
 
 void TDataCursor::MovePrior() {
+    if (IndexOrder()) {
+        IndexMovePrior();
+        return;
+    }
     if (isEOF_)
         currentPhysicalRecord_ = DataFile().GetIOBlocksUsed() + 1;
     else if (isBOF_)
@@ -111,6 +131,10 @@ void TDataCursor::MovePrior() {
 }
 
 void TDataCursor::RefreshCurrentRecord() {
+    if (IndexOrder()) {
+        if (!isBOF_ && !isEOF_) RefreshIndexRecord(kDirectionNone);
+        return;
+    }
     if (isBOF_ || isEOF_ || currentPhysicalRecord_ < 1) return;
     if (currentPhysicalRecord_ > DataFile().GetIOBlocksUsed()) return;
     ReadSlot(currentPhysicalRecord_, kDirectionNone);
@@ -119,6 +143,10 @@ void TDataCursor::RefreshCurrentRecord() {
 // A current record that left the set is replaced by the next one in the
 // direction (forward without one).
 void TDataCursor::VerifyCurrentRecord(uint8_t direction) {
+    if (IndexOrder()) {
+        VerifyIndexRecord(direction);
+        return;
+    }
     if (isBOF_ || isEOF_) return;
     if (currentPhysicalRecord_ >= 1 && SlotInSet(currentPhysicalRecord_) &&
         currentRecord_->GetStatus() != kRecordDeleted)
@@ -130,6 +158,13 @@ void TDataCursor::VerifyCurrentRecord(uint8_t direction) {
 }
 
 void TDataCursor::RepositionCurrentRecord() {
+    if (IndexOrder()) {
+        UpdateRange();
+        VerifyRecordPosition();
+        RefreshCurrentRecord();
+        VerifyCurrentRecord(kDirectionNone);
+        return;
+    }
     RefreshCurrentRecord();
 }
 
@@ -175,6 +210,7 @@ int32_t TDataCursor::GetNumReadAheadRecords(int32_t maximum, uint8_t direction) 
 
 int32_t TDataCursor::CountSequentialPhysicalRecords(int32_t maximum, uint8_t direction) {
     if (maximum < 1) return 1;
+    if (IndexOrder()) return CountSequentialRecords(maximum, direction);
     if (bitmapNavigation_)
         return CountSequentialBits(filterBitmap_, currentPhysicalRecord_, maximum, direction);
     const int32_t used = DataFile().GetIOBlocksUsed();
