@@ -446,7 +446,7 @@ Variant TQDBDataSet::Lookup(const std::string& keyFields, const Variant& keyValu
     Variant result = Variant::Null();
     if (!LocateRecord(keyFields, keyValues, TLocateOptions{})) return result;
     QDB_TEMP_STATE(dsCalcFields);
-    if (CalcFieldsSize() > 0) CalculateFields(TempBuffer());
+    CalculateFields(TempBuffer());
     result = FieldValues(resultFields);
     return result;
 }

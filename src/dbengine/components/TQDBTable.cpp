@@ -206,8 +206,8 @@ std::unique_ptr<TDataCursor> TQDBTable::CreateHandle() {
     indexDefs_->SetUpdated(false);
     std::unique_ptr<TDataCursor> cursor = GetHandle(true, exclusive_);
     readOnly_ = cursor->ReadOnly;
-    const std::string index = GetIndexParams(indexName_, fieldsIndex_);
-    if (!index.empty()) cursor->SetIndexName(Utf8ToWin1252(index));
+    // A cursor opens in physical order; the empty name is the primary index.
+    cursor->SetIndexName(Utf8ToWin1252(GetIndexParams(indexName_, fieldsIndex_)));
     return cursor;
 }
 

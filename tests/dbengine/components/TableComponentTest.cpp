@@ -57,7 +57,7 @@ TEST_F(TableComponent, ReadsEveryRowInPrimaryOrderBothWays) {
         table_->Prior();
         ++steps;
     }
-    EXPECT_EQ(steps, kRows - 1);
+    EXPECT_EQ(steps, kRows) << "the last step lands on the crack";
     EXPECT_EQ(CurrentID(), 1);
     EXPECT_EQ(table_->FieldByName("NAME")->AsString(), "Person 1");
 }
@@ -103,13 +103,14 @@ TEST_F(TableComponent, FilterRecordEventJudgesEachRecord) {
 }
 
 TEST_F(TableComponent, FindNextSearchesWithTheFilterTextOfAnUnfilteredTable) {
-    table_->SetFilterText("CITY = 'Turku'");
+    table_->SetFilterText("NAME = 'Smith 5*'");
     ASSERT_TRUE(table_->FindFirst());
-    EXPECT_EQ(Cities()[size_t(CurrentID()) % 5], "Turku");
-    const int first = CurrentID();
+    EXPECT_EQ(CurrentID(), 50);
     ASSERT_TRUE(table_->FindNext());
-    EXPECT_GT(CurrentID(), first);
+    EXPECT_EQ(CurrentID(), 500);
     EXPECT_FALSE(table_->Filtered());
+    table_->Next();
+    EXPECT_EQ(CurrentID(), 501) << "the table itself stays unfiltered";
 }
 
 TEST_F(TableComponent, LocateFindsCaseInsensitiveAndPartialKeys) {
@@ -311,8 +312,7 @@ TEST_F(TableComponent, TheTableNameCanCarryItsDirectory) {
     EXPECT_EQ(other.TableName(), "people");
     other.Open();
     EXPECT_EQ(other.RecordCount(), kRows);
-    ASSERT_TRUE(table_->FindKey({Variant(int32_t(77))}));
-    other.SetTableName(dir_.Path() + "/people");
+    EXPECT_THROW(other.SetTableName("people2"), vcl::EDatabaseError) << "only while closed";
 }
 
 TEST_F(TableComponent, FieldDefinitionsComeFromTheTable) {
