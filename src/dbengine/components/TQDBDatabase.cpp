@@ -51,7 +51,7 @@ void TQDBDatabase::SetDatabaseName(const std::string& value) {
     }
     if (name == databaseName_) return;
     CheckClosed();
-    if (!temporary_ && ContainsDirectory(name)) vcl::DatabaseErrorFmt(SDatabaseNameInvalid, {name});
+    if (!temporary_ && ContainsDirectory(name) && !MemoryDirectory(name)) vcl::DatabaseErrorFmt(SDatabaseNameInvalid, {name});
     ValidateName(name);
     databaseName_ = name;
 }
