@@ -26,6 +26,8 @@ struct EngineHolder {
 };
 
 EngineHolder& Holder() {
+    // The engine object is made first so that it is freed after the components.
+    DataEngine();
     static EngineHolder holder;
     return holder;
 }
@@ -47,6 +49,11 @@ TQDBEngine* TQDBEngine::NewInstance() {
     EngineHolder& holder = Holder();
     if (holder.engine == nullptr) {
         holder.engine = new TQDBEngine();
+        holder.count = 1;
+        // The unit's own default session comes with the engine component.
+        auto* session = new TQDBSession(nullptr);
+        session->SetSessionName("Default");
+        return holder.engine;
     } else if (holder.count >= 2) {
         vcl::DatabaseError(SEngineExists);
     } else if (holder.engine->ComponentState().Contains(vcl::csDesigning)) {
@@ -431,17 +438,12 @@ int32_t TQDBEngine::SetToProcRights(TProcedureRights rights) {
 // --- The process's components -----------------------------------------------------------
 
 TQDBEngine& Engine() {
-    static TQDBEngine* engine = TQDBEngine::NewInstance();
-    return *engine;
+    if (Holder().engine == nullptr) TQDBEngine::NewInstance();
+    return *Holder().engine;
 }
 
 TQDBSession& Session() {
-    TQDBEngine& engine = Engine();
-    if (engine.DefaultSession() == nullptr) {
-        auto* session = new TQDBSession(nullptr);
-        session->SetSessionName("Default");
-    }
-    return *engine.DefaultSession();
+    return *Engine().DefaultSession();
 }
 
 TQDBSession& DefaultSession() {
