@@ -107,7 +107,10 @@ void TQDBDataSet::InternalOpen() {
     oldRecord_.assign(recordBufferSize_, 0);
     AllocKeyBuffers();
     PrepareCursor();
-    if (Filtered()) InternalSetFiltered(true);
+    if (Filtered()) {
+        filtersActive_ = true;
+        ActivateFilters();
+    }
     handle_->SetToBegin();
 }
 
@@ -451,8 +454,15 @@ bool TQDBDataSet::GetFieldData(int fieldNo, void* buffer) {
     handle_->InternalGetField(*def, record, textBuffer_.data(), isNull);
     if (isNull) return false;
     textBuffer_.back() = 0;
-    const std::string text = Win1252ToUtf8(reinterpret_cast<const char*>(textBuffer_.data()));
-    std::memcpy(buffer, text.c_str(), text.size() + 1);
+    const auto* text = reinterpret_cast<const char*>(textBuffer_.data());
+    const size_t length = std::strlen(text);
+    // Plain ASCII is already UTF-8; scanning is cheaper than converting.
+    if (std::all_of(text, text + length, [](char c) { return uint8_t(c) < 0x80; })) {
+        std::memcpy(buffer, text, length + 1);
+        return true;
+    }
+    const std::string converted = Win1252ToUtf8(std::string_view(text, length));
+    std::memcpy(buffer, converted.c_str(), converted.size() + 1);
     return true;
 }
 

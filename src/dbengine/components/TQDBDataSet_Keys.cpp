@@ -269,8 +269,8 @@ void TQDBDataSet::DeactivateFilters() {
 }
 
 void TQDBDataSet::InternalSetFiltered(bool value) {
-    if (!Active() && State() != dsOpening) return;
-    if (Active()) CheckBrowseMode();
+    if (!Active()) return;
+    CheckBrowseMode();
     if (value == filtersActive_) return;
     filtersActive_ = value;
     if (value)

@@ -366,12 +366,13 @@ void TQDBIndexDef::Assign(const TQDBIndexDef& source) {
 }
 
 void TQDBIndexDef::AssignTo(TIndexDef& destination) const {
-    destination.Collection()->BeginUpdate();
+    TCollection* collection = destination.Collection();
+    if (collection != nullptr) collection->BeginUpdate();
     destination.SetName(Name());
     destination.SetFields(Fields());
     destination.SetDescFields(descFields_);
     destination.SetOptions(options_);
-    destination.Collection()->EndUpdate();
+    if (collection != nullptr) collection->EndUpdate();
 }
 
 // --- TQDBIndexDefs ----------------------------------------------------------------------

@@ -15,6 +15,7 @@
 #include "dbengine/util/AnsiCase.h"
 #include "dbengine/util/QdbPaths.h"
 #include "platform/vcl/TDataSource.h"
+#include "platform/vcl/TParams.h"
 
 namespace qdb {
 
@@ -522,6 +523,79 @@ void TQDBTable::RestoreRangeAndFilterData() {
 
 void TQDBTable::PSSetCommandText(const std::string& text) {
     if (!text.empty()) SetTableName(text);
+}
+
+bool TQDBTable::HasAllFields(const TQDBIndexDef& index, bool noFieldsPasses) const {
+    if (noFieldsPasses && FieldCount() == 0) return true;
+    for (const std::string& name : SplitFieldNames(index.Fields()))
+        if (FindField(name) == nullptr) return false;
+    return true;
+}
+
+std::string TQDBTable::PSGetKeyFields() {
+    std::string fields = TQDBDBDataSet::PSGetKeyFields();
+    if (!fields.empty() || !GetExists()) return fields;
+    indexDefs_->Update();
+    for (int i = 0; i < indexDefs_->Count(); ++i) {
+        const TQDBIndexDef& index = *indexDefs_->Items(i);
+        if (index.Options().Contains(ixUnique) && HasAllFields(index, true)) return index.Fields();
+    }
+    return {};
+}
+
+std::unique_ptr<TIndexDef> TQDBTable::PSGetDefaultOrder() {
+    indexDefs_->Update();
+    const TQDBIndexDef* chosen = nullptr;
+    if (!IndexName().empty())
+        chosen = static_cast<TQDBIndexDef*>(indexDefs_->TDefCollection::Find(IndexName()));
+    else if (!IndexFieldNames().empty())
+        chosen = indexDefs_->GetIndexForFields(IndexFieldNames(), false);
+    if (chosen != nullptr && !HasAllFields(*chosen, false)) chosen = nullptr;
+    for (TIndexOption option : {ixPrimary, ixUnique})
+        for (int i = 0; i < indexDefs_->Count() && chosen == nullptr; ++i) {
+            const TQDBIndexDef* index = indexDefs_->Items(i);
+            if (index->Options().Contains(option) && HasAllFields(*index, false)) chosen = index;
+        }
+    if (chosen == nullptr) return nullptr;
+    auto single = std::make_unique<TIndexDef>(nullptr);
+    chosen->AssignTo(*single);
+    return single;
+}
+
+std::unique_ptr<TIndexDefs> TQDBTable::PSGetIndexDefs(TIndexOptions options) {
+    indexDefs_->Update();
+    auto result = std::make_unique<TIndexDefs>(nullptr);
+    for (int i = 0; i < indexDefs_->Count(); ++i) {
+        const TQDBIndexDef* index = indexDefs_->Items(i);
+        bool wanted = options == TIndexOptions{};
+        for (TIndexOption option : {ixPrimary, ixUnique, ixDescending, ixCaseInsensitive, ixExpression})
+            if (options.Contains(option) && index->Options().Contains(option)) wanted = true;
+        if (wanted) index->AssignTo(*result->AddIndexDef());
+    }
+    return result;
+}
+
+void TQDBTable::PSSetParams(TParams* params) {
+    auto fill = [this, params] {
+        for (int i = 0; i < params->Count(); ++i) {
+            const TParam* param = params->Items(i);
+            TField* field = param->Name().empty() ? GetIndexField(i) : FieldByName(param->Name());
+            field->SetValue(param->Value());
+        }
+    };
+    if (params != nullptr && params->Count() > 0) {
+        Open();
+        SetRangeStart();
+        fill();
+        Post();
+        SetRangeEnd();
+        fill();
+        Post();
+        ApplyRange();
+    } else if (Active()) {
+        CancelRange();
+    }
+    PSReset();
 }
 
 // --- Table state ------------------------------------------------------------------------

@@ -123,6 +123,10 @@ class TQDBTable : public TQDBDBDataSet {
                              std::vector<vcl::TField*>& detailFields) override;
     std::string PSGetTableName() override { return tableName_; }
     void PSSetCommandText(const std::string& text) override;
+    std::string PSGetKeyFields() override;
+    std::unique_ptr<vcl::TIndexDef> PSGetDefaultOrder() override;
+    std::unique_ptr<vcl::TIndexDefs> PSGetIndexDefs(vcl::TIndexOptions options) override;
+    void PSSetParams(vcl::TParams* params) override;
 
   protected:
     std::unique_ptr<TDataCursor> CreateHandle() override;
@@ -147,6 +151,7 @@ class TQDBTable : public TQDBDBDataSet {
     void MasterChanged();
     void MasterDisabled();
     void DecodeIndexDefinition(TDataCursor& cursor, uint8_t number);
+    bool HasAllFields(const TQDBIndexDef& index, bool noFieldsPasses) const;
 
     bool addingDefs_ = false;
     bool clearingDefs_ = false;

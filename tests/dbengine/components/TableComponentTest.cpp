@@ -131,7 +131,9 @@ TEST_F(TableComponent, LocateFindsCaseInsensitiveAndPartialKeys) {
     for (const Case& c : cases) {
         table_->First();
         EXPECT_EQ(table_->Locate("NAME", Variant(c.value), c.options), c.found) << c.value;
-        if (c.found) EXPECT_EQ(CurrentID(), c.id) << c.value;
+        if (c.found) {
+            EXPECT_EQ(CurrentID(), c.id) << c.value;
+        }
     }
     EXPECT_TRUE(table_->Locate("CITY;NAME", Variant::Array({Variant("Oulu"), Variant("Person 3")}), {}));
     EXPECT_EQ(CurrentID(), 3);
@@ -327,6 +329,49 @@ TEST_F(TableComponent, FieldDefinitionsComeFromTheTable) {
     EXPECT_EQ(byCity->Fields(), "CITY;NAME");
     EXPECT_EQ(table_->IndexDefs().GetIndexForFields("CITY", false), byCity);
     EXPECT_TRUE(table_->IndexDefs().Items(0)->Options().Contains(vcl::ixPrimary));
+}
+
+}  // namespace
+}  // namespace qdb::componenttest
+
+namespace qdb::componenttest {
+namespace {
+
+TEST_F(TableComponent, AFilterSetBeforeOpeningIsInForceAtOnce) {
+    table_->Close();
+    table_->SetFilterText("ID > 990");
+    table_->SetFiltered(true);
+    table_->Open();
+    EXPECT_EQ(VisibleIDs(), (std::vector<int>{991, 992, 993, 994, 995, 996, 997, 998, 999, 1000}));
+    EXPECT_EQ(table_->GetFilterRecordCount(), 10);
+}
+
+TEST_F(TableComponent, ClosingTheDatabaseClosesItsTables) {
+    EXPECT_TRUE(table_->Active());
+    database_->Close();
+    EXPECT_FALSE(table_->Active());
+    table_->Open();
+    EXPECT_TRUE(database_->Connected()) << "the table opens its database again";
+}
+
+}  // namespace
+}  // namespace qdb::componenttest
+
+namespace qdb::componenttest {
+namespace {
+
+TEST_F(TableComponent, ProviderParametersSetARangeOnTheLeadingIndexFields) {
+    EXPECT_EQ(table_->PSGetKeyFields(), "ID");
+    std::unique_ptr<vcl::TIndexDef> order = table_->PSGetDefaultOrder();
+    ASSERT_NE(order, nullptr);
+    EXPECT_EQ(order->Fields(), "ID");
+    vcl::TParams params;
+    params.CreateParam(vcl::ftInteger, "", vcl::ptInput)->SetValue(Variant(int32_t(42)));
+    table_->PSSetParams(&params);
+    EXPECT_EQ(VisibleIDs(), std::vector<int>{42});
+    table_->PSSetParams(nullptr);
+    EXPECT_EQ(table_->RecordCount(), kRows);
+    EXPECT_EQ(table_->PSGetIndexDefs(vcl::TIndexOptions{vcl::ixUnique})->Count(), 1);
 }
 
 }  // namespace
