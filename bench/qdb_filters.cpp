@@ -21,7 +21,6 @@
 #include "dbengine/core/TDataSession.h"
 #include "dbengine/core/TDataTable.h"
 #include "dbengine/cursor/TDataCursor.h"
-#include "dbengine/cursor/storage/TDataFile.h"
 #include "dbengine/cursor/storage/TTableFiles.h"
 #include "dbengine/util/NativeTypes.h"
 #include "dbengine/util/TIndexDefinition.h"
@@ -88,21 +87,25 @@ struct QdbTable : QdbEngine {
         std::vector<TFieldDefinition> fields = RowFields();
         std::vector<TIndexDefinition> indexes(32);
         indexes[0] = TIndexDefinition::DefaultPrimary();
+        indexes[1].Name = "GRP";
+        indexes[1].FieldCount = 1;
+        indexes[1].FieldNumbers[0] = 2;
+        indexes[1].KeySize = 9;
         TDataTable* table =
             directory.CreateDataTable("rivit", 0, 0, 0, false, "", "", 4096, 512, 0, uint16_t(fields.size()),
-                                      fields.data(), 0, indexes.data(), false, false);
+                                      fields.data(), 1, indexes.data(), false, false);
         directory.CloseDataTable(table, false, false, false, false);
         Load();
         cursor = std::make_unique<TDataCursor>(directory);
         cursor->SetTableName("rivit");
         cursor->OpenCursor();
     }
+    // Through the record writer, so the index on GRP is kept.
     void Load() {
         TDataCursor writer(directory);
         writer.SetTableName("rivit");
         writer.Exclusive = true;
         writer.OpenCursor();
-        TDataFile& file = static_cast<TTableFiles&>(writer.GetDataTable()->Files()).Data();
         std::vector<uint8_t> image(writer.GetRecordSize());
         char name[32];
         for (int32_t i = 1; i <= kRows; ++i) {
@@ -113,17 +116,9 @@ struct QdbTable : QdbEngine {
             writer.PutField(2, image.data(), &group);
             writer.PutField(3, image.data(), &group);
             writer.PutField(4, image.data(), name);
-            TRecord* record = nullptr;
-            while (!writer.GetNextFreeRecord(record)) {
-            }
-            std::copy(image.begin(), image.end(), record->Data());
-            writer.SetRecordID(record->Data(), false);
-            record->SetHash(writer.CalcRecordHash(record->Data()));
-            record->SetStatus(kRecordLive);
-            writer.PutRecord(record);
-            file.IncRecordCount();
+            writer.AppendRecord(image.data(), false);
         }
-        writer.FlushBuffers(true, true, true, false, false);
+        writer.FlushBuffers(true, true, true, true, false);
         writer.CloseCursor();
     }
     TDataSession session{engine};
@@ -238,6 +233,8 @@ BENCHMARK(BM_Filter)
     ->ArgNames({"indexed", "per_million"})
     ->Args({0, 1000})
     ->Args({0, 500000})
+    ->Args({1, 1000})
+    ->Args({1, 500000})
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3);

@@ -46,9 +46,9 @@ class TBlobFile;
 class TTableFiles;
 class TBlock;
 class TPage;
-class TWriteJournal;
 class TExpressionParser;
 class TExpressionVerifier;
+class TWriteJournal;
 
 // Index numbers: physical (record-number) order, and none chosen yet.
 constexpr uint8_t kPhysicalIndexPos = 255;
@@ -644,13 +644,16 @@ class TDataCursor : public TSafeObject, public TCursorFileServices, public TDire
 
     // --- Key ranges from constants (TDataCursor_KeyRanges.cpp) -----------------------
     // Key buffers hold kMaxKeyBufferSize bytes; the current index's key length counts.
-    static constexpr size_t kMaxKeyBufferSize = 4106;
+    static constexpr size_t kMaxKeyBufferSize = kMaxKeySize;
     // low holds the constant's key (zero bytes for a blank constant); both keys
-    // become the inclusive bounds of the records satisfying op.
+    // become the inclusive bounds of the records satisfying op. On a text field
+    // > and < keep the constant's own keys in the range (a collation has no
+    // next key); callers take them out.
     void BuildRangeFromConstant(TExpOperator op, uint8_t dataType, uint16_t keySize, uint16_t partialLength,
                                 uint8_t* low, uint8_t* high, bool blank, bool keepBlanks);
-    void SetLowBytes(uint8_t* key, uint16_t used);
-    void SetHighBytes(uint8_t* key, uint16_t used);
+    // Pads after used with the lowest / highest bytes, texts with the ends of
+    // the locale's collation.
+    void PadKey(uint8_t* key, uint16_t used, bool high);
     void FillAllLowBytes(uint8_t* key);
     void FillAllHighBytes(uint8_t* key);
     void IncKeyBuffer(uint8_t* key, const uint8_t* original, uint8_t dataType, uint16_t length);
@@ -899,10 +902,12 @@ class TDataCursor : public TSafeObject, public TCursorFileServices, public TDire
     TFilter* FindFilter(TFilter* handle) const;
     void PrepareFilterParser(TExpressionParser& parser);
     // Ranges of the current index restrict the set once they exist.
-    bool HasRange() const { return false; }
+    bool HasRange() const { return rangeActive_; }
+    // Sets or clears the record's bit in the range bitmap; whether it is in the range.
+    bool UpdateRecordInRange(int32_t recordNumber, const uint8_t* record);
     TRecordsBitmap rangeBitmap_;
     // Switches the current index for the optimizer and the bitmap walks.
-    void SelectFilterIndex(uint8_t position) { indexPos_ = position; }
+    void SelectFilterIndex(uint8_t position) { InternalSetIndexPos(position); }
     TOptimizeLevel RateComparison(TExpToken* token, bool useCosts);
     TOptimizeLevel RateExtended(TExpToken* token, bool useCosts);
     void RateAnd(TExpToken* token, bool useCosts);
@@ -918,9 +923,11 @@ class TDataCursor : public TSafeObject, public TCursorFileServices, public TDire
     std::vector<TKeySpan> GetIndexKeySpans();
     static const TKeySpan* SpanAt(const std::vector<TKeySpan>& spans, int32_t position);
     const uint8_t* CharMap();
+    uint8_t LastChar();
+    uint8_t lastChar_ = 0xFF;
+    int64_t lastCharLocale_ = -1;
     uint8_t LowByte(const TKeySpan& span);
     uint8_t HighByte(const TKeySpan& span);
-    void PadKey(uint8_t* key, uint16_t used, bool high);
     void FillAllKey(uint8_t* key, bool high);
     void StepLastByte(uint8_t* key, int32_t& position, uint16_t length, bool up);
     void StepKeyBuffer(uint8_t* key, const uint8_t* original, uint8_t dataType, uint16_t length, bool up);
@@ -928,6 +935,8 @@ class TDataCursor : public TSafeObject, public TCursorFileServices, public TDire
     // have their bits cleared, the others go to visit(number, record image).
     template <typename Visit>
     void WalkRecords(TRecordsBitmap& bitmap, bool everyRecord, Visit visit);
+    bool TryNavigateIndexedRecords(const uint8_t* low, const uint8_t* high, TRecordsBitmap& bitmap);
+    bool TryCountIndexedRecords(const uint8_t* low, const uint8_t* high, int32_t& count);
     // Two keys of the current index over its key length, in index order.
     int CompareRangeKeys(const uint8_t* a, const uint8_t* b);
 };

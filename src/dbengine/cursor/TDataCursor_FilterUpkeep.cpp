@@ -3,6 +3,7 @@
 // own writes. The combined filter bitmap holds the records that pass every
 // active filter (and the range); its set bits are the set in physical order.
 #include <algorithm>
+#include <vector>
 
 #include "dbengine/cursor/TDataCursor.h"
 #include "dbengine/cursor/TDataCursorInternal.h"
@@ -14,6 +15,7 @@ namespace qdb {
 void TDataCursor::UpdateRangeBitmap() {
     if (!HasRange()) return;
     rangeBitmap_.SetNumOfBits(filterBitmap_.NumOfBits());
+    NavigateIndexedRecords(beginRangeKey_.data(), endRangeKey_.data(), rangeBitmap_);
 }
 
 void TDataCursor::UpdateAllFilters() {
@@ -58,16 +60,37 @@ void TDataCursor::RebuildFilterBitmap() {
     if (HasRange()) filteredRecordCount_ = std::min(filteredRecordCount_, DataFile().GetRecordCount());
 }
 
+bool TDataCursor::UpdateRecordInRange(int32_t recordNumber, const uint8_t* record) {
+    if (!HasRange()) return true;
+    rangeBitmap_.SetNumOfBits(GetPhysicalRecordsUsed());
+    if (recordNumber < 1 || recordNumber > rangeBitmap_.NumOfBits()) return false;
+    std::vector<uint8_t> key(kMaxKeyBufferSize, 0);
+    GetKeyValues(record, key.data());
+    const bool inRange = KeyInRange(key.data());
+    if (inRange)
+        rangeBitmap_.SetBit(recordNumber);
+    else
+        rangeBitmap_.ClearBit(recordNumber);
+    return inRange;
+}
+
 bool TDataCursor::VerifyRecordInSet(int32_t recordNumber, const uint8_t* record) {
     if (GetPhysicalRecordsUsed() < 1) return false;
     if (GetRecordStatus(record) == kRecordDeleted) {
-        if (bitmapNavigation_)
+        if (bitmapNavigation_) {
+            if (HasRange() && recordNumber <= rangeBitmap_.NumOfBits()) rangeBitmap_.ClearBit(recordNumber);
             for (const auto& filter : filters_)
                 if (filter->Active) filter->DeleteRecord(recordNumber);
+        }
         return false;
     }
-    if (!bitmapNavigation_) return true;
-    bool passes = true;
+    if (!bitmapNavigation_) {
+        if (!HasRange()) return true;
+        std::vector<uint8_t> key(kMaxKeyBufferSize, 0);
+        GetKeyValues(record, key.data());
+        return KeyInRange(key.data());
+    }
+    bool passes = UpdateRecordInRange(recordNumber, record);
     for (const auto& filter : filters_)
         if (filter->Active && !filter->VerifyRecord(recordNumber, record)) passes = false;
     return passes;
@@ -76,12 +99,15 @@ bool TDataCursor::VerifyRecordInSet(int32_t recordNumber, const uint8_t* record)
 void TDataCursor::UpdateRecordInBitmap(int32_t recordNumber, const uint8_t* record) {
     if (!bitmapNavigation_ || GetPhysicalRecordsUsed() < 1) return;
     filterBitmap_.SetNumOfBits(GetPhysicalRecordsUsed());
+    UpdateRecordInRange(recordNumber, record);
     for (const auto& filter : filters_)
         if (filter->Active) filter->UpdateRecord(recordNumber, record);
 }
 
 void TDataCursor::DeleteRecordInBitmap(int32_t recordNumber) {
     if (!bitmapNavigation_ || GetPhysicalRecordsUsed() < 1) return;
+    if (HasRange() && recordNumber >= 1 && recordNumber <= rangeBitmap_.NumOfBits())
+        rangeBitmap_.ClearBit(recordNumber);
     for (const auto& filter : filters_)
         if (filter->Active) filter->DeleteRecord(recordNumber);
     --filteredRecordCount_;

@@ -60,16 +60,29 @@ const uint8_t* TDataCursor::CharMap() {
     return Engine().GetLocaleCharMap(int32_t(localeID_));
 }
 
+// The map is sorted without regard to accents; keys compare with them, so the
+// top character is the one the full collation puts last.
+uint8_t TDataCursor::LastChar() {
+    if (lastCharLocale_ == int64_t(localeID_)) return lastChar_;
+    const uint8_t* map = CharMap();
+    uint8_t top = map[kCharMapSize - 1];
+    for (size_t n = 1; n < kCharMapSize; ++n)
+        if (OSCompareChar(localeID_, char(map[n]), char(top)) > 0) top = map[n];
+    lastChar_ = top;
+    lastCharLocale_ = int64_t(localeID_);
+    return top;
+}
+
 uint8_t TDataCursor::LowByte(const TKeySpan& span) {
     const bool text = span.type == NativeType::String;
-    if (span.descending) return text ? CharMap()[kCharMapSize - 1] : 0xFF;
+    if (span.descending) return text ? LastChar() : 0xFF;
     return text ? CharMap()[0] : 0x00;
 }
 
 uint8_t TDataCursor::HighByte(const TKeySpan& span) {
     const bool text = span.type == NativeType::String;
     if (span.descending) return text ? CharMap()[0] : 0x00;
-    return text ? CharMap()[kCharMapSize - 1] : 0xFF;
+    return text ? LastChar() : 0xFF;
 }
 
 void TDataCursor::PadKey(uint8_t* key, uint16_t used, bool high) {
@@ -82,14 +95,6 @@ void TDataCursor::PadKey(uint8_t* key, uint16_t used, bool high) {
         end = span.start + span.size;
     }
     for (int32_t at = std::max<int32_t>(end, used); at < length; ++at) key[at] = high ? 0xFF : 0x00;
-}
-
-void TDataCursor::SetLowBytes(uint8_t* key, uint16_t used) {
-    PadKey(key, used, false);
-}
-
-void TDataCursor::SetHighBytes(uint8_t* key, uint16_t used) {
-    PadKey(key, used, true);
 }
 
 void TDataCursor::FillAllKey(uint8_t* key, bool high) {
@@ -145,7 +150,7 @@ bool TDataCursor::EqualToFirstChar(uint8_t c) {
 }
 
 bool TDataCursor::EqualToLastChar(uint8_t c) {
-    return OSCompareChar(localeID_, char(c), char(CharMap()[kCharMapSize - 1])) == 0;
+    return OSCompareChar(localeID_, char(c), char(LastChar())) == 0;
 }
 
 uint8_t TDataCursor::GetPriorChar(uint8_t c) {
@@ -254,12 +259,14 @@ void TDataCursor::BuildRangeFromConstant(TExpOperator op, uint8_t dataType, uint
                 op = op == eoGT ? eoLT : op == eoLT ? eoGT : op == eoGE ? eoLE : eoGE;
             }
             std::vector<uint8_t> original(low, low + kMaxKeyBufferSize);
+            // A text has no next key under a collation: its range keeps the
+            // constant, and the caller takes the equal keys out.
             if (op == eoGT) {
                 if (blank && !firstDescending) low[0] = 1;
-                if (!blank) IncKeyBuffer(low, original.data(), dataType, used);
+                if (!blank && !text) IncKeyBuffer(low, original.data(), dataType, used);
             } else if (op == eoLT) {
                 if (blank && firstDescending) low[0] = 1;
-                if (!blank) DecKeyBuffer(low, original.data(), dataType, used);
+                if (!blank && !text) DecKeyBuffer(low, original.data(), dataType, used);
             }
             if (op == eoLT || op == eoLE) {
                 std::memcpy(high, low, kMaxKeyBufferSize);
@@ -282,8 +289,8 @@ void TDataCursor::BuildRangeFromConstant(TExpOperator op, uint8_t dataType, uint
     // A prefix's bytes end at its last character (used - 1); a whole value's
     // at the last byte of the field (used).
     const uint16_t padFrom = blank ? 1 : partialLength > 0 ? used : uint16_t(used + 1);
-    SetLowBytes(low, padFrom);
-    SetHighBytes(high, padFrom);
+    PadKey(low, padFrom, false);
+    PadKey(high, padFrom, true);
 }
 
 }  // namespace qdb

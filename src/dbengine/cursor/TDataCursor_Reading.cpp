@@ -179,6 +179,8 @@ void TDataCursor::RepositionCurrentRecord() {
         return;
     }
     RefreshCurrentRecord();
+    // A record that left the filtered set gives way to the next one.
+    VerifyCurrentRecord(kDirectionNone);
 }
 
 bool TDataCursor::GotoPhysicalRecordNumber(int32_t number) {

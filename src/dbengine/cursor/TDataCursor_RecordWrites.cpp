@@ -41,7 +41,8 @@ constexpr int32_t kMaxWriteRetries = 100;
 // transaction holds it and only the cursor's changes are looked at.
 class TDataCursor::TWriteScope {
   public:
-    explicit TWriteScope(TDataCursor& cursor) : cursor_(cursor), locked_(!cursor.GetInTransaction()) {
+    explicit TWriteScope(TDataCursor& cursor)
+        : cursor_(cursor), locked_(!cursor.GetInTransaction()), readLocks_(cursor.readLocks_) {
         if (locked_)
             cursor_.WriteLockTable();
         else
@@ -56,6 +57,8 @@ class TDataCursor::TWriteScope {
             }
         }
         if (journal_) cursor_.journal_ = nullptr;
+        // Read locks the cache took while repositioning would keep writers out.
+        cursor_.ReleaseReadLocksTo(readLocks_);
         if (locked_) cursor_.WriteUnlockTable();
     }
     TWriteScope(const TWriteScope&) = delete;
@@ -88,6 +91,7 @@ class TDataCursor::TWriteScope {
   private:
     TDataCursor& cursor_;
     bool locked_;
+    int32_t readLocks_;
     bool recordLocked_ = false;
     int32_t record_ = 0;
     std::unique_ptr<TWriteJournal> journal_;
@@ -214,6 +218,7 @@ int32_t TDataCursor::AppendBody(uint8_t* record, bool reposition, bool computeHa
             throw;
         }
     }
+    if (reposition) RefreshFilterUpdate(number, currentRecord_->Data());
     RepositionAfterWrite(reposition);
     return number;
 }
@@ -288,6 +293,7 @@ void TDataCursor::ModifyBody(uint8_t* record, bool unlockAfterwards, bool reposi
     // The lock a pessimistic edit took when it began.
     if (pessimistic && unlockAfterwards && LocksTable() && dataTable_->RecordIsLocked(number))
         UnlockRecord(number);
+    if (reposition) RefreshFilterUpdate(number, currentRecord_->Data());
     RepositionAfterWrite(reposition);
 }
 
@@ -345,6 +351,7 @@ void TDataCursor::DeleteBody(uint8_t* record, bool reposition) {
             throw;
         }
     }
+    if (reposition) RefreshFilterDelete(number);
     RepositionAfterWrite(reposition);
 }
 

@@ -82,6 +82,12 @@ class TFilter {
     // The records whose keys lie in the range of op against key (the constant's key).
     void TakeRange(TRecordsBitmap& bitmap, TExpOperator op, uint8_t dataType, uint16_t keySize,
                    uint16_t partialLength, const uint8_t* key, bool blank, bool keepBlanks);
+    void TakeOutside(TRecordsBitmap& bitmap, uint8_t type, uint16_t keySize, const uint8_t* low,
+                     bool lowBlank, const uint8_t* high, bool highBlank);
+    void BuildPrefixBitmap(TRecordsBitmap& bitmap, TExpOperator op, uint8_t type, uint16_t keySize,
+                           uint16_t partialLength, const uint8_t* key);
+    // The comparison whose prefix range is being decided.
+    TExpToken* prefixToken_ = nullptr;
     // The field a comparison's index serves: the operand, or the column inside UPPER/LOWER.
     static TExpToken* IndexedField(TExpToken* operand, bool caseInsensitive);
 };

@@ -118,7 +118,9 @@ void TFilter::EvaluateComparison(TRecordsBitmap& bitmap, TExpToken* token) {
     if (!field || !Cursor.ChangeToIndexForFields(field->FieldNo, token->CaseInsensitive, false))
         return BuildNonIndexedBitmap(bitmap, token, nullptr, 0, eoNOTDEFINED);
     const uint16_t partial = token->TokenType == etCOMPARE ? uint16_t(token->CompareLength) : 0;
+    prefixToken_ = token;
     BuildIndexedBitmap(bitmap, token->TokenOperator, field, token->RightToken, partial);
+    prefixToken_ = nullptr;
 }
 
 void TFilter::EvaluateExtended(TRecordsBitmap& bitmap, TExpToken* token) {
@@ -155,6 +157,23 @@ void TFilter::TakeRange(TRecordsBitmap& bitmap, TExpOperator op, uint8_t dataTyp
     Cursor.BuildRangeFromConstant(op, dataType, keySize, partialLength, low.data(), high.data(), blank,
                                   keepBlanks);
     Cursor.NavigateIndexedRecords(low.data(), high.data(), bitmap);
+    if (dataType != NativeType::String || blank || (op != eoGT && op != eoLT)) return;
+    // The text range still holds the keys equal to the constant.
+    TRecordsBitmap equal;
+    CopyInto(equal, bitmap);
+    TakeRange(equal, eoEQ, dataType, keySize, partialLength, key, false, keepBlanks);
+    equal.NotBits();
+    bitmap.AndBits(equal);
+}
+
+// Keys below low and keys above high, blank keys included.
+void TFilter::TakeOutside(TRecordsBitmap& bitmap, uint8_t type, uint16_t keySize, const uint8_t* low,
+                          bool lowBlank, const uint8_t* high, bool highBlank) {
+    TRecordsBitmap above;
+    CopyInto(above, bitmap);
+    TakeRange(bitmap, eoLT, type, keySize, 0, low, lowBlank, true);
+    TakeRange(above, eoGT, type, keySize, 0, high, highBlank, true);
+    bitmap.OrBits(above);
 }
 
 void TFilter::BuildIndexedBitmap(TRecordsBitmap& bitmap, TExpOperator op, TExpToken* field,
@@ -175,21 +194,37 @@ void TFilter::BuildIndexedBitmap(TRecordsBitmap& bitmap, TExpOperator op, TExpTo
         bitmap.ClearBits();
         return;
     }
-    if (op == eoNE && !blank && partialLength == 0) {
-        TRecordsBitmap above;
-        CopyInto(above, bitmap);
-        TakeRange(bitmap, eoLT, type, keySize, 0, key.data(), false, true);
-        TakeRange(above, eoGT, type, keySize, 0, key.data(), false, true);
-        bitmap.OrBits(above);
-        return;
-    }
-    if (op == eoNE && !blank) {
-        TakeRange(bitmap, eoNE, type, keySize, partialLength, key.data(), false, false);
-        bitmap.NotBits();
-        BuildNonDeletedBitmap(bitmap);
-        return;
-    }
+    if (op == eoNE && !blank && partialLength == 0)
+        return TakeOutside(bitmap, type, keySize, key.data(), false, key.data(), false);
+    if (partialLength > 0 && !blank && (op == eoEQ || op == eoNE))
+        return BuildPrefixBitmap(bitmap, op, type, keySize, partialLength, key.data());
     TakeRange(bitmap, op, type, keySize, partialLength, key.data(), blank, false);
+}
+
+// Under a collation the keys between a prefix's low and high key are more
+// than the texts that start with it (other cases, accents): the range gives
+// the candidates and the comparison decides them.
+void TFilter::BuildPrefixBitmap(TRecordsBitmap& bitmap, TExpOperator op, uint8_t type, uint16_t keySize,
+                                uint16_t partialLength, const uint8_t* key) {
+    TRecordsBitmap candidates;
+    CopyInto(candidates, bitmap);
+    TakeRange(candidates, eoEQ, type, keySize, partialLength, key, false, false);
+    // The candidates that pass the comparison itself (= or <>).
+    TRecordsBitmap passing;
+    CopyInto(passing, candidates);
+    if (prefixToken_)
+        BuildNonIndexedBitmap(passing, prefixToken_, nullptr, 0, eoAND);
+    else if (op == eoNE)
+        passing.ClearBits();
+    if (op == eoEQ) {
+        CopyInto(bitmap, passing);
+        return;
+    }
+    // Not equal: every record outside the candidates, and the candidates that differ.
+    CopyInto(bitmap, candidates);
+    bitmap.NotBits();
+    BuildNonDeletedBitmap(bitmap);
+    bitmap.OrBits(passing);
 }
 
 void TFilter::BuildIndexedRangeBitmap(TRecordsBitmap& bitmap, TExpOperator op, TExpToken* field,
@@ -213,14 +248,8 @@ void TFilter::BuildIndexedRangeBitmap(TRecordsBitmap& bitmap, TExpOperator op, T
         bitmap.ClearBits();
         return;
     }
-    if (op == eoNOTBETWEEN) {
-        TRecordsBitmap above;
-        CopyInto(above, bitmap);
-        TakeRange(bitmap, eoLT, type, keySize, 0, low.data(), lowBlank, true);
-        TakeRange(above, eoGT, type, keySize, 0, high.data(), highBlank, true);
-        bitmap.OrBits(above);
-        return;
-    }
+    if (op == eoNOTBETWEEN)
+        return TakeOutside(bitmap, type, keySize, low.data(), lowBlank, high.data(), highBlank);
     Cursor.BuildRangeFromConstant(eoBETWEEN, type, keySize, 0, low.data(), high.data(), lowBlank && highBlank,
                                   false);
     Cursor.NavigateIndexedRecords(low.data(), high.data(), bitmap);

@@ -248,3 +248,29 @@ TEST_F(CursorFilters, CallbackFilterIsAskedAgainAtEveryReadLock) {
 }
 
 }  // namespace
+
+namespace {
+
+bool NoFields(void*, const uint8_t*, TExpToken*) {
+    return true;
+}
+
+TEST_F(CursorFilters, ResetFilterTakesNewValuesOfBoundConstants) {
+    TFilter* filter = Add("N = 3");
+    TExpToken* constant = filter->Expression->RightToken;
+    ASSERT_EQ(constant->TokenType, etCONST);
+    // The constant stands for a value computed elsewhere (another table's row).
+    std::unique_ptr<TExpToken, void (*)(TExpToken*)> bound(CopyExpressionTokens(constant),
+                                                           [](TExpToken* t) { FreeExpressionTokens(t); });
+    constant->SourceExpression = bound.get();
+    cursor->ActivateFilter(filter);
+    EXPECT_EQ(Values(*cursor, true), (std::vector<int32_t>{3}));
+    const int32_t seven = 7;
+    std::memcpy(bound->ValueBuffer.get(), &seven, sizeof seven);
+    cursor->ResetFilter(filter, nullptr, nullptr, &NoFields, cursor->GetLocaleIDValue());
+    EXPECT_EQ(Values(*cursor, true), (std::vector<int32_t>{7}));
+    EXPECT_EQ(filter->OptimizeLevel, olNone);
+    constant->SourceExpression = nullptr;
+}
+
+}  // namespace

@@ -10,16 +10,6 @@ using namespace qdb::filtertest;
 
 namespace {
 
-TIndexDefinition Index(std::string name, uint16_t field, uint16_t keySize, bool caseInsensitive = false) {
-    TIndexDefinition index;
-    index.Name = std::move(name);
-    index.FieldCount = 1;
-    index.FieldNumbers[0] = field;
-    index.KeySize = keySize;
-    index.CaseInsensitive = caseInsensitive;
-    return index;
-}
-
 // A and B indexed (A twice, the second with the shorter key), C not, NIMI
 // only case-insensitively.
 class FilterOptimizer : public ::testing::Test, protected FilterFixture {
@@ -28,7 +18,8 @@ class FilterOptimizer : public ::testing::Test, protected FilterFixture {
         Create("tuote",
                {Field(1, "A", NativeType::Integer), Field(2, "B", NativeType::Integer),
                 Field(3, "C", NativeType::Integer), Field(4, "NIMI", NativeType::String, 20)},
-               {Index("A_pitka", 1, 20), Index("B", 2, 9), Index("A", 1, 8), Index("NIMI_ci", 4, 26, true)});
+               {IndexOn("A_pitka", 1, 20), IndexOn("B", 2, 9), IndexOn("A", 1, 8),
+                IndexOn("NIMI_ci", 4, 26, true)});
         cursor = Open("tuote");
     }
     TOptimizeLevel Rate(const std::string& text, bool caseInsensitive) {
@@ -122,6 +113,78 @@ TEST_F(FilterOptimizer, CheapestConditionOfAnAndChainMovesFirst) {
     const TExpToken* first = filter->Expression;
     while (first->TokenOperator == eoAND) first = first->LeftToken;
     EXPECT_EQ(first->LeftToken->FieldName, "A");
+}
+
+}  // namespace
+
+namespace {
+
+// 1000 records of about 100 bytes: A = 1 on five of them, B > 0 on all but five.
+class FilterCosts : public ::testing::Test, protected FilterFixture {
+  protected:
+    void SetUp() override {
+        Create("kulut",
+               {Field(1, "A", NativeType::Integer), Field(2, "B", NativeType::Integer),
+                Field(3, "TEKSTI", NativeType::String, 60)},
+               {IndexOn("A", 1, 9), IndexOn("B", 2, 9)});
+        cursor = Open("kulut");
+        std::vector<uint8_t> image(cursor->GetRecordSize());
+        for (int32_t n = 0; n < 1000; ++n) {
+            const int32_t a = n % 200 == 7 ? 1 : 2 + n % 50;
+            const int32_t b = n < 5 ? 0 : n;
+            cursor->ClearRecord(image.data());
+            cursor->PutField(1, image.data(), &a);
+            cursor->PutField(2, image.data(), &b);
+            cursor->PutField(3, image.data(), "Rivi");
+            cursor->AppendRecord(image.data());
+        }
+    }
+    std::unique_ptr<TDataCursor> cursor;
+};
+
+TEST_F(FilterCosts, CountsComeFromTheIndex) {
+    struct Case {
+        std::string text;
+        int32_t count;
+    } cases[] = {
+        {"A = 1", 5},
+        {"B > 0", 995},
+        {"B >= 0", 1000},
+        {"B < 10", 10},
+        {"A <> 1", 995},
+        {"A IN (1, 2)", 25},
+        {"B <= -1", 0},
+        {"A = 3", 20},
+        // Between is estimated by the smaller of its two one-sided counts.
+        {"B BETWEEN 5 AND 14", 15},
+        {"B NOT BETWEEN 0 AND 989", 990},
+    };
+    for (const Case& c : cases) {
+        TFilter* filter =
+            cursor->AddFilter(0, c.text.c_str(), nullptr, true, nullptr, false, true, false, false);
+        EXPECT_EQ(filter->OptimizeLevel, olFull) << c.text;
+        EXPECT_EQ(filter->Expression->CostRecords, c.count) << c.text;
+        cursor->DropFilter(filter);
+    }
+}
+
+TEST_F(FilterCosts, ExpensiveIndexSideIsTestedOnTheCheapSidesRecords) {
+    TFilter* filter =
+        cursor->AddFilter(0, "B > 0 AND A = 1", nullptr, true, nullptr, false, true, false, false);
+    EXPECT_EQ(filter->OptimizeLevel, olPartial);
+    TExpToken* root = filter->Expression;
+    // The cheap side leads after rewriting; the other is demoted to a scan.
+    EXPECT_EQ(root->LeftToken->LeftToken->FieldName, "A");
+    EXPECT_EQ(root->LeftToken->OptimizeLevel, olFull);
+    EXPECT_EQ(root->RightToken->OptimizeLevel, olNone);
+    EXPECT_EQ(root->RightToken->CostRecords, 5);
+    EXPECT_EQ(root->RightToken->CostBytes, 5 * int64_t(cursor->GetPhysicalRecordSize()));
+    cursor->ActivateFilter(filter);
+    EXPECT_EQ(cursor->GetFilteredRecordCount(), 5);
+    // Without costs both sides keep their index.
+    TFilter* blind =
+        cursor->AddFilter(0, "B > 0 AND A = 1", nullptr, true, nullptr, false, false, false, false);
+    EXPECT_EQ(blind->OptimizeLevel, olFull);
 }
 
 }  // namespace

@@ -31,8 +31,22 @@ inline void ChangeSlot(TDataCursor& cursor, int32_t number, const uint8_t* image
     cursor.FlushBuffers(false, false, true, false, false);
 }
 
+// A one-field index; keySize counts the flag byte, the field's bytes and, for
+// a non-unique index, the 4-byte record ID.
+inline TIndexDefinition IndexOn(std::string name, uint16_t field, uint16_t keySize,
+                                bool caseInsensitive = false, bool descending = false) {
+    TIndexDefinition index;
+    index.Name = std::move(name);
+    index.FieldCount = 1;
+    index.FieldNumbers[0] = field;
+    index.FieldDescending[0] = descending;
+    index.KeySize = keySize;
+    index.CaseInsensitive = caseInsensitive;
+    return index;
+}
+
 class FilterFixture : public EngineFixture {
-  protected:
+  public:
     std::unique_ptr<TDataCursor> Open(const std::string& name) {
         auto cursor = std::make_unique<TDataCursor>(directory_);
         cursor->SetTableName(name);

@@ -17,6 +17,20 @@ inline TTableFiles& FilesOf(TDataCursor& cursor) {
     return static_cast<TTableFiles&>(cursor.GetDataTable()->Files());
 }
 
+// Gives back the read locks the cache takes for reads outside the cursor's
+// own operations, which would keep every writer out.
+class ReadLockRelease {
+  public:
+    explicit ReadLockRelease(TDataCursor& cursor) : cursor_(cursor), held_(cursor.HeldReadLocks()) {}
+    ~ReadLockRelease() {
+        while (cursor_.HeldReadLocks() > held_) cursor_.ReadUnlockTable();
+    }
+
+  private:
+    TDataCursor& cursor_;
+    int32_t held_;
+};
+
 // An index over the fields (field numbers of the table), its key size
 // computed as the engine does.
 inline TIndexDefinition MakeIndex(const std::vector<TFieldDefinition>& fields, std::string name,
@@ -208,6 +222,7 @@ class TreeVerifier {
 
 // Pages on the index file's free chain.
 inline std::set<int32_t> FreePages(TDataCursor& cursor) {
+    ReadLockRelease release(cursor);
     std::set<int32_t> pages;
     int32_t next = int32_t(FilesOf(cursor).Index().GetHeader().NextFree());
     while (next != 0 && pages.insert(next).second) {
@@ -223,6 +238,7 @@ inline std::set<int32_t> FreePages(TDataCursor& cursor) {
 // Data and every index agree: each index is a sound tree holding exactly
 // one key per live record, the key the record makes. Empty when so.
 inline std::string CheckTableConsistent(TDataCursor& cursor) {
+    ReadLockRelease release(cursor);
     std::set<int32_t> live;
     for (int32_t n = 1; n <= cursor.GetPhysicalRecordsUsed(); ++n) {
         TRecord* record = nullptr;

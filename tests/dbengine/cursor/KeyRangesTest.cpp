@@ -14,22 +14,12 @@ namespace {
 
 using Key = std::vector<uint8_t>;
 
-TIndexDefinition Index(std::string name, uint16_t field, uint16_t keySize, bool descending = false) {
-    TIndexDefinition index;
-    index.Name = std::move(name);
-    index.FieldCount = 1;
-    index.FieldNumbers[0] = field;
-    index.FieldDescending[0] = descending;
-    index.KeySize = keySize;
-    return index;
-}
-
 // Keys of non-unique indexes: the field's flag and bytes, then 4 bytes of record ID.
 class KeyRanges : public ::testing::Test, protected FilterFixture {
   protected:
     void SetUp() override {
         Create("avaimet", {Field(1, "A", NativeType::Integer), Field(2, "NIMI", NativeType::String, 10)},
-               {Index("A", 1, 9), Index("A_laskeva", 1, 9, true), Index("NIMI", 2, 16)});
+               {IndexOn("A", 1, 9), IndexOn("A_laskeva", 1, 9, false, true), IndexOn("NIMI", 2, 16)});
         cursor = Open("avaimet");
     }
     Key IntegerKey(int32_t value) {
