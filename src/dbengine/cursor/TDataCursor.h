@@ -18,6 +18,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -556,6 +557,10 @@ class TDataCursor : public TSafeObject, public TCursorFileServices, public TDire
     void CancelAllBlobs(uint8_t* record);
     void FreeAllBlobs(bool all, bool noRemoteRequest);
     void CreateBlobCopies(uint8_t* record, bool physical);
+    // The BLOB part of posting a record: new signatures, every changed value
+    // saved, the image given its chains' first blocks, temporary opens freed.
+    // With append the image is the slot's old one first, whose chains are reused.
+    void SaveRecordBlobs(uint8_t* record, bool append, bool physical);
     void FreeBlobCopies(uint8_t* record, bool physical);
     int32_t OpenBlobCount() const { return int32_t(blobBuffers_.size()); }
 
@@ -743,7 +748,7 @@ class TDataCursor : public TSafeObject, public TCursorFileServices, public TDire
     void WriteBlobHandle(const TBlobBuffer& buffer, const TFieldDefinition& field, uint8_t* record);
     int32_t NewBlobHandle();
     void RereadBlobOfRecord(TBlobBuffer& buffer, const TFieldDefinition& field, uint8_t* record);
-    void FillBlobChain(TBlobBuffer& buffer, TBlock* first, const std::vector<uint8_t>& stored);
+    void FillBlobChain(TBlobBuffer& buffer, TBlock* first, std::span<const uint8_t> stored);
 
     // Index order: the set's keys, the cursor's copy of the current leaf.
     bool KeyInSet(const TPage& page, int32_t position) const;

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstring>
 #include <limits>
+#include <span>
 
 #include "dbengine/core/EngineErrorCodes.h"
 #include "dbengine/core/TDataEngine.h"
@@ -250,8 +251,14 @@ void TDataCursor::PutBlob(uint16_t field, uint8_t* record, int32_t offset, const
     if (offset < 0) Raise(QDB_INVALIDBLOBOFFSET);
     if (length < 0 || int64_t(offset) + length > kMaxBlobSize) Raise(QDB_INVALIDBLOBLEN);
     buffer.Modified = true;
-    if (offset + length > buffer.Size()) buffer.SetSize(offset + length);
-    if (length > 0) std::memcpy(buffer.Data() + offset, source, size_t(length));
+    const auto* bytes = static_cast<const uint8_t*>(source);
+    if (offset == buffer.Size()) {
+        // Writing at the end, as streams do, copies the bytes once.
+        if (length > 0) buffer.Append(bytes, length);
+    } else {
+        if (offset + length > buffer.Size()) buffer.SetSize(offset + length);
+        if (length > 0) std::memcpy(buffer.Data() + offset, bytes, size_t(length));
+    }
     WriteBlobHandle(buffer, definition, record);
 }
 
@@ -299,14 +306,15 @@ void TDataCursor::ReadBlob(TBlobBuffer& buffer, bool& changed) {
     const int32_t total = block->GetTotalLength();
     // No chain in this file can hold more; checked before anything is allocated.
     if (total < 0 || int64_t(total) > int64_t(blocksInFile) * bufferSize) Raise(QDB_ENDOFBLOB);
-    std::vector<uint8_t> bytes(size_t(total), 0);
+    std::vector<uint8_t> bytes;
+    bytes.reserve(size_t(total));
     int32_t read = 0;
     int32_t current = buffer.FirstBlockNumber;
     for (;;) {
         if (block->GetLength() > bufferSize) Raise(QDB_INVALIDBLOBLEN);
         const int32_t wanted = std::min(bufferSize, total - read);
         const int32_t count = std::min<int32_t>(wanted, block->GetLength());
-        std::memcpy(bytes.data() + read, block->Data(), size_t(std::max(count, 0)));
+        if (count > 0) bytes.insert(bytes.end(), block->Data(), block->Data() + count);
         read += count;
         const int32_t next = block->GetNextNumber();
         if (count < wanted || count <= 0 || read >= total || next == 0) break;
@@ -333,7 +341,12 @@ void TDataCursor::ReadBlob(TBlobBuffer& buffer, bool& changed) {
 }
 
 void TDataCursor::WriteBlob(TBlobBuffer& buffer) {
-    const std::vector<uint8_t> stored = buffer.StoredForm();
+    // Only a compressed value needs a copy of its own.
+    std::vector<uint8_t> compressed;
+    if (buffer.Field().Compression != 0) compressed = buffer.StoredForm();
+    const std::span<const uint8_t> stored =
+        buffer.Field().Compression != 0 ? std::span<const uint8_t>(compressed)
+                                        : std::span<const uint8_t>(buffer.Data(), size_t(buffer.Size()));
     TBlockHold block(*this);
     TBlock* got = nullptr;
     if (buffer.FirstBlockNumber != 0) {
@@ -357,7 +370,7 @@ void TDataCursor::WriteBlob(TBlobBuffer& buffer) {
 // following the chain and lengthening it when it is too short. The caller
 // holds and gives back the first block; blocks after the last one used stay
 // linked behind it for a later, longer value.
-void TDataCursor::FillBlobChain(TBlobBuffer& buffer, TBlock* first, const std::vector<uint8_t>& stored) {
+void TDataCursor::FillBlobChain(TBlobBuffer& buffer, TBlock* first, std::span<const uint8_t> stored) {
     const int32_t size = int32_t(stored.size());
     const int32_t bufferSize = int32_t(GetBlobBlockBufferSize());
     const int32_t blocksInFile = GetPhysicalBlocksUsed();
@@ -468,6 +481,17 @@ void TDataCursor::DeleteAllBlobs(uint8_t* record) {
         OpenBlob(position, record, true, true, true, kBlobOpenReadWrite);
         TruncateBlob(position, record, 0, true);
     });
+}
+
+// --- Posting a record -----------------------------------------------------------------------------
+
+void TDataCursor::SaveRecordBlobs(uint8_t* record, bool append, bool physical) {
+    // A new record takes over the chains of the slot it reuses.
+    if (append) UpdateBlobBlocks(record, true, physical);
+    UpdateBlobSignatures(record, physical);
+    FlushBlobBuffers();
+    UpdateBlobBlocks(record, false, physical);
+    FreeAllBlobs(false, true);
 }
 
 }  // namespace qdb

@@ -288,11 +288,12 @@ bool TDataCursor::IndexDefinitionHasChanged(const TIndexDefinition& existing,
         return true;
     for (size_t k = 0; k < TIndexDefinition::MaxKeyFields && proposed.FieldNumbers[k] != 0; ++k) {
         const uint16_t number = proposed.FieldNumbers[k];
+        const bool pseudo = number == RecordIDFieldNo || number == RecordHashFieldNo;
+        const TFieldDefinition* field = pseudo ? nullptr : FieldByNumber(fieldCount, fields, number);
+        if (!pseudo && !field) RaiseStructureError(QDB_OUTOFRANGE, std::to_string(number));
         if (existing.FieldNumbers[k] != number || existing.FieldDescending[k] != proposed.FieldDescending[k])
             return true;
-        if (number == RecordIDFieldNo || number == RecordHashFieldNo) continue;
-        const TFieldDefinition* field = FieldByNumber(fieldCount, fields, number);
-        if (!field) RaiseStructureError(QDB_OUTOFRANGE, std::to_string(number));
+        if (pseudo) continue;
         const TFieldDefinition* present = DataFile().GetFieldDefinitionByNumber(number);
         if (!present || FieldDefinitionHasChanged(*present, *field)) return true;
     }

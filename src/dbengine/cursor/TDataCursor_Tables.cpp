@@ -56,6 +56,10 @@ void TDataCursor::CreateTable(int32_t localeID, uint16_t userMajorVersion, uint1
                                    fieldCount, fields, indexCount, indexes, IsTemporary, openAfterCreate);
     isOpen_ = true;
     try {
+        // A replaced table's BLOB file must not outlive it when the new one has no BLOB fields.
+        if (!dataTable_->HasBlobFields() && !dataTable_->BlobFile().Opened() &&
+            dataTable_->BlobFile().Exists())
+            dataTable_->BlobFile().DeleteFile();
         if (openAfterCreate) {
             isOpen_ = false;
             OpenCursor(false, true);

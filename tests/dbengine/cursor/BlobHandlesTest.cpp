@@ -42,17 +42,14 @@ class BlobHandles : public ::testing::Test, protected EngineFixture {
     // Saves the value into a new record the way a post does; returns the record image.
     std::vector<uint8_t> Store(TDataCursor& cursor, const std::vector<uint8_t>& value) {
         std::vector<uint8_t> image(cursor.GetRecordSize());
-        cursor.OpenBlob(kBlobField, image.data(), true, false, false, kBlobOpenReadWrite);
+        cursor.OpenBlob(kBlobField, image.data(), true, true, false, kBlobOpenReadWrite);
         cursor.PutBlob(kBlobField, image.data(), 0, value.data(), int32_t(value.size()), false);
         Save(cursor, image);
         StoreRecord(cursor, image.data());
         return image;
     }
     void Save(TDataCursor& cursor, std::vector<uint8_t>& image) {
-        cursor.UpdateBlobSignatures(image.data(), false);
-        cursor.FlushBlobBuffers();
-        cursor.UpdateBlobBlocks(image.data(), false, false);
-        cursor.FreeAllBlobs(true, true);
+        cursor.SaveRecordBlobs(image.data(), false, false);
         cursor.FlushBuffers(true, false, true, false, true);
     }
     std::vector<uint8_t> ReadFirst(TDataCursor& cursor) {
@@ -205,7 +202,7 @@ TEST_F(BlobHandles, RewritingShorterKeepsTheChainForLater) {
     std::vector<uint8_t> image = Store(*cursor, Bytes(3 * kBlockData, 5));
     ASSERT_EQ(cursor->GetPhysicalBlocksUsed(), 3);
     const std::vector<uint8_t> shorter = Bytes(10, 6);
-    cursor->OpenBlob(kBlobField, image.data(), true, false, false, kBlobOpenReadWrite);
+    cursor->OpenBlob(kBlobField, image.data(), true, true, false, kBlobOpenReadWrite);
     cursor->TruncateBlob(kBlobField, image.data(), 0, false);
     cursor->PutBlob(kBlobField, image.data(), 0, shorter.data(), 10, false);
     Save(*cursor, image);
@@ -217,7 +214,7 @@ TEST_F(BlobHandles, RewritingShorterKeepsTheChainForLater) {
 
     // Growing again reuses the three blocks and adds a fourth.
     const std::vector<uint8_t> longer = Bytes(3 * kBlockData + 1, 8);
-    cursor->OpenBlob(kBlobField, image.data(), true, false, false, kBlobOpenReadWrite);
+    cursor->OpenBlob(kBlobField, image.data(), true, true, false, kBlobOpenReadWrite);
     cursor->PutBlob(kBlobField, image.data(), 0, longer.data(), int32_t(longer.size()), false);
     Save(*cursor, image);
     EXPECT_EQ(cursor->GetPhysicalBlocksUsed(), 4);
@@ -260,7 +257,7 @@ TEST_F(BlobHandles, WritesOnlyThroughReadWriteOpens) {
     EXPECT_EQ(cursor->GetBlobSize(kBlobField, image.data(), false), 0);
     cursor->FreeBlob(kBlobField, image.data(), false);
 
-    cursor->OpenBlob(kBlobField, image.data(), true, false, false, kBlobOpenReadWrite);
+    cursor->OpenBlob(kBlobField, image.data(), true, true, false, kBlobOpenReadWrite);
     cursor->PutBlob(kBlobField, image.data(), 10, data, 3, false);
     std::vector<uint8_t> value(13);
     EXPECT_EQ(cursor->GetBlob(kBlobField, image.data(), 0, value.data(), 100, false), 13);
@@ -295,7 +292,7 @@ TEST_F(BlobHandles, RewrittenRecordIsReadAgainFromItsSlot) {
     // Another writer saves a new value into the record's slot.
     std::vector<uint8_t> fresh = stale;
     const std::vector<uint8_t> value = Bytes(70, 2);
-    cursor->OpenBlob(kBlobField, fresh.data(), true, false, false, kBlobOpenReadWrite);
+    cursor->OpenBlob(kBlobField, fresh.data(), true, true, false, kBlobOpenReadWrite);
     cursor->TruncateBlob(kBlobField, fresh.data(), 0, false);
     cursor->PutBlob(kBlobField, fresh.data(), 0, value.data(), 70, false);
     Save(*cursor, fresh);

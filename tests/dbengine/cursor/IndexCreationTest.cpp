@@ -114,6 +114,38 @@ TEST_F(IndexCreation, RemovingDuplicatesKeepsTheFirstInPhysicalOrder) {
     EXPECT_EQ(rows, (std::vector<std::pair<int32_t, int32_t>>{{1, 2}, {2, 4}, {3, 1}}));
 }
 
+TEST_F(IndexCreation, ARemovedDuplicateKeepsItsEmptiedBlobChainForTheSlot) {
+    std::vector<TFieldDefinition> fields{Field(1, "N", NativeType::Integer),
+                                         Field(2, "LIITE", NativeType::Blob, 0, NativeSubType::Memo)};
+    CreateIndexedTable(directory_, "liitteet", fields, {});
+    auto cursor = Open("liitteet", true);
+    std::vector<uint8_t> record(cursor->GetRecordSize());
+    const std::vector<uint8_t> value(1000, 'x');
+    for (int32_t n : {1, 1}) {
+        cursor->InitRecord(record.data());
+        SetInt(*cursor, record.data(), 1, n);
+        cursor->OpenBlob(2, record.data(), true, true, false, kBlobOpenReadWrite);
+        cursor->PutBlob(2, record.data(), 0, value.data(), int32_t(value.size()), false);
+        cursor->SaveRecordBlobs(record.data(), false, false);
+        cursor->AppendRecord(record.data(), false);
+    }
+    const int32_t blocks = cursor->GetPhysicalBlocksUsed();
+    cursor->AddSecondaryIndex(MakeIndex(fields, "Arvo", {1}, true), true);
+    EXPECT_EQ(FilesOf(*cursor).Data().GetRecordCount(), 1);
+    EXPECT_EQ(cursor->GetPhysicalBlocksUsed(), blocks);
+    EXPECT_EQ(CheckTableConsistent(*cursor), "");
+    // The freed slot still points at its chain, which now holds nothing.
+    TRecord* slot = nullptr;
+    ASSERT_TRUE(cursor->GetRecord(2, false, kDirectionNone, slot, false));
+    const int32_t first = ReadInt32LE(slot->Data() + cursor->GetFieldDefinition(2)->Offset + 1);
+    cursor->PutRecord(slot);
+    ASSERT_GT(first, 0);
+    TBlock* block = nullptr;
+    ASSERT_TRUE(cursor->GetBlock(first, false, 1, block));
+    EXPECT_EQ(block->GetTotalLength(), 0);
+    cursor->PutBlock(block);
+}
+
 struct DataLostLog {
     std::vector<std::pair<uint8_t, std::string>> calls;
     bool continueFirst = true;
@@ -239,6 +271,28 @@ TEST_F(IndexCreation, RemovingIndexesFreesTheirPagesAndRestoresTheAutomaticPrima
     cursor->AddSecondaryIndex(Index("Nimi", {2}), false);
     EXPECT_LE(cursor->GetPhysicalPagesUsed(), pages);
     EXPECT_EQ(CheckTableConsistent(*cursor), "");
+}
+
+std::vector<uint16_t> progressReports;
+
+bool RecordProgress(uint32_t, uint16_t percent) {
+    progressReports.push_back(percent);
+    return true;
+}
+
+TEST_F(IndexCreation, ReportsProgressInTheSessionsSteps) {
+    std::vector<int32_t> values(2000);
+    for (size_t i = 0; i < values.size(); ++i) values[i] = int32_t(i);
+    auto cursor = Make("edistys", values);
+    progressReports.clear();
+    cursor->SetProgressCallback(0, &RecordProgress);
+    cursor->AddSecondaryIndex(Index("Arvo", {1}), false);
+    ASSERT_FALSE(progressReports.empty());
+    EXPECT_EQ(progressReports.back(), 100);
+    const uint16_t step = session.GetProgressPercent();
+    // The closing 100 may come closer to the report before it.
+    for (size_t i = 1; i + 1 < progressReports.size(); ++i)
+        EXPECT_GE(progressReports[i], progressReports[i - 1] + step) << i;
 }
 
 TEST_F(IndexCreation, NeedsAnExclusiveWritableCursor) {

@@ -258,3 +258,51 @@ TEST_F(StructureVerification, FieldMappingPlacesComputedFieldsBehindTheRecord) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(StructureVerification, RenumberingFollowsFieldPositions) {
+    RegisterTableFiles();
+    std::vector<TFieldDefinition> fields{Field(5, "N", NativeType::Integer),
+                                         Field(9, "NIMI", NativeType::String, 10)};
+    AssignFieldOffsets(fields);
+    std::vector<TIndexDefinition> indexes(32);
+    indexes[0] = TIndexDefinition::DefaultPrimary();
+    indexes[1].Name = "Nimi";
+    indexes[1].FieldNumbers[0] = 9;
+    indexes[1].FieldNumbers[1] = RecordIDFieldNo;
+    indexes[1].FieldCount = 2;
+    indexes[1].KeySize = 12 + 5 + 4;
+    TDataTable* table = directory_.CreateDataTable("numerot", 0, 0, 0, false, "", "", 4096, 512, 0, 2,
+                                                   fields.data(), 1, indexes.data(), false, false);
+    directory_.CloseDataTable(table, false, false, false, false);
+    TDataCursor cursor(directory_);
+    cursor.SetTableName("numerot");
+    cursor.Exclusive = true;
+    cursor.OpenCursor();
+
+    // The index as it stands is unchanged; on another field, or with a field
+    // whose stored form changes, it must be rebuilt.
+    const TIndexDefinition existing =
+        static_cast<TTableFiles&>(cursor.GetDataTable()->Files()).Index().GetIndexDefinition(1);
+    EXPECT_FALSE(cursor.IndexDefinitionHasChanged(existing, existing, 2, fields.data()));
+    std::vector<TFieldDefinition> widened = fields;
+    widened[1] = Field(9, "NIMI", NativeType::String, 20);
+    EXPECT_TRUE(cursor.IndexDefinitionHasChanged(existing, existing, 2, widened.data()));
+    TIndexDefinition other = existing;
+    other.FieldNumbers[0] = 5;
+    EXPECT_TRUE(cursor.IndexDefinitionHasChanged(existing, other, 2, fields.data()));
+    other.FieldNumbers[0] = 7;
+    EXPECT_EQ(ErrorOf([&] { cursor.IndexDefinitionHasChanged(existing, other, 2, fields.data()); }),
+              QDB_OUTOFRANGE);
+
+    cursor.ResetFieldNumbers();
+    EXPECT_EQ(cursor.GetPhysicalFieldDefinitionByPos(1)->FieldNo, 1);
+    EXPECT_EQ(cursor.GetPhysicalFieldDefinitionByPos(2)->FieldNo, 2);
+    const TIndexDefinition& renumbered =
+        static_cast<TTableFiles&>(cursor.GetDataTable()->Files()).Index().GetIndexDefinition(1);
+    EXPECT_EQ(renumbered.FieldNumbers[0], 2);
+    EXPECT_EQ(renumbered.FieldNumbers[1], RecordIDFieldNo);
+}
+
+}  // namespace

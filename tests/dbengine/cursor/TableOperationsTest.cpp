@@ -20,7 +20,7 @@ struct Options {
     int32_t pageSize = 4096;
     int32_t blockSize = 512;
     int32_t lastAutoInc = 0;
-    std::string description;
+    std::string description = {};
 };
 
 class TableOperations : public ::testing::Test, protected EngineFixture {
@@ -140,6 +140,31 @@ TEST_F(TableOperations, CreateOverwritesOnlyWhenAskedAndNotWhileOpen) {
     EXPECT_EQ(Run("kassa", [](TDataCursor& c) { c.DeleteTable(); }), QDB_OSEACCES);
     EXPECT_EQ(Run("kassa", [](TDataCursor& c) { c.RenameTable("muu"); }), QDB_OSEACCES);
     EXPECT_EQ(ErrorOf([&] { open->DeleteTable(); }), QDB_TABLEOPEN);
+    open->CloseCursor();
+    // A table with BLOB fields replaced by one without leaves no BLOB file behind.
+    ASSERT_EQ(Create("liite", {.blob = true}), 0);
+    ASSERT_EQ(Create("liite", {.overwrite = true}), 0);
+    EXPECT_FALSE(fs::exists(data_.File("liite.blb")));
+}
+
+TEST_F(TableOperations, AnEncryptedTableIsDeletedOnlyWithItsPassword) {
+    {
+        TDataCursor cursor(directory_);
+        cursor.SetTableName("salainen");
+        cursor.Exclusive = true;
+        std::vector<TFieldDefinition> fields{Field(1, "N", NativeType::Integer)};
+        std::vector<TIndexDefinition> indexes(32);
+        cursor.CreateTable(0, 0, 0, true, "tunnus", "", 4096, 512, 0, false, 1, fields.data(), 0,
+                           indexes.data(), false);
+    }
+    // Another session does not know the password and has no one to ask.
+    TDataSession other{engine};
+    TDataDirectory otherDirectory{other, "Muu", data_.Path() + "/"};
+    TDataCursor stranger(otherDirectory);
+    stranger.SetTableName("salainen");
+    EXPECT_EQ(ErrorOf([&] { stranger.DeleteTable(); }), QDB_NOTSUFFTABLERIGHTS);
+    EXPECT_TRUE(fs::exists(data_.File("salainen.dat")));
+    EXPECT_EQ(Run("salainen", [](TDataCursor& c) { c.DeleteTable(); }), 0);
 }
 
 TEST_F(TableOperations, CreateLeavesTheCursorAsAsked) {
@@ -182,12 +207,9 @@ TEST_F(TableOperations, EmptyingKeepsTheStructureAndDropsTheContents) {
         const std::vector<uint8_t> value(2000, 'x');
         for (int32_t n = 1; n <= 20; ++n) {
             cursor->PutField(1, image.data(), &n);
-            cursor->OpenBlob(2, image.data(), true, false, false, kBlobOpenReadWrite);
+            cursor->OpenBlob(2, image.data(), true, true, false, kBlobOpenReadWrite);
             cursor->PutBlob(2, image.data(), 0, value.data(), int32_t(value.size()), false);
-            cursor->UpdateBlobSignatures(image.data(), false);
-            cursor->FlushBlobBuffers();
-            cursor->UpdateBlobBlocks(image.data(), false, false);
-            cursor->FreeAllBlobs(true, true);
+            cursor->SaveRecordBlobs(image.data(), false, false);
             StoreRecord(*cursor, image.data());
             std::fill(image.begin(), image.end(), 0);
         }

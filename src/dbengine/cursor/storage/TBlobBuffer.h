@@ -33,6 +33,11 @@ class TBlobBuffer {
     const uint8_t* Data() const { return data_.data(); }
     // Growing fills with zeros; a change of size marks the buffer modified.
     void SetSize(int32_t size);
+    // Adds bytes at the end and marks the buffer modified.
+    void Append(const uint8_t* bytes, int32_t length) {
+        data_.insert(data_.end(), bytes, bytes + length);
+        Modified = true;
+    }
     // Replaces the value without marking it modified (reading, saving).
     void Assign(std::vector<uint8_t> bytes) { data_ = std::move(bytes); }
     void IncUseCount() { ++UseCount; }
