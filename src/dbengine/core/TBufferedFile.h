@@ -131,7 +131,6 @@ class TBufferedFile : public TEngineFile {
     TBuffer* GetNewBuffer(uint8_t kind, int32_t number, int32_t& index);
     TBuffer* CreateNewBuffer(uint8_t kind, int32_t number);
     TBuffer* ClearLastBuffer(uint8_t kind, int32_t number, int32_t& index);
-    bool DeleteLastBuffer();
     TBuffer* InsertBuffer(int32_t index, TBuffer* buffer);
     TBuffer* ReadBuffers(uint8_t kind, int32_t number, int32_t count, uint8_t direction);
     void WriteRun(size_t first, size_t count);

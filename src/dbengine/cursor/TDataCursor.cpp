@@ -122,9 +122,13 @@ void TDataCursor::OpenCursor(bool /*infoReceived*/, bool tableAttached) {
         isBOF_ = isEOF_ = false;
         bitmapNavigation_ = false;
         currentPage_ = std::make_unique<TPage>(IndexFile());
+        ClearKeyInformation();
+        writeKey_.assign(kMaxKeySize, 0);
+        writeOldKey_.assign(kMaxKeySize, 0);
         beginRangeKey_.assign(kMaxKeySize, 0);
         endRangeKey_.assign(kMaxKeySize, 0);
         rangeActive_ = false;
+        if (!RepairMode && !ReadOnly && dataTable_->IndexRecreated()) RebuildIndexesFromData();
         if (!RepairMode) {
             // Records are read in physical order until an index is selected.
             InternalSetIndexPos(kPhysicalIndexPos);
@@ -231,6 +235,7 @@ void TDataCursor::SynchLastUpdateStamps() {
 void TDataCursor::Resynchronise() {
     SynchLastUpdateStamps();
     // Another session may have changed the index definitions with the keys.
+    ClearKeyInformation();
     if (IndexOrder()) InternalUpdateKeyInformation();
     RefreshFilters();
     RepositionCurrentRecord();

@@ -319,6 +319,13 @@ class TDataCursor : public TSafeObject, public TCursorFileServices, public TDire
     // it is (callers reposition).
     void InternalSetIndexPos(uint8_t index);
     void InternalUpdateKeyInformation();
+    // After the shared table recreated a missing index file: every index's
+    // keys built again from the records, so no index is left empty.
+    void RebuildIndexesFromData();
+    // Forgets the cached key information of every index (definitions changed).
+    void ClearKeyInformation();
+    // The active index's key information, from the cache when it has it.
+    void ApplyKeyInformation();
     // Selects an index, cancels the range and stands on the current record in
     // the new order (or before the first record).
     void SetIndexPos(uint8_t index);
@@ -867,6 +874,24 @@ class TDataCursor : public TSafeObject, public TCursorFileServices, public TDire
     };
     std::vector<TKeyField> keyFields_;
     std::vector<uint8_t> keyScratch_;
+    // Key information of every index as last read, so that record writes can
+    // switch index after index cheaply; emptied when definitions may change.
+    struct TKeyInformation {
+        bool Valid = false;
+        std::string Name;
+        uint16_t KeySize = 0;
+        uint8_t FieldCount = 0;
+        bool Unique = false;
+        bool CaseInsensitive = false;
+        bool NoKeyStatistics = false;
+        bool PlainCompare = true;
+        std::vector<TKeyField> Fields;
+        size_t ScratchSize = 8;
+    };
+    std::array<TKeyInformation, kIndexDefinitionCount> keyInformation_;
+    // Key buffers of the record writes.
+    std::vector<uint8_t> writeKey_;
+    std::vector<uint8_t> writeOldKey_;
     bool rangeActive_ = false;
     std::vector<uint8_t> beginRangeKey_;
     std::vector<uint8_t> endRangeKey_;

@@ -33,10 +33,19 @@ int CompareBytes(const uint8_t* a, const uint8_t* b, size_t length) {
 void TDataCursor::InternalSetIndexPos(uint8_t index) {
     if (index == indexPos_ && (keySize_ != 0 || index >= kIndexDefinitionCount)) return;
     indexPos_ = index;
-    InternalUpdateKeyInformation();
+    ApplyKeyInformation();
+}
+
+void TDataCursor::ClearKeyInformation() {
+    for (TKeyInformation& information : keyInformation_) information.Valid = false;
 }
 
 void TDataCursor::InternalUpdateKeyInformation() {
+    if (indexPos_ < kIndexDefinitionCount) keyInformation_[indexPos_].Valid = false;
+    ApplyKeyInformation();
+}
+
+void TDataCursor::ApplyKeyInformation() {
     keyFields_.clear();
     indexName_.clear();
     keySize_ = 0;
@@ -44,28 +53,41 @@ void TDataCursor::InternalUpdateKeyInformation() {
     uniqueIndex_ = caseInsensitiveIndex_ = noKeyStatistics_ = false;
     plainKeyCompare_ = true;
     if (!dataTable_ || indexPos_ >= kIndexDefinitionCount) return;
-    const TIndexDefinition& definition = IndexFile().GetIndexDefinition(indexPos_);
-    indexName_ = definition.Name;
-    keySize_ = definition.KeySize;
-    indexFieldCount_ = definition.FieldCount;
-    uniqueIndex_ = definition.Unique;
-    caseInsensitiveIndex_ = definition.CaseInsensitive;
-    noKeyStatistics_ = definition.NoKeyStatistics;
-    size_t scratch = 8;
-    for (uint8_t k = 0; k < indexFieldCount_ && k < TIndexDefinition::MaxKeyFields; ++k) {
-        TKeyField key;
-        key.Field = DataFile().GetFieldDefinitionByNumber(definition.FieldNumbers[k]);
-        if (!key.Field) Raise(QDB_INDEXCORRUPT);
-        key.Size = uint16_t(GetIndexedSize(*key.Field) + 1);
-        key.Descending = definition.FieldDescending[k];
-        key.LocaleString = localeID_ != 0 && key.Field->DataType == NativeType::String;
-        if (key.Descending || key.LocaleString) plainKeyCompare_ = false;
-        scratch = std::max<size_t>(scratch, size_t(key.Field->PhysicalSize) + 1);
-        keyFields_.push_back(key);
+    TKeyInformation& information = keyInformation_[indexPos_];
+    if (!information.Valid) {
+        const TIndexDefinition& definition = IndexFile().GetIndexDefinition(indexPos_);
+        information = TKeyInformation{};
+        information.Name = definition.Name;
+        information.KeySize = definition.KeySize;
+        information.FieldCount = definition.FieldCount;
+        information.Unique = definition.Unique;
+        information.CaseInsensitive = definition.CaseInsensitive;
+        information.NoKeyStatistics = definition.NoKeyStatistics;
+        for (uint8_t k = 0; k < definition.FieldCount && k < TIndexDefinition::MaxKeyFields; ++k) {
+            TKeyField key;
+            key.Field = DataFile().GetFieldDefinitionByNumber(definition.FieldNumbers[k]);
+            if (!key.Field) Raise(QDB_INDEXCORRUPT);
+            key.Size = uint16_t(GetIndexedSize(*key.Field) + 1);
+            key.Descending = definition.FieldDescending[k];
+            key.LocaleString = localeID_ != 0 && key.Field->DataType == NativeType::String;
+            if (key.Descending || key.LocaleString) information.PlainCompare = false;
+            information.ScratchSize =
+                std::max<size_t>(information.ScratchSize, size_t(key.Field->PhysicalSize) + 1);
+            information.Fields.push_back(key);
+        }
+        // The text index compares its words with the locale.
+        if (indexPos_ == kTextIndexNumber) information.PlainCompare = false;
+        information.Valid = true;
     }
-    // The text index compares its words with the locale.
-    if (indexPos_ == kTextIndexNumber) plainKeyCompare_ = false;
-    keyScratch_.assign(scratch, 0);
+    indexName_ = information.Name;
+    keySize_ = information.KeySize;
+    indexFieldCount_ = information.FieldCount;
+    uniqueIndex_ = information.Unique;
+    caseInsensitiveIndex_ = information.CaseInsensitive;
+    noKeyStatistics_ = information.NoKeyStatistics;
+    plainKeyCompare_ = information.PlainCompare;
+    keyFields_ = information.Fields;
+    if (keyScratch_.size() < information.ScratchSize) keyScratch_.assign(information.ScratchSize, 0);
 }
 
 void TDataCursor::SetIndexPos(uint8_t index) {

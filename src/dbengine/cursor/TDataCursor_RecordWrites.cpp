@@ -71,6 +71,12 @@ class TDataCursor::TWriteScope {
     }
     // From here on every block the write fetches is journaled.
     void StartJournal() {
+        // Where the cursor stood, for an undo: the write moves it onto its record.
+        savedRecord_.assign(cursor_.currentRecord_->Data(),
+                            cursor_.currentRecord_->Data() + cursor_.recordSize_);
+        savedPhysical_ = cursor_.currentPhysicalRecord_;
+        savedBOF_ = cursor_.isBOF_;
+        savedEOF_ = cursor_.isEOF_;
         if (cursor_.GetInTransaction()) return;
         journal_ = std::make_unique<TWriteJournal>(cursor_.Files());
         cursor_.journal_ = journal_.get();
@@ -78,6 +84,12 @@ class TDataCursor::TWriteScope {
     // Puts every block back and writes the old state out again; a flush
     // that fails once more leaves the restored blocks changed in memory.
     void Undo() {
+        if (!savedRecord_.empty()) {
+            std::memcpy(cursor_.currentRecord_->Data(), savedRecord_.data(), savedRecord_.size());
+            cursor_.currentPhysicalRecord_ = savedPhysical_;
+            cursor_.isBOF_ = savedBOF_;
+            cursor_.isEOF_ = savedEOF_;
+        }
         if (!journal_) return;
         cursor_.journal_ = nullptr;
         journal_->Undo();
@@ -95,6 +107,10 @@ class TDataCursor::TWriteScope {
     bool recordLocked_ = false;
     int32_t record_ = 0;
     std::unique_ptr<TWriteJournal> journal_;
+    std::vector<uint8_t> savedRecord_;
+    int32_t savedPhysical_ = 0;
+    bool savedBOF_ = false;
+    bool savedEOF_ = false;
 };
 
 // Selects index after index for a body and restores the active one.
@@ -134,16 +150,17 @@ void TDataCursor::FireTrigger(uint8_t kind, int32_t recordNumber, uint8_t* recor
 }
 
 void TDataCursor::CheckUniqueKeys(const uint8_t* record, const uint8_t* compareTo) {
-    std::vector<uint8_t> key(kMaxKeySize), old(kMaxKeySize);
+    uint8_t* key = writeKey_.data();
+    uint8_t* old = writeOldKey_.data();
     for (uint8_t index = 0; index <= GetIndexCount(); ++index) {
         if (!IsUniqueIndex(index)) continue;
         InternalSetIndexPos(index);
-        GetKeyValues(record, key.data());
+        GetKeyValues(record, key);
         if (compareTo) {
-            GetKeyValues(compareTo, old.data());
-            if (CompareKeys(key.data(), old.data(), keySize_) == 0) continue;
+            GetKeyValues(compareTo, old);
+            if (CompareKeys(key, old, keySize_) == 0) continue;
         }
-        if (CheckForKeyViolation(key.data())) RaiseKeyViolationError();
+        if (CheckForKeyViolation(key)) RaiseKeyViolationError();
     }
 }
 
@@ -173,7 +190,10 @@ int32_t TDataCursor::AppendBody(uint8_t* record, bool reposition, bool computeHa
     TWriteScope scope(*this);
     const int32_t number = GetNextFreeRecordNumber();
     PutRecordNo(oldRecord_->Data(), number);
-    scope.LockRecord(number);
+    // Inside a transaction the table stays write-locked until the commit and
+    // the new record is nobody else's to see: a lock per appended record,
+    // kept to the commit, would only make long transactions quadratic.
+    if (!GetInTransaction()) scope.LockRecord(number);
     {
         TIndexScope indexes(*this);
         scope.StartJournal();
@@ -200,11 +220,11 @@ int32_t TDataCursor::AppendBody(uint8_t* record, bool reposition, bool computeHa
                 DataFile().IncRecordCount();
                 if (HasAutoIncField()) SetAutoIncFields(slot->Data(), true);
                 SetRecordID(slot->Data(), true);
-                std::vector<uint8_t> key(kMaxKeySize);
+                uint8_t* key = writeKey_.data();
                 for (uint8_t index = 0; index <= GetIndexCount(); ++index) {
                     InternalSetIndexPos(index);
-                    GetKeyValues(slot->Data(), key.data());
-                    AddIndexKey(key.data(), number);
+                    GetKeyValues(slot->Data(), key);
+                    AddIndexKey(key, number);
                 }
                 currentRecord_->Copy(*slot);
                 currentRecord_->SetNumber(number);
@@ -271,14 +291,15 @@ void TDataCursor::ModifyBody(uint8_t* record, bool unlockAfterwards, bool reposi
                 PutRecordStatus(slot->Data(), InCachedUpdates ? kRecordCachedUpdate : kRecordLive);
                 slot->Dirty = true;
                 SetRecordID(slot->Data(), true);
-                std::vector<uint8_t> newKey(kMaxKeySize), oldKey(kMaxKeySize);
+                uint8_t* newKey = writeKey_.data();
+                uint8_t* oldKey = writeOldKey_.data();
                 for (uint8_t index = 0; index <= GetIndexCount(); ++index) {
                     InternalSetIndexPos(index);
-                    GetKeyValues(slot->Data(), newKey.data());
-                    GetKeyValues(currentRecord_->Data(), oldKey.data());
+                    GetKeyValues(slot->Data(), newKey);
+                    GetKeyValues(currentRecord_->Data(), oldKey);
                     // Bytes, not collation: the stored key must be the record's.
-                    if (std::memcmp(newKey.data(), oldKey.data(), keySize_) == 0) continue;
-                    UpdateIndexKey(oldKey.data(), newKey.data(), number);
+                    if (std::memcmp(newKey, oldKey, keySize_) == 0) continue;
+                    UpdateIndexKey(oldKey, newKey, number);
                     indexChanged = true;
                 }
                 currentRecord_->Copy(*slot);
@@ -335,11 +356,11 @@ void TDataCursor::DeleteBody(uint8_t* record, bool reposition) {
                 TRecordHold hold(*this, slot);
                 std::memcpy(slot->Data(), currentRecord_->Data(), recordSize_);
                 slot->Dirty = true;
-                std::vector<uint8_t> key(kMaxKeySize);
+                uint8_t* key = writeKey_.data();
                 for (uint8_t index = 0; index <= GetIndexCount(); ++index) {
                     InternalSetIndexPos(index);
-                    GetKeyValues(slot->Data(), key.data());
-                    RemoveIndexKey(key.data());
+                    GetKeyValues(slot->Data(), key);
+                    RemoveIndexKey(key);
                 }
                 DataFile().DecRecordCount();
                 SetNextFreeRecord(slot);

@@ -222,6 +222,43 @@ TEST_F(RecordWrites, AnIOErrorHalfWayLeavesDataAndEveryIndexInStep) {
     }
 }
 
+TEST_F(RecordWrites, AMissingIndexFileIsRebuiltFromTheRecords) {
+    std::vector<TFieldDefinition> fields = {Field(1, "NRO", NativeType::Integer)};
+    CreateIndexedTable(directory_, "kassa", fields, {}, 1024);
+    {
+        auto cursor = Open("kassa");
+        std::vector<uint8_t> record(cursor->GetRecordSize());
+        for (int32_t n = 1; n <= 300; ++n) {
+            SetInt(*cursor, record.data(), 1, n);
+            cursor->AppendRecord(record.data());
+        }
+        cursor->SetIndexPos(0);
+        for (int32_t n = 1; n <= 100; ++n) {
+            ASSERT_TRUE(cursor->SetToRecordNumber(n + 1));
+            cursor->GetCurrentRecord(record.data(), false);
+            cursor->DeleteRecord(record.data());
+        }
+    }
+    ASSERT_EQ(std::remove((dir_.Path() + "/kassa.idx").c_str()), 0);
+    auto cursor = Open("kassa");
+    EXPECT_EQ(CheckTableConsistent(*cursor), "");
+    cursor->SetIndexPos(0);
+    EXPECT_EQ(cursor->GetRecordCount(), 200);
+    // The even numbers up to 200 went.
+    std::vector<uint8_t> record(cursor->GetRecordSize());
+    for (const auto& [n, nro] :
+         std::vector<std::pair<int32_t, int32_t>>{{2, 3}, {100, 199}, {101, 201}, {200, 300}}) {
+        ASSERT_TRUE(cursor->SetToRecordNumber(n));
+        cursor->GetCurrentRecord(record.data(), false);
+        EXPECT_EQ(GetInt(*cursor, record.data(), 1), nro) << n;
+    }
+    // What the rebuild wrote is on disk: a second open finds the keys.
+    cursor.reset();
+    cursor = Open("kassa");
+    EXPECT_FALSE(cursor->GetDataTable()->IndexRecreated());
+    EXPECT_EQ(CheckTableConsistent(*cursor), "");
+}
+
 uint8_t errorAnswer = 0;
 int32_t errorCalls = 0;
 
