@@ -35,7 +35,9 @@ bool IsAbsolute(std::string_view name) {
 bool Inside(const std::vector<std::string>& directory, std::string_view base) {
     if (base.empty()) return false;
     const std::vector<std::string> root = Components(base);
-    if (directory.size() < root.size()) return false;
+    // The file system's root would confine nothing (a private directory
+    // defaults to the working directory, which may be "/").
+    if (root.empty() || directory.size() < root.size()) return false;
     for (size_t i = 0; i < root.size(); ++i)
         if (directory[i] != root[i]) return false;
     return true;

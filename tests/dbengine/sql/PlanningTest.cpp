@@ -276,6 +276,19 @@ TEST_F(Planning, TableNamesStayInTheDatabaseAndPrivateDirectories) {
             EXPECT_NE(e.ErrorMessage().find("The path of"), std::string::npos) << e.ErrorMessage();
         }
     }
+    // Files and the tables of maintenance statements are held to the same rule,
+    // unless the handle allows any path.
+    session.SetPrivateDirectory(dir_.Path() + "/oma");
+    for (const std::string sql :
+         {"EXPORT TABLE kassa TO \"/tmp/vienti.csv\"", "EXPORT TABLE kassa TO \"../vienti.csv\"",
+          "EMPTY TABLE \"../kassa\"", "DROP TABLE \"/etc/kassa\""}) {
+        EXPECT_EQ(ErrorOf([&] { Prepare(sql); }), QDB_SQLEXEC) << sql;
+        auto statement = std::make_unique<TQueryStatement>(directory_);
+        statement->AllowAnyTablePath = true;
+        statement->PrepareStatement(sql, 1, 1);
+        EXPECT_EQ(ErrorOf([&] { statement->DataQuery()->PrepareQuery(); }), 0) << sql;
+    }
+    EXPECT_EQ(ErrorOf([&] { Prepare("EXPORT TABLE kassa TO \"vienti.csv\""); }), 0);
     // The database's own directory written out in full is no escape.
     auto statement = Prepare("SELECT * FROM \"" + dir_.Path() + "/kassa\"");
     EXPECT_EQ(statement->DataQuery()->SourceTables[0]->Cursor->GetTotalRecordCount(), 5);
@@ -301,6 +314,9 @@ TEST(ConfinedPaths, OnlyTheDatabaseAndPrivateDirectoriesAreReachable) {
          }) {
         EXPECT_EQ(CheckConfinedPath(c.name, "/data/db/", "/home/me/oma/").empty(), c.allowed) << c.name;
     }
+    // A working directory of "/" as the private directory opens nothing up.
+    EXPECT_FALSE(CheckConfinedPath("/etc/passwd", "/data/db/", "/").empty());
+    EXPECT_TRUE(CheckConfinedPath("/data/db/kassa", "/data/db/", "/").empty());
 }
 
 }  // namespace
