@@ -250,6 +250,33 @@ TEST_F(Planning, RowsComeAcrossInnerAndLeftOuterJoins) {
     }
 }
 
+TEST_F(Planning, TheLastJoinAdvancesFastest) {
+    Make("kassa", 4, true, 2);
+    Make("tuote", 6, false, 2);
+    Make("asiakas", 5, true, 2);
+    auto statement =
+        Prepare("SELECT * FROM kassa k, tuote t, asiakas a WHERE k.A = t.A AND k.A = a.A NOJOINOPTIMIZE");
+    statement->GeneratePlan = false;
+    TDataQuery& query = *statement->DataQuery();
+    ASSERT_EQ(query.SourceTables[0]->Joins.size(), 2u);
+    query.RefreshSourceTables();
+    query.ProcessJoins();
+    std::vector<std::vector<int32_t>> rows;
+    for (bool more = query.FirstRecordRead(); more; more = query.NextRecordRead()) {
+        std::vector<int32_t> row;
+        for (auto& table : query.SourceTables)
+            row.push_back(GetInt(*table->Cursor, table->RecordBuffer.data(), 1));
+        rows.push_back(row);
+    }
+    // Every (k, t, a) with equal A, in physical order of k, then t, then a.
+    std::vector<std::vector<int32_t>> expected;
+    for (int32_t k = 1; k <= 4; ++k)
+        for (int32_t t = 1; t <= 6; ++t)
+            for (int32_t a = 1; a <= 5; ++a)
+                if (k % 2 == t % 2 && k % 2 == a % 2) expected.push_back({k, t, a});
+    EXPECT_EQ(rows, expected);
+}
+
 TEST_F(Planning, HavingWithoutGroupByIsRefused) {
     Make("kassa", 5, true);
     try {
