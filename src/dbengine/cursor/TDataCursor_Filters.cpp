@@ -255,6 +255,8 @@ void TDataCursor::VerifyFilter(TExpToken* tree) {
 
 bool TDataCursor::VerifyFilterFieldData(void* cursor, TExpToken* token) {
     auto& self = *static_cast<TDataCursor*>(cursor);
+    // A closed cursor knows no fields.
+    if (!self.isOpen_) return false;
     const int32_t number = self.GetPhysicalFieldNumber(token->FieldName);
     if (number <= 0) return false;
     const TFieldDefinition* field = self.GetPhysicalFieldDefinition(uint16_t(number));

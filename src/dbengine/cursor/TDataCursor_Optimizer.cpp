@@ -87,7 +87,7 @@ void TDataCursor::SetIndexCost(TExpToken* token, int32_t count) {
 }
 
 TOptimizeLevel TDataCursor::GetExpressionOptimizeLevel(TExpToken* token, bool useCosts) {
-    if (!token) return olNone;
+    if (!token || !isOpen_) return olNone;
     TIndexPosSaver saved(*this);
     SetScanCost(token, useCosts);
     if (!ContainsFields(token)) return token->OptimizeLevel = olFull;
