@@ -233,9 +233,12 @@ struct Loaded {
         QdbInsert(qdb, kRows, true);
         SqliteInsert(sqlite, kRows, true);
     }
-    static Loaded& Get(bool bigCache) {
+    static std::map<bool, std::unique_ptr<Loaded>>& All() {
         static std::map<bool, std::unique_ptr<Loaded>> loaded;
-        auto& slot = loaded[bigCache];
+        return loaded;
+    }
+    static Loaded& Get(bool bigCache) {
+        auto& slot = All()[bigCache];
         if (!slot) slot = std::make_unique<Loaded>(bigCache);
         return *slot;
     }
@@ -402,3 +405,13 @@ BENCHMARK(BM_GotoRecordNumber)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
+
+// The loaded tables close before the engine's own statics go.
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    Loaded::All().clear();
+    return 0;
+}

@@ -618,7 +618,6 @@ class TDataCursor : public TSafeObject, public TCursorFileServices, public TDire
     bool ScanBackward(TPage*& page, int32_t& keyNumber, int32_t& position, bool& restart, bool& moved);
     bool SetScanForward(TPage*& page, int32_t& keyNumber, int32_t& position, bool& restart, bool& moved);
     bool SetScanBackward(TPage*& page, int32_t& keyNumber, int32_t& position, bool& restart, bool& moved);
-    bool CheckWithinRangeBounds(TPage*& page, int32_t& keyNumber, int32_t& position, bool& restart);
     enum class TFindOutcome { Found, NotFound, Restart };
     TFindOutcome TryFindIndexKey(const uint8_t* key, bool nearest);
     bool TryGotoEdge(bool last);

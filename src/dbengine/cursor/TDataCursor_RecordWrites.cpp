@@ -71,6 +71,12 @@ class TDataCursor::TWriteScope {
     }
     // From here on every block the write fetches is journaled.
     void StartJournal() {
+        // Where the cursor stood, for an undo: the write moves it onto its record.
+        savedRecord_.assign(cursor_.currentRecord_->Data(),
+                            cursor_.currentRecord_->Data() + cursor_.recordSize_);
+        savedPhysical_ = cursor_.currentPhysicalRecord_;
+        savedBOF_ = cursor_.isBOF_;
+        savedEOF_ = cursor_.isEOF_;
         if (cursor_.GetInTransaction()) return;
         journal_ = std::make_unique<TWriteJournal>(cursor_.Files());
         cursor_.journal_ = journal_.get();
@@ -78,6 +84,12 @@ class TDataCursor::TWriteScope {
     // Puts every block back and writes the old state out again; a flush
     // that fails once more leaves the restored blocks changed in memory.
     void Undo() {
+        if (!savedRecord_.empty()) {
+            std::memcpy(cursor_.currentRecord_->Data(), savedRecord_.data(), savedRecord_.size());
+            cursor_.currentPhysicalRecord_ = savedPhysical_;
+            cursor_.isBOF_ = savedBOF_;
+            cursor_.isEOF_ = savedEOF_;
+        }
         if (!journal_) return;
         cursor_.journal_ = nullptr;
         journal_->Undo();
@@ -95,6 +107,10 @@ class TDataCursor::TWriteScope {
     bool recordLocked_ = false;
     int32_t record_ = 0;
     std::unique_ptr<TWriteJournal> journal_;
+    std::vector<uint8_t> savedRecord_;
+    int32_t savedPhysical_ = 0;
+    bool savedBOF_ = false;
+    bool savedEOF_ = false;
 };
 
 // Selects index after index for a body and restores the active one.

@@ -167,6 +167,28 @@ TEST_F(IndexTree, EveryCompressionAndOrderKeepsTheTreeSound) {
     }
 }
 
+TEST_F(IndexTree, WithoutKeyStatisticsBranchesCarryNoCountsAndNavigationStillWorks) {
+    const std::vector<TFieldDefinition> fields = {Field(1, "AVAIN", NativeType::String, 20)};
+    TIndexDefinition index = MakeIndex(fields, "Avain", {1}, true, icFull);
+    index.NoKeyStatistics = true;
+    CreateIndexedTable(directory_, "puu", fields, {TIndexDefinition{}, index}, 512);
+    cursor_ = Open("puu", true);
+    cursor_->InternalSetIndexPos(1);
+    for (int32_t i = 0; i < 2000; ++i)
+        cursor_->AddIndexKey(KeyOf("k" + std::to_string(10000 + i), 0).data(), i + 1);
+    SetCount(2000);
+    const TreeReport report = Verify();
+    ASSERT_EQ(report.Error, "");
+    EXPECT_GE(report.Levels, 2);
+    TPage* root = nullptr;
+    ASSERT_TRUE(cursor_->GetPage(cursor_->GetRootPageNumber(), root));
+    EXPECT_EQ(root->GetLowerKeyCount(1), 0);
+    cursor_->PutPage(root);
+    // Going to record n walks the leaves instead.
+    ASSERT_TRUE(cursor_->SetToRecordNumber(1500));
+    EXPECT_EQ(std::memcmp(cursor_->GetKey(), KeyOf("k11499", 0).data(), 21), 0);
+}
+
 TEST_F(IndexTree, RemovingAMissingKeyIsCorruptionAndChangesNothing) {
     Make(icFull, 1024);
     for (int32_t i = 0; i < 500; ++i) cursor_->AddIndexKey(KeyOf("a" + std::to_string(i), 0).data(), i + 1);

@@ -279,9 +279,15 @@ void TPage::Initialize(uint8_t kind) {
 }
 
 void TPage::Copy(const TBuffer& other) {
-    TBuffer::Copy(other);
     const auto* page = dynamic_cast<const TPage*>(&other);
-    if (!page) return;
+    if (!page || page->pageType_ == kPageData) {
+        TBuffer::Copy(other);
+        if (!page) return;
+    } else {
+        // A B-tree page lives in its entries; the raw buffer is a data page's.
+        SetNumber(other.Number());
+        Dirty = other.Dirty;
+    }
     pageType_ = page->pageType_;
     numberOfKeys_ = page->numberOfKeys_;
     leftNumber_ = page->leftNumber_;
