@@ -117,6 +117,7 @@ void TDataCursor::ActivateFilter(TFilter* handle) {
         ActivateAllFilters();
     CheckForActiveFilters();
     if (handle && !filter) Raise(QDB_NOSUCHFILTER);
+    if (!isOpen_) return;
     TReadOperation operation(*this);
     const uint32_t started = OSGetTickCount();
     if (filter)
@@ -137,6 +138,7 @@ void TDataCursor::DeactivateFilter(TFilter* handle) {
         DeactivateAllFilters();
     CheckForActiveFilters();
     if (handle && !filter) Raise(QDB_NOSUCHFILTER);
+    if (!isOpen_) return;
     TReadOperation operation(*this);
     RebuildFilterBitmap();
     RepositionCurrentRecord();
@@ -161,6 +163,7 @@ void TDataCursor::DropFilter(TFilter* handle, bool /*localOnly*/) {
 
 void TDataCursor::ResetFilter(TFilter* handle, const uint8_t* record, void* callbackData,
                               TExpFieldCallback fieldCallback, uint32_t localeId) {
+    if (!handle || !isOpen_) return;
     TReadOperation operation(*this);
     handle->ResetFilterExpression(record, callbackData, fieldCallback, localeId);
     UpdateFilter(*handle);
@@ -252,6 +255,8 @@ void TDataCursor::VerifyFilter(TExpToken* tree) {
 
 bool TDataCursor::VerifyFilterFieldData(void* cursor, TExpToken* token) {
     auto& self = *static_cast<TDataCursor*>(cursor);
+    // A closed cursor knows no fields.
+    if (!self.isOpen_) return false;
     const int32_t number = self.GetPhysicalFieldNumber(token->FieldName);
     if (number <= 0) return false;
     const TFieldDefinition* field = self.GetPhysicalFieldDefinition(uint16_t(number));

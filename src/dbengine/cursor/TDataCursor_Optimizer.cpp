@@ -87,7 +87,7 @@ void TDataCursor::SetIndexCost(TExpToken* token, int32_t count) {
 }
 
 TOptimizeLevel TDataCursor::GetExpressionOptimizeLevel(TExpToken* token, bool useCosts) {
-    if (!token) return olNone;
+    if (!token || !isOpen_) return olNone;
     TIndexPosSaver saved(*this);
     SetScanCost(token, useCosts);
     if (!ContainsFields(token)) return token->OptimizeLevel = olFull;
@@ -246,7 +246,7 @@ int32_t TDataCursor::GetOptimizationCount(TExpOperator op, TExpToken* field, uin
                             int32_t(localeID_));
         key[0] = 1;
     }
-    if (blank && ((!text && (op == eoGT || op == eoLT)) || (text && op == eoLT))) return 0;
+    if (blank && ((!text && op >= eoGT && op <= eoLE) || (text && op == eoLT))) return 0;
     auto count = [&](TExpOperator rangeOp, uint16_t partial, bool keepBlanks) {
         std::vector<uint8_t> low(key), high(kMaxKeyBufferSize, 0);
         BuildRangeFromConstant(rangeOp, type, keySize, partial, low.data(), high.data(), blank, keepBlanks);

@@ -190,7 +190,8 @@ void TFilter::BuildIndexedBitmap(TRecordsBitmap& bitmap, TExpOperator op, TExpTo
                             int32_t(Cursor.GetLocaleIDValue()));
         key[0] = 1;
     }
-    if (blank && ((!text && (op == eoGT || op == eoLT)) || (text && op == eoLT))) {
+    // Ordering a number against NULL is false for the evaluator, >= and <= too.
+    if (blank && ((!text && op >= eoGT && op <= eoLE) || (text && op == eoLT))) {
         bitmap.ClearBits();
         return;
     }

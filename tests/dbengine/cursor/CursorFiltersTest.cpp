@@ -274,3 +274,19 @@ TEST_F(CursorFilters, ResetFilterTakesNewValuesOfBoundConstants) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(CursorFilters, ClosedCursorRefusesFieldsButKeepsItsList) {
+    TFilter* filter = Add("N = 1");
+    cursor->CloseCursor();
+    EXPECT_EQ(cursor->GetFilterCount(), 0u) << "closing drops the filters";
+    EXPECT_EQ(ErrorOf([&] { Add("N = 1"); }), QDB_INVALIDFILTER);
+    EXPECT_EQ(ErrorOf([&] { cursor->ActivateFilter(filter); }), QDB_NOSUCHFILTER);
+    cursor->ActivateFilter(cursor->AddFilter(
+        0, nullptr, nullptr, false, [](int32_t, int32_t, const uint8_t*, int32_t) { return true; }, false,
+        true, false, false));
+    EXPECT_EQ(cursor->GetFilterCount(), 1u);
+}
+
+}  // namespace

@@ -73,7 +73,7 @@ class RandomFilters {
         std::string condition;
         switch (Pick(0, 2)) {
             case 0: {
-                const std::string value = std::to_string(Pick(-4, 13));
+                const std::string value = Chance(8) ? "NULL" : std::to_string(Pick(-4, 13));
                 switch (Pick(0, 5)) {
                     case 0:
                         condition = "I BETWEEN " + value + " AND " + std::to_string(Pick(-4, 13));
@@ -90,7 +90,8 @@ class RandomFilters {
                 break;
             }
             case 1:
-                condition = "F " + op + " " + std::to_string(Pick(-5, 9)) + (Chance(50) ? ".5" : ".0");
+                condition = "F " + op + " " +
+                            (Chance(8) ? "NULL" : std::to_string(Pick(-5, 9)) + (Chance(50) ? ".5" : ".0"));
                 break;
             default: {
                 const std::string word = kWords[size_t(Pick(0, int(kWords.size()) - 1))];
@@ -103,6 +104,9 @@ class RandomFilters {
                         break;
                     case 2:
                         condition = "T = '" + word.substr(0, 1) + "*'";
+                        break;
+                    case 3:
+                        condition = "T " + op + (Chance(20) ? " NULL" : " '" + word + "'");
                         break;
                     default:
                         condition = "T " + op + " '" + word + "'";

@@ -74,6 +74,10 @@ TEST_F(FilterWrites, ComplementsIncludeBlankValuesWithAndWithoutTheIndex) {
         {"A <> NULL", {1, 2, 3, 5, 6, 7, 9, 10}},
         {"A NOT BETWEEN 1 AND 2", {3, 4, 6, 8, 9}},
         {"A NOT IN (0, 2)", {1, 4, 7, 8, 10}},
+        {"A BETWEEN 1 AND NULL", {}},
+        {"A > NULL", {}},
+        {"A >= NULL", {}},
+        {"A <= NULL", {}},
     };
     // The same rows without an index: every record is evaluated.
     Create("ilman", {Field(1, "N", NativeType::Integer), Field(2, "A", NativeType::Integer)});
