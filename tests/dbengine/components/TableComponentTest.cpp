@@ -90,6 +90,8 @@ TEST_F(TableComponent, FilterWithAWildcardShowsTheMatchingNames) {
     std::vector<int> ids = VisibleIDs();
     ASSERT_EQ(ids.size(), size_t(kRows / 10));
     for (int id : ids) EXPECT_EQ(id % 10, 0);
+    table_->SetFilterText("CITY = 'Turku'");
+    EXPECT_EQ(VisibleIDs().size(), size_t(kRows / 5)) << "a condition an index answers";
     table_->SetFiltered(false);
     EXPECT_EQ(int(VisibleIDs().size()), kRows);
 }
