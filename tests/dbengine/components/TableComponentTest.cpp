@@ -378,3 +378,48 @@ TEST_F(TableComponent, ProviderParametersSetARangeOnTheLeadingIndexFields) {
 
 }  // namespace
 }  // namespace qdb::componenttest
+
+namespace qdb::componenttest {
+namespace {
+
+TEST_F(TableComponent, ClosingDuringAnEditReleasesTheRecordLock) {
+    ASSERT_TRUE(table_->FindKey({Variant(int32_t(8))}));
+    table_->Edit();
+    table_->FieldByName("NAME")->SetAsString("Not kept");
+    TQDBSession session;
+    session.SetSessionName("Second");
+    session.SetLockRetryCount(1);
+    session.SetLockWaitTime(1);
+    TQDBDatabase other(&session);
+    other.SetDatabaseName("Other");
+    other.SetDirectory(dir_.Path());
+    TQDBTable second;
+    second.SetSessionName("Second");
+    second.SetDatabaseName("Other");
+    second.SetTableName("people");
+    second.Open();
+    ASSERT_TRUE(second.FindKey({Variant(int32_t(8))}));
+    EXPECT_THROW(second.Edit(), EQDBEngineError) << "the first session holds the record";
+    table_->Close();
+    second.Edit();
+    EXPECT_EQ(second.FieldByName("NAME")->AsString(), "Person 8");
+    second.Cancel();
+}
+
+TEST_F(TableComponent, CopyOnAppendStartsAnInsertFromTheCurrentRecordAndGotoCurrentFollowsAnother) {
+    table_->CopyOnAppend = true;
+    ASSERT_TRUE(table_->FindKey({Variant(int32_t(12))}));
+    table_->Insert();
+    EXPECT_EQ(table_->FieldByName("CITY")->AsString(), Cities()[12 % 5]);
+    table_->Cancel();
+    TQDBTable other;
+    other.SetDatabaseName(database_->DatabaseName());
+    other.SetTableName("PEOPLE");
+    other.Open();
+    ASSERT_TRUE(other.FindKey({Variant(int32_t(444))}));
+    table_->GotoCurrent(other);
+    EXPECT_EQ(CurrentID(), 444);
+}
+
+}  // namespace
+}  // namespace qdb::componenttest
