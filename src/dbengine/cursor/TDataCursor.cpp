@@ -14,6 +14,8 @@
 #include "dbengine/cursor/storage/TTableFiles.h"
 #include "dbengine/util/NativeTypes.h"
 #include "dbengine/util/QdbPaths.h"
+#include "dbengine/util/expr/TExpressionParser.h"
+#include "dbengine/util/expr/TExpressionVerifier.h"
 
 namespace qdb {
 
@@ -147,8 +149,11 @@ void TDataCursor::FreeRecordBuffers() {
 
 void TDataCursor::CloseCursor(bool discard) {
     if (!isOpen_) return;
+    DropAllFilters();
     bitmapNavigation_ = false;
     blobBuffers_.clear();
+    filterBitmap_.SetNumOfBits(0);
+    filteredRecordCount_ = 0;
     FreeRecordBuffers();
     currentPage_.reset();
     currentKeyPos_ = currentKeyNumber_ = 0;
@@ -232,6 +237,7 @@ void TDataCursor::Resynchronise() {
     // Another session may have changed the index definitions with the keys.
     ClearKeyInformation();
     if (IndexOrder()) InternalUpdateKeyInformation();
+    RefreshFilters();
     RepositionCurrentRecord();
 }
 

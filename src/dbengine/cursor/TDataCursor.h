@@ -26,6 +26,7 @@
 #include "dbengine/core/TDataDirectory.h"
 #include "dbengine/core/TableFileServices.h"
 #include "dbengine/cursor/storage/TBlobBuffer.h"
+#include "dbengine/cursor/TFilter.h"
 #include "dbengine/cursor/storage/TRecord.h"
 #include "dbengine/cursor/storage/TableFileHeaders.h"
 #include "dbengine/util/QdbMD5.h"
@@ -33,6 +34,8 @@
 #include "dbengine/util/TIndexDefinition.h"
 #include "dbengine/util/TRecordsBitmap.h"
 #include "dbengine/util/TSafeObject.h"
+#include "dbengine/util/expr/ExpRecordSource.h"
+#include "dbengine/util/expr/TExpToken.h"
 
 namespace qdb {
 
@@ -44,6 +47,8 @@ class TBlobFile;
 class TTableFiles;
 class TBlock;
 class TPage;
+class TExpressionParser;
+class TExpressionVerifier;
 class TWriteJournal;
 
 // Index numbers: physical (record-number) order, and none chosen yet.
@@ -582,6 +587,108 @@ class TDataCursor : public TSafeObject, public TCursorFileServices, public TDire
     // Gives every installed callback this user value.
     void CheckCallbacks(uint32_t userData) override;
 
+    // --- Filters (TDataCursor_Filters.cpp) -------------------------------------------
+    // A filter's handle is the TFilter itself, owned by the cursor until it is
+    // dropped; a null handle means every filter where the operation allows it.
+    // At most kMaxCursorFilters; non-dependent filters stand before dependent ones.
+    TFilter* AddFilter(int32_t tag, const char* filterText, TExpToken* expression, bool freeExpression,
+                       TFilterCallback* callback, bool dependent, bool useCosts, bool caseInsensitive,
+                       bool noPartialCompare);
+    void AddFilterHandle(std::unique_ptr<TFilter> filter, bool dependent);
+    void DropFilter(TFilter* handle, bool localOnly = false);
+    void ActivateFilter(TFilter* handle);
+    void DeactivateFilter(TFilter* handle);
+    void ResetFilter(TFilter* handle, const uint8_t* record, void* callbackData, TExpFieldCallback fieldCallback,
+                     uint32_t localeId);
+    // Flags only: the caller recomputes the bitmaps.
+    void ActivateAllFilters();
+    void DeactivateAllFilters();
+    void DropAllFilters();
+    void CheckForActiveFilters();
+    bool HasCallbackFilters() const;
+    void UpdateFilter(TFilter& filter);
+    TOptimizeLevel GetFilterOptimizeLevel() const;
+    // The caller owns the tree; QDB_INVALIDFILTER for a text that is no boolean
+    // expression over the table's fields.
+    TExpToken* ParseFilter(std::string_view text);
+    void VerifyFilter(TExpToken* tree);
+    static bool VerifyFilterFieldData(void* cursor, TExpToken* token);
+    void NormalizeFilter(TExpToken* tree);
+    // False (with the record's bit cleared) when the record fails.
+    bool EvaluateFilterForRecord(const uint8_t* record, int32_t recordNumber, TFilterCallback* callback,
+                                 int32_t tag, TExpToken* expression, TRecordsBitmap& bitmap);
+    static bool EvaluateFilterFieldData(void* cursor, const uint8_t* record, TExpToken* token);
+    size_t GetFilterCount() const { return filters_.size(); }
+    TFilter* GetFilter(size_t position) const { return filters_.at(position).get(); }
+    double GetLastFilterTime() const { return lastFilterTime_; }
+    bool GetBitmapNavigation() const { return bitmapNavigation_; }
+    int32_t GetFilteredRecordCount() const { return filteredRecordCount_; }
+    const TRecordsBitmap& GetFilterBitmap() const { return filterBitmap_; }
+
+    // --- Filtered navigation upkeep (TDataCursor_FilterUpkeep.cpp) -------------------
+    void UpdateRangeBitmap();
+    void UpdateAllFilters();
+    void RebuildFilterBitmap();
+    bool VerifyRecordInSet(int32_t recordNumber, const uint8_t* record);
+    void UpdateRecordInBitmap(int32_t recordNumber, const uint8_t* record);
+    void DeleteRecordInBitmap(int32_t recordNumber);
+    // After a change seen by change detection, and after this cursor's own writes.
+    void RefreshFilters();
+    void RefreshFilterUpdate(int32_t recordNumber, const uint8_t* record);
+    void RefreshFilterDelete(int32_t recordNumber);
+
+    // --- Walks that make bitmaps (TDataCursor_FilterWalks.cpp) -----------------------
+    // Reads records: fresh mode decides every record, eoAND only the set bits.
+    void NavigateNonIndexedRecords(TRecordsBitmap& bitmap, TExpToken* token, TExpOperator mode,
+                                   TFilterCallback* callback, int32_t tag);
+    void NavigateNonDeletedRecords(TRecordsBitmap& bitmap);
+
+    // --- Filter optimizer (TDataCursor_Optimizer.cpp) --------------------------------
+    TOptimizeLevel GetExpressionOptimizeLevel(TExpToken* token, bool useCosts);
+    static TOptimizeLevel EvaluateAndOptimizeLevels(TOptimizeLevel left, TOptimizeLevel right);
+    static TOptimizeLevel EvaluateOrOptimizeLevels(TOptimizeLevel left, TOptimizeLevel right);
+    bool RewriteExpression(TExpToken* token, bool useCosts);
+    TExpToken* GetSmallestCost(TExpToken* parent, TExpToken* token, bool useCosts);
+    static TExpToken* CompareCosts(TExpToken* a, TExpToken* b, bool useCosts);
+    // Makes the index with the field first (the shortest key wins) current.
+    bool ChangeToIndexForFields(uint16_t fieldNumber, bool caseInsensitive, bool anyCase);
+    int32_t GetOptimizationCount(TExpOperator op, TExpToken* field, uint16_t partialLength, TExpToken* constant);
+    int32_t GetTextSearchOptimizationCount(uint16_t fieldNumber, std::string_view fieldName, const char* text,
+                                           int32_t length);
+    // The current index position, restored when the scope ends.
+    class TIndexPosSaver;
+
+    // --- Key ranges from constants (TDataCursor_KeyRanges.cpp) -----------------------
+    // Key buffers hold kMaxKeyBufferSize bytes; the current index's key length counts.
+    static constexpr size_t kMaxKeyBufferSize = kMaxKeySize;
+    // low holds the constant's key (zero bytes for a blank constant); both keys
+    // become the inclusive bounds of the records satisfying op. On a text field
+    // > and < keep the constant's own keys in the range (a collation has no
+    // next key); callers take them out.
+    void BuildRangeFromConstant(TExpOperator op, uint8_t dataType, uint16_t keySize, uint16_t partialLength,
+                                uint8_t* low, uint8_t* high, bool blank, bool keepBlanks);
+    // Pads after used with the lowest / highest bytes, texts with the ends of
+    // the locale's collation.
+    void PadKey(uint8_t* key, uint16_t used, bool high);
+    void FillAllLowBytes(uint8_t* key);
+    void FillAllHighBytes(uint8_t* key);
+    void IncKeyBuffer(uint8_t* key, const uint8_t* original, uint8_t dataType, uint16_t length);
+    void DecKeyBuffer(uint8_t* key, const uint8_t* original, uint8_t dataType, uint16_t length);
+    void IncLastByte(uint8_t* key, int32_t& position, uint16_t length);
+    void DecLastByte(uint8_t* key, int32_t& position, uint16_t length);
+    uint8_t GetIndexFieldDataType(int32_t position);
+    bool GetIndexFieldDescending(int32_t position);
+    bool EqualToFirstChar(uint8_t c);
+    bool EqualToLastChar(uint8_t c);
+    uint8_t GetPriorChar(uint8_t c);
+    uint8_t GetNextChar(uint8_t c);
+    int32_t GetCharMapPos(uint8_t c);
+    uint16_t GetCurrentKeyLength();
+    bool GetIndexCaseInsensitive();
+    // Records whose keys in the current index lie between low and high.
+    void NavigateIndexedRecords(const uint8_t* low, const uint8_t* high, TRecordsBitmap& bitmap);
+    int32_t CountIndexedRecords(const uint8_t* low, const uint8_t* high);
+
   private:
     class TReadOperation;
     friend class TReadOperation;
@@ -818,6 +925,53 @@ class TDataCursor : public TSafeObject, public TCursorFileServices, public TDire
     // Open BLOBs; a handle is the Handle of one of them.
     std::vector<std::unique_ptr<TBlobBuffer>> blobBuffers_;
     int32_t lastBlobHandle_ = 0;
+
+    // Filters: list order is evaluation order.
+    std::vector<std::unique_ptr<TFilter>> filters_;
+    int32_t filteredRecordCount_ = 0;
+    double lastFilterTime_ = 0;
+    std::unique_ptr<TExpressionParser> filterParser_;
+    std::unique_ptr<TExpressionVerifier> filterVerifier_;
+    TFilter* FindFilter(TFilter* handle) const;
+    void PrepareFilterParser(TExpressionParser& parser);
+    // Ranges of the current index restrict the set once they exist.
+    bool HasRange() const { return rangeActive_; }
+    // Sets or clears the record's bit in the range bitmap; whether it is in the range.
+    bool UpdateRecordInRange(int32_t recordNumber, const uint8_t* record);
+    TRecordsBitmap rangeBitmap_;
+    // Switches the current index for the optimizer and the bitmap walks.
+    void SelectFilterIndex(uint8_t position) { InternalSetIndexPos(position); }
+    TOptimizeLevel RateComparison(TExpToken* token, bool useCosts);
+    TOptimizeLevel RateExtended(TExpToken* token, bool useCosts);
+    void RateAnd(TExpToken* token, bool useCosts);
+    void SetIndexCost(TExpToken* token, int32_t count);
+    void SetScanCost(TExpToken* token, bool useCosts);
+    // Byte spans of the current index's key fields, flag byte included.
+    struct TKeySpan {
+        uint8_t type = 0;
+        bool descending = false;
+        int32_t start = 0;
+        int32_t size = 0;
+    };
+    std::vector<TKeySpan> GetIndexKeySpans();
+    static const TKeySpan* SpanAt(const std::vector<TKeySpan>& spans, int32_t position);
+    const uint8_t* CharMap();
+    uint8_t LastChar();
+    uint8_t lastChar_ = 0xFF;
+    int64_t lastCharLocale_ = -1;
+    uint8_t LowByte(const TKeySpan& span);
+    uint8_t HighByte(const TKeySpan& span);
+    void FillAllKey(uint8_t* key, bool high);
+    void StepLastByte(uint8_t* key, int32_t& position, uint16_t length, bool up);
+    void StepKeyBuffer(uint8_t* key, const uint8_t* original, uint8_t dataType, uint16_t length, bool up);
+    // Visits records 1 to the bitmap's size, or only its set bits; deleted ones
+    // have their bits cleared, the others go to visit(number, record image).
+    template <typename Visit>
+    void WalkRecords(TRecordsBitmap& bitmap, bool everyRecord, Visit visit);
+    bool TryNavigateIndexedRecords(const uint8_t* low, const uint8_t* high, TRecordsBitmap& bitmap);
+    bool TryCountIndexedRecords(const uint8_t* low, const uint8_t* high, int32_t& count);
+    // Two keys of the current index over its key length, in index order.
+    int CompareRangeKeys(const uint8_t* a, const uint8_t* b);
 };
 
 }  // namespace qdb

@@ -251,6 +251,7 @@ void TDataCursor::SetRange(bool isKey, const uint8_t* begin, int32_t beginFieldC
     BuildRangeKey(isKey, end, endFieldCount, true, endRangeKey_);
     rangeActive_ = true;
     UpdateRange();
+    RefreshFilters();
     RepositionCurrentRecord();
 }
 
@@ -258,6 +259,7 @@ void TDataCursor::ResetRange() {
     TReadOperation operation(*this);
     CancelRange();
     UpdateRange();
+    RefreshFilters();
     RepositionCurrentRecord();
 }
 

@@ -96,8 +96,11 @@ void TDataCursor::SetIndexPos(uint8_t index) {
     if (index != kPhysicalIndexPos && index > GetIndexCount() && index != kTextIndexNumber)
         Raise(QDB_OUTOFRANGE);
     const bool onRecord = !isBOF_ && !isEOF_;
+    const bool hadRange = rangeActive_;
     CancelRange();
     InternalSetIndexPos(index);
+    // The filters' bitmaps were limited to the range that is gone.
+    if (hadRange) RefreshFilters();
     if (currentPage_) currentPage_->Initialize(index);
     currentKeyPos_ = currentKeyNumber_ = 0;
     if (onRecord) {

@@ -73,6 +73,12 @@ void TDataCursor::ReleaseCountedLock(int32_t& count, void (TDataTable::*unlock)(
 void TDataCursor::ReadLockTable() {
     if (!dataTable_ || !LocksTable()) return;
     const bool changed = TakeCountedLock(readLocks_, &TDataTable::ReadLockTable);
+    // A callback's answer may change without any change to the table.
+    if (readLocks_ == 1 && HasCallbackFilters() && !NoChangeDetection) {
+        TReadOperation operation(*this, false);
+        Resynchronise();
+        return;
+    }
     ResynchroniseAfterLock(changed);
 }
 

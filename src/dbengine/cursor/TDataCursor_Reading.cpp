@@ -37,6 +37,13 @@ bool TDataCursor::SlotInSet(int32_t number) {
 
 bool TDataCursor::StepForward() {
     const int32_t used = DataFile().GetIOBlocksUsed();
+    if (bitmapNavigation_) {
+        // Only the set bits are candidates: skip straight to them.
+        int32_t number = std::clamp(currentPhysicalRecord_, 0, filterBitmap_.NumOfBits());
+        while (filterBitmap_.GetNextBitsSet(number, 1) && number <= used)
+            if (ReadSlot(number, kDirectionForward)) return true;
+        return false;
+    }
     for (int32_t number = std::max(currentPhysicalRecord_, 0) + 1; number <= used; ++number) {
         if (SlotInSet(number) && ReadSlot(number, kDirectionForward)) return true;
     }
@@ -45,6 +52,12 @@ bool TDataCursor::StepForward() {
 
 bool TDataCursor::StepBackward() {
     const int32_t used = DataFile().GetIOBlocksUsed();
+    if (bitmapNavigation_) {
+        int32_t number = std::min(currentPhysicalRecord_, std::min(used, filterBitmap_.NumOfBits()) + 1);
+        while (number > 1 && filterBitmap_.GetPreviousBitsSet(number, 1))
+            if (ReadSlot(number, kDirectionBackward)) return true;
+        return false;
+    }
     for (int32_t number = std::min(currentPhysicalRecord_, used + 1) - 1; number >= 1; --number) {
         if (SlotInSet(number) && ReadSlot(number, kDirectionBackward)) return true;
     }
@@ -166,6 +179,8 @@ void TDataCursor::RepositionCurrentRecord() {
         return;
     }
     RefreshCurrentRecord();
+    // A record that left the filtered set gives way to the next one.
+    VerifyCurrentRecord(kDirectionNone);
 }
 
 bool TDataCursor::GotoPhysicalRecordNumber(int32_t number) {

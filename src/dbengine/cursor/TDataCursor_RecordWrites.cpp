@@ -244,6 +244,7 @@ int32_t TDataCursor::AppendBody(uint8_t* record, bool reposition, bool computeHa
             throw;
         }
     }
+    if (reposition) RefreshFilterUpdate(number, currentRecord_->Data());
     RepositionAfterWrite(reposition);
     return number;
 }
@@ -322,6 +323,7 @@ void TDataCursor::ModifyBody(uint8_t* record, bool unlockAfterwards, bool reposi
     // The lock a pessimistic edit took when it began.
     if (pessimistic && unlockAfterwards && LocksTable() && dataTable_->RecordIsLocked(number))
         UnlockRecord(number);
+    if (reposition) RefreshFilterUpdate(number, currentRecord_->Data());
     RepositionAfterWrite(reposition);
 }
 
@@ -386,6 +388,7 @@ void TDataCursor::DeleteBody(uint8_t* record, bool reposition) {
             throw;
         }
     }
+    if (reposition) RefreshFilterDelete(number);
     RepositionAfterWrite(reposition);
 }
 

@@ -38,6 +38,8 @@ class TExpressionVerifier;
 class TQueryStatement;
 class TDataDirectory;
 class TDataSession;
+class TDataCursor;
+class TFilter;
 
 // Defaults of a new query.
 constexpr int32_t kDefaultIndexPageSize = 4096;
@@ -80,7 +82,8 @@ class TDataQuery : public TSqlQueryServices {
     }
     void FreeSubQueries() { SubQueries.clear(); }
     void FreeMergeQueries() { MergeQueries.clear(); }
-    void FreeSourceTables() { SourceTables.clear(); }
+    // Joins first: their filters live on other tables' cursors.
+    void FreeSourceTables();
     void FreeExtraTables() { ExtraTables.clear(); }
     void FreeJoinExpressions() { JoinExpressions.clear(); }
     void FreeResultFields();
@@ -305,6 +308,135 @@ class TDataQuery : public TSqlQueryServices {
     // Raises the duplicate-name error when another source table is known by the
     // same name as table.
     void CheckForDuplicateSourceTable(const TSourceTable& table);
+
+    // --- Preparation (TDataQuery_Prepare.cpp) ---------------------------------------------
+    // Opens, binds and checks what the statement needs before it can run; a failure
+    // leaves the query partly prepared and unusable.
+    void PrepareQuery();
+    void PrepareSelectQuery();
+    void PrepareInsertQuery();
+    void PrepareUpdateQuery();
+    void PrepareDeleteQuery();
+    void PrepareCreateTableQuery();
+    void PrepareCreateIndexQuery();
+    void PrepareAlterTableQuery();
+    // On a server: asks the session's rights callback whether directory grants the
+    // right this statement kind needs (the callback raises when it does not).
+    void CheckResultRights(TDataDirectory& directory);
+    // The field number an index field names among fields (in order); the
+    // expected-column error when none.
+    uint16_t ResolveIndexField(const TCreateIndexField& indexField,
+                               const std::vector<const TFieldDefinition*>& fields);
+    void FillIndexDefinition(TIndexDefinition& index, const TCreateIndex& item,
+                             const std::vector<const TFieldDefinition*>& fields);
+    void FillTextIndexDefinition(const std::vector<const TFieldDefinition*>& fields);
+    std::vector<const TFieldDefinition*> PreparedFields() const;
+    // A closed, exclusive cursor of the statement's target that only reads the
+    // structure.
+    std::unique_ptr<TDataCursor> OpenTargetForStructure();
+    void TakeAlterTableOptions(TDataCursor& cursor);
+    void AlterColumn(TCreateField& item, uint16_t& highestNumber);
+    void AlterPrimaryKey(TCreateIndex& item, TDataCursor& cursor, bool& primaryDropped);
+    // Refuses table and file names whose directory leaves the database directory
+    // and the session's private directory, unless the handle allows any path.
+    void CheckStatementPaths();
+
+    // --- Source tables (TDataQuery_Sources.cpp) -----------------------------------------
+    void OpenSourceTables();
+    void OpenExtraTables();
+    void RefreshSourceTables();
+    void RefreshExtraTables();
+    void InitializeSourceRecordBuffers();
+    bool FirstRecordRead();
+    bool LastRecordRead();
+    bool NextRecordRead();
+    bool PriorRecordRead();
+    bool RefreshRecordRead();
+    // The table of a field: by correlation name when one is given, else the first
+    // table with a field of that name; fieldNo gets the field's number.
+    TSourceTable* FindSourceTableForField(std::string_view correlation, std::string_view fieldName,
+                                          uint16_t& fieldNo, bool allowEmptyName);
+    TSourceTable* FindSourceTable(std::string_view correlation) const;
+    // Binds a field token to its source table: number, type and the alias as its
+    // table name. False when no source table has the field.
+    bool BindSourceField(TExpToken* token);
+    // A column of an enclosing statement named inside a sub-select: no source
+    // table here has it, the enclosing statement's tables do.
+    bool IsOuterQueryField(const TExpToken* token);
+    // Appends one plan line, wrapped at 80 columns; "" gives an empty line.
+    void Plan(std::string_view text);
+    static bool EvaluateExpressionFieldData(void* query, const uint8_t* record, TExpToken* token);
+    static bool EvaluateResetFieldData(void* query, const uint8_t* record, TExpToken* token);
+
+    // --- Join planning (TDataQuery_Joins.cpp) -------------------------------------------
+    void SetupDefaultJoins();
+    void SetupJoinExpressions(bool final);
+    TSourceTable* GetJoinExpressionSourceTable(TExpToken* condition, const TSourceTable* target);
+    bool CheckFieldsJoinOrder(TExpToken* token, uint16_t order);
+    bool CheckJoinOrders();
+    void FlipRightOuterJoins();
+    void FlipJoins(TJoinType joinType, TSourceTable* table);
+    void FlipJoin(TSourceTable* parent, TSourceTable* table, bool parentHasOtherJoins);
+    void SortJoinOrders();
+    void SetJoinOrders();
+    void ReduceDefaultJoins();
+    void ReduceJoins();
+    void VerifyJoins(bool final);
+    TSourceTable* GetParentTable(TJoinType joinType, const TSourceTable* table) const;
+    TSourceTable* GetDriverTable(TSourceTable* table) const;
+    bool IsTargetOfInnerJoin(const TSourceTable* table) const;
+    bool IsTargetOfOuterJoin(TJoinType joinType, const TSourceTable* table) const;
+    bool IsTargetOfJoin(const TJoin* join, const TSourceTable* table) const;
+    bool ValidPathExists(const TSourceTable* from, const TSourceTable* to) const;
+    void ReverseJoin(TExpToken* condition, TSourceTable*& a, TSourceTable*& b) const;
+    TOptimizeLevel CalculateJoinOptimizeLevels();
+    bool CanOptimizeJoins();
+    TSourceTable* OptimizeJoins();
+    void UnOptimizeJoins(TSourceTable* previousFirst);
+    void ProcessJoins();
+    std::string GetJoinsPlan() const;
+
+    // --- WHERE and HAVING (TDataQuery_Where.cpp) ----------------------------------------
+    void AddWhereExpressionTokens(TExpToken* tree);
+    void AddScanTokens(TExpToken* tree);
+    void AddTempScanTokens(TExpToken* tree);
+    void ReduceWhereExpression();
+    bool ReduceNextWhereExpressionToken(TExpToken* token, TExpToken* parent);
+    bool ReduceWhereJoin(TExpToken* token, bool conflicts);
+    void ReduceHavingExpression();
+    void ReduceNextHavingExpressionToken(TExpToken* token, TExpToken* parent);
+    bool ContainsMultipleDataSources(std::string& aliases, size_t maxLength, TExpToken* token);
+    static bool EvaluateAliases(const std::string& a, const std::string& b, std::string& result,
+                                size_t maxLength);
+    bool ContainsJoins(TExpToken* token);
+    void VerifyWhereExpression(bool final);
+    void VerifyScanExpression(bool final);
+    void VerifyJoinExpression(TExpToken* tree, bool final);
+    void VerifyHavingExpression(bool resultColumns);
+    static bool VerifyWhereExpressionFieldData(void* query, TExpToken* token);
+    static bool VerifyExpressionFieldData(void* query, TExpToken* token);
+    static bool VerifyHavingExpressionFieldData(void* query, TExpToken* token);
+    static bool VerifyHavingExpressionResultFieldData(void* query, TExpToken* token);
+    void GenerateWherePlan();
+    void EvaluateWhereExpression(bool optimizedPass);
+    void EvaluateNextWhereExpression(bool optimizedPass, TExpToken* token);
+    void BuildWhereFilter(bool optimizedPass, TExpToken* condition, TSourceTable& table);
+    bool EvaluateScanExpression();
+    bool EvaluateTempScanExpression();
+    // After both sides of an AND or OR were reduced: a side that moved out is gone,
+    // the token gives way to the side that stayed, and when both moved the token
+    // is freed and the answer is true (the caller forgets it).
+    bool CollapseReduced(TExpTree& root, TExpToken* token, bool leftMoved, bool rightMoved);
+    // Puts replacement in token's place (the root when token is it) and frees the
+    // token node alone.
+    void ReplaceToken(TExpTree& root, TExpToken* token, TExpToken* replacement);
+    // A condition tested on the current records of the source tables.
+    bool EvaluateTree(TExpToken* tree);
+
+    // Planning state.
+    TFilter* SubSelectFilterHandle = nullptr;  // owned by the result cursor
+    bool WhereFiltersApplied = false;
+    int64_t WhereFilterCosts = 0;
 
   private:
     struct TTablePlace {

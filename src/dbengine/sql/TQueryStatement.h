@@ -104,6 +104,9 @@ class TQueryStatement : public TSafeObject, public TSqlStatementServices, public
     int32_t RowsAffected = 0;
     bool GeneratePlan = false;
     std::vector<std::string> PlanLines;
+    // Table and file names in the statement may then name any directory; by
+    // default they stay in the database directory and the private directory.
+    bool AllowAnyTablePath = false;
 
   private:
     void SetUpErrorReports();

@@ -1,24 +1,77 @@
 // A table a statement reads or changes (a FROM, INTO, UPDATE or DELETE table), and
 // one JOIN ... ON clause as the parser reads it. The parser makes them and sets
-// their names and places; opening them on cursors comes with preparation.
+// their names and places; preparation opens each on a cursor of its own and
+// hangs the joins that lead from it to later tables on it. Rows are produced by a
+// nested-loop walk from the first table: every join positions its target on its
+// first match, and stepping advances the last join first.
 //
-// Names are Windows-1252 short strings.
+// Names are Windows-1252 short strings. Opening errors pass through from the
+// cursor unchanged.
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "dbengine/sql/ParseTrees.h"
+#include "dbengine/sql/TJoin.h"
 #include "dbengine/util/QdbPlanTexts.h"
 
 namespace qdb {
 
+class TDataCursor;
+class TDataDirectory;
 class TDataQuery;
 
 class TSourceTable {
   public:
-    explicit TSourceTable(TDataQuery& query) : DataQuery(query) {}
+    explicit TSourceTable(TDataQuery& query);
+    ~TSourceTable();
+    TSourceTable(const TSourceTable&) = delete;
+    TSourceTable& operator=(const TSourceTable&) = delete;
+
+    // Opens the table's database and a cursor on it: read-only unless writing,
+    // exclusive when the statement asks for it.
+    void Open(bool write);
+    bool IsOpen() const { return Cursor != nullptr; }
+    // The physical number of the field, 0 when the table has none of that name.
+    uint16_t FindField(std::string_view name) const;
+    void InitializeCurRecordBuffer();
+    void FreeCurRecordBuffer();
+
+    // --- Joins ---------------------------------------------------------------------
+    // ANDs the condition into a join to target of the same type (or an untyped
+    // one, which takes the type), else appends a new join.
+    void AddJoin(TJoinType joinType, TExpTree condition, TSourceTable* target);
+    // Gives every typed join's target this table's order + 1, recursively.
+    void BumpJoinOrders();
+    void ReduceJoins();
+    void VerifyJoins(bool final);
+    // The list place after the last join whose target join depends upon.
+    size_t GetJoinPosition(const TJoin& join) const;
+    void AddJoinScanTokens(TExpToken* tree);
+    bool EvaluateJoinScanExpression();
+    bool IsJoinedTo(TJoinType joinType, const TSourceTable* target) const;
+    TJoin* GetJoin(TJoinType joinType, const TSourceTable* target) const;
+    void FreeJoins();
+
+    // --- Reading ---------------------------------------------------------------------
+    bool ReadNextRecords();
+    bool ReadPriorRecords();
+    bool FirstRecord();
+    bool LastRecord();
+    bool NextRecord() { return ReadNextRecords(); }
+    bool PriorRecord() { return ReadPriorRecords(); }
+    bool RefreshRecord() { return ReadNextRecords(); }
+    bool FirstRecordRead();
+    bool LastRecordRead();
+    bool NextRecordRead();
+    bool PriorRecordRead();
+    bool RefreshRecordRead();
+    bool PriorJoinReadNext(int index);
+    bool PriorJoinReadPrior(int index);
 
     // Splits a name that carries a directory into the database and the table; a
     // bare name lives in the statement's database. The table name is kept without
@@ -35,12 +88,24 @@ class TSourceTable {
     std::string TableName;
     std::string AliasName;
     bool Exclusive = false;
+    TDataDirectory* DataDirectory = nullptr;  // opened through the session when not the statement's
+    std::unique_ptr<TDataCursor> Cursor;
+    std::vector<uint8_t> RecordBuffer;
+    std::vector<std::unique_ptr<TJoin>> Joins;
+    bool BOF = false;
+    bool EOF_ = false;  // EOF is a macro of <cstdio>
     TExpTree JoinScanTokens;
     int32_t Line = 0;
     int32_t Column = 0;
 
   private:
+    void CheckServerReadRights();
+    void InitializeJoins(bool stopAtFailure, bool& allSucceeded);
+    bool ReadJoinsForward();
+    bool ReadJoinsBackward();
+
     std::string nameAsGiven_;
+    bool ownsDirectory_ = false;
 };
 
 // Orders source tables by join order and by output order (-1, 0 or 1).

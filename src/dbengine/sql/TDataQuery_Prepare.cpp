@@ -1,0 +1,127 @@
+// Preparation of a parsed statement: the tables it reads are opened, names and
+// conditions bound and checked, and its joins planned, so that the prepared
+// statement can run again and again with new parameter values.
+#include "dbengine/core/TDataDirectory.h"
+#include "dbengine/core/TDataSession.h"
+#include "dbengine/sql/SqlStatementRights.h"
+#include "dbengine/sql/SqlTablePaths.h"
+#include "dbengine/sql/TDataQuery.h"
+#include "dbengine/sql/TQueryStatement.h"
+#include "dbengine/util/expr/TExpressionVerifier.h"
+
+namespace qdb {
+
+void TDataQuery::PrepareQuery() {
+    for (auto& query : SubQueries) query->PrepareQuery();
+    for (auto& query : MergeQueries) query->PrepareQuery();
+    CheckStatementPaths();
+    switch (StatementType) {
+        case skSelect:
+            return PrepareSelectQuery();
+        case skInsert:
+            return PrepareInsertQuery();
+        case skUpdate:
+            return PrepareUpdateQuery();
+        case skDelete:
+            return PrepareDeleteQuery();
+        case skCreateTable:
+            return PrepareCreateTableQuery();
+        case skCreateIndex:
+            return PrepareCreateIndexQuery();
+        case skAlterTable:
+            return PrepareAlterTableQuery();
+        default:
+            return;
+    }
+}
+
+void TDataQuery::CheckStatementPaths() {
+    if (Owner().AllowAnyTablePath) return;
+    const std::string databasePath = GetDataDirectory()->Path;
+    const std::string privatePath = GetDataSession().GetPrivateDirectory();
+    for (auto& table : SourceTables) {
+        if (table->DatabaseName == GetDatabaseName() || table->DatabaseName == kMemoryDatabaseName) continue;
+        const std::string reason =
+            CheckConfinedPath(table->DatabaseName + "/" + table->TableName, databasePath, privatePath);
+        if (!reason.empty()) Verifier().GeneralError(table->Line, table->Column, reason);
+    }
+    for (const std::string* name : {&TargetTableName, &NewTableName, &FileName}) {
+        if (name->empty()) continue;
+        const std::string reason = CheckConfinedPath(*name, databasePath, privatePath);
+        if (!reason.empty()) ExecuteError(reason);
+    }
+}
+
+void TDataQuery::PrepareSelectQuery() {
+    if (Distinct && Grouped) Distinct = false;
+    OpenSourceTables();
+    if (!Grouped && HavingTokens)
+        Verifier().GeneralError(HavingTokens.get(),
+                                "A GROUP BY clause must exist in order to use the HAVING clause");
+    ResultIsLive = ResultIsSourceCursor = false;
+    InitializeSourceRecordBuffers();
+    SetupDefaultJoins();
+    SetupJoinExpressions(true);
+    FlipRightOuterJoins();
+    if (Top < 0) OrderByIndex = false;
+    if (WhereTokens) {
+        VerifyWhereExpression(true);
+        ReduceWhereExpression();
+    }
+    if (HavingTokens) {
+        VerifyHavingExpression(false);
+        ReduceHavingExpression();
+        VerifyHavingExpression(true);
+    }
+    SortJoinOrders();
+    SetJoinOrders();
+    ReduceDefaultJoins();
+    if (ScanTokens) VerifyScanExpression(true);
+    if (Joins) {
+        VerifyJoins(true);
+        ReduceJoins();
+        if (WhereTokens) ReduceWhereExpression();
+    }
+    OpenExtraTables();
+}
+
+void TDataQuery::CheckResultRights(TDataDirectory& directory) {
+    const std::optional<uint8_t> right = StatementRight(StatementType);
+    if (right) GetDataSession().DoCheckRights(&directory, *right);
+}
+
+void TDataQuery::PrepareInsertQuery() {
+    OpenSourceTables();
+    InitializeSourceRecordBuffers();
+    if (GetIsServer() && GetMasterSourceTable() != nullptr)
+        CheckResultRights(*GetMasterSourceTable()->DataDirectory);
+    OpenExtraTables();
+}
+
+void TDataQuery::PrepareUpdateQuery() {
+    OpenSourceTables();
+    InitializeSourceRecordBuffers();
+    SetupDefaultJoins();
+    SetupJoinExpressions(true);
+    FlipRightOuterJoins();
+    if (WhereTokens) ReduceWhereExpression();
+    SortJoinOrders();
+    SetJoinOrders();
+    if (GetIsServer() && GetMasterSourceTable() != nullptr)
+        CheckResultRights(*GetMasterSourceTable()->DataDirectory);
+    ReduceDefaultJoins();
+    if (WhereTokens) VerifyWhereExpression(true);
+    if (ScanTokens) VerifyScanExpression(true);
+    if (Joins) {
+        VerifyJoins(true);
+        ReduceJoins();
+        if (WhereTokens) ReduceWhereExpression();
+    }
+    OpenExtraTables();
+}
+
+void TDataQuery::PrepareDeleteQuery() {
+    PrepareUpdateQuery();
+}
+
+}  // namespace qdb

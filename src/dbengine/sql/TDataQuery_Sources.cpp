@@ -1,0 +1,240 @@
+// Opening and refreshing the source tables, finding the table of a column, and
+// reading rows across the joins.
+#include <algorithm>
+
+#include "dbengine/core/TDataEngine.h"
+#include "dbengine/cursor/TDataCursor.h"
+#include "dbengine/sql/TDataQuery.h"
+#include "dbengine/sql/TQueryStatement.h"
+#include "dbengine/util/OSLayer.h"
+#include "dbengine/util/expr/ExpRecordSource.h"
+#include "dbengine/util/expr/FilterBuilder.h"
+#include "dbengine/util/expr/TExpressionEvaluator.h"
+
+namespace qdb {
+
+namespace {
+
+constexpr size_t kPlanLineWidth = 80;
+
+bool IsPlanBreak(char c) {
+    return c == ' ' || c == ',' || c == '-';
+}
+
+// Breaks lines longer than the plan width after the last space, comma or hyphen
+// that fits; a line without one stays whole.
+std::string WrapPlanText(std::string_view text) {
+    std::string out;
+    size_t lineStart = 0;
+    size_t lastBreak = std::string::npos;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        out += c;
+        if (c == '\r' || c == '\n') {
+            lineStart = out.size();
+            lastBreak = std::string::npos;
+            continue;
+        }
+        if (IsPlanBreak(c)) lastBreak = out.size();
+        if (out.size() - lineStart > kPlanLineWidth && lastBreak != std::string::npos &&
+            lastBreak > lineStart) {
+            out.insert(lastBreak, "\r\n");
+            lineStart = lastBreak + 2;
+            lastBreak = std::string::npos;
+        }
+    }
+    return out;
+}
+
+}  // namespace
+
+void TDataQuery::Plan(std::string_view text) {
+    Owner().PlanLines.push_back(WrapPlanText(text));
+}
+
+void TDataQuery::FreeSourceTables() {
+    for (auto& table : SourceTables) table->FreeJoins();
+    SourceTables.clear();
+}
+
+void TDataQuery::OpenSourceTables() {
+    uint16_t order = 0;
+    for (auto& table : SourceTables) {
+        table->JoinOrder = ++order;
+        table->Open(StatementType != skSelect);
+    }
+    if (!LocaleGiven && !SourceTables.empty()) LocaleID = SourceTables.front()->Cursor->GetLocaleID();
+}
+
+void TDataQuery::OpenExtraTables() {
+    for (auto& table : ExtraTables)
+        if (!table->IsOpen()) table->Open(false);
+}
+
+void TDataQuery::RefreshSourceTables() {
+    for (auto& table : SourceTables) table->Cursor->Refresh();
+    if (!GetGeneratePlan()) return;
+    Plan("Tables Involved");
+    Plan("---------------");
+    Plan("");
+    for (auto& table : SourceTables) {
+        Plan(table->TableName + " (" + table->AliasName +
+             (table->Exclusive ? ") table opened exclusive, has " : ") table opened shared, has ") +
+             std::to_string(table->Cursor->GetTotalRecordCount()) + " rows");
+    }
+    Plan("");
+}
+
+void TDataQuery::RefreshExtraTables() {
+    for (auto& table : ExtraTables)
+        if (table->Cursor) table->Cursor->Refresh();
+}
+
+void TDataQuery::InitializeSourceRecordBuffers() {
+    for (auto& table : SourceTables) table->InitializeCurRecordBuffer();
+}
+
+bool TDataQuery::FirstRecordRead() {
+    if (ScanExpression && !ContainsFields(ScanTokens.get()) && !EvaluateScanExpression()) return false;
+    if (TempScanExpression && !ContainsFields(TempScanTokens.get()) && !EvaluateTempScanExpression())
+        return false;
+    return !SourceTables.empty() && SourceTables.front()->FirstRecordRead();
+}
+
+bool TDataQuery::LastRecordRead() {
+    return !SourceTables.empty() && SourceTables.front()->LastRecordRead();
+}
+
+bool TDataQuery::NextRecordRead() {
+    return !SourceTables.empty() && SourceTables.front()->NextRecordRead();
+}
+
+bool TDataQuery::PriorRecordRead() {
+    return !SourceTables.empty() && SourceTables.front()->PriorRecordRead();
+}
+
+bool TDataQuery::RefreshRecordRead() {
+    return !SourceTables.empty() && SourceTables.front()->RefreshRecordRead();
+}
+
+// --- Finding the table of a column ----------------------------------------------------------
+
+TSourceTable* TDataQuery::FindSourceTable(std::string_view correlation) const {
+    for (const auto& table : SourceTables)
+        if (OSCompareFileNames(table->AliasName, correlation) == 0) return table.get();
+    return nullptr;
+}
+
+TSourceTable* TDataQuery::FindSourceTableForField(std::string_view correlation, std::string_view fieldName,
+                                                  uint16_t& fieldNo, bool allowEmptyName) {
+    fieldNo = 0;
+    for (const auto& table : SourceTables) {
+        if (!correlation.empty() && OSCompareFileNames(table->AliasName, correlation) != 0) continue;
+        if (fieldName == "*" || (allowEmptyName && fieldName.empty())) return table.get();
+        const uint16_t number = table->FindField(fieldName);
+        if (number != 0) {
+            fieldNo = number;
+            return table.get();
+        }
+    }
+    return nullptr;
+}
+
+bool TDataQuery::BindSourceField(TExpToken* token) {
+    uint16_t fieldNo = 0;
+    TSourceTable* table = FindSourceTableForField(token->TableName, token->FieldName, fieldNo, false);
+    if (table == nullptr) return false;
+    const TFieldDefinition* field = table->Cursor->GetFieldDefinitionByNumber(fieldNo);
+    if (field == nullptr) return false;
+    token->FieldNo = fieldNo;
+    token->TableName = table->AliasName;
+    token->DataType = field->DataType;
+    token->SubType = field->SubType;
+    token->SetDataSize(field->PhysicalSize);
+    token->Scale = field->Scale;
+    return true;
+}
+
+bool TDataQuery::IsOuterQueryField(const TExpToken* token) {
+    if (ParentQuery == nullptr || SubSelectType != stSubSelect) return false;
+    uint16_t fieldNo = 0;
+    if (FindSourceTableForField(token->TableName, token->FieldName, fieldNo, false) != nullptr) return false;
+    return ParentQuery->FindSourceTableForField(token->TableName, token->FieldName, fieldNo, false) !=
+           nullptr;
+}
+
+// --- Reading fields of the current records ------------------------------------------------
+
+bool TDataQuery::EvaluateExpressionFieldData(void* query, const uint8_t* /*record*/, TExpToken* token) {
+    auto& self = *static_cast<TDataQuery*>(query);
+    TSourceTable* table = self.FindSourceTable(token->TableName);
+    if (table == nullptr || table->RecordBuffer.empty()) return false;
+    const TFieldDefinition* field = table->Cursor->GetFieldDefinitionByNumber(token->FieldNo);
+    if (field == nullptr) return false;
+    // Past the end of a left outer join the target's fields read as blank.
+    if (table->EOF_ || table->BOF) {
+        token->IsNull = true;
+        if (token->ValueBuffer) std::fill_n(token->ValueBuffer.get(), token->ValueBufferSize, 0);
+        return true;
+    }
+    ReadRecordFieldValue(*field, table->RecordBuffer.data(), *token);
+    return true;
+}
+
+bool TDataQuery::EvaluateResetFieldData(void* query, const uint8_t* record, TExpToken* token) {
+    return EvaluateExpressionFieldData(query, record, token);
+}
+
+bool TDataQuery::EvaluateTree(TExpToken* tree) {
+    if (tree == nullptr) return true;
+    EvaluateExpressionToken(tree, nullptr, this, EvaluateExpressionFieldData, uint32_t(LocaleID));
+    if (!tree->ValueBuffer) return false;
+    const uint16_t word = uint16_t(tree->ValueBuffer[0] | (tree->ValueBuffer[1] << 8));
+    return word > 0;
+}
+
+bool TDataQuery::EvaluateScanExpression() {
+    return EvaluateTree(ScanTokens.get());
+}
+
+bool TDataQuery::EvaluateTempScanExpression() {
+    return EvaluateTree(TempScanTokens.get());
+}
+
+// --- Tree surgery of the splits -------------------------------------------------------------
+
+void TDataQuery::ReplaceToken(TExpTree& root, TExpToken* token, TExpToken* replacement) {
+    TExpToken* parent = token->Parent;
+    if (root.get() == token || parent == nullptr) {
+        root.release();
+        root.reset(replacement);
+        if (replacement) replacement->Parent = nullptr;
+    } else {
+        if (parent->LeftToken == token) parent->LeftToken = replacement;
+        if (parent->RightToken == token) parent->RightToken = replacement;
+        for (TExpToken*& argument : parent->ArgumentTokens)
+            if (argument == token) argument = replacement;
+        if (replacement) replacement->Parent = parent;
+    }
+    token->LeftToken = token->RightToken = nullptr;
+    token->ArgumentTokens.clear();
+    FreeExpressionTokens(token);
+}
+
+bool TDataQuery::CollapseReduced(TExpTree& root, TExpToken* token, bool leftMoved, bool rightMoved) {
+    if (leftMoved) token->LeftToken = nullptr;
+    if (rightMoved) token->RightToken = nullptr;
+    if (leftMoved && rightMoved) {
+        if (root.get() == token) root.release();
+        FreeExpressionTokens(token);
+        return true;
+    }
+    if (leftMoved || rightMoved) {
+        TExpToken* keep = leftMoved ? token->RightToken : token->LeftToken;
+        token->LeftToken = token->RightToken = nullptr;
+        ReplaceToken(root, token, keep);
+    }
+    return false;
+}
+
+}  // namespace qdb

@@ -1,0 +1,488 @@
+// WHERE and HAVING: the WHERE tree split into conditions on one table (cursor
+// filters), join conditions (inner joins) and the rest (the scan expression); ON
+// conditions split likewise; HAVING aggregates rewritten to the result columns
+// that compute them; the verification of these trees and the WHERE plan lines.
+#include <algorithm>
+
+#include "dbengine/cursor/TDataCursor.h"
+#include "dbengine/sql/SqlPlanTexts.h"
+#include "dbengine/sql/TDataQuery.h"
+#include "dbengine/sql/TSourceAliasStringList.h"
+#include "dbengine/util/AnsiCase.h"
+#include "dbengine/util/OSLayer.h"
+#include "dbengine/util/QdbStrings.h"
+#include "dbengine/util/expr/FilterBuilder.h"
+#include "dbengine/util/expr/TExpressionVerifier.h"
+
+namespace qdb {
+
+namespace {
+
+bool IsComparison(const TExpToken* token) {
+    return token != nullptr && token->TokenType == etBINARY && token->TokenOperator >= eoEQ &&
+           token->TokenOperator <= eoLE;
+}
+
+bool BothSidesHaveFields(const TExpToken* token) {
+    return ContainsFields(token->LeftToken) && ContainsFields(token->RightToken);
+}
+
+void AndInto(TExpTree& root, TExpToken* tree) {
+    TExpToken* r = root.release();
+    AddTokens(r, tree);
+    root.reset(r);
+}
+
+TSourceAliasStringList SplitAliases(const std::string& set) {
+    TSourceAliasStringList list;
+    size_t start = 0;
+    while (start <= set.size()) {
+        const size_t end = set.find(';', start);
+        const std::string part =
+            set.substr(start, end == std::string::npos ? std::string::npos : end - start);
+        if (!part.empty()) list.Add(part);
+        if (end == std::string::npos) break;
+        start = end + 1;
+    }
+    list.Sort();
+    return list;
+}
+
+bool ContainsAll(const TSourceAliasStringList& big, const TSourceAliasStringList& small) {
+    int32_t index = 0;
+    for (const std::string& name : small.Strings)
+        if (!big.Find(name, index)) return false;
+    return true;
+}
+
+constexpr TNativeTypeSet kBooleanType = MakeTypeSet({4});
+
+}  // namespace
+
+void TDataQuery::AddWhereExpressionTokens(TExpToken* tree) {
+    AndInto(WhereTokens, tree);
+    Where = true;
+}
+
+void TDataQuery::AddScanTokens(TExpToken* tree) {
+    AndInto(ScanTokens, tree);
+    ScanExpression = true;
+}
+
+void TDataQuery::AddTempScanTokens(TExpToken* tree) {
+    AndInto(TempScanTokens, tree);
+    TempScanExpression = true;
+}
+
+// --- Alias sets ----------------------------------------------------------------------------------
+
+bool TDataQuery::EvaluateAliases(const std::string& a, const std::string& b, std::string& result,
+                                 size_t maxLength) {
+    result.clear();
+    if (a.empty() || b.empty()) {
+        result = a.empty() ? b : a;
+        return false;
+    }
+    if (a.find(';') == std::string::npos && b.find(';') == std::string::npos) {
+        if (OSCompareFileNames(a, b) == 0) {
+            result = a;
+            return false;
+        }
+        result = (a + ";" + b).substr(0, maxLength);
+        return true;
+    }
+    const TSourceAliasStringList left = SplitAliases(a);
+    const TSourceAliasStringList right = SplitAliases(b);
+    if (ContainsAll(left, right)) {
+        result = a;
+        return false;
+    }
+    if (ContainsAll(right, left)) {
+        result = b;
+        return false;
+    }
+    return true;
+}
+
+bool TDataQuery::ContainsMultipleDataSources(std::string& aliases, size_t maxLength, TExpToken* token) {
+    aliases.clear();
+    if (token == nullptr) return false;
+    switch (token->TokenType) {
+        case etFIELD:
+            if (IsOuterQueryField(token)) return false;
+            if (BindSourceField(token)) aliases = token->TableName;
+            return false;
+        case etCONST:
+            aliases = token->TableName;
+            return false;
+        case etUNARY:
+            return ContainsMultipleDataSources(aliases, maxLength, token->LeftToken);
+        case etBINARY: {
+            std::string left, right;
+            if (ContainsMultipleDataSources(left, maxLength, token->LeftToken)) return true;
+            if (ContainsMultipleDataSources(right, maxLength, token->RightToken)) return true;
+            if (IsComparison(token) && BothSidesHaveFields(token)) {
+                EvaluateAliases(left, right, aliases, maxLength);
+                if (aliases.empty() && !left.empty()) aliases = (left + ";" + right).substr(0, maxLength);
+                return false;
+            }
+            return EvaluateAliases(left, right, aliases, maxLength);
+        }
+        case etEXTBINARY:
+        case etFUNC: {
+            if (token->TokenOperator == eoSUBIN || token->TokenOperator == eoNOTSUBIN) return true;
+            std::string first, last;
+            for (TExpToken* argument : token->ArgumentTokens) {
+                std::string set;
+                if (ContainsMultipleDataSources(set, maxLength, argument)) return true;
+                std::string combined;
+                if (!first.empty() && !set.empty() && EvaluateAliases(first, set, combined, maxLength))
+                    return true;
+                if (first.empty()) first = set;
+                last = set;
+            }
+            EvaluateAliases(first, last, aliases, maxLength);
+            return false;
+        }
+        default:
+            return false;
+    }
+}
+
+bool TDataQuery::ContainsJoins(TExpToken* token) {
+    if (token == nullptr) return false;
+    if (token->TokenOperator == eoNOT) return ContainsJoins(token->LeftToken);
+    if (token->TokenOperator == eoAND || token->TokenOperator == eoOR)
+        return ContainsJoins(token->LeftToken) || ContainsJoins(token->RightToken);
+    if (!IsComparison(token) || !BothSidesHaveFields(token)) return false;
+    std::string left, right, combined;
+    if (ContainsMultipleDataSources(left, 255, token->LeftToken)) return false;
+    if (ContainsMultipleDataSources(right, 255, token->RightToken)) return false;
+    return EvaluateAliases(left, right, combined, 255);
+}
+
+// --- Splitting the WHERE tree ----------------------------------------------------------------------
+
+bool TDataQuery::ReduceNextWhereExpressionToken(TExpToken* token, TExpToken* parent) {
+    if (token == nullptr) return false;
+    token->Parent = parent;
+    std::string aliases;
+    const bool conflicts = ContainsMultipleDataSources(aliases, 255, token);
+    auto toScan = [&] {
+        AddScanTokens(token);
+        return true;
+    };
+    if (token->TokenType == etUNARY) {
+        if (token->TokenOperator != eoNOT) return false;
+        if (conflicts || ContainsJoins(token->LeftToken)) return toScan();
+        ReduceNextWhereExpressionToken(token->LeftToken, token);
+        return false;
+    }
+    if (token->TokenOperator == eoOR &&
+        (conflicts || ContainsJoins(token->LeftToken) || ContainsJoins(token->RightToken)))
+        return toScan();
+    if (token->TokenOperator == eoAND || token->TokenOperator == eoOR) {
+        const bool left = ReduceNextWhereExpressionToken(token->LeftToken, token);
+        const bool right = ReduceNextWhereExpressionToken(token->RightToken, token);
+        return CollapseReduced(WhereTokens, token, left, right);
+    }
+    if (IsComparison(token) && BothSidesHaveFields(token)) return ReduceWhereJoin(token, conflicts);
+    if (IsComparison(token)) {
+        if (!ContainsFields(token->LeftToken) && !ContainsFields(token->RightToken)) return false;
+        if (!ContainsFields(token->LeftToken)) ReverseBinaryTokenOperator(token);
+        return conflicts ? toScan() : false;
+    }
+    if (token->TokenType == etEXTBINARY || token->TokenType == etFUNC) return conflicts ? toScan() : false;
+    return false;
+}
+
+// A comparison with fields on both sides: a join between the two tables when one
+// can be made, else a scan condition; false when it refers to one table.
+bool TDataQuery::ReduceWhereJoin(TExpToken* token, bool conflicts) {
+    auto toScan = [&] {
+        AddScanTokens(token);
+        return true;
+    };
+    if (conflicts) return toScan();
+    std::string left, right;
+    ContainsMultipleDataSources(left, 255, token->LeftToken);
+    ContainsMultipleDataSources(right, 255, token->RightToken);
+    if (OSCompareFileNames(left, right) == 0) return false;
+    TSourceTable* a = FindSourceTable(left);
+    TSourceTable* b = FindSourceTable(right);
+    if (a == nullptr || b == nullptr)
+        Verifier().GeneralError(token,
+                                "Internal error: cannot validate table correlation names involved in join");
+    if (a->JoinOrder > b->JoinOrder) ReverseJoin(token, a, b);
+    if (!a->IsJoinedTo(jtInner, b)) {
+        if (a->IsJoinedTo(jtLeftOuter, b) || b->IsJoinedTo(jtLeftOuter, a)) return toScan();
+        if (b->IsJoinedTo(jtInner, a)) {
+            ReverseJoin(token, a, b);
+        } else if (IsTargetOfInnerJoin(b)) {
+            if (ValidPathExists(a, b) || IsTargetOfInnerJoin(a)) return toScan();
+            if (StatementType == skSelect || a != SourceTables.front().get()) {
+                ReverseJoin(token, a, b);
+                b->JoinOrder = uint16_t(a->JoinOrder + 1);
+                b->BumpJoinOrders();
+            } else {
+                FlipJoins(jtInner, b);
+                SetJoinOrders();
+            }
+        }
+    }
+    TExpToken* rightSide = token->RightToken;
+    if (!(rightSide->TokenType == etCONST || !ContainsConstants(rightSide))) return toScan();
+    a->AddJoin(jtInner, TExpTree(token), b);
+    Joins = true;
+    return true;
+}
+
+void TDataQuery::ReduceWhereExpression() {
+    if (!WhereTokens) return;
+    if (ReduceNextWhereExpressionToken(WhereTokens.get(), nullptr)) WhereTokens.release();
+    if (!WhereTokens) Where = false;
+}
+
+// --- HAVING ---------------------------------------------------------------------------------------
+
+void TDataQuery::ReduceNextHavingExpressionToken(TExpToken* token, TExpToken* parent) {
+    if (token == nullptr) return;
+    token->Parent = parent;
+    if (token->TokenType == etUNARY) return ReduceNextHavingExpressionToken(token->LeftToken, token);
+    if (token->TokenType == etBINARY) {
+        ReduceNextHavingExpressionToken(token->LeftToken, token);
+        ReduceNextHavingExpressionToken(token->RightToken, token);
+        return;
+    }
+    if (token->TokenType != etFUNC || !IsAggregateOperator(token->TokenOperator)) return;
+    const TResultField* found = nullptr;
+    uint16_t number = 0;
+    for (size_t i = 0; i < ResultFields.size() && found == nullptr; ++i) {
+        const TResultField& field = *ResultFields[i];
+        if (field.Calculation == rcNone || !field.ExpressionTree) continue;
+        // The same aggregate written the same way (names without regard to case).
+        if (field.ExpressionTree->TokenOperator == token->TokenOperator &&
+            AnsiSameText(BuildExpressionLiteral(field.ExpressionTree.get()), BuildExpressionLiteral(token))) {
+            found = &field;
+            number = uint16_t(i + 1);
+        }
+    }
+    if (found == nullptr)
+        Verifier().GeneralError(token, "Expression in HAVING clause not found in source columns");
+    // The column computes this very aggregate; before the result columns are typed
+    // the verified aggregate gives the type.
+    const TExpToken& model = found->ExpressionTree->DataType != 0 ? *found->ExpressionTree : *token;
+    const uint8_t dataType = model.DataType, subType = model.SubType, scale = model.Scale;
+    const int32_t dataSize = model.DataSize;
+    for (TExpToken*& argument : token->ArgumentTokens) FreeExpressionTokens(argument);
+    token->ArgumentTokens.clear();
+    token->TokenType = etFIELD;
+    token->TokenOperator = eoFIELD;
+    token->FieldName = found->ResultName;
+    token->FieldNo = number;
+    token->DataType = dataType;
+    token->SubType = subType;
+    token->SetDataSize(dataSize);
+    token->Scale = scale;
+}
+
+void TDataQuery::ReduceHavingExpression() {
+    ReduceNextHavingExpressionToken(HavingTokens.get(), nullptr);
+}
+
+// --- Verification ---------------------------------------------------------------------------------
+
+bool TDataQuery::VerifyExpressionFieldData(void* query, TExpToken* token) {
+    return static_cast<TDataQuery*>(query)->BindSourceField(token);
+}
+
+bool TDataQuery::VerifyWhereExpressionFieldData(void* query, TExpToken* token) {
+    auto& self = *static_cast<TDataQuery*>(query);
+    if (self.IsOuterQueryField(token)) return self.ParentQuery->BindSourceField(token);
+    return self.BindSourceField(token);
+}
+
+bool TDataQuery::VerifyHavingExpressionFieldData(void* query, TExpToken* token) {
+    auto& self = *static_cast<TDataQuery*>(query);
+    const TExpToken* parent = token->Parent;
+    if (parent != nullptr && parent->TokenType == etFUNC && IsAggregateOperator(parent->TokenOperator))
+        return self.BindSourceField(token);
+    return true;
+}
+
+bool TDataQuery::VerifyHavingExpressionResultFieldData(void* query, TExpToken* token) {
+    auto& self = *static_cast<TDataQuery*>(query);
+    for (size_t i = 0; i < self.ResultFields.size(); ++i) {
+        const TResultField& field = *self.ResultFields[i];
+        // A column still without a name is known by its number.
+        const bool named = !token->FieldName.empty() && AnsiSameText(field.ResultName, token->FieldName);
+        if (!named && !(token->FieldName.empty() && token->FieldNo == i + 1)) continue;
+        token->FieldNo = uint16_t(i + 1);
+        if (field.ExpressionTree && field.ExpressionTree->DataType != 0) {
+            token->DataType = field.ExpressionTree->DataType;
+            token->SubType = field.ExpressionTree->SubType;
+            token->SetDataSize(field.ExpressionTree->DataSize);
+            token->Scale = field.ExpressionTree->Scale;
+        }
+        return true;
+    }
+    return false;
+}
+
+namespace {
+
+void VerifyBoolean(TExpressionVerifier& verifier, TExpToken* tree, void* query, TVerifyFieldCallback callback,
+                   bool final) {
+    if (tree == nullptr) return;
+    verifier.SetFieldCallback(query, callback);
+    verifier.VerifyExpression(tree, true, !final);
+    verifier.CheckTypes(tree, kBooleanType, TypeSets::NoSubType, !final);
+}
+
+}  // namespace
+
+void TDataQuery::VerifyWhereExpression(bool final) {
+    VerifyBoolean(Verifier(), WhereTokens.get(), this, VerifyWhereExpressionFieldData, final);
+}
+
+void TDataQuery::VerifyScanExpression(bool final) {
+    VerifyBoolean(Verifier(), ScanTokens.get(), this, VerifyWhereExpressionFieldData, final);
+}
+
+void TDataQuery::VerifyJoinExpression(TExpToken* tree, bool final) {
+    VerifyBoolean(Verifier(), tree, this, VerifyWhereExpressionFieldData, final);
+}
+
+void TDataQuery::VerifyHavingExpression(bool resultColumns) {
+    VerifyBoolean(Verifier(), HavingTokens.get(), this,
+                  resultColumns ? VerifyHavingExpressionResultFieldData : VerifyHavingExpressionFieldData,
+                  true);
+}
+
+// --- WHERE conditions at execution ----------------------------------------------------------------
+
+void TDataQuery::GenerateWherePlan() {
+    if (!GetGeneratePlan()) return;
+    Plan("WHERE Clause Execution");
+    Plan("----------------------");
+    Plan("");
+    if (ContainsTextSearch(WhereTokens.get())) {
+        Plan(kPlanTextSearchNote);
+        Plan("");
+    }
+    if (ContainsNots(WhereTokens.get())) {
+        Plan(kPlanNotNote);
+        Plan("");
+    }
+}
+
+void TDataQuery::EvaluateWhereExpression(bool optimizedPass) {
+    EvaluateNextWhereExpression(optimizedPass, WhereTokens.get());
+}
+
+void TDataQuery::EvaluateNextWhereExpression(bool optimizedPass, TExpToken* token) {
+    if (token == nullptr) return;
+    const TExpTokenType type = token->TokenType;
+    if (type != etUNARY && type != etBINARY && type != etEXTBINARY) return;
+    std::string aliases;
+    const bool conflicts = ContainsMultipleDataSources(aliases, 255, token);
+    if (conflicts && type == etUNARY) return EvaluateNextWhereExpression(optimizedPass, token->LeftToken);
+    if (conflicts && type == etBINARY) {
+        EvaluateNextWhereExpression(optimizedPass, token->LeftToken);
+        EvaluateNextWhereExpression(optimizedPass, token->RightToken);
+        return;
+    }
+    if (conflicts) ExecuteError("Internal error: table filter error");
+    // A condition without columns belongs to no table; the driver answers it.
+    TSourceTable* table = aliases.empty() ? GetMasterSourceTable() : FindSourceTable(aliases);
+    if (table == nullptr)
+        ExecuteError("Internal error: table correlation name " + aliases +
+                     " referenced in WHERE clause is not defined in the FROM clause");
+    BuildWhereFilter(optimizedPass, token, *table);
+}
+
+namespace {
+
+std::string TableText(const TSourceTable& table) {
+    return table.TableName + " table (" + table.AliasName + ")";
+}
+
+}  // namespace
+
+void TDataQuery::BuildWhereFilter(bool optimizedPass, TExpToken* condition, TSourceTable& table) {
+    TDataCursor& cursor = *table.Cursor;
+    auto convert = [&] {
+        return BuildNextFilterExpression(condition, this, EvaluateExpressionFieldData, uint32_t(LocaleID),
+                                         false, true);
+    };
+    auto planTempScan = [&](const std::string& line) {
+        if (!GetGeneratePlan()) return;
+        Plan("The expression:");
+        Plan("");
+        Plan(BuildExpressionLiteral(condition));
+        Plan("");
+        Plan(line);
+        Plan("");
+    };
+    const std::string outerLine =
+        "will be applied to each candidate row in the result set as the result set is "
+        "generated due to the " +
+        TableText(table) + " being the target of an OUTER join";
+    const std::string unoptimizedLine = "is UN-OPTIMIZED and will be applied to each candidate row in the " +
+                                        TableText(table) + " as the result set is generated";
+    auto addFilter = [&](TExpToken* tree) {
+        TFilter* filter = cursor.AddFilter(0, nullptr, tree, true, nullptr, false, true, false, true);
+        WhereFiltersApplied = true;
+        WhereFilterCosts += filter->Expression->CostBytes;
+        if (GetGeneratePlan()) {
+            Plan("The expression:");
+            Plan("");
+            Plan(BuildExpressionLiteral(condition));
+            Plan("");
+            Plan(std::string(filter->Rewritten ? "has been rewritten and is " : "is ") +
+                 GetOptimizeLevelText(filter->OptimizeLevel) + ", covers " +
+                 std::to_string(filter->Expression->CostRecords) + " rows or index keys, costs " +
+                 std::to_string(filter->Expression->CostBytes) + " bytes, and will be applied to the " +
+                 TableText(table) + " before any joins");
+            Plan("");
+        }
+        return filter;
+    };
+
+    if (ResultIsLive || SimpleFunctionResult) {
+        if (SimpleFunctionResult && !optimizedPass) return;
+        cursor.ActivateFilter(addFilter(convert()));
+        return;
+    }
+    TExpToken* tree = convert();
+    const TOptimizeLevel level = cursor.GetExpressionOptimizeLevel(tree, false);
+    const bool outerTarget = IsTargetOfOuterJoin(jtLeftOuter, &table);
+    if (level > olNone) {
+        if (!optimizedPass) return FreeExpressionTokens(tree);
+        if (SourceTables.size() > 1 && outerTarget) {
+            FreeExpressionTokens(tree);
+            AddTempScanTokens(CopyExpressionTokens(condition));
+            return planTempScan(outerLine);
+        }
+        cursor.ActivateFilter(addFilter(tree));
+        return;
+    }
+    if (optimizedPass) return FreeExpressionTokens(tree);
+    if (SourceTables.size() == 1 || outerTarget) {
+        FreeExpressionTokens(tree);
+        AddTempScanTokens(CopyExpressionTokens(condition));
+        return planTempScan(SourceTables.size() == 1 ? unoptimizedLine : outerLine);
+    }
+    const bool earlierFilters = WhereFiltersApplied;
+    const int64_t earlierCosts = WhereFilterCosts;
+    TFilter* filter = cursor.AddFilter(0, nullptr, tree, true, nullptr, false, true, false, true);
+    if (earlierFilters && filter->Expression->CostBytes > earlierCosts) {
+        cursor.DropFilter(filter, true);
+        AddTempScanTokens(convert());
+        return planTempScan(unoptimizedLine);
+    }
+    cursor.DropFilter(filter, true);
+    cursor.ActivateFilter(addFilter(convert()));
+}
+
+}  // namespace qdb
