@@ -166,8 +166,8 @@ class PlainFile {
 void Finish(benchmark::State& state, const CacheFixture& fixture) {
     state.SetItemsProcessed(int64_t(state.iterations()) * kBatch);
     state.counters["reads"] = double(fixture.file.Reads());
-    state.counters["hit%"] = 100.0 * fixture.file.CacheHits() /
-                             double(std::max<int64_t>(1, int64_t(state.iterations()) * kBatch));
+    state.counters["hit%"] =
+        100.0 * fixture.file.CacheHits() / double(std::max<int64_t>(1, int64_t(state.iterations()) * kBatch));
 }
 
 // Hits over a working set that fits the cache against a memcpy of the block

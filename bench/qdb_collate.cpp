@@ -20,7 +20,8 @@ constexpr size_t kPairs = 1 << 16;
 constexpr uint32_t kFinnish = 0x040B;
 
 std::string Word(std::mt19937& rng) {
-    static const char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ\xE5\xE4\xF6\xC5\xC4\xD6";
+    static const char kLetters[] =
+        "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ\xE5\xE4\xF6\xC5\xC4\xD6";
     std::string w;
     for (int k = 3 + int(rng() % 18); k > 0; --k) w += kLetters[rng() % (sizeof kLetters - 1)];
     return w;
@@ -62,9 +63,9 @@ void BM_FinnishCompare(benchmark::State& state) {
         return;
     }
     for (size_t i = 0; i < kPairs; ++i) {
-        const UCollationResult r = ucol_strcoll(collator, reinterpret_cast<const UChar*>(ua[i].data()),
-                                                int32_t(ua[i].size()), reinterpret_cast<const UChar*>(ub[i].data()),
-                                                int32_t(ub[i].size()));
+        const UCollationResult r =
+            ucol_strcoll(collator, reinterpret_cast<const UChar*>(ua[i].data()), int32_t(ua[i].size()),
+                         reinterpret_cast<const UChar*>(ub[i].data()), int32_t(ub[i].size()));
         const int expected = r == UCOL_LESS ? -1 : r == UCOL_GREATER ? 1 : 0;
         if (qdb::OSCompareStrings(kFinnish, a[i].c_str(), b[i].c_str(), 0, false) != expected) {
             ucol_close(collator);
@@ -86,10 +87,9 @@ void BM_FinnishCompare(benchmark::State& state) {
                 [&] {
                     floorSum = 0;
                     for (size_t i = 0; i < kPairs; ++i) {
-                        const UCollationResult r =
-                            ucol_strcoll(collator, reinterpret_cast<const UChar*>(ua[i].data()),
-                                         int32_t(ua[i].size()), reinterpret_cast<const UChar*>(ub[i].data()),
-                                         int32_t(ub[i].size()));
+                        const UCollationResult r = ucol_strcoll(
+                            collator, reinterpret_cast<const UChar*>(ua[i].data()), int32_t(ua[i].size()),
+                            reinterpret_cast<const UChar*>(ub[i].data()), int32_t(ub[i].size()));
                         floorSum += r == UCOL_LESS ? -1 : r == UCOL_GREATER ? 1 : 0;
                     }
                     benchmark::DoNotOptimize(floorSum);

@@ -226,7 +226,8 @@ void BM_FilterTree(benchmark::State& state) {
                     matches = 0;
                     const size_t before = g_allocations.load(std::memory_order_relaxed);
                     for (size_t r = 0; r < kRecordCount; ++r) {
-                        EvaluateExpressionToken(filter, records.Image(r), &reader, ExpRecordReaderCallback, 0);
+                        EvaluateExpressionToken(filter, records.Image(r), &reader, ExpRecordReaderCallback,
+                                                0);
                         matches += ReadWordValue(*filter);
                     }
                     allocations += g_allocations.load(std::memory_order_relaxed) - before;

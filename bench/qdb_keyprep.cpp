@@ -3,7 +3,6 @@
 // against an SSE2 upper-casing loop with byte-identical output, and of one
 // million integer keys against a plain byte swap.
 #include <benchmark/benchmark.h>
-
 #include <emmintrin.h>
 
 #include <algorithm>
@@ -49,8 +48,10 @@ void UpperCaseKey(const uint8_t* source, uint8_t* out, size_t size) {
     for (size_t i = 0; i < size; i += 16) {
         const size_t at = std::min(i, size - 16);
         __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(out + at));
-        __m128i ascii = _mm_cmplt_epi8(_mm_add_epi8(v, _mm_set1_epi8(char(0x80 - 'a'))), _mm_set1_epi8(char(0x80 + 26)));
-        __m128i latin = _mm_cmplt_epi8(_mm_add_epi8(v, _mm_set1_epi8(char(0xA0))), _mm_set1_epi8(char(0x80 + 31)));
+        __m128i ascii =
+            _mm_cmplt_epi8(_mm_add_epi8(v, _mm_set1_epi8(char(0x80 - 'a'))), _mm_set1_epi8(char(0x80 + 26)));
+        __m128i latin =
+            _mm_cmplt_epi8(_mm_add_epi8(v, _mm_set1_epi8(char(0xA0))), _mm_set1_epi8(char(0x80 + 31)));
         latin = _mm_andnot_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8(char(0xF7))), latin);
         __m128i step = _mm_and_si128(_mm_or_si128(ascii, latin), _mm_set1_epi8(0x20));
         _mm_storeu_si128(reinterpret_cast<__m128i*>(out + at), _mm_sub_epi8(v, step));
