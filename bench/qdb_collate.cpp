@@ -16,7 +16,8 @@
 
 namespace {
 
-constexpr size_t kPairs = 1 << 16;
+// Few enough that the texts stay in the processor caches: the comparison is measured, not memory.
+constexpr size_t kPairs = 1 << 12;
 constexpr uint32_t kFinnish = 0x040B;
 
 std::string Word(std::mt19937& rng) {

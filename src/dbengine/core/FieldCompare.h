@@ -4,7 +4,10 @@
 // GetDefaultDataSize) live with the native types.
 #pragma once
 
+#include <endian.h>
+
 #include <cstdint>
+#include <cstring>
 #include <optional>
 #include <string_view>
 
@@ -59,8 +62,33 @@ bool FindSorted(int32_t count, Compare compare, int32_t& index) {
 // order. A string is copied with its terminator and the rest of its
 // GetIndexedSize bytes cleared; a case-insensitive key is upper-cased with the
 // locale, in the key only, never in the source.
-void PrepareDataForIndex(const TFieldDefinition& field, const uint8_t* source, uint8_t* dest,
-                         bool caseInsensitive, int32_t localeID);
+void PrepareOtherDataForIndex(const TFieldDefinition& field, const uint8_t* source, uint8_t* dest,
+                              bool caseInsensitive, int32_t localeID);
+
+// Integer keys are built here, in line, being the most common.
+inline void PrepareDataForIndex(const TFieldDefinition& field, const uint8_t* source, uint8_t* dest,
+                                bool caseInsensitive, int32_t localeID) {
+    switch (field.DataType) {
+        case NativeType::Date:
+        case NativeType::Integer:
+        case NativeType::Time: {
+            uint32_t bits;
+            std::memcpy(&bits, source, sizeof bits);
+            bits = __builtin_bswap32(le32toh(bits) ^ 0x80000000u);
+            std::memcpy(dest + 1, &bits, sizeof bits);
+            return;
+        }
+        case NativeType::LargeInt: {
+            uint64_t bits;
+            std::memcpy(&bits, source, sizeof bits);
+            bits = __builtin_bswap64(le64toh(bits) ^ 0x8000000000000000ull);
+            std::memcpy(dest + 1, &bits, sizeof bits);
+            return;
+        }
+        default:
+            PrepareOtherDataForIndex(field, source, dest, caseInsensitive, localeID);
+    }
+}
 
 // True when text may stand as the default, minimum or maximum of a field of
 // the type (the engine's literal forms: year-month-day dates, "." decimals,
