@@ -49,15 +49,15 @@ int32_t PackNode(TExpToken* token, std::vector<uint8_t>& buffer, int32_t offset)
     token->ArgumentsPackOffset = 0;
     if (token->LeftToken) {
         token->LeftPackOffset = checkedEnd();
-        end = PackNode(token->LeftToken, buffer, token->LeftPackOffset);
+        end = PackNode(token->LeftToken.get(), buffer, token->LeftPackOffset);
     }
     if (token->RightToken) {
         token->RightPackOffset = checkedEnd();
-        end = PackNode(token->RightToken, buffer, token->RightPackOffset);
+        end = PackNode(token->RightToken.get(), buffer, token->RightPackOffset);
     }
     if (!token->ArgumentTokens.empty()) {
         token->ArgumentsPackOffset = checkedEnd();
-        for (TExpToken* arg : token->ArgumentTokens) {
+        for (TExpToken* arg : token->Arguments()) {
             // The format has no mark for an empty slot; a reader would take the next
             // subtree for it.
             if (arg == nullptr)
@@ -78,22 +78,19 @@ struct UnpackContext {
 
 TExpToken* UnpackNode(const UnpackContext& ctx, int32_t offset, int depth, int32_t& end) {
     if (depth > kMaxPackedTreeDepth) RaiseMalformed(ctx.errorCode);
-    TExpToken* token = new TExpToken();
-    try {
+    auto token = std::make_unique<TExpToken>();
+    {
         int32_t pos = token->CopyFromBuffer(ctx.buffer, ctx.size, offset, ctx.errorCode);
-        if (token->LeftPackOffset != 0) token->LeftToken = UnpackNode(ctx, pos, depth + 1, pos);
-        if (token->RightPackOffset != 0) token->RightToken = UnpackNode(ctx, pos, depth + 1, pos);
+        if (token->LeftPackOffset != 0) token->LeftToken.reset(UnpackNode(ctx, pos, depth + 1, pos));
+        if (token->RightPackOffset != 0) token->RightToken.reset(UnpackNode(ctx, pos, depth + 1, pos));
         if (token->ArgumentsPackOffset != 0) {
             int32_t count = static_cast<int32_t>(token->ArgumentTokens.size());
             for (int32_t i = 0; i < count; ++i)
-                token->ArgumentTokens[static_cast<size_t>(i)] = UnpackNode(ctx, pos, depth + 1, pos);
+                token->ArgumentTokens[static_cast<size_t>(i)].reset(UnpackNode(ctx, pos, depth + 1, pos));
         }
         end = pos;
-    } catch (...) {
-        FreeExpressionTokens(token);
-        throw;
     }
-    return token;
+    return token.release();
 }
 
 bool AllKindsValid(const TExpToken* root, bool wire) {
@@ -101,17 +98,18 @@ bool AllKindsValid(const TExpToken* root, bool wire) {
     const uint8_t kind = root->TokenType;
     const bool valid = wire ? (kind == 0 || TokenTypeFromWire(kind) != etNULL) : kind < kExpTokenTypeCount;
     if (!valid) return false;
-    if (!AllKindsValid(root->LeftToken, wire) || !AllKindsValid(root->RightToken, wire)) return false;
-    for (const TExpToken* arg : root->ArgumentTokens)
+    if (!AllKindsValid(root->LeftToken.get(), wire) || !AllKindsValid(root->RightToken.get(), wire))
+        return false;
+    for (TExpToken* arg : root->Arguments())
         if (!AllKindsValid(arg, wire)) return false;
     return true;
 }
 
 void TranslateTree(TExpToken* root, bool toWire) {
     if (root == nullptr) return;
-    TranslateTree(root->LeftToken, toWire);
-    TranslateTree(root->RightToken, toWire);
-    for (TExpToken* arg : root->ArgumentTokens) TranslateTree(arg, toWire);
+    TranslateTree(root->LeftToken.get(), toWire);
+    TranslateTree(root->RightToken.get(), toWire);
+    for (TExpToken* arg : root->Arguments()) TranslateTree(arg, toWire);
     root->TokenType = toWire ? static_cast<TExpTokenType>(TokenTypeToWire(root->TokenType))
                              : TokenTypeFromWire(root->TokenType);
 }
@@ -250,7 +248,7 @@ int32_t TExpToken::CopyFromBuffer(const uint8_t* buffer, size_t size, int32_t of
         const size_t remaining = size - static_cast<size_t>(UnpackPosition);
         if (argumentCount < 0 || static_cast<size_t>(argumentCount) > remaining / kPackedRecordFixedSize)
             RaiseMalformed(errorCode);
-        ArgumentTokens.assign(static_cast<size_t>(argumentCount), nullptr);
+        ArgumentTokens.resize(static_cast<size_t>(argumentCount));
     }
     return UnpackPosition;
 }
