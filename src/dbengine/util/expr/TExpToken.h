@@ -283,9 +283,11 @@ class TExpToken {
     // the field and returns its count.
     int32_t Unpack(const uint8_t* buffer, size_t size, void* dest, size_t destSize);
     // Reads a record at offset; returns the position after it. A record that does not
-    // fit the buffer or its fields is refused with the given engine error.
+    // fit the buffer or its fields is refused with the given engine error. The value
+    // size claimed must fit in the bytes that remain and in valueBudget, the bytes
+    // left for the values of the whole image, which it is taken from.
     int32_t CopyFromBuffer(const uint8_t* buffer, size_t size, int32_t offset,
-                           uint16_t errorCode = QDB_INVALIDFILTER);
+                           uint16_t errorCode = QDB_INVALIDFILTER, size_t* valueBudget = nullptr);
 
   private:
     void ReleaseParamHandle() const;

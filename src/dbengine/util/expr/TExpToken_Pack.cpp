@@ -74,13 +74,15 @@ struct UnpackContext {
     const uint8_t* buffer;
     size_t size;
     uint16_t errorCode;
+    // Bytes the values of all records may still take: the image holds them all.
+    mutable size_t valueBudget;
 };
 
 TExpToken* UnpackNode(const UnpackContext& ctx, int32_t offset, int depth, int32_t& end) {
     if (depth > kMaxPackedTreeDepth) RaiseMalformed(ctx.errorCode);
     auto token = std::make_unique<TExpToken>();
     {
-        int32_t pos = token->CopyFromBuffer(ctx.buffer, ctx.size, offset, ctx.errorCode);
+        int32_t pos = token->CopyFromBuffer(ctx.buffer, ctx.size, offset, ctx.errorCode, &ctx.valueBudget);
         if (token->LeftPackOffset != 0) token->LeftToken.reset(UnpackNode(ctx, pos, depth + 1, pos));
         if (token->RightPackOffset != 0) token->RightToken.reset(UnpackNode(ctx, pos, depth + 1, pos));
         if (token->ArgumentsPackOffset != 0) {
@@ -184,7 +186,8 @@ int32_t TExpToken::Unpack(const uint8_t* buffer, size_t size, void* dest, size_t
     return count;
 }
 
-int32_t TExpToken::CopyFromBuffer(const uint8_t* buffer, size_t size, int32_t offset, uint16_t errorCode) {
+int32_t TExpToken::CopyFromBuffer(const uint8_t* buffer, size_t size, int32_t offset, uint16_t errorCode,
+                                  size_t* valueBudget) {
     BeginUnpack(offset);
     auto field = [&](void* dest, size_t width) {
         int32_t count = Unpack(buffer, size, dest, width);
@@ -226,8 +229,14 @@ int32_t TExpToken::CopyFromBuffer(const uint8_t* buffer, size_t size, int32_t of
     field(b2, 2);
     FieldNo = ReadUInt16LE(b2);
     const int32_t dataSize = int32Field();
-    // The value follows in the same image, so a larger size cannot be genuine.
-    if (dataSize < 0 || static_cast<size_t>(dataSize) > size) RaiseMalformed(errorCode);
+    // The value follows in the same image, so a size larger than what remains of it
+    // (or of the budget of all the image's values) cannot be genuine.
+    const size_t remaining = size - static_cast<size_t>(UnpackPosition);
+    if (dataSize < 0 || static_cast<size_t>(dataSize) > remaining) RaiseMalformed(errorCode);
+    if (valueBudget != nullptr) {
+        if (static_cast<size_t>(dataSize) > *valueBudget) RaiseMalformed(errorCode);
+        *valueBudget -= static_cast<size_t>(dataSize);
+    }
     SetDataSize(dataSize);
     if (ValueBuffer) std::memset(ValueBuffer.get(), 0, static_cast<size_t>(ValueBufferSize));
     field(ValueBuffer.get(), static_cast<size_t>(dataSize));
@@ -245,8 +254,8 @@ int32_t TExpToken::CopyFromBuffer(const uint8_t* buffer, size_t size, int32_t of
     ArgumentTokens.clear();
     if (ArgumentsPackOffset != 0) {
         // Every argument needs at least one record after this one.
-        const size_t remaining = size - static_cast<size_t>(UnpackPosition);
-        if (argumentCount < 0 || static_cast<size_t>(argumentCount) > remaining / kPackedRecordFixedSize)
+        const size_t left = size - static_cast<size_t>(UnpackPosition);
+        if (argumentCount < 0 || static_cast<size_t>(argumentCount) > left / kPackedRecordFixedSize)
             RaiseMalformed(errorCode);
         ArgumentTokens.resize(static_cast<size_t>(argumentCount));
     }
@@ -267,7 +276,7 @@ int32_t UnpackExpressionTokens(const uint8_t* buffer, size_t size, TExpToken*& r
     if (buffer == nullptr) return 0;
     root = nullptr;
     if (size > static_cast<size_t>(INT32_MAX)) RaiseMalformed(errorCode);
-    UnpackContext ctx{buffer, size, errorCode};
+    UnpackContext ctx{buffer, size, errorCode, size};
     int32_t end = 0;
     root = UnpackNode(ctx, 0, 1, end);
     return end;

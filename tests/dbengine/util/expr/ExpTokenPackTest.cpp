@@ -401,6 +401,41 @@ TEST(PackedExpressionTokens, OverlongPrefixesNeverOverfillAField) {
     EXPECT_EQ(back.root->DataType, NativeType::String);
 }
 
+TEST(PackedExpressionTokens, ValueSizesMustFitWhatRemainsOfTheImage) {
+    TreeGuard call{MakeToken(etFUNC, eoCOALESCE, "COALESCE")};
+    for (int i = 0; i < 900; ++i) call.root->SetArgumentExpToken(i, MakeToken(etCONST, eoCONST, "c"));
+    const std::vector<uint8_t> good = Pack(call.root);
+    ASSERT_EQ(UnpackError(good), 0);
+    // Offsets of every record's value size, records following one another.
+    std::vector<size_t> sizeFields;
+    for (size_t pos = 0; pos < good.size();) {
+        for (int field = 1; field <= 19; ++field) {
+            if (field == 7) sizeFields.push_back(pos + 4);
+            pos += 4 + ReadUInt32LE(good.data() + pos);
+        }
+    }
+    ASSERT_EQ(sizeFields.size(), 901u);
+
+    struct Case {
+        const char* what;
+        size_t record;  // the only record patched, or all when past the last
+        uint32_t size;
+    };
+    const uint32_t whole = static_cast<uint32_t>(good.size());
+    const Case cases[] = {
+        {"every record claims the whole image", sizeFields.size(), whole},
+        {"the last record claims more than remains", sizeFields.size() - 1, 200},
+        {"the root claims all but its first bytes", 0, whole - 40},
+    };
+    for (const Case& c : cases) {
+        std::vector<uint8_t> bad = good;
+        for (size_t i = 0; i < sizeFields.size(); ++i)
+            if (c.record == sizeFields.size() || c.record == i)
+                WriteUInt32LE(bad.data() + sizeFields[i], c.size);
+        EXPECT_EQ(UnpackError(bad), QDB_INVALIDFILTER) << c.what;
+    }
+}
+
 TEST(PackedExpressionTokens, AbsurdDepthIsRefused) {
     TreeGuard chain{MakeField("x")};
     for (int i = 0; i < kMaxPackedTreeDepth + 10; ++i) {
