@@ -5,6 +5,7 @@
 #include <chrono>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "FileTestSupport.h"
 #include "ThreadTestSupport.h"
@@ -107,4 +108,66 @@ TEST_F(FileRegistryThreadsTest, CrossedCopiesBetweenTwoFilesFinish) {
             bToA.join();
         });
     }
+}
+
+// Several threads over one registry: shared opens and closes, byte-range locks,
+// copies to new files and crossed copies between two files. Small here; what it
+// shows is that nothing waits forever and every count adds up at the end.
+TEST_F(FileRegistryThreadsTest, OpensLocksAndCopiesOnSeveralThreads) {
+    const std::string sourceName = dir.Write("source.dat", filetest::Pattern(100000));
+    Opened keeper = Open(sourceName);
+    ASSERT_GT(keeper.handle, 0);
+    Opened a = CreateInMemory("memory/a.dat", filetest::Pattern(20000));
+    Opened b = CreateInMemory("memory/b.dat", filetest::Pattern(30000));
+    constexpr int kRounds = 60;
+
+    threadtest::FinishesWithin(60s, "registry stress", [&] {
+        std::vector<std::thread> threads;
+        threads.emplace_back([&] {  // copies out to new files and deletes them
+            for (int i = 0; i < kRounds; ++i) {
+                const std::string copy = dir.File("copy" + std::to_string(i % 3) + ".dat");
+                EXPECT_EQ(
+                    registry().CopyToFile(keeper.file, keeper.handle, false, copy, i % 2, 0, nullptr, 0), 0);
+                EXPECT_EQ(registry().DeleteFile(copy, false), 0);
+            }
+        });
+        threads.emplace_back([&] {  // shared opens and closes of the source
+            for (int i = 0; i < kRounds * 4; ++i) {
+                Opened o = Open(sourceName);
+                ASSERT_GT(o.handle, 0);
+                EXPECT_EQ(o.file, keeper.file);
+                EXPECT_EQ(registry().CloseFile(o.file, false, o.handle), 0);
+            }
+        });
+        for (int t = 0; t < 2; ++t) {  // byte-range locks of two owners on the source
+            threads.emplace_back([&, t] {
+                for (int i = 0; i < kRounds * 4; ++i) {
+                    const int64_t offset = 1000 + (i % 16) * 10 + t * 5;
+                    if (keeper.file->Lock(offset, 5, keeper.handle + t))
+                        EXPECT_TRUE(keeper.file->Unlock(offset, 5, keeper.handle + t));
+                }
+            });
+        }
+        threads.emplace_back([&] {  // crossed copies between the two in-memory files
+            for (int i = 0; i < kRounds; ++i) {
+                if (i % 10 == 0) {
+                    Refill(a, filetest::Pattern(20000));
+                    Refill(b, filetest::Pattern(30000));
+                }
+                registry().CopyToHandle(a.file, a.handle, b.file, b.handle, 1, 0, nullptr, 0);
+            }
+        });
+        threads.emplace_back([&] {
+            for (int i = 0; i < kRounds; ++i)
+                registry().CopyToHandle(b.file, b.handle, a.file, a.handle, 1, 0, nullptr, 0);
+        });
+        for (std::thread& t : threads) t.join();
+    });
+
+    EXPECT_EQ(keeper.file->OpenCount(), 1);
+    EXPECT_TRUE(keeper.file->Locks().empty());
+    for (int i = 0; i < 3; ++i)
+        EXPECT_FALSE(registry().FileExists(dir.File("copy" + std::to_string(i) + ".dat"), false));
+    EXPECT_EQ(registry().CloseFile(keeper.file, false, keeper.handle), 0);
+    EXPECT_EQ(filetest::ReadAll(sourceName), filetest::Pattern(100000));
 }
