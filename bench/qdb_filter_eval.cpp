@@ -148,8 +148,8 @@ TExpToken* Constant(uint8_t type, int32_t size) {
 }
 TExpToken* Condition(TExpOperator op, TExpToken* left, TExpToken* right) {
     TExpToken* t = Token(etBINARY, op, T::Boolean, 2);
-    t->LeftToken = left;
-    t->RightToken = right;
+    t->LeftToken.reset(left);
+    t->RightToken.reset(right);
     return t;
 }
 
@@ -162,12 +162,14 @@ TExpToken* BuildFilter(const std::vector<TFieldDefinition>& fields) {
     TExpToken* high = Constant(T::Integer, 4);
     WriteInt32Value(*low, 5);
     WriteInt32Value(*high, 50);
-    between->ArgumentTokens = {FieldToken(fields[kQty - 1]), low, high};
+    for (TExpToken* argument : {FieldToken(fields[kQty - 1]), low, high})
+        between->ArgumentTokens.emplace_back(argument);
 
     TExpToken* like = Token(etEXTBINARY, eoLIKE, T::Boolean, 2);
     TExpToken* pattern = Constant(T::String, 3);
     std::memcpy(pattern->ValueBuffer.get(), "A%", 3);
-    like->ArgumentTokens = {FieldToken(fields[kName - 1]), pattern};
+    for (TExpToken* argument : {FieldToken(fields[kName - 1]), pattern})
+        like->ArgumentTokens.emplace_back(argument);
 
     TExpToken* born = Constant(T::Date, 4);
     WriteInt32Value(*born, vcl::DateTimeToTimeStamp(vcl::EncodeDate(1970, 1, 1)).Date);

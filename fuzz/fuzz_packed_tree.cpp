@@ -15,8 +15,8 @@ namespace {
 bool AllOrdinalKinds(const TExpToken* t) {
     if (t == nullptr) return true;
     if (t->TokenType >= kExpTokenTypeCount) return false;
-    if (!AllOrdinalKinds(t->LeftToken) || !AllOrdinalKinds(t->RightToken)) return false;
-    for (const TExpToken* argument : t->ArgumentTokens) {
+    if (!AllOrdinalKinds(t->LeftToken.get()) || !AllOrdinalKinds(t->RightToken.get())) return false;
+    for (const TExpToken* argument : t->Arguments()) {
         if (!AllOrdinalKinds(argument)) return false;
     }
     return true;

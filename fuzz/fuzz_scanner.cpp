@@ -40,9 +40,9 @@ TParseModifiers ModifiersFromByte(uint8_t bits) {
 void ClearTableNames(TExpToken* t) {
     if (t == nullptr) return;
     t->TableName.clear();
-    ClearTableNames(t->LeftToken);
-    ClearTableNames(t->RightToken);
-    for (TExpToken* argument : t->ArgumentTokens) ClearTableNames(argument);
+    ClearTableNames(t->LeftToken.get());
+    ClearTableNames(t->RightToken.get());
+    for (TExpToken* argument : t->Arguments()) ClearTableNames(argument);
 }
 
 void ScanEveryToken(TExpressionParser& parser, std::string_view text) {
@@ -111,6 +111,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
         parser.ParseDataTypeExpression(&target, modifiers, (data[0] & 0x80) != 0);
     } catch (const EQDBEngineError&) {
     }
-    for (TExpToken*& argument : target.ArgumentTokens) FreeExpressionTokens(argument);
     return 0;
 }

@@ -46,6 +46,11 @@ int CompareFileNames(std::string_view fileName, std::string_view key) {
     return OSCompareFileNames(TrimBlanks(fileName), TrimBlanks(key));
 }
 
+int CompareFilePaths(std::string_view path, std::string_view key) {
+    const int order = TrimBlanks(path).compare(TrimBlanks(key));
+    return order < 0 ? -1 : (order > 0 ? 1 : 0);
+}
+
 int CompareDataTables(std::string_view tableName, std::string_view key) {
     return CompareFileNames(tableName, key);
 }

@@ -22,6 +22,9 @@ namespace qdb {
 
 // File and table names: blanks around either name do not count, nor does case.
 int CompareFileNames(std::string_view fileName, std::string_view key);
+// Byte for byte, surrounding blanks aside: the file registry's order. Two names
+// that differ only in case are two files on this system.
+int CompareFilePaths(std::string_view path, std::string_view key);
 int CompareDataTables(std::string_view tableName, std::string_view key);
 // A lock by its 64-bit start offset.
 int CompareLocks(int64_t lockOffset, int64_t key);

@@ -17,6 +17,7 @@
 #include "dbengine/error/TErrorReporter.h"
 #include "dbengine/util/QdbMD5.h"
 #include "dbengine/util/QdbStrings.h"
+#include "dbengine/util/TRankedMutex.h"
 
 namespace qdb {
 
@@ -52,6 +53,14 @@ class TDataEngine : public TErrorReporter, public TCustomFunctionHost {
     TDataEngine(const TDataEngine&) = delete;
     TDataEngine& operator=(const TDataEngine&) = delete;
 
+  private:
+    // Declared first so that they outlive every member that takes them.
+    TRankedMutex localeSettingsLock_{TLockRank::LocaleSettings};
+    TRankedMutex physicalFilesLock_{TLockRank::PhysicalFileList};
+    TRankedMutex memoryFilesLock_{TLockRank::MemoryFileList};
+    TRankedMutex dataSessionsLock_{TLockRank::DataSessionList};
+
+  public:
     // --- Lifecycle -------------------------------------------------------------------
     // The server values and passwords are handed to the database server of a server
     // engine only; they are never kept or shown by the engine object itself.
@@ -277,9 +286,6 @@ class TDataEngine : public TErrorReporter, public TCustomFunctionHost {
 
   private:
     void SetLockRegionConstants();
-
-    struct Sections;
-    std::unique_ptr<Sections> sections_;
 };
 
 // The engine object of the process, created on first use.

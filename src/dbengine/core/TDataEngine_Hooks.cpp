@@ -100,6 +100,9 @@ bool ZlibDecompress(const void* source, int32_t sourceSize, int32_t expected, vo
         capacity = grown;
     }
     if (stream.total_out > uLong(expected)) return false;
+    // Input left after the end of the stream is damage, not padding: nothing
+    // that writes these streams adds any.
+    if (stream.avail_in != 0) return false;
     outSize = int32_t(stream.total_out);
     outBuffer = FitBlock(block, stream.total_out);
     return true;

@@ -260,9 +260,13 @@ bool ResizeBuffer(int64_t newSize, T*& buffer, S& size, bool allowShrink) {
     return ok;
 }
 
-// n rounded up to the next multiple of block (n itself when already one).
+// n rounded up to the next multiple of block (n itself when already one); -1
+// when that multiple is past INT64_MAX.
 constexpr int64_t BlockOffset(int64_t n, int64_t block) {
-    return block <= 0 || n % block == 0 ? n : (n / block + (n > 0 ? 1 : 0)) * block;
+    if (block <= 0 || n % block == 0) return n;
+    const int64_t blocks = n / block + (n > 0 ? 1 : 0);
+    if (blocks > INT64_MAX / block) return -1;
+    return blocks * block;
 }
 
 }  // namespace qdb

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
 
+#include "ThreadTestSupport.h"
 #include "dbengine/core/TDataEngine.h"
 #include "dbengine/util/QdbMD5.h"
 
@@ -177,19 +179,31 @@ TEST(TDataEngine, TableFormatVersions) {
     }
 }
 
-TEST(TDataEngine, EngineLocksCanBeTakenAndReleased) {
+TEST(TDataEngine, EngineLocksKeepOtherThreadsOutUntilReleased) {
     TDataEngine engine;
-    engine.LockLocaleSettings();
-    engine.LockErrorInformation();
-    engine.LockPhysicalFileList();
-    engine.LockMemoryFileList();
-    engine.LockDataSessionList();
-    engine.UnlockDataSessionList();
-    engine.UnlockMemoryFileList();
-    engine.UnlockPhysicalFileList();
-    engine.UnlockErrorInformation();
-    engine.UnlockLocaleSettings();
-    SUCCEED();
+    struct Lock {
+        const char* name;
+        void (TDataEngine::*lock)();
+        void (TDataEngine::*unlock)();
+    };
+    const Lock locks[] = {
+        {"sessions", &TDataEngine::LockDataSessionList, &TDataEngine::UnlockDataSessionList},
+        {"locale settings", &TDataEngine::LockLocaleSettings, &TDataEngine::UnlockLocaleSettings},
+        {"physical files", &TDataEngine::LockPhysicalFileList, &TDataEngine::UnlockPhysicalFileList},
+        {"memory files", &TDataEngine::LockMemoryFileList, &TDataEngine::UnlockMemoryFileList},
+        {"error information", &TDataEngine::LockErrorInformation, &TDataEngine::UnlockErrorInformation},
+    };
+    using namespace std::chrono_literals;
+    for (const Lock& l : locks) {
+        auto take = [&] { (engine.*l.lock)(); };
+        auto give = [&] { (engine.*l.unlock)(); };
+        // Held here: another thread gets it only once it is given back.
+        take();
+        take();  // re-entrant
+        give();
+        EXPECT_FALSE(threadtest::TakenWithin(100ms, take, give, give)) << l.name;
+        EXPECT_TRUE(threadtest::TakenWithin(5s, take, give, [] {})) << l.name;
+    }
 }
 
 TEST(TDataEngine, DataEngineIsOneProcessWideObject) {

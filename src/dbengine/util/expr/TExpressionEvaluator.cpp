@@ -32,8 +32,8 @@ bool WordOf(const TExpToken* t) {
 }
 
 void EvaluateAndOr(TExpToken& token, const EvalContext& c) {
-    TExpToken* left = token.LeftToken;
-    TExpToken* right = token.RightToken;
+    TExpToken* left = token.LeftToken.get();
+    TExpToken* right = token.RightToken.get();
     Evaluate(left, c);
     const bool leftWord = WordOf(left);
     // The left side decides: false for AND, true for OR.
@@ -50,8 +50,8 @@ void EvaluateBinaryToken(TExpToken& token, const EvalContext& c) {
         EvaluateAndOr(token, c);
         return;
     }
-    Evaluate(token.LeftToken, c);
-    Evaluate(token.RightToken, c);
+    Evaluate(token.LeftToken.get(), c);
+    Evaluate(token.RightToken.get(), c);
     const TExpToken& left = *token.LeftToken;
     const TExpToken& right = *token.RightToken;
     if (token.TokenOperator == eoADD && IsTextType(left.DataType) && IsTextType(right.DataType)) {
@@ -62,8 +62,8 @@ void EvaluateBinaryToken(TExpToken& token, const EvalContext& c) {
 }
 
 void EvaluateCompareToken(TExpToken& token, const EvalContext& c) {
-    Evaluate(token.LeftToken, c);
-    Evaluate(token.RightToken, c);
+    Evaluate(token.LeftToken.get(), c);
+    Evaluate(token.RightToken.get(), c);
     if (IsTextType(token.LeftToken->DataType))
         EvaluateCompare(token.TokenOperator, token.CompareLength, token.CaseInsensitive, *token.LeftToken,
                         *token.RightToken, token, c.locale);
@@ -176,7 +176,7 @@ void EvaluateExpressionToken(TExpToken* token, const uint8_t* recordBuffer, void
     switch (token->TokenType) {
         case etUNARY:
             token->IsNull = false;
-            Evaluate(token->LeftToken, c);
+            Evaluate(token->LeftToken.get(), c);
             if (token->LeftToken != nullptr) EvaluateUnary(token->TokenOperator, *token->LeftToken, *token);
             break;
         case etBINARY:
