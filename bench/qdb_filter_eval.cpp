@@ -1,6 +1,6 @@
-// Evaluating a five-condition filter over one million record images, the way a
-// cursor does: every field is read through the record reader into its token and
-// the tree is evaluated in place.
+// Evaluating a five-condition filter over one million record images: by the
+// tree evaluator (every field read through the record reader into its token,
+// the tree evaluated in place) and as prepared typed tests.
 //
 //   Amount > 100.0 AND Qty BETWEEN 5 AND 50 AND Name LIKE 'A%'
 //   AND Born >= 1970-01-01 AND Price <> 0
@@ -18,6 +18,7 @@
 #include <atomic>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <new>
 #include <random>
 #include <string>
@@ -30,6 +31,7 @@
 #include "dbengine/util/expr/ExpRecordSource.h"
 #include "dbengine/util/expr/ExpValueAccess.h"
 #include "dbengine/util/expr/TExpressionEvaluator.h"
+#include "dbengine/util/expr/TTypedFilter.h"
 
 namespace {
 std::atomic<size_t> g_allocations{0};
@@ -249,5 +251,44 @@ void BM_FilterTree(benchmark::State& state) {
     if (matches != floorMatches) state.SkipWithError("the filter and the hand-written loop disagree");
 }
 BENCHMARK(BM_FilterTree)->Unit(benchmark::kMillisecond)->UseManualTime();
+
+// The same filter prepared as typed tests over the record images, as a cursor
+// runs it.
+void BM_FilterTyped(benchmark::State& state) {
+    const Records& records = SharedRecords();
+    TExpToken* filter = BuildFilter(records.fields);
+    const std::unique_ptr<TTypedFilter> typed = TTypedFilter::Prepare(filter, records.fields, 0);
+    FreeExpressionTokens(filter);
+    if (!typed) {
+        state.SkipWithError("the filter was not prepared");
+        return;
+    }
+    size_t matches = 0;
+    size_t floorMatches = 0;
+    size_t allocations = 0;
+    {
+        bench::RatioTimer timer(state, 4.0);
+        for (auto _ : state) {
+            timer.Run(
+                [&] {
+                    matches = 0;
+                    const size_t before = g_allocations.load(std::memory_order_relaxed);
+                    for (size_t r = 0; r < kRecordCount; ++r) matches += typed->Matches(records.Image(r));
+                    allocations += g_allocations.load(std::memory_order_relaxed) - before;
+                    benchmark::DoNotOptimize(matches);
+                },
+                [&] {
+                    floorMatches = HandWrittenMatches(records);
+                    benchmark::DoNotOptimize(floorMatches);
+                });
+        }
+    }
+    state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * kRecordCount));
+    state.counters["matches"] = static_cast<double>(matches);
+    state.counters["allocs"] = static_cast<double>(allocations);
+    if (allocations != 0) state.SkipWithError("the filter allocated memory per record");
+    if (matches != floorMatches) state.SkipWithError("the filter and the hand-written loop disagree");
+}
+BENCHMARK(BM_FilterTyped)->Unit(benchmark::kMillisecond)->UseManualTime();
 
 }  // namespace
