@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <string>
+#include <type_traits>
 
 #include "dbengine/util/LittleEndian.h"
 #include "dbengine/util/OSLayer.h"
@@ -60,8 +61,9 @@ int64_t FieldInteger(uint8_t type, const uint8_t* v) {
 }
 
 int64_t BcdRaw(const uint8_t* v) {
+    static_assert(sizeof(TBcd) == TBcd::ImageSize && std::is_trivially_copyable_v<TBcd>);
     TBcd bcd;
-    bcd.ReadFrom(v);
+    std::memcpy(&bcd, v, TBcd::ImageSize);
     return TBCDToCurr(bcd).Raw();
 }
 
@@ -105,6 +107,11 @@ struct TTypedFilter::TTest {
         std::string text;
     };
     std::vector<TConstant> constants;
+    // A test of the common kinds runs through a function made for its types
+    // and operator; null for the general path.
+    bool (*run)(const TTest&, const uint8_t* record) = nullptr;
+    // LIKE 'text%' without locale: the text.
+    std::string prefix;
     char escape = 0;
     int32_t compareLength = 0;
     bool caseInsensitive = false;
@@ -360,6 +367,218 @@ class TTypedFilterBuilder {
     std::span<const TFieldDefinition> fields_;
 };
 
+namespace {
+
+// The stored text as a C string: in place when its terminator lies inside the
+// field, as the evaluator's copy cuts it; else through scratch.
+const char* FieldText(const uint8_t* v, uint16_t size, char* scratch) {
+    const char* text = reinterpret_cast<const char*>(v);
+    if (std::memchr(text, 0, size_t(size - 1)) != nullptr) return text;
+    std::memcpy(scratch, text, size_t(size - 1));
+    scratch[size - 1] = 0;
+    return scratch;
+}
+
+}  // namespace
+
+namespace {
+
+using TConstant = TTypedFilter::TTest::TConstant;
+
+// Field readers of the kernels: c of the field against the constant.
+template <uint8_t Type>
+struct IntegerRead {
+    static int Compare(const uint8_t* v, const TConstant& k) {
+        const int64_t a = FieldInteger(Type, v);
+        return a < k.i ? -1 : (a > k.i ? 1 : 0);
+    }
+};
+template <uint8_t Type>
+struct FloatRead {
+    static int Compare(const uint8_t* v, const TConstant& k) {
+        const double a = Type == T::Float ? ReadDoubleLE(v) : static_cast<double>(FieldInteger(Type, v));
+        return a < k.d ? -1 : (a > k.d ? 1 : 0);
+    }
+};
+struct Int32Read {
+    static int Compare(const uint8_t* v, const TConstant& k) {
+        const int32_t a = ReadInt32LE(v);
+        return a < k.i ? -1 : (a > k.i ? 1 : 0);
+    }
+};
+struct DoubleRead {
+    static int Compare(const uint8_t* v, const TConstant& k) {
+        const double a = ReadDoubleLE(v);
+        return a < k.d ? -1 : (a > k.d ? 1 : 0);
+    }
+};
+struct BcdFieldRead {
+    static int Compare(const uint8_t* v, const TConstant& k) {
+        return Sign(static_cast<long double>(BcdRaw(v)), k.ld);
+    }
+};
+struct BcdBothRead {
+    static int Compare(const uint8_t* v, const TConstant& k) {
+        const int64_t a = BcdRaw(v);
+        return a < k.i ? -1 : (a > k.i ? 1 : 0);
+    }
+};
+
+template <typename Read, TExpOperator Op>
+bool CompareKernel(const TTypedFilter::TTest& t, const uint8_t* record) {
+    const uint8_t* at = record + t.offset;
+    // NULL: equal to no constant, ordered against none.
+    if (at[0] == FieldIsNull) return Op == eoNE;
+    const int c = Read::Compare(at + 1, t.constants[0]);
+    switch (Op) {
+        case eoEQ:
+            return c == 0;
+        case eoNE:
+            return c != 0;
+        case eoGT:
+            return c > 0;
+        case eoLT:
+            return c < 0;
+        case eoGE:
+            return c >= 0;
+        default:
+            return c <= 0;
+    }
+}
+
+template <typename Read>
+bool BetweenKernel(const TTypedFilter::TTest& t, const uint8_t* record) {
+    const uint8_t* at = record + t.offset;
+    bool in = false;
+    if (at[0] != FieldIsNull)
+        in = Read::Compare(at + 1, t.constants[0]) >= 0 && Read::Compare(at + 1, t.constants[1]) <= 0;
+    return in != t.negate;
+}
+
+bool PrefixLikeKernel(const TTypedFilter::TTest& t, const uint8_t* record) {
+    const uint8_t* at = record + t.offset;
+    bool match = false;
+    if (at[0] != FieldIsNull) {
+        char scratch[kMaxTextField];
+        match = std::strncmp(FieldText(at + 1, t.size, scratch), t.prefix.data(), t.prefix.size()) == 0;
+    }
+    return match != t.negate;
+}
+
+template <typename Read>
+auto PickKernel(const TTypedFilter::TTest& t, TExpOperator op)
+    -> bool (*)(const TTypedFilter::TTest&, const uint8_t*) {
+    if (t.kind == TTestKind::Between) return &BetweenKernel<Read>;
+    switch (op) {
+        case eoEQ:
+            return &CompareKernel<Read, eoEQ>;
+        case eoNE:
+            return &CompareKernel<Read, eoNE>;
+        case eoGT:
+            return &CompareKernel<Read, eoGT>;
+        case eoLT:
+            return &CompareKernel<Read, eoLT>;
+        case eoGE:
+            return &CompareKernel<Read, eoGE>;
+        case eoLE:
+            return &CompareKernel<Read, eoLE>;
+        default:
+            return nullptr;
+    }
+}
+
+// The numeric orderings turned round for a constant on the left.
+TExpOperator Mirrored(TExpOperator op) {
+    switch (op) {
+        case eoGT:
+            return eoLT;
+        case eoLT:
+            return eoGT;
+        case eoGE:
+            return eoLE;
+        case eoLE:
+            return eoGE;
+        default:
+            return op;
+    }
+}
+
+// A pattern that is a plain text and a run of "%": its text, else false.
+bool PlainPrefix(const std::string& pattern, char escape, std::string& prefix) {
+    const size_t run = pattern.find_first_of("%_");
+    if (run == 0 || run == std::string::npos || pattern[run] != '%') return false;
+    if (pattern.find_first_not_of('%', run) != std::string::npos) return false;
+    prefix = pattern.substr(0, run);
+    return escape == '\0' || pattern.find(escape) == std::string::npos;
+}
+
+void PickRun(TTypedFilter::TTest& t, uint32_t locale) {
+    if (t.kind == TTestKind::Like) {
+        if (locale == 0 && PlainPrefix(t.constants[0].text.c_str(), t.escape, t.prefix))
+            t.run = &PrefixLikeKernel;
+        return;
+    }
+    if (t.kind != TTestKind::Compare && t.kind != TTestKind::Between) return;
+    const TExpOperator op = t.constLeft ? Mirrored(t.op) : t.op;
+    switch (t.mode) {
+        case TMode::Int:
+            switch (t.type) {
+                case T::SmallInt:
+                    t.run = PickKernel<IntegerRead<T::SmallInt>>(t, op);
+                    break;
+                case T::Integer:
+                    t.run = PickKernel<IntegerRead<T::Integer>>(t, op);
+                    break;
+                case T::Word:
+                    t.run = PickKernel<IntegerRead<T::Word>>(t, op);
+                    break;
+                case T::LargeInt:
+                    t.run = PickKernel<IntegerRead<T::LargeInt>>(t, op);
+                    break;
+                default:
+                    break;
+            }
+            break;
+        case TMode::Float:
+            switch (t.type) {
+                case T::Float:
+                    t.run = PickKernel<FloatRead<T::Float>>(t, op);
+                    break;
+                case T::SmallInt:
+                    t.run = PickKernel<FloatRead<T::SmallInt>>(t, op);
+                    break;
+                case T::Integer:
+                    t.run = PickKernel<FloatRead<T::Integer>>(t, op);
+                    break;
+                case T::Word:
+                    t.run = PickKernel<FloatRead<T::Word>>(t, op);
+                    break;
+                case T::LargeInt:
+                    t.run = PickKernel<FloatRead<T::LargeInt>>(t, op);
+                    break;
+                default:
+                    break;
+            }
+            break;
+        case TMode::DateDate:
+            t.run = PickKernel<Int32Read>(t, op);
+            break;
+        case TMode::StampStamp:
+            t.run = PickKernel<DoubleRead>(t, op);
+            break;
+        case TMode::BcdField:
+            t.run = PickKernel<BcdFieldRead>(t, op);
+            break;
+        case TMode::BcdBoth:
+            t.run = PickKernel<BcdBothRead>(t, op);
+            break;
+        default:
+            break;
+    }
+}
+
+}  // namespace
+
 TTypedFilter::TTypedFilter() = default;
 TTypedFilter::~TTypedFilter() = default;
 
@@ -384,22 +603,23 @@ std::unique_ptr<TTypedFilter> TTypedFilter::Prepare(const TExpToken* root,
             if (node.kind == TNode::Not) fix(node.first);
         for (int32_t& child : filter->children_) fix(child);
     }
+    for (TTest& test : filter->tests_) PickRun(test, localeId);
+    // An AND of tests, or one test, runs as a plain loop.
+    const TNode& head = filter->nodes_[0];
+    if (head.kind == TNode::Test) {
+        filter->flat_.push_back(head.first);
+    } else if (head.kind == TNode::And) {
+        for (int32_t i = 0; i < head.count; ++i) {
+            const TNode& child = filter->nodes_[size_t(filter->children_[size_t(head.first + i)])];
+            if (child.kind != TNode::Test) {
+                filter->flat_.clear();
+                break;
+            }
+            filter->flat_.push_back(child.first);
+        }
+    }
     return filter;
 }
-
-namespace {
-
-// The stored text as a C string: in place when its terminator lies inside the
-// field, as the evaluator's copy cuts it; else through scratch.
-const char* FieldText(const uint8_t* v, uint16_t size, char* scratch) {
-    const char* text = reinterpret_cast<const char*>(v);
-    if (std::memchr(text, 0, size_t(size - 1)) != nullptr) return text;
-    std::memcpy(scratch, text, size_t(size - 1));
-    scratch[size - 1] = 0;
-    return scratch;
-}
-
-}  // namespace
 
 bool TTypedFilter::RunTest(const TTest& test, const uint8_t* record) const {
     const uint8_t* at = record + test.offset;
@@ -538,13 +758,20 @@ bool TTypedFilter::Evaluate(int32_t index, const uint8_t* record) const {
         case TNode::Not:
             return !Evaluate(node.first, record);
         case TNode::Test:
-        default:
-            return RunTest(tests_[size_t(node.first)], record);
+        default: {
+            const TTest& test = tests_[size_t(node.first)];
+            return test.run ? test.run(test, record) : RunTest(test, record);
+        }
     }
 }
 
 bool TTypedFilter::Matches(const uint8_t* record) const {
-    return Evaluate(0, record);
+    if (flat_.empty()) return Evaluate(0, record);
+    for (int32_t index : flat_) {
+        const TTest& test = tests_[size_t(index)];
+        if (!(test.run ? test.run(test, record) : RunTest(test, record))) return false;
+    }
+    return true;
 }
 
 }  // namespace qdb

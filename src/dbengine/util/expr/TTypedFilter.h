@@ -44,6 +44,8 @@ class TTypedFilter {
     std::vector<TNode> nodes_;
     std::vector<TTest> tests_;
     std::vector<int32_t> children_;
+    // The tests of a filter that is one AND of tests (or one test), in order.
+    std::vector<int32_t> flat_;
     uint32_t locale_ = 0;
 
     friend class TTypedFilterBuilder;

@@ -172,9 +172,10 @@ class Generator {
                 return in;
             }
             case 2: {
-                static const char* patterns[] = {"a%", "%b", "_", "A%", "%", "a_", "%\xE4%", "\\%%", ""};
-                TExpToken* like =
-                    Ext(rng_() % 2 ? eoLIKE : eoNOTLIKE, {FieldOf(kText), Str(patterns[rng_() % 9])});
+                static const char* patterns[] = {"a%",     "%b",   "_", "A%",  "%",    "a_",
+                                                 "%\xE4%", "\\%%", "",  "ab%", "aB%%", "\xE4x%"};
+                TExpToken* like = Ext(rng_() % 2 ? eoLIKE : eoNOTLIKE,
+                                      {FieldOf(kText), Str(patterns[rng_() % std::size(patterns)])});
                 if (rng_() % 3 == 0) like->ArgumentTokens.emplace_back(Str("\\"));
                 return like;
             }
