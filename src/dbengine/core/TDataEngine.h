@@ -188,9 +188,9 @@ class TDataEngine : public TErrorReporter, public TCustomFunctionHost {
     // damaged or truncated data, or more than expected, raises QDB_UNCOMPRESS.
     void Decompress(const void* source, int32_t sourceSize, void*& outBuffer, int32_t& outSize);
 
-    // outText is text itself, or a new buffer the caller owns when a filter changed it.
-    void TextIndexFilter(std::string_view tableName, std::string_view fieldName, const char* text,
-                         int32_t textLength, const char*& outText, int32_t& outLength);
+    // The text to index: text as the filter callback leaves it, or unchanged
+    // without a callback or when it fails.
+    std::string TextIndexFilter(std::string_view tableName, std::string_view fieldName, std::string_view text);
     void TextIndexTokenFilter(std::string_view tableName, std::string_view fieldName, std::string_view word,
                               bool& include);
     // Each word's object value is its occurrence count (at most 65535) or, without

@@ -148,19 +148,17 @@ TEST_F(FileRegistryThreadsTest, OpensLocksAndCopiesOnSeveralThreads) {
                 }
             });
         }
-        threads.emplace_back([&] {  // crossed copies between the two in-memory files
+        // Crossed copies between the two in-memory files. Each copy replaces its
+        // destination, so neither grows past the other's compressed size.
+        auto copyOver = [&](const Opened& from, const Opened& to) {
             for (int i = 0; i < kRounds; ++i) {
-                if (i % 10 == 0) {
-                    Refill(a, filetest::Pattern(20000));
-                    Refill(b, filetest::Pattern(30000));
-                }
-                registry().CopyToHandle(a.file, a.handle, b.file, b.handle, 1, 0, nullptr, 0);
+                to.file->Seek(to.handle, 0, kSeekFromStart);
+                to.file->Write(to.handle, nullptr, 0);
+                registry().CopyToHandle(from.file, from.handle, to.file, to.handle, 1, 0, nullptr, 0);
             }
-        });
-        threads.emplace_back([&] {
-            for (int i = 0; i < kRounds; ++i)
-                registry().CopyToHandle(b.file, b.handle, a.file, a.handle, 1, 0, nullptr, 0);
-        });
+        };
+        threads.emplace_back([&] { copyOver(a, b); });
+        threads.emplace_back([&] { copyOver(b, a); });
         for (std::thread& t : threads) t.join();
     });
 

@@ -21,7 +21,7 @@ bool AnyOperand(const TExpToken* token, Pred pred) {
             return pred(token->LeftToken.get()) || pred(token->RightToken.get());
         case etEXTBINARY:
         case etFUNC:
-            return std::ranges::any_of(token->Arguments(), pred);
+            return std::any_of(token->Arguments().begin(), token->Arguments().end(), pred);
         default:
             return false;
     }

@@ -10,7 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
-#include <ranges>
+#include <iterator>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -239,11 +239,42 @@ class TExpToken {
 
     // --- Arguments ---------------------------------------------------------------------
     int32_t GetArgumentCount() const { return static_cast<int32_t>(ArgumentTokens.size()); }
-    // The argument slots as plain pointers (nil for an empty slot).
-    auto Arguments() const {
-        return ArgumentTokens |
-               std::views::transform([](const std::unique_ptr<TExpToken>& t) { return t.get(); });
-    }
+    // The argument slots as plain pointers (nil for an empty slot), for range-for.
+    class TArgumentView {
+      public:
+        using Slots = std::vector<std::unique_ptr<TExpToken>>;
+        class iterator {
+          public:
+            using iterator_category = std::input_iterator_tag;
+            using value_type = TExpToken*;
+            using difference_type = std::ptrdiff_t;
+            using pointer = TExpToken**;
+            using reference = TExpToken*;
+            iterator() = default;
+            explicit iterator(Slots::const_iterator at) : at_(at) {}
+            TExpToken* operator*() const { return at_->get(); }
+            iterator& operator++() {
+                ++at_;
+                return *this;
+            }
+            iterator operator++(int) {
+                iterator before = *this;
+                ++at_;
+                return before;
+            }
+            bool operator==(const iterator& other) const { return at_ == other.at_; }
+
+          private:
+            Slots::const_iterator at_;
+        };
+        explicit TArgumentView(const Slots& slots) : slots_(slots) {}
+        iterator begin() const { return iterator(slots_.begin()); }
+        iterator end() const { return iterator(slots_.end()); }
+
+      private:
+        const Slots& slots_;
+    };
+    TArgumentView Arguments() const { return TArgumentView(ArgumentTokens); }
     TExpToken* GetArgumentExpToken(int32_t index) const;
     // Takes ownership of token; grows the list to index + 1 slots when needed (new
     // slots empty). A token already in the slot is freed.

@@ -27,11 +27,24 @@ void Evaluate(TExpToken* token, const EvalContext& c) {
     EvaluateExpressionToken(token, c.record, c.callbackData, c.callback, c.locale);
 }
 
+// A tree from outside (a peer's packed tree) may lack an operand that the
+// parser and the filter builder always give.
+[[noreturn]] void MissingOperandError(const TExpToken& token) {
+    const std::string message = "Internal error: Operand missing after \"" + token.TokenText + "\"";
+    RaiseEngineError(nullptr, QDB_SQLPARSE, {}, {}, {}, {}, {}, {}, ToShortString(message), {}, {}, token.Line,
+                     token.Column);
+}
+
+void RequireOperands(const TExpToken& token) {
+    if (token.LeftToken == nullptr || token.RightToken == nullptr) MissingOperandError(token);
+}
+
 bool WordOf(const TExpToken* t) {
     return t != nullptr && ReadWordValue(*t) != 0;
 }
 
 void EvaluateAndOr(TExpToken& token, const EvalContext& c) {
+    RequireOperands(token);
     TExpToken* left = token.LeftToken.get();
     TExpToken* right = token.RightToken.get();
     Evaluate(left, c);
@@ -50,6 +63,7 @@ void EvaluateBinaryToken(TExpToken& token, const EvalContext& c) {
         EvaluateAndOr(token, c);
         return;
     }
+    RequireOperands(token);
     Evaluate(token.LeftToken.get(), c);
     Evaluate(token.RightToken.get(), c);
     const TExpToken& left = *token.LeftToken;
@@ -62,6 +76,7 @@ void EvaluateBinaryToken(TExpToken& token, const EvalContext& c) {
 }
 
 void EvaluateCompareToken(TExpToken& token, const EvalContext& c) {
+    RequireOperands(token);
     Evaluate(token.LeftToken.get(), c);
     Evaluate(token.RightToken.get(), c);
     if (IsTextType(token.LeftToken->DataType))

@@ -118,3 +118,27 @@ TEST(ExpTreeDepth, TokensHoldOnlyTheValueBufferTheyNeed) {
 
 }  // namespace
 }  // namespace qdb
+
+namespace qdb {
+namespace {
+
+// Trees from a peer need not have the shape the parser gives.
+TEST(ExpTreeShape, OperatorsWithoutAnOperandAreRefused) {
+    for (TExpTokenType kind : {etCOMPARE, etBINARY}) {
+        for (TExpOperator op : {eoEQ, eoAND, eoADD}) {
+            for (int missing = 0; missing < 3; ++missing) {  // left, right, both
+                Tree tree(new TExpToken());
+                tree->TokenType = kind;
+                tree->TokenOperator = op;
+                tree->DataType = NativeType::Boolean;
+                if (missing == 1) tree->LeftToken = std::make_unique<TExpToken>();
+                if (missing == 0) tree->RightToken = std::make_unique<TExpToken>();
+                EXPECT_THROW(EvaluateExpressionToken(tree.get(), nullptr, nullptr, nullptr, 0), EQDBEngineError)
+                    << int(kind) << " " << int(op) << " " << missing;
+            }
+        }
+    }
+}
+
+}  // namespace
+}  // namespace qdb
