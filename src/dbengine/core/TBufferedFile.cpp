@@ -184,7 +184,7 @@ bool TBufferedFile::GetBuffer(TCursorFileServices* cursor, uint8_t kind, int32_t
         // The file grows: the new block exists only in memory until flushed.
         CheckMaxBuffers();
         if (Lookup(number)) RaiseCorrupt();
-        found = GetNewBuffer(kind, number, false);
+        found = GetNewBuffer(kind, number, 0);
         HashInsert(found);
         found->IncUseCount();
         ++cacheHits_;
@@ -218,9 +218,9 @@ void TBufferedFile::PutBuffer(TBuffer* buffer) {
     if (buffer) buffer->DecUseCount();
 }
 
-TBuffer* TBufferedFile::GetNewBuffer(uint8_t kind, int32_t number, bool forRead) {
+TBuffer* TBufferedFile::GetNewBuffer(uint8_t kind, int32_t number, int32_t readBytes) {
     if (count_ < capacity_) return CreateNewBuffer(kind, number);
-    return ClearLastBuffer(kind, number, forRead);
+    return ClearLastBuffer(kind, number, readBytes);
 }
 
 TBuffer* TBufferedFile::CreateNewBuffer(uint8_t kind, int32_t number) {
@@ -232,7 +232,7 @@ TBuffer* TBufferedFile::CreateNewBuffer(uint8_t kind, int32_t number) {
     return buffer;
 }
 
-TBuffer* TBufferedFile::ClearLastBuffer(uint8_t kind, int32_t number, bool forRead) {
+TBuffer* TBufferedFile::ClearLastBuffer(uint8_t kind, int32_t number, int32_t readBytes) {
     TBuffer* victim = FindBufferToDelete();
     if (!victim && !table_.GetInTransaction() && FlushBuffers(true)) victim = FindBufferToDelete();
     if (!victim) {
@@ -242,7 +242,7 @@ TBuffer* TBufferedFile::ClearLastBuffer(uint8_t kind, int32_t number, bool forRe
     }
     if (HashErase(victim->number_) != victim) RaiseCorrupt();
     MoveToFirstBuffer(victim);
-    if (forRead) victim->readOverwrites_ = std::min(victim->size_, GetBufferSize());
+    if (readBytes > 0) victim->readOverwrites_ = std::min(victim->size_, readBytes);
     victim->Initialize(kind);
     victim->SetNumber(number);
     return victim;
@@ -253,6 +253,7 @@ TBuffer* TBufferedFile::ClearLastBuffer(uint8_t kind, int32_t number, bool forRe
 TBuffer* TBufferedFile::ReadBuffers(uint8_t kind, int32_t number, int32_t count, uint8_t direction) {
     ++cacheMisses_;
     const int32_t blockSize = GetIOBlockSize();
+    const int32_t bufferSize = GetBufferSize();
     const bool forward = direction <= kDirectionForward;
     const int32_t first = forward ? number : number - count + 1;
 
@@ -290,7 +291,7 @@ TBuffer* TBufferedFile::ReadBuffers(uint8_t kind, int32_t number, int32_t count,
             if (!cached->Dirty && cached->useCount_ == 0) cached->Read(bytes);
             return cached;
         }
-        TBuffer* fresh = GetNewBuffer(kind, block, true);
+        TBuffer* fresh = GetNewBuffer(kind, block, bufferSize);
         HashInsert(fresh);
         fresh->Read(bytes);
         return fresh;

@@ -136,10 +136,10 @@ class TBufferedFile : public TEngineFile {
     void DeleteBuffer(TBuffer* buffer);
     TBuffer* FindBufferToDelete() const;
     // A buffer for block number at the MRU head, not yet in the hash table.
-    // A buffer that a read fills at once is not cleared first.
-    TBuffer* GetNewBuffer(uint8_t kind, int32_t number, bool forRead);
+    // The first readBytes bytes, which a read fills at once, are not cleared.
+    TBuffer* GetNewBuffer(uint8_t kind, int32_t number, int32_t readBytes);
     TBuffer* CreateNewBuffer(uint8_t kind, int32_t number);
-    TBuffer* ClearLastBuffer(uint8_t kind, int32_t number, bool forRead);
+    TBuffer* ClearLastBuffer(uint8_t kind, int32_t number, int32_t readBytes);
     bool DeleteLastBuffer();
     TBuffer* ReadBuffers(uint8_t kind, int32_t number, int32_t count, uint8_t direction);
     void WriteRun(size_t first, size_t count);
