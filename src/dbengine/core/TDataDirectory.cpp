@@ -235,8 +235,9 @@ TDataTable* TDataDirectory::OpenDataTable(std::string_view name, std::string_vie
 void TDataDirectory::CloseDataTable(TDataTable* table, bool closeFlag, bool resultSet, bool querySource,
                                     bool internalOpen) {
     // Found by identity first: a table already closed and freed must not be read.
-    const bool listed = std::any_of(tables_.begin(), tables_.end(),
-                                    [table](const std::unique_ptr<TDataTable>& t) { return t.get() == table; });
+    const bool listed =
+        std::any_of(tables_.begin(), tables_.end(),
+                    [table](const std::unique_ptr<TDataTable>& t) { return t.get() == table; });
     if (!table || !listed) Raise(QDB_OSENOENT, std::string());
     const bool client = resultSet == querySource;
     if (internalOpen) {
