@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <vector>
 
 #if !defined(NDEBUG) && !defined(QUORV_LOCK_ORDER_CHECKS)
 #define QUORV_LOCK_ORDER_CHECKS 1
@@ -15,15 +14,35 @@ namespace {
 
 #if defined(QUORV_LOCK_ORDER_CHECKS)
 // The ranked locks this thread holds, in the order taken; a re-entered lock
-// appears once per entry.
-thread_local std::vector<const TRankedMutex*> heldLocks;
+// appears once per entry. A plain array: it must outlive every destructor that
+// runs at exit, the engine object's included.
+constexpr int kMaxHeldLocks = 256;
+thread_local const TRankedMutex* heldLocks[kMaxHeldLocks];
+thread_local int heldCount = 0;
+
+[[noreturn]] void Fail(const char* what, const TRankedMutex& next, const TRankedMutex* conflict) {
+    std::fprintf(stderr, "%s: %s taken while holding %s\n", what, LockRankName(next.Rank()),
+                 conflict ? LockRankName(conflict->Rank()) : "too many locks");
+    std::abort();
+}
 
 void CheckOrder(const TRankedMutex& next) {
-    const TRankedMutex* conflict = LockOrderConflict(heldLocks, next);
-    if (!conflict) return;
-    std::fprintf(stderr, "Lock order violated: %s taken while holding %s\n", LockRankName(next.Rank()),
-                 LockRankName(conflict->Rank()));
-    std::abort();
+    if (const TRankedMutex* conflict = LockOrderConflict({heldLocks, size_t(heldCount)}, next))
+        Fail("Lock order violated", next, conflict);
+    if (heldCount == kMaxHeldLocks) Fail("Lock order not tracked", next, nullptr);
+}
+
+void Record(const TRankedMutex* m) {
+    heldLocks[heldCount++] = m;
+}
+
+void Forget(const TRankedMutex* m) {
+    for (int i = heldCount - 1; i >= 0; --i) {
+        if (heldLocks[i] != m) continue;
+        std::copy(heldLocks + i + 1, heldLocks + heldCount, heldLocks + i);
+        --heldCount;
+        return;
+    }
 }
 #endif
 
@@ -65,14 +84,13 @@ void TRankedMutex::lock() {
 #endif
     mutex_.lock();
 #if defined(QUORV_LOCK_ORDER_CHECKS)
-    heldLocks.push_back(this);
+    Record(this);
 #endif
 }
 
 void TRankedMutex::unlock() {
 #if defined(QUORV_LOCK_ORDER_CHECKS)
-    auto it = std::find(heldLocks.rbegin(), heldLocks.rend(), this);
-    if (it != heldLocks.rend()) heldLocks.erase(std::next(it).base());
+    Forget(this);
 #endif
     mutex_.unlock();
 }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <functional>
 #include <string>
 
 #include "ThreadTestSupport.h"
@@ -183,20 +184,21 @@ TEST(TDataEngine, EngineLocksKeepOtherThreadsOutUntilReleased) {
     TDataEngine engine;
     struct Lock {
         const char* name;
-        void (TDataEngine::*lock)();
-        void (TDataEngine::*unlock)();
+        std::function<void()> take;
+        std::function<void()> give;
     };
     const Lock locks[] = {
-        {"sessions", &TDataEngine::LockDataSessionList, &TDataEngine::UnlockDataSessionList},
-        {"locale settings", &TDataEngine::LockLocaleSettings, &TDataEngine::UnlockLocaleSettings},
-        {"physical files", &TDataEngine::LockPhysicalFileList, &TDataEngine::UnlockPhysicalFileList},
-        {"memory files", &TDataEngine::LockMemoryFileList, &TDataEngine::UnlockMemoryFileList},
-        {"error information", &TDataEngine::LockErrorInformation, &TDataEngine::UnlockErrorInformation},
+        {"sessions", [&] { engine.LockDataSessionList(); }, [&] { engine.UnlockDataSessionList(); }},
+        {"locale settings", [&] { engine.LockLocaleSettings(); }, [&] { engine.UnlockLocaleSettings(); }},
+        {"physical files", [&] { engine.LockPhysicalFileList(); }, [&] { engine.UnlockPhysicalFileList(); }},
+        {"memory files", [&] { engine.LockMemoryFileList(); }, [&] { engine.UnlockMemoryFileList(); }},
+        {"error information", [&] { engine.LockErrorInformation(); },
+         [&] { engine.UnlockErrorInformation(); }},
     };
     using namespace std::chrono_literals;
     for (const Lock& l : locks) {
-        auto take = [&] { (engine.*l.lock)(); };
-        auto give = [&] { (engine.*l.unlock)(); };
+        const auto& take = l.take;
+        const auto& give = l.give;
         // Held here: another thread gets it only once it is given back.
         take();
         take();  // re-entrant
