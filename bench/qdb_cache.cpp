@@ -1,17 +1,21 @@
-// Block reads through the buffer cache against plain pread, the physical limit:
-// sequential (with read-ahead) and random over a file of 100,000 blocks, with
-// caches of 16 and 1,024 buffers.
+// Block reads through the buffer cache against their physical floors, each
+// side delivering the same blocks' bytes to the caller: hits over a working
+// set that fits the cache against memcpy of the block, random misses against
+// one pread per block, sequential reads with read-ahead n against pread of
+// n-block chunks.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <unistd.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "BenchRatio.h"
 #include "dbengine/core/TBufferedFile.h"
 #include "dbengine/core/TDataEngine.h"
 #include "dbengine/core/TDataSession.h"
@@ -77,14 +81,14 @@ class BenchTable : public TTableFileServices {
 
 class BenchDataFile : public TBufferedFile {
   public:
-    BenchDataFile(TDataEngine& engine, BenchTable& table, int32_t capacity)
-        : TBufferedFile(engine, table), capacity_(capacity) {}
+    BenchDataFile(TDataEngine& engine, BenchTable& table, int32_t capacity, int32_t readAhead)
+        : TBufferedFile(engine, table), capacity_(capacity), readAhead_(readAhead) {}
     std::unique_ptr<TBuffer> CreateBuffer() override { return std::make_unique<TBuffer>(*this); }
     void CorruptError() override { Engine().RaiseError(QDB_FILECORRUPT); }
     void CheckMaxBuffers() override {}
     void IncNextBuffer() override {}
     int32_t CalculateCapacity() override { return capacity_; }
-    int32_t CalculateReadAhead() override { return CalculateDataReadAhead(capacity_); }
+    int32_t CalculateReadAhead() override { return readAhead_; }
     int32_t GetIOBlockSize() override { return kBlockSize; }
     int32_t GetBufferSize() override { return kBlockSize; }
     int64_t GetHeaderSize() override { return kDataHeaderSize; }
@@ -104,6 +108,7 @@ class BenchDataFile : public TBufferedFile {
 
   private:
     int32_t capacity_;
+    int32_t readAhead_;
 };
 
 // A cursor whose records all lie in sequence, on a table nobody else changes.
@@ -119,63 +124,152 @@ class BenchCursor : public TCursorFileServices {
     TDataSession& session_;
 };
 
-enum Pattern { kSequential = 0, kRandom = 1 };
+constexpr int32_t kBatch = 4096;
 
-// Args: capacity, pattern.
-void BM_CacheRead(benchmark::State& state) {
-    const int32_t capacity = int32_t(state.range(0));
-    const bool sequential = state.range(1) == kSequential;
+// A file and its cache over the bench file, opened for one benchmark.
+struct CacheFixture {
     TDataEngine engine;
-    TDataSession session(engine);
-    BenchTable table(session);
-    BenchDataFile file(engine, table, capacity);
-    BenchCursor cursor(session);
-    file.Name = File().Path();
-    file.OpenFile();
-    file.InitializeBuffers();
-    size_t i = 0;
-    for (auto _ : state) {
-        const int32_t number = sequential ? int32_t(i % kBlocks) + 1 : File().Draw(i);
-        ++i;
+    TDataSession session{engine};
+    BenchTable table{session};
+    BenchDataFile file;
+    BenchCursor cursor{session};
+    CacheFixture(int32_t capacity, int32_t readAhead) : file(engine, table, capacity, readAhead) {
+        file.Name = File().Path();
+        file.OpenFile();
+        file.InitializeBuffers();
+    }
+    // The block's bytes copied out of its buffer, as a cursor copies a record.
+    void Get(int32_t number, bool readAhead, uint8_t* out) {
         TBuffer* buffer = nullptr;
-        file.GetBuffer(&cursor, 0, number, sequential, kDirectionForward, buffer);
-        benchmark::DoNotOptimize(buffer->Data()[0]);
+        file.GetBuffer(&cursor, 0, number, readAhead, kDirectionForward, buffer);
+        std::memcpy(out, buffer->Data(), kBlockSize);
         file.PutBuffer(buffer);
     }
-    state.SetItemsProcessed(int64_t(state.iterations()));
-    state.counters["reads"] = double(file.Reads());
-    state.counters["hit%"] = 100.0 * file.CacheHits() / double(std::max<int64_t>(1, state.iterations()));
-}
-BENCHMARK(BM_CacheRead)
-    ->ArgNames({"capacity", "random"})
-    ->Args({16, kSequential})
-    ->Args({1024, kSequential})
-    ->Args({16, kRandom})
-    ->Args({1024, kRandom});
+};
 
-// Arg: pattern. One pread per block, the least any cache miss can cost.
-void BM_PlainPread(benchmark::State& state) {
-    const bool sequential = state.range(0) == kSequential;
-    int fd = ::open(File().Path().c_str(), O_RDONLY);
-    if (fd < 0) {
-        state.SkipWithError("cannot open the bench file");
-        return;
+class PlainFile {
+  public:
+    PlainFile() : fd_(::open(File().Path().c_str(), O_RDONLY)) {
+        if (fd_ < 0) std::abort();
     }
-    uint8_t block[kBlockSize];
-    size_t i = 0;
-    for (auto _ : state) {
-        const int32_t number = sequential ? int32_t(i % kBlocks) + 1 : File().Draw(i);
-        ++i;
-        if (::pread(fd, block, kBlockSize, kDataHeaderSize + off_t(number - 1) * kBlockSize) != kBlockSize) {
-            state.SkipWithError("short read");
-            break;
-        }
-        benchmark::DoNotOptimize(block[0]);
+    ~PlainFile() { ::close(fd_); }
+    void Read(int32_t first, int32_t count, uint8_t* out) const {
+        const ssize_t length = ssize_t(count) * kBlockSize;
+        if (::pread(fd_, out, size_t(length), kDataHeaderSize + off_t(first - 1) * kBlockSize) != length)
+            std::abort();
     }
-    ::close(fd);
-    state.SetItemsProcessed(int64_t(state.iterations()));
+
+  private:
+    int fd_;
+};
+
+void Finish(benchmark::State& state, const CacheFixture& fixture) {
+    state.SetItemsProcessed(int64_t(state.iterations()) * kBatch);
+    state.counters["reads"] = double(fixture.file.Reads());
+    state.counters["hit%"] =
+        100.0 * fixture.file.CacheHits() / double(std::max<int64_t>(1, int64_t(state.iterations()) * kBatch));
 }
-BENCHMARK(BM_PlainPread)->ArgNames({"random"})->Arg(kSequential)->Arg(kRandom);
+
+// Hits over a working set that fits the cache against a memcpy of the block
+// from the same place in memory. Arg: blocks in the working set.
+void BM_CacheHit(benchmark::State& state) {
+    const int32_t workingSet = int32_t(state.range(0));
+    CacheFixture fixture(workingSet * 2, 1);
+    std::vector<uint8_t> images(size_t(workingSet) * kBlockSize);
+    uint8_t out[kBlockSize];
+    for (int32_t n = 1; n <= workingSet; ++n) {
+        fixture.Get(n, false, out);
+        std::memcpy(images.data() + size_t(n - 1) * kBlockSize, out, kBlockSize);
+    }
+    std::mt19937 random(7);
+    std::vector<int32_t> draws(kBatch);
+    for (int32_t& n : draws) n = int32_t(random() % uint32_t(workingSet)) + 1;
+    const uint32_t warmMisses = fixture.file.CacheMisses();
+    bench::RatioTimer timer(state, 4.0);
+    for (auto _ : state) {
+        timer.Run(
+            [&] {
+                for (int32_t n : draws) {
+                    fixture.Get(n, false, out);
+                    benchmark::DoNotOptimize(out);
+                }
+            },
+            [&] {
+                for (int32_t n : draws) {
+                    std::memcpy(out, images.data() + size_t(n - 1) * kBlockSize, kBlockSize);
+                    benchmark::DoNotOptimize(out);
+                }
+            });
+    }
+    Finish(state, fixture);
+    if (fixture.file.CacheMisses() != warmMisses) state.SkipWithError("a hit benchmark missed");
+}
+BENCHMARK(BM_CacheHit)->ArgName("blocks")->Arg(64)->Arg(512)->UseManualTime();
+
+// Random misses over 100,000 blocks with a small cache against one pread per block.
+void BM_CacheRandomMiss(benchmark::State& state) {
+    CacheFixture fixture(16, 1);
+    PlainFile plain;
+    uint8_t out[kBlockSize];
+    size_t i = 0;
+    bench::RatioTimer timer(state, 1.15);
+    for (auto _ : state) {
+        const size_t from = i;
+        i += kBatch;
+        timer.Run(
+            [&] {
+                for (size_t k = from; k < from + kBatch; ++k) {
+                    fixture.Get(File().Draw(k), false, out);
+                    benchmark::DoNotOptimize(out);
+                }
+            },
+            [&] {
+                for (size_t k = from; k < from + kBatch; ++k) {
+                    plain.Read(File().Draw(k), 1, out);
+                    benchmark::DoNotOptimize(out);
+                }
+            });
+    }
+    Finish(state, fixture);
+}
+BENCHMARK(BM_CacheRandomMiss)->UseManualTime();
+
+// Every block in order with read-ahead n against pread of n-block chunks,
+// each block's bytes copied out on both sides. Arg: n.
+void BM_CacheSequential(benchmark::State& state) {
+    const int32_t readAhead = int32_t(state.range(0));
+    CacheFixture fixture(std::max(16, readAhead * 2), readAhead);
+    PlainFile plain;
+    std::vector<uint8_t> chunk(size_t(readAhead) * kBlockSize);
+    uint8_t out[kBlockSize];
+    int32_t next = 1;
+    bench::RatioTimer timer(state, 1.5);
+    for (auto _ : state) {
+        // Whole chunks only, so both sides read the same blocks.
+        int32_t first = next;
+        if (first + kBatch - 1 > kBlocks) first = 1;
+        next = first + kBatch;
+        timer.Run(
+            [&] {
+                for (int32_t n = first; n < first + kBatch; ++n) {
+                    fixture.Get(n, true, out);
+                    benchmark::DoNotOptimize(out);
+                }
+            },
+            [&] {
+                for (int32_t n = first; n < first + kBatch; n += readAhead) {
+                    const int32_t count = std::min(readAhead, first + kBatch - n);
+                    plain.Read(n, count, chunk.data());
+                    for (int32_t k = 0; k < count; ++k) {
+                        std::memcpy(out, chunk.data() + size_t(k) * kBlockSize, kBlockSize);
+                        benchmark::DoNotOptimize(out);
+                    }
+                }
+            });
+    }
+    Finish(state, fixture);
+}
+BENCHMARK(BM_CacheSequential)->ArgName("readahead")->Arg(1)->Arg(4)->Arg(16)->Arg(64)->UseManualTime();
 
 }  // namespace
 

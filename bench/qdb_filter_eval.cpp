@@ -1,9 +1,13 @@
-// Evaluating a five-condition filter over one million record images, the way a
-// cursor does: every field is read through the record reader into its token and
-// the tree is evaluated in place.
+// Evaluating a five-condition filter over one million record images: by the
+// tree evaluator (every field read through the record reader into its token,
+// the tree evaluated in place) and as prepared typed tests.
 //
 //   Amount > 100.0 AND Qty BETWEEN 5 AND 50 AND Name LIKE 'A%'
 //   AND Born >= 1970-01-01 AND Price <> 0
+//
+// The floor is a hand-written loop testing the same conditions on the same
+// images; the counter "ratio" is the filter's time over the loop's, and both
+// must find the same number of matches.
 //
 // A counting operator new checks that nothing is allocated per record: the
 // counter "allocs" is the number of allocations during the record loop, and the
@@ -14,17 +18,20 @@
 #include <atomic>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <new>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "BenchRatio.h"
 #include "dbengine/util/LittleEndian.h"
 #include "dbengine/util/NativeTypes.h"
 #include "dbengine/util/QdbNumbers.h"
 #include "dbengine/util/expr/ExpRecordSource.h"
 #include "dbengine/util/expr/ExpValueAccess.h"
 #include "dbengine/util/expr/TExpressionEvaluator.h"
+#include "dbengine/util/expr/TTypedFilter.h"
 
 namespace {
 std::atomic<size_t> g_allocations{0};
@@ -143,8 +150,8 @@ TExpToken* Constant(uint8_t type, int32_t size) {
 }
 TExpToken* Condition(TExpOperator op, TExpToken* left, TExpToken* right) {
     TExpToken* t = Token(etBINARY, op, T::Boolean, 2);
-    t->LeftToken = left;
-    t->RightToken = right;
+    t->LeftToken.reset(left);
+    t->RightToken.reset(right);
     return t;
 }
 
@@ -157,12 +164,14 @@ TExpToken* BuildFilter(const std::vector<TFieldDefinition>& fields) {
     TExpToken* high = Constant(T::Integer, 4);
     WriteInt32Value(*low, 5);
     WriteInt32Value(*high, 50);
-    between->ArgumentTokens = {FieldToken(fields[kQty - 1]), low, high};
+    for (TExpToken* argument : {FieldToken(fields[kQty - 1]), low, high})
+        between->ArgumentTokens.emplace_back(argument);
 
     TExpToken* like = Token(etEXTBINARY, eoLIKE, T::Boolean, 2);
     TExpToken* pattern = Constant(T::String, 3);
     std::memcpy(pattern->ValueBuffer.get(), "A%", 3);
-    like->ArgumentTokens = {FieldToken(fields[kName - 1]), pattern};
+    for (TExpToken* argument : {FieldToken(fields[kName - 1]), pattern})
+        like->ArgumentTokens.emplace_back(argument);
 
     TExpToken* born = Constant(T::Date, 4);
     WriteInt32Value(*born, vcl::DateTimeToTimeStamp(vcl::EncodeDate(1970, 1, 1)).Date);
@@ -181,28 +190,105 @@ const Records& SharedRecords() {
     return records;
 }
 
-void BM_FilterFiveConditions(benchmark::State& state) {
+// The floor: the same five conditions written out by hand over the same
+// images, NULL fields failing as they do in the filter.
+size_t HandWrittenMatches(const Records& records) {
+    auto offset = [&](uint16_t no) { return records.fields[no - 1u].Offset; };
+    const uint32_t amount = offset(kAmount), qty = offset(kQty), name = offset(kName), born = offset(kBorn),
+                   price = offset(kPrice);
+    const int32_t born1970 = vcl::DateTimeToTimeStamp(vcl::EncodeDate(1970, 1, 1)).Date;
+    size_t matches = 0;
+    for (size_t r = 0; r < kRecordCount; ++r) {
+        const uint8_t* image = records.Image(r);
+        if (image[amount] != FieldHasValue || !(ReadDoubleLE(image + amount + 1) > 100.0)) continue;
+        if (image[qty] != FieldHasValue) continue;
+        const int16_t q = ReadInt16LE(image + qty + 1);
+        if (q < 5 || q > 50) continue;
+        if (image[name] != FieldHasValue || image[name + 1] != 'A') continue;
+        if (image[born] != FieldHasValue || ReadInt32LE(image + born + 1) < born1970) continue;
+        if (image[price] != FieldHasValue) continue;
+        const uint8_t* digits = image + price + 3;
+        bool nonZero = false;
+        for (int k = 0, n = (image[price + 1] + 1) / 2; k < n && !nonZero; ++k) nonZero = digits[k] != 0;
+        matches += nonZero;
+    }
+    return matches;
+}
+
+void BM_FilterTree(benchmark::State& state) {
     const Records& records = SharedRecords();
     RecordReader reader(records.fields);
     TExpToken* filter = BuildFilter(records.fields);
     size_t matches = 0;
+    size_t floorMatches = 0;
     size_t allocations = 0;
-    for (auto _ : state) {
-        matches = 0;
-        const size_t before = g_allocations.load(std::memory_order_relaxed);
-        for (size_t r = 0; r < kRecordCount; ++r) {
-            EvaluateExpressionToken(filter, records.Image(r), &reader, ExpRecordReaderCallback, 0);
-            matches += ReadWordValue(*filter);
+    {
+        bench::RatioTimer timer(state, 4.0);
+        for (auto _ : state) {
+            timer.Run(
+                [&] {
+                    matches = 0;
+                    const size_t before = g_allocations.load(std::memory_order_relaxed);
+                    for (size_t r = 0; r < kRecordCount; ++r) {
+                        EvaluateExpressionToken(filter, records.Image(r), &reader, ExpRecordReaderCallback,
+                                                0);
+                        matches += ReadWordValue(*filter);
+                    }
+                    allocations += g_allocations.load(std::memory_order_relaxed) - before;
+                    benchmark::DoNotOptimize(matches);
+                },
+                [&] {
+                    floorMatches = HandWrittenMatches(records);
+                    benchmark::DoNotOptimize(floorMatches);
+                });
         }
-        allocations += g_allocations.load(std::memory_order_relaxed) - before;
-        benchmark::DoNotOptimize(matches);
     }
     FreeExpressionTokens(filter);
     state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * kRecordCount));
     state.counters["matches"] = static_cast<double>(matches);
     state.counters["allocs"] = static_cast<double>(allocations);
     if (allocations != 0) state.SkipWithError("the filter allocated memory per record");
+    if (matches != floorMatches) state.SkipWithError("the filter and the hand-written loop disagree");
 }
-BENCHMARK(BM_FilterFiveConditions)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FilterTree)->Unit(benchmark::kMillisecond)->UseManualTime();
+
+// The same filter prepared as typed tests over the record images, as a cursor
+// runs it.
+void BM_FilterTyped(benchmark::State& state) {
+    const Records& records = SharedRecords();
+    TExpToken* filter = BuildFilter(records.fields);
+    const std::unique_ptr<TTypedFilter> typed = TTypedFilter::Prepare(filter, records.fields, 0);
+    FreeExpressionTokens(filter);
+    if (!typed) {
+        state.SkipWithError("the filter was not prepared");
+        return;
+    }
+    size_t matches = 0;
+    size_t floorMatches = 0;
+    size_t allocations = 0;
+    {
+        bench::RatioTimer timer(state, 4.0);
+        for (auto _ : state) {
+            timer.Run(
+                [&] {
+                    matches = 0;
+                    const size_t before = g_allocations.load(std::memory_order_relaxed);
+                    for (size_t r = 0; r < kRecordCount; ++r) matches += typed->Matches(records.Image(r));
+                    allocations += g_allocations.load(std::memory_order_relaxed) - before;
+                    benchmark::DoNotOptimize(matches);
+                },
+                [&] {
+                    floorMatches = HandWrittenMatches(records);
+                    benchmark::DoNotOptimize(floorMatches);
+                });
+        }
+    }
+    state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * kRecordCount));
+    state.counters["matches"] = static_cast<double>(matches);
+    state.counters["allocs"] = static_cast<double>(allocations);
+    if (allocations != 0) state.SkipWithError("the filter allocated memory per record");
+    if (matches != floorMatches) state.SkipWithError("the filter and the hand-written loop disagree");
+}
+BENCHMARK(BM_FilterTyped)->Unit(benchmark::kMillisecond)->UseManualTime();
 
 }  // namespace

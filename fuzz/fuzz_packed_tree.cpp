@@ -1,10 +1,12 @@
 // Feeds any bytes to the packed expression tree reader, as a peer or a damaged
 // file could. Refusals are expected; crashes, leaks and accepted trees that do not
-// pack back to an equal tree are not.
+// pack back to an equal tree are not. An accepted tree is then verified and
+// evaluated as a filter sent by a client is.
 #include <cstddef>
 #include <cstdint>
 #include <vector>
 
+#include "FuzzExpressionRun.h"
 #include "dbengine/components/EQDBEngineError.h"
 #include "dbengine/util/expr/TExpToken.h"
 
@@ -15,8 +17,8 @@ namespace {
 bool AllOrdinalKinds(const TExpToken* t) {
     if (t == nullptr) return true;
     if (t->TokenType >= kExpTokenTypeCount) return false;
-    if (!AllOrdinalKinds(t->LeftToken) || !AllOrdinalKinds(t->RightToken)) return false;
-    for (const TExpToken* argument : t->ArgumentTokens) {
+    if (!AllOrdinalKinds(t->LeftToken.get()) || !AllOrdinalKinds(t->RightToken.get())) return false;
+    for (const TExpToken* argument : t->Arguments()) {
         if (!AllOrdinalKinds(argument)) return false;
     }
     return true;
@@ -49,6 +51,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     }
 
     FreeExpressionTokens(again);
+    fuzz::VerifyAndEvaluate(root);
     FreeExpressionTokens(root);
     return 0;
 }

@@ -1,11 +1,13 @@
 // Feeds any bytes to the expression scanner and grammar. The first byte chooses
 // the parse modifiers, the rest is the text. Parse errors are expected; crashes,
-// hangs, leaks and trees that do not survive packing are not.
+// hangs, leaks and trees that do not survive packing are not. The text is also
+// parsed as a cursor's filter, verified and evaluated, as a user's filter is.
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
 #include <vector>
 
+#include "FuzzExpressionRun.h"
 #include "dbengine/components/EQDBEngineError.h"
 #include "dbengine/core/EngineErrorCodes.h"
 #include "dbengine/util/NativeTypes.h"
@@ -40,9 +42,9 @@ TParseModifiers ModifiersFromByte(uint8_t bits) {
 void ClearTableNames(TExpToken* t) {
     if (t == nullptr) return;
     t->TableName.clear();
-    ClearTableNames(t->LeftToken);
-    ClearTableNames(t->RightToken);
-    for (TExpToken* argument : t->ArgumentTokens) ClearTableNames(argument);
+    ClearTableNames(t->LeftToken.get());
+    ClearTableNames(t->RightToken.get());
+    for (TExpToken* argument : t->Arguments()) ClearTableNames(argument);
 }
 
 void ScanEveryToken(TExpressionParser& parser, std::string_view text) {
@@ -103,6 +105,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     } catch (const EQDBEngineError&) {
     }
 
+    // As a cursor's filter: parsed, verified and evaluated over a record.
+    TExpressionParser filterParser(nullptr);
+    filterParser.ErrorCode = QDB_INVALIDFILTER;
+    filterParser.ContextName = kFilterExpressionContext;
+    TExpToken* filter = nullptr;
+    try {
+        filterParser.SetExpression(text, 1, 1);
+        filterParser.NextToken();
+        filter = filterParser.ParseExpression1(TParseModifiers{pmAllowExtPredicates});
+        if (!filterParser.CheckToken(tkEnd)) filterParser.ExpectedExpressionError("end of expression", false);
+    } catch (const EQDBEngineError&) {
+        FreeExpressionTokens(filter);
+    }
+    fuzz::VerifyAndEvaluate(filter);
+    FreeExpressionTokens(filter);
+
     // The caller owns the size arguments, also when reading them fails.
     TExpToken target;
     try {
@@ -111,6 +129,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
         parser.ParseDataTypeExpression(&target, modifiers, (data[0] & 0x80) != 0);
     } catch (const EQDBEngineError&) {
     }
-    for (TExpToken*& argument : target.ArgumentTokens) FreeExpressionTokens(argument);
     return 0;
 }

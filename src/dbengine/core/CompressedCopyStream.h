@@ -12,8 +12,11 @@
 // first byte. Every block but the last holds exactly 65,536 source bytes.
 //
 // The reader trusts nothing it reads: a length of 0 or past the buffer, a
-// block that is cut short, that does not decompress, or that decompresses to
-// more than one block is reported as damage, never passed over.
+// block that is cut short, that does not decompress, that has bytes after its
+// compressed stream, or that decompresses to more than one block is reported
+// as damage, never passed over. A whole-file stream records no total, so one
+// cut just after a full block reads as a source of whole blocks; a stream
+// inside a backup is read against the size recorded beside it.
 #pragma once
 
 #include <cstdint>

@@ -37,13 +37,18 @@ void PrepareStringKey(const uint8_t* source, uint8_t* out, uint16_t size, bool c
     if (length == size) --length;
     std::memcpy(out, source, length);
     std::memset(out + length, 0, size - length);
-    if (caseInsensitive) OSUpperString(static_cast<uint32_t>(localeID), reinterpret_cast<char*>(out));
+    if (caseInsensitive) OSUpperBytes(OSUpperCaseMap(static_cast<uint32_t>(localeID)), out, size);
 }
 
 }  // namespace
 
 int CompareFileNames(std::string_view fileName, std::string_view key) {
     return OSCompareFileNames(TrimBlanks(fileName), TrimBlanks(key));
+}
+
+int CompareFilePaths(std::string_view path, std::string_view key) {
+    const int order = TrimBlanks(path).compare(TrimBlanks(key));
+    return order < 0 ? -1 : (order > 0 ? 1 : 0);
 }
 
 int CompareDataTables(std::string_view tableName, std::string_view key) {
@@ -71,8 +76,8 @@ int CompareDataTableIDs(std::optional<int32_t> lockSlot, std::optional<int32_t> 
     return CompareNumbers(*lockSlot, *otherLockSlot);
 }
 
-void PrepareDataForIndex(const TFieldDefinition& field, const uint8_t* source, uint8_t* dest,
-                         bool caseInsensitive, int32_t localeID) {
+void PrepareOtherDataForIndex(const TFieldDefinition& field, const uint8_t* source, uint8_t* dest,
+                              bool caseInsensitive, int32_t localeID) {
     uint8_t* out = dest + 1;
     switch (field.DataType) {
         case NativeType::String:

@@ -4,7 +4,10 @@
 // GetDefaultDataSize) live with the native types.
 #pragma once
 
+#include <endian.h>
+
 #include <cstdint>
+#include <cstring>
 #include <optional>
 #include <string_view>
 
@@ -19,6 +22,9 @@ namespace qdb {
 
 // File and table names: blanks around either name do not count, nor does case.
 int CompareFileNames(std::string_view fileName, std::string_view key);
+// Byte for byte, surrounding blanks aside: the file registry's order. Two names
+// that differ only in case are two files on this system.
+int CompareFilePaths(std::string_view path, std::string_view key);
 int CompareDataTables(std::string_view tableName, std::string_view key);
 // A lock by its 64-bit start offset.
 int CompareLocks(int64_t lockOffset, int64_t key);
@@ -59,8 +65,33 @@ bool FindSorted(int32_t count, Compare compare, int32_t& index) {
 // order. A string is copied with its terminator and the rest of its
 // GetIndexedSize bytes cleared; a case-insensitive key is upper-cased with the
 // locale, in the key only, never in the source.
-void PrepareDataForIndex(const TFieldDefinition& field, const uint8_t* source, uint8_t* dest,
-                         bool caseInsensitive, int32_t localeID);
+void PrepareOtherDataForIndex(const TFieldDefinition& field, const uint8_t* source, uint8_t* dest,
+                              bool caseInsensitive, int32_t localeID);
+
+// Integer keys are built here, in line, being the most common.
+inline void PrepareDataForIndex(const TFieldDefinition& field, const uint8_t* source, uint8_t* dest,
+                                bool caseInsensitive, int32_t localeID) {
+    switch (field.DataType) {
+        case NativeType::Date:
+        case NativeType::Integer:
+        case NativeType::Time: {
+            uint32_t bits;
+            std::memcpy(&bits, source, sizeof bits);
+            bits = __builtin_bswap32(le32toh(bits) ^ 0x80000000u);
+            std::memcpy(dest + 1, &bits, sizeof bits);
+            return;
+        }
+        case NativeType::LargeInt: {
+            uint64_t bits;
+            std::memcpy(&bits, source, sizeof bits);
+            bits = __builtin_bswap64(le64toh(bits) ^ 0x8000000000000000ull);
+            std::memcpy(dest + 1, &bits, sizeof bits);
+            return;
+        }
+        default:
+            PrepareOtherDataForIndex(field, source, dest, caseInsensitive, localeID);
+    }
+}
 
 // True when text may stand as the default, minimum or maximum of a field of
 // the type (the engine's literal forms: year-month-day dates, "." decimals,

@@ -1,29 +1,14 @@
 #include "dbengine/core/TBaseFile.h"
 
 #include <algorithm>
+#include <functional>
 
 #include "dbengine/core/FieldCompare.h"
 #include "dbengine/util/OSLayer.h"
 
 namespace qdb {
 
-namespace {
-
-TOSCriticalSection* NewSection() {
-    TOSCriticalSection* section = OSAllocCriticalSection();
-    OSInitializeCriticalSection(section);
-    return section;
-}
-
-void FreeSection(TOSCriticalSection*& section) {
-    OSDeleteCriticalSection(section);
-    OSDeAllocCriticalSection(section);
-}
-
-}  // namespace
-
-TBaseFile::TBaseFile(TDataEngine& engine)
-    : engine_(engine), lockSection_(NewSection()), fileSection_(NewSection()) {
+TBaseFile::TBaseFile(TDataEngine& engine) : engine_(engine) {
     locks_.reserve(kInitialLockListRoom);
     handles_.reserve(kInitialHandleListRoom);
 }
@@ -31,21 +16,30 @@ TBaseFile::TBaseFile(TDataEngine& engine)
 TBaseFile::~TBaseFile() {
     FreeLocks();
     FreeHandles();
-    FreeSection(fileSection_);
-    FreeSection(lockSection_);
 }
 
 void TBaseFile::LockLockSection() {
-    OSEnterCriticalSection(lockSection_);
+    lockSection_.lock();
 }
 void TBaseFile::UnlockLockSection() {
-    OSLeaveCriticalSection(lockSection_);
+    lockSection_.unlock();
 }
 void TBaseFile::LockFileSection() {
-    OSEnterCriticalSection(fileSection_);
+    fileSection_.lock();
 }
 void TBaseFile::UnlockFileSection() {
-    OSLeaveCriticalSection(fileSection_);
+    fileSection_.unlock();
+}
+
+TFileSectionPairGuard::TFileSectionPairGuard(TBaseFile& a, TBaseFile& b)
+    : first_(std::less<TBaseFile*>()(&a, &b) ? a : b), second_(&first_ == &a ? b : a) {
+    first_.LockFileSection();
+    second_.LockFileSection();
+}
+
+TFileSectionPairGuard::~TFileSectionPairGuard() {
+    second_.UnlockFileSection();
+    first_.UnlockFileSection();
 }
 
 void TBaseFile::SetFileName(std::string_view name) {

@@ -16,11 +16,11 @@
 #include <vector>
 
 #include "dbengine/core/TScopedLock.h"
+#include "dbengine/util/TRankedMutex.h"
 
 namespace qdb {
 
 class TDataEngine;
-struct TOSCriticalSection;
 
 // Seek origins.
 constexpr uint16_t kSeekFromStart = 0;
@@ -127,8 +127,8 @@ class TBaseFile {
 
   private:
     TDataEngine& engine_;
-    TOSCriticalSection* lockSection_ = nullptr;
-    TOSCriticalSection* fileSection_ = nullptr;
+    TRankedMutex lockSection_{TLockRank::LockSection};
+    TRankedMutex fileSection_{TLockRank::FileSection};
     std::string fileName_;
     std::vector<TLockRecord> locks_;
     uint16_t openCount_ = 0;
@@ -138,5 +138,19 @@ class TBaseFile {
 
 // Holds a file's file section for a scope.
 using TFileSectionGuard = TScopedLock<TBaseFile, &TBaseFile::LockFileSection, &TBaseFile::UnlockFileSection>;
+
+// Holds the file sections of two files (the same one or two) for a scope,
+// taken in address order so that crossed copies never wait on each other.
+class TFileSectionPairGuard {
+  public:
+    TFileSectionPairGuard(TBaseFile& a, TBaseFile& b);
+    ~TFileSectionPairGuard();
+    TFileSectionPairGuard(const TFileSectionPairGuard&) = delete;
+    TFileSectionPairGuard& operator=(const TFileSectionPairGuard&) = delete;
+
+  private:
+    TBaseFile& first_;
+    TBaseFile& second_;
+};
 
 }  // namespace qdb

@@ -43,7 +43,9 @@ void TBuffer::CopyToBuffer(void* destination) const {
 }
 
 void TBuffer::Initialize(uint8_t /*kind*/) {
-    if (data_) std::memset(data_, 0, size_t(allocated_));
+    const int32_t keep = std::clamp(readOverwrites_, 0, allocated_);
+    readOverwrites_ = 0;
+    if (data_ && keep < allocated_) std::memset(data_ + keep, 0, size_t(allocated_ - keep));
     Dirty = false;
 }
 

@@ -68,6 +68,9 @@ class TBuffer {
     int32_t size_ = 0;
     TBuffer* next_ = nullptr;
     TBuffer* previous_ = nullptr;
+    // Set by the file just before Initialize when a read is about to
+    // overwrite the first bytes: those are left as they are.
+    int32_t readOverwrites_ = 0;
 };
 
 }  // namespace qdb

@@ -23,8 +23,16 @@ bool UsesStrictChangeDetection(TCursorFileServices& cursor) {
 
 }  // namespace
 
+namespace {
+constexpr uint32_t kFirstSlotBits = 4;
+}  // namespace
+
 TBufferedFile::TBufferedFile(TDataEngine& engine, TTableFileServices& table)
-    : TEngineFile(engine, &table), table_(table), remote_(table.GetIsRemote()) {}
+    : TEngineFile(engine, &table),
+      table_(table),
+      remote_(table.GetIsRemote()),
+      slots_(size_t(1) << kFirstSlotBits),
+      slotShift_(32 - kFirstSlotBits) {}
 
 TBufferedFile::~TBufferedFile() {
     if (!remote_) CloseFile();
@@ -69,16 +77,69 @@ bool TBufferedFile::FindFirstBuffer(int32_t number, TBuffer*& buffer) {
     return false;
 }
 
-bool TBufferedFile::FindBuffer(int32_t number, int32_t& index) const {
-    auto it = std::lower_bound(buffers_.begin(), buffers_.end(), number,
-                               [](const TBuffer* b, int32_t n) { return b->number_ < n; });
-    index = int32_t(it - buffers_.begin());
-    return it != buffers_.end() && (*it)->number_ == number;
+TBuffer* TBufferedFile::Lookup(int32_t number) const {
+    const size_t mask = slots_.size() - 1;
+    for (size_t i = HomeSlot(number);; i = (i + 1) & mask) {
+        const TSlot& slot = slots_[i];
+        if (slot.number == number) return slot.buffer;
+        if (slot.number == 0) return nullptr;
+    }
 }
 
 TBuffer* TBufferedFile::CachedBuffer(int32_t number) const {
-    int32_t index;
-    return FindBuffer(number, index) ? buffers_[size_t(index)] : nullptr;
+    return number > 0 ? Lookup(number) : nullptr;
+}
+
+// Linear probing, kept at most a quarter full so that probe runs stay short.
+void TBufferedFile::HashInsert(TBuffer* buffer) {
+    if (size_t(count_ + 1) * 4 > slots_.size()) {
+        std::vector<TSlot> old(slots_.size() * 2);
+        old.swap(slots_);
+        --slotShift_;
+        const size_t mask = slots_.size() - 1;
+        for (const TSlot& slot : old) {
+            if (slot.number == 0) continue;
+            size_t i = HomeSlot(slot.number);
+            while (slots_[i].number != 0) i = (i + 1) & mask;
+            slots_[i] = slot;
+        }
+    }
+    const size_t mask = slots_.size() - 1;
+    size_t i = HomeSlot(buffer->number_);
+    while (slots_[i].number != 0) {
+        if (slots_[i].number == buffer->number_) RaiseCorrupt();
+        i = (i + 1) & mask;
+    }
+    slots_[i] = TSlot{buffer->number_, buffer};
+    ++count_;
+}
+
+// Removes by shifting back the entries of the probe run behind the hole, so
+// that no lookup ever stops early.
+TBuffer* TBufferedFile::HashErase(int32_t number) {
+    const size_t mask = slots_.size() - 1;
+    size_t hole = HomeSlot(number);
+    while (slots_[hole].number != number) {
+        if (slots_[hole].number == 0) return nullptr;
+        hole = (hole + 1) & mask;
+    }
+    TBuffer* erased = slots_[hole].buffer;
+    for (size_t next = (hole + 1) & mask; slots_[next].number != 0; next = (next + 1) & mask) {
+        const size_t home = HomeSlot(slots_[next].number);
+        // Movable when its home is not inside (hole, next], cyclically.
+        if (((next - home) & mask) >= ((next - hole) & mask)) {
+            slots_[hole] = slots_[next];
+            hole = next;
+        }
+    }
+    slots_[hole] = TSlot{};
+    --count_;
+    return erased;
+}
+
+void TBufferedFile::HashClear() {
+    std::fill(slots_.begin(), slots_.end(), TSlot{});
+    count_ = 0;
 }
 
 void TBufferedFile::InsertAsFirstBuffer(TBuffer* buffer) {
@@ -113,11 +174,6 @@ TBuffer* TBufferedFile::FindBufferToDelete() const {
     return nullptr;
 }
 
-TBuffer* TBufferedFile::InsertBuffer(int32_t index, TBuffer* buffer) {
-    buffers_.insert(buffers_.begin() + index, buffer);
-    return buffer;
-}
-
 // --- Getting a buffer ----------------------------------------------------------------------
 
 bool TBufferedFile::GetBuffer(TCursorFileServices* cursor, uint8_t kind, int32_t number, bool readAhead,
@@ -125,20 +181,19 @@ bool TBufferedFile::GetBuffer(TCursorFileServices* cursor, uint8_t kind, int32_t
     buffer = nullptr;
     if (number < 1) RaiseCorrupt();
     TBuffer* found = nullptr;
-    int32_t index = 0;
     if (number == GetIOBlocksUsed() + 1) {
         // The file grows: the new block exists only in memory until flushed.
         CheckMaxBuffers();
-        if (FindBuffer(number, index)) RaiseCorrupt();
-        TBuffer* fresh = GetNewBuffer(kind, number, index);
-        found = InsertBuffer(index, fresh);
+        if (Lookup(number)) RaiseCorrupt();
+        found = GetNewBuffer(kind, number, 0);
+        HashInsert(found);
         found->IncUseCount();
         ++cacheHits_;
         IncNextBuffer();
         buffer = found;
         return true;
     }
-    if (!FindFirstBuffer(number, found) && FindBuffer(number, index)) found = buffers_[size_t(index)];
+    if (!FindFirstBuffer(number, found)) found = Lookup(number);
     if (found) {
         MoveToFirstBuffer(found);
         ++cacheHits_;
@@ -164,9 +219,9 @@ void TBufferedFile::PutBuffer(TBuffer* buffer) {
     if (buffer) buffer->DecUseCount();
 }
 
-TBuffer* TBufferedFile::GetNewBuffer(uint8_t kind, int32_t number, int32_t& index) {
-    if (int32_t(buffers_.size()) < capacity_) return CreateNewBuffer(kind, number);
-    return ClearLastBuffer(kind, number, index);
+TBuffer* TBufferedFile::GetNewBuffer(uint8_t kind, int32_t number, int32_t readBytes) {
+    if (count_ < capacity_) return CreateNewBuffer(kind, number);
+    return ClearLastBuffer(kind, number, readBytes);
 }
 
 TBuffer* TBufferedFile::CreateNewBuffer(uint8_t kind, int32_t number) {
@@ -178,7 +233,7 @@ TBuffer* TBufferedFile::CreateNewBuffer(uint8_t kind, int32_t number) {
     return buffer;
 }
 
-TBuffer* TBufferedFile::ClearLastBuffer(uint8_t kind, int32_t number, int32_t& index) {
+TBuffer* TBufferedFile::ClearLastBuffer(uint8_t kind, int32_t number, int32_t readBytes) {
     TBuffer* victim = FindBufferToDelete();
     if (!victim && !table_.GetInTransaction() && FlushBuffers(true)) victim = FindBufferToDelete();
     if (!victim) {
@@ -188,11 +243,9 @@ TBuffer* TBufferedFile::ClearLastBuffer(uint8_t kind, int32_t number, int32_t& i
         capacity_ += std::max<int32_t>(GetBufferExpand(), capacity_ / 8);
         return CreateNewBuffer(kind, number);
     }
-    int32_t place;
-    if (!FindBuffer(victim->number_, place) || buffers_[size_t(place)] != victim) RaiseCorrupt();
-    if (place < index) --index;
-    buffers_.erase(buffers_.begin() + place);
+    if (HashErase(victim->number_) != victim) RaiseCorrupt();
     MoveToFirstBuffer(victim);
+    if (readBytes > 0) victim->readOverwrites_ = std::min(victim->size_, readBytes);
     victim->Initialize(kind);
     victim->SetNumber(number);
     return victim;
@@ -203,15 +256,16 @@ TBuffer* TBufferedFile::ClearLastBuffer(uint8_t kind, int32_t number, int32_t& i
 TBuffer* TBufferedFile::ReadBuffers(uint8_t kind, int32_t number, int32_t count, uint8_t direction) {
     ++cacheMisses_;
     const int32_t blockSize = GetIOBlockSize();
+    const int32_t bufferSize = GetBufferSize();
     const bool forward = direction <= kDirectionForward;
     const int32_t first = forward ? number : number - count + 1;
 
     // The window stays set while the blocks are placed, so that a flush made to
     // free a buffer leaves the blocks of this read alone.
+    // The read buffer is kept for the next read.
     struct TWindow {
         TBufferedFile& file;
         ~TWindow() {
-            file.ResizeReadBuffer(0);
             file.readLength_ = 0;
             file.readOffset_ = 0;
         }
@@ -235,15 +289,13 @@ TBuffer* TBufferedFile::ReadBuffers(uint8_t kind, int32_t number, int32_t count,
 
     auto place = [&](int32_t block) {
         const uint8_t* bytes = readBuffer_ + int64_t(block - first) * blockSize;
-        int32_t index;
-        if (FindBuffer(block, index)) {
+        if (TBuffer* cached = Lookup(block)) {
             // A changed or busy buffer is newer than the file.
-            TBuffer* cached = buffers_[size_t(index)];
             if (!cached->Dirty && cached->useCount_ == 0) cached->Read(bytes);
             return cached;
         }
-        TBuffer* fresh = GetNewBuffer(kind, block, index);
-        InsertBuffer(index, fresh);
+        TBuffer* fresh = GetNewBuffer(kind, block, bufferSize);
+        HashInsert(fresh);
         fresh->Read(bytes);
         return fresh;
     };
@@ -269,14 +321,15 @@ bool TBufferedFile::InReadWindow(int32_t number) {
 
 bool TBufferedFile::FlushBuffers(bool force) {
     flushList_.clear();
-    flushList_.reserve(buffers_.size());
-    for (TBuffer* b : buffers_) {
+    for (TBuffer* b = mruHead_; b; b = b->next_) {
         if (b->Dirty && b->useCount_ == 0 && !InReadWindow(b->number_))
             flushList_.push_back(b);
         else if (!force && b->Dirty && b->useCount_ > 0)
             RaiseCorrupt();
     }
     if (flushList_.empty()) return false;
+    std::sort(flushList_.begin(), flushList_.end(),
+              [](const TBuffer* a, const TBuffer* b) { return a->number_ < b->number_; });
     size_t start = 0;
     for (size_t i = 1; i <= flushList_.size(); ++i) {
         if (i == flushList_.size() || flushList_[i]->number_ != flushList_[i - 1]->number_ + 1) {
@@ -311,31 +364,38 @@ void TBufferedFile::WriteRun(size_t first, size_t count) {
 // --- Sizing and freeing --------------------------------------------------------------------
 
 void TBufferedFile::FreeBuffers() {
-    buffers_.clear();
+    HashClear();
     while (!pool_.empty()) pool_.pop_back();
     mruHead_ = nullptr;
     mruTail_ = nullptr;
 }
 
-void TBufferedFile::DiscardBuffersFrom(int32_t number) {
-    int32_t index;
-    FindBuffer(number, index);
-    while (size_t(index) < buffers_.size()) {
-        TBuffer* victim = buffers_[size_t(index)];
-        if (victim->useCount_ > 0) RaiseCorrupt();
+// Drops the given buffers from the MRU list, the hash table and the pool in
+// one pass over the pool.
+void TBufferedFile::DropBuffers(const std::unordered_set<TBuffer*>& victims) {
+    if (victims.empty()) return;
+    for (TBuffer* victim : victims) {
         DeleteBuffer(victim);
-        buffers_.erase(buffers_.begin() + index);
-        auto owner =
-            std::find_if(pool_.begin(), pool_.end(), [&](const auto& b) { return b.get() == victim; });
-        std::swap(*owner, pool_.back());
-        pool_.pop_back();
+        if (HashErase(victim->number_) != victim) RaiseCorrupt();
     }
+    pool_.erase(std::remove_if(pool_.begin(), pool_.end(),
+                               [&](const std::unique_ptr<TBuffer>& b) { return victims.count(b.get()) != 0; }),
+                pool_.end());
+}
+
+void TBufferedFile::DiscardBuffersFrom(int32_t number) {
+    std::unordered_set<TBuffer*> victims;
+    for (const auto& buffer : pool_) {
+        if (buffer->number_ < number) continue;
+        if (buffer->useCount_ > 0) RaiseCorrupt();
+        victims.insert(buffer.get());
+    }
+    DropBuffers(victims);
 }
 
 void TBufferedFile::AdjustBuffers() {
     const int32_t target = CalculateCapacity();
-    const size_t excess =
-        buffers_.size() > size_t(std::max(target, 0)) ? buffers_.size() - size_t(target) : 0;
+    const size_t excess = count_ > std::max(target, 0) ? size_t(count_ - std::max(target, 0)) : 0;
     if (excess > 0) {
         // The least recently used clean buffers go, all in one pass: a cache
         // that grew in a long transaction shrinks in linear time.
@@ -347,16 +407,9 @@ void TBufferedFile::AdjustBuffers() {
         };
         std::unordered_set<TBuffer*> victims = collect();
         if (victims.size() < excess && !table_.GetInTransaction() && FlushBuffers(true)) victims = collect();
-        for (TBuffer* victim : victims) DeleteBuffer(victim);
-        buffers_.erase(std::remove_if(buffers_.begin(), buffers_.end(),
-                                      [&](TBuffer* b) { return victims.count(b) != 0; }),
-                       buffers_.end());
-        pool_.erase(
-            std::remove_if(pool_.begin(), pool_.end(),
-                           [&](const std::unique_ptr<TBuffer>& b) { return victims.count(b.get()) != 0; }),
-            pool_.end());
+        DropBuffers(victims);
     }
-    capacity_ = std::max(int32_t(buffers_.size()), target);
+    capacity_ = std::max(count_, target);
 }
 
 void TBufferedFile::InitializeBuffers() {

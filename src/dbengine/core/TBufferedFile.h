@@ -2,12 +2,13 @@
 // with a cache of blocks in memory. Block n lies at
 // GetHeaderSize + (n - 1) * GetIOBlockSize.
 //
-// Every cached buffer is in two lists: one sorted by block number (binary
-// search; its capacity is the cache's size limit) and one in most-recently
-// used order (a short linear look from the head serves the few blocks a
-// cursor keeps asking for; recycling takes from the tail). Sequential reads
-// fetch several neighbouring blocks in one system read; runs of neighbouring
-// dirty blocks go out in one write. Inside a transaction no dirty block ever
+// Every cached buffer is in a hash table from block number to buffer (its
+// count is held to the cache's size limit) and in a list in most-recently used
+// order (a short linear look from the head serves the few blocks a cursor
+// keeps asking for; recycling takes from the tail). Sequential reads fetch
+// several neighbouring blocks in one system read; runs of neighbouring dirty
+// blocks go out in one write, the dirty blocks being put in block order only
+// when they are flushed. Inside a transaction no dirty block ever
 // leaves memory before commit.
 //
 // The cache takes no lock of its own: it belongs to one shared table object.
@@ -19,6 +20,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "dbengine/core/TBuffer.h"
@@ -108,7 +110,7 @@ class TBufferedFile : public TEngineFile {
     uint32_t Writes() const { return writes_; }
     int32_t ReadAhead() const { return readAhead_; }
     int32_t BufferCapacity() const { return capacity_; }
-    int32_t CachedBufferCount() const { return int32_t(buffers_.size()); }
+    int32_t CachedBufferCount() const { return count_; }
     // The cached buffer of block number, or null; changes nothing.
     TBuffer* CachedBuffer(int32_t number) const;
     TBuffer* MRUHead() const { return mruHead_; }
@@ -119,19 +121,30 @@ class TBufferedFile : public TEngineFile {
     [[noreturn]] void RaiseCorrupt();
 
   private:
+    // One place of the hash table; number 0 marks a free place.
+    struct TSlot {
+        int32_t number = 0;
+        TBuffer* buffer = nullptr;
+    };
+
     bool FindFirstBuffer(int32_t number, TBuffer*& buffer);
-    bool FindBuffer(int32_t number, int32_t& index) const;
+    // The cached buffer of block number, or null.
+    TBuffer* Lookup(int32_t number) const;
+    size_t HomeSlot(int32_t number) const { return (uint32_t(number) * 0x9E3779B1u) >> slotShift_; }
+    void HashInsert(TBuffer* buffer);
+    // The erased buffer, or null when the number is not there.
+    TBuffer* HashErase(int32_t number);
+    void HashClear();
     void InsertAsFirstBuffer(TBuffer* buffer);
     void MoveToFirstBuffer(TBuffer* buffer);
     void DeleteBuffer(TBuffer* buffer);
     TBuffer* FindBufferToDelete() const;
-    // A buffer for block number at the MRU head, not yet in the sorted list;
-    // the caller inserts it at index, which moves down when a recycled
-    // buffer left the list below it.
-    TBuffer* GetNewBuffer(uint8_t kind, int32_t number, int32_t& index);
+    // A buffer for block number at the MRU head, not yet in the hash table.
+    // The first readBytes bytes, which a read fills at once, are not cleared.
+    TBuffer* GetNewBuffer(uint8_t kind, int32_t number, int32_t readBytes);
     TBuffer* CreateNewBuffer(uint8_t kind, int32_t number);
-    TBuffer* ClearLastBuffer(uint8_t kind, int32_t number, int32_t& index);
-    TBuffer* InsertBuffer(int32_t index, TBuffer* buffer);
+    TBuffer* ClearLastBuffer(uint8_t kind, int32_t number, int32_t readBytes);
+    void DropBuffers(const std::unordered_set<TBuffer*>& victims);
     TBuffer* ReadBuffers(uint8_t kind, int32_t number, int32_t count, uint8_t direction);
     void WriteRun(size_t first, size_t count);
     bool InReadWindow(int32_t number);
@@ -146,10 +159,12 @@ class TBufferedFile : public TEngineFile {
     int32_t writeBufferSize_ = 0;
     TBuffer* mruHead_ = nullptr;
     TBuffer* mruTail_ = nullptr;
-    // Owns every buffer in no particular order; buffers_ is the sorted list.
+    // Owns every buffer in no particular order; slots_ finds them by number.
     // Recycling a buffer moves only pointers.
     std::vector<std::unique_ptr<TBuffer>> pool_;
-    std::vector<TBuffer*> buffers_;
+    std::vector<TSlot> slots_;
+    uint32_t slotShift_ = 32;
+    int32_t count_ = 0;
     int32_t capacity_ = 0;
     std::vector<TBuffer*> flushList_;
     uint32_t cacheHits_ = 0;

@@ -236,9 +236,11 @@ TDataTable* TDataDirectory::OpenDataTable(std::string_view name, std::string_vie
 
 void TDataDirectory::CloseDataTable(TDataTable* table, bool closeFlag, bool resultSet, bool querySource,
                                     bool internalOpen) {
-    int32_t index;
-    if (!table || !FindDataTable(table->Name(), index) || tables_[size_t(index)].get() != table)
-        Raise(QDB_OSENOENT, table ? table->GetProperTableName() : std::string());
+    // Found by identity first: a table already closed and freed must not be read.
+    const bool listed =
+        std::any_of(tables_.begin(), tables_.end(),
+                    [table](const std::unique_ptr<TDataTable>& t) { return t.get() == table; });
+    if (!table || !listed) Raise(QDB_OSENOENT, std::string());
     const bool client = resultSet == querySource;
     if (internalOpen) {
         table->CloseTable(closeFlag, true);

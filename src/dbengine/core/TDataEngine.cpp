@@ -37,28 +37,7 @@ constexpr const char* kVersionNames[kTableVersionCount] = {"1.00", "1.02", "1.04
 
 }  // namespace
 
-struct TDataEngine::Sections {
-    TOSCriticalSection* LocaleSettings = nullptr;
-    TOSCriticalSection* PhysicalFiles = nullptr;
-    TOSCriticalSection* MemoryFiles = nullptr;
-    TOSCriticalSection* DataSessions = nullptr;
-
-    static TOSCriticalSection* Create() {
-        TOSCriticalSection* section = OSAllocCriticalSection();
-        OSInitializeCriticalSection(section);
-        return section;
-    }
-    static void Free(TOSCriticalSection*& section) {
-        OSDeleteCriticalSection(section);
-        OSDeAllocCriticalSection(section);
-    }
-};
-
-TDataEngine::TDataEngine() : sections_(std::make_unique<Sections>()) {
-    sections_->LocaleSettings = Sections::Create();
-    sections_->PhysicalFiles = Sections::Create();
-    sections_->MemoryFiles = Sections::Create();
-    sections_->DataSessions = Sections::Create();
+TDataEngine::TDataEngine() {
     SetSignature(kDefaultEngineSignature);
 }
 
@@ -67,10 +46,6 @@ TDataEngine::~TDataEngine() {
     Reset();
     // Sessions go while the file lists and their locks still exist.
     FreeDataSessions();
-    Sections::Free(sections_->DataSessions);
-    Sections::Free(sections_->PhysicalFiles);
-    Sections::Free(sections_->MemoryFiles);
-    Sections::Free(sections_->LocaleSettings);
 }
 
 void TDataEngine::SetSignature(std::string_view signature) {
@@ -132,28 +107,28 @@ std::string TDataEngine::VersionToStr(uint8_t version) {
 }
 
 void TDataEngine::LockLocaleSettings() {
-    OSEnterCriticalSection(sections_->LocaleSettings);
+    localeSettingsLock_.lock();
 }
 void TDataEngine::UnlockLocaleSettings() {
-    OSLeaveCriticalSection(sections_->LocaleSettings);
+    localeSettingsLock_.unlock();
 }
 void TDataEngine::LockPhysicalFileList() {
-    OSEnterCriticalSection(sections_->PhysicalFiles);
+    physicalFilesLock_.lock();
 }
 void TDataEngine::UnlockPhysicalFileList() {
-    OSLeaveCriticalSection(sections_->PhysicalFiles);
+    physicalFilesLock_.unlock();
 }
 void TDataEngine::LockMemoryFileList() {
-    OSEnterCriticalSection(sections_->MemoryFiles);
+    memoryFilesLock_.lock();
 }
 void TDataEngine::UnlockMemoryFileList() {
-    OSLeaveCriticalSection(sections_->MemoryFiles);
+    memoryFilesLock_.unlock();
 }
 void TDataEngine::LockDataSessionList() {
-    OSEnterCriticalSection(sections_->DataSessions);
+    dataSessionsLock_.lock();
 }
 void TDataEngine::UnlockDataSessionList() {
-    OSLeaveCriticalSection(sections_->DataSessions);
+    dataSessionsLock_.unlock();
 }
 
 TDataEngine& DataEngine() {

@@ -17,6 +17,7 @@
 #include "dbengine/error/TErrorReporter.h"
 #include "dbengine/util/QdbMD5.h"
 #include "dbengine/util/QdbStrings.h"
+#include "dbengine/util/TRankedMutex.h"
 
 namespace qdb {
 
@@ -52,6 +53,14 @@ class TDataEngine : public TErrorReporter, public TCustomFunctionHost {
     TDataEngine(const TDataEngine&) = delete;
     TDataEngine& operator=(const TDataEngine&) = delete;
 
+  private:
+    // Declared first so that they outlive every member that takes them.
+    TRankedMutex localeSettingsLock_{TLockRank::LocaleSettings};
+    TRankedMutex physicalFilesLock_{TLockRank::PhysicalFileList};
+    TRankedMutex memoryFilesLock_{TLockRank::MemoryFileList};
+    TRankedMutex dataSessionsLock_{TLockRank::DataSessionList};
+
+  public:
     // --- Lifecycle -------------------------------------------------------------------
     // The server values and passwords are handed to the database server of a server
     // engine only; they are never kept or shown by the engine object itself.
@@ -179,9 +188,9 @@ class TDataEngine : public TErrorReporter, public TCustomFunctionHost {
     // damaged or truncated data, or more than expected, raises QDB_UNCOMPRESS.
     void Decompress(const void* source, int32_t sourceSize, void*& outBuffer, int32_t& outSize);
 
-    // outText is text itself, or a new buffer the caller owns when a filter changed it.
-    void TextIndexFilter(std::string_view tableName, std::string_view fieldName, const char* text,
-                         int32_t textLength, const char*& outText, int32_t& outLength);
+    // The text to index: text as the filter callback leaves it, or unchanged
+    // without a callback or when it fails.
+    std::string TextIndexFilter(std::string_view tableName, std::string_view fieldName, std::string_view text);
     void TextIndexTokenFilter(std::string_view tableName, std::string_view fieldName, std::string_view word,
                               bool& include);
     // Each word's object value is its occurrence count (at most 65535) or, without
@@ -277,9 +286,6 @@ class TDataEngine : public TErrorReporter, public TCustomFunctionHost {
 
   private:
     void SetLockRegionConstants();
-
-    struct Sections;
-    std::unique_ptr<Sections> sections_;
 };
 
 // The engine object of the process, created on first use.

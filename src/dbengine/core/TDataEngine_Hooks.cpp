@@ -100,6 +100,9 @@ bool ZlibDecompress(const void* source, int32_t sourceSize, int32_t expected, vo
         capacity = grown;
     }
     if (stream.total_out > uLong(expected)) return false;
+    // Input left after the end of the stream is damage, not padding: nothing
+    // that writes these streams adds any.
+    if (stream.avail_in != 0) return false;
     outSize = int32_t(stream.total_out);
     outBuffer = FitBlock(block, stream.total_out);
     return true;
@@ -267,24 +270,18 @@ void TDataEngine::Decompress(const void* source, int32_t sourceSize, void*& outB
 
 // --- Text index ---------------------------------------------------------------------
 
-void TDataEngine::TextIndexFilter(std::string_view tableName, std::string_view fieldName, const char* text,
-                                  int32_t textLength, const char*& outText, int32_t& outLength) {
-    outText = text;
-    outLength = textLength;
-    if (!HookSlots.TextIndexFilter) return;
-    std::string filtered(text, size_t(std::max(textLength, 0)));
+std::string TDataEngine::TextIndexFilter(std::string_view tableName, std::string_view fieldName,
+                                         std::string_view text) {
+    if (!HookSlots.TextIndexFilter) return std::string(text);
+    std::string filtered(text);
     try {
         HookSlots.TextIndexFilter.Procedure(HookSlots.TextIndexFilter.UserData, tableName, fieldName,
                                             filtered);
     } catch (...) {
         // A failing filter leaves the text to be indexed as it is.
-        return;
+        return std::string(text);
     }
-    auto* copy = static_cast<char*>(std::malloc(std::max<size_t>(filtered.size(), 1)));
-    if (copy == nullptr) throw std::bad_alloc();
-    std::memcpy(copy, filtered.data(), filtered.size());
-    outText = copy;
-    outLength = int32_t(filtered.size());
+    return filtered;
 }
 
 void TDataEngine::TextIndexTokenFilter(std::string_view tableName, std::string_view fieldName,

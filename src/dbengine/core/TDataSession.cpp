@@ -34,8 +34,6 @@ auto FindByText(const List& list, std::string_view password) -> typename List::c
 
 TDataSession::TDataSession(TDataEngine& engine)
     : engine_(engine), privateDirectory_(OSGetTempDirectory()), pingTimer_(std::make_unique<TThreadTimer>()) {
-    requestLock_ = OSAllocCriticalSection();
-    OSInitializeCriticalSection(requestLock_);
     pingTimer_->SetEnabled(false);
     NewDataDirectory = &TDataDirectory::Make;
     NewDataPassword = [](TDataSession& session, std::string_view password) {
@@ -51,8 +49,6 @@ TDataSession::~TDataSession() {
         FreeAllPasswords();
     }
     pingTimer_.reset();
-    OSDeleteCriticalSection(requestLock_);
-    OSDeAllocCriticalSection(requestLock_);
     FreeDataDirectories();
     SessionComponent.reset();
 }

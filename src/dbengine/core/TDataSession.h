@@ -17,12 +17,12 @@
 #include <vector>
 
 #include "dbengine/util/QdbMD5.h"
+#include "dbengine/util/TRankedMutex.h"
 
 namespace qdb {
 
 class TDataEngine;
 class TThreadTimer;
-struct TOSCriticalSection;
 struct TDataTraceRecord;
 
 // --- Seams: database directories and table passwords ------------------------------------
@@ -283,7 +283,8 @@ class TDataSession {
     TLockProtocol lockProtocol_ = lpPessimistic;
     bool isRemote_ = false;
     bool insideEngine_ = false;
-    TOSCriticalSection* requestLock_ = nullptr;
+    // Serialises the requests a remote session sends.
+    TRankedMutex requestLock_{TLockRank::SessionRequest};
     bool reconnectStop_ = false;
     std::unique_ptr<TThreadTimer> pingTimer_;
     bool pingPending_ = false;

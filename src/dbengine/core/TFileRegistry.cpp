@@ -70,7 +70,7 @@ bool TFileRegistry::FindFile(std::string_view name, bool inMemory, int32_t& inde
     const TFileList& list = List(inMemory);
     return FindSorted(
         static_cast<int32_t>(list.size()),
-        [&](int32_t i) { return CompareFileNames(list[i]->FileName(), name); }, index);
+        [&](int32_t i) { return CompareFilePaths(list[i]->FileName(), name); }, index);
 }
 
 bool TFileRegistry::FindFileObject(const TBaseFile* file, bool inMemory, int32_t& index) const {

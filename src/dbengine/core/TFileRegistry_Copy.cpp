@@ -1,6 +1,8 @@
 // Copies between files, plain or as the compressed copy stream, with progress
 // reports. Each copy holds the file sections of both files for its whole
-// length, so that no other thread moves their positions meanwhile.
+// length, so that no other thread moves their positions meanwhile. A copy that
+// creates or opens its second file does so through the registry before it
+// takes any file section: the list lock comes before file sections.
 #include <algorithm>
 #include <string>
 #include <utility>
@@ -152,14 +154,13 @@ int32_t ReadSizedCopy(TDataEngine& engine, TBaseFile* destination, int32_t desti
 int32_t TFileRegistry::CopyToFile(TBaseFile* source, int32_t sourceHandle, bool inMemory,
                                   std::string_view destinationName, uint8_t compression, int32_t context,
                                   const TCopyProgressCallback& callback, uint16_t step) {
-    TFileSectionGuard sourceSection(*source);
     TBaseFile* destination = nullptr;
     int32_t destinationHandle = CreateFile(destinationName, inMemory, destination, false, false);
     if (destinationHandle < 0) return destinationHandle;
     TCopyProgress progress(callback, context, source->FileName(), step);
     int32_t result;
     {
-        TFileSectionGuard destinationSection(*destination);
+        TFileSectionPairGuard sections(*source, *destination);
         result =
             WriteCopy(engine_, *source, sourceHandle, *destination, destinationHandle, compression, progress);
     }
@@ -171,8 +172,7 @@ int32_t TFileRegistry::CopyToFile(TBaseFile* source, int32_t sourceHandle, bool 
 int32_t TFileRegistry::CopyToHandle(TBaseFile* source, int32_t sourceHandle, TBaseFile* destination,
                                     int32_t destinationHandle, uint8_t compression, int32_t context,
                                     const TCopyProgressCallback& callback, uint16_t step) {
-    TFileSectionGuard sourceSection(*source);
-    TFileSectionGuard destinationSection(*destination);
+    TFileSectionPairGuard sections(*source, *destination);
     TCopyProgress progress(callback, context, source->FileName(), step);
     return WriteCopy(engine_, *source, sourceHandle, *destination, destinationHandle, compression, progress);
 }
@@ -180,7 +180,6 @@ int32_t TFileRegistry::CopyToHandle(TBaseFile* source, int32_t sourceHandle, TBa
 int32_t TFileRegistry::CopyFromFile(TBaseFile* destination, int32_t destinationHandle, bool inMemory,
                                     std::string_view sourceName, int32_t context,
                                     const TCopyProgressCallback& callback, uint16_t step) {
-    TFileSectionGuard destinationSection(*destination);
     TBaseFile* source = nullptr;
     bool readOnlyAttribute = false;
     // The copy only reads its source.
@@ -191,12 +190,13 @@ int32_t TFileRegistry::CopyFromFile(TBaseFile* destination, int32_t destinationH
     TCopyProgress progress(callback, context, destination->FileName(), step);
     int32_t result;
     {
-        TFileSectionGuard sourceSection(*source);
+        TFileSectionPairGuard sections(*destination, *source);
         progress.Start();
         result = ReadWholeCopy(engine_, *destination, destinationHandle, *source, sourceHandle, progress);
+        if (result < 0) DiscardCopy(*destination, destinationHandle, result);
     }
-    source->Close(sourceHandle);
-    if (result < 0) return DiscardCopy(*destination, destinationHandle, result);
+    CloseFile(source, inMemory, sourceHandle);
+    if (result < 0) return result;
     progress.Finish();
     return 0;
 }
@@ -204,8 +204,7 @@ int32_t TFileRegistry::CopyFromFile(TBaseFile* destination, int32_t destinationH
 int32_t TFileRegistry::CopyFromHandle(TBaseFile* destination, int32_t destinationHandle, TBaseFile* source,
                                       int32_t sourceHandle, int64_t size, int32_t context,
                                       const TCopyProgressCallback& callback, uint16_t step) {
-    TFileSectionGuard destinationSection(*destination);
-    TFileSectionGuard sourceSection(*source);
+    TFileSectionPairGuard sections(*destination, *source);
     TCopyProgress progress(callback, context, destination->FileName(), step);
     progress.Start();
     int32_t result =

@@ -24,6 +24,7 @@ bool TMemoryFile::ResizeFileBuffer(int64_t size) {
         return true;
     }
     int64_t rounded = BlockOffset(size, kMemoryFileChunkSize);
+    if (rounded < 0) return false;
     if (rounded <= capacity_) return true;
     size_t wanted = static_cast<size_t>(rounded / kMemoryFileChunkSize);
     size_t before = chunks_.size();

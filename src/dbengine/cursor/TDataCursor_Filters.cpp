@@ -271,9 +271,9 @@ bool TDataCursor::VerifyFilterFieldData(void* cursor, TExpToken* token) {
 
 void TDataCursor::NormalizeFilter(TExpToken* tree) {
     if (!tree) return;
-    if (tree->TokenType == etUNARY) return NormalizeFilter(tree->LeftToken);
+    if (tree->TokenType == etUNARY) return NormalizeFilter(tree->LeftToken.get());
     if (tree->TokenType != etBINARY || !IsComparison(tree->TokenOperator)) return;
-    if (!ContainsFields(tree->LeftToken) && ContainsFields(tree->RightToken))
+    if (!ContainsFields(tree->LeftToken.get()) && ContainsFields(tree->RightToken.get()))
         ReverseBinaryTokenOperator(tree);
 }
 

@@ -99,7 +99,7 @@ TOptimizeLevel TDataCursor::GetExpressionOptimizeLevel(TExpToken* token, bool us
             if (token->TokenOperator != eoNOT && token->TokenOperator != eoMINUS &&
                 token->TokenOperator != eoPLUS)
                 break;
-            TExpToken* operand = token->LeftToken;
+            TExpToken* operand = token->LeftToken.get();
             level = GetExpressionOptimizeLevel(operand, useCosts);
             if (!operand) break;
             if (token->TokenOperator == eoNOT) {
@@ -137,8 +137,8 @@ TOptimizeLevel TDataCursor::GetExpressionOptimizeLevel(TExpToken* token, bool us
 // AND and OR; with costs an AND side whose index walk costs more than testing
 // it on the records the other side lets through is demoted to a scan.
 void TDataCursor::RateAnd(TExpToken* token, bool useCosts) {
-    TExpToken* left = token->LeftToken;
-    TExpToken* right = token->RightToken;
+    TExpToken* left = token->LeftToken.get();
+    TExpToken* right = token->RightToken.get();
     GetExpressionOptimizeLevel(left, useCosts);
     GetExpressionOptimizeLevel(right, useCosts);
     const TOptimizeLevel l = left ? left->OptimizeLevel : olNone;
@@ -186,17 +186,17 @@ static bool ConstantFitsIndex(const TFieldDefinition& field, const TExpToken* co
 
 TOptimizeLevel TDataCursor::RateComparison(TExpToken* token, bool useCosts) {
     bool wrapped = false;
-    TExpToken* field = RatedField(token->LeftToken, token->CaseInsensitive, wrapped);
+    TExpToken* field = RatedField(token->LeftToken.get(), token->CaseInsensitive, wrapped);
     if (!field || field->FieldNo == RecordIDFieldNo || field->FieldNo == RecordHashFieldNo) return olNone;
     const TFieldDefinition& definition = *GetPhysicalFieldDefinition(field->FieldNo);
-    if (definition.DataType == NativeType::Blob || !ConstantFitsIndex(definition, token->RightToken))
+    if (definition.DataType == NativeType::Blob || !ConstantFitsIndex(definition, token->RightToken.get()))
         return olNone;
     const bool compare = token->TokenType == etCOMPARE;
     const bool caseInsensitive = wrapped || (compare && token->CaseInsensitive);
     if (!ChangeToIndexForFields(field->FieldNo, caseInsensitive, false)) return olNone;
     const uint16_t partial = compare ? uint16_t(token->CompareLength) : 0;
     if (useCosts)
-        SetIndexCost(token, GetOptimizationCount(token->TokenOperator, field, partial, token->RightToken));
+        SetIndexCost(token, GetOptimizationCount(token->TokenOperator, field, partial, token->RightToken.get()));
     if (compare && token->TokenOperator == eoNE && partial > 0) {
         if (useCosts) token->CostBytes += int64_t(token->CostRecords) * GetPhysicalRecordSize();
         return olPartial;
@@ -279,21 +279,21 @@ TExpToken* TDataCursor::CompareCosts(TExpToken* a, TExpToken* b, bool useCosts) 
 TExpToken* TDataCursor::GetSmallestCost(TExpToken* parent, TExpToken* token, bool useCosts) {
     token->Parent = parent;
     token->Depth = parent->Depth + 1;
-    if (token->TokenType != etBINARY || token->TokenOperator != eoAND || !token->LeftToken ||
-        !token->RightToken)
+    if (token->TokenType != etBINARY || token->TokenOperator != eoAND || !token->LeftToken.get() ||
+        !token->RightToken.get())
         return token;
-    return CompareCosts(GetSmallestCost(token, token->LeftToken, useCosts),
-                        GetSmallestCost(token, token->RightToken, useCosts), useCosts);
+    return CompareCosts(GetSmallestCost(token, token->LeftToken.get(), useCosts),
+                        GetSmallestCost(token, token->RightToken.get(), useCosts), useCosts);
 }
 
 bool TDataCursor::RewriteExpression(TExpToken* token, bool useCosts) {
     if (!token) return false;
     token->Depth = 1;
-    if (token->TokenType != etBINARY || token->TokenOperator != eoAND || !token->LeftToken ||
-        !token->RightToken)
+    if (token->TokenType != etBINARY || token->TokenOperator != eoAND || !token->LeftToken.get() ||
+        !token->RightToken.get())
         return false;
-    TExpToken* s1 = GetSmallestCost(token, token->LeftToken, useCosts);
-    TExpToken* s2 = GetSmallestCost(token, token->RightToken, useCosts);
+    TExpToken* s1 = GetSmallestCost(token, token->LeftToken.get(), useCosts);
+    TExpToken* s2 = GetSmallestCost(token, token->RightToken.get(), useCosts);
     bool rewritten = false;
     if (CompareCosts(s1, s2, useCosts) == s1) {
         if (s2->Depth < s1->Depth) {
@@ -308,8 +308,8 @@ bool TDataCursor::RewriteExpression(TExpToken* token, bool useCosts) {
             ReverseBinaryTokens(token);
         rewritten = true;
     }
-    const bool left = RewriteExpression(token->LeftToken, useCosts);
-    const bool right = RewriteExpression(token->RightToken, useCosts);
+    const bool left = RewriteExpression(token->LeftToken.get(), useCosts);
+    const bool right = RewriteExpression(token->RightToken.get(), useCosts);
     return rewritten || left || right;
 }
 

@@ -59,16 +59,16 @@ void ResetNextFilterToken(TExpToken* token, const uint8_t* record, void* callbac
     if (!token) return;
     switch (token->TokenType) {
         case etUNARY:
-            ResetNextFilterToken(token->LeftToken, record, callbackData, fieldCallback, localeId);
+            ResetNextFilterToken(token->LeftToken.get(), record, callbackData, fieldCallback, localeId);
             break;
         case etBINARY:
         case etCOMPARE:
-            ResetNextFilterToken(token->LeftToken, record, callbackData, fieldCallback, localeId);
-            ResetNextFilterToken(token->RightToken, record, callbackData, fieldCallback, localeId);
+            ResetNextFilterToken(token->LeftToken.get(), record, callbackData, fieldCallback, localeId);
+            ResetNextFilterToken(token->RightToken.get(), record, callbackData, fieldCallback, localeId);
             break;
         case etEXTBINARY:
         case etFUNC:
-            for (TExpToken* argument : token->ArgumentTokens)
+            for (TExpToken* argument : token->Arguments())
                 ResetNextFilterToken(argument, record, callbackData, fieldCallback, localeId);
             break;
         case etCONST:

@@ -60,7 +60,7 @@ void TFilter::EvaluateFilter(TRecordsBitmap& bitmap, TExpToken* token, TExpOpera
             if (token->TokenOperator == eoMINUS || token->TokenOperator == eoPLUS) {
                 TRecordsBitmap work;
                 CopyInto(work, bitmap);
-                EvaluateFilter(work, token->LeftToken, token->TokenOperator);
+                EvaluateFilter(work, token->LeftToken.get(), token->TokenOperator);
                 CopyInto(bitmap, work);
             }
             return;
@@ -82,7 +82,7 @@ void TFilter::EvaluateFilter(TRecordsBitmap& bitmap, TExpToken* token, TExpOpera
 void TFilter::EvaluateNot(TRecordsBitmap& bitmap, TExpToken* token) {
     TRecordsBitmap work;
     CopyInto(work, bitmap);
-    EvaluateFilter(work, token->LeftToken, eoNOT);
+    EvaluateFilter(work, token->LeftToken.get(), eoNOT);
     CopyInto(bitmap, work);
     bitmap.NotBits();
     BuildNonDeletedBitmap(bitmap);
@@ -91,11 +91,11 @@ void TFilter::EvaluateNot(TRecordsBitmap& bitmap, TExpToken* token) {
 void TFilter::EvaluateAnd(TRecordsBitmap& bitmap, TExpToken* token) {
     TRecordsBitmap left;
     CopyInto(left, bitmap);
-    EvaluateFilter(left, token->LeftToken, eoAND);
+    EvaluateFilter(left, token->LeftToken.get(), eoAND);
     left.AndBits(bitmap);
     TRecordsBitmap right;
     CopyInto(right, left);
-    EvaluateFilter(right, token->RightToken, eoAND);
+    EvaluateFilter(right, token->RightToken.get(), eoAND);
     right.AndBits(left);
     CopyInto(bitmap, right);
 }
@@ -103,23 +103,23 @@ void TFilter::EvaluateAnd(TRecordsBitmap& bitmap, TExpToken* token) {
 void TFilter::EvaluateOr(TRecordsBitmap& bitmap, TExpToken* token) {
     TRecordsBitmap left;
     CopyInto(left, bitmap);
-    EvaluateFilter(left, token->LeftToken, eoOR);
+    EvaluateFilter(left, token->LeftToken.get(), eoOR);
     TRecordsBitmap right;
     CopyInto(right, left);
     right.SetBits();
-    EvaluateFilter(right, token->RightToken, eoOR);
+    EvaluateFilter(right, token->RightToken.get(), eoOR);
     right.OrBits(left);
     CopyInto(bitmap, right);
 }
 
 void TFilter::EvaluateComparison(TRecordsBitmap& bitmap, TExpToken* token) {
-    TExpToken* field = IndexedField(token->LeftToken, token->CaseInsensitive);
+    TExpToken* field = IndexedField(token->LeftToken.get(), token->CaseInsensitive);
     TDataCursor::TIndexPosSaver saved(Cursor);
     if (!field || !Cursor.ChangeToIndexForFields(field->FieldNo, token->CaseInsensitive, false))
         return BuildNonIndexedBitmap(bitmap, token, nullptr, 0, eoNOTDEFINED);
     const uint16_t partial = token->TokenType == etCOMPARE ? uint16_t(token->CompareLength) : 0;
     prefixToken_ = token;
-    BuildIndexedBitmap(bitmap, token->TokenOperator, field, token->RightToken, partial);
+    BuildIndexedBitmap(bitmap, token->TokenOperator, field, token->RightToken.get(), partial);
     prefixToken_ = nullptr;
 }
 

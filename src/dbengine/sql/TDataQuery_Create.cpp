@@ -19,10 +19,7 @@ constexpr std::string_view kColumnListEnds[] = {"CONSTRAINT",  "PRIMARY", "UNIQU
 
 // Owns a token's argument slots while they are taken off it.
 struct TArgumentsGuard {
-    std::vector<TExpToken*> arguments;
-    ~TArgumentsGuard() {
-        for (TExpToken*& argument : arguments) FreeExpressionTokens(argument);
-    }
+    std::vector<std::unique_ptr<TExpToken>> arguments;
 };
 
 }  // namespace

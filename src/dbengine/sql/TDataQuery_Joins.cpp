@@ -100,29 +100,29 @@ TSourceTable* TDataQuery::GetJoinExpressionSourceTable(TExpToken* condition, con
     };
     switch (condition->TokenType) {
         case etUNARY:
-            return GetJoinExpressionSourceTable(condition->LeftToken, target);
+            return GetJoinExpressionSourceTable(condition->LeftToken.get(), target);
         case etBINARY: {
             if (condition->TokenOperator == eoAND || condition->TokenOperator == eoOR) {
-                TSourceTable* left = GetJoinExpressionSourceTable(condition->LeftToken, target);
-                TSourceTable* right = GetJoinExpressionSourceTable(condition->RightToken, target);
+                TSourceTable* left = GetJoinExpressionSourceTable(condition->LeftToken.get(), target);
+                TSourceTable* right = GetJoinExpressionSourceTable(condition->RightToken.get(), target);
                 if (left && right) return left->JoinOrder > right->JoinOrder ? left : right;
                 return left ? left : right;
             }
             if (!IsComparison(condition)) return nullptr;
-            const bool leftFields = ContainsFields(condition->LeftToken);
-            const bool rightFields = ContainsFields(condition->RightToken);
+            const bool leftFields = ContainsFields(condition->LeftToken.get());
+            const bool rightFields = ContainsFields(condition->RightToken.get());
             if (leftFields && rightFields) {
-                TSourceTable* left = tableOf(condition->LeftToken);
+                TSourceTable* left = tableOf(condition->LeftToken.get());
                 if (left != nullptr && left != target) return left;
-                TSourceTable* right = tableOf(condition->RightToken);
+                TSourceTable* right = tableOf(condition->RightToken.get());
                 if (right != nullptr && right != target) {
                     if (left == target) ReverseBinaryTokenOperator(condition);
                     return right;
                 }
                 return nullptr;
             }
-            if (leftFields) return GetJoinExpressionSourceTable(condition->LeftToken, target);
-            if (rightFields) return GetJoinExpressionSourceTable(condition->RightToken, target);
+            if (leftFields) return GetJoinExpressionSourceTable(condition->LeftToken.get(), target);
+            if (rightFields) return GetJoinExpressionSourceTable(condition->RightToken.get(), target);
             return nullptr;
         }
         case etEXTBINARY:
@@ -148,13 +148,13 @@ bool TDataQuery::CheckFieldsJoinOrder(TExpToken* token, uint16_t order) {
     if (token == nullptr) return true;
     switch (token->TokenType) {
         case etUNARY:
-            return CheckFieldsJoinOrder(token->LeftToken, order);
+            return CheckFieldsJoinOrder(token->LeftToken.get(), order);
         case etBINARY:
-            return CheckFieldsJoinOrder(token->LeftToken, order) &&
-                   CheckFieldsJoinOrder(token->RightToken, order);
+            return CheckFieldsJoinOrder(token->LeftToken.get(), order) &&
+                   CheckFieldsJoinOrder(token->RightToken.get(), order);
         case etEXTBINARY:
         case etFUNC:
-            for (TExpToken* argument : token->ArgumentTokens)
+            for (TExpToken* argument : token->Arguments())
                 if (!CheckFieldsJoinOrder(argument, order)) return false;
             return true;
         case etCONST:

@@ -199,13 +199,13 @@ void TDataQuery::CreateAggregateResultFields(TExpToken* token) {
         case etBINARY:
         case etEXTBINARY:
         case etCOMPARE:
-            CreateAggregateResultFields(token->LeftToken);
-            CreateAggregateResultFields(token->RightToken);
+            CreateAggregateResultFields(token->LeftToken.get());
+            CreateAggregateResultFields(token->RightToken.get());
             break;
         default:
             return;
     }
-    for (TExpToken* argument : token->ArgumentTokens) CreateAggregateResultFields(argument);
+    for (TExpToken* argument : token->Arguments()) CreateAggregateResultFields(argument);
 }
 
 void TDataQuery::ParseInto() {

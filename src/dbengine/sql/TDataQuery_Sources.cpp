@@ -210,28 +210,37 @@ void TDataQuery::ReplaceToken(TExpTree& root, TExpToken* token, TExpToken* repla
         root.reset(replacement);
         if (replacement) replacement->Parent = nullptr;
     } else {
-        if (parent->LeftToken == token) parent->LeftToken = replacement;
-        if (parent->RightToken == token) parent->RightToken = replacement;
-        for (TExpToken*& argument : parent->ArgumentTokens)
-            if (argument == token) argument = replacement;
+        // The parent's slot lets go of token (freed below) and owns the replacement.
+        auto swapIn = [&](std::unique_ptr<TExpToken>& slot) {
+            if (slot.get() != token) return;
+            (void)slot.release();
+            slot.reset(replacement);
+        };
+        swapIn(parent->LeftToken);
+        swapIn(parent->RightToken);
+        for (std::unique_ptr<TExpToken>& argument : parent->ArgumentTokens) swapIn(argument);
         if (replacement) replacement->Parent = parent;
     }
-    token->LeftToken = token->RightToken = nullptr;
+    // Its children were moved elsewhere: only the token itself goes.
+    (void)token->LeftToken.release();
+    (void)token->RightToken.release();
+    for (std::unique_ptr<TExpToken>& argument : token->ArgumentTokens) (void)argument.release();
     token->ArgumentTokens.clear();
     FreeExpressionTokens(token);
 }
 
 bool TDataQuery::CollapseReduced(TExpTree& root, TExpToken* token, bool leftMoved, bool rightMoved) {
-    if (leftMoved) token->LeftToken = nullptr;
-    if (rightMoved) token->RightToken = nullptr;
+    if (leftMoved) (void)token->LeftToken.release();
+    if (rightMoved) (void)token->RightToken.release();
     if (leftMoved && rightMoved) {
         if (root.get() == token) root.release();
         FreeExpressionTokens(token);
         return true;
     }
     if (leftMoved || rightMoved) {
-        TExpToken* keep = leftMoved ? token->RightToken : token->LeftToken;
-        token->LeftToken = token->RightToken = nullptr;
+        TExpToken* keep = leftMoved ? token->RightToken.get() : token->LeftToken.get();
+        (void)token->LeftToken.release();
+        (void)token->RightToken.release();
         ReplaceToken(root, token, keep);
     }
     return false;

@@ -24,7 +24,7 @@ bool IsComparison(const TExpToken* token) {
 }
 
 bool BothSidesHaveFields(const TExpToken* token) {
-    return ContainsFields(token->LeftToken) && ContainsFields(token->RightToken);
+    return ContainsFields(token->LeftToken.get()) && ContainsFields(token->RightToken.get());
 }
 
 void AndInto(TExpTree& root, TExpToken* tree) {
@@ -116,11 +116,11 @@ bool TDataQuery::ContainsMultipleDataSources(std::string& aliases, size_t maxLen
             aliases = token->TableName;
             return false;
         case etUNARY:
-            return ContainsMultipleDataSources(aliases, maxLength, token->LeftToken);
+            return ContainsMultipleDataSources(aliases, maxLength, token->LeftToken.get());
         case etBINARY: {
             std::string left, right;
-            if (ContainsMultipleDataSources(left, maxLength, token->LeftToken)) return true;
-            if (ContainsMultipleDataSources(right, maxLength, token->RightToken)) return true;
+            if (ContainsMultipleDataSources(left, maxLength, token->LeftToken.get())) return true;
+            if (ContainsMultipleDataSources(right, maxLength, token->RightToken.get())) return true;
             if (IsComparison(token) && BothSidesHaveFields(token)) {
                 EvaluateAliases(left, right, aliases, maxLength);
                 if (aliases.empty() && !left.empty()) aliases = (left + ";" + right).substr(0, maxLength);
@@ -132,7 +132,7 @@ bool TDataQuery::ContainsMultipleDataSources(std::string& aliases, size_t maxLen
         case etFUNC: {
             if (token->TokenOperator == eoSUBIN || token->TokenOperator == eoNOTSUBIN) return true;
             std::string first, last;
-            for (TExpToken* argument : token->ArgumentTokens) {
+            for (TExpToken* argument : token->Arguments()) {
                 std::string set;
                 if (ContainsMultipleDataSources(set, maxLength, argument)) return true;
                 std::string combined;
@@ -151,13 +151,13 @@ bool TDataQuery::ContainsMultipleDataSources(std::string& aliases, size_t maxLen
 
 bool TDataQuery::ContainsJoins(TExpToken* token) {
     if (token == nullptr) return false;
-    if (token->TokenOperator == eoNOT) return ContainsJoins(token->LeftToken);
+    if (token->TokenOperator == eoNOT) return ContainsJoins(token->LeftToken.get());
     if (token->TokenOperator == eoAND || token->TokenOperator == eoOR)
-        return ContainsJoins(token->LeftToken) || ContainsJoins(token->RightToken);
+        return ContainsJoins(token->LeftToken.get()) || ContainsJoins(token->RightToken.get());
     if (!IsComparison(token) || !BothSidesHaveFields(token)) return false;
     std::string left, right, combined;
-    if (ContainsMultipleDataSources(left, 255, token->LeftToken)) return false;
-    if (ContainsMultipleDataSources(right, 255, token->RightToken)) return false;
+    if (ContainsMultipleDataSources(left, 255, token->LeftToken.get())) return false;
+    if (ContainsMultipleDataSources(right, 255, token->RightToken.get())) return false;
     return EvaluateAliases(left, right, combined, 255);
 }
 
@@ -174,22 +174,22 @@ bool TDataQuery::ReduceNextWhereExpressionToken(TExpToken* token, TExpToken* par
     };
     if (token->TokenType == etUNARY) {
         if (token->TokenOperator != eoNOT) return false;
-        if (conflicts || ContainsJoins(token->LeftToken)) return toScan();
-        ReduceNextWhereExpressionToken(token->LeftToken, token);
+        if (conflicts || ContainsJoins(token->LeftToken.get())) return toScan();
+        ReduceNextWhereExpressionToken(token->LeftToken.get(), token);
         return false;
     }
     if (token->TokenOperator == eoOR &&
-        (conflicts || ContainsJoins(token->LeftToken) || ContainsJoins(token->RightToken)))
+        (conflicts || ContainsJoins(token->LeftToken.get()) || ContainsJoins(token->RightToken.get())))
         return toScan();
     if (token->TokenOperator == eoAND || token->TokenOperator == eoOR) {
-        const bool left = ReduceNextWhereExpressionToken(token->LeftToken, token);
-        const bool right = ReduceNextWhereExpressionToken(token->RightToken, token);
+        const bool left = ReduceNextWhereExpressionToken(token->LeftToken.get(), token);
+        const bool right = ReduceNextWhereExpressionToken(token->RightToken.get(), token);
         return CollapseReduced(WhereTokens, token, left, right);
     }
     if (IsComparison(token) && BothSidesHaveFields(token)) return ReduceWhereJoin(token, conflicts);
     if (IsComparison(token)) {
-        if (!ContainsFields(token->LeftToken) && !ContainsFields(token->RightToken)) return false;
-        if (!ContainsFields(token->LeftToken)) ReverseBinaryTokenOperator(token);
+        if (!ContainsFields(token->LeftToken.get()) && !ContainsFields(token->RightToken.get())) return false;
+        if (!ContainsFields(token->LeftToken.get())) ReverseBinaryTokenOperator(token);
         return conflicts ? toScan() : false;
     }
     if (token->TokenType == etEXTBINARY || token->TokenType == etFUNC) return conflicts ? toScan() : false;
@@ -205,8 +205,8 @@ bool TDataQuery::ReduceWhereJoin(TExpToken* token, bool conflicts) {
     };
     if (conflicts) return toScan();
     std::string left, right;
-    ContainsMultipleDataSources(left, 255, token->LeftToken);
-    ContainsMultipleDataSources(right, 255, token->RightToken);
+    ContainsMultipleDataSources(left, 255, token->LeftToken.get());
+    ContainsMultipleDataSources(right, 255, token->RightToken.get());
     if (OSCompareFileNames(left, right) == 0) return false;
     TSourceTable* a = FindSourceTable(left);
     TSourceTable* b = FindSourceTable(right);
@@ -230,7 +230,7 @@ bool TDataQuery::ReduceWhereJoin(TExpToken* token, bool conflicts) {
             }
         }
     }
-    TExpToken* rightSide = token->RightToken;
+    TExpToken* rightSide = token->RightToken.get();
     if (!(rightSide->TokenType == etCONST || !ContainsConstants(rightSide))) return toScan();
     a->AddJoin(jtInner, TExpTree(token), b);
     Joins = true;
@@ -248,10 +248,10 @@ void TDataQuery::ReduceWhereExpression() {
 void TDataQuery::ReduceNextHavingExpressionToken(TExpToken* token, TExpToken* parent) {
     if (token == nullptr) return;
     token->Parent = parent;
-    if (token->TokenType == etUNARY) return ReduceNextHavingExpressionToken(token->LeftToken, token);
+    if (token->TokenType == etUNARY) return ReduceNextHavingExpressionToken(token->LeftToken.get(), token);
     if (token->TokenType == etBINARY) {
-        ReduceNextHavingExpressionToken(token->LeftToken, token);
-        ReduceNextHavingExpressionToken(token->RightToken, token);
+        ReduceNextHavingExpressionToken(token->LeftToken.get(), token);
+        ReduceNextHavingExpressionToken(token->RightToken.get(), token);
         return;
     }
     if (token->TokenType != etFUNC || !IsAggregateOperator(token->TokenOperator)) return;
@@ -274,7 +274,6 @@ void TDataQuery::ReduceNextHavingExpressionToken(TExpToken* token, TExpToken* pa
     const TExpToken& model = found->ExpressionTree->DataType != 0 ? *found->ExpressionTree : *token;
     const uint8_t dataType = model.DataType, subType = model.SubType, scale = model.Scale;
     const int32_t dataSize = model.DataSize;
-    for (TExpToken*& argument : token->ArgumentTokens) FreeExpressionTokens(argument);
     token->ArgumentTokens.clear();
     token->TokenType = etFIELD;
     token->TokenOperator = eoFIELD;
@@ -386,10 +385,10 @@ void TDataQuery::EvaluateNextWhereExpression(bool optimizedPass, TExpToken* toke
     if (type != etUNARY && type != etBINARY && type != etEXTBINARY) return;
     std::string aliases;
     const bool conflicts = ContainsMultipleDataSources(aliases, 255, token);
-    if (conflicts && type == etUNARY) return EvaluateNextWhereExpression(optimizedPass, token->LeftToken);
+    if (conflicts && type == etUNARY) return EvaluateNextWhereExpression(optimizedPass, token->LeftToken.get());
     if (conflicts && type == etBINARY) {
-        EvaluateNextWhereExpression(optimizedPass, token->LeftToken);
-        EvaluateNextWhereExpression(optimizedPass, token->RightToken);
+        EvaluateNextWhereExpression(optimizedPass, token->LeftToken.get());
+        EvaluateNextWhereExpression(optimizedPass, token->RightToken.get());
         return;
     }
     if (conflicts) ExecuteError("Internal error: table filter error");

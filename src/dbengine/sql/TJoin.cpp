@@ -25,18 +25,22 @@ TExpToken* NewNode(const TExpToken* token) {
     auto* copy = new TExpToken();
     copy->Copy(*token);
     copy->Parent = nullptr;
-    copy->LeftToken = copy->RightToken = nullptr;
+    copy->LeftToken.reset();
+    copy->RightToken.reset();
     copy->ArgumentTokens.clear();
     return copy;
 }
 
 void SetLeft(TExpToken* parent, TExpToken* child) {
-    parent->LeftToken = child;
+    // The slot is overwritten, not freed: its old child lives on elsewhere.
+    (void)parent->LeftToken.release();
+    parent->LeftToken.reset(child);
     if (child) child->Parent = parent;
 }
 
 void SetRight(TExpToken* parent, TExpToken* child) {
-    parent->RightToken = child;
+    (void)parent->RightToken.release();
+    parent->RightToken.reset(child);
     if (child) child->Parent = parent;
 }
 
@@ -68,10 +72,10 @@ void FlipNextJoinToken(TExpToken* token) {
     if (IsComparison(token)) {
         ReverseBinaryTokenOperator(token);
     } else if (token->TokenOperator == eoNOT) {
-        FlipNextJoinToken(token->LeftToken);
+        FlipNextJoinToken(token->LeftToken.get());
     } else if (token->TokenOperator == eoAND || token->TokenOperator == eoOR) {
-        FlipNextJoinToken(token->LeftToken);
-        FlipNextJoinToken(token->RightToken);
+        FlipNextJoinToken(token->LeftToken.get());
+        FlipNextJoinToken(token->RightToken.get());
     }
 }
 
@@ -83,12 +87,12 @@ void TJoin::FlipJoinTokens() {
 
 bool TJoin::DependsUponNextJoinToken(const TExpToken* token, const TSourceTable& table) const {
     if (token == nullptr) return false;
-    if (token->TokenOperator == eoNOT) return DependsUponNextJoinToken(token->LeftToken, table);
+    if (token->TokenOperator == eoNOT) return DependsUponNextJoinToken(token->LeftToken.get(), table);
     if (token->TokenOperator == eoAND || token->TokenOperator == eoOR)
-        return DependsUponNextJoinToken(token->LeftToken, table) ||
-               DependsUponNextJoinToken(token->RightToken, table);
+        return DependsUponNextJoinToken(token->LeftToken.get(), table) ||
+               DependsUponNextJoinToken(token->RightToken.get(), table);
     if (!IsComparison(token)) return false;
-    for (TExpToken* side : {token->LeftToken, token->RightToken}) {
+    for (TExpToken* side : {token->LeftToken.get(), token->RightToken.get()}) {
         if (!ContainsFields(side)) continue;
         if (TableOf(Query(), side) == &table) return true;
     }
@@ -126,42 +130,42 @@ TExpToken* TJoin::BuildNextJoinFilter(TExpToken* token) {
     switch (token->TokenType) {
         case etUNARY: {
             TExpToken* copy = NewNode(token);
-            SetLeft(copy, BuildNextJoinFilter(token->LeftToken));
+            SetLeft(copy, BuildNextJoinFilter(token->LeftToken.get()));
             return copy;
         }
         case etBINARY: {
             if (!IsComparison(token)) {
                 TExpToken* copy = NewNode(token);
-                SetLeft(copy, BuildNextJoinFilter(token->LeftToken));
-                SetRight(copy, BuildNextJoinFilter(token->RightToken));
+                SetLeft(copy, BuildNextJoinFilter(token->LeftToken.get()));
+                SetRight(copy, BuildNextJoinFilter(token->RightToken.get()));
                 return copy;
             }
-            const bool leftFields = ContainsFields(token->LeftToken);
-            const bool rightFields = ContainsFields(token->RightToken);
+            const bool leftFields = ContainsFields(token->LeftToken.get());
+            const bool rightFields = ContainsFields(token->RightToken.get());
             if (leftFields && rightFields) {
-                TSourceTable* left = TableOf(query, token->LeftToken);
-                TSourceTable* right = TableOf(query, token->RightToken);
+                TSourceTable* left = TableOf(query, token->LeftToken.get());
+                TSourceTable* right = TableOf(query, token->RightToken.get());
                 if (left == right) {
                     if (left == TargetTable) return convert(token);
                     TExpToken* copy = NewNode(token);
-                    SetLeft(copy, bound(*token->LeftToken, token->LeftToken));
-                    SetRight(copy, bound(*token->RightToken, token->RightToken));
+                    SetLeft(copy, bound(*token->LeftToken.get(), token->LeftToken.get()));
+                    SetRight(copy, bound(*token->RightToken.get(), token->RightToken.get()));
                     return copy;
                 }
                 TExpToken* copy = NewNode(token);
-                SetLeft(copy, convert(token->RightToken));
-                SetRight(copy, bound(*token->RightToken, token->LeftToken));
+                SetLeft(copy, convert(token->RightToken.get()));
+                SetRight(copy, bound(*token->RightToken.get(), token->LeftToken.get()));
                 ReverseBinaryOperator(copy);
-                if (IsCaseInsensitiveToken(token->LeftToken) && IsCaseInsensitiveToken(token->RightToken) &&
+                if (IsCaseInsensitiveToken(token->LeftToken.get()) && IsCaseInsensitiveToken(token->RightToken.get()) &&
                     token->LeftToken->TokenOperator == token->RightToken->TokenOperator)
                     copy->CaseInsensitive = true;
                 return copy;
             }
             if (!leftFields) ReverseBinaryTokenOperator(token);
-            if (TableOf(query, token->LeftToken) == TargetTable) return convert(token);
+            if (TableOf(query, token->LeftToken.get()) == TargetTable) return convert(token);
             TExpToken* copy = NewNode(token);
-            SetLeft(copy, bound(*token->LeftToken, token->LeftToken));
-            SetRight(copy, EvaluateConstant(*token->LeftToken, token->RightToken, nullptr, &query,
+            SetLeft(copy, bound(*token->LeftToken.get(), token->LeftToken.get()));
+            SetRight(copy, EvaluateConstant(*token->LeftToken.get(), token->RightToken.get(), nullptr, &query,
                                             TDataQuery::EvaluateResetFieldData, query.LocaleID));
             return copy;
         }
@@ -289,13 +293,13 @@ bool TJoin::ReduceNextJoinToken(TExpToken* token, TExpToken* parent, bool inside
                 return false;
             return SendToJoinScan(token);
         }
-        ReduceNextJoinToken(token->LeftToken, token, insideOr);
+        ReduceNextJoinToken(token->LeftToken.get(), token, insideOr);
         return false;
     }
     if (token->TokenOperator == eoAND || token->TokenOperator == eoOR) {
         const bool isOr = token->TokenOperator == eoOR;
         if (isOr && conflicts) return SendToJoinScan(token);
-        if (!query.ContainsJoins(token->LeftToken) && !query.ContainsJoins(token->RightToken)) {
+        if (!query.ContainsJoins(token->LeftToken.get()) && !query.ContainsJoins(token->RightToken.get())) {
             if (JoinType == jtInner) return SendToWhere(token, insideOr);
             if (JoinType == jtLeftOuter) {
                 if (insideOr || GetLeftOuterJoinTokenOptimizeLevel(token) > olNone) return false;
@@ -303,13 +307,13 @@ bool TJoin::ReduceNextJoinToken(TExpToken* token, TExpToken* parent, bool inside
             }
         }
         const bool childOr = isOr || insideOr;
-        const bool left = ReduceNextJoinToken(token->LeftToken, token, childOr);
-        const bool right = ReduceNextJoinToken(token->RightToken, token, childOr);
+        const bool left = ReduceNextJoinToken(token->LeftToken.get(), token, childOr);
+        const bool right = ReduceNextJoinToken(token->RightToken.get(), token, childOr);
         return query.CollapseReduced(JoinTokens, token, left, right);
     }
     if (IsComparison(token)) {
-        const bool leftFields = ContainsFields(token->LeftToken);
-        const bool rightFields = ContainsFields(token->RightToken);
+        const bool leftFields = ContainsFields(token->LeftToken.get());
+        const bool rightFields = ContainsFields(token->RightToken.get());
         if (leftFields && rightFields) return conflicts ? SendToJoinScan(token) : false;
         if (!leftFields && !rightFields) return false;
         if (!leftFields) ReverseBinaryTokenOperator(token);

@@ -1,6 +1,16 @@
 #include "dbengine/util/IcuCollate.h"
 
+#include <unicode/ustring.h>
+
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "dbengine/util/Win1252.h"
 
@@ -12,16 +22,98 @@ int Sign(int n) {
     return (n > 0) - (n < 0);
 }
 
+// The UTF-16 unit of every Windows-1252 byte: the code page lies in the
+// Basic Multilingual Plane, one unit per byte.
+const std::array<UChar, 256>& Utf16Units() {
+    static const std::array<UChar, 256> units = [] {
+        std::array<UChar, 256> table{};
+        for (int i = 0; i < 256; ++i) {
+            const char byte = static_cast<char>(i);
+            const std::string utf8 = Win1252ToUtf8(std::string_view(&byte, 1));
+            UChar unit[2] = {};
+            int32_t length = 0;
+            UErrorCode status = U_ZERO_ERROR;
+            u_strFromUTF8(unit, 2, &length, utf8.data(), static_cast<int32_t>(utf8.size()), &status);
+            table[size_t(i)] = U_SUCCESS(status) && length == 1 ? unit[0] : static_cast<UChar>(i);
+        }
+        return table;
+    }();
+    return units;
+}
+
+#if defined(__SSE2__) && !defined(__SANITIZE_ADDRESS__)
+#define QDB_WIDEN_BY_16 1
+#endif
+
+// Short texts convert on the stack; longer ones in a heap buffer. Either
+// has 16 units of room past the text for the last wide store.
+class Utf16Text {
+  public:
+    explicit Utf16Text(std::string_view text) {
+        UChar* out = local_;
+        if (text.size() > kLocal) {
+            heap_.resize(text.size() + 16);
+            out = heap_.data();
+        }
+        const size_t n = text.size();
+        const auto* bytes = reinterpret_cast<const uint8_t*>(text.data());
+        size_t i = 0;
+#ifdef QDB_WIDEN_BY_16
+        // Bytes outside 0x80-0x9F are their own code points: widen 16 at a
+        // time. A last short piece is loaded whole when the 16 bytes lie in
+        // one page, so the read past the text cannot fault; the units past
+        // the text are never looked at.
+        while (i < n) {
+            const size_t rest = n - i;
+            if (rest < 16 && (reinterpret_cast<uintptr_t>(bytes + i) & 4095) > 4096 - 16) break;
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + i));
+            const unsigned wanted = rest >= 16 ? 0xFFFFu : (1u << rest) - 1;
+            // As signed bytes 0x80-0x9F are the ones below 0xA0.
+            if ((unsigned(_mm_movemask_epi8(_mm_cmplt_epi8(v, _mm_set1_epi8(char(0xA0))))) & wanted) != 0)
+                break;
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_unpacklo_epi8(v, _mm_setzero_si128()));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i + 8),
+                             _mm_unpackhi_epi8(v, _mm_setzero_si128()));
+            i += std::min<size_t>(rest, 16);
+        }
+#endif
+        if (i < n) {
+            const auto& units = Utf16Units();
+            for (; i < n; ++i) out[i] = units[bytes[i]];
+        }
+        data_ = out;
+        length_ = static_cast<int32_t>(n);
+    }
+    const UChar* Data() const {
+        return data_;
+    }
+    int32_t Length() const {
+        return length_;
+    }
+
+  private:
+    static constexpr size_t kLocal = 256;
+    UChar local_[kLocal + 16];
+    std::vector<UChar> heap_;
+    const UChar* data_ = nullptr;
+    int32_t length_ = 0;
+};
+
+// Code point order: no unit of the code page is a surrogate.
+int CompareUnits(const Utf16Text& a, const Utf16Text& b) {
+    const int32_t n = std::min(a.Length(), b.Length());
+    for (int32_t i = 0; i < n; ++i)
+        if (a.Data()[i] != b.Data()[i]) return a.Data()[i] < b.Data()[i] ? -1 : 1;
+    return Sign(a.Length() - b.Length());
+}
+
 }  // namespace
 
 int CollateWin1252(const UCollator* collator, std::string_view a, std::string_view b) {
-    const std::string ua = Win1252ToUtf8(a);
-    const std::string ub = Win1252ToUtf8(b);
-    if (!collator) return Sign(ua.compare(ub));
-    UErrorCode status = U_ZERO_ERROR;
-    UCollationResult result = ucol_strcollUTF8(collator, ua.data(), static_cast<int32_t>(ua.size()),
-                                               ub.data(), static_cast<int32_t>(ub.size()), &status);
-    if (U_FAILURE(status)) return Sign(ua.compare(ub));
+    const Utf16Text ua(a);
+    const Utf16Text ub(b);
+    if (!collator) return CompareUnits(ua, ub);
+    const UCollationResult result = ucol_strcoll(collator, ua.Data(), ua.Length(), ub.Data(), ub.Length());
     return result == UCOL_LESS ? -1 : result == UCOL_GREATER ? 1 : 0;
 }
 

@@ -13,8 +13,8 @@ struct CollatorCloser {
 };
 using CollatorPtr = std::unique_ptr<UCollator, CollatorCloser>;
 
-// -1, 0 or 1 for a against b in the collator's order; the order of their UTF-8
-// bytes when there is no collator or ICU fails.
+// -1, 0 or 1 for a against b in the collator's order; code point order when
+// there is no collator. Allocates nothing for texts of up to 256 characters.
 int CollateWin1252(const UCollator* collator, std::string_view a, std::string_view b);
 
 }  // namespace qdb

@@ -82,6 +82,18 @@ int OSCompareCharNoAccent(uint32_t locale, char a, char b);
 // character whose mapping has no single Windows-1252 form is kept).
 void OSUpperString(uint32_t locale, char* buf);
 void OSLowerString(uint32_t locale, char* buf);
+
+// A locale's upper-case mapping of single bytes (locale 0: the ANSI tables),
+// made once per locale and kept for the life of the process.
+struct TUpperCaseMap {
+    uint8_t table[256];
+    // Runs of bytes may be mapped 16 at a time (see OSUpperBytes).
+    bool latinRule = false;
+};
+const TUpperCaseMap& OSUpperCaseMap(uint32_t locale);
+// size bytes in place, zero bytes and what follows them included, exactly as
+// OSUpperString maps a text.
+void OSUpperBytes(const TUpperCaseMap& map, uint8_t* buf, size_t size);
 // -1, 0 or 1: file names compared without regard to case.
 int OSCompareFileNames(std::string_view a, std::string_view b);
 
@@ -248,9 +260,13 @@ bool ResizeBuffer(int64_t newSize, T*& buffer, S& size, bool allowShrink) {
     return ok;
 }
 
-// n rounded up to the next multiple of block (n itself when already one).
+// n rounded up to the next multiple of block (n itself when already one); -1
+// when that multiple is past INT64_MAX.
 constexpr int64_t BlockOffset(int64_t n, int64_t block) {
-    return block <= 0 || n % block == 0 ? n : (n / block + (n > 0 ? 1 : 0)) * block;
+    if (block <= 0 || n % block == 0) return n;
+    const int64_t blocks = n / block + (n > 0 ? 1 : 0);
+    if (blocks > INT64_MAX / block) return -1;
+    return blocks * block;
 }
 
 }  // namespace qdb

@@ -5,6 +5,10 @@
 #include <unicode/uloc.h>
 #include <unicode/ustring.h>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 #include <algorithm>
 #include <array>
 #include <cstring>
@@ -79,13 +83,23 @@ UCollator* OpenCollator(uint32_t locale, Collation kind) {
     return collator;
 }
 
-// Collators are cached per thread, so that no two threads share one.
+// Collators are cached per thread, so that no two threads share one; the one
+// used last is at hand without a search, as comparisons come in long runs.
 UCollator* CollatorFor(uint32_t locale, Collation kind) {
+    struct Last {
+        uint32_t locale = 0;
+        Collation kind = Collation::Full;
+        UCollator* collator = nullptr;
+        bool set = false;
+    };
+    thread_local Last last;
+    if (last.set && last.locale == locale && last.kind == kind) return last.collator;
     thread_local std::map<std::pair<uint32_t, Collation>, CollatorPtr> collators;
     auto key = std::make_pair(locale, kind);
     auto it = collators.find(key);
     if (it == collators.end()) it = collators.emplace(key, CollatorPtr(OpenCollator(locale, kind))).first;
-    return it->second.get();
+    last = Last{locale, kind, it->second.get(), true};
+    return last.collator;
 }
 
 int Collate(uint32_t locale, Collation kind, std::string_view a, std::string_view b) {
@@ -101,6 +115,7 @@ using CaseTable = std::array<char, 256>;
 struct LocaleCaseTables {
     CaseTable upper;
     CaseTable lower;
+    TUpperCaseMap upperMap;
 };
 
 using CaseMapper = int32_t (*)(UChar*, int32_t, const UChar*, int32_t, const char*, UErrorCode*);
@@ -126,24 +141,55 @@ char MapCharacter(char c, CaseMapper map, const char* localeName) {
     return text[0];
 }
 
+// What lets whole runs of bytes be upper-cased at once: the a-z and à-þ
+// but ÷ rule holds for every byte that is not in 0x80-0xBF nor 0xFF, and
+// upper-casing twice changes nothing.
+void DescribeUpperMap(TUpperCaseMap& map) {
+    bool latin = true;
+    bool idempotent = true;
+    for (int i = 0; i < 256; ++i) {
+        const uint8_t mapped = map.table[i];
+        if (map.table[mapped] != mapped) idempotent = false;
+        if (i >= 0x80 && (i < 0xC0 || i == 0xFF)) continue;
+        const bool lower = (i >= 'a' && i <= 'z') || (i >= 0xE0 && i != 0xF7);
+        if (mapped != (lower ? i - 0x20 : i)) latin = false;
+    }
+    map.latinRule = latin && idempotent;
+}
+
 LocaleCaseTables MakeCaseTables(uint32_t locale) {
     std::string name = IcuLocaleName(locale);
     LocaleCaseTables tables;
     for (int i = 0; i < 256; ++i) {
         char c = static_cast<char>(i);
-        tables.upper[i] = i == 0 ? c : MapCharacter(c, u_strToUpper, name.c_str());
-        tables.lower[i] = i == 0 ? c : MapCharacter(c, u_strToLower, name.c_str());
+        if (locale == 0) {
+            tables.upper[i] = AnsiUpperChar(c);
+            tables.lower[i] = AnsiLowerChar(c);
+        } else {
+            tables.upper[i] = i == 0 ? c : MapCharacter(c, u_strToUpper, name.c_str());
+            tables.lower[i] = i == 0 ? c : MapCharacter(c, u_strToLower, name.c_str());
+        }
+        tables.upperMap.table[i] = static_cast<uint8_t>(tables.upper[i]);
     }
+    DescribeUpperMap(tables.upperMap);
     return tables;
 }
 
+// Made once per locale and kept for the life of the process; each thread
+// remembers the locale it used last, so a run of texts of one locale takes
+// no lock.
 const LocaleCaseTables& CaseTablesFor(uint32_t locale) {
+    thread_local uint32_t lastLocale = 0;
+    thread_local const LocaleCaseTables* last = nullptr;
+    if (last && lastLocale == locale) return *last;
     static std::mutex mutex;
     static auto* tables = new std::map<uint32_t, LocaleCaseTables>;
     std::lock_guard lock(mutex);
     auto it = tables->find(locale);
     if (it == tables->end()) it = tables->emplace(locale, MakeCaseTables(locale)).first;
-    return it->second;
+    lastLocale = locale;
+    last = &it->second;
+    return *last;
 }
 
 void MapInPlace(const CaseTable& table, char* buf) {
@@ -215,6 +261,39 @@ void OSLowerString(uint32_t locale, char* buf) {
         return;
     }
     MapInPlace(CaseTablesFor(locale).lower, buf);
+}
+
+const TUpperCaseMap& OSUpperCaseMap(uint32_t locale) {
+    return CaseTablesFor(locale).upperMap;
+}
+
+void OSUpperBytes(const TUpperCaseMap& map, uint8_t* buf, size_t size) {
+    size_t i = 0;
+#ifdef __SSE2__
+    if (map.latinRule && size >= 16) {
+        // The last 16 bytes may overlap the previous ones: mapping twice changes nothing.
+        for (size_t at = 0; i < size; i += 16) {
+            at = std::min(i, size - 16);
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(buf + at));
+            // 0x80-0xBF and 0xFF follow the table, one by one.
+            const __m128i special = _mm_or_si128(_mm_cmplt_epi8(v, _mm_set1_epi8(char(0xC0))),
+                                                 _mm_cmpeq_epi8(v, _mm_set1_epi8(char(0xFF))));
+            if (_mm_movemask_epi8(special) != 0) {
+                for (size_t k = at; k < at + 16; ++k) buf[k] = map.table[buf[k]];
+                continue;
+            }
+            const __m128i ascii = _mm_cmplt_epi8(_mm_add_epi8(v, _mm_set1_epi8(char(0x80 - 'a'))),
+                                                 _mm_set1_epi8(char(0x80 + 26)));
+            __m128i latin =
+                _mm_cmplt_epi8(_mm_add_epi8(v, _mm_set1_epi8(char(0xA0))), _mm_set1_epi8(char(0x80 + 31)));
+            latin = _mm_andnot_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8(char(0xF7))), latin);
+            const __m128i step = _mm_and_si128(_mm_or_si128(ascii, latin), _mm_set1_epi8(0x20));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(buf + at), _mm_sub_epi8(v, step));
+        }
+        return;
+    }
+#endif
+    for (; i < size; ++i) buf[i] = map.table[buf[i]];
 }
 
 int OSCompareFileNames(std::string_view a, std::string_view b) {

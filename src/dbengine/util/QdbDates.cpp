@@ -328,6 +328,17 @@ bool ConvertFormatToDateTime(std::span<uint8_t> buffer, uint8_t dataType, const 
     });
 }
 
+bool TrySplitNativeTimestamp(double ms, vcl::TTimeStamp& ts) {
+    if (!std::isfinite(ms)) return false;
+    const double day = std::floor(ms / static_cast<double>(kMSecsPerDay));
+    // Compared as doubles, so nothing out of range is ever converted.
+    if (day < 0 || day > kLastCalendarDay) return false;
+    ts.Date = static_cast<int32_t>(day);
+    ts.Time = static_cast<int32_t>(
+        std::clamp(ms - day * static_cast<double>(kMSecsPerDay), 0.0, static_cast<double>(kMSecsPerDay - 1)));
+    return true;
+}
+
 void ConvertDateTimeToFormat(std::span<uint8_t> buffer, uint8_t dataType, const std::string& dateFormat,
                              const std::string& timeFormat) {
     const size_t size = NativeDateTimeSize(dataType);
@@ -338,17 +349,20 @@ void ConvertDateTimeToFormat(std::span<uint8_t> buffer, uint8_t dataType, const 
     switch (dataType) {
         case NativeType::Date:
             ts.Date = ReadInt32LE(buffer.data());
+            if (!IsCalendarDay(ts.Date)) ConvertErrorFmt(SInvalidAnsiDate, {std::to_string(ts.Date)});
             text = vcl::FormatDateTime(dateFormat, vcl::TimeStampToDateTime(ts));
             break;
         case NativeType::Time:
             ts.Date = kDayOfTimeOnly;
             ts.Time = ReadInt32LE(buffer.data());
+            if (ts.Time < 0 || ts.Time >= kMSecsPerDay)
+                ConvertErrorFmt(SInvalidAnsiTime, {std::to_string(ts.Time)});
             text = vcl::FormatDateTime(timeFormat, vcl::TimeStampToDateTime(ts));
             break;
         default: {
-            const int64_t total = std::llround(ReadDoubleLE(buffer.data()));
-            ts.Date = static_cast<int32_t>(total / kMSecsPerDay);
-            ts.Time = static_cast<int32_t>(total % kMSecsPerDay);
+            const double ms = std::round(ReadDoubleLE(buffer.data()));
+            if (!TrySplitNativeTimestamp(ms, ts) || !IsCalendarDay(ts.Date))
+                ConvertErrorFmt(SInvalidAnsiDateTime, {std::to_string(ms)});
             const TDateTime dt = vcl::TimeStampToDateTime(ts);
             text = vcl::FormatDateTime(dateFormat, dt) + " " + vcl::FormatDateTime(timeFormat, dt);
             break;

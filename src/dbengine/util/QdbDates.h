@@ -20,6 +20,18 @@ constexpr const char* SInvalidAnsiTime = "'%s' is not a valid time";
 constexpr const char* SInvalidAnsiDateTime = "'%s' is not a valid date and time";
 constexpr const char* SInvalidAnsiBoolean = "'%s' is not a valid boolean";
 
+// Day numbers of the platform calendar: 1 January 1 to 31 December 9999. Dates
+// outside it cannot be encoded or formatted.
+constexpr int32_t kFirstCalendarDay = 1;
+constexpr int32_t kLastCalendarDay = 3652059;
+constexpr bool IsCalendarDay(int64_t day) {
+    return day >= kFirstCalendarDay && day <= kLastCalendarDay;
+}
+// A native timestamp (milliseconds since day 0) as a day and milliseconds; false,
+// with nothing converted, for NaN, infinities and days past the calendar or
+// before day 0.
+bool TrySplitNativeTimestamp(double ms, vcl::TTimeStamp& ts);
+
 // Raises vcl::EConvertError with the format's %s replaced by the arguments in turn.
 [[noreturn]] void ConvertErrorFmt(const std::string& format, const std::vector<std::string>& args);
 

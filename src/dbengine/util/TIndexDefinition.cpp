@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "dbengine/error/EngineErrorCodes.h"
 #include "dbengine/util/LittleEndian.h"
 #include "dbengine/util/TFieldDefinition.h"
 
@@ -26,7 +27,8 @@ static_assert(OffFieldNumbers + 2 * TIndexDefinition::MaxKeyFields == OffNoKeySt
 
 }  // namespace
 
-void TIndexDefinition::ReadFrom(const uint8_t* image) {
+void TIndexDefinition::ReadFrom(const uint8_t* image, TErrorReporter* reporter) {
+    if (image[OffFieldCount] > MaxKeyFields) RaiseEngineError(reporter, QDB_INDEXCORRUPT);
     Name = ReadShortString(image + OffName, NameLength);
     KeySize = ReadUInt16LE(image + OffKeySize);
     Descending = image[OffDescending] != 0;

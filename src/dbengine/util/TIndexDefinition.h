@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <string>
 
+#include "dbengine/error/TErrorReporter.h"
+
 namespace qdb {
 
 enum TIndexCompression : uint8_t { icNone = 0, icDuplicateByte = 1, icTrailingByte = 2, icFull = 3 };
@@ -35,7 +37,9 @@ struct TIndexDefinition {
     std::array<uint16_t, MaxKeyFields> FieldNumbers{};
     bool NoKeyStatistics = false;
 
-    void ReadFrom(const uint8_t* image);
+    // A field count past MaxKeyFields is damage: raised as QDB_INDEXCORRUPT
+    // through reporter (nullptr: an error of its own), with nothing read.
+    void ReadFrom(const uint8_t* image, TErrorReporter* reporter = nullptr);
     void WriteTo(uint8_t* image) const;
 
     static TIndexDefinition FromImage(const Image& image);

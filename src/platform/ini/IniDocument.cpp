@@ -46,10 +46,11 @@ bool IsComment(std::string_view trimmed) {
     return trimmed.front() == ';' || trimmed.front() == '#';
 }
 
-// The key of a "key=value" line, or nothing for a comment or any other line.
+// The key of a "key=value" line, or nothing for a comment, a section header
+// (whose name may hold '=') or any other line.
 std::optional<std::string_view> KeyOf(std::string_view line) {
     const std::string_view trimmed = Trim(line);
-    if (trimmed.empty() || IsComment(trimmed)) return std::nullopt;
+    if (trimmed.empty() || IsComment(trimmed) || trimmed.front() == '[') return std::nullopt;
     const size_t eq = trimmed.find('=');
     if (eq == std::string_view::npos) return std::nullopt;
     const std::string_view key = Trim(trimmed.substr(0, eq));

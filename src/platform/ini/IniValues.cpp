@@ -17,12 +17,21 @@ std::string_view TrimBlanks(std::string_view text) {
     return text;
 }
 
+// Takes off one leading '+' (from_chars does not accept it); false when nothing
+// is left or another sign follows it.
+bool StripPlusSign(std::string_view& text) {
+    if (!text.empty() && text.front() == '+') {
+        text.remove_prefix(1);
+        if (!text.empty() && (text.front() == '-' || text.front() == '+')) return false;
+    }
+    return !text.empty();
+}
+
 }  // namespace
 
 bool ParseInteger(std::string_view text, int64_t& value) {
     text = TrimBlanks(text);
-    if (!text.empty() && text.front() == '+') text.remove_prefix(1);
-    if (text.empty()) return false;
+    if (!StripPlusSign(text)) return false;
     int64_t parsed = 0;
     const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), parsed);
     if (ec != std::errc() || end != text.data() + text.size()) return false;
@@ -47,8 +56,7 @@ std::string FormatBoolean(bool value) {
 
 bool ParseReal(std::string_view text, double& value) {
     text = TrimBlanks(text);
-    if (!text.empty() && text.front() == '+') text.remove_prefix(1);
-    if (text.empty()) return false;
+    if (!StripPlusSign(text)) return false;
     std::string copy(text);
     for (char& c : copy) {
         if (c == ',') c = '.';

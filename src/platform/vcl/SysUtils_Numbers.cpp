@@ -332,10 +332,13 @@ std::string FormatFloat(const std::string& format, double value) {
     if (!std::isfinite(value)) return NonFiniteText(value);
     const NumberFormat f = ParseNumberFormat(format);
     // glibc prints the exact binary value; the extra digits decide the rounding.
-    char buf[400];
+    // The text is sized by need: up to 309 whole digits and the decimals asked for.
     const int precision = std::min(f.maxDecimals + 25, 340);
-    std::snprintf(buf, sizeof buf, "%.*f", precision, std::fabs(value));
-    std::string text = buf;
+    const int length = std::snprintf(nullptr, 0, "%.*f", precision, std::fabs(value));
+    if (length < 0) return NonFiniteText(value);
+    std::string text(static_cast<size_t>(length) + 1, '\0');
+    std::snprintf(text.data(), text.size(), "%.*f", precision, std::fabs(value));
+    text.resize(static_cast<size_t>(length));
     const size_t dot = text.find('.');
     std::string whole = text.substr(0, dot);
     std::string fraction = dot == std::string::npos ? "" : text.substr(dot + 1);

@@ -4,7 +4,9 @@
 #include <unistd.h>
 
 #include <cstring>
+#include <map>
 #include <memory>
+#include <random>
 #include <string>
 
 #include "FileTestSupport.h"
@@ -288,6 +290,54 @@ TEST_F(BufferCache, RepeatedRequestsAreServedFromTheCache) {
     }
     EXPECT_EQ(file_.Reads(), reads);
     EXPECT_EQ(file_.CacheHits() - hits, 20u);
+}
+
+// Many recyclings, shrinks and read-aheads in both directions: every cached
+// block stays findable under its number with its own contents, the MRU list
+// and the lookup agree, and the cache holds no more than it may.
+TEST_F(BufferCache, RandomUseKeepsLookupAndMRUListInStep) {
+    std::mt19937 random(99);
+    std::map<int32_t, char> changed;
+    for (int step = 0; step < 3000; ++step) {
+        const int32_t n = int32_t(random() % 20) + 1;
+        switch (random() % 8) {
+            case 0:
+                file_.capacity = int32_t(random() % 12) + 1;
+                file_.AdjustBuffers();
+                break;
+            case 1: {
+                const char fill = char('a' + random() % 26);
+                MakeDirty(n, fill);
+                changed[n] = fill;
+                break;
+            }
+            case 2:
+                file_.FlushBuffers(false);
+                break;
+            default:
+                cursor_.readAhead = int32_t(random() % 6) + 1;
+                Touch(n, true, random() % 2 ? kDirectionForward : kDirectionBackward);
+                break;
+        }
+        int32_t found = 0;
+        for (int32_t k = 1; k <= 20; ++k) {
+            const TBuffer* buffer = file_.CachedBuffer(k);
+            if (!buffer) continue;
+            ++found;
+            ASSERT_EQ(buffer->Number(), k) << step;
+            const auto change = changed.find(k);
+            ASSERT_EQ(Contents(buffer), change == changed.end()
+                                            ? BlockImage(k)
+                                            : std::string(size_t(kBlockSize), change->second))
+                << step << " block " << k;
+        }
+        ASSERT_EQ(found, file_.CachedBufferCount()) << step;
+        int32_t listed = 0;
+        for (const TBuffer* b = file_.MRUHead(); b; b = b->Next(), ++listed)
+            ASSERT_EQ(file_.CachedBuffer(b->Number()), b) << step;
+        ASSERT_EQ(listed, found) << step;
+        ASSERT_LE(found, file_.BufferCapacity()) << step;
+    }
 }
 
 // The update counter of the data file's header is the only sign of changes

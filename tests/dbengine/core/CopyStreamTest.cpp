@@ -197,6 +197,54 @@ TEST_F(CopyStreamTest, DamagedStreamFailsWithNothingCopied) {
     }
 }
 
+TEST_F(CopyStreamTest, TrailingBytesAndCutsAtBlockBoundariesAreDamage) {
+    const std::string data = filetest::Pattern(150000);  // blocks of 65,536, 65,536 and 18,928
+    const std::string good = Packed(data);
+    const uint32_t first = ReadUInt32LE(reinterpret_cast<const uint8_t*>(good.data()) + 17);
+    const size_t secondAt = 17 + 4 + first;
+    const uint32_t second = ReadUInt32LE(reinterpret_cast<const uint8_t*>(good.data()) + secondAt);
+    const size_t thirdAt = secondAt + 4 + second;
+    // The first block's zlib stream followed by bytes of no stream, its length counting them.
+    std::string trailing = good.substr(0, 17);
+    std::string length(4, '\0');
+    WriteUInt32LE(reinterpret_cast<uint8_t*>(length.data()), first + 3);
+    trailing += length + good.substr(21, first) + "xyz" + good.substr(secondAt);
+
+    struct Case {
+        const char* what;
+        std::string stream;
+        bool sizeRecorded;  // read as a stream of a backup, with its recorded size
+    };
+    const Case cases[] = {
+        {"bytes after a block's stream, whole file", trailing, false},
+        {"bytes after a block's stream, recorded size", trailing, true},
+        {"cut after the second block, recorded size", good.substr(0, thirdAt), true},
+        {"cut after the first block, recorded size", good.substr(0, secondAt), true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Handle destination = Make("Memory/restore.dat", "previous contents");
+        int32_t result;
+        if (c.sizeRecorded) {
+            Handle backup = Make("Memory/bad.bak", c.stream);
+            backup.file->Seek(backup.handle, 0, kSeekFromStart);
+            result =
+                registry().CopyFromHandle(destination.file, destination.handle, backup.file, backup.handle,
+                                          static_cast<int64_t>(data.size()), 0, nullptr, 0);
+            Close(backup);
+        } else {
+            Close(Make("Memory/bad.bak", c.stream));
+            result = registry().CopyFromFile(destination.file, destination.handle, true, "Memory/bad.bak", 0,
+                                             nullptr, 0);
+        }
+        EXPECT_LT(result, 0);
+        EXPECT_EQ(destination.file->GetFileSize(), 0);
+        Close(destination);
+        registry().DeleteFile("Memory/restore.dat", true);
+        registry().DeleteFile("Memory/bad.bak", true);
+    }
+}
+
 TEST_F(CopyStreamTest, StreamsInsideAFileAreReadAndSkippedBySize) {
     const std::string data = filetest::Pattern(70000);
     for (uint8_t compression : {0, 6}) {

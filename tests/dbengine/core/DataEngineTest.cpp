@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <functional>
 #include <string>
 
+#include "ThreadTestSupport.h"
 #include "dbengine/core/TDataEngine.h"
 #include "dbengine/util/QdbMD5.h"
 
@@ -177,19 +180,32 @@ TEST(TDataEngine, TableFormatVersions) {
     }
 }
 
-TEST(TDataEngine, EngineLocksCanBeTakenAndReleased) {
+TEST(TDataEngine, EngineLocksKeepOtherThreadsOutUntilReleased) {
     TDataEngine engine;
-    engine.LockLocaleSettings();
-    engine.LockErrorInformation();
-    engine.LockPhysicalFileList();
-    engine.LockMemoryFileList();
-    engine.LockDataSessionList();
-    engine.UnlockDataSessionList();
-    engine.UnlockMemoryFileList();
-    engine.UnlockPhysicalFileList();
-    engine.UnlockErrorInformation();
-    engine.UnlockLocaleSettings();
-    SUCCEED();
+    struct Lock {
+        const char* name;
+        std::function<void()> take;
+        std::function<void()> give;
+    };
+    const Lock locks[] = {
+        {"sessions", [&] { engine.LockDataSessionList(); }, [&] { engine.UnlockDataSessionList(); }},
+        {"locale settings", [&] { engine.LockLocaleSettings(); }, [&] { engine.UnlockLocaleSettings(); }},
+        {"physical files", [&] { engine.LockPhysicalFileList(); }, [&] { engine.UnlockPhysicalFileList(); }},
+        {"memory files", [&] { engine.LockMemoryFileList(); }, [&] { engine.UnlockMemoryFileList(); }},
+        {"error information", [&] { engine.LockErrorInformation(); },
+         [&] { engine.UnlockErrorInformation(); }},
+    };
+    using namespace std::chrono_literals;
+    for (const Lock& l : locks) {
+        const auto& take = l.take;
+        const auto& give = l.give;
+        // Held here: another thread gets it only once it is given back.
+        take();
+        take();  // re-entrant
+        give();
+        EXPECT_FALSE(threadtest::TakenWithin(100ms, take, give, give)) << l.name;
+        EXPECT_TRUE(threadtest::TakenWithin(5s, take, give, [] {})) << l.name;
+    }
 }
 
 TEST(TDataEngine, DataEngineIsOneProcessWideObject) {

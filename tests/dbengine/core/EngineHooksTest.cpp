@@ -457,26 +457,17 @@ TEST(EngineHooks, TokenFilterDecidesWhichWordsAreKept) {
     EXPECT_EQ(list.Count(), 4);
 }
 
-TEST(EngineHooks, TextFilterHandsBackTheInputOrANewBuffer) {
+TEST(EngineHooks, TextFilterHandsBackTheFilteredTextOrTheInput) {
     TDataEngine engine;
-    const char text[] = "abc";
-    const char* out = nullptr;
-    int32_t length = 0;
-    engine.TextIndexFilter("T", "F", text, 3, out, length);
-    EXPECT_EQ(out, text);
-    EXPECT_EQ(length, 3);
+    const std::string text = "abc";
+    EXPECT_EQ(engine.TextIndexFilter("T", "F", text), "abc");
 
     engine.SetTextIndexFilterCallback(0, UpperCaseText);
-    engine.TextIndexFilter("T", "F", text, 3, out, length);
-    ASSERT_NE(out, text);
-    EXPECT_EQ(std::string(out, size_t(length)), "ABC!");
-    EXPECT_EQ(std::string(text), "abc");
-    std::free(const_cast<char*>(out));
+    EXPECT_EQ(engine.TextIndexFilter("T", "F", text), "ABC!");
+    EXPECT_EQ(text, "abc");
 
     engine.SetTextIndexFilterCallback(0, FailingTextFilter);
-    engine.TextIndexFilter("T", "F", text, 3, out, length);
-    EXPECT_EQ(out, text);
-    EXPECT_EQ(length, 3);
+    EXPECT_EQ(engine.TextIndexFilter("T", "F", text), "abc");
 }
 
 // --- Custom functions ---------------------------------------------------------------------

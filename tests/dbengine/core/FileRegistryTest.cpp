@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -70,16 +71,40 @@ TEST_F(FileRegistryTest, ExclusiveOpensConflictWithEveryOtherOpen) {
     }
 }
 
-TEST_F(FileRegistryTest, NamesCompareWithoutCaseAndSurroundingBlanks) {
+TEST_F(FileRegistryTest, NamesCompareExactlyApartFromSurroundingBlanks) {
     TBaseFile* file = nullptr;
     int32_t h = registry().CreateFile("Memory/Orders.dat", true, file, false, false);
     ASSERT_GT(h, 0);
     int32_t index = -1;
-    EXPECT_TRUE(registry().FindFile("  memory/ORDERS.DAT ", true, index));
+    EXPECT_TRUE(registry().FindFile("  Memory/Orders.dat ", true, index));
     EXPECT_EQ(index, 0);
     EXPECT_FALSE(registry().FindFile("Memory/Orders.dat", false, index));
+    EXPECT_FALSE(registry().FindFile("memory/ORDERS.DAT", true, index));
     TBaseFile* again = nullptr;
-    EXPECT_EQ(registry().CreateFile("MEMORY/orders.dat", true, again, false, false), -QDB_OSEACCES);
+    EXPECT_EQ(registry().CreateFile("Memory/Orders.dat", true, again, false, false), -QDB_OSEACCES);
+    EXPECT_GT(registry().CreateFile("MEMORY/orders.dat", true, again, false, false), 0);
+    EXPECT_NE(again, file);
+}
+
+TEST_F(FileRegistryTest, NamesDifferingOnlyInCaseAreTwoFiles) {
+    const struct {
+        const char* upper;
+        const char* lower;
+    } cases[] = {{"Data.dat", "data.dat"}, {"A/x.dat", "a/x.dat"}};
+    for (const auto& c : cases) {
+        std::filesystem::create_directories(dir.File("A"));
+        std::filesystem::create_directories(dir.File("a"));
+        Opened upper = Open(dir.Write(c.upper, "UPPER"), false, false);
+        Opened lower = Open(dir.Write(c.lower, "lower"), false, false);
+        ASSERT_GT(upper.handle, 0);
+        ASSERT_GT(lower.handle, 0);
+        EXPECT_NE(upper.file, lower.file) << c.upper;
+        char bytes[5] = {};
+        EXPECT_EQ(lower.file->Read(lower.handle, bytes, 5), 5);
+        EXPECT_EQ(std::string(bytes, 5), "lower") << c.lower;
+        EXPECT_EQ(registry().CloseFile(upper.file, false, upper.handle), 0);
+        EXPECT_EQ(registry().CloseFile(lower.file, false, lower.handle), 0);
+    }
 }
 
 TEST_F(FileRegistryTest, TemporaryFilesGoAtTheirLastClose) {
@@ -174,7 +199,8 @@ TEST_F(FileRegistryTest, RenameAndDeleteRefuseFilesInUse) {
     int32_t h = registry().CreateFile("Memory/x.dat", true, file, false, false);
     registry().CloseFile(file, true, h);
     EXPECT_EQ(registry().RenameFile("Memory/x.dat", true, "Memory/A.dat"), 0);
-    EXPECT_TRUE(registry().FileExists("Memory/a.dat", true));
+    EXPECT_TRUE(registry().FileExists("Memory/A.dat", true));
+    EXPECT_FALSE(registry().FileExists("Memory/a.dat", true));
     EXPECT_EQ(registry().RenameFile("Memory/x.dat", true, "Memory/y.dat"), -QDB_OSENOENT);
 }
 

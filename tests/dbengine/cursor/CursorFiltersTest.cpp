@@ -257,7 +257,7 @@ bool NoFields(void*, const uint8_t*, TExpToken*) {
 
 TEST_F(CursorFilters, ResetFilterTakesNewValuesOfBoundConstants) {
     TFilter* filter = Add("N = 3");
-    TExpToken* constant = filter->Expression->RightToken;
+    TExpToken* constant = filter->Expression->RightToken.get();
     ASSERT_EQ(constant->TokenType, etCONST);
     // The constant stands for a value computed elsewhere (another table's row).
     std::unique_ptr<TExpToken, void (*)(TExpToken*)> bound(CopyExpressionTokens(constant),

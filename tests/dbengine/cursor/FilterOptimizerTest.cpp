@@ -111,7 +111,7 @@ TEST_F(FilterOptimizer, CheapestConditionOfAnAndChainMovesFirst) {
     EXPECT_EQ(filter->OptimizeLevel, olPartial);
     // The indexed condition leads the chain.
     const TExpToken* first = filter->Expression;
-    while (first->TokenOperator == eoAND) first = first->LeftToken;
+    while (first->TokenOperator == eoAND) first = first->LeftToken.get();
     EXPECT_EQ(first->LeftToken->FieldName, "A");
 }
 

@@ -262,9 +262,9 @@ std::string PrintExpression(const TExpToken* token) {
             break;
     }
     std::string text = "(" + token->TokenText;
-    if (token->LeftToken != nullptr) text += " " + PrintExpression(token->LeftToken);
-    if (token->RightToken != nullptr) text += " " + PrintExpression(token->RightToken);
-    for (const TExpToken* argument : token->ArgumentTokens) {
+    if (token->LeftToken.get() != nullptr) text += " " + PrintExpression(token->LeftToken.get());
+    if (token->RightToken.get() != nullptr) text += " " + PrintExpression(token->RightToken.get());
+    for (const TExpToken* argument : token->Arguments()) {
         if (argument != nullptr) text += " " + PrintExpression(argument);
     }
     return text + ")";

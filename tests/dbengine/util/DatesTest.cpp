@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cmath>
 #include <cstring>
 #include <functional>
 
@@ -314,4 +315,31 @@ TEST(QdbDates, IsDayofMonthFindsTheNthOrLastWeekday) {
     for (const auto& c : cases)
         EXPECT_EQ(IsDayofMonth(c.code, c.weekday, EncodeDate(c.y, c.m, c.d)), c.expected)
             << c.code << " " << c.d;
+}
+
+TEST(QdbDates, ValuesOutsideTheCalendarAreConversionErrors) {
+    struct Case {
+        const char* what;
+        uint8_t type;
+        std::function<void(uint8_t*)> write;
+    };
+    const Case cases[] = {
+        {"date 0x80000000", NativeType::Date, [](uint8_t* b) { WriteUInt32LE(b, 0x80000000u); }},
+        {"date past 9999", NativeType::Date, [](uint8_t* b) { WriteInt32LE(b, kLastCalendarDay + 1); }},
+        {"negative time", NativeType::Time, [](uint8_t* b) { WriteInt32LE(b, -1); }},
+        {"NaN timestamp", NativeType::Timestamp, [](uint8_t* b) { WriteDoubleLE(b, std::nan("")); }},
+        {"huge timestamp", NativeType::Timestamp, [](uint8_t* b) { WriteDoubleLE(b, 9e18); }},
+        {"negative timestamp", NativeType::Timestamp, [](uint8_t* b) { WriteDoubleLE(b, -1e15); }},
+    };
+    for (const Case& c : cases) {
+        std::array<uint8_t, 64> buf{};
+        c.write(buf.data());
+        EXPECT_THROW(ConvertDateTimeToFormat(buf, c.type, "dd.mm.yyyy", "hh:nn"), vcl::EConvertError)
+            << c.what;
+    }
+    // The calendar's last day still formats.
+    std::array<uint8_t, 64> buf{};
+    WriteInt32LE(buf.data(), kLastCalendarDay);
+    ConvertDateTimeToFormat(buf, NativeType::Date, "dd.mm.yyyy", "hh:nn");
+    EXPECT_EQ(BufferText(buf.data()), "31.12.9999");
 }

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "dbengine/error/EQDBEngineError.h"
+#include "dbengine/error/EngineErrorCodes.h"
 #include "dbengine/util/LittleEndian.h"
 #include "dbengine/util/NativeTypes.h"
 #include "dbengine/util/TFieldDefinition.h"
@@ -176,6 +178,26 @@ TEST(TIndexDefinition, ReadsEveryFieldFromItsOffset) {
     EXPECT_EQ(d.FieldNumbers[3], 0);
     EXPECT_EQ(d.FieldNumbers[127], 9);
     EXPECT_TRUE(d.NoKeyStatistics);
+}
+
+TEST(TIndexDefinition, FieldCountPastTheArraysIsDamage) {
+    for (uint8_t count : {uint8_t(129), uint8_t(200), uint8_t(255)}) {
+        Image image = HandBuiltIndexImage();
+        image[130] = count;  // the field count
+        TErrorReporter reporter;
+        TIndexDefinition d;
+        try {
+            d.ReadFrom(image.data(), &reporter);
+            ADD_FAILURE() << int(count) << " accepted";
+        } catch (const EQDBEngineError& e) {
+            EXPECT_EQ(e.ErrorCode(), QDB_INDEXCORRUPT);
+            EXPECT_EQ(reporter.ErrorContext.ErrorCode, QDB_INDEXCORRUPT);
+        }
+        EXPECT_EQ(d.FieldCount, 0);
+    }
+    Image image = HandBuiltIndexImage();
+    image[130] = 128;
+    EXPECT_EQ(TIndexDefinition::FromImage(image).FieldCount, 128);
 }
 
 TEST(TIndexDefinition, ImageRoundTripsByteForByte) {

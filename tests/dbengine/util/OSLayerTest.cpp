@@ -134,7 +134,15 @@ TEST(OSLayer, BlockOffsetRoundsUpToTheBlock) {
     struct Case {
         int64_t n, block, expected;
     };
-    const Case cases[] = {{1025, 512, 1536}, {1024, 512, 1024}, {0, 512, 0}, {1, 512, 512}, {511, 512, 512}};
+    const Case cases[] = {{1025, 512, 1536},
+                          {1024, 512, 1024},
+                          {0, 512, 0},
+                          {1, 512, 512},
+                          {511, 512, 512},
+                          {INT64_MAX - 511, 512, INT64_MAX - 511},  // already a multiple
+                          {INT64_MAX - 100, 512, -1},               // the next multiple does not fit
+                          {INT64_MAX, 4096, -1},
+                          {INT64_MAX - 4096 * 2, 4096, INT64_MAX - 8191}};
     for (const Case& c : cases) EXPECT_EQ(BlockOffset(c.n, c.block), c.expected) << c.n;
 }
 

@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
+#include <vector>
 
+#include "dbengine/error/Win1252.h"
+#include "dbengine/util/IcuCollate.h"
 #include "dbengine/util/OSLayer.h"
 
 namespace qdb {
@@ -86,6 +90,76 @@ TEST(OSLocale, CaseMappingKeepsTheLength) {
         std::string lower = c.text;
         OSLowerString(c.locale, lower.data());
         EXPECT_EQ(lower, c.lower);
+    }
+}
+
+// The 16-at-a-time path must give what the byte-by-byte mapping gives, for
+// every byte, at every length and alignment, under locales whose tables do
+// and do not follow the common Latin rule (Turkish keeps i).
+TEST(OSLocale, UpperBytesMapEveryByteAsUpperStringDoes) {
+    constexpr uint32_t Turkish = 0x041F;
+    std::mt19937 random(8);
+    for (uint32_t locale : {0u, Finnish, English, Turkish}) {
+        const TUpperCaseMap& map = OSUpperCaseMap(locale);
+        char expected[256];
+        for (int b = 0; b < 256; ++b) {
+            char text[2] = {char(b), 0};
+            OSUpperString(locale, text);
+            expected[b] = text[0];
+        }
+        for (size_t size : {1, 15, 16, 17, 31, 32, 33, 47, 300}) {
+            for (int round = 0; round < 20; ++round) {
+                std::vector<uint8_t> buf(size + 1);
+                const size_t at = (round / 2) % 2;  // unaligned too
+                for (size_t i = at; i < size + at; ++i) {
+                    // Half the rounds keep clear of 0x80-0xBF and 0xFF, which
+                    // the table maps one by one; the others have every byte.
+                    const uint8_t any = uint8_t(random());
+                    buf[i] = round % 2                                    ? any
+                             : any >= 0x80 && (any < 0xC0 || any == 0xFF) ? uint8_t(any & 0x7F)
+                                                                          : any;
+                }
+                std::vector<uint8_t> mapped(buf);
+                OSUpperBytes(map, mapped.data() + at, size);
+                for (size_t i = at; i < size + at; ++i)
+                    ASSERT_EQ(char(mapped[i]), expected[buf[i]])
+                        << locale << " size " << size << " byte " << int(buf[i]);
+                ASSERT_EQ(mapped[(at + size) % (size + 1)], buf[(at + size) % (size + 1)])
+                    << "outside the run";
+            }
+        }
+    }
+}
+
+// Converting on the stack must order as comparing the UTF-8 forms does, on
+// either side of the stack buffer's size and with the bytes that are not
+// their own code points.
+TEST(OSLocale, CollationOfWin1252TextsMatchesTheirUtf8Forms) {
+    UErrorCode status = U_ZERO_ERROR;
+    CollatorPtr collator(ucol_open("fi_FI", &status));
+    ASSERT_TRUE(U_SUCCESS(status));
+    std::mt19937 random(5);
+    auto text = [&](size_t length) {
+        std::string t(length, 'a');
+        for (char& c : t)
+            c = random() % 3 ? "abc\xE4\xF6\xC5\x8A\x9F\x80Z"[random() % 10] : char(1 + random() % 255);
+        return t;
+    };
+    auto sign = [](int n) { return (n > 0) - (n < 0); };
+    for (size_t length : {0, 1, 7, 16, 17, 40, 255, 256, 257, 600}) {
+        for (int round = 0; round < 30; ++round) {
+            std::string a = text(length);
+            std::string b = round % 3 == 0 ? a.substr(0, length / 2) + text(length - length / 2)
+                                           : text(length + round % 2);
+            const std::string ua = Win1252ToUtf8(a), ub = Win1252ToUtf8(b);
+            const UCollationResult r = ucol_strcollUTF8(collator.get(), ua.data(), int32_t(ua.size()),
+                                                        ub.data(), int32_t(ub.size()), &status);
+            ASSERT_EQ(CollateWin1252(collator.get(), a, b), r == UCOL_LESS      ? -1
+                                                            : r == UCOL_GREATER ? 1
+                                                                                : 0)
+                << length << " " << round;
+            ASSERT_EQ(CollateWin1252(nullptr, a, b), sign(ua.compare(ub))) << length << " " << round;
+        }
     }
 }
 

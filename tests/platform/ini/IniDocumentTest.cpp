@@ -66,6 +66,21 @@ TEST(IniDocument, ReadsValuesAsWindowsDoes) {
     EXPECT_EQ(doc.KeyNames("Osa"), (std::vector<std::string>{"Avain", "tyhja", "lainattu", "yksi", "Avain"}));
 }
 
+TEST(IniDocument, SectionHeadersAreNeverKeys) {
+    IniDocument doc = IniDocument::Parse(
+        "[A=B]\r\n"
+        "x=1\r\n"
+        "[C]\r\n");
+    EXPECT_EQ(doc.SectionNames(), (std::vector<std::string>{"A=B", "C"}));
+    EXPECT_EQ(doc.KeyNames("A=B"), (std::vector<std::string>{"x"}));
+    EXPECT_EQ(doc.ReadValue("A=B", "[A"), std::nullopt);
+
+    doc.CreateSection("p=q");
+    EXPECT_TRUE(doc.SectionExists("p=q"));
+    EXPECT_TRUE(doc.KeyNames("p=q").empty());
+    EXPECT_EQ(doc.ReadValue("p=q", "[p"), std::nullopt);
+}
+
 TEST(IniDocument, WriteChangesOnlyTheValueWritten) {
     IniDocument doc = IniDocument::Parse(
         "; alku\r\n"

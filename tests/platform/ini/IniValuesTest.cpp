@@ -28,6 +28,7 @@ TEST(IniValues, RealTextsInEitherDecimalForm) {
         {"10", true, 10.0},  {"7,5", true, 7.5},   {"7.5", true, 7.5}, {" -0,25 ", true, -0.25},
         {"+3", true, 3.0},   {"1e2", true, 100.0}, {"", false, 0},     {"abc", false, 0},
         {"7,5mm", false, 0}, {"nan", false, 0},    {"inf", false, 0},  {"1,2,3", false, 0},
+        {"+-1.5", false, 0}, {"++1", false, 0},    {"+", false, 0},
     };
     for (const Case& c : cases) {
         double value = 0.0;
@@ -47,7 +48,7 @@ TEST(IniValues, IntegerAndBooleanTexts) {
     const std::vector<Case> cases = {
         {"0", true, 0},    {"70000", true, 70000}, {" -12 ", true, -12}, {"+5", true, 5},
         {"", false, 0},    {"1.5", false, 0},      {"x1", false, 0},     {"99999999999999999999", false, 0},
-        {"- 1", false, 0},
+        {"- 1", false, 0}, {"+-5", false, 0},      {"++5", false, 0},    {"+", false, 0},
     };
     for (const Case& c : cases) {
         int64_t value = -99;

@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
+#include <random>
+#include <string>
 
 #include "platform/vcl/FMTBcd.h"
 #include "platform/vcl/SysUtils.h"
@@ -97,4 +100,79 @@ TEST(VclBcd, ImpossibleConversionsReportFailure) {
     for (int i = 0; i < 7; ++i) fine.SetDigit(i, digits[i]);
     ASSERT_TRUE(BCDToCurr(fine, c));
     EXPECT_EQ(c.Raw(), 12346);
+}
+
+namespace {
+
+// The conversions spelled out digit by digit, as the reference for the
+// packed arithmetic.
+bool ReferenceBCDToCurr(const TBcd& bcd, Currency& value) {
+    using u128 = unsigned __int128;
+    const int precision = bcd.Precision, places = bcd.Places();
+    if (precision > 64 || places > precision) return false;
+    const int used = precision - places + std::min(places, 4);
+    u128 m = 0;
+    for (int i = 0; i < used; ++i) {
+        if (bcd.Digit(i) > 9) return false;
+        m = m * 10 + u128(bcd.Digit(i));
+        if (m > (u128(1) << 63) * 10) return false;
+    }
+    for (int i = places; i < 4; ++i) m *= 10;
+    if (used < precision) {
+        if (bcd.Digit(used) > 9) return false;
+        if (bcd.Digit(used) >= 5) ++m;
+    }
+    if (m > (u128(1) << 63) || (!bcd.IsNegative() && m == (u128(1) << 63))) return false;
+    value = Currency::FromRaw(int64_t(bcd.IsNegative() ? 0 - uint64_t(m) : uint64_t(m)));
+    return true;
+}
+
+bool ReferenceCurrToBCD(Currency value, TBcd& bcd, int precision, int decimals) {
+    using u128 = unsigned __int128;
+    const bool negative = value.Raw() < 0;
+    u128 m = negative ? u128(0 - uint64_t(value.Raw())) : u128(value.Raw());
+    u128 unit = 1;
+    for (int i = decimals; i < 4; ++i) unit *= 10;
+    m = (m + unit / 2) / unit;
+    std::string digits;
+    for (u128 v = m; v != 0; v /= 10) digits.insert(digits.begin(), char('0' + int(v % 10)));
+    if (int(digits.size()) > precision) return false;
+    bcd = TBcd{};
+    bcd.Precision = uint8_t(precision);
+    bcd.SignSpecialPlaces = uint8_t(decimals | (negative && m != 0 ? TBcd::SignBit : 0));
+    for (size_t i = 0; i < digits.size(); ++i)
+        bcd.SetDigit(precision - int(digits.size()) + int(i), digits[i] - '0');
+    return true;
+}
+
+}  // namespace
+
+// Random values, precisions and places, stray nibbles above 9 and digits past
+// the precision: the fast conversions agree with the digit-by-digit ones.
+TEST(VclBcd, PackedArithmeticAgreesWithDigitByDigitConversion) {
+    std::mt19937_64 random(12);
+    for (int round = 0; round < 200000; ++round) {
+        const int precision = 1 + int(random() % 32);
+        const int decimals = int(random() % (std::min(precision, 4) + 1));
+        int64_t raw = int64_t(random());
+        if (round % 3 == 0) raw >>= random() % 63;  // short values too
+        if (round % 101 == 0) raw = std::numeric_limits<int64_t>::min();
+        TBcd fast, slow;
+        const bool fastOk = CurrToBCD(Currency::FromRaw(raw), fast, precision, decimals);
+        ASSERT_EQ(fastOk, ReferenceCurrToBCD(Currency::FromRaw(raw), slow, precision, decimals)) << raw;
+        if (fastOk) ASSERT_EQ(fast, slow) << raw << " " << precision << " " << decimals;
+
+        TBcd image = fastOk ? fast : TBcd{};
+        image.Precision = uint8_t(precision);
+        image.SignSpecialPlaces =
+            uint8_t(int(random() % (precision + 1)) | (random() % 2 ? TBcd::SignBit : 0));
+        if (!fastOk || round % 2) {
+            for (uint8_t& b : image.Fraction)
+                b = uint8_t(random() % 4 ? (random() % 10) << 4 | random() % 10 : random());
+        }
+        Currency a, b;
+        const bool readOk = BCDToCurr(image, a);
+        ASSERT_EQ(readOk, ReferenceBCDToCurr(image, b)) << round;
+        if (readOk) ASSERT_EQ(a.Raw(), b.Raw()) << round;
+    }
 }

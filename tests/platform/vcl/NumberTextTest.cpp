@@ -165,6 +165,22 @@ TEST(VclNumbers, FormatFloatRoundsHalvesAwayFromZero) {
     EXPECT_EQ(FormatFloat("##############0.00", 12.34), "12.34");
 }
 
+TEST(VclNumbers, FormatFloatGivesEveryDecimalOfLargeValues) {
+    FormatSettingsGuard guard;
+    FormatSettings.DecimalSeparator = '.';
+    const struct {
+        int decimals;
+        double value;
+    } cases[] = {{100, 1e300}, {100, -1.7e308}, {300, 1e308}, {100, 0.5}};
+    for (const auto& c : cases) {
+        const std::string text = FormatFloat("0." + std::string(size_t(c.decimals), '0'), c.value);
+        const size_t dot = text.find('.');
+        ASSERT_NE(dot, std::string::npos) << text;
+        EXPECT_EQ(text.size() - dot - 1, size_t(c.decimals)) << c.value;
+        EXPECT_EQ(text.find_first_not_of("-0123456789."), std::string::npos) << text;
+    }
+}
+
 TEST(VclNumbers, FormatFillsPlaceholdersInOrder) {
     EXPECT_EQ(Format("'%s' is %s%%", {"a", "b"}), "'a' is b%");
     EXPECT_EQ(Format(SInvalidDate, {"x"}), "'x' is not a valid date");

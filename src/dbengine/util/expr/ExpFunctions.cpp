@@ -6,7 +6,9 @@
 #include <cstring>
 #include <string>
 
+#include "dbengine/error/EQDBEngineError.h"
 #include "dbengine/util/OSLayer.h"
+#include "dbengine/util/QdbStrings.h"
 #include "dbengine/util/expr/ExpFunctionsInternal.h"
 #include "dbengine/util/expr/ExpValueAccess.h"
 
@@ -199,13 +201,27 @@ bool EvaluateOtherFunction(const TFunctionCall& call) {
 
 }  // namespace
 
+// The one point where the platform's exceptions from the library's calls meet the
+// engine: engine errors and the floating-point errors that the numeric functions
+// may end an evaluation with pass; a value the platform cannot convert (a date
+// past its calendar) is NULL; any other platform failure becomes an engine error.
 void EvaluateFunction(TExpToken& token, const uint8_t* recordBuffer, void* callbackData,
                       TExpFieldCallback fieldCallback, uint32_t localeId) {
     const TFunctionCall call{token, recordBuffer, callbackData, fieldCallback, localeId};
-    if (EvaluateStringFunction(call) || EvaluateNumericFunction(call) || EvaluateDateFunction(call) ||
-        EvaluateConditional(call))
-        return;
-    EvaluateOtherFunction(call);
+    try {
+        if (EvaluateStringFunction(call) || EvaluateNumericFunction(call) || EvaluateDateFunction(call) ||
+            EvaluateConditional(call))
+            return;
+        EvaluateOtherFunction(call);
+    } catch (const EQDBEngineError&) {
+        throw;
+    } catch (const vcl::EMathError&) {
+        throw;
+    } catch (const vcl::EConvertError&) {
+        SetNullValue(token);
+    } catch (const vcl::Exception& e) {
+        RaiseEngineError(nullptr, QDB_SQLEXEC, {}, {}, {}, {}, {}, {}, ToShortString(e.Message()));
+    }
 }
 
 }  // namespace qdb

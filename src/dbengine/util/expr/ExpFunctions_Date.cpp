@@ -53,15 +53,18 @@ int32_t TimePart(TExpOperator op, int32_t ms) {
 void EvaluateExtract(const TExpToken& source, TExpToken& result) {
     if (source.IsNull || source.DataType == T::Unknown) return SetNullValue(result);
     vcl::TTimeStamp ts;
-    if (source.DataType == T::Timestamp)
-        ts = SplitNativeTimestamp(ReadDoubleValue(source));
-    else if (source.DataType == T::Date)
+    if (source.DataType == T::Timestamp) {
+        if (!TrySplitNativeTimestamp(ReadDoubleValue(source), ts)) return SetNullValue(result);
+    } else if (source.DataType == T::Date) {
         ts.Date = ReadInt32Value(source);
-    else if (source.DataType == T::Time)
+    } else if (source.DataType == T::Time) {
         ts.Time = ReadInt32Value(source);
+    }
     const TExpOperator op = result.TokenOperator;
     int32_t part = 0;
     if (op >= eoEXTRACTYEAR && op <= eoEXTRACTDAYOFYEAR) {
+        // A day the calendar cannot encode has no parts.
+        if (CarriesDate(source.DataType) && !IsCalendarDay(ts.Date)) return SetNullValue(result);
         if (CarriesDate(source.DataType)) part = DatePart(op, ts);
     } else if (op >= eoEXTRACTHOUR && op <= eoEXTRACTMSECOND) {
         if (CarriesTime(source.DataType)) part = TimePart(op, ts.Time);

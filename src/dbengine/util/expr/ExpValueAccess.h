@@ -10,6 +10,7 @@
 
 #include "dbengine/util/LittleEndian.h"
 #include "dbengine/util/NativeTypes.h"
+#include "dbengine/util/QdbDates.h"
 #include "dbengine/util/expr/TExpToken.h"
 #include "platform/vcl/Currency.h"
 #include "platform/vcl/SysUtils.h"
@@ -158,12 +159,11 @@ inline vcl::TDateTime NativeDateToDateTime(int32_t day) {
 inline vcl::TDateTime NativeTimeToDateTime(int32_t ms) {
     return static_cast<double>(ms) / kMSecsPerDay;
 }
-// The day number and milliseconds of a native timestamp.
+// The day number and milliseconds of a native timestamp; day 0 and no time for a
+// value outside the calendar (NaN included).
 inline vcl::TTimeStamp SplitNativeTimestamp(double ms) {
-    const double day = std::floor(ms / kMSecsPerDay);
     vcl::TTimeStamp ts;
-    ts.Date = static_cast<int32_t>(day);
-    ts.Time = static_cast<int32_t>(ms - day * kMSecsPerDay);
+    if (!TrySplitNativeTimestamp(ms, ts)) return vcl::TTimeStamp{0, 0};
     return ts;
 }
 inline double JoinNativeTimestamp(const vcl::TTimeStamp& ts) {

@@ -46,17 +46,17 @@ TreePtr NewTrueConstant() {
 }
 
 void SetLeft(TExpToken* node, TreePtr child) {
-    node->LeftToken = child.release();
+    node->LeftToken.reset(child.release());
     if (node->LeftToken != nullptr) node->LeftToken->Parent = node;
 }
 
 void SetRight(TExpToken* node, TreePtr child) {
-    node->RightToken = child.release();
+    node->RightToken.reset(child.release());
     if (node->RightToken != nullptr) node->RightToken->Parent = node;
 }
 
 void AppendArgument(TExpToken* node, TreePtr child) {
-    node->ArgumentTokens.push_back(child.release());
+    node->ArgumentTokens.emplace_back(child.release());
     if (node->ArgumentTokens.back() != nullptr) node->ArgumentTokens.back()->Parent = node;
 }
 
@@ -64,8 +64,8 @@ void AppendArgument(TExpToken* node, TreePtr child) {
 void MakeAlwaysTrue(TExpToken* comparison) {
     comparison->TokenType = etBINARY;
     comparison->CompareLength = 0;
-    FreeExpressionTokens(comparison->LeftToken);
-    FreeExpressionTokens(comparison->RightToken);
+    comparison->LeftToken.reset();
+    comparison->RightToken.reset();
     SetLeft(comparison, NewTrueConstant());
     SetRight(comparison, NewTrueConstant());
 }
@@ -111,7 +111,7 @@ class FilterTreeBuilder {
         if (token == nullptr) return nullptr;
         switch (token->TokenType) {
             case etUNARY:
-                if (!ContainsFields(token->LeftToken)) return Fold(token, token);
+                if (!ContainsFields(token->LeftToken.get())) return Fold(token, token);
                 return BuildUnary(token);
             case etBINARY:
                 if (token->TokenOperator >= eoEQ && token->TokenOperator <= eoLE)
@@ -138,9 +138,6 @@ class FilterTreeBuilder {
         TreePtr copy(new TExpToken());
         copy->Copy(*token);
         copy->Parent = nullptr;
-        copy->LeftToken = nullptr;
-        copy->RightToken = nullptr;
-        copy->ArgumentTokens.clear();
         return copy;
     }
 
@@ -161,20 +158,20 @@ class FilterTreeBuilder {
 
     TreePtr BuildUnary(TExpToken* token) {
         TreePtr copy = CopyNode(token);
-        SetLeft(copy.get(), Build(token->LeftToken));
+        SetLeft(copy.get(), Build(token->LeftToken.get()));
         return copy;
     }
 
     TreePtr BuildOperator(TExpToken* token) {
         TreePtr copy = CopyNode(token);
-        SetLeft(copy.get(), BuildOrFold(token->LeftToken, token->LeftToken));
-        SetRight(copy.get(), BuildOrFold(token->RightToken, token->RightToken));
+        SetLeft(copy.get(), BuildOrFold(token->LeftToken.get(), token->LeftToken.get()));
+        SetRight(copy.get(), BuildOrFold(token->RightToken.get(), token->RightToken.get()));
         return copy;
     }
 
     TreePtr BuildComparison(TExpToken* token) {
-        TExpToken* left = token->LeftToken;
-        TExpToken* right = token->RightToken;
+        TExpToken* left = token->LeftToken.get();
+        TExpToken* right = token->RightToken.get();
         TreePtr comparison = CopyNode(token);
         comparison->CaseInsensitive = left != nullptr && right != nullptr && SameCaseFunctions(left, right);
         SetLeft(comparison.get(), Build(left));
@@ -186,7 +183,7 @@ class FilterTreeBuilder {
     // String equality with a trailing "*" compares only the characters before it;
     // the filter's case option makes every string equality a compare token.
     void ApplyPartialCompare(TExpToken* comparison) const {
-        TExpToken* constant = comparison->RightToken;
+        TExpToken* constant = comparison->RightToken.get();
         const TExpOperator op = comparison->TokenOperator;
         comparison->CompareLength = 0;
         if (!IsStringConstant(constant) || (op != eoEQ && op != eoNE)) return;
@@ -217,7 +214,7 @@ class FilterTreeBuilder {
                 return BuildListPredicate(token);
             default: {
                 TreePtr copy = CopyNode(token);
-                for (TExpToken* argument : token->ArgumentTokens) AppendArgument(copy.get(), Build(argument));
+                for (TExpToken* argument : token->Arguments()) AppendArgument(copy.get(), Build(argument));
                 return copy;
             }
         }
@@ -270,10 +267,8 @@ class FilterTreeBuilder {
             return;
         like->TokenType = etCOMPARE;
         like->TokenOperator = like->TokenOperator == eoLIKE ? eoEQ : eoNE;
-        SetLeft(like, TreePtr(like->ArgumentTokens[0]));
-        SetRight(like, TreePtr(like->ArgumentTokens[1]));
-        for (size_t i = 2; i < like->ArgumentTokens.size(); ++i)
-            FreeExpressionTokens(like->ArgumentTokens[i]);
+        SetLeft(like, TreePtr(like->ArgumentTokens[0].release()));
+        SetRight(like, TreePtr(like->ArgumentTokens[1].release()));
         like->ArgumentTokens.clear();
         if (prefix.empty()) return MakeAlwaysTrue(like);
         like->CompareLength = static_cast<int32_t>(prefix.size());
@@ -282,7 +277,7 @@ class FilterTreeBuilder {
 
     TreePtr BuildFunction(TExpToken* token) {
         TreePtr copy = CopyNode(token);
-        for (TExpToken* argument : token->ArgumentTokens) {
+        for (TExpToken* argument : token->Arguments()) {
             // The condition and result lists of CASE stay lists: CASE reads their
             // arguments.
             const bool caseList =

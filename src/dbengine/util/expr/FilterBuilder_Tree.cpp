@@ -15,13 +15,13 @@ template <typename Pred>
 bool AnyOperand(const TExpToken* token, Pred pred) {
     switch (token->TokenType) {
         case etUNARY:
-            return pred(token->LeftToken);
+            return pred(token->LeftToken.get());
         case etBINARY:
         case etCOMPARE:
-            return pred(token->LeftToken) || pred(token->RightToken);
+            return pred(token->LeftToken.get()) || pred(token->RightToken.get());
         case etEXTBINARY:
         case etFUNC:
-            return std::any_of(token->ArgumentTokens.begin(), token->ArgumentTokens.end(), pred);
+            return std::any_of(token->Arguments().begin(), token->Arguments().end(), pred);
         default:
             return false;
     }
@@ -147,16 +147,15 @@ void SwitchTokens(TExpToken* a, TExpToken* b) {
     TExpToken* parentA = a->Parent;
     TExpToken* parentB = b->Parent;
     if (parentA == nullptr || parentB == nullptr || parentA == parentB) return;
-    auto slotOf = [](TExpToken* parent, TExpToken* child) -> TExpToken** {
-        if (parent->LeftToken == child) return &parent->LeftToken;
-        if (parent->RightToken == child) return &parent->RightToken;
+    auto slotOf = [](TExpToken* parent, TExpToken* child) -> std::unique_ptr<TExpToken>* {
+        if (parent->LeftToken.get() == child) return &parent->LeftToken;
+        if (parent->RightToken.get() == child) return &parent->RightToken;
         return nullptr;
     };
-    TExpToken** slotA = slotOf(parentA, a);
-    TExpToken** slotB = slotOf(parentB, b);
+    std::unique_ptr<TExpToken>* slotA = slotOf(parentA, a);
+    std::unique_ptr<TExpToken>* slotB = slotOf(parentB, b);
     if (slotA == nullptr || slotB == nullptr) return;
-    *slotA = b;
-    *slotB = a;
+    slotA->swap(*slotB);
     b->Parent = parentA;
     a->Parent = parentB;
 }
@@ -173,8 +172,8 @@ void AddTokens(TExpToken*& root, TExpToken* token) {
     conjunction->DataType = NativeType::Boolean;
     conjunction->SetDataSize(2);
     conjunction->Parent = root->Parent;
-    conjunction->LeftToken = root;
-    conjunction->RightToken = token;
+    conjunction->LeftToken.reset(root);
+    conjunction->RightToken.reset(token);
     root->Parent = conjunction;
     if (token != nullptr) token->Parent = conjunction;
     root = conjunction;
@@ -225,11 +224,11 @@ std::string BuildExpressionLiteral(const TExpToken* token) {
         case etUNARY:
             // A signed operand's text already holds the sign and the operand.
             if (token->TokenOperator == eoMINUS || token->TokenOperator == eoPLUS) return token->TokenText;
-            return token->TokenText + " " + BuildExpressionLiteral(token->LeftToken);
+            return token->TokenText + " " + BuildExpressionLiteral(token->LeftToken.get());
         case etBINARY:
         case etCOMPARE:
-            return BuildExpressionLiteral(token->LeftToken) + " " + token->TokenText + " " +
-                   BuildExpressionLiteral(token->RightToken);
+            return BuildExpressionLiteral(token->LeftToken.get()) + " " + token->TokenText + " " +
+                   BuildExpressionLiteral(token->RightToken.get());
         case etEXTBINARY:
             return PredicateLiteral(token);
         case etFUNC:

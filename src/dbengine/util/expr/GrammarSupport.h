@@ -37,8 +37,9 @@ inline void SetType(TExpToken* token, uint8_t dataType, int32_t dataSize = 0) {
     if (dataSize != 0) token->SetDataSize(dataSize);
 }
 
+// Takes ownership of argument.
 inline void AppendArgument(TExpToken* token, TExpToken* argument) {
-    token->ArgumentTokens.push_back(argument);
+    token->ArgumentTokens.emplace_back(argument);
 }
 
 inline void SetStringValue(TExpToken* token, std::string_view value) {

@@ -39,6 +39,22 @@ TExpToken::TExpToken() {
 
 TExpToken::~TExpToken() {
     ReleaseParamHandle();
+    // Children are detached onto a list before they go, so that no destructor
+    // below this one has children of its own left to free.
+    std::vector<std::unique_ptr<TExpToken>> pending;
+    auto detach = [&pending](TExpToken& token) {
+        if (token.LeftToken) pending.push_back(std::move(token.LeftToken));
+        if (token.RightToken) pending.push_back(std::move(token.RightToken));
+        for (auto& argument : token.ArgumentTokens)
+            if (argument) pending.push_back(std::move(argument));
+        token.ArgumentTokens.clear();
+    };
+    detach(*this);
+    while (!pending.empty()) {
+        std::unique_ptr<TExpToken> token = std::move(pending.back());
+        pending.pop_back();
+        detach(*token);
+    }
 }
 
 void TExpToken::ResizeValueBuffer(int32_t size) {
@@ -70,13 +86,26 @@ void TExpToken::SetDataSize(int32_t size) {
 
 TExpToken* TExpToken::GetArgumentExpToken(int32_t index) const {
     if (index < 0 || index >= GetArgumentCount()) return nullptr;
-    return ArgumentTokens[static_cast<size_t>(index)];
+    return ArgumentTokens[static_cast<size_t>(index)].get();
 }
 
 void TExpToken::SetArgumentExpToken(int32_t index, TExpToken* token) {
+    std::unique_ptr<TExpToken> owned(token);
     if (index < 0) return;
-    if (index >= GetArgumentCount()) ArgumentTokens.resize(static_cast<size_t>(index) + 1, nullptr);
-    ArgumentTokens[static_cast<size_t>(index)] = token;
+    if (index >= GetArgumentCount()) ArgumentTokens.resize(static_cast<size_t>(index) + 1);
+    ArgumentTokens[static_cast<size_t>(index)] = std::move(owned);
+}
+
+void TExpToken::TakeChildren(TExpToken& source) {
+    if (&source == this) return;
+    LeftToken = std::move(source.LeftToken);
+    RightToken = std::move(source.RightToken);
+    ArgumentTokens = std::move(source.ArgumentTokens);
+    source.ArgumentTokens.clear();
+    if (LeftToken) LeftToken->Parent = this;
+    if (RightToken) RightToken->Parent = this;
+    for (auto& argument : ArgumentTokens)
+        if (argument) argument->Parent = this;
 }
 
 void TExpToken::Copy(const TExpToken& source) {
@@ -98,9 +127,6 @@ void TExpToken::Copy(const TExpToken& source) {
     CaseInsensitive = source.CaseInsensitive;
     Reserved = source.Reserved;
     Parent = source.Parent;
-    LeftToken = source.LeftToken;
-    RightToken = source.RightToken;
-    ArgumentTokens = source.ArgumentTokens;
 }
 
 void TExpToken::CopyValue(const TExpToken& source) {

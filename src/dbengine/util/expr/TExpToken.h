@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <iterator>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -163,10 +164,11 @@ enum TOptimizeLevel : uint8_t {
     olFull = 2,
 };
 
-// A value buffer never holds less than this once allocated.
-constexpr int32_t kMinValueBufferSize = 1024;
+// A value buffer never holds less than this once allocated: room for every
+// fixed-size value (a BCD, a GUID text); texts and BLOBs size it by need.
+constexpr int32_t kMinValueBufferSize = 64;
 // The constructor sizes the value buffer for this many bytes.
-constexpr int32_t kInitialValueSize = 513;
+constexpr int32_t kInitialValueSize = kMinValueBufferSize;
 // A string argument longer than this is handed to custom functions as a memo.
 constexpr int32_t kMaxParamStringLength = 512;
 
@@ -175,6 +177,10 @@ constexpr int32_t kMaxParamStringLength = 512;
 constexpr int32_t kPackedRecordFixedSize = 111;
 // Deepest packed tree accepted from outside (a file or a peer).
 constexpr int kMaxPackedTreeDepth = 1024;
+// Deepest tree the parser builds, operator chains included: the verifier, the
+// evaluator and the packer recurse once per level, and whatever is parsed can
+// still be packed for a peer.
+constexpr int kMaxExpressionDepth = kMaxPackedTreeDepth;
 
 // Version number of the newest peers that still use the wire numbering of kinds.
 constexpr int64_t kLastWireNumberingVersion = 40500;
@@ -182,6 +188,7 @@ constexpr int64_t kLastWireNumberingVersion = 40500;
 class TExpToken {
   public:
     TExpToken();
+    // Frees the children without recursion, however deep the tree.
     ~TExpToken();
     TExpToken(const TExpToken&) = delete;
     TExpToken& operator=(const TExpToken&) = delete;
@@ -212,11 +219,11 @@ class TExpToken {
     uint8_t Scale = 0;
     int32_t Line = 0;
     int32_t Column = 0;
-    TExpToken* Parent = nullptr;             // not owned
-    TExpToken* LeftToken = nullptr;          // owned by the tree
-    TExpToken* RightToken = nullptr;         // owned by the tree
-    TExpToken* SourceExpression = nullptr;   // not owned
-    std::vector<TExpToken*> ArgumentTokens;  // slots owned by the tree; a slot may be empty
+    TExpToken* Parent = nullptr;  // not owned
+    std::unique_ptr<TExpToken> LeftToken;
+    std::unique_ptr<TExpToken> RightToken;
+    TExpToken* SourceExpression = nullptr;                   // not owned
+    std::vector<std::unique_ptr<TExpToken>> ArgumentTokens;  // a slot may be empty
     int32_t LeftPackOffset = 0;
     int32_t RightPackOffset = 0;
     int32_t ArgumentsPackOffset = 0;
@@ -232,11 +239,52 @@ class TExpToken {
 
     // --- Arguments ---------------------------------------------------------------------
     int32_t GetArgumentCount() const { return static_cast<int32_t>(ArgumentTokens.size()); }
+    // The argument slots as plain pointers (nil for an empty slot), for range-for.
+    class TArgumentView {
+      public:
+        using Slots = std::vector<std::unique_ptr<TExpToken>>;
+        class iterator {
+          public:
+            using iterator_category = std::input_iterator_tag;
+            using value_type = TExpToken*;
+            using difference_type = std::ptrdiff_t;
+            using pointer = TExpToken**;
+            using reference = TExpToken*;
+            iterator() = default;
+            explicit iterator(Slots::const_iterator at) : at_(at) {}
+            TExpToken* operator*() const { return at_->get(); }
+            iterator& operator++() {
+                ++at_;
+                return *this;
+            }
+            iterator operator++(int) {
+                iterator before = *this;
+                ++at_;
+                return before;
+            }
+            bool operator==(const iterator& other) const { return at_ == other.at_; }
+
+          private:
+            Slots::const_iterator at_;
+        };
+        explicit TArgumentView(const Slots& slots) : slots_(slots) {}
+        iterator begin() const { return iterator(slots_.begin()); }
+        iterator end() const { return iterator(slots_.end()); }
+
+      private:
+        const Slots& slots_;
+    };
+    TArgumentView Arguments() const { return TArgumentView(ArgumentTokens); }
     TExpToken* GetArgumentExpToken(int32_t index) const;
-    // Grows the list to index + 1 slots when needed (new slots empty).
+    // Takes ownership of token; grows the list to index + 1 slots when needed (new
+    // slots empty). A token already in the slot is freed.
     void SetArgumentExpToken(int32_t index, TExpToken* token);
+    // Moves every child of source to this token (whose own children are freed) and
+    // points their parents here.
+    void TakeChildren(TExpToken& source);
 
     // --- Copy and compare (nodes only) -------------------------------------------------
+    // Copies every field but the children, which stay as they are.
     void Copy(const TExpToken& source);
     void CopyValue(const TExpToken& source);
     bool Compare(const TExpToken& other) const;
@@ -266,9 +314,11 @@ class TExpToken {
     // the field and returns its count.
     int32_t Unpack(const uint8_t* buffer, size_t size, void* dest, size_t destSize);
     // Reads a record at offset; returns the position after it. A record that does not
-    // fit the buffer or its fields is refused with the given engine error.
+    // fit the buffer or its fields is refused with the given engine error. The value
+    // size claimed must fit in the bytes that remain and in valueBudget, the bytes
+    // left for the values of the whole image, which it is taken from.
     int32_t CopyFromBuffer(const uint8_t* buffer, size_t size, int32_t offset,
-                           uint16_t errorCode = QDB_INVALIDFILTER);
+                           uint16_t errorCode = QDB_INVALIDFILTER, size_t* valueBudget = nullptr);
 
   private:
     void ReleaseParamHandle() const;
@@ -280,7 +330,10 @@ const uint8_t* GetParamDataFromHandle(uint32_t handle);
 
 // --- Tree operations -------------------------------------------------------------------
 TExpToken* CopyExpressionTokens(const TExpToken* root);
+// Without recursion.
 void FreeExpressionTokens(TExpToken*& root);
+// Levels of the tree (0 for nil, 1 for a leaf), counted without recursion.
+int32_t ExpressionTreeDepth(const TExpToken* root);
 bool CompareExpressionTokens(const TExpToken* a, const TExpToken* b);
 
 // Packs the tree into buffer (replacing its contents); returns the packed size, 0 for nil.

@@ -49,15 +49,15 @@ int32_t PackNode(TExpToken* token, std::vector<uint8_t>& buffer, int32_t offset)
     token->ArgumentsPackOffset = 0;
     if (token->LeftToken) {
         token->LeftPackOffset = checkedEnd();
-        end = PackNode(token->LeftToken, buffer, token->LeftPackOffset);
+        end = PackNode(token->LeftToken.get(), buffer, token->LeftPackOffset);
     }
     if (token->RightToken) {
         token->RightPackOffset = checkedEnd();
-        end = PackNode(token->RightToken, buffer, token->RightPackOffset);
+        end = PackNode(token->RightToken.get(), buffer, token->RightPackOffset);
     }
     if (!token->ArgumentTokens.empty()) {
         token->ArgumentsPackOffset = checkedEnd();
-        for (TExpToken* arg : token->ArgumentTokens) {
+        for (TExpToken* arg : token->Arguments()) {
             // The format has no mark for an empty slot; a reader would take the next
             // subtree for it.
             if (arg == nullptr)
@@ -74,26 +74,25 @@ struct UnpackContext {
     const uint8_t* buffer;
     size_t size;
     uint16_t errorCode;
+    // Bytes the values of all records may still take: the image holds them all.
+    mutable size_t valueBudget;
 };
 
 TExpToken* UnpackNode(const UnpackContext& ctx, int32_t offset, int depth, int32_t& end) {
     if (depth > kMaxPackedTreeDepth) RaiseMalformed(ctx.errorCode);
-    TExpToken* token = new TExpToken();
-    try {
-        int32_t pos = token->CopyFromBuffer(ctx.buffer, ctx.size, offset, ctx.errorCode);
-        if (token->LeftPackOffset != 0) token->LeftToken = UnpackNode(ctx, pos, depth + 1, pos);
-        if (token->RightPackOffset != 0) token->RightToken = UnpackNode(ctx, pos, depth + 1, pos);
+    auto token = std::make_unique<TExpToken>();
+    {
+        int32_t pos = token->CopyFromBuffer(ctx.buffer, ctx.size, offset, ctx.errorCode, &ctx.valueBudget);
+        if (token->LeftPackOffset != 0) token->LeftToken.reset(UnpackNode(ctx, pos, depth + 1, pos));
+        if (token->RightPackOffset != 0) token->RightToken.reset(UnpackNode(ctx, pos, depth + 1, pos));
         if (token->ArgumentsPackOffset != 0) {
             int32_t count = static_cast<int32_t>(token->ArgumentTokens.size());
             for (int32_t i = 0; i < count; ++i)
-                token->ArgumentTokens[static_cast<size_t>(i)] = UnpackNode(ctx, pos, depth + 1, pos);
+                token->ArgumentTokens[static_cast<size_t>(i)].reset(UnpackNode(ctx, pos, depth + 1, pos));
         }
         end = pos;
-    } catch (...) {
-        FreeExpressionTokens(token);
-        throw;
     }
-    return token;
+    return token.release();
 }
 
 bool AllKindsValid(const TExpToken* root, bool wire) {
@@ -101,17 +100,18 @@ bool AllKindsValid(const TExpToken* root, bool wire) {
     const uint8_t kind = root->TokenType;
     const bool valid = wire ? (kind == 0 || TokenTypeFromWire(kind) != etNULL) : kind < kExpTokenTypeCount;
     if (!valid) return false;
-    if (!AllKindsValid(root->LeftToken, wire) || !AllKindsValid(root->RightToken, wire)) return false;
-    for (const TExpToken* arg : root->ArgumentTokens)
+    if (!AllKindsValid(root->LeftToken.get(), wire) || !AllKindsValid(root->RightToken.get(), wire))
+        return false;
+    for (TExpToken* arg : root->Arguments())
         if (!AllKindsValid(arg, wire)) return false;
     return true;
 }
 
 void TranslateTree(TExpToken* root, bool toWire) {
     if (root == nullptr) return;
-    TranslateTree(root->LeftToken, toWire);
-    TranslateTree(root->RightToken, toWire);
-    for (TExpToken* arg : root->ArgumentTokens) TranslateTree(arg, toWire);
+    TranslateTree(root->LeftToken.get(), toWire);
+    TranslateTree(root->RightToken.get(), toWire);
+    for (TExpToken* arg : root->Arguments()) TranslateTree(arg, toWire);
     root->TokenType = toWire ? static_cast<TExpTokenType>(TokenTypeToWire(root->TokenType))
                              : TokenTypeFromWire(root->TokenType);
 }
@@ -186,7 +186,8 @@ int32_t TExpToken::Unpack(const uint8_t* buffer, size_t size, void* dest, size_t
     return count;
 }
 
-int32_t TExpToken::CopyFromBuffer(const uint8_t* buffer, size_t size, int32_t offset, uint16_t errorCode) {
+int32_t TExpToken::CopyFromBuffer(const uint8_t* buffer, size_t size, int32_t offset, uint16_t errorCode,
+                                  size_t* valueBudget) {
     BeginUnpack(offset);
     auto field = [&](void* dest, size_t width) {
         int32_t count = Unpack(buffer, size, dest, width);
@@ -228,8 +229,14 @@ int32_t TExpToken::CopyFromBuffer(const uint8_t* buffer, size_t size, int32_t of
     field(b2, 2);
     FieldNo = ReadUInt16LE(b2);
     const int32_t dataSize = int32Field();
-    // The value follows in the same image, so a larger size cannot be genuine.
-    if (dataSize < 0 || static_cast<size_t>(dataSize) > size) RaiseMalformed(errorCode);
+    // The value follows in the same image, so a size larger than what remains of it
+    // (or of the budget of all the image's values) cannot be genuine.
+    const size_t remaining = size - static_cast<size_t>(UnpackPosition);
+    if (dataSize < 0 || static_cast<size_t>(dataSize) > remaining) RaiseMalformed(errorCode);
+    if (valueBudget != nullptr) {
+        if (static_cast<size_t>(dataSize) > *valueBudget) RaiseMalformed(errorCode);
+        *valueBudget -= static_cast<size_t>(dataSize);
+    }
     SetDataSize(dataSize);
     if (ValueBuffer) std::memset(ValueBuffer.get(), 0, static_cast<size_t>(ValueBufferSize));
     field(ValueBuffer.get(), static_cast<size_t>(dataSize));
@@ -247,10 +254,10 @@ int32_t TExpToken::CopyFromBuffer(const uint8_t* buffer, size_t size, int32_t of
     ArgumentTokens.clear();
     if (ArgumentsPackOffset != 0) {
         // Every argument needs at least one record after this one.
-        const size_t remaining = size - static_cast<size_t>(UnpackPosition);
-        if (argumentCount < 0 || static_cast<size_t>(argumentCount) > remaining / kPackedRecordFixedSize)
+        const size_t left = size - static_cast<size_t>(UnpackPosition);
+        if (argumentCount < 0 || static_cast<size_t>(argumentCount) > left / kPackedRecordFixedSize)
             RaiseMalformed(errorCode);
-        ArgumentTokens.assign(static_cast<size_t>(argumentCount), nullptr);
+        ArgumentTokens.resize(static_cast<size_t>(argumentCount));
     }
     return UnpackPosition;
 }
@@ -269,7 +276,7 @@ int32_t UnpackExpressionTokens(const uint8_t* buffer, size_t size, TExpToken*& r
     if (buffer == nullptr) return 0;
     root = nullptr;
     if (size > static_cast<size_t>(INT32_MAX)) RaiseMalformed(errorCode);
-    UnpackContext ctx{buffer, size, errorCode};
+    UnpackContext ctx{buffer, size, errorCode, size};
     int32_t end = 0;
     root = UnpackNode(ctx, 0, 1, end);
     return end;

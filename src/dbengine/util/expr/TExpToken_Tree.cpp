@@ -1,6 +1,10 @@
 // Whole-tree operations: copy, free, compare and the searches.
+#include <algorithm>
 #include <array>
+#include <memory>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "dbengine/util/AnsiCase.h"
 #include "dbengine/util/expr/TExpToken.h"
@@ -9,39 +13,44 @@ namespace qdb {
 
 TExpToken* CopyExpressionTokens(const TExpToken* root) {
     if (root == nullptr) return nullptr;
-    auto* copy = new TExpToken();
-    try {
-        copy->Copy(*root);
-        copy->LeftToken = nullptr;
-        copy->RightToken = nullptr;
-        for (TExpToken*& arg : copy->ArgumentTokens) arg = nullptr;
-        copy->LeftToken = CopyExpressionTokens(root->LeftToken);
-        copy->RightToken = CopyExpressionTokens(root->RightToken);
-        for (size_t i = 0; i < root->ArgumentTokens.size(); ++i)
-            copy->ArgumentTokens[i] = CopyExpressionTokens(root->ArgumentTokens[i]);
-    } catch (...) {
-        FreeExpressionTokens(copy);
-        throw;
-    }
-    return copy;
+    auto copy = std::make_unique<TExpToken>();
+    copy->Copy(*root);
+    copy->LeftToken.reset(CopyExpressionTokens(root->LeftToken.get()));
+    copy->RightToken.reset(CopyExpressionTokens(root->RightToken.get()));
+    copy->ArgumentTokens.resize(root->ArgumentTokens.size());
+    for (size_t i = 0; i < root->ArgumentTokens.size(); ++i)
+        copy->ArgumentTokens[i].reset(CopyExpressionTokens(root->ArgumentTokens[i].get()));
+    return copy.release();
 }
 
 void FreeExpressionTokens(TExpToken*& root) {
-    if (root == nullptr) return;
-    FreeExpressionTokens(root->LeftToken);
-    FreeExpressionTokens(root->RightToken);
-    for (TExpToken*& arg : root->ArgumentTokens) FreeExpressionTokens(arg);
     delete root;
     root = nullptr;
 }
 
+int32_t ExpressionTreeDepth(const TExpToken* root) {
+    if (root == nullptr) return 0;
+    std::vector<std::pair<const TExpToken*, int32_t>> pending{{root, 1}};
+    int32_t deepest = 0;
+    while (!pending.empty()) {
+        auto [token, depth] = pending.back();
+        pending.pop_back();
+        deepest = std::max(deepest, depth);
+        if (token->LeftToken) pending.emplace_back(token->LeftToken.get(), depth + 1);
+        if (token->RightToken) pending.emplace_back(token->RightToken.get(), depth + 1);
+        for (const auto& argument : token->ArgumentTokens)
+            if (argument) pending.emplace_back(argument.get(), depth + 1);
+    }
+    return deepest;
+}
+
 bool CompareExpressionTokens(const TExpToken* a, const TExpToken* b) {
     if (a == nullptr || b == nullptr) return a == b;
-    if (!CompareExpressionTokens(a->LeftToken, b->LeftToken)) return false;
-    if (!CompareExpressionTokens(a->RightToken, b->RightToken)) return false;
+    if (!CompareExpressionTokens(a->LeftToken.get(), b->LeftToken.get())) return false;
+    if (!CompareExpressionTokens(a->RightToken.get(), b->RightToken.get())) return false;
     if (a->ArgumentTokens.size() != b->ArgumentTokens.size()) return false;
     for (size_t i = 0; i < a->ArgumentTokens.size(); ++i)
-        if (!CompareExpressionTokens(a->ArgumentTokens[i], b->ArgumentTokens[i])) return false;
+        if (!CompareExpressionTokens(a->ArgumentTokens[i].get(), b->ArgumentTokens[i].get())) return false;
     return a->Compare(*b);
 }
 
@@ -49,15 +58,15 @@ TExpToken* GetFieldToken(TExpToken* root) {
     if (root == nullptr) return nullptr;
     switch (root->TokenType) {
         case etUNARY:
-            return GetFieldToken(root->LeftToken);
+            return GetFieldToken(root->LeftToken.get());
         case etBINARY:
         case etCOMPARE:
-            if (TExpToken* found = GetFieldToken(root->LeftToken)) return found;
-            return GetFieldToken(root->RightToken);
+            if (TExpToken* found = GetFieldToken(root->LeftToken.get())) return found;
+            return GetFieldToken(root->RightToken.get());
         case etEXTBINARY:
         case etFUNC:
-            for (TExpToken* arg : root->ArgumentTokens)
-                if (TExpToken* found = GetFieldToken(arg)) return found;
+            for (const auto& arg : root->ArgumentTokens)
+                if (TExpToken* found = GetFieldToken(arg.get())) return found;
             return nullptr;
         case etFIELD:
             return root;
@@ -70,16 +79,16 @@ TExpToken* GetAggregateToken(TExpToken* root) {
     if (root == nullptr) return nullptr;
     switch (root->TokenType) {
         case etUNARY:
-            return GetAggregateToken(root->LeftToken);
+            return GetAggregateToken(root->LeftToken.get());
         case etBINARY:
-            if (TExpToken* found = GetAggregateToken(root->LeftToken)) return found;
-            return GetAggregateToken(root->RightToken);
+            if (TExpToken* found = GetAggregateToken(root->LeftToken.get())) return found;
+            return GetAggregateToken(root->RightToken.get());
         case etFUNC:
             if (IsAggregateOperator(root->TokenOperator)) return root;
             [[fallthrough]];
         case etEXTBINARY:
-            for (TExpToken* arg : root->ArgumentTokens)
-                if (TExpToken* found = GetAggregateToken(arg)) return found;
+            for (const auto& arg : root->ArgumentTokens)
+                if (TExpToken* found = GetAggregateToken(arg.get())) return found;
             return nullptr;
         default:
             return nullptr;
@@ -90,11 +99,11 @@ TExpToken* GetLeftMostToken(TExpToken* root) {
     if (root == nullptr) return nullptr;
     switch (root->TokenType) {
         case etUNARY:
-            return root->LeftToken ? GetLeftMostToken(root->LeftToken) : root;
+            return root->LeftToken ? GetLeftMostToken(root->LeftToken.get()) : root;
         case etBINARY:
         case etCOMPARE: {
-            TExpToken* l = GetLeftMostToken(root->LeftToken);
-            TExpToken* r = GetLeftMostToken(root->RightToken);
+            TExpToken* l = GetLeftMostToken(root->LeftToken.get());
+            TExpToken* r = GetLeftMostToken(root->RightToken.get());
             if (l == nullptr) return r ? r : root;
             if (r == nullptr) return l;
             if (l->Line > r->Line || (l->Line == r->Line && l->Column > r->Column)) return l;

@@ -27,13 +27,26 @@ void Evaluate(TExpToken* token, const EvalContext& c) {
     EvaluateExpressionToken(token, c.record, c.callbackData, c.callback, c.locale);
 }
 
+// A tree from outside (a peer's packed tree) may lack an operand that the
+// parser and the filter builder always give.
+[[noreturn]] void MissingOperandError(const TExpToken& token) {
+    const std::string message = "Internal error: Operand missing after \"" + token.TokenText + "\"";
+    RaiseEngineError(nullptr, QDB_SQLPARSE, {}, {}, {}, {}, {}, {}, ToShortString(message), {}, {}, token.Line,
+                     token.Column);
+}
+
+void RequireOperands(const TExpToken& token) {
+    if (token.LeftToken == nullptr || token.RightToken == nullptr) MissingOperandError(token);
+}
+
 bool WordOf(const TExpToken* t) {
     return t != nullptr && ReadWordValue(*t) != 0;
 }
 
 void EvaluateAndOr(TExpToken& token, const EvalContext& c) {
-    TExpToken* left = token.LeftToken;
-    TExpToken* right = token.RightToken;
+    RequireOperands(token);
+    TExpToken* left = token.LeftToken.get();
+    TExpToken* right = token.RightToken.get();
     Evaluate(left, c);
     const bool leftWord = WordOf(left);
     // The left side decides: false for AND, true for OR.
@@ -50,8 +63,9 @@ void EvaluateBinaryToken(TExpToken& token, const EvalContext& c) {
         EvaluateAndOr(token, c);
         return;
     }
-    Evaluate(token.LeftToken, c);
-    Evaluate(token.RightToken, c);
+    RequireOperands(token);
+    Evaluate(token.LeftToken.get(), c);
+    Evaluate(token.RightToken.get(), c);
     const TExpToken& left = *token.LeftToken;
     const TExpToken& right = *token.RightToken;
     if (token.TokenOperator == eoADD && IsTextType(left.DataType) && IsTextType(right.DataType)) {
@@ -62,8 +76,9 @@ void EvaluateBinaryToken(TExpToken& token, const EvalContext& c) {
 }
 
 void EvaluateCompareToken(TExpToken& token, const EvalContext& c) {
-    Evaluate(token.LeftToken, c);
-    Evaluate(token.RightToken, c);
+    RequireOperands(token);
+    Evaluate(token.LeftToken.get(), c);
+    Evaluate(token.RightToken.get(), c);
     if (IsTextType(token.LeftToken->DataType))
         EvaluateCompare(token.TokenOperator, token.CompareLength, token.CaseInsensitive, *token.LeftToken,
                         *token.RightToken, token, c.locale);
@@ -176,7 +191,7 @@ void EvaluateExpressionToken(TExpToken* token, const uint8_t* recordBuffer, void
     switch (token->TokenType) {
         case etUNARY:
             token->IsNull = false;
-            Evaluate(token->LeftToken, c);
+            Evaluate(token->LeftToken.get(), c);
             if (token->LeftToken != nullptr) EvaluateUnary(token->TokenOperator, *token->LeftToken, *token);
             break;
         case etBINARY:

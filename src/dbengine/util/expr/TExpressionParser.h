@@ -171,6 +171,10 @@ class TExpressionParser {
     // current token is no type name.
     bool ParseDataTypeExpression(TExpToken* target, TParseModifiers modifiers, bool quiet);
     void CheckForAllFields(const TExpToken* operand);
+    // Refuses an operator chain of more links than a tree may have levels, and at
+    // the outermost level a tree deeper than kMaxExpressionDepth.
+    void CheckChainLength(int32_t links);
+    void CheckTreeDepth(const TExpToken* tree);
 
     // Nesting of parentheses and function arguments deeper than this is refused, so
     // a hostile text cannot exhaust the stack.

@@ -408,9 +408,9 @@ void ReadCase(TExpressionParser& p, TExpToken* caseToken, TParseModifiers modifi
             equal->TokenType = etBINARY;
             equal->TokenOperator = eoEQ;
             equal->DataType = NativeType::Boolean;
-            equal->LeftToken = CopyExpressionTokens(caseOperand.get());
+            equal->LeftToken.reset(CopyExpressionTokens(caseOperand.get()));
             p.NextToken();
-            equal->RightToken = p.ParseExpression1(operand);
+            equal->RightToken.reset(p.ParseExpression1(operand));
         } else {
             p.NextToken();
             AppendArgument(options, p.ParseExpression1(operand));

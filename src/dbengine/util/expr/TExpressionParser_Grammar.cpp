@@ -57,6 +57,17 @@ void TExpressionParser::SetCustomFunctionLookup(TCustomFunctionLookup lookup) {
     CustomFunctionLookup() = std::move(lookup);
 }
 
+void TExpressionParser::CheckChainLength(int32_t links) {
+    if (links > kMaxExpressionDepth)
+        RaiseParseError("Expression nested too deeply in " + ContextName, CurrentPosition());
+}
+
+void TExpressionParser::CheckTreeDepth(const TExpToken* tree) {
+    // Inner levels are measured once, as part of the outermost tree.
+    if (nestingDepth_ == 0 && ExpressionTreeDepth(tree) > kMaxExpressionDepth)
+        RaiseParseError("Expression nested too deeply in " + ContextName, CurrentPosition());
+}
+
 void TExpressionParser::CheckForAllFields(const TExpToken* operand) {
     if (operand != nullptr && operand->TokenType == etFIELD && operand->FieldName == "*") {
         InvalidExpressionError(true);
@@ -73,18 +84,20 @@ using TLevel = TExpToken* (TExpressionParser::*)(TParseModifiers);
 TExpToken* ParseKeywordChain(TExpressionParser& parser, TLevel next, std::string_view keyword,
                              TExpOperator op, TParseModifiers modifiers) {
     TTreeGuard result((parser.*next)(modifiers));
-    while (parser.CheckTokenSymbol(keyword)) {
+    for (int32_t links = 1; parser.CheckTokenSymbol(keyword); ++links) {
+        parser.CheckChainLength(links);
         parser.CheckForAllFields(result.get());
         parser.MarkSaveToken();
         TExpToken* token = parser.GetNewExpToken();
         token->TokenType = etBINARY;
         token->TokenOperator = op;
         token->DataType = NativeType::Boolean;
-        token->LeftToken = result.release();
+        token->LeftToken.reset(result.release());
         result.adopt(token);
         parser.NextToken();
-        token->RightToken = (parser.*next)(modifiers - pmAllowAllFields);
+        token->RightToken.reset((parser.*next)(modifiers - pmAllowAllFields));
     }
+    parser.CheckTreeDepth(result.get());
     return result.release();
 }
 
@@ -106,7 +119,7 @@ TExpToken* TExpressionParser::ParseExpression3(TParseModifiers modifiers) {
     token->TokenOperator = eoNOT;
     token->DataType = NativeType::Boolean;
     NextToken();
-    token->LeftToken = ParseExpression4(modifiers - pmAllowAllFields);
+    token->LeftToken.reset(ParseExpression4(modifiers - pmAllowAllFields));
     return token.release();
 }
 
@@ -139,7 +152,7 @@ TExpToken* TExpressionParser::ParseComparison(TExpToken* left, TParseModifiers m
     TTreeGuard token(GetNewExpToken());
     token->TokenType = etBINARY;
     token->DataType = NativeType::Boolean;
-    token->LeftToken = leftGuard.release();
+    token->LeftToken.reset(leftGuard.release());
     const char first = Token();
     NextToken();
     TExpOperator op = eoEQ;
@@ -154,7 +167,7 @@ TExpToken* TExpressionParser::ParseComparison(TExpToken* left, TParseModifiers m
         NextToken();
     }
     token->TokenOperator = op;
-    token->RightToken = ParseExpression5(modifiers - pmAllowAllFields);
+    token->RightToken.reset(ParseExpression5(modifiers - pmAllowAllFields));
     return token.release();
 }
 
@@ -249,7 +262,7 @@ TExpToken* TExpressionParser::ParseIsNull(TExpToken* left, TParseModifiers modif
     TTreeGuard token(GetNewExpToken());
     token->TokenType = etBINARY;
     token->DataType = NativeType::Boolean;
-    token->LeftToken = leftGuard.release();
+    token->LeftToken.reset(leftGuard.release());
     NextToken();
     if (CheckTokenSymbol("NULL")) {
         token->TokenOperator = eoEQ;
@@ -266,7 +279,7 @@ TExpToken* TExpressionParser::ParseIsNull(TExpToken* left, TParseModifiers modif
     null->TokenText.clear();
     null->TokenType = etCONST;
     null->IsNull = true;
-    token->RightToken = null;
+    token->RightToken.reset(null);
     NextToken();
     return token.release();
 }
@@ -283,7 +296,7 @@ TExpToken* NewArithmetic(TExpressionParser& parser, TTreeGuard& left, TExpOperat
     token->TokenType = etBINARY;
     token->TokenOperator = op;
     token->DataType = left->DataType;
-    token->LeftToken = left.release();
+    token->LeftToken.reset(left.release());
     left.adopt(token);
     return token;
 }
@@ -292,7 +305,8 @@ TExpToken* NewArithmetic(TExpressionParser& parser, TTreeGuard& left, TExpOperat
 
 TExpToken* TExpressionParser::ParseExpression5(TParseModifiers modifiers) {
     TTreeGuard result(ParseExpression6(modifiers));
-    while (CheckToken('+') || CheckToken('-') || CheckToken('|')) {
+    for (int32_t links = 1; CheckToken('+') || CheckToken('-') || CheckToken('|'); ++links) {
+        CheckChainLength(links);
         const char c = Token();
         TExpToken* token = NewArithmetic(*this, result, c == '-' ? eoSUB : eoADD);
         NextToken();
@@ -301,19 +315,22 @@ TExpToken* TExpressionParser::ParseExpression5(TParseModifiers modifiers) {
             token->TokenText = SaveTokenLiteralString();
             NextToken();
         }
-        token->RightToken = ParseExpression6(modifiers - pmAllowAllFields);
+        token->RightToken.reset(ParseExpression6(modifiers - pmAllowAllFields));
     }
+    CheckTreeDepth(result.get());
     return result.release();
 }
 
 TExpToken* TExpressionParser::ParseExpression6(TParseModifiers modifiers) {
     TTreeGuard result(ParseExpression7(modifiers));
-    while (CheckToken('*') || CheckToken('/') || CheckTokenSymbol("MOD")) {
+    for (int32_t links = 1; CheckToken('*') || CheckToken('/') || CheckTokenSymbol("MOD"); ++links) {
+        CheckChainLength(links);
         const TExpOperator op = CheckToken('*') ? eoMUL : CheckToken('/') ? eoDIV : eoMOD;
         TExpToken* token = NewArithmetic(*this, result, op);
         NextToken();
-        token->RightToken = ParseExpression7(modifiers - pmAllowAllFields);
+        token->RightToken.reset(ParseExpression7(modifiers - pmAllowAllFields));
     }
+    CheckTreeDepth(result.get());
     return result.release();
 }
 
@@ -325,7 +342,7 @@ TExpToken* TExpressionParser::ParseExpression7(TParseModifiers modifiers) {
     token->TokenOperator = CheckToken('-') ? eoMINUS : eoPLUS;
     const std::string sign = token->TokenText;
     NextToken();
-    token->LeftToken = ParseExpression8(modifiers - pmAllowAllFields);
+    token->LeftToken.reset(ParseExpression8(modifiers - pmAllowAllFields));
     token->TokenText = sign + token->LeftToken->TokenText;
     token->DataType = token->LeftToken->DataType;
     return token.release();

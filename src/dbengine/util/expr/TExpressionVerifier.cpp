@@ -116,7 +116,7 @@ void TExpressionVerifier::VerifyNextToken(TExpToken* token, TExpToken* parent, b
 }
 
 void TExpressionVerifier::VerifyUnary(TExpToken* token, bool transformBooleans, bool allowNull) {
-    TExpToken* operand = token->LeftToken;
+    TExpToken* operand = token->LeftToken.get();
     if (operand == nullptr) ExpectedExpressionError(token, "expression");
     VerifyNextToken(operand, token, transformBooleans, allowNull);
     const TExpOperator op = token->TokenOperator;
@@ -127,8 +127,8 @@ void TExpressionVerifier::VerifyUnary(TExpToken* token, bool transformBooleans, 
 }
 
 void TExpressionVerifier::VerifyBinary(TExpToken* token, bool transformBooleans, bool allowNull) {
-    TExpToken* left = token->LeftToken;
-    TExpToken* right = token->RightToken;
+    TExpToken* left = token->LeftToken.get();
+    TExpToken* right = token->RightToken.get();
     if (left == nullptr || right == nullptr) ExpectedExpressionError(token, "expression");
     VerifyNextToken(left, token, transformBooleans, allowNull);
     VerifyNextToken(right, token, transformBooleans, allowNull);
@@ -154,7 +154,7 @@ void TExpressionVerifier::VerifyExtBinary(TExpToken* token, bool transformBoolea
         case eoLIKE:
         case eoNOTLIKE:
             VerifyArguments(token, transformBooleans, allowNull);
-            for (TExpToken* argument : token->ArgumentTokens)
+            for (TExpToken* argument : token->Arguments())
                 if (argument != nullptr) CheckStringTypes(argument, allowNull);
             break;
         default:
@@ -187,7 +187,7 @@ TExpToken* TExpressionVerifier::RequiredArgument(const TExpToken* token, int32_t
 }
 
 void TExpressionVerifier::VerifyArguments(TExpToken* token, bool transformBooleans, bool allowNull) {
-    for (TExpToken* argument : token->ArgumentTokens)
+    for (TExpToken* argument : token->Arguments())
         VerifyNextToken(argument, token, transformBooleans, allowNull);
 }
 
@@ -237,7 +237,7 @@ void TExpressionVerifier::VerifyFunction(TExpToken* token, bool transformBoolean
         case eoCASERESULT:
             return VerifyMultipleExpressions("CASE..THEN", 0, token, transformBooleans, allowNull);
         case eoCASEOPTION:
-            for (TExpToken* condition : token->ArgumentTokens)
+            for (TExpToken* condition : token->Arguments())
                 if (condition != nullptr) CheckBooleanTypes(condition, allowNull);
             return;
         case eoCASE:
@@ -457,9 +457,7 @@ void TExpressionVerifier::VerifyCast(TExpToken* token, bool transformBooleans, b
 void TExpressionVerifier::VerifyNullIf(TExpToken* token, bool transformBooleans, bool allowNull) {
     // A tree verified before already carries its work argument.
     while (token->GetArgumentCount() > 2) {
-        TExpToken* extra = token->ArgumentTokens.back();
         token->ArgumentTokens.pop_back();
-        FreeExpressionTokens(extra);
     }
     VerifyArguments(token, transformBooleans, allowNull);
     TypeFromArguments("NULLIF", 0, token);
@@ -564,13 +562,10 @@ void TExpressionVerifier::TransformBooleanExpression(TExpToken* token, bool tran
     // The copy takes over the token's children and keeps its source position.
     auto operand = std::make_unique<TExpToken>();
     operand->Copy(*token);
+    operand->TakeChildren(*token);
     operand->Line = token->Line;
     operand->Column = token->Column;
     operand->Parent = token;
-    if (operand->LeftToken != nullptr) operand->LeftToken->Parent = operand.get();
-    if (operand->RightToken != nullptr) operand->RightToken->Parent = operand.get();
-    for (TExpToken* argument : operand->ArgumentTokens)
-        if (argument != nullptr) argument->Parent = operand.get();
 
     auto trueConstant = std::make_unique<TExpToken>();
     trueConstant->TokenText = "TRUE";
@@ -593,8 +588,8 @@ void TExpressionVerifier::TransformBooleanExpression(TExpToken* token, bool tran
     token->IsNull = false;
     token->SetDataSize(kBooleanValueSize);
     token->ArgumentTokens.clear();
-    token->LeftToken = operand.release();
-    token->RightToken = trueConstant.release();
+    token->LeftToken.reset(operand.release());
+    token->RightToken.reset(trueConstant.release());
 }
 
 // --- Type tokens --------------------------------------------------------------------------

@@ -117,14 +117,14 @@ inline TExpToken* Stamp(int y, int m, int d, int h = 0, int n = 0, int s = 0, in
 
 inline TExpToken* Unary(TExpOperator op, uint8_t type, TExpToken* operand) {
     TExpToken* t = Typed(etUNARY, op, type, GetDefaultDataSize(type, 0));
-    t->LeftToken = operand;
+    t->LeftToken.reset(operand);
     return t;
 }
 // The size of a text result must be given; other results take their type's size.
 inline TExpToken* Binary(TExpOperator op, uint8_t type, TExpToken* left, TExpToken* right, int32_t size = 0) {
     TExpToken* t = Typed(etBINARY, op, type, size > 0 ? size : GetDefaultDataSize(type, 0));
-    t->LeftToken = left;
-    t->RightToken = right;
+    t->LeftToken.reset(left);
+    t->RightToken.reset(right);
     return t;
 }
 inline TExpToken* Bool2(TExpOperator op, TExpToken* left, TExpToken* right) {
@@ -132,13 +132,13 @@ inline TExpToken* Bool2(TExpOperator op, TExpToken* left, TExpToken* right) {
 }
 inline TExpToken* Ext(TExpOperator op, std::initializer_list<TExpToken*> arguments) {
     TExpToken* t = Typed(etEXTBINARY, op, T::Boolean, 2);
-    t->ArgumentTokens.assign(arguments.begin(), arguments.end());
+    for (TExpToken* argument : arguments) t->ArgumentTokens.emplace_back(argument);
     return t;
 }
 inline TExpToken* Func(TExpOperator op, uint8_t type, std::initializer_list<TExpToken*> arguments,
                        int32_t size = 0) {
     TExpToken* t = Typed(etFUNC, op, type, size > 0 ? size : GetDefaultDataSize(type, 0));
-    t->ArgumentTokens.assign(arguments.begin(), arguments.end());
+    for (TExpToken* argument : arguments) t->ArgumentTokens.emplace_back(argument);
     return t;
 }
 // A function whose result is typed like its text argument.

@@ -824,7 +824,7 @@ TEST_F(ExpCustomFunction, FailuresInsideTheFunctionGiveNull) {
 TEST_F(ExpCustomFunction, ArgumentsBeyond65535BytesAreRefused) {
     // 130 texts of 512 characters: 130 x 514 bytes in the argument record.
     TExpToken* call = Call("Wide", {});
-    for (int i = 0; i < 130; ++i) call->ArgumentTokens.push_back(Str(std::string(512, 'a')));
+    for (int i = 0; i < 130; ++i) call->ArgumentTokens.emplace_back(Str(std::string(512, 'a')));
     Tree tree(call);
     try {
         EvaluateExpressionToken(tree.get(), nullptr, nullptr, nullptr, 0);
@@ -836,7 +836,7 @@ TEST_F(ExpCustomFunction, ArgumentsBeyond65535BytesAreRefused) {
     EXPECT_EQ(g_call.calls, 0);
 
     // With 127 of them (and three missing arguments) the record takes 65,281 bytes.
-    for (size_t i = 127; i < 130; ++i) FreeExpressionTokens(call->ArgumentTokens[i]);
+    for (size_t i = 127; i < 130; ++i) call->ArgumentTokens[i].reset();
     EvaluateExpressionToken(tree.get(), nullptr, nullptr, nullptr, 0);
     EXPECT_EQ(g_call.calls, 1);
     EXPECT_EQ(g_call.recordSize, 127 * 514 + 3);

@@ -72,16 +72,16 @@ TExpToken* MakeSampleTree() {
     between->SetArgumentExpToken(1, MakeInt(1));
     between->SetArgumentExpToken(2, MakeInt(5));
     TExpToken* notToken = MakeToken(etUNARY, eoNOT, "NOT");
-    notToken->LeftToken = between;
+    notToken->LeftToken.reset(between);
     notToken->OptimizeLevel = olPartial;
 
     TExpToken* andToken = MakeToken(etBINARY, eoAND, "AND");
-    andToken->LeftToken = like;
-    andToken->RightToken = notToken;
+    andToken->LeftToken.reset(like);
+    andToken->RightToken.reset(notToken);
 
     TExpToken* compare = MakeToken(etCOMPARE, eoEQ, "=");
-    compare->LeftToken = MakeField("City");
-    compare->RightToken = MakeText("Oulu");
+    compare->LeftToken.reset(MakeField("City"));
+    compare->RightToken.reset(MakeText("Oulu"));
     compare->CompareLength = 3;
     compare->Reserved = 0xA5;
 
@@ -105,10 +105,10 @@ TExpToken* MakeSampleTree() {
     coalesce->SetArgumentExpToken(3, money);
 
     TExpToken* orToken = MakeToken(etBINARY, eoOR, "OR");
-    orToken->LeftToken = andToken;
-    orToken->RightToken = MakeToken(etBINARY, eoAND, "AND");
-    orToken->RightToken->LeftToken = compare;
-    orToken->RightToken->RightToken = coalesce;
+    orToken->LeftToken.reset(andToken);
+    orToken->RightToken.reset(MakeToken(etBINARY, eoAND, "AND"));
+    orToken->RightToken->LeftToken.reset(compare);
+    orToken->RightToken->RightToken.reset(coalesce);
     return orToken;
 }
 
@@ -139,11 +139,11 @@ void ExpectSameSentFields(const TExpToken* a, const TExpToken* b) {
     EXPECT_EQ(a->SubType, b->SubType);
     EXPECT_EQ(a->Scale, b->Scale);
     EXPECT_TRUE(b->TableName.empty());
-    ExpectSameSentFields(a->LeftToken, b->LeftToken);
-    ExpectSameSentFields(a->RightToken, b->RightToken);
+    ExpectSameSentFields(a->LeftToken.get(), b->LeftToken.get());
+    ExpectSameSentFields(a->RightToken.get(), b->RightToken.get());
     ASSERT_EQ(a->ArgumentTokens.size(), b->ArgumentTokens.size());
     for (size_t i = 0; i < a->ArgumentTokens.size(); ++i)
-        ExpectSameSentFields(a->ArgumentTokens[i], b->ArgumentTokens[i]);
+        ExpectSameSentFields(a->ArgumentTokens[i].get(), b->ArgumentTokens[i].get());
 }
 
 uint16_t UnpackError(const std::vector<uint8_t>& image) {
@@ -208,7 +208,7 @@ TEST(PackedExpressionTokens, RecordFieldsAreLengthPrefixedLittleEndian) {
 
 TEST(PackedExpressionTokens, RootWithOnlyRightSubtreeMarksOffsets) {
     TreeGuard t{MakeToken(etUNARY, eoMINUS, "-x")};
-    t.root->RightToken = MakeField("x");
+    t.root->RightToken.reset(MakeField("x"));
     const int32_t rootSize = t.root->GetTotalPackSize();
     const std::vector<uint8_t> image = Pack(t.root);
     const std::vector<size_t> at = FieldOffsets(image);
@@ -219,8 +219,8 @@ TEST(PackedExpressionTokens, RootWithOnlyRightSubtreeMarksOffsets) {
     TreeGuard back;
     EXPECT_EQ(UnpackExpressionTokens(image.data(), image.size(), back.root),
               static_cast<int32_t>(image.size()));
-    EXPECT_EQ(back.root->LeftToken, nullptr);
-    ASSERT_NE(back.root->RightToken, nullptr);
+    EXPECT_EQ(back.root->LeftToken.get(), nullptr);
+    ASSERT_NE(back.root->RightToken.get(), nullptr);
     EXPECT_EQ(back.root->RightToken->FieldName, "x");
 }
 
@@ -401,11 +401,46 @@ TEST(PackedExpressionTokens, OverlongPrefixesNeverOverfillAField) {
     EXPECT_EQ(back.root->DataType, NativeType::String);
 }
 
+TEST(PackedExpressionTokens, ValueSizesMustFitWhatRemainsOfTheImage) {
+    TreeGuard call{MakeToken(etFUNC, eoCOALESCE, "COALESCE")};
+    for (int i = 0; i < 900; ++i) call.root->SetArgumentExpToken(i, MakeToken(etCONST, eoCONST, "c"));
+    const std::vector<uint8_t> good = Pack(call.root);
+    ASSERT_EQ(UnpackError(good), 0);
+    // Offsets of every record's value size, records following one another.
+    std::vector<size_t> sizeFields;
+    for (size_t pos = 0; pos < good.size();) {
+        for (int field = 1; field <= 19; ++field) {
+            if (field == 7) sizeFields.push_back(pos + 4);
+            pos += 4 + ReadUInt32LE(good.data() + pos);
+        }
+    }
+    ASSERT_EQ(sizeFields.size(), 901u);
+
+    struct Case {
+        const char* what;
+        size_t record;  // the only record patched, or all when past the last
+        uint32_t size;
+    };
+    const uint32_t whole = static_cast<uint32_t>(good.size());
+    const Case cases[] = {
+        {"every record claims the whole image", sizeFields.size(), whole},
+        {"the last record claims more than remains", sizeFields.size() - 1, 200},
+        {"the root claims all but its first bytes", 0, whole - 40},
+    };
+    for (const Case& c : cases) {
+        std::vector<uint8_t> bad = good;
+        for (size_t i = 0; i < sizeFields.size(); ++i)
+            if (c.record == sizeFields.size() || c.record == i)
+                WriteUInt32LE(bad.data() + sizeFields[i], c.size);
+        EXPECT_EQ(UnpackError(bad), QDB_INVALIDFILTER) << c.what;
+    }
+}
+
 TEST(PackedExpressionTokens, AbsurdDepthIsRefused) {
     TreeGuard chain{MakeField("x")};
     for (int i = 0; i < kMaxPackedTreeDepth + 10; ++i) {
         TExpToken* minus = MakeToken(etUNARY, eoMINUS, "-");
-        minus->LeftToken = chain.root;
+        minus->LeftToken.reset(chain.root);
         chain.root = minus;
     }
     EXPECT_EQ(UnpackError(Pack(chain.root)), QDB_INVALIDFILTER);
@@ -414,7 +449,7 @@ TEST(PackedExpressionTokens, AbsurdDepthIsRefused) {
     TreeGuard shallow{MakeField("x")};
     for (int i = 0; i < kMaxPackedTreeDepth - 1; ++i) {
         TExpToken* minus = MakeToken(etUNARY, eoMINUS, "-");
-        minus->LeftToken = shallow.root;
+        minus->LeftToken.reset(shallow.root);
         shallow.root = minus;
     }
     EXPECT_EQ(UnpackError(Pack(shallow.root)), 0);

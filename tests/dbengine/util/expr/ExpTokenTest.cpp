@@ -46,8 +46,8 @@ TExpToken* MakeBinary(TExpOperator op, TExpToken* left, TExpToken* right, TExpTo
     auto* t = new TExpToken();
     t->TokenType = kind;
     t->TokenOperator = op;
-    t->LeftToken = left;
-    t->RightToken = right;
+    t->LeftToken.reset(left);
+    t->RightToken.reset(right);
     return t;
 }
 
@@ -64,12 +64,12 @@ TExpToken* MakeFunc(TExpOperator op, std::initializer_list<TExpToken*> args) {
 
 TEST(TExpToken, ConstructedTokenHoldsMinimumBufferAndNothingElse) {
     TExpToken t;
-    EXPECT_EQ(t.ValueBufferSize, 1024);
+    EXPECT_EQ(t.ValueBufferSize, kMinValueBufferSize);
     ASSERT_NE(t.ValueBuffer, nullptr);
     EXPECT_EQ(t.DataSize, 0);
     EXPECT_EQ(t.GetArgumentCount(), 0);
     EXPECT_EQ(t.TokenType, etNULL);
-    EXPECT_EQ(t.LeftToken, nullptr);
+    EXPECT_EQ(t.LeftToken.get(), nullptr);
     EXPECT_FALSE(t.IsNull);
 }
 
@@ -79,8 +79,9 @@ TEST(TExpToken, ValueBufferGrowsExactlyShrinksOnlyToMinimumAndFreesAtZero) {
         int32_t dataSize;
         int32_t allocation;
     };
-    const Step steps[] = {{4000, 4000}, {10, 1024},   {0, 0},      {1, 1024},
-                          {1024, 1024}, {1025, 1025}, {5000, 5000}};
+    const Step steps[] = {
+        {4000, 4000}, {10, kMinValueBufferSize}, {0, 0}, {1, kMinValueBufferSize}, {1024, 1024}, {1025, 1025},
+        {5000, 5000}};
     for (const Step& s : steps) {
         t.SetDataSize(s.dataSize);
         EXPECT_EQ(t.DataSize, s.dataSize);
@@ -94,6 +95,7 @@ TEST(TExpToken, ValueBufferGrowsExactlyShrinksOnlyToMinimumAndFreesAtZero) {
 
 TEST(TExpToken, GrowingKeepsOldBytesAndZeroesNewOnes) {
     TExpToken t;
+    t.ResizeValueBuffer(1024);
     std::memset(t.ValueBuffer.get(), 0xAB, 1024);
     t.ResizeValueBuffer(3000);
     EXPECT_EQ(t.ValueBuffer[1023], 0xAB);
@@ -103,17 +105,17 @@ TEST(TExpToken, GrowingKeepsOldBytesAndZeroesNewOnes) {
 
 TEST(TExpToken, SetArgumentGrowsListWithEmptySlots) {
     TExpToken t;
-    TExpToken arg;
-    t.SetArgumentExpToken(3, &arg);
+    auto* arg = new TExpToken();
+    t.SetArgumentExpToken(3, arg);
     ASSERT_EQ(t.GetArgumentCount(), 4);
     for (int i = 0; i < 3; ++i) EXPECT_EQ(t.GetArgumentExpToken(i), nullptr);
-    EXPECT_EQ(t.GetArgumentExpToken(3), &arg);
+    EXPECT_EQ(t.GetArgumentExpToken(3), arg);
     EXPECT_EQ(t.GetArgumentExpToken(7), nullptr);
     EXPECT_EQ(t.GetArgumentExpToken(-1), nullptr);
 }
 
-TEST(TExpToken, CopyTakesValueAndLinksButNotPositionOrSource) {
-    TExpToken left, right, arg, parent, source;
+TEST(TExpToken, CopyTakesValueAndParentButNotChildrenPositionOrSource) {
+    TExpToken parent, source;
     TExpToken src;
     src.TokenText = "x";
     src.TokenType = etBINARY;
@@ -138,10 +140,10 @@ TEST(TExpToken, CopyTakesValueAndLinksButNotPositionOrSource) {
     src.Line = 4;
     src.Column = 8;
     src.Parent = &parent;
-    src.LeftToken = &left;
-    src.RightToken = &right;
+    src.LeftToken = std::make_unique<TExpToken>();
+    src.RightToken = std::make_unique<TExpToken>();
     src.SourceExpression = &source;
-    src.SetArgumentExpToken(0, &arg);
+    src.SetArgumentExpToken(0, new TExpToken());
 
     TExpToken dst;
     dst.Copy(src);
@@ -158,9 +160,10 @@ TEST(TExpToken, CopyTakesValueAndLinksButNotPositionOrSource) {
     EXPECT_TRUE(dst.OutOfRange);
     EXPECT_EQ(dst.Scale, 2);
     EXPECT_EQ(dst.Parent, &parent);
-    EXPECT_EQ(dst.LeftToken, &left);
-    EXPECT_EQ(dst.RightToken, &right);
-    EXPECT_EQ(dst.GetArgumentExpToken(0), &arg);
+    // Children have one owner: a copy of the node has none.
+    EXPECT_EQ(dst.LeftToken, nullptr);
+    EXPECT_EQ(dst.RightToken, nullptr);
+    EXPECT_EQ(dst.GetArgumentCount(), 0);
     EXPECT_EQ(dst.Line, 0);
     EXPECT_EQ(dst.Column, 0);
     EXPECT_EQ(dst.SourceExpression, nullptr);
@@ -275,7 +278,8 @@ TEST(ExpressionTokenTree, DeepCopyIsEqualAndIndependent) {
     EXPECT_TRUE(CompareExpressionTokens(root, copy.root));
     EXPECT_NE(copy.root->GetArgumentExpToken(0), root->GetArgumentExpToken(0));
     EXPECT_EQ(copy.root->GetArgumentExpToken(1), nullptr) << "empty slot stays empty";
-    EXPECT_NE(copy.root->GetArgumentExpToken(0)->LeftToken, root->GetArgumentExpToken(0)->LeftToken);
+    EXPECT_NE(copy.root->GetArgumentExpToken(0)->LeftToken.get(),
+              root->GetArgumentExpToken(0)->LeftToken.get());
     copy.root->GetArgumentExpToken(0)->LeftToken->FieldName = "b";
     EXPECT_EQ(root->GetArgumentExpToken(0)->LeftToken->FieldName, "a");
     EXPECT_FALSE(CompareExpressionTokens(root, copy.root));
@@ -323,7 +327,7 @@ TEST(ExpressionTokenTree, CompareCases) {
 TEST(ExpressionTokenTree, SearchesFindFieldsAndAggregates) {
     // 1 + MAX(x)
     TreeGuard sum{MakeBinary(eoADD, MakeInt(1), MakeFunc(eoMAX, {MakeField("x")}))};
-    EXPECT_EQ(GetAggregateToken(sum.root), sum.root->RightToken);
+    EXPECT_EQ(GetAggregateToken(sum.root), sum.root->RightToken.get());
     EXPECT_EQ(GetFieldToken(sum.root), sum.root->RightToken->GetArgumentExpToken(0));
 
     // A filter compare token is not searched for aggregates, but is for fields.

@@ -511,8 +511,8 @@ TEST_F(ExpressionTypeRules, ErrorsCarryContextPositionAndAreCutTo255) {
     auto plus = Token(Int, "+", 1, 3, etBINARY);
     auto a = Token(Int, "a", 1, 1, etFIELD);
     auto b = Token(Int, "b", 2, 4, etFIELD);
-    plus->LeftToken = a.get();
-    plus->RightToken = b.get();
+    plus->LeftToken.reset(a.get());
+    plus->RightToken.reset(b.get());
     try {
         rules.GeneralError(plus.get(), "Bad value");
         FAIL();
@@ -524,8 +524,9 @@ TEST_F(ExpressionTypeRules, ErrorsCarryContextPositionAndAreCutTo255) {
         EXPECT_EQ(e.ErrorLine(), 2);
         EXPECT_EQ(e.ErrorColumn(), 4);
     }
-    plus->LeftToken = nullptr;
-    plus->RightToken = nullptr;
+    // a and b stay with their own owners.
+    (void)plus->LeftToken.release();
+    (void)plus->RightToken.release();
 
     try {
         rules.GeneralError(7, 9, std::string(300, 'x'));

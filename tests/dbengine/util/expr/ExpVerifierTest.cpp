@@ -246,9 +246,10 @@ TEST_F(ExpressionVerifier, ConvertsStringLiteralsNextToDateTimeValues) {
         SCOPED_TRACE(c.text);
         Tree tree = sql.Verify(c.text, false, true);
         // The converted literal stands last or first in each case.
-        TExpToken* literal = tree->RightToken;
-        if (tree->TokenType == etBINARY && tree->LeftToken->TokenType == etCONST) literal = tree->LeftToken;
-        if (tree->TokenType != etBINARY) literal = tree->ArgumentTokens.back();
+        TExpToken* literal = tree->RightToken.get();
+        if (tree->TokenType == etBINARY && tree->LeftToken->TokenType == etCONST)
+            literal = tree->LeftToken.get();
+        if (tree->TokenType != etBINARY) literal = tree->ArgumentTokens.back().get();
         ASSERT_EQ(literal->TokenType, etCONST);
         EXPECT_EQ(literal->DataType, c.dataType);
         EXPECT_EQ(literal->DataSize, c.dataType == NativeType::Timestamp ? 8 : 4);
@@ -306,9 +307,9 @@ TEST_F(ExpressionVerifier, RewritesBareBooleanOperandsOnlyWhereAConditionIsExpec
 void ExpectParentsMatch(const TExpToken* token, const TExpToken* parent) {
     if (token == nullptr) return;
     EXPECT_EQ(token->Parent, parent) << token->TokenText;
-    ExpectParentsMatch(token->LeftToken, token);
-    ExpectParentsMatch(token->RightToken, token);
-    for (const TExpToken* argument : token->ArgumentTokens) ExpectParentsMatch(argument, token);
+    ExpectParentsMatch(token->LeftToken.get(), token);
+    ExpectParentsMatch(token->RightToken.get(), token);
+    for (const TExpToken* argument : token->Arguments()) ExpectParentsMatch(argument, token);
 }
 
 TEST_F(ExpressionVerifier, TheRewrittenComparisonKeepsTheOperandAndEveryParent) {
@@ -317,11 +318,11 @@ TEST_F(ExpressionVerifier, TheRewrittenComparisonKeepsTheOperandAndEveryParent) 
     ExpectParentsMatch(tree.get(), nullptr);
 
     // The comparison is a Boolean of sub-type 0 even over an AutoInc column.
-    const TExpToken* comparison = tree->LeftToken->LeftToken;
+    const TExpToken* comparison = tree->LeftToken->LeftToken.get();
     EXPECT_EQ(comparison->DataType, NativeType::Boolean);
     EXPECT_EQ(comparison->SubType, 0);
     EXPECT_EQ(comparison->TokenText, "=");
-    const TExpToken* column = comparison->LeftToken;
+    const TExpToken* column = comparison->LeftToken.get();
     EXPECT_EQ(column->FieldName, "Counter");
     EXPECT_EQ(column->SubType, NativeSubType::AutoInc);
     EXPECT_EQ(column->Column, 5);
@@ -330,7 +331,7 @@ TEST_F(ExpressionVerifier, TheRewrittenComparisonKeepsTheOperandAndEveryParent) 
     EXPECT_EQ(ReadUInt16LE(comparison->RightToken->ValueBuffer.get()), 1);
 
     // NULLIF's Boolean work argument sits on the function, not on the comparison.
-    const TExpToken* nullIf = tree->RightToken->LeftToken;
+    const TExpToken* nullIf = tree->RightToken->LeftToken.get();
     ASSERT_EQ(nullIf->GetArgumentCount(), 3);
     EXPECT_EQ(nullIf->ArgumentTokens[2]->DataType, NativeType::Boolean);
     EXPECT_EQ(nullIf->ArgumentTokens[2]->DataSize, 2);
@@ -346,7 +347,7 @@ TEST_F(ExpressionVerifier, VerifyingTwiceKeepsOneNullIfWorkArgument) {
 TEST_F(ExpressionVerifier, ColumnsGoThroughTheFieldCallbackWithItsData) {
     Tree tree = sql.Verify("COUNT(*) + Id + id", false, true);
     EXPECT_EQ(sql.table.calls, 2);  // "*" is not looked up
-    const TExpToken* id = tree->LeftToken->RightToken;
+    const TExpToken* id = tree->LeftToken->RightToken.get();
     EXPECT_EQ(id->FieldNo, 2);
     EXPECT_EQ(id->DataType, NativeType::Integer);
     EXPECT_EQ(id->DataSize, 4);

@@ -73,9 +73,9 @@ class FakeStatement : public TSqlStatementServices {
 void ClearTableNames(TExpToken* t) {
     if (t == nullptr) return;
     t->TableName.clear();
-    ClearTableNames(t->LeftToken);
-    ClearTableNames(t->RightToken);
-    for (TExpToken* argument : t->ArgumentTokens) ClearTableNames(argument);
+    ClearTableNames(t->LeftToken.get());
+    ClearTableNames(t->RightToken.get());
+    for (TExpToken* argument : t->Arguments()) ClearTableNames(argument);
 }
 
 class ExpressionGrammar : public ::testing::Test {
@@ -247,17 +247,17 @@ TEST_F(ExpressionGrammar, TokensKeepTheirTextAndPosition) {
         int line, column;
     };
     const TExpToken* outer = tree.get();
-    const TExpToken* between = outer->LeftToken->LeftToken;
-    const TExpToken* notEqual = outer->LeftToken->RightToken;
-    const TExpToken* isNotNull = outer->RightToken;
+    const TExpToken* between = outer->LeftToken->LeftToken.get();
+    const TExpToken* notEqual = outer->LeftToken->RightToken.get();
+    const TExpToken* isNotNull = outer->RightToken.get();
     const Expected expected[] = {
         {outer, "OR", 4, 14},
-        {outer->LeftToken, "OR", 3, 28},
+        {outer->LeftToken.get(), "OR", 3, 28},
         {between, "NOT  BETWEEN", 3, 7},
-        {between->ArgumentTokens[0], "a", 3, 5},
+        {between->ArgumentTokens[0].get(), "a", 3, 5},
         {notEqual, "<>", 4, 6},
-        {notEqual->LeftToken, "-b", 4, 3},
-        {notEqual->RightToken, "T.c", 4, 10},
+        {notEqual->LeftToken.get(), "-b", 4, 3},
+        {notEqual->RightToken.get(), "T.c", 4, 10},
         {isNotNull, "IS  NOT NULL", 4, 19},
     };
     for (const Expected& e : expected) {
@@ -311,9 +311,9 @@ TEST_F(ExpressionGrammar, ReadsTypeNamesQuietlyOrLoudly) {
     ASSERT_TRUE(parser.ParseDataTypeExpression(target.get(), kNone, true));
     EXPECT_EQ(target->DataType, NativeType::BCD);
     ASSERT_EQ(target->GetArgumentCount(), 3);
-    EXPECT_EQ(target->ArgumentTokens[0], nullptr);
-    EXPECT_EQ(TreeText(target->ArgumentTokens[1]), "12");
-    EXPECT_EQ(TreeText(target->ArgumentTokens[2]), "4");
+    EXPECT_EQ(target->ArgumentTokens[0].get(), nullptr);
+    EXPECT_EQ(TreeText(target->ArgumentTokens[1].get()), "12");
+    EXPECT_EQ(TreeText(target->ArgumentTokens[2].get()), "4");
     EXPECT_TRUE(parser.CheckTokenSymbol("next"));
     EXPECT_FALSE(parser.ParseDataTypeExpression(target.get(), kNone, true));
     EXPECT_TRUE(parser.CheckTokenSymbol("next"));
@@ -340,9 +340,9 @@ TEST_F(ExpressionGrammar, LeavesWhatFollowsToTheCaller) {
 TEST_F(ExpressionGrammar, NumbersParameterMarkersInOrder) {
     Tree tree = Parse("a = ? AND b IN (?, ?)", kWhere);
     ASSERT_EQ(statement.parameters.size(), 3u);
-    EXPECT_EQ(statement.parameters[0], tree->LeftToken->RightToken);
-    EXPECT_EQ(statement.parameters[1], tree->RightToken->ArgumentTokens[1]);
-    EXPECT_EQ(statement.parameters[2], tree->RightToken->ArgumentTokens[2]);
+    EXPECT_EQ(statement.parameters[0], tree->LeftToken->RightToken.get());
+    EXPECT_EQ(statement.parameters[1], tree->RightToken->ArgumentTokens[1].get());
+    EXPECT_EQ(statement.parameters[2], tree->RightToken->ArgumentTokens[2].get());
     EXPECT_EQ(statement.parameters[0]->DataType, 0);
 }
 
@@ -350,7 +350,7 @@ TEST_F(ExpressionGrammar, SubSelectBelongsToItsOwnQuery) {
     Tree tree = Parse("x IN (SELECT a\n FROM t WHERE b = 1) AND y", kWhere);
     ASSERT_EQ(query.subQueries.size(), 1u);
     auto* sub = static_cast<FakeQuery*>(query.subQueries[0].get());
-    const TExpToken* subSelect = tree->LeftToken->ArgumentTokens[1];
+    const TExpToken* subSelect = tree->LeftToken->ArgumentTokens[1].get();
     EXPECT_EQ(subSelect->Owner, static_cast<void*>(static_cast<TSqlQueryServices*>(sub)));
     EXPECT_EQ(subSelect->TokenText, "SELECT a\n FROM t WHERE b = 1");
     EXPECT_EQ(subSelect->Column, 7);

@@ -160,10 +160,10 @@ std::string OperandsText(const TExpToken* t, Text text) {
         separator = ",";
     };
     if (t->TokenType == etUNARY || t->TokenType == etBINARY) {
-        add(t->LeftToken);
-        if (t->TokenType == etBINARY) add(t->RightToken);
+        add(t->LeftToken.get());
+        if (t->TokenType == etBINARY) add(t->RightToken.get());
     } else {
-        for (const TExpToken* argument : t->ArgumentTokens) add(argument);
+        for (const TExpToken* argument : t->Arguments()) add(argument);
     }
     return result;
 }

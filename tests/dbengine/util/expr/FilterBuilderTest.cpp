@@ -35,8 +35,8 @@ std::string Shape(const TExpToken* t) {
             return ConstantShape(*t);
         case etCOMPARE:
             return "CMP:" + OperatorName(t->TokenOperator) + "/" + std::to_string(t->CompareLength) +
-                   (t->CaseInsensitive ? "/ci" : "") + "(" + Shape(t->LeftToken) + "," +
-                   Shape(t->RightToken) + ")";
+                   (t->CaseInsensitive ? "/ci" : "") + "(" + Shape(t->LeftToken.get()) + "," +
+                   Shape(t->RightToken.get()) + ")";
         default:
             break;
     }
@@ -47,9 +47,9 @@ std::string Shape(const TExpToken* t) {
 void ExpectParentsMatch(const TExpToken* token, const TExpToken* parent) {
     if (token == nullptr) return;
     EXPECT_EQ(token->Parent, parent) << Shape(token);
-    ExpectParentsMatch(token->LeftToken, token);
-    ExpectParentsMatch(token->RightToken, token);
-    for (const TExpToken* argument : token->ArgumentTokens) ExpectParentsMatch(argument, token);
+    ExpectParentsMatch(token->LeftToken.get(), token);
+    ExpectParentsMatch(token->RightToken.get(), token);
+    for (const TExpToken* argument : token->Arguments()) ExpectParentsMatch(argument, token);
 }
 
 class FilterBuilding : public ::testing::Test {
@@ -142,7 +142,7 @@ TEST_F(FilterBuilding, BuildsIndexUsableTrees) {
 TEST_F(FilterBuilding, LeavesTheSourceTreeAsItWas) {
     Built built = Build("Name = 'Smi*' AND Id BETWEEN 1 AND 1 + 2");
     EXPECT_EQ(TreeText(built.source.get()), "AND(EQ(Name,'Smi*'),BETWEEN(Id,1,ADD(1,2)))");
-    EXPECT_NE(built.filter->LeftToken, built.source->LeftToken);
+    EXPECT_NE(built.filter->LeftToken.get(), built.source->LeftToken.get());
 }
 
 TEST_F(FilterBuilding, FoldedConstantsTakeThePartnersTypeAndMarkClamping) {
@@ -159,7 +159,7 @@ TEST_F(FilterBuilding, FoldedConstantsTakeThePartnersTypeAndMarkClamping) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
         Built built = Build(c.text);
-        const TExpToken* constant = built.filter->RightToken;
+        const TExpToken* constant = built.filter->RightToken.get();
         ASSERT_EQ(constant->TokenType, etCONST);
         EXPECT_TRUE(constant->TokenText.empty());
         EXPECT_EQ(constant->DataType, c.dataType);
@@ -329,9 +329,9 @@ TEST_F(FilterBuilding, RewritesReverseSwitchAndJoinComparisons) {
 
     // Two conditions of an AND chain change places and parents.
     Tree chain = sql.Verify("Id = 1 AND Small = 2 AND Price = 3", false, true);
-    TExpToken* inner = chain->LeftToken;
-    TExpToken* small = inner->RightToken;
-    TExpToken* price = chain->RightToken;
+    TExpToken* inner = chain->LeftToken.get();
+    TExpToken* small = inner->RightToken.get();
+    TExpToken* price = chain->RightToken.get();
     SwitchTokens(small, price);
     EXPECT_EQ(TreeText(chain.get()), "AND(AND(EQ(Id,1),EQ(Price,3)),EQ(Small,2))");
     EXPECT_EQ(price->Parent, inner);
@@ -347,7 +347,7 @@ TEST_F(FilterBuilding, RewritesReverseSwitchAndJoinComparisons) {
     EXPECT_EQ(TreeText(joined.get()), "AND(EQ(Id,1),Flag)");
     EXPECT_EQ(joined->TokenText, "AND");
     EXPECT_EQ(joined->DataType, NativeType::Boolean);
-    EXPECT_EQ(joined->LeftToken, first);
+    EXPECT_EQ(joined->LeftToken.get(), first);
     EXPECT_EQ(first->Parent, joined.get());
 }
 

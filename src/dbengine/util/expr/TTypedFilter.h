@@ -1,0 +1,54 @@
+// A filter or WHERE condition turned, when it is prepared, into typed tests
+// that read the record image directly: each comparison of a stored field with a
+// constant knows the field's offset and native type and holds the constant
+// converted once; AND and OR chains run as loops that stop at the first test
+// that decides them. The results are exactly those of evaluating the tree
+// (TExpressionEvaluator), which stays the reference: a condition with any part
+// this form does not cover is not prepared, and the caller evaluates the tree.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <vector>
+
+#include "dbengine/util/TFieldDefinition.h"
+#include "dbengine/util/expr/TExpToken.h"
+
+namespace qdb {
+
+class TTypedFilter {
+  public:
+    // Null when the tree has a part that is not a field-constant test, or a
+    // field that is not stored in the record image. fields are found by FieldNo.
+    static std::unique_ptr<TTypedFilter> Prepare(const TExpToken* root,
+                                                 std::span<const TFieldDefinition> fields, uint32_t localeId);
+
+    ~TTypedFilter();
+    TTypedFilter(const TTypedFilter&) = delete;
+    TTypedFilter& operator=(const TTypedFilter&) = delete;
+
+    // Whether the record image passes. A damaged BCD value raises as the
+    // tree evaluator does.
+    bool Matches(const uint8_t* record) const;
+
+    // Public for the preparation's helpers; not part of the interface.
+    struct TTest;
+    struct TNode;
+
+  private:
+    TTypedFilter();
+    bool Evaluate(int32_t node, const uint8_t* record) const;
+    bool RunTest(const TTest& test, const uint8_t* record) const;
+
+    std::vector<TNode> nodes_;
+    std::vector<TTest> tests_;
+    std::vector<int32_t> children_;
+    // The tests of a filter that is one AND of tests (or one test), in order.
+    std::vector<int32_t> flat_;
+    uint32_t locale_ = 0;
+
+    friend class TTypedFilterBuilder;
+};
+
+}  // namespace qdb

@@ -1,0 +1,276 @@
+// Typed filters against the tree evaluator, their reference: random filters
+// over random record images must give the same answer record by record.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "ExpEvalTestSupport.h"
+#include "dbengine/util/expr/TTypedFilter.h"
+
+namespace qdb {
+namespace {
+
+using namespace evaltest;
+
+constexpr uint32_t kFinnish = 0x040B;
+
+enum FieldNo : uint16_t { kInt = 1, kSmall, kWord, kLarge, kFloat, kBcd, kBool, kDate, kTime, kStamp, kText };
+
+std::vector<TFieldDefinition> MakeFields() {
+    auto def = [](uint16_t no, uint8_t type, uint16_t size = 0, uint8_t scale = 0) {
+        TFieldDefinition f;
+        f.FieldNo = no;
+        f.Name = "F" + std::to_string(no);
+        f.DataType = type;
+        f.Size = size;
+        f.Scale = scale;
+        UpdateFieldSize(f);
+        return f;
+    };
+    std::vector<TFieldDefinition> fields = {
+        def(kInt, T::Integer), def(kSmall, T::SmallInt),  def(kWord, T::Word),     def(kLarge, T::LargeInt),
+        def(kFloat, T::Float), def(kBcd, T::BCD, 0, 2),   def(kBool, T::Boolean),  def(kDate, T::Date),
+        def(kTime, T::Time),   def(kStamp, T::Timestamp), def(kText, T::String, 4)};
+    AssignFieldOffsets(fields);
+    return fields;
+}
+
+class Reader : public TExpRecordReader {
+  public:
+    explicit Reader(const std::vector<TFieldDefinition>& fields) : fields_(fields) {}
+    void ReadFieldValue(const uint8_t* record, TExpToken& token) override {
+        ReadRecordFieldValue(fields_[token.FieldNo - 1u], record, token);
+    }
+
+  private:
+    const std::vector<TFieldDefinition>& fields_;
+};
+
+// Values drawn from small sets, so that equal values and every ordering turn up.
+class Generator {
+  public:
+    explicit Generator(const std::vector<TFieldDefinition>& fields) : fields_(fields) {}
+
+    std::vector<uint8_t> Record(uint32_t size) {
+        std::vector<uint8_t> image(size);
+        for (uint8_t& b : image) b = uint8_t(rng_());  // what a NULL field holds does not count
+        for (const TFieldDefinition& f : fields_) {
+            uint8_t* at = image.data() + f.Offset;
+            if (rng_() % 6 == 0) {
+                at[0] = FieldIsNull;
+                continue;
+            }
+            at[0] = FieldHasValue;
+            uint8_t* v = at + 1;
+            switch (f.DataType) {
+                case T::Integer:
+                case T::Date:
+                case T::Time:
+                    WriteInt32LE(v, int32_t(Small()));
+                    break;
+                case T::SmallInt:
+                    WriteInt16LE(v, int16_t(Small()));
+                    break;
+                case T::Word:
+                case T::Boolean:
+                    WriteUInt16LE(v, uint16_t(rng_() % 3));
+                    break;
+                case T::LargeInt:
+                    WriteInt64LE(v, Small());
+                    break;
+                case T::Float:
+                    WriteDoubleLE(v, Double());
+                    break;
+                case T::Timestamp:
+                    WriteDoubleLE(v, double(Small()) * 86400000.0 + double(rng_() % 2) * 1000);
+                    break;
+                case T::BCD:
+                    CurrToTBCD(Currency::FromRaw(Small() * 5000), 2).WriteTo(v);
+                    break;
+                case T::String: {
+                    // Sometimes filling the field with no terminator at all.
+                    const std::string text = Text();
+                    for (uint16_t i = 0; i < f.PhysicalSize; ++i)
+                        v[i] = i < text.size() ? uint8_t(text[i]) : 0;
+                    if (rng_() % 5 == 0)
+                        for (uint16_t i = 0; i < f.PhysicalSize; ++i) v[i] = uint8_t("abAB\xE4"[rng_() % 5]);
+                    break;
+                }
+                default:
+                    break;
+            }
+        }
+        return image;
+    }
+
+    TExpToken* Constant(uint8_t type) {
+        switch (type) {
+            case T::Integer:
+                return Int(int32_t(Small()));
+            case T::SmallInt:
+                return evaltest::Small(int16_t(Small()));
+            case T::Word:
+                return evaltest::Word(uint16_t(rng_() % 3));
+            case T::LargeInt:
+                return Large(Small());
+            case T::Float:
+                return Float(Double());
+            case T::BCD:
+                return Bcd(Small() * 5000, uint8_t(rng_() % 3));
+            case T::Boolean:
+                return Bool(rng_() % 2);
+            case T::Date:
+            case T::Time: {
+                TExpToken* t = Const(type, 4);
+                WriteInt32Value(*t, int32_t(Small()));
+                return t;
+            }
+            case T::Timestamp: {
+                TExpToken* t = Const(T::Timestamp, 8);
+                WriteDoubleValue(*t, double(Small()) * 86400000.0 + double(rng_() % 2) * 1000);
+                return t;
+            }
+            default:
+                return Str(Text());
+        }
+    }
+
+    TExpToken* FieldOf(uint16_t no) {
+        const TFieldDefinition& f = fields_[no - 1u];
+        TExpToken* t = Field(no, f.Name);
+        t->DataType = f.DataType;
+        t->Scale = f.Scale;
+        t->SetDataSize(f.PhysicalSize);
+        return t;
+    }
+
+    uint8_t AnyType() {
+        static const uint8_t types[] = {T::Integer, T::SmallInt, T::Word, T::LargeInt,  T::Float, T::BCD,
+                                        T::Boolean, T::Date,     T::Time, T::Timestamp, T::String};
+        return types[rng_() % std::size(types)];
+    }
+    // Mostly the field's own type, as a prepared filter has it, else any.
+    uint8_t TypeFor(uint16_t no) { return rng_() % 3 ? fields_[no - 1u].DataType : AnyType(); }
+    uint16_t AnyField() { return uint16_t(1 + rng_() % fields_.size()); }
+
+    TExpToken* Leaf() {
+        const uint16_t no = AnyField();
+        switch (rng_() % 6) {
+            case 0: {
+                const uint8_t type = TypeFor(no);
+                return Ext(rng_() % 2 ? eoBETWEEN : eoNOTBETWEEN,
+                           {FieldOf(no), Constant(type), Constant(type)});
+            }
+            case 1: {
+                const uint8_t type = TypeFor(no);
+                TExpToken* in = Ext(rng_() % 2 ? eoIN : eoNOTIN, {FieldOf(no)});
+                for (int n = 1 + int(rng_() % 3); n > 0; --n) in->ArgumentTokens.emplace_back(Constant(type));
+                return in;
+            }
+            case 2: {
+                static const char* patterns[] = {"a%",     "%b",   "_", "A%",  "%",    "a_",
+                                                 "%\xE4%", "\\%%", "",  "ab%", "aB%%", "\xE4x%"};
+                TExpToken* like = Ext(rng_() % 2 ? eoLIKE : eoNOTLIKE,
+                                      {FieldOf(kText), Str(patterns[rng_() % std::size(patterns)])});
+                if (rng_() % 3 == 0) like->ArgumentTokens.emplace_back(Str("\\"));
+                return like;
+            }
+            case 3: {
+                TExpToken* t = Typed(etCOMPARE, rng_() % 2 ? eoEQ : eoNE, T::Boolean, 2);
+                t->LeftToken.reset(FieldOf(kText));
+                t->RightToken.reset(Str(Text()));
+                t->CompareLength = int32_t(rng_() % 4);
+                t->CaseInsensitive = rng_() % 2;
+                return t;
+            }
+            default: {
+                const auto op = TExpOperator(eoEQ + rng_() % 6);
+                TExpToken* constant = rng_() % 40 == 0 ? Null(TypeFor(no)) : Constant(TypeFor(no));
+                return rng_() % 4 ? Bool2(op, FieldOf(no), constant) : Bool2(op, constant, FieldOf(no));
+            }
+        }
+    }
+
+    TExpToken* Filter(int depth) {
+        if (depth >= 4 || rng_() % 3 == 0) return Leaf();
+        switch (rng_() % 5) {
+            case 0:
+                return Unary(eoNOT, T::Boolean, Filter(depth + 1));
+            case 1:
+            case 2:
+                return Bool2(eoOR, Filter(depth + 1), Filter(depth + 1));
+            default:
+                return Bool2(eoAND, Filter(depth + 1), Filter(depth + 1));
+        }
+    }
+
+  private:
+    int64_t Small() { return int64_t(rng_() % 7) - 3; }
+    double Double() {
+        static const double values[] = {-1.5, -1, 0, 0.5, 1, 2.5, NAN};
+        return values[rng_() % std::size(values)];
+    }
+    std::string Text() {
+        static const char* texts[] = {"", "a", "A", "ab", "aB", "b", "\xE4", "\xC4", "abc", "\xE4x"};
+        return texts[rng_() % std::size(texts)];
+    }
+
+    const std::vector<TFieldDefinition>& fields_;
+    std::mt19937 rng_{2025};
+};
+
+TEST(TypedFilter, AgreesWithTheTreeEvaluatorOnRandomFiltersAndRecords) {
+    const std::vector<TFieldDefinition> fields = MakeFields();
+    uint32_t size = RecordHeaderSize;
+    for (const TFieldDefinition& f : fields) size = std::max<uint32_t>(size, f.Offset + f.PhysicalSize + 1u);
+    Generator generate(fields);
+    Reader reader(fields);
+    std::vector<std::vector<uint8_t>> records;
+    for (int i = 0; i < 120; ++i) records.push_back(generate.Record(size));
+
+    int prepared = 0;
+    constexpr int kFilters = 600;
+    for (int n = 0; n < kFilters; ++n) {
+        const uint32_t locale = n % 2 ? kFinnish : 0;
+        TExpToken* tree = generate.Filter(0);
+        const std::unique_ptr<TTypedFilter> typed = TTypedFilter::Prepare(tree, fields, locale);
+        if (typed) {
+            ++prepared;
+            for (size_t r = 0; r < records.size(); ++r) {
+                EvaluateExpressionToken(tree, records[r].data(), &reader, ExpRecordReaderCallback, locale);
+                ASSERT_EQ(typed->Matches(records[r].data()), ReadWordValue(*tree) != 0)
+                    << "filter " << n << ", record " << r << ", locale " << locale;
+            }
+        }
+        FreeExpressionTokens(tree);
+    }
+    // Nearly every filter here is made of field-constant tests.
+    EXPECT_GT(prepared, kFilters * 8 / 10);
+}
+
+TEST(TypedFilter, PartsItDoesNotCoverLeaveTheFilterToTheTree) {
+    const std::vector<TFieldDefinition> fields = MakeFields();
+    Generator generate(fields);
+    struct Case {
+        const char* what;
+        TExpToken* tree;
+    } cases[] = {
+        {"two fields", Bool2(eoEQ, generate.FieldOf(kInt), generate.FieldOf(kSmall))},
+        {"a NULL constant", Bool2(eoEQ, generate.FieldOf(kInt), Null(T::Integer))},
+        {"arithmetic", Bool2(eoGT, Binary(eoADD, T::Integer, generate.FieldOf(kInt), Int(1)), Int(2))},
+        {"a field unknown to the record", Bool2(eoEQ, Field(99), Int(1))},
+        {"a text against a memo", Bool2(eoEQ, generate.FieldOf(kText), Memo("a"))},
+        {"a bare field", Bool2(eoAND, generate.FieldOf(kBool), Bool2(eoEQ, generate.FieldOf(kInt), Int(1)))},
+    };
+    for (Case& c : cases) {
+        EXPECT_EQ(TTypedFilter::Prepare(c.tree, fields, 0), nullptr) << c.what;
+        FreeExpressionTokens(c.tree);
+    }
+}
+
+}  // namespace
+}  // namespace qdb
