@@ -573,6 +573,26 @@ class TDataCursor : public TSafeObject, public TCursorFileServices, public TDire
     void DoSteppedProgress(std::string_view message, uint16_t step);
     void DoLog(std::string_view text);
     void DoProgress(uint16_t percentDone);
+
+    // --- Delimited text ----------------------------------------------------------------
+    // Appends one record per line of the file; a null column entry skips that
+    // value. With headers the first line names the columns. Returns the count.
+    int32_t ImportTable(std::string_view fileName, char delimiter, std::span<const TFieldDefinition* const> fields,
+                        const std::string& dateFormat, const std::string& timeFormat, char decimalSeparator,
+                        bool withHeaders);
+    // Writes the view's records, one line each; an existing file is replaced only
+    // with replaceExisting, and only after the whole text was written.
+    int32_t ExportTable(std::string_view fileName, char delimiter, std::span<const TFieldDefinition* const> fields,
+                        const std::string& dateFormat, const std::string& timeFormat, char decimalSeparator,
+                        bool withHeaders, bool replaceExisting = false);
+
+    // --- Table streams -------------------------------------------------------------------
+    // Mode 0: the view's records; mode 1: the same with their number, ID and hash.
+    void SaveToStream(std::vector<uint8_t>& stream, uint8_t mode, bool hasProgressHandler = false);
+    // Fields map by name; a damaged stream raises QDB_LOADSTREAMERROR, records
+    // stored before it stay.
+    void LoadFromStream(const uint8_t* data, size_t size, uint8_t mode, bool hasProgressHandler = false,
+                        bool hasCacheErrorHandler = false);
     void DoDataLost(uint8_t cause, std::string_view context, bool& continueOperation, bool& stopAsking);
     // Gives every installed callback this user value.
     void CheckCallbacks(uint32_t userData) override;
