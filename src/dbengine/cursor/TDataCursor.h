@@ -30,6 +30,8 @@
 #include "dbengine/cursor/storage/TRecord.h"
 #include "dbengine/cursor/storage/TableFileHeaders.h"
 #include "dbengine/util/QdbMD5.h"
+#include "dbengine/util/QdbStrings.h"
+#include "dbengine/util/TLocaleStringList.h"
 #include "dbengine/util/TFieldDefinition.h"
 #include "dbengine/util/TIndexDefinition.h"
 #include "dbengine/util/TRecordsBitmap.h"
@@ -583,6 +585,52 @@ class TDataCursor : public TSafeObject, public TCursorFileServices, public TDire
     void DoSteppedProgress(std::string_view message, uint16_t step);
     void DoLog(std::string_view text);
     void DoProgress(uint16_t percentDone);
+
+    // --- Delimited text ----------------------------------------------------------------
+    // Appends one record per line of the file; a null column entry skips that
+    // value. With headers the first line names the columns. Returns the count.
+    int32_t ImportTable(std::string_view fileName, char delimiter, std::span<const TFieldDefinition* const> fields,
+                        const std::string& dateFormat, const std::string& timeFormat, char decimalSeparator,
+                        bool withHeaders);
+    // Writes the view's records, one line each; an existing file is replaced only
+    // with replaceExisting, and only after the whole text was written.
+    int32_t ExportTable(std::string_view fileName, char delimiter, std::span<const TFieldDefinition* const> fields,
+                        const std::string& dateFormat, const std::string& timeFormat, char decimalSeparator,
+                        bool withHeaders, bool replaceExisting = false);
+
+    // --- Table streams -------------------------------------------------------------------
+    // Mode 0: the view's records; mode 1: the same with their number, ID and hash.
+    void SaveToStream(std::vector<uint8_t>& stream, uint8_t mode, bool hasProgressHandler = false);
+    // Fields map by name; a damaged stream raises QDB_LOADSTREAMERROR, records
+    // stored before it stay.
+    void LoadFromStream(const uint8_t* data, size_t size, uint8_t mode, bool hasProgressHandler = false,
+                        bool hasCacheErrorHandler = false);
+
+    // --- Word conditions (TDataCursor_TextIndex.cpp) -------------------------------------
+    // The table's stop words and word characters, loaded once (the engine's
+    // defaults when the table keeps none).
+    void GetTextIndexParams();
+    void SetTextIndexParams(const TLocaleStringList* stopWords, const TCharSet& spaceChars,
+                            const TCharSet& includeChars);
+    const TLocaleStringList& GetTextStopWords();
+    const TCharSet& GetTextSpaceChars();
+    const TCharSet& GetTextIncludeChars();
+    // The words of the text after the engine's filter hook, through its word splitter.
+    void CreateWordsList(std::string_view tableName, std::string_view fieldName, bool wildcard, bool countMode,
+                         TLocaleStringList& wordList, const char* text, int32_t length);
+    // Every non-stop word of the search text occurs in the text ("*" ends a prefix).
+    bool TextSearch(uint16_t fieldNumber, std::string_view fieldName, const char* searchText, int32_t searchLength,
+                    const char* text, int32_t length);
+    // The occurrences in the text of the search text's non-stop words and prefixes.
+    int32_t TextOccurs(uint16_t fieldNumber, std::string_view fieldName, const char* searchText,
+                       int32_t searchLength, const char* text, int32_t length);
+    // The 68-byte key of a word of the field in a record of the word index.
+    static void BuildTextKey(uint16_t fieldNumber, std::string_view upperWord, int32_t recordID, uint8_t* key);
+    TLocaleStringList TextStopWords;
+    TCharSet TextSpaceChars;
+    TCharSet TextIncludeChars;
+    bool TextParamsChanged = false;
+    bool TextParamsLoaded = false;
     void DoDataLost(uint8_t cause, std::string_view context, bool& continueOperation, bool& stopAsking);
     // Gives every installed callback this user value.
     void CheckCallbacks(uint32_t userData) override;

@@ -1,0 +1,303 @@
+// Table streams: a self-describing binary image of records that a cursor writes
+// and any table with the same field names loads. Layout, little-endian:
+//   16 signature digest, 8 writer version x 10,000, u16 field count,
+//   per field: u8 type, u16 physical size (u8 before version 4.02), u8 decimals,
+//   u8 name length, name; then records up to the end: in modes 1 and 2 a header
+//   (u32 original number, u32 record ID, 16 hash from 4.18 on, u8 status), then
+//   per field a present flag and, when present, the stored bytes or, for a BLOB,
+//   u32 length and content.
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+#include "dbengine/core/TDataEngine.h"
+#include "dbengine/core/TDataSession.h"
+#include "dbengine/cursor/TDataCursor.h"
+#include "dbengine/cursor/storage/TBlobBuffer.h"
+#include "dbengine/cursor/storage/TRecord.h"
+#include "dbengine/error/EngineErrorCodes.h"
+#include "dbengine/util/LittleEndian.h"
+#include "dbengine/util/NativeTypes.h"
+#include "dbengine/util/QdbMD5.h"
+#include "dbengine/util/expr/TExpressionEvaluator.h"
+
+namespace qdb {
+
+namespace {
+
+constexpr int64_t kStreamVersion = 42900;
+constexpr int64_t kWideSizeVersion = 40200;
+constexpr int64_t kHashVersion = 41800;
+constexpr uint16_t kMaxStreamFields = 1024;
+
+void PutBytes(std::vector<uint8_t>& out, const void* data, size_t size) {
+    const auto* p = static_cast<const uint8_t*>(data);
+    out.insert(out.end(), p, p + size);
+}
+void PutU8(std::vector<uint8_t>& out, uint8_t v) { out.push_back(v); }
+void PutU16(std::vector<uint8_t>& out, uint16_t v) {
+    out.push_back(uint8_t(v));
+    out.push_back(uint8_t(v >> 8));
+}
+void PutU32(std::vector<uint8_t>& out, uint32_t v) {
+    for (int i = 0; i < 4; ++i) out.push_back(uint8_t(v >> (8 * i)));
+}
+void PutI64(std::vector<uint8_t>& out, int64_t v) {
+    for (int i = 0; i < 8; ++i) out.push_back(uint8_t(uint64_t(v) >> (8 * i)));
+}
+
+// Reads the caller's bytes in place; every read checks what is left.
+class TStreamReader {
+  public:
+    TStreamReader(const uint8_t* data, size_t size) : data_(data), size_(size) {}
+    size_t Left() const { return size_ - pos_; }
+    size_t Pos() const { return pos_; }
+    bool Has(size_t n) const { return Left() >= n; }
+    const uint8_t* Take(size_t n) {
+        const uint8_t* p = data_ + pos_;
+        pos_ += n;
+        return p;
+    }
+    uint64_t Take(int width, bool) {
+        uint64_t v = 0;
+        for (int i = 0; i < width; ++i) v |= uint64_t(data_[pos_ + size_t(i)]) << (8 * i);
+        pos_ += size_t(width);
+        return v;
+    }
+
+  private:
+    const uint8_t* data_;
+    size_t size_;
+    size_t pos_ = 0;
+};
+
+struct TStreamField {
+    uint8_t DataType = 0;
+    uint16_t Size = 0;
+    uint8_t Decimals = 0;
+    std::string Name;
+    const TFieldDefinition* Target = nullptr;
+};
+
+class TStreamProgress {
+  public:
+    TStreamProgress(TDataCursor& cursor, uint16_t step) : cursor_(cursor), step_(step) {}
+    void Report(int64_t done, int64_t total) {
+        if (total <= 0) return;
+        const int percent = int(std::min<int64_t>(100, done * 100 / total));
+        if (last_ + step_ <= percent) {
+            last_ = percent;
+            cursor_.DoProgress(uint16_t(percent));
+        }
+    }
+    void Finish() {
+        if (last_ != 100) cursor_.DoProgress(100);
+    }
+
+  private:
+    TDataCursor& cursor_;
+    int step_;
+    int last_ = 0;
+};
+
+}  // namespace
+
+void TDataCursor::SaveToStream(std::vector<uint8_t>& stream, uint8_t mode, bool /*hasProgressHandler*/) {
+    stream.clear();
+    if (mode > 1) {
+        Engine().RaiseError(QDB_SAVESTREAMERROR, {}, {}, GetProperDataDirectoryName(), GetProperTableName(), {}, {},
+                            "Unsupported stream mode");
+    }
+    const uint16_t fieldCount = GetFieldCount();
+    std::vector<const TFieldDefinition*> fields;
+    for (uint16_t n = 1; n <= fieldCount; ++n) fields.push_back(GetFieldDefinition(n));
+
+    PutBytes(stream, Engine().SignatureDigest.data(), 16);
+    PutI64(stream, kStreamVersion);
+    PutU16(stream, fieldCount);
+    for (const TFieldDefinition* field : fields) {
+        PutU8(stream, field->DataType);
+        PutU16(stream, field->PhysicalSize);
+        PutU8(stream, field->PhysicalScale);
+        const std::string name = field->Name.substr(0, 255);
+        PutU8(stream, uint8_t(name.size()));
+        PutBytes(stream, name.data(), name.size());
+    }
+
+    TStreamProgress progress(*this, GetDataSession() ? GetDataSession()->ProgressSteps() : 1);
+    const int32_t total = GetRecordCount();
+    int32_t written = 0;
+    std::vector<uint8_t> record(GetRecordSize());
+    std::vector<uint8_t> blob;
+    SetToBegin();
+    while (GetNextRecord(record.data()) == 0) {
+        if (mode == 1) {
+            PutU32(stream, uint32_t(GetPhysicalRecordNumber()));
+            PutU32(stream, uint32_t(GetRecordID(record.data())));
+            const TMD5Digest hash = GetRecordHash(record.data());
+            PutBytes(stream, hash.data(), hash.size());
+            PutU8(stream, GetRecordStatus(record.data()));
+        }
+        for (const TFieldDefinition* field : fields) {
+            bool isNull = false;
+            GetField(field->FieldNo, record.data(), nullptr, isNull);
+            PutU8(stream, isNull ? 0 : 1);
+            if (isNull) continue;
+            if (field->DataType == NativeType::Blob) {
+                const int32_t size = OpenBlob(field->FieldNo, record.data(), true, false, false, kBlobOpenRead);
+                blob.assign(size_t(std::max(size, 0)), 0);
+                try {
+                    if (size > 0) GetBlob(field->FieldNo, record.data(), 0, blob.data(), size, false);
+                } catch (...) {
+                    FreeBlob(field->FieldNo, record.data(), false);
+                    throw;
+                }
+                FreeBlob(field->FieldNo, record.data(), false);
+                PutU32(stream, uint32_t(blob.size()));
+                PutBytes(stream, blob.data(), blob.size());
+            } else {
+                PutBytes(stream, record.data() + field->Offset + 1, field->PhysicalSize);
+            }
+        }
+        progress.Report(++written, total);
+    }
+    progress.Finish();
+}
+
+void TDataCursor::LoadFromStream(const uint8_t* data, size_t size, uint8_t mode, bool /*hasProgressHandler*/,
+                                 bool /*hasCacheErrorHandler*/) {
+    TStreamProgress progress(*this, GetDataSession() ? GetDataSession()->ProgressSteps() : 1);
+    if (data == nullptr || size == 0) {
+        progress.Finish();
+        return;
+    }
+    auto fail = [&](const char* message, std::string_view field = {}) {
+        Engine().RaiseError(QDB_LOADSTREAMERROR, {}, {}, GetProperDataDirectoryName(), GetProperTableName(), field,
+                            {}, message);
+    };
+    if (mode > 1) fail("Unsupported stream mode");
+    TStreamReader in(data, size);
+    if (!in.Has(16)) fail("Invalid signature in stream data");
+    TMD5Digest digest;
+    std::memcpy(digest.data(), in.Take(16), 16);
+    if (digest != Engine().SignatureDigest && digest != MD5String(kDefaultEngineSignature)) {
+        fail("Invalid signature in stream data");
+    }
+    if (!in.Has(8)) fail("Invalid engine version number in stream data");
+    const int64_t version = int64_t(in.Take(8, true));
+    if (!in.Has(2)) fail("Invalid field count in stream data");
+    const uint16_t count = uint16_t(in.Take(2, true));
+    if (count > kMaxStreamFields) fail("Invalid field count in stream data");
+    std::vector<TStreamField> fields(count);
+    for (TStreamField& field : fields) {
+        const int sizeWidth = version < kWideSizeVersion ? 1 : 2;
+        if (!in.Has(size_t(1 + sizeWidth + 2))) fail("Invalid field definitions in stream data");
+        field.DataType = uint8_t(in.Take(1, true));
+        field.Size = uint16_t(in.Take(sizeWidth, true));
+        field.Decimals = uint8_t(in.Take(1, true));
+        const size_t nameLength = size_t(in.Take(1, true));
+        if (!in.Has(nameLength)) fail("Invalid field definitions in stream data");
+        field.Name.assign(reinterpret_cast<const char*>(in.Take(nameLength)), nameLength);
+        field.Target = GetFieldDefinitionByName(field.Name);
+        if (field.Target == nullptr) Raise(QDB_OUTOFRANGE, field.Name);
+    }
+    if (in.Left() == 0) {
+        progress.Finish();
+        return;
+    }
+    // Records without fields take no bytes: a mode-0 stream of them would never
+    // end, so bytes after the descriptors of such a stream are refused.
+    if (count == 0 && mode == 0) fail("Invalid field count in stream data");
+
+    const bool keepIDs = KeepRecordIDs;
+    KeepRecordIDs = mode == 1;
+    std::vector<uint8_t> record(GetRecordSize());
+    std::vector<uint8_t> value;
+    try {
+        while (in.Left() > 0) {
+            InitRecord(record.data());
+            int32_t originalNumber = 0;
+            int32_t recordID = 0;
+            TMD5Digest hash{};
+            bool hasHash = false;
+            uint8_t status = kRecordLive;
+            if (mode == 1) {
+                const size_t headerSize = version >= kHashVersion ? 25 : 9;
+                if (!in.Has(headerSize)) fail("Invalid NULL byte in stream data");
+                originalNumber = int32_t(in.Take(4, true));
+                recordID = int32_t(in.Take(4, true));
+                if (version >= kHashVersion) {
+                    std::memcpy(hash.data(), in.Take(16), 16);
+                    hasHash = true;
+                }
+                status = uint8_t(in.Take(1, true));
+            }
+            const bool drop = status == kRecordDeleted;
+            try {
+                for (const TStreamField& field : fields) {
+                    const TFieldDefinition& target = *field.Target;
+                    if (!in.Has(1)) fail("Invalid NULL byte in stream data", target.Name);
+                    if (in.Take(1, true) == 0) {
+                        if (!drop) PutField(target.FieldNo, record.data(), nullptr);
+                        continue;
+                    }
+                    if (target.DataType == NativeType::Blob) {
+                        if (field.DataType != NativeType::Blob) fail("Invalid data value in stream data", target.Name);
+                        if (!in.Has(4)) fail("Invalid BLOB field size in stream data", target.Name);
+                        const uint32_t length = uint32_t(in.Take(4, true));
+                        if (length > uint32_t(INT32_MAX) || !in.Has(length)) {
+                            fail("Invalid BLOB data value in stream data", target.Name);
+                        }
+                        const uint8_t* content = in.Take(length);
+                        if (drop) continue;
+                        OpenBlob(target.FieldNo, record.data(), true, true, false, kBlobOpenReadWrite);
+                        if (length > 0) PutBlob(target.FieldNo, record.data(), 0, content, int32_t(length), false);
+                        continue;
+                    }
+                    if (field.DataType == NativeType::Blob) {
+                        // A BLOB's length prefix, not a stored value of this field's size.
+                        fail("Invalid data value in stream data", target.Name);
+                    }
+                    if (!in.Has(field.Size)) fail("Invalid data value in stream data", target.Name);
+                    const uint8_t* bytes = in.Take(field.Size);
+                    if (drop) continue;
+                    if (field.DataType == target.DataType && field.Size == target.PhysicalSize) {
+                        std::memcpy(record.data() + target.Offset + 1, bytes, field.Size);
+                        record[target.Offset] = 1;
+                        continue;
+                    }
+                    value.assign(std::max<size_t>({size_t(field.Size), size_t(target.PhysicalSize), 64}) + 1, 0);
+                    std::memcpy(value.data(), bytes, field.Size);
+                    if (!ConvertExpression(field.DataType, field.Size, field.Decimals, target.DataType,
+                                           target.Size, target.Scale, value)) {
+                        fail("Invalid data value in stream data", target.Name);
+                    }
+                    PutField(target.FieldNo, record.data(), value.data());
+                }
+                if (!drop) {
+                    if (mode == 1) {
+                        PutRecordNo(record.data(), originalNumber);
+                        PutRecordID(record.data(), recordID);
+                        if (hasHash) PutRecordHash(record.data(), hash);
+                        AppendRecord(record.data(), false, !hasHash, false, true, true);
+                    } else {
+                        AppendRecord(record.data(), false);
+                    }
+                }
+            } catch (...) {
+                CancelAllBlobs(record.data());
+                throw;
+            }
+            progress.Report(int64_t(in.Pos()), int64_t(size));
+        }
+    } catch (...) {
+        KeepRecordIDs = keepIDs;
+        if (mode != 1) ForceRefresh();
+        throw;
+    }
+    KeepRecordIDs = keepIDs;
+    if (mode != 1) ForceRefresh();
+    progress.Finish();
+}
+
+}  // namespace qdb
