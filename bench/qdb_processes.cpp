@@ -4,8 +4,9 @@
 // times and the ratio QDB/SQLite (below 1: QDB is faster). Every run checks
 // that nothing was lost: 8,000 rows and the counter at 8,000.
 //
-// QDB runs over the table files of its lock tests (fixed 64-byte rows), so the
-// figure measures the locks, change detection and writes of the engine core.
+// QDB appends through cursors (record writes keeping the table's index) and
+// increments the counter row under its record lock, as the multi-process
+// test does with small counts.
 // SQLite writes without syncing, as QDB does; each row is one transaction.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
@@ -18,6 +19,7 @@
 #include <vector>
 
 #include "../tests/dbengine/core/TableTestSupport.h"
+#include "../tests/dbengine/cursor/CursorProcessSupport.h"
 
 using namespace qdb;
 using namespace qdb::tabletest;
@@ -45,31 +47,15 @@ bool RunProcesses(const std::function<int(int)>& work) {
 }
 
 double RunQdb(bool& correct) {
-    FakeFilesRegistered files;
     const std::string dir = NewDirectory();
-    {
-        Database db(dir);
-        CreateTable(*db.directory, "kassa");
-        CreateTable(*db.directory, "laskuri");
-        TDataTable* laskuri =
-            db.directory->OpenDataTable("laskuri", "", false, false, false, false, false, true);
-        AppendRow(*laskuri, 0);
-        db.directory->CloseDataTable(laskuri, false, false, false, false);
-    }
+    cursortest::MakeCountingTables(dir);
     const auto start = Clock::now();
     correct = RunProcesses([&](int p) {
-        AppendAndCount(dir, p, kRows);
+        cursortest::AppendAndCountThroughCursors(dir, p, kRows);
         return 0;
     });
     const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
-    {
-        Database db(dir);
-        TDataTable* kassa = db.directory->OpenDataTable("kassa", "", false, false, false, false, false, true);
-        TDataTable* laskuri =
-            db.directory->OpenDataTable("laskuri", "", false, false, false, false, false, true);
-        correct = correct && kassa->GetPhysicalRecordsUsed() == kProcesses * kRows &&
-                  ReadRow(*laskuri, 1) == kProcesses * kRows;
-    }
+    correct = correct && cursortest::CheckCountingTables(dir, kProcesses, kRows).empty();
     std::filesystem::remove_all(dir);
     return seconds;
 }

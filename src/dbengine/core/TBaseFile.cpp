@@ -157,7 +157,9 @@ bool TBaseFile::CanLock(int64_t offset, int64_t length, int32_t& index) const {
 }
 
 void TBaseFile::InsertLock(int32_t index, int64_t offset, int64_t length, int32_t owner) {
-    if (locks_.size() == locks_.capacity()) locks_.reserve(locks_.capacity() + kLockListGrowth);
+    // Growing by half keeps a transaction that locks every record it writes linear.
+    if (locks_.size() == locks_.capacity())
+        locks_.reserve(std::max(locks_.capacity() + kLockListGrowth, locks_.capacity() * 3 / 2));
     locks_.insert(locks_.begin() + index, TLockRecord{offset, offset + length - 1, length, owner});
 }
 

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <new>
 #include <stdexcept>
+#include <unordered_set>
 
 #include "dbengine/core/EngineErrorCodes.h"
 #include "dbengine/core/TBaseFile.h"
@@ -182,7 +183,9 @@ TBuffer* TBufferedFile::ClearLastBuffer(uint8_t kind, int32_t number, int32_t& i
     if (!victim && !table_.GetInTransaction() && FlushBuffers(true)) victim = FindBufferToDelete();
     if (!victim) {
         // Every buffer is dirty or in use: the cache grows, AdjustBuffers shrinks it later.
-        capacity_ += GetBufferExpand();
+        // Growing by an eighth at least keeps a long transaction from searching
+        // the whole cache for every new block.
+        capacity_ += std::max<int32_t>(GetBufferExpand(), capacity_ / 8);
         return CreateNewBuffer(kind, number);
     }
     int32_t place;
@@ -314,23 +317,44 @@ void TBufferedFile::FreeBuffers() {
     mruTail_ = nullptr;
 }
 
-bool TBufferedFile::DeleteLastBuffer() {
-    TBuffer* victim = FindBufferToDelete();
-    if (!victim && !table_.GetInTransaction() && FlushBuffers(true)) victim = FindBufferToDelete();
-    if (!victim) return false;
-    DeleteBuffer(victim);
-    int32_t place;
-    if (!FindBuffer(victim->number_, place) || buffers_[size_t(place)] != victim) RaiseCorrupt();
-    buffers_.erase(buffers_.begin() + place);
-    auto owner = std::find_if(pool_.begin(), pool_.end(), [&](const auto& b) { return b.get() == victim; });
-    std::swap(*owner, pool_.back());
-    pool_.pop_back();
-    return true;
+void TBufferedFile::DiscardBuffersFrom(int32_t number) {
+    int32_t index;
+    FindBuffer(number, index);
+    while (size_t(index) < buffers_.size()) {
+        TBuffer* victim = buffers_[size_t(index)];
+        if (victim->useCount_ > 0) RaiseCorrupt();
+        DeleteBuffer(victim);
+        buffers_.erase(buffers_.begin() + index);
+        auto owner =
+            std::find_if(pool_.begin(), pool_.end(), [&](const auto& b) { return b.get() == victim; });
+        std::swap(*owner, pool_.back());
+        pool_.pop_back();
+    }
 }
 
 void TBufferedFile::AdjustBuffers() {
     const int32_t target = CalculateCapacity();
-    while (int32_t(buffers_.size()) > target && DeleteLastBuffer()) {
+    const size_t excess =
+        buffers_.size() > size_t(std::max(target, 0)) ? buffers_.size() - size_t(target) : 0;
+    if (excess > 0) {
+        // The least recently used clean buffers go, all in one pass: a cache
+        // that grew in a long transaction shrinks in linear time.
+        auto collect = [&] {
+            std::unordered_set<TBuffer*> victims;
+            for (TBuffer* b = mruTail_; b && victims.size() < excess; b = b->previous_)
+                if (!b->Dirty && b->useCount_ == 0) victims.insert(b);
+            return victims;
+        };
+        std::unordered_set<TBuffer*> victims = collect();
+        if (victims.size() < excess && !table_.GetInTransaction() && FlushBuffers(true)) victims = collect();
+        for (TBuffer* victim : victims) DeleteBuffer(victim);
+        buffers_.erase(std::remove_if(buffers_.begin(), buffers_.end(),
+                                      [&](TBuffer* b) { return victims.count(b) != 0; }),
+                       buffers_.end());
+        pool_.erase(
+            std::remove_if(pool_.begin(), pool_.end(),
+                           [&](const std::unique_ptr<TBuffer>& b) { return victims.count(b.get()) != 0; }),
+            pool_.end());
     }
     capacity_ = std::max(int32_t(buffers_.size()), target);
 }

@@ -84,6 +84,9 @@ class TBufferedFile : public TEngineFile {
     bool FlushBuffers(bool force);
     // Drops every buffer, dirty ones unwritten.
     void FreeBuffers();
+    // Drops the buffers of blocks from number on, dirty ones unwritten (the
+    // undo of blocks a failed write had added); none may be in use.
+    void DiscardBuffersFrom(int32_t number);
     // Shrinks the cache back to CalculateCapacity.
     void AdjustBuffers();
 
@@ -128,7 +131,6 @@ class TBufferedFile : public TEngineFile {
     TBuffer* GetNewBuffer(uint8_t kind, int32_t number, int32_t& index);
     TBuffer* CreateNewBuffer(uint8_t kind, int32_t number);
     TBuffer* ClearLastBuffer(uint8_t kind, int32_t number, int32_t& index);
-    bool DeleteLastBuffer();
     TBuffer* InsertBuffer(int32_t index, TBuffer* buffer);
     TBuffer* ReadBuffers(uint8_t kind, int32_t number, int32_t count, uint8_t direction);
     void WriteRun(size_t first, size_t count);

@@ -1,6 +1,7 @@
 // A database directory: its lists and its tables.
 #include "dbengine/core/TDataDirectory.h"
 
+
 #include <algorithm>
 #include <cstdlib>
 
@@ -8,6 +9,7 @@
 #include "dbengine/core/TDataEngine.h"
 #include "dbengine/core/TDataTable.h"
 #include "dbengine/core/TFileRegistry.h"
+#include "dbengine/core/TableFileNames.h"
 #include "dbengine/util/AnsiCase.h"
 #include "dbengine/util/OSLayer.h"
 #include "dbengine/util/QdbPaths.h"
@@ -311,7 +313,7 @@ bool TDataDirectory::DataTableExists(std::string_view name, bool openOnly, bool 
     if (openOnly) return false;
     const std::string& ext = temporary ? Engine().TableDataTempExtension : Engine().TableDataExtension;
     // Only a name in this directory: a path in the name reaches no other.
-    return Engine().FileRegistry().FileExists(Path + StripFilePathAndExtension(name, ext) + ext,
+    return Engine().FileRegistry().FileExists(Path + TableFileRoot(StripFilePathAndExtension(name, ext)) + ext,
                                               GetInMemory());
 }
 

@@ -1,6 +1,7 @@
 // Opening, creating, closing, renaming and deleting the table's files.
 #include "dbengine/core/TDataTable.h"
 
+
 #include <stdexcept>
 
 #include "dbengine/core/EngineErrorCodes.h"
@@ -8,6 +9,7 @@
 #include "dbengine/core/TDataEngine.h"
 #include "dbengine/core/TDataPassword.h"
 #include "dbengine/core/TDataTableLocks.h"
+#include "dbengine/core/TableFileNames.h"
 #include "dbengine/util/QdbPaths.h"
 #include "dbengine/util/TFieldDefinition.h"
 #include "dbengine/util/TIndexDefinition.h"
@@ -92,7 +94,7 @@ void TDataTable::AssignTableParams(bool markTemporary) {
         {BlobFile(), Temporary ? e.TableBlobTempExtension : e.TableBlobExtension},
     };
     for (const Kind& k : kinds) {
-        k.file.Name = directory_.Path + EnsureFileExt(name_, e.TableDataExtension, k.extension);
+        k.file.Name = directory_.Path + EnsureFileExt(TableFileRoot(name_), e.TableDataExtension, k.extension);
         k.file.Exclusive = Exclusive;
         k.file.ReadOnly = readOnly_;
         k.file.InMemory = directory_.GetInMemory();
@@ -310,7 +312,7 @@ void TDataTable::RenameTable(TDataDirectory& targetDirectory, std::string_view n
     if (GetIsRemote()) return;
     AssignTableParams(true);
     const TDataEngine& e = Engine();
-    const std::string root = StripFilePathAndExtension(newName, e.TableDataExtension);
+    const std::string root = TableFileRoot(StripFilePathAndExtension(newName, e.TableDataExtension));
     struct Kind {
         TBufferedFile& file;
         const std::string& extension;
@@ -345,12 +347,12 @@ void TDataTable::EmptyIndex() {
 
 void TDataTable::InternalBackupIndex(TDataDirectory& directory) {
     FlushBuffers(false, false, false, false, false);
-    IndexFile().CopyToFile(directory.Path + name_ + Engine().TableIndexBackupExtension, 0, 0, {}, 0);
+    IndexFile().CopyToFile(directory.Path + TableFileRoot(name_) + Engine().TableIndexBackupExtension, 0, 0, {}, 0);
 }
 
 void TDataTable::InternalRestoreIndex(TDataDirectory& directory, bool skipCopy, bool deleteBackup) {
     TEngineFile backup(Engine());
-    backup.Name = directory.Path + name_ + Engine().TableIndexBackupExtension;
+    backup.Name = directory.Path + TableFileRoot(name_) + Engine().TableIndexBackupExtension;
     backup.InMemory = directory.GetInMemory();
     if (!skipCopy) IndexFile().CopyFromFile(backup.Name, 0, {}, 0);
     if (deleteBackup) {
@@ -358,7 +360,7 @@ void TDataTable::InternalRestoreIndex(TDataDirectory& directory, bool skipCopy, 
     } else if (&directory != &directory_ && backup.Exists()) {
         backup.Exclusive = true;
         backup.OpenFile();
-        backup.CopyToFile(directory_.Path + name_ + Engine().TableIndexBackupExtension, 0, 0, {}, 0);
+        backup.CopyToFile(directory_.Path + TableFileRoot(name_) + Engine().TableIndexBackupExtension, 0, 0, {}, 0);
         backup.CloseFile();
         backup.DeleteFile();
     }

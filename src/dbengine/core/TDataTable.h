@@ -197,6 +197,8 @@ class TDataTable : public TTableFileServices {
     // No lock slot is used: the files carry the read-only attribute.
     bool ReadOnlyAttribute() const { return readOnlyAttribute_; }
     bool IndexRecreated() const { return indexRecreated_; }
+    // The cursor layer has built the keys of the recreated index file again.
+    void ClearIndexRecreated() { indexRecreated_ = false; }
     TDataTableLocks* LockSlot() const { return lockSlot_; }
 
     bool Exclusive = false;

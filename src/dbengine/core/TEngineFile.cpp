@@ -1,6 +1,7 @@
 #include "dbengine/core/TEngineFile.h"
 
 #include "dbengine/core/EngineErrorCodes.h"
+#include "dbengine/core/FileFaults.h"
 #include "dbengine/core/TBaseFile.h"
 #include "dbengine/core/TDataEngine.h"
 
@@ -119,6 +120,7 @@ int32_t TEngineFile::Read(void* buffer, int32_t count, bool noError) {
 }
 
 void TEngineFile::Write(const void* buffer, int32_t count) {
+    if (WriteFaultDue()) RaiseFileError(QDB_WRITEERR);
     if (!file_ || file_->Write(handle_, buffer, count) != count) RaiseFileError(QDB_WRITEERR);
 }
 

@@ -14,6 +14,8 @@
 #include "dbengine/cursor/storage/TTableFiles.h"
 #include "dbengine/util/NativeTypes.h"
 #include "dbengine/util/QdbPaths.h"
+#include "dbengine/util/expr/TExpressionParser.h"
+#include "dbengine/util/expr/TExpressionVerifier.h"
 
 namespace qdb {
 
@@ -63,6 +65,7 @@ void TDataCursor::Raise(uint16_t code, std::string_view fieldName) {
 
 void TDataCursor::SetTableName(std::string_view name) {
     CheckNotOpen();
+    tableNameGiven_ = std::string(name);
     if (name == tableName_) return;
     tableName_ = StripFilePathAndExtension(name, Engine().TableDataExtension).substr(0, kMaxTableNameLength);
 }
@@ -118,9 +121,17 @@ void TDataCursor::OpenCursor(bool /*infoReceived*/, bool tableAttached) {
         currentPhysicalRecord_ = 0;
         isBOF_ = isEOF_ = false;
         bitmapNavigation_ = false;
+        currentPage_ = std::make_unique<TPage>(IndexFile());
+        ClearKeyInformation();
+        writeKey_.assign(kMaxKeySize, 0);
+        writeOldKey_.assign(kMaxKeySize, 0);
+        beginRangeKey_.assign(kMaxKeySize, 0);
+        endRangeKey_.assign(kMaxKeySize, 0);
+        rangeActive_ = false;
+        if (!RepairMode && !ReadOnly && dataTable_->IndexRecreated()) RebuildIndexesFromData();
         if (!RepairMode) {
             // Records are read in physical order until an index is selected.
-            indexPos_ = kPhysicalIndexPos;
+            InternalSetIndexPos(kPhysicalIndexPos);
             SetToBegin();
         }
     } catch (...) {
@@ -138,8 +149,18 @@ void TDataCursor::FreeRecordBuffers() {
 
 void TDataCursor::CloseCursor(bool discard) {
     if (!isOpen_) return;
+    DropAllFilters();
     bitmapNavigation_ = false;
+    blobBuffers_.clear();
+    filterBitmap_.SetNumOfBits(0);
+    filteredRecordCount_ = 0;
     FreeRecordBuffers();
+    currentPage_.reset();
+    currentKeyPos_ = currentKeyNumber_ = 0;
+    rangeActive_ = false;
+    rangeStart_ = rangeEnd_ = 0;
+    keyFields_.clear();
+    keySize_ = 0;
     currentPhysicalRecord_ = 0;
     isBOF_ = isEOF_ = false;
     localeID_ = 0;
@@ -213,6 +234,10 @@ void TDataCursor::SynchLastUpdateStamps() {
 
 void TDataCursor::Resynchronise() {
     SynchLastUpdateStamps();
+    // Another session may have changed the index definitions with the keys.
+    ClearKeyInformation();
+    if (IndexOrder()) InternalUpdateKeyInformation();
+    RefreshFilters();
     RepositionCurrentRecord();
 }
 

@@ -18,18 +18,24 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "dbengine/core/TDataDirectory.h"
 #include "dbengine/core/TableFileServices.h"
+#include "dbengine/cursor/storage/TBlobBuffer.h"
+#include "dbengine/cursor/TFilter.h"
 #include "dbengine/cursor/storage/TRecord.h"
 #include "dbengine/cursor/storage/TableFileHeaders.h"
 #include "dbengine/util/QdbMD5.h"
 #include "dbengine/util/TFieldDefinition.h"
+#include "dbengine/util/TIndexDefinition.h"
 #include "dbengine/util/TRecordsBitmap.h"
 #include "dbengine/util/TSafeObject.h"
+#include "dbengine/util/expr/ExpRecordSource.h"
+#include "dbengine/util/expr/TExpToken.h"
 
 namespace qdb {
 
@@ -41,12 +47,24 @@ class TBlobFile;
 class TTableFiles;
 class TBlock;
 class TPage;
+class TExpressionParser;
+class TExpressionVerifier;
+class TWriteJournal;
 
 // Index numbers: physical (record-number) order, and none chosen yet.
 constexpr uint8_t kPhysicalIndexPos = 255;
 constexpr uint8_t kNoIndexPos = 128;
 constexpr uint8_t kMaxIndexLevels = 64;
 constexpr uint16_t kPhysicalBookmarkSize = 4;
+constexpr uint8_t kIndexDefinitionCount = 32;
+// Longest key of any index.
+constexpr uint16_t kMaxKeySize = 4106;
+
+// Limits of a table's structure.
+constexpr int32_t kMinIndexPageSize = 1024;
+constexpr int32_t kMaxIndexPageSize = 16384;
+constexpr int32_t kMinBlobBlockSize = 64;
+constexpr int32_t kMaxBlobBlockSize = 65536;
 
 // Kinds of the expression texts of a field definition.
 constexpr uint8_t feDefault = 0;
@@ -295,6 +313,111 @@ class TDataCursor : public TSafeObject, public TCursorFileServices, public TDire
     void UpdatePhysicalFieldDefinitionByPos(uint16_t position, const TFieldDefinition& field);
     TFieldDefinition* GetPhysicalFieldDefinitionForFieldName(std::string_view name);
 
+    // --- Index keys and selection ----------------------------------------------------
+    // Switches the active index (0 primary, 1 to 30 secondary, 31 text,
+    // 255 physical order) and its key information; the position is left as
+    // it is (callers reposition).
+    void InternalSetIndexPos(uint8_t index);
+    void InternalUpdateKeyInformation();
+    // After the shared table recreated a missing index file: every index's
+    // keys built again from the records, so no index is left empty.
+    void RebuildIndexesFromData();
+    // Forgets the cached key information of every index (definitions changed).
+    void ClearKeyInformation();
+    // The active index's key information, from the cache when it has it.
+    void ApplyKeyInformation();
+    // Selects an index, cancels the range and stands on the current record in
+    // the new order (or before the first record).
+    void SetIndexPos(uint8_t index);
+    uint16_t GetKeySize() const { return keySize_; }
+    uint8_t GetIndexFieldCount() const { return indexFieldCount_; }
+    const std::string& GetIndexName() const { return indexName_; }
+    bool GetUniqueIndex() const { return uniqueIndex_; }
+    bool IsUniqueIndex(uint8_t index);
+    uint8_t GetIndexCount();
+    // -1, 0 or +1: field-aware over the first length bytes of both keys.
+    int CompareKeys(const uint8_t* a, const uint8_t* b, uint16_t length) const;
+    static int CompareNumbers(int32_t a, int32_t b) { return a < b ? -1 : a > b ? 1 : 0; }
+    // The key of the record for the active index (KeySize bytes).
+    void GetKeyValues(const uint8_t* record, uint8_t* key);
+    bool CompareCurrentRecordToKey(const uint8_t* key, uint16_t length);
+    // Bytes of the first fieldCount key fields (flag bytes included).
+    uint16_t GetKeyPrefixLength(int32_t fieldCount) const;
+    // Fill the key from length on with the lowest / highest bytes any key
+    // could hold there.
+    void SetLowBytes(uint8_t* key, uint16_t length) const;
+    void SetHighBytes(uint8_t* key, uint16_t length) const;
+
+    // --- B-tree search and navigation --------------------------------------------------
+    // True when the tree holds a key equal over the full key length; moves nothing.
+    bool SearchIndexKeys(const uint8_t* key);
+    // Stands on the first key of the set not below the key (IsEOF on the last
+    // key when there is none); true when an equal key was found.
+    bool FindIndexKey(const uint8_t* key, bool nearest, bool keepCrackFlags);
+    // Stands on a key whose fields equal the key's (record-ID suffix ignored).
+    bool FindExactIndexKey(const uint8_t* key);
+    void ResetIndexPosition();
+    // The current key inside the cursor's copy of its leaf.
+    const uint8_t* GetKey() const;
+    void GotoFirstIndexPosition();
+    void GotoLastIndexPosition();
+    void SkipIndexKeys(int32_t count);
+    void GotoRecordNumber(int32_t number);
+    bool SetToRecordNumber(int32_t number);
+    // Record number within the set, 0 when there is none.
+    int32_t GetRecordNumber();
+    int32_t GetPhysicalRecordNumber();
+    int32_t GetRecordCount();
+    int32_t GetTotalRecordCount();
+    int32_t GetCurrentKeyNumber() const { return currentKeyNumber_; }
+    void VerifyRecordPosition();
+    bool GetInTransaction();
+
+    // --- B-tree changes (caller holds the write lock) ---------------------------------
+    void AddIndexKey(const uint8_t* key, int32_t recordNumber);
+    // QDB_INDEXCORRUPT when the key is missing.
+    void RemoveIndexKey(const uint8_t* key);
+    void UpdateIndexKey(const uint8_t* oldKey, const uint8_t* newKey, int32_t recordNumber);
+    bool CheckForKeyViolation(const uint8_t* key) { return SearchIndexKeys(key); }
+    [[noreturn]] void RaiseKeyViolationError();
+
+    // --- Record writes ---------------------------------------------------------------
+    // Keep the data file and every index in step under the table's write lock
+    // and a lock of the record. Outside a transaction a write that fails half
+    // way is undone before the error goes on, so data and indexes still agree.
+    void AppendRecord(uint8_t* record, bool reposition = true, bool computeHash = true,
+                      bool skipKeyCheck = false, bool keepAutoIncrement = false,
+                      bool keepOriginalNumber = false);
+    void ModifyRecord(uint8_t* record, bool unlockAfterwards = true, bool reposition = true,
+                      bool skipKeyCheck = false);
+    void DeleteRecord(uint8_t* record, bool reposition = true);
+    void CancelRecord();
+
+    // --- Find, locate, ranges --------------------------------------------------------
+    // isKey: data is a key of the active index, else a record image.
+    // fieldCount 0 (or not below the index's field count) means all fields;
+    // partialLength counts leading characters of the next field.
+    bool Find(bool isKey, const uint8_t* data, int32_t fieldCount, bool nearest, uint16_t partialLength,
+              uint8_t* result);
+    bool ExactFind(const uint8_t* record, uint8_t* result);
+    bool CompareFind(const uint8_t* record, int32_t fieldCount);
+    bool Locate(uint16_t fieldCount, const uint16_t* fieldNumbers, const uint8_t* searchRecord,
+                bool caseInsensitive, uint16_t partialLength, uint8_t* result);
+    bool IndexLocate(uint8_t index, const uint8_t* searchRecord, int32_t fieldCount, bool nearest,
+                     uint16_t partialLength, uint8_t* result);
+    // The first index whose leading fields are the given ones, string fields
+    // matching in case sensitivity; false when none.
+    bool IndexAvailableForFields(uint16_t fieldCount, const uint16_t* fieldNumbers, bool caseInsensitive,
+                                 uint8_t& index);
+    void SetRange(bool isKey, const uint8_t* begin, int32_t beginFieldCount, const uint8_t* end,
+                  int32_t endFieldCount);
+    void ResetRange();
+    void CancelRange();
+    void UpdateRange();
+    bool GetRangeActive() const { return rangeActive_; }
+    int32_t GetRangeStart() const { return rangeStart_; }
+    int32_t GetRangeEnd() const { return rangeEnd_; }
+
     // --- Locks, flushing, sizes, header values ---------------------------------------
     // 0 locks the current record.
     void LockRecord(int32_t recordNumber);
@@ -340,6 +463,114 @@ class TDataCursor : public TSafeObject, public TCursorFileServices, public TDire
     int32_t HeldReadLocks() const { return readLocks_; }
     int32_t HeldWriteLocks() const { return writeLocks_; }
 
+    // --- Index creation, removal, choice by name (TDataCursor_IndexCreation.cpp) ----
+    // Defines the index and builds it over every record, on an exclusive,
+    // writable cursor. A unique key met twice removes the later record when
+    // removeDuplicates is set; otherwise the data-lost callback decides, and
+    // without one the build fails with QDB_KEYVIOL and nothing changes. The
+    // two server flags are only carried to a server.
+    void AddPrimaryIndex(const TIndexDefinition& definition, bool removeDuplicates, bool serverFlag = false,
+                         bool serverFlag2 = false);
+    void AddSecondaryIndex(const TIndexDefinition& definition, bool removeDuplicates, bool serverFlag = false,
+                           bool serverFlag2 = false);
+    // Index 0 over the record IDs of every record; the record count is recounted.
+    void AddAutoPrimaryIndex();
+    void RebuildMissingIndex();
+    bool GetAutoPrimaryIndex();
+    // By name, ignoring case and surrounding blanks; QDB_INVALIDINDEXNAME when none.
+    void DeleteIndex(std::string_view name);
+    void DeleteIndexByPos(uint8_t index, bool reAddAutoPrimary, bool remove);
+    void DeleteAllIndexes();
+    // Frees the page and its subtree onto the free page chain.
+    void DeleteNextIndexPage(int32_t page);
+    // By name, ignoring case; the primary index has the empty name.
+    void SetIndexName(std::string_view name);
+
+    // --- Structure verification (TDataCursor_Structure.cpp) ---------------------------
+    // Checks a whole proposed structure and completes its definitions
+    // (trimmed names, sizes, offsets, key sizes). fields holds fieldCount
+    // definitions, indexes 32 (0 primary, 1 to indexCount secondary, 31 the
+    // text index). Raises the first fault; nothing is changed on disk.
+    void VerifyStructureInformation(uint32_t localeID, bool encrypted, std::string_view password,
+                                    int32_t indexPageSize, int32_t blobBlockSize, uint16_t fieldCount,
+                                    TFieldDefinition* fields, uint8_t indexCount, TIndexDefinition* indexes,
+                                    bool allowComputed);
+    void VerifyFieldInformation(bool assignOffsets, uint16_t fieldCount, TFieldDefinition* fields,
+                                bool allowComputed);
+    void VerifyIndexInformation(uint32_t localeID, int32_t indexPageSize, uint16_t fieldCount,
+                                const TFieldDefinition* fields, uint8_t indexCount,
+                                TIndexDefinition* indexes);
+    // Index page size for a result table whose definitions the engine built.
+    static int32_t GetMaxPageSize(uint16_t fieldCount, const TFieldDefinition* fields, uint8_t indexCount,
+                                  const TIndexDefinition* indexes);
+    // Whether the change needs the records rewritten / the index rebuilt.
+    static bool FieldDefinitionHasChanged(const TFieldDefinition& existing, const TFieldDefinition& proposed);
+    bool IndexDefinitionHasChanged(const TIndexDefinition& existing, const TIndexDefinition& proposed,
+                                   uint16_t fieldCount, const TFieldDefinition* fields);
+    void ResetFieldNumbers();
+    void ResetIndexFieldNumbers(TIndexDefinition& index);
+    // Gives the open cursor its own fields; computed ones go behind the record.
+    void SetFieldMapping(uint16_t count, TFieldDefinition* definitions);
+
+    // --- Creating, deleting, renaming, emptying (TDataCursor_Tables.cpp) -------------
+    // The table named by the cursor. Create needs an exclusive, writable,
+    // closed cursor; sizes are rounded up to multiples of 8 and verified;
+    // lastAutoIncValue -1 stands for 0. Without openAfterCreate the cursor is
+    // closed afterwards; after a failure it is closed and no file is left.
+    void CreateTable(int32_t localeID, uint16_t userMajorVersion, uint16_t userMinorVersion, bool encrypted,
+                     std::string_view password, std::string_view description, int32_t indexPageSize,
+                     int32_t blobBlockSize, int32_t lastAutoIncValue, bool overwrite, uint16_t fieldCount,
+                     TFieldDefinition* fields, uint8_t indexCount, TIndexDefinition* indexes,
+                     bool openAfterCreate);
+    // Closed cursor; QDB_TABLEOPEN otherwise. The cursor keeps its name.
+    void DeleteTable();
+    // QDB_TABLEEXISTS when another table has the new name.
+    void RenameTable(std::string_view newName);
+    // Open, exclusive, writable cursor: every record, key and BLOB goes, the
+    // structure stays; the cursor stands before the first record.
+    void EmptyTable();
+    void EmptyIndex();
+
+    // --- BLOB handles (TDataCursor_Blobs.cpp) ----------------------------------------
+    // A BLOB field in a record image: 0 u8 null flag, 1 i32 the chain's first
+    // block (0 none) or, while open, the negated handle of its buffer, 5 u32
+    // the chain's signature. field is physical or logical as physical says.
+    // mode is kBlobOpenRead, kBlobOpenReadWrite or kBlobOpenCopy. Returns the size.
+    int32_t OpenBlob(uint16_t field, uint8_t* record, bool noRemoteRequest, bool temporary, bool physical,
+                     uint8_t mode);
+    // Bytes copied: min(length, size - offset), 0 at or past the end.
+    int32_t GetBlob(uint16_t field, const uint8_t* record, int32_t offset, void* destination, int32_t length,
+                    bool physical);
+    // Read-write opens only; other modes change nothing.
+    void PutBlob(uint16_t field, uint8_t* record, int32_t offset, const void* source, int32_t length,
+                 bool physical);
+    void TruncateBlob(uint16_t field, uint8_t* record, int32_t newSize, bool physical);
+    int32_t GetBlobSize(uint16_t field, const uint8_t* record, bool physical);
+    void FreeBlob(uint16_t field, uint8_t* record, bool physical);
+    // QDB_INVALIDBLOBHANDLE unless value is the negated handle of an open BLOB;
+    // then value becomes the handle.
+    void VerifyBlobHandle(int32_t& value, int32_t& index);
+    bool ValidBlobHandle(uint16_t field, const uint8_t* record, bool physical);
+    bool ValidBlobBufferHandle(int32_t handle, int32_t& index);
+    void ReadBlob(TBlobBuffer& buffer, bool& changed);
+    void WriteBlob(TBlobBuffer& buffer);
+    void RemoveBlob(TBlobBuffer& buffer);
+    // Saves every modified buffer that is no copy; true when anything was saved.
+    bool FlushBlobBuffers();
+    void UpdateBlobSignatures(uint8_t* record, bool physical);
+    void UpdateBlobBlocks(uint8_t* record, bool adopt, bool physical);
+    void CopyBlobBlocks(const uint8_t* source, uint8_t* destination, bool physical);
+    void DeleteAllBlobs(uint8_t* record);
+    void CancelAllBlobs(uint8_t* record);
+    void FreeAllBlobs(bool all, bool noRemoteRequest);
+    void CreateBlobCopies(uint8_t* record, bool physical);
+    // The BLOB part of posting a record: new signatures, every changed value
+    // saved, the image given its chains' first blocks, temporary opens freed.
+    // With append the image is the slot's old one first, whose chains are reused.
+    void SaveRecordBlobs(uint8_t* record, bool append, bool physical);
+    void FreeBlobCopies(uint8_t* record, bool physical);
+    int32_t OpenBlobCount() const { return int32_t(blobBuffers_.size()); }
+
     // --- Callbacks -------------------------------------------------------------------
     void SetSteppedProgressCallback(uint32_t userData, TSteppedProgressCallback* callback);
     void SetLogCallback(uint32_t userData, TLogCallback* callback);
@@ -351,6 +582,108 @@ class TDataCursor : public TSafeObject, public TCursorFileServices, public TDire
     void DoDataLost(uint8_t cause, std::string_view context, bool& continueOperation, bool& stopAsking);
     // Gives every installed callback this user value.
     void CheckCallbacks(uint32_t userData) override;
+
+    // --- Filters (TDataCursor_Filters.cpp) -------------------------------------------
+    // A filter's handle is the TFilter itself, owned by the cursor until it is
+    // dropped; a null handle means every filter where the operation allows it.
+    // At most kMaxCursorFilters; non-dependent filters stand before dependent ones.
+    TFilter* AddFilter(int32_t tag, const char* filterText, TExpToken* expression, bool freeExpression,
+                       TFilterCallback* callback, bool dependent, bool useCosts, bool caseInsensitive,
+                       bool noPartialCompare);
+    void AddFilterHandle(std::unique_ptr<TFilter> filter, bool dependent);
+    void DropFilter(TFilter* handle, bool localOnly = false);
+    void ActivateFilter(TFilter* handle);
+    void DeactivateFilter(TFilter* handle);
+    void ResetFilter(TFilter* handle, const uint8_t* record, void* callbackData, TExpFieldCallback fieldCallback,
+                     uint32_t localeId);
+    // Flags only: the caller recomputes the bitmaps.
+    void ActivateAllFilters();
+    void DeactivateAllFilters();
+    void DropAllFilters();
+    void CheckForActiveFilters();
+    bool HasCallbackFilters() const;
+    void UpdateFilter(TFilter& filter);
+    TOptimizeLevel GetFilterOptimizeLevel() const;
+    // The caller owns the tree; QDB_INVALIDFILTER for a text that is no boolean
+    // expression over the table's fields.
+    TExpToken* ParseFilter(std::string_view text);
+    void VerifyFilter(TExpToken* tree);
+    static bool VerifyFilterFieldData(void* cursor, TExpToken* token);
+    void NormalizeFilter(TExpToken* tree);
+    // False (with the record's bit cleared) when the record fails.
+    bool EvaluateFilterForRecord(const uint8_t* record, int32_t recordNumber, TFilterCallback* callback,
+                                 int32_t tag, TExpToken* expression, TRecordsBitmap& bitmap);
+    static bool EvaluateFilterFieldData(void* cursor, const uint8_t* record, TExpToken* token);
+    size_t GetFilterCount() const { return filters_.size(); }
+    TFilter* GetFilter(size_t position) const { return filters_.at(position).get(); }
+    double GetLastFilterTime() const { return lastFilterTime_; }
+    bool GetBitmapNavigation() const { return bitmapNavigation_; }
+    int32_t GetFilteredRecordCount() const { return filteredRecordCount_; }
+    const TRecordsBitmap& GetFilterBitmap() const { return filterBitmap_; }
+
+    // --- Filtered navigation upkeep (TDataCursor_FilterUpkeep.cpp) -------------------
+    void UpdateRangeBitmap();
+    void UpdateAllFilters();
+    void RebuildFilterBitmap();
+    bool VerifyRecordInSet(int32_t recordNumber, const uint8_t* record);
+    void UpdateRecordInBitmap(int32_t recordNumber, const uint8_t* record);
+    void DeleteRecordInBitmap(int32_t recordNumber);
+    // After a change seen by change detection, and after this cursor's own writes.
+    void RefreshFilters();
+    void RefreshFilterUpdate(int32_t recordNumber, const uint8_t* record);
+    void RefreshFilterDelete(int32_t recordNumber);
+
+    // --- Walks that make bitmaps (TDataCursor_FilterWalks.cpp) -----------------------
+    // Reads records: fresh mode decides every record, eoAND only the set bits.
+    void NavigateNonIndexedRecords(TRecordsBitmap& bitmap, TExpToken* token, TExpOperator mode,
+                                   TFilterCallback* callback, int32_t tag);
+    void NavigateNonDeletedRecords(TRecordsBitmap& bitmap);
+
+    // --- Filter optimizer (TDataCursor_Optimizer.cpp) --------------------------------
+    TOptimizeLevel GetExpressionOptimizeLevel(TExpToken* token, bool useCosts);
+    static TOptimizeLevel EvaluateAndOptimizeLevels(TOptimizeLevel left, TOptimizeLevel right);
+    static TOptimizeLevel EvaluateOrOptimizeLevels(TOptimizeLevel left, TOptimizeLevel right);
+    bool RewriteExpression(TExpToken* token, bool useCosts);
+    TExpToken* GetSmallestCost(TExpToken* parent, TExpToken* token, bool useCosts);
+    static TExpToken* CompareCosts(TExpToken* a, TExpToken* b, bool useCosts);
+    // Makes the index with the field first (the shortest key wins) current.
+    bool ChangeToIndexForFields(uint16_t fieldNumber, bool caseInsensitive, bool anyCase);
+    int32_t GetOptimizationCount(TExpOperator op, TExpToken* field, uint16_t partialLength, TExpToken* constant);
+    int32_t GetTextSearchOptimizationCount(uint16_t fieldNumber, std::string_view fieldName, const char* text,
+                                           int32_t length);
+    // The current index position, restored when the scope ends.
+    class TIndexPosSaver;
+
+    // --- Key ranges from constants (TDataCursor_KeyRanges.cpp) -----------------------
+    // Key buffers hold kMaxKeyBufferSize bytes; the current index's key length counts.
+    static constexpr size_t kMaxKeyBufferSize = kMaxKeySize;
+    // low holds the constant's key (zero bytes for a blank constant); both keys
+    // become the inclusive bounds of the records satisfying op. On a text field
+    // > and < keep the constant's own keys in the range (a collation has no
+    // next key); callers take them out.
+    void BuildRangeFromConstant(TExpOperator op, uint8_t dataType, uint16_t keySize, uint16_t partialLength,
+                                uint8_t* low, uint8_t* high, bool blank, bool keepBlanks);
+    // Pads after used with the lowest / highest bytes, texts with the ends of
+    // the locale's collation.
+    void PadKey(uint8_t* key, uint16_t used, bool high);
+    void FillAllLowBytes(uint8_t* key);
+    void FillAllHighBytes(uint8_t* key);
+    void IncKeyBuffer(uint8_t* key, const uint8_t* original, uint8_t dataType, uint16_t length);
+    void DecKeyBuffer(uint8_t* key, const uint8_t* original, uint8_t dataType, uint16_t length);
+    void IncLastByte(uint8_t* key, int32_t& position, uint16_t length);
+    void DecLastByte(uint8_t* key, int32_t& position, uint16_t length);
+    uint8_t GetIndexFieldDataType(int32_t position);
+    bool GetIndexFieldDescending(int32_t position);
+    bool EqualToFirstChar(uint8_t c);
+    bool EqualToLastChar(uint8_t c);
+    uint8_t GetPriorChar(uint8_t c);
+    uint8_t GetNextChar(uint8_t c);
+    int32_t GetCharMapPos(uint8_t c);
+    uint16_t GetCurrentKeyLength();
+    bool GetIndexCaseInsensitive();
+    // Records whose keys in the current index lie between low and high.
+    void NavigateIndexedRecords(const uint8_t* low, const uint8_t* high, TRecordsBitmap& bitmap);
+    int32_t CountIndexedRecords(const uint8_t* low, const uint8_t* high);
 
   private:
     class TReadOperation;
@@ -392,9 +725,109 @@ class TDataCursor : public TSafeObject, public TCursorFileServices, public TDire
     void CopySlot(int32_t slot, uint8_t* records, uint8_t* bookmarks);
     void ClearSlot(int32_t slot, uint8_t* records, uint8_t* bookmarks);
 
+    // Index creation.
+    void AddIndex(TIndexDefinition definition, bool primary, bool removeDuplicates);
+    void SizeNewIndex(TIndexDefinition& definition, bool primary, std::string_view name);
+    void CheckNewIndex(const TIndexDefinition& definition, bool primary);
+    bool BuildNewIndex(uint8_t number, std::string_view name, bool removeDuplicates,
+                       std::vector<int32_t>& duplicates);
+    void RemoveDuplicateRecord(int32_t number, uint8_t skipIndex);
+    void RestoreIndexFile();
+    void FinishIndexChange(uint8_t index);
+    void FreeIndexTree(int32_t number, int32_t depth);
+    bool HasDataLostCallback() const { return dataLost_.Callback != nullptr; }
+
+    // Tables.
+    void CheckPlainTableName(std::string_view name);
+    void CheckClosedTableHeader();
+    // Structure.
+    [[noreturn]] void RaiseStructureError(uint16_t code, std::string_view field = {},
+                                          std::string_view index = {});
+    int32_t VerifyIndexFields(const TIndexDefinition& index, std::string_view indexName, uint16_t fieldCount,
+                              const TFieldDefinition* fields, bool textIndex, uint8_t& count);
+    void ResizeRecordBuffers();
+
+    // BLOB handles.
+    TFieldDefinition& BlobFieldDefinition(uint16_t field, bool physical);
+    TBlobBuffer& BufferOf(const TFieldDefinition& field, const uint8_t* record);
+    TBlobBuffer* OpenBufferOf(const TFieldDefinition& field, const uint8_t* record);
+    void ReleaseBuffer(int32_t index, const TFieldDefinition& field, uint8_t* record);
+    void WriteBlobHandle(const TBlobBuffer& buffer, const TFieldDefinition& field, uint8_t* record);
+    int32_t NewBlobHandle();
+    void RereadBlobOfRecord(TBlobBuffer& buffer, const TFieldDefinition& field, uint8_t* record);
+    void FillBlobChain(TBlobBuffer& buffer, TBlock* first, std::span<const uint8_t> stored);
+
+    // Index order: the set's keys, the cursor's copy of the current leaf.
+    bool KeyInSet(const TPage& page, int32_t position) const;
+    bool ReadIndexPage(int32_t number, TPage*& page, bool& restart);
+    void CommitPosition(const TPage& page, int32_t position, int32_t keyNumber, bool bof, bool eof);
+    bool GotoRightPage(TPage*& page, bool& restart, int32_t& position);
+    bool GotoLeftPage(TPage*& page, bool& restart, int32_t& position);
+    bool ScanForward(TPage*& page, int32_t& keyNumber, int32_t& position, bool& restart, bool& moved);
+    bool ScanBackward(TPage*& page, int32_t& keyNumber, int32_t& position, bool& restart, bool& moved);
+    bool SetScanForward(TPage*& page, int32_t& keyNumber, int32_t& position, bool& restart, bool& moved);
+    bool SetScanBackward(TPage*& page, int32_t& keyNumber, int32_t& position, bool& restart, bool& moved);
+    bool CheckWithinRangeBounds(TPage*& page, int32_t& keyNumber, int32_t& position, bool& restart);
+    enum class TFindOutcome { Found, NotFound, Restart };
+    TFindOutcome TryFindIndexKey(const uint8_t* key, bool nearest);
+    bool TryGotoEdge(bool last);
+    bool TrySkipIndexKeys(int32_t count);
+    bool TryGotoRecordNumber(int32_t number);
+    enum class TDescent { First, Last, LowerBound, NotAbove };
+    int32_t LastEntryNotAbove(const TPage& page, const uint8_t* key, uint16_t length, bool& equal) const;
+    bool DescendTo(const uint8_t* key, TDescent mode, TPage*& page, int32_t& position, int32_t& keyNumber,
+                   bool& restart, bool& equal);
+    void ReleasePage(TPage*& page);
+    bool KeyInRange(const uint8_t* key) const;
+    bool IndexOrder() const { return indexPos_ < kIndexDefinitionCount; }
+    int32_t CountSequentialRecords(int32_t maximum, uint8_t direction);
+    void IndexMoveNext();
+    void IndexMovePrior();
+    void RefreshIndexRecord(uint8_t direction);
+    void VerifyIndexRecord(uint8_t direction);
+    bool PrefixSearch(uint8_t* key, int32_t fieldCount, uint16_t partialLength, bool nearest,
+                      uint16_t& compared);
+    void SettleAfterFind();
+    bool RecordMatches(const uint8_t* record, uint16_t fieldCount, const uint16_t* fieldNumbers,
+                       const uint8_t* searchRecord, bool caseInsensitive, uint16_t partialLength);
+    bool ScanLocate(uint16_t fieldCount, const uint16_t* fieldNumbers, const uint8_t* searchRecord,
+                    bool caseInsensitive, uint16_t partialLength, uint8_t* result);
+    void BuildRangeKey(bool isKey, const uint8_t* data, int32_t fieldCount, bool high,
+                       std::vector<uint8_t>& key);
+
+    // B-tree changes.
+    void BeginIndexKeyInsert(const uint8_t* key, int32_t recordNumber);
+    void InsertIndexKey(TPage* page, const uint8_t* key, int32_t number, int32_t lowerCount);
+    void SplitPage(TPage* page, TPage* newPage);
+    void UpdateUpperIndexKeys(TPage* page, const uint8_t* key);
+    void BeginIndexKeyDelete(const uint8_t* key);
+    void DeleteIndexKey(TPage* page);
+    void BalanceLeftPage(TPage* page, TPage* left);
+    void BalanceRightPage(TPage* page, TPage* right);
+    void MergeLeftPage(TPage* page, TPage* left);
+    void MergeRightPage(TPage* page, TPage* right);
+    TPage* FetchPage(int32_t number);
+    TPage* TakeFreePage();
+    void FreePage(TPage* page);
+
+    // Record writes.
+    class TWriteScope;
+    class TIndexScope;
+    template <typename Body>
+    void RunRecordWrite(uint8_t errorKind, int32_t recordValue, uint8_t* record, Body body);
+    void FireTrigger(uint8_t kind, int32_t recordNumber, uint8_t* record, uint8_t* other);
+    void CheckUniqueKeys(const uint8_t* record, const uint8_t* compareTo);
+    int32_t AppendBody(uint8_t* record, bool reposition, bool computeHash, bool skipKeyCheck,
+                       bool keepAutoIncrement, bool keepOriginalNumber);
+    void ModifyBody(uint8_t* record, bool unlockAfterwards, bool reposition, bool skipKeyCheck);
+    void DeleteBody(uint8_t* record, bool reposition);
+    void RepositionAfterWrite(bool reposition);
+
     TDataDirectory& directory_;
     TDataTable* dataTable_ = nullptr;
     std::string tableName_;
+    // As given, path and all: table operations refuse a name that leaves the directory.
+    std::string tableNameGiven_;
     std::string errorTableName_;
     uint32_t lastDataUpdateStamp_ = 0;
     uint32_t lastIndexUpdateStamp_ = 0;
@@ -421,6 +854,51 @@ class TDataCursor : public TSafeObject, public TCursorFileServices, public TDire
     bool bitmapNavigation_ = false;
     TRecordsBitmap filterBitmap_;
 
+    // Index position and key information of the active index.
+    std::unique_ptr<TPage> currentPage_;
+    int32_t currentKeyPos_ = 0;
+    int32_t currentKeyNumber_ = 0;
+    std::string indexName_;
+    uint16_t keySize_ = 0;
+    uint8_t indexFieldCount_ = 0;
+    bool uniqueIndex_ = false;
+    bool caseInsensitiveIndex_ = false;
+    bool noKeyStatistics_ = false;
+    // Keys compare as plain bytes: no descending field, no locale string field.
+    bool plainKeyCompare_ = true;
+    struct TKeyField {
+        const TFieldDefinition* Field = nullptr;
+        uint16_t Size = 0;  // GetIndexedSize + 1
+        bool Descending = false;
+        bool LocaleString = false;
+    };
+    std::vector<TKeyField> keyFields_;
+    std::vector<uint8_t> keyScratch_;
+    // Key information of every index as last read, so that record writes can
+    // switch index after index cheaply; emptied when definitions may change.
+    struct TKeyInformation {
+        bool Valid = false;
+        std::string Name;
+        uint16_t KeySize = 0;
+        uint8_t FieldCount = 0;
+        bool Unique = false;
+        bool CaseInsensitive = false;
+        bool NoKeyStatistics = false;
+        bool PlainCompare = true;
+        std::vector<TKeyField> Fields;
+        size_t ScratchSize = 8;
+    };
+    std::array<TKeyInformation, kIndexDefinitionCount> keyInformation_;
+    // Key buffers of the record writes.
+    std::vector<uint8_t> writeKey_;
+    std::vector<uint8_t> writeOldKey_;
+    bool rangeActive_ = false;
+    std::vector<uint8_t> beginRangeKey_;
+    std::vector<uint8_t> endRangeKey_;
+    int32_t rangeStart_ = 0;
+    int32_t rangeEnd_ = 0;
+    // Set while a record write runs outside a transaction: before-images for its undo.
+    TWriteJournal* journal_ = nullptr;
     uint8_t curIndexLevel_ = 1;
     std::array<int32_t, kMaxIndexLevels> parentNumbers_{};
     std::array<int32_t, kMaxIndexLevels> indexKeyCounters_{};
@@ -441,6 +919,56 @@ class TDataCursor : public TSafeObject, public TCursorFileServices, public TDire
     // Table read and write locks taken through this cursor and not yet released.
     int32_t readLocks_ = 0;
     int32_t writeLocks_ = 0;
+    // Open BLOBs; a handle is the Handle of one of them.
+    std::vector<std::unique_ptr<TBlobBuffer>> blobBuffers_;
+    int32_t lastBlobHandle_ = 0;
+
+    // Filters: list order is evaluation order.
+    std::vector<std::unique_ptr<TFilter>> filters_;
+    int32_t filteredRecordCount_ = 0;
+    double lastFilterTime_ = 0;
+    std::unique_ptr<TExpressionParser> filterParser_;
+    std::unique_ptr<TExpressionVerifier> filterVerifier_;
+    TFilter* FindFilter(TFilter* handle) const;
+    void PrepareFilterParser(TExpressionParser& parser);
+    // Ranges of the current index restrict the set once they exist.
+    bool HasRange() const { return rangeActive_; }
+    // Sets or clears the record's bit in the range bitmap; whether it is in the range.
+    bool UpdateRecordInRange(int32_t recordNumber, const uint8_t* record);
+    TRecordsBitmap rangeBitmap_;
+    // Switches the current index for the optimizer and the bitmap walks.
+    void SelectFilterIndex(uint8_t position) { InternalSetIndexPos(position); }
+    TOptimizeLevel RateComparison(TExpToken* token, bool useCosts);
+    TOptimizeLevel RateExtended(TExpToken* token, bool useCosts);
+    void RateAnd(TExpToken* token, bool useCosts);
+    void SetIndexCost(TExpToken* token, int32_t count);
+    void SetScanCost(TExpToken* token, bool useCosts);
+    // Byte spans of the current index's key fields, flag byte included.
+    struct TKeySpan {
+        uint8_t type = 0;
+        bool descending = false;
+        int32_t start = 0;
+        int32_t size = 0;
+    };
+    std::vector<TKeySpan> GetIndexKeySpans();
+    static const TKeySpan* SpanAt(const std::vector<TKeySpan>& spans, int32_t position);
+    const uint8_t* CharMap();
+    uint8_t LastChar();
+    uint8_t lastChar_ = 0xFF;
+    int64_t lastCharLocale_ = -1;
+    uint8_t LowByte(const TKeySpan& span);
+    uint8_t HighByte(const TKeySpan& span);
+    void FillAllKey(uint8_t* key, bool high);
+    void StepLastByte(uint8_t* key, int32_t& position, uint16_t length, bool up);
+    void StepKeyBuffer(uint8_t* key, const uint8_t* original, uint8_t dataType, uint16_t length, bool up);
+    // Visits records 1 to the bitmap's size, or only its set bits; deleted ones
+    // have their bits cleared, the others go to visit(number, record image).
+    template <typename Visit>
+    void WalkRecords(TRecordsBitmap& bitmap, bool everyRecord, Visit visit);
+    bool TryNavigateIndexedRecords(const uint8_t* low, const uint8_t* high, TRecordsBitmap& bitmap);
+    bool TryCountIndexedRecords(const uint8_t* low, const uint8_t* high, int32_t& count);
+    // Two keys of the current index over its key length, in index order.
+    int CompareRangeKeys(const uint8_t* a, const uint8_t* b);
 };
 
 }  // namespace qdb

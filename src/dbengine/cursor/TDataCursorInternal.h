@@ -43,4 +43,17 @@ class TRecordHold {
     TRecord* record_;
 };
 
+// Puts the current index back however the scope is left.
+class TDataCursor::TIndexPosSaver {
+  public:
+    explicit TIndexPosSaver(TDataCursor& cursor) : cursor_(cursor), position_(cursor.indexPos_) {}
+    ~TIndexPosSaver() { cursor_.SelectFilterIndex(position_); }
+    TIndexPosSaver(const TIndexPosSaver&) = delete;
+    TIndexPosSaver& operator=(const TIndexPosSaver&) = delete;
+
+  private:
+    TDataCursor& cursor_;
+    uint8_t position_;
+};
+
 }  // namespace qdb

@@ -1,6 +1,8 @@
 // Bookmarks in physical order and the lookups of field definitions.
+#include <algorithm>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "dbengine/core/EngineErrorCodes.h"
 #include "dbengine/core/TDataEngine.h"
@@ -17,10 +19,20 @@ namespace qdb {
 // --- Bookmarks ---------------------------------------------------------------------------------
 
 uint16_t TDataCursor::GetBookmarkSize() const {
+    // In index order the bookmark is the current key.
+    if (IndexOrder()) return keySize_;
     return kPhysicalBookmarkSize;
 }
 
 void TDataCursor::GetBookmark(uint8_t* bookmark) {
+    if (IndexOrder()) {
+        const uint8_t* key = GetKey();
+        if (key)
+            std::memcpy(bookmark, key, keySize_);
+        else
+            std::memset(bookmark, 0, keySize_);
+        return;
+    }
     WriteInt32LE(bookmark, currentPhysicalRecord_);
 }
 
@@ -29,6 +41,7 @@ void TDataCursor::ClearBookmark(uint8_t* bookmark) {
 }
 
 int32_t TDataCursor::CompareBookmarks(const uint8_t* a, const uint8_t* b) {
+    if (IndexOrder()) return CompareKeys(a, b, keySize_);
     const int32_t left = ReadInt32LE(a);
     const int32_t right = ReadInt32LE(b);
     return left < right ? -1 : left > right ? 1 : 0;
@@ -36,6 +49,13 @@ int32_t TDataCursor::CompareBookmarks(const uint8_t* a, const uint8_t* b) {
 
 bool TDataCursor::SetToBookmark(const uint8_t* bookmark, bool acceptNearest, bool changeDetectionDone) {
     TReadOperation operation(*this, !changeDetectionDone);
+    if (IndexOrder()) {
+        const bool found = FindIndexKey(bookmark, true, false);
+        RefreshCurrentRecord();
+        VerifyCurrentRecord(kDirectionForward);
+        if (acceptNearest) return true;
+        return found && !isBOF_ && !isEOF_ && GetKey() && CompareKeys(GetKey(), bookmark, keySize_) == 0;
+    }
     const int32_t number = ReadInt32LE(bookmark);
     if (!GotoPhysicalRecordNumber(number)) {
         if (!acceptNearest) return false;
@@ -57,9 +77,9 @@ void TDataCursor::VerifyBookmarkPosition(const uint8_t* bookmark, bool isBOF, bo
     if (BookmarkVerified) return;
     isBOF_ = isBOF;
     isEOF_ = isEOF;
-    uint8_t current[kPhysicalBookmarkSize];
-    GetBookmark(current);
-    if (CompareBookmarks(current, bookmark) != 0) SetToBookmark(bookmark, true, false);
+    std::vector<uint8_t> current(std::max<size_t>(GetBookmarkSize(), 1));
+    GetBookmark(current.data());
+    if (CompareBookmarks(current.data(), bookmark) != 0) SetToBookmark(bookmark, true, false);
     BookmarkVerified = true;
 }
 

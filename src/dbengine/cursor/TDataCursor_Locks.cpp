@@ -5,6 +5,7 @@
 #include "dbengine/core/TDataSession.h"
 #include "dbengine/core/TDataTable.h"
 #include "dbengine/core/TEngineFile.h"
+#include "dbengine/core/TableFileNames.h"
 #include "dbengine/cursor/TDataCursor.h"
 #include "dbengine/cursor/TDataCursorInternal.h"
 #include "dbengine/cursor/storage/TBlobFile.h"
@@ -72,6 +73,12 @@ void TDataCursor::ReleaseCountedLock(int32_t& count, void (TDataTable::*unlock)(
 void TDataCursor::ReadLockTable() {
     if (!dataTable_ || !LocksTable()) return;
     const bool changed = TakeCountedLock(readLocks_, &TDataTable::ReadLockTable);
+    // A callback's answer may change without any change to the table.
+    if (readLocks_ == 1 && HasCallbackFilters() && !NoChangeDetection) {
+        TReadOperation operation(*this, false);
+        Resynchronise();
+        return;
+    }
     ResynchroniseAfterLock(changed);
 }
 
@@ -164,7 +171,7 @@ int32_t TDataCursor::GetPhysicalBlocksUsed() {
 TDataHeader TDataCursor::ReadClosedHeader() {
     TEngineFile file(Engine());
     file.InMemory = directory_.GetInMemory();
-    file.Name = directory_.GetDirectoryPath() + tableName_ + Engine().TableDataExtension;
+    file.Name = directory_.GetDirectoryPath() + TableFileRoot(tableName_) + Engine().TableDataExtension;
     file.ReadOnly = true;
     file.OpenFile();
     TDataHeader header;

@@ -37,6 +37,13 @@ bool TDataCursor::SlotInSet(int32_t number) {
 
 bool TDataCursor::StepForward() {
     const int32_t used = DataFile().GetIOBlocksUsed();
+    if (bitmapNavigation_) {
+        // Only the set bits are candidates: skip straight to them.
+        int32_t number = std::clamp(currentPhysicalRecord_, 0, filterBitmap_.NumOfBits());
+        while (filterBitmap_.GetNextBitsSet(number, 1) && number <= used)
+            if (ReadSlot(number, kDirectionForward)) return true;
+        return false;
+    }
     for (int32_t number = std::max(currentPhysicalRecord_, 0) + 1; number <= used; ++number) {
         if (SlotInSet(number) && ReadSlot(number, kDirectionForward)) return true;
     }
@@ -45,6 +52,12 @@ bool TDataCursor::StepForward() {
 
 bool TDataCursor::StepBackward() {
     const int32_t used = DataFile().GetIOBlocksUsed();
+    if (bitmapNavigation_) {
+        int32_t number = std::min(currentPhysicalRecord_, std::min(used, filterBitmap_.NumOfBits()) + 1);
+        while (number > 1 && filterBitmap_.GetPreviousBitsSet(number, 1))
+            if (ReadSlot(number, kDirectionBackward)) return true;
+        return false;
+    }
     for (int32_t number = std::min(currentPhysicalRecord_, used + 1) - 1; number >= 1; --number) {
         if (SlotInSet(number) && ReadSlot(number, kDirectionBackward)) return true;
     }
@@ -52,6 +65,12 @@ bool TDataCursor::StepBackward() {
 }
 
 void TDataCursor::SetToBegin() {
+    if (IndexOrder()) {
+        GotoFirstIndexPosition();
+        if (!(isBOF_ && isEOF_)) isBOF_ = true;
+        if (currentRecord_) currentRecord_->Initialize(0);
+        return;
+    }
     currentPhysicalRecord_ = 0;
     isBOF_ = true;
     isEOF_ = false;
@@ -59,6 +78,12 @@ void TDataCursor::SetToBegin() {
 }
 
 void TDataCursor::SetToEnd() {
+    if (IndexOrder()) {
+        GotoLastIndexPosition();
+        if (!(isBOF_ && isEOF_)) isEOF_ = true;
+        if (currentRecord_) currentRecord_->Initialize(0);
+        return;
+    }
     currentPhysicalRecord_ = DataFile().GetIOBlocksUsed() + 1;
     isBOF_ = false;
     isEOF_ = true;
@@ -79,6 +104,10 @@ void TDataCursor::GotoLastPosition() {
 // at the end (EOF) nothing moves. Past the last record the cursor stands at
 // the end, with both flags set when the set is empty.
 void TDataCursor::MoveNext() {
+    if (IndexOrder()) {
+        IndexMoveNext();
+        return;
+    }
     if (isBOF_)
         currentPhysicalRecord_ = 0;
     else if (isEOF_)
@@ -95,6 +124,10 @@ void TDataCursor::MoveNext() {
 }
 
 void TDataCursor::MovePrior() {
+    if (IndexOrder()) {
+        IndexMovePrior();
+        return;
+    }
     if (isEOF_)
         currentPhysicalRecord_ = DataFile().GetIOBlocksUsed() + 1;
     else if (isBOF_)
@@ -111,6 +144,10 @@ void TDataCursor::MovePrior() {
 }
 
 void TDataCursor::RefreshCurrentRecord() {
+    if (IndexOrder()) {
+        if (!isBOF_ && !isEOF_) RefreshIndexRecord(kDirectionNone);
+        return;
+    }
     if (isBOF_ || isEOF_ || currentPhysicalRecord_ < 1) return;
     if (currentPhysicalRecord_ > DataFile().GetIOBlocksUsed()) return;
     ReadSlot(currentPhysicalRecord_, kDirectionNone);
@@ -119,6 +156,10 @@ void TDataCursor::RefreshCurrentRecord() {
 // A current record that left the set is replaced by the next one in the
 // direction (forward without one).
 void TDataCursor::VerifyCurrentRecord(uint8_t direction) {
+    if (IndexOrder()) {
+        VerifyIndexRecord(direction);
+        return;
+    }
     if (isBOF_ || isEOF_) return;
     if (currentPhysicalRecord_ >= 1 && SlotInSet(currentPhysicalRecord_) &&
         currentRecord_->GetStatus() != kRecordDeleted)
@@ -130,7 +171,16 @@ void TDataCursor::VerifyCurrentRecord(uint8_t direction) {
 }
 
 void TDataCursor::RepositionCurrentRecord() {
+    if (IndexOrder()) {
+        UpdateRange();
+        VerifyRecordPosition();
+        RefreshCurrentRecord();
+        VerifyCurrentRecord(kDirectionNone);
+        return;
+    }
     RefreshCurrentRecord();
+    // A record that left the filtered set gives way to the next one.
+    VerifyCurrentRecord(kDirectionNone);
 }
 
 bool TDataCursor::GotoPhysicalRecordNumber(int32_t number) {
@@ -175,6 +225,7 @@ int32_t TDataCursor::GetNumReadAheadRecords(int32_t maximum, uint8_t direction) 
 
 int32_t TDataCursor::CountSequentialPhysicalRecords(int32_t maximum, uint8_t direction) {
     if (maximum < 1) return 1;
+    if (IndexOrder()) return CountSequentialRecords(maximum, direction);
     if (bitmapNavigation_)
         return CountSequentialBits(filterBitmap_, currentPhysicalRecord_, maximum, direction);
     const int32_t used = DataFile().GetIOBlocksUsed();

@@ -8,6 +8,7 @@
 #include "dbengine/core/TDataTable.h"
 #include "dbengine/cursor/TDataCursor.h"
 #include "dbengine/cursor/TDataCursorInternal.h"
+#include "dbengine/cursor/TWriteJournal.h"
 #include "dbengine/cursor/storage/TBlobFile.h"
 #include "dbengine/cursor/storage/TDataFile.h"
 #include "dbengine/cursor/storage/TIndexFile.h"
@@ -31,6 +32,7 @@ bool TDataCursor::GetRecord(int32_t number, bool readAhead, uint8_t direction, T
     TBuffer* buffer = nullptr;
     if (!DataFile().GetBuffer(this, 0, number, readAhead, direction, buffer)) return false;
     record = static_cast<TRecord*>(buffer);
+    if (journal_) journal_->NoteRecord(*record);
     // A mapping may place computed fields behind the stored record.
     if (record->Size() < recordSize_) record->SetSize(recordSize_);
     if (setOwnNumber && !InCachedUpdates && record->GetStatus() != kRecordDeleted)
@@ -54,6 +56,7 @@ bool TDataCursor::GetPage(int32_t number, TPage*& page) {
     TBuffer* buffer = nullptr;
     if (!IndexFile().GetBuffer(this, indexPos_, number, false, kDirectionNone, buffer)) return false;
     page = static_cast<TPage*>(buffer);
+    if (journal_) journal_->NotePage(*page, indexPos_);
     return true;
 }
 

@@ -62,10 +62,14 @@ class DataCursor : public ::testing::Test, protected EngineFixture {
 TEST_F(DataCursor, HandMadeFileReadsTwoRecordsForwardsAndBackwards) {
     dir_.Write("kassa.dat", HandMadeDataFile({{0, 0, 1, 10}, {1, 0, 2, 20}, {0, 0, 3, 30}}, 2));
     auto cursor = Open("kassa");
-    // Without an index file the table makes one with the automatic primary index.
-    EXPECT_TRUE(cursor->GetDataTable()->IndexRecreated());
+    // Without an index file the table makes one with the automatic primary
+    // index, whose keys the first cursor builds from the live records.
+    EXPECT_FALSE(cursor->GetDataTable()->IndexRecreated());
     const TIndexFile& index = static_cast<TTableFiles&>(cursor->GetDataTable()->Files()).Index();
     EXPECT_EQ(index.GetIndexDefinition(0).FieldNumbers[0], RecordIDFieldNo);
+    cursor->SetIndexPos(0);
+    EXPECT_EQ(ReadAll(*cursor, false), (std::vector<int32_t>{30, 10}));
+    cursor->SetIndexPos(kPhysicalIndexPos);
     EXPECT_EQ(ReadAll(*cursor, true), (std::vector<int32_t>{10, 30}));
     EXPECT_EQ(ReadAll(*cursor, false), (std::vector<int32_t>{30, 10}));
     // Past either end the buffer comes back cleared.

@@ -115,4 +115,11 @@ void TAuxiliaryTableFile::SetNextFreeNumber(int32_t number) {
     MarkChanged();
 }
 
+void TAuxiliaryTableFile::RestoreHeaderImage(const TTableFileHeader::Image& image) {
+    const uint32_t stamp = header_.UpdateStamp();
+    header_.Bytes() = image;
+    header_.SetUpdateStamp(stamp);
+    MarkChanged();
+}
+
 }  // namespace qdb

@@ -23,6 +23,8 @@ class TAuxiliaryTableFile : public TBufferedFile {
     TTableFileOwner& Owner() const { return owner_; }
     TDataFile& DataFile() const { return dataFile_; }
     const TTableFileHeader& GetHeader() const { return header_; }
+    // Puts back an earlier image of the header, keeping the update stamp.
+    void RestoreHeaderImage(const TTableFileHeader::Image& image);
     bool HeaderChanged() const { return header_.Bytes()[size_t(changedOffset_)] != 0; }
 
     // Checks version and signature as the data file does.

@@ -352,4 +352,11 @@ int32_t TDataFile::GetReadAheadBuffers(TCursorFileServices* cursor, uint8_t dire
     return std::max(1, std::min(cursor->GetNumReadAheadRecords(ReadAhead(), direction), ReadAhead()));
 }
 
+void TDataFile::RestoreHeaderImage(const TTableFileHeader::Image& image) {
+    const uint32_t stamp = header_.UpdateStamp();
+    header_.Bytes() = image;
+    header_.SetUpdateStamp(stamp);
+    header_.SetHeaderChanged(true);
+}
+
 }  // namespace qdb

@@ -54,6 +54,9 @@ class TDataFile : public TBufferedFile {
     // Reports whether the header is sound; this file kind repairs nothing here.
     bool RepairHeader(TCursorFileServices* cursor, bool verifyOnly) override;
     const TDataHeader& GetHeader() const { return header_; }
+    // Puts back an earlier image of the header, keeping the update stamp
+    // (it never goes back, or other openers would miss a change).
+    void RestoreHeaderImage(const TTableFileHeader::Image& image);
     void UpdateHeader(uint32_t localeID, uint16_t userMajorVersion, uint16_t userMinorVersion, bool encrypted,
                       const TMD5Digest& passwordDigest, std::string_view description, int32_t lastAutoIncID,
                       uint32_t blobBlockSize, uint32_t indexPageSize);

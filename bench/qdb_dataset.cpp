@@ -1,0 +1,242 @@
+// Scanning a million rows through the table component (Next and two field
+// reads per row) against the same scan on the cursor directly and against
+// SQLite's step loop over the same rows, in one program. The counters give
+// the three times and the ratios TQDBTable/cursor and TQDBTable/SQLite.
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "dbengine/components/TQDBDatabase.h"
+#include "dbengine/components/TQDBEngine.h"
+#include "dbengine/components/TQDBTable.h"
+#include "dbengine/core/TDataDirectory.h"
+#include "dbengine/core/TDataEngine.h"
+#include "dbengine/core/TDataTable.h"
+#include "dbengine/cursor/TDataCursor.h"
+#include "dbengine/cursor/storage/TDataFile.h"
+#include "dbengine/cursor/storage/TTableFiles.h"
+#include "dbengine/util/NativeTypes.h"
+#include "dbengine/util/TIndexDefinition.h"
+
+using namespace qdb;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr int32_t kRows = 1'000'000;
+
+double Seconds(Clock::time_point start) {
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+void Check(int rc, sqlite3* db) {
+    if (rc != SQLITE_OK && rc != SQLITE_DONE && rc != SQLITE_ROW) throw std::runtime_error(sqlite3_errmsg(db));
+}
+
+class TempDirectory {
+  public:
+    TempDirectory() {
+        std::string pattern = (std::filesystem::temp_directory_path() / "qdb-dataset-XXXXXX").string();
+        if (!mkdtemp(pattern.data())) throw std::runtime_error("no temporary directory");
+        path_ = pattern;
+    }
+    ~TempDirectory() {
+        std::error_code ignored;
+        std::filesystem::remove_all(path_, ignored);
+    }
+    const std::string& Path() const { return path_; }
+
+  private:
+    std::string path_;
+};
+
+std::string NameOf(int32_t i) {
+    char name[32];
+    std::snprintf(name, sizeof name, "Asiakas %07d", i);
+    return name;
+}
+
+// The rows are written straight into the data file, then the primary index is
+// built over them once.
+void LoadQdb(TQDBDatabase& database) {
+    TFieldDefinition id, name;
+    id.FieldNo = 1;
+    id.Name = "ID";
+    id.DataType = NativeType::Integer;
+    name.FieldNo = 2;
+    name.Name = "NAME";
+    name.DataType = NativeType::String;
+    name.Size = 30;
+    std::vector<TFieldDefinition> fields = {id, name};
+    for (TFieldDefinition& field : fields) UpdateFieldSize(field);
+    std::vector<TIndexDefinition> indexes(32);
+    indexes[0] = TIndexDefinition::DefaultPrimary();
+    TDataCursor writer(*database.Handle());
+    writer.SetTableName("rivit");
+    writer.Exclusive = true;
+    writer.CreateTable(0, 1, 0, false, "", "", 4096, 512, -1, false, uint16_t(fields.size()), fields.data(), 0,
+                       indexes.data(), true);
+    TDataFile& file = static_cast<TTableFiles&>(writer.GetDataTable()->Files()).Data();
+    std::vector<uint8_t> image(writer.GetRecordSize());
+    for (int32_t i = 1; i <= kRows; ++i) {
+        const std::string text = NameOf(i);
+        writer.ClearRecord(image.data());
+        writer.PutField(1, image.data(), &i);
+        writer.PutField(2, image.data(), text.c_str());
+        TRecord* record = nullptr;
+        while (!writer.GetNextFreeRecord(record)) {
+        }
+        std::copy(image.begin(), image.end(), record->Data());
+        writer.SetRecordID(record->Data(), false);
+        record->SetHash(writer.CalcRecordHash(record->Data()));
+        record->SetStatus(kRecordLive);
+        writer.PutRecord(record);
+        file.IncRecordCount();
+    }
+    writer.FlushBuffers(true, true, true, false, false);
+    writer.AddAutoPrimaryIndex();
+    writer.FlushBuffers(true, true, true, true, false);
+    writer.CloseCursor();
+}
+
+struct SqliteTable {
+    explicit SqliteTable(const std::string& path) {
+        Check(sqlite3_open((path + "/rivit.sqlite").c_str(), &db), db);
+        Check(sqlite3_exec(db, "CREATE TABLE rivit (id INTEGER PRIMARY KEY, name TEXT)", nullptr, nullptr, nullptr),
+              db);
+        Check(sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr), db);
+        sqlite3_stmt* insert = nullptr;
+        Check(sqlite3_prepare_v2(db, "INSERT INTO rivit VALUES (?, ?)", -1, &insert, nullptr), db);
+        for (int32_t i = 1; i <= kRows; ++i) {
+            const std::string text = NameOf(i);
+            sqlite3_bind_int(insert, 1, i);
+            sqlite3_bind_text(insert, 2, text.c_str(), -1, SQLITE_TRANSIENT);
+            Check(sqlite3_step(insert), db);
+            sqlite3_reset(insert);
+        }
+        sqlite3_finalize(insert);
+        Check(sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr), db);
+    }
+    ~SqliteTable() { sqlite3_close(db); }
+    sqlite3* db = nullptr;
+};
+
+struct Tables {
+    Tables() {
+        database = std::make_unique<TQDBDatabase>();
+        database->SetDatabaseName("Bench");
+        database->SetDirectory(dir.Path());
+        database->Open();
+        LoadQdb(*database);
+        table = std::make_unique<TQDBTable>();
+        table->SetDatabaseName("Bench");
+        table->SetTableName("rivit");
+        table->Open();
+        cursor = std::make_unique<TDataCursor>(*database->Handle());
+        cursor->SetTableName("rivit");
+        cursor->OpenCursor();
+        cursor->SetIndexName("");
+    }
+    ~Tables() {
+        cursor->CloseCursor();
+        cursor.reset();
+        table.reset();
+        database.reset();
+    }
+    TempDirectory dir;
+    std::unique_ptr<TQDBDatabase> database;
+    std::unique_ptr<TQDBTable> table;
+    std::unique_ptr<TDataCursor> cursor;
+    SqliteTable sqlite{dir.Path()};
+};
+
+std::unique_ptr<Tables> g_tables;
+
+Tables& SharedTables() {
+    if (!g_tables) g_tables = std::make_unique<Tables>();
+    return *g_tables;
+}
+
+// Each scan sums the IDs and the name lengths, so every value is read.
+int64_t ScanTable(TQDBTable& table) {
+    vcl::TField* id = table.FieldByName("ID");
+    vcl::TField* name = table.FieldByName("NAME");
+    int64_t sum = 0;
+    for (table.First(); !table.Eof(); table.Next()) sum += id->AsInteger() + int64_t(name->AsString().size());
+    return sum;
+}
+
+int64_t ScanCursor(TDataCursor& cursor) {
+    std::vector<uint8_t> image(cursor.GetRecordSize());
+    char name[32];
+    int32_t id = 0;
+    bool isNull = false;
+    int64_t sum = 0;
+    cursor.SetToBegin();
+    while (cursor.GetNextRecord(image.data()) == 0) {
+        cursor.GetField(1, image.data(), &id, isNull);
+        cursor.GetField(2, image.data(), name, isNull);
+        sum += id + int64_t(std::strlen(name));
+    }
+    return sum;
+}
+
+int64_t ScanSqlite(sqlite3* db) {
+    sqlite3_stmt* select = nullptr;
+    Check(sqlite3_prepare_v2(db, "SELECT id, name FROM rivit ORDER BY id", -1, &select, nullptr), db);
+    int64_t sum = 0;
+    while (sqlite3_step(select) == SQLITE_ROW)
+        sum += sqlite3_column_int(select, 0) + int64_t(sqlite3_column_bytes(select, 1));
+    sqlite3_finalize(select);
+    return sum;
+}
+
+void BM_Scan(benchmark::State& state) {
+    Tables& tables = SharedTables();
+    double tableTotal = 0, cursorTotal = 0, sqliteTotal = 0;
+    for (auto _ : state) {
+        auto start = Clock::now();
+        const int64_t tableSum = ScanTable(*tables.table);
+        const double tableTime = Seconds(start);
+        start = Clock::now();
+        const int64_t cursorSum = ScanCursor(*tables.cursor);
+        const double cursorTime = Seconds(start);
+        start = Clock::now();
+        const int64_t sqliteSum = ScanSqlite(tables.sqlite.db);
+        const double sqliteTime = Seconds(start);
+        if (tableSum != cursorSum || tableSum != sqliteSum) state.SkipWithError("the scans disagree");
+        state.SetIterationTime(tableTime);
+        tableTotal += tableTime;
+        cursorTotal += cursorTime;
+        sqliteTotal += sqliteTime;
+    }
+    using benchmark::Counter;
+    state.counters["table_ms"] = Counter(tableTotal * 1000, Counter::kAvgIterations);
+    state.counters["cursor_ms"] = Counter(cursorTotal * 1000, Counter::kAvgIterations);
+    state.counters["sqlite_ms"] = Counter(sqliteTotal * 1000, Counter::kAvgIterations);
+    state.counters["Table/cursor"] = tableTotal / cursorTotal;
+    state.counters["Table/SQLite"] = tableTotal / sqliteTotal;
+}
+
+}  // namespace
+
+BENCHMARK(BM_Scan)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    g_tables.reset();
+    return 0;
+}

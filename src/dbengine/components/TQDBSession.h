@@ -1,0 +1,168 @@
+// The session component: names an engine session, holds the session-wide
+// settings (private directory, lock retries and wait, lock protocol, buffer
+// flushing, progress steps), keeps the database components of the session and
+// answers the engine's request for a table password.
+//
+// Settings marked "live" go to the running engine session at once; those
+// marked "inactive" are refused while the session is active. The remote
+// settings are kept for the remote client, which this process does not carry:
+// activating a remote session fails with the engine's connect error.
+// A session component is used by one thread. Texts are UTF-8.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "dbengine/core/TDataSession.h"
+#include "platform/vcl/TComponent.h"
+
+namespace qdb {
+
+class TQDBDatabase;
+class TDataSession;
+
+enum TSessionType { stLocal, stRemote };
+
+using TSessionNotifyEvent = std::function<void(vcl::TObject* sender)>;
+using TPasswordEvent = std::function<void(vcl::TObject* sender, bool& continueOpen)>;
+
+class TQDBSession : public vcl::TComponent {
+  public:
+    // An owner that already owns an automatically named session raises
+    // "This auto-session already exists".
+    explicit TQDBSession(vcl::TComponent* owner = nullptr);
+    ~TQDBSession() override;
+
+    bool Active() const { return handle_ != nullptr; }
+    void SetActive(bool value);
+    void Open() { SetActive(true); }
+    void Close() { SetActive(false); }
+    // The engine session; reading it activates the session first.
+    TDataSession* Handle();
+    // Attaches an engine session that exists already and takes its settings.
+    void SetHandle(TDataSession* session);
+
+    std::string EngineVersion() const;
+    void SetEngineVersion(const std::string&) {}
+    const std::string& SessionName() const { return sessionName_; }
+    void SetSessionName(const std::string& value);
+    bool AutoSessionName() const { return autoSessionName_; }
+    void SetAutoSessionName(bool value);
+    void SetName(const std::string& name) override;
+    bool KeepConnections = true;
+
+    bool ForceBufferFlush() const { return forceBufferFlush_; }
+    void SetForceBufferFlush(bool value);
+    uint8_t LockRetryCount() const { return lockRetryCount_; }
+    void SetLockRetryCount(uint8_t value);
+    // Milliseconds between lock attempts.
+    uint16_t LockWaitTime() const { return lockWaitTime_; }
+    void SetLockWaitTime(uint16_t value);
+    TLockProtocol LockProtocol() const { return lockProtocol_; }
+    void SetLockProtocol(TLockProtocol value);
+    const std::string& PrivateDir() const { return privateDir_; }
+    void SetPrivateDir(const std::string& value);
+    uint16_t ProgressSteps() const { return progressSteps_; }
+    // Values above 100 are ignored.
+    void SetProgressSteps(uint16_t value);
+    bool StrictChangeDetection() const { return strictChangeDetection_; }
+    void SetStrictChangeDetection(bool value);
+    TSessionType SessionType() const { return sessionType_; }
+    void SetSessionType(TSessionType value);
+
+    // Remote settings.
+    bool RemoteEncryption() const { return remoteEncryption_; }
+    void SetRemoteEncryption(bool value);
+    const std::string& RemoteEncryptionPassword() const { return remoteEncryptionPassword_; }
+    void SetRemoteEncryptionPassword(const std::string& value);
+    uint8_t RemoteCompression = 0;
+    const std::string& RemoteHost() const { return remoteHost_; }
+    void SetRemoteHost(const std::string& value);
+    const std::string& RemoteAddress() const { return remoteAddress_; }
+    void SetRemoteAddress(const std::string& value);
+    int32_t RemotePort() const { return remotePort_; }
+    void SetRemotePort(int32_t value);
+    const std::string& RemoteService() const { return remoteService_; }
+    void SetRemoteService(const std::string& value);
+    bool RemoteTrace = false;
+    const std::string& RemoteUser() const { return remoteUser_; }
+    void SetRemoteUser(const std::string& value);
+    void SetRemotePassword(const std::string& value);
+    uint16_t RemoteTimeout() const { return remoteTimeout_; }
+    // Seconds; values below 60 become 60.
+    void SetRemoteTimeout(uint16_t value);
+    bool RemotePing = false;
+    uint16_t RemotePingInterval() const { return remotePingInterval_; }
+    // Seconds; values below 30 become 30.
+    void SetRemotePingInterval(uint16_t value);
+
+    TSessionNotifyEvent OnStartup, OnShutdown;
+    TPasswordEvent OnPassword;
+
+    // --- Databases ---------------------------------------------------------------
+    void AddDatabase(TQDBDatabase* database);
+    void RemoveDatabase(TQDBDatabase* database);
+    int GetDatabaseCount() const { return int(databases_.size()); }
+    TQDBDatabase* GetDatabase(int index) const { return databases_.at(size_t(index)); }
+    TQDBDatabase* FindDatabase(const std::string& name) const;
+    // An open database component of the name: an existing one, or a temporary
+    // one made here (for a name with a directory part, on that directory).
+    TQDBDatabase* OpenDatabase(const std::string& name);
+    // Releases one hold; at none, a database that keeps no connection closes
+    // (a temporary one is freed).
+    void CloseDatabase(TQDBDatabase* database);
+    // Frees the temporary databases that nobody holds.
+    void DropConnections();
+    void GetDatabaseNames(std::vector<std::string>& names) const;
+    void GetTableNames(const std::string& databaseName, std::vector<std::string>& names);
+
+    // Passwords (the session must be active).
+    void AddPassword(const std::string& password);
+    void RemovePassword(const std::string& password);
+    void RemoveAllPasswords();
+    // The engine's request for a password it does not hold.
+    bool GetPassword();
+
+    bool IsDefault() const { return isDefault_; }
+    void SetDefault(bool value) { isDefault_ = value; }
+
+  private:
+    void StartSession();
+    void EndSession();
+    void CheckInactive() const;
+    void CheckActive() const;
+    void ApplyAutoSessionName();
+    static bool MatchesName(const TQDBDatabase* database, const std::string& name);
+
+    TDataSession* handle_ = nullptr;
+    bool attached_ = false;
+    std::vector<TQDBDatabase*> databases_;
+    bool isDefault_ = false;
+    bool autoSessionName_ = false;
+    bool applyingAutoName_ = false;
+    std::string sessionName_;
+    int sessionNumber_ = -1;
+    std::string privateDir_;
+    uint16_t progressSteps_ = 20;
+    bool forceBufferFlush_ = false;
+    bool strictChangeDetection_ = false;
+    uint8_t lockRetryCount_ = 15;
+    uint16_t lockWaitTime_ = 100;
+    TLockProtocol lockProtocol_ = lpPessimistic;
+    TSessionType sessionType_ = stLocal;
+    bool remoteEncryption_ = false;
+    std::string remoteEncryptionPassword_ = "quimbarodex";
+    std::string remoteHost_;
+    std::string remoteAddress_ = "127.0.0.1";
+    int32_t remotePort_ = 12005;
+    std::string remoteService_;
+    std::string remoteUser_;
+    std::string remotePassword_;
+    uint16_t remoteTimeout_ = 300;
+    uint16_t remotePingInterval_ = 60;
+    uint32_t callbackHandle_ = 0;
+};
+
+}  // namespace qdb

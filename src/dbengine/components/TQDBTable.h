@@ -1,0 +1,170 @@
+// The table component over a database bound by name (TQDBDBDataSet), opening
+// one table of it as its cursor: index selection by name or by fields, key
+// searches, ranges and a master-detail link. Table maintenance (create,
+// alter, empty, repair, import and export) is the table's structure layer's.
+//
+// DatabaseName, SessionName, TableName, Exclusive and ReadOnly change only
+// while closed. Errors as in TQDBDataSet.h. Texts are UTF-8.
+#pragma once
+
+#include <bitset>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "dbengine/components/TQDBDataSet.h"
+#include "dbengine/components/TQDBFieldDefs.h"
+
+namespace qdb {
+
+class TDataDirectory;
+class TQDBDatabase;
+class TQDBSession;
+
+class TQDBDBDataSet : public TQDBDataSet {
+  public:
+    using TQDBDataSet::TQDBDataSet;
+
+    const std::string& DatabaseName() const { return databaseName_; }
+    void SetDatabaseName(const std::string& value);
+    const std::string& SessionName() const { return sessionName_; }
+    void SetSessionName(const std::string& value);
+    TQDBDatabase* Database() const { return database_; }
+    TDataDirectory* GetDBHandle() const;
+    TQDBSession* GetDBSession() const;
+    // Holds the database open while any flag is set; returns the flag's previous state.
+    virtual bool SetDBFlag(int flag, bool value);
+    virtual void Disconnect() { Close(); }
+
+    bool PSIsSQLBased() override { return false; }
+    bool PSInTransaction() override;
+    void PSStartTransaction() override;
+    void PSEndTransaction(bool commit) override;
+
+  protected:
+    void OpenCursor(bool infoQuery) override;
+    void CloseCursor() override;
+    TQDBDatabase* OpenDatabase();
+    void CloseDatabase(TQDBDatabase* database);
+
+  private:
+    std::bitset<16> dbFlags_;
+    TQDBDatabase* database_ = nullptr;
+    std::string databaseName_;
+    std::string sessionName_;
+};
+
+class TQDBTable : public TQDBDBDataSet {
+  public:
+    explicit TQDBTable(vcl::TComponent* owner = nullptr);
+    ~TQDBTable() override;
+
+    std::string EngineVersion() const;
+    void SetEngineVersion(const std::string&) {}
+    const std::string& TableName() const { return tableName_; }
+    // A name with a directory part moves the directory into DatabaseName.
+    void SetTableName(const std::string& value);
+    bool Exclusive() const { return exclusive_; }
+    void SetExclusive(bool value);
+    bool ReadOnly() const { return readOnly_; }
+    void SetReadOnly(bool value);
+    bool StoreDefs = false;
+    TQDBFieldDefs& QDBFieldDefs() { return *fieldDefs_; }
+    TQDBIndexDefs& IndexDefs() { return *indexDefs_; }
+
+    // Index selection: an index name, or ";"-separated fields of an index.
+    std::string IndexName() const { return fieldsIndex_ ? std::string() : indexName_; }
+    void SetIndexName(const std::string& value) { SetIndex(value, false); }
+    std::string IndexFieldNames() const { return fieldsIndex_ ? indexName_ : std::string(); }
+    void SetIndexFieldNames(const std::string& value) { SetIndex(value, !value.empty()); }
+    void GetIndexNames(std::vector<std::string>& names);
+
+    // Keys and ranges.
+    void SetKey() { SetKeyBuffer(kiLookup, true); }
+    void EditKey() { SetKeyBuffer(kiLookup, false); }
+    bool GotoKey();
+    void GotoNearest();
+    bool FindKey(const std::vector<vcl::Variant>& values);
+    void FindNearest(const std::vector<vcl::Variant>& values);
+    void SetRangeStart() { SetKeyBuffer(kiRangeStart, true); }
+    void SetRangeEnd() { SetKeyBuffer(kiRangeEnd, true); }
+    void EditRangeStart() { SetKeyBuffer(kiRangeStart, false); }
+    void EditRangeEnd() { SetKeyBuffer(kiRangeEnd, false); }
+    void ApplyRange();
+    void CancelRange();
+    void SetRange(const std::vector<vcl::Variant>& startValues, const std::vector<vcl::Variant>& endValues);
+    bool GetRanged() const;
+    using TQDBDataSet::GetKeyFieldCount;
+    using TQDBDataSet::SetKeyFieldCount;
+    // Moves to the record where the other table on the same table stands.
+    void GotoCurrent(TQDBTable& table);
+
+    // Master-detail.
+    void SetMasterSource(vcl::TDataSource* source);
+    vcl::TDataSource* GetDataSource() const override;
+    const std::string& MasterFields() const;
+    void SetMasterFields(const std::string& value);
+
+    // Table state.
+    bool GetExists();
+    int32_t GetPhysicalRecordCount();
+    std::string GetFullTableName();
+    void LockTable();
+    void UnlockTable();
+    bool RecordIsLocked();
+    bool TableIsLocked();
+    bool LockSemaphore(int32_t slot);
+    bool UnlockSemaphore(int32_t slot);
+
+    void InitFieldDefs() override;
+    void UpdateIndexDefs() override;
+    void DefChanged(vcl::TObject* sender) override;
+    void GetDetailLinkFields(std::vector<vcl::TField*>& masterFields,
+                             std::vector<vcl::TField*>& detailFields) override;
+    std::string PSGetTableName() override { return tableName_; }
+    void PSSetCommandText(const std::string& text) override;
+    std::string PSGetKeyFields() override;
+    std::unique_ptr<vcl::TIndexDef> PSGetDefaultOrder() override;
+    std::unique_ptr<vcl::TIndexDefs> PSGetIndexDefs(vcl::TIndexOptions options) override;
+    void PSSetParams(vcl::TParams* params) override;
+
+  protected:
+    std::unique_ptr<TDataCursor> CreateHandle() override;
+    void DestroyHandle() override;
+    void PrepareCursor() override;
+    bool GetCanModify() const override;
+    void DataEvent(vcl::TDataEvent event, intptr_t info) override;
+    void DoOnNewRecord() override;
+    void InternalClearFieldDefs() override;
+    void AddFieldDefinition(int fieldNo, const std::string& name, vcl::TFieldType dataType, int size,
+                            bool required, const std::string& defaultValue, const std::string& minValue,
+                            const std::string& maxValue, const std::string& description, uint8_t charCase,
+                            uint8_t compression) override;
+    void SaveRangeAndFilterData() override;
+    void RestoreRangeAndFilterData() override;
+
+  private:
+    std::unique_ptr<TDataCursor> GetHandle(bool open, bool exclusive);
+    void SetIndex(const std::string& value, bool fieldsIndex);
+    std::string GetIndexParams(const std::string& value, bool fieldsIndex);
+    void CheckMasterRange();
+    void MasterChanged();
+    void MasterDisabled();
+    void DecodeIndexDefinition(TDataCursor& cursor, uint8_t number);
+    bool HasAllFields(const TQDBIndexDef& index, bool noFieldsPasses) const;
+
+    bool addingDefs_ = false;
+    bool clearingDefs_ = false;
+    std::unique_ptr<TQDBFieldDefs> fieldDefs_;
+    std::unique_ptr<TQDBIndexDefs> indexDefs_;
+    std::unique_ptr<vcl::TMasterDataLink> masterLink_;
+    bool exclusive_ = false;
+    bool readOnly_ = false;
+    bool fieldsIndex_ = false;
+    std::string tableName_;
+    std::string indexName_;
+    vcl::TDataSource* savedMasterSource_ = nullptr;
+    std::string savedMasterFields_;
+};
+
+}  // namespace qdb

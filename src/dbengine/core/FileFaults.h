@@ -1,0 +1,15 @@
+// A file layer that can be told to fail, for the storage tests: the n-th
+// write of any engine file from now on raises QDB_WRITEERR as a full disk
+// would. Nothing is armed unless a test arms it.
+#pragma once
+
+#include <cstdint>
+
+namespace qdb {
+
+// 0 disarms; n makes the n-th following write fail, once.
+void SetWriteFaultAfter(int32_t writes);
+// Counts one write; true when this is the one that must fail.
+bool WriteFaultDue();
+
+}  // namespace qdb

@@ -1,0 +1,95 @@
+// The record walks that make filter bitmaps: deciding records by reading
+// them, and clearing the bits of deleted records.
+#include <algorithm>
+
+#include "dbengine/core/TDataEngine.h"
+#include "dbengine/cursor/TDataCursor.h"
+#include "dbengine/cursor/TDataCursorInternal.h"
+#include "dbengine/cursor/storage/TDataFile.h"
+#include "dbengine/cursor/storage/TTableFiles.h"
+
+namespace qdb {
+
+namespace {
+
+// Physical order for the walk's read-ahead, the cursor's own state back afterwards.
+class TWalkState {
+  public:
+    explicit TWalkState(uint8_t& indexPos, int32_t& current, bool& bitmapNavigation)
+        : indexPos_(indexPos),
+          current_(current),
+          bitmapNavigation_(bitmapNavigation),
+          savedIndexPos_(indexPos),
+          savedCurrent_(current),
+          savedNavigation_(bitmapNavigation) {
+        indexPos_ = kPhysicalIndexPos;
+        bitmapNavigation_ = false;
+    }
+    ~TWalkState() {
+        indexPos_ = savedIndexPos_;
+        current_ = savedCurrent_;
+        bitmapNavigation_ = savedNavigation_;
+    }
+    TWalkState(const TWalkState&) = delete;
+    TWalkState& operator=(const TWalkState&) = delete;
+
+  private:
+    uint8_t& indexPos_;
+    int32_t& current_;
+    bool& bitmapNavigation_;
+    uint8_t savedIndexPos_;
+    int32_t savedCurrent_;
+    bool savedNavigation_;
+};
+
+}  // namespace
+
+template <typename Visit>
+void TDataCursor::WalkRecords(TRecordsBitmap& bitmap, bool everyRecord, Visit visit) {
+    const int32_t heldBefore = readLocks_;
+    {
+        TWalkState state(indexPos_, currentPhysicalRecord_, bitmapNavigation_);
+        const int32_t size = bitmap.NumOfBits();
+        const int32_t toVisit = everyRecord ? size : bitmap.GetTotalBitsSet();
+        const int32_t cadence =
+            std::max<int32_t>(1, toVisit / std::max<int32_t>(1, Engine().TableMaxReadLockCount));
+        int32_t visited = 0;
+        int32_t number = 0;
+        try {
+            while (everyRecord ? ++number <= size : bitmap.GetNextBitsSet(number, 1)) {
+                currentPhysicalRecord_ = number;
+                TRecord* record = nullptr;
+                while (!GetRecord(number, true, kDirectionForward, record, false)) {
+                }
+                {
+                    TRecordHold hold(*this, record);
+                    if (record->GetStatus() == kRecordDeleted)
+                        bitmap.ClearBit(number);
+                    else
+                        visit(number, record->Data());
+                }
+                if (++visited % cadence == 0) ReleaseReadLocksTo(heldBefore);
+            }
+        } catch (...) {
+            ReleaseReadLocksTo(heldBefore);
+            throw;
+        }
+    }
+    CheckForActiveFilters();
+    ReleaseReadLocksTo(heldBefore);
+}
+
+void TDataCursor::NavigateNonIndexedRecords(TRecordsBitmap& bitmap, TExpToken* token, TExpOperator mode,
+                                            TFilterCallback* callback, int32_t tag) {
+    const bool fresh = mode != eoAND;
+    if (fresh) bitmap.SetBits();
+    WalkRecords(bitmap, fresh, [&](int32_t number, const uint8_t* record) {
+        EvaluateFilterForRecord(record, number, callback, tag, token, bitmap);
+    });
+}
+
+void TDataCursor::NavigateNonDeletedRecords(TRecordsBitmap& bitmap) {
+    WalkRecords(bitmap, false, [](int32_t, const uint8_t*) {});
+}
+
+}  // namespace qdb

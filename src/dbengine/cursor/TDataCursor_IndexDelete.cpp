@@ -1,0 +1,236 @@
+// B-tree deletion: counting the key out of its path, removing it from its
+// leaf, freeing emptied leaves, balancing or merging branch pages below half
+// their capacity and lowering the tree when the root keeps one entry.
+//
+// Leaves are never merged (a leaf may hold a single key); a branch page
+// below GetMaximumKeys / 2 entries takes entries from a sibling or merges
+// into it when both fit one page. Runs under the write lock, as insertion.
+#include <cstring>
+#include <vector>
+
+#include "dbengine/core/EngineErrorCodes.h"
+#include "dbengine/cursor/TDataCursor.h"
+#include "dbengine/cursor/TDataCursorInternal.h"
+#include "dbengine/cursor/storage/TIndexFile.h"
+#include "dbengine/cursor/storage/TTableFiles.h"
+
+namespace qdb {
+
+namespace {
+
+// Gives pages back however the scope is left.
+class TPageHold {
+  public:
+    TPageHold(TDataCursor& cursor, TPage* page) : cursor_(cursor), page_(page) {}
+    ~TPageHold() { cursor_.PutPage(page_); }
+    TPageHold(const TPageHold&) = delete;
+    TPageHold& operator=(const TPageHold&) = delete;
+
+  private:
+    TDataCursor& cursor_;
+    TPage* page_;
+};
+
+std::vector<uint8_t> EntriesOf(const TPage& page) {
+    const size_t bytes = size_t(page.GetNumberOfKeys()) * size_t(page.EntrySize());
+    return bytes ? std::vector<uint8_t>(page.Entry(1), page.Entry(1) + bytes) : std::vector<uint8_t>();
+}
+
+void SetEntries(TPage& page, const uint8_t* entries, int32_t count) {
+    page.SetNumberOfKeys(uint16_t(count));
+    if (count > 0) std::memcpy(page.Entry(1), entries, size_t(count) * size_t(page.EntrySize()));
+    page.Dirty = true;
+}
+
+}  // namespace
+
+void TDataCursor::RemoveIndexKey(const uint8_t* key) {
+    if (!SearchIndexKeys(key)) Raise(QDB_INDEXCORRUPT);
+    BeginIndexKeyDelete(key);
+}
+
+void TDataCursor::UpdateIndexKey(const uint8_t* oldKey, const uint8_t* newKey, int32_t recordNumber) {
+    if (!SearchIndexKeys(oldKey)) Raise(QDB_INDEXCORRUPT);
+    BeginIndexKeyDelete(oldKey);
+    BeginIndexKeyInsert(newKey, recordNumber);
+}
+
+void TDataCursor::BeginIndexKeyDelete(const uint8_t* key) {
+    const int32_t root = GetRootPageNumber();
+    if (root == 0) Raise(QDB_INDEXCORRUPT);
+    curIndexLevel_ = 1;
+    ClearIndexKeyCounters();
+    ClearParentNumbers();
+    TPage* page = FetchPage(root);
+    for (;;) {
+        bool equal = false;
+        if (page->GetNumberOfKeys() == 0) {
+            PutPage(page);
+            Raise(QDB_INDEXCORRUPT);
+        }
+        const int32_t position = LastEntryNotAbove(*page, key, keySize_, equal);
+        SetIndexKeyCounter(position);
+        if (page->IsLeaf()) break;
+        page->DecLowerKeyCount(position);
+        TPage* child = FetchPage(page->GetRecordNumber(position));
+        if (curIndexLevel_ >= kMaxIndexLevels) {
+            PutPage(child);
+            PutPage(page);
+            Raise(QDB_INDEXCORRUPT);
+        }
+        IncCurIndexLevel();
+        SetParentNumber(page->Number());
+        PutPage(page);
+        page = child;
+    }
+    TPageHold hold(*this, page);
+    DeleteIndexKey(page);
+}
+
+void TDataCursor::DeleteIndexKey(TPage* page) {
+    int32_t position = GetIndexKeyCounter();
+    page->CalculateCompressedSize(position, false);
+    page->DeleteKey(position);
+    SetIndexKeyCounter(position);
+    if (page->GetNumberOfKeys() > 0) UpdateUpperIndexKeys(page, page->GetKey(position));
+
+    const uint8_t level = curIndexLevel_;
+    struct TLevel {
+        TDataCursor& cursor;
+        uint8_t level;
+        ~TLevel() { cursor.curIndexLevel_ = level; }
+    } restoreLevel{*this, level};
+
+    if (page->IsLeaf()) {
+        if (page->GetNumberOfKeys() > 0) return;
+        if (GetParentNumber() == 0) {
+            FreePage(page);
+            SetRootPageNumber(0);
+            return;
+        }
+        TPage* parent = FetchPage(GetParentNumber());
+        TPageHold holdParent(*this, parent);
+        DecCurIndexLevel();
+        // Out of the leaf chain.
+        if (page->GetRightNumber() != 0) {
+            TPage* right = FetchPage(page->GetRightNumber());
+            right->SetLeftNumber(page->GetLeftNumber());
+            PutPage(right);
+        }
+        if (page->GetLeftNumber() != 0) {
+            TPage* left = FetchPage(page->GetLeftNumber());
+            left->SetRightNumber(page->GetRightNumber());
+            PutPage(left);
+        }
+        FreePage(page);
+        DeleteIndexKey(parent);
+        return;
+    }
+
+    const int32_t maximum = page->GetMaximumKeys();
+    if (page->GetNumberOfKeys() >= maximum / 2) return;
+    if (GetParentNumber() == 0) {
+        if (page->GetNumberOfKeys() != 1) return;
+        // A root with a single child gives way to it.
+        TPage* child = FetchPage(page->GetRecordNumber(1));
+        TPageHold holdChild(*this, child);
+        child->SetPageType(child->IsBranch() ? kPageRoot : kPageRootLeaf);
+        child->SetLeftNumber(0);
+        child->SetRightNumber(0);
+        SetRootPageNumber(child->Number());
+        FreePage(page);
+        return;
+    }
+    TPage* parent = FetchPage(GetParentNumber());
+    TPageHold holdParent(*this, parent);
+    DecCurIndexLevel();
+    const int32_t c = GetIndexKeyCounter();
+    const int32_t m = parent->GetNumberOfKeys();
+    const bool useLeft = c == m || c != 1;
+    if (useLeft) {
+        if (page->GetLeftNumber() == 0) Raise(QDB_INDEXCORRUPT);
+        TPage* left = FetchPage(page->GetLeftNumber());
+        TPageHold holdLeft(*this, left);
+        if (page->GetNumberOfKeys() + left->GetNumberOfKeys() < maximum) {
+            MergeLeftPage(page, left);
+            FreePage(page);
+            parent->SetLowerKeyCount(c - 1, left->GetTotalLowerKeyCount());
+            DeleteIndexKey(parent);
+        } else {
+            BalanceLeftPage(page, left);
+            parent->UpdateKey(page->GetKey(1), c);
+            parent->SetLowerKeyCount(c, page->GetTotalLowerKeyCount());
+            parent->SetLowerKeyCount(c - 1, left->GetTotalLowerKeyCount());
+        }
+        return;
+    }
+    if (page->GetRightNumber() == 0) Raise(QDB_INDEXCORRUPT);
+    TPage* right = FetchPage(page->GetRightNumber());
+    TPageHold holdRight(*this, right);
+    if (page->GetNumberOfKeys() + right->GetNumberOfKeys() < maximum) {
+        MergeRightPage(page, right);
+        FreePage(page);
+        parent->UpdateKey(right->GetKey(1), c + 1);
+        parent->SetLowerKeyCount(c + 1, right->GetTotalLowerKeyCount());
+        DeleteIndexKey(parent);
+    } else {
+        BalanceRightPage(page, right);
+        parent->SetLowerKeyCount(c, page->GetTotalLowerKeyCount());
+        parent->UpdateKey(right->GetKey(1), c + 1);
+        parent->SetLowerKeyCount(c + 1, right->GetTotalLowerKeyCount());
+    }
+}
+
+void TDataCursor::BalanceLeftPage(TPage* page, TPage* left) {
+    std::vector<uint8_t> all = EntriesOf(*left);
+    const std::vector<uint8_t> own = EntriesOf(*page);
+    all.insert(all.end(), own.begin(), own.end());
+    const int32_t total = left->GetNumberOfKeys() + page->GetNumberOfKeys();
+    const int32_t toLeft = total - total / 2;
+    SetEntries(*left, all.data(), toLeft);
+    SetEntries(*page, all.data() + size_t(toLeft) * size_t(page->EntrySize()), total - toLeft);
+}
+
+void TDataCursor::BalanceRightPage(TPage* page, TPage* right) {
+    std::vector<uint8_t> all = EntriesOf(*page);
+    const std::vector<uint8_t> theirs = EntriesOf(*right);
+    all.insert(all.end(), theirs.begin(), theirs.end());
+    const int32_t total = page->GetNumberOfKeys() + right->GetNumberOfKeys();
+    const int32_t toPage = total / 2;
+    SetEntries(*page, all.data(), toPage);
+    SetEntries(*right, all.data() + size_t(toPage) * size_t(page->EntrySize()), total - toPage);
+}
+
+void TDataCursor::MergeLeftPage(TPage* page, TPage* left) {
+    std::vector<uint8_t> all = EntriesOf(*left);
+    const std::vector<uint8_t> own = EntriesOf(*page);
+    all.insert(all.end(), own.begin(), own.end());
+    SetEntries(*left, all.data(), left->GetNumberOfKeys() + page->GetNumberOfKeys());
+    SetEntries(*page, nullptr, 0);
+    left->SetRightNumber(page->GetRightNumber());
+    if (page->GetRightNumber() != 0) {
+        TPage* neighbour = FetchPage(page->GetRightNumber());
+        neighbour->SetLeftNumber(left->Number());
+        PutPage(neighbour);
+    }
+    page->SetLeftNumber(0);
+    page->SetRightNumber(0);
+}
+
+void TDataCursor::MergeRightPage(TPage* page, TPage* right) {
+    std::vector<uint8_t> all = EntriesOf(*page);
+    const std::vector<uint8_t> theirs = EntriesOf(*right);
+    all.insert(all.end(), theirs.begin(), theirs.end());
+    SetEntries(*right, all.data(), page->GetNumberOfKeys() + right->GetNumberOfKeys());
+    SetEntries(*page, nullptr, 0);
+    right->SetLeftNumber(page->GetLeftNumber());
+    if (page->GetLeftNumber() != 0) {
+        TPage* neighbour = FetchPage(page->GetLeftNumber());
+        neighbour->SetRightNumber(right->Number());
+        PutPage(neighbour);
+    }
+    page->SetLeftNumber(0);
+    page->SetRightNumber(0);
+}
+
+}  // namespace qdb

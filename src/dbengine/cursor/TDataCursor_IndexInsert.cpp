@@ -1,0 +1,245 @@
+// B-tree insertion: the descent that counts the new key into every branch
+// entry on its path, the leaf insert, page splits and the new root.
+//
+// Runs under the table's write lock (or inside its transaction), so pages
+// are read without the restart rule. The path stack (level, entry position
+// and parent page per level) is valid for one insertion only.
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+#include "dbengine/core/EngineErrorCodes.h"
+#include "dbengine/core/TDataEngine.h"
+#include "dbengine/cursor/TDataCursor.h"
+#include "dbengine/cursor/TDataCursorInternal.h"
+#include "dbengine/cursor/storage/TIndexFile.h"
+#include "dbengine/cursor/storage/TTableFiles.h"
+
+namespace qdb {
+
+TPage* TDataCursor::FetchPage(int32_t number) {
+    TPage* page = nullptr;
+    // A refused read emptied the caches; the next read succeeds.
+    while (!GetPage(number, page)) {
+    }
+    return page;
+}
+
+TPage* TDataCursor::TakeFreePage() {
+    TPage* page = nullptr;
+    while (!GetNextFreePage(page)) {
+    }
+    return page;
+}
+
+void TDataCursor::FreePage(TPage* page) {
+    page->SetLeftNumber(0);
+    page->SetRightNumber(0);
+    SetNextFreePage(page);
+}
+
+void TDataCursor::AddIndexKey(const uint8_t* key, int32_t recordNumber) {
+    BeginIndexKeyInsert(key, recordNumber);
+}
+
+void TDataCursor::RaiseKeyViolationError() {
+    Engine().RaiseError(QDB_KEYVIOL, {}, {}, GetProperDataDirectoryName(), GetProperTableName(), {},
+                        indexName_.empty() ? std::string("Primary") : indexName_);
+}
+
+// Leaf: keys smaller than the new key (the insertion point); branch: the
+// last entry not above it (1 when none).
+static int32_t InsertPosition(const TDataCursor& cursor, const TPage& page, const uint8_t* key,
+                              uint16_t keySize) {
+    int32_t low = 1, high = page.GetNumberOfKeys(), smaller = 0;
+    while (low <= high) {
+        const int32_t middle = (low + high) / 2;
+        const int c = cursor.CompareKeys(page.GetKey(middle), key, keySize);
+        if (c == 0) return middle;
+        if (c < 0) {
+            smaller = middle;
+            low = middle + 1;
+        } else {
+            high = middle - 1;
+        }
+    }
+    return page.IsLeaf() ? smaller : std::max(smaller, 1);
+}
+
+void TDataCursor::BeginIndexKeyInsert(const uint8_t* key, int32_t recordNumber) {
+    const int32_t root = GetRootPageNumber();
+    if (root == 0) {
+        TPage* page = TakeFreePage();
+        page->SetPageType(kPageRootLeaf);
+        int32_t position = 0;
+        page->InsertKey(key, position);
+        page->SetRecordNumber(position, recordNumber);
+        page->CalculateCompressedSize(position, true);
+        SetRootPageNumber(page->Number());
+        PutPage(page);
+        return;
+    }
+    curIndexLevel_ = 1;
+    ClearIndexKeyCounters();
+    ClearParentNumbers();
+    TPage* page = FetchPage(root);
+    while (!page->IsLeaf()) {
+        if (page->GetNumberOfKeys() == 0) {
+            PutPage(page);
+            Raise(QDB_INDEXCORRUPT);
+        }
+        const int32_t position = InsertPosition(*this, *page, key, keySize_);
+        SetIndexKeyCounter(position);
+        page->IncLowerKeyCount(position);
+        TPage* child = FetchPage(page->GetRecordNumber(position));
+        if (curIndexLevel_ >= kMaxIndexLevels) {
+            PutPage(child);
+            PutPage(page);
+            Raise(QDB_INDEXCORRUPT);
+        }
+        IncCurIndexLevel();
+        SetParentNumber(page->Number());
+        PutPage(page);
+        page = child;
+    }
+    SetIndexKeyCounter(InsertPosition(*this, *page, key, keySize_));
+    try {
+        InsertIndexKey(page, key, recordNumber, 0);
+    } catch (...) {
+        PutPage(page);
+        throw;
+    }
+    PutPage(page);
+}
+
+void TDataCursor::InsertIndexKey(TPage* page, const uint8_t* key, int32_t number, int32_t lowerCount) {
+    int32_t position = GetIndexKeyCounter();
+    page->InsertKey(key, position);
+    SetIndexKeyCounter(position);
+    page->SetRecordNumber(position, number);
+    page->SetLowerKeyCount(position, lowerCount);
+    page->CalculateCompressedSize(position, true);
+    UpdateUpperIndexKeys(page, page->GetKey(position));
+    if (!page->PageDataOverflowed()) return;
+
+    TPage* newPage = TakeFreePage();
+    struct THold {
+        TDataCursor& cursor;
+        TPage* page;
+        ~THold() { cursor.PutPage(page); }
+    } holdNew{*this, newPage};
+    const bool wasRoot = page->IsRoot();
+    SplitPage(page, newPage);
+    if (wasRoot) {
+        // The tree grows by one level.
+        if (curIndexLevel_ != 1) Raise(QDB_TABLEFULL);
+        TPage* root = TakeFreePage();
+        THold holdRoot{*this, root};
+        root->SetPageType(kPageRoot);
+        SetRootPageNumber(root->Number());
+        int32_t entry = 0;
+        root->InsertKey(page->GetKey(1), entry);
+        root->SetRecordNumber(entry, page->Number());
+        root->SetLowerKeyCount(entry, page->GetTotalLowerKeyCount());
+        root->InsertKey(newPage->GetKey(1), entry);
+        root->SetRecordNumber(entry, newPage->Number());
+        root->SetLowerKeyCount(entry, newPage->GetTotalLowerKeyCount());
+        SetIndexKeyCounter(entry);
+        return;
+    }
+    const int32_t parentNumber = GetParentNumber();
+    if (parentNumber == 0) Raise(QDB_INDEXCORRUPT);
+    const uint8_t level = curIndexLevel_;
+    TPage* parent = FetchPage(parentNumber);
+    THold holdParent{*this, parent};
+    DecCurIndexLevel();
+    parent->SetLowerKeyCount(GetIndexKeyCounter(), page->GetTotalLowerKeyCount());
+    InsertIndexKey(parent, newPage->GetKey(1), newPage->Number(), newPage->GetTotalLowerKeyCount());
+    curIndexLevel_ = level;
+}
+
+namespace {
+
+// Entry by entry between compressed neighbours, keeping both sizes right.
+void MoveFirstToEnd(TPage& from, TPage& to) {
+    int32_t position = to.GetNumberOfKeys();
+    const std::vector<uint8_t> entry(from.Entry(1), from.Entry(1) + from.EntrySize());
+    to.InsertKey(entry.data(), position);
+    std::memcpy(to.Entry(position), entry.data(), size_t(to.EntrySize()));
+    to.CalculateCompressedSize(position, true);
+    from.CalculateCompressedSize(1, false);
+    int32_t first = 1;
+    from.DeleteKey(first);
+}
+
+void MoveLastToFront(TPage& from, TPage& to) {
+    int32_t last = from.GetNumberOfKeys();
+    const std::vector<uint8_t> entry(from.Entry(last), from.Entry(last) + from.EntrySize());
+    from.CalculateCompressedSize(last, false);
+    from.DeleteKey(last);
+    int32_t position = 0;
+    to.InsertKey(entry.data(), position);
+    std::memcpy(to.Entry(position), entry.data(), size_t(to.EntrySize()));
+    to.CalculateCompressedSize(position, true);
+}
+
+bool Fits(const TPage& page) {
+    return !page.PageDataOverflowed();
+}
+
+}  // namespace
+
+void TDataCursor::SplitPage(TPage* page, TPage* newPage) {
+    const int32_t count = page->GetNumberOfKeys();
+    const int32_t moved = count / 2;
+    const int32_t kept = count - moved;
+    const uint8_t type = page->IsBranch() ? kPageInterior : kPageLeaf;
+    page->SetPageType(type);
+    newPage->SetPageType(type);
+    newPage->SetNumberOfKeys(uint16_t(moved));
+    if (moved > 0)
+        std::memcpy(newPage->Entry(1), page->Entry(kept + 1), size_t(moved) * size_t(page->EntrySize()));
+    page->SetNumberOfKeys(uint16_t(kept));
+
+    const int32_t right = page->GetRightNumber();
+    newPage->SetRightNumber(right);
+    if (right != 0) {
+        TPage* neighbour = FetchPage(right);
+        neighbour->SetLeftNumber(newPage->Number());
+        PutPage(neighbour);
+    }
+    page->SetRightNumber(newPage->Number());
+    newPage->SetLeftNumber(page->Number());
+
+    page->RecalculateTotalCompressedSize();
+    newPage->RecalculateTotalCompressedSize();
+    if (page->IsLeaf() && page->Compression() != icNone) {
+        // Halves by count may still not fit by bytes: move keys across one at a time.
+        if (Fits(*page) && !Fits(*newPage)) {
+            while (!Fits(*newPage) && newPage->GetNumberOfKeys() > 1) MoveFirstToEnd(*newPage, *page);
+        } else if (!Fits(*page)) {
+            while (!Fits(*page) && page->GetNumberOfKeys() > 1) MoveLastToFront(*page, *newPage);
+        }
+        if (!Fits(*page) || !Fits(*newPage)) Raise(QDB_INDEXCORRUPT);
+    }
+}
+
+void TDataCursor::UpdateUpperIndexKeys(TPage* /*page*/, const uint8_t* key) {
+    if (GetParentNumber() == 0 || GetIndexKeyCounter() != 1) return;
+    const uint8_t level = curIndexLevel_;
+    TPage* parent = FetchPage(GetParentNumber());
+    DecCurIndexLevel();
+    const int32_t entry = std::max(GetIndexKeyCounter(), 1);
+    parent->UpdateKey(key, entry);
+    try {
+        UpdateUpperIndexKeys(parent, parent->GetKey(entry));
+    } catch (...) {
+        PutPage(parent);
+        curIndexLevel_ = level;
+        throw;
+    }
+    PutPage(parent);
+    curIndexLevel_ = level;
+}
+
+}  // namespace qdb

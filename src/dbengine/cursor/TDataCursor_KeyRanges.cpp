@@ -1,0 +1,296 @@
+// Key ranges from constants: a constant's key turned into the low and high
+// keys (both inclusive) of the records that satisfy a comparison, and the
+// byte-level padding, increment and decrement of keys in index order.
+//
+// A key is, per index field, a flag byte (0 blank, 1 value) and the field's
+// indexed bytes. "Lowest" and "highest" bytes are the first and last characters
+// of the locale's collation map for string fields and 0x00 / 0xFF otherwise,
+// exchanged for a descending field.
+#include <algorithm>
+#include <cstring>
+
+#include "dbengine/core/TDataEngine.h"
+#include "dbengine/cursor/TDataCursor.h"
+#include "dbengine/cursor/storage/TIndexFile.h"
+#include "dbengine/cursor/storage/TTableFiles.h"
+#include "dbengine/util/NativeTypes.h"
+#include "dbengine/util/OSLayer.h"
+
+namespace qdb {
+
+std::vector<TDataCursor::TKeySpan> TDataCursor::GetIndexKeySpans() {
+    std::vector<TKeySpan> spans;
+    if (indexPos_ >= kIndexDefinitionSlots) return spans;
+    const TIndexDefinition& index = IndexFile().GetIndexDefinition(indexPos_);
+    int32_t start = 0;
+    for (size_t k = 0; k < index.FieldCount && k < TIndexDefinition::MaxKeyFields; ++k) {
+        const uint16_t number = index.FieldNumbers[k];
+        if (number == 0) break;
+        TKeySpan span;
+        span.start = start;
+        span.descending = index.FieldDescending[k];
+        if (number == RecordIDFieldNo) {
+            span.type = NativeType::Integer;
+            span.size = RecordIDKeySize;
+        } else if (number == RecordHashFieldNo) {
+            span.type = NativeType::Bytes;
+            span.size = RecordHashKeySize;
+        } else {
+            const TFieldDefinition& field = *GetPhysicalFieldDefinition(number);
+            span.type = field.DataType;
+            span.size = int32_t(GetIndexedSize(field)) + 1;
+        }
+        start += span.size;
+        spans.push_back(span);
+    }
+    return spans;
+}
+
+uint16_t TDataCursor::GetCurrentKeyLength() {
+    if (indexPos_ >= kIndexDefinitionSlots) return 0;
+    return IndexFile().GetIndexDefinition(indexPos_).KeySize;
+}
+
+bool TDataCursor::GetIndexCaseInsensitive() {
+    if (indexPos_ >= kIndexDefinitionSlots) return false;
+    return IndexFile().GetIndexDefinition(indexPos_).CaseInsensitive;
+}
+
+const uint8_t* TDataCursor::CharMap() {
+    return Engine().GetLocaleCharMap(int32_t(localeID_));
+}
+
+// The map is sorted without regard to accents; keys compare with them, so the
+// top character is the one the full collation puts last.
+uint8_t TDataCursor::LastChar() {
+    if (lastCharLocale_ == int64_t(localeID_)) return lastChar_;
+    const uint8_t* map = CharMap();
+    uint8_t top = map[kCharMapSize - 1];
+    for (size_t n = 1; n < kCharMapSize; ++n)
+        if (OSCompareChar(localeID_, char(map[n]), char(top)) > 0) top = map[n];
+    lastChar_ = top;
+    lastCharLocale_ = int64_t(localeID_);
+    return top;
+}
+
+uint8_t TDataCursor::LowByte(const TKeySpan& span) {
+    const bool text = span.type == NativeType::String;
+    if (span.descending) return text ? LastChar() : 0xFF;
+    return text ? CharMap()[0] : 0x00;
+}
+
+uint8_t TDataCursor::HighByte(const TKeySpan& span) {
+    const bool text = span.type == NativeType::String;
+    if (span.descending) return text ? CharMap()[0] : 0x00;
+    return text ? LastChar() : 0xFF;
+}
+
+void TDataCursor::PadKey(uint8_t* key, uint16_t used, bool high) {
+    const uint16_t length = GetCurrentKeyLength();
+    int32_t end = 0;
+    for (const TKeySpan& span : GetIndexKeySpans()) {
+        const uint8_t fill = high ? HighByte(span) : LowByte(span);
+        for (int32_t at = std::max<int32_t>(span.start, used); at < span.start + span.size; ++at)
+            key[at] = fill;
+        end = span.start + span.size;
+    }
+    for (int32_t at = std::max<int32_t>(end, used); at < length; ++at) key[at] = high ? 0xFF : 0x00;
+}
+
+void TDataCursor::FillAllKey(uint8_t* key, bool high) {
+    const uint16_t length = GetCurrentKeyLength();
+    int32_t end = 0;
+    for (const TKeySpan& span : GetIndexKeySpans()) {
+        // Blank keys sort first in an ascending field and last in a descending one.
+        key[span.start] = uint8_t(span.descending != high ? 1 : 0);
+        const uint8_t fill = high ? HighByte(span) : LowByte(span);
+        std::memset(key + span.start + 1, fill, size_t(span.size - 1));
+        end = span.start + span.size;
+    }
+    if (length > end) std::memset(key + end, high ? 0xFF : 0x00, size_t(length - end));
+}
+
+void TDataCursor::FillAllLowBytes(uint8_t* key) {
+    FillAllKey(key, false);
+}
+
+void TDataCursor::FillAllHighBytes(uint8_t* key) {
+    FillAllKey(key, true);
+}
+
+const TDataCursor::TKeySpan* TDataCursor::SpanAt(const std::vector<TKeySpan>& spans, int32_t position) {
+    for (const TKeySpan& span : spans)
+        if (position >= span.start && position < span.start + span.size) return &span;
+    return nullptr;
+}
+
+uint8_t TDataCursor::GetIndexFieldDataType(int32_t position) {
+    const auto spans = GetIndexKeySpans();
+    const TKeySpan* span = SpanAt(spans, position);
+    return span ? span->type : 0;
+}
+
+bool TDataCursor::GetIndexFieldDescending(int32_t position) {
+    const auto spans = GetIndexKeySpans();
+    const TKeySpan* span = SpanAt(spans, position);
+    return span && span->descending;
+}
+
+// --- Characters in collation order ------------------------------------------------------------
+
+int32_t TDataCursor::GetCharMapPos(uint8_t c) {
+    const uint8_t* map = CharMap();
+    for (size_t n = 0; n < kCharMapSize; ++n)
+        if (map[n] == c) return int32_t(n);
+    return 0;
+}
+
+bool TDataCursor::EqualToFirstChar(uint8_t c) {
+    return OSCompareChar(localeID_, char(c), char(CharMap()[0])) == 0;
+}
+
+bool TDataCursor::EqualToLastChar(uint8_t c) {
+    return OSCompareChar(localeID_, char(c), char(LastChar())) == 0;
+}
+
+uint8_t TDataCursor::GetPriorChar(uint8_t c) {
+    const uint8_t* map = CharMap();
+    int32_t at = GetCharMapPos(c);
+    while (at > 0 && OSCompareChar(localeID_, char(map[at]), char(c)) == 0) --at;
+    return map[at];
+}
+
+uint8_t TDataCursor::GetNextChar(uint8_t c) {
+    const uint8_t* map = CharMap();
+    int32_t at = GetCharMapPos(c);
+    while (at < int32_t(kCharMapSize) - 1 && OSCompareChar(localeID_, char(map[at]), char(c)) == 0) ++at;
+    return map[at];
+}
+
+// --- One step up or down ------------------------------------------------------------------------
+
+void TDataCursor::StepLastByte(uint8_t* key, int32_t& position, uint16_t length, bool up) {
+    const auto spans = GetIndexKeySpans();
+    auto topOf = [&](const TKeySpan* span) { return up ? HighByte(*span) : LowByte(*span); };
+    auto bottomOf = [&](const TKeySpan* span) { return up ? LowByte(*span) : HighByte(*span); };
+    // Bytes already at their top roll over and carry to the left.
+    while (position > 0) {
+        const TKeySpan* span = SpanAt(spans, position);
+        if (!span || key[position] != topOf(span)) break;
+        key[position] = bottomOf(span);
+        --position;
+    }
+    const TKeySpan* span = SpanAt(spans, position);
+    if (!span) return;
+    const bool text = span->type == NativeType::String && position > span->start;
+    const bool rising = up != span->descending;
+    uint8_t& byte = key[position];
+    if (text) {
+        const bool atEnd = rising ? EqualToLastChar(byte) : EqualToFirstChar(byte);
+        if (!atEnd)
+            byte = rising ? GetNextChar(byte) : GetPriorChar(byte);
+        else
+            PadKey(key, length, up);
+    } else if (rising) {
+        if (byte != 0xFF)
+            ++byte;
+        else
+            std::memset(key, 0xFF, length);
+    } else {
+        if (byte != 0x00)
+            --byte;
+        else
+            std::memset(key, 0x00, length);
+    }
+}
+
+void TDataCursor::IncLastByte(uint8_t* key, int32_t& position, uint16_t length) {
+    StepLastByte(key, position, length, true);
+}
+
+void TDataCursor::DecLastByte(uint8_t* key, int32_t& position, uint16_t length) {
+    StepLastByte(key, position, length, false);
+}
+
+void TDataCursor::StepKeyBuffer(uint8_t* key, const uint8_t* original, uint8_t dataType, uint16_t length,
+                                bool up) {
+    const bool text = dataType == NativeType::String;
+    int32_t position = text ? length - 1 : length;
+    if (text && localeID_ != 0) {
+        // Characters that collate equal to the original are stepped over.
+        for (int guard = 0; guard < int(kCharMapSize); ++guard) {
+            int32_t at = position;
+            StepLastByte(key, at, length, up);
+            const int c = CompareRangeKeys(key, original);
+            if (up ? c > 0 : c < 0) return;
+        }
+        return;
+    }
+    StepLastByte(key, position, length, up);
+}
+
+void TDataCursor::IncKeyBuffer(uint8_t* key, const uint8_t* original, uint8_t dataType, uint16_t length) {
+    StepKeyBuffer(key, original, dataType, length, true);
+}
+
+void TDataCursor::DecKeyBuffer(uint8_t* key, const uint8_t* original, uint8_t dataType, uint16_t length) {
+    StepKeyBuffer(key, original, dataType, length, false);
+}
+
+// --- Ranges ---------------------------------------------------------------------------------------
+
+void TDataCursor::BuildRangeFromConstant(TExpOperator op, uint8_t dataType, uint16_t keySize,
+                                         uint16_t partialLength, uint8_t* low, uint8_t* high, bool blank,
+                                         bool keepBlanks) {
+    const bool text = dataType == NativeType::String;
+    const bool firstDescending = GetIndexFieldDescending(0);
+    const uint16_t used = partialLength > 0 ? uint16_t(partialLength + 1) : keySize;
+    if (!text && blank && (op == eoGE || op == eoLE)) op = eoEQ;
+    switch (op) {
+        case eoBETWEEN:
+        case eoNOTBETWEEN:
+            if (firstDescending) std::swap_ranges(low, low + kMaxKeyBufferSize, high);
+            break;
+        case eoGT:
+        case eoLT:
+        case eoGE:
+        case eoLE: {
+            if (firstDescending) {
+                op = op == eoGT ? eoLT : op == eoLT ? eoGT : op == eoGE ? eoLE : eoGE;
+            }
+            std::vector<uint8_t> original(low, low + kMaxKeyBufferSize);
+            // A text has no next key under a collation: its range keeps the
+            // constant, and the caller takes the equal keys out.
+            if (op == eoGT) {
+                if (blank && !firstDescending) low[0] = 1;
+                if (!blank && !text) IncKeyBuffer(low, original.data(), dataType, used);
+            } else if (op == eoLT) {
+                if (blank && firstDescending) low[0] = 1;
+                if (!blank && !text) DecKeyBuffer(low, original.data(), dataType, used);
+            }
+            if (op == eoLT || op == eoLE) {
+                std::memcpy(high, low, kMaxKeyBufferSize);
+                FillAllLowBytes(low);
+            } else {
+                FillAllHighBytes(high);
+            }
+            const bool strict = op == eoGT || op == eoLT;
+            if (!keepBlanks && !text && (strict || !blank)) low[0] = high[0] = 1;
+            break;
+        }
+        case eoEQ:
+        case eoNE:
+            std::memcpy(high, low, kMaxKeyBufferSize);
+            if (op == eoNE && blank) low[0] = high[0] = 1;
+            break;
+        default:
+            break;
+    }
+    // A prefix's bytes end at its last character (used - 1); a whole value's
+    // at the last byte of the field (used).
+    const uint16_t padFrom = blank ? 1 : partialLength > 0 ? used : uint16_t(used + 1);
+    PadKey(low, padFrom, false);
+    PadKey(high, padFrom, true);
+}
+
+}  // namespace qdb

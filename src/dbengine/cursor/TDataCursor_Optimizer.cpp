@@ -1,0 +1,316 @@
+// The filter optimizer: how much of a condition the table's indexes answer
+// (none, part, all), what answering it costs, and AND chains reordered so
+// that the cheapest condition runs first. Rating switches the current index
+// while it works and always restores it.
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+#include "dbengine/core/FieldCompare.h"
+#include "dbengine/cursor/TDataCursor.h"
+#include "dbengine/cursor/TDataCursorInternal.h"
+#include "dbengine/cursor/storage/TIndexFile.h"
+#include "dbengine/cursor/storage/TTableFiles.h"
+#include "dbengine/util/NativeTypes.h"
+#include "dbengine/util/expr/FilterBuilder.h"
+
+namespace qdb {
+
+namespace {
+
+bool IsComparison(TExpOperator op) {
+    return op >= eoEQ && op <= eoLE;
+}
+
+// The column an index could serve: a plain column, or one inside UPPER/LOWER
+// when the comparison ignores case.
+TExpToken* RatedField(TExpToken* operand, bool caseInsensitive, bool& wrapped) {
+    wrapped = false;
+    if (operand && operand->TokenType == etFIELD) return operand;
+    if (caseInsensitive && IsCaseInsensitiveField(operand)) {
+        wrapped = true;
+        return operand->GetArgumentExpToken(0);
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+TOptimizeLevel TDataCursor::EvaluateAndOptimizeLevels(TOptimizeLevel left, TOptimizeLevel right) {
+    if (left == olNone && right == olNone) return olNone;
+    if (left == olFull && right == olFull) return olFull;
+    return olPartial;
+}
+
+TOptimizeLevel TDataCursor::EvaluateOrOptimizeLevels(TOptimizeLevel left, TOptimizeLevel right) {
+    if (left == olNone || right == olNone) return olNone;
+    if (left == olFull && right == olFull) return olFull;
+    return olPartial;
+}
+
+bool TDataCursor::ChangeToIndexForFields(uint16_t fieldNumber, bool caseInsensitive, bool anyCase) {
+    if (!isOpen_) return false;
+    const TFieldDefinition* field = fieldNumber == RecordIDFieldNo || fieldNumber == RecordHashFieldNo
+                                        ? nullptr
+                                        : GetPhysicalFieldDefinition(fieldNumber);
+    const bool text = field && field->DataType == NativeType::String;
+    int best = -1;
+    uint16_t bestKeySize = 0;
+    const int last = std::min<int>(IndexFile().GetIndexCount(), kMaxSecondaryIndexes);
+    for (int position = 0; position <= last; ++position) {
+        const TIndexDefinition& index = IndexFile().GetIndexDefinition(uint8_t(position));
+        if (index.FieldCount == 0 || index.FieldNumbers[0] != fieldNumber) continue;
+        if (text && !anyCase && index.CaseInsensitive != caseInsensitive) continue;
+        if (best < 0 || index.KeySize < bestKeySize) {
+            best = position;
+            bestKeySize = index.KeySize;
+        }
+    }
+    if (best < 0) return false;
+    SelectFilterIndex(uint8_t(best));
+    return true;
+}
+
+void TDataCursor::SetScanCost(TExpToken* token, bool useCosts) {
+    if (!useCosts) return;
+    token->CostRecords = GetPhysicalRecordsUsed();
+    token->CostBytes = int64_t(token->CostRecords) * GetPhysicalRecordSize();
+}
+
+void TDataCursor::SetIndexCost(TExpToken* token, int32_t count) {
+    const TIndexDefinition& index = IndexFile().GetIndexDefinition(indexPos_);
+    if (index.NoKeyStatistics) count = 0;
+    int64_t cost = int64_t(count) * index.KeySize;
+    cost += cost * (index.Compression != icNone ? 30 : 40) / 100;
+    token->CostRecords = count;
+    token->CostBytes = cost;
+}
+
+TOptimizeLevel TDataCursor::GetExpressionOptimizeLevel(TExpToken* token, bool useCosts) {
+    if (!token) return olNone;
+    TIndexPosSaver saved(*this);
+    SetScanCost(token, useCosts);
+    if (!ContainsFields(token)) return token->OptimizeLevel = olFull;
+    token->OptimizeLevel = olNone;
+    TOptimizeLevel level = olNone;
+    const int64_t recordSize = GetPhysicalRecordSize();
+    switch (token->TokenType) {
+        case etUNARY: {
+            if (token->TokenOperator != eoNOT && token->TokenOperator != eoMINUS &&
+                token->TokenOperator != eoPLUS)
+                break;
+            TExpToken* operand = token->LeftToken;
+            level = GetExpressionOptimizeLevel(operand, useCosts);
+            if (!operand) break;
+            if (token->TokenOperator == eoNOT) {
+                // The complement has to be cleaned of deleted records by a scan.
+                if (level == olFull) level = olPartial;
+                if (useCosts) {
+                    token->CostRecords = operand->CostRecords;
+                    token->CostBytes = operand->CostBytes + int64_t(operand->CostRecords) * recordSize;
+                }
+            } else if (useCosts) {
+                token->CostRecords = operand->CostRecords;
+                token->CostBytes = operand->CostBytes;
+            }
+            break;
+        }
+        case etBINARY:
+            if (token->TokenOperator == eoAND || token->TokenOperator == eoOR) {
+                RateAnd(token, useCosts);
+                return token->OptimizeLevel;
+            }
+            if (IsComparison(token->TokenOperator)) level = RateComparison(token, useCosts);
+            break;
+        case etCOMPARE:
+            if (IsComparison(token->TokenOperator)) level = RateComparison(token, useCosts);
+            break;
+        case etEXTBINARY:
+            level = RateExtended(token, useCosts);
+            break;
+        default:
+            break;
+    }
+    return token->OptimizeLevel = level;
+}
+
+// AND and OR; with costs an AND side whose index walk costs more than testing
+// it on the records the other side lets through is demoted to a scan.
+void TDataCursor::RateAnd(TExpToken* token, bool useCosts) {
+    TExpToken* left = token->LeftToken;
+    TExpToken* right = token->RightToken;
+    GetExpressionOptimizeLevel(left, useCosts);
+    GetExpressionOptimizeLevel(right, useCosts);
+    const TOptimizeLevel l = left ? left->OptimizeLevel : olNone;
+    const TOptimizeLevel r = right ? right->OptimizeLevel : olNone;
+    const bool isAnd = token->TokenOperator == eoAND;
+    if (!useCosts || !left || !right) {
+        token->OptimizeLevel = isAnd ? EvaluateAndOptimizeLevels(l, r) : EvaluateOrOptimizeLevels(l, r);
+        return;
+    }
+    if (!isAnd) {
+        token->OptimizeLevel = EvaluateOrOptimizeLevels(l, r);
+        if (token->OptimizeLevel != olNone) {
+            token->CostRecords = left->CostRecords + right->CostRecords;
+            token->CostBytes = left->CostBytes + right->CostBytes;
+        }
+        return;
+    }
+    const int64_t recordSize = GetPhysicalRecordSize();
+    auto demote = [&](TExpToken* side, const TExpToken* other) {
+        if (int64_t(other->CostRecords) * recordSize >= side->CostBytes) return;
+        side->OptimizeLevel = olNone;
+        side->CostRecords = other->CostRecords;
+        side->CostBytes = int64_t(other->CostRecords) * recordSize;
+    };
+    if (right->CostBytes > left->CostBytes)
+        demote(right, left);
+    else if (left->CostBytes > right->CostBytes)
+        demote(left, right);
+    token->CostRecords = std::min(left->CostRecords, right->CostRecords);
+    token->CostBytes =
+        left->CostBytes == right->CostBytes ? left->CostBytes : left->CostBytes + right->CostBytes;
+    token->OptimizeLevel = EvaluateAndOptimizeLevels(left->OptimizeLevel, right->OptimizeLevel);
+}
+
+// Whether the constant can stand as a key of the field: same type, in range,
+// and a text that fits the field.
+static bool ConstantFitsIndex(const TFieldDefinition& field, const TExpToken* constant) {
+    if (!constant || constant->TokenType != etCONST || constant->OutOfRange) return false;
+    if (constant->IsNull) return true;
+    if (constant->DataType != field.DataType) return false;
+    if (field.DataType != NativeType::String) return true;
+    const auto* text = reinterpret_cast<const char*>(constant->ValueBuffer.get());
+    return text && strnlen(text, GetIndexedSize(field)) < GetIndexedSize(field);
+}
+
+TOptimizeLevel TDataCursor::RateComparison(TExpToken* token, bool useCosts) {
+    bool wrapped = false;
+    TExpToken* field = RatedField(token->LeftToken, token->CaseInsensitive, wrapped);
+    if (!field || field->FieldNo == RecordIDFieldNo || field->FieldNo == RecordHashFieldNo) return olNone;
+    const TFieldDefinition& definition = *GetPhysicalFieldDefinition(field->FieldNo);
+    if (definition.DataType == NativeType::Blob || !ConstantFitsIndex(definition, token->RightToken))
+        return olNone;
+    const bool compare = token->TokenType == etCOMPARE;
+    const bool caseInsensitive = wrapped || (compare && token->CaseInsensitive);
+    if (!ChangeToIndexForFields(field->FieldNo, caseInsensitive, false)) return olNone;
+    const uint16_t partial = compare ? uint16_t(token->CompareLength) : 0;
+    if (useCosts)
+        SetIndexCost(token, GetOptimizationCount(token->TokenOperator, field, partial, token->RightToken));
+    if (compare && token->TokenOperator == eoNE && partial > 0) {
+        if (useCosts) token->CostBytes += int64_t(token->CostRecords) * GetPhysicalRecordSize();
+        return olPartial;
+    }
+    return olFull;
+}
+
+TOptimizeLevel TDataCursor::RateExtended(TExpToken* token, bool useCosts) {
+    const TExpOperator op = token->TokenOperator;
+    const bool in = op == eoIN || op == eoNOTIN;
+    const bool between = op == eoBETWEEN || op == eoNOTBETWEEN;
+    if (!in && !between) return olNone;
+    if (between && token->GetArgumentCount() != 3) return olNone;
+    if (in && token->GetArgumentCount() < 2) return olNone;
+    bool wrapped = false;
+    TExpToken* field = RatedField(token->GetArgumentExpToken(0), token->CaseInsensitive, wrapped);
+    if (!field || field->FieldNo == RecordIDFieldNo || field->FieldNo == RecordHashFieldNo) return olNone;
+    const TFieldDefinition& definition = *GetPhysicalFieldDefinition(field->FieldNo);
+    if (definition.DataType == NativeType::Blob) return olNone;
+    for (int32_t n = 1; n < token->GetArgumentCount(); ++n)
+        if (!ConstantFitsIndex(definition, token->GetArgumentExpToken(n))) return olNone;
+    if (!ChangeToIndexForFields(field->FieldNo, wrapped, false)) return olNone;
+    if (!useCosts) return olFull;
+    int32_t count = 0;
+    if (in) {
+        for (int32_t n = 1; n < token->GetArgumentCount(); ++n)
+            count += GetOptimizationCount(op == eoIN ? eoEQ : eoNE, field, 0, token->GetArgumentExpToken(n));
+    } else {
+        count = std::min(GetOptimizationCount(eoLE, field, 0, token->GetArgumentExpToken(2)),
+                         GetOptimizationCount(eoGE, field, 0, token->GetArgumentExpToken(1)));
+    }
+    SetIndexCost(token, count);
+    return olFull;
+}
+
+int32_t TDataCursor::GetOptimizationCount(TExpOperator op, TExpToken* field, uint16_t partialLength,
+                                          TExpToken* constant) {
+    if (IndexFile().GetIndexDefinition(indexPos_).NoKeyStatistics) return 0;
+    const TFieldDefinition& definition = *GetPhysicalFieldDefinition(field->FieldNo);
+    const uint8_t type = definition.DataType;
+    const bool text = type == NativeType::String;
+    const uint16_t keySize = GetIndexedSize(definition);
+    const bool blank = !constant || constant->IsNull;
+    std::vector<uint8_t> key(kMaxKeyBufferSize, 0);
+    if (!blank) {
+        PrepareDataForIndex(definition, constant->ValueBuffer.get(), key.data(), GetIndexCaseInsensitive(),
+                            int32_t(localeID_));
+        key[0] = 1;
+    }
+    if (blank && ((!text && (op == eoGT || op == eoLT)) || (text && op == eoLT))) return 0;
+    auto count = [&](TExpOperator rangeOp, uint16_t partial, bool keepBlanks) {
+        std::vector<uint8_t> low(key), high(kMaxKeyBufferSize, 0);
+        BuildRangeFromConstant(rangeOp, type, keySize, partial, low.data(), high.data(), blank, keepBlanks);
+        return CountIndexedRecords(low.data(), high.data());
+    };
+    if (op == eoNE && !blank) {
+        if (partialLength == 0) return count(eoLT, 0, true) + count(eoGT, 0, true);
+        return GetPhysicalRecordsUsed() - count(eoNE, partialLength, false);
+    }
+    return count(op, partialLength, false);
+}
+
+int32_t TDataCursor::GetTextSearchOptimizationCount(uint16_t, std::string_view, const char*, int32_t) {
+    return 0;
+}
+
+// --- Reordering AND chains -----------------------------------------------------------------------
+
+TExpToken* TDataCursor::CompareCosts(TExpToken* a, TExpToken* b, bool useCosts) {
+    if (useCosts && a->CostBytes != b->CostBytes) {
+        if (a->CostBytes < b->CostBytes) return a;
+        if (b->OptimizeLevel != olNone) return b;
+        return a->OptimizeLevel != olNone ? a : b;
+    }
+    if (a->OptimizeLevel == olNone && b->OptimizeLevel != olNone) return b;
+    if (a->OptimizeLevel == olPartial && b->OptimizeLevel == olFull) return b;
+    return a;
+}
+
+TExpToken* TDataCursor::GetSmallestCost(TExpToken* parent, TExpToken* token, bool useCosts) {
+    token->Parent = parent;
+    token->Depth = parent->Depth + 1;
+    if (token->TokenType != etBINARY || token->TokenOperator != eoAND || !token->LeftToken ||
+        !token->RightToken)
+        return token;
+    return CompareCosts(GetSmallestCost(token, token->LeftToken, useCosts),
+                        GetSmallestCost(token, token->RightToken, useCosts), useCosts);
+}
+
+bool TDataCursor::RewriteExpression(TExpToken* token, bool useCosts) {
+    if (!token) return false;
+    token->Depth = 1;
+    if (token->TokenType != etBINARY || token->TokenOperator != eoAND || !token->LeftToken ||
+        !token->RightToken)
+        return false;
+    TExpToken* s1 = GetSmallestCost(token, token->LeftToken, useCosts);
+    TExpToken* s2 = GetSmallestCost(token, token->RightToken, useCosts);
+    bool rewritten = false;
+    if (CompareCosts(s1, s2, useCosts) == s1) {
+        if (s2->Depth < s1->Depth) {
+            SwitchTokens(s1, s2);
+            ReverseBinaryTokens(token);
+            rewritten = true;
+        }
+    } else {
+        if (s1->Depth < s2->Depth)
+            SwitchTokens(s1, s2);
+        else
+            ReverseBinaryTokens(token);
+        rewritten = true;
+    }
+    const bool left = RewriteExpression(token->LeftToken, useCosts);
+    const bool right = RewriteExpression(token->RightToken, useCosts);
+    return rewritten || left || right;
+}
+
+}  // namespace qdb

@@ -1,0 +1,458 @@
+#include "dbengine/cursor/storage/TPage.h"
+
+#include <algorithm>
+#include <cstring>
+#include <stdexcept>
+#include <vector>
+
+#include "dbengine/core/TableFileServices.h"
+#include "dbengine/cursor/storage/TDataFile.h"
+#include "dbengine/cursor/storage/TIndexFile.h"
+#include "dbengine/util/LittleEndian.h"
+
+namespace qdb {
+
+namespace {
+
+constexpr size_t kOffNumberOfKeys = 1;
+constexpr size_t kOffLeftNumber = 3;
+constexpr size_t kOffRightNumber = 7;
+constexpr size_t kOffCompressedSize = 11;
+
+// Entry fields after the key.
+constexpr int32_t kOffNumber = 0;
+constexpr int32_t kOffCount = 4;
+constexpr int32_t kOffDuplicates = 8;
+constexpr int32_t kOffTrailing = 9;
+
+}  // namespace
+
+TPage::TPage(TIndexFile& file) : TBuffer(file), indexFile_(file) {}
+
+void TPage::Corrupt() const {
+    indexFile_.CorruptError();
+    throw std::logic_error("index page corrupt");
+}
+
+int32_t TPage::BufferSize() const {
+    return std::max(0, int32_t(indexFile_.GetPageSize()) - kIndexPageHeaderSize);
+}
+
+void TPage::TakeDefinition(uint8_t kind) {
+    keySize_ = 0;
+    unique_ = false;
+    compression_ = icNone;
+    noKeyStatistics_ = false;
+    if (kind >= kIndexDefinitionSlots) return;
+    const TIndexDefinition& definition = indexFile_.GetIndexDefinition(kind);
+    keySize_ = definition.KeySize;
+    unique_ = definition.Unique;
+    compression_ = definition.Compression;
+    noKeyStatistics_ = definition.NoKeyStatistics;
+}
+
+// --- Header --------------------------------------------------------------------------------
+
+void TPage::SetPageType(uint8_t type) {
+    pageType_ = type;
+    Dirty = true;
+}
+
+void TPage::SetNumberOfKeys(uint16_t count) {
+    numberOfKeys_ = count;
+    entries_.resize(size_t(count) * size_t(EntrySize()), 0);
+    Dirty = true;
+}
+
+void TPage::SetLeftNumber(int32_t number) {
+    leftNumber_ = number;
+    Dirty = true;
+}
+
+void TPage::SetRightNumber(int32_t number) {
+    rightNumber_ = number;
+    Dirty = true;
+}
+
+// --- Entries -------------------------------------------------------------------------------
+
+void TPage::InsertKey(const uint8_t* key, int32_t& p) {
+    p = std::clamp(p, 0, int32_t(numberOfKeys_));
+    const size_t width = size_t(EntrySize());
+    entries_.insert(entries_.begin() + ptrdiff_t(size_t(p) * width), width, 0);
+    ++numberOfKeys_;
+    ++p;
+    std::memcpy(Entry(p), key, keySize_);
+    Dirty = true;
+}
+
+void TPage::UpdateKey(const uint8_t* key, int32_t i) {
+    if (i < 1 || i > numberOfKeys_) return;
+    std::memmove(Entry(i), key, keySize_);
+    Dirty = true;
+}
+
+void TPage::DeleteKey(int32_t& p) {
+    if (p < 1 || p > numberOfKeys_) return;
+    const size_t width = size_t(EntrySize());
+    const auto first = entries_.begin() + ptrdiff_t(size_t(p - 1) * width);
+    entries_.erase(first, first + ptrdiff_t(width));
+    --numberOfKeys_;
+    if (p > numberOfKeys_) p = numberOfKeys_;
+    Dirty = true;
+}
+
+int32_t TPage::GetRecordNumber(int32_t i) const {
+    if (numberOfKeys_ == 0 || i < 1 || i > numberOfKeys_) return 0;
+    return ReadInt32LE(Entry(i) + keySize_ + kOffNumber);
+}
+
+void TPage::SetRecordNumber(int32_t i, int32_t number) {
+    if (numberOfKeys_ == 0 || i < 1 || i > numberOfKeys_) return;
+    WriteInt32LE(Entry(i) + keySize_ + kOffNumber, number);
+    Dirty = true;
+}
+
+int32_t TPage::GetLowerKeyCount(int32_t i) const {
+    if (IsLeaf()) return 1;
+    if (i < 1 || i > numberOfKeys_) return 0;
+    return ReadInt32LE(Entry(i) + keySize_ + kOffCount);
+}
+
+void TPage::SetLowerKeyCount(int32_t i, int32_t count) {
+    if (IsLeaf() || noKeyStatistics_ || i < 1 || i > numberOfKeys_) return;
+    WriteInt32LE(Entry(i) + keySize_ + kOffCount, count);
+    Dirty = true;
+}
+
+void TPage::IncLowerKeyCount(int32_t i) {
+    SetLowerKeyCount(i, GetLowerKeyCount(i) + 1);
+}
+
+void TPage::DecLowerKeyCount(int32_t i) {
+    SetLowerKeyCount(i, GetLowerKeyCount(i) - 1);
+}
+
+int32_t TPage::GetTotalLowerKeyCount() const {
+    if (IsLeaf()) return numberOfKeys_;
+    int32_t total = 0;
+    for (int32_t i = 1; i <= numberOfKeys_; ++i) total += GetLowerKeyCount(i);
+    return total;
+}
+
+int32_t TPage::GetPageKeyCount(int32_t i) const {
+    if (IsLeaf()) return std::max(0, i - 1);
+    int32_t total = 0;
+    for (int32_t k = 1; k < i && k <= numberOfKeys_; ++k) total += GetLowerKeyCount(k);
+    return total;
+}
+
+// --- Compression ---------------------------------------------------------------------------
+
+uint8_t TPage::GetDuplicateByteCount(int32_t i) const {
+    return Entry(i)[keySize_ + kOffDuplicates];
+}
+
+void TPage::SetDuplicateByteCount(int32_t i, uint8_t count) {
+    Entry(i)[keySize_ + kOffDuplicates] = count;
+    Dirty = true;
+}
+
+uint8_t TPage::GetTrailingByteCount(int32_t i) const {
+    return Entry(i)[keySize_ + kOffTrailing];
+}
+
+void TPage::SetTrailingByteCount(int32_t i, uint8_t count) {
+    Entry(i)[keySize_ + kOffTrailing] = count;
+    Dirty = true;
+}
+
+uint8_t TPage::CalculateDuplicateByteCount(int32_t a, int32_t b) const {
+    if (a < 1 || b < 1) return 0;
+    const uint8_t* x = Entry(a);
+    const uint8_t* y = Entry(b);
+    const int32_t limit = std::min<int32_t>(keySize_, kMaxCompressionCount);
+    int32_t n = 0;
+    while (n < limit && x[n] == y[n]) ++n;
+    return uint8_t(n);
+}
+
+uint8_t TPage::CalculateTrailingByteCount(int32_t i, uint8_t duplicates) const {
+    const uint8_t* key = Entry(i);
+    int32_t last;
+    int32_t limit;
+    if (unique_) {
+        last = keySize_ - 1;
+        limit = keySize_ - duplicates;
+    } else {
+        // The record-ID suffix is always stored, zero or not.
+        if (keySize_ - duplicates < 5) return 0;
+        last = keySize_ - int32_t(NonUniqueKeySuffixSize) - 1;
+        limit = keySize_ - duplicates - int32_t(NonUniqueKeySuffixSize);
+    }
+    limit = std::min<int32_t>(limit, kMaxCompressionCount);
+    int32_t n = 0;
+    while (n < limit && key[last - n] == 0) ++n;
+    return uint8_t(n);
+}
+
+int32_t TPage::PackedEntrySize(int32_t i) const {
+    const int32_t d = GetDuplicateByteCount(i);
+    const int32_t t = GetTrailingByteCount(i);
+    switch (compression_) {
+        case icDuplicateByte:
+            return keySize_ - d + 1 + 4;
+        case icTrailingByte:
+            return keySize_ - t + 1 + 4;
+        case icFull:
+            return keySize_ - d - t + 6;
+        default:
+            return keySize_ + 4;
+    }
+}
+
+void TPage::CalculateCompressedSize(int32_t i, bool inserting) {
+    if (!IsLeaf() || compression_ == icNone) {
+        compressedSize_ = 0;
+        return;
+    }
+    const bool duplicates = compression_ == icDuplicateByte || compression_ == icFull;
+    const bool trailing = compression_ == icTrailingByte || compression_ == icFull;
+    auto recount = [&](int32_t entry, int32_t previous) {
+        const uint8_t d = duplicates ? CalculateDuplicateByteCount(previous, entry) : 0;
+        SetDuplicateByteCount(entry, d);
+        SetTrailingByteCount(entry, trailing ? CalculateTrailingByteCount(entry, d) : 0);
+    };
+    if (inserting) {
+        recount(i, i - 1);
+        compressedSize_ += PackedEntrySize(i);
+        if (duplicates && i < numberOfKeys_) {
+            compressedSize_ -= PackedEntrySize(i + 1);
+            recount(i + 1, i);
+            compressedSize_ += PackedEntrySize(i + 1);
+        }
+    } else {
+        compressedSize_ -= PackedEntrySize(i);
+        if (duplicates && i < numberOfKeys_) {
+            compressedSize_ -= PackedEntrySize(i + 1);
+            recount(i + 1, i - 1);
+            compressedSize_ += PackedEntrySize(i + 1);
+        }
+    }
+    Dirty = true;
+}
+
+void TPage::RecalculateTotalCompressedSize() {
+    compressedSize_ = 0;
+    if (!IsLeaf() || compression_ == icNone) return;
+    // Entry by entry as if inserted in order: the counts follow their neighbours.
+    for (int32_t i = 1; i <= numberOfKeys_; ++i) {
+        const uint8_t d = compression_ != icTrailingByte ? CalculateDuplicateByteCount(i - 1, i) : 0;
+        SetDuplicateByteCount(i, d);
+        SetTrailingByteCount(i, compression_ != icDuplicateByte ? CalculateTrailingByteCount(i, d) : 0);
+        compressedSize_ += PackedEntrySize(i);
+    }
+    Dirty = true;
+}
+
+uint16_t TPage::GetMaximumKeys() const {
+    const int32_t size = BufferSize();
+    const int32_t width = IsBranch() && !noKeyStatistics_ ? keySize_ + 8 : keySize_ + 4;
+    return uint16_t(std::min<int32_t>(size / std::max(width, 1), 65535));
+}
+
+bool TPage::PageDataOverflowed() const {
+    if (IsLeaf() && compression_ != icNone) return compressedSize_ > BufferSize();
+    return numberOfKeys_ > GetMaximumKeys();
+}
+
+// --- Buffer ---------------------------------------------------------------------------------
+
+void TPage::Initialize(uint8_t kind) {
+    TBuffer::Initialize(kind);
+    pageType_ = 0;
+    numberOfKeys_ = 0;
+    leftNumber_ = rightNumber_ = 0;
+    compressedSize_ = 0;
+    TakeDefinition(kind);
+    entries_.clear();
+}
+
+void TPage::Copy(const TBuffer& other) {
+    TBuffer::Copy(other);
+    const auto* page = dynamic_cast<const TPage*>(&other);
+    if (!page) return;
+    pageType_ = page->pageType_;
+    numberOfKeys_ = page->numberOfKeys_;
+    leftNumber_ = page->leftNumber_;
+    rightNumber_ = page->rightNumber_;
+    compressedSize_ = page->compressedSize_;
+    keySize_ = page->keySize_;
+    unique_ = page->unique_;
+    compression_ = page->compression_;
+    noKeyStatistics_ = page->noKeyStatistics_;
+    entries_ = page->entries_;
+}
+
+void TPage::AllocateBuffer() {
+    if (Size() != BufferSize()) SetSize(BufferSize());
+}
+
+void TPage::Read(const uint8_t* block) {
+    const int32_t pageSize = indexFile_.GetPageSize();
+    std::vector<uint8_t> bytes(block, block + pageSize);
+    if (indexFile_.DataFile().GetEncrypted()) indexFile_.Owner().Decrypt(bytes.data(), pageSize);
+    pageType_ = bytes[0];
+    numberOfKeys_ = ReadUInt16LE(bytes.data() + kOffNumberOfKeys);
+    leftNumber_ = ReadInt32LE(bytes.data() + kOffLeftNumber);
+    rightNumber_ = ReadInt32LE(bytes.data() + kOffRightNumber);
+    compressedSize_ = ReadUInt16LE(bytes.data() + kOffCompressedSize);
+    entries_.clear();
+    const uint8_t* data = bytes.data() + kIndexPageHeaderSize;
+    const int32_t size = pageSize - kIndexPageHeaderSize;
+    if (pageType_ == kPageData) {
+        AllocateBuffer();
+        std::memcpy(Data(), data, size_t(std::min(Size(), size)));
+        numberOfKeys_ = 0;
+    } else if (pageType_ > kPageData) {
+        Corrupt();
+    } else {
+        ReadEntries(data, size);
+    }
+    Dirty = false;
+}
+
+void TPage::ReadEntries(const uint8_t* data, int32_t size) {
+    const uint16_t count = numberOfKeys_;
+    numberOfKeys_ = 0;
+    entries_.assign(size_t(count) * size_t(EntrySize()), 0);
+    numberOfKeys_ = count;
+    const uint8_t* in = data;
+    const uint8_t* end = data + size;
+    auto take = [&](uint8_t* out, int32_t n) {
+        if (n < 0 || end - in < n) Corrupt();
+        std::memcpy(out, in, size_t(n));
+        in += n;
+    };
+    for (int32_t i = 1; i <= count; ++i) {
+        uint8_t* entry = Entry(i);
+        if (IsBranch()) {
+            take(entry, keySize_);
+            take(entry + keySize_ + kOffNumber, 4);
+            if (!noKeyStatistics_) take(entry + keySize_ + kOffCount, 4);
+        } else if (compression_ == icNone) {
+            take(entry, keySize_);
+            take(entry + keySize_ + kOffNumber, 4);
+        } else {
+            ReadLeafEntry(i, in, end);
+        }
+    }
+    if (IsLeaf() && compression_ != icNone) {
+        int32_t total = 0;
+        for (int32_t i = 1; i <= count; ++i) total += PackedEntrySize(i);
+        compressedSize_ = total;
+    } else {
+        compressedSize_ = 0;
+    }
+}
+
+// One packed entry of a compressed leaf into its fixed slot.
+void TPage::ReadLeafEntry(int32_t i, const uint8_t*& in, const uint8_t* end) {
+    uint8_t* key = Entry(i);
+    const int32_t k = keySize_;
+    const int32_t suffix = unique_ ? 0 : int32_t(NonUniqueKeySuffixSize);
+    auto byte = [&]() -> int32_t {
+        if (in >= end) Corrupt();
+        return *in++;
+    };
+    auto take = [&](uint8_t* out, int32_t n) {
+        if (n < 0 || end - in < n) Corrupt();
+        std::memcpy(out, in, size_t(n));
+        in += n;
+    };
+    int32_t d = 0;
+    int32_t t = 0;
+    if (compression_ == icDuplicateByte || compression_ == icFull) {
+        d = byte();
+        // The first entry has no neighbour to share bytes with.
+        if (i == 1) d = 0;
+    }
+    if (compression_ == icTrailingByte || compression_ == icFull) t = byte();
+    if (d > k || t > k || d + t > k) Corrupt();
+    if (d > 0) std::memcpy(key, Entry(i - 1), size_t(d));
+    if (t > 0 && k - d - t < suffix) Corrupt();
+    if (t > 0 && suffix > 0) {
+        // Zeros sit before the suffix, which is stored last.
+        take(key + d, k - d - t - suffix);
+        std::memset(key + k - suffix - t, 0, size_t(t));
+        take(key + k - suffix, suffix);
+    } else {
+        take(key + d, k - d - t);
+        std::memset(key + k - t, 0, size_t(t));
+    }
+    take(key + k + kOffNumber, 4);
+    key[k + kOffDuplicates] = uint8_t(d);
+    key[k + kOffTrailing] = uint8_t(t);
+}
+
+void TPage::Write(uint8_t* block) {
+    const int32_t pageSize = indexFile_.GetPageSize();
+    std::memset(block, 0, size_t(pageSize));
+    block[0] = pageType_;
+    WriteUInt16LE(block + kOffNumberOfKeys, pageType_ == kPageData ? 0 : numberOfKeys_);
+    WriteInt32LE(block + kOffLeftNumber, leftNumber_);
+    WriteInt32LE(block + kOffRightNumber, rightNumber_);
+    uint8_t* data = block + kIndexPageHeaderSize;
+    const int32_t size = pageSize - kIndexPageHeaderSize;
+    if (pageType_ == kPageData) {
+        std::memcpy(data, Data(), size_t(std::min(Size(), size)));
+    } else {
+        WriteEntries(data, size);
+        const bool compressed = IsLeaf() && compression_ != icNone;
+        WriteUInt16LE(block + kOffCompressedSize, compressed ? uint16_t(compressedSize_) : 0);
+    }
+    if (indexFile_.DataFile().GetEncrypted()) indexFile_.Owner().Encrypt(block, pageSize);
+    Dirty = false;
+}
+
+void TPage::WriteEntries(uint8_t* data, int32_t size) const {
+    uint8_t* out = data;
+    uint8_t* end = data + size;
+    auto put = [&](const uint8_t* from, int32_t n) {
+        // An overflowing page is split before it is ever written.
+        if (n < 0 || end - out < n) Corrupt();
+        std::memcpy(out, from, size_t(n));
+        out += n;
+    };
+    const int32_t k = keySize_;
+    const int32_t suffix = unique_ ? 0 : int32_t(NonUniqueKeySuffixSize);
+    for (int32_t i = 1; i <= numberOfKeys_; ++i) {
+        const uint8_t* key = Entry(i);
+        if (IsBranch()) {
+            put(key, k);
+            put(key + k + kOffNumber, 4);
+            if (!noKeyStatistics_) put(key + k + kOffCount, 4);
+            continue;
+        }
+        if (compression_ == icNone) {
+            put(key, k);
+            put(key + k + kOffNumber, 4);
+            continue;
+        }
+        const int32_t d = i == 1 ? 0 : key[k + kOffDuplicates];
+        const int32_t t = key[k + kOffTrailing];
+        const uint8_t dByte = uint8_t(d);
+        const uint8_t tByte = uint8_t(t);
+        if (compression_ == icDuplicateByte || compression_ == icFull) put(&dByte, 1);
+        if (compression_ == icTrailingByte || compression_ == icFull) put(&tByte, 1);
+        if (t > 0 && suffix > 0) {
+            put(key + d, k - d - t - suffix);
+            put(key + k - suffix, suffix);
+        } else {
+            put(key + d, k - d - t);
+        }
+        put(key + k + kOffNumber, 4);
+    }
+}
+
+}  // namespace qdb

@@ -1,0 +1,142 @@
+// One page of the index file: a B-tree node (root, interior, leaf) or a data
+// page of the text index.
+//
+// Stored page (IndexPageSize bytes): a 13-byte header
+//   0 u8 PageType   0 root branch, 1 branch, 2 leaf, 3 root leaf, 4 data page
+//   1 u16 NumberOfKeys  3 u32 LeftNumber  7 u32 RightNumber (next free page
+//   of a free page)  11 u16 CompressedSize (compressed leaves, else 0)
+// then the packed entries. A branch entry is key, child page, lower-key count
+// (the count left out with NoKeyStatistics); branch pages are never
+// compressed. A leaf entry is the key and the record number, packed by the
+// index's compression (duplicate leading bytes d, trailing zero bytes t; in a
+// non-unique index the last 4 key bytes, the record-ID suffix, are always
+// stored). A data page is its raw bytes.
+//
+// In memory every entry has the fixed width KeySize + 10: key, u32 number,
+// u32 lower-key count, u8 d, u8 t, so the B-tree code binary-searches and
+// addresses entries directly; packing happens only in Write, unpacking only
+// in Read. Entries are numbered from 1. A page does not know its index: the
+// reader passes the index number and the page takes KeySize, Unique,
+// KeyCompression and NoKeyStatistics from that index's definition.
+//
+// Errors: Read raises QDB_INDEXCORRUPT through the index file for counts
+// that do not fit the key or the page. Every change marks the page dirty.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "dbengine/core/TBuffer.h"
+#include "dbengine/util/TIndexDefinition.h"
+
+namespace qdb {
+
+class TIndexFile;
+
+// Page types of the page header.
+constexpr uint8_t kPageRoot = 0;
+constexpr uint8_t kPageInterior = 1;
+constexpr uint8_t kPageLeaf = 2;
+constexpr uint8_t kPageRootLeaf = 3;
+constexpr uint8_t kPageData = 4;
+// The text index; its data pages hold the text-index parameters.
+constexpr uint8_t kTextIndexNumber = 31;
+// Both counts of a compressed entry fit one byte.
+constexpr uint8_t kMaxCompressionCount = 254;
+
+class TPage : public TBuffer {
+  public:
+    static constexpr int32_t kEntryExtra = 10;
+
+    explicit TPage(TIndexFile& file);
+
+    uint8_t GetPageType() const { return pageType_; }
+    void SetPageType(uint8_t type);
+    bool IsLeaf() const { return pageType_ == kPageLeaf || pageType_ == kPageRootLeaf; }
+    bool IsBranch() const { return pageType_ == kPageRoot || pageType_ == kPageInterior; }
+    bool IsRoot() const { return pageType_ == kPageRoot || pageType_ == kPageRootLeaf; }
+    uint16_t GetNumberOfKeys() const { return numberOfKeys_; }
+    // Resizes the entry array; new entries are zero.
+    void SetNumberOfKeys(uint16_t count);
+    int32_t GetLeftNumber() const { return leftNumber_; }
+    void SetLeftNumber(int32_t number);
+    int32_t GetRightNumber() const { return rightNumber_; }
+    void SetRightNumber(int32_t number);
+    int32_t GetCompressedSize() const { return compressedSize_; }
+
+    uint16_t KeySize() const { return keySize_; }
+    bool Unique() const { return unique_; }
+    TIndexCompression Compression() const { return compression_; }
+    bool NoKeyStatistics() const { return noKeyStatistics_; }
+
+    // Entry i, 1 to NumberOfKeys.
+    const uint8_t* GetKey(int32_t i) const { return Entry(i); }
+    // Adds an entry after position p (0: in front) holding the key; p becomes
+    // the new entry's position. Number and counts are the caller's.
+    void InsertKey(const uint8_t* key, int32_t& p);
+    void UpdateKey(const uint8_t* key, int32_t i);
+    // Removes entry p; past the end p becomes the last position.
+    void DeleteKey(int32_t& p);
+    // 0 from an empty page; setting on an empty page does nothing.
+    int32_t GetRecordNumber(int32_t i) const;
+    void SetRecordNumber(int32_t i, int32_t number);
+    // Branch: the stored count; leaf: 1. Setters act on branches with statistics only.
+    int32_t GetLowerKeyCount(int32_t i) const;
+    void SetLowerKeyCount(int32_t i, int32_t count);
+    void IncLowerKeyCount(int32_t i);
+    void DecLowerKeyCount(int32_t i);
+    // Branch: sum of the counts; leaf: the number of keys.
+    int32_t GetTotalLowerKeyCount() const;
+    // Keys before entry i: branch: counts of entries 1 to i - 1; leaf: i - 1.
+    int32_t GetPageKeyCount(int32_t i) const;
+
+    uint8_t GetDuplicateByteCount(int32_t i) const;
+    void SetDuplicateByteCount(int32_t i, uint8_t count);
+    uint8_t GetTrailingByteCount(int32_t i) const;
+    void SetTrailingByteCount(int32_t i, uint8_t count);
+    uint8_t CalculateDuplicateByteCount(int32_t a, int32_t b) const;
+    uint8_t CalculateTrailingByteCount(int32_t i, uint8_t duplicates) const;
+    // Keeps CompressedSize and the next entry's counts right after entry i
+    // was inserted (inserting) or before it is removed.
+    void CalculateCompressedSize(int32_t i, bool inserting);
+    void RecalculateTotalCompressedSize();
+    uint16_t GetMaximumKeys() const;
+    bool PageDataOverflowed() const;
+    // Bytes entry i takes packed in a compressed leaf.
+    int32_t PackedEntrySize(int32_t i) const;
+    // Bytes of the page data area (IndexPageSize - 13).
+    int32_t BufferSize() const;
+
+    // Whole entries, as the balancing of branch pages moves them.
+    uint8_t* Entry(int32_t i) { return entries_.data() + size_t(i - 1) * EntrySize(); }
+    const uint8_t* Entry(int32_t i) const { return entries_.data() + size_t(i - 1) * EntrySize(); }
+    int32_t EntrySize() const { return keySize_ + kEntryExtra; }
+
+    void Initialize(uint8_t kind) override;
+    void Copy(const TBuffer& other) override;
+    void Read(const uint8_t* block) override;
+    void Write(uint8_t* block) override;
+    // Sizes the raw buffer of a data page.
+    void AllocateBuffer();
+
+  private:
+    void TakeDefinition(uint8_t kind);
+    void ReadEntries(const uint8_t* data, int32_t size);
+    void ReadLeafEntry(int32_t i, const uint8_t*& in, const uint8_t* end);
+    void WriteEntries(uint8_t* data, int32_t size) const;
+    [[noreturn]] void Corrupt() const;
+
+    TIndexFile& indexFile_;
+    uint8_t pageType_ = 0;
+    uint16_t numberOfKeys_ = 0;
+    int32_t leftNumber_ = 0;
+    int32_t rightNumber_ = 0;
+    int32_t compressedSize_ = 0;
+    uint16_t keySize_ = 0;
+    bool unique_ = false;
+    TIndexCompression compression_ = icNone;
+    bool noKeyStatistics_ = false;
+    std::vector<uint8_t> entries_;
+};
+
+}  // namespace qdb

@@ -1,0 +1,80 @@
+// A database directory for the component tests and a people table made
+// through a cursor: ID (unique primary index), NAME (index "ByName", any
+// case) and CITY (index "ByCity" over CITY;NAME).
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "dbengine/components/TQDBDatabase.h"
+#include "dbengine/components/TQDBEngine.h"
+#include "dbengine/components/TQDBSession.h"
+#include "dbengine/components/TQDBTable.h"
+#include "dbengine/core/TDataDirectory.h"
+#include "dbengine/cursor/TDataCursor.h"
+#include "dbengine/util/NativeTypes.h"
+#include "support/TempDir.h"
+
+namespace qdb::componenttest {
+
+inline TFieldDefinition Field(uint16_t number, const std::string& name, uint8_t type, uint16_t size = 0) {
+    TFieldDefinition field;
+    field.FieldNo = number;
+    field.Name = name;
+    field.DataType = type;
+    field.Size = size;
+    UpdateFieldSize(field);
+    return field;
+}
+
+inline TIndexDefinition Index(const std::string& name, std::vector<uint16_t> fields, bool unique,
+                              bool caseInsensitive = false) {
+    TIndexDefinition index;
+    index.Name = name;
+    index.Unique = unique;
+    index.CaseInsensitive = caseInsensitive;
+    index.FieldCount = uint8_t(fields.size());
+    for (size_t i = 0; i < fields.size(); ++i) index.FieldNumbers[i] = fields[i];
+    return index;
+}
+
+// Creates the people table in the database's directory.
+inline void CreatePeopleTable(TQDBDatabase& database, const std::string& name) {
+    std::vector<TFieldDefinition> fields = {Field(1, "ID", NativeType::Integer),
+                                            Field(2, "NAME", NativeType::String, 30),
+                                            Field(3, "CITY", NativeType::String, 20)};
+    std::vector<TIndexDefinition> indexes(32);
+    indexes[0] = Index("", {1}, true);
+    indexes[1] = Index("ByName", {2}, false, true);
+    indexes[2] = Index("ByCity", {3, 2}, false);
+    TDataCursor cursor(*database.Handle());
+    cursor.SetTableName(name);
+    cursor.Exclusive = true;
+    cursor.CreateTable(0, 1, 0, false, "", "", 4096, 512, -1, false, uint16_t(fields.size()), fields.data(), 2,
+                       indexes.data(), false);
+}
+
+inline const std::vector<std::string>& Cities() {
+    static const std::vector<std::string> cities = {"Helsinki", "Espoo", "Tampere", "Oulu", "Turku"};
+    return cities;
+}
+
+// Surname of row i: every tenth one is a Smith, the rest are numbered.
+inline std::string NameOf(int i) {
+    if (i % 10 == 0) return "Smith " + std::to_string(i);
+    return "Person " + std::to_string(i);
+}
+
+// Appends rows 1..count through the table component.
+inline void FillPeople(TQDBTable& table, int count) {
+    for (int i = 1; i <= count; ++i) {
+        table.Append();
+        table.FieldByName("ID")->SetAsInteger(i);
+        table.FieldByName("NAME")->SetAsString(NameOf(i));
+        table.FieldByName("CITY")->SetAsString(Cities()[size_t(i) % Cities().size()]);
+        table.Post();
+    }
+}
+
+}  // namespace qdb::componenttest

@@ -1,0 +1,188 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "IndexTestSupport.h"
+
+using namespace qdb;
+using namespace qdb::cursortest;
+
+namespace {
+
+// Pages of 1,024 bytes read for index definitions set by each test.
+class IndexPage : public ::testing::Test, protected IndexFixture {
+  protected:
+    void SetUp() override {
+        CreateIndexedTable(directory_, "sivut", {Field(1, "N", NativeType::Integer)}, {}, 1024);
+        cursor_ = Open("sivut", true);
+    }
+    TIndexFile& File() { return FilesOf(*cursor_).Index(); }
+    // Slot 1 with the key size and flags; its fields do not matter to a page.
+    std::unique_ptr<TPage> Page(uint16_t keySize, bool unique, TIndexCompression compression,
+                                bool noStatistics = false) {
+        TIndexDefinition definition;
+        definition.Name = "Testi";
+        definition.KeySize = keySize;
+        definition.Unique = unique;
+        definition.Compression = compression;
+        definition.NoKeyStatistics = noStatistics;
+        File().SetIndexDefinition(1, definition);
+        auto page = std::make_unique<TPage>(File());
+        page->Initialize(1);
+        return page;
+    }
+    static void Append(TPage& page, std::vector<uint8_t> key, int32_t record) {
+        int32_t position = page.GetNumberOfKeys();
+        page.InsertKey(key.data(), position);
+        page.SetRecordNumber(position, record);
+        page.CalculateCompressedSize(position, true);
+    }
+    std::vector<uint8_t> Block(TPage& page) {
+        std::vector<uint8_t> block(1024);
+        page.Write(block.data());
+        return block;
+    }
+
+    std::unique_ptr<TDataCursor> cursor_;
+};
+
+TEST_F(IndexPage, FullCompressionStoresSharedAndTrailingBytesOnce) {
+    auto owned = Page(10, true, icFull);
+    TPage& page = *owned;
+    page.SetPageType(kPageRootLeaf);
+    Append(page, {65, 66, 0, 0, 0, 0, 0, 0, 0, 0}, 7);
+    Append(page, {65, 67, 0, 0, 0, 0, 0, 0, 0, 0}, 9);
+    EXPECT_EQ(page.GetDuplicateByteCount(2), 1);
+    EXPECT_EQ(page.GetTrailingByteCount(2), 8);
+    EXPECT_EQ(page.PackedEntrySize(2), 7);
+    EXPECT_EQ(page.GetCompressedSize(), 8 + 7);
+    const std::vector<uint8_t> block = Block(page);
+    const std::vector<uint8_t> packed(block.begin() + 13, block.begin() + 13 + 15);
+    EXPECT_EQ(packed, (std::vector<uint8_t>{0, 8, 65, 66, 7, 0, 0, 0, 1, 8, 67, 9, 0, 0, 0}));
+    EXPECT_EQ(block[11] | block[12] << 8, 15);
+
+    TPage copy(File());
+    copy.Initialize(1);
+    copy.Read(block.data());
+    ASSERT_EQ(copy.GetNumberOfKeys(), 2);
+    EXPECT_EQ(std::vector<uint8_t>(copy.GetKey(2), copy.GetKey(2) + 10),
+              (std::vector<uint8_t>{65, 67, 0, 0, 0, 0, 0, 0, 0, 0}));
+    EXPECT_EQ(copy.GetRecordNumber(2), 9);
+    EXPECT_EQ(copy.GetCompressedSize(), 15);
+}
+
+TEST_F(IndexPage, TrailingZerosNeverComeFromTheRecordIDSuffix) {
+    auto owned = Page(9, false, icFull);
+    TPage& page = *owned;
+    page.SetPageType(kPageRootLeaf);
+    // A zero record-ID suffix after zero field bytes.
+    Append(page, {1, 0, 0, 0, 0, 0, 0, 0, 0}, 3);
+    EXPECT_EQ(page.GetTrailingByteCount(1), 4);
+    Append(page, {1, 0, 0, 0, 0, 0, 0, 0, 5}, 4);
+    // Sharing 8 bytes leaves fewer than 5: nothing trails.
+    EXPECT_EQ(page.GetDuplicateByteCount(2), 8);
+    EXPECT_EQ(page.GetTrailingByteCount(2), 0);
+    const std::vector<uint8_t> block = Block(page);
+    TPage copy(File());
+    copy.Initialize(1);
+    copy.Read(block.data());
+    for (int32_t i = 1; i <= 2; ++i)
+        EXPECT_EQ(std::memcmp(copy.GetKey(i), page.GetKey(i), 9), 0) << "entry " << i;
+}
+
+TEST_F(IndexPage, RemovingTheFirstEntryStoresTheNextOneWhole) {
+    auto owned = Page(6, true, icDuplicateByte);
+    TPage& page = *owned;
+    page.SetPageType(kPageRootLeaf);
+    Append(page, {9, 9, 9, 1, 0, 0}, 1);
+    Append(page, {9, 9, 9, 2, 0, 0}, 2);
+    Append(page, {9, 9, 9, 3, 0, 0}, 3);
+    EXPECT_EQ(page.GetDuplicateByteCount(2), 3);
+    int32_t first = 1;
+    page.CalculateCompressedSize(first, false);
+    page.DeleteKey(first);
+    EXPECT_EQ(page.GetDuplicateByteCount(1), 0);
+    EXPECT_EQ(page.GetCompressedSize(), (6 + 1 + 4) + (6 - 3 + 1 + 4));
+    TPage copy(File());
+    copy.Initialize(1);
+    std::vector<uint8_t> block = Block(page);
+    copy.Read(block.data());
+    EXPECT_EQ(copy.GetKey(1)[3], 2);
+    EXPECT_EQ(copy.GetKey(2)[3], 3);
+}
+
+TEST_F(IndexPage, BranchCapacityDependsOnKeyStatistics) {
+    struct Case {
+        bool noStatistics;
+        uint16_t maximum;
+        int32_t entryBytes;
+    };
+    for (const Case& c : {Case{false, 1011 / 18, 18}, Case{true, 1011 / 14, 14}}) {
+        auto owned = Page(10, true, icFull, c.noStatistics);
+        TPage& page = *owned;
+        page.SetPageType(kPageRoot);
+        EXPECT_EQ(page.GetMaximumKeys(), c.maximum);
+        Append(page, std::vector<uint8_t>(10, 1), 5);
+        Append(page, std::vector<uint8_t>(10, 2), 6);
+        page.SetLowerKeyCount(1, 40);
+        EXPECT_EQ(page.GetLowerKeyCount(1), c.noStatistics ? 0 : 40);
+        // Branch pages are never compressed.
+        EXPECT_EQ(page.GetCompressedSize(), 0);
+        const std::vector<uint8_t> block = Block(page);
+        EXPECT_NE(block[13 + c.entryBytes - 1] | block[13 + c.entryBytes - 4], 0);
+        EXPECT_TRUE(std::all_of(block.begin() + 13 + 2 * c.entryBytes, block.end(),
+                                [](uint8_t b) { return b == 0; }));
+    }
+}
+
+TEST_F(IndexPage, DataPageIsItsRawBuffer) {
+    TPage page(File());
+    page.Initialize(kTextIndexNumber);
+    page.SetPageType(kPageData);
+    page.AllocateBuffer();
+    for (int32_t i = 0; i < page.Size(); ++i) page.Data()[i] = uint8_t(i * 7);
+    const std::vector<uint8_t> block = Block(page);
+    TPage copy(File());
+    copy.Initialize(kTextIndexNumber);
+    copy.Read(block.data());
+    EXPECT_EQ(copy.GetNumberOfKeys(), 0);
+    EXPECT_EQ(copy.GetPageType(), kPageData);
+    ASSERT_EQ(copy.Size(), 1011);
+    EXPECT_EQ(std::memcmp(copy.Data(), page.Data(), 1011), 0);
+}
+
+TEST_F(IndexPage, DamagedCountsAreIndexCorruption) {
+    struct Case {
+        const char* what;
+        TIndexCompression compression;
+        std::vector<uint8_t> entries;
+        uint16_t keys;
+    };
+    const std::vector<uint8_t> whole = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 1, 0, 0, 0};
+    auto two = [&](std::vector<uint8_t> second) {
+        std::vector<uint8_t> all = whole;
+        all.insert(all.end(), second.begin(), second.end());
+        return all;
+    };
+    const std::vector<Case> cases = {
+        {"duplicate count above the key size", icDuplicateByte, two({11, 1, 2, 0, 0, 0}), 2},
+        {"trailing count above the key size", icTrailingByte, {11, 1, 1, 0, 0, 0}, 1},
+        {"more keys than the page holds", icNone, std::vector<uint8_t>(20, 1), 200},
+    };
+    for (const Case& c : cases) {
+        Page(10, true, c.compression);
+        std::vector<uint8_t> block(1024, 0);
+        block[0] = kPageRootLeaf;
+        block[1] = uint8_t(c.keys);
+        std::copy(c.entries.begin(), c.entries.end(), block.begin() + 13);
+        TPage page(File());
+        page.Initialize(1);
+        EXPECT_EQ(ErrorOf([&] { page.Read(block.data()); }), QDB_INDEXCORRUPT) << c.what;
+    }
+}
+
+}  // namespace

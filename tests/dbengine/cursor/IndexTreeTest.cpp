@@ -1,0 +1,227 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <random>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "IndexTestSupport.h"
+
+using namespace qdb;
+using namespace qdb::cursortest;
+
+namespace {
+
+using Key = std::vector<uint8_t>;
+
+// Keys straight into one index of a table, without records: the tree alone.
+// The data file's record count is set by hand so that navigation sees the set.
+class IndexTree : public ::testing::Test, protected IndexFixture {
+  protected:
+    void Make(TIndexCompression compression, int32_t pageSize, bool unique = true) {
+        const std::vector<TFieldDefinition> fields = {Field(1, "AVAIN", NativeType::String, 20)};
+        CreateIndexedTable(directory_, "puu", fields,
+                           {TIndexDefinition{}, MakeIndex(fields, "Avain", {1}, unique, compression)},
+                           pageSize);
+        cursor_ = Open("puu", true);
+        cursor_->InternalSetIndexPos(1);
+    }
+    Key KeyOf(const std::string& text, int32_t recordID) {
+        std::vector<uint8_t> record(cursor_->GetRecordSize());
+        SetText(*cursor_, record.data(), 1, text);
+        PutRecordID(record.data(), recordID);
+        Key key(cursor_->GetKeySize());
+        cursor_->GetKeyValues(record.data(), key.data());
+        return key;
+    }
+    void SetCount(int32_t count) { FilesOf(*cursor_).Data().SetRecordCount(count); }
+    TreeReport Verify() { return TreeVerifier(*cursor_).Verify(); }
+    // Record number n of the set stands on the n-th key in order.
+    void ExpectRecordNumbers(const std::vector<Key>& sorted, const std::vector<int32_t>& sample) {
+        for (int32_t n : sample) {
+            ASSERT_TRUE(cursor_->SetToRecordNumber(n)) << n;
+            EXPECT_EQ(cursor_->GetRecordNumber(), n);
+            ASSERT_NE(cursor_->GetKey(), nullptr);
+            EXPECT_EQ(std::memcmp(cursor_->GetKey(), sorted[size_t(n - 1)].data(), sorted[0].size()), 0) << n;
+        }
+    }
+    std::vector<int32_t> Sample(int32_t count, std::mt19937& random) {
+        std::vector<int32_t> sample = {1, 2, count / 2, count - 1, count};
+        for (int i = 0; i < 200; ++i) sample.push_back(1 + int32_t(random() % uint32_t(count)));
+        return sample;
+    }
+
+    std::unique_ptr<TDataCursor> cursor_;
+};
+
+TEST_F(IndexTree, TwoHundredThousandRandomKeysInSmallCompressedPages) {
+    constexpr int32_t kKeys = 200000;
+    Make(icFull, 1024);
+    std::mt19937 random(15);
+    std::set<uint32_t> values;
+    while (values.size() < size_t(kKeys)) values.insert(random() % 1000000000u);
+    std::vector<Key> keys;
+    for (uint32_t v : values) keys.push_back(KeyOf(std::to_string(v), 0));
+    std::vector<size_t> order(keys.size());
+    for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+    std::shuffle(order.begin(), order.end(), random);
+
+    for (size_t i : order) cursor_->AddIndexKey(keys[i].data(), int32_t(i + 1));
+    SetCount(kKeys);
+    TreeReport report = Verify();
+    ASSERT_EQ(report.Error, "");
+    EXPECT_EQ(report.Keys, kKeys);
+    EXPECT_GE(report.Levels, 3);
+
+    std::vector<Key> sorted = keys;
+    std::sort(sorted.begin(), sorted.end(),
+              [&](const Key& a, const Key& b) { return cursor_->CompareKeys(a.data(), b.data(), 21) < 0; });
+    // The walk in index order is the sorted order.
+    cursor_->SetToBegin();
+    std::vector<uint8_t> buffer(cursor_->GetRecordSize());
+    for (int32_t n = 0; n < 1000; ++n) {
+        ASSERT_EQ(cursor_->GetNextRecord(buffer.data()), 0);
+        EXPECT_EQ(std::memcmp(cursor_->GetKey(), sorted[size_t(n)].data(), 21), 0);
+    }
+    ExpectRecordNumbers(sorted, Sample(kKeys, random));
+
+    // Half of them out again, in random order.
+    std::vector<Key> kept;
+    for (size_t k = 0; k < order.size(); ++k) {
+        if (k % 2 == 0)
+            cursor_->RemoveIndexKey(keys[order[k]].data());
+        else
+            kept.push_back(keys[order[k]]);
+    }
+    SetCount(int32_t(kept.size()));
+    report = Verify();
+    ASSERT_EQ(report.Error, "");
+    EXPECT_EQ(report.Keys, int32_t(kept.size()));
+    std::sort(kept.begin(), kept.end(),
+              [&](const Key& a, const Key& b) { return cursor_->CompareKeys(a.data(), b.data(), 21) < 0; });
+    ExpectRecordNumbers(kept, Sample(int32_t(kept.size()), random));
+    EXPECT_EQ(cursor_->GetPhysicalPagesUsed(),
+              int32_t(report.PageNumbers.size() + FreePages(*cursor_).size()));
+
+    // All of them: an empty index whose pages all wait on the free chain.
+    for (const Key& key : kept) cursor_->RemoveIndexKey(key.data());
+    SetCount(0);
+    EXPECT_EQ(cursor_->GetRootPageNumber(), 0);
+    const int32_t pages = cursor_->GetPhysicalPagesUsed();
+    EXPECT_EQ(int32_t(FreePages(*cursor_).size()), pages);
+    for (int32_t i = 0; i < 5000; ++i) cursor_->AddIndexKey(keys[size_t(i)].data(), i + 1);
+    SetCount(5000);
+    EXPECT_EQ(cursor_->GetPhysicalPagesUsed(), pages);
+    EXPECT_EQ(Verify().Error, "");
+}
+
+// Every compression on pages of two sizes, unique and not: inserting in
+// ascending, descending and random order and removing in another keeps a
+// sound tree whose counts give exact record numbers.
+TEST_F(IndexTree, EveryCompressionAndOrderKeepsTheTreeSound) {
+    struct Case {
+        TIndexCompression compression;
+        int32_t pageSize;
+        bool unique;
+    };
+    int table = 0;
+    for (const Case& c :
+         {Case{icNone, 512, true}, Case{icDuplicateByte, 512, false}, Case{icTrailingByte, 1024, true},
+          Case{icFull, 512, false}, Case{icFull, 4096, true}}) {
+        SCOPED_TRACE(std::to_string(c.compression) + "/" + std::to_string(c.pageSize));
+        cursor_.reset();
+        const std::string name = "puu" + std::to_string(++table);
+        const std::vector<TFieldDefinition> fields = {Field(1, "AVAIN", NativeType::String, 20)};
+        CreateIndexedTable(directory_, name, fields,
+                           {TIndexDefinition{}, MakeIndex(fields, "Avain", {1}, c.unique, c.compression)},
+                           c.pageSize);
+        cursor_ = Open(name, true);
+        cursor_->InternalSetIndexPos(1);
+        std::vector<Key> keys;
+        for (int32_t i = 0; i < 3000; ++i)
+            keys.push_back(KeyOf("k" + std::to_string(i * 7919 % 3000), i + 1));
+        std::mt19937 random(c.pageSize);
+        for (int pass = 0; pass < 3; ++pass) {
+            std::vector<size_t> order(keys.size());
+            for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+            if (pass == 1) std::reverse(order.begin(), order.end());
+            if (pass == 2) std::shuffle(order.begin(), order.end(), random);
+            for (size_t i : order) cursor_->AddIndexKey(keys[i].data(), int32_t(i + 1));
+            SetCount(int32_t(keys.size()));
+            TreeReport report = Verify();
+            ASSERT_EQ(report.Error, "") << "pass " << pass;
+            ASSERT_EQ(report.Keys, int32_t(keys.size()));
+            ASSERT_TRUE(cursor_->SetToRecordNumber(1234));
+            EXPECT_EQ(cursor_->GetRecordNumber(), 1234);
+            std::shuffle(order.begin(), order.end(), random);
+            for (size_t k = 0; k < order.size(); ++k) {
+                cursor_->RemoveIndexKey(keys[order[k]].data());
+                if (k % 997 == 0) {
+                    ASSERT_EQ(Verify().Error, "") << "after " << k;
+                }
+            }
+            EXPECT_EQ(cursor_->GetRootPageNumber(), 0);
+        }
+    }
+}
+
+TEST_F(IndexTree, RemovingAMissingKeyIsCorruptionAndChangesNothing) {
+    Make(icFull, 1024);
+    for (int32_t i = 0; i < 500; ++i) cursor_->AddIndexKey(KeyOf("a" + std::to_string(i), 0).data(), i + 1);
+    SetCount(500);
+    EXPECT_EQ(ErrorOf([&] { cursor_->RemoveIndexKey(KeyOf("zz", 0).data()); }), QDB_INDEXCORRUPT);
+    const TreeReport report = Verify();
+    EXPECT_EQ(report.Error, "");
+    EXPECT_EQ(report.Keys, 500);
+}
+
+TEST_F(IndexTree, NavigationAtTheEdgesOfTheSet) {
+    Make(icNone, 512);
+    std::vector<uint8_t> buffer(cursor_->GetRecordSize());
+    // Empty: both cracks at once.
+    cursor_->SetToBegin();
+    EXPECT_EQ(cursor_->GetNextRecord(buffer.data()), QDB_EOF);
+    EXPECT_TRUE(cursor_->GetIsBOF() && cursor_->GetIsEOF());
+    EXPECT_FALSE(cursor_->FindIndexKey(KeyOf("m", 0).data(), true, false));
+    EXPECT_TRUE(cursor_->GetIsBOF() && cursor_->GetIsEOF());
+
+    for (int32_t i = 0; i < 300; ++i)
+        cursor_->AddIndexKey(KeyOf("k" + std::to_string(100 + i), 0).data(), i + 1);
+    SetCount(300);
+    EXPECT_FALSE(cursor_->SetToRecordNumber(0));
+    EXPECT_TRUE(cursor_->GetIsBOF());
+    EXPECT_FALSE(cursor_->SetToRecordNumber(301));
+    EXPECT_TRUE(cursor_->GetIsEOF());
+    EXPECT_EQ(cursor_->GetRecordNumber(), 300);
+
+    // Above every key: the last one, after it; below every key: the first.
+    EXPECT_FALSE(cursor_->FindIndexKey(KeyOf("z", 0).data(), true, false));
+    EXPECT_TRUE(cursor_->GetIsEOF());
+    EXPECT_EQ(cursor_->GetRecordNumber(), 300);
+    EXPECT_FALSE(cursor_->FindIndexKey(KeyOf("a", 0).data(), true, false));
+    EXPECT_FALSE(cursor_->GetIsBOF() || cursor_->GetIsEOF());
+    EXPECT_EQ(cursor_->GetRecordNumber(), 1);
+
+    cursor_->SkipIndexKeys(-1);
+    EXPECT_TRUE(cursor_->GetIsBOF());
+    EXPECT_EQ(cursor_->GetRecordNumber(), 1);
+    cursor_->GotoLastIndexPosition();
+    cursor_->SkipIndexKeys(1);
+    EXPECT_TRUE(cursor_->GetIsEOF());
+    EXPECT_EQ(cursor_->GetRecordNumber(), 300);
+    cursor_->GotoFirstIndexPosition();
+    cursor_->SkipIndexKeys(150);
+    EXPECT_EQ(cursor_->GetRecordNumber(), 151);
+    cursor_->SkipIndexKeys(-100);
+    EXPECT_EQ(cursor_->GetRecordNumber(), 51);
+
+    // Backwards through the whole set.
+    cursor_->SetToEnd();
+    int32_t count = 0;
+    while (cursor_->GetPriorRecord(buffer.data()) == 0) ++count;
+    EXPECT_EQ(count, 300);
+}
+
+}  // namespace
