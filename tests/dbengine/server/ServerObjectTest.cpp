@@ -147,6 +147,10 @@ TEST_F(ServerObjectTest, ClientLogsInOpensADatabaseRunsATransactionAndLogsOut) {
     client.StartTransaction(db);
     client.Rollback(db);
     EXPECT_EQ(ErrorOf([&] { client.OpenDatabase("Nowhere"); }), QDB_REMOTENODB);
+    // The in-memory database needs no configuration, in any letter case.
+    const uint32_t memory = client.OpenDatabase("memory");
+    EXPECT_TRUE(client.GetTableNames(memory).empty());
+    client.CloseDatabase(memory);
     EXPECT_EQ(ErrorOf([&] { client.Commit(db + 100); }), QDB_REMOTEINVREQUEST);
     EXPECT_EQ(server->GetServerSessionCount(), 1);
     EXPECT_EQ(server->GetServerConnectedSessionCount(), 1);

@@ -230,3 +230,83 @@ TEST_F(ServerProcessTest, QdbsrvStartsServesAndStopsOnSigterm) {
     EXPECT_EQ(log.find("secret"), std::string::npos);
 }
 #endif
+
+TEST_F(ServerProcessTest, SixteenClientProcessesShareTheDatabaseWithRetriesAndTheSeventeenthIsRefused) {
+    constexpr int kProcesses = 16;
+    constexpr int kTransactions = 5;
+    TDataServerSettings settings;
+    settings.MainAddress = "127.0.0.1";
+    settings.MainPort = 0;
+    settings.ConfigFileName = dir.File("server.scf");
+    TDataServer server(settings);
+    Configure(server.Configuration(), dir.File("sales"));
+    TConfigServerValues values;
+    server.Configuration().GetServer(values);
+    values.MaxConnections = kProcesses;
+    server.Configuration().ModifyServer(values);
+    server.StartMainServer();
+    const uint16_t port = server.MainPort();
+
+    int ready[2], go[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    ASSERT_EQ(::pipe(go), 0);
+    std::vector<pid_t> children;
+    for (int p = 0; p < kProcesses; ++p) {
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+            ::close(ready[0]);
+            ::close(go[1]);
+            int failures = 0;
+            try {
+                TRemoteClient c(Client(port, static_cast<uint32_t>(p + 1)));
+                c.Connect();
+                c.Login();
+                const uint32_t db = c.OpenDatabase("Sales");
+                const char one = 1;
+                if (::write(ready[1], &one, 1) != 1) ::_exit(5);
+                char wait;
+                (void)::read(go[0], &wait, 1);  // EOF once the parent lets all go
+                for (int t = 0; t < kTransactions; ++t) {
+                    for (int attempt = 0;; ++attempt) {
+                        try {
+                            c.StartTransaction(db);
+                            break;
+                        } catch (const EQDBEngineError&) {
+                            if (attempt == 200) ::_exit(6);
+                            ++failures;
+                        }
+                    }
+                    c.Commit(db);
+                }
+                c.Logout();
+            } catch (...) {
+                ::_exit(3);
+            }
+            ::_exit(0);
+        }
+        children.push_back(pid);
+    }
+    ::close(ready[1]);
+    ::close(go[0]);
+    for (int p = 0; p < kProcesses; ++p) {
+        char c;
+        ASSERT_EQ(::read(ready[0], &c, 1), 1);
+    }
+    EXPECT_EQ(server.GetServerConnectedSessionCount(), kProcesses);
+    TRemoteClient extra(Client(port, 99));
+    uint16_t refused = 0;
+    try {
+        extra.Connect();
+    } catch (const EQDBEngineError& e) {
+        refused = e.ErrorCode();
+    }
+    EXPECT_EQ(refused, QDB_REMOTEMAXCONNECT);
+    ::close(go[1]);
+    for (pid_t pid : children) {
+        int status = 0;
+        ::waitpid(pid, &status, 0);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    }
+    ::close(ready[0]);
+    EXPECT_TRUE(WaitFor([&] { return server.GetServerSessionCount() == 0; }));
+}
