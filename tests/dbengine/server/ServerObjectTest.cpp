@@ -308,13 +308,22 @@ TEST_F(ServerObjectTest, ConnectionsOverTheLimitAreRefused) {
 
 TEST_F(ServerObjectTest, ConnectDisconnectCyclesKeepTheThreadCountBounded) {
     StartServer();
-    for (int i = 0; i < 200; ++i) {
+    int most = 0;
+    for (int i = 0; i < 1000; ++i) {
         TRemoteClient client(Client());
         client.Connect();
-        client.Login();
-        client.Logout();
+        if (i % 2 == 0) {
+            client.Login();
+            client.Logout();
+        } else {
+            client.Drop();  // never logged in: the session goes with the connection
+        }
+        most = std::max(most, server->MainThreadCount());
     }
     EXPECT_TRUE(WaitFor([&] { return server->GetServerSessionCount() == 0; }));
+    // A dropped connection may still be ending on the server while the next one
+    // arrives, so a few threads overlap; without the cache it would be one per cycle.
+    EXPECT_LE(most, 6);
     EXPECT_LE(server->MainThreadCount(), 3);
 }
 
