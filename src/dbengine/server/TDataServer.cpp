@@ -375,7 +375,7 @@ void TDataServer::StopAdminServer() {
                          "Stopping admin server on all addresses and port "));
     admin_.Close([this] {
         std::lock_guard lock(connectionsLock_);
-        for (auto* c : connections_) c->Close();
+        for (auto* c : adminConnections_) c->Close();
     });
 }
 
@@ -410,14 +410,14 @@ void TDataServer::ServeAdmin(int fd) {
     TSocketTransport transport(fd, settings_.MessageDeadlineMs);
     {
         std::lock_guard lock(connectionsLock_);
-        connections_.insert(&transport);
+        adminConnections_.insert(&transport);
     }
     {
         TAdminThread thread(*this, transport, TSocketTransport::PeerAddress(fd), adminHandlers_);
         thread.ClientExecute();
     }
     std::lock_guard lock(connectionsLock_);
-    connections_.erase(&transport);
+    adminConnections_.erase(&transport);
 }
 
 // --- Session list ---------------------------------------------------------------------------

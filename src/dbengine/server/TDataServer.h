@@ -252,6 +252,7 @@ class TDataServer : public TServerHost, public TServerLog {
 
     std::mutex connectionsLock_;
     std::set<TSocketTransport*> connections_;
+    std::set<TSocketTransport*> adminConnections_;
 
     std::recursive_mutex logLock_;
 
