@@ -1,0 +1,276 @@
+// The database server: the main and administration listeners, a thread per
+// connection with a cache of idle threads, the server sessions that outlive their
+// connections, the dead-session check, scheduled events and the log.
+//
+// Every event becomes a TDataLogRecord handed to the host (OnLogRecord); the server
+// keeps no log of its own and never puts a password into one.
+//
+// Sessions: a connection asks for a session (request 0) and gets a SessionID from a
+// secure random source plus a session key; a logged-in session whose connection
+// drops stays as a dead session until the same client reconnects with the id and
+// the key, logs out, or the dead-session check expires it. Expiry rolls back the
+// session's transactions and so frees its locks.
+//
+// Locks: the session-list lock before any session's lock; a request holds its
+// session's lock without the list lock, so list operations that meet a busy session
+// let go of the list and retry every 200 ms.
+#pragma once
+
+#include <array>
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "dbengine/server/TBaseSession.h"
+#include "dbengine/server/TBaseThread.h"
+#include "dbengine/server/TConfiguration.h"
+#include "dbengine/server/TServerThread.h"
+
+namespace qdb {
+
+class TDataSession;
+class TDataDirectory;
+class TSocketTransport;
+class TDataServer;
+
+// One log record as it travels: 416 bytes, little-endian, no padding.
+constexpr size_t kDataLogRecordSize = 416;
+using TDataLogRecord = std::array<uint8_t, kDataLogRecordSize>;
+
+// The fields of a log record, before they are laid out.
+struct TDataLogEntry {
+    double EventDateTime = 0;
+    TLogCategory Category = lcInformation;
+    TLogEventType EventType = leNone;
+    std::string Message;
+    int64_t ServerVersion = kServerEngineVersion;
+    int64_t ClientVersion = 0;
+    std::string ClientAddress;
+    bool IsEncrypted = false;
+    std::string UserName;
+    uint16_t RequestCode = 0;
+    int32_t ThreadID = 0;
+    int32_t SessionID = 0;
+};
+TDataLogRecord MakeDataLogRecord(const TDataLogEntry& entry);
+
+constexpr size_t kSessionKeySize = 16;
+
+class TServerSession : public TBaseSession {
+  public:
+    TServerSession(TDataServer& server, uint32_t sessionID);
+    ~TServerSession() override;
+
+    TDataServer& Server;
+    TDataSession* EngineSession = nullptr;
+    double CreatedOn = 0;
+    double LastConnectedOn = 0;
+    TBaseThread* Thread = nullptr;
+    std::string ConnectAddress;
+    std::string LastConnectAddress;
+    std::string ClientIdentifier;
+    uint32_t ClientThreadID = 0;
+    bool IsEncrypted = false;
+    // Proof that a reconnecting client is the one the session was made for.
+    std::array<uint8_t, kSessionKeySize> Key{};
+    // The user's connection is counted in the configuration while this is set, so
+    // every unbind takes away exactly what a bind added.
+    bool UserCounted = false;
+
+    bool Connected() const { return Thread != nullptr; }
+    // Databases open through this session, by the handles given to the client.
+    uint32_t AddDirectory(TDataDirectory* directory);
+    TDataDirectory* FindDirectory(uint32_t handle) const;
+    void RemoveDirectory(uint32_t handle);
+    // Rolls back every transaction still open; the locks go with them.
+    void RollbackAll();
+
+  private:
+    std::map<uint32_t, TDataDirectory*> directories_;
+    uint32_t nextHandle_ = 1;
+};
+
+// A listening socket with its connection threads.
+class TBindServerSocket {
+  public:
+    using TServe = std::function<void(int fd)>;
+    TBindServerSocket() = default;
+    ~TBindServerSocket();
+    TBindServerSocket(const TBindServerSocket&) = delete;
+    TBindServerSocket& operator=(const TBindServerSocket&) = delete;
+
+    // Binds and starts accepting; port 0 takes a free port. Raises on failure.
+    void Open(const std::string& address, uint16_t port, int threadCacheSize, TServe serve);
+    // Stops accepting, closes live connections through closeAll and joins every thread.
+    void Close(const std::function<void()>& closeAll);
+    bool Active() const { return fd_ >= 0; }
+    uint16_t BoundPort() const { return boundPort_; }
+    // Connection threads alive, idle ones included.
+    int ThreadCount() const;
+    int IdleThreadCount() const;
+
+  private:
+    void AcceptLoop();
+    void WorkerLoop();
+
+    int fd_ = -1;
+    uint16_t boundPort_ = 0;
+    int cacheSize_ = 0;
+    TServe serve_;
+    std::thread acceptThread_;
+    mutable std::mutex lock_;
+    std::condition_variable wake_;
+    std::vector<int> pending_;
+    std::vector<std::thread> workers_;
+    std::vector<std::thread::id> finished_;
+    int live_ = 0;
+    int idle_ = 0;
+    bool stopping_ = false;
+};
+
+// Settings the server is constructed with.
+struct TDataServerSettings {
+    std::string ServerName = "QDB Server";
+    std::string ServerDescription = "QDB database server";
+    std::string MainAddress;  // empty: all addresses
+    int MainPort = 12005;
+    int MainThreadCacheSize = 10;
+    std::string AdminAddress;
+    int AdminPort = 12006;
+    int AdminThreadCacheSize = 1;
+    bool EncryptedOnly = false;
+    std::string EncryptionPassword;  // empty: the built-in default
+    std::string ConfigFileName;      // empty: the default name
+    std::string ConfigPassword;      // empty: the built-in default
+    // Connections that have not logged in yet, over which new ones are closed at once.
+    int MaxPreLoginConnections = 64;
+    // Failed logins or reconnections per address before it waits out the window.
+    int MaxLoginFailures = 5;
+    int LoginFailureWindowSeconds = 60;
+    // Milliseconds a message may take once its first byte arrived.
+    uint32_t MessageDeadlineMs = 30000;
+};
+
+class TDataServer : public TServerHost, public TServerLog {
+  public:
+    explicit TDataServer(TDataServerSettings settings);
+    ~TDataServer() override;
+    TDataServer(const TDataServer&) = delete;
+    TDataServer& operator=(const TDataServer&) = delete;
+
+    // Where log records go; set before starting. Called under the log lock.
+    std::function<void(const TDataLogRecord&, const TDataLogEntry&)> OnLogRecord;
+    // Runs a scheduled event; true when it completed.
+    std::function<bool(const std::string& eventName)> OnScheduledEvent;
+
+    void StartMainServer();
+    void StopMainServer();
+    void StartAdminServer();
+    void StopAdminServer();
+    bool MainStopped() const { return mainStopped_.load(); }
+    uint16_t MainPort() const { return main_.BoundPort(); }
+    uint16_t AdminPort() const { return admin_.BoundPort(); }
+    const TDataServerSettings& Settings() const { return settings_; }
+    TConfiguration& Configuration() { return *configuration_; }
+
+    void LogEvent(const TDataLogEntry& entry);
+    int64_t GetUpTime() const;
+
+    int GetServerSessionCount();
+    int GetServerConnectedSessionCount();
+    int MainThreadCount() const { return main_.ThreadCount(); }
+    int PreLoginConnectionCount() const { return preLogin_.load(); }
+    bool CheckMaxConnections();
+
+    // Session list work (see the locking note above).
+    TServerSession* ConnectServerSession(TBaseThread& thread);
+    void LoginServerSession(TServerSession& session, const std::string& userName);
+    // 0 reconnected; else the refusal code.
+    uint16_t ReconnectServerSession(TBaseThread& thread, uint32_t sessionID,
+                                    const std::array<uint8_t, kSessionKeySize>& key);
+    bool DisconnectServerSession(TServerSession* session);
+    bool RemoveServerSession(TServerSession* session);
+    void CheckForDeadServerSessions();
+    // Runs the expiry rules as if the time were now (date-time).
+    void CheckForDeadServerSessionsAt(double now);
+    // The events due at now (local date-time) are launched on threads of their own.
+    void CheckForScheduledEvents(double now);
+    void WaitForScheduledEvents();
+    // Decides whether an event is due at now.
+    static bool EventDue(const TConfigEventValues& event, double now);
+
+    // Login attempts per address: false while the address waits out its failures.
+    bool LoginAllowed(const std::string& address);
+    void LoginFailed(const std::string& address);
+    void LoginSucceeded(const std::string& address);
+
+    // TServerHost
+    void LogConnectionEvent(TLogCategory category, TLogEventType eventType, std::string_view message,
+                            const TConnectionLogInfo& info) override;
+    uint32_t ConnectionTimeout() override;
+    std::string EncryptionPassword() override;
+    void ConnectionEnded(TBaseThread& thread) override;
+    // TServerLog (the configuration's entries)
+    void LogEvent(TLogCategory category, TLogEventType eventType, std::string_view message) override;
+
+  private:
+    friend class TServerSession;
+    void RegisterHandlers();
+    void ServeMain(int fd);
+    void ServeAdmin(int fd);
+    void Housekeeping();
+    void RemoveSessionLocked(std::unique_ptr<TServerSession> session, TLogEventType eventType,
+                             const char* failureText);
+    void LaunchScheduledEvent(const std::string& name);
+    TServerSession* FindSessionLocked(uint32_t sessionID);
+    uint32_t NewSessionID();
+    void BindThread(TServerSession& session, TBaseThread& thread);
+    void UnbindThread(TServerSession& session);
+
+    TDataServerSettings settings_;
+    std::unique_ptr<TConfiguration> configuration_;
+    TRequestHandlers mainHandlers_;
+    TRequestHandlers adminHandlers_;
+    TBindServerSocket main_;
+    TBindServerSocket admin_;
+    std::atomic<bool> mainStopped_{true};
+    double startedOn_ = 0;
+
+    std::mutex sessionsLock_;
+    std::vector<std::unique_ptr<TServerSession>> sessions_;
+    int sessionCount_ = 0;
+    int connectedSessionCount_ = 0;
+    std::atomic<int> preLogin_{0};
+
+    std::mutex connectionsLock_;
+    std::set<TSocketTransport*> connections_;
+    std::set<TSocketTransport*> adminConnections_;
+
+    std::recursive_mutex logLock_;
+
+    std::mutex loginLock_;
+    struct TLoginFailures {
+        int Count = 0;
+        std::chrono::steady_clock::time_point WindowStart;
+    };
+    std::map<std::string, TLoginFailures> loginFailures_;
+
+    std::mutex housekeepingLock_;
+    std::condition_variable housekeepingWake_;
+    bool stopHousekeeping_ = false;
+    std::thread housekeeping_;
+
+    std::mutex eventsLock_;
+    std::condition_variable eventsDone_;
+    int runningEvents_ = 0;
+};
+
+}  // namespace qdb
