@@ -15,7 +15,8 @@ namespace qdb {
 
 // The engine's parameter form: one definition per parameter over one record
 // buffer (a null byte, then the value, per parameter). Texts over 512
-// characters and BLOBs travel as references to the copies in Blobs.
+// characters and BLOBs travel as a reference: 32-bit length, then the
+// 32-bit number (from 1) of their copy in Blobs.
 struct TNativeParams {
     std::vector<TFieldDefinition> Definitions;
     std::vector<uint8_t> Record;
@@ -34,6 +35,11 @@ class TQDBParams : public vcl::TParams {
                          int32_t& statementLine, int32_t& statementColumn, bool createParams);
     // Convenience: the first statement of the text.
     std::string ParseSQL(const std::string& sql, bool createParams);
+
+    // Packs text, number, Boolean and BLOB parameters. The form's sizes and
+    // offsets are 16-bit: a record over 65,535 bytes is refused with the
+    // engine's QDB_RECTOOBIG before anything is copied.
+    TNativeParams GetNativeBuffer() const;
 
 };
 
