@@ -2,6 +2,7 @@
 
 #include "ComponentTestSupport.h"
 #include "dbengine/components/EQDBEngineError.h"
+#include "dbengine/error/EngineErrorCodes.h"
 #include "platform/vcl/EDatabaseError.h"
 
 namespace qdb::componenttest {
@@ -129,6 +130,19 @@ TEST_F(TableStructure, AnUnknownKeyFieldIsRefused) {
     DefineItems(*table_);
     table_->IndexDefs().Add("Bad", "NOPE", TIndexOptions{});
     EXPECT_ANY_THROW(Create(*table_));
+    EXPECT_FALSE(table_->GetExists());
+}
+
+TEST_F(TableStructure, MoreSecondaryIndexesThanTheEngineHoldsAreRefusedBeforeCreating) {
+    DefineItems(*table_);
+    for (int i = table_->IndexDefs().Count(); i <= 31; ++i)
+        table_->IndexDefs().Add("Extra" + std::to_string(i), "QTY", TIndexOptions{});
+    try {
+        Create(*table_);
+        FAIL() << "31 secondary indexes";
+    } catch (const EQDBEngineError& e) {
+        EXPECT_EQ(e.ErrorCode(), QDB_INDEXLIMIT);
+    }
     EXPECT_FALSE(table_->GetExists());
 }
 
