@@ -28,6 +28,7 @@ constexpr const char* SDatabaseNameExists = "Database name '%s' already exists";
 constexpr const char* STransactionActive = "Database '%s' already has an active transaction";
 constexpr const char* SNoTransaction = "Database '%s' has no active transaction";
 
+constexpr const char* SOnePrimaryIndex = "Only one primary index allowed per table";
 constexpr const char* SHandleError = "Error creating table handle";
 constexpr const char* SNotEditingTable = "Table is not in edit or insert mode";
 constexpr const char* SNotIndexField = "Field '%s' is not in the current index";

@@ -56,6 +56,7 @@ class TQDBBaseDataSet : public vcl::TDataSet {
     using vcl::TDataSet::TDataSet;
 
   protected:
+    friend class TQDBBlobStream;
     void DataConvert(vcl::TField* field, const void* source, void* dest, bool toNative) override;
     virtual bool GetActiveRecBuf(char*& recBuf) = 0;
     // Adds one definition; ftUnknown is skipped.
@@ -89,6 +90,7 @@ class TQDBDataSet : public TQDBBaseDataSet {
     bool GetCurrentRecord(char* buffer) override;
     int GetBlobFieldData(int fieldNo, vcl::TBlobByteData& buffer) override;
     void CloseBlob(vcl::TField* field) override;
+    std::unique_ptr<vcl::TStream> CreateBlobStream(vcl::TField* field, vcl::TBlobStreamMode mode) override;
     bool IsSequenced() const override;
     void SetRecNo(int value) override;
     void Post() override;

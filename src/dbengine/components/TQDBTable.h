@@ -116,6 +116,21 @@ class TQDBTable : public TQDBDBDataSet {
     bool LockSemaphore(int32_t slot);
     bool UnlockSemaphore(int32_t slot);
 
+    // Structure and maintenance (TQDBTable_Structure.cpp).
+    void CreateTable(int32_t localeID, uint16_t userMajorVersion, uint16_t userMinorVersion, bool encrypted,
+                     const std::string& password, const std::string& description, int32_t indexPageSize,
+                     int32_t blobBlockSize, int32_t lastAutoIncValue, const std::string& textIndexFields,
+                     const std::vector<std::string>* textIndexStopWords, const std::string& textIndexSpaceChars,
+                     const std::string& textIndexIncludeChars);
+    void AddIndex(const std::string& name, const std::string& fields, vcl::TIndexOptions options,
+                  const std::string& descFields = "", TIndexCompression compression = icNone,
+                  bool noKeyStatistics = false);
+    void DeleteIndex(const std::string& name);
+    void DeleteAllIndexes();
+    void EmptyTable();
+    void DeleteTable();
+    void RenameTable(const std::string& newTableName);
+
     void InitFieldDefs() override;
     void UpdateIndexDefs() override;
     void DefChanged(vcl::TObject* sender) override;
@@ -152,6 +167,12 @@ class TQDBTable : public TQDBDBDataSet {
     void MasterDisabled();
     void DecodeIndexDefinition(TDataCursor& cursor, uint8_t number);
     bool HasAllFields(const TQDBIndexDef& index, bool noFieldsPasses) const;
+    void CheckForEmptyFieldDefs();
+    TFieldDefinition EncodeFieldDefinition(const TQDBFieldDef& def);
+    TIndexDefinition EncodeIndexDefinition(const std::string& name, const std::string& fields,
+                                           vcl::TIndexOptions options, const std::string& descFields,
+                                           TIndexCompression compression, bool noKeyStatistics);
+    uint16_t KeyFieldNumber(const std::string& name);
 
     bool addingDefs_ = false;
     bool clearingDefs_ = false;

@@ -1,0 +1,121 @@
+#include <gtest/gtest.h>
+
+#include "dbengine/components/EQDBEngineError.h"
+#include "dbengine/components/TQDBParams.h"
+#include "dbengine/error/EngineErrorCodes.h"
+#include "dbengine/util/LittleEndian.h"
+#include "platform/vcl/EDatabaseError.h"
+
+namespace qdb {
+namespace {
+
+struct ParseCase {
+    const char* sql;
+    const char* statement;
+    std::vector<std::string> params;
+};
+
+class ParseSQLCases : public ::testing::TestWithParam<ParseCase> {};
+
+TEST_P(ParseSQLCases, FindsTheParametersAndProducesTheText) {
+    const ParseCase& c = GetParam();
+    TQDBParams params;
+    EXPECT_EQ(params.ParseSQL(c.sql, true), c.statement);
+    std::vector<std::string> names;
+    for (int i = 0; i < params.Count(); ++i) names.push_back(params.Items(i)->Name());
+    EXPECT_EQ(names, c.params);
+
+    TQDBParams untouched;
+    untouched.CreateParam(vcl::ftInteger, "KEEP", vcl::ptInput);
+    EXPECT_EQ(untouched.ParseSQL(c.sql, false), c.statement);
+    EXPECT_EQ(untouched.Count(), 1) << "without creating, the list stays";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Statements, ParseSQLCases,
+    ::testing::Values(
+        ParseCase{"SELECT * FROM T WHERE A = :A AND B = 'x:y';", "SELECT * FROM T WHERE A = ? AND B = 'x:y'", {"A"}},
+        ParseCase{"SELECT * FROM T WHERE A=:A OR B=:A", "SELECT * FROM T WHERE A=? OR B=?", {"A", "A"}},
+        ParseCase{"UPDATE T SET N = :\"New \"\"Name\"\"\" WHERE K = :[Key Field]",
+                  "UPDATE T SET N = ? WHERE K = ?", {"New \"Name\"", "Key Field"}},
+        ParseCase{"SELECT \"Col:1\", [A:B] FROM T WHERE X = 'it''s :no'",
+                  "SELECT \"Col:1\", [A:B] FROM T WHERE X = 'it''s :no'", {}},
+        ParseCase{"SELECT A -- :notparam\nFROM T /* :nor\n this */ WHERE B = :B_2",
+                  "SELECT A -- :notparam\nFROM T /* :nor\n this */ WHERE B = ?", {"B_2"}},
+        ParseCase{"SELECT :P1+:P2 FROM T", "SELECT ?+? FROM T", {"P1", "P2"}},
+        ParseCase{"INSERT INTO T VALUES (:A); DELETE FROM T WHERE B = :B", "INSERT INTO T VALUES (?) ", {"A"}},
+        ParseCase{"SELECT 1 : FROM T", "SELECT 1 ? FROM T", {}},
+        ParseCase{"", "", {}}));
+
+TEST(ParseSQL, WalksAScriptStatementByStatementWithPositions) {
+    const std::string script = "SELECT :A FROM T;\r\n-- next\r\nDELETE FROM T\nWHERE B = :B;";
+    TQDBParams params;
+    size_t position = 0;
+    int32_t line = 1, column = 1, startLine = 0, startColumn = 0;
+    EXPECT_EQ(params.ParseSQL(script, position, line, column, startLine, startColumn, true),
+              "SELECT ? FROM T\r\n-- next\r\n");
+    EXPECT_EQ(startLine, 1);
+    EXPECT_EQ(startColumn, 1);
+    EXPECT_EQ(line, 3);
+    EXPECT_EQ(column, 1);
+    EXPECT_EQ(params.ParseSQL(script, position, line, column, startLine, startColumn, true),
+              "DELETE FROM T\nWHERE B = ?");
+    EXPECT_EQ(startLine, 3);
+    EXPECT_EQ(line, 4);
+    EXPECT_EQ(column, 14) << "just past the ';'";
+    EXPECT_EQ(position, script.size());
+    ASSERT_EQ(params.Count(), 1);
+    EXPECT_EQ(params.Items(0)->Name(), "B");
+}
+
+TEST(NativeParams, TextsPackAsStringsOrMemosAndBlanksAsNull) {
+    TQDBParams params;
+    params.CreateParam(vcl::ftString, "LONG", vcl::ptInput)->SetAsString(std::string(600, 'x'));
+    params.CreateParam(vcl::ftString, "EXACT", vcl::ptInput)->SetAsString(std::string(512, 'y'));
+    params.CreateParam(vcl::ftString, "BLANK", vcl::ptInput)->SetAsString("   ");
+    params.CreateParam(vcl::ftInteger, "N", vcl::ptInput)->SetAsInteger(-7);
+    params.CreateParam(vcl::ftInteger, "NONE", vcl::ptInput);
+    const TNativeParams form = params.GetNativeBuffer();
+    ASSERT_EQ(form.Definitions.size(), 5u);
+    const TFieldDefinition& memo = form.Definitions[0];
+    EXPECT_EQ(memo.DataType, 3);
+    EXPECT_EQ(memo.SubType, 22);
+    EXPECT_EQ(memo.PhysicalSize, 8);
+    EXPECT_EQ(ReadInt32LE(form.Record.data() + memo.Offset + 1), 600);
+    ASSERT_EQ(form.Blobs.size(), 1u);
+    EXPECT_EQ(*form.Blobs[0], std::string(600, 'x'));
+    const TFieldDefinition& exact = form.Definitions[1];
+    EXPECT_EQ(exact.DataType, 1);
+    EXPECT_EQ(exact.PhysicalSize, 513);
+    EXPECT_EQ(exact.Offset, 9);
+    EXPECT_EQ(form.Record[exact.Offset], 1);
+    EXPECT_EQ(form.Record[form.Definitions[2].Offset], 0) << "only blanks: NULL";
+    EXPECT_EQ(form.Record[form.Definitions[3].Offset], 1);
+    EXPECT_EQ(ReadInt32LE(form.Record.data() + form.Definitions[3].Offset + 1), -7);
+    EXPECT_EQ(form.Record[form.Definitions[4].Offset], 0);
+    EXPECT_EQ(form.Definitions[4].FieldNo, 5);
+}
+
+TEST(NativeParams, ARecordOverTheSixteenBitFormIsRefused) {
+    TQDBParams params;
+    // Each long text travels as an 8-byte reference: many of them still fit.
+    for (int i = 0; i < 100; ++i)
+        params.CreateParam(vcl::ftBlob, "B" + std::to_string(i), vcl::ptInput)->SetAsBlob(std::string(100000, 'b'));
+    EXPECT_EQ(params.GetNativeBuffer().Record.size(), 900u);
+    // Short texts are stored in the record: 200 x 501 bytes passes 65,535.
+    TQDBParams many;
+    for (int i = 0; i < 200; ++i)
+        many.CreateParam(vcl::ftString, "S" + std::to_string(i), vcl::ptInput)->SetAsString(std::string(500, 's'));
+    try {
+        many.GetNativeBuffer();
+        FAIL() << "the offsets would wrap";
+    } catch (const EQDBEngineError& e) {
+        EXPECT_EQ(e.ErrorCode(), QDB_RECTOOBIG);
+    }
+    TQDBParams untyped;
+    untyped.CreateParam(vcl::ftUnknown, "U", vcl::ptInput);
+    EXPECT_THROW(untyped.GetNativeBuffer(), vcl::EDatabaseError);
+}
+
+}  // namespace
+}  // namespace qdb
