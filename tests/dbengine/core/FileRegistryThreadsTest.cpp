@@ -141,10 +141,11 @@ TEST_F(FileRegistryThreadsTest, OpensLocksAndCopiesOnSeveralThreads) {
         });
         for (int t = 0; t < 2; ++t) {  // byte-range locks of two owners on the source
             threads.emplace_back([&, t] {
+                // Owners that no open hands out: closing a handle frees its own locks.
+                const int32_t owner = (1 << 30) + t;
                 for (int i = 0; i < kRounds * 4; ++i) {
                     const int64_t offset = 1000 + (i % 16) * 10 + t * 5;
-                    if (keeper.file->Lock(offset, 5, keeper.handle + t))
-                        EXPECT_TRUE(keeper.file->Unlock(offset, 5, keeper.handle + t));
+                    if (keeper.file->Lock(offset, 5, owner)) EXPECT_TRUE(keeper.file->Unlock(offset, 5, owner));
                 }
             });
         }
