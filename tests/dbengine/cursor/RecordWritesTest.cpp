@@ -404,3 +404,27 @@ TEST_F(RecordWrites, TwoProcessesSeeEachOthersAppendsAndChanges) {
 }
 
 }  // namespace
+
+// An emptied table takes new records into fresh trees, and so does the same
+// table opened again later.
+TEST_F(RecordWrites, AnEmptiedTableTakesNewRecordsInEveryIndex) {
+    Make("kassa");
+    {
+        auto cursor = Open("kassa");
+        for (int32_t n = 1; n <= 200; ++n) Append(*cursor, n, "Vanha " + std::to_string(n), n);
+    }
+    {
+        auto cursor = Open("kassa", true);
+        cursor->EmptyTable();
+        EXPECT_EQ(cursor->GetTotalRecordCount(), 0);
+        for (int32_t n = 1; n <= 30; ++n) Append(*cursor, 31 - n, "Uusi", n);
+        EXPECT_EQ(CheckTableConsistent(*cursor), "");
+    }
+    auto cursor = Open("kassa");
+    EXPECT_EQ(CheckTableConsistent(*cursor), "");
+    std::vector<int32_t> expected(30);
+    for (int32_t n = 0; n < 30; ++n) expected[size_t(n)] = n + 1;
+    EXPECT_EQ(Numbers(*cursor, 0), expected);
+    Append(*cursor, 99, "Vielä", 99);
+    EXPECT_EQ(cursor->GetTotalRecordCount(), 31);
+}

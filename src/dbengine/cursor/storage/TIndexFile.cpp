@@ -82,6 +82,14 @@ void TIndexFile::SetIndexDefinition(uint8_t number, const TIndexDefinition& defi
     definitionsChanged_ = true;
 }
 
+void TIndexFile::ClearHeader() {
+    TAuxiliaryTableFile::ClearHeader();
+    for (int32_t index = 0; index < kIndexDefinitionSlots; ++index) {
+        SetRootPageNumber(uint8_t(index), 0);
+        SetDataRootPageNumber(uint8_t(index), 0);
+    }
+}
+
 int32_t TIndexFile::GetRootPageNumber(uint8_t index) const {
     return ReadInt32LE(header_.Bytes().data() + kRootPagesOffset + 4 * (index % kIndexDefinitionSlots));
 }

@@ -36,6 +36,8 @@ class TIndexFile : public TAuxiliaryTableFile {
     // in an encrypted table); QDB_HEADERCORRUPT for more than 30 secondary indexes.
     void OpenFile() override;
     void CreateFile() override;
+    // Empty state: no pages, so no index has a root or data pages either.
+    void ClearHeader() override;
     void ReadIndexes();
     // Writes the definition slots when forced or changed; true when it wrote.
     bool WriteIndexes(bool force);
