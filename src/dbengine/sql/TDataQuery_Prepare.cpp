@@ -95,6 +95,8 @@ void TDataQuery::PrepareInsertQuery() {
     InitializeSourceRecordBuffers();
     if (GetIsServer() && GetMasterSourceTable() != nullptr)
         CheckResultRights(*GetMasterSourceTable()->DataDirectory);
+    VerifyUpdateFields(true);
+    VerifyUpdateValues(true);
     OpenExtraTables();
 }
 
@@ -116,6 +118,10 @@ void TDataQuery::PrepareUpdateQuery() {
         VerifyJoins(true);
         ReduceJoins();
         if (WhereTokens) ReduceWhereExpression();
+    }
+    if (StatementType == skUpdate) {
+        VerifyUpdateFields(false);
+        VerifyUpdateValues(true);
     }
     OpenExtraTables();
 }
