@@ -390,25 +390,6 @@ void TDataQuery::ExecuteDeleteQuery() {
 
 void TDataQuery::ExecuteRowChanges(bool deleting) {
     aborted_ = false;
-    if (Where) {
-        if (GetGeneratePlan()) GenerateWherePlan();
-        EvaluateWhereExpression(true);
-    }
-    if (Joins) ProcessJoins();
-    if (Where) EvaluateWhereExpression(false);
-    if (ScanExpression && GetGeneratePlan()) {
-        Plan("Scan Expression Execution");
-        Plan("-------------------------");
-        Plan("");
-        Plan("The expression:");
-        Plan("");
-        Plan(BuildExpressionLiteral(ScanTokens.get()));
-        Plan("");
-        Plan("is UN-OPTIMIZED and will be applied to each candidate row in the result set as the result set is "
-             "generated");
-        Plan("");
-    }
-
     TSourceTable& target = *GetMasterSourceTable();
     TDataCursor& cursor = *target.Cursor;
     TDataDirectory& directory = *target.DataDirectory;
@@ -416,6 +397,26 @@ void TDataQuery::ExecuteRowChanges(bool deleting) {
     bool ownTransaction = false;
     try {
         ownTransaction = StartOwnTransaction();
+        // The conditions are applied under the transaction lock, so the rows
+        // they pick cannot change before they are written.
+        if (Where) {
+            if (GetGeneratePlan()) GenerateWherePlan();
+            EvaluateWhereExpression(true);
+        }
+        if (Joins) ProcessJoins();
+        if (Where) EvaluateWhereExpression(false);
+        if (ScanExpression && GetGeneratePlan()) {
+            Plan("Scan Expression Execution");
+            Plan("-------------------------");
+            Plan("");
+            Plan("The expression:");
+            Plan("");
+            Plan(BuildExpressionLiteral(ScanTokens.get()));
+            Plan("");
+            Plan("is UN-OPTIMIZED and will be applied to each candidate row in the result set as the result set is "
+                 "generated");
+            Plan("");
+        }
         SetCursorChangeDetection(true);
         RowsAffected = 0;
         int32_t rowCount = 0;
