@@ -446,6 +446,9 @@ class TDataQuery : public TSqlQueryServices {
     void ExecuteUpdateQuery();
     void ExecuteDeleteQuery();
     void ExecuteInsertQuery();
+    // INSERT ... SELECT reads the sub-select's rows straight from its tables.
+    void ExecuteSubSelectInsertQuery();
+    void ProcessSubSelectUpdateValues();
     // The row count, commits and abort of UPDATE and DELETE; rowAction changes the
     // current candidate and answers whether it moved the cursor on itself.
     void ExecuteRowChanges(bool deleting);

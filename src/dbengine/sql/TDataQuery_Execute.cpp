@@ -125,6 +125,21 @@ bool TDataQuery::ExecuteQuery(TDataCursor*& result) {
     result = nullptr;
     switch (StatementType) {
         case skSelect:
+            if (SubSelectType == stInsertSelect) {
+                // Its rows are read by the INSERT, which applies its conditions.
+                WhereFilterCosts = 0;
+                ResetAllSourceFilters();
+                TempScanExpression = false;
+                TempScanTokens.reset();
+                if (!Owner().Params.empty()) {
+                    if (WhereTokens) VerifyWhereExpression(true);
+                    if (ScanTokens) VerifyScanExpression(true);
+                    if (Joins) VerifyJoins(true);
+                }
+                RefreshSourceTables();
+                RefreshExtraTables();
+                break;
+            }
             // Canned and live results arrive with the result table.
             ExecuteError("SELECT statements cannot be executed by this engine build");
         case skInsert:
@@ -151,7 +166,7 @@ bool TDataQuery::ExecuteQuery(TDataCursor*& result) {
             } else if (StatementType == skDelete) {
                 ExecuteDeleteQuery();
             } else if (!SubQueries.empty()) {
-                ExecuteError("INSERT with a SELECT cannot be executed by this engine build");
+                ExecuteSubSelectInsertQuery();
             } else {
                 ExecuteInsertQuery();
             }
@@ -281,8 +296,7 @@ void TDataQuery::VerifyUpdateFields(bool allowAll) {
         ++i;
     }
     // INSERT ... SELECT takes its values from the sub-select's columns.
-    const bool valuesFromSelect = StatementType == skInsert && !SubQueries.empty();
-    if (!valuesFromSelect && UpdateValues.size() != UpdateFields.size() && !UpdateFields.empty()) {
+    if (UpdateValues.size() != UpdateFields.size() && !UpdateFields.empty()) {
         const TExpToken* at = UpdateValues.size() > UpdateFields.size()
                                   ? UpdateFields.back()->ColumnToken.get()
                                   : UpdateFields[UpdateValues.size()]->ColumnToken.get();
@@ -378,6 +392,127 @@ void TDataQuery::ExecuteInsertQuery() {
     }
     target.Cursor->AppendRecord(record);
     RowsAffected = 1;
+}
+
+void TDataQuery::ProcessSubSelectUpdateValues() {
+    TDataQuery& sub = *SubQueries.front();
+    if (sub.Grouped || sub.Distinct || sub.AggregateExpressions || !sub.MergeQueries.empty())
+        ExecuteError("INSERT ... SELECT with grouping, DISTINCT or merged queries is not supported");
+    TExpressionVerifier& verifier = Verifier();
+    auto addValue = [&](TExpToken* expression, const std::string& text) {
+        auto value = std::make_unique<TUpdateValue>(*this);
+        value->Text = text;
+        value->ValueExpression.reset(expression);
+        verifier.SetFieldCallback(&sub, VerifyExpressionFieldData);
+        verifier.VerifyExpression(expression, false, true);
+        UpdateValues.push_back(std::move(value));
+    };
+    for (auto& column : sub.ResultFields) {
+        if (column->Hidden) continue;
+        if (column->Calculation != rcNone)
+            ExecuteError("INSERT ... SELECT with grouping, DISTINCT or merged queries is not supported");
+        if (column->SourceFieldName == "*") {
+            for (auto& table : sub.SourceTables) {
+                if (!column->CorrelationName.empty() && !AnsiSameText(column->CorrelationName, table->AliasName))
+                    continue;
+                TDataCursor& cursor = *table->Cursor;
+                for (uint16_t no = 1; no <= cursor.GetPhysicalFieldCount(); ++no) {
+                    const TFieldDefinition* definition = cursor.GetFieldDefinitionByNumber(no);
+                    if (definition == nullptr || definition->Hidden) continue;
+                    TExpToken* token = NewToken();
+                    token->TokenType = etFIELD;
+                    token->TokenText = definition->Name;
+                    token->FieldName = definition->Name;
+                    token->TableName = table->AliasName;
+                    token->Owner = &sub;
+                    addValue(token, definition->Name);
+                }
+            }
+            continue;
+        }
+        TExpToken* copy = CopyExpressionTokens(column->ExpressionTree.get());
+        if (copy != nullptr) copy->Owner = &sub;
+        addValue(copy, column->Text);
+    }
+}
+
+void TDataQuery::ExecuteSubSelectInsertQuery() {
+    TDataQuery& sub = *SubQueries.front();
+    TSourceTable& target = *GetMasterSourceTable();
+    TDataCursor& cursor = *target.Cursor;
+    TDataDirectory& directory = *target.DataDirectory;
+    const bool callerTransaction = directory.InTransaction();
+    bool ownTransaction = false;
+    aborted_ = false;
+    RowsAffected = 0;
+    try {
+        ownTransaction = StartOwnTransaction();
+        if (sub.Where) sub.EvaluateWhereExpression(true);
+        if (sub.Joins) sub.ProcessJoins();
+        if (sub.Where) sub.EvaluateWhereExpression(false);
+        // The new rows are built first: a SELECT from the target itself must not
+        // read the rows it adds.
+        std::vector<std::vector<uint8_t>> rows;
+        uint8_t* record = target.RecordBuffer.data();
+        int32_t read = 0;
+        for (bool more = sub.FirstRecordRead(); more; more = sub.NextRecordRead()) {
+            if (sub.ScanExpression && !sub.EvaluateScanExpression()) continue;
+            if (sub.TempScanExpression && !sub.EvaluateTempScanExpression()) continue;
+            if (sub.Top >= 0 && read >= sub.Top) break;
+            ++read;
+            cursor.InitRecord(record);
+            for (size_t i = 0; i < UpdateFields.size() && i < UpdateValues.size(); ++i) {
+                if (UpdateFields[i]->DataType == NativeType::Blob)
+                    ExecuteError("INSERT ... SELECT into BLOB columns is not supported");
+                TExpToken* value = UpdateValues[i]->ValueExpression.get();
+                EvaluateExpressionToken(value, nullptr, &sub, EvaluateExpressionFieldData, uint32_t(LocaleID));
+                PutUpdateValue(*UpdateFields[i], *value, false);
+            }
+            rows.emplace_back(record, record + target.RecordBuffer.size());
+        }
+        int32_t rowCount = 0;
+        bool abort = false;
+        int32_t lastProgress = 0;
+        const int32_t total = std::max<int32_t>(1, int32_t(rows.size()));
+        for (auto& row : rows) {
+            const int32_t percent = int32_t(int64_t(rowCount + 1) * 100 / total);
+            if (percent != lastProgress) {
+                AbortProgress(uint16_t(percent), abort);
+                lastProgress = percent;
+            }
+            if (abort) break;
+            std::copy(row.begin(), row.end(), record);
+            cursor.AppendRecord(record);
+            ++rowCount;
+            if (callerTransaction) RowsAffected = rowCount;
+            if ((!callerTransaction || CommitIntervalGiven) && CommitInterval > 0 && rowCount % CommitInterval == 0) {
+                directory.CommitTransaction(Flush, false, false);
+                cursor.SynchLastUpdateStamps();
+                RowsAffected = rowCount;
+            }
+        }
+        if (abort) {
+            aborted_ = true;
+            if (ownTransaction) {
+                ownTransaction = false;
+                directory.RollbackTransaction(false);
+            }
+        } else {
+            if (ownTransaction) {
+                ownTransaction = false;
+                directory.CommitTransaction(Flush, true, false);
+            }
+            RowsAffected = rowCount;
+        }
+    } catch (...) {
+        if (ownTransaction && directory.InTransaction()) {
+            try {
+                directory.RollbackTransaction(false);
+            } catch (...) {
+            }
+        }
+        throw;
+    }
 }
 
 void TDataQuery::ExecuteUpdateQuery() {

@@ -95,6 +95,7 @@ void TDataQuery::PrepareInsertQuery() {
     InitializeSourceRecordBuffers();
     if (GetIsServer() && GetMasterSourceTable() != nullptr)
         CheckResultRights(*GetMasterSourceTable()->DataDirectory);
+    if (!SubQueries.empty()) ProcessSubSelectUpdateValues();
     VerifyUpdateFields(true);
     VerifyUpdateValues(true);
     OpenExtraTables();

@@ -253,3 +253,41 @@ TEST_F(Execution, PlanTellsRowsAffected) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Execution, InsertSelectCopiesTheChosenRowsAndRollbackUndoesIt) {
+    struct Case {
+        const char* sql;
+        int32_t affected;
+    };
+    const Case cases[] = {
+        {"INSERT INTO C SELECT * FROM T WHERE N <= 10", 10},                   // indexed
+        {"INSERT INTO C (A, N) SELECT A, N + 1000 FROM T WHERE A = 3", 14},    // unindexed
+        {"INSERT INTO C SELECT N, A * 2 FROM T", 100},
+        {"INSERT INTO C SELECT N, A FROM T WHERE N > 1000", 0},
+    };
+    for (const Case& c : cases) {
+        for (bool inTransaction : {false, true}) {
+            SCOPED_TRACE(std::string(c.sql) + (inTransaction ? " in a transaction" : ""));
+            Make("T", 100, true);
+            Make("C", 0, false);
+            if (inTransaction) Run("START TRANSACTION");
+            EXPECT_EQ(Run(c.sql), c.affected);
+            EXPECT_EQ(Rows("C").size(), size_t(c.affected));
+            if (inTransaction) {
+                Run("ROLLBACK");
+                EXPECT_TRUE(Rows("C").empty());
+            }
+        }
+    }
+    Make("T", 5, true);
+    Make("C", 0, false);
+    Run("INSERT INTO C SELECT N, A * 2 FROM T WHERE N = 3");
+    EXPECT_EQ(Rows("C"), (std::map<int32_t, int32_t>{{3, 6}}));
+    // Reading from the target itself sees only the rows that were there.
+    EXPECT_EQ(Run("INSERT INTO T SELECT N + 10, A FROM T"), 5);
+    EXPECT_EQ(Rows("T").size(), 10u);
+}
+
+}  // namespace
