@@ -216,6 +216,9 @@ void TQDBQuery::SetPrepared(bool value) {
     auto statement = std::make_unique<TQueryStatement>(*GetDBHandle());
     statement->GeneratePlan = GeneratePlan;
     statement->PrepareStatement(Utf8ToWin1252(statementText_), 1, 1);
+    // With parameter markers the plan waits for the first values: conditions
+    // are checked against the parameters' types.
+    if (statement->ParamCount == 0) statement->PlanStatement();
     statement_ = std::move(statement);
 }
 
@@ -245,7 +248,13 @@ void TQDBQuery::Execute() {
     std::vector<const TFieldDefinition*> pointers;
     for (auto& d : definitions) pointers.push_back(&d);
     statement_->GeneratePlan = GeneratePlan;
-    statement_->ExecuteStatement(uint16_t(pointers.size()), pointers.data(), buffer);
+    try {
+        statement_->ExecuteStatement(uint16_t(pointers.size()), pointers.data(), buffer);
+    } catch (...) {
+        // A statement that failed its planning is parsed afresh next time.
+        if (!statement_->Planned()) statement_.reset();
+        throw;
+    }
     rowsAffected_ += statement_->RowsAffected;
     executionTime_ += statement_->ExecutionTime;
     plan_ = statement_->PlanLines;

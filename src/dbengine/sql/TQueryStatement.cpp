@@ -173,14 +173,18 @@ void TQueryStatement::SetStatementParameters(uint16_t paramCount, const TFieldDe
     }
 }
 
+void TQueryStatement::PlanStatement() {
+    if (!query_) ExecuteError("No SQL statement available");
+    if (queryPrepared_) return;
+    query_->PrepareQuery();
+    queryPrepared_ = true;
+}
+
 TDataCursor* TQueryStatement::ExecuteStatement(uint16_t paramCount, const TFieldDefinition* const* definitions,
                                                std::span<const uint8_t> buffer, bool* aborted) {
     if (!query_) ExecuteError("No SQL statement available");
     if (paramCount > 0) SetStatementParameters(paramCount, definitions, buffer);
-    if (!queryPrepared_) {
-        query_->PrepareQuery();
-        queryPrepared_ = true;
-    }
+    PlanStatement();
     PlanLines.clear();
     RowsAffected = 0;
     ExecutionTime = 0;

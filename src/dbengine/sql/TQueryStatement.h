@@ -66,6 +66,9 @@ class TQueryStatement : public TSafeObject, public TSqlStatementServices, public
     // SELECT's result cursor, owned by the handle, else nil; RowsAffected and
     // ExecutionTime tell the rest. False in aborted when the progress callback
     // stopped it.
+    // Opens the statement's tables and binds and plans it, once per parse.
+    void PlanStatement();
+    bool Planned() const { return queryPrepared_; }
     TDataCursor* ExecuteStatement(uint16_t paramCount, const TFieldDefinition* const* definitions,
                                   std::span<const uint8_t> buffer, bool* aborted = nullptr);
 

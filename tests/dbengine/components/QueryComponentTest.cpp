@@ -204,3 +204,24 @@ TEST_F(QueryComponent, TwoProcessesRacingTheCompareAndSetShareOutEveryValueOnce)
 
 }  // namespace
 }  // namespace qdb::componenttest
+
+namespace qdb::componenttest {
+namespace {
+
+TEST_F(QueryComponent, PrepareReportsABadColumnAndLeavesTheQueryUnprepared) {
+    MakeSequence();
+    TQDBQuery query;
+    query.SetDatabaseName(name_);
+    query.SetSQL("UPDATE SEQ SET NOSUCH = 1");
+    EXPECT_THROW(query.Prepare(), std::exception);
+    EXPECT_FALSE(query.Prepared());
+    query.SetSQL("DELETE FROM SEQ WHERE VALUE = :v");
+    query.Prepare();
+    query.ParamByName("v")->SetAsInteger(1);
+    query.ExecSQL();
+    EXPECT_EQ(query.RowsAffected(), 1);
+    EXPECT_EQ(query.GetTableName(), "SEQ");
+}
+
+}  // namespace
+}  // namespace qdb::componenttest
