@@ -291,3 +291,35 @@ TEST_F(Execution, InsertSelectCopiesTheChosenRowsAndRollbackUndoesIt) {
 }
 
 }  // namespace
+
+namespace {
+
+// Stops the statement at the first progress report that reaches the percent.
+int g_stopAt = 0;
+bool StopAt(uint32_t, uint16_t percent, bool& abort) {
+    if (percent >= g_stopAt) abort = true;
+    return true;
+}
+
+TEST_F(Execution, AnAbortRollsBackAllButTheCommittedIntervals) {
+    for (const bool interval : {false, true}) {
+        SCOPED_TRACE(interval ? "COMMIT INTERVAL 1" : "own transaction");
+        Make("T", 100, true);
+        auto statement = Prepare(interval ? "DELETE FROM T COMMIT INTERVAL 1" : "DELETE FROM T");
+        g_stopAt = 50;
+        statement->SetAbortProgressCallback(0, StopAt);
+        bool aborted = false;
+        statement->ExecuteStatement(0, nullptr, {}, &aborted);
+        EXPECT_TRUE(aborted);
+        const size_t left = Rows("T").size();
+        if (interval) {
+            EXPECT_LT(left, 100u);
+            EXPECT_EQ(size_t(statement->RowsAffected), 100u - left);
+        } else {
+            EXPECT_EQ(left, 100u);
+            EXPECT_EQ(statement->RowsAffected, 0);
+        }
+    }
+}
+
+}  // namespace
