@@ -367,6 +367,7 @@ class TDataQuery : public TSqlQueryServices {
     void Plan(std::string_view text);
     static bool EvaluateExpressionFieldData(void* query, const uint8_t* record, TExpToken* token);
     static bool EvaluateResetFieldData(void* query, const uint8_t* record, TExpToken* token);
+    static void ReadBlobFieldValue(TSourceTable& table, const TFieldDefinition& field, TExpToken& token);
 
     // --- Join planning (TDataQuery_Joins.cpp) -------------------------------------------
     void SetupDefaultJoins();

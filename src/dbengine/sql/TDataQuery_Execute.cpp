@@ -336,8 +336,9 @@ void TDataQuery::PutUpdateValue(TUpdateField& field, TExpToken& value, bool upda
             int32_t length = value.DataSize;
             const bool terminated = value.DataType == NativeType::String ||
                                     (value.DataType == NativeType::Blob && value.SubType == NativeSubType::Memo);
-            if (terminated && length > 0) --length;
             length = std::min(length, value.ValueBufferSize);
+            // Texts are stored without their terminating zero.
+            if (terminated) length = int32_t(strnlen(reinterpret_cast<const char*>(value.ValueBuffer.get()), size_t(length)));
             if (length > 0) cursor.PutBlob(field.FieldNo, record, 0, value.ValueBuffer.get(), length, false);
         }
         return;

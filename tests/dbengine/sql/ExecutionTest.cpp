@@ -11,6 +11,7 @@
 #include "../cursor/CursorTestSupport.h"
 #include "../cursor/IndexTestSupport.h"
 #include "SqlTestSupport.h"
+#include "dbengine/cursor/storage/TBlobBuffer.h"
 
 using namespace qdb;
 using namespace qdb::cursortest;
@@ -320,6 +321,31 @@ TEST_F(Execution, AnAbortRollsBackAllButTheCommittedIntervals) {
             EXPECT_EQ(statement->RowsAffected, 0);
         }
     }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Execution, MemoColumnsTakeTextsWithoutTheTerminatorAndNullEmptiesThem) {
+    const std::vector<TFieldDefinition> fields = {Field(1, "N", NativeType::Integer),
+                                                  Field(2, "M", NativeType::Blob, 0, NativeSubType::Memo)};
+    CreateIndexedTable(directory_, "MEMOS", fields, {});
+    EXPECT_EQ(Run("INSERT INTO MEMOS VALUES (1, 'Hyvää päivää')"), 1);
+    auto size = [&] {
+        auto cursor = Open("MEMOS");
+        std::vector<uint8_t> record(cursor->GetRecordSize());
+        cursor->SetToBegin();
+        EXPECT_EQ(cursor->GetNextRecord(record.data()), 0);
+        const int32_t bytes = cursor->OpenBlob(2, record.data(), false, false, false, kBlobOpenRead);
+        cursor->FreeBlob(2, record.data(), false);
+        return bytes;
+    };
+    EXPECT_EQ(size(), 17);  // the UTF-8 bytes as given
+    EXPECT_EQ(Run("UPDATE MEMOS SET M = M + '!' WHERE N = 1"), 1);
+    EXPECT_EQ(size(), 18);
+    EXPECT_EQ(Run("UPDATE MEMOS SET M = NULL"), 1);
+    EXPECT_EQ(size(), 0);
 }
 
 }  // namespace
