@@ -76,6 +76,13 @@ class TUpdateField {
     std::string TableName;  // qualifier
     std::string Text;
     TExpTree ColumnToken;
+    // Bound by preparation to the target's field.
+    class TSourceTable* SourceTable = nullptr;
+    uint16_t FieldNo = 0;
+    uint8_t DataType = 0;
+    uint8_t SubType = 0;
+    uint16_t Size = 0;
+    uint8_t Scale = 0;
 };
 
 // One value of VALUES or of SET.

@@ -367,6 +367,7 @@ class TDataQuery : public TSqlQueryServices {
     void Plan(std::string_view text);
     static bool EvaluateExpressionFieldData(void* query, const uint8_t* record, TExpToken* token);
     static bool EvaluateResetFieldData(void* query, const uint8_t* record, TExpToken* token);
+    static void ReadBlobFieldValue(TSourceTable& table, const TFieldDefinition& field, TExpToken& token);
 
     // --- Join planning (TDataQuery_Joins.cpp) -------------------------------------------
     void SetupDefaultJoins();
@@ -432,6 +433,31 @@ class TDataQuery : public TSqlQueryServices {
     void ReplaceToken(TExpTree& root, TExpToken* token, TExpToken* replacement);
     // A condition tested on the current records of the source tables.
     bool EvaluateTree(TExpToken* tree);
+
+    // --- Execution (TDataQuery_Execute.cpp) ----------------------------------------------
+    // Runs the prepared statement; result gets a SELECT's cursor (none otherwise).
+    // False when the user aborted through the progress callback.
+    bool ExecuteQuery(TDataCursor*& result);
+    void ResetAllSourceFilters();
+    void SetCursorChangeDetection(bool noDetection);
+    void AbortProgress(uint16_t percentDone, bool& abort);
+    void VerifyUpdateFields(bool allowAll);
+    void AddAllUpdateFields(TSourceTable& table, int32_t line, int32_t column);
+    void VerifyUpdateValues(bool allowNull);
+    void ExecuteUpdateQuery();
+    void ExecuteDeleteQuery();
+    void ExecuteInsertQuery();
+    // INSERT ... SELECT reads the sub-select's rows straight from its tables.
+    void ExecuteSubSelectInsertQuery();
+    void ProcessSubSelectUpdateValues();
+    // The row count, commits and abort of UPDATE and DELETE; rowAction changes the
+    // current candidate and answers whether it moved the cursor on itself.
+    void ExecuteRowChanges(bool deleting);
+    bool StartOwnTransaction();
+    void PutUpdateValue(TUpdateField& field, TExpToken& value, bool update);
+    bool BlobColumns = false;
+    bool aborted_ = false;
+    size_t insertAt_ = 0;
 
     // Planning state.
     TFilter* SubSelectFilterHandle = nullptr;  // owned by the result cursor

@@ -95,6 +95,9 @@ void TDataQuery::PrepareInsertQuery() {
     InitializeSourceRecordBuffers();
     if (GetIsServer() && GetMasterSourceTable() != nullptr)
         CheckResultRights(*GetMasterSourceTable()->DataDirectory);
+    if (!SubQueries.empty()) ProcessSubSelectUpdateValues();
+    VerifyUpdateFields(true);
+    VerifyUpdateValues(true);
     OpenExtraTables();
 }
 
@@ -116,6 +119,10 @@ void TDataQuery::PrepareUpdateQuery() {
         VerifyJoins(true);
         ReduceJoins();
         if (WhereTokens) ReduceWhereExpression();
+    }
+    if (StatementType == skUpdate) {
+        VerifyUpdateFields(false);
+        VerifyUpdateValues(true);
     }
     OpenExtraTables();
 }

@@ -4,7 +4,9 @@
 
 #include "dbengine/core/TDataEngine.h"
 #include "dbengine/cursor/TDataCursor.h"
+#include "dbengine/cursor/storage/TBlobBuffer.h"
 #include "dbengine/sql/TDataQuery.h"
+#include "dbengine/util/NativeTypes.h"
 #include "dbengine/sql/TQueryStatement.h"
 #include "dbengine/util/OSLayer.h"
 #include "dbengine/util/expr/ExpRecordSource.h"
@@ -177,8 +179,38 @@ bool TDataQuery::EvaluateExpressionFieldData(void* query, const uint8_t* /*recor
         if (token->ValueBuffer) std::fill_n(token->ValueBuffer.get(), token->ValueBufferSize, 0);
         return true;
     }
+    if (field->DataType == NativeType::Blob) {
+        ReadBlobFieldValue(*table, *field, *token);
+        return true;
+    }
     ReadRecordFieldValue(*field, table->RecordBuffer.data(), *token);
     return true;
+}
+
+// The whole BLOB into the token; a memo ends in a zero and a NULL memo reads as
+// an empty text.
+void TDataQuery::ReadBlobFieldValue(TSourceTable& table, const TFieldDefinition& field, TExpToken& token) {
+    TDataCursor& cursor = *table.Cursor;
+    uint8_t* record = table.RecordBuffer.data();
+    const bool memo = field.SubType == NativeSubType::Memo;
+    bool isNull = false;
+    cursor.GetField(field.FieldNo, record, nullptr, isNull);
+    token.IsNull = isNull;
+    if (isNull) {
+        token.SetDataSize(memo ? 1 : 0);
+        if (memo && token.ValueBuffer) token.ValueBuffer[0] = 0;
+        return;
+    }
+    const int32_t size = cursor.OpenBlob(field.FieldNo, record, false, false, false, kBlobOpenRead);
+    try {
+        token.SetDataSize(size + (memo ? 1 : 0));
+        if (size > 0) cursor.GetBlob(field.FieldNo, record, 0, token.ValueBuffer.get(), size, false);
+        if (memo) token.ValueBuffer[size] = 0;
+    } catch (...) {
+        cursor.FreeBlob(field.FieldNo, record, false);
+        throw;
+    }
+    cursor.FreeBlob(field.FieldNo, record, false);
 }
 
 bool TDataQuery::EvaluateResetFieldData(void* query, const uint8_t* record, TExpToken* token) {

@@ -92,6 +92,7 @@ void TQueryStatement::PrepareStatement(std::string_view text, int32_t startLine,
     parser_->SetExpression(text, startLine, startColumn);
     parser_->NextToken();
 
+    queryPrepared_ = false;
     query_->ParseQuery(nullptr);
     StatementType = query_->StatementType;
     if (StatementType == skSelect) {
@@ -170,6 +171,29 @@ void TQueryStatement::SetStatementParameters(uint16_t paramCount, const TFieldDe
             if (valueSize > 0) std::memcpy(token.ValueBuffer.get(), value, valueSize);
         }
     }
+}
+
+void TQueryStatement::PlanStatement() {
+    if (!query_) ExecuteError("No SQL statement available");
+    if (queryPrepared_) return;
+    query_->PrepareQuery();
+    queryPrepared_ = true;
+}
+
+TDataCursor* TQueryStatement::ExecuteStatement(uint16_t paramCount, const TFieldDefinition* const* definitions,
+                                               std::span<const uint8_t> buffer, bool* aborted) {
+    if (!query_) ExecuteError("No SQL statement available");
+    if (paramCount > 0) SetStatementParameters(paramCount, definitions, buffer);
+    PlanStatement();
+    PlanLines.clear();
+    RowsAffected = 0;
+    ExecutionTime = 0;
+    TDataCursor* result = nullptr;
+    const bool done = query_->ExecuteQuery(result);
+    if (aborted != nullptr) *aborted = !done;
+    RowsAffected = query_->RowsAffected;
+    ExecutionTime = query_->ExecutionTime;
+    return result;
 }
 
 // --- Callbacks ---------------------------------------------------------------------------------

@@ -61,6 +61,16 @@ class TQueryStatement : public TSafeObject, public TSqlStatementServices, public
     void SetStatementParameters(uint16_t paramCount, const TFieldDefinition* const* definitions,
                                 std::span<const uint8_t> buffer);
     void SetMaxNumOfRows(int32_t value);
+    // Binds the parameter values (as SetStatementParameters), prepares the parsed
+    // statement against its tables on the first run and executes it. Returns a
+    // SELECT's result cursor, owned by the handle, else nil; RowsAffected and
+    // ExecutionTime tell the rest. False in aborted when the progress callback
+    // stopped it.
+    // Opens the statement's tables and binds and plans it, once per parse.
+    void PlanStatement();
+    bool Planned() const { return queryPrepared_; }
+    TDataCursor* ExecuteStatement(uint16_t paramCount, const TFieldDefinition* const* definitions,
+                                  std::span<const uint8_t> buffer, bool* aborted = nullptr);
 
     void SetAbortProgressCallback(uint32_t userData, TAbortProgressCallback* callback);
     void SetProgressCallback(uint32_t userData, TCursorProgressCallback* callback);
@@ -121,6 +131,7 @@ class TQueryStatement : public TSafeObject, public TSqlStatementServices, public
     TCursorCallback<TSteppedProgressCallback> steppedProgress_;
     TCursorCallback<TDataLostCallback> dataLost_;
     TCursorCallback<TLogCallback> log_;
+    bool queryPrepared_ = false;
 };
 
 }  // namespace qdb

@@ -1,0 +1,669 @@
+// Execution of a prepared statement: the driver that runs sub-queries first,
+// dispatches on the statement kind, times the run and writes the plan's header
+// and trailer, and the data-changing statements INSERT, UPDATE and DELETE with
+// their own transaction and COMMIT INTERVAL.
+#include <algorithm>
+#include <array>
+#include <chrono>
+#include <cstring>
+#include <sstream>
+#include <unordered_set>
+
+#include "dbengine/core/TDataDirectory.h"
+#include "dbengine/core/TDataEngine.h"
+#include "dbengine/core/TDataSession.h"
+#include "dbengine/cursor/TDataCursor.h"
+#include "dbengine/cursor/storage/TBlobBuffer.h"
+#include "dbengine/sql/TDataQuery.h"
+#include "dbengine/sql/TQueryStatement.h"
+#include "dbengine/util/AnsiCase.h"
+#include "dbengine/util/NativeTypes.h"
+#include "dbengine/util/expr/FilterBuilder.h"
+#include "dbengine/util/expr/TExpressionEvaluator.h"
+#include "dbengine/util/expr/TExpressionVerifier.h"
+
+namespace qdb {
+
+namespace {
+
+const std::string kEquals(80, '=');
+const std::string kDashes(80, '-');
+
+std::string TrimRight(std::string text) {
+    while (!text.empty() && (text.back() == ' ' || text.back() == '\r' || text.back() == '\n' ||
+                             text.back() == '\t'))
+        text.pop_back();
+    return text;
+}
+
+std::string MergeText(TMergeType type) {
+    switch (type) {
+        case mtUnion:
+            return "UNION";
+        case mtUnionAll:
+            return "UNION ALL";
+        case mtIntersect:
+            return "INTERSECT";
+        case mtIntersectAll:
+            return "INTERSECT ALL";
+        case mtExcept:
+            return "EXCEPT";
+        case mtExceptAll:
+            return "EXCEPT ALL";
+        default:
+            return "";
+    }
+}
+
+std::string SecondsText(double seconds) {
+    std::ostringstream out;
+    out << seconds;
+    return out.str();
+}
+
+}  // namespace
+
+// --- Bridges -------------------------------------------------------------------------------------
+
+void TDataQuery::AbortProgress(uint16_t percentDone, bool& abort) {
+    Owner().DoAbortProgress(percentDone, abort);
+}
+
+void TDataQuery::ResetAllSourceFilters() {
+    for (auto& table : SourceTables)
+        for (auto& join : table->Joins) {
+            join->FreeJoinFilterHandle();
+            join->ScanPlanGenerated = false;
+        }
+    for (auto& table : SourceTables) {
+        if (table->Cursor) table->Cursor->DropAllFilters();
+        SubSelectFilterHandle = nullptr;
+        table->EOF_ = false;
+    }
+}
+
+void TDataQuery::SetCursorChangeDetection(bool noDetection) {
+    const TSourceTable* master = GetMasterSourceTable();
+    if (master == nullptr) return;
+    for (auto& table : SourceTables) {
+        if (!table->Cursor || table->DataDirectory != master->DataDirectory) continue;
+        if (!AnsiSameText(table->TableName, master->TableName)) continue;
+        table->Cursor->NoChangeDetection = noDetection;
+    }
+}
+
+// --- The driver ----------------------------------------------------------------------------------
+
+bool TDataQuery::ExecuteQuery(TDataCursor*& result) {
+    result = nullptr;
+    const auto start = std::chrono::steady_clock::now();
+    const bool plan = GetGeneratePlan();
+    const bool top = SubSelectType == stNone && MergeType == mtNone;
+    if (plan) {
+        if (top) {
+            Plan(kEquals);
+            Plan("SQL statement (Executed with 4.29 Build 4)");
+            Plan(kEquals);
+        } else {
+            Plan(kDashes);
+            Plan(SubSelectType != stNone ? std::string("Sub-query") : MergeText(MergeType) + " query");
+            Plan(kDashes);
+        }
+        Plan("");
+        Plan(TrimRight(StatementText));
+        Plan("");
+    }
+    for (auto& query : SubQueries) {
+        TDataCursor* ignored = nullptr;
+        if (!query->ExecuteQuery(ignored)) return false;
+    }
+    for (auto& query : MergeQueries) {
+        TDataCursor* ignored = nullptr;
+        if (!query->ExecuteQuery(ignored)) return false;
+    }
+
+    result = nullptr;
+    switch (StatementType) {
+        case skSelect:
+            if (SubSelectType == stInsertSelect) {
+                // Its rows are read by the INSERT, which applies its conditions.
+                WhereFilterCosts = 0;
+                ResetAllSourceFilters();
+                TempScanExpression = false;
+                TempScanTokens.reset();
+                if (!Owner().Params.empty()) {
+                    if (WhereTokens) VerifyWhereExpression(true);
+                    if (ScanTokens) VerifyScanExpression(true);
+                    if (Joins) VerifyJoins(true);
+                }
+                RefreshSourceTables();
+                RefreshExtraTables();
+                break;
+            }
+            // Canned and live results arrive with the result table.
+            ExecuteError("SELECT statements cannot be executed by this engine build");
+        case skInsert:
+        case skUpdate:
+        case skDelete: {
+            WhereFilterCosts = 0;
+            ResetAllSourceFilters();
+            TempScanExpression = false;
+            TempScanTokens.reset();
+            if (!Owner().Params.empty()) {
+                if (StatementType != skDelete) VerifyUpdateValues(true);
+                if (StatementType != skInsert) {
+                    if (WhereTokens) VerifyWhereExpression(true);
+                    if (ScanTokens) VerifyScanExpression(true);
+                    if (Joins) VerifyJoins(true);
+                }
+            }
+            if (!(StatementType == skInsert && SubQueries.empty())) {
+                RefreshSourceTables();
+                RefreshExtraTables();
+            }
+            if (StatementType == skUpdate) {
+                ExecuteUpdateQuery();
+            } else if (StatementType == skDelete) {
+                ExecuteDeleteQuery();
+            } else if (!SubQueries.empty()) {
+                ExecuteSubSelectInsertQuery();
+            } else {
+                ExecuteInsertQuery();
+            }
+            break;
+        }
+        case skStartTransaction: {
+            TDataDirectory& directory = *GetDataDirectory();
+            if (directory.InTransaction())
+                ExecuteError("Transaction already in progress for " + directory.GetProperDataDirectoryName() +
+                             " database");
+            directory.StartTransaction(false, TransactionTables.get());
+            break;
+        }
+        case skRollback:
+        case skCommit: {
+            TDataDirectory& directory = *GetDataDirectory();
+            if (!directory.InTransaction())
+                ExecuteError("No transaction in progress for " + directory.GetProperDataDirectoryName() +
+                             " database");
+            if (StatementType == skRollback)
+                directory.RollbackTransaction(false);
+            else
+                directory.CommitTransaction(Flush, true, false);
+            break;
+        }
+        default:
+            break;
+    }
+    if (aborted_) return false;
+
+    const auto elapsed = std::chrono::steady_clock::now() - start;
+    ExecutionTime = std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count() / 1000.0;
+    if (plan) {
+        if (top) {
+            Plan(kEquals);
+            Plan(">>>>> " + std::to_string(RowsAffected) + " rows affected in " + SecondsText(ExecutionTime) +
+                 " seconds");
+            Plan(kEquals);
+        } else {
+            Plan(kDashes);
+            Plan("");
+        }
+    }
+    return true;
+}
+
+// --- Column and value lists ----------------------------------------------------------------------
+
+void TDataQuery::AddAllUpdateFields(TSourceTable& table, int32_t line, int32_t column) {
+    // Inserted where the "*" stood, in field order.
+    TDataCursor& cursor = *table.Cursor;
+    const uint16_t count = cursor.GetPhysicalFieldCount();
+    size_t at = insertAt_;
+    for (uint16_t no = 1; no <= count; ++no) {
+        const TFieldDefinition* definition = cursor.GetFieldDefinitionByNumber(no);
+        if (definition == nullptr || definition->Hidden) continue;
+        auto field = std::make_unique<TUpdateField>(*this);
+        field->FieldName = definition->Name;
+        field->TableName = table.AliasName;
+        field->Text = definition->Name;
+        TExpToken* token = NewToken();
+        token->TokenType = etFIELD;
+        token->TokenText = definition->Name;
+        token->FieldName = definition->Name;
+        token->Line = line;
+        token->Column = column;
+        field->ColumnToken.reset(token);
+        UpdateFields.insert(UpdateFields.begin() + std::ptrdiff_t(at++), std::move(field));
+    }
+    insertAt_ = at;
+}
+
+void TDataQuery::VerifyUpdateFields(bool allowAll) {
+    TSourceTable* master = GetMasterSourceTable();
+    if (master == nullptr) return;
+    const TExpTokenTypeSet columnKinds = MakeTokenTypeSet({etFIELD});
+    size_t i = 0;
+    while (i < UpdateFields.size()) {
+        TUpdateField& field = *UpdateFields[i];
+        TExpToken* token = field.ColumnToken.get();
+        const bool star = field.FieldName == "*";
+        TSourceTable* table = nullptr;
+        uint16_t no = 0;
+        if (!field.TableName.empty())
+            table = FindSourceTable(field.TableName);
+        else if (star)
+            table = master;
+        else
+            table = FindSourceTableForField("", field.FieldName, no, false);
+        if (table == nullptr) table = star || !field.TableName.empty() ? nullptr : master;
+        if (star && !allowAll) Verifier().ExpectedTokenTypesError(token, columnKinds);
+        if (table == nullptr) Verifier().ExpectedTokenTypesError(token, columnKinds);
+        if (table != master)
+            Verifier().GeneralError(token, "Only columns from the table being updated can be assigned a value");
+        if (star) {
+            const int32_t line = token ? token->Line : 0;
+            const int32_t column = token ? token->Column : 0;
+            UpdateFields.erase(UpdateFields.begin() + std::ptrdiff_t(i));
+            insertAt_ = i;
+            // The inserted columns are bound by the walk like named ones.
+            AddAllUpdateFields(*table, line, column);
+            continue;
+        }
+        no = table->FindField(field.FieldName);
+        const TFieldDefinition* definition = no == 0 ? nullptr : table->Cursor->GetFieldDefinitionByNumber(no);
+        if (definition == nullptr) Verifier().ExpectedTokenTypesError(token, columnKinds);
+        field.SourceTable = table;
+        field.TableName = table->AliasName;
+        field.FieldName = definition->Name;
+        field.FieldNo = no;
+        field.Text = definition->Name;
+        field.DataType = definition->DataType;
+        field.SubType = definition->SubType;
+        field.Size = definition->PhysicalSize;
+        field.Scale = definition->Scale;
+        if (token != nullptr) {
+            token->TokenType = etFIELD;
+            token->TableName = table->AliasName;
+            token->FieldName = definition->Name;
+            token->FieldNo = no;
+            token->FieldSource = table;
+            token->DataType = definition->DataType;
+            token->SubType = definition->SubType;
+            token->DataSize = definition->PhysicalSize;
+            token->Scale = definition->Scale;
+        }
+        ++i;
+    }
+    // INSERT ... SELECT takes its values from the sub-select's columns.
+    if (UpdateValues.size() != UpdateFields.size() && !UpdateFields.empty()) {
+        const TExpToken* at = UpdateValues.size() > UpdateFields.size()
+                                  ? UpdateFields.back()->ColumnToken.get()
+                                  : UpdateFields[UpdateValues.size()]->ColumnToken.get();
+        Verifier().GeneralError(at, "The number of columns must match match the number of values");
+    }
+    BlobColumns = std::any_of(UpdateFields.begin(), UpdateFields.end(),
+                              [](const auto& f) { return f->DataType == NativeType::Blob; });
+}
+
+void TDataQuery::VerifyUpdateValues(bool allowNull) {
+    if (StatementType == skInsert && !SubQueries.empty()) return;
+    TExpressionVerifier& verifier = Verifier();
+    for (size_t i = 0; i < UpdateValues.size() && i < UpdateFields.size(); ++i) {
+        TExpToken* value = UpdateValues[i]->ValueExpression.get();
+        TExpToken* column = UpdateFields[i]->ColumnToken.get();
+        if (value == nullptr || column == nullptr) continue;
+        if (StatementType == skInsert)
+            verifier.SetFieldCallback(nullptr, nullptr);
+        else
+            verifier.SetFieldCallback(this, VerifyExpressionFieldData);
+        verifier.VerifyExpression(value, false, allowNull);
+        verifier.VerifyDateTimeLiteral(column, value);
+        verifier.CheckArgumentTypes(column, value, allowNull);
+    }
+}
+
+// --- Writing values ------------------------------------------------------------------------------
+
+void TDataQuery::PutUpdateValue(TUpdateField& field, TExpToken& value, bool update) {
+    TSourceTable& target = *GetMasterSourceTable();
+    TDataCursor& cursor = *target.Cursor;
+    uint8_t* record = target.RecordBuffer.data();
+    if (field.DataType == NativeType::Blob) {
+        cursor.OpenBlob(field.FieldNo, record, false, false, false, kBlobOpenReadWrite);
+        cursor.TruncateBlob(field.FieldNo, record, 0, false);
+        if (!value.IsNull && value.ValueBuffer) {
+            int32_t length = value.DataSize;
+            const bool terminated = value.DataType == NativeType::String ||
+                                    (value.DataType == NativeType::Blob && value.SubType == NativeSubType::Memo);
+            length = std::min(length, value.ValueBufferSize);
+            // Texts are stored without their terminating zero.
+            if (terminated) length = int32_t(strnlen(reinterpret_cast<const char*>(value.ValueBuffer.get()), size_t(length)));
+            if (length > 0) cursor.PutBlob(field.FieldNo, record, 0, value.ValueBuffer.get(), length, false);
+        }
+        return;
+    }
+    if (value.IsNull || !value.ValueBuffer) {
+        cursor.PutField(field.FieldNo, record, nullptr);
+        return;
+    }
+    std::array<uint8_t, kConversionBufferSize + 1> work{};
+    const size_t copied = size_t(std::clamp(value.ValueBufferSize, 0, kConversionBufferSize));
+    std::memcpy(work.data(), value.ValueBuffer.get(), copied);
+    if (value.DataType != field.DataType) {
+        if (!ConvertExpression(value.DataType, uint16_t(std::min(value.DataSize, kConversionBufferSize)),
+                               value.Scale, field.DataType, field.Size, field.Scale,
+                               std::span<uint8_t>(work.data(), kConversionBufferSize)))
+            ExecuteError("Internal error: type mismatch between column " + field.FieldName +
+                         " and constant value " + field.Text +
+                         (update ? " in UPDATE statement" : " in INSERT statement"));
+    }
+    // A text longer than the column is cut at the column.
+    if (field.DataType == NativeType::String && field.Size > 0) work[std::min<size_t>(field.Size - 1, kConversionBufferSize)] = 0;
+    cursor.PutField(field.FieldNo, record, work.data());
+}
+
+// --- INSERT, UPDATE, DELETE ----------------------------------------------------------------------
+
+bool TDataQuery::StartOwnTransaction() {
+    TSourceTable& target = *GetMasterSourceTable();
+    TDataDirectory& directory = *target.DataDirectory;
+    if (directory.InTransaction()) return false;
+    if (!CommitIntervalGiven) {
+        TDataEngine& engine = directory.Engine();
+        const int32_t recordSize = std::max<int32_t>(1, target.Cursor->GetPhysicalRecordSize());
+        CommitInterval = std::max<int32_t>(
+            1, std::min<int32_t>((2 * engine.MaxTableDataBufferSize) / recordSize, engine.MaxTableDataBufferCount));
+    }
+    if (!TransactionTables) TransactionTables = std::make_unique<std::vector<std::string>>();
+    TransactionTables->assign(1, target.TableName);
+    directory.StartTransaction(false, TransactionTables.get());
+    return true;
+}
+
+void TDataQuery::ExecuteInsertQuery() {
+    RowsAffected = 0;
+    TSourceTable& target = *GetMasterSourceTable();
+    uint8_t* record = target.RecordBuffer.data();
+    target.Cursor->InitRecord(record);
+    for (size_t i = 0; i < UpdateFields.size() && i < UpdateValues.size(); ++i) {
+        TExpToken* value = UpdateValues[i]->ValueExpression.get();
+        EvaluateExpressionToken(value, nullptr, this, nullptr, uint32_t(LocaleID));
+        PutUpdateValue(*UpdateFields[i], *value, false);
+    }
+    target.Cursor->AppendRecord(record);
+    RowsAffected = 1;
+}
+
+void TDataQuery::ProcessSubSelectUpdateValues() {
+    TDataQuery& sub = *SubQueries.front();
+    if (sub.Grouped || sub.Distinct || sub.AggregateExpressions || !sub.MergeQueries.empty())
+        ExecuteError("INSERT ... SELECT with grouping, DISTINCT or merged queries is not supported");
+    TExpressionVerifier& verifier = Verifier();
+    auto addValue = [&](TExpToken* expression, const std::string& text) {
+        auto value = std::make_unique<TUpdateValue>(*this);
+        value->Text = text;
+        value->ValueExpression.reset(expression);
+        verifier.SetFieldCallback(&sub, VerifyExpressionFieldData);
+        verifier.VerifyExpression(expression, false, true);
+        UpdateValues.push_back(std::move(value));
+    };
+    for (auto& column : sub.ResultFields) {
+        if (column->Hidden) continue;
+        if (column->Calculation != rcNone)
+            ExecuteError("INSERT ... SELECT with grouping, DISTINCT or merged queries is not supported");
+        if (column->SourceFieldName == "*") {
+            for (auto& table : sub.SourceTables) {
+                if (!column->CorrelationName.empty() && !AnsiSameText(column->CorrelationName, table->AliasName))
+                    continue;
+                TDataCursor& cursor = *table->Cursor;
+                for (uint16_t no = 1; no <= cursor.GetPhysicalFieldCount(); ++no) {
+                    const TFieldDefinition* definition = cursor.GetFieldDefinitionByNumber(no);
+                    if (definition == nullptr || definition->Hidden) continue;
+                    TExpToken* token = NewToken();
+                    token->TokenType = etFIELD;
+                    token->TokenText = definition->Name;
+                    token->FieldName = definition->Name;
+                    token->TableName = table->AliasName;
+                    token->Owner = &sub;
+                    addValue(token, definition->Name);
+                }
+            }
+            continue;
+        }
+        TExpToken* copy = CopyExpressionTokens(column->ExpressionTree.get());
+        if (copy != nullptr) copy->Owner = &sub;
+        addValue(copy, column->Text);
+    }
+}
+
+void TDataQuery::ExecuteSubSelectInsertQuery() {
+    TDataQuery& sub = *SubQueries.front();
+    TSourceTable& target = *GetMasterSourceTable();
+    TDataCursor& cursor = *target.Cursor;
+    TDataDirectory& directory = *target.DataDirectory;
+    const bool callerTransaction = directory.InTransaction();
+    bool ownTransaction = false;
+    aborted_ = false;
+    RowsAffected = 0;
+    try {
+        ownTransaction = StartOwnTransaction();
+        if (sub.Where) sub.EvaluateWhereExpression(true);
+        if (sub.Joins) sub.ProcessJoins();
+        if (sub.Where) sub.EvaluateWhereExpression(false);
+        // The new rows are built first: a SELECT from the target itself must not
+        // read the rows it adds.
+        std::vector<std::vector<uint8_t>> rows;
+        uint8_t* record = target.RecordBuffer.data();
+        int32_t read = 0;
+        for (bool more = sub.FirstRecordRead(); more; more = sub.NextRecordRead()) {
+            if (sub.ScanExpression && !sub.EvaluateScanExpression()) continue;
+            if (sub.TempScanExpression && !sub.EvaluateTempScanExpression()) continue;
+            if (sub.Top >= 0 && read >= sub.Top) break;
+            ++read;
+            cursor.InitRecord(record);
+            for (size_t i = 0; i < UpdateFields.size() && i < UpdateValues.size(); ++i) {
+                if (UpdateFields[i]->DataType == NativeType::Blob)
+                    ExecuteError("INSERT ... SELECT into BLOB columns is not supported");
+                TExpToken* value = UpdateValues[i]->ValueExpression.get();
+                EvaluateExpressionToken(value, nullptr, &sub, EvaluateExpressionFieldData, uint32_t(LocaleID));
+                PutUpdateValue(*UpdateFields[i], *value, false);
+            }
+            rows.emplace_back(record, record + target.RecordBuffer.size());
+        }
+        int32_t rowCount = 0;
+        bool abort = false;
+        int32_t lastProgress = 0;
+        const int32_t total = std::max<int32_t>(1, int32_t(rows.size()));
+        for (auto& row : rows) {
+            const int32_t percent = int32_t(int64_t(rowCount + 1) * 100 / total);
+            if (percent != lastProgress) {
+                AbortProgress(uint16_t(percent), abort);
+                lastProgress = percent;
+            }
+            if (abort) break;
+            std::copy(row.begin(), row.end(), record);
+            cursor.AppendRecord(record);
+            ++rowCount;
+            if (callerTransaction) RowsAffected = rowCount;
+            if ((!callerTransaction || CommitIntervalGiven) && CommitInterval > 0 && rowCount % CommitInterval == 0) {
+                directory.CommitTransaction(Flush, false, false);
+                cursor.SynchLastUpdateStamps();
+                RowsAffected = rowCount;
+            }
+        }
+        if (abort) {
+            aborted_ = true;
+            if (ownTransaction) {
+                ownTransaction = false;
+                directory.RollbackTransaction(false);
+            }
+        } else {
+            if (ownTransaction) {
+                ownTransaction = false;
+                directory.CommitTransaction(Flush, true, false);
+            }
+            RowsAffected = rowCount;
+        }
+    } catch (...) {
+        if (ownTransaction && directory.InTransaction()) {
+            try {
+                directory.RollbackTransaction(false);
+            } catch (...) {
+            }
+        }
+        throw;
+    }
+}
+
+void TDataQuery::ExecuteUpdateQuery() {
+    ExecuteRowChanges(false);
+}
+
+void TDataQuery::ExecuteDeleteQuery() {
+    ExecuteRowChanges(true);
+}
+
+void TDataQuery::ExecuteRowChanges(bool deleting) {
+    aborted_ = false;
+    TSourceTable& target = *GetMasterSourceTable();
+    TDataCursor& cursor = *target.Cursor;
+    TDataDirectory& directory = *target.DataDirectory;
+    const bool callerTransaction = directory.InTransaction();
+    bool ownTransaction = false;
+    try {
+        ownTransaction = StartOwnTransaction();
+        // The conditions are applied under the transaction lock, so the rows
+        // they pick cannot change before they are written.
+        if (Where) {
+            if (GetGeneratePlan()) GenerateWherePlan();
+            EvaluateWhereExpression(true);
+        }
+        if (Joins) ProcessJoins();
+        if (Where) EvaluateWhereExpression(false);
+        if (ScanExpression && GetGeneratePlan()) {
+            Plan("Scan Expression Execution");
+            Plan("-------------------------");
+            Plan("");
+            Plan("The expression:");
+            Plan("");
+            Plan(BuildExpressionLiteral(ScanTokens.get()));
+            Plan("");
+            Plan("is UN-OPTIMIZED and will be applied to each candidate row in the result set as the result set is "
+                 "generated");
+            Plan("");
+        }
+        SetCursorChangeDetection(true);
+        RowsAffected = 0;
+        int32_t rowCount = 0;
+        int32_t counter = 1;
+        const int32_t total = std::max<int32_t>(1, cursor.GetRecordCount());
+        int32_t lastProgress = 0;
+        int32_t lastPhysical = -1;
+        const int32_t step = std::max<int32_t>(1, GetProgressPercent());
+        bool abort = false;
+        // Every target row changes once, however many joined rows match it and
+        // wherever the change moves it in the cursor's order.
+        std::unordered_set<int32_t> changed;
+
+        auto commitStep = [&] {
+            if (callerTransaction && !CommitIntervalGiven) {
+                RowsAffected = rowCount;
+                return;
+            }
+            if (callerTransaction) RowsAffected = rowCount;
+            if (CommitInterval > 0 && rowCount % CommitInterval == 0) {
+                directory.CommitTransaction(Flush, false, false);
+                cursor.SynchLastUpdateStamps();
+                RowsAffected = rowCount;
+            }
+        };
+
+        bool more = FirstRecordRead();
+        while (more && !abort) {
+            const int32_t physical = cursor.GetCurrentPhysicalRecord();
+            if (physical != lastPhysical) {
+                lastPhysical = physical;
+                const int32_t percent = int32_t(int64_t(counter) * 100 / total);
+                if (percent >= lastProgress + step) {
+                    AbortProgress(uint16_t(std::min(percent, 100)), abort);
+                    lastProgress = percent;
+                }
+                ++counter;
+                if (abort) break;
+            }
+            const bool accepted = !(ScanExpression && !EvaluateScanExpression()) &&
+                                  !(TempScanExpression && !EvaluateTempScanExpression());
+            if (!accepted) {
+                more = NextRecordRead();
+                continue;
+            }
+            if (deleting) {
+                cursor.DeleteRecord(target.RecordBuffer.data(), false);
+                ++rowCount;
+                commitStep();
+                more = RefreshRecordRead();
+                continue;
+            }
+            if (changed.count(physical) != 0) {
+                more = NextRecordRead();
+                continue;
+            }
+            uint8_t* record = target.RecordBuffer.data();
+            cursor.GetCurrentRecord(record, true);
+            try {
+                for (size_t i = 0; i < UpdateFields.size() && i < UpdateValues.size(); ++i) {
+                    TExpToken* value = UpdateValues[i]->ValueExpression.get();
+                    EvaluateExpressionToken(value, nullptr, this, EvaluateExpressionFieldData, uint32_t(LocaleID));
+                    PutUpdateValue(*UpdateFields[i], *value, true);
+                }
+                cursor.ModifyRecord(record, true, false);
+            } catch (...) {
+                cursor.CancelRecord();
+                throw;
+            }
+            cursor.GetCurrentRecord(record, false);
+            changed.insert(cursor.GetCurrentPhysicalRecord());
+            ++rowCount;
+            commitStep();
+            if (BlobColumns)
+                for (auto& table : SourceTables)
+                    if (table->Cursor) {
+                        table->Cursor->UpdateBlobBlocks(table->RecordBuffer.data(), false, false);
+                        table->Cursor->FreeAllBlobs(false, false);
+                    }
+            more = NextRecordRead();
+        }
+        if (!abort) {
+            if (ownTransaction) {
+                ownTransaction = false;
+                directory.CommitTransaction(Flush, true, false);
+                RowsAffected = rowCount;
+            } else {
+                RowsAffected = rowCount;
+            }
+            if (lastProgress != 100) {
+                bool ignored = false;
+                AbortProgress(100, ignored);
+            }
+        } else {
+            aborted_ = true;
+            if (ownTransaction) {
+                ownTransaction = false;
+                directory.RollbackTransaction(false);
+            }
+        }
+        SetCursorChangeDetection(false);
+    } catch (...) {
+        SetCursorChangeDetection(false);
+        if (ownTransaction && directory.InTransaction()) {
+            try {
+                directory.RollbackTransaction(false);
+            } catch (...) {
+            }
+        }
+        throw;
+    }
+}
+
+}  // namespace qdb

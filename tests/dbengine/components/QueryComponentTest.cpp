@@ -1,0 +1,227 @@
+// The query component over a real database: the compare-and-set update of a
+// sequence table with named parameters, parameters of every type and NULL, and
+// two processes racing for sequence values.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <fstream>
+#include <set>
+
+#include "ComponentTestSupport.h"
+#include "dbengine/components/TQDBQuery.h"
+#include "platform/vcl/SysUtils.h"
+
+namespace qdb::componenttest {
+namespace {
+
+class QueryComponent : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        static int counter = 0;
+        name_ = "Queries" + std::to_string(++counter);
+        database_ = std::make_unique<TQDBDatabase>();
+        database_->SetDatabaseName(name_);
+        database_->SetDirectory(dir_.Path());
+        database_->Open();
+    }
+    void TearDown() override { database_.reset(); }
+
+    void CreateTable(const std::string& name, std::vector<TFieldDefinition> fields, bool keyed) {
+        std::vector<TIndexDefinition> indexes(32);
+        if (keyed) indexes[0] = Index("", {1}, true);
+        TDataCursor cursor(*database_->Handle());
+        cursor.SetTableName(name);
+        cursor.Exclusive = true;
+        cursor.CreateTable(0, 1, 0, false, "", "", 4096, 512, -1, false, uint16_t(fields.size()), fields.data(),
+                           0, indexes.data(), false);
+    }
+
+    // The sequence table: NAME (key) and VALUE, one row "ORDER" = 1.
+    void MakeSequence() {
+        CreateTable("SEQ", {Field(1, "NAME", NativeType::String, 20), Field(2, "VALUE", NativeType::Integer)}, true);
+        TQDBQuery insert;
+        insert.SetDatabaseName(name_);
+        insert.SetSQL("INSERT INTO SEQ VALUES ('ORDER', 1)");
+        insert.ExecSQL();
+        ASSERT_EQ(insert.RowsAffected(), 1);
+    }
+
+    int SequenceValue() {
+        TQDBTable table;
+        table.SetDatabaseName(name_);
+        table.SetTableName("SEQ");
+        table.Open();
+        return table.FieldByName("VALUE")->AsInteger();
+    }
+
+    testsupport::TempDir dir_;
+    std::string name_;
+    std::unique_ptr<TQDBDatabase> database_;
+};
+
+TEST_F(QueryComponent, CompareAndSetTakesTheValueOnceAndRefusesTheStaleOne) {
+    MakeSequence();
+    TQDBQuery query;
+    query.SetDatabaseName(name_);
+    query.SetSQL("UPDATE SEQ SET VALUE = :new WHERE NAME = :name AND VALUE = :old");
+    ASSERT_EQ(query.GetParamsCount(), 3);
+    query.Prepare();
+    query.ParamByName("name")->SetAsString("ORDER");
+    query.ParamByName("old")->SetAsInteger(1);
+    query.ParamByName("new")->SetAsInteger(2);
+    query.ExecSQL();
+    EXPECT_EQ(query.RowsAffected(), 1);
+    query.ExecSQL();
+    EXPECT_EQ(query.RowsAffected(), 0);
+    EXPECT_EQ(SequenceValue(), 2);
+    EXPECT_EQ(query.GetStatementType(), stUpdate);
+    EXPECT_THROW(query.ParamByName("missing"), std::exception);
+}
+
+TEST_F(QueryComponent, ParametersOfEveryTypeAndNullGoThroughParamByName) {
+    CreateTable("T",
+                {Field(1, "I", NativeType::Integer), Field(2, "S", NativeType::String, 20),
+                 Field(3, "F", NativeType::Float), Field(4, "B", NativeType::Boolean),
+                 Field(5, "L", NativeType::LargeInt), Field(6, "W", NativeType::Word),
+                 Field(7, "M", NativeType::SmallInt), Field(8, "D", NativeType::Date),
+                 Field(9, "TS", NativeType::Timestamp)},
+                false);
+    TQDBQuery query;
+    query.SetDatabaseName(name_);
+    query.SetSQL("INSERT INTO T VALUES (:i, :s, :f, :b, :l, :w, :m, :d, :ts)");
+    const vcl::TDateTime when = vcl::EncodeDate(2026, 12, 17) + vcl::EncodeTime(13, 5, 7, 0);
+    query.ParamByName("i")->SetAsInteger(-5);
+    query.ParamByName("s")->SetAsString("Äänekoski");
+    query.ParamByName("f")->SetAsFloat(1.25);
+    query.ParamByName("b")->SetAsBoolean(true);
+    query.ParamByName("l")->SetValue(vcl::Variant(int64_t(1) << 40));
+    query.ParamByName("w")->SetAsWord(60000);
+    query.ParamByName("m")->SetAsSmallInt(-300);
+    query.ParamByName("d")->SetAsDate(vcl::EncodeDate(2026, 12, 17));
+    query.ParamByName("ts")->SetAsDateTime(when);
+    query.ExecSQL();
+    for (const char* name : {"i", "s", "f", "b", "l", "w", "m", "d", "ts"}) query.ParamByName(name)->Clear();
+    query.ExecSQL();
+
+    TQDBTable table;
+    table.SetDatabaseName(name_);
+    table.SetTableName("T");
+    table.Open();
+    ASSERT_EQ(table.RecordCount(), 2);
+    table.First();
+    EXPECT_EQ(table.FieldByName("I")->AsInteger(), -5);
+    EXPECT_EQ(table.FieldByName("S")->AsString(), "Äänekoski");
+    EXPECT_EQ(table.FieldByName("F")->AsFloat(), 1.25);
+    EXPECT_TRUE(table.FieldByName("B")->AsBoolean());
+    EXPECT_EQ(table.FieldByName("L")->AsString(), std::to_string(int64_t(1) << 40));
+    EXPECT_EQ(table.FieldByName("W")->AsInteger(), 60000);
+    EXPECT_EQ(table.FieldByName("M")->AsInteger(), -300);
+    EXPECT_EQ(table.FieldByName("D")->AsDateTime(), vcl::EncodeDate(2026, 12, 17));
+    EXPECT_NEAR(table.FieldByName("TS")->AsDateTime(), when, 1e-6);
+    table.Next();
+    for (const char* name : {"I", "S", "F", "B", "L", "W", "M", "D", "TS"})
+        EXPECT_TRUE(table.FieldByName(name)->IsNull()) << name;
+}
+
+TEST_F(QueryComponent, UnknownColumnsAndEmptyTextFail) {
+    MakeSequence();
+    TQDBQuery query;
+    query.SetDatabaseName(name_);
+    EXPECT_THROW(query.ExecSQL(), std::exception);
+    query.SetSQL("UPDATE SEQ SET NOSUCH = 1");
+    EXPECT_THROW(query.ExecSQL(), std::exception);
+    EXPECT_EQ(SequenceValue(), 1);
+}
+
+// Each process takes values with read-then-compare-and-set; every value taken
+// must be handed out exactly once.
+TEST_F(QueryComponent, TwoProcessesRacingTheCompareAndSetShareOutEveryValueOnce) {
+    MakeSequence();
+    constexpr int kTakes = 40;
+    const std::string path = dir_.Path();
+    database_->Close();
+    auto take = [&](const std::string& out) {
+        TQDBDatabase database;
+        database.SetDatabaseName("Racer");
+        database.SetDirectory(path);
+        database.Open();
+        TQDBTable table;
+        table.SetDatabaseName("Racer");
+        table.SetTableName("SEQ");
+        table.Open();
+        TQDBQuery query;
+        query.SetDatabaseName("Racer");
+        query.SetSQL("UPDATE SEQ SET VALUE = :new WHERE NAME = 'ORDER' AND VALUE = :old");
+        query.Prepare();
+        std::ofstream file(out);
+        int taken = 0;
+        while (taken < kTakes) {
+            table.Refresh();
+            const int current = table.FieldByName("VALUE")->AsInteger();
+            query.ParamByName("old")->SetAsInteger(current);
+            query.ParamByName("new")->SetAsInteger(current + 1);
+            query.ExecSQL();
+            if (query.RowsAffected() == 1) {
+                file << current << "\n";
+                ++taken;
+            }
+        }
+    };
+    std::vector<pid_t> children;
+    for (int p = 0; p < 2; ++p) {
+        const pid_t pid = fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            int code = 0;
+            try {
+                take(path + "/taken" + std::to_string(p));
+            } catch (...) {
+                code = 1;
+            }
+            _exit(code);
+        }
+        children.push_back(pid);
+    }
+    for (pid_t pid : children) {
+        int status = 0;
+        waitpid(pid, &status, 0);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    }
+    std::multiset<int> values;
+    for (int p = 0; p < 2; ++p) {
+        std::ifstream file(path + "/taken" + std::to_string(p));
+        for (int v; file >> v;) values.insert(v);
+    }
+    ASSERT_EQ(values.size(), size_t(2 * kTakes));
+    int expected = 1;
+    for (int v : values) EXPECT_EQ(v, expected++);
+    database_->Open();
+    EXPECT_EQ(SequenceValue(), 2 * kTakes + 1);
+}
+
+}  // namespace
+}  // namespace qdb::componenttest
+
+namespace qdb::componenttest {
+namespace {
+
+TEST_F(QueryComponent, PrepareReportsABadColumnAndLeavesTheQueryUnprepared) {
+    MakeSequence();
+    TQDBQuery query;
+    query.SetDatabaseName(name_);
+    query.SetSQL("UPDATE SEQ SET NOSUCH = 1");
+    EXPECT_THROW(query.Prepare(), std::exception);
+    EXPECT_FALSE(query.Prepared());
+    query.SetSQL("DELETE FROM SEQ WHERE VALUE = :v");
+    query.Prepare();
+    query.ParamByName("v")->SetAsInteger(1);
+    query.ExecSQL();
+    EXPECT_EQ(query.RowsAffected(), 1);
+    EXPECT_EQ(query.GetTableName(), "SEQ");
+}
+
+}  // namespace
+}  // namespace qdb::componenttest

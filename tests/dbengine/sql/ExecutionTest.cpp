@@ -1,0 +1,351 @@
+// Running INSERT, UPDATE and DELETE over real tables: the compare-and-set update
+// of a sequence table, rows changed once across joins, WHERE over indexed and
+// unindexed fields inside and outside transactions, parameters of every type.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "../cursor/CursorTestSupport.h"
+#include "../cursor/IndexTestSupport.h"
+#include "SqlTestSupport.h"
+#include "dbengine/cursor/storage/TBlobBuffer.h"
+
+using namespace qdb;
+using namespace qdb::cursortest;
+
+namespace {
+
+// Parameter values by position, laid out as the statement handle reads them.
+class ParamValues {
+  public:
+    void Add(uint8_t type, const void* value, uint16_t size = 0) {
+        TFieldDefinition definition = Field(uint16_t(definitions_.size() + 1), "P", type, size);
+        definition.Offset = uint16_t(buffer_.size());
+        buffer_.resize(buffer_.size() + 1 + definition.PhysicalSize, 0);
+        if (value != nullptr) {
+            buffer_[definition.Offset] = 1;
+            std::memcpy(buffer_.data() + definition.Offset + 1, value, definition.PhysicalSize);
+        }
+        definitions_.push_back(definition);
+    }
+    ParamValues& Int(int32_t value) {
+        Add(NativeType::Integer, &value);
+        return *this;
+    }
+    ParamValues& Null(uint8_t type) {
+        Add(type, nullptr, type == NativeType::String ? 10 : 0);
+        return *this;
+    }
+    TDataCursor* Run(TQueryStatement& statement) {
+        pointers_.clear();
+        for (auto& d : definitions_) pointers_.push_back(&d);
+        return statement.ExecuteStatement(uint16_t(pointers_.size()), pointers_.data(), buffer_);
+    }
+
+  private:
+    std::vector<TFieldDefinition> definitions_;
+    std::vector<const TFieldDefinition*> pointers_;
+    std::vector<uint8_t> buffer_;
+};
+
+class Execution : public ::testing::Test, protected IndexFixture {
+  protected:
+    Execution() { engine.PopulateLocales(); }
+
+    static std::vector<TFieldDefinition> Fields() {
+        return {Field(1, "N", NativeType::Integer), Field(2, "A", NativeType::Integer)};
+    }
+
+    // Rows (N, A) = (i, i % modulo); an index on N when indexed.
+    void Make(const std::string& name, int32_t rows, bool indexed, int32_t modulo = 7) {
+        std::vector<TIndexDefinition> indexes;
+        if (indexed) indexes = {TIndexDefinition{}, MakeIndex(Fields(), "ByN", {1}, false)};
+        CreateIndexedTable(directory_, name, Fields(), indexes);
+        auto cursor = Open(name);
+        std::vector<uint8_t> record(cursor->GetRecordSize());
+        for (int32_t i = 1; i <= rows; ++i) {
+            cursor->InitRecord(record.data());
+            SetInt(*cursor, record.data(), 1, i);
+            SetInt(*cursor, record.data(), 2, i % modulo);
+            cursor->AppendRecord(record.data(), false);
+        }
+    }
+
+    // N -> A of every row (A null as -1).
+    std::map<int32_t, int32_t> Rows(const std::string& name) {
+        auto cursor = Open(name);
+        std::vector<uint8_t> record(cursor->GetRecordSize());
+        std::map<int32_t, int32_t> rows;
+        cursor->SetToBegin();
+        while (cursor->GetNextRecord(record.data()) == 0) {
+            bool isNull = false;
+            int32_t a = 0;
+            cursor->GetField(2, record.data(), &a, isNull);
+            rows[GetInt(*cursor, record.data(), 1)] = isNull ? -1 : a;
+        }
+        return rows;
+    }
+
+    std::unique_ptr<TQueryStatement> Prepare(const std::string& sql) {
+        auto statement = std::make_unique<TQueryStatement>(directory_);
+        statement->PrepareStatement(sql, 1, 1);
+        return statement;
+    }
+
+    int32_t Run(const std::string& sql) {
+        auto statement = Prepare(sql);
+        statement->ExecuteStatement(0, nullptr, {});
+        return statement->RowsAffected;
+    }
+};
+
+TEST_F(Execution, CompareAndSetUpdateHandsOutEachValueOnce) {
+    Make("SEQ", 3, true, 1000);
+    auto statement = Prepare("UPDATE SEQ SET A = ? WHERE N = ? AND A = ?");
+    // The value 2 moves to 3 once; the same stale expectation then matches nothing.
+    ParamValues take;
+    take.Int(3).Int(2).Int(2);
+    take.Run(*statement);
+    EXPECT_EQ(statement->RowsAffected, 1);
+    take.Run(*statement);
+    EXPECT_EQ(statement->RowsAffected, 0);
+    ParamValues next;
+    next.Int(4).Int(2).Int(3);
+    next.Run(*statement);
+    EXPECT_EQ(statement->RowsAffected, 1);
+    EXPECT_EQ(Rows("SEQ"), (std::map<int32_t, int32_t>{{1, 1}, {2, 4}, {3, 3}}));
+}
+
+TEST_F(Execution, UpdateOverJoinChangesEachRowOnce) {
+    Make("T", 4, true);
+    Make("U", 12, false, 4);  // every A of U from 0 to 3 three times
+    EXPECT_EQ(Run("UPDATE T SET A = A + 100 FROM T INNER JOIN U ON T.N = U.A"), 3);
+    EXPECT_EQ(Rows("T"), (std::map<int32_t, int32_t>{{1, 101}, {2, 102}, {3, 103}, {4, 4}}));
+}
+
+TEST_F(Execution, UpdateOfTheOrderingColumnChangesEachRowOnce) {
+    Make("T", 50, true);
+    EXPECT_EQ(Run("UPDATE T SET N = N + 1000 WHERE N > 0"), 50);
+    const auto rows = Rows("T");
+    ASSERT_EQ(rows.size(), 50u);
+    EXPECT_EQ(rows.begin()->first, 1001);
+    EXPECT_EQ(rows.rbegin()->first, 1050);
+}
+
+TEST_F(Execution, ChangesWithWhereInsideAndOutsideTransactions) {
+    struct Case {
+        const char* sql;
+        int32_t affected;
+        size_t rowsLeft;
+    };
+    const Case cases[] = {
+        {"DELETE FROM T WHERE N <= 20", 20, 80},       // indexed
+        {"DELETE FROM T WHERE A = 3", 14, 86},         // unindexed
+        {"DELETE FROM T WHERE A = 3 COMMIT INTERVAL 1", 14, 86},
+        {"UPDATE T SET A = 99 WHERE A = 3 COMMIT INTERVAL 5", 14, 100},
+        {"UPDATE T SET A = 99 WHERE N > 90", 10, 100},
+        {"DELETE FROM T", 100, 0},
+        {"UPDATE T SET A = 1 WHERE N > 1000", 0, 100},
+    };
+    for (const Case& c : cases) {
+        for (bool inTransaction : {false, true}) {
+            SCOPED_TRACE(std::string(c.sql) + (inTransaction ? " in a transaction" : ""));
+            Make("T", 100, true);
+            const auto before = Rows("T");
+            if (inTransaction) Run("START TRANSACTION");
+            EXPECT_EQ(Run(c.sql), c.affected);
+            EXPECT_EQ(Rows("T").size(), c.rowsLeft);
+            if (inTransaction) {
+                Run("ROLLBACK");
+                // Intermediate commits of a COMMIT INTERVAL stay; without one the
+                // rollback undoes the whole statement.
+                if (std::string(c.sql).find("INTERVAL") == std::string::npos) EXPECT_EQ(Rows("T"), before);
+            }
+        }
+    }
+}
+
+TEST_F(Execution, InsertTakesParametersOfEveryTypeAndNull) {
+    const std::vector<TFieldDefinition> fields = {
+        Field(1, "I", NativeType::Integer),  Field(2, "S", NativeType::String, 20),
+        Field(3, "F", NativeType::Float),    Field(4, "B", NativeType::Boolean),
+        Field(5, "L", NativeType::LargeInt), Field(6, "W", NativeType::Word),
+        Field(7, "M", NativeType::SmallInt), Field(8, "D", NativeType::Date),
+    };
+    CreateIndexedTable(directory_, "ALLTYPES", fields, {});
+    auto statement = Prepare("INSERT INTO ALLTYPES VALUES (?, ?, ?, ?, ?, ?, ?, ?)");
+    ParamValues values;
+    const int32_t i = 42;
+    char s[21] = "Hei maailma";
+    const double f = 2.5;
+    const uint16_t b = 1;
+    const int64_t l = 1LL << 40;
+    const uint16_t w = 65000;
+    const int16_t m = -7;
+    const int32_t d = 738000;
+    values.Add(NativeType::Integer, &i);
+    values.Add(NativeType::String, s, 20);
+    values.Add(NativeType::Float, &f);
+    values.Add(NativeType::Boolean, &b);
+    values.Add(NativeType::LargeInt, &l);
+    values.Add(NativeType::Word, &w);
+    values.Add(NativeType::SmallInt, &m);
+    values.Add(NativeType::Date, &d);
+    values.Run(*statement);
+    EXPECT_EQ(statement->RowsAffected, 1);
+    ParamValues nulls;
+    for (const TFieldDefinition& field : fields) nulls.Null(field.DataType);
+    nulls.Run(*statement);
+
+    auto cursor = Open("ALLTYPES");
+    std::vector<uint8_t> record(cursor->GetRecordSize());
+    cursor->SetToBegin();
+    ASSERT_EQ(cursor->GetNextRecord(record.data()), 0);
+    EXPECT_EQ(GetInt(*cursor, record.data(), 1), 42);
+    EXPECT_EQ(GetText(*cursor, record.data(), 2), "Hei maailma");
+    bool isNull = false;
+    double fv = 0;
+    cursor->GetField(3, record.data(), &fv, isNull);
+    EXPECT_EQ(fv, 2.5);
+    int64_t lv = 0;
+    cursor->GetField(5, record.data(), &lv, isNull);
+    EXPECT_EQ(lv, l);
+    uint16_t wv = 0;
+    cursor->GetField(6, record.data(), &wv, isNull);
+    EXPECT_EQ(wv, 65000);
+    int16_t mv = 0;
+    cursor->GetField(7, record.data(), &mv, isNull);
+    EXPECT_EQ(mv, -7);
+    int32_t dv = 0;
+    cursor->GetField(8, record.data(), &dv, isNull);
+    EXPECT_EQ(dv, d);
+    ASSERT_EQ(cursor->GetNextRecord(record.data()), 0);
+    for (uint16_t no = 1; no <= fields.size(); ++no) {
+        cursor->GetField(no, record.data(), nullptr, isNull);
+        EXPECT_TRUE(isNull) << "field " << no;
+    }
+}
+
+TEST_F(Execution, ColumnAndValueCountsMustMatch) {
+    Make("T", 1, false);
+    const char* texts[] = {"INSERT INTO T (N) VALUES (1, 2)", "INSERT INTO T (N, A) VALUES (1)",
+                           "UPDATE T SET Q = 1"};
+    for (const char* text : texts) {
+        SCOPED_TRACE(text);
+        auto statement = Prepare(text);
+        EXPECT_THROW(statement->ExecuteStatement(0, nullptr, {}), EQDBEngineError);
+    }
+    EXPECT_EQ(Run("INSERT INTO T (A, N) VALUES (5, 77)"), 1);
+    EXPECT_EQ(Rows("T").at(77), 5);
+}
+
+TEST_F(Execution, PlanTellsRowsAffected) {
+    Make("T", 10, true);
+    auto statement = Prepare("UPDATE T SET A = 0 WHERE N < 4");
+    statement->GeneratePlan = true;
+    statement->ExecuteStatement(0, nullptr, {});
+    std::string plan;
+    for (const auto& line : statement->PlanLines) plan += line + "\n";
+    EXPECT_NE(plan.find("SQL statement (Executed with 4.29 Build 4)"), std::string::npos) << plan;
+    EXPECT_NE(plan.find(">>>>> 3 rows affected in "), std::string::npos) << plan;
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Execution, InsertSelectCopiesTheChosenRowsAndRollbackUndoesIt) {
+    struct Case {
+        const char* sql;
+        int32_t affected;
+    };
+    const Case cases[] = {
+        {"INSERT INTO C SELECT * FROM T WHERE N <= 10", 10},                   // indexed
+        {"INSERT INTO C (A, N) SELECT A, N + 1000 FROM T WHERE A = 3", 14},    // unindexed
+        {"INSERT INTO C SELECT N, A * 2 FROM T", 100},
+        {"INSERT INTO C SELECT N, A FROM T WHERE N > 1000", 0},
+    };
+    for (const Case& c : cases) {
+        for (bool inTransaction : {false, true}) {
+            SCOPED_TRACE(std::string(c.sql) + (inTransaction ? " in a transaction" : ""));
+            Make("T", 100, true);
+            Make("C", 0, false);
+            if (inTransaction) Run("START TRANSACTION");
+            EXPECT_EQ(Run(c.sql), c.affected);
+            EXPECT_EQ(Rows("C").size(), size_t(c.affected));
+            if (inTransaction) {
+                Run("ROLLBACK");
+                EXPECT_TRUE(Rows("C").empty());
+            }
+        }
+    }
+    Make("T", 5, true);
+    Make("C", 0, false);
+    Run("INSERT INTO C SELECT N, A * 2 FROM T WHERE N = 3");
+    EXPECT_EQ(Rows("C"), (std::map<int32_t, int32_t>{{3, 6}}));
+    // Reading from the target itself sees only the rows that were there.
+    EXPECT_EQ(Run("INSERT INTO T SELECT N + 10, A FROM T"), 5);
+    EXPECT_EQ(Rows("T").size(), 10u);
+}
+
+}  // namespace
+
+namespace {
+
+// Stops the statement at the first progress report that reaches the percent.
+int g_stopAt = 0;
+bool StopAt(uint32_t, uint16_t percent, bool& abort) {
+    if (percent >= g_stopAt) abort = true;
+    return true;
+}
+
+TEST_F(Execution, AnAbortRollsBackAllButTheCommittedIntervals) {
+    for (const bool interval : {false, true}) {
+        SCOPED_TRACE(interval ? "COMMIT INTERVAL 1" : "own transaction");
+        Make("T", 100, true);
+        auto statement = Prepare(interval ? "DELETE FROM T COMMIT INTERVAL 1" : "DELETE FROM T");
+        g_stopAt = 50;
+        statement->SetAbortProgressCallback(0, StopAt);
+        bool aborted = false;
+        statement->ExecuteStatement(0, nullptr, {}, &aborted);
+        EXPECT_TRUE(aborted);
+        const size_t left = Rows("T").size();
+        if (interval) {
+            EXPECT_LT(left, 100u);
+            EXPECT_EQ(size_t(statement->RowsAffected), 100u - left);
+        } else {
+            EXPECT_EQ(left, 100u);
+            EXPECT_EQ(statement->RowsAffected, 0);
+        }
+    }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Execution, MemoColumnsTakeTextsWithoutTheTerminatorAndNullEmptiesThem) {
+    const std::vector<TFieldDefinition> fields = {Field(1, "N", NativeType::Integer),
+                                                  Field(2, "M", NativeType::Blob, 0, NativeSubType::Memo)};
+    CreateIndexedTable(directory_, "MEMOS", fields, {});
+    EXPECT_EQ(Run("INSERT INTO MEMOS VALUES (1, 'Hyvää päivää')"), 1);
+    auto size = [&] {
+        auto cursor = Open("MEMOS");
+        std::vector<uint8_t> record(cursor->GetRecordSize());
+        cursor->SetToBegin();
+        EXPECT_EQ(cursor->GetNextRecord(record.data()), 0);
+        const int32_t bytes = cursor->OpenBlob(2, record.data(), false, false, false, kBlobOpenRead);
+        cursor->FreeBlob(2, record.data(), false);
+        return bytes;
+    };
+    EXPECT_EQ(size(), 17);  // the UTF-8 bytes as given
+    EXPECT_EQ(Run("UPDATE MEMOS SET M = M + '!' WHERE N = 1"), 1);
+    EXPECT_EQ(size(), 18);
+    EXPECT_EQ(Run("UPDATE MEMOS SET M = NULL"), 1);
+    EXPECT_EQ(size(), 0);
+}
+
+}  // namespace
