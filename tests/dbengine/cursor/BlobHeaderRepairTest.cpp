@@ -119,3 +119,41 @@ TEST_F(BlobHeaderRepair, BlockCountDisagreeingWithTheSizeIsSet) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(BlobHeaderRepair, DataFileStrayBytesAfterTheLastRecordAreReportedThenCut) {
+    {
+        auto cursor = Open(true);
+        TDataFile& data = DataFileOf(*cursor);
+        EXPECT_TRUE(data.RepairHeader(cursor.get(), true));
+        EXPECT_TRUE(lines_.empty());
+    }
+    std::string file = ReadAll(dir_.File("liite.dat"));
+    const size_t size = file.size();
+    file += std::string(10, 'y');
+    testsupport::WriteAll(dir_.File("liite.dat"), file);
+    const std::string stray = "Physical records not aligned on even record size boundaries";
+    {
+        auto cursor = Open(true);
+        TDataFile& data = DataFileOf(*cursor);
+        for (int pass = 0; pass < 2; ++pass) {
+            lines_.clear();
+            // Whole records are counted: no count fault for the stray bytes.
+            EXPECT_FALSE(data.RepairHeader(cursor.get(), true));
+            EXPECT_EQ(lines_, std::vector<std::string>{stray});
+        }
+        lines_.clear();
+        EXPECT_FALSE(data.RepairHeader(cursor.get(), false));
+        EXPECT_EQ(lines_, std::vector<std::string>{stray + ", error fixed"});
+        EXPECT_EQ(ReadAll(dir_.File("liite.dat")).size(), size);
+        lines_.clear();
+        EXPECT_TRUE(data.RepairHeader(cursor.get(), true));
+        EXPECT_TRUE(lines_.empty());
+        cursor->CloseCursor();
+    }
+    auto cursor = Open(false);
+    EXPECT_EQ(cursor->GetRecordCount(), 3);
+}
+
+}  // namespace

@@ -1,0 +1,75 @@
+// The data file's header against the file itself: the record size its
+// fields need, a partly written last record, the record count, the free
+// chain's head and the BLOB field count.
+#include <string>
+
+#include "dbengine/core/TDataSession.h"
+#include "dbengine/cursor/TDataCursor.h"
+#include "dbengine/cursor/storage/DataFileLayout.h"
+#include "dbengine/cursor/storage/TDataFile.h"
+#include "dbengine/cursor/storage/TableFileHeaders.h"
+#include "dbengine/util/NativeTypes.h"
+
+namespace qdb {
+
+bool TDataFile::RepairHeader(TCursorFileServices* cursor, bool verifyOnly) {
+    auto* logger = dynamic_cast<TDataCursor*>(cursor);
+    const auto log = [&](const std::string& fault) {
+        if (logger != nullptr) logger->DoLog(verifyOnly ? fault : fault + ", error fixed");
+    };
+    bool valid = true;
+    const uint32_t recordSize = CalculateRecordSize(fields_);
+    if (recordSize != GetRecordSize()) {
+        valid = false;
+        log("Invalid physical record length in table header");
+        if (!verifyOnly) header_.SetRecordSize(uint16_t(recordSize));
+    }
+    const int64_t headerEnd = GetHeaderSize();
+    const int64_t size = GetRecordSize();
+    int64_t fileSize = GetSize();
+    if (size > 0 && fileSize > headerEnd && (fileSize - headerEnd) % size != 0) {
+        valid = false;
+        log("Physical records not aligned on even record size boundaries");
+        if (!verifyOnly) {
+            {
+                TEngineFileLock lock(*this);
+                Seek(fileSize - (fileSize - headerEnd) % size, kSeekFromStart);
+                Write(nullptr, 0);
+            }
+            if (cursor != nullptr && cursor->GetDataSession() != nullptr &&
+                cursor->GetDataSession()->ForceBufferFlush())
+                Flush();
+            fileSize = GetSize();
+        }
+    }
+    const int64_t records = size > 0 && fileSize > headerEnd ? (fileSize - headerEnd) / size : 0;
+    if (records + 1 != int64_t(header_.NextIOBlock())) {
+        valid = false;
+        log("Physical record count not correct");
+        if (!verifyOnly) header_.SetNextIOBlock(uint32_t(records + 1));
+    }
+    const int64_t nextFree = int32_t(header_.NextFree());
+    if (nextFree < 0 || nextFree > records) {
+        valid = false;
+        log("Invalid next free record pointer");
+        if (!verifyOnly) header_.SetNextFree(0);
+    }
+    uint16_t blobFields = 0;
+    for (const TFieldDefinition& field : fields_)
+        if (field.DataType == NativeType::Blob) ++blobFields;
+    if (blobFields != header_.BlobFieldCount()) {
+        valid = false;
+        log("Invalid BLOB field count in table header");
+        if (!verifyOnly) header_.SetBlobFieldCount(blobFields);
+    }
+    if (!verifyOnly) {
+        header_.SetVersionNum(kTableFormatVersion);
+        // The record pass of the table's repair builds the free chain again.
+        header_.SetNextFree(0);
+        header_.SetHeaderChanged(true);
+        definitionsChanged_ = true;
+    }
+    return valid;
+}
+
+}  // namespace qdb
