@@ -84,4 +84,32 @@ TEST_F(IndexHeaderRepair, PagePointersOutsideTheFileAreReportedAndRefusedAtOpen)
     EXPECT_EQ(lines_, (std::vector<std::string>{expected[0] + ", error fixed", expected[1] + ", error fixed"}));
 }
 
+TEST_F(IndexHeaderRepair, SecondaryIndexNamesGetAnAllowedFirstCharacterAndALimitedLength) {
+    struct Case {
+        std::string stored, line, repaired;
+    };
+    const std::string longName(70, 'k');
+    for (const Case& c : {Case{"9nimi", "Invalid index name for index 9nimi", "_9nimi"},
+                          Case{longName, "Invalid index name (too long) for index " + longName, longName.substr(0, 60)}}) {
+        auto cursor = OpenForRepair();
+        TIndexFile& index = FilesOf(*cursor).Index();
+        TIndexDefinition definition = index.GetIndexDefinition(1);
+        definition.Name = c.stored;
+        index.SetIndexDefinition(1, definition);
+        lines_.clear();
+        EXPECT_FALSE(index.RepairHeader(cursor.get(), true));
+        EXPECT_EQ(lines_, std::vector<std::string>{c.line});
+        EXPECT_EQ(index.GetIndexDefinition(1).Name, c.stored);
+        lines_.clear();
+        EXPECT_FALSE(index.RepairHeader(cursor.get(), false));
+        EXPECT_EQ(lines_, std::vector<std::string>{c.line + ", error fixed"});
+        EXPECT_EQ(index.GetIndexDefinition(1).Name, c.repaired);
+        lines_.clear();
+        EXPECT_TRUE(index.RepairHeader(cursor.get(), true));
+        EXPECT_TRUE(lines_.empty());
+        definition.Name = "Nimi";
+        index.SetIndexDefinition(1, definition);
+    }
+}
+
 }  // namespace

@@ -15,6 +15,19 @@ namespace {
 constexpr uint8_t kFullTextSlot = 31;
 
 // The secondary indexes in use, then the full-text slot.
+bool AllowedFirstCharacter(unsigned char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_' || (c >= 128 && c <= 254);
+}
+
+std::string TrimmedUpper(const std::string& name) {
+    const size_t first = name.find_first_not_of(' ');
+    if (first == std::string::npos) return {};
+    std::string trimmed = name.substr(first, name.find_last_not_of(' ') - first + 1);
+    for (char& c : trimmed)
+        if (c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
+    return trimmed;
+}
+
 std::vector<uint8_t> SlotsInUse(uint8_t count) {
     std::vector<uint8_t> slots;
     for (uint8_t i = 0; i <= count && i < kFullTextSlot; ++i) slots.push_back(i);
@@ -47,6 +60,30 @@ bool TIndexFile::RepairHeader(TCursorFileServices* cursor, bool verifyOnly) {
     if (!CheckPageNumber(int32_t(header_.NextFree()))) {
         valid = false;
         log("Invalid free index page pointer");
+    }
+    // Secondary index names: an allowed first character, at most 60
+    // characters, none repeated (the lower slot is renamed).
+    const uint8_t count = GetIndexCount();
+    for (uint8_t slot = 1; slot <= count && slot < kFullTextSlot; ++slot) {
+        TIndexDefinition definition = GetIndexDefinition(slot);
+        const auto rename = [&](const std::string& fault, std::string name) {
+            valid = false;
+            log(fault + definition.Name);
+            if (verifyOnly) return;
+            if (name.size() > TIndexDefinition::NameLength) name.resize(TIndexDefinition::NameLength);
+            definition.Name = name;
+            SetIndexDefinition(slot, definition);
+        };
+        const std::string upper = TrimmedUpper(definition.Name);
+        if (upper.empty() || !AllowedFirstCharacter(static_cast<unsigned char>(upper[0])))
+            rename("Invalid index name for index ", "_" + definition.Name);
+        if (definition.Name.size() > TIndexDefinition::NameLength)
+            rename("Invalid index name (too long) for index ", definition.Name);
+        for (uint8_t other = uint8_t(slot + 1); other <= count && other < kFullTextSlot; ++other)
+            if (TrimmedUpper(GetIndexDefinition(other).Name) == TrimmedUpper(definition.Name)) {
+                rename("Duplicate index name for index ", "_" + definition.Name);
+                break;
+            }
     }
     for (uint8_t slot : SlotsInUse(GetIndexCount())) {
         const std::string& name = GetIndexDefinition(slot).Name;
