@@ -112,4 +112,25 @@ TEST_F(IndexHeaderRepair, SecondaryIndexNamesGetAnAllowedFirstCharacterAndALimit
     }
 }
 
+TEST_F(IndexHeaderRepair, PrimaryIndexWithoutFieldsBecomesTheRecordIDIndexWithoutFailingTheHeader) {
+    auto cursor = OpenForRepair();
+    TIndexFile& index = FilesOf(*cursor).Index();
+    TIndexDefinition definition = index.GetIndexDefinition(0);
+    definition.Name = "Paa";
+    definition.FieldNumbers = {};
+    index.SetIndexDefinition(0, definition);
+    EXPECT_TRUE(index.RepairHeader(cursor.get(), true));
+    EXPECT_EQ(lines_, std::vector<std::string>{"Invalid primary index definition"});
+    EXPECT_EQ(index.GetIndexDefinition(0).Name, "Paa");
+    lines_.clear();
+    EXPECT_TRUE(index.RepairHeader(cursor.get(), false));
+    EXPECT_EQ(lines_, std::vector<std::string>{"Invalid primary index definition, error fixed"});
+    const TIndexDefinition& mended = index.GetIndexDefinition(0);
+    EXPECT_EQ(mended.Name, "");
+    EXPECT_TRUE(mended.Unique);
+    EXPECT_EQ(mended.FieldCount, 1);
+    EXPECT_EQ(mended.KeySize, 5);
+    EXPECT_EQ(mended.FieldNumbers[0], 65535);
+}
+
 }  // namespace

@@ -61,6 +61,20 @@ bool TIndexFile::RepairHeader(TCursorFileServices* cursor, bool verifyOnly) {
         valid = false;
         log("Invalid free index page pointer");
     }
+    // The primary index: no name, unique, with fields; without fields it
+    // becomes the index on the record ID. Reported without failing the header.
+    {
+        const TIndexDefinition& primary = GetIndexDefinition(0);
+        if (!primary.Name.empty() || !primary.Unique || primary.FieldNumbers[0] == 0) {
+            log("Invalid primary index definition");
+            if (!verifyOnly) {
+                TIndexDefinition mended = primary.FieldNumbers[0] == 0 ? TIndexDefinition::DefaultPrimary() : primary;
+                mended.Name.clear();
+                mended.Unique = true;
+                SetIndexDefinition(0, mended);
+            }
+        }
+    }
     // Secondary index names: an allowed first character, at most 60
     // characters, none repeated (the lower slot is renamed).
     const uint8_t count = GetIndexCount();
