@@ -156,4 +156,29 @@ TEST_F(BlobHeaderRepair, DataFileStrayBytesAfterTheLastRecordAreReportedThenCut)
     EXPECT_EQ(cursor->GetRecordCount(), 3);
 }
 
+TEST_F(BlobHeaderRepair, FieldNamesAndNumbersInTheDataHeader) {
+    auto cursor = Open(true);
+    TDataFile& data = DataFileOf(*cursor);
+    data.GetFieldDefinitionByPos(1)->Name = "";
+    data.GetFieldDefinitionByPos(2)->Name = "2liite";
+    data.GetFieldDefinitionByPos(2)->FieldNo = 7;
+    const std::vector<std::string> verify = {"Invalid field name (blank) for field # 1 in table header",
+                                             "Invalid field name (first character) for field 2liite in table header",
+                                             "Invalid field number for field 2liite in table header"};
+    EXPECT_FALSE(data.RepairHeader(cursor.get(), true));
+    EXPECT_EQ(lines_, verify);
+    lines_.clear();
+    EXPECT_FALSE(data.RepairHeader(cursor.get(), false));
+    EXPECT_EQ(lines_, (std::vector<std::string>{
+                          "Invalid field name (blank) for field # 1 in table header, error fixed",
+                          "Invalid field name (first character) for field 2liite in table header, error fixed",
+                          "Invalid field number for field _2liite in table header, error fixed"}));
+    EXPECT_EQ(data.GetFieldDefinitionByPos(1)->Name, "Repaired_Fld1");
+    EXPECT_EQ(data.GetFieldDefinitionByPos(2)->Name, "_2liite");
+    EXPECT_EQ(data.GetFieldDefinitionByPos(2)->FieldNo, 2);
+    lines_.clear();
+    EXPECT_TRUE(data.RepairHeader(cursor.get(), true));
+    EXPECT_TRUE(lines_.empty());
+}
+
 }  // namespace

@@ -18,6 +18,44 @@ bool TDataFile::RepairHeader(TCursorFileServices* cursor, bool verifyOnly) {
         if (logger != nullptr) logger->DoLog(verifyOnly ? fault : fault + ", error fixed");
     };
     bool valid = true;
+    const std::string suffix = verifyOnly ? " in table header" : " in table header, error fixed";
+    for (size_t p = 0; p < fields_.size(); ++p) {
+        TFieldDefinition& field = fields_[p];
+        if (field.Name.empty()) {
+            valid = false;
+            if (logger) logger->DoLog("Invalid field name (blank) for field # " + std::to_string(field.FieldNo) + suffix);
+            if (!verifyOnly) field.Name = "Repaired_Fld" + std::to_string(field.FieldNo);
+        }
+        const unsigned char first = field.Name.empty() ? 0 : static_cast<unsigned char>(field.Name[0]);
+        // A blank name was reported above.
+        if (!field.Name.empty() && !((first >= 'A' && first <= 'Z') || (first >= 'a' && first <= 'z') || first == '_' ||
+              (first >= 128 && first <= 254))) {
+            valid = false;
+            if (logger) logger->DoLog("Invalid field name (first character) for field " + field.Name + suffix);
+            if (!verifyOnly) field.Name = ("_" + field.Name).substr(0, TFieldDefinition::NameLength);
+        }
+        if (field.Name.size() > TFieldDefinition::NameLength) {
+            valid = false;
+            if (logger) logger->DoLog("Invalid field name (too long) for field " + field.Name + suffix);
+            if (!verifyOnly) field.Name.resize(TFieldDefinition::NameLength);
+        }
+        if (field.DataType == 0) {
+            valid = false;
+            if (logger)
+                logger->DoLog("Invalid field data type (Unknown) for field " + field.Name +
+                              (verifyOnly ? " in table header" : " in table header, error cannot be fixed"));
+        }
+        if (field.Scale != 0 && field.DataType != 8) {
+            valid = false;
+            if (logger) logger->DoLog("Invalid field decimals for field " + field.Name + suffix);
+            if (!verifyOnly) field.Scale = 0;
+        }
+        if (field.FieldNo != p + 1) {
+            valid = false;
+            if (logger) logger->DoLog("Invalid field number for field " + field.Name + suffix);
+            if (!verifyOnly) field.FieldNo = uint16_t(p + 1);
+        }
+    }
     const uint32_t recordSize = CalculateRecordSize(fields_);
     if (recordSize != GetRecordSize()) {
         valid = false;
