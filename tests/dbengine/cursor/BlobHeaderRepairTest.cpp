@@ -162,8 +162,11 @@ TEST_F(BlobHeaderRepair, FieldNamesAndNumbersInTheDataHeader) {
     data.GetFieldDefinitionByPos(1)->Name = "";
     data.GetFieldDefinitionByPos(2)->Name = "2liite";
     data.GetFieldDefinitionByPos(2)->FieldNo = 7;
+    const uint16_t offset = data.GetFieldDefinitionByPos(2)->Offset;
+    data.GetFieldDefinitionByPos(2)->Offset = uint16_t(offset + 3);
     const std::vector<std::string> verify = {"Invalid field name (blank) for field # 1 in table header",
                                              "Invalid field name (first character) for field 2liite in table header",
+                                             "Invalid field offset for field 2liite in table header",
                                              "Invalid field number for field 2liite in table header"};
     EXPECT_FALSE(data.RepairHeader(cursor.get(), true));
     EXPECT_EQ(lines_, verify);
@@ -172,7 +175,9 @@ TEST_F(BlobHeaderRepair, FieldNamesAndNumbersInTheDataHeader) {
     EXPECT_EQ(lines_, (std::vector<std::string>{
                           "Invalid field name (blank) for field # 1 in table header, error fixed",
                           "Invalid field name (first character) for field 2liite in table header, error fixed",
+                          "Invalid field offset for field _2liite in table header, error fixed",
                           "Invalid field number for field _2liite in table header, error fixed"}));
+    EXPECT_EQ(data.GetFieldDefinitionByPos(2)->Offset, offset);
     EXPECT_EQ(data.GetFieldDefinitionByPos(1)->Name, "Repaired_Fld1");
     EXPECT_EQ(data.GetFieldDefinitionByPos(2)->Name, "_2liite");
     EXPECT_EQ(data.GetFieldDefinitionByPos(2)->FieldNo, 2);

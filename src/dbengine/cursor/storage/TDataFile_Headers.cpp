@@ -19,6 +19,7 @@ bool TDataFile::RepairHeader(TCursorFileServices* cursor, bool verifyOnly) {
     };
     bool valid = true;
     const std::string suffix = verifyOnly ? " in table header" : " in table header, error fixed";
+    uint16_t offset = RecordHeaderSize;
     for (size_t p = 0; p < fields_.size(); ++p) {
         TFieldDefinition& field = fields_[p];
         if (field.Name.empty()) {
@@ -50,6 +51,12 @@ bool TDataFile::RepairHeader(TCursorFileServices* cursor, bool verifyOnly) {
             if (logger) logger->DoLog("Invalid field decimals for field " + field.Name + suffix);
             if (!verifyOnly) field.Scale = 0;
         }
+        if (field.Offset != offset) {
+            valid = false;
+            if (logger) logger->DoLog("Invalid field offset for field " + field.Name + suffix);
+            if (!verifyOnly) field.Offset = offset;
+        }
+        offset = uint16_t(offset + 1 + field.PhysicalSize);
         if (field.FieldNo != p + 1) {
             valid = false;
             if (logger) logger->DoLog("Invalid field number for field " + field.Name + suffix);
