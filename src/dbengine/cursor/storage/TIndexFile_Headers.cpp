@@ -113,6 +113,7 @@ bool TIndexFile::RepairHeader(TCursorFileServices* cursor, bool verifyOnly) {
     if (!verifyOnly) {
         header_.SetVersionNum(kTableFormatVersion);
         MarkChanged();
+        definitionsChanged_ = true;
     }
     return valid;
 }
