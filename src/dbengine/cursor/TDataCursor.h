@@ -465,6 +465,25 @@ class TDataCursor : public TSafeObject, public TCursorFileServices, public TDire
     int32_t HeldReadLocks() const { return readLocks_; }
     int32_t HeldWriteLocks() const { return writeLocks_; }
 
+    // --- Index checks, dump and statistics (TDataCursor_IndexDiagnostics.cpp) ----
+    // The checks answer false on damage instead of raising; they read pages
+    // without the restart rule, for callers that use the table exclusively.
+    bool VerifyIndexKey(const uint8_t* key, int32_t recordNumber);
+    // expectedFirstKey null: no first key expected (the root).
+    bool VerifyNextIndexPage(int32_t page, const uint8_t* expectedFirstKey, int32_t expectedCount);
+    std::string DumpIndex(uint8_t index);
+    std::string DumpNextIndexPage(int32_t page, bool recurse);
+    void GetIndexSpaceStats(uint8_t index, int32_t& branchPages, int32_t& branchBytes, int32_t& leafPages,
+                            int32_t& leafBytes, int32_t& leafKeys);
+    void GetIndexFreeSpaceStats(uint8_t index, int32_t& branchPages, int32_t& branchFreeBytes,
+                                int32_t& leafPages, int32_t& leafFreeBytes);
+    void GetNextIndexPageSpaceStats(int32_t page, int32_t& branchPages, int32_t& branchBytes,
+                                    int32_t& leafPages, int32_t& leafBytes, int32_t& leafKeys);
+    void GetNextIndexPageFreeSpaceStats(int32_t page, int32_t& branchPages, int32_t& branchFreeBytes,
+                                        int32_t& leafPages, int32_t& leafFreeBytes);
+    // Raises the engine error with the parameter when the code is not 0.
+    void CheckError(uint16_t code, std::string_view parameter);
+
     // --- Index creation, removal, choice by name (TDataCursor_IndexCreation.cpp) ----
     // Defines the index and builds it over every record, on an exclusive,
     // writable cursor. A unique key met twice removes the later record when

@@ -67,6 +67,12 @@ class TBlobFile : public TAuxiliaryTableFile {
     uint8_t GetBufferExpand() override { return kBlobBufferExpand; }
     // The blocks the cursor's last block request asked for, at most the read-ahead.
     int32_t GetReadAheadBuffers(TCursorFileServices* cursor, uint8_t direction) override;
+
+    // Header checks and repair (TBlobFile_Headers.cpp).
+    void CheckHeader() override;
+    bool RepairHeader(TCursorFileServices* cursor, bool verifyOnly) override;
+    // 0, or a block from 1 to the blocks used.
+    bool CheckBlockNumber(int32_t number) const;
 };
 
 }  // namespace qdb

@@ -147,15 +147,6 @@ void TDataFile::CheckHeader() {
         Raise(QDB_HEADERCORRUPT);
 }
 
-bool TDataFile::RepairHeader(TCursorFileServices* /*cursor*/, bool /*verifyOnly*/) {
-    try {
-        CheckHeader();
-        return true;
-    } catch (const std::exception&) {
-        return false;
-    }
-}
-
 void TDataFile::UpdateHeader(uint32_t localeID, uint16_t userMajorVersion, uint16_t userMinorVersion,
                              bool encrypted, const TMD5Digest& passwordDigest, std::string_view description,
                              int32_t lastAutoIncID, uint32_t blobBlockSize, uint32_t indexPageSize) {

@@ -69,6 +69,12 @@ class TIndexFile : public TAuxiliaryTableFile {
     uint8_t GetMRUBuffers() override { return kIndexMRUBuffers; }
     uint8_t GetBufferExpand() override { return kIndexBufferExpand; }
 
+    // Header checks and repair of the page pointers (TIndexFile_Headers.cpp).
+    void CheckHeader() override;
+    bool RepairHeader(TCursorFileServices* cursor, bool verifyOnly) override;
+    // 0, or a page from 1 to the pages used.
+    bool CheckPageNumber(int32_t number) const;
+
   private:
     void SetIndexCount(uint8_t count);
 

@@ -1,0 +1,121 @@
+// The index file's page pointers against the pages the file holds: the
+// free-chain head and every index's root and first data page.
+#include <string>
+#include <vector>
+
+#include "dbengine/core/EngineErrorCodes.h"
+#include "dbengine/cursor/TDataCursor.h"
+#include "dbengine/cursor/storage/TIndexFile.h"
+#include "dbengine/cursor/storage/TableFileHeaders.h"
+
+namespace qdb {
+
+namespace {
+
+constexpr uint8_t kFullTextSlot = 31;
+
+// The secondary indexes in use, then the full-text slot.
+bool AllowedFirstCharacter(unsigned char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_' || (c >= 128 && c <= 254);
+}
+
+std::string TrimmedUpper(const std::string& name) {
+    const size_t first = name.find_first_not_of(' ');
+    if (first == std::string::npos) return {};
+    std::string trimmed = name.substr(first, name.find_last_not_of(' ') - first + 1);
+    for (char& c : trimmed)
+        if (c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
+    return trimmed;
+}
+
+std::vector<uint8_t> SlotsInUse(uint8_t count) {
+    std::vector<uint8_t> slots;
+    for (uint8_t i = 0; i <= count && i < kFullTextSlot; ++i) slots.push_back(i);
+    slots.push_back(kFullTextSlot);
+    return slots;
+}
+
+}  // namespace
+
+bool TIndexFile::CheckPageNumber(int32_t number) const {
+    return number >= 0 && int64_t(number) <= int64_t(header_.NextIOBlock()) - 1;
+}
+
+void TIndexFile::CheckHeader() {
+    TAuxiliaryTableFile::CheckHeader();
+    if (!CheckPageNumber(int32_t(header_.NextFree()))) Raise(QDB_HEADERCORRUPT);
+    for (uint8_t slot : SlotsInUse(GetIndexCount()))
+        if (!CheckPageNumber(GetRootPageNumber(slot)) || !CheckPageNumber(GetDataRootPageNumber(slot)))
+            Raise(QDB_HEADERCORRUPT);
+}
+
+bool TIndexFile::RepairHeader(TCursorFileServices* cursor, bool verifyOnly) {
+    auto* logger = dynamic_cast<TDataCursor*>(cursor);
+    const auto log = [&](const std::string& fault) {
+        if (logger != nullptr) logger->DoLog(verifyOnly ? fault : fault + ", error fixed");
+    };
+    bool valid = true;
+    // Nothing is changed here: the table's repair empties and rebuilds the
+    // index file when its header was not valid.
+    if (!CheckPageNumber(int32_t(header_.NextFree()))) {
+        valid = false;
+        log("Invalid free index page pointer");
+    }
+    // The primary index: no name, unique, with fields; without fields it
+    // becomes the index on the record ID. Reported without failing the header.
+    {
+        const TIndexDefinition& primary = GetIndexDefinition(0);
+        if (!primary.Name.empty() || !primary.Unique || primary.FieldNumbers[0] == 0) {
+            log("Invalid primary index definition");
+            if (!verifyOnly) {
+                TIndexDefinition mended = primary.FieldNumbers[0] == 0 ? TIndexDefinition::DefaultPrimary() : primary;
+                mended.Name.clear();
+                mended.Unique = true;
+                SetIndexDefinition(0, mended);
+            }
+        }
+    }
+    // Secondary index names: an allowed first character, at most 60
+    // characters, none repeated (the lower slot is renamed).
+    const uint8_t count = GetIndexCount();
+    for (uint8_t slot = 1; slot <= count && slot < kFullTextSlot; ++slot) {
+        TIndexDefinition definition = GetIndexDefinition(slot);
+        const auto rename = [&](const std::string& fault, std::string name) {
+            valid = false;
+            log(fault + definition.Name);
+            if (verifyOnly) return;
+            if (name.size() > TIndexDefinition::NameLength) name.resize(TIndexDefinition::NameLength);
+            definition.Name = name;
+            SetIndexDefinition(slot, definition);
+        };
+        const std::string upper = TrimmedUpper(definition.Name);
+        if (upper.empty() || !AllowedFirstCharacter(static_cast<unsigned char>(upper[0])))
+            rename("Invalid index name for index ", "_" + definition.Name);
+        if (definition.Name.size() > TIndexDefinition::NameLength)
+            rename("Invalid index name (too long) for index ", definition.Name);
+        for (uint8_t other = uint8_t(slot + 1); other <= count && other < kFullTextSlot; ++other)
+            if (TrimmedUpper(GetIndexDefinition(other).Name) == TrimmedUpper(definition.Name)) {
+                rename("Duplicate index name for index ", "_" + definition.Name);
+                break;
+            }
+    }
+    for (uint8_t slot : SlotsInUse(GetIndexCount())) {
+        const std::string& name = GetIndexDefinition(slot).Name;
+        if (!CheckPageNumber(GetRootPageNumber(slot))) {
+            valid = false;
+            log("Invalid root page pointer for index " + name);
+        }
+        if (!CheckPageNumber(GetDataRootPageNumber(slot))) {
+            valid = false;
+            log("Invalid data root page pointer for index " + name);
+        }
+    }
+    if (!verifyOnly) {
+        header_.SetVersionNum(kTableFormatVersion);
+        MarkChanged();
+        definitionsChanged_ = true;
+    }
+    return valid;
+}
+
+}  // namespace qdb
