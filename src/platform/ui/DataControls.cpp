@@ -58,17 +58,17 @@ TDBNavigator::TDBNavigator(QWidget* parent) : QWidget(parent), link_(std::make_u
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(1);
-    struct Spec {
+    struct ButtonInfo {
         TNavigateBtn button;
         const char* glyph;
         const char* hint;
     };
-    const Spec specs[] = {{nbFirst, "|◀", "Ensimmäinen"},
+    const ButtonInfo buttons[] = {{nbFirst, "|◀", "Ensimmäinen"},
                           {nbPrior, "◀", "Edellinen"},
                           {nbNext, "▶", "Seuraava"},
                           {nbLast, "▶|", "Viimeinen"},
                           {nbRefresh, "↻", "Päivitä"}};
-    for (const Spec& s : specs) {
+    for (const ButtonInfo& s : buttons) {
         auto* b = new QToolButton(this);
         b->setText(QString::fromUtf8(s.glyph));
         b->setToolTip(QString::fromUtf8(s.hint));
