@@ -139,7 +139,7 @@ TEST_F(MultiProcess, ProcessesAppendingAndCountingLoseNothing) {
     std::vector<pid_t> children;
     for (int p = 1; p <= kProcesses; ++p)
         children.push_back(StartChild([&, p] {
-            AppendAndCount(dir_.Path(), p, kRows);
+            AppendAndCount(dir_.Path(), p, kRows, 25);
             return 0;
         }));
     for (pid_t child : children) EXPECT_EQ(WaitChild(child), 0) << "an error escaped";

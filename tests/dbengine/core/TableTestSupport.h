@@ -250,12 +250,14 @@ struct Database {
 // One process of the shared-counter workload: appends rows to "kassa"
 // (values process * 1,000,000 + i) and counts each one in row 1 of "laskuri"
 // under that row's record lock, as cursors of separate processes would.
-inline void AppendAndCount(const std::string& path, int process, int rows) {
+// lockWait is the pause between record-lock retries: the suite, which shares the
+// machine with other tests, gives itself longer than the benchmark.
+inline void AppendAndCount(const std::string& path, int process, int rows, uint16_t lockWait = 5) {
     Database db(path);
     TDataEngine& e = db.engine;
     e.TableReadLockRetryCount = e.TableWriteLockRetryCount = e.TableTransLockRetryCount = 32768;
     db.session.SetLockRetries(255);
-    db.session.SetLockWait(5);
+    db.session.SetLockWait(lockWait);
     TDataTable* kassa = db.directory->OpenDataTable("kassa", "", false, false, false, false, false, true);
     TDataTable* laskuri = db.directory->OpenDataTable("laskuri", "", false, false, false, false, false, true);
     for (int i = 0; i < rows; ++i) {

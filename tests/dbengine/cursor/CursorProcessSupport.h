@@ -35,12 +35,14 @@ inline void MakeCountingTables(const std::string& path) {
 }
 
 // Appends rows values process * 1,000,000 + i and adds one to the counter for each.
-inline void AppendAndCountThroughCursors(const std::string& path, int process, int rows) {
+// lockWait is the pause between record-lock retries: the suite, which shares the
+// machine with other tests, gives itself longer than the benchmark.
+inline void AppendAndCountThroughCursors(const std::string& path, int process, int rows, uint16_t lockWait = 5) {
     tabletest::Database db(path);
     TDataEngine& e = db.engine;
     e.TableReadLockRetryCount = e.TableWriteLockRetryCount = e.TableTransLockRetryCount = 32768;
     db.session.SetLockRetries(255);
-    db.session.SetLockWait(5);
+    db.session.SetLockWait(lockWait);
     TDataCursor kassa(*db.directory);
     kassa.SetTableName("kassa");
     kassa.OpenCursor();

@@ -21,7 +21,7 @@ TEST(MultiProcessCursors, EightProcessesAppendAndCountUnderRecordLocksAndLoseNot
     std::vector<pid_t> children;
     for (int p = 1; p <= kProcesses; ++p)
         children.push_back(tabletest::StartChild([&, p] {
-            AppendAndCountThroughCursors(dir.Path(), p, kRows);
+            AppendAndCountThroughCursors(dir.Path(), p, kRows, 25);
             return 0;
         }));
     for (pid_t child : children) EXPECT_EQ(tabletest::WaitChild(child), 0) << "an error escaped";
