@@ -24,6 +24,7 @@
 #include "dbengine/cursor/storage/TTableFiles.h"
 #include "dbengine/util/NativeTypes.h"
 #include "dbengine/util/TIndexDefinition.h"
+#include "BenchTempDirectory.h"
 
 using namespace qdb;
 
@@ -59,22 +60,6 @@ std::vector<TFieldDefinition> RowFields() {
     return fields;
 }
 
-class TempDirectory {
-  public:
-    TempDirectory() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "qdb-filters-XXXXXX").string();
-        if (!mkdtemp(pattern.data())) throw std::runtime_error("no temporary directory");
-        path_ = pattern;
-    }
-    ~TempDirectory() {
-        std::error_code ignored;
-        std::filesystem::remove_all(path_, ignored);
-    }
-    const std::string& Path() const { return path_; }
-
-  private:
-    std::string path_;
-};
 
 struct QdbEngine {
     QdbEngine() { engine.Initialize("qdb.lck", "", "", "", 0, 0, "", 0, 0, false, "", "", ""); }

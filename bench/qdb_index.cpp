@@ -32,6 +32,7 @@
 #include "dbengine/cursor/storage/TTableFiles.h"
 #include "dbengine/util/NativeTypes.h"
 #include "dbengine/util/TIndexDefinition.h"
+#include "BenchTempDirectory.h"
 
 using namespace qdb;
 
@@ -71,22 +72,6 @@ std::string NameOf(int32_t id, int32_t count) {
     return text;
 }
 
-class TempDirectory {
-  public:
-    TempDirectory() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "qdb-index-XXXXXX").string();
-        if (!mkdtemp(pattern.data())) throw std::runtime_error("no temporary directory");
-        path_ = pattern;
-    }
-    ~TempDirectory() {
-        std::error_code ignored;
-        std::filesystem::remove_all(path_, ignored);
-    }
-    const std::string& Path() const { return path_; }
-
-  private:
-    std::string path_;
-};
 
 TIndexDefinition Index(const std::vector<TFieldDefinition>& fields, const char* name, uint16_t field,
                        bool unique, TIndexCompression compression) {
