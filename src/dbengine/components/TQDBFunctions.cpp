@@ -28,6 +28,12 @@ bool SameName(const std::string& a, const std::string& b) {
     return a == b;
 }
 
+TFunctionParamType NativeTypeOf(TFieldType type) {
+    TFunctionParamType native;
+    FunctionTypeToNative(type, native.DataType, native.SubType);
+    return native;
+}
+
 void CheckEngineInactive(const TQDBEngine* engine) {
     if (engine != nullptr && engine->Active()) DatabaseError(SEngineActive);
 }
@@ -55,15 +61,11 @@ void TQDBFunctionParam::Assign(const TQDBFunctionParam& source) {
 }
 
 uint8_t TQDBFunctionParam::GetNativeDataType() const {
-    uint8_t type = 0, sub = 0;
-    FunctionTypeToNative(dataType_, type, sub);
-    return type;
+    return NativeTypeOf(dataType_).DataType;
 }
 
 uint8_t TQDBFunctionParam::GetNativeSubType() const {
-    uint8_t type = 0, sub = 0;
-    FunctionTypeToNative(dataType_, type, sub);
-    return sub;
+    return NativeTypeOf(dataType_).SubType;
 }
 
 std::string TQDBFunctionParam::GetDisplayName() const {
@@ -168,15 +170,11 @@ std::string TQDBFunction::GetDisplayName() const {
 }
 
 uint8_t TQDBFunction::GetNativeResultType() const {
-    uint8_t type = 0, sub = 0;
-    FunctionTypeToNative(resultType_, type, sub);
-    return type;
+    return NativeTypeOf(resultType_).DataType;
 }
 
 uint8_t TQDBFunction::GetNativeResultSubType() const {
-    uint8_t type = 0, sub = 0;
-    FunctionTypeToNative(resultType_, type, sub);
-    return sub;
+    return NativeTypeOf(resultType_).SubType;
 }
 
 // --- TQDBFunctions ----------------------------------------------------------------------

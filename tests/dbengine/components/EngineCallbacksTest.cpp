@@ -11,6 +11,7 @@
 #include "dbengine/core/TDataSession.h"
 #include "dbengine/error/EngineErrorCodes.h"
 #include "dbengine/util/LittleEndian.h"
+#include "dbengine/util/TLocaleStringList.h"
 #include "platform/vcl/EDatabaseError.h"
 
 namespace qdb::componenttest {
@@ -334,6 +335,10 @@ TEST_F(EngineCallbacks, ExceptionInATriggerComesBackAsTheTriggerError) {
         EXPECT_EQ(e.ErrorCode(), QDB_TRIGGERERROR);
         EXPECT_EQ(e.ErrorTableName(), "people");
         EXPECT_EQ(e.ErrorMessage(), "Päivitys estetty");
+        EXPECT_NE(
+            e.Message().find("An error occurred during a trigger on the table 'people' - Päivitys estetty"),
+            std::string::npos)
+            << e.Message();
     }
     people.Cancel();
     Engine().BeforeUpdateTrigger = nullptr;
@@ -409,6 +414,80 @@ TEST_F(EngineCallbacks, NoTriggerEventMakesNoComponents) {
     people.Post();
     EXPECT_EQ(database_->Session()->Handle()->SessionComponent, nullptr);
     EXPECT_EQ(database_->Handle()->DatabaseComponent, nullptr);
+}
+
+TEST_F(EngineCallbacks, HookEventsReplaceTheBuiltInBehaviourOnlyWhileAssigned) {
+    TDataEngine& engine = Engine().Handle();
+    int compressed = 0;
+    Engine().SetOnCompress(
+        [&](TObject* sender, const void* in, int32_t inBytes, uint8_t, void*& out, int32_t& outBytes) {
+            EXPECT_EQ(sender, &Engine());
+            ++compressed;
+            out = std::malloc(size_t(inBytes));
+            std::memcpy(out, in, size_t(inBytes));
+            outBytes = inBytes;
+        });
+    const std::string text(100, 'a');
+    for (int round = 0; round < 2; ++round) {
+        void* out = nullptr;
+        int32_t size = 0;
+        engine.Compress(text.data(), int32_t(text.size()), 6, out, size);
+        std::free(out);
+        EXPECT_EQ(compressed, 1);
+        if (round == 0) EXPECT_EQ(size, 100) << "the handler's copy";
+        if (round == 1) EXPECT_LT(size, 100) << "zlib again";
+        Engine().SetOnCompress(nullptr);
+    }
+
+    Engine().SetOnTextIndexTokenFilter([](TObject*, const std::string& table, const std::string& field,
+                                          const std::string& token, bool& include) {
+        EXPECT_EQ(table, "kirjat");
+        EXPECT_EQ(field, "NIMI");
+        include = token != "OHITA";
+    });
+    TLocaleStringList words;
+    TCharSet space, include;
+    TDataEngine::GetDefaultTextIndexSpaceChars(space);
+    TDataEngine::GetDefaultTextIndexIncludeChars(include);
+    const std::string words1 = "PIDA OHITA";
+    engine.BuildWordList("kirjat", "NIMI", words1.data(), int32_t(words1.size()), words, space, include,
+                         false, false);
+    ASSERT_EQ(words.Count(), 1);
+    EXPECT_EQ(words.Strings(0), "PIDA");
+    Engine().SetOnTextIndexTokenFilter(nullptr);
+    engine.BuildWordList("kirjat", "NIMI", words1.data(), int32_t(words1.size()), words, space, include,
+                         false, false);
+    EXPECT_EQ(words.Count(), 2);
+}
+
+TEST_F(EngineCallbacks, TriggerReadsTheRecordsMemo) {
+    database_->Open();
+    {
+        TQDBTable create;
+        create.SetDatabaseName(database_->DatabaseName());
+        create.SetTableName("notes");
+        create.QDBFieldDefs().Add("ID", ftInteger, 0, true);
+        create.QDBFieldDefs().Add("TEXT", ftMemo);
+        create.IndexDefs().Add("ById", "ID", TIndexOptions{ixPrimary, ixUnique});
+        create.CreateTable(0, 1, 0, false, "", "", 4096, 512, -1, "", nullptr, "", "");
+    }
+    TQDBTable& notes = OpenTable("notes");
+    const std::string memo = std::string(3000, 'x') + " loppu";
+    std::string seenNew, seenOld;
+    Engine().BeforeUpdateTrigger = [&](TObject*, TQDBSession*, TQDBDatabase*, const std::string&,
+                                       TQDBRecord* record) {
+        seenNew = record->FieldByName("TEXT")->AsString();
+        seenOld = record->FieldByName("TEXT")->OldValue().ToString();
+    };
+    notes.Append();
+    notes.FieldByName("ID")->SetAsInteger(1);
+    notes.FieldByName("TEXT")->SetAsString("vanha");
+    notes.Post();
+    notes.Edit();
+    notes.FieldByName("TEXT")->SetAsString(memo);
+    notes.Post();
+    EXPECT_EQ(seenNew, memo);
+    EXPECT_EQ(seenOld, "vanha");
 }
 
 // --- The record wrapper --------------------------------------------------------------------
