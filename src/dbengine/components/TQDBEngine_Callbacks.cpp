@@ -80,12 +80,17 @@ TQDBSession* SessionComponentOf(TDataSession* session) {
     if (session == nullptr) return nullptr;
     if (TQDBSession* existing = SlotComponent<TQDBSession>(session->SessionComponent)) return existing;
     auto* component = new TQDBSession(nullptr);
+    // Attaching takes over the engine session's password requests; they stay
+    // with the session component that asked for the engine session.
+    const TCallbackPair<TPasswordCallback> password = session->PasswordCallback();
     try {
         component->SetHandle(session);
     } catch (...) {
+        session->SetPasswordCallback(password.UserData, password.Callback);
         delete component;
         throw;
     }
+    session->SetPasswordCallback(password.UserData, password.Callback);
     session->SessionComponent = std::make_shared<TComponentSlot<TQDBSession>>(component);
     return component;
 }

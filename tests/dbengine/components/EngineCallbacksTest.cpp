@@ -406,6 +406,27 @@ TEST_F(EngineCallbacks, ErrorEventDecidesWhatHappensToAFailedWrite) {
     people.Cancel();
 }
 
+TEST_F(EngineCallbacks, ATriggerLeavesTheSessionsPasswordHandlerInPlace) {
+    TQDBTable& people = People(1);
+    TQDBSession& session = *database_->Session();
+    int asked = 0;
+    session.OnPassword = [&](TObject*, bool& continueOpen) {
+        ++asked;
+        continueOpen = false;
+    };
+    TQDBSession* triggerSession = nullptr;
+    Engine().AfterInsertTrigger = [&](TObject*, TQDBSession* s, TQDBDatabase*, const std::string&,
+                                      TQDBRecord*) { triggerSession = s; };
+    people.Append();
+    people.FieldByName("ID")->SetAsInteger(5);
+    people.Post();
+    ASSERT_NE(triggerSession, nullptr);
+    EXPECT_EQ(triggerSession->Handle(), session.Handle());
+    session.Handle()->AskForPassword();
+    EXPECT_EQ(asked, 1);
+    session.OnPassword = nullptr;
+}
+
 TEST_F(EngineCallbacks, NoTriggerEventMakesNoComponents) {
     TQDBTable& people = People(2);
     people.First();
@@ -488,6 +509,20 @@ TEST_F(EngineCallbacks, TriggerReadsTheRecordsMemo) {
     notes.Post();
     EXPECT_EQ(seenNew, memo);
     EXPECT_EQ(seenOld, "vanha");
+
+    // A memo written by a before-trigger is what the engine stores.
+    Engine().BeforeUpdateTrigger = nullptr;
+    Engine().BeforeInsertTrigger = [&](TObject*, TQDBSession*, TQDBDatabase*, const std::string&,
+                                       TQDBRecord* record) {
+        record->SetFieldValue("TEXT", Variant("Lisätty"));
+    };
+    notes.Append();
+    notes.FieldByName("ID")->SetAsInteger(2);
+    notes.Post();
+    notes.Close();
+    notes.Open();
+    ASSERT_TRUE(notes.FindKey({Variant(int32_t(2))}));
+    EXPECT_EQ(notes.FieldByName("TEXT")->AsString(), "Lisätty");
 }
 
 // --- The record wrapper --------------------------------------------------------------------
