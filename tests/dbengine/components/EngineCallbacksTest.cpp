@@ -200,6 +200,45 @@ TEST_F(EngineCallbacks, FilterCallsTheCustomFunction) {
     EXPECT_EQ(names.front(), "DOUBLEIT");
 }
 
+TEST_F(EngineCallbacks, ArgumentsArriveWithTheirTypesAndValues) {
+    Declare(ftInteger, "CHECKARGS", {ftString, ftInteger, ftFloat, ftBoolean, ftString});
+    struct Seen {
+        TFieldType type;
+        Variant value;
+        bool isNull;
+    };
+    std::vector<std::vector<Seen>> calls;
+    Engine().SetOnCustomFunction([&](TObject*, const std::string&, TQDBParams& params, Variant& result) {
+        std::vector<Seen> seen;
+        for (int i = 0; i < params.Count(); ++i)
+            seen.push_back(
+                {params.Items(i)->DataType(), params.Items(i)->Value(), params.Items(i)->IsNull()});
+        calls.push_back(seen);
+        result = Variant(int32_t(1));
+    });
+    TQDBTable& people = People(1);
+    people.Append();
+    people.FieldByName("ID")->SetAsInteger(2);
+    people.FieldByName("NAME")->SetAsString("Jääskeläinen");
+    people.Post();
+    people.SetFilterText("(ID = 2) AND (CHECKARGS(NAME, ID * 10, 2.5, ID = 2, CITY) = 1)");
+    people.SetFiltered(true);
+    people.First();
+    ASSERT_FALSE(people.Eof());
+    ASSERT_FALSE(calls.empty());
+    const std::vector<Seen>& seen = calls.back();
+    ASSERT_EQ(seen.size(), 5u);
+    EXPECT_EQ(seen[0].type, ftString);
+    EXPECT_EQ(seen[0].value.ToString(), "Jääskeläinen");
+    EXPECT_EQ(seen[1].type, ftInteger);
+    EXPECT_EQ(seen[1].value.ToInt32(), 20);
+    EXPECT_EQ(seen[2].type, ftFloat);
+    EXPECT_DOUBLE_EQ(seen[2].value.ToDouble(), 2.5);
+    EXPECT_EQ(seen[3].type, ftBoolean);
+    EXPECT_TRUE(seen[3].value.ToBoolean());
+    EXPECT_TRUE(seen[4].isNull) << "a NULL column arrives as a null parameter";
+}
+
 TEST_F(EngineCallbacks, ResultsConvertToTheDeclaredType) {
     Engine().SetActive(true);
     Variant answer;
