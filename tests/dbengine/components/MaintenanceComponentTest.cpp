@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "ComponentTestSupport.h"
+#include "platform/vcl/EDatabaseError.h"
 
 namespace qdb::componenttest {
 namespace {
@@ -78,6 +79,38 @@ TEST_F(MaintenanceComponents, BackupAndRestoreReportThroughTheirOwnEvents) {
     EXPECT_EQ(backupLog.size(), logged);
     EXPECT_NE(restoreLog.back().find(" completed at "), std::string::npos);
     EXPECT_EQ(Rows("people"), 50);
+}
+
+TEST_F(MaintenanceComponents, VerifyAndRepairNeedTheTableClosedAndReportThroughTheirEvents) {
+    TQDBTable table;
+    table.SetDatabaseName(database_->DatabaseName());
+    table.SetTableName("people");
+    std::vector<std::string> verifyLog, repairLog, steps;
+    table.OnVerifyLog = [&](vcl::TObject* sender, const std::string& line) {
+        EXPECT_EQ(sender, &table);
+        verifyLog.push_back(line);
+    };
+    table.OnVerifyProgress = [&](vcl::TObject*, const std::string& step, uint16_t percent) {
+        steps.push_back(step + " " + std::to_string(percent));
+    };
+    table.OnRepairLog = [&](vcl::TObject*, const std::string& line) { repairLog.push_back(line); };
+    EXPECT_TRUE(table.VerifyTable());
+    ASSERT_EQ(verifyLog.size(), 2u);
+    EXPECT_EQ(verifyLog[0].rfind("Verification of table people started at ", 0), 0u);
+    EXPECT_NE(std::find(steps.begin(), steps.end(), "Verifying record, index, and BLOB data 100"), steps.end());
+    // A forced rebuild of sound indexes finds nothing wrong.
+    EXPECT_TRUE(table.RepairTable(true));
+    EXPECT_EQ(repairLog.size(), 2u);
+    EXPECT_EQ(verifyLog.size(), 2u);
+    table.Open();
+    EXPECT_THROW(table.VerifyTable(), vcl::EDatabaseError);
+    EXPECT_EQ(table.RecordCount(), 50);
+    table.Close();
+    // A table already in the current format is left as it is.
+    std::vector<std::string> upgradeLog;
+    table.OnUpgradeLog = [&](vcl::TObject*, const std::string& line) { upgradeLog.push_back(line); };
+    table.UpgradeTable();
+    EXPECT_EQ(upgradeLog, std::vector<std::string>{"people is already at the highest table version of 4.00, upgrade aborted"});
 }
 
 }  // namespace
