@@ -267,6 +267,65 @@ void TDataCursor::UpgradeTable(bool /*sendProgress*/, bool /*sendLog*/) {
             tempName, int32_t(localeID), userMajor, userMinor, false, "", description, 4096, newBlockSize, lastID,
             fieldCount, fields.data(), indexCount, indexes.data(), false, false);
         directory_.CloseDataTable(created, false, false, false, false);
+        // BLOB files: blocks are copied one for one, unless the block size
+        // had to grow; then every chain is written afresh in the new size, so
+        // that its block lengths fit the new blocks.
+        const bool hasBlobFile = blobFieldCount > 0 && registry.FileExists(root + engine.TableBlobExtension, inMemory);
+        TEngineFile oldBlob(engine, this);
+        TEngineFile newBlob(engine, this);
+        std::vector<uint8_t> blobHead(kHeaderSize);
+        int32_t nextFree = 0, nextIO = 1;
+        if (hasBlobFile) {
+            OpenOld(oldBlob, root + engine.TableBlobExtension, inMemory);
+            oldBlob.Read(blobHead.data(), kHeaderSize);
+            nextFree = int32_t(ReadUInt32LE(&blobHead[9]));
+            nextIO = int32_t(ReadUInt32LE(&blobHead[13]));
+            if (version <= 4) {
+                if (nextFree > 0) nextFree = BlockOfOffset(nextFree, oldBlockSize);
+                if (nextIO > 0) nextIO = BlockOfOffset(nextIO, oldBlockSize);
+            }
+            nextIO = std::max(nextIO, 1);
+            OpenNew(newBlob, tempRoot + engine.TableBlobExtension, inMemory);
+        }
+        const bool repack = hasBlobFile && newBlockSize != oldBlockSize;
+        int32_t nextNewBlock = 1;
+        const auto repackChain = [&](int32_t first, int32_t signature) {
+            std::vector<uint8_t> block(static_cast<size_t>(std::max(oldBlockSize, newBlockSize)));
+            std::string bytes;
+            int64_t total = -1;
+            std::vector<int32_t> visited;
+            for (int32_t n = first; n > 0 && n < nextIO && std::find(visited.begin(), visited.end(), n) == visited.end();) {
+                visited.push_back(n);
+                oldBlob.Seek(kHeaderSize + int64_t(n - 1) * oldBlockSize, kSeekFromStart);
+                oldBlob.Read(block.data(), oldBlockSize);
+                if (total < 0) total = ReadInt32LE(&block[14]);
+                const size_t length = std::min<size_t>(ReadUInt16LE(&block[8]), size_t(oldBlockSize - kBlobBlockHeaderSize));
+                bytes.append(reinterpret_cast<const char*>(block.data() + kBlobBlockHeaderSize), length);
+                if (int64_t(bytes.size()) >= total) break;
+                n = ReadInt32LE(&block[4]);
+                if (version <= 4 && n > 0) n = BlockOfOffset(n, oldBlockSize);
+            }
+            if (total >= 0 && int64_t(bytes.size()) > total) bytes.resize(size_t(total));
+            const int32_t payload = newBlockSize - kBlobBlockHeaderSize;
+            const int32_t count = std::max<int32_t>(1, int32_t((bytes.size() + size_t(payload) - 1) / size_t(payload)));
+            const int32_t start = nextNewBlock;
+            for (int32_t k = 0; k < count; ++k) {
+                std::fill(block.begin(), block.end(), 0);
+                const size_t from = size_t(k) * size_t(payload);
+                const size_t length = from < bytes.size() ? std::min(bytes.size() - from, size_t(payload)) : 0;
+                WriteInt32LE(&block[0], k > 0 ? start + k - 1 : 0);
+                WriteInt32LE(&block[4], k + 1 < count ? start + k + 1 : 0);
+                WriteUInt16LE(&block[8], uint16_t(length));
+                WriteInt32LE(&block[10], k == 0 ? signature : 0);
+                WriteInt32LE(&block[14], k == 0 ? int32_t(bytes.size()) : 0);
+                if (length > 0) std::memcpy(block.data() + kBlobBlockHeaderSize, bytes.data() + from, length);
+                newBlob.Seek(kHeaderSize + int64_t(start + k - 1) * newBlockSize, kSeekFromStart);
+                newBlob.Write(block.data(), newBlockSize);
+            }
+            nextNewBlock += count;
+            return start;
+        };
+
         // Records, in the record size the new header was given.
         TEngineFile newData(engine, this);
         OpenNew(newData, tempRoot + engine.TableDataExtension, inMemory);
@@ -325,6 +384,10 @@ void TDataCursor::UpgradeTable(bool /*sendProgress*/, bool /*sendLog*/) {
                     std::memcpy(&a[to], value, size_t(field.PhysicalSize) + 1);
                     if (field.DataType != NativeType::Blob) std::memcpy(&b[to], value, size_t(field.PhysicalSize) + 1);
                 }
+                if (field.DataType == NativeType::Blob && repack) {
+                    const int32_t first = ReadInt32LE(&a[to + 1]);
+                    if (first > 0) WriteInt32LE(&a[to + 1], repackChain(first, ReadInt32LE(&a[to + 5])));
+                }
             }
             const TMD5Digest hash = MD5Buffer(b.data() + RecordHeaderSize, size_t(recordSize - RecordHeaderSize));
             PutRecordHash(a.data(), hash);
@@ -353,26 +416,17 @@ void TDataCursor::UpgradeTable(bool /*sendProgress*/, bool /*sendLog*/) {
         if (hasIndexFile) DoLog("Index definitions of " + table + " upgraded to " + latest);
 
         // BLOB blocks.
-        const bool hasBlobFile = blobFieldCount > 0 && registry.FileExists(root + engine.TableBlobExtension, inMemory);
         if (hasBlobFile) {
-            TEngineFile oldBlob(engine, this);
-            OpenOld(oldBlob, root + engine.TableBlobExtension, inMemory);
-            std::vector<uint8_t> blobHead(kHeaderSize);
-            oldBlob.Read(blobHead.data(), kHeaderSize);
-            int32_t nextFree = int32_t(ReadUInt32LE(&blobHead[9]));
-            int32_t nextIO = int32_t(ReadUInt32LE(&blobHead[13]));
-            if (version <= 4) {
-                if (nextFree > 0) nextFree = BlockOfOffset(nextFree, oldBlockSize);
-                if (nextIO > 0) nextIO = BlockOfOffset(nextIO, oldBlockSize);
-            }
-            nextIO = std::max(nextIO, 1);
             DoLog("BLOB header of " + table + " upgraded to " + latest);
-            TEngineFile newBlob(engine, this);
-            OpenNew(newBlob, tempRoot + engine.TableBlobExtension, inMemory);
             TUpgradeProgress blobProgress(*this, "Upgrading BLOB blocks for " + table);
             std::vector<uint8_t> block(static_cast<size_t>(newBlockSize));
             newBlob.Seek(kHeaderSize, kSeekFromStart);
-            for (int32_t n = 1; n < nextIO; ++n) {
+            if (repack) {
+                // The chains were written with the records; free blocks are not carried over.
+                nextIO = nextNewBlock;
+                nextFree = 0;
+            }
+            for (int32_t n = 1; n < nextIO && !repack; ++n) {
                 std::fill(block.begin(), block.end(), 0);
                 oldBlob.Seek(kHeaderSize + int64_t(n - 1) * oldBlockSize, kSeekFromStart);
                 oldBlob.Read(block.data(), oldBlockSize);
