@@ -321,6 +321,19 @@ TEST_F(RepairTable, AUniqueKeyMetTwiceDeletesTheLaterRecord) {
     EXPECT_EQ(rows.at(2), MemoOf(2));
 }
 
+TEST_F(RepairTable, AnIndexFieldThatNamesNoFieldIsRemovedWithItsIndex) {
+    // Index "Nimi" (definition slot 1 at 512 + 768) names field 99 instead of NIMI.
+    Patch(".idx", 512 + 768 + 259, std::string("\x63\x00", 2));
+    VerifyRepairVerify({"Invalid field number 99 in index Nimi", "Invalid key size of 0 for index Nimi",
+                        "Invalid key field count of 1 for index Nimi", kIndexesInvalid},
+                       {"Invalid field number 99 in index Nimi, error fixed and field removed from index",
+                        "Invalid key size of 0 for index Nimi, error fixed and index removed",
+                        "Invalid key field count of 1 for index Nimi, error fixed", kIndexesFixing, kIndexesFixed});
+    auto cursor = Open("varasto", true);
+    EXPECT_EQ(cursor->GetIndexCount(), 0);
+    cursor->CloseCursor();
+}
+
 TEST_F(RepairTable, HeaderPointersThatStopEveryOpenAreRepaired) {
     // The root of index "Nimi" (slot 1 of the roots at offset 34) and the BLOB
     // free-chain head (offset 25) past the pages and blocks of their files.
