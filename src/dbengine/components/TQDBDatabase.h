@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "dbengine/components/MaintenanceEvents.h"
 #include "platform/vcl/TCustomConnection.h"
 
 namespace qdb {
@@ -58,6 +59,18 @@ class TQDBDatabase : public vcl::TCustomConnection {
     // Refuses a name another database of the session has; frees an unheld
     // temporary database of that name.
     void ValidateName(const std::string& name);
+
+    // --- Backup and restore (TQDBDatabase_Backup.cpp); must be connected ------
+    // Table names and texts are UTF-8; false with the failure in the log.
+    bool Backup(const std::string& fileName, const std::string& description, uint8_t compression,
+                const std::vector<std::string>& tables);
+    bool BackupInfo(const std::string& fileName, std::string& description, double& backupDateTime,
+                    std::vector<std::string>& tables);
+    bool Restore(const std::string& fileName, const std::vector<std::string>& tables);
+    TSteppedProgressEvent OnBackupProgress;
+    TLogEvent OnBackupLog;
+    TSteppedProgressEvent OnRestoreProgress;
+    TLogEvent OnRestoreLog;
 
   protected:
     bool GetConnected() const override { return handle_ != nullptr; }

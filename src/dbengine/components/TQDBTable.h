@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "dbengine/components/MaintenanceEvents.h"
 #include "dbengine/components/TQDBDataSet.h"
 #include "dbengine/components/TQDBFieldDefs.h"
 
@@ -186,6 +187,20 @@ class TQDBTable : public TQDBDBDataSet {
     std::string indexName_;
     vcl::TDataSource* savedMasterSource_ = nullptr;
     std::string savedMasterFields_;
+
+  public:
+    // --- Verify, repair, upgrade (TQDBTable_Repair.cpp); the table closed ------
+    // True when the table was found intact; the faults go to the log events.
+    bool VerifyTable();
+    // rebuildIndexes: rebuild every index even when it matches the records.
+    bool RepairTable(bool rebuildIndexes = false);
+    void UpgradeTable();
+    TSteppedProgressEvent OnVerifyProgress;
+    TLogEvent OnVerifyLog;
+    TSteppedProgressEvent OnRepairProgress;
+    TLogEvent OnRepairLog;
+    TSteppedProgressEvent OnUpgradeProgress;
+    TLogEvent OnUpgradeLog;
 };
 
 }  // namespace qdb

@@ -70,6 +70,9 @@ class TBufferedFile : public TEngineFile {
     virtual void ClearHeader();
     virtual void CheckHeader() = 0;
     virtual bool RepairHeader(TCursorFileServices* cursor, bool flag) = 0;
+    // Off for opens without header checks (repair, alter): the free-chain
+    // head is then not refused at open, so the header repair can mend it.
+    bool CheckFreePointerAtOpen = true;
     // Re-reads the header; true when its update counter differs from the one held.
     virtual bool CheckForChanges() = 0;
 

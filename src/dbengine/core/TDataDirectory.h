@@ -29,6 +29,7 @@
 namespace qdb {
 
 class TDataTable;
+class TEngineFile;
 struct TFieldDefinition;
 struct TIndexDefinition;
 
@@ -125,6 +126,19 @@ class TDataDirectory : public TSafeObject, public TDataDirectoryBase, public TLo
     void DoSteppedProgress(std::string_view status, uint16_t percent);
     void DoLog(std::string_view message);
 
+    // --- Backup and restore (TDataDirectory_Backup.cpp) ---------------------------------
+    // Never raise for a failure of their own work: they log it and answer
+    // false. The backup is written under a temporary name and takes the
+    // file's name only when complete. Restore writes only files named after
+    // the listed tables inside this database; a table's files replace the
+    // old ones only when all of them were read back whole.
+    bool Backup(std::string_view fileName, std::string_view description, uint8_t compression,
+                const std::vector<std::string>& tables, bool progressWanted, bool logWanted);
+    bool BackupInfo(std::string_view fileName, std::string& description, double& backupTime,
+                    std::vector<std::string>& tables);
+    bool Restore(std::string_view fileName, const std::vector<std::string>& tables, bool progressWanted,
+                 bool logWanted);
+
     TDataDirectoryLocks* LockFile() const { return locks_.get(); }
     const std::vector<std::unique_ptr<TDataTable>>& Tables() const { return tables_; }
     const std::vector<TDataTable*>& TransactionTables() const { return transactionTables_; }
@@ -146,6 +160,10 @@ class TDataDirectory : public TSafeObject, public TDataDirectoryBase, public TLo
     void StartRestricted(const std::vector<std::string>& tables);
     void StartFull();
     void FreeObjects(std::vector<TDirectoryObject*>& list);
+    void BackupTable(TEngineFile& backup, std::string_view name, uint8_t compression);
+    void RestoreTable(TEngineFile& backup, std::string_view name, std::string_view dataFileName,
+                      int32_t blobFieldCount, int64_t dataSize);
+    void LogLine(std::string_view message);
 
     TDataSession& session_;
     std::unique_ptr<TDataDirectoryLocks> locks_;

@@ -117,6 +117,7 @@ void TDataTable::OpenTable(bool internal, bool checkHeaders) {
     open_ = true;
     try {
         AssignTableParams(true);
+        for (TBufferedFile* file : {&DataFile(), &IndexFile(), &BlobFile()}) file->CheckFreePointerAtOpen = checkHeaders;
         OpenFiles();
         if (lockSlot_) {
             bool locked = lockSlot_->ReadLock();

@@ -59,19 +59,19 @@ uint32_t CalculateRecordSize(std::span<const TFieldDefinition> fields) {
 }
 
 uint16_t CheckFileFrame(const TTableFileHeader& header, const TMD5Digest& signature,
-                        const TMD5Digest& defaultSignature) {
+                        const TMD5Digest& defaultSignature, bool checkFree) {
     if (header.VersionNum() != kTableFormatVersion)
         return TDataEngine::ValidVersion(header.VersionNum()) ? QDB_OLDVERSION : QDB_BADSIGNATURE;
     const TMD5Digest stored = header.Signature();
     if (stored != signature && stored != defaultSignature) return QDB_BADSIGNATURE;
     if (header.NextIOBlock() < 1 || header.NextIOBlock() > uint32_t(INT32_MAX)) return QDB_HEADERCORRUPT;
-    if (header.NextFree() >= header.NextIOBlock()) return QDB_HEADERCORRUPT;
+    if (checkFree && header.NextFree() >= header.NextIOBlock()) return QDB_HEADERCORRUPT;
     return 0;
 }
 
 uint16_t CheckDataHeader(const TDataHeader& header, const TMD5Digest& signature,
-                         const TMD5Digest& defaultSignature) {
-    if (uint16_t code = CheckFileFrame(header, signature, defaultSignature)) return code;
+                         const TMD5Digest& defaultSignature, bool checkFree) {
+    if (uint16_t code = CheckFileFrame(header, signature, defaultSignature, checkFree)) return code;
     const uint16_t fieldCount = header.FieldCount();
     const uint16_t recordSize = header.RecordSize();
     if (fieldCount < 1 || fieldCount > kMaxTableFields) return QDB_HEADERCORRUPT;

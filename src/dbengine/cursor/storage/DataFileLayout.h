@@ -35,14 +35,15 @@ uint32_t CalculateRecordSize(std::span<const TFieldDefinition> fields);
 // The first 33 bytes that every table file shares: 0, or QDB_OLDVERSION for
 // an older format, QDB_BADSIGNATURE for a foreign or newer file,
 // QDB_HEADERCORRUPT for a unit count or free-chain head no file can have.
+// Without checkFree the free-chain head is not looked at (the repair mends it).
 uint16_t CheckFileFrame(const TTableFileHeader& header, const TMD5Digest& signature,
-                        const TMD5Digest& defaultSignature);
+                        const TMD5Digest& defaultSignature, bool checkFree = true);
 
 // 0 when the header may be opened, else the engine error: QDB_OLDVERSION for
 // an older format, QDB_BADSIGNATURE for a foreign or newer file,
 // QDB_HEADERCORRUPT for counts and sizes no table can have.
 uint16_t CheckDataHeader(const TDataHeader& header, const TMD5Digest& signature,
-                         const TMD5Digest& defaultSignature);
+                         const TMD5Digest& defaultSignature, bool checkFree = true);
 
 // Reads header.FieldCount() definitions from the first bytes of the given
 // range (already deciphered) and checks each against the header; 0 or

@@ -24,7 +24,9 @@ void TAuxiliaryTableFile::OpenFile() {
     TBufferedFile::OpenFile();
     header_.Clear();
     ReadHeader();
-    if (uint16_t code = CheckHeaderImage(header_)) Raise(code);
+    if (uint16_t code = CheckFileFrame(header_, Engine().SignatureDigest, MD5String(kDefaultEngineSignature),
+                                       CheckFreePointerAtOpen))
+        Raise(code);
     InitializeBuffers();
 }
 

@@ -60,7 +60,8 @@ void TDataFile::OpenFile() {
     fields_.clear();
     ReadHeader();
     const TMD5Digest defaultDigest = MD5String(kDefaultEngineSignature);
-    if (uint16_t code = CheckDataHeader(header_, Engine().SignatureDigest, defaultDigest)) Raise(code);
+    if (uint16_t code = CheckDataHeader(header_, Engine().SignatureDigest, defaultDigest, CheckFreePointerAtOpen))
+        Raise(code);
     if (GetEncrypted()) owner_.VerifyDigest(header_.PasswordDigest());
     ReadFields();
     InitializeBuffers();

@@ -5,8 +5,10 @@
 
 #include "dbengine/core/EngineErrorCodes.h"
 #include "dbengine/cursor/TDataCursor.h"
+#include "dbengine/cursor/storage/TDataFile.h"
 #include "dbengine/cursor/storage/TIndexFile.h"
 #include "dbengine/cursor/storage/TableFileHeaders.h"
+#include "dbengine/util/NativeTypes.h"
 
 namespace qdb {
 
@@ -99,6 +101,83 @@ bool TIndexFile::RepairHeader(TCursorFileServices* cursor, bool verifyOnly) {
                 break;
             }
     }
+    // The fields of each index: numbers that name no field (or follow an
+    // empty entry) are removed; a key that no page can hold removes the index;
+    // the stored key size and field count follow the fields.
+    std::vector<uint8_t> removed;
+    const int32_t pageSize = GetPageSize();
+    for (uint8_t slot = 0; slot <= GetIndexCount() && slot < kFullTextSlot; ++slot) {
+        TIndexDefinition definition = GetIndexDefinition(slot);
+        // A primary index without fields was reported above; it becomes the
+        // record ID index, which is sound.
+        if (slot == 0 && definition.FieldNumbers[0] == 0) continue;
+        const std::string name = definition.Name;
+        const size_t entries = definition.FieldNumbers.size();
+        bool changed = false;
+        int32_t size = 0;
+        uint8_t counted = 0;
+        size_t k = 0;
+        while (k < entries) {
+            const uint16_t number = definition.FieldNumbers[k];
+            bool bad = false;
+            if (number == 0) {
+                if (k + 1 < entries && definition.FieldNumbers[k + 1] != 0)
+                    bad = true;
+                else
+                    break;
+            } else if (number == RecordIDFieldNo) {
+                size += 5;
+            } else if (number == RecordHashFieldNo) {
+                size += 17;
+            } else if (const TFieldDefinition* field = DataFile().GetFieldDefinitionByNumber(number)) {
+                size += GetIndexedSize(*field) + 1;
+            } else {
+                bad = true;
+            }
+            if (!bad) {
+                ++counted;
+                ++k;
+                continue;
+            }
+            valid = false;
+            const std::string fault = "Invalid field number " + std::to_string(number) + " in index " + name;
+            if (logger != nullptr)
+                logger->DoLog(verifyOnly ? fault : fault + ", error fixed and field " + "removed from index");
+            if (verifyOnly) {
+                ++k;
+                continue;
+            }
+            // The entries after it move down; the same place is looked at again.
+            for (size_t m = k; m + 1 < entries; ++m) {
+                definition.FieldNumbers[m] = definition.FieldNumbers[m + 1];
+                definition.FieldDescending[m] = definition.FieldDescending[m + 1];
+            }
+            definition.FieldNumbers[entries - 1] = 0;
+            definition.FieldDescending[entries - 1] = false;
+            changed = true;
+        }
+        if (size > kMaxKeySize || size == 0 || size > pageSize / 3) {
+            valid = false;
+            const std::string fault = "Invalid key size of " + std::to_string(size) + " for index " + name;
+            if (logger != nullptr) logger->DoLog(verifyOnly ? fault : fault + ", error fixed and index removed");
+            removed.push_back(slot);
+        } else {
+            const int32_t expected = size + (definition.Unique ? 0 : NonUniqueKeySuffixSize);
+            if (definition.KeySize != expected) {
+                valid = false;
+                log("Invalid key size of " + std::to_string(definition.KeySize) + " for index " + name);
+                definition.KeySize = uint16_t(expected);
+                changed = true;
+            }
+        }
+        if (definition.FieldCount != counted) {
+            valid = false;
+            log("Invalid key field count of " + std::to_string(definition.FieldCount) + " for index " + name);
+            definition.FieldCount = counted;
+            changed = true;
+        }
+        if (changed && !verifyOnly) SetIndexDefinition(slot, definition);
+    }
     for (uint8_t slot : SlotsInUse(GetIndexCount())) {
         const std::string& name = GetIndexDefinition(slot).Name;
         if (!CheckPageNumber(GetRootPageNumber(slot))) {
@@ -111,6 +190,7 @@ bool TIndexFile::RepairHeader(TCursorFileServices* cursor, bool verifyOnly) {
         }
     }
     if (!verifyOnly) {
+        for (auto slot = removed.rbegin(); slot != removed.rend(); ++slot) DeleteIndex(*slot, true);
         header_.SetVersionNum(kTableFormatVersion);
         MarkChanged();
         definitionsChanged_ = true;
