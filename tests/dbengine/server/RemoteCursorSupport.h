@@ -168,11 +168,12 @@ class CursorClient {
     }
 
     // Opens the cursor on the table; reads the table info block when it comes.
-    CursorInfo Open(uint32_t cursor, const std::string& table, bool withTableInfo, bool* readOnly = nullptr) {
+    CursorInfo Open(uint32_t cursor, const std::string& table, bool withTableInfo, bool* readOnly = nullptr,
+                    bool exclusive = false) {
         TWireCodec& c = client.Begin(REQUEST_OPENCURSOR);
         c.PackHandle(cursor);
         c.PackString(table);
-        c.PackBool(false);
+        c.PackBool(exclusive);
         c.PackBool(false);
         client.Call();
         if (withTableInfo) ReadTableInfo(readOnly);
