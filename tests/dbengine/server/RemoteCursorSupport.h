@@ -300,11 +300,14 @@ class RemoteServerTest : public ::testing::Test {
         TConfiguration& c = server->Configuration();
         ASSERT_TRUE(c.AddUser("alice", "secret", "", false, 4));
         ASSERT_TRUE(c.AddUser("reader", "secret", "", false, 2));
+        ASSERT_TRUE(c.AddUser("clerk", "secret", "", false, 2));
         std::filesystem::create_directories(dir.File("sales"));
         bool failed = false;
         ASSERT_TRUE(c.AddDatabase("Sales", "", dir.File("sales"), failed));
         ASSERT_TRUE(c.AddDatabaseUser("Sales", "alice", kAllDatabaseRights));
         ASSERT_TRUE(c.AddDatabaseUser("Sales", "reader", 1u << drRead));
+        ASSERT_TRUE(
+            c.AddDatabaseUser("Sales", "clerk", (1u << drRead) | (1u << drInsert) | (1u << drUpdate)));
         TConfigServerValues values;
         c.GetServer(values);
         values.MaxConnections = 16;
@@ -334,6 +337,15 @@ class RemoteServerTest : public ::testing::Test {
         at = owner->Open(cursor, "asiakas", true);
         at = owner->SelectIndex(cursor, at, "");
         return owner;
+    }
+
+    // Another client of the user, with a cursor open on the table.
+    std::unique_ptr<CursorClient> Another(const std::string& user, uint32_t& cursor) {
+        auto c = std::make_unique<CursorClient>(Client(user, 2));
+        c->Start();
+        cursor = c->CreateCursor();
+        c->Open(cursor, "asiakas", true);
+        return c;
     }
 
     // Appends rows 1 to n in one transaction.

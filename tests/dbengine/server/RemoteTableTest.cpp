@@ -3,6 +3,11 @@
 #include <fstream>
 
 #include "RemoteCursorSupport.h"
+#include "dbengine/core/TDataDirectory.h"
+#include "dbengine/core/TDataSession.h"
+#include "dbengine/cursor/TDataCursor.h"
+#include "dbengine/cursor/TFilter.h"
+#include "dbengine/util/expr/TExpToken.h"
 
 using namespace qdb;
 using namespace remotetest;
@@ -261,12 +266,10 @@ TEST_F(RemoteServerTest, UserWithoutDeleteRightCannotEmptyATable) {
     uint32_t cursor = 0;
     CursorInfo at;
     auto owner = Owner(cursor, at);
-    CursorClient reader(Client("reader", 2));
-    reader.Start();
-    const uint32_t readerCursor = reader.CreateCursor();
-    reader.Open(readerCursor, "asiakas", true);
-    reader.client.Begin(REQUEST_EMPTYTABLE).PackHandle(readerCursor);
-    EXPECT_EQ(ErrorOf([&] { reader.client.Call(); }), QDB_REMOTENOTAUTH);
+    uint32_t clerkCursor = 0;
+    auto clerk = Another("clerk", clerkCursor);
+    clerk->client.Begin(REQUEST_EMPTYTABLE).PackHandle(clerkCursor);
+    EXPECT_EQ(ErrorOf([&] { clerk->client.Call(); }), QDB_REMOTENOTAUTH);
 }
 
 TEST_F(RemoteServerTest, DataLostQuestionGoesToTheClientWhoseAnswerDecides) {
@@ -371,4 +374,101 @@ TEST_F(RemoteServerTest, RequestSentWhileACallbackWaitsIsServedInBetween) {
     c.UnpackDouble();
     EXPECT_EQ(UnpackInfo(c).RecordCount, 1);
     (void)secondAt;
+}
+
+TEST_F(RemoteServerTest, ExpressionFilterBuiltByTheClientRunsOnTheServer) {
+    uint32_t cursor = 0;
+    CursorInfo at;
+    auto owner = Owner(cursor, at);
+    Fill(*owner, cursor, at, 10);
+    // The client's engine builds the tree; here a local cursor on the same table does.
+    std::vector<uint8_t> packed;
+    {
+        TDataSession* local = DataEngine().StartDataSession();
+        auto* directory = dynamic_cast<TDataDirectory*>(
+            local->OpenDataDirectory("Local", dir.File("sales") + "/", false, false, true));
+        {
+            TDataCursor builder(*directory);
+            builder.SetTableName("asiakas");
+            builder.OpenCursor();
+            TFilter* f =
+                builder.AddFilter(0, "NUMERO > 3", nullptr, false, nullptr, false, true, false, false);
+            PackExpressionTokensForPeer(f->Expression, packed, kServerEngineVersion);
+        }
+        local->CloseDataDirectory(directory, true);
+        DataEngine().CloseDataSession(local);
+    }
+    TWireCodec& c = owner->client.Begin(REQUEST_ADDEXPRFILTER);
+    c.PackHandle(cursor);
+    c.PackU32(uint32_t(packed.size()));
+    c.Pack(packed.data(), uint32_t(packed.size()));
+    c.PackBool(true);
+    c.PackBool(false);
+    c.PackBool(true);
+    owner->client.Call();
+    const uint32_t filter = c.UnpackU32();
+    c.UnpackU8();
+    ASSERT_NE(filter, 0u);
+    owner->client.Begin(REQUEST_ACTIVATEFILTER).PackHandle(cursor);
+    CursorClient::PackPosition(c, at);
+    c.PackU32(filter);
+    owner->client.Call();
+    EXPECT_GE(c.UnpackDouble(), 0.0);
+    EXPECT_EQ(UnpackInfo(c).RecordCount, 7);
+
+    // Bytes that are no token tree are refused, and nothing is added.
+    const uint8_t junk[8] = {0xFF, 0xFF, 0xFF, 0xFF, 1, 2, 3, 4};
+    TWireCodec& bad = owner->client.Begin(REQUEST_ADDEXPRFILTER);
+    bad.PackHandle(cursor);
+    bad.PackU32(sizeof junk);
+    bad.Pack(junk, sizeof junk);
+    bad.PackBool(true);
+    bad.PackBool(false);
+    bad.PackBool(true);
+    EXPECT_NE(ErrorOf([&] { owner->client.Call(); }), 0);
+}
+
+TEST_F(RemoteServerTest, LocksAndSemaphoresPassBetweenSessions) {
+    uint32_t cursor = 0;
+    CursorInfo at;
+    auto owner = Owner(cursor, at);
+    uint32_t otherCursor = 0;
+    auto another = Another("alice", otherCursor);
+    CursorClient& other = *another;
+    auto semaphore = [](CursorClient& c, uint32_t on, uint16_t code, int32_t slot) {
+        TWireCodec& w = c.client.Begin(code);
+        w.PackHandle(on);
+        w.PackI32(slot);
+        return c.client.Call().UnpackBool();
+    };
+    EXPECT_TRUE(semaphore(*owner, cursor, REQUEST_LOCKSEMAPHORE, 5));
+    EXPECT_FALSE(semaphore(other, otherCursor, REQUEST_LOCKSEMAPHORE, 5));
+    EXPECT_TRUE(semaphore(*owner, cursor, REQUEST_UNLOCKSEMAPHORE, 5));
+    EXPECT_TRUE(semaphore(other, otherCursor, REQUEST_LOCKSEMAPHORE, 5));
+
+    // The refused lock gives up after one short retry.
+    TWireCodec& p = other.client.Begin(REQUEST_SESSIONPARAMS);
+    p.PackBool(false);
+    p.PackBool(false);
+    p.PackU8(1);
+    p.PackU16(10);
+    p.PackU8(0);
+    p.PackU16(10);
+    other.client.Call();
+    owner->Move(REQUEST_LOCKTABLE, cursor);
+    EXPECT_NE(ErrorOf([&] { other.Move(REQUEST_LOCKTABLE, otherCursor); }), 0);
+    owner->client.Begin(REQUEST_UNLOCKTABLE).PackHandle(cursor);
+    owner->client.Call();
+    other.Move(REQUEST_LOCKTABLE, otherCursor);
+
+    // The data header of a table, read without opening it.
+    const uint32_t closed = owner->CreateCursor();
+    TWireCodec& h = owner->client.Begin(REQUEST_GETDATAHEADER);
+    h.PackHandle(closed);
+    h.PackString("asiakas");
+    owner->client.Call();
+    const std::vector<uint8_t> header = Item(h);
+    ASSERT_EQ(header.size(), 512u);
+    EXPECT_EQ(ReadUInt16LE(header.data() + 45), owner->RecordSize);
+    EXPECT_EQ(h.UnpackString(), "");
 }
