@@ -191,7 +191,7 @@ class CursorClient {
         const std::vector<uint8_t> header = Item(c);
         RecordSize = ReadUInt16LE(header.data() + 45);
         const uint16_t fieldCount = ReadUInt16LE(header.data() + 47);
-        c.UnpackString();
+        if (client.Settings().EngineVersion >= 41600) c.UnpackString();
         Fields.assign(fieldCount, {});
         for (auto& f : Fields) f.ReadFrom(Item(c).data());
         const std::vector<uint8_t> indexHeader = Item(c);
@@ -279,6 +279,38 @@ class CursorClient {
     }
 
     TWireCodec& Codec() { return client.Codec(); }
+
+    // A callback filter on the cursor; clients before 4.11 send one more item.
+    uint32_t AddCallbackFilter(uint32_t cursor) {
+        TWireCodec& c = client.Begin(REQUEST_ADDCALLBACKFILTER);
+        c.PackHandle(cursor);
+        c.PackBool(false);
+        if (client.Settings().EngineVersion < 41100) c.PackU8(0);
+        c.PackBool(false);
+        return client.Call().UnpackU32();
+    }
+
+    // Activates the filter answering every record's question with passes(number);
+    // returns the questions asked. The reply's items follow in the codec.
+    int ActivateAnswering(uint32_t cursor, const CursorInfo& at, uint32_t filter,
+                          const std::function<bool(int32_t)>& passes) {
+        TWireCodec& c = client.Begin(REQUEST_ACTIVATEFILTER);
+        c.PackHandle(cursor);
+        PackPosition(c, at);
+        c.PackU32(filter);
+        client.Send();
+        int asked = 0;
+        for (;;) {
+            client.Receive();
+            if (c.ReceivedCode() != kRemoteCallbackCode) return asked;
+            EXPECT_EQ(c.UnpackU16(), 1);
+            const int32_t number = NumberOf(Item(c).data());
+            c.UnpackU32();
+            ++asked;
+            client.Begin(REQUEST_CALLBACKRESPONSE).PackBool(passes(number));
+            client.Send();
+        }
+    }
 
     TRemoteClient client;
     uint32_t Database = 0;

@@ -354,30 +354,11 @@ TEST_F(RemoteServerTest, CallbackFilterAnsweringNoGivesARecordCountOfZero) {
     CursorInfo at;
     auto owner = Owner(cursor, at);
     Fill(*owner, cursor, at, 6);
-    TWireCodec& c = owner->client.Begin(REQUEST_ADDCALLBACKFILTER);
-    c.PackHandle(cursor);
-    c.PackBool(false);
-    c.PackBool(false);
-    const uint32_t filter = owner->client.Call().UnpackU32();
+    const uint32_t filter = owner->AddCallbackFilter(cursor);
     ASSERT_NE(filter, 0u);
-
-    owner->client.Begin(REQUEST_ACTIVATEFILTER).PackHandle(cursor);
-    CursorClient::PackPosition(c, at);
-    c.PackU32(filter);
-    owner->client.Send();
-    int asked = 0;
-    for (;;) {
-        owner->client.Receive();
-        if (c.ReceivedCode() != kRemoteCallbackCode) break;
-        EXPECT_EQ(c.UnpackU16(), 1);
-        EXPECT_EQ(Item(c).size(), owner->RecordSize);
-        c.UnpackU32();
-        ++asked;
-        owner->client.Begin(REQUEST_CALLBACKRESPONSE).PackU8(0);
-        owner->client.Send();
-    }
     // Every record is asked about at least once while the filter's set is built.
-    EXPECT_GE(asked, 6);
+    EXPECT_GE(owner->ActivateAnswering(cursor, at, filter, [](int32_t) { return false; }), 6);
+    TWireCodec& c = owner->Codec();
     c.UnpackDouble();
     EXPECT_EQ(UnpackInfo(c).RecordCount, 0);
 

@@ -472,3 +472,53 @@ TEST_F(RemoteServerTest, LocksAndSemaphoresPassBetweenSessions) {
     EXPECT_EQ(ReadUInt16LE(header.data() + 45), owner->RecordSize);
     EXPECT_EQ(h.UnpackString(), "");
 }
+
+TEST_F(RemoteServerTest, OlderClientsSendAndReceiveTheItemsOfTheirVersion) {
+    uint32_t cursor = 0;
+    CursorInfo at;
+    auto owner = Owner(cursor, at);
+    Fill(*owner, cursor, at, 4);
+    struct Case {
+        int64_t version;
+        bool buildTime;
+    };
+    for (const Case& k : {Case{40500, false}, Case{41000, true}, Case{42900, true}}) {
+        TRemoteClientSettings settings = Client("alice", 2);
+        settings.EngineVersion = k.version;
+        CursorClient old(settings);
+        old.Start();
+        const uint32_t oldCursor = old.CreateCursor();
+        CursorInfo oldAt = old.SelectIndex(oldCursor, old.Open(oldCursor, "asiakas", true), "");
+        const uint32_t filter = old.AddCallbackFilter(oldCursor);
+        EXPECT_GE(old.ActivateAnswering(oldCursor, oldAt, filter, [](int32_t n) { return n > 2; }), 4);
+        TWireCodec& c = old.Codec();
+        if (k.buildTime) c.UnpackDouble();
+        EXPECT_EQ(UnpackInfo(c).RecordCount, 2) << k.version;
+        EXPECT_EQ(c.RemainingItemBytes(), 0u) << k.version;
+    }
+
+    // A 4.16 client loads a stream without mode and cache-error items.
+    TWireCodec& s = owner->client.Begin(REQUEST_SAVETOSTREAM);
+    s.PackHandle(cursor);
+    CursorClient::PackPosition(s, at);
+    s.PackU8(0);
+    s.PackBool(false);
+    owner->client.Call();
+    s.UnpackU32();
+    const std::vector<uint8_t> stream = Item(s);
+    TRemoteClientSettings settings = Client("alice", 3);
+    settings.EngineVersion = 41600;
+    CursorClient old(settings);
+    old.Start();
+    const uint32_t copy = old.CreateCursor();
+    const auto fields = CustomerFields();
+    old.CreateTable(copy, "kopio", fields, PrimaryOnNumber(fields));
+    const CursorInfo copyAt = old.Open(copy, "kopio", true);
+    TWireCodec& l = old.client.Begin(REQUEST_LOADFROMSTREAM);
+    l.PackHandle(copy);
+    CursorClient::PackPosition(l, copyAt);
+    l.PackU32(uint32_t(stream.size()));
+    l.Pack(stream.data(), uint32_t(stream.size()));
+    l.PackBool(false);
+    EXPECT_EQ(UnpackInfo(old.client.Call()).RecordCount, 4);
+}
