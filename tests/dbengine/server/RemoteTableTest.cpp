@@ -54,6 +54,19 @@ TEST_F(RemoteServerTest, MemoWrittenWithTheRecordReadsBackWholeAndInParts) {
     ASSERT_GT(handle, 0);
 
     const std::string memo = "Toimitus perjantaisin, ovikoodi 1234";
+    // A BLOB handle the cursor does not hold is refused with the record.
+    {
+        TWireCodec& c = owner->client.Begin(REQUEST_APPENDRECORD);
+        c.PackHandle(cursor);
+        CursorClient::PackPosition(c, at);
+        c.Pack(empty.Record.data(), uint32_t(empty.Record.size()));
+        c.PackBool(true);
+        c.PackU32(1);
+        c.PackHandle(uint32_t(handle + 50));
+        c.PackBool(true);
+        c.PackU32(0);
+        EXPECT_EQ(ErrorOf([&] { owner->client.Call(); }), QDB_REMOTEINVREQUEST);
+    }
     TWireCodec& c = owner->client.Begin(REQUEST_APPENDRECORD);
     c.PackHandle(cursor);
     CursorClient::PackPosition(c, at);
