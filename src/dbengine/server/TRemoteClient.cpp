@@ -51,11 +51,22 @@ TWireCodec& TRemoteClient::Begin(uint16_t code) {
 }
 
 TWireCodec& TRemoteClient::Call() {
+    Send();
+    Receive();
+    // Nobody here answers a callback.
+    if (codec_.ReceivedCode() == kRemoteCallbackCode) Fail(QDB_REMOTECALLBACKERR);
+    return codec_;
+}
+
+void TRemoteClient::Send() {
     codec_.EndPack();
     if (!codec_.Send(*transport_)) {
         transport_->Close();
         Fail(QDB_REMOTECOMMLOST);
     }
+}
+
+TWireCodec& TRemoteClient::Receive() {
     const bool first = codec_.FirstRequest;
     if (codec_.Receive(*transport_, settings_.RemoteTimeout) != TReceiveResult::Complete) {
         transport_->Close();
@@ -64,14 +75,15 @@ TWireCodec& TRemoteClient::Call() {
     codec_.BeginUnpack();
     if (first) codec_.FirstRequest = false;
     const uint16_t code = codec_.ReceivedCode();
-    if (code != 0) codec_.UnpackException(settings_.RemoteHost + ":" + std::to_string(settings_.RemotePort));
+    if (code != 0 && code != kRemoteCallbackCode)
+        codec_.UnpackException(settings_.RemoteHost + ":" + std::to_string(settings_.RemotePort));
     return codec_;
 }
 
 void TRemoteClient::Connect() {
     Open();
     codec_.BeginPack(REQUEST_CONNECTPARAMS);
-    codec_.PackCurrency(kServerEngineVersion);
+    codec_.PackCurrency(settings_.EngineVersion);
     codec_.PackBool(settings_.RemoteEncryption);
     codec_.PackString(settings_.ClientIdentifier);
     codec_.PackU32(settings_.ClientThreadID);
@@ -90,7 +102,8 @@ void TRemoteClient::Connect() {
     }
     sessionID_ = codec_.UnpackHandle();
     serverVersion_ = codec_.UnpackCurrency();
-    if (serverVersion_ >= 42300) codec_.UnpackI32();
+    // Sent only to clients that know it.
+    if (serverVersion_ >= 42300 && settings_.EngineVersion >= 42300) codec_.UnpackI32();
     codec_.UnpackString();
     if (codec_.RemainingItemBytes() > 0) {
         const TWireItem key = codec_.Unpack();
@@ -116,7 +129,7 @@ void TRemoteClient::Login() {
 void TRemoteClient::Reconnect() {
     Open();
     codec_.BeginPack(REQUEST_RECONNECT);
-    codec_.PackCurrency(kServerEngineVersion);
+    codec_.PackCurrency(settings_.EngineVersion);
     codec_.PackU32(sessionID_);
     codec_.PackBool(settings_.RemoteEncryption);
     codec_.PackString(settings_.ClientIdentifier);

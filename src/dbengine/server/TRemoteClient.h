@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "dbengine/server/ServerTypes.h"
 #include "dbengine/server/TWireCodec.h"
 
 namespace qdb {
@@ -32,6 +33,8 @@ struct TRemoteClientSettings {
     // Client computer name and process id, and the thread id, as sent to the server.
     std::string ClientIdentifier;
     uint32_t ClientThreadID = 1;
+    // The engine version the client announces (Currency); older ones get older replies.
+    int64_t EngineVersion = kServerEngineVersion;
 };
 
 class TRemoteClient {
@@ -64,6 +67,12 @@ class TRemoteClient {
     // reads the reply, raising an error reply.
     TWireCodec& Begin(uint16_t code);
     TWireCodec& Call();
+    // The two halves of Call, for callers that answer callback messages or cut the
+    // connection in between: Send sends what Begin began; Receive reads one message and
+    // raises an error reply, but hands a callback message (11284) back to the caller.
+    void Send();
+    TWireCodec& Receive();
+    TWireCodec& Codec() { return codec_; }
 
     uint32_t SessionID() const { return sessionID_; }
     int64_t ServerVersion() const { return serverVersion_; }
