@@ -69,11 +69,11 @@ bool ForwardDataLost(uint32_t userData, uint8_t cause, std::string_view context,
 }  // namespace
 
 TDataCursor::TDataLossReport TQDBTable::AlterTable(
-    int32_t localeID, uint16_t userMajorVersion, uint16_t userMinorVersion, bool encrypted, const std::string& password,
-    const std::string& description, int32_t indexPageSize, int32_t blobBlockSize, int32_t lastAutoIncValue,
-    const std::string& textIndexFields, const std::vector<std::string>* textIndexStopWords,
-    const std::string& textIndexSpaceChars, const std::string& textIndexIncludeChars, bool discard,
-    bool acceptDataLoss) {
+    int32_t localeID, uint16_t userMajorVersion, uint16_t userMinorVersion, bool encrypted,
+    const std::string& password, const std::string& description, int32_t indexPageSize, int32_t blobBlockSize,
+    int32_t lastAutoIncValue, const std::string& textIndexFields,
+    const std::vector<std::string>* textIndexStopWords, const std::string& textIndexSpaceChars,
+    const std::string& textIndexIncludeChars, bool discard, bool acceptDataLoss) {
     CheckInactive();
     CheckForEmptyFieldDefs();
     if (size_t(fieldDefs_->Count()) > kMaxFieldDefinitions)
@@ -82,7 +82,8 @@ TDataCursor::TDataLossReport TQDBTable::AlterTable(
 
     // Existing fields keep their numbers; new ones follow the highest in use.
     int highest = 0;
-    for (int i = 0; i < fieldDefs_->Count(); ++i) highest = std::max(highest, fieldDefs_->Items(i)->FieldNo());
+    for (int i = 0; i < fieldDefs_->Count(); ++i)
+        highest = std::max(highest, fieldDefs_->Items(i)->FieldNo());
     std::vector<TFieldDefinition> fields;
     for (int i = 0; i < fieldDefs_->Count(); ++i) {
         TQDBFieldDef& def = *fieldDefs_->Items(i);
@@ -118,12 +119,13 @@ TDataCursor::TDataLossReport TQDBTable::AlterTable(
     cursor.Exclusive = true;
     cursor.SetProgressCallback(scope.Handle(), &ForwardProgress<&TQDBTable::OnAlterProgress>);
     if (OnDataLost) cursor.SetDataLostCallback(scope.Handle(), &ForwardDataLost);
-    TDataCursor::TDataLossReport report = cursor.AlterTable(
-        localeID, userMajorVersion, userMinorVersion, encrypted, Utf8ToWin1252(password), Utf8ToWin1252(description),
-        indexPageSize, blobBlockSize, lastAutoIncValue, stopWords.get(),
-        StringToCharSet(Utf8ToWin1252(textIndexSpaceChars)), StringToCharSet(Utf8ToWin1252(textIndexIncludeChars)),
-        discard, false, false, uint16_t(fields.size()), fields.data(), uint8_t(secondary), indexes.data(),
-        acceptDataLoss ? TDataCursor::kAcceptAnyLoss : TDataCursor::kAcceptNoLoss);
+    TDataCursor::TDataLossReport report =
+        cursor.AlterTable(localeID, userMajorVersion, userMinorVersion, encrypted, Utf8ToWin1252(password),
+                          Utf8ToWin1252(description), indexPageSize, blobBlockSize, lastAutoIncValue,
+                          stopWords.get(), StringToCharSet(Utf8ToWin1252(textIndexSpaceChars)),
+                          StringToCharSet(Utf8ToWin1252(textIndexIncludeChars)), discard, false, false,
+                          uint16_t(fields.size()), fields.data(), uint8_t(secondary), indexes.data(),
+                          acceptDataLoss ? TDataCursor::kAcceptAnyLoss : TDataCursor::kAcceptNoLoss);
     indexDefs_->SetUpdated(false);
     return report;
 }

@@ -15,7 +15,6 @@
 #include <memory>
 #include <vector>
 
-#include "dbengine/error/EQDBEngineError.h"
 #include "dbengine/core/EngineErrorCodes.h"
 #include "dbengine/core/TDataEngine.h"
 #include "dbengine/core/TDataSession.h"
@@ -23,6 +22,7 @@
 #include "dbengine/cursor/TDataCursor.h"
 #include "dbengine/cursor/storage/TBlobBuffer.h"
 #include "dbengine/cursor/storage/TIndexFile.h"
+#include "dbengine/error/EQDBEngineError.h"
 #include "dbengine/error/Win1252.h"
 #include "dbengine/util/AnsiCase.h"
 #include "dbengine/util/NativeTypes.h"
@@ -91,11 +91,12 @@ struct TDataCursor::TAlterState {
 };
 
 TDataCursor::TDataLossReport TDataCursor::AlterTable(
-    int32_t localeID, uint16_t userMajorVersion, uint16_t userMinorVersion, bool encrypted, std::string_view password,
-    std::string_view description, int32_t indexPageSize, int32_t blobBlockSize, int32_t lastAutoIncValue,
-    const TLocaleStringList* stopWords, const TCharSet& spaceChars, const TCharSet& includeChars, bool noBackup,
-    bool /*hasProgressHandler*/, bool /*hasDataLostHandler*/, uint16_t fieldCount, TFieldDefinition* fields,
-    uint8_t indexCount, TIndexDefinition* indexes, uint8_t acceptedLosses) {
+    int32_t localeID, uint16_t userMajorVersion, uint16_t userMinorVersion, bool encrypted,
+    std::string_view password, std::string_view description, int32_t indexPageSize, int32_t blobBlockSize,
+    int32_t lastAutoIncValue, const TLocaleStringList* stopWords, const TCharSet& spaceChars,
+    const TCharSet& includeChars, bool noBackup, bool /*hasProgressHandler*/, bool /*hasDataLostHandler*/,
+    uint16_t fieldCount, TFieldDefinition* fields, uint8_t indexCount, TIndexDefinition* indexes,
+    uint8_t acceptedLosses) {
     CheckTransaction();
     CheckNotOpen();
     CheckExclusive();
@@ -103,8 +104,8 @@ TDataCursor::TDataLossReport TDataCursor::AlterTable(
     CheckPlainTableName(tableNameGiven_);
     indexPageSize = RoundUpTo8(indexPageSize);
     blobBlockSize = RoundUpTo8(blobBlockSize);
-    VerifyStructureInformation(uint32_t(localeID), encrypted, password, indexPageSize, blobBlockSize, fieldCount,
-                               fields, indexCount, indexes, false);
+    VerifyStructureInformation(uint32_t(localeID), encrypted, password, indexPageSize, blobBlockSize,
+                               fieldCount, fields, indexCount, indexes, false);
 
     TAlterState state;
     state.LocaleID = localeID;
@@ -135,8 +136,8 @@ TDataCursor::TDataLossReport TDataCursor::AlterTable(
         const std::string tablePassword = GetEncrypted() ? GetPassword() : std::string();
         bool restructure = encrypted != GetEncrypted() || password != tablePassword ||
                            uint32_t(indexPageSize) != GetIndexPageSize() ||
-                           uint32_t(blobBlockSize) != GetBlobBlockSize() || uint32_t(localeID) != GetLocaleID() ||
-                           fieldCount != GetPhysicalFieldCount();
+                           uint32_t(blobBlockSize) != GetBlobBlockSize() ||
+                           uint32_t(localeID) != GetLocaleID() || fieldCount != GetPhysicalFieldCount();
         for (uint16_t p = 1; !restructure && p <= fieldCount; ++p)
             restructure = FieldDefinitionHasChanged(*GetPhysicalFieldDefinitionByPos(p), fields[p - 1]);
         // Index changes are rebuilt through the record writes as well.
@@ -144,8 +145,8 @@ TDataCursor::TDataLossReport TDataCursor::AlterTable(
             restructure = indexCount != GetIndexCount() || !SameStopWords(state.StopWords, TextStopWords) ||
                           state.SpaceChars != TextSpaceChars || state.IncludeChars != TextIncludeChars;
             for (uint8_t n = 0; !restructure && n <= indexCount; ++n)
-                restructure = IndexDefinitionHasChanged(IndexFile().GetIndexDefinition(n), indexes[n], fieldCount,
-                                                        fields);
+                restructure = IndexDefinitionHasChanged(IndexFile().GetIndexDefinition(n), indexes[n],
+                                                        fieldCount, fields);
             // A text index without fields is none, whatever key size its slot carries.
             const TIndexDefinition& text = IndexFile().GetIndexDefinition(kTextIndexNumber);
             if (!restructure && (text.FieldCount != 0 || indexes[kTextIndexNumber].FieldCount != 0))
@@ -160,29 +161,33 @@ TDataCursor::TDataLossReport TDataCursor::AlterTable(
         throw;
     }
     CloseCursor(true);
-    if (state.RefusalCode != 0) RaiseStructureError(state.RefusalCode, state.RefusalField, state.RefusalIndex);
+    if (state.RefusalCode != 0)
+        RaiseStructureError(state.RefusalCode, state.RefusalField, state.RefusalIndex);
     return state.Report;
 }
 
 void TDataCursor::AlterHeaderOnly(TAlterState& state) {
-    for (uint16_t p = 1; p <= state.FieldCount; ++p) UpdatePhysicalFieldDefinitionByPos(p, state.Fields[p - 1]);
+    for (uint16_t p = 1; p <= state.FieldCount; ++p)
+        UpdatePhysicalFieldDefinitionByPos(p, state.Fields[p - 1]);
     for (uint8_t n = 0; n <= state.IndexCount; ++n) UpdateIndexDefinition(n, state.Indexes[n]);
-    UpdateDataHeader(state.LocaleID, state.UserMajorVersion, state.UserMinorVersion, state.Encrypted, state.Password,
-                     state.Description, state.IndexPageSize, state.BlobBlockSize, state.LastAutoIncValue);
+    UpdateDataHeader(state.LocaleID, state.UserMajorVersion, state.UserMinorVersion, state.Encrypted,
+                     state.Password, state.Description, state.IndexPageSize, state.BlobBlockSize,
+                     state.LastAutoIncValue);
     FlushBuffers(true, false, true, true, GetBlobFieldCount() > 0);
     FlushOSBuffers();
 }
 
 // Whether the alteration goes on after a loss. always: reported even after
 // the callback asked not to be asked again.
-bool TDataCursor::ReportLoss(TAlterState& state, TDataLossCause cause, std::string_view context, int32_t recordID,
-                             bool always, uint16_t errorCode) {
+bool TDataCursor::ReportLoss(TAlterState& state, TDataLossCause cause, std::string_view context,
+                             int32_t recordID, bool always, uint16_t errorCode) {
     TDataLossReport& report = state.Report;
     ++report.Counts[cause];
     if (report.Items.size() < TDataLossReport::kMaxItems)
         report.Items.push_back({cause, std::string(context), recordID});
     if (HasDataLostCallback()) {
-        if (always || !state.StopAsking) DoDataLost(cause, context, state.ContinueOperation, state.StopAsking);
+        if (always || !state.StopAsking)
+            DoDataLost(cause, context, state.ContinueOperation, state.StopAsking);
         return state.ContinueOperation;
     }
     if (state.AcceptedLosses & AcceptLoss(cause)) return true;
@@ -268,7 +273,8 @@ void TDataCursor::AlterRestructure(TAlterState& state) {
             return;
         }
         target.ResetFieldNumbers();
-        if (target.GetLastAutoIncID() < state.LastAutoIncValue) target.SetLastAutoIncID(state.LastAutoIncValue);
+        if (target.GetLastAutoIncID() < state.LastAutoIncValue)
+            target.SetLastAutoIncID(state.LastAutoIncValue);
         target.SetLastRecordID(lastRecordID);
         target.FlushBuffers(true, false, true, true, target.GetBlobFieldCount() > 0);
         target.FlushOSBuffers();
@@ -295,7 +301,8 @@ void TDataCursor::CarryAlteredRecord(TAlterState& state, TDataCursor& target, co
         const uint16_t q = state.Targets[p];
         if (q == 0) {
             // A dropped field loses something only where it held a value.
-            if (!isNull) carried = ReportLoss(state, dlFieldDeletion, from.Name, recordID, false, QDB_INVALIDFLDTYPE);
+            if (!isNull)
+                carried = ReportLoss(state, dlFieldDeletion, from.Name, recordID, false, QDB_INVALIDFLDTYPE);
             continue;
         }
         const TFieldDefinition& to = *target.GetPhysicalFieldDefinitionByPos(q);
@@ -319,7 +326,8 @@ void TDataCursor::CarryAlteredRecord(TAlterState& state, TDataCursor& target, co
                 const uint8_t* text = image.data() + from.Offset + 1;
                 content.assign(text, text + TextLengthOf(text, from.PhysicalSize));
             } else {
-                carried = ReportLoss(state, dlFieldConversion, from.Name, recordID, false, QDB_INVALIDFLDTYPE);
+                carried =
+                    ReportLoss(state, dlFieldConversion, from.Name, recordID, false, QDB_INVALIDFLDTYPE);
                 continue;
             }
             target.OpenBlob(to.FieldNo, buffer, true, true, true, kBlobOpenReadWrite);
@@ -355,9 +363,11 @@ void TDataCursor::CarryAlteredRecord(TAlterState& state, TDataCursor& target, co
         const auto* engineError = dynamic_cast<const EQDBEngineError*>(&e);
         const uint16_t code = engineError ? engineError->ErrorCode() : 0;
         if (code == QDB_KEYVIOL) {
-            ReportLoss(state, dlKeyViolation, Utf8ToWin1252(engineError->ErrorIndexName()), recordID, true, code);
+            ReportLoss(state, dlKeyViolation, Utf8ToWin1252(engineError->ErrorIndexName()), recordID, true,
+                       code);
         } else if (code == QDB_MINVALERR || code == QDB_MAXVALERR || code == QDB_REQDERR) {
-            ReportLoss(state, dlValidityCheckFail, Utf8ToWin1252(engineError->ErrorFieldName()), recordID, true, code);
+            ReportLoss(state, dlValidityCheckFail, Utf8ToWin1252(engineError->ErrorFieldName()), recordID,
+                       true, code);
         } else {
             // Anything else is no loss to accept: the alteration fails and the table stays.
             if (!HasDataLostCallback()) throw;

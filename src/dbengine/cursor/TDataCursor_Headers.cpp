@@ -42,8 +42,8 @@ void TDataCursor::UpdateDataHeader(int32_t localeID, uint16_t userMajorVersion, 
                                    bool encrypted, std::string_view password, std::string_view description,
                                    int32_t indexPageSize, int32_t blobBlockSize, int32_t lastAutoIncValue) {
     if (!isOpen_) Raise(QDB_OSENOENT);
-    dataTable_->UpdateDataHeader(localeID, userMajorVersion, userMinorVersion, encrypted, password, description,
-                                 indexPageSize, blobBlockSize, lastAutoIncValue);
+    dataTable_->UpdateDataHeader(localeID, userMajorVersion, userMinorVersion, encrypted, password,
+                                 description, indexPageSize, blobBlockSize, lastAutoIncValue);
 }
 
 void TDataCursor::SetIndexDefinition(uint8_t index, const TIndexDefinition& definition) {

@@ -102,8 +102,10 @@ void DropTemporaryTable(TDataDirectory& directory, const std::string& name) {
 // aside (or deletes them) and the new ones into their place.
 void TDataCursor::SwitchRebuiltTable(TDataDirectory& work, const std::string& tempName, bool noBackup) {
     const TDataEngine& e = Engine();
-    const std::string root = work.Path + TableFileRoot(StripFilePathAndExtension(tempName, e.TableDataExtension));
-    for (const std::string* extension : {&e.TableDataExtension, &e.TableIndexExtension, &e.TableBlobExtension}) {
+    const std::string root =
+        work.Path + TableFileRoot(StripFilePathAndExtension(tempName, e.TableDataExtension));
+    for (const std::string* extension :
+         {&e.TableDataExtension, &e.TableIndexExtension, &e.TableBlobExtension}) {
         TEngineFile file(Engine());
         file.Name = root + *extension;
         file.InMemory = work.GetInMemory();
@@ -142,7 +144,8 @@ void TDataCursor::CarryRecordAsIs(const uint8_t* source, uint16_t fieldCount, TD
             }
             FreeBlob(from.FieldNo, image.data(), false);
             target.OpenBlob(to.FieldNo, buffer, true, true, true, kBlobOpenReadWrite);
-            if (!content.empty()) target.PutBlob(to.FieldNo, buffer, 0, content.data(), int32_t(content.size()), true);
+            if (!content.empty())
+                target.PutBlob(to.FieldNo, buffer, 0, content.data(), int32_t(content.size()), true);
             continue;
         }
         buffer[to.Offset] = FieldHasValue;
@@ -172,7 +175,8 @@ int32_t TDataCursor::OptimizeTable(std::string_view indexName, bool noBackup, bo
         SetIndexName(indexName);
 
         TDefinitionCopies copies;
-        for (uint16_t p = 1; p <= GetPhysicalFieldCount(); ++p) copies.Fields.push_back(*GetPhysicalFieldDefinitionByPos(p));
+        for (uint16_t p = 1; p <= GetPhysicalFieldCount(); ++p)
+            copies.Fields.push_back(*GetPhysicalFieldDefinitionByPos(p));
         CopyIndexDefinitions(*this, IndexFile(), copies);
         GetTextIndexParams();
 
@@ -247,7 +251,8 @@ void TDataCursor::CopyTable(std::string_view destination, std::string_view newNa
 
     const std::string finalName = StripFilePathAndExtension(newName, Engine().TableDataExtension);
     const bool exists = work->DataTableExists(finalName, false, false);
-    if (exists && !replaceExisting) Engine().RaiseError(QDB_TABLEEXISTS, {}, {}, work->GetProperDataDirectoryName(), finalName);
+    if (exists && !replaceExisting)
+        Engine().RaiseError(QDB_TABLEEXISTS, {}, {}, work->GetProperDataDirectoryName(), finalName);
 
     ReadLockTable();
     struct TReadUnlock {
@@ -278,7 +283,8 @@ void TDataCursor::CopyTable(std::string_view destination, std::string_view newNa
             bool usable = true;
             for (size_t k = 0; k < TIndexDefinition::MaxKeyFields && index.FieldNumbers[k] != 0; ++k) {
                 const uint16_t number = index.FieldNumbers[k];
-                if (number != RecordIDFieldNo && number != RecordHashFieldNo && number > fieldCount) usable = false;
+                if (number != RecordIDFieldNo && number != RecordHashFieldNo && number > fieldCount)
+                    usable = false;
             }
             if (usable) kept.push_back(index);
         }
@@ -297,9 +303,9 @@ void TDataCursor::CopyTable(std::string_view destination, std::string_view newNa
     const int32_t lastRecordID = GetLastRecordID();
     try {
         copy.CreateTable(int32_t(GetLocaleID()), GetUserMajorVersion(), GetUserMinorVersion(), GetEncrypted(),
-                         GetPassword(), GetDescription(), int32_t(GetIndexPageSize()), int32_t(GetBlobBlockSize()),
-                         lastAutoInc, true, fieldCount, copies.Fields.data(), copies.IndexCount,
-                         copies.Indexes.data(), false);
+                         GetPassword(), GetDescription(), int32_t(GetIndexPageSize()),
+                         int32_t(GetBlobBlockSize()), lastAutoInc, true, fieldCount, copies.Fields.data(),
+                         copies.IndexCount, copies.Indexes.data(), false);
         copy.OpenCursor();
         copy.KeepRecordIDs = true;
         copy.NoTriggers = true;

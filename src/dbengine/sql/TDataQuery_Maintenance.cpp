@@ -14,8 +14,8 @@
 #include <unordered_map>
 #include <vector>
 
-#include "dbengine/core/TDataDirectory.h"
 #include "dbengine/core/EngineErrorCodes.h"
+#include "dbengine/core/TDataDirectory.h"
 #include "dbengine/core/TDataEngine.h"
 #include "dbengine/cursor/TDataCursor.h"
 #include "dbengine/sql/TDataQuery.h"
@@ -128,20 +128,32 @@ bool TDataQuery::TargetTableMissing() const {
 
 void TDataQuery::ExecuteMaintenanceQuery() {
     switch (StatementType) {
-        case skCreateTable: return ExecuteCreateTableQuery();
-        case skCreateIndex: return ExecuteCreateIndexQuery();
-        case skAlterTable: return ExecuteAlterTableQuery();
-        case skEmptyTable: return ExecuteEmptyTableQuery();
-        case skOptimizeTable: return ExecuteOptimizeTableQuery();
-        case skExportTable: return ExecuteTextTransferQuery(true);
-        case skImportTable: return ExecuteTextTransferQuery(false);
+        case skCreateTable:
+            return ExecuteCreateTableQuery();
+        case skCreateIndex:
+            return ExecuteCreateIndexQuery();
+        case skAlterTable:
+            return ExecuteAlterTableQuery();
+        case skEmptyTable:
+            return ExecuteEmptyTableQuery();
+        case skOptimizeTable:
+            return ExecuteOptimizeTableQuery();
+        case skExportTable:
+            return ExecuteTextTransferQuery(true);
+        case skImportTable:
+            return ExecuteTextTransferQuery(false);
         case skVerifyTable:
         case skRepairTable:
-        case skUpgradeTable: return ExecuteCheckTableQuery();
-        case skDropTable: return ExecuteDropTableQuery();
-        case skRenameTable: return ExecuteRenameTableQuery();
-        case skDropIndex: return ExecuteDropIndexQuery();
-        default: return;
+        case skUpgradeTable:
+            return ExecuteCheckTableQuery();
+        case skDropTable:
+            return ExecuteDropTableQuery();
+        case skRenameTable:
+            return ExecuteRenameTableQuery();
+        case skDropIndex:
+            return ExecuteDropIndexQuery();
+        default:
+            return;
     }
 }
 
@@ -200,10 +212,10 @@ void TDataQuery::ExecuteAlterTableQuery() {
     cursor.InstallDataLost();
     cursor->AlterTable(LocaleID, UserMajorVersion, UserMinorVersion, Encrypted, Password, Description,
                        IndexPageSize, BlobBlockSize, LastAutoInc, StopWordsGiven ? &stopWords : nullptr,
-                       SpaceCharsGiven ? SpaceChars : TCharSet(), IncludeCharsGiven ? IncludeChars : TCharSet(),
-                       NoBackup, false, false, uint16_t(definitions.Fields.size()), definitions.Fields.data(),
-                       IndexDefinitionCount, definitions.Indexes.data(),
-                       TDataCursor::AcceptLoss(TDataCursor::dlFieldDeletion));
+                       SpaceCharsGiven ? SpaceChars : TCharSet(),
+                       IncludeCharsGiven ? IncludeChars : TCharSet(), NoBackup, false, false,
+                       uint16_t(definitions.Fields.size()), definitions.Fields.data(), IndexDefinitionCount,
+                       definitions.Indexes.data(), TDataCursor::AcceptLoss(TDataCursor::dlFieldDeletion));
 }
 
 void TDataQuery::ExecuteEmptyTableQuery() {
@@ -236,20 +248,22 @@ void TDataQuery::ExecuteTextTransferQuery(bool exporting) {
         for (const std::string& name : *ColumnList) {
             const TFieldDefinition* field = cursor->GetFieldDefinitionByName(name);
             if (field == nullptr)
-                GetEngine()->RaiseError(QDB_OUTOFRANGE, {}, {}, GetDataDirectory()->GetProperDataDirectoryName(),
+                GetEngine()->RaiseError(QDB_OUTOFRANGE, {}, {},
+                                        GetDataDirectory()->GetProperDataDirectoryName(),
                                         cursor->GetProperTableName(), name);
             columns.push_back(field);
         }
     } else {
-        for (uint16_t n = 1; n <= cursor->GetFieldCount(); ++n) columns.push_back(cursor->GetFieldDefinition(n));
+        for (uint16_t n = 1; n <= cursor->GetFieldCount(); ++n)
+            columns.push_back(cursor->GetFieldDefinition(n));
     }
     cursor.InstallProgress();
     if (exporting)
-        RowsAffected = cursor->ExportTable(FileName, Delimiter, columns, DateFormat, TimeFormat, DecimalSeparator,
-                                           WithHeaders);
+        RowsAffected = cursor->ExportTable(FileName, Delimiter, columns, DateFormat, TimeFormat,
+                                           DecimalSeparator, WithHeaders);
     else
-        RowsAffected = cursor->ImportTable(FileName, Delimiter, columns, DateFormat, TimeFormat, DecimalSeparator,
-                                           WithHeaders);
+        RowsAffected = cursor->ImportTable(FileName, Delimiter, columns, DateFormat, TimeFormat,
+                                           DecimalSeparator, WithHeaders);
 }
 
 void TDataQuery::ExecuteCheckTableQuery() {
@@ -258,7 +272,8 @@ void TDataQuery::ExecuteCheckTableQuery() {
     if (IfExists && TargetTableMissing()) return;
     // Verification, repair and upgrade of tables are not part of this engine
     // build: the statement says so instead of reporting an unchecked table as sound.
-    ExecuteError(StatementKindToString(StatementType) + " statements cannot be executed by this engine build");
+    ExecuteError(StatementKindToString(StatementType) +
+                 " statements cannot be executed by this engine build");
 }
 
 void TDataQuery::ExecuteDropTableQuery() {

@@ -54,7 +54,8 @@ class TableAlter : public ::testing::Test {
         std::vector<std::string> values;
         table_->Open();
         for (table_->First(); !table_->Eof(); table_->Next())
-            values.push_back(table_->FieldByName(name)->IsNull() ? "null" : table_->FieldByName(name)->AsString());
+            values.push_back(table_->FieldByName(name)->IsNull() ? "null"
+                                                                 : table_->FieldByName(name)->AsString());
         table_->Close();
         return values;
     }

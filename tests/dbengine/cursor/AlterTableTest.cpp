@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -29,9 +28,11 @@ class AlterTable : public ::testing::Test, protected IndexFixture {
     void SetUp() override {
         std::vector<TFieldDefinition> fields = {
             Field(1, "ID", NativeType::Integer), Field(2, "NIMI", NativeType::String, 20),
-            Field(3, "KOODI", NativeType::String, 10), Field(4, "MUISTIO", NativeType::Blob, 0, NativeSubType::Memo)};
+            Field(3, "KOODI", NativeType::String, 10),
+            Field(4, "MUISTIO", NativeType::Blob, 0, NativeSubType::Memo)};
         AssignFieldOffsets(fields);
-        CreateIndexedTable(directory_, "tuote", fields, {TIndexDefinition{}, MakeIndex(fields, "Nimi", {2}, false)});
+        CreateIndexedTable(directory_, "tuote", fields,
+                           {TIndexDefinition{}, MakeIndex(fields, "Nimi", {2}, false)});
         auto cursor = Open("tuote", true);
         std::vector<uint8_t> row(cursor->GetRecordSize());
         for (int i = 1; i <= kRows; ++i) {
@@ -71,16 +72,17 @@ class AlterTable : public ::testing::Test, protected IndexFixture {
         cursor.SetTableName("tuote");
         cursor.Exclusive = true;
         if (callback) cursor.SetDataLostCallback(7, callback);
-        return cursor.AlterTable(0, 1, 0, false, "", "", 4096, 512, -1, nullptr, {}, {}, noBackup, false, false,
-                                 uint16_t(s.Fields.size()), s.Fields.data(), s.IndexCount, s.Indexes.data(),
-                                 accepted);
+        return cursor.AlterTable(0, 1, 0, false, "", "", 4096, 512, -1, nullptr, {}, {}, noBackup, false,
+                                 false, uint16_t(s.Fields.size()), s.Fields.data(), s.IndexCount,
+                                 s.Indexes.data(), accepted);
     }
     uint16_t AlterError(Structure s, uint8_t accepted = TDataCursor::kAcceptNoLoss) {
         return ErrorOf([&] { Alter(std::move(s), accepted); });
     }
     std::vector<std::string> Files() {
         std::vector<std::string> names;
-        for (const auto& entry : fs::directory_iterator(dir_.Path())) names.push_back(entry.path().filename().string());
+        for (const auto& entry : fs::directory_iterator(dir_.Path()))
+            names.push_back(entry.path().filename().string());
         std::sort(names.begin(), names.end());
         return names;
     }
@@ -105,7 +107,8 @@ class AlterTable : public ::testing::Test, protected IndexFixture {
                 } else if (f.DataType == NativeType::String) {
                     values[f.Name] = GetText(*cursor, row.data(), f.FieldNo);
                 } else if (f.DataType == NativeType::Blob) {
-                    const int32_t size = cursor->OpenBlob(f.FieldNo, row.data(), false, false, false, kBlobOpenRead);
+                    const int32_t size =
+                        cursor->OpenBlob(f.FieldNo, row.data(), false, false, false, kBlobOpenRead);
                     std::string text(size_t(size), '\0');
                     cursor->GetBlob(f.FieldNo, row.data(), 0, text.data(), size, false);
                     cursor->FreeBlob(f.FieldNo, row.data(), false);
@@ -145,7 +148,8 @@ struct LossLog {
     bool StopAsking = false;
 };
 LossLog* gLossLog = nullptr;
-bool RecordLoss(uint32_t, uint8_t cause, std::string_view context, bool& continueOperation, bool& stopAsking) {
+bool RecordLoss(uint32_t, uint8_t cause, std::string_view context, bool& continueOperation,
+                bool& stopAsking) {
     gLossLog->Reports.emplace_back(cause, std::string(context));
     continueOperation = gLossLog->Continue;
     stopAsking = gLossLog->StopAsking;
@@ -189,8 +193,8 @@ TEST_F(AlterTable, AddsDropsRetypesAndReordersFieldsKeepingRecordsIDsAndIndexes)
     EXPECT_TRUE(cursor->Find(false, row.data(), 1, false, 0, row.data()));
     cursor->CloseCursor();
     // The old files stay as backups; no temporary table is left.
-    EXPECT_EQ(Files(), (std::vector<std::string>{"qdb.lck", "tuote.bbk", "tuote.dat", "tuote.dbk", "tuote.ibk",
-                                                 "tuote.idx"}));
+    EXPECT_EQ(Files(), (std::vector<std::string>{"qdb.lck", "tuote.bbk", "tuote.dat", "tuote.dbk",
+                                                 "tuote.ibk", "tuote.idx"}));
 }
 
 TEST_F(AlterTable, AFailedConversionChangesNothingUnlessTheLossIsAccepted) {
@@ -212,7 +216,8 @@ TEST_F(AlterTable, AFailedConversionChangesNothingUnlessTheLossIsAccepted) {
     log.Continue = false;
     auto stopped = Alter(s, TDataCursor::kAcceptNoLoss, false, &RecordLoss);
     EXPECT_TRUE(stopped.Stopped);
-    EXPECT_EQ(log.Reports, (std::vector<std::pair<uint8_t, std::string>>{{TDataCursor::dlFieldConversion, "KOODI"}}));
+    EXPECT_EQ(log.Reports,
+              (std::vector<std::pair<uint8_t, std::string>>{{TDataCursor::dlFieldConversion, "KOODI"}}));
     EXPECT_EQ(Files(), filesBefore);
     EXPECT_EQ(Rows(), rowsBefore);
 
@@ -235,8 +240,7 @@ TEST_F(AlterTable, DroppingAFieldWithValuesOrMakingAnIndexUniqueOverDuplicatesNe
         Cause cause;
     };
     const std::vector<Case> cases = {
-        {"drop memo",
-         [](Structure& s) { s.Fields.erase(s.Fields.begin() + 3); }, QDB_INVALIDFLDTYPE,
+        {"drop memo", [](Structure& s) { s.Fields.erase(s.Fields.begin() + 3); }, QDB_INVALIDFLDTYPE,
          TDataCursor::dlFieldDeletion},
         {"unique over duplicates",
          [](Structure& s) {
@@ -276,7 +280,8 @@ TEST_F(AlterTable, DroppingAFieldWithValuesOrMakingAnIndexUniqueOverDuplicatesNe
     cases[1].change(s);
     const auto report = Alter(s, TDataCursor::kAcceptNoLoss, true, &RecordLoss);
     EXPECT_EQ(report.Counts[TDataCursor::dlKeyViolation], 1);
-    EXPECT_EQ(log.Reports, (std::vector<std::pair<uint8_t, std::string>>{{TDataCursor::dlKeyViolation, "Nimi"}}));
+    EXPECT_EQ(log.Reports,
+              (std::vector<std::pair<uint8_t, std::string>>{{TDataCursor::dlKeyViolation, "Nimi"}}));
     EXPECT_EQ(Rows().size(), rowsBefore.size() - 1);
     gLossLog = nullptr;
 }
@@ -333,8 +338,8 @@ TEST_F(OptimizeCopy, OptimizeWritesTheRecordsInIndexOrderWithoutDeletedSlots) {
     auto opened = Open("tuote", true);
     EXPECT_EQ(opened->GetPhysicalRecordsUsed(), int32_t(before.size()));
     opened->CloseCursor();
-    EXPECT_EQ(Files(), (std::vector<std::string>{"qdb.lck", "tuote.bbk", "tuote.blb", "tuote.dat", "tuote.dbk",
-                                                 "tuote.ibk", "tuote.idx"}));
+    EXPECT_EQ(Files(), (std::vector<std::string>{"qdb.lck", "tuote.bbk", "tuote.blb", "tuote.dat",
+                                                 "tuote.dbk", "tuote.ibk", "tuote.idx"}));
 }
 
 TEST_F(OptimizeCopy, CopyReplacesAnExistingTableOnlyWhenAsked) {

@@ -25,7 +25,8 @@ class MaintenanceStatements : public ::testing::Test, protected IndexFixture {
         std::vector<TFieldDefinition> fields = {Field(1, "N", NativeType::Integer),
                                                 Field(2, "K", NativeType::String, 10)};
         AssignFieldOffsets(fields);
-        CreateIndexedTable(directory_, name, fields, {TIndexDefinition{}, MakeIndex(fields, "ByN", {1}, false)});
+        CreateIndexedTable(directory_, name, fields,
+                           {TIndexDefinition{}, MakeIndex(fields, "ByN", {1}, false)});
         auto cursor = Open(name);
         std::vector<uint8_t> record(cursor->GetRecordSize());
         for (int32_t i = 1; i <= rows; ++i) {
