@@ -143,10 +143,15 @@ void TQDBTable::CopyTable(const std::string& destDatabaseName, const std::string
         else
             destination = Utf8ToWin1252(destDatabaseName);
     }
+    // The copy reads through a cursor of its own unless the table holds the
+    // file exclusively; then the open cursor reads and the dataset goes back
+    // to the record it stood on.
     std::unique_ptr<TDataCursor> temporary;
     TDataCursor* cursor = Handle();
-    if (cursor != nullptr) {
+    TBookmark bookmark;
+    if (cursor != nullptr && exclusive_) {
         CheckBrowseMode();
+        bookmark = GetBookmark();
     } else {
         temporary = GetHandle(true, false);
         cursor = temporary.get();
@@ -159,7 +164,12 @@ void TQDBTable::CopyTable(const std::string& destDatabaseName, const std::string
         throw;
     }
     cursor->SetProgressCallback(0, nullptr);
-    if (temporary) temporary->CloseCursor(false);
+    if (temporary) {
+        temporary->CloseCursor(false);
+    } else {
+        CursorPosChanged();
+        if (!bookmark.empty()) GotoBookmark(bookmark);
+    }
 }
 
 int32_t TQDBTable::OptimizeTable(const std::string& indexName, bool discard) {

@@ -117,5 +117,26 @@ TEST_F(TableAlter, OptimizeAndCopyThroughTheComponent) {
     EXPECT_EQ(copy.GetPhysicalRecordCount(), 3);
 }
 
+TEST_F(TableAlter, CopyOfAnOpenTableLeavesTheDataSetOnItsRecord) {
+    for (bool exclusive : {false, true}) {
+        SCOPED_TRACE(exclusive);
+        table_->SetExclusive(exclusive);
+        table_->Open();
+        table_->First();
+        table_->Next();
+        const std::string code = table_->FieldByName("CODE")->AsString();
+        table_->CopyTable("", "copy", true);
+        EXPECT_EQ(table_->FieldByName("CODE")->AsString(), code);
+        table_->Next();
+        EXPECT_FALSE(table_->Eof());
+        table_->Close();
+    }
+    TQDBTable copy;
+    copy.SetDatabaseName(database_->DatabaseName());
+    copy.SetTableName("copy");
+    copy.Open();
+    EXPECT_EQ(copy.GetPhysicalRecordCount(), 3);
+}
+
 }  // namespace
 }  // namespace qdb::componenttest
