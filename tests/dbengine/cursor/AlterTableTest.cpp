@@ -356,6 +356,59 @@ TEST_F(OptimizeCopy, CopyReplacesAnExistingTableOnlyWhenAsked) {
     EXPECT_EQ(CheckTableConsistent(*copy), "");
 }
 
+TEST_F(OptimizeCopy, CopyIntoAnotherDirectoryKeepsEveryRecordAndIndex) {
+    TempDir other{"quorv-copy"};
+    auto source = Open("tuote");
+    source->CopyTable(other.Path(), "tuote", true);
+    source->CloseCursor();
+    TDataDirectory target(session, "Other", other.Path() + "/");
+    TDataCursor copy(target);
+    copy.SetTableName("tuote");
+    copy.OpenCursor();
+    EXPECT_EQ(copy.GetRecordCount(), kRows);
+    EXPECT_EQ(copy.GetIndexCount(), 1);
+    EXPECT_EQ(CheckTableConsistent(copy), "");
+}
+
+TEST_F(OptimizeCopy, AnEncryptedTableIsRebuiltWithAPasswordTheSessionOnlyBorrows) {
+    std::vector<TFieldDefinition> fields = {Field(1, "N", NativeType::Integer)};
+    std::vector<TIndexDefinition> indexes(32);
+    {
+        TDataCursor create(directory_);
+        create.SetTableName("salainen");
+        create.Exclusive = true;
+        create.CreateTable(0, 1, 0, true, "sala", "", 4096, 512, -1, false, 1, fields.data(), 0,
+                           indexes.data(), false);
+        session.DeletePassword("sala");
+    }
+    const size_t passwords = session.PasswordCount();
+    session.AddPassword("sala");
+    {
+        auto cursor = Open("salainen", true);
+        std::vector<uint8_t> row(cursor->GetRecordSize());
+        for (int32_t i = 1; i <= 5; ++i) {
+            cursor->InitRecord(row.data());
+            SetInt(*cursor, row.data(), 1, i);
+            cursor->AppendRecord(row.data(), false);
+        }
+    }
+    session.DeletePassword("sala");
+    fields.push_back(Field(2, "M", NativeType::Integer));
+    TDataCursor alter(directory_);
+    alter.SetTableName("salainen");
+    alter.Exclusive = true;
+    session.AddPassword("sala");
+    alter.AlterTable(0, 1, 0, true, "uusi", "", 4096, 512, -1, nullptr, {}, {}, true, false, false, 2,
+                     fields.data(), 0, indexes.data());
+    session.DeletePassword("sala");
+    EXPECT_EQ(session.PasswordCount(), passwords);
+    EXPECT_NE(ErrorOf([&] { Open("salainen"); }), 0);
+    session.AddPassword("uusi");
+    auto cursor = Open("salainen");
+    EXPECT_TRUE(cursor->GetEncrypted());
+    EXPECT_EQ(cursor->GetRecordCount(), 5);
+}
+
 TEST_F(OptimizeCopy, AProcessKilledInTheMiddleOfAnOptimizeLeavesTheTableWhole) {
     DeleteEveryThird();
     const auto before = Rows();
