@@ -878,6 +878,8 @@ class TDataCursor : public TSafeObject, public TCursorFileServices, public TDire
     bool BuildNewIndex(uint8_t number, std::string_view name, bool removeDuplicates,
                        std::vector<int32_t>& duplicates);
     void RemoveDuplicateRecord(int32_t number, uint8_t skipIndex);
+    // As above, the record's keys leaving only the indexes not marked in skip.
+    void RemoveDuplicateRecord(int32_t number, const std::array<bool, kIndexDefinitionCount>& skip);
     void RestoreIndexFile();
     void FinishIndexChange(uint8_t index);
     void FreeIndexTree(int32_t number, int32_t depth);
@@ -893,6 +895,9 @@ class TDataCursor : public TSafeObject, public TCursorFileServices, public TDire
     bool ReportLoss(TAlterState& state, TDataLossCause cause, std::string_view context, int32_t recordID,
                     bool always, uint16_t errorCode);
     void AlterHeaderOnly(TAlterState& state);
+    // Only secondary indexes changed: those rebuilt from the records over a
+    // backup of the index file, then the header road.
+    void AlterIndexes(TAlterState& state);
     // The new table's files made durable, then switched into the place of the old ones.
     void SwitchRebuiltTable(TDataDirectory& work, const std::string& tempName, bool noBackup);
     void CheckClosedTableHeader();

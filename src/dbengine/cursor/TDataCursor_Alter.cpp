@@ -140,20 +140,27 @@ TDataCursor::TDataLossReport TDataCursor::AlterTable(
                            uint32_t(localeID) != GetLocaleID() || fieldCount != GetPhysicalFieldCount();
         for (uint16_t p = 1; !restructure && p <= fieldCount; ++p)
             restructure = FieldDefinitionHasChanged(*GetPhysicalFieldDefinitionByPos(p), fields[p - 1]);
-        // Index changes are rebuilt through the record writes as well.
+        // The primary index and the text index are rebuilt through the record
+        // writes; secondary indexes alone over the records where they stand.
+        bool indexRoad = false;
         if (!restructure) {
-            restructure = indexCount != GetIndexCount() || !SameStopWords(state.StopWords, TextStopWords) ||
-                          state.SpaceChars != TextSpaceChars || state.IncludeChars != TextIncludeChars;
-            for (uint8_t n = 0; !restructure && n <= indexCount; ++n)
-                restructure = IndexDefinitionHasChanged(IndexFile().GetIndexDefinition(n), indexes[n],
-                                                        fieldCount, fields);
+            restructure =
+                !SameStopWords(state.StopWords, TextStopWords) || state.SpaceChars != TextSpaceChars ||
+                state.IncludeChars != TextIncludeChars ||
+                IndexDefinitionHasChanged(IndexFile().GetIndexDefinition(0), indexes[0], fieldCount, fields);
             // A text index without fields is none, whatever key size its slot carries.
             const TIndexDefinition& text = IndexFile().GetIndexDefinition(kTextIndexNumber);
             if (!restructure && (text.FieldCount != 0 || indexes[kTextIndexNumber].FieldCount != 0))
                 restructure = IndexDefinitionHasChanged(text, indexes[kTextIndexNumber], fieldCount, fields);
+            indexRoad = indexCount != GetIndexCount();
+            for (uint8_t n = 1; !indexRoad && n <= indexCount; ++n)
+                indexRoad = IndexDefinitionHasChanged(IndexFile().GetIndexDefinition(n), indexes[n],
+                                                      fieldCount, fields);
         }
         if (restructure)
             AlterRestructure(state);
+        else if (indexRoad)
+            AlterIndexes(state);
         else
             AlterHeaderOnly(state);
     } catch (...) {
@@ -175,6 +182,91 @@ void TDataCursor::AlterHeaderOnly(TAlterState& state) {
                      state.LastAutoIncValue);
     FlushBuffers(true, false, true, true, GetBlobFieldCount() > 0);
     FlushOSBuffers();
+}
+
+void TDataCursor::AlterIndexes(TAlterState& state) {
+    using TMarks = std::array<bool, kIndexDefinitionCount>;
+    TMarks marked{};
+    dataTable_->InternalBackupIndex(directory_);
+    try {
+        CancelRange();
+        const uint8_t current = GetIndexCount();
+        for (uint8_t n = current; n > state.IndexCount; --n) DeleteIndexByPos(n, false, true);
+        for (uint8_t n = 1; n <= std::min(current, state.IndexCount); ++n) {
+            if (!IndexDefinitionHasChanged(IndexFile().GetIndexDefinition(n), state.Indexes[n],
+                                           state.FieldCount, state.Fields))
+                continue;
+            DeleteIndexByPos(n, false, false);
+            SetIndexDefinition(n, state.Indexes[n]);
+            marked[n] = true;
+        }
+        for (uint8_t n = uint8_t(current + 1); n <= state.IndexCount; ++n) {
+            IndexFile().AddSecondaryIndex(state.Indexes[n]);
+            SetIndexDefinition(n, state.Indexes[n]);
+            marked[n] = true;
+        }
+        ClearKeyInformation();
+
+        std::vector<uint8_t> key(kMaxKeySize);
+        std::vector<int32_t> duplicates;
+        const int32_t used = GetPhysicalRecordsUsed();
+        TDataSession* session = GetDataSession();
+        const int step = std::max<int>(1, session ? session->GetProgressPercent() : 100);
+        int last = 0;
+        for (int32_t r = 1; r <= used && state.ContinueOperation; ++r) {
+            InternalSetIndexPos(kPhysicalIndexPos);
+            TRecord* slot = nullptr;
+            while (!GetRecord(r, false, kDirectionNone, slot, true)) {
+            }
+            std::vector<uint8_t> image(slot->Data(), slot->Data() + recordSize_);
+            const bool deleted = slot->GetStatus() == kRecordDeleted;
+            PutRecord(slot);
+            if (!deleted) {
+                // Every unique index is asked first, so a record left out holds
+                // keys in the untouched indexes only.
+                int violated = -1;
+                for (uint8_t n = 1; n <= state.IndexCount && violated < 0; ++n) {
+                    if (!marked[n] || !IsUniqueIndex(n)) continue;
+                    InternalSetIndexPos(n);
+                    GetKeyValues(image.data(), key.data());
+                    if (CheckForKeyViolation(key.data())) violated = n;
+                }
+                if (violated >= 0) {
+                    const std::string name = IndexFile().GetIndexDefinition(uint8_t(violated)).Name;
+                    // Taken out only once the rebuild is kept: a stopped one
+                    // restores the index file, which must still match the records.
+                    if (ReportLoss(state, dlKeyViolation, name, GetRecordID(image.data()), true, QDB_KEYVIOL))
+                        duplicates.push_back(r);
+                } else {
+                    for (uint8_t n = 1; n <= state.IndexCount; ++n) {
+                        if (!marked[n]) continue;
+                        InternalSetIndexPos(n);
+                        GetKeyValues(image.data(), key.data());
+                        AddIndexKey(key.data(), r);
+                    }
+                }
+            }
+            const int percent = int(int64_t(r) * 100 / used);
+            if (last + step <= percent) {
+                last = percent;
+                DoProgress(uint16_t(percent));
+            }
+        }
+        InternalSetIndexPos(kPhysicalIndexPos);
+        if (!state.ContinueOperation) {
+            state.Report.Stopped = state.RefusalCode == 0;
+            RestoreIndexFile();
+            return;
+        }
+        for (int32_t r : duplicates) RemoveDuplicateRecord(r, marked);
+        if (last != 100) DoProgress(100);
+    } catch (...) {
+        RestoreIndexFile();
+        throw;
+    }
+    FlushBuffers(true, false, true, true, GetBlobFieldCount() > 0);
+    dataTable_->InternalRestoreIndex(directory_, true, state.NoBackup);
+    AlterHeaderOnly(state);
 }
 
 // Whether the alteration goes on after a loss. always: reported even after

@@ -298,6 +298,38 @@ TEST_F(AlterTable, ANameOrDescriptionChangeRewritesNoRecordAndLeavesNoBackup) {
     EXPECT_EQ(Files(), (std::vector<std::string>{"qdb.lck", "tuote.blb", "tuote.dat", "tuote.idx"}));
 }
 
+TEST_F(AlterTable, AnIndexChangeRebuildsOnlyTheIndexesAndKeepsTheOldIndexFile) {
+    const auto before = Rows();
+    Structure s = Current();
+    std::vector<TFieldDefinition> fields = s.Fields;
+    s.Indexes[2] = MakeIndex(fields, "Koodi", {3}, false);
+    s.IndexCount = 2;
+    Alter(s);
+    EXPECT_EQ(Rows(), before);  // every index checked against the records
+    EXPECT_EQ(Files(),
+              (std::vector<std::string>{"qdb.lck", "tuote.blb", "tuote.dat", "tuote.ibk", "tuote.idx"}));
+    auto cursor = Open("tuote", true);
+    EXPECT_EQ(cursor->GetIndexCount(), 2);
+    cursor->SetIndexName("Koodi");
+    EXPECT_EQ(cursor->GetRecordCount(), kRows);
+    cursor->CloseCursor();
+
+    // A unique rebuild that the callback stops leaves the index file as it was.
+    SetKoodi(9, "8");
+    const auto withDuplicate = Rows();
+    s = Current();
+    s.Indexes[1].Unique = true;
+    s.Indexes[1].KeySize = uint16_t(s.Indexes[1].KeySize - NonUniqueKeySuffixSize);
+    s.Indexes[2] = MakeIndex(fields, "Koodi", {3}, true);
+    LossLog log;
+    gLossLog = &log;
+    log.Continue = false;
+    EXPECT_TRUE(Alter(s, TDataCursor::kAcceptNoLoss, false, &RecordLoss).Stopped);
+    EXPECT_EQ(Rows(), withDuplicate);
+    EXPECT_FALSE(Open("tuote")->IsUniqueIndex(2));
+    gLossLog = nullptr;
+}
+
 TEST_F(AlterTable, NoBackupLeavesOnlyTheNewFiles) {
     Structure s = Current();
     s.Fields.push_back(Field(7, "UUSI", NativeType::Integer));
