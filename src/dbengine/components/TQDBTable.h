@@ -8,6 +8,7 @@
 #pragma once
 
 #include <bitset>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -15,6 +16,7 @@
 #include "dbengine/components/MaintenanceEvents.h"
 #include "dbengine/components/TQDBDataSet.h"
 #include "dbengine/components/TQDBFieldDefs.h"
+#include "dbengine/cursor/TDataCursor.h"
 
 namespace qdb {
 
@@ -201,6 +203,37 @@ class TQDBTable : public TQDBDBDataSet {
     TLogEvent OnRepairLog;
     TSteppedProgressEvent OnUpgradeProgress;
     TLogEvent OnUpgradeLog;
+
+    // --- Altering, optimizing, copying (TQDBTable_Alter.cpp) -----------------------------
+    // Data-lost reports of an alteration: cause (TDataCursor::TDataLossCause),
+    // the field or index name, and the answers (go on; do not ask again).
+    using TDataLostEvent = std::function<void(TQDBTable& sender, uint8_t cause, const std::string& context,
+                                              bool& continueOperation, bool& stopAsking)>;
+    using TTableProgressEvent = std::function<void(TQDBTable& sender, uint16_t percentDone)>;
+    TDataLostEvent OnDataLost;
+    TTableProgressEvent OnAlterProgress;
+    TTableProgressEvent OnOptimizeProgress;
+    TTableProgressEvent OnCopyProgress;
+    // Restructures the closed table to FieldDefs and IndexDefs: existing field
+    // numbers stay tied to their fields, new definitions (number 0) get numbers
+    // after the highest in use. Losses go to OnDataLost; without it they are
+    // refused (an engine error, the table unchanged) unless acceptDataLoss.
+    // discard deletes the old files instead of keeping them as backups.
+    TDataCursor::TDataLossReport AlterTable(int32_t localeID, uint16_t userMajorVersion, uint16_t userMinorVersion,
+                                            bool encrypted, const std::string& password,
+                                            const std::string& description, int32_t indexPageSize,
+                                            int32_t blobBlockSize, int32_t lastAutoIncValue,
+                                            const std::string& textIndexFields,
+                                            const std::vector<std::string>* textIndexStopWords,
+                                            const std::string& textIndexSpaceChars,
+                                            const std::string& textIndexIncludeChars, bool discard,
+                                            bool acceptDataLoss = false);
+    // The records into a new table of the database (empty: this table's); an
+    // existing table of that name is replaced only with replaceExisting.
+    void CopyTable(const std::string& destDatabaseName, const std::string& destTableName,
+                   bool replaceExisting = false);
+    // Rewrites the closed table in the order of the index; returns the records written.
+    int32_t OptimizeTable(const std::string& indexName, bool discard);
 };
 
 }  // namespace qdb

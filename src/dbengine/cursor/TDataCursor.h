@@ -567,6 +567,81 @@ class TDataCursor : public TSafeObject, public TCursorFileServices, public TDire
     void EmptyTable();
     void EmptyIndex();
 
+    // --- Headers, definitions, backup pieces (TDataCursor_Headers.cpp) -----------------
+    // Open: the table's header; closed: read from the data file, which must be
+    // one of ours. An encrypted table's password comes back only when the
+    // session knows it (a closed one asks through the session's prompt).
+    TDataHeader GetDataHeader(std::string& password);
+    // Open cursor: new header values; the digest follows the password.
+    void UpdateDataHeader(int32_t localeID, uint16_t userMajorVersion, uint16_t userMinorVersion, bool encrypted,
+                          std::string_view password, std::string_view description, int32_t indexPageSize,
+                          int32_t blobBlockSize, int32_t lastAutoIncValue);
+    // The index becomes empty under the new definition.
+    void SetIndexDefinition(uint8_t index, const TIndexDefinition& definition);
+    // Name, field list and descending flags only; the index keeps its pages.
+    void UpdateIndexDefinition(uint8_t index, const TIndexDefinition& definition);
+    bool IndexExists(std::string_view name);
+    // The closed table's files renamed in place to the backup extensions, an
+    // older backup of the same name replaced.
+    void InternalBackupTable();
+    // The closed table's files moved to the name in the directory, normal extensions.
+    void InternalRestoreTable(TDataDirectory& target, std::string_view name);
+
+    // --- Altering, optimizing, copying (TDataCursor_Alter.cpp, _Optimize.cpp) --------
+    // Why a value, field or record could not be carried into the altered table.
+    enum TDataLossCause : uint8_t {
+        dlUnknown = 0,
+        dlKeyViolation = 1,
+        dlValidityCheckFail = 2,
+        dlFieldDeletion = 3,
+        dlFieldConversion = 4,
+    };
+    static constexpr uint8_t kDataLossCauses = 5;
+    static constexpr uint8_t kAcceptNoLoss = 0;
+    static constexpr uint8_t kAcceptAnyLoss = 0x1F;
+    static constexpr uint8_t AcceptLoss(TDataLossCause cause) { return uint8_t(1u << cause); }
+    // What an alteration gave up: counts per cause and the first losses with
+    // their context (field or index name).
+    struct TDataLossReport {
+        struct TItem {
+            TDataLossCause Cause = dlUnknown;
+            std::string Context;
+            int32_t RecordID = 0;
+        };
+        static constexpr size_t kMaxItems = 100;
+        std::array<int32_t, kDataLossCauses> Counts{};
+        std::vector<TItem> Items;
+        // The caller's callback stopped the alteration: the table is unchanged.
+        bool Stopped = false;
+        int32_t Total() const;
+    };
+    // Changes the closed table's structure and settings, taking the cheapest
+    // road: header values only, or a rebuild of the records into a new table
+    // under a temporary name that replaces the old files only once complete
+    // (kept as backups unless noBackup). Nothing is lost silently: each loss
+    // goes to the data-lost callback when one is set; without one, a cause in
+    // acceptedLosses (AcceptLoss bits) is accepted and counted, any other
+    // stops the alteration with the matching engine error and the table
+    // unchanged. stopWords null and empty character sets keep the table's.
+    TDataLossReport AlterTable(int32_t localeID, uint16_t userMajorVersion, uint16_t userMinorVersion,
+                               bool encrypted, std::string_view password, std::string_view description,
+                               int32_t indexPageSize, int32_t blobBlockSize, int32_t lastAutoIncValue,
+                               const TLocaleStringList* stopWords, const TCharSet& spaceChars,
+                               const TCharSet& includeChars, bool noBackup, bool hasProgressHandler,
+                               bool hasDataLostHandler, uint16_t fieldCount, TFieldDefinition* fields,
+                               uint8_t indexCount, TIndexDefinition* indexes,
+                               uint8_t acceptedLosses = kAcceptNoLoss);
+    // Closed, exclusive, writable cursor: the records rewritten in the order
+    // of the index (empty: primary) into a new table that replaces the old
+    // files once complete and flushed. Returns the records written.
+    int32_t OptimizeTable(std::string_view indexName, bool noBackup, bool hasProgressHandler = false);
+    // Open cursor: its records, in the active index's order, into a new table
+    // of the destination (empty: this table's directory; "Memory"; or a
+    // directory path). An existing table of that name is replaced only with
+    // replaceExisting (QDB_TABLEEXISTS otherwise), and only once the copy is complete.
+    void CopyTable(std::string_view destination, std::string_view newName, bool copyIndexes,
+                   bool hasProgressHandler = false, bool replaceExisting = false);
+
     // --- BLOB handles (TDataCursor_Blobs.cpp) ----------------------------------------
     // A BLOB field in a record image: 0 u8 null flag, 1 i32 the chain's first
     // block (0 none) or, while open, the negated handle of its buffer, 5 u32
@@ -842,6 +917,8 @@ class TDataCursor : public TSafeObject, public TCursorFileServices, public TDire
     bool BuildNewIndex(uint8_t number, std::string_view name, bool removeDuplicates,
                        std::vector<int32_t>& duplicates);
     void RemoveDuplicateRecord(int32_t number, uint8_t skipIndex);
+    // As above, the record's keys leaving only the indexes not marked in skip.
+    void RemoveDuplicateRecord(int32_t number, const std::array<bool, kIndexDefinitionCount>& skip);
     void RestoreIndexFile();
     void FinishIndexChange(uint8_t index);
     void FreeIndexTree(int32_t number, int32_t depth);
@@ -849,6 +926,19 @@ class TDataCursor : public TSafeObject, public TCursorFileServices, public TDire
 
     // Tables.
     void CheckPlainTableName(std::string_view name);
+    // Maintenance: one live record carried into the other cursor's table as it is.
+    void CarryRecordAsIs(const uint8_t* source, uint16_t fieldCount, TDataCursor& target, uint8_t* buffer);
+    struct TAlterState;
+    void AlterRestructure(TAlterState& state);
+    void CarryAlteredRecord(TAlterState& state, TDataCursor& target, const uint8_t* source, uint8_t* buffer);
+    bool ReportLoss(TAlterState& state, TDataLossCause cause, std::string_view context, int32_t recordID,
+                    bool always, uint16_t errorCode);
+    void AlterHeaderOnly(TAlterState& state);
+    // Only secondary indexes changed: those rebuilt from the records over a
+    // backup of the index file, then the header road.
+    void AlterIndexes(TAlterState& state);
+    // The new table's files made durable, then switched into the place of the old ones.
+    void SwitchRebuiltTable(TDataDirectory& work, const std::string& tempName, bool noBackup);
     void CheckClosedTableHeader();
     // Structure.
     [[noreturn]] void RaiseStructureError(uint16_t code, std::string_view field = {},

@@ -225,13 +225,19 @@ bool TDataCursor::BuildNewIndex(uint8_t number, std::string_view name, bool remo
 // that holds them (all but skipIndex), its BLOBs are emptied for the next
 // record of the slot, and the slot goes on the free chain.
 void TDataCursor::RemoveDuplicateRecord(int32_t number, uint8_t skipIndex) {
+    std::array<bool, kIndexDefinitionCount> skip{};
+    skip[skipIndex % kIndexDefinitionCount] = true;
+    RemoveDuplicateRecord(number, skip);
+}
+
+void TDataCursor::RemoveDuplicateRecord(int32_t number, const std::array<bool, kIndexDefinitionCount>& skip) {
     TRecord* slot = nullptr;
     while (!GetRecord(number, false, kDirectionNone, slot, true)) {
     }
     TRecordHold hold(*this, slot);
     std::vector<uint8_t> key(kMaxKeySize);
     for (uint8_t index = 0; index <= GetIndexCount(); ++index) {
-        if (index == skipIndex) continue;
+        if (skip[index]) continue;
         InternalSetIndexPos(index);
         GetKeyValues(slot->Data(), key.data());
         RemoveIndexKey(key.data());

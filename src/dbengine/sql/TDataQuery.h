@@ -455,6 +455,20 @@ class TDataQuery : public TSqlQueryServices {
     void ExecuteRowChanges(bool deleting);
     bool StartOwnTransaction();
     void PutUpdateValue(TUpdateField& field, TExpToken& value, bool update);
+
+    // --- DDL and maintenance statements (TDataQuery_Maintenance.cpp) --------------------
+    void ExecuteMaintenanceQuery();
+    void ExecuteCreateTableQuery();
+    void ExecuteCreateIndexQuery();
+    void ExecuteAlterTableQuery();
+    void ExecuteEmptyTableQuery();
+    void ExecuteOptimizeTableQuery();
+    void ExecuteTextTransferQuery(bool exporting);
+    void ExecuteCheckTableQuery();
+    void ExecuteDropTableQuery();
+    void ExecuteRenameTableQuery();
+    void ExecuteDropIndexQuery();
+    bool TargetTableMissing() const;
     bool BlobColumns = false;
     bool aborted_ = false;
     size_t insertAt_ = 0;

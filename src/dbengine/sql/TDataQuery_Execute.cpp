@@ -192,6 +192,21 @@ bool TDataQuery::ExecuteQuery(TDataCursor*& result) {
                 directory.CommitTransaction(Flush, true, false);
             break;
         }
+        case skCreateTable:
+        case skCreateIndex:
+        case skAlterTable:
+        case skEmptyTable:
+        case skOptimizeTable:
+        case skExportTable:
+        case skImportTable:
+        case skVerifyTable:
+        case skRepairTable:
+        case skUpgradeTable:
+        case skDropTable:
+        case skRenameTable:
+        case skDropIndex:
+            ExecuteMaintenanceQuery();
+            break;
         default:
             break;
     }

@@ -76,6 +76,7 @@ class TQueryStatement : public TSafeObject, public TSqlStatementServices, public
     void SetProgressCallback(uint32_t userData, TCursorProgressCallback* callback);
     void SetSteppedProgressCallback(uint32_t userData, TSteppedProgressCallback* callback);
     void SetDataLostCallback(uint32_t userData, TDataLostCallback* callback);
+    bool HasDataLostCallback() const { return dataLost_.Callback != nullptr; }
     void SetLogCallback(uint32_t userData, TLogCallback* callback);
     void DoAbortProgress(uint16_t percentDone, bool& abort);
     void DoProgress(uint16_t percentDone);
