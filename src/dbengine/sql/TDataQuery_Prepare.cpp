@@ -53,11 +53,24 @@ void TDataQuery::CheckStatementPaths() {
 }
 
 void TDataQuery::PrepareSelectQuery() {
+    if (IdentityQuery) {
+        AssignResultTableParams();
+        CreateResultTable();
+        return;
+    }
     if (Distinct && Grouped) Distinct = false;
     OpenSourceTables();
-    if (!Grouped && HavingTokens)
-        Verifier().GeneralError(HavingTokens.get(),
-                                "A GROUP BY clause must exist in order to use the HAVING clause");
+    VerifyResultFields();
+    if (!Grouped) {
+        if (HavingTokens)
+            Verifier().GeneralError(HavingTokens.get(),
+                                    "A GROUP BY clause must exist in order to use the HAVING clause");
+        SingleRowResult = CanReturnSingleRowResult();
+        if (SingleRowResult) Grouped = true;
+        SimpleFunctionResult = SingleRowResult && CanReturnSimpleFunctionResult();
+    }
+    if (OrderBy) VerifyOrderByFields();
+    CheckForLiveOrderBy();
     ResultIsLive = ResultIsSourceCursor = false;
     InitializeSourceRecordBuffers();
     SetupDefaultJoins();
@@ -76,11 +89,20 @@ void TDataQuery::PrepareSelectQuery() {
     SortJoinOrders();
     SetJoinOrders();
     ReduceDefaultJoins();
+    if (Grouped && !SingleRowResult)
+        VerifyGroupByFields();
+    else if (Distinct)
+        VerifyDistinctFields();
     if (ScanTokens) VerifyScanExpression(true);
     if (Joins) {
         VerifyJoins(true);
         ReduceJoins();
         if (WhereTokens) ReduceWhereExpression();
+    }
+    // The SELECT of INSERT ... SELECT is read row by row by the INSERT.
+    if (SubSelectType != stInsertSelect) {
+        AssignResultTableParams();
+        CreateResultTable();
     }
     OpenExtraTables();
 }
