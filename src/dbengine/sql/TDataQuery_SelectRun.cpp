@@ -748,7 +748,8 @@ bool TDataQuery::ExecuteSingleRowSelectQuery() {
     std::vector<uint8_t> group(result.GetRecordSize());
     bool any = false;
     bool done = true;
-    if (SimpleFunctionResult) {
+    // Conditions left to the scan are not in the cursor's count or index ends.
+    if (SimpleFunctionResult && !ScanExpression && !TempScanExpression) {
         TSourceTable& master = *GetMasterSourceTable();
         TDataCursor& cursor = *master.Cursor;
         const TResultField& field = *ResultFields.front();

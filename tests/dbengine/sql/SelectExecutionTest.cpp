@@ -210,6 +210,56 @@ TEST_F(SelectExecution, StatementsGiveTheirRows) {
     }
 }
 
+TEST_F(SelectExecution, AggregatesOverNullsAndEdges) {
+    const std::vector<TFieldDefinition> fields = {Field(1, "K", NativeType::Integer), Field(2, "G", NativeType::Integer),
+                                                  Field(3, "X", NativeType::Integer)};
+    CreateIndexedTable(directory_, "N", fields, {TIndexDefinition{}, MakeIndex(fields, "ByX", {3}, false)});
+    CreateIndexedTable(directory_, "NULLS", fields, {TIndexDefinition{}, MakeIndex(fields, "ByX", {3}, false)});
+    Run("INSERT INTO N VALUES (1, 1, NULL)");
+    Run("INSERT INTO N VALUES (2, 1, -5)");
+    Run("INSERT INTO N VALUES (3, 2, -3)");
+    Run("INSERT INTO N VALUES (4, 3, 7)");
+    Run("INSERT INTO N VALUES (5, 4, 7)");
+    Run("INSERT INTO N VALUES (6, 4, 1)");
+    Run("INSERT INTO NULLS VALUES (1, 1, NULL)");
+    Run("INSERT INTO NULLS VALUES (2, 1, NULL)");
+    struct Case {
+        const char* sql;
+        const char* rows;
+    };
+    const Case cases[] = {
+        // MIN and MAX answered from one end of the index on X, passing NULLs.
+        {"SELECT MIN(X) FROM N", "-5"},
+        {"SELECT MAX(X) FROM N WHERE K <= 3", "-3"},
+        {"SELECT MIN(X) FROM NULLS", "null"},
+        {"SELECT COUNT(X), SUM(X) FROM NULLS", "0|null"},
+        {"SELECT G, COUNT(X) FROM NULLS GROUP BY G", "1|0"},
+        {"SELECT G, COUNT(X) FROM N WHERE X IS NULL GROUP BY G", "1|0"},
+        // A condition no index serves, rejecting every row.
+        {"SELECT COUNT(X) FROM N WHERE X + 1 > 100", "0"},
+        {"SELECT COUNT(*) FROM N WHERE G = 4", "2"},
+        {"SELECT COUNT(*) FROM N WHERE K IN (SELECT G FROM N)", "4"},
+        {"SELECT MAX(X) FROM N WHERE K IN (SELECT G FROM N WHERE G < 3)", "-5"},
+        {"SELECT G, SUM(X) FROM N GROUP BY G", "1|-5 / 2|-3 / 3|7 / 4|8"},
+        {"SELECT G, RUNSUM(X) FROM N GROUP BY G", "1|-5 / 2|-8 / 3|-1 / 4|7"},
+        // Two groups in a row rejected by HAVING.
+        {"SELECT G, SUM(X) FROM N GROUP BY G HAVING SUM(X) > 0", "3|7 / 4|8"},
+        // TOP over an unindexed order: ties keep the earlier row.
+        {"SELECT K, X FROM N WHERE X IS NOT NULL ORDER BY X DESC TOP 1", "4|7"},
+        {"SELECT K, G FROM N ORDER BY G TOP 3", "1|1 / 2|1 / 3|2"},
+        // Without ORDER BY the rows come in the key order of the master table.
+        {"SELECT X, K FROM N WHERE K > 3", "7|4 / 7|5 / 1|6"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.sql);
+        try {
+            EXPECT_EQ(Joined(Select(c.sql)), c.rows);
+        } catch (const EQDBEngineError& e) {
+            ADD_FAILURE() << e.ErrorMessage();
+        }
+    }
+}
+
 TEST_F(SelectExecution, ResultColumnsAreNamedUniquely) {
     auto statement = Prepare("SELECT NAME, NAME, NAME, COUNT(*), SUM(SAL + 1), LIST(NAME || 'x'), ID AS RecordID "
                              "FROM EMP GROUP BY NAME, ID");
