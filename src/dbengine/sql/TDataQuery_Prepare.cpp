@@ -3,6 +3,7 @@
 // statement can run again and again with new parameter values.
 #include "dbengine/core/TDataDirectory.h"
 #include "dbengine/core/TDataSession.h"
+#include "dbengine/cursor/TDataCursor.h"
 #include "dbengine/sql/SqlStatementRights.h"
 #include "dbengine/sql/SqlTablePaths.h"
 #include "dbengine/sql/TDataQuery.h"
@@ -72,6 +73,21 @@ void TDataQuery::PrepareSelectQuery() {
     if (OrderBy) VerifyOrderByFields();
     CheckForLiveOrderBy();
     ResultIsLive = ResultIsSourceCursor = false;
+    if (CanReturnLiveResult()) {
+        // The master table's own cursor, filtered and showing the select list.
+        ResultIsLive = ResultIsSourceCursor = true;
+        if (WhereTokens) {
+            VerifyWhereExpression(true);
+            ReduceWhereExpression();
+        }
+        TDataCursor& master = *GetMasterSourceTable()->Cursor;
+        master.IsResultSet = true;
+        OpenExtraTables();
+        SetupLiveMapping();
+        ResultCursor = &master;
+        master.SetIndexPos(OrderIndex);
+        return;
+    }
     InitializeSourceRecordBuffers();
     SetupDefaultJoins();
     SetupJoinExpressions(true);

@@ -511,10 +511,15 @@ void TDataQuery::CheckForLiveOrderBy() {
 }
 
 bool TDataQuery::CanReturnLiveResult() {
+    // Sub-selects, merge parts and the SELECT of INSERT ... SELECT read their
+    // rows from a result table of their own.
+    if (SubSelectType != stNone || MergeType != mtNone) return false;
     if (!RequestLive || !TargetTableName.empty()) return false;
     if (Distinct || Joins || SourceTables.size() != 1 || Grouped || SingleRowResult || HavingTokens) return false;
     if (OrderBy && (!OrderByIndex || OrderByExpression)) return false;
     if (BlobExpressionColumns || Top >= 0) return false;
+    // The cursor does not compute mapped expression fields: such a list is canned.
+    if (CalculatedColumns) return false;
     if (!MergeQueries.empty() || !SubQueries.empty()) return false;
     if (std::any_of(ResultFields.begin(), ResultFields.end(), [](const auto& f) { return f->Calculation != rcNone; }))
         return false;

@@ -260,6 +260,57 @@ TEST_F(SelectExecution, AggregatesOverNullsAndEdges) {
     }
 }
 
+TEST_F(SelectExecution, LiveResultSeesLaterChangesCannedDoesNot) {
+    auto live = std::make_unique<TQueryStatement>(directory_);
+    live->RequestLive = true;
+    live->PrepareStatement("SELECT NAME, ID FROM EMP WHERE SAL > 2500", 1, 1);
+    TDataCursor* liveRows = live->ExecuteStatement(0, nullptr, {});
+    ASSERT_NE(liveRows, nullptr);
+    EXPECT_TRUE(live->ResultIsLive);
+    auto canned = Prepare("SELECT NAME, ID FROM EMP WHERE SAL > 2500");
+    TDataCursor* cannedRows = canned->ExecuteStatement(0, nullptr, {});
+    ASSERT_NE(cannedRows, nullptr);
+    EXPECT_FALSE(canned->ResultIsLive);
+    EXPECT_EQ(Joined(AllRows(*liveRows)), "Anna|1 / Bert|2");
+    EXPECT_EQ(Joined(AllRows(*cannedRows)), "Anna|1 / Bert|2");
+
+    Run("INSERT INTO EMP VALUES (6, 'Fanni', 'IT', 5000, 6.0)");
+    EXPECT_EQ(Joined(AllRows(*liveRows)), "Anna|1 / Bert|2 / Fanni|6");
+    EXPECT_EQ(Joined(AllRows(*cannedRows)), "Anna|1 / Bert|2");
+
+    // What makes a query canned even when live rows are asked for.
+    for (const char* sql : {"SELECT NAME FROM EMP ORDER BY NAME", "SELECT DISTINCT DEPT FROM EMP",
+                            "SELECT E.NAME FROM EMP E JOIN DEPT D ON E.DEPT = D.CODE", "SELECT COUNT(*) FROM EMP",
+                            "SELECT ID FROM EMP ORDER BY ID TOP 2"}) {
+        auto statement = std::make_unique<TQueryStatement>(directory_);
+        statement->RequestLive = true;
+        statement->PrepareStatement(sql, 1, 1);
+        statement->ExecuteStatement(0, nullptr, {});
+        EXPECT_FALSE(statement->ResultIsLive) << sql;
+    }
+    // An index on ID serves the order, so the result stays live.
+    auto ordered = std::make_unique<TQueryStatement>(directory_);
+    ordered->RequestLive = true;
+    ordered->PrepareStatement("SELECT ID, NAME FROM EMP WHERE ID > 4 ORDER BY ID", 1, 1);
+    TDataCursor* rows = ordered->ExecuteStatement(0, nullptr, {});
+    EXPECT_TRUE(ordered->ResultIsLive);
+    EXPECT_EQ(Joined(AllRows(*rows)), "5|Eero / 6|Fanni");
+
+    // A computed column (the result is then canned), and a parameter that changes per run.
+    auto computed = std::make_unique<TQueryStatement>(directory_);
+    computed->RequestLive = true;
+    computed->PrepareStatement("SELECT NAME, ID * 2 AS D FROM EMP WHERE ID < ?", 1, 1);
+    for (int32_t limit : {3, 2}) {
+        TFieldDefinition definition = Field(1, "P", NativeType::Integer);
+        std::vector<uint8_t> buffer(1 + definition.PhysicalSize, 0);
+        buffer[0] = 1;
+        std::memcpy(buffer.data() + 1, &limit, 4);
+        const TFieldDefinition* pointers[] = {&definition};
+        TDataCursor* cursor = computed->ExecuteStatement(1, pointers, buffer);
+        EXPECT_EQ(Joined(AllRows(*cursor)), limit == 3 ? "Anna|2 / Bert|4" : "Anna|2");
+    }
+}
+
 TEST_F(SelectExecution, ResultColumnsAreNamedUniquely) {
     auto statement = Prepare("SELECT NAME, NAME, NAME, COUNT(*), SUM(SAL + 1), LIST(NAME || 'x'), ID AS RecordID "
                              "FROM EMP GROUP BY NAME, ID");
