@@ -508,6 +508,9 @@ class TDataQuery : public TSqlQueryServices, public TExpSubSelectSource {
     bool OrderByExpression = false;
     uint8_t SimpleFunctionIndex = 0;
     uint16_t IntersectMarkField = 0;
+    // The key of the last row a sorted TOP keeps, once the table holds TOP rows.
+    std::vector<uint8_t> topWorstKey_;
+    std::vector<uint8_t> topRowKey_;
 
     // --- SELECT execution (TDataQuery_SelectRun.cpp) ----------------------------------------
     // The driver's SELECT branch after the common preparation; false when aborted.
@@ -526,8 +529,6 @@ class TDataQuery : public TSqlQueryServices, public TExpSubSelectSource {
     void AddTopRow(uint8_t* row);
     void TrimToTop();
     void ExecuteMerge();
-    void AddMergeIndex(TMergeType type);
-    void RemoveMergeIndex();
     // IN (SELECT ...): filters this sub-select's result for the outer value.
     int32_t FilterSubSelect(TExpToken* predicate) override;
 

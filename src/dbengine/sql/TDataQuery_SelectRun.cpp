@@ -7,6 +7,9 @@
 #include <cmath>
 #include <cstring>
 #include <map>
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "dbengine/core/TDataDirectory.h"
@@ -303,10 +306,34 @@ void TDataQuery::PopulateResultRecord(uint8_t* record) {
             }
             continue;
         }
-        std::fill(value.begin(), value.end(), 0);
+        std::memset(value.data(), 0, size_t(source->PhysicalSize) + 1);
         table->Cursor->GetField(source->FieldNo, sourceRecord, value.data(), isNull);
         if (isNull) {
             result.PutField(fieldNo, record, nullptr);
+            continue;
+        }
+        // The usual cases straight from the value; the rest through a token.
+        const TResultCalculation calculation = field->Calculation;
+        if ((calculation == rcNone || calculation == rcMin || calculation == rcMax) &&
+            source->DataType == field->ResultType && source->DataType != NativeType::String) {
+            result.PutField(fieldNo, record, value.data());
+            continue;
+        }
+        if (calculation == rcCount) {
+            const int32_t one = 1;
+            result.PutField(fieldNo, record, &one);
+            continue;
+        }
+        if ((calculation == rcSum || calculation == rcRunSum || calculation == rcAvg) &&
+            (IsIntegral(source->DataType) || source->DataType == NativeType::Float) &&
+            (IsIntegral(field->ResultType) || field->ResultType == NativeType::Float)) {
+            TValueBuffer widened{};
+            StoreAs(source->DataType, value.data(), field->ResultType, field->ResultScale, widened.data());
+            result.PutField(fieldNo, record, widened.data());
+            if (calculation == rcAvg) {
+                const int32_t one = 1;
+                result.PutField(field->CountField, record, &one);
+            }
             continue;
         }
         TExpToken token;
@@ -562,8 +589,18 @@ bool TDataQuery::HitMaxRows(int32_t rows) const {
 
 void TDataQuery::AddTopRow(uint8_t* row) {
     TDataCursor& result = *ResultCursor;
+    // Once the table is full, a row that does not sort before the last kept row
+    // is passed over without touching the table.
+    if (topWorstKey_.size() == kMaxKeySize && result.GetIndexName().empty()) {
+        std::vector<uint8_t>& rowKey = topRowKey_;
+        rowKey.assign(kMaxKeySize, 0);
+        result.GetKeyValues(row, rowKey.data());
+        const uint16_t length = result.GetKeyPrefixLength(int32_t(OrderByFields.size()));
+        if (result.CompareKeys(rowKey.data(), topWorstKey_.data(), length) >= 0) return;
+    }
     const std::string previous = result.GetIndexName();
-    result.SetIndexName("");
+    if (!previous.empty()) result.SetIndexName("");
+    topWorstKey_.clear();
     if (result.GetRecordCount() < Top) {
         result.AppendRecord(row, true, true, true, true);
     } else if (Top > 0) {
@@ -581,7 +618,15 @@ void TDataQuery::AddTopRow(uint8_t* row) {
             }
         }
     }
-    result.SetIndexName(previous);
+    if (Top > 0 && result.GetRecordCount() >= Top) {
+        std::vector<uint8_t> last(result.GetRecordSize());
+        result.SetToEnd();
+        if (result.GetPriorRecord(last.data()) == 0) {
+            topWorstKey_.assign(kMaxKeySize, 0);
+            result.GetKeyValues(last.data(), topWorstKey_.data());
+        }
+    }
+    if (!previous.empty()) result.SetIndexName(previous);
 }
 
 void TDataQuery::TrimToTop() {
@@ -644,6 +689,7 @@ bool WalkRows(TDataQuery& query, OnRow onRow) {
 
 bool TDataQuery::ExecuteSelectQuery() {
     TDataCursor& result = *ResultCursor;
+    topWorstKey_.clear();
     std::vector<uint8_t> row(result.GetRecordSize());
     if (OrderByIndex && GetMasterSourceTable() != nullptr) GetMasterSourceTable()->Cursor->SetIndexPos(OrderIndex);
     const bool sortedTop = Top >= 0 && MergeQueries.empty() && OrderBy && !OrderByIndex;
@@ -664,17 +710,21 @@ bool TDataQuery::ExecuteSelectQuery() {
 
 bool TDataQuery::ExecuteDistinctSelectQuery() {
     TDataCursor& result = *ResultCursor;
+    topWorstKey_.clear();
     std::vector<uint8_t> row(result.GetRecordSize());
     if (OrderByIndex && GetMasterSourceTable() != nullptr) GetMasterSourceTable()->Cursor->SetIndexPos(OrderIndex);
     const bool sortedTop = Top >= 0 && MergeQueries.empty() && OrderBy && !OrderByIndex;
     int32_t rows = 0;
+    // The hashes of the rows taken so far: a row of the same values is dropped.
+    std::unordered_set<std::string> seen;
     const bool done = WalkRows(*this, [&] {
         if (HitMaxRows(rows)) return false;
         result.InitRecord(row.data());
         PopulateResultRecord(row.data());
         if (CalculatedColumns) EvaluateResultFields(row.data());
-        PutRecordHash(row.data(), result.CalcRecordHash(row.data()));
-        if (result.ExactFind(row.data(), nullptr)) return true;
+        const TMD5Digest hash = result.CalcRecordHash(row.data());
+        PutRecordHash(row.data(), hash);
+        if (!seen.emplace(reinterpret_cast<const char*>(hash.data()), hash.size()).second) return true;
         if (sortedTop) {
             AddTopRow(row.data());
         } else {
@@ -693,12 +743,38 @@ bool TDataQuery::ExecuteGroupedSelectQuery() {
     std::vector<uint8_t> row(result.GetRecordSize());
     std::vector<uint8_t> group(result.GetRecordSize());
     int32_t rows = 0;
+    // Groups without BLOB columns are gathered in memory by the bytes of their
+    // GROUP BY columns and written once each; a LIST keeps its groups in the
+    // table, found through the "GroupBy" index.
+    const bool inMemory = std::none_of(ResultFields.begin(), ResultFields.end(), [](const auto& f) {
+        return f->Calculation == rcList || f->ResultType == NativeType::Blob;
+    });
+    std::vector<std::pair<uint16_t, uint16_t>> keyParts;
+    for (auto& item : GroupByFields) {
+        const TFieldDefinition* definition = result.GetFieldDefinitionByNumber(item->ColumnNo);
+        keyParts.emplace_back(definition->Offset, uint16_t(definition->PhysicalSize + 1));
+    }
+    std::unordered_map<std::string, size_t> groupOf;
+    std::vector<std::vector<uint8_t>> groups;
     const bool done = WalkRows(*this, [&] {
         if (HitMaxRows(rows)) return false;
         ++rows;
         result.InitRecord(row.data());
         PopulateResultRecord(row.data());
         if (CalculatedColumns) EvaluateResultFields(row.data());
+        if (inMemory) {
+            std::string key;
+            for (const auto& [offset, size] : keyParts)
+                key.append(reinterpret_cast<const char*>(row.data()) + offset, size);
+            const auto [at, added] = groupOf.try_emplace(std::move(key), groups.size());
+            if (added) {
+                StartGroup(*this, row.data());
+                groups.push_back(row);
+            } else {
+                GroupRecords(row.data(), groups[at->second].data());
+            }
+            return true;
+        }
         if (result.ExactFind(row.data(), group.data())) {
             result.GetCurrentRecord(group.data(), true);
             GroupRecords(row.data(), group.data());
@@ -710,8 +786,19 @@ bool TDataQuery::ExecuteGroupedSelectQuery() {
         return true;
     });
     if (!done) return false;
+    // Running sums come before the finishing of groups, in output order.
+    const bool finishedHere = inMemory && !RunSumColumns;
+    for (auto& record : groups) {
+        if (!finishedHere) {
+            result.AppendRecord(record.data(), true, true, true, true);
+            continue;
+        }
+        if (AvgColumns || StdDevColumns) CalculateGroupRecord(record.data());
+        if (AggregateExpressions) EvaluateAggregateResultFields(record.data());
+        result.AppendRecord(record.data(), true, true, true, true);
+    }
     if (RunSumColumns) RunSums();
-    if (AvgColumns || StdDevColumns || AggregateExpressions) {
+    if (!finishedHere && (AvgColumns || StdDevColumns || AggregateExpressions)) {
         result.SetIndexName("GroupBy");
         result.SetToBegin();
         while (result.GetNextRecord(group.data()) == 0) {
@@ -822,31 +909,6 @@ bool TDataQuery::ExecuteIdentityQuery() {
 
 // --- UNION, INTERSECT, EXCEPT -------------------------------------------------------------------
 
-void TDataQuery::AddMergeIndex(TMergeType type) {
-    TIndexDefinition index;
-    index.Name = "Merge";
-    index.FieldCount = 1;
-    index.FieldNumbers[0] = RecordHashFieldNo;
-    index.Unique = type == mtUnion || type == mtIntersect || type == mtExcept;
-    index.Compression = icDuplicateByte;
-    index.NoKeyStatistics = true;
-    ResultCursor->AddSecondaryIndex(index, true, false, false);
-    ResultCursor->SetIndexName("Merge");
-}
-
-void TDataQuery::RemoveMergeIndex() {
-    TDataCursor& result = *ResultCursor;
-    for (uint8_t i = 1; i <= result.GetIndexCount(); ++i) {
-        result.SetIndexPos(i);
-        if (result.GetIndexName() == "Merge") {
-            result.SetIndexName("");
-            result.DeleteIndex("Merge");
-            break;
-        }
-    }
-    result.SetIndexName("");
-}
-
 void TDataQuery::ExecuteMerge() {
     if (MergeQueries.empty()) return;
     TDataCursor& result = *ResultCursor;
@@ -864,12 +926,32 @@ void TDataQuery::ExecuteMerge() {
         for (auto& f : merge.ResultFields)
             if (!f->Hidden) theirs.push_back(f.get());
         const TMergeType type = merge.MergeType;
-        const bool chainOfAll = type == mtUnionAll && MergeQueries.back()->MergeType == mtUnionAll;
         // INTERSECT and EXCEPT count the merge query's rows by value, then keep or
         // drop the rows of the result so far against those counts.
         std::map<TMD5Digest, int64_t> counts;
+        // The values already in the result; UNION, INTERSECT and EXCEPT without
+        // ALL first make the result so far distinct.
+        std::unordered_set<std::string> present;
+        auto hashKey = [](const TMD5Digest& hash) {
+            return std::string(reinterpret_cast<const char*>(hash.data()), hash.size());
+        };
         try {
-            if (!chainOfAll) AddMergeIndex(type);
+            if (type == mtUnion || type == mtIntersect || type == mtExcept) {
+                result.SetIndexName("");
+                std::vector<std::vector<uint8_t>> repeated;
+                std::vector<uint8_t> bookmark(result.GetBookmarkSize());
+                result.SetToBegin();
+                while (result.GetNextRecord(found.data()) == 0) {
+                    if (present.insert(hashKey(result.CalcRecordHash(found.data()))).second) continue;
+                    result.GetBookmark(bookmark.data());
+                    repeated.push_back(bookmark);
+                }
+                for (auto& mark : repeated) {
+                    if (!result.SetToBookmark(mark.data(), false)) continue;
+                    if (result.GetCurrentRecord(found.data(), true) != 0) continue;
+                    result.DeleteRecord(found.data(), true);
+                }
+            }
             source.SetToBegin();
             TValueBuffer value{};
             while (source.GetNextRecord(sourceRow.data()) == 0) {
@@ -917,7 +999,7 @@ void TDataQuery::ExecuteMerge() {
                     continue;
                 }
                 PutRecordHash(row.data(), hash);
-                if (!result.ExactFind(row.data(), found.data())) result.AppendRecord(row.data(), true, false, true, true);
+                if (present.insert(hashKey(hash)).second) result.AppendRecord(row.data(), true, false, true, true);
             }
             if (type != mtUnion && type != mtUnionAll) {
                 const bool intersect = type == mtIntersect || type == mtIntersectAll;
@@ -941,13 +1023,10 @@ void TDataQuery::ExecuteMerge() {
                 }
             }
         } catch (...) {
-            try {
-                RemoveMergeIndex();
-            } catch (...) {
-            }
+            result.SetIndexName("");
             throw;
         }
-        RemoveMergeIndex();
+        result.SetIndexName("");
     }
     if (Top >= 0) {
         result.SetIndexName("");
