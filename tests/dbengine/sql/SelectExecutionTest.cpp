@@ -376,8 +376,28 @@ TEST_F(SelectExecution, ParametersTakeEffectOnEveryRun) {
 
 TEST_F(SelectExecution, SelectIntoNamedTableStaysInTheDatabase) {
     Run("SELECT ID, NAME INTO KEEP FROM EMP WHERE ID < 3");
+    EXPECT_EQ(Open("KEEP")->GetRecordCount(), 2);
+    // A table of that name is replaced by the new result.
+    Run("SELECT ID INTO KEEP FROM EMP WHERE ID > 1");
     auto cursor = Open("KEEP");
-    EXPECT_EQ(cursor->GetRecordCount(), 2);
+    EXPECT_EQ(cursor->GetRecordCount(), 4);
+    EXPECT_EQ(cursor->GetFieldCount(), 1);
+}
+
+TEST_F(SelectExecution, MemoColumnsAreCopiedIntoResults) {
+    const std::vector<TFieldDefinition> fields = {Field(1, "K", NativeType::Integer),
+                                                  Field(2, "M", NativeType::Blob, 0, NativeSubType::Memo)};
+    CreateIndexedTable(directory_, "NOTES", fields, {});
+    Run("INSERT INTO NOTES VALUES (1, 'first note')");
+    Run("INSERT INTO NOTES VALUES (2, NULL)");
+    Run("INSERT INTO NOTES VALUES (3, 'third')");
+    EXPECT_EQ(Joined(Select("SELECT K, M FROM NOTES ORDER BY K")), "1|first note / 2|null / 3|third");
+    EXPECT_EQ(Joined(Select("SELECT K, M FROM NOTES WHERE K > 1 UNION ALL SELECT K, M FROM NOTES WHERE K = 1 "
+                            "ORDER BY K")),
+              "1|first note / 2|null / 3|third");
+    EXPECT_NE(ErrorOfSelect("SELECT M FROM NOTES UNION SELECT M FROM NOTES").find("without the ALL clause"),
+              std::string::npos);
+    EXPECT_NE(ErrorOfSelect("SELECT DISTINCT M FROM NOTES").find("Invalid DISTINCT BLOB column"), std::string::npos);
 }
 
 }  // namespace
