@@ -57,13 +57,18 @@ class Databases {
         // BIG: ID (key), G (1000 groups), V, U (unindexed, scattered).
         Make("BIG", {"ID", "G", "V", "U"}, kBigRows, [](int i, int c) {
             switch (c) {
-                case 0: return i;
-                case 1: return i % 1000;
-                case 2: return i % 97;
-                default: return int((uint32_t(i) * 2654435761u) % 1000003u);
+                case 0:
+                    return i;
+                case 1:
+                    return i % 1000;
+                case 2:
+                    return i % 97;
+                default:
+                    return int((uint32_t(i) * 2654435761u) % 1000003u);
             }
         });
-        Make("SMALL", {"ID", "K"}, kSmallRows, [](int i, int c) { return c == 0 ? i * 7 % kBigRows + 1 : i; });
+        Make("SMALL", {"ID", "K"}, kSmallRows,
+             [](int i, int c) { return c == 0 ? i * 7 % kBigRows + 1 : i; });
         Make("U1", {"ID", "V"}, kSmallRows, [](int i, int c) { return c == 0 ? i : i % 60000; });
         Make("U2", {"ID", "V"}, kSmallRows, [](int i, int c) { return c == 0 ? i : (i + 30000) % 90000; });
     }
@@ -84,13 +89,14 @@ class Databases {
         TDataCursor cursor(*database_.Handle());
         cursor.SetTableName(table);
         cursor.Exclusive = true;
-        cursor.CreateTable(0, 1, 0, false, "", "", 4096, 512, -1, false, uint16_t(fields.size()), fields.data(), 0,
-                           indexes.data(), true);
+        cursor.CreateTable(0, 1, 0, false, "", "", 4096, 512, -1, false, uint16_t(fields.size()),
+                           fields.data(), 0, indexes.data(), true);
         std::vector<uint8_t> record(cursor.GetRecordSize());
         std::string create = std::string("CREATE TABLE ") + table + " (";
         std::string insert = std::string("INSERT INTO ") + table + " VALUES (";
         for (size_t c = 0; c < columns.size(); ++c) {
-            create += std::string(c ? ", " : "") + columns[c] + (c == 0 ? " INTEGER PRIMARY KEY" : " INTEGER");
+            create +=
+                std::string(c ? ", " : "") + columns[c] + (c == 0 ? " INTEGER PRIMARY KEY" : " INTEGER");
             insert += std::string(c ? ", " : "") + "?" + std::to_string(c + 1);
         }
         Exec((create + ")").c_str());
@@ -156,7 +162,8 @@ Databases& Shared() {
     return databases;
 }
 
-void Compare(benchmark::State& state, const char* name, const std::string& qdbSql, const std::string& sqliteSql) {
+void Compare(benchmark::State& state, const char* name, const std::string& qdbSql,
+             const std::string& sqliteSql) {
     Databases& db = Shared();
     for (auto _ : state) {
         auto start = Clock::now();
@@ -170,8 +177,8 @@ void Compare(benchmark::State& state, const char* name, const std::string& qdbSq
         state.counters["sqlite_s"] = sqlite;
         state.counters["ratio"] = qdb / sqlite;
         state.counters["rows"] = double(mine);
-        std::printf("%s: %lld rows, QDB %.3f s, SQLite %.3f s, ratio %.2f\n", name, (long long)mine, qdb, sqlite,
-                    qdb / sqlite);
+        std::printf("%s: %lld rows, QDB %.3f s, SQLite %.3f s, ratio %.2f\n", name, (long long)mine, qdb,
+                    sqlite, qdb / sqlite);
     }
 }
 

@@ -43,27 +43,45 @@ std::string GeneratedName(std::string_view source, TResultCalculation calculatio
     const std::string name(source);
     if (name.empty()) {
         switch (calculation) {
-            case rcSum: return "Sum Of Expr";
-            case rcRunSum: return "Running Sum Of Expr";
-            case rcMin: return "Min Of Expr";
-            case rcMax: return "Max Of Expr";
-            case rcAvg: return "Average Of Expr";
-            case rcStdDev: return "StdDev Of Expr";
-            case rcCount: return "Count Of Expr";
-            case rcList: return "List of Expr";
-            default: return "Expression";
+            case rcSum:
+                return "Sum Of Expr";
+            case rcRunSum:
+                return "Running Sum Of Expr";
+            case rcMin:
+                return "Min Of Expr";
+            case rcMax:
+                return "Max Of Expr";
+            case rcAvg:
+                return "Average Of Expr";
+            case rcStdDev:
+                return "StdDev Of Expr";
+            case rcCount:
+                return "Count Of Expr";
+            case rcList:
+                return "List of Expr";
+            default:
+                return "Expression";
         }
     }
     switch (calculation) {
-        case rcSum: return "Sum Of " + name;
-        case rcRunSum: return "Running Sum Of " + name;
-        case rcMin: return "Min Of " + name;
-        case rcMax: return "Max Of " + name;
-        case rcAvg: return "Average Of " + name;
-        case rcStdDev: return "StdDev Of " + name;
-        case rcCount: return "Count Of " + name;
-        case rcList: return "List Of " + name;
-        default: return name;
+        case rcSum:
+            return "Sum Of " + name;
+        case rcRunSum:
+            return "Running Sum Of " + name;
+        case rcMin:
+            return "Min Of " + name;
+        case rcMax:
+            return "Max Of " + name;
+        case rcAvg:
+            return "Average Of " + name;
+        case rcStdDev:
+            return "StdDev Of " + name;
+        case rcCount:
+            return "Count Of " + name;
+        case rcList:
+            return "List Of " + name;
+        default:
+            return name;
     }
 }
 
@@ -95,7 +113,8 @@ std::string UnguessableTableName() {
 // --- Lookups -------------------------------------------------------------------------------------
 
 size_t TDataQuery::VisibleResultFieldCount() const {
-    return size_t(std::count_if(ResultFields.begin(), ResultFields.end(), [](const auto& f) { return !f->Hidden; }));
+    return size_t(
+        std::count_if(ResultFields.begin(), ResultFields.end(), [](const auto& f) { return !f->Hidden; }));
 }
 
 TResultField* TDataQuery::FindResultField(bool allowAggregates, std::string_view name,
@@ -109,7 +128,8 @@ TResultField* TDataQuery::FindResultField(bool allowAggregates, std::string_view
             match = aggregateOk && OSCompareFileNames(field.CorrelationName, correlation) == 0 &&
                     AnsiSameText(field.SourceFieldName, name);
         } else {
-            match = (aggregateOk && AnsiSameText(field.SourceFieldName, name)) || AnsiSameText(field.ResultName, name);
+            match = (aggregateOk && AnsiSameText(field.SourceFieldName, name)) ||
+                    AnsiSameText(field.ResultName, name);
         }
         if (match) {
             number = field.ResultFieldNo != 0 ? field.ResultFieldNo : uint16_t(i + 1);
@@ -121,7 +141,8 @@ TResultField* TDataQuery::FindResultField(bool allowAggregates, std::string_view
 
 TResultField* TDataQuery::FindResultAggregateFieldForExpression(const TExpToken* token) const {
     for (const auto& field : ResultFields)
-        if (field->ExpressionTree && CompareExpressionTokens(field->ExpressionTree.get(), token)) return field.get();
+        if (field->ExpressionTree && CompareExpressionTokens(field->ExpressionTree.get(), token))
+            return field.get();
     return nullptr;
 }
 
@@ -207,7 +228,8 @@ void TDataQuery::VerifyResultFields() {
             continue;
         }
         if (entry.AliasTree)
-            verifier.GeneralError(entry.AliasTree.get(), "Invalid use of column correlation name " + entry.ResultName);
+            verifier.GeneralError(entry.AliasTree.get(),
+                                  "Invalid use of column correlation name " + entry.ResultName);
         const int32_t line = entry.Line, column = entry.Column;
         if (!entry.CorrelationName.empty()) {
             uint16_t no = 0;
@@ -220,14 +242,16 @@ void TDataQuery::VerifyResultFields() {
         ResultFields.erase(ResultFields.begin() + std::ptrdiff_t(position));
         std::vector<TSourceTable*> ordered;
         for (auto& table : SourceTables) ordered.push_back(table.get());
-        std::stable_sort(ordered.begin(), ordered.end(),
-                         [](const TSourceTable* a, const TSourceTable* b) { return a->OutputOrder < b->OutputOrder; });
+        std::stable_sort(ordered.begin(), ordered.end(), [](const TSourceTable* a, const TSourceTable* b) {
+            return a->OutputOrder < b->OutputOrder;
+        });
         for (TSourceTable* table : ordered) AddAllResultFields(*table, position, line, column);
     }
     if (ResultFields.size() > kMaxResultColumns) {
         const TResultField& extra = *ResultFields[kMaxResultColumns];
-        verifier.GeneralError(extra.Line, extra.Column,
-                              "Maximum number of columns (" + std::to_string(kMaxResultColumns) + ") exceeded");
+        verifier.GeneralError(
+            extra.Line, extra.Column,
+            "Maximum number of columns (" + std::to_string(kMaxResultColumns) + ") exceeded");
     }
 
     // Types.
@@ -238,8 +262,8 @@ void TDataQuery::VerifyResultFields() {
         if (expression == nullptr) continue;
         verifier.SetFieldCallback(this, VerifyExpressionFieldData);
         verifier.VerifyExpression(expression, false, true);
-        const bool aggregateFunction =
-            field->Calculation != rcNone && expression->TokenType == etFUNC && IsAggregateOperator(expression->TokenOperator);
+        const bool aggregateFunction = field->Calculation != rcNone && expression->TokenType == etFUNC &&
+                                       IsAggregateOperator(expression->TokenOperator);
         const TExpToken* source = expression;
         if (aggregateFunction) {
             const TExpToken* argument = expression->GetArgumentExpToken(0);
@@ -269,12 +293,15 @@ void TDataQuery::VerifyResultFields() {
             BlobResultColumns = true;
             if (field->Expression) BlobExpressionColumns = true;
         }
-        if (field->ResultType == NativeType::String && field->ResultSize <= 1) field->ResultSize = kMaxResultValueSize;
-        if (field->SourceType == NativeType::String && field->SourceSize <= 1) field->SourceSize = kMaxResultValueSize;
+        if (field->ResultType == NativeType::String && field->ResultSize <= 1)
+            field->ResultSize = kMaxResultValueSize;
+        if (field->SourceType == NativeType::String && field->SourceSize <= 1)
+            field->SourceSize = kMaxResultValueSize;
         if (field->ResultType == NativeType::Bytes || field->ResultType == NativeType::VarBytes) {
             if (field->ResultSize >= kMaxResultValueSize)
-                verifier.GeneralError(field->Line, field->Column,
-                                      "Maximum field size (512) exceeded for column expression " + field->Text);
+                verifier.GeneralError(
+                    field->Line, field->Column,
+                    "Maximum field size (512) exceeded for column expression " + field->Text);
             if (field->ResultSize == 0) field->ResultSize = field->SourceSize = 512;
         }
         if (field->ResultType == NativeType::Unknown || expression->TokenType == etNULL)
@@ -322,17 +349,17 @@ void TDataQuery::VerifyResultFields() {
             continue;
         }
         const bool plainArgument = !field.Expression && argument != nullptr && argument->TokenType == etFIELD;
-        TSourceTable* table = plainArgument
-                                  ? FindSourceTableForField(field.CorrelationName, field.SourceFieldName, no, true)
-                                  : FindSourceTableForField("", "", no, true);
+        TSourceTable* table =
+            plainArgument ? FindSourceTableForField(field.CorrelationName, field.SourceFieldName, no, true)
+                          : FindSourceTableForField("", "", no, true);
         if (table == nullptr) verifier.ExpectedTokenTypesError(expression, MakeTokenTypeSet({etFIELD}));
         field.SourceTable = table;
         if (plainArgument) {
             field.CorrelationName = table->AliasName;
             field.SourceFieldNo = no;
         }
-        field.ResultName =
-            GetUniqueResultName(plainArgument ? field.SourceFieldName : "", requested, field, field.Calculation);
+        field.ResultName = GetUniqueResultName(plainArgument ? field.SourceFieldName : "", requested, field,
+                                               field.Calculation);
     }
 
     if (AggregateExpressions)
@@ -342,8 +369,9 @@ void TDataQuery::VerifyResultFields() {
     if (AggregateColumns && NonAggregatedColumns && !Grouped) {
         for (auto& field : ResultFields)
             if (field->Calculation != rcNone)
-                verifier.GeneralError(field->Line, field->Column,
-                                      "Invalid use of aggregate function(s), the necessary GROUP BY clause is missing");
+                verifier.GeneralError(
+                    field->Line, field->Column,
+                    "Invalid use of aggregate function(s), the necessary GROUP BY clause is missing");
     }
     if (SubSelectType == stSubSelect && VisibleResultFieldCount() > 1)
         verifier.GeneralError(ResultFields[1]->Line, ResultFields[1]->Column,
@@ -356,22 +384,27 @@ void TDataQuery::VerifyResultFields() {
         for (auto& f : merge->ResultFields)
             if (!f->Hidden) theirs.push_back(f.get());
         if (mine.size() != theirs.size()) {
-            const TResultField& surplus = mine.size() > theirs.size() ? *mine[theirs.size()] : *theirs[mine.size()];
-            verifier.GeneralError(surplus.Line, surplus.Column,
-                                  "The number of columns in queries involved in a UNION, INTERSECT, or EXCEPT "
-                                  "operation must match");
+            const TResultField& surplus =
+                mine.size() > theirs.size() ? *mine[theirs.size()] : *theirs[mine.size()];
+            verifier.GeneralError(
+                surplus.Line, surplus.Column,
+                "The number of columns in queries involved in a UNION, INTERSECT, or EXCEPT "
+                "operation must match");
         }
-        const bool withoutAll = merge->MergeType == mtUnion || merge->MergeType == mtIntersect ||
-                                merge->MergeType == mtExcept;
+        const bool withoutAll =
+            merge->MergeType == mtUnion || merge->MergeType == mtIntersect || merge->MergeType == mtExcept;
         for (size_t i = 0; i < mine.size(); ++i) {
-            const bool blob = mine[i]->ResultType == NativeType::Blob || theirs[i]->ResultType == NativeType::Blob;
+            const bool blob =
+                mine[i]->ResultType == NativeType::Blob || theirs[i]->ResultType == NativeType::Blob;
             if (blob && withoutAll)
-                verifier.GeneralError(theirs[i]->Line, theirs[i]->Column,
-                                      "You cannot perform a UNION, INTERSECT, or EXCEPT operation without the ALL "
-                                      "clause on queries containing BLOB columns");
-            if (mine[i]->ExpressionTree && theirs[i]->ExpressionTree && !blob && mine[i]->Calculation == rcNone &&
-                theirs[i]->Calculation == rcNone)
-                verifier.CheckArgumentTypes(mine[i]->ExpressionTree.get(), theirs[i]->ExpressionTree.get(), true);
+                verifier.GeneralError(
+                    theirs[i]->Line, theirs[i]->Column,
+                    "You cannot perform a UNION, INTERSECT, or EXCEPT operation without the ALL "
+                    "clause on queries containing BLOB columns");
+            if (mine[i]->ExpressionTree && theirs[i]->ExpressionTree && !blob &&
+                mine[i]->Calculation == rcNone && theirs[i]->Calculation == rcNone)
+                verifier.CheckArgumentTypes(mine[i]->ExpressionTree.get(), theirs[i]->ExpressionTree.get(),
+                                            true);
         }
     }
 }
@@ -402,12 +435,13 @@ void TDataQuery::VerifyAggregateResultFields(TExpToken* token) {
 
 namespace {
 
-void VerifyItemList(TDataQuery& query, std::vector<std::unique_ptr<TOrderByField>>& items, const std::string& what) {
+void VerifyItemList(TDataQuery& query, std::vector<std::unique_ptr<TOrderByField>>& items,
+                    const std::string& what) {
     TExpressionVerifier& verifier = query.Verifier();
     if (items.size() > kMaxResultColumns)
-        verifier.GeneralError(items[kMaxResultColumns]->Token.get(),
-                              "Maximum number of " + what + " columns (" + std::to_string(kMaxResultColumns) +
-                                  ") exceeded");
+        verifier.GeneralError(
+            items[kMaxResultColumns]->Token.get(),
+            "Maximum number of " + what + " columns (" + std::to_string(kMaxResultColumns) + ") exceeded");
     for (auto& item : items) {
         const TExpToken* token = item->Token.get();
         if (!item->FieldName.empty()) {
@@ -438,7 +472,8 @@ void TDataQuery::VerifyGroupByFields() {
 
 void TDataQuery::VerifyDistinctFields() {
     if (ResultFields.size() > kMaxResultColumns)
-        Verifier().GeneralError(ResultFields[kMaxResultColumns]->Line, ResultFields[kMaxResultColumns]->Column,
+        Verifier().GeneralError(ResultFields[kMaxResultColumns]->Line,
+                                ResultFields[kMaxResultColumns]->Column,
                                 "Maximum number of DISTINCT columns (1024) exceeded");
     for (auto& field : ResultFields)
         if (field->ResultType == NativeType::Blob)
@@ -457,7 +492,8 @@ bool TDataQuery::CanReturnSimpleFunctionResult() {
     if (field.CountStar) return true;
     if ((field.Calculation != rcMin && field.Calculation != rcMax) || field.Expression) return false;
     uint8_t index = 0;
-    if (!GetMasterSourceTable()->Cursor->IndexAvailableForFields(1, &field.SourceFieldNo, false, index)) return false;
+    if (!GetMasterSourceTable()->Cursor->IndexAvailableForFields(1, &field.SourceFieldNo, false, index))
+        return false;
     SimpleFunctionIndex = index;
     return true;
 }
@@ -494,10 +530,11 @@ void TDataQuery::CheckForLiveOrderBy() {
         bool strings = false;
         for (uint8_t i = 0; i < wanted.FieldCount && match; ++i) {
             if (index.FieldNumbers[i] != wanted.FieldNumbers[i]) match = false;
-            const bool descending = index.Descending && (index.FieldDescending[i] || index.FieldCount == 1 ||
-                                                         std::none_of(index.FieldDescending.begin(),
-                                                                      index.FieldDescending.begin() + index.FieldCount,
-                                                                      [](bool d) { return d; }));
+            const bool descending =
+                index.Descending &&
+                (index.FieldDescending[i] || index.FieldCount == 1 ||
+                 std::none_of(index.FieldDescending.begin(), index.FieldDescending.begin() + index.FieldCount,
+                              [](bool d) { return d; }));
             if (!ImplicitOrderBy && descending != wanted.FieldDescending[i]) match = false;
             const TFieldDefinition* definition = cursor.GetFieldDefinitionByNumber(wanted.FieldNumbers[i]);
             if (definition != nullptr && definition->DataType == NativeType::String) strings = true;
@@ -515,13 +552,15 @@ bool TDataQuery::CanReturnLiveResult() {
     // rows from a result table of their own.
     if (SubSelectType != stNone || MergeType != mtNone) return false;
     if (!RequestLive || !TargetTableName.empty()) return false;
-    if (Distinct || Joins || SourceTables.size() != 1 || Grouped || SingleRowResult || HavingTokens) return false;
+    if (Distinct || Joins || SourceTables.size() != 1 || Grouped || SingleRowResult || HavingTokens)
+        return false;
     if (OrderBy && (!OrderByIndex || OrderByExpression)) return false;
     if (BlobExpressionColumns || Top >= 0) return false;
     // The cursor does not compute mapped expression fields: such a list is canned.
     if (CalculatedColumns) return false;
     if (!MergeQueries.empty() || !SubQueries.empty()) return false;
-    if (std::any_of(ResultFields.begin(), ResultFields.end(), [](const auto& f) { return f->Calculation != rcNone; }))
+    if (std::any_of(ResultFields.begin(), ResultFields.end(),
+                    [](const auto& f) { return f->Calculation != rcNone; }))
         return false;
     switch (SubSelectType) {
         case stNone:
@@ -545,10 +584,11 @@ void TDataQuery::SetupLiveMapping() {
         if (!field->Expression && field->Calculation == rcNone) {
             const TFieldDefinition* source = cursor.GetFieldDefinitionByNumber(field->SourceFieldNo);
             if (source != nullptr) definition = *source;
-            definition.OriginName = (master.TableName + "." + definition.Name).substr(0, TFieldDefinition::OriginLength);
-            definition.OriginDatabase =
-                (GetIsServer() ? master.DataDirectory->GetProperDataDirectoryName() : master.DataDirectory->Path)
-                    .substr(0, TFieldDefinition::OriginLength);
+            definition.OriginName =
+                (master.TableName + "." + definition.Name).substr(0, TFieldDefinition::OriginLength);
+            definition.OriginDatabase = (GetIsServer() ? master.DataDirectory->GetProperDataDirectoryName()
+                                                       : master.DataDirectory->Path)
+                                            .substr(0, TFieldDefinition::OriginLength);
             definition.OriginFieldNo = field->SourceFieldNo;
             if (field->SourceFieldNo < RecordHashFieldNo) definition.FieldNo = field->ResultFieldNo;
         } else {
@@ -605,19 +645,22 @@ void TDataQuery::AssignResultTableParams() {
         TDataDirectoryBase* opened = session.OpenDataDirectory("", privatePath, false, false, false);
         ResultDirectory = dynamic_cast<TDataDirectory*>(opened);
         OwnsResultDirectory = ResultDirectory != nullptr;
-        if (ResultDirectory == nullptr) ExecuteError("Internal error: the private directory cannot be opened");
+        if (ResultDirectory == nullptr)
+            ExecuteError("Internal error: the private directory cannot be opened");
         tableName = UnguessableTableName();
     } else {
         const size_t slash = into.find_last_of('/');
         if (slash != std::string::npos) {
             std::string directory = into.substr(0, slash + 1);
-            while (directory.size() > 1 && (directory.back() == '/' || directory.back() == '\\')) directory.pop_back();
+            while (directory.size() > 1 && (directory.back() == '/' || directory.back() == '\\'))
+                directory.pop_back();
             const bool absolute = directory.front() == '/';
             const std::string full = absolute ? directory : GetDataDirectory()->Path + directory;
             TDataDirectoryBase* opened = session.OpenDataDirectory("", full, false, false, false);
             ResultDirectory = dynamic_cast<TDataDirectory*>(opened);
             OwnsResultDirectory = ResultDirectory != nullptr;
-            if (ResultDirectory == nullptr) ExecuteError("Internal error: database " + directory + " cannot be opened");
+            if (ResultDirectory == nullptr)
+                ExecuteError("Internal error: database " + directory + " cannot be opened");
         } else {
             ResultDirectory = GetDataDirectory();
             OwnsResultDirectory = false;
@@ -676,7 +719,8 @@ void TDataQuery::CreateResultTable() {
             if (source != nullptr) {
                 d = *source;
                 cleared(d);
-                d.OriginName = (table->TableName + "." + source->Name).substr(0, TFieldDefinition::OriginLength);
+                d.OriginName =
+                    (table->TableName + "." + source->Name).substr(0, TFieldDefinition::OriginLength);
                 d.OriginDatabase = (GetIsServer() ? table->DataDirectory->GetProperDataDirectoryName()
                                                   : table->DataDirectory->Path)
                                        .substr(0, TFieldDefinition::OriginLength);
@@ -700,7 +744,8 @@ void TDataQuery::CreateResultTable() {
             fields.push_back(std::move(d));
         }
         for (auto& field : ResultFields) {
-            if (field->Calculation == rcAvg) field->CountField = auxiliary("Sys__Avg__Count", NativeType::Integer);
+            if (field->Calculation == rcAvg)
+                field->CountField = auxiliary("Sys__Avg__Count", NativeType::Integer);
             if (field->Calculation == rcStdDev) {
                 field->CountField = auxiliary("Sys__StdDev__Count", NativeType::Integer);
                 field->SumField = auxiliary("Sys__StdDev__Sum", NativeType::Float);
@@ -739,8 +784,9 @@ void TDataQuery::CreateResultTable() {
                 for (uint8_t i = 0; i < key->FieldCount; ++i) {
                     if (key->FieldNumbers[i] >= RecordHashFieldNo) continue;
                     for (auto& field : ResultFields) {
-                        if (field->SourceTable != master || field->Expression || field->Calculation != rcNone ||
-                            field->SourceFieldNo != key->FieldNumbers[i] || field->ResultType == NativeType::Blob)
+                        if (field->SourceTable != master || field->Expression ||
+                            field->Calculation != rcNone || field->SourceFieldNo != key->FieldNumbers[i] ||
+                            field->ResultType == NativeType::Blob)
                             continue;
                         addKey(primary, field->ResultFieldNo, key->FieldDescending[i] || key->Descending);
                         break;
@@ -783,13 +829,13 @@ void TDataQuery::CreateResultTable() {
     const bool addPassword = Encrypted && !Password.empty() && !session.CheckForPassword(Password);
     if (addPassword) session.AddPassword(Password);
     try {
-        const int32_t pageSize = TDataCursor::GetMaxPageSize(uint16_t(fields.size()), fields.data(), secondaryCount,
-                                                             indexes.data());
+        const int32_t pageSize = TDataCursor::GetMaxPageSize(uint16_t(fields.size()), fields.data(),
+                                                             secondaryCount, indexes.data());
         for (int attempt = 0;; ++attempt) {
             try {
-                cursor.CreateTable(LocaleID, UserMajorVersion, UserMinorVersion, Encrypted, Password, Description,
-                                   pageSize, blobBlockSize, -1, true, uint16_t(fields.size()), fields.data(),
-                                   secondaryCount, indexes.data(), true);
+                cursor.CreateTable(LocaleID, UserMajorVersion, UserMinorVersion, Encrypted, Password,
+                                   Description, pageSize, blobBlockSize, -1, true, uint16_t(fields.size()),
+                                   fields.data(), secondaryCount, indexes.data(), true);
                 break;
             } catch (const EQDBEngineError&) {
                 // Someone took the temporary name between the choice and the

@@ -132,7 +132,8 @@ void StoreAs(uint8_t fromType, const uint8_t* from, uint8_t toType, uint8_t scal
         if (to != from) std::memmove(to, from, toType == NativeType::BCD ? sizeof(TBcd) : 8);
         return;
     }
-    if (toType == NativeType::Float || toType == NativeType::Timestamp) return WriteFloat(to, AsFloat(fromType, from));
+    if (toType == NativeType::Float || toType == NativeType::Timestamp)
+        return WriteFloat(to, AsFloat(fromType, from));
     if (toType == NativeType::BCD) {
         const Currency c = fromType == NativeType::Float || fromType == NativeType::Timestamp
                                ? Currency::FromDouble(ReadFloat(from))
@@ -205,7 +206,8 @@ void StoreTokenValue(TDataQuery& query, TDataCursor& cursor, const TResultField&
         int32_t length = std::min(token.DataSize, token.ValueBufferSize);
         if (token.DataType == NativeType::String ||
             (token.DataType == NativeType::Blob && token.SubType == NativeSubType::Memo))
-            length = int32_t(strnlen(reinterpret_cast<const char*>(token.ValueBuffer.get()), size_t(std::max(0, length))));
+            length = int32_t(
+                strnlen(reinterpret_cast<const char*>(token.ValueBuffer.get()), size_t(std::max(0, length))));
         WriteBlob(cursor, fieldNo, row, token.ValueBuffer.get(), length);
         return;
     }
@@ -230,7 +232,8 @@ void StoreTokenValue(TDataQuery& query, TDataCursor& cursor, const TResultField&
         case rcNone:
         case rcMin:
         case rcMax:
-            if (type != field.ResultType) StoreAs(type, work.data(), field.ResultType, field.ResultScale, work.data());
+            if (type != field.ResultType)
+                StoreAs(type, work.data(), field.ResultType, field.ResultScale, work.data());
             cursor.PutField(fieldNo, row, work.data());
             return;
         case rcCount: {
@@ -301,7 +304,8 @@ void TDataQuery::PopulateResultRecord(uint8_t* record) {
                 continue;
             }
             if (field->ResultType == NativeType::Blob) {
-                const std::vector<uint8_t> bytes = ReadWholeBlob(*table->Cursor, source->FieldNo, sourceRecord);
+                const std::vector<uint8_t> bytes =
+                    ReadWholeBlob(*table->Cursor, source->FieldNo, sourceRecord);
                 WriteBlob(result, fieldNo, record, bytes.data(), int32_t(bytes.size()));
             }
             continue;
@@ -418,8 +422,10 @@ void TDataQuery::GroupRecords(const uint8_t* row, uint8_t* group) {
             if (rowNull) continue;
             const std::vector<uint8_t> text = ReadWholeBlob(result, no, rowRecord);
             result.GetField(no, group, nullptr, groupNull);
-            std::vector<uint8_t> joined = groupNull ? std::vector<uint8_t>() : ReadWholeBlob(result, no, group);
-            if (!groupNull) joined.insert(joined.end(), field->ListDelimiter.begin(), field->ListDelimiter.end());
+            std::vector<uint8_t> joined =
+                groupNull ? std::vector<uint8_t>() : ReadWholeBlob(result, no, group);
+            if (!groupNull)
+                joined.insert(joined.end(), field->ListDelimiter.begin(), field->ListDelimiter.end());
             joined.insert(joined.end(), text.begin(), text.end());
             WriteBlob(result, no, group, joined.data(), int32_t(joined.size()));
             continue;
@@ -452,7 +458,8 @@ void TDataQuery::GroupRecords(const uint8_t* row, uint8_t* group) {
                     if (groupNull) {
                         result.PutField(no, group, rowValue.data());
                     } else if (type == NativeType::Float || type == NativeType::Timestamp) {
-                        WriteFloat(groupValue.data(), ReadFloat(groupValue.data()) + ReadFloat(rowValue.data()));
+                        WriteFloat(groupValue.data(),
+                                   ReadFloat(groupValue.data()) + ReadFloat(rowValue.data()));
                         result.PutField(no, group, groupValue.data());
                     } else if (type == NativeType::BCD) {
                         WriteCurrency(groupValue.data(),
@@ -461,8 +468,9 @@ void TDataQuery::GroupRecords(const uint8_t* row, uint8_t* group) {
                                       field->ResultScale);
                         result.PutField(no, group, groupValue.data());
                     } else {
-                        WriteInteger(type, groupValue.data(),
-                                     ReadInteger(type, groupValue.data()) + ReadInteger(type, rowValue.data()));
+                        WriteInteger(
+                            type, groupValue.data(),
+                            ReadInteger(type, groupValue.data()) + ReadInteger(type, rowValue.data()));
                         result.PutField(no, group, groupValue.data());
                     }
                     break;
@@ -564,11 +572,13 @@ void TDataQuery::RunSums() {
             } else if (type == NativeType::Float) {
                 WriteFloat(total.data(), ReadFloat(total.data()) + ReadFloat(value.data()));
             } else if (type == NativeType::BCD) {
-                WriteCurrency(total.data(),
-                              Currency::FromRaw(ReadCurrency(total.data()).Raw() + ReadCurrency(value.data()).Raw()),
-                              field->ResultScale);
+                WriteCurrency(
+                    total.data(),
+                    Currency::FromRaw(ReadCurrency(total.data()).Raw() + ReadCurrency(value.data()).Raw()),
+                    field->ResultScale);
             } else {
-                WriteInteger(type, total.data(), ReadInteger(type, total.data()) + ReadInteger(type, value.data()));
+                WriteInteger(type, total.data(),
+                             ReadInteger(type, total.data()) + ReadInteger(type, value.data()));
             }
             result.PutField(no, running.data(), total.data());
             result.PutField(no, record.data(), total.data());
@@ -691,7 +701,8 @@ bool TDataQuery::ExecuteSelectQuery() {
     TDataCursor& result = *ResultCursor;
     topWorstKey_.clear();
     std::vector<uint8_t> row(result.GetRecordSize());
-    if (OrderByIndex && GetMasterSourceTable() != nullptr) GetMasterSourceTable()->Cursor->SetIndexPos(OrderIndex);
+    if (OrderByIndex && GetMasterSourceTable() != nullptr)
+        GetMasterSourceTable()->Cursor->SetIndexPos(OrderIndex);
     const bool sortedTop = Top >= 0 && MergeQueries.empty() && OrderBy && !OrderByIndex;
     int32_t rows = 0;
     return WalkRows(*this, [&] {
@@ -712,7 +723,8 @@ bool TDataQuery::ExecuteDistinctSelectQuery() {
     TDataCursor& result = *ResultCursor;
     topWorstKey_.clear();
     std::vector<uint8_t> row(result.GetRecordSize());
-    if (OrderByIndex && GetMasterSourceTable() != nullptr) GetMasterSourceTable()->Cursor->SetIndexPos(OrderIndex);
+    if (OrderByIndex && GetMasterSourceTable() != nullptr)
+        GetMasterSourceTable()->Cursor->SetIndexPos(OrderIndex);
     const bool sortedTop = Top >= 0 && MergeQueries.empty() && OrderBy && !OrderByIndex;
     int32_t rows = 0;
     // The hashes of the rows taken so far: a row of the same values is dropped.
@@ -857,7 +869,8 @@ bool TDataQuery::ExecuteSingleRowSelectQuery() {
             uint8_t* record = master.RecordBuffer.data();
             TValueBuffer value{};
             for (;;) {
-                const uint16_t code = fromStart ? cursor.GetNextRecord(record) : cursor.GetPriorRecord(record);
+                const uint16_t code =
+                    fromStart ? cursor.GetNextRecord(record) : cursor.GetPriorRecord(record);
                 if (code != 0) break;
                 bool isNull = false;
                 cursor.GetField(field.SourceFieldNo, record, value.data(), isNull);
@@ -982,7 +995,8 @@ void TDataQuery::ExecuteMerge() {
                                                toDef->DataType, toDef->PhysicalSize, toDef->Scale,
                                                std::span<uint8_t>(value.data(), kConversionBufferSize)))
                             ExecuteError(
-                                "Internal error: type mismatch between columns in UNION, INTERSECT, or EXCEPT "
+                                "Internal error: type mismatch between columns in UNION, INTERSECT, or "
+                                "EXCEPT "
                                 "operation");
                         if (toDef->DataType == NativeType::String && toDef->PhysicalSize > 0)
                             value[std::min<size_t>(toDef->PhysicalSize - 1, kConversionBufferSize)] = 0;
@@ -999,7 +1013,8 @@ void TDataQuery::ExecuteMerge() {
                     continue;
                 }
                 PutRecordHash(row.data(), hash);
-                if (present.insert(hashKey(hash)).second) result.AppendRecord(row.data(), true, false, true, true);
+                if (present.insert(hashKey(hash)).second)
+                    result.AppendRecord(row.data(), true, false, true, true);
             }
             if (type != mtUnion && type != mtUnionAll) {
                 const bool intersect = type == mtIntersect || type == mtIntersectAll;
@@ -1046,7 +1061,8 @@ int32_t TDataQuery::FilterSubSelect(TExpToken* predicate) {
     if (cursor == nullptr || predicate == nullptr) return 0;
     TDataQuery& outer = ParentQuery != nullptr ? *ParentQuery : *this;
     if (SubSelectFilterHandle != nullptr) {
-        cursor->ResetFilter(SubSelectFilterHandle, nullptr, &outer, EvaluateResetFieldData, uint32_t(outer.LocaleID));
+        cursor->ResetFilter(SubSelectFilterHandle, nullptr, &outer, EvaluateResetFieldData,
+                            uint32_t(outer.LocaleID));
         return cursor->GetRecordCount();
     }
     TExpToken* value = predicate->GetArgumentExpToken(0);
@@ -1168,14 +1184,17 @@ bool TDataQuery::ExecuteSelectStatement() {
                 Plan("");
                 Plan(BuildExpressionLiteral(HavingTokens.get()));
                 Plan("");
-                Plan("will be applied to each grouped row in the result set after the result set is generated");
+                Plan(
+                    "will be applied to each grouped row in the result set after the result set is "
+                    "generated");
                 Plan("");
             }
         } else if (Distinct) {
             Plan("Result set will consist of one or more distinct rows");
             Plan("");
-            Plan("Duplicate result set rows will be removed using a temporary index on all of the result set "
-                 "columns");
+            Plan(
+                "Duplicate result set rows will be removed using a temporary index on all of the result set "
+                "columns");
             Plan("");
         } else {
             Plan("Result set will consist of one or more rows");
@@ -1192,7 +1211,8 @@ bool TDataQuery::ExecuteSelectStatement() {
                 Plan("");
                 for (auto& item : OrderByFields)
                     if (item->ColumnNo >= 1 && item->ColumnNo <= ResultFields.size())
-                        Plan(ResultFields[item->ColumnNo - 1]->ResultName + (item->Descending ? " DESC" : " ASC"));
+                        Plan(ResultFields[item->ColumnNo - 1]->ResultName +
+                             (item->Descending ? " DESC" : " ASC"));
                 Plan("");
             }
         } else if (Grouped && !SingleRowResult) {
@@ -1200,8 +1220,9 @@ bool TDataQuery::ExecuteSelectStatement() {
             Plan("");
         }
         if (!MergeQueries.empty()) {
-            Plan("Result set will be merged with another result set by the UNION, INTERSECT, or EXCEPT "
-                 "operations, and any distinct merging will use a temporary index");
+            Plan(
+                "Result set will be merged with another result set by the UNION, INTERSECT, or EXCEPT "
+                "operations, and any distinct merging will use a temporary index");
             Plan("");
         }
     }
@@ -1231,8 +1252,10 @@ bool TDataQuery::ExecuteSelectStatement() {
         Plan("");
         Plan(BuildExpressionLiteral(ScanTokens.get()));
         Plan("");
-        Plan("is UN-OPTIMIZED and will be applied to each candidate row in the result set as the result set is "
-             "generated");
+        Plan(
+            "is UN-OPTIMIZED and will be applied to each candidate row in the result set as the result set "
+            "is "
+            "generated");
         Plan("");
     }
     if (plan && Joins) {
@@ -1241,12 +1264,15 @@ bool TDataQuery::ExecuteSelectStatement() {
         Plan("");
         if (JoinOptimizeCosts) {
             Plan("Costs ARE being taken into account when executing this join");
-            Plan("Remove the JOINOPTIMIZECOSTS clause at the end of the SQL statement to force the optimizer to "
-                 "stop considering costs when optimizing this join");
+            Plan(
+                "Remove the JOINOPTIMIZECOSTS clause at the end of the SQL statement to force the optimizer "
+                "to "
+                "stop considering costs when optimizing this join");
         } else {
             Plan("Costs ARE NOT being taken into account when executing this join");
-            Plan("Use the JOINOPTIMIZECOSTS clause at the end of the SQL statement to force the optimizer to "
-                 "consider costs when optimizing this join");
+            Plan(
+                "Use the JOINOPTIMIZECOSTS clause at the end of the SQL statement to force the optimizer to "
+                "consider costs when optimizing this join");
         }
         Plan("");
     }

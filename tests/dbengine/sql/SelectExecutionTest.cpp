@@ -30,7 +30,8 @@ std::string RowText(TDataCursor& cursor, uint8_t* record) {
         if (!text.empty()) text += "|";
         std::vector<uint8_t> value(1024, 0);
         bool isNull = false;
-        cursor.GetField(field->FieldNo, record, field->DataType == NativeType::Blob ? nullptr : value.data(), isNull);
+        cursor.GetField(field->FieldNo, record, field->DataType == NativeType::Blob ? nullptr : value.data(),
+                        isNull);
         if (isNull) {
             text += "null";
             continue;
@@ -65,7 +66,8 @@ std::string RowText(TDataCursor& cursor, uint8_t* record) {
                 break;
             }
             case NativeType::Blob: {
-                const int32_t size = cursor.OpenBlob(field->FieldNo, record, false, false, false, kBlobOpenRead);
+                const int32_t size =
+                    cursor.OpenBlob(field->FieldNo, record, false, false, false, kBlobOpenRead);
                 std::string bytes(size_t(size), '\0');
                 if (size > 0) cursor.GetBlob(field->FieldNo, record, 0, bytes.data(), size, false);
                 cursor.FreeBlob(field->FieldNo, record, false);
@@ -179,7 +181,8 @@ TEST_F(SelectExecution, StatementsGiveTheirRows) {
         {"SELECT DEPT, SUM(SAL) FROM EMP GROUP BY DEPT HAVING SUM(SAL) > 2500", "IT|7000"},
         {"SELECT DEPT, COUNT(*) AS N FROM EMP GROUP BY DEPT ORDER BY N DESC, DEPT", "HR|2 / IT|2 / OPS|1"},
         {"SELECT DEPT, LIST(NAME) FROM EMP GROUP BY DEPT", "HR|Cecilia,David / IT|Anna,Bert / OPS|Eero"},
-        {"SELECT DEPT, SUM(SAL) / COUNT(SAL) FROM EMP WHERE SAL IS NOT NULL GROUP BY DEPT", "HR|2000 / IT|3500"},
+        {"SELECT DEPT, SUM(SAL) / COUNT(SAL) FROM EMP WHERE SAL IS NOT NULL GROUP BY DEPT",
+         "HR|2000 / IT|3500"},
         {"SELECT COUNT(*), SUM(SAL), MAX(RATE) FROM EMP", "5|9000|5"},
         {"SELECT COUNT(*), COUNT(V), SUM(V), MIN(V) FROM EMPTY", "0|0|null|null"},
         {"SELECT COUNT(SAL), SUM(SAL) FROM EMP WHERE SAL IS NULL", "0|null"},
@@ -187,7 +190,8 @@ TEST_F(SelectExecution, StatementsGiveTheirRows) {
         {"SELECT STDDEV(RATE) FROM EMP WHERE ID = 1", "0"},
         {"SELECT E.NAME, D.CITY FROM EMP E JOIN DEPT D ON E.DEPT = D.CODE ORDER BY E.NAME",
          "Anna|Oulu / Bert|Oulu / Cecilia|Turku / David|Turku"},
-        {"SELECT E.NAME, D.CITY FROM EMP E LEFT JOIN DEPT D ON E.DEPT = D.CODE WHERE E.ID >= 4 ORDER BY E.NAME",
+        {"SELECT E.NAME, D.CITY FROM EMP E LEFT JOIN DEPT D ON E.DEPT = D.CODE WHERE E.ID >= 4 ORDER BY "
+         "E.NAME",
          "David|Turku / Eero|null"},
         {"SELECT NAME FROM EMP WHERE DEPT IN (SELECT CODE FROM DEPT WHERE CITY <> 'Oulu') ORDER BY NAME",
          "Cecilia / David"},
@@ -211,10 +215,12 @@ TEST_F(SelectExecution, StatementsGiveTheirRows) {
 }
 
 TEST_F(SelectExecution, AggregatesOverNullsAndEdges) {
-    const std::vector<TFieldDefinition> fields = {Field(1, "K", NativeType::Integer), Field(2, "G", NativeType::Integer),
+    const std::vector<TFieldDefinition> fields = {Field(1, "K", NativeType::Integer),
+                                                  Field(2, "G", NativeType::Integer),
                                                   Field(3, "X", NativeType::Integer)};
     CreateIndexedTable(directory_, "N", fields, {TIndexDefinition{}, MakeIndex(fields, "ByX", {3}, false)});
-    CreateIndexedTable(directory_, "NULLS", fields, {TIndexDefinition{}, MakeIndex(fields, "ByX", {3}, false)});
+    CreateIndexedTable(directory_, "NULLS", fields,
+                       {TIndexDefinition{}, MakeIndex(fields, "ByX", {3}, false)});
     Run("INSERT INTO N VALUES (1, 1, NULL)");
     Run("INSERT INTO N VALUES (2, 1, -5)");
     Run("INSERT INTO N VALUES (3, 2, -3)");
@@ -280,8 +286,8 @@ TEST_F(SelectExecution, LiveResultSeesLaterChangesCannedDoesNot) {
 
     // What makes a query canned even when live rows are asked for.
     for (const char* sql : {"SELECT NAME FROM EMP ORDER BY NAME", "SELECT DISTINCT DEPT FROM EMP",
-                            "SELECT E.NAME FROM EMP E JOIN DEPT D ON E.DEPT = D.CODE", "SELECT COUNT(*) FROM EMP",
-                            "SELECT ID FROM EMP ORDER BY ID TOP 2"}) {
+                            "SELECT E.NAME FROM EMP E JOIN DEPT D ON E.DEPT = D.CODE",
+                            "SELECT COUNT(*) FROM EMP", "SELECT ID FROM EMP ORDER BY ID TOP 2"}) {
         auto statement = std::make_unique<TQueryStatement>(directory_);
         statement->RequestLive = true;
         statement->PrepareStatement(sql, 1, 1);
@@ -312,13 +318,15 @@ TEST_F(SelectExecution, LiveResultSeesLaterChangesCannedDoesNot) {
 }
 
 TEST_F(SelectExecution, ResultColumnsAreNamedUniquely) {
-    auto statement = Prepare("SELECT NAME, NAME, NAME, COUNT(*), SUM(SAL + 1), LIST(NAME || 'x'), ID AS RecordID "
-                             "FROM EMP GROUP BY NAME, ID");
+    auto statement = Prepare(
+        "SELECT NAME, NAME, NAME, COUNT(*), SUM(SAL + 1), LIST(NAME || 'x'), ID AS RecordID "
+        "FROM EMP GROUP BY NAME, ID");
     TDataCursor* cursor = statement->ExecuteStatement(0, nullptr, {});
     ASSERT_NE(cursor, nullptr);
     std::vector<std::string> names;
     for (uint16_t pos = 1; pos <= cursor->GetFieldCount(); ++pos)
-        if (!cursor->GetFieldDefinitionByPos(pos)->Hidden) names.push_back(cursor->GetFieldDefinitionByPos(pos)->Name);
+        if (!cursor->GetFieldDefinitionByPos(pos)->Hidden)
+            names.push_back(cursor->GetFieldDefinitionByPos(pos)->Name);
     EXPECT_EQ(names, (std::vector<std::string>{"NAME", "NAME_1", "NAME_2", "Count Of *", "Sum Of Expr",
                                                "List of Expr", "RecordID_1"}));
 }
@@ -397,7 +405,8 @@ TEST_F(SelectExecution, MemoColumnsAreCopiedIntoResults) {
               "1|first note / 2|null / 3|third");
     EXPECT_NE(ErrorOfSelect("SELECT M FROM NOTES UNION SELECT M FROM NOTES").find("without the ALL clause"),
               std::string::npos);
-    EXPECT_NE(ErrorOfSelect("SELECT DISTINCT M FROM NOTES").find("Invalid DISTINCT BLOB column"), std::string::npos);
+    EXPECT_NE(ErrorOfSelect("SELECT DISTINCT M FROM NOTES").find("Invalid DISTINCT BLOB column"),
+              std::string::npos);
 }
 
 }  // namespace

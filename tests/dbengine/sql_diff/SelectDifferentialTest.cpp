@@ -46,7 +46,8 @@ std::string QdbRow(TDataCursor& cursor, uint8_t* record) {
         row += "|";
         std::vector<uint8_t> value(1024, 0);
         bool isNull = false;
-        cursor.GetField(field->FieldNo, record, field->DataType == NativeType::Blob ? nullptr : value.data(), isNull);
+        cursor.GetField(field->FieldNo, record, field->DataType == NativeType::Blob ? nullptr : value.data(),
+                        isNull);
         if (isNull) {
             row += "null";
             continue;
@@ -74,7 +75,8 @@ std::string QdbRow(TDataCursor& cursor, uint8_t* record) {
                 break;
             }
             case NativeType::Blob: {
-                const int32_t size = cursor.OpenBlob(field->FieldNo, record, false, false, false, kBlobOpenRead);
+                const int32_t size =
+                    cursor.OpenBlob(field->FieldNo, record, false, false, false, kBlobOpenRead);
                 std::string bytes(size_t(size), '\0');
                 if (size > 0) cursor.GetBlob(field->FieldNo, record, 0, bytes.data(), size, false);
                 cursor.FreeBlob(field->FieldNo, record, false);
@@ -97,16 +99,19 @@ class SelectDifferential : public ::testing::Test, protected IndexFixture {
     SelectDifferential() {
         engine.PopulateLocales();
         session.SetPrivateDirectory(dir_.Path() + "/");
-        const std::vector<TFieldDefinition> t1 = {Field(1, "ID", NativeType::Integer), Field(2, "G", NativeType::Integer),
-                                                  Field(3, "S", NativeType::String, 10),
-                                                  Field(4, "X", NativeType::Integer), Field(5, "F", NativeType::Float)};
+        const std::vector<TFieldDefinition> t1 = {
+            Field(1, "ID", NativeType::Integer), Field(2, "G", NativeType::Integer),
+            Field(3, "S", NativeType::String, 10), Field(4, "X", NativeType::Integer),
+            Field(5, "F", NativeType::Float)};
         CreateIndexedTable(directory_, "T1", t1, {MakeIndex(t1, "", {1}, true)});
-        const std::vector<TFieldDefinition> t2 = {Field(1, "ID", NativeType::Integer),
-                                                  Field(2, "T1ID", NativeType::Integer),
-                                                  Field(3, "V", NativeType::Integer), Field(4, "C", NativeType::String, 10)};
-        CreateIndexedTable(directory_, "T2", t2, {MakeIndex(t2, "", {1}, true), MakeIndex(t2, "ByT1", {2}, false)});
+        const std::vector<TFieldDefinition> t2 = {
+            Field(1, "ID", NativeType::Integer), Field(2, "T1ID", NativeType::Integer),
+            Field(3, "V", NativeType::Integer), Field(4, "C", NativeType::String, 10)};
+        CreateIndexedTable(directory_, "T2", t2,
+                           {MakeIndex(t2, "", {1}, true), MakeIndex(t2, "ByT1", {2}, false)});
         const std::vector<TFieldDefinition> t3 = {Field(1, "ID", NativeType::Integer),
-                                                  Field(2, "T2ID", NativeType::Integer), Field(3, "W", NativeType::Integer)};
+                                                  Field(2, "T2ID", NativeType::Integer),
+                                                  Field(3, "W", NativeType::Integer)};
         CreateIndexedTable(directory_, "T3", t3, {});
         EXPECT_EQ(sqlite3_open(":memory:", &peer_), SQLITE_OK);
         Peer("CREATE TABLE T1 (ID INTEGER PRIMARY KEY, G INTEGER, S TEXT, X INTEGER, F REAL)");
@@ -148,11 +153,11 @@ class SelectDifferential : public ::testing::Test, protected IndexFixture {
                  std::to_string(int(Next() % 400)) + ".25)");
         }
         for (int id = 1; id <= 500; ++id)
-            Both("INSERT INTO T2 VALUES (" + std::to_string(id) + ", " + std::to_string(1 + Next() % 320) + ", " +
-                 std::to_string(int(Next() % 100)) + ", '" + kWords[Next() % 7] + "')");
+            Both("INSERT INTO T2 VALUES (" + std::to_string(id) + ", " + std::to_string(1 + Next() % 320) +
+                 ", " + std::to_string(int(Next() % 100)) + ", '" + kWords[Next() % 7] + "')");
         for (int id = 1; id <= 200; ++id)
-            Both("INSERT INTO T3 VALUES (" + std::to_string(id) + ", " + std::to_string(1 + Next() % 520) + ", " +
-                 std::to_string(int(Next() % 50)) + ")");
+            Both("INSERT INTO T3 VALUES (" + std::to_string(id) + ", " + std::to_string(1 + Next() % 520) +
+                 ", " + std::to_string(int(Next() % 50)) + ")");
         Peer("COMMIT");
     }
 
