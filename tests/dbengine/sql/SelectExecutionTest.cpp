@@ -317,6 +317,41 @@ TEST_F(SelectExecution, LiveResultSeesLaterChangesCannedDoesNot) {
     }
 }
 
+TEST_F(SelectExecution, PlansTellHowTheResultIsMade) {
+    struct Case {
+        const char* sql;
+        std::vector<std::string> lines;
+    };
+    const Case cases[] = {
+        {"SELECT DEPT, SUM(SAL) FROM EMP GROUP BY DEPT HAVING SUM(SAL) > 0",
+         {"Result set will be canned", "Result set will consist of one or more grouped rows",
+          "Result set will be ordered by the temporary index created for the grouping"}},
+        {"SELECT COUNT(*) FROM EMP", {"Result set will consist of one grouped row"}},
+        {"SELECT DISTINCT DEPT FROM EMP ORDER BY DEPT DESC",
+         {"Result set will consist of one or more distinct rows",
+          "Result set will be ordered by the following column(s) using a case-sensitive temporary index:",
+          "DEPT DESC"}},
+        {"SELECT V FROM A UNION SELECT V FROM B",
+         {"Result set will be merged with another result set by the UNION, INTERSECT, or EXCEPT operations, "
+          "and "
+          "any distinct merging will use a temporary index"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.sql);
+        auto statement = Prepare(c.sql);
+        statement->GeneratePlan = true;
+        statement->ExecuteStatement(0, nullptr, {});
+        std::string plan;
+        // Long lines come wrapped at 80 columns.
+        for (std::string line : statement->PlanLines) {
+            for (size_t at; (at = line.find("\r\n")) != std::string::npos;) line.erase(at, 2);
+            plan += line + "\n";
+        }
+        for (const std::string& line : c.lines)
+            EXPECT_NE(plan.find(line), std::string::npos) << line << "\n" << plan;
+    }
+}
+
 TEST_F(SelectExecution, ResultColumnsAreNamedUniquely) {
     auto statement = Prepare(
         "SELECT NAME, NAME, NAME, COUNT(*), SUM(SAL + 1), LIST(NAME || 'x'), ID AS RecordID "
