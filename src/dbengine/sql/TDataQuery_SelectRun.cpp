@@ -727,16 +727,17 @@ bool TDataQuery::ExecuteDistinctSelectQuery() {
         GetMasterSourceTable()->Cursor->SetIndexPos(OrderIndex);
     const bool sortedTop = Top >= 0 && MergeQueries.empty() && OrderBy && !OrderByIndex;
     int32_t rows = 0;
-    // The hashes of the rows taken so far: a row of the same values is dropped.
+    // The rows taken so far, by the bytes of their columns: a row of the same
+    // values is dropped.
     std::unordered_set<std::string> seen;
+    const size_t fieldArea = size_t(result.GetPhysicalRecordSize()) - RecordHeaderSize;
     const bool done = WalkRows(*this, [&] {
         if (HitMaxRows(rows)) return false;
         result.InitRecord(row.data());
         PopulateResultRecord(row.data());
         if (CalculatedColumns) EvaluateResultFields(row.data());
-        const TMD5Digest hash = result.CalcRecordHash(row.data());
-        PutRecordHash(row.data(), hash);
-        if (!seen.emplace(reinterpret_cast<const char*>(hash.data()), hash.size()).second) return true;
+        if (!seen.emplace(reinterpret_cast<const char*>(row.data()) + RecordHeaderSize, fieldArea).second)
+            return true;
         if (sortedTop) {
             AddTopRow(row.data());
         } else {
