@@ -704,12 +704,25 @@ bool TDataQuery::ExecuteSelectQuery() {
     if (OrderByIndex && GetMasterSourceTable() != nullptr)
         GetMasterSourceTable()->Cursor->SetIndexPos(OrderIndex);
     const bool sortedTop = Top >= 0 && MergeQueries.empty() && OrderBy && !OrderByIndex;
+    // Rows that a UNION, INTERSECT or EXCEPT without ALL makes distinct anyway
+    // are dropped as they come: this is such a part, or the first query of one.
+    auto distinctMerge = [](TMergeType type) {
+        return type == mtUnion || type == mtIntersect || type == mtExcept;
+    };
+    const bool dropRepeats =
+        distinctMerge(MergeType) || (MergeType == mtNone && !MergeQueries.empty() &&
+                                     distinctMerge(MergeQueries.front()->MergeType) && !BlobResultColumns);
+    std::unordered_set<std::string> seen;
+    const size_t fieldArea = size_t(result.GetPhysicalRecordSize()) - RecordHeaderSize;
     int32_t rows = 0;
     return WalkRows(*this, [&] {
         if (HitMaxRows(rows)) return false;
         result.InitRecord(row.data());
         PopulateResultRecord(row.data());
         if (CalculatedColumns) EvaluateResultFields(row.data());
+        if (dropRepeats &&
+            !seen.emplace(reinterpret_cast<const char*>(row.data()) + RecordHeaderSize, fieldArea).second)
+            return true;
         if (sortedTop)
             AddTopRow(row.data());
         else
