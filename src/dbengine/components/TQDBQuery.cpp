@@ -249,7 +249,7 @@ void TQDBQuery::Execute() {
     for (auto& d : definitions) pointers.push_back(&d);
     statement_->GeneratePlan = GeneratePlan;
     try {
-        statement_->ExecuteStatement(uint16_t(pointers.size()), pointers.data(), buffer);
+        result_ = statement_->ExecuteStatement(uint16_t(pointers.size()), pointers.data(), buffer);
     } catch (...) {
         // A statement that failed its planning is parsed afresh next time.
         if (!statement_->Planned()) statement_.reset();
@@ -274,9 +274,14 @@ void TQDBQuery::ExecSQL() {
 
 std::unique_ptr<TDataCursor> TQDBQuery::CreateHandle() {
     if (sql_.empty()) DatabaseError(SNoSQLStatement, this);
+    result_ = nullptr;
     Execute();
-    // Result sets arrive with the result table; a statement without rows opens nothing.
-    DatabaseError(SCreateHandleError, this);
+    // A statement without rows opens nothing.
+    if (result_ == nullptr) DatabaseError(SCreateHandleError, this);
+    // The cursor stays the statement's: the dataset lets go of a result set when it
+    // closes, and the statement frees it.
+    result_->IsResultSet = true;
+    return std::unique_ptr<TDataCursor>(result_);
 }
 
 TSQLStatementType TQDBQuery::GetStatementType() const {

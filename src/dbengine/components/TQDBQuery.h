@@ -69,6 +69,8 @@ class TQDBQuery : public TQDBDBDataSet {
     int32_t rowsAffected_ = 0;
     double executionTime_ = 0;
     std::vector<std::string> plan_;
+    // The rows of the last execution; owned by the statement.
+    TDataCursor* result_ = nullptr;
 };
 
 }  // namespace qdb

@@ -64,6 +64,25 @@ class TResultField {
     TExpTree AliasTree;
     TResultCalculation Calculation = rcNone;
     std::string ListDelimiter = ",";
+
+    // Bound by the verification of the select list.
+    class TSourceTable* SourceTable = nullptr;
+    uint16_t SourceFieldNo = 0;
+    uint8_t SourceType = 0;
+    uint8_t SourceSubType = 0;
+    uint16_t SourceSize = 0;  // strings: with the terminator
+    uint8_t SourceScale = 0;
+    uint16_t ResultFieldNo = 0;  // 1-based place in the result table
+    uint8_t ResultType = 0;
+    uint8_t ResultSubType = 0;
+    uint16_t ResultSize = 0;  // strings: with the terminator
+    uint8_t ResultScale = 0;
+    // The hidden helper columns of AVG (count) and STDDEV (count and sum).
+    uint16_t CountField = 0;
+    uint16_t SumField = 0;
+    bool CountStar = false;
+    int32_t Line = 0;
+    int32_t Column = 0;
 };
 
 // One column of an INSERT column list or of UPDATE ... SET.

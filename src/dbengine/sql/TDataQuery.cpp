@@ -22,6 +22,7 @@ TDataQuery::TDataQuery(TQueryStatement& owner) : owner_(owner) {}
 // Frees in a fixed order: the tables before the trees that name them, the
 // sub-queries (whose tokens the trees point to) last.
 TDataQuery::~TDataQuery() {
+    FreeResultTable();
     ColumnList.reset();
     TransactionTables.reset();
     StopWords.clear();

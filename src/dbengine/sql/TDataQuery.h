@@ -27,6 +27,7 @@
 #include "dbengine/util/QdbPlanTexts.h"
 #include "dbengine/util/TFieldDefinition.h"
 #include "dbengine/util/TIndexDefinition.h"
+#include "dbengine/util/expr/ExpRecordSource.h"
 #include "dbengine/util/expr/SqlServices.h"
 #include "dbengine/util/expr/TExpressionParser.h"
 
@@ -57,7 +58,7 @@ using TCharSet = std::bitset<256>;
 // Keywords that a statement parser tests at one place.
 using TWordList = std::span<const std::string_view>;
 
-class TDataQuery : public TSqlQueryServices {
+class TDataQuery : public TSqlQueryServices, public TExpSubSelectSource {
   public:
     explicit TDataQuery(TQueryStatement& owner);
     ~TDataQuery() override;
@@ -472,6 +473,78 @@ class TDataQuery : public TSqlQueryServices {
     bool BlobColumns = false;
     bool aborted_ = false;
     size_t insertAt_ = 0;
+
+    // --- Result columns and the result table (TDataQuery_Results.cpp) ---------------------
+    // Expands stars, types, binds and names the select list; raises the verifier's
+    // errors at the offending column.
+    void VerifyResultFields();
+    void VerifyAggregateResultFields(TExpToken* token);
+    std::string GetUniqueResultName(std::string_view sourceName, std::string_view requested,
+                                    const TResultField& field, TResultCalculation calculation) const;
+    static std::string AppendUniqueFieldID(std::string_view base, std::string_view number);
+    void AddAllResultFields(TSourceTable& table, size_t& position, int32_t line, int32_t column);
+    void VerifyOrderByFields();
+    void VerifyGroupByFields();
+    void VerifyDistinctFields();
+    TResultField* FindResultField(bool allowAggregates, std::string_view name, std::string_view correlation,
+                                  uint16_t& number) const;
+    TResultField* FindResultAggregateFieldForExpression(const TExpToken* token) const;
+    bool SameSourceTable(const TSourceTable& table) const;
+    size_t VisibleResultFieldCount() const;
+    // The directory and (closed) cursor of the result table.
+    void AssignResultTableParams();
+    // Creates the result table; the result cursor stays open on it.
+    void CreateResultTable();
+    void FreeResultTable();
+    void EvaluateResultFields(uint8_t* record);
+    void EvaluateAggregateResultFields(uint8_t* record);
+    // Reads a column of the result record being built (aggregate expressions, HAVING).
+    static bool EvaluateResultFieldData(void* query, const uint8_t* record, TExpToken* token);
+    bool CanReturnSingleRowResult() const;
+    bool CanReturnSimpleFunctionResult();
+    void CheckForLiveOrderBy();
+    bool CanReturnLiveResult();
+    void SetupLiveMapping();
+
+    // The cursor a SELECT hands back: the result table's, or the master table's
+    // own when the result is live.
+    TDataCursor* ResultCursor = nullptr;
+    std::unique_ptr<TDataCursor> OwnedResultCursor;
+    TDataDirectory* ResultDirectory = nullptr;
+    bool OwnsResultDirectory = false;
+    bool BlobResultColumns = false;
+    bool BlobExpressionColumns = false;
+    bool AvgColumns = false;
+    bool StdDevColumns = false;
+    bool RunSumColumns = false;
+    bool AggregateColumns = false;
+    bool NonAggregatedColumns = false;
+    bool OrderByExpression = false;
+    uint8_t SimpleFunctionIndex = 0;
+    uint16_t IntersectMarkField = 0;
+    // The key of the last row a sorted TOP keeps, once the table holds TOP rows.
+    std::vector<uint8_t> topWorstKey_;
+    std::vector<uint8_t> topRowKey_;
+
+    // --- SELECT execution (TDataQuery_SelectRun.cpp) ----------------------------------------
+    // The driver's SELECT branch after the common preparation; false when aborted.
+    bool ExecuteSelectStatement();
+    bool ExecuteSelectQuery();
+    bool ExecuteDistinctSelectQuery();
+    bool ExecuteGroupedSelectQuery();
+    bool ExecuteSingleRowSelectQuery();
+    bool ExecuteIdentityQuery();
+    void PopulateResultRecord(uint8_t* record);
+    void GroupRecords(const uint8_t* row, uint8_t* group);
+    void CalculateGroupRecord(uint8_t* group);
+    void RunSums();
+    bool HavingRecord(uint8_t* record);
+    bool HitMaxRows(int32_t rows) const;
+    void AddTopRow(uint8_t* row);
+    void TrimToTop();
+    void ExecuteMerge();
+    // IN (SELECT ...): filters this sub-select's result for the outer value.
+    int32_t FilterSubSelect(TExpToken* predicate) override;
 
     // Planning state.
     TFilter* SubSelectFilterHandle = nullptr;  // owned by the result cursor

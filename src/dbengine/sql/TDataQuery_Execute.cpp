@@ -140,8 +140,20 @@ bool TDataQuery::ExecuteQuery(TDataCursor*& result) {
                 RefreshExtraTables();
                 break;
             }
-            // Canned and live results arrive with the result table.
-            ExecuteError("SELECT statements cannot be executed by this engine build");
+            WhereFilterCosts = 0;
+            ResetAllSourceFilters();
+            TempScanExpression = false;
+            TempScanTokens.reset();
+            if (!Owner().Params.empty()) {
+                if (WhereTokens) VerifyWhereExpression(true);
+                if (ScanTokens) VerifyScanExpression(true);
+                if (Joins) VerifyJoins(true);
+            }
+            RefreshSourceTables();
+            RefreshExtraTables();
+            aborted_ = !ExecuteSelectStatement();
+            result = ResultCursor;
+            break;
         case skInsert:
         case skUpdate:
         case skDelete: {

@@ -3,6 +3,7 @@
 // statement can run again and again with new parameter values.
 #include "dbengine/core/TDataDirectory.h"
 #include "dbengine/core/TDataSession.h"
+#include "dbengine/cursor/TDataCursor.h"
 #include "dbengine/sql/SqlStatementRights.h"
 #include "dbengine/sql/SqlTablePaths.h"
 #include "dbengine/sql/TDataQuery.h"
@@ -53,12 +54,40 @@ void TDataQuery::CheckStatementPaths() {
 }
 
 void TDataQuery::PrepareSelectQuery() {
+    if (IdentityQuery) {
+        AssignResultTableParams();
+        CreateResultTable();
+        return;
+    }
     if (Distinct && Grouped) Distinct = false;
     OpenSourceTables();
-    if (!Grouped && HavingTokens)
-        Verifier().GeneralError(HavingTokens.get(),
-                                "A GROUP BY clause must exist in order to use the HAVING clause");
+    VerifyResultFields();
+    if (!Grouped) {
+        if (HavingTokens)
+            Verifier().GeneralError(HavingTokens.get(),
+                                    "A GROUP BY clause must exist in order to use the HAVING clause");
+        SingleRowResult = CanReturnSingleRowResult();
+        if (SingleRowResult) Grouped = true;
+        SimpleFunctionResult = SingleRowResult && CanReturnSimpleFunctionResult();
+    }
+    if (OrderBy) VerifyOrderByFields();
+    CheckForLiveOrderBy();
     ResultIsLive = ResultIsSourceCursor = false;
+    if (CanReturnLiveResult()) {
+        // The master table's own cursor, filtered and showing the select list.
+        ResultIsLive = ResultIsSourceCursor = true;
+        if (WhereTokens) {
+            VerifyWhereExpression(true);
+            ReduceWhereExpression();
+        }
+        TDataCursor& master = *GetMasterSourceTable()->Cursor;
+        master.IsResultSet = true;
+        OpenExtraTables();
+        SetupLiveMapping();
+        ResultCursor = &master;
+        master.SetIndexPos(OrderIndex);
+        return;
+    }
     InitializeSourceRecordBuffers();
     SetupDefaultJoins();
     SetupJoinExpressions(true);
@@ -76,11 +105,20 @@ void TDataQuery::PrepareSelectQuery() {
     SortJoinOrders();
     SetJoinOrders();
     ReduceDefaultJoins();
+    if (Grouped && !SingleRowResult)
+        VerifyGroupByFields();
+    else if (Distinct)
+        VerifyDistinctFields();
     if (ScanTokens) VerifyScanExpression(true);
     if (Joins) {
         VerifyJoins(true);
         ReduceJoins();
         if (WhereTokens) ReduceWhereExpression();
+    }
+    // The SELECT of INSERT ... SELECT is read row by row by the INSERT.
+    if (SubSelectType != stInsertSelect) {
+        AssignResultTableParams();
+        CreateResultTable();
     }
     OpenExtraTables();
 }

@@ -146,7 +146,7 @@ bool TDataQuery::BindSourceField(TExpToken* token) {
     uint16_t fieldNo = 0;
     TSourceTable* table = FindSourceTableForField(token->TableName, token->FieldName, fieldNo, false);
     if (table == nullptr) return false;
-    const TFieldDefinition* field = table->Cursor->GetFieldDefinitionByNumber(fieldNo);
+    const TFieldDefinition* field = table->Cursor->GetPhysicalFieldDefinitionByNumber(fieldNo);
     if (field == nullptr) return false;
     token->FieldNo = fieldNo;
     token->TableName = table->AliasName;

@@ -297,6 +297,21 @@ bool TDataQuery::VerifyExpressionFieldData(void* query, TExpToken* token) {
 
 bool TDataQuery::VerifyWhereExpressionFieldData(void* query, TExpToken* token) {
     auto& self = *static_cast<TDataQuery*>(query);
+    // The column of IN (SELECT ...): the sub-select's first result column.
+    for (auto& sub : self.SubQueries) {
+        if (token->Owner != static_cast<TSqlQueryServices*>(sub.get()) || sub->SubSelectType != stSubSelect)
+            continue;
+        for (auto& column : sub->ResultFields) {
+            if (column->Hidden) continue;
+            token->FieldNo = column->ResultFieldNo;
+            token->DataType = column->ResultType;
+            token->SubType = column->ResultSubType;
+            token->SetDataSize(column->ResultSize);
+            token->Scale = column->ResultScale;
+            return true;
+        }
+        return false;
+    }
     if (self.IsOuterQueryField(token)) return self.ParentQuery->BindSourceField(token);
     return self.BindSourceField(token);
 }
@@ -334,7 +349,8 @@ void VerifyBoolean(TExpressionVerifier& verifier, TExpToken* tree, void* query, 
                    bool final) {
     if (tree == nullptr) return;
     verifier.SetFieldCallback(query, callback);
-    verifier.VerifyExpression(tree, true, !final);
+    // IS NULL compares with a NULL constant, so NULL stays allowed in the final pass.
+    verifier.VerifyExpression(tree, true, true);
     verifier.CheckTypes(tree, kBooleanType, TypeSets::NoSubType, !final);
 }
 

@@ -178,6 +178,8 @@ void TQueryStatement::PlanStatement() {
     if (queryPrepared_) return;
     query_->PrepareQuery();
     queryPrepared_ = true;
+    ResultIsLive = query_->ResultIsLive;
+    ResultIsSourceCursor = query_->ResultIsSourceCursor;
 }
 
 TDataCursor* TQueryStatement::ExecuteStatement(uint16_t paramCount, const TFieldDefinition* const* definitions,

@@ -94,8 +94,9 @@ void TSourceTable::CheckServerReadRights() {
 
 uint16_t TSourceTable::FindField(std::string_view name) const {
     if (!Cursor || name.empty()) return 0;
-    for (uint16_t position = 1; position <= Cursor->GetFieldCount(); ++position) {
-        const TFieldDefinition* field = Cursor->GetFieldDefinitionByPos(position);
+    // The table's own fields, also while a live result shows the select list.
+    for (uint16_t position = 1; position <= Cursor->GetPhysicalFieldCount(); ++position) {
+        const TFieldDefinition* field = Cursor->GetPhysicalFieldDefinitionByPos(position);
         if (field != nullptr && AnsiSameText(field->Name, name)) return field->FieldNo;
     }
     return 0;

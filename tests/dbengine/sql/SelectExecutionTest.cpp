@@ -1,0 +1,447 @@
+// Running SELECT statements over real tables: a table of statements with the rows
+// they must give, IN sub-selects, aggregates over NULLs, result column names,
+// the result table's place and name, UNION, INTERSECT and EXCEPT.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "../cursor/CursorTestSupport.h"
+#include "../cursor/IndexTestSupport.h"
+#include "SqlTestSupport.h"
+#include "dbengine/cursor/storage/TBlobBuffer.h"
+#include "dbengine/util/QdbNumbers.h"
+
+using namespace qdb;
+using namespace qdb::cursortest;
+
+namespace {
+
+// One row as text: the visible columns joined by "|", NULL as "null".
+std::string RowText(TDataCursor& cursor, uint8_t* record) {
+    std::string text;
+    for (uint16_t pos = 1; pos <= cursor.GetFieldCount(); ++pos) {
+        const TFieldDefinition* field = cursor.GetFieldDefinitionByPos(pos);
+        if (field == nullptr || field->Hidden) continue;
+        if (!text.empty()) text += "|";
+        std::vector<uint8_t> value(1024, 0);
+        bool isNull = false;
+        cursor.GetField(field->FieldNo, record, field->DataType == NativeType::Blob ? nullptr : value.data(),
+                        isNull);
+        if (isNull) {
+            text += "null";
+            continue;
+        }
+        std::ostringstream out;
+        switch (field->DataType) {
+            case NativeType::String:
+                out << reinterpret_cast<const char*>(value.data());
+                break;
+            case NativeType::SmallInt: {
+                int16_t v;
+                std::memcpy(&v, value.data(), 2);
+                out << v;
+                break;
+            }
+            case NativeType::Boolean: {
+                uint16_t v;
+                std::memcpy(&v, value.data(), 2);
+                out << (v ? "true" : "false");
+                break;
+            }
+            case NativeType::LargeInt: {
+                int64_t v;
+                std::memcpy(&v, value.data(), 8);
+                out << v;
+                break;
+            }
+            case NativeType::Float: {
+                double v;
+                std::memcpy(&v, value.data(), 8);
+                out << v;
+                break;
+            }
+            case NativeType::Blob: {
+                const int32_t size =
+                    cursor.OpenBlob(field->FieldNo, record, false, false, false, kBlobOpenRead);
+                std::string bytes(size_t(size), '\0');
+                if (size > 0) cursor.GetBlob(field->FieldNo, record, 0, bytes.data(), size, false);
+                cursor.FreeBlob(field->FieldNo, record, false);
+                out << bytes;
+                break;
+            }
+            default: {
+                int32_t v;
+                std::memcpy(&v, value.data(), 4);
+                out << v;
+                break;
+            }
+        }
+        text += out.str();
+    }
+    return text;
+}
+
+std::vector<std::string> AllRows(TDataCursor& cursor) {
+    std::vector<uint8_t> record(cursor.GetRecordSize());
+    std::vector<std::string> rows;
+    cursor.SetToBegin();
+    while (cursor.GetNextRecord(record.data()) == 0) rows.push_back(RowText(cursor, record.data()));
+    return rows;
+}
+
+std::string Joined(const std::vector<std::string>& rows) {
+    std::string text;
+    for (const std::string& row : rows) text += (text.empty() ? "" : " / ") + row;
+    return text;
+}
+
+class SelectExecution : public ::testing::Test, protected IndexFixture {
+  protected:
+    SelectExecution() {
+        engine.PopulateLocales();
+        session.SetPrivateDirectory(dir_.Path() + "/");
+        // EMP: ID (keyed), NAME, DEPT, SAL (may be NULL), RATE (a float).
+        const std::vector<TFieldDefinition> emp = {
+            Field(1, "ID", NativeType::Integer), Field(2, "NAME", NativeType::String, 20),
+            Field(3, "DEPT", NativeType::String, 10), Field(4, "SAL", NativeType::Integer),
+            Field(5, "RATE", NativeType::Float)};
+        CreateIndexedTable(directory_, "EMP", emp, {MakeIndex(emp, "", {1}, true)});
+        const std::vector<TFieldDefinition> dept = {Field(1, "CODE", NativeType::String, 10),
+                                                    Field(2, "CITY", NativeType::String, 20)};
+        CreateIndexedTable(directory_, "DEPT", dept, {});
+        const std::vector<TFieldDefinition> nums = {Field(1, "V", NativeType::Integer)};
+        CreateIndexedTable(directory_, "A", nums, {});
+        CreateIndexedTable(directory_, "B", nums, {});
+        CreateIndexedTable(directory_, "EMPTY", nums, {});
+        Run("INSERT INTO EMP VALUES (1, 'Anna', 'IT', 3000, 1.0)");
+        Run("INSERT INTO EMP VALUES (2, 'Bert', 'IT', 4000, 2.0)");
+        Run("INSERT INTO EMP VALUES (3, 'Cecilia', 'HR', NULL, 3.0)");
+        Run("INSERT INTO EMP VALUES (4, 'David', 'HR', 2000, 4.0)");
+        Run("INSERT INTO EMP VALUES (5, 'Eero', 'OPS', NULL, 5.0)");
+        Run("INSERT INTO DEPT VALUES ('IT', 'Oulu')");
+        Run("INSERT INTO DEPT VALUES ('HR', 'Turku')");
+        Run("INSERT INTO DEPT VALUES ('LAW', 'Vaasa')");
+        for (int v : {1, 1, 1, 2, 3, 5}) Run("INSERT INTO A VALUES (" + std::to_string(v) + ")");
+        for (int v : {1, 1, 3, 4}) Run("INSERT INTO B VALUES (" + std::to_string(v) + ")");
+    }
+
+    std::unique_ptr<TQueryStatement> Prepare(const std::string& sql) {
+        auto statement = std::make_unique<TQueryStatement>(directory_);
+        statement->PrepareStatement(sql, 1, 1);
+        return statement;
+    }
+
+    int32_t Run(const std::string& sql) {
+        auto statement = Prepare(sql);
+        statement->ExecuteStatement(0, nullptr, {});
+        return statement->RowsAffected;
+    }
+
+    std::vector<std::string> Select(const std::string& sql) {
+        auto statement = Prepare(sql);
+        TDataCursor* cursor = statement->ExecuteStatement(0, nullptr, {});
+        if (cursor == nullptr) return {"<no cursor>"};
+        std::vector<std::string> rows = AllRows(*cursor);
+        EXPECT_EQ(statement->RowsAffected, int32_t(rows.size())) << sql;
+        return rows;
+    }
+
+    std::string ErrorOfSelect(const std::string& sql) {
+        try {
+            Select(sql);
+        } catch (const EQDBEngineError& e) {
+            return e.ErrorMessage();
+        }
+        return "";
+    }
+};
+
+TEST_F(SelectExecution, StatementsGiveTheirRows) {
+    struct Case {
+        const char* sql;
+        const char* rows;
+    };
+    const Case cases[] = {
+        {"SELECT ID, NAME FROM EMP WHERE ID <= 2", "1|Anna / 2|Bert"},
+        {"SELECT * FROM DEPT ORDER BY CODE", "HR|Turku / IT|Oulu / LAW|Vaasa"},
+        {"SELECT NAME FROM EMP WHERE SAL > 2500 ORDER BY NAME DESC", "Bert / Anna"},
+        {"SELECT ID * 10 AS X, UPPER(NAME) FROM EMP WHERE ID = 3", "30|CECILIA"},
+        {"SELECT NAME FROM EMP WHERE SAL IS NULL ORDER BY 1", "Cecilia / Eero"},
+        {"SELECT NAME, RATE FROM EMP ORDER BY RATE DESC TOP 2", "Eero|5 / David|4"},
+        {"SELECT NAME, DEPT FROM EMP ORDER BY DEPT TOP 3", "Cecilia|HR / David|HR / Anna|IT"},
+        {"SELECT DISTINCT DEPT FROM EMP ORDER BY DEPT", "HR / IT / OPS"},
+        {"SELECT DEPT, COUNT(*), COUNT(SAL), SUM(SAL), MIN(SAL), MAX(NAME) FROM EMP GROUP BY DEPT",
+         "HR|2|1|2000|2000|David / IT|2|2|7000|3000|Bert / OPS|1|0|null|null|Eero"},
+        {"SELECT DEPT, AVG(RATE), AVG(SAL) FROM EMP GROUP BY DEPT", "HR|3.5|2000 / IT|1.5|3500 / OPS|5|null"},
+        {"SELECT DEPT, SUM(SAL) FROM EMP GROUP BY DEPT HAVING SUM(SAL) > 2500", "IT|7000"},
+        {"SELECT DEPT, COUNT(*) AS N FROM EMP GROUP BY DEPT ORDER BY N DESC, DEPT", "HR|2 / IT|2 / OPS|1"},
+        {"SELECT DEPT, LIST(NAME) FROM EMP GROUP BY DEPT", "HR|Cecilia,David / IT|Anna,Bert / OPS|Eero"},
+        {"SELECT DEPT, SUM(SAL) / COUNT(SAL) FROM EMP WHERE SAL IS NOT NULL GROUP BY DEPT",
+         "HR|2000 / IT|3500"},
+        {"SELECT COUNT(*), SUM(SAL), MAX(RATE) FROM EMP", "5|9000|5"},
+        {"SELECT COUNT(*), COUNT(V), SUM(V), MIN(V) FROM EMPTY", "0|0|null|null"},
+        {"SELECT COUNT(SAL), SUM(SAL) FROM EMP WHERE SAL IS NULL", "0|null"},
+        {"SELECT STDDEV(RATE) FROM EMP WHERE ID IN (2, 4)", "1.41421"},
+        {"SELECT STDDEV(RATE) FROM EMP WHERE ID = 1", "0"},
+        {"SELECT E.NAME, D.CITY FROM EMP E JOIN DEPT D ON E.DEPT = D.CODE ORDER BY E.NAME",
+         "Anna|Oulu / Bert|Oulu / Cecilia|Turku / David|Turku"},
+        {"SELECT E.NAME, D.CITY FROM EMP E LEFT JOIN DEPT D ON E.DEPT = D.CODE WHERE E.ID >= 4 ORDER BY "
+         "E.NAME",
+         "David|Turku / Eero|null"},
+        {"SELECT NAME FROM EMP WHERE DEPT IN (SELECT CODE FROM DEPT WHERE CITY <> 'Oulu') ORDER BY NAME",
+         "Cecilia / David"},
+        {"SELECT NAME FROM EMP WHERE DEPT NOT IN (SELECT CODE FROM DEPT) ORDER BY NAME", "Eero"},
+        {"SELECT V FROM A UNION SELECT V FROM B ORDER BY V", "1 / 2 / 3 / 4 / 5"},
+        {"SELECT V FROM A UNION ALL SELECT V FROM B ORDER BY V", "1 / 1 / 1 / 1 / 1 / 2 / 3 / 3 / 4 / 5"},
+        {"SELECT V FROM A INTERSECT SELECT V FROM B ORDER BY V", "1 / 3"},
+        {"SELECT V FROM A INTERSECT ALL SELECT V FROM B ORDER BY V", "1 / 1 / 3"},
+        {"SELECT V FROM A EXCEPT SELECT V FROM B ORDER BY V", "2 / 5"},
+        {"SELECT V FROM A EXCEPT ALL SELECT V FROM B ORDER BY V", "1 / 2 / 5"},
+        {"SELECT V FROM A UNION SELECT SAL FROM EMP WHERE SAL < 3500 ORDER BY V TOP 3", "1 / 2 / 3"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.sql);
+        try {
+            EXPECT_EQ(Joined(Select(c.sql)), c.rows);
+        } catch (const EQDBEngineError& e) {
+            ADD_FAILURE() << e.ErrorMessage();
+        }
+    }
+}
+
+TEST_F(SelectExecution, AggregatesOverNullsAndEdges) {
+    const std::vector<TFieldDefinition> fields = {Field(1, "K", NativeType::Integer),
+                                                  Field(2, "G", NativeType::Integer),
+                                                  Field(3, "X", NativeType::Integer)};
+    CreateIndexedTable(directory_, "N", fields, {TIndexDefinition{}, MakeIndex(fields, "ByX", {3}, false)});
+    CreateIndexedTable(directory_, "NULLS", fields,
+                       {TIndexDefinition{}, MakeIndex(fields, "ByX", {3}, false)});
+    Run("INSERT INTO N VALUES (1, 1, NULL)");
+    Run("INSERT INTO N VALUES (2, 1, -5)");
+    Run("INSERT INTO N VALUES (3, 2, -3)");
+    Run("INSERT INTO N VALUES (4, 3, 7)");
+    Run("INSERT INTO N VALUES (5, 4, 7)");
+    Run("INSERT INTO N VALUES (6, 4, 1)");
+    Run("INSERT INTO NULLS VALUES (1, 1, NULL)");
+    Run("INSERT INTO NULLS VALUES (2, 1, NULL)");
+    struct Case {
+        const char* sql;
+        const char* rows;
+    };
+    const Case cases[] = {
+        // MIN and MAX answered from one end of the index on X, passing NULLs.
+        {"SELECT MIN(X) FROM N", "-5"},
+        {"SELECT MAX(X) FROM N WHERE K <= 3", "-3"},
+        {"SELECT MIN(X) FROM NULLS", "null"},
+        {"SELECT COUNT(X), SUM(X) FROM NULLS", "0|null"},
+        {"SELECT G, COUNT(X) FROM NULLS GROUP BY G", "1|0"},
+        {"SELECT G, COUNT(X) FROM N WHERE X IS NULL GROUP BY G", "1|0"},
+        // A condition no index serves, rejecting every row.
+        {"SELECT COUNT(X) FROM N WHERE X + 1 > 100", "0"},
+        {"SELECT COUNT(*) FROM N WHERE G = 4", "2"},
+        {"SELECT COUNT(*) FROM N WHERE K IN (SELECT G FROM N)", "4"},
+        {"SELECT MAX(X) FROM N WHERE K IN (SELECT G FROM N WHERE G < 3)", "-5"},
+        {"SELECT G, SUM(X) FROM N GROUP BY G", "1|-5 / 2|-3 / 3|7 / 4|8"},
+        {"SELECT G, RUNSUM(X) FROM N GROUP BY G", "1|-5 / 2|-8 / 3|-1 / 4|7"},
+        // Two groups in a row rejected by HAVING.
+        {"SELECT G, SUM(X) FROM N GROUP BY G HAVING SUM(X) > 0", "3|7 / 4|8"},
+        // TOP over an unindexed order: ties keep the earlier row.
+        {"SELECT K, X FROM N WHERE X IS NOT NULL ORDER BY X DESC TOP 1", "4|7"},
+        {"SELECT K, G FROM N ORDER BY G TOP 3", "1|1 / 2|1 / 3|2"},
+        // Without ORDER BY the rows come in the key order of the master table.
+        {"SELECT X, K FROM N WHERE K > 3", "7|4 / 7|5 / 1|6"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.sql);
+        try {
+            EXPECT_EQ(Joined(Select(c.sql)), c.rows);
+        } catch (const EQDBEngineError& e) {
+            ADD_FAILURE() << e.ErrorMessage();
+        }
+    }
+}
+
+TEST_F(SelectExecution, LiveResultSeesLaterChangesCannedDoesNot) {
+    auto live = std::make_unique<TQueryStatement>(directory_);
+    live->RequestLive = true;
+    live->PrepareStatement("SELECT NAME, ID FROM EMP WHERE SAL > 2500", 1, 1);
+    TDataCursor* liveRows = live->ExecuteStatement(0, nullptr, {});
+    ASSERT_NE(liveRows, nullptr);
+    EXPECT_TRUE(live->ResultIsLive);
+    auto canned = Prepare("SELECT NAME, ID FROM EMP WHERE SAL > 2500");
+    TDataCursor* cannedRows = canned->ExecuteStatement(0, nullptr, {});
+    ASSERT_NE(cannedRows, nullptr);
+    EXPECT_FALSE(canned->ResultIsLive);
+    EXPECT_EQ(Joined(AllRows(*liveRows)), "Anna|1 / Bert|2");
+    EXPECT_EQ(Joined(AllRows(*cannedRows)), "Anna|1 / Bert|2");
+
+    Run("INSERT INTO EMP VALUES (6, 'Fanni', 'IT', 5000, 6.0)");
+    EXPECT_EQ(Joined(AllRows(*liveRows)), "Anna|1 / Bert|2 / Fanni|6");
+    EXPECT_EQ(Joined(AllRows(*cannedRows)), "Anna|1 / Bert|2");
+
+    // What makes a query canned even when live rows are asked for.
+    for (const char* sql : {"SELECT NAME FROM EMP ORDER BY NAME", "SELECT DISTINCT DEPT FROM EMP",
+                            "SELECT E.NAME FROM EMP E JOIN DEPT D ON E.DEPT = D.CODE",
+                            "SELECT COUNT(*) FROM EMP", "SELECT ID FROM EMP ORDER BY ID TOP 2"}) {
+        auto statement = std::make_unique<TQueryStatement>(directory_);
+        statement->RequestLive = true;
+        statement->PrepareStatement(sql, 1, 1);
+        statement->ExecuteStatement(0, nullptr, {});
+        EXPECT_FALSE(statement->ResultIsLive) << sql;
+    }
+    // An index on ID serves the order, so the result stays live.
+    auto ordered = std::make_unique<TQueryStatement>(directory_);
+    ordered->RequestLive = true;
+    ordered->PrepareStatement("SELECT ID, NAME FROM EMP WHERE ID > 4 ORDER BY ID", 1, 1);
+    TDataCursor* rows = ordered->ExecuteStatement(0, nullptr, {});
+    EXPECT_TRUE(ordered->ResultIsLive);
+    EXPECT_EQ(Joined(AllRows(*rows)), "5|Eero / 6|Fanni");
+
+    // A computed column (the result is then canned), and a parameter that changes per run.
+    auto computed = std::make_unique<TQueryStatement>(directory_);
+    computed->RequestLive = true;
+    computed->PrepareStatement("SELECT NAME, ID * 2 AS D FROM EMP WHERE ID < ?", 1, 1);
+    for (int32_t limit : {3, 2}) {
+        TFieldDefinition definition = Field(1, "P", NativeType::Integer);
+        std::vector<uint8_t> buffer(1 + definition.PhysicalSize, 0);
+        buffer[0] = 1;
+        std::memcpy(buffer.data() + 1, &limit, 4);
+        const TFieldDefinition* pointers[] = {&definition};
+        TDataCursor* cursor = computed->ExecuteStatement(1, pointers, buffer);
+        EXPECT_EQ(Joined(AllRows(*cursor)), limit == 3 ? "Anna|2 / Bert|4" : "Anna|2");
+    }
+}
+
+TEST_F(SelectExecution, PlansTellHowTheResultIsMade) {
+    struct Case {
+        const char* sql;
+        std::vector<std::string> lines;
+    };
+    const Case cases[] = {
+        {"SELECT DEPT, SUM(SAL) FROM EMP GROUP BY DEPT HAVING SUM(SAL) > 0",
+         {"Result set will be canned", "Result set will consist of one or more grouped rows",
+          "Result set will be ordered by the temporary index created for the grouping"}},
+        {"SELECT COUNT(*) FROM EMP", {"Result set will consist of one grouped row"}},
+        {"SELECT DISTINCT DEPT FROM EMP ORDER BY DEPT DESC",
+         {"Result set will consist of one or more distinct rows",
+          "Result set will be ordered by the following column(s) using a case-sensitive temporary index:",
+          "DEPT DESC"}},
+        {"SELECT V FROM A UNION SELECT V FROM B",
+         {"Result set will be merged with another result set by the UNION, INTERSECT, or EXCEPT operations, "
+          "and "
+          "any distinct merging will use a temporary index"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.sql);
+        auto statement = Prepare(c.sql);
+        statement->GeneratePlan = true;
+        statement->ExecuteStatement(0, nullptr, {});
+        std::string plan;
+        // Long lines come wrapped at 80 columns.
+        for (std::string line : statement->PlanLines) {
+            for (size_t at; (at = line.find("\r\n")) != std::string::npos;) line.erase(at, 2);
+            plan += line + "\n";
+        }
+        for (const std::string& line : c.lines)
+            EXPECT_NE(plan.find(line), std::string::npos) << line << "\n" << plan;
+    }
+}
+
+TEST_F(SelectExecution, ResultColumnsAreNamedUniquely) {
+    auto statement = Prepare(
+        "SELECT NAME, NAME, NAME, COUNT(*), SUM(SAL + 1), LIST(NAME || 'x'), ID AS RecordID "
+        "FROM EMP GROUP BY NAME, ID");
+    TDataCursor* cursor = statement->ExecuteStatement(0, nullptr, {});
+    ASSERT_NE(cursor, nullptr);
+    std::vector<std::string> names;
+    for (uint16_t pos = 1; pos <= cursor->GetFieldCount(); ++pos)
+        if (!cursor->GetFieldDefinitionByPos(pos)->Hidden)
+            names.push_back(cursor->GetFieldDefinitionByPos(pos)->Name);
+    EXPECT_EQ(names, (std::vector<std::string>{"NAME", "NAME_1", "NAME_2", "Count Of *", "Sum Of Expr",
+                                               "List of Expr", "RecordID_1"}));
+}
+
+TEST_F(SelectExecution, VerificationErrors) {
+    struct Case {
+        const char* sql;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"SELECT DEPT, SUM(SAL) FROM EMP", "the necessary GROUP BY clause is missing"},
+        {"SELECT SUM(SAL) + SAL FROM EMP GROUP BY SAL", "Invalid use of non-aggregated column in expression"},
+        {"SELECT NAME FROM EMP ORDER BY 3", "column number"},
+        {"SELECT NAME FROM EMP WHERE DEPT IN (SELECT CODE, CITY FROM DEPT)",
+         "The number of columns in an IN sub-query cannot be more than 1"},
+        {"SELECT V, V FROM A UNION SELECT V FROM B", "must match"},
+        {"SELECT COUNT(*) FROM EMP HAVING COUNT(*) > 1", "A GROUP BY clause must exist"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.sql);
+        EXPECT_NE(ErrorOfSelect(c.sql).find(c.message), std::string::npos) << ErrorOfSelect(c.sql);
+    }
+}
+
+TEST_F(SelectExecution, ResultTablesLiveUnderUnguessableNamesInThePrivateDirectory) {
+    auto first = Prepare("SELECT * FROM EMP");
+    auto second = Prepare("SELECT * FROM EMP");
+    TDataCursor* a = first->ExecuteStatement(0, nullptr, {});
+    TDataCursor* b = second->ExecuteStatement(0, nullptr, {});
+    ASSERT_NE(a, nullptr);
+    ASSERT_NE(b, nullptr);
+    EXPECT_NE(a->GetTableName(), b->GetTableName());
+    // Neither the thread's number nor a counter: a random part of 16 hex digits.
+    EXPECT_EQ(a->GetTableName().size(), 18u) << a->GetTableName();
+    EXPECT_EQ(&a->GetDataDirectory() == &directory_, false);
+    // A second run refills the same table.
+    first->ExecuteStatement(0, nullptr, {});
+    EXPECT_EQ(first->RowsAffected, 5);
+}
+
+TEST_F(SelectExecution, ParametersTakeEffectOnEveryRun) {
+    auto statement = Prepare("SELECT ID, NAME FROM EMP WHERE ID > ? ORDER BY ID");
+    for (int32_t low : {3, 0, 5}) {
+        TFieldDefinition definition = Field(1, "P", NativeType::Integer);
+        definition.Offset = 0;
+        std::vector<uint8_t> buffer(1 + definition.PhysicalSize, 0);
+        buffer[0] = 1;
+        std::memcpy(buffer.data() + 1, &low, 4);
+        const TFieldDefinition* pointers[] = {&definition};
+        TDataCursor* cursor = statement->ExecuteStatement(1, pointers, buffer);
+        ASSERT_NE(cursor, nullptr);
+        EXPECT_EQ(int32_t(AllRows(*cursor).size()), 5 - low);
+    }
+}
+
+TEST_F(SelectExecution, SelectIntoNamedTableStaysInTheDatabase) {
+    Run("SELECT ID, NAME INTO KEEP FROM EMP WHERE ID < 3");
+    EXPECT_EQ(Open("KEEP")->GetRecordCount(), 2);
+    // A table of that name is replaced by the new result.
+    Run("SELECT ID INTO KEEP FROM EMP WHERE ID > 1");
+    auto cursor = Open("KEEP");
+    EXPECT_EQ(cursor->GetRecordCount(), 4);
+    EXPECT_EQ(cursor->GetFieldCount(), 1);
+}
+
+TEST_F(SelectExecution, MemoColumnsAreCopiedIntoResults) {
+    const std::vector<TFieldDefinition> fields = {Field(1, "K", NativeType::Integer),
+                                                  Field(2, "M", NativeType::Blob, 0, NativeSubType::Memo)};
+    CreateIndexedTable(directory_, "NOTES", fields, {});
+    Run("INSERT INTO NOTES VALUES (1, 'first note')");
+    Run("INSERT INTO NOTES VALUES (2, NULL)");
+    Run("INSERT INTO NOTES VALUES (3, 'third')");
+    EXPECT_EQ(Joined(Select("SELECT K, M FROM NOTES ORDER BY K")), "1|first note / 2|null / 3|third");
+    EXPECT_EQ(Joined(Select("SELECT K, M FROM NOTES WHERE K > 1 UNION ALL SELECT K, M FROM NOTES WHERE K = 1 "
+                            "ORDER BY K")),
+              "1|first note / 2|null / 3|third");
+    EXPECT_NE(ErrorOfSelect("SELECT M FROM NOTES UNION SELECT M FROM NOTES").find("without the ALL clause"),
+              std::string::npos);
+    EXPECT_NE(ErrorOfSelect("SELECT DISTINCT M FROM NOTES").find("Invalid DISTINCT BLOB column"),
+              std::string::npos);
+}
+
+}  // namespace

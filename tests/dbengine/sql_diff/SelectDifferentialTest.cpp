@@ -1,0 +1,259 @@
+// QDB against SQLite: the same rows go into both engines through INSERT, then
+// every SELECT of select_statements.sql runs in both and the rows must be equal.
+// Where the engines differ on purpose the file gives SQLite's form of the
+// statement and names the difference; each difference is listed once below.
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "../cursor/CursorTestSupport.h"
+#include "../cursor/IndexTestSupport.h"
+#include "dbengine/components/EQDBEngineError.h"
+#include "dbengine/cursor/storage/TBlobBuffer.h"
+#include "dbengine/sql/TQueryStatement.h"
+
+using namespace qdb;
+using namespace qdb::cursortest;
+
+namespace {
+
+// The engine's documented differences from SQLite that the statements meet.
+const std::map<std::string, std::string> kDifferences = {
+    {"integer-avg", "AVG over an integer column keeps the integer type and truncates the quotient"},
+    {"top-at-end", "QDB writes TOP n after ORDER BY where SQLite writes LIMIT n"},
+    {"no-all-in-peer",
+     "SQLite has no INTERSECT ALL or EXCEPT ALL; its form numbers equal rows to get the same multiset"},
+};
+
+std::string FloatText(double value) {
+    char text[64];
+    std::snprintf(text, sizeof text, "%.6g", value);
+    return text;
+}
+
+std::string QdbRow(TDataCursor& cursor, uint8_t* record) {
+    std::string row;
+    for (uint16_t pos = 1; pos <= cursor.GetFieldCount(); ++pos) {
+        const TFieldDefinition* field = cursor.GetFieldDefinitionByPos(pos);
+        if (field == nullptr || field->Hidden) continue;
+        row += "|";
+        std::vector<uint8_t> value(1024, 0);
+        bool isNull = false;
+        cursor.GetField(field->FieldNo, record, field->DataType == NativeType::Blob ? nullptr : value.data(),
+                        isNull);
+        if (isNull) {
+            row += "null";
+            continue;
+        }
+        switch (field->DataType) {
+            case NativeType::String:
+                row += reinterpret_cast<const char*>(value.data());
+                break;
+            case NativeType::SmallInt: {
+                int16_t v;
+                std::memcpy(&v, value.data(), 2);
+                row += std::to_string(v);
+                break;
+            }
+            case NativeType::LargeInt: {
+                int64_t v;
+                std::memcpy(&v, value.data(), 8);
+                row += std::to_string(v);
+                break;
+            }
+            case NativeType::Float: {
+                double v;
+                std::memcpy(&v, value.data(), 8);
+                row += FloatText(v);
+                break;
+            }
+            case NativeType::Blob: {
+                const int32_t size =
+                    cursor.OpenBlob(field->FieldNo, record, false, false, false, kBlobOpenRead);
+                std::string bytes(size_t(size), '\0');
+                if (size > 0) cursor.GetBlob(field->FieldNo, record, 0, bytes.data(), size, false);
+                cursor.FreeBlob(field->FieldNo, record, false);
+                row += bytes;
+                break;
+            }
+            default: {
+                int32_t v;
+                std::memcpy(&v, value.data(), 4);
+                row += std::to_string(v);
+                break;
+            }
+        }
+    }
+    return row;
+}
+
+class SelectDifferential : public ::testing::Test, protected IndexFixture {
+  protected:
+    SelectDifferential() {
+        engine.PopulateLocales();
+        session.SetPrivateDirectory(dir_.Path() + "/");
+        const std::vector<TFieldDefinition> t1 = {
+            Field(1, "ID", NativeType::Integer), Field(2, "G", NativeType::Integer),
+            Field(3, "S", NativeType::String, 10), Field(4, "X", NativeType::Integer),
+            Field(5, "F", NativeType::Float)};
+        CreateIndexedTable(directory_, "T1", t1, {MakeIndex(t1, "", {1}, true)});
+        const std::vector<TFieldDefinition> t2 = {
+            Field(1, "ID", NativeType::Integer), Field(2, "T1ID", NativeType::Integer),
+            Field(3, "V", NativeType::Integer), Field(4, "C", NativeType::String, 10)};
+        CreateIndexedTable(directory_, "T2", t2,
+                           {MakeIndex(t2, "", {1}, true), MakeIndex(t2, "ByT1", {2}, false)});
+        const std::vector<TFieldDefinition> t3 = {Field(1, "ID", NativeType::Integer),
+                                                  Field(2, "T2ID", NativeType::Integer),
+                                                  Field(3, "W", NativeType::Integer)};
+        CreateIndexedTable(directory_, "T3", t3, {});
+        EXPECT_EQ(sqlite3_open(":memory:", &peer_), SQLITE_OK);
+        Peer("CREATE TABLE T1 (ID INTEGER PRIMARY KEY, G INTEGER, S TEXT, X INTEGER, F REAL)");
+        Peer("CREATE TABLE T2 (ID INTEGER PRIMARY KEY, T1ID INTEGER, V INTEGER, C TEXT)");
+        Peer("CREATE INDEX ByT1 ON T2 (T1ID)");
+        Peer("CREATE TABLE T3 (ID INTEGER, T2ID INTEGER, W INTEGER)");
+        Fill();
+    }
+    ~SelectDifferential() override { sqlite3_close(peer_); }
+
+    uint32_t Next() {
+        seed_ = seed_ * 1103515245u + 12345u;
+        return (seed_ >> 8) & 0xFFFF;
+    }
+
+    void Both(const std::string& sql) {
+        auto statement = std::make_unique<TQueryStatement>(directory_);
+        statement->PrepareStatement(sql, 1, 1);
+        statement->ExecuteStatement(0, nullptr, {});
+        Peer(sql);
+    }
+
+    void Peer(const std::string& sql) {
+        char* message = nullptr;
+        if (sqlite3_exec(peer_, sql.c_str(), nullptr, nullptr, &message) != SQLITE_OK) {
+            ADD_FAILURE() << sql << ": " << (message ? message : "");
+            sqlite3_free(message);
+        }
+    }
+
+    void Fill() {
+        static const char* kWords[] = {"ALPHA", "BETA", "GAMMA", "DELTA", "EPS", "ZETA", "ETA"};
+        Peer("BEGIN");
+        for (int id = 1; id <= 300; ++id) {
+            const uint32_t r = Next();
+            const std::string x = r % 9 == 0 ? "NULL" : std::to_string(int(Next() % 100));
+            Both("INSERT INTO T1 VALUES (" + std::to_string(id) + ", " + std::to_string(r % 7) + ", '" +
+                 kWords[Next() % 7] + std::to_string(Next() % 3) + "', " + x + ", " +
+                 std::to_string(int(Next() % 400)) + ".25)");
+        }
+        for (int id = 1; id <= 500; ++id)
+            Both("INSERT INTO T2 VALUES (" + std::to_string(id) + ", " + std::to_string(1 + Next() % 320) +
+                 ", " + std::to_string(int(Next() % 100)) + ", '" + kWords[Next() % 7] + "')");
+        for (int id = 1; id <= 200; ++id)
+            Both("INSERT INTO T3 VALUES (" + std::to_string(id) + ", " + std::to_string(1 + Next() % 520) +
+                 ", " + std::to_string(int(Next() % 50)) + ")");
+        Peer("COMMIT");
+    }
+
+    std::vector<std::string> QdbRows(const std::string& sql) {
+        auto statement = std::make_unique<TQueryStatement>(directory_);
+        statement->PrepareStatement(sql, 1, 1);
+        TDataCursor* cursor = statement->ExecuteStatement(0, nullptr, {});
+        std::vector<std::string> rows;
+        if (cursor == nullptr) return rows;
+        std::vector<uint8_t> record(cursor->GetRecordSize());
+        cursor->SetToBegin();
+        while (cursor->GetNextRecord(record.data()) == 0) rows.push_back(QdbRow(*cursor, record.data()));
+        return rows;
+    }
+
+    std::vector<std::string> PeerRows(const std::string& sql) {
+        sqlite3_stmt* statement = nullptr;
+        std::vector<std::string> rows;
+        if (sqlite3_prepare_v2(peer_, sql.c_str(), -1, &statement, nullptr) != SQLITE_OK) {
+            ADD_FAILURE() << "SQLite: " << sqlite3_errmsg(peer_);
+            return rows;
+        }
+        while (sqlite3_step(statement) == SQLITE_ROW) {
+            std::string row;
+            for (int c = 0; c < sqlite3_column_count(statement); ++c) {
+                row += "|";
+                switch (sqlite3_column_type(statement, c)) {
+                    case SQLITE_NULL:
+                        row += "null";
+                        break;
+                    case SQLITE_INTEGER:
+                        row += std::to_string(sqlite3_column_int64(statement, c));
+                        break;
+                    case SQLITE_FLOAT:
+                        row += FloatText(sqlite3_column_double(statement, c));
+                        break;
+                    default:
+                        row += reinterpret_cast<const char*>(sqlite3_column_text(statement, c));
+                        break;
+                }
+            }
+            rows.push_back(row);
+        }
+        sqlite3_finalize(statement);
+        return rows;
+    }
+
+    sqlite3* peer_ = nullptr;
+    uint32_t seed_ = 20261217;
+};
+
+std::string Trim(const std::string& text) {
+    const size_t first = text.find_first_not_of(" \t");
+    if (first == std::string::npos) return "";
+    return text.substr(first, text.find_last_not_of(" \t\r") - first + 1);
+}
+
+TEST_F(SelectDifferential, RowsEqualSQLite) {
+    std::ifstream file(std::string(QDB_SQL_DIFF_DIR) + "/select_statements.sql");
+    ASSERT_TRUE(file.is_open());
+    std::string line;
+    int statements = 0;
+    std::map<std::string, int> used;
+    while (std::getline(file, line)) {
+        line = Trim(line);
+        if (line.empty() || line[0] == '#') continue;
+        std::string qdb = line, peer = line;
+        const size_t split = line.find(";;");
+        if (split != std::string::npos) {
+            const size_t second = line.find(";;", split + 2);
+            ASSERT_NE(second, std::string::npos) << line;
+            qdb = Trim(line.substr(0, split));
+            peer = Trim(line.substr(split + 2, second - split - 2));
+            const std::string difference = Trim(line.substr(second + 2));
+            ASSERT_EQ(kDifferences.count(difference), 1u) << "unlisted difference " << difference;
+            ++used[difference];
+        }
+        SCOPED_TRACE(qdb);
+        ++statements;
+        std::vector<std::string> mine;
+        try {
+            mine = QdbRows(qdb);
+        } catch (const EQDBEngineError& e) {
+            ADD_FAILURE() << e.ErrorMessage();
+            continue;
+        }
+        std::vector<std::string> theirs = PeerRows(peer);
+        if (qdb.find("ORDER BY") == std::string::npos) {
+            std::sort(mine.begin(), mine.end());
+            std::sort(theirs.begin(), theirs.end());
+        }
+        EXPECT_EQ(mine, theirs);
+    }
+    EXPECT_GE(statements, 40);
+    // Every listed difference is met by some statement.
+    for (const auto& [name, reason] : kDifferences) EXPECT_GT(used[name], 0) << name << ": " << reason;
+}
+
+}  // namespace
