@@ -1,5 +1,7 @@
 #include "dbengine/components/TQDBQuery.h"
 
+#include <cctype>
+
 #include "dbengine/components/ComponentMessages.h"
 #include "dbengine/core/TDataDirectory.h"
 #include "dbengine/error/Win1252.h"
@@ -17,6 +19,70 @@ constexpr const char* SQueryEngineVersion = "4.29 Build 4";
 
 bool IsBlank(const std::string& text) {
     return text.find_first_not_of(" \t\r\n") == std::string::npos;
+}
+
+bool IsWordChar(char c) {
+    return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '.' || c == '/' || c == '\\' ||
+           static_cast<unsigned char>(c) >= 0x80;
+}
+
+std::string Upper(std::string text) {
+    for (char& c : text) c = char(std::toupper(static_cast<unsigned char>(c)));
+    return text;
+}
+
+// Words, quoted names and single punctuation characters of SQL text; texts in
+// single quotes and comments are skipped. A quoted name is marked by a leading '"'.
+std::vector<std::string> SqlTokens(const std::string& sql) {
+    std::vector<std::string> tokens;
+    size_t p = 0;
+    const size_t n = sql.size();
+    while (p < n) {
+        const char c = sql[p];
+        if (static_cast<unsigned char>(c) < 33) {
+            ++p;
+        } else if (c == '-' && p + 1 < n && sql[p + 1] == '-') {
+            p = sql.find('\n', p);
+            if (p == std::string::npos) p = n;
+        } else if (c == '/' && p + 1 < n && sql[p + 1] == '*') {
+            p = sql.find("*/", p + 2);
+            p = p == std::string::npos ? n : p + 2;
+        } else if (c == '\'' || c == '"' || c == '[') {
+            const char close = c == '[' ? ']' : c;
+            const size_t end = sql.find(close, p + 1);
+            const size_t stop = end == std::string::npos ? n : end;
+            if (c != '\'') tokens.push_back('"' + sql.substr(p + 1, stop - p - 1));
+            p = stop == n ? n : stop + 1;
+        } else if (IsWordChar(c)) {
+            const size_t from = p;
+            while (p < n && IsWordChar(sql[p])) ++p;
+            tokens.push_back(sql.substr(from, p - from));
+        } else {
+            tokens.push_back(std::string(1, c));
+            ++p;
+        }
+    }
+    return tokens;
+}
+
+// The table of a single-table statement: the name after FROM, unless a second
+// table (a comma or a join) follows it.
+std::string GetTableNameFromSQL(const std::string& sql) {
+    const std::vector<std::string> tokens = SqlTokens(sql);
+    for (size_t i = 0; i + 1 < tokens.size(); ++i) {
+        if (Upper(tokens[i]) != "FROM") continue;
+        std::string name = tokens[i + 1];
+        if (name.empty() || (name[0] != '"' && !IsWordChar(name[0]))) return {};
+        for (size_t k = i + 2; k < tokens.size(); ++k) {
+            const std::string word = Upper(tokens[k]);
+            if (word == "WHERE" || word == "ORDER" || word == "GROUP" || word == "HAVING" ||
+                word == "UNION" || word == ")" || word == ";")
+                break;
+            if (word == "," || word == "JOIN") return {};
+        }
+        return name[0] == '"' ? name.substr(1) : name;
+    }
+    return {};
 }
 
 }  // namespace
@@ -255,6 +321,21 @@ void TQDBQueryDataLink::RecordChanged(vcl::TField* field) {
 
 vcl::TDataSet* TQDBQueryDataLink::LinkedDataSet() const {
     return query_;
+}
+
+// --- Provider support ---------------------------------------------------------------------
+
+void TQDBQuery::PSSetParams(vcl::TParams* params) {
+    if (params != nullptr && params->Count() > 0) SetParamsList(*params);
+    Close();
+}
+
+void TQDBQuery::PSSetCommandText(const std::string& text) {
+    if (!text.empty()) SetSQL(text);
+}
+
+std::string TQDBQuery::PSGetTableName() {
+    return GetTableNameFromSQL(sql_);
 }
 
 }  // namespace qdb

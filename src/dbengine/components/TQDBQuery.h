@@ -117,6 +117,13 @@ class TQDBQuery : public TQDBDBDataSet {
     bool SetDBFlag(int flag, bool value) override;
     void Disconnect() override;
 
+    // Provider support: a non-empty list gives Params its values and closes;
+    // a non-empty text replaces SQL; the table is the one after FROM when the
+    // text names exactly one.
+    void PSSetParams(vcl::TParams* params) override;
+    void PSSetCommandText(const std::string& text) override;
+    std::string PSGetTableName() override;
+
   protected:
     std::unique_ptr<TDataCursor> CreateHandle() override;
     bool GetCanModify() const override;

@@ -23,6 +23,20 @@ bool HasOldPrefix(const std::string& name) {
 
 }  // namespace
 
+void SetParamsFromFields(vcl::TParams& params, vcl::TDataSet& dataSet) {
+    for (int i = 0; i < params.Count(); ++i) {
+        vcl::TParam* param = params.Items(i);
+        std::string name = param->Name();
+        const bool old = HasOldPrefix(name);
+        if (old) name.erase(0, kOldPrefixLength);
+        vcl::TField* field = dataSet.FindField(name);
+        if (field == nullptr) continue;
+        vcl::Variant value = old ? field->OldValue() : field->NewValue();
+        if (!old && value.IsEmpty()) value = field->OldValue();
+        param->AssignFieldValue(*field, value);
+    }
+}
+
 TQDBUpdateSQL::TQDBUpdateSQL(vcl::TComponent* owner) : TQDBSQLUpdateObject(owner) {}
 
 TQDBUpdateSQL::~TQDBUpdateSQL() {
@@ -53,24 +67,7 @@ TQDBQuery& TQDBUpdateSQL::GetQuery(vcl::TUpdateKind kind) {
 }
 
 void TQDBUpdateSQL::SetParams(vcl::TUpdateKind kind) {
-    if (dataSet_ == nullptr) return;
-    TQDBParams& params = GetQuery(kind).Params();
-    for (int i = 0; i < params.Count(); ++i) {
-        vcl::TParam* param = params.Items(i);
-        std::string name = param->Name();
-        const bool old = HasOldPrefix(name);
-        if (old) name.erase(0, kOldPrefixLength);
-        vcl::TField* field = dataSet_->FindField(name);
-        if (field == nullptr) continue;
-        vcl::Variant value;
-        if (old) {
-            value = field->OldValue();
-        } else {
-            value = field->NewValue();
-            if (value.IsEmpty()) value = field->OldValue();
-        }
-        param->AssignFieldValue(*field, value);
-    }
+    if (dataSet_ != nullptr) SetParamsFromFields(GetQuery(kind).Params(), *dataSet_);
 }
 
 void TQDBUpdateSQL::ExecSQL(vcl::TUpdateKind kind) {

@@ -14,10 +14,20 @@
 #include "platform/vcl/DBTypes.h"
 #include "platform/vcl/TComponent.h"
 
+namespace vcl {
+class TDataSet;
+class TParams;
+}  // namespace vcl
+
 namespace qdb {
 
 class TQDBDataSet;
 class TQDBQuery;
+
+// Gives each parameter the value of the dataset's field it names: ":NAME" the
+// field's new value (its old value when it has no new one), ":OLD_NAME" (any
+// case) its old value. A parameter naming no field keeps its value.
+void SetParamsFromFields(vcl::TParams& params, vcl::TDataSet& dataSet);
 
 // The interface a dataset calls.
 class TQDBDataSetUpdateObject : public vcl::TComponent {

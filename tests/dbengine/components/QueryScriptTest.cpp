@@ -254,3 +254,41 @@ TEST_F(QueryScript, UnboundParametersFollowTheMasterRecordAndBoundOnesStay) {
 
 }  // namespace
 }  // namespace qdb::componenttest
+
+namespace qdb::componenttest {
+namespace {
+
+TEST(QueryProvider, FindsTheTableOfASingleTableStatement) {
+    struct Case {
+        const char* sql;
+        const char* table;
+    };
+    const Case cases[] = {
+        {"SELECT * FROM PEOPLE WHERE ID = :ID", "PEOPLE"},
+        {"select a, b from \"My Table\" order by a", "My Table"},
+        {"SELECT * FROM [Old Data] AS o", "Old Data"},
+        {"SELECT * FROM A, B WHERE A.X = B.X", ""},
+        {"SELECT * FROM A AS x INNER JOIN B ON x.I = B.I", ""},
+        {"SELECT 'FROM X' AS t -- FROM Y\n FROM T1", "T1"},
+        {"DELETE FROM SEQ", "SEQ"},
+        {"UPDATE SEQ SET VALUE = 1", ""},
+    };
+    TQDBQuery query;
+    for (const Case& c : cases) {
+        query.PSSetCommandText(c.sql);
+        EXPECT_EQ(query.SQL(), c.sql);
+        EXPECT_EQ(query.PSGetTableName(), c.table) << c.sql;
+    }
+    query.PSSetCommandText("");
+    EXPECT_EQ(query.SQL(), cases[std::size(cases) - 1].sql) << "an empty text changes nothing";
+
+    query.SetSQL("DELETE FROM T WHERE A = :A AND B = :B");
+    vcl::TParams given;
+    given.CreateParam(vcl::ftInteger, "b", vcl::ptInput)->SetAsInteger(9);
+    query.PSSetParams(&given);
+    EXPECT_EQ(query.ParamByName("B")->AsInteger(), 9);
+    EXPECT_TRUE(query.ParamByName("A")->IsNull());
+}
+
+}  // namespace
+}  // namespace qdb::componenttest

@@ -163,3 +163,49 @@ TEST_F(UpdateSQL, AnUpdateObjectServesOneDatasetAndFreeingItDetachesIt) {
 
 }  // namespace
 }  // namespace qdb::componenttest
+
+namespace qdb::componenttest {
+namespace {
+
+TEST_F(UpdateSQL, TheProviderPathWritesThroughTheUpdateObjectsText) {
+    shown_.Last();
+    shown_.Edit();
+    shown_.FieldByName("CITY")->SetAsString("Hanko");
+    EXPECT_TRUE(shown_.PSUpdateRecord(vcl::ukModify, &shown_));
+    shown_.Cancel();
+    EXPECT_EQ(People().back(), Row(3, NameOf(3), "Hanko"));
+
+    // OnUpdateRecord comes first and may take the change itself.
+    int handled = 0;
+    shown_.OnUpdateRecord = [&](vcl::TDataSet*, vcl::TUpdateKind, vcl::TUpdateAction& action) {
+        ++handled;
+        action = vcl::uaApplied;
+    };
+    EXPECT_TRUE(shown_.PSUpdateRecord(vcl::ukDelete, &shown_));
+    EXPECT_EQ(handled, 1);
+    EXPECT_EQ(People().size(), 3u);
+    shown_.OnUpdateRecord = nullptr;
+
+    // A row that is gone: nothing affected.
+    shown_.First();
+    shown_.Edit();
+    shown_.FieldByName("ID")->SetAsInteger(1);
+    {
+        TQDBQuery gone;
+        gone.SetDatabaseName(name_);
+        gone.SetSQL("DELETE FROM PEOPLE WHERE ID = 1");
+        gone.ExecSQL();
+    }
+    try {
+        shown_.PSUpdateRecord(vcl::ukModify, &shown_);
+        FAIL() << "the row is gone";
+    } catch (const vcl::EDatabaseError& e) {
+        EXPECT_STREQ(e.what(), "Record not found or changed by another user");
+    }
+    shown_.Cancel();
+    shown_.SetUpdateObject(nullptr);
+    EXPECT_FALSE(shown_.PSUpdateRecord(vcl::ukModify, &shown_));
+}
+
+}  // namespace
+}  // namespace qdb::componenttest
