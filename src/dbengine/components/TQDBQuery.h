@@ -158,6 +158,8 @@ class TQDBQuery : public TQDBDBDataSet {
     // Decides what an error of one statement does; returns only to go on.
     void DoQueryError(const std::exception& error, TAbortAction& action, bool scriptTransaction);
     void RollbackScriptTransaction(bool scriptTransaction);
+    // Back to the first statement after a script, with the caller's values.
+    void RewindScript(const TQDBParams* callerParams);
     static bool QueryProgress(uint32_t userData, uint16_t percentDone, bool& abort);
     void ReleaseCallbackHandle();
 

@@ -32,6 +32,13 @@ TDataCursor* TQDBQuery::GetQueryCursor() {
     // A statement object left from another statement of the text (the last
     // one of an earlier run) is not the one to run now.
     if (statement_ && preparedText_ != statementText_) SetPrepared(false);
+    // Later statements of a script replace Params with their own; the first
+    // statement's values as the caller gave them come back after the run.
+    std::unique_ptr<TQDBParams> callerParams;
+    if (parse_.Position < sql_.size()) {
+        callerParams = std::make_unique<TQDBParams>();
+        callerParams->Assign(*params_);
+    }
     try {
         for (;;) {
             result = nullptr;
@@ -58,18 +65,18 @@ TDataCursor* TQDBQuery::GetQueryCursor() {
             SetPrepared(false);
         }
     } catch (...) {
-        if (script) {
-            parse_ = ParsePosition();
-            ParseParams(CreatesParams());
-        }
+        if (script) RewindScript(callerParams.get());
         throw;
     }
     if (result != nullptr && result->ReadOnly) readOnly_ = true;
-    if (script) {
-        parse_ = ParsePosition();
-        ParseParams(CreatesParams());
-    }
+    if (script) RewindScript(callerParams.get());
     return result;
+}
+
+void TQDBQuery::RewindScript(const TQDBParams* callerParams) {
+    parse_ = ParsePosition();
+    ParseParams(CreatesParams());
+    if (callerParams != nullptr && CreatesParams()) params_->AssignValues(*callerParams);
 }
 
 void TQDBQuery::SetStatementCallbacks(bool& scriptTransaction) {

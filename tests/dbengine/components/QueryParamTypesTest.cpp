@@ -7,6 +7,7 @@
 
 #include "ComponentTestSupport.h"
 #include "dbengine/components/TQDBQuery.h"
+#include "dbengine/error/EngineErrorCodes.h"
 #include "platform/vcl/SysUtils.h"
 
 namespace qdb::componenttest {
@@ -157,6 +158,20 @@ TEST(NativeParamForm, PacksAndUnpacksEveryKind) {
     std::vector<uint8_t> cut(form.Record.begin(), form.Record.begin() + 20);
     EXPECT_THROW(back.PutNativeBuffer(uint16_t(pointers.size()), pointers.data(), cut), std::exception);
     EXPECT_EQ(back.Count(), 0);
+}
+
+TEST(NativeParamForm, MoreParametersThanOneCallTakesAreRefused) {
+    TQDBParams params;
+    for (int i = 0; i < kMaxNativeParams; ++i)
+        params.CreateParam(vcl::ftInteger, "P" + std::to_string(i), vcl::ptInput)->SetAsInteger(i);
+    EXPECT_EQ(params.GetNativeBuffer().Definitions.size(), size_t(kMaxNativeParams));
+    params.CreateParam(vcl::ftInteger, "ONE_TOO_MANY", vcl::ptInput);
+    try {
+        params.GetNativeBuffer();
+        FAIL() << "over the limit";
+    } catch (const EQDBEngineError& e) {
+        EXPECT_EQ(e.ErrorCode(), QDB_RECTOOBIG);
+    }
 }
 
 }  // namespace

@@ -292,3 +292,59 @@ TEST(QueryProvider, FindsTheTableOfASingleTableStatement) {
 
 }  // namespace
 }  // namespace qdb::componenttest
+
+namespace qdb::componenttest {
+namespace {
+
+TEST_F(QueryScript, ARunScriptKeepsTheCallersValuesForTheNextRun) {
+    query_.SetSQL(
+        "INSERT INTO PEOPLE VALUES (:ID, 'Aino', :CITY);\n"
+        "DELETE FROM PEOPLE WHERE ID = 0");
+    query_.ParamByName("ID")->SetAsInteger(5);
+    query_.ParamByName("CITY")->SetAsString("Oulu");
+    query_.ExecSQL();
+    EXPECT_EQ(query_.ParamByName("ID")->AsInteger(), 5);
+    EXPECT_EQ(query_.ParamByName("CITY")->AsString(), "Oulu");
+    query_.ParamByName("ID")->SetAsInteger(6);
+    query_.ExecSQL();
+    EXPECT_EQ(Ids(), (std::vector<int>{5, 6}));
+    TQDBTable table;
+    table.SetDatabaseName(name_);
+    table.SetTableName("PEOPLE");
+    table.Open();
+    for (table.First(); !table.Eof(); table.Next()) EXPECT_EQ(table.FieldByName("CITY")->AsString(), "Oulu");
+}
+
+TEST_F(QueryScript, OnQueryProgressReportsAndCanStopAStatement) {
+    TQDBTable people;
+    people.SetDatabaseName(name_);
+    people.SetTableName("PEOPLE");
+    people.Open();
+    FillPeople(people, 200);
+    people.Close();
+    std::vector<uint16_t> percents;
+    bool stop = false;
+    query_.OnQueryProgress = [&](vcl::TObject* sender, uint16_t percent, bool& abort) {
+        EXPECT_EQ(sender, &query_);
+        percents.push_back(percent);
+        abort = stop && percent >= 50;
+    };
+    query_.SetSQL("UPDATE PEOPLE SET CITY = 'Kemi'");
+    query_.ExecSQL();
+    ASSERT_FALSE(percents.empty());
+    EXPECT_EQ(percents.back(), 100);
+    EXPECT_EQ(query_.RowsAffected(), 200);
+
+    percents.clear();
+    stop = true;
+    query_.SetSQL("UPDATE PEOPLE SET CITY = 'Salla'");
+    query_.ExecSQL();
+    ASSERT_FALSE(percents.empty());
+    EXPECT_LT(percents.back(), 100);
+    people.Open();
+    for (people.First(); !people.Eof(); people.Next())
+        ASSERT_EQ(people.FieldByName("CITY")->AsString(), "Kemi") << "the stopped update is undone";
+}
+
+}  // namespace
+}  // namespace qdb::componenttest
