@@ -29,21 +29,21 @@
 #include "dbengine/cursor/storage/TTableFiles.h"
 #include "dbengine/util/NativeTypes.h"
 #include "dbengine/util/TIndexDefinition.h"
+#include "BenchEngineSupport.h"
 #include "BenchTempDirectory.h"
 
 using namespace qdb;
+using bench::Check;
+using bench::Clock;
+using bench::Seconds;
+using bench::QdbEngine;
+using bench::TTimes;
 
 namespace {
-
-using Clock = std::chrono::steady_clock;
 
 constexpr int64_t kBlobBytesPerCase = 32 * 1024 * 1024;
 constexpr int32_t kBlobBlockSize = 4096;
 constexpr int32_t kIndexRows = 1000000;
-
-double Seconds(Clock::time_point start) {
-    return std::chrono::duration<double>(Clock::now() - start).count();
-}
 
 
 TFieldDefinition Field(uint16_t number, const char* name, uint8_t type, uint16_t size = 0,
@@ -92,11 +92,6 @@ struct QdbDatabase {
     }
 };
 
-void Check(int rc, sqlite3* db) {
-    if (rc != SQLITE_OK && rc != SQLITE_DONE && rc != SQLITE_ROW)
-        throw std::runtime_error(sqlite3_errmsg(db));
-}
-
 struct SqliteDatabase {
     explicit SqliteDatabase(const std::string& path) {
         Check(sqlite3_open((path + "/bench.sqlite").c_str(), &db), db);
@@ -104,23 +99,6 @@ struct SqliteDatabase {
     ~SqliteDatabase() { sqlite3_close(db); }
     void Exec(const char* sql) { Check(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), db); }
     sqlite3* db = nullptr;
-};
-
-struct TTimes {
-    double qdb = 0;
-    double sqlite = 0;
-
-    void Add(benchmark::State& state, double qdbTime, double sqliteTime) {
-        state.SetIterationTime(qdbTime);
-        qdb += qdbTime;
-        sqlite += sqliteTime;
-    }
-    void Report(benchmark::State& state, int64_t bytes) const {
-        state.counters["qdb_ms"] = benchmark::Counter(qdb * 1000, benchmark::Counter::kAvgIterations);
-        state.counters["sqlite_ms"] = benchmark::Counter(sqlite * 1000, benchmark::Counter::kAvgIterations);
-        state.counters["QDB/SQLite"] = qdb / sqlite;
-        if (bytes > 0) state.SetBytesProcessed(int64_t(state.iterations()) * bytes);
-    }
 };
 
 // --- BLOBs ------------------------------------------------------------------------------------
@@ -209,7 +187,7 @@ void BM_BlobWrite(benchmark::State& state) {
         SqliteWriteBlobs(tables.sqlite, value, count);
         times.Add(state, qdbTime, Seconds(start));
     }
-    times.Report(state, int64_t(count) * size);
+    times.Report(state, 0, int64_t(count) * size);
 }
 
 void BM_BlobRead(benchmark::State& state) {
@@ -231,7 +209,7 @@ void BM_BlobRead(benchmark::State& state) {
         if (qdbSum != sqliteSum) state.SkipWithError("the two reads disagree");
         times.Add(state, qdbTime, sqliteTime);
     }
-    times.Report(state, int64_t(count) * size);
+    times.Report(state, 0, int64_t(count) * size);
 }
 
 // --- Index creation ----------------------------------------------------------------------------

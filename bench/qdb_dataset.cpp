@@ -26,23 +26,17 @@
 #include "dbengine/cursor/storage/TTableFiles.h"
 #include "dbengine/util/NativeTypes.h"
 #include "dbengine/util/TIndexDefinition.h"
+#include "BenchEngineSupport.h"
 #include "BenchTempDirectory.h"
 
 using namespace qdb;
+using bench::Check;
+using bench::Clock;
+using bench::Seconds;
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
 constexpr int32_t kRows = 1'000'000;
-
-double Seconds(Clock::time_point start) {
-    return std::chrono::duration<double>(Clock::now() - start).count();
-}
-
-void Check(int rc, sqlite3* db) {
-    if (rc != SQLITE_OK && rc != SQLITE_DONE && rc != SQLITE_ROW) throw std::runtime_error(sqlite3_errmsg(db));
-}
 
 
 std::string NameOf(int32_t i) {

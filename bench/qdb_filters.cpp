@@ -24,19 +24,19 @@
 #include "dbengine/cursor/storage/TTableFiles.h"
 #include "dbengine/util/NativeTypes.h"
 #include "dbengine/util/TIndexDefinition.h"
+#include "BenchEngineSupport.h"
 #include "BenchTempDirectory.h"
 
 using namespace qdb;
+using bench::Check;
+using bench::Clock;
+using bench::Seconds;
+using bench::QdbEngine;
+using bench::TTimes;
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
 constexpr int32_t kRows = 1'000'000;
-
-double Seconds(Clock::time_point start) {
-    return std::chrono::duration<double>(Clock::now() - start).count();
-}
 
 // GRP (indexed) and FREE (not) hold the same scrambled numbers 0 .. rows - 1.
 int32_t Scrambled(int32_t i) {
@@ -44,27 +44,14 @@ int32_t Scrambled(int32_t i) {
 }
 
 std::vector<TFieldDefinition> RowFields() {
-    auto field = [](uint16_t number, const char* name, uint8_t type, uint16_t size) {
-        TFieldDefinition f;
-        f.FieldNo = number;
-        f.Name = name;
-        f.DataType = type;
-        f.Size = size;
-        UpdateFieldSize(f);
-        return f;
-    };
+    using bench::Field;
     std::vector<TFieldDefinition> fields = {
-        field(1, "ID", NativeType::Integer, 0), field(2, "GRP", NativeType::Integer, 0),
-        field(3, "FREE", NativeType::Integer, 0), field(4, "NAME", NativeType::String, 30)};
+        Field(1, "ID", NativeType::Integer, 0), Field(2, "GRP", NativeType::Integer, 0),
+        Field(3, "FREE", NativeType::Integer, 0), Field(4, "NAME", NativeType::String, 30)};
     AssignFieldOffsets(fields);
     return fields;
 }
 
-
-struct QdbEngine {
-    QdbEngine() { engine.Initialize("qdb.lck", "", "", "", 0, 0, "", 0, 0, false, "", "", ""); }
-    TDataEngine engine;
-};
 
 struct QdbTable : QdbEngine {
     explicit QdbTable(const std::string& path) : directory(session, "Bench", path + "/") {
@@ -127,11 +114,6 @@ int64_t QdbFiltered(QdbTable& db, const std::string& condition) {
     }
     cursor.DropFilter(filter);
     return sum;
-}
-
-void Check(int rc, sqlite3* db) {
-    if (rc != SQLITE_OK && rc != SQLITE_DONE && rc != SQLITE_ROW)
-        throw std::runtime_error(sqlite3_errmsg(db));
 }
 
 struct SqliteTable {

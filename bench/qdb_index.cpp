@@ -32,34 +32,26 @@
 #include "dbengine/cursor/storage/TTableFiles.h"
 #include "dbengine/util/NativeTypes.h"
 #include "dbengine/util/TIndexDefinition.h"
+#include "BenchEngineSupport.h"
 #include "BenchTempDirectory.h"
 
 using namespace qdb;
+using bench::Check;
+using bench::Clock;
+using bench::Seconds;
+using bench::QdbEngine;
+using bench::TTimes;
 
 namespace {
-
-using Clock = std::chrono::steady_clock;
 
 constexpr int32_t kBigCache = 64 * 1024 * 1024;
 constexpr int32_t kLookups = 100000;
 
-double Seconds(Clock::time_point start) {
-    return std::chrono::duration<double>(Clock::now() - start).count();
-}
-
 std::vector<TFieldDefinition> RowFields() {
-    auto field = [](uint16_t number, const char* name, uint8_t type, uint16_t size) {
-        TFieldDefinition f;
-        f.FieldNo = number;
-        f.Name = name;
-        f.DataType = type;
-        f.Size = size;
-        UpdateFieldSize(f);
-        return f;
-    };
-    std::vector<TFieldDefinition> fields = {field(1, "ID", NativeType::Integer, 0),
-                                            field(2, "NAME", NativeType::String, 40),
-                                            field(3, "PRICE", NativeType::Float, 0)};
+    using bench::Field;
+    std::vector<TFieldDefinition> fields = {Field(1, "ID", NativeType::Integer, 0),
+                                            Field(2, "NAME", NativeType::String, 40),
+                                            Field(3, "PRICE", NativeType::Float, 0)};
     AssignFieldOffsets(fields);
     return fields;
 }
@@ -136,11 +128,6 @@ void QdbInsert(QdbDatabase& db, int32_t count, bool oneTransaction) {
     if (oneTransaction) db.directory->CommitTransaction(false, true, false);
 }
 
-void Check(int rc, sqlite3* db) {
-    if (rc != SQLITE_OK && rc != SQLITE_DONE && rc != SQLITE_ROW)
-        throw std::runtime_error(sqlite3_errmsg(db));
-}
-
 struct SqliteDatabase {
     SqliteDatabase(const std::string& path, bool bigCache) {
         Check(sqlite3_open((path + "/rivit.sqlite").c_str(), &db), db);
@@ -173,22 +160,6 @@ void SqliteInsert(SqliteDatabase& db, int32_t count, bool oneTransaction) {
     sqlite3_finalize(insert);
     if (oneTransaction) db.Exec("COMMIT");
 }
-
-struct TTimes {
-    double qdb = 0;
-    double sqlite = 0;
-    void Add(benchmark::State& state, double qdbTime, double sqliteTime) {
-        state.SetIterationTime(qdbTime);
-        qdb += qdbTime;
-        sqlite += sqliteTime;
-    }
-    void Report(benchmark::State& state, int64_t items) const {
-        state.counters["qdb_ms"] = benchmark::Counter(qdb * 1000, benchmark::Counter::kAvgIterations);
-        state.counters["sqlite_ms"] = benchmark::Counter(sqlite * 1000, benchmark::Counter::kAvgIterations);
-        state.counters["QDB/SQLite"] = qdb / sqlite;
-        state.SetItemsProcessed(int64_t(state.iterations()) * items);
-    }
-};
 
 // Args: rows, one transaction (1) or row by row (0), big caches (1).
 void BM_Insert(benchmark::State& state) {

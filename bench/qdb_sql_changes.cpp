@@ -24,18 +24,16 @@
 #include "dbengine/cursor/TDataCursor.h"
 #include "dbengine/util/NativeTypes.h"
 #include "dbengine/util/TIndexDefinition.h"
+#include "BenchEngineSupport.h"
 
 using namespace qdb;
+using bench::Clock;
+using bench::Seconds;
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
 constexpr int kUpdates = 10000;
 constexpr int kRows = 100000;
-
-double Seconds(Clock::time_point start) {
-    return std::chrono::duration<double>(Clock::now() - start).count();
-}
 
 TFieldDefinition Field(uint16_t number, const char* name, uint8_t type, uint16_t size = 0) {
     TFieldDefinition f;

@@ -24,32 +24,24 @@
 #include "dbengine/cursor/storage/TTableFiles.h"
 #include "dbengine/util/NativeTypes.h"
 #include "dbengine/util/TIndexDefinition.h"
+#include "BenchEngineSupport.h"
 #include "BenchTempDirectory.h"
 
 using namespace qdb;
+using bench::Check;
+using bench::Clock;
+using bench::Seconds;
+using bench::QdbEngine;
+using bench::TTimes;
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-double Seconds(Clock::time_point start) {
-    return std::chrono::duration<double>(Clock::now() - start).count();
-}
-
 // 25-byte header + ID (4 + 1) + NAME (51 + 1) + PRICE (8 + 1) + TOTAL (8 + 1) = 100.
 std::vector<TFieldDefinition> RowFields() {
-    auto field = [](uint16_t number, const char* name, uint8_t type, uint16_t size) {
-        TFieldDefinition f;
-        f.FieldNo = number;
-        f.Name = name;
-        f.DataType = type;
-        f.Size = size;
-        UpdateFieldSize(f);
-        return f;
-    };
+    using bench::Field;
     std::vector<TFieldDefinition> fields = {
-        field(1, "ID", NativeType::Integer, 0), field(2, "NAME", NativeType::String, 50),
-        field(3, "PRICE", NativeType::Float, 0), field(4, "TOTAL", NativeType::LargeInt, 0)};
+        Field(1, "ID", NativeType::Integer, 0), Field(2, "NAME", NativeType::String, 50),
+        Field(3, "PRICE", NativeType::Float, 0), Field(4, "TOTAL", NativeType::LargeInt, 0)};
     AssignFieldOffsets(fields);
     return fields;
 }
@@ -60,11 +52,6 @@ std::string NameOf(int32_t i) {
     return text;
 }
 
-
-struct QdbEngine {
-    QdbEngine() { engine.Initialize("qdb.lck", "", "", "", 0, 0, "", 0, 0, false, "", "", ""); }
-    TDataEngine engine;
-};
 
 // The engine is set up before the database opens its lock file.
 struct QdbTable : QdbEngine {
@@ -135,11 +122,6 @@ int64_t QdbScan(QdbTable& db) {
     return sum;
 }
 
-void Check(int rc, sqlite3* db) {
-    if (rc != SQLITE_OK && rc != SQLITE_DONE && rc != SQLITE_ROW)
-        throw std::runtime_error(sqlite3_errmsg(db));
-}
-
 struct SqliteTable {
     explicit SqliteTable(const std::string& path) {
         Check(sqlite3_open((path + "/rivit.sqlite").c_str(), &db), db);
@@ -182,24 +164,6 @@ int64_t SqliteScan(SqliteTable& table) {
     sqlite3_finalize(select);
     return sum;
 }
-
-// Both times of every iteration; the counters give the averages and the ratio.
-struct TTimes {
-    double qdb = 0;
-    double sqlite = 0;
-
-    void Add(benchmark::State& state, double qdbTime, double sqliteTime) {
-        state.SetIterationTime(qdbTime);
-        qdb += qdbTime;
-        sqlite += sqliteTime;
-    }
-    void Report(benchmark::State& state, int32_t count) const {
-        state.counters["qdb_ms"] = benchmark::Counter(qdb * 1000, benchmark::Counter::kAvgIterations);
-        state.counters["sqlite_ms"] = benchmark::Counter(sqlite * 1000, benchmark::Counter::kAvgIterations);
-        state.counters["QDB/SQLite"] = qdb / sqlite;
-        state.SetItemsProcessed(int64_t(state.iterations()) * count);
-    }
-};
 
 void BM_Append(benchmark::State& state) {
     const int32_t count = int32_t(state.range(0));

@@ -4,6 +4,7 @@
 
 #include "dbengine/components/ComponentMessages.h"
 #include "dbengine/components/TQDBDataSet.h"
+#include "dbengine/components/TQDBRecord.h"
 #include "dbengine/cursor/TDataCursor.h"
 #include "dbengine/cursor/storage/TBlobBuffer.h"
 #include "dbengine/error/EngineErrorCodes.h"
@@ -29,13 +30,14 @@ TQDBBlobStream::TQDBBlobStream(TField* field, TBlobStreamMode mode)
     : field_(field), dataSet_(dynamic_cast<TQDBBaseDataSet*>(field->DataSet())), mode_(mode) {
     if (dataSet_ == nullptr) DatabaseErrorFmt(SFieldCannotBeModified, {field->DisplayName()});
     fieldNo_ = uint16_t(field->FieldNo());
+    if (auto* record = dynamic_cast<TQDBRecordDataSet*>(dataSet_)) physical_ = record->Physical();
     char* recBuf = nullptr;
     if (!dataSet_->GetActiveRecBuf(recBuf)) return;
     record_ = reinterpret_cast<uint8_t*>(recBuf);
     const TDataSetState state = dataSet_->State();
     TDataCursor* cursor = Cursor();
     // A BLOB written through an earlier stream of this buffer stays attached.
-    const bool attached = field_->Modified && cursor != nullptr && cursor->ValidBlobHandle(fieldNo_, record_, false);
+    const bool attached = field_->Modified && cursor != nullptr && cursor->ValidBlobHandle(fieldNo_, record_, physical_);
     if (!attached) field_->Modified = false;
     if (!attached || state == dsFilter || state == dsOldValue) {
         uint8_t openMode = kBlobOpenRead;
@@ -51,7 +53,7 @@ TQDBBlobStream::TQDBBlobStream(TField* field, TBlobStreamMode mode)
                 mode_ = bmRead;
             }
         }
-        if (cursor != nullptr) cursor->OpenBlob(fieldNo_, record_, false, false, false, openMode);
+        if (cursor != nullptr) cursor->OpenBlob(fieldNo_, record_, false, false, physical_, openMode);
     }
     opened_ = true;
     if (mode_ == bmWrite) Truncate();
@@ -63,7 +65,7 @@ TQDBBlobStream::~TQDBBlobStream() {
         if (modified_) field_->Modified = true;
         const TDataSetState state = dataSet_->State();
         if ((state == dsFilter || state == dsOldValue || !field_->Modified) && Cursor() != nullptr)
-            Cursor()->FreeBlob(fieldNo_, record_, false);
+            Cursor()->FreeBlob(fieldNo_, record_, physical_);
     } catch (...) {
     }
     if (modified_) {
@@ -79,8 +81,9 @@ TQDBBlobStream::~TQDBBlobStream() {
 }
 
 TDataCursor* TQDBBlobStream::Cursor() const {
-    auto* dataSet = dynamic_cast<TQDBDataSet*>(dataSet_);
-    return dataSet != nullptr ? dataSet->Handle() : nullptr;
+    if (auto* dataSet = dynamic_cast<TQDBDataSet*>(dataSet_)) return dataSet->Handle();
+    if (auto* record = dynamic_cast<TQDBRecordDataSet*>(dataSet_)) return record->Handle();
+    return nullptr;
 }
 
 int64_t TQDBBlobStream::Read(void* buffer, int64_t count) {
@@ -88,7 +91,7 @@ int64_t TQDBBlobStream::Read(void* buffer, int64_t count) {
     const int64_t size = GetBlobSize();
     if (position_ >= size) return 0;
     const int32_t length = int32_t(std::min<int64_t>(count, size - position_));
-    const int32_t read = Cursor()->GetBlob(fieldNo_, record_, BlobOffset(position_), buffer, length, false);
+    const int32_t read = Cursor()->GetBlob(fieldNo_, record_, BlobOffset(position_), buffer, length, physical_);
     position_ += read;
     return read;
 }
@@ -98,7 +101,7 @@ int64_t TQDBBlobStream::Write(const void* buffer, int64_t count) {
     if (Cursor() != nullptr) {
         if (mode_ == bmRead) return 0;
         BlobOffset(position_ + count);
-        Cursor()->PutBlob(fieldNo_, record_, BlobOffset(position_), buffer, int32_t(count), false);
+        Cursor()->PutBlob(fieldNo_, record_, BlobOffset(position_), buffer, int32_t(count), physical_);
     }
     position_ += count;
     modified_ = true;
@@ -120,22 +123,22 @@ void TQDBBlobStream::SetSize(int64_t size) {
     if (size == current) return;
     if (Cursor() != nullptr) {
         if (size > current)
-            Cursor()->PutBlob(fieldNo_, record_, BlobOffset(size), nullptr, 0, false);
+            Cursor()->PutBlob(fieldNo_, record_, BlobOffset(size), nullptr, 0, physical_);
         else
-            Cursor()->TruncateBlob(fieldNo_, record_, BlobOffset(size), false);
+            Cursor()->TruncateBlob(fieldNo_, record_, BlobOffset(size), physical_);
     }
     modified_ = true;
 }
 
 void TQDBBlobStream::Truncate() {
     if (!opened_ || mode_ == bmRead) return;
-    if (Cursor() != nullptr) Cursor()->TruncateBlob(fieldNo_, record_, BlobOffset(position_), false);
+    if (Cursor() != nullptr) Cursor()->TruncateBlob(fieldNo_, record_, BlobOffset(position_), physical_);
     modified_ = true;
 }
 
 int64_t TQDBBlobStream::GetBlobSize() {
     if (!opened_ || Cursor() == nullptr) return 0;
-    return Cursor()->GetBlobSize(fieldNo_, record_, false);
+    return Cursor()->GetBlobSize(fieldNo_, record_, physical_);
 }
 
 }  // namespace qdb

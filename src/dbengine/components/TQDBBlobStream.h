@@ -41,6 +41,7 @@ class TQDBBlobStream : public vcl::TStream {
     TQDBBaseDataSet* dataSet_;
     uint8_t* record_ = nullptr;
     uint16_t fieldNo_ = 0;
+    bool physical_ = false;
     bool opened_ = false;
     bool modified_ = false;
     int64_t position_ = 0;

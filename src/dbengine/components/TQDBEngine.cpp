@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "dbengine/components/ComponentMessages.h"
+#include "dbengine/components/TQDBFunctions.h"
 #include "dbengine/components/TQDBSession.h"
 #include "dbengine/core/TDataEngine.h"
 #include "dbengine/util/AnsiCase.h"
@@ -39,11 +40,14 @@ std::string WithSeparator(const std::string& value) {
 
 }  // namespace
 
-TQDBEngine::TQDBEngine() : handle_(DataEngine()) {
+TQDBEngine::TQDBEngine() : handle_(DataEngine()), functions_(std::make_unique<TQDBFunctions>(this)) {
     SetEngineDefaults();
+    RegisterCallbacks();
 }
 
-TQDBEngine::~TQDBEngine() = default;
+TQDBEngine::~TQDBEngine() {
+    UnregisterCallbacks();
+}
 
 TQDBEngine* TQDBEngine::NewInstance() {
     EngineHolder& holder = Holder();
@@ -109,6 +113,7 @@ void TQDBEngine::SetEngineDefaults() {
     handle_.TableMaxReadLockCount = 100;
     OnStartup = nullptr;
     OnShutdown = nullptr;
+    ClearEvents();
 }
 
 // --- Starting and stopping ------------------------------------------------------------

@@ -10,17 +10,25 @@
 #pragma once
 
 #include <cstdint>
+#include <exception>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
 
 #include "dbengine/components/EQDBEngineError.h"
+#include "platform/vcl/DBTypes.h"
 #include "platform/vcl/TComponent.h"
+#include "platform/vcl/Variant.h"
 
 namespace qdb {
 
 class TDataEngine;
+class TQDBDatabase;
+class TQDBFunctions;
+class TQDBParams;
+class TQDBRecord;
 class TQDBSession;
 
 enum TEngineType { etClient, etServer };
@@ -43,6 +51,34 @@ enum TProcedureRight { prExecute };
 using TProcedureRights = vcl::TSet<TProcedureRight>;
 
 using TEngineNotifyEvent = std::function<void(vcl::TObject* sender)>;
+
+// Events of the engine's hooks. Buffers handed back through out pointers are
+// malloc'ed; the engine frees them. Texts are UTF-8, except the text-index
+// texts and tokens, which are the engine's Windows-1252 bytes.
+using TCryptoInitEvent = std::function<void(vcl::TObject* sender, const void* key, int32_t keyLength,
+                                            void*& outData, int32_t& outDataBytes)>;
+using TCryptoBlockEvent = std::function<void(vcl::TObject* sender, void* data, void* blockBuffer)>;
+using TCryptoResetEvent = std::function<void(vcl::TObject* sender, void* data)>;
+using TCompressEvent = std::function<void(vcl::TObject* sender, const void* inBuffer, int32_t inBytes,
+                                          uint8_t level, void*& outBuffer, int32_t& outBytes)>;
+// outBytes comes in as the expected size of the data.
+using TDecompressEvent = std::function<void(vcl::TObject* sender, const void* inBuffer, int32_t inBytes,
+                                            void*& outBuffer, int32_t& outBytes)>;
+using TTextIndexFilterEvent = std::function<void(vcl::TObject* sender, const std::string& tableName,
+                                                 const std::string& fieldName, std::string& textToIndex)>;
+using TTextIndexTokenFilterEvent =
+    std::function<void(vcl::TObject* sender, const std::string& tableName, const std::string& fieldName,
+                       const std::string& token, bool& include)>;
+// result starts as Null; Null or Unassigned answers NULL.
+using TCustomFunctionEvent = std::function<void(vcl::TObject* sender, const std::string& functionName,
+                                                TQDBParams& functionParams, vcl::Variant& result)>;
+using TTriggerEvent = std::function<void(vcl::TObject* sender, TQDBSession* triggerSession,
+                                         TQDBDatabase* triggerDatabase, const std::string& tableName,
+                                         TQDBRecord* currentRecord)>;
+using TErrorEvent = std::function<void(vcl::TObject* sender, TQDBSession* errorSession,
+                                       TQDBDatabase* errorDatabase, const std::string& tableName,
+                                       TQDBRecord* currentRecord, const std::exception& e,
+                                       vcl::TDataAction& action)>;
 
 class TQDBEngine : public vcl::TComponent {
   public:
@@ -146,6 +182,40 @@ class TQDBEngine : public vcl::TComponent {
 
     TEngineNotifyEvent OnStartup, OnShutdown;
 
+    // --- Custom functions and hook events (TQDBEngine_Callbacks.cpp) ----------------
+    // Declarations of the custom functions; changed only while inactive.
+    TQDBFunctions& Functions() { return *functions_; }
+    void SetFunctions(const TQDBFunctions& value);
+
+    // Assigning a hook event registers this component's callback with the
+    // engine object; clearing it gives the engine its built-in behaviour back.
+    const TCryptoInitEvent& OnCryptoInit() const { return onCryptoInit_; }
+    void SetOnCryptoInit(TCryptoInitEvent value);
+    const TCryptoBlockEvent& OnEncryptBlock() const { return onEncryptBlock_; }
+    void SetOnEncryptBlock(TCryptoBlockEvent value);
+    const TCryptoBlockEvent& OnDecryptBlock() const { return onDecryptBlock_; }
+    void SetOnDecryptBlock(TCryptoBlockEvent value);
+    const TCryptoResetEvent& OnCryptoReset() const { return onCryptoReset_; }
+    void SetOnCryptoReset(TCryptoResetEvent value);
+    const TCompressEvent& OnCompress() const { return onCompress_; }
+    void SetOnCompress(TCompressEvent value);
+    const TDecompressEvent& OnDecompress() const { return onDecompress_; }
+    void SetOnDecompress(TDecompressEvent value);
+    const TTextIndexFilterEvent& OnTextIndexFilter() const { return onTextIndexFilter_; }
+    void SetOnTextIndexFilter(TTextIndexFilterEvent value);
+    const TTextIndexTokenFilterEvent& OnTextIndexTokenFilter() const { return onTextIndexTokenFilter_; }
+    void SetOnTextIndexTokenFilter(TTextIndexTokenFilterEvent value);
+    const TCustomFunctionEvent& OnCustomFunction() const { return onCustomFunction_; }
+    void SetOnCustomFunction(TCustomFunctionEvent value);
+
+    // Trigger and error events: their callbacks stay registered and look at
+    // the handlers themselves. A trigger handler's exception that is no
+    // EQDBEngineError comes back as the engine's QDB_TRIGGERERROR with the
+    // table and the exception's message.
+    TTriggerEvent BeforeInsertTrigger, AfterInsertTrigger, BeforeUpdateTrigger, AfterUpdateTrigger,
+        BeforeDeleteTrigger, AfterDeleteTrigger;
+    TErrorEvent OnInsertError, OnUpdateError, OnDeleteError;
+
     // --- Sessions ----------------------------------------------------------------
     // The first session added becomes the default session.
     void AddSession(TQDBSession* session);
@@ -178,8 +248,21 @@ class TQDBEngine : public vcl::TComponent {
     void SetEngineDefaults();
     void StartEngine();
     void StopEngine();
+    void RegisterCallbacks();
+    void UnregisterCallbacks();
+    void ClearEvents();
 
     TDataEngine& handle_;
+    std::unique_ptr<TQDBFunctions> functions_;
+    uint32_t callbackHandle_ = 0;
+    TCryptoInitEvent onCryptoInit_;
+    TCryptoBlockEvent onEncryptBlock_, onDecryptBlock_;
+    TCryptoResetEvent onCryptoReset_;
+    TCompressEvent onCompress_;
+    TDecompressEvent onDecompress_;
+    TTextIndexFilterEvent onTextIndexFilter_;
+    TTextIndexTokenFilterEvent onTextIndexTokenFilter_;
+    TCustomFunctionEvent onCustomFunction_;
     TEngineType engineType_ = etClient;
     std::string lockFileName_ = "qdb.lck";
     std::vector<TQDBSession*> sessions_;

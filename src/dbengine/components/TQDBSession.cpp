@@ -1,6 +1,7 @@
 #include "dbengine/components/TQDBSession.h"
 
 #include <algorithm>
+#include <atomic>
 
 #include "dbengine/components/ComponentHandles.h"
 #include "dbengine/components/ComponentMessages.h"
@@ -406,8 +407,22 @@ void TQDBSession::RemoveAllPasswords() {
 }
 
 // Without a handler nothing is asked: the password dialog is the application's.
+namespace {
+
+std::atomic<TPasswordDialogFunction> passwordDialog{nullptr};
+
+}  // namespace
+
+void SetPasswordDialogFunction(TPasswordDialogFunction function) {
+    passwordDialog = function;
+}
+
 bool TQDBSession::GetPassword() {
-    if (!OnPassword) return false;
+    if (!OnPassword) {
+        const TPasswordDialogFunction dialog = passwordDialog;
+        if (dialog == nullptr || Engine().EngineType() == etServer) return false;
+        return dialog(*this);
+    }
     bool continueOpen = false;
     OnPassword(this, continueOpen);
     return continueOpen;

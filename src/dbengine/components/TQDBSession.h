@@ -21,12 +21,19 @@
 namespace qdb {
 
 class TQDBDatabase;
+class TQDBSession;
 class TDataSession;
 
 enum TSessionType { stLocal, stRemote };
 
 using TSessionNotifyEvent = std::function<void(vcl::TObject* sender)>;
 using TPasswordEvent = std::function<void(vcl::TObject* sender, bool& continueOpen)>;
+
+// Asks the user for table passwords when a session has no OnPassword handler
+// (the desktop program installs its dialog); true when the engine should try
+// again. Without one installed the request fails.
+using TPasswordDialogFunction = bool (*)(TQDBSession& session);
+void SetPasswordDialogFunction(TPasswordDialogFunction function);
 
 class TQDBSession : public vcl::TComponent {
   public:
@@ -122,7 +129,8 @@ class TQDBSession : public vcl::TComponent {
     void AddPassword(const std::string& password);
     void RemovePassword(const std::string& password);
     void RemoveAllPasswords();
-    // The engine's request for a password it does not hold.
+    // The engine's request for a password it does not hold: OnPassword, else
+    // the password dialog unless the engine is the database server.
     bool GetPassword();
 
     bool IsDefault() const { return isDefault_; }

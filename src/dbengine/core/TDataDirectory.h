@@ -130,6 +130,8 @@ class TDataDirectory : public TSafeObject, public TDataDirectoryBase, public TLo
     const std::vector<TDataTable*>& TransactionTables() const { return transactionTables_; }
     const std::vector<TDirectoryObject*>& Cursors() const { return cursors_; }
     int32_t Rights = 0;
+    // Made on demand by the engine component's handlers; freed with the directory.
+    std::shared_ptr<void> DatabaseComponent;
 
   private:
     [[noreturn]] void Raise(uint16_t code, std::string_view tableName) const;

@@ -156,6 +156,9 @@ void TDataTable::OpenFiles() {
     readOnlyAttribute_ = DataFile().ReadOnlyAttribute || IndexFile().ReadOnlyAttribute ||
                          (BlobFile().Opened() && BlobFile().ReadOnlyAttribute);
     if (readOnlyAttribute_) readOnly_ = true;
+    // Without a working lock file nothing may be written: the locks of such
+    // a database succeed without excluding anyone.
+    if (directory_.ReadOnly) readOnly_ = true;
     lockSlot_ = Exclusive || readOnlyAttribute_ ? nullptr : &directory_.LockFile()->AddDataTable(name_);
 }
 

@@ -46,8 +46,13 @@ int32_t TPhysicalFile::OpenOSHandle() {
     }
     OSHandle handle = OSFileOpen(FileName(), ReadOnly, Exclusive, Temporary, Hidden);
     if (handle == OSInvalidHandle) {
-        if (ReadOnly) return -Engine().OSError();
         // A file we may read but not write is still opened, for reading only.
+        // Any other failure, above all another opener's sharing mode, is
+        // reported: a file opened read-only by chance would leave a lock file
+        // without locks and a table without writes.
+        const uint32_t error = OSLastError();
+        const bool accessDenied = error == EACCES || error == EPERM || error == EROFS || error == ETXTBSY;
+        if (ReadOnly || !accessDenied) return -Engine().OSError();
         handle = OSFileOpen(FileName(), true, Exclusive, Temporary, Hidden);
         if (handle == OSInvalidHandle) return -Engine().OSError();
         ReadOnly = true;

@@ -149,6 +149,8 @@ void TDataCursor::FreeRecordBuffers() {
 
 void TDataCursor::CloseCursor(bool discard) {
     if (!isOpen_) return;
+    // The record wrapper reads this cursor's buffers; it goes first.
+    RecordComponent.reset();
     DropAllFilters();
     bitmapNavigation_ = false;
     blobBuffers_.clear();

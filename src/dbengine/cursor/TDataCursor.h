@@ -110,6 +110,9 @@ class TDataCursor : public TSafeObject, public TCursorFileServices, public TDire
     bool NoTriggers = false;
     // Set by an UPDATE or DELETE on its own source cursors: no resynchronising.
     bool NoChangeDetection = false;
+    // The record wrapper that trigger and error handlers get; made on demand by
+    // the engine component and freed when the cursor closes or goes.
+    std::shared_ptr<void> RecordComponent;
 
     // --- Lifecycle -------------------------------------------------------------------
     void Reset() override;

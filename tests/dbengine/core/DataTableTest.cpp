@@ -208,6 +208,23 @@ TEST_P(DataTable, AFailedOpenLeavesNoTableBehind) {
     EXPECT_FALSE(a_.directory->FindDataTable("puuttuu", index));
 }
 
+// A database whose lock file cannot be opened has locks that exclude nobody,
+// so its tables must not take writes.
+TEST(DataTableWithoutLockFile, TablesOfADatabaseWithoutALockFileOpenReadOnly) {
+    filetest::TempDir dir;
+    FakeFilesRegistered files;
+    {
+        Database maker(dir.Path());
+        CreateTable(*maker.directory, "kassa");
+    }
+    ASSERT_EQ(unlink(dir.File("qdb.lck").c_str()), 0);
+    ASSERT_EQ(mkdir(dir.File("qdb.lck").c_str(), 0755), 0);
+    Database db(dir.Path());
+    ASSERT_TRUE(db.directory->ReadOnly);
+    TDataTable* table = db.directory->OpenDataTable("kassa", "", false, false, false, false, false, true);
+    EXPECT_TRUE(table->ReadOnly());
+}
+
 INSTANTIATE_TEST_SUITE_P(Sessions, DataTable, ::testing::Values(true, false),
                          [](const auto& info) { return info.param ? "OneProcess" : "TwoProcesses"; });
 

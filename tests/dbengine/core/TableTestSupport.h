@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -285,6 +286,10 @@ inline pid_t StartChild(const std::function<int()>& body) {
         int status = 1;
         try {
             status = body();
+        } catch (const std::exception& error) {
+            // The parent only sees the status; the reason goes to the log.
+            std::fprintf(stderr, "child %d: %s\n", int(getpid()), error.what());
+            status = 2;
         } catch (...) {
             status = 2;
         }

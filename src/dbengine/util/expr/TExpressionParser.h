@@ -84,8 +84,8 @@ class TExpressionParser {
     TExpressionParser(const TExpressionParser&) = delete;
     TExpressionParser& operator=(const TExpressionParser&) = delete;
 
-    // The engine's custom functions; set once when the engine starts. Without a
-    // lookup no identifier is a custom function.
+    // Replaces where the parser finds custom functions; without a lookup it
+    // asks the registered custom-function host (the engine object).
     static void SetCustomFunctionLookup(TCustomFunctionLookup lookup);
 
     // --- Error report, set by the owner before each parse -------------------------------

@@ -10,6 +10,7 @@
 #include "dbengine/util/QdbStrings.h"
 #include "dbengine/util/expr/GrammarSupport.h"
 #include "dbengine/util/expr/TExpressionParser.h"
+#include "dbengine/util/expr/ExpCustomFunctions.h"
 
 namespace qdb {
 
@@ -28,7 +29,15 @@ TCustomFunctionLookup& CustomFunctionLookup() {
 bool FindCustomFunction(std::string_view name, TCustomFunctionSignature& signature) {
     std::lock_guard lock(CustomFunctionMutex());
     const TCustomFunctionLookup& lookup = CustomFunctionLookup();
-    return lookup && lookup(name, signature);
+    if (lookup) return lookup(name, signature);
+    // Without a lookup of its own the parser knows the functions the engine declared.
+    const TCustomFunctionHost* host = CustomFunctionHost();
+    const TFunctionDefinition* definition = host != nullptr ? host->FindCustomFunction(name) : nullptr;
+    if (definition == nullptr) return false;
+    signature.ResultType = definition->ResultType;
+    signature.ResultSubType = definition->ResultSubType;
+    signature.ParamCount = definition->ParamCount;
+    return true;
 }
 
 // Counts the nesting of level 8, where every deeper level begins.
