@@ -1,9 +1,11 @@
 #include "dbengine/components/TQDBParams.h"
 
-#include <cmath>
+#include <algorithm>
+#include <climits>
 #include <cstring>
 #include <limits>
 
+#include "dbengine/components/NativeArguments.h"
 #include "dbengine/error/EngineErrorCodes.h"
 #include "dbengine/error/TErrorReporter.h"
 #include "dbengine/error/Win1252.h"
@@ -152,7 +154,6 @@ constexpr int64_t kMaxParamRecord = 65535;
 constexpr uint8_t kBcdDecimals = 4;
 constexpr uint16_t kBlobReferenceSize = 8;
 constexpr const char* SNoParamType = "No parameter type for parameter '%s'";
-constexpr const char* SBadParamBuffer = "Invalid parameter buffer for parameter '%s'";
 
 bool IsBlobParam(TFieldType type) {
     return type >= ftBlob && type <= ftTypedBinary;
@@ -330,106 +331,13 @@ TNativeParams TQDBParams::GetNativeBuffer() const {
     return form;
 }
 
-namespace {
-
-// The dataset type of an engine type and sub-type.
-TFieldType FieldTypeOfNative(uint8_t type, uint8_t subType) {
-    switch (type) {
-        case NativeType::String:
-            return subType == NativeSubType::FixedChar  ? ftFixedChar
-                   : subType == NativeSubType::WideChar ? ftWideString
-                   : subType == NativeSubType::Guid     ? ftGuid
-                                                        : ftString;
-        case NativeType::Date: return ftDate;
-        case NativeType::Blob:
-            return subType == NativeSubType::Memo      ? ftMemo
-                   : subType == NativeSubType::Graphic ? ftGraphic
-                   : subType > NativeSubType::Memo && subType <= 36 ? TFieldType(ftBlob + (subType - 21))
-                                                                    : ftBlob;
-        case NativeType::Boolean: return ftBoolean;
-        case NativeType::SmallInt: return ftSmallint;
-        case NativeType::Integer: return subType == NativeSubType::AutoInc ? ftAutoInc : ftInteger;
-        case NativeType::Float: return subType == NativeSubType::Money ? ftCurrency : ftFloat;
-        case NativeType::BCD: return ftBCD;
-        case NativeType::Bytes: return ftBytes;
-        case NativeType::Time: return ftTime;
-        case NativeType::Timestamp: return ftDateTime;
-        case NativeType::Word: return ftWord;
-        case NativeType::VarBytes: return ftVarBytes;
-        case NativeType::LargeInt: return ftLargeint;
-        default: return ftUnknown;
-    }
-}
-
-Variant NativeValue(const TFieldDefinition& definition, TFieldType type, const uint8_t* data, size_t size,
-                    const std::string& name) {
-    switch (type) {
-        case ftString:
-        case ftFixedChar:
-        case ftWideString:
-        case ftGuid: {
-            const char* text = reinterpret_cast<const char*>(data);
-            return Variant(Win1252ToUtf8(std::string_view(text, strnlen(text, size))));
-        }
-        case ftSmallint: return Variant(int32_t(ReadInt16LE(data)));
-        case ftWord: return Variant(int32_t(ReadUInt16LE(data)));
-        case ftBoolean: return Variant(NormalizeBoolean(ReadUInt16LE(data)) != 0);
-        case ftInteger:
-        case ftAutoInc: return Variant(ReadInt32LE(data));
-        case ftLargeint: return Variant(ReadInt64LE(data));
-        case ftFloat: return Variant(ReadDoubleLE(data));
-        case ftCurrency: return Variant(Currency::FromDouble(ReadDoubleLE(data)));
-        case ftBCD: {
-            TBcd bcd;
-            bcd.ReadFrom(data);
-            Currency value;
-            return Variant(BCDToCurr(bcd, value) ? value : Currency());
-        }
-        case ftDate: return Variant::FromDateTime(TimeStampToDateTime({0, ReadInt32LE(data)}));
-        case ftTime: return Variant::FromDateTime(TimeStampToDateTime({ReadInt32LE(data), DateDelta}));
-        case ftDateTime: {
-            const double ms = ReadDoubleLE(data);
-            const double days = std::floor(ms / MSecsPerDay);
-            return Variant::FromDateTime(TimeStampToDateTime({int32_t(ms - days * MSecsPerDay), int32_t(days)}));
-        }
-        case ftBytes:
-        case ftVarBytes: return Variant(std::string(reinterpret_cast<const char*>(data), definition.PhysicalSize));
-        default: DatabaseErrorFmt(SBadFieldType, {name});
-    }
-}
-
-}  // namespace
-
 void TQDBParams::PutNativeBuffer(uint16_t count, const TFieldDefinition* const* definitions,
                                  const std::vector<uint8_t>& record) {
-    Clear();
-    try {
-        for (uint16_t i = 0; i < count; ++i) {
-            const TFieldDefinition& definition = *definitions[i];
-            const std::string name = Win1252ToUtf8(definition.Name);
-            const TFieldType type = FieldTypeOfNative(definition.DataType, definition.SubType);
-            TParam* param = CreateParam(type, name, ptUnknown);
-            const bool reference = definition.DataType == NativeType::Blob;
-            const size_t size = reference ? kBlobReferenceSize : definition.PhysicalSize;
-            if (size_t(definition.Offset) + 1 + size > record.size()) DatabaseErrorFmt(SBadParamBuffer, {name});
-            if (record[definition.Offset] == 0) continue;
-            const uint8_t* data = record.data() + definition.Offset + 1;
-            Variant value;
-            if (reference) {
-                const int32_t length = ReadInt32LE(data);
-                const uint8_t* bytes = GetParamDataFromHandle(ReadUInt32LE(data + 4));
-                if (length < 0 || (length > 0 && bytes == nullptr))
-                    RaiseEngineError(nullptr, QDB_INVALIDBLOBHANDLE, {}, {}, {}, {}, Utf8ToWin1252(name));
-                value = Variant(std::string(reinterpret_cast<const char*>(bytes), size_t(length)));
-            } else {
-                value = NativeValue(definition, type, data, size, name);
-            }
-            param->SetValue(value);
-        }
-    } catch (...) {
-        Clear();
-        throw;
-    }
+    std::vector<TFieldDefinition> copies;
+    copies.reserve(count);
+    for (uint16_t i = 0; i < count; ++i) copies.push_back(*definitions[i]);
+    PutNativeArguments(*this, "", count, copies.data(), int32_t(std::min<size_t>(record.size(), INT32_MAX)),
+                       record.data(), nullptr);
 }
 
 }  // namespace qdb

@@ -67,10 +67,10 @@ class TQDBParams : public vcl::TParams {
     // more than kMaxNativeParams parameters, is refused with the engine's
     // QDB_RECTOOBIG before anything is copied.
     TNativeParams GetNativeBuffer() const;
-    // Rebuilds the collection from the engine's form: names, types from the
-    // definitions' engine types, values where the null byte is set. A value
-    // outside the record raises a database error, a BLOB handle that is not
-    // known QDB_INVALIDBLOBHANDLE; the collection is then left empty.
+    // Rebuilds the collection from the engine's form (PutNativeArguments):
+    // names, types from the definitions' engine types, values where the null
+    // byte is set. A form over 16 bits or a value outside the record raises
+    // QDB_RECTOOBIG and leaves the collection as it was.
     void PutNativeBuffer(uint16_t count, const TFieldDefinition* const* definitions,
                          const std::vector<uint8_t>& record);
 

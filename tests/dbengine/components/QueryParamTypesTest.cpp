@@ -13,15 +13,11 @@
 namespace qdb::componenttest {
 namespace {
 
-class QueryParamTypes : public ::testing::Test {
+class QueryParamTypes : public DatabaseTest {
   protected:
+    QueryParamTypes() : DatabaseTest("ParamTypes") {}
     void SetUp() override {
-        static int counter = 0;
-        name_ = "ParamTypes" + std::to_string(++counter);
-        database_ = std::make_unique<TQDBDatabase>();
-        database_->SetDatabaseName(name_);
-        database_->SetDirectory(dir_.Path());
-        database_->Open();
+        DatabaseTest::SetUp();
         TQDBTable table;
         table.SetDatabaseName(name_);
         table.SetTableName("VALUES_");
@@ -37,11 +33,6 @@ class QueryParamTypes : public ::testing::Test {
         table.IndexDefs().Add("ById", "ID", vcl::TIndexOptions{vcl::ixPrimary, vcl::ixUnique});
         table.CreateTable(0, 1, 0, false, "", "", 4096, 512, -1, "", nullptr, "", "");
     }
-    void TearDown() override { database_.reset(); }
-
-    testsupport::TempDir dir_;
-    std::string name_;
-    std::unique_ptr<TQDBDatabase> database_;
 };
 
 TEST_F(QueryParamTypes, EveryKindRoundTripsThroughAnInsertAndATableCursor) {
@@ -154,10 +145,10 @@ TEST(NativeParamForm, PacksAndUnpacksEveryKind) {
     EXPECT_TRUE(back.ParamByName("NONE")->IsNull());
     EXPECT_EQ(back.Items(9)->AsDateTime(), vcl::EncodeDate(2026, 1, 31));
 
-    // A record cut short is refused and leaves nothing half-built.
+    // A record cut short is refused before anything changes.
     std::vector<uint8_t> cut(form.Record.begin(), form.Record.begin() + 20);
-    EXPECT_THROW(back.PutNativeBuffer(uint16_t(pointers.size()), pointers.data(), cut), std::exception);
-    EXPECT_EQ(back.Count(), 0);
+    EXPECT_THROW(back.PutNativeBuffer(uint16_t(pointers.size()), pointers.data(), cut), EQDBEngineError);
+    EXPECT_EQ(back.Count(), 10);
 }
 
 TEST(NativeParamForm, MoreParametersThanOneCallTakesAreRefused) {

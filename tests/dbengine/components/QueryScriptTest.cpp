@@ -13,21 +13,13 @@
 namespace qdb::componenttest {
 namespace {
 
-class QueryScript : public ::testing::Test {
+class QueryScript : public DatabaseTest {
   protected:
+    QueryScript() : DatabaseTest("Scripts") {}
     void SetUp() override {
-        static int counter = 0;
-        name_ = "Scripts" + std::to_string(++counter);
-        database_ = std::make_unique<TQDBDatabase>();
-        database_->SetDatabaseName(name_);
-        database_->SetDirectory(dir_.Path());
-        database_->Open();
+        DatabaseTest::SetUp();
         CreatePeopleTable(*database_, "PEOPLE");
         query_.SetDatabaseName(name_);
-    }
-    void TearDown() override {
-        query_.Disconnect();
-        database_.reset();
     }
 
     // The IDs in the table, in key order.
@@ -41,9 +33,6 @@ class QueryScript : public ::testing::Test {
         return ids;
     }
 
-    testsupport::TempDir dir_;
-    std::string name_;
-    std::unique_ptr<TQDBDatabase> database_;
     TQDBQuery query_;
 };
 

@@ -12,15 +12,11 @@
 namespace qdb::componenttest {
 namespace {
 
-class UpdateSQL : public ::testing::Test {
+class UpdateSQL : public DatabaseTest {
   protected:
+    UpdateSQL() : DatabaseTest("UpdateSQL") {}
     void SetUp() override {
-        static int counter = 0;
-        name_ = "UpdateSQL" + std::to_string(++counter);
-        database_ = std::make_unique<TQDBDatabase>();
-        database_->SetDatabaseName(name_);
-        database_->SetDirectory(dir_.Path());
-        database_->Open();
+        DatabaseTest::SetUp();
         for (const char* table : {"PEOPLE", "SHOWN"}) {
             CreatePeopleTable(*database_, table);
             TQDBTable t;
@@ -55,9 +51,6 @@ class UpdateSQL : public ::testing::Test {
         return std::to_string(id) + " " + name + " " + city;
     }
 
-    testsupport::TempDir dir_;
-    std::string name_;
-    std::unique_ptr<TQDBDatabase> database_;
     TQDBTable shown_;
     TQDBUpdateSQL update_;
 };
