@@ -101,4 +101,17 @@ inline void FillPeople(TQDBTable& table, int count) {
     }
 }
 
+// "ID NAME CITY" of every row of a people table, in the table's order.
+inline std::vector<std::string> PeopleRows(const std::string& database, const std::string& tableName) {
+    TQDBTable table;
+    table.SetDatabaseName(database);
+    table.SetTableName(tableName);
+    table.Open();
+    std::vector<std::string> rows;
+    for (table.First(); !table.Eof(); table.Next())
+        rows.push_back(table.FieldByName("ID")->AsString() + " " + table.FieldByName("NAME")->AsString() + " " +
+                       table.FieldByName("CITY")->AsString());
+    return rows;
+}
+
 }  // namespace qdb::componenttest

@@ -222,16 +222,9 @@ TEST_F(QueryScript, UnboundParametersFollowTheMasterRecordAndBoundOnesStay) {
     for (master.First(); !master.Eof(); master.Next()) query_.ExecSQL();
     EXPECT_FALSE(query_.ParamByName("ID")->Bound);
 
-    TQDBTable copy;
-    copy.SetDatabaseName(name_);
-    copy.SetTableName("COPY");
-    copy.Open();
-    std::vector<std::string> rows;
-    for (copy.First(); !copy.Eof(); copy.Next())
-        rows.push_back(copy.FieldByName("ID")->AsString() + " " + copy.FieldByName("NAME")->AsString() + " " +
-                       copy.FieldByName("CITY")->AsString());
-    EXPECT_EQ(rows, (std::vector<std::string>{"1 " + NameOf(1) + " Inari", "2 " + NameOf(2) + " Inari",
-                                              "3 " + NameOf(3) + " Inari"}));
+    EXPECT_EQ(PeopleRows(name_, "COPY"),
+              (std::vector<std::string>{"1 " + NameOf(1) + " Inari", "2 " + NameOf(2) + " Inari",
+                                        "3 " + NameOf(3) + " Inari"}));
     std::vector<vcl::TField*> masterFields, detailFields;
     query_.GetDetailLinkFields(masterFields, detailFields);
     EXPECT_EQ(masterFields.size(), 3u);

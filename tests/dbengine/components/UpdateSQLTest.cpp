@@ -34,18 +34,8 @@ class UpdateSQL : public DatabaseTest {
         shown_.SetUpdateObject(&update_);
     }
 
-    // "ID NAME CITY" of every row of the real table, in key order.
-    std::vector<std::string> People() {
-        TQDBTable t;
-        t.SetDatabaseName(name_);
-        t.SetTableName("PEOPLE");
-        t.Open();
-        std::vector<std::string> rows;
-        for (t.First(); !t.Eof(); t.Next())
-            rows.push_back(t.FieldByName("ID")->AsString() + " " + t.FieldByName("NAME")->AsString() + " " +
-                           t.FieldByName("CITY")->AsString());
-        return rows;
-    }
+    // The real table's rows, in key order.
+    std::vector<std::string> People() { return PeopleRows(name_, "PEOPLE"); }
 
     static std::string Row(int id, const std::string& name, const std::string& city) {
         return std::to_string(id) + " " + name + " " + city;
