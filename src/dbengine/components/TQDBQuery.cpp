@@ -17,10 +17,6 @@ constexpr const char* SNoSQLStatement = "No SQL statement available";
 constexpr const char* SCreateHandleError = "Error creating table handle";
 constexpr const char* SQueryEngineVersion = "4.29 Build 4";
 
-bool IsBlank(const std::string& text) {
-    return text.find_first_not_of(" \t\r\n") == std::string::npos;
-}
-
 bool IsWordChar(char c) {
     return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '.' || c == '/' || c == '\\' ||
            static_cast<unsigned char>(c) >= 0x80;
@@ -142,6 +138,10 @@ void TQDBQuery::ParseParams(bool create) {
     params_ = std::move(fresh);
 }
 
+bool TQDBQuery::IsBlankStatement(const std::string& text) {
+    return text.find_first_not_of(" \t\r\n") == std::string::npos;
+}
+
 // --- Properties ---------------------------------------------------------------------------
 
 void TQDBQuery::SetRequestLive(bool value) {
@@ -206,7 +206,7 @@ void TQDBQuery::SetPrepared(bool value) {
         statement_.reset();
         return;
     }
-    if (IsBlank(statementText_)) DatabaseError(SNoSQLStatement, this);
+    if (IsBlankStatement(statementText_)) DatabaseError(SNoSQLStatement, this);
     PrepareSQL(statementText_);
 }
 
@@ -227,7 +227,7 @@ void TQDBQuery::PrepareSQL(const std::string& text) {
 // --- Opening and ExecSQL ------------------------------------------------------------------
 
 TDataCursor* TQDBQuery::CreateCursor() {
-    if (IsBlank(sql_)) DatabaseError(SNoSQLStatement, this);
+    if (IsBlankStatement(sql_)) DatabaseError(SNoSQLStatement, this);
     return GetQueryCursor();
 }
 

@@ -146,6 +146,8 @@ class TQDBQuery : public TQDBDBDataSet {
     // Cuts the next statement from SQL; with create, Params is rebuilt from it.
     void ParseParams(bool create);
     bool CreatesParams() const;
+    // Nothing but blanks: no statement to run.
+    static bool IsBlankStatement(const std::string& text);
     void SetPrepared(bool value);
     void PrepareSQL(const std::string& text);
 

@@ -16,10 +16,6 @@ TComponentHandles<TQDBQuery>& QueryHandles() {
     return handles;
 }
 
-bool IsBlank(const std::string& text) {
-    return text.find_first_not_of(" \t\r\n") == std::string::npos;
-}
-
 }  // namespace
 
 TDataCursor* TQDBQuery::GetQueryCursor() {
@@ -61,7 +57,7 @@ TDataCursor* TQDBQuery::GetQueryCursor() {
             if (AfterExecute) AfterExecute(this);
             if (parse_.Position >= sql_.size()) break;
             ParseParams(CreatesParams());
-            if (IsBlank(statementText_)) break;
+            if (IsBlankStatement(statementText_)) break;
             SetPrepared(false);
         }
     } catch (...) {
