@@ -6,6 +6,7 @@
 #include "dbengine/components/ComponentMessages.h"
 #include "dbengine/components/TQDBEngine.h"
 #include "dbengine/components/TQDBFieldDefs.h"
+#include "dbengine/components/TQDBUpdateSQL.h"
 #include "dbengine/cursor/TDataCursor.h"
 #include "dbengine/core/TDataEngine.h"
 #include "dbengine/cursor/storage/TBlobBuffer.h"
@@ -83,7 +84,19 @@ void TQDBBaseDataSet::AddFieldDefinition(int fieldNo, const std::string& name, T
 
 TQDBDataSet::TQDBDataSet(TComponent* owner) : TQDBBaseDataSet(owner) {}
 
-TQDBDataSet::~TQDBDataSet() = default;
+TQDBDataSet::~TQDBDataSet() {
+    SetUpdateObject(nullptr);
+}
+
+void TQDBDataSet::SetUpdateObject(TQDBDataSetUpdateObject* value) {
+    if (value == updateObject_) return;
+    if (updateObject_ != nullptr && updateObject_->GetDataSet() == this) updateObject_->SetDataSet(nullptr);
+    updateObject_ = value;
+    if (value == nullptr) return;
+    if (TQDBDataSet* other = value->GetDataSet(); other != nullptr && other != this && other->UpdateObject() == value)
+        other->SetUpdateObject(nullptr);
+    value->SetDataSet(this);
+}
 
 void TQDBDataSet::OpenCursor(bool infoQuery) {
     handle_ = CreateHandle();

@@ -27,6 +27,7 @@ namespace qdb {
 
 class TDataCursor;
 class TFilter;
+class TQDBDataSetUpdateObject;
 struct TFieldDefinition;
 
 enum TFilterOptimizeLevel { foNone, foPartial, foFull };
@@ -109,6 +110,12 @@ class TQDBDataSet : public TQDBBaseDataSet {
     std::unique_ptr<vcl::EUpdateError> PSGetUpdateException(std::exception_ptr error,
                                                             vcl::EUpdateError* previous) override;
     vcl::TUpdateRecordEvent OnUpdateRecord;
+
+    // The object that writes this dataset's changes when it cannot write them
+    // itself (not owned). An object serves one dataset: taking it detaches it
+    // from the one it served.
+    TQDBDataSetUpdateObject* UpdateObject() const { return updateObject_; }
+    void SetUpdateObject(TQDBDataSetUpdateObject* value);
 
     // --- Index fields ----------------------------------------------------------------
     vcl::TField* GetIndexField(int index);
@@ -219,6 +226,7 @@ class TQDBDataSet : public TQDBBaseDataSet {
     void ClearFilterState();
     void CheckCursorCode(uint16_t code);
 
+    TQDBDataSetUpdateObject* updateObject_ = nullptr;
     TFilter* exprFilter_ = nullptr;
     TFilter* funcFilter_ = nullptr;
     bool filtersActive_ = false;

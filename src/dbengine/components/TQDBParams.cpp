@@ -1,13 +1,20 @@
 #include "dbengine/components/TQDBParams.h"
 
+#include <algorithm>
+#include <climits>
 #include <cstring>
 #include <limits>
 
+#include "dbengine/components/NativeArguments.h"
 #include "dbengine/error/EngineErrorCodes.h"
 #include "dbengine/error/TErrorReporter.h"
 #include "dbengine/error/Win1252.h"
 #include "dbengine/util/LittleEndian.h"
+#include "dbengine/util/NativeTypes.h"
 #include "dbengine/util/QdbStrings.h"
+#include "dbengine/util/expr/TExpToken.h"
+#include "platform/vcl/FMTBcd.h"
+#include "platform/vcl/SysUtils.h"
 #include "platform/vcl/DBConsts.h"
 #include "platform/vcl/EDatabaseError.h"
 
@@ -144,115 +151,193 @@ namespace {
 
 constexpr size_t kMaxStringParam = 512;
 constexpr int64_t kMaxParamRecord = 65535;
+constexpr uint8_t kBcdDecimals = 4;
+constexpr uint16_t kBlobReferenceSize = 8;
+constexpr const char* SNoParamType = "No parameter type for parameter '%s'";
 
-bool IsBlobParam(vcl::TFieldType type) {
-    return type >= vcl::ftBlob && type <= vcl::ftTypedBinary;
+bool IsBlobParam(TFieldType type) {
+    return type >= ftBlob && type <= ftTypedBinary;
+}
+
+bool IsStringParam(TFieldType type) {
+    return type == ftString || type == ftFixedChar || type == ftWideString || type == ftGuid;
 }
 
 struct TNativeShape {
     uint8_t Type = 0;
     uint8_t SubType = 0;
     int64_t Size = 0;
-    bool Reference = false;  // length and address of a copy
+    bool Reference = false;  // length and handle of a copy
 };
 
-TNativeShape NativeShape(const vcl::TParam& param, const std::string& text) {
-    using namespace vcl;
+// Engine type, sub-type and value size of a parameter whose value bytes are `bytes`.
+TNativeShape NativeShape(const TParam& param, const std::string& bytes) {
     TNativeShape shape;
     const TFieldType type = param.DataType();
     const bool stringLike = type == ftString || type == ftFixedChar || type == ftWideString;
-    if ((stringLike && text.size() > kMaxStringParam) || IsBlobParam(type)) {
-        shape.Type = 3;
-        shape.SubType = (stringLike || type == ftMemo || type == ftFmtMemo) ? 22 : type == ftGraphic ? 26 : 0;
-        shape.Size = 8;
+    if ((stringLike && bytes.size() > kMaxStringParam) || IsBlobParam(type)) {
+        shape.Type = NativeType::Blob;
+        shape.SubType = (stringLike || type == ftMemo || type == ftFmtMemo) ? NativeSubType::Memo
+                        : type == ftGraphic                                 ? NativeSubType::Graphic
+                                                                            : NativeSubType::None;
+        shape.Size = kBlobReferenceSize;
         shape.Reference = true;
         return shape;
     }
+    const int64_t textSize = int64_t(bytes.size()) + 1;
     switch (type) {
-        case ftString: shape = {1, 0, int64_t(text.size()) + 1}; break;
-        case ftFixedChar: shape = {1, 31, int64_t(text.size()) + 1}; break;
-        case ftWideString: shape = {1, 32, int64_t(text.size()) + 1}; break;
-        case ftGuid: shape = {1, 50, int64_t(text.size()) + 1}; break;
-        case ftSmallint: shape = {5, 0, 2}; break;
-        case ftWord: shape = {12, 0, 2}; break;
-        case ftBoolean: shape = {4, 0, 2}; break;
-        case ftInteger: shape = {6, 0, 4}; break;
-        case ftAutoInc: shape = {6, 29, 4}; break;
-        case ftFloat: shape = {7, 0, 8}; break;
-        case ftCurrency: shape = {7, 21, 8}; break;
+        case ftString: shape = {NativeType::String, NativeSubType::None, textSize}; break;
+        case ftFixedChar: shape = {NativeType::String, NativeSubType::FixedChar, textSize}; break;
+        case ftWideString: shape = {NativeType::String, NativeSubType::WideChar, textSize}; break;
+        case ftGuid: shape = {NativeType::String, NativeSubType::Guid, textSize}; break;
+        case ftSmallint: shape = {NativeType::SmallInt, 0, 2}; break;
+        case ftWord: shape = {NativeType::Word, 0, 2}; break;
+        case ftBoolean: shape = {NativeType::Boolean, 0, 2}; break;
+        case ftInteger: shape = {NativeType::Integer, 0, 4}; break;
+        case ftAutoInc: shape = {NativeType::Integer, NativeSubType::AutoInc, 4}; break;
+        case ftFloat: shape = {NativeType::Float, 0, 8}; break;
+        case ftCurrency: shape = {NativeType::Float, NativeSubType::Money, 8}; break;
+        case ftBCD: shape = {NativeType::BCD, 0, BCDSize}; break;
+        case ftDate: shape = {NativeType::Date, 0, 4}; break;
+        case ftTime: shape = {NativeType::Time, 0, 4}; break;
+        case ftDateTime: shape = {NativeType::Timestamp, 0, 8}; break;
+        case ftLargeint: shape = {NativeType::LargeInt, 0, 8}; break;
+        case ftBytes: shape = {NativeType::Bytes, 0, int64_t(bytes.size())}; break;
+        case ftVarBytes: shape = {NativeType::VarBytes, 0, int64_t(bytes.size())}; break;
         case ftUnknown: DatabaseErrorFmt(SUnknownFieldType, {param.Name()});
         default: DatabaseErrorFmt(SBadFieldType, {param.Name()});
     }
     return shape;
 }
 
+// The bytes that size a text, byte-array or BLOB value; empty for the rest.
+std::string ValueBytes(const TParam& param) {
+    const TFieldType type = param.DataType();
+    if (param.IsNull()) return {};
+    if (IsStringParam(type)) return Utf8ToWin1252(param.AsString());
+    if (IsBlobParam(type) || type == ftBytes || type == ftVarBytes) return param.AsString();
+    return {};
+}
+
+void WriteBcd(uint8_t* data, const TParam& param) {
+    TBcd bcd;
+    if (!CurrToBCD(param.AsCurrency(), bcd, 32, kBcdDecimals))
+        DatabaseErrorFmt(SBadFieldType, {param.Name()});
+    bcd.WriteTo(data);
+}
+
+// A fixed-size value at data; texts, byte arrays and BLOBs are written by the caller.
+void WriteFixedValue(uint8_t* data, const TParam& param) {
+    switch (param.DataType()) {
+        case ftSmallint:
+        case ftWord: WriteInt16LE(data, int16_t(param.AsInteger())); break;
+        case ftBoolean: WriteInt16LE(data, param.AsBoolean() ? 1 : 0); break;
+        case ftInteger:
+        case ftAutoInc: WriteInt32LE(data, param.AsInteger()); break;
+        case ftLargeint: WriteInt64LE(data, param.Value().ToInt64()); break;
+        case ftBCD: WriteBcd(data, param); break;
+        case ftDate: WriteInt32LE(data, DateTimeToTimeStamp(param.AsDateTime()).Date); break;
+        case ftTime: WriteInt32LE(data, DateTimeToTimeStamp(param.AsDateTime()).Time); break;
+        case ftDateTime: {
+            const TTimeStamp stamp = DateTimeToTimeStamp(param.AsDateTime());
+            WriteDoubleLE(data, double(stamp.Date) * MSecsPerDay + stamp.Time);
+            break;
+        }
+        default: WriteDoubleLE(data, param.AsFloat()); break;
+    }
+}
+
 }  // namespace
+
+TParamDataHandle::TParamDataHandle(const std::string& bytes)
+    : handle_(RegisterParamData(reinterpret_cast<const uint8_t*>(bytes.data()))) {}
+
+TParamDataHandle::~TParamDataHandle() {
+    if (handle_ != 0) ReleaseParamData(handle_);
+}
+
+std::vector<const TFieldDefinition*> TNativeParams::DefinitionPointers() const {
+    std::vector<const TFieldDefinition*> pointers;
+    pointers.reserve(Definitions.size());
+    for (const TFieldDefinition& definition : Definitions) pointers.push_back(&definition);
+    return pointers;
+}
+
+const TParam& TQDBParams::ParamRef(int index) const {
+    const TParam* item = Items(index);
+    if (item->Name().empty()) return *item;
+    const TParam* first = FindParam(item->Name());
+    return first != nullptr ? *first : *item;
+}
 
 TNativeParams TQDBParams::GetNativeBuffer() const {
     TNativeParams form;
     const int count = Count();
     if (count == 0) return form;
+    if (count > kMaxNativeParams) RaiseEngineError(nullptr, QDB_RECTOOBIG, {}, {}, {}, {}, "");
     // Sizes first: nothing is copied when the record would not fit the form.
-    std::vector<std::string> texts(static_cast<size_t>(count));
+    std::vector<std::string> values(static_cast<size_t>(count));
     std::vector<TNativeShape> shapes(static_cast<size_t>(count));
     int64_t total = 0;
     for (int i = 0; i < count; ++i) {
-        const TParam& param = *Items(i);
-        const TFieldType type = param.DataType();
-        if (!param.IsNull() && type != ftUnknown) {
-            texts[size_t(i)] = param.AsString();
-            if (type == ftString || type == ftFixedChar || type == ftWideString || type == ftGuid)
-                texts[size_t(i)] = Utf8ToWin1252(texts[size_t(i)]);
-        }
-        shapes[size_t(i)] = NativeShape(param, texts[size_t(i)]);
-        if (shapes[size_t(i)].Type == 0) DatabaseErrorFmt("No parameter type for parameter '%s'", {param.Name()});
+        const TParam& param = ParamRef(i);
+        values[size_t(i)] = ValueBytes(param);
+        shapes[size_t(i)] = NativeShape(param, values[size_t(i)]);
+        if (shapes[size_t(i)].Type == 0) DatabaseErrorFmt(SNoParamType, {Items(i)->Name()});
         total += shapes[size_t(i)].Size + 1;
-        if (total > kMaxParamRecord) RaiseEngineError(nullptr, QDB_RECTOOBIG, {}, {}, {}, {}, Utf8ToWin1252(param.Name()));
+        if (total > kMaxParamRecord)
+            RaiseEngineError(nullptr, QDB_RECTOOBIG, {}, {}, {}, {}, Utf8ToWin1252(Items(i)->Name()));
     }
     form.Record.assign(size_t(total), 0);
     form.Definitions.resize(size_t(count));
     uint16_t offset = 0;
     for (int i = 0; i < count; ++i) {
-        const TParam& param = *Items(i);
+        const TParam& param = ParamRef(i);
         const TNativeShape& shape = shapes[size_t(i)];
-        std::string& text = texts[size_t(i)];
+        std::string& bytes = values[size_t(i)];
         TFieldDefinition& definition = form.Definitions[size_t(i)];
         definition.FieldNo = uint16_t(i + 1);
-        definition.Name = Utf8ToWin1252(param.Name()).substr(0, TFieldDefinition::NameLength);
+        definition.Name = Utf8ToWin1252(Items(i)->Name()).substr(0, TFieldDefinition::NameLength);
         definition.DataType = shape.Type;
         definition.SubType = shape.SubType;
+        definition.Size = uint16_t(shape.Type == NativeType::String ? shape.Size - 1 : shape.Size);
         definition.PhysicalSize = uint16_t(shape.Size);
+        if (shape.Type == NativeType::BCD) definition.Scale = definition.PhysicalScale = kBcdDecimals;
         definition.Offset = offset;
         uint8_t* data = form.Record.data() + offset + 1;
         bool present = !param.IsNull();
         if (present) {
             if (shape.Reference) {
-                form.Blobs.push_back(std::make_unique<std::string>(text));
-                WriteInt32LE(data, int32_t(text.size()));
-                // A 32-bit slot cannot hold an address here: it names the copy instead.
-                WriteInt32LE(data + 4, int32_t(form.Blobs.size()));
-            } else if (shape.Type == 1) {
-                if (shape.SubType != 31) {
-                    const size_t end = text.find_last_not_of(' ');
-                    text.erase(end == std::string::npos ? 0 : end + 1);
+                form.Blobs.push_back(std::make_unique<std::string>(std::move(bytes)));
+                form.BlobHandles.emplace_back(*form.Blobs.back());
+                WriteInt32LE(data, int32_t(form.Blobs.back()->size()));
+                WriteUInt32LE(data + 4, form.BlobHandles.back().Handle());
+            } else if (shape.Type == NativeType::String) {
+                if (shape.SubType != NativeSubType::FixedChar) {
+                    const size_t end = bytes.find_last_not_of(' ');
+                    bytes.erase(end == std::string::npos ? 0 : end + 1);
                 }
-                present = !text.empty();
-                std::memcpy(data, text.data(), text.size());
+                present = !bytes.empty();
+                std::memcpy(data, bytes.data(), bytes.size());
+            } else if (shape.Type == NativeType::Bytes || shape.Type == NativeType::VarBytes) {
+                std::memcpy(data, bytes.data(), bytes.size());
             } else {
-                switch (param.DataType()) {
-                    case ftSmallint:
-                    case ftWord: WriteInt16LE(data, int16_t(param.AsInteger())); break;
-                    case ftBoolean: WriteInt16LE(data, param.AsBoolean() ? 1 : 0); break;
-                    case ftInteger:
-                    case ftAutoInc: WriteInt32LE(data, param.AsInteger()); break;
-                    default: WriteDoubleLE(data, param.AsFloat()); break;
-                }
+                WriteFixedValue(data, param);
             }
         }
         form.Record[offset] = present ? 1 : 0;
         offset = uint16_t(offset + shape.Size + 1);
     }
     return form;
+}
+
+void TQDBParams::PutNativeBuffer(uint16_t count, const TFieldDefinition* const* definitions,
+                                 const std::vector<uint8_t>& record) {
+    std::vector<TFieldDefinition> copies;
+    copies.reserve(count);
+    for (uint16_t i = 0; i < count; ++i) copies.push_back(*definitions[i]);
+    PutNativeArguments(*this, "", count, copies.data(), int32_t(std::min<size_t>(record.size(), INT32_MAX)),
+                       record.data(), nullptr);
 }
 
 }  // namespace qdb

@@ -13,15 +13,38 @@
 
 namespace qdb {
 
+// A registration that makes a long value's copy reachable by a 32-bit handle
+// (GetParamDataFromHandle) for as long as it lives.
+class TParamDataHandle {
+  public:
+    explicit TParamDataHandle(const std::string& bytes);
+    ~TParamDataHandle();
+    TParamDataHandle(TParamDataHandle&& other) noexcept : handle_(other.handle_) { other.handle_ = 0; }
+    TParamDataHandle(const TParamDataHandle&) = delete;
+    TParamDataHandle& operator=(const TParamDataHandle&) = delete;
+    TParamDataHandle& operator=(TParamDataHandle&&) = delete;
+    uint32_t Handle() const { return handle_; }
+
+  private:
+    uint32_t handle_ = 0;
+};
+
 // The engine's parameter form: one definition per parameter over one record
 // buffer (a null byte, then the value, per parameter). Texts over 512
-// characters and BLOBs travel as a reference: 32-bit length, then the
-// 32-bit number (from 1) of their copy in Blobs.
+// characters and BLOBs travel as a reference: 32-bit length, then the 32-bit
+// handle of their copy in Blobs, valid while this form lives.
 struct TNativeParams {
     std::vector<TFieldDefinition> Definitions;
     std::vector<uint8_t> Record;
     std::vector<std::unique_ptr<std::string>> Blobs;
+    std::vector<TParamDataHandle> BlobHandles;
+
+    // The definitions as the engine takes them.
+    std::vector<const TFieldDefinition*> DefinitionPointers() const;
 };
+
+// At most this many parameters go to one engine call.
+constexpr int kMaxNativeParams = 1024;
 
 class TQDBParams : public vcl::TParams {
   public:
@@ -36,10 +59,23 @@ class TQDBParams : public vcl::TParams {
     // Convenience: the first statement of the text.
     std::string ParseSQL(const std::string& sql, bool createParams);
 
-    // Packs text, number, Boolean and BLOB parameters. The form's sizes and
-    // offsets are 16-bit: a record over 65,535 bytes is refused with the
-    // engine's QDB_RECTOOBIG before anything is copied.
+    // Packs every parameter in its engine type: texts (Windows-1252), numbers,
+    // Booleans, dates (day number), times (millisecond of the day), time stamps
+    // (milliseconds as a double), BCD (34 bytes, 4 decimals), byte arrays (raw
+    // bytes) and BLOBs. A repeated name takes the value of its first parameter.
+    // The form's sizes and offsets are 16-bit: a record over 65,535 bytes, or
+    // more than kMaxNativeParams parameters, is refused with the engine's
+    // QDB_RECTOOBIG before anything is copied.
     TNativeParams GetNativeBuffer() const;
+    // Rebuilds the collection from the engine's form (PutNativeArguments):
+    // names, types from the definitions' engine types, values where the null
+    // byte is set. A form over 16 bits or a value outside the record raises
+    // QDB_RECTOOBIG and leaves the collection as it was.
+    void PutNativeBuffer(uint16_t count, const TFieldDefinition* const* definitions,
+                         const std::vector<uint8_t>& record);
+
+    // The parameter that holds the value of item i: the first of its name.
+    const vcl::TParam& ParamRef(int index) const;
 
 };
 

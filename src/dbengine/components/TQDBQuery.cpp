@@ -1,16 +1,13 @@
 #include "dbengine/components/TQDBQuery.h"
 
 #include <cctype>
-#include <cstring>
 
 #include "dbengine/components/ComponentMessages.h"
 #include "dbengine/core/TDataDirectory.h"
 #include "dbengine/error/Win1252.h"
 #include "dbengine/sql/TQueryStatement.h"
-#include "dbengine/util/LittleEndian.h"
-#include "dbengine/util/NativeTypes.h"
+#include "platform/vcl/DBConsts.h"
 #include "platform/vcl/EDatabaseError.h"
-#include "platform/vcl/SysUtils.h"
 
 namespace qdb {
 
@@ -18,161 +15,158 @@ namespace {
 
 constexpr const char* SNoSQLStatement = "No SQL statement available";
 constexpr const char* SCreateHandleError = "Error creating table handle";
+constexpr const char* SQueryEngineVersion = "4.29 Build 4";
 
-bool IsNameChar(char c) {
-    return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || static_cast<unsigned char>(c) >= 0x80;
+bool IsWordChar(char c) {
+    return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '.' || c == '/' || c == '\\' ||
+           static_cast<unsigned char>(c) >= 0x80;
 }
 
-// One parameter value in the engine's native layout: its definition and bytes.
-struct NativeValue {
-    uint8_t type = NativeType::Integer;
-    uint16_t size = 0;
-    std::vector<uint8_t> bytes;  // empty for NULL
-};
+std::string Upper(std::string text) {
+    for (char& c : text) c = char(std::toupper(static_cast<unsigned char>(c)));
+    return text;
+}
 
-NativeValue ToNative(const vcl::TParam* param) {
-    NativeValue v;
-    if (param == nullptr) return v;
-    const bool isNull = param->IsNull();
-    auto put = [&](const void* data, size_t n) {
-        if (isNull) return;
-        v.bytes.assign(static_cast<const uint8_t*>(data), static_cast<const uint8_t*>(data) + n);
-    };
-    switch (param->DataType()) {
-        case vcl::ftSmallint: {
-            v.type = NativeType::SmallInt;
-            const int16_t x = int16_t(param->AsInteger());
-            put(&x, 2);
-            break;
-        }
-        case vcl::ftWord: {
-            v.type = NativeType::Word;
-            const uint16_t x = uint16_t(param->AsInteger());
-            put(&x, 2);
-            break;
-        }
-        case vcl::ftBoolean: {
-            v.type = NativeType::Boolean;
-            const uint16_t x = param->AsBoolean() ? 1 : 0;
-            put(&x, 2);
-            break;
-        }
-        case vcl::ftFloat:
-        case vcl::ftCurrency:
-        case vcl::ftBCD: {
-            v.type = NativeType::Float;
-            const double x = param->AsFloat();
-            put(&x, 8);
-            break;
-        }
-        case vcl::ftLargeint: {
-            v.type = NativeType::LargeInt;
-            const int64_t x = isNull ? 0 : param->Value().ToInt64();
-            put(&x, 8);
-            break;
-        }
-        case vcl::ftDate: {
-            v.type = NativeType::Date;
-            const int32_t x = vcl::DateTimeToTimeStamp(param->AsDateTime()).Date;
-            put(&x, 4);
-            break;
-        }
-        case vcl::ftTime: {
-            v.type = NativeType::Time;
-            const int32_t x = vcl::DateTimeToTimeStamp(param->AsDateTime()).Time;
-            put(&x, 4);
-            break;
-        }
-        case vcl::ftDateTime: {
-            v.type = NativeType::Timestamp;
-            const vcl::TTimeStamp ts = vcl::DateTimeToTimeStamp(param->AsDateTime());
-            const double x = double(ts.Date) * vcl::MSecsPerDay + ts.Time;
-            put(&x, 8);
-            break;
-        }
-        case vcl::ftString:
-        case vcl::ftFixedChar:
-        case vcl::ftWideString:
-        case vcl::ftMemo: {
-            v.type = NativeType::String;
-            std::string text = isNull ? std::string() : Utf8ToWin1252(param->AsString());
-            if (text.size() > 512) text.resize(512);
-            v.size = uint16_t(std::max<size_t>(1, text.size()));
-            if (!isNull) {
-                v.bytes.assign(text.begin(), text.end());
-                v.bytes.push_back(0);
-            }
-            break;
-        }
-        case vcl::ftUnknown:
-            // An unassigned parameter is a NULL of no particular type.
-            v.type = NativeType::Integer;
-            break;
-        default: {
-            v.type = NativeType::Integer;
-            const int32_t x = param->AsInteger();
-            put(&x, 4);
-            break;
+// Words, quoted names and single punctuation characters of SQL text; texts in
+// single quotes and comments are skipped. A quoted name is marked by a leading '"'.
+std::vector<std::string> SqlTokens(const std::string& sql) {
+    std::vector<std::string> tokens;
+    size_t p = 0;
+    const size_t n = sql.size();
+    while (p < n) {
+        const char c = sql[p];
+        if (static_cast<unsigned char>(c) < 33) {
+            ++p;
+        } else if (c == '-' && p + 1 < n && sql[p + 1] == '-') {
+            p = sql.find('\n', p);
+            if (p == std::string::npos) p = n;
+        } else if (c == '/' && p + 1 < n && sql[p + 1] == '*') {
+            p = sql.find("*/", p + 2);
+            p = p == std::string::npos ? n : p + 2;
+        } else if (c == '\'' || c == '"' || c == '[') {
+            const char close = c == '[' ? ']' : c;
+            const size_t end = sql.find(close, p + 1);
+            const size_t stop = end == std::string::npos ? n : end;
+            if (c != '\'') tokens.push_back('"' + sql.substr(p + 1, stop - p - 1));
+            p = stop == n ? n : stop + 1;
+        } else if (IsWordChar(c)) {
+            const size_t from = p;
+            while (p < n && IsWordChar(sql[p])) ++p;
+            tokens.push_back(sql.substr(from, p - from));
+        } else {
+            tokens.push_back(std::string(1, c));
+            ++p;
         }
     }
-    return v;
+    return tokens;
+}
+
+// The table of a single-table statement: the name after FROM, unless a second
+// table (a comma or a join) follows it.
+std::string GetTableNameFromSQL(const std::string& sql) {
+    const std::vector<std::string> tokens = SqlTokens(sql);
+    for (size_t i = 0; i + 1 < tokens.size(); ++i) {
+        if (Upper(tokens[i]) != "FROM") continue;
+        std::string name = tokens[i + 1];
+        if (name.empty() || (name[0] != '"' && !IsWordChar(name[0]))) return {};
+        for (size_t k = i + 2; k < tokens.size(); ++k) {
+            const std::string word = Upper(tokens[k]);
+            if (word == "WHERE" || word == "ORDER" || word == "GROUP" || word == "HAVING" ||
+                word == "UNION" || word == ")" || word == ";")
+                break;
+            if (word == "," || word == "JOIN") return {};
+        }
+        return name[0] == '"' ? name.substr(1) : name;
+    }
+    return {};
 }
 
 }  // namespace
 
-TQDBQuery::TQDBQuery(vcl::TComponent* owner) : TQDBDBDataSet(owner), params_(std::make_unique<vcl::TParams>(this)) {}
+TQDBQuery::TQDBQuery(vcl::TComponent* owner)
+    : TQDBDBDataSet(owner),
+      params_(std::make_unique<TQDBParams>(this)),
+      dataLink_(std::make_unique<TQDBQueryDataLink>(this)) {}
 
 TQDBQuery::~TQDBQuery() {
     Destroying();
     Disconnect();
+    dataLink_.reset();
+    ReleaseCallbackHandle();
 }
+
+std::string TQDBQuery::EngineVersion() const {
+    return SQueryEngineVersion;
+}
+
+// --- SQL text and parameters ------------------------------------------------------------
 
 void TQDBQuery::SetSQL(const std::string& text) {
     if (text == sql_) return;
     Disconnect();
     sql_ = text;
-    ParseParams();
+    QueryChanged();
 }
 
-// ":name" outside quotes becomes a "?" marker; "::" stays one colon.
-void TQDBQuery::ParseParams() {
-    statementText_.clear();
-    markerNames_.clear();
-    char quote = 0;
-    for (size_t i = 0; i < sql_.size(); ++i) {
-        const char c = sql_[i];
-        if (quote != 0) {
-            if (c == quote) quote = 0;
-            statementText_ += c;
-            continue;
-        }
-        if (c == '\'' || c == '"') {
-            quote = c;
-            statementText_ += c;
-            continue;
-        }
-        if (c == ':' && i + 1 < sql_.size() && sql_[i + 1] == ':') {
-            statementText_ += ':';
-            ++i;
-            continue;
-        }
-        if (c == ':' && i + 1 < sql_.size() && IsNameChar(sql_[i + 1])) {
-            size_t end = i + 1;
-            while (end < sql_.size() && IsNameChar(sql_[end])) ++end;
-            markerNames_.push_back(sql_.substr(i + 1, end - i - 1));
-            statementText_ += '?';
-            i = end - 1;
-            continue;
-        }
-        statementText_ += c;
+void TQDBQuery::QueryChanged() {
+    parse_ = ParsePosition();
+    if (ComponentState().Contains(vcl::csLoading)) {
+        ParseParams(false);
+        return;
     }
-    if (!ParamCheck) return;
-    auto fresh = std::make_unique<vcl::TParams>(this);
-    for (const std::string& name : markerNames_)
-        if (fresh->FindParam(name) == nullptr) fresh->CreateParam(vcl::ftUnknown, name, vcl::ptInput);
+    Disconnect();
+    ParseParams(CreatesParams());
+    DataEvent(vcl::dePropertyChange, 0);
+}
+
+bool TQDBQuery::CreatesParams() const {
+    return ParamCheck || ComponentState().Contains(vcl::csDesigning);
+}
+
+void TQDBQuery::ParseParams(bool create) {
+    savedParse_ = parse_;
+    ParsePosition& p = parse_;
+    if (!create) {
+        statementText_ =
+            params_->ParseSQL(sql_, p.Position, p.Line, p.Column, p.StatementLine, p.StatementColumn, false);
+        return;
+    }
+    auto fresh = std::make_unique<TQDBParams>(this);
+    statementText_ =
+        fresh->ParseSQL(sql_, p.Position, p.Line, p.Column, p.StatementLine, p.StatementColumn, true);
     fresh->AssignValues(*params_);
     params_ = std::move(fresh);
 }
+
+bool TQDBQuery::IsBlankStatement(const std::string& text) {
+    return text.find_first_not_of(" \t\r\n") == std::string::npos;
+}
+
+// --- Properties ---------------------------------------------------------------------------
+
+void TQDBQuery::SetRequestLive(bool value) {
+    if (value == requestLive_) return;
+    CheckInactive();
+    requestLive_ = value;
+    if (statement_) statement_->RequestLive = value;
+}
+
+void TQDBQuery::SetMaxRowCount(int32_t value) {
+    maxRowCount_ = value;
+    if (statement_) statement_->SetMaxNumOfRows(value);
+}
+
+void TQDBQuery::SetReadOnly(bool value) {
+    if (value == readOnly_) return;
+    CheckInactive();
+    readOnly_ = value;
+}
+
+bool TQDBQuery::GetCanModify() const {
+    return TQDBDBDataSet::GetCanModify() && !readOnly_;
+}
+
+// --- Preparing ----------------------------------------------------------------------------
 
 bool TQDBQuery::SetDBFlag(int flag, bool value) {
     // Closing a query that was not prepared explicitly frees its statement too.
@@ -212,59 +206,36 @@ void TQDBQuery::SetPrepared(bool value) {
         statement_.reset();
         return;
     }
-    if (statementText_.find_first_not_of(" \t\r\n;") == std::string::npos) DatabaseError(SNoSQLStatement, this);
+    if (IsBlankStatement(statementText_)) DatabaseError(SNoSQLStatement, this);
+    PrepareSQL(statementText_);
+}
+
+void TQDBQuery::PrepareSQL(const std::string& text) {
     auto statement = std::make_unique<TQueryStatement>(*GetDBHandle());
     statement->GeneratePlan = GeneratePlan;
-    statement->PrepareStatement(Utf8ToWin1252(statementText_), 1, 1);
+    statement->RequestLive = requestLive_;
+    statement->SetMaxNumOfRows(maxRowCount_);
+    // Positions count in the whole text, so that messages point into the script.
+    statement->PrepareStatement(Utf8ToWin1252(text), parse_.StatementLine, parse_.StatementColumn);
     // With parameter markers the plan waits for the first values: conditions
     // are checked against the parameters' types.
     if (statement->ParamCount == 0) statement->PlanStatement();
     statement_ = std::move(statement);
+    preparedText_ = text;
 }
 
-void TQDBQuery::Execute() {
-    rowsAffected_ = 0;
-    executionTime_ = 0;
-    if (sql_.empty()) DatabaseError(SNoSQLStatement, this);
-    SetPrepared(true);
-    // Each marker takes the value of its parameter by name.
-    std::vector<TFieldDefinition> definitions(markerNames_.size());
-    std::vector<uint8_t> buffer;
-    for (size_t i = 0; i < markerNames_.size(); ++i) {
-        const NativeValue value = ToNative(params_->FindParam(markerNames_[i]));
-        TFieldDefinition& d = definitions[i];
-        d.FieldNo = uint16_t(i + 1);
-        d.DataType = value.type;
-        d.Size = value.size;
-        UpdateFieldSize(d);
-        d.Offset = uint16_t(buffer.size());
-        buffer.resize(buffer.size() + 1 + d.PhysicalSize, 0);
-        if (!value.bytes.empty()) {
-            buffer[d.Offset] = 1;
-            std::memcpy(buffer.data() + d.Offset + 1, value.bytes.data(),
-                        std::min<size_t>(value.bytes.size(), d.PhysicalSize));
-        }
-    }
-    std::vector<const TFieldDefinition*> pointers;
-    for (auto& d : definitions) pointers.push_back(&d);
-    statement_->GeneratePlan = GeneratePlan;
-    try {
-        result_ = statement_->ExecuteStatement(uint16_t(pointers.size()), pointers.data(), buffer);
-    } catch (...) {
-        // A statement that failed its planning is parsed afresh next time.
-        if (!statement_->Planned()) statement_.reset();
-        throw;
-    }
-    rowsAffected_ += statement_->RowsAffected;
-    executionTime_ += statement_->ExecutionTime;
-    plan_ = statement_->PlanLines;
+// --- Opening and ExecSQL ------------------------------------------------------------------
+
+TDataCursor* TQDBQuery::CreateCursor() {
+    if (IsBlankStatement(sql_)) DatabaseError(SNoSQLStatement, this);
+    return GetQueryCursor();
 }
 
 void TQDBQuery::ExecSQL() {
     CheckInactive();
     SetDBFlag(0, true);
     try {
-        Execute();
+        CreateCursor();
     } catch (...) {
         SetDBFlag(0, false);
         throw;
@@ -273,24 +244,102 @@ void TQDBQuery::ExecSQL() {
 }
 
 std::unique_ptr<TDataCursor> TQDBQuery::CreateHandle() {
-    if (sql_.empty()) DatabaseError(SNoSQLStatement, this);
-    result_ = nullptr;
-    Execute();
+    TDataCursor* result = CreateCursor();
     // A statement without rows opens nothing.
-    if (result_ == nullptr) DatabaseError(SCreateHandleError, this);
+    if (result == nullptr) DatabaseError(SCreateHandleError, this);
     // The cursor stays the statement's: the dataset lets go of a result set when it
     // closes, and the statement frees it.
-    result_->IsResultSet = true;
-    return std::unique_ptr<TDataCursor>(result_);
+    result->IsResultSet = true;
+    return std::unique_ptr<TDataCursor>(result);
 }
 
+// --- Statement information ----------------------------------------------------------------
+
 TSQLStatementType TQDBQuery::GetStatementType() const {
-    if (!statement_ || statement_->StatementType > 22) return stUnknown;
+    if (!statement_ || statement_->StatementType > stRestore) return stUnknown;
     return TSQLStatementType(statement_->StatementType);
+}
+
+bool TQDBQuery::GetResultIsLive() const {
+    return statement_ && statement_->ResultIsLive;
 }
 
 std::string TQDBQuery::GetTableName() const {
     return statement_ ? Win1252ToUtf8(statement_->TableName) : std::string();
+}
+
+// --- Master data source -------------------------------------------------------------------
+
+vcl::TDataSource* TQDBQuery::GetDataSource() const {
+    return dataLink_ ? dataLink_->DataSource() : nullptr;
+}
+
+void TQDBQuery::SetDataSource(vcl::TDataSource* value) {
+    if (value != nullptr && value->IsLinkedTo(this)) DatabaseError(SCircularLink, this);
+    dataLink_->SetDataSource(value);
+}
+
+void TQDBQuery::GetDetailLinkFields(std::vector<vcl::TField*>& masterFields,
+                                    std::vector<vcl::TField*>& detailFields) {
+    masterFields.clear();
+    detailFields.clear();
+    vcl::TDataSource* source = GetDataSource();
+    vcl::TDataSet* master = source != nullptr ? source->DataSet() : nullptr;
+    if (master == nullptr) return;
+    for (int i = 0; i < params_->Count(); ++i) {
+        const std::string& name = params_->Items(i)->Name();
+        vcl::TField* masterField = master->FindField(name);
+        if (masterField == nullptr) continue;
+        masterFields.push_back(masterField);
+        if (vcl::TField* detailField = FindField(name)) detailFields.push_back(detailField);
+    }
+}
+
+void TQDBQuery::RefreshParams() {
+    DisableControls();
+    try {
+        vcl::TDataSource* source = GetDataSource();
+        vcl::TDataSet* master = source != nullptr ? source->DataSet() : nullptr;
+        if (master != nullptr && master->Active() && master->State() != vcl::dsSetKey) {
+            Close();
+            Open();
+        }
+    } catch (...) {
+        EnableControls();
+        throw;
+    }
+    EnableControls();
+}
+
+void TQDBQueryDataLink::ActiveChanged() {
+    if (query_->Active()) query_->RefreshParams();
+}
+
+void TQDBQueryDataLink::CheckBrowseMode() {
+    if (query_->Active()) query_->CheckBrowseMode();
+}
+
+void TQDBQueryDataLink::RecordChanged(vcl::TField* field) {
+    if (field == nullptr && query_->Active()) query_->RefreshParams();
+}
+
+vcl::TDataSet* TQDBQueryDataLink::LinkedDataSet() const {
+    return query_;
+}
+
+// --- Provider support ---------------------------------------------------------------------
+
+void TQDBQuery::PSSetParams(vcl::TParams* params) {
+    if (params != nullptr && params->Count() > 0) SetParamsList(*params);
+    Close();
+}
+
+void TQDBQuery::PSSetCommandText(const std::string& text) {
+    if (!text.empty()) SetSQL(text);
+}
+
+std::string TQDBQuery::PSGetTableName() {
+    return GetTableNameFromSQL(sql_);
 }
 
 }  // namespace qdb

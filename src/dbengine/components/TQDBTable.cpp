@@ -91,6 +91,8 @@ void TQDBDBDataSet::SetDatabaseName(const std::string& value) {
     const std::string name = ConvertSlashes(value);
     if (name == databaseName_) return;
     CheckInactive();
+    // A prepared query lets its database go first.
+    Disconnect();
     if (database_ != nullptr) DatabaseError(SDatabaseOpen, this);
     databaseName_ = name;
     DataEvent(dePropertyChange, 0);
@@ -99,6 +101,7 @@ void TQDBDBDataSet::SetDatabaseName(const std::string& value) {
 void TQDBDBDataSet::SetSessionName(const std::string& value) {
     if (value == sessionName_) return;
     CheckInactive();
+    Disconnect();
     sessionName_ = value;
     DataEvent(dePropertyChange, 0);
 }

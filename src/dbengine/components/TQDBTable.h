@@ -43,6 +43,14 @@ class TQDBDBDataSet : public TQDBDataSet {
     bool PSInTransaction() override;
     void PSStartTransaction() override;
     void PSEndTransaction(bool commit) override;
+    // Runs sql with params on this dataset's database (TQDBDBDataSet_Provider.cpp);
+    // a result set asked for is a new query that the caller owns. Returns the
+    // rows affected.
+    int PSExecuteStatement(const std::string& sql, vcl::TParams* params, vcl::TDataSet** resultSet) override;
+    // OnUpdateRecord first; else the update object's SQL for the kind, with
+    // ":NAME" the new (else old) value and ":OLD_NAME" the old value of delta's
+    // field NAME. No row affected raises SRecordChanged.
+    bool PSUpdateRecord(vcl::TUpdateKind kind, vcl::TDataSet* delta) override;
 
   protected:
     void OpenCursor(bool infoQuery) override;

@@ -10,6 +10,7 @@ constexpr const char* SDataSetReadOnly = "Cannot modify a read-only dataset";
 constexpr const char* SNotEditing = "Dataset not in edit or insert mode";
 constexpr const char* SRecordNotFound = "Record not found";
 constexpr const char* SProviderSQLNotSupported = "SQL not supported";
+constexpr const char* SRecordChanged = "Record not found or changed by another user";
 constexpr const char* SBookmarkNotFound = "Bookmark not found";
 constexpr const char* SCircularDataLink = "Circular datalinks are not allowed";
 constexpr const char* SDataSourceChange = "DataSource cannot be changed";

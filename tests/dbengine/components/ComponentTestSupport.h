@@ -3,6 +3,8 @@
 // case) and CITY (index "ByCity" over CITY;NAME).
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <memory>
 #include <string>
 #include <vector>
@@ -17,6 +19,28 @@
 #include "support/TempDir.h"
 
 namespace qdb::componenttest {
+
+// A fixture with an open database component of its own name on a fresh
+// temporary directory; the fixture's own members go before the database.
+class DatabaseTest : public ::testing::Test {
+  protected:
+    explicit DatabaseTest(std::string prefix) : prefix_(std::move(prefix)) {}
+    void SetUp() override {
+        static int counter = 0;
+        name_ = prefix_ + std::to_string(++counter);
+        database_ = std::make_unique<TQDBDatabase>();
+        database_->SetDatabaseName(name_);
+        database_->SetDirectory(dir_.Path());
+        database_->Open();
+    }
+
+    testsupport::TempDir dir_;
+    std::string name_;
+    std::unique_ptr<TQDBDatabase> database_;
+
+  private:
+    std::string prefix_;
+};
 
 inline TFieldDefinition Field(uint16_t number, const std::string& name, uint8_t type, uint16_t size = 0) {
     TFieldDefinition field;
@@ -75,6 +99,19 @@ inline void FillPeople(TQDBTable& table, int count) {
         table.FieldByName("CITY")->SetAsString(Cities()[size_t(i) % Cities().size()]);
         table.Post();
     }
+}
+
+// "ID NAME CITY" of every row of a people table, in the table's order.
+inline std::vector<std::string> PeopleRows(const std::string& database, const std::string& tableName) {
+    TQDBTable table;
+    table.SetDatabaseName(database);
+    table.SetTableName(tableName);
+    table.Open();
+    std::vector<std::string> rows;
+    for (table.First(); !table.Eof(); table.Next())
+        rows.push_back(table.FieldByName("ID")->AsString() + " " + table.FieldByName("NAME")->AsString() + " " +
+                       table.FieldByName("CITY")->AsString());
+    return rows;
 }
 
 }  // namespace qdb::componenttest

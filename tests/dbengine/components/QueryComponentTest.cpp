@@ -17,18 +17,9 @@
 namespace qdb::componenttest {
 namespace {
 
-class QueryComponent : public ::testing::Test {
+class QueryComponent : public DatabaseTest {
   protected:
-    void SetUp() override {
-        static int counter = 0;
-        name_ = "Queries" + std::to_string(++counter);
-        database_ = std::make_unique<TQDBDatabase>();
-        database_->SetDatabaseName(name_);
-        database_->SetDirectory(dir_.Path());
-        database_->Open();
-    }
-    void TearDown() override { database_.reset(); }
-
+    QueryComponent() : DatabaseTest("Queries") {}
     void CreateTable(const std::string& name, std::vector<TFieldDefinition> fields, bool keyed) {
         std::vector<TIndexDefinition> indexes(32);
         if (keyed) indexes[0] = Index("", {1}, true);
@@ -57,9 +48,6 @@ class QueryComponent : public ::testing::Test {
         return table.FieldByName("VALUE")->AsInteger();
     }
 
-    testsupport::TempDir dir_;
-    std::string name_;
-    std::unique_ptr<TQDBDatabase> database_;
 };
 
 TEST_F(QueryComponent, CompareAndSetTakesTheValueOnceAndRefusesTheStaleOne) {

@@ -16,10 +16,18 @@ namespace {
 
 // Custom functions receive long values as a 32-bit handle; the table maps each handle
 // back to the token whose value bytes it stands for.
+// Parameter packers register their own copies here too, under the same numbers.
 struct ParamHandleTable {
     std::mutex lock;
     std::unordered_map<uint32_t, const TExpToken*> tokens;
+    std::unordered_map<uint32_t, const uint8_t*> buffers;
     uint32_t next = 1;
+
+    // Caller holds lock.
+    uint32_t Take() {
+        while (next == 0 || tokens.count(next) != 0 || buffers.count(next) != 0) ++next;
+        return next++;
+    }
 };
 
 ParamHandleTable& ParamHandles() {
@@ -179,8 +187,7 @@ void TExpToken::GetParamData(uint8_t* dest) const {
         if (ParamHandle == 0) {
             ParamHandleTable& table = ParamHandles();
             std::lock_guard<std::mutex> guard(table.lock);
-            while (table.next == 0 || table.tokens.count(table.next) != 0) ++table.next;
-            ParamHandle = table.next++;
+            ParamHandle = table.Take();
             table.tokens[ParamHandle] = this;
         }
         WriteInt32LE(dest, std::max(length, 0));
@@ -202,8 +209,23 @@ void TExpToken::ReleaseParamHandle() const {
 const uint8_t* GetParamDataFromHandle(uint32_t handle) {
     ParamHandleTable& table = ParamHandles();
     std::lock_guard<std::mutex> guard(table.lock);
-    auto it = table.tokens.find(handle);
-    return it == table.tokens.end() ? nullptr : it->second->ValueBuffer.get();
+    if (auto it = table.tokens.find(handle); it != table.tokens.end()) return it->second->ValueBuffer.get();
+    auto it = table.buffers.find(handle);
+    return it == table.buffers.end() ? nullptr : it->second;
+}
+
+uint32_t RegisterParamData(const uint8_t* bytes) {
+    ParamHandleTable& table = ParamHandles();
+    std::lock_guard<std::mutex> guard(table.lock);
+    const uint32_t handle = table.Take();
+    table.buffers[handle] = bytes;
+    return handle;
+}
+
+void ReleaseParamData(uint32_t handle) {
+    ParamHandleTable& table = ParamHandles();
+    std::lock_guard<std::mutex> guard(table.lock);
+    table.buffers.erase(handle);
 }
 
 }  // namespace qdb

@@ -327,6 +327,10 @@ class TExpToken {
 
 // The value bytes behind a handle written by GetParamData, nil for an unknown handle.
 const uint8_t* GetParamDataFromHandle(uint32_t handle);
+// Makes bytes that a packer owns reachable through GetParamDataFromHandle until
+// released; the bytes must not move meanwhile.
+uint32_t RegisterParamData(const uint8_t* bytes);
+void ReleaseParamData(uint32_t handle);
 
 // --- Tree operations -------------------------------------------------------------------
 TExpToken* CopyExpressionTokens(const TExpToken* root);
