@@ -148,6 +148,7 @@ void TDataCursor::FreeRecordBuffers() {
 }
 
 void TDataCursor::CloseCursor(bool discard) {
+    FreeCachedUpdates();
     if (!isOpen_) return;
     DropAllFilters();
     bitmapNavigation_ = false;
