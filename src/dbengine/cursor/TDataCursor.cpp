@@ -150,6 +150,14 @@ void TDataCursor::FreeRecordBuffers() {
 void TDataCursor::CloseCursor(bool discard) {
     FreeCachedUpdates();
     if (!isOpen_) return;
+    if (TextParamsChanged && !ReadOnly) {
+        try {
+            WriteTextIndexParams();
+        } catch (...) {
+            if (!discard) throw;
+        }
+    }
+    TextParamsLoaded = false;
     DropAllFilters();
     bitmapNavigation_ = false;
     blobBuffers_.clear();

@@ -659,6 +659,11 @@ class TDataCursor : public TSafeObject,
     // The table's stop words and word characters, loaded once (the engine's
     // defaults when the table keeps none).
     void GetTextIndexParams();
+    // From the data pages of index 31, or the engine's defaults when there are
+    // none; QDB_INDEXCORRUPT for a damaged chain.
+    void ReadTextIndexParams();
+    // Only when changed; a longer old chain stays linked behind the last page written.
+    void WriteTextIndexParams();
     void SetTextIndexParams(const TLocaleStringList* stopWords, const TCharSet& spaceChars,
                             const TCharSet& includeChars);
     const TLocaleStringList& GetTextStopWords();

@@ -5,6 +5,7 @@
 
 #include "FilterTestSupport.h"
 #include "IndexTestSupport.h"
+#include "dbengine/error/EngineErrorCodes.h"
 
 using namespace qdb;
 using namespace qdb::filtertest;
@@ -190,6 +191,71 @@ TEST_F(TextIndex, KeysFollowTheWordsOfTheRecords) {
     // A search of stop words only finds nothing through the index.
     Append(*indexed, 3, "", "the");
     EXPECT_TRUE(Matching(*indexed, "TEXTSEARCH('the' IN MUISTIO)", level).empty());
+}
+
+TEST_F(TextIndex, OwnWordRulesAreStoredAcrossPagesAndOutliveEmptying) {
+    TLocaleStringList stop;
+    for (int i = 0; i < 600; ++i) stop.Add("SANA" + std::to_string(1000 + i));
+    stop.Add("KISSA");
+    TCharSet space, include;
+    space[' '] = space[','] = true;
+    for (int c = 'A'; c <= 'Z'; ++c) include[size_t(c)] = include[size_t(c + 32)] = true;
+    indexed->SetTextIndexParams(&stop, space, include);
+    indexed.reset();  // closing writes them: more than one data page of 4,083 bytes
+
+    auto reopened = [&](bool exclusive) {
+        auto cursor = std::make_unique<TDataCursor>(directory_);
+        cursor->SetTableName("sanat");
+        cursor->Exclusive = exclusive;
+        cursor->OpenCursor();
+        return cursor;
+    };
+    indexed = reopened(true);
+    EXPECT_EQ(indexed->GetTextStopWords().Count(), 601);
+    EXPECT_EQ(indexed->GetTextSpaceChars(), space);
+    EXPECT_EQ(indexed->GetTextIncludeChars(), include);
+    indexed->EmptyTable();
+    indexed.reset();
+
+    indexed = reopened(false);
+    int at = 0;
+    EXPECT_TRUE(indexed->GetTextStopWords().Find("KISSA", at)) << "emptying keeps the stop words";
+    EXPECT_EQ(indexed->GetTextStopWords().Count(), 601);
+    Append(*indexed, 1, "", "kissa ja koira");
+    EXPECT_EQ(WordKeys(), 2) << "KISSA is a stop word now; JA is not";
+
+    // A shorter list reuses the chain.
+    TLocaleStringList one;
+    one.Add("JA");
+    indexed->SetTextIndexParams(&one, space, include);
+    indexed.reset();
+    indexed = reopened(false);
+    EXPECT_EQ(indexed->GetTextStopWords().Count(), 1);
+}
+
+TEST_F(TextIndex, AParameterChainThatIsNoDataPageIsCorrupt) {
+    Append(*indexed, 1, "a", "b");
+    indexed.reset();
+    {
+        auto cursor = std::make_unique<TDataCursor>(directory_);
+        cursor->SetTableName("sanat");
+        cursor->Exclusive = true;
+        cursor->OpenCursor();
+        cursor->InternalSetIndexPos(0);
+        // The primary index's root stands where the parameters should start.
+        cursor->SetDataRootPageNumber(cursor->GetRootPageNumber());
+        cursor->FlushBuffers(true, false, false, true, false);
+    }
+    auto cursor = std::make_unique<TDataCursor>(directory_);
+    cursor->SetTableName("sanat");
+    cursor->OpenCursor();
+    uint16_t code = 0;
+    try {
+        cursor->ReadTextIndexParams();
+    } catch (const EQDBEngineError& e) {
+        code = e.ErrorCode();
+    }
+    EXPECT_EQ(code, QDB_INDEXCORRUPT);
 }
 
 }  // namespace
