@@ -298,7 +298,8 @@ bool TDataCursor::EvaluateFilterForRecord(const uint8_t* record, int32_t recordN
 bool TDataCursor::EvaluateFilterFieldData(void* cursor, const uint8_t* record, TExpToken* token) {
     auto& self = *static_cast<TDataCursor*>(cursor);
     const TFieldDefinition* field = self.GetPhysicalFieldDefinition(token->FieldNo);
-    token->FieldSource = static_cast<TExpFieldSource*>(&self);
+    // An SQL source table may have claimed the token already; it answers the same way.
+    if (!token->FieldSource) token->FieldSource = static_cast<TExpFieldSource*>(&self);
     if (field->DataType == NativeType::Blob) {
         // The whole value (word conditions need it); a memo ends in a zero.
         const bool memo = field->SubType == NativeSubType::Memo;
