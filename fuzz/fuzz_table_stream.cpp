@@ -1,4 +1,4 @@
-// Feeds any bytes to a cursor's table-stream loader in modes 0 and 1, over an
+// Feeds any bytes to a cursor's table-stream loader in modes 0, 1 and 2, over an
 // in-memory table of a string, an integer, a float and a memo. Refusals with an
 // engine error are expected; crashes, leaks of open BLOBs and endless loads are not.
 // Loaded records stay: fuzzed streams are small.
@@ -67,7 +67,7 @@ Fixture& Get() {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     TDataCursor& cursor = *Get().cursor;
-    const uint8_t mode = size > 0 ? data[0] & 1 : 0;
+    const uint8_t mode = size > 0 ? data[0] % 3 : 0;
     const uint8_t* stream = size > 0 ? data + 1 : data;
     const size_t streamSize = size > 0 ? size - 1 : 0;
     try {

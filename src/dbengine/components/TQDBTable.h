@@ -17,6 +17,7 @@
 #include "dbengine/components/TQDBDataSet.h"
 #include "dbengine/components/TQDBFieldDefs.h"
 #include "dbengine/cursor/TDataCursor.h"
+#include "platform/vcl/TStream.h"
 
 namespace qdb {
 
@@ -242,6 +243,26 @@ class TQDBTable : public TQDBDBDataSet {
                    bool replaceExisting = false);
     // Rewrites the closed table in the order of the index; returns the records written.
     int32_t OptimizeTable(const std::string& indexName, bool discard);
+
+    // --- Delimited text and table streams (TQDBTable_Transfer.cpp) ---------------------
+    // Open: on the component's cursor (browse mode first, then resynchronised);
+    // closed: on a temporary cursor. Names and texts are UTF-8; the file is
+    // Windows-1252. fields null: every field in order (or, when reading
+    // headers, the file's header line names them); a listed name the table
+    // lacks leaves that column of the file unread.
+  public:
+    void ImportTable(const std::string& fileName, char delimiter, bool readHeaders,
+                     const std::vector<std::string>* fields, const std::string& dateFormat,
+                     const std::string& timeFormat, char decSeparator);
+    // Every listed name must be a field; an existing file is replaced only when
+    // asked, and then only after the whole text was written.
+    void ExportTable(const std::string& fileName, char delimiter, bool writeHeaders,
+                     const std::vector<std::string>* fields, const std::string& dateFormat,
+                     const std::string& timeFormat, char decSeparator, bool replaceExisting = false);
+    // The whole stream from position 0, in the engine's stream format (plain records).
+    void LoadFromStream(vcl::TStream& stream);
+    // The stream is emptied and receives the view's records.
+    void SaveToStream(vcl::TStream& stream);
 };
 
 }  // namespace qdb

@@ -148,9 +148,18 @@ void TDataCursor::FreeRecordBuffers() {
 }
 
 void TDataCursor::CloseCursor(bool discard) {
+    FreeCachedUpdates();
     if (!isOpen_) return;
     // The record wrapper reads this cursor's buffers; it goes first.
     RecordComponent.reset();
+    if (TextParamsChanged && !ReadOnly) {
+        try {
+            WriteTextIndexParams();
+        } catch (...) {
+            if (!discard) throw;
+        }
+    }
+    TextParamsLoaded = false;
     DropAllFilters();
     bitmapNavigation_ = false;
     blobBuffers_.clear();

@@ -17,6 +17,8 @@
 
 #include <array>
 #include <cstdint>
+#include <exception>
+#include <functional>
 #include <memory>
 #include <span>
 #include <string>
@@ -86,7 +88,10 @@ struct TCursorCallback {
     Function* Callback = nullptr;
 };
 
-class TDataCursor : public TSafeObject, public TCursorFileServices, public TDirectoryObject {
+class TDataCursor : public TSafeObject,
+                    public TCursorFileServices,
+                    public TDirectoryObject,
+                    public TExpFieldSource {
   public:
     // Registers the cursor with its directory.
     explicit TDataCursor(TDataDirectory& directory, bool noRemoteHandle = false);
@@ -212,7 +217,7 @@ class TDataCursor : public TSafeObject, public TCursorFileServices, public TDire
     void SetLastRecordID(int32_t id);
     // QDB_TABLEFULL after 2,147,483,647.
     int32_t GetNextRecordID();
-    int32_t GetLastAutoIncID();
+    int32_t GetLastAutoIncID() override;
     void SetLastAutoIncID(int32_t id);
     int32_t GetLastBlobSignature();
     void SetLastBlobSignature(int32_t signature);
@@ -718,10 +723,40 @@ class TDataCursor : public TSafeObject, public TCursorFileServices, public TDire
     void LoadFromStream(const uint8_t* data, size_t size, uint8_t mode, bool hasProgressHandler = false,
                         bool hasCacheErrorHandler = false);
 
+    // --- Cached updates (TDataCursor_CachedUpdates.cpp) ---------------------------------
+    // A private in-memory copy of the view ("Temp" of the database "Memory" in
+    // a session of its own) that a dataset edits; the apply writes the marked
+    // records back through a mode 2 stream. A change to a base record that
+    // another user changed or deleted since the fill fails with
+    // QDB_KEYORRECDELETED, handed to the cache-error callback first.
+    // kind: 0 append, 1 modify, 2 delete; action (0 on entry): 0 fail, 1 abort,
+    // 2 retry, 3 skip.
+    using TCacheErrorCallback = void(uint32_t context, int32_t originalNumber, uint16_t recordSize,
+                                     const uint8_t* newRecord, const uint8_t* oldRecord,
+                                     const std::exception& error, uint8_t kind, bool retrying, uint8_t& action);
+    // Creates the cache on first use and fills it again from the view.
+    TDataCursor* GetCachedUpdatesCursor();
+    void PopulateCachedUpdates();
+    // On the cache cursor: its marked records into the target (the base cursor).
+    void ApplyCachedUpdatesToCursor(TDataCursor& target, bool unused = false);
+    // On the base cursor; a null callback removes it.
+    void SetCacheErrorCallback(uint32_t context, TCacheErrorCallback* callback);
+    void CacheError(int32_t originalNumber, const uint8_t* newRecord, const uint8_t* oldRecord,
+                    const std::exception& error, uint8_t kind, bool retrying, uint8_t& action);
+    void FreeCachedUpdates();
+    TDataSession* CacheSession = nullptr;
+    TDataDirectory* CacheDirectory = nullptr;
+    std::unique_ptr<TDataCursor> CacheCursor;
+
     // --- Word conditions (TDataCursor_TextIndex.cpp) -------------------------------------
     // The table's stop words and word characters, loaded once (the engine's
     // defaults when the table keeps none).
     void GetTextIndexParams();
+    // From the data pages of index 31, or the engine's defaults when there are
+    // none; QDB_INDEXCORRUPT for a damaged chain.
+    void ReadTextIndexParams();
+    // Only when changed; a longer old chain stays linked behind the last page written.
+    void WriteTextIndexParams();
     void SetTextIndexParams(const TLocaleStringList* stopWords, const TCharSet& spaceChars,
                             const TCharSet& includeChars);
     const TLocaleStringList& GetTextStopWords();
@@ -732,12 +767,38 @@ class TDataCursor : public TSafeObject, public TCursorFileServices, public TDire
                          TLocaleStringList& wordList, const char* text, int32_t length);
     // Every non-stop word of the search text occurs in the text ("*" ends a prefix).
     bool TextSearch(uint16_t fieldNumber, std::string_view fieldName, const char* searchText, int32_t searchLength,
-                    const char* text, int32_t length);
+                    const char* text, int32_t length) override;
     // The occurrences in the text of the search text's non-stop words and prefixes.
     int32_t TextOccurs(uint16_t fieldNumber, std::string_view fieldName, const char* searchText,
-                       int32_t searchLength, const char* text, int32_t length);
+                       int32_t searchLength, const char* text, int32_t length) override;
+    // Word conditions and LASTAUTOINC of filters reach the cursor through their field tokens.
+    std::string GetQualifierName() const override { return tableName_; }
     // The 68-byte key of a word of the field in a record of the word index.
     static void BuildTextKey(uint16_t fieldNumber, std::string_view upperWord, int32_t recordID, uint8_t* key);
+    // --- Word index upkeep (TDataCursor_TextIndexUpkeep.cpp) ----------------------------
+    // Index 31 keeps a key per word of each text-indexed string or memo field;
+    // the record writes call these under their write lock and journal.
+    bool IsTextIndexed(uint16_t fieldNumber);
+    // The listed fields that are strings or memos, in list order.
+    std::vector<const TFieldDefinition*> TextIndexedFields();
+    void AddTextKeyValues(const TFieldDefinition& field, int32_t recordNumber, int32_t recordID,
+                          const std::string& text);
+    void RemoveTextKeyValues(const TFieldDefinition& field, int32_t recordID, const std::string& text);
+    // True when a key was removed or added.
+    bool ModifyTextKeyValues(const TFieldDefinition& field, const std::string& newText, const std::string& oldText,
+                             int32_t newID, int32_t oldID, int32_t recordNumber);
+    bool VerifyTextKeyValues(const TFieldDefinition& field, int32_t recordNumber, int32_t recordID,
+                             const std::string& text);
+    void AddTextIndexes(const uint8_t* record, int32_t recordNumber);
+    void CreateTextIndexes(const uint8_t* record, int32_t recordNumber);
+    bool VerifyTextIndexes(const uint8_t* record, int32_t recordNumber);
+    // Memos count only where the new image holds a changed value (or the record ID changed).
+    bool ModifyTextIndexes(const uint8_t* newRecord, const uint8_t* oldRecord, int32_t recordNumber);
+    void RemoveTextIndexes(const uint8_t* record);
+    // The records whose field holds every non-stop word of the text ("*" ends a prefix),
+    // from the word index; empty when there is no such word.
+    void BuildTextSearchBitmap(TRecordsBitmap& bitmap, uint16_t fieldNumber, std::string_view fieldName,
+                               const char* text, int32_t length);
     TLocaleStringList TextStopWords;
     TCharSet TextSpaceChars;
     TCharSet TextIncludeChars;
@@ -1008,6 +1069,23 @@ class TDataCursor : public TSafeObject, public TCursorFileServices, public TDire
     TPage* FetchPage(int32_t number);
     TPage* TakeFreePage();
     void FreePage(TPage* page);
+
+    // Streams: the base table's physical number of each slot a mode 1 load
+    // filled (slot 1 first), which a mode 2 save of this cursor writes back.
+    std::vector<int32_t> streamOriginalNumbers_;
+    int32_t StreamOriginalNumber(int32_t slot) const;
+    // One mode 2 record: modify, delete or append, with the cache-error answers.
+    void ApplyStreamRecord(uint8_t* record, int32_t originalNumber, bool deleted);
+    TCursorCallback<TCacheErrorCallback> cacheError_;
+    // Word index.
+    void TextKeyOf(const TFieldDefinition& field, const std::string& word, int32_t recordID, uint8_t* key);
+    void TextWordsOf(const TFieldDefinition& field, const std::string& text, TLocaleStringList& words);
+    std::string StoredMemoText(const TFieldDefinition& field, const uint8_t* record);
+    std::string TextFieldValue(const TFieldDefinition& field, const uint8_t* record);
+    bool MemoChangedInImage(const TFieldDefinition& field, const uint8_t* record);
+    // Visits the keys of the field of low from low on while visit answers true.
+    bool TryWalkTextKeys(const uint8_t* low, const std::function<bool(const uint8_t*, int32_t)>& visit);
+    void WalkTextKeys(const uint8_t* low, const std::function<bool(const uint8_t*, int32_t)>& visit);
 
     // Record writes.
     class TWriteScope;

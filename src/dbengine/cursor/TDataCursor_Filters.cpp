@@ -298,11 +298,18 @@ bool TDataCursor::EvaluateFilterForRecord(const uint8_t* record, int32_t recordN
 bool TDataCursor::EvaluateFilterFieldData(void* cursor, const uint8_t* record, TExpToken* token) {
     auto& self = *static_cast<TDataCursor*>(cursor);
     const TFieldDefinition* field = self.GetPhysicalFieldDefinition(token->FieldNo);
+    // An SQL source table may have claimed the token already; it answers the same way.
+    if (!token->FieldSource) token->FieldSource = static_cast<TExpFieldSource*>(&self);
     if (field->DataType == NativeType::Blob) {
-        // Only the presence of a BLOB is in the record: it reads as empty.
-        token->SetDataSize(1);
-        token->ValueBuffer[0] = 0;
+        // The whole value (word conditions need it); a memo ends in a zero.
+        const bool memo = field->SubType == NativeSubType::Memo;
         token->IsNull = record[field->Offset] == FieldIsNull;
+        const std::string value = token->IsNull ? std::string() : self.StoredMemoText(*field, record);
+        token->SetDataSize(int32_t(value.size()) + (memo ? 1 : 0));
+        if (token->ValueBuffer) {
+            if (!value.empty()) std::memcpy(token->ValueBuffer.get(), value.data(), value.size());
+            if (memo) token->ValueBuffer[value.size()] = 0;
+        }
         return true;
     }
     ReadRecordFieldValue(*field, record, *token);

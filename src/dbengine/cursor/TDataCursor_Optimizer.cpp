@@ -10,9 +10,11 @@
 #include "dbengine/cursor/TDataCursor.h"
 #include "dbengine/cursor/TDataCursorInternal.h"
 #include "dbengine/cursor/storage/TIndexFile.h"
+#include "dbengine/cursor/storage/TPage.h"
 #include "dbengine/cursor/storage/TTableFiles.h"
 #include "dbengine/util/NativeTypes.h"
 #include "dbengine/util/expr/FilterBuilder.h"
+#include "dbengine/util/expr/TExpressionEvaluator.h"
 
 namespace qdb {
 
@@ -184,7 +186,33 @@ static bool ConstantFitsIndex(const TFieldDefinition& field, const TExpToken* co
     return text && strnlen(text, GetIndexedSize(field)) < GetIndexedSize(field);
 }
 
+// A word search answered from the word index: only the search itself
+// (= TRUE, <> FALSE) over an indexed field with a constant search text; any
+// other comparison of its result is decided record by record.
+static bool IsIndexableTextSearch(TDataCursor& cursor, const TExpToken* token) {
+    const TExpToken* search = token->LeftToken.get();
+    const TExpToken* constant = token->RightToken.get();
+    if (!IsTextSearchFunc(search) || !constant || constant->TokenType != etCONST || constant->IsNull ||
+        !constant->ValueBuffer)
+        return false;
+    const TExpToken* text = search->GetArgumentExpToken(0);
+    const TExpToken* field = search->GetArgumentExpToken(1);
+    if (!text || text->TokenType != etCONST || text->IsNull || !field || field->TokenType != etFIELD)
+        return false;
+    const bool value =
+        VerifyWordBool(uint16_t(constant->ValueBuffer[0] | (constant->ValueBuffer[1] << 8))) != 0;
+    const bool searchTrue =
+        (token->TokenOperator == eoEQ && value) || (token->TokenOperator == eoNE && !value);
+    return searchTrue && cursor.IsTextIndexed(field->FieldNo);
+}
+
 TOptimizeLevel TDataCursor::RateComparison(TExpToken* token, bool useCosts) {
+    if (IsIndexableTextSearch(*this, token)) {
+        SelectFilterIndex(kTextIndexNumber);
+        // Word searches keep no key statistics: count and cost are 0.
+        if (useCosts) SetIndexCost(token, GetTextSearchOptimizationCount(0, {}, nullptr, 0));
+        return olFull;
+    }
     bool wrapped = false;
     TExpToken* field = RatedField(token->LeftToken.get(), token->CaseInsensitive, wrapped);
     if (!field || field->FieldNo == RecordIDFieldNo || field->FieldNo == RecordHashFieldNo) return olNone;

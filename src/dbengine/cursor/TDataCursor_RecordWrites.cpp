@@ -231,6 +231,7 @@ int32_t TDataCursor::AppendBody(uint8_t* record, bool reposition, bool computeHa
                     GetKeyValues(slot->Data(), key);
                     AddIndexKey(key, number);
                 }
+                AddTextIndexes(slot->Data(), number);
                 if (hasBlobs) blobsChanged = SaveSlotBlobs(slot->Data(), reused.data());
                 currentRecord_->Copy(*slot);
                 currentRecord_->SetNumber(number);
@@ -310,6 +311,7 @@ void TDataCursor::ModifyBody(uint8_t* record, bool unlockAfterwards, bool reposi
                     UpdateIndexKey(oldKey, newKey, number);
                     indexChanged = true;
                 }
+                if (ModifyTextIndexes(slot->Data(), currentRecord_->Data(), number)) indexChanged = true;
                 if (GetBlobFieldCount() > 0) blobsChanged = SaveSlotBlobs(slot->Data(), nullptr);
                 currentRecord_->Copy(*slot);
                 workRecord_->Copy(*slot);
@@ -374,6 +376,8 @@ void TDataCursor::DeleteBody(uint8_t* record, bool reposition) {
                     RemoveIndexKey(key);
                 }
                 DataFile().DecRecordCount();
+                // Before the BLOBs are emptied: the memo words come from their chains.
+                RemoveTextIndexes(slot->Data());
                 // Emptied, not freed: the next record in this slot reuses the chains.
                 if (GetBlobFieldCount() > 0) {
                     DeleteAllBlobs(slot->Data());

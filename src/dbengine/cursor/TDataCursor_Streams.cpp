@@ -104,7 +104,7 @@ class TStreamProgress {
 
 void TDataCursor::SaveToStream(std::vector<uint8_t>& stream, uint8_t mode, bool /*hasProgressHandler*/) {
     stream.clear();
-    if (mode > 1) {
+    if (mode > 2) {
         Engine().RaiseError(QDB_SAVESTREAMERROR, {}, {}, GetProperDataDirectoryName(), GetProperTableName(), {}, {},
                             "Unsupported stream mode");
     }
@@ -125,14 +125,31 @@ void TDataCursor::SaveToStream(std::vector<uint8_t>& stream, uint8_t mode, bool 
     }
 
     TStreamProgress progress(*this, GetDataSession() ? GetDataSession()->ProgressSteps() : 1);
-    const int32_t total = GetRecordCount();
-    int32_t written = 0;
     std::vector<uint8_t> record(GetRecordSize());
     std::vector<uint8_t> blob;
-    SetToBegin();
-    while (GetNextRecord(record.data()) == 0) {
-        if (mode == 1) {
-            PutU32(stream, uint32_t(GetPhysicalRecordNumber()));
+    // Mode 2: every slot whose status is not 0, in physical order; positions,
+    // ranges and filters of the cursor are not touched.
+    const int32_t total = mode == 2 ? GetPhysicalRecordsUsed() : GetRecordCount();
+    int32_t written = 0;
+    int32_t slot = 0;
+    auto next = [&]() -> bool {
+        if (mode != 2) return GetNextRecord(record.data()) == 0;
+        while (++slot <= total) {
+            TRecord* stored = nullptr;
+            while (!GetRecord(slot, false, kDirectionNone, stored, false)) {
+            }
+            std::memcpy(record.data(), stored->Data(), record.size());
+            PutRecord(stored);
+            if (GetRecordStatus(record.data()) != kRecordLive) return true;
+            progress.Report(slot, total);
+        }
+        return false;
+    };
+    if (mode != 2) SetToBegin();
+    while (next()) {
+        const bool deleted = GetRecordStatus(record.data()) == kRecordDeleted;
+        if (mode >= 1) {
+            PutU32(stream, uint32_t(mode == 1 ? GetPhysicalRecordNumber() : StreamOriginalNumber(slot)));
             PutU32(stream, uint32_t(GetRecordID(record.data())));
             const TMD5Digest hash = GetRecordHash(record.data());
             PutBytes(stream, hash.data(), hash.size());
@@ -141,6 +158,8 @@ void TDataCursor::SaveToStream(std::vector<uint8_t>& stream, uint8_t mode, bool 
         for (const TFieldDefinition* field : fields) {
             bool isNull = false;
             GetField(field->FieldNo, record.data(), nullptr, isNull);
+            // A deleted record's values are never read back: its BLOBs are gone.
+            if (deleted) isNull = true;
             PutU8(stream, isNull ? 0 : 1);
             if (isNull) continue;
             if (field->DataType == NativeType::Blob) {
@@ -159,9 +178,16 @@ void TDataCursor::SaveToStream(std::vector<uint8_t>& stream, uint8_t mode, bool 
                 PutBytes(stream, record.data() + field->Offset + 1, field->PhysicalSize);
             }
         }
-        progress.Report(++written, total);
+        ++written;
+        progress.Report(mode == 2 ? slot : written, total);
     }
     progress.Finish();
+}
+
+int32_t TDataCursor::StreamOriginalNumber(int32_t slot) const {
+    return slot >= 1 && size_t(slot) <= streamOriginalNumbers_.size()
+               ? streamOriginalNumbers_[size_t(slot - 1)]
+               : 0;
 }
 
 void TDataCursor::LoadFromStream(const uint8_t* data, size_t size, uint8_t mode, bool /*hasProgressHandler*/,
@@ -175,7 +201,7 @@ void TDataCursor::LoadFromStream(const uint8_t* data, size_t size, uint8_t mode,
         Engine().RaiseError(QDB_LOADSTREAMERROR, {}, {}, GetProperDataDirectoryName(), GetProperTableName(), field,
                             {}, message);
     };
-    if (mode > 1) fail("Unsupported stream mode");
+    if (mode > 2) fail("Unsupported stream mode");
     TStreamReader in(data, size);
     if (!in.Has(16)) fail("Invalid signature in stream data");
     TMD5Digest digest;
@@ -211,6 +237,21 @@ void TDataCursor::LoadFromStream(const uint8_t* data, size_t size, uint8_t mode,
 
     const bool keepIDs = KeepRecordIDs;
     KeepRecordIDs = mode == 1;
+    // Mode 2 finds records by their physical numbers.
+    const uint8_t savedIndex = indexPos_;
+    const bool savedBitmapNavigation = bitmapNavigation_;
+    if (mode == 2) {
+        InternalSetIndexPos(kPhysicalIndexPos);
+        bitmapNavigation_ = false;
+    }
+    auto restore = [&] {
+        KeepRecordIDs = keepIDs;
+        if (mode == 2) {
+            InternalSetIndexPos(savedIndex);
+            bitmapNavigation_ = savedBitmapNavigation;
+        }
+        if (mode != 1) ForceRefresh();
+    };
     std::vector<uint8_t> record(GetRecordSize());
     std::vector<uint8_t> value;
     try {
@@ -221,7 +262,7 @@ void TDataCursor::LoadFromStream(const uint8_t* data, size_t size, uint8_t mode,
             TMD5Digest hash{};
             bool hasHash = false;
             uint8_t status = kRecordLive;
-            if (mode == 1) {
+            if (mode >= 1) {
                 const size_t headerSize = version >= kHashVersion ? 25 : 9;
                 if (!in.Has(headerSize)) fail("Invalid NULL byte in stream data");
                 originalNumber = int32_t(in.Take(4, true));
@@ -232,6 +273,7 @@ void TDataCursor::LoadFromStream(const uint8_t* data, size_t size, uint8_t mode,
                 }
                 status = uint8_t(in.Take(1, true));
             }
+            // Mode 2 applies a deletion from the header alone.
             const bool drop = status == kRecordDeleted;
             try {
                 for (const TStreamField& field : fields) {
@@ -274,12 +316,26 @@ void TDataCursor::LoadFromStream(const uint8_t* data, size_t size, uint8_t mode,
                     }
                     PutField(target.FieldNo, record.data(), value.data());
                 }
-                if (!drop) {
+                if (mode == 2) {
+                    if (!hasHash)
+                        PutRecordHash(record.data(), CalcRecordHash(record.data()));
+                    else
+                        PutRecordHash(record.data(), hash);
+                    PutRecordID(record.data(), recordID);
+                    ApplyStreamRecord(record.data(), originalNumber, drop);
+                } else if (!drop) {
                     if (mode == 1) {
                         PutRecordNo(record.data(), originalNumber);
                         PutRecordID(record.data(), recordID);
                         if (hasHash) PutRecordHash(record.data(), hash);
                         AppendRecord(record.data(), false, !hasHash, false, true, true);
+                        // The slot a loaded record took, for a cache's later apply.
+                        const int32_t slot = GetRecordNo(record.data());
+                        if (slot >= 1) {
+                            if (streamOriginalNumbers_.size() < size_t(slot))
+                                streamOriginalNumbers_.resize(size_t(slot), 0);
+                            streamOriginalNumbers_[size_t(slot - 1)] = originalNumber;
+                        }
                     } else {
                         AppendRecord(record.data(), false);
                     }
@@ -291,12 +347,10 @@ void TDataCursor::LoadFromStream(const uint8_t* data, size_t size, uint8_t mode,
             progress.Report(int64_t(in.Pos()), int64_t(size));
         }
     } catch (...) {
-        KeepRecordIDs = keepIDs;
-        if (mode != 1) ForceRefresh();
+        restore();
         throw;
     }
-    KeepRecordIDs = keepIDs;
-    if (mode != 1) ForceRefresh();
+    restore();
     progress.Finish();
 }
 

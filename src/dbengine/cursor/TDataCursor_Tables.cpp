@@ -113,7 +113,11 @@ void TDataCursor::EmptyTable() {
     CheckNotReadOnly();
     if (!isOpen_) Raise(QDB_OSENOENT);
     FreeAllBlobs(true, true);
+    // The word rules outlive the records: they are written again into the emptied index file.
+    GetTextIndexParams();
     dataTable_->EmptyTable();
+    TextParamsChanged = true;
+    WriteTextIndexParams();
     SetToBegin();
 }
 

@@ -3,11 +3,17 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "dbengine/core/TDataEngine.h"
 #include "dbengine/cursor/TDataCursor.h"
+#include "dbengine/cursor/TDataCursorInternal.h"
+#include "dbengine/cursor/storage/TPage.h"
+#include "dbengine/error/EngineErrorCodes.h"
 #include "dbengine/util/AnsiCase.h"
+#include "dbengine/util/LittleEndian.h"
 
 namespace qdb {
 
@@ -25,14 +31,213 @@ bool StartsWithText(const std::string& word, std::string_view prefix) {
 
 void TDataCursor::GetTextIndexParams() {
     if (TextParamsLoaded) return;
-    // Tables keep no parameters of their own yet: the engine's defaults hold.
+    ReadTextIndexParams();
+    TextParamsLoaded = true;
+}
+
+// --- Stored parameters ---------------------------------------------------------------------------
+// A chain of data pages from the data root of index 31, linked by RightNumber;
+// their data areas form one byte stream: u32 stop-word count, each word as
+// u32 length and bytes, then the space and the include set as u32 length and
+// 32 bytes. An item (a length or the bytes after it) that does not fit in the
+// rest of a page starts at offset 0 of the next one.
+
+namespace {
+
+constexpr int32_t kCharSetBytes = 32;
+
+class TParamPageReader {
+  public:
+    TParamPageReader(TDataCursor& cursor, TPage* first) : cursor_(cursor), page_(first) {}
+    ~TParamPageReader() { cursor_.PutPage(page_); }
+    TParamPageReader(const TParamPageReader&) = delete;
+    TParamPageReader& operator=(const TParamPageReader&) = delete;
+
+    void Read(void* target, int32_t size) {
+        Next(size);
+        std::memcpy(target, page_->Data() + position_, size_t(size));
+        position_ += size;
+    }
+    int32_t ReadLength() {
+        uint8_t bytes[4];
+        Read(bytes, 4);
+        return ReadInt32LE(bytes);
+    }
+
+  private:
+    // Moves to the next page of the chain when the item does not fit here.
+    void Next(int32_t size) {
+        const int32_t pageSize = page_->BufferSize();
+        if (size < 0 || size > pageSize) Corrupt();
+        if (position_ + size <= pageSize) return;
+        const int32_t next = page_->GetRightNumber();
+        if (next <= 0) Corrupt();
+        cursor_.PutPage(page_);
+        page_ = nullptr;
+        while (!cursor_.GetDataPage(next, page_)) {
+        }
+        if (page_->GetPageType() != kPageData || page_->Size() < page_->BufferSize()) Corrupt();
+        position_ = 0;
+    }
+    [[noreturn]] void Corrupt() {
+        cursor_.CheckError(QDB_INDEXCORRUPT, {});
+        throw std::logic_error("unreachable");
+    }
+
+    TDataCursor& cursor_;
+    TPage* page_;
+    int32_t position_ = 0;
+};
+
+class TParamPageWriter {
+  public:
+    TParamPageWriter(TDataCursor& cursor, TPage* first) : cursor_(cursor), page_(first) {}
+    ~TParamPageWriter() { cursor_.PutPage(page_); }
+    TParamPageWriter(const TParamPageWriter&) = delete;
+    TParamPageWriter& operator=(const TParamPageWriter&) = delete;
+
+    void Write(const void* source, int32_t size) {
+        Next(size);
+        std::memcpy(page_->Data() + position_, source, size_t(size));
+        page_->Dirty = true;
+        position_ += size;
+    }
+    void WriteLength(int32_t value) {
+        uint8_t bytes[4];
+        WriteInt32LE(bytes, value);
+        Write(bytes, 4);
+    }
+
+  private:
+    // Reuses the next page of the chain, or links a new data page behind.
+    void Next(int32_t size) {
+        const int32_t pageSize = page_->BufferSize();
+        if (position_ + size <= pageSize) return;
+        TPage* next = nullptr;
+        const int32_t number = page_->GetRightNumber();
+        if (number > 0) {
+            while (!cursor_.GetDataPage(number, next)) {
+            }
+            if (next->GetPageType() != kPageData) {
+                cursor_.PutPage(next);
+                cursor_.CheckError(QDB_INDEXCORRUPT, {});
+            }
+        } else {
+            while (!cursor_.GetNextFreeDataPage(next)) {
+            }
+            PrepareDataPage(*next);
+            page_->SetRightNumber(next->Number());
+            page_->Dirty = true;
+        }
+        next->AllocateBuffer();
+        cursor_.PutPage(page_);
+        page_ = next;
+        position_ = 0;
+    }
+
+  public:
+    static void PrepareDataPage(TPage& page) {
+        page.SetPageType(kPageData);
+        page.SetRightNumber(0);
+        page.AllocateBuffer();
+        std::memset(page.Data(), 0, size_t(page.Size()));
+        page.Dirty = true;
+    }
+
+  private:
+    TDataCursor& cursor_;
+    TPage* page_;
+    int32_t position_ = 0;
+};
+
+void CharSetToBytes(const TCharSet& set, uint8_t* bytes) {
+    std::memset(bytes, 0, kCharSetBytes);
+    for (size_t c = 0; c < 256; ++c)
+        if (set[c]) bytes[c / 8] = uint8_t(bytes[c / 8] | (1u << (c % 8)));
+}
+
+void BytesToCharSet(const uint8_t* bytes, int32_t length, TCharSet& set) {
+    set.reset();
+    for (int32_t c = 0; c < 256 && c / 8 < length; ++c)
+        if (bytes[c / 8] & (1u << (c % 8))) set[size_t(c)] = true;
+}
+
+}  // namespace
+
+void TDataCursor::ReadTextIndexParams() {
     TextStopWords.SetLocaleID(GetLocaleIDValue());
     TextStopWords.Clear();
     TextSpaceChars.reset();
     TextIncludeChars.reset();
-    TDataEngine::GetDefaultTextIndexParams(TextStopWords, TextSpaceChars, TextIncludeChars);
     TextParamsChanged = false;
-    TextParamsLoaded = true;
+    TPage* root = nullptr;
+    if (!isOpen_) {
+        TDataEngine::GetDefaultTextIndexParams(TextStopWords, TextSpaceChars, TextIncludeChars);
+        return;
+    }
+    // Inside a record write (first use by the word index) the write lock has
+    // already brought the cursor up to date: no change detection under it.
+    TReadOperation operation(*this, writeLocks_ == 0);
+    if (!GetDataRootPage(root)) {
+        TDataEngine::GetDefaultTextIndexParams(TextStopWords, TextSpaceChars, TextIncludeChars);
+        return;
+    }
+    root->AllocateBuffer();
+    TParamPageReader reader(*this, root);
+    const int32_t count = reader.ReadLength();
+    if (count < 0) Raise(QDB_INDEXCORRUPT);
+    std::string word;
+    for (int32_t i = 0; i < count; ++i) {
+        const int32_t length = reader.ReadLength();
+        word.assign(size_t(std::max(length, 0)), '\0');
+        reader.Read(word.data(), length);
+        TextStopWords.Add(word);
+    }
+    for (TCharSet* set : {&TextSpaceChars, &TextIncludeChars}) {
+        const int32_t length = reader.ReadLength();
+        uint8_t bytes[kCharSetBytes] = {};
+        std::vector<uint8_t> stored(size_t(std::max(length, 0)));
+        reader.Read(stored.data(), length);
+        std::memcpy(bytes, stored.data(), size_t(std::min(length, kCharSetBytes)));
+        BytesToCharSet(bytes, std::min(length, kCharSetBytes), *set);
+    }
+}
+
+void TDataCursor::WriteTextIndexParams() {
+    if (!TextParamsChanged || !isOpen_) return;
+    const bool lock = LocksTable();
+    if (lock) WriteLockTable();
+    try {
+        TPage* root = nullptr;
+        if (!GetDataRootPage(root)) {
+            while (!GetNextFreeDataPage(root)) {
+            }
+            TParamPageWriter::PrepareDataPage(*root);
+            SetDataRootPageNumber(root->Number());
+        }
+        root->AllocateBuffer();
+        {
+            TParamPageWriter writer(*this, root);
+            writer.WriteLength(TextStopWords.Count());
+            for (int i = 0; i < TextStopWords.Count(); ++i) {
+                const std::string& word = TextStopWords.Strings(i);
+                writer.WriteLength(int32_t(word.size()));
+                writer.Write(word.data(), int32_t(word.size()));
+            }
+            for (const TCharSet* set : {&TextSpaceChars, &TextIncludeChars}) {
+                uint8_t bytes[kCharSetBytes];
+                CharSetToBytes(*set, bytes);
+                writer.WriteLength(kCharSetBytes);
+                writer.Write(bytes, kCharSetBytes);
+            }
+        }
+        FlushBuffers(false, false, false, true, false);
+    } catch (...) {
+        if (lock) WriteUnlockTable();
+        throw;
+    }
+    if (lock) WriteUnlockTable();
+    TextParamsChanged = false;
 }
 
 void TDataCursor::SetTextIndexParams(const TLocaleStringList* stopWords, const TCharSet& spaceChars,

@@ -1,6 +1,7 @@
 // A filter's bitmap from its expression tree: tokens rated for an index are
 // answered from key ranges, the others by reading the candidate records; AND,
 // OR and NOT combine the operands' bitmaps.
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -113,6 +114,17 @@ void TFilter::EvaluateOr(TRecordsBitmap& bitmap, TExpToken* token) {
 }
 
 void TFilter::EvaluateComparison(TRecordsBitmap& bitmap, TExpToken* token) {
+    if (IsTextSearchFunc(token->LeftToken.get())) {
+        // Rated for the word index only as the search itself over an indexed field.
+        const TExpToken* search = token->LeftToken->GetArgumentExpToken(0);
+        const TExpToken* field = token->LeftToken->GetArgumentExpToken(1);
+        const char* text = reinterpret_cast<const char*>(search->ValueBuffer.get());
+        TDataCursor::TIndexPosSaver saved(Cursor);
+        Cursor.BuildTextSearchBitmap(
+            bitmap, field->FieldNo, field->FieldName, text,
+            text ? int32_t(strnlen(text, size_t(std::max(search->DataSize, 0)))) : 0);
+        return;
+    }
     TExpToken* field = IndexedField(token->LeftToken.get(), token->CaseInsensitive);
     TDataCursor::TIndexPosSaver saved(Cursor);
     if (!field || !Cursor.ChangeToIndexForFields(field->FieldNo, token->CaseInsensitive, false))

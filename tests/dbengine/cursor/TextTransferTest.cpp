@@ -229,4 +229,39 @@ TEST_F(TextTransfer, FileLongerThanTheBufferIsReadInBlocks) {
               QDB_IMPORTERROR);
 }
 
+uint8_t gImportAnswer = 0;
+int32_t gImportErrorCalls = 0;
+
+void AnswerImportError(uint32_t, uint8_t, TDataSession*, TDataDirectory*, TDataCursor*, int32_t, uint8_t*,
+                       const std::exception&, uint8_t& action) {
+    ++gImportErrorCalls;
+    action = gImportAnswer;
+}
+
+// The error event of a record the import cannot store: "retry" repeats it at
+// most as often as any record write, an unknown answer fails, and the records
+// before it stay.
+TEST_F(TextTransfer, ImportErrorEventRetriesAreCapped) {
+    struct Case {
+        uint8_t answer;
+        int32_t calls;
+    } cases[] = {{2, 101}, {7, 1}, {0, 1}};
+    Write("dup.txt", "1,a\r\n1,b\r\n");
+    engine.SetErrorCallback(0, &AnswerImportError);
+    for (const Case& c : cases) {
+        auto target = Open("kohde", true);
+        target->EmptyTable();
+        gImportAnswer = c.answer;
+        gImportErrorCalls = 0;
+        const std::vector<const TFieldDefinition*> columns{target->GetFieldDefinitionByName("NRO"),
+                                                           target->GetFieldDefinitionByName("NIMI")};
+        EXPECT_EQ(ErrorCode([&] { target->ImportTable(Path("dup.txt"), ',', columns, "", "", '.', false); }),
+                  QDB_KEYVIOL)
+            << int(c.answer);
+        EXPECT_EQ(gImportErrorCalls, c.calls) << int(c.answer);
+        EXPECT_EQ(target->GetTotalRecordCount(), 1) << int(c.answer);
+    }
+    engine.SetErrorCallback(0, nullptr);
+}
+
 }  // namespace
