@@ -15,6 +15,7 @@
 #include "dbengine/server/PasswordHash.h"
 #include "dbengine/server/TDataServer.h"
 #include "dbengine/server/TRemoteClient.h"
+#include "dbengine/server/TRemoteSessionLink.h"
 
 using namespace qdb;
 
@@ -123,6 +124,45 @@ void BM_TransactionRemoteVsLocal(benchmark::State& state) {
     client.Logout();
 }
 BENCHMARK(BM_TransactionRemoteVsLocal)->Arg(1000)->Unit(benchmark::kMillisecond);
+
+// The engine's own remote session, as the components use it.
+TDataSession& EngineSession(Fixture& f) {
+    InstallRemoteSessions();
+    TDataSession* session = DataEngine().StartDataSession();
+    session->SetIsRemote(true);
+    session->RemotePort = uint32_t(f.server->MainPort());
+    session->RemoteUser = "bench";
+    session->RemotePassword = "bench";
+    return *session;
+}
+
+void BM_EngineSessionConnectLogin(benchmark::State& state) {
+    Fixture& f = Shared();
+    for (auto _ : state) {
+        TDataSession& session = EngineSession(f);
+        session.Connect();
+        session.Login();
+        state.PauseTiming();
+        DataEngine().CloseDataSession(&session);
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_EngineSessionConnectLogin)->Unit(benchmark::kMicrosecond);
+
+void BM_EngineSessionRoundTrip(benchmark::State& state) {
+    Fixture& f = Shared();
+    TDataSession& session = EngineSession(f);
+    session.Connect();
+    session.Login();
+    auto* sales = static_cast<TDataDirectory*>(session.OpenDataDirectory("Sales", "", false, false, false));
+    std::vector<std::string> names;
+    for (auto _ : state) {
+        sales->ListTableNames(names);
+        benchmark::DoNotOptimize(names);
+    }
+    DataEngine().CloseDataSession(&session);
+}
+BENCHMARK(BM_EngineSessionRoundTrip)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

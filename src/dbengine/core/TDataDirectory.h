@@ -81,6 +81,8 @@ class TDataDirectory : public TSafeObject, public TDataDirectoryBase, public TLo
     bool GetInMemory() const override;
     std::string GetProperDataDirectoryName() const override;
     bool GetIsRemote() const;
+    // A remote request's exchange, answering the server's progress and log callbacks.
+    void SendReceive();
 
     // --- Tables --------------------------------------------------------------------------
     void ListTableNames(std::vector<std::string>& names) override;
@@ -142,6 +144,8 @@ class TDataDirectory : public TSafeObject, public TDataDirectoryBase, public TLo
     TDataTable* PrepareTableChange(std::string_view name);
     bool JoinsFullTransaction(bool resultSet) const;
     void StartRestricted(const std::vector<std::string>& tables);
+    void RemoteTransactionRequest(uint16_t code, const std::vector<std::string>* tables, bool endTransaction,
+                                  bool forceFlush);
     void StartFull();
     void FreeObjects(std::vector<TDirectoryObject*>& list);
 
