@@ -282,6 +282,17 @@ class TDataCursor : public TSafeObject, public TCursorFileServices, public TDire
                                         uint8_t* bookmarks);
     uint16_t PopulateRecordBlockBackward(int32_t& count, uint8_t* records, uint8_t* bookmarks, bool shift);
     void RefreshRecordBlock(int32_t count, uint8_t* records, uint8_t* bookmarks);
+    // Writes of one record from packed field values (TDataCursor_BlockWrites.cpp): per
+    // logical field a null flag byte and the field's bytes, a BLOB field as 9 bytes (a
+    // byte, the u32 length, the u32 key of its content in blobContents). count is set
+    // to the records written; a bookmark that names no record marks the record gone.
+    void AddRecordBlock(int32_t& count, const uint8_t* values, size_t valuesSize,
+                        const std::vector<std::vector<uint8_t>>& blobContents, uint8_t* record,
+                        uint8_t* bookmark);
+    void UpdateRecordBlock(int32_t& count, const uint8_t* values, size_t valuesSize,
+                           const std::vector<std::vector<uint8_t>>& blobContents, uint8_t* record,
+                           uint8_t* bookmark);
+    void DeleteRecordBlock(int32_t count, int32_t& deleted, uint8_t* records, const uint8_t* bookmarks);
     bool GetIsBOF() const { return isBOF_; }
     bool GetIsEOF() const { return isEOF_; }
     int32_t GetCurrentPhysicalRecord() const { return currentPhysicalRecord_; }
@@ -458,6 +469,8 @@ class TDataCursor : public TSafeObject, public TCursorFileServices, public TDire
     double GetLastUpdated();
     bool GetEncrypted();
     std::string GetPassword();
+    // The data file's header as stored, open or closed.
+    TDataHeader GetDataHeader();
     // Positions on the record where the other cursor of the table stands.
     void SetToDataCursor(TDataCursor& other);
     // Read and write locks this cursor holds on its table. The table's lock is
@@ -595,6 +608,8 @@ class TDataCursor : public TSafeObject, public TCursorFileServices, public TDire
     bool SaveSlotBlobs(uint8_t* slot, const uint8_t* reused);
     void FreeBlobCopies(uint8_t* record, bool physical);
     int32_t OpenBlobCount() const { return int32_t(blobBuffers_.size()); }
+    // The open BLOB at index 0 to OpenBlobCount() - 1, in the order they were opened.
+    TBlobBuffer& GetBlobBuffer(int32_t index) { return *blobBuffers_.at(size_t(index)); }
 
     // --- Callbacks -------------------------------------------------------------------
     void SetSteppedProgressCallback(uint32_t userData, TSteppedProgressCallback* callback);

@@ -227,6 +227,10 @@ std::string TDataCursor::GetPassword() {
     return isOpen_ ? dataTable_->GetPassword() : std::string();
 }
 
+TDataHeader TDataCursor::GetDataHeader() {
+    return isOpen_ ? DataFile().GetHeader() : ReadClosedHeader();
+}
+
 void TDataCursor::SetToDataCursor(TDataCursor& other) {
     TReadOperation operation(*this);
     const int32_t number = other.currentRecord_ ? other.currentRecord_->GetOriginalNumber() : 0;

@@ -33,6 +33,7 @@
 #include "dbengine/server/TBaseThread.h"
 #include "dbengine/server/TConfiguration.h"
 #include "dbengine/server/TServerThread.h"
+#include "dbengine/server/TSessionHandles.h"
 
 namespace qdb {
 
@@ -92,6 +93,8 @@ class TServerSession : public TBaseSession {
     void RemoveDirectory(uint32_t handle);
     // Rolls back every transaction still open; the locks go with them.
     void RollbackAll();
+    // Cursors made for the client, and replies kept by request id.
+    TSessionHandles Handles;
 
   private:
     std::map<uint32_t, TDataDirectory*> directories_;

@@ -10,6 +10,7 @@
 #include "dbengine/core/TDataDirectoryLocks.h"
 #include "dbengine/core/TDataSession.h"
 #include "dbengine/error/TErrorReporter.h"
+#include "dbengine/server/ServerRequestSupport.h"
 #include "dbengine/server/TDataServer.h"
 
 namespace qdb {
@@ -189,6 +190,7 @@ void TDataServer::RegisterHandlers() {
         TServerSession& session = SessionOf(t);
         const uint32_t handle = t.Codec.UnpackHandle();
         TDataDirectory* directory = session.FindDirectory(handle);
+        session.Handles.FreeCursorsOf(handle);
         session.RemoveDirectory(handle);
         session.EngineSession->CloseDataDirectory(directory, true);
         return true;
@@ -221,7 +223,10 @@ void TDataServer::RegisterHandlers() {
         TDataDirectory* directory = SessionOf(t).FindDirectory(t.Codec.UnpackHandle());
         t.Codec.UnpackBool();  // end of transaction: a commit always ends it
         const bool forceFlush = t.Codec.UnpackBool();
+        uint64_t requestID = 0;
+        if (serverrequests::ReplayApplied(t, requestID)) return true;
         directory->CommitTransaction(forceFlush, true, true);
+        serverrequests::RememberApplied(t, requestID);
         return true;
     };
     h[REQUEST_ROLLBACKTRANS] = [](TBaseThread& t) {
@@ -269,6 +274,10 @@ void TDataServer::RegisterHandlers() {
         return true;
     };
     (void)&CheckRight;
+    RegisterCursorRequests(h);
+    RegisterBlockRequests(h);
+    RegisterBlobRequests(h);
+    RegisterTableRequests(h);
 }
 
 }  // namespace qdb

@@ -51,11 +51,22 @@ TWireCodec& TRemoteClient::Begin(uint16_t code) {
 }
 
 TWireCodec& TRemoteClient::Call() {
+    Send();
+    Receive();
+    // Nobody here answers a callback.
+    if (codec_.ReceivedCode() == kRemoteCallbackCode) Fail(QDB_REMOTECALLBACKERR);
+    return codec_;
+}
+
+void TRemoteClient::Send() {
     codec_.EndPack();
     if (!codec_.Send(*transport_)) {
         transport_->Close();
         Fail(QDB_REMOTECOMMLOST);
     }
+}
+
+TWireCodec& TRemoteClient::Receive() {
     const bool first = codec_.FirstRequest;
     if (codec_.Receive(*transport_, settings_.RemoteTimeout) != TReceiveResult::Complete) {
         transport_->Close();
@@ -64,7 +75,8 @@ TWireCodec& TRemoteClient::Call() {
     codec_.BeginUnpack();
     if (first) codec_.FirstRequest = false;
     const uint16_t code = codec_.ReceivedCode();
-    if (code != 0) codec_.UnpackException(settings_.RemoteHost + ":" + std::to_string(settings_.RemotePort));
+    if (code != 0 && code != kRemoteCallbackCode)
+        codec_.UnpackException(settings_.RemoteHost + ":" + std::to_string(settings_.RemotePort));
     return codec_;
 }
 

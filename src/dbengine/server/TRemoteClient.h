@@ -64,6 +64,12 @@ class TRemoteClient {
     // reads the reply, raising an error reply.
     TWireCodec& Begin(uint16_t code);
     TWireCodec& Call();
+    // The two halves of Call, for callers that answer callback messages or cut the
+    // connection in between: Send sends what Begin began; Receive reads one message and
+    // raises an error reply, but hands a callback message (11284) back to the caller.
+    void Send();
+    TWireCodec& Receive();
+    TWireCodec& Codec() { return codec_; }
 
     uint32_t SessionID() const { return sessionID_; }
     int64_t ServerVersion() const { return serverVersion_; }

@@ -1,0 +1,322 @@
+// The main listener's table and index maintenance requests: tables are created,
+// emptied, deleted and renamed, indexes added and deleted, delimited text imported
+// and exported, through a cursor of the client's session.
+#include <algorithm>
+#include <array>
+#include <filesystem>
+#include <memory>
+#include <vector>
+
+#include "dbengine/core/RemoteRequestCodes.h"
+#include "dbengine/core/TDataDirectory.h"
+#include "dbengine/cursor/TDataCursor.h"
+#include "dbengine/error/EngineErrorCodes.h"
+#include "dbengine/error/TErrorReporter.h"
+#include "dbengine/server/ServerRequestSupport.h"
+#include "dbengine/server/TDataServer.h"
+#include "dbengine/util/QdbStrings.h"
+#include "dbengine/util/TLocaleStringList.h"
+
+namespace qdb {
+
+using namespace serverrequests;
+
+namespace {
+
+constexpr uint32_t kNoStopWords = 0xFFFFFFFF;
+// A string item with its length.
+constexpr size_t kMinStringItem = 4;
+
+// Table parameters of create and alter, in wire order.
+struct TTableParameters {
+    int32_t LocaleID = 0;
+    uint16_t UserMajorVersion = 0;
+    uint16_t UserMinorVersion = 0;
+    bool Encrypted = false;
+    std::string Password;
+    std::string Description;
+    int32_t IndexPageSize = 0;
+    int32_t BlobBlockSize = 0;
+    int32_t LastAutoIncValue = 0;
+    bool HasStopWords = false;
+    std::unique_ptr<TLocaleStringList> StopWords;
+    TCharSet SpaceChars;
+    TCharSet IncludeChars;
+};
+
+void UnpackTextIndexParameters(TWireCodec& codec, TTableParameters& p) {
+    const uint32_t count = codec.UnpackU32();
+    p.StopWords = std::make_unique<TLocaleStringList>();
+    p.HasStopWords = count != kNoStopWords;
+    if (p.HasStopWords) {
+        if (count > codec.RemainingItemBytes() / kMinStringItem)
+            RaiseEngineError(nullptr, QDB_REMOTEINVREQUEST);
+        for (uint32_t i = 0; i < count; ++i) p.StopWords->Add(codec.UnpackString());
+    }
+    p.SpaceChars = StringToCharSet(codec.UnpackString());
+    p.IncludeChars = StringToCharSet(codec.UnpackString());
+}
+
+TTableParameters UnpackTableParameters(TWireCodec& codec) {
+    TTableParameters p;
+    p.LocaleID = codec.UnpackI32();
+    p.UserMajorVersion = codec.UnpackU16();
+    p.UserMinorVersion = codec.UnpackU16();
+    p.Encrypted = codec.UnpackBool();
+    p.Password = codec.UnpackString();
+    p.Description = codec.UnpackString();
+    p.IndexPageSize = codec.UnpackI32();
+    p.BlobBlockSize = codec.UnpackI32();
+    p.LastAutoIncValue = codec.UnpackI32();
+    UnpackTextIndexParameters(codec, p);
+    return p;
+}
+
+// Field and index definitions: counts over the capacity are refused before any
+// definition is read.
+struct TDefinitions {
+    std::vector<TFieldDefinition> Fields;
+    uint8_t SecondaryCount = 0;
+    std::array<TIndexDefinition, kIndexDefinitionCount> Indexes{};
+};
+
+std::vector<TFieldDefinition> UnpackFieldDefinitions(TWireCodec& codec) {
+    const uint16_t count = codec.UnpackU16();
+    if (count > kMaxFieldDefinitions) RaiseEngineError(nullptr, QDB_REMOTEINVREQUEST);
+    std::vector<TFieldDefinition> fields(count);
+    for (TFieldDefinition& field : fields) field.ReadFrom(UnpackExact(codec, kDefinitionSize).data());
+    return fields;
+}
+
+TIndexDefinition UnpackIndexDefinition(TWireCodec& codec) {
+    TIndexDefinition index;
+    index.ReadFrom(UnpackExact(codec, kDefinitionSize).data());
+    return index;
+}
+
+TDefinitions UnpackDefinitions(TWireCodec& codec) {
+    TDefinitions d;
+    d.Fields = UnpackFieldDefinitions(codec);
+    d.SecondaryCount = codec.UnpackU8();
+    if (d.SecondaryCount > kMaxSecondaryDefinitions) RaiseEngineError(nullptr, QDB_REMOTEINVREQUEST);
+    for (uint8_t i = 0; i <= d.SecondaryCount; ++i) d.Indexes[i] = UnpackIndexDefinition(codec);
+    d.Indexes[kIndexDefinitionCount - 1] = UnpackIndexDefinition(codec);
+    return d;
+}
+
+// Maintenance on a table named by the client opens it exclusively and writable.
+void NameTable(TDataCursor& cursor, const std::string& name) {
+    cursor.SetTableName(name);
+    cursor.Exclusive = true;
+    cursor.ReadOnly = false;
+}
+
+// Operations whose engine side is not in this build answer with an engine error, after
+// their arguments were read and their right checked like any other.
+[[noreturn]] void Unavailable(TDataCursor& cursor) {
+    RaiseEngineError(nullptr, QDB_REMOTEINVREQUEST, {}, {}, cursor.GetDataDirectory().Name,
+                     cursor.GetTableName());
+}
+
+void CreateTable(TBaseThread& t) {
+    TDataCursor& cursor = UnpackCursor(t);
+    CheckRight(t, cursor.GetDataDirectory(), drCreate);
+    const std::string name = t.Codec.UnpackString();
+    const bool temporary = t.Codec.UnpackBool();
+    TTableParameters p = UnpackTableParameters(t.Codec);
+    const bool option = t.Codec.UnpackBool();
+    TDefinitions d = UnpackDefinitions(t.Codec);
+    NameTable(cursor, name);
+    cursor.IsTemporary = temporary;
+    cursor.SetTextIndexParams(p.HasStopWords ? p.StopWords.get() : nullptr, p.SpaceChars, p.IncludeChars);
+    cursor.CreateTable(p.LocaleID, p.UserMajorVersion, p.UserMinorVersion, p.Encrypted, p.Password,
+                       p.Description, p.IndexPageSize, p.BlobBlockSize, p.LastAutoIncValue, option,
+                       uint16_t(d.Fields.size()), d.Fields.data(), d.SecondaryCount, d.Indexes.data(), false);
+}
+
+void AlterTable(TBaseThread& t) {
+    TDataCursor& cursor = UnpackCursor(t);
+    CheckRight(t, cursor.GetDataDirectory(), drAlter);
+    const std::string name = t.Codec.UnpackString();
+    TTableParameters p = UnpackTableParameters(t.Codec);
+    t.Codec.UnpackBool();  // alter option
+    const bool progress = t.Codec.UnpackBool();
+    const bool dataLost = t.Codec.UnpackBool();
+    TDefinitions d = UnpackDefinitions(t.Codec);
+    NameTable(cursor, name);
+    if (progress) cursor.SetProgressCallback(0, ProgressCallback);
+    if (dataLost) cursor.SetDataLostCallback(0, DataLostCallback);
+    Unavailable(cursor);
+}
+
+// Repair, upgrade and optimize: the name, their options and the callbacks asked for.
+void MaintainTable(TBaseThread& t, uint16_t code) {
+    TDataCursor& cursor = UnpackCursor(t);
+    CheckRight(t, cursor.GetDataDirectory(), drMaintain);
+    const std::string name = t.Codec.UnpackString();
+    bool stepped = false, log = false, progress = false;
+    if (code == REQUEST_REPAIRTABLE) {
+        t.Codec.UnpackBool();  // verify only
+        t.Codec.UnpackBool();  // second repair option
+        stepped = t.Codec.UnpackBool();
+        log = t.Codec.UnpackBool();
+        t.Codec.UnpackBool();  // force index rebuild
+    } else if (code == REQUEST_UPGRADETABLE) {
+        stepped = t.Codec.UnpackBool();
+        log = t.Codec.UnpackBool();
+    } else {
+        t.Codec.UnpackString();  // index name
+        t.Codec.UnpackBool();    // backup
+        progress = t.Codec.UnpackBool();
+    }
+    NameTable(cursor, name);
+    if (stepped) cursor.SetSteppedProgressCallback(0, SteppedProgressCallback);
+    if (log) cursor.SetLogCallback(0, LogCallback);
+    if (progress) cursor.SetProgressCallback(0, ProgressCallback);
+    Unavailable(cursor);
+}
+
+// A file a client names is a file of the database's own directory, never one
+// elsewhere on the server.
+std::string ConfinedFileName(TDataCursor& cursor, const std::string& name, uint16_t errorCode) {
+    namespace fs = std::filesystem;
+    TDataDirectory& directory = cursor.GetDataDirectory();
+    auto refuse = [&](const char* why) {
+        RaiseEngineError(nullptr, errorCode, {}, {}, directory.Name, cursor.GetTableName(), {}, {}, why);
+    };
+    if (directory.GetInMemory() || directory.GetDirectoryPath().empty())
+        refuse("The database has no directory for files");
+    std::string relative = name;
+    for (char& c : relative)
+        if (c == '\\') c = '/';
+    const fs::path given(relative);
+    if (relative.empty() || given.is_absolute() || given.has_root_name()) refuse("Invalid file name");
+    for (const auto& part : given)
+        if (part == "..") refuse("Invalid file name");
+    std::error_code error;
+    const fs::path base = fs::weakly_canonical(fs::path(directory.GetDirectoryPath()), error);
+    const fs::path full = fs::weakly_canonical(base / given, error);
+    if (error) refuse("Invalid file name");
+    // A link inside the directory must not lead out of it either.
+    const auto mismatch = std::mismatch(base.begin(), base.end(), full.begin(), full.end());
+    if (mismatch.first != base.end()) refuse("Invalid file name");
+    return full.string();
+}
+
+// Import and export: the client position, the file and its layout.
+void TransferText(TBaseThread& t, bool import) {
+    TDataCursor& cursor = UnpackCursor(t);
+    // Writing a file into the database's directory takes the create right.
+    CheckRight(t, cursor.GetDataDirectory(), import ? drInsert : drCreate);
+    CheckPosition(t.Codec, cursor);
+    const std::string fileName = t.Codec.UnpackString();
+    const char delimiter = char(t.Codec.UnpackU8());
+    const std::vector<TFieldDefinition> fields = UnpackFieldDefinitions(t.Codec);
+    const std::string dateFormat = t.Codec.UnpackString();
+    const std::string timeFormat = t.Codec.UnpackString();
+    const char decimalSeparator = char(t.Codec.UnpackU8());
+    const bool headers = t.Codec.UnpackBool();
+    const bool progress = t.Codec.UnpackBool();
+    const std::string path = ConfinedFileName(cursor, fileName, import ? QDB_IMPORTERROR : QDB_EXPORTERROR);
+    if (progress) cursor.SetProgressCallback(0, ProgressCallback);
+    std::vector<const TFieldDefinition*> columns;
+    for (const TFieldDefinition& field : fields) columns.push_back(&field);
+    if (import)
+        cursor.ImportTable(path, delimiter, columns, dateFormat, timeFormat, decimalSeparator, headers);
+    else
+        cursor.ExportTable(path, delimiter, columns, dateFormat, timeFormat, decimalSeparator, headers,
+                           false);
+    PackCursorInfo(t.Codec, cursor);
+}
+
+void AddIndex(TBaseThread& t, bool primary) {
+    TDataCursor& cursor = UnpackCursor(t);
+    CheckRight(t, cursor.GetDataDirectory(), drCreate);
+    CheckPosition(t.Codec, cursor);
+    const TIndexDefinition index = UnpackIndexDefinition(t.Codec);
+    const bool progress = t.Codec.UnpackBool();
+    const bool dataLost = t.ClientVersion() >= kVersionIndexDataLost && t.Codec.UnpackBool();
+    cursor.SetProgressCallback(0, progress ? ProgressCallback : nullptr);
+    cursor.SetDataLostCallback(0, dataLost ? DataLostCallback : nullptr);
+    if (primary)
+        cursor.AddPrimaryIndex(index, false, false, false);
+    else
+        cursor.AddSecondaryIndex(index, false, false, false);
+    PackCursorInfo(t.Codec, cursor);
+}
+
+void TextIndexParams(TBaseThread& t) {
+    TDataCursor& cursor = UnpackCursor(t);
+    cursor.GetTextIndexParams();
+    const TLocaleStringList& words = cursor.GetTextStopWords();
+    t.Codec.PackU32(uint32_t(words.Count()));
+    for (int i = 0; i < words.Count(); ++i) t.Codec.PackString(words.Strings(i));
+    t.Codec.PackString(CharSetToString(cursor.GetTextSpaceChars()));
+    t.Codec.PackString(CharSetToString(cursor.GetTextIncludeChars()));
+}
+
+}  // namespace
+
+void RegisterTableRequests(TRequestHandlers& h) {
+    Register(h, REQUEST_TABLEEXISTS, [](TBaseThread& t) {
+        TDataDirectory* directory = SessionOf(t).FindDirectory(t.Codec.UnpackHandle());
+        t.Codec.PackBool(directory->DataTableExists(t.Codec.UnpackString(), false, false));
+    });
+    Register(h, REQUEST_TABLESIZE,
+             [](TBaseThread& t) { t.Codec.PackI64(int64_t(UnpackCursor(t).GetTableSize())); });
+    Register(h, REQUEST_CREATETABLE, CreateTable);
+    Register(h, REQUEST_ALTERTABLE, AlterTable);
+    Register(h, REQUEST_REPAIRTABLE, [](TBaseThread& t) { MaintainTable(t, REQUEST_REPAIRTABLE); });
+    Register(h, REQUEST_UPGRADETABLE, [](TBaseThread& t) { MaintainTable(t, REQUEST_UPGRADETABLE); });
+    Register(h, REQUEST_OPTIMIZETABLE, [](TBaseThread& t) { MaintainTable(t, REQUEST_OPTIMIZETABLE); });
+    Register(h, REQUEST_EMPTYTABLE, [](TBaseThread& t) {
+        TDataCursor& cursor = UnpackCursor(t);
+        CheckRight(t, cursor.GetDataDirectory(), drDelete);
+        cursor.EmptyTable();
+        PackCursorInfo(t.Codec, cursor);
+    });
+    Register(h, REQUEST_DELETETABLE, [](TBaseThread& t) {
+        TDataCursor& cursor = UnpackCursor(t);
+        CheckRight(t, cursor.GetDataDirectory(), drDrop);
+        NameTable(cursor, t.Codec.UnpackString());
+        cursor.DeleteTable();
+    });
+    Register(h, REQUEST_RENAMETABLE, [](TBaseThread& t) {
+        TDataCursor& cursor = UnpackCursor(t);
+        CheckRight(t, cursor.GetDataDirectory(), drRename);
+        const std::string name = t.Codec.UnpackString();
+        const std::string newName = t.Codec.UnpackString();
+        NameTable(cursor, name);
+        cursor.RenameTable(newName);
+    });
+    Register(h, REQUEST_COPYTABLE, [](TBaseThread& t) {
+        TDataCursor& cursor = UnpackCursor(t);
+        CheckRight(t, cursor.GetDataDirectory(), drCreate);
+        t.Codec.UnpackString();  // destination database
+        t.Codec.UnpackString();  // new table name
+        t.Codec.UnpackBool();    // copy indexes
+        cursor.SetProgressCallback(0, t.Codec.UnpackBool() ? ProgressCallback : nullptr);
+        Unavailable(cursor);
+    });
+    Register(h, REQUEST_IMPORTTABLE, [](TBaseThread& t) { TransferText(t, true); });
+    Register(h, REQUEST_EXPORTTABLE, [](TBaseThread& t) { TransferText(t, false); });
+    Register(h, REQUEST_ADDPRIMARYINDEX, [](TBaseThread& t) { AddIndex(t, true); });
+    Register(h, REQUEST_ADDSECONDARYINDEX, [](TBaseThread& t) { AddIndex(t, false); });
+    Register(h, REQUEST_DELETEINDEX, [](TBaseThread& t) {
+        TDataCursor& cursor = UnpackCursor(t);
+        CheckRight(t, cursor.GetDataDirectory(), drDrop);
+        CheckPosition(t.Codec, cursor);
+        cursor.DeleteIndex(t.Codec.UnpackString());
+        PackCursorInfo(t.Codec, cursor);
+    });
+    Register(h, REQUEST_DELETEALLINDEXES, [](TBaseThread& t) {
+        TDataCursor& cursor = UnpackCursor(t);
+        CheckRight(t, cursor.GetDataDirectory(), drDrop);
+        CheckPosition(t.Codec, cursor);
+        cursor.DeleteAllIndexes();
+        PackCursorInfo(t.Codec, cursor);
+    });
+    Register(h, REQUEST_TEXTINDEXPARAMS, TextIndexParams);
+}
+
+}  // namespace qdb

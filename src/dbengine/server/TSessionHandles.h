@@ -1,0 +1,60 @@
+// The objects a server session made for its client, named on the wire by 32-bit
+// handles: cursors (with the database handle they were made on), and the replies of
+// the last write requests that carried a request id, so that a request resent after a
+// lost reply is answered again instead of applied twice.
+//
+// Errors: a handle that names no live cursor of this session raises engine error
+// 11308 (QDB_REMOTEINVREQUEST).
+// Ownership: a cursor belongs to its database (TDataDirectory deletes the cursors it
+// still holds when it goes); the table only names them. FreeCursor and
+// FreeCursorsOf delete them earlier, while the database is still there.
+// Locking: used under the session's lock only.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <map>
+#include <vector>
+
+namespace qdb {
+
+class TDataCursor;
+
+class TSessionHandles {
+  public:
+    TSessionHandles() = default;
+    TSessionHandles(const TSessionHandles&) = delete;
+    TSessionHandles& operator=(const TSessionHandles&) = delete;
+
+    uint32_t AddCursor(TDataCursor* cursor, uint32_t databaseHandle);
+    // The live cursor of the handle, else 11308.
+    TDataCursor& Cursor(uint32_t handle) const;
+    // Destroys the cursor; its handle fails from then on.
+    void FreeCursor(uint32_t handle);
+    // Destroys the cursors made on the database handle (before it closes).
+    void FreeCursorsOf(uint32_t databaseHandle);
+    size_t CursorCount() const { return cursors_.size(); }
+    // Filters are named by numbers the session gives them (the filter keeps its own).
+    uint32_t NewFilterHandle() { return nextFilterHandle_++; }
+
+    // The reply items kept for a request id, or null.
+    const std::vector<uint8_t>* AppliedReply(uint64_t requestID) const;
+    void RememberApplied(uint64_t requestID, std::vector<uint8_t> replyItems);
+
+  private:
+    struct TCursorEntry {
+        TDataCursor* Cursor = nullptr;
+        uint32_t DatabaseHandle = 0;
+    };
+    std::map<uint32_t, TCursorEntry> cursors_;
+    uint32_t nextHandle_ = 1;
+    uint32_t nextFilterHandle_ = 1;
+
+    // A client has one request in flight per session; a few are kept so a client that
+    // resends its last requests in a row is served too.
+    static constexpr size_t kAppliedKept = 8;
+    std::deque<std::pair<uint64_t, std::vector<uint8_t>>> applied_;
+};
+
+}  // namespace qdb
