@@ -8,6 +8,7 @@
 #include <fstream>
 #include <thread>
 
+#include "RemoteCursorSupport.h"
 #include "ServerTestSupport.h"
 #include "dbengine/components/TQDBDatabase.h"
 #include "dbengine/components/TQDBSession.h"
@@ -15,6 +16,8 @@
 #include "dbengine/core/TDataDirectory.h"
 #include "dbengine/core/TDataEngine.h"
 #include "dbengine/core/TDataSession.h"
+#include "dbengine/cursor/TDataCursor.h"
+#include "dbengine/cursor/TRemoteCursorRequests.h"
 #include "dbengine/error/EQDBEngineError.h"
 #include "dbengine/server/TDataServer.h"
 #include "dbengine/server/TRemoteSessionLink.h"
@@ -306,6 +309,92 @@ TEST_F(RemoteSessionTest, SessionComponentConnectsThroughItsRemoteSettings) {
 
     session.Close();
     EXPECT_TRUE(WaitFor([&] { return server->GetServerSessionCount() == 0; }));
+}
+
+// The whole way of a workstation's rows: made through a remote session in one
+// transaction, found in the table's files by a local session after the server stopped.
+TEST_F(RemoteSessionTest, RowsAppendedRemotelyInATransactionAreInTheFilesAfterTheServerStops) {
+    StartServer();
+    constexpr int32_t kRows = 10000;
+    {
+        TDataSession& session = NewSession();
+        session.Connect();
+        session.Login();
+        auto* sales = static_cast<TDataDirectory*>(session.OpenDataDirectory("Sales", "", false, false, false));
+        TRemoteCursorRequests cursor(*sales);
+        const std::vector<TFieldDefinition> fields = remotetest::CustomerFields();
+        cursor.CreateTable("asiakas", fields, remotetest::PrimaryOnNumber(fields));
+        cursor.OpenCursor("asiakas");
+        ASSERT_EQ(cursor.Fields().size(), fields.size());
+        const TFieldDefinition& number = cursor.Fields()[0];
+        const TFieldDefinition& name = cursor.Fields()[1];
+        std::vector<uint8_t> record(cursor.RecordSize());
+        auto fill = [&](int32_t n) {
+            std::fill(record.begin(), record.end(), 0);
+            record[number.Offset] = 1;
+            WriteInt32LE(record.data() + number.Offset + 1, n);
+            const std::string text = "Asiakas " + std::to_string(n);
+            record[name.Offset] = 1;
+            std::memcpy(record.data() + name.Offset + 1, text.data(), text.size());
+        };
+
+        // Rows of a transaction rolled back leave nothing.
+        sales->StartTransaction(false, nullptr);
+        for (int32_t n = 1; n <= 5; ++n) {
+            fill(-n);
+            cursor.AppendRecord(record.data());
+        }
+        sales->RollbackTransaction(false);
+        cursor.SetToBegin();
+        EXPECT_EQ(cursor.Info().RecordCount, 0);
+
+        sales->StartTransaction(false, nullptr);
+        for (int32_t n = 1; n <= kRows; ++n) {
+            fill(n);
+            cursor.AppendRecord(record.data());
+        }
+        sales->CommitTransaction(false, true, false);
+        EXPECT_EQ(cursor.Info().RecordCount, kRows);
+
+        // Read back in blocks, in key order.
+        cursor.SetToBegin();
+        int32_t seen = 0;
+        std::vector<uint8_t> records, bookmarks;
+        for (;;) {
+            int32_t count = 500;
+            cursor.ReadNextRecordBlock(count, records, bookmarks);
+            for (int32_t i = 0; i < count; ++i)
+                EXPECT_EQ(ReadInt32LE(records.data() + size_t(i) * cursor.RecordSize() + number.Offset + 1),
+                          ++seen);
+            if (count < 500) break;
+        }
+        EXPECT_EQ(seen, kRows);
+        // A point lookup by record number.
+        cursor.SetToRecordNumber(1234);
+        ASSERT_EQ(cursor.GetCurrentRecord(record.data()), 0);
+        EXPECT_EQ(ReadInt32LE(record.data() + number.Offset + 1), 1234);
+        cursor.CloseCursor();
+        session.CloseDataDirectory(sales, false);
+        session.Logout();
+    }
+    server.reset();
+
+    TDataSession* local = DataEngine().StartDataSession();
+    sessions.push_back(local);
+    auto* directory =
+        static_cast<TDataDirectory*>(local->OpenDataDirectory("Local", dir.File("sales"), false, false, true));
+    {
+        TDataCursor cursor(*directory);
+        cursor.SetTableName("asiakas");
+        cursor.OpenCursor();
+        EXPECT_EQ(cursor.GetRecordCount(), kRows);
+        std::vector<uint8_t> record(cursor.GetRecordSize());
+        cursor.SetToBegin();
+        ASSERT_EQ(cursor.GetNextRecord(record.data()), 0);
+        EXPECT_EQ(ReadInt32LE(record.data() + cursor.GetFieldDefinition(1)->Offset + 1), 1);
+        cursor.CloseCursor();
+    }
+    local->CloseDataDirectory(directory, true);
 }
 
 }  // namespace
