@@ -44,6 +44,8 @@ void TDataDirectory::RemoteTransactionRequest(uint16_t code, const std::vector<s
     } else if (code == REQUEST_COMMITTRANS) {
         session_.PackBool(endTransaction);
         session_.PackBool(forceFlush);
+        // A commit whose reply was lost is sent again; the id keeps it from a second run.
+        session_.PackI64(int64_t(session_.NewRequestID()));
     }
     session_.EndPack();
     SendReceive();

@@ -325,6 +325,10 @@ class TDataSession {
     // Raises the server's error when the last reply carries one.
     void CheckForException();
     [[noreturn]] void UnpackException();
+    // An id for a request that changes data (record writes, commits): a request sent
+    // again after a lost reply carries the same id, and the server answers it
+    // without applying it twice. Never 0.
+    uint64_t NewRequestID();
     // When not connected: reconnects, asking the reconnect callback first when askFirst.
     void CheckForConnection(bool askFirst);
     // The server's name in remote errors: the host when set, else the address.
@@ -421,6 +425,7 @@ class TDataSession {
     uint16_t requestCode_ = 0;
     // Nesting of StartRemoteRequest on the thread that holds the request lock.
     int requestDepth_ = 0;
+    uint64_t lastRequestID_ = 0;
     std::array<uint8_t, kRemoteSessionKeySize> sessionKey_{};
     bool hasSessionKey_ = false;
 

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cstring>
 #include <mutex>
+#include <random>
 
 #include "dbengine/core/EngineErrorCodes.h"
 #include "dbengine/core/RemoteRequestCodes.h"
@@ -301,6 +302,16 @@ void TDataSession::SendReceive(const TRemoteCallbackHandler& handler) {
             RaiseCommLost();
         }
     }
+}
+
+uint64_t TDataSession::NewRequestID() {
+    // A random start keeps ids of a session apart from an earlier one's on the same
+    // server session after a reconnection.
+    if (lastRequestID_ == 0) {
+        std::random_device random;
+        lastRequestID_ = (uint64_t(random()) << 32 | random()) & 0x3FFFFFFFFFFFFFFFull;
+    }
+    return ++lastRequestID_;
 }
 
 void TDataSession::CheckForException() {

@@ -276,6 +276,34 @@ void TRemoteCursorRequests::AppendRecord(const uint8_t* record, bool reposition)
     s.Pack(record, recordSize_);
     s.PackBool(reposition);
     s.PackU32(0);  // no BLOB contents
+    // An append sent again after a lost reply is answered, not applied twice.
+    s.PackI64(int64_t(s.NewRequestID()));
+    Exchange();
+    UnpackCursorInfo(nullptr);
+}
+
+void TRemoteCursorRequests::ModifyRecord(const uint8_t* record, bool unlockAfterwards, bool reposition) {
+    TDataSession& s = Session();
+    TRemoteRequest request(s);
+    Begin(REQUEST_MODIFYRECORD);
+    PackPosition();
+    s.Pack(record, recordSize_);
+    s.PackBool(unlockAfterwards);
+    s.PackBool(reposition);
+    s.PackU32(0);  // no BLOB contents
+    s.PackI64(int64_t(s.NewRequestID()));
+    Exchange();
+    UnpackCursorInfo(nullptr);
+}
+
+void TRemoteCursorRequests::DeleteRecord(const uint8_t* record, bool reposition) {
+    TDataSession& s = Session();
+    TRemoteRequest request(s);
+    Begin(REQUEST_DELETERECORD);
+    PackPosition();
+    s.Pack(record, recordSize_);
+    s.PackBool(reposition);
+    s.PackI64(int64_t(s.NewRequestID()));
     Exchange();
     UnpackCursorInfo(nullptr);
 }

@@ -74,7 +74,12 @@ class TRemoteCursorRequests {
     uint16_t GetCurrentRecord(uint8_t* record, bool lock = false);
     uint16_t GetNextRecord(uint8_t* record);
     uint16_t GetPriorRecord(uint8_t* record);
+    // Record writes carry a request id, so one sent again after a lost reply is
+    // applied once.
     void AppendRecord(const uint8_t* record, bool reposition = true);
+    // The record the cursor stands on becomes record.
+    void ModifyRecord(const uint8_t* record, bool unlockAfterwards = true, bool reposition = true);
+    void DeleteRecord(const uint8_t* record, bool reposition = true);
     // Up to count records and their bookmarks from where the cursor stands; count
     // becomes the number read.
     uint16_t ReadNextRecordBlock(int32_t& count, std::vector<uint8_t>& records, std::vector<uint8_t>& bookmarks);

@@ -12,6 +12,7 @@
 #include "dbengine/components/EQDBEngineError.h"
 #include "dbengine/core/EngineErrorCodes.h"
 #include "dbengine/core/RemoteRequestCodes.h"
+#include "dbengine/core/TDataDirectory.h"
 #include "dbengine/core/TDataEngine.h"
 #include "dbengine/core/TDataSession.h"
 #include "dbengine/core/TRemoteLink.h"
@@ -327,6 +328,29 @@ TEST_F(RemoteSessionProtocol, NoInstalledLinkOrNoServerIsTheConnectError) {
     script.OpenFails = true;
     EXPECT_EQ(ErrorOf([&] { session.Connect(); }), QDB_REMOTECONNECT);
     EXPECT_FALSE(session.Connected());
+}
+
+TEST_F(RemoteSessionProtocol, ACommitWhoseReplyWasLostGoesAgainWithTheSameRequestID) {
+    ConnectAndLogin();
+    auto* sales = static_cast<TDataDirectory*>(OpenSales());
+    script.Replies = {Ok()};
+    sales->StartTransaction(false, nullptr);
+    script.Sent.clear();
+    // The commit reaches the server, its reply does not; after the reconnection the
+    // same message goes again, so the server can answer it from the first run.
+    script.Replies = {Message{0, {}, TRemoteReceive::Failed}, Ok(), Ok()};
+    sales->CommitTransaction(false, true, false);
+    ASSERT_EQ(script.SentCodes(),
+              (std::vector<uint16_t>{REQUEST_COMMITTRANS, REQUEST_RECONNECT, REQUEST_COMMITTRANS}));
+    ASSERT_EQ(script.Sent[0].Items.size(), 4u);
+    EXPECT_EQ(script.Sent[0].Items[3].size(), 8u);
+    EXPECT_EQ(script.Sent[0].Items, script.Sent[2].Items);
+    EXPECT_FALSE(sales->InTransaction());
+    // The next commit has an id of its own.
+    script.Replies = {Ok(), Ok()};
+    sales->StartTransaction(false, nullptr);
+    sales->CommitTransaction(false, true, false);
+    EXPECT_NE(script.Sent.back().Items[3], script.Sent[0].Items[3]);
 }
 
 }  // namespace

@@ -397,4 +397,56 @@ TEST_F(RemoteSessionTest, RowsAppendedRemotelyInATransactionAreInTheFilesAfterTh
     local->CloseDataDirectory(directory, true);
 }
 
+TEST_F(RemoteSessionTest, RemoteRecordsAreChangedAndDeletedThroughTheCursorRequests) {
+    StartServer();
+    TDataSession& session = NewSession();
+    session.Connect();
+    session.Login();
+    auto* sales = static_cast<TDataDirectory*>(session.OpenDataDirectory("Sales", "", false, false, false));
+    TRemoteCursorRequests cursor(*sales);
+    const std::vector<TFieldDefinition> fields = remotetest::CustomerFields();
+    cursor.CreateTable("asiakas", fields, remotetest::PrimaryOnNumber(fields));
+    cursor.OpenCursor("asiakas");
+    const TFieldDefinition& number = cursor.Fields()[0];
+    const TFieldDefinition& name = cursor.Fields()[1];
+    std::vector<uint8_t> record(cursor.RecordSize());
+    auto fill = [&](int32_t n, const std::string& text) {
+        std::fill(record.begin(), record.end(), 0);
+        record[number.Offset] = 1;
+        WriteInt32LE(record.data() + number.Offset + 1, n);
+        record[name.Offset] = 1;
+        std::memcpy(record.data() + name.Offset + 1, text.data(), text.size());
+    };
+    for (int32_t n = 1; n <= 3; ++n) {
+        fill(n, "Asiakas");
+        cursor.AppendRecord(record.data());
+    }
+    // An edit reads the record, then locks it with what it read.
+    cursor.SetToRecordNumber(2);
+    ASSERT_EQ(cursor.GetCurrentRecord(record.data()), 0);
+    ASSERT_EQ(cursor.GetCurrentRecord(record.data(), true), 0);
+    fill(2, "Muutettu");
+    cursor.ModifyRecord(record.data());
+    cursor.SetToRecordNumber(2);
+    ASSERT_EQ(cursor.GetCurrentRecord(record.data()), 0);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(record.data() + name.Offset + 1)), "Muutettu");
+
+    cursor.SetToRecordNumber(1);
+    // A delete locks the record itself.
+    ASSERT_EQ(cursor.GetCurrentRecord(record.data()), 0);
+    cursor.DeleteRecord(record.data());
+    cursor.SetToBegin();
+    EXPECT_EQ(cursor.Info().RecordCount, 2);
+    ASSERT_EQ(cursor.GetNextRecord(record.data()), 0);
+    EXPECT_EQ(ReadInt32LE(record.data() + number.Offset + 1), 2);
+    ASSERT_EQ(cursor.GetNextRecord(record.data()), 0);
+    EXPECT_EQ(ReadInt32LE(record.data() + number.Offset + 1), 3);
+    EXPECT_NE(cursor.GetNextRecord(record.data()), 0);
+    EXPECT_TRUE(cursor.Info().IsEOF);
+
+    // A key that is there already is refused by the server with its error.
+    fill(3, "Kaksoiskappale");
+    EXPECT_NE(ErrorOf([&] { cursor.AppendRecord(record.data()); }), 0);
+}
+
 }  // namespace
