@@ -127,8 +127,9 @@ void PackBlobBuffers(TWireCodec& codec, TDataCursor& cursor) {
 }
 
 std::vector<TReceivedBlob> UnpackBlobBuffers(TWireCodec& codec) {
-    // Each BLOB takes at least three items of 4, 1 and 4 bytes with their lengths.
-    const uint32_t count = codec.UnpackCount(21);
+    // Each BLOB takes at least three items of 4, 1 and 4 bytes: 9 bytes and two more
+    // lengths beside the one the count check adds.
+    const uint32_t count = codec.UnpackCount(17);
     std::vector<TReceivedBlob> blobs(count);
     for (TReceivedBlob& blob : blobs) {
         blob.Handle = int32_t(codec.UnpackHandle());

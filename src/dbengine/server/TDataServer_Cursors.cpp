@@ -75,7 +75,12 @@ void AppendRecord(TBaseThread& t) {
     const bool reposition = t.Codec.UnpackBool();
     std::vector<TReceivedBlob> blobs = UnpackBlobBuffers(t.Codec);
     uint64_t requestID = 0;
-    if (ReplayApplied(t, requestID)) return;
+    if (ReplayApplied(t, requestID)) {
+        // The position check above moved the server back; the client stands where the
+        // first reply left it, so the next positioned request brings the server there.
+        cursor.BookmarkVerified = false;
+        return;
+    }
     AttachBlobs(cursor, record.data(), blobs);
     cursor.AppendRecord(record.data(), reposition, true, false, false, false);
     PackCursorInfo(t.Codec, cursor);
@@ -91,7 +96,12 @@ void ModifyRecord(TBaseThread& t) {
     const bool second = t.Codec.UnpackBool();
     std::vector<TReceivedBlob> blobs = UnpackBlobBuffers(t.Codec);
     uint64_t requestID = 0;
-    if (ReplayApplied(t, requestID)) return;
+    if (ReplayApplied(t, requestID)) {
+        // The position check above moved the server back; the client stands where the
+        // first reply left it, so the next positioned request brings the server there.
+        cursor.BookmarkVerified = false;
+        return;
+    }
     AttachBlobs(cursor, record.data(), blobs);
     cursor.ModifyRecord(record.data(), first, second, false);
     PackCursorInfo(t.Codec, cursor);
@@ -105,7 +115,12 @@ void DeleteRecord(TBaseThread& t) {
     std::vector<uint8_t> record = UnpackRecord(t.Codec, cursor);
     const bool option = t.Codec.UnpackBool();
     uint64_t requestID = 0;
-    if (ReplayApplied(t, requestID)) return;
+    if (ReplayApplied(t, requestID)) {
+        // The position check above moved the server back; the client stands where the
+        // first reply left it, so the next positioned request brings the server there.
+        cursor.BookmarkVerified = false;
+        return;
+    }
     cursor.DeleteRecord(record.data(), option);
     PackCursorInfo(t.Codec, cursor);
     RememberApplied(t, requestID);

@@ -194,7 +194,8 @@ std::string ConfinedFileName(TDataCursor& cursor, const std::string& name, uint1
     for (const auto& part : given)
         if (part == "..") refuse("Invalid file name");
     std::error_code error;
-    const fs::path base = fs::weakly_canonical(fs::path(directory.GetDirectoryPath()), error);
+    fs::path base = fs::weakly_canonical(fs::path(directory.GetDirectoryPath()), error);
+    if (!base.has_filename()) base = base.parent_path();
     const fs::path full = fs::weakly_canonical(base / given, error);
     if (error) refuse("Invalid file name");
     // A link inside the directory must not lead out of it either.

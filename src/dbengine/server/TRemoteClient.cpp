@@ -83,7 +83,7 @@ TWireCodec& TRemoteClient::Receive() {
 void TRemoteClient::Connect() {
     Open();
     codec_.BeginPack(REQUEST_CONNECTPARAMS);
-    codec_.PackCurrency(kServerEngineVersion);
+    codec_.PackCurrency(settings_.EngineVersion);
     codec_.PackBool(settings_.RemoteEncryption);
     codec_.PackString(settings_.ClientIdentifier);
     codec_.PackU32(settings_.ClientThreadID);
@@ -102,7 +102,8 @@ void TRemoteClient::Connect() {
     }
     sessionID_ = codec_.UnpackHandle();
     serverVersion_ = codec_.UnpackCurrency();
-    if (serverVersion_ >= 42300) codec_.UnpackI32();
+    // Sent only to clients that know it.
+    if (serverVersion_ >= 42300 && settings_.EngineVersion >= 42300) codec_.UnpackI32();
     codec_.UnpackString();
     if (codec_.RemainingItemBytes() > 0) {
         const TWireItem key = codec_.Unpack();
@@ -128,7 +129,7 @@ void TRemoteClient::Login() {
 void TRemoteClient::Reconnect() {
     Open();
     codec_.BeginPack(REQUEST_RECONNECT);
-    codec_.PackCurrency(kServerEngineVersion);
+    codec_.PackCurrency(settings_.EngineVersion);
     codec_.PackU32(sessionID_);
     codec_.PackBool(settings_.RemoteEncryption);
     codec_.PackString(settings_.ClientIdentifier);

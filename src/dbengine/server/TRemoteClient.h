@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "dbengine/server/ServerTypes.h"
 #include "dbengine/server/TWireCodec.h"
 
 namespace qdb {
@@ -32,6 +33,8 @@ struct TRemoteClientSettings {
     // Client computer name and process id, and the thread id, as sent to the server.
     std::string ClientIdentifier;
     uint32_t ClientThreadID = 1;
+    // The engine version the client announces (Currency); older ones get older replies.
+    int64_t EngineVersion = kServerEngineVersion;
 };
 
 class TRemoteClient {

@@ -45,6 +45,7 @@ const std::vector<uint8_t>* TSessionHandles::AppliedReply(uint64_t requestID) co
 }
 
 void TSessionHandles::RememberApplied(uint64_t requestID, std::vector<uint8_t> replyItems) {
+    if (replyItems.size() > kMaxKeptReply) return;
     if (applied_.size() >= kAppliedKept) applied_.pop_front();
     applied_.emplace_back(requestID, std::move(replyItems));
 }

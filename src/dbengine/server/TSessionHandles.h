@@ -52,8 +52,11 @@ class TSessionHandles {
     uint32_t nextFilterHandle_ = 1;
 
     // A client has one request in flight per session; a few are kept so a client that
-    // resends its last requests in a row is served too.
+    // resends its last requests in a row is served too. A reply larger than the cap is
+    // not kept: the only such replies are of block deletes, which find their records
+    // gone when applied again and change nothing.
     static constexpr size_t kAppliedKept = 8;
+    static constexpr size_t kMaxKeptReply = 1024 * 1024;
     std::deque<std::pair<uint64_t, std::vector<uint8_t>>> applied_;
 };
 

@@ -196,19 +196,16 @@ void TWireCodec::PackInvalidRequest() {
 }
 
 void TWireCodec::SaveReply() {
-    saved_ = send_;
-    savedCode_ = sendCode_;
-    savedPacking_ = packing_;
-    hasSaved_ = true;
+    saved_.push_back({send_, sendCode_, packing_});
 }
 
 void TWireCodec::RestoreReply() {
-    if (!hasSaved_) return;
-    send_ = std::move(saved_);
-    sendCode_ = savedCode_;
-    packing_ = savedPacking_;
-    saved_ = {};
-    hasSaved_ = false;
+    if (saved_.empty()) return;
+    TSavedReply& last = saved_.back();
+    send_ = std::move(last.Message);
+    sendCode_ = last.Code;
+    packing_ = last.Packing;
+    saved_.pop_back();
 }
 
 // --- Transport ---------------------------------------------------------------------------------

@@ -133,7 +133,8 @@ class TWireCodec {
     void PackException(const std::exception& error);
     static uint16_t ErrorReplyCode(const std::exception& error);
     void PackInvalidRequest();
-    // Park the reply being built while a callback message is exchanged.
+    // Park the reply being built while a callback message is exchanged; parked replies
+    // come back last first.
     void SaveReply();
     void RestoreReply();
 
@@ -197,10 +198,13 @@ class TWireCodec {
     std::vector<uint8_t> send_;
     uint16_t sendCode_ = 0;
     bool packing_ = false;
-    std::vector<uint8_t> saved_;
-    uint16_t savedCode_ = 0;
-    bool savedPacking_ = false;
-    bool hasSaved_ = false;
+    // A stack: a request served while a callback waits may wait for one of its own.
+    struct TSavedReply {
+        std::vector<uint8_t> Message;
+        uint16_t Code = 0;
+        bool Packing = false;
+    };
+    std::vector<TSavedReply> saved_;
 
     std::vector<uint8_t> receive_;
     uint16_t receivedCode_ = 0;

@@ -168,11 +168,12 @@ class CursorClient {
     }
 
     // Opens the cursor on the table; reads the table info block when it comes.
-    CursorInfo Open(uint32_t cursor, const std::string& table, bool withTableInfo, bool* readOnly = nullptr) {
+    CursorInfo Open(uint32_t cursor, const std::string& table, bool withTableInfo, bool* readOnly = nullptr,
+                    bool exclusive = false) {
         TWireCodec& c = client.Begin(REQUEST_OPENCURSOR);
         c.PackHandle(cursor);
         c.PackString(table);
-        c.PackBool(false);
+        c.PackBool(exclusive);
         c.PackBool(false);
         client.Call();
         if (withTableInfo) ReadTableInfo(readOnly);
@@ -190,7 +191,7 @@ class CursorClient {
         const std::vector<uint8_t> header = Item(c);
         RecordSize = ReadUInt16LE(header.data() + 45);
         const uint16_t fieldCount = ReadUInt16LE(header.data() + 47);
-        c.UnpackString();
+        if (client.Settings().EngineVersion >= 41600) c.UnpackString();
         Fields.assign(fieldCount, {});
         for (auto& f : Fields) f.ReadFrom(Item(c).data());
         const std::vector<uint8_t> indexHeader = Item(c);
@@ -279,6 +280,38 @@ class CursorClient {
 
     TWireCodec& Codec() { return client.Codec(); }
 
+    // A callback filter on the cursor; clients before 4.11 send one more item.
+    uint32_t AddCallbackFilter(uint32_t cursor) {
+        TWireCodec& c = client.Begin(REQUEST_ADDCALLBACKFILTER);
+        c.PackHandle(cursor);
+        c.PackBool(false);
+        if (client.Settings().EngineVersion < 41100) c.PackU8(0);
+        c.PackBool(false);
+        return client.Call().UnpackU32();
+    }
+
+    // Activates the filter answering every record's question with passes(number);
+    // returns the questions asked. The reply's items follow in the codec.
+    int ActivateAnswering(uint32_t cursor, const CursorInfo& at, uint32_t filter,
+                          const std::function<bool(int32_t)>& passes) {
+        TWireCodec& c = client.Begin(REQUEST_ACTIVATEFILTER);
+        c.PackHandle(cursor);
+        PackPosition(c, at);
+        c.PackU32(filter);
+        client.Send();
+        int asked = 0;
+        for (;;) {
+            client.Receive();
+            if (c.ReceivedCode() != kRemoteCallbackCode) return asked;
+            EXPECT_EQ(c.UnpackU16(), 1);
+            const int32_t number = NumberOf(Item(c).data());
+            c.UnpackU32();
+            ++asked;
+            client.Begin(REQUEST_CALLBACKRESPONSE).PackBool(passes(number));
+            client.Send();
+        }
+    }
+
     TRemoteClient client;
     uint32_t Database = 0;
     uint16_t RecordSize = 0;
@@ -299,11 +332,14 @@ class RemoteServerTest : public ::testing::Test {
         TConfiguration& c = server->Configuration();
         ASSERT_TRUE(c.AddUser("alice", "secret", "", false, 4));
         ASSERT_TRUE(c.AddUser("reader", "secret", "", false, 2));
+        ASSERT_TRUE(c.AddUser("clerk", "secret", "", false, 2));
         std::filesystem::create_directories(dir.File("sales"));
         bool failed = false;
         ASSERT_TRUE(c.AddDatabase("Sales", "", dir.File("sales"), failed));
         ASSERT_TRUE(c.AddDatabaseUser("Sales", "alice", kAllDatabaseRights));
         ASSERT_TRUE(c.AddDatabaseUser("Sales", "reader", 1u << drRead));
+        ASSERT_TRUE(
+            c.AddDatabaseUser("Sales", "clerk", (1u << drRead) | (1u << drInsert) | (1u << drUpdate)));
         TConfigServerValues values;
         c.GetServer(values);
         values.MaxConnections = 16;
@@ -333,6 +369,15 @@ class RemoteServerTest : public ::testing::Test {
         at = owner->Open(cursor, "asiakas", true);
         at = owner->SelectIndex(cursor, at, "");
         return owner;
+    }
+
+    // Another client of the user, with a cursor open on the table.
+    std::unique_ptr<CursorClient> Another(const std::string& user, uint32_t& cursor) {
+        auto c = std::make_unique<CursorClient>(Client(user, 2));
+        c->Start();
+        cursor = c->CreateCursor();
+        c->Open(cursor, "asiakas", true);
+        return c;
     }
 
     // Appends rows 1 to n in one transaction.

@@ -354,30 +354,11 @@ TEST_F(RemoteServerTest, CallbackFilterAnsweringNoGivesARecordCountOfZero) {
     CursorInfo at;
     auto owner = Owner(cursor, at);
     Fill(*owner, cursor, at, 6);
-    TWireCodec& c = owner->client.Begin(REQUEST_ADDCALLBACKFILTER);
-    c.PackHandle(cursor);
-    c.PackBool(false);
-    c.PackBool(false);
-    const uint32_t filter = owner->client.Call().UnpackU32();
+    const uint32_t filter = owner->AddCallbackFilter(cursor);
     ASSERT_NE(filter, 0u);
-
-    owner->client.Begin(REQUEST_ACTIVATEFILTER).PackHandle(cursor);
-    CursorClient::PackPosition(c, at);
-    c.PackU32(filter);
-    owner->client.Send();
-    int asked = 0;
-    for (;;) {
-        owner->client.Receive();
-        if (c.ReceivedCode() != kRemoteCallbackCode) break;
-        EXPECT_EQ(c.UnpackU16(), 1);
-        EXPECT_EQ(Item(c).size(), owner->RecordSize);
-        c.UnpackU32();
-        ++asked;
-        owner->client.Begin(REQUEST_CALLBACKRESPONSE).PackU8(0);
-        owner->client.Send();
-    }
     // Every record is asked about at least once while the filter's set is built.
-    EXPECT_GE(asked, 6);
+    EXPECT_GE(owner->ActivateAnswering(cursor, at, filter, [](int32_t) { return false; }), 6);
+    TWireCodec& c = owner->Codec();
     c.UnpackDouble();
     EXPECT_EQ(UnpackInfo(c).RecordCount, 0);
 
@@ -456,4 +437,54 @@ TEST_F(RemoteServerTest, AppendWhoseReplyWasLostIsNotAppliedTwiceAfterReconnecti
     owner->client.Reconnect();
     commit();
     EXPECT_EQ(ErrorOf([&] { owner->client.Call(); }), 0);
+}
+
+TEST_F(RemoteServerTest, RefreshedBlockMarksARecordAnotherSessionDeleted) {
+    uint32_t cursor = 0;
+    CursorInfo at;
+    auto owner = Owner(cursor, at);
+    Fill(*owner, cursor, at, 3);
+    const CursorClient::Block b = owner->ReadBlock(REQUEST_READFIRSTRECORDBLOCK, cursor, 3);
+    ASSERT_EQ(b.Count, 3u);
+    const size_t bookmarkSize = b.Bookmarks.size() / 3;
+
+    uint32_t otherCursor = 0;
+    auto other = Another("alice", otherCursor);
+    other->SelectIndex(otherCursor, other->Move(REQUEST_SETTOBEGIN, otherCursor), "");
+    TWireCodec& d = other->client.Begin(REQUEST_DELETERECORDBLOCK);
+    d.PackHandle(otherCursor);
+    d.PackI32(1);
+    d.Pack(b.Records.data() + owner->RecordSize, owner->RecordSize);
+    d.Pack(b.Bookmarks.data() + bookmarkSize, uint32_t(bookmarkSize));
+    other->client.Call();
+
+    TWireCodec& r = owner->client.Begin(REQUEST_REFRESHRECORDBLOCK);
+    r.PackHandle(cursor);
+    r.PackI32(3);
+    r.Pack(b.Records.data(), uint32_t(b.Records.size()));
+    r.Pack(b.Bookmarks.data(), uint32_t(b.Bookmarks.size()));
+    owner->client.Call();
+    EXPECT_EQ(UnpackInfo(r).RecordCount, 2);
+    const std::vector<uint8_t> records = Item(r);
+    ASSERT_EQ(records.size(), b.Records.size());
+    struct Slot {
+        size_t index;
+        uint8_t status;
+        int32_t number;
+    };
+    for (const Slot& s : {Slot{0, 0, 1}, Slot{1, 1, 0}, Slot{2, 0, 3}}) {
+        const uint8_t* record = records.data() + s.index * owner->RecordSize;
+        EXPECT_EQ(record[0], s.status) << s.index;
+        if (s.status == 0)
+            EXPECT_EQ(owner->NumberOf(record), s.number);
+        else
+            EXPECT_EQ(ReadInt32LE(record + 1), QDB_KEYORRECDELETED);
+    }
+    // A count that does not match the blocks sent is refused.
+    TWireCodec& bad = owner->client.Begin(REQUEST_REFRESHRECORDBLOCK);
+    bad.PackHandle(cursor);
+    bad.PackI32(4);
+    bad.Pack(b.Records.data(), uint32_t(b.Records.size()));
+    bad.Pack(b.Bookmarks.data(), uint32_t(b.Bookmarks.size()));
+    EXPECT_EQ(ErrorOf([&] { owner->client.Call(); }), QDB_REMOTEINVREQUEST);
 }
