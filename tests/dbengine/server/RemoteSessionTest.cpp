@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -13,6 +14,7 @@
 #include "dbengine/components/TQDBDatabase.h"
 #include "dbengine/components/TQDBSession.h"
 #include "dbengine/core/EngineErrorCodes.h"
+#include "dbengine/core/RemoteRequestCodes.h"
 #include "dbengine/core/TDataDirectory.h"
 #include "dbengine/core/TDataEngine.h"
 #include "dbengine/core/TDataSession.h"
@@ -447,6 +449,38 @@ TEST_F(RemoteSessionTest, RemoteRecordsAreChangedAndDeletedThroughTheCursorReque
     // A key that is there already is refused by the server with its error.
     fill(3, "Kaksoiskappale");
     EXPECT_NE(ErrorOf([&] { cursor.AppendRecord(record.data()); }), 0);
+}
+
+TEST_F(RemoteSessionTest, PingsGoOutWhileLoggedInAndStopAtLogout) {
+    StartServer();
+    TDataSession& session = NewSession();
+    static std::atomic<int> pings{0};
+    session.RemoteTrace = true;
+    session.SetTraceCallback(0, [](uint32_t, const TDataTraceRecord& r) {
+        if (r.EventType == teRequest && r.RequestCode == REQUEST_PING) ++pings;
+        return true;
+    });
+    session.SetPingInterval(1);
+    session.SetPing(true);
+    EXPECT_FALSE(session.Pinging());  // not before the login
+    session.Connect();
+    session.Login();
+    EXPECT_TRUE(session.Pinging());
+    auto* sales = static_cast<TDataDirectory*>(session.OpenDataDirectory("Sales", "", false, false, false));
+    // Requests and pings share the connection without mixing their messages.
+    std::vector<std::string> names;
+    EXPECT_TRUE(WaitFor(
+        [&] {
+            sales->ListTableNames(names);
+            return pings.load() >= 2;
+        },
+        5000));
+    session.CloseDataDirectory(sales, false);
+    session.Logout();
+    EXPECT_FALSE(session.Pinging());
+    const int sent = pings.load();
+    std::this_thread::sleep_for(std::chrono::milliseconds(1300));
+    EXPECT_EQ(pings.load(), sent);
 }
 
 }  // namespace
