@@ -335,9 +335,11 @@ void TQDBSession::SetRemotePassword(const std::string& value) {
 }
 void TQDBSession::SetRemoteTimeout(uint16_t value) {
     remoteTimeout_ = std::max<uint16_t>(value, 60);
+    if (handle_ != nullptr && handle_->IsRemote()) handle_->RemoteTimeout = remoteTimeout_;
 }
 void TQDBSession::SetRemotePingInterval(uint16_t value) {
     remotePingInterval_ = std::max<uint16_t>(value, 30);
+    if (handle_ != nullptr && handle_->IsRemote()) handle_->SetPingInterval(remotePingInterval_);
 }
 
 // --- Naming -----------------------------------------------------------------------------

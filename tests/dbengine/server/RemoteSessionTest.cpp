@@ -295,6 +295,11 @@ TEST_F(RemoteSessionTest, SessionComponentConnectsThroughItsRemoteSettings) {
     session.Open();
     EXPECT_EQ(logins, 1);
     EXPECT_TRUE(session.Handle()->LoggedIn());
+    // Live settings reach the running session.
+    session.SetRemoteTimeout(90);
+    EXPECT_EQ(session.Handle()->RemoteTimeout, 90);
+    session.SetRemotePingInterval(45);
+    EXPECT_EQ(session.Handle()->PingInterval(), 45);
 
     std::vector<std::string> names;
     session.GetTableNames("Sales", names);
