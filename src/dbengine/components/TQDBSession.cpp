@@ -28,6 +28,57 @@ bool PasswordCallback(uint32_t userData) {
     return session != nullptr && session->GetPassword();
 }
 
+bool LoginCallback(uint32_t userData, std::string& userName, std::string& password) {
+    TQDBSession* session = SessionHandles().Find(userData);
+    if (session == nullptr || !session->OnRemoteLogin) return false;
+    std::string user = Win1252ToUtf8(userName);
+    std::string pass = Win1252ToUtf8(password);
+    bool continueLogin = true;
+    session->OnRemoteLogin(session, user, pass, continueLogin);
+    userName = Utf8ToWin1252(user).substr(0, 255);
+    password = Utf8ToWin1252(pass).substr(0, 255);
+    return continueLogin;
+}
+
+bool TimeoutCallback(uint32_t userData, bool& stayConnected) {
+    TQDBSession* session = SessionHandles().Find(userData);
+    if (session != nullptr && session->OnRemoteTimeout) session->OnRemoteTimeout(session, stayConnected);
+    return true;
+}
+
+bool SendProgressCallback(uint32_t userData, int32_t bytes, uint16_t percent) {
+    TQDBSession* session = SessionHandles().Find(userData);
+    if (session != nullptr && session->OnRemoteSendProgress) session->OnRemoteSendProgress(session, bytes, percent);
+    return true;
+}
+
+bool ReceiveProgressCallback(uint32_t userData, int32_t bytes, uint16_t percent) {
+    TQDBSession* session = SessionHandles().Find(userData);
+    if (session != nullptr && session->OnRemoteReceiveProgress)
+        session->OnRemoteReceiveProgress(session, bytes, percent);
+    return true;
+}
+
+bool TraceCallback(uint32_t userData, const TDataTraceRecord& record) {
+    TQDBSession* session = SessionHandles().Find(userData);
+    if (session != nullptr && session->OnRemoteTrace) session->OnRemoteTrace(session, record);
+    return true;
+}
+
+bool ReconnectCallback(uint32_t userData, bool& continueReconnect, bool& stopAsking) {
+    TQDBSession* session = SessionHandles().Find(userData);
+    if (session != nullptr && session->OnRemoteReconnect)
+        session->OnRemoteReconnect(session, continueReconnect, stopAsking);
+    return true;
+}
+
+bool ProcedureProgressCallback(uint32_t userData, std::string_view status, uint16_t percent, bool& abort) {
+    TQDBSession* session = SessionHandles().Find(userData);
+    if (session != nullptr && session->OnRemoteProcedureProgress)
+        session->OnRemoteProcedureProgress(session, Win1252ToUtf8(status), percent, abort);
+    return true;
+}
+
 bool OwnerHasAutoSession(vcl::TComponent* owner, const TQDBSession* except) {
     if (owner == nullptr) return false;
     for (int i = 0; i < owner->ComponentCount(); ++i) {
@@ -112,13 +163,44 @@ void TQDBSession::StartSession() {
         handle_->SetPasswordCallback(callbackHandle_, &PasswordCallback);
         handle_->SetInsideEngine(true);
         handle_->SetIsRemote(false);
-        // No remote client is built into this process.
-        if (sessionType_ == stRemote)
-            dataEngine.RaiseError(QDB_REMOTECONNECT, Utf8ToWin1252(remoteHost_.empty() ? remoteAddress_ : remoteHost_));
+        if (sessionType_ == stRemote) StartRemote(*handle_);
     } catch (...) {
         EndSession();
         throw;
     }
+}
+
+void TQDBSession::StartRemote(TDataSession& session) {
+    session.SetIsEncrypted(remoteEncryption_);
+    session.SetEncryptPassword(Utf8ToWin1252(remoteEncryptionPassword_));
+    session.RemoteCompression = RemoteCompression > 9 ? 9 : RemoteCompression;
+    session.RemoteHost = Utf8ToWin1252(remoteHost_);
+    session.RemoteAddress = Utf8ToWin1252(remoteAddress_);
+    session.RemotePort = uint32_t(remotePort_);
+    session.RemoteService = Utf8ToWin1252(remoteService_);
+    session.RemoteTrace = RemoteTrace;
+    session.RemoteUser = Utf8ToWin1252(remoteUser_);
+    session.RemotePassword = Utf8ToWin1252(remotePassword_);
+    session.RemoteTimeout = remoteTimeout_;
+    session.SetPing(RemotePing);
+    session.SetPingInterval(remotePingInterval_);
+    session.SetIsRemote(true);
+    session.Connect();
+    session.SetSendCallback(callbackHandle_, &SendProgressCallback);
+    session.SetReceiveCallback(callbackHandle_, &ReceiveProgressCallback);
+    session.SetTraceCallback(callbackHandle_, &TraceCallback);
+    session.SetTimeoutCallback(callbackHandle_, &TimeoutCallback);
+    session.SetReconnectCallback(callbackHandle_, &ReconnectCallback);
+    session.SetLoginCallback(callbackHandle_, &LoginCallback);
+    session.SetProcedureProgressCallback(callbackHandle_, &ProcedureProgressCallback);
+    try {
+        session.Login();
+        session.SetSessionParams();
+    } catch (...) {
+        session.SetLoginCallback(0, nullptr);
+        throw;
+    }
+    session.SetLoginCallback(0, nullptr);
 }
 
 void TQDBSession::EndSession() {
@@ -129,7 +211,19 @@ void TQDBSession::EndSession() {
         else
             (*it)->Close();
     }
-    if (handle_ != nullptr && !attached_) Engine().Handle().CloseDataSession(handle_);
+    if (handle_ != nullptr && !attached_) {
+        if (handle_->IsRemote()) {
+            handle_->Logout();
+            handle_->SetSendCallback(0, nullptr);
+            handle_->SetReceiveCallback(0, nullptr);
+            handle_->SetTraceCallback(0, nullptr);
+            handle_->SetTimeoutCallback(0, nullptr);
+            handle_->SetReconnectCallback(0, nullptr);
+            handle_->SetLoginCallback(0, nullptr);
+            handle_->SetProcedureProgressCallback(0, nullptr);
+        }
+        Engine().Handle().CloseDataSession(handle_);
+    }
     attached_ = false;
     handle_ = nullptr;
     if (OnShutdown) OnShutdown(this);
@@ -242,9 +336,11 @@ void TQDBSession::SetRemotePassword(const std::string& value) {
 }
 void TQDBSession::SetRemoteTimeout(uint16_t value) {
     remoteTimeout_ = std::max<uint16_t>(value, 60);
+    if (handle_ != nullptr && handle_->IsRemote()) handle_->RemoteTimeout = remoteTimeout_;
 }
 void TQDBSession::SetRemotePingInterval(uint16_t value) {
     remotePingInterval_ = std::max<uint16_t>(value, 30);
+    if (handle_ != nullptr && handle_->IsRemote()) handle_->SetPingInterval(remotePingInterval_);
 }
 
 // --- Naming -----------------------------------------------------------------------------

@@ -4,9 +4,10 @@
 // answers the engine's request for a table password.
 //
 // Settings marked "live" go to the running engine session at once; those
-// marked "inactive" are refused while the session is active. The remote
-// settings are kept for the remote client, which this process does not carry:
-// activating a remote session fails with the engine's connect error.
+// marked "inactive" are refused while the session is active. A remote session
+// connects and logs in to its server when it starts and logs out when it ends;
+// the process must have remote sessions installed (InstallRemoteSessions),
+// else activating one fails with the engine's connect error.
 // A session component is used by one thread. Texts are UTF-8.
 #pragma once
 
@@ -28,6 +29,14 @@ enum TSessionType { stLocal, stRemote };
 
 using TSessionNotifyEvent = std::function<void(vcl::TObject* sender)>;
 using TPasswordEvent = std::function<void(vcl::TObject* sender, bool& continueOpen)>;
+using TLoginEvent =
+    std::function<void(vcl::TObject* sender, std::string& userName, std::string& password, bool& continueLogin)>;
+using TTimeoutEvent = std::function<void(vcl::TObject* sender, bool& stayConnected)>;
+using TSendReceiveProgressEvent = std::function<void(vcl::TObject* sender, int32_t numBytes, uint16_t percentDone)>;
+using TTraceEvent = std::function<void(vcl::TObject* sender, const TDataTraceRecord& record)>;
+using TReconnectEvent = std::function<void(vcl::TObject* sender, bool& continueReconnect, bool& stopAsking)>;
+using TProcedureProgressEvent =
+    std::function<void(vcl::TObject* sender, const std::string& status, uint16_t percentDone, bool& abort)>;
 
 // Asks the user for table passwords when a session has no OnPassword handler
 // (the desktop program installs its dialog); true when the engine should try
@@ -107,6 +116,14 @@ class TQDBSession : public vcl::TComponent {
 
     TSessionNotifyEvent OnStartup, OnShutdown;
     TPasswordEvent OnPassword;
+    // Remote events. Without OnRemoteLogin a session lacking a user name or
+    // password cannot log in (there is no dialog at this layer).
+    TLoginEvent OnRemoteLogin;
+    TTimeoutEvent OnRemoteTimeout;
+    TSendReceiveProgressEvent OnRemoteSendProgress, OnRemoteReceiveProgress;
+    TTraceEvent OnRemoteTrace;
+    TReconnectEvent OnRemoteReconnect;
+    TProcedureProgressEvent OnRemoteProcedureProgress;
 
     // --- Databases ---------------------------------------------------------------
     void AddDatabase(TQDBDatabase* database);
@@ -138,6 +155,7 @@ class TQDBSession : public vcl::TComponent {
 
   private:
     void StartSession();
+    void StartRemote(TDataSession& session);
     void EndSession();
     void CheckInactive() const;
     void CheckActive() const;

@@ -6,6 +6,8 @@
 #include <cstdlib>
 
 #include "dbengine/core/EngineErrorCodes.h"
+#include "dbengine/core/RemoteRequestCodes.h"
+#include "dbengine/core/TDataSession.h"
 #include "dbengine/core/TDataEngine.h"
 #include "dbengine/core/TDataTable.h"
 #include "dbengine/core/TFileRegistry.h"
@@ -128,6 +130,21 @@ void TDataDirectory::CheckNotReadOnly(std::string_view tableName) {
 
 void TDataDirectory::ListTableNames(std::vector<std::string>& names) {
     names.clear();
+    if (GetIsRemote()) {
+        TRemoteRequest request(session_);
+        session_.CheckForConnection(true);
+        session_.SetRequestCode(REQUEST_GETTABLENAMES);
+        session_.BeginPack();
+        session_.PackU32(ServerHandle);
+        session_.EndPack();
+        SendReceive();
+        session_.CheckForException();
+        const uint32_t count = session_.UnpackU32();
+        // Each name costs at least its 4-byte length: a count the reply cannot hold is damage.
+        if (count > session_.RemainingReplySize() / 4) Engine().RaiseError(QDB_UNCOMPRESS, session_.GetRemoteLocation());
+        for (uint32_t i = 0; i < count; ++i) names.push_back(session_.UnpackString());
+        return;
+    }
     Engine().FileRegistry().GetFileNames(GetInMemory(), Path + "*" + Engine().TableDataExtension, names,
                                          false);
 }
@@ -313,10 +330,39 @@ bool TDataDirectory::DataTableExists(std::string_view name, bool openOnly, bool 
     int32_t index;
     if (FindDataTable(TableNameOf(name, temporary), index)) return true;
     if (openOnly) return false;
+    if (GetIsRemote()) {
+        TRemoteRequest request(session_);
+        session_.CheckForConnection(true);
+        session_.SetRequestCode(REQUEST_TABLEEXISTS);
+        session_.BeginPack();
+        session_.PackU32(ServerHandle);
+        session_.PackString(name);
+        session_.EndPack();
+        SendReceive();
+        session_.CheckForException();
+        return session_.UnpackBool();
+    }
     const std::string& ext = temporary ? Engine().TableDataTempExtension : Engine().TableDataExtension;
     // Only a name in this directory: a path in the name reaches no other.
     return Engine().FileRegistry().FileExists(Path + TableFileRoot(StripFilePathAndExtension(name, ext)) + ext,
                                               GetInMemory());
+}
+
+// Stepped progress (kind 4) and log lines (kind 5) of a long operation on the
+// server arrive while the reply is awaited.
+void TDataDirectory::SendReceive() {
+    session_.SendReceive([this](uint16_t kind) {
+        if (kind == kRemoteCallbackSteppedProgress) {
+            const std::string status = session_.UnpackString();
+            DoSteppedProgress(status, session_.UnpackU16());
+            return true;
+        }
+        if (kind == kRemoteCallbackLog) {
+            DoLog(session_.UnpackString());
+            return true;
+        }
+        return false;
+    });
 }
 
 std::string TDataDirectory::GetTempDataTableName() {

@@ -82,6 +82,8 @@ class TDataDirectory : public TSafeObject, public TDataDirectoryBase, public TLo
     bool GetInMemory() const override;
     std::string GetProperDataDirectoryName() const override;
     bool GetIsRemote() const;
+    // A remote request's exchange, answering the server's progress and log callbacks.
+    void SendReceive();
 
     // --- Tables --------------------------------------------------------------------------
     void ListTableNames(std::vector<std::string>& names) override;
@@ -158,6 +160,8 @@ class TDataDirectory : public TSafeObject, public TDataDirectoryBase, public TLo
     TDataTable* PrepareTableChange(std::string_view name);
     bool JoinsFullTransaction(bool resultSet) const;
     void StartRestricted(const std::vector<std::string>& tables);
+    void RemoteTransactionRequest(uint16_t code, const std::vector<std::string>* tables, bool endTransaction,
+                                  bool forceFlush);
     void StartFull();
     void FreeObjects(std::vector<TDirectoryObject*>& list);
     void BackupTable(TEngineFile& backup, std::string_view name, uint8_t compression);

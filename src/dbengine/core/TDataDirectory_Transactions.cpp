@@ -9,7 +9,9 @@
 // table's write region for the span of that table's write at commit.
 #include <algorithm>
 
+#include "dbengine/core/RemoteRequestCodes.h"
 #include "dbengine/core/TDataDirectory.h"
+#include "dbengine/core/TDataSession.h"
 #include "dbengine/core/TDataEngine.h"
 #include "dbengine/core/TDataTable.h"
 #include "dbengine/core/TDataTableLocks.h"
@@ -28,8 +30,37 @@ bool BeforeInLockOrder(const TDataTable* a, const TDataTable* b) {
 
 }  // namespace
 
-void TDataDirectory::StartTransaction(bool /*skipServer*/, const std::vector<std::string>* tables) {
+void TDataDirectory::RemoteTransactionRequest(uint16_t code, const std::vector<std::string>* tables,
+                                              bool endTransaction, bool forceFlush) {
+    TRemoteRequest request(session_);
+    session_.CheckForConnection(true);
+    session_.SetRequestCode(code);
+    session_.BeginPack();
+    session_.PackU32(ServerHandle);
+    if (code == REQUEST_STARTTRANS && session_.RemoteEngineVersion >= 40600) {
+        session_.PackU32(tables ? uint32_t(tables->size()) : 0);
+        if (tables)
+            for (const std::string& t : *tables) session_.PackString(t);
+    } else if (code == REQUEST_COMMITTRANS) {
+        session_.PackBool(endTransaction);
+        session_.PackBool(forceFlush);
+        // A commit whose reply was lost is sent again; the id keeps it from a second run.
+        session_.PackI64(int64_t(session_.NewRequestID()));
+    }
+    session_.EndPack();
+    SendReceive();
+    session_.CheckForException();
+}
+
+void TDataDirectory::StartTransaction(bool skipServer, const std::vector<std::string>* tables) {
     if (ReadOnly || inTransaction_) return;
+    if (GetIsRemote()) {
+        // The server holds the transaction and its locks; the client keeps the state.
+        if (!skipServer) RemoteTransactionRequest(REQUEST_STARTTRANS, tables, false, false);
+        restrictedTransaction_ = tables && !tables->empty();
+        inTransaction_ = true;
+        return;
+    }
     if (tables && !tables->empty())
         StartRestricted(*tables);
     else
@@ -88,8 +119,16 @@ void TDataDirectory::StartFull() {
     inTransaction_ = true;
 }
 
-void TDataDirectory::CommitTransaction(bool forceFlush, bool endTransaction, bool /*skipServer*/) {
+void TDataDirectory::CommitTransaction(bool forceFlush, bool endTransaction, bool skipServer) {
     if (ReadOnly || !inTransaction_) return;
+    if (GetIsRemote()) {
+        if (!skipServer) RemoteTransactionRequest(REQUEST_COMMITTRANS, nullptr, endTransaction, forceFlush);
+        if (endTransaction) {
+            inTransaction_ = false;
+            transactionTables_.clear();
+        }
+        return;
+    }
     if (restrictedTransaction_) {
         // A table listed twice commits once: the second call finds it out of the transaction.
         for (auto t = transactionTables_.rbegin(); t != transactionTables_.rend(); ++t)
@@ -115,8 +154,16 @@ void TDataDirectory::CommitTransaction(bool forceFlush, bool endTransaction, boo
     }
 }
 
-void TDataDirectory::RollbackTransaction(bool /*skipServer*/) {
+void TDataDirectory::RollbackTransaction(bool skipServer) {
     if (ReadOnly || !inTransaction_) return;
+    if (GetIsRemote()) {
+        // The client's state ends even when the request fails: the server rolls
+        // back a transaction whose session goes away.
+        inTransaction_ = false;
+        transactionTables_.clear();
+        if (!skipServer) RemoteTransactionRequest(REQUEST_ROLLBACKTRANS, nullptr, false, false);
+        return;
+    }
     if (restrictedTransaction_) {
         for (auto t = transactionTables_.rbegin(); t != transactionTables_.rend(); ++t)
             (*t)->RollbackTransaction();

@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "dbengine/core/EngineErrorCodes.h"
+#include "dbengine/core/RemoteRequestCodes.h"
 #include "dbengine/core/TDataDirectory.h"
 #include "dbengine/core/TDataEngine.h"
 #include "dbengine/core/TDataPassword.h"
@@ -48,8 +49,14 @@ TDataSession::~TDataSession() {
         DeleteAllPasswords();
         FreeAllPasswords();
     }
+    StopPinging();
     pingTimer_.reset();
     FreeDataDirectories();
+    if (isRemote_) {
+        // The server ends the session at once instead of keeping it for a reconnection.
+        Logout();
+        Disconnect();
+    }
     SessionComponent.reset();
 }
 
@@ -69,8 +76,7 @@ uint16_t TDataSession::GetProgressPercent() const {
 }
 
 void TDataSession::SessionParamsChanged() {
-    // A logged-in remote session tells its server; only the transport can log in.
-    if (isRemote_ && loggedIn_) RaiseRemoteUnavailable();
+    if (isRemote_ && loggedIn_) SetSessionParams();
 }
 
 void TDataSession::SetProgress(uint16_t steps) {
@@ -121,17 +127,11 @@ void TDataSession::SetEncryptPassword(std::string_view password) {
     if (!connected_) encryptPassword_ = ToShortString(password);
 }
 
-// The remote transport is not part of this session yet: a remote session
-// cannot reach a server.
-void TDataSession::RaiseRemoteUnavailable() {
-    engine_.RaiseError(QDB_REMOTECONNECT, RemoteHost.empty() ? RemoteAddress : RemoteHost);
-}
-
 // --- Passwords -------------------------------------------------------------------------------
 
 void TDataSession::AddPassword(std::string_view password) {
-    if (isRemote_) RaiseRemoteUnavailable();
     const std::string text = ToShortString(password);
+    if (isRemote_) return SimpleRemoteRequest(REQUEST_ADDPASSWORD, &text);
     if (text.empty() || CheckForPassword(text)) return;
     auto freed = FindByText(freedPasswords_, text);
     if (freed != freedPasswords_.end()) {
@@ -145,8 +145,8 @@ void TDataSession::AddPassword(std::string_view password) {
 }
 
 void TDataSession::DeletePassword(std::string_view password) {
-    if (isRemote_) RaiseRemoteUnavailable();
     const std::string text = ToShortString(password);
+    if (isRemote_) return SimpleRemoteRequest(REQUEST_DELPASSWORD, &text);
     auto found = FindByText(passwords_, text);
     if (found == passwords_.end()) return;
     auto index = found - passwords_.cbegin();
@@ -155,7 +155,7 @@ void TDataSession::DeletePassword(std::string_view password) {
 }
 
 void TDataSession::DeleteAllPasswords() {
-    if (isRemote_) RaiseRemoteUnavailable();
+    if (isRemote_) return SimpleRemoteRequest(REQUEST_DELALLPASSWORDS, nullptr);
     while (!passwords_.empty()) {
         freedPasswords_.push_back(std::move(passwords_.back()));
         passwords_.pop_back();
@@ -193,9 +193,9 @@ bool TDataSession::AskForPassword() {
 // --- Databases -------------------------------------------------------------------------------
 
 TDataDirectoryBase* TDataSession::OpenDataDirectory(std::string_view name, std::string_view directory,
-                                                    bool keepTablesOpen, bool /*alreadyOpenOnServer*/,
+                                                    bool keepTablesOpen, bool alreadyOpenOnServer,
                                                     bool matchName) {
-    if (isRemote_) RaiseRemoteUnavailable();
+    if (isRemote_) return OpenRemoteDataDirectory(name, keepTablesOpen, alreadyOpenOnServer);
     return OpenLocalDataDirectory(name, directory, keepTablesOpen, matchName);
 }
 
@@ -222,15 +222,14 @@ TDataDirectoryBase* TDataSession::OpenLocalDataDirectory(std::string_view name, 
     return directories_.back().get();
 }
 
-void TDataSession::CloseDataDirectory(TDataDirectoryBase* directory, bool /*skipServer*/) {
+void TDataSession::CloseDataDirectory(TDataDirectoryBase* directory, bool skipServer) {
     auto found = std::find_if(directories_.begin(), directories_.end(),
                               [&](const auto& d) { return d.get() == directory; });
     if (found == directories_.end() || directory->UseCount == 0) return;
     if (--directory->UseCount > 0) return;
     std::unique_ptr<TDataDirectoryBase> closing = std::move(*found);
     directories_.erase(found);
-    // A remote directory is closed on the server here by the transport; a
-    // failure of that request is ignored and the directory freed all the same.
+    if (isRemote_ && !skipServer) CloseRemoteDataDirectory(*closing);
     closing->Reset();
 }
 

@@ -5,10 +5,14 @@
 // engine asks its owner for passwords, login data, server paths and rights.
 //
 // A session is local (this process works on the files) or remote (every
-// operation goes to a database server; the transport joins this class
-// separately). A session is used by one thread at a time; its lists take no lock.
+// operation goes to a database server through the session's link, TRemoteLink.h;
+// the remote half lives in TDataSession_Remote.cpp). A session is used by one
+// thread at a time, but for its keep-alive pings; its lists take no lock, its
+// remote requests take the request lock.
 #pragma once
 
+#include <array>
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -16,6 +20,7 @@
 #include <string_view>
 #include <vector>
 
+#include "dbengine/core/TRemoteLink.h"
 #include "dbengine/util/QdbMD5.h"
 #include "dbengine/util/TRankedMutex.h"
 
@@ -23,7 +28,33 @@ namespace qdb {
 
 class TDataEngine;
 class TThreadTimer;
-struct TDataTraceRecord;
+
+enum TTraceEventType : uint8_t { teConnect = 0, teReconnect = 1, teDisconnect = 2, teRequest = 3, teReply = 4 };
+
+// What the trace callback of a remote session is told about one event.
+struct TDataTraceRecord {
+    double DateTime = 0;  // days since 30 December 1899
+    TTraceEventType EventType = teConnect;
+    // Of opening or closing the connection, sending a request or waiting for its reply.
+    uint32_t Duration = 0;
+    bool Encrypted = false;
+    uint8_t Compression = 0;
+    std::string RemoteHost;
+    std::string RemoteAddress;
+    uint32_t RemotePort = 0;
+    std::string RemoteService;
+    std::string RemoteUser;
+    uint16_t RequestCode = 0;
+    std::string RequestConstant;
+    uint32_t RequestLength = 0;
+    uint16_t ReplyCode = 0;
+    std::string ReplyConstant;
+    uint32_t ReplyLength = 0;
+};
+
+// Handles a server callback (result code 11284) of the given kind, whose items
+// follow in the reply; false when the kind is not the handler's.
+using TRemoteCallbackHandler = std::function<bool(uint16_t kind)>;
 
 // --- Seams: database directories and table passwords ------------------------------------
 // The database directory and the password digest are their own classes; the
@@ -108,6 +139,10 @@ constexpr const char* kDefaultRemoteAddress = "127.0.0.1";
 // Keys the remote cipher unless the owner sets another; never shown or logged.
 constexpr const char* kDefaultEncryptPassword = "quimbarodex";
 constexpr const char* kMemoryDatabaseName = "Memory";
+// The engine version this client announces (Currency: 4.29).
+constexpr int64_t kClientEngineVersion = 42900;
+// A reconnection proves the original login with the key the server gave.
+constexpr size_t kRemoteSessionKeySize = 16;
 
 class TDataSession {
   public:
@@ -241,6 +276,83 @@ class TDataSession {
     // The engine is the database server and the session is not running its callbacks.
     bool GetIsServer() const;
 
+    // --- Remote requests ---------------------------------------------------------------
+    // One request: StartRemoteRequest, CheckForConnection, SetRequestCode, BeginPack,
+    // Pack..., EndPack, SendReceive, CheckForException, Unpack..., EndRemoteRequest
+    // (also on failure; TRemoteRequest does both ends).
+    void StartRemoteRequest();
+    void EndRemoteRequest();
+    void SetRequestCode(uint16_t code) { requestCode_ = code; }
+    uint16_t GetRequestCode() const { return requestCode_; }
+    // The code of the last reply.
+    uint16_t GetResultCode() const;
+    void BeginPack();
+    void Pack(const void* data, uint32_t length);
+    void PackU8(uint8_t value) { Pack(&value, 1); }
+    void PackBool(bool value) { PackU8(value ? 1 : 0); }
+    void PackU16(uint16_t value);
+    void PackU32(uint32_t value);
+    void PackI32(int32_t value) { PackU32(uint32_t(value)); }
+    void PackI64(int64_t value);
+    // Up to 255 characters.
+    void PackString(std::string_view text);
+    void EndPack();
+    // The next item of the reply; 15002 when it runs past the reply.
+    TRemoteItem UnpackItem();
+    // Copies the next item into destination and gives its length; an item longer
+    // than capacity raises 15002 instead of overrunning.
+    uint32_t Unpack(void* destination, uint32_t capacity);
+    void SkipUnpack() { UnpackItem(); }
+    uint8_t UnpackU8();
+    bool UnpackBool() { return UnpackU8() != 0; }
+    uint16_t UnpackU16();
+    uint32_t UnpackU32();
+    int32_t UnpackI32() { return int32_t(UnpackU32()); }
+    int64_t UnpackI64();
+    std::string UnpackString();
+    size_t RemainingReplySize() const;
+    // The last reply as received: header and items.
+    const std::vector<uint8_t>& ReceivedMessage() const;
+
+    // Sends the packed request; 11276 when it cannot.
+    void Send();
+    // Waits for the reply, answering the password and procedure-progress callbacks
+    // and those the handler takes; gives the callback kind that ended the wait, or
+    // -1 for a plain reply.
+    int32_t Receive(const TRemoteCallbackHandler& handler = {});
+    // Send and Receive; a broken exchange reconnects once and sends the request again.
+    void SendReceive(const TRemoteCallbackHandler& handler = {});
+    // Raises the server's error when the last reply carries one.
+    void CheckForException();
+    [[noreturn]] void UnpackException();
+    // An id for a request that changes data (record writes, commits): a request sent
+    // again after a lost reply carries the same id, and the server answers it
+    // without applying it twice. Never 0.
+    uint64_t NewRequestID();
+    // When not connected: reconnects, asking the reconnect callback first when askFirst.
+    void CheckForConnection(bool askFirst);
+    // The server's name in remote errors: the host when set, else the address.
+    std::string GetRemoteLocation() const;
+
+    // --- Remote connection ---------------------------------------------------------------
+    void Connect();
+    void SetConnectionParams();
+    void Login();
+    void SetSessionParams();
+    void Reconnect();
+    void SetReconnectionParams();
+    void HandleReconnect();
+    // Calls the reconnect callback; false when none is set.
+    bool CheckReconnect(bool& continueReconnect);
+    void Logout();
+    void Disconnect();
+    // Keep-alive pings while logged in.
+    void SetPing(bool value);
+    void SetPingInterval(uint16_t seconds);
+    void StartPinging();
+    void StopPinging();
+    bool Pinging() const { return pingActive_; }
+
     // --- Plain values ----------------------------------------------------------------
     std::string Name;
     // Written by a cursor that assigns an auto-increment value on insert.
@@ -248,8 +360,8 @@ class TDataSession {
     // Made on demand by the engine component's handlers; freed with the session.
     std::shared_ptr<void> SessionComponent;
 
-    bool Ping = false;
-    uint16_t PingInterval = kDefaultPingInterval;
+    bool Ping() const { return ping_; }
+    uint16_t PingInterval() const { return pingInterval_; }
     std::string RemoteHost;
     std::string RemoteAddress = kDefaultRemoteAddress;
     uint32_t RemotePort = kDefaultRemotePort;
@@ -266,9 +378,22 @@ class TDataSession {
 
   private:
     void SessionParamsChanged();
-    [[noreturn]] void RaiseRemoteUnavailable();
     TDataDirectoryBase* OpenLocalDataDirectory(std::string_view name, std::string_view directory,
                                                bool keepTablesOpen, bool matchName);
+    TDataDirectoryBase* OpenRemoteDataDirectory(std::string_view name, bool keepTablesOpen,
+                                                bool alreadyOpenOnServer);
+    void CloseRemoteDataDirectory(TDataDirectoryBase& directory);
+    // A request with no reply items, for the forwarded password calls.
+    void SimpleRemoteRequest(uint16_t code, const std::string* text);
+    enum class TInternalReceive { Timeout, Complete, Failed };
+    bool InternalSend();
+    TInternalReceive InternalReceive();
+    // Opens the socket; raises 11280 after disconnecting on failure.
+    void OpenConnection(TTraceEventType event);
+    [[noreturn]] void RaiseCommLost();
+    void Trace(TTraceEventType event, uint32_t duration);
+    void SendPing();
+    void SendLogout();
 
     TDataEngine& engine_;
     std::vector<std::unique_ptr<TDataDirectoryBase>> directories_;
@@ -287,11 +412,22 @@ class TDataSession {
     TRankedMutex requestLock_{TLockRank::SessionRequest};
     bool reconnectStop_ = false;
     std::unique_ptr<TThreadTimer> pingTimer_;
-    bool pingPending_ = false;
     bool isEncrypted_ = false;
     std::string encryptPassword_ = kDefaultEncryptPassword;
     bool connected_ = false;
     bool loggedIn_ = false;
+    bool ping_ = false;
+    uint16_t pingInterval_ = kDefaultPingInterval;
+    bool pingActive_ = false;
+    std::atomic<bool> pingPending_{false};
+    std::unique_ptr<TRemoteLink> link_;
+    bool plainMode_ = false;
+    uint16_t requestCode_ = 0;
+    // Nesting of StartRemoteRequest on the thread that holds the request lock.
+    int requestDepth_ = 0;
+    uint64_t lastRequestID_ = 0;
+    std::array<uint8_t, kRemoteSessionKeySize> sessionKey_{};
+    bool hasSessionKey_ = false;
 
     TCallbackPair<TLoginCallback> login_;
     TCallbackPair<TTimeoutCallback> timeout_;
@@ -305,6 +441,19 @@ class TDataSession {
     TCallbackPair<TPasswordCallback> password_;
     TCallbackPair<TPasswordCallback> savedPassword_;
     TCallbackPair<TProcedureProgressCallback> procedureProgress_;
+};
+
+// Holds a session's request lock for one remote request and cuts its buffers back
+// afterwards, also when the request fails.
+class TRemoteRequest {
+  public:
+    explicit TRemoteRequest(TDataSession& session) : session_(session) { session_.StartRemoteRequest(); }
+    ~TRemoteRequest() { session_.EndRemoteRequest(); }
+    TRemoteRequest(const TRemoteRequest&) = delete;
+    TRemoteRequest& operator=(const TRemoteRequest&) = delete;
+
+  private:
+    TDataSession& session_;
 };
 
 }  // namespace qdb

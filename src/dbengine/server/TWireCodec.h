@@ -150,6 +150,8 @@ class TWireCodec {
     void BeginUnpack();
     uint16_t ReceivedCode() const { return receivedCode_; }
     uint8_t ReceivedCompressionByte() const { return receivedCompression_; }
+    // The whole received message: header and items once unpacking began.
+    const std::vector<uint8_t>& ReceivedMessage() const { return receive_; }
     TWireItem Unpack();
     void SkipUnpack() { Unpack(); }
     size_t RemainingItemBytes() const { return itemsEnd_ - unpackPos_; }

@@ -64,7 +64,7 @@ TEST_F(DataSession, StartsWithTheDocumentedSettings) {
     EXPECT_EQ(session_.RemoteAddress, "127.0.0.1");
     EXPECT_EQ(session_.RemotePort, 12005u);
     EXPECT_EQ(session_.RemoteTimeout, 300);
-    EXPECT_EQ(session_.PingInterval, 60);
+    EXPECT_EQ(session_.PingInterval(), 60);
     EXPECT_EQ(session_.LastAutoIncValue, 0);
     EXPECT_FALSE(session_.GetHasOpenDirectories());
 }
