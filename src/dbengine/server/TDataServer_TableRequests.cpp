@@ -1,6 +1,7 @@
 // The main listener's table and index maintenance requests: tables are created,
-// emptied, deleted and renamed, indexes added and deleted, delimited text imported
-// and exported, through a cursor of the client's session.
+// altered, verified, repaired, upgraded, optimized, copied, emptied, deleted and
+// renamed, indexes added and deleted, delimited text imported and exported,
+// through a cursor of the client's session.
 #include <algorithm>
 #include <array>
 #include <filesystem>
@@ -9,11 +10,13 @@
 
 #include "dbengine/core/RemoteRequestCodes.h"
 #include "dbengine/core/TDataDirectory.h"
+#include "dbengine/core/TDataSession.h"
 #include "dbengine/cursor/TDataCursor.h"
 #include "dbengine/error/EngineErrorCodes.h"
 #include "dbengine/error/TErrorReporter.h"
 #include "dbengine/server/ServerRequestSupport.h"
 #include "dbengine/server/TDataServer.h"
+#include "dbengine/util/AnsiCase.h"
 #include "dbengine/util/QdbStrings.h"
 #include "dbengine/util/TLocaleStringList.h"
 
@@ -111,13 +114,6 @@ void NameTable(TDataCursor& cursor, const std::string& name) {
     cursor.ReadOnly = false;
 }
 
-// Operations whose engine side is not in this build answer with an engine error, after
-// their arguments were read and their right checked like any other.
-[[noreturn]] void Unavailable(TDataCursor& cursor) {
-    RaiseEngineError(nullptr, QDB_REMOTEINVREQUEST, {}, {}, cursor.GetDataDirectory().Name,
-                     cursor.GetTableName());
-}
-
 void CreateTable(TBaseThread& t) {
     TDataCursor& cursor = UnpackCursor(t);
     CheckRight(t, cursor.GetDataDirectory(), drCreate);
@@ -139,14 +135,20 @@ void AlterTable(TBaseThread& t) {
     CheckRight(t, cursor.GetDataDirectory(), drAlter);
     const std::string name = t.Codec.UnpackString();
     TTableParameters p = UnpackTableParameters(t.Codec);
-    t.Codec.UnpackBool();  // alter option
+    const bool noBackup = t.Codec.UnpackBool();
     const bool progress = t.Codec.UnpackBool();
     const bool dataLost = t.Codec.UnpackBool();
     TDefinitions d = UnpackDefinitions(t.Codec);
     NameTable(cursor, name);
     if (progress) cursor.SetProgressCallback(0, ProgressCallback);
     if (dataLost) cursor.SetDataLostCallback(0, DataLostCallback);
-    Unavailable(cursor);
+    // Without the client's data-lost answers no loss is accepted: the engine
+    // refuses the change with its error and the table stays as it was.
+    cursor.AlterTable(p.LocaleID, p.UserMajorVersion, p.UserMinorVersion, p.Encrypted, p.Password,
+                      p.Description, p.IndexPageSize, p.BlobBlockSize, p.LastAutoIncValue,
+                      p.HasStopWords ? p.StopWords.get() : nullptr, p.SpaceChars, p.IncludeChars, noBackup,
+                      false, false, uint16_t(d.Fields.size()), d.Fields.data(), d.SecondaryCount,
+                      d.Indexes.data());
 }
 
 // Repair, upgrade and optimize: the name, their options and the callbacks asked for.
@@ -154,26 +156,50 @@ void MaintainTable(TBaseThread& t, uint16_t code) {
     TDataCursor& cursor = UnpackCursor(t);
     CheckRight(t, cursor.GetDataDirectory(), drMaintain);
     const std::string name = t.Codec.UnpackString();
+    bool verifyOnly = false, secondOption = false, forceRebuild = false, noBackup = false;
     bool stepped = false, log = false, progress = false;
+    std::string indexName;
     if (code == REQUEST_REPAIRTABLE) {
-        t.Codec.UnpackBool();  // verify only
-        t.Codec.UnpackBool();  // second repair option
+        verifyOnly = t.Codec.UnpackBool();
+        secondOption = t.Codec.UnpackBool();
         stepped = t.Codec.UnpackBool();
         log = t.Codec.UnpackBool();
-        t.Codec.UnpackBool();  // force index rebuild
+        forceRebuild = t.Codec.UnpackBool();
     } else if (code == REQUEST_UPGRADETABLE) {
         stepped = t.Codec.UnpackBool();
         log = t.Codec.UnpackBool();
     } else {
-        t.Codec.UnpackString();  // index name
-        t.Codec.UnpackBool();    // backup
+        indexName = t.Codec.UnpackString();
+        noBackup = t.Codec.UnpackBool();
         progress = t.Codec.UnpackBool();
     }
     NameTable(cursor, name);
     if (stepped) cursor.SetSteppedProgressCallback(0, SteppedProgressCallback);
     if (log) cursor.SetLogCallback(0, LogCallback);
     if (progress) cursor.SetProgressCallback(0, ProgressCallback);
-    Unavailable(cursor);
+    if (code == REQUEST_REPAIRTABLE)
+        t.Codec.PackBool(cursor.RepairTable(verifyOnly, secondOption, false, false, forceRebuild, false));
+    else if (code == REQUEST_UPGRADETABLE)
+        cursor.UpgradeTable(false, false);
+    else
+        cursor.OptimizeTable(indexName, noBackup, false);
+}
+
+// The destination of a copy is a database of the server's configuration that the
+// session's user may create tables in (empty: the cursor's own), never a path
+// the client names.
+std::string CopyDestination(TBaseThread& t, TDataCursor& cursor, const std::string& database) {
+    TDataDirectory& own = cursor.GetDataDirectory();
+    if (database.empty() || AnsiSameText(database, own.Name)) return {};
+    TServerSession& session = SessionOf(t);
+    std::string path;
+    if (AnsiSameText(database, kMemoryDatabaseName) ||
+        !session.Server.Configuration().CheckForDatabase(session.UserName, database, path))
+        RaiseEngineError(nullptr, QDB_REMOTENODB, {}, {}, database);
+    const uint32_t rights = session.Server.Configuration().GetDatabaseRights(session.UserName, database);
+    if ((rights & (1u << drCreate)) == 0)
+        RaiseEngineError(nullptr, QDB_REMOTENOTAUTH, {}, t.GetSessionUserName(), database);
+    return path;
 }
 
 // A file a client names is a file of the database's own directory, never one
@@ -293,11 +319,12 @@ void RegisterTableRequests(TRequestHandlers& h) {
     Register(h, REQUEST_COPYTABLE, [](TBaseThread& t) {
         TDataCursor& cursor = UnpackCursor(t);
         CheckRight(t, cursor.GetDataDirectory(), drCreate);
-        t.Codec.UnpackString();  // destination database
-        t.Codec.UnpackString();  // new table name
-        t.Codec.UnpackBool();    // copy indexes
+        const std::string database = t.Codec.UnpackString();
+        const std::string newName = t.Codec.UnpackString();
+        const bool copyIndexes = t.Codec.UnpackBool();
         cursor.SetProgressCallback(0, t.Codec.UnpackBool() ? ProgressCallback : nullptr);
-        Unavailable(cursor);
+        cursor.CopyTable(CopyDestination(t, cursor, database), newName, copyIndexes, false);
+        PackCursorInfo(t.Codec, cursor);
     });
     Register(h, REQUEST_IMPORTTABLE, [](TBaseThread& t) { TransferText(t, true); });
     Register(h, REQUEST_EXPORTTABLE, [](TBaseThread& t) { TransferText(t, false); });

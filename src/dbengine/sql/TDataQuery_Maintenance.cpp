@@ -66,6 +66,17 @@ bool ForwardProgress(uint32_t userData, uint16_t percentDone) {
     return true;
 }
 
+bool ForwardSteppedProgress(uint32_t userData, std::string_view step, uint16_t percentDone) {
+    if (TQueryStatement* statement = TStatementRegistry::Instance().Find(userData))
+        statement->DoSteppedProgress(step, percentDone);
+    return true;
+}
+
+bool ForwardLog(uint32_t userData, std::string_view message) {
+    if (TQueryStatement* statement = TStatementRegistry::Instance().Find(userData)) statement->DoLog(message);
+    return true;
+}
+
 bool ForwardDataLost(uint32_t userData, uint8_t cause, std::string_view context, bool& continueOperation,
                      bool& stopAsking) {
     if (TQueryStatement* statement = TStatementRegistry::Instance().Find(userData))
@@ -96,6 +107,10 @@ class TTargetCursor {
     TDataCursor& operator*() { return cursor_; }
     TDataCursor* operator->() { return &cursor_; }
     void InstallProgress() { cursor_.SetProgressCallback(handle_, &ForwardProgress); }
+    void InstallCheckCallbacks() {
+        cursor_.SetSteppedProgressCallback(handle_, &ForwardSteppedProgress);
+        cursor_.SetLogCallback(handle_, &ForwardLog);
+    }
     void InstallDataLost() {
         if (statement_.HasDataLostCallback()) cursor_.SetDataLostCallback(handle_, &ForwardDataLost);
     }
@@ -266,14 +281,25 @@ void TDataQuery::ExecuteTextTransferQuery(bool exporting) {
                                            DecimalSeparator, WithHeaders);
 }
 
+// The findings travel as log lines; whether any were found is the statement's
+// outcome too, so a damaged table never passes for a sound one: VERIFY of a
+// damaged table fails, REPAIR reports 1 row affected when it found (and
+// mended) faults and 0 when the table was intact.
 void TDataQuery::ExecuteCheckTableQuery() {
     TTargetCursor cursor(Owner(), *GetDataDirectory(), TargetTableName);
     cursor->Exclusive = true;
     if (IfExists && TargetTableMissing()) return;
-    // Verification, repair and upgrade of tables are not part of this engine
-    // build: the statement says so instead of reporting an unchecked table as sound.
-    ExecuteError(StatementKindToString(StatementType) +
-                 " statements cannot be executed by this engine build");
+    cursor.InstallCheckCallbacks();
+    if (StatementType == skUpgradeTable) {
+        cursor->UpgradeTable(false, false);
+        return;
+    }
+    const bool verifyOnly = StatementType == skVerifyTable;
+    const bool intact =
+        cursor->RepairTable(verifyOnly, false, false, false, !verifyOnly && ForceIndexRebuild, false);
+    RowsAffected = intact ? 0 : 1;
+    if (verifyOnly && !intact)
+        ExecuteError("The table '" + cursor->GetTableName() + "' is damaged: its verification found faults");
 }
 
 void TDataQuery::ExecuteDropTableQuery() {

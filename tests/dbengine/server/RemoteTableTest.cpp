@@ -337,21 +337,192 @@ TEST_F(RemoteServerTest, DataLostQuestionGoesToTheClientWhoseAnswerDecides) {
     EXPECT_EQ(after.RecordCount, 2);
 }
 
-TEST_F(RemoteServerTest, OperationsTheEngineDoesNotOfferAnswerWithAnError) {
+// What a maintenance request sent while it ran: log lines and progress reports.
+struct Heard {
+    std::vector<std::string> Log;
+    std::vector<uint16_t> Progress;
+    bool Logged(const std::string& text) const {
+        for (const std::string& line : Log)
+            if (line.find(text) != std::string::npos) return true;
+        return false;
+    }
+};
+
+TWireCodec& CallHearing(CursorClient& c, Heard& heard) {
+    c.client.Send();
+    for (;;) {
+        TWireCodec& w = c.client.Receive();
+        if (w.ReceivedCode() != kRemoteCallbackCode) return w;
+        const uint16_t kind = w.UnpackU16();
+        if (kind == 5) {
+            heard.Log.push_back(w.UnpackString());
+        } else if (kind == 2) {
+            heard.Progress.push_back(w.UnpackU16());
+        } else {
+            ADD_FAILURE() << "callback kind " << kind;
+        }
+    }
+}
+
+TEST_F(RemoteServerTest, OptimizeVerifyRepairAndUpgradeAnswerWithTheEngineResults) {
     uint32_t cursor = 0;
     CursorInfo at;
     auto owner = Owner(cursor, at);
+    Fill(*owner, cursor, at, 6);
     owner->client.Begin(REQUEST_CLOSECURSOR).PackHandle(cursor);
     owner->client.Call();
-    TWireCodec& c = owner->client.Begin(REQUEST_OPTIMIZETABLE);
-    c.PackHandle(cursor);
-    c.PackString("asiakas");
-    c.PackString("");
-    c.PackBool(false);
-    c.PackBool(false);
-    EXPECT_EQ(ErrorOf([&] { owner->client.Call(); }), QDB_REMOTEINVREQUEST);
-    // The connection goes on.
-    EXPECT_EQ(owner->Open(cursor, "asiakas", true).RecordCount, 0);
+
+    Heard optimized;
+    TWireCodec& o = owner->client.Begin(REQUEST_OPTIMIZETABLE);
+    o.PackHandle(cursor);
+    o.PackString("asiakas");
+    o.PackString("");
+    o.PackBool(true);  // no backup
+    o.PackBool(true);  // progress wanted
+    EXPECT_EQ(CallHearing(*owner, optimized).RemainingItemBytes(), 0u);
+    ASSERT_FALSE(optimized.Progress.empty());
+    EXPECT_EQ(optimized.Progress.back(), 100);
+
+    auto verify = [&](bool verifyOnly, Heard& heard) {
+        TWireCodec& c = owner->client.Begin(REQUEST_REPAIRTABLE);
+        c.PackHandle(cursor);
+        c.PackString("asiakas");
+        c.PackBool(verifyOnly);
+        c.PackBool(false);
+        c.PackBool(false);  // no stepped progress
+        c.PackBool(true);   // log wanted
+        c.PackBool(false);
+        return CallHearing(*owner, heard).UnpackBool();
+    };
+    Heard sound;
+    EXPECT_TRUE(verify(true, sound));
+    EXPECT_TRUE(sound.Logged("Verification of table asiakas started at"));
+
+    // Record 2's name overwritten on the server's disk.
+    const std::string data = dir.File("sales/asiakas.dat");
+    std::string bytes = testsupport::ReadAll(data);
+    const size_t record2 = 512 + owner->Fields.size() * 768 + owner->RecordSize;
+    bytes.replace(record2 + owner->Fields[1].Offset + 1, 3, "XYZ");
+    testsupport::WriteAll(data, bytes);
+    Heard damaged;
+    EXPECT_FALSE(verify(true, damaged));
+    EXPECT_TRUE(damaged.Logged("Checksum for physical record # 2 (logical record ID of 2) is invalid"));
+    Heard repaired;
+    EXPECT_FALSE(verify(false, repaired)) << "a repair tells that it found faults";
+    EXPECT_TRUE(repaired.Logged("most likely corrupted, error fixed"));
+    Heard clean;
+    EXPECT_TRUE(verify(true, clean));
+
+    Heard upgraded;
+    TWireCodec& u = owner->client.Begin(REQUEST_UPGRADETABLE);
+    u.PackHandle(cursor);
+    u.PackString("asiakas");
+    u.PackBool(false);
+    u.PackBool(true);
+    CallHearing(*owner, upgraded);
+    EXPECT_TRUE(upgraded.Logged("is already at the highest table version"));
+
+    // Maintenance takes the maintain right.
+    uint32_t clerkCursor = 0;
+    auto clerk = Another("clerk", clerkCursor);
+    TWireCodec& refused = clerk->client.Begin(REQUEST_REPAIRTABLE);
+    refused.PackHandle(clerkCursor);
+    refused.PackString("asiakas");
+    for (int i = 0; i < 5; ++i) refused.PackBool(i == 0);
+    EXPECT_EQ(ErrorOf([&] { clerk->client.Call(); }), QDB_REMOTENOTAUTH);
+    clerk.reset();
+
+    EXPECT_EQ(owner->Open(cursor, "asiakas", true).RecordCount, 6);
+}
+
+TEST_F(RemoteServerTest, AlterDropsAFieldOnlyWhenTheClientAcceptsTheLoss) {
+    uint32_t cursor = 0;
+    CursorInfo at;
+    auto owner = Owner(cursor, at);
+    Fill(*owner, cursor, at, 3);
+    owner->client.Begin(REQUEST_CLOSECURSOR).PackHandle(cursor);
+    owner->client.Call();
+    std::vector<TFieldDefinition> kept = CustomerFields();
+    kept.erase(kept.begin() + 1);  // NIMI goes
+    AssignFieldOffsets(kept);
+    // answer: -1 asks nothing, else the client's Continue.
+    auto alter = [&](int answer, int& asked) {
+        TWireCodec& c = owner->client.Begin(REQUEST_ALTERTABLE);
+        c.PackHandle(cursor);
+        c.PackString("asiakas");
+        c.PackI32(0);
+        c.PackU16(0);
+        c.PackU16(0);
+        c.PackBool(false);
+        c.PackString("");
+        c.PackString("Asiakkaat");
+        c.PackI32(4096);
+        c.PackI32(512);
+        c.PackI32(0);
+        c.PackU32(0xFFFFFFFF);
+        c.PackString("");
+        c.PackString("");
+        c.PackBool(true);  // no backup
+        c.PackBool(false);
+        c.PackBool(answer >= 0);
+        CursorClient::PackDefinitions(c, kept, PrimaryOnNumber(kept));
+        return ErrorOf([&] {
+            owner->client.Send();
+            for (;;) {
+                TWireCodec& w = owner->client.Receive();
+                if (w.ReceivedCode() != kRemoteCallbackCode) return;
+                EXPECT_EQ(w.UnpackU16(), 6);
+                EXPECT_EQ(w.UnpackU8(), 3);  // a field deletion
+                EXPECT_EQ(w.UnpackString(), "NIMI");
+                ++asked;
+                owner->client.Begin(REQUEST_CALLBACKRESPONSE).PackBool(answer == 1);
+                w.PackBool(true);
+                owner->client.Send();
+            }
+        });
+    };
+    const auto fieldCount = [&] {
+        owner->Open(cursor, "asiakas", true);
+        const size_t count = owner->Fields.size();
+        owner->client.Begin(REQUEST_CLOSECURSOR).PackHandle(cursor);
+        owner->client.Call();
+        return count;
+    };
+    int asked = 0;
+    EXPECT_EQ(alter(-1, asked), QDB_INVALIDFLDTYPE) << "nobody accepted the loss";
+    EXPECT_EQ(fieldCount(), 3u);
+    EXPECT_EQ(alter(0, asked), 0);
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(fieldCount(), 3u) << "the client said no";
+    EXPECT_EQ(alter(1, asked), 0);
+    EXPECT_EQ(asked, 2);
+    EXPECT_EQ(fieldCount(), 2u);
+    EXPECT_EQ(owner->Open(cursor, "asiakas", true).RecordCount, 3);
+}
+
+TEST_F(RemoteServerTest, CopyGoesOnlyToADatabaseOfTheServer) {
+    uint32_t cursor = 0;
+    CursorInfo at;
+    auto owner = Owner(cursor, at);
+    Fill(*owner, cursor, at, 4);
+    auto copy = [&](const std::string& database, const std::string& name) {
+        TWireCodec& c = owner->client.Begin(REQUEST_COPYTABLE);
+        c.PackHandle(cursor);
+        c.PackString(database);
+        c.PackString(name);
+        c.PackBool(true);
+        c.PackBool(false);
+        return ErrorOf([&] { UnpackInfo(owner->client.Call()); });
+    };
+    EXPECT_EQ(copy("", "kopio"), 0);
+    EXPECT_EQ(copy("Sales", "toinen"), 0);
+    EXPECT_EQ(copy("", "kopio"), QDB_TABLEEXISTS) << "an existing table is not replaced";
+    EXPECT_EQ(copy(dir.File("muualla"), "kopio"), QDB_REMOTENODB) << "a path is no database";
+    EXPECT_EQ(copy("Memory", "kopio"), QDB_REMOTENODB);
+    EXPECT_FALSE(std::filesystem::exists(dir.File("muualla/kopio.dat")));
+
+    const uint32_t second = owner->CreateCursor();
+    EXPECT_EQ(owner->Open(second, "kopio", true).RecordCount, 4);
 }
 
 TEST_F(RemoteServerTest, RequestSentWhileACallbackWaitsIsServedInBetween) {

@@ -1,6 +1,6 @@
 // The DDL and maintenance statements over real tables: existence clauses,
-// rows affected, losses refused unless the caller handles them, and the
-// statements this engine build cannot run saying so.
+// rows affected, losses refused unless the caller handles them, and checks
+// whose findings decide the statement's outcome.
 #include <gtest/gtest.h>
 
 #include <map>
@@ -15,6 +15,17 @@ using namespace qdb;
 using namespace qdb::cursortest;
 
 namespace {
+
+std::vector<std::string> gLog;
+bool NoteLog(uint32_t, std::string_view message) {
+    gLog.emplace_back(message);
+    return true;
+}
+bool Logged(const std::string& text) {
+    for (const std::string& line : gLog)
+        if (line.find(text) != std::string::npos) return true;
+    return false;
+}
 
 class MaintenanceStatements : public ::testing::Test, protected IndexFixture {
   protected:
@@ -53,6 +64,7 @@ class MaintenanceStatements : public ::testing::Test, protected IndexFixture {
     }
     int32_t Run(const std::string& sql, TDataLostCallback* dataLost = nullptr) {
         TQueryStatement statement(directory_);
+        statement.SetLogCallback(1, &NoteLog);
         if (dataLost) statement.SetDataLostCallback(1, dataLost);
         statement.PrepareStatement(sql, 1, 1);
         statement.ExecuteStatement(0, nullptr, {});
@@ -152,12 +164,52 @@ TEST_F(MaintenanceStatements, UniqueIndexOverDuplicatesFailsWithoutAHandlerAndCh
     EXPECT_EQ(cursor->GetRecordCount(), 10);
 }
 
-TEST_F(MaintenanceStatements, VerifyAndRepairSayTheyCannotRunInsteadOfSucceeding) {
-    Make("T", 3);
-    for (const char* sql : {"VERIFY TABLE T", "REPAIR TABLE T FORCEINDEXREBUILD", "UPGRADE TABLE T"}) {
-        SCOPED_TRACE(sql);
-        EXPECT_EQ(Error(sql), QDB_SQLEXEC);
+TEST_F(MaintenanceStatements, VerifyFailsOnADamagedTableAndRepairReportsWhatItMended) {
+    Make("T", 20);
+    const std::string data = dir_.File("t.dat");
+    const auto files = [&] { return ReadAll(data) + ReadAll(dir_.File("t.idx")); };
+    const std::string sound = files();
+    ASSERT_FALSE(sound.empty());
+
+    gLog.clear();
+    EXPECT_EQ(Run("VERIFY TABLE T"), 0);
+    EXPECT_TRUE(Logged("Verification of table T started at"));
+    EXPECT_EQ(files(), sound);
+    // A current table is left as it is.
+    gLog.clear();
+    EXPECT_EQ(Error("UPGRADE TABLE T"), 0);
+    EXPECT_TRUE(Logged("is already at the highest table version of 4.00, upgrade aborted"));
+    EXPECT_EQ(files(), sound);
+
+    // Record 5's K overwritten behind the engine's back.
+    size_t at = 0, recordSize = 0;
+    uint16_t fieldCount = 0;
+    {
+        auto cursor = Open("T");
+        fieldCount = cursor->GetFieldCount();
+        recordSize = cursor->GetRecordSize();
+        at = cursor->GetFieldDefinition(2)->Offset + 1;
     }
+    std::string bytes = ReadAll(data);
+    bytes.replace(512 + size_t(fieldCount) * 768 + 4 * recordSize + at, 3, "XYZ");
+    testsupport::WriteAll(data, bytes);
+    const std::string damaged = files();
+
+    gLog.clear();
+    EXPECT_EQ(Error("VERIFY TABLE T"), QDB_SQLEXEC);
+    EXPECT_TRUE(Logged("Checksum for physical record # 5 (logical record ID of 5) is invalid"));
+    EXPECT_EQ(files(), damaged) << "verify changes nothing";
+    EXPECT_EQ(Error("VERIFY TABLE T"), QDB_SQLEXEC) << "and finds the same again";
+
+    gLog.clear();
+    EXPECT_EQ(Run("REPAIR TABLE T"), 1);
+    EXPECT_TRUE(Logged("is invalid and the data is most likely corrupted, error fixed"));
+    EXPECT_EQ(Run("VERIFY TABLE T"), 0);
+    // A forced rebuild of sound indexes finds nothing to report.
+    EXPECT_EQ(Run("REPAIR TABLE T FORCEINDEXREBUILD"), 0);
+    const auto rows = Rows("T");
+    EXPECT_EQ(rows.size(), 20u);
+    EXPECT_EQ(rows.at(5), "XYZ");
 }
 
 }  // namespace
