@@ -18,6 +18,7 @@
 #include "dbengine/core/TEngineFile.h"
 #include "dbengine/core/TableFileNames.h"
 #include "dbengine/cursor/TDataCursor.h"
+#include "dbengine/cursor/TProgressReporter.h"
 #include "dbengine/cursor/storage/TBlobBuffer.h"
 #include "dbengine/cursor/storage/TIndexFile.h"
 #include "dbengine/util/AnsiCase.h"
@@ -27,32 +28,6 @@
 namespace qdb {
 
 namespace {
-
-// Reports progress when it has advanced by the session's step, and 100 at the end.
-class TCarryProgress {
-  public:
-    TCarryProgress(TDataCursor& cursor, int32_t total) : cursor_(cursor), total_(total) {
-        TDataSession* session = cursor.GetDataSession();
-        step_ = std::max<int>(1, session ? session->GetProgressPercent() : 100);
-    }
-    void Advance(int32_t done) {
-        if (total_ <= 0) return;
-        const int percent = int(std::min<int64_t>(100, int64_t(done) * 100 / total_));
-        if (last_ + step_ <= percent) {
-            last_ = percent;
-            cursor_.DoProgress(uint16_t(percent));
-        }
-    }
-    void Finish() {
-        if (last_ != 100) cursor_.DoProgress(100);
-    }
-
-  private:
-    TDataCursor& cursor_;
-    int32_t total_;
-    int step_ = 100;
-    int last_ = 0;
-};
 
 // Closes a cursor however the scope is left.
 class TCloseOnExit {
@@ -201,11 +176,12 @@ int32_t TDataCursor::OptimizeTable(std::string_view indexName, bool noBackup, bo
             target.InternalSetIndexPos(kPhysicalIndexPos);
             std::vector<uint8_t> record(recordSize_);
             std::vector<uint8_t> buffer(target.GetRecordSize());
-            TCarryProgress progress(*this, GetTotalRecordCount());
+            TProgressReporter progress(*this);
+            const int32_t total = GetTotalRecordCount();
             SetToBegin();
             while (GetNextRecord(record.data()) == 0) {
                 CarryRecordAsIs(record.data(), GetPhysicalFieldCount(), target, buffer.data());
-                progress.Advance(++written);
+                progress.Report(++written, total);
             }
             target.SetLastAutoIncID(std::max(target.GetLastAutoIncID(), lastAutoInc));
             target.SetLastRecordID(lastRecordID);
@@ -313,12 +289,13 @@ void TDataCursor::CopyTable(std::string_view destination, std::string_view newNa
         copy.InternalSetIndexPos(kPhysicalIndexPos);
         std::vector<uint8_t> record(recordSize_);
         std::vector<uint8_t> buffer(copy.GetRecordSize());
-        TCarryProgress progress(*this, GetRecordCount());
+        TProgressReporter progress(*this);
+        const int32_t total = GetRecordCount();
         int32_t written = 0;
         SetToBegin();
         while (GetNextRecord(record.data()) == 0) {
             CarryRecordAsIs(record.data(), fieldCount, copy, buffer.data());
-            progress.Advance(++written);
+            progress.Report(++written, total);
         }
         progress.Finish();
         copy.SetLastAutoIncID(std::max(copy.GetLastAutoIncID(), lastAutoInc));

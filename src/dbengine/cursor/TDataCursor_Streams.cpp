@@ -13,6 +13,7 @@
 #include "dbengine/core/TDataEngine.h"
 #include "dbengine/core/TDataSession.h"
 #include "dbengine/cursor/TDataCursor.h"
+#include "dbengine/cursor/TProgressReporter.h"
 #include "dbengine/cursor/storage/TBlobBuffer.h"
 #include "dbengine/cursor/storage/TRecord.h"
 #include "dbengine/error/EngineErrorCodes.h"
@@ -79,27 +80,6 @@ struct TStreamField {
     const TFieldDefinition* Target = nullptr;
 };
 
-class TStreamProgress {
-  public:
-    TStreamProgress(TDataCursor& cursor, uint16_t step) : cursor_(cursor), step_(step) {}
-    void Report(int64_t done, int64_t total) {
-        if (total <= 0) return;
-        const int percent = int(std::min<int64_t>(100, done * 100 / total));
-        if (last_ + step_ <= percent) {
-            last_ = percent;
-            cursor_.DoProgress(uint16_t(percent));
-        }
-    }
-    void Finish() {
-        if (last_ != 100) cursor_.DoProgress(100);
-    }
-
-  private:
-    TDataCursor& cursor_;
-    int step_;
-    int last_ = 0;
-};
-
 }  // namespace
 
 void TDataCursor::SaveToStream(std::vector<uint8_t>& stream, uint8_t mode, bool /*hasProgressHandler*/) {
@@ -124,7 +104,7 @@ void TDataCursor::SaveToStream(std::vector<uint8_t>& stream, uint8_t mode, bool 
         PutBytes(stream, name.data(), name.size());
     }
 
-    TStreamProgress progress(*this, GetDataSession() ? GetDataSession()->ProgressSteps() : 1);
+    TProgressReporter progress(*this);
     std::vector<uint8_t> record(GetRecordSize());
     std::vector<uint8_t> blob;
     // Mode 2: every slot whose status is not 0, in physical order; positions,
@@ -192,7 +172,7 @@ int32_t TDataCursor::StreamOriginalNumber(int32_t slot) const {
 
 void TDataCursor::LoadFromStream(const uint8_t* data, size_t size, uint8_t mode, bool /*hasProgressHandler*/,
                                  bool /*hasCacheErrorHandler*/) {
-    TStreamProgress progress(*this, GetDataSession() ? GetDataSession()->ProgressSteps() : 1);
+    TProgressReporter progress(*this);
     if (data == nullptr || size == 0) {
         progress.Finish();
         return;

@@ -11,6 +11,7 @@
 #include "dbengine/core/TDataSession.h"
 #include "dbengine/core/TEngineFile.h"
 #include "dbengine/cursor/TDataCursor.h"
+#include "dbengine/cursor/TProgressReporter.h"
 #include "dbengine/error/EngineErrorCodes.h"
 #include "dbengine/util/NativeTypes.h"
 #include "dbengine/util/QdbDates.h"
@@ -41,28 +42,6 @@ std::string ReadText(const std::vector<uint8_t>& buffer) {
     return std::string(buffer.begin(), end);
 }
 
-// Progress in the session's steps: reported when it moved at least one step on.
-class TProgress {
-  public:
-    TProgress(TDataCursor& cursor, uint16_t step) : cursor_(cursor), step_(step) {}
-    void Report(int64_t done, int64_t total) {
-        if (total <= 0) return;
-        const int percent = int(std::min<int64_t>(100, done * 100 / total));
-        if (last_ + step_ <= percent) {
-            last_ = percent;
-            cursor_.DoProgress(uint16_t(percent));
-        }
-    }
-    void Finish() {
-        if (last_ != 100) cursor_.DoProgress(100);
-    }
-
-  private:
-    TDataCursor& cursor_;
-    int step_;
-    int last_ = 0;
-};
-
 }  // namespace
 
 int32_t TDataCursor::ImportTable(std::string_view fileName, char delimiter,
@@ -87,7 +66,7 @@ int32_t TDataCursor::ImportTable(std::string_view fileName, char delimiter,
     std::vector<uint8_t> value(kValueBufferSize);
     InitRecord(record.data());
 
-    TProgress progress(*this, GetDataSession() ? GetDataSession()->ProgressSteps() : 1);
+    TProgressReporter progress(*this);
     int64_t bytesRead = 0;
     int32_t imported = 0;
     size_t tail = 0;
@@ -248,7 +227,7 @@ int32_t TDataCursor::ExportTable(std::string_view fileName, char delimiter,
                 append(fields[n]->Name + (n + 1 < fields.size() ? delimiterText : std::string("\r\n")));
             }
         }
-        TProgress progress(*this, GetDataSession() ? GetDataSession()->ProgressSteps() : 1);
+        TProgressReporter progress(*this);
         const int32_t total = GetRecordCount();
         while (GetNextRecord(record.data()) == 0) {
             for (size_t n = 0; n < fields.size(); ++n) {
