@@ -265,7 +265,13 @@ void TDataTable::CreateTable(int32_t localeID, uint16_t userMajorVersion, uint16
         files_->AddPrimaryIndex(indexDefinitions[0]);
         for (uint8_t i = 1; i <= lastIndexNumber && i < kLastIndexDefinition; ++i)
             files_->AddSecondaryIndex(indexDefinitions[i]);
-        files_->SetIndexDefinition(kLastIndexDefinition, indexDefinitions[kLastIndexDefinition]);
+        {
+            // The word index has one fixed shape whatever the caller filled in;
+            // only its list of fields is the caller's.
+            TIndexDefinition words = indexDefinitions[kLastIndexDefinition];
+            words.GiveWordIndexShape();
+            files_->SetIndexDefinition(kLastIndexDefinition, words);
+        }
         IndexFile().WriteHeader(true);
         files_->WriteIndexes(true);
         IndexFile().InitializeBuffers();

@@ -232,7 +232,7 @@ bool TDataCursor::RepairTable(bool verifyOnly, bool fixBlobSignatures, bool /*se
     if (!verifyOnly) CheckNotReadOnly();
     if (GetIsRemote()) Raise(QDB_REMOTECONNECT);
     bool result = true;
-    bool dataValid = true, indexValid = true, blobValid = true;
+    bool dataValid = true, indexValid = true, blobValid = true, textParamsValid = true;
     RepairMode = true;
     try {
         OpenCursor();
@@ -249,10 +249,27 @@ bool TDataCursor::RepairTable(bool verifyOnly, bool fixBlobSignatures, bool /*se
             headers.Start();
             RepairHeaders(verifyOnly, dataValid, indexValid, blobValid);
             result = dataValid && indexValid && blobValid;
+            // Word rules that cannot be read make the word index suspect; a
+            // repair puts the engine's defaults in their place.
+            try {
+                ReadTextIndexParams();
+                TextParamsLoaded = true;
+            } catch (const std::exception&) {
+                textParamsValid = false;
+                DoLog(verifyOnly ? "Invalid or corrupt text indexing parameters in index"
+                                 : "Invalid or corrupt text indexing parameters in index, error fixed");
+                if (!verifyOnly) {
+                    TLocaleStringList stopWords;
+                    stopWords.SetLocaleID(GetLocaleIDValue());
+                    TCharSet spaceChars, includeChars;
+                    TDataEngine::GetDefaultTextIndexParams(stopWords, spaceChars, includeChars);
+                    SetTextIndexParams(&stopWords, spaceChars, includeChars);
+                }
+            }
             headers.Finish();
         }
         if (undeleteRecords) forceIndexRebuild = true;
-        bool indexesValid = indexValid;
+        bool indexesValid = indexValid && textParamsValid;
         InternalSetIndexPos(kPhysicalIndexPos);
         const int32_t lastIDAtStart = GetLastRecordID();
         int32_t workingNextID = lastIDAtStart;
@@ -389,6 +406,13 @@ bool TDataCursor::RepairTable(bool verifyOnly, bool fixBlobSignatures, bool /*se
                             }
                         }
                         if (hasBlobs) checkBlobs(record, n, id);
+                        if (!forceIndexRebuild && indexesValid) {
+                            try {
+                                if (!VerifyTextIndexes(record->Data(), n)) indexesValid = false;
+                            } catch (const std::exception&) {
+                                indexesValid = false;
+                            }
+                        }
                     } else {
                         if (undeleteRecords) {
                             record->SetStatus(kRecordLive);
@@ -431,6 +455,9 @@ bool TDataCursor::RepairTable(bool verifyOnly, bool fixBlobSignatures, bool /*se
             } else {
                 if (!forceIndexRebuild)
                     DoLog("Indexes do not match record data and are invalid, starting to fix indexes");
+                // The word rules live in the index file: written again after it is emptied.
+                GetTextIndexParams();
+                TextParamsChanged = true;
                 EmptyIndex();
                 InternalSetIndexPos(kPhysicalIndexPos);
                 TStepReporter rebuild(*this, forceIndexRebuild ? "Rebuilding indexes" : "Repairing indexes");
@@ -457,10 +484,14 @@ bool TDataCursor::RepairTable(bool verifyOnly, bool fixBlobSignatures, bool /*se
                                 GetKeyValues(record->Data(), key.data());
                                 AddIndexKey(key.data(), n);
                             }
+                            CreateTextIndexes(record->Data(), n);
                         } catch (const std::exception& e) {
                             if (TDataEngine::ConvertExceptionToCode(e) != QDB_KEYVIOL) throw;
                             DoLog("Error rebuilding index keys for physical record # " +
                                   Tail(n, id, "error fixed but physical record deleted"));
+                            InternalSetIndexPos(kPhysicalIndexPos);
+                            // Before the memos go: their words are read from them.
+                            RemoveTextIndexes(record->Data());
                             InternalSetIndexPos(kPhysicalIndexPos);
                             if (hasBlobs) {
                                 DeleteAllBlobs(record->Data());

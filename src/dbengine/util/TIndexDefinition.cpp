@@ -80,4 +80,12 @@ TIndexDefinition TIndexDefinition::DefaultPrimary() {
     return index;
 }
 
+void TIndexDefinition::GiveWordIndexShape() {
+    Name = WordIndexName;
+    KeySize = WordIndexKeySize;
+    Compression = icFull;
+    NoKeyStatistics = true;
+    Unique = Descending = CaseInsensitive = false;
+}
+
 }  // namespace qdb

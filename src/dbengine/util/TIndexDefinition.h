@@ -16,6 +16,9 @@ enum TIndexCompression : uint8_t { icNone = 0, icDuplicateByte = 1, icTrailingBy
 // Key bytes of the key parts that are not ordinary fields, null byte included.
 constexpr uint16_t RecordIDKeySize = 5;
 constexpr uint16_t RecordHashKeySize = 17;
+// The word index (the last definition slot) always has this name and key size.
+constexpr const char* WordIndexName = "Sys Text";
+constexpr uint16_t WordIndexKeySize = 68;
 // A non-unique index appends the record identifier to make its keys unique.
 constexpr uint16_t NonUniqueKeySuffixSize = 4;
 
@@ -48,6 +51,8 @@ struct TIndexDefinition {
     // The primary index of a table that declares none: unique, ascending,
     // case-sensitive, keyed on RecordID alone.
     static TIndexDefinition DefaultPrimary();
+    // The fixed shape of the word index; its list of fields is kept.
+    void GiveWordIndexShape();
 };
 
 }  // namespace qdb

@@ -12,6 +12,7 @@
 
 #include "IndexTestSupport.h"
 #include "dbengine/core/EngineErrorCodes.h"
+#include "dbengine/cursor/TFilter.h"
 #include "dbengine/util/LittleEndian.h"
 
 using namespace qdb;
@@ -350,6 +351,164 @@ TEST_F(RepairTable, HeaderPointersThatStopEveryOpenAreRepaired) {
                         "Invalid free BLOB block pointer in header, error fixed", kIndexesFixing, kIndexesFixed});
     EXPECT_NO_THROW(Open("varasto", true)->CloseCursor());
     EXPECT_EQ(Rows().size(), size_t(kRows));
+}
+
+// The same table with a word index over NIMI and MUISTIO; every memo holds a
+// word of its own ("SANA" + N) and one all records share.
+class RepairWordIndex : public RepairTable {
+  protected:
+    static constexpr int32_t kWordRows = 12;
+    static constexpr uint16_t kWordSlot = 31;
+
+    void SetUp() override {
+        logged = &lines_;
+        RegisterTableFiles();
+        std::vector<TFieldDefinition> fields = Fields();
+        AssignFieldOffsets(fields);
+        std::vector<TIndexDefinition> indexes(32);
+        indexes[0] = MakeIndex(fields, "", {1}, true);
+        indexes[1] = MakeIndex(fields, "Nimi", {2}, false);
+        TIndexDefinition& words = indexes[kWordSlot];
+        words.FieldNumbers[0] = 2;
+        words.FieldNumbers[1] = kMemo;
+        words.FieldCount = 2;
+        TDataTable* table = directory_.CreateDataTable("varasto", 0, 0, 0, false, "", "", 1024, 512, 0,
+                                                       uint16_t(fields.size()), fields.data(), 1, indexes.data(),
+                                                       false, false);
+        directory_.CloseDataTable(table, false, false, false, false);
+        auto cursor = Open("varasto", true);
+        std::vector<uint8_t> image(cursor->GetRecordSize());
+        for (int32_t n = 1; n <= kWordRows; ++n) {
+            cursor->InitRecord(image.data());
+            SetInt(*cursor, image.data(), 1, n);
+            SetText(*cursor, image.data(), 2, "nimi " + std::to_string(n % 3));
+            const std::string memo = WordMemo(n);
+            cursor->OpenBlob(kMemo, image.data(), true, true, false, kBlobOpenReadWrite);
+            cursor->PutBlob(kMemo, image.data(), 0, memo.data(), int32_t(memo.size()), false);
+            cursor->AppendRecord(image.data(), false);
+        }
+        recordSize_ = cursor->GetRecordSize();
+        fieldCount_ = cursor->GetFieldCount();
+        cursor->CloseCursor();
+    }
+    static std::string WordMemo(int32_t n) { return "the sana" + std::to_string(n) + " yhteinen"; }
+
+    // N of the records a word condition finds, and how far the word index decided it.
+    std::vector<int32_t> Found(const std::string& filter, TOptimizeLevel& level) {
+        auto cursor = Open("varasto", true);
+        TFilter* handle = cursor->AddFilter(0, filter.c_str(), nullptr, true, nullptr, false, true, false, false);
+        cursor->ActivateFilter(handle);
+        level = cursor->GetFilterOptimizeLevel();
+        std::vector<int32_t> found;
+        std::vector<uint8_t> image(cursor->GetRecordSize());
+        cursor->SetToBegin();
+        while (cursor->GetNextRecord(image.data()) == 0) found.push_back(GetInt(*cursor, image.data(), 1));
+        cursor->DropFilter(handle);
+        cursor->CloseCursor();
+        return found;
+    }
+    size_t DefinitionAt(uint16_t slot) { return 512 + size_t(slot) * 768; }
+};
+
+TEST_F(RepairWordIndex, ASoundWordIndexVerifiesAndSurvivesAForcedRebuild) {
+    EXPECT_EQ(Run(true), Framed(true, {}));
+    EXPECT_TRUE(result_);
+    EXPECT_EQ(Run(false, true), Framed(false, {}));
+    EXPECT_TRUE(result_);
+    EXPECT_EQ(Run(true), Framed(true, {}));
+    TOptimizeLevel level = olNone;
+    EXPECT_EQ(Found("TEXTSEARCH('sana7' IN MUISTIO)", level), (std::vector<int32_t>{7}));
+    EXPECT_EQ(level, olFull);
+    EXPECT_EQ(Found("TEXTSEARCH('yhteinen' IN MUISTIO)", level).size(), size_t(kWordRows));
+}
+
+TEST_F(RepairWordIndex, AMissingWordKeyIsFoundAndTheIndexRebuilt) {
+    {
+        auto cursor = Open("varasto", true);
+        const TFieldDefinition* memo = cursor->GetPhysicalFieldDefinitionByNumber(kMemo);
+        ASSERT_NE(memo, nullptr);
+        cursor->RemoveTextKeyValues(*memo, 5, "sana5");
+        cursor->FlushBuffers(true, false, false, true, false);
+        cursor->CloseCursor();
+    }
+    TOptimizeLevel level = olNone;
+    EXPECT_TRUE(Found("TEXTSEARCH('sana5' IN MUISTIO)", level).empty()) << "the key is gone";
+    VerifyRepairVerify({kIndexesInvalid}, {kIndexesFixing, kIndexesFixed});
+    EXPECT_EQ(Found("TEXTSEARCH('sana5' IN MUISTIO)", level), (std::vector<int32_t>{5}));
+    EXPECT_EQ(level, olFull);
+    EXPECT_EQ(Found("TEXTSEARCH('nimi' IN NIMI)", level).size(), size_t(kWordRows));
+}
+
+TEST_F(RepairWordIndex, DamagedWordRulesAreReportedAndRepairedToTheDefaults) {
+    // Own rules first, stored in the index file's data pages.
+    int32_t root = 0;
+    {
+        auto cursor = Open("varasto", true);
+        // The defaults and one more stop word, which no record holds.
+        TLocaleStringList stop;
+        const TLocaleStringList& defaults = cursor->GetTextStopWords();
+        for (int i = 0; i < defaults.Count(); ++i) stop.Add(defaults.Strings(i));
+        stop.Add("KISSA");
+        cursor->SetTextIndexParams(&stop, cursor->GetTextSpaceChars(), cursor->GetTextIncludeChars());
+        cursor->WriteTextIndexParams();
+        cursor->InternalSetIndexPos(kWordSlot);
+        root = cursor->GetDataRootPageNumber();
+        cursor->CloseCursor();
+    }
+    ASSERT_GT(root, 0);
+    EXPECT_EQ(Run(true), Framed(true, {}));
+    // The stored stop-word count (the first bytes after the page header) made negative.
+    const size_t page = 512 + 32 * 768 + size_t(root - 1) * 1024 + 13;
+    ASSERT_EQ(ReadInt32LE(reinterpret_cast<const uint8_t*>(ReadAll(Path(".idx")).data()) + page), 23);
+    Patch(".idx", page, U32(0xFFFFFFFFu));
+    const std::string corrupt = "Invalid or corrupt text indexing parameters in index";
+    VerifyRepairVerify({corrupt, kIndexesInvalid}, {corrupt + ", error fixed", kIndexesFixing, kIndexesFixed});
+    auto cursor = Open("varasto", true);
+    int at = 0;
+    EXPECT_EQ(cursor->GetTextStopWords().Count(), 22);
+    EXPECT_TRUE(cursor->GetTextStopWords().Find("THE", at));
+    EXPECT_FALSE(cursor->GetTextStopWords().Find("KISSA", at));
+    cursor->CloseCursor();
+    TOptimizeLevel level = olNone;
+    EXPECT_EQ(Found("TEXTSEARCH('sana3' IN MUISTIO)", level), (std::vector<int32_t>{3}));
+}
+
+TEST_F(RepairWordIndex, ARecordDeletedForAKeyViolationLeavesNoWords) {
+    // Record 9 takes record 2's N, the unique primary key.
+    Patch(".dat", RecordAt(9) + 25 + 1, U32(2));
+    const std::string checksum = "Checksum for physical record # 9 (logical record ID of 9) is invalid and "
+                                 "the data is most likely corrupted";
+    VerifyRepairVerify({checksum, kIndexesInvalid},
+                       {checksum + ", error fixed", kIndexesFixing,
+                        "Error rebuilding index keys for physical record # 9 (logical record ID of 9), error fixed "
+                        "but physical record deleted",
+                        kIndexesFixed, "Invalid total record count of " + std::to_string(kWordRows) + ", error fixed"});
+    TOptimizeLevel level = olNone;
+    EXPECT_TRUE(Found("TEXTSEARCH('sana9' IN MUISTIO)", level).empty());
+    EXPECT_EQ(Found("TEXTSEARCH('yhteinen' IN MUISTIO)", level).size(), size_t(kWordRows - 1));
+}
+
+TEST_F(RepairWordIndex, TheWordIndexSlotOfTheHeaderIsCheckedAndMended) {
+    // Its second field (MUISTIO) becomes 99, a field the table does not have.
+    Patch(".idx", DefinitionAt(kWordSlot) + 259 + 2, std::string("\x63\x00", 2));
+    EXPECT_EQ(ErrorOf([&] { Open("varasto", true); }), QDB_HEADERCORRUPT);
+    VerifyRepairVerify({"Invalid field number 99 in index Sys Text", "Invalid key field count of 2 for index Sys Text",
+                        kIndexesInvalid},
+                       {"Invalid field number 99 in index Sys Text, error fixed and field removed from index",
+                        "Invalid key field count of 2 for index Sys Text, error fixed", kIndexesFixing,
+                        kIndexesFixed});
+    TOptimizeLevel level = olNone;
+    EXPECT_EQ(Found("TEXTSEARCH('nimi' IN NIMI)", level).size(), size_t(kWordRows));
+
+    // A wrong name or key size is reported and mended without failing the run.
+    Patch(".idx", DefinitionAt(kWordSlot), std::string("\x09Sys Tekst", 10));
+    EXPECT_EQ(ErrorOf([&] { Open("varasto", true); }), QDB_HEADERCORRUPT);
+    EXPECT_EQ(Run(true), Framed(true, {"Invalid index definition for index Sys Tekst"}));
+    EXPECT_TRUE(result_);
+    EXPECT_EQ(Run(false), Framed(false, {"Invalid index definition for index Sys Tekst, error fixed"}));
+    EXPECT_TRUE(result_);
+    EXPECT_EQ(Run(true), Framed(true, {}));
+    EXPECT_NO_THROW(Open("varasto", true)->CloseCursor());
 }
 
 }  // namespace

@@ -33,6 +33,7 @@ void TIndexFile::CreateFile() {
     definitions_.fill(TIndexDefinition{});
     // Until a primary index is added the table has the automatic one.
     definitions_[0] = TIndexDefinition::DefaultPrimary();
+    definitions_[kIndexDefinitionSlots - 1].GiveWordIndexShape();
     definitionsChanged_ = true;
 }
 

@@ -8,6 +8,7 @@
 #include "dbengine/cursor/storage/TDataFile.h"
 #include "dbengine/cursor/storage/TIndexFile.h"
 #include "dbengine/cursor/storage/TableFileHeaders.h"
+#include "dbengine/util/AnsiCase.h"
 #include "dbengine/util/NativeTypes.h"
 
 namespace qdb {
@@ -15,6 +16,13 @@ namespace qdb {
 namespace {
 
 constexpr uint8_t kFullTextSlot = 31;
+constexpr const char* kFullTextName = WordIndexName;
+constexpr uint16_t kFullTextKeySize = WordIndexKeySize;
+
+bool FullTextShapeValid(const TIndexDefinition& text) {
+    return AnsiSameText(text.Name, kFullTextName) && text.KeySize == kFullTextKeySize &&
+           text.Compression == icFull && text.NoKeyStatistics;
+}
 
 // The secondary indexes in use, then the full-text slot.
 bool AllowedFirstCharacter(unsigned char c) {
@@ -49,6 +57,21 @@ void TIndexFile::CheckHeader() {
     for (uint8_t slot : SlotsInUse(GetIndexCount()))
         if (!CheckPageNumber(GetRootPageNumber(slot)) || !CheckPageNumber(GetDataRootPageNumber(slot)))
             Raise(QDB_HEADERCORRUPT);
+    // The word index: its fixed shape, and only strings and memos in its list.
+    const TIndexDefinition& text = GetIndexDefinition(kFullTextSlot);
+    if (text.FieldCount > TIndexDefinition::MaxKeyFields || !FullTextShapeValid(text)) Raise(QDB_HEADERCORRUPT);
+    bool ended = false;
+    for (const uint16_t number : text.FieldNumbers) {
+        if (number == 0) {
+            ended = true;
+            continue;
+        }
+        if (ended) Raise(QDB_HEADERCORRUPT);
+        const TFieldDefinition* field = DataFile().GetFieldDefinitionByNumber(number);
+        if (field == nullptr || !(field->DataType == NativeType::String ||
+                                  (field->DataType == NativeType::Blob && field->SubType == NativeSubType::Memo)))
+            Raise(QDB_HEADERCORRUPT);
+    }
 }
 
 bool TIndexFile::RepairHeader(TCursorFileServices* cursor, bool verifyOnly) {
@@ -177,6 +200,55 @@ bool TIndexFile::RepairHeader(TCursorFileServices* cursor, bool verifyOnly) {
             changed = true;
         }
         if (changed && !verifyOnly) SetIndexDefinition(slot, definition);
+    }
+    // The word index keeps a fixed shape; a wrong one is mended without
+    // failing the header. Its list loses numbers that name no field.
+    {
+        TIndexDefinition text = GetIndexDefinition(kFullTextSlot);
+        bool changed = false;
+        if (!FullTextShapeValid(text)) {
+            log("Invalid index definition for index " + text.Name);
+            text.Name = kFullTextName;
+            text.KeySize = kFullTextKeySize;
+            text.Compression = icFull;
+            text.NoKeyStatistics = true;
+            changed = true;
+        }
+        const size_t entries = text.FieldNumbers.size();
+        uint8_t counted = 0;
+        size_t k = 0;
+        while (k < entries) {
+            const uint16_t number = text.FieldNumbers[k];
+            bool bad = false;
+            if (number == 0)
+                bad = k + 1 < entries && text.FieldNumbers[k + 1] != 0;
+            else
+                bad = DataFile().GetFieldDefinitionByNumber(number) == nullptr;
+            if (number == 0 && !bad) break;
+            if (!bad) {
+                ++counted;
+                ++k;
+                continue;
+            }
+            valid = false;
+            const std::string fault = "Invalid field number " + std::to_string(number) + " in index " + text.Name;
+            if (logger != nullptr)
+                logger->DoLog(verifyOnly ? fault : fault + ", error fixed and field " + "removed from index");
+            if (verifyOnly) {
+                ++k;
+                continue;
+            }
+            for (size_t m = k; m + 1 < entries; ++m) text.FieldNumbers[m] = text.FieldNumbers[m + 1];
+            text.FieldNumbers[entries - 1] = 0;
+            changed = true;
+        }
+        if (text.FieldCount != counted) {
+            valid = false;
+            log("Invalid key field count of " + std::to_string(text.FieldCount) + " for index " + text.Name);
+            text.FieldCount = counted;
+            changed = true;
+        }
+        if (changed && !verifyOnly) SetIndexDefinition(kFullTextSlot, text);
     }
     for (uint8_t slot : SlotsInUse(GetIndexCount())) {
         const std::string& name = GetIndexDefinition(slot).Name;
