@@ -27,7 +27,7 @@ inline void Check(int rc, sqlite3* db) {
 }
 
 // A field definition with its physical size worked out; offsets are the caller's.
-inline qdb::TFieldDefinition Field(uint16_t number, const char* name, uint8_t type, uint16_t size) {
+inline qdb::TFieldDefinition Field(uint16_t number, const char* name, uint8_t type, uint16_t size = 0) {
     qdb::TFieldDefinition f;
     f.FieldNo = number;
     f.Name = name;

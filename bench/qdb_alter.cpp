@@ -22,29 +22,18 @@
 #include "dbengine/cursor/storage/TTableFiles.h"
 #include "dbengine/util/NativeTypes.h"
 #include "dbengine/util/TIndexDefinition.h"
+#include "BenchEngineSupport.h"
 
 using namespace qdb;
+using bench::Field;
+using bench::Seconds;
+using bench::Clock;
 
 namespace {
 
 namespace fs = std::filesystem;
-using Clock = std::chrono::steady_clock;
 
 constexpr int32_t kRows = 1000000;
-
-double Seconds(Clock::time_point start) {
-    return std::chrono::duration<double>(Clock::now() - start).count();
-}
-
-TFieldDefinition Field(uint16_t number, const char* name, uint8_t type, uint16_t size = 0) {
-    TFieldDefinition f;
-    f.FieldNo = number;
-    f.Name = name;
-    f.DataType = type;
-    f.Size = size;
-    UpdateFieldSize(f);
-    return f;
-}
 
 // "tuote": ID integer, NIMI varchar(30) with a secondary index, KOODI
 // varchar(10) holding numbers as text; loaded once for the whole program.

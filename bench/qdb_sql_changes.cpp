@@ -27,6 +27,7 @@
 #include "BenchEngineSupport.h"
 
 using namespace qdb;
+using bench::Field;
 using bench::Clock;
 using bench::Seconds;
 
@@ -34,16 +35,6 @@ namespace {
 
 constexpr int kUpdates = 10000;
 constexpr int kRows = 100000;
-
-TFieldDefinition Field(uint16_t number, const char* name, uint8_t type, uint16_t size = 0) {
-    TFieldDefinition f;
-    f.FieldNo = number;
-    f.Name = name;
-    f.DataType = type;
-    f.Size = size;
-    UpdateFieldSize(f);
-    return f;
-}
 
 class Databases {
   public:

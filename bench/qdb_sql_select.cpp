@@ -22,27 +22,17 @@
 #include "dbengine/sql/TQueryStatement.h"
 #include "dbengine/util/NativeTypes.h"
 #include "dbengine/util/TIndexDefinition.h"
+#include "BenchEngineSupport.h"
 
 using namespace qdb;
+using bench::Field;
+using bench::Seconds;
+using bench::Clock;
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
 constexpr int kBigRows = 1000000;
 constexpr int kSmallRows = 100000;
-
-double Seconds(Clock::time_point start) {
-    return std::chrono::duration<double>(Clock::now() - start).count();
-}
-
-TFieldDefinition Field(uint16_t number, const char* name, uint8_t type) {
-    TFieldDefinition f;
-    f.FieldNo = number;
-    f.Name = name;
-    f.DataType = type;
-    UpdateFieldSize(f);
-    return f;
-}
 
 class Databases {
   public:
