@@ -133,7 +133,8 @@ class TDataDirectory : public TSafeObject, public TDataDirectoryBase, public TLo
     // false. The backup is written under a temporary name and takes the
     // file's name only when complete. Restore writes only files named after
     // the listed tables inside this database; a table's files replace the
-    // old ones only when all of them were read back whole.
+    // old ones only when all of them were read back whole. A remote database
+    // runs them on its server, and a failed request raises.
     bool Backup(std::string_view fileName, std::string_view description, uint8_t compression,
                 const std::vector<std::string>& tables, bool progressWanted, bool logWanted);
     bool BackupInfo(std::string_view fileName, std::string& description, double& backupTime,
@@ -164,6 +165,9 @@ class TDataDirectory : public TSafeObject, public TDataDirectoryBase, public TLo
                                   bool forceFlush);
     void StartFull();
     void FreeObjects(std::vector<TDirectoryObject*>& list);
+    bool RemoteBackupRequest(uint16_t code, std::string_view fileName, std::string_view description,
+                             uint8_t compression, const std::vector<std::string>& tables, bool progressWanted,
+                             bool logWanted);
     void BackupTable(TEngineFile& backup, std::string_view name, uint8_t compression);
     void RestoreTable(TEngineFile& backup, std::string_view name, std::string_view dataFileName,
                       int32_t blobFieldCount, int64_t dataSize);

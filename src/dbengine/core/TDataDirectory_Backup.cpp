@@ -18,8 +18,10 @@
 #include <vector>
 
 #include "dbengine/core/EngineErrorCodes.h"
+#include "dbengine/core/RemoteRequestCodes.h"
 #include "dbengine/core/TDataDirectory.h"
 #include "dbengine/core/TDataEngine.h"
+#include "dbengine/core/TDataSession.h"
 #include "dbengine/core/TDataTable.h"
 #include "dbengine/core/TBufferedFile.h"
 #include "dbengine/core/TEngineFile.h"
@@ -109,6 +111,32 @@ bool HasPathParts(std::string_view name) {
 
 }  // namespace
 
+// The server runs a remote backup or restore and sends progress and log lines
+// only when asked; the answer is its result.
+bool TDataDirectory::RemoteBackupRequest(uint16_t code, std::string_view fileName,
+                                         std::string_view description, uint8_t compression,
+                                         const std::vector<std::string>& tables, bool progressWanted,
+                                         bool logWanted) {
+    TRemoteRequest request(session_);
+    session_.CheckForConnection(true);
+    session_.SetRequestCode(code);
+    session_.BeginPack();
+    session_.PackU32(ServerHandle);
+    session_.PackString(fileName);
+    if (code == REQUEST_BACKUP) {
+        session_.PackString(description);
+        session_.PackU8(compression);
+    }
+    session_.PackU32(uint32_t(tables.size()));
+    for (const std::string& name : tables) session_.PackString(name);
+    session_.PackBool(progressWanted);
+    session_.PackBool(logWanted);
+    session_.EndPack();
+    SendReceive();
+    session_.CheckForException();
+    return session_.UnpackBool();
+}
+
 void TDataDirectory::LogLine(std::string_view message) {
     DoLog(message.substr(0, kMaxLogLine));
 }
@@ -116,10 +144,11 @@ void TDataDirectory::LogLine(std::string_view message) {
 // --- Backup ------------------------------------------------------------------------------------
 
 bool TDataDirectory::Backup(std::string_view fileName, std::string_view description, uint8_t compression,
-                            const std::vector<std::string>& tables, bool /*progressWanted*/,
-                            bool /*logWanted*/) {
+                            const std::vector<std::string>& tables, bool progressWanted, bool logWanted) {
     CheckTransaction();
-    if (GetIsRemote()) Raise(QDB_REMOTECONNECT, fileName);
+    if (GetIsRemote())
+        return RemoteBackupRequest(REQUEST_BACKUP, fileName, description, compression, tables, progressWanted,
+                                   logWanted);
     const std::string databaseName = GetProperDataDirectoryName();
     LogLine("Backup of database " + databaseName + " started at " + NowText());
     TDataEngine& engine = Engine();
@@ -222,7 +251,31 @@ void CheckBackupSignature(TEngineFile& file, TDataEngine& engine, const std::fun
 bool TDataDirectory::BackupInfo(std::string_view fileName, std::string& description, double& backupTime,
                                 std::vector<std::string>& tables) {
     tables.clear();
-    if (GetIsRemote()) Raise(QDB_REMOTECONNECT, fileName);
+    if (GetIsRemote()) {
+        TRemoteRequest request(session_);
+        session_.CheckForConnection(true);
+        session_.SetRequestCode(REQUEST_BACKUPINFO);
+        session_.BeginPack();
+        session_.PackU32(ServerHandle);
+        session_.PackString(fileName);
+        session_.EndPack();
+        SendReceive();
+        session_.CheckForException();
+        const bool result = session_.UnpackBool();
+        std::string text = session_.UnpackString();
+        uint8_t time[8] = {};
+        if (session_.Unpack(time, 8) != 8) Engine().RaiseError(QDB_UNCOMPRESS, session_.GetRemoteLocation());
+        const uint32_t count = session_.UnpackU32();
+        // Each name costs at least its 4-byte length: a count the reply cannot hold is damage.
+        if (count > session_.RemainingReplySize() / 4)
+            Engine().RaiseError(QDB_UNCOMPRESS, session_.GetRemoteLocation());
+        for (uint32_t i = 0; i < count; ++i) tables.push_back(session_.UnpackString());
+        if (result) {
+            description = std::move(text);
+            backupTime = ReadDoubleLE(time);
+        }
+        return result;
+    }
     TEngineFile backup(Engine(), this);
     backup.Name = std::string(fileName);
     backup.Exclusive = true;
@@ -252,9 +305,10 @@ bool TDataDirectory::BackupInfo(std::string_view fileName, std::string& descript
 // --- Restore -----------------------------------------------------------------------------------
 
 bool TDataDirectory::Restore(std::string_view fileName, const std::vector<std::string>& tables,
-                             bool /*progressWanted*/, bool /*logWanted*/) {
+                             bool progressWanted, bool logWanted) {
     CheckTransaction();
-    if (GetIsRemote()) Raise(QDB_REMOTECONNECT, fileName);
+    if (GetIsRemote())
+        return RemoteBackupRequest(REQUEST_RESTORE, fileName, {}, 0, tables, progressWanted, logWanted);
     const std::string databaseName = GetProperDataDirectoryName();
     LogLine("Restore of database " + databaseName + " started at " + NowText());
     TDataEngine& engine = Engine();

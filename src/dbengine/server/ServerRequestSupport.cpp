@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
+#include <stdexcept>
 
 #include "dbengine/core/TDataDirectory.h"
 #include "dbengine/core/TDataTable.h"
@@ -287,6 +289,35 @@ void Register(TRequestHandlers& handlers, uint16_t code, std::function<void(TBas
         handler(thread);
         return true;
     };
+}
+
+// A file a client names is a file of the database's own directory, never one
+// elsewhere on the server.
+std::string ConfinedFileName(TDataDirectory& directory, const std::string& name,
+                             const std::function<void(const char* why)>& refuseWith) {
+    namespace fs = std::filesystem;
+    auto refuse = [&](const char* why) {
+        refuseWith(why);
+        throw std::runtime_error(why);  // a refusal never lets the name through
+    };
+    if (directory.GetInMemory() || directory.GetDirectoryPath().empty())
+        refuse("The database has no directory for files");
+    std::string relative = name;
+    for (char& c : relative)
+        if (c == '\\') c = '/';
+    const fs::path given(relative);
+    if (relative.empty() || given.is_absolute() || given.has_root_name()) refuse("Invalid file name");
+    for (const auto& part : given)
+        if (part == "..") refuse("Invalid file name");
+    std::error_code error;
+    fs::path base = fs::weakly_canonical(fs::path(directory.GetDirectoryPath()), error);
+    if (!base.has_filename()) base = base.parent_path();
+    const fs::path full = fs::weakly_canonical(base / given, error);
+    if (error) refuse("Invalid file name");
+    // A link inside the directory must not lead out of it either.
+    const auto mismatch = std::mismatch(base.begin(), base.end(), full.begin(), full.end());
+    if (mismatch.first != base.end()) refuse("Invalid file name");
+    return full.string();
 }
 
 }  // namespace qdb::serverrequests

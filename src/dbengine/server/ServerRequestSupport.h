@@ -14,6 +14,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -114,6 +115,12 @@ bool DataLostCallback(uint32_t userData, uint8_t cause, std::string_view context
                       bool& stopAsking);
 bool FilterCallback(int32_t tag, int32_t recordSize, const uint8_t* record, int32_t recordNumber);
 
+// The full path of a file a client names inside the database's directory. A name
+// that is absolute, climbs with "..", resolves (links followed) out of the
+// directory, or a database without a directory calls refuse, which must raise.
+std::string ConfinedFileName(TDataDirectory& directory, const std::string& name,
+                             const std::function<void(const char* why)>& refuse);
+
 // Registers a handler that runs with its connection as the request thread.
 void Register(TRequestHandlers& handlers, uint16_t code, std::function<void(TBaseThread&)> handler);
 
@@ -124,5 +131,6 @@ void RegisterCursorRequests(TRequestHandlers& handlers);
 void RegisterBlockRequests(TRequestHandlers& handlers);
 void RegisterBlobRequests(TRequestHandlers& handlers);
 void RegisterTableRequests(TRequestHandlers& handlers);
+void RegisterBackupRequests(TRequestHandlers& handlers);
 
 }  // namespace qdb

@@ -278,6 +278,7 @@ void TDataServer::RegisterHandlers() {
     RegisterBlockRequests(h);
     RegisterBlobRequests(h);
     RegisterTableRequests(h);
+    RegisterBackupRequests(h);
 }
 
 }  // namespace qdb

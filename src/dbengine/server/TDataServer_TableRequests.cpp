@@ -202,32 +202,11 @@ std::string CopyDestination(TBaseThread& t, TDataCursor& cursor, const std::stri
     return path;
 }
 
-// A file a client names is a file of the database's own directory, never one
-// elsewhere on the server.
 std::string ConfinedFileName(TDataCursor& cursor, const std::string& name, uint16_t errorCode) {
-    namespace fs = std::filesystem;
     TDataDirectory& directory = cursor.GetDataDirectory();
-    auto refuse = [&](const char* why) {
+    return serverrequests::ConfinedFileName(directory, name, [&](const char* why) {
         RaiseEngineError(nullptr, errorCode, {}, {}, directory.Name, cursor.GetTableName(), {}, {}, why);
-    };
-    if (directory.GetInMemory() || directory.GetDirectoryPath().empty())
-        refuse("The database has no directory for files");
-    std::string relative = name;
-    for (char& c : relative)
-        if (c == '\\') c = '/';
-    const fs::path given(relative);
-    if (relative.empty() || given.is_absolute() || given.has_root_name()) refuse("Invalid file name");
-    for (const auto& part : given)
-        if (part == "..") refuse("Invalid file name");
-    std::error_code error;
-    fs::path base = fs::weakly_canonical(fs::path(directory.GetDirectoryPath()), error);
-    if (!base.has_filename()) base = base.parent_path();
-    const fs::path full = fs::weakly_canonical(base / given, error);
-    if (error) refuse("Invalid file name");
-    // A link inside the directory must not lead out of it either.
-    const auto mismatch = std::mismatch(base.begin(), base.end(), full.begin(), full.end());
-    if (mismatch.first != base.end()) refuse("Invalid file name");
-    return full.string();
+    });
 }
 
 // Import and export: the client position, the file and its layout.

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <filesystem>
@@ -489,3 +490,149 @@ TEST_F(RemoteSessionTest, PingsGoOutWhileLoggedInAndStopAtLogout) {
 }
 
 }  // namespace
+
+// Backup and restore run on the server, which reports progress and log lines back;
+// the backup file stays inside the database's directory.
+TEST_F(RemoteSessionTest, BackupAndRestoreRunOnTheServerInsideTheDatabaseDirectory) {
+    StartServer();
+    TDataSession& session = NewSession();
+    session.Connect();
+    session.Login();
+    auto* sales = static_cast<TDataDirectory*>(session.OpenDataDirectory("Sales", "", false, false, false));
+    const std::vector<TFieldDefinition> fields = remotetest::CustomerFields();
+    auto append = [&](const char* table, int32_t from, int32_t to) {
+        TRemoteCursorRequests cursor(*sales);
+        cursor.OpenCursor(table);
+        std::vector<uint8_t> record(cursor.RecordSize());
+        const TFieldDefinition& number = cursor.Fields()[0];
+        for (int32_t n = from; n <= to; ++n) {
+            std::fill(record.begin(), record.end(), 0);
+            record[number.Offset] = 1;
+            WriteInt32LE(record.data() + number.Offset + 1, n);
+            cursor.AppendRecord(record.data());
+        }
+        cursor.CloseCursor();
+    };
+    auto count = [&](const char* table) {
+        TRemoteCursorRequests cursor(*sales);
+        cursor.OpenCursor(table);
+        const int32_t rows = cursor.Info().RecordCount;
+        cursor.CloseCursor();
+        return rows;
+    };
+    for (const char* table : {"asiakas", "tuote"}) {
+        TRemoteCursorRequests cursor(*sales);
+        cursor.CreateTable(table, fields, remotetest::PrimaryOnNumber(fields));
+        append(table, 1, 3);
+    }
+
+    static std::vector<std::string> logLines;
+    static std::vector<std::pair<std::string, uint16_t>> progress;
+    logLines.clear();
+    progress.clear();
+    sales->SetLogCallback(0, [](uint32_t, std::string_view line) {
+        logLines.emplace_back(line);
+        return true;
+    });
+    sales->SetSteppedProgressCallback(0, [](uint32_t, std::string_view step, uint16_t percent) {
+        progress.emplace_back(step, percent);
+        return true;
+    });
+    ASSERT_TRUE(sales->Backup("kuukausi.bak", "Kuukauden varmuuskopio", 5, {"asiakas", "tuote"}, true, true));
+    EXPECT_TRUE(std::filesystem::exists(dir.File("sales/kuukausi.bak")));
+    EXPECT_NE(std::find(logLines.begin(), logLines.end(), "Backup of table tuote completed"), logLines.end());
+    EXPECT_NE(std::find(progress.begin(), progress.end(),
+                        std::make_pair(std::string("asiakas (data)"), uint16_t(100))),
+              progress.end());
+
+    std::string description;
+    double backupTime = 0;
+    std::vector<std::string> tables;
+    ASSERT_TRUE(sales->BackupInfo("kuukausi.bak", description, backupTime, tables));
+    EXPECT_EQ(description, "Kuukauden varmuuskopio");
+    EXPECT_EQ(tables, (std::vector<std::string>{"asiakas", "tuote"}));
+    EXPECT_NEAR(backupTime, double(vcl::Now()), 1.0 / 24);
+    EXPECT_FALSE(sales->BackupInfo("puuttuu.bak", description, backupTime, tables));
+    EXPECT_TRUE(tables.empty());
+
+    // Rows added after the backup: restoring one table brings back its rows only.
+    append("asiakas", 4, 6);
+    append("tuote", 4, 5);
+    logLines.clear();
+    progress.clear();
+    sales->SetLogCallback(0, nullptr);  // not asked for: the server sends none
+    ASSERT_TRUE(sales->Restore("kuukausi.bak", {"asiakas"}, true, false));
+    EXPECT_TRUE(logLines.empty());
+    EXPECT_FALSE(progress.empty());
+    EXPECT_EQ(count("asiakas"), 3);
+    EXPECT_EQ(count("tuote"), 5);
+
+    // Names that leave the database's directory are refused before any file is touched.
+    std::filesystem::create_symlink(dir.Path(), dir.File("sales/ulos"));
+    for (const std::string name : {"../x.bak", "/tmp/x.bak", "..\\x.bak", "ulos/x.bak"}) {
+        EXPECT_EQ(ErrorOf([&] { sales->Backup(name, "", 0, {"asiakas"}, false, false); }), QDB_OSEACCES)
+            << name;
+        EXPECT_EQ(ErrorOf([&] { sales->Restore(name, {"asiakas"}, false, false); }), QDB_OSEACCES) << name;
+        EXPECT_EQ(ErrorOf([&] { sales->BackupInfo(name, description, backupTime, tables); }), QDB_OSEACCES)
+            << name;
+    }
+    EXPECT_FALSE(std::filesystem::exists(dir.File("x.bak")));
+    sales->SetSteppedProgressCallback(0, nullptr);
+    session.CloseDataDirectory(sales, false);
+    session.Logout();
+}
+
+// The rights: backing up takes the backup right, reading a backup and restoring the restore right.
+TEST_F(RemoteSessionTest, BackupAndRestoreNeedTheirRights) {
+    StartServer();
+    TConfiguration& c = server->Configuration();
+    ASSERT_TRUE(
+        c.ModifyDatabaseUser("Sales", "*", kAllDatabaseRights & ~((1u << drBackup) | (1u << drRestore))));
+    TDataSession& session = NewSession();
+    session.Connect();
+    session.Login();
+    auto* sales = static_cast<TDataDirectory*>(session.OpenDataDirectory("Sales", "", false, false, false));
+    std::string description;
+    double backupTime = 0;
+    std::vector<std::string> tables;
+    EXPECT_EQ(ErrorOf([&] { sales->Backup("b.bak", "", 0, {}, false, false); }), QDB_REMOTENOTAUTH);
+    EXPECT_EQ(ErrorOf([&] { sales->BackupInfo("b.bak", description, backupTime, tables); }),
+              QDB_REMOTENOTAUTH);
+    EXPECT_EQ(ErrorOf([&] { sales->Restore("b.bak", {}, false, false); }), QDB_REMOTENOTAUTH);
+    EXPECT_FALSE(std::filesystem::exists(dir.File("sales/b.bak")));
+    session.CloseDataDirectory(sales, false);
+    session.Logout();
+}
+
+// The database component of a remote session hands its backup to the server and
+// hears the server's log lines through its own event.
+TEST_F(RemoteSessionTest, DatabaseComponentBacksUpOnTheServer) {
+    StartServer();
+    TQDBSession session;
+    session.SetSessionName("RemoteBackup");
+    session.SetSessionType(stRemote);
+    session.SetRemoteAddress("127.0.0.1");
+    session.SetRemotePort(server->MainPort());
+    session.SetRemoteUser("alice");
+    session.SetRemotePassword("secret");
+    session.Open();
+    TQDBDatabase database;
+    database.SetSessionName("RemoteBackup");
+    database.SetDatabaseName("Work");
+    database.SetRemoteDatabase("Sales");
+    database.Open();
+    std::vector<std::string> lines;
+    database.OnBackupLog = [&](vcl::TObject*, const std::string& line) { lines.push_back(line); };
+    EXPECT_TRUE(database.Backup("tyhja.bak", "Tyhjä", 0, {}));
+    EXPECT_TRUE(std::filesystem::exists(dir.File("sales/tyhja.bak")));
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.front().rfind("Backup of database ", 0), 0u) << lines.front();
+    std::string description;
+    double when = 0;
+    std::vector<std::string> tables;
+    EXPECT_TRUE(database.BackupInfo("tyhja.bak", description, when, tables));
+    EXPECT_EQ(description, "Tyhjä");
+    EXPECT_TRUE(tables.empty());
+    database.Close();
+    session.Close();
+}
