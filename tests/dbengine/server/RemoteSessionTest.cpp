@@ -8,6 +8,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <thread>
 
 #include "RemoteCursorSupport.h"
@@ -329,7 +330,9 @@ TEST_F(RemoteSessionTest, RowsAppendedRemotelyInATransactionAreInTheFilesAfterTh
         session.Connect();
         session.Login();
         auto* sales = static_cast<TDataDirectory*>(session.OpenDataDirectory("Sales", "", false, false, false));
-        TRemoteCursorRequests cursor(*sales);
+        // The cursor goes before its database closes: freeing it talks to the server.
+        auto cursorOwner = std::make_unique<TRemoteCursorRequests>(*sales);
+        TRemoteCursorRequests& cursor = *cursorOwner;
         const std::vector<TFieldDefinition> fields = remotetest::CustomerFields();
         cursor.CreateTable("asiakas", fields, remotetest::PrimaryOnNumber(fields));
         cursor.OpenCursor("asiakas");
@@ -382,6 +385,7 @@ TEST_F(RemoteSessionTest, RowsAppendedRemotelyInATransactionAreInTheFilesAfterTh
         ASSERT_EQ(cursor.GetCurrentRecord(record.data()), 0);
         EXPECT_EQ(ReadInt32LE(record.data() + number.Offset + 1), 1234);
         cursor.CloseCursor();
+        cursorOwner.reset();
         session.CloseDataDirectory(sales, false);
         session.Logout();
     }
