@@ -26,6 +26,8 @@
 #include "dbengine/util/LittleEndian.h"
 #include "dbengine/util/NativeTypes.h"
 #include "dbengine/util/expr/TExpToken.h"
+#include "BenchEngineSupport.h"
+#include "BenchServerSupport.h"
 
 using namespace qdb;
 
@@ -37,18 +39,10 @@ constexpr int32_t kBlock = 500;
 constexpr int kLookups = 2000;
 
 std::vector<TFieldDefinition> Fields() {
-    auto field = [](uint16_t no, const char* name, uint8_t type, uint16_t size) {
-        TFieldDefinition f;
-        f.FieldNo = no;
-        f.Name = name;
-        f.DataType = type;
-        f.Size = size;
-        UpdateFieldSize(f);
-        return f;
-    };
-    std::vector<TFieldDefinition> fields = {field(1, "NUMERO", NativeType::Integer, 0),
-                                            field(2, "NIMI", NativeType::String, 40),
-                                            field(3, "SUMMA", NativeType::Float, 0)};
+    using bench::Field;
+    std::vector<TFieldDefinition> fields = {Field(1, "NUMERO", NativeType::Integer, 0),
+                                            Field(2, "NIMI", NativeType::String, 40),
+                                            Field(3, "SUMMA", NativeType::Float, 0)};
     AssignFieldOffsets(fields);
     return fields;
 }
@@ -56,25 +50,8 @@ std::vector<TFieldDefinition> Fields() {
 // One server, one database with the table, and a local session on the same directory.
 struct Fixture {
     Fixture() {
-        SetPasswordHashCost({crypto_pwhash_OPSLIMIT_MIN, crypto_pwhash_MEMLIMIT_MIN});
         root = std::filesystem::temp_directory_path() / ("qdb-bench-cursors-" + std::to_string(::getpid()));
-        std::filesystem::create_directories(root / "sales");
-        TDataServerSettings s;
-        s.MainAddress = "127.0.0.1";
-        s.MainPort = 0;
-        s.ConfigFileName = (root / "bench.scf").string();
-        server = std::make_unique<TDataServer>(s);
-        TConfiguration& c = server->Configuration();
-        c.AddUser("bench", "bench", "", false, 100);
-        bool failed = false;
-        c.AddDatabase("Sales", "", (root / "sales").string(), failed);
-        c.AddDatabaseUser("Sales", "*", kAllDatabaseRights);
-        TConfigServerValues v;
-        c.GetServer(v);
-        v.MaxConnections = 100;
-        v.AllowedAddresses = {"*"};
-        c.ModifyServer(v);
-        server->StartMainServer();
+        server = bench::StartBenchServer(root, 100);
 
         local = DataEngine().StartDataSession();
         directory = dynamic_cast<TDataDirectory*>(

@@ -23,6 +23,8 @@
 #include "dbengine/server/TDataServer.h"
 #include "dbengine/server/TRemoteClient.h"
 #include "dbengine/server/TRemoteSessionLink.h"
+#include "BenchEngineSupport.h"
+#include "BenchServerSupport.h"
 
 using namespace qdb;
 
@@ -32,25 +34,8 @@ using Clock = std::chrono::steady_clock;
 
 struct Fixture {
     Fixture() {
-        // Login cost is the hash's, not the server's: keep the hash cheap here.
-        SetPasswordHashCost({crypto_pwhash_OPSLIMIT_MIN, crypto_pwhash_MEMLIMIT_MIN});
         root = std::filesystem::temp_directory_path() / ("qdb-bench-server-" + std::to_string(::getpid()));
-        std::filesystem::create_directories(root / "sales");
-        TDataServerSettings s;
-        s.MainAddress = "127.0.0.1";
-        s.MainPort = 0;
-        s.ConfigFileName = (root / "bench.scf").string();
-        server = std::make_unique<TDataServer>(s);
-        TConfiguration& c = server->Configuration();
-        c.AddUser("bench", "bench", "", false, 1000);
-        bool failed = false;
-        c.AddDatabase("Sales", "", (root / "sales").string(), failed);
-        c.AddDatabaseUser("Sales", "*", kAllDatabaseRights);
-        TConfigServerValues v;
-        c.GetServer(v);
-        v.MaxConnections = 1000;
-        c.ModifyServer(v);
-        server->StartMainServer();
+        server = bench::StartBenchServer(root, 1000);
     }
     ~Fixture() {
         server.reset();
@@ -173,17 +158,9 @@ BENCHMARK(BM_EngineSessionRoundTrip)->Unit(benchmark::kMicrosecond);
 
 // The rows of the scan and insert benchmarks: a key and a name.
 std::vector<TFieldDefinition> RowFields() {
-    auto field = [](uint16_t no, const char* name, uint8_t type, uint16_t size) {
-        TFieldDefinition f;
-        f.FieldNo = no;
-        f.Name = name;
-        f.DataType = type;
-        f.Size = size;
-        UpdateFieldSize(f);
-        return f;
-    };
-    std::vector<TFieldDefinition> fields = {field(1, "NUMERO", NativeType::Integer, 0),
-                                            field(2, "NIMI", NativeType::String, 30)};
+    using bench::Field;
+    std::vector<TFieldDefinition> fields = {Field(1, "NUMERO", NativeType::Integer, 0),
+                                            Field(2, "NIMI", NativeType::String, 30)};
     AssignFieldOffsets(fields);
     return fields;
 }
