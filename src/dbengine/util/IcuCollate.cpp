@@ -41,7 +41,8 @@ const std::array<UChar, 256>& Utf16Units() {
     return units;
 }
 
-#if defined(__SSE2__) && !defined(__SANITIZE_ADDRESS__)
+// The sanitizers take the page-safe read past the text below for a fault.
+#if defined(__SSE2__) && !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
 #define QDB_WIDEN_BY_16 1
 #endif
 
