@@ -508,13 +508,12 @@ uint16_t TDataServer::ReconnectServerSession(TBaseThread& thread, uint32_t sessi
             strcasecmp(s->ClientIdentifier.c_str(), thread.ClientIdentifier.c_str()) != 0 ||
             s->ClientThreadID != thread.ClientThreadID)
             return QDB_REMOTECONNECT;
-        if (s->Busy() || s->Connected()) {
+        if (s->Connected() || !s->TryLock()) {
             if (s->Connected() && !s->Busy()) s->Thread->CloseConnection();
             lock.unlock();
             std::this_thread::sleep_for(std::chrono::milliseconds(200));
             continue;
         }
-        s->Lock();
         uint16_t result = 0;
         if (!configuration_->CheckUserMaxConnections(s->UserName)) {
             result = QDB_REMOTEMAXCONNECT;
@@ -557,13 +556,14 @@ bool TDataServer::DisconnectServerSession(TServerSession* session) {
         std::unique_lock lock(sessionsLock_);
         auto it = std::find_if(sessions_.begin(), sessions_.end(), [&](auto& s) { return s.get() == session; });
         if (it == sessions_.end()) return false;
-        if (session->Busy()) {
+        if (!session->TryLock()) {
             lock.unlock();
             std::this_thread::sleep_for(std::chrono::milliseconds(200));
             continue;
         }
         if (session->Connected()) --connectedSessionCount_;
         UnbindThread(*session);
+        session->Unlock();
         if (session->UserName.empty()) {
             --sessionCount_;
             auto owned = std::move(*it);
@@ -579,7 +579,7 @@ bool TDataServer::RemoveServerSession(TServerSession* session) {
         std::unique_lock lock(sessionsLock_);
         auto it = std::find_if(sessions_.begin(), sessions_.end(), [&](auto& s) { return s.get() == session; });
         if (it == sessions_.end()) return false;
-        if (session->Busy()) {
+        if (!session->TryLock()) {
             lock.unlock();
             std::this_thread::sleep_for(std::chrono::milliseconds(200));
             continue;
@@ -588,6 +588,8 @@ bool TDataServer::RemoveServerSession(TServerSession* session) {
         --sessionCount_;
         UnbindThread(*session);
         session->UserName.clear();
+        // Out of the list, so nothing can take the session again before it goes.
+        session->Unlock();
         auto owned = std::move(*it);
         sessions_.erase(it);
         RemoveSessionLocked(std::move(owned), leDisconnect, "Internal error removing session [");
@@ -618,6 +620,9 @@ void TDataServer::CheckForDeadServerSessionsAt(double now) {
             ++dead;
             const double age = std::floor((now - s.LastConnectedOn) * kSecondsPerDay + 1e-6);
             if (dead > maxDead || (expires != 0 && age > expires)) {
+                // A session taken right now is being reconnected; the next check sees it.
+                if (!s.TryLock()) continue;
+                s.Unlock();
                 --sessionCount_;
                 const uint32_t id = s.SessionID;
                 const std::string user = s.UserName;
