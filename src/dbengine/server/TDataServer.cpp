@@ -27,6 +27,23 @@ namespace {
 
 constexpr double kSecondsPerDay = 86400.0;
 
+// The engine is a server engine while any server object lives on it; the last one to go
+// gives back what the engine was before.
+std::mutex serverEngineLock;
+int liveServers = 0;
+bool engineWasServer = false;
+
+void MarkServerEngine(TDataEngine& engine) {
+    std::lock_guard lock(serverEngineLock);
+    if (liveServers++ == 0) engineWasServer = engine.IsServerEngine;
+    engine.IsServerEngine = true;
+}
+
+void UnmarkServerEngine(TDataEngine& engine) {
+    std::lock_guard lock(serverEngineLock);
+    if (--liveServers == 0) engine.IsServerEngine = engineWasServer;
+}
+
 void PutShortString(uint8_t* at, size_t width, std::string_view text) {
     const size_t n = std::min(text.size(), width - 1);
     at[0] = static_cast<uint8_t>(n);
@@ -256,7 +273,15 @@ TDataServer::TDataServer(TDataServerSettings settings) : settings_(std::move(set
     configuration_->ReadFromFile();
     configuration_->CheckTemporaryDirectory();
     RegisterHandlers();
-    housekeeping_ = std::thread([this] { Housekeeping(); });
+    // Its sessions act for clients: the engine's server-side checks and names apply.
+    // Last, so a constructor that fails leaves the engine as it was.
+    MarkServerEngine(engine);
+    try {
+        housekeeping_ = std::thread([this] { Housekeeping(); });
+    } catch (...) {
+        UnmarkServerEngine(engine);
+        throw;
+    }
 }
 
 TDataServer::~TDataServer() {
@@ -280,8 +305,11 @@ TDataServer::~TDataServer() {
     } catch (const std::exception& e) {
         LogEvent(lcError, leConfiguration, "Internal error writing configuration [" + std::string(e.what()) + "]");
     }
-    std::lock_guard lock(sessionsLock_);
-    while (!sessions_.empty()) sessions_.pop_back();
+    {
+        std::lock_guard lock(sessionsLock_);
+        while (!sessions_.empty()) sessions_.pop_back();
+    }
+    UnmarkServerEngine(DataEngine());
 }
 
 void TDataServer::LogEvent(const TDataLogEntry& entry) {
