@@ -56,8 +56,8 @@ class TRemoteClientCursor {
     // fields; true when found, with the record the cursor then stands on.
     bool Find(const std::vector<uint8_t>& key, int32_t fieldCount, std::vector<uint8_t>& record);
     // 0 with the current record, or the engine's result code. With lock the record is
-    // locked first and must still be what record held (else 10247, key or record
-    // changed).
+    // locked first and must still be what record held (else 8708, the record
+    // changed or went; a record locked elsewhere raises 10258).
     uint16_t GetCurrentRecord(std::vector<uint8_t>& record, bool lock);
     // The record the cursor stands on becomes record.
     void ModifyRecord(const std::vector<uint8_t>& record, bool unlockAfterwards = true);
