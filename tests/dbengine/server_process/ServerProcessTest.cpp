@@ -171,7 +171,8 @@ TEST_F(ServerProcessTest, KilledClientsLeaveTheServerUpAndTheirDeadSessionExpire
     // Logged-in sessions stay, disconnected.
     ASSERT_TRUE(WaitFor([&] { return server.GetServerConnectedSessionCount() == 1; }));
     EXPECT_EQ(server.GetServerSessionCount(), 3);
-    EXPECT_EQ(server.PreLoginConnectionCount(), 0);
+    // The half-sent connection's thread sees its peer gone in its own time.
+    EXPECT_TRUE(WaitFor([&] { return server.PreLoginConnectionCount() == 0; }));
 
     server.CheckForDeadServerSessionsAt(vcl::Now() + 1.0);
     EXPECT_EQ(server.GetServerSessionCount(), 1);
