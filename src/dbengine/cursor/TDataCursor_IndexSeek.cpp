@@ -1,11 +1,16 @@
-// A key-range walk of the current index that collects record numbers instead
-// of setting bits, for callers that seek a few keys of a large table and can
-// not afford a bitmap of every record per seek.
+// Seeks for callers that look up a few keys of a large table and can not
+// afford a bitmap of every record per lookup: a key-range walk of the current
+// index that collects record numbers instead of setting bits, and the read of
+// one record by its physical number.
+#include <cstring>
 #include <vector>
 
 #include "dbengine/cursor/TDataCursor.h"
 #include "dbengine/cursor/TDataCursorInternal.h"
+#include "dbengine/cursor/storage/TDataFile.h"
 #include "dbengine/cursor/storage/TIndexFile.h"
+#include "dbengine/cursor/storage/TTableFiles.h"
+#include "dbengine/core/EngineErrorCodes.h"
 
 namespace qdb {
 
@@ -30,6 +35,18 @@ void TDataCursor::CollectIndexedRecords(const uint8_t* low, const uint8_t* high,
         if (!restart) return;
         records.clear();
     }
+}
+
+uint16_t TDataCursor::GetPhysicalRecord(int32_t number, uint8_t* buffer, bool readAhead) {
+    TReadOperation operation(*this);
+    if (IndexOrder() || number < 1 || number > DataFile().GetIOBlocksUsed()) {
+        ClearRecord(buffer);
+        return QDB_NOCURRREC;
+    }
+    isBOF_ = isEOF_ = false;
+    ReadSlot(number, readAhead ? kDirectionForward : kDirectionNone);
+    std::memcpy(buffer, currentRecord_->Data(), recordSize_);
+    return 0;
 }
 
 }  // namespace qdb

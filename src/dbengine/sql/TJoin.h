@@ -89,6 +89,7 @@ class TJoin {
     std::vector<TExpToken*> seekChecks_;  // in the filter's tree
     std::vector<int32_t> seekRecords_;
     std::ptrdiff_t seekAt_ = -1;
+    int32_t lastSeekRead_ = 0;
 };
 
 }  // namespace qdb

@@ -13,7 +13,6 @@
 #include "dbengine/error/EngineErrorCodes.h"
 #include "dbengine/sql/TJoin.h"
 #include "dbengine/sql/TSourceTable.h"
-#include "dbengine/util/LittleEndian.h"
 #include "dbengine/util/NativeTypes.h"
 #include "dbengine/util/expr/FilterBuilder.h"
 #include "dbengine/util/expr/TExpressionEvaluator.h"
@@ -21,6 +20,9 @@
 namespace qdb {
 
 namespace {
+
+// How far past the record read last a seek still counts as reading forward.
+constexpr int32_t kSeekReadAheadGap = 64;
 
 // Puts the cursor's index back however the scope is left.
 class TIndexRestore {
@@ -130,10 +132,15 @@ bool TJoin::ReadSeekRecord(int32_t number, uint8_t* buffer) {
         const TRecordsBitmap& set = cursor.GetFilterBitmap();
         if (number > set.NumOfBits() || !set.IsBitSet(number)) return false;
     }
-    uint8_t bookmark[kPhysicalBookmarkSize];
-    WriteInt32LE(bookmark, number);
-    if (!cursor.SetToBookmark(bookmark, false)) return false;
-    if (cursor.GetCurrentRecord(buffer, false) != 0) return false;
+    // Rows that come in key order meet their matches a little further on each
+    // time: reading ahead then saves a file read per row; random ones get none.
+    const bool ahead =
+        lastSeekRead_ > 0 && number > lastSeekRead_ && number - lastSeekRead_ <= kSeekReadAheadGap;
+    lastSeekRead_ = number;
+    if (cursor.GetPhysicalRecord(number, buffer, ahead) != 0) return false;
+    // A slot that holds no live record comes back with its status, which the
+    // table passes over.
+    if (buffer[0] != 0) return true;
     for (TExpToken* check : seekChecks_) {
         EvaluateExpressionToken(check, buffer, &cursor, &TDataCursor::EvaluateFilterFieldData,
                                 cursor.GetLocaleIDValue());
@@ -169,6 +176,7 @@ void TJoin::StopSeek() {
     seekChecks_.clear();
     seekRecords_.clear();
     seekAt_ = -1;
+    lastSeekRead_ = 0;
 }
 
 }  // namespace qdb
