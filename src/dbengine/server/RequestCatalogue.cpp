@@ -94,7 +94,8 @@ constexpr uint16_t kAdminOnly[] = {REQUEST_GETUSERNAMES,
                                    REQUEST_GETCONNECTEDSESSIONS,
                                    REQUEST_GETSESSIONINFO,
                                    REQUEST_DISCONNECTSESSION,
-                                   REQUEST_REMOVESESSION};
+                                   REQUEST_REMOVESESSION,
+                                   kModifyOwnPassword};
 
 template <size_t N>
 bool Contains(const uint16_t (&codes)[N], uint16_t code) {

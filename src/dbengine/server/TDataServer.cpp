@@ -287,6 +287,7 @@ TDataServer::~TDataServer() {
 void TDataServer::LogEvent(const TDataLogEntry& entry) {
     std::lock_guard lock(logLock_);
     if (OnLogRecord) OnLogRecord(MakeDataLogRecord(entry), entry);
+    DataEngine().LogServerEvent(MakeDataLogRecord(entry));
 }
 
 void TDataServer::LogEvent(TLogCategory category, TLogEventType eventType, std::string_view message) {
@@ -342,6 +343,7 @@ void TDataServer::StartMainServer() {
     }
     startedOn_ = vcl::Now();
     mainStopped_ = false;
+    DataEngine().ServerStart();
 }
 
 void TDataServer::StopMainServer() {
@@ -354,6 +356,7 @@ void TDataServer::StopMainServer() {
         std::lock_guard lock(connectionsLock_);
         for (auto* c : connections_) c->Close();
     });
+    DataEngine().ServerStop();
 }
 
 void TDataServer::StartAdminServer() {
@@ -562,6 +565,7 @@ bool TDataServer::DisconnectServerSession(TServerSession* session) {
             std::this_thread::sleep_for(std::chrono::milliseconds(200));
             continue;
         }
+        NotifySessionEnd(*session, false);
         if (session->Connected()) --connectedSessionCount_;
         UnbindThread(*session);
         if (session->UserName.empty()) {
@@ -584,6 +588,7 @@ bool TDataServer::RemoveServerSession(TServerSession* session) {
             std::this_thread::sleep_for(std::chrono::milliseconds(200));
             continue;
         }
+        NotifySessionEnd(*session, true);
         if (session->Connected()) --connectedSessionCount_;
         --sessionCount_;
         UnbindThread(*session);
@@ -619,6 +624,7 @@ void TDataServer::CheckForDeadServerSessionsAt(double now) {
             const double age = std::floor((now - s.LastConnectedOn) * kSecondsPerDay + 1e-6);
             if (dead > maxDead || (expires != 0 && age > expires)) {
                 --sessionCount_;
+                NotifySessionEnd(s, true);
                 const uint32_t id = s.SessionID;
                 const std::string user = s.UserName;
                 const std::string address = s.LastConnectAddress;
