@@ -94,8 +94,7 @@ constexpr uint16_t kAdminOnly[] = {REQUEST_GETUSERNAMES,
                                    REQUEST_GETCONNECTEDSESSIONS,
                                    REQUEST_GETSESSIONINFO,
                                    REQUEST_DISCONNECTSESSION,
-                                   REQUEST_REMOVESESSION,
-                                   kModifyOwnPassword};
+                                   REQUEST_REMOVESESSION};
 
 template <size_t N>
 bool Contains(const uint16_t (&codes)[N], uint16_t code) {

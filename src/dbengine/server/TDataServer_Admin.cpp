@@ -31,8 +31,6 @@ constexpr int64_t kClientMajorVersion = 4;
 constexpr int64_t kVersionUserMaxConnections = 40900;
 constexpr uint16_t kDefaultUserMaxConnections = 100;
 constexpr uint16_t kMinConnectionTimeout = 60;
-// The request by which a user's password is set alone.
-constexpr uint16_t kModifyUserPassword = 840;
 
 TAdminSession& AdminOf(TBaseThread& thread) {
     return static_cast<TAdminSession&>(*thread.Session);
@@ -403,12 +401,6 @@ void TDataServer::RegisterAdminHandlers() {
     };
     h[REQUEST_ADDUSER] = [addOrModifyUser](TBaseThread& t) { return addOrModifyUser(t, true); };
     h[REQUEST_MODIFYUSER] = [addOrModifyUser](TBaseThread& t) { return addOrModifyUser(t, false); };
-    h[kModifyUserPassword] = [this](TBaseThread& t) {
-        const std::string user = t.Codec.UnpackString();
-        const std::string password = t.Codec.UnpackString();
-        if (!configuration_->ModifyUserPassword(user, password)) Fail(*this, QDB_REMOTENOUSER, user);
-        return true;
-    };
     h[REQUEST_DELETEUSER] = [this](TBaseThread& t) {
         const std::string user = t.Codec.UnpackString();
         if (!configuration_->DeleteUser(user)) Fail(*this, QDB_REMOTENOUSER, user);

@@ -251,8 +251,12 @@ TEST_F(EngineAdminTest, RemoteSessionComponentAdministersAServer) {
     admin.GetRemoteUser("dave", password, description, isAdmin, max);
     EXPECT_EQ(password, "");
     EXPECT_EQ(description, "Varasto");
-    admin.ModifyRemoteUserPassword("dave", "newpw");
-    EXPECT_TRUE(c.LoginUser("dave", "newpw"));
+    // An empty password leaves the one set alone.
+    admin.ModifyRemoteUser("dave", "", "Varasto", false, 1);
+    EXPECT_TRUE(c.LoginUser("dave", "davepw"));
+    // A user sets his own password through the main listener.
+    plain.ModifyRemoteUserPassword("alice", "newpw");
+    EXPECT_TRUE(c.LoginUser("alice", "newpw"));
 
     std::vector<std::string> names{"stale line"};
     admin.GetRemoteUserNames(names);
