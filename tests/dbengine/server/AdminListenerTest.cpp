@@ -231,6 +231,32 @@ TEST_F(AdminListenerTest, ConfigRaisesAShortTimeoutAndSessionsCanBeListedAndEnde
     EXPECT_EQ(admin.GetRemoteEngineVersion(), "4.29 Build 4");
 }
 
+TEST_F(AdminListenerTest, LogComesFromTheApplicationAndTheMainListenerStopsAndStarts) {
+    TDataEngine& engine = DataEngine();
+    const bool wasServer = engine.IsServerEngine;
+    engine.IsServerEngine = true;
+    engine.SetServerLogCountCallback(0, [](uint32_t, int32_t& count) { count = 3; });
+    engine.SetServerLogRecordCallback(0, [](uint32_t, int32_t number, TServerLogRecord& record) {
+        record.fill(0);
+        record[0] = static_cast<uint8_t>(number);
+        record[415] = 0xAB;
+    });
+    TDataSession& admin = AdminSession();
+    EXPECT_EQ(admin.GetRemoteLogCount(), 3);
+    const TServerLogRecord record = admin.GetRemoteLogRecord(2);
+    EXPECT_EQ(record[0], 2);
+    EXPECT_EQ(record[415], 0xAB);
+
+    EXPECT_GE(admin.GetRemoteUpTime(), 0);
+    admin.StopRemoteServer();
+    EXPECT_TRUE(server->MainStopped());
+    EXPECT_EQ(admin.GetRemoteUpTime(), -1);
+    admin.StartRemoteServer();
+    EXPECT_FALSE(server->MainStopped());
+    engine.ServerHookSlots = {};
+    engine.IsServerEngine = wasServer;
+}
+
 TEST_F(AdminListenerTest, OnlyEncipheredAdministratorsGetIn) {
     // Unenciphered, even though the main listener allows it.
     TRemoteClientSettings plain = Admin();
