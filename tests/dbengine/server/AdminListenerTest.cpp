@@ -294,7 +294,7 @@ TEST_F(AdminListenerTest, OnlyEncipheredAdministratorsGetIn) {
     late.Login();
 }
 
-TEST_F(AdminListenerTest, ServerTellsTheEngineOfLoginsAndLogouts) {
+TEST_F(AdminListenerTest, ServerTellsTheEngineOfConnectionsLoginsAndLogouts) {
     struct Seen {
         std::mutex lock;
         std::vector<std::string> events;
@@ -318,6 +318,18 @@ TEST_F(AdminListenerTest, ServerTellsTheEngineOfLoginsAndLogouts) {
         std::lock_guard l(seen.lock);
         seen.events.push_back(std::string("logout") + (c == &connection ? " same" : " other"));
     });
+    engine.SetServerDisconnectCallback(1, [](uint32_t, void* c, std::string_view address) {
+        std::lock_guard l(seen.lock);
+        seen.events.push_back("disconnect " + std::string(address) + (c == &connection ? " same" : " other"));
+    });
+    engine.SetServerReconnectCallback(1, [](uint32_t, bool, std::string_view, void* c) {
+        std::lock_guard l(seen.lock);
+        seen.events.push_back(std::string("reconnect") + (c == &connection ? " same" : " other"));
+    });
+    auto count = [] {
+        std::lock_guard l(seen.lock);
+        return seen.events.size();
+    };
     {
         TRemoteClientSettings s = Admin("alice", "secret");
         s.RemotePort = server->MainPort();
@@ -325,16 +337,17 @@ TEST_F(AdminListenerTest, ServerTellsTheEngineOfLoginsAndLogouts) {
         TRemoteClient client(s);
         client.Connect();
         client.Login();
+        client.Drop();
+        EXPECT_TRUE(WaitFor([&] { return count() >= 3; }));
+        client.Reconnect();
         client.Logout();
     }
-    EXPECT_TRUE(WaitFor([] {
-        std::lock_guard l(seen.lock);
-        return seen.events.size() >= 3;
-    }));
+    EXPECT_TRUE(WaitFor([&] { return count() >= 5; }));
     engine.ServerHookSlots = {};
     engine.IsServerEngine = wasServer;
     std::lock_guard l(seen.lock);
-    EXPECT_EQ(seen.events, (std::vector<std::string>{"connect 127.0.0.1", "login alice same", "logout same"}));
+    EXPECT_EQ(seen.events, (std::vector<std::string>{"connect 127.0.0.1", "login alice same",
+                                                     "disconnect 127.0.0.1 same", "reconnect same", "logout same"}));
 }
 
 TEST_F(AdminListenerTest, ProcedureCallbackRunsInsideTheEngineAndOnlyInAServerEngine) {

@@ -12,6 +12,7 @@
 #include "ServerTestSupport.h"
 #include "dbengine/components/ComponentMessages.h"
 #include "dbengine/components/TQDBEngine.h"
+#include "dbengine/components/TQDBParams.h"
 #include "dbengine/components/TQDBSession.h"
 #include "dbengine/core/EngineErrorCodes.h"
 #include "dbengine/core/TDataEngine.h"
@@ -213,6 +214,42 @@ TEST_F(EngineAdminTest, ServerLoginReachesTheComponentsEvent) {
     EXPECT_EQ(logins.load(), 1);
     EXPECT_EQ(loginName, "alice");
     client.Logout();
+}
+
+TEST_F(EngineAdminTest, ServerProcedureHandlerWorksOnTheSessionsRemoteParams) {
+    TQDBEngine& e = Engine();
+    std::string procedureName;
+    bool inside = false;
+    e.OnServerProcedure = [&](vcl::TObject*, TQDBSession* session, const std::string& name) {
+        procedureName = name;
+        inside = session->Handle()->InsideEngine();
+        TQDBParams& params = session->RemoteParams();
+        const int32_t total = params.ParamByName("A")->AsInteger() + params.ParamByName("B")->AsInteger();
+        params.Clear();
+        params.CreateParam(vcl::ftInteger, "Total", vcl::ptOutput)->SetAsInteger(total);
+    };
+    e.SetActive(true);
+
+    TQDBParams input;
+    input.CreateParam(vcl::ftInteger, "A", vcl::ptInput)->SetAsInteger(20);
+    input.CreateParam(vcl::ftInteger, "B", vcl::ptInput)->SetAsInteger(22);
+    const TNativeParams form = input.GetNativeBuffer();
+    TProcedureParameters in, out;
+    in.Definitions = form.Definitions;
+    in.Record = form.Record;
+    TDataSession* session = DataEngine().StartDataSession();
+    DataEngine().ServerProcedure(*session, "Summa", in, out);
+    EXPECT_EQ(procedureName, "Summa");
+    EXPECT_TRUE(inside);
+    EXPECT_FALSE(session->InsideEngine());
+
+    TQDBParams result;
+    std::vector<const TFieldDefinition*> definitions;
+    for (const auto& d : out.Definitions) definitions.push_back(&d);
+    result.PutNativeBuffer(uint16_t(definitions.size()), definitions.data(), out.Record);
+    ASSERT_EQ(result.Count(), 1);
+    EXPECT_EQ(result.ParamByName("Total")->AsInteger(), 42);
+    DataEngine().CloseDataSession(session);
 }
 
 // A client program administers a server of another process through a remote
