@@ -247,6 +247,10 @@ class TQDBSession : public vcl::TComponent {
     int32_t GetCurrentRemoteID() const;
     // The parameters a server procedure receives and gives back.
     TQDBParams& RemoteParams();
+    // Inside a server procedure of a server engine (a session attached with
+    // SetHandle): reports progress to the calling client, whose answer may abort.
+    // Does nothing anywhere else.
+    void SendProcedureProgress(const std::string& status, uint16_t percentDone, bool& abort);
 
     bool IsDefault() const { return isDefault_; }
     void SetDefault(bool value) { isDefault_ = value; }

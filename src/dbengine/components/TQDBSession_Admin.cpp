@@ -5,6 +5,7 @@
 
 #include "dbengine/components/TQDBParams.h"
 #include "dbengine/components/TQDBSession.h"
+#include "dbengine/core/TDataEngine.h"
 #include "dbengine/core/TDataSession.h"
 #include "dbengine/error/Win1252.h"
 
@@ -429,6 +430,11 @@ std::string TQDBSession::GetCurrentRemoteUser() const {
 
 int32_t TQDBSession::GetCurrentRemoteID() const {
     return handle_ != nullptr ? static_cast<int32_t>(handle_->RemoteSessionID) : 0;
+}
+
+void TQDBSession::SendProcedureProgress(const std::string& status, uint16_t percentDone, bool& abort) {
+    if (handle_ == nullptr || !attached_ || !DataEngine().IsServerEngine) return;
+    handle_->DoProcedureProgress(Short(status), percentDone, abort);
 }
 
 TQDBParams& TQDBSession::RemoteParams() {

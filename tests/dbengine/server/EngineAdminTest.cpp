@@ -227,6 +227,9 @@ TEST_F(EngineAdminTest, ServerProcedureHandlerWorksOnTheSessionsRemoteParams) {
         const int32_t total = params.ParamByName("A")->AsInteger() + params.ParamByName("B")->AsInteger();
         params.Clear();
         params.CreateParam(vcl::ftInteger, "Total", vcl::ptOutput)->SetAsInteger(total);
+        bool abort = false;
+        session->SendProcedureProgress("Laskee", 50, abort);
+        EXPECT_TRUE(abort) << "the engine session's progress callback answers";
     };
     e.SetActive(true);
 
@@ -238,7 +241,14 @@ TEST_F(EngineAdminTest, ServerProcedureHandlerWorksOnTheSessionsRemoteParams) {
     in.Definitions = form.Definitions;
     in.Record = form.Record;
     TDataSession* session = DataEngine().StartDataSession();
+    static std::string progressStatus;
+    session->SetProcedureProgressCallback(0, [](uint32_t, std::string_view status, uint16_t percent, bool& abort) {
+        progressStatus = std::string(status) + " " + std::to_string(percent);
+        abort = true;
+        return true;
+    });
     DataEngine().ServerProcedure(*session, "Summa", in, out);
+    EXPECT_EQ(progressStatus, "Laskee 50");
     EXPECT_EQ(procedureName, "Summa");
     EXPECT_TRUE(inside);
     EXPECT_FALSE(session->InsideEngine());
