@@ -11,9 +11,11 @@
 // the key, logs out, or the dead-session check expires it. Expiry rolls back the
 // session's transactions and so frees its locks.
 //
-// Locks: the session-list lock before any session's lock; a request holds its
-// session's lock without the list lock, so list operations that meet a busy session
-// let go of the list and retry every 200 ms.
+// Locks, in this order: a session's lock, then the session-list lock. A request
+// holds its session's lock for its whole run and may take the list lock (a login
+// does). List operations never wait for a session's lock while they hold the list:
+// they take it with TryLock, and when the session is busy they let go of the list
+// and retry every 200 ms.
 #pragma once
 
 #include <array>
