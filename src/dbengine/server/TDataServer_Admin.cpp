@@ -211,16 +211,20 @@ uint16_t TDataServer::ReconnectAdminSession(TBaseThread& thread, uint32_t sessio
             strcasecmp(s->ClientIdentifier.c_str(), thread.ClientIdentifier.c_str()) != 0 ||
             s->ClientThreadID != thread.ClientThreadID)
             return QDB_REMOTECONNECT;
-        if (s->Busy() || s->Connected()) {
+        if (s->Connected() || !s->TryLock()) {
             if (s->Connected() && !s->Busy()) s->Thread->CloseConnection();
             lock.unlock();
             std::this_thread::sleep_for(std::chrono::milliseconds(200));
             continue;
         }
-        if (!configuration_->CheckUserMaxConnections(s->UserName)) return QDB_REMOTEMAXCONNECT;
-        BindAdmin(*s, thread);
-        s->UserCounted = true;
-        return 0;
+        uint16_t result = QDB_REMOTEMAXCONNECT;
+        if (configuration_->CheckUserMaxConnections(s->UserName)) {
+            BindAdmin(*s, thread);
+            s->UserCounted = true;
+            result = 0;
+        }
+        s->Unlock();
+        return result;
     }
 }
 
@@ -249,12 +253,13 @@ bool TDataServer::DisconnectAdminSession(TAdminSession* session) {
         auto it = std::find_if(adminSessions_.begin(), adminSessions_.end(),
                                [&](auto& s) { return s.get() == session; });
         if (it == adminSessions_.end()) return false;
-        if (session->Busy()) {
+        if (!session->TryLock()) {
             lock.unlock();
             std::this_thread::sleep_for(std::chrono::milliseconds(200));
             continue;
         }
         UnbindAdmin(*session, *configuration_);
+        session->Unlock();
         if (session->UserName.empty()) adminSessions_.erase(it);
         return true;
     }
@@ -266,13 +271,14 @@ bool TDataServer::RemoveAdminSession(TAdminSession* session) {
         auto it = std::find_if(adminSessions_.begin(), adminSessions_.end(),
                                [&](auto& s) { return s.get() == session; });
         if (it == adminSessions_.end()) return false;
-        if (session->Busy()) {
+        if (!session->TryLock()) {
             lock.unlock();
             std::this_thread::sleep_for(std::chrono::milliseconds(200));
             continue;
         }
         UnbindAdmin(*session, *configuration_);
         session->UserName.clear();
+        session->Unlock();
         adminSessions_.erase(it);
         return true;
     }
