@@ -16,6 +16,7 @@
 #include "dbengine/core/RemoteRequestCodes.h"
 #include "dbengine/core/TDataEngine.h"
 #include "dbengine/error/TErrorReporter.h"
+#include "dbengine/server/RequestCatalogue.h"
 #include "dbengine/server/TDataServer.h"
 #include "dbengine/util/OSLayer.h"
 #include "platform/vcl/SysUtils.h"
@@ -751,6 +752,17 @@ void TDataServer::RegisterAdminHandlers() {
         t.Codec.PackDouble(GetUTCDateTime());
         return true;
     };
+
+    // A user who stopped being an administrator (or was deleted) since logging in
+    // administers nothing more.
+    for (auto& [code, handler] : h) {
+        if (IsPreSessionRequest(code) || code == REQUEST_LOGIN || code == REQUEST_SESSIONPARAMS) continue;
+        handler = [this, inner = std::move(handler)](TBaseThread& t) {
+            const std::string user = t.GetSessionUserName();
+            if (!configuration_->CheckForAdministrator(user)) Fail(*this, QDB_REMOTENOTADMIN, user);
+            return inner(t);
+        };
+    }
 }
 
 }  // namespace qdb

@@ -284,6 +284,14 @@ TEST_F(AdminListenerTest, OnlyEncipheredAdministratorsGetIn) {
     EXPECT_EQ(ErrorOf([&] { early.Begin(REQUEST_OPENDATADIR).PackString("x"); early.Call(); }),
               QDB_REMOTEINVREQUEST);
 
+    // An administrator who loses the flag administers nothing more.
+    ASSERT_TRUE(server->Configuration().AddUser("temp", "temppw", "", true, 2));
+    TRemoteClient demoted(Admin("temp", "temppw"));
+    demoted.Connect();
+    demoted.Login();
+    ASSERT_TRUE(server->Configuration().ModifyUser("temp", "", "", false, 2));
+    EXPECT_EQ(ErrorOf([&] { demoted.Begin(REQUEST_GETUSERNAMES); demoted.Call(); }), QDB_REMOTENOTADMIN);
+
     // Logins are refused on the main listener; administrators still get in here.
     TConfigServerValues v;
     server->Configuration().GetServer(v);
