@@ -315,6 +315,7 @@ TDataServer::~TDataServer() {
 void TDataServer::LogEvent(const TDataLogEntry& entry) {
     std::lock_guard lock(logLock_);
     if (OnLogRecord) OnLogRecord(MakeDataLogRecord(entry), entry);
+    DataEngine().LogServerEvent(MakeDataLogRecord(entry));
 }
 
 void TDataServer::LogEvent(TLogCategory category, TLogEventType eventType, std::string_view message) {
@@ -370,6 +371,7 @@ void TDataServer::StartMainServer() {
     }
     startedOn_ = vcl::Now();
     mainStopped_ = false;
+    DataEngine().ServerStart();
 }
 
 void TDataServer::StopMainServer() {
@@ -382,6 +384,7 @@ void TDataServer::StopMainServer() {
         std::lock_guard lock(connectionsLock_);
         for (auto* c : connections_) c->Close();
     });
+    DataEngine().ServerStop();
 }
 
 void TDataServer::StartAdminServer() {
@@ -589,6 +592,7 @@ bool TDataServer::DisconnectServerSession(TServerSession* session) {
             std::this_thread::sleep_for(std::chrono::milliseconds(200));
             continue;
         }
+        NotifySessionEnd(*session, false);
         if (session->Connected()) --connectedSessionCount_;
         UnbindThread(*session);
         session->Unlock();
@@ -612,6 +616,7 @@ bool TDataServer::RemoveServerSession(TServerSession* session) {
             std::this_thread::sleep_for(std::chrono::milliseconds(200));
             continue;
         }
+        NotifySessionEnd(*session, true);
         if (session->Connected()) --connectedSessionCount_;
         --sessionCount_;
         UnbindThread(*session);
@@ -652,6 +657,7 @@ void TDataServer::CheckForDeadServerSessionsAt(double now) {
                 if (!s.TryLock()) continue;
                 s.Unlock();
                 --sessionCount_;
+                NotifySessionEnd(s, true);
                 const uint32_t id = s.SessionID;
                 const std::string user = s.UserName;
                 const std::string address = s.LastConnectAddress;
