@@ -47,11 +47,16 @@ void TBaseThread::Log(TLogCategory category, TLogEventType eventType, std::strin
     TConnectionLogInfo info;
     info.ClientAddress = RemoteAddress;
     info.IsEncrypted = IsEncrypted();
-    info.UserName = GetSessionUserName();
+    {
+        std::lock_guard lock(bindLock_);
+        if (Session != nullptr && TSafeObject::IsObject(Session)) {
+            info.UserName = Session->UserName;
+            info.SessionID = Session->SessionID;
+        }
+    }
     info.RequestCode = CurrentRequest;
     info.ClientVersion = ClientVersion();
     info.ThreadID = OSGetThreadID();
-    info.SessionID = Session != nullptr ? Session->SessionID : 0;
     host_.LogConnectionEvent(category, eventType, message, info);
 }
 
@@ -95,7 +100,7 @@ void TBaseThread::Initialize() {
     Codec.CompressionLevel = 0;
     Codec.PeerVersion = 0;
     Codec.SetCipherPassword(host_.EncryptionPassword());
-    Session = nullptr;
+    BindSession(nullptr);
     CloseAfterReply = false;
     ClientIdentifier.clear();
     ClientThreadID = 0;
@@ -211,7 +216,18 @@ bool TBaseThread::CheckSessionUser() {
 }
 
 std::string TBaseThread::GetSessionUserName() const {
+    std::lock_guard lock(bindLock_);
     return Session != nullptr && TSafeObject::IsObject(Session) ? Session->UserName : std::string();
+}
+
+void TBaseThread::BindSession(TBaseSession* session) {
+    std::lock_guard lock(bindLock_);
+    Session = session;
+}
+
+TBaseSession* TBaseThread::BoundSession() const {
+    std::lock_guard lock(bindLock_);
+    return Session;
 }
 
 void TBaseThread::CloseConnection() {

@@ -17,6 +17,7 @@
 #include <exception>
 #include <functional>
 #include <map>
+#include <mutex>
 #include <string>
 #include <string_view>
 
@@ -104,7 +105,12 @@ class TBaseThread {
     TWireTransport& Transport() const { return transport_; }
 
     TWireCodec Codec;
+    // Written by other threads (an administrator ending the session, a reconnection
+    // taking it over) only while no request runs, so requests read it freely; the
+    // ending connection reads it through BoundSession.
     TBaseSession* Session = nullptr;
+    void BindSession(TBaseSession* session);
+    TBaseSession* BoundSession() const;
     bool CloseAfterReply = false;
     // The client's version and encipherment live in the codec, which uses them.
     int64_t ClientVersion() const { return Codec.PeerVersion; }
@@ -124,6 +130,8 @@ class TBaseThread {
 
   private:
     TServerHost& host_;
+    // Guards Session against an unbind from another thread while this one logs or ends.
+    mutable std::mutex bindLock_;
     TWireTransport& transport_;
 };
 

@@ -483,7 +483,7 @@ TServerSession* TDataServer::FindSessionLocked(uint32_t sessionID) {
 }
 
 void TDataServer::BindThread(TServerSession& session, TBaseThread& thread) {
-    thread.Session = &session;
+    thread.BindSession(&session);
     session.Thread = &thread;
     session.ConnectAddress = thread.RemoteAddress;
     session.LastConnectAddress = thread.RemoteAddress;
@@ -496,7 +496,7 @@ void TDataServer::BindThread(TServerSession& session, TBaseThread& thread) {
 void TDataServer::UnbindThread(TServerSession& session) {
     if (session.Thread != nullptr) {
         session.Thread->CloseConnection();
-        session.Thread->Session = nullptr;
+        session.Thread->BindSession(nullptr);
         session.Thread = nullptr;
     }
     session.LastConnectedOn = vcl::Now();
@@ -631,7 +631,7 @@ bool TDataServer::RemoveServerSession(TServerSession* session) {
 }
 
 void TDataServer::ConnectionEnded(TBaseThread& thread) {
-    auto* session = dynamic_cast<TServerSession*>(thread.Session);
+    auto* session = dynamic_cast<TServerSession*>(thread.BoundSession());
     if (session != nullptr) DisconnectServerSession(session);
 }
 

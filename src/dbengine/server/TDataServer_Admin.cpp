@@ -166,7 +166,7 @@ bool TDataServer::RemoveServerSessionByID(uint32_t sessionID) {
 namespace {
 
 void BindAdmin(TAdminSession& session, TBaseThread& thread) {
-    thread.Session = &session;
+    thread.BindSession(&session);
     session.Thread = &thread;
     session.ConnectAddress = thread.RemoteAddress;
     session.LastConnectAddress = thread.RemoteAddress;
@@ -234,7 +234,7 @@ namespace {
 void UnbindAdmin(TAdminSession& session, TConfiguration& configuration) {
     if (session.Thread != nullptr) {
         session.Thread->CloseConnection();
-        session.Thread->Session = nullptr;
+        session.Thread->BindSession(nullptr);
         session.Thread = nullptr;
     }
     session.LastConnectedOn = vcl::Now();

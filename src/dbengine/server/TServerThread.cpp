@@ -13,7 +13,7 @@ void TServerThread::HandleReceive(uint16_t code, bool inCallback) {
 void TServerThread::Reset() {
     TBaseThread::Reset();
     Log(lcInformation, leDisconnect, "Connection closed");
-    if (Session != nullptr) Host().ConnectionEnded(*this);
+    if (BoundSession() != nullptr) Host().ConnectionEnded(*this);
 }
 
 }  // namespace qdb

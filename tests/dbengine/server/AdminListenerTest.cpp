@@ -311,8 +311,6 @@ TEST_F(AdminListenerTest, ServerTellsTheEngineOfConnectionsLoginsAndLogouts) {
     seen.events.clear();
     static int connection = 7;
     TDataEngine& engine = DataEngine();
-    const bool wasServer = engine.IsServerEngine;
-    engine.IsServerEngine = true;
     engine.SetServerConnectCallback(1, [](uint32_t, bool, std::string_view address, void*& c) {
         std::lock_guard l(seen.lock);
         seen.events.push_back("connect " + std::string(address));
@@ -351,8 +349,9 @@ TEST_F(AdminListenerTest, ServerTellsTheEngineOfConnectionsLoginsAndLogouts) {
         client.Logout();
     }
     EXPECT_TRUE(WaitFor([&] { return count() >= 5; }));
+    // Its threads read the callbacks: they go before the callbacks do.
+    server.reset();
     engine.ServerHookSlots = {};
-    engine.IsServerEngine = wasServer;
     std::lock_guard l(seen.lock);
     EXPECT_EQ(seen.events, (std::vector<std::string>{"connect 127.0.0.1", "login alice same",
                                                      "disconnect 127.0.0.1 same", "reconnect same", "logout same"}));
