@@ -10,6 +10,7 @@
 #include "dbengine/core/EngineErrorCodes.h"
 #include "dbengine/core/RemoteRequestCodes.h"
 #include "dbengine/core/TDataSession.h"
+#include "dbengine/cursor/TFilter.h"
 #include "dbengine/util/LittleEndian.h"
 
 namespace qdb::tablesuite {
@@ -284,6 +285,49 @@ TEST_P(TableSuiteCursor, ASecondRequestCursorOpensATableTheFirstCreated) {
     WriteInt32LE(record.data() + fields[0].Offset + 1, 1);
     second.AppendRecord(record.data());
     EXPECT_EQ(second.Info().RecordCount, 1);
+}
+
+// The way a remote callback filter works: the server asks about each record while
+// the activation waits for its reply, and the cursor's first callback filter answers.
+TEST_P(TableSuiteCursor, TheServerAsksTheCursorsCallbackFilterAboutEachRecord) {
+    if (!Remote()) GTEST_SKIP() << "only a server asks back";
+    MakePeopleTable("people", 12);
+    auto cursor = OpenCursor("people");
+    static int asked = 0;
+    asked = 0;
+    cursor->AddFilterHandle(std::make_unique<TFilter>(*cursor, "", nullptr, false, false, false, 7,
+                                                      [](int32_t tag, int32_t, const uint8_t*, int32_t number) {
+                                                          ++asked;
+                                                          return tag == 7 && number % 3 == 0;
+                                                      }),
+                            false);
+    TRemoteCursorRequests& r = *cursor->GetRemote();
+    TDataSession& s = r.Session();
+    uint32_t filter = 0;
+    {
+        TRemoteRequest scope(s);
+        r.Begin(REQUEST_ADDCALLBACKFILTER);
+        s.PackBool(false);
+        s.PackBool(false);
+        r.Exchange();
+        filter = s.UnpackU32();
+    }
+    {
+        TRemoteRequest scope(s);
+        r.Begin(REQUEST_ACTIVATEFILTER);
+        r.PackPosition();
+        s.PackU32(filter);
+        r.Exchange();
+        s.UnpackI64();  // the time the filter took
+        r.UnpackCursorInfo();
+    }
+    EXPECT_EQ(asked, 12);
+    EXPECT_EQ(cursor->GetRecordCount(), 4);
+    std::vector<uint8_t> record(cursor->GetRecordSize());
+    cursor->SetToBegin();
+    std::vector<int> ids;
+    while (cursor->GetNextRecord(record.data()) == 0) ids.push_back(IDIn(*cursor, record.data()));
+    EXPECT_EQ(ids, (std::vector<int>{3, 6, 9, 12}));
 }
 
 INSTANTIATE_TEST_SUITE_P(LocalAndRemote, TableSuiteCursor, Places(), PlaceName);
