@@ -130,6 +130,9 @@ class TDataCursor : public TSafeObject,
     std::string GetProperTableName() const;
     TDataSession* GetDataSession() override;
     bool GetIsRemote();
+    // Of the session's connection to its server (false for a local session).
+    bool GetIsEncrypted() { return GetIsRemote() && directory_.Session().IsEncrypted(); }
+    bool GetConnected() { return GetIsRemote() && directory_.Session().Connected(); }
     std::string GetProperDataDirectoryName();
     // With tableAttached the caller has handed the table over (SetDataTable).
     void OpenCursor(bool infoReceived = false, bool tableAttached = false);

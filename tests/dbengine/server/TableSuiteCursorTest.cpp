@@ -330,6 +330,31 @@ TEST_P(TableSuiteCursor, TheServerAsksTheCursorsCallbackFilterAboutEachRecord) {
     EXPECT_EQ(ids, (std::vector<int>{3, 6, 9, 12}));
 }
 
+TEST_P(TableSuiteCursor, AUserWhoMayOnlyReadGetsAReadOnlyTable) {
+    if (!Remote()) GTEST_SKIP() << "rights are the server's";
+    MakePeopleTable("people", 3);
+    TSuiteConnection& reader = Connect("reader");
+    TQDBTable& table = NewTable("people", &reader);
+    table.Open();
+    EXPECT_EQ(IDs(table), (std::vector<int>{1, 2, 3}));
+    EXPECT_FALSE(table.CanModify());
+    EXPECT_ANY_THROW(table.Append());
+    // The engine cursor refuses the write before it goes out.
+    TDataCursor cursor(*reader.Database->Handle());
+    cursor.SetTableName("people");
+    cursor.OpenCursor();
+    EXPECT_TRUE(cursor.ReadOnly);
+    EXPECT_TRUE(cursor.GetConnected());
+    std::vector<uint8_t> record(cursor.GetRecordSize());
+    cursor.ClearRecord(record.data());
+    EXPECT_EQ(ErrorOf([&] { cursor.AppendRecord(record.data()); }), QDB_OSEACCES);
+    table.Close();
+    cursor.CloseCursor();
+    // The user who may write gets a writable table of the same session's kind.
+    auto writer = OpenCursor("people");
+    EXPECT_FALSE(writer->ReadOnly);
+}
+
 INSTANTIATE_TEST_SUITE_P(LocalAndRemote, TableSuiteCursor, Places(), PlaceName);
 
 }  // namespace
