@@ -16,6 +16,7 @@
 #include "dbengine/core/TDataEngine.h"
 #include "dbengine/core/TDataSession.h"
 #include "dbengine/core/TDataTable.h"
+#include "dbengine/core/RemoteRequestCodes.h"
 #include "dbengine/cursor/TDataCursor.h"
 #include "dbengine/cursor/TDataCursorInternal.h"
 #include "dbengine/cursor/TWriteJournal.h"
@@ -66,6 +67,12 @@ class TDataCursor::TWriteScope {
 
     void LockRecord(int32_t number) {
         cursor_.LockRecord(number);
+        record_ = number;
+        recordLocked_ = true;
+    }
+    // The lock the cursor's own edit of the record holds: the write ends the edit
+    // and releases it.
+    void AdoptRecordLock(int32_t number) {
         record_ = number;
         recordLocked_ = true;
     }
@@ -175,6 +182,10 @@ void TDataCursor::RepositionAfterWrite(bool reposition) {
 void TDataCursor::AppendRecord(uint8_t* record, bool reposition, bool computeHash, bool skipKeyCheck,
                                bool keepAutoIncrement, bool keepOriginalNumber) {
     CheckNotReadOnly();
+    if (remote_) {
+        RemoteAppendRecord(record, reposition);
+        return;
+    }
     RunRecordWrite(kErrorInsert, -1, record, [&] {
         oldRecord_->Initialize(0);
         FireTrigger(kTriggerBeforeInsert, 0, record, oldRecord_->Data());
@@ -254,6 +265,10 @@ int32_t TDataCursor::AppendBody(uint8_t* record, bool reposition, bool computeHa
 
 void TDataCursor::ModifyRecord(uint8_t* record, bool unlockAfterwards, bool reposition, bool skipKeyCheck) {
     CheckNotReadOnly();
+    if (remote_) {
+        RemoteModifyRecord(record, unlockAfterwards, reposition);
+        return;
+    }
     const int32_t number = currentRecord_ ? currentRecord_->GetOriginalNumber() : 0;
     RunRecordWrite(kErrorUpdate, number, record, [&] {
         FireTrigger(kTriggerBeforeUpdate, number, record, oldRecord_->Data());
@@ -333,7 +348,13 @@ void TDataCursor::ModifyBody(uint8_t* record, bool unlockAfterwards, bool reposi
 
 void TDataCursor::DeleteRecord(uint8_t* record, bool reposition) {
     CheckNotReadOnly();
+    if (remote_) {
+        RemoteDeleteRecord(record, reposition);
+        return;
+    }
     const int32_t number = currentRecord_ ? currentRecord_->GetOriginalNumber() : 0;
+    // A pessimistic edit of this record by this cursor holds its lock already.
+    deleteEndsEdit_ = number != 0 && oldRecord_ && GetRecordNo(oldRecord_->Data()) == number;
     RunRecordWrite(kErrorDelete, number, record, [&] {
         oldRecord_->Copy(*currentRecord_);
         FireTrigger(kTriggerBeforeDelete, number, currentRecord_->Data(), oldRecord_->Data());
@@ -353,7 +374,11 @@ void TDataCursor::DeleteBody(uint8_t* record, bool reposition) {
         Raise(QDB_NOCURRREC);
     }
     const int32_t number = currentRecord_->GetOriginalNumber();
-    scope.LockRecord(number);
+    // Deleting the record this cursor is editing takes over the edit's lock.
+    if (deleteEndsEdit_ && LocksTable() && dataTable_->RecordIsLocked(number))
+        scope.AdoptRecordLock(number);
+    else
+        scope.LockRecord(number);
     if (!Exclusive &&
         (GetRecordHash(record) != currentRecord_->GetHash() || currentRecord_->GetStatus() == kRecordDeleted))
         Raise(QDB_KEYORRECDELETED);
@@ -397,6 +422,10 @@ void TDataCursor::DeleteBody(uint8_t* record, bool reposition) {
 }
 
 void TDataCursor::CancelRecord() {
+    if (remote_) {
+        RemoteCancelRecord();
+        return;
+    }
     TDataSession* session = GetDataSession();
     const bool pessimistic = !session || session->LockProtocol() == lpPessimistic;
     if (pessimistic && oldRecord_ && GetRecordNo(oldRecord_->Data()) != 0 && dataTable_ &&
