@@ -68,18 +68,6 @@ void TDataCursor::RemoteFilterRequest(uint16_t code, int32_t remoteHandle) {
     r.UnpackCursorInfo();
 }
 
-// The server asks whether a record passes: the first filter with a function
-// answers; without one the record does not pass.
-bool TDataCursor::AnswerRemoteFilterCallback(const uint8_t* record, uint32_t length, int32_t recordNumber) {
-    auto found = std::find_if(filters_.begin(), filters_.end(), [](const auto& f) { return f->Callback; });
-    if (found == filters_.end()) return false;
-    const TFilter& filter = **found;
-    // The function may read the whole record buffer: a shorter image is padded.
-    std::vector<uint8_t> image(std::max<size_t>(recordSize_, length), 0);
-    if (length > 0) std::memcpy(image.data(), record, length);
-    return filter.Callback(filter.CallbackTag, recordSize_, image.data(), recordNumber);
-}
-
 // --- Word-index parameters -------------------------------------------------------------------------
 
 void TDataCursor::RemoteGetTextIndexParams() {
