@@ -1093,7 +1093,6 @@ class TDataCursor : public TSafeObject,
                         int32_t endFieldCount);
     void RemoteResetRange();
     void RemoteSetIndex(uint8_t index, std::string_view name);
-    void RemoteSetIndexName(std::string_view name);
     void RemoteSetIndexPos(uint8_t index);
     void RemoteAddIndex(TIndexDefinition definition, bool primary, bool progressWanted, bool dataLostWanted);
     void RemoteDeleteIndex(std::string_view name);

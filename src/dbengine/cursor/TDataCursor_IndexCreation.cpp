@@ -359,7 +359,6 @@ void TDataCursor::DeleteAllIndexes() {
 // --- Choosing an index ---------------------------------------------------------------------------
 
 void TDataCursor::SetIndexName(std::string_view name) {
-    if (GetIsRemote()) return RemoteSetIndexName(name);
     if (indexPos_ != kPhysicalIndexPos && indexPos_ < kIndexDefinitionCount && AnsiSameText(name, indexName_))
         return;
     if (remote_) {

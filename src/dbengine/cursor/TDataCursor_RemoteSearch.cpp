@@ -138,18 +138,6 @@ void TDataCursor::RemoteSetIndex(uint8_t index, std::string_view name) {
     r.UnpackCursorInfo();
 }
 
-void TDataCursor::RemoteSetIndexName(std::string_view name) {
-    if (indexPos_ != kPhysicalIndexPos && indexPos_ < kIndexDefinitionCount && AnsiSameText(name, indexName_))
-        return;
-    for (uint8_t n = 0; n <= GetIndexCount(); ++n) {
-        if (AnsiSameText(IndexFile().GetIndexDefinition(n).Name, name)) {
-            RemoteSetIndex(n, name);
-            return;
-        }
-    }
-    RaiseStructureError(QDB_INVALIDINDEXNAME, {}, name);
-}
-
 void TDataCursor::RemoteSetIndexPos(uint8_t index) {
     if (index == indexPos_) return;
     // The server chooses indexes by name only: physical order and the word
