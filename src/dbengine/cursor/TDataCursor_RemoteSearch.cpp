@@ -27,6 +27,25 @@ constexpr uint16_t kLocateFieldSlots = 128;
 // Servers from 4.25 take the data-lost flag of an index build.
 constexpr int64_t kVersionIndexDataLost = 42500;
 
+// While a remote index build asks its data-lost questions: the cursor's own
+// callback, and whether an answer stopped the build (the server then keeps
+// its old indexes and raises nothing).
+struct TBuildAnswers {
+    TCursorCallback<TDataLostCallback> Forward;
+    bool Declined = false;
+};
+thread_local TBuildAnswers* buildAnswers = nullptr;
+
+bool WatchDataLost(uint32_t, uint8_t cause, std::string_view context, bool& continueOperation,
+                   bool& stopAsking) {
+    TBuildAnswers& answers = *buildAnswers;
+    bool result = true;
+    if (answers.Forward.Callback != nullptr)
+        result = answers.Forward.Callback(answers.Forward.UserData, cause, context, continueOperation, stopAsking);
+    if (!continueOperation) answers.Declined = true;
+    return result;
+}
+
 std::string TrimmedIndexName(std::string_view text) {
     const size_t first = text.find_first_not_of(' ');
     if (first == std::string_view::npos) return {};
@@ -169,11 +188,26 @@ void TDataCursor::RemoteAddIndex(TIndexDefinition definition, bool primary, bool
     s.Pack(image, sizeof image);
     s.PackBool(progressWanted);
     if (s.RemoteEngineVersion >= kVersionIndexDataLost) s.PackBool(dataLostWanted);
-    r.Exchange();
-    if (primary)
-        IndexFile().AddPrimaryIndex(definition);
-    else
-        IndexFile().AddSecondaryIndex(definition);
+    TBuildAnswers answers{dataLost_, false};
+    TBuildAnswers* const outer = buildAnswers;
+    buildAnswers = &answers;
+    dataLost_ = {answers.Forward.UserData, &WatchDataLost};
+    try {
+        r.Exchange();
+    } catch (...) {
+        dataLost_ = answers.Forward;
+        buildAnswers = outer;
+        throw;
+    }
+    dataLost_ = answers.Forward;
+    buildAnswers = outer;
+    // A declined build leaves the server's definitions as they were.
+    if (!answers.Declined) {
+        if (primary)
+            IndexFile().AddPrimaryIndex(definition);
+        else
+            IndexFile().AddSecondaryIndex(definition);
+    }
     // The server went back to its index and to the beginning.
     ClearKeyInformation();
     CancelRange();

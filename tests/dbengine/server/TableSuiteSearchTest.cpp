@@ -273,6 +273,45 @@ TEST_P(TableSuiteSearch, CursorLevelErrorsAndWordParametersMatch) {
     EXPECT_EQ(cursor.GetTextIncludeChars(), include);
 }
 
+// A unique index over duplicates asks the cursor's data-lost question for each
+// duplicate: declined, the table keeps its indexes; accepted, the duplicates go.
+TEST_P(TableSuiteSearch, UniqueIndexOverDuplicatesFollowsTheDataLostAnswers) {
+    MakePeopleTable("people", 20);
+    TQDBTable& table = NewTable("people");
+    table.SetExclusive(true);
+    table.Open();
+    TDataCursor& cursor = *table.Handle();
+    static int questions = 0;
+    questions = 0;
+    cursor.SetDataLostCallback(0, [](uint32_t, uint8_t cause, std::string_view, bool& go, bool&) {
+        ++questions;
+        EXPECT_EQ(cause, 1);
+        go = false;
+        return true;
+    });
+    cursor.AddSecondaryIndex(Index("OneCity", {3}, true), false);
+    EXPECT_EQ(questions, 1);
+    EXPECT_EQ(cursor.GetIndexCount(), 2);
+    EXPECT_EQ(ErrorOf([&] { cursor.SetIndexName("OneCity"); }), QDB_INVALIDINDEXNAME);
+    EXPECT_EQ(cursor.GetRecordCount(), 20);
+
+    cursor.SetDataLostCallback(0, [](uint32_t, uint8_t, std::string_view, bool& go, bool& stop) {
+        ++questions;
+        go = true;
+        stop = true;
+        return true;
+    });
+    cursor.AddSecondaryIndex(Index("OneCity", {3}, true), false);
+    EXPECT_EQ(questions, 2) << "one answer stops the asking";
+    EXPECT_EQ(cursor.GetIndexCount(), 3);
+    cursor.SetIndexName("OneCity");
+    EXPECT_EQ(cursor.GetRecordCount(), 5);
+    cursor.SetDataLostCallback(0, nullptr);
+    table.Close();
+    table.Open();
+    EXPECT_EQ(table.RecordCount(), 5);
+}
+
 INSTANTIATE_TEST_SUITE_P(LocalAndRemote, TableSuiteSearch, Places(), PlaceName);
 
 }  // namespace
