@@ -247,6 +247,18 @@ TEST_P(TableSuiteSearch, IndexesAreChosenAddedAndDeleted) {
     table.Open();
     EXPECT_EQ(table.RecordCount(), kRows);
     EXPECT_EQ(IndexNames(table), (std::vector<std::string>{"", "ByName", "ByCity"}));
+
+    // Without any index of its own the table keeps its rows in the order they came.
+    table.Close();
+    table.SetExclusive(true);
+    table.Open();
+    table.DeleteAllIndexes();
+    EXPECT_EQ(IndexNames(table), (std::vector<std::string>{""}));
+    std::vector<int> all(kRows);
+    std::iota(all.begin(), all.end(), 1);
+    EXPECT_EQ(IDs(table), all);
+    EXPECT_TRUE(table.Locate("NAME", Variant("Person 5"), {}));
+    EXPECT_EQ(CurrentID(table), 5);
 }
 
 TEST_P(TableSuiteSearch, CursorLevelErrorsAndWordParametersMatch) {
