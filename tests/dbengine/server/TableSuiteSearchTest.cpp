@@ -285,6 +285,25 @@ TEST_P(TableSuiteSearch, CursorLevelErrorsAndWordParametersMatch) {
     EXPECT_EQ(cursor.GetTextIncludeChars(), include);
 }
 
+// A callback filter may look rows up in another table of the same session while
+// the server waits for its answer.
+TEST_P(TableSuiteSearch, CallbackFilterLooksUpAnotherTableWhileTheServerWaits) {
+    MakePeopleTable("people", 30);
+    TQDBTable& lookup = NewTable("people");
+    lookup.Open();
+    lookup.SetIndexName("ByName");
+    TQDBTable& table = NewTable("people");
+    table.Open();
+    table.SetOnFilterRecord([&](vcl::TDataSet* dataSet, bool& accept) {
+        const std::string name = dataSet->FieldByName("NAME")->AsString();
+        accept = lookup.FindKey({Variant(name)}) && lookup.FieldByName("CITY")->AsString() == "Helsinki";
+    });
+    table.SetFiltered(true);
+    EXPECT_EQ(IDs(table), (std::vector<int>{5, 10, 15, 20, 25, 30}));
+    table.SetFiltered(false);
+    EXPECT_EQ(table.RecordCount(), 30);
+}
+
 // A unique index over duplicates asks the cursor's data-lost question for each
 // duplicate: declined, the table keeps its indexes; accepted, the duplicates go.
 TEST_P(TableSuiteSearch, UniqueIndexOverDuplicatesFollowsTheDataLostAnswers) {
