@@ -151,7 +151,8 @@ void TDataCursor::DeactivateFilter(TFilter* handle) {
     CheckForActiveFilters();
     if (handle && !filter) Raise(QDB_NOSUCHFILTER);
     if (!isOpen_) return;
-    if (GetIsRemote()) return RemoteFilterRequest(REQUEST_DEACTIVATEFILTER, filter ? filter->RemoteHandle : 0);
+    if (GetIsRemote())
+        return RemoteFilterRequest(REQUEST_DEACTIVATEFILTER, filter ? filter->RemoteHandle : 0);
     TReadOperation operation(*this);
     RebuildFilterBitmap();
     RepositionCurrentRecord();

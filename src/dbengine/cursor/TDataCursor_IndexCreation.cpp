@@ -46,8 +46,8 @@ bool TDataCursor::GetAutoPrimaryIndex() {
 }
 
 // The two flags only go to a server: progress and data-lost questions wanted.
-void TDataCursor::AddPrimaryIndex(const TIndexDefinition& definition, bool removeDuplicates, bool progressWanted,
-                                  bool dataLostWanted) {
+void TDataCursor::AddPrimaryIndex(const TIndexDefinition& definition, bool removeDuplicates,
+                                  bool progressWanted, bool dataLostWanted) {
     if (GetIsRemote()) return RemoteAddIndex(definition, true, progressWanted, dataLostWanted);
     AddIndex(definition, true, removeDuplicates);
 }

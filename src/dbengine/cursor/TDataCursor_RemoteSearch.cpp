@@ -41,7 +41,8 @@ bool WatchDataLost(uint32_t, uint8_t cause, std::string_view context, bool& cont
     TBuildAnswers& answers = *buildAnswers;
     bool result = true;
     if (answers.Forward.Callback != nullptr)
-        result = answers.Forward.Callback(answers.Forward.UserData, cause, context, continueOperation, stopAsking);
+        result =
+            answers.Forward.Callback(answers.Forward.UserData, cause, context, continueOperation, stopAsking);
     if (!continueOperation) answers.Declined = true;
     return result;
 }
@@ -110,8 +111,8 @@ bool TDataCursor::RemoteLocate(uint16_t fieldCount, const uint16_t* fieldNumbers
     return found;
 }
 
-void TDataCursor::RemoteSetRange(bool isKey, const uint8_t* begin, int32_t beginFieldCount, const uint8_t* end,
-                                 int32_t endFieldCount) {
+void TDataCursor::RemoteSetRange(bool isKey, const uint8_t* begin, int32_t beginFieldCount,
+                                 const uint8_t* end, int32_t endFieldCount) {
     if (!IndexOrder()) return;
     // The server fills the partial ends with the lowest and highest bytes itself.
     const std::vector<uint8_t> beginKey = RemoteSearchKey(isKey, begin);

@@ -76,7 +76,8 @@ TEST_P(TableSuiteSearch, LocateThroughAnIndexOrAFilterWithCaseAndPartialOptions)
         {"NAME", Variant("person 77"), {}, false, 0},
         {"NAME", Variant("person 77"), vcl::TLocateOptions{vcl::loCaseInsensitive}, true, 77},
         {"NAME", Variant("Smith 11"), vcl::TLocateOptions{vcl::loPartialKey}, true, 110},
-        {"NAME", Variant("smith 11"), vcl::TLocateOptions{vcl::loCaseInsensitive, vcl::loPartialKey}, true, 110},
+        {"NAME", Variant("smith 11"), vcl::TLocateOptions{vcl::loCaseInsensitive, vcl::loPartialKey}, true,
+         110},
         {"NAME", Variant("Nobody"), vcl::TLocateOptions{vcl::loPartialKey}, false, 0},
         {"CITY;NAME", Variant::Array({Variant("Oulu"), Variant("Person 3")}), {}, true, 3},
         // No index starts with NAME, CITY: the engine locates through a filter.
@@ -86,7 +87,8 @@ TEST_P(TableSuiteSearch, LocateThroughAnIndexOrAFilterWithCaseAndPartialOptions)
     };
     for (const Case& c : cases) {
         table.FindKey({Variant(int32_t(60))});
-        EXPECT_EQ(table.Locate(c.fields, c.values, c.options), c.found) << c.fields << " " << c.values.ToString();
+        EXPECT_EQ(table.Locate(c.fields, c.values, c.options), c.found)
+            << c.fields << " " << c.values.ToString();
         // A miss leaves the position where it was.
         EXPECT_EQ(CurrentID(table), c.found ? c.id : 60) << c.fields << " " << c.values.ToString();
     }
