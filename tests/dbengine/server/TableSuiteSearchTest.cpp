@@ -263,7 +263,7 @@ TEST_P(TableSuiteSearch, IndexesAreChosenAddedAndDeleted) {
     EXPECT_EQ(CurrentID(table), 5);
 }
 
-TEST_P(TableSuiteSearch, CursorLevelErrorsAndWordParametersMatch) {
+TEST_P(TableSuiteSearch, CursorCallsAnswerAlikeWithErrorsRecordsAndWordParameters) {
     MakePeopleTable("people", 10);
     TQDBTable& table = NewTable("people");
     table.Open();
@@ -277,6 +277,32 @@ TEST_P(TableSuiteSearch, CursorLevelErrorsAndWordParametersMatch) {
     cursor.DropFilter(filter);
     EXPECT_EQ(cursor.GetRecordCount(), 10);
     EXPECT_EQ(ErrorOf([&] { cursor.ActivateFilter(filter); }), QDB_NOSUCHFILTER);
+
+    // Find and locate hand the record found to the caller when asked.
+    std::vector<uint8_t> wanted(cursor.GetRecordSize()), found(cursor.GetRecordSize());
+    cursor.SetToRecordNumber(7);
+    ASSERT_EQ(cursor.GetCurrentRecord(wanted.data(), false), 0);
+    cursor.SetToBegin();
+    EXPECT_TRUE(cursor.Find(false, wanted.data(), 0, false, 0, found.data()));
+    EXPECT_EQ(found, wanted);
+    const uint16_t name = 2;
+    std::fill(found.begin(), found.end(), 0);
+    cursor.SetToBegin();
+    EXPECT_TRUE(cursor.Locate(1, &name, wanted.data(), false, 0, found.data()));
+    EXPECT_EQ(found, wanted);
+    // By number: the first secondary index.
+    cursor.SetIndexPos(1);
+    EXPECT_EQ(cursor.GetIndexName(), "ByName");
+    cursor.SetToBegin();
+    ASSERT_EQ(cursor.GetNextRecord(found.data()), 0);
+    int32_t id = 0;
+    bool blank = true;
+    cursor.GetField(1, found.data(), &id, blank);
+    EXPECT_EQ(id, 1);
+    cursor.SetToEnd();
+    ASSERT_EQ(cursor.GetPriorRecord(found.data()), 0);
+    cursor.GetField(1, found.data(), &id, blank);
+    EXPECT_EQ(id, 10) << "Smith 10 is the last name";
 
     // The word index's parameters are the table's (here the engine's defaults).
     TLocaleStringList words;
