@@ -237,6 +237,55 @@ TEST_P(TableSuiteCursor, AKeptReplyThatEndsEarlyIsADamagedReply) {
     EXPECT_EQ(ErrorOf([&] { requests.LocalUnpack(&byte, 1); }), QDB_UNCOMPRESS);
 }
 
+TEST_P(TableSuiteCursor, DeletingTheRecordBeingEditedTakesOverTheEditsLock) {
+    MakePeopleTable("people", 4);
+    auto cursor = OpenCursor("people");
+    auto other = OpenCursor("people");
+    std::vector<uint8_t> record(cursor->GetRecordSize());
+    ASSERT_TRUE(cursor->SetToRecordNumber(2));
+    // An edit starts from the record as read.
+    ASSERT_EQ(cursor->GetCurrentRecord(record.data(), false), 0);
+    ASSERT_EQ(cursor->GetCurrentRecord(record.data(), true), 0);
+    EXPECT_TRUE(cursor->RecordIsLocked());
+    // Another cursor of the session may not delete the record under edit.
+    std::vector<uint8_t> theirs(other->GetRecordSize());
+    ASSERT_TRUE(other->SetToRecordNumber(2));
+    ASSERT_EQ(other->GetCurrentRecord(theirs.data(), false), 0);
+    EXPECT_EQ(ErrorOf([&] { other->DeleteRecord(theirs.data()); }), QDB_RECLOCKFAILED);
+    // The editing cursor may, and the lock goes with the record.
+    cursor->DeleteRecord(record.data());
+    EXPECT_EQ(cursor->GetRecordCount(), 3);
+    ASSERT_TRUE(other->SetToRecordNumber(2));
+    ASSERT_EQ(other->GetCurrentRecord(theirs.data(), false), 0);
+    ASSERT_EQ(other->GetCurrentRecord(theirs.data(), true), 0);
+    EXPECT_EQ(IDIn(*other, theirs.data()), 3);
+    other->CancelRecord();
+}
+
+TEST_P(TableSuiteCursor, ASecondRequestCursorOpensATableTheFirstCreated) {
+    if (!Remote()) GTEST_SKIP() << "the cursor requests speak to a server";
+    TDataDirectory& sales = *Main().Database->Handle();
+    const std::vector<TFieldDefinition> fields = [] {
+        std::vector<TFieldDefinition> f = {Field(1, "ID", NativeType::Integer), Field(2, "NAME", NativeType::String, 30)};
+        AssignFieldOffsets(f);
+        return f;
+    }();
+    TIndexDefinition primary = Index("", {1}, true);
+    primary.KeySize = uint16_t(GetIndexedSize(fields[0]) + 1);
+    TRemoteCursorRequests first(sales);
+    first.CreateTable("made", fields, primary);
+    first.OpenCursor("made");
+    EXPECT_GT(first.RecordSize(), 0);
+    TRemoteCursorRequests second(sales);
+    second.OpenCursor("made");
+    EXPECT_EQ(second.RecordSize(), first.RecordSize());
+    std::vector<uint8_t> record(second.RecordSize(), 0);
+    record[fields[0].Offset] = 1;
+    WriteInt32LE(record.data() + fields[0].Offset + 1, 1);
+    second.AppendRecord(record.data());
+    EXPECT_EQ(second.Info().RecordCount, 1);
+}
+
 INSTANTIATE_TEST_SUITE_P(LocalAndRemote, TableSuiteCursor, Places(), PlaceName);
 
 }  // namespace
