@@ -279,6 +279,7 @@ void TDataServer::RegisterHandlers() {
     RegisterBlobRequests(h);
     RegisterTableRequests(h);
     RegisterBackupRequests(h);
+    RegisterSqlRequests(h, *this);
 }
 
 }  // namespace qdb

@@ -182,6 +182,10 @@ void TQueryStatement::PlanStatement() {
     ResultIsSourceCursor = query_->ResultIsSourceCursor;
 }
 
+TDataCursor* TQueryStatement::GetResultTable() const {
+    return query_ ? query_->ResultCursor : nullptr;
+}
+
 TDataCursor* TQueryStatement::ExecuteStatement(uint16_t paramCount, const TFieldDefinition* const* definitions,
                                                std::span<const uint8_t> buffer, bool* aborted) {
     if (!query_) ExecuteError("No SQL statement available");

@@ -69,6 +69,8 @@ class TQueryStatement : public TSafeObject, public TSqlStatementServices, public
     // Opens the statement's tables and binds and plans it, once per parse.
     void PlanStatement();
     bool Planned() const { return queryPrepared_; }
+    // The result cursor of a SELECT once planned (remote: once described), else nil.
+    TDataCursor* GetResultTable() const;
     TDataCursor* ExecuteStatement(uint16_t paramCount, const TFieldDefinition* const* definitions,
                                   std::span<const uint8_t> buffer, bool* aborted = nullptr);
 
