@@ -126,8 +126,7 @@ void UnpackRemoteParameters(TRemoteParameters& params, NextItem next, Invalid in
         if (IsBlobParameter(d)) {
             auto blob = next();
             if (blob.Length > kMaxRemoteParameterBlob || blob.Length != ReadUInt32LE(slot + 1)) invalid();
-            const uint32_t handle =
-                params.AddBlob(std::vector<uint8_t>(blob.Data, blob.Data + blob.Length));
+            const uint32_t handle = params.AddBlob(std::vector<uint8_t>(blob.Data, blob.Data + blob.Length));
             WriteUInt32LE(slot + 5, handle);
         }
     }

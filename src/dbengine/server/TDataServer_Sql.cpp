@@ -27,6 +27,7 @@
 #include "dbengine/server/ServerRequestSupport.h"
 #include "dbengine/server/TDataServer.h"
 #include "dbengine/sql/SqlStatementKinds.h"
+#include "dbengine/sql/SqlStatementRights.h"
 #include "dbengine/sql/TQueryStatement.h"
 #include "platform/vcl/SysUtils.h"
 
@@ -102,8 +103,8 @@ bool CheckRightsCallback(uint32_t, void* object, uint8_t right) {
     // Outside a request nobody is asking: nothing may pass unchecked.
     const uint32_t rights = thread != nullptr ? UserRights(*thread, directory.Name) : 0;
     if ((rights & (1u << right)) == 0)
-        RaiseEngineError(nullptr, QDB_REMOTENOTAUTH, {}, thread != nullptr ? thread->GetSessionUserName() : "",
-                         directory.Name);
+        RaiseEngineError(nullptr, QDB_REMOTENOTAUTH, {},
+                         thread != nullptr ? thread->GetSessionUserName() : "", directory.Name);
     return true;
 }
 
@@ -165,7 +166,8 @@ void PackResultDescription(TBaseThread& t, TQueryStatement& statement, uint32_t 
         if (t.ClientVersion() >= kVersionResultDatabaseHandle)
             t.Codec.PackHandle(DatabaseHandleOf(session, databaseHandle, result.GetDataDirectory()));
         PackResultSetInfo(t.Codec, resultHandle, result);
-        if (result.GetDataTable() != nullptr && result.GetDataTable()->UseCount() == 1) PackTableInfo(t, result);
+        if (result.GetDataTable() != nullptr && result.GetDataTable()->UseCount() == 1)
+            PackTableInfo(t, result);
         PackCursorInfo(t.Codec, result);
         t.Codec.PackU8(result.GetIndexPos());
         if (!statement.SelectAll) PackResultSetFields(t, result);
@@ -291,6 +293,21 @@ class TStatementCallbacks {
     TQueryStatement& statement_;
 };
 
+// The SQL engine checks reads and row changes on the tables themselves; the other
+// statements need their right on the statement's database, where their tables are.
+void CheckStatementRight(TQueryStatement& statement) {
+    switch (statement.StatementType) {
+        case skSelect:
+        case skInsert:
+        case skUpdate:
+        case skDelete:
+            return;
+        default:
+            if (const std::optional<uint8_t> right = StatementRight(statement.StatementType))
+                CheckRightsCallback(0, &statement.DataDirectory(), *right);
+    }
+}
+
 void ExecuteStatement(TBaseThread& t) {
     const TStatementRef ref = UnpackStatement(t);
     TQueryStatement& statement = *ref.Statement;
@@ -303,6 +320,7 @@ void ExecuteStatement(TBaseThread& t) {
     const bool log = t.Codec.UnpackBool();
 
     TServerSession& session = SessionOf(t);
+    CheckStatementRight(statement);
     TDataCursor* result = nullptr;
     {
         TStatementCallbacks callbacks(statement, progress, dataLost, log);

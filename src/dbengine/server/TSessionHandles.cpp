@@ -51,11 +51,13 @@ TQueryStatement& TSessionHandles::Statement(uint32_t handle) const {
     return *it->second.Statement;
 }
 
-uint32_t TSessionHandles::StatementResultHandle(uint32_t statementHandle, TDataCursor* result, bool* described) {
+uint32_t TSessionHandles::StatementResultHandle(uint32_t statementHandle, TDataCursor* result,
+                                                bool* described) {
     auto it = statements_.find(statementHandle);
     if (it == statements_.end()) RaiseEngineError(nullptr, QDB_REMOTEINVREQUEST);
     TStatementEntry& entry = it->second;
-    const bool known = entry.Result == result && entry.ResultHandle != 0 && cursors_.count(entry.ResultHandle) != 0;
+    const bool known =
+        entry.Result == result && entry.ResultHandle != 0 && cursors_.count(entry.ResultHandle) != 0;
     if (described != nullptr) *described = known;
     if (known) return entry.ResultHandle;
     if (entry.ResultHandle != 0) ForgetCursor(entry.ResultHandle);
