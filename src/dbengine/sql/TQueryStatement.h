@@ -143,6 +143,7 @@ class TQueryStatement : public TSafeObject, public TSqlStatementServices, public
     // made anew when the reply describes a new one. Gives the result cursor.
     TDataCursor* ResetRemoteResultTable();
     void FreeRemoteResultTable();
+    void UnpackResultSetFields(TDataCursor& cursor);
 
     void SetUpErrorReports();
     void SetTableNameAfterPrepare();
@@ -160,6 +161,9 @@ class TQueryStatement : public TSafeObject, public TSqlStatementServices, public
     // Remote: the result's database (null when it is the statement's own) and cursor.
     TDataDirectory* remoteResultDirectory_ = nullptr;
     std::unique_ptr<TDataCursor> remoteResult_;
+    bool remoteResultOnServer_ = false;
+    // The computed fields' expressions of the result's select list.
+    std::vector<TExpToken*> remoteExpressions_;
 };
 
 }  // namespace qdb

@@ -8,8 +8,12 @@
 #include "dbengine/core/RemoteRequestCodes.h"
 #include "dbengine/core/TDataEngine.h"
 #include "dbengine/core/TDataSession.h"
+#include "dbengine/core/TDataTable.h"
 #include "dbengine/core/TRemoteLink.h"
+#include "dbengine/cursor/TRemoteCursorRequests.h"
 #include "dbengine/sql/TQueryStatement.h"
+#include "dbengine/util/AnsiCase.h"
+#include "dbengine/util/LittleEndian.h"
 
 namespace qdb {
 
@@ -21,6 +25,10 @@ constexpr int64_t kVersionParamCountReply = 40300;  // later than
 constexpr int64_t kVersionTransactionTables = 40600;
 constexpr int64_t kVersionStatementPosition = 40900;
 constexpr int64_t kVersionPlan = 41100;
+constexpr int64_t kVersionResultDatabaseHandle = 42400;
+
+// What the client calls the server's directory of result tables.
+constexpr const char* kRemoteQueryDatabaseName = "Remote_Query";
 
 constexpr uint16_t kCallbackAbortProgress = 3;
 constexpr uint32_t kMaxPlanLength = 64u * 1024 * 1024;
@@ -222,20 +230,114 @@ TDataCursor* TQueryStatement::RemoteExecute(uint16_t paramCount, const TFieldDef
 }
 
 void TQueryStatement::CreateRemoteResultTable() {
-    ExecuteError("Remote result sets are not available");
+    FreeRemoteResultTable();
+    TDataSession& session = GetDataSession();
+    TDataDirectory* directory = &directory_;
+    if (ResultIsLive) {
+        const std::string name = session.UnpackString();
+        uint32_t handle = 0;
+        if (session.RemoteEngineVersion >= kVersionResultDatabaseHandle) handle = session.UnpackU32();
+        if (!AnsiSameText(name, directory_.Name)) {
+            // A live result on another database: the session opens it too.
+            directory =
+                dynamic_cast<TDataDirectory*>(session.OpenDataDirectory(name, "", false, false, false));
+            if (directory == nullptr) ReplyDamaged(session);
+            remoteResultDirectory_ = directory;
+            remoteResultOnServer_ = true;
+            if (directory->ServerHandle == 0) directory->ServerHandle = handle;
+        }
+    } else {
+        // Result tables live in the server's private directory, which the client
+        // knows under a name of its own; nothing is opened on the server for it.
+        directory = dynamic_cast<TDataDirectory*>(
+            session.OpenDataDirectory(kRemoteQueryDatabaseName, "", false, true, false));
+        if (directory == nullptr) ReplyDamaged(session);
+        remoteResultDirectory_ = directory;
+        remoteResultOnServer_ = false;
+    }
+    auto cursor = std::make_unique<TDataCursor>(*directory, true);
+    TRemoteCursorRequests& remote = *cursor->GetRemote();
+    remote.SetRemoteHandle(session.UnpackU32());
+    cursor->SetTableName(session.UnpackString());
+    cursor->Exclusive = session.UnpackBool();
+    cursor->IsTemporary = session.UnpackBool();
+    session.UnpackBool();
+    cursor->IsSQLSource = session.UnpackBool();
+    // The statement owns the server's cursor: the client never closes or frees it.
+    cursor->IsResultSet = true;
+    TDataTable* table =
+        directory->OpenDataTable(cursor->GetTableName(), cursor->GetTableName(), cursor->Exclusive,
+                                 cursor->IsTemporary, true, cursor->IsSQLSource, false, false);
+    cursor->SetDataTable(table);
+    // The table's description comes when the result is the first cursor on it: its
+    // first item is a flag, where the cursor information starts with a number.
+    const TRemoteItem first = session.UnpackItem();
+    if (first.Length == 1) {
+        cursor->LoadRemoteTableInfo(remote.UnpackTableInfo(first.Data[0] != 0));
+        remote.UnpackCursorInfo();
+    } else {
+        if (first.Length != 4) ReplyDamaged(session);
+        remote.UnpackCursorInfoFrom(ReadInt32LE(first.Data));
+    }
+    const uint8_t index = session.UnpackU8();
+    cursor->OpenCursor(true, true);
+    cursor->InternalSetIndexPos(index);
+    cursor->ApplyRemoteCursorInfo(remote.Info(), true);
+    if (ResultIsLive && !SelectAll) UnpackResultSetFields(*cursor);
+    remoteResult_ = std::move(cursor);
+}
+
+// The select list of a live result: its fields, computed ones with their expressions.
+void TQueryStatement::UnpackResultSetFields(TDataCursor& cursor) {
+    TDataSession& session = GetDataSession();
+    const uint16_t count = session.UnpackU16();
+    if (count > kMaxRemoteParameters) ReplyDamaged(session);
+    std::vector<TFieldDefinition> fields(count);
+    uint8_t image[TFieldDefinition::ImageSize];
+    for (TFieldDefinition& field : fields) {
+        if (session.Unpack(image, sizeof image) != sizeof image) ReplyDamaged(session);
+        field.ReadFrom(image);
+        if (!field.IsExpression) continue;
+        const uint32_t size = session.UnpackU32();
+        const TRemoteItem packed = session.UnpackItem();
+        if (packed.Length != size) ReplyDamaged(session);
+        TExpToken* root = nullptr;
+        UnpackExpressionTokensFromPeer(packed.Data, packed.Length, root, session.RemoteEngineVersion,
+                                       QDB_UNCOMPRESS);
+        remoteExpressions_.push_back(root);
+        field.Expression = root;
+    }
+    cursor.SetFieldMapping(count, fields.data());
 }
 
 TDataCursor* TQueryStatement::ResetRemoteResultTable() {
-    ExecuteError("Remote result sets are not available");
+    TDataSession& session = GetDataSession();
+    TDataCursor* cursor = remoteResult_.get();
+    if (cursor == nullptr) {
+        // Described after the run's own cursor information (a statement with
+        // parameters): that first block is passed over.
+        for (int i = 0; i < 10; ++i) session.SkipUnpack();
+        if (!session.UnpackBool()) ReplyDamaged(session);
+        CreateRemoteResultTable();
+        return remoteResult_.get();
+    }
+    TRemoteCursorRequests& remote = *cursor->GetRemote();
+    cursor->ResetRemoteResult();
+    remote.UnpackCursorInfo();
+    // A result made anew by this run comes described after its cursor information.
+    if (session.RemainingReplySize() > 0 && session.UnpackBool()) CreateRemoteResultTable();
+    return remoteResult_.get();
 }
 
 void TQueryStatement::FreeRemoteResultTable() {
     remoteResult_.reset();
+    for (TExpToken*& root : remoteExpressions_) FreeExpressionTokens(root);
+    remoteExpressions_.clear();
     if (remoteResultDirectory_ != nullptr) {
         TDataDirectory* directory = remoteResultDirectory_;
         remoteResultDirectory_ = nullptr;
         try {
-            GetDataSession().CloseDataDirectory(directory, false);
+            GetDataSession().CloseDataDirectory(directory, !remoteResultOnServer_);
         } catch (...) {
         }
     }

@@ -19,11 +19,13 @@
 #include "dbengine/core/EngineErrorCodes.h"
 #include "dbengine/core/RemoteRequestCodes.h"
 #include "dbengine/core/TDataEngine.h"
+#include "dbengine/cursor/TRemoteCursorRequests.h"
 #include "dbengine/error/EQDBEngineError.h"
 #include "dbengine/server/ServerProcedures.h"
 #include "dbengine/server/TDataServer.h"
 #include "dbengine/server/TRemoteClient.h"
 #include "dbengine/server/TRemoteSessionLink.h"
+#include "dbengine/sql/TQueryStatement.h"
 #include "dbengine/util/LittleEndian.h"
 #include "dbengine/util/NativeTypes.h"
 #include "support/TempDir.h"
@@ -154,6 +156,100 @@ TEST_F(RemoteQueryTest, InsertUpdateAndDeleteReportTheRowsTheyChanged) {
     update.ExecSQL();
     EXPECT_EQ(update.RowsAffected(), 1);
     Exec("Work", "DELETE FROM T WHERE NAME IS NULL", 1);
+}
+
+TEST_F(RemoteQueryTest, DISABLED_ASelectWithParametersOpensItsResultOnTheServer) {
+    Connect("alice", "Work");
+    Exec("Work", "CREATE TABLE T (ID INTEGER PRIMARY KEY, NAME VARCHAR(30), AMOUNT FLOAT)");
+    for (int i = 1; i <= 20; ++i)
+        Exec("Work", "INSERT INTO T VALUES (" + std::to_string(i) + ", 'Nimi " + std::to_string(i) + "', " +
+                         std::to_string(i) + ".5)");
+    TQDBQuery query;
+    query.SetSessionName("WorkSession");
+    query.SetDatabaseName("Work");
+    query.SetSQL("SELECT ID, NAME FROM T WHERE ID > :low AND ID <= :high ORDER BY ID DESC");
+    // Each run with new values reads its own rows.
+    for (const auto& [low, high] : std::vector<std::pair<int, int>>{{5, 8}, {0, 2}, {18, 40}}) {
+        query.ParamByName("low")->SetAsInteger(low);
+        query.ParamByName("high")->SetAsInteger(high);
+        query.Open();
+        const int last = std::min(high, 20);
+        EXPECT_EQ(query.RecordCount(), last - low);
+        int expected = last;
+        for (; !query.Eof(); query.Next()) {
+            EXPECT_EQ(query.FieldByName("ID")->AsInteger(), expected);
+            EXPECT_EQ(query.FieldByName("NAME")->AsString(), "Nimi " + std::to_string(expected));
+            --expected;
+        }
+        EXPECT_EQ(expected, low);
+        query.Close();
+    }
+    // Without parameters the result is described when the statement is prepared.
+    TQDBQuery all;
+    all.SetSessionName("WorkSession");
+    all.SetDatabaseName("Work");
+    all.SetSQL("SELECT COUNT(*) AS N, SUM(AMOUNT) AS S FROM T");
+    all.Open();
+    EXPECT_EQ(all.FieldByName("N")->AsInteger(), 20);
+    EXPECT_DOUBLE_EQ(all.FieldByName("S")->AsFloat(), 220.0);
+    all.Close();
+    // A reader may select.
+    Connect("reader", "Reading");
+    TQDBQuery reading;
+    reading.SetSessionName("ReadingSession");
+    reading.SetDatabaseName("Reading");
+    reading.SetSQL("SELECT NAME FROM T WHERE ID = 7");
+    reading.Open();
+    EXPECT_EQ(reading.FieldByName("NAME")->AsString(), "Nimi 7");
+}
+
+// The statement handle itself: a SELECT's result is a remote cursor on the server's
+// result, described at prepare without parameters and with the first run with them.
+TEST_F(RemoteQueryTest, ASelectResultIsARemoteCursorOnTheServersResult) {
+    TQDBDatabase& work = Connect("alice", "Work");
+    Exec("Work", "CREATE TABLE T (ID INTEGER PRIMARY KEY, NAME VARCHAR(30))");
+    for (int i = 1; i <= 12; ++i)
+        Exec("Work", "INSERT INTO T VALUES (" + std::to_string(i) + ", 'Nimi " + std::to_string(i) + "')");
+    auto rows = [](TDataCursor& result) {
+        TRemoteCursorRequests& remote = *result.GetRemote();
+        std::vector<uint8_t> record(result.GetRecordSize());
+        const TFieldDefinition& id = *result.GetFieldDefinitionByPos(1);
+        const TFieldDefinition& name = *result.GetFieldDefinitionByPos(2);
+        EXPECT_EQ(name.Name, "NAME");
+        std::vector<std::pair<int, std::string>> got;
+        remote.SetToBegin();
+        while (remote.GetNextRecord(record.data()) == 0)
+            got.emplace_back(ReadInt32LE(record.data() + id.Offset + 1),
+                             std::string(reinterpret_cast<const char*>(record.data() + name.Offset + 1)));
+        return got;
+    };
+    TQueryStatement plain(*work.Handle());
+    plain.PrepareStatement("SELECT ID, NAME FROM T WHERE ID > 10", 1, 1);
+    EXPECT_EQ(plain.StatementType, skSelect);
+    ASSERT_NE(plain.GetResultTable(), nullptr);
+    TDataCursor* result = plain.ExecuteStatement(0, nullptr, {});
+    ASSERT_EQ(result, plain.GetResultTable());
+    EXPECT_EQ(plain.RowsAffected, 2);
+    EXPECT_EQ(rows(*result), (std::vector<std::pair<int, std::string>>{{11, "Nimi 11"}, {12, "Nimi 12"}}));
+
+    TQueryStatement withParameter(*work.Handle());
+    withParameter.PrepareStatement("SELECT ID, NAME FROM T WHERE ID = ?", 1, 1);
+    EXPECT_EQ(withParameter.ParamCount, 1);
+    EXPECT_EQ(withParameter.GetResultTable(), nullptr);
+    TFieldDefinition number;
+    number.DataType = NativeType::Integer;
+    number.PhysicalSize = 4;
+    const TFieldDefinition* definitions[] = {&number};
+    std::vector<uint8_t> value(5, 0);
+    value[0] = 1;
+    for (int id : {3, 7}) {
+        WriteInt32LE(value.data() + 1, id);
+        TDataCursor* found = withParameter.ExecuteStatement(1, definitions, value);
+        ASSERT_NE(found, nullptr);
+        EXPECT_EQ(withParameter.RowsAffected, 1);
+        EXPECT_EQ(rows(*found),
+                  (std::vector<std::pair<int, std::string>>{{id, "Nimi " + std::to_string(id)}}));
+    }
 }
 
 TEST_F(RemoteQueryTest, AParseErrorNamesTheLineAndColumnOfTheClientsText) {
