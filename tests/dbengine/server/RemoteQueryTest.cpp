@@ -158,7 +158,7 @@ TEST_F(RemoteQueryTest, InsertUpdateAndDeleteReportTheRowsTheyChanged) {
     Exec("Work", "DELETE FROM T WHERE NAME IS NULL", 1);
 }
 
-TEST_F(RemoteQueryTest, DISABLED_ASelectWithParametersOpensItsResultOnTheServer) {
+TEST_F(RemoteQueryTest, ASelectWithParametersOpensItsResultOnTheServer) {
     Connect("alice", "Work");
     Exec("Work", "CREATE TABLE T (ID INTEGER PRIMARY KEY, NAME VARCHAR(30), AMOUNT FLOAT)");
     for (int i = 1; i <= 20; ++i)
@@ -211,14 +211,13 @@ TEST_F(RemoteQueryTest, ASelectResultIsARemoteCursorOnTheServersResult) {
     for (int i = 1; i <= 12; ++i)
         Exec("Work", "INSERT INTO T VALUES (" + std::to_string(i) + ", 'Nimi " + std::to_string(i) + "')");
     auto rows = [](TDataCursor& result) {
-        TRemoteCursorRequests& remote = *result.GetRemote();
         std::vector<uint8_t> record(result.GetRecordSize());
         const TFieldDefinition& id = *result.GetFieldDefinitionByPos(1);
         const TFieldDefinition& name = *result.GetFieldDefinitionByPos(2);
         EXPECT_EQ(name.Name, "NAME");
         std::vector<std::pair<int, std::string>> got;
-        remote.SetToBegin();
-        while (remote.GetNextRecord(record.data()) == 0)
+        result.SetToBegin();
+        while (result.GetNextRecord(record.data()) == 0)
             got.emplace_back(ReadInt32LE(record.data() + id.Offset + 1),
                              std::string(reinterpret_cast<const char*>(record.data() + name.Offset + 1)));
         return got;
