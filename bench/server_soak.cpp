@@ -22,17 +22,20 @@
 #include <thread>
 #include <vector>
 
+#include "BenchEngineSupport.h"
 #include "BenchRatio.h"
 #include "BenchServerSupport.h"
 #include "dbengine/core/TDataDirectory.h"
 #include "dbengine/core/TDataEngine.h"
 #include "dbengine/core/TDataSession.h"
 #include "dbengine/cursor/TDataCursor.h"
+#include "dbengine/cursor/storage/TTableFiles.h"
 #include "dbengine/server/TDataServer.h"
 #include "dbengine/server/TRemoteSessionLink.h"
 #include "dbengine/sql/TQueryStatement.h"
 #include "dbengine/util/LittleEndian.h"
 #include "dbengine/util/NativeTypes.h"
+#include "dbengine/util/TIndexDefinition.h"
 
 using namespace qdb;
 
@@ -59,15 +62,42 @@ int32_t RunSql(TDataDirectory& directory, const std::string& sql, int readLimit 
 
 // The table and its rows, made through a local session on the database's directory.
 void MakeTable(const std::filesystem::path& directory) {
+    RegisterTableFiles();
+    // As the server would: the engine is set up before the first database opens.
+    if (!DataEngine().Active)
+        DataEngine().Initialize("qdb.lck", "", "", "", 0, 0, "", 0, 0, false, "", "", "");
     TDataSession* local = DataEngine().StartDataSession();
     auto* d = dynamic_cast<TDataDirectory*>(
         local->OpenDataDirectory("Local", directory.string() + "/", false, false, true));
-    RunSql(*d, "CREATE TABLE rivit (ID INTEGER PRIMARY KEY, NAME VARCHAR(30), AMOUNT FLOAT)");
-    d->StartTransaction(false, nullptr);
-    for (int i = 1; i <= kRows; ++i)
-        RunSql(*d, "INSERT INTO rivit VALUES (" + std::to_string(i) + ", 'Rivi " + std::to_string(i) + "', " +
-                       std::to_string(i % 97) + ")");
-    d->CommitTransaction(true, true, false);
+    {
+        std::vector<TFieldDefinition> fields = {bench::Field(1, "ID", NativeType::Integer),
+                                                bench::Field(2, "NAME", NativeType::String, 30),
+                                                bench::Field(3, "AMOUNT", NativeType::Float)};
+        AssignFieldOffsets(fields);
+        std::vector<TIndexDefinition> indexes(32);
+        indexes[0].Unique = true;
+        indexes[0].FieldCount = 1;
+        indexes[0].FieldNumbers[0] = 1;
+        indexes[0].KeySize = uint16_t(GetIndexedSize(fields[0]) + 1);
+        TDataCursor maker(*d);
+        maker.SetTableName("rivit");
+        maker.Exclusive = true;
+        maker.CreateTable(0, 0, 0, false, "", "", 4096, 512, 0, false, uint16_t(fields.size()), fields.data(),
+                          0, indexes.data(), true);
+        std::vector<uint8_t> record(maker.GetRecordSize());
+        d->StartTransaction(true, nullptr);
+        for (int32_t i = 1; i <= kRows; ++i) {
+            maker.InitRecord(record.data());
+            maker.PutField(1, record.data(), &i);
+            const std::string name = "Rivi " + std::to_string(i);
+            maker.PutField(2, record.data(), name.c_str());
+            const double amount = i % 97;
+            maker.PutField(3, record.data(), &amount);
+            maker.AppendRecord(record.data(), false);
+        }
+        d->CommitTransaction(true, true, true);
+        maker.CloseCursor();
+    }
     local->CloseDataDirectory(d, true);
     DataEngine().CloseDataSession(local);
 }
@@ -120,11 +150,13 @@ ClientCounts RunClient(uint16_t port, int index, double seconds) {
                         break;
                     }
                     case 1:
-                        RunSql(*sales, "INSERT INTO rivit VALUES (" + std::to_string(nextID++) + ", 'Uusi', 1.5)");
+                        RunSql(*sales,
+                               "INSERT INTO rivit VALUES (" + std::to_string(nextID++) + ", 'Uusi', 1.5)");
                         ++counts.Writes;
                         break;
                     case 2:
-                        RunSql(*sales, "UPDATE rivit SET AMOUNT = AMOUNT + 1 WHERE ID = " + std::to_string(low));
+                        RunSql(*sales,
+                               "UPDATE rivit SET AMOUNT = AMOUNT + 1 WHERE ID = " + std::to_string(low));
                         ++counts.Writes;
                         break;
                     default:
@@ -229,7 +261,8 @@ void Soak(benchmark::State& state) {
         const ProcessFigures end = ReadProcessFigures();
         std::printf(
             "soak %.0f s: %d clients, %lld sessions, %lld reads, %lld writes, %lld selects, %lld failures\n"
-            "  server RSS %ld KiB -> %ld KiB, threads %ld -> %ld (connection threads %d), sessions %d -> %d\n",
+            "  server RSS %ld KiB -> %ld KiB, threads %ld -> %ld (connection threads %d), sessions %d -> "
+            "%d\n",
             seconds, kClients, (long long)total.Sessions, (long long)total.Reads, (long long)total.Writes,
             (long long)total.Selects, (long long)total.Failures, start.RssKiB, end.RssKiB, start.Threads,
             end.Threads, server->MainThreadCount(), startSessions, server->GetServerSessionCount());
@@ -280,6 +313,8 @@ void SqlSelectRemoteVsLocal(benchmark::State& state) {
             WriteInt32LE(values.data() + 1, low);
             WriteInt32LE(values.data() + 6, low + 99);
             TDataCursor* result = statement.ExecuteStatement(2, definitions, values);
+            // Rows come fifty to a request, as a dataset reads them.
+            result->RemoteReadSize = 50;
             std::vector<uint8_t> record(result->GetRecordSize());
             result->SetToBegin();
             int rows = 0;
