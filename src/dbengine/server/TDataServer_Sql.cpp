@@ -18,12 +18,13 @@
 #include "dbengine/core/RemoteParameters.h"
 #include "dbengine/core/RemoteRequestCodes.h"
 #include "dbengine/core/TDataDirectory.h"
+#include "dbengine/core/TDataEngine.h"
 #include "dbengine/core/TDataSession.h"
 #include "dbengine/core/TDataTable.h"
 #include "dbengine/core/TRemoteLink.h"
+#include "dbengine/core/TServerObject.h"
 #include "dbengine/cursor/TDataCursor.h"
 #include "dbengine/error/TErrorReporter.h"
-#include "dbengine/server/ServerProcedures.h"
 #include "dbengine/server/ServerRequestSupport.h"
 #include "dbengine/server/TDataServer.h"
 #include "dbengine/sql/SqlStatementKinds.h"
@@ -48,9 +49,6 @@ constexpr int64_t kVersionResultDatabaseHandle = 42400;
 // The longest SQL text a client may send, and the part of it a failure logs.
 constexpr uint32_t kMaxSqlLength = 16u * 1024 * 1024;
 constexpr size_t kLoggedSqlLength = 255;
-
-std::mutex procedureLock;
-TServerProcedureHandler procedureHandler;
 
 bool IsMemoryName(std::string_view name) {
     return name.size() == std::char_traits<char>::length(kMemoryDatabaseName) &&
@@ -403,27 +401,18 @@ void ServerProcedure(TBaseThread& t) {
     TRemoteParameters input;
     UnpackRemoteParameters(
         input, [&t] { return t.Codec.Unpack(); }, Invalid);
-    TRemoteParameters output;
-    TServerProcedureHandler handler;
-    {
-        std::lock_guard<std::mutex> guard(procedureLock);
-        handler = procedureHandler;
-    }
-    if (handler) {
-        TDataSession& engineSession = *session.EngineSession;
-        InstallServerSessionCallbacks(engineSession);
-        engineSession.SetInsideEngine(true);
-        try {
-            handler(engineSession, name, input, output);
-        } catch (...) {
-            engineSession.SetInsideEngine(false);
-            throw;
-        }
-        engineSession.SetInsideEngine(false);
-    }
-    const std::vector<const TFieldDefinition*> definitions = output.DefinitionPointers();
+    TDataSession& engineSession = *session.EngineSession;
+    InstallServerSessionCallbacks(engineSession);
+    // The hosting application's procedure event runs; the BLOBs both records refer
+    // to live as long as their parameter objects.
+    const TProcedureParameters in{input.Definitions, input.Values, {}};
+    TProcedureParameters output;
+    engineSession.Engine().ServerProcedure(engineSession, name, in, output);
+    std::vector<const TFieldDefinition*> definitions;
+    for (const TFieldDefinition& d : output.Definitions) definitions.push_back(&d);
+    if (definitions.size() > kMaxRemoteParameters) Invalid();
     PackRemoteParameters(
-        output.Count(), definitions.data(), output.Values,
+        uint16_t(definitions.size()), definitions.data(), output.Record,
         [&t](const void* data, uint32_t length) { t.Codec.Pack(data, length); }, Invalid);
 }
 
@@ -442,11 +431,6 @@ void InstallServerSessionCallbacks(TDataSession& session) {
     session.SetGetRightsCallback(0, GetRightsCallback);
     session.SetCheckRightsCallback(0, CheckRightsCallback);
     session.SetProcedureProgressCallback(0, ProcedureProgressCallback);
-}
-
-void SetServerProcedureHandler(TServerProcedureHandler handler) {
-    std::lock_guard<std::mutex> guard(procedureLock);
-    procedureHandler = std::move(handler);
 }
 
 void RegisterSqlRequests(TRequestHandlers& h, TDataServer& server) {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <ctime>
 #include <filesystem>
 #include <memory>
 #include <mutex>
@@ -17,17 +18,19 @@
 #include "dbengine/components/TQDBQuery.h"
 #include "dbengine/components/TQDBSession.h"
 #include "dbengine/core/EngineErrorCodes.h"
+#include "dbengine/core/RemoteParameters.h"
 #include "dbengine/core/RemoteRequestCodes.h"
 #include "dbengine/core/TDataEngine.h"
+#include "dbengine/core/TServerObject.h"
 #include "dbengine/cursor/TRemoteCursorRequests.h"
 #include "dbengine/error/EQDBEngineError.h"
-#include "dbengine/server/ServerProcedures.h"
 #include "dbengine/server/TDataServer.h"
 #include "dbengine/server/TRemoteClient.h"
 #include "dbengine/server/TRemoteSessionLink.h"
 #include "dbengine/sql/TQueryStatement.h"
 #include "dbengine/util/LittleEndian.h"
 #include "dbengine/util/NativeTypes.h"
+#include "platform/vcl/SysUtils.h"
 #include "support/TempDir.h"
 
 using namespace qdb;
@@ -332,18 +335,38 @@ TEST_F(RemoteQueryTest, AReaderCannotChangeRowsThroughSql) {
     Exec("Work", "UPDATE SEQ SET VALUE = 1 WHERE VALUE = 1", 1);
 }
 
+TEST_F(RemoteQueryTest, TheServerTellsItsNameDescriptionAndTime) {
+    TRemoteClientSettings settings;
+    settings.RemotePort = server->MainPort();
+    settings.RemoteUser = "alice";
+    settings.RemotePassword = "secret";
+    TRemoteClient client(settings);
+    client.Connect();
+    client.Login();
+    client.Begin(REQUEST_GETSERVERNAME);
+    EXPECT_EQ(client.Call().UnpackString(), server->Settings().ServerName);
+    client.Begin(REQUEST_GETSERVERDESC);
+    EXPECT_EQ(client.Call().UnpackString(), server->Settings().ServerDescription);
+    client.Begin(REQUEST_GETDATETIME);
+    EXPECT_NEAR(client.Call().UnpackDouble(), vcl::Now(), 1.0 / 86400 * 5);
+    client.Begin(REQUEST_GETUTCDATETIME);
+    const double utc = client.Call().UnpackDouble();
+    EXPECT_NEAR(utc, 25569.0 + double(std::time(nullptr)) / 86400, 1.0 / 86400 * 5);
+}
+
 TEST_F(RemoteQueryTest, ServerProceduresRunForGrantedUsersOnly) {
     TConfiguration& c = server->Configuration();
     ASSERT_TRUE(c.AddProcedure("Double", ""));
     ASSERT_TRUE(c.AddProcedureUser("Double", "alice", 1));
-    std::string seen;
-    SetServerProcedureHandler([&](TDataSession&, const std::string& name, const TRemoteParameters& in,
-                                  TRemoteParameters& out) {
-        seen = name;
+    static std::string seen;
+    // The hosting application's procedure: doubles every integer it is given.
+    DataEngine().SetServerProcedureCallback(0, [](uint32_t, TDataSession*, std::string_view name,
+                                                  const TProcedureParameters& in, TProcedureParameters& out) {
+        seen = std::string(name);
         out.Definitions = in.Definitions;
-        out.Values = in.Values;
+        out.Record = in.Record;
         for (const TFieldDefinition& d : out.Definitions)
-            WriteInt32LE(out.Values.data() + d.Offset + 1, 2 * ReadInt32LE(out.Values.data() + d.Offset + 1));
+            WriteInt32LE(out.Record.data() + d.Offset + 1, 2 * ReadInt32LE(out.Record.data() + d.Offset + 1));
     });
     TFieldDefinition number;
     number.Name = "N";
@@ -380,7 +403,7 @@ TEST_F(RemoteQueryTest, ServerProceduresRunForGrantedUsersOnly) {
     seen.clear();
     EXPECT_EQ(ErrorOf([&] { call("reader"); }), QDB_REMOTENOPROC);
     EXPECT_TRUE(seen.empty());
-    SetServerProcedureHandler(nullptr);
+    DataEngine().SetServerProcedureCallback(0, nullptr);
 }
 
 }  // namespace
