@@ -1121,6 +1121,8 @@ class TDataCursor : public TSafeObject,
                        bool keepAutoIncrement, bool keepOriginalNumber);
     void ModifyBody(uint8_t* record, bool unlockAfterwards, bool reposition, bool skipKeyCheck);
     void DeleteBody(uint8_t* record, bool reposition);
+    // The delete under way removes the record this cursor was editing.
+    bool deleteEndsEdit_ = false;
     void RepositionAfterWrite(bool reposition);
 
     // The remote branches (TDataCursor_Remote*.cpp).
