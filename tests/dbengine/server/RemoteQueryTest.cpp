@@ -196,6 +196,17 @@ TEST_F(RemoteQueryTest, ASelectWithParametersOpensItsResultOnTheServer) {
     EXPECT_EQ(all.FieldByName("N")->AsInteger(), 20);
     EXPECT_DOUBLE_EQ(all.FieldByName("S")->AsFloat(), 220.0);
     all.Close();
+    // A live result is a cursor on the table itself.
+    TQDBQuery live;
+    live.SetSessionName("WorkSession");
+    live.SetDatabaseName("Work");
+    live.SetRequestLive(true);
+    live.SetSQL("SELECT * FROM T WHERE ID > 17");
+    live.Open();
+    EXPECT_TRUE(live.GetResultIsLive());
+    EXPECT_EQ(live.RecordCount(), 3);
+    EXPECT_EQ(live.FieldByName("NAME")->AsString(), "Nimi 18");
+    live.Close();
     // A reader may select.
     Connect("reader", "Reading");
     TQDBQuery reading;
