@@ -178,6 +178,9 @@ class TDataCursor : public TSafeObject,
     // Follows the server cursor; with position false only the counts and the
     // table's changing values.
     void ApplyRemoteCursorInfo(const TRemoteCursorInfo& info, bool position);
+    // A statement's remote result after the statement ran again: its BLOBs, filters
+    // and range went with the old result (TDataCursor_ResultSet.cpp).
+    void ResetRemoteResult();
     // The table's header and definitions from the open's table information.
     void LoadRemoteTableInfo(const TRemoteTableInfo& info);
     // The server asks whether a record passes: the first filter with a callback answers.

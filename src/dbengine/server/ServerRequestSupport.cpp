@@ -271,6 +271,22 @@ bool DataLostCallback(uint32_t, uint8_t cause, std::string_view context, bool& c
     return true;
 }
 
+bool AbortProgressCallback(uint32_t, uint16_t percentDone, bool& abort) {
+    bool stop = true;
+    if (!ConnectionEnding()) {
+        const bool answered = RoundTrip(
+            kCallbackAbortProgress, true,
+            [&](TWireCodec& c) {
+                c.PackU16(percentDone);
+                c.PackBool(abort);
+            },
+            [&](TWireCodec& c) { stop = c.UnpackBool(); });
+        if (!answered) stop = true;
+    }
+    abort = stop;
+    return true;
+}
+
 bool FilterCallback(int32_t, int32_t recordSize, const uint8_t* record, int32_t recordNumber) {
     bool passes = false;
     RoundTrip(

@@ -26,12 +26,15 @@ namespace qdb {
 class TDataCursor;
 class TDataDirectory;
 class TServerSession;
+class TDataServer;
+class TDataSession;
 
 namespace serverrequests {
 
 // Callback kinds of the messages a running request sends (reply code 11284).
 constexpr uint16_t kCallbackFilter = 1;
 constexpr uint16_t kCallbackProgress = 2;
+constexpr uint16_t kCallbackAbortProgress = 3;
 constexpr uint16_t kCallbackSteppedProgress = 4;
 constexpr uint16_t kCallbackLog = 5;
 constexpr uint16_t kCallbackDataLost = 6;
@@ -113,6 +116,9 @@ bool SteppedProgressCallback(uint32_t userData, std::string_view step, uint16_t 
 bool LogCallback(uint32_t userData, std::string_view message);
 bool DataLostCallback(uint32_t userData, uint8_t cause, std::string_view context, bool& continueOperation,
                       bool& stopAsking);
+// Progress of a statement: forwards the percent and the abort flag; a client that
+// gives no answer, or a connection that is ending, aborts.
+bool AbortProgressCallback(uint32_t userData, uint16_t percentDone, bool& abort);
 bool FilterCallback(int32_t tag, int32_t recordSize, const uint8_t* record, int32_t recordNumber);
 
 // The full path of a file a client names inside the database's directory. A name
@@ -132,5 +138,9 @@ void RegisterBlockRequests(TRequestHandlers& handlers);
 void RegisterBlobRequests(TRequestHandlers& handlers);
 void RegisterTableRequests(TRequestHandlers& handlers);
 void RegisterBackupRequests(TRequestHandlers& handlers);
+void RegisterSqlRequests(TRequestHandlers& handlers, TDataServer& server);
+// The path and rights callbacks through which the engine session asks, while a
+// request runs, where a database lies and what the session's user may do there.
+void InstallServerSessionCallbacks(TDataSession& session);
 
 }  // namespace qdb

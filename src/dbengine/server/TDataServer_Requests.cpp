@@ -283,6 +283,7 @@ void TDataServer::RegisterHandlers() {
     RegisterBlobRequests(h);
     RegisterTableRequests(h);
     RegisterBackupRequests(h);
+    RegisterSqlRequests(h, *this);
     RegisterAdminHandlers();
 }
 

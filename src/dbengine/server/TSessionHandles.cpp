@@ -3,6 +3,7 @@
 #include "dbengine/cursor/TDataCursor.h"
 #include "dbengine/error/EngineErrorCodes.h"
 #include "dbengine/error/TErrorReporter.h"
+#include "dbengine/sql/TQueryStatement.h"
 
 namespace qdb {
 
@@ -22,19 +23,88 @@ TDataCursor& TSessionHandles::Cursor(uint32_t handle) const {
 
 void TSessionHandles::FreeCursor(uint32_t handle) {
     TDataCursor& cursor = Cursor(handle);
+    const bool owned = cursors_[handle].Owned;
     cursors_.erase(handle);
-    delete &cursor;
+    if (owned) delete &cursor;
+}
+
+uint32_t TSessionHandles::AddBorrowedCursor(TDataCursor* cursor, uint32_t databaseHandle) {
+    const uint32_t handle = AddCursor(cursor, databaseHandle);
+    cursors_[handle].Owned = false;
+    return handle;
+}
+
+void TSessionHandles::ForgetCursor(uint32_t handle) {
+    cursors_.erase(handle);
+}
+
+uint32_t TSessionHandles::AddStatement(TQueryStatement* statement, uint32_t databaseHandle) {
+    const uint32_t handle = nextHandle_++;
+    statements_[handle] = {statement, databaseHandle, nullptr, 0};
+    return handle;
+}
+
+TQueryStatement& TSessionHandles::Statement(uint32_t handle) const {
+    auto it = statements_.find(handle);
+    if (it == statements_.end() || !TSafeObject::IsObject(it->second.Statement))
+        RaiseEngineError(nullptr, QDB_REMOTEINVREQUEST);
+    return *it->second.Statement;
+}
+
+uint32_t TSessionHandles::StatementResultHandle(uint32_t statementHandle, TDataCursor* result,
+                                                bool* described) {
+    auto it = statements_.find(statementHandle);
+    if (it == statements_.end()) RaiseEngineError(nullptr, QDB_REMOTEINVREQUEST);
+    TStatementEntry& entry = it->second;
+    const bool known =
+        entry.Result == result && entry.ResultHandle != 0 && cursors_.count(entry.ResultHandle) != 0;
+    if (described != nullptr) *described = known;
+    if (known) return entry.ResultHandle;
+    if (entry.ResultHandle != 0) ForgetCursor(entry.ResultHandle);
+    entry.Result = result;
+    entry.ResultHandle = result != nullptr ? AddBorrowedCursor(result, entry.DatabaseHandle) : 0;
+    return entry.ResultHandle;
+}
+
+uint32_t TSessionHandles::StatementDatabase(uint32_t statementHandle) const {
+    auto it = statements_.find(statementHandle);
+    if (it == statements_.end()) RaiseEngineError(nullptr, QDB_REMOTEINVREQUEST);
+    return it->second.DatabaseHandle;
+}
+
+void TSessionHandles::FreeStatementEntry(std::map<uint32_t, TStatementEntry>::iterator at) {
+    TQueryStatement* statement = at->second.Statement;
+    if (at->second.ResultHandle != 0) ForgetCursor(at->second.ResultHandle);
+    statements_.erase(at);
+    // The database may have freed it already when it closed.
+    if (TSafeObject::IsObject(statement)) delete statement;
+}
+
+void TSessionHandles::FreeStatement(uint32_t handle) {
+    Statement(handle);
+    FreeStatementEntry(statements_.find(handle));
 }
 
 void TSessionHandles::FreeCursorsOf(uint32_t databaseHandle) {
+    // Statements first: their results are cursors they own.
+    for (auto it = statements_.begin(); it != statements_.end();) {
+        if (it->second.DatabaseHandle != databaseHandle) {
+            ++it;
+            continue;
+        }
+        auto next = std::next(it);
+        FreeStatementEntry(it);
+        it = next;
+    }
     for (auto it = cursors_.begin(); it != cursors_.end();) {
         if (it->second.DatabaseHandle != databaseHandle) {
             ++it;
             continue;
         }
         TDataCursor* cursor = it->second.Cursor;
+        const bool owned = it->second.Owned;
         it = cursors_.erase(it);
-        if (TSafeObject::IsObject(cursor)) delete cursor;
+        if (owned && TSafeObject::IsObject(cursor)) delete cursor;
     }
 }
 

@@ -20,6 +20,7 @@
 namespace qdb {
 
 class TDataCursor;
+class TQueryStatement;
 
 class TSessionHandles {
   public:
@@ -35,6 +36,22 @@ class TSessionHandles {
     // Destroys the cursors made on the database handle (before it closes).
     void FreeCursorsOf(uint32_t databaseHandle);
     size_t CursorCount() const { return cursors_.size(); }
+    // A cursor that another object owns (a statement's result): freeing its handle
+    // only forgets it.
+    uint32_t AddBorrowedCursor(TDataCursor* cursor, uint32_t databaseHandle);
+    void ForgetCursor(uint32_t handle);
+
+    // SQL statements, owned here until freed or their database closes.
+    uint32_t AddStatement(TQueryStatement* statement, uint32_t databaseHandle);
+    // The live statement of the handle, else 11308.
+    TQueryStatement& Statement(uint32_t handle) const;
+    // The handle the statement's current result cursor goes by (0 for none yet):
+    // kept from one execution to the next while the cursor stays the same.
+    // described tells whether the client already knows this cursor.
+    uint32_t StatementResultHandle(uint32_t statementHandle, TDataCursor* result, bool* described = nullptr);
+    uint32_t StatementDatabase(uint32_t statementHandle) const;
+    void FreeStatement(uint32_t handle);
+    size_t StatementCount() const { return statements_.size(); }
     // Filters are named by numbers the session gives them (the filter keeps its own).
     uint32_t NewFilterHandle() { return nextFilterHandle_++; }
 
@@ -46,8 +63,17 @@ class TSessionHandles {
     struct TCursorEntry {
         TDataCursor* Cursor = nullptr;
         uint32_t DatabaseHandle = 0;
+        bool Owned = true;
     };
     std::map<uint32_t, TCursorEntry> cursors_;
+    struct TStatementEntry {
+        TQueryStatement* Statement = nullptr;
+        uint32_t DatabaseHandle = 0;
+        TDataCursor* Result = nullptr;
+        uint32_t ResultHandle = 0;
+    };
+    std::map<uint32_t, TStatementEntry> statements_;
+    void FreeStatementEntry(std::map<uint32_t, TStatementEntry>::iterator at);
     uint32_t nextHandle_ = 1;
     uint32_t nextFilterHandle_ = 1;
 

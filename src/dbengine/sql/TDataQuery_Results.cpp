@@ -15,6 +15,7 @@
 #include "dbengine/cursor/storage/TPage.h"
 #include "dbengine/cursor/storage/TTableFiles.h"
 #include "dbengine/error/EQDBEngineError.h"
+#include "dbengine/sql/SqlStatementRights.h"
 #include "dbengine/sql/TDataQuery.h"
 #include "dbengine/sql/TQueryStatement.h"
 #include "dbengine/util/AnsiCase.h"
@@ -665,7 +666,8 @@ void TDataQuery::AssignResultTableParams() {
             ResultDirectory = GetDataDirectory();
             OwnsResultDirectory = false;
         }
-        if (GetIsServer()) CheckResultRights(*ResultDirectory);
+        // A result saved as a table makes that table: the create right on its database.
+        if (GetIsServer()) GetDataSession().DoCheckRights(ResultDirectory, SqlRight::Create);
         tableName = StripFilePathAndExtension(into, extension);
     }
     OwnedResultCursor = std::make_unique<TDataCursor>(*ResultDirectory);

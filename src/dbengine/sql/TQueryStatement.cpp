@@ -22,11 +22,14 @@ uint32_t ReadUInt32(const uint8_t* p) {
 
 }  // namespace
 
-TQueryStatement::TQueryStatement(TDataDirectory& directory)
-    : directory_(directory),
-      parser_(std::make_unique<TExpressionParser>(this, this)),
-      verifier_(std::make_unique<TExpressionVerifier>(this)),
-      query_(std::make_unique<qdb::TDataQuery>(*this)) {
+TQueryStatement::TQueryStatement(TDataDirectory& directory) : directory_(directory) {
+    if (directory_.GetIsRemote()) {
+        RemoteCreate();
+    } else {
+        parser_ = std::make_unique<TExpressionParser>(this, this);
+        verifier_ = std::make_unique<TExpressionVerifier>(this);
+        query_ = std::make_unique<qdb::TDataQuery>(*this);
+    }
     directory_.AddQueryStatement(this);
 }
 
@@ -36,6 +39,7 @@ TQueryStatement::~TQueryStatement() {
 }
 
 void TQueryStatement::Reset() {
+    if (RemoteHandle != 0) RemoteReset();
     // The tree first: its sub-queries may still refer to the parser.
     query_.reset();
     Params.clear();
@@ -78,6 +82,10 @@ void TQueryStatement::SetUpErrorReports() {
 }
 
 void TQueryStatement::PrepareStatement(std::string_view text, int32_t startLine, int32_t startColumn) {
+    if (GetIsRemote()) {
+        RemotePrepare(text, startLine, startColumn);
+        return;
+    }
     if (!parser_) ExecuteError("The statement handle has been reset");
     // A handle prepared again starts from an empty tree.
     Params.clear();
@@ -174,6 +182,8 @@ void TQueryStatement::SetStatementParameters(uint16_t paramCount, const TFieldDe
 }
 
 void TQueryStatement::PlanStatement() {
+    // A remote statement is planned by the server.
+    if (GetIsRemote()) return;
     if (!query_) ExecuteError("No SQL statement available");
     if (queryPrepared_) return;
     query_->PrepareQuery();
@@ -182,8 +192,14 @@ void TQueryStatement::PlanStatement() {
     ResultIsSourceCursor = query_->ResultIsSourceCursor;
 }
 
+TDataCursor* TQueryStatement::GetResultTable() const {
+    if (GetIsRemote()) return remoteResult_.get();
+    return query_ ? query_->ResultCursor : nullptr;
+}
+
 TDataCursor* TQueryStatement::ExecuteStatement(uint16_t paramCount, const TFieldDefinition* const* definitions,
                                                std::span<const uint8_t> buffer, bool* aborted) {
+    if (GetIsRemote()) return RemoteExecute(paramCount, definitions, buffer, aborted);
     if (!query_) ExecuteError("No SQL statement available");
     if (paramCount > 0) SetStatementParameters(paramCount, definitions, buffer);
     PlanStatement();

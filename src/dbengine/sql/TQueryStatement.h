@@ -10,8 +10,12 @@
 //
 // Texts handed in and kept here (the statement text, names, messages) are
 // Windows-1252; the query component converts at its boundary. A handle is used by
-// one thread at a time and takes no lock of its own. This handle works on local
-// databases; the remote branch arrives with the client transport.
+// one thread at a time and takes no lock of its own.
+//
+// On a database of a remote session the handle is a twin of a statement on the
+// server (TQueryStatement_Remote.cpp): no parser or tree is made here, every
+// operation is a request, and a SELECT's result is a remote cursor on the server's
+// result that the handle owns.
 #pragma once
 
 #include <cstdint>
@@ -69,6 +73,8 @@ class TQueryStatement : public TSafeObject, public TSqlStatementServices, public
     // Opens the statement's tables and binds and plans it, once per parse.
     void PlanStatement();
     bool Planned() const { return queryPrepared_; }
+    // The result cursor of a SELECT once planned (remote: once described), else nil.
+    TDataCursor* GetResultTable() const;
     TDataCursor* ExecuteStatement(uint16_t paramCount, const TFieldDefinition* const* definitions,
                                   std::span<const uint8_t> buffer, bool* aborted = nullptr);
 
@@ -118,8 +124,27 @@ class TQueryStatement : public TSafeObject, public TSqlStatementServices, public
     // Table and file names in the statement may then name any directory; by
     // default they stay in the database directory and the private directory.
     bool AllowAnyTablePath = false;
+    // Remote: the server's handle of the statement.
+    uint32_t RemoteHandle = 0;
 
   private:
+    // --- Remote branches (TQueryStatement_Remote.cpp) ---------------------------------
+    void RemoteCreate();
+    void RemoteReset();
+    void RemotePrepare(std::string_view text, int32_t startLine, int32_t startColumn);
+    TDataCursor* RemoteExecute(uint16_t paramCount, const TFieldDefinition* const* definitions,
+                               std::span<const uint8_t> buffer, bool* aborted);
+    // Sends and waits, answering the statement's progress, log and data-lost callbacks.
+    void RemoteSendReceive(bool* aborted = nullptr);
+    // The result's description (prepare, or the first run of a statement with
+    // parameters): the remote cursor is made and opened on the server's result.
+    void CreateRemoteResultTable();
+    // After a run: the result follows the cursor information of the reply, or is
+    // made anew when the reply describes a new one. Gives the result cursor.
+    TDataCursor* ResetRemoteResultTable();
+    void FreeRemoteResultTable();
+    void UnpackResultSetFields(TDataCursor& cursor);
+
     void SetUpErrorReports();
     void SetTableNameAfterPrepare();
 
@@ -133,6 +158,12 @@ class TQueryStatement : public TSafeObject, public TSqlStatementServices, public
     TCursorCallback<TDataLostCallback> dataLost_;
     TCursorCallback<TLogCallback> log_;
     bool queryPrepared_ = false;
+    // Remote: the result's database (null when it is the statement's own) and cursor.
+    TDataDirectory* remoteResultDirectory_ = nullptr;
+    std::unique_ptr<TDataCursor> remoteResult_;
+    bool remoteResultOnServer_ = false;
+    // The computed fields' expressions of the result's select list.
+    std::vector<TExpToken*> remoteExpressions_;
 };
 
 }  // namespace qdb

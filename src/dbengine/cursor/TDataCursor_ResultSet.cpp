@@ -1,0 +1,14 @@
+// A statement's result cursor on a remote database, run again: the server's result
+// is fresh, so what the client kept of the old one goes.
+#include "dbengine/cursor/TDataCursor.h"
+
+namespace qdb {
+
+void TDataCursor::ResetRemoteResult() {
+    if (remote_) remote_->DropKeptReply();
+    blobBuffers_.clear();
+    DropAllFilters();
+    rangeActive_ = false;
+}
+
+}  // namespace qdb
