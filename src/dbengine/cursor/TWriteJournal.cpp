@@ -12,9 +12,16 @@ TWriteJournal::TWriteJournal(TTableFiles& files)
       dataBlocks_(files.Data().GetIOBlocksUsed()),
       indexBlocks_(files.Index().GetIOBlocksUsed()) {}
 
+template <typename TImages>
+bool TWriteJournal::Noted(const TImages& images, int32_t number) {
+    for (const auto& image : images)
+        if (image.Number == number) return true;
+    return false;
+}
+
 void TWriteJournal::NoteRecord(TBuffer& record) {
     // Blocks the write adds are dropped on undo; they need no image.
-    if (record.Number() > dataBlocks_ || !seenRecords_.insert(record.Number()).second) return;
+    if (record.Number() > dataBlocks_ || Noted(records_, record.Number())) return;
     TImage image{record.Number(), 0, std::vector<uint8_t>(size_t(files_.Data().GetIOBlockSize()), 0)};
     const bool dirty = record.Dirty;
     record.Write(image.Bytes.data());
@@ -23,7 +30,7 @@ void TWriteJournal::NoteRecord(TBuffer& record) {
 }
 
 void TWriteJournal::NotePage(TPage& page, uint8_t kind) {
-    if (page.Number() > indexBlocks_ || !seenPages_.insert(page.Number()).second) return;
+    if (page.Number() > indexBlocks_ || Noted(pages_, page.Number())) return;
     TPageImage& image = pages_.emplace_back(TPageImage{page.Number(), kind, {}});
     page.TakeImage(image.Page);
 }

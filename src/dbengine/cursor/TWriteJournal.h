@@ -11,7 +11,6 @@
 #pragma once
 
 #include <cstdint>
-#include <unordered_set>
 #include <vector>
 
 #include "dbengine/cursor/storage/TPage.h"
@@ -44,13 +43,16 @@ class TWriteJournal {
         TPage::TImage Page;
     };
 
+    // A write fetches a handful of blocks: a look through the images beats a
+    // hash set built for every write.
+    template <typename TImages>
+    static bool Noted(const TImages& images, int32_t number);
+
     TTableFiles& files_;
     TTableFileHeader::Image dataHeader_;
     TTableFileHeader::Image indexHeader_;
     int32_t dataBlocks_;
     int32_t indexBlocks_;
-    std::unordered_set<int32_t> seenRecords_;
-    std::unordered_set<int32_t> seenPages_;
     std::vector<TImage> records_;
     std::vector<TPageImage> pages_;
 };
