@@ -71,6 +71,9 @@ class TBuffer {
     // Set by the file just before Initialize when a read is about to
     // overwrite the first bytes: those are left as they are.
     int32_t readOverwrites_ = 0;
+    // The victim search went past it (changed or in use) and does not look
+    // at it again until it is used, released or written.
+    bool passed_ = false;
 };
 
 }  // namespace qdb

@@ -151,6 +151,11 @@ void TBufferedFile::InsertAsFirstBuffer(TBuffer* buffer) {
 }
 
 void TBufferedFile::DeleteBuffer(TBuffer* buffer) {
+    if (buffer->passed_) {
+        // The passed run stays one piece at the tail.
+        if (buffer == passedTop_) passedTop_ = buffer->next_;
+        buffer->passed_ = false;
+    }
     if (buffer->previous_)
         buffer->previous_->next_ = buffer->next_;
     else
@@ -168,10 +173,42 @@ void TBufferedFile::MoveToFirstBuffer(TBuffer* buffer) {
     InsertAsFirstBuffer(buffer);
 }
 
-TBuffer* TBufferedFile::FindBufferToDelete() const {
-    for (TBuffer* b = mruTail_; b; b = b->previous_)
-        if (!b->Dirty && b->useCount_ == 0) return b;
-    return nullptr;
+// Resumes in front of the passed run; only when that finds nothing is the
+// run looked at again (a buffer made clean behind the cache's back), so a
+// search that ends in growing or flushing the cache costs what those cost.
+TBuffer* TBufferedFile::FindBufferToDelete() {
+    for (;;) {
+        const bool fromTail = !passedTop_;
+        for (TBuffer* b = fromTail ? mruTail_ : passedTop_->previous_; b; b = b->previous_) {
+            if (!b->Dirty && b->useCount_ == 0) return b;
+            b->passed_ = true;
+            passedTop_ = b;
+        }
+        if (fromTail) return nullptr;
+        ForgetPassedBuffers();
+    }
+}
+
+void TBufferedFile::ForgetPassedBuffers() {
+    for (TBuffer* b = passedTop_; b; b = b->next_) b->passed_ = false;
+    passedTop_ = nullptr;
+}
+
+void TBufferedFile::ReturnPassedBuffer(TBuffer* buffer) {
+    if (buffer == passedTop_) {
+        passedTop_ = buffer->next_;
+        buffer->passed_ = false;
+        return;
+    }
+    TBuffer* top = passedTop_;
+    DeleteBuffer(buffer);
+    buffer->next_ = top;
+    buffer->previous_ = top->previous_;
+    if (top->previous_)
+        top->previous_->next_ = buffer;
+    else
+        mruHead_ = buffer;
+    top->previous_ = buffer;
 }
 
 // --- Getting a buffer ----------------------------------------------------------------------
@@ -216,7 +253,9 @@ bool TBufferedFile::GetBuffer(TCursorFileServices* cursor, uint8_t kind, int32_t
 }
 
 void TBufferedFile::PutBuffer(TBuffer* buffer) {
-    if (buffer) buffer->DecUseCount();
+    if (!buffer) return;
+    buffer->DecUseCount();
+    if (buffer->passed_ && buffer->useCount_ == 0 && !buffer->Dirty) ReturnPassedBuffer(buffer);
 }
 
 TBuffer* TBufferedFile::GetNewBuffer(uint8_t kind, int32_t number, int32_t readBytes) {
@@ -338,6 +377,8 @@ bool TBufferedFile::FlushBuffers(bool force) {
         }
     }
     ResizeWriteBuffer(0);
+    // The written buffers are clean now, wherever the search went past them.
+    ForgetPassedBuffers();
     return true;
 }
 
@@ -365,6 +406,7 @@ void TBufferedFile::WriteRun(size_t first, size_t count) {
 
 void TBufferedFile::FreeBuffers() {
     HashClear();
+    passedTop_ = nullptr;
     while (!pool_.empty()) pool_.pop_back();
     mruHead_ = nullptr;
     mruTail_ = nullptr;

@@ -5,7 +5,11 @@
 // Every cached buffer is in a hash table from block number to buffer (its
 // count is held to the cache's size limit) and in a list in most-recently used
 // order (a short linear look from the head serves the few blocks a cursor
-// keeps asking for; recycling takes from the tail). Sequential reads fetch
+// keeps asking for; recycling takes from the tail). The tail end of the list
+// that the search for a buffer to recycle found changed or in use is
+// remembered, so that a cache full of changed blocks is not searched again
+// for every block read; using, releasing or writing a buffer takes it out of
+// that end. Sequential reads fetch
 // several neighbouring blocks in one system read; runs of neighbouring dirty
 // blocks go out in one write, the dirty blocks being put in block order only
 // when they are flushed. Inside a transaction no dirty block ever
@@ -141,7 +145,13 @@ class TBufferedFile : public TEngineFile {
     void InsertAsFirstBuffer(TBuffer* buffer);
     void MoveToFirstBuffer(TBuffer* buffer);
     void DeleteBuffer(TBuffer* buffer);
-    TBuffer* FindBufferToDelete() const;
+    // The least recently used buffer that is clean and unused, or null.
+    TBuffer* FindBufferToDelete();
+    // Forgets which buffers the search went past: it starts at the tail again.
+    void ForgetPassedBuffers();
+    // A passed buffer that became clean and unused goes just in front of the
+    // passed end, where the next search looks first.
+    void ReturnPassedBuffer(TBuffer* buffer);
     // A buffer for block number at the MRU head, not yet in the hash table.
     // The first readBytes bytes, which a read fills at once, are not cleared.
     TBuffer* GetNewBuffer(uint8_t kind, int32_t number, int32_t readBytes);
@@ -162,6 +172,9 @@ class TBufferedFile : public TEngineFile {
     int32_t writeBufferSize_ = 0;
     TBuffer* mruHead_ = nullptr;
     TBuffer* mruTail_ = nullptr;
+    // The buffer nearest the head of the run at the MRU tail that the search
+    // went past, or null when that run is empty.
+    TBuffer* passedTop_ = nullptr;
     // Owns every buffer in no particular order; slots_ finds them by number.
     // Recycling a buffer moves only pointers.
     std::vector<std::unique_ptr<TBuffer>> pool_;

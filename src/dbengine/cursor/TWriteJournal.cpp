@@ -12,23 +12,27 @@ TWriteJournal::TWriteJournal(TTableFiles& files)
       dataBlocks_(files.Data().GetIOBlocksUsed()),
       indexBlocks_(files.Index().GetIOBlocksUsed()) {}
 
-void TWriteJournal::Note(TBuffer& buffer, uint8_t kind, int32_t blocksBefore, int32_t blockSize,
-                         std::unordered_set<int32_t>& seen, std::vector<TImage>& images) {
-    // Blocks the write adds are dropped on undo; they need no image.
-    if (buffer.Number() > blocksBefore || !seen.insert(buffer.Number()).second) return;
-    TImage image{buffer.Number(), kind, std::vector<uint8_t>(size_t(blockSize), 0)};
-    const bool dirty = buffer.Dirty;
-    buffer.Write(image.Bytes.data());
-    buffer.Dirty = dirty;
-    images.push_back(std::move(image));
+template <typename TImages>
+bool TWriteJournal::Noted(const TImages& images, int32_t number) {
+    for (const auto& image : images)
+        if (image.Number == number) return true;
+    return false;
 }
 
 void TWriteJournal::NoteRecord(TBuffer& record) {
-    Note(record, 0, dataBlocks_, files_.Data().GetIOBlockSize(), seenRecords_, records_);
+    // Blocks the write adds are dropped on undo; they need no image.
+    if (record.Number() > dataBlocks_ || Noted(records_, record.Number())) return;
+    TImage image{record.Number(), 0, std::vector<uint8_t>(size_t(files_.Data().GetIOBlockSize()), 0)};
+    const bool dirty = record.Dirty;
+    record.Write(image.Bytes.data());
+    record.Dirty = dirty;
+    records_.push_back(std::move(image));
 }
 
-void TWriteJournal::NotePage(TBuffer& page, uint8_t kind) {
-    Note(page, kind, indexBlocks_, files_.Index().GetIOBlockSize(), seenPages_, pages_);
+void TWriteJournal::NotePage(TPage& page, uint8_t kind) {
+    if (page.Number() > indexBlocks_ || Noted(pages_, page.Number())) return;
+    TPageImage& image = pages_.emplace_back(TPageImage{page.Number(), kind, {}});
+    page.TakeImage(image.Page);
 }
 
 namespace {
@@ -43,6 +47,14 @@ void RestoreImage(TBufferedFile& file, uint8_t kind, int32_t number, const std::
     file.PutBuffer(buffer);
 }
 
+void RestorePage(TBufferedFile& file, uint8_t kind, int32_t number, const TPage::TImage& image) {
+    TBuffer* buffer = nullptr;
+    while (!file.GetBuffer(nullptr, kind, number, false, 0, buffer)) {
+    }
+    static_cast<TPage*>(buffer)->RestoreImage(image);
+    file.PutBuffer(buffer);
+}
+
 }  // namespace
 
 void TWriteJournal::Undo() {
@@ -53,7 +65,7 @@ void TWriteJournal::Undo() {
     for (auto it = records_.rbegin(); it != records_.rend(); ++it)
         RestoreImage(files_.Data(), it->Kind, it->Number, it->Bytes);
     for (auto it = pages_.rbegin(); it != pages_.rend(); ++it)
-        RestoreImage(files_.Index(), it->Kind, it->Number, it->Bytes);
+        RestorePage(files_.Index(), it->Kind, it->Number, it->Page);
 }
 
 }  // namespace qdb

@@ -7,7 +7,9 @@
 #include <map>
 #include <memory>
 #include <random>
+#include <set>
 #include <string>
+#include <vector>
 
 #include "FileTestSupport.h"
 #include "dbengine/components/EQDBEngineError.h"
@@ -338,6 +340,110 @@ TEST_F(BufferCache, RandomUseKeepsLookupAndMRUListInStep) {
         ASSERT_EQ(listed, found) << step;
         ASSERT_LE(found, file_.BufferCapacity()) << step;
     }
+}
+
+// Changes, pins, releases and flushes in random order, with a cache held
+// small: a block that has to make room is always the least recently used one
+// that is neither changed nor in use; when there is none the cache flushes
+// (outside a transaction) or grows, and never recycles a changed or busy block.
+TEST_F(BufferCache, RecyclingTakesTheLeastRecentlyUsedCleanIdleBuffer) {
+    file_.capacity = 6;
+    file_.InitializeBuffers();
+    std::mt19937 random(7);
+    int recycled = 0;
+    std::vector<int32_t> recency;  // least recently used first
+    std::map<int32_t, int> pins;
+    std::set<int32_t> dirty;
+    std::vector<TBuffer*> held;
+    auto eligible = [&](int32_t n) { return !dirty.count(n) && pins[n] == 0; };
+    auto get = [&](int32_t n) {
+        const bool cached = file_.CachedBuffer(n) != nullptr;
+        int32_t expectedVictim = 0;
+        bool flushes = false;
+        if (!cached && file_.CachedBufferCount() >= file_.BufferCapacity()) {
+            for (int32_t b : recency)
+                if (eligible(b)) {
+                    expectedVictim = b;
+                    break;
+                }
+            if (!expectedVictim && !table_.inTransaction) {
+                for (auto it = dirty.begin(); it != dirty.end();) it = pins[*it] == 0 ? dirty.erase(it) : ++it;
+                flushes = true;
+                for (int32_t b : recency)
+                    if (eligible(b)) {
+                        expectedVictim = b;
+                        break;
+                    }
+            }
+        }
+        const std::set<int32_t> before(recency.begin(), recency.end());
+        const uint32_t writes = file_.Writes();
+        TBuffer* buffer = nullptr;
+        EXPECT_TRUE(file_.GetBuffer(&cursor_, 0, n, false, kDirectionNone, buffer));
+        if (!flushes) EXPECT_EQ(file_.Writes(), writes) << n;
+        for (int32_t b : before) {
+            if (b == expectedVictim)
+                EXPECT_EQ(file_.CachedBuffer(b), nullptr) << "block " << b << " should have been recycled";
+            else
+                EXPECT_NE(file_.CachedBuffer(b), nullptr) << "block " << b << " was recycled, not " << expectedVictim;
+        }
+        if (expectedVictim) ++recycled;
+        std::erase(recency, expectedVictim);
+        std::erase(recency, n);
+        recency.push_back(n);
+        return buffer;
+    };
+    for (int step = 0; step < 4000 && !HasFailure(); ++step) {
+        const int32_t n = int32_t(random() % 20) + 1;
+        switch (random() % 10) {
+            case 0:
+                if (!table_.inTransaction && random() % 3 != 0) break;
+                table_.inTransaction = !table_.inTransaction;
+                if (!table_.inTransaction) {
+                    // What a transaction grew goes again.
+                    file_.FlushBuffers(true);
+                    for (auto it = dirty.begin(); it != dirty.end();)
+                        it = pins[*it] == 0 ? dirty.erase(it) : ++it;
+                    file_.AdjustBuffers();
+                    std::erase_if(recency, [&](int32_t b) { return !file_.CachedBuffer(b); });
+                }
+                break;
+            case 1:
+                file_.FlushBuffers(true);
+                for (auto it = dirty.begin(); it != dirty.end();) it = pins[*it] == 0 ? dirty.erase(it) : ++it;
+                break;
+            case 2:
+            case 3:
+                if (held.size() < 4) {
+                    held.push_back(get(n));
+                    ++pins[n];
+                }
+                break;
+            case 4:
+            case 5:
+                if (!held.empty()) {
+                    TBuffer* buffer = held[random() % held.size()];
+                    --pins[buffer->Number()];
+                    std::erase(held, buffer);
+                    file_.PutBuffer(buffer);
+                }
+                break;
+            case 6: {
+                TBuffer* buffer = get(n);
+                buffer->Data()[0] = 'x';
+                buffer->Dirty = true;
+                dirty.insert(n);
+                file_.PutBuffer(buffer);
+                break;
+            }
+            default:
+                file_.PutBuffer(get(n));
+                break;
+        }
+    }
+    for (TBuffer* buffer : held) file_.PutBuffer(buffer);
+    table_.inTransaction = false;
+    EXPECT_GT(recycled, 200);
 }
 
 // The update counter of the data file's header is the only sign of changes

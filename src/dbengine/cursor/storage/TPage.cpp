@@ -300,6 +300,41 @@ void TPage::Copy(const TBuffer& other) {
     entries_ = page->entries_;
 }
 
+void TPage::TakeImage(TImage& image) const {
+    image.PageType = pageType_;
+    image.NumberOfKeys = numberOfKeys_;
+    image.LeftNumber = leftNumber_;
+    image.RightNumber = rightNumber_;
+    image.CompressedSize = compressedSize_;
+    image.KeySize = keySize_;
+    image.Unique = unique_;
+    image.Compression = compression_;
+    image.NoKeyStatistics = noKeyStatistics_;
+    image.Entries = entries_;
+    if (pageType_ == kPageData)
+        image.Raw.assign(Data(), Data() + Size());
+    else
+        image.Raw.clear();
+}
+
+void TPage::RestoreImage(const TImage& image) {
+    pageType_ = image.PageType;
+    numberOfKeys_ = image.NumberOfKeys;
+    leftNumber_ = image.LeftNumber;
+    rightNumber_ = image.RightNumber;
+    compressedSize_ = image.CompressedSize;
+    keySize_ = image.KeySize;
+    unique_ = image.Unique;
+    compression_ = image.Compression;
+    noKeyStatistics_ = image.NoKeyStatistics;
+    entries_ = image.Entries;
+    if (pageType_ == kPageData) {
+        SetSize(int32_t(image.Raw.size()));
+        std::memcpy(Data(), image.Raw.data(), image.Raw.size());
+    }
+    Dirty = true;
+}
+
 void TPage::AllocateBuffer() {
     if (Size() != BufferSize()) SetSize(BufferSize());
 }

@@ -112,6 +112,26 @@ class TPage : public TBuffer {
     const uint8_t* Entry(int32_t i) const { return entries_.data() + size_t(i - 1) * EntrySize(); }
     int32_t EntrySize() const { return keySize_ + kEntryExtra; }
 
+    // The page as it is in memory, taken and put back without packing: a
+    // restored page writes out the same bytes as the page it was taken from.
+    struct TImage {
+        uint8_t PageType = 0;
+        uint16_t NumberOfKeys = 0;
+        int32_t LeftNumber = 0;
+        int32_t RightNumber = 0;
+        int32_t CompressedSize = 0;
+        uint16_t KeySize = 0;
+        bool Unique = false;
+        TIndexCompression Compression = icNone;
+        bool NoKeyStatistics = false;
+        std::vector<uint8_t> Entries;
+        // A data page's raw bytes.
+        std::vector<uint8_t> Raw;
+    };
+    void TakeImage(TImage& image) const;
+    // Marks the page dirty.
+    void RestoreImage(const TImage& image);
+
     void Initialize(uint8_t kind) override;
     void Copy(const TBuffer& other) override;
     void Read(const uint8_t* block) override;
