@@ -196,6 +196,11 @@ class TDataTable : public TTableFileServices {
     bool ReadOnly() const { return readOnly_; }
     // No lock slot is used: the files carry the read-only attribute.
     bool ReadOnlyAttribute() const { return readOnlyAttribute_; }
+    // A remote table is as read-only as its server answered for this session.
+    void SetRemoteReadOnly(bool readOnly, bool attribute) {
+        readOnly_ = readOnly || attribute;
+        readOnlyAttribute_ = attribute;
+    }
     bool IndexRecreated() const { return indexRecreated_; }
     // The cursor layer has built the keys of the recreated index file again.
     void ClearIndexRecreated() { indexRecreated_ = false; }

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "dbengine/core/EngineErrorCodes.h"
+#include "dbengine/core/RemoteRequestCodes.h"
 #include "dbengine/core/TDataEngine.h"
 #include "dbengine/core/TDataSession.h"
 #include "dbengine/core/TDataTable.h"
@@ -19,8 +20,11 @@
 
 namespace qdb {
 
-TDataCursor::TDataCursor(TDataDirectory& directory, bool /*noRemoteHandle*/) : directory_(directory) {
+TDataCursor::TDataCursor(TDataDirectory& directory, bool noRemoteHandle) : directory_(directory) {
     RegisterTableFiles();
+    // A cursor of a remote session has its twin on the server (request 140).
+    if (directory_.Session().IsRemote())
+        remote_ = std::make_unique<TRemoteCursorRequests>(directory_, this, noRemoteHandle);
     directory_.AddDataCursor(this);
 }
 
@@ -35,6 +39,11 @@ TDataCursor::~TDataCursor() {
 
 void TDataCursor::Reset() {
     CloseCursor(true);
+    if (!remote_) return;
+    // A result set's cursor goes with its statement on the server.
+    if (IsResultSet) remote_->SetRemoteHandle(0);
+    remote_->Free();
+    remote_->ResizeLocalReceiveBuffer(0);
 }
 
 TDataEngine& TDataCursor::Engine() {
@@ -95,7 +104,7 @@ std::string TDataCursor::GetProperDataDirectoryName() {
 
 // --- Opening and closing -------------------------------------------------------------------
 
-void TDataCursor::OpenCursor(bool /*infoReceived*/, bool tableAttached) {
+void TDataCursor::OpenCursor(bool infoReceived, bool tableAttached) {
     if (isOpen_) return;
     fields_.clear();
     indexPos_ = kNoIndexPos;
@@ -106,6 +115,10 @@ void TDataCursor::OpenCursor(bool /*infoReceived*/, bool tableAttached) {
     if (!dataTable_) Raise(QDB_OSENOENT);
     isOpen_ = true;
     try {
+        if (remote_) {
+            OpenRemoteCursor(infoReceived);
+            return;
+        }
         if (dataTable_->ReadOnly()) ReadOnly = true;
         noLocking_ = dataTable_->ReadOnlyAttribute();
         if (noLocking_) ReadOnly = true;
@@ -152,7 +165,9 @@ void TDataCursor::CloseCursor(bool discard) {
     if (!isOpen_) return;
     // The record wrapper reads this cursor's buffers; it goes first.
     RecordComponent.reset();
-    if (TextParamsChanged && !ReadOnly) {
+    if (remote_) {
+        CloseRemoteCursor();
+    } else if (TextParamsChanged && !ReadOnly) {
         try {
             WriteTextIndexParams();
         } catch (...) {
@@ -160,7 +175,10 @@ void TDataCursor::CloseCursor(bool discard) {
         }
     }
     TextParamsLoaded = false;
-    DropAllFilters();
+    if (remote_)
+        filters_.clear();
+    else
+        DropAllFilters();
     bitmapNavigation_ = false;
     blobBuffers_.clear();
     filterBitmap_.SetNumOfBits(0);
@@ -228,7 +246,8 @@ void TDataCursor::FreeFieldDefinitions() {
 // --- Change detection -------------------------------------------------------------------------
 
 bool TDataCursor::PerformChangeDetection() {
-    if (!isOpen_ || !LocksTable()) return false;
+    // A remote cursor learns of changes from the server with each reply.
+    if (!isOpen_ || !LocksTable() || remote_) return false;
     TBlobFile* blob = BlobFile();
     return uint32_t(DataFile().GetLastUpdateStamp()) != lastDataUpdateStamp_ ||
            uint32_t(IndexFile().GetLastUpdateStamp()) != lastIndexUpdateStamp_ ||
@@ -236,7 +255,7 @@ bool TDataCursor::PerformChangeDetection() {
 }
 
 void TDataCursor::SynchLastUpdateStamps() {
-    if (!dataTable_) return;
+    if (!dataTable_ || remote_) return;
     TBlobFile* blob = BlobFile();
     lastDataUpdateStamp_ = uint32_t(DataFile().GetLastUpdateStamp());
     lastIndexUpdateStamp_ = uint32_t(IndexFile().GetLastUpdateStamp());
@@ -253,12 +272,12 @@ void TDataCursor::Resynchronise() {
 }
 
 void TDataCursor::CheckForCursorChanges() {
-    if (NoChangeDetection) return;
+    if (NoChangeDetection || remote_) return;
     if (PerformChangeDetection()) Resynchronise();
 }
 
 void TDataCursor::CheckForChangeDetection() {
-    if (!isOpen_ || !LocksTable()) return;
+    if (!isOpen_ || !LocksTable() || remote_) return;
     TDataSession* session = GetDataSession();
     if (session && session->StrictChangeDetection())
         ReadLockTable();
@@ -267,6 +286,10 @@ void TDataCursor::CheckForChangeDetection() {
 }
 
 void TDataCursor::Refresh() {
+    if (remote_) {
+        RemoteMove(REQUEST_REFRESH);
+        return;
+    }
     ReadLockTable();
     ReadUnlockTable();
 }

@@ -29,6 +29,7 @@
 #include "dbengine/core/TableFileServices.h"
 #include "dbengine/cursor/storage/TBlobBuffer.h"
 #include "dbengine/cursor/TFilter.h"
+#include "dbengine/cursor/TRemoteCursorRequests.h"
 #include "dbengine/cursor/storage/TRecord.h"
 #include "dbengine/cursor/storage/TableFileHeaders.h"
 #include "dbengine/util/QdbMD5.h"
@@ -161,6 +162,25 @@ class TDataCursor : public TSafeObject,
     uint16_t GetFieldCount() const { return fieldCount_; }
     uint16_t GetRecordSize() const { return recordSize_; }
     uint32_t GetLocaleIDValue() const { return localeID_; }
+
+    // --- Remote cursor (TDataCursor_Remote*.cpp) ----------------------------------------
+    // A cursor of a remote session does no file work: each operation is one request
+    // to the server cursor behind GetRemote(), whose plumbing (Begin, PackPosition,
+    // Exchange, UnpackCursorInfo, TRemoteCursorRequests.h) the remote branches use.
+    // Null for a local cursor.
+    TRemoteCursorRequests* GetRemote() const { return remote_.get(); }
+    uint32_t GetRemoteHandle() const { return remote_ ? remote_->RemoteHandle() : 0; }
+    // Records one remote read fetches; the following reads come from the kept reply.
+    uint32_t RemoteReadSize = 1;
+    // Follows the server cursor; with position false only the counts and the
+    // table's changing values.
+    void ApplyRemoteCursorInfo(const TRemoteCursorInfo& info, bool position);
+    // The table's header and definitions from the open's table information.
+    void LoadRemoteTableInfo(const TRemoteTableInfo& info);
+    // The server asks whether a record passes: the first filter with a callback answers.
+    bool AnswerRemoteFilterCallback(const uint8_t* record, uint32_t size, int32_t value);
+    // The server reports a failed write of a cached update: the answer is the action.
+    uint8_t AnswerRemoteErrorCallback(const TRemoteErrorCallback& error);
 
     // --- Storage access --------------------------------------------------------------
     // False when the table changed under a read lock taken for the read: the
@@ -1140,6 +1160,27 @@ class TDataCursor : public TSafeObject,
     void ModifyBody(uint8_t* record, bool unlockAfterwards, bool reposition, bool skipKeyCheck);
     void DeleteBody(uint8_t* record, bool reposition);
     void RepositionAfterWrite(bool reposition);
+
+    // The remote branches (TDataCursor_Remote*.cpp).
+    std::unique_ptr<TRemoteCursorRequests> remote_;
+    int32_t remoteRecordCount_ = 0;
+    void OpenRemoteCursor(bool infoReceived);
+    void CloseRemoteCursor();
+    uint16_t RemoteGetCurrentRecord(uint8_t* buffer, bool lock);
+    uint16_t RemoteCloneCurrentRecord(uint8_t* buffer);
+    uint16_t RemoteReadRecord(uint16_t code, uint8_t* buffer);
+    void RemoteAppendRecord(uint8_t* record, bool reposition);
+    void RemoteModifyRecord(uint8_t* record, bool unlockAfterwards, bool reposition);
+    void RemoteDeleteRecord(uint8_t* record, bool reposition);
+    void RemoteMove(uint16_t code, bool positioned = true);
+    uint16_t RemoteReadBlock(uint16_t code, int32_t number, const uint8_t* bookmark, bool restore,
+                             int32_t& count, uint8_t* records, uint8_t* bookmarks);
+    void PackRemoteBlobs();
+    void PackRemoteFieldSlots(const uint8_t* values, size_t valuesSize,
+                              const std::vector<std::vector<uint8_t>>& blobContents);
+    void RemoteWriteBlock(uint16_t code, int32_t& count, const uint8_t* values, size_t valuesSize,
+                          const std::vector<std::vector<uint8_t>>& blobContents, uint8_t* record,
+                          uint8_t* bookmark);
 
     TDataDirectory& directory_;
     TDataTable* dataTable_ = nullptr;

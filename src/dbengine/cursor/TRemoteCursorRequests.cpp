@@ -8,6 +8,7 @@
 #include "dbengine/core/TDataDirectory.h"
 #include "dbengine/core/TDataEngine.h"
 #include "dbengine/core/TDataSession.h"
+#include "dbengine/cursor/TDataCursor.h"
 #include "dbengine/util/LittleEndian.h"
 
 namespace qdb {
@@ -21,12 +22,62 @@ constexpr size_t kRecordSizeOffset = 45;
 constexpr size_t kFieldCountOffset = 47;
 constexpr size_t kIndexCountOffset = 33;
 constexpr uint8_t kLastSecondarySlot = 30;
+constexpr uint8_t kTextIndexSlot = 31;
+constexpr uint16_t kMaxFields = 1024;
 // The text-index parameters of a new table: no stop-word list.
 constexpr uint32_t kNoStopWords = 0xFFFFFFFF;
+// The message header in front of a kept reply.
+constexpr size_t kMessageHeaderSize = 27;
+// Servers from 4.19 send one more flag with an error callback; from 4.09 the
+// position of an error.
+constexpr int64_t kVersionErrorCallbackFlag = 41900;
+constexpr int64_t kVersionErrorPosition = 40900;
+
+// Requests that leave the server cursor where it stands keep a kept reply valid.
+bool MovesCursor(uint16_t code) {
+    switch (code) {
+        case REQUEST_FLUSHBUFFERS:
+        case REQUEST_FLUSHOSBUFFERS:
+        case REQUEST_UNLOCKTABLE:
+        case REQUEST_UNLOCKRECORD:
+        case REQUEST_LOCKSEMAPHORE:
+        case REQUEST_UNLOCKSEMAPHORE:
+        case REQUEST_GETDATAHEADER:
+        case REQUEST_OPENBLOB:
+        case REQUEST_FREEBLOB:
+        case REQUEST_FREEALLBLOBS:
+        case REQUEST_GETBLOB:
+        case REQUEST_PUTBLOB:
+        case REQUEST_TRUNCATEBLOB:
+        case REQUEST_GETBLOBSIZE:
+        case REQUEST_TEXTINDEXPARAMS:
+        case REQUEST_ADDEXPRFILTER:
+        case REQUEST_ADDCALLBACKFILTER:
+        case REQUEST_CALLBACKRESPONSE:
+        case REQUEST_TABLESIZE:
+            return false;
+        default:
+            return true;
+    }
+}
 
 }  // namespace
 
-TRemoteCursorRequests::TRemoteCursorRequests(TDataDirectory& directory) : directory_(directory) {
+uint16_t TRemoteTableInfo::RecordSize() const {
+    return ReadUInt16LE(DataHeader.data() + kRecordSizeOffset);
+}
+
+uint16_t TRemoteTableInfo::FieldCount() const {
+    return ReadUInt16LE(DataHeader.data() + kFieldCountOffset);
+}
+
+TRemoteCursorRequests::TRemoteCursorRequests(TDataDirectory& directory, TDataCursor* owner, bool noHandle)
+    : directory_(directory), owner_(owner) {
+    if (noHandle) {
+        // A result set's cursor: the server frees it with its statement.
+        freeOnServer_ = false;
+        return;
+    }
     TRemoteRequest request(Session());
     Begin(REQUEST_CREATECURSOR, false);
     Session().PackU32(directory_.ServerHandle);
@@ -35,15 +86,23 @@ TRemoteCursorRequests::TRemoteCursorRequests(TDataDirectory& directory) : direct
 }
 
 TRemoteCursorRequests::~TRemoteCursorRequests() {
+    Free();
+}
+
+void TRemoteCursorRequests::Free() {
+    if (open_) CloseCursor();
+    if (!freeOnServer_ || handle_ == 0) return;
     try {
-        if (open_) CloseCursor();
         TRemoteRequest request(Session());
         Begin(REQUEST_FREECURSOR);
         Exchange();
     } catch (...) {
         // The server frees its cursors with the database or the session.
     }
+    handle_ = 0;
 }
+
+// --- Plumbing --------------------------------------------------------------------------------
 
 TDataSession& TRemoteCursorRequests::Session() const {
     return directory_.Session();
@@ -52,6 +111,7 @@ TDataSession& TRemoteCursorRequests::Session() const {
 void TRemoteCursorRequests::Begin(uint16_t code, bool withHandle) {
     TDataSession& s = Session();
     s.CheckForConnection(true);
+    requestCode_ = code;
     s.SetRequestCode(code);
     s.BeginPack();
     if (withHandle) s.PackU32(handle_);
@@ -66,12 +126,23 @@ void TRemoteCursorRequests::PackPosition() {
 
 void TRemoteCursorRequests::Exchange() {
     TDataSession& s = Session();
+    const uint16_t code = requestCode_;
     s.EndPack();
-    directory_.SendReceive();
+    if (MovesCursor(code)) {
+        // What was read ahead no longer follows from where the server stands.
+        lastRequestCode_ = code;
+        DropKeptReply();
+    }
+    s.SendReceive([this](uint16_t kind) { return AnswerCallback(kind); });
     s.CheckForException();
 }
 
-void TRemoteCursorRequests::UnpackCursorInfo(const int32_t* recordNumber) {
+void TRemoteCursorRequests::RaiseReplyDamaged() {
+    TDataSession& s = Session();
+    s.Engine().RaiseError(QDB_UNCOMPRESS, s.GetRemoteLocation());
+}
+
+void TRemoteCursorRequests::UnpackInfoItems(const int32_t* recordNumber) {
     TDataSession& s = Session();
     info_.RecordNumber = recordNumber != nullptr ? *recordNumber : s.UnpackI32();
     info_.PhysicalRecordNumber = s.UnpackI32();
@@ -87,40 +158,237 @@ void TRemoteCursorRequests::UnpackCursorInfo(const int32_t* recordNumber) {
     info_.IsEOF = s.UnpackBool();
 }
 
-void TRemoteCursorRequests::UnpackTableInfo(bool readOnly) {
-    TDataSession& s = Session();
-    readOnly_ = readOnly;
-    if (s.UnpackBool()) readOnly_ = true;  // the files' read-only attribute
-    uint8_t header[kHeaderBlockSize];
-    if (s.Unpack(header, kHeaderBlockSize) != kHeaderBlockSize)
-        Session().Engine().RaiseError(QDB_UNCOMPRESS, s.GetRemoteLocation());
-    recordSize_ = ReadUInt16LE(header + kRecordSizeOffset);
-    const uint16_t fieldCount = ReadUInt16LE(header + kFieldCountOffset);
-    s.UnpackString();  // the table password, for a client that keeps table objects
-    uint8_t image[kDefinitionSize];
-    fields_.assign(fieldCount, {});
-    for (TFieldDefinition& f : fields_) {
-        if (s.Unpack(image, kDefinitionSize) != kDefinitionSize)
-            Session().Engine().RaiseError(QDB_UNCOMPRESS, s.GetRemoteLocation());
-        f.ReadFrom(image);
-    }
-    if (s.Unpack(header, kHeaderBlockSize) != kHeaderBlockSize)
-        Session().Engine().RaiseError(QDB_UNCOMPRESS, s.GetRemoteLocation());
-    const uint8_t secondary = std::min(header[kIndexCountOffset], kLastSecondarySlot);
-    indexes_.assign(size_t(secondary) + 2, {});
-    for (TIndexDefinition& index : indexes_) {
-        if (s.Unpack(image, kDefinitionSize) != kDefinitionSize)
-            Session().Engine().RaiseError(QDB_UNCOMPRESS, s.GetRemoteLocation());
-        index.ReadFrom(image);
-    }
-    s.SkipUnpack();  // BLOB file header
+void TRemoteCursorRequests::FollowInfo(bool position) {
+    if (owner_ != nullptr) owner_->ApplyRemoteCursorInfo(info_, position);
 }
 
-void TRemoteCursorRequests::UnpackRecord(uint8_t* record) {
-    TDataSession& s = Session();
-    if (s.Unpack(record, recordSize_) != recordSize_)
-        Session().Engine().RaiseError(QDB_UNCOMPRESS, s.GetRemoteLocation());
+void TRemoteCursorRequests::UnpackCursorInfo() {
+    UnpackInfoItems(nullptr);
+    FollowInfo(true);
 }
+
+void TRemoteCursorRequests::UnpackCursorInfoFrom(int32_t recordNumber) {
+    UnpackInfoItems(&recordNumber);
+    FollowInfo(true);
+}
+
+void TRemoteCursorRequests::UnpackCursorCounts() {
+    const TRemoteCursorInfo before = info_;
+    UnpackInfoItems(nullptr);
+    // The client stays where it stood; the server cursor is brought back by the
+    // position of the next request that carries one.
+    info_.RecordNumber = before.RecordNumber;
+    info_.PhysicalRecordNumber = before.PhysicalRecordNumber;
+    info_.Bookmark = before.Bookmark;
+    info_.IsBOF = before.IsBOF;
+    info_.IsEOF = before.IsEOF;
+    FollowInfo(false);
+}
+
+TRemoteTableInfo TRemoteCursorRequests::UnpackTableInfo(bool readOnly) {
+    TDataSession& s = Session();
+    TRemoteTableInfo table;
+    table.ReadOnly = readOnly;
+    table.NoLocking = s.UnpackBool();
+    if (s.Unpack(table.DataHeader.data(), kHeaderBlockSize) != kHeaderBlockSize) RaiseReplyDamaged();
+    table.Password = s.UnpackString();
+    const uint16_t fieldCount = table.FieldCount();
+    if (fieldCount > kMaxFields) RaiseReplyDamaged();
+    uint8_t image[kDefinitionSize];
+    table.Fields.assign(fieldCount, {});
+    for (TFieldDefinition& f : table.Fields) {
+        if (s.Unpack(image, kDefinitionSize) != kDefinitionSize) RaiseReplyDamaged();
+        f.ReadFrom(image);
+    }
+    if (s.Unpack(table.IndexHeader.data(), kHeaderBlockSize) != kHeaderBlockSize) RaiseReplyDamaged();
+    const uint8_t secondary = std::min<uint8_t>(table.IndexHeader[kIndexCountOffset], kLastSecondarySlot);
+    for (uint8_t i = 0; i <= secondary; ++i) {
+        if (s.Unpack(image, kDefinitionSize) != kDefinitionSize) RaiseReplyDamaged();
+        table.Indexes[i].ReadFrom(image);
+    }
+    if (s.Unpack(image, kDefinitionSize) != kDefinitionSize) RaiseReplyDamaged();
+    table.Indexes[kTextIndexSlot].ReadFrom(image);
+    if (s.Unpack(table.BlobHeader.data(), kHeaderBlockSize) != kHeaderBlockSize) RaiseReplyDamaged();
+    return table;
+}
+
+void TRemoteCursorRequests::UnpackRecord(uint8_t* record, uint16_t size) {
+    TDataSession& s = Session();
+    if (record == nullptr) {
+        s.SkipUnpack();
+        return;
+    }
+    if (s.Unpack(record, size) != size) RaiseReplyDamaged();
+}
+
+// --- Server callbacks ------------------------------------------------------------------------
+
+void TRemoteCursorRequests::SendCallbackAnswer(const uint8_t* data, uint32_t length) {
+    // Sent without waiting; the reply of the request itself is awaited next.
+    TDataSession& s = Session();
+    s.SetRequestCode(REQUEST_CALLBACKRESPONSE);
+    s.BeginPack();
+    for (uint32_t i = 0; i < length; ++i) s.PackU8(data[i]);
+    s.EndPack();
+    s.Send();
+}
+
+bool TRemoteCursorRequests::AnswerCallback(uint16_t kind) {
+    TDataSession& s = Session();
+    switch (kind) {
+        case kRemoteCallbackFilter: {
+            const TRemoteItem record = s.UnpackItem();
+            const int32_t value = s.UnpackI32();
+            const uint8_t passes =
+                owner_ != nullptr && owner_->AnswerRemoteFilterCallback(record.Data, record.Length, value) ? 1 : 0;
+            SendCallbackAnswer(&passes, 1);
+            return true;
+        }
+        case kRemoteCallbackProgress: {
+            const uint16_t percent = s.UnpackU16();
+            if (owner_ != nullptr) owner_->DoProgress(percent);
+            return true;
+        }
+        case kRemoteCallbackSteppedProgress: {
+            const std::string message = s.UnpackString();
+            const uint16_t step = s.UnpackU16();
+            if (owner_ != nullptr)
+                owner_->DoSteppedProgress(message, step);
+            else
+                directory_.DoSteppedProgress(message, step);
+            return true;
+        }
+        case kRemoteCallbackLog: {
+            const std::string text = s.UnpackString();
+            if (owner_ != nullptr)
+                owner_->DoLog(text);
+            else
+                directory_.DoLog(text);
+            return true;
+        }
+        case kRemoteCallbackDataLost: {
+            const uint8_t cause = s.UnpackU8();
+            const std::string context = s.UnpackString();
+            bool continueOperation = s.UnpackBool();
+            bool stopAsking = s.UnpackBool();
+            if (owner_ != nullptr) owner_->DoDataLost(cause, context, continueOperation, stopAsking);
+            const uint8_t answer[2] = {uint8_t(continueOperation ? 1 : 0), uint8_t(stopAsking ? 1 : 0)};
+            SendCallbackAnswer(answer, 2);
+            return true;
+        }
+        case kRemoteCallbackError: {
+            const TRemoteItem newItem = s.UnpackItem();
+            const std::vector<uint8_t> newRecord(newItem.Data, newItem.Data + newItem.Length);
+            const TRemoteItem oldItem = s.UnpackItem();
+            const std::vector<uint8_t> oldRecord(oldItem.Data, oldItem.Data + oldItem.Length);
+            TRemoteErrorCallback error;
+            error.OriginalNumber = s.UnpackI32();
+            error.Kind = s.UnpackU8();
+            if (s.RemoteEngineVersion >= kVersionErrorCallbackFlag) error.Retrying = s.UnpackBool();
+            error.Code = s.UnpackU16();
+            for (std::string& text : error.Texts) text = s.UnpackString();
+            if (s.RemoteEngineVersion >= kVersionErrorPosition && s.RemainingReplySize() > 0) {
+                s.UnpackI32();
+                s.UnpackI32();
+            }
+            error.NewRecord = newRecord.data();
+            error.OldRecord = oldRecord.data();
+            error.RecordSize = uint32_t(std::min(newRecord.size(), oldRecord.size()));
+            const uint8_t action = owner_ != nullptr ? owner_->AnswerRemoteErrorCallback(error) : 0;
+            SendCallbackAnswer(&action, 1);
+            return true;
+        }
+        default:
+            return false;
+    }
+}
+
+// --- Kept reply --------------------------------------------------------------------------------
+
+void TRemoteCursorRequests::SaveReceiveBuffer() {
+    TDataSession& s = Session();
+    const std::vector<uint8_t>& message = s.ReceivedMessage();
+    kept_.assign(message.begin(), message.begin() + std::min(message.size(), kMessageHeaderSize));
+    kept_.resize(kMessageHeaderSize, 0);
+    while (s.RemainingReplySize() > 0) {
+        const TRemoteItem item = s.UnpackItem();
+        uint8_t length[4];
+        WriteUInt32LE(length, item.Length);
+        kept_.insert(kept_.end(), length, length + 4);
+        kept_.insert(kept_.end(), item.Data, item.Data + item.Length);
+    }
+    keptSize_ = kept_.size();
+    keptOffset_ = kMessageHeaderSize;
+    // The header's size field bounds the reading of what was kept.
+    WriteUInt32LE(kept_.data() + 16, uint32_t(keptSize_));
+}
+
+bool TRemoteCursorRequests::ReadMoreRecords(uint16_t code) const {
+    return lastRequestCode_ != code || keptOffset_ >= keptSize_;
+}
+
+uint32_t TRemoteCursorRequests::LocalUnpack(void* destination, uint32_t capacity) {
+    if (keptSize_ - keptOffset_ < 4) RaiseReplyDamaged();
+    const uint32_t length = ReadUInt32LE(kept_.data() + keptOffset_);
+    if (length > keptSize_ - keptOffset_ - 4 || length > capacity) RaiseReplyDamaged();
+    if (destination != nullptr && length > 0) std::memcpy(destination, kept_.data() + keptOffset_ + 4, length);
+    keptOffset_ += 4 + size_t(length);
+    return length;
+}
+
+void TRemoteCursorRequests::SkipLocalUnpack() {
+    LocalUnpack(nullptr, UINT32_MAX);
+}
+
+uint16_t TRemoteCursorRequests::LocalUnpackU16() {
+    uint8_t bytes[2];
+    if (LocalUnpack(bytes, 2) != 2) RaiseReplyDamaged();
+    return ReadUInt16LE(bytes);
+}
+
+int32_t TRemoteCursorRequests::LocalUnpackI32() {
+    uint8_t bytes[4];
+    if (LocalUnpack(bytes, 4) != 4) RaiseReplyDamaged();
+    return ReadInt32LE(bytes);
+}
+
+bool TRemoteCursorRequests::LocalUnpackBool() {
+    uint8_t byte = 0;
+    if (LocalUnpack(&byte, 1) != 1) RaiseReplyDamaged();
+    return byte != 0;
+}
+
+void TRemoteCursorRequests::LocalUnpackCursorInfo() {
+    info_.RecordNumber = LocalUnpackI32();
+    info_.PhysicalRecordNumber = LocalUnpackI32();
+    info_.RecordCount = LocalUnpackI32();
+    info_.PhysicalRecordsUsed = LocalUnpackI32();
+    info_.LastAutoIncID = LocalUnpackI32();
+    uint8_t updated[8];
+    if (LocalUnpack(updated, 8) != 8) RaiseReplyDamaged();
+    std::memcpy(&info_.LastUpdated, updated, sizeof info_.LastUpdated);
+    info_.TotalRecordCount = LocalUnpackI32();
+    if (keptSize_ - keptOffset_ < 4) RaiseReplyDamaged();
+    const uint32_t length = ReadUInt32LE(kept_.data() + keptOffset_);
+    info_.Bookmark.resize(std::min<size_t>(length, keptSize_));
+    LocalUnpack(info_.Bookmark.data(), uint32_t(info_.Bookmark.size()));
+    info_.IsBOF = LocalUnpackBool();
+    info_.IsEOF = LocalUnpackBool();
+    FollowInfo(true);
+}
+
+void TRemoteCursorRequests::ResizeLocalReceiveBuffer(size_t size) {
+    kept_.resize(size);
+    kept_.shrink_to_fit();
+    keptSize_ = std::min(keptSize_, size);
+    keptOffset_ = std::min(keptOffset_, keptSize_);
+}
+
+void TRemoteCursorRequests::DropKeptReply() {
+    keptSize_ = keptOffset_ = 0;
+}
+
+// --- Standalone calls ------------------------------------------------------------------------------
 
 void TRemoteCursorRequests::CreateTable(std::string_view name, const std::vector<TFieldDefinition>& fields,
                                         const TIndexDefinition& primary, const TRemoteTableParameters& p) {
@@ -169,13 +437,15 @@ void TRemoteCursorRequests::OpenCursor(std::string_view tableName, bool exclusiv
     const TRemoteItem first = s.UnpackItem();
     bool described = false;
     if (first.Length == 1) {
-        UnpackTableInfo(first.Data[0] != 0);
+        const TRemoteTableInfo table = UnpackTableInfo(first.Data[0] != 0);
+        readOnly_ = table.ReadOnly || table.NoLocking;
+        recordSize_ = table.RecordSize();
+        fields_ = table.Fields;
         described = true;
-        UnpackCursorInfo(nullptr);
+        UnpackCursorInfo();
     } else {
-        if (first.Length != 4) s.Engine().RaiseError(QDB_UNCOMPRESS, s.GetRemoteLocation());
-        const int32_t recordNumber = ReadInt32LE(first.Data);
-        UnpackCursorInfo(&recordNumber);
+        if (first.Length != 4) RaiseReplyDamaged();
+        UnpackCursorInfoFrom(ReadInt32LE(first.Data));
     }
     s.UnpackU8();  // the active index
     open_ = true;
@@ -185,8 +455,7 @@ void TRemoteCursorRequests::OpenCursor(std::string_view tableName, bool exclusiv
         s.PackString(tableName);
         Exchange();
         uint8_t header[kHeaderBlockSize];
-        if (s.Unpack(header, kHeaderBlockSize) != kHeaderBlockSize)
-            s.Engine().RaiseError(QDB_UNCOMPRESS, s.GetRemoteLocation());
+        if (s.Unpack(header, kHeaderBlockSize) != kHeaderBlockSize) RaiseReplyDamaged();
         recordSize_ = ReadUInt16LE(header + kRecordSizeOffset);
     }
 }
@@ -208,21 +477,21 @@ void TRemoteCursorRequests::SetIndexName(std::string_view indexName) {
     PackPosition();
     Session().PackString(indexName);
     Exchange();
-    UnpackCursorInfo(nullptr);
+    UnpackCursorInfo();
 }
 
 void TRemoteCursorRequests::SetToBegin() {
     TRemoteRequest request(Session());
     Begin(REQUEST_SETTOBEGIN);
     Exchange();
-    UnpackCursorInfo(nullptr);
+    UnpackCursorInfo();
 }
 
 void TRemoteCursorRequests::SetToEnd() {
     TRemoteRequest request(Session());
     Begin(REQUEST_SETTOEND);
     Exchange();
-    UnpackCursorInfo(nullptr);
+    UnpackCursorInfo();
 }
 
 void TRemoteCursorRequests::SetToRecordNumber(int32_t recordNumber) {
@@ -230,7 +499,7 @@ void TRemoteCursorRequests::SetToRecordNumber(int32_t recordNumber) {
     Begin(REQUEST_SETTORECNO);
     Session().PackI32(recordNumber);
     Exchange();
-    UnpackCursorInfo(nullptr);
+    UnpackCursorInfo();
 }
 
 uint16_t TRemoteCursorRequests::GetCurrentRecord(uint8_t* record, bool lock) {
@@ -242,8 +511,8 @@ uint16_t TRemoteCursorRequests::GetCurrentRecord(uint8_t* record, bool lock) {
     s.PackBool(lock);
     Exchange();
     const uint16_t result = s.UnpackU16();
-    UnpackCursorInfo(nullptr);
-    UnpackRecord(record);
+    UnpackCursorInfo();
+    UnpackRecord(record, recordSize_);
     return result;
 }
 
@@ -255,8 +524,8 @@ uint16_t TRemoteCursorRequests::FetchRecord(uint16_t code, uint8_t* record) {
     s.PackI32(1);
     Exchange();
     const uint16_t result = s.UnpackU16();
-    UnpackCursorInfo(nullptr);
-    UnpackRecord(record);
+    UnpackCursorInfo();
+    UnpackRecord(record, recordSize_);
     return result;
 }
 
@@ -279,7 +548,7 @@ void TRemoteCursorRequests::AppendRecord(const uint8_t* record, bool reposition)
     // An append sent again after a lost reply is answered, not applied twice.
     s.PackI64(int64_t(s.NewRequestID()));
     Exchange();
-    UnpackCursorInfo(nullptr);
+    UnpackCursorInfo();
 }
 
 void TRemoteCursorRequests::ModifyRecord(const uint8_t* record, bool unlockAfterwards, bool reposition) {
@@ -293,7 +562,7 @@ void TRemoteCursorRequests::ModifyRecord(const uint8_t* record, bool unlockAfter
     s.PackU32(0);  // no BLOB contents
     s.PackI64(int64_t(s.NewRequestID()));
     Exchange();
-    UnpackCursorInfo(nullptr);
+    UnpackCursorInfo();
 }
 
 void TRemoteCursorRequests::DeleteRecord(const uint8_t* record, bool reposition) {
@@ -305,7 +574,7 @@ void TRemoteCursorRequests::DeleteRecord(const uint8_t* record, bool reposition)
     s.PackBool(reposition);
     s.PackI64(int64_t(s.NewRequestID()));
     Exchange();
-    UnpackCursorInfo(nullptr);
+    UnpackCursorInfo();
 }
 
 uint16_t TRemoteCursorRequests::ReadBlock(uint16_t code, int32_t& count, std::vector<uint8_t>& records,
@@ -316,13 +585,13 @@ uint16_t TRemoteCursorRequests::ReadBlock(uint16_t code, int32_t& count, std::ve
     s.PackI32(count);
     Exchange();
     const uint16_t result = s.UnpackU16();
-    UnpackCursorInfo(nullptr);
+    UnpackCursorInfo();
     const uint32_t read = s.UnpackU32();
     const TRemoteItem recordBlock = s.UnpackItem();
     const TRemoteItem bookmarkBlock = s.UnpackItem();
     if (uint64_t(read) * recordSize_ != recordBlock.Length ||
         (read > 0 && bookmarkBlock.Length % read != 0) || read > uint32_t(std::max(count, 0)))
-        s.Engine().RaiseError(QDB_UNCOMPRESS, s.GetRemoteLocation());
+        RaiseReplyDamaged();
     records.assign(recordBlock.Data, recordBlock.Data + recordBlock.Length);
     bookmarks.assign(bookmarkBlock.Data, bookmarkBlock.Data + bookmarkBlock.Length);
     count = int32_t(read);

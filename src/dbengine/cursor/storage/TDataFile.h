@@ -76,6 +76,11 @@ class TDataFile : public TBufferedFile {
     // -1 "RecordID", -2 "RecordHash", the position, or 0.
     int32_t GetFieldNumber(std::string_view name);
     bool DefinitionsChanged() const { return definitionsChanged_; }
+    // A remote table's description as its server sent it (TableFiles_Remote.cpp).
+    void SetRemoteDescription(const TTableFileHeader::Image& header, const std::vector<TFieldDefinition>& fields);
+    // The header values the cursor information of a remote table carries.
+    void SetRemoteVariableInfo(int32_t recordsUsed, int32_t lastAutoIncID, double lastUpdated,
+                               int32_t recordCount);
 
     // --- Header values ---------------------------------------------------------------
     int32_t GetRecordCount() const { return int32_t(header_.RecordCount()); }

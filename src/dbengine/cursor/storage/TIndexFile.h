@@ -47,6 +47,10 @@ class TIndexFile : public TAuxiliaryTableFile {
     void SetIndexDefinition(uint8_t number, const TIndexDefinition& definition);
     const TIndexDefinition& GetIndexDefinition(uint8_t number) const { return definitions_.at(number); }
     uint8_t GetIndexCount() const { return header_.Bytes()[kIndexCountOffset]; }
+    // A remote table's index header and definitions as its server sent them
+    // (TableFiles_Remote.cpp).
+    void SetRemoteDescription(const TTableFileHeader::Image& header,
+                              const std::array<TIndexDefinition, kIndexDefinitionSlots>& definitions);
     // Root page and first data page of index 0 to 31; 0 when it has none.
     int32_t GetRootPageNumber(uint8_t index) const;
     void SetRootPageNumber(uint8_t index, int32_t number);
