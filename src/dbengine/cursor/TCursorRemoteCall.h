@@ -1,7 +1,8 @@
-// One request of a remote cursor's maintenance, stream or BLOB operation: the
-// request is started with the cursor's server handle, packed, sent, and its
-// reply checked; while the reply is awaited the server's progress, log,
-// data-lost and cache-error messages go to the cursor's own callbacks.
+// One request of a remote cursor's maintenance, stream or BLOB operation,
+// through the cursor's own request plumbing (TRemoteCursorRequests): started
+// with the cursor's server handle, packed, sent, and its reply checked; while
+// the reply is awaited the server's progress, log, data-lost and cache-error
+// messages go to the cursor's own callbacks.
 //
 // Errors: the server's error is raised with its code; a lost connection is
 // retried once through the session's reconnection, then raised.
@@ -18,6 +19,7 @@
 namespace qdb {
 
 class TDataCursor;
+class TRemoteCursorRequests;
 struct TFieldDefinition;
 struct TIndexDefinition;
 class TLocaleStringList;
@@ -42,18 +44,10 @@ class TCursorRemoteCall {
     void Exchange();
     // The cursor information of the reply; the cursor follows it.
     void UnpackCursorInfo();
-    // Data-loss questions without a data-lost callback are answered with these
-    // causes accepted (bits of TDataCursor::AcceptLoss).
-    uint8_t AcceptedLosses = 0;
-    // Losses the server reported, by cause.
-    int32_t LossCounts[5] = {};
 
   private:
-    bool HandleCallback(uint16_t kind);
-    void AnswerDataLost();
-    void AnswerCacheError();
-
     TDataCursor& cursor_;
+    TRemoteCursorRequests& remote_;
     TDataSession& session_;
     TRemoteRequest request_;
 };

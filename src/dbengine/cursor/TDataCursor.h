@@ -990,7 +990,6 @@ class TDataCursor : public TSafeObject,
     // built: their count, then per value the server's handle, a modified flag,
     // the size and the bytes.
     void PackRemoteBlobBuffers();
-    bool HasDataLostHandler() const { return dataLost_.Callback != nullptr; }
 
   private:
     class TReadOperation;

@@ -23,6 +23,12 @@ bool StreamModeKnown(TDataSession& session) {
     return session.RemoteEngineVersion >= kVersionStreamMode;
 }
 
+bool AnswerByAcceptedLosses(uint32_t accepted, uint8_t cause, std::string_view, bool& continueOperation,
+                            bool&) {
+    continueOperation = cause < 8 && (accepted & (1u << cause)) != 0;
+    return true;
+}
+
 }  // namespace
 
 void TDataCursor::RemoteCreateTable(int32_t localeID, uint16_t userMajorVersion, uint16_t userMinorVersion,
@@ -95,8 +101,17 @@ TDataCursor::TDataLossReport TDataCursor::RemoteAlterTable(
     const TCharSet& includeChars, bool noBackup, bool hasProgressHandler, bool hasDataLostHandler,
     uint16_t fieldCount, TFieldDefinition* fields, uint8_t indexCount, TIndexDefinition* indexes,
     uint8_t acceptedLosses) {
+    // Without a callback of the caller's, the losses it accepts beforehand are
+    // the answers to the server's questions; any other stops the alteration.
+    const auto installed = dataLost_;
+    const bool answerByMask = dataLost_.Callback == nullptr && acceptedLosses != kAcceptNoLoss;
+    if (answerByMask) dataLost_ = {acceptedLosses, &AnswerByAcceptedLosses};
+    struct TRestore {
+        TCursorCallback<TDataLostCallback>& Slot;
+        TCursorCallback<TDataLostCallback> Saved;
+        ~TRestore() { Slot = Saved; }
+    } restore{dataLost_, installed};
     TCursorRemoteCall call(*this, REQUEST_ALTERTABLE);
-    call.AcceptedLosses = acceptedLosses;
     TDataSession& s = call.Session();
     s.PackString(tableName_);
     s.PackI32(localeID);
@@ -113,12 +128,11 @@ TDataCursor::TDataLossReport TDataCursor::RemoteAlterTable(
     s.PackBool(hasProgressHandler);
     // The questions come back when someone answers them: the callback, or the
     // losses the caller accepts beforehand.
-    s.PackBool(hasDataLostHandler || acceptedLosses != kAcceptNoLoss);
+    s.PackBool(hasDataLostHandler || dataLost_.Callback != nullptr);
     call.PackDefinitions(fieldCount, fields, indexCount, indexes);
     call.Exchange();
-    TDataLossReport report;
-    for (uint8_t cause = 0; cause < kDataLossCauses; ++cause) report.Counts[cause] = call.LossCounts[cause];
-    return report;
+    // The server keeps its own account of what was given up.
+    return {};
 }
 
 void TDataCursor::RemoteOptimizeTable(std::string_view indexName, bool noBackup, bool hasProgressHandler) {

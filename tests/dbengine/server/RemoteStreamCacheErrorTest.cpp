@@ -51,7 +51,8 @@ class RemoteStreamCacheErrorTest : public RemoteServerTest {
         w.PackBool(true);
         c.client.Send();
         for (;;) {
-            c.client.Receive();
+            // An error reply raises its error.
+            if (const uint16_t error = ErrorOf([&] { c.client.Receive(); })) return error;
             if (w.ReceivedCode() != kRemoteCallbackCode) return w.ReceivedCode();
             EXPECT_EQ(w.UnpackU16(), 8);
             CacheErrorSeen s;
@@ -113,8 +114,7 @@ TEST_F(RemoteStreamCacheErrorTest, WithoutCacheErrorsWantedTheLoadFailsWithoutAQ
     w.PackBool(false);
     w.PackBool(false);
     owner->client.Send();
-    owner->client.Receive();
-    EXPECT_EQ(w.ReceivedCode(), QDB_KEYORRECDELETED);
+    EXPECT_EQ(ErrorOf([&] { owner->client.Receive(); }), QDB_KEYORRECDELETED);
 }
 
 }  // namespace
