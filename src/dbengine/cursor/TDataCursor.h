@@ -986,10 +986,6 @@ class TDataCursor : public TSafeObject,
                            uint8_t mode);
     void RemoteFreeBlob(uint16_t field, uint8_t* record, bool physical);
     void RemoteFreeAllBlobs(bool all, bool noRemoteRequest);
-    // The changed BLOB values of a record write, packed into the request being
-    // built: their count, then per value the server's handle, a modified flag,
-    // the size and the bytes.
-    void PackRemoteBlobBuffers();
 
   private:
     class TReadOperation;

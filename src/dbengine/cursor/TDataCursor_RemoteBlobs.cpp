@@ -2,7 +2,7 @@
 // from the server, which keeps an open buffer of its own; the server's handle
 // of that buffer stands negated in the record image and is this cursor's
 // handle too. Reads and changes work on the value here; a record write sends
-// the changed values along (PackRemoteBlobBuffers) and the server saves them.
+// the changed values along and the server saves them.
 #include <cstring>
 #include <limits>
 
@@ -110,21 +110,6 @@ void TDataCursor::RemoteFreeAllBlobs(bool all, bool noRemoteRequest) {
     }
     for (size_t i = blobBuffers_.size(); i-- > 0;) {
         if (all || blobBuffers_[i]->Temporary) blobBuffers_.erase(blobBuffers_.begin() + int64_t(i));
-    }
-}
-
-void TDataCursor::PackRemoteBlobBuffers() {
-    TDataSession& s = directory_.Session();
-    uint32_t count = 0;
-    for (const auto& buffer : blobBuffers_)
-        if (buffer->Modified && buffer->OpenMode != kBlobOpenCopy) ++count;
-    s.PackU32(count);
-    for (const auto& buffer : blobBuffers_) {
-        if (!buffer->Modified || buffer->OpenMode == kBlobOpenCopy) continue;
-        s.PackU32(uint32_t(buffer->Handle));
-        s.PackBool(true);
-        s.PackU32(uint32_t(buffer->Size()));
-        if (buffer->Size() > 0) s.Pack(buffer->Data(), uint32_t(buffer->Size()));
     }
 }
 
