@@ -278,6 +278,8 @@ TGetResult TQDBDataSet::GetRecord(char* buffer, TGetMode mode, bool doCheck) {
     if (!handle_) return grError;
     auto* record = reinterpret_cast<uint8_t*>(buffer);
     uint16_t code = 0;
+    // A remote cursor fetches as many as the dataset is about to read.
+    handle_->RemoteReadSize = uint32_t(std::max(readSize_, 1));
     switch (mode) {
         case gmCurrent: code = handle_->GetCurrentRecord(record, false); break;
         case gmNext: code = handle_->GetNextRecord(record); break;

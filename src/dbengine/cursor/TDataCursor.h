@@ -1168,11 +1168,22 @@ class TDataCursor : public TSafeObject,
     void RemoteModifyRecord(uint8_t* record, bool unlockAfterwards, bool reposition);
     void RemoteDeleteRecord(uint8_t* record, bool reposition);
     void RemoteMove(uint16_t code, bool positioned = true);
+    void RemoteSetIndexName(std::string_view name);
     uint16_t RemoteReadBlock(uint16_t code, int32_t number, const uint8_t* bookmark, bool restore,
                              int32_t& count, uint8_t* records, uint8_t* bookmarks);
     void PackRemoteBlobs();
     void PackRemoteFieldSlots(const uint8_t* values, size_t valuesSize,
                               const std::vector<std::vector<uint8_t>>& blobContents);
+    void RemoteRefreshRecordBlock(int32_t count, uint8_t* records, uint8_t* bookmarks);
+    void RemoteDeleteRecordBlock(int32_t count, int32_t& deleted, uint8_t* records, const uint8_t* bookmarks);
+    bool RemoteSetToBookmark(const uint8_t* bookmark, bool acceptNearest, bool changeDetectionDone);
+    void RemoteCancelRecord();
+    bool RemoteFlagRequest(uint16_t code, const std::vector<uint8_t>& flags, const int32_t* number, bool answers);
+    void RemoteUnlockRecord(int32_t recordNumber);
+    void RemoteLockTable();
+    uint64_t RemoteTableSize();
+    TDataHeader RemoteClosedHeader();
+    void RemoteSetToDataCursor(TDataCursor& other);
     void RemoteWriteBlock(uint16_t code, int32_t& count, const uint8_t* values, size_t valuesSize,
                           const std::vector<std::vector<uint8_t>>& blobContents, uint8_t* record,
                           uint8_t* bookmark);

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "dbengine/core/EngineErrorCodes.h"
+#include "dbengine/core/RemoteRequestCodes.h"
 #include "dbengine/cursor/TDataCursor.h"
 #include "dbengine/cursor/storage/TRecord.h"
 #include "dbengine/util/LittleEndian.h"
@@ -65,6 +66,11 @@ void TDataCursor::AddRecordBlock(int32_t& count, const uint8_t* values, size_t v
                                  const std::vector<std::vector<uint8_t>>& blobContents, uint8_t* record,
                                  uint8_t* bookmark) {
     count = 0;
+    if (remote_) {
+        CheckNotReadOnly();
+        RemoteWriteBlock(REQUEST_ADDRECORDBLOCK, count, values, valuesSize, blobContents, record, bookmark);
+        return;
+    }
     try {
         StorePackedFields(*this, values, valuesSize, blobContents, record, true);
         AppendRecord(record, true, true);
@@ -82,6 +88,11 @@ void TDataCursor::UpdateRecordBlock(int32_t& count, const uint8_t* values, size_
                                     const std::vector<std::vector<uint8_t>>& blobContents, uint8_t* record,
                                     uint8_t* bookmark) {
     count = 0;
+    if (remote_) {
+        CheckNotReadOnly();
+        RemoteWriteBlock(REQUEST_UPDATERECORDBLOCK, count, values, valuesSize, blobContents, record, bookmark);
+        return;
+    }
     if (!SetToBookmark(bookmark, false) || GetCurrentRecord(record, true) != 0) {
         ClearRecord(record);
         MarkGone(record);
@@ -104,6 +115,11 @@ void TDataCursor::UpdateRecordBlock(int32_t& count, const uint8_t* values, size_
 void TDataCursor::DeleteRecordBlock(int32_t count, int32_t& deleted, uint8_t* records,
                                     const uint8_t* bookmarks) {
     deleted = 0;
+    if (remote_) {
+        CheckNotReadOnly();
+        RemoteDeleteRecordBlock(count, deleted, records, bookmarks);
+        return;
+    }
     const size_t bookmarkSize = GetBookmarkSize();
     for (int32_t slot = 1; slot <= count; ++slot) {
         uint8_t* record = records + size_t(slot - 1) * recordSize_;

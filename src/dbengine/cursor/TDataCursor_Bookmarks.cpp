@@ -7,6 +7,7 @@
 #include "dbengine/core/EngineErrorCodes.h"
 #include "dbengine/core/TDataEngine.h"
 #include "dbengine/core/TDataTable.h"
+#include "dbengine/core/RemoteRequestCodes.h"
 #include "dbengine/cursor/TDataCursor.h"
 #include "dbengine/cursor/TDataCursorInternal.h"
 #include "dbengine/cursor/storage/TDataFile.h"
@@ -25,6 +26,15 @@ uint16_t TDataCursor::GetBookmarkSize() const {
 }
 
 void TDataCursor::GetBookmark(uint8_t* bookmark) {
+    if (remote_) {
+        // What the last cursor information brought.
+        const std::vector<uint8_t>& received = remote_->Info().Bookmark;
+        const size_t size = GetBookmarkSize();
+        std::memset(bookmark, 0, size);
+        std::memcpy(bookmark, received.data(), std::min(size, received.size()));
+        if (!IndexOrder() && received.size() < size) WriteInt32LE(bookmark, currentPhysicalRecord_);
+        return;
+    }
     if (IndexOrder()) {
         const uint8_t* key = GetKey();
         if (key)
@@ -48,6 +58,7 @@ int32_t TDataCursor::CompareBookmarks(const uint8_t* a, const uint8_t* b) {
 }
 
 bool TDataCursor::SetToBookmark(const uint8_t* bookmark, bool acceptNearest, bool changeDetectionDone) {
+    if (remote_) return RemoteSetToBookmark(bookmark, acceptNearest, changeDetectionDone);
     TReadOperation operation(*this, !changeDetectionDone);
     if (IndexOrder()) {
         const bool found = FindIndexKey(bookmark, true, false);

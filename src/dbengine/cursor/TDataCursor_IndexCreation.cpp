@@ -353,6 +353,10 @@ void TDataCursor::DeleteAllIndexes() {
 void TDataCursor::SetIndexName(std::string_view name) {
     if (indexPos_ != kPhysicalIndexPos && indexPos_ < kIndexDefinitionCount && AnsiSameText(name, indexName_))
         return;
+    if (remote_) {
+        RemoteSetIndexName(name);
+        return;
+    }
     for (uint8_t n = 0; n <= GetIndexCount(); ++n) {
         if (AnsiSameText(IndexFile().GetIndexDefinition(n).Name, name)) {
             SetIndexPos(n);

@@ -10,6 +10,7 @@
 
 #include "dbengine/core/EngineErrorCodes.h"
 #include "dbengine/core/TDataTable.h"
+#include "dbengine/core/RemoteRequestCodes.h"
 #include "dbengine/cursor/TDataCursor.h"
 #include "dbengine/cursor/TDataCursorInternal.h"
 #include "dbengine/cursor/storage/TDataFile.h"
@@ -318,6 +319,14 @@ void TDataCursor::GotoRecordNumber(int32_t number) {
 }
 
 bool TDataCursor::SetToRecordNumber(int32_t number) {
+    if (remote_) {
+        TRemoteRequest scope(remote_->Session());
+        remote_->Begin(REQUEST_SETTORECNO);
+        remote_->Session().PackI32(number);
+        remote_->Exchange();
+        remote_->UnpackCursorInfo();
+        return true;
+    }
     TReadOperation operation(*this);
     GotoRecordNumber(number);
     if (IndexOrder()) {
@@ -328,11 +337,13 @@ bool TDataCursor::SetToRecordNumber(int32_t number) {
 }
 
 int32_t TDataCursor::GetRecordNumber() {
+    if (remote_) return currentKeyNumber_;
     if (GetRecordCount() == 0 || currentKeyNumber_ <= 0 || !IndexOrder()) return 0;
     return currentKeyNumber_ - std::max(rangeStart_, 1) + 1;
 }
 
 int32_t TDataCursor::GetPhysicalRecordNumber() {
+    if (remote_) return currentPhysicalRecord_;
     if (!IndexOrder()) return currentPhysicalRecord_;
     if ((isBOF_ && isEOF_) || !currentPage_) return 0;
     return currentPage_->GetRecordNumber(currentKeyPos_);
@@ -343,6 +354,7 @@ int32_t TDataCursor::GetTotalRecordCount() {
 }
 
 int32_t TDataCursor::GetRecordCount() {
+    if (remote_) return remoteRecordCount_;
     if (bitmapNavigation_) return filterBitmap_.GetTotalBitsSet();
     if (!IndexOrder() || !rangeActive_) return GetTotalRecordCount();
     return rangeStart_ >= 1 && rangeEnd_ >= 1 ? std::max(0, rangeEnd_ - rangeStart_ + 1) : 0;

@@ -6,6 +6,7 @@
 #include "dbengine/core/TDataTable.h"
 #include "dbengine/core/TEngineFile.h"
 #include "dbengine/core/TableFileNames.h"
+#include "dbengine/core/RemoteRequestCodes.h"
 #include "dbengine/cursor/TDataCursor.h"
 #include "dbengine/cursor/TDataCursorInternal.h"
 #include "dbengine/cursor/storage/TBlobFile.h"
@@ -27,17 +28,24 @@ void TDataCursor::ResynchroniseAfterLock(bool changed) {
 
 void TDataCursor::LockRecord(int32_t recordNumber) {
     if (!LocksTable()) return;
+    if (remote_) {
+        // The server locks with the edit's read; the table keeps the note.
+        dataTable_->LockRecord(recordNumber == 0 ? currentPhysicalRecord_ : recordNumber);
+        return;
+    }
     if (recordNumber == 0 && currentRecord_) recordNumber = currentRecord_->GetOriginalNumber();
     const bool changed = dataTable_->LockRecord(recordNumber);
     ResynchroniseAfterLock(changed);
 }
 
-void TDataCursor::UnlockRecord(int32_t recordNumber, bool /*localOnly*/) {
+void TDataCursor::UnlockRecord(int32_t recordNumber, bool localOnly) {
     if (!LocksTable()) return;
+    if (remote_ && !localOnly) RemoteUnlockRecord(recordNumber);
     dataTable_->UnlockRecord(recordNumber);
 }
 
 bool TDataCursor::RecordIsLocked() {
+    if (remote_) return dataTable_ && dataTable_->RecordIsLocked(currentPhysicalRecord_);
     return dataTable_ && currentRecord_ && dataTable_->RecordIsLocked(currentRecord_->GetOriginalNumber());
 }
 
@@ -47,12 +55,18 @@ bool TDataCursor::TableIsLocked() {
 
 void TDataCursor::LockTable() {
     if (!LocksTable()) return;
+    if (remote_) {
+        RemoteLockTable();
+        dataTable_->LockTable();
+        return;
+    }
     const bool changed = dataTable_->LockTable();
     ResynchroniseAfterLock(changed);
 }
 
 void TDataCursor::UnlockTable() {
     if (!LocksTable()) return;
+    if (remote_) RemoteFlagRequest(REQUEST_UNLOCKTABLE, {}, nullptr, false);
     dataTable_->UnlockTable();
 }
 
@@ -71,7 +85,8 @@ void TDataCursor::ReleaseCountedLock(int32_t& count, void (TDataTable::*unlock)(
 }
 
 void TDataCursor::ReadLockTable() {
-    if (!dataTable_ || !LocksTable()) return;
+    // The server takes the short locks around each request of a remote cursor.
+    if (!dataTable_ || !LocksTable() || remote_) return;
     const bool changed = TakeCountedLock(readLocks_, &TDataTable::ReadLockTable);
     // A callback's answer may change without any change to the table.
     if (readLocks_ == 1 && HasCallbackFilters() && !NoChangeDetection) {
@@ -87,12 +102,12 @@ void TDataCursor::ReadUnlockTable() {
 }
 
 bool TDataCursor::InternalReadLockTable() {
-    if (!dataTable_ || !LocksTable() || readLocks_ > 0) return false;
+    if (!dataTable_ || !LocksTable() || readLocks_ > 0 || remote_) return false;
     return TakeCountedLock(readLocks_, &TDataTable::ReadLockTable);
 }
 
 void TDataCursor::WriteLockTable() {
-    if (!dataTable_ || !LocksTable()) return;
+    if (!dataTable_ || !LocksTable() || remote_) return;
     const bool changed = TakeCountedLock(writeLocks_, &TDataTable::WriteLockTable);
     ResynchroniseAfterLock(changed);
 }
@@ -102,10 +117,12 @@ void TDataCursor::WriteUnlockTable() {
 }
 
 bool TDataCursor::LockSemaphore(int32_t slot) {
+    if (remote_) return RemoteFlagRequest(REQUEST_LOCKSEMAPHORE, {}, &slot, true);
     return dataTable_ && dataTable_->LockSemaphore(slot);
 }
 
 bool TDataCursor::UnlockSemaphore(int32_t slot) {
+    if (remote_) return RemoteFlagRequest(REQUEST_UNLOCKSEMAPHORE, {}, &slot, true);
     return dataTable_ && dataTable_->UnlockSemaphore(slot);
 }
 
@@ -114,6 +131,13 @@ bool TDataCursor::UnlockSemaphore(int32_t slot) {
 void TDataCursor::FlushBuffers(bool force, bool adjustCache, bool dataChanged, bool indexChanged,
                                bool blobChanged) {
     if (!dataTable_) return;
+    if (remote_) {
+        RemoteFlagRequest(REQUEST_FLUSHBUFFERS,
+                          {uint8_t(force), uint8_t(adjustCache), uint8_t(dataChanged), uint8_t(indexChanged),
+                           uint8_t(blobChanged)},
+                          nullptr, false);
+        return;
+    }
     if (!Exclusive || force) {
         TDataSession* session = GetDataSession();
         dataTable_->FlushBuffers(adjustCache, dataChanged, indexChanged, blobChanged,
@@ -126,10 +150,15 @@ void TDataCursor::FlushBuffers(bool force, bool adjustCache, bool dataChanged, b
 }
 
 void TDataCursor::FreeBuffers(bool adjustBufferCount, bool rereadHeaders, bool rereadIndexDefinitions) {
+    if (remote_) return;
     if (dataTable_) dataTable_->FreeBuffers(adjustBufferCount, rereadHeaders, rereadIndexDefinitions);
 }
 
 void TDataCursor::FlushOSBuffers() {
+    if (remote_) {
+        RemoteFlagRequest(REQUEST_FLUSHOSBUFFERS, {}, nullptr, false);
+        return;
+    }
     if (dataTable_) dataTable_->FlushOSBuffers();
 }
 
@@ -137,18 +166,22 @@ void TDataCursor::FlushOSBuffers() {
 
 uint64_t TDataCursor::GetTableSize() {
     if (!isOpen_) return 0;
+    if (remote_) return RemoteTableSize();
     return GetDataFileSize() + GetIndexFileSize() + GetBlobFileSize();
 }
 
 uint64_t TDataCursor::GetDataFileSize() {
+    if (remote_) return 0;
     return dataTable_ ? uint64_t(DataFile().GetFileSize()) : 0;
 }
 
 uint64_t TDataCursor::GetIndexFileSize() {
+    if (remote_) return 0;
     return dataTable_ && IndexFile().Opened() ? uint64_t(IndexFile().GetFileSize()) : 0;
 }
 
 uint64_t TDataCursor::GetBlobFileSize() {
+    if (remote_) return 0;
     TBlobFile* blob = dataTable_ ? BlobFile() : nullptr;
     return blob && blob->Opened() ? uint64_t(blob->GetFileSize()) : 0;
 }
@@ -169,6 +202,7 @@ int32_t TDataCursor::GetPhysicalBlocksUsed() {
 // --- Header values: from the open table, or from the file of a closed cursor -------------------
 
 TDataHeader TDataCursor::ReadClosedHeader() {
+    if (remote_) return RemoteClosedHeader();
     TEngineFile file(Engine());
     file.InMemory = directory_.GetInMemory();
     file.Name = directory_.GetDirectoryPath() + TableFileRoot(tableName_) + Engine().TableDataExtension;
@@ -232,6 +266,10 @@ TDataHeader TDataCursor::GetDataHeader() {
 }
 
 void TDataCursor::SetToDataCursor(TDataCursor& other) {
+    if (remote_ && other.remote_) {
+        RemoteSetToDataCursor(other);
+        return;
+    }
     TReadOperation operation(*this);
     const int32_t number = other.currentRecord_ ? other.currentRecord_->GetOriginalNumber() : 0;
     if (other.isBOF_ || other.isEOF_ || !GotoPhysicalRecordNumber(number) ||

@@ -8,6 +8,7 @@
 #include "dbengine/core/TDataSession.h"
 #include "dbengine/core/TDataTable.h"
 #include "dbengine/cursor/PhysicalReadAhead.h"
+#include "dbengine/core/RemoteRequestCodes.h"
 #include "dbengine/cursor/TDataCursor.h"
 #include "dbengine/cursor/TDataCursorInternal.h"
 #include "dbengine/cursor/storage/TDataFile.h"
@@ -65,6 +66,10 @@ bool TDataCursor::StepBackward() {
 }
 
 void TDataCursor::SetToBegin() {
+    if (remote_) {
+        RemoteMove(REQUEST_SETTOBEGIN, false);
+        return;
+    }
     if (IndexOrder()) {
         GotoFirstIndexPosition();
         if (!(isBOF_ && isEOF_)) isBOF_ = true;
@@ -78,6 +83,10 @@ void TDataCursor::SetToBegin() {
 }
 
 void TDataCursor::SetToEnd() {
+    if (remote_) {
+        RemoteMove(REQUEST_SETTOEND, false);
+        return;
+    }
     if (IndexOrder()) {
         GotoLastIndexPosition();
         if (!(isBOF_ && isEOF_)) isEOF_ = true;
@@ -193,6 +202,7 @@ bool TDataCursor::GotoPhysicalRecordNumber(int32_t number) {
 // --- Reading one record ------------------------------------------------------------------------
 
 uint16_t TDataCursor::GetNextRecord(uint8_t* buffer) {
+    if (remote_) return RemoteReadRecord(REQUEST_GETNEXTRECORD, buffer);
     TReadOperation operation(*this);
     MoveNext();
     if (isEOF_) {
@@ -204,6 +214,7 @@ uint16_t TDataCursor::GetNextRecord(uint8_t* buffer) {
 }
 
 uint16_t TDataCursor::GetPriorRecord(uint8_t* buffer) {
+    if (remote_) return RemoteReadRecord(REQUEST_GETPRIORRECORD, buffer);
     TReadOperation operation(*this);
     MovePrior();
     if (isBOF_) {
@@ -301,22 +312,26 @@ uint16_t TDataCursor::PopulateRecordBlockBackward(int32_t& count, uint8_t* recor
 }
 
 uint16_t TDataCursor::ReadFirstRecordBlock(int32_t& count, uint8_t* records, uint8_t* bookmarks) {
+    if (remote_) return RemoteReadBlock(REQUEST_READFIRSTRECORDBLOCK, 0, nullptr, false, count, records, bookmarks);
     TReadOperation operation(*this);
     SetToBegin();
     return PopulateRecordBlockForward(1, count, records, bookmarks);
 }
 
 uint16_t TDataCursor::ReadNextRecordBlock(int32_t& count, uint8_t* records, uint8_t* bookmarks) {
+    if (remote_) return RemoteReadBlock(REQUEST_READNEXTRECORDBLOCK, 0, nullptr, false, count, records, bookmarks);
     TReadOperation operation(*this);
     return PopulateRecordBlockForward(1, count, records, bookmarks);
 }
 
 uint16_t TDataCursor::ReadPriorRecordBlock(int32_t& count, uint8_t* records, uint8_t* bookmarks) {
+    if (remote_) return RemoteReadBlock(REQUEST_READPRIORRECORDBLOCK, 0, nullptr, false, count, records, bookmarks);
     TReadOperation operation(*this);
     return PopulateRecordBlockBackward(count, records, bookmarks, true);
 }
 
 uint16_t TDataCursor::ReadLastRecordBlock(int32_t& count, uint8_t* records, uint8_t* bookmarks) {
+    if (remote_) return RemoteReadBlock(REQUEST_READLASTRECORDBLOCK, 0, nullptr, false, count, records, bookmarks);
     TReadOperation operation(*this);
     SetToEnd();
     return PopulateRecordBlockBackward(count, records, bookmarks, true);
@@ -324,6 +339,9 @@ uint16_t TDataCursor::ReadLastRecordBlock(int32_t& count, uint8_t* records, uint
 
 uint16_t TDataCursor::ReadAbsoluteRecordBlock(int32_t recordNumber, int32_t& count, uint8_t* records,
                                               uint8_t* bookmarks) {
+    if (remote_)
+        return RemoteReadBlock(REQUEST_READABSOLUTERECORDBLOCK, recordNumber, nullptr, false, count, records,
+                               bookmarks);
     TReadOperation operation(*this);
     // Stand on record n - 1 of the set, before the first for n = 1.
     SetToBegin();
@@ -333,6 +351,9 @@ uint16_t TDataCursor::ReadAbsoluteRecordBlock(int32_t recordNumber, int32_t& cou
 
 uint16_t TDataCursor::ReadBookmarkRecordBlock(int32_t offset, const uint8_t* bookmark, bool restore,
                                               int32_t& count, uint8_t* records, uint8_t* bookmarks) {
+    if (remote_)
+        return RemoteReadBlock(REQUEST_READBOOKMARKRECORDBLOCK, offset, bookmark, restore, count, records,
+                               bookmarks);
     TReadOperation operation(*this);
     if (!SetToBookmark(bookmark, false, true)) {
         count = 0;
@@ -349,6 +370,10 @@ uint16_t TDataCursor::ReadBookmarkRecordBlock(int32_t offset, const uint8_t* boo
 }
 
 void TDataCursor::RefreshRecordBlock(int32_t count, uint8_t* records, uint8_t* bookmarks) {
+    if (remote_) {
+        RemoteRefreshRecordBlock(count, records, bookmarks);
+        return;
+    }
     TReadOperation operation(*this);
     TDataSession* session = GetDataSession();
     if (!session || !session->StrictChangeDetection()) Refresh();

@@ -16,6 +16,7 @@
 #include "dbengine/core/TDataEngine.h"
 #include "dbengine/core/TDataSession.h"
 #include "dbengine/core/TDataTable.h"
+#include "dbengine/core/RemoteRequestCodes.h"
 #include "dbengine/cursor/TDataCursor.h"
 #include "dbengine/cursor/TDataCursorInternal.h"
 #include "dbengine/cursor/TWriteJournal.h"
@@ -175,6 +176,10 @@ void TDataCursor::RepositionAfterWrite(bool reposition) {
 void TDataCursor::AppendRecord(uint8_t* record, bool reposition, bool computeHash, bool skipKeyCheck,
                                bool keepAutoIncrement, bool keepOriginalNumber) {
     CheckNotReadOnly();
+    if (remote_) {
+        RemoteAppendRecord(record, reposition);
+        return;
+    }
     RunRecordWrite(kErrorInsert, -1, record, [&] {
         oldRecord_->Initialize(0);
         FireTrigger(kTriggerBeforeInsert, 0, record, oldRecord_->Data());
@@ -254,6 +259,10 @@ int32_t TDataCursor::AppendBody(uint8_t* record, bool reposition, bool computeHa
 
 void TDataCursor::ModifyRecord(uint8_t* record, bool unlockAfterwards, bool reposition, bool skipKeyCheck) {
     CheckNotReadOnly();
+    if (remote_) {
+        RemoteModifyRecord(record, unlockAfterwards, reposition);
+        return;
+    }
     const int32_t number = currentRecord_ ? currentRecord_->GetOriginalNumber() : 0;
     RunRecordWrite(kErrorUpdate, number, record, [&] {
         FireTrigger(kTriggerBeforeUpdate, number, record, oldRecord_->Data());
@@ -333,6 +342,10 @@ void TDataCursor::ModifyBody(uint8_t* record, bool unlockAfterwards, bool reposi
 
 void TDataCursor::DeleteRecord(uint8_t* record, bool reposition) {
     CheckNotReadOnly();
+    if (remote_) {
+        RemoteDeleteRecord(record, reposition);
+        return;
+    }
     const int32_t number = currentRecord_ ? currentRecord_->GetOriginalNumber() : 0;
     RunRecordWrite(kErrorDelete, number, record, [&] {
         oldRecord_->Copy(*currentRecord_);
@@ -397,6 +410,10 @@ void TDataCursor::DeleteBody(uint8_t* record, bool reposition) {
 }
 
 void TDataCursor::CancelRecord() {
+    if (remote_) {
+        RemoteCancelRecord();
+        return;
+    }
     TDataSession* session = GetDataSession();
     const bool pessimistic = !session || session->LockProtocol() == lpPessimistic;
     if (pessimistic && oldRecord_ && GetRecordNo(oldRecord_->Data()) != 0 && dataTable_ &&

@@ -7,6 +7,7 @@
 #include "dbengine/core/TDataEngine.h"
 #include "dbengine/core/TDataSession.h"
 #include "dbengine/core/TDataTable.h"
+#include "dbengine/core/RemoteRequestCodes.h"
 #include "dbengine/cursor/TDataCursor.h"
 #include "dbengine/cursor/TDataCursorInternal.h"
 #include "dbengine/cursor/storage/TDataFile.h"
@@ -91,6 +92,7 @@ TMD5Digest TDataCursor::CalcRecordHash(const uint8_t* record) {
 }
 
 uint16_t TDataCursor::GetCurrentRecord(uint8_t* buffer, bool lock) {
+    if (remote_) return RemoteGetCurrentRecord(buffer, lock);
     TReadOperation operation(*this);
     const bool onRecord = !isBOF_ && !isEOF_;
     if (lock && onRecord) {
@@ -121,6 +123,7 @@ uint16_t TDataCursor::GetCurrentRecord(uint8_t* buffer, bool lock) {
 }
 
 uint16_t TDataCursor::CloneCurrentRecord(uint8_t* buffer) {
+    if (remote_) return RemoteCloneCurrentRecord(buffer);
     TReadOperation operation(*this);
     RefreshCurrentRecord();
     VerifyCurrentRecord(kDirectionNone);

@@ -13,6 +13,7 @@
 #include "dbengine/cursor/storage/TDataFile.h"
 #include "dbengine/cursor/storage/TIndexFile.h"
 #include "dbengine/cursor/storage/TTableFiles.h"
+#include "dbengine/util/AnsiCase.h"
 
 namespace qdb {
 
@@ -136,6 +137,31 @@ uint8_t TDataCursor::AnswerRemoteErrorCallback(const TRemoteErrorCallback& error
     CacheError(error.OriginalNumber, error.NewRecord, error.OldRecord, failure, error.Kind, error.Retrying,
                action);
     return action;
+}
+
+}  // namespace qdb
+
+namespace qdb {
+
+// The server selects the index by name; the client finds the same one to know its keys.
+void TDataCursor::RemoteSetIndexName(std::string_view name) {
+    uint8_t number = kIndexDefinitionCount;
+    for (uint8_t n = 0; n <= GetIndexCount(); ++n) {
+        if (AnsiSameText(IndexFile().GetIndexDefinition(n).Name, name)) {
+            number = n;
+            break;
+        }
+    }
+    if (number == kIndexDefinitionCount) RaiseStructureError(QDB_INVALIDINDEXNAME, {}, name);
+    TRemoteCursorRequests& r = *remote_;
+    TRemoteRequest scope(r.Session());
+    r.Begin(REQUEST_SETINDEXNAME);
+    r.PackPosition();
+    r.Session().PackString(name);
+    r.Exchange();
+    rangeActive_ = false;
+    InternalSetIndexPos(number);
+    r.UnpackCursorInfo();
 }
 
 }  // namespace qdb
