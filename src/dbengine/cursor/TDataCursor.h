@@ -986,6 +986,9 @@ class TDataCursor : public TSafeObject,
                            uint8_t mode);
     void RemoteFreeBlob(uint16_t field, uint8_t* record, bool physical);
     void RemoteFreeAllBlobs(bool all, bool noRemoteRequest);
+    // After a record write succeeded: the values it saved are closed and the
+    // image gets their chains back, so posting rows never piles up open BLOBs.
+    void ReleaseSavedBlobs(uint8_t* record);
 
   private:
     class TReadOperation;

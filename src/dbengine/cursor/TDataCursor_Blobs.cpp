@@ -488,6 +488,16 @@ void TDataCursor::DeleteAllBlobs(uint8_t* record) {
 
 // --- Posting a record -----------------------------------------------------------------------------
 
+void TDataCursor::ReleaseSavedBlobs(uint8_t* record) {
+    ForEachBlobField(*this, true, [&](uint16_t, const TFieldDefinition& field) {
+        TBlobBuffer* buffer = OpenBufferOf(field, record);
+        if (!buffer || buffer->OpenMode == kBlobOpenCopy || buffer->Modified) return;
+        int32_t index;
+        ValidBlobBufferHandle(buffer->Handle, index);
+        ReleaseBuffer(index, field, record);
+    });
+}
+
 void TDataCursor::SaveRecordBlobs(uint8_t* record, bool append, bool physical) {
     // A new record takes over the chains of the slot it reuses.
     if (append) UpdateBlobBlocks(record, true, physical);
