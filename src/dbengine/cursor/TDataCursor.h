@@ -862,6 +862,12 @@ class TDataCursor : public TSafeObject,
     size_t GetFilterCount() const { return filters_.size(); }
     TFilter* GetFilter(size_t position) const { return filters_.at(position).get(); }
     double GetLastFilterTime() const { return lastFilterTime_; }
+    // Remote word-index parameters: the stop words (none: no list), the space and
+    // the include characters as items of the request being packed, or read from
+    // the reply.
+    void PackTextIndexParams(const TLocaleStringList* stopWords, const TCharSet& spaceChars,
+                             const TCharSet& includeChars);
+    void UnpackTextIndexParams();
     bool GetBitmapNavigation() const { return bitmapNavigation_; }
     int32_t GetFilteredRecordCount() const { return filteredRecordCount_; }
     const TRecordsBitmap& GetFilterBitmap() const { return filterBitmap_; }
@@ -1114,6 +1120,27 @@ class TDataCursor : public TSafeObject,
     void BuildRangeKey(bool isKey, const uint8_t* data, int32_t fieldCount, bool high,
                        std::vector<uint8_t>& key);
 
+    // Remote find, locate, ranges, indexes and filters (TDataCursor_RemoteSearch.cpp,
+    // TDataCursor_RemoteFilters.cpp).
+    TRemoteCursorRequests& RemoteRequests() const { return *GetRemote(); }
+    std::vector<uint8_t> RemoteSearchKey(bool isKey, const uint8_t* data);
+    bool RemoteFind(bool isKey, const uint8_t* data, int32_t fieldCount, bool nearest, uint16_t partialLength,
+                    uint8_t* result);
+    bool RemoteLocate(uint16_t fieldCount, const uint16_t* fieldNumbers, const uint8_t* searchRecord,
+                      bool caseInsensitive, uint16_t partialLength, uint8_t* result);
+    void RemoteSetRange(bool isKey, const uint8_t* begin, int32_t beginFieldCount, const uint8_t* end,
+                        int32_t endFieldCount);
+    void RemoteResetRange();
+    void RemoteSetIndex(uint8_t index, std::string_view name);
+    void RemoteSetIndexPos(uint8_t index);
+    void RemoteAddIndex(TIndexDefinition definition, bool primary, bool progressWanted, bool dataLostWanted);
+    void RemoteDeleteIndex(std::string_view name);
+    void RemoteDeleteAllIndexes();
+    void RemoteDeleteIndexDefinition(uint8_t index, bool remove);
+    void RemoteAddFilter(TFilter& filter, bool freeExpression, bool useCosts);
+    void RemoteFilterRequest(uint16_t code, int32_t remoteHandle);
+    void RemoteGetTextIndexParams();
+
     // B-tree changes.
     void BeginIndexKeyInsert(const uint8_t* key, int32_t recordNumber);
     void InsertIndexKey(TPage* page, const uint8_t* key, int32_t number, int32_t lowerCount);
@@ -1157,6 +1184,8 @@ class TDataCursor : public TSafeObject,
                        bool keepAutoIncrement, bool keepOriginalNumber);
     void ModifyBody(uint8_t* record, bool unlockAfterwards, bool reposition, bool skipKeyCheck);
     void DeleteBody(uint8_t* record, bool reposition);
+    // The delete under way removes the record this cursor was editing.
+    bool deleteEndsEdit_ = false;
     void RepositionAfterWrite(bool reposition);
 
     // The remote branches (TDataCursor_Remote*.cpp).

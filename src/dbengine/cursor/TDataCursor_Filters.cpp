@@ -7,6 +7,7 @@
 #include "dbengine/core/TDataEngine.h"
 #include "dbengine/cursor/TDataCursor.h"
 #include "dbengine/cursor/TDataCursorInternal.h"
+#include "dbengine/error/RemoteRequestCodes.h"
 #include "dbengine/util/NativeTypes.h"
 #include "dbengine/util/OSLayer.h"
 #include "dbengine/util/expr/FilterBuilder.h"
@@ -66,6 +67,16 @@ TFilter* TDataCursor::AddFilter(int32_t tag, const char* filterText, TExpToken* 
     }
     TFilter* handle = filter.get();
     AddFilterHandle(std::move(filter), dependent);
+    if (GetIsRemote()) {
+        try {
+            RemoteAddFilter(*handle, freeExpression, useCosts);
+        } catch (...) {
+            // The server has no such filter: neither has the list.
+            filters_.erase(std::find_if(filters_.begin(), filters_.end(),
+                                        [handle](const auto& f) { return f.get() == handle; }));
+            throw;
+        }
+    }
     return handle;
 }
 
@@ -118,6 +129,7 @@ void TDataCursor::ActivateFilter(TFilter* handle) {
     CheckForActiveFilters();
     if (handle && !filter) Raise(QDB_NOSUCHFILTER);
     if (!isOpen_) return;
+    if (GetIsRemote()) return RemoteFilterRequest(REQUEST_ACTIVATEFILTER, filter ? filter->RemoteHandle : 0);
     TReadOperation operation(*this);
     const uint32_t started = OSGetTickCount();
     if (filter)
@@ -139,12 +151,16 @@ void TDataCursor::DeactivateFilter(TFilter* handle) {
     CheckForActiveFilters();
     if (handle && !filter) Raise(QDB_NOSUCHFILTER);
     if (!isOpen_) return;
+    if (GetIsRemote())
+        return RemoteFilterRequest(REQUEST_DEACTIVATEFILTER, filter ? filter->RemoteHandle : 0);
     TReadOperation operation(*this);
     RebuildFilterBitmap();
     RepositionCurrentRecord();
 }
 
-void TDataCursor::DropFilter(TFilter* handle, bool /*localOnly*/) {
+void TDataCursor::DropFilter(TFilter* handle, bool localOnly) {
+    const TFilter* listed = handle ? FindFilter(handle) : nullptr;
+    const int32_t remoteHandle = listed ? listed->RemoteHandle : 0;
     if (!handle) {
         DropAllFilters();
     } else {
@@ -156,6 +172,10 @@ void TDataCursor::DropFilter(TFilter* handle, bool /*localOnly*/) {
         if (!known) Raise(QDB_NOSUCHFILTER);
     }
     if (!isOpen_) return;
+    if (GetIsRemote()) {
+        if (!localOnly) RemoteFilterRequest(REQUEST_DROPFILTER, remoteHandle);
+        return;
+    }
     TReadOperation operation(*this);
     RebuildFilterBitmap();
     RepositionCurrentRecord();
@@ -163,7 +183,8 @@ void TDataCursor::DropFilter(TFilter* handle, bool /*localOnly*/) {
 
 void TDataCursor::ResetFilter(TFilter* handle, const uint8_t* record, void* callbackData,
                               TExpFieldCallback fieldCallback, uint32_t localeId) {
-    if (!handle || !isOpen_) return;
+    // Bound constants belong to the SQL engine's own cursors, which are local.
+    if (!handle || !isOpen_ || GetIsRemote()) return;
     TReadOperation operation(*this);
     handle->ResetFilterExpression(record, callbackData, fieldCallback, localeId);
     UpdateFilter(*handle);

@@ -52,6 +52,7 @@ void TDataCursor::SettleAfterFind() {
 
 bool TDataCursor::Find(bool isKey, const uint8_t* data, int32_t fieldCount, bool nearest,
                        uint16_t partialLength, uint8_t* result) {
+    if (GetIsRemote()) return RemoteFind(isKey, data, fieldCount, nearest, partialLength, result);
     TReadOperation operation(*this);
     if (!data || !IndexOrder()) return false;
     std::vector<uint8_t> key(kMaxKeySize, 0);
@@ -209,6 +210,8 @@ bool TDataCursor::ScanLocate(uint16_t fieldCount, const uint16_t* fieldNumbers, 
 
 bool TDataCursor::Locate(uint16_t fieldCount, const uint16_t* fieldNumbers, const uint8_t* searchRecord,
                          bool caseInsensitive, uint16_t partialLength, uint8_t* result) {
+    if (GetIsRemote())
+        return RemoteLocate(fieldCount, fieldNumbers, searchRecord, caseInsensitive, partialLength, result);
     TReadOperation operation(*this);
     if (!searchRecord || fieldCount == 0) return false;
     fieldCount = std::min<uint16_t>(fieldCount, TIndexDefinition::MaxKeyFields);
@@ -245,6 +248,7 @@ void TDataCursor::BuildRangeKey(bool isKey, const uint8_t* data, int32_t fieldCo
 
 void TDataCursor::SetRange(bool isKey, const uint8_t* begin, int32_t beginFieldCount, const uint8_t* end,
                            int32_t endFieldCount) {
+    if (GetIsRemote()) return RemoteSetRange(isKey, begin, beginFieldCount, end, endFieldCount);
     TReadOperation operation(*this);
     if (!IndexOrder()) return;
     BuildRangeKey(isKey, begin, beginFieldCount, false, beginRangeKey_);
@@ -256,6 +260,7 @@ void TDataCursor::SetRange(bool isKey, const uint8_t* begin, int32_t beginFieldC
 }
 
 void TDataCursor::ResetRange() {
+    if (GetIsRemote()) return RemoteResetRange();
     TReadOperation operation(*this);
     CancelRange();
     UpdateRange();
@@ -267,7 +272,8 @@ void TDataCursor::CancelRange() {
     std::fill(beginRangeKey_.begin(), beginRangeKey_.end(), 0);
     std::fill(endRangeKey_.begin(), endRangeKey_.end(), 0);
     rangeStart_ = 1;
-    rangeEnd_ = isOpen_ ? GetTotalRecordCount() : 0;
+    // A remote cursor's set size comes with the server's cursor information.
+    if (!GetIsRemote()) rangeEnd_ = isOpen_ ? GetTotalRecordCount() : 0;
     rangeActive_ = false;
 }
 

@@ -45,11 +45,16 @@ bool TDataCursor::GetAutoPrimaryIndex() {
     return IndexFile().GetAutoPrimaryIndex();
 }
 
-void TDataCursor::AddPrimaryIndex(const TIndexDefinition& definition, bool removeDuplicates, bool, bool) {
+// The two flags only go to a server: progress and data-lost questions wanted.
+void TDataCursor::AddPrimaryIndex(const TIndexDefinition& definition, bool removeDuplicates,
+                                  bool progressWanted, bool dataLostWanted) {
+    if (GetIsRemote()) return RemoteAddIndex(definition, true, progressWanted, dataLostWanted);
     AddIndex(definition, true, removeDuplicates);
 }
 
-void TDataCursor::AddSecondaryIndex(const TIndexDefinition& definition, bool removeDuplicates, bool, bool) {
+void TDataCursor::AddSecondaryIndex(const TIndexDefinition& definition, bool removeDuplicates,
+                                    bool progressWanted, bool dataLostWanted) {
+    if (GetIsRemote()) return RemoteAddIndex(definition, false, progressWanted, dataLostWanted);
     AddIndex(definition, false, removeDuplicates);
 }
 
@@ -305,6 +310,7 @@ void TDataCursor::FreeIndexTree(int32_t number, int32_t depth) {
 }
 
 void TDataCursor::DeleteIndexByPos(uint8_t index, bool reAddAutoPrimary, bool remove) {
+    if (GetIsRemote()) return RemoteDeleteIndexDefinition(index, remove);
     const uint8_t previous = indexPos_;
     const bool wasAuto = index == 0 && IndexFile().GetAutoPrimaryIndex();
     if (!wasAuto) {
@@ -323,6 +329,7 @@ void TDataCursor::DeleteIndexByPos(uint8_t index, bool reAddAutoPrimary, bool re
 }
 
 void TDataCursor::DeleteIndex(std::string_view name) {
+    if (GetIsRemote()) return RemoteDeleteIndex(name);
     CheckExclusive();
     CheckNotReadOnly();
     if (!isOpen_) Raise(QDB_OSENOENT);
@@ -339,6 +346,7 @@ void TDataCursor::DeleteIndex(std::string_view name) {
 }
 
 void TDataCursor::DeleteAllIndexes() {
+    if (GetIsRemote()) return RemoteDeleteAllIndexes();
     CheckExclusive();
     CheckNotReadOnly();
     if (!isOpen_) Raise(QDB_OSENOENT);

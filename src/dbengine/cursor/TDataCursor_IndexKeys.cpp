@@ -91,6 +91,7 @@ void TDataCursor::ApplyKeyInformation() {
 }
 
 void TDataCursor::SetIndexPos(uint8_t index) {
+    if (GetIsRemote()) return RemoteSetIndexPos(index);
     TReadOperation operation(*this);
     if (index != kPhysicalIndexPos && index >= kIndexDefinitionCount) Raise(QDB_OUTOFRANGE);
     if (index != kPhysicalIndexPos && index > GetIndexCount() && index != kTextIndexNumber)

@@ -70,6 +70,12 @@ class TDataCursor::TWriteScope {
         record_ = number;
         recordLocked_ = true;
     }
+    // The lock the cursor's own edit of the record holds: the write ends the edit
+    // and releases it.
+    void AdoptRecordLock(int32_t number) {
+        record_ = number;
+        recordLocked_ = true;
+    }
     // From here on every block the write fetches is journaled.
     void StartJournal() {
         // Where the cursor stood, for an undo: the write moves it onto its record.
@@ -349,6 +355,8 @@ void TDataCursor::DeleteRecord(uint8_t* record, bool reposition) {
         return;
     }
     const int32_t number = currentRecord_ ? currentRecord_->GetOriginalNumber() : 0;
+    // A pessimistic edit of this record by this cursor holds its lock already.
+    deleteEndsEdit_ = number != 0 && oldRecord_ && GetRecordNo(oldRecord_->Data()) == number;
     RunRecordWrite(kErrorDelete, number, record, [&] {
         oldRecord_->Copy(*currentRecord_);
         FireTrigger(kTriggerBeforeDelete, number, currentRecord_->Data(), oldRecord_->Data());
@@ -368,7 +376,11 @@ void TDataCursor::DeleteBody(uint8_t* record, bool reposition) {
         Raise(QDB_NOCURRREC);
     }
     const int32_t number = currentRecord_->GetOriginalNumber();
-    scope.LockRecord(number);
+    // Deleting the record this cursor is editing takes over the edit's lock.
+    if (deleteEndsEdit_ && LocksTable() && dataTable_->RecordIsLocked(number))
+        scope.AdoptRecordLock(number);
+    else
+        scope.LockRecord(number);
     if (!Exclusive &&
         (GetRecordHash(record) != currentRecord_->GetHash() || currentRecord_->GetStatus() == kRecordDeleted))
         Raise(QDB_KEYORRECDELETED);

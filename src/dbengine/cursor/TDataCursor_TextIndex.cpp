@@ -31,7 +31,10 @@ bool StartsWithText(const std::string& word, std::string_view prefix) {
 
 void TDataCursor::GetTextIndexParams() {
     if (TextParamsLoaded) return;
-    ReadTextIndexParams();
+    if (GetIsRemote())
+        RemoteGetTextIndexParams();
+    else
+        ReadTextIndexParams();
     TextParamsLoaded = true;
 }
 

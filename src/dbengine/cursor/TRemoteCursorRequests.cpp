@@ -426,7 +426,26 @@ void TRemoteCursorRequests::CreateTable(std::string_view name, const std::vector
 
 void TRemoteCursorRequests::OpenCursor(std::string_view tableName, bool exclusive, bool readOnly) {
     TDataSession& s = Session();
+    {
+        TRemoteRequest request(s);
+        OpenRequest(tableName, exclusive, readOnly);
+    }
+    if (recordSize_ != 0) return;
+    // Another cursor of this session opened the table first, so no description came.
+    // The header gives the layout; it is asked through a cursor of its own, as the
+    // server names the table of the request's cursor, which is open now.
+    TRemoteCursorRequests probe(directory_);
     TRemoteRequest request(s);
+    probe.Begin(REQUEST_GETDATAHEADER);
+    s.PackString(tableName);
+    probe.Exchange();
+    uint8_t header[kHeaderBlockSize];
+    if (s.Unpack(header, kHeaderBlockSize) != kHeaderBlockSize) RaiseReplyDamaged();
+    recordSize_ = ReadUInt16LE(header + kRecordSizeOffset);
+}
+
+void TRemoteCursorRequests::OpenRequest(std::string_view tableName, bool exclusive, bool readOnly) {
+    TDataSession& s = Session();
     Begin(REQUEST_OPENCURSOR);
     s.PackString(tableName);
     s.PackBool(exclusive);
@@ -435,13 +454,11 @@ void TRemoteCursorRequests::OpenCursor(std::string_view tableName, bool exclusiv
     // The table's description comes with the first cursor of the session on it:
     // its first item is a flag, where the cursor information starts with a number.
     const TRemoteItem first = s.UnpackItem();
-    bool described = false;
     if (first.Length == 1) {
         const TRemoteTableInfo table = UnpackTableInfo(first.Data[0] != 0);
         readOnly_ = table.ReadOnly || table.NoLocking;
         recordSize_ = table.RecordSize();
         fields_ = table.Fields;
-        described = true;
         UnpackCursorInfo();
     } else {
         if (first.Length != 4) RaiseReplyDamaged();
@@ -449,15 +466,6 @@ void TRemoteCursorRequests::OpenCursor(std::string_view tableName, bool exclusiv
     }
     s.UnpackU8();  // the active index
     open_ = true;
-    if (!described && recordSize_ == 0) {
-        // Another cursor of this session opened the table first: its header gives the layout.
-        Begin(REQUEST_GETDATAHEADER);
-        s.PackString(tableName);
-        Exchange();
-        uint8_t header[kHeaderBlockSize];
-        if (s.Unpack(header, kHeaderBlockSize) != kHeaderBlockSize) RaiseReplyDamaged();
-        recordSize_ = ReadUInt16LE(header + kRecordSizeOffset);
-    }
 }
 
 void TRemoteCursorRequests::CloseCursor() {

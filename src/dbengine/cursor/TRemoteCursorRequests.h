@@ -182,6 +182,7 @@ class TRemoteCursorRequests {
                                   std::vector<uint8_t>& bookmarks);
 
   private:
+    void OpenRequest(std::string_view tableName, bool exclusive, bool readOnly);
     void UnpackInfoItems(const int32_t* recordNumber);
     void FollowInfo(bool position);
     bool AnswerCallback(uint16_t kind);
