@@ -280,6 +280,64 @@ TEST_P(CursorMaintenanceSuite, VerifyingAHealthyTableReportsItsStepsAndNoFault) 
     EXPECT_EQ(StoredRecordCount("asiakas"), kRows);
 }
 
+// Cached updates applied to a table where another cursor changed a row meanwhile:
+// that row is put to the base cursor's cache-error callback, whose answer decides.
+TEST_P(CursorMaintenanceSuite, AppliedCachedUpdatesPutARowChangedMeanwhileToTheCacheErrorCallback) {
+    const std::vector<uint8_t> stream = SourceStream();
+    CreateHere("asiakas");
+    auto base = Cursor("asiakas", false);
+    base->OpenCursor();
+    base->LoadFromStream(stream.data(), stream.size(), 0);
+    const uint16_t nameField = base->GetFieldDefinitionByName("NIMI")->FieldNo;
+    auto rename = [&](TDataCursor& cursor, const std::string& text) {
+        std::vector<uint8_t> record(cursor.GetRecordSize());
+        cursor.SetToBegin();
+        ASSERT_EQ(cursor.GetNextRecord(record.data()), 0);
+        ASSERT_EQ(cursor.GetCurrentRecord(record.data(), true), 0);
+        std::vector<char> value(31, 0);
+        text.copy(value.data(), 30);
+        cursor.PutField(nameField, record.data(), value.data());
+        cursor.ModifyRecord(record.data(), true, false);
+    };
+    auto firstName = [&](TDataCursor& cursor) {
+        std::vector<uint8_t> record(cursor.GetRecordSize());
+        cursor.SetToBegin();
+        EXPECT_EQ(cursor.GetNextRecord(record.data()), 0);
+        std::vector<char> value(31, 0);
+        bool isNull = false;
+        cursor.GetField(nameField, record.data(), value.data(), isNull);
+        return std::string(value.data());
+    };
+    static int asked = 0;
+    static uint8_t answer = 0;
+    base->SetCacheErrorCallback(0, [](uint32_t, int32_t, uint16_t, const uint8_t*, const uint8_t*,
+                                      const std::exception&, uint8_t kind, bool, uint8_t& action) {
+        ++asked;
+        EXPECT_EQ(kind, 1);  // a modify
+        action = answer;
+    });
+    for (uint8_t action : {uint8_t(3), uint8_t(0)}) {
+        SCOPED_TRACE(int(action));
+        asked = 0;
+        answer = action;
+        TDataCursor* cache = base->GetCachedUpdatesCursor();
+        ASSERT_NE(cache, nullptr);
+        rename(*cache, "Välimuistissa");
+        auto other = Cursor("asiakas", false);
+        other->OpenCursor();
+        const std::string theirs = "Toinen käyttäjä " + std::to_string(action);
+        rename(*other, theirs);
+        other->CloseCursor();
+        const uint16_t error = ErrorOf([&] { cache->ApplyCachedUpdatesToCursor(*base); });
+        EXPECT_EQ(asked, 1);
+        EXPECT_EQ(error, action == 0 ? QDB_KEYORRECDELETED : 0);
+        // The other user's change stays either way.
+        EXPECT_EQ(firstName(*base), theirs);
+    }
+    base->SetCacheErrorCallback(0, nullptr);
+    base->CloseCursor();
+}
+
 INSTANTIATE_TEST_SUITE_P(LocalAndRemote, CursorMaintenanceSuite, ::testing::Values(false, true),
                          [](const ::testing::TestParamInfo<bool>& info) {
                              return info.param ? "Remote" : "Local";
