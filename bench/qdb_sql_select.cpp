@@ -1,9 +1,9 @@
 // SELECT statements against SQLite on the same rows in the same program:
 // GROUP BY with SUM and COUNT over 1M rows, a join of 100k rows to 1M rows on an
-// indexed key, DISTINCT over 1M rows, ORDER BY an unindexed column with TOP 10,
-// and a UNION of two 100k tables. Each case runs the statement and reads every
-// result row in both engines and prints both times and the ratio QDB/SQLite
-// (below 1: QDB is faster).
+// indexed key (driving keys ascending, and scattered), DISTINCT over 1M rows,
+// ORDER BY an unindexed column with TOP 10, and a UNION of two 100k tables.
+// Each case runs the statement and reads every result row in both engines and
+// prints both times and the ratio QDB/SQLite (below 1: QDB is faster).
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
@@ -59,6 +59,9 @@ class Databases {
         });
         Make("SMALL", {"ID", "K"}, kSmallRows,
              [](int i, int c) { return c == 0 ? i * 7 % kBigRows + 1 : i; });
+        // The same keys' count in scattered order: no run of matches to read ahead.
+        Make("SCATTERED", {"ID", "K"}, kSmallRows,
+             [](int i, int c) { return c == 0 ? int((uint64_t(i) * 7919u) % 1000003u) : i; });
         Make("U1", {"ID", "V"}, kSmallRows, [](int i, int c) { return c == 0 ? i : i % 60000; });
         Make("U2", {"ID", "V"}, kSmallRows, [](int i, int c) { return c == 0 ? i : (i + 30000) % 90000; });
     }
@@ -180,6 +183,10 @@ void BM_Join100kTo1MOnIndexedKey(benchmark::State& state) {
     const char* sql = "SELECT S.K, B.V FROM SMALL S JOIN BIG B ON S.ID = B.ID";
     Compare(state, "join of 100k rows to 1M rows on an indexed key", sql, sql);
 }
+void BM_Join100kScatteredTo1MOnIndexedKey(benchmark::State& state) {
+    const char* sql = "SELECT S.K, B.V FROM SCATTERED S JOIN BIG B ON S.ID = B.ID";
+    Compare(state, "join of 100k rows in scattered key order to 1M rows on an indexed key", sql, sql);
+}
 void BM_Distinct1M(benchmark::State& state) {
     const char* sql = "SELECT DISTINCT G FROM BIG";
     Compare(state, "DISTINCT over 1M rows", sql, sql);
@@ -195,6 +202,7 @@ void BM_UnionOfTwo100k(benchmark::State& state) {
 
 BENCHMARK(BM_GroupBySumCount1M)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Join100kTo1MOnIndexedKey)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Join100kScatteredTo1MOnIndexedKey)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Distinct1M)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OrderByUnindexedTop10)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_UnionOfTwo100k)->Iterations(1)->Unit(benchmark::kMillisecond);

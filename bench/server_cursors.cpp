@@ -1,7 +1,9 @@
 // Remote cursors over loopback against a local cursor on the same table: a 100k-row
 // scan in record blocks of 500, point lookups by primary key, and a scan through an
 // expression filter evaluated on the server; at compression 0, 1 and 6, with the
-// connection enciphered or not. Each benchmark prints remote/local.
+// connection enciphered or not. The engine's own cursor of a remote session scans in
+// blocks and reads on record by record with its read-ahead, as a dataset does. Each
+// benchmark prints remote/local.
 #include <benchmark/benchmark.h>
 #include <sodium.h>
 #include <unistd.h>
@@ -23,6 +25,7 @@
 #include "dbengine/server/ServerTypes.h"
 #include "dbengine/server/TDataServer.h"
 #include "dbengine/server/TRemoteClient.h"
+#include "dbengine/server/TRemoteSessionLink.h"
 #include "dbengine/util/LittleEndian.h"
 #include "dbengine/util/NativeTypes.h"
 #include "dbengine/util/expr/TExpToken.h"
@@ -219,6 +222,64 @@ void BM_BlockScan(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * kRows);
 }
 
+// The engine's cursor of a remote session on the table, on its primary index.
+struct EngineCursor {
+    EngineCursor(const Fixture& f, uint8_t compression, bool encrypted) {
+        InstallRemoteSessions();
+        session = DataEngine().StartDataSession();
+        session->SetIsRemote(true);
+        session->RemoteAddress = "127.0.0.1";
+        session->RemotePort = uint32_t(f.server->MainPort());
+        session->RemoteUser = "bench";
+        session->RemotePassword = "bench";
+        session->RemoteCompression = compression;
+        session->SetIsEncrypted(encrypted);
+        session->Connect();
+        session->Login();
+        directory = static_cast<TDataDirectory*>(session->OpenDataDirectory("Sales", "", false, false, false));
+        cursor = std::make_unique<TDataCursor>(*directory);
+        cursor->SetTableName("rivit");
+        cursor->OpenCursor();
+        cursor->SetIndexName("");
+    }
+    ~EngineCursor() {
+        cursor.reset();
+        DataEngine().CloseDataSession(session);
+    }
+
+    TDataSession* session = nullptr;
+    TDataDirectory* directory = nullptr;
+    std::unique_ptr<TDataCursor> cursor;
+};
+
+// Record by record from the first to the last, readSize records a request remotely.
+int64_t ReadOn(TDataCursor& cursor, uint32_t readSize) {
+    std::vector<uint8_t> record(cursor.GetRecordSize());
+    cursor.RemoteReadSize = readSize;
+    cursor.SetToBegin();
+    int64_t rows = 0;
+    while (cursor.GetNextRecord(record.data()) == 0) ++rows;
+    return rows;
+}
+
+void BM_EngineBlockScan(benchmark::State& state) {
+    Fixture& f = Shared();
+    EngineCursor remote(f, uint8_t(state.range(0)), state.range(1) != 0);
+    Compare(
+        state, [&] { benchmark::DoNotOptimize(LocalScan(*remote.cursor)); },
+        [&] { benchmark::DoNotOptimize(LocalScan(*f.cursor)); });
+    state.SetItemsProcessed(state.iterations() * kRows);
+}
+
+void BM_EngineReadAhead(benchmark::State& state) {
+    Fixture& f = Shared();
+    EngineCursor remote(f, uint8_t(state.range(0)), state.range(1) != 0);
+    Compare(
+        state, [&] { benchmark::DoNotOptimize(ReadOn(*remote.cursor, uint32_t(kBlock))); },
+        [&] { benchmark::DoNotOptimize(ReadOn(*f.cursor, 1)); });
+    state.SetItemsProcessed(state.iterations() * kRows);
+}
+
 void BM_PointLookups(benchmark::State& state) {
     Fixture& f = Shared();
     RemoteCursor remote(f, uint8_t(state.range(0)), state.range(1) != 0);
@@ -297,6 +358,8 @@ void Settings(benchmark::internal::Benchmark* b) {
 BENCHMARK(BM_BlockScan)->Apply(Settings);
 BENCHMARK(BM_PointLookups)->Apply(Settings);
 BENCHMARK(BM_FilteredScan)->Apply(Settings);
+BENCHMARK(BM_EngineBlockScan)->Apply(Settings);
+BENCHMARK(BM_EngineReadAhead)->Apply(Settings);
 
 }  // namespace
 

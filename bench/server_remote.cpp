@@ -1,8 +1,8 @@
 // The database server over loopback: connect + login latency, one request's round
 // trip, and a transaction start + commit remote against the same work done locally
-// (ratio printed); through the engine's remote session also a point lookup, and a
-// 100k-row bulk insert and scan remote against local (ratios printed). The server
-// runs in this program on a free port.
+// (ratio printed); a point lookup by key (an indexed find) remote against local; and
+// through the engine's remote session a 100k-row bulk insert and scan remote against
+// local (ratios printed). The server runs in this program on a free port.
 #include <benchmark/benchmark.h>
 #include <sodium.h>
 #include <unistd.h>
@@ -22,6 +22,7 @@
 #include "dbengine/server/PasswordHash.h"
 #include "dbengine/server/TDataServer.h"
 #include "dbengine/server/TRemoteClient.h"
+#include "dbengine/server/TRemoteClientCursor.h"
 #include "dbengine/server/TRemoteSessionLink.h"
 #include "BenchEngineSupport.h"
 #include "BenchServerSupport.h"
@@ -265,19 +266,55 @@ void BM_BulkInsertRemoteVsLocal(benchmark::State& state) {
 }
 BENCHMARK(BM_BulkInsertRemoteVsLocal)->Iterations(1)->Unit(benchmark::kMillisecond);
 
+// A point lookup: an indexed find of one key on the primary index, answered with its
+// record, keys spread over the whole table; the same find locally for the ratio.
 void BM_PointLookupRoundTrip(benchmark::State& state) {
+    Fixture& f = Shared();
     RowTables& rows = SharedRows();
-    TRemoteCursorRequests cursor(*rows.sales);
-    cursor.OpenCursor("rivit");
-    std::vector<uint8_t> record(cursor.RecordSize());
+    TRemoteClient client(f.Client());
+    client.Connect();
+    client.Login();
+    TRemoteClientCursor remote(client, client.OpenDatabase("Sales"));
+    remote.Open("rivit");
+    remote.SetIndexName("");
+    TDataCursor local(*rows.own);
+    local.SetTableName("rivit");
+    local.OpenCursor();
+    local.SetIndexName("");
+    std::vector<uint8_t> record;
+    std::vector<uint8_t> localRecord(local.GetRecordSize());
+    constexpr int kLookups = 1000;
+    double remoteSeconds = 0, localSeconds = 0;
+    int64_t found = 0;
     int32_t n = 0;
     for (auto _ : state) {
-        cursor.SetToRecordNumber(1 + (n++ * 7919) % kScanRows);
-        benchmark::DoNotOptimize(cursor.GetCurrentRecord(record.data()));
+        const int32_t first = n;
+        auto t0 = Clock::now();
+        for (int i = 0; i < kLookups; ++i) {
+            const int32_t key = 1 + (n++ * 7919) % kScanRows;
+            found += remote.Find(TRemoteClientCursor::IntegerKey(key), 1, record) ? 1 : 0;
+        }
+        auto t1 = Clock::now();
+        n = first;
+        for (int i = 0; i < kLookups; ++i) {
+            const int32_t key = 1 + (n++ * 7919) % kScanRows;
+            const std::vector<uint8_t> k = TRemoteClientCursor::IntegerKey(key);
+            found += local.Find(true, k.data(), 1, false, 0, localRecord.data()) ? 1 : 0;
+        }
+        auto t2 = Clock::now();
+        remoteSeconds += std::chrono::duration<double>(t1 - t0).count();
+        localSeconds += std::chrono::duration<double>(t2 - t1).count();
     }
-    cursor.CloseCursor();
+    if (found != int64_t(state.iterations()) * kLookups * 2) state.SkipWithError("a key was not found");
+    state.counters["remote_us"] =
+        benchmark::Counter(remoteSeconds * 1e6 / kLookups, benchmark::Counter::kAvgIterations);
+    state.counters["local_us"] = benchmark::Counter(localSeconds * 1e6 / kLookups, benchmark::Counter::kAvgIterations);
+    state.counters["remote/local"] = localSeconds > 0 ? remoteSeconds / localSeconds : 0;
+    local.CloseCursor();
+    remote.Close();
+    client.Logout();
 }
-BENCHMARK(BM_PointLookupRoundTrip)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PointLookupRoundTrip)->Unit(benchmark::kMillisecond);
 
 void BM_BlockScanRemoteVsLocal(benchmark::State& state) {
     RowTables& rows = SharedRows();

@@ -135,6 +135,14 @@ void TQDBEngine::StartEngine() {
     handle_.Initialize(lockFileName_, ServerName, ServerDescription, ServerMainAddress, ServerMainPort,
                        ServerMainThreadCacheSize, ServerAdminAddress, ServerAdminPort, ServerAdminThreadCacheSize,
                        ServerEncryptedOnly, ServerEncryptionPassword, ServerConfigFileName, ServerConfigPassword);
+    // Listeners run only in a server engine.
+    try {
+        handle_.StartAdminServer();
+        handle_.StartMainServer();
+    } catch (...) {
+        handle_.Reset();
+        throw;
+    }
 }
 
 void TQDBEngine::StopEngine() {

@@ -9,6 +9,7 @@
 // is guarded by the component's own mutex. Texts are UTF-8.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <exception>
 #include <functional>
@@ -18,6 +19,7 @@
 #include <vector>
 
 #include "dbengine/components/EQDBEngineError.h"
+#include "dbengine/core/TServerObject.h"
 #include "platform/vcl/DBTypes.h"
 #include "platform/vcl/TComponent.h"
 #include "platform/vcl/Variant.h"
@@ -33,24 +35,42 @@ class TQDBSession;
 
 enum TEngineType { etClient, etServer };
 
-enum TDatabaseRight {
-    drRead,
-    drInsert,
-    drUpdate,
-    drDelete,
-    drCreate,
-    drAlter,
-    drDrop,
-    drRename,
-    drMaintain,
-    drBackup,
-    drRestore
-};
 using TDatabaseRights = vcl::TSet<TDatabaseRight>;
-enum TProcedureRight { prExecute };
 using TProcedureRights = vcl::TSet<TProcedureRight>;
 
 using TEngineNotifyEvent = std::function<void(vcl::TObject* sender)>;
+
+// Scheduled events of the database server, as the component counts them (from 0).
+enum TEventDayOfWeek { wdSunday, wdMonday, wdTuesday, wdWednesday, wdThursday, wdFriday, wdSaturday };
+enum TEventDayOfMonth {
+    md1st, md2nd, md3rd, md4th, md5th, md6th, md7th, md8th, md9th, md10th, md11th, md12th, md13th, md14th,
+    md15th, md16th, md17th, md18th, md19th, md20th, md21st, md22nd, md23rd, md24th, md25th, md26th, md27th,
+    md28th, md29th, md30th, md31st, mdFirstDayOfWeek, mdSecondDayOfWeek, mdThirdDayOfWeek, mdFourthDayOfWeek,
+    mdLastDayOfWeek
+};
+using TEventDays = std::array<bool, 7>;     // Sunday first
+using TEventMonths = std::array<bool, 12>;  // January first
+// One record of the server's log (416 bytes, the engine's layout).
+using TLogRecord = std::array<uint8_t, 416>;
+
+// Events of the database server of a server engine. The user data of a connection
+// is the application's own object, made at connect.
+using TServerLogEvent = std::function<void(vcl::TObject* sender, const TLogRecord& logRecord)>;
+using TServerLogCountEvent = std::function<void(vcl::TObject* sender, int32_t& logCount)>;
+using TServerLogRecordEvent = std::function<void(vcl::TObject* sender, int32_t number, TLogRecord& logRecord)>;
+using TServerConnectEvent = std::function<void(vcl::TObject* sender, bool isEncrypted,
+                                               const std::string& connectAddress, vcl::TObject*& userData)>;
+using TServerReconnectEvent = std::function<void(vcl::TObject* sender, bool isEncrypted,
+                                                 const std::string& connectAddress, vcl::TObject* userData)>;
+using TServerLoginEvent =
+    std::function<void(vcl::TObject* sender, const std::string& userName, vcl::TObject* userData)>;
+using TServerLogoutEvent = std::function<void(vcl::TObject* sender, vcl::TObject*& userData)>;
+using TServerDisconnectEvent =
+    std::function<void(vcl::TObject* sender, vcl::TObject* userData, const std::string& lastConnectAddress)>;
+using TServerScheduledEventEvent =
+    std::function<void(vcl::TObject* sender, const std::string& eventName, bool& completed)>;
+using TServerProcedureEvent =
+    std::function<void(vcl::TObject* sender, TQDBSession* serverSession, const std::string& procedureName)>;
 
 // Events of the engine's hooks. Buffers handed back through out pointers are
 // malloc'ed; the engine frees them. Texts are UTF-8, except the text-index
@@ -236,6 +256,104 @@ class TQDBEngine : public vcl::TComponent {
     TQDBSession* OpenSession(const std::string& name);
     TQDBSession* DefaultSession() const { return defaultSession_; }
 
+    // --- Server administration (TQDBEngine_Server.cpp) -------------------------------
+    // Wrappers of the engine object's administration of its database server; each
+    // needs an active engine ("Cannot perform this operation when the engine is not
+    // active") and does nothing more in a client engine. Texts are UTF-8.
+    void GetServerUserNames(std::vector<std::string>& list);
+    // The password comes back empty: it is set, never read.
+    void GetServerUser(const std::string& userName, std::string& password, std::string& description,
+                       bool& isAdministrator, uint16_t& maxConnections);
+    void AddServerUser(const std::string& userName, const std::string& password, const std::string& description,
+                       bool isAdministrator, uint16_t maxConnections);
+    // An empty password keeps the current one.
+    void ModifyServerUser(const std::string& userName, const std::string& password,
+                          const std::string& description, bool isAdministrator, uint16_t maxConnections);
+    void ModifyServerUserPassword(const std::string& userName, const std::string& password);
+    void DeleteServerUser(const std::string& userName);
+    void GetServerDatabaseNames(std::vector<std::string>& list);
+    void GetServerDatabase(const std::string& databaseName, std::string& description, std::string& directory);
+    void AddServerDatabase(const std::string& databaseName, const std::string& description,
+                           const std::string& directory);
+    void ModifyServerDatabase(const std::string& databaseName, const std::string& description,
+                              const std::string& directory);
+    void DeleteServerDatabase(const std::string& databaseName);
+    void GetServerDatabaseUserNames(const std::string& databaseName, std::vector<std::string>& list);
+    void GetServerDatabaseUser(const std::string& databaseName, const std::string& userName,
+                               TDatabaseRights& rights);
+    void AddServerDatabaseUser(const std::string& databaseName, const std::string& userName,
+                               TDatabaseRights rights);
+    void ModifyServerDatabaseUser(const std::string& databaseName, const std::string& userName,
+                                  TDatabaseRights rights);
+    void DeleteServerDatabaseUser(const std::string& databaseName, const std::string& userName);
+    void GetServerProcedureNames(std::vector<std::string>& list);
+    void GetServerProcedure(const std::string& procedureName, std::string& description);
+    void AddServerProcedure(const std::string& procedureName, const std::string& description);
+    void ModifyServerProcedure(const std::string& procedureName, const std::string& description);
+    void DeleteServerProcedure(const std::string& procedureName);
+    void GetServerProcedureUserNames(const std::string& procedureName, std::vector<std::string>& list);
+    void GetServerProcedureUser(const std::string& procedureName, const std::string& userName,
+                                TProcedureRights& rights);
+    void AddServerProcedureUser(const std::string& procedureName, const std::string& userName,
+                                TProcedureRights rights);
+    void ModifyServerProcedureUser(const std::string& procedureName, const std::string& userName,
+                                   TProcedureRights rights);
+    void DeleteServerProcedureUser(const std::string& procedureName, const std::string& userName);
+    void GetServerEventNames(std::vector<std::string>& list);
+    void GetServerEvent(const std::string& eventName, std::string& description, TEventRunType& runType,
+                        vcl::TDateTime& startDate, vcl::TDateTime& endDate, vcl::TDateTime& startTime,
+                        vcl::TDateTime& endTime, uint16_t& interval, TEventDays& days,
+                        TEventDayOfMonth& dayOfMonth, TEventDayOfWeek& dayOfWeek, TEventMonths& months,
+                        vcl::TDateTime& lastRun);
+    void AddServerEvent(const std::string& eventName, const std::string& description, TEventRunType runType,
+                        vcl::TDateTime startDate, vcl::TDateTime endDate, vcl::TDateTime startTime,
+                        vcl::TDateTime endTime, uint16_t interval, const TEventDays& days,
+                        TEventDayOfMonth dayOfMonth, TEventDayOfWeek dayOfWeek, const TEventMonths& months);
+    void ModifyServerEvent(const std::string& eventName, const std::string& description, TEventRunType runType,
+                           vcl::TDateTime startDate, vcl::TDateTime endDate, vcl::TDateTime startTime,
+                           vcl::TDateTime endTime, uint16_t interval, const TEventDays& days,
+                           TEventDayOfMonth dayOfMonth, TEventDayOfWeek dayOfWeek, const TEventMonths& months);
+    void DeleteServerEvent(const std::string& eventName);
+    void GetServerConfig(bool& denyLogins, uint16_t& maxConnections, uint16_t& connectionTimeout,
+                         uint16_t& deadSessionInterval, uint16_t& deadSessionExpires, uint16_t& maxDeadSessions,
+                         std::string& tempDirectory, std::vector<std::string>& authorizedAddresses,
+                         std::vector<std::string>& blockedAddresses);
+    void ModifyServerConfig(bool denyLogins, uint16_t maxConnections, uint16_t connectionTimeout,
+                            uint16_t deadSessionInterval, uint16_t deadSessionExpires, uint16_t maxDeadSessions,
+                            const std::string& tempDirectory, const std::vector<std::string>& authorizedAddresses,
+                            const std::vector<std::string>& blockedAddresses);
+    int32_t GetServerLogCount();
+    TLogRecord GetServerLogRecord(int32_t number);
+    void StartAdminServer();
+    void StopAdminServer();
+    void StartMainServer();
+    void StopMainServer();
+    vcl::TDateTime GetServerUTCDateTime();
+    int64_t GetServerUpTime();
+    double GetServerMemoryUsage();
+    int32_t GetServerSessionCount();
+    int32_t GetServerConnectedSessionCount();
+    // False for an index outside 1 to the count; the out texts are then left alone.
+    bool GetServerSessionInfo(int32_t index, int32_t& sessionID, vcl::TDateTime& connectedOn,
+                              vcl::TDateTime& lastConnectedOn, std::string& userName, std::string& connectAddress,
+                              bool& isEncrypted, std::string& lastConnectAddress);
+    bool DisconnectServerSession(int32_t sessionID);
+    bool RemoveServerSession(int32_t sessionID);
+
+    // Events of the database server; their callbacks are registered once and test
+    // the handlers themselves.
+    TEngineNotifyEvent OnServerStart, OnServerStop;
+    TServerLogEvent OnServerLogEvent;
+    TServerLogCountEvent OnServerLogCount;
+    TServerLogRecordEvent OnServerLogRecord;
+    TServerConnectEvent OnServerConnect;
+    TServerReconnectEvent OnServerReconnect;
+    TServerLoginEvent OnServerLogin;
+    TServerLogoutEvent OnServerLogout;
+    TServerDisconnectEvent OnServerDisconnect;
+    TServerScheduledEventEvent OnServerScheduledEvent;
+    TServerProcedureEvent OnServerProcedure;
+
     // Engine rights as sets.
     static TDatabaseRights RightsToSet(int32_t rights);
     static int32_t SetToRights(TDatabaseRights rights);
@@ -250,6 +368,8 @@ class TQDBEngine : public vcl::TComponent {
     void StopEngine();
     void RegisterCallbacks();
     void UnregisterCallbacks();
+    void RegisterServerCallbacks();
+    void UnregisterServerCallbacks();
     void ClearEvents();
 
     TDataEngine& handle_;

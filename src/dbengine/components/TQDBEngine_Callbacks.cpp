@@ -429,6 +429,14 @@ void ErrorCallback(uint32_t userData, uint8_t kind, TDataSession* session, TData
 
 }  // namespace
 
+// For the server callbacks (TQDBEngine_Server.cpp).
+TQDBEngine* CallbackEngineOf(uint32_t userData) {
+    return EngineOf(userData);
+}
+TQDBSession* CallbackSessionComponentOf(TDataSession* session) {
+    return SessionComponentOf(session);
+}
+
 // --- Registration -------------------------------------------------------------------------
 
 void TQDBEngine::RegisterCallbacks() {
@@ -436,6 +444,7 @@ void TQDBEngine::RegisterCallbacks() {
     handle_.SetGetCustomFunctionsCallback(callbackHandle_, &GetCustomFunctionsCallback);
     handle_.SetTriggerCallback(callbackHandle_, &TriggerCallback);
     handle_.SetErrorCallback(callbackHandle_, &ErrorCallback);
+    RegisterServerCallbacks();
 }
 
 void TQDBEngine::UnregisterCallbacks() {
@@ -443,6 +452,7 @@ void TQDBEngine::UnregisterCallbacks() {
     handle_.SetGetCustomFunctionsCallback(0, nullptr);
     handle_.SetTriggerCallback(0, nullptr);
     handle_.SetErrorCallback(0, nullptr);
+    UnregisterServerCallbacks();
     EngineHandles().Remove(callbackHandle_);
 }
 
@@ -459,6 +469,17 @@ void TQDBEngine::ClearEvents() {
     BeforeInsertTrigger = AfterInsertTrigger = BeforeUpdateTrigger = AfterUpdateTrigger = nullptr;
     BeforeDeleteTrigger = AfterDeleteTrigger = nullptr;
     OnInsertError = OnUpdateError = OnDeleteError = nullptr;
+    OnServerStart = OnServerStop = nullptr;
+    OnServerLogEvent = nullptr;
+    OnServerLogCount = nullptr;
+    OnServerLogRecord = nullptr;
+    OnServerConnect = nullptr;
+    OnServerReconnect = nullptr;
+    OnServerLogin = nullptr;
+    OnServerLogout = nullptr;
+    OnServerDisconnect = nullptr;
+    OnServerScheduledEvent = nullptr;
+    OnServerProcedure = nullptr;
 }
 
 void TQDBEngine::SetFunctions(const TQDBFunctions& value) {

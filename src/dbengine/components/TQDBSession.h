@@ -13,15 +13,18 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "dbengine/components/TQDBEngine.h"
 #include "dbengine/core/TDataSession.h"
 #include "platform/vcl/TComponent.h"
 
 namespace qdb {
 
 class TQDBDatabase;
+class TQDBParams;
 class TQDBSession;
 class TDataSession;
 
@@ -150,6 +153,105 @@ class TQDBSession : public vcl::TComponent {
     // the password dialog unless the engine is the database server.
     bool GetPassword();
 
+    // --- Remote administration (TQDBSession_Admin.cpp) ------------------------------
+    // Wrappers of the engine session's administration of the server it is connected
+    // to (its administration listener); each needs an active session ("Cannot perform
+    // this operation on an inactive session"), clears a list it fills, and does
+    // nothing more for a local session. Passwords are set, never read back.
+    void GetRemoteUserNames(std::vector<std::string>& list);
+    void GetRemoteUser(const std::string& userName, std::string& password, std::string& description,
+                       bool& isAdministrator, uint16_t& maxConnections);
+    void AddRemoteUser(const std::string& userName, const std::string& password, const std::string& description,
+                       bool isAdministrator, uint16_t maxConnections);
+    void ModifyRemoteUser(const std::string& userName, const std::string& password,
+                          const std::string& description, bool isAdministrator, uint16_t maxConnections);
+    void ModifyRemoteUserPassword(const std::string& userName, const std::string& password);
+    void DeleteRemoteUser(const std::string& userName);
+    void GetRemoteDatabaseNames(std::vector<std::string>& list);
+    void GetRemoteDatabase(const std::string& databaseName, std::string& description, std::string& directory);
+    void AddRemoteDatabase(const std::string& databaseName, const std::string& description,
+                           const std::string& directory);
+    void ModifyRemoteDatabase(const std::string& databaseName, const std::string& description,
+                              const std::string& directory);
+    void DeleteRemoteDatabase(const std::string& databaseName);
+    void GetRemoteDatabaseUserNames(const std::string& databaseName, std::vector<std::string>& list);
+    void GetRemoteDatabaseUser(const std::string& databaseName, const std::string& userName,
+                               TDatabaseRights& rights);
+    void AddRemoteDatabaseUser(const std::string& databaseName, const std::string& userName,
+                               TDatabaseRights rights);
+    void ModifyRemoteDatabaseUser(const std::string& databaseName, const std::string& userName,
+                                  TDatabaseRights rights);
+    void DeleteRemoteDatabaseUser(const std::string& databaseName, const std::string& userName);
+    void GetRemoteProcedureNames(std::vector<std::string>& list);
+    void GetRemoteProcedure(const std::string& procedureName, std::string& description);
+    void AddRemoteProcedure(const std::string& procedureName, const std::string& description);
+    void ModifyRemoteProcedure(const std::string& procedureName, const std::string& description);
+    void DeleteRemoteProcedure(const std::string& procedureName);
+    void GetRemoteProcedureUserNames(const std::string& procedureName, std::vector<std::string>& list);
+    void GetRemoteProcedureUser(const std::string& procedureName, const std::string& userName,
+                                TProcedureRights& rights);
+    void AddRemoteProcedureUser(const std::string& procedureName, const std::string& userName,
+                                TProcedureRights rights);
+    void ModifyRemoteProcedureUser(const std::string& procedureName, const std::string& userName,
+                                   TProcedureRights rights);
+    void DeleteRemoteProcedureUser(const std::string& procedureName, const std::string& userName);
+    void GetRemoteEventNames(std::vector<std::string>& list);
+    void GetRemoteEvent(const std::string& eventName, std::string& description, TEventRunType& runType,
+                        vcl::TDateTime& startDate, vcl::TDateTime& endDate, vcl::TDateTime& startTime,
+                        vcl::TDateTime& endTime, uint16_t& interval, TEventDays& days,
+                        TEventDayOfMonth& dayOfMonth, TEventDayOfWeek& dayOfWeek, TEventMonths& months,
+                        vcl::TDateTime& lastRun);
+    void AddRemoteEvent(const std::string& eventName, const std::string& description, TEventRunType runType,
+                        vcl::TDateTime startDate, vcl::TDateTime endDate, vcl::TDateTime startTime,
+                        vcl::TDateTime endTime, uint16_t interval, const TEventDays& days,
+                        TEventDayOfMonth dayOfMonth, TEventDayOfWeek dayOfWeek, const TEventMonths& months);
+    void ModifyRemoteEvent(const std::string& eventName, const std::string& description, TEventRunType runType,
+                           vcl::TDateTime startDate, vcl::TDateTime endDate, vcl::TDateTime startTime,
+                           vcl::TDateTime endTime, uint16_t interval, const TEventDays& days,
+                           TEventDayOfMonth dayOfMonth, TEventDayOfWeek dayOfWeek, const TEventMonths& months);
+    void DeleteRemoteEvent(const std::string& eventName);
+    void GetRemoteConfig(bool& denyLogins, uint16_t& maxConnections, uint16_t& connectionTimeout,
+                         uint16_t& deadSessionInterval, uint16_t& deadSessionExpires, uint16_t& maxDeadSessions,
+                         std::string& tempDirectory, std::vector<std::string>& authorizedAddresses,
+                         std::vector<std::string>& blockedAddresses);
+    void ModifyRemoteConfig(bool denyLogins, uint16_t maxConnections, uint16_t connectionTimeout,
+                            uint16_t deadSessionInterval, uint16_t deadSessionExpires, uint16_t maxDeadSessions,
+                            const std::string& tempDirectory, const std::vector<std::string>& authorizedAddresses,
+                            const std::vector<std::string>& blockedAddresses);
+    int32_t GetRemoteLogCount();
+    TLogRecord GetRemoteLogRecord(int32_t number);
+    void StartRemoteServer();
+    void StopRemoteServer();
+    vcl::TDateTime GetRemoteDateTime();
+    vcl::TDateTime GetRemoteUTCDateTime();
+    int64_t GetRemoteUpTime();
+    double GetRemoteMemoryUsage();
+    int32_t GetRemoteSessionCount();
+    int32_t GetRemoteConnectedSessionCount();
+    bool GetRemoteSessionInfo(int32_t index, int32_t& sessionID, vcl::TDateTime& connectedOn,
+                              vcl::TDateTime& lastConnectedOn, std::string& userName, std::string& connectAddress,
+                              bool& isEncrypted, std::string& lastConnectAddress);
+    bool DisconnectRemoteSession(int32_t sessionID);
+    bool RemoveRemoteSession(int32_t sessionID);
+    std::string GetRemoteEngineVersion();
+    std::string GetRemoteServerName();
+    std::string GetRemoteServerDescription();
+    std::string GetRemoteMainAddress();
+    std::string GetRemoteAdminAddress();
+    int32_t GetRemoteMainPort();
+    int32_t GetRemoteMainThreadCacheSize();
+    int32_t GetRemoteAdminPort();
+    int32_t GetRemoteAdminThreadCacheSize();
+    // Empty (0) while inactive; never raises.
+    std::string GetCurrentRemoteUser() const;
+    int32_t GetCurrentRemoteID() const;
+    // The parameters a server procedure receives and gives back.
+    TQDBParams& RemoteParams();
+    // Inside a server procedure of a server engine (a session attached with
+    // SetHandle): reports progress to the calling client, whose answer may abort.
+    // Does nothing anywhere else.
+    void SendProcedureProgress(const std::string& status, uint16_t percentDone, bool& abort);
+
     bool IsDefault() const { return isDefault_; }
     void SetDefault(bool value) { isDefault_ = value; }
 
@@ -189,6 +291,7 @@ class TQDBSession : public vcl::TComponent {
     uint16_t remoteTimeout_ = 300;
     uint16_t remotePingInterval_ = 60;
     uint32_t callbackHandle_ = 0;
+    std::shared_ptr<TQDBParams> remoteParams_;
 };
 
 }  // namespace qdb

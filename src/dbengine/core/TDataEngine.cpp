@@ -53,26 +53,37 @@ void TDataEngine::SetSignature(std::string_view signature) {
     SignatureDigest = MD5String(EngineSignature);
 }
 
-void TDataEngine::Initialize(std::string_view lockFileName, std::string_view /*serverName*/,
-                             std::string_view /*serverDescription*/, std::string_view /*mainAddress*/,
-                             int /*mainPort*/, int /*mainThreadCacheSize*/, std::string_view /*adminAddress*/,
-                             int /*adminPort*/, int /*adminThreadCacheSize*/, bool /*encryptedOnly*/,
-                             std::string_view /*encryptionPassword*/, std::string_view /*configFileName*/,
-                             std::string_view /*configPassword*/) {
+void TDataEngine::Initialize(std::string_view lockFileName, std::string_view serverName,
+                             std::string_view serverDescription, std::string_view mainAddress, int mainPort,
+                             int mainThreadCacheSize, std::string_view adminAddress, int adminPort,
+                             int adminThreadCacheSize, bool encryptedOnly, std::string_view encryptionPassword,
+                             std::string_view configFileName, std::string_view configPassword) {
     // Read locks pick a random byte of their region.
     std::srand(unsigned(std::chrono::system_clock::now().time_since_epoch().count()));
     IsWindows95 = OSGetVersion() == kWindows95Version && OSGetPlatform() == OSPlatformWin9x;
     LockFileName = std::string(lockFileName.substr(0, MaxShortStringLength));
     SetLockRegionConstants();
     GetFunctions();
-    // In a server engine, the database server with the server values is set up here
-    // once that layer joins the engine.
+    // The server object works on the active engine, so the flag comes first. A
+    // database server that starts the engine itself names no server: it is the server.
     Active = true;
+    if (IsServerEngine && Server() == nullptr && !serverName.empty()) {
+        try {
+            MakeServerObject({std::string(serverName), std::string(serverDescription), std::string(mainAddress),
+                              mainPort, mainThreadCacheSize, std::string(adminAddress), adminPort,
+                              adminThreadCacheSize, encryptedOnly, std::string(encryptionPassword),
+                              std::string(configFileName), std::string(configPassword)});
+        } catch (...) {
+            FreeFunctions();
+            Active = false;
+            throw;
+        }
+    }
 }
 
 void TDataEngine::Reset() {
     FreeFunctions();
-    // The server object is freed here once that layer joins the engine.
+    FreeServerObject();
     FreePhysicalFiles();
     FreeMemoryFiles();
     Active = false;

@@ -13,6 +13,7 @@
 #include "dbengine/core/EngineHooks.h"
 #include "dbengine/core/TDataLocale.h"
 #include "dbengine/core/TLocaleSettings.h"
+#include "dbengine/core/TServerObject.h"
 #include "dbengine/error/EngineErrorCodes.h"
 #include "dbengine/error/TErrorReporter.h"
 #include "dbengine/util/QdbMD5.h"
@@ -283,6 +284,108 @@ class TDataEngine : public TErrorReporter, public TCustomFunctionHost {
     void FreeDataSessions();
     std::vector<std::unique_ptr<TDataSession, TDataSessionDeleter>> DataSessions;
     // --- End of engine sessions ---------------------------------------------------------
+
+    // --- Database server of a server engine (TDataEngine_Server.cpp) -----------------
+    // Made by Initialize in a server engine when the server library is installed,
+    // freed by Reset. Null otherwise.
+    TServerObject* Server() const { return server_.get(); }
+
+    // Administration: in a client engine each does nothing (lists are cleared) and
+    // gives its neutral value. Errors carry the server's name as the remote name.
+    void GetServerUserNames(std::vector<std::string>& list);
+    // The password comes back empty: it is never read back.
+    void GetServerUser(std::string_view user, std::string& password, std::string& description, bool& admin,
+                       uint16_t& maxConnections);
+    void AddServerUser(std::string_view user, std::string_view password, std::string_view description,
+                       bool admin, uint16_t maxConnections);
+    // An empty password keeps the current one.
+    void ModifyServerUser(std::string_view user, std::string_view password, std::string_view description,
+                          bool admin, uint16_t maxConnections);
+    void ModifyServerUserPassword(std::string_view user, std::string_view password);
+    void DeleteServerUser(std::string_view user);
+    void GetServerDatabaseNames(std::vector<std::string>& list);
+    void GetServerDatabase(std::string_view database, std::string& description, std::string& directory);
+    void AddServerDatabase(std::string_view database, std::string_view description, std::string_view directory);
+    void ModifyServerDatabase(std::string_view database, std::string_view description,
+                              std::string_view directory);
+    void DeleteServerDatabase(std::string_view database);
+    void GetServerDatabaseUserNames(std::string_view database, std::vector<std::string>& list);
+    void GetServerDatabaseUser(std::string_view database, std::string_view user, int32_t& rights);
+    void AddServerDatabaseUser(std::string_view database, std::string_view user, int32_t rights);
+    void ModifyServerDatabaseUser(std::string_view database, std::string_view user, int32_t rights);
+    void DeleteServerDatabaseUser(std::string_view database, std::string_view user);
+    void GetServerProcedureNames(std::vector<std::string>& list);
+    void GetServerProcedure(std::string_view procedure, std::string& description);
+    void AddServerProcedure(std::string_view procedure, std::string_view description);
+    void ModifyServerProcedure(std::string_view procedure, std::string_view description);
+    void DeleteServerProcedure(std::string_view procedure);
+    void GetServerProcedureUserNames(std::string_view procedure, std::vector<std::string>& list);
+    void GetServerProcedureUser(std::string_view procedure, std::string_view user, int32_t& rights);
+    void AddServerProcedureUser(std::string_view procedure, std::string_view user, int32_t rights);
+    void ModifyServerProcedureUser(std::string_view procedure, std::string_view user, int32_t rights);
+    void DeleteServerProcedureUser(std::string_view procedure, std::string_view user);
+    void GetServerEventNames(std::vector<std::string>& list);
+    void GetServerEvent(std::string_view event, TServerEventValues& values);
+    void AddServerEvent(std::string_view event, const TServerEventValues& values);
+    void ModifyServerEvent(std::string_view event, const TServerEventValues& values);
+    void DeleteServerEvent(std::string_view event);
+    void GetServerConfig(TServerConfigValues& values);
+    // A connection timeout below 60 seconds is raised to 60.
+    void ModifyServerConfig(const TServerConfigValues& values);
+
+    void StartAdminServer();
+    void StopAdminServer();
+    void StartMainServer();
+    void StopMainServer();
+    double GetServerUTCDateTime();
+    int64_t GetServerUpTime();
+    double GetServerMemoryUsage();
+    int GetServerSessionCount();
+    int GetServerConnectedSessionCount();
+    bool GetServerSessionInfo(int index, TServerSessionInfo& info);
+    bool DisconnectServerSession(uint32_t sessionID);
+    bool RemoveServerSession(uint32_t sessionID);
+
+    // Notifications, called by the server. Each does nothing in a client engine or
+    // without its callback; the callbacks run on the server's threads, unlocked.
+    void SetServerStartCallback(uint32_t userData, TServerNotifyProc proc);
+    void SetServerStopCallback(uint32_t userData, TServerNotifyProc proc);
+    void SetServerLogEventCallback(uint32_t userData, TServerLogEventProc proc);
+    void SetServerLogCountCallback(uint32_t userData, TServerLogCountProc proc);
+    void SetServerLogRecordCallback(uint32_t userData, TServerLogRecordProc proc);
+    void SetServerConnectCallback(uint32_t userData, TServerConnectProc proc);
+    void SetServerReconnectCallback(uint32_t userData, TServerReconnectProc proc);
+    void SetServerLoginCallback(uint32_t userData, TServerLoginProc proc);
+    void SetServerLogoutCallback(uint32_t userData, TServerLogoutProc proc);
+    void SetServerDisconnectCallback(uint32_t userData, TServerDisconnectProc proc);
+    void SetServerScheduledEventCallback(uint32_t userData, TServerScheduledEventProc proc);
+    void SetServerProcedureCallback(uint32_t userData, TServerProcedureProc proc);
+
+    void ServerStart();
+    void ServerStop();
+    void LogServerEvent(const TServerLogRecord& record);
+    int32_t GetServerLogCount();
+    // All zero when nobody answers.
+    TServerLogRecord GetServerLogRecord(int32_t number);
+    void* ServerConnect(bool isEncrypted, std::string_view address);
+    void ServerReconnect(bool isEncrypted, std::string_view address, void* connection);
+    void ServerLogin(std::string_view userName, void* connection);
+    void ServerLogout(void*& connection);
+    void ServerDisconnect(void* connection, std::string_view lastAddress);
+    void ServerScheduledEvent(std::string_view eventName, bool& completed);
+    // The output starts empty; the session is marked inside the engine meanwhile.
+    void ServerProcedure(TDataSession& session, std::string_view procedureName, const TProcedureParameters& input,
+                         TProcedureParameters& output);
+
+    TServerHookSlots ServerHookSlots;
+
+  private:
+    void MakeServerObject(const TServerObjectSettings& settings);
+    void FreeServerObject();
+    std::unique_ptr<TServerObject> server_;
+
+  public:
+    // --- End of database server ---------------------------------------------------------
 
   private:
     void SetLockRegionConstants();

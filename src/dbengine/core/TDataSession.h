@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "dbengine/core/TRemoteLink.h"
+#include "dbengine/core/TServerObject.h"
 #include "dbengine/util/QdbMD5.h"
 #include "dbengine/util/TRankedMutex.h"
 
@@ -352,6 +353,70 @@ class TDataSession {
     void StartPinging();
     void StopPinging();
     bool Pinging() const { return pingActive_; }
+
+    // --- Remote administration (TDataSession_RemoteAdmin.cpp) ---------------------------
+    // The counterparts of the engine's server administration over a connection to the
+    // server's administration listener. For a local session each does nothing and gives
+    // its empty value; lists are cleared first. Passwords are sent, never read back.
+    void GetRemoteUserNames(std::vector<std::string>& list);
+    void GetRemoteUser(std::string_view user, std::string& password, std::string& description, bool& admin,
+                       uint16_t& maxConnections);
+    void AddRemoteUser(std::string_view user, std::string_view password, std::string_view description, bool admin,
+                       uint16_t maxConnections);
+    void ModifyRemoteUser(std::string_view user, std::string_view password, std::string_view description,
+                          bool admin, uint16_t maxConnections);
+    void ModifyRemoteUserPassword(std::string_view user, std::string_view password);
+    void DeleteRemoteUser(std::string_view user);
+    void GetRemoteDatabaseNames(std::vector<std::string>& list);
+    void GetRemoteDatabase(std::string_view database, std::string& description, std::string& directory);
+    void AddRemoteDatabase(std::string_view database, std::string_view description, std::string_view directory);
+    void ModifyRemoteDatabase(std::string_view database, std::string_view description, std::string_view directory);
+    void DeleteRemoteDatabase(std::string_view database);
+    void GetRemoteDatabaseUserNames(std::string_view database, std::vector<std::string>& list);
+    void GetRemoteDatabaseUser(std::string_view database, std::string_view user, int32_t& rights);
+    void AddRemoteDatabaseUser(std::string_view database, std::string_view user, int32_t rights);
+    void ModifyRemoteDatabaseUser(std::string_view database, std::string_view user, int32_t rights);
+    void DeleteRemoteDatabaseUser(std::string_view database, std::string_view user);
+    void GetRemoteProcedureNames(std::vector<std::string>& list);
+    void GetRemoteProcedure(std::string_view procedure, std::string& description);
+    void AddRemoteProcedure(std::string_view procedure, std::string_view description);
+    void ModifyRemoteProcedure(std::string_view procedure, std::string_view description);
+    void DeleteRemoteProcedure(std::string_view procedure);
+    void GetRemoteProcedureUserNames(std::string_view procedure, std::vector<std::string>& list);
+    void GetRemoteProcedureUser(std::string_view procedure, std::string_view user, int32_t& rights);
+    void AddRemoteProcedureUser(std::string_view procedure, std::string_view user, int32_t rights);
+    void ModifyRemoteProcedureUser(std::string_view procedure, std::string_view user, int32_t rights);
+    void DeleteRemoteProcedureUser(std::string_view procedure, std::string_view user);
+    void GetRemoteEventNames(std::vector<std::string>& list);
+    void GetRemoteEvent(std::string_view event, TServerEventValues& values);
+    void AddRemoteEvent(std::string_view event, const TServerEventValues& values);
+    void ModifyRemoteEvent(std::string_view event, const TServerEventValues& values);
+    void DeleteRemoteEvent(std::string_view event);
+    void GetRemoteConfig(TServerConfigValues& values);
+    void ModifyRemoteConfig(const TServerConfigValues& values);
+    int32_t GetRemoteLogCount();
+    TServerLogRecord GetRemoteLogRecord(int32_t number);
+    void StartRemoteServer();
+    void StopRemoteServer();
+    double GetRemoteDateTime();
+    double GetRemoteUTCDateTime();
+    int64_t GetRemoteUpTime();
+    double GetRemoteMemoryUsage();
+    std::string GetRemoteServerName();
+    std::string GetRemoteServerDescription();
+    std::string GetRemoteMainAddress();
+    std::string GetRemoteAdminAddress();
+    int32_t GetRemoteMainPort();
+    int32_t GetRemoteAdminPort();
+    int32_t GetRemoteMainThreadCacheSize();
+    int32_t GetRemoteAdminThreadCacheSize();
+    int32_t GetRemoteSessionCount();
+    int32_t GetRemoteConnectedSessionCount();
+    bool GetRemoteSessionInfo(int32_t index, TServerSessionInfo& info);
+    bool DisconnectRemoteSession(uint32_t sessionID);
+    bool RemoveRemoteSession(uint32_t sessionID);
+    // "4.29 Build 4" for version 42900 and build 4; no request.
+    std::string GetRemoteEngineVersion() const;
 
     // --- Plain values ----------------------------------------------------------------
     std::string Name;

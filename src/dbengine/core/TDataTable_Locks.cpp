@@ -141,16 +141,19 @@ bool TDataTable::LockRecord(int32_t recordID) {
         const bool strict = directory_.Session().StrictChangeDetection();
         // A read lock this call takes goes again before it returns: left
         // behind, it would keep every writer of the table out.
+        // A caller's read lock is the caller's: this call neither counts it up nor
+        // lets it go (an extra count would keep the table read-locked for good).
         const bool hadReadLock = !lockSlot_ || readLockHolders_ > 0;
-        if (!strict) changed = ReadLockTable();
+        const bool takeReadLock = !strict && !hadReadLock;
+        if (takeReadLock) changed = ReadLockTable();
         for (uint32_t failures = 0; !TryRecordLock(recordID, true);) {
             // The read lock goes while waiting, so the holder can write its change.
-            if (!hadReadLock) ReadUnlockTable();
+            if (takeReadLock) ReadUnlockTable();
             if (++failures > LockRetries()) Raise(QDB_RECLOCKFAILED);
             SleepLockWait();
-            if (!strict && ReadLockTable()) changed = true;
+            if (takeReadLock && ReadLockTable()) changed = true;
         }
-        if (!hadReadLock) ReadUnlockTable();
+        if (takeReadLock) ReadUnlockTable();
     }
     MarkBit(recordLocks_, recordID, true);
     MarkBit(transRecordLocks_, recordID, false);

@@ -130,6 +130,9 @@ class TDataCursor : public TSafeObject,
     std::string GetProperTableName() const;
     TDataSession* GetDataSession() override;
     bool GetIsRemote();
+    // Of the session's connection to its server (false for a local session).
+    bool GetIsEncrypted() { return GetIsRemote() && directory_.Session().IsEncrypted(); }
+    bool GetConnected() { return GetIsRemote() && directory_.Session().Connected(); }
     std::string GetProperDataDirectoryName();
     // With tableAttached the caller has handed the table over (SetDataTable).
     void OpenCursor(bool infoReceived = false, bool tableAttached = false);
@@ -935,6 +938,12 @@ class TDataCursor : public TSafeObject,
     // Records whose keys in the current index lie between low and high.
     void NavigateIndexedRecords(const uint8_t* low, const uint8_t* high, TRecordsBitmap& bitmap);
     int32_t CountIndexedRecords(const uint8_t* low, const uint8_t* high);
+    // The physical numbers of those records in key order, without a bitmap
+    // (TDataCursor_IndexSeek.cpp); a read operation of its own.
+    void CollectIndexedRecords(const uint8_t* low, const uint8_t* high, std::vector<int32_t>& records);
+    // In physical order: moves to the slot of that number and copies it, deleted
+    // or not (read ahead forward when asked); QDB_NOCURRREC when there is none.
+    uint16_t GetPhysicalRecord(int32_t number, uint8_t* buffer, bool readAhead);
 
     // --- Verifying, repairing, upgrading a table (TDataCursor_Repair.cpp, _Upgrade.cpp) --
     // On a closed, exclusive cursor (writable unless verifyOnly): checks the

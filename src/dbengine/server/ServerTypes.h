@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "dbengine/core/TServerObject.h"
+
 namespace qdb {
 
 // Engine versions travel as Currency: the version times 10,000.
@@ -42,25 +44,9 @@ enum TLogEventType : uint8_t {
     leVersionMismatch = 17,
 };
 
-// Database rights: bit n of a rights mask is the right of ordinal n.
-enum TDatabaseRight : uint8_t {
-    drRead = 0,
-    drInsert = 1,
-    drUpdate = 2,
-    drDelete = 3,
-    drCreate = 4,
-    drAlter = 5,
-    drDrop = 6,
-    drRename = 7,
-    drMaintain = 8,
-    drBackup = 9,
-    drRestore = 10,
-};
+// Database rights (TDatabaseRight, TServerObject.h): bit n of a rights mask is the right of ordinal n.
 constexpr uint32_t kAllDatabaseRights = 2047;
 
-enum TProcedureRight : uint8_t { prExecute = 0 };
-
-enum TEventRunType : uint8_t { rtOnce = 0, rtHourly = 1, rtDaily = 2, rtWeekly = 3, rtMonthly = 4 };
 
 // Where the server's components write their log entries; the server object
 // implements it. Messages are UTF-8 (they carry exception texts); they never carry

@@ -1,5 +1,7 @@
 #include "dbengine/server/TAdminThread.h"
 
+#include "dbengine/server/TDataServer.h"
+
 namespace qdb {
 
 TAdminThread::TAdminThread(TServerHost& host, TWireTransport& transport, std::string remoteAddress,
@@ -8,6 +10,14 @@ TAdminThread::TAdminThread(TServerHost& host, TWireTransport& transport, std::st
 
 void TAdminThread::HandleReceive(uint16_t code, bool inCallback) {
     RouteRequest(code, inCallback, TListenerKind::Admin, handlers_);
+}
+
+void TAdminThread::Reset() {
+    TBaseThread::Reset();
+    Log(lcInformation, leDisconnect, "Admin connection closed");
+    auto* session = dynamic_cast<TAdminSession*>(Session);
+    auto* server = dynamic_cast<TDataServer*>(&Host());
+    if (session != nullptr && server != nullptr) server->DisconnectAdminSession(session);
 }
 
 }  // namespace qdb

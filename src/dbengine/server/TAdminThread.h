@@ -13,6 +13,9 @@ class TAdminThread : public TBaseThread {
                  const TRequestHandlers& handlers);
 
     void HandleReceive(uint16_t code, bool inCallback) override;
+    // Logs the end of the connection, gives back the user's connection and lets a
+    // logged-in session wait for a reconnection; one that never logged in goes.
+    void Reset() override;
 
   private:
     const TRequestHandlers& handlers_;

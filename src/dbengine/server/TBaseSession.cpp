@@ -7,6 +7,12 @@ void TBaseSession::Lock() {
     busy_ = true;
 }
 
+bool TBaseSession::TryLock() {
+    if (!lock_.try_lock()) return false;
+    busy_ = true;
+    return true;
+}
+
 void TBaseSession::Unlock() {
     busy_ = false;
     lock_.unlock();

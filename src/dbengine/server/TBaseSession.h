@@ -18,6 +18,9 @@ class TBaseSession : public TSafeObject {
 
     // Sets Busy until Unlock.
     void Lock();
+    // Lock without waiting; false when another thread holds the session. The only
+    // way to take a session while holding the server's session-list lock.
+    bool TryLock();
     void Unlock();
     bool Busy() const { return busy_.load(); }
 

@@ -27,6 +27,23 @@ namespace {
 
 constexpr double kSecondsPerDay = 86400.0;
 
+// The engine is a server engine while any server object lives on it; the last one to go
+// gives back what the engine was before.
+std::mutex serverEngineLock;
+int liveServers = 0;
+bool engineWasServer = false;
+
+void MarkServerEngine(TDataEngine& engine) {
+    std::lock_guard lock(serverEngineLock);
+    if (liveServers++ == 0) engineWasServer = engine.IsServerEngine;
+    engine.IsServerEngine = true;
+}
+
+void UnmarkServerEngine(TDataEngine& engine) {
+    std::lock_guard lock(serverEngineLock);
+    if (--liveServers == 0) engine.IsServerEngine = engineWasServer;
+}
+
 void PutShortString(uint8_t* at, size_t width, std::string_view text) {
     const size_t n = std::min(text.size(), width - 1);
     at[0] = static_cast<uint8_t>(n);
@@ -256,7 +273,15 @@ TDataServer::TDataServer(TDataServerSettings settings) : settings_(std::move(set
     configuration_->ReadFromFile();
     configuration_->CheckTemporaryDirectory();
     RegisterHandlers();
-    housekeeping_ = std::thread([this] { Housekeeping(); });
+    // Its sessions act for clients: the engine's server-side checks and names apply.
+    // Last, so a constructor that fails leaves the engine as it was.
+    MarkServerEngine(engine);
+    try {
+        housekeeping_ = std::thread([this] { Housekeeping(); });
+    } catch (...) {
+        UnmarkServerEngine(engine);
+        throw;
+    }
 }
 
 TDataServer::~TDataServer() {
@@ -280,13 +305,17 @@ TDataServer::~TDataServer() {
     } catch (const std::exception& e) {
         LogEvent(lcError, leConfiguration, "Internal error writing configuration [" + std::string(e.what()) + "]");
     }
-    std::lock_guard lock(sessionsLock_);
-    while (!sessions_.empty()) sessions_.pop_back();
+    {
+        std::lock_guard lock(sessionsLock_);
+        while (!sessions_.empty()) sessions_.pop_back();
+    }
+    UnmarkServerEngine(DataEngine());
 }
 
 void TDataServer::LogEvent(const TDataLogEntry& entry) {
     std::lock_guard lock(logLock_);
     if (OnLogRecord) OnLogRecord(MakeDataLogRecord(entry), entry);
+    DataEngine().LogServerEvent(MakeDataLogRecord(entry));
 }
 
 void TDataServer::LogEvent(TLogCategory category, TLogEventType eventType, std::string_view message) {
@@ -342,6 +371,7 @@ void TDataServer::StartMainServer() {
     }
     startedOn_ = vcl::Now();
     mainStopped_ = false;
+    DataEngine().ServerStart();
 }
 
 void TDataServer::StopMainServer() {
@@ -354,6 +384,7 @@ void TDataServer::StopMainServer() {
         std::lock_guard lock(connectionsLock_);
         for (auto* c : connections_) c->Close();
     });
+    DataEngine().ServerStop();
 }
 
 void TDataServer::StartAdminServer() {
@@ -508,13 +539,12 @@ uint16_t TDataServer::ReconnectServerSession(TBaseThread& thread, uint32_t sessi
             strcasecmp(s->ClientIdentifier.c_str(), thread.ClientIdentifier.c_str()) != 0 ||
             s->ClientThreadID != thread.ClientThreadID)
             return QDB_REMOTECONNECT;
-        if (s->Busy() || s->Connected()) {
+        if (s->Connected() || !s->TryLock()) {
             if (s->Connected() && !s->Busy()) s->Thread->CloseConnection();
             lock.unlock();
             std::this_thread::sleep_for(std::chrono::milliseconds(200));
             continue;
         }
-        s->Lock();
         uint16_t result = 0;
         if (!configuration_->CheckUserMaxConnections(s->UserName)) {
             result = QDB_REMOTEMAXCONNECT;
@@ -557,13 +587,15 @@ bool TDataServer::DisconnectServerSession(TServerSession* session) {
         std::unique_lock lock(sessionsLock_);
         auto it = std::find_if(sessions_.begin(), sessions_.end(), [&](auto& s) { return s.get() == session; });
         if (it == sessions_.end()) return false;
-        if (session->Busy()) {
+        if (!session->TryLock()) {
             lock.unlock();
             std::this_thread::sleep_for(std::chrono::milliseconds(200));
             continue;
         }
+        NotifySessionEnd(*session, false);
         if (session->Connected()) --connectedSessionCount_;
         UnbindThread(*session);
+        session->Unlock();
         if (session->UserName.empty()) {
             --sessionCount_;
             auto owned = std::move(*it);
@@ -579,15 +611,18 @@ bool TDataServer::RemoveServerSession(TServerSession* session) {
         std::unique_lock lock(sessionsLock_);
         auto it = std::find_if(sessions_.begin(), sessions_.end(), [&](auto& s) { return s.get() == session; });
         if (it == sessions_.end()) return false;
-        if (session->Busy()) {
+        if (!session->TryLock()) {
             lock.unlock();
             std::this_thread::sleep_for(std::chrono::milliseconds(200));
             continue;
         }
+        NotifySessionEnd(*session, true);
         if (session->Connected()) --connectedSessionCount_;
         --sessionCount_;
         UnbindThread(*session);
         session->UserName.clear();
+        // Out of the list, so nothing can take the session again before it goes.
+        session->Unlock();
         auto owned = std::move(*it);
         sessions_.erase(it);
         RemoveSessionLocked(std::move(owned), leDisconnect, "Internal error removing session [");
@@ -618,7 +653,11 @@ void TDataServer::CheckForDeadServerSessionsAt(double now) {
             ++dead;
             const double age = std::floor((now - s.LastConnectedOn) * kSecondsPerDay + 1e-6);
             if (dead > maxDead || (expires != 0 && age > expires)) {
+                // A session taken right now is being reconnected; the next check sees it.
+                if (!s.TryLock()) continue;
+                s.Unlock();
                 --sessionCount_;
+                NotifySessionEnd(s, true);
                 const uint32_t id = s.SessionID;
                 const std::string user = s.UserName;
                 const std::string address = s.LastConnectAddress;

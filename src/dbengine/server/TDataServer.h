@@ -11,9 +11,11 @@
 // the key, logs out, or the dead-session check expires it. Expiry rolls back the
 // session's transactions and so frees its locks.
 //
-// Locks: the session-list lock before any session's lock; a request holds its
-// session's lock without the list lock, so list operations that meet a busy session
-// let go of the list and retry every 200 ms.
+// Locks, in this order: a session's lock, then the session-list lock. A request
+// holds its session's lock for its whole run and may take the list lock (a login
+// does). List operations never wait for a session's lock while they hold the list:
+// they take it with TryLock, and when the session is busy they let go of the list
+// and retry every 200 ms.
 #pragma once
 
 #include <array>
@@ -41,6 +43,8 @@ class TDataSession;
 class TDataDirectory;
 class TSocketTransport;
 class TDataServer;
+class TAdminSession;
+struct TServerSessionInfo;
 
 // One log record as it travels: 416 bytes, little-endian, no padding.
 constexpr size_t kDataLogRecordSize = 416;
@@ -85,6 +89,8 @@ class TServerSession : public TBaseSession {
     // The user's connection is counted in the configuration while this is set, so
     // every unbind takes away exactly what a bind added.
     bool UserCounted = false;
+    // The application's object for this session, made by its connect notification.
+    void* UserData = nullptr;
 
     bool Connected() const { return Thread != nullptr; }
     // Databases open through this session, by the handles given to the client.
@@ -99,6 +105,26 @@ class TServerSession : public TBaseSession {
   private:
     std::map<uint32_t, TDataDirectory*> directories_;
     uint32_t nextHandle_ = 1;
+};
+
+// A session of the administration listener: a connection and, after login, an
+// administrator. It keeps nothing open on the engine.
+class TAdminSession : public TBaseSession {
+  public:
+    explicit TAdminSession(uint32_t sessionID);
+
+    double CreatedOn = 0;
+    double LastConnectedOn = 0;
+    TBaseThread* Thread = nullptr;
+    std::string ConnectAddress;
+    std::string LastConnectAddress;
+    std::string ClientIdentifier;
+    uint32_t ClientThreadID = 0;
+    bool IsEncrypted = false;
+    std::array<uint8_t, kSessionKeySize> Key{};
+    bool UserCounted = false;
+
+    bool Connected() const { return Thread != nullptr; }
 };
 
 // A listening socket with its connection threads.
@@ -224,6 +250,29 @@ class TDataServer : public TServerHost, public TServerLog {
     // TServerLog (the configuration's entries)
     void LogEvent(TLogCategory category, TLogEventType eventType, std::string_view message) override;
 
+    // --- Administration (TDataServer_Admin.cpp) ---------------------------------------------
+    // Tells the engine that a session logs out (removing, or never logged in) or
+    // loses its connection; called under the session-list lock before unbinding.
+    void NotifySessionEnd(TServerSession& session, bool removing);
+    // The log as the engine's application keeps it, under the log lock.
+    int32_t GetLogCount();
+    TDataLogRecord GetLogRecord(int32_t number);
+    double GetUTCDateTime() const;
+    double GetMemoryUsage() const;
+    // The session at position index (from 1) of the list; false outside it.
+    bool GetServerSessionInfo(int index, TServerSessionInfo& info);
+    bool DisconnectServerSessionByID(uint32_t sessionID);
+    bool RemoveServerSessionByID(uint32_t sessionID);
+    // The administration listener's sessions: no counters, events or dead-session check.
+    TAdminSession* ConnectAdminSession(TBaseThread& thread);
+    void LoginAdminSession(TAdminSession& session, const std::string& userName);
+    // 0 reconnected; else the refusal code.
+    uint16_t ReconnectAdminSession(TBaseThread& thread, uint32_t sessionID,
+                                   const std::array<uint8_t, kSessionKeySize>& key);
+    bool DisconnectAdminSession(TAdminSession* session);
+    bool RemoveAdminSession(TAdminSession* session);
+    int GetAdminSessionCount();
+
   private:
     friend class TServerSession;
     void RegisterHandlers();
@@ -274,6 +323,12 @@ class TDataServer : public TServerHost, public TServerLog {
     std::mutex eventsLock_;
     std::condition_variable eventsDone_;
     int runningEvents_ = 0;
+
+    // Administration (TDataServer_Admin.cpp).
+    void RegisterAdminHandlers();
+    TAdminSession* FindAdminSessionLocked(uint32_t sessionID);
+    std::mutex adminSessionsLock_;
+    std::vector<std::unique_ptr<TAdminSession>> adminSessions_;
 };
 
 }  // namespace qdb

@@ -2,6 +2,7 @@
 #include <chrono>
 #include <cmath>
 
+#include "dbengine/core/TDataEngine.h"
 #include "dbengine/server/TDataServer.h"
 
 namespace qdb {
@@ -106,7 +107,11 @@ void TDataServer::LaunchScheduledEvent(const std::string& name) {
         const std::string prefix = "Scheduled event " + name;
         try {
             LogEvent(lcInformation, leScheduledEvent, prefix + " started");
-            const bool completed = OnScheduledEvent ? OnScheduledEvent(name) : false;
+            bool completed = false;
+            if (OnScheduledEvent)
+                completed = OnScheduledEvent(name);
+            else
+                DataEngine().ServerScheduledEvent(name, completed);
             if (completed) {
                 configuration_->ModifyEventLastRun(name);
                 LogEvent(lcInformation, leScheduledEvent, prefix + " completed");

@@ -8,6 +8,7 @@
 #include "dbengine/core/RemoteRequestCodes.h"
 #include "dbengine/core/TDataDirectory.h"
 #include "dbengine/core/TDataDirectoryLocks.h"
+#include "dbengine/core/TDataEngine.h"
 #include "dbengine/core/TDataSession.h"
 #include "dbengine/error/TErrorReporter.h"
 #include "dbengine/server/ServerRequestSupport.h"
@@ -60,6 +61,7 @@ void TDataServer::RegisterHandlers() {
         if (!configuration_->CheckIPAddress(t.RemoteAddress))
             return Refuse(t, QDB_REMOTEADDRESSBLOCK, leAddressBlock, "Connection rejected, address is blocked");
         TServerSession* session = ConnectServerSession(t);
+        session->UserData = DataEngine().ServerConnect(session->IsEncrypted, session->ConnectAddress);
         t.Codec.PackHandle(session->SessionID);
         t.Codec.PackCurrency(kServerEngineVersion);
         if (version >= 42300) t.Codec.PackI32(4);
@@ -97,6 +99,7 @@ void TDataServer::RegisterHandlers() {
         }
         if (result != 0)
             return Refuse(t, result, leMaxConnect, "Connection rejected, max user connections reached");
+        DataEngine().ServerReconnect(SessionOf(t).IsEncrypted, SessionOf(t).ConnectAddress, SessionOf(t).UserData);
         t.Log(lcInformation, leReconnect, "Re-connection accepted");
         return true;
     };
@@ -125,6 +128,7 @@ void TDataServer::RegisterHandlers() {
             return Refuse(t, QDB_REMOTEMAXCONNECT, leMaxConnect,
                           "Connection rejected, max user connections reached");
         LoginServerSession(session, user);
+        DataEngine().ServerLogin(user, session.UserData);
         t.Log(lcInformation, leLogin, "Login");
         return true;
     };
@@ -279,6 +283,7 @@ void TDataServer::RegisterHandlers() {
     RegisterBlobRequests(h);
     RegisterTableRequests(h);
     RegisterBackupRequests(h);
+    RegisterAdminHandlers();
 }
 
 }  // namespace qdb

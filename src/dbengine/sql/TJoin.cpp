@@ -107,6 +107,7 @@ bool TJoin::DependsUpon(const TSourceTable& table) const {
 }
 
 void TJoin::FreeJoinFilterHandle() {
+    StopSeek();
     if (FilterHandle == nullptr) return;
     if (TargetTable->Cursor) TargetTable->Cursor->DropFilter(FilterHandle, false);
     FilterHandle = nullptr;
@@ -203,6 +204,15 @@ void TJoin::BuildJoinFilter() {
     TDataQuery& query = Query();
     TDataCursor& cursor = *TargetTable->Cursor;
     if (FilterHandle != nullptr) {
+        if (seeking_) {
+            FilterHandle->ResetFilterExpression(nullptr, &query, TDataQuery::EvaluateResetFieldData,
+                                                query.LocaleID);
+            if (SeekMatches()) return;
+            // The index went away under the statement: the filter answers from here on.
+            StopSeek();
+            cursor.ActivateFilter(FilterHandle);
+            return;
+        }
         cursor.ResetFilter(FilterHandle, nullptr, &query, TDataQuery::EvaluateResetFieldData, query.LocaleID);
         return;
     }
@@ -230,6 +240,7 @@ void TJoin::BuildJoinFilter() {
         query.Plan(line);
         query.Plan("");
     }
+    if (StartSeek()) return;
     cursor.ActivateFilter(FilterHandle);
 }
 

@@ -6,7 +6,9 @@
 // Names and condition texts are Windows-1252.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include "dbengine/sql/ParseTrees.h"
 #include "dbengine/util/QdbPlanTexts.h"
@@ -46,6 +48,16 @@ class TJoin {
     void ReduceJoinExpression();
     bool ReduceNextJoinToken(TExpToken* token, TExpToken* parent, bool insideOr);
 
+    // While the join seeks, its target reads the matches through these instead
+    // of its cursor's navigation: the records the filter would let through, in
+    // physical order. The answers are those of TDataCursor::GetNextRecord and
+    // GetPriorRecord.
+    bool Seeking() const { return seeking_; }
+    void SeekToBegin() { seekAt_ = -1; }
+    void SeekToEnd() { seekAt_ = std::ptrdiff_t(seekRecords_.size()); }
+    uint16_t GetNextSeekRecord(uint8_t* buffer);
+    uint16_t GetPriorSeekRecord(uint8_t* buffer);
+
     TSourceTable& SourceTable;
     TJoinType JoinType;
     TSourceTable* TargetTable;
@@ -60,6 +72,24 @@ class TJoin {
     bool SendToJoinScan(TExpToken* token);
     bool SendToWhere(TExpToken* token, bool insideOr);
     bool ReduceOneSided(TExpToken* token, TExpToken* parent, bool insideOr);
+
+    // A filter made only of equalities answered from an index, ANDed with
+    // conditions that are decided record by record, is answered by seeking the
+    // index for each row: rebuilding a bitmap of every record of a large
+    // target for each row costs far more than the few matches.
+    bool StartSeek();
+    bool CollectSeekTerms(TExpToken* token);
+    // The records of the filter's current binding; false when an index has gone.
+    bool SeekMatches();
+    bool ReadSeekRecord(int32_t number, uint8_t* buffer);
+    void StopSeek();
+
+    bool seeking_ = false;
+    std::vector<TExpToken*> seekKeys_;    // in the filter's tree
+    std::vector<TExpToken*> seekChecks_;  // in the filter's tree
+    std::vector<int32_t> seekRecords_;
+    std::ptrdiff_t seekAt_ = -1;
+    int32_t lastSeekRead_ = 0;
 };
 
 }  // namespace qdb

@@ -178,7 +178,9 @@ void TSourceTable::FreeJoins() {
 bool TSourceTable::ReadNextRecords() {
     EOF_ = false;
     for (;;) {
-        if (Cursor->GetNextRecord(RecordBuffer.data()) == QDB_EOF) {
+        const uint16_t status = SeekingJoin ? SeekingJoin->GetNextSeekRecord(RecordBuffer.data())
+                                            : Cursor->GetNextRecord(RecordBuffer.data());
+        if (status == QDB_EOF) {
             EOF_ = true;
             return false;
         }
@@ -189,7 +191,9 @@ bool TSourceTable::ReadNextRecords() {
 bool TSourceTable::ReadPriorRecords() {
     BOF = false;
     for (;;) {
-        if (Cursor->GetPriorRecord(RecordBuffer.data()) == QDB_BOF) {
+        const uint16_t status = SeekingJoin ? SeekingJoin->GetPriorSeekRecord(RecordBuffer.data())
+                                            : Cursor->GetPriorRecord(RecordBuffer.data());
+        if (status == QDB_BOF) {
             BOF = true;
             return false;
         }
@@ -198,12 +202,18 @@ bool TSourceTable::ReadPriorRecords() {
 }
 
 bool TSourceTable::FirstRecord() {
-    Cursor->SetToBegin();
+    if (SeekingJoin)
+        SeekingJoin->SeekToBegin();
+    else
+        Cursor->SetToBegin();
     return ReadNextRecords();
 }
 
 bool TSourceTable::LastRecord() {
-    Cursor->SetToEnd();
+    if (SeekingJoin)
+        SeekingJoin->SeekToEnd();
+    else
+        Cursor->SetToEnd();
     return ReadPriorRecords();
 }
 

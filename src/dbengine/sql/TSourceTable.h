@@ -95,6 +95,9 @@ class TSourceTable {
     bool BOF = false;
     bool EOF_ = false;  // EOF is a macro of <cstdio>
     TExpTree JoinScanTokens;
+    // The join that answers this table's reads by seeking an index; null while
+    // the cursor's own navigation does.
+    TJoin* SeekingJoin = nullptr;
     int32_t Line = 0;
     int32_t Column = 0;
 

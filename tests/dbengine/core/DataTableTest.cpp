@@ -51,7 +51,15 @@ TEST_P(DataTable, ARecordIsLockedOnceAcrossSessions) {
     mine_->LockRecord(8);
     EXPECT_TRUE(mine_->LockSlot()->Holds(kHeldRead));
     mine_->ReadUnlockTable();
+    EXPECT_FALSE(mine_->LockSlot()->Holds(kHeldRead)) << "the caller's one unlock frees the table";
     mine_->UnlockRecord(8);
+    // Also when the record is someone else's and the lock fails after its retries.
+    theirs_->LockRecord(9);
+    ASSERT_FALSE(mine_->ReadLockTable());
+    EXPECT_EQ(ErrorOf([&] { mine_->LockRecord(9); }), QDB_RECLOCKFAILED);
+    mine_->ReadUnlockTable();
+    EXPECT_FALSE(mine_->LockSlot()->Holds(kHeldRead));
+    theirs_->UnlockRecord(9);
     EXPECT_TRUE(mine_->RecordIsLocked(7));
     EXPECT_FALSE(mine_->RecordIsLocked(0));
     EXPECT_EQ(ErrorOf([&] { mine_->LockRecord(7); }), QDB_RECLOCKFAILED) << "twice through one table";

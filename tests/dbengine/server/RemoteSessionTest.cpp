@@ -640,3 +640,57 @@ TEST_F(RemoteSessionTest, DatabaseComponentBacksUpOnTheServer) {
     database.Close();
     session.Close();
 }
+
+// The server's backup and restore log lines name the database and the backup file as
+// the client knows them, never the server's directories.
+TEST_F(RemoteSessionTest, BackupLogLinesNameTheDatabaseAndTheClientsFileName) {
+    StartServer();
+    TDataSession& session = NewSession();
+    session.Connect();
+    session.Login();
+    auto* sales = static_cast<TDataDirectory*>(session.OpenDataDirectory("Sales", "", false, false, false));
+    {
+        const std::vector<TFieldDefinition> fields = remotetest::CustomerFields();
+        TRemoteCursorRequests cursor(*sales);
+        cursor.CreateTable("asiakas", fields, remotetest::PrimaryOnNumber(fields));
+    }
+    static std::vector<std::string> lines;
+    lines.clear();
+    sales->SetLogCallback(0, [](uint32_t, std::string_view line) {
+        lines.emplace_back(line);
+        return true;
+    });
+    ASSERT_TRUE(sales->Backup("viikko.bak", "", 0, {"asiakas"}, false, true));
+    ASSERT_TRUE(sales->Restore("viikko.bak", {"asiakas"}, false, true));
+    sales->SetLogCallback(0, nullptr);
+    auto has = [&](const std::string& start) {
+        return std::any_of(lines.begin(), lines.end(), [&](const std::string& l) { return l.rfind(start, 0) == 0; });
+    };
+    EXPECT_TRUE(has("Backup of database Sales started at "));
+    EXPECT_TRUE(has("Backup file viikko.bak created"));
+    EXPECT_TRUE(has("Backup of database Sales completed at "));
+    EXPECT_TRUE(has("Restore of database Sales started at "));
+    EXPECT_TRUE(has("Backup file viikko.bak read"));
+    EXPECT_TRUE(has("Restore of database Sales completed at "));
+    for (const std::string& line : lines) EXPECT_EQ(line.find(dir.Path()), std::string::npos) << line;
+    // A name long enough that the server's lines are cut inside the server's path.
+    const std::string longDirs = std::string(120, 'v') + "/" + std::string(120, 'w');
+    std::filesystem::create_directories(dir.File("sales/" + longDirs));
+    const std::string longName = longDirs + "/b.bak";
+    sales->SetLogCallback(0, [](uint32_t, std::string_view line) {
+        lines.emplace_back(line);
+        return true;
+    });
+    // Whether or not the engine takes a path this long, its lines keep the server's
+    // directories to themselves.
+    lines.clear();
+    try {
+        sales->Backup(longName, "", 0, {"asiakas"}, false, true);
+    } catch (const EQDBEngineError&) {
+    }
+    sales->SetLogCallback(0, nullptr);
+    EXPECT_TRUE(has(("Backup file " + longName).substr(0, 255)));
+    for (const std::string& line : lines) EXPECT_EQ(line.find(dir.Path()), std::string::npos) << line;
+    session.CloseDataDirectory(sales, false);
+    session.Logout();
+}

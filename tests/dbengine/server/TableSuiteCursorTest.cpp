@@ -10,6 +10,7 @@
 #include "dbengine/core/EngineErrorCodes.h"
 #include "dbengine/core/RemoteRequestCodes.h"
 #include "dbengine/core/TDataSession.h"
+#include "dbengine/cursor/TFilter.h"
 #include "dbengine/util/LittleEndian.h"
 
 namespace qdb::tablesuite {
@@ -284,6 +285,74 @@ TEST_P(TableSuiteCursor, ASecondRequestCursorOpensATableTheFirstCreated) {
     WriteInt32LE(record.data() + fields[0].Offset + 1, 1);
     second.AppendRecord(record.data());
     EXPECT_EQ(second.Info().RecordCount, 1);
+}
+
+// The way a remote callback filter works: the server asks about each record while
+// the activation waits for its reply, and the cursor's first callback filter answers.
+TEST_P(TableSuiteCursor, TheServerAsksTheCursorsCallbackFilterAboutEachRecord) {
+    if (!Remote()) GTEST_SKIP() << "only a server asks back";
+    MakePeopleTable("people", 12);
+    auto cursor = OpenCursor("people");
+    static int asked = 0;
+    asked = 0;
+    cursor->AddFilterHandle(std::make_unique<TFilter>(*cursor, "", nullptr, false, false, false, 7,
+                                                      [](int32_t tag, int32_t, const uint8_t*, int32_t number) {
+                                                          ++asked;
+                                                          return tag == 7 && number % 3 == 0;
+                                                      }),
+                            false);
+    TRemoteCursorRequests& r = *cursor->GetRemote();
+    TDataSession& s = r.Session();
+    uint32_t filter = 0;
+    {
+        TRemoteRequest scope(s);
+        r.Begin(REQUEST_ADDCALLBACKFILTER);
+        s.PackBool(false);
+        s.PackBool(false);
+        r.Exchange();
+        filter = s.UnpackU32();
+    }
+    {
+        TRemoteRequest scope(s);
+        r.Begin(REQUEST_ACTIVATEFILTER);
+        r.PackPosition();
+        s.PackU32(filter);
+        r.Exchange();
+        s.UnpackI64();  // the time the filter took
+        r.UnpackCursorInfo();
+    }
+    EXPECT_EQ(asked, 12);
+    EXPECT_EQ(cursor->GetRecordCount(), 4);
+    std::vector<uint8_t> record(cursor->GetRecordSize());
+    cursor->SetToBegin();
+    std::vector<int> ids;
+    while (cursor->GetNextRecord(record.data()) == 0) ids.push_back(IDIn(*cursor, record.data()));
+    EXPECT_EQ(ids, (std::vector<int>{3, 6, 9, 12}));
+}
+
+TEST_P(TableSuiteCursor, AUserWhoMayOnlyReadGetsAReadOnlyTable) {
+    if (!Remote()) GTEST_SKIP() << "rights are the server's";
+    MakePeopleTable("people", 3);
+    TSuiteConnection& reader = Connect("reader");
+    TQDBTable& table = NewTable("people", &reader);
+    table.Open();
+    EXPECT_EQ(IDs(table), (std::vector<int>{1, 2, 3}));
+    EXPECT_FALSE(table.CanModify());
+    EXPECT_ANY_THROW(table.Append());
+    // The engine cursor refuses the write before it goes out.
+    TDataCursor cursor(*reader.Database->Handle());
+    cursor.SetTableName("people");
+    cursor.OpenCursor();
+    EXPECT_TRUE(cursor.ReadOnly);
+    EXPECT_TRUE(cursor.GetConnected());
+    std::vector<uint8_t> record(cursor.GetRecordSize());
+    cursor.ClearRecord(record.data());
+    EXPECT_EQ(ErrorOf([&] { cursor.AppendRecord(record.data()); }), QDB_OSEACCES);
+    table.Close();
+    cursor.CloseCursor();
+    // The user who may write gets a writable table of the same session's kind.
+    auto writer = OpenCursor("people");
+    EXPECT_FALSE(writer->ReadOnly);
 }
 
 INSTANTIATE_TEST_SUITE_P(LocalAndRemote, TableSuiteCursor, Places(), PlaceName);

@@ -1,4 +1,5 @@
-// The server against client processes that die, and the qdbsrv program itself.
+// The server against client processes that die or share rows, and the qdbsrv
+// program itself.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sodium.h>
@@ -6,20 +7,30 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <iostream>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 #include "dbengine/core/EngineErrorCodes.h"
+#include "dbengine/core/TDataDirectory.h"
 #include "dbengine/core/TDataEngine.h"
+#include "dbengine/core/TDataSession.h"
+#include "dbengine/cursor/TDataCursor.h"
+#include "dbengine/error/TErrorReporter.h"
 #include "dbengine/error/EQDBEngineError.h"
 #include "dbengine/server/PasswordHash.h"
 #include "dbengine/server/TConfiguration.h"
 #include "dbengine/server/TDataServer.h"
 #include "dbengine/server/TRemoteClient.h"
+#include "dbengine/server/TRemoteClientCursor.h"
 #include "dbengine/server/TSocketTransport.h"
+#include "dbengine/util/LittleEndian.h"
+#include "dbengine/util/NativeTypes.h"
 #include "platform/vcl/SysUtils.h"
 #include "support/TempDir.h"
 
@@ -160,7 +171,8 @@ TEST_F(ServerProcessTest, KilledClientsLeaveTheServerUpAndTheirDeadSessionExpire
     // Logged-in sessions stay, disconnected.
     ASSERT_TRUE(WaitFor([&] { return server.GetServerConnectedSessionCount() == 1; }));
     EXPECT_EQ(server.GetServerSessionCount(), 3);
-    EXPECT_EQ(server.PreLoginConnectionCount(), 0);
+    // The half-sent connection's thread sees its peer gone in its own time.
+    EXPECT_TRUE(WaitFor([&] { return server.PreLoginConnectionCount() == 0; }));
 
     server.CheckForDeadServerSessionsAt(vcl::Now() + 1.0);
     EXPECT_EQ(server.GetServerSessionCount(), 1);
@@ -231,68 +243,221 @@ TEST_F(ServerProcessTest, QdbsrvStartsServesAndStopsOnSigterm) {
 }
 #endif
 
-TEST_F(ServerProcessTest, SixteenClientProcessesShareTheDatabaseWithRetriesAndTheSeventeenthIsRefused) {
+namespace {
+
+// Accounts moved between in transactions by many processes: a table of kAccounts
+// rows with their balances, and one entry row per transfer with its own key.
+constexpr int kAccounts = 8;
+constexpr int32_t kOpeningBalance = 1000;
+
+std::vector<TFieldDefinition> IntegerFields(const std::vector<const char*>& names) {
+    std::vector<TFieldDefinition> fields;
+    for (const char* name : names) {
+        TFieldDefinition f;
+        f.FieldNo = uint16_t(fields.size() + 1);
+        f.Name = name;
+        f.DataType = NativeType::Integer;
+        UpdateFieldSize(f);
+        fields.push_back(f);
+    }
+    AssignFieldOffsets(fields);
+    return fields;
+}
+
+int32_t IntegerOf(const std::vector<uint8_t>& record, const TFieldDefinition& field) {
+    return ReadInt32LE(record.data() + field.Offset + 1);
+}
+
+void PutInteger(std::vector<uint8_t>& record, const TFieldDefinition& field, int32_t value) {
+    record[field.Offset] = 1;
+    WriteInt32LE(record.data() + field.Offset + 1, value);
+}
+
+// A table with a unique primary index on its first field, made and filled locally.
+void CreateTable(TDataDirectory& directory, const std::string& name, std::vector<TFieldDefinition> fields,
+                 const std::vector<std::vector<int32_t>>& rows) {
+    std::vector<TIndexDefinition> indexes(kIndexDefinitionCount);
+    indexes[0].Unique = true;
+    indexes[0].FieldCount = 1;
+    indexes[0].FieldNumbers[0] = 1;
+    indexes[0].KeySize = uint16_t(GetIndexedSize(fields[0]) + 1);
+    TDataCursor cursor(directory);
+    cursor.SetTableName(name);
+    cursor.Exclusive = true;
+    cursor.CreateTable(0, 0, 0, false, "", "", 4096, 512, 0, true, uint16_t(fields.size()), fields.data(), 0,
+                       indexes.data(), false);
+    cursor.OpenCursor();
+    std::vector<uint8_t> record(cursor.GetRecordSize());
+    for (const auto& row : rows) {
+        std::fill(record.begin(), record.end(), 0);
+        for (size_t i = 0; i < row.size(); ++i) PutInteger(record, fields[i], row[i]);
+        cursor.AppendRecord(record.data());
+    }
+    cursor.CloseCursor();
+}
+
+// The rows in key order.
+std::vector<std::vector<int32_t>> ReadTable(TDataDirectory& directory, const std::string& name) {
+    TDataCursor cursor(directory);
+    cursor.SetTableName(name);
+    cursor.OpenCursor();
+    std::vector<uint8_t> record(cursor.GetRecordSize());
+    std::vector<std::vector<int32_t>> rows;
+    cursor.SetToBegin();
+    while (cursor.GetNextRecord(record.data()) == 0) {
+        std::vector<int32_t> row;
+        for (uint16_t i = 1; i <= cursor.GetFieldCount(); ++i)
+            row.push_back(IntegerOf(record, *cursor.GetFieldDefinitionByPos(i)));
+        rows.push_back(row);
+    }
+    cursor.CloseCursor();
+    std::sort(rows.begin(), rows.end());
+    return rows;
+}
+
+// The row of key locked through cursor, with its current values; raises on a lock
+// conflict (the record is locked) or when the row changed between the find and the lock.
+std::vector<uint8_t> LockRow(TRemoteClientCursor& cursor, int32_t key) {
+    std::vector<uint8_t> record;
+    if (!cursor.Find(TRemoteClientCursor::IntegerKey(key), 1, record))
+        RaiseEngineError(nullptr, QDB_RECNOTFOUND);
+    if (cursor.GetCurrentRecord(record, true) != 0) RaiseEngineError(nullptr, QDB_NOCURRREC);
+    return record;
+}
+
+// One transfer: both rows locked first (a conflict lets go of both and tries again),
+// then the transaction moves the amount and records the entry. Returns the conflicts met.
+int Transfer(TRemoteClient& client, uint32_t db, TRemoteClientCursor& from, TRemoteClientCursor& to,
+             TRemoteClientCursor& entries, const std::vector<int32_t>& entry) {
+    const int32_t key = entry[0], source = entry[1], target = entry[2], amount = entry[3];
+    int conflicts = 0;
+    for (int attempt = 0;; ++attempt) {
+        if (attempt == 2000) ::_exit(6);
+        int locked = 0;
+        std::vector<uint8_t> a, b;
+        try {
+            a = LockRow(from, source);
+            locked = 1;
+            b = LockRow(to, target);
+            locked = 2;
+        } catch (const EQDBEngineError&) {
+            ++conflicts;
+            if (locked == 1) from.UnlockRecord(from.Info().PhysicalRecordNumber);
+            std::this_thread::sleep_for(std::chrono::microseconds(500 + (attempt * 7919 + key) % 3000));
+            continue;
+        }
+        // Holding both rows, only another transaction can keep this one waiting.
+        for (int wait = 0;; ++wait) {
+            try {
+                client.StartTransaction(db);
+                break;
+            } catch (const EQDBEngineError&) {
+                if (wait == 2000) ::_exit(7);
+                ++conflicts;
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
+        }
+        const TFieldDefinition& balance = from.Fields()[1];
+        PutInteger(a, balance, IntegerOf(a, balance) - amount);
+        PutInteger(b, balance, IntegerOf(b, balance) + amount);
+        from.ModifyRecord(a);
+        to.ModifyRecord(b);
+        std::vector<uint8_t> row(entries.RecordSize(), 0);
+        for (size_t i = 0; i < entry.size(); ++i) PutInteger(row, entries.Fields()[i], entry[i]);
+        entries.AppendRecord(row);
+        client.Commit(db);
+        return conflicts;
+    }
+}
+
+}  // namespace
+
+TEST_F(ServerProcessTest, SixteenClientProcessesMoveAmountsUnderRecordLocksExactlyAndTheSeventeenthIsRefused) {
     constexpr int kProcesses = 16;
-    constexpr int kTransactions = 5;
+    constexpr int kTransactions = 6;
+    // Every transfer of every process: key, from, to, amount.
+    auto entryOf = [](int p, int t) {
+        const int32_t from = (p + t) % kAccounts;
+        int32_t to = (p * 3 + t * 5 + 1) % kAccounts;
+        if (to == from) to = (from + 1) % kAccounts;
+        return std::vector<int32_t>{p * 1000 + t, from, to, 1 + (p * 7 + t * 13) % 40};
+    };
+
     TDataServerSettings settings;
     settings.MainAddress = "127.0.0.1";
     settings.MainPort = 0;
     settings.ConfigFileName = dir.File("server.scf");
-    TDataServer server(settings);
-    Configure(server.Configuration(), dir.File("sales"));
+    auto server = std::make_unique<TDataServer>(settings);
+    Configure(server->Configuration(), dir.File("sales"));
+    // The tables, made on the server's engine before it serves.
+    {
+        TDataSession* local = DataEngine().StartDataSession();
+        auto* directory =
+            dynamic_cast<TDataDirectory*>(local->OpenDataDirectory("Local", dir.File("sales"), false, false, true));
+        std::vector<std::vector<int32_t>> accounts;
+        for (int32_t a = 0; a < kAccounts; ++a) accounts.push_back({a, kOpeningBalance});
+        CreateTable(*directory, "tili", IntegerFields({"NUMERO", "SALDO"}), accounts);
+        CreateTable(*directory, "kirjaus", IntegerFields({"NUMERO", "LAHDE", "KOHDE", "SUMMA"}), {});
+        local->CloseDataDirectory(directory, true);
+        DataEngine().CloseDataSession(local);
+    }
     TConfigServerValues values;
-    server.Configuration().GetServer(values);
+    server->Configuration().GetServer(values);
     values.MaxConnections = kProcesses;
-    server.Configuration().ModifyServer(values);
-    server.StartMainServer();
-    const uint16_t port = server.MainPort();
+    server->Configuration().ModifyServer(values);
+    server->StartMainServer();
+    const uint16_t port = server->MainPort();
 
-    int ready[2], go[2];
+    int ready[2], go[2], report[2];
     ASSERT_EQ(::pipe(ready), 0);
     ASSERT_EQ(::pipe(go), 0);
+    ASSERT_EQ(::pipe(report), 0);
     std::vector<pid_t> children;
     for (int p = 0; p < kProcesses; ++p) {
         const pid_t pid = ::fork();
         if (pid == 0) {
             ::close(ready[0]);
             ::close(go[1]);
-            int failures = 0;
+            ::close(report[0]);
+            int conflicts = 0;
             try {
                 TRemoteClient c(Client(port, static_cast<uint32_t>(p + 1)));
                 c.Connect();
                 c.Login();
                 const uint32_t db = c.OpenDatabase("Sales");
+                // A lock conflict comes back at once; the transfer decides what to do.
+                SetRemoteLockRetries(c, 1, 1);
+                TRemoteClientCursor from(c, db), to(c, db), entries(c, db);
+                from.Open("tili");
+                to.Open("tili", from);
+                entries.Open("kirjaus");
+                from.SetIndexName("");
+                to.SetIndexName("");
                 const char one = 1;
                 if (::write(ready[1], &one, 1) != 1) ::_exit(5);
                 char wait;
                 (void)::read(go[0], &wait, 1);  // EOF once the parent lets all go
-                for (int t = 0; t < kTransactions; ++t) {
-                    for (int attempt = 0;; ++attempt) {
-                        try {
-                            c.StartTransaction(db);
-                            break;
-                        } catch (const EQDBEngineError&) {
-                            if (attempt == 200) ::_exit(6);
-                            ++failures;
-                        }
-                    }
-                    c.Commit(db);
-                }
+                for (int t = 0; t < kTransactions; ++t) conflicts += Transfer(c, db, from, to, entries, entryOf(p, t));
+                from.Close();
+                to.Close();
+                entries.Close();
                 c.Logout();
             } catch (...) {
                 ::_exit(3);
             }
+            if (::write(report[1], &conflicts, sizeof conflicts) != sizeof conflicts) ::_exit(4);
             ::_exit(0);
         }
         children.push_back(pid);
     }
     ::close(ready[1]);
     ::close(go[0]);
+    ::close(report[1]);
     for (int p = 0; p < kProcesses; ++p) {
         char c;
         ASSERT_EQ(::read(ready[0], &c, 1), 1);
     }
-    EXPECT_EQ(server.GetServerConnectedSessionCount(), kProcesses);
+    EXPECT_EQ(server->GetServerConnectedSessionCount(), kProcesses);
     TRemoteClient extra(Client(port, 99));
     uint16_t refused = 0;
     try {
@@ -307,6 +472,38 @@ TEST_F(ServerProcessTest, SixteenClientProcessesShareTheDatabaseWithRetriesAndTh
         ::waitpid(pid, &status, 0);
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
     }
+    int conflicts = 0, one = 0;
+    while (::read(report[0], &one, sizeof one) == sizeof one) conflicts += one;
+    ::close(report[0]);
     ::close(ready[0]);
-    EXPECT_TRUE(WaitFor([&] { return server.GetServerSessionCount() == 0; }));
+    EXPECT_TRUE(WaitFor([&] { return server->GetServerSessionCount() == 0; }));
+    server.reset();
+    std::cout << "lock conflicts retried: " << conflicts << "\n";
+
+    // Read back without the server: every entry once, and each balance is the
+    // opening balance moved by exactly its entries.
+    TDataSession* local = DataEngine().StartDataSession();
+    auto* directory =
+        dynamic_cast<TDataDirectory*>(local->OpenDataDirectory("Local", dir.File("sales"), false, false, true));
+    std::vector<std::vector<int32_t>> expectedEntries;
+    std::vector<int32_t> expectedBalances(kAccounts, kOpeningBalance);
+    for (int p = 0; p < kProcesses; ++p)
+        for (int t = 0; t < kTransactions; ++t) {
+            const auto entry = entryOf(p, t);
+            expectedEntries.push_back(entry);
+            expectedBalances[size_t(entry[1])] -= entry[3];
+            expectedBalances[size_t(entry[2])] += entry[3];
+        }
+    std::sort(expectedEntries.begin(), expectedEntries.end());
+    EXPECT_EQ(ReadTable(*directory, "kirjaus"), expectedEntries);
+    std::vector<std::vector<int32_t>> expectedAccounts;
+    int64_t total = 0;
+    for (int32_t a = 0; a < kAccounts; ++a) {
+        expectedAccounts.push_back({a, expectedBalances[size_t(a)]});
+        total += expectedBalances[size_t(a)];
+    }
+    EXPECT_EQ(total, int64_t(kAccounts) * kOpeningBalance);
+    EXPECT_EQ(ReadTable(*directory, "tili"), expectedAccounts);
+    local->CloseDataDirectory(directory, true);
+    DataEngine().CloseDataSession(local);
 }

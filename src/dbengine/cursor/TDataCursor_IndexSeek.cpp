@@ -1,0 +1,52 @@
+// Seeks for callers that look up a few keys of a large table and can not
+// afford a bitmap of every record per lookup: a key-range walk of the current
+// index that collects record numbers instead of setting bits, and the read of
+// one record by its physical number.
+#include <cstring>
+#include <vector>
+
+#include "dbengine/cursor/TDataCursor.h"
+#include "dbengine/cursor/TDataCursorInternal.h"
+#include "dbengine/cursor/storage/TDataFile.h"
+#include "dbengine/cursor/storage/TIndexFile.h"
+#include "dbengine/cursor/storage/TTableFiles.h"
+#include "dbengine/core/EngineErrorCodes.h"
+
+namespace qdb {
+
+void TDataCursor::CollectIndexedRecords(const uint8_t* low, const uint8_t* high, std::vector<int32_t>& records) {
+    TReadOperation operation(*this);
+    records.clear();
+    if (CompareKeys(low, high, keySize_) > 0) return;
+    // A walk that finds the index changed under it starts again from the root.
+    for (;;) {
+        TPage* page = nullptr;
+        int32_t position = 0, keyNumber = 0;
+        bool restart = false, equal = false;
+        if (DescendTo(low, TDescent::LowerBound, page, position, keyNumber, restart, equal)) {
+            bool more = CompareKeys(page->GetKey(position), low, keySize_) >= 0;
+            while (more && CompareKeys(page->GetKey(position), high, keySize_) <= 0) {
+                records.push_back(page->GetRecordNumber(position));
+                bool moved = false;
+                more = ScanForward(page, keyNumber, position, restart, moved);
+            }
+        }
+        if (page) ReleasePage(page);
+        if (!restart) return;
+        records.clear();
+    }
+}
+
+uint16_t TDataCursor::GetPhysicalRecord(int32_t number, uint8_t* buffer, bool readAhead) {
+    TReadOperation operation(*this);
+    if (IndexOrder() || number < 1 || number > DataFile().GetIOBlocksUsed()) {
+        ClearRecord(buffer);
+        return QDB_NOCURRREC;
+    }
+    isBOF_ = isEOF_ = false;
+    ReadSlot(number, readAhead ? kDirectionForward : kDirectionNone);
+    std::memcpy(buffer, currentRecord_->Data(), recordSize_);
+    return 0;
+}
+
+}  // namespace qdb

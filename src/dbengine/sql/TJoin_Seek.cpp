@@ -1,0 +1,182 @@
+// Seeking joins: a join filter made of equalities on indexed columns of the
+// target is answered for each row by walking the index keys of the bound
+// values, instead of recomputing the filter's bitmap (and the cursor's
+// combined bitmap) over every record of the target. The filter stays in the
+// target's list, inactive, for its plan text and its bound constants; the
+// records come out in the order and with the answers the active filter would
+// have given.
+#include <algorithm>
+#include <iterator>
+
+#include "dbengine/core/FieldCompare.h"
+#include "dbengine/cursor/TDataCursor.h"
+#include "dbengine/error/EngineErrorCodes.h"
+#include "dbengine/sql/TJoin.h"
+#include "dbengine/sql/TSourceTable.h"
+#include "dbengine/util/NativeTypes.h"
+#include "dbengine/util/expr/FilterBuilder.h"
+#include "dbengine/util/expr/TExpressionEvaluator.h"
+
+namespace qdb {
+
+namespace {
+
+// How far past the record read last a seek still counts as reading forward.
+constexpr int32_t kSeekReadAheadGap = 64;
+
+// Puts the cursor's index back however the scope is left.
+class TIndexRestore {
+  public:
+    explicit TIndexRestore(TDataCursor& cursor) : cursor_(cursor), position_(cursor.GetIndexPos()) {}
+    ~TIndexRestore() { cursor_.InternalSetIndexPos(position_); }
+    TIndexRestore(const TIndexRestore&) = delete;
+    TIndexRestore& operator=(const TIndexRestore&) = delete;
+
+  private:
+    TDataCursor& cursor_;
+    uint8_t position_;
+};
+
+}  // namespace
+
+bool TJoin::StartSeek() {
+    TDataCursor& cursor = *TargetTable->Cursor;
+    // Only in physical order without a range does the cursor give its set in
+    // record-number order, the order kept here.
+    if (cursor.GetIsRemote() || !cursor.GetIsPhysicalNavigation() || cursor.GetRangeActive()) return false;
+    if (TargetTable->SeekingJoin != nullptr) return false;
+    seekKeys_.clear();
+    seekChecks_.clear();
+    if (!CollectSeekTerms(FilterHandle->Expression) || seekKeys_.empty() || !SeekMatches()) {
+        seekKeys_.clear();
+        seekChecks_.clear();
+        seekRecords_.clear();
+        return false;
+    }
+    seeking_ = true;
+    TargetTable->SeekingJoin = this;
+    return true;
+}
+
+// The terms as the filter's bitmap evaluation takes them: a part rated
+// UN-OPTIMIZED is decided by reading records, an AND narrows, an equality of a
+// field with a constant is one key range. Anything else is left to the filter.
+bool TJoin::CollectSeekTerms(TExpToken* token) {
+    if (token == nullptr || !ContainsFields(token)) return false;
+    if (token->OptimizeLevel == olNone) {
+        seekChecks_.push_back(token);
+        return true;
+    }
+    if (token->TokenType == etBINARY && token->TokenOperator == eoAND)
+        return CollectSeekTerms(token->LeftToken.get()) && CollectSeekTerms(token->RightToken.get());
+    const bool comparison =
+        token->TokenType == etBINARY || (token->TokenType == etCOMPARE && token->CompareLength == 0);
+    const TExpToken* field = token->LeftToken.get();
+    const TExpToken* constant = token->RightToken.get();
+    if (!comparison || token->TokenOperator != eoEQ || field == nullptr || field->TokenType != etFIELD ||
+        constant == nullptr || constant->TokenType != etCONST)
+        return false;
+    seekKeys_.push_back(token);
+    return true;
+}
+
+bool TJoin::SeekMatches() {
+    TDataCursor& cursor = *TargetTable->Cursor;
+    TIndexRestore restore(cursor);
+    std::vector<int32_t> found;
+    std::vector<int32_t> both;
+    bool first = true;
+    for (TExpToken* term : seekKeys_) {
+        const TExpToken* field = term->LeftToken.get();
+        const TExpToken* constant = term->RightToken.get();
+        if (!cursor.ChangeToIndexForFields(field->FieldNo, term->CaseInsensitive, false)) return false;
+        // The key range of the equality, built as the filter builds it: a
+        // blank constant gives the range of the blank keys.
+        const TFieldDefinition& definition = *cursor.GetPhysicalFieldDefinition(field->FieldNo);
+        const bool blank = constant->IsNull;
+        std::vector<uint8_t> low(TDataCursor::kMaxKeyBufferSize, 0);
+        std::vector<uint8_t> high(TDataCursor::kMaxKeyBufferSize, 0);
+        if (!blank) {
+            PrepareDataForIndex(definition, constant->ValueBuffer.get(), low.data(), cursor.GetIndexCaseInsensitive(),
+                                int32_t(cursor.GetLocaleIDValue()));
+            low[0] = 1;
+        }
+        cursor.BuildRangeFromConstant(eoEQ, definition.DataType, GetIndexedSize(definition), 0, low.data(),
+                                      high.data(), blank, false);
+        cursor.CollectIndexedRecords(low.data(), high.data(), found);
+        std::sort(found.begin(), found.end());
+        if (first) {
+            seekRecords_.swap(found);
+        } else {
+            both.clear();
+            std::set_intersection(seekRecords_.begin(), seekRecords_.end(), found.begin(), found.end(),
+                                  std::back_inserter(both));
+            seekRecords_.swap(both);
+        }
+        first = false;
+    }
+    // The filter's bitmap covers the records in use, no more.
+    const int32_t used = cursor.GetPhysicalRecordsUsed();
+    seekRecords_.erase(std::remove_if(seekRecords_.begin(), seekRecords_.end(),
+                                      [used](int32_t number) { return number < 1 || number > used; }),
+                       seekRecords_.end());
+    seekAt_ = -1;
+    return true;
+}
+
+// The record when the target's other active filters let it through, it is
+// still there and the record-by-record conditions hold.
+bool TJoin::ReadSeekRecord(int32_t number, uint8_t* buffer) {
+    TDataCursor& cursor = *TargetTable->Cursor;
+    if (cursor.GetBitmapNavigation()) {
+        const TRecordsBitmap& set = cursor.GetFilterBitmap();
+        if (number > set.NumOfBits() || !set.IsBitSet(number)) return false;
+    }
+    // Rows that come in key order meet their matches a little further on each
+    // time: reading ahead then saves a file read per row; random ones get none.
+    const bool ahead =
+        lastSeekRead_ > 0 && number > lastSeekRead_ && number - lastSeekRead_ <= kSeekReadAheadGap;
+    lastSeekRead_ = number;
+    if (cursor.GetPhysicalRecord(number, buffer, ahead) != 0) return false;
+    // A slot that holds no live record comes back with its status, which the
+    // table passes over.
+    if (buffer[0] != 0) return true;
+    for (TExpToken* check : seekChecks_) {
+        EvaluateExpressionToken(check, buffer, &cursor, &TDataCursor::EvaluateFilterFieldData,
+                                cursor.GetLocaleIDValue());
+        const uint16_t word =
+            check->ValueBuffer ? uint16_t(check->ValueBuffer[0] | (check->ValueBuffer[1] << 8)) : 0;
+        if (VerifyWordBool(word) == 0) return false;
+    }
+    return true;
+}
+
+uint16_t TJoin::GetNextSeekRecord(uint8_t* buffer) {
+    const auto count = std::ptrdiff_t(seekRecords_.size());
+    while (++seekAt_ < count)
+        if (ReadSeekRecord(seekRecords_[size_t(seekAt_)], buffer)) return 0;
+    seekAt_ = count;
+    TargetTable->Cursor->ClearRecord(buffer);
+    return QDB_EOF;
+}
+
+uint16_t TJoin::GetPriorSeekRecord(uint8_t* buffer) {
+    seekAt_ = std::min(seekAt_, std::ptrdiff_t(seekRecords_.size()));
+    while (--seekAt_ >= 0)
+        if (ReadSeekRecord(seekRecords_[size_t(seekAt_)], buffer)) return 0;
+    seekAt_ = -1;
+    TargetTable->Cursor->ClearRecord(buffer);
+    return QDB_BOF;
+}
+
+void TJoin::StopSeek() {
+    if (seeking_ && TargetTable->SeekingJoin == this) TargetTable->SeekingJoin = nullptr;
+    seeking_ = false;
+    seekKeys_.clear();
+    seekChecks_.clear();
+    seekRecords_.clear();
+    seekAt_ = -1;
+    lastSeekRead_ = 0;
+}
+
+}  // namespace qdb
