@@ -123,7 +123,8 @@ TDataCursor::TDataLossReport TQDBTable::AlterTable(
         cursor.AlterTable(localeID, userMajorVersion, userMinorVersion, encrypted, Utf8ToWin1252(password),
                           Utf8ToWin1252(description), indexPageSize, blobBlockSize, lastAutoIncValue,
                           stopWords.get(), StringToCharSet(Utf8ToWin1252(textIndexSpaceChars)),
-                          StringToCharSet(Utf8ToWin1252(textIndexIncludeChars)), discard, false, false,
+                          StringToCharSet(Utf8ToWin1252(textIndexIncludeChars)), discard,
+                          bool(OnAlterProgress), bool(OnDataLost),
                           uint16_t(fields.size()), fields.data(), uint8_t(secondary), indexes.data(),
                           acceptDataLoss ? TDataCursor::kAcceptAnyLoss : TDataCursor::kAcceptNoLoss);
     indexDefs_->SetUpdated(false);
@@ -137,9 +138,12 @@ void TQDBTable::CopyTable(const std::string& destDatabaseName, const std::string
     if (!destDatabaseName.empty()) {
         TQDBSession* session = GetDBSession();
         TQDBDatabase* database = session != nullptr ? session->FindDatabase(destDatabaseName) : nullptr;
+        // A server finds the destination among its own databases by name.
         if (database != nullptr && database->Handle() != nullptr)
-            destination = database->Handle()->GetInMemory() ? std::string(kMemoryDatabaseName)
-                                                            : database->Handle()->Path;
+            destination = database->Handle()->GetInMemory() || database->Handle()->GetIsRemote()
+                              ? (database->Handle()->GetIsRemote() ? database->Handle()->Name
+                                                                   : std::string(kMemoryDatabaseName))
+                              : database->Handle()->Path;
         else
             destination = Utf8ToWin1252(destDatabaseName);
     }
@@ -158,7 +162,7 @@ void TQDBTable::CopyTable(const std::string& destDatabaseName, const std::string
     }
     cursor->SetProgressCallback(scope.Handle(), &ForwardProgress<&TQDBTable::OnCopyProgress>);
     try {
-        cursor->CopyTable(destination, Utf8ToWin1252(destTableName), true, false, replaceExisting);
+        cursor->CopyTable(destination, Utf8ToWin1252(destTableName), true, bool(OnCopyProgress), replaceExisting);
     } catch (...) {
         cursor->SetProgressCallback(0, nullptr);
         throw;
@@ -177,7 +181,7 @@ int32_t TQDBTable::OptimizeTable(const std::string& indexName, bool discard) {
     TOperationScope scope(*this);
     std::unique_ptr<TDataCursor> cursor = GetHandle(false, true);
     cursor->SetProgressCallback(scope.Handle(), &ForwardProgress<&TQDBTable::OnOptimizeProgress>);
-    return cursor->OptimizeTable(Utf8ToWin1252(indexName), discard, false);
+    return cursor->OptimizeTable(Utf8ToWin1252(indexName), discard, bool(OnOptimizeProgress));
 }
 
 }  // namespace qdb

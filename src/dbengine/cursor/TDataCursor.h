@@ -969,6 +969,45 @@ class TDataCursor : public TSafeObject,
     std::vector<int32_t> RepairRecordIDs;
     std::vector<int32_t> RepairBlockList;
 
+    // --- Remote forms of maintenance, streams and BLOBs (TDataCursor_RemoteMaintenance.cpp,
+    // TDataCursor_RemoteBlobs.cpp): the operations above call these first on a cursor
+    // of a remote session, after their own checks.
+    void RemoteCreateTable(int32_t localeID, uint16_t userMajorVersion, uint16_t userMinorVersion, bool encrypted,
+                           std::string_view password, std::string_view description, int32_t indexPageSize,
+                           int32_t blobBlockSize, int32_t lastAutoIncValue, bool overwrite, uint16_t fieldCount,
+                           TFieldDefinition* fields, uint8_t indexCount, TIndexDefinition* indexes,
+                           bool openAfterCreate);
+    void RemoteDeleteTable();
+    void RemoteRenameTable(std::string_view newName);
+    void RemoteEmptyTable();
+    TDataHeader RemoteGetDataHeader(std::string& password);
+    TDataLossReport RemoteAlterTable(int32_t localeID, uint16_t userMajorVersion, uint16_t userMinorVersion,
+                                     bool encrypted, std::string_view password, std::string_view description,
+                                     int32_t indexPageSize, int32_t blobBlockSize, int32_t lastAutoIncValue,
+                                     const TLocaleStringList* stopWords, const TCharSet& spaceChars,
+                                     const TCharSet& includeChars, bool noBackup, bool hasProgressHandler,
+                                     bool hasDataLostHandler, uint16_t fieldCount, TFieldDefinition* fields,
+                                     uint8_t indexCount, TIndexDefinition* indexes, uint8_t acceptedLosses);
+    void RemoteOptimizeTable(std::string_view indexName, bool noBackup, bool hasProgressHandler);
+    void RemoteCopyTable(std::string_view destination, std::string_view newName, bool copyIndexes,
+                         bool hasProgressHandler);
+    void RemoteTransferText(bool import, std::string_view fileName, char delimiter,
+                            std::span<const TFieldDefinition* const> fields, const std::string& dateFormat,
+                            const std::string& timeFormat, char decimalSeparator, bool withHeaders);
+    void RemoteSaveToStream(std::vector<uint8_t>& stream, uint8_t mode, bool hasProgressHandler);
+    void RemoteLoadFromStream(const uint8_t* data, size_t size, uint8_t mode, bool hasProgressHandler,
+                              bool hasCacheErrorHandler);
+    bool RemoteRepairTable(bool verifyOnly, bool fixBlobSignatures, bool sendProgress, bool sendLog,
+                           bool forceIndexRebuild);
+    void RemoteUpgradeTable(bool sendProgress, bool sendLog);
+    int32_t RemoteOpenBlob(uint16_t field, uint8_t* record, bool noRemoteRequest, bool temporary, bool physical,
+                           uint8_t mode);
+    void RemoteFreeBlob(uint16_t field, uint8_t* record, bool physical);
+    void RemoteFreeAllBlobs(bool all, bool noRemoteRequest);
+    // After a record write succeeded: the values it saved are closed and the
+    // image gets their chains back, so posting rows never piles up open BLOBs.
+    void ReleaseSavedBlobs(uint8_t* record);
+
   private:
     class TReadOperation;
     friend class TReadOperation;

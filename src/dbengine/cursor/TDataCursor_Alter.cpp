@@ -94,7 +94,7 @@ TDataCursor::TDataLossReport TDataCursor::AlterTable(
     int32_t localeID, uint16_t userMajorVersion, uint16_t userMinorVersion, bool encrypted,
     std::string_view password, std::string_view description, int32_t indexPageSize, int32_t blobBlockSize,
     int32_t lastAutoIncValue, const TLocaleStringList* stopWords, const TCharSet& spaceChars,
-    const TCharSet& includeChars, bool noBackup, bool /*hasProgressHandler*/, bool /*hasDataLostHandler*/,
+    const TCharSet& includeChars, bool noBackup, bool hasProgressHandler, bool hasDataLostHandler,
     uint16_t fieldCount, TFieldDefinition* fields, uint8_t indexCount, TIndexDefinition* indexes,
     uint8_t acceptedLosses) {
     CheckTransaction();
@@ -106,6 +106,11 @@ TDataCursor::TDataLossReport TDataCursor::AlterTable(
     blobBlockSize = RoundUpTo8(blobBlockSize);
     VerifyStructureInformation(uint32_t(localeID), encrypted, password, indexPageSize, blobBlockSize,
                                fieldCount, fields, indexCount, indexes, false);
+    if (GetIsRemote())
+        return RemoteAlterTable(localeID, userMajorVersion, userMinorVersion, encrypted, password, description,
+                                indexPageSize, blobBlockSize, lastAutoIncValue, stopWords, spaceChars, includeChars,
+                                noBackup, hasProgressHandler, hasDataLostHandler, fieldCount, fields, indexCount,
+                                indexes, acceptedLosses);
 
     TAlterState state;
     state.LocaleID = localeID;

@@ -136,8 +136,9 @@ void TDataCursor::ReleaseBuffer(int32_t index, const TFieldDefinition& field, ui
 
 // --- Opening and freeing -------------------------------------------------------------------------
 
-int32_t TDataCursor::OpenBlob(uint16_t field, uint8_t* record, bool /*noRemoteRequest*/, bool temporary,
+int32_t TDataCursor::OpenBlob(uint16_t field, uint8_t* record, bool noRemoteRequest, bool temporary,
                               bool physical, uint8_t mode) {
+    if (GetIsRemote()) return RemoteOpenBlob(field, record, noRemoteRequest, temporary, physical, mode);
     TReadOperation operation(*this);
     const TFieldDefinition& definition = BlobFieldDefinition(field, physical);
     const int32_t value = BlobFieldValue(definition, record);
@@ -187,6 +188,7 @@ void TDataCursor::RereadBlobOfRecord(TBlobBuffer& buffer, const TFieldDefinition
 }
 
 void TDataCursor::FreeBlob(uint16_t field, uint8_t* record, bool physical) {
+    if (GetIsRemote()) return RemoteFreeBlob(field, record, physical);
     const TFieldDefinition& definition = BlobFieldDefinition(field, physical);
     int32_t value = BlobFieldValue(definition, record);
     int32_t index;
@@ -196,7 +198,8 @@ void TDataCursor::FreeBlob(uint16_t field, uint8_t* record, bool physical) {
     if (buffer.UseCount == 0) ReleaseBuffer(index, definition, record);
 }
 
-void TDataCursor::FreeAllBlobs(bool all, bool /*noRemoteRequest*/) {
+void TDataCursor::FreeAllBlobs(bool all, bool noRemoteRequest) {
+    if (GetIsRemote()) return RemoteFreeAllBlobs(all, noRemoteRequest);
     for (size_t i = blobBuffers_.size(); i-- > 0;) {
         if (all || blobBuffers_[i]->Temporary) blobBuffers_.erase(blobBuffers_.begin() + int64_t(i));
     }
@@ -484,6 +487,16 @@ void TDataCursor::DeleteAllBlobs(uint8_t* record) {
 }
 
 // --- Posting a record -----------------------------------------------------------------------------
+
+void TDataCursor::ReleaseSavedBlobs(uint8_t* record) {
+    ForEachBlobField(*this, true, [&](uint16_t, const TFieldDefinition& field) {
+        TBlobBuffer* buffer = OpenBufferOf(field, record);
+        if (!buffer || buffer->OpenMode == kBlobOpenCopy || buffer->Modified) return;
+        int32_t index;
+        ValidBlobBufferHandle(buffer->Handle, index);
+        ReleaseBuffer(index, field, record);
+    });
+}
 
 void TDataCursor::SaveRecordBlobs(uint8_t* record, bool append, bool physical) {
     // A new record takes over the chains of the slot it reuses.

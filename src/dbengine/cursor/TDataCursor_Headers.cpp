@@ -26,6 +26,7 @@ std::string TrimmedName(std::string_view text) {
 
 TDataHeader TDataCursor::GetDataHeader(std::string& password) {
     password.clear();
+    if (GetIsRemote()) return RemoteGetDataHeader(password);
     if (isOpen_) {
         TDataHeader header = DataFile().GetHeader();
         if (header.Encrypted() && directory_.Session().CheckForDigest(header.PasswordDigest()))

@@ -136,12 +136,16 @@ void TDataCursor::CarryRecordAsIs(const uint8_t* source, uint16_t fieldCount, TD
     }
 }
 
-int32_t TDataCursor::OptimizeTable(std::string_view indexName, bool noBackup, bool /*hasProgressHandler*/) {
+int32_t TDataCursor::OptimizeTable(std::string_view indexName, bool noBackup, bool hasProgressHandler) {
     CheckTransaction();
     CheckNotOpen();
     CheckExclusive();
     CheckNotReadOnly();
     CheckPlainTableName(tableNameGiven_);
+    if (GetIsRemote()) {
+        RemoteOptimizeTable(indexName, noBackup, hasProgressHandler);
+        return 0;
+    }
     OpenCursor();
     int32_t written = 0;
     std::string tempName;
@@ -201,10 +205,12 @@ int32_t TDataCursor::OptimizeTable(std::string_view indexName, bool noBackup, bo
 }
 
 void TDataCursor::CopyTable(std::string_view destination, std::string_view newName, bool copyIndexes,
-                            bool /*hasProgressHandler*/, bool replaceExisting) {
+                            bool hasProgressHandler, bool replaceExisting) {
     CheckTransaction();
     if (!isOpen_) Raise(QDB_OSENOENT);
     CheckPlainTableName(newName);
+    // The server never replaces an existing table with a copy.
+    if (GetIsRemote()) return RemoteCopyTable(destination, newName, copyIndexes, hasProgressHandler);
     std::string target = std::string(destination);
     while (!target.empty() && (target.back() == '\\' || target.back() == '/')) target.pop_back();
     TDataSession& session = directory_.Session();

@@ -194,6 +194,7 @@ void TDataCursor::AppendRecord(uint8_t* record, bool reposition, bool computeHas
         FireTrigger(kTriggerAfterInsert, number, currentRecord_->Data(), oldRecord_->Data());
         oldRecord_->Initialize(0);
     });
+    if (GetBlobFieldCount() > 0) ReleaseSavedBlobs(record);
 }
 
 int32_t TDataCursor::AppendBody(uint8_t* record, bool reposition, bool computeHash, bool skipKeyCheck,
@@ -277,6 +278,7 @@ void TDataCursor::ModifyRecord(uint8_t* record, bool unlockAfterwards, bool repo
         if (!NoTriggers && GetBlobFieldCount() > 0) FreeBlobCopies(oldRecord_->Data(), false);
         oldRecord_->Initialize(0);
     });
+    if (GetBlobFieldCount() > 0) ReleaseSavedBlobs(record);
 }
 
 void TDataCursor::ModifyBody(uint8_t* record, bool unlockAfterwards, bool reposition, bool skipKeyCheck) {

@@ -224,13 +224,13 @@ int64_t TDataCursor::GetBlobSpaceUsed() {
     return space;
 }
 
-bool TDataCursor::RepairTable(bool verifyOnly, bool fixBlobSignatures, bool /*sendProgress*/, bool /*sendLog*/,
+bool TDataCursor::RepairTable(bool verifyOnly, bool fixBlobSignatures, bool sendProgress, bool sendLog,
                               bool forceIndexRebuild, bool undeleteRecords) {
     CheckTransaction();
     CheckNotOpen();
     CheckExclusive();
     if (!verifyOnly) CheckNotReadOnly();
-    if (GetIsRemote()) Raise(QDB_REMOTECONNECT);
+    if (GetIsRemote()) return RemoteRepairTable(verifyOnly, fixBlobSignatures, sendProgress, sendLog, forceIndexRebuild);
     bool result = true;
     bool dataValid = true, indexValid = true, blobValid = true, textParamsValid = true;
     RepairMode = true;

@@ -82,12 +82,13 @@ struct TStreamField {
 
 }  // namespace
 
-void TDataCursor::SaveToStream(std::vector<uint8_t>& stream, uint8_t mode, bool /*hasProgressHandler*/) {
+void TDataCursor::SaveToStream(std::vector<uint8_t>& stream, uint8_t mode, bool hasProgressHandler) {
     stream.clear();
     if (mode > 2) {
         Engine().RaiseError(QDB_SAVESTREAMERROR, {}, {}, GetProperDataDirectoryName(), GetProperTableName(), {}, {},
                             "Unsupported stream mode");
     }
+    if (GetIsRemote()) return RemoteSaveToStream(stream, mode, hasProgressHandler);
     const uint16_t fieldCount = GetFieldCount();
     std::vector<const TFieldDefinition*> fields;
     for (uint16_t n = 1; n <= fieldCount; ++n) fields.push_back(GetFieldDefinition(n));
@@ -170,8 +171,9 @@ int32_t TDataCursor::StreamOriginalNumber(int32_t slot) const {
                : 0;
 }
 
-void TDataCursor::LoadFromStream(const uint8_t* data, size_t size, uint8_t mode, bool /*hasProgressHandler*/,
-                                 bool /*hasCacheErrorHandler*/) {
+void TDataCursor::LoadFromStream(const uint8_t* data, size_t size, uint8_t mode, bool hasProgressHandler,
+                                 bool hasCacheErrorHandler) {
+    if (GetIsRemote() && mode <= 2) return RemoteLoadFromStream(data, size, mode, hasProgressHandler, hasCacheErrorHandler);
     TProgressReporter progress(*this);
     if (data == nullptr || size == 0) {
         progress.Finish();

@@ -49,6 +49,10 @@ void TDataCursor::CreateTable(int32_t localeID, uint16_t userMajorVersion, uint1
     blobBlockSize = RoundUpTo8(blobBlockSize);
     VerifyStructureInformation(uint32_t(localeID), encrypted, password, indexPageSize, blobBlockSize,
                                fieldCount, fields, indexCount, indexes, false);
+    if (GetIsRemote())
+        return RemoteCreateTable(localeID, userMajorVersion, userMinorVersion, encrypted, password, description,
+                                 indexPageSize, blobBlockSize, lastAutoIncValue, overwrite, fieldCount, fields,
+                                 indexCount, indexes, openAfterCreate);
     if (!overwrite && directory_.DataTableExists(tableName_, false, IsTemporary)) Raise(QDB_TABLEEXISTS);
     dataTable_ =
         directory_.CreateDataTable(tableName_, localeID, userMajorVersion, userMinorVersion, encrypted,
@@ -89,6 +93,7 @@ void TDataCursor::DeleteTable() {
     CheckTransaction();
     CheckNotOpen();
     CheckPlainTableName(tableNameGiven_);
+    if (GetIsRemote()) return RemoteDeleteTable();
     CheckClosedTableHeader();
     directory_.DeleteDataTable(tableName_);
 }
@@ -98,6 +103,7 @@ void TDataCursor::RenameTable(std::string_view newName) {
     CheckNotOpen();
     CheckPlainTableName(tableNameGiven_);
     CheckPlainTableName(newName);
+    if (GetIsRemote()) return RemoteRenameTable(newName);
     CheckClosedTableHeader();
     const std::string target = StripFilePathAndExtension(newName, Engine().TableDataExtension);
     // Renaming onto another table would replace its files.
@@ -112,6 +118,10 @@ void TDataCursor::EmptyTable() {
     CheckExclusive();
     CheckNotReadOnly();
     if (!isOpen_) Raise(QDB_OSENOENT);
+    if (GetIsRemote()) {
+        FreeAllBlobs(true, true);
+        return RemoteEmptyTable();
+    }
     FreeAllBlobs(true, true);
     // The word rules outlive the records: they are written again into the emptied index file.
     GetTextIndexParams();
@@ -122,7 +132,7 @@ void TDataCursor::EmptyTable() {
 }
 
 void TDataCursor::EmptyIndex() {
-    if (dataTable_) dataTable_->EmptyIndex();
+    if (dataTable_ && !GetIsRemote()) dataTable_->EmptyIndex();
 }
 
 }  // namespace qdb

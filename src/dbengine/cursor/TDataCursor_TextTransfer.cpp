@@ -47,6 +47,12 @@ std::string ReadText(const std::vector<uint8_t>& buffer) {
 int32_t TDataCursor::ImportTable(std::string_view fileName, char delimiter,
                                  std::span<const TFieldDefinition* const> fields, const std::string& dateFormat,
                                  const std::string& timeFormat, char decimalSeparator, bool withHeaders) {
+    // The file is one of the server's database directory; the server counts nothing back.
+    if (GetIsRemote()) {
+        RemoteTransferText(true, fileName, delimiter, fields, dateFormat, timeFormat, decimalSeparator,
+                           withHeaders);
+        return 0;
+    }
     TEngineFile file(Engine(), this);
     file.Name = std::string(fileName);
     file.OpenFile();
@@ -193,6 +199,12 @@ int32_t TDataCursor::ExportTable(std::string_view fileName, char delimiter,
                             message);
     };
     if (fields.empty()) raiseExport("No fields specified for export data");
+    // The server never replaces an existing file with an export.
+    if (GetIsRemote()) {
+        RemoteTransferText(false, fileName, delimiter, fields, dateFormat, timeFormat, decimalSeparator,
+                           withHeaders);
+        return 0;
+    }
 
     // The text goes to a file of its own first; the named file is replaced only
     // when the whole export succeeded, so a failure leaves an old file as it was.

@@ -103,12 +103,12 @@ void OpenNew(TEngineFile& file, const std::string& name, bool inMemory) {
 
 }  // namespace
 
-void TDataCursor::UpgradeTable(bool /*sendProgress*/, bool /*sendLog*/) {
+void TDataCursor::UpgradeTable(bool sendProgress, bool sendLog) {
     CheckTransaction();
     CheckNotOpen();
     CheckExclusive();
     CheckNotReadOnly();
-    if (GetIsRemote()) Raise(QDB_REMOTECONNECT);
+    if (GetIsRemote()) return RemoteUpgradeTable(sendProgress, sendLog);
     TDataEngine& engine = Engine();
     const std::string table = tableName_;
     const std::string latest = "latest table version " + TDataEngine::VersionToStr(kCurrentVersion);

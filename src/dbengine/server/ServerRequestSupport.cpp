@@ -9,6 +9,7 @@
 #include "dbengine/core/TDataTable.h"
 #include "dbengine/cursor/TDataCursor.h"
 #include "dbengine/cursor/storage/TTableFiles.h"
+#include "dbengine/error/EQDBEngineError.h"
 #include "dbengine/error/EngineErrorCodes.h"
 #include "dbengine/error/TErrorReporter.h"
 #include "dbengine/server/TDataServer.h"
@@ -297,6 +298,38 @@ bool FilterCallback(int32_t, int32_t recordSize, const uint8_t* record, int32_t 
         },
         [&](TWireCodec& c) { passes = c.UnpackU8() == 1; });
     return passes;
+}
+
+// The failure travels as its code and the texts and position of an error reply.
+void CacheErrorCallback(uint32_t, int32_t originalNumber, uint16_t recordSize, const uint8_t* newRecord,
+                        const uint8_t* oldRecord, const std::exception& error, uint8_t kind, bool retrying,
+                        uint8_t& action) {
+    action = 0;
+    if (ConnectionEnding()) return;
+    uint8_t answer = 0;
+    const bool answered = RoundTrip(
+        kCallbackCacheError, true,
+        [&](TWireCodec& c) {
+            c.Pack(newRecord, recordSize);
+            c.Pack(oldRecord, recordSize);
+            c.PackU32(uint32_t(originalNumber));
+            c.PackU8(kind);
+            if (c.PeerVersion >= kVersionCacheErrorFlag) c.PackBool(retrying);
+            const auto* engineError = dynamic_cast<const EQDBEngineError*>(&error);
+            c.PackU16(engineError != nullptr ? engineError->ErrorCode() : uint16_t(QDB_REMOTEUNKNOWN));
+            c.PackString(engineError != nullptr ? engineError->ErrorUserName() : std::string());
+            c.PackString(engineError != nullptr ? engineError->ErrorDatabaseName() : std::string());
+            c.PackString(engineError != nullptr ? engineError->ErrorTableName() : std::string());
+            c.PackString(engineError != nullptr ? engineError->ErrorFieldName() : std::string());
+            c.PackString(engineError != nullptr ? engineError->ErrorIndexName() : std::string());
+            c.PackString(engineError != nullptr ? engineError->ErrorMessage() : std::string(error.what()));
+            c.PackString(engineError != nullptr ? engineError->ErrorProcedureName() : std::string());
+            c.PackString(engineError != nullptr ? engineError->ErrorEventName() : std::string());
+            c.PackI32(engineError != nullptr ? engineError->ErrorLine() : 0);
+            c.PackI32(engineError != nullptr ? engineError->ErrorColumn() : 0);
+        },
+        [&](TWireCodec& c) { answer = c.UnpackU8(); });
+    if (answered) action = answer;
 }
 
 void Register(TRequestHandlers& handlers, uint16_t code, std::function<void(TBaseThread&)> handler) {

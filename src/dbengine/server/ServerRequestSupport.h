@@ -120,6 +120,11 @@ bool DataLostCallback(uint32_t userData, uint8_t cause, std::string_view context
 // gives no answer, or a connection that is ending, aborts.
 bool AbortProgressCallback(uint32_t userData, uint16_t percentDone, bool& abort);
 bool FilterCallback(int32_t tag, int32_t recordSize, const uint8_t* record, int32_t recordNumber);
+// A record of applied cached updates failed: the client's answer is the action
+// (0 fail, 1 abort, 2 retry, 3 skip); no answer fails.
+void CacheErrorCallback(uint32_t context, int32_t originalNumber, uint16_t recordSize, const uint8_t* newRecord,
+                        const uint8_t* oldRecord, const std::exception& error, uint8_t kind, bool retrying,
+                        uint8_t& action);
 
 // The full path of a file a client names inside the database's directory. A name
 // that is absolute, climbs with "..", resolves (links followed) out of the

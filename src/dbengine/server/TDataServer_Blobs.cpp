@@ -111,8 +111,9 @@ void LoadFromStream(TBaseThread& t) {
     const bool newer = t.ClientVersion() >= kVersionStreamMode;
     const uint8_t mode = newer ? t.Codec.UnpackU8() : 0;
     const bool progress = t.Codec.UnpackBool();
-    if (newer) t.Codec.UnpackBool();  // cache errors wanted: the engine reports none to a callback
+    const bool cacheErrors = newer && t.Codec.UnpackBool();
     if (progress) cursor.SetProgressCallback(0, ProgressCallback);
+    if (cacheErrors && mode == 2) cursor.SetCacheErrorCallback(0, CacheErrorCallback);
     cursor.LoadFromStream(stream.data(), stream.size(), mode, false, false);
     PackCursorInfo(t.Codec, cursor);
 }

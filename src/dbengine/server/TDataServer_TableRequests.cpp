@@ -226,7 +226,8 @@ void TransferText(TBaseThread& t, bool import) {
     const std::string path = ConfinedFileName(cursor, fileName, import ? QDB_IMPORTERROR : QDB_EXPORTERROR);
     if (progress) cursor.SetProgressCallback(0, ProgressCallback);
     std::vector<const TFieldDefinition*> columns;
-    for (const TFieldDefinition& field : fields) columns.push_back(&field);
+    // A column the client leaves unread travels as a definition of no field.
+    for (const TFieldDefinition& field : fields) columns.push_back(field.FieldNo == 0 ? nullptr : &field);
     if (import)
         cursor.ImportTable(path, delimiter, columns, dateFormat, timeFormat, decimalSeparator, headers);
     else

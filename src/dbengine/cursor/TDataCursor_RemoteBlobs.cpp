@@ -1,0 +1,116 @@
+// BLOBs of a cursor of a remote session. Opening a BLOB brings its whole value
+// from the server, which keeps an open buffer of its own; the server's handle
+// of that buffer stands negated in the record image and is this cursor's
+// handle too. Reads and changes work on the value here; a record write sends
+// the changed values along and the server saves them.
+#include <cstring>
+#include <limits>
+
+#include "dbengine/core/EngineErrorCodes.h"
+#include "dbengine/core/TDataEngine.h"
+#include "dbengine/core/TDataSession.h"
+#include "dbengine/cursor/TCursorRemoteCall.h"
+#include "dbengine/cursor/TDataCursor.h"
+#include "dbengine/error/RemoteRequestCodes.h"
+#include "dbengine/util/LittleEndian.h"
+
+namespace qdb {
+
+namespace {
+
+constexpr int32_t kBlobBlockOffset = 1;
+constexpr size_t kMaxOpenBlobs = 128;
+
+int32_t BlobFieldValue(const TFieldDefinition& field, const uint8_t* record) {
+    return ReadInt32LE(record + field.Offset + kBlobBlockOffset);
+}
+
+// The value that follows a BLOB in a reply: its size and (always, or only
+// when it has bytes) an item with the bytes.
+std::vector<uint8_t> UnpackBlobValue(TDataSession& s, bool itemAlways) {
+    const uint32_t size = s.UnpackU32();
+    if (size == 0 && !itemAlways) return {};
+    const TRemoteItem bytes = s.UnpackItem();
+    if (bytes.Length != size) s.Engine().RaiseError(QDB_UNCOMPRESS, s.GetRemoteLocation());
+    return std::vector<uint8_t>(bytes.Data, bytes.Data + bytes.Length);
+}
+
+}  // namespace
+
+int32_t TDataCursor::RemoteOpenBlob(uint16_t field, uint8_t* record, bool noRemoteRequest, bool temporary,
+                                    bool physical, uint8_t mode) {
+    const TFieldDefinition& definition = BlobFieldDefinition(field, physical);
+    const int32_t value = BlobFieldValue(definition, record);
+    if (TBlobBuffer* open = OpenBufferOf(definition, record)) {
+        if (mode == kBlobOpenReadWrite && open->Temporary && !temporary)
+            open->Temporary = false;
+        else
+            open->IncUseCount();
+        return open->Size();
+    }
+    if (value < 0 && !noRemoteRequest) Raise(QDB_INVALIDBLOBOFFSET);
+    if (blobBuffers_.size() >= kMaxOpenBlobs) Raise(QDB_OPENBLOBLIMIT);
+    auto buffer = std::make_unique<TBlobBuffer>(Engine(), definition);
+    // Freeing the BLOB puts the image's own value back.
+    buffer->FirstBlockNumber = value > 0 ? value : 0;
+    buffer->RecordNumber = GetRecordNo(record);
+    buffer->OpenMode = mode;
+    buffer->Temporary = temporary;
+    TDataSession& s = directory_.Session();
+    if (noRemoteRequest) {
+        // The value came with the reply being read (a cloned record's BLOBs).
+        buffer->Assign(UnpackBlobValue(s, false));
+    } else {
+        TCursorRemoteCall call(*this, REQUEST_OPENBLOB);
+        s.PackU16(field);
+        s.Pack(record, recordSize_);
+        s.PackU8(mode);
+        s.PackBool(physical);
+        s.PackBool(temporary);
+        call.Exchange();
+        if (s.Unpack(record, recordSize_) != recordSize_)
+            s.Engine().RaiseError(QDB_UNCOMPRESS, s.GetRemoteLocation());
+        buffer->Assign(UnpackBlobValue(s, true));
+    }
+    const int32_t handle = BlobFieldValue(definition, record);
+    int32_t index;
+    if (handle >= 0 || handle == std::numeric_limits<int32_t>::min() || ValidBlobBufferHandle(-handle, index))
+        Raise(QDB_INVALIDBLOBHANDLE);
+    buffer->Handle = -handle;
+    buffer->UseCount = 1;
+    blobBuffers_.push_back(std::move(buffer));
+    WriteBlobHandle(*blobBuffers_.back(), definition, record);
+    return blobBuffers_.back()->Size();
+}
+
+void TDataCursor::RemoteFreeBlob(uint16_t field, uint8_t* record, bool physical) {
+    const TFieldDefinition& definition = BlobFieldDefinition(field, physical);
+    int32_t value = BlobFieldValue(definition, record);
+    int32_t index;
+    VerifyBlobHandle(value, index);
+    TBlobBuffer& buffer = *blobBuffers_[size_t(index)];
+    buffer.DecUseCount();
+    if (buffer.UseCount > 0) return;
+    {
+        TCursorRemoteCall call(*this, REQUEST_FREEBLOB);
+        TDataSession& s = call.Session();
+        s.PackU16(field);
+        s.Pack(record, recordSize_);
+        s.PackBool(physical);
+        call.Exchange();
+    }
+    ReleaseBuffer(index, definition, record);
+}
+
+void TDataCursor::RemoteFreeAllBlobs(bool all, bool noRemoteRequest) {
+    if (!noRemoteRequest) {
+        TCursorRemoteCall call(*this, REQUEST_FREEALLBLOBS);
+        call.Session().PackBool(all);
+        call.Exchange();
+    }
+    for (size_t i = blobBuffers_.size(); i-- > 0;) {
+        if (all || blobBuffers_[i]->Temporary) blobBuffers_.erase(blobBuffers_.begin() + int64_t(i));
+    }
+}
+
+}  // namespace qdb
