@@ -323,6 +323,9 @@ class TDataSession {
     int32_t Receive(const TRemoteCallbackHandler& handler = {});
     // Send and Receive; a broken exchange reconnects once and sends the request again.
     void SendReceive(const TRemoteCallbackHandler& handler = {});
+    // For requests that may not run twice and carry no request id: a failed exchange
+    // reconnects for the next request but is never sent again (11276).
+    void SendReceiveOnce(const TRemoteCallbackHandler& handler = {});
     // Raises the server's error when the last reply carries one.
     void CheckForException();
     [[noreturn]] void UnpackException();

@@ -304,6 +304,23 @@ void TDataSession::SendReceive(const TRemoteCallbackHandler& handler) {
     }
 }
 
+void TDataSession::SendReceiveOnce(const TRemoteCallbackHandler& handler) {
+    try {
+        Send();
+        Receive(handler);
+        return;
+    } catch (const vcl::EAbort&) {
+        RaiseCommLost();
+    } catch (const std::exception&) {
+    }
+    // The server may have run it before the reply was lost.
+    try {
+        HandleReconnect();
+    } catch (const std::exception&) {
+    }
+    RaiseCommLost();
+}
+
 uint64_t TDataSession::NewRequestID() {
     // A random start keeps ids of a session apart from an earlier one's on the same
     // server session after a reconnection.

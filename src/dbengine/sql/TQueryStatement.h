@@ -135,7 +135,7 @@ class TQueryStatement : public TSafeObject, public TSqlStatementServices, public
     TDataCursor* RemoteExecute(uint16_t paramCount, const TFieldDefinition* const* definitions,
                                std::span<const uint8_t> buffer, bool* aborted);
     // Sends and waits, answering the statement's progress, log and data-lost callbacks.
-    void RemoteSendReceive(bool* aborted = nullptr);
+    void RemoteSendReceive(bool* aborted = nullptr, bool once = false);
     // The result's description (prepare, or the first run of a statement with
     // parameters): the remote cursor is made and opened on the server's result.
     void CreateRemoteResultTable();

@@ -53,9 +53,10 @@ void Answer(TDataSession& session, std::initializer_list<bool> flags) {
 
 }  // namespace
 
-void TQueryStatement::RemoteSendReceive(bool* aborted) {
+void TQueryStatement::RemoteSendReceive(bool* aborted, bool once) {
     TDataSession& session = GetDataSession();
-    session.SendReceive([this, &session, aborted](uint16_t kind) {
+    const auto exchange = once ? &TDataSession::SendReceiveOnce : &TDataSession::SendReceive;
+    (session.*exchange)([this, &session, aborted](uint16_t kind) {
         switch (kind) {
             case kRemoteCallbackProgress:
                 DoProgress(session.UnpackU16());
@@ -187,7 +188,8 @@ TDataCursor* TQueryStatement::RemoteExecute(uint16_t paramCount, const TFieldDef
     session.PackBool(dataLost_.Callback != nullptr);
     session.PackBool(log_.Callback != nullptr);
     session.EndPack();
-    RemoteSendReceive(aborted);
+    // A statement may change rows: a lost reply must not run it a second time.
+    RemoteSendReceive(aborted, true);
     ExecutionTime = UnpackDouble(session);
     RowsAffected = session.UnpackI32();
     if (session.RemoteEngineVersion >= kVersionPlan && GeneratePlan) {

@@ -418,3 +418,31 @@ TEST_F(RemoteQueryTest, ServerProceduresRunForGrantedUsersOnly) {
 }
 
 }  // namespace
+
+TEST_F(RemoteQueryTest, AStatementWhoseReplyWasLostIsNotRunAgain) {
+    Connect("alice", "Lossy");
+    MakeSequence("Lossy");
+    // The connection goes right after the statement went out: the server runs it
+    // and cannot answer.
+    static TDataServer* running = nullptr;
+    static TDataSession* cut = nullptr;
+    static bool once = false;
+    running = server.get();
+    cut = sessions.back()->Handle();
+    once = true;
+    cut->RemoteTrace = true;
+    cut->SetTraceCallback(0, [](uint32_t, const TDataTraceRecord& record) {
+        if (record.EventType != teRequest || record.RequestCode != REQUEST_EXECUTESTMT || !once) return true;
+        once = false;
+        cut->Disconnect();
+        for (int i = 0; i < 500 && running->GetServerConnectedSessionCount() > 0; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        return true;
+    });
+    EXPECT_EQ(ErrorOf([] { Exec("Lossy", "UPDATE SEQ SET VALUE = VALUE + 1 WHERE NAME = 'ORDER'"); }),
+              QDB_REMOTECOMMLOST);
+    cut->SetTraceCallback(0, nullptr);
+    EXPECT_FALSE(once) << "the connection was cut";
+    // Run once by the server, never sent again; the session goes on.
+    Exec("Lossy", "UPDATE SEQ SET VALUE = VALUE WHERE NAME = 'ORDER' AND VALUE = 2", 1);
+}
