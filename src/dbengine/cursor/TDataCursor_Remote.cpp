@@ -13,6 +13,7 @@
 #include "dbengine/cursor/storage/TDataFile.h"
 #include "dbengine/cursor/storage/TIndexFile.h"
 #include "dbengine/cursor/storage/TTableFiles.h"
+#include "dbengine/error/EQDBEngineError.h"
 #include "dbengine/util/AnsiCase.h"
 
 namespace qdb {
@@ -130,9 +131,18 @@ bool TDataCursor::AnswerRemoteFilterCallback(const uint8_t* record, uint32_t siz
 
 uint8_t TDataCursor::AnswerRemoteErrorCallback(const TRemoteErrorCallback& error) {
     if (cacheError_.Callback == nullptr) return 0;
-    // The server's error as the engine would have raised it here.
-    const std::string message = error.Texts[5].empty() ? "Error " + std::to_string(error.Code) : error.Texts[5];
-    const std::runtime_error failure(message);
+    // The server's error as the engine would have raised it here, code and names kept.
+    TErrorContext context;
+    context.ErrorCode = error.Code;
+    context.ErrorUserName = error.Texts[0];
+    context.ErrorDatabaseName = error.Texts[1];
+    context.ErrorTableName = error.Texts[2];
+    context.ErrorFieldName = error.Texts[3];
+    context.ErrorIndexName = error.Texts[4];
+    context.ErrorMessage = error.Texts[5];
+    context.ErrorProcedureName = error.Texts[6];
+    context.ErrorEventName = error.Texts[7];
+    const EQDBEngineError failure(context, error.Code);
     uint8_t action = 0;
     CacheError(error.OriginalNumber, error.NewRecord, error.OldRecord, failure, error.Kind, error.Retrying,
                action);

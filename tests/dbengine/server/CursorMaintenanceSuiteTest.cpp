@@ -311,9 +311,12 @@ TEST_P(CursorMaintenanceSuite, AppliedCachedUpdatesPutARowChangedMeanwhileToTheC
     static int asked = 0;
     static uint8_t answer = 0;
     base->SetCacheErrorCallback(0, [](uint32_t, int32_t, uint16_t, const uint8_t*, const uint8_t*,
-                                      const std::exception&, uint8_t kind, bool, uint8_t& action) {
+                                      const std::exception& error, uint8_t kind, bool, uint8_t& action) {
         ++asked;
         EXPECT_EQ(kind, 1);  // a modify
+        // The server's error reaches the callback with its code, as a local one does.
+        const auto* engineError = dynamic_cast<const EQDBEngineError*>(&error);
+        EXPECT_EQ(engineError != nullptr ? engineError->ErrorCode() : 0, QDB_KEYORRECDELETED);
         action = answer;
     });
     for (uint8_t action : {uint8_t(3), uint8_t(0)}) {
