@@ -247,6 +247,8 @@ class TQDBSession : public vcl::TComponent {
     int32_t GetCurrentRemoteID() const;
     // The parameters a server procedure receives and gives back.
     TQDBParams& RemoteParams();
+    // Runs the server's procedure with RemoteParams, which then hold what it returned.
+    void CallRemoteProcedure(const std::string& procedureName);
     // Inside a server procedure of a server engine (a session attached with
     // SetHandle): reports progress to the calling client, whose answer may abort.
     // Does nothing anywhere else.

@@ -5,8 +5,11 @@
 
 #include "dbengine/components/TQDBParams.h"
 #include "dbengine/components/TQDBSession.h"
+#include "dbengine/core/RemoteParameters.h"
 #include "dbengine/core/TDataEngine.h"
 #include "dbengine/core/TDataSession.h"
+#include "dbengine/error/EngineErrorCodes.h"
+#include "dbengine/error/TErrorReporter.h"
 #include "dbengine/error/Win1252.h"
 
 namespace qdb {
@@ -440,6 +443,20 @@ void TQDBSession::SendProcedureProgress(const std::string& status, uint16_t perc
 TQDBParams& TQDBSession::RemoteParams() {
     if (!remoteParams_) remoteParams_ = std::make_shared<TQDBParams>(this);
     return *remoteParams_;
+}
+
+void TQDBSession::CallRemoteProcedure(const std::string& procedureName) {
+    CheckActive();
+    TQDBParams& params = RemoteParams();
+    if (params.Count() > kMaxRemoteProcedureParameters)
+        RaiseEngineError(nullptr, QDB_FLDLIMIT, {}, {}, {}, Short(procedureName), {}, {}, {}, Short(procedureName));
+    // The BLOB copies the sent record refers to live until the call is over.
+    const TNativeParams sent = params.GetNativeBuffer();
+    const auto definitions = sent.DefinitionPointers();
+    const auto received = handle_->CallRemoteProcedure(Short(procedureName), uint16_t(definitions.size()),
+                                                       definitions.data(), sent.Record);
+    const auto returned = received->DefinitionPointers();
+    params.PutNativeBuffer(received->Count(), returned.data(), received->Values);
 }
 
 }  // namespace qdb

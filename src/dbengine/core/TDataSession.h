@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -29,6 +30,7 @@ namespace qdb {
 
 class TDataEngine;
 class TThreadTimer;
+class TRemoteParameters;
 
 enum TTraceEventType : uint8_t { teConnect = 0, teReconnect = 1, teDisconnect = 2, teRequest = 3, teReply = 4 };
 
@@ -142,6 +144,8 @@ constexpr const char* kDefaultEncryptPassword = "quimbarodex";
 constexpr const char* kMemoryDatabaseName = "Memory";
 // The engine version this client announces (Currency: 4.29).
 constexpr int64_t kClientEngineVersion = 42900;
+// The most parameters one server procedure call takes, each way.
+constexpr uint16_t kMaxRemoteProcedureParameters = 1023;
 // A reconnection proves the original login with the key the server gave.
 constexpr size_t kRemoteSessionKeySize = 16;
 
@@ -404,6 +408,13 @@ class TDataSession {
     double GetRemoteDateTime();
     double GetRemoteUTCDateTime();
     int64_t GetRemoteUpTime();
+    // Runs a procedure of the server with the parameters over record and gives the
+    // parameters it returned, whose BLOBs live as long as the result. Sent once:
+    // a lost reply raises 11276 rather than running the procedure again. More than
+    // kMaxRemoteProcedureParameters parameters are refused before sending.
+    std::unique_ptr<TRemoteParameters> CallRemoteProcedure(std::string_view name, uint16_t count,
+                                                           const TFieldDefinition* const* definitions,
+                                                           std::span<const uint8_t> record);
     double GetRemoteMemoryUsage();
     std::string GetRemoteServerName();
     std::string GetRemoteServerDescription();

@@ -15,6 +15,7 @@
 #include "RemoteCursorSupport.h"
 #include "ServerTestSupport.h"
 #include "dbengine/components/TQDBDatabase.h"
+#include "dbengine/components/TQDBParams.h"
 #include "dbengine/components/TQDBQuery.h"
 #include "dbengine/components/TQDBSession.h"
 #include "dbengine/core/EngineErrorCodes.h"
@@ -414,6 +415,58 @@ TEST_F(RemoteQueryTest, ServerProceduresRunForGrantedUsersOnly) {
     seen.clear();
     EXPECT_EQ(ErrorOf([&] { call("reader"); }), QDB_REMOTENOPROC);
     EXPECT_TRUE(seen.empty());
+    DataEngine().SetServerProcedureCallback(0, nullptr);
+}
+
+TEST_F(RemoteQueryTest, SessionCallsServerProcedureThroughRemoteParams) {
+    TConfiguration& c = server->Configuration();
+    ASSERT_TRUE(c.AddProcedure("Greet", ""));
+    ASSERT_TRUE(c.AddProcedureUser("Greet", "alice", 1));
+    static int calls = 0;
+    calls = 0;
+    Connect("alice", "A");
+    Connect("reader", "R");
+    TQDBSession& granted = *sessions[0];
+    TQDBSession& refused = *sessions[1];
+    // The hosting application's procedure: a count and a name in, a total and a greeting out.
+    DataEngine().SetServerProcedureCallback(0, [](uint32_t, TDataSession*, std::string_view,
+                                                  const TProcedureParameters& in, TProcedureParameters& out) {
+        ++calls;
+        TQDBParams params;
+        std::vector<const TFieldDefinition*> definitions;
+        for (const auto& d : in.Definitions) definitions.push_back(&d);
+        params.PutNativeBuffer(uint16_t(definitions.size()), definitions.data(), in.Record);
+        const int32_t count = params.Count() > 0 ? params.ParamByName("Count")->AsInteger() : 0;
+        const std::string name = params.Count() > 1 ? params.ParamByName("Name")->AsString() : "";
+        params.Clear();
+        params.CreateParam(vcl::ftInteger, "Total", vcl::ptOutput)->SetAsInteger(count * 2);
+        params.CreateParam(vcl::ftString, "Greeting", vcl::ptOutput)->SetAsString("Hei " + name);
+        auto form = std::make_shared<TNativeParams>(params.GetNativeBuffer());
+        out.Definitions = form->Definitions;
+        out.Record = form->Record;
+        out.Keep.push_back(form);
+    });
+    TQDBParams& params = granted.RemoteParams();
+    params.CreateParam(vcl::ftInteger, "Count", vcl::ptInput)->SetAsInteger(21);
+    params.CreateParam(vcl::ftString, "Name", vcl::ptInput)->SetAsString("Äijä");
+    granted.CallRemoteProcedure("Greet");
+    ASSERT_EQ(params.Count(), 2);
+    EXPECT_EQ(params.ParamByName("Total")->AsInteger(), 42);
+    EXPECT_EQ(params.ParamByName("Greeting")->AsString(), "Hei Äijä");
+    // No parameters still runs it, and what it returned replaces the collection.
+    params.Clear();
+    granted.CallRemoteProcedure("Greet");
+    EXPECT_EQ(params.ParamByName("Greeting")->AsString(), "Hei");
+    EXPECT_EQ(calls, 2);
+
+    EXPECT_EQ(ErrorOf([&] { refused.CallRemoteProcedure("Greet"); }), QDB_REMOTENOPROC);
+    params.Clear();
+    for (int i = 0; i < 1024; ++i)
+        params.CreateParam(vcl::ftInteger, "P" + std::to_string(i), vcl::ptInput)->SetAsInteger(i);
+    std::string message;
+    EXPECT_EQ(ErrorOf([&] { granted.CallRemoteProcedure("Greet"); }, &message), QDB_FLDLIMIT);
+    EXPECT_NE(message.find("Greet"), std::string::npos) << message;
+    EXPECT_EQ(calls, 2);
     DataEngine().SetServerProcedureCallback(0, nullptr);
 }
 
