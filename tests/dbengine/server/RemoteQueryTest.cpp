@@ -453,11 +453,18 @@ TEST_F(RemoteQueryTest, SessionCallsServerProcedureThroughRemoteParams) {
     ASSERT_EQ(params.Count(), 2);
     EXPECT_EQ(params.ParamByName("Total")->AsInteger(), 42);
     EXPECT_EQ(params.ParamByName("Greeting")->AsString(), "Hei Äijä");
+    // A long text travels as a BLOB both ways.
+    const std::string longName(600, 'x');
+    params.Clear();
+    params.CreateParam(vcl::ftInteger, "Count", vcl::ptInput)->SetAsInteger(1);
+    params.CreateParam(vcl::ftString, "Name", vcl::ptInput)->SetAsString(longName);
+    granted.CallRemoteProcedure("Greet");
+    EXPECT_EQ(params.ParamByName("Greeting")->AsString(), "Hei " + longName);
     // No parameters still runs it, and what it returned replaces the collection.
     params.Clear();
     granted.CallRemoteProcedure("Greet");
     EXPECT_EQ(params.ParamByName("Greeting")->AsString(), "Hei");
-    EXPECT_EQ(calls, 2);
+    EXPECT_EQ(calls, 3);
 
     EXPECT_EQ(ErrorOf([&] { refused.CallRemoteProcedure("Greet"); }), QDB_REMOTENOPROC);
     params.Clear();
@@ -466,7 +473,7 @@ TEST_F(RemoteQueryTest, SessionCallsServerProcedureThroughRemoteParams) {
     std::string message;
     EXPECT_EQ(ErrorOf([&] { granted.CallRemoteProcedure("Greet"); }, &message), QDB_FLDLIMIT);
     EXPECT_NE(message.find("Greet"), std::string::npos) << message;
-    EXPECT_EQ(calls, 2);
+    EXPECT_EQ(calls, 3);
     DataEngine().SetServerProcedureCallback(0, nullptr);
 }
 
