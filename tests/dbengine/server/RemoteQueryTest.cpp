@@ -506,3 +506,41 @@ TEST_F(RemoteQueryTest, AStatementWhoseReplyWasLostIsNotRunAgain) {
     // Run once by the server, never sent again; the session goes on.
     Exec("Lossy", "UPDATE SEQ SET VALUE = VALUE WHERE NAME = 'ORDER' AND VALUE = 2", 1);
 }
+
+TEST_F(RemoteQueryTest, AProcedureWhoseReplyWasLostIsNotRunAgain) {
+    TConfiguration& c = server->Configuration();
+    ASSERT_TRUE(c.AddProcedure("Count", ""));
+    ASSERT_TRUE(c.AddProcedureUser("Count", "alice", 1));
+    Connect("alice", "Lossy");
+    static std::atomic<int> calls{0};
+    calls = 0;
+    DataEngine().SetServerProcedureCallback(
+        0, [](uint32_t, TDataSession*, std::string_view, const TProcedureParameters&, TProcedureParameters&) {
+            ++calls;
+        });
+    // The connection goes right after the call went out.
+    static TDataServer* running = nullptr;
+    static TDataSession* cut = nullptr;
+    static bool once = false;
+    running = server.get();
+    cut = sessions.back()->Handle();
+    once = true;
+    cut->RemoteTrace = true;
+    cut->SetTraceCallback(0, [](uint32_t, const TDataTraceRecord& record) {
+        if (record.EventType != teRequest || record.RequestCode != REQUEST_PROCEDURE || !once) return true;
+        once = false;
+        cut->Disconnect();
+        for (int i = 0; i < 500 && running->GetServerConnectedSessionCount() > 0; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        return true;
+    });
+    EXPECT_EQ(ErrorOf([&] { sessions.back()->CallRemoteProcedure("Count"); }), QDB_REMOTECOMMLOST);
+    cut->SetTraceCallback(0, nullptr);
+    EXPECT_FALSE(once) << "the connection was cut";
+    EXPECT_LE(calls.load(), 1);
+    // Never sent again; the session goes on with the next call.
+    const int before = calls.load();
+    sessions.back()->CallRemoteProcedure("Count");
+    EXPECT_EQ(calls.load(), before + 1);
+    DataEngine().SetServerProcedureCallback(0, nullptr);
+}
