@@ -6,11 +6,11 @@
 
 #include "dbengine/components/ComponentMessages.h"
 #include "dbengine/components/TQDBEngine.h"
+#include "dbengine/components/AdminWrapperValues.h"
 #include "dbengine/components/TQDBParams.h"
 #include "dbengine/components/TQDBSession.h"
 #include "dbengine/core/TDataEngine.h"
 #include "dbengine/core/TDataSession.h"
-#include "dbengine/error/Win1252.h"
 #include "platform/vcl/DBTypes.h"
 
 namespace qdb {
@@ -21,42 +21,10 @@ TQDBSession* CallbackSessionComponentOf(TDataSession* session);
 
 namespace {
 
-constexpr size_t kShortStringLength = 255;
-
-// A text as the engine object takes it: Windows-1252, cut to a short string.
-std::string Short(const std::string& text) {
-    std::string native = Utf8ToWin1252(text);
-    if (native.size() > kShortStringLength) native.resize(kShortStringLength);
-    return native;
-}
-
-std::string Utf8(const std::string& native) {
-    return Win1252ToUtf8(native);
-}
-
-void ToUtf8(std::vector<std::string>& list) {
-    for (auto& s : list) s = Utf8(s);
-}
-
-TServerEventValues EventValues(const std::string& description, TEventRunType runType, vcl::TDateTime startDate,
-                               vcl::TDateTime endDate, vcl::TDateTime startTime, vcl::TDateTime endTime,
-                               uint16_t interval, const TEventDays& days, TEventDayOfMonth dayOfMonth,
-                               TEventDayOfWeek dayOfWeek, const TEventMonths& months) {
-    TServerEventValues v;
-    v.Description = Short(description);
-    v.RunType = static_cast<uint8_t>(runType);
-    v.StartDate = startDate;
-    v.EndDate = endDate;
-    v.StartTime = startTime;
-    v.EndTime = endTime;
-    v.Interval = interval;
-    v.Days = days;
-    // The engine counts days from 1, the component from 0.
-    v.DayOfMonth = static_cast<uint8_t>(dayOfMonth + 1);
-    v.DayOfWeek = static_cast<uint8_t>(dayOfWeek + 1);
-    v.Months = months;
-    return v;
-}
+using adminvalues::EventValues;
+using adminvalues::Short;
+using adminvalues::ToUtf8;
+using adminvalues::Utf8;
 
 // --- Callbacks -------------------------------------------------------------------------------
 
