@@ -1,5 +1,7 @@
 #include "dbengine/components/AdminWrapperValues.h"
 
+#include <algorithm>
+
 #include "dbengine/error/Win1252.h"
 
 namespace qdb::adminvalues {
@@ -39,6 +41,24 @@ TServerEventValues EventValues(const std::string& description, TEventRunType run
     v.DayOfWeek = static_cast<uint8_t>(dayOfWeek + 1);
     v.Months = months;
     return v;
+}
+
+void ReadEventValues(const TServerEventValues& v, std::string& description, TEventRunType& runType,
+                     vcl::TDateTime& startDate, vcl::TDateTime& endDate, vcl::TDateTime& startTime,
+                     vcl::TDateTime& endTime, uint16_t& interval, TEventDays& days, TEventDayOfMonth& dayOfMonth,
+                     TEventDayOfWeek& dayOfWeek, TEventMonths& months, vcl::TDateTime& lastRun) {
+    description = Utf8(v.Description);
+    runType = static_cast<TEventRunType>(v.RunType);
+    startDate = v.StartDate;
+    endDate = v.EndDate;
+    startTime = v.StartTime;
+    endTime = v.EndTime;
+    interval = v.Interval;
+    days = v.Days;
+    dayOfMonth = static_cast<TEventDayOfMonth>(std::max(1, int(v.DayOfMonth)) - 1);
+    dayOfWeek = static_cast<TEventDayOfWeek>(std::max(1, int(v.DayOfWeek)) - 1);
+    months = v.Months;
+    lastRun = v.LastRun;
 }
 
 }  // namespace qdb::adminvalues

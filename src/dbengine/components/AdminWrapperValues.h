@@ -21,4 +21,10 @@ TServerEventValues EventValues(const std::string& description, TEventRunType run
                                uint16_t interval, const TEventDays& days, TEventDayOfMonth dayOfMonth,
                                TEventDayOfWeek dayOfWeek, const TEventMonths& months);
 
+// The engine's event values back into the component's arguments.
+void ReadEventValues(const TServerEventValues& v, std::string& description, TEventRunType& runType,
+                     vcl::TDateTime& startDate, vcl::TDateTime& endDate, vcl::TDateTime& startTime,
+                     vcl::TDateTime& endTime, uint16_t& interval, TEventDays& days, TEventDayOfMonth& dayOfMonth,
+                     TEventDayOfWeek& dayOfWeek, TEventMonths& months, vcl::TDateTime& lastRun);
+
 }  // namespace qdb::adminvalues

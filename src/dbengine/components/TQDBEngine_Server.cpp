@@ -312,18 +312,8 @@ void TQDBEngine::GetServerEvent(const std::string& eventName, std::string& descr
     CheckActive(*this);
     TServerEventValues v;
     handle_.GetServerEvent(Short(eventName), v);
-    description = Utf8(v.Description);
-    runType = static_cast<TEventRunType>(v.RunType);
-    startDate = v.StartDate;
-    endDate = v.EndDate;
-    startTime = v.StartTime;
-    endTime = v.EndTime;
-    interval = v.Interval;
-    days = v.Days;
-    dayOfMonth = static_cast<TEventDayOfMonth>(std::max(1, int(v.DayOfMonth)) - 1);
-    dayOfWeek = static_cast<TEventDayOfWeek>(std::max(1, int(v.DayOfWeek)) - 1);
-    months = v.Months;
-    lastRun = v.LastRun;
+    adminvalues::ReadEventValues(v, description, runType, startDate, endDate, startTime, endTime, interval, days,
+                                 dayOfMonth, dayOfWeek, months, lastRun);
 }
 
 void TQDBEngine::AddServerEvent(const std::string& eventName, const std::string& description, TEventRunType runType,
