@@ -322,6 +322,10 @@ TEST_F(RemoteQueryTest, EightClientsRacingTheCompareAndSetTakeEveryValueOnce) {
                     }
                     ++guess;
                 }
+            } catch (const std::exception& e) {
+                ++failures;
+                std::lock_guard<std::mutex> guard(lock);
+                ADD_FAILURE() << "client " << i << ": " << e.what();
             } catch (...) {
                 ++failures;
             }
