@@ -305,8 +305,8 @@ TEST_F(Planning, TableNamesStayInTheDatabaseAndPrivateDirectories) {
             EXPECT_NE(e.ErrorMessage().find("The path of"), std::string::npos) << e.ErrorMessage();
         }
     }
-    // Files and the tables of maintenance statements are held to the same rule,
-    // unless the handle allows any path.
+    // Files and the tables of maintenance statements are held in too, unless the
+    // handle allows any path.
     session.SetPrivateDirectory(dir_.Path() + "/oma");
     for (const std::string sql :
          {"EXPORT TABLE kassa TO \"/tmp/vienti.csv\"", "EXPORT TABLE kassa TO \"../vienti.csv\"",
