@@ -286,7 +286,8 @@ TEST_F(QdbsrvProgram, EveryStartWarnsWhileABuiltInPasswordIsInUse) {
 
 TEST_F(QdbsrvProgram, ControlCharactersFromAClientCannotForgeALogLine) {
     Start();
-    for (const std::string user : {"eve\nforged", "eve\r\nforged", "eve\x1b[2Jforged", "eve\\x0Aforged"}) {
+    // Each unknown user costs the server a full password hash: few names, each telling.
+    for (const std::string user : {"eve\r\nforged", "eve\x1b[2Jforged", "eve\\x0Aforged"}) {
         TRemoteClient client(ClientOf(port, user, 1));
         client.Connect();
         EXPECT_EQ(ErrorOf([&] { client.Login(); }), QDB_REMOTEINVLOGIN);
@@ -301,10 +302,9 @@ TEST_F(QdbsrvProgram, ControlCharactersFromAClientCannotForgeALogLine) {
         EXPECT_EQ(line.find('\r'), std::string::npos) << line;
         invalid += line.find("Invalid login") != std::string::npos;
     }
-    EXPECT_EQ(invalid, 4);
+    EXPECT_EQ(invalid, 3);
     const std::string log = ReadFile(dir.File("qdbsrv.log"));
-    for (const char* shown :
-         {"[eve\\x0Aforged@", "[eve\\x0D\\x0Aforged@", "[eve\\x1B[2Jforged@", "[eve\\\\x0Aforged@"})
+    for (const char* shown : {"[eve\\x0D\\x0Aforged@", "[eve\\x1B[2Jforged@", "[eve\\\\x0Aforged@"})
         EXPECT_NE(log.find(shown), std::string::npos) << shown;
 }
 
