@@ -5,9 +5,11 @@
 //
 // The configuration file holds users, databases and limits; it is made with a fresh
 // administrator when missing. Relative database directories are taken under the data
-// directory. The configuration and connection passwords come from the environment
-// (QDBSRV_CONFIG_PASSWORD, QDBSRV_ENCRYPTION_PASSWORD), never from the command line,
-// where other users could read them.
+// directory. The administration listener binds to the --address of the main one
+// unless --admin-address names its own. The configuration and connection passwords
+// come from the environment (QDBSRV_CONFIG_PASSWORD, QDBSRV_ENCRYPTION_PASSWORD),
+// never from the command line, where other users could read them; while either is
+// the built-in default, every start logs a warning.
 #include <pthread.h>
 #include <signal.h>
 #include <unistd.h>
@@ -20,6 +22,7 @@
 #include <fstream>
 #include <iostream>
 #include <mutex>
+#include <optional>
 #include <string>
 
 #include "dbengine/server/TDataServer.h"
@@ -44,6 +47,7 @@ const char* CategoryText(qdb::TLogCategory c) {
 int main(int argc, char** argv) {
     qdb::TDataServerSettings settings;
     std::string data, logFile;
+    std::optional<std::string> adminAddress;
     settings.ConfigFileName.clear();
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
@@ -68,7 +72,7 @@ int main(int argc, char** argv) {
         else if (arg == "--data") data = value();
         else if (arg == "--address") settings.MainAddress = value();
         else if (arg == "--port") settings.MainPort = port();
-        else if (arg == "--admin-address") settings.AdminAddress = value();
+        else if (arg == "--admin-address") adminAddress = value();
         else if (arg == "--admin-port") settings.AdminPort = port();
         else if (arg == "--log") logFile = value();
         else {
@@ -80,6 +84,7 @@ int main(int argc, char** argv) {
         Usage();
         return 2;
     }
+    settings.AdminAddress = adminAddress.value_or(settings.MainAddress);
     if (const char* p = std::getenv("QDBSRV_CONFIG_PASSWORD")) settings.ConfigPassword = p;
     if (const char* p = std::getenv("QDBSRV_ENCRYPTION_PASSWORD")) settings.EncryptionPassword = p;
 

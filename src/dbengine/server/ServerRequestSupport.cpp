@@ -14,6 +14,7 @@
 #include "dbengine/error/TErrorReporter.h"
 #include "dbengine/server/TDataServer.h"
 #include "dbengine/util/LittleEndian.h"
+#include "dbengine/util/QdbPaths.h"
 
 namespace qdb::serverrequests {
 
@@ -358,15 +359,10 @@ std::string ConfinedFileName(TDataDirectory& directory, const std::string& name,
     if (relative.empty() || given.is_absolute() || given.has_root_name()) refuse("Invalid file name");
     for (const auto& part : given)
         if (part == "..") refuse("Invalid file name");
-    std::error_code error;
-    fs::path base = fs::weakly_canonical(fs::path(directory.GetDirectoryPath()), error);
-    if (!base.has_filename()) base = base.parent_path();
-    const fs::path full = fs::weakly_canonical(base / given, error);
-    if (error) refuse("Invalid file name");
     // A link inside the directory must not lead out of it either.
-    const auto mismatch = std::mismatch(base.begin(), base.end(), full.begin(), full.end());
-    if (mismatch.first != base.end()) refuse("Invalid file name");
-    return full.string();
+    std::string full = ResolveInsideDirectory(directory.GetDirectoryPath(), relative);
+    if (full.empty()) refuse("Invalid file name");
+    return full;
 }
 
 }  // namespace qdb::serverrequests

@@ -15,6 +15,7 @@
 #include "dbengine/core/TDataDirectory.h"
 #include "dbengine/core/TDataEngine.h"
 #include "dbengine/core/TDataSession.h"
+#include "dbengine/server/BuiltInPasswords.h"
 #include "dbengine/server/TAdminThread.h"
 #include "dbengine/server/TSocketTransport.h"
 #include "dbengine/util/LittleEndian.h"
@@ -48,6 +49,28 @@ void PutShortString(uint8_t* at, size_t width, std::string_view text) {
     const size_t n = std::min(text.size(), width - 1);
     at[0] = static_cast<uint8_t>(n);
     std::memcpy(at + 1, text.data(), n);
+}
+
+// Texts of a log record may come from a client (a user name of a failed login): a
+// control character is written as an escape, so no text can forge or hide a line of
+// a log, and a back slash is doubled so an escape in the text stays readable as such.
+std::string EscapeLogText(std::string_view text) {
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    std::string out;
+    out.reserve(text.size());
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (c == '\\') {
+            out += "\\\\";
+        } else if (byte < 0x20 || byte == 0x7F) {
+            out += "\\x";
+            out += kHex[byte >> 4];
+            out += kHex[byte & 0x0F];
+        } else {
+            out += c;
+        }
+    }
+    return out;
 }
 
 // The connection thread of the main listener with what the server keeps per connection.
@@ -312,7 +335,11 @@ TDataServer::~TDataServer() {
     UnmarkServerEngine(DataEngine());
 }
 
-void TDataServer::LogEvent(const TDataLogEntry& entry) {
+void TDataServer::LogEvent(const TDataLogEntry& given) {
+    TDataLogEntry entry = given;
+    entry.Message = EscapeLogText(given.Message);
+    entry.ClientAddress = EscapeLogText(given.ClientAddress);
+    entry.UserName = EscapeLogText(given.UserName);
     std::lock_guard lock(logLock_);
     if (OnLogRecord) OnLogRecord(MakeDataLogRecord(entry), entry);
     DataEngine().LogServerEvent(MakeDataLogRecord(entry));
@@ -371,6 +398,8 @@ void TDataServer::StartMainServer() {
     }
     startedOn_ = vcl::Now();
     mainStopped_ = false;
+    // Said at every start, so a default left in place never goes unnoticed.
+    WarnAboutBuiltInPasswords(*this, settings_.EncryptionPassword, settings_.ConfigPassword);
     DataEngine().ServerStart();
 }
 
@@ -595,13 +624,20 @@ bool TDataServer::DisconnectServerSession(TServerSession* session) {
         NotifySessionEnd(*session, false);
         if (session->Connected()) --connectedSessionCount_;
         UnbindThread(*session);
-        session->Unlock();
         if (session->UserName.empty()) {
+            session->Unlock();
             --sessionCount_;
             auto owned = std::move(*it);
             sessions_.erase(it);
             RemoveSessionLocked(std::move(owned), leDisconnect, "Internal error removing session [");
+            return true;
         }
+        // A transaction whose client is gone would hold its locks, and keep every
+        // other writer waiting, until the session expires. The rollback runs under
+        // the session's lock alone, so a large one does not hold up the list.
+        lock.unlock();
+        session->RollbackAll();
+        session->Unlock();
         return true;
     }
 }

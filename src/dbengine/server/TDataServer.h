@@ -3,13 +3,18 @@
 // connections, the dead-session check, scheduled events and the log.
 //
 // Every event becomes a TDataLogRecord handed to the host (OnLogRecord); the server
-// keeps no log of its own and never puts a password into one.
+// keeps no log of its own and never puts a password into one. Control characters
+// in its texts arrive escaped ("\x0A", and a back slash doubled), so no text from a
+// client forges a line. While a built-in default password is in use, every start
+// of the main listener logs a warning.
 //
 // Sessions: a connection asks for a session (request 0) and gets a SessionID from a
 // secure random source plus a session key; a logged-in session whose connection
 // drops stays as a dead session until the same client reconnects with the id and
-// the key, logs out, or the dead-session check expires it. Expiry rolls back the
-// session's transactions and so frees its locks.
+// the key, logs out, or the dead-session check expires it. Its transactions are
+// rolled back, and their locks freed, as soon as the connection is found dead (a
+// read error, the peer gone, or silence past the connection timeout): a client
+// that reconnects finds its cursors but no transaction.
 //
 // Locks, in this order: a session's lock, then the session-list lock. A request
 // holds its session's lock for its whole run and may take the list lock (a login

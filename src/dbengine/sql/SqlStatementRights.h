@@ -27,7 +27,6 @@ constexpr uint8_t Restore = 10;
 inline std::optional<uint8_t> StatementRight(uint8_t kind) {
     switch (kind) {
         case skSelect:
-        case skExportTable:
             return SqlRight::Read;
         case skInsert:
         case skImportTable:
@@ -37,6 +36,8 @@ inline std::optional<uint8_t> StatementRight(uint8_t kind) {
         case skDelete:
         case skEmptyTable:
             return SqlRight::Delete;
+        // EXPORT writes a file into the database's directory, as the cursor's export does.
+        case skExportTable:
         case skCreateTable:
         case skCreateIndex:
             return SqlRight::Create;

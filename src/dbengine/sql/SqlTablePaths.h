@@ -1,8 +1,9 @@
-// Where a table or file name written in SQL may point. A name with a directory
-// stays inside the statement's database directory or the session's private
+// Where a table name written in SQL may point. A name with a directory stays
+// inside the statement's database directory or the session's private
 // directory: a relative directory is taken inside the database directory and
 // may not climb out with "..", and an absolute one must lie inside one of the
-// two. Separators may be "/" or "\".
+// two. Separators may be "/" or "\". The files of EXPORT and IMPORT are held
+// to the database directory alone, links resolved (TDataQuery::ConfinedFileName).
 #pragma once
 
 #include <string>

@@ -338,9 +338,14 @@ class TDataQuery : public TSqlQueryServices, public TExpSubSelectSource {
     void TakeAlterTableOptions(TDataCursor& cursor);
     void AlterColumn(TCreateField& item, uint16_t& highestNumber);
     void AlterPrimaryKey(TCreateIndex& item, TDataCursor& cursor, bool& primaryDropped);
-    // Refuses table and file names whose directory leaves the database directory
-    // and the session's private directory, unless the handle allows any path.
+    // Refuses table names whose directory leaves the database directory and the
+    // session's private directory, and files of EXPORT and IMPORT outside the
+    // database directory, unless the handle allows any path.
     void CheckStatementPaths();
+    // The real path of the EXPORT or IMPORT file: relative names are taken in the
+    // database directory, links are followed, and a path outside that directory
+    // (the private directory included, which a server's sessions share) raises.
+    std::string ConfinedFileName();
 
     // --- Source tables (TDataQuery_Sources.cpp) -----------------------------------------
     void OpenSourceTables();

@@ -272,12 +272,14 @@ void TDataQuery::ExecuteTextTransferQuery(bool exporting) {
         for (uint16_t n = 1; n <= cursor->GetFieldCount(); ++n)
             columns.push_back(cursor->GetFieldDefinition(n));
     }
+    // Resolved again: a link may have changed since the statement was prepared.
+    const std::string fileName = ConfinedFileName();
     cursor.InstallProgress();
     if (exporting)
-        RowsAffected = cursor->ExportTable(FileName, Delimiter, columns, DateFormat, TimeFormat,
+        RowsAffected = cursor->ExportTable(fileName, Delimiter, columns, DateFormat, TimeFormat,
                                            DecimalSeparator, WithHeaders);
     else
-        RowsAffected = cursor->ImportTable(FileName, Delimiter, columns, DateFormat, TimeFormat,
+        RowsAffected = cursor->ImportTable(fileName, Delimiter, columns, DateFormat, TimeFormat,
                                            DecimalSeparator, WithHeaders);
 }
 

@@ -8,6 +8,7 @@
 #include "dbengine/sql/SqlTablePaths.h"
 #include "dbengine/sql/TDataQuery.h"
 #include "dbengine/sql/TQueryStatement.h"
+#include "dbengine/util/QdbPaths.h"
 #include "dbengine/util/expr/TExpressionVerifier.h"
 
 namespace qdb {
@@ -46,11 +47,21 @@ void TDataQuery::CheckStatementPaths() {
             CheckConfinedPath(table->DatabaseName + "/" + table->TableName, databasePath, privatePath);
         if (!reason.empty()) Verifier().GeneralError(table->Line, table->Column, reason);
     }
-    for (const std::string* name : {&TargetTableName, &NewTableName, &FileName}) {
+    for (const std::string* name : {&TargetTableName, &NewTableName}) {
         if (name->empty()) continue;
         const std::string reason = CheckConfinedPath(*name, databasePath, privatePath);
         if (!reason.empty()) ExecuteError(reason);
     }
+    if (!FileName.empty()) ConfinedFileName();
+}
+
+std::string TDataQuery::ConfinedFileName() {
+    if (Owner().AllowAnyTablePath) return FileName;
+    TDataDirectory& directory = *GetDataDirectory();
+    if (directory.GetInMemory()) ExecuteError("The database has no directory for the file " + FileName);
+    std::string path = ResolveInsideDirectory(directory.Path, FileName);
+    if (path.empty()) ExecuteError("The path of " + FileName + " lies outside the database directory");
+    return path;
 }
 
 void TDataQuery::PrepareSelectQuery() {

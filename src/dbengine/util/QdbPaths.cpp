@@ -2,7 +2,9 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <filesystem>
 #include <vector>
 
 #include "dbengine/error/Win1252.h"
@@ -196,6 +198,29 @@ std::string ConvertSlashes(std::string_view path) {
         if (c == kBackSlash) c = PathDelimiter;
     }
     return ToShortString(result);
+}
+
+std::string ResolveInsideDirectory(std::string_view directory, std::string_view name) {
+    namespace fs = std::filesystem;
+    const std::string given = SystemPath(name);
+    if (directory.empty() || given.empty() || (given.size() >= 2 && given[1] == kColon)) return {};
+    std::error_code error;
+    const fs::path base = fs::canonical(SystemPath(directory), error);
+    if (error || !fs::is_directory(base, error)) return {};
+    const fs::path full = fs::weakly_canonical(base / given, error);
+    if (error) return {};
+    const auto [inBase, inFull] = std::mismatch(base.begin(), base.end(), full.begin(), full.end());
+    if (inBase != base.end() || inFull == full.end()) return {};
+    // Every link of the existing part is resolved by now: one still met is
+    // dangling, and creating the file would follow it wherever it points.
+    fs::path prefix;
+    for (const fs::path& part : full) {
+        prefix /= part;
+        if (fs::is_symlink(fs::symlink_status(prefix, error))) return {};
+    }
+    std::string resolved;
+    if (!TryUtf8ToWin1252(full.string(), resolved)) return {};
+    return resolved;
 }
 
 std::string Escape(std::string_view path) {

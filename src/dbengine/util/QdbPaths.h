@@ -44,6 +44,13 @@ bool DirectoryExists(std::string_view dir);
 // Creates dir and any missing parents; false when that fails or dir is empty.
 bool ForceDirectories(std::string_view dir);
 
+// The real path of a file name taken inside directory: a relative name is taken
+// there, an absolute one as it is; links are followed and ".." resolved. Empty when
+// the result does not lie below the real path of directory (which must exist), when
+// a link on the way leads nowhere (opening the name would follow it out), or when a
+// drive name is given.
+std::string ResolveInsideDirectory(std::string_view directory, std::string_view name);
+
 // Every back slash becomes the separator we write.
 std::string ConvertSlashes(std::string_view path);
 // Every back slash doubled.

@@ -210,7 +210,7 @@ TEST_F(ServerObjectTest, LoginBlockUnderAnotherCipherPasswordFails) {
     EXPECT_EQ(ErrorOf([&] { client.Login(); }), QDB_REMOTEINVLOGIN);
 }
 
-TEST_F(ServerObjectTest, DeadSessionReconnectsOnlyWithItsKeyAndExpiryRollsBackAndFreesLocks) {
+TEST_F(ServerObjectTest, DeadSessionReconnectsOnlyWithItsKeyAndLosesItsTransactionWithItsConnection) {
     StartServer();
     auto dropped = std::make_unique<TRemoteClient>(Client());
     dropped->Connect();
@@ -241,14 +241,14 @@ TEST_F(ServerObjectTest, DeadSessionReconnectsOnlyWithItsKeyAndExpiryRollsBackAn
     }
     // The real client may come back, and the per-user count lets it (bob's limit is 1
     // elsewhere; alice has 2 and the dead session holds none).
+    // Its transaction did not wait for it: a new one starts.
     dropped->Reconnect();
     EXPECT_EQ(server->GetServerConnectedSessionCount(), 1);
-    dropped->Rollback(db);
     dropped->StartTransaction(db);
     dropped->Drop();
     ASSERT_TRUE(WaitFor([&] { return server->GetServerConnectedSessionCount() == 0; }));
 
-    // Another client cannot start a transaction while the dead one holds it.
+    // Another client starts a transaction as soon as the dead one's is rolled back.
     TRemoteClient other(Client("alice", "secret", 2));
     other.Connect();
     other.Login();
@@ -263,13 +263,14 @@ TEST_F(ServerObjectTest, DeadSessionReconnectsOnlyWithItsKeyAndExpiryRollsBackAn
         other.Call();
     }
     const uint32_t otherDb = other.OpenDatabase("Sales");
-    EXPECT_NE(ErrorOf([&] { other.StartTransaction(otherDb); }), 0);
+    EXPECT_TRUE(WaitFor([&] { return ErrorOf([&] { other.StartTransaction(otherDb); }) == 0; }));
+    other.Commit(otherDb);
 
+    // The session itself stays, dead, until it expires.
+    EXPECT_EQ(server->GetServerSessionCount(), 2);
     server->CheckForDeadServerSessionsAt(vcl::Now() + 1.0);
     EXPECT_EQ(server->GetServerSessionCount(), 1);
     EXPECT_TRUE(Logged("Dead session removed"));
-    EXPECT_EQ(ErrorOf([&] { other.StartTransaction(otherDb); }), 0);
-    other.Commit(otherDb);
     other.Logout();
 }
 

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -303,8 +305,8 @@ TEST_F(Planning, TableNamesStayInTheDatabaseAndPrivateDirectories) {
             EXPECT_NE(e.ErrorMessage().find("The path of"), std::string::npos) << e.ErrorMessage();
         }
     }
-    // Files and the tables of maintenance statements are held to the same rule,
-    // unless the handle allows any path.
+    // Files and the tables of maintenance statements are held in too, unless the
+    // handle allows any path.
     session.SetPrivateDirectory(dir_.Path() + "/oma");
     for (const std::string sql :
          {"EXPORT TABLE kassa TO \"/tmp/vienti.csv\"", "EXPORT TABLE kassa TO \"../vienti.csv\"",
@@ -319,6 +321,39 @@ TEST_F(Planning, TableNamesStayInTheDatabaseAndPrivateDirectories) {
     // The database's own directory written out in full is no escape.
     auto statement = Prepare("SELECT * FROM \"" + dir_.Path() + "/kassa\"");
     EXPECT_EQ(statement->DataQuery()->SourceTables[0]->Cursor->GetTotalRecordCount(), 5);
+}
+
+TEST_F(Planning, ExportAndImportFilesAreFilesOfTheDatabaseDirectoryOnly) {
+    namespace fs = std::filesystem;
+    Make("kassa", 3, true);
+    testsupport::TempDir outside{"quorv-outside"}, privateDir{"quorv-private"};
+    session.SetPrivateDirectory(privateDir.Path());
+    std::ofstream(outside.File("salainen.csv")) << "1,1\r\n";
+    fs::create_directory(dir_.Path() + "/alikansio");
+    fs::create_directory_symlink(outside.Path(), dir_.Path() + "/ulos");
+    fs::create_symlink(outside.File("salainen.csv"), dir_.Path() + "/linkki.csv");
+    struct Case {
+        std::string sql;
+        bool allowed;
+    };
+    for (const Case& c : std::vector<Case>{
+             {"EXPORT TABLE kassa TO \"alikansio/../vienti.csv\"", true},
+             {"EXPORT TABLE kassa TO \"" + dir_.Path() + "/alikansio/vienti.csv\"", true},
+             {"EXPORT TABLE kassa TO \"" + privateDir.File("vienti.csv") + "\"", false},
+             {"EXPORT TABLE kassa TO \"ulos/vienti.csv\"", false},
+             {"IMPORT TABLE kassa FROM \"linkki.csv\"", false},
+             {"IMPORT TABLE kassa FROM \"ulos/salainen.csv\"", false},
+         })
+        EXPECT_EQ(ErrorOf([&] { Prepare(c.sql); }), c.allowed ? 0 : QDB_SQLEXEC) << c.sql;
+    // A relative name is taken in the database directory, wherever the process stands.
+    const fs::path working = fs::current_path();
+    fs::current_path(outside.Path());
+    auto statement = Prepare("EXPORT TABLE kassa TO \"vienti.csv\"");
+    const uint16_t error = ErrorOf([&] { statement->ExecuteStatement(0, nullptr, {}); });
+    fs::current_path(working);
+    EXPECT_EQ(error, 0);
+    EXPECT_TRUE(fs::exists(dir_.Path() + "/vienti.csv"));
+    EXPECT_FALSE(fs::exists(outside.File("vienti.csv")));
 }
 
 TEST(ConfinedPaths, OnlyTheDatabaseAndPrivateDirectoriesAreReachable) {
