@@ -99,6 +99,8 @@ int CDAO3Numesarj::Take(int32_t seriesId, int32_t& value, bool ownTransaction) {
     for (int attempt = 0; attempt < kSeriesAttempts; ++attempt) {
         bool started = false;
         try {
+            // Another workstation may have advanced the row since the last look.
+            if (attempt > 0 && !module.Find(seriesId)) return 1;
             std::unique_ptr<DA3QuorvObj> read = module->ReadForUpdate();
             if (!read) continue;
             auto& series = dynamic_cast<DO3Numesarj&>(*read);
@@ -141,6 +143,7 @@ int32_t CDAO3Numesarj::PeekValue(int32_t seriesId) {
     if (module.Find(seriesId)) {
         for (int attempt = 0; attempt < kSeriesAttempts; ++attempt) {
             try {
+                if (attempt > 0 && !module.Find(seriesId)) break;
                 std::unique_ptr<DA3QuorvObj> read = module->ReadForUpdate();
                 if (!read) continue;
                 const int32_t value = dynamic_cast<DO3Numesarj&>(*read).LUKUARVO;
@@ -161,6 +164,7 @@ int CDAO3Numesarj::SetValue(int32_t seriesId, int32_t number) {
     if (!module.Find(seriesId)) return 1;
     for (int attempt = 0; attempt < kSeriesAttempts; ++attempt) {
         try {
+            if (attempt > 0 && !module.Find(seriesId)) return 1;
             std::unique_ptr<DA3QuorvObj> read = module->ReadForUpdate();
             if (!read) {
                 // The frame has shown the locked-row message.

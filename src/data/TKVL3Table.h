@@ -37,7 +37,8 @@ class EDatabaseError;
 // Texts of the engine errors of edit and post.
 inline constexpr const char* kDuplicateSuffix = " on jo olemassa !!!";
 inline constexpr const char* kRowLockedText = "Tiedot toisen käyttäjän käytössä !!!\nYritä kohta uudelleen.";
-inline constexpr const char* kRowGoneText = "Tietoja ei löydy !!!\nToinen käyttäjä on poistanut ne.";
+inline constexpr const char* kRowGoneText =
+    "Toinen käyttäjä on muuttanut tai poistanut tiedot !!!\nHae tiedot uudelleen.";
 // A new row of a table whose ids come from sequence 1 without an id.
 inline constexpr const char* kNoIdText = "Tiedoille ei saatu tunnusta !!!\nTietoja ei taltioitu.";
 
