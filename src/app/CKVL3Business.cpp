@@ -34,7 +34,7 @@ int CKVL3Business::InTransaction(const std::function<int()>& work) {
     } catch (...) {
         try {
             database->EndTransaction(1);
-            dao_->Table()->KVLTable->FlushBuffers();
+            dao_->Table()->FlushIfWritten();
         } catch (const std::exception&) {
             // The work's failure is the one to report.
         }
@@ -47,7 +47,7 @@ int CKVL3Business::InTransaction(const std::function<int()>& work) {
         database->EndTransaction(1);
         throw;
     }
-    dao_->Table()->KVLTable->FlushBuffers();
+    dao_->Table()->FlushIfWritten();
     return result;
 }
 

@@ -1,7 +1,8 @@
 // Base of the business classes of the QDB generation: owns one data access
 // object and runs every write inside one transaction of the session's
-// database, ended by the operation's result and followed by a flush of the
-// DAO's table.
+// database, ended by the operation's result (a commit flushes to disk),
+// followed by a flush of the DAO's table when it holds writes made outside
+// the transaction.
 //
 // Writes never nest: when a transaction is open already, a write returns 1
 // and leaves that transaction to its owner. A write is also refused while a
@@ -54,6 +55,7 @@ class CKVL3Business {
     // Runs work in a transaction of its own: 1 without running it when one is
     // open already or a save is blocked; otherwise the work's result, ending
     // the transaction with it on every path, then flushing the DAO's table.
+    // The AssignNewIds of a class's own Save runs inside it.
     int InTransaction(const std::function<int()>& work);
     // True when the DAO's record is stored or has an id to be stored with;
     // shows kRecordWithoutIdText otherwise.

@@ -20,7 +20,7 @@ class SeriesModule {
     ~SeriesModule() {
         try {
             if (module_->KVLTable->State() != vcl::dsBrowse) module_->KVLTable->Cancel();
-            module_->KVLTable->FlushBuffers();
+            module_->FlushIfWritten();
         } catch (const std::exception&) {
             // Nothing is pending: the row was posted or given up already.
         }

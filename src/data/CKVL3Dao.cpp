@@ -16,7 +16,7 @@ CKVL3Dao::~CKVL3Dao() {
     obj_.reset();
     if (!table_) return;
     try {
-        if (table_->KVLTable->Active()) table_->KVLTable->FlushBuffers();
+        table_->FlushIfWritten();
     } catch (const std::exception&) {
         // A destructor cannot raise; the writes were committed or rolled back already.
     }

@@ -23,7 +23,7 @@ class CKVL3Dao {
     // The table is made by the member's CreateTable on this database when it is
     // first used (a base constructor cannot reach the member's operation).
     explicit CKVL3Dao(TKVL3Database* database);
-    // Flushes an active table's buffers; deletes it when owned.
+    // Flushes an active table written outside a transaction; deletes it when owned.
     virtual ~CKVL3Dao();
     CKVL3Dao(const CKVL3Dao&) = delete;
     CKVL3Dao& operator=(const CKVL3Dao&) = delete;

@@ -85,6 +85,18 @@ void TKVL3Table::BindEvents() {
     KVLTable->OnPostError = [this](vcl::TDataSet* d, vcl::EDatabaseError& e, vcl::TDataAction& a) {
         KVLTablePostError(d, e, a);
     };
+    KVLTable->AfterPost = [this](vcl::TDataSet*) { NoteWrite(); };
+    KVLTable->AfterDelete = [this](vcl::TDataSet*) { NoteWrite(); };
+}
+
+void TKVL3Table::NoteWrite() {
+    if (!database_ || !database_->InTransaction()) unflushedWrites_ = true;
+}
+
+void TKVL3Table::FlushIfWritten() {
+    if (!unflushedWrites_ || !KVLTable->Active()) return;
+    KVLTable->FlushBuffers();
+    unflushedWrites_ = false;
 }
 
 void TKVL3Table::KVLTableEditError(vcl::TDataSet*, vcl::EDatabaseError& error, vcl::TDataAction&) {

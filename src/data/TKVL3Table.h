@@ -119,6 +119,13 @@ class TKVL3Table : public vcl::TComponent {
     int32_t GetFieldInt(const std::string& field);
     void SetFieldInt(const std::string& field, int32_t value);
 
+    // Flushes the table's buffers to disk when it was written outside a
+    // transaction since the last flush; a transaction's writes are on disk
+    // once it committed (with a forced flush), or gone when it rolled back.
+    // AfterPost and AfterDelete of KVLTable are the frame's, to know it.
+    void FlushIfWritten();
+    bool UnflushedWrites() const { return unflushedWrites_; }
+
     // Event handlers of KVLTable.
     void KVLTableEditError(vcl::TDataSet* dataSet, vcl::EDatabaseError& error, vcl::TDataAction& action);
     void KVLTablePostError(vcl::TDataSet* dataSet, vcl::EDatabaseError& error, vcl::TDataAction& action);
@@ -143,7 +150,10 @@ class TKVL3Table : public vcl::TComponent {
     bool LocateWith(const std::string& fields, const vcl::Variant& values, bool caseInsensitive, bool partial);
     void RefuseZeroId();
 
+    void NoteWrite();
+
     TKVL3Database* database_ = nullptr;
+    bool unflushedWrites_ = false;
     std::string idField_;
     std::string keyField_;
     std::string caption_;

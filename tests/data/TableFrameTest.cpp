@@ -119,6 +119,24 @@ TEST_F(TableFrameOneUser, ARowWithoutAnIdIsRefusedWhereIdsComeFromTheSequence) {
     EXPECT_EQ(Count("TARJOUSNO = 99"), 0);
 }
 
+TEST_F(TableFrameOneUser, OnlyWritesOutsideATransactionWaitForAFlush) {
+    OfferTable table(&company_.Database(), 1);
+    auto offer = CreateRecord<Offer>();
+    offer->RecordId = 60;
+    offer->TARJOUSNO = 60;
+    ASSERT_TRUE(company_.Database().StartTransaction());
+    ASSERT_EQ(table.Insert(offer.get()), 0);
+    EXPECT_FALSE(table.UnflushedWrites()) << "the commit puts a transaction's rows on disk";
+    company_.Database().EndTransaction(0);
+    offer->RecordId = 61;
+    offer->TARJOUSNO = 61;
+    ASSERT_EQ(table.Insert(offer.get()), 0);
+    EXPECT_TRUE(table.UnflushedWrites());
+    table.FlushIfWritten();
+    EXPECT_FALSE(table.UnflushedWrites());
+    EXPECT_EQ(Count("TARJOUSID >= 60"), 2);
+}
+
 TEST_F(TableFrameOneUser, ActiveSearchesSkipSoftDeletedRows) {
     OfferTable table(&company_.Database(), 1);
     EXPECT_TRUE(table.LocateActiveText("OTSIKKO", "kaksi"));

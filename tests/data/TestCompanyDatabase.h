@@ -5,7 +5,6 @@
 // session would) and installs a recording prompter for the messages.
 #pragma once
 
-#include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
