@@ -25,15 +25,18 @@ void Check(int code, sqlite3* db) {
 struct SqliteOffers {
     explicit SqliteOffers(const std::string& path) {
         Check(sqlite3_open((path + "/tarjous.sqlite").c_str(), &db), db);
-        Check(sqlite3_exec(db,
-                           "CREATE TABLE TARJOUS (TARJOUSID INTEGER PRIMARY KEY, TARJOUSNO INTEGER UNIQUE, "
-                           "TILA INTEGER, SIDOSID INTEGER, OTSIKKO TEXT, TAPAHTUMA INTEGER);"
-                           "CREATE TABLE TARJOUSRIVI (TARJOUSID INTEGER NOT NULL, RIVI INTEGER NOT NULL, NIMIKE TEXT, "
-                           "MAARA REAL, AHINTA REAL, TAPAHTUMA INTEGER, PRIMARY KEY (TARJOUSID, RIVI))",
-                           nullptr, nullptr, nullptr),
+        Check(sqlite3_exec(
+                  db,
+                  "CREATE TABLE TARJOUS (TARJOUSID INTEGER PRIMARY KEY, TARJOUSNO INTEGER UNIQUE, "
+                  "TILA INTEGER, SIDOSID INTEGER, OTSIKKO TEXT, TAPAHTUMA INTEGER);"
+                  "CREATE TABLE TARJOUSRIVI (TARJOUSID INTEGER NOT NULL, RIVI INTEGER NOT NULL, NIMIKE TEXT, "
+                  "MAARA REAL, AHINTA REAL, TAPAHTUMA INTEGER, PRIMARY KEY (TARJOUSID, RIVI))",
+                  nullptr, nullptr, nullptr),
               db);
-        Check(sqlite3_prepare_v2(db, "INSERT INTO TARJOUS VALUES (?, ?, 0, 0, ?, ?)", -1, &header, nullptr), db);
-        Check(sqlite3_prepare_v2(db, "INSERT INTO TARJOUSRIVI VALUES (?, ?, ?, ?, ?, ?)", -1, &row, nullptr), db);
+        Check(sqlite3_prepare_v2(db, "INSERT INTO TARJOUS VALUES (?, ?, 0, 0, ?, ?)", -1, &header, nullptr),
+              db);
+        Check(sqlite3_prepare_v2(db, "INSERT INTO TARJOUSRIVI VALUES (?, ?, ?, ?, ?, ?)", -1, &row, nullptr),
+              db);
     }
     ~SqliteOffers() {
         sqlite3_finalize(header);

@@ -18,4 +18,4 @@ void BM_TwoWorkstations(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_TwoWorkstations)->Arg(2000)->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK(BM_TwoWorkstations)->Arg(2000)->Iterations(1)->UseRealTime()->Unit(benchmark::kSecond);

@@ -13,7 +13,8 @@ TDQ3Quorvutil::TDQ3Quorvutil(TKVL3Database* database) : TKVL3Query(database) {
 }
 
 void TDQ3Quorvutil::PrepareDelete(const char* table, const char* keyColumn, int32_t value) {
-    KVLQuery->SetSQL(std::string("DELETE FROM ") + table + " WHERE " + keyColumn + " = " + std::to_string(value));
+    KVLQuery->SetSQL(std::string("DELETE FROM ") + table + " WHERE " + keyColumn + " = " +
+                     std::to_string(value));
 }
 
 void TDQ3Quorvutil::PrepareDeleteSidostarra(int32_t postlistaId) {

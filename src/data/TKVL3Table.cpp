@@ -7,12 +7,12 @@
 #include "app/Ckvl3virhe.h"
 #include "data/DA3QuorvDbObj.h"
 #include "data/TKVL3Database.h"
+#include "data/WaitKeepingWindows.h"
 #include "dbengine/components/TQDBDatabase.h"
 #include "dbengine/components/TQDBTable.h"
 #include "dbengine/error/EngineErrorCodes.h"
 #include "dbengine/error/Win1252.h"
 #include "dbengine/util/AnsiCase.h"
-#include "data/WaitKeepingWindows.h"
 #include "platform/vcl/SysUtils.h"
 
 namespace {
@@ -268,7 +268,8 @@ bool TKVL3Table::LocateWith(const std::string& fields, const vcl::Variant& value
 namespace {
 
 vcl::Variant ValuesOf(const std::vector<vcl::Variant>& values, int count) {
-    std::vector<vcl::Variant> used(values.begin(), values.begin() + std::min<size_t>(size_t(count), values.size()));
+    std::vector<vcl::Variant> used(values.begin(),
+                                   values.begin() + std::min<size_t>(size_t(count), values.size()));
     if (used.size() == 1) return used.front();
     return vcl::Variant::Array(std::move(used));
 }
@@ -296,25 +297,27 @@ void TKVL3Table::LocatePartial(const std::string& field, const std::string& valu
 }
 
 bool TKVL3Table::LocateActiveInt(const std::string& field, int32_t value) {
-    return LocateWith(field + ";TILA", vcl::Variant::Array({vcl::Variant(value), vcl::Variant(int32_t(0))}), false,
-                      false);
+    return LocateWith(field + ";TILA", vcl::Variant::Array({vcl::Variant(value), vcl::Variant(int32_t(0))}),
+                      false, false);
 }
 
 bool TKVL3Table::LocateActiveInt2(const std::string& fields, int32_t value1, int32_t value2) {
-    return LocateWith(fields + ";TILA",
-                      vcl::Variant::Array({vcl::Variant(value1), vcl::Variant(value2), vcl::Variant(int32_t(0))}),
-                      false, false);
+    return LocateWith(
+        fields + ";TILA",
+        vcl::Variant::Array({vcl::Variant(value1), vcl::Variant(value2), vcl::Variant(int32_t(0))}), false,
+        false);
 }
 
 bool TKVL3Table::LocateActiveText(const std::string& field, const std::string& value) {
-    return LocateWith(field + ";TILA", vcl::Variant::Array({vcl::Variant(value), vcl::Variant(int32_t(0))}), true,
-                      false);
+    return LocateWith(field + ";TILA", vcl::Variant::Array({vcl::Variant(value), vcl::Variant(int32_t(0))}),
+                      true, false);
 }
 
 bool TKVL3Table::LocateActiveTextInt(const std::string& fields, const std::string& text, int32_t value) {
-    return LocateWith(fields + ";TILA",
-                      vcl::Variant::Array({vcl::Variant(text), vcl::Variant(value), vcl::Variant(int32_t(0))}),
-                      false, false);
+    return LocateWith(
+        fields + ";TILA",
+        vcl::Variant::Array({vcl::Variant(text), vcl::Variant(value), vcl::Variant(int32_t(0))}), false,
+        false);
 }
 
 void TKVL3Table::GotoNearestInt(const std::string& field, int32_t value) {

@@ -147,7 +147,8 @@ class TKVL3Table : public vcl::TComponent {
 
   private:
     void BindEvents();
-    bool LocateWith(const std::string& fields, const vcl::Variant& values, bool caseInsensitive, bool partial);
+    bool LocateWith(const std::string& fields, const vcl::Variant& values, bool caseInsensitive,
+                    bool partial);
     void RefuseZeroId();
 
     void NoteWrite();

@@ -33,7 +33,8 @@ bool SaveBlocked() {
 }
 
 Hourglass::Hourglass() {
-    if (qobject_cast<QGuiApplication*>(QCoreApplication::instance())) cursor_ = std::make_unique<ui::TBusyCursor>();
+    if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+        cursor_ = std::make_unique<ui::TBusyCursor>();
 }
 
 Hourglass::~Hourglass() = default;

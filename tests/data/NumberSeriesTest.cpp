@@ -18,8 +18,11 @@ namespace {
 class NumberSeries : public ::testing::Test {
   protected:
     void SetUp() override {
-        ASSERT_TRUE(company_.Create({SetupseqTable(100, 7), NumesarjTable(), OfferTables(),
-                                     {SeriesRow(1, 1000), SeriesRow(2, 10, 11, 0), SeriesRow(3, 50, 60, 51)}}));
+        ASSERT_TRUE(
+            company_.Create({SetupseqTable(100, 7),
+                             NumesarjTable(),
+                             OfferTables(),
+                             {SeriesRow(1, 1000), SeriesRow(2, 10, 11, 0), SeriesRow(3, 50, 60, 51)}}));
         company_.Open(5, 2);
         CDAO3Numesarj::SetRetryPause(10);
     }
@@ -95,7 +98,8 @@ TEST_F(NumberSeries, TheMaximumIsNeverPassedAndTheAlarmLimitWarns) {
     EXPECT_EQ(CDAO3Numesarj::TakeNext(2, value), 1);
     EXPECT_EQ(CDAO3Numesarj::SetValue(2, 12), 1);
     EXPECT_EQ(Lukuarvo(2), 12);
-    EXPECT_EQ(company_.MessageTexts(), (std::vector<std::string>{SeriesExhaustedText(2), SeriesExhaustedText(2)}));
+    EXPECT_EQ(company_.MessageTexts(),
+              (std::vector<std::string>{SeriesExhaustedText(2), SeriesExhaustedText(2)}));
 
     company_.Messages().Reset();
     ASSERT_EQ(CDAO3Numesarj::TakeNext(3, value), 0);

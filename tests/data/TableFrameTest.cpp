@@ -1,7 +1,6 @@
 // The table frame: its Finnish messages for engine errors (each shown once,
 // nothing changed), searches of active rows, sums, whole-table reads.
 #include <gtest/gtest.h>
-
 #include <unistd.h>
 
 #include "TestCompanyDatabase.h"
@@ -34,13 +33,16 @@ class Pipe {
 };
 
 std::vector<std::string> OfferRows() {
-    return {"INSERT INTO TARJOUS VALUES (1, 11, 0, 0, 'Yksi', 0)", "INSERT INTO TARJOUS VALUES (2, 12, 0, 0, 'Kaksi', 0)",
+    return {"INSERT INTO TARJOUS VALUES (1, 11, 0, 0, 'Yksi', 0)",
+            "INSERT INTO TARJOUS VALUES (2, 12, 0, 0, 'Kaksi', 0)",
             "INSERT INTO TARJOUS VALUES (3, 13, 3, 0, 'Kolme', 0)"};
 }
 
 class TableFrame : public ::testing::Test {
   protected:
-    int32_t Count(const std::string& where) { return company_.Value("SELECT COUNT(*) FROM TARJOUS WHERE " + where); }
+    int32_t Count(const std::string& where) {
+        return company_.Value("SELECT COUNT(*) FROM TARJOUS WHERE " + where);
+    }
 
     TestCompanyDatabase company_;
 };

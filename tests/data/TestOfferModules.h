@@ -156,7 +156,9 @@ class OfferBusiness : public CKVL3Business {
     OfferBusiness() { Create(); }
 
     std::unique_ptr<CKVL3Dao> CreateDao() override { return std::make_unique<OfferDao>(); }
-    std::unique_ptr<CKVL3Dao> CreateDao(TKVL3Table* table) override { return std::make_unique<OfferDao>(table); }
+    std::unique_ptr<CKVL3Dao> CreateDao(TKVL3Table* table) override {
+        return std::make_unique<OfferDao>(table);
+    }
 
     Offer& Document() { return dynamic_cast<Offer&>(*Dao()->Obj()); }
 
@@ -175,8 +177,10 @@ class OfferBusiness : public CKVL3Business {
             int index = 0;
             for (auto& row : Document().Rows) {
                 ++index;
-                if (index == FailAtRow && Failure == RowFailure::Thrown) throw vcl::Exception("Rivin kirjoitus keskeytetty");
-                if (index == FailAtRow && Failure == RowFailure::DuplicateKey) row->RIVI = Document().Rows[0]->RIVI;
+                if (index == FailAtRow && Failure == RowFailure::Thrown)
+                    throw vcl::Exception("Rivin kirjoitus keskeytetty");
+                if (index == FailAtRow && Failure == RowFailure::DuplicateKey)
+                    row->RIVI = Document().Rows[0]->RIVI;
                 if (rows_.Table()->Insert(row.get()) != 0) return 1;
             }
             return 0;

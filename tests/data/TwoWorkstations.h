@@ -41,7 +41,8 @@ inline int TakeIdsAndNumbers(TestCompanyDatabase& company, const std::string& ou
 // every number was handed out exactly once, else what went wrong.
 inline std::string RunTwoWorkstations(int takesEach) {
     TestCompanyDatabase company;
-    if (!company.Create({SetupseqTable(kTwoWorkstationsFirstId, 1), NumesarjTable(),
+    if (!company.Create({SetupseqTable(kTwoWorkstationsFirstId, 1),
+                         NumesarjTable(),
                          {SeriesRow(1, kTwoWorkstationsFirstNumber)}}))
         return "the tables were not made";
     const std::string dir = company.Directory();
@@ -51,7 +52,8 @@ inline std::string RunTwoWorkstations(int takesEach) {
             [&, p] { return TakeIdsAndNumbers(company, dir + "/taken" + std::to_string(p), takesEach); }));
     std::string failure;
     for (pid_t child : children)
-        if (const int status = WaitChild(child); status != 0) failure = "a workstation ended with " + std::to_string(status);
+        if (const int status = WaitChild(child); status != 0)
+            failure = "a workstation ended with " + std::to_string(status);
     if (!failure.empty()) return failure;
 
     std::multiset<int32_t> ids, numbers;
@@ -63,14 +65,17 @@ inline std::string RunTwoWorkstations(int takesEach) {
     if (numbers.size() != size_t(2 * takesEach)) return "numbers taken: " + std::to_string(numbers.size());
     int32_t expected = kTwoWorkstationsFirstNumber;
     for (int32_t n : numbers)
-        if (n != expected++) return "number " + std::to_string(n) + " where " + std::to_string(expected - 1) + " was due";
+        if (n != expected++)
+            return "number " + std::to_string(n) + " where " + std::to_string(expected - 1) + " was due";
     const int32_t lastNumber = expected;
     expected = kTwoWorkstationsFirstId;
     for (int32_t id : ids)
-        if (id != expected++) return "id " + std::to_string(id) + " where " + std::to_string(expected - 1) + " was due";
+        if (id != expected++)
+            return "id " + std::to_string(id) + " where " + std::to_string(expected - 1) + " was due";
 
     company.Open();
-    if (company.Value("SELECT ARVO FROM SETUPSEQ WHERE KENTTAID = 1") != expected) return "SETUPSEQ does not follow";
+    if (company.Value("SELECT ARVO FROM SETUPSEQ WHERE KENTTAID = 1") != expected)
+        return "SETUPSEQ does not follow";
     if (company.Value("SELECT LUKUARVO FROM NUMESARJ WHERE NUMESARJID = 1") != lastNumber)
         return "NUMESARJ does not follow";
     return "";
