@@ -72,9 +72,12 @@ int CKVL3Business::Delete() {
 int CKVL3Business::SoftDelete() {
     if (SaveBlocked()) return 1;
     if (dao_->Read() != 0) return 1;
-    return InTransaction([&] {
+    const int result = InTransaction([&] {
         DA3QuorvDbObj* record = dao_->Obj();
         record->TILA = record->RecordId;
         return dao_->Write(false);
     });
+    // Refused or failed: the row that Read locked is let go.
+    if (result != 0 && dao_->Table()->KVLTable->State() == vcl::dsEdit) dao_->Table()->KVLTable->Cancel();
+    return result;
 }

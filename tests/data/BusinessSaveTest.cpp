@@ -116,6 +116,17 @@ TEST_F(BusinessSave, SoftDeleteMarksTheRowWithItsOwnIdAndDeleteRemovesIt) {
     EXPECT_EQ(Count("TARJOUS"), 0);
 }
 
+TEST_F(BusinessSave, ASoftDeleteRefusedAsNestedLetsItsRowGo) {
+    company_.Exec("INSERT INTO TARJOUS VALUES (1, 11, 0, 0, 'Yksi', 0)");
+    OfferBusiness business;
+    ASSERT_TRUE(business.Dao()->LocateKeyInt(11));
+    ASSERT_TRUE(company_.Database().StartTransaction());
+    EXPECT_EQ(business.SoftDelete(), 1);
+    EXPECT_EQ(business.Dao()->Table()->KVLTable->State(), vcl::dsBrowse);
+    company_.Database().EndTransaction(0);
+    EXPECT_EQ(Count("TARJOUS", "TILA = 0"), 1);
+}
+
 TEST_F(BusinessSave, ANewRecordWithoutAnIdIsNotWritten) {
     company_.Exec("DELETE FROM SETUPSEQ WHERE KENTTAID = 1");
     OfferBusiness business;
