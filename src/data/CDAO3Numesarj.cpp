@@ -6,6 +6,7 @@
 #include "data/TKVL3Database.h"
 #include "data/WaitKeepingWindows.h"
 #include "dbengine/components/TQDBTable.h"
+#include "dbengine/error/EngineErrorCodes.h"
 #include "platform/vcl/SysUtils.h"
 
 namespace {
@@ -16,7 +17,17 @@ int retryPauseMs = kSeriesRetryPauseMs;
 // flushed and deleted on every path.
 class SeriesModule {
   public:
-    SeriesModule() : module_(std::make_unique<TDB3Numesarj>(SessionDatabase(), 1)) {}
+    SeriesModule() : module_(std::make_unique<TDB3Numesarj>(SessionDatabase(), 1)) {
+        // A row that another workstation advanced while this one waited for its
+        // lock is read again by the next try: no message for it.
+        TDB3Numesarj* module = module_.get();
+        module_->KVLTable->OnEditError = [module](vcl::TDataSet* d, vcl::EDatabaseError& e,
+                                                  vcl::TDataAction& a) {
+            const auto* engine = dynamic_cast<const qdb::EQDBEngineError*>(&e);
+            if (engine && engine->ErrorCode() == qdb::QDB_KEYORRECDELETED) return;
+            module->KVLTableEditError(d, e, a);
+        };
+    }
     ~SeriesModule() {
         try {
             if (module_->KVLTable->State() != vcl::dsBrowse) module_->KVLTable->Cancel();
@@ -43,6 +54,11 @@ void ReleaseRow(TDB3Numesarj& module) {
         if (module.KVLTable->State() == vcl::dsEdit) module.KVLTable->Cancel();
     } catch (const vcl::Exception&) {
     }
+}
+
+// Tries that only found the row changed under them have shown nothing yet.
+void ReportGivingUp(TDB3Numesarj& module) {
+    if (!module.ErrorShown) ShowError(0, kRowLockedText);
 }
 
 bool PastMaximum(const DO3Numesarj& series, int32_t number) {
@@ -135,6 +151,7 @@ int CDAO3Numesarj::Take(int32_t seriesId, int32_t& value, bool ownTransaction) {
             WaitKeepingWindows(retryPauseMs);
         }
     }
+    ReportGivingUp(*module.operator->());
     return result;
 }
 
@@ -190,6 +207,7 @@ int CDAO3Numesarj::SetValue(int32_t seriesId, int32_t number) {
             WaitKeepingWindows(retryPauseMs);
         }
     }
+    ReportGivingUp(*module.operator->());
     return 1;
 }
 

@@ -5,7 +5,9 @@
 // HALYTYSRAJA on each number taken warns that the series is running out
 // (a limit of 0 means none).
 //
-// A locked row is tried up to 10 times; after a failure the pause before the
+// A locked row is tried up to 10 times, each try on the row read again; a row
+// that another workstation advanced meanwhile is simply tried again without a
+// message, and a take that gives up always says so. After a failure the pause before the
 // next try keeps the windows working, and no second save can start meanwhile
 // (SaveBlocked). The operations work on a private module of the session's
 // database, deleted on every path. GUI thread only.

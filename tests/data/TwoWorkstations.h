@@ -10,6 +10,7 @@
 
 #include "TestCompanyDatabase.h"
 #include "data/CDAO3Numesarj.h"
+#include "data/TKVL3Table.h"
 
 namespace datatest {
 
@@ -34,7 +35,11 @@ inline int TakeIdsAndNumbers(TestCompanyDatabase& company, const std::string& ou
         file << "number " << number << "\n";
         ++taken;
     }
-    return database.InTransaction() ? 22 : 0;
+    if (database.InTransaction()) return 22;
+    // Only a row held past all of the engine's lock tries may be reported.
+    for (const ui::Message& message : company.Messages().Messages())
+        if (message.Text != kRowLockedText) return 23;
+    return 0;
 }
 
 // Runs the two workstations on a new database; an empty text when every id and
