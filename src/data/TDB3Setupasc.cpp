@@ -1,0 +1,28 @@
+#include "data/TDB3Setupasc.h"
+
+#include "data/TKVL3Database.h"
+#include "dbengine/components/TQDBTable.h"
+
+int TDB3Setupasc::WriteText(int32_t key, const std::string& value) {
+    OpenIfClosed();
+    if (FindById(key))
+        KVLTable->Edit();
+    else
+        KVLTable->Append();
+    try {
+        SetFieldInt("KENTTAID", key);
+        KVLTable->FieldByName("ARVO")->SetAsString(value);
+        SetFieldInt("TAPAHTUMA", Database()->TransactionNumber());
+        KVLTable->Post();
+    } catch (...) {
+        KVLTable->Cancel();
+        throw;
+    }
+    return 0;
+}
+
+std::string TDB3Setupasc::ReadText(int32_t key) {
+    OpenIfClosed();
+    if (!FindById(key)) return {};
+    return KVLTable->FieldByName("ARVO")->AsString();
+}

@@ -1,0 +1,154 @@
+#include "data/TKVL3Database.h"
+
+#include <exception>
+
+#include "app/Ckvl4struc.h"
+#include "dbengine/components/TQDBDatabase.h"
+#include "dbengine/components/TQDBQuery.h"
+#include "dbengine/components/TQDBSession.h"
+#include "platform/vcl/SysUtils.h"
+
+namespace {
+
+constexpr const char* kEngineVersion = "4.29 Build 4";
+constexpr const char* kDatabaseName = "Quorv";
+constexpr const char* kSessionName = "KVLLocal";
+
+TKVL3Database* sessionDatabase = nullptr;
+
+}  // namespace
+
+TKVL3Database::TKVL3Database(vcl::TComponent* owner) : vcl::TComponent(owner) {
+    KVLSession = std::make_unique<qdb::TQDBSession>();
+    KVLSession->SetEngineVersion(kEngineVersion);
+    KVLSession->SetSessionName(kSessionName);
+    KVLDB = std::make_unique<qdb::TQDBDatabase>();
+    KVLDB->SetEngineVersion(kEngineVersion);
+    KVLDB->SetDatabaseName(kDatabaseName);
+    KVLDB->SetSessionName("Default");
+    KVLDB->BeforeConnect = [this](vcl::TObject* sender) { KVLDBBeforeConnect(sender); };
+    KVLQuery = std::make_unique<qdb::TQDBQuery>();
+    KVLQuery->SetEngineVersion(kEngineVersion);
+}
+
+TKVL3Database::~TKVL3Database() {
+    if (sessionDatabase == this) sessionDatabase = nullptr;
+    KVLQuery.reset();
+    if (KVLDB && KVLDB->InTransaction()) KVLDB->Rollback();
+    KVLDB.reset();
+    KVLSession.reset();
+}
+
+void TKVL3Database::Connect() {
+    KVLDB->Open();
+}
+
+void TKVL3Database::KVLDBBeforeConnect(vcl::TObject*) {
+    KVLSession->SetPrivateDir(WorkDir);
+    KVLDB->SetDatabaseName(kDatabaseName);
+    KVLDB->SetDirectory(SalesDataDir);
+    KVLDB->SetSessionName(KVLSession->SessionName());
+    KVLQuery->SetDatabaseName(KVLDB->DatabaseName());
+    KVLQuery->SetSessionName(KVLDB->SessionName());
+}
+
+bool TKVL3Database::InTransaction() const {
+    return KVLDB->InTransaction();
+}
+
+bool TKVL3Database::StartTransaction() {
+    if (KVLDB->InTransaction()) return false;
+    KVLDB->StartTransaction();
+    try {
+        transactionNumber_ = TakeSequence(kSequenceTransaction);
+    } catch (...) {
+        // Left open, every later write of the program would be refused as nested.
+        try {
+            KVLDB->Rollback();
+        } catch (const std::exception&) {
+            // The take's failure is the one to report.
+        }
+        throw;
+    }
+    return true;
+}
+
+void TKVL3Database::EndTransaction(int32_t result) {
+    if (!KVLDB->InTransaction()) return;
+    if (result == 0)
+        KVLDB->Commit(true);
+    else
+        KVLDB->Rollback();
+}
+
+int32_t TKVL3Database::NextId() {
+    return TakeOutsideTransaction(kSequenceRecordId);
+}
+
+int32_t TKVL3Database::NextSeq3() {
+    return TakeOutsideTransaction(kSequencePaymentRun);
+}
+
+int32_t TKVL3Database::TakeOutsideTransaction(int32_t sequence) {
+    if (KVLDB->InTransaction()) {
+        // Part of the open transaction: the value returns with it on a rollback.
+        try {
+            return TakeSequence(sequence);
+        } catch (const std::exception&) {
+            return 0;
+        }
+    }
+    int32_t value = 0;
+    try {
+        KVLDB->StartTransaction();
+        value = TakeSequence(sequence);
+        KVLDB->Commit(true);
+    } catch (const std::exception&) {
+        try {
+            if (KVLDB->InTransaction()) KVLDB->Rollback();
+        } catch (const std::exception&) {
+        }
+        value = 0;
+    }
+    return value;
+}
+
+int32_t TKVL3Database::TakeSequence(int32_t sequence) {
+    for (int attempt = 0; attempt < kSequenceAttempts; ++attempt) {
+        const int32_t value = ReadSequence(sequence);
+        if (AdvanceSequence(sequence, value)) return value;
+    }
+    throw vcl::Exception(kSequenceLostText);
+}
+
+int32_t TKVL3Database::ReadSequence(int32_t sequence) {
+    KVLQuery->Close();
+    KVLQuery->SetSQL(std::string("select ") + "ARVO" + " from " + "SETUPSEQ" + " where " + "KENTTAID" +
+                     " = " + ":paramSeq");
+    KVLQuery->Prepare();
+    KVLQuery->ParamByName("paramSeq")->SetAsInteger(sequence);
+    KVLQuery->Open();
+    const int32_t value = KVLQuery->IsEmpty() ? 0 : KVLQuery->Fields().Fields(0)->AsInteger();
+    KVLQuery->Close();
+    return value;
+}
+
+bool TKVL3Database::AdvanceSequence(int32_t sequence, int32_t value) {
+    KVLQuery->SetSQL(std::string("update ") + "SETUPSEQ" + " set " + "ARVO" + " = :paramArvo where " +
+                     "KENTTAID" + " = :paramSeq and " + "ARVO" + " = :paramArvoOld");
+    KVLQuery->Prepare();
+    KVLQuery->ParamByName("paramSeq")->SetAsInteger(sequence);
+    KVLQuery->ParamByName("paramArvo")->SetAsInteger(value + 1);
+    KVLQuery->ParamByName("paramArvoOld")->SetAsInteger(value);
+    KVLQuery->ExecSQL();
+    return KVLQuery->RowsAffected() == 1;
+}
+
+TKVL3Database* SessionDatabase() {
+    if (!sessionDatabase) throw vcl::Exception("Tietokanta ei ole avoinna !!!");
+    return sessionDatabase;
+}
+
+void SetSessionDatabase(TKVL3Database* database) {
+    sessionDatabase = database;
+}

@@ -1,0 +1,90 @@
+// The program's QDB database: the engine session, the database connection and
+// the query of the id sequences, with the transaction protocol every write of
+// the QDB generation follows.
+//
+// SETUPSEQ holds three sequences (KENTTAID 1 record ids, 2 transaction
+// numbers, 3 payment runs); ARVO is the next value handed out. A value is
+// taken by a compare-and-set UPDATE, so two workstations never get the same
+// one; a lost race is tried again a bounded number of times before it fails
+// with a Finnish message.
+//
+// A writer starts a transaction, takes the ids of its new records (inside its
+// transaction, so that they go back together with its rows when it rolls
+// back), writes, and ends the transaction with its result on every path.
+// Transactions do not nest: StartTransaction reports false while one is open.
+// GUI thread only.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "platform/vcl/TComponent.h"
+
+namespace qdb {
+class TQDBDatabase;
+class TQDBQuery;
+class TQDBSession;
+}  // namespace qdb
+
+// Sequences of SETUPSEQ.
+inline constexpr int32_t kSequenceRecordId = 1;
+inline constexpr int32_t kSequenceTransaction = 2;
+inline constexpr int32_t kSequencePaymentRun = 3;
+// Tries of one compare-and-set before a take fails.
+inline constexpr int kSequenceAttempts = 10;
+// The text of a take that lost every try.
+inline constexpr const char* kSequenceLostText =
+    "Juoksevan numeron varaaminen epäonnistui !!!\nYritä kohta uudelleen.";
+
+class TKVL3Database : public vcl::TComponent {
+  public:
+    explicit TKVL3Database(vcl::TComponent* owner = nullptr);
+    ~TKVL3Database() override;
+
+    // Connects KVLDB, which runs KVLDBBeforeConnect first; engine errors pass.
+    void Connect();
+    // Names and directories from the INI settings (work and data directory).
+    void KVLDBBeforeConnect(vcl::TObject* sender);
+
+    // True when it started a transaction (numbered from sequence 2); false
+    // when one was open already. When the number cannot be taken, the
+    // transaction it started is rolled back before the error passes.
+    bool StartTransaction();
+    // 0 commits with a forced flush, anything else rolls back; nothing when no
+    // transaction is open.
+    void EndTransaction(int32_t result);
+    bool InTransaction() const;
+
+    // A new record id. Outside a transaction it is taken in a transaction of
+    // its own; inside one it is taken as part of that transaction. 0 only when
+    // no id could be taken: the caller must not write with it.
+    int32_t NextId();
+    // The next value of sequence 3, taken the same way; 0 when none was taken.
+    int32_t NextSeq3();
+    // The number of the last transaction started; stamps TAPAHTUMA.
+    int32_t TransactionNumber() const { return transactionNumber_; }
+
+    // Takes the value of sequence n (compare-and-set with bounded retries).
+    // Raises vcl::Exception(kSequenceLostText) when every try was lost or the
+    // row is missing; engine errors pass.
+    int32_t TakeSequence(int32_t sequence);
+
+    // Components, in the order they are made and freed in reverse.
+    std::unique_ptr<qdb::TQDBSession> KVLSession;
+    std::unique_ptr<qdb::TQDBDatabase> KVLDB;
+    std::unique_ptr<qdb::TQDBQuery> KVLQuery;
+
+  private:
+    int32_t TakeOutsideTransaction(int32_t sequence);
+    int32_t ReadSequence(int32_t sequence);
+    bool AdvanceSequence(int32_t sequence, int32_t value);
+
+    int32_t transactionNumber_ = 0;
+};
+
+// The database that frames bind to when they are given none: the session's.
+// Raises vcl::Exception when none is installed.
+TKVL3Database* SessionDatabase();
+// Installed by the session object; null removes it. Not owned.
+void SetSessionDatabase(TKVL3Database* database);

@@ -1,0 +1,15 @@
+// Two workstation processes take ids and document numbers at the same time:
+// every value is handed out exactly once. Full size: bench/data_two_workstations.
+#include <gtest/gtest.h>
+
+#include "TwoWorkstations.h"
+
+namespace datatest {
+namespace {
+
+TEST(TwoWorkstations, TakeEveryIdAndEveryNumberExactlyOnce) {
+    EXPECT_EQ(RunTwoWorkstations(200), "");
+}
+
+}  // namespace
+}  // namespace datatest
