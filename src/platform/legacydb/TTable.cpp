@@ -116,6 +116,24 @@ void TTable::OpenCursor(bool infoQuery) {
     }
 }
 
+void TTable::InitFieldDefs() {
+    if (!Active()) Bind();
+    try {
+        qdb::TQDBTable::InitFieldDefs();
+    } catch (const qdb::EQDBEngineError& error) {
+        Translate(error);
+    }
+}
+
+void TTable::UpdateIndexDefs() {
+    if (!Active()) Bind();
+    try {
+        qdb::TQDBTable::UpdateIndexDefs();
+    } catch (const qdb::EQDBEngineError& error) {
+        Translate(error);
+    }
+}
+
 void TTable::InternalEdit() {
     const int32_t recordID = GetRecordID();
     try {

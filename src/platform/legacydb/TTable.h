@@ -52,6 +52,8 @@ class TTable : public qdb::TQDBTable {
     TDatabase& Database();
     // The table as its users name it in messages: directory and stored name.
     std::string TablePath();
+    void InitFieldDefs() override;
+    void UpdateIndexDefs() override;
 
   protected:
     void OpenCursor(bool infoQuery) override;
