@@ -1,6 +1,7 @@
 #include "platform/legacydb/TTable.h"
 
 #include "dbengine/error/EQDBEngineError.h"
+#include "dbengine/cursor/TDataCursor.h"
 #include "dbengine/error/EngineErrorCodes.h"
 #include "platform/legacydb/EDBEngineError.h"
 #include "platform/legacydb/TLegacyConfig.h"
@@ -136,10 +137,20 @@ void TTable::UpdateIndexDefs() {
 
 void TTable::InternalEdit() {
     const int32_t recordID = GetRecordID();
-    try {
-        qdb::TQDBTable::InternalEdit();
-    } catch (const qdb::EQDBEngineError& error) {
-        Translate(error, recordID);
+    for (bool reread = false;;) {
+        try {
+            qdb::TQDBTable::InternalEdit();
+            break;
+        } catch (const qdb::EQDBEngineError& error) {
+            // Another session changed the record since it was read: the older
+            // engine's Edit takes the record as it now stands, under the lock.
+            if (error.ErrorCode() == qdb::QDB_KEYORRECDELETED && !reread &&
+                handle_->GetCurrentRecord(reinterpret_cast<uint8_t*>(ActiveBuffer()), false) == 0) {
+                reread = true;
+                continue;
+            }
+            Translate(error, recordID);
+        }
     }
     heldRecord_ = recordID;
     database_->Session().Holders(database_->Directory()).Add(storedName_, recordID);
