@@ -45,7 +45,8 @@ std::vector<Token> Tokenize(const std::string& text) {
         size_t end = i + 1;
         TokenKind kind = TokenKind::Symbol;
         if (c == ' ' || c == '\t' || c == '\r' || c == '\n') {
-            while (end < text.size() && (text[end] == ' ' || text[end] == '\t' || text[end] == '\r' || text[end] == '\n'))
+            while (end < text.size() &&
+                   (text[end] == ' ' || text[end] == '\t' || text[end] == '\r' || text[end] == '\n'))
                 ++end;
             kind = TokenKind::Blank;
         } else if (c == '\'') {
@@ -69,7 +70,8 @@ std::vector<Token> Tokenize(const std::string& text) {
             // A dotted name is one word: "RESEPTIT.DB", "Reseptit.TuoteID".
             for (;;) {
                 while (end < text.size() && IsWordChar(static_cast<unsigned char>(text[end]))) ++end;
-                if (end + 1 < text.size() && text[end] == '.' && IsWordStart(static_cast<unsigned char>(text[end + 1])))
+                if (end + 1 < text.size() && text[end] == '.' &&
+                    IsWordStart(static_cast<unsigned char>(text[end + 1])))
                     ++end;
                 else
                     break;
@@ -89,10 +91,35 @@ std::string Upper(std::string text) {
 }
 
 const std::set<std::string>& ClauseWords() {
-    static const std::set<std::string> words = {
-        "WHERE", "GROUP", "HAVING", "ORDER", "UNION", "INTERSECT", "EXCEPT", "JOIN", "INNER", "LEFT",
-        "RIGHT", "FULL", "OUTER", "CROSS", "NATURAL", "ON", "SET", "VALUES", "AS", "TOP", "LOCALE",
-        "ENCRYPTED", "NOJOINOPTIMIZE", "JOINOPTIMIZECOSTS", "EXCLUSIVE", "INTO", "SELECT", "FROM", "WITH"};
+    static const std::set<std::string> words = {"WHERE",
+                                                "GROUP",
+                                                "HAVING",
+                                                "ORDER",
+                                                "UNION",
+                                                "INTERSECT",
+                                                "EXCEPT",
+                                                "JOIN",
+                                                "INNER",
+                                                "LEFT",
+                                                "RIGHT",
+                                                "FULL",
+                                                "OUTER",
+                                                "CROSS",
+                                                "NATURAL",
+                                                "ON",
+                                                "SET",
+                                                "VALUES",
+                                                "AS",
+                                                "TOP",
+                                                "LOCALE",
+                                                "ENCRYPTED",
+                                                "NOJOINOPTIMIZE",
+                                                "JOINOPTIMIZECOSTS",
+                                                "EXCLUSIVE",
+                                                "INTO",
+                                                "SELECT",
+                                                "FROM",
+                                                "WITH"};
     return words;
 }
 
@@ -152,8 +179,10 @@ std::string RewriteLegacySql(const std::string& sql, const TTableResolver& resol
             const Reference reference = ParseReference(token);
             out += resolve(reference.Alias, reference.Table);
             const size_t next = NextSignificant(tokens, i);
-            const bool named = next < tokens.size() && (tokens[next].Kind == TokenKind::Word || tokens[next].Kind == TokenKind::Quoted) &&
-                               ClauseWords().count(Upper(tokens[next].Text)) == 0;
+            const bool named =
+                next < tokens.size() &&
+                (tokens[next].Kind == TokenKind::Word || tokens[next].Kind == TokenKind::Quoted) &&
+                ClauseWords().count(Upper(tokens[next].Text)) == 0;
             const bool asFollows = next < tokens.size() && Upper(tokens[next].Text) == "AS";
             if (fromList && selectDepths.count(depth) != 0 && !named && !asFollows)
                 out += " \"" + BaseName(reference.Table) + "\"";
@@ -169,8 +198,8 @@ std::string RewriteLegacySql(const std::string& sql, const TTableResolver& resol
                 fromList = true;
                 fromDepth = depth;
             } else if (ClauseWords().count(word) != 0 && word != "JOIN" && word != "AS" && word != "INNER" &&
-                       word != "LEFT" && word != "RIGHT" && word != "FULL" && word != "OUTER" && word != "CROSS" &&
-                       word != "NATURAL" && depth == fromDepth) {
+                       word != "LEFT" && word != "RIGHT" && word != "FULL" && word != "OUTER" &&
+                       word != "CROSS" && word != "NATURAL" && depth == fromDepth) {
                 fromList = false;
             }
             if (word == "FROM" || word == "JOIN" || word == "INTO" || word == "UPDATE" || word == "TABLE" ||

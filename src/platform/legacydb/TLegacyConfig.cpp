@@ -47,7 +47,8 @@ void MakePrivateDirectories(const std::filesystem::path& directory) {
     if (std::filesystem::is_directory(directory, error)) return;
     MakePrivateDirectories(directory.parent_path());
     if (::mkdir(directory.c_str(), 0700) != 0 && errno != EEXIST)
-        RaiseLegacyError(11013, "Cannot create directory " + directory.string() + ": " + std::strerror(errno));
+        RaiseLegacyError(11013,
+                         "Cannot create directory " + directory.string() + ": " + std::strerror(errno));
 }
 
 }  // namespace
@@ -118,8 +119,10 @@ void TLegacyConfig::Load() {
             aliasName.clear();
             if (Upper(section).rfind("ALIAS ", 0) == 0) {
                 aliasName = Trim(section.substr(6));
-                if (!IsValidAliasName(aliasName)) aliasName.clear();  // never reaches a path
-                else aliases_[Upper(aliasName)] = Alias{aliasName, "", "PARADOX"};
+                if (!IsValidAliasName(aliasName))
+                    aliasName.clear();  // never reaches a path
+                else
+                    aliases_[Upper(aliasName)] = Alias{aliasName, "", "PARADOX"};
             }
             continue;
         }
@@ -172,7 +175,8 @@ std::string TLegacyConfig::AliasDriver(const std::string& name) {
     return found->second.Driver;
 }
 
-void TLegacyConfig::AddStandardAlias(const std::string& name, const std::string& path, const std::string& driver) {
+void TLegacyConfig::AddStandardAlias(const std::string& name, const std::string& path,
+                                     const std::string& driver) {
     if (!IsValidAliasName(name))
         ConfigError("Invalid alias name '" + name + "': only letters, digits and '_' are allowed");
     if (path.empty() || !IsOneLine(path) || !IsOneLine(driver))

@@ -1,6 +1,8 @@
 #include "platform/legacydb/TLockHolders.h"
 
 #include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <array>
@@ -46,17 +48,6 @@ bool LiveLock(int fd, int slot, short type, int command) {
     return command != F_OFD_GETLK || lock.l_type != F_UNLCK;
 }
 
-bool WriteAll(int fd, const uint8_t* data, size_t size, off_t offset) {
-    while (size > 0) {
-        const ssize_t n = ::pwrite(fd, data, size, offset);
-        if (n <= 0) return false;
-        data += n;
-        size -= size_t(n);
-        offset += n;
-    }
-    return true;
-}
-
 }  // namespace
 
 TLockHolderSlot::TLockHolderSlot(const std::string& directory, const std::string& userName)
@@ -67,9 +58,9 @@ TLockHolderSlot::TLockHolderSlot(const std::string& directory, const std::string
 
 TLockHolderSlot::~TLockHolderSlot() {
     if (fd_ < 0) return;
-    if (slot_ >= 0) {
-        std::array<uint8_t, kSlotSize> empty{};
-        WriteAll(fd_, empty.data(), empty.size(), off_t(slot_) * kSlotSize);
+    if (map_ != nullptr) {
+        std::memset(map_, 0, kSlotSize);
+        ::munmap(map_, kSlotSize);
     }
     ::close(fd_);  // also drops the slot's liveness lock
 }
@@ -79,14 +70,22 @@ bool TLockHolderSlot::Claim() {
     if (fd_ < 0) return false;
     for (int slot = 0; slot < kSlotCount; ++slot) {
         if (!LiveLock(fd_, slot, F_WRLCK, F_OFD_SETLK)) continue;
-        std::array<uint8_t, kSlotSize> image{};
-        PutU32(image.data(), kSlotMagic);
-        PutU32(image.data() + 4, uint32_t(::getpid()));
-        PutText(image.data() + 8, userName_, kUserNameSize);
-        if (!WriteAll(fd_, image.data(), image.size(), off_t(slot) * kSlotSize)) {
+        // The slot is written through a shared mapping: a lock's note costs no system call.
+        struct stat info {};
+        const off_t size = off_t(kSlotCount) * kSlotSize;
+        void* map = MAP_FAILED;
+        if (::fstat(fd_, &info) == 0 && (info.st_size >= size || ::ftruncate(fd_, size) == 0))
+            map =
+                ::mmap(nullptr, kSlotSize, PROT_READ | PROT_WRITE, MAP_SHARED, fd_, off_t(slot) * kSlotSize);
+        if (map == MAP_FAILED) {
             LiveLock(fd_, slot, F_UNLCK, F_OFD_SETLK);
             return false;
         }
+        map_ = static_cast<uint8_t*>(map);
+        std::memset(map_, 0, kSlotSize);
+        PutU32(map_ + 4, uint32_t(::getpid()));
+        PutText(map_ + 8, userName_, kUserNameSize);
+        PutU32(map_, kSlotMagic);
         slot_ = slot;
         entries_.assign(kEntryCount, {std::string(), 0});
         return true;
@@ -98,11 +97,10 @@ void TLockHolderSlot::Add(const std::string& table, int32_t recordID) {
     if (recordID <= 0 || !Claim()) return;
     for (int i = 0; i < kEntryCount; ++i) {
         if (entries_[size_t(i)].second != 0) continue;
-        std::array<uint8_t, kEntrySize> entry{};
-        PutU32(entry.data(), uint32_t(recordID));
-        PutText(entry.data() + 4, table, kTableNameSize);
-        if (WriteAll(fd_, entry.data(), entry.size(), off_t(slot_) * kSlotSize + kEntriesOffset + i * kEntrySize))
-            entries_[size_t(i)] = {table, recordID};
+        uint8_t* entry = map_ + kEntriesOffset + i * kEntrySize;
+        PutText(entry + 4, table, kTableNameSize);
+        PutU32(entry, uint32_t(recordID));
+        entries_[size_t(i)] = {table, recordID};
         return;
     }
 }
@@ -112,8 +110,7 @@ void TLockHolderSlot::Remove(const std::string& table, int32_t recordID) {
     for (int i = 0; i < kEntryCount; ++i) {
         auto& entry = entries_[size_t(i)];
         if (entry.second != recordID || entry.first != table) continue;
-        const uint8_t zero[4] = {0, 0, 0, 0};
-        WriteAll(fd_, zero, sizeof zero, off_t(slot_) * kSlotSize + kEntriesOffset + i * kEntrySize);
+        PutU32(map_ + kEntriesOffset + i * kEntrySize, 0);
         entry = {std::string(), 0};
         return;
     }
@@ -131,7 +128,8 @@ std::string TLockHolderSlot::FindHolder(const std::string& table, int32_t record
     for (int slot = 0; slot < kSlotCount; ++slot) {
         // Our own slot's lock never shows here: an OFD lock does not conflict with itself.
         if (slot == slot_ || !LiveLock(fd_, slot, F_WRLCK, F_OFD_GETLK)) continue;
-        if (::pread(fd_, image.data(), image.size(), off_t(slot) * kSlotSize) != ssize_t(image.size())) continue;
+        if (::pread(fd_, image.data(), image.size(), off_t(slot) * kSlotSize) != ssize_t(image.size()))
+            continue;
         if (GetU32(image.data()) != kSlotMagic) continue;
         for (int i = 0; i < kEntryCount; ++i) {
             const uint8_t* entry = image.data() + kEntriesOffset + i * kEntrySize;

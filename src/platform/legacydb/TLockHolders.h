@@ -11,7 +11,8 @@
 //          +72 kEntryCount entries of kEntrySize bytes
 //   entry  +0 i32 record id (0: free), +4 table name (60 bytes, NUL-padded)
 // The names are only for messages: a torn or stale entry can only cost a name,
-// never a lock, and the file's writes are never synced.
+// never a lock. A session writes its slot through a shared mapping (no system
+// call per lock); readers read the file, which the page cache keeps coherent.
 //
 // A slot object is used by the one thread of its session. Texts are UTF-8.
 #pragma once
@@ -50,6 +51,7 @@ class TLockHolderSlot {
     bool Claim();
     int fd_ = -1;
     int slot_ = -1;
+    uint8_t* map_ = nullptr;  // the claimed slot, mapped shared
     std::string userName_;
     std::vector<std::pair<std::string, int32_t>> entries_;  // index = entry number
 };

@@ -14,7 +14,8 @@ namespace {
 
 std::string Canonical(const std::string& directory) {
     std::error_code error;
-    std::filesystem::path path = std::filesystem::weakly_canonical(std::filesystem::absolute(directory), error);
+    std::filesystem::path path =
+        std::filesystem::weakly_canonical(std::filesystem::absolute(directory), error);
     if (error) path = std::filesystem::absolute(directory);
     std::string text = path.string();
     while (text.size() > 1 && text.back() == '/') text.pop_back();
@@ -22,7 +23,8 @@ std::string Canonical(const std::string& directory) {
 }
 
 std::string Quoted(const std::string& name) {
-    if (name.find('"') != std::string::npos) RaiseLegacyError(DBIERR_NOSUCHTABLE, "Invalid table name: " + name);
+    if (name.find('"') != std::string::npos)
+        RaiseLegacyError(DBIERR_NOSUCHTABLE, "Invalid table name: " + name);
     return "\"" + name + "\"";
 }
 
@@ -80,7 +82,8 @@ void TQuery::SetSessionName(const std::string& value) {
 TSession& TQuery::Session() const {
     if (legacySessionName_.empty()) return TSession::Default();
     TSession* session = TSession::Find(legacySessionName_);
-    if (session == nullptr) RaiseLegacyError(DBIERR_UNKNOWNDB, "Session " + legacySessionName_ + " not found");
+    if (session == nullptr)
+        RaiseLegacyError(DBIERR_UNKNOWNDB, "Session " + legacySessionName_ + " not found");
     return *session;
 }
 
@@ -101,7 +104,8 @@ std::string TQuery::Rewrite(const std::string& queryDirectory, std::string* othe
         const std::string directory = Canonical(TSession::DirectoryOf(alias));
         if (directory == own) return Quoted(stored);
         if (!otherDirectory->empty() && *otherDirectory != directory)
-            RaiseLegacyError(DBIERR_NOSUCHTABLE, "A query may reach the tables of one other alias only: " + alias);
+            RaiseLegacyError(DBIERR_NOSUCHTABLE,
+                             "A query may reach the tables of one other alias only: " + alias);
         *otherDirectory = directory;
         return Quoted(directory + "/" + stored);
     });
@@ -114,7 +118,8 @@ void TQuery::Bind() {
     const std::string text = Rewrite(database.Directory(), &other);
     std::string engineSession = session.EngineSession().SessionName();
     std::string engineDatabase = database.EngineName();
-    if (!other.empty()) std::tie(engineSession, engineDatabase) = session.OpenJoinDatabase(database.Directory(), other);
+    if (!other.empty())
+        std::tie(engineSession, engineDatabase) = session.OpenJoinDatabase(database.Directory(), other);
     if (qdb::TQDBQuery::SessionName() != engineSession || qdb::TQDBQuery::DatabaseName() != engineDatabase) {
         qdb::TQDBQuery::SetSessionName(engineSession);
         qdb::TQDBQuery::SetDatabaseName(engineDatabase);

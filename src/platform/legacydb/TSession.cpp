@@ -133,7 +133,8 @@ void TSession::GetAliasNames(std::vector<std::string>& names) {
     names = TLegacyConfig::Instance().AliasNames();
 }
 
-void TSession::AddStandardAlias(const std::string& name, const std::string& path, const std::string& defaultDriver) {
+void TSession::AddStandardAlias(const std::string& name, const std::string& path,
+                                const std::string& defaultDriver) {
     TLegacyConfig::Instance().AddStandardAlias(name, path, defaultDriver);
 }
 

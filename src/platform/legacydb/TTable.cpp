@@ -1,7 +1,7 @@
 #include "platform/legacydb/TTable.h"
 
-#include "dbengine/error/EQDBEngineError.h"
 #include "dbengine/cursor/TDataCursor.h"
+#include "dbengine/error/EQDBEngineError.h"
 #include "dbengine/error/EngineErrorCodes.h"
 #include "platform/legacydb/EDBEngineError.h"
 #include "platform/legacydb/TLegacyConfig.h"
@@ -28,7 +28,8 @@ std::string Lower(std::string text) {
 std::string StoredTableName(const std::string& tableName) {
     std::string name = tableName;
     const size_t first = name.find_first_not_of(' ');
-    name = first == std::string::npos ? std::string() : name.substr(first, name.find_last_not_of(' ') - first + 1);
+    name = first == std::string::npos ? std::string()
+                                      : name.substr(first, name.find_last_not_of(' ') - first + 1);
     if (name.empty() || name.find_first_of(std::string("/\\:\0", 4)) != std::string::npos ||
         name.find("..") != std::string::npos)
         RaiseLegacyError(DBIERR_NOSUCHTABLE, "Invalid table name: " + tableName);
@@ -49,6 +50,7 @@ void TTable::SetDatabaseName(const std::string& value) {
     CheckInactive();
     legacyDatabaseName_ = value;
     database_ = nullptr;
+    holders_ = nullptr;
 }
 
 void TTable::SetSessionName(const std::string& value) {
@@ -56,6 +58,7 @@ void TTable::SetSessionName(const std::string& value) {
     CheckInactive();
     legacySessionName_ = value;
     database_ = nullptr;
+    holders_ = nullptr;
 }
 
 void TTable::SetTableName(const std::string& value) {
@@ -68,7 +71,8 @@ void TTable::SetTableName(const std::string& value) {
 TSession& TTable::Session() const {
     if (legacySessionName_.empty()) return TSession::Default();
     TSession* session = TSession::Find(legacySessionName_);
-    if (session == nullptr) RaiseLegacyError(DBIERR_UNKNOWNDB, "Session " + legacySessionName_ + " not found");
+    if (session == nullptr)
+        RaiseLegacyError(DBIERR_UNKNOWNDB, "Session " + legacySessionName_ + " not found");
     return *session;
 }
 
@@ -78,9 +82,15 @@ TDatabase& TTable::Database() {
 }
 
 std::string TTable::TablePath() {
-    const std::string directory = legacyDatabaseName_.empty() ? std::string() : TSession::DirectoryOf(legacyDatabaseName_);
+    const std::string directory =
+        legacyDatabaseName_.empty() ? std::string() : TSession::DirectoryOf(legacyDatabaseName_);
     if (directory.empty()) return storedName_;
     return directory.back() == '/' ? directory + storedName_ : directory + "/" + storedName_;
+}
+
+TLockHolderSlot& TTable::Holders() {
+    if (holders_ == nullptr) holders_ = &Database().Session().Holders(Database().Directory());
+    return *holders_;
 }
 
 void TTable::Bind() {
@@ -99,7 +109,7 @@ void TTable::Translate(const qdb::EQDBEngineError& error, int32_t recordID) {
         place.TablePath = storedName_;
     }
     if (error.ErrorCode() == qdb::QDB_RECLOCKFAILED && database_ != nullptr) {
-        TLockHolderSlot& holders = database_->Session().Holders(database_->Directory());
+        TLockHolderSlot& holders = Holders();
         if (holders.Holds(storedName_, recordID))
             place.HeldByThisSession = true;
         else
@@ -135,6 +145,13 @@ void TTable::UpdateIndexDefs() {
     }
 }
 
+// Another session changed the record since it was read: the older engine's
+// Edit and Delete take the record as it now stands. False when it is gone.
+bool TTable::RereadChangedRecord(const qdb::EQDBEngineError& error) {
+    return error.ErrorCode() == qdb::QDB_KEYORRECDELETED &&
+           handle_->GetCurrentRecord(reinterpret_cast<uint8_t*>(ActiveBuffer()), false) == 0;
+}
+
 void TTable::InternalEdit() {
     const int32_t recordID = GetRecordID();
     for (bool reread = false;;) {
@@ -142,10 +159,7 @@ void TTable::InternalEdit() {
             qdb::TQDBTable::InternalEdit();
             break;
         } catch (const qdb::EQDBEngineError& error) {
-            // Another session changed the record since it was read: the older
-            // engine's Edit takes the record as it now stands, under the lock.
-            if (error.ErrorCode() == qdb::QDB_KEYORRECDELETED && !reread &&
-                handle_->GetCurrentRecord(reinterpret_cast<uint8_t*>(ActiveBuffer()), false) == 0) {
+            if (!reread && RereadChangedRecord(error)) {
                 reread = true;
                 continue;
             }
@@ -153,12 +167,12 @@ void TTable::InternalEdit() {
         }
     }
     heldRecord_ = recordID;
-    database_->Session().Holders(database_->Directory()).Add(storedName_, recordID);
+    Holders().Add(storedName_, recordID);
 }
 
 void TTable::ReleaseHeldLock() {
     if (heldRecord_ == 0 || database_ == nullptr) return;
-    database_->Session().Holders(database_->Directory()).Remove(storedName_, heldRecord_);
+    Holders().Remove(storedName_, heldRecord_);
     heldRecord_ = 0;
 }
 
@@ -178,10 +192,17 @@ void TTable::InternalCancel() {
 
 void TTable::InternalDelete() {
     const int32_t recordID = GetRecordID();
-    try {
-        qdb::TQDBTable::InternalDelete();
-    } catch (const qdb::EQDBEngineError& error) {
-        Translate(error, recordID);
+    for (bool reread = false;;) {
+        try {
+            qdb::TQDBTable::InternalDelete();
+            return;
+        } catch (const qdb::EQDBEngineError& error) {
+            if (!reread && RereadChangedRecord(error)) {
+                reread = true;
+                continue;
+            }
+            Translate(error, recordID);
+        }
     }
 }
 
@@ -203,7 +224,8 @@ void TTable::CreateTable() {
     Bind();
     if (FieldDefs().Count() > 0) {
         QDBFieldDefs().Clear();
-        for (int i = 0; i < FieldDefs().Count(); ++i) QDBFieldDefs().AddFieldDef()->Assign(*FieldDefs().Items(i));
+        for (int i = 0; i < FieldDefs().Count(); ++i)
+            QDBFieldDefs().AddFieldDef()->Assign(*FieldDefs().Items(i));
     }
     try {
         qdb::TQDBTable::CreateTable(kTableLocale, 1, 0, false, "", "", kIndexPageSize, kBlobBlockSize, -1, "",

@@ -25,6 +25,7 @@ namespace legacydb {
 
 class TSession;
 class TDatabase;
+class TLockHolderSlot;
 
 // The QDB table name of a table name: "MYYNTILA", "Myyntila.DB" -> "myyntila.db".
 // A name with a directory part or a ".." is refused.
@@ -68,13 +69,16 @@ class TTable : public qdb::TQDBTable {
     void Bind();
     [[noreturn]] void Translate(const qdb::EQDBEngineError& error, int32_t recordID = 0);
     void ReleaseHeldLock();
+    bool RereadChangedRecord(const qdb::EQDBEngineError& error);
+    TLockHolderSlot& Holders();
 
     std::string legacyDatabaseName_;
     std::string legacySessionName_;
     std::string legacyTableName_;
     std::string storedName_;
     TDatabase* database_ = nullptr;
-    int32_t heldRecord_ = 0;  // the record whose lock Edit took, 0 when none
+    TLockHolderSlot* holders_ = nullptr;  // the session's slot in the table's directory
+    int32_t heldRecord_ = 0;              // the record whose lock Edit took, 0 when none
 };
 
 }  // namespace legacydb

@@ -4,11 +4,11 @@
 #include <filesystem>
 #include <fstream>
 
+#include "LegacyTestSupport.h"
 #include "platform/legacydb/EDBEngineError.h"
 #include "platform/legacydb/TLegacyConfig.h"
 #include "platform/legacydb/TSession.h"
 #include "support/TempDir.h"
-#include "LegacyTestSupport.h"
 
 namespace legacydb::test {
 namespace {
@@ -30,9 +30,9 @@ TEST_F(Config, AliasNamesAreLettersDigitsAndUnderscoreOnly) {
         const char* name;
         bool valid;
     };
-    const Case cases[] = {{"QrvDataDB", true},  {"Qrv_Varasto2", true}, {"", false},        {"Qrv Data", false},
-                          {"../etc", false},    {"a;b", false},         {"x'y", false},     {"Qrv:Data", false},
-                          {"Qrv/Data", false},  {"Ääkkönen", false}};
+    const Case cases[] = {{"QrvDataDB", true}, {"Qrv_Varasto2", true}, {"", false},    {"Qrv Data", false},
+                          {"../etc", false},   {"a;b", false},         {"x'y", false}, {"Qrv:Data", false},
+                          {"Qrv/Data", false}, {"Ääkkönen", false}};
     for (const Case& c : cases) {
         EXPECT_EQ(TLegacyConfig::IsValidAliasName(c.name), c.valid) << c.name;
         if (c.valid) continue;
@@ -89,8 +89,8 @@ TEST_F(Config, LocalShareReadsTrueAndASwitchIsWrittenAtOnce) {
 
 TEST_F(Config, AFileOfSomebodyElsesMakingIsReadWithoutHarm) {
     std::filesystem::create_directories(root_.File("conf/quorv"));
-    std::ofstream(FileName()) << "garbage line\n[ALIAS bad/name]\nPATH=/etc\n[ALIAS Good]\nPATH=" << root_.Path()
-                              << "\n[SYSTEM INIT]\nLOCAL SHARE=FALSE\n";
+    std::ofstream(FileName()) << "garbage line\n[ALIAS bad/name]\nPATH=/etc\n[ALIAS Good]\nPATH="
+                              << root_.Path() << "\n[SYSTEM INIT]\nLOCAL SHARE=FALSE\n";
     config().SetFileName(FileName());
     EXPECT_TRUE(config().IsAlias("Good"));
     EXPECT_FALSE(config().IsAlias("bad/name"));

@@ -34,7 +34,7 @@ class LegacyTest : public ::testing::Test {
 
     // A closed table of the data alias in the test's session.
     std::unique_ptr<TTable> MakeTable(const std::string& name, TSession* session = nullptr,
-                                  const std::string& alias = "") {
+                                      const std::string& alias = "") {
         auto table = std::make_unique<TTable>();
         table->SetSessionName((session != nullptr ? session : session_.get())->SessionName());
         table->SetDatabaseName(alias.empty() ? dataAlias_ : alias);
@@ -50,7 +50,8 @@ class LegacyTest : public ::testing::Test {
         table->FieldDefs().Add("Tilapaiva", vcl::ftDate);
         table->FieldDefs().Add("Summa", vcl::ftFloat);
         table->FieldDefs().Add("Tila", vcl::ftSmallint);
-        table->IndexDefs().Add("KVLTableIndex1", "Myyntilista", vcl::TIndexOptions{vcl::ixPrimary, vcl::ixUnique});
+        table->IndexDefs().Add("KVLTableIndex1", "Myyntilista",
+                               vcl::TIndexOptions{vcl::ixPrimary, vcl::ixUnique});
         table->IndexDefs().Add("idxNimi", "Nimi", vcl::TIndexOptions{vcl::ixCaseInsensitive});
         table->CreateTable();
     }
@@ -64,7 +65,8 @@ class LegacyTest : public ::testing::Test {
         table->FieldDefs().Add("Tuotenumero", vcl::ftString, 24);
         table->FieldDefs().Add("Hinta 1", vcl::ftFloat);
         table->FieldDefs().Add("Val.kurssi", vcl::ftFloat);
-        table->IndexDefs().Add("KVLTableIndex1", "Lista;Rivi", vcl::TIndexOptions{vcl::ixPrimary, vcl::ixUnique});
+        table->IndexDefs().Add("KVLTableIndex1", "Lista;Rivi",
+                               vcl::TIndexOptions{vcl::ixPrimary, vcl::ixUnique});
         table->IndexDefs().Add("Tuotenumero", "Tuotenumero", vcl::TIndexOptions{vcl::ixCaseInsensitive});
         table->CreateTable();
     }

@@ -112,7 +112,11 @@ TEST_F(Locks, AnotherSessionOfTheProcessCannotEditAHeldRecordUntilItIsReleased) 
         void (*leave)(TTable&);
     };
     const Release releases[] = {
-        {"Post", [](TTable& t) { t.FieldByName("Summa")->SetAsFloat(1); t.Post(); }},
+        {"Post",
+         [](TTable& t) {
+             t.FieldByName("Summa")->SetAsFloat(1);
+             t.Post();
+         }},
         {"Cancel", [](TTable& t) { t.Cancel(); }},
         {"Refresh", [](TTable& t) { t.Refresh(); }},
         {"Close", [](TTable& t) { t.Close(); }},

@@ -21,7 +21,8 @@ TEST(LegacySqlTables, RewritesTableReferencesOnlyWhereAStatementExpectsATable) {
     };
     const Case cases[] = {
         {"SELECT Reseptit.TuoteID FROM RESEPTIT.DB Reseptit, TUOTTEET.DB Tuotteet WHERE Reseptit.TuoteID = 1",
-         "SELECT Reseptit.TuoteID FROM [|RESEPTIT.DB] Reseptit, [|TUOTTEET.DB] Tuotteet WHERE Reseptit.TuoteID = 1"},
+         "SELECT Reseptit.TuoteID FROM [|RESEPTIT.DB] Reseptit, [|TUOTTEET.DB] Tuotteet WHERE "
+         "Reseptit.TuoteID = 1"},
         {"FROM ASIAHINT.DB Asiahint, \":QrvVarastoDB:TUOTTEET.DB\" Tuotteet",
          "FROM [|ASIAHINT.DB] Asiahint, [QrvVarastoDB|TUOTTEET.DB] Tuotteet"},
         {"delete from MYYNRIVI where Lista = 12", "delete from [|MYYNRIVI] where Lista = 12"},
@@ -48,7 +49,8 @@ class Query : public LegacyTest {
         comments->FieldDefs().Add("Lista", vcl::ftFloat);
         comments->FieldDefs().Add("Rivi", vcl::ftSmallint);
         comments->FieldDefs().Add("Teksti", vcl::ftString, 80);
-        comments->IndexDefs().Add("KVLTableIndex1", "Lista;Rivi", vcl::TIndexOptions{vcl::ixPrimary, vcl::ixUnique});
+        comments->IndexDefs().Add("KVLTableIndex1", "Lista;Rivi",
+                                  vcl::TIndexOptions{vcl::ixPrimary, vcl::ixUnique});
         comments->CreateTable();
         comments->Open();
         for (auto [list, row, text] : {std::tuple{12, 2, "toinen"}, {12, 4, "MYYNRIVI.DB"}, {13, 1, "muu"}}) {
@@ -97,7 +99,8 @@ TEST_F(Query, UnionAllWithParametersReturnsTheRowsOfBothTables) {
 
 TEST_F(Query, ATableNameInsideAStringLiteralIsLeftAlone) {
     auto query = MakeQuery();
-    query->SQL().Add("SELECT Teksti FROM \":" + stockAlias_ + ":KOMMRIVI.DB\" k WHERE Teksti = 'MYYNRIVI.DB'");
+    query->SQL().Add("SELECT Teksti FROM \":" + stockAlias_ +
+                     ":KOMMRIVI.DB\" k WHERE Teksti = 'MYYNRIVI.DB'");
     query->Open();
     ASSERT_EQ(query->RecordCount(), 1);
     EXPECT_EQ(query->FieldByName("Teksti")->AsString(), "MYYNRIVI.DB");

@@ -4,9 +4,9 @@
 
 #include "LegacyTestSupport.h"
 #include "dbengine/components/TQDBTable.h"
+#include "platform/vcl/NumericFields.h"
 #include "platform/vcl/TDataSource.h"
 #include "platform/vcl/TStringField.h"
-#include "platform/vcl/NumericFields.h"
 
 namespace legacydb::test {
 namespace {
@@ -18,8 +18,8 @@ TEST(StoredTableName, AnyCaseWithOrWithoutExtensionNamesOneTable) {
         const char* given;
         const char* stored;
     };
-    const Case cases[] = {{"MYYNTILA", "myyntila.db"},   {"MYYNTILA.DB", "myyntila.db"},
-                          {"Myyntila.db", "myyntila.db"}, {"Kassmyyn.DB", "kassmyyn.db"},
+    const Case cases[] = {{"MYYNTILA", "myyntila.db"},      {"MYYNTILA.DB", "myyntila.db"},
+                          {"Myyntila.db", "myyntila.db"},   {"Kassmyyn.DB", "kassmyyn.db"},
                           {" Tilirivi.DB ", "tilirivi.db"}, {"Ostovelk", "ostovelk.db"}};
     for (const Case& c : cases) EXPECT_EQ(StoredTableName(c.given), c.stored) << c.given;
     for (const char* bad : {"", "../x.db", "a/b.db", "C:\\x.DB", ":Alias:X.DB"})
@@ -104,7 +104,8 @@ TEST_F(Table, KeysRangesLocateFilterAndBookmarks) {
     auto rows = MakeTable("MYYNRIVI");
     rows->Open();
     for (int list = 10; list <= 14; ++list)
-        for (int row = 1; row <= 3; ++row) AppendRow(*rows, list, row, "P" + std::to_string(list * 10 + row), row);
+        for (int row = 1; row <= 3; ++row)
+            AppendRow(*rows, list, row, "P" + std::to_string(list * 10 + row), row);
 
     rows->SetKey();
     rows->FieldByName("Lista")->SetAsInteger(12);
@@ -232,7 +233,8 @@ TEST_F(Table, ExclusiveEmptyAndDeleteTable) {
     auto elsewhere = MakeTable("MYYNTILA", &second);
     table->SetExclusive(true);
     table->Open();
-    EXPECT_NE(ErrorCodeOf([&] { elsewhere->Open(); }), -1) << "an exclusive table is busy for another session";
+    EXPECT_NE(ErrorCodeOf([&] { elsewhere->Open(); }), -1)
+        << "an exclusive table is busy for another session";
     table->EmptyTable();
     EXPECT_EQ(table->RecordCount(), 0);
     table->Close();
