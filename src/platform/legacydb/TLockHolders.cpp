@@ -53,7 +53,8 @@ bool LiveLock(int fd, int slot, short type, int command) {
 TLockHolderSlot::TLockHolderSlot(const std::string& directory, const std::string& userName)
     : userName_(userName) {
     const std::string path = (std::filesystem::path(directory) / kFileName).string();
-    fd_ = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    // Shared like the engine's own lock file: whoever shares the tables reads the names.
+    fd_ = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0666);
 }
 
 TLockHolderSlot::~TLockHolderSlot() {

@@ -237,6 +237,7 @@ void TTable::CreateTable() {
 
 bool TTable::Exists() {
     if (Active()) return true;
+    if (storedName_.empty()) return false;
     Bind();
     try {
         return GetExists();

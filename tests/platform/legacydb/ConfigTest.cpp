@@ -13,7 +13,7 @@
 namespace legacydb::test {
 namespace {
 
-class Config : public ::testing::Test {
+class legacydbConfig : public ::testing::Test {
   protected:
     void SetUp() override { config().SetFileName(FileName()); }
     TLegacyConfig& config() { return TLegacyConfig::Instance(); }
@@ -25,7 +25,7 @@ class Config : public ::testing::Test {
     testsupport::TempDir root_{"quorv-legacycfg"};
 };
 
-TEST_F(Config, AliasNamesAreLettersDigitsAndUnderscoreOnly) {
+TEST_F(legacydbConfig, AliasNamesAreLettersDigitsAndUnderscoreOnly) {
     struct Case {
         const char* name;
         bool valid;
@@ -47,7 +47,7 @@ TEST_F(Config, AliasNamesAreLettersDigitsAndUnderscoreOnly) {
     EXPECT_FALSE(std::filesystem::exists(root_.File("x")));
 }
 
-TEST_F(Config, AliasesLiveInTheLayersOwnFileWithTheUsersRightsOnly) {
+TEST_F(legacydbConfig, AliasesLiveInTheLayersOwnFileWithTheUsersRightsOnly) {
     TSession session;
     EXPECT_FALSE(session.IsAlias("QrvDataDB"));
     session.AddStandardAlias("QrvDataDB", root_.File("data/sales"), "PARADOX");
@@ -77,7 +77,7 @@ TEST_F(Config, AliasesLiveInTheLayersOwnFileWithTheUsersRightsOnly) {
     EXPECT_TRUE(session.IsAlias("QrvVarastoDB"));
 }
 
-TEST_F(Config, LocalShareReadsTrueAndASwitchIsWrittenAtOnce) {
+TEST_F(legacydbConfig, LocalShareReadsTrueAndASwitchIsWrittenAtOnce) {
     EXPECT_EQ(config().SystemValue("LOCAL SHARE"), "TRUE");
     config().SetSystemValue("LOCAL SHARE", "FALSE");
     config().SetFileName(FileName());
@@ -87,7 +87,7 @@ TEST_F(Config, LocalShareReadsTrueAndASwitchIsWrittenAtOnce) {
     EXPECT_EQ(config().SystemValue("LOCAL SHARE"), "TRUE");
 }
 
-TEST_F(Config, AFileOfSomebodyElsesMakingIsReadWithoutHarm) {
+TEST_F(legacydbConfig, AFileOfSomebodyElsesMakingIsReadWithoutHarm) {
     std::filesystem::create_directories(root_.File("conf/quorv"));
     std::ofstream(FileName()) << "garbage line\n[ALIAS bad/name]\nPATH=/etc\n[ALIAS Good]\nPATH="
                               << root_.Path() << "\n[SYSTEM INIT]\nLOCAL SHARE=FALSE\n";
@@ -100,7 +100,7 @@ TEST_F(Config, AFileOfSomebodyElsesMakingIsReadWithoutHarm) {
     EXPECT_NE(ErrorCodeOf([&] { config().IsAlias("Good"); }), -1) << "an oversized file is refused";
 }
 
-TEST(ConfigFile, DefaultsToTheUsersConfigurationDirectory) {
+TEST(legacydbConfigFile, DefaultsToTheUsersConfigurationDirectory) {
     const std::string name = TLegacyConfig::DefaultFileName();
     EXPECT_NE(name.find("quorv/legacydb.cfg"), std::string::npos) << name;
 }

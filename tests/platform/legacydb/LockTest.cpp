@@ -63,7 +63,7 @@ class Helper {
     int output_ = -1;
 };
 
-class Locks : public LegacyTest {
+class legacydbLocks : public LegacyTest {
   protected:
     void SetUp() override {
         LegacyTest::SetUp();
@@ -92,7 +92,7 @@ class Locks : public LegacyTest {
     }
 };
 
-TEST_F(Locks, AnotherSessionOfTheProcessCannotEditAHeldRecordUntilItIsReleased) {
+TEST_F(legacydbLocks, AnotherSessionOfTheProcessCannotEditAHeldRecordUntilItIsReleased) {
     TSession other;
     auto mine = OpenOn(*session_, 2);
     auto theirs = OpenOn(other, 2);
@@ -134,7 +134,7 @@ TEST_F(Locks, AnotherSessionOfTheProcessCannotEditAHeldRecordUntilItIsReleased) 
 }
 
 // Two sessions adding to one figure under the lock add up, as the stock operations rely on.
-TEST_F(Locks, EditReadsTheRecordAsAnotherSessionLeftIt) {
+TEST_F(legacydbLocks, EditReadsTheRecordAsAnotherSessionLeftIt) {
     TSession other;
     auto mine = OpenOn(*session_, 3);
     auto theirs = OpenOn(other, 3);
@@ -148,7 +148,7 @@ TEST_F(Locks, EditReadsTheRecordAsAnotherSessionLeftIt) {
     EXPECT_NE(ErrorCodeOf([&] { mine->Edit(); }), -1) << "a deleted record cannot be edited";
 }
 
-TEST_F(Locks, TheErrorEventSeesTheLockErrorOnce) {
+TEST_F(legacydbLocks, TheErrorEventSeesTheLockErrorOnce) {
     TSession other;
     auto mine = OpenOn(*session_, 1);
     auto theirs = OpenOn(other, 1);
@@ -164,7 +164,7 @@ TEST_F(Locks, TheErrorEventSeesTheLockErrorOnce) {
     EXPECT_EQ(code, DBIERR_LOCKED);
 }
 
-TEST_F(Locks, TwoTablesOfOneSessionShareItsLocks) {
+TEST_F(legacydbLocks, TwoTablesOfOneSessionShareItsLocks) {
     auto first = OpenOn(*session_, 1);
     auto second = OpenOn(*session_, 1);
     first->Edit();
@@ -174,7 +174,7 @@ TEST_F(Locks, TwoTablesOfOneSessionShareItsLocks) {
     second->Cancel();
 }
 
-TEST_F(Locks, ASecondProcessCannotTakeARecordThisOneHolds) {
+TEST_F(legacydbLocks, ASecondProcessCannotTakeARecordThisOneHolds) {
     auto mine = OpenOn(*session_, 2);
     mine->Edit();
     Helper blocked(HelperArgs(2, "try"));
@@ -188,7 +188,7 @@ TEST_F(Locks, ASecondProcessCannotTakeARecordThisOneHolds) {
     mine->Cancel();
 }
 
-TEST_F(Locks, ARecordASecondProcessHoldsIsLockedHereNamingItsUser) {
+TEST_F(legacydbLocks, ARecordASecondProcessHoldsIsLockedHereNamingItsUser) {
     Helper holder(HelperArgs(1, "hold"));
     ASSERT_EQ(holder.ReadLine(), "HELD");
     auto mine = OpenOn(*session_, 1);

@@ -14,7 +14,7 @@ std::string Marked(const std::string& sql) {
     });
 }
 
-TEST(LegacySqlTables, RewritesTableReferencesOnlyWhereAStatementExpectsATable) {
+TEST(legacydbSqlTables, RewritesTableReferencesOnlyWhereAStatementExpectsATable) {
     struct Case {
         const char* sql;
         const char* expected;
@@ -39,7 +39,7 @@ TEST(LegacySqlTables, RewritesTableReferencesOnlyWhereAStatementExpectsATable) {
     for (const Case& c : cases) EXPECT_EQ(Marked(c.sql), c.expected) << c.sql;
 }
 
-class Query : public LegacyTest {
+class legacydbQuery : public LegacyTest {
   protected:
     void SetUp() override {
         LegacyTest::SetUp();
@@ -75,7 +75,7 @@ class Query : public LegacyTest {
     }
 };
 
-TEST_F(Query, UnionAllWithParametersReturnsTheRowsOfBothTables) {
+TEST_F(legacydbQuery, UnionAllWithParametersReturnsTheRowsOfBothTables) {
     auto query = MakeQuery();
     query->SQL().Add("SELECT Lista, Rivi FROM \"MYYNRIVI.DB\" Myynrivi WHERE  Lista = :MYYNLIS  UNION ALL");
     query->SQL().Add(" SELECT Lista, Rivi FROM \":" + stockAlias_ +
@@ -97,7 +97,7 @@ TEST_F(Query, UnionAllWithParametersReturnsTheRowsOfBothTables) {
     EXPECT_EQ(query->RecordCount(), 2);
 }
 
-TEST_F(Query, ATableNameInsideAStringLiteralIsLeftAlone) {
+TEST_F(legacydbQuery, ATableNameInsideAStringLiteralIsLeftAlone) {
     auto query = MakeQuery();
     query->SQL().Add("SELECT Teksti FROM \":" + stockAlias_ +
                      ":KOMMRIVI.DB\" k WHERE Teksti = 'MYYNRIVI.DB'");
@@ -107,7 +107,7 @@ TEST_F(Query, ATableNameInsideAStringLiteralIsLeftAlone) {
     EXPECT_NE(query->EngineSQL().find("'MYYNRIVI.DB'"), std::string::npos) << query->EngineSQL();
 }
 
-TEST_F(Query, JoinsAndBulkDeletesOfTheOlderDialect) {
+TEST_F(legacydbQuery, JoinsAndBulkDeletesOfTheOlderDialect) {
     auto query = MakeQuery();
     query->SQL().Add("SELECT Myynrivi.Rivi, Myynrivi.Tuotenumero");
     query->SQL().Add("FROM MYYNRIVI.DB Myynrivi, MYYNRIVI.DB Toinen");
@@ -126,7 +126,7 @@ TEST_F(Query, JoinsAndBulkDeletesOfTheOlderDialect) {
     EXPECT_EQ(rows->RecordCount(), 1);
 }
 
-TEST_F(Query, EngineErrorsReachTheCallerAsTheOlderEnginesErrors) {
+TEST_F(legacydbQuery, EngineErrorsReachTheCallerAsTheOlderEnginesErrors) {
     auto query = MakeQuery();
     query->SQL().Add("SELECT * FROM NOSUCH.DB");
     std::string message;

@@ -13,7 +13,7 @@ namespace {
 
 using vcl::Variant;
 
-TEST(StoredTableName, AnyCaseWithOrWithoutExtensionNamesOneTable) {
+TEST(legacydbStoredTableName, AnyCaseWithOrWithoutExtensionNamesOneTable) {
     struct Case {
         const char* given;
         const char* stored;
@@ -26,9 +26,9 @@ TEST(StoredTableName, AnyCaseWithOrWithoutExtensionNamesOneTable) {
         EXPECT_NE(ErrorCodeOf([&] { StoredTableName(bad); }), -1) << bad;
 }
 
-class Table : public LegacyTest {};
+class legacydbTable : public LegacyTest {};
 
-TEST_F(Table, CreatesFromFieldAndIndexDefsAndOpensUnderEveryFormOfItsName) {
+TEST_F(legacydbTable, CreatesFromFieldAndIndexDefsAndOpensUnderEveryFormOfItsName) {
     CreateRows();
     EXPECT_TRUE(std::filesystem::exists(dataDir_ + "/myynrivi.db.dat"));
     EXPECT_TRUE(MakeTable("Myynrivi")->Exists());
@@ -54,7 +54,7 @@ TEST_F(Table, CreatesFromFieldAndIndexDefsAndOpensUnderEveryFormOfItsName) {
     EXPECT_NE(std::find(indexes.begin(), indexes.end(), "Tuotenumero"), indexes.end());
 }
 
-TEST_F(Table, FieldsReadTheOlderEnginesWay) {
+TEST_F(legacydbTable, FieldsReadTheOlderEnginesWay) {
     CreateHeaders();
     auto table = MakeTable("Myyntila");
     table->Open();
@@ -81,7 +81,7 @@ TEST_F(Table, FieldsReadTheOlderEnginesWay) {
     EXPECT_EQ(int(table->FieldByName("Tilapaiva")->AsDateTime()), 0);
 }
 
-TEST_F(Table, DuplicateKeyIsTheOlderEnginesKeyViolationAlsoInThePostErrorEvent) {
+TEST_F(legacydbTable, DuplicateKeyIsTheOlderEnginesKeyViolationAlsoInThePostErrorEvent) {
     CreateHeaders();
     auto table = MakeTable("MYYNTILA.DB");
     table->Open();
@@ -99,7 +99,7 @@ TEST_F(Table, DuplicateKeyIsTheOlderEnginesKeyViolationAlsoInThePostErrorEvent) 
     EXPECT_EQ(table->RecordCount(), 1);
 }
 
-TEST_F(Table, KeysRangesLocateFilterAndBookmarks) {
+TEST_F(legacydbTable, KeysRangesLocateFilterAndBookmarks) {
     CreateRows();
     auto rows = MakeTable("MYYNRIVI");
     rows->Open();
@@ -145,7 +145,7 @@ TEST_F(Table, KeysRangesLocateFilterAndBookmarks) {
     EXPECT_EQ(rows->FieldByName("Tuotenumero")->AsString(), "P111");
 }
 
-TEST_F(Table, MasterDetailShowsTheRowsOfTheCurrentHeader) {
+TEST_F(legacydbTable, MasterDetailShowsTheRowsOfTheCurrentHeader) {
     CreateHeaders();
     CreateRows();
     auto headers = MakeTable("MYYNTILA");
@@ -175,7 +175,7 @@ TEST_F(Table, MasterDetailShowsTheRowsOfTheCurrentHeader) {
 }
 
 // A lookup field of a legacy table reads a QDB generation table and a legacy table alike.
-TEST_F(Table, LookupFieldsReadAnyDataset) {
+TEST_F(legacydbTable, LookupFieldsReadAnyDataset) {
     CreateHeaders();
     CreateRows();
     auto headers = MakeTable("MYYNTILA");
@@ -221,7 +221,7 @@ TEST_F(Table, LookupFieldsReadAnyDataset) {
     EXPECT_EQ(rows->FieldByName("Asiakas")->AsString(), "Asiakas Oy");
 }
 
-TEST_F(Table, ExclusiveEmptyAndDeleteTable) {
+TEST_F(legacydbTable, ExclusiveEmptyAndDeleteTable) {
     CreateHeaders();
     auto table = MakeTable("MYYNTILA");
     table->Open();
@@ -249,7 +249,7 @@ TEST_F(Table, ExclusiveEmptyAndDeleteTable) {
 }
 
 // The QDB generation's table and the legacy table of the same name live side by side.
-TEST_F(Table, OneDirectoryHoldsBothGenerationsWithoutAClash) {
+TEST_F(legacydbTable, OneDirectoryHoldsBothGenerationsWithoutAClash) {
     CreateRows();
     qdb::TQDBTable modern;
     modern.SetSessionName(session_->EngineSession().SessionName());
@@ -272,7 +272,7 @@ TEST_F(Table, OneDirectoryHoldsBothGenerationsWithoutAClash) {
     EXPECT_TRUE(std::filesystem::exists(dataDir_ + "/myynrivi.db.dat"));
 }
 
-TEST_F(Table, UnknownAliasAndMissingTableAreClearErrors) {
+TEST_F(legacydbTable, UnknownAliasAndMissingTableAreClearErrors) {
     auto table = MakeTable("MYYNTILA");
     std::string message;
     EXPECT_NE(ErrorCodeOf([&] { table->Open(); }, &message), -1);
