@@ -3,6 +3,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <csignal>
+
 #include "LegacyTestSupport.h"
 
 extern char** environ;
@@ -43,6 +45,10 @@ class Helper {
         char c;
         while (read(output_, &c, 1) == 1 && c != '\n') line += c;
         return line;
+    }
+    // Ends it at once, as a crash would.
+    void Kill() {
+        if (pid_ > 0) kill(pid_, SIGKILL);
     }
     // Ends its input and waits for it; its exit status.
     int Finish() {
@@ -198,6 +204,22 @@ TEST_F(legacydbLocks, ARecordASecondProcessHoldsIsLockedHereNamingItsUser) {
     EXPECT_EQ(holder.Finish(), 0);
     mine->Refresh();
     mine->Edit();
+    mine->Cancel();
+}
+
+// A holder that dies leaves no lock behind, and the names still come from the live holders.
+TEST_F(legacydbLocks, ADeadHoldersLockGoesWithIt) {
+    Helper holder(HelperArgs(1, "hold"));
+    ASSERT_EQ(holder.ReadLine(), "HELD");
+    holder.Kill();
+    holder.Finish();
+    TSession other;
+    auto mine = OpenOn(*session_, 1);
+    mine->Edit();
+    auto theirs = OpenOn(other, 1);
+    std::string message;
+    EXPECT_EQ(ErrorCodeOf([&] { theirs->Edit(); }, &message), DBIERR_LOCKED);
+    ExpectLockedByUs(message);
     mine->Cancel();
 }
 
