@@ -1,0 +1,84 @@
+// The older engine's table over a QDB table: a table of an alias directory (or
+// of a directory given as DatabaseName) in the session named by SessionName
+// (the default session when empty). A table name with or without ".DB", in any
+// case, names one table, kept as the QDB table "<name>.db" in lower case, so a
+// directory can also hold the QDB generation's table of the same name.
+//
+// On top of the QDB table it keeps the older engine's ways: Edit takes the
+// record's lock and holds it until Post, Cancel, Refresh or Close, and a lock
+// held by another session (of this process or another) fails with code 10241,
+// naming the table and the holder; FieldDefs and IndexDefs (";"-separated
+// composite keys, ixPrimary for the key) make the table with CreateTable; a
+// float field reads through AsInteger and a null field reads as 0, "" or 0.0.
+// Keys, ranges, Locate, filters, bookmarks, master-detail links and lookup
+// fields are the QDB table's and the dataset framework's.
+//
+// Errors: QDB failures reach the caller (and OnEditError/OnPostError) as
+// EDBEngineError (EDBEngineError.h). One thread uses a table. Texts are UTF-8.
+#pragma once
+
+#include <string>
+
+#include "dbengine/components/TQDBTable.h"
+
+namespace legacydb {
+
+class TSession;
+class TDatabase;
+class TLockHolderSlot;
+
+// The QDB table name of a table name: "MYYNTILA", "Myyntila.DB" -> "myyntila.db".
+// A name with a directory part or a ".." is refused.
+std::string StoredTableName(const std::string& tableName);
+
+class TTable : public qdb::TQDBTable {
+  public:
+    explicit TTable(vcl::TComponent* owner = nullptr);
+    ~TTable() override;
+
+    const std::string& DatabaseName() const { return legacyDatabaseName_; }
+    void SetDatabaseName(const std::string& value);
+    const std::string& SessionName() const { return legacySessionName_; }
+    void SetSessionName(const std::string& value);
+    const std::string& TableName() const { return legacyTableName_; }
+    void SetTableName(const std::string& value);
+
+    // Creates the table from FieldDefs (or the QDB definitions) and IndexDefs.
+    void CreateTable();
+    bool Exists();
+    void EmptyTable();
+    void DeleteTable();
+    // The session and database the table works in (opened on first use).
+    TSession& Session() const;
+    TDatabase& Database();
+    // The table as its users name it in messages: directory and stored name.
+    std::string TablePath();
+    void InitFieldDefs() override;
+    void UpdateIndexDefs() override;
+
+  protected:
+    void OpenCursor(bool infoQuery) override;
+    void InternalEdit() override;
+    void InternalPost() override;
+    void InternalCancel() override;
+    void InternalDelete() override;
+    void InternalRefresh() override;
+    void InternalClose() override;
+
+  private:
+    void Bind();
+    [[noreturn]] void Translate(const qdb::EQDBEngineError& error, int32_t recordID = 0);
+    void ReleaseHeldLock();
+    bool RereadChangedRecord(const qdb::EQDBEngineError& error);
+    TLockHolderSlot& Holders();
+
+    std::string legacyDatabaseName_;
+    std::string legacySessionName_;
+    std::string legacyTableName_;
+    std::string storedName_;
+    TDatabase* database_ = nullptr;
+    TLockHolderSlot* holders_ = nullptr;  // the session's slot in the table's directory
+    int32_t heldRecord_ = 0;              // the record whose lock Edit took, 0 when none
+};
+
+}  // namespace legacydb
