@@ -57,25 +57,6 @@ void PutShortString(uint8_t* at, size_t width, std::string_view text) {
     std::memcpy(at + 1, text.data(), n);
 }
 
-// The place a connection holds among those waiting for login, given back once when
-// it logs in or ends.
-class TPreLoginSlot {
-  public:
-    TPreLoginSlot(TConnectionLimiter& limiter, std::string address)
-        : limiter_(&limiter), address_(std::move(address)) {}
-    ~TPreLoginSlot() { Release(); }
-    TPreLoginSlot(const TPreLoginSlot&) = delete;
-    TPreLoginSlot& operator=(const TPreLoginSlot&) = delete;
-    void Release() {
-        if (limiter_ != nullptr) limiter_->Release(address_);
-        limiter_ = nullptr;
-    }
-
-  private:
-    TConnectionLimiter* limiter_;
-    std::string address_;
-};
-
 class TSlotHolder {
   public:
     virtual ~TSlotHolder() = default;
@@ -106,6 +87,25 @@ std::string LowerCase(std::string text) {
 }
 
 }  // namespace
+
+// The place a connection holds among those waiting for login, given back once when
+// it logs in or ends.
+class TPreLoginSlot {
+  public:
+    TPreLoginSlot(TConnectionLimiter& limiter, std::string address)
+        : limiter_(&limiter), address_(std::move(address)) {}
+    ~TPreLoginSlot() { Release(); }
+    TPreLoginSlot(const TPreLoginSlot&) = delete;
+    TPreLoginSlot& operator=(const TPreLoginSlot&) = delete;
+    void Release() {
+        if (limiter_ != nullptr) limiter_->Release(address_);
+        limiter_ = nullptr;
+    }
+
+  private:
+    TConnectionLimiter* limiter_;
+    std::string address_;
+};
 
 TDataLogRecord MakeDataLogRecord(const TDataLogEntry& e) {
     TDataLogRecord r{};
@@ -592,10 +592,7 @@ void TDataServer::ServeMain(int fd, const std::string& address) {
         connections_.insert(&transport);
     }
     try {
-        TCountedConnection<TServerThread> thread(*this, transport, address, mainHandlers_);
-        thread.Slot = &slot;
-        thread.Codec.SetLimits(kPreLoginWireLimits);
-        thread.ClientExecute();
+        RunMainConnection(transport, address, &slot);
     } catch (...) {
         std::lock_guard lock(connectionsLock_);
         connections_.erase(&transport);
@@ -603,6 +600,18 @@ void TDataServer::ServeMain(int fd, const std::string& address) {
     }
     std::lock_guard lock(connectionsLock_);
     connections_.erase(&transport);
+}
+
+void TDataServer::ServeMainConnection(TWireTransport& transport, const std::string& address) {
+    RunMainConnection(transport, address, nullptr);
+}
+
+void TDataServer::RunMainConnection(TWireTransport& transport, const std::string& address,
+                                    TPreLoginSlot* slot) {
+    TCountedConnection<TServerThread> thread(*this, transport, address, mainHandlers_);
+    thread.Slot = slot;
+    thread.Codec.SetLimits(kPreLoginWireLimits);
+    thread.ClientExecute();
 }
 
 void TDataServer::ServeAdmin(int fd, const std::string& address) {

@@ -46,6 +46,7 @@ class TDataDirectory;
 class TSocketTransport;
 class TDataServer;
 class TAdminSession;
+class TPreLoginSlot;
 struct TServerSessionInfo;
 
 // One log record as it travels: 416 bytes, little-endian, no padding.
@@ -211,7 +212,7 @@ struct TDataServerSettings {
     // Connections that have not logged in yet, in all and from one address, over which
     // new ones are refused at once; the administration listener has its own.
     int MaxPreLoginConnections = 64;
-    int MaxPreLoginPerAddress = 8;
+    int MaxPreLoginPerAddress = 16;
     int AdminMaxPreLoginConnections = 16;
     int AdminMaxPreLoginPerAddress = 4;
     // Failed logins of one user (or reconnections) from one address before the pair
@@ -267,6 +268,9 @@ class TDataServer : public TServerHost, public TServerLog {
     void CheckForDeadServerSessions();
     // Runs the expiry rules as if the time were now (date-time).
     void CheckForDeadServerSessionsAt(double now);
+    // Serves one connection of the main listener over the transport until it ends, as
+    // the listener serves its sockets (for callers that bring their own transport).
+    void ServeMainConnection(TWireTransport& transport, const std::string& address);
     // The events due at now (local date-time) are launched on threads of their own.
     void CheckForScheduledEvents(double now);
     void WaitForScheduledEvents();
@@ -320,6 +324,7 @@ class TDataServer : public TServerHost, public TServerLog {
     void RegisterHandlers();
     void ServeMain(int fd, const std::string& address);
     void ServeAdmin(int fd, const std::string& address);
+    void RunMainConnection(TWireTransport& transport, const std::string& address, TPreLoginSlot* slot);
     TBindServerSocket::THooks ListenerHooks(TConnectionLimiter& limiter, bool admin);
     int LoggedInConnectedLocked() const;
     void Housekeeping();

@@ -476,9 +476,9 @@ TEST_F(HostilePeerTest, OnlyLoggedInSessionsCountAgainstMaxConnections) {
 
 TEST_F(HostilePeerTest, ConnectionsWaitingForLoginAreCappedPerAddressAndInAllOnBothListeners) {
     Start();
-    // One address holds eight places on the main listener; the rest are refused.
+    // One address holds sixteen places on the main listener; the rest are refused.
     std::vector<std::unique_ptr<WirePeer>> crowd;
-    for (int i = 0; i < 12; ++i) crowd.push_back(std::make_unique<WirePeer>(port_, "127.0.0.2"));
+    for (int i = 0; i < 20; ++i) crowd.push_back(std::make_unique<WirePeer>(port_, "127.0.0.2"));
     // A refused socket is sent the refusal at once; a served one waits, unanswered.
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
     int refused = 0;
