@@ -193,7 +193,7 @@ void TBindServerSocket::Open(const std::string& address, uint16_t port, int thre
         ::close(fd);
         throw std::runtime_error("invalid listen address " + address);
     }
-    if (::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 || ::listen(fd, 128) != 0) {
+    if (::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 || ::listen(fd, SOMAXCONN) != 0) {
         const std::string why = std::strerror(errno);
         ::close(fd);
         throw std::runtime_error("cannot listen on port " + std::to_string(port) + ": " + why);
