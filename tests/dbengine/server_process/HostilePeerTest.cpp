@@ -22,6 +22,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <random>
 #include <string>
 #include <thread>
 #include <vector>
@@ -33,6 +34,7 @@
 #include "dbengine/core/TDataSession.h"
 #include "dbengine/cursor/TDataCursor.h"
 #include "dbengine/server/PasswordHash.h"
+#include "dbengine/server/RequestCatalogue.h"
 #include "dbengine/server/ServerTypes.h"
 #include "dbengine/server/TConfiguration.h"
 #include "dbengine/server/TWireCodec.h"
@@ -394,6 +396,68 @@ TEST_F(HostilePeerTest, RecordRequestsOnACursorNeverOpenedAreRefusedAndTheServer
     reader->codec.SkipUnpack();  // BOF
     reader->codec.SkipUnpack();  // EOF
     EXPECT_EQ(reader->codec.UnpackU32(), 10u);
+}
+
+TEST_F(HostilePeerTest, EveryDataRequestWithArbitraryItemsIsAnsweredOnOpenAndUnopenedCursors) {
+    Start();
+    // Requests that name files or end the session are left out.
+    auto leftOut = [](uint16_t code) {
+        return IsPreSessionRequest(code) || code == REQUEST_LOGIN || code == REQUEST_CALLBACKRESPONSE ||
+               (code >= REQUEST_BACKUP && code <= REQUEST_RESTORE) ||
+               (code >= REQUEST_CREATETABLE && code <= REQUEST_EXPORTTABLE) ||
+               (code >= REQUEST_CREATESTMT && code <= REQUEST_SAVERESULT) || code == REQUEST_PROCEDURE;
+    };
+    std::vector<uint16_t> codes;
+    for (uint32_t code = 0; code < 2000; ++code)
+        if (IsServedBy(uint16_t(code), TListenerKind::Main) && !leftOut(uint16_t(code)))
+            codes.push_back(uint16_t(code));
+    ASSERT_GT(codes.size(), 60u);
+    for (const char* user : {"reader", "alice"}) {
+        auto peer = LoggedIn(user, user == std::string("reader") ? "reads" : "secret");
+        ASSERT_NE(peer, nullptr);
+        const uint32_t database = OpenSales(*peer);
+        const uint32_t unopened = CreateCursor(*peer, database);
+        const uint32_t opened = CreateCursor(*peer, database);
+        ASSERT_EQ(peer->Call(REQUEST_OPENCURSOR,
+                             [opened](TWireCodec& c) {
+                                 c.PackHandle(opened);
+                                 c.PackString("rivit");
+                                 c.PackBool(false);
+                                 c.PackBool(false);
+                             }),
+                  0);
+        std::mt19937 random(7);
+        for (uint16_t code : codes)
+            for (int variant = 0; variant < 6; ++variant) {
+                const int answer = peer->Call(code, [&](TWireCodec& c) {
+                    c.PackHandle(variant % 2 == 0 ? unopened : opened);
+                    const int items = int(random() % 8);
+                    for (int i = 0; i < items; ++i) {
+                        switch (random() % 5) {
+                            case 0:
+                                c.PackU8(uint8_t(random()));
+                                break;
+                            case 1:
+                                c.PackI32(int32_t(random() % 64) - 8);
+                                break;
+                            case 2:
+                                c.PackString("rivit");
+                                break;
+                            case 3: {
+                                std::vector<uint8_t> block(random() % 64, uint8_t(random()));
+                                c.Pack(block.data(), uint32_t(block.size()));
+                                break;
+                            }
+                            default:
+                                c.PackU16(uint16_t(random()));
+                                break;
+                        }
+                    }
+                });
+                ASSERT_NE(answer, kNoReply) << user << " request " << code << " variant " << variant;
+            }
+        EXPECT_TRUE(ServerAlive());
+    }
 }
 
 TEST_F(HostilePeerTest, ThreadsThatCannotBeMadeRefuseTheConnectionAndTheServerGoesOn) {
