@@ -11,6 +11,11 @@
 // the key, logs out, or the dead-session check expires it. Expiry rolls back the
 // session's transactions and so frees its locks.
 //
+// Before login a connection holds one of its listener's few places (in all and per
+// client address) and may send no message larger than a login needs; only logged-in
+// sessions count against MaxConnections. Failed logins are counted per user and
+// address.
+//
 // Locks, in this order: a session's lock, then the session-list lock. A request
 // holds its session's lock for its whole run and may take the list lock (a login
 // does). List operations never wait for a session's lock while they hold the list:
