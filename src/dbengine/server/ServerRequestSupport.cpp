@@ -42,6 +42,14 @@ TDataCursor& UnpackCursor(TBaseThread& thread) {
     return SessionOf(thread).Handles.Cursor(thread.Codec.UnpackHandle());
 }
 
+TDataCursor& UnpackOpenCursor(TBaseThread& thread) {
+    TDataCursor& cursor = UnpackCursor(thread);
+    // A cursor made and never opened has no table files behind it.
+    if (!cursor.IsOpen() || cursor.GetDataTable() == nullptr) InvalidRequest();
+    CheckRight(thread, cursor.GetDataDirectory(), drRead);
+    return cursor;
+}
+
 void CheckRight(TBaseThread& thread, TDataDirectory& directory, TDatabaseRight right) {
     if (!HasRight(directory, right))
         RaiseEngineError(nullptr, QDB_REMOTENOTAUTH, {}, thread.GetSessionUserName(), directory.Name);

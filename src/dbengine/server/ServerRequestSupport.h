@@ -61,6 +61,9 @@ constexpr size_t kLocateFieldBlockSize = 256;
 TServerSession& SessionOf(TBaseThread& thread);
 // Reads a cursor handle item and resolves it in the thread's session.
 TDataCursor& UnpackCursor(TBaseThread& thread);
+// The same for the requests that work on records: the cursor must be open (11308
+// otherwise) and the session's user must have the read right on its database.
+TDataCursor& UnpackOpenCursor(TBaseThread& thread);
 // 11288 when the session's user lacks the right on the database.
 void CheckRight(TBaseThread& thread, TDataDirectory& directory, TDatabaseRight right);
 

@@ -2,11 +2,13 @@
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <poll.h>
 #include <sodium.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cmath>
 #include <cstring>
@@ -27,6 +29,11 @@ namespace qdb {
 namespace {
 
 constexpr double kSecondsPerDay = 86400.0;
+// The accept thread wakes at least this often; a refused socket is kept this long at
+// most, and only so many of them at once.
+constexpr int kAcceptStepMs = 100;
+constexpr int kLingerMs = 2000;
+constexpr size_t kMaxLingering = 256;
 
 // The engine is a server engine while any server object lives on it; the last one to go
 // gives back what the engine was before.
@@ -73,14 +80,55 @@ std::string EscapeLogText(std::string_view text) {
     return out;
 }
 
-// The connection thread of the main listener with what the server keeps per connection.
-class TMainConnection : public TServerThread {
+class TSlotHolder {
   public:
-    using TServerThread::TServerThread;
-    bool CountedPreLogin = true;
+    virtual ~TSlotHolder() = default;
+    TPreLoginSlot* Slot = nullptr;
 };
 
+// A connection thread of either listener with its pre-login place.
+template <class Thread>
+class TCountedConnection : public Thread, public TSlotHolder {
+  public:
+    using Thread::Thread;
+};
+
+// Before login a connection may send what a connection, reconnection or login request
+// needs and no more, also once inflated.
+constexpr TWireLimits kPreLoginWireLimits{4096, 4096};
+constexpr size_t kMaxLoginFailureEntries = 4096;
+
+TConnectionLogInfo AddressInfo(const std::string& address) {
+    TConnectionLogInfo info;
+    info.ClientAddress = address;
+    return info;
+}
+
+std::string LowerCase(std::string text) {
+    for (char& c : text) c = char(std::tolower(static_cast<unsigned char>(c)));
+    return text;
+}
+
 }  // namespace
+
+// The place a connection holds among those waiting for login, given back once when
+// it logs in or ends.
+class TPreLoginSlot {
+  public:
+    TPreLoginSlot(TConnectionLimiter& limiter, std::string address)
+        : limiter_(&limiter), address_(std::move(address)) {}
+    ~TPreLoginSlot() { Release(); }
+    TPreLoginSlot(const TPreLoginSlot&) = delete;
+    TPreLoginSlot& operator=(const TPreLoginSlot&) = delete;
+    void Release() {
+        if (limiter_ != nullptr) limiter_->Release(address_);
+        limiter_ = nullptr;
+    }
+
+  private:
+    TConnectionLimiter* limiter_;
+    std::string address_;
+};
 
 TDataLogRecord MakeDataLogRecord(const TDataLogEntry& e) {
     TDataLogRecord r{};
@@ -155,8 +203,8 @@ TBindServerSocket::~TBindServerSocket() {
     Close({});
 }
 
-void TBindServerSocket::Open(const std::string& address, uint16_t port, int threadCacheSize, TServe serve) {
-    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+void TBindServerSocket::Open(const std::string& address, uint16_t port, int threadCacheSize, THooks hooks) {
+    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
     if (fd < 0) throw std::runtime_error("cannot create socket: " + std::string(std::strerror(errno)));
     int one = 1;
     ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
@@ -168,7 +216,7 @@ void TBindServerSocket::Open(const std::string& address, uint16_t port, int thre
         ::close(fd);
         throw std::runtime_error("invalid listen address " + address);
     }
-    if (::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 || ::listen(fd, 128) != 0) {
+    if (::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 || ::listen(fd, SOMAXCONN) != 0) {
         const std::string why = std::strerror(errno);
         ::close(fd);
         throw std::runtime_error("cannot listen on port " + std::to_string(port) + ": " + why);
@@ -180,43 +228,122 @@ void TBindServerSocket::Open(const std::string& address, uint16_t port, int thre
         fd_ = fd;
         boundPort_ = ntohs(addr.sin_port);
         cacheSize_ = std::max(0, threadCacheSize);
-        serve_ = std::move(serve);
+        hooks_ = std::move(hooks);
         stopping_ = false;
     }
     acceptThread_ = std::thread([this] { AcceptLoop(); });
 }
 
 void TBindServerSocket::AcceptLoop() {
-    for (;;) {
-        const int client = ::accept4(fd_, nullptr, nullptr, SOCK_CLOEXEC);
-        std::unique_lock lock(lock_);
-        if (stopping_) {
-            if (client >= 0) ::close(client);
-            return;
+    while (!stopping_.load()) {
+        try {
+            AcceptStep();
+        } catch (...) {
+            // Out of memory or the like: nothing about it may stop the listener.
+            std::this_thread::sleep_for(std::chrono::milliseconds(kAcceptStepMs / 2));
         }
+    }
+    for (const auto& l : lingering_) ::close(l.Fd);
+    lingering_.clear();
+}
+
+void TBindServerSocket::AcceptStep() {
+    std::vector<pollfd> polled{{fd_, POLLIN, 0}};
+    for (const auto& l : lingering_) polled.push_back({l.Fd, POLLIN, 0});
+    // Woken at least every step, so a stop is seen soon.
+    const int ready = ::poll(polled.data(), polled.size(), kAcceptStepMs);
+    if (stopping_.load()) return;
+    std::vector<short> events;
+    for (size_t i = 1; i < polled.size(); ++i) events.push_back(ready > 0 ? polled[i].revents : 0);
+    TendLingering(events);
+    if (ready <= 0 || (polled[0].revents & POLLIN) == 0) return;
+    while (!stopping_.load()) {
+        sockaddr_in peer{};
+        socklen_t len = sizeof peer;
+        const int client = ::accept4(fd_, reinterpret_cast<sockaddr*>(&peer), &len, SOCK_CLOEXEC);
         if (client < 0) {
-            if (errno == EINTR || errno == ECONNABORTED || errno == EMFILE || errno == ENFILE) {
-                lock.unlock();
-                if (errno == EMFILE || errno == ENFILE) std::this_thread::sleep_for(std::chrono::milliseconds(50));
-                continue;
-            }
+            // Out of descriptors: the connection waits in the backlog for one to free.
+            if (errno == EMFILE || errno == ENFILE)
+                std::this_thread::sleep_for(std::chrono::milliseconds(kAcceptStepMs / 2));
             return;
         }
-        pending_.push_back(client);
-        // Threads that ended are joined here so they do not pile up.
-        for (auto id : finished_) {
-            auto it = std::find_if(workers_.begin(), workers_.end(), [&](auto& t) { return t.get_id() == id; });
-            if (it != workers_.end()) {
-                it->join();
-                workers_.erase(it);
-            }
+        char text[INET_ADDRSTRLEN] = {};
+        ::inet_ntop(AF_INET, &peer.sin_addr, text, sizeof text);
+        try {
+            HandOff(client, text);
+        } catch (...) {
+            ::close(client);
         }
-        finished_.clear();
-        if (idle_ > 0) {
-            wake_.notify_one();
-        } else {
-            ++live_;
+    }
+}
+
+void TBindServerSocket::HandOff(int fd, const std::string& address) {
+    if (hooks_.Admit && !hooks_.Admit(address)) {
+        Refuse(fd);
+        return;
+    }
+    std::string failure;
+    {
+        std::unique_lock lock(lock_);
+        try {
+            // Threads that ended are joined here so they do not pile up.
+            for (auto id : finished_) {
+                auto it =
+                    std::find_if(workers_.begin(), workers_.end(), [&](auto& t) { return t.get_id() == id; });
+                if (it != workers_.end()) {
+                    it->join();
+                    workers_.erase(it);
+                }
+            }
+            finished_.clear();
+            pending_.push_back({fd, address});
+            // A woken idle thread counts as idle until it runs, so compare with what
+            // waits: more connections waiting than idle threads to take them need one more.
+            if (int(pending_.size()) <= idle_) {
+                wake_.notify_one();
+                return;
+            }
             workers_.emplace_back([this] { WorkerLoop(); });
+            ++live_;
+            return;
+        } catch (const std::exception& e) {
+            if (!pending_.empty() && pending_.back().Fd == fd) pending_.pop_back();
+            failure = e.what();
+        }
+    }
+    // No thread to be had (a process or memory limit): refused, never left waiting.
+    if (hooks_.Unserved) hooks_.Unserved(address, failure.empty() ? "unknown" : failure);
+    Refuse(fd);
+}
+
+void TBindServerSocket::Refuse(int fd) {
+    const auto& refusal = hooks_.Refusal;
+    if (!refusal.empty()) {
+        [[maybe_unused]] const long sent =
+            ::send(fd, refusal.data(), refusal.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
+    }
+    // Closing at once, with the peer's request unread, could reset the connection
+    // before the refusal is read: the peer gets a moment to read it and hang up.
+    ::shutdown(fd, SHUT_WR);
+    if (lingering_.size() >= kMaxLingering) {
+        ::close(fd);
+        return;
+    }
+    lingering_.push_back({fd, std::chrono::steady_clock::now() + std::chrono::milliseconds(kLingerMs)});
+}
+
+void TBindServerSocket::TendLingering(const std::vector<short>& events) {
+    const auto now = std::chrono::steady_clock::now();
+    for (size_t i = std::min(events.size(), lingering_.size()); i-- > 0;) {
+        bool done = now >= lingering_[i].Until;
+        if (!done && events[i] != 0) {
+            char sink[512];
+            const long n = ::recv(lingering_[i].Fd, sink, sizeof sink, MSG_DONTWAIT);
+            done = n == 0 || (n < 0 && errno != EAGAIN && errno != EINTR);
+        }
+        if (done) {
+            ::close(lingering_[i].Fd);
+            lingering_.erase(lingering_.begin() + long(i));
         }
     }
 }
@@ -230,11 +357,15 @@ void TBindServerSocket::WorkerLoop() {
             --idle_;
         }
         if (stopping_) break;
-        const int fd = pending_.front();
+        TPending next = std::move(pending_.front());
         pending_.erase(pending_.begin());
         lock.unlock();
         // Each connection gets objects of its own, so nothing of the last one remains.
-        serve_(fd);
+        try {
+            hooks_.Serve(next.Fd, next.Address);
+        } catch (...) {
+            // The connection's own objects have gone; the thread serves the next one.
+        }
         lock.lock();
         if (stopping_ || idle_ >= cacheSize_) break;
     }
@@ -249,14 +380,17 @@ void TBindServerSocket::Close(const std::function<void()>& closeAll) {
         if (fd_ < 0) return;
         stopping_ = true;
         ::shutdown(fd_, SHUT_RDWR);
-        for (int fd : pending_) ::close(fd);
-        pending_.clear();
         wake_.notify_all();
     }
     if (acceptThread_.joinable()) acceptThread_.join();
     if (closeAll) closeAll();
     {
         std::lock_guard lock(lock_);
+        for (const auto& p : pending_) {
+            if (hooks_.Unserved) hooks_.Unserved(p.Address, {});
+            ::close(p.Fd);
+        }
+        pending_.clear();
         workers.swap(workers_);
         finished_.clear();
     }
@@ -295,6 +429,8 @@ TDataServer::TDataServer(TDataServerSettings settings) : settings_(std::move(set
                                                                  : settings_.ConfigPassword);
     configuration_->ReadFromFile();
     configuration_->CheckTemporaryDirectory();
+    mainPreLogin_.SetLimits(settings_.MaxPreLoginConnections, settings_.MaxPreLoginPerAddress);
+    adminPreLogin_.SetLimits(settings_.AdminMaxPreLoginConnections, settings_.AdminMaxPreLoginPerAddress);
     RegisterHandlers();
     // Its sessions act for clients: the engine's server-side checks and names apply.
     // Last, so a constructor that fails leaves the engine as it was.
@@ -390,8 +526,8 @@ void TDataServer::StartMainServer() {
              AddressText(settings_.MainAddress, settings_.MainPort, "Starting server on address ",
                          "Starting server on all addresses and port "));
     try {
-        main_.Open(settings_.MainAddress, static_cast<uint16_t>(settings_.MainPort), settings_.MainThreadCacheSize,
-                   [this](int fd) { ServeMain(fd); });
+        main_.Open(settings_.MainAddress, static_cast<uint16_t>(settings_.MainPort),
+                   settings_.MainThreadCacheSize, ListenerHooks(mainPreLogin_, false));
     } catch (const std::exception& e) {
         LogEvent(lcError, leServerStart, "Internal error starting server [" + std::string(e.what()) + "]");
         throw;
@@ -422,7 +558,7 @@ void TDataServer::StartAdminServer() {
                          "Starting admin server on all addresses and port "));
     try {
         admin_.Open(settings_.AdminAddress, static_cast<uint16_t>(settings_.AdminPort),
-                    settings_.AdminThreadCacheSize, [this](int fd) { ServeAdmin(fd); });
+                    settings_.AdminThreadCacheSize, ListenerHooks(adminPreLogin_, true));
     } catch (const std::exception& e) {
         LogEvent(lcError, leServerStart, "Internal error starting admin server [" + std::string(e.what()) + "]");
         throw;
@@ -444,40 +580,94 @@ int64_t TDataServer::GetUpTime() const {
     return static_cast<int64_t>(std::floor((vcl::Now() - startedOn_) * kSecondsPerDay + 1e-6));
 }
 
-void TDataServer::ServeMain(int fd) {
+TBindServerSocket::THooks TDataServer::ListenerHooks(TConnectionLimiter& limiter, bool admin) {
+    TBindServerSocket::THooks hooks;
+    hooks.Admit = [this, &limiter, admin](const std::string& address) {
+        if (limiter.TryAcquire(address)) return true;
+        LogConnectionEvent(lcWarning, leMaxConnect,
+                           admin ? "Admin connection rejected, too many connections waiting for login"
+                                 : "Connection rejected, too many connections waiting for login",
+                           AddressInfo(address));
+        return false;
+    };
+    hooks.Serve = [this, admin](int fd, const std::string& address) {
+        if (admin)
+            ServeAdmin(fd, address);
+        else
+            ServeMain(fd, address);
+    };
+    hooks.Unserved = [this, &limiter, admin](const std::string& address, const std::string& why) {
+        limiter.Release(address);
+        if (why.empty()) return;
+        LogConnectionEvent(lcError, leMaxConnect,
+                           std::string(admin ? "Admin connection rejected, no thread to serve it ["
+                                             : "Connection rejected, no thread to serve it [") +
+                               why + "]",
+                           AddressInfo(address));
+    };
+    // A refused client reads the answer to its connection request: too many connections.
+    TWireCodec refusal;
+    refusal.BeginPack(QDB_REMOTEMAXCONNECT);
+    refusal.EndPack();
+    hooks.Refusal = refusal.Message();
+    return hooks;
+}
+
+void TDataServer::ServeMain(int fd, const std::string& address) {
+    TPreLoginSlot slot(mainPreLogin_, address);
     TSocketTransport transport(fd, settings_.MessageDeadlineMs);
-    const std::string address = TSocketTransport::PeerAddress(fd);
-    if (preLogin_.fetch_add(1) >= settings_.MaxPreLoginConnections) {
-        preLogin_.fetch_sub(1);
-        LogConnectionEvent(lcWarning, leMaxConnect, "Connection closed, too many connections waiting for login",
-                           TConnectionLogInfo{address});
-        return;
-    }
     {
         std::lock_guard lock(connectionsLock_);
         connections_.insert(&transport);
     }
-    {
-        TMainConnection thread(*this, transport, address, mainHandlers_);
-        thread.ClientExecute();
-        if (thread.CountedPreLogin) preLogin_.fetch_sub(1);
+    try {
+        RunMainConnection(transport, address, &slot);
+    } catch (...) {
+        std::lock_guard lock(connectionsLock_);
+        connections_.erase(&transport);
+        throw;
     }
     std::lock_guard lock(connectionsLock_);
     connections_.erase(&transport);
 }
 
-void TDataServer::ServeAdmin(int fd) {
+void TDataServer::ServeMainConnection(TWireTransport& transport, const std::string& address) {
+    RunMainConnection(transport, address, nullptr);
+}
+
+void TDataServer::RunMainConnection(TWireTransport& transport, const std::string& address,
+                                    TPreLoginSlot* slot) {
+    TCountedConnection<TServerThread> thread(*this, transport, address, mainHandlers_);
+    thread.Slot = slot;
+    thread.Codec.SetLimits(kPreLoginWireLimits);
+    thread.ClientExecute();
+}
+
+void TDataServer::ServeAdmin(int fd, const std::string& address) {
+    TPreLoginSlot slot(adminPreLogin_, address);
     TSocketTransport transport(fd, settings_.MessageDeadlineMs);
     {
         std::lock_guard lock(connectionsLock_);
         adminConnections_.insert(&transport);
     }
-    {
-        TAdminThread thread(*this, transport, TSocketTransport::PeerAddress(fd), adminHandlers_);
+    try {
+        TCountedConnection<TAdminThread> thread(*this, transport, address, adminHandlers_);
+        thread.Slot = &slot;
+        thread.Codec.SetLimits(kPreLoginWireLimits);
         thread.ClientExecute();
+    } catch (...) {
+        std::lock_guard lock(connectionsLock_);
+        adminConnections_.erase(&transport);
+        throw;
     }
     std::lock_guard lock(connectionsLock_);
     adminConnections_.erase(&transport);
+}
+
+void TDataServer::ConnectionLoggedIn(TBaseThread& thread) {
+    if (auto* holder = dynamic_cast<TSlotHolder*>(&thread); holder != nullptr && holder->Slot != nullptr)
+        holder->Slot->Release();
+    thread.Codec.SetLimits(TWireLimits{});
 }
 
 // --- Session list ---------------------------------------------------------------------------
@@ -493,8 +683,17 @@ int TDataServer::GetServerConnectedSessionCount() {
     return connectedSessionCount_;
 }
 
+int TDataServer::LoggedInConnectedLocked() const {
+    int count = 0;
+    for (const auto& s : sessions_)
+        if (s->Connected() && !s->UserName.empty()) ++count;
+    return count;
+}
+
 bool TDataServer::CheckMaxConnections() {
-    return GetServerConnectedSessionCount() < configuration_->MaxConnections();
+    if (mainStopped_.load()) return true;
+    std::lock_guard lock(sessionsLock_);
+    return LoggedInConnectedLocked() < configuration_->MaxConnections();
 }
 
 uint32_t TDataServer::NewSessionID() {
@@ -548,15 +747,13 @@ TServerSession* TDataServer::ConnectServerSession(TBaseThread& thread) {
     return s;
 }
 
-void TDataServer::LoginServerSession(TServerSession& session, const std::string& userName) {
+bool TDataServer::LoginServerSession(TServerSession& session, const std::string& userName) {
     std::lock_guard lock(sessionsLock_);
+    if (LoggedInConnectedLocked() >= configuration_->MaxConnections()) return false;
     session.UserName = userName;
     session.UserCounted = true;
     session.EngineSession->Name = userName + "_" + std::to_string(session.SessionID);
-    if (auto* c = dynamic_cast<TMainConnection*>(session.Thread); c != nullptr && c->CountedPreLogin) {
-        c->CountedPreLogin = false;
-        preLogin_.fetch_sub(1);
-    }
+    return true;
 }
 
 uint16_t TDataServer::ReconnectServerSession(TBaseThread& thread, uint32_t sessionID,
@@ -575,16 +772,13 @@ uint16_t TDataServer::ReconnectServerSession(TBaseThread& thread, uint32_t sessi
             continue;
         }
         uint16_t result = 0;
-        if (!configuration_->CheckUserMaxConnections(s->UserName)) {
+        if (LoggedInConnectedLocked() >= configuration_->MaxConnections() ||
+            !configuration_->CheckUserMaxConnections(s->UserName)) {
             result = QDB_REMOTEMAXCONNECT;
         } else {
             BindThread(*s, thread);
             s->UserCounted = true;
             ++connectedSessionCount_;
-            if (auto* c = dynamic_cast<TMainConnection*>(&thread); c != nullptr && c->CountedPreLogin) {
-                c->CountedPreLogin = false;
-                preLogin_.fetch_sub(1);
-            }
         }
         s->Unlock();
         return result;
@@ -719,32 +913,59 @@ void TDataServer::CheckForDeadServerSessionsAt(double now) {
 
 // --- Login attempts -------------------------------------------------------------------------
 
-bool TDataServer::LoginAllowed(const std::string& address) {
+bool TDataServer::BeginLoginAttempt(const std::string& userName, const std::string& address) {
     std::lock_guard lock(loginLock_);
-    auto it = loginFailures_.find(address);
-    if (it == loginFailures_.end()) return true;
-    if (std::chrono::steady_clock::now() - it->second.WindowStart >=
-        std::chrono::seconds(settings_.LoginFailureWindowSeconds)) {
-        loginFailures_.erase(it);
-        return true;
-    }
-    return it->second.Count < settings_.MaxLoginFailures;
-}
-
-void TDataServer::LoginFailed(const std::string& address) {
-    std::lock_guard lock(loginLock_);
-    auto& f = loginFailures_[address];
     const auto now = std::chrono::steady_clock::now();
-    if (f.Count == 0 || now - f.WindowStart >= std::chrono::seconds(settings_.LoginFailureWindowSeconds)) {
-        f.Count = 0;
-        f.WindowStart = now;
+    const auto window = std::chrono::seconds(settings_.LoginFailureWindowSeconds);
+    auto key = std::make_pair(LowerCase(userName), address);
+    auto it = loginFailures_.find(key);
+    if (it == loginFailures_.end()) {
+        if (loginFailures_.size() >= kMaxLoginFailureEntries) {
+            // Forget the pairs whose window is over; failing that, the oldest idle one.
+            for (auto e = loginFailures_.begin(); e != loginFailures_.end();) {
+                if (e->second.Running == 0 && now - e->second.WindowStart >= window)
+                    e = loginFailures_.erase(e);
+                else
+                    ++e;
+            }
+            auto oldest = loginFailures_.end();
+            for (auto e = loginFailures_.begin(); e != loginFailures_.end(); ++e)
+                if (e->second.Running == 0 &&
+                    (oldest == loginFailures_.end() || e->second.WindowStart < oldest->second.WindowStart))
+                    oldest = e;
+            if (loginFailures_.size() >= kMaxLoginFailureEntries && oldest != loginFailures_.end())
+                loginFailures_.erase(oldest);
+        }
+        it = loginFailures_.emplace(std::move(key), TLoginFailures{0, 0, now}).first;
+    } else if (it->second.Count > 0 && now - it->second.WindowStart >= window) {
+        it->second.Count = 0;
     }
-    ++f.Count;
+    TLoginFailures& f = it->second;
+    // Tries under way count as failures until they end, so simultaneous tries cannot
+    // all pass before the first of them is judged.
+    if (f.Count + f.Running >= settings_.MaxLoginFailures) return false;
+    ++f.Running;
+    return true;
 }
 
-void TDataServer::LoginSucceeded(const std::string& address) {
+void TDataServer::EndLoginAttempt(const std::string& userName, const std::string& address, bool succeeded) {
     std::lock_guard lock(loginLock_);
-    loginFailures_.erase(address);
+    auto it = loginFailures_.find(std::make_pair(LowerCase(userName), address));
+    if (it == loginFailures_.end()) return;
+    TLoginFailures& f = it->second;
+    if (f.Running > 0) --f.Running;
+    const auto now = std::chrono::steady_clock::now();
+    if (succeeded) {
+        f.Count = 0;
+    } else {
+        if (f.Count == 0 ||
+            now - f.WindowStart >= std::chrono::seconds(settings_.LoginFailureWindowSeconds)) {
+            f.Count = 0;
+            f.WindowStart = now;
+        }
+        ++f.Count;
+    }
+    if (f.Count == 0 && f.Running == 0) loginFailures_.erase(it);
 }
 
 // --- Timers ---------------------------------------------------------------------------------

@@ -16,6 +16,11 @@
 // read error, the peer gone, or silence past the connection timeout): a client
 // that reconnects finds its cursors but no transaction.
 //
+// Before login a connection holds one of its listener's few places (in all and per
+// client address) and may send no message larger than a login needs; only logged-in
+// sessions count against MaxConnections. Failed logins are counted per user and
+// address.
+//
 // Locks, in this order: a session's lock, then the session-list lock. A request
 // holds its session's lock for its whole run and may take the list lock (a login
 // does). List operations never wait for a session's lock while they hold the list:
@@ -25,6 +30,7 @@
 
 #include <array>
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
@@ -39,6 +45,7 @@
 #include "dbengine/server/TBaseSession.h"
 #include "dbengine/server/TBaseThread.h"
 #include "dbengine/server/TConfiguration.h"
+#include "dbengine/server/TConnectionLimiter.h"
 #include "dbengine/server/TServerThread.h"
 #include "dbengine/server/TSessionHandles.h"
 
@@ -49,6 +56,7 @@ class TDataDirectory;
 class TSocketTransport;
 class TDataServer;
 class TAdminSession;
+class TPreLoginSlot;
 struct TServerSessionInfo;
 
 // One log record as it travels: 416 bytes, little-endian, no padding.
@@ -132,17 +140,29 @@ class TAdminSession : public TBaseSession {
     bool Connected() const { return Thread != nullptr; }
 };
 
-// A listening socket with its connection threads.
+// A listening socket with its connection threads. Every accepted connection is
+// served or refused at once: handed to an idle thread of the cache or to a new one,
+// or, when Admit says no or no thread can be had, sent the refusal message and
+// closed a moment later, once the peer had the time to read it.
 class TBindServerSocket {
   public:
-    using TServe = std::function<void(int fd)>;
+    struct THooks {
+        // On the accept thread: may the connection from this address be served?
+        std::function<bool(const std::string& address)> Admit;
+        // On a connection thread: serves an admitted connection to its end; owns fd.
+        std::function<void(int fd, const std::string& address)> Serve;
+        // An admitted connection that got no thread (why: the failure).
+        std::function<void(const std::string& address, const std::string& why)> Unserved;
+        // What a refused peer is sent before its socket closes.
+        std::vector<uint8_t> Refusal;
+    };
     TBindServerSocket() = default;
     ~TBindServerSocket();
     TBindServerSocket(const TBindServerSocket&) = delete;
     TBindServerSocket& operator=(const TBindServerSocket&) = delete;
 
     // Binds and starts accepting; port 0 takes a free port. Raises on failure.
-    void Open(const std::string& address, uint16_t port, int threadCacheSize, TServe serve);
+    void Open(const std::string& address, uint16_t port, int threadCacheSize, THooks hooks);
     // Stops accepting, closes live connections through closeAll and joins every thread.
     void Close(const std::function<void()>& closeAll);
     bool Active() const { return fd_ >= 0; }
@@ -152,22 +172,37 @@ class TBindServerSocket {
     int IdleThreadCount() const;
 
   private:
+    struct TPending {
+        int Fd;
+        std::string Address;
+    };
+    struct TLingering {
+        int Fd;
+        std::chrono::steady_clock::time_point Until;
+    };
     void AcceptLoop();
+    void AcceptStep();
+    void HandOff(int fd, const std::string& address);
+    void Refuse(int fd);
+    void TendLingering(const std::vector<short>& events);
     void WorkerLoop();
 
     int fd_ = -1;
     uint16_t boundPort_ = 0;
     int cacheSize_ = 0;
-    TServe serve_;
+    THooks hooks_;
     std::thread acceptThread_;
+    // Refused sockets the accept thread still holds; only it touches them.
+    std::vector<TLingering> lingering_;
     mutable std::mutex lock_;
     std::condition_variable wake_;
-    std::vector<int> pending_;
+    std::vector<TPending> pending_;
     std::vector<std::thread> workers_;
     std::vector<std::thread::id> finished_;
     int live_ = 0;
+    // Threads waiting for a connection; each takes one from pending_ when it wakes.
     int idle_ = 0;
-    bool stopping_ = false;
+    std::atomic<bool> stopping_{false};
 };
 
 // Settings the server is constructed with.
@@ -184,9 +219,14 @@ struct TDataServerSettings {
     std::string EncryptionPassword;  // empty: the built-in default
     std::string ConfigFileName;      // empty: the default name
     std::string ConfigPassword;      // empty: the built-in default
-    // Connections that have not logged in yet, over which new ones are closed at once.
+    // Connections that have not logged in yet, in all and from one address, over which
+    // new ones are refused at once; the administration listener has its own.
     int MaxPreLoginConnections = 64;
-    // Failed logins or reconnections per address before it waits out the window.
+    int MaxPreLoginPerAddress = 16;
+    int AdminMaxPreLoginConnections = 16;
+    int AdminMaxPreLoginPerAddress = 4;
+    // Failed logins of one user (or reconnections) from one address before the pair
+    // waits out the window; tries still running count as failed until they end.
     int MaxLoginFailures = 5;
     int LoginFailureWindowSeconds = 60;
     // Milliseconds a message may take once its first byte arrived.
@@ -221,12 +261,15 @@ class TDataServer : public TServerHost, public TServerLog {
     int GetServerSessionCount();
     int GetServerConnectedSessionCount();
     int MainThreadCount() const { return main_.ThreadCount(); }
-    int PreLoginConnectionCount() const { return preLogin_.load(); }
+    int PreLoginConnectionCount() const { return mainPreLogin_.Count(); }
+    int AdminPreLoginConnectionCount() const { return adminPreLogin_.Count(); }
+    // Only logged-in sessions with a connection count against MaxConnections.
     bool CheckMaxConnections();
 
     // Session list work (see the locking note above).
     TServerSession* ConnectServerSession(TBaseThread& thread);
-    void LoginServerSession(TServerSession& session, const std::string& userName);
+    // False, with nothing changed, when MaxConnections logged-in sessions are connected.
+    bool LoginServerSession(TServerSession& session, const std::string& userName);
     // 0 reconnected; else the refusal code.
     uint16_t ReconnectServerSession(TBaseThread& thread, uint32_t sessionID,
                                     const std::array<uint8_t, kSessionKeySize>& key);
@@ -235,16 +278,24 @@ class TDataServer : public TServerHost, public TServerLog {
     void CheckForDeadServerSessions();
     // Runs the expiry rules as if the time were now (date-time).
     void CheckForDeadServerSessionsAt(double now);
+    // Serves one connection of the main listener over the transport until it ends, as
+    // the listener serves its sockets (for callers that bring their own transport).
+    void ServeMainConnection(TWireTransport& transport, const std::string& address);
     // The events due at now (local date-time) are launched on threads of their own.
     void CheckForScheduledEvents(double now);
     void WaitForScheduledEvents();
     // Decides whether an event is due at now.
     static bool EventDue(const TConfigEventValues& event, double now);
 
-    // Login attempts per address: false while the address waits out its failures.
-    bool LoginAllowed(const std::string& address);
-    void LoginFailed(const std::string& address);
-    void LoginSucceeded(const std::string& address);
+    // Login tries per user and address (an empty user for reconnections). Begin takes
+    // a slot before the password is checked: false, with nothing taken, while the pair
+    // has as many failures and tries under way as it may have. Every true is followed
+    // by one End; a success clears the pair's failures, and only that pair's.
+    bool BeginLoginAttempt(const std::string& userName, const std::string& address);
+    void EndLoginAttempt(const std::string& userName, const std::string& address, bool succeeded);
+    // A connection has logged in (or reconnected): it gives back its place among those
+    // waiting for login and may now send messages of any size.
+    void ConnectionLoggedIn(TBaseThread& thread);
 
     // TServerHost
     void LogConnectionEvent(TLogCategory category, TLogEventType eventType, std::string_view message,
@@ -281,8 +332,11 @@ class TDataServer : public TServerHost, public TServerLog {
   private:
     friend class TServerSession;
     void RegisterHandlers();
-    void ServeMain(int fd);
-    void ServeAdmin(int fd);
+    void ServeMain(int fd, const std::string& address);
+    void ServeAdmin(int fd, const std::string& address);
+    void RunMainConnection(TWireTransport& transport, const std::string& address, TPreLoginSlot* slot);
+    TBindServerSocket::THooks ListenerHooks(TConnectionLimiter& limiter, bool admin);
+    int LoggedInConnectedLocked() const;
     void Housekeeping();
     void RemoveSessionLocked(std::unique_ptr<TServerSession> session, TLogEventType eventType,
                              const char* failureText);
@@ -305,7 +359,8 @@ class TDataServer : public TServerHost, public TServerLog {
     std::vector<std::unique_ptr<TServerSession>> sessions_;
     int sessionCount_ = 0;
     int connectedSessionCount_ = 0;
-    std::atomic<int> preLogin_{0};
+    TConnectionLimiter mainPreLogin_;
+    TConnectionLimiter adminPreLogin_;
 
     std::mutex connectionsLock_;
     std::set<TSocketTransport*> connections_;
@@ -316,9 +371,11 @@ class TDataServer : public TServerHost, public TServerLog {
     std::mutex loginLock_;
     struct TLoginFailures {
         int Count = 0;
+        int Running = 0;
         std::chrono::steady_clock::time_point WindowStart;
     };
-    std::map<std::string, TLoginFailures> loginFailures_;
+    // By lower-case user name and address.
+    std::map<std::pair<std::string, std::string>, TLoginFailures> loginFailures_;
 
     std::mutex housekeepingLock_;
     std::condition_variable housekeepingWake_;

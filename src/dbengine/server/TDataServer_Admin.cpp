@@ -336,14 +336,21 @@ void TDataServer::RegisterAdminHandlers() {
         if (!configuration_->CheckIPAddress(t.RemoteAddress))
             return Refuse(t, QDB_REMOTEADDRESSBLOCK, leAddressBlock,
                           "Admin re-connection rejected, address is blocked");
-        if (!LoginAllowed(t.RemoteAddress))
+        if (!BeginLoginAttempt({}, t.RemoteAddress))
             return Refuse(t, QDB_REMOTECONNECT, leNoSession, "Admin re-connection rejected, too many failed attempts");
-        const uint16_t result = ReconnectAdminSession(t, sessionID, key);
-        if (result == QDB_REMOTECONNECT) {
-            LoginFailed(t.RemoteAddress);
-            return Refuse(t, QDB_REMOTECONNECT, leNoSession, "Admin re-connection rejected, session not found");
+        uint16_t result = QDB_REMOTECONNECT;
+        try {
+            result = ReconnectAdminSession(t, sessionID, key);
+        } catch (...) {
+            EndLoginAttempt({}, t.RemoteAddress, false);
+            throw;
         }
+        EndLoginAttempt({}, t.RemoteAddress, result != QDB_REMOTECONNECT);
+        if (result == QDB_REMOTECONNECT)
+            return Refuse(t, QDB_REMOTECONNECT, leNoSession,
+                          "Admin re-connection rejected, session not found");
         if (result != 0) return Refuse(t, result, leMaxConnect, "Connection rejected, max user connections reached");
+        ConnectionLoggedIn(t);
         t.Log(lcInformation, leReconnect, "Admin re-connection accepted");
         return true;
     };
@@ -356,18 +363,23 @@ void TDataServer::RegisterAdminHandlers() {
         TAdminSession& session = AdminOf(t);
         if (!session.UserName.empty())
             return Refuse(t, QDB_REMOTEINVLOGIN, leInvalidLogin, "Invalid admin login");
-        if (!LoginAllowed(t.RemoteAddress))
+        if (!BeginLoginAttempt(user, t.RemoteAddress))
             return Refuse(t, QDB_REMOTEINVLOGIN, leInvalidLogin, "Invalid admin login");
-        if (!parsed || !configuration_->LoginUser(user, password)) {
-            LoginFailed(t.RemoteAddress);
-            return Refuse(t, QDB_REMOTEINVLOGIN, leInvalidLogin, "Invalid admin login");
+        bool valid = false;
+        try {
+            valid = parsed && configuration_->LoginUser(user, password);
+        } catch (...) {
+            EndLoginAttempt(user, t.RemoteAddress, false);
+            throw;
         }
-        LoginSucceeded(t.RemoteAddress);
+        EndLoginAttempt(user, t.RemoteAddress, valid);
+        if (!valid) return Refuse(t, QDB_REMOTEINVLOGIN, leInvalidLogin, "Invalid admin login");
         if (!configuration_->CheckForAdministrator(user))
             return Refuse(t, QDB_REMOTENOTADMIN, leInvalidLogin, "Invalid admin login");
         if (!configuration_->CheckUserMaxConnections(user))
             return Refuse(t, QDB_REMOTEMAXCONNECT, leMaxConnect, "Connection rejected, max user connections reached");
         LoginAdminSession(session, user);
+        ConnectionLoggedIn(t);
         t.Log(lcInformation, leLogin, "Admin login");
         return true;
     };

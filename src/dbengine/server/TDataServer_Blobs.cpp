@@ -27,7 +27,7 @@ struct TBlobAddress {
 
 TBlobAddress UnpackBlobAddress(TBaseThread& t) {
     TBlobAddress a;
-    a.Cursor = &UnpackCursor(t);
+    a.Cursor = &UnpackOpenCursor(t);
     a.Field = t.Codec.UnpackU16();
     a.Record = UnpackRecord(t.Codec, *a.Cursor);
     return a;
@@ -63,7 +63,7 @@ bool UnpackThirdFilterOption(TBaseThread& t) {
 }
 
 void AddExpressionFilter(TBaseThread& t) {
-    TDataCursor& cursor = UnpackCursor(t);
+    TDataCursor& cursor = UnpackOpenCursor(t);
     const uint32_t length = t.Codec.UnpackU32();
     const std::vector<uint8_t> packed = UnpackExact(t.Codec, length);
     t.Codec.UnpackBool();  // the client's own ownership flag: the tree here is always the filter's
@@ -83,7 +83,7 @@ void AddExpressionFilter(TBaseThread& t) {
 }
 
 void AddCallbackFilter(TBaseThread& t) {
-    TDataCursor& cursor = UnpackCursor(t);
+    TDataCursor& cursor = UnpackOpenCursor(t);
     const bool second = t.Codec.UnpackBool();
     const bool third = UnpackThirdFilterOption(t);
     TFilter* filter =
@@ -94,7 +94,7 @@ void AddCallbackFilter(TBaseThread& t) {
 template <typename Work>
 std::function<void(TBaseThread&)> OnFilter(Work work) {
     return [work](TBaseThread& t) {
-        TDataCursor& cursor = UnpackCursor(t);
+        TDataCursor& cursor = UnpackOpenCursor(t);
         CheckPosition(t.Codec, cursor);
         TFilter* filter = FilterOf(cursor, t.Codec.UnpackU32());
         work(t, cursor, filter);
@@ -103,7 +103,7 @@ std::function<void(TBaseThread&)> OnFilter(Work work) {
 }
 
 void LoadFromStream(TBaseThread& t) {
-    TDataCursor& cursor = UnpackCursor(t);
+    TDataCursor& cursor = UnpackOpenCursor(t);
     CheckRight(t, cursor.GetDataDirectory(), drInsert);
     CheckPosition(t.Codec, cursor);
     const uint32_t length = t.Codec.UnpackU32();
@@ -119,7 +119,7 @@ void LoadFromStream(TBaseThread& t) {
 }
 
 void SaveToStream(TBaseThread& t) {
-    TDataCursor& cursor = UnpackCursor(t);
+    TDataCursor& cursor = UnpackOpenCursor(t);
     CheckPosition(t.Codec, cursor);
     const uint8_t mode = t.ClientVersion() >= kVersionStreamMode ? t.Codec.UnpackU8() : 0;
     if (t.Codec.UnpackBool()) cursor.SetProgressCallback(0, ProgressCallback);
@@ -150,7 +150,7 @@ void RegisterBlobRequests(TRequestHandlers& h) {
         a.Cursor->FreeBlob(a.Field, a.Record.data(), t.Codec.UnpackBool());
     });
     Register(h, REQUEST_FREEALLBLOBS, [](TBaseThread& t) {
-        TDataCursor& cursor = UnpackCursor(t);
+        TDataCursor& cursor = UnpackOpenCursor(t);
         cursor.FreeAllBlobs(t.Codec.UnpackBool(), false);
     });
     Register(h, REQUEST_GETBLOB, [](TBaseThread& t) {

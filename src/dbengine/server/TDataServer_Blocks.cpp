@@ -83,7 +83,7 @@ std::vector<uint8_t> UnpackValueSlots(TWireCodec& codec, TDataCursor& cursor,
 
 template <typename Write>
 void WriteBlock(TBaseThread& t, TDatabaseRight right, Write write) {
-    TDataCursor& cursor = UnpackCursor(t);
+    TDataCursor& cursor = UnpackOpenCursor(t);
     std::vector<uint8_t> record = UnpackRecord(t.Codec, cursor);
     std::vector<uint8_t> bookmark = UnpackBookmark(t.Codec, cursor);
     std::vector<std::vector<uint8_t>> blobs;
@@ -111,7 +111,7 @@ void RegisterBlockRequests(TRequestHandlers& h) {
         {REQUEST_READLASTRECORDBLOCK, &TDataCursor::ReadLastRecordBlock}};
     for (const auto& [code, reader] : simpleReads) {
         Register(h, code, [reader = reader](TBaseThread& t) {
-            TDataCursor& cursor = UnpackCursor(t);
+            TDataCursor& cursor = UnpackOpenCursor(t);
             const int32_t wanted = t.Codec.UnpackI32();
             ReadBlock(t, cursor, wanted, [&](int32_t& count, uint8_t* records, uint8_t* bookmarks) {
                 return (cursor.*reader)(count, records, bookmarks);
@@ -119,7 +119,7 @@ void RegisterBlockRequests(TRequestHandlers& h) {
         });
     }
     Register(h, REQUEST_READABSOLUTERECORDBLOCK, [](TBaseThread& t) {
-        TDataCursor& cursor = UnpackCursor(t);
+        TDataCursor& cursor = UnpackOpenCursor(t);
         const int32_t number = t.Codec.UnpackI32();
         const int32_t wanted = t.Codec.UnpackI32();
         ReadBlock(t, cursor, wanted, [&](int32_t& count, uint8_t* records, uint8_t* bookmarks) {
@@ -127,7 +127,7 @@ void RegisterBlockRequests(TRequestHandlers& h) {
         });
     });
     Register(h, REQUEST_READBOOKMARKRECORDBLOCK, [](TBaseThread& t) {
-        TDataCursor& cursor = UnpackCursor(t);
+        TDataCursor& cursor = UnpackOpenCursor(t);
         const int32_t offset = t.Codec.UnpackI32();
         const std::vector<uint8_t> bookmark = UnpackBookmark(t.Codec, cursor);
         const bool restore = t.Codec.UnpackBool();
@@ -138,7 +138,7 @@ void RegisterBlockRequests(TRequestHandlers& h) {
         });
     });
     Register(h, REQUEST_REFRESHRECORDBLOCK, [](TBaseThread& t) {
-        TDataCursor& cursor = UnpackCursor(t);
+        TDataCursor& cursor = UnpackOpenCursor(t);
         const int32_t count = t.Codec.UnpackI32();
         TRecordBlock block = UnpackRecordBlock(t.Codec, cursor, count);
         if (count > 0) cursor.RefreshRecordBlock(count, block.Records.data(), block.Bookmarks.data());
@@ -161,7 +161,7 @@ void RegisterBlockRequests(TRequestHandlers& h) {
                    });
     });
     Register(h, REQUEST_DELETERECORDBLOCK, [](TBaseThread& t) {
-        TDataCursor& cursor = UnpackCursor(t);
+        TDataCursor& cursor = UnpackOpenCursor(t);
         const int32_t count = t.Codec.UnpackI32();
         TRecordBlock block = UnpackRecordBlock(t.Codec, cursor, count);
         CheckRight(t, cursor.GetDataDirectory(), drDelete);

@@ -46,7 +46,7 @@ void OpenCursor(TBaseThread& t) {
 // record; stops after the first record that is not there.
 template <typename Fetch>
 void FetchRecords(TBaseThread& t, Fetch fetch) {
-    TDataCursor& cursor = UnpackCursor(t);
+    TDataCursor& cursor = UnpackOpenCursor(t);
     CheckPosition(t.Codec, cursor);
     int32_t count = t.Codec.UnpackI32();
     if (count <= 0) return;
@@ -68,7 +68,7 @@ void FetchRecords(TBaseThread& t, Fetch fetch) {
 // The record write requests may end with a request id; a resent one is answered
 // with the reply of the first.
 void AppendRecord(TBaseThread& t) {
-    TDataCursor& cursor = UnpackCursor(t);
+    TDataCursor& cursor = UnpackOpenCursor(t);
     CheckRight(t, cursor.GetDataDirectory(), drInsert);
     CheckPosition(t.Codec, cursor);
     std::vector<uint8_t> record = UnpackRecord(t.Codec, cursor);
@@ -88,7 +88,7 @@ void AppendRecord(TBaseThread& t) {
 }
 
 void ModifyRecord(TBaseThread& t) {
-    TDataCursor& cursor = UnpackCursor(t);
+    TDataCursor& cursor = UnpackOpenCursor(t);
     CheckRight(t, cursor.GetDataDirectory(), drUpdate);
     CheckPosition(t.Codec, cursor);
     std::vector<uint8_t> record = UnpackRecord(t.Codec, cursor);
@@ -109,7 +109,7 @@ void ModifyRecord(TBaseThread& t) {
 }
 
 void DeleteRecord(TBaseThread& t) {
-    TDataCursor& cursor = UnpackCursor(t);
+    TDataCursor& cursor = UnpackOpenCursor(t);
     CheckRight(t, cursor.GetDataDirectory(), drDelete);
     CheckPosition(t.Codec, cursor);
     std::vector<uint8_t> record = UnpackRecord(t.Codec, cursor);
@@ -127,7 +127,7 @@ void DeleteRecord(TBaseThread& t) {
 }
 
 void Find(TBaseThread& t) {
-    TDataCursor& cursor = UnpackCursor(t);
+    TDataCursor& cursor = UnpackOpenCursor(t);
     CheckPosition(t.Codec, cursor);
     const std::vector<uint8_t> key = UnpackPadded(t.Codec, std::max<size_t>(cursor.GetKeySize(), 1));
     const int32_t fields = t.Codec.UnpackI32();
@@ -143,7 +143,7 @@ void Find(TBaseThread& t) {
 }
 
 void Locate(TBaseThread& t) {
-    TDataCursor& cursor = UnpackCursor(t);
+    TDataCursor& cursor = UnpackOpenCursor(t);
     CheckPosition(t.Codec, cursor);
     const uint16_t count = t.Codec.UnpackU16();
     if (count > kMaxLocateFields) RaiseEngineError(nullptr, QDB_REMOTEINVREQUEST);
@@ -163,7 +163,7 @@ void Locate(TBaseThread& t) {
 }
 
 void SetRange(TBaseThread& t) {
-    TDataCursor& cursor = UnpackCursor(t);
+    TDataCursor& cursor = UnpackOpenCursor(t);
     CheckPosition(t.Codec, cursor);
     const size_t keySize = std::max<size_t>(cursor.GetKeySize(), 1);
     const std::vector<uint8_t> begin = UnpackPadded(t.Codec, keySize);
@@ -194,7 +194,7 @@ void GetDataHeader(TBaseThread& t) {
 template <typename Move>
 std::function<void(TBaseThread&)> Moving(bool positioned, Move move) {
     return [positioned, move](TBaseThread& t) {
-        TDataCursor& cursor = UnpackCursor(t);
+        TDataCursor& cursor = UnpackOpenCursor(t);
         if (positioned) CheckPosition(t.Codec, cursor);
         move(t, cursor);
         PackCursorInfo(t.Codec, cursor);
@@ -221,12 +221,12 @@ void RegisterCursorRequests(TRequestHandlers& h) {
     Register(h, REQUEST_SETTORECNO,
              Moving(false, [](TBaseThread& t, TDataCursor& c) { c.SetToRecordNumber(t.Codec.UnpackI32()); }));
     Register(h, REQUEST_SETTOCURSOR, Moving(true, [](TBaseThread& t, TDataCursor& c) {
-                 TDataCursor& other = UnpackCursor(t);
+                 TDataCursor& other = UnpackOpenCursor(t);
                  CheckPosition(t.Codec, other);
                  c.SetToDataCursor(other);
              }));
     Register(h, REQUEST_GETCURRECORD, [](TBaseThread& t) {
-        TDataCursor& cursor = UnpackCursor(t);
+        TDataCursor& cursor = UnpackOpenCursor(t);
         CheckPosition(t.Codec, cursor);
         std::vector<uint8_t> record = UnpackRecord(t.Codec, cursor);
         const bool lock = t.Codec.UnpackBool();
@@ -236,7 +236,7 @@ void RegisterCursorRequests(TRequestHandlers& h) {
         t.Codec.Pack(record.data(), uint32_t(record.size()));
     });
     Register(h, REQUEST_CLONECURRECORD, [](TBaseThread& t) {
-        TDataCursor& cursor = UnpackCursor(t);
+        TDataCursor& cursor = UnpackOpenCursor(t);
         CheckPosition(t.Codec, cursor);
         std::vector<uint8_t> record(cursor.GetRecordSize());
         const uint16_t result = cursor.CloneCurrentRecord(record.data());
@@ -254,17 +254,17 @@ void RegisterCursorRequests(TRequestHandlers& h) {
     Register(h, REQUEST_APPENDRECORD, AppendRecord);
     Register(h, REQUEST_MODIFYRECORD, ModifyRecord);
     Register(h, REQUEST_DELETERECORD, DeleteRecord);
-    Register(h, REQUEST_CANCELRECORD, [](TBaseThread& t) { UnpackCursor(t).CancelRecord(); });
+    Register(h, REQUEST_CANCELRECORD, [](TBaseThread& t) { UnpackOpenCursor(t).CancelRecord(); });
     Register(h, REQUEST_FLUSHBUFFERS, [](TBaseThread& t) {
-        TDataCursor& cursor = UnpackCursor(t);
+        TDataCursor& cursor = UnpackOpenCursor(t);
         bool flags[5];
         for (bool& flag : flags) flag = t.Codec.UnpackBool();
         cursor.FlushBuffers(flags[0], flags[1], flags[2], flags[3], flags[4]);
     });
-    Register(h, REQUEST_FLUSHOSBUFFERS, [](TBaseThread& t) { UnpackCursor(t).FlushOSBuffers(); });
+    Register(h, REQUEST_FLUSHOSBUFFERS, [](TBaseThread& t) { UnpackOpenCursor(t).FlushOSBuffers(); });
     Register(h, REQUEST_REFRESH, Moving(true, [](TBaseThread&, TDataCursor& c) { c.Refresh(); }));
     Register(h, REQUEST_SETTOBOOKMARK, [](TBaseThread& t) {
-        TDataCursor& cursor = UnpackCursor(t);
+        TDataCursor& cursor = UnpackOpenCursor(t);
         const std::vector<uint8_t> bookmark = UnpackBookmark(t.Codec, cursor);
         const bool first = t.Codec.UnpackBool();
         const bool second = t.Codec.UnpackBool();
@@ -277,18 +277,18 @@ void RegisterCursorRequests(TRequestHandlers& h) {
     Register(h, REQUEST_SETRANGE, SetRange);
     Register(h, REQUEST_RESETRANGE, Moving(true, [](TBaseThread&, TDataCursor& c) { c.ResetRange(); }));
     Register(h, REQUEST_LOCKTABLE, Moving(false, [](TBaseThread&, TDataCursor& c) { c.LockTable(); }));
-    Register(h, REQUEST_UNLOCKTABLE, [](TBaseThread& t) { UnpackCursor(t).UnlockTable(); });
+    Register(h, REQUEST_UNLOCKTABLE, [](TBaseThread& t) { UnpackOpenCursor(t).UnlockTable(); });
     Register(h, REQUEST_UNLOCKRECORD, [](TBaseThread& t) {
-        TDataCursor& cursor = UnpackCursor(t);
+        TDataCursor& cursor = UnpackOpenCursor(t);
         CheckPosition(t.Codec, cursor);
         cursor.UnlockRecord(t.Codec.UnpackI32(), false);
     });
     Register(h, REQUEST_LOCKSEMAPHORE, [](TBaseThread& t) {
-        TDataCursor& cursor = UnpackCursor(t);
+        TDataCursor& cursor = UnpackOpenCursor(t);
         t.Codec.PackBool(cursor.LockSemaphore(t.Codec.UnpackI32()));
     });
     Register(h, REQUEST_UNLOCKSEMAPHORE, [](TBaseThread& t) {
-        TDataCursor& cursor = UnpackCursor(t);
+        TDataCursor& cursor = UnpackOpenCursor(t);
         t.Codec.PackBool(cursor.UnlockSemaphore(t.Codec.UnpackI32()));
     });
     Register(h, REQUEST_GETDATAHEADER, GetDataHeader);

@@ -90,15 +90,21 @@ void TDataServer::RegisterHandlers() {
             return Refuse(t, QDB_REMOTEMAXCONNECT, leMaxConnect, "Re-connection rejected, max connections reached");
         if (!configuration_->CheckIPAddress(t.RemoteAddress))
             return Refuse(t, QDB_REMOTEADDRESSBLOCK, leAddressBlock, "Re-connection rejected, address is blocked");
-        if (!LoginAllowed(t.RemoteAddress))
+        if (!BeginLoginAttempt({}, t.RemoteAddress))
             return Refuse(t, QDB_REMOTECONNECT, leNoSession, "Re-connection rejected, too many failed attempts");
-        const uint16_t result = ReconnectServerSession(t, sessionID, key);
-        if (result == QDB_REMOTECONNECT) {
-            LoginFailed(t.RemoteAddress);
-            return Refuse(t, QDB_REMOTECONNECT, leNoSession, "Re-connection rejected, session not found");
+        uint16_t result = QDB_REMOTECONNECT;
+        try {
+            result = ReconnectServerSession(t, sessionID, key);
+        } catch (...) {
+            EndLoginAttempt({}, t.RemoteAddress, false);
+            throw;
         }
+        EndLoginAttempt({}, t.RemoteAddress, result != QDB_REMOTECONNECT);
+        if (result == QDB_REMOTECONNECT)
+            return Refuse(t, QDB_REMOTECONNECT, leNoSession, "Re-connection rejected, session not found");
         if (result != 0)
             return Refuse(t, result, leMaxConnect, "Connection rejected, max user connections reached");
+        ConnectionLoggedIn(t);
         DataEngine().ServerReconnect(SessionOf(t).IsEncrypted, SessionOf(t).ConnectAddress, SessionOf(t).UserData);
         t.Log(lcInformation, leReconnect, "Re-connection accepted");
         return true;
@@ -113,21 +119,34 @@ void TDataServer::RegisterHandlers() {
         if (!session.UserName.empty())
             return Refuse(t, QDB_REMOTEINVLOGIN, leInvalidLogin, "Invalid login, session already logged in");
         if (configuration_->DenyLogins()) return Refuse(t, QDB_REMOTENOLOGIN, leLoginDenied, "Login denied");
-        if (!LoginAllowed(t.RemoteAddress))
+        // The slot is taken before the slow password check, so tries sent at once
+        // cannot all pass before the first failure counts.
+        if (!BeginLoginAttempt(user, t.RemoteAddress))
             return Refuse(t, QDB_REMOTEINVLOGIN, leInvalidLogin, "Invalid login, too many failed attempts");
-        if (!parsed || !configuration_->LoginUser(user, password)) {
-            LoginFailed(t.RemoteAddress);
+        bool valid = false;
+        try {
+            valid = parsed && configuration_->LoginUser(user, password);
+        } catch (...) {
+            EndLoginAttempt(user, t.RemoteAddress, false);
+            throw;
+        }
+        EndLoginAttempt(user, t.RemoteAddress, valid);
+        if (!valid) {
             t.Codec.BeginPack(QDB_REMOTEINVLOGIN);
             TConnectionLogInfo info{t.RemoteAddress, t.IsEncrypted(), parsed ? user : std::string(), t.CurrentRequest,
                                     t.ClientVersion(), 0, session.SessionID};
             LogConnectionEvent(lcWarning, leInvalidLogin, "Invalid login", info);
             return false;
         }
-        LoginSucceeded(t.RemoteAddress);
         if (!configuration_->CheckUserMaxConnections(user))
             return Refuse(t, QDB_REMOTEMAXCONNECT, leMaxConnect,
                           "Connection rejected, max user connections reached");
-        LoginServerSession(session, user);
+        if (!LoginServerSession(session, user)) {
+            configuration_->DisconnectUser(user);
+            return Refuse(t, QDB_REMOTEMAXCONNECT, leMaxConnect,
+                          "Connection rejected, max connections reached");
+        }
+        ConnectionLoggedIn(t);
         DataEngine().ServerLogin(user, session.UserData);
         t.Log(lcInformation, leLogin, "Login");
         return true;

@@ -84,6 +84,8 @@ class TWireCodec {
   public:
     explicit TWireCodec(TWireLimits limits = {});
     ~TWireCodec();
+    // Caps for the messages received from now on.
+    void SetLimits(const TWireLimits& limits) { limits_ = limits; }
     TWireCodec(const TWireCodec&) = delete;
     TWireCodec& operator=(const TWireCodec&) = delete;
 

@@ -300,10 +300,17 @@ TEST_F(ServerObjectTest, ConnectionsOverTheLimitAreRefused) {
     server->Configuration().GetServer(values);
     values.MaxConnections = 2;
     server->Configuration().ModifyServer(values);
-    TRemoteClient a(Client("alice", "secret", 1)), b(Client("alice", "secret", 2)), c(Client("alice", "secret", 3));
+    TRemoteClient a(Client("alice", "secret", 1)), b(Client("alice", "secret", 2)),
+        c(Client("bob", "other", 3));
     a.Connect();
     b.Connect();
-    EXPECT_EQ(ErrorOf([&] { c.Connect(); }), QDB_REMOTEMAXCONNECT);
+    // Sessions that have not logged in take no place.
+    c.Connect();
+    a.Login();
+    b.Login();
+    EXPECT_EQ(ErrorOf([&] { c.Login(); }), QDB_REMOTEMAXCONNECT);
+    TRemoteClient d(Client("alice", "secret", 4));
+    EXPECT_EQ(ErrorOf([&] { d.Connect(); }), QDB_REMOTEMAXCONNECT);
     EXPECT_TRUE(Logged("Connection rejected, max connections reached"));
 }
 
@@ -337,8 +344,12 @@ TEST_F(ServerObjectTest, PreLoginConnectionsAreCappedAndAStalledMessageIsCutOff)
     const int a = RawConnect(server->MainPort());
     const int b = RawConnect(server->MainPort());
     ASSERT_TRUE(WaitFor([&] { return server->PreLoginConnectionCount() == 2; }));
+    // Refused at once: the refusal is there to read, then the server hangs up.
     const int c = RawConnect(server->MainPort());
-    EXPECT_TRUE(ClosedByPeer(c, 2000));
+    uint8_t reply[32];
+    ASSERT_EQ(::recv(c, reply, sizeof reply, MSG_WAITALL), 32);
+    EXPECT_EQ(reply[21] | (reply[22] << 8), QDB_REMOTEMAXCONNECT);
+    EXPECT_TRUE(ClosedByPeer(c, 3000));
     // A message begun and never finished: closed after its deadline, not the idle timeout.
     const uint8_t start[5] = {1, 2, 3, 4, 5};
     ::send(a, start, sizeof start, 0);
