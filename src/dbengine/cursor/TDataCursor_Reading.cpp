@@ -70,6 +70,8 @@ void TDataCursor::SetToBegin() {
         RemoteMove(REQUEST_SETTOBEGIN, false);
         return;
     }
+    // The descent may miss the cache and take the read lock; it goes again here.
+    TReadOperation operation(*this);
     if (IndexOrder()) {
         GotoFirstIndexPosition();
         if (!(isBOF_ && isEOF_)) isBOF_ = true;
@@ -87,6 +89,8 @@ void TDataCursor::SetToEnd() {
         RemoteMove(REQUEST_SETTOEND, false);
         return;
     }
+    // The descent may miss the cache and take the read lock; it goes again here.
+    TReadOperation operation(*this);
     if (IndexOrder()) {
         GotoLastIndexPosition();
         if (!(isBOF_ && isEOF_)) isEOF_ = true;
