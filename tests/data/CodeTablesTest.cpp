@@ -19,6 +19,9 @@
 #include "data/DO3Toimehto.h"
 #include "data/DO3Toimtapa.h"
 #include "data/DO3Valuutta.h"
+#include "data/TDB3Numesarj.h"
+#include "data/TDB3Setupasc.h"
+#include "data/TDB3Setupint.h"
 
 namespace datatest {
 namespace {
@@ -104,12 +107,21 @@ std::vector<DefinitionCase> DefinitionCases() {
          {"TOIMTAPAID Integer!", "TOIMTAPATUNNUS String3!", "TOIMTAPATEXT String25", "VALINNAT Smallint",
           "TILA Integer", "TAPAHTUMA Integer"},
          {"UNQ_TOIMTAPA", "IDX_TOIMTAPA_TEXT"}},
+        {"NUMESARJ",
+         {"NUMESARJID Integer!", "SELITE String30", "LUKUARVO Integer", "MAXARVO Integer",
+          "HALYTYSRAJA Integer", "TAPAHTUMA Integer"},
+         {}},
+        {"SETUPASC", {"KENTTAID Integer!", "ARVO String80", "TAPAHTUMA Integer"}, {}},
+        {"SETUPINT", {"KENTTAID Integer!", "ARVO Integer", "TAPAHTUMA Integer"}, {}},
     };
 }
 
 TEST(CodeTableDefinitions, EachCreatedTableHasItsColumnsAndIndexNames) {
     TestCompanyDatabase company;
-    ASSERT_TRUE(CreateFromDefinitions(company, CodeTableDefinitions()));
+    std::vector<const TKVL3TableDef*> definitions = CodeTableDefinitions();
+    definitions.insert(definitions.end(), {&TDB3Numesarj::Definition(), &TDB3Setupasc::Definition(),
+                                           &TDB3Setupint::Definition()});
+    ASSERT_TRUE(CreateFromDefinitions(company, definitions));
     TKVL3Database& database = company.Open();
     for (const DefinitionCase& c : DefinitionCases()) {
         SCOPED_TRACE(c.table);
@@ -135,6 +147,56 @@ TEST(CodeTableDefinitions, EachCreatedTableHasItsColumnsAndIndexNames) {
         EXPECT_EQ(named, c.indexes);
         table.Close();
     }
+}
+
+template <class Module>
+std::unique_ptr<TKVL3Table> Unopened(TKVL3Database* database) {
+    return std::make_unique<Module>(database, 0);
+}
+
+struct NamesCase {
+    std::unique_ptr<TKVL3Table> (*module)(TKVL3Database*);
+    std::string id, key, table, caption;
+    bool makesRecords;
+};
+
+TEST(CodeTableModules, EachNamesItsTableAndOnlyFlagOneSetsTheNames) {
+    TestCompanyDatabase company;
+    ASSERT_TRUE(CreateFromDefinitions(company, {&TDB3Valuutta::Definition()}));
+    TKVL3Database& database = company.Open();
+    const NamesCase cases[] = {
+        {Unopened<TDB3Valuutta>, "VALUUTTAID", "VALUUTTATUNNUS", "VALUUTTA", "Valuutta", true},
+        {Unopened<TDB3Alvkoodi>, "ALVKOODIID", "ALVTUNNUS", "ALVKOODI", "Alvkoodi", true},
+        {Unopened<TDB3Henkkunta>, "HENKKUNTAID", "TUNNUS", "HENKKUNTA", "Henkilö", true},
+        {Unopened<TDB3Kayttaja>, "HENKKUNTAID", "LOGINTUNNUS", "KAYTTAJA", "Käyttäja", true},
+        {Unopened<TDB3Kiermaksu>, "KIERMAKSUID", "KIERMAKSUTUNNUS", "KIERMAKSU", "Kierrätysmaksu", true},
+        {Unopened<TDB3Kptili>, "KPTILIID", "KPKAUSIID;TILINO", "KPTILI", "Kirjanpitotili", true},
+        {Unopened<TDB3Lomake>, "LOMAKEID", "TULOSTE;LOMAKENO", "LOMAKE", "Tulostuslomake", true},
+        {Unopened<TDB3Lomkentta>, "LOMKENTTAID", "LOMAKEID;KENTTANO", "LOMKENTTA", "Tulostuskentän määritys",
+         true},
+        {Unopened<TDB3Maksehto>, "MAKSEHTOID", "MAKSEHTOTUNNUS", "MAKSEHTO", "Maksuehto", true},
+        {Unopened<TDB3Myynpiiri>, "MYYNPIIRIID", "MYYNPIIRITUNNUS", "MYYNPIIRI", "Myyntipiiri", true},
+        {Unopened<TDB3Titteli>, "TITTELIID", "TITTELINIMI", "TITTELI", "Titteli", true},
+        {Unopened<TDB3Toimehto>, "TOIMEHTOID", "TOIMEHTOTUNNUS", "TOIMEHTO", "Toimitusehto", true},
+        {Unopened<TDB3Toimtapa>, "TOIMTAPAID", "TOIMTAPATUNNUS", "TOIMTAPA", "Toimitustapa", true},
+        {Unopened<TDB3Numesarj>, "NUMESARJID", "", "NUMESARJ", "Numerosarja", true},
+        {Unopened<TDB3Setupasc>, "KENTTAID", "", "SETUPASC", "Teksti määritys", false},
+        {Unopened<TDB3Setupint>, "KENTTAID", "", "SETUPINT", "Numero määritys", false},
+    };
+    for (const NamesCase& c : cases) {
+        SCOPED_TRACE(c.table);
+        std::unique_ptr<TKVL3Table> module = c.module(&database);
+        EXPECT_EQ(module->IdField(), c.id);
+        EXPECT_EQ(module->KeyField(), c.key);
+        EXPECT_EQ(module->TableName(), c.table);
+        EXPECT_EQ(module->Caption(), c.caption);
+        EXPECT_FALSE(module->KVLTable->Active()) << "open flag 0 leaves the table closed";
+        EXPECT_EQ(module->CreateObject() != nullptr, c.makesRecords);
+        module->SetupNames(0);
+        EXPECT_EQ(module->IdField() + module->KeyField() + module->TableName() + module->Caption(), "");
+    }
+    TDB3Valuutta opened(&database, 1);
+    EXPECT_TRUE(opened.KVLTable->Active());
 }
 
 // One row per code table: a module on the database, a record to write and the
@@ -413,6 +475,18 @@ TEST_F(CodeTables, PercentagesAreStoredInHundredthsAndTheExpressFlagInBitZero) {
     ASSERT_EQ(methods.Update(method.get(), true), 0);
     EXPECT_EQ(company_.Value("SELECT VALINNAT FROM TOIMTAPA WHERE TOIMTAPAID = 1"), 1)
         << "bits without a flag are 0";
+}
+
+TEST_F(CodeTables, ATextLongerThanItsColumnIsCutToWholeCharacters) {
+    TDB3Valuutta currencies(&company_.Database(), 1);
+    auto currency = CreateRecord<DO3Valuutta>();
+    currency->RecordId = 1;
+    currency->VALUUTTATUNNUS = "NOK";
+    currency->VALUUTTANIMI = std::string(24, 'a') + "äöå";
+    ASSERT_EQ(currencies.Insert(currency.get()), 0);
+    ASSERT_TRUE(currencies.FindById(1));
+    ASSERT_EQ(currencies.ReadInto(currency.get()), 0);
+    EXPECT_EQ(currency->VALUUTTANIMI, std::string(24, 'a') + "ä");
 }
 
 TEST_F(CodeTables, ANewRecyclingFeeTakesItsIdFromTheSequenceAndAFormNeedsItsPrintType) {
