@@ -12,6 +12,7 @@
 #include "data/CS4Transaction.h"
 #include "data/DO3Kayttooikeus.h"
 #include "data/DO3Lomkentta.h"
+#include "data/DO3Materiaali.h"
 #include "data/FO4Facade.h"
 #include "data/QO4Lomkentta.h"
 #include "data/TO4Alvkoodi.h"
@@ -63,6 +64,17 @@ TEST(CodeRecords, TheFamilyOperationsKeepNullAsNoReference) {
     code->Assign(title.get());
     EXPECT_EQ(code->TILA, 4);
     EXPECT_EQ(code->ALVTUNNUS, 2);
+
+    // A null source clears the target instead of freeing it.
+    auto source = CreateRecord<DO3Materiaali>();
+    source->MATERIAALITUNNUS = "TERÄS";
+    std::unique_ptr<DO3Materiaali> material;
+    DO3Materiaali::AssignFrom(material, source.release(), 1);
+    ASSERT_NE(material, nullptr);
+    EXPECT_EQ(material->MATERIAALITUNNUS, "TERÄS");
+    DO3Materiaali::AssignFrom(material, nullptr, 1);
+    ASSERT_NE(material, nullptr);
+    EXPECT_EQ(material->MATERIAALITUNNUS, "");
 
     std::unique_ptr<DO3Lomake> form;
     DO3Lomake::Ensure(form, 6);
