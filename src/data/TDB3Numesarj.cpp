@@ -23,3 +23,16 @@ void TDB3Numesarj::ObjectToRecord(DA3QuorvObj* object) {
     SetFieldInt("HALYTYSRAJA", o.HALYTYSRAJA);
     SetFieldInt("TAPAHTUMA", Database()->TransactionNumber());
 }
+
+const TKVL3TableDef& TDB3Numesarj::Definition() {
+    static const TKVL3TableDef definition{"NUMESARJ",
+                                          {{"NUMESARJID", vcl::ftInteger, 0, true},
+                                           {"SELITE", vcl::ftString, 30, false},
+                                           {"LUKUARVO", vcl::ftInteger, 0, false},
+                                           {"MAXARVO", vcl::ftInteger, 0, false},
+                                           {"HALYTYSRAJA", vcl::ftInteger, 0, false},
+                                           {"TAPAHTUMA", vcl::ftInteger, 0, false}},
+                                          "NUMESARJID",
+                                          {}};
+    return definition;
+}

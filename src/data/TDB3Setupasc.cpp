@@ -26,3 +26,13 @@ std::string TDB3Setupasc::ReadText(int32_t key) {
     if (!FindById(key)) return {};
     return KVLTable->FieldByName("ARVO")->AsString();
 }
+
+const TKVL3TableDef& TDB3Setupasc::Definition() {
+    static const TKVL3TableDef definition{"SETUPASC",
+                                          {{"KENTTAID", vcl::ftInteger, 0, true},
+                                           {"ARVO", vcl::ftString, 80, false},
+                                           {"TAPAHTUMA", vcl::ftInteger, 0, false}},
+                                          "KENTTAID",
+                                          {}};
+    return definition;
+}

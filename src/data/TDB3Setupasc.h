@@ -5,10 +5,14 @@
 #include <string>
 
 #include "data/TDA3Setupasc.h"
+#include "data/TKVL3TableDef.h"
 
 class TDB3Setupasc : public TDA3Setupasc {
   public:
     using TDA3Setupasc::TDA3Setupasc;
+
+    // Columns and primary key: enough to create the table.
+    static const TKVL3TableDef& Definition();
 
     // Rows travel as single values, not as record objects.
     void RecordToObject(DA3QuorvObj*) override {}

@@ -26,3 +26,13 @@ int32_t TDB3Setupint::ReadInt(int32_t key) {
     if (!FindById(key)) return 0;
     return GetFieldInt("ARVO");
 }
+
+const TKVL3TableDef& TDB3Setupint::Definition() {
+    static const TKVL3TableDef definition{"SETUPINT",
+                                          {{"KENTTAID", vcl::ftInteger, 0, true},
+                                           {"ARVO", vcl::ftInteger, 0, false},
+                                           {"TAPAHTUMA", vcl::ftInteger, 0, false}},
+                                          "KENTTAID",
+                                          {}};
+    return definition;
+}

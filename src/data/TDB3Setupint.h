@@ -5,10 +5,14 @@
 #include <string>
 
 #include "data/TDA3Setupint.h"
+#include "data/TKVL3TableDef.h"
 
 class TDB3Setupint : public TDA3Setupint {
   public:
     using TDA3Setupint::TDA3Setupint;
+
+    // Columns and primary key: enough to create the table.
+    static const TKVL3TableDef& Definition();
 
     // Rows travel as single values, not as record objects.
     void RecordToObject(DA3QuorvObj*) override {}

@@ -1,0 +1,57 @@
+#include "data/TDB3Fields.h"
+
+#include "app/Ckvl3lib.h"
+#include "dbengine/components/TQDBTable.h"
+#include "platform/vcl/TField.h"
+
+namespace {
+
+// Bytes of the first count characters of UTF-8 text.
+size_t Utf8Prefix(const std::string& text, size_t count) {
+    size_t i = 0;
+    for (size_t n = 0; i < text.size() && n < count; ++n) {
+        ++i;
+        while (i < text.size() && (static_cast<unsigned char>(text[i]) & 0xC0) == 0x80) ++i;
+    }
+    return i;
+}
+
+}  // namespace
+
+std::string GetText(TKVL3Table& table, const std::string& field) {
+    return table.KVLTable->FieldByName(field)->AsString();
+}
+
+void SetText(TKVL3Table& table, const std::string& field, const std::string& value) {
+    vcl::TField* column = table.KVLTable->FieldByName(field);
+    const int size = column->Size();
+    if (size > 0 && column->DataType() == vcl::ftString)
+        column->SetAsString(value.substr(0, Utf8Prefix(value, size_t(size))));
+    else
+        column->SetAsString(value);
+}
+
+double GetFloat(TKVL3Table& table, const std::string& field) {
+    return table.KVLTable->FieldByName(field)->AsFloat();
+}
+
+void SetFloat(TKVL3Table& table, const std::string& field, double value) {
+    table.KVLTable->FieldByName(field)->SetAsFloat(value);
+}
+
+double GetPercent(TKVL3Table& table, const std::string& field) {
+    return ScaledIntToDecimal(table.GetFieldInt(field), 2);
+}
+
+void SetPercent(TKVL3Table& table, const std::string& field, double percent) {
+    table.SetFieldInt(field, RoundHalfUpToInt(percent, 2));
+}
+
+double GetDateTime(TKVL3Table& table, const std::string& field) {
+    vcl::TField* column = table.KVLTable->FieldByName(field);
+    return column->IsNull() ? 0.0 : column->AsDateTime();
+}
+
+void SetDateTime(TKVL3Table& table, const std::string& field, double value) {
+    table.KVLTable->FieldByName(field)->SetAsDateTime(value);
+}
