@@ -13,7 +13,7 @@
 namespace paradoxtest {
 namespace {
 
-class PhaseTables : public ParadoxTest {
+class paradoxPhaseTables : public ParadoxTest {
   protected:
     std::unique_ptr<TDB1AMyynkeyt> Phase(const std::string& name, bool open = true) {
         auto made = std::make_unique<TDB1AMyynkeyt>(nullptr, false, name);
@@ -51,14 +51,14 @@ class PhaseTables : public ParadoxTest {
     }
 };
 
-TEST_F(PhaseTables, EveryPhaseCodeNamesItsTable) {
+TEST_F(paradoxPhaseTables, EveryPhaseCodeNamesItsTable) {
     const std::pair<int, const char*> cases[] = {
         {10, "LAHELUPA"}, {20, "JALKTOIM"},  {30, "LASKLUPA"},  {40, "LASKUTUS"},  {50, "KAUSLASK"},
         {70, "NAYTTEET"}, {100, "KASTELTY"}, {200, "MYYNSAAT"}, {210, "MAKSETUT"}, {60, ""}};
     for (auto [code, table] : cases) EXPECT_EQ(SalesPhaseTable(code), table) << code;
 }
 
-TEST_F(PhaseTables, APackedRecordWritesAndReadsBackByteForByte) {
+TEST_F(paradoxPhaseTables, APackedRecordWritesAndReadsBackByteForByte) {
     auto phase = Phase("LAHELUPA");
     const MyynkeytRec written = Sample();
     ASSERT_EQ(phase->WriteRec(&written, 0), 0);
@@ -73,7 +73,7 @@ TEST_F(PhaseTables, APackedRecordWritesAndReadsBackByteForByte) {
     EXPECT_EQ(again->KVLTable->FieldByName("Toiminta")->AsInteger(), 0x300 | 0x20 | 0x4 | 0x800);
 }
 
-TEST_F(PhaseTables, ClearedRecordsLeaveDatesEmptyAndReadBackAsZero) {
+TEST_F(paradoxPhaseTables, ClearedRecordsLeaveDatesEmptyAndReadBackAsZero) {
     auto phase = Phase("JALKTOIM");
     COB1Myynkeyt cleared;
     cleared.Lista = 1;
@@ -87,7 +87,7 @@ TEST_F(PhaseTables, ClearedRecordsLeaveDatesEmptyAndReadBackAsZero) {
     EXPECT_EQ(o.Lista, 1);
 }
 
-TEST_F(PhaseTables, OverLongTextsAreCutToTheirFields) {
+TEST_F(paradoxPhaseTables, OverLongTextsAreCutToTheirFields) {
     auto phase = Phase("LASKLUPA");
     COB1Myynkeyt o;
     o.Lista = 2;
@@ -100,7 +100,7 @@ TEST_F(PhaseTables, OverLongTextsAreCutToTheirFields) {
     EXPECT_EQ(std::string(rec.Pankkiviite), std::string(20, '7'));
 }
 
-TEST_F(PhaseTables, SameKeyStaysApartByListAndADuplicateLeavesNoRowAndOneMessage) {
+TEST_F(paradoxPhaseTables, SameKeyStaysApartByListAndADuplicateLeavesNoRowAndOneMessage) {
     auto phase = Phase("LASKUTUS");
     MyynkeytRec rec = Sample();
     ASSERT_EQ(phase->WriteRec(&rec, 0), 0);
@@ -125,7 +125,7 @@ TEST_F(PhaseTables, SameKeyStaysApartByListAndADuplicateLeavesNoRowAndOneMessage
     EXPECT_EQ(messages_.Messages().size(), 2u);
 }
 
-TEST_F(PhaseTables, FlagTwoHundredIsOneBit) {
+TEST_F(paradoxPhaseTables, FlagTwoHundredIsOneBit) {
     auto phase = Phase("NAYTTEET");
     const std::pair<int, bool> cases[] = {{0x300, true}, {0x100, false}, {0x200, true}, {0, false}};
     int list = 0;
@@ -138,7 +138,7 @@ TEST_F(PhaseTables, FlagTwoHundredIsOneBit) {
     }
 }
 
-TEST_F(PhaseTables, ReceivablesAndPaidTablesCarryTheirOwnIndexes) {
+TEST_F(paradoxPhaseTables, ReceivablesAndPaidTablesCarryTheirOwnIndexes) {
     TDB1AMyynsaat receivables(nullptr, false);
     ASSERT_EQ(receivables.CreateTable(), 0);
     receivables.Open();
@@ -155,7 +155,7 @@ TEST_F(PhaseTables, ReceivablesAndPaidTablesCarryTheirOwnIndexes) {
     EXPECT_EQ(paid.KVLTable->RecordCount(), 1);
 }
 
-TEST_F(PhaseTables, AnOverwriteThatFailsKeepsTheRowAndItsEditState) {
+TEST_F(paradoxPhaseTables, AnOverwriteThatFailsKeepsTheRowAndItsEditState) {
     auto phase = Phase("KASTELTY");
     MyynkeytRec rec = Sample();
     ASSERT_EQ(phase->WriteRec(&rec, 0), 0);
@@ -177,9 +177,9 @@ TEST_F(PhaseTables, AnOverwriteThatFailsKeepsTheRowAndItsEditState) {
     phase->KVLTable->Post();
 }
 
-class EngineMessages : public ParadoxTest {};
+class paradoxEngineMessages : public ParadoxTest {};
 
-TEST_F(EngineMessages, CodesMakeTheirTexts) {
+TEST_F(paradoxEngineMessages, CodesMakeTheirTexts) {
     struct Case {
         int code;
         std::string text, expected;
@@ -198,9 +198,9 @@ TEST_F(EngineMessages, CodesMakeTheirTexts) {
     EXPECT_EQ(messages_.Last().Caption, "Virhe");
 }
 
-class FrameOperations : public PhaseTables {};
+class paradoxFrameOperations : public paradoxPhaseTables {};
 
-TEST_F(FrameOperations, FindersFiltersAndSearch) {
+TEST_F(paradoxFrameOperations, FindersFiltersAndSearch) {
     auto phase = Phase("KAUSLASK");
     for (int list : {11, 12, 13}) {
         COB1Myynkeyt o;
@@ -235,7 +235,7 @@ TEST_F(FrameOperations, FindersFiltersAndSearch) {
     EXPECT_EQ(messages_.Last().Text, "Haetavaa tietoa ei löydy !!!");
 }
 
-TEST_F(FrameOperations, OpeningAMissingTableShowsErrorThirteenAndRaises) {
+TEST_F(paradoxFrameOperations, OpeningAMissingTableShowsErrorThirteenAndRaises) {
     auto phase = Phase("LAHELUPA", false);
     phase->SetTableName("EIOLE");
     EXPECT_FALSE(phase->Exists());
@@ -245,7 +245,7 @@ TEST_F(FrameOperations, OpeningAMissingTableShowsErrorThirteenAndRaises) {
     EXPECT_NE(messages_.Last().Text.find("Tietokantaa ei voi avata !!!"), std::string::npos);
 }
 
-TEST_F(FrameOperations, AForeignTableIsNeverClosedByTheFrame) {
+TEST_F(paradoxFrameOperations, AForeignTableIsNeverClosedByTheFrame) {
     auto owner = Phase("LAHELUPA");
     {
         TDB1AMyynkeyt borrowed(owner->KVLTable);
@@ -254,7 +254,7 @@ TEST_F(FrameOperations, AForeignTableIsNeverClosedByTheFrame) {
     EXPECT_TRUE(owner->KVLTable->Active());
 }
 
-TEST_F(FrameOperations, EmptyTableLeavesTheTableOpenAndEmpty) {
+TEST_F(paradoxFrameOperations, EmptyTableLeavesTheTableOpenAndEmpty) {
     auto phase = Phase("LAHELUPA");
     MyynkeytRec rec = Sample();
     ASSERT_EQ(phase->WriteRec(&rec, 0), 0);
@@ -277,7 +277,7 @@ class PhaseDao : public CKVL1Dao {
     std::string SearchField() override { return "Index"; }
 };
 
-TEST_F(FrameOperations, ADaoReadsUnderLockSavesAndAddsRows) {
+TEST_F(paradoxFrameOperations, ADaoReadsUnderLockSavesAndAddsRows) {
     PhaseDao dao;
     auto& object = dynamic_cast<COB1Myynkeyt&>(*dao.Object());
     object.Index = 5;
@@ -297,7 +297,7 @@ TEST_F(FrameOperations, ADaoReadsUnderLockSavesAndAddsRows) {
     dao.Table()->KVLTable->Cancel();
 }
 
-TEST_F(FrameOperations, ADaoOnAGivenFrameLeavesItAlive) {
+TEST_F(paradoxFrameOperations, ADaoOnAGivenFrameLeavesItAlive) {
     auto phase = Phase("LAHELUPA");
     {
         PhaseDao dao(phase.get());
@@ -306,7 +306,7 @@ TEST_F(FrameOperations, ADaoOnAGivenFrameLeavesItAlive) {
     EXPECT_TRUE(phase->KVLTable->Active());
 }
 
-TEST_F(FrameOperations, ARowLockedByAnotherModuleIsRefusedWithTheHolder) {
+TEST_F(paradoxFrameOperations, ARowLockedByAnotherModuleIsRefusedWithTheHolder) {
     auto phase = Phase("LAHELUPA");
     MyynkeytRec rec = Sample();
     ASSERT_EQ(phase->WriteRec(&rec, 0), 0);

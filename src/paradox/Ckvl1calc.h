@@ -1,0 +1,13 @@
+// Arithmetic the older generation's tables share: discount texts and the fixed
+// markka factor.
+#pragma once
+
+#include <string>
+
+// Markkas per euro; reports and old rows convert with it.
+inline constexpr double MarkkaFactor = 5.94573;
+
+// The discount of a discount text for an amount: "" none; "," reads as ".";
+// "p1+p2" two successive percentages; else one percentage, none when it is
+// zero at two decimals. A part without digits counts 0. Not rounded.
+double DiscountAmount(double amount, const std::string& text);
