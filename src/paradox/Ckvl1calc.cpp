@@ -1,6 +1,7 @@
 #include "paradox/Ckvl1calc.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <locale>
 #include <sstream>
@@ -34,4 +35,17 @@ double DiscountAmount(double amount, const std::string& text) {
     const double p = LeadingNumber(t);
     if (IsZeroAtDecimals(p, 2)) return 0;
     return amount * p / 100;
+}
+
+int WeekOfYear(int dayNumber) {
+    using namespace std::chrono;
+    const sys_days day = sys_days{year{1899} / December / 30} + days{dayNumber};
+    const year_month_day date{day};
+    // ISO weekday 1..7 (Monday 1); the week's Thursday decides the ISO year.
+    const unsigned isoWeekday = weekday{day}.iso_encoding();
+    const sys_days thursday = day + days{4 - int(isoWeekday)};
+    const year isoYear = year_month_day{thursday}.year();
+    const sys_days firstThursdayWeek = sys_days{isoYear / January / 1};
+    const int week = int((thursday - firstThursdayWeek).count() / 7) + 1;
+    return (int(date.year()) % 100) * 100 + week;
 }

@@ -11,3 +11,7 @@ inline constexpr double MarkkaFactor = 5.94573;
 // "p1+p2" two successive percentages; else one percentage, none when it is
 // zero at two decimals. A part without digits counts 0. Not rounded.
 double DiscountAmount(double amount, const std::string& text);
+
+// The last two digits of the date's calendar year x 100 + its ISO week number,
+// for a day number (days since 30 December 1899).
+int WeekOfYear(int dayNumber);
