@@ -6,6 +6,7 @@
 #include "app/Ckvl3lib.h"
 #include "app/Ckvl4struc.h"
 #include "paradox/Ckvl1calc.h"
+#include "platform/vcl/NumericFields.h"
 #include "platform/vcl/SysUtils.h"
 #include "platform/vcl/TField.h"
 #include "platform/vcl/TFieldDefs.h"
@@ -353,4 +354,28 @@ void TDB1AKassvero::ObjectToRecord(DA3QuorvObj* object) {
     Field(0)->SetAsInteger(o.Kasslist);
     Field(1)->SetAsInteger(o.Alvpros);
     Field(2)->SetAsFloat(o.Alvsumma);
+}
+
+TDV1AKassrivi::TDV1AKassrivi(TKVL1Database* module, bool open) : TDB1AKassrivi(module, false) {
+    auto& defs = KVLTable->FieldDefs();
+    for (int i = 0; i < defs.Count(); ++i) defs.Items(i)->CreateField(KVLTable);
+    auto* total = new vcl::TFloatField(KVLTable);
+    total->SetFieldName("Riviyht");
+    total->SetCalculated(true);
+    total->SetDataSet(KVLTable);
+    auto format = [this](const char* name, const std::string& text) {
+        static_cast<vcl::TFloatField*>(KVLTable->FieldByName(name))->DisplayFormat = text;
+    };
+    format("Maara", DecimalFormat(2));
+    format("Riviyht", DecimalFormat(2));
+    format("Hinta", DecimalFormat(SalesPriceDecimals));
+    format("Ostohinta", DecimalFormat(PurchasePriceDecimals));
+    KVLTable->OnCalcFields = [](vcl::TDataSet* data) {
+        COB1Kassrivi row;
+        row.Maara = data->FieldByName("Maara")->AsFloat();
+        row.Hinta = data->FieldByName("Hinta")->AsFloat();
+        row.Alennus = data->FieldByName("Alennus")->AsString();
+        data->FieldByName("Riviyht")->SetAsFloat(row.RowTotal());
+    };
+    if (open && !KVLTable->Active()) Open();
 }

@@ -132,3 +132,10 @@ class TDB1AKassvero : public TKVL1AFRTable {
   protected:
     void DefineTable() override;
 };
+
+// The rows of the printed receipt: every column as a field of its own and the
+// calculated row total Riviyht, with the receipt's display formats.
+class TDV1AKassrivi : public TDB1AKassrivi {
+  public:
+    explicit TDV1AKassrivi(TKVL1Database* module = nullptr, bool open = false);
+};

@@ -223,3 +223,31 @@ TEST_F(paradoxTillTables, EveryStoredTenthReadsBackAndWritesTheSame) {
 
 }  // namespace
 }  // namespace paradoxtest
+
+namespace paradoxtest {
+namespace {
+
+TEST_F(paradoxTillTables, ThePrintedReceiptCalculatesItsRowTotals) {
+    {
+        auto rows = Made<TDB1AKassrivi>();
+        const std::tuple<int, double, double, const char*> given[] = {
+            {1, 2, 10, "10"}, {2, 2, 10, ""}, {3, 3, 0.335, ""}};
+        for (auto [n, quantity, price, discount] : given) {
+            COB1Kassrivi row;
+            row.Kasslist = 7;
+            row.Kassrivi = n;
+            Row(quantity, price, 24, discount).Fill(row);
+            ASSERT_EQ(rows->AppendFromObject(&row), 0);
+        }
+    }
+    TDV1AKassrivi printed(nullptr, true);
+    printed.FilterEquals("Kasslist", 7);
+    std::vector<double> totals;
+    for (printed.KVLTable->First(); !printed.KVLTable->Eof(); printed.KVLTable->Next())
+        totals.push_back(printed.GetFloat("Riviyht"));
+    EXPECT_EQ(totals, (std::vector<double>{18, 20, 1.01}));
+    EXPECT_EQ(printed.KVLTable->FieldByName("Riviyht")->DisplayText(), "1,01");
+}
+
+}  // namespace
+}  // namespace paradoxtest
