@@ -7,6 +7,7 @@
 #include "app/Ckvl3lib.h"
 #include "app/Ckvl4struc.h"
 #include "paradox/Ckvl1calc.h"
+#include "platform/vcl/NumericFields.h"
 #include "platform/vcl/TField.h"
 #include "platform/vcl/TFieldDefs.h"
 #include "platform/vcl/TIndexDefs.h"
@@ -355,4 +356,16 @@ void TDB1AOstokomm::ObjectToRecord(DA3QuorvObj* object) {
     Field(0)->SetAsInteger(o.Lista);
     Field(1)->SetAsInteger(o.Rivi);
     SetText(2, o.Teksti);
+}
+
+TDV1AOstorivi::TDV1AOstorivi(TKVL1Database* module, bool open) : TDB1AOstorivi(0) {
+    Construct(module);
+    auto& defs = KVLTable->FieldDefs();
+    for (int i = 0; i < defs.Count(); ++i) defs.Items(i)->CreateField(KVLTable);
+    KVLTable->FieldByName("Tuotenumero")->SetSize(ProductNumberLength);
+    KVLTable->FieldByName("Tuotenimi")->SetSize(ProductNameLength);
+    static_cast<vcl::TFloatField*>(KVLTable->FieldByName("Maara"))->DisplayFormat = "0.00";
+    static_cast<vcl::TFloatField*>(KVLTable->FieldByName("Hinta"))->DisplayFormat =
+        DecimalFormat(PurchasePriceDecimals);
+    if (open && !KVLTable->Active()) Open();
 }

@@ -136,3 +136,10 @@ class TDB1AOstokomm : public TKVL1AFRTable {
   protected:
     void DefineTable() override;
 };
+
+// The purchase rows for display: every column as a field of its own, with the
+// product widths and the quantity and purchase price formats.
+class TDV1AOstorivi : public TDB1AOstorivi {
+  public:
+    explicit TDV1AOstorivi(TKVL1Database* module = nullptr, bool open = false);
+};

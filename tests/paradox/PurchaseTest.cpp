@@ -235,3 +235,28 @@ TEST_F(paradoxPurchaseTables, AHeaderIsClearedToTodayAndEurosAndWritesAsHeld) {
 
 }  // namespace
 }  // namespace paradoxtest
+
+namespace paradoxtest {
+namespace {
+
+TEST_F(paradoxPurchaseTables, TheDisplayedRowsShowQuantityAndPriceFormats) {
+    {
+        auto rows = Made<TDB1AOstorivi>();
+        OstoriviRecord r = Sample();
+        ASSERT_EQ(rows->WriteRec(r, 0), 0);
+    }
+    const int16_t saved = PurchasePriceDecimals;
+    PurchasePriceDecimals = 3;
+    TDV1AOstorivi shown(nullptr, true);
+    PurchasePriceDecimals = saved;
+    ASSERT_EQ(shown.KVLTable->RecordCount(), 1);
+    EXPECT_EQ(shown.KVLTable->FieldByName("Maara")->DisplayText(), "12,50");
+    EXPECT_EQ(shown.KVLTable->FieldByName("Hinta")->DisplayText(), "0,350");
+    EXPECT_EQ(shown.KVLTable->FieldByName("Tuotenumero")->AsString(), "123456789012345678901234");
+    OstoriviRecord read;
+    ASSERT_EQ(shown.ReadRec(read, 0), 0);
+    EXPECT_EQ(read.Hyvalvpros, 140);
+}
+
+}  // namespace
+}  // namespace paradoxtest
