@@ -325,3 +325,23 @@ TEST_F(paradoxFrameOperations, ARowLockedByAnotherModuleIsRefusedWithTheHolder) 
 
 }  // namespace
 }  // namespace paradoxtest
+
+namespace paradoxtest {
+namespace {
+
+TEST_F(paradoxPhaseTables, LongTextsWithLettersBeyondAsciiAreCutWholeCharacters) {
+    auto phase = Phase("LAHELUPA");
+    COB1Myynkeyt o;
+    o.Lista = 3;
+    std::string name;
+    for (int i = 0; i < 35; ++i) name += "ä";
+    o.Laskunimi = name;
+    ASSERT_EQ(phase->AppendFromObject(&o), 0);
+    const std::string stored = phase->GetString("Laskunimi");
+    EXPECT_FALSE(stored.empty());
+    EXPECT_EQ(stored.size() % 2, 0u) << "no half character";
+    EXPECT_EQ(name.rfind(stored, 0), 0u);
+}
+
+}  // namespace
+}  // namespace paradoxtest
