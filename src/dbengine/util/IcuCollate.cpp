@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -41,11 +42,6 @@ const std::array<UChar, 256>& Utf16Units() {
     return units;
 }
 
-// The sanitizers take the page-safe read past the text below for a fault.
-#if defined(__SSE2__) && !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
-#define QDB_WIDEN_BY_16 1
-#endif
-
 // Short texts convert on the stack; longer ones in a heap buffer. Either
 // has 16 units of room past the text for the last wide store.
 class Utf16Text {
@@ -59,19 +55,24 @@ class Utf16Text {
         const size_t n = text.size();
         const auto* bytes = reinterpret_cast<const uint8_t*>(text.data());
         size_t i = 0;
-#ifdef QDB_WIDEN_BY_16
+#ifdef __SSE2__
         // Bytes outside 0x80-0x9F are their own code points: widen 16 at a
-        // time. A last short piece is loaded whole when the 16 bytes lie in
-        // one page, so the read past the text cannot fault; the units past
-        // the text are never looked at.
+        // time. The last short piece is copied into a zeroed block first, so
+        // no byte past the text is ever read; the units stored past the text
+        // are never looked at.
         while (i < n) {
             const size_t rest = n - i;
-            if (rest < 16 && (reinterpret_cast<uintptr_t>(bytes + i) & 4095) > 4096 - 16) break;
-            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + i));
-            const unsigned wanted = rest >= 16 ? 0xFFFFu : (1u << rest) - 1;
-            // As signed bytes 0x80-0x9F are the ones below 0xA0.
-            if ((unsigned(_mm_movemask_epi8(_mm_cmplt_epi8(v, _mm_set1_epi8(char(0xA0))))) & wanted) != 0)
-                break;
+            __m128i v;
+            if (rest >= 16) {
+                v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + i));
+            } else {
+                alignas(16) uint8_t tail[16] = {};
+                std::memcpy(tail, bytes + i, rest);
+                v = _mm_load_si128(reinterpret_cast<const __m128i*>(tail));
+            }
+            // As signed bytes 0x80-0x9F are the ones below 0xA0; the zero
+            // padding is not.
+            if (_mm_movemask_epi8(_mm_cmplt_epi8(v, _mm_set1_epi8(char(0xA0)))) != 0) break;
             _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_unpacklo_epi8(v, _mm_setzero_si128()));
             _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i + 8),
                              _mm_unpackhi_epi8(v, _mm_setzero_si128()));
