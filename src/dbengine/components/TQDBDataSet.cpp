@@ -130,9 +130,9 @@ void TQDBDataSet::InternalOpen() {
 void TQDBDataSet::ComputeBufferOffsets() {
     recordSize_ = handle_->GetRecordSize();
     BookmarkSize = handle_->GetBookmarkSize();
-    recordInfoOffset_ = uint16_t(recordSize_ + CalcFieldsSize());
-    bookmarkOffset_ = uint16_t(recordInfoOffset_ + kRecordInfoSize);
-    recordBufferSize_ = uint16_t(bookmarkOffset_ + BookmarkSize);
+    recordInfoOffset_ = recordSize_ + uint32_t(CalcFieldsSize());
+    bookmarkOffset_ = recordInfoOffset_ + kRecordInfoSize;
+    recordBufferSize_ = bookmarkOffset_ + uint32_t(BookmarkSize);
     engineFields_.assign(size_t(handle_->GetFieldCount()) + 1, nullptr);
     for (uint16_t n = 1; n <= handle_->GetFieldCount(); ++n) engineFields_[n] = handle_->GetFieldDefinition(n);
 }

@@ -131,7 +131,7 @@ class TQDBDataSet : public TQDBBaseDataSet {
     void SetBookmarkFlag(char* buffer, vcl::TBookmarkFlag flag) override;
     void SetBookmarkData(char* buffer, const void* data) override;
     vcl::TGetResult GetRecord(char* buffer, vcl::TGetMode mode, bool doCheck) override;
-    int GetRecordSize() override { return recordSize_; }
+    int GetRecordSize() override { return int(recordSize_); }
     void InternalAddRecord(const void* buffer, bool append) override;
     void InternalClose() override;
     void InternalDelete() override;
@@ -246,10 +246,11 @@ class TQDBDataSet : public TQDBBaseDataSet {
     std::vector<char> oldRecord_;
     std::array<std::unique_ptr<TKeyBuffer>, kKeyIndexCount> keyBuffers_;
     std::array<std::unique_ptr<TKeyBuffer>, kKeyIndexCount> savedKeyBuffers_;
-    uint16_t recordSize_ = 0;
-    uint16_t bookmarkOffset_ = 0;
-    uint16_t recordInfoOffset_ = 0;
-    uint16_t recordBufferSize_ = 0;
+    // A record may take 65,528 bytes, so the offsets past it need more than 16 bits.
+    uint32_t recordSize_ = 0;
+    uint32_t bookmarkOffset_ = 0;
+    uint32_t recordInfoOffset_ = 0;
+    uint32_t recordBufferSize_ = 0;
     bool autoDisplayLabels_ = false;
     int32_t readSize_ = 1;
     uint32_t filterHandle_ = 0;

@@ -616,6 +616,13 @@ int32_t TQDBTable::GetPhysicalRecordCount() {
     return handle_ ? handle_->GetTotalRecordCount() : 0;
 }
 
+int32_t TQDBTable::GetIndexPageSize() {
+    DBFlagHold hold(*this, kFlagMaintenance);
+    if (handle_) return int32_t(handle_->GetIndexPageSize());
+    if (tableName_.empty()) DatabaseError(STableNameMissing, this);
+    return int32_t(GetHandle(false, false)->GetIndexPageSize());
+}
+
 std::string TQDBTable::GetFullTableName() {
     CheckActive();
     TDataDirectory* directory = GetDBHandle();

@@ -120,6 +120,8 @@ class TQDBTable : public TQDBDBDataSet {
     // Table state.
     bool GetExists();
     int32_t GetPhysicalRecordCount();
+    // Read from the table's header, so the table need not be open.
+    int32_t GetIndexPageSize();
     std::string GetFullTableName();
     void LockTable();
     void UnlockTable();

@@ -314,7 +314,7 @@ void TDataQuery::VerifyUpdateFields(bool allowAll) {
             token->TableName = table->AliasName;
             token->FieldName = definition->Name;
             token->FieldNo = no;
-            token->FieldSource = table;
+            token->FieldSource = static_cast<TExpFieldSource*>(table);
             token->DataType = definition->DataType;
             token->SubType = definition->SubType;
             token->DataSize = definition->PhysicalSize;

@@ -414,6 +414,8 @@ void TDataQuery::VerifyAggregateResultFields(TExpToken* token) {
     if (token == nullptr) return;
     if (token->TokenType == etFUNC && IsAggregateOperator(token->TokenOperator)) {
         auto* hidden = static_cast<TResultField*>(token->FieldSource);
+        // From here on a field token's source is a TExpFieldSource, never a column.
+        token->FieldSource = nullptr;
         token->ArgumentTokens.clear();
         token->TokenType = etFIELD;
         token->TokenOperator = eoFIELD;

@@ -150,6 +150,7 @@ bool TDataQuery::BindSourceField(TExpToken* token) {
     if (field == nullptr) return false;
     token->FieldNo = fieldNo;
     token->TableName = table->AliasName;
+    token->FieldSource = static_cast<TExpFieldSource*>(table);
     token->DataType = field->DataType;
     token->SubType = field->SubType;
     token->SetDataSize(field->PhysicalSize);

@@ -28,6 +28,21 @@ TSourceTable::~TSourceTable() {
         DataQuery.GetDataSession().CloseDataDirectory(DataDirectory, false);
 }
 
+bool TSourceTable::TextSearch(uint16_t fieldNo, std::string_view fieldName, const char* searchText,
+                              int32_t searchLength, const char* fieldText, int32_t fieldLength) {
+    return Cursor && Cursor->TextSearch(fieldNo, fieldName, searchText, searchLength, fieldText, fieldLength);
+}
+
+int32_t TSourceTable::TextOccurs(uint16_t fieldNo, std::string_view fieldName, const char* searchText,
+                                 int32_t searchLength, const char* fieldText, int32_t fieldLength) {
+    return Cursor ? Cursor->TextOccurs(fieldNo, fieldName, searchText, searchLength, fieldText, fieldLength)
+                  : 0;
+}
+
+int32_t TSourceTable::GetLastAutoIncID() {
+    return Cursor ? Cursor->GetLastAutoIncID() : 0;
+}
+
 void TSourceTable::SetTableName(std::string_view name) {
     if (Cursor) return;
     const std::string converted = ConvertSlashes(name);

@@ -18,6 +18,7 @@
 #include "dbengine/sql/ParseTrees.h"
 #include "dbengine/sql/TJoin.h"
 #include "dbengine/util/QdbPlanTexts.h"
+#include "dbengine/util/expr/ExpRecordSource.h"
 
 namespace qdb {
 
@@ -25,10 +26,12 @@ class TDataCursor;
 class TDataDirectory;
 class TDataQuery;
 
-class TSourceTable {
+// The FieldSource of the statement's column tokens: TEXTSEARCH, TEXTOCCURS and
+// LASTAUTOINC ask the table's cursor.
+class TSourceTable : public TExpFieldSource {
   public:
     explicit TSourceTable(TDataQuery& query);
-    ~TSourceTable();
+    ~TSourceTable() override;
     TSourceTable(const TSourceTable&) = delete;
     TSourceTable& operator=(const TSourceTable&) = delete;
 
@@ -80,6 +83,14 @@ class TSourceTable {
     void SetAliasName(std::string_view name);
     // The name by which the statement knows the table.
     const std::string& KnownName() const { return AliasName; }
+
+    // --- TExpFieldSource ---------------------------------------------------------------
+    bool TextSearch(uint16_t fieldNo, std::string_view fieldName, const char* searchText,
+                    int32_t searchLength, const char* fieldText, int32_t fieldLength) override;
+    int32_t TextOccurs(uint16_t fieldNo, std::string_view fieldName, const char* searchText,
+                       int32_t searchLength, const char* fieldText, int32_t fieldLength) override;
+    int32_t GetLastAutoIncID() override;
+    std::string GetQualifierName() const override { return AliasName; }
 
     TDataQuery& DataQuery;
     uint16_t JoinOrder = 0;

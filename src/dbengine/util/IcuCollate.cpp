@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -41,41 +42,63 @@ const std::array<UChar, 256>& Utf16Units() {
     return units;
 }
 
-// The sanitizers take the page-safe read past the text below for a fault.
-#if defined(__SSE2__) && !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
-#define QDB_WIDEN_BY_16 1
-#endif
-
-// Short texts convert on the stack; longer ones in a heap buffer. Either
-// has 16 units of room past the text for the last wide store.
+// Short texts convert on the stack; longer ones in a heap buffer.
 class Utf16Text {
   public:
     explicit Utf16Text(std::string_view text) {
         UChar* out = local_;
         if (text.size() > kLocal) {
-            heap_.resize(text.size() + 16);
+            heap_.resize(text.size());
             out = heap_.data();
         }
         const size_t n = text.size();
         const auto* bytes = reinterpret_cast<const uint8_t*>(text.data());
         size_t i = 0;
-#ifdef QDB_WIDEN_BY_16
+#ifdef __SSE2__
         // Bytes outside 0x80-0x9F are their own code points: widen 16 at a
-        // time. A last short piece is loaded whole when the 16 bytes lie in
-        // one page, so the read past the text cannot fault; the units past
-        // the text are never looked at.
-        while (i < n) {
-            const size_t rest = n - i;
-            if (rest < 16 && (reinterpret_cast<uintptr_t>(bytes + i) & 4095) > 4096 - 16) break;
+        // time. Every load lies inside the text: a last short piece is taken
+        // as two loads that overlap, ending at the text's end, and the units
+        // stored twice are the same.
+        const __m128i zero = _mm_setzero_si128();
+        const __m128i below = _mm_set1_epi8(char(0xA0));
+        // As signed bytes 0x80-0x9F are the ones below 0xA0.
+        auto plain = [&](__m128i v) { return _mm_movemask_epi8(_mm_cmplt_epi8(v, below)) == 0; };
+        while (n - i >= 16) {
             const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + i));
-            const unsigned wanted = rest >= 16 ? 0xFFFFu : (1u << rest) - 1;
-            // As signed bytes 0x80-0x9F are the ones below 0xA0.
-            if ((unsigned(_mm_movemask_epi8(_mm_cmplt_epi8(v, _mm_set1_epi8(char(0xA0))))) & wanted) != 0)
-                break;
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_unpacklo_epi8(v, _mm_setzero_si128()));
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i + 8),
-                             _mm_unpackhi_epi8(v, _mm_setzero_si128()));
-            i += std::min<size_t>(rest, 16);
+            if (!plain(v)) break;
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_unpacklo_epi8(v, zero));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i + 8), _mm_unpackhi_epi8(v, zero));
+            i += 16;
+        }
+        const size_t rest = n - i;
+        if (rest > 0 && rest < 16 && n >= 16) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + n - 16));
+            if (plain(v)) {
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(out + n - 16), _mm_unpacklo_epi8(v, zero));
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(out + n - 8), _mm_unpackhi_epi8(v, zero));
+                i = n;
+            }
+        } else if (rest >= 8 && rest < 16) {
+            uint64_t head = 0, tail = 0;
+            std::memcpy(&head, bytes + i, 8);
+            std::memcpy(&tail, bytes + n - 8, 8);
+            const __m128i v = _mm_set_epi64x(int64_t(tail), int64_t(head));
+            if (plain(v)) {
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_unpacklo_epi8(v, zero));
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(out + n - 8), _mm_unpackhi_epi8(v, zero));
+                i = n;
+            }
+        } else if (rest >= 4 && rest < 8) {
+            uint32_t head = 0, tail = 0;
+            std::memcpy(&head, bytes + i, 4);
+            std::memcpy(&tail, bytes + n - 4, 4);
+            const __m128i v = _mm_set_epi32(0, 0, int32_t(tail), int32_t(head));
+            if (plain(v)) {
+                const __m128i units = _mm_unpacklo_epi8(v, zero);
+                _mm_storel_epi64(reinterpret_cast<__m128i*>(out + i), units);
+                _mm_storel_epi64(reinterpret_cast<__m128i*>(out + n - 4), _mm_srli_si128(units, 8));
+                i = n;
+            }
         }
 #endif
         if (i < n) {
@@ -94,7 +117,7 @@ class Utf16Text {
 
   private:
     static constexpr size_t kLocal = 256;
-    UChar local_[kLocal + 16];
+    UChar local_[kLocal];
     std::vector<UChar> heap_;
     const UChar* data_ = nullptr;
     int32_t length_ = 0;

@@ -193,6 +193,65 @@ TEST_F(TableStructure, RenameAndDeleteTheTable) {
     EXPECT_ANY_THROW(table_->DeleteTable());
 }
 
+TEST_F(TableStructure, IndexPageSizeReadsFromTheHeaderClosedAndOpen) {
+    DefineItems(*table_);
+    table_->CreateTable(0, 1, 0, false, "", "Items", 8192, 512, -1, "", nullptr, "", "");
+    EXPECT_EQ(table_->GetIndexPageSize(), 8192);
+    table_->Open();
+    EXPECT_EQ(table_->GetIndexPageSize(), 8192);
+    table_->Close();
+    TQDBTable unnamed;
+    unnamed.SetDatabaseName(database_->DatabaseName());
+    EXPECT_THROW(unnamed.GetIndexPageSize(), vcl::EDatabaseError);
+}
+
+// 25 header bytes, ID (5) and 127 texts of 511 (513 each) and one of 345 (347):
+// 65,528 bytes, the most a record may take. The component's buffers reach
+// past it.
+TEST_F(TableStructure, ARecordOfTheLargestSizeRoundTripsThroughTheComponent) {
+    std::vector<TFieldDefinition> fields = {Field(1, "ID", NativeType::Integer)};
+    for (uint16_t i = 2; i <= 128; ++i)
+        fields.push_back(Field(i, "T" + std::to_string(i), NativeType::String, 511));
+    fields.push_back(Field(129, "LAST", NativeType::String, 345));
+    std::vector<TIndexDefinition> indexes(32);
+    indexes[0] = Index("", {1}, true);
+    {
+        TDataCursor cursor(*database_->Handle());
+        cursor.SetTableName("wide");
+        cursor.Exclusive = true;
+        cursor.CreateTable(0, 1, 0, false, "", "", 4096, 512, -1, false, uint16_t(fields.size()),
+                           fields.data(), 0, indexes.data(), false);
+    }
+    TQDBTable wide;
+    wide.SetDatabaseName(database_->DatabaseName());
+    wide.SetTableName("wide");
+    wide.Open();
+    EXPECT_EQ(wide.Handle()->GetRecordSize(), 65528);
+    for (int id = 1; id <= 3; ++id) {
+        wide.Append();
+        wide.FieldByName("ID")->SetAsInteger(id);
+        wide.FieldByName("T2")->SetAsString(std::string(511, char('a' + id)));
+        wide.FieldByName("LAST")->SetAsString(std::string(345, char('0' + id)));
+        wide.Post();
+    }
+    wide.Close();
+    wide.Open();
+    int id = 0;
+    for (wide.First(); !wide.Eof(); wide.Next()) {
+        ++id;
+        EXPECT_EQ(wide.FieldByName("ID")->AsInteger(), id);
+        EXPECT_EQ(wide.FieldByName("T2")->AsString(), std::string(511, char('a' + id)));
+        EXPECT_EQ(wide.FieldByName("LAST")->AsString(), std::string(345, char('0' + id)));
+    }
+    EXPECT_EQ(id, 3);
+    wide.First();
+    wide.Next();
+    const vcl::TBookmark second = wide.GetBookmark();
+    wide.Last();
+    wide.GotoBookmark(second);
+    EXPECT_EQ(wide.FieldByName("ID")->AsInteger(), 2);
+}
+
 TEST_F(TableStructure, WithoutDefinitionsThePlatformFieldDefsAreUsed) {
     table_->FieldDefs().Add("ID", vcl::ftInteger);
     table_->FieldDefs().Add("TEXT", vcl::ftString, 12);

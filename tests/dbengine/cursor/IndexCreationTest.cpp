@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "IndexSizeChecks.h"
 #include "IndexTestSupport.h"
 
 using namespace qdb;
@@ -54,27 +55,10 @@ class IndexCreation : public ::testing::Test, protected IndexFixture {
     }
 };
 
-TEST_F(IndexCreation, BuildingOverRecordsGivesTheIndexOfInsertingThemOneByOne) {
-    constexpr int32_t kRows = 100000;
-    std::vector<int32_t> values(kRows);
-    std::mt19937 random(7);
-    for (int32_t& v : values) v = int32_t(random() % 50000);
-    auto inserted = Make("yksitellen", values, {TIndexDefinition{}, Index("Arvo", {1, 2})});
-    auto built = Make("jalkikateen", values);
-    built->AddSecondaryIndex(Index("Arvo", {1, 2}), false);
-    EXPECT_EQ(CheckTableConsistent(*built), "");
-    for (TDataCursor* cursor : {inserted.get(), built.get()}) cursor->SetIndexName("arvo");
-    EXPECT_EQ(built->GetIndexPos(), 1);
-    const auto expected = Walk(*inserted);
-    ASSERT_EQ(expected.size(), size_t(kRows));
-    EXPECT_TRUE(std::is_sorted(expected.begin(), expected.end()));
-    EXPECT_EQ(Walk(*built), expected);
-    // Same keys leaf by leaf.
-    TreeVerifier a(*inserted), b(*built);
-    ASSERT_EQ(a.Verify().Error, "");
-    ASSERT_EQ(b.Verify().Error, "");
-    EXPECT_EQ(a.LeafKeys(), b.LeafKeys());
-    EXPECT_EQ(a.Records(), b.Records());
+// Twenty thousand rows here; the index size benchmark builds over a hundred thousand.
+TEST(IndexCreationSized, BuildingOverRecordsGivesTheIndexOfInsertingThemOneByOne) {
+    indexsize::IndexSizeChecks checks;
+    EXPECT_EQ(checks.BuildingOverRecords(20000), "");
 }
 
 TEST_F(IndexCreation, EmptyTableOnlyRegistersTheIndex) {

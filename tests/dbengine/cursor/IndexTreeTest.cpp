@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "IndexSizeChecks.h"
 #include "IndexTestSupport.h"
 
 using namespace qdb;
@@ -38,83 +39,14 @@ class IndexTree : public ::testing::Test, protected IndexFixture {
     }
     void SetCount(int32_t count) { FilesOf(*cursor_).Data().SetRecordCount(count); }
     TreeReport Verify() { return TreeVerifier(*cursor_).Verify(); }
-    // Record number n of the set stands on the n-th key in order.
-    void ExpectRecordNumbers(const std::vector<Key>& sorted, const std::vector<int32_t>& sample) {
-        for (int32_t n : sample) {
-            ASSERT_TRUE(cursor_->SetToRecordNumber(n)) << n;
-            EXPECT_EQ(cursor_->GetRecordNumber(), n);
-            ASSERT_NE(cursor_->GetKey(), nullptr);
-            EXPECT_EQ(std::memcmp(cursor_->GetKey(), sorted[size_t(n - 1)].data(), sorted[0].size()), 0) << n;
-        }
-    }
-    std::vector<int32_t> Sample(int32_t count, std::mt19937& random) {
-        std::vector<int32_t> sample = {1, 2, count / 2, count - 1, count};
-        for (int i = 0; i < 200; ++i) sample.push_back(1 + int32_t(random() % uint32_t(count)));
-        return sample;
-    }
 
     std::unique_ptr<TDataCursor> cursor_;
 };
 
-TEST_F(IndexTree, TwoHundredThousandRandomKeysInSmallCompressedPages) {
-    constexpr int32_t kKeys = 200000;
-    Make(icFull, 1024);
-    std::mt19937 random(15);
-    std::set<uint32_t> values;
-    while (values.size() < size_t(kKeys)) values.insert(random() % 1000000000u);
-    std::vector<Key> keys;
-    for (uint32_t v : values) keys.push_back(KeyOf(std::to_string(v), 0));
-    std::vector<size_t> order(keys.size());
-    for (size_t i = 0; i < order.size(); ++i) order[i] = i;
-    std::shuffle(order.begin(), order.end(), random);
-
-    for (size_t i : order) cursor_->AddIndexKey(keys[i].data(), int32_t(i + 1));
-    SetCount(kKeys);
-    TreeReport report = Verify();
-    ASSERT_EQ(report.Error, "");
-    EXPECT_EQ(report.Keys, kKeys);
-    EXPECT_GE(report.Levels, 3);
-
-    std::vector<Key> sorted = keys;
-    std::sort(sorted.begin(), sorted.end(),
-              [&](const Key& a, const Key& b) { return cursor_->CompareKeys(a.data(), b.data(), 21) < 0; });
-    // The walk in index order is the sorted order.
-    cursor_->SetToBegin();
-    std::vector<uint8_t> buffer(cursor_->GetRecordSize());
-    for (int32_t n = 0; n < 1000; ++n) {
-        ASSERT_EQ(cursor_->GetNextRecord(buffer.data()), 0);
-        EXPECT_EQ(std::memcmp(cursor_->GetKey(), sorted[size_t(n)].data(), 21), 0);
-    }
-    ExpectRecordNumbers(sorted, Sample(kKeys, random));
-
-    // Half of them out again, in random order.
-    std::vector<Key> kept;
-    for (size_t k = 0; k < order.size(); ++k) {
-        if (k % 2 == 0)
-            cursor_->RemoveIndexKey(keys[order[k]].data());
-        else
-            kept.push_back(keys[order[k]]);
-    }
-    SetCount(int32_t(kept.size()));
-    report = Verify();
-    ASSERT_EQ(report.Error, "");
-    EXPECT_EQ(report.Keys, int32_t(kept.size()));
-    std::sort(kept.begin(), kept.end(),
-              [&](const Key& a, const Key& b) { return cursor_->CompareKeys(a.data(), b.data(), 21) < 0; });
-    ExpectRecordNumbers(kept, Sample(int32_t(kept.size()), random));
-    EXPECT_EQ(cursor_->GetPhysicalPagesUsed(),
-              int32_t(report.PageNumbers.size() + FreePages(*cursor_).size()));
-
-    // All of them: an empty index whose pages all wait on the free chain.
-    for (const Key& key : kept) cursor_->RemoveIndexKey(key.data());
-    SetCount(0);
-    EXPECT_EQ(cursor_->GetRootPageNumber(), 0);
-    const int32_t pages = cursor_->GetPhysicalPagesUsed();
-    EXPECT_EQ(int32_t(FreePages(*cursor_).size()), pages);
-    for (int32_t i = 0; i < 5000; ++i) cursor_->AddIndexKey(keys[size_t(i)].data(), i + 1);
-    SetCount(5000);
-    EXPECT_EQ(cursor_->GetPhysicalPagesUsed(), pages);
-    EXPECT_EQ(Verify().Error, "");
+// Forty thousand keys here (three levels); the index size benchmark runs two hundred thousand.
+TEST(IndexTreeSized, RandomKeysInSmallCompressedPagesFillEmptyAndRefill) {
+    indexsize::IndexSizeChecks checks;
+    EXPECT_EQ(checks.RandomKeysInSmallPages(40000), "");
 }
 
 // Every compression on pages of two sizes, unique and not: inserting in

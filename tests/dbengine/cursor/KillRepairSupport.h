@@ -4,10 +4,12 @@
 // by the suite (a few kills) and by the kill benchmark (full size).
 #pragma once
 
+#include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <map>
@@ -150,6 +152,26 @@ inline std::map<int32_t, std::string> ReadRows(tabletest::Database& db, std::str
     return rows;
 }
 
+// Reads the writer's report until its first write has returned ("E"); false
+// when the pipe closes or a minute passes first.
+inline bool AwaitFirstWrite(int fd, std::string& lines) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+    char buffer[4096];
+    while (lines.find("\nE\n") == std::string::npos) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            deadline - std::chrono::steady_clock::now());
+        if (left.count() <= 0) return false;
+        pollfd waiting{fd, POLLIN, 0};
+        const int ready = poll(&waiting, 1, int(left.count()));
+        if (ready < 0 && errno == EINTR) continue;
+        if (ready <= 0) return false;
+        const ssize_t got = read(fd, buffer, sizeof buffer);
+        if (got <= 0) return false;
+        lines.append(buffer, size_t(got));
+    }
+    return true;
+}
+
 // Empty when every cycle left a sound table holding every finished write.
 inline std::string KillRepairCycles(const std::string& path, int cycles, unsigned seed) {
     {
@@ -177,14 +199,18 @@ inline std::string KillRepairCycles(const std::string& path, int cycles, unsigne
             _exit(status);
         }
         close(fds[1]);
-        std::this_thread::sleep_for(std::chrono::microseconds(2000 + random() % 40000));
+        // The kill comes a random moment after the first finished write, however
+        // slowly a loaded machine starts the writer.
+        std::string lines;
+        const bool wrote = AwaitFirstWrite(fds[0], lines);
+        if (wrote) std::this_thread::sleep_for(std::chrono::microseconds(2000 + random() % 40000));
         kill(child, SIGKILL);
         int status = 0;
         waitpid(child, &status, 0);
-        std::string lines;
         char buffer[4096];
         for (ssize_t got; (got = read(fds[0], buffer, sizeof buffer)) > 0;) lines.append(buffer, size_t(got));
         close(fds[0]);
+        if (!wrote) return where + "the writer finished no write in time";
         if (!WIFSIGNALED(status)) return where + "the writer ended by itself (" + std::to_string(status) + ")";
         Pending pending;
         Apply(lines, rows, pending);

@@ -383,32 +383,10 @@ TEST_F(ServerProcessTest, SixteenClientProcessesMoveAmountsUnderRecordLocksExact
         return std::vector<int32_t>{p * 1000 + t, from, to, 1 + (p * 7 + t * 13) % 40};
     };
 
-    TDataServerSettings settings;
-    settings.MainAddress = "127.0.0.1";
-    settings.MainPort = 0;
-    settings.ConfigFileName = dir.File("server.scf");
-    auto server = std::make_unique<TDataServer>(settings);
-    Configure(server->Configuration(), dir.File("sales"));
-    // The tables, made on the server's engine before it serves.
-    {
-        TDataSession* local = DataEngine().StartDataSession();
-        auto* directory =
-            dynamic_cast<TDataDirectory*>(local->OpenDataDirectory("Local", dir.File("sales"), false, false, true));
-        std::vector<std::vector<int32_t>> accounts;
-        for (int32_t a = 0; a < kAccounts; ++a) accounts.push_back({a, kOpeningBalance});
-        CreateTable(*directory, "tili", IntegerFields({"NUMERO", "SALDO"}), accounts);
-        CreateTable(*directory, "kirjaus", IntegerFields({"NUMERO", "LAHDE", "KOHDE", "SUMMA"}), {});
-        local->CloseDataDirectory(directory, true);
-        DataEngine().CloseDataSession(local);
-    }
-    TConfigServerValues values;
-    server->Configuration().GetServer(values);
-    values.MaxConnections = kProcesses;
-    server->Configuration().ModifyServer(values);
-    server->StartMainServer();
-    const uint16_t port = server->MainPort();
-
-    int ready[2], go[2], report[2];
+    // The clients are forked before the server starts its threads: a child of a
+    // threaded process could inherit a lock some thread held at the fork.
+    int ports[2], ready[2], go[2], report[2];
+    ASSERT_EQ(::pipe(ports), 0);
     ASSERT_EQ(::pipe(ready), 0);
     ASSERT_EQ(::pipe(go), 0);
     ASSERT_EQ(::pipe(report), 0);
@@ -416,9 +394,12 @@ TEST_F(ServerProcessTest, SixteenClientProcessesMoveAmountsUnderRecordLocksExact
     for (int p = 0; p < kProcesses; ++p) {
         const pid_t pid = ::fork();
         if (pid == 0) {
+            ::close(ports[1]);
             ::close(ready[0]);
             ::close(go[1]);
             ::close(report[0]);
+            uint16_t port = 0;
+            if (::read(ports[0], &port, sizeof port) != ssize_t(sizeof port)) ::_exit(6);
             int conflicts = 0;
             try {
                 TRemoteClient c(Client(port, static_cast<uint32_t>(p + 1)));
@@ -450,6 +431,36 @@ TEST_F(ServerProcessTest, SixteenClientProcessesMoveAmountsUnderRecordLocksExact
         }
         children.push_back(pid);
     }
+    ::close(ports[0]);
+
+    TDataServerSettings settings;
+    settings.MainAddress = "127.0.0.1";
+    settings.MainPort = 0;
+    settings.ConfigFileName = dir.File("server.scf");
+    auto server = std::make_unique<TDataServer>(settings);
+    Configure(server->Configuration(), dir.File("sales"));
+    // The tables, made on the server's engine before it serves.
+    {
+        TDataSession* local = DataEngine().StartDataSession();
+        auto* directory =
+            dynamic_cast<TDataDirectory*>(local->OpenDataDirectory("Local", dir.File("sales"), false, false, true));
+        std::vector<std::vector<int32_t>> accounts;
+        for (int32_t a = 0; a < kAccounts; ++a) accounts.push_back({a, kOpeningBalance});
+        CreateTable(*directory, "tili", IntegerFields({"NUMERO", "SALDO"}), accounts);
+        CreateTable(*directory, "kirjaus", IntegerFields({"NUMERO", "LAHDE", "KOHDE", "SUMMA"}), {});
+        local->CloseDataDirectory(directory, true);
+        DataEngine().CloseDataSession(local);
+    }
+    TConfigServerValues values;
+    server->Configuration().GetServer(values);
+    values.MaxConnections = kProcesses;
+    server->Configuration().ModifyServer(values);
+    server->StartMainServer();
+    const uint16_t port = server->MainPort();
+    // Every child takes the port from the pipe; closing it lets a child that
+    // found none end.
+    for (int p = 0; p < kProcesses; ++p) ASSERT_EQ(::write(ports[1], &port, sizeof port), ssize_t(sizeof port));
+    ::close(ports[1]);
     ::close(ready[1]);
     ::close(go[0]);
     ::close(report[1]);

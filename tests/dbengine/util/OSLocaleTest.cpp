@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
@@ -159,6 +161,27 @@ TEST(OSLocale, CollationOfWin1252TextsMatchesTheirUtf8Forms) {
                                                                                 : 0)
                 << length << " " << round;
             ASSERT_EQ(CollateWin1252(nullptr, a, b), sign(ua.compare(ub))) << length << " " << round;
+        }
+    }
+}
+
+// Each text fills its heap block exactly, with no terminator: the sanitizer
+// builds catch any read past the last byte.
+TEST(OSLocale, CollationReadsNoByteBeyondTheText) {
+    UErrorCode status = U_ZERO_ERROR;
+    CollatorPtr collator(ucol_open("fi_FI", &status));
+    ASSERT_TRUE(U_SUCCESS(status));
+    for (size_t length = 1; length <= 40; ++length) {
+        for (const char fill : {'k', '\xE4', '\x8A'}) {
+            auto a = std::make_unique<char[]>(length);
+            auto b = std::make_unique<char[]>(length);
+            std::fill_n(a.get(), length, fill);
+            std::fill_n(b.get(), length, fill);
+            b[length - 1] = 'z';
+            const std::string_view ta(a.get(), length), tb(b.get(), length);
+            // 'z' sorts after 'k' and before the code points of the accented letters.
+            EXPECT_EQ(CollateWin1252(nullptr, ta, tb), fill == 'k' ? -1 : 1) << length;
+            EXPECT_EQ(CollateWin1252(collator.get(), ta, ta), 0) << length;
         }
     }
 }
