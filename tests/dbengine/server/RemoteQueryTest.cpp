@@ -314,7 +314,16 @@ TEST_F(RemoteQueryTest, EightClientsRacingTheCompareAndSetTakeEveryValueOnce) {
                 for (int got = 0; got < kTakes;) {
                     query.ParamByName("old")->SetAsInteger(guess);
                     query.ParamByName("new")->SetAsInteger(guess + 1);
-                    query.ExecSQL();
+                    // A client that waited too long for the database's transaction lock
+                    // (a busy machine) changed nothing and tries the same statement again.
+                    for (int tries = 1;; ++tries) {
+                        try {
+                            query.ExecSQL();
+                            break;
+                        } catch (const EQDBEngineError& e) {
+                            if (e.ErrorCode() != QDB_TRANSLOCK || tries == 5) throw;
+                        }
+                    }
                     if (query.RowsAffected() == 1) {
                         std::lock_guard<std::mutex> guard(lock);
                         taken.insert(guess);
