@@ -1,5 +1,7 @@
 #include "dbengine/core/TSharedChangeCounters.h"
 
+#include <string>
+
 #include "dbengine/core/TDataDirectoryLocks.h"
 
 #if defined(__linux__)
@@ -45,12 +47,20 @@ TSharedChangeCounters::~TSharedChangeCounters() {
     Close();
 }
 
-// "qdb.lck" -> "qdb.chg.lck": a file of the locking, named like the lock file.
+// The counters live in shared memory, not beside the lock file: the database
+// directory holds the tables' files and the lock file alone. The name comes
+// from the lock file's device and inode, so that every process that opens
+// that lock file finds the same counters; empty when it has none.
 std::string TSharedChangeCounters::FileNameFor(const std::string& lockFileName) {
-    const size_t slash = lockFileName.find_last_of('/');
-    const size_t dot = lockFileName.find_last_of('.');
-    if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return lockFileName + ".chg";
-    return lockFileName.substr(0, dot) + ".chg" + lockFileName.substr(dot);
+#if defined(__linux__)
+    struct stat lock {};
+    if (stat(lockFileName.c_str(), &lock) != 0) return {};
+    return "/dev/shm/qdb-" + std::to_string(uint64_t(lock.st_dev)) + "-" +
+           std::to_string(uint64_t(lock.st_ino)) + ".chg";
+#else
+    (void)lockFileName;
+    return {};
+#endif
 }
 
 void TSharedChangeCounters::Open(const std::string& lockFileName) {
@@ -58,7 +68,12 @@ void TSharedChangeCounters::Open(const std::string& lockFileName) {
 #if defined(__linux__)
     struct stat lock {};
     if (stat(lockFileName.c_str(), &lock) != 0 || !S_ISREG(lock.st_mode)) return;
+    const int lockFd = open(lockFileName.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
+    if (lockFd < 0) return;
+    const bool local = IsLocalFileSystem(lockFd);
+    close(lockFd);
     const std::string path = FileNameFor(lockFileName);
+    if (!local || path.empty()) return;
     const int fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOCTTY | O_NOFOLLOW, 0600);
     if (fd < 0) return;
     struct stat info {};
@@ -70,8 +85,8 @@ void TSharedChangeCounters::Open(const std::string& lockFileName) {
     const bool sameAccess = fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_uid == lock.st_uid &&
                             info.st_gid == lock.st_gid && (info.st_mode & 0666) == permissions;
     // Only ever grown, so a size that others mapped stays valid.
-    const bool usable = sameAccess && IsLocalFileSystem(fd) &&
-                        (size_t(info.st_size) >= kCounterBytes || ftruncate(fd, off_t(kCounterBytes)) == 0);
+    const bool usable =
+        sameAccess && (size_t(info.st_size) >= kCounterBytes || ftruncate(fd, off_t(kCounterBytes)) == 0);
     if (usable) {
         void* mapped = mmap(nullptr, kCounterBytes, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
         if (mapped != MAP_FAILED) {
