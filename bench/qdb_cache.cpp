@@ -2,7 +2,8 @@
 // side delivering the same blocks' bytes to the caller: hits over a working
 // set that fits the cache against memcpy of the block, random misses against
 // one pread per block, sequential reads with read-ahead n against pread of
-// n-block chunks.
+// n-block chunks; and the read lock of a shared table that nobody changed
+// (lock, change detection, unlock) against the bare lock and unlock calls.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <unistd.h>
@@ -17,8 +18,14 @@
 
 #include "BenchRatio.h"
 #include "dbengine/core/TBufferedFile.h"
+#include "dbengine/core/TDataDirectory.h"
 #include "dbengine/core/TDataEngine.h"
 #include "dbengine/core/TDataSession.h"
+#include "dbengine/core/TDataTable.h"
+#include "dbengine/cursor/storage/TTableFiles.h"
+#include "dbengine/util/NativeTypes.h"
+#include "dbengine/util/TFieldDefinition.h"
+#include "dbengine/util/TIndexDefinition.h"
 
 using namespace qdb;
 
@@ -270,6 +277,66 @@ void BM_CacheSequential(benchmark::State& state) {
     Finish(state, fixture);
 }
 BENCHMARK(BM_CacheSequential)->ArgName("readahead")->Arg(1)->Arg(4)->Arg(16)->Arg(64)->UseManualTime();
+
+// The read lock of a shared table whose files nobody changed: taking it
+// looks for changes, which must cost no system call beyond the lock's own,
+// against the same lock and unlock of one byte straight through fcntl.
+void BM_ReadLockUnchanged(benchmark::State& state) {
+    std::string pattern = (std::filesystem::temp_directory_path() / "qdb-lock-XXXXXX").string();
+    if (!mkdtemp(pattern.data())) std::abort();
+    const std::string dir = pattern;
+    {
+        TDataEngine engine;
+        engine.Initialize("qdb.lck", "", "", "", 0, 0, "", 0, 0, false, "", "", "");
+        TDataSession session(engine);
+        TDataDirectory directory(session, "Bench", dir + "/");
+        RegisterTableFiles();
+        std::vector<TFieldDefinition> fields(1);
+        fields[0].FieldNo = 1;
+        fields[0].Name = "ID";
+        fields[0].DataType = NativeType::Integer;
+        UpdateFieldSize(fields[0]);
+        AssignFieldOffsets(fields);
+        std::vector<TIndexDefinition> indexes(32);
+        indexes[0] = TIndexDefinition::DefaultPrimary();
+        TDataTable* created = directory.CreateDataTable("rivit", 0, 0, 0, false, "", "", 4096, 512, 0, 1,
+                                                        fields.data(), 0, indexes.data(), false, false);
+        directory.CloseDataTable(created, false, false, false, false);
+        TDataTable* table = directory.OpenDataTable("rivit", "", false, false, false, false, false, true);
+        const int fd = ::open((dir + "/floor.lck").c_str(), O_CREAT | O_RDWR, 0600);
+        if (fd < 0) std::abort();
+        auto lock = [fd](short type) {
+            struct flock fl {};
+            fl.l_type = type;
+            fl.l_whence = SEEK_SET;
+            fl.l_start = 1000;
+            fl.l_len = 1;
+            if (fcntl(fd, F_OFD_SETLK, &fl) != 0) std::abort();
+        };
+        bench::RatioTimer timer(state, 1.5);
+        for (auto _ : state) {
+            timer.Run(
+                [&] {
+                    for (int32_t n = 0; n < kBatch; ++n) {
+                        benchmark::DoNotOptimize(table->ReadLockTable());
+                        table->ReadUnlockTable();
+                    }
+                },
+                [&] {
+                    for (int32_t n = 0; n < kBatch; ++n) {
+                        lock(F_RDLCK);
+                        lock(F_UNLCK);
+                    }
+                });
+        }
+        ::close(fd);
+        state.SetItemsProcessed(int64_t(state.iterations()) * kBatch);
+        directory.CloseDataTable(table, false, false, false, false);
+    }
+    std::error_code ignored;
+    std::filesystem::remove_all(dir, ignored);
+}
+BENCHMARK(BM_ReadLockUnchanged)->UseManualTime();
 
 }  // namespace
 

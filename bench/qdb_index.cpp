@@ -203,10 +203,29 @@ struct Loaded {
     SqliteDatabase sqlite;
 };
 
-// Args: 0 by ID, 1 by name; big caches.
+// The table's cursor reopened exclusive for the scope's life, then shared again.
+struct ExclusiveCursor {
+    ExclusiveCursor(QdbDatabase& db, bool exclusive) : db(db), exclusive(exclusive) {
+        if (!exclusive) return;
+        db.cursor->CloseCursor();
+        db.cursor->Exclusive = true;
+        db.cursor->OpenCursor();
+    }
+    ~ExclusiveCursor() {
+        if (!exclusive) return;
+        db.cursor->CloseCursor();
+        db.cursor->Exclusive = false;
+        db.cursor->OpenCursor();
+    }
+    QdbDatabase& db;
+    bool exclusive;
+};
+
+// Args: 0 by ID, 1 by name; big caches; the table opened exclusive.
 void BM_PointLookup(benchmark::State& state) {
     const bool byName = state.range(0) != 0;
     Loaded& data = Loaded::Get(state.range(1) != 0);
+    ExclusiveCursor exclusive(data.qdb, state.range(2) != 0);
     TDataCursor& cursor = *data.qdb.cursor;
     std::mt19937 random(42);
     std::vector<int32_t> ids(kLookups);
@@ -339,11 +358,13 @@ BENCHMARK(BM_Insert)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
 BENCHMARK(BM_PointLookup)
-    ->ArgNames({"by_name", "big_cache"})
-    ->Args({0, 0})
-    ->Args({1, 0})
-    ->Args({0, 1})
-    ->Args({1, 1})
+    ->ArgNames({"by_name", "big_cache", "exclusive"})
+    ->Args({0, 0, 0})
+    ->Args({1, 0, 0})
+    ->Args({0, 1, 0})
+    ->Args({1, 1, 0})
+    ->Args({0, 0, 1})
+    ->Args({0, 1, 1})
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(2);

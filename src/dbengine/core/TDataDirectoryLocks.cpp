@@ -65,6 +65,7 @@ void TDataDirectoryLocks::Open() {
         if (TryOpenLockFile()) break;
     }
     if (!lockFile_.Opened()) readOnly_ = true;
+    if (!readOnly_ && !lockFile_.InMemory) changeCounters_.Open(lockFile_.Name);
 }
 
 bool TDataDirectoryLocks::CreateLockFile() {

@@ -35,6 +35,7 @@
 
 #include "dbengine/core/TDataTableLocks.h"
 #include "dbengine/core/TEngineFile.h"
+#include "dbengine/core/TSharedChangeCounters.h"
 
 namespace qdb {
 
@@ -112,6 +113,9 @@ class TDataDirectoryLocks {
     int32_t ChangeCounter() const { return changeCounter_; }
     const std::vector<std::unique_ptr<TDataTableLocks>>& TableLocks() const { return tableLocks_; }
     TEngineFile& LockFile() { return lockFile_; }
+    // The tables' change counters that every process of the machine shares;
+    // unavailable for a read-only or in-memory database.
+    TSharedChangeCounters& ChangeCounters() { return changeCounters_; }
 
   private:
     // Makes the lock file when it does not exist; only the process that
@@ -123,6 +127,7 @@ class TDataDirectoryLocks {
 
     TLockFileOwner& directory_;
     TEngineFile lockFile_;
+    TSharedChangeCounters changeCounters_;
     std::vector<uint8_t> scratch_;
     int32_t changeCounter_ = 0;
     uint16_t readByte_ = 0;

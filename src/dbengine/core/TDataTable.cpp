@@ -224,6 +224,7 @@ void TDataTable::CloseTable(bool discard, bool internal) {
     CloseFiles();
     indexRecreated_ = false;
     written_ = false;
+    seenChangesValid_ = false;
     open_ = false;
     if (failure) std::rethrow_exception(failure);
 }
@@ -421,6 +422,8 @@ void TDataTable::UpdateHeaderStamps(bool data, bool index, bool blob) {
 }
 
 void TDataTable::FreeBuffers(bool adjustBuffers, bool rereadHeaders, bool rereadIndexes) {
+    // What memory held is gone: the next change detection reads the header.
+    seenChangesValid_ = false;
     for (TBufferedFile* file : {&DataFile(), &IndexFile(), &BlobFile()}) {
         if (!file->Opened() || (file == &BlobFile() && !HasBlobFields())) continue;
         file->FreeBuffers();

@@ -81,6 +81,12 @@ class TDataTable : public TTableFileServices {
     // changed. The lock goes when every holder has given it back.
     bool ReadLockTable();
     void ReadUnlockTable();
+    // A span of reads (TTableReadScope) holds the read lock from its begin to
+    // its end, so that the reads inside neither lock nor look for changes
+    // again. False, and nothing held, for a table that never locks or whose
+    // table lock already keeps writers out; true when the end must follow.
+    bool BeginReadScope();
+    void EndReadScope();
     bool WriteLockTable();
     void WriteUnlockTable();
     // QDB_RECLOCKFAILED for record 0, one locked here already, or one that
@@ -183,7 +189,8 @@ class TDataTable : public TTableFileServices {
     bool GetIsRemote() override;
     bool GetInTransaction() override { return inTransaction_; }
     bool GetWritten() override { return written_; }
-    void SetWritten(bool written) override { written_ = written; }
+    // A write also advances the table's shared change counter.
+    void SetWritten(bool written) override;
     std::string GetTableName() override { return name_; }
     std::string GetProperDataDirectoryName() override;
 
@@ -251,6 +258,10 @@ class TDataTable : public TTableFileServices {
     bool indexRecreated_ = false;
     bool inTransaction_ = false;
     bool written_ = false;
+    // The shared change counter as the last change detection saw it (or as
+    // this table's own writes left it); valid only while seenChangesValid_.
+    uint64_t seenChanges_ = 0;
+    bool seenChangesValid_ = false;
 };
 
 }  // namespace qdb

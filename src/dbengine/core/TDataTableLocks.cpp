@@ -31,6 +31,18 @@ void TDataTableLocks::Raise(uint16_t code) const {
     owner_.Engine().RaiseError(code, {}, {}, GetProperDataDirectoryName(), name_);
 }
 
+bool TDataTableLocks::HasChangeCounter() const {
+    return owner_.ChangeCounters().Available();
+}
+
+uint64_t TDataTableLocks::ReadChangeCounter() const {
+    return owner_.ChangeCounters().Read(slot_);
+}
+
+uint64_t TDataTableLocks::AdvanceChangeCounter() {
+    return owner_.ChangeCounters().Advance(slot_);
+}
+
 bool TDataTableLocks::ReadLock() {
     if (Holds(kHeldRead | kHeldWrite | kHeldTransaction)) return false;
     const TDataEngine& e = owner_.Engine();

@@ -62,6 +62,12 @@ class TDataTableLocks {
     bool Holds(uint8_t bits) const { return (held_ & bits) != 0; }
     uint16_t ReadByte() const { return readByte_; }
 
+    // The slot's shared change counter (TSharedChangeCounters); without one
+    // HasChangeCounter is false and the others answer 0.
+    bool HasChangeCounter() const;
+    uint64_t ReadChangeCounter() const;
+    uint64_t AdvanceChangeCounter();
+
     // The directory-wide locks mark every slot at once.
     void SetHeld(uint8_t bits) { held_ |= bits; }
     void ClearHeld(uint8_t bits) { held_ &= uint8_t(~bits); }

@@ -76,8 +76,16 @@ void TDataTable::SleepLockWait() {
 
 // --- Table-level locks and change detection ----------------------------------------------------------
 
+// Where every user of the database shares the change counters, an unmoved
+// counter answers without reading the file: nobody wrote since it was seen.
 bool TDataTable::PerformChangeDetection() {
-    if (!DataFile().CheckForChanges()) return false;
+    const bool counted = lockSlot_ && lockSlot_->HasChangeCounter();
+    const uint64_t counter = counted ? lockSlot_->ReadChangeCounter() : 0;
+    if (counted && seenChangesValid_ && counter == seenChanges_) return false;
+    const bool changed = DataFile().CheckForChanges();
+    seenChanges_ = counter;
+    seenChangesValid_ = counted;
+    if (!changed) return false;
     DataFile().FreeBuffers();
     IndexFile().ReadHeader();
     IndexFile().FreeBuffers();
@@ -86,6 +94,18 @@ bool TDataTable::PerformChangeDetection() {
         BlobFile().FreeBuffers();
     }
     return true;
+}
+
+void TDataTable::SetWritten(bool written) {
+    written_ = written;
+    if (!written || !lockSlot_ || !lockSlot_->HasChangeCounter()) return;
+    const uint64_t before = lockSlot_->AdvanceChangeCounter();
+    // Only this table wrote since the counter was seen: what it holds in
+    // memory is what the files now say.
+    if (seenChangesValid_ && before == seenChanges_)
+        seenChanges_ = before + 1;
+    else
+        seenChangesValid_ = false;
 }
 
 // A failed lock has undone itself; a failed change check gives the lock back.
@@ -108,6 +128,18 @@ bool TDataTable::ReadLockTable() {
 void TDataTable::ReadUnlockTable() {
     if (!lockSlot_ || tableLocked_ || readLockHolders_ == 0) return;
     if (--readLockHolders_ == 0) lockSlot_->ReadUnlock();
+}
+
+bool TDataTable::BeginReadScope() {
+    if (!lockSlot_ || tableLocked_ || GetIsRemote()) return false;
+    ReadLockTable();
+    return true;
+}
+
+// Gives back exactly the hold the begin took, even when a table lock came
+// in between (which makes ReadUnlockTable leave the count alone).
+void TDataTable::EndReadScope() {
+    if (readLockHolders_ > 0 && --readLockHolders_ == 0) lockSlot_->ReadUnlock();
 }
 
 bool TDataTable::WriteLockTable() {

@@ -7,6 +7,7 @@
 // filled with the lowest bytes, so the cursor lands on the first key with
 // that prefix.
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <vector>
 
@@ -55,7 +56,8 @@ bool TDataCursor::Find(bool isKey, const uint8_t* data, int32_t fieldCount, bool
     if (GetIsRemote()) return RemoteFind(isKey, data, fieldCount, nearest, partialLength, result);
     TReadOperation operation(*this);
     if (!data || !IndexOrder()) return false;
-    std::vector<uint8_t> key(kMaxKeySize, 0);
+    // On the stack: a lookup allocates nothing.
+    std::array<uint8_t, kMaxKeySize> key{};
     if (isKey)
         std::memcpy(key.data(), data, keySize_);
     else
@@ -71,7 +73,8 @@ bool TDataCursor::Find(bool isKey, const uint8_t* data, int32_t fieldCount, bool
 bool TDataCursor::ExactFind(const uint8_t* record, uint8_t* result) {
     TReadOperation operation(*this);
     if (!record || !IndexOrder()) return false;
-    std::vector<uint8_t> key(kMaxKeySize, 0);
+    // On the stack: a lookup allocates nothing.
+    std::array<uint8_t, kMaxKeySize> key{};
     GetKeyValues(record, key.data());
     const bool found = FindExactIndexKey(key.data());
     if (found) {
@@ -84,7 +87,8 @@ bool TDataCursor::ExactFind(const uint8_t* record, uint8_t* result) {
 bool TDataCursor::CompareFind(const uint8_t* record, int32_t fieldCount) {
     TReadOperation operation(*this);
     if (!record || !IndexOrder()) return false;
-    std::vector<uint8_t> key(kMaxKeySize, 0);
+    // On the stack: a lookup allocates nothing.
+    std::array<uint8_t, kMaxKeySize> key{};
     GetKeyValues(record, key.data());
     bool result;
     if (fieldCount >= 1 && fieldCount < indexFieldCount_) {
@@ -129,7 +133,8 @@ bool TDataCursor::IndexLocate(uint8_t index, const uint8_t* searchRecord, int32_
                               uint16_t partialLength, uint8_t* result) {
     const uint8_t active = indexPos_;
     InternalSetIndexPos(index);
-    std::vector<uint8_t> key(kMaxKeySize, 0);
+    // On the stack: a lookup allocates nothing.
+    std::array<uint8_t, kMaxKeySize> key{};
     GetKeyValues(searchRecord, key.data());
     uint16_t compared = 0;
     bool found;

@@ -105,8 +105,11 @@ void TDataCursor::ReleasePage(TPage*& page) {
 
 void TDataCursor::CommitPosition(const TPage& page, int32_t position, int32_t keyNumber, bool bof, bool eof) {
     if (!currentPage_) currentPage_ = std::make_unique<TPage>(IndexFile());
-    currentPage_->Copy(page);
-    currentPage_->Dirty = false;
+    // A move within a page that nobody changed keeps the copy it has.
+    if (!currentPage_->HoldsCopyOf(page)) {
+        currentPage_->Copy(page);
+        currentPage_->Dirty = false;
+    }
     currentKeyPos_ = position;
     currentKeyNumber_ = keyNumber;
     isBOF_ = bof;

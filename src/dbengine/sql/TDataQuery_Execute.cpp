@@ -12,6 +12,7 @@
 #include "dbengine/core/TDataDirectory.h"
 #include "dbengine/core/TDataEngine.h"
 #include "dbengine/core/TDataSession.h"
+#include "dbengine/core/TTableReadScope.h"
 #include "dbengine/cursor/TDataCursor.h"
 #include "dbengine/cursor/storage/TBlobBuffer.h"
 #include "dbengine/sql/TDataQuery.h"
@@ -61,6 +62,15 @@ std::string SecondsText(double seconds) {
     return out.str();
 }
 
+// Every table the statement and its sub-queries read.
+void HoldSourceTables(TTableReadScope& scope, TDataQuery& query) {
+    for (auto* tables : {&query.SourceTables, &query.ExtraTables})
+        for (auto& table : *tables)
+            if (table->Cursor) scope.Hold(table->Cursor->GetDataTable());
+    for (auto* queries : {&query.SubQueries, &query.MergeQueries})
+        for (auto& inner : *queries) HoldSourceTables(scope, *inner);
+}
+
 }  // namespace
 
 // --- Bridges -------------------------------------------------------------------------------------
@@ -99,6 +109,11 @@ bool TDataQuery::ExecuteQuery(TDataCursor*& result) {
     const auto start = std::chrono::steady_clock::now();
     const bool plan = GetGeneratePlan();
     const bool top = SubSelectType == stNone && MergeType == mtNone;
+    // A statement that only reads locks each table and looks for changes
+    // once; one that writes keeps the per-block locks, so that it never waits
+    // for writers while holding readers back.
+    TTableReadScope readScope;
+    if (top && StatementType == skSelect && TargetTableName.empty()) HoldSourceTables(readScope, *this);
     if (plan) {
         if (top) {
             Plan(kEquals);

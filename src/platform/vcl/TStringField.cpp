@@ -1,5 +1,8 @@
 #include "platform/vcl/TStringField.h"
 
+#include <algorithm>
+#include <array>
+#include <cstring>
 #include <vector>
 
 #include "platform/vcl/DBConsts.h"
@@ -26,10 +29,18 @@ bool TStringField::IsValidFieldType(TFieldType type) const {
 }
 
 std::string TStringField::GetAsString() const {
-    std::vector<char> buffer(static_cast<size_t>(DataSize()), '\0');
-    if (!GetData(buffer.data())) return "";
-    buffer.back() = '\0';
-    std::string text(buffer.data());
+    // Values of ordinary width go through the stack: reading a field costs no
+    // allocation beyond the one the result itself may need.
+    constexpr size_t kStackBytes = 512;
+    const size_t size = static_cast<size_t>(std::max(DataSize(), 1));
+    std::array<char, kStackBytes> onStack;
+    std::vector<char> onHeap;
+    if (size > kStackBytes) onHeap.resize(size);
+    char* buffer = size > kStackBytes ? onHeap.data() : onStack.data();
+    std::memset(buffer, 0, size);
+    if (!GetData(buffer)) return "";
+    buffer[size - 1] = '\0';
+    std::string text(buffer);
     if (FixedChar || DataType() == ftFixedChar) {
         const size_t end = text.find_last_not_of(' ');
         text.erase(end == std::string::npos ? 0 : end + 1);

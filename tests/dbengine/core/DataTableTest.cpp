@@ -8,6 +8,7 @@
 #include "TableTestSupport.h"
 #include "dbengine/core/TDataDirectoryLocks.h"
 #include "dbengine/core/TDataTableLocks.h"
+#include "dbengine/core/TTableReadScope.h"
 
 using namespace qdb;
 using namespace qdb::tabletest;
@@ -152,6 +153,86 @@ TEST_P(DataTable, NothingIsWrittenBeforeCommitAndOthersThenDropTheirCaches) {
     EXPECT_EQ(ReadRow(*theirs_, 1), 12);
     EXPECT_EQ(ReadRow(*theirs_, 2), 13);
     theirs_->ReadUnlockTable();
+}
+
+TEST_P(DataTable, AnUnmovedChangeCounterSparesTheHeaderRead) {
+    if (!mine_->LockSlot()->HasChangeCounter())
+        GTEST_SKIP() << "no shared change counters on this file system";
+    FakeTableFile& theirs = DataOf(*theirs_);
+    ASSERT_FALSE(theirs_->ReadLockTable());
+    theirs_->ReadUnlockTable();
+    const int32_t checks = theirs.headerChecks;
+    for (int n = 0; n < 3; ++n) {
+        EXPECT_FALSE(theirs_->ReadLockTable());
+        theirs_->ReadUnlockTable();
+    }
+    EXPECT_EQ(theirs.headerChecks, checks) << "nobody wrote";
+
+    AppendRow(*mine_, 5);
+    EXPECT_TRUE(theirs_->ReadLockTable()) << "a write moves the counter";
+    theirs_->ReadUnlockTable();
+    EXPECT_EQ(theirs.headerChecks, checks + 1);
+    EXPECT_EQ(ReadRow(*theirs_, 1), 5);
+
+    // The writer's own writes leave it nothing to look at.
+    AppendRow(*mine_, 6);
+    const int32_t own = DataOf(*mine_).headerChecks;
+    AppendRow(*mine_, 7);
+    EXPECT_EQ(DataOf(*mine_).headerChecks, own);
+    EXPECT_TRUE(theirs_->ReadLockTable());
+    theirs_->ReadUnlockTable();
+    EXPECT_EQ(ReadRow(*theirs_, 3), 7);
+}
+
+TEST_P(DataTable, AReadScopeLooksOnceAndKeepsWritersOutUntilItEnds) {
+    AppendRow(*mine_, 1);
+    TTableReadScope scope;
+    scope.Hold(theirs_);
+    scope.Hold(theirs_);
+    ASSERT_TRUE(theirs_->LockSlot()->Holds(kHeldRead));
+    const int32_t checks = DataOf(*theirs_).headerChecks;
+    EXPECT_FALSE(theirs_->ReadLockTable()) << "held already";
+    theirs_->ReadUnlockTable();
+    EXPECT_TRUE(theirs_->LockSlot()->Holds(kHeldRead)) << "the scope's hold stays";
+    EXPECT_EQ(DataOf(*theirs_).headerChecks, checks);
+    EXPECT_EQ(ReadRow(*theirs_, 1), 1);
+    EXPECT_EQ(ErrorOf([&] { AppendRow(*mine_, 2); }), QDB_WRITELOCK) << "writers wait for the scope";
+    scope.Release();
+    EXPECT_FALSE(theirs_->LockSlot()->Holds(kHeldRead));
+    AppendRow(*mine_, 2);
+    EXPECT_TRUE(theirs_->ReadLockTable());
+    theirs_->ReadUnlockTable();
+    EXPECT_EQ(ReadRow(*theirs_, 2), 2);
+}
+
+TEST_P(DataTable, AReadScopeLeavesTablesThatNeverAskAlone) {
+    // Its table lock keeps writers out already.
+    theirs_->LockTable();
+    {
+        TTableReadScope scope;
+        scope.Hold(theirs_);
+        scope.Hold(nullptr);
+        EXPECT_FALSE(theirs_->LockSlot()->Holds(kHeldRead));
+    }
+    theirs_->UnlockTable();
+    // So does the transaction lock of its session.
+    b_.directory->StartTransaction(false, nullptr);
+    const int32_t checks = DataOf(*theirs_).headerChecks;
+    {
+        TTableReadScope scope;
+        scope.Hold(theirs_);
+        EXPECT_FALSE(theirs_->LockSlot()->Holds(kHeldRead));
+    }
+    EXPECT_EQ(DataOf(*theirs_).headerChecks, checks);
+    b_.directory->CommitTransaction(false, true, false);
+    // A scope that ends while a table lock came in between gives back its hold.
+    {
+        TTableReadScope scope;
+        scope.Hold(theirs_);
+        theirs_->LockTable();
+    }
+    EXPECT_FALSE(theirs_->LockSlot()->Holds(kHeldRead));
+    theirs_->UnlockTable();
 }
 
 TEST_P(DataTable, ARollbackLeavesTheDataFileByteForByte) {

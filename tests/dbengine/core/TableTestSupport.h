@@ -83,6 +83,7 @@ class FakeTableFile : public TBufferedFile {
     }
     bool RepairHeader(TCursorFileServices*, bool) override { return true; }
     bool CheckForChanges() override {
+        ++headerChecks;
         uint8_t header[kHeaderSize] = {};
         ReadHeaderBytes(header);
         const bool moved = ReadInt32LE(header) != counter;
@@ -91,6 +92,8 @@ class FakeTableFile : public TBufferedFile {
     }
 
     int32_t counter = 0;
+    // How often change detection read the header.
+    int32_t headerChecks = 0;
     int32_t blocksUsed = 0;
     int32_t blobFields = 0;
     bool changed = false;

@@ -135,7 +135,7 @@ bool TDataFile::CheckForChanges() {
     // What the header promises must still hold before anything reads by it.
     if (fresh.FieldCount() != header_.FieldCount() || fresh.RecordSize() != header_.RecordSize())
         Raise(QDB_HEADERCORRUPT);
-    const TMD5Digest defaultDigest = MD5String(kDefaultEngineSignature);
+    static const TMD5Digest defaultDigest = MD5String(kDefaultEngineSignature);
     if (CheckDataHeader(fresh, Engine().SignatureDigest, defaultDigest) != 0) Raise(QDB_HEADERCORRUPT);
     header_ = fresh;
     return header_.UpdateStamp() != before;

@@ -1,6 +1,7 @@
 #include "dbengine/cursor/storage/TPage.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <stdexcept>
 #include <vector>
@@ -27,7 +28,12 @@ constexpr int32_t kOffTrailing = 9;
 
 }  // namespace
 
-TPage::TPage(TIndexFile& file) : TBuffer(file), indexFile_(file) {}
+namespace {
+std::atomic<uint64_t> pageObjects{0};
+}  // namespace
+
+TPage::TPage(TIndexFile& file)
+    : TBuffer(file), indexFile_(file), object_(pageObjects.fetch_add(1, std::memory_order_relaxed) + 1) {}
 
 void TPage::Corrupt() const {
     indexFile_.CorruptError();
@@ -39,6 +45,7 @@ int32_t TPage::BufferSize() const {
 }
 
 void TPage::TakeDefinition(uint8_t kind) {
+    ++changes_;
     keySize_ = 0;
     unique_ = false;
     compression_ = icNone;
@@ -56,22 +63,26 @@ void TPage::TakeDefinition(uint8_t kind) {
 void TPage::SetPageType(uint8_t type) {
     pageType_ = type;
     Dirty = true;
+    ++changes_;
 }
 
 void TPage::SetNumberOfKeys(uint16_t count) {
     numberOfKeys_ = count;
     entries_.resize(size_t(count) * size_t(EntrySize()), 0);
     Dirty = true;
+    ++changes_;
 }
 
 void TPage::SetLeftNumber(int32_t number) {
     leftNumber_ = number;
     Dirty = true;
+    ++changes_;
 }
 
 void TPage::SetRightNumber(int32_t number) {
     rightNumber_ = number;
     Dirty = true;
+    ++changes_;
 }
 
 // --- Entries -------------------------------------------------------------------------------
@@ -84,12 +95,14 @@ void TPage::InsertKey(const uint8_t* key, int32_t& p) {
     ++p;
     std::memcpy(Entry(p), key, keySize_);
     Dirty = true;
+    ++changes_;
 }
 
 void TPage::UpdateKey(const uint8_t* key, int32_t i) {
     if (i < 1 || i > numberOfKeys_) return;
     std::memmove(Entry(i), key, keySize_);
     Dirty = true;
+    ++changes_;
 }
 
 void TPage::DeleteKey(int32_t& p) {
@@ -100,6 +113,7 @@ void TPage::DeleteKey(int32_t& p) {
     --numberOfKeys_;
     if (p > numberOfKeys_) p = numberOfKeys_;
     Dirty = true;
+    ++changes_;
 }
 
 int32_t TPage::GetRecordNumber(int32_t i) const {
@@ -111,6 +125,7 @@ void TPage::SetRecordNumber(int32_t i, int32_t number) {
     if (numberOfKeys_ == 0 || i < 1 || i > numberOfKeys_) return;
     WriteInt32LE(Entry(i) + keySize_ + kOffNumber, number);
     Dirty = true;
+    ++changes_;
 }
 
 int32_t TPage::GetLowerKeyCount(int32_t i) const {
@@ -123,6 +138,7 @@ void TPage::SetLowerKeyCount(int32_t i, int32_t count) {
     if (IsLeaf() || noKeyStatistics_ || i < 1 || i > numberOfKeys_) return;
     WriteInt32LE(Entry(i) + keySize_ + kOffCount, count);
     Dirty = true;
+    ++changes_;
 }
 
 void TPage::IncLowerKeyCount(int32_t i) {
@@ -156,6 +172,7 @@ uint8_t TPage::GetDuplicateByteCount(int32_t i) const {
 void TPage::SetDuplicateByteCount(int32_t i, uint8_t count) {
     Entry(i)[keySize_ + kOffDuplicates] = count;
     Dirty = true;
+    ++changes_;
 }
 
 uint8_t TPage::GetTrailingByteCount(int32_t i) const {
@@ -165,6 +182,7 @@ uint8_t TPage::GetTrailingByteCount(int32_t i) const {
 void TPage::SetTrailingByteCount(int32_t i, uint8_t count) {
     Entry(i)[keySize_ + kOffTrailing] = count;
     Dirty = true;
+    ++changes_;
 }
 
 uint8_t TPage::CalculateDuplicateByteCount(int32_t a, int32_t b) const {
@@ -212,6 +230,7 @@ int32_t TPage::PackedEntrySize(int32_t i) const {
 }
 
 void TPage::CalculateCompressedSize(int32_t i, bool inserting) {
+    ++changes_;
     if (!IsLeaf() || compression_ == icNone) {
         compressedSize_ = 0;
         return;
@@ -240,9 +259,11 @@ void TPage::CalculateCompressedSize(int32_t i, bool inserting) {
         }
     }
     Dirty = true;
+    ++changes_;
 }
 
 void TPage::RecalculateTotalCompressedSize() {
+    ++changes_;
     compressedSize_ = 0;
     if (!IsLeaf() || compression_ == icNone) return;
     // Entry by entry as if inserted in order: the counts follow their neighbours.
@@ -253,6 +274,7 @@ void TPage::RecalculateTotalCompressedSize() {
         compressedSize_ += PackedEntrySize(i);
     }
     Dirty = true;
+    ++changes_;
 }
 
 uint16_t TPage::GetMaximumKeys() const {
@@ -269,6 +291,7 @@ bool TPage::PageDataOverflowed() const {
 // --- Buffer ---------------------------------------------------------------------------------
 
 void TPage::Initialize(uint8_t kind) {
+    ++changes_;
     TBuffer::Initialize(kind);
     pageType_ = 0;
     numberOfKeys_ = 0;
@@ -279,6 +302,7 @@ void TPage::Initialize(uint8_t kind) {
 }
 
 void TPage::Copy(const TBuffer& other) {
+    ++changes_;
     const auto* page = dynamic_cast<const TPage*>(&other);
     if (!page || page->pageType_ == kPageData) {
         TBuffer::Copy(other);
@@ -298,6 +322,14 @@ void TPage::Copy(const TBuffer& other) {
     compression_ = page->compression_;
     noKeyStatistics_ = page->noKeyStatistics_;
     entries_ = page->entries_;
+    copiedObject_ = page->object_;
+    copiedChanges_ = page->changes_;
+    changesAfterCopy_ = changes_;
+}
+
+bool TPage::HoldsCopyOf(const TPage& other) const {
+    return copiedObject_ == other.object_ && copiedChanges_ == other.changes_ &&
+           changesAfterCopy_ == changes_ && pageType_ != kPageData;
 }
 
 void TPage::TakeImage(TImage& image) const {
@@ -333,13 +365,16 @@ void TPage::RestoreImage(const TImage& image) {
         std::memcpy(Data(), image.Raw.data(), image.Raw.size());
     }
     Dirty = true;
+    ++changes_;
 }
 
 void TPage::AllocateBuffer() {
+    ++changes_;
     if (Size() != BufferSize()) SetSize(BufferSize());
 }
 
 void TPage::Read(const uint8_t* block) {
+    ++changes_;
     const int32_t pageSize = indexFile_.GetPageSize();
     std::vector<uint8_t> bytes(block, block + pageSize);
     if (indexFile_.DataFile().GetEncrypted()) indexFile_.Owner().Decrypt(bytes.data(), pageSize);

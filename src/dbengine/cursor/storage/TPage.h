@@ -108,7 +108,10 @@ class TPage : public TBuffer {
     int32_t BufferSize() const;
 
     // Whole entries, as the balancing of branch pages moves them.
-    uint8_t* Entry(int32_t i) { return entries_.data() + size_t(i - 1) * EntrySize(); }
+    uint8_t* Entry(int32_t i) {
+        ++changes_;
+        return entries_.data() + size_t(i - 1) * EntrySize();
+    }
     const uint8_t* Entry(int32_t i) const { return entries_.data() + size_t(i - 1) * EntrySize(); }
     int32_t EntrySize() const { return keySize_ + kEntryExtra; }
 
@@ -139,6 +142,11 @@ class TPage : public TBuffer {
     // Sizes the raw buffer of a data page.
     void AllocateBuffer();
 
+    // This page was copied from other (Copy) and neither has changed since:
+    // modified, read, recycled or copied into. Never true across two objects
+    // that merely hold equal bytes.
+    bool HoldsCopyOf(const TPage& other) const;
+
   private:
     void TakeDefinition(uint8_t kind);
     void ReadEntries(const uint8_t* data, int32_t size);
@@ -157,6 +165,14 @@ class TPage : public TBuffer {
     TIndexCompression compression_ = icNone;
     bool noKeyStatistics_ = false;
     std::vector<uint8_t> entries_;
+    // Which object this is and how often it changed: together they name
+    // what the page holds. The copy's source as it was, and this page's own
+    // count right after the copy.
+    uint64_t object_;
+    uint64_t changes_ = 0;
+    uint64_t copiedObject_ = 0;
+    uint64_t copiedChanges_ = 0;
+    uint64_t changesAfterCopy_ = 0;
 };
 
 }  // namespace qdb
