@@ -356,6 +356,45 @@ void TDB1AKassvero::ObjectToRecord(DA3QuorvObj* object) {
     Field(2)->SetAsFloat(o.Alvsumma);
 }
 
+TDV1AKassmyyn::TDV1AKassmyyn(TKVL1Database* module, bool open)
+    : TDB1AKassmyyn(module, false), DB3HenkkuntaKassmyyn(std::make_unique<TDB3Henkkunta>(nullptr)) {
+    auto& defs = KVLTable->FieldDefs();
+    for (int i = 0; i < defs.Count(); ++i) defs.Items(i)->CreateField(KVLTable);
+    for (const char* name :
+         {"Myyntiyht", "Kateinen", "Pankkikortti", "Luottokortti", "Saatukat", "Lounasseteli"})
+        static_cast<vcl::TFloatField*>(KVLTable->FieldByName(name))->DisplayFormat = DecimalFormat(2);
+    auto* seller = new vcl::TStringField(KVLTable);
+    seller->SetFieldName("Myyja");
+    seller->SetSize(12);
+    seller->SetLookup(true);
+    seller->LookupDataSet = DB3HenkkuntaKassmyyn->KVLTable.get();
+    seller->KeyFields = "MyyjaID";
+    seller->LookupKeyFields = "HENKKUNTAID";
+    seller->LookupResultField = "TUNNUS";
+    seller->SetDataSet(KVLTable);
+    if (open && !KVLTable->Active()) Open();
+}
+
+TDV1AKassmyyn::~TDV1AKassmyyn() {
+    // The lookup field points at the persons table; the receipts go first.
+    if (KVLTable != nullptr && KVLTable->Active()) {
+        try {
+            KVLTable->Close();
+        } catch (const std::exception&) {
+            // Nothing is kept of a table that fails to close.
+        }
+    }
+}
+
+void TDV1AKassmyyn::Open() {
+    TDB1AKassmyyn::Open();
+    if (!DB3HenkkuntaKassmyyn->KVLTable->Active()) {
+        DB3HenkkuntaKassmyyn->OpenIfClosed();
+        // The rows already fetched looked their sellers up in a closed table.
+        KVLTable->Refresh();
+    }
+}
+
 TDV1AKassrivi::TDV1AKassrivi(TKVL1Database* module, bool open) : TDB1AKassrivi(module, false) {
     auto& defs = KVLTable->FieldDefs();
     for (int i = 0; i < defs.Count(); ++i) defs.Items(i)->CreateField(KVLTable);

@@ -4,10 +4,12 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "data/DA3QuorvObj.h"
+#include "data/TDB3Henkkunta.h"
 #include "paradox/TKVL1AFRTable.h"
 
 class COB1Kassrivi : public DA3QuorvObj {
@@ -131,6 +133,20 @@ class TDB1AKassvero : public TKVL1AFRTable {
 
   protected:
     void DefineTable() override;
+};
+
+// The receipt list: every column as a field of its own, the amounts with two
+// decimals, and the seller's TUNNUS looked up from the persons table as Myyja.
+// Receipts are never deleted through it. Needs the session's QDB database.
+class TDV1AKassmyyn : public TDB1AKassmyyn {
+  public:
+    explicit TDV1AKassmyyn(TKVL1Database* module = nullptr, bool open = false);
+    ~TDV1AKassmyyn() override;
+    // The receipts, then the persons table unless it is open.
+    void Open();
+    int DeleteCurrent() override { return 0; }
+
+    std::unique_ptr<TDB3Henkkunta> DB3HenkkuntaKassmyyn;
 };
 
 // The rows of the printed receipt: every column as a field of its own and the

@@ -4,6 +4,7 @@
 
 #include "app/Ckvl4struc.h"
 #include "paradox/TKVL1Database.h"
+#include "platform/ui/WindowMessages.h"
 #include "platform/vcl/TField.h"
 #include "platform/vcl/TFieldDefs.h"
 #include "platform/vcl/TIndexDefs.h"
@@ -163,9 +164,15 @@ void CopyDisplay(legacydb::TQuery& query, std::string& group, std::string& numbe
 
 }  // namespace
 
-TDV1AReseptit::TDV1AReseptit(TKVL1Database* module) : TDB1AReseptit(module, false) {
+TDV1AReseptit::TDV1AReseptit(TKVL1Database* module, ui::TForm* owner)
+    : TDB1AReseptit(module, false), owner_(owner) {
     KVLSelect = std::make_unique<legacydb::TQuery>();
+    KVLSelect->AfterScroll = [this](vcl::TDataSet* dataSet) { KVLSelectAfterScroll(dataSet); };
     SetSession(module);
+}
+
+void TDV1AReseptit::KVLSelectAfterScroll(vcl::TDataSet* dataSet) {
+    if (!dataSet->ControlsDisabled()) ui::PostMessage(owner_, ui::kMsgRecordChanged, 0, 0);
 }
 
 TDV1AReseptit::~TDV1AReseptit() {

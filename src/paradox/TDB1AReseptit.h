@@ -46,6 +46,9 @@ class COB1Resetuot : public DA3QuorvObj {
 };
 
 class TKVL1Database;
+namespace ui {
+class TForm;
+}
 
 class TDB1AReseptit : public TKVL1AFRTable {
   public:
@@ -73,9 +76,11 @@ class TDB1AResetuot : public TKVL1AFRTable {
 };
 
 // The recipe list: recipes joined with their products in product-number order.
+// Every move of its cursor is told to the owning window with kMsgRecordChanged,
+// unless the list's controls are disabled.
 class TDV1AReseptit : public TDB1AReseptit {
   public:
-    explicit TDV1AReseptit(TKVL1Database* module = nullptr);
+    explicit TDV1AReseptit(TKVL1Database* module = nullptr, ui::TForm* owner = nullptr);
     ~TDV1AReseptit() override;
     void SetSession(TKVL1Database* module);
     int Requery();
@@ -89,6 +94,10 @@ class TDV1AReseptit : public TDB1AReseptit {
     bool LocateInSelect(const std::string& field, const std::string& text, int mode);
 
     std::unique_ptr<legacydb::TQuery> KVLSelect;
+
+  private:
+    void KVLSelectAfterScroll(vcl::TDataSet* dataSet);
+    ui::TForm* owner_ = nullptr;
 };
 
 // The components of one recipe joined with their products.

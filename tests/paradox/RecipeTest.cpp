@@ -1,10 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <memory>
+#include <vector>
 
 #include "ParadoxTestSupport.h"
 #include "paradox/TDB1AReseptit.h"
 #include "paradox/TDB1ATuotteet.h"
+#include "platform/ui/TForm.h"
+#include "platform/ui/TestApplication.h"
+#include "platform/ui/WindowMessages.h"
 #include "platform/vcl/TField.h"
 
 namespace paradoxtest {
@@ -112,6 +117,40 @@ TEST_F(paradoxRecipes, TheListsJoinTheProductsAndDeleteTheRowUnderTheCursor) {
     ASSERT_EQ(list.DeleteRecipe(&cake), 0);
     EXPECT_EQ(list.KVLSelect->RecordCount(), 1);
     EXPECT_EQ(list.KVLSelect->FieldByName("TuoteID")->AsInteger(), 1) << "the cake stays";
+}
+
+class RecipeWindow : public ui::TForm {
+  public:
+    std::vector<unsigned> received;
+
+  protected:
+    void DefaultHandler(ui::TMessage& message) override { received.push_back(message.Msg); }
+};
+
+TEST_F(paradoxRecipes, EveryMoveInTheRecipeListIsToldToItsWindow) {
+    ui_test::EnsureApplication();
+    RecipeWindow window;
+    TDV1AReseptit list(nullptr, &window);
+    list.Open();
+    for (int id : {1, 3}) {
+        COB1Reseptit recipe;
+        recipe.TuoteID = id;
+        ASSERT_EQ(list.AddRecipe(&recipe), 0);
+    }
+    QCoreApplication::processEvents();
+    window.received.clear();
+
+    list.KVLSelect->Last();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(window.received.empty());
+    for (unsigned message : window.received) EXPECT_EQ(message, 32874u);
+
+    window.received.clear();
+    list.KVLSelect->DisableControls();
+    list.KVLSelect->First();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(window.received.empty()) << "no message while the controls are disabled";
+    list.KVLSelect->EnableControls();
 }
 
 }  // namespace

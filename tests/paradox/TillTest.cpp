@@ -2,9 +2,14 @@
 
 #include <cmath>
 #include <memory>
+#include <string>
+#include <utility>
+#include <vector>
 
+#include "../data/TestCompanyDatabase.h"
 #include "ParadoxTestSupport.h"
 #include "app/Ckvl4struc.h"
+#include "data/TKVL3TableDef.h"
 #include "paradox/TDB1AKassa.h"
 #include "platform/vcl/TField.h"
 
@@ -247,6 +252,50 @@ TEST_F(paradoxTillTables, ThePrintedReceiptCalculatesItsRowTotals) {
         totals.push_back(printed.GetFloat("Riviyht"));
     EXPECT_EQ(totals, (std::vector<double>{18, 20, 1.01}));
     EXPECT_EQ(printed.KVLTable->FieldByName("Riviyht")->DisplayText(), "1,01");
+}
+
+// The list shows every receipt in receipt-number order with its seller's
+// TUNNUS from the QDB persons table, and deleting through it keeps the receipt.
+TEST_F(paradoxTillTables, TheReceiptListShowsItsSellersInReceiptOrder) {
+    datatest::TestCompanyDatabase company;
+    const std::string directory = company.Directory();
+    ASSERT_EQ(datatest::WaitChild(datatest::StartChild([&] {
+                  qdb::TQDBDatabase database;
+                  database.SetDatabaseName("Persons");
+                  database.SetDirectory(directory);
+                  database.Open();
+                  CreateTableFromDef(database, TDB3Henkkunta::Definition());
+                  database.Close();
+                  return 0;
+              })),
+              0);
+    company.Open();
+    company.Exec(
+        "INSERT INTO HENKKUNTA VALUES (3, 'MATTI', 'Virtanen', '', '', '', '', '', '', '', 0, 0, '', 0, 0, "
+        "0)");
+    company.Exec(
+        "INSERT INTO HENKKUNTA VALUES (4, 'LIISA', 'Laine', '', '', '', '', '', '', '', 0, 0, '', 0, 0, 0)");
+    {
+        auto receipts = Made<TDB1AKassmyyn>();
+        for (auto [number, seller] : {std::pair{503, 4}, {501, 3}, {502, 9}}) {
+            COB1Kassmyyn receipt;
+            receipt.Kasslist = number;
+            receipt.MyyjaID = seller;
+            receipt.Myyntiyht = 238;
+            ASSERT_EQ(receipts->AppendFromObject(&receipt), 0);
+        }
+    }
+
+    TDV1AKassmyyn list(nullptr, true);
+    EXPECT_EQ(list.KVLTable->FieldByName("Myyja")->AsString(), "MATTI") << "the row current on opening";
+    std::vector<std::pair<int, std::string>> shown;
+    for (list.KVLTable->First(); !list.KVLTable->Eof(); list.KVLTable->Next())
+        shown.emplace_back(list.GetInt("Kasslist"), list.GetString("Myyja"));
+    EXPECT_EQ(shown, (std::vector<std::pair<int, std::string>>{{501, "MATTI"}, {502, ""}, {503, "LIISA"}}));
+    list.KVLTable->First();
+    EXPECT_EQ(list.KVLTable->FieldByName("Myyntiyht")->DisplayText(), "238,00");
+    EXPECT_EQ(list.DeleteCurrent(), 0);
+    EXPECT_EQ(list.KVLTable->RecordCount(), 3);
 }
 
 }  // namespace
