@@ -64,15 +64,22 @@ class TCustomersOrders {
         Exec("PRAGMA synchronous=OFF");
         static const char* kCities[] = {"Helsinki", "Espoo", "Tampere", "Vantaa", "Oulu",
                                         "Turku",    "Lahti", "Kuopio",  "Pori",   "Vaasa"};
-        Make("CUSTOMERS",
-             {{"ID", 0}, {"GRP", 0}, {"BALANCE", 0}, {"U", 0}, {"NAME", 30}, {"CITY", 20}}, kCustomers,
-             [](int i, int c, TValue& v) {
+        Make("CUSTOMERS", {{"ID", 0}, {"GRP", 0}, {"BALANCE", 0}, {"U", 0}, {"NAME", 30}, {"CITY", 20}},
+             kCustomers, [](int i, int c, TValue& v) {
                  char text[32];
                  switch (c) {
-                     case 0: v.number = i; break;
-                     case 1: v.number = i % 1000; break;
-                     case 2: v.number = i % 97; break;
-                     case 3: v.number = CustomerScattered(i); break;
+                     case 0:
+                         v.number = i;
+                         break;
+                     case 1:
+                         v.number = i % 1000;
+                         break;
+                     case 2:
+                         v.number = i % 97;
+                         break;
+                     case 3:
+                         v.number = CustomerScattered(i);
+                         break;
                      case 4:
                          std::snprintf(text, sizeof text, "Asiakas %07d", CustomerScattered(i) % kCustomers);
                          v.text = text;
@@ -85,11 +92,20 @@ class TCustomersOrders {
         Make("ORDERS", {{"ID", 0}, {"CUSTOMER", 0}, {"SHIPTO", 0}, {"AMOUNT", 0}, {"TAG", 0}}, kOrders,
              [](int i, int c, TValue& v) {
                  switch (c) {
-                     case 0: v.number = i; break;
-                     case 1: v.number = OrderCustomer(i); break;
-                     case 2: v.number = OrderShipTo(i); break;
-                     case 3: v.number = int((int64_t(i) * 31) % 10000); break;
-                     default: v.number = i % 10;
+                     case 0:
+                         v.number = i;
+                         break;
+                     case 1:
+                         v.number = OrderCustomer(i);
+                         break;
+                     case 2:
+                         v.number = OrderShipTo(i);
+                         break;
+                     case 3:
+                         v.number = int((int64_t(i) * 31) % 10000);
+                         break;
+                     default:
+                         v.number = i % 10;
                  }
              });
     }
@@ -124,14 +140,16 @@ class TCustomersOrders {
         qdb::TDataCursor cursor(*database_.Handle());
         cursor.SetTableName(table);
         cursor.Exclusive = true;
-        cursor.CreateTable(0, 1, 0, false, "", "", 4096, 512, -1, false, uint16_t(fields.size()), fields.data(), 0,
-                           indexes.data(), true);
+        cursor.CreateTable(0, 1, 0, false, "", "", 4096, 512, -1, false, uint16_t(fields.size()),
+                           fields.data(), 0, indexes.data(), true);
         std::vector<uint8_t> record(cursor.GetRecordSize());
         std::string create = std::string("CREATE TABLE ") + table + " (";
         std::string insert = std::string("INSERT INTO ") + table + " VALUES (";
         for (size_t c = 0; c < columns.size(); ++c) {
             create += std::string(c ? ", " : "") + columns[c].name +
-                      (c == 0 ? " INTEGER PRIMARY KEY" : columns[c].size ? " TEXT" : " INTEGER");
+                      (c == 0            ? " INTEGER PRIMARY KEY"
+                       : columns[c].size ? " TEXT"
+                                         : " INTEGER");
             insert += std::string(c ? ", " : "") + "?" + std::to_string(c + 1);
         }
         Exec(create + ")");

@@ -19,18 +19,18 @@
 #include <string>
 #include <vector>
 
+#include "BenchCustomersOrders.h"
+#include "BenchEngineSupport.h"
 #include "dbengine/components/TQDBDatabase.h"
 #include "dbengine/components/TQDBQuery.h"
 #include "dbengine/core/TDataDirectory.h"
 #include "dbengine/cursor/TDataCursor.h"
 #include "dbengine/util/NativeTypes.h"
 #include "dbengine/util/TIndexDefinition.h"
-#include "BenchCustomersOrders.h"
-#include "BenchEngineSupport.h"
 
 using namespace qdb;
-using bench::Field;
 using bench::Clock;
+using bench::Field;
 using bench::Seconds;
 
 namespace {
@@ -53,7 +53,8 @@ class Databases {
         Create("SEQ", {Field(1, "NAME", NativeType::String, 20), Field(2, "VALUE", NativeType::Integer)});
         Create("ROWS", {Field(1, "ID", NativeType::Integer), Field(2, "A", NativeType::Integer)});
         Run("INSERT INTO SEQ VALUES ('ORDER', 0)");
-        if (sqlite3_open((path_ + "/peer.db").c_str(), &sqlite_) != SQLITE_OK) throw std::runtime_error("sqlite");
+        if (sqlite3_open((path_ + "/peer.db").c_str(), &sqlite_) != SQLITE_OK)
+            throw std::runtime_error("sqlite");
         Exec("PRAGMA synchronous=OFF");
         Exec("CREATE TABLE SEQ (NAME TEXT PRIMARY KEY, VALUE INTEGER)");
         Exec("CREATE TABLE ROWS (ID INTEGER PRIMARY KEY, A INTEGER)");
@@ -73,8 +74,8 @@ class Databases {
         TDataCursor cursor(*database_.Handle());
         cursor.SetTableName(table);
         cursor.Exclusive = true;
-        cursor.CreateTable(0, 1, 0, false, "", "", 4096, 512, -1, false, uint16_t(fields.size()), fields.data(), 0,
-                           indexes.data(), false);
+        cursor.CreateTable(0, 1, 0, false, "", "", 4096, 512, -1, false, uint16_t(fields.size()),
+                           fields.data(), 0, indexes.data(), false);
     }
     void Run(const std::string& sql) {
         TQDBQuery query;
@@ -142,8 +143,8 @@ void CompareAndSet(benchmark::State& state, bool preparedOnce) {
             if (sqlite3_changes(db.sqlite_) != 1) throw std::runtime_error("sqlite compare-and-set missed");
         }
         sqlite3_finalize(statement);
-        Report(state, preparedOnce ? "compare-and-set prepared once" : "compare-and-set prepared each time", qdb,
-               Seconds(start));
+        Report(state, preparedOnce ? "compare-and-set prepared once" : "compare-and-set prepared each time",
+               qdb, Seconds(start));
     }
 }
 
@@ -231,7 +232,8 @@ int64_t SqliteDelete() {
 // first; the medians of both steps are reported.
 void InsertThenDelete(benchmark::State& state, bool insertSelect) {
     Orders();
-    const char* insertName = insertSelect ? "INSERT ... SELECT of 100k orders" : "INSERT of 100k orders, prepared";
+    const char* insertName =
+        insertSelect ? "INSERT ... SELECT of 100k orders" : "INSERT of 100k orders, prepared";
     for (auto _ : state) {
         std::vector<double> qdbInsert, sqliteInsert, qdbDelete, sqliteDelete;
         for (int r = 0; r < kRepetitions; ++r) {
@@ -244,7 +246,8 @@ void InsertThenDelete(benchmark::State& state, bool insertSelect) {
                 if (answer != kRows) throw std::runtime_error("a bulk statement missed rows");
             };
             auto qdbSide = [&] {
-                step([&] { return insertSelect ? QdbInsertSelect(first) : QdbInsertPrepared(first); }, qdbInsert);
+                step([&] { return insertSelect ? QdbInsertSelect(first) : QdbInsertPrepared(first); },
+                     qdbInsert);
                 step(QdbDelete, qdbDelete);
             };
             auto sqliteSide = [&] {
@@ -283,8 +286,14 @@ void BM_InsertSelect100kThenDelete10Percent(benchmark::State& state) {
 
 BENCHMARK(BM_CompareAndSetPreparedOnce)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CompareAndSetPreparedEachTime)->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Insert100kPreparedThenDelete10Percent)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_InsertSelect100kThenDelete10Percent)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Insert100kPreparedThenDelete10Percent)
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_InsertSelect100kThenDelete10Percent)
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -66,7 +66,8 @@ int64_t Sqlite(const std::string& sql) {
     return Answer(rows, sum);
 }
 
-void Compare(benchmark::State& state, const char* name, const std::string& qdbSql, const std::string& sqliteSql) {
+void Compare(benchmark::State& state, const char* name, const std::string& qdbSql,
+             const std::string& sqliteSql) {
     Shared();
     bench::Interleaved(
         state, name, kRepetitions, [&] { return Qdb(qdbSql); }, [&] { return Sqlite(sqliteSql); });
@@ -81,11 +82,13 @@ void BM_GroupBySumCount(benchmark::State& state) {
 }
 void BM_Join(benchmark::State& state) {
     Compare(state, "join of 100k orders to 1M customers",
-            "SELECT O.AMOUNT, C.BALANCE FROM ORDERS O JOIN CUSTOMERS C ON O.CUSTOMER = C.ID WHERE O.ID <= 100000");
+            "SELECT O.AMOUNT, C.BALANCE FROM ORDERS O JOIN CUSTOMERS C ON O.CUSTOMER = C.ID WHERE O.ID <= "
+            "100000");
 }
 void BM_JoinScattered(benchmark::State& state) {
-    Compare(state, "join of 100k orders, scattered keys",
-            "SELECT O.AMOUNT, C.BALANCE FROM ORDERS O JOIN CUSTOMERS C ON O.SHIPTO = C.ID WHERE O.ID <= 100000");
+    Compare(
+        state, "join of 100k orders, scattered keys",
+        "SELECT O.AMOUNT, C.BALANCE FROM ORDERS O JOIN CUSTOMERS C ON O.SHIPTO = C.ID WHERE O.ID <= 100000");
 }
 void BM_Distinct(benchmark::State& state) {
     Compare(state, "DISTINCT over 1M customers", "SELECT DISTINCT GRP FROM CUSTOMERS");
@@ -95,15 +98,17 @@ void BM_OrderByTop10(benchmark::State& state) {
             "SELECT U, ID FROM CUSTOMERS ORDER BY U LIMIT 10");
 }
 void BM_Union(benchmark::State& state) {
-    Compare(state, "UNION of two 100k ranges",
-            "SELECT GRP FROM CUSTOMERS WHERE ID <= 100000 UNION SELECT AMOUNT FROM ORDERS WHERE ID <= 100000");
+    Compare(
+        state, "UNION of two 100k ranges",
+        "SELECT GRP FROM CUSTOMERS WHERE ID <= 100000 UNION SELECT AMOUNT FROM ORDERS WHERE ID <= 100000");
 }
 void BM_UnindexedWhere(benchmark::State& state) {
     Compare(state, "WHERE on an unindexed number (1%)", "SELECT ID, NAME FROM CUSTOMERS WHERE BALANCE = 5");
 }
 void BM_UnindexedWhereText(benchmark::State& state) {
-    Compare(state, "WHERE on unindexed text and number (1.5%)",
-            "SELECT ID, BALANCE FROM CUSTOMERS WHERE CITY = 'Oulu 03' OR (CITY = 'Pori 05' AND BALANCE < 50)");
+    Compare(
+        state, "WHERE on unindexed text and number (1.5%)",
+        "SELECT ID, BALANCE FROM CUSTOMERS WHERE CITY = 'Oulu 03' OR (CITY = 'Pori 05' AND BALANCE < 50)");
 }
 
 BENCHMARK(BM_GroupBySumCount)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
