@@ -21,12 +21,12 @@ namespace {
 
 constexpr int kRows = 1000000;
 
+// The application lives in main, and the fixtures' widgets go before it does:
+// widgets left to static destruction would outlive Qt's shutdown.
+QApplication* g_app = nullptr;
+
 QApplication& App() {
-    static int argc = 1;
-    static char name[] = "platform_ui_grid";
-    static char* argv[] = {name, nullptr};
-    static QApplication* app = new QApplication(argc, argv);
-    return *app;
+    return *g_app;
 }
 
 // The same rows as the dataset's, held in memory.
@@ -113,14 +113,17 @@ struct PlainFixture {
     QTableView view;
 };
 
+std::unique_ptr<GridFixture> g_grid;
+std::unique_ptr<PlainFixture> g_plain;
+
 GridFixture& Grid() {
-    static GridFixture fixture;
-    return fixture;
+    if (!g_grid) g_grid = std::make_unique<GridFixture>();
+    return *g_grid;
 }
 
 PlainFixture& Plain() {
-    static PlainFixture fixture;
-    return fixture;
+    if (!g_plain) g_plain = std::make_unique<PlainFixture>();
+    return *g_plain;
 }
 
 void BM_GridPage(benchmark::State& state) {
@@ -159,3 +162,19 @@ void BM_GridOverPlainView(benchmark::State& state) {
 BENCHMARK(BM_GridOverPlainView)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
+
+int main(int argc, char** argv) {
+    int appArgc = 1;
+    char name[] = "platform_ui_grid";
+    char* appArgv[] = {name, nullptr};
+    QApplication app(appArgc, appArgv);
+    g_app = &app;
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    g_grid.reset();
+    g_plain.reset();
+    g_app = nullptr;
+    return 0;
+}

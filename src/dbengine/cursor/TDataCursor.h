@@ -55,6 +55,7 @@ class TPage;
 class TExpressionParser;
 class TExpressionVerifier;
 class TWriteJournal;
+class TTypedFilter;
 
 // Index numbers: physical (record-number) order, and none chosen yet.
 constexpr uint8_t kPhysicalIndexPos = 255;
@@ -865,6 +866,10 @@ class TDataCursor : public TSafeObject,
     bool EvaluateFilterForRecord(const uint8_t* record, int32_t recordNumber, TFilterCallback* callback,
                                  int32_t tag, TExpToken* expression, TRecordsBitmap& bitmap);
     static bool EvaluateFilterFieldData(void* cursor, const uint8_t* record, TExpToken* token);
+    // The tree as typed tests over this table's record images, or null when a
+    // part of it is left to the tree evaluator. Built for the constants the
+    // tree holds now: a rebinding needs a new one.
+    std::unique_ptr<TTypedFilter> PrepareTypedFilter(const TExpToken* tree);
     size_t GetFilterCount() const { return filters_.size(); }
     TFilter* GetFilter(size_t position) const { return filters_.at(position).get(); }
     double GetLastFilterTime() const { return lastFilterTime_; }

@@ -7,6 +7,7 @@
 #include "dbengine/cursor/TDataCursorInternal.h"
 #include "dbengine/cursor/storage/TDataFile.h"
 #include "dbengine/cursor/storage/TTableFiles.h"
+#include "dbengine/util/expr/TTypedFilter.h"
 
 namespace qdb {
 
@@ -83,6 +84,15 @@ void TDataCursor::NavigateNonIndexedRecords(TRecordsBitmap& bitmap, TExpToken* t
                                             TFilterCallback* callback, int32_t tag) {
     const bool fresh = mode != eoAND;
     if (fresh) bitmap.SetBits();
+    // Typed tests where they cover the tree: the same answers without a
+    // field copy and a tree walk per record.
+    const std::unique_ptr<TTypedFilter> typed = callback ? nullptr : PrepareTypedFilter(token);
+    if (typed) {
+        WalkRecords(bitmap, fresh, [&](int32_t number, const uint8_t* record) {
+            if (!typed->Matches(record)) bitmap.ClearBit(number);
+        });
+        return;
+    }
     WalkRecords(bitmap, fresh, [&](int32_t number, const uint8_t* record) {
         EvaluateFilterForRecord(record, number, callback, tag, token, bitmap);
     });

@@ -6,6 +6,7 @@
 #include "dbengine/core/EngineErrorCodes.h"
 #include "dbengine/core/TDataEngine.h"
 #include "dbengine/cursor/TDataCursor.h"
+#include "dbengine/util/expr/TTypedFilter.h"
 #include "dbengine/cursor/TDataCursorInternal.h"
 #include "dbengine/error/RemoteRequestCodes.h"
 #include "dbengine/util/NativeTypes.h"
@@ -314,6 +315,20 @@ bool TDataCursor::EvaluateFilterForRecord(const uint8_t* record, int32_t recordN
     }
     if (!passes) bitmap.ClearBit(recordNumber);
     return passes;
+}
+
+std::unique_ptr<TTypedFilter> TDataCursor::PrepareTypedFilter(const TExpToken* tree) {
+    // While a table is altered, field numbers are not positions: the tree evaluator answers.
+    if (tree == nullptr || remote_ || !isOpen_ || AlterMode || !TTypedFilter::InUse()) return nullptr;
+    // The definitions the field callback reads, found by the numbers the tokens carry.
+    std::vector<TFieldDefinition> fields;
+    const uint16_t count = GetPhysicalFieldCount();
+    fields.reserve(count);
+    for (uint16_t position = 1; position <= count; ++position) {
+        fields.push_back(*GetPhysicalFieldDefinition(position));
+        fields.back().FieldNo = position;
+    }
+    return TTypedFilter::Prepare(tree, fields, localeID_);
 }
 
 bool TDataCursor::EvaluateFilterFieldData(void* cursor, const uint8_t* record, TExpToken* token) {

@@ -3,6 +3,7 @@
 
 #include "dbengine/cursor/TDataCursor.h"
 #include "dbengine/util/expr/TExpressionEvaluator.h"
+#include "dbengine/util/expr/TTypedFilter.h"
 
 namespace qdb {
 
@@ -45,7 +46,22 @@ bool TFilter::VerifyRecord(int32_t recordNumber, const uint8_t* record) {
     if (Bitmap->NumOfBits() < used) Bitmap->SetNumOfBits(used);
     if (recordNumber < 1 || recordNumber > Bitmap->NumOfBits()) return false;
     Bitmap->SetBit(recordNumber);
+    if (!IsCallback) {
+        if (const TTypedFilter* typed = TypedExpression()) {
+            if (typed->Matches(record)) return true;
+            Bitmap->ClearBit(recordNumber);
+            return false;
+        }
+    }
     return Cursor.EvaluateFilterForRecord(record, recordNumber, Callback, CallbackTag, Expression, *Bitmap);
+}
+
+const TTypedFilter* TFilter::TypedExpression() {
+    if (!typedPrepared_) {
+        typed_ = Cursor.PrepareTypedFilter(Expression);
+        typedPrepared_ = true;
+    }
+    return typed_.get();
 }
 
 void TFilter::DeleteRecord(int32_t recordNumber) {
@@ -90,6 +106,8 @@ void TFilter::ResetFilterExpression(const uint8_t* record, void* callbackData,
                                     bool (*fieldCallback)(void*, const uint8_t*, TExpToken*),
                                     uint32_t localeId) {
     ResetNextFilterToken(Expression, record, callbackData, fieldCallback, localeId);
+    typed_.reset();
+    typedPrepared_ = false;
 }
 
 }  // namespace qdb

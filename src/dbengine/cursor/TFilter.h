@@ -16,6 +16,7 @@
 namespace qdb {
 
 class TDataCursor;
+class TTypedFilter;
 
 // Asked for each candidate record: the tag given with the filter, the cursor's
 // record size, the record image and its physical record number.
@@ -74,6 +75,12 @@ class TFilter {
     void BuildNonDeletedBitmap(TRecordsBitmap& bitmap);
 
   private:
+    // The expression as typed tests, made on the first record checked alone
+    // and again after its constants are rebound; null when not covered.
+    const TTypedFilter* TypedExpression();
+    std::unique_ptr<TTypedFilter> typed_;
+    bool typedPrepared_ = false;
+
     void EvaluateComparison(TRecordsBitmap& bitmap, TExpToken* token);
     void EvaluateExtended(TRecordsBitmap& bitmap, TExpToken* token);
     void EvaluateAnd(TRecordsBitmap& bitmap, TExpToken* token);

@@ -30,6 +30,7 @@
 #include "dbengine/util/expr/ExpRecordSource.h"
 #include "dbengine/util/expr/SqlServices.h"
 #include "dbengine/util/expr/TExpressionParser.h"
+#include "dbengine/util/expr/TTypedFilter.h"
 
 namespace qdb {
 
@@ -430,6 +431,23 @@ class TDataQuery : public TSqlQueryServices, public TExpSubSelectSource {
     void BuildWhereFilter(bool optimizedPass, TExpToken* condition, TSourceTable& table);
     bool EvaluateScanExpression();
     bool EvaluateTempScanExpression();
+    // For one walk over the rows: the conditions left to the scan of a single
+    // table as typed tests over its record image, when they cover them; the
+    // tree evaluator answers otherwise, and after the walk.
+    class TTypedTempScanScope {
+      public:
+        explicit TTypedTempScanScope(TDataQuery& query) : query_(query) { query_.PrepareTypedTempScan(); }
+        ~TTypedTempScanScope() {
+            query_.tempScanTyped_.reset();
+            query_.tempScanTable_ = nullptr;
+        }
+        TTypedTempScanScope(const TTypedTempScanScope&) = delete;
+        TTypedTempScanScope& operator=(const TTypedTempScanScope&) = delete;
+
+      private:
+        TDataQuery& query_;
+    };
+    void PrepareTypedTempScan();
     // After both sides of an AND or OR were reduced: a side that moved out is gone,
     // the token gives way to the side that stayed, and when both moved the token
     // is freed and the answer is true (the caller forgets it).
@@ -439,6 +457,10 @@ class TDataQuery : public TSqlQueryServices, public TExpSubSelectSource {
     void ReplaceToken(TExpTree& root, TExpToken* token, TExpToken* replacement);
     // A condition tested on the current records of the source tables.
     bool EvaluateTree(TExpToken* tree);
+    // TempScanTokens as typed tests over the record of tempScanTable_; null when
+    // they are not covered. Made by PrepareTypedTempScan for one walk.
+    std::unique_ptr<TTypedFilter> tempScanTyped_;
+    TSourceTable* tempScanTable_ = nullptr;
 
     // --- Execution (TDataQuery_Execute.cpp) ----------------------------------------------
     // Runs the prepared statement; result gets a SELECT's cursor (none otherwise).
@@ -539,13 +561,18 @@ class TDataQuery : public TSqlQueryServices, public TExpSubSelectSource {
     bool ExecuteGroupedSelectQuery();
     bool ExecuteSingleRowSelectQuery();
     bool ExecuteIdentityQuery();
-    void PopulateResultRecord(uint8_t* record);
+    // only: the result field numbers to fill (all when null).
+    void PopulateResultRecord(uint8_t* record, const std::vector<bool>* only = nullptr);
     void GroupRecords(const uint8_t* row, uint8_t* group);
     void CalculateGroupRecord(uint8_t* group);
     void RunSums();
     bool HavingRecord(uint8_t* record);
     bool HitMaxRows(int32_t rows) const;
     void AddTopRow(uint8_t* row);
+    std::vector<bool> TopKeyColumns() const;
+    // False when the row's ORDER BY key, built in keyRow from keyColumns alone,
+    // does not sort before the last row a full TOP table keeps.
+    bool BeatsTopWorst(uint8_t* keyRow, const std::vector<bool>& keyColumns);
     void TrimToTop();
     void ExecuteMerge();
     // IN (SELECT ...): filters this sub-select's result for the outer value.

@@ -498,6 +498,7 @@ void TDataQuery::ExecuteSubSelectInsertQuery() {
         std::vector<std::vector<uint8_t>> rows;
         uint8_t* record = target.RecordBuffer.data();
         int32_t read = 0;
+        TTypedTempScanScope typedScan(sub);
         for (bool more = sub.FirstRecordRead(); more; more = sub.NextRecordRead()) {
             if (sub.ScanExpression && !sub.EvaluateScanExpression()) continue;
             if (sub.TempScanExpression && !sub.EvaluateTempScanExpression()) continue;
@@ -621,6 +622,7 @@ void TDataQuery::ExecuteRowChanges(bool deleting) {
             }
         };
 
+        TTypedTempScanScope typedScan(*this);
         bool more = FirstRecordRead();
         while (more && !abort) {
             const int32_t physical = cursor.GetCurrentPhysicalRecord();

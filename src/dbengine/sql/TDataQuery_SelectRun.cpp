@@ -270,11 +270,12 @@ void StoreTokenValue(TDataQuery& query, TDataCursor& cursor, const TResultField&
 
 }  // namespace
 
-void TDataQuery::PopulateResultRecord(uint8_t* record) {
+void TDataQuery::PopulateResultRecord(uint8_t* record, const std::vector<bool>* only) {
     TDataCursor& result = *ResultCursor;
     TValueBuffer value{};
     for (auto& field : ResultFields) {
         if (field->Expression || field->AggregateExpression) continue;
+        if (only != nullptr && (field->ResultFieldNo >= only->size() || !(*only)[field->ResultFieldNo])) continue;
         TSourceTable* table = field->SourceTable;
         if (table == nullptr || !table->Cursor) continue;
         const uint16_t fieldNo = field->ResultFieldNo;
@@ -597,6 +598,36 @@ bool TDataQuery::HitMaxRows(int32_t rows) const {
            (!OrderBy || OrderByIndex) && rows >= Top;
 }
 
+// The result columns a sorted TOP orders by, when each is a column of a source
+// table copied as it is: the key of a row then needs only those, and rows
+// that do not beat the last kept one are passed over before the rest is built.
+std::vector<bool> TDataQuery::TopKeyColumns() const {
+    std::vector<bool> columns;
+    for (const auto& item : OrderByFields) {
+        const TResultField* found = nullptr;
+        for (const auto& field : ResultFields)
+            if (field->ResultFieldNo == item->ColumnNo) found = field.get();
+        if (found == nullptr || found->Expression || found->AggregateExpression || found->CountStar ||
+            found->Calculation != rcNone || found->SourceTable == nullptr || found->ResultType == NativeType::Blob)
+            return {};
+        if (columns.size() <= item->ColumnNo) columns.resize(size_t(item->ColumnNo) + 1, false);
+        columns[item->ColumnNo] = true;
+    }
+    return columns;
+}
+
+bool TDataQuery::BeatsTopWorst(uint8_t* keyRow, const std::vector<bool>& keyColumns) {
+    if (topWorstKey_.size() != kMaxKeySize || keyColumns.empty()) return true;
+    TDataCursor& result = *ResultCursor;
+    if (!result.GetIndexName().empty()) return true;
+    result.InitRecord(keyRow);
+    PopulateResultRecord(keyRow, &keyColumns);
+    topRowKey_.assign(kMaxKeySize, 0);
+    result.GetKeyValues(keyRow, topRowKey_.data());
+    const uint16_t length = result.GetKeyPrefixLength(int32_t(OrderByFields.size()));
+    return result.CompareKeys(topRowKey_.data(), topWorstKey_.data(), length) < 0;
+}
+
 void TDataQuery::AddTopRow(uint8_t* row) {
     TDataCursor& result = *ResultCursor;
     // Once the table is full, a row that does not sort before the last kept row
@@ -668,6 +699,7 @@ bool WalkRows(TDataQuery& query, OnRow onRow) {
     int32_t lastPercent = 0;
     int32_t lastPhysical = -1;
     bool abort = false;
+    TDataQuery::TTypedTempScanScope typedScan(query);
     for (bool more = query.FirstRecordRead(); more; more = query.NextRecordRead()) {
         const int32_t physical = cursor.GetCurrentPhysicalRecord();
         if (physical != lastPhysical) {
@@ -714,9 +746,16 @@ bool TDataQuery::ExecuteSelectQuery() {
                                      distinctMerge(MergeQueries.front()->MergeType) && !BlobResultColumns);
     std::unordered_set<std::string> seen;
     const size_t fieldArea = size_t(result.GetPhysicalRecordSize()) - RecordHeaderSize;
+    // Rows dropped as repeats still count as seen: the shortcut only serves plain TOP.
+    const std::vector<bool> keyColumns = sortedTop && !dropRepeats ? TopKeyColumns() : std::vector<bool>();
+    std::vector<uint8_t> keyRow(keyColumns.empty() ? 0 : row.size());
     int32_t rows = 0;
     return WalkRows(*this, [&] {
         if (HitMaxRows(rows)) return false;
+        if (!keyColumns.empty() && !BeatsTopWorst(keyRow.data(), keyColumns)) {
+            ++rows;
+            return true;
+        }
         result.InitRecord(row.data());
         PopulateResultRecord(row.data());
         if (CalculatedColumns) EvaluateResultFields(row.data());

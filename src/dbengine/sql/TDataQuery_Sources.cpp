@@ -231,7 +231,44 @@ bool TDataQuery::EvaluateScanExpression() {
 }
 
 bool TDataQuery::EvaluateTempScanExpression() {
+    if (tempScanTyped_ && tempScanTable_ != nullptr && !tempScanTable_->EOF_ && !tempScanTable_->BOF)
+        return tempScanTyped_->Matches(tempScanTable_->RecordBuffer.data());
     return EvaluateTree(TempScanTokens.get());
+}
+
+namespace {
+
+// Whether every field of the tree is one of table's own (not an outer query's).
+bool FieldsOfTable(const TDataQuery& query, const TExpToken* token, const TSourceTable& table, int depth) {
+    if (token == nullptr) return true;
+    if (depth > kMaxExpressionDepth) return false;
+    if (token->TokenType == etFIELD) return query.FindSourceTable(token->TableName) == &table;
+    if (!FieldsOfTable(query, token->LeftToken.get(), table, depth + 1) ||
+        !FieldsOfTable(query, token->RightToken.get(), table, depth + 1))
+        return false;
+    for (const TExpToken* argument : token->Arguments())
+        if (!FieldsOfTable(query, argument, table, depth + 1)) return false;
+    return true;
+}
+
+}  // namespace
+
+void TDataQuery::PrepareTypedTempScan() {
+    tempScanTyped_.reset();
+    tempScanTable_ = nullptr;
+    if (!TempScanExpression || !TempScanTokens || SourceTables.size() != 1 || !TTypedFilter::InUse()) return;
+    TSourceTable& table = *SourceTables.front();
+    if (!table.Cursor || table.Cursor->GetIsRemote() || table.RecordBuffer.empty()) return;
+    if (!FieldsOfTable(*this, TempScanTokens.get(), table, 0)) return;
+    TDataCursor& cursor = *table.Cursor;
+    // The definitions the field callback finds by the tokens' numbers.
+    std::vector<TFieldDefinition> fields;
+    for (uint16_t position = 1; position <= cursor.GetFieldCount(); ++position) {
+        const TFieldDefinition* field = cursor.GetFieldDefinitionByPos(position);
+        if (field != nullptr && cursor.GetFieldDefinitionByNumber(field->FieldNo) == field) fields.push_back(*field);
+    }
+    tempScanTyped_ = TTypedFilter::Prepare(TempScanTokens.get(), fields, uint32_t(LocaleID));
+    if (tempScanTyped_) tempScanTable_ = &table;
 }
 
 // --- Tree surgery of the splits -------------------------------------------------------------

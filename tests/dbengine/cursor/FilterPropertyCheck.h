@@ -154,7 +154,7 @@ class FilterPropertyRun : public FilterFixture {
         return {};
     }
 
-  private:
+  protected:
     void MakeTable(const std::string& name, const std::vector<Row>& rows, bool indexed,
                    bool descending = false) {
         std::vector<TIndexDefinition> indexes;

@@ -1,5 +1,6 @@
 #include "dbengine/util/expr/TTypedFilter.h"
 
+#include <atomic>
 #include <cstring>
 #include <string>
 #include <type_traits>
@@ -581,6 +582,18 @@ void PickRun(TTypedFilter::TTest& t, uint32_t locale) {
 
 TTypedFilter::TTypedFilter() = default;
 TTypedFilter::~TTypedFilter() = default;
+
+namespace {
+std::atomic<bool> g_typedFiltersInUse{true};
+}  // namespace
+
+void TTypedFilter::SetInUse(bool inUse) {
+    g_typedFiltersInUse.store(inUse, std::memory_order_relaxed);
+}
+
+bool TTypedFilter::InUse() {
+    return g_typedFiltersInUse.load(std::memory_order_relaxed);
+}
 
 std::unique_ptr<TTypedFilter> TTypedFilter::Prepare(const TExpToken* root,
                                                     std::span<const TFieldDefinition> fields,

@@ -24,6 +24,12 @@ class TTypedFilter {
     static std::unique_ptr<TTypedFilter> Prepare(const TExpToken* root,
                                                  std::span<const TFieldDefinition> fields, uint32_t localeId);
 
+    // Whether cursor filters and SQL WHERE take typed tests where they apply
+    // (the default). Turned off, everything goes through the tree evaluator:
+    // the reference the differential tests compare with.
+    static void SetInUse(bool inUse);
+    static bool InUse();
+
     ~TTypedFilter();
     TTypedFilter(const TTypedFilter&) = delete;
     TTypedFilter& operator=(const TTypedFilter&) = delete;
