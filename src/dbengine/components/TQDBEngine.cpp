@@ -146,11 +146,7 @@ void TQDBEngine::StartEngine() {
 }
 
 void TQDBEngine::StopEngine() {
-    std::vector<TQDBSession*> sessions;
-    {
-        std::lock_guard lock(sessionLock_);
-        sessions = sessions_;
-    }
+    const std::vector<TQDBSession*> sessions = SessionsCopy();
     for (auto it = sessions.rbegin(); it != sessions.rend(); ++it) (*it)->SetActive(false);
     handle_.Reset();
     if (OnShutdown) OnShutdown(this);
@@ -348,22 +344,27 @@ void TQDBEngine::AddSession(TQDBSession* session) {
     sessions_.push_back(session);
 }
 
+std::vector<TQDBSession*> TQDBEngine::SessionsCopy() const {
+    std::lock_guard lock(sessionLock_);
+    return sessions_;
+}
+
 void TQDBEngine::RemoveSession(TQDBSession* session) {
     std::lock_guard lock(sessionLock_);
     sessions_.erase(std::remove(sessions_.begin(), sessions_.end(), session), sessions_.end());
     if (defaultSession_ == session) defaultSession_ = nullptr;
 }
 
+// The list is copied under its lock and the sessions closed outside it: closing a
+// session takes the engine's session list, whose holders may end a session component.
 void TQDBEngine::CloseAllSessions() {
-    std::lock_guard lock(sessionLock_);
-    const std::vector<TQDBSession*> sessions = sessions_;
+    const std::vector<TQDBSession*> sessions = SessionsCopy();
     for (auto it = sessions.rbegin(); it != sessions.rend(); ++it) (*it)->SetActive(false);
 }
 
 // Sessions with an owner go with their owner.
 void TQDBEngine::FreeAllSessions() {
-    std::lock_guard lock(sessionLock_);
-    const std::vector<TQDBSession*> sessions = sessions_;
+    const std::vector<TQDBSession*> sessions = SessionsCopy();
     for (auto it = sessions.rbegin(); it != sessions.rend(); ++it)
         if ((*it)->Owner() == nullptr) delete *it;
 }

@@ -361,6 +361,8 @@ class TQDBEngine : public vcl::TComponent {
     static int32_t SetToProcRights(TProcedureRights rights);
 
   private:
+    // The sessions as they stand; they are closed or freed outside the list's lock.
+    std::vector<TQDBSession*> SessionsCopy() const;
     TQDBEngine();
     void CheckInactive() const;
     void SetEngineDefaults();
