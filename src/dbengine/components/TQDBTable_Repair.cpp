@@ -12,7 +12,7 @@ namespace qdb {
 
 namespace {
 
-constexpr int kFlagMaintenance = 3;
+constexpr int kRepairFlagMaintenance = 3;
 
 struct TRunning {
     TQDBTable* table;
@@ -73,7 +73,7 @@ class TFlagHold {
 
 bool TQDBTable::VerifyTable() {
     CheckInactive();
-    TFlagHold hold(*this, kFlagMaintenance);
+    TFlagHold hold(*this, kRepairFlagMaintenance);
     std::unique_ptr<TDataCursor> cursor = GetHandle(false, true);
     TCallbackScope scope(*this, *cursor, OnVerifyProgress, OnVerifyLog);
     return cursor->RepairTable(true, false, bool(OnVerifyProgress), bool(OnVerifyLog), false, false);
@@ -81,7 +81,7 @@ bool TQDBTable::VerifyTable() {
 
 bool TQDBTable::RepairTable(bool rebuildIndexes) {
     CheckInactive();
-    TFlagHold hold(*this, kFlagMaintenance);
+    TFlagHold hold(*this, kRepairFlagMaintenance);
     std::unique_ptr<TDataCursor> cursor = GetHandle(false, true);
     TCallbackScope scope(*this, *cursor, OnRepairProgress, OnRepairLog);
     return cursor->RepairTable(false, false, bool(OnRepairProgress), bool(OnRepairLog), rebuildIndexes, false);
@@ -89,7 +89,7 @@ bool TQDBTable::RepairTable(bool rebuildIndexes) {
 
 void TQDBTable::UpgradeTable() {
     CheckInactive();
-    TFlagHold hold(*this, kFlagMaintenance);
+    TFlagHold hold(*this, kRepairFlagMaintenance);
     std::unique_ptr<TDataCursor> cursor = GetHandle(false, true);
     TCallbackScope scope(*this, *cursor, OnUpgradeProgress, OnUpgradeLog);
     cursor->UpgradeTable(bool(OnUpgradeProgress), bool(OnUpgradeLog));

@@ -20,9 +20,9 @@ constexpr uint32_t kHeaderBlockSize = 512;
 constexpr uint32_t kDefinitionSize = 768;
 constexpr size_t kRecordSizeOffset = 45;
 constexpr size_t kFieldCountOffset = 47;
-constexpr size_t kIndexCountOffset = 33;
+constexpr size_t kRequestIndexCountOffset = 33;
 constexpr uint8_t kLastSecondarySlot = 30;
-constexpr uint8_t kTextIndexSlot = 31;
+constexpr uint8_t kRequestTextIndexSlot = 31;
 constexpr uint16_t kMaxFields = 1024;
 // The text-index parameters of a new table: no stop-word list.
 constexpr uint32_t kNoStopWords = 0xFFFFFFFF;
@@ -201,13 +201,13 @@ TRemoteTableInfo TRemoteCursorRequests::UnpackTableInfo(bool readOnly) {
         f.ReadFrom(image);
     }
     if (s.Unpack(table.IndexHeader.data(), kHeaderBlockSize) != kHeaderBlockSize) RaiseReplyDamaged();
-    const uint8_t secondary = std::min<uint8_t>(table.IndexHeader[kIndexCountOffset], kLastSecondarySlot);
+    const uint8_t secondary = std::min<uint8_t>(table.IndexHeader[kRequestIndexCountOffset], kLastSecondarySlot);
     for (uint8_t i = 0; i <= secondary; ++i) {
         if (s.Unpack(image, kDefinitionSize) != kDefinitionSize) RaiseReplyDamaged();
         table.Indexes[i].ReadFrom(image);
     }
     if (s.Unpack(image, kDefinitionSize) != kDefinitionSize) RaiseReplyDamaged();
-    table.Indexes[kTextIndexSlot].ReadFrom(image);
+    table.Indexes[kRequestTextIndexSlot].ReadFrom(image);
     if (s.Unpack(table.BlobHeader.data(), kHeaderBlockSize) != kHeaderBlockSize) RaiseReplyDamaged();
     return table;
 }
