@@ -23,7 +23,7 @@ using namespace vcl;
 namespace {
 
 constexpr int kStructureFlagMaintenance = 3;
-constexpr int kFlagIndexes = 5;
+constexpr int kStructureFlagIndexes = 5;
 constexpr size_t kMaxFieldDefinitions = 1024;
 constexpr size_t kIndexSlots = 32;
 constexpr size_t kTextIndexSlot = 31;
@@ -195,7 +195,7 @@ void TQDBTable::AddIndex(const std::string& name, const std::string& fields, TIn
     if (options.Contains(ixDescending) && desc.empty()) desc = fields;
     const TIndexDefinition definition =
         EncodeIndexDefinition(name, fields, options, desc, compression, noKeyStatistics);
-    FlagHold hold(*this, kFlagIndexes);
+    FlagHold hold(*this, kStructureFlagIndexes);
     std::unique_ptr<TDataCursor> temporary;
     TDataCursor* cursor = Handle();
     if (cursor != nullptr) {
@@ -214,7 +214,7 @@ void TQDBTable::AddIndex(const std::string& name, const std::string& fields, TIn
 }
 
 void TQDBTable::DeleteIndex(const std::string& name) {
-    FlagHold hold(*this, kFlagIndexes);
+    FlagHold hold(*this, kStructureFlagIndexes);
     TDataCursor* cursor = Handle();
     if (cursor != nullptr) {
         CheckBrowseMode();
@@ -230,7 +230,7 @@ void TQDBTable::DeleteIndex(const std::string& name) {
 }
 
 void TQDBTable::DeleteAllIndexes() {
-    FlagHold hold(*this, kFlagIndexes);
+    FlagHold hold(*this, kStructureFlagIndexes);
     TDataCursor* cursor = Handle();
     if (cursor != nullptr) {
         CheckBrowseMode();

@@ -35,7 +35,7 @@ constexpr size_t kTextKeyPrefixSize = 3;
 constexpr size_t kMaxTextIndexFields = 128;
 // Inside a BLOB field: null flag, first block (or negated handle), signature.
 constexpr size_t kBlobFirstBlockOffset = 1;
-constexpr size_t kBlobSignatureOffset = 5;
+constexpr size_t kUpkeepBlobSignatureOffset = 5;
 
 bool IsIndexableField(const TFieldDefinition& field) {
     return field.DataType == NativeType::String ||
@@ -172,7 +172,7 @@ std::string TDataCursor::StoredMemoText(const TFieldDefinition& field, const uin
     }
     TBlobBuffer buffer(Engine(), field);
     buffer.FirstBlockNumber = value;
-    buffer.BlobSignature = ReadInt32LE(record + field.Offset + kBlobSignatureOffset);
+    buffer.BlobSignature = ReadInt32LE(record + field.Offset + kUpkeepBlobSignatureOffset);
     bool changed = true;
     // Under the write lock the chain cannot change; a stale cache is read again once.
     for (int attempt = 0; changed && attempt < 2; ++attempt) ReadBlob(buffer, changed);
