@@ -38,7 +38,7 @@ bool LogCallback(uint32_t userData, std::string_view message) {
     TRunning* running = Operations().Find(userData);
     if (running == nullptr) return true;
     const TLogEvent& event = running->operation == TBackupOperation::Backup ? running->database->OnBackupLog
-                                                                       : running->database->OnRestoreLog;
+                                                                            : running->database->OnRestoreLog;
     if (event) event(running->database, Win1252ToUtf8(message));
     return true;
 }

@@ -383,7 +383,8 @@ void TriggerCallback(uint32_t userData, uint8_t kind, TDataSession* session, TDa
         throw;
     } catch (const std::exception& e) {
         const std::string table = cursor != nullptr ? cursor->GetProperTableName() : std::string();
-        engine->Handle().RaiseError(QDB_TRIGGERERROR, {}, {}, {}, table, {}, {}, CallbackEngineText(e.what()));
+        engine->Handle().RaiseError(QDB_TRIGGERERROR, {}, {}, {}, table, {}, {},
+                                    CallbackEngineText(e.what()));
     }
 }
 

@@ -42,7 +42,7 @@ bool RepairLogCallback(uint32_t userData, std::string_view message) {
 class TRepairCallbackScope {
   public:
     TRepairCallbackScope(TQDBTable& table, TDataCursor& cursor, const TSteppedProgressEvent& progress,
-                   const TLogEvent& log)
+                         const TLogEvent& log)
         : running_{&table, &progress, &log} {
         handle_ = RepairOperations().Add(&running_);
         cursor.SetSteppedProgressCallback(handle_, &RepairProgressCallback);

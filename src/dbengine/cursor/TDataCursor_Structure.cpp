@@ -137,7 +137,8 @@ void TDataCursor::VerifyFieldInformation(bool assignOffsets, uint16_t fieldCount
             RaiseStructureError(QDB_INVALIDFIELDNAME, name);
         for (uint16_t j = 0; j < fieldCount; ++j) {
             if (j == i) continue;
-            if (AnsiSameText(StructureTrimBlanks(fields[j].Name).substr(0, TFieldDefinition::NameLength), name))
+            if (AnsiSameText(StructureTrimBlanks(fields[j].Name).substr(0, TFieldDefinition::NameLength),
+                             name))
                 RaiseStructureError(QDB_INVALIDFIELDNAME, name);
             if (fields[j].FieldNo == field.FieldNo && field.FieldNo < RecordHashFieldNo)
                 RaiseStructureError(QDB_INVALIDFLDTYPE, name);

@@ -45,16 +45,18 @@ bool ConvertText(const TFieldDefinition& field, std::string_view text, bool word
                 WriteText(value, field, is(kCurrentGuid) ? OSCreateGUIDString() : t);
                 return true;
             case NativeType::Date:
-                WriteNativeDateTime(value, field.DataType, is(kValidityCurrentDate) ? vcl::Date() : StrToAnsiDate(t));
+                WriteNativeDateTime(value, field.DataType,
+                                    is(kValidityCurrentDate) ? vcl::Date() : StrToAnsiDate(t));
                 return true;
             case NativeType::Time:
-                WriteNativeDateTime(value, field.DataType, is(kValidityCurrentTime) ? vcl::Time() : StrToAnsiTime(t));
+                WriteNativeDateTime(value, field.DataType,
+                                    is(kValidityCurrentTime) ? vcl::Time() : StrToAnsiTime(t));
                 return true;
             case NativeType::Timestamp: {
                 const TDateTime dt = is(kValidityCurrentTimestamp) ? vcl::Now()
                                      : is(kValidityCurrentDate)    ? vcl::Date()
                                      : is(kValidityCurrentTime)    ? vcl::Time()
-                                                           : StrToAnsiDateTime(t);
+                                                                   : StrToAnsiDateTime(t);
                 WriteNativeDateTime(value, field.DataType, dt);
                 return true;
             }

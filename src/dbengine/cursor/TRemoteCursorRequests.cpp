@@ -201,7 +201,8 @@ TRemoteTableInfo TRemoteCursorRequests::UnpackTableInfo(bool readOnly) {
         f.ReadFrom(image);
     }
     if (s.Unpack(table.IndexHeader.data(), kHeaderBlockSize) != kHeaderBlockSize) RaiseReplyDamaged();
-    const uint8_t secondary = std::min<uint8_t>(table.IndexHeader[kRequestIndexCountOffset], kLastSecondarySlot);
+    const uint8_t secondary =
+        std::min<uint8_t>(table.IndexHeader[kRequestIndexCountOffset], kLastSecondarySlot);
     for (uint8_t i = 0; i <= secondary; ++i) {
         if (s.Unpack(image, kRequestDefinitionSize) != kRequestDefinitionSize) RaiseReplyDamaged();
         table.Indexes[i].ReadFrom(image);

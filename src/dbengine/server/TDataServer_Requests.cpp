@@ -46,14 +46,17 @@ void TDataServer::RegisterHandlers() {
         t.ClientIdentifier = t.Codec.UnpackString();
         t.ClientThreadID = t.Codec.UnpackU32();
         if (version / 10000 != 4)
-            return RefuseRequest(t, QDB_REMOTEVERSION, leVersionMismatch, "Connection rejected, incorrect client version");
+            return RefuseRequest(t, QDB_REMOTEVERSION, leVersionMismatch,
+                                 "Connection rejected, incorrect client version");
         if (settings_.EncryptedOnly && !t.Codec.IsEncrypted)
             return RefuseRequest(t, QDB_REMOTEENCRYPTREQ, leEncryptionMismatch,
-                          "Connection rejected, encrypted connection required");
+                                 "Connection rejected, encrypted connection required");
         if (!CheckMaxConnections())
-            return RefuseRequest(t, QDB_REMOTEMAXCONNECT, leMaxConnect, "Connection rejected, max connections reached");
+            return RefuseRequest(t, QDB_REMOTEMAXCONNECT, leMaxConnect,
+                                 "Connection rejected, max connections reached");
         if (!configuration_->CheckIPAddress(t.RemoteAddress))
-            return RefuseRequest(t, QDB_REMOTEADDRESSBLOCK, leAddressBlock, "Connection rejected, address is blocked");
+            return RefuseRequest(t, QDB_REMOTEADDRESSBLOCK, leAddressBlock,
+                                 "Connection rejected, address is blocked");
         TServerSession* session = ConnectServerSession(t);
         session->UserData = DataEngine().ServerConnect(session->IsEncrypted, session->ConnectAddress);
         t.Codec.PackHandle(session->SessionID);
@@ -79,20 +82,25 @@ void TDataServer::RegisterHandlers() {
         }
         if (settings_.EncryptedOnly && !t.Codec.IsEncrypted)
             return RefuseRequest(t, QDB_REMOTEENCRYPTREQ, leEncryptionMismatch,
-                          "Re-connection rejected, encrypted connection required");
+                                 "Re-connection rejected, encrypted connection required");
         if (!CheckMaxConnections())
-            return RefuseRequest(t, QDB_REMOTEMAXCONNECT, leMaxConnect, "Re-connection rejected, max connections reached");
+            return RefuseRequest(t, QDB_REMOTEMAXCONNECT, leMaxConnect,
+                                 "Re-connection rejected, max connections reached");
         if (!configuration_->CheckIPAddress(t.RemoteAddress))
-            return RefuseRequest(t, QDB_REMOTEADDRESSBLOCK, leAddressBlock, "Re-connection rejected, address is blocked");
+            return RefuseRequest(t, QDB_REMOTEADDRESSBLOCK, leAddressBlock,
+                                 "Re-connection rejected, address is blocked");
         if (!LoginAllowed(t.RemoteAddress))
-            return RefuseRequest(t, QDB_REMOTECONNECT, leNoSession, "Re-connection rejected, too many failed attempts");
+            return RefuseRequest(t, QDB_REMOTECONNECT, leNoSession,
+                                 "Re-connection rejected, too many failed attempts");
         const uint16_t result = ReconnectServerSession(t, sessionID, key);
         if (result == QDB_REMOTECONNECT) {
             LoginFailed(t.RemoteAddress);
-            return RefuseRequest(t, QDB_REMOTECONNECT, leNoSession, "Re-connection rejected, session not found");
+            return RefuseRequest(t, QDB_REMOTECONNECT, leNoSession,
+                                 "Re-connection rejected, session not found");
         }
         if (result != 0)
-            return RefuseRequest(t, result, leMaxConnect, "Connection rejected, max user connections reached");
+            return RefuseRequest(t, result, leMaxConnect,
+                                 "Connection rejected, max user connections reached");
         DataEngine().ServerReconnect(SessionOf(t).IsEncrypted, SessionOf(t).ConnectAddress, SessionOf(t).UserData);
         t.Log(lcInformation, leReconnect, "Re-connection accepted");
         return true;
@@ -105,10 +113,13 @@ void TDataServer::RegisterHandlers() {
         const bool parsed = t.Codec.ParseLoginBlock(block.data(), block.size(), user, password);
         TServerSession& session = SessionOf(t);
         if (!session.UserName.empty())
-            return RefuseRequest(t, QDB_REMOTEINVLOGIN, leInvalidLogin, "Invalid login, session already logged in");
-        if (configuration_->DenyLogins()) return RefuseRequest(t, QDB_REMOTENOLOGIN, leLoginDenied, "Login denied");
+            return RefuseRequest(t, QDB_REMOTEINVLOGIN, leInvalidLogin,
+                                 "Invalid login, session already logged in");
+        if (configuration_->DenyLogins())
+            return RefuseRequest(t, QDB_REMOTENOLOGIN, leLoginDenied, "Login denied");
         if (!LoginAllowed(t.RemoteAddress))
-            return RefuseRequest(t, QDB_REMOTEINVLOGIN, leInvalidLogin, "Invalid login, too many failed attempts");
+            return RefuseRequest(t, QDB_REMOTEINVLOGIN, leInvalidLogin,
+                                 "Invalid login, too many failed attempts");
         if (!parsed || !configuration_->LoginUser(user, password)) {
             LoginFailed(t.RemoteAddress);
             t.Codec.BeginPack(QDB_REMOTEINVLOGIN);
@@ -120,7 +131,7 @@ void TDataServer::RegisterHandlers() {
         LoginSucceeded(t.RemoteAddress);
         if (!configuration_->CheckUserMaxConnections(user))
             return RefuseRequest(t, QDB_REMOTEMAXCONNECT, leMaxConnect,
-                          "Connection rejected, max user connections reached");
+                                 "Connection rejected, max user connections reached");
         LoginServerSession(session, user);
         DataEngine().ServerLogin(user, session.UserData);
         t.Log(lcInformation, leLogin, "Login");

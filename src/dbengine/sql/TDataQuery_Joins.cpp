@@ -446,8 +446,8 @@ std::string TDataQuery::GetJoinsPlan() const {
                     const std::string scan = BuildExpressionLiteral(target.JoinScanTokens.get());
                     condition = condition.empty() ? scan : condition + " AND " + scan;
                 }
-                text += std::string(kJoinsCrLf) + kJoinsCrLf + head + " with the " + typeText + " expression:" + kJoinsCrLf +
-                        kJoinsCrLf + condition;
+                text += std::string(kJoinsCrLf) + kJoinsCrLf + head + " with the " + typeText +
+                        " expression:" + kJoinsCrLf + kJoinsCrLf + condition;
             }
         }
     }

@@ -19,7 +19,7 @@ namespace qdb {
 namespace {
 
 constexpr TParseModifiers kSelectColumnModifiers{pmAllowAggregates, pmAllowAllFields, pmAllowExtPredicates,
-                                           pmAllowTableQualifier};
+                                                 pmAllowTableQualifier};
 constexpr TParseModifiers kAliasModifiers{pmAllowTableQualifier};
 constexpr TParseModifiers kWhereModifiers{pmAllowExtPredicates, pmAllowParameters, pmAllowSubSelects,
                                           pmAllowTableQualifier};

@@ -11,12 +11,12 @@ namespace qdb {
 namespace {
 
 // Image layout: byte offsets of the fields; bytes not listed stay zero.
-constexpr size_t OffIndexName = 0;               // 1 + 60
+constexpr size_t OffIndexName = 0;          // 1 + 60
 constexpr size_t OffKeySize = 61;           // u16; 63..125 reserved
 constexpr size_t OffDescending = 126;       // u8
 constexpr size_t OffCaseInsensitive = 127;  // u8
 constexpr size_t OffUnique = 128;           // u8
-constexpr size_t OffIndexCompression = 129;      // u8
+constexpr size_t OffIndexCompression = 129;  // u8
 constexpr size_t OffFieldCount = 130;       // u8
 constexpr size_t OffFieldDescending = 131;  // 128 x u8
 constexpr size_t OffFieldNumbers = 259;     // 128 x u16

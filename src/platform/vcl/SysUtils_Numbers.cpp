@@ -348,7 +348,8 @@ std::string FormatFloat(const std::string& format, double value) {
 std::string FormatCurr(const std::string& format, Currency value) {
     const NumberFormat f = ParseNumberFormat(format);
     std::string digits = std::to_string(Magnitude(value.Raw()));
-    if (digits.size() <= kNumbersCurrencyDecimals) digits.insert(0, kNumbersCurrencyDecimals + 1 - digits.size(), '0');
+    if (digits.size() <= kNumbersCurrencyDecimals)
+        digits.insert(0, kNumbersCurrencyDecimals + 1 - digits.size(), '0');
     const size_t split = digits.size() - kNumbersCurrencyDecimals;
     return ApplyNumberFormat(f, value.Raw() < 0, digits.substr(0, split), digits.substr(split));
 }

@@ -120,7 +120,8 @@ TEST_F(Locales, CharMapIsBuiltOnceAndShared) {
     for (auto& t : threads) t.join();
     EXPECT_TRUE(locale.CharMapReady);
     for (const uint8_t* map : seen) EXPECT_EQ(map, locale.CharMap.data());
-    EXPECT_TRUE(std::equal(locale.CharMap.begin(), locale.CharMap.end(), engine.GetLocaleCharMap(kLocalesFinnish)));
+    EXPECT_TRUE(
+        std::equal(locale.CharMap.begin(), locale.CharMap.end(), engine.GetLocaleCharMap(kLocalesFinnish)));
 }
 
 TEST_F(Locales, GetLocaleNamesClearsAndKeepsListOrderWithIds) {

@@ -27,7 +27,9 @@ class IndexHeaderRepair : public ::testing::Test, protected IndexFixture {
     void SetUp() override {
         indexRepairLog = &lines_;
         CreateIndexedTable(directory_, "puu", IndexRepairFields(),
-                           {MakeIndex(IndexRepairFields(), "", {1}, true), MakeIndex(IndexRepairFields(), "Nimi", {2}, false)}, 1024);
+                           {MakeIndex(IndexRepairFields(), "", {1}, true),
+                            MakeIndex(IndexRepairFields(), "Nimi", {2}, false)},
+                           1024);
         auto cursor = Open("puu", true);
         std::vector<uint8_t> record(cursor->GetRecordSize());
         for (int32_t i = 0; i < 200; ++i) {

@@ -43,8 +43,9 @@ class RepairTable : public ::testing::Test, protected IndexFixture {
   protected:
     void SetUp() override {
         repairLog = &lines_;
-        CreateIndexedTable(directory_, "varasto", RepairFields(),
-                           {MakeIndex(RepairFields(), "", {1}, true), MakeIndex(RepairFields(), "Nimi", {2}, false)}, 1024);
+        CreateIndexedTable(
+            directory_, "varasto", RepairFields(),
+            {MakeIndex(RepairFields(), "", {1}, true), MakeIndex(RepairFields(), "Nimi", {2}, false)}, 1024);
         auto cursor = Open("varasto", true);
         std::vector<uint8_t> image(cursor->GetRecordSize());
         for (int32_t n = 1; n <= kRepairRows; ++n) {
@@ -121,7 +122,8 @@ class RepairTable : public ::testing::Test, protected IndexFixture {
         std::vector<uint8_t> image(cursor->GetRecordSize());
         cursor->SetToBegin();
         while (cursor->GetNextRecord(image.data()) == 0) {
-            const int32_t size = cursor->OpenBlob(kRepairMemo, image.data(), true, false, false, kBlobOpenRead);
+            const int32_t size =
+                cursor->OpenBlob(kRepairMemo, image.data(), true, false, false, kBlobOpenRead);
             std::string memo(size_t(std::max(size, 0)), '\0');
             if (size > 0) cursor->GetBlob(kRepairMemo, image.data(), 0, memo.data(), size, false);
             cursor->FreeBlob(kRepairMemo, image.data(), false);
@@ -225,7 +227,8 @@ TEST_F(RepairTable, ABlobChainLoopingBackIsCutAtItsLastBlock) {
     std::string blob = ReadAll(Path(".blb"));
     int32_t block = first;
     for (;;) {
-        const int32_t next = ReadInt32LE(reinterpret_cast<const uint8_t*>(blob.data()) + 512 + (block - 1) * kRepairBlockSize + 4);
+        const int32_t next = ReadInt32LE(reinterpret_cast<const uint8_t*>(blob.data()) + 512 +
+                                         (block - 1) * kRepairBlockSize + 4);
         if (next == 0) break;
         block = next;
     }
@@ -249,15 +252,17 @@ TEST_F(RepairTable, ATruncatedDataFileLosesOnlyItsCutRecord) {
     const std::string data = ReadAll(Path(".dat"));
     std::filesystem::resize_file(Path(".dat"), data.size() - recordSize_ / 2);
     // Verify reads by the header, which still counts the cut record.
-    const std::string unreadable = "Unexpected error 'QDB Engine Error # 9217 Error reading from the table or "
-                                   "backup file '" + Path(".dat") + "'' during verification for physical record # " +
-                                   std::to_string(kRepairRows) + " (logical record ID of 0), continuing with verification";
-    VerifyRepairVerify({"Physical records not aligned on even record size boundaries",
-                        "Physical record count not correct", unreadable, kIndexesInvalid,
-                        "Invalid total record count of " + std::to_string(kRepairRows)},
-                       {"Physical records not aligned on even record size boundaries, error fixed",
-                        "Physical record count not correct, error fixed", kIndexesFixing, kIndexesFixed,
-                        "Invalid total record count of " + std::to_string(kRepairRows) + ", error fixed"});
+    const std::string unreadable =
+        "Unexpected error 'QDB Engine Error # 9217 Error reading from the table or "
+        "backup file '" +
+        Path(".dat") + "'' during verification for physical record # " + std::to_string(kRepairRows) +
+        " (logical record ID of 0), continuing with verification";
+    VerifyRepairVerify(
+        {"Physical records not aligned on even record size boundaries", "Physical record count not correct",
+         unreadable, kIndexesInvalid, "Invalid total record count of " + std::to_string(kRepairRows)},
+        {"Physical records not aligned on even record size boundaries, error fixed",
+         "Physical record count not correct, error fixed", kIndexesFixing, kIndexesFixed,
+         "Invalid total record count of " + std::to_string(kRepairRows) + ", error fixed"});
     const auto rows = Rows();
     ASSERT_EQ(rows.size(), size_t(kRepairRows - 1));
     for (int32_t n = 1; n < kRepairRows; ++n) EXPECT_EQ(rows.at(n), MemoOf(n));
@@ -311,11 +316,12 @@ TEST_F(RepairTable, AUniqueKeyMetTwiceDeletesTheLaterRecord) {
     Patch(".dat", nOffset, value);
     const std::string checksum = "Checksum for physical record # 9 (logical record ID of 9) is invalid and "
                                  "the data is most likely corrupted";
-    VerifyRepairVerify({checksum, kIndexesInvalid},
-                       {checksum + ", error fixed", kIndexesFixing,
-                        "Error rebuilding index keys for physical record # 9 (logical record ID of 9), error fixed "
-                        "but physical record deleted",
-                        kIndexesFixed, "Invalid total record count of " + std::to_string(kRepairRows) + ", error fixed"});
+    VerifyRepairVerify(
+        {checksum, kIndexesInvalid},
+        {checksum + ", error fixed", kIndexesFixing,
+         "Error rebuilding index keys for physical record # 9 (logical record ID of 9), error fixed "
+         "but physical record deleted",
+         kIndexesFixed, "Invalid total record count of " + std::to_string(kRepairRows) + ", error fixed"});
     const auto rows = Rows();
     EXPECT_EQ(rows.size(), size_t(kRepairRows - 1));
     EXPECT_EQ(rows.count(9), 0u);

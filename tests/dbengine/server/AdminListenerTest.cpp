@@ -275,13 +275,20 @@ TEST_F(AdminListenerTest, OnlyEncipheredAdministratorsGetIn) {
     // Nothing but the connection requests before a login.
     TRemoteClient early(Admin());
     early.Connect();
-    EXPECT_EQ(AdminErrorOf([&] { early.Begin(REQUEST_GETUSERNAMES); early.Call(); }), QDB_REMOTEINVREQUEST);
+    EXPECT_EQ(AdminErrorOf([&] {
+                  early.Begin(REQUEST_GETUSERNAMES);
+                  early.Call();
+              }),
+              QDB_REMOTEINVREQUEST);
     early.Login();
     early.Begin(REQUEST_GETUSERNAMES);
     TWireCodec& reply = early.Call();
     EXPECT_GE(reply.UnpackI32(), 2);
     // A request of the main listener is not served here.
-    EXPECT_EQ(AdminErrorOf([&] { early.Begin(REQUEST_OPENDATADIR).PackString("x"); early.Call(); }),
+    EXPECT_EQ(AdminErrorOf([&] {
+                  early.Begin(REQUEST_OPENDATADIR).PackString("x");
+                  early.Call();
+              }),
               QDB_REMOTEINVREQUEST);
 
     // An administrator who loses the flag administers nothing more.
@@ -290,7 +297,11 @@ TEST_F(AdminListenerTest, OnlyEncipheredAdministratorsGetIn) {
     demoted.Connect();
     demoted.Login();
     ASSERT_TRUE(server->Configuration().ModifyUser("temp", "", "", false, 2));
-    EXPECT_EQ(AdminErrorOf([&] { demoted.Begin(REQUEST_GETUSERNAMES); demoted.Call(); }), QDB_REMOTENOTADMIN);
+    EXPECT_EQ(AdminErrorOf([&] {
+                  demoted.Begin(REQUEST_GETUSERNAMES);
+                  demoted.Call();
+              }),
+              QDB_REMOTENOTADMIN);
 
     // Logins are refused on the main listener; administrators still get in here.
     TConfigServerValues v;

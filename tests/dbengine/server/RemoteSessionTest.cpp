@@ -134,7 +134,8 @@ TEST_F(RemoteSessionTest, SessionLogsInOpensADatabaseRunsTransactionsAndLogsOut)
     EXPECT_FALSE(sales->InTransaction());
 
     // The server's error comes back with its code.
-    EXPECT_EQ(SessionErrorOf([&] { session.OpenDataDirectory("Nowhere", "", false, false, false); }), QDB_REMOTENODB);
+    EXPECT_EQ(SessionErrorOf([&] { session.OpenDataDirectory("Nowhere", "", false, false, false); }),
+              QDB_REMOTENODB);
     // Each session has its own in-memory database on the server.
     auto* memory = session.OpenDataDirectory("Memory", "", false, false, false);
     session.CloseDataDirectory(memory, false);
@@ -574,10 +575,13 @@ TEST_F(RemoteSessionTest, BackupAndRestoreRunOnTheServerInsideTheDatabaseDirecto
     // Names that leave the database's directory are refused before any file is touched.
     std::filesystem::create_symlink(dir.Path(), dir.File("sales/ulos"));
     for (const std::string name : {"../x.bak", "/tmp/x.bak", "..\\x.bak", "ulos/x.bak"}) {
-        EXPECT_EQ(SessionErrorOf([&] { sales->Backup(name, "", 0, {"asiakas"}, false, false); }), QDB_OSEACCES)
+        EXPECT_EQ(SessionErrorOf([&] { sales->Backup(name, "", 0, {"asiakas"}, false, false); }),
+                  QDB_OSEACCES)
             << name;
-        EXPECT_EQ(SessionErrorOf([&] { sales->Restore(name, {"asiakas"}, false, false); }), QDB_OSEACCES) << name;
-        EXPECT_EQ(SessionErrorOf([&] { sales->BackupInfo(name, description, backupTime, tables); }), QDB_OSEACCES)
+        EXPECT_EQ(SessionErrorOf([&] { sales->Restore(name, {"asiakas"}, false, false); }), QDB_OSEACCES)
+            << name;
+        EXPECT_EQ(SessionErrorOf([&] { sales->BackupInfo(name, description, backupTime, tables); }),
+                  QDB_OSEACCES)
             << name;
     }
     EXPECT_FALSE(std::filesystem::exists(dir.File("x.bak")));

@@ -149,7 +149,8 @@ TEST_P(TableSuiteBlob, ManyRowsWithMemosAppendWithoutRunningOutOfOpenBlobs) {
     table.Open();
     // More than the 128 BLOBs a cursor may hold open at once.
     constexpr int kBlobRows = 150;
-    for (int i = 1; i <= kBlobRows; ++i) AddDoc(table, i, Pattern(100, uint32_t(i)), "Rivi " + std::to_string(i));
+    for (int i = 1; i <= kBlobRows; ++i)
+        AddDoc(table, i, Pattern(100, uint32_t(i)), "Rivi " + std::to_string(i));
     EXPECT_EQ(table.RecordCount(), kBlobRows);
     ASSERT_TRUE(GoTo(table, kBlobRows));
     EXPECT_EQ(table.FieldByName("NOTE")->AsString(), "Rivi " + std::to_string(kBlobRows));

@@ -225,15 +225,17 @@ TEST(ReportPass, AlignToBandPlacesByTheBandEdges) {
         report::TAlignment alignment;
         double edge;  // where the aligned edge (or the centre) stands, mm from the paper's left edge
     };
-    for (const Case c : {Case{report::TAlignment::taRightJustify, 200}, Case{report::TAlignment::taLeftJustify, 10},
-                         Case{report::TAlignment::taCenter, 105}}) {
+    for (const Case c :
+         {Case{report::TAlignment::taRightJustify, 200}, Case{report::TAlignment::taLeftJustify, 10},
+          Case{report::TAlignment::taCenter, 105}}) {
         page.SetAlignment(c.alignment);
         const PreparedDocument doc = report.RunPass();
         const TextOp* op = FindText(doc.Pages[0], "Sivu 1");
         ASSERT_TRUE(op);
-        const double edge = c.alignment == report::TAlignment::taRightJustify  ? op->Box.Right()
-                            : c.alignment == report::TAlignment::taLeftJustify ? op->Box.Left
-                                                                       : op->Box.Left + op->Box.Width / 2;
+        const double edge = c.alignment == report::TAlignment::taRightJustify ? op->Box.Right()
+                            : c.alignment == report::TAlignment::taLeftJustify
+                                ? op->Box.Left
+                                : op->Box.Left + op->Box.Width / 2;
         EXPECT_NEAR(edge, c.edge, 1e-9);
     }
 }

@@ -271,7 +271,8 @@ TEST(TExpToken, ParamViewTurnsLongStringsIntoMemoHandles) {
 }
 
 TEST(ExpressionTokenTree, DeepCopyIsEqualAndIndependent) {
-    TExpToken* root = MakeFunc(eoIF, {MakeBinary(eoGT, MakeFieldToken("a"), MakeIntToken(1)), nullptr, MakeIntToken(3)});
+    TExpToken* root =
+        MakeFunc(eoIF, {MakeBinary(eoGT, MakeFieldToken("a"), MakeIntToken(1)), nullptr, MakeIntToken(3)});
     TokenTreeGuard original{root};
     TokenTreeGuard copy{CopyExpressionTokens(root)};
     ASSERT_NE(copy.root, nullptr);
@@ -331,7 +332,8 @@ TEST(ExpressionTokenTree, SearchesFindFieldsAndAggregates) {
     EXPECT_EQ(GetFieldToken(sum.root), sum.root->RightToken->GetArgumentExpToken(0));
 
     // A filter compare token is not searched for aggregates, but is for fields.
-    TokenTreeGuard cmp{MakeBinary(eoEQ, MakeFunc(eoCOUNT, {MakeFieldToken("y")}), MakeIntToken(1), etCOMPARE)};
+    TokenTreeGuard cmp{
+        MakeBinary(eoEQ, MakeFunc(eoCOUNT, {MakeFieldToken("y")}), MakeIntToken(1), etCOMPARE)};
     EXPECT_EQ(GetAggregateToken(cmp.root), nullptr);
     EXPECT_EQ(GetFieldToken(cmp.root)->FieldName, "y");
 
