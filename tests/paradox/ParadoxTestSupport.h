@@ -53,4 +53,13 @@ class ParadoxTest : public ::testing::Test {
     ui::ScopedPrompter installed_{messages_};
 };
 
+// A table class of the tests' own, its table made and open.
+template <typename T>
+std::unique_ptr<T> Made() {
+    auto made = std::make_unique<T>(nullptr, false);
+    EXPECT_EQ(made->CreateTable(), 0);
+    made->Open();
+    return made;
+}
+
 }  // namespace paradoxtest

@@ -18,14 +18,6 @@
 namespace paradoxtest {
 namespace {
 
-template <typename T>
-std::unique_ptr<T> Made() {
-    auto made = std::make_unique<T>(nullptr, false);
-    EXPECT_EQ(made->CreateTable(), 0);
-    made->Open();
-    return made;
-}
-
 TEST(paradoxDiscount, TextsGiveTheirDiscounts) {
     struct Case {
         double amount;

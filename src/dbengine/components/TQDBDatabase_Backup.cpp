@@ -12,11 +12,11 @@ namespace qdb {
 namespace {
 
 // Which pair of events the running operation reports to.
-enum class TOperation { Backup, Restore };
+enum class TBackupOperation { Backup, Restore };
 
 struct TRunning {
     TQDBDatabase* database;
-    TOperation operation;
+    TBackupOperation operation;
 };
 
 TComponentHandles<TRunning>& Operations() {
@@ -27,7 +27,7 @@ TComponentHandles<TRunning>& Operations() {
 bool ProgressCallback(uint32_t userData, std::string_view status, uint16_t percent) {
     TRunning* running = Operations().Find(userData);
     if (running == nullptr) return true;
-    const TSteppedProgressEvent& event = running->operation == TOperation::Backup
+    const TSteppedProgressEvent& event = running->operation == TBackupOperation::Backup
                                              ? running->database->OnBackupProgress
                                              : running->database->OnRestoreProgress;
     if (event) event(running->database, Win1252ToUtf8(status), percent);
@@ -37,8 +37,8 @@ bool ProgressCallback(uint32_t userData, std::string_view status, uint16_t perce
 bool LogCallback(uint32_t userData, std::string_view message) {
     TRunning* running = Operations().Find(userData);
     if (running == nullptr) return true;
-    const TLogEvent& event = running->operation == TOperation::Backup ? running->database->OnBackupLog
-                                                                       : running->database->OnRestoreLog;
+    const TLogEvent& event = running->operation == TBackupOperation::Backup ? running->database->OnBackupLog
+                                                                            : running->database->OnRestoreLog;
     if (event) event(running->database, Win1252ToUtf8(message));
     return true;
 }
@@ -53,7 +53,7 @@ std::vector<std::string> NativeNames(const std::vector<std::string>& tables) {
 // Registers the callbacks for one operation and always takes them off again.
 class TCallbackScope {
   public:
-    TCallbackScope(TQDBDatabase& database, TDataDirectory& directory, TOperation operation)
+    TCallbackScope(TQDBDatabase& database, TDataDirectory& directory, TBackupOperation operation)
         : directory_(directory), running_{&database, operation} {
         handle_ = Operations().Add(&running_);
         directory_.SetSteppedProgressCallback(handle_, &ProgressCallback);
@@ -78,7 +78,7 @@ class TCallbackScope {
 bool TQDBDatabase::Backup(const std::string& fileName, const std::string& description, uint8_t compression,
                           const std::vector<std::string>& tables) {
     CheckConnected();
-    TCallbackScope scope(*this, *handle_, TOperation::Backup);
+    TCallbackScope scope(*this, *handle_, TBackupOperation::Backup);
     return handle_->Backup(Utf8ToWin1252(fileName), Utf8ToWin1252(description), compression,
                            NativeNames(tables), bool(OnBackupProgress), bool(OnBackupLog));
 }
@@ -97,7 +97,7 @@ bool TQDBDatabase::BackupInfo(const std::string& fileName, std::string& descript
 
 bool TQDBDatabase::Restore(const std::string& fileName, const std::vector<std::string>& tables) {
     CheckConnected();
-    TCallbackScope scope(*this, *handle_, TOperation::Restore);
+    TCallbackScope scope(*this, *handle_, TBackupOperation::Restore);
     return handle_->Restore(Utf8ToWin1252(fileName), NativeNames(tables), bool(OnRestoreProgress),
                             bool(OnRestoreLog));
 }

@@ -330,7 +330,7 @@ std::string CursorTableName(TDataCursor* cursor) {
 
 // An error text in the engine's character set; characters it lacks become '?'
 // so that the message is never lost.
-std::string EngineText(const std::string& utf8) {
+std::string CallbackEngineText(const std::string& utf8) {
     std::string text;
     if (TryUtf8ToWin1252(utf8, text)) return text;
     text.clear();
@@ -383,7 +383,8 @@ void TriggerCallback(uint32_t userData, uint8_t kind, TDataSession* session, TDa
         throw;
     } catch (const std::exception& e) {
         const std::string table = cursor != nullptr ? cursor->GetProperTableName() : std::string();
-        engine->Handle().RaiseError(QDB_TRIGGERERROR, {}, {}, {}, table, {}, {}, EngineText(e.what()));
+        engine->Handle().RaiseError(QDB_TRIGGERERROR, {}, {}, {}, table, {}, {},
+                                    CallbackEngineText(e.what()));
     }
 }
 

@@ -22,7 +22,7 @@ bool IsWordChar(char c) {
            static_cast<unsigned char>(c) >= 0x80;
 }
 
-std::string Upper(std::string text) {
+std::string QueryUpper(std::string text) {
     for (char& c : text) c = char(std::toupper(static_cast<unsigned char>(c)));
     return text;
 }
@@ -66,11 +66,11 @@ std::vector<std::string> SqlTokens(const std::string& sql) {
 std::string GetTableNameFromSQL(const std::string& sql) {
     const std::vector<std::string> tokens = SqlTokens(sql);
     for (size_t i = 0; i + 1 < tokens.size(); ++i) {
-        if (Upper(tokens[i]) != "FROM") continue;
+        if (QueryUpper(tokens[i]) != "FROM") continue;
         std::string name = tokens[i + 1];
         if (name.empty() || (name[0] != '"' && !IsWordChar(name[0]))) return {};
         for (size_t k = i + 2; k < tokens.size(); ++k) {
-            const std::string word = Upper(tokens[k]);
+            const std::string word = QueryUpper(tokens[k]);
             if (word == "WHERE" || word == "ORDER" || word == "GROUP" || word == "HAVING" ||
                 word == "UNION" || word == ")" || word == ";")
                 break;

@@ -27,7 +27,7 @@ constexpr int kFlagCursor = 0;
 constexpr int kFlagMaintenance = 3;
 constexpr int kFlagFieldDefs = 4;
 constexpr int kFlagIndexes = 5;
-constexpr int kFlagProvider = 6;
+constexpr int kTableFlagProvider = 6;
 
 // Holds one database flag for the length of a block.
 class DBFlagHold {
@@ -128,18 +128,18 @@ bool TQDBDBDataSet::PSInTransaction() {
 }
 
 void TQDBDBDataSet::PSStartTransaction() {
-    SetDBFlag(kFlagProvider, true);
+    SetDBFlag(kTableFlagProvider, true);
     try {
         database_->StartTransaction();
     } catch (...) {
-        SetDBFlag(kFlagProvider, false);
+        SetDBFlag(kTableFlagProvider, false);
         throw;
     }
 }
 
 void TQDBDBDataSet::PSEndTransaction(bool commit) {
     if (database_ != nullptr) database_->EndTransaction(commit, true);
-    SetDBFlag(kFlagProvider, false);
+    SetDBFlag(kTableFlagProvider, false);
 }
 
 // --- TQDBTable: lifecycle ---------------------------------------------------------------

@@ -23,9 +23,9 @@ using namespace vcl;
 
 namespace {
 
-constexpr int kFlagMaintenance = 3;
-constexpr size_t kMaxFieldDefinitions = 1024;
-constexpr size_t kTextIndexSlot = 31;
+constexpr int kAlterFlagMaintenance = 3;
+constexpr size_t kAlterMaxFieldDefinitions = 1024;
+constexpr size_t kAlterTextIndexSlot = 31;
 
 TComponentHandles<TQDBTable>& Tables() {
     static TComponentHandles<TQDBTable> tables;
@@ -36,10 +36,10 @@ TComponentHandles<TQDBTable>& Tables() {
 class TOperationScope {
   public:
     TOperationScope(TQDBTable& table) : table_(table), handle_(Tables().Add(&table)) {
-        table_.SetDBFlag(kFlagMaintenance, true);
+        table_.SetDBFlag(kAlterFlagMaintenance, true);
     }
     ~TOperationScope() {
-        table_.SetDBFlag(kFlagMaintenance, false);
+        table_.SetDBFlag(kAlterFlagMaintenance, false);
         Tables().Remove(handle_);
     }
     TOperationScope(const TOperationScope&) = delete;
@@ -76,7 +76,7 @@ TDataCursor::TDataLossReport TQDBTable::AlterTable(
     const std::string& textIndexIncludeChars, bool discard, bool acceptDataLoss) {
     CheckInactive();
     CheckForEmptyFieldDefs();
-    if (size_t(fieldDefs_->Count()) > kMaxFieldDefinitions)
+    if (size_t(fieldDefs_->Count()) > kAlterMaxFieldDefinitions)
         RaiseEngineError(nullptr, QDB_FLDLIMIT, {}, {}, {}, Utf8ToWin1252(tableName_));
     TOperationScope scope(*this);
 
@@ -96,10 +96,10 @@ TDataCursor::TDataLossReport TQDBTable::AlterTable(
     for (int i = 1; i < count; ++i)
         if (indexDefs_->Items(i)->Options().Contains(ixPrimary)) DatabaseError(SOnePrimaryIndex, this);
     const size_t secondary = size_t(hasPrimary ? count - 1 : count);
-    if (secondary > kTextIndexSlot - 1)
+    if (secondary > kAlterTextIndexSlot - 1)
         RaiseEngineError(nullptr, QDB_INDEXLIMIT, {}, {}, {}, Utf8ToWin1252(tableName_));
     std::vector<TIndexDefinition> indexes(kIndexDefinitionCount);
-    indexes[kTextIndexSlot] = EncodeIndexDefinition("Sys Text", textIndexFields, {}, "", icFull, false);
+    indexes[kAlterTextIndexSlot] = EncodeIndexDefinition("Sys Text", textIndexFields, {}, "", icFull, false);
     // Without a primary index of its own the table keeps the automatic one.
     if (!hasPrimary) indexes[0] = TIndexDefinition::DefaultPrimary();
     for (int i = 0; i < count; ++i) {

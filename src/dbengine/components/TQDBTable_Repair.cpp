@@ -12,48 +12,48 @@ namespace qdb {
 
 namespace {
 
-constexpr int kFlagMaintenance = 3;
+constexpr int kRepairFlagMaintenance = 3;
 
-struct TRunning {
+struct TRepairRunning {
     TQDBTable* table;
     const TSteppedProgressEvent* progress;
     const TLogEvent* log;
 };
 
-TComponentHandles<TRunning>& Operations() {
-    static TComponentHandles<TRunning> handles;
+TComponentHandles<TRepairRunning>& RepairOperations() {
+    static TComponentHandles<TRepairRunning> handles;
     return handles;
 }
 
-bool ProgressCallback(uint32_t userData, std::string_view status, uint16_t percent) {
-    TRunning* running = Operations().Find(userData);
+bool RepairProgressCallback(uint32_t userData, std::string_view status, uint16_t percent) {
+    TRepairRunning* running = RepairOperations().Find(userData);
     if (running != nullptr && *running->progress) (*running->progress)(running->table, Win1252ToUtf8(status), percent);
     return true;
 }
 
-bool LogCallback(uint32_t userData, std::string_view message) {
-    TRunning* running = Operations().Find(userData);
+bool RepairLogCallback(uint32_t userData, std::string_view message) {
+    TRepairRunning* running = RepairOperations().Find(userData);
     if (running != nullptr && *running->log) (*running->log)(running->table, Win1252ToUtf8(message));
     return true;
 }
 
 // Registers the cursor's callbacks for one operation and the component's
 // running entry; both go when the scope ends.
-class TCallbackScope {
+class TRepairCallbackScope {
   public:
-    TCallbackScope(TQDBTable& table, TDataCursor& cursor, const TSteppedProgressEvent& progress,
-                   const TLogEvent& log)
+    TRepairCallbackScope(TQDBTable& table, TDataCursor& cursor, const TSteppedProgressEvent& progress,
+                         const TLogEvent& log)
         : running_{&table, &progress, &log} {
-        handle_ = Operations().Add(&running_);
-        cursor.SetSteppedProgressCallback(handle_, &ProgressCallback);
-        cursor.SetLogCallback(handle_, &LogCallback);
+        handle_ = RepairOperations().Add(&running_);
+        cursor.SetSteppedProgressCallback(handle_, &RepairProgressCallback);
+        cursor.SetLogCallback(handle_, &RepairLogCallback);
     }
-    ~TCallbackScope() { Operations().Remove(handle_); }
-    TCallbackScope(const TCallbackScope&) = delete;
-    TCallbackScope& operator=(const TCallbackScope&) = delete;
+    ~TRepairCallbackScope() { RepairOperations().Remove(handle_); }
+    TRepairCallbackScope(const TRepairCallbackScope&) = delete;
+    TRepairCallbackScope& operator=(const TRepairCallbackScope&) = delete;
 
   private:
-    TRunning running_;
+    TRepairRunning running_;
     uint32_t handle_ = 0;
 };
 
@@ -73,25 +73,25 @@ class TFlagHold {
 
 bool TQDBTable::VerifyTable() {
     CheckInactive();
-    TFlagHold hold(*this, kFlagMaintenance);
+    TFlagHold hold(*this, kRepairFlagMaintenance);
     std::unique_ptr<TDataCursor> cursor = GetHandle(false, true);
-    TCallbackScope scope(*this, *cursor, OnVerifyProgress, OnVerifyLog);
+    TRepairCallbackScope scope(*this, *cursor, OnVerifyProgress, OnVerifyLog);
     return cursor->RepairTable(true, false, bool(OnVerifyProgress), bool(OnVerifyLog), false, false);
 }
 
 bool TQDBTable::RepairTable(bool rebuildIndexes) {
     CheckInactive();
-    TFlagHold hold(*this, kFlagMaintenance);
+    TFlagHold hold(*this, kRepairFlagMaintenance);
     std::unique_ptr<TDataCursor> cursor = GetHandle(false, true);
-    TCallbackScope scope(*this, *cursor, OnRepairProgress, OnRepairLog);
+    TRepairCallbackScope scope(*this, *cursor, OnRepairProgress, OnRepairLog);
     return cursor->RepairTable(false, false, bool(OnRepairProgress), bool(OnRepairLog), rebuildIndexes, false);
 }
 
 void TQDBTable::UpgradeTable() {
     CheckInactive();
-    TFlagHold hold(*this, kFlagMaintenance);
+    TFlagHold hold(*this, kRepairFlagMaintenance);
     std::unique_ptr<TDataCursor> cursor = GetHandle(false, true);
-    TCallbackScope scope(*this, *cursor, OnUpgradeProgress, OnUpgradeLog);
+    TRepairCallbackScope scope(*this, *cursor, OnUpgradeProgress, OnUpgradeLog);
     cursor->UpgradeTable(bool(OnUpgradeProgress), bool(OnUpgradeLog));
 }
 

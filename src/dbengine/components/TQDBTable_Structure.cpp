@@ -22,8 +22,8 @@ using namespace vcl;
 
 namespace {
 
-constexpr int kFlagMaintenance = 3;
-constexpr int kFlagIndexes = 5;
+constexpr int kStructureFlagMaintenance = 3;
+constexpr int kStructureFlagIndexes = 5;
 constexpr size_t kMaxFieldDefinitions = 1024;
 constexpr size_t kIndexSlots = 32;
 constexpr size_t kTextIndexSlot = 31;
@@ -149,7 +149,7 @@ void TQDBTable::CreateTable(int32_t localeID, uint16_t userMajorVersion, uint16_
     // The engine takes 1,024 field definitions and 30 secondary indexes at most.
     if (size_t(fieldDefs_->Count()) > kMaxFieldDefinitions)
         RaiseEngineError(nullptr, QDB_INVALIDVCHKSTRUCT, {}, {}, {}, Utf8ToWin1252(tableName_));
-    FlagHold hold(*this, kFlagMaintenance);
+    FlagHold hold(*this, kStructureFlagMaintenance);
     std::vector<TFieldDefinition> fields;
     for (int i = 0; i < fieldDefs_->Count(); ++i) {
         fieldDefs_->Items(i)->SetFieldNo(i + 1);
@@ -195,7 +195,7 @@ void TQDBTable::AddIndex(const std::string& name, const std::string& fields, TIn
     if (options.Contains(ixDescending) && desc.empty()) desc = fields;
     const TIndexDefinition definition =
         EncodeIndexDefinition(name, fields, options, desc, compression, noKeyStatistics);
-    FlagHold hold(*this, kFlagIndexes);
+    FlagHold hold(*this, kStructureFlagIndexes);
     std::unique_ptr<TDataCursor> temporary;
     TDataCursor* cursor = Handle();
     if (cursor != nullptr) {
@@ -214,7 +214,7 @@ void TQDBTable::AddIndex(const std::string& name, const std::string& fields, TIn
 }
 
 void TQDBTable::DeleteIndex(const std::string& name) {
-    FlagHold hold(*this, kFlagIndexes);
+    FlagHold hold(*this, kStructureFlagIndexes);
     TDataCursor* cursor = Handle();
     if (cursor != nullptr) {
         CheckBrowseMode();
@@ -230,7 +230,7 @@ void TQDBTable::DeleteIndex(const std::string& name) {
 }
 
 void TQDBTable::DeleteAllIndexes() {
-    FlagHold hold(*this, kFlagIndexes);
+    FlagHold hold(*this, kStructureFlagIndexes);
     TDataCursor* cursor = Handle();
     if (cursor != nullptr) {
         CheckBrowseMode();
@@ -246,7 +246,7 @@ void TQDBTable::DeleteAllIndexes() {
 }
 
 void TQDBTable::EmptyTable() {
-    FlagHold hold(*this, kFlagMaintenance);
+    FlagHold hold(*this, kStructureFlagMaintenance);
     if (Active()) {
         CheckBrowseMode();
         Handle()->EmptyTable();
@@ -261,14 +261,14 @@ void TQDBTable::EmptyTable() {
 
 void TQDBTable::DeleteTable() {
     CheckInactive();
-    FlagHold hold(*this, kFlagMaintenance);
+    FlagHold hold(*this, kStructureFlagMaintenance);
     std::unique_ptr<TDataCursor> cursor = GetHandle(false, true);
     cursor->DeleteTable();
 }
 
 void TQDBTable::RenameTable(const std::string& newTableName) {
     CheckInactive();
-    FlagHold hold(*this, kFlagMaintenance);
+    FlagHold hold(*this, kStructureFlagMaintenance);
     std::unique_ptr<TDataCursor> cursor = GetHandle(false, true);
     cursor->RenameTable(Utf8ToWin1252(newTableName));
     // The cursor keeps the name it was opened with.

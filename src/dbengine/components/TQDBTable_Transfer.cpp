@@ -17,15 +17,15 @@ using namespace vcl;
 
 namespace {
 
-constexpr int kFlagMaintenance = 3;
+constexpr int kTransferFlagMaintenance = 3;
 constexpr size_t kMaxTransferFields = 1024;
 
 class TransferFlag {
   public:
     explicit TransferFlag(TQDBDBDataSet& dataSet) : dataSet_(dataSet) {
-        dataSet_.SetDBFlag(kFlagMaintenance, true);
+        dataSet_.SetDBFlag(kTransferFlagMaintenance, true);
     }
-    ~TransferFlag() { dataSet_.SetDBFlag(kFlagMaintenance, false); }
+    ~TransferFlag() { dataSet_.SetDBFlag(kTransferFlagMaintenance, false); }
     TransferFlag(const TransferFlag&) = delete;
     TransferFlag& operator=(const TransferFlag&) = delete;
 

@@ -23,7 +23,7 @@ int CompareNumbers(T a, T b) {
     return (a > b) - (a < b);
 }
 
-std::string_view TrimBlanks(std::string_view s) {
+std::string_view CompareTrimBlanks(std::string_view s) {
     const size_t first = s.find_first_not_of(' ');
     if (first == std::string_view::npos) return {};
     return s.substr(first, s.find_last_not_of(' ') - first + 1);
@@ -43,11 +43,11 @@ void PrepareStringKey(const uint8_t* source, uint8_t* out, uint16_t size, bool c
 }  // namespace
 
 int CompareFileNames(std::string_view fileName, std::string_view key) {
-    return OSCompareFileNames(TrimBlanks(fileName), TrimBlanks(key));
+    return OSCompareFileNames(CompareTrimBlanks(fileName), CompareTrimBlanks(key));
 }
 
 int CompareFilePaths(std::string_view path, std::string_view key) {
-    const int order = TrimBlanks(path).compare(TrimBlanks(key));
+    const int order = CompareTrimBlanks(path).compare(CompareTrimBlanks(key));
     return order < 0 ? -1 : (order > 0 ? 1 : 0);
 }
 

@@ -19,7 +19,7 @@ namespace qdb {
 namespace {
 
 // Blanks and control characters off both ends.
-std::string_view Trimmed(std::string_view s) {
+std::string_view SessionTrimmed(std::string_view s) {
     while (!s.empty() && uint8_t(s.front()) <= ' ') s.remove_prefix(1);
     while (!s.empty() && uint8_t(s.back()) <= ' ') s.remove_suffix(1);
     return s;
@@ -202,15 +202,15 @@ TDataDirectoryBase* TDataSession::OpenDataDirectory(std::string_view name, std::
 TDataDirectoryBase* TDataSession::OpenLocalDataDirectory(std::string_view name, std::string_view directory,
                                                          bool keepTablesOpen, bool matchName) {
     std::string path;
-    if (AnsiSameText(Trimmed(name), kMemoryDatabaseName))
+    if (AnsiSameText(SessionTrimmed(name), kMemoryDatabaseName))
         path = AddBS(directory);  // empty: the in-memory database
     else
-        path = AddBS(Trimmed(directory).empty() ? OSGetCurrentDirectory() : directory);
+        path = AddBS(SessionTrimmed(directory).empty() ? OSGetCurrentDirectory() : directory);
     path = ToShortString(path);
 
     for (const auto& d : directories_) {
-        if (OSCompareFileNames(Trimmed(d->Path), path) != 0) continue;
-        if (matchName && !AnsiSameText(Trimmed(d->Name), Trimmed(name))) continue;
+        if (OSCompareFileNames(SessionTrimmed(d->Path), path) != 0) continue;
+        if (matchName && !AnsiSameText(SessionTrimmed(d->Name), SessionTrimmed(name))) continue;
         ++d->UseCount;
         return d.get();
     }

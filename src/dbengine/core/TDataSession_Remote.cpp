@@ -22,7 +22,7 @@ namespace qdb {
 namespace {
 
 std::mutex factoryLock;
-TRemoteLinkFactory& Factory() {
+TRemoteLinkFactory& RemoteLinkFactory() {
     static TRemoteLinkFactory factory;
     return factory;
 }
@@ -51,12 +51,12 @@ std::string ClientIdentifier() {
 
 void SetRemoteLinkFactory(TRemoteLinkFactory factory) {
     std::lock_guard lock(factoryLock);
-    Factory() = std::move(factory);
+    RemoteLinkFactory() = std::move(factory);
 }
 
 std::unique_ptr<TRemoteLink> MakeRemoteLink() {
     std::lock_guard lock(factoryLock);
-    return Factory() ? Factory()() : nullptr;
+    return RemoteLinkFactory() ? RemoteLinkFactory()() : nullptr;
 }
 
 // --- Message layer ---------------------------------------------------------------------------

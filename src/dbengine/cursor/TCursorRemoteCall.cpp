@@ -18,7 +18,7 @@ namespace {
 
 constexpr uint32_t kDefinitionSize = 768;
 constexpr uint32_t kNoStopWords = 0xFFFFFFFF;
-constexpr uint8_t kTextIndexSlot = 31;
+constexpr uint8_t kCallTextIndexSlot = 31;
 
 // A cursor of a remote session has its server twin from construction on.
 TRemoteCursorRequests& RemoteOf(TDataCursor& cursor) {
@@ -64,7 +64,7 @@ void TCursorRemoteCall::PackDefinitions(uint16_t fieldCount, const TFieldDefinit
         indexes[i].WriteTo(image);
         session_.Pack(image, kDefinitionSize);
     }
-    indexes[kTextIndexSlot].WriteTo(image);
+    indexes[kCallTextIndexSlot].WriteTo(image);
     session_.Pack(image, kDefinitionSize);
 }
 

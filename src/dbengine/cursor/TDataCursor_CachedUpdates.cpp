@@ -39,7 +39,7 @@ constexpr uint8_t kCacheActionSkip = 3;
 // A callback that keeps answering "retry" gives up after as many as a record write.
 constexpr int32_t kMaxCacheRetries = 100;
 constexpr uint16_t kRecordIDField = 65535;
-constexpr uint16_t kRecordHashField = 65534;
+constexpr uint16_t kCachedRecordHashField = 65534;
 
 }  // namespace
 
@@ -66,7 +66,7 @@ TDataCursor* TDataCursor::GetCachedUpdatesCursor() {
                 bool usable = definition.FieldCount > 0;
                 for (uint8_t k = 0; k < definition.FieldCount && usable; ++k) {
                     const uint16_t number = definition.FieldNumbers[k];
-                    usable = number == kRecordIDField || number == kRecordHashField ||
+                    usable = number == kRecordIDField || number == kCachedRecordHashField ||
                              (number >= 1 && number <= fieldCount);
                 }
                 if (usable && kept < kTextIndexNumber) indexes[kept++] = definition;

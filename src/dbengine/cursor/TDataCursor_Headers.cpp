@@ -16,7 +16,7 @@ namespace qdb {
 
 namespace {
 
-std::string TrimmedName(std::string_view text) {
+std::string TrimmedHeaderName(std::string_view text) {
     const size_t first = text.find_first_not_of(' ');
     if (first == std::string_view::npos) return {};
     return std::string(text.substr(first, text.find_last_not_of(' ') - first + 1));
@@ -74,9 +74,9 @@ void TDataCursor::UpdateIndexDefinition(uint8_t index, const TIndexDefinition& d
 
 bool TDataCursor::IndexExists(std::string_view name) {
     if (!isOpen_) Raise(QDB_OSENOENT);
-    const std::string wanted = TrimmedName(name);
+    const std::string wanted = TrimmedHeaderName(name);
     for (uint8_t n = 1; n <= GetIndexCount(); ++n)
-        if (AnsiSameText(TrimmedName(IndexFile().GetIndexDefinition(n).Name), wanted)) return true;
+        if (AnsiSameText(TrimmedHeaderName(IndexFile().GetIndexDefinition(n).Name), wanted)) return true;
     return false;
 }
 

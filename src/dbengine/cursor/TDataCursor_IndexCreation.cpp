@@ -33,7 +33,7 @@ constexpr const char* kPrimaryName = "Primary";
 constexpr uint8_t kDataLostUnknown = 0;
 constexpr uint8_t kDataLostKeyViolation = 1;
 
-std::string TrimmedName(std::string_view text) {
+std::string TrimmedCreationName(std::string_view text) {
     const size_t first = text.find_first_not_of(' ');
     if (first == std::string_view::npos) return {};
     return std::string(text.substr(first, text.find_last_not_of(' ') - first + 1));
@@ -98,11 +98,11 @@ void TDataCursor::CheckNewIndex(const TIndexDefinition& definition, bool primary
         return;
     }
     if (file.GetIndexCount() >= kMaxSecondaryIndexes) RaiseStructureError(QDB_INDEXLIMIT);
-    const std::string name = TrimmedName(definition.Name);
+    const std::string name = TrimmedCreationName(definition.Name);
     if (name.empty()) RaiseStructureError(QDB_INDEXNAMEREQUIRED);
     if (!IsAlpha(name[0])) RaiseStructureError(QDB_INVALIDINDEXNAME, {}, definition.Name);
     for (uint8_t n = 1; n <= file.GetIndexCount(); ++n)
-        if (AnsiSameText(TrimmedName(file.GetIndexDefinition(n).Name), name))
+        if (AnsiSameText(TrimmedCreationName(file.GetIndexDefinition(n).Name), name))
             RaiseStructureError(QDB_INDEXEXISTS, {}, name);
 }
 
@@ -111,7 +111,7 @@ void TDataCursor::AddIndex(TIndexDefinition definition, bool primary, bool remov
     CheckExclusive();
     CheckNotReadOnly();
     if (!isOpen_) Raise(QDB_OSENOENT);
-    definition.Name = TrimmedName(definition.Name).substr(0, TIndexDefinition::NameLength);
+    definition.Name = TrimmedCreationName(definition.Name).substr(0, TIndexDefinition::NameLength);
     const std::string name = primary ? kPrimaryName : definition.Name;
     SizeNewIndex(definition, primary, name);
     CheckNewIndex(definition, primary);
@@ -333,9 +333,9 @@ void TDataCursor::DeleteIndex(std::string_view name) {
     CheckExclusive();
     CheckNotReadOnly();
     if (!isOpen_) Raise(QDB_OSENOENT);
-    const std::string wanted = TrimmedName(name);
+    const std::string wanted = TrimmedCreationName(name);
     for (uint8_t n = 0; n <= GetIndexCount(); ++n) {
-        if (!AnsiSameText(TrimmedName(IndexFile().GetIndexDefinition(n).Name), wanted)) continue;
+        if (!AnsiSameText(TrimmedCreationName(IndexFile().GetIndexDefinition(n).Name), wanted)) continue;
         CancelRange();
         DeleteIndexByPos(n, true, true);
         FlushBuffers(false, false, true, true, false);

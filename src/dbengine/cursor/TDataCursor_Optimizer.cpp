@@ -20,7 +20,7 @@ namespace qdb {
 
 namespace {
 
-bool IsComparison(TExpOperator op) {
+bool IsOptimizerComparison(TExpOperator op) {
     return op >= eoEQ && op <= eoLE;
 }
 
@@ -122,10 +122,10 @@ TOptimizeLevel TDataCursor::GetExpressionOptimizeLevel(TExpToken* token, bool us
                 RateAnd(token, useCosts);
                 return token->OptimizeLevel;
             }
-            if (IsComparison(token->TokenOperator)) level = RateComparison(token, useCosts);
+            if (IsOptimizerComparison(token->TokenOperator)) level = RateComparison(token, useCosts);
             break;
         case etCOMPARE:
-            if (IsComparison(token->TokenOperator)) level = RateComparison(token, useCosts);
+            if (IsOptimizerComparison(token->TokenOperator)) level = RateComparison(token, useCosts);
             break;
         case etEXTBINARY:
             level = RateExtended(token, useCosts);

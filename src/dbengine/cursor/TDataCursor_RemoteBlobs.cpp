@@ -18,11 +18,11 @@ namespace qdb {
 
 namespace {
 
-constexpr int32_t kBlobBlockOffset = 1;
-constexpr size_t kMaxOpenBlobs = 128;
+constexpr int32_t kRemoteBlobBlockOffset = 1;
+constexpr size_t kRemoteMaxOpenBlobs = 128;
 
-int32_t BlobFieldValue(const TFieldDefinition& field, const uint8_t* record) {
-    return ReadInt32LE(record + field.Offset + kBlobBlockOffset);
+int32_t RemoteBlobFieldValue(const TFieldDefinition& field, const uint8_t* record) {
+    return ReadInt32LE(record + field.Offset + kRemoteBlobBlockOffset);
 }
 
 // The value that follows a BLOB in a reply: its size and (always, or only
@@ -40,7 +40,7 @@ std::vector<uint8_t> UnpackBlobValue(TDataSession& s, bool itemAlways) {
 int32_t TDataCursor::RemoteOpenBlob(uint16_t field, uint8_t* record, bool noRemoteRequest, bool temporary,
                                     bool physical, uint8_t mode) {
     const TFieldDefinition& definition = BlobFieldDefinition(field, physical);
-    const int32_t value = BlobFieldValue(definition, record);
+    const int32_t value = RemoteBlobFieldValue(definition, record);
     if (TBlobBuffer* open = OpenBufferOf(definition, record)) {
         if (mode == kBlobOpenReadWrite && open->Temporary && !temporary)
             open->Temporary = false;
@@ -49,7 +49,7 @@ int32_t TDataCursor::RemoteOpenBlob(uint16_t field, uint8_t* record, bool noRemo
         return open->Size();
     }
     if (value < 0 && !noRemoteRequest) Raise(QDB_INVALIDBLOBOFFSET);
-    if (blobBuffers_.size() >= kMaxOpenBlobs) Raise(QDB_OPENBLOBLIMIT);
+    if (blobBuffers_.size() >= kRemoteMaxOpenBlobs) Raise(QDB_OPENBLOBLIMIT);
     auto buffer = std::make_unique<TBlobBuffer>(Engine(), definition);
     // Freeing the BLOB puts the image's own value back.
     buffer->FirstBlockNumber = value > 0 ? value : 0;
@@ -72,7 +72,7 @@ int32_t TDataCursor::RemoteOpenBlob(uint16_t field, uint8_t* record, bool noRemo
             s.Engine().RaiseError(QDB_UNCOMPRESS, s.GetRemoteLocation());
         buffer->Assign(UnpackBlobValue(s, true));
     }
-    const int32_t handle = BlobFieldValue(definition, record);
+    const int32_t handle = RemoteBlobFieldValue(definition, record);
     int32_t index;
     if (handle >= 0 || handle == std::numeric_limits<int32_t>::min() || ValidBlobBufferHandle(-handle, index))
         Raise(QDB_INVALIDBLOBHANDLE);
@@ -85,7 +85,7 @@ int32_t TDataCursor::RemoteOpenBlob(uint16_t field, uint8_t* record, bool noRemo
 
 void TDataCursor::RemoteFreeBlob(uint16_t field, uint8_t* record, bool physical) {
     const TFieldDefinition& definition = BlobFieldDefinition(field, physical);
-    int32_t value = BlobFieldValue(definition, record);
+    int32_t value = RemoteBlobFieldValue(definition, record);
     int32_t index;
     VerifyBlobHandle(value, index);
     TBlobBuffer& buffer = *blobBuffers_[size_t(index)];

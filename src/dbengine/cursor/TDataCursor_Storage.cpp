@@ -20,7 +20,7 @@ namespace qdb {
 namespace {
 
 // A BLOB field's 8 record bytes: the handle or reference, then the signature.
-constexpr int32_t kBlobSignatureOffset = 5;
+constexpr int32_t kStorageBlobSignatureOffset = 5;
 
 }  // namespace
 
@@ -297,13 +297,13 @@ uint32_t TDataCursor::GetBlobBlockBufferSize() {
 int32_t TDataCursor::GetBlobSignature(uint16_t fieldNumber, const uint8_t* record, bool physical) {
     const TFieldDefinition* field =
         physical ? GetPhysicalFieldDefinition(fieldNumber) : GetFieldDefinition(fieldNumber);
-    return ReadInt32LE(record + field->Offset + kBlobSignatureOffset);
+    return ReadInt32LE(record + field->Offset + kStorageBlobSignatureOffset);
 }
 
 void TDataCursor::PutBlobSignature(uint16_t fieldNumber, uint8_t* record, bool physical, int32_t signature) {
     const TFieldDefinition* field =
         physical ? GetPhysicalFieldDefinition(fieldNumber) : GetFieldDefinition(fieldNumber);
-    WriteInt32LE(record + field->Offset + kBlobSignatureOffset, signature);
+    WriteInt32LE(record + field->Offset + kStorageBlobSignatureOffset, signature);
 }
 
 }  // namespace qdb

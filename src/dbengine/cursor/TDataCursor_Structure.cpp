@@ -35,7 +35,7 @@ constexpr uint16_t kTextIndexKeySize = 68;
 constexpr const char* kPrimaryIndexName = "Primary";
 constexpr const char* kTextIndexName = "Sys Text";
 
-std::string TrimBlanks(std::string_view text) {
+std::string StructureTrimBlanks(std::string_view text) {
     const size_t first = text.find_first_not_of(' ');
     if (first == std::string_view::npos) return {};
     const size_t last = text.find_last_not_of(' ');
@@ -111,7 +111,7 @@ void TDataCursor::VerifyStructureInformation(uint32_t localeID, bool encrypted, 
                                              uint8_t indexCount, TIndexDefinition* indexes,
                                              bool allowComputed) {
     if (encrypted) {
-        const std::string trimmed = TrimBlanks(password);
+        const std::string trimmed = StructureTrimBlanks(password);
         if (trimmed.empty() || trimmed.size() > kMaxPasswordLength) RaiseStructureError(QDB_INVALIDPASSWORD);
     }
     if (localeID != 0 && !OSValidLocale(localeID)) RaiseStructureError(QDB_CANNOTLOADLDDRV);
@@ -130,14 +130,15 @@ void TDataCursor::VerifyFieldInformation(bool assignOffsets, uint16_t fieldCount
     uint32_t offset = RecordHeaderSize;
     for (uint16_t i = 0; i < fieldCount; ++i) {
         TFieldDefinition& field = fields[i];
-        field.Name = TrimBlanks(field.Name).substr(0, TFieldDefinition::NameLength);
+        field.Name = StructureTrimBlanks(field.Name).substr(0, TFieldDefinition::NameLength);
         const std::string& name = field.Name;
         if (name.empty() || AnsiSameText(name, "RecordID") || AnsiSameText(name, "RecordHash") ||
             !IsAlpha(name[0]))
             RaiseStructureError(QDB_INVALIDFIELDNAME, name);
         for (uint16_t j = 0; j < fieldCount; ++j) {
             if (j == i) continue;
-            if (AnsiSameText(TrimBlanks(fields[j].Name).substr(0, TFieldDefinition::NameLength), name))
+            if (AnsiSameText(StructureTrimBlanks(fields[j].Name).substr(0, TFieldDefinition::NameLength),
+                             name))
                 RaiseStructureError(QDB_INVALIDFIELDNAME, name);
             if (fields[j].FieldNo == field.FieldNo && field.FieldNo < RecordHashFieldNo)
                 RaiseStructureError(QDB_INVALIDFLDTYPE, name);
@@ -219,7 +220,7 @@ void TDataCursor::VerifyIndexInformation(uint32_t /*localeID*/, int32_t indexPag
             index.Unique = true;
             if (index.FieldNumbers[0] == 0) index = TIndexDefinition::DefaultPrimary();
         } else {
-            index.Name = TrimBlanks(index.Name).substr(0, TIndexDefinition::NameLength);
+            index.Name = StructureTrimBlanks(index.Name).substr(0, TIndexDefinition::NameLength);
             if (index.Name.empty() || !IsAlpha(index.Name[0]))
                 RaiseStructureError(QDB_INVALIDINDEXNAME, {}, index.Name);
             for (uint8_t other = 1; other < slot; ++other)

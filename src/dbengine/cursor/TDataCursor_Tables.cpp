@@ -23,7 +23,7 @@ namespace qdb {
 namespace {
 
 // Page and block sizes are whole multiples of 8 bytes.
-int32_t RoundUpTo8(int32_t size) {
+int32_t TablesRoundUpTo8(int32_t size) {
     const int64_t rounded = (int64_t(size) + 7) / 8 * 8;
     return rounded > INT32_MAX ? INT32_MAX : int32_t(rounded);
 }
@@ -45,8 +45,8 @@ void TDataCursor::CreateTable(int32_t localeID, uint16_t userMajorVersion, uint1
     CheckNotReadOnly();
     CheckNotOpen();
     CheckPlainTableName(tableNameGiven_);
-    indexPageSize = RoundUpTo8(indexPageSize);
-    blobBlockSize = RoundUpTo8(blobBlockSize);
+    indexPageSize = TablesRoundUpTo8(indexPageSize);
+    blobBlockSize = TablesRoundUpTo8(blobBlockSize);
     VerifyStructureInformation(uint32_t(localeID), encrypted, password, indexPageSize, blobBlockSize,
                                fieldCount, fields, indexCount, indexes, false);
     if (GetIsRemote())

@@ -29,13 +29,13 @@ namespace {
 
 constexpr size_t kTextKeySize = 68;
 constexpr size_t kTextKeyWordOffset = 3;
-constexpr size_t kTextKeyWordSize = 61;
+constexpr size_t kUpkeepKeyWordSize = 61;
 constexpr size_t kTextKeyPrefixSize = 3;
 // Field numbers listed for the word index, ended by 0.
 constexpr size_t kMaxTextIndexFields = 128;
 // Inside a BLOB field: null flag, first block (or negated handle), signature.
 constexpr size_t kBlobFirstBlockOffset = 1;
-constexpr size_t kBlobSignatureOffset = 5;
+constexpr size_t kUpkeepBlobSignatureOffset = 5;
 
 bool IsIndexableField(const TFieldDefinition& field) {
     return field.DataType == NativeType::String ||
@@ -74,8 +74,8 @@ std::vector<const TFieldDefinition*> TDataCursor::TextIndexedFields() {
 
 void TDataCursor::TextKeyOf(const TFieldDefinition& field, const std::string& word, int32_t recordID,
                             uint8_t* key) {
-    char upper[kTextKeyWordSize + 1] = {};
-    std::memcpy(upper, word.data(), std::min(word.size(), kTextKeyWordSize));
+    char upper[kUpkeepKeyWordSize + 1] = {};
+    std::memcpy(upper, word.data(), std::min(word.size(), kUpkeepKeyWordSize));
     OSUpperString(localeID_, upper);
     BuildTextKey(AlterMode ? field.FieldPos : field.FieldNo, std::string_view(upper, std::strlen(upper)),
                  recordID, key);
@@ -172,7 +172,7 @@ std::string TDataCursor::StoredMemoText(const TFieldDefinition& field, const uin
     }
     TBlobBuffer buffer(Engine(), field);
     buffer.FirstBlockNumber = value;
-    buffer.BlobSignature = ReadInt32LE(record + field.Offset + kBlobSignatureOffset);
+    buffer.BlobSignature = ReadInt32LE(record + field.Offset + kUpkeepBlobSignatureOffset);
     bool changed = true;
     // Under the write lock the chain cannot change; a stale cache is read again once.
     for (int attempt = 0; changed && attempt < 2; ++attempt) ReadBlob(buffer, changed);
@@ -299,20 +299,20 @@ void TDataCursor::BuildTextSearchBitmap(TRecordsBitmap& bitmap, uint16_t fieldNu
         TextKeyOf(*field, word, int32_t(0x80000000u), low);
         const std::string wanted(
             reinterpret_cast<const char*>(low + kTextKeyWordOffset),
-            strnlen(reinterpret_cast<const char*>(low + kTextKeyWordOffset), kTextKeyWordSize));
+            strnlen(reinterpret_cast<const char*>(low + kTextKeyWordOffset), kUpkeepKeyWordSize));
         WalkTextKeys(low, [&](const uint8_t* key, int32_t record) {
             const char* stored = reinterpret_cast<const char*>(key + kTextKeyWordOffset);
             if (prefix) {
                 // A collation need not keep the words of a prefix together: the
                 // field's keys are walked to the end and each one is tested.
-                if (strnlen(stored, kTextKeyWordSize) >= wanted.size() &&
+                if (strnlen(stored, kUpkeepKeyWordSize) >= wanted.size() &&
                     std::memcmp(stored, wanted.data(), wanted.size()) == 0 && record >= 1 &&
                     record <= work.NumOfBits())
                     work.SetBit(record);
                 return true;
             }
             if (OSCompareStrings(localeID_, stored, reinterpret_cast<const char*>(low + kTextKeyWordOffset),
-                                 kTextKeyWordSize, false) != 0)
+                                 kUpkeepKeyWordSize, false) != 0)
                 return false;
             if (record >= 1 && record <= work.NumOfBits()) work.SetBit(record);
             return true;

@@ -27,7 +27,7 @@ constexpr size_t kMaxValueLength = 512;
 // Room for any non-BLOB value of a record, or a value's text.
 constexpr size_t kValueBufferSize = 1024;
 
-bool IsDateTimeType(uint8_t type) {
+bool IsTransferDateTimeType(uint8_t type) {
     return type == NativeType::Date || type == NativeType::Time || type == NativeType::Timestamp;
 }
 bool IsFloatOrBcd(uint8_t type) { return type == NativeType::Float || type == NativeType::BCD; }
@@ -125,7 +125,7 @@ int32_t TDataCursor::ImportTable(std::string_view fileName, char delimiter,
             std::span<uint8_t> span(value);
             bool ok = true;
             try {
-                if (IsDateTimeType(field->DataType)) {
+                if (IsTransferDateTimeType(field->DataType)) {
                     ok = ConvertFormatToDateTime(span, field->DataType, dateFormat, timeFormat);
                 } else if (IsFloatOrBcd(field->DataType)) {
                     ConvertFormatToNumber(span, field->DataType, field->Scale, decimalSeparator);
@@ -268,7 +268,7 @@ int32_t TDataCursor::ExportTable(std::string_view fileName, char delimiter,
                                 }
                                 valueText = quoted + "\"";
                             } else {
-                                if (IsDateTimeType(field.DataType)) {
+                                if (IsTransferDateTimeType(field.DataType)) {
                                     ConvertDateTimeToFormat(span, field.DataType, dateFormat, timeFormat);
                                 } else if (IsFloatOrBcd(field.DataType)) {
                                     ConvertNumberToFormat(span, field.DataType, decimalSeparator);

@@ -24,9 +24,9 @@ namespace qdb {
 namespace {
 
 constexpr const char* kCurrentGuid = "CURRENT_GUID";
-constexpr const char* kCurrentDate = "CURRENT_DATE";
-constexpr const char* kCurrentTime = "CURRENT_TIME";
-constexpr const char* kCurrentTimestamp = "CURRENT_TIMESTAMP";
+constexpr const char* kValidityCurrentDate = "CURRENT_DATE";
+constexpr const char* kValidityCurrentTime = "CURRENT_TIME";
+constexpr const char* kValidityCurrentTimestamp = "CURRENT_TIMESTAMP";
 
 void WriteText(std::span<uint8_t> value, const TFieldDefinition& field, std::string_view text) {
     const size_t unit = field.SubType == NativeSubType::WideChar ? 2 : 1;
@@ -45,16 +45,18 @@ bool ConvertText(const TFieldDefinition& field, std::string_view text, bool word
                 WriteText(value, field, is(kCurrentGuid) ? OSCreateGUIDString() : t);
                 return true;
             case NativeType::Date:
-                WriteNativeDateTime(value, field.DataType, is(kCurrentDate) ? vcl::Date() : StrToAnsiDate(t));
+                WriteNativeDateTime(value, field.DataType,
+                                    is(kValidityCurrentDate) ? vcl::Date() : StrToAnsiDate(t));
                 return true;
             case NativeType::Time:
-                WriteNativeDateTime(value, field.DataType, is(kCurrentTime) ? vcl::Time() : StrToAnsiTime(t));
+                WriteNativeDateTime(value, field.DataType,
+                                    is(kValidityCurrentTime) ? vcl::Time() : StrToAnsiTime(t));
                 return true;
             case NativeType::Timestamp: {
-                const TDateTime dt = is(kCurrentTimestamp) ? vcl::Now()
-                                     : is(kCurrentDate)    ? vcl::Date()
-                                     : is(kCurrentTime)    ? vcl::Time()
-                                                           : StrToAnsiDateTime(t);
+                const TDateTime dt = is(kValidityCurrentTimestamp) ? vcl::Now()
+                                     : is(kValidityCurrentDate)    ? vcl::Date()
+                                     : is(kValidityCurrentTime)    ? vcl::Time()
+                                                                   : StrToAnsiDateTime(t);
                 WriteNativeDateTime(value, field.DataType, dt);
                 return true;
             }

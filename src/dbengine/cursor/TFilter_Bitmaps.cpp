@@ -22,7 +22,7 @@ void CopyInto(TRecordsBitmap& target, const TRecordsBitmap& source) {
     target.Assign(source);
 }
 
-bool IsComparison(TExpOperator op) {
+bool IsBitmapComparison(TExpOperator op) {
     return op >= eoEQ && op <= eoLE;
 }
 
@@ -68,10 +68,10 @@ void TFilter::EvaluateFilter(TRecordsBitmap& bitmap, TExpToken* token, TExpOpera
         case etBINARY:
             if (token->TokenOperator == eoAND) return EvaluateAnd(bitmap, token);
             if (token->TokenOperator == eoOR) return EvaluateOr(bitmap, token);
-            if (IsComparison(token->TokenOperator)) return EvaluateComparison(bitmap, token);
+            if (IsBitmapComparison(token->TokenOperator)) return EvaluateComparison(bitmap, token);
             return;
         case etCOMPARE:
-            if (IsComparison(token->TokenOperator)) return EvaluateComparison(bitmap, token);
+            if (IsBitmapComparison(token->TokenOperator)) return EvaluateComparison(bitmap, token);
             return;
         case etEXTBINARY:
             return EvaluateExtended(bitmap, token);

@@ -17,15 +17,15 @@ namespace {
 
 // Layout of the table information: 512-byte header blocks and 768-byte definitions.
 constexpr uint32_t kHeaderBlockSize = 512;
-constexpr uint32_t kDefinitionSize = 768;
+constexpr uint32_t kRequestDefinitionSize = 768;
 constexpr size_t kRecordSizeOffset = 45;
 constexpr size_t kFieldCountOffset = 47;
-constexpr size_t kIndexCountOffset = 33;
+constexpr size_t kRequestIndexCountOffset = 33;
 constexpr uint8_t kLastSecondarySlot = 30;
-constexpr uint8_t kTextIndexSlot = 31;
+constexpr uint8_t kRequestTextIndexSlot = 31;
 constexpr uint16_t kMaxFields = 1024;
 // The text-index parameters of a new table: no stop-word list.
-constexpr uint32_t kNoStopWords = 0xFFFFFFFF;
+constexpr uint32_t kRequestNoStopWords = 0xFFFFFFFF;
 // The message header in front of a kept reply.
 constexpr size_t kMessageHeaderSize = 27;
 // Servers from 4.19 send one more flag with an error callback; from 4.09 the
@@ -194,20 +194,21 @@ TRemoteTableInfo TRemoteCursorRequests::UnpackTableInfo(bool readOnly) {
     table.Password = s.UnpackString();
     const uint16_t fieldCount = table.FieldCount();
     if (fieldCount > kMaxFields) RaiseReplyDamaged();
-    uint8_t image[kDefinitionSize];
+    uint8_t image[kRequestDefinitionSize];
     table.Fields.assign(fieldCount, {});
     for (TFieldDefinition& f : table.Fields) {
-        if (s.Unpack(image, kDefinitionSize) != kDefinitionSize) RaiseReplyDamaged();
+        if (s.Unpack(image, kRequestDefinitionSize) != kRequestDefinitionSize) RaiseReplyDamaged();
         f.ReadFrom(image);
     }
     if (s.Unpack(table.IndexHeader.data(), kHeaderBlockSize) != kHeaderBlockSize) RaiseReplyDamaged();
-    const uint8_t secondary = std::min<uint8_t>(table.IndexHeader[kIndexCountOffset], kLastSecondarySlot);
+    const uint8_t secondary =
+        std::min<uint8_t>(table.IndexHeader[kRequestIndexCountOffset], kLastSecondarySlot);
     for (uint8_t i = 0; i <= secondary; ++i) {
-        if (s.Unpack(image, kDefinitionSize) != kDefinitionSize) RaiseReplyDamaged();
+        if (s.Unpack(image, kRequestDefinitionSize) != kRequestDefinitionSize) RaiseReplyDamaged();
         table.Indexes[i].ReadFrom(image);
     }
-    if (s.Unpack(image, kDefinitionSize) != kDefinitionSize) RaiseReplyDamaged();
-    table.Indexes[kTextIndexSlot].ReadFrom(image);
+    if (s.Unpack(image, kRequestDefinitionSize) != kRequestDefinitionSize) RaiseReplyDamaged();
+    table.Indexes[kRequestTextIndexSlot].ReadFrom(image);
     if (s.Unpack(table.BlobHeader.data(), kHeaderBlockSize) != kHeaderBlockSize) RaiseReplyDamaged();
     return table;
 }
@@ -406,21 +407,21 @@ void TRemoteCursorRequests::CreateTable(std::string_view name, const std::vector
     s.PackI32(p.IndexPageSize);
     s.PackI32(p.BlobBlockSize);
     s.PackI32(0);
-    s.PackU32(kNoStopWords);
+    s.PackU32(kRequestNoStopWords);
     s.PackString("");
     s.PackString("");
     s.PackBool(false);
     s.PackU16(uint16_t(fields.size()));
-    uint8_t image[kDefinitionSize];
+    uint8_t image[kRequestDefinitionSize];
     for (const TFieldDefinition& f : fields) {
         f.WriteTo(image);
-        s.Pack(image, kDefinitionSize);
+        s.Pack(image, kRequestDefinitionSize);
     }
     s.PackU8(0);  // no secondary indexes
     primary.WriteTo(image);
-    s.Pack(image, kDefinitionSize);
+    s.Pack(image, kRequestDefinitionSize);
     TIndexDefinition().WriteTo(image);
-    s.Pack(image, kDefinitionSize);
+    s.Pack(image, kRequestDefinitionSize);
     Exchange();
 }
 

@@ -18,29 +18,23 @@ namespace qdb {
 
 namespace {
 
-constexpr const char* kProductString = "QDB Server  ";  // 12 characters
-
-TServerSession& SessionOf(TBaseThread& thread) {
-    return static_cast<TServerSession&>(*thread.Session);
-}
+constexpr const char* kRequestProductString = "QDB Server  ";  // 12 characters
 
 bool IsMemoryName(const std::string& name) {
     return strcasecmp(name.c_str(), kMemoryDatabaseName) == 0;
 }
 
 // A refusal of the connection, reconnection or login requests: the bare code.
-bool Refuse(TBaseThread& thread, uint16_t code, TLogEventType eventType, const char* message) {
+bool RefuseRequest(TBaseThread& thread, uint16_t code, TLogEventType eventType, const char* message) {
     thread.Codec.BeginPack(code);
     thread.Log(lcWarning, eventType, message);
     return false;
 }
 
-void CheckRight(TBaseThread& thread, TDataDirectory& directory, TDatabaseRight right) {
-    if ((static_cast<uint32_t>(directory.Rights) & (1u << right)) == 0)
-        RaiseEngineError(nullptr, QDB_REMOTENOTAUTH, {}, thread.GetSessionUserName(), directory.Name);
-}
-
 }  // namespace
+
+using serverrequests::CheckRight;
+using serverrequests::SessionOf;
 
 void TDataServer::RegisterHandlers() {
     auto& h = mainHandlers_;
@@ -52,20 +46,23 @@ void TDataServer::RegisterHandlers() {
         t.ClientIdentifier = t.Codec.UnpackString();
         t.ClientThreadID = t.Codec.UnpackU32();
         if (version / 10000 != 4)
-            return Refuse(t, QDB_REMOTEVERSION, leVersionMismatch, "Connection rejected, incorrect client version");
+            return RefuseRequest(t, QDB_REMOTEVERSION, leVersionMismatch,
+                                 "Connection rejected, incorrect client version");
         if (settings_.EncryptedOnly && !t.Codec.IsEncrypted)
-            return Refuse(t, QDB_REMOTEENCRYPTREQ, leEncryptionMismatch,
-                          "Connection rejected, encrypted connection required");
+            return RefuseRequest(t, QDB_REMOTEENCRYPTREQ, leEncryptionMismatch,
+                                 "Connection rejected, encrypted connection required");
         if (!CheckMaxConnections())
-            return Refuse(t, QDB_REMOTEMAXCONNECT, leMaxConnect, "Connection rejected, max connections reached");
+            return RefuseRequest(t, QDB_REMOTEMAXCONNECT, leMaxConnect,
+                                 "Connection rejected, max connections reached");
         if (!configuration_->CheckIPAddress(t.RemoteAddress))
-            return Refuse(t, QDB_REMOTEADDRESSBLOCK, leAddressBlock, "Connection rejected, address is blocked");
+            return RefuseRequest(t, QDB_REMOTEADDRESSBLOCK, leAddressBlock,
+                                 "Connection rejected, address is blocked");
         TServerSession* session = ConnectServerSession(t);
         session->UserData = DataEngine().ServerConnect(session->IsEncrypted, session->ConnectAddress);
         t.Codec.PackHandle(session->SessionID);
         t.Codec.PackCurrency(kServerEngineVersion);
         if (version >= 42300) t.Codec.PackI32(4);
-        t.Codec.PackString(kProductString);
+        t.Codec.PackString(kRequestProductString);
         // The key a reconnection must show; clients that do not know it ignore it.
         t.Codec.Pack(session->Key.data(), static_cast<uint32_t>(session->Key.size()));
         t.Log(lcInformation, leConnect, "Connection accepted");
@@ -84,14 +81,15 @@ void TDataServer::RegisterHandlers() {
             if (item.Length == key.size()) std::memcpy(key.data(), item.Data, key.size());
         }
         if (settings_.EncryptedOnly && !t.Codec.IsEncrypted)
-            return Refuse(t, QDB_REMOTEENCRYPTREQ, leEncryptionMismatch,
-                          "Re-connection rejected, encrypted connection required");
+            return RefuseRequest(t, QDB_REMOTEENCRYPTREQ, leEncryptionMismatch,
+                                 "Re-connection rejected, encrypted connection required");
         if (!CheckMaxConnections())
-            return Refuse(t, QDB_REMOTEMAXCONNECT, leMaxConnect, "Re-connection rejected, max connections reached");
+            return RefuseRequest(t, QDB_REMOTEMAXCONNECT, leMaxConnect,
+                                 "Re-connection rejected, max connections reached");
         if (!configuration_->CheckIPAddress(t.RemoteAddress))
-            return Refuse(t, QDB_REMOTEADDRESSBLOCK, leAddressBlock, "Re-connection rejected, address is blocked");
+            return RefuseRequest(t, QDB_REMOTEADDRESSBLOCK, leAddressBlock, "Re-connection rejected, address is blocked");
         if (!BeginLoginAttempt({}, t.RemoteAddress))
-            return Refuse(t, QDB_REMOTECONNECT, leNoSession, "Re-connection rejected, too many failed attempts");
+            return RefuseRequest(t, QDB_REMOTECONNECT, leNoSession, "Re-connection rejected, too many failed attempts");
         uint16_t result = QDB_REMOTECONNECT;
         try {
             result = ReconnectServerSession(t, sessionID, key);
@@ -101,9 +99,9 @@ void TDataServer::RegisterHandlers() {
         }
         EndLoginAttempt({}, t.RemoteAddress, result != QDB_REMOTECONNECT);
         if (result == QDB_REMOTECONNECT)
-            return Refuse(t, QDB_REMOTECONNECT, leNoSession, "Re-connection rejected, session not found");
+            return RefuseRequest(t, QDB_REMOTECONNECT, leNoSession, "Re-connection rejected, session not found");
         if (result != 0)
-            return Refuse(t, result, leMaxConnect, "Connection rejected, max user connections reached");
+            return RefuseRequest(t, result, leMaxConnect, "Connection rejected, max user connections reached");
         ConnectionLoggedIn(t);
         DataEngine().ServerReconnect(SessionOf(t).IsEncrypted, SessionOf(t).ConnectAddress, SessionOf(t).UserData);
         t.Log(lcInformation, leReconnect, "Re-connection accepted");
@@ -117,12 +115,12 @@ void TDataServer::RegisterHandlers() {
         const bool parsed = t.Codec.ParseLoginBlock(block.data(), block.size(), user, password);
         TServerSession& session = SessionOf(t);
         if (!session.UserName.empty())
-            return Refuse(t, QDB_REMOTEINVLOGIN, leInvalidLogin, "Invalid login, session already logged in");
-        if (configuration_->DenyLogins()) return Refuse(t, QDB_REMOTENOLOGIN, leLoginDenied, "Login denied");
+            return RefuseRequest(t, QDB_REMOTEINVLOGIN, leInvalidLogin, "Invalid login, session already logged in");
+        if (configuration_->DenyLogins()) return RefuseRequest(t, QDB_REMOTENOLOGIN, leLoginDenied, "Login denied");
         // The slot is taken before the slow password check, so tries sent at once
         // cannot all pass before the first failure counts.
         if (!BeginLoginAttempt(user, t.RemoteAddress))
-            return Refuse(t, QDB_REMOTEINVLOGIN, leInvalidLogin, "Invalid login, too many failed attempts");
+            return RefuseRequest(t, QDB_REMOTEINVLOGIN, leInvalidLogin, "Invalid login, too many failed attempts");
         bool valid = false;
         try {
             valid = parsed && configuration_->LoginUser(user, password);
@@ -139,11 +137,11 @@ void TDataServer::RegisterHandlers() {
             return false;
         }
         if (!configuration_->CheckUserMaxConnections(user))
-            return Refuse(t, QDB_REMOTEMAXCONNECT, leMaxConnect,
+            return RefuseRequest(t, QDB_REMOTEMAXCONNECT, leMaxConnect,
                           "Connection rejected, max user connections reached");
         if (!LoginServerSession(session, user)) {
             configuration_->DisconnectUser(user);
-            return Refuse(t, QDB_REMOTEMAXCONNECT, leMaxConnect,
+            return RefuseRequest(t, QDB_REMOTEMAXCONNECT, leMaxConnect,
                           "Connection rejected, max connections reached");
         }
         ConnectionLoggedIn(t);

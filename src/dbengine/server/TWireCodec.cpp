@@ -16,7 +16,7 @@ namespace qdb {
 
 namespace {
 
-struct MallocFree {
+struct CodecMallocFree {
     void operator()(void* p) const noexcept { std::free(p); }
 };
 
@@ -42,7 +42,7 @@ const TMD5Digest& DefaultSignatureDigest() {
 }
 
 struct TWireCodec::CipherContext {
-    std::unique_ptr<void, MallocFree> State;
+    std::unique_ptr<void, CodecMallocFree> State;
 };
 
 TWireCodec::TWireCodec(TWireLimits limits)
@@ -136,7 +136,7 @@ void TWireCodec::EndPack() {
         int32_t compressedSize = 0;
         DataEngine().Compress(send_.data() + kWireHeaderSize, int32_t(payloadLength), level, compressed,
                               compressedSize);
-        std::unique_ptr<void, MallocFree> owned(compressed);
+        std::unique_ptr<void, CodecMallocFree> owned(compressed);
         send_.resize(kWireHeaderSize);
         const auto* bytes = static_cast<const uint8_t*>(compressed);
         send_.insert(send_.end(), bytes, bytes + compressedSize);
@@ -290,7 +290,7 @@ void TWireCodec::BeginUnpack() {
         int32_t inflatedSize = int32_t(limits_.MaxPayloadSize);
         DataEngine().Decompress(receive_.data() + kWireHeaderSize, int32_t(payloadLength), inflated,
                                 inflatedSize);
-        std::unique_ptr<void, MallocFree> owned(inflated);
+        std::unique_ptr<void, CodecMallocFree> owned(inflated);
         receive_.resize(kWireHeaderSize);
         const auto* bytes = static_cast<const uint8_t*>(inflated);
         receive_.insert(receive_.end(), bytes, bytes + inflatedSize);

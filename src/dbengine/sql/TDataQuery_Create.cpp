@@ -11,7 +11,7 @@ namespace qdb {
 
 namespace {
 
-constexpr TParseModifiers kNoModifiers{};
+constexpr TParseModifiers kCreateNoModifiers{};
 
 // Words that end the column list of CREATE TABLE.
 constexpr std::string_view kColumnListEnds[] = {"CONSTRAINT",  "PRIMARY", "UNIQUE", "NOCASE",    "TEXT",
@@ -65,7 +65,7 @@ void TDataQuery::ParseCreateColumnExpression(TCreateField& field, bool typeRequi
     TExpressionVerifier& verifier = Verifier();
     const bool newName = field.NameToken != nullptr;
     parser.MarkExpression();
-    TExpTree name(parser.ParseExpression8(kNoModifiers));
+    TExpTree name(parser.ParseExpression8(kCreateNoModifiers));
     verifier.CheckFieldTokenType(name.get());
     if (newName) {
         field.NewNameToken = std::move(name);
@@ -80,7 +80,7 @@ void TDataQuery::ParseCreateColumnExpression(TCreateField& field, bool typeRequi
     TExpToken* typeToken = field.NameToken.get();
     TArgumentsGuard earlier;
     earlier.arguments.swap(typeToken->ArgumentTokens);
-    if (!parser.ParseDataTypeExpression(typeToken, kNoModifiers, !typeRequired)) {
+    if (!parser.ParseDataTypeExpression(typeToken, kCreateNoModifiers, !typeRequired)) {
         earlier.arguments.swap(typeToken->ArgumentTokens);
         return;
     }
@@ -199,7 +199,7 @@ void TDataQuery::ParseIndexFields(TCreateIndex& index) {
 void TDataQuery::ParseCreateIndexFieldExpression(TCreateIndexField& field) {
     TExpressionParser& parser = Parser();
     parser.MarkExpression();
-    field.FieldToken.reset(parser.ParseExpression8(kNoModifiers));
+    field.FieldToken.reset(parser.ParseExpression8(kCreateNoModifiers));
     if (SkipSymbol("ASC") || SkipSymbol("ASCENDING")) {
         field.Descending = false;
     } else if (SkipSymbol("DESC") || SkipSymbol("DESCENDING")) {
@@ -292,11 +292,11 @@ void TDataQuery::ParseTextIndex() {
 }
 
 std::string TDataQuery::ParseCreateStopWordsExpression() {
-    return EvaluateOptionText(Parser().ParseExpression5(kNoModifiers));
+    return EvaluateOptionText(Parser().ParseExpression5(kCreateNoModifiers));
 }
 
 std::string TDataQuery::ParseCreateCharSetExpression() {
-    return EvaluateOptionText(Parser().ParseExpression5(kNoModifiers));
+    return EvaluateOptionText(Parser().ParseExpression5(kCreateNoModifiers));
 }
 
 void TDataQuery::ParseDescription() {

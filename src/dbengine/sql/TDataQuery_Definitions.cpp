@@ -16,7 +16,7 @@ namespace {
 
 constexpr uint16_t kRecordIDFieldNo = 65535;
 constexpr uint16_t kRecordHashFieldNo = 65534;
-constexpr uint8_t kTextIndexSlot = 31;
+constexpr uint8_t kDefinitionsTextIndexSlot = 31;
 
 // The definition a create or ALTER ADD column item describes (without number).
 void FillFieldDefinition(TFieldDefinition& field, const TCreateField& item) {
@@ -304,7 +304,7 @@ void TDataQuery::PrepareAlterTableQuery() {
         FillTextIndexDefinition(PreparedFields());
     } else {
         TextIndexDefinition =
-            std::make_unique<TIndexDefinition>(indexFile.GetIndexDefinition(kTextIndexSlot));
+            std::make_unique<TIndexDefinition>(indexFile.GetIndexDefinition(kDefinitionsTextIndexSlot));
     }
     cursor->CloseCursor(false);
 }

@@ -18,7 +18,7 @@ bool IsComparison(const TExpToken* token) {
 }
 
 constexpr const char* kJoinOptimizationError = "Internal error: join optimization error";
-constexpr const char* kCrLf = "\r\n";
+constexpr const char* kJoinsCrLf = "\r\n";
 
 }  // namespace
 
@@ -438,7 +438,7 @@ std::string TDataQuery::GetJoinsPlan() const {
                                      target.AliasName + ")";
             const std::string typeText = GetJoinTypeText(join->JoinType);
             if (join->JoinType == jtNone) {
-                text += std::string(kCrLf) + kCrLf + head + " with a " + typeText;
+                text += std::string(kJoinsCrLf) + kJoinsCrLf + head + " with a " + typeText;
             } else if (join->JoinTokens || target.JoinScanTokens) {
                 std::string condition =
                     join->JoinTokens ? BuildExpressionLiteral(join->JoinTokens.get()) : "";
@@ -446,8 +446,8 @@ std::string TDataQuery::GetJoinsPlan() const {
                     const std::string scan = BuildExpressionLiteral(target.JoinScanTokens.get());
                     condition = condition.empty() ? scan : condition + " AND " + scan;
                 }
-                text += std::string(kCrLf) + kCrLf + head + " with the " + typeText + " expression:" + kCrLf +
-                        kCrLf + condition;
+                text += std::string(kJoinsCrLf) + kJoinsCrLf + head + " with the " + typeText +
+                        " expression:" + kJoinsCrLf + kJoinsCrLf + condition;
             }
         }
     }

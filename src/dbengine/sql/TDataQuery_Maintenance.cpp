@@ -77,8 +77,8 @@ bool ForwardLog(uint32_t userData, std::string_view message) {
     return true;
 }
 
-bool ForwardDataLost(uint32_t userData, uint8_t cause, std::string_view context, bool& continueOperation,
-                     bool& stopAsking) {
+bool ForwardMaintenanceDataLost(uint32_t userData, uint8_t cause, std::string_view context,
+                                bool& continueOperation, bool& stopAsking) {
     if (TQueryStatement* statement = TStatementRegistry::Instance().Find(userData))
         statement->DoDataLost(cause, context, continueOperation, stopAsking);
     return true;
@@ -112,7 +112,8 @@ class TTargetCursor {
         cursor_.SetLogCallback(handle_, &ForwardLog);
     }
     void InstallDataLost() {
-        if (statement_.HasDataLostCallback()) cursor_.SetDataLostCallback(handle_, &ForwardDataLost);
+        if (statement_.HasDataLostCallback())
+            cursor_.SetDataLostCallback(handle_, &ForwardMaintenanceDataLost);
     }
 
   private:

@@ -18,8 +18,8 @@ namespace qdb {
 
 namespace {
 
-constexpr TParseModifiers kColumnModifiers{pmAllowAggregates, pmAllowAllFields, pmAllowExtPredicates,
-                                           pmAllowTableQualifier};
+constexpr TParseModifiers kSelectColumnModifiers{pmAllowAggregates, pmAllowAllFields, pmAllowExtPredicates,
+                                                 pmAllowTableQualifier};
 constexpr TParseModifiers kAliasModifiers{pmAllowTableQualifier};
 constexpr TParseModifiers kWhereModifiers{pmAllowExtPredicates, pmAllowParameters, pmAllowSubSelects,
                                           pmAllowTableQualifier};
@@ -115,7 +115,7 @@ void TDataQuery::ParseSelectQuery() {
 void TDataQuery::ParseSelectColumnExpression(TResultField& field) {
     TExpressionParser& parser = Parser();
     parser.MarkExpression();
-    field.ExpressionTree.reset(parser.ParseExpression1(kColumnModifiers));
+    field.ExpressionTree.reset(parser.ParseExpression1(kSelectColumnModifiers));
     const std::string text = ToShortString(parser.ExpressionAsString());
     if (SkipSymbol("AS") || (parser.TokenIsSymbol() && !CheckAnySymbol({"INTO", "FROM"}))) {
         field.AliasTree.reset(parser.ParseExpression8(kAliasModifiers));

@@ -30,8 +30,8 @@ namespace qdb {
 
 namespace {
 
-constexpr size_t kValueBufferSize = 1024;
-using TValueBuffer = std::array<uint8_t, kValueBufferSize>;
+constexpr size_t kSelectValueBufferSize = 1024;
+using TValueBuffer = std::array<uint8_t, kSelectValueBufferSize>;
 
 bool IsIntegral(uint8_t type) {
     switch (type) {

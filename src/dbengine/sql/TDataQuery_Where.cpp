@@ -18,7 +18,7 @@ namespace qdb {
 
 namespace {
 
-bool IsComparison(const TExpToken* token) {
+bool IsWhereComparison(const TExpToken* token) {
     return token != nullptr && token->TokenType == etBINARY && token->TokenOperator >= eoEQ &&
            token->TokenOperator <= eoLE;
 }
@@ -121,7 +121,7 @@ bool TDataQuery::ContainsMultipleDataSources(std::string& aliases, size_t maxLen
             std::string left, right;
             if (ContainsMultipleDataSources(left, maxLength, token->LeftToken.get())) return true;
             if (ContainsMultipleDataSources(right, maxLength, token->RightToken.get())) return true;
-            if (IsComparison(token) && BothSidesHaveFields(token)) {
+            if (IsWhereComparison(token) && BothSidesHaveFields(token)) {
                 EvaluateAliases(left, right, aliases, maxLength);
                 if (aliases.empty() && !left.empty()) aliases = (left + ";" + right).substr(0, maxLength);
                 return false;
@@ -154,7 +154,7 @@ bool TDataQuery::ContainsJoins(TExpToken* token) {
     if (token->TokenOperator == eoNOT) return ContainsJoins(token->LeftToken.get());
     if (token->TokenOperator == eoAND || token->TokenOperator == eoOR)
         return ContainsJoins(token->LeftToken.get()) || ContainsJoins(token->RightToken.get());
-    if (!IsComparison(token) || !BothSidesHaveFields(token)) return false;
+    if (!IsWhereComparison(token) || !BothSidesHaveFields(token)) return false;
     std::string left, right, combined;
     if (ContainsMultipleDataSources(left, 255, token->LeftToken.get())) return false;
     if (ContainsMultipleDataSources(right, 255, token->RightToken.get())) return false;
@@ -186,8 +186,8 @@ bool TDataQuery::ReduceNextWhereExpressionToken(TExpToken* token, TExpToken* par
         const bool right = ReduceNextWhereExpressionToken(token->RightToken.get(), token);
         return CollapseReduced(WhereTokens, token, left, right);
     }
-    if (IsComparison(token) && BothSidesHaveFields(token)) return ReduceWhereJoin(token, conflicts);
-    if (IsComparison(token)) {
+    if (IsWhereComparison(token) && BothSidesHaveFields(token)) return ReduceWhereJoin(token, conflicts);
+    if (IsWhereComparison(token)) {
         if (!ContainsFields(token->LeftToken.get()) && !ContainsFields(token->RightToken.get())) return false;
         if (!ContainsFields(token->LeftToken.get())) ReverseBinaryTokenOperator(token);
         return conflicts ? toScan() : false;

@@ -11,7 +11,7 @@ namespace qdb {
 
 namespace {
 
-bool IsComparison(const TExpToken* token) {
+bool IsJoinComparison(const TExpToken* token) {
     return token->TokenType == etBINARY && token->TokenOperator >= eoEQ && token->TokenOperator <= eoLE;
 }
 
@@ -69,7 +69,7 @@ namespace {
 
 void FlipNextJoinToken(TExpToken* token) {
     if (token == nullptr) return;
-    if (IsComparison(token)) {
+    if (IsJoinComparison(token)) {
         ReverseBinaryTokenOperator(token);
     } else if (token->TokenOperator == eoNOT) {
         FlipNextJoinToken(token->LeftToken.get());
@@ -91,7 +91,7 @@ bool TJoin::DependsUponNextJoinToken(const TExpToken* token, const TSourceTable&
     if (token->TokenOperator == eoAND || token->TokenOperator == eoOR)
         return DependsUponNextJoinToken(token->LeftToken.get(), table) ||
                DependsUponNextJoinToken(token->RightToken.get(), table);
-    if (!IsComparison(token)) return false;
+    if (!IsJoinComparison(token)) return false;
     for (TExpToken* side : {token->LeftToken.get(), token->RightToken.get()}) {
         if (!ContainsFields(side)) continue;
         if (TableOf(Query(), side) == &table) return true;
@@ -135,7 +135,7 @@ TExpToken* TJoin::BuildNextJoinFilter(TExpToken* token) {
             return copy;
         }
         case etBINARY: {
-            if (!IsComparison(token)) {
+            if (!IsJoinComparison(token)) {
                 TExpToken* copy = NewNode(token);
                 SetLeft(copy, BuildNextJoinFilter(token->LeftToken.get()));
                 SetRight(copy, BuildNextJoinFilter(token->RightToken.get()));
@@ -322,7 +322,7 @@ bool TJoin::ReduceNextJoinToken(TExpToken* token, TExpToken* parent, bool inside
         const bool right = ReduceNextJoinToken(token->RightToken.get(), token, childOr);
         return query.CollapseReduced(JoinTokens, token, left, right);
     }
-    if (IsComparison(token)) {
+    if (IsJoinComparison(token)) {
         const bool leftFields = ContainsFields(token->LeftToken.get());
         const bool rightFields = ContainsFields(token->RightToken.get());
         if (leftFields && rightFields) return conflicts ? SendToJoinScan(token) : false;

@@ -37,7 +37,7 @@ constexpr uint32_t kMaxPlanLength = 64u * 1024 * 1024;
     session.Engine().RaiseError(QDB_UNCOMPRESS, session.GetRemoteLocation());
 }
 
-double UnpackDouble(TDataSession& session) {
+double UnpackRemoteDouble(TDataSession& session) {
     double value = 0;
     if (session.Unpack(&value, sizeof value) != sizeof value) ReplyDamaged(session);
     return value;
@@ -190,7 +190,7 @@ TDataCursor* TQueryStatement::RemoteExecute(uint16_t paramCount, const TFieldDef
     session.EndPack();
     // A statement may change rows: a lost reply must not run it a second time.
     RemoteSendReceive(aborted, true);
-    ExecutionTime = UnpackDouble(session);
+    ExecutionTime = UnpackRemoteDouble(session);
     RowsAffected = session.UnpackI32();
     if (session.RemoteEngineVersion >= kVersionPlan && GeneratePlan) {
         const uint32_t length = session.UnpackU32();

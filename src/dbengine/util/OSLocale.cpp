@@ -27,7 +27,7 @@ namespace qdb {
 
 namespace {
 
-int Sign(int n) {
+int LocaleSign(int n) {
     return (n > 0) - (n < 0);
 }
 
@@ -236,12 +236,12 @@ int OSCompareStrings(uint32_t locale, const char* a, const char* b, uint32_t len
 }
 
 int OSCompareChar(uint32_t locale, char a, char b) {
-    if (locale == 0) return Sign(static_cast<uint8_t>(a) - static_cast<uint8_t>(b));
+    if (locale == 0) return LocaleSign(static_cast<uint8_t>(a) - static_cast<uint8_t>(b));
     return Collate(locale, Collation::Full, std::string_view(&a, 1), std::string_view(&b, 1));
 }
 
 int OSCompareCharNoAccent(uint32_t locale, char a, char b) {
-    if (locale == 0) return Sign(static_cast<uint8_t>(a) - static_cast<uint8_t>(b));
+    if (locale == 0) return LocaleSign(static_cast<uint8_t>(a) - static_cast<uint8_t>(b));
     return Collate(locale, Collation::IgnoreAccents, std::string_view(&a, 1), std::string_view(&b, 1));
 }
 

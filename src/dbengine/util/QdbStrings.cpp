@@ -25,7 +25,7 @@ inline uint8_t Byte(char c) {
     return static_cast<uint8_t>(c);
 }
 
-inline int Sign(int n) {
+inline int StringSign(int n) {
     return (n > 0) - (n < 0);
 }
 
@@ -341,9 +341,9 @@ void MBCSInc(uint32_t locale, const char*& p) {
 
 int CompareChar(uint32_t locale, char a, char b) {
     if (locale != 0 && gLocaleHooks.CompareCharNoAccent != nullptr) {
-        return Sign(gLocaleHooks.CompareCharNoAccent(locale, a, b));
+        return StringSign(gLocaleHooks.CompareCharNoAccent(locale, a, b));
     }
-    return Sign(static_cast<int>(Byte(a)) - static_cast<int>(Byte(b)));
+    return StringSign(static_cast<int>(Byte(a)) - static_cast<int>(Byte(b)));
 }
 
 int CompareMBCSChar(uint32_t locale, const char* pa, const char* pb) {
@@ -359,7 +359,7 @@ int CompareMBCSChar(uint32_t locale, const char* pa, const char* pb) {
 
 int CompareBytes(const void* a, const void* b, std::size_t len, bool descending) {
     if (a == nullptr) return 1;
-    int result = Sign(std::memcmp(a, b, len));
+    int result = StringSign(std::memcmp(a, b, len));
     return descending ? -result : result;
 }
 

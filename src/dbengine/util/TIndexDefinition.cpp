@@ -11,12 +11,12 @@ namespace qdb {
 namespace {
 
 // Image layout: byte offsets of the fields; bytes not listed stay zero.
-constexpr size_t OffName = 0;               // 1 + 60
+constexpr size_t OffIndexName = 0;          // 1 + 60
 constexpr size_t OffKeySize = 61;           // u16; 63..125 reserved
 constexpr size_t OffDescending = 126;       // u8
 constexpr size_t OffCaseInsensitive = 127;  // u8
 constexpr size_t OffUnique = 128;           // u8
-constexpr size_t OffCompression = 129;      // u8
+constexpr size_t OffIndexCompression = 129;  // u8
 constexpr size_t OffFieldCount = 130;       // u8
 constexpr size_t OffFieldDescending = 131;  // 128 x u8
 constexpr size_t OffFieldNumbers = 259;     // 128 x u16
@@ -29,12 +29,12 @@ static_assert(OffFieldNumbers + 2 * TIndexDefinition::MaxKeyFields == OffNoKeySt
 
 void TIndexDefinition::ReadFrom(const uint8_t* image, TErrorReporter* reporter) {
     if (image[OffFieldCount] > MaxKeyFields) RaiseEngineError(reporter, QDB_INDEXCORRUPT);
-    Name = ReadShortString(image + OffName, NameLength);
+    Name = ReadShortString(image + OffIndexName, NameLength);
     KeySize = ReadUInt16LE(image + OffKeySize);
     Descending = image[OffDescending] != 0;
     CaseInsensitive = image[OffCaseInsensitive] != 0;
     Unique = image[OffUnique] != 0;
-    Compression = static_cast<TIndexCompression>(image[OffCompression]);
+    Compression = static_cast<TIndexCompression>(image[OffIndexCompression]);
     FieldCount = image[OffFieldCount];
     for (size_t k = 0; k < MaxKeyFields; ++k) {
         FieldDescending[k] = image[OffFieldDescending + k] != 0;
@@ -45,12 +45,12 @@ void TIndexDefinition::ReadFrom(const uint8_t* image, TErrorReporter* reporter) 
 
 void TIndexDefinition::WriteTo(uint8_t* image) const {
     std::fill_n(image, ImageSize, uint8_t{0});
-    WriteShortString(image + OffName, NameLength, Name);
+    WriteShortString(image + OffIndexName, NameLength, Name);
     WriteUInt16LE(image + OffKeySize, KeySize);
     image[OffDescending] = Descending ? 1 : 0;
     image[OffCaseInsensitive] = CaseInsensitive ? 1 : 0;
     image[OffUnique] = Unique ? 1 : 0;
-    image[OffCompression] = Compression;
+    image[OffIndexCompression] = Compression;
     image[OffFieldCount] = FieldCount;
     for (size_t k = 0; k < MaxKeyFields; ++k) {
         image[OffFieldDescending + k] = FieldDescending[k] ? 1 : 0;

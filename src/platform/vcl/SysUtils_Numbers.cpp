@@ -13,7 +13,7 @@ namespace {
 
 using u128 = unsigned __int128;
 
-constexpr int kCurrencyDecimals = 4;
+constexpr int kNumbersCurrencyDecimals = 4;
 constexpr int kFloatDigits = 15;
 
 bool IsDigit(char c) {
@@ -300,7 +300,7 @@ bool TryStrToCurr(const std::string& text, Currency& value) {
     DecimalText d;
     if (!ScanDecimal(text, FormatSettings.DecimalSeparator, d)) return false;
     // Digits of the raw value are those before position point + 4.
-    const long rawDigits = d.point + kCurrencyDecimals;
+    const long rawDigits = d.point + kNumbersCurrencyDecimals;
     if (rawDigits > 20) {
         // Only a zero written with a large exponent fits.
         if (!d.digits.empty()) return false;
@@ -348,8 +348,9 @@ std::string FormatFloat(const std::string& format, double value) {
 std::string FormatCurr(const std::string& format, Currency value) {
     const NumberFormat f = ParseNumberFormat(format);
     std::string digits = std::to_string(Magnitude(value.Raw()));
-    if (digits.size() <= kCurrencyDecimals) digits.insert(0, kCurrencyDecimals + 1 - digits.size(), '0');
-    const size_t split = digits.size() - kCurrencyDecimals;
+    if (digits.size() <= kNumbersCurrencyDecimals)
+        digits.insert(0, kNumbersCurrencyDecimals + 1 - digits.size(), '0');
+    const size_t split = digits.size() - kNumbersCurrencyDecimals;
     return ApplyNumberFormat(f, value.Raw() < 0, digits.substr(0, split), digits.substr(split));
 }
 

@@ -11,7 +11,7 @@ namespace {
 
 // Large enough that the index pages a first or last record starts from leave
 // the cache during a pass, so going there reads them again.
-constexpr int kRows = 1000;
+constexpr int kLockRows = 1000;
 
 class TableLockRelease : public DatabaseTest {
   protected:
@@ -27,7 +27,7 @@ class TableLockRelease : public DatabaseTest {
         fill.SetDatabaseName(name_);
         fill.SetTableName("people");
         fill.Open();
-        FillPeople(fill, kRows);
+        FillPeople(fill, kLockRows);
     }
     void TearDown() override { Engine().Handle().TableWriteLockRetryCount = saved_; }
 
@@ -49,7 +49,7 @@ class TableLockRelease : public DatabaseTest {
             ++edited;
             ASSERT_EQ(table.Handle()->HeldReadLocks(), 0) << "after row " << edited;
         }
-        EXPECT_EQ(edited, kRows);
+        EXPECT_EQ(edited, kLockRows);
     }
 
     uint16_t saved_ = 0;

@@ -12,7 +12,7 @@
 namespace qdb {
 namespace {
 
-constexpr int32_t kFinnish = 0x040B;
+constexpr int32_t kLocalesFinnish = 0x040B;
 constexpr int32_t kEnglishUS = 0x0409;
 constexpr int32_t kGermanStandard = 0x0407;
 constexpr int32_t kGermanPhoneBook = 0x10407;
@@ -61,7 +61,7 @@ TEST_F(Locales, NamesAndIdsConvertBothWays) {
         const char* abbreviation;
     };
     const Case cases[] = {
-        {kFinnish, "Finnish (Finland)", "FIN"},
+        {kLocalesFinnish, "Finnish (Finland)", "FIN"},
         {kEnglishUS, "English (United States)", "ENG"},
         {kGermanStandard, "German (Germany)", "DEU"},
         {kGermanPhoneBook, "German (German Phone Book)", "DEP"},
@@ -77,7 +77,7 @@ TEST_F(Locales, NamesAndIdsConvertBothWays) {
         ASSERT_NE(it, engine.Locales.end());
         EXPECT_EQ((*it)->LanguageAbbreviation, c.abbreviation);
     }
-    EXPECT_EQ(engine.ConvertLocaleConstantToID("fINNISH (fINLAND)"), kFinnish);
+    EXPECT_EQ(engine.ConvertLocaleConstantToID("fINNISH (fINLAND)"), kLocalesFinnish);
 }
 
 TEST_F(Locales, UnknownIdsAndNamesFallBack) {
@@ -97,7 +97,7 @@ TEST_F(Locales, UnknownIdsAndNamesFallBack) {
 }
 
 TEST_F(Locales, FinnishCharMapPutsARingADiaeresisAndODiaeresisAfterZ) {
-    const uint8_t* map = engine.GetLocaleCharMap(kFinnish);
+    const uint8_t* map = engine.GetLocaleCharMap(kLocalesFinnish);
     for (int c = 0; c < kFirstMappedChar; ++c) EXPECT_EQ(map[c], c);
     std::vector<uint8_t> mapped(map + kFirstMappedChar, map + kCharMapSize);
     std::sort(mapped.begin(), mapped.end());
@@ -112,7 +112,7 @@ TEST_F(Locales, FinnishCharMapPutsARingADiaeresisAndODiaeresisAfterZ) {
 }
 
 TEST_F(Locales, CharMapIsBuiltOnceAndShared) {
-    TDataLocale locale(&engine, kFinnish, "Finnish (Finland)", "FIN");
+    TDataLocale locale(&engine, kLocalesFinnish, "Finnish (Finland)", "FIN");
     EXPECT_FALSE(locale.CharMapReady);
     std::vector<const uint8_t*> seen(4);
     std::vector<std::thread> threads;
@@ -120,7 +120,8 @@ TEST_F(Locales, CharMapIsBuiltOnceAndShared) {
     for (auto& t : threads) t.join();
     EXPECT_TRUE(locale.CharMapReady);
     for (const uint8_t* map : seen) EXPECT_EQ(map, locale.CharMap.data());
-    EXPECT_TRUE(std::equal(locale.CharMap.begin(), locale.CharMap.end(), engine.GetLocaleCharMap(kFinnish)));
+    EXPECT_TRUE(
+        std::equal(locale.CharMap.begin(), locale.CharMap.end(), engine.GetLocaleCharMap(kLocalesFinnish)));
 }
 
 TEST_F(Locales, GetLocaleNamesClearsAndKeepsListOrderWithIds) {
@@ -138,7 +139,7 @@ TEST_F(Locales, GetLocaleNamesClearsAndKeepsListOrderWithIds) {
 TEST_F(Locales, FreeLocalesEmptiesTheList) {
     engine.FreeLocales();
     EXPECT_TRUE(engine.Locales.empty());
-    EXPECT_EQ(engine.GetLocaleCharMap(kFinnish)[200], 200);
+    EXPECT_EQ(engine.GetLocaleCharMap(kLocalesFinnish)[200], 200);
 }
 
 TEST(LocaleSettings, AnsiStandardHasFixedValues) {
@@ -168,7 +169,7 @@ TEST(LocaleSettings, AnsiStandardHasFixedValues) {
 TEST(LocaleSettings, FinnishDefaultsComeFromTheLocale) {
     TDataEngine engine;
     TLocaleSettings s;
-    engine.GetDefaultLocaleSettings(kFinnish, s);
+    engine.GetDefaultLocaleSettings(kLocalesFinnish, s);
     EXPECT_EQ(s.CurrencyString, "\x80");  // the euro sign
     EXPECT_EQ(s.CurrencyFormat, 3);       // "1 $"
     EXPECT_EQ(s.NegCurrFormat, 8);        // "-1 $"

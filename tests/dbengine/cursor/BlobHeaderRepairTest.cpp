@@ -13,27 +13,27 @@ using namespace qdb::cursortest;
 
 namespace {
 
-constexpr int32_t kBlockSize = 512;  // CreateTable's BLOB block size
-constexpr uint16_t kBlobField = 2;
+constexpr int32_t kBlobRepairBlockSize = 512;  // CreateTable's BLOB block size
+constexpr uint16_t kBlobRepairField = 2;
 
-std::vector<std::string>* logged = nullptr;
-bool Collect(uint32_t, std::string_view message) {
-    logged->emplace_back(message);
+std::vector<std::string>* blobRepairLog = nullptr;
+bool CollectBlobRepair(uint32_t, std::string_view message) {
+    blobRepairLog->emplace_back(message);
     return true;
 }
 
 class BlobHeaderRepair : public ::testing::Test, protected EngineFixture {
   protected:
     void SetUp() override {
-        logged = &lines_;
+        blobRepairLog = &lines_;
         CreateTable(directory_, "liite",
                     {Field(1, "N", NativeType::Integer), Field(2, "LIITE", NativeType::Blob, 0, NativeSubType::Memo)});
         auto cursor = Open(false);
         for (int32_t i = 0; i < 3; ++i) {
             std::vector<uint8_t> image(cursor->GetRecordSize());
             std::vector<uint8_t> value(1000, uint8_t('a' + i));
-            cursor->OpenBlob(kBlobField, image.data(), true, true, false, kBlobOpenReadWrite);
-            cursor->PutBlob(kBlobField, image.data(), 0, value.data(), int32_t(value.size()), false);
+            cursor->OpenBlob(kBlobRepairField, image.data(), true, true, false, kBlobOpenReadWrite);
+            cursor->PutBlob(kBlobRepairField, image.data(), 0, value.data(), int32_t(value.size()), false);
             cursor->SaveRecordBlobs(image.data(), false, false);
             StoreRecord(*cursor, image.data());
         }
@@ -45,7 +45,7 @@ class BlobHeaderRepair : public ::testing::Test, protected EngineFixture {
         cursor->Exclusive = true;
         cursor->RepairMode = repair;
         cursor->OpenCursor();
-        cursor->SetLogCallback(0, &Collect);
+        cursor->SetLogCallback(0, &CollectBlobRepair);
         return cursor;
     }
     std::string File() { return dir_.File("liite.blb"); }
@@ -70,8 +70,8 @@ TEST_F(BlobHeaderRepair, SoundFileVerifiesWithoutLines) {
 
 TEST_F(BlobHeaderRepair, StrayBytesAfterTheLastBlockAreReportedThenCut) {
     std::string file = ReadAll(File());
-    const size_t blocks = (file.size() - 512) / kBlockSize;
-    ASSERT_EQ((file.size() - 512) % kBlockSize, 0u);
+    const size_t blocks = (file.size() - 512) / kBlobRepairBlockSize;
+    ASSERT_EQ((file.size() - 512) % kBlobRepairBlockSize, 0u);
     // A free pointer past the blocks is refused by every open.
     std::string badFree = file;
     PutU32(badFree, TTableFileHeader::OffNextFree, uint32_t(blocks + 5));
@@ -103,8 +103,8 @@ TEST_F(BlobHeaderRepair, StrayBytesAfterTheLastBlockAreReportedThenCut) {
     std::vector<uint8_t> image(cursor->GetRecordSize());
     cursor->SetToBegin();
     ASSERT_EQ(cursor->GetNextRecord(image.data()), 0);
-    EXPECT_EQ(cursor->OpenBlob(kBlobField, image.data(), true, false, false, kBlobOpenRead), 1000);
-    cursor->FreeBlob(kBlobField, image.data(), false);
+    EXPECT_EQ(cursor->OpenBlob(kBlobRepairField, image.data(), true, false, false, kBlobOpenRead), 1000);
+    cursor->FreeBlob(kBlobRepairField, image.data(), false);
 }
 
 TEST_F(BlobHeaderRepair, BlockCountDisagreeingWithTheSizeIsSet) {

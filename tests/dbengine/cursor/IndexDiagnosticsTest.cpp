@@ -10,7 +10,7 @@ using namespace qdb::cursortest;
 
 namespace {
 
-std::vector<TFieldDefinition> Fields() {
+std::vector<TFieldDefinition> DiagnosticsFields() {
     return {Field(1, "N", NativeType::Integer), Field(2, "NIMI", NativeType::String, 20)};
 }
 
@@ -25,9 +25,9 @@ class IndexDiagnostics : public ::testing::Test, protected IndexFixture {
     // Record number i + 1 holds N = i * 3.
     std::unique_ptr<TDataCursor> Make(const std::string& name, int32_t rows, TIndexCompression compression = icNone,
                                       int32_t pageSize = 1024) {
-        CreateIndexedTable(directory_, name, Fields(),
-                           {MakeIndex(Fields(), "N", {1}, true, compression),
-                            MakeIndex(Fields(), "Nimi", {2}, false, compression)},
+        CreateIndexedTable(directory_, name, DiagnosticsFields(),
+                           {MakeIndex(DiagnosticsFields(), "N", {1}, true, compression),
+                            MakeIndex(DiagnosticsFields(), "Nimi", {2}, false, compression)},
                            pageSize);
         auto cursor = Open(name, true);
         std::vector<uint8_t> record(cursor->GetRecordSize());

@@ -12,22 +12,24 @@ using namespace qdb::cursortest;
 
 namespace {
 
-std::vector<std::string>* logged = nullptr;
-bool Collect(uint32_t, std::string_view message) {
-    logged->emplace_back(message);
+std::vector<std::string>* indexRepairLog = nullptr;
+bool CollectIndexRepair(uint32_t, std::string_view message) {
+    indexRepairLog->emplace_back(message);
     return true;
 }
 
-std::vector<TFieldDefinition> Fields() {
+std::vector<TFieldDefinition> IndexRepairFields() {
     return {Field(1, "N", NativeType::Integer), Field(2, "NIMI", NativeType::String, 20)};
 }
 
 class IndexHeaderRepair : public ::testing::Test, protected IndexFixture {
   protected:
     void SetUp() override {
-        logged = &lines_;
-        CreateIndexedTable(directory_, "puu", Fields(),
-                           {MakeIndex(Fields(), "", {1}, true), MakeIndex(Fields(), "Nimi", {2}, false)}, 1024);
+        indexRepairLog = &lines_;
+        CreateIndexedTable(directory_, "puu", IndexRepairFields(),
+                           {MakeIndex(IndexRepairFields(), "", {1}, true),
+                            MakeIndex(IndexRepairFields(), "Nimi", {2}, false)},
+                           1024);
         auto cursor = Open("puu", true);
         std::vector<uint8_t> record(cursor->GetRecordSize());
         for (int32_t i = 0; i < 200; ++i) {
@@ -44,7 +46,7 @@ class IndexHeaderRepair : public ::testing::Test, protected IndexFixture {
         cursor->Exclusive = true;
         cursor->RepairMode = true;
         cursor->OpenCursor();
-        cursor->SetLogCallback(0, &Collect);
+        cursor->SetLogCallback(0, &CollectIndexRepair);
         return cursor;
     }
     std::string File() { return dir_.File("puu.idx"); }

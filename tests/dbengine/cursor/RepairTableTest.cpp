@@ -20,17 +20,17 @@ using namespace qdb::cursortest;
 
 namespace {
 
-constexpr int32_t kRows = 60;
-constexpr uint16_t kMemo = 3;
-constexpr int32_t kBlockSize = 512;
+constexpr int32_t kRepairRows = 60;
+constexpr uint16_t kRepairMemo = 3;
+constexpr int32_t kRepairBlockSize = 512;
 
-std::vector<std::string>* logged = nullptr;
-bool Collect(uint32_t, std::string_view message) {
-    logged->emplace_back(message);
+std::vector<std::string>* repairLog = nullptr;
+bool CollectRepair(uint32_t, std::string_view message) {
+    repairLog->emplace_back(message);
     return true;
 }
 
-std::vector<TFieldDefinition> Fields() {
+std::vector<TFieldDefinition> RepairFields() {
     return {Field(1, "N", NativeType::Integer), Field(2, "NIMI", NativeType::String, 20),
             Field(3, "MUISTIO", NativeType::Blob, 0, NativeSubType::Memo)};
 }
@@ -42,23 +42,24 @@ std::string MemoOf(int32_t n) {
 class RepairTable : public ::testing::Test, protected IndexFixture {
   protected:
     void SetUp() override {
-        logged = &lines_;
-        CreateIndexedTable(directory_, "varasto", Fields(),
-                           {MakeIndex(Fields(), "", {1}, true), MakeIndex(Fields(), "Nimi", {2}, false)}, 1024);
+        repairLog = &lines_;
+        CreateIndexedTable(
+            directory_, "varasto", RepairFields(),
+            {MakeIndex(RepairFields(), "", {1}, true), MakeIndex(RepairFields(), "Nimi", {2}, false)}, 1024);
         auto cursor = Open("varasto", true);
         std::vector<uint8_t> image(cursor->GetRecordSize());
-        for (int32_t n = 1; n <= kRows; ++n) {
+        for (int32_t n = 1; n <= kRepairRows; ++n) {
             cursor->InitRecord(image.data());
             SetInt(*cursor, image.data(), 1, n);
             SetText(*cursor, image.data(), 2, "nimi " + std::to_string(n % 7));
             const std::string memo = MemoOf(n);
-            cursor->OpenBlob(kMemo, image.data(), true, true, false, kBlobOpenReadWrite);
-            cursor->PutBlob(kMemo, image.data(), 0, memo.data(), int32_t(memo.size()), false);
+            cursor->OpenBlob(kRepairMemo, image.data(), true, true, false, kBlobOpenReadWrite);
+            cursor->PutBlob(kRepairMemo, image.data(), 0, memo.data(), int32_t(memo.size()), false);
             cursor->AppendRecord(image.data(), false);
         }
         recordSize_ = cursor->GetRecordSize();
         nimiOffset_ = cursor->GetFieldDefinition(2)->Offset;
-        memoOffset_ = cursor->GetFieldDefinition(kMemo)->Offset;
+        memoOffset_ = cursor->GetFieldDefinition(kRepairMemo)->Offset;
         fieldCount_ = cursor->GetFieldCount();
         cursor->CloseCursor();
     }
@@ -69,7 +70,7 @@ class RepairTable : public ::testing::Test, protected IndexFixture {
         TDataCursor cursor(directory_);
         cursor.SetTableName("varasto");
         cursor.Exclusive = true;
-        cursor.SetLogCallback(0, &Collect);
+        cursor.SetLogCallback(0, &CollectRepair);
         result_ = cursor.RepairTable(verifyOnly, false, false, false, force, false);
         std::vector<std::string> lines;
         for (const std::string& line : lines_) {
@@ -121,10 +122,11 @@ class RepairTable : public ::testing::Test, protected IndexFixture {
         std::vector<uint8_t> image(cursor->GetRecordSize());
         cursor->SetToBegin();
         while (cursor->GetNextRecord(image.data()) == 0) {
-            const int32_t size = cursor->OpenBlob(kMemo, image.data(), true, false, false, kBlobOpenRead);
+            const int32_t size =
+                cursor->OpenBlob(kRepairMemo, image.data(), true, false, false, kBlobOpenRead);
             std::string memo(size_t(std::max(size, 0)), '\0');
-            if (size > 0) cursor->GetBlob(kMemo, image.data(), 0, memo.data(), size, false);
-            cursor->FreeBlob(kMemo, image.data(), false);
+            if (size > 0) cursor->GetBlob(kRepairMemo, image.data(), 0, memo.data(), size, false);
+            cursor->FreeBlob(kRepairMemo, image.data(), false);
             rows[GetInt(*cursor, image.data(), 1)] = memo;
         }
         EXPECT_EQ(cursor->GetTotalRecordCount(), int32_t(rows.size()));
@@ -173,7 +175,7 @@ TEST_F(RepairTable, ASoundTableVerifiesAndRepairsWithoutFaults) {
     // A forced rebuild of sound indexes is no fault.
     EXPECT_EQ(Run(false, true), Framed(false, {}));
     EXPECT_TRUE(result_);
-    EXPECT_EQ(Rows().size(), size_t(kRows));
+    EXPECT_EQ(Rows().size(), size_t(kRepairRows));
 }
 
 TEST_F(RepairTable, PreconditionsAreChecked) {
@@ -192,30 +194,30 @@ TEST_F(RepairTable, OverwrittenRecordDataIsAChecksumFaultAndItsKeysAreRebuilt) {
                                  "the data is most likely corrupted";
     VerifyRepairVerify({checksum, kIndexesInvalid}, {checksum + ", error fixed", kIndexesFixing, kIndexesFixed});
     const auto rows = Rows();
-    ASSERT_EQ(rows.size(), size_t(kRows));
-    for (int32_t n = 1; n <= kRows; ++n) EXPECT_EQ(rows.at(n), MemoOf(n));
+    ASSERT_EQ(rows.size(), size_t(kRepairRows));
+    for (int32_t n = 1; n <= kRepairRows; ++n) EXPECT_EQ(rows.at(n), MemoOf(n));
 }
 
 TEST_F(RepairTable, OverwrittenIndexPagesAreFoundAndRebuilt) {
     // Page 1 of the index file, past its page header: keys of the first tree.
     Patch(".idx", 25088 + 40, std::string(24, '\x7f'));
     VerifyRepairVerify({kIndexesInvalid}, {kIndexesFixing, kIndexesFixed});
-    EXPECT_EQ(Rows().size(), size_t(kRows));
+    EXPECT_EQ(Rows().size(), size_t(kRepairRows));
 }
 
 TEST_F(RepairTable, ABlobChainPointingOutOfTheFileIsCut) {
     const int32_t first = FirstBlockOf(3);
     ASSERT_GT(first, 0);
     // The first block's next pointer (offset 4 of the block) far past the file.
-    Patch(".blb", 512 + size_t(first - 1) * kBlockSize + 4, U32(100000));
+    Patch(".blb", 512 + size_t(first - 1) * kRepairBlockSize + 4, U32(100000));
     const std::string pointer = "Invalid intra-block pointer in BLOB file for physical record # 3 (logical record ID of 3)";
     const std::string size = "BLOB size mismatch in BLOB file for physical record # 3 (logical record ID of 3)";
     VerifyRepairVerify({pointer, size}, {pointer + ", error fixed", size + ", error fixed"});
     const auto rows = Rows();
-    ASSERT_EQ(rows.size(), size_t(kRows));
+    ASSERT_EQ(rows.size(), size_t(kRepairRows));
     // The cut chain keeps what its first block held.
-    EXPECT_EQ(rows.at(3), MemoOf(3).substr(0, kBlockSize - 18));
-    for (int32_t n = 1; n <= kRows; ++n)
+    EXPECT_EQ(rows.at(3), MemoOf(3).substr(0, kRepairBlockSize - 18));
+    for (int32_t n = 1; n <= kRepairRows; ++n)
         if (n != 3) EXPECT_EQ(rows.at(n), MemoOf(n));
 }
 
@@ -225,12 +227,13 @@ TEST_F(RepairTable, ABlobChainLoopingBackIsCutAtItsLastBlock) {
     std::string blob = ReadAll(Path(".blb"));
     int32_t block = first;
     for (;;) {
-        const int32_t next = ReadInt32LE(reinterpret_cast<const uint8_t*>(blob.data()) + 512 + (block - 1) * kBlockSize + 4);
+        const int32_t next = ReadInt32LE(reinterpret_cast<const uint8_t*>(blob.data()) + 512 +
+                                         (block - 1) * kRepairBlockSize + 4);
         if (next == 0) break;
         block = next;
     }
     ASSERT_NE(block, first);
-    Patch(".blb", 512 + size_t(block - 1) * kBlockSize + 4, U32(uint32_t(first)));
+    Patch(".blb", 512 + size_t(block - 1) * kRepairBlockSize + 4, U32(uint32_t(first)));
     const std::string loop = "Recursive intra-block pointer in BLOB file for physical record # 4 (logical record ID of 4)";
     VerifyRepairVerify({loop}, {loop + ", error fixed"});
     EXPECT_EQ(Rows().at(4), MemoOf(4));
@@ -241,7 +244,7 @@ TEST_F(RepairTable, ABlobReferencePastTheBlocksIsSetToNull) {
     const std::string offset = "Invalid BLOB offset into BLOB file for physical record # ";
     VerifyRepairVerify({offset + "6 (logical record ID of 6)"}, {offset + "6(logical record ID of 6), error fixed"});
     const auto rows = Rows();
-    EXPECT_EQ(rows.size(), size_t(kRows));
+    EXPECT_EQ(rows.size(), size_t(kRepairRows));
     EXPECT_EQ(rows.at(6), "");
 }
 
@@ -249,18 +252,20 @@ TEST_F(RepairTable, ATruncatedDataFileLosesOnlyItsCutRecord) {
     const std::string data = ReadAll(Path(".dat"));
     std::filesystem::resize_file(Path(".dat"), data.size() - recordSize_ / 2);
     // Verify reads by the header, which still counts the cut record.
-    const std::string unreadable = "Unexpected error 'QDB Engine Error # 9217 Error reading from the table or "
-                                   "backup file '" + Path(".dat") + "'' during verification for physical record # " +
-                                   std::to_string(kRows) + " (logical record ID of 0), continuing with verification";
-    VerifyRepairVerify({"Physical records not aligned on even record size boundaries",
-                        "Physical record count not correct", unreadable, kIndexesInvalid,
-                        "Invalid total record count of " + std::to_string(kRows)},
-                       {"Physical records not aligned on even record size boundaries, error fixed",
-                        "Physical record count not correct, error fixed", kIndexesFixing, kIndexesFixed,
-                        "Invalid total record count of " + std::to_string(kRows) + ", error fixed"});
+    const std::string unreadable =
+        "Unexpected error 'QDB Engine Error # 9217 Error reading from the table or "
+        "backup file '" +
+        Path(".dat") + "'' during verification for physical record # " + std::to_string(kRepairRows) +
+        " (logical record ID of 0), continuing with verification";
+    VerifyRepairVerify(
+        {"Physical records not aligned on even record size boundaries", "Physical record count not correct",
+         unreadable, kIndexesInvalid, "Invalid total record count of " + std::to_string(kRepairRows)},
+        {"Physical records not aligned on even record size boundaries, error fixed",
+         "Physical record count not correct, error fixed", kIndexesFixing, kIndexesFixed,
+         "Invalid total record count of " + std::to_string(kRepairRows) + ", error fixed"});
     const auto rows = Rows();
-    ASSERT_EQ(rows.size(), size_t(kRows - 1));
-    for (int32_t n = 1; n < kRows; ++n) EXPECT_EQ(rows.at(n), MemoOf(n));
+    ASSERT_EQ(rows.size(), size_t(kRepairRows - 1));
+    for (int32_t n = 1; n < kRepairRows; ++n) EXPECT_EQ(rows.at(n), MemoOf(n));
 }
 
 TEST_F(RepairTable, ABrokenFreeChainIsRebuiltFromTheDeletedRecords) {
@@ -277,7 +282,7 @@ TEST_F(RepairTable, ABrokenFreeChainIsRebuiltFromTheDeletedRecords) {
     // The chain's head (data header offset 25) far past the records.
     Patch(".dat", 25, U32(5000));
     VerifyRepairVerify({"Invalid next free record pointer"}, {"Invalid next free record pointer, error fixed"});
-    EXPECT_EQ(Rows().size(), size_t(kRows - 6));
+    EXPECT_EQ(Rows().size(), size_t(kRepairRows - 6));
     // New records take the six freed slots before the file grows.
     auto cursor = Open("varasto", true);
     const int32_t slots = cursor->GetPhysicalRecordsUsed();
@@ -298,9 +303,9 @@ TEST_F(RepairTable, ARepeatedRecordIDGivesTheLaterRecordANewOne) {
     VerifyRepairVerify({"Record ID 3 for physical record # 7 is invalid", kIndexesInvalid},
                        {"Record ID 3 for physical record # 7 is invalid, error fixed", kIndexesFixing,
                         kIndexesFixed});
-    EXPECT_EQ(Rows().size(), size_t(kRows));
+    EXPECT_EQ(Rows().size(), size_t(kRepairRows));
     const std::string data = ReadAll(Path(".dat"));
-    EXPECT_EQ(ReadInt32LE(reinterpret_cast<const uint8_t*>(data.data()) + RecordAt(7) + 5), kRows + 1);
+    EXPECT_EQ(ReadInt32LE(reinterpret_cast<const uint8_t*>(data.data()) + RecordAt(7) + 5), kRepairRows + 1);
 }
 
 TEST_F(RepairTable, AUniqueKeyMetTwiceDeletesTheLaterRecord) {
@@ -311,13 +316,14 @@ TEST_F(RepairTable, AUniqueKeyMetTwiceDeletesTheLaterRecord) {
     Patch(".dat", nOffset, value);
     const std::string checksum = "Checksum for physical record # 9 (logical record ID of 9) is invalid and "
                                  "the data is most likely corrupted";
-    VerifyRepairVerify({checksum, kIndexesInvalid},
-                       {checksum + ", error fixed", kIndexesFixing,
-                        "Error rebuilding index keys for physical record # 9 (logical record ID of 9), error fixed "
-                        "but physical record deleted",
-                        kIndexesFixed, "Invalid total record count of " + std::to_string(kRows) + ", error fixed"});
+    VerifyRepairVerify(
+        {checksum, kIndexesInvalid},
+        {checksum + ", error fixed", kIndexesFixing,
+         "Error rebuilding index keys for physical record # 9 (logical record ID of 9), error fixed "
+         "but physical record deleted",
+         kIndexesFixed, "Invalid total record count of " + std::to_string(kRepairRows) + ", error fixed"});
     const auto rows = Rows();
-    EXPECT_EQ(rows.size(), size_t(kRows - 1));
+    EXPECT_EQ(rows.size(), size_t(kRepairRows - 1));
     EXPECT_EQ(rows.count(9), 0u);
     EXPECT_EQ(rows.at(2), MemoOf(2));
 }
@@ -350,7 +356,7 @@ TEST_F(RepairTable, HeaderPointersThatStopEveryOpenAreRepaired) {
                        {"Invalid root page pointer for index Nimi, error fixed",
                         "Invalid free BLOB block pointer in header, error fixed", kIndexesFixing, kIndexesFixed});
     EXPECT_NO_THROW(Open("varasto", true)->CloseCursor());
-    EXPECT_EQ(Rows().size(), size_t(kRows));
+    EXPECT_EQ(Rows().size(), size_t(kRepairRows));
 }
 
 // The same table with a word index over NIMI and MUISTIO; every memo holds a
@@ -361,16 +367,16 @@ class RepairWordIndex : public RepairTable {
     static constexpr uint16_t kWordSlot = 31;
 
     void SetUp() override {
-        logged = &lines_;
+        repairLog = &lines_;
         RegisterTableFiles();
-        std::vector<TFieldDefinition> fields = Fields();
+        std::vector<TFieldDefinition> fields = RepairFields();
         AssignFieldOffsets(fields);
         std::vector<TIndexDefinition> indexes(32);
         indexes[0] = MakeIndex(fields, "", {1}, true);
         indexes[1] = MakeIndex(fields, "Nimi", {2}, false);
         TIndexDefinition& words = indexes[kWordSlot];
         words.FieldNumbers[0] = 2;
-        words.FieldNumbers[1] = kMemo;
+        words.FieldNumbers[1] = kRepairMemo;
         words.FieldCount = 2;
         TDataTable* table = directory_.CreateDataTable("varasto", 0, 0, 0, false, "", "", 1024, 512, 0,
                                                        uint16_t(fields.size()), fields.data(), 1, indexes.data(),
@@ -383,8 +389,8 @@ class RepairWordIndex : public RepairTable {
             SetInt(*cursor, image.data(), 1, n);
             SetText(*cursor, image.data(), 2, "nimi " + std::to_string(n % 3));
             const std::string memo = WordMemo(n);
-            cursor->OpenBlob(kMemo, image.data(), true, true, false, kBlobOpenReadWrite);
-            cursor->PutBlob(kMemo, image.data(), 0, memo.data(), int32_t(memo.size()), false);
+            cursor->OpenBlob(kRepairMemo, image.data(), true, true, false, kBlobOpenReadWrite);
+            cursor->PutBlob(kRepairMemo, image.data(), 0, memo.data(), int32_t(memo.size()), false);
             cursor->AppendRecord(image.data(), false);
         }
         recordSize_ = cursor->GetRecordSize();
@@ -425,7 +431,7 @@ TEST_F(RepairWordIndex, ASoundWordIndexVerifiesAndSurvivesAForcedRebuild) {
 TEST_F(RepairWordIndex, AMissingWordKeyIsFoundAndTheIndexRebuilt) {
     {
         auto cursor = Open("varasto", true);
-        const TFieldDefinition* memo = cursor->GetPhysicalFieldDefinitionByNumber(kMemo);
+        const TFieldDefinition* memo = cursor->GetPhysicalFieldDefinitionByNumber(kRepairMemo);
         ASSERT_NE(memo, nullptr);
         cursor->RemoveTextKeyValues(*memo, 5, "sana5");
         cursor->FlushBuffers(true, false, false, true, false);

@@ -15,9 +15,9 @@ using namespace qdb::cursortest;
 
 namespace {
 
-std::vector<std::string>* logged = nullptr;
-bool Collect(uint32_t, std::string_view message) {
-    logged->emplace_back(message);
+std::vector<std::string>* upgradeLog = nullptr;
+bool CollectUpgrade(uint32_t, std::string_view message) {
+    upgradeLog->emplace_back(message);
     return true;
 }
 
@@ -158,7 +158,7 @@ struct OldTable {
 
 class UpgradeTable : public ::testing::Test, protected IndexFixture {
   protected:
-    void SetUp() override { logged = &lines_; }
+    void SetUp() override { upgradeLog = &lines_; }
     void Write(const OldTable& table) {
         testsupport::WriteAll(dir_.File("vanha.dat"), table.data);
         testsupport::WriteAll(dir_.File("vanha.idx"), table.index);
@@ -168,7 +168,7 @@ class UpgradeTable : public ::testing::Test, protected IndexFixture {
         TDataCursor cursor(directory_);
         cursor.SetTableName("vanha");
         cursor.Exclusive = true;
-        cursor.SetLogCallback(0, &Collect);
+        cursor.SetLogCallback(0, &CollectUpgrade);
         cursor.UpgradeTable(false, false);
     }
     bool VerifyClean() {
@@ -176,10 +176,10 @@ class UpgradeTable : public ::testing::Test, protected IndexFixture {
         cursor.SetTableName("vanha");
         cursor.Exclusive = true;
         std::vector<std::string> lines;
-        logged = &lines;
-        cursor.SetLogCallback(0, &Collect);
+        upgradeLog = &lines;
+        cursor.SetLogCallback(0, &CollectUpgrade);
         const bool clean = cursor.RepairTable(true, false, false, false, false, false);
-        logged = &lines_;
+        upgradeLog = &lines_;
         for (const std::string& line : lines)
             if (line.find(" started at ") == std::string::npos && line.find(" completed at ") == std::string::npos)
                 ADD_FAILURE() << line;

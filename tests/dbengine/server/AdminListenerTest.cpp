@@ -24,7 +24,7 @@ using namespace qdb;
 
 namespace {
 
-uint16_t ErrorOf(const std::function<void()>& f) {
+uint16_t AdminErrorOf(const std::function<void()>& f) {
     try {
         f();
     } catch (const EQDBEngineError& e) {
@@ -34,7 +34,7 @@ uint16_t ErrorOf(const std::function<void()>& f) {
 }
 
 template <class Pred>
-bool WaitFor(Pred pred, int ms = 3000) {
+bool AdminWaitFor(Pred pred, int ms = 3000) {
     const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
     while (std::chrono::steady_clock::now() < end) {
         if (pred()) return true;
@@ -193,7 +193,7 @@ TEST_F(AdminListenerTest, RequestsAnswerWithTheErrorsOfTheirOutcome) {
         {"blank event", [&] { admin.AddRemoteEvent("", TServerEventValues{}); }, QDB_REMOTEINVEVENT},
         {"missing event", [&] { admin.DeleteRemoteEvent("Nope"); }, QDB_REMOTENOEVENT},
     };
-    for (const auto& c : cases) EXPECT_EQ(ErrorOf(c.call), c.code) << c.what;
+    for (const auto& c : cases) EXPECT_EQ(AdminErrorOf(c.call), c.code) << c.what;
     std::vector<std::string> names;
     admin.GetRemoteDatabaseNames(names);
     EXPECT_TRUE(names.empty());
@@ -262,26 +262,33 @@ TEST_F(AdminListenerTest, OnlyEncipheredAdministratorsGetIn) {
     TRemoteClientSettings plain = Admin();
     plain.RemoteEncryption = false;
     TRemoteClient plainClient(plain);
-    EXPECT_EQ(ErrorOf([&] { plainClient.Connect(); }), QDB_REMOTEENCRYPTREQ);
+    EXPECT_EQ(AdminErrorOf([&] { plainClient.Connect(); }), QDB_REMOTEENCRYPTREQ);
 
     // A user without the administrator flag, and a wrong password.
     TRemoteClient alice(Admin("alice", "secret"));
     alice.Connect();
-    EXPECT_EQ(ErrorOf([&] { alice.Login(); }), QDB_REMOTENOTADMIN);
+    EXPECT_EQ(AdminErrorOf([&] { alice.Login(); }), QDB_REMOTENOTADMIN);
     TRemoteClient wrong(Admin("root", "nope"));
     wrong.Connect();
-    EXPECT_EQ(ErrorOf([&] { wrong.Login(); }), QDB_REMOTEINVLOGIN);
+    EXPECT_EQ(AdminErrorOf([&] { wrong.Login(); }), QDB_REMOTEINVLOGIN);
 
     // Nothing but the connection requests before a login.
     TRemoteClient early(Admin());
     early.Connect();
-    EXPECT_EQ(ErrorOf([&] { early.Begin(REQUEST_GETUSERNAMES); early.Call(); }), QDB_REMOTEINVREQUEST);
+    EXPECT_EQ(AdminErrorOf([&] {
+                  early.Begin(REQUEST_GETUSERNAMES);
+                  early.Call();
+              }),
+              QDB_REMOTEINVREQUEST);
     early.Login();
     early.Begin(REQUEST_GETUSERNAMES);
     TWireCodec& reply = early.Call();
     EXPECT_GE(reply.UnpackI32(), 2);
     // A request of the main listener is not served here.
-    EXPECT_EQ(ErrorOf([&] { early.Begin(REQUEST_OPENDATADIR).PackString("x"); early.Call(); }),
+    EXPECT_EQ(AdminErrorOf([&] {
+                  early.Begin(REQUEST_OPENDATADIR).PackString("x");
+                  early.Call();
+              }),
               QDB_REMOTEINVREQUEST);
 
     // An administrator who loses the flag administers nothing more.
@@ -290,7 +297,11 @@ TEST_F(AdminListenerTest, OnlyEncipheredAdministratorsGetIn) {
     demoted.Connect();
     demoted.Login();
     ASSERT_TRUE(server->Configuration().ModifyUser("temp", "", "", false, 2));
-    EXPECT_EQ(ErrorOf([&] { demoted.Begin(REQUEST_GETUSERNAMES); demoted.Call(); }), QDB_REMOTENOTADMIN);
+    EXPECT_EQ(AdminErrorOf([&] {
+                  demoted.Begin(REQUEST_GETUSERNAMES);
+                  demoted.Call();
+              }),
+              QDB_REMOTENOTADMIN);
 
     // Logins are refused on the main listener; administrators still get in here.
     TConfigServerValues v;
@@ -344,11 +355,11 @@ TEST_F(AdminListenerTest, ServerTellsTheEngineOfConnectionsLoginsAndLogouts) {
         client.Connect();
         client.Login();
         client.Drop();
-        EXPECT_TRUE(WaitFor([&] { return count() >= 3; }));
+        EXPECT_TRUE(AdminWaitFor([&] { return count() >= 3; }));
         client.Reconnect();
         client.Logout();
     }
-    EXPECT_TRUE(WaitFor([&] { return count() >= 5; }));
+    EXPECT_TRUE(AdminWaitFor([&] { return count() >= 5; }));
     // Its threads read the callbacks: they go before the callbacks do.
     server.reset();
     engine.ServerHookSlots = {};

@@ -27,7 +27,7 @@ using namespace qdb;
 
 namespace {
 
-uint16_t ErrorOf(const std::function<void()>& f) {
+uint16_t EngineAdminErrorOf(const std::function<void()>& f) {
     try {
         f();
     } catch (const EQDBEngineError& e) {
@@ -129,12 +129,14 @@ TEST_F(EngineAdminTest, ServerEngineAdministersItsOwnServer) {
     EXPECT_EQ(description, "Kirjanpito");
     EXPECT_FALSE(admin);
     EXPECT_EQ(max, 2);
-    EXPECT_EQ(ErrorOf([&] { e.AddServerUser("", "x", "", false, 1); }), QDB_REMOTEINVUSER);
-    EXPECT_EQ(ErrorOf([&] { e.AddServerUser("CAROL", "x", "", false, 1); }), QDB_REMOTEDUPUSER);
-    EXPECT_EQ(ErrorOf([&] { e.GetServerUser("nobody", password, description, admin, max); }), QDB_REMOTENOUSER);
+    EXPECT_EQ(EngineAdminErrorOf([&] { e.AddServerUser("", "x", "", false, 1); }), QDB_REMOTEINVUSER);
+    EXPECT_EQ(EngineAdminErrorOf([&] { e.AddServerUser("CAROL", "x", "", false, 1); }), QDB_REMOTEDUPUSER);
+    EXPECT_EQ(EngineAdminErrorOf([&] { e.GetServerUser("nobody", password, description, admin, max); }),
+              QDB_REMOTENOUSER);
 
     std::filesystem::create_directories(dir.File("books"));
-    EXPECT_EQ(ErrorOf([&] { e.AddServerDatabase("memory", "", dir.File("books")); }), QDB_REMOTEINVDB);
+    EXPECT_EQ(EngineAdminErrorOf([&] { e.AddServerDatabase("memory", "", dir.File("books")); }),
+              QDB_REMOTEINVDB);
     e.AddServerDatabase("Books", "", dir.File("books"));
     e.AddServerDatabaseUser("Books", "carol", TDatabaseRights{drRead, drInsert});
     TDatabaseRights rights;
@@ -144,8 +146,10 @@ TEST_F(EngineAdminTest, ServerEngineAdministersItsOwnServer) {
     DataEngine().GetServerDatabaseUser("Books", "carol", raw);
     EXPECT_EQ(raw, 3);
     // The database is looked for first, even when the user exists elsewhere.
-    EXPECT_EQ(ErrorOf([&] { e.GetServerDatabaseUser("Nowhere", "carol", rights); }), QDB_REMOTENODB);
-    EXPECT_EQ(ErrorOf([&] { e.GetServerDatabaseUser("Books", "dave", rights); }), QDB_REMOTENODBUSER);
+    EXPECT_EQ(EngineAdminErrorOf([&] { e.GetServerDatabaseUser("Nowhere", "carol", rights); }),
+              QDB_REMOTENODB);
+    EXPECT_EQ(EngineAdminErrorOf([&] { e.GetServerDatabaseUser("Books", "dave", rights); }),
+              QDB_REMOTENODBUSER);
 
     TEventDays days{};
     TEventMonths months{};
@@ -288,7 +292,8 @@ TEST_F(EngineAdminTest, RemoteSessionComponentAdministersAServer) {
     EXPECT_NE(plain.GetCurrentRemoteID(), 0);
 
     // A user who is no administrator cannot log in to administer.
-    EXPECT_EQ(ErrorOf([&] { RemoteSession(server.AdminPort(), "alice", "secret", true); }), QDB_REMOTENOTADMIN);
+    EXPECT_EQ(EngineAdminErrorOf([&] { RemoteSession(server.AdminPort(), "alice", "secret", true); }),
+              QDB_REMOTENOTADMIN);
 
     TQDBSession& admin = RemoteSession(server.AdminPort(), "root", "rootpw", true);
     admin.AddRemoteUser("dave", "davepw", "Varasto", false, 1);

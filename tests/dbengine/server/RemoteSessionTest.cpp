@@ -32,7 +32,7 @@ using namespace qdb;
 
 namespace {
 
-uint16_t ErrorOf(const std::function<void()>& f) {
+uint16_t SessionErrorOf(const std::function<void()>& f) {
     try {
         f();
     } catch (const EQDBEngineError& e) {
@@ -42,7 +42,7 @@ uint16_t ErrorOf(const std::function<void()>& f) {
 }
 
 template <class Pred>
-bool WaitFor(Pred pred, int ms = 3000) {
+bool SessionWaitFor(Pred pred, int ms = 3000) {
     const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
     while (std::chrono::steady_clock::now() < end) {
         if (pred()) return true;
@@ -134,7 +134,8 @@ TEST_F(RemoteSessionTest, SessionLogsInOpensADatabaseRunsTransactionsAndLogsOut)
     EXPECT_FALSE(sales->InTransaction());
 
     // The server's error comes back with its code.
-    EXPECT_EQ(ErrorOf([&] { session.OpenDataDirectory("Nowhere", "", false, false, false); }), QDB_REMOTENODB);
+    EXPECT_EQ(SessionErrorOf([&] { session.OpenDataDirectory("Nowhere", "", false, false, false); }),
+              QDB_REMOTENODB);
     // Each session has its own in-memory database on the server.
     auto* memory = session.OpenDataDirectory("Memory", "", false, false, false);
     session.CloseDataDirectory(memory, false);
@@ -146,7 +147,7 @@ TEST_F(RemoteSessionTest, SessionLogsInOpensADatabaseRunsTransactionsAndLogsOut)
     session.Logout();
     EXPECT_FALSE(session.LoggedIn());
     EXPECT_FALSE(session.Connected());
-    EXPECT_TRUE(WaitFor([&] { return server->GetServerSessionCount() == 0; }));
+    EXPECT_TRUE(SessionWaitFor([&] { return server->GetServerSessionCount() == 0; }));
 }
 
 TEST_F(RemoteSessionTest, LoginAttemptsFollowTheLoginCallback) {
@@ -180,7 +181,7 @@ TEST_F(RemoteSessionTest, LoginAttemptsFollowTheLoginCallback) {
                 return true;
             });
         session.Connect();
-        EXPECT_EQ(ErrorOf([&] { session.Login(); }), c.error) << c.what;
+        EXPECT_EQ(SessionErrorOf([&] { session.Login(); }), c.error) << c.what;
         EXPECT_EQ(state.calls, c.calls) << c.what;
         EXPECT_EQ(session.LoggedIn(), c.error == 0) << c.what;
         session.Logout();
@@ -213,7 +214,7 @@ TEST_F(RemoteSessionTest, EncipheredAndCompressedSessionsWork) {
     TDataSession& other = NewSession();
     other.SetEncryptPassword("not the server's");
     other.Connect();
-    EXPECT_EQ(ErrorOf([&] { other.Login(); }), QDB_REMOTEINVLOGIN);
+    EXPECT_EQ(SessionErrorOf([&] { other.Login(); }), QDB_REMOTEINVLOGIN);
 }
 
 TEST_F(RemoteSessionTest, ADroppedConnectionReconnectsToTheSameSessionOrAbortsWhenDeclined) {
@@ -255,7 +256,7 @@ TEST_F(RemoteSessionTest, ConnectionFailuresRaiseTheConnectError) {
     const int port = server->MainPort();
     server->StopMainServer();
     session.RemotePort = uint32_t(port);
-    EXPECT_EQ(ErrorOf([&] { session.Connect(); }), QDB_REMOTECONNECT);
+    EXPECT_EQ(SessionErrorOf([&] { session.Connect(); }), QDB_REMOTECONNECT);
     EXPECT_FALSE(session.Connected());
 }
 
@@ -317,7 +318,7 @@ TEST_F(RemoteSessionTest, SessionComponentConnectsThroughItsRemoteSettings) {
     database.Close();
 
     session.Close();
-    EXPECT_TRUE(WaitFor([&] { return server->GetServerSessionCount() == 0; }));
+    EXPECT_TRUE(SessionWaitFor([&] { return server->GetServerSessionCount() == 0; }));
 }
 
 // The whole way of a workstation's rows: made through a remote session in one
@@ -458,7 +459,7 @@ TEST_F(RemoteSessionTest, RemoteRecordsAreChangedAndDeletedThroughTheCursorReque
 
     // A key that is there already is refused by the server with its error.
     fill(3, "Kaksoiskappale");
-    EXPECT_NE(ErrorOf([&] { cursor.AppendRecord(record.data()); }), 0);
+    EXPECT_NE(SessionErrorOf([&] { cursor.AppendRecord(record.data()); }), 0);
 }
 
 TEST_F(RemoteSessionTest, PingsGoOutWhileLoggedInAndStopAtLogout) {
@@ -479,7 +480,7 @@ TEST_F(RemoteSessionTest, PingsGoOutWhileLoggedInAndStopAtLogout) {
     auto* sales = static_cast<TDataDirectory*>(session.OpenDataDirectory("Sales", "", false, false, false));
     // Requests and pings share the connection without mixing their messages.
     std::vector<std::string> names;
-    EXPECT_TRUE(WaitFor(
+    EXPECT_TRUE(SessionWaitFor(
         [&] {
             sales->ListTableNames(names);
             return pings.load() >= 2;
@@ -574,10 +575,13 @@ TEST_F(RemoteSessionTest, BackupAndRestoreRunOnTheServerInsideTheDatabaseDirecto
     // Names that leave the database's directory are refused before any file is touched.
     std::filesystem::create_symlink(dir.Path(), dir.File("sales/ulos"));
     for (const std::string name : {"../x.bak", "/tmp/x.bak", "..\\x.bak", "ulos/x.bak"}) {
-        EXPECT_EQ(ErrorOf([&] { sales->Backup(name, "", 0, {"asiakas"}, false, false); }), QDB_OSEACCES)
+        EXPECT_EQ(SessionErrorOf([&] { sales->Backup(name, "", 0, {"asiakas"}, false, false); }),
+                  QDB_OSEACCES)
             << name;
-        EXPECT_EQ(ErrorOf([&] { sales->Restore(name, {"asiakas"}, false, false); }), QDB_OSEACCES) << name;
-        EXPECT_EQ(ErrorOf([&] { sales->BackupInfo(name, description, backupTime, tables); }), QDB_OSEACCES)
+        EXPECT_EQ(SessionErrorOf([&] { sales->Restore(name, {"asiakas"}, false, false); }), QDB_OSEACCES)
+            << name;
+        EXPECT_EQ(SessionErrorOf([&] { sales->BackupInfo(name, description, backupTime, tables); }),
+                  QDB_OSEACCES)
             << name;
     }
     EXPECT_FALSE(std::filesystem::exists(dir.File("x.bak")));
@@ -599,10 +603,10 @@ TEST_F(RemoteSessionTest, BackupAndRestoreNeedTheirRights) {
     std::string description;
     double backupTime = 0;
     std::vector<std::string> tables;
-    EXPECT_EQ(ErrorOf([&] { sales->Backup("b.bak", "", 0, {}, false, false); }), QDB_REMOTENOTAUTH);
-    EXPECT_EQ(ErrorOf([&] { sales->BackupInfo("b.bak", description, backupTime, tables); }),
+    EXPECT_EQ(SessionErrorOf([&] { sales->Backup("b.bak", "", 0, {}, false, false); }), QDB_REMOTENOTAUTH);
+    EXPECT_EQ(SessionErrorOf([&] { sales->BackupInfo("b.bak", description, backupTime, tables); }),
               QDB_REMOTENOTAUTH);
-    EXPECT_EQ(ErrorOf([&] { sales->Restore("b.bak", {}, false, false); }), QDB_REMOTENOTAUTH);
+    EXPECT_EQ(SessionErrorOf([&] { sales->Restore("b.bak", {}, false, false); }), QDB_REMOTENOTAUTH);
     EXPECT_FALSE(std::filesystem::exists(dir.File("sales/b.bak")));
     session.CloseDataDirectory(sales, false);
     session.Logout();

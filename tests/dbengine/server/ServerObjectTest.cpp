@@ -26,7 +26,7 @@ using namespace qdb;
 
 namespace {
 
-uint16_t ErrorOf(const std::function<void()>& f) {
+uint16_t ObjectErrorOf(const std::function<void()>& f) {
     try {
         f();
     } catch (const EQDBEngineError& e) {
@@ -146,12 +146,12 @@ TEST_F(ServerObjectTest, ClientLogsInOpensADatabaseRunsATransactionAndLogsOut) {
     client.Commit(db);
     client.StartTransaction(db);
     client.Rollback(db);
-    EXPECT_EQ(ErrorOf([&] { client.OpenDatabase("Nowhere"); }), QDB_REMOTENODB);
+    EXPECT_EQ(ObjectErrorOf([&] { client.OpenDatabase("Nowhere"); }), QDB_REMOTENODB);
     // The in-memory database needs no configuration, in any letter case.
     const uint32_t memory = client.OpenDatabase("memory");
     EXPECT_TRUE(client.GetTableNames(memory).empty());
     client.CloseDatabase(memory);
-    EXPECT_EQ(ErrorOf([&] { client.Commit(db + 100); }), QDB_REMOTEINVREQUEST);
+    EXPECT_EQ(ObjectErrorOf([&] { client.Commit(db + 100); }), QDB_REMOTEINVREQUEST);
     EXPECT_EQ(server->GetServerSessionCount(), 1);
     EXPECT_EQ(server->GetServerConnectedSessionCount(), 1);
     client.Logout();
@@ -193,11 +193,11 @@ TEST_F(ServerObjectTest, WrongLoginsAreRefusedAndTheAddressIsHeldBackAfterTooMan
     for (int i = 0; i < 3; ++i) {
         TRemoteClient bad(Client("alice", "wrong"));
         bad.Connect();
-        EXPECT_EQ(ErrorOf([&] { bad.Login(); }), QDB_REMOTEINVLOGIN);
+        EXPECT_EQ(ObjectErrorOf([&] { bad.Login(); }), QDB_REMOTEINVLOGIN);
     }
     TRemoteClient good(Client());
     good.Connect();
-    EXPECT_EQ(ErrorOf([&] { good.Login(); }), QDB_REMOTEINVLOGIN);
+    EXPECT_EQ(ObjectErrorOf([&] { good.Login(); }), QDB_REMOTEINVLOGIN);
     EXPECT_TRUE(Logged("Invalid login, too many failed attempts"));
 }
 
@@ -207,7 +207,7 @@ TEST_F(ServerObjectTest, LoginBlockUnderAnotherCipherPasswordFails) {
     s.EncryptionPassword = "not the server's";
     TRemoteClient client(s);
     client.Connect();
-    EXPECT_EQ(ErrorOf([&] { client.Login(); }), QDB_REMOTEINVLOGIN);
+    EXPECT_EQ(ObjectErrorOf([&] { client.Login(); }), QDB_REMOTEINVLOGIN);
 }
 
 TEST_F(ServerObjectTest, DeadSessionReconnectsOnlyWithItsKeyAndLosesItsTransactionWithItsConnection) {
@@ -263,7 +263,7 @@ TEST_F(ServerObjectTest, DeadSessionReconnectsOnlyWithItsKeyAndLosesItsTransacti
         other.Call();
     }
     const uint32_t otherDb = other.OpenDatabase("Sales");
-    EXPECT_TRUE(WaitFor([&] { return ErrorOf([&] { other.StartTransaction(otherDb); }) == 0; }));
+    EXPECT_TRUE(WaitFor([&] { return ObjectErrorOf([&] { other.StartTransaction(otherDb); }) == 0; }));
     other.Commit(otherDb);
 
     // The session itself stays, dead, until it expires.
@@ -282,7 +282,7 @@ TEST_F(ServerObjectTest, UserConnectionCountFollowsBindAndUnbind) {
     first->Login();
     TRemoteClient second(Client("bob", "other", 2));
     second.Connect();
-    EXPECT_EQ(ErrorOf([&] { second.Login(); }), QDB_REMOTEMAXCONNECT);
+    EXPECT_EQ(ObjectErrorOf([&] { second.Login(); }), QDB_REMOTEMAXCONNECT);
     first->Drop();
     ASSERT_TRUE(WaitFor([&] { return server->GetServerConnectedSessionCount() <= 1; }));
     first->Reconnect();
@@ -290,7 +290,7 @@ TEST_F(ServerObjectTest, UserConnectionCountFollowsBindAndUnbind) {
     ASSERT_TRUE(WaitFor([&] { return server->GetServerConnectedSessionCount() == 1; }));
     TRemoteClient third(Client("bob", "other", 3));
     third.Connect();
-    EXPECT_EQ(ErrorOf([&] { third.Login(); }), 0);
+    EXPECT_EQ(ObjectErrorOf([&] { third.Login(); }), 0);
     third.Logout();
 }
 
@@ -308,9 +308,9 @@ TEST_F(ServerObjectTest, ConnectionsOverTheLimitAreRefused) {
     c.Connect();
     a.Login();
     b.Login();
-    EXPECT_EQ(ErrorOf([&] { c.Login(); }), QDB_REMOTEMAXCONNECT);
+    EXPECT_EQ(ObjectErrorOf([&] { c.Login(); }), QDB_REMOTEMAXCONNECT);
     TRemoteClient d(Client("alice", "secret", 4));
-    EXPECT_EQ(ErrorOf([&] { d.Connect(); }), QDB_REMOTEMAXCONNECT);
+    EXPECT_EQ(ObjectErrorOf([&] { d.Connect(); }), QDB_REMOTEMAXCONNECT);
     EXPECT_TRUE(Logged("Connection rejected, max connections reached"));
 }
 

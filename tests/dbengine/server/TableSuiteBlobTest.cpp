@@ -148,11 +148,12 @@ TEST_P(TableSuiteBlob, ManyRowsWithMemosAppendWithoutRunningOutOfOpenBlobs) {
     TQDBTable& table = NewTable("docs");
     table.Open();
     // More than the 128 BLOBs a cursor may hold open at once.
-    constexpr int kRows = 150;
-    for (int i = 1; i <= kRows; ++i) AddDoc(table, i, Pattern(100, uint32_t(i)), "Rivi " + std::to_string(i));
-    EXPECT_EQ(table.RecordCount(), kRows);
-    ASSERT_TRUE(GoTo(table, kRows));
-    EXPECT_EQ(table.FieldByName("NOTE")->AsString(), "Rivi " + std::to_string(kRows));
+    constexpr int kBlobRows = 150;
+    for (int i = 1; i <= kBlobRows; ++i)
+        AddDoc(table, i, Pattern(100, uint32_t(i)), "Rivi " + std::to_string(i));
+    EXPECT_EQ(table.RecordCount(), kBlobRows);
+    ASSERT_TRUE(GoTo(table, kBlobRows));
+    EXPECT_EQ(table.FieldByName("NOTE")->AsString(), "Rivi " + std::to_string(kBlobRows));
 }
 
 INSTANTIATE_TEST_SUITE_P(LocalAndRemote, TableSuiteBlob, Places(), PlaceName);

@@ -53,8 +53,8 @@ class TableSuiteCursor : public TableSuite {
 };
 
 TEST_P(TableSuiteCursor, RecordBlocksReadTheSetInEitherDirectionAndFromAnyPlace) {
-    constexpr int kRows = 1200;
-    MakePeopleTable("people", kRows);
+    constexpr int kCursorRows = 1200;
+    MakePeopleTable("people", kCursorRows);
     auto cursor = OpenCursor("people");
     const uint16_t size = cursor->GetRecordSize();
     const uint16_t markSize = cursor->GetBookmarkSize();
@@ -72,18 +72,18 @@ TEST_P(TableSuiteCursor, RecordBlocksReadTheSetInEitherDirectionAndFromAnyPlace)
         result = cursor->ReadNextRecordBlock(count, records.data(), marks.data());
     }
     EXPECT_EQ(result, QDB_EOF);
-    ASSERT_EQ(ids.size(), size_t(kRows));
-    for (int i = 0; i < kRows; ++i) ASSERT_EQ(ids[size_t(i)], i + 1);
+    ASSERT_EQ(ids.size(), size_t(kCursorRows));
+    for (int i = 0; i < kCursorRows; ++i) ASSERT_EQ(ids[size_t(i)], i + 1);
 
     // Backward from the end: the last block holds the last rows in ascending order.
     count = 10;
     EXPECT_EQ(cursor->ReadLastRecordBlock(count, records.data(), marks.data()), 0);
     ASSERT_EQ(count, 10);
-    EXPECT_EQ(IDIn(*cursor, records.data()), kRows - 9);
-    EXPECT_EQ(IDIn(*cursor, records.data() + size_t(9) * size), kRows);
+    EXPECT_EQ(IDIn(*cursor, records.data()), kCursorRows - 9);
+    EXPECT_EQ(IDIn(*cursor, records.data() + size_t(9) * size), kCursorRows);
     count = 10;
     EXPECT_EQ(cursor->ReadPriorRecordBlock(count, records.data(), marks.data()), 0);
-    EXPECT_EQ(IDIn(*cursor, records.data()), kRows - 19);
+    EXPECT_EQ(IDIn(*cursor, records.data()), kCursorRows - 19);
 
     // From record 1001 of the set, and from a bookmark with an offset.
     count = 5;

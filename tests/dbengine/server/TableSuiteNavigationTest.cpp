@@ -9,7 +9,7 @@
 namespace qdb::tablesuite {
 namespace {
 
-constexpr int kRows = 60;
+constexpr int kNavigationRows = 60;
 
 class TableSuiteNavigation : public TableSuite {};
 
@@ -27,19 +27,19 @@ std::vector<int> OneTo(int n) {
 }
 
 TEST_P(TableSuiteNavigation, WalksEveryRowBothWaysInPrimaryOrder) {
-    MakePeopleTable("people", kRows);
+    MakePeopleTable("people", kNavigationRows);
     TQDBTable& table = NewTable("people");
     table.Open();
-    EXPECT_EQ(table.RecordCount(), kRows);
-    EXPECT_EQ(IDs(table), OneTo(kRows));
+    EXPECT_EQ(table.RecordCount(), kNavigationRows);
+    EXPECT_EQ(IDs(table), OneTo(kNavigationRows));
     EXPECT_TRUE(table.Eof());
-    EXPECT_EQ(CurrentID(table), kRows) << "the last step stays on the last row";
+    EXPECT_EQ(CurrentID(table), kNavigationRows) << "the last step stays on the last row";
 
     table.Last();
-    EXPECT_EQ(CurrentID(table), kRows);
+    EXPECT_EQ(CurrentID(table), kNavigationRows);
     std::vector<int> backwards;
     for (; !table.Bof(); table.Prior()) backwards.push_back(CurrentID(table));
-    std::vector<int> expected = OneTo(kRows);
+    std::vector<int> expected = OneTo(kNavigationRows);
     std::reverse(expected.begin(), expected.end());
     EXPECT_EQ(backwards, expected);
     EXPECT_EQ(CurrentID(table), 1);
@@ -48,7 +48,7 @@ TEST_P(TableSuiteNavigation, WalksEveryRowBothWaysInPrimaryOrder) {
 }
 
 TEST_P(TableSuiteNavigation, MovesByRecordNumbersAndComesBackToBookmarks) {
-    MakePeopleTable("people", kRows);
+    MakePeopleTable("people", kNavigationRows);
     TQDBTable& table = NewTable("people");
     table.Open();
     table.First();
@@ -59,9 +59,9 @@ TEST_P(TableSuiteNavigation, MovesByRecordNumbersAndComesBackToBookmarks) {
     EXPECT_EQ(table.MoveBy(-4), -4);
     EXPECT_EQ(CurrentID(table), 6);
     // Past either end the move stops on the last row it reached.
-    table.MoveBy(kRows * 2);
+    table.MoveBy(kNavigationRows * 2);
     EXPECT_TRUE(table.Eof());
-    EXPECT_EQ(CurrentID(table), kRows);
+    EXPECT_EQ(CurrentID(table), kNavigationRows);
 
     table.SetRecNo(25);
     EXPECT_EQ(CurrentID(table), 25);
@@ -79,8 +79,8 @@ TEST_P(TableSuiteNavigation, MovesByRecordNumbersAndComesBackToBookmarks) {
     EXPECT_EQ(table.FieldByName("NAME")->AsString(), NameOf(1));
     table.Last();
     EXPECT_EQ(table.FieldByName("NAME")->AsString(), "Smith 60");
-    EXPECT_EQ(table.RecNo(), kRows);
-    EXPECT_EQ(table.RecordCount(), kRows);
+    EXPECT_EQ(table.RecNo(), kNavigationRows);
+    EXPECT_EQ(table.RecordCount(), kNavigationRows);
 }
 
 TEST_P(TableSuiteNavigation, AppendsEditsCancelsAndDeletesRows) {

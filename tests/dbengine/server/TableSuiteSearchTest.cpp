@@ -12,7 +12,7 @@ namespace {
 
 using vcl::Variant;
 
-constexpr int kRows = 120;
+constexpr int kSearchRows = 120;
 
 class TableSuiteSearch : public TableSuite {};
 
@@ -27,7 +27,7 @@ std::vector<std::string> IndexNames(TQDBTable& table) {
 }
 
 TEST_P(TableSuiteSearch, FindKeyFindNearestAndGotoKeyOnTheCurrentIndex) {
-    MakePeopleTable("people", kRows);
+    MakePeopleTable("people", kSearchRows);
     TQDBTable& table = NewTable("people");
     table.Open();
     EXPECT_TRUE(table.FindKey({Variant(int32_t(50))}));
@@ -61,7 +61,7 @@ TEST_P(TableSuiteSearch, FindKeyFindNearestAndGotoKeyOnTheCurrentIndex) {
 }
 
 TEST_P(TableSuiteSearch, LocateThroughAnIndexOrAFilterWithCaseAndPartialOptions) {
-    MakePeopleTable("people", kRows);
+    MakePeopleTable("people", kSearchRows);
     TQDBTable& table = NewTable("people");
     table.Open();
     struct Case {
@@ -95,7 +95,7 @@ TEST_P(TableSuiteSearch, LocateThroughAnIndexOrAFilterWithCaseAndPartialOptions)
 }
 
 TEST_P(TableSuiteSearch, RangesLimitTheRowsUntilCancelledOrTheIndexChanges) {
-    MakePeopleTable("people", kRows);
+    MakePeopleTable("people", kSearchRows);
     TQDBTable& table = NewTable("people");
     table.Open();
     table.SetRange({Variant(int32_t(100))}, {Variant(int32_t(109))});
@@ -105,7 +105,7 @@ TEST_P(TableSuiteSearch, RangesLimitTheRowsUntilCancelledOrTheIndexChanges) {
     EXPECT_EQ(IDs(table), expected);
     EXPECT_FALSE(table.FindKey({Variant(int32_t(5))})) << "a key outside the range is not found";
     table.CancelRange();
-    EXPECT_EQ(table.RecordCount(), kRows);
+    EXPECT_EQ(table.RecordCount(), kSearchRows);
 
     table.SetRangeStart();
     table.FieldByName("ID")->SetAsInteger(115);
@@ -120,25 +120,25 @@ TEST_P(TableSuiteSearch, RangesLimitTheRowsUntilCancelledOrTheIndexChanges) {
 
     // The leading field of a two-field index.
     table.SetIndexName("ByCity");
-    EXPECT_EQ(table.RecordCount(), kRows) << "choosing an index cancels the range";
+    EXPECT_EQ(table.RecordCount(), kSearchRows) << "choosing an index cancels the range";
     table.SetRange({Variant("Oulu")}, {Variant("Oulu")});
-    EXPECT_EQ(table.RecordCount(), kRows / 5);
+    EXPECT_EQ(table.RecordCount(), kSearchRows / 5);
     table.First();
     EXPECT_EQ(CurrentID(table), 103);
     for (table.First(); !table.Eof(); table.Next()) ASSERT_EQ(table.FieldByName("CITY")->AsString(), "Oulu");
     table.CancelRange();
-    EXPECT_EQ(table.RecordCount(), kRows);
+    EXPECT_EQ(table.RecordCount(), kSearchRows);
 }
 
 TEST_P(TableSuiteSearch, ExpressionFiltersCountAndWalkOnlyTheirRows) {
-    MakePeopleTable("people", kRows);
+    MakePeopleTable("people", kSearchRows);
     TQDBTable& table = NewTable("people");
     table.Open();
     table.SetFilterText("NAME = 'Smith*'");
     table.SetFiltered(true);
-    EXPECT_EQ(table.RecordCount(), kRows / 10);
+    EXPECT_EQ(table.RecordCount(), kSearchRows / 10);
     std::vector<int> smiths;
-    for (int i = 10; i <= kRows; i += 10) smiths.push_back(i);
+    for (int i = 10; i <= kSearchRows; i += 10) smiths.push_back(i);
     EXPECT_EQ(IDs(table), smiths);
 
     table.SetFilterText("CITY = 'turku' AND ID > 100");
@@ -156,7 +156,7 @@ TEST_P(TableSuiteSearch, ExpressionFiltersCountAndWalkOnlyTheirRows) {
     EXPECT_EQ(IDs(table), (std::vector<int>{10, 20, 30, 40}));
 
     table.SetFiltered(false);
-    EXPECT_EQ(table.RecordCount(), kRows);
+    EXPECT_EQ(table.RecordCount(), kSearchRows);
 
     // Texts that are no filter are refused by the engine alike.
     const char* bad[] = {"ID +", "ID + 1", "NOSUCHFIELD = 1"};
@@ -168,7 +168,7 @@ TEST_P(TableSuiteSearch, ExpressionFiltersCountAndWalkOnlyTheirRows) {
 }
 
 TEST_P(TableSuiteSearch, CallbackFiltersAskTheTableForEachRow) {
-    MakePeopleTable("people", kRows);
+    MakePeopleTable("people", kSearchRows);
     TQDBTable& table = NewTable("people");
     table.Open();
     int asked = 0;
@@ -187,7 +187,7 @@ TEST_P(TableSuiteSearch, CallbackFiltersAskTheTableForEachRow) {
     table.SetOnFilterRecord([](vcl::TDataSet* dataSet, bool& accept) {
         accept = dataSet->FieldByName("ID")->AsInteger() % 2 == 0;
     });
-    EXPECT_EQ(table.RecordCount(), kRows / 10);
+    EXPECT_EQ(table.RecordCount(), kSearchRows / 10);
 
     // A filter that lets nothing through leaves no rows.
     table.SetFilterText("");
@@ -197,11 +197,11 @@ TEST_P(TableSuiteSearch, CallbackFiltersAskTheTableForEachRow) {
     EXPECT_TRUE(table.Eof());
     EXPECT_TRUE(table.Bof());
     table.SetFiltered(false);
-    EXPECT_EQ(table.RecordCount(), kRows);
+    EXPECT_EQ(table.RecordCount(), kSearchRows);
 }
 
 TEST_P(TableSuiteSearch, IndexesAreChosenAddedAndDeleted) {
-    MakePeopleTable("people", kRows);
+    MakePeopleTable("people", kSearchRows);
     TQDBTable& table = NewTable("people");
     table.Open();
     table.SetIndexName("ByName");
@@ -234,20 +234,20 @@ TEST_P(TableSuiteSearch, IndexesAreChosenAddedAndDeleted) {
     table.DeleteIndex("ByNameCity");
     EXPECT_EQ(IndexNames(table), (std::vector<std::string>{"", "ByName", "ByCity", "ByCityOnly"}));
     table.SetIndexName("ByCityOnly");
-    EXPECT_EQ(table.RecordCount(), kRows);
+    EXPECT_EQ(table.RecordCount(), kSearchRows);
     table.DeleteIndex("ByCityOnly");
     EXPECT_EQ(table.IndexName(), "");
-    EXPECT_EQ(IDs(table).size(), size_t(kRows));
+    EXPECT_EQ(IDs(table).size(), size_t(kSearchRows));
 
     // A unique index over duplicate values is refused and loses no row.
     EXPECT_EQ(ErrorOf([&] { table.AddIndex("OneCity", "CITY", vcl::TIndexOptions{vcl::ixUnique}); }),
               QDB_KEYVIOL);
     EXPECT_EQ(IndexNames(table), (std::vector<std::string>{"", "ByName", "ByCity"}));
-    EXPECT_EQ(table.RecordCount(), kRows);
+    EXPECT_EQ(table.RecordCount(), kSearchRows);
     table.Close();
     table.SetExclusive(false);
     table.Open();
-    EXPECT_EQ(table.RecordCount(), kRows);
+    EXPECT_EQ(table.RecordCount(), kSearchRows);
     EXPECT_EQ(IndexNames(table), (std::vector<std::string>{"", "ByName", "ByCity"}));
 
     // Without any index of its own the table keeps its rows in the order they came.
@@ -256,7 +256,7 @@ TEST_P(TableSuiteSearch, IndexesAreChosenAddedAndDeleted) {
     table.Open();
     table.DeleteAllIndexes();
     EXPECT_EQ(IndexNames(table), (std::vector<std::string>{""}));
-    std::vector<int> all(kRows);
+    std::vector<int> all(kSearchRows);
     std::iota(all.begin(), all.end(), 1);
     EXPECT_EQ(IDs(table), all);
     EXPECT_TRUE(table.Locate("NAME", Variant("Person 5"), {}));

@@ -42,7 +42,7 @@ struct Document {
         title.SetFont(TFont{"Arial", 14, true});
         TQRLabel& right = header.Add<TQRLabel>("HOtSivu");
         right.SetAutoSize(false);
-        right.SetAlignment(TAlignment::taRightJustify);
+        right.SetAlignment(report::TAlignment::taRightJustify);
         right.SetBounds(100, 10, 90, 5);
         right.SetCaption("Sivu");
         QImage logo(20, 20, QImage::Format_RGB32);
@@ -61,7 +61,7 @@ struct Document {
         amount.SetDataField("SUMMA");
         amount.SetAutoSize(false);
         amount.SetBounds(150, 0, 40, 5);
-        amount.SetAlignment(TAlignment::taRightJustify);
+        amount.SetAlignment(report::TAlignment::taRightJustify);
         report.AddBand(TQRBandType::rbPageFooter, "BandFooter").SetHeight(20);
     }
 };

@@ -72,7 +72,7 @@ struct ListReport {
         name.SetDataField("Nimi");  // names match regardless of case
         amount.SetDataField("SUMMA");
         amount.SetAutoSize(false);
-        amount.SetAlignment(TAlignment::taRightJustify);
+        amount.SetAlignment(report::TAlignment::taRightJustify);
         amount.SetBounds(100, 0, 40, 5);
         report.OnStartPage = [this](TQuickRep& r) {
             pageCaption.SetCaption("Sivu " + std::to_string(r.PageNumber()) + " / " +
@@ -169,7 +169,7 @@ TEST(ReportPass, AutoSizedWidthIsKnownBeforeOutputAndMatchesThePdf) {
         TQRBand& header = report.AddBand(TQRBandType::rbPageHeader, "BandHeader");
         header.SetHeight(20);
         TQRLabel& label = header.Add<TQRLabel>("FTKeMaksu");
-        label.SetAlignment(TAlignment::taRightJustify);
+        label.SetAlignment(report::TAlignment::taRightJustify);
         label.SetFont(c.font);
         label.SetCaption(c.caption);
         const double width = label.Width();
@@ -222,18 +222,20 @@ TEST(ReportPass, AlignToBandPlacesByTheBandEdges) {
     page.SetLeft(50);
     page.SetAlignToBand(true);
     struct Case {
-        TAlignment alignment;
+        report::TAlignment alignment;
         double edge;  // where the aligned edge (or the centre) stands, mm from the paper's left edge
     };
-    for (const Case c : {Case{TAlignment::taRightJustify, 200}, Case{TAlignment::taLeftJustify, 10},
-                         Case{TAlignment::taCenter, 105}}) {
+    for (const Case c :
+         {Case{report::TAlignment::taRightJustify, 200}, Case{report::TAlignment::taLeftJustify, 10},
+          Case{report::TAlignment::taCenter, 105}}) {
         page.SetAlignment(c.alignment);
         const PreparedDocument doc = report.RunPass();
         const TextOp* op = FindText(doc.Pages[0], "Sivu 1");
         ASSERT_TRUE(op);
-        const double edge = c.alignment == TAlignment::taRightJustify  ? op->Box.Right()
-                            : c.alignment == TAlignment::taLeftJustify ? op->Box.Left
-                                                                       : op->Box.Left + op->Box.Width / 2;
+        const double edge = c.alignment == report::TAlignment::taRightJustify ? op->Box.Right()
+                            : c.alignment == report::TAlignment::taLeftJustify
+                                ? op->Box.Left
+                                : op->Box.Left + op->Box.Width / 2;
         EXPECT_NEAR(edge, c.edge, 1e-9);
     }
 }

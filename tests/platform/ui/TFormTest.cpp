@@ -181,9 +181,9 @@ TEST_F(TFormTest, OwnedFormsDieWithTheirOwnerAndReleaseFreesLater) {
 }
 
 // A list that answers a save request synchronously and counts record changes.
-class ListWindow : public TForm {
+class FormListWindow : public TForm {
   public:
-    ListWindow() {
+    FormListWindow() {
         HandleMessage(kSaveRequest, [this](TMessage& m) { m.Result = saveResult; });
     }
     int saveResult = 0;
@@ -194,7 +194,7 @@ class ListWindow : public TForm {
 };
 
 TEST_F(TFormTest, SentMessagesAnswerAtOnceAndOthersGoToTheDefaultHandler) {
-    ListWindow list;
+    FormListWindow list;
     EXPECT_EQ(SendMessage(&list, kSaveRequest, 0, 0), 0);
     list.saveResult = 1;
     EXPECT_EQ(SendMessage(&list, kSaveRequest, 0, 0), 1);

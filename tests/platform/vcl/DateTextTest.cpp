@@ -11,7 +11,7 @@ TDateTime At(int y, int mo, int d, int h = 0, int mi = 0, int s = 0, int ms = 0)
     return CombineDateTime(EncodeDate(y, mo, d), EncodeTime(h, mi, s, ms));
 }
 
-std::string ErrorText(TDateTime (*parse)(const std::string&), const std::string& text) {
+std::string ParseErrorText(TDateTime (*parse)(const std::string&), const std::string& text) {
     try {
         parse(text);
     } catch (const EConvertError& e) {
@@ -69,7 +69,7 @@ TEST(VclDateText, StrToDateFollowsTheShortDateFormat) {
     DecodeDate(StrToDate("5.1"), y, m, d);
     EXPECT_EQ(y, CurrentYear());
     for (const char* bad : {"31.2.2004", "2004-01-05", "5.1.", "5", "", "5.1.2004x"})
-        EXPECT_EQ(ErrorText(StrToDate, bad), "'" + std::string(bad) + "' is not a valid date");
+        EXPECT_EQ(ParseErrorText(StrToDate, bad), "'" + std::string(bad) + "' is not a valid date");
 }
 
 TEST(VclDateText, TwoDigitYearsFallInTheCenturyWindow) {
@@ -96,7 +96,7 @@ TEST(VclDateText, StrToTimeReadsHoursMinutesSecondsAndDesignators) {
                  {"1 PM", 13, 0, 0, 0},    {" 9:05 ", 9, 5, 0, 0}};
     for (const auto& c : cases) EXPECT_EQ(StrToTime(c.text), EncodeTime(c.h, c.m, c.s, c.ms)) << c.text;
     for (const char* bad : {"13:00 PM", "25:00", "13", "10:61", "10:20:", "x"})
-        EXPECT_EQ(ErrorText(StrToTime, bad), "'" + std::string(bad) + "' is not a valid time");
+        EXPECT_EQ(ParseErrorText(StrToTime, bad), "'" + std::string(bad) + "' is not a valid time");
 }
 
 TEST(VclDateText, StrToDateTimeTakesADateATimeOrBoth) {
@@ -107,6 +107,6 @@ TEST(VclDateText, StrToDateTimeTakesADateATimeOrBoth) {
     // Before 1899 the time of day still counts forwards from midnight.
     const TTimeStamp ts = DateTimeToTimeStamp(StrToDateTime("1.1.1800 06:00"));
     EXPECT_EQ(ts.Time, 6 * 3600000);
-    EXPECT_EQ(ErrorText(StrToDateTime, "5.1.2004 xx"), "'5.1.2004 xx' is not a valid date and time");
-    EXPECT_EQ(ErrorText(StrToDateTime, "2004-01-05"), "'2004-01-05' is not a valid date and time");
+    EXPECT_EQ(ParseErrorText(StrToDateTime, "5.1.2004 xx"), "'5.1.2004 xx' is not a valid date and time");
+    EXPECT_EQ(ParseErrorText(StrToDateTime, "2004-01-05"), "'2004-01-05' is not a valid date and time");
 }

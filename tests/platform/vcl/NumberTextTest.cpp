@@ -11,7 +11,7 @@ using namespace vcl;
 namespace {
 
 template <typename F>
-std::string ErrorText(F&& f) {
+std::string NumberErrorText(F&& f) {
     try {
         f();
     } catch (const EConvertError& e) {
@@ -53,8 +53,8 @@ TEST(VclNumbers, IntegerTextsParseOnlyWholeDecimalNumbersInRange) {
     EXPECT_TRUE(TryStrToInt64("9223372036854775807", big));
     EXPECT_FALSE(TryStrToInt64("9223372036854775808", big));
     EXPECT_EQ(IntToStr(std::numeric_limits<int64_t>::min()), "-9223372036854775808");
-    EXPECT_EQ(ErrorText([] { StrToInt("12a"); }), "'12a' is not a valid integer value");
-    EXPECT_EQ(ErrorText([] { StrToInt64(""); }), "'' is not a valid integer value");
+    EXPECT_EQ(NumberErrorText([] { StrToInt("12a"); }), "'12a' is not a valid integer value");
+    EXPECT_EQ(NumberErrorText([] { StrToInt64(""); }), "'' is not a valid integer value");
 }
 
 TEST(VclNumbers, FloatToStrGivesUpToFifteenSignificantDigits) {
@@ -100,7 +100,7 @@ TEST(VclNumbers, StrToFloatAcceptsOnlyTheCurrentDecimalSeparator) {
             EXPECT_DOUBLE_EQ(v, c.value) << c.text;
         }
     }
-    EXPECT_EQ(ErrorText([] { StrToFloat("1.5"); }), "'1.5' is not a valid floating point value");
+    EXPECT_EQ(NumberErrorText([] { StrToFloat("1.5"); }), "'1.5' is not a valid floating point value");
     FormatSettings.DecimalSeparator = '.';
     EXPECT_DOUBLE_EQ(StrToFloat("1.5"), 1.5);
     double v;
@@ -136,7 +136,7 @@ TEST(VclNumbers, CurrencyTextsAreExactToFourDecimals) {
     EXPECT_EQ(CurrToStr(Currency()), "0");
     EXPECT_EQ(CurrToStr(Currency::MaxValue()), "922337203685477,5807");
     EXPECT_EQ(CurrToStr(Currency::MinValue()), "-922337203685477,5808");
-    EXPECT_EQ(ErrorText([] { StrToCurr("x"); }), "'x' is not a valid floating point value");
+    EXPECT_EQ(NumberErrorText([] { StrToCurr("x"); }), "'x' is not a valid floating point value");
 }
 
 TEST(VclNumbers, FormatFloatRoundsHalvesAwayFromZero) {

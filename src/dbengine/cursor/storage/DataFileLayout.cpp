@@ -10,7 +10,7 @@ namespace qdb {
 
 namespace {
 
-bool IsStoredType(uint8_t dataType) {
+bool IsLayoutStoredType(uint8_t dataType) {
     switch (dataType) {
         case NativeType::String:
         case NativeType::Date:
@@ -39,7 +39,7 @@ bool IsStoredType(uint8_t dataType) {
 
 // The field's bytes lie inside the record and have the size its type gives.
 bool FieldFits(const TFieldDefinition& field, uint16_t recordSize) {
-    if (!IsStoredType(field.DataType)) return false;
+    if (!IsLayoutStoredType(field.DataType)) return false;
     // A computed column of a result table has no bytes in the record.
     if (field.IsExpression) return true;
     TFieldDefinition rule = field;

@@ -10,7 +10,7 @@ namespace qdb {
 namespace {
 
 // The stored length is an i32, so no value is larger than this.
-constexpr int32_t kMaxBlobSize = std::numeric_limits<int32_t>::max() - 1;
+constexpr int32_t kBufferMaxBlobSize = std::numeric_limits<int32_t>::max() - 1;
 
 // Takes over a buffer of the engine's compressor.
 std::vector<uint8_t> TakeBytes(void*& buffer, int32_t size) {
@@ -43,7 +43,7 @@ std::vector<uint8_t> TBlobBuffer::StoredForm() const {
 void TBlobBuffer::Decompress() {
     if (field_.Compression == 0 || data_.empty()) return;
     void* out = nullptr;
-    int32_t outSize = kMaxBlobSize;
+    int32_t outSize = kBufferMaxBlobSize;
     engine_.Decompress(data_.data(), Size(), out, outSize);
     data_ = TakeBytes(out, outSize);
 }

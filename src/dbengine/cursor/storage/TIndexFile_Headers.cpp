@@ -15,7 +15,7 @@ namespace qdb {
 
 namespace {
 
-constexpr uint8_t kFullTextSlot = 31;
+constexpr uint8_t kHeadersFullTextSlot = 31;
 constexpr const char* kFullTextName = WordIndexName;
 constexpr uint16_t kFullTextKeySize = WordIndexKeySize;
 
@@ -40,8 +40,8 @@ std::string TrimmedUpper(const std::string& name) {
 
 std::vector<uint8_t> SlotsInUse(uint8_t count) {
     std::vector<uint8_t> slots;
-    for (uint8_t i = 0; i <= count && i < kFullTextSlot; ++i) slots.push_back(i);
-    slots.push_back(kFullTextSlot);
+    for (uint8_t i = 0; i <= count && i < kHeadersFullTextSlot; ++i) slots.push_back(i);
+    slots.push_back(kHeadersFullTextSlot);
     return slots;
 }
 
@@ -58,7 +58,7 @@ void TIndexFile::CheckHeader() {
         if (!CheckPageNumber(GetRootPageNumber(slot)) || !CheckPageNumber(GetDataRootPageNumber(slot)))
             Raise(QDB_HEADERCORRUPT);
     // The word index: its fixed shape, and only strings and memos in its list.
-    const TIndexDefinition& text = GetIndexDefinition(kFullTextSlot);
+    const TIndexDefinition& text = GetIndexDefinition(kHeadersFullTextSlot);
     if (text.FieldCount > TIndexDefinition::MaxKeyFields || !FullTextShapeValid(text)) Raise(QDB_HEADERCORRUPT);
     bool ended = false;
     for (const uint16_t number : text.FieldNumbers) {
@@ -103,7 +103,7 @@ bool TIndexFile::RepairHeader(TCursorFileServices* cursor, bool verifyOnly) {
     // Secondary index names: an allowed first character, at most 60
     // characters, none repeated (the lower slot is renamed).
     const uint8_t count = GetIndexCount();
-    for (uint8_t slot = 1; slot <= count && slot < kFullTextSlot; ++slot) {
+    for (uint8_t slot = 1; slot <= count && slot < kHeadersFullTextSlot; ++slot) {
         TIndexDefinition definition = GetIndexDefinition(slot);
         const auto rename = [&](const std::string& fault, std::string name) {
             valid = false;
@@ -118,7 +118,7 @@ bool TIndexFile::RepairHeader(TCursorFileServices* cursor, bool verifyOnly) {
             rename("Invalid index name for index ", "_" + definition.Name);
         if (definition.Name.size() > TIndexDefinition::NameLength)
             rename("Invalid index name (too long) for index ", definition.Name);
-        for (uint8_t other = uint8_t(slot + 1); other <= count && other < kFullTextSlot; ++other)
+        for (uint8_t other = uint8_t(slot + 1); other <= count && other < kHeadersFullTextSlot; ++other)
             if (TrimmedUpper(GetIndexDefinition(other).Name) == TrimmedUpper(definition.Name)) {
                 rename("Duplicate index name for index ", "_" + definition.Name);
                 break;
@@ -129,7 +129,7 @@ bool TIndexFile::RepairHeader(TCursorFileServices* cursor, bool verifyOnly) {
     // the stored key size and field count follow the fields.
     std::vector<uint8_t> removed;
     const int32_t pageSize = GetPageSize();
-    for (uint8_t slot = 0; slot <= GetIndexCount() && slot < kFullTextSlot; ++slot) {
+    for (uint8_t slot = 0; slot <= GetIndexCount() && slot < kHeadersFullTextSlot; ++slot) {
         TIndexDefinition definition = GetIndexDefinition(slot);
         // A primary index without fields was reported above; it becomes the
         // record ID index, which is sound.
@@ -204,7 +204,7 @@ bool TIndexFile::RepairHeader(TCursorFileServices* cursor, bool verifyOnly) {
     // The word index keeps a fixed shape; a wrong one is mended without
     // failing the header. Its list loses numbers that name no field.
     {
-        TIndexDefinition text = GetIndexDefinition(kFullTextSlot);
+        TIndexDefinition text = GetIndexDefinition(kHeadersFullTextSlot);
         bool changed = false;
         if (!FullTextShapeValid(text)) {
             log("Invalid index definition for index " + text.Name);
@@ -248,7 +248,7 @@ bool TIndexFile::RepairHeader(TCursorFileServices* cursor, bool verifyOnly) {
             text.FieldCount = counted;
             changed = true;
         }
-        if (changed && !verifyOnly) SetIndexDefinition(kFullTextSlot, text);
+        if (changed && !verifyOnly) SetIndexDefinition(kHeadersFullTextSlot, text);
     }
     for (uint8_t slot : SlotsInUse(GetIndexCount())) {
         const std::string& name = GetIndexDefinition(slot).Name;

@@ -20,7 +20,7 @@ bool IsBlank(char c) {
     return b >= 1 && b <= 32;
 }
 
-bool IsLineEnd(char c) {
+bool IsScannerLineEnd(char c) {
     return c == 0 || c == kLF || c == kCR;
 }
 
@@ -95,7 +95,7 @@ void TExpressionParser::SkipBlanksAndComments() {
     for (;;) {
         while (IsBlank(*sourcePtr_)) ConsumeBlank();
         if (sourcePtr_[0] == '-' && sourcePtr_[1] == '-') {
-            while (!IsLineEnd(*sourcePtr_)) ++sourcePtr_;
+            while (!IsScannerLineEnd(*sourcePtr_)) ++sourcePtr_;
             continue;
         }
         if (sourcePtr_[0] == '/' && sourcePtr_[1] == '*') {
@@ -105,7 +105,7 @@ void TExpressionParser::SkipBlanksAndComments() {
             while (*sourcePtr_ != 0 && !(sourcePtr_[0] == '*' && sourcePtr_[1] == '/')) ConsumeBlank();
             if (*sourcePtr_ == 0) {
                 const std::string found = TokenLiteralString();
-                if (IsLineEnd(*tokenPtr_)) {
+                if (IsScannerLineEnd(*tokenPtr_)) {
                     RaiseParseError("Missing / in " + ContextName, start);
                 }
                 RaiseParseError("Expected / but instead found " + found + " in " + ContextName, start);
@@ -122,7 +122,7 @@ void TExpressionParser::SkipBlanksAndComments() {
 void TExpressionParser::ScanQuoted(char delimiter, char tokenClass) {
     const char* p = tokenPtr_ + 1;
     for (;;) {
-        if (IsLineEnd(*p)) {
+        if (IsScannerLineEnd(*p)) {
             sourcePtr_ = tokenEnd_ = p - 1;
             token_ = tokenClass;
             ExpectedTokenError(delimiter);
@@ -139,7 +139,7 @@ void TExpressionParser::ScanQuoted(char delimiter, char tokenClass) {
 void TExpressionParser::ScanBracketed() {
     const char* p = tokenPtr_ + 1;
     while (*p != ']') {
-        if (IsLineEnd(*p)) {
+        if (IsScannerLineEnd(*p)) {
             sourcePtr_ = tokenEnd_ = p - 1;
             token_ = tkBracketSymbol;
             ExpectedTokenError(']');
@@ -319,7 +319,7 @@ void TExpressionParser::RaiseParseError(const std::string& message, TPosition po
 
 void TExpressionParser::ExpectedTokenError(char c) {
     const std::string expected(1, c);
-    if (tokenPtr_ == nullptr || IsLineEnd(*tokenPtr_)) {
+    if (tokenPtr_ == nullptr || IsScannerLineEnd(*tokenPtr_)) {
         RaiseParseError("Missing " + expected + " in " + ContextName, CurrentPosition());
     }
     RaiseParseError(

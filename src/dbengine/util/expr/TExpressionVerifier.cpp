@@ -20,7 +20,7 @@ using namespace TypeSets;
 
 // Value size of a result of a type without a declared size (numbers, dates,
 // times, Boolean); 0 for type 0.
-int32_t FixedValueSize(uint8_t dataType) {
+int32_t VerifierFixedValueSize(uint8_t dataType) {
     return GetDefaultDataSize(dataType, 0);
 }
 
@@ -73,7 +73,7 @@ void SetSumResult(TExpToken* token, const TExpToken* argument) {
     }
 }
 
-std::string ConstantText(const TExpToken* t) {
+std::string VerifierConstantText(const TExpToken* t) {
     return std::string(TextOf(*t), static_cast<size_t>(TextLength(*t)));
 }
 
@@ -144,7 +144,7 @@ void TExpressionVerifier::VerifyBinary(TExpToken* token, bool transformBooleans,
         token->Scale = 0;
         return;
     }
-    SetValueSize(token, FixedValueSize(token->DataType));
+    SetValueSize(token, VerifierFixedValueSize(token->DataType));
     token->Scale = token->DataType == NativeType::BCD ? std::max(left->Scale, right->Scale) : 0;
 }
 
@@ -383,7 +383,7 @@ void TExpressionVerifier::VerifyNumericFunction(TExpToken* token, bool allowNull
             return SetResult(
                 token, type,
                 GetBinaryResultSubType(eoMOD, left->DataType, left->SubType, right->DataType, right->SubType),
-                FixedValueSize(type));
+                VerifierFixedValueSize(type));
         }
         case eoATAN2:
         case eoPOWER:
@@ -424,7 +424,7 @@ void TExpressionVerifier::VerifyExtract(TExpToken* token, bool allowNull) {
     if (source->DataType == NativeType::String) {
         // A date, else a time, else a timestamp; a failed reading leaves zeros
         // behind, so every attempt starts from the text.
-        const std::string text = ConstantText(source);
+        const std::string text = VerifierConstantText(source);
         bool converted = false;
         for (uint8_t type : {NativeType::Date, NativeType::Time, NativeType::Timestamp}) {
             RestoreText(source, text);
@@ -432,7 +432,7 @@ void TExpressionVerifier::VerifyExtract(TExpToken* token, bool allowNull) {
                                       static_cast<size_t>(source->ValueBufferSize));
             if (ConvertStringToDateTime(buffer, type)) {
                 source->DataType = type;
-                SetValueSize(source, FixedValueSize(type));
+                SetValueSize(source, VerifierFixedValueSize(type));
                 converted = true;
                 break;
             }
@@ -487,7 +487,7 @@ void TExpressionVerifier::VerifyAutoIncFunction(TExpToken* token, bool allowNull
     CheckConstantTokenType(tableName);
     SetResult(token, NativeType::Integer, 0, 4);
     if (token->FieldSource == nullptr && ExtraTableCallback != nullptr)
-        token->FieldSource = ExtraTableCallback(FieldCallbackData, ConstantText(tableName));
+        token->FieldSource = ExtraTableCallback(FieldCallbackData, VerifierConstantText(tableName));
 }
 
 void TExpressionVerifier::VerifyCustomFunction(TExpToken* token, bool transformBooleans, bool allowNull) {
@@ -640,7 +640,7 @@ void TExpressionVerifier::VerifyDataTypeToken(TExpToken* token) {
             return SetValueSize(token, static_cast<int32_t>(length));
         }
         default:
-            return SetValueSize(token, FixedValueSize(token->DataType));
+            return SetValueSize(token, VerifierFixedValueSize(token->DataType));
     }
 }
 
@@ -650,7 +650,7 @@ void TExpressionVerifier::VerifyDateTimeLiteral(const TExpToken* model, TExpToke
     if (model == nullptr || literal == nullptr) return;
     if (!IsDateTimeType(model->DataType)) return;
     if (literal->TokenType != etCONST || literal->DataType != NativeType::String) return;
-    const std::string text = ConstantText(literal);
+    const std::string text = VerifierConstantText(literal);
     std::span<uint8_t> buffer(literal->ValueBuffer.get(), static_cast<size_t>(literal->ValueBufferSize));
     if (!ConvertStringToDateTime(buffer, model->DataType)) {
         RestoreText(literal, text);

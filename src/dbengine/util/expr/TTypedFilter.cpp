@@ -42,7 +42,7 @@ enum class TMode : uint8_t {
 
 enum class TTestKind : uint8_t { Compare, Between, In, Like, Partial };
 
-int Sign(long double a, long double b) {
+int CompareSign(long double a, long double b) {
     return a < b ? -1 : (a > b ? 1 : 0);
 }
 
@@ -415,7 +415,7 @@ struct DoubleRead {
 };
 struct BcdFieldRead {
     static int Compare(const uint8_t* v, const TConstant& k) {
-        return Sign(static_cast<long double>(BcdRaw(v)), k.ld);
+        return CompareSign(static_cast<long double>(BcdRaw(v)), k.ld);
     }
 };
 struct BcdBothRead {
@@ -654,11 +654,11 @@ bool TTypedFilter::RunTest(const TTest& test, const uint8_t* record) const {
             case TMode::Float: {
                 const double a =
                     test.type == T::Float ? ReadDoubleLE(v) : static_cast<double>(FieldInteger(test.type, v));
-                c = Sign(a, k.d);
+                c = CompareSign(a, k.d);
                 break;
             }
             case TMode::BcdField:
-                c = Sign(static_cast<long double>(BcdRaw(v)), k.ld);
+                c = CompareSign(static_cast<long double>(BcdRaw(v)), k.ld);
                 break;
             case TMode::BcdBoth: {
                 const int64_t a = BcdRaw(v);
@@ -666,7 +666,7 @@ bool TTypedFilter::RunTest(const TTest& test, const uint8_t* record) const {
                 break;
             }
             case TMode::BcdConst:
-                c = Sign(ConvertToExtended(test.type, v) * kCurrencyScale, k.ld);
+                c = CompareSign(ConvertToExtended(test.type, v) * kCurrencyScale, k.ld);
                 break;
             case TMode::Bool: {
                 if (ordering) return kNoComparison;
@@ -680,13 +680,13 @@ bool TTypedFilter::RunTest(const TTest& test, const uint8_t* record) const {
                 break;
             }
             case TMode::DateStamp:
-                c = Sign(ReadInt32LE(v) * static_cast<long double>(kMSecsPerDay), k.d);
+                c = CompareSign(ReadInt32LE(v) * static_cast<long double>(kMSecsPerDay), k.d);
                 break;
             case TMode::StampDate:
-                c = Sign(ReadDoubleLE(v), k.ld);
+                c = CompareSign(ReadDoubleLE(v), k.ld);
                 break;
             case TMode::StampStamp:
-                c = Sign(ReadDoubleLE(v), k.d);
+                c = CompareSign(ReadDoubleLE(v), k.d);
                 break;
             case TMode::Text: {
                 // In the tree's operand order, so not turned round below.

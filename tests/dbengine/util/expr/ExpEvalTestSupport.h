@@ -250,9 +250,9 @@ class Tree {
 };
 
 // A record image over field definitions, read field by field as a cursor would.
-class FakeRecord : public TExpRecordReader {
+class EvalRecord : public TExpRecordReader {
   public:
-    explicit FakeRecord(std::vector<TFieldDefinition> fields) : fields_(std::move(fields)) {
+    explicit EvalRecord(std::vector<TFieldDefinition> fields) : fields_(std::move(fields)) {
         for (TFieldDefinition& f : fields_) UpdateFieldSize(f);
         image_.assign(AssignFieldOffsets(fields_), 0);
     }

@@ -400,8 +400,8 @@ TEST_F(ExpEvaluate, FieldWithoutCallbackRaisesColumnSpecifiedIllegally) {
 
 class ExpRecord : public ::testing::Test {
   protected:
-    FakeRecord record{{FakeRecord::Def(1, "Id", T::Integer), FakeRecord::Def(2, "Name", T::String, 10),
-                       FakeRecord::Def(3, "Amount", T::Float), FakeRecord::Def(4, "Born", T::Date)}};
+    EvalRecord record{{EvalRecord::Def(1, "Id", T::Integer), EvalRecord::Def(2, "Name", T::String, 10),
+                       EvalRecord::Def(3, "Amount", T::Float), EvalRecord::Def(4, "Born", T::Date)}};
 
     std::string Run(TExpToken* root) {
         Tree tree(root);
@@ -592,7 +592,7 @@ TEST_F(ExpEvaluate, FoldedConstantsTakeTheTargetTypeClamped) {
 }
 
 TEST_F(ExpEvaluate, FoldingReadsTheRecordItIsGiven) {
-    FakeRecord record({FakeRecord::Def(1, "Qty", T::Float)});
+    EvalRecord record({EvalRecord::Def(1, "Qty", T::Float)});
     WriteDoubleLE(record.Value(1), 41.9);
     Tree target(Const(T::Integer, 4));
     Tree expression(Binary(eoADD, T::Float, record.FieldToken(1), Int(1)));

@@ -646,7 +646,7 @@ class FakeSource : public TExpFieldSource {
 
 TEST(ExpFunctions, TextSearchAsksTheFieldsSource) {
     FakeSource source;
-    FakeRecord record({FakeRecord::Def(1, "Notes", T::String, 20)});
+    EvalRecord record({EvalRecord::Def(1, "Notes", T::String, 20)});
     record.SetString(1, "red green red");
     auto field = [&] {
         TExpToken* t = record.FieldToken(1);
@@ -739,7 +739,7 @@ class ExpCustomFunction : public ::testing::Test {
 };
 
 TEST_F(ExpCustomFunction, ArgumentsArriveAsDefinitionsAndARecord) {
-    FakeRecord record({FakeRecord::Def(1, "Name", T::String, 10)});
+    EvalRecord record({EvalRecord::Def(1, "Name", T::String, 10)});
     record.SetString(1, "ab  ");
     Tree call(Call("twice", {record.FieldToken(1), Int(5)}));
     EvaluateExpressionToken(call.get(), record.Image(), &record, ExpRecordReaderCallback, 0);

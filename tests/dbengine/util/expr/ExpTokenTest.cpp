@@ -13,12 +13,12 @@ using namespace qdb;
 namespace {
 
 // Frees a whole tree when the test ends.
-struct TreeGuard {
+struct TokenTreeGuard {
     TExpToken* root;
-    ~TreeGuard() { FreeExpressionTokens(root); }
+    ~TokenTreeGuard() { FreeExpressionTokens(root); }
 };
 
-TExpToken* MakeField(const std::string& name, int32_t line = 1, int32_t column = 1) {
+TExpToken* MakeFieldToken(const std::string& name, int32_t line = 1, int32_t column = 1) {
     auto* t = new TExpToken();
     t->TokenType = etFIELD;
     t->TokenOperator = eoFIELD;
@@ -29,7 +29,7 @@ TExpToken* MakeField(const std::string& name, int32_t line = 1, int32_t column =
     return t;
 }
 
-TExpToken* MakeInt(int32_t value, int32_t line = 1, int32_t column = 1) {
+TExpToken* MakeIntToken(int32_t value, int32_t line = 1, int32_t column = 1) {
     auto* t = new TExpToken();
     t->TokenType = etCONST;
     t->TokenOperator = eoCONST;
@@ -212,7 +212,7 @@ TEST(TExpToken, CompareCases) {
 }
 
 TEST(TExpToken, ConstantsCompareNullFlagAndValueBytes) {
-    std::unique_ptr<TExpToken> a(MakeInt(5)), b(MakeInt(5));
+    std::unique_ptr<TExpToken> a(MakeIntToken(5)), b(MakeIntToken(5));
     EXPECT_TRUE(a->Compare(*b));
     b->IsNull = true;
     EXPECT_FALSE(a->Compare(*b)) << "equal bytes, different IsNull";
@@ -264,16 +264,17 @@ TEST(TExpToken, ParamViewTurnsLongStringsIntoMemoHandles) {
     }
     EXPECT_EQ(GetParamDataFromHandle(goneHandle), nullptr) << "handle released with its token";
 
-    std::unique_ptr<TExpToken> number(MakeInt(0x01020304));
+    std::unique_ptr<TExpToken> number(MakeIntToken(0x01020304));
     uint8_t value[4] = {};
     number->GetParamData(value);
     EXPECT_EQ(ReadInt32LE(value), 0x01020304);
 }
 
 TEST(ExpressionTokenTree, DeepCopyIsEqualAndIndependent) {
-    TExpToken* root = MakeFunc(eoIF, {MakeBinary(eoGT, MakeField("a"), MakeInt(1)), nullptr, MakeInt(3)});
-    TreeGuard original{root};
-    TreeGuard copy{CopyExpressionTokens(root)};
+    TExpToken* root =
+        MakeFunc(eoIF, {MakeBinary(eoGT, MakeFieldToken("a"), MakeIntToken(1)), nullptr, MakeIntToken(3)});
+    TokenTreeGuard original{root};
+    TokenTreeGuard copy{CopyExpressionTokens(root)};
     ASSERT_NE(copy.root, nullptr);
     EXPECT_TRUE(CompareExpressionTokens(root, copy.root));
     EXPECT_NE(copy.root->GetArgumentExpToken(0), root->GetArgumentExpToken(0));
@@ -287,7 +288,7 @@ TEST(ExpressionTokenTree, DeepCopyIsEqualAndIndependent) {
 }
 
 TEST(ExpressionTokenTree, FreeClearsRootAndToleratesNil) {
-    TExpToken* root = MakeBinary(eoAND, MakeField("a"), MakeFunc(eoUPPER, {MakeField("b")}));
+    TExpToken* root = MakeBinary(eoAND, MakeFieldToken("a"), MakeFunc(eoUPPER, {MakeFieldToken("b")}));
     FreeExpressionTokens(root);
     EXPECT_EQ(root, nullptr);
     FreeExpressionTokens(root);
@@ -302,19 +303,19 @@ TEST(ExpressionTokenTree, CompareCases) {
     };
     Case cases[] = {
         {"both nil", nullptr, nullptr, true},
-        {"one nil", MakeField("a"), nullptr, false},
-        {"field name case", MakeBinary(eoEQ, MakeField("Name"), MakeInt(1)),
-         MakeBinary(eoEQ, MakeField("NAME"), MakeInt(1)), true},
-        {"different constant", MakeBinary(eoEQ, MakeField("a"), MakeInt(1)),
-         MakeBinary(eoEQ, MakeField("a"), MakeInt(2)), false},
-        {"left missing on one side", MakeBinary(eoEQ, nullptr, MakeInt(1)),
-         MakeBinary(eoEQ, MakeField("a"), MakeInt(1)), false},
-        {"second argument absent in one", MakeFunc(eoSUBSTRING, {MakeField("a"), MakeInt(1)}),
-         MakeFunc(eoSUBSTRING, {MakeField("a"), nullptr}), false},
-        {"argument count", MakeFunc(eoSUBSTRING, {MakeField("a"), MakeInt(1)}),
-         MakeFunc(eoSUBSTRING, {MakeField("a"), MakeInt(1), MakeInt(2)}), false},
-        {"argument order", MakeFunc(eoCONCAT, {MakeField("a"), MakeField("b")}),
-         MakeFunc(eoCONCAT, {MakeField("b"), MakeField("a")}), false},
+        {"one nil", MakeFieldToken("a"), nullptr, false},
+        {"field name case", MakeBinary(eoEQ, MakeFieldToken("Name"), MakeIntToken(1)),
+         MakeBinary(eoEQ, MakeFieldToken("NAME"), MakeIntToken(1)), true},
+        {"different constant", MakeBinary(eoEQ, MakeFieldToken("a"), MakeIntToken(1)),
+         MakeBinary(eoEQ, MakeFieldToken("a"), MakeIntToken(2)), false},
+        {"left missing on one side", MakeBinary(eoEQ, nullptr, MakeIntToken(1)),
+         MakeBinary(eoEQ, MakeFieldToken("a"), MakeIntToken(1)), false},
+        {"second argument absent in one", MakeFunc(eoSUBSTRING, {MakeFieldToken("a"), MakeIntToken(1)}),
+         MakeFunc(eoSUBSTRING, {MakeFieldToken("a"), nullptr}), false},
+        {"argument count", MakeFunc(eoSUBSTRING, {MakeFieldToken("a"), MakeIntToken(1)}),
+         MakeFunc(eoSUBSTRING, {MakeFieldToken("a"), MakeIntToken(1), MakeIntToken(2)}), false},
+        {"argument order", MakeFunc(eoCONCAT, {MakeFieldToken("a"), MakeFieldToken("b")}),
+         MakeFunc(eoCONCAT, {MakeFieldToken("b"), MakeFieldToken("a")}), false},
     };
     for (Case& c : cases) {
         EXPECT_EQ(CompareExpressionTokens(c.a, c.b), c.equal) << c.what;
@@ -326,36 +327,37 @@ TEST(ExpressionTokenTree, CompareCases) {
 
 TEST(ExpressionTokenTree, SearchesFindFieldsAndAggregates) {
     // 1 + MAX(x)
-    TreeGuard sum{MakeBinary(eoADD, MakeInt(1), MakeFunc(eoMAX, {MakeField("x")}))};
+    TokenTreeGuard sum{MakeBinary(eoADD, MakeIntToken(1), MakeFunc(eoMAX, {MakeFieldToken("x")}))};
     EXPECT_EQ(GetAggregateToken(sum.root), sum.root->RightToken.get());
     EXPECT_EQ(GetFieldToken(sum.root), sum.root->RightToken->GetArgumentExpToken(0));
 
     // A filter compare token is not searched for aggregates, but is for fields.
-    TreeGuard cmp{MakeBinary(eoEQ, MakeFunc(eoCOUNT, {MakeField("y")}), MakeInt(1), etCOMPARE)};
+    TokenTreeGuard cmp{
+        MakeBinary(eoEQ, MakeFunc(eoCOUNT, {MakeFieldToken("y")}), MakeIntToken(1), etCOMPARE)};
     EXPECT_EQ(GetAggregateToken(cmp.root), nullptr);
     EXPECT_EQ(GetFieldToken(cmp.root)->FieldName, "y");
 
     // An aggregate nested in a plain function, after an empty slot.
-    TreeGuard nested{MakeFunc(eoUPPER, {nullptr, MakeFunc(eoLIST, {MakeField("z")})})};
+    TokenTreeGuard nested{MakeFunc(eoUPPER, {nullptr, MakeFunc(eoLIST, {MakeFieldToken("z")})})};
     EXPECT_EQ(GetAggregateToken(nested.root)->TokenOperator, eoLIST);
 
-    TreeGuard constant{MakeInt(1)};
+    TokenTreeGuard constant{MakeIntToken(1)};
     EXPECT_EQ(GetFieldToken(constant.root), nullptr);
     EXPECT_EQ(GetAggregateToken(nullptr), nullptr);
 }
 
 TEST(ExpressionTokenTree, LeftMostTokenIsTheLaterSideOfABinary) {
     // a + b: the token of b stands later in the text.
-    TreeGuard add{MakeBinary(eoADD, MakeField("a", 1, 1), MakeField("b", 1, 5))};
+    TokenTreeGuard add{MakeBinary(eoADD, MakeFieldToken("a", 1, 1), MakeFieldToken("b", 1, 5))};
     EXPECT_EQ(GetLeftMostToken(add.root)->FieldName, "b");
     // Line counts before column.
-    TreeGuard lines{MakeBinary(eoADD, MakeField("a", 2, 1), MakeField("b", 1, 9))};
+    TokenTreeGuard lines{MakeBinary(eoADD, MakeFieldToken("a", 2, 1), MakeFieldToken("b", 1, 9))};
     EXPECT_EQ(GetLeftMostToken(lines.root)->FieldName, "a");
     // Equal positions give the right side.
-    TreeGuard same{MakeBinary(eoADD, MakeField("a", 1, 1), MakeField("b", 1, 1))};
+    TokenTreeGuard same{MakeBinary(eoADD, MakeFieldToken("a", 1, 1), MakeFieldToken("b", 1, 1))};
     EXPECT_EQ(GetLeftMostToken(same.root)->FieldName, "b");
     // Functions report themselves.
-    TreeGuard func{MakeFunc(eoUPPER, {MakeField("c", 3, 3)})};
+    TokenTreeGuard func{MakeFunc(eoUPPER, {MakeFieldToken("c", 3, 3)})};
     EXPECT_EQ(GetLeftMostToken(func.root), func.root);
 }
 

@@ -86,8 +86,6 @@ const std::string kNumericDateTime =
     "NULL, SmallInt, Word, AutoInc, Integer, LargeInt, Currency, Float, BCD, Date, Time, or Timestamp "
     "expression";
 
-}  // namespace
-
 TEST_F(ExpressionTypeRules, TypeLiteralsListNamesInFixedOrder) {
     using namespace TypeSets;
     struct Case {
@@ -541,3 +539,5 @@ TEST_F(ExpressionTypeRules, ErrorsCarryContextPositionAndAreCutTo255) {
     EXPECT_EQ(Detail([&] { rules.ExpectedExpressionError(token.get(), "a date"); }),
               "Expected a date but instead found x1 in filter expression");
 }
+
+}  // namespace

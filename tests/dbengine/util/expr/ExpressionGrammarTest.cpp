@@ -24,10 +24,10 @@ const TParseModifiers kWhere{pmAllowExtPredicates, pmAllowParameters, pmAllowTab
                              pmAllowSubSelects};
 const TParseModifiers kHaving{pmAllowAggregates, pmAllowExtPredicates, pmAllowTableQualifier};
 
-struct TreeDeleter {
+struct GrammarTreeDeleter {
     void operator()(TExpToken* t) const { FreeExpressionTokens(t); }
 };
-using Tree = std::unique_ptr<TExpToken, TreeDeleter>;
+using GrammarTree = std::unique_ptr<TExpToken, GrammarTreeDeleter>;
 
 // A query whose SELECT reads every token up to the closing parenthesis.
 class FakeQuery : public TSqlQueryServices {
@@ -100,10 +100,10 @@ class ExpressionGrammar : public ::testing::Test {
     }
     ~ExpressionGrammar() override { TExpressionParser::SetCustomFunctionLookup(nullptr); }
 
-    Tree Parse(const std::string& text, TParseModifiers modifiers, int line = 1, int column = 1) {
+    GrammarTree Parse(const std::string& text, TParseModifiers modifiers, int line = 1, int column = 1) {
         parser.SetExpression(text, line, column);
         parser.NextToken();
-        return Tree(parser.ParseExpression1(modifiers));
+        return GrammarTree(parser.ParseExpression1(modifiers));
     }
 
     EQDBEngineError ParseError(const std::string& text, TParseModifiers modifiers, int line = 1,
@@ -223,7 +223,7 @@ TEST_F(ExpressionGrammar, ParsesToTheDescribedTreeThatSurvivesPacking) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
         statement.parameters.clear();
-        Tree tree = Parse(c.text, c.modifiers);
+        GrammarTree tree = Parse(c.text, c.modifiers);
         EXPECT_EQ(parser.Token(), tkEnd);
         EXPECT_EQ(TreeText(tree.get()), c.tree);
 
@@ -231,7 +231,7 @@ TEST_F(ExpressionGrammar, ParsesToTheDescribedTreeThatSurvivesPacking) {
         ASSERT_GT(PackExpressionTokens(tree.get(), packed), 0);
         TExpToken* unpacked = nullptr;
         EXPECT_EQ(UnpackExpressionTokens(packed.data(), packed.size(), unpacked), int32_t(packed.size()));
-        Tree copy(unpacked);
+        GrammarTree copy(unpacked);
         // Table qualifiers are not sent.
         ClearTableNames(tree.get());
         EXPECT_TRUE(CompareExpressionTokens(tree.get(), copy.get()));
@@ -240,7 +240,7 @@ TEST_F(ExpressionGrammar, ParsesToTheDescribedTreeThatSurvivesPacking) {
 }
 
 TEST_F(ExpressionGrammar, TokensKeepTheirTextAndPosition) {
-    Tree tree = Parse("a NOT  BETWEEN 1 AND 2 OR\n  -b <>  T.c OR x IS  NOT NULL", kWhere, 3, 5);
+    GrammarTree tree = Parse("a NOT  BETWEEN 1 AND 2 OR\n  -b <>  T.c OR x IS  NOT NULL", kWhere, 3, 5);
     struct Expected {
         const TExpToken* token;
         std::string text;
@@ -297,7 +297,7 @@ TEST_F(ExpressionGrammar, SetsTypesAtParseTime) {
         {"CAST(a AS VARBINARY(8))", NativeType::VarBytes, 0, 0},
     };
     for (const Case& c : cases) {
-        Tree tree = Parse(c.text, kFilter);
+        GrammarTree tree = Parse(c.text, kFilter);
         EXPECT_EQ(tree->DataType, c.dataType) << c.text;
         EXPECT_EQ(tree->SubType, c.subType) << c.text;
         EXPECT_EQ(tree->DataSize, c.dataSize) << c.text;
@@ -307,7 +307,7 @@ TEST_F(ExpressionGrammar, SetsTypesAtParseTime) {
 TEST_F(ExpressionGrammar, ReadsTypeNamesQuietlyOrLoudly) {
     parser.SetExpression("NUMERIC(12, 4) next", 1, 1);
     parser.NextToken();
-    Tree target(new TExpToken);
+    GrammarTree target(new TExpToken);
     ASSERT_TRUE(parser.ParseDataTypeExpression(target.get(), kNone, true));
     EXPECT_EQ(target->DataType, NativeType::BCD);
     ASSERT_EQ(target->GetArgumentCount(), 3);
@@ -331,14 +331,14 @@ TEST_F(ExpressionGrammar, LeavesWhatFollowsToTheCaller) {
         {"x FROM t", "x", "FROM"},
     };
     for (const Case& c : cases) {
-        Tree tree = Parse(c.text, kFilter);
+        GrammarTree tree = Parse(c.text, kFilter);
         EXPECT_EQ(TreeText(tree.get()), c.tree) << c.text;
         EXPECT_EQ(parser.TokenLiteralString(), c.rest) << c.text;
     }
 }
 
 TEST_F(ExpressionGrammar, NumbersParameterMarkersInOrder) {
-    Tree tree = Parse("a = ? AND b IN (?, ?)", kWhere);
+    GrammarTree tree = Parse("a = ? AND b IN (?, ?)", kWhere);
     ASSERT_EQ(statement.parameters.size(), 3u);
     EXPECT_EQ(statement.parameters[0], tree->LeftToken->RightToken.get());
     EXPECT_EQ(statement.parameters[1], tree->RightToken->ArgumentTokens[1].get());
@@ -347,7 +347,7 @@ TEST_F(ExpressionGrammar, NumbersParameterMarkersInOrder) {
 }
 
 TEST_F(ExpressionGrammar, SubSelectBelongsToItsOwnQuery) {
-    Tree tree = Parse("x IN (SELECT a\n FROM t WHERE b = 1) AND y", kWhere);
+    GrammarTree tree = Parse("x IN (SELECT a\n FROM t WHERE b = 1) AND y", kWhere);
     ASSERT_EQ(query.subQueries.size(), 1u);
     auto* sub = static_cast<FakeQuery*>(query.subQueries[0].get());
     const TExpToken* subSelect = tree->LeftToken->ArgumentTokens[1].get();
@@ -453,7 +453,7 @@ TEST_F(ExpressionGrammar, FilterErrorsNameTheTable) {
     filter.SetExpression("Name = ?", 1, 1);
     filter.NextToken();
     try {
-        Tree tree(filter.ParseExpression1(kFilter));
+        GrammarTree tree(filter.ParseExpression1(kFilter));
         FAIL();
     } catch (const EQDBEngineError& e) {
         EXPECT_EQ(e.ErrorCode(), QDB_INVALIDFILTER);
@@ -468,7 +468,7 @@ TEST_F(ExpressionGrammar, RefusesNestingBeyondTheLimit) {
     const std::string text = std::string(depth, '(') + "a" + std::string(depth, ')');
     const EQDBEngineError e = ParseError(text, kFilter);
     EXPECT_EQ(e.ErrorMessage(), "Expression nested too deeply in SQL statement");
-    Tree ok = Parse(std::string(50, '(') + "a" + std::string(50, ')'), kFilter);
+    GrammarTree ok = Parse(std::string(50, '(') + "a" + std::string(50, ')'), kFilter);
     EXPECT_EQ(TreeText(ok.get()), "a");
 }
 

@@ -44,12 +44,12 @@ std::string Shape(const TExpToken* t) {
            testing::OperandsText(t, Shape) + ")";
 }
 
-void ExpectParentsMatch(const TExpToken* token, const TExpToken* parent) {
+void ExpectFilterParentsMatch(const TExpToken* token, const TExpToken* parent) {
     if (token == nullptr) return;
     EXPECT_EQ(token->Parent, parent) << Shape(token);
-    ExpectParentsMatch(token->LeftToken.get(), token);
-    ExpectParentsMatch(token->RightToken.get(), token);
-    for (const TExpToken* argument : token->Arguments()) ExpectParentsMatch(argument, token);
+    ExpectFilterParentsMatch(token->LeftToken.get(), token);
+    ExpectFilterParentsMatch(token->RightToken.get(), token);
+    for (const TExpToken* argument : token->Arguments()) ExpectFilterParentsMatch(argument, token);
 }
 
 class FilterBuilding : public ::testing::Test {
@@ -135,7 +135,7 @@ TEST_F(FilterBuilding, BuildsIndexUsableTrees) {
         SCOPED_TRACE(c.text);
         Built built = Build(c.text, c.caseInsensitive, c.noPartialCompare);
         EXPECT_EQ(Shape(built.filter.get()), c.tree);
-        ExpectParentsMatch(built.filter.get(), nullptr);
+        ExpectFilterParentsMatch(built.filter.get(), nullptr);
     }
 }
 

@@ -16,7 +16,7 @@ namespace {
 
 using namespace evaltest;
 
-constexpr uint32_t kFinnish = 0x040B;
+constexpr uint32_t kTypedFinnish = 0x040B;
 
 enum FieldNo : uint16_t { kInt = 1, kSmall, kWord, kLarge, kFloat, kBcd, kBool, kDate, kTime, kStamp, kText };
 
@@ -235,7 +235,7 @@ TEST(TypedFilter, AgreesWithTheTreeEvaluatorOnRandomFiltersAndRecords) {
     int prepared = 0;
     constexpr int kFilters = 600;
     for (int n = 0; n < kFilters; ++n) {
-        const uint32_t locale = n % 2 ? kFinnish : 0;
+        const uint32_t locale = n % 2 ? kTypedFinnish : 0;
         TExpToken* tree = generate.Filter(0);
         const std::unique_ptr<TTypedFilter> typed = TTypedFilter::Prepare(tree, fields, locale);
         if (typed) {
