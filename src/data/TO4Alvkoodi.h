@@ -2,14 +2,13 @@
 // accounts.
 #pragma once
 
-#include "data/TO4Transaction.h"
+#include "data/TO4LinkedReads.h"
 
-class TO4Alvkoodi : public TO4Transaction {
+class TO4Alvkoodi : public TO4LinkedReads<TO4Alvkoodi> {
   public:
     explicit TO4Alvkoodi(TKVL3Table* table);
     explicit TO4Alvkoodi(QO4Dao* dao);
 
-    std::unique_ptr<DA3QuorvObj> DaoReadForUpdate() override;
-    std::unique_ptr<DA3QuorvObj> DaoReadCurrent() override;
-    int DaoReadInto(DA3QuorvObj* object) override;
+  protected:
+    void ReadLinked(DA3QuorvObj* object) override;
 };

@@ -1,14 +1,13 @@
 // The transaction of the Kayttaja table: every read also reads the user's staff member.
 #pragma once
 
-#include "data/TO4Transaction.h"
+#include "data/TO4LinkedReads.h"
 
-class TO4Kayttaja : public TO4Transaction {
+class TO4Kayttaja : public TO4LinkedReads<TO4Kayttaja> {
   public:
     explicit TO4Kayttaja(TKVL3Table* table);
     explicit TO4Kayttaja(QO4Dao* dao);
 
-    std::unique_ptr<DA3QuorvObj> DaoReadForUpdate() override;
-    std::unique_ptr<DA3QuorvObj> DaoReadCurrent() override;
-    int DaoReadInto(DA3QuorvObj* object) override;
+  protected:
+    void ReadLinked(DA3QuorvObj* object) override;
 };
