@@ -65,6 +65,31 @@ class FilterFixture : public EngineFixture {
             uint8_t(secondary.size()), indexes.data(), false, false);
         directory_.CloseDataTable(table, false, false, false, false);
     }
+    // N integer, NIMI text of 40, MUISTIO memo; with words, a word index over NIMI and MUISTIO,
+    // else none, so that word conditions are decided record by record.
+    void MakeWordTable(const std::string& name, bool withWords) {
+        RegisterTableFiles();
+        std::vector<TFieldDefinition> fields{Field(1, "N", NativeType::Integer),
+                                             Field(2, "NIMI", NativeType::String, 40),
+                                             Field(3, "MUISTIO", NativeType::Blob, 0, NativeSubType::Memo)};
+        AssignFieldOffsets(fields);
+        std::vector<TIndexDefinition> indexes(32);
+        indexes[0] = TIndexDefinition::DefaultPrimary();
+        TIndexDefinition& words = indexes[31];
+        words.Name = "Sys Text";
+        words.KeySize = 68;
+        words.Compression = icFull;
+        words.NoKeyStatistics = true;
+        if (withWords) {
+            words.FieldNumbers[0] = 2;
+            words.FieldNumbers[1] = 3;
+            words.FieldCount = 2;
+        }
+        TDataTable* table =
+            directory_.CreateDataTable(name, 0, 0, 0, false, "", "", 4096, 512, 0, uint16_t(fields.size()),
+                                       fields.data(), 0, indexes.data(), false, false);
+        directory_.CloseDataTable(table, false, false, false, false);
+    }
     // Field 1 (an integer) of every record the cursor shows.
     static std::vector<int32_t> Values(TDataCursor& cursor, bool forward) {
         std::vector<int32_t> values;

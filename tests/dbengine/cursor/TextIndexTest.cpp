@@ -18,33 +18,10 @@ namespace {
 class TextIndex : public ::testing::Test, protected FilterFixture {
   protected:
     void SetUp() override {
-        MakeTable("sanat", true);
-        MakeTable("vertailu", false);
+        MakeWordTable("sanat", true);
+        MakeWordTable("vertailu", false);
         indexed = Open("sanat");
         plain = Open("vertailu");
-    }
-    void MakeTable(const std::string& name, bool withWords) {
-        RegisterTableFiles();
-        std::vector<TFieldDefinition> fields{Field(1, "N", NativeType::Integer),
-                                             Field(2, "NIMI", NativeType::String, 40),
-                                             Field(3, "MUISTIO", NativeType::Blob, 0, NativeSubType::Memo)};
-        AssignFieldOffsets(fields);
-        std::vector<TIndexDefinition> indexes(32);
-        indexes[0] = TIndexDefinition::DefaultPrimary();
-        TIndexDefinition& words = indexes[31];
-        words.Name = "Sys Text";
-        words.KeySize = 68;
-        words.Compression = icFull;
-        words.NoKeyStatistics = true;
-        if (withWords) {
-            words.FieldNumbers[0] = 2;
-            words.FieldNumbers[1] = 3;
-            words.FieldCount = 2;
-        }
-        TDataTable* table =
-            directory_.CreateDataTable(name, 0, 0, 0, false, "", "", 4096, 512, 0, uint16_t(fields.size()),
-                                       fields.data(), 0, indexes.data(), false, false);
-        directory_.CloseDataTable(table, false, false, false, false);
     }
     static void PutMemo(TDataCursor& cursor, uint8_t* record, const std::string& text) {
         cursor.OpenBlob(3, record, true, true, false, kBlobOpenReadWrite);

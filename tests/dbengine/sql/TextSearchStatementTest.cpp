@@ -32,7 +32,7 @@ class TextSearchStatements : public ::testing::Test, protected FilterFixture {
             "hotdog stand",
         };
         for (const char* table : {"sanat", "vertailu"}) {
-            MakeTable(table, std::string(table) == "sanat");
+            MakeWordTable(table, std::string(table) == "sanat");
             auto cursor = Open(table);
             int32_t n = 0;
             for (const char* memo : memos) {
@@ -40,29 +40,6 @@ class TextSearchStatements : public ::testing::Test, protected FilterFixture {
                 Append(*cursor, n, n % 2 ? "Rivi " + std::to_string(n) : "Kissa " + std::to_string(n), memo);
             }
         }
-    }
-    void MakeTable(const std::string& name, bool withWords) {
-        RegisterTableFiles();
-        std::vector<TFieldDefinition> fields{Field(1, "N", NativeType::Integer),
-                                             Field(2, "NIMI", NativeType::String, 40),
-                                             Field(3, "MUISTIO", NativeType::Blob, 0, NativeSubType::Memo)};
-        AssignFieldOffsets(fields);
-        std::vector<TIndexDefinition> indexes(32);
-        indexes[0] = TIndexDefinition::DefaultPrimary();
-        TIndexDefinition& words = indexes[31];
-        words.Name = "Sys Text";
-        words.KeySize = 68;
-        words.Compression = icFull;
-        words.NoKeyStatistics = true;
-        if (withWords) {
-            words.FieldNumbers[0] = 2;
-            words.FieldNumbers[1] = 3;
-            words.FieldCount = 2;
-        }
-        TDataTable* table =
-            directory_.CreateDataTable(name, 0, 0, 0, false, "", "", 4096, 512, 0, uint16_t(fields.size()),
-                                       fields.data(), 0, indexes.data(), false, false);
-        directory_.CloseDataTable(table, false, false, false, false);
     }
     static void Append(TDataCursor& cursor, int32_t n, const std::string& name, const std::string& memo) {
         std::vector<uint8_t> record(cursor.GetRecordSize());
