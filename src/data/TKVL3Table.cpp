@@ -212,13 +212,20 @@ int TKVL3Table::Insert(DA3QuorvObj* object) {
 }
 
 int TKVL3Table::Update(DA3QuorvObj* object, bool edit) {
-    return Guarded([&] {
+    try {
         if (edit && KVLTable->State() != vcl::dsEdit) KVLTable->Edit();
         ObjectToRecord(object);
         RefuseZeroId();
         KVLTable->Post();
         return 0;
-    });
+    } catch (const vcl::Exception&) {
+        // A failed write must not keep the row held in edit.
+        try {
+            if (KVLTable->State() == vcl::dsEdit) KVLTable->Cancel();
+        } catch (const vcl::Exception&) {
+        }
+        return 1;
+    }
 }
 
 int TKVL3Table::Delete() {
