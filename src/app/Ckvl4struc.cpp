@@ -124,6 +124,9 @@ int16_t PurchasePriceDecimals = 2;
 int16_t DeliveryNoteDateBasis = 0;
 std::string CollectedRowDateText;
 
+std::string ReceiptTextLines[kReceiptTextLineCount];
+int16_t CashQuantityDecimals = 0;
+
 std::string DocCompanyFont;
 std::string DocTitleFont;
 std::string DocNormalFont;
@@ -255,6 +258,7 @@ void InitNumericDefaults() {
     SalesPriceDecimals = 2;
     PurchasePriceDecimals = 2;
     DeliveryNoteDateBasis = 0;
+    CashQuantityDecimals = 0;
     FactoringBankAccount = 0;
 }
 
@@ -319,7 +323,11 @@ std::string* const kTextSettings[] = {
     &EInvoiceOperator,
 };
 
-void ClearBankAccountTexts() {
+void ClearArrayTexts() {
+    for (std::string& line : ReceiptTextLines) {
+        line.clear();
+        line.shrink_to_fit();
+    }
     for (BankAccountSetting& account : BankAccounts) {
         account.BankName.clear();
         account.AccountNumber.clear();
@@ -336,7 +344,7 @@ void ClearBankAccountTexts() {
 void InitSettingsDefaults() {
     InitNumericDefaults();
     for (std::string* text : kTextSettings) text->clear();
-    ClearBankAccountTexts();
+    ClearArrayTexts();
 
     const std::string dataDir = JoinPath(HomeDirectory(), kDataDirName);
     SalesDataDir = dataDir;
@@ -368,7 +376,7 @@ void InitSettingsDefaults() {
 }
 
 void FreeSettingsStrings() {
-    ClearBankAccountTexts();
+    ClearArrayTexts();
     for (auto it = std::rbegin(kTextSettings); it != std::rend(kTextSettings); ++it) {
         (*it)->clear();
         (*it)->shrink_to_fit();

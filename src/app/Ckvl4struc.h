@@ -152,6 +152,11 @@ extern int16_t PurchasePriceDecimals;     // 55 second, 2
 extern int16_t DeliveryNoteDateBasis;     // 133 first: 0 delivery note date, 1 delivery date
 extern std::string CollectedRowDateText;  // SETUPASC 56, "Toim.päivä teksti"
 
+// Group 10: the till's receipt.
+constexpr int kReceiptTextLineCount = 6;
+extern std::string ReceiptTextLines[kReceiptTextLineCount];  // SETUPASC 123..128
+extern int16_t CashQuantityDecimals;                         // SETUPINT 132
+
 // Group 6: the six document fonts of the printing group.
 extern std::string DocCompanyFont;       // SETUPASC 18, "Arial"
 extern std::string DocTitleFont;         // SETUPASC 19, "Arial"

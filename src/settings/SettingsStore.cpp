@@ -1,0 +1,91 @@
+#include "settings/SettingsStore.h"
+
+#include <filesystem>
+#include <functional>
+#include <map>
+
+#include "app/Ckvl3virhe.h"
+#include "app/Ckvl4struc.h"
+#include "data/CDAO3Setup.h"
+#include "data/TKVL3Database.h"
+#include "settings/CBUS3Setup.h"
+
+namespace {
+
+int32_t changeStampCopy = 0;
+
+struct Group {
+    void (CBUS3Setup::*Load)();
+    int (CBUS3Setup::*Save)();
+};
+
+const std::map<int, Group>& Groups() {
+    static const std::map<int, Group> groups = {
+        {4, {&CBUS3Setup::LoadOperatingConditions, &CBUS3Setup::SaveOperatingConditions}},
+        {10, {&CBUS3Setup::LoadReceiptTexts, &CBUS3Setup::SaveReceiptTexts}},
+    };
+    return groups;
+}
+
+bool DataDirectoryExists() {
+    std::error_code ignored;
+    return !SalesDataDir.empty() && std::filesystem::is_directory(SalesDataDir, ignored);
+}
+
+}  // namespace
+
+int LoadDbSettings(int group) {
+    const auto found = Groups().find(group);
+    if (found == Groups().end()) return 0;
+    try {
+        CBUS3Setup setup;
+        (setup.*found->second.Load)();
+        return 0;
+    } catch (...) {
+        return 1;
+    }
+}
+
+int SaveDbSettings(int group) {
+    const auto found = Groups().find(group);
+    if (found == Groups().end()) return 1;
+    int result = 1;
+    {
+        CBUS3Setup setup;
+        result = (setup.*found->second.Save)();
+    }
+    if (result == 0) changeStampCopy = ReadDbChangeStamp();
+    return result;
+}
+
+int LoadAllDbSettings() {
+    int result = 1;
+    try {
+        if (DataDirectoryExists() && SessionDatabase() != nullptr && CDAO3Setup().TablesExist()) {
+            CBUS3Setup setup;
+            setup.LoadAll();
+            changeStampCopy = setup.ReadChangeStamp();
+            result = 0;
+        }
+    } catch (...) {
+        ShowError(52, "");
+    }
+    if (result == 1) ShowError(13, "");
+    return result;
+}
+
+int32_t ReadDbChangeStamp() {
+    try {
+        return CBUS3Setup().ReadChangeStamp();
+    } catch (...) {
+        return 1;
+    }
+}
+
+int32_t SettingsChangeStampCopy() {
+    return changeStampCopy;
+}
+
+void ReloadDbSettingsIfChanged() {
+    if (ReadDbChangeStamp() != changeStampCopy) LoadAllDbSettings();
+}
