@@ -91,7 +91,8 @@ void TDB1AAsiahint::ObjectToRecord(DA3QuorvObj* object) {
 bool IsPlainAliasName(const std::string& name) {
     if (name.empty()) return false;
     for (const unsigned char c : name) {
-        const bool plain = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_';
+        const bool plain =
+            (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_';
         if (!plain) return false;
     }
     return true;
@@ -105,7 +106,8 @@ bool LocatePrice(TKVL1AFRTable& table, int32_t customer, int32_t product) {
 }
 
 void SetFormat(legacydb::TQuery& query, const char* field, const std::string& format) {
-    if (auto* number = dynamic_cast<vcl::TFloatField*>(query.FindField(field))) number->DisplayFormat = format;
+    if (auto* number = dynamic_cast<vcl::TFloatField*>(query.FindField(field)))
+        number->DisplayFormat = format;
 }
 
 }  // namespace
@@ -129,7 +131,8 @@ void TDV1AAsiahint::SetSession(TKVL1Database* module) {
 int TDV1AAsiahint::Requery(int32_t customerId) {
     // The stock alias is the one outside text that reaches the statement.
     if (!IsPlainAliasName(StockAlias)) {
-        ShowError(0, "Varaston aliaksen nimessä saa olla vain kirjaimia, numeroita ja alaviivoja: " + StockAlias);
+        ShowError(
+            0, "Varaston aliaksen nimessä saa olla vain kirjaimia, numeroita ja alaviivoja: " + StockAlias);
         return 1;
     }
     if (KVLSelect->Active()) KVLSelect->Close();

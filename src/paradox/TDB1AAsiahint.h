@@ -91,7 +91,9 @@ class CDAO1Asiahint : public CKVL1Dao {
     // Makes and owns its frame on the module, opened.
     explicit CDAO1Asiahint(TKVL1Database* module);
     DA3QuorvObj* NewObject() override { return new COB1Asiahint; }
-    TKVL1AFRTable* CreateTableFrame(TKVL1Database* module) override { return new TDB1AAsiahint(module, true); }
+    TKVL1AFRTable* CreateTableFrame(TKVL1Database* module) override {
+        return new TDB1AAsiahint(module, true);
+    }
     std::string SearchField() override { return "TUOTENUMERO"; }
 
     // The customer's agreed price for the product, read without a lock; null

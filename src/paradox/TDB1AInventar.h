@@ -49,6 +49,8 @@ class CDAO1Inventar : public CKVL1Dao {
   public:
     CDAO1Inventar() = default;
     DA3QuorvObj* NewObject() override { return new COB1Inventar; }
-    TKVL1AFRTable* CreateTableFrame(TKVL1Database* module) override { return new TDB1AInventar(module, true); }
+    TKVL1AFRTable* CreateTableFrame(TKVL1Database* module) override {
+        return new TDB1AInventar(module, true);
+    }
     std::string SearchField() override { return "TUOTEID"; }
 };

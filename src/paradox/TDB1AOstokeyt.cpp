@@ -245,8 +245,10 @@ void TDV1AOstokeyt::BuildFields() {
         const char* result;
         int size;  // 0: a number or date field
     };
-    for (const Lookup& l : {Lookup{"Tilausnumero", "Tilausnumero", 25}, {"Toimosasto", "Toimittajaosasto", 30},
-                            {"Vastosasto", "Toimitusosasto", 30}, {"Valuutta", "Valuutta", 3}}) {
+    for (const Lookup& l : {Lookup{"Tilausnumero", "Tilausnumero", 25},
+                            {"Toimosasto", "Toimittajaosasto", 30},
+                            {"Vastosasto", "Toimitusosasto", 30},
+                            {"Valuutta", "Valuutta", 3}}) {
         auto* field = AddField<vcl::TStringField>(*KVLTable, l.name, vcl::fkLookup);
         field->SetSize(l.size);
         field->LookupDataSet = TBLOstotila;

@@ -47,7 +47,8 @@ void TDB1ATilirivi::DefineTable() {
     f.Add("Debet", vcl::ftFloat);
     f.Add("Kredit", vcl::ftFloat);
     f.Add("MuutosID", vcl::ftFloat);
-    KVLTable->IndexDefs().Add("KVLTableIndex1", "Tosite;Tilino", vcl::TIndexOptions{vcl::ixPrimary, vcl::ixUnique});
+    KVLTable->IndexDefs().Add("KVLTableIndex1", "Tosite;Tilino",
+                              vcl::TIndexOptions{vcl::ixPrimary, vcl::ixUnique});
 }
 
 void TDB1ATilirivi::InitNames(bool useAlias) {

@@ -22,7 +22,8 @@ class paradoxCustomerPrices : public ParadoxTest {
     void SetUp() override {
         ParadoxTest::SetUp();
         customerAlias_ = alias_ + "Asiakas";
-        legacydb::TLegacyConfig::Instance().AddStandardAlias(customerAlias_, root_.File("customers"), "PARADOX");
+        legacydb::TLegacyConfig::Instance().AddStandardAlias(customerAlias_, root_.File("customers"),
+                                                             "PARADOX");
         savedCustomerAlias_ = CustomerAlias;
         CustomerAlias = customerAlias_;
         TDB1ATuotteet products(nullptr, false);
@@ -181,7 +182,8 @@ TEST_F(paradoxCustomerPrices, TheListAddsChangesAndDeletesPrices) {
 
     chair.Hinta = 9;
     ASSERT_EQ(view.UpdatePrice(&chair, 70), 0);
-    EXPECT_EQ(view.KVLSelect->FieldByName("Tuotenumero")->AsString(), "TUOLI") << "the list follows the price";
+    EXPECT_EQ(view.KVLSelect->FieldByName("Tuotenumero")->AsString(), "TUOLI")
+        << "the list follows the price";
     EXPECT_EQ(view.KVLSelect->FieldByName("Hinta")->AsFloat(), 9);
     COB1Asiahint missing;
     missing.AsiakasID = 70;
@@ -217,10 +219,11 @@ TEST_F(paradoxCustomerPrices, AFailedChangeLeavesThePriceUnlocked) {
 }
 
 TEST_F(paradoxCustomerPrices, OnlyAPlainStockAliasNameReachesTheStatement) {
-    for (const char* name : {"QrvVarastoDB", "Varasto_2", "x", "A1_b2"}) EXPECT_TRUE(IsPlainAliasName(name)) << name;
-    const char* refused[] = {"",         "Qrv Varasto", "a:b",    "x\"y",           "Varasto;", "Väri",
-                             "a.DB",     "a-b",         "a'b",    "a\nb",           "a/b",      "a\\b",
-                             "QrvDB\" ", "(a)",         "a,b",    "x\" Tuotteet, \":Other:SECRET.DB"};
+    for (const char* name : {"QrvVarastoDB", "Varasto_2", "x", "A1_b2"})
+        EXPECT_TRUE(IsPlainAliasName(name)) << name;
+    const char* refused[] = {
+        "",    "Qrv Varasto", "a:b", "x\"y", "Varasto;", "Väri", "a.DB", "a-b",
+        "a'b", "a\nb",        "a/b", "a\\b", "QrvDB\" ", "(a)",  "a,b",  "x\" Tuotteet, \":Other:SECRET.DB"};
     AddPrice(70, 1, 10);
     const std::string saved = StockAlias;
     for (const char* name : refused) {

@@ -61,8 +61,9 @@ TEST_F(paradoxPostingRows, RowsAreWrittenAndReadBackOnePerVoucherAndAccount) {
         EXPECT_EQ(row.Teksti, "kept") << "no table stores the text";
         read.emplace_back(row.Tosite, row.Tilino, row.Debet, row.Kredit, row.MuutosID);
     }
-    EXPECT_EQ(read, (std::vector<std::tuple<int, int, double, double, int>>{
-                        {1001, 1700, 124, 0, 10010}, {1001, 2939, 0, 24, 10010}, {1001, 3000, 0, 100, 10010}}));
+    EXPECT_EQ(read,
+              (std::vector<std::tuple<int, int, double, double, int>>{
+                  {1001, 1700, 124, 0, 10010}, {1001, 2939, 0, 24, 10010}, {1001, 3000, 0, 100, 10010}}));
 
     COB1Tilirivi copy(nullptr);
     COB1Tilirivi source;

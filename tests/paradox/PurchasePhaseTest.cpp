@@ -60,7 +60,7 @@ class paradoxPurchasePhases : public ParadoxTest {
 };
 
 TEST_F(paradoxPurchasePhases, EveryStateHasItsTable) {
-    const std::map<int, std::string> tables = {{10, "ODOTATOI"}, {20, "OSJALKTO"}, {40, "OSTOLASK"},
+    const std::map<int, std::string> tables = {{10, "ODOTATOI"},  {20, "OSJALKTO"},  {40, "OSTOLASK"},
                                                {100, "OSTOKAST"}, {200, "OSTOVELK"}, {210, "OSTOMAKS"}};
     for (const auto& [state, name] : tables) EXPECT_EQ(PurchasePhaseTable(state), name);
     for (int unknown : {0, 30, 50, 70, 211}) EXPECT_EQ(PurchasePhaseTable(unknown), "") << unknown;
@@ -132,7 +132,8 @@ TEST_F(paradoxPurchasePhases, RowsAreWrittenAndReadBackEveryField) {
 
 TEST_F(paradoxPurchasePhases, TheFlag200IsReadFromTheCurrentRow) {
     auto phase = Phase("ODOTATOI");
-    const std::pair<int, bool> cases[] = {{0x300, true}, {0x200, true}, {0x100, false}, {0, false}, {0x2FF, true}};
+    const std::pair<int, bool> cases[] = {
+        {0x300, true}, {0x200, true}, {0x100, false}, {0, false}, {0x2FF, true}};
     int list = 0;
     for (auto [flags, expected] : cases) {
         COB1Ostokeyt row;
@@ -319,10 +320,12 @@ class paradoxPurchaseOrder : public ParadoxTest {
                   0);
         company_.Open();
         company_.Exec(
-            "INSERT INTO HENKKUNTA VALUES (3, 'MATTI', 'Virtanen', 'Matti', '', '', '', '', '', '', 0, 0, '', 0, "
+            "INSERT INTO HENKKUNTA VALUES (3, 'MATTI', 'Virtanen', 'Matti', '', '', '', '', '', '', 0, 0, "
+            "'', 0, "
             "0, 0)");
         company_.Exec("INSERT INTO MAKSEHTO VALUES (5, '1', '14 pv netto', 0, 14, 0, 0, 0)");
-        reader_.names = {{301, "Rautatukku Oy"}, {302, "Oma varasto"}, {401, "Huolinta Ab"}, {402, "Kuljetus Oy"}};
+        reader_.names = {
+            {301, "Rautatukku Oy"}, {302, "Oma varasto"}, {401, "Huolinta Ab"}, {402, "Kuljetus Oy"}};
         SetPurchasePartyReader(&reader_);
     }
 

@@ -52,12 +52,12 @@ TEST_F(paradoxStockValue, GroupValuesFollowTheProductsStockValues) {
         double average, purchase, stock;
         double value;  // the product's stock value
     } cases[] = {
-        {"A", 0.004, 2.0, 10, 20.0},     // an average zero at two decimals: the purchase price counts
-        {"A", 0.006, 2.0, 10, 0.06},     // not zero: the average counts
-        {"A", 4.5, 9.0, -5, 0.0},        // negative stock has no value
-        {"B", 3.333, 0, 3, 10.0},        // rounded to the purchase decimals
-        {"B", 0, 1.125, 4, 4.5},         // no average at all
-        {"C", 12.345, 0, 0.5, 6.17},     // 6.1725 to two decimals
+        {"A", 0.004, 2.0, 10, 20.0},  // an average zero at two decimals: the purchase price counts
+        {"A", 0.006, 2.0, 10, 0.06},  // not zero: the average counts
+        {"A", 4.5, 9.0, -5, 0.0},     // negative stock has no value
+        {"B", 3.333, 0, 3, 10.0},     // rounded to the purchase decimals
+        {"B", 0, 1.125, 4, 4.5},      // no average at all
+        {"C", 12.345, 0, 0.5, 6.17},  // 6.1725 to two decimals
     };
     std::map<std::string, double> totals;
     for (const Case& c : cases) {
@@ -179,7 +179,8 @@ TEST_F(paradoxStockValue, OrderListRowsGoThroughPackedRecordsAndObjects) {
     std::vector<std::pair<std::string, double>> listed;
     for (table->KVLTable->First(); !table->KVLTable->Eof(); table->KVLTable->Next())
         listed.emplace_back(table->GetString("Tuotenumero"), table->GetFloat("Maara"));
-    EXPECT_EQ(listed, (std::vector<std::pair<std::string, double>>{{"R-10", 250}, {"R-12", 12.5}, {"R-20", 12.5}}));
+    EXPECT_EQ(listed,
+              (std::vector<std::pair<std::string, double>>{{"R-10", 250}, {"R-12", 12.5}, {"R-20", 12.5}}));
 }
 
 TEST_F(paradoxStockValue, LongTextsAreCutToWholeCharactersInTheRecord) {
