@@ -4,6 +4,7 @@
 #include "app/Ckvl3virhe.h"
 #include "app/Ckvl4struc.h"
 #include "paradox/TKVL1Database.h"
+#include "platform/legacydb/TLegacyConfig.h"
 #include "platform/vcl/NumericFields.h"
 #include "platform/vcl/TField.h"
 #include "platform/vcl/TFieldDefs.h"
@@ -88,16 +89,6 @@ void TDB1AAsiahint::ObjectToRecord(DA3QuorvObj* object) {
     Field(7)->SetAsInteger(CurrentUnixSeconds());
 }
 
-bool IsPlainAliasName(const std::string& name) {
-    if (name.empty()) return false;
-    for (const unsigned char c : name) {
-        const bool plain =
-            (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_';
-        if (!plain) return false;
-    }
-    return true;
-}
-
 namespace {
 
 bool LocatePrice(TKVL1AFRTable& table, int32_t customer, int32_t product) {
@@ -130,7 +121,7 @@ void TDV1AAsiahint::SetSession(TKVL1Database* module) {
 
 int TDV1AAsiahint::Requery(int32_t customerId) {
     // The stock alias is the one outside text that reaches the statement.
-    if (!IsPlainAliasName(StockAlias)) {
+    if (!legacydb::TLegacyConfig::IsValidAliasName(StockAlias)) {
         ShowError(
             0, "Varaston aliaksen nimessä saa olla vain kirjaimia, numeroita ja alaviivoja: " + StockAlias);
         return 1;

@@ -55,10 +55,6 @@ class TDB1AAsiahint : public TKVL1AFRTable {
     void DefineTable() override;
 };
 
-// Whether a name may stand in a statement as an alias: letters, digits and '_'
-// only, not empty.
-bool IsPlainAliasName(const std::string& name);
-
 // One customer's prices with the product's group, number and name, in
 // product-number order. A price whose product is gone does not show.
 class TDV1AAsiahint : public TDB1AAsiahint {
@@ -67,7 +63,7 @@ class TDV1AAsiahint : public TDB1AAsiahint {
     ~TDV1AAsiahint() override;
     void SetSession(TKVL1Database* module);
     // 0; 1 with an error shown, and nothing run, when the stock alias setting is
-    // not a plain alias name (it is part of the statement's text).
+    // not a valid alias name (letters, digits and '_'): it is part of the statement's text.
     int Requery(int32_t customerId);
     // Mode 5 also matches a beginning.
     bool LocateInSelect(const std::string& field, const std::string& text, int mode);

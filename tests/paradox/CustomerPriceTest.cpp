@@ -220,14 +220,16 @@ TEST_F(paradoxCustomerPrices, AFailedChangeLeavesThePriceUnlocked) {
 
 TEST_F(paradoxCustomerPrices, OnlyAPlainStockAliasNameReachesTheStatement) {
     for (const char* name : {"QrvVarastoDB", "Varasto_2", "x", "A1_b2"})
-        EXPECT_TRUE(IsPlainAliasName(name)) << name;
-    const char* refused[] = {
-        "",    "Qrv Varasto", "a:b", "x\"y", "Varasto;", "Väri", "a.DB", "a-b",
-        "a'b", "a\nb",        "a/b", "a\\b", "QrvDB\" ", "(a)",  "a,b",  "x\" Tuotteet, \":Other:SECRET.DB"};
+        EXPECT_TRUE(legacydb::TLegacyConfig::IsValidAliasName(name)) << name;
+    const char* refused[] = {"",         "Qrv Varasto", "a:b",  "x\"y",
+                             "Varasto;", "Väri",        "a.DB", "a-b",
+                             "a'b",      "a\nb",        "a/b",  "a\\b",
+                             "QrvDB\" ", "(a)",         "a,b",  "x\" Tuotteet, \":Other:SECRET.DB",
+                             "a\u20ACb", "a\u00A0b",    "\xC3"};
     AddPrice(70, 1, 10);
     const std::string saved = StockAlias;
     for (const char* name : refused) {
-        EXPECT_FALSE(IsPlainAliasName(name)) << name;
+        EXPECT_FALSE(legacydb::TLegacyConfig::IsValidAliasName(name)) << name;
         StockAlias = name;
         messages_.Reset();
         TDV1AAsiahint view;
