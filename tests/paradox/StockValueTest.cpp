@@ -220,5 +220,23 @@ TEST_F(paradoxStockValue, TheOrderListFollowsTheProductWidthsAndShowsItsFormats)
     EXPECT_EQ(list.KVLTable->FieldByName("Paiva")->DisplayText(), "19.12.2025");
 }
 
+TEST_F(paradoxStockValue, AListsOwnOrderTableIsReadThroughAWrappingFrame) {
+    Made<TDB1AVartilli>();
+    TDV1AVartilli list(nullptr, true);
+    VartilliRec r = OrderRecord("RAU", "R-30", 46010);
+    ASSERT_EQ(list.WriteRec(&r, 0), 0);
+    {
+        TDB1AVartilli wrapped(list.KVLTable);
+        wrapped.KVLTable->First();
+        VartilliRec back{};
+        ASSERT_EQ(wrapped.ReadRec(&back, 1), 0);
+        EXPECT_STREQ(back.Tuotenumero, "R-30");
+        back.Maara = 4;
+        ASSERT_EQ(wrapped.WriteRec(&back, 1), 0);
+    }
+    EXPECT_TRUE(list.KVLTable->Active()) << "the wrapping frame leaves the list's table open";
+    EXPECT_EQ(list.GetFloat("Maara"), 4);
+}
+
 }  // namespace
 }  // namespace paradoxtest
