@@ -23,6 +23,6 @@ class FormsEnvironment : public ::testing::Environment {
     ui::TApplication* app_ = nullptr;
 };
 
-[[maybe_unused]] auto* const environment = ::testing::AddGlobalTestEnvironment(new FormsEnvironment);
+[[maybe_unused]] auto* const formsEnvironment = ::testing::AddGlobalTestEnvironment(new FormsEnvironment);
 
 }  // namespace

@@ -29,7 +29,7 @@
 
 using namespace ui;
 
-namespace {
+namespace grid_print_test {
 
 std::map<std::string, std::string> ReadXlsxCells(const std::string& path) {
     auto readEntry = [&](const char* name) {
@@ -294,4 +294,4 @@ TEST_F(GridPrintTest, DataRowHeightFollowsLinesPerRow) {
     }
 }
 
-}  // namespace
+}  // namespace grid_print_test

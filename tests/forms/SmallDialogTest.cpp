@@ -21,7 +21,7 @@ using ui_test::PressKey;
 using ui_test::ProcessEvents;
 using ui_test::TypeText;
 
-namespace {
+namespace small_dialog_test {
 
 // A dialog with two fields, as the parameter dialogs are.
 class TwoFieldDialog : public TKVL3OK {
@@ -108,6 +108,7 @@ TEST_F(SmallDialogTest, EscapeAndTheButtonsEndTheDialogWithTheirResults) {
             auto& d = static_cast<TwoFieldDialog&>(f);
             Activate(d, d.first);
             c.act(d);
+            EXPECT_EQ(d.ModalResult(), c.result) << c.what;  // set by the key itself
         });
         EXPECT_EQ(dialog.ShowModal(), c.result) << c.what;
     }
@@ -265,4 +266,4 @@ TEST_F(SmallDialogTest, TheMemosSaveKeyAndMenuStoreTheText) {
     EXPECT_EQ(owner.closed, std::vector<intptr_t>{207});
 }
 
-}  // namespace
+}  // namespace small_dialog_test

@@ -15,7 +15,7 @@
 using namespace ui;
 using ui_test::ProcessEvents;
 
-namespace {
+namespace window_state_test {
 
 class PlacedMemo : public TKVL3Memo {
   public:
@@ -102,4 +102,4 @@ TEST_F(WindowStateTest, AWindowWithoutAnIdKeepsNoPlace) {
     EXPECT_FALSE(std::filesystem::exists(path_));
 }
 
-}  // namespace
+}  // namespace window_state_test
