@@ -263,7 +263,7 @@ TEST_F(SmallDialogTest, TheMemosSaveKeyAndMenuStoreTheText) {
     EXPECT_EQ(memo->MenuTTulosta->Tag, 1);
     memo->TBTaltioi->Click();
     EXPECT_EQ(memo->saves, 2);
-    memo->TBSulje->Click();
+    QTest::keyClick(memo->EditMemo, Qt::Key_F4, Qt::ControlModifier);
     ProcessEvents();
     EXPECT_FALSE(memo->isVisible());
     EXPECT_EQ(owner.closed, std::vector<intptr_t>{207});
