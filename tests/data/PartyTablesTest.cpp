@@ -396,6 +396,12 @@ TEST(PartyTables, ContactsAreWrittenWithNoOptionsAndTheirDay) {
     ASSERT_TRUE(module.FindById(11));
     read = module.ReadNew();
     EXPECT_EQ(dynamic_cast<DO3Sidoshenk&>(*read).MERKKIPAIVA, 0);
+
+    // A soft-deleted contact keeps its name and frees it for a new one of the same party.
+    company.Exec("UPDATE SIDOSHENK SET TILA = 10 WHERE SIDOSHENKID = 10");
+    contact->RecordId = 12;
+    contact->SIDOSID = 42;
+    EXPECT_EQ(InsertPartyRow(module, *contact), 0);
 }
 
 TEST(PartyTables, LabelForThePartyItselfStoresNoContact) {
