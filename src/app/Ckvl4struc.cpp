@@ -150,6 +150,7 @@ std::string FinanceContractId;
 std::string EInvoiceAddress;
 std::string EInvoiceOperator;
 int16_t FactoringBankAccount = 0;
+double CompanyVatPercent = 0;
 
 const double MarkkaPerEuro = 5.94573;
 
@@ -256,6 +257,7 @@ void InitNumericDefaults() {
     PurchasePriceDecimals = 2;
     DeliveryNoteDateBasis = 0;
     FactoringBankAccount = 0;
+    CompanyVatPercent = 0;
 }
 
 // Every text setting, in initialisation order.

@@ -152,6 +152,9 @@ extern int16_t PurchasePriceDecimals;     // 55 second, 2
 extern int16_t DeliveryNoteDateBasis;     // 133 first: 0 delivery note date, 1 delivery date
 extern std::string CollectedRowDateText;  // SETUPASC 56, "Toim.päivä teksti"
 
+// Group 7: constants.
+extern double CompanyVatPercent;  // SETUPINT 35 / 100: a new document's VAT percent
+
 // Group 6: the six document fonts of the printing group.
 extern std::string DocCompanyFont;       // SETUPASC 18, "Arial"
 extern std::string DocTitleFont;         // SETUPASC 19, "Arial"
