@@ -2,7 +2,12 @@
 // their records, and what their modules do beyond copying columns.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "OfferTableTestSupport.h"
+#include "data/CDAO3Kassamaksu.h"
+#include "data/CDAO3Ostolama.h"
+#include "data/CDAO3Ostosuor.h"
 #include "data/DO3Kassamaksu.h"
 #include "data/DO3Ostolama.h"
 #include "data/DO3Tuotemate.h"
@@ -172,6 +177,67 @@ TEST_F(PaymentTables, AProductIsLinkedToAMaterialOnceAndNeverWithoutId) {
     EXPECT_EQ(company_.Value("SELECT COUNT(*) FROM TUOTEMATE"), 1);
     EXPECT_EQ(company_.MessageTexts(),
               (std::vector<std::string>{"Tuotemateriaali on jo olemassa !!!", kNoIdText}));
+}
+
+TEST_F(PaymentTables, ThePaymentAccessObjectsWriteAndReadTheirRecords) {
+    struct Case {
+        std::string table;
+        std::function<std::unique_ptr<CKVL3Dao>()> dao;
+        std::function<void(DA3QuorvDbObj&)> fill;
+        std::function<bool(CKVL3Dao&)> find;
+        std::function<void(const DA3QuorvDbObj&)> check;
+    };
+    TKVL3Database* database = &Database();
+    const Case cases[] = {
+        {"OSTOLAMA", [&] { return std::make_unique<CDAO3Ostolama>(new TDB3Ostolama(database, 1)); },
+         [](DA3QuorvDbObj& o) {
+             auto& invoice = dynamic_cast<DO3Ostolama&>(o);
+             invoice.OMALASKUNO = 7001;
+             invoice.TOSITE = 3;
+             invoice.MAKSETTAVA = 99.5;
+         },
+         [](CKVL3Dao& dao) { return dao.LocateInt("OMALASKUNO", 7001); },
+         [](const DA3QuorvDbObj& o) {
+             EXPECT_DOUBLE_EQ(dynamic_cast<const DO3Ostolama&>(o).MAKSETTAVA, 99.5);
+         }},
+        {"OSTOSUOR", [&] { return std::make_unique<CDAO3Ostosuor>(database); },
+         [](DA3QuorvDbObj& o) {
+             auto& payment = dynamic_cast<DO3Ostosuor&>(o);
+             payment.KPKAUSI = 2026;
+             payment.TOSITE = 4;
+             payment.MAKSETTU = 12.25;
+         },
+         [](CKVL3Dao& dao) { return dao.LocateKeys2(2026, 4); },
+         [](const DA3QuorvDbObj& o) {
+             EXPECT_DOUBLE_EQ(dynamic_cast<const DO3Ostosuor&>(o).MAKSETTU, 12.25);
+         }},
+        {"KASSAMAKSUEX", [] { return std::make_unique<CDAO3Kassamaksu>(); },
+         [](DA3QuorvDbObj& o) {
+             auto& card = dynamic_cast<DO3Kassamaksu&>(o);
+             card.RecordId = 9001;
+             card.RIVI = 20;
+             card.SUMMA = 5;
+         },
+         [](CKVL3Dao& dao) { return dao.LocateKeys2(9001, 20); },
+         [](const DA3QuorvDbObj& o) { EXPECT_DOUBLE_EQ(dynamic_cast<const DO3Kassamaksu&>(o).SUMMA, 5); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.table);
+        std::unique_ptr<CKVL3Dao> writer = c.dao();
+        ASSERT_NE(writer->Obj(), nullptr);
+        c.fill(*writer->Obj());
+        ASSERT_TRUE(Database().StartTransaction());
+        const int result = writer->Write(true);
+        Database().EndTransaction(result);
+        ASSERT_EQ(result, 0);
+        EXPECT_EQ(writer->Table()->TableName(), c.table);
+
+        std::unique_ptr<CKVL3Dao> reader = c.dao();
+        ASSERT_TRUE(c.find(*reader));
+        ASSERT_EQ(reader->Read(), 0);
+        c.check(*reader->Obj());
+        reader->Table()->KVLTable->Cancel();
+    }
 }
 
 }  // namespace paymentrecords
