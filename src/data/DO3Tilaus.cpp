@@ -178,7 +178,8 @@ void DO3Tilaus::DeleteCurrentRow() {
 
 void DO3Tilaus::DeleteCurrentIfEmpty() {
     DO3Tilausrivi* row = CurrentRow();
-    if (!row || !IsZeroAtDecimals(row->MAARA, 2)) return;
+    // A comment row has no quantity; its text is kept.
+    if (!row || row->Kommentti || !IsZeroAtDecimals(row->MAARA, 2)) return;
     std::unique_ptr<DO3Tilausrivi> comment = CreateRow();
     comment->Kommentti = true;
     Rows[size_t(CurrentIndex)] = std::move(comment);

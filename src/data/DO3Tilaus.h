@@ -55,7 +55,7 @@ class DO3Tilaus : public DA3QuorvDbObj {
     void GotoRow(int n);
     void InsertRow();
     void DeleteCurrentRow();
-    // A row without quantity becomes an empty comment row.
+    // A product row without quantity becomes an empty comment row.
     void DeleteCurrentIfEmpty();
 
     // The text of type 1, made when missing.

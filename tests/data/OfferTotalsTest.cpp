@@ -369,6 +369,9 @@ TEST(OfferRows, TheRowListMovesAsTheEditorExpects) {
     EXPECT_EQ(offer->RowCount(), 4);
     EXPECT_TRUE(offer->RowAt(1)->Kommentti);
     EXPECT_EQ(offer->RowAt(1)->TEKSTI, "");
+    offer->CurrentRow()->TEKSTI = "Asennus sisältyy";
+    offer->DeleteCurrentIfEmpty();
+    EXPECT_EQ(offer->RowAt(1)->TEKSTI, "Asennus sisältyy") << "a comment keeps its text";
     offer->CurrentRow()->MAARA = 1;
     offer->CurrentRow()->Kommentti = false;
     offer->DeleteCurrentIfEmpty();
