@@ -210,13 +210,21 @@ TEST_F(OfferAccess, AFailedRowKeepsTheRowsThatWereStored) {
     EXPECT_EQ(Texts(back), (std::vector<std::string>{"Ruuvi", "# Huom"}));
 }
 
-TEST_F(OfferAccess, RowsOfAnOfferWithoutIdAreRefused) {
+TEST_F(OfferAccess, AnOfferOrItsRowsWithoutIdAreRefused) {
     CKVL3Oblist rows;
     rows.Add(Row("Ruuvi", false, 10, 2).release());
     EXPECT_NE(SaveRows(0, rows), 0);
     EXPECT_EQ(company_.Value("SELECT COUNT(*) FROM TARJOUSRIVI"), 0);
     ASSERT_FALSE(company_.MessageTexts().empty());
     EXPECT_EQ(company_.MessageTexts().back(), kNoIdText);
+
+    TDB3Tarjous offers(&Database(), 1);
+    auto offer = CreateRecord<DO3Tarjous>();
+    offer->TARJOUSNO = "1001";
+    ASSERT_TRUE(Database().StartTransaction());
+    EXPECT_EQ(offers.Insert(offer.get()), 1) << "a header without id";
+    Database().EndTransaction(1);
+    EXPECT_EQ(company_.Value("SELECT COUNT(*) FROM TARJOUS"), 0);
 }
 
 TEST_F(OfferAccess, ADuplicateOfferNumberIsRefusedWithTheOffersName) {
