@@ -153,6 +153,7 @@ std::string FinanceContractId;
 std::string EInvoiceAddress;
 std::string EInvoiceOperator;
 int16_t FactoringBankAccount = 0;
+double CompanyVatPercent = 0;
 
 const double MarkkaPerEuro = 5.94573;
 
@@ -260,6 +261,7 @@ void InitNumericDefaults() {
     DeliveryNoteDateBasis = 0;
     CashQuantityDecimals = 0;
     FactoringBankAccount = 0;
+    CompanyVatPercent = 0;
 }
 
 // Every text setting, in initialisation order.

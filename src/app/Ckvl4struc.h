@@ -157,6 +157,9 @@ constexpr int kReceiptTextLineCount = 6;
 extern std::string ReceiptTextLines[kReceiptTextLineCount];  // SETUPASC 123..128
 extern int16_t CashQuantityDecimals;                         // SETUPINT 132
 
+// Group 7: constants.
+extern double CompanyVatPercent;  // SETUPINT 35 / 100: a new document's VAT percent
+
 // Group 6: the six document fonts of the printing group.
 extern std::string DocCompanyFont;       // SETUPASC 18, "Arial"
 extern std::string DocTitleFont;         // SETUPASC 19, "Arial"

@@ -1,0 +1,16 @@
+// Access module of TARJOUSTEXT: its names and record objects.
+#pragma once
+
+#include <cstdint>
+
+#include "data/TKVL3Table.h"
+
+class TDA3Tarjoustext : public TKVL3Table {
+  public:
+    explicit TDA3Tarjoustext(vcl::TComponent* owner);
+    // Opens the table when openFlag is 1.
+    TDA3Tarjoustext(TKVL3Database* database, uint8_t openFlag);
+
+    void SetupNames(int flag) override;
+    std::unique_ptr<DA3QuorvObj> CreateObject() override;
+};
