@@ -6,6 +6,7 @@
 
 #include "ParadoxTestSupport.h"
 #include "StockFixture.h"
+#include "TwoStockWorkstations.h"
 #include "app/Ckvl4struc.h"
 #include "paradox/CDAO1Tuotteet.h"
 #include "paradox/TDB1AOstorivi.h"
@@ -299,6 +300,15 @@ TEST_F(paradoxStock, FindersLookUpByIndexAndBarcode) {
 
 TEST_F(paradoxStock, LastProductIdOfAnEmptyTableIsZero) {
     EXPECT_EQ(CDAO1Tuotteet::LastProductId(), 0);
+}
+
+// Both workstations take 100 of one product and reserve 100 on it, and take
+// 100 of a recipe whose own stock runs out half way; the benchmark runs 500 each.
+// The parent opens no table before the workstations start: they must not share its files.
+class paradoxStockWorkstations : public ParadoxTest {};
+
+TEST_F(paradoxStockWorkstations, ChangingOneProductAddsUpExactly) {
+    EXPECT_EQ(RunTwoStockWorkstations(100), "");
 }
 
 }  // namespace
