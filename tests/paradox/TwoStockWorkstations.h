@@ -88,7 +88,8 @@ inline std::string RunTwoStockWorkstations(int changesEach) {
     const pid_t first = StartWorkstation([&] { return TakeAndReserve(changesEach); });
     const pid_t second = StartWorkstation([&] { return TakeAndReserve(changesEach); });
     const int a = WaitWorkstation(first), b = WaitWorkstation(second);
-    if (a != 0 || b != 0) return "the workstations ended with " + std::to_string(a) + " and " + std::to_string(b);
+    if (a != 0 || b != 0)
+        return "the workstations ended with " + std::to_string(a) + " and " + std::to_string(b);
 
     std::string failure;
     const int checked = WaitWorkstation(StartWorkstation([&] {
