@@ -176,6 +176,19 @@ TEST_F(paradoxOrderAccess, PaidInvoicesMoveBetweenReceivablesAndPaid) {
     EXPECT_EQ(MessageTexts().size(), 1u);
 }
 
+TEST_F(paradoxOrderAccess, ARowTheTargetRefusesStaysInItsTable) {
+    MyynkeytRec rec = Row(9);
+    ASSERT_EQ(CDAO1Myyntila::AppendPhaseRow(200, &rec), 0);
+    ASSERT_EQ(CDAO1Myyntila::AppendPhaseRow(210, &rec), 0) << "the same key already paid";
+    TDB1AMyynsaat receivables(nullptr, true);
+    ASSERT_TRUE(receivables.Locate("Lista", 9));
+    EXPECT_EQ(CDAO1Myyntila::MoveToTable(&receivables, "MAKSETUT"), 1);
+    EXPECT_EQ(Lists(200), std::vector<int>{9});
+    EXPECT_EQ(Lists(210), std::vector<int>{9});
+    EXPECT_EQ(receivables.KVLTable->State(), vcl::dsBrowse);
+    EXPECT_EQ(MessageTexts(), std::vector<std::string>{"Myyntitilauksen päätieto on jo olemassa !!!"});
+}
+
 TEST_F(paradoxOrderAccess, HeadersAreSavedLoadedAndGivenTheirPhase) {
     COB1Myyntila header;
     EXPECT_EQ(CDAO1Myyntila::LoadHeader(3, &header), 1);

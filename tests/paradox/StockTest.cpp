@@ -126,6 +126,19 @@ TEST_F(paradoxStock, AComponentThatIsItselfARecipeChangesOnlyItsOwnQuantities) {
     EXPECT_DOUBLE_EQ(Read(3)->Varastossa, 100);
 }
 
+TEST_F(paradoxStock, ExplodingChangesEachComponentByItsQuantity) {
+    MakeRecipe(1, 50, 0, {{2, 2.0}, {3, 0.5}});
+    ASSERT_EQ(products_->ExplodeToComponents(1, 0, 4), 0);
+    EXPECT_DOUBLE_EQ(Read(2)->Varattu, 18);
+    EXPECT_DOUBLE_EQ(Read(3)->Varattu, 12);
+    ASSERT_EQ(products_->ExplodeToComponents(1, 0, -20), 0);
+    EXPECT_DOUBLE_EQ(Read(2)->Varattu, 0) << "never below 0";
+    ASSERT_EQ(products_->ExplodeToComponents(1, 1, 4), 0);
+    EXPECT_DOUBLE_EQ(Read(2)->Varastossa, 92);
+    EXPECT_DOUBLE_EQ(StoredValue(2), 184);
+    EXPECT_DOUBLE_EQ(Read(1)->Varastossa, 50) << "the recipe itself is not touched";
+}
+
 TEST_F(paradoxStock, AMissingComponentIsLeftOutAndReported) {
     MakeRecipe(1, 0, 0, {{2, 1.0}, {77, 3.0}, {3, 2.0}});
     double cost = 0;
