@@ -175,7 +175,11 @@ std::string COB1Tuotteet::PriceLevelText(int level) const {
 
 TDB1ATuotteet::TDB1ATuotteet(TKVL1Database* module, bool open) {
     Construct(module);
-    if (open && !KVLTable->Active()) KVLTable->Open();
+    if (open && !KVLTable->Active()) {
+        // The table's own Open: a failure reaches the caller as the engine's error.
+        if (KVLTable->TableName().empty()) KVLTable->SetTableName(tableBaseName_);
+        KVLTable->Open();
+    }
 }
 
 TDB1ATuotteet::TDB1ATuotteet(legacydb::TTable* table) : TKVL1AFRTable(table) {
@@ -363,7 +367,11 @@ void TDB1ATuotteet::ObjectToRecord(DA3QuorvObj* object) {
 
 TDB1ATuoteshop::TDB1ATuoteshop(TKVL1Database* module, bool open) {
     Construct(module);
-    if (open && !KVLTable->Active()) KVLTable->Open();
+    if (open && !KVLTable->Active()) {
+        // The table's own Open: a failure reaches the caller as the engine's error.
+        if (KVLTable->TableName().empty()) KVLTable->SetTableName(tableBaseName_);
+        KVLTable->Open();
+    }
 }
 
 void TDB1ATuoteshop::DefineTable() {

@@ -1,0 +1,59 @@
+// Operations on a whole sales order across its tables: the phase table of a
+// phase code, phase rows read, written, appended, put and deleted, the move
+// between the receivables and paid-invoice tables, the header in MYYNTILA and
+// its phase.
+//
+// A phase move is one engine transaction over the source and target phase
+// tables (and, for MovePhase, the header): either the order's row is in the
+// target table and gone from the source, or nothing changed and the result is
+// 1. An order is never left in two phase tables.
+//
+// Results: 0 done, 1 not done; engine errors have been shown by the frames.
+// A missing header shows error 22. A phase table that cannot be opened raises
+// the engine's error to the caller.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "paradox/TDB1AMyynkeyt.h"
+#include "paradox/TDB1AMyyntila.h"
+
+namespace legacydb {
+class TTable;
+}
+
+class CDAO1Myyntila {
+  public:
+    // Keeps a phase table and MYYNTILA open, for reading invoice after invoice.
+    explicit CDAO1Myyntila(const std::string& phaseTable);
+    ~CDAO1Myyntila();
+    // The phase row of the list (no lock) and its header.
+    int ReadInvoice(int list, COB1Myynkeyt* phaseRow, COB1Myyntila* header);
+
+    // A new open frame on the phase's table; null for a code without one.
+    static std::unique_ptr<TDB1AMyynkeyt> OpenPhaseTable(int phaseCode);
+    // Locks the current row and reads it.
+    static int ReadPhaseRowForEdit(legacydb::TTable* table, MyynkeytRec* rec);
+    static int ReadPhaseRow(legacydb::TTable* table, MyynkeytRec* rec);
+    // Overwrites the current row, locked by ReadPhaseRowForEdit, and posts.
+    static int WritePhaseRow(legacydb::TTable* table, const MyynkeytRec* rec);
+    static int AppendPhaseRow(int phaseCode, const MyynkeytRec* rec);
+    // Overwrites the list's row of the phase table, or appends one.
+    static int PutPhaseRow(int phaseCode, int list, const MyynkeytRec* rec);
+    // Deletes the list's row; 0 also when there is none.
+    static int DeletePhaseRow(legacydb::TTable* table, int list);
+    // Moves the source's current row into the target table: 0 when moved.
+    static int MoveToTable(TDB1AMyynkeyt* source, const std::string& targetTable);
+    // Moves the order from one phase to another: its row written into the
+    // target phase table, deleted from the source one, the header's phase set.
+    static int MovePhase(int list, int fromPhase, int toPhase, const MyynkeytRec* rec);
+    static int LoadHeader(int list, COB1Myyntila* header);
+    // Appends or updates the list's header.
+    static int SaveHeader(int list, COB1Myyntila* header);
+    static int SetPhase(int list, int phaseCode);
+
+  private:
+    std::unique_ptr<TDB1AMyynkeyt> phase_;
+    std::unique_ptr<TDB1AMyyntila> header_;
+};

@@ -1,0 +1,34 @@
+// One engine transaction over a few legacy tables of one database, for the
+// operations whose writes must land together or not at all (a phase move, a
+// recipe's stock change). The tables must share one session and one alias:
+// the transaction belongs to that session's database and covers only them.
+// When the session already has a transaction open, this one joins it and
+// leaves commit and rollback to its owner.
+//
+// Rollback runs in the destructor unless Commit ran; it never throws there.
+// Errors of start and commit pass on as the layer's EDBEngineError.
+#pragma once
+
+#include <vector>
+
+namespace legacydb {
+class TTable;
+}
+namespace qdb {
+class TQDBDatabase;
+}
+
+class LegacyTransaction {
+  public:
+    explicit LegacyTransaction(const std::vector<legacydb::TTable*>& tables);
+    ~LegacyTransaction();
+    LegacyTransaction(const LegacyTransaction&) = delete;
+    LegacyTransaction& operator=(const LegacyTransaction&) = delete;
+
+    void Commit();
+    void Rollback();
+
+  private:
+    qdb::TQDBDatabase* database_ = nullptr;
+    bool own_ = false;
+};
