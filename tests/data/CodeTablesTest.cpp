@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "CodeTableTestSupport.h"
+#include "TableTestSupport.h"
 #include "data/DO3Alvkoodi.h"
 #include "data/DO3Henkkunta.h"
 #include "data/DO3Kayttaja.h"
@@ -26,31 +27,7 @@
 namespace datatest {
 namespace {
 
-const char* TypeName(vcl::TFieldType type) {
-    switch (type) {
-        case vcl::ftInteger:
-            return "Integer";
-        case vcl::ftSmallint:
-            return "Smallint";
-        case vcl::ftString:
-            return "String";
-        case vcl::ftFloat:
-            return "Float";
-        case vcl::ftDateTime:
-            return "DateTime";
-        default:
-            return "other";
-    }
-}
-
-struct DefinitionCase {
-    std::string table;
-    // "NAME Type[size][!]" per column, ! = required.
-    std::vector<std::string> columns;
-    std::vector<std::string> indexes;
-};
-
-std::vector<DefinitionCase> DefinitionCases() {
+std::vector<TableShape> DefinitionCases() {
     return {
         {"VALUUTTA",
          {"VALUUTTAID Integer!", "VALUUTTATUNNUS String3!", "VALUUTTANIMI String25", "LASKUKURSSI Float",
@@ -123,30 +100,7 @@ TEST(CodeTableDefinitions, EachCreatedTableHasItsColumnsAndIndexNames) {
                                            &TDB3Setupint::Definition()});
     ASSERT_TRUE(CreateFromDefinitions(company, definitions));
     TKVL3Database& database = company.Open();
-    for (const DefinitionCase& c : DefinitionCases()) {
-        SCOPED_TRACE(c.table);
-        qdb::TQDBTable table;
-        table.SetSessionName(database.KVLDB->SessionName());
-        table.SetDatabaseName(database.KVLDB->DatabaseName());
-        table.SetTableName(c.table);
-        table.Open();
-        std::vector<std::string> columns;
-        for (int i = 0; i < table.FieldCount(); ++i) {
-            vcl::TField* field = table.Fields().Fields(i);
-            std::string text = field->FieldName() + " " + TypeName(field->DataType());
-            if (field->DataType() == vcl::ftString) text += std::to_string(field->Size());
-            if (field->Required) text += "!";
-            columns.push_back(text);
-        }
-        EXPECT_EQ(columns, c.columns);
-        std::vector<std::string> names;
-        table.GetIndexNames(names);
-        std::vector<std::string> named;
-        for (const std::string& name : names)
-            if (!name.empty()) named.push_back(name);
-        EXPECT_EQ(named, c.indexes);
-        table.Close();
-    }
+    ExpectTableShapes(database, DefinitionCases());
 }
 
 template <class Module>
@@ -207,21 +161,6 @@ struct RoundTripCase {
     std::function<void(DA3QuorvObj&)> fill;
     std::function<void(const DA3QuorvObj&)> check;
 };
-
-template <class Module>
-std::function<std::unique_ptr<TKVL3Table>(TKVL3Database*)> ModuleOf() {
-    return [](TKVL3Database* database) { return std::make_unique<Module>(database, 1); };
-}
-
-template <class Record>
-std::function<void(DA3QuorvObj&)> Fill(std::function<void(Record&)> body) {
-    return [body](DA3QuorvObj& object) { body(dynamic_cast<Record&>(object)); };
-}
-
-template <class Record>
-std::function<void(const DA3QuorvObj&)> Check(std::function<void(const Record&)> body) {
-    return [body](const DA3QuorvObj& object) { body(dynamic_cast<const Record&>(object)); };
-}
 
 std::vector<RoundTripCase> RoundTripCases() {
     return {

@@ -7,6 +7,7 @@
 #include <functional>
 
 #include "OfferTableTestSupport.h"
+#include "TableTestSupport.h"
 #include "data/DO3Kassamaksu.h"
 #include "data/DO3Myynrivilog.h"
 #include "data/DO3Myyntirivi.h"
@@ -20,37 +21,7 @@
 namespace datatest {
 namespace offertables {
 
-std::string TypeText(vcl::TFieldType type) {
-    switch (type) {
-        case vcl::ftInteger:
-            return "Integer";
-        case vcl::ftSmallint:
-            return "Smallint";
-        case vcl::ftString:
-            return "String";
-        case vcl::ftFloat:
-            return "Float";
-        case vcl::ftDate:
-            return "Date";
-        case vcl::ftDateTime:
-            return "DateTime";
-        case vcl::ftMemo:
-            return "Memo";
-        case vcl::ftAutoInc:
-            return "AutoInc";
-        default:
-            return "other";
-    }
-}
-
-struct DefinitionCase {
-    std::string table;
-    // "NAME Type[size][!]" per column, ! = required.
-    std::vector<std::string> columns;
-    std::vector<std::string> indexes;
-};
-
-std::vector<DefinitionCase> DefinitionCases() {
+std::vector<TableShape> DefinitionCases() {
     return {
         {"TARJOUS",
          {"TARJOUSID Integer!",    "TARJOUSNO String12!", "MYYNTYYPPI Smallint", "TARJOUSPAIVA Date",
@@ -140,30 +111,7 @@ TEST(OfferPaymentDefinitions, EachCreatedTableHasItsColumnsAndIndexNames) {
     TestCompanyDatabase company;
     ASSERT_TRUE(CreateFromDefinitions(company, OfferAndPaymentDefinitions()));
     TKVL3Database& database = company.Open();
-    for (const DefinitionCase& c : DefinitionCases()) {
-        SCOPED_TRACE(c.table);
-        qdb::TQDBTable table;
-        table.SetSessionName(database.KVLDB->SessionName());
-        table.SetDatabaseName(database.KVLDB->DatabaseName());
-        table.SetTableName(c.table);
-        table.Open();
-        std::vector<std::string> columns;
-        for (int i = 0; i < table.FieldCount(); ++i) {
-            vcl::TField* field = table.Fields().Fields(i);
-            std::string text = field->FieldName() + " " + TypeText(field->DataType());
-            if (field->DataType() == vcl::ftString) text += std::to_string(field->Size());
-            if (field->Required) text += "!";
-            columns.push_back(text);
-        }
-        EXPECT_EQ(columns, c.columns);
-        std::vector<std::string> names;
-        table.GetIndexNames(names);
-        std::vector<std::string> named;
-        for (const std::string& name : names)
-            if (!name.empty()) named.push_back(name);
-        EXPECT_EQ(named, c.indexes);
-        table.Close();
-    }
+    ExpectTableShapes(database, DefinitionCases());
 }
 
 TEST(OfferPaymentDefinitions, ProductTextsAreAsLongAsTheCompanyConfigured) {
@@ -238,21 +186,6 @@ struct RoundTripCase {
     std::function<bool(TKVL3Table&)> find;
     std::function<void(const DA3QuorvObj&)> check;
 };
-
-template <class Module>
-std::function<std::unique_ptr<TKVL3Table>(TKVL3Database*)> ModuleOf() {
-    return [](TKVL3Database* database) { return std::make_unique<Module>(database, 1); };
-}
-
-template <class Record>
-std::function<void(DA3QuorvObj&)> Fill(std::function<void(Record&)> body) {
-    return [body](DA3QuorvObj& object) { body(dynamic_cast<Record&>(object)); };
-}
-
-template <class Record>
-std::function<void(const DA3QuorvObj&)> Check(std::function<void(const Record&)> body) {
-    return [body](const DA3QuorvObj& object) { body(dynamic_cast<const Record&>(object)); };
-}
 
 std::function<bool(TKVL3Table&)> ById(int32_t id) {
     return [id](TKVL3Table& table) { return table.FindById(id); };

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "PartyTestSupport.h"
+#include "TableTestSupport.h"
 #include "data/CDAO3Asiakas.h"
 #include "data/CDAO3Sidosnimi.h"
 #include "data/CDAO3Sidososoite.h"
@@ -18,33 +19,7 @@
 namespace datatest {
 namespace {
 
-const char* PartyColumnType(vcl::TFieldType type) {
-    switch (type) {
-        case vcl::ftInteger:
-            return "Integer";
-        case vcl::ftSmallint:
-            return "Smallint";
-        case vcl::ftString:
-            return "String";
-        case vcl::ftFloat:
-            return "Float";
-        case vcl::ftDate:
-            return "Date";
-        case vcl::ftMemo:
-            return "Memo";
-        default:
-            return "other";
-    }
-}
-
-struct PartyDefinitionCase {
-    std::string table;
-    // "NAME Type[size][!]" per column, ! = required.
-    std::vector<std::string> columns;
-    std::vector<std::string> indexes;
-};
-
-std::vector<PartyDefinitionCase> PartyDefinitionCases() {
+std::vector<TableShape> PartyDefinitionCases() {
     return {
         {"ASIAKAS",
          {"SIDOSID Integer!",       "AAKKOSID String30!",    "ASIAKASNO Integer!",
@@ -130,30 +105,7 @@ TEST(PartyTableDefinitions, EachCreatedTableHasItsColumnsAndIndexNames) {
     TestCompanyDatabase company;
     ASSERT_TRUE(CreatePartyCompany(company));
     TKVL3Database& database = company.Open();
-    for (const PartyDefinitionCase& c : PartyDefinitionCases()) {
-        SCOPED_TRACE(c.table);
-        qdb::TQDBTable table;
-        table.SetSessionName(database.KVLDB->SessionName());
-        table.SetDatabaseName(database.KVLDB->DatabaseName());
-        table.SetTableName(c.table);
-        table.Open();
-        std::vector<std::string> columns;
-        for (int i = 0; i < table.FieldCount(); ++i) {
-            vcl::TField* field = table.Fields().Fields(i);
-            std::string text = field->FieldName() + " " + PartyColumnType(field->DataType());
-            if (field->DataType() == vcl::ftString) text += std::to_string(field->Size());
-            if (field->Required) text += "!";
-            columns.push_back(text);
-        }
-        EXPECT_EQ(columns, c.columns);
-        std::vector<std::string> names;
-        table.GetIndexNames(names);
-        std::vector<std::string> named;
-        for (const std::string& name : names)
-            if (!name.empty()) named.push_back(name);
-        EXPECT_EQ(named, c.indexes);
-        table.Close();
-    }
+    ExpectTableShapes(database, PartyDefinitionCases());
 }
 
 template <class Module>

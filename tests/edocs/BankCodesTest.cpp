@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <cstdlib>
 #include <string>
 
 #include "app/Ckvl3lib.h"
@@ -9,6 +7,7 @@
 #include "platform/barcode/TStBarCode.h"
 #include "platform/ui/RecordingPrompter.h"
 #include "platform/ui/TestApplication.h"
+#include "support/BarcodeDecoder.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -134,26 +133,9 @@ TEST_F(BankCodes, CasesThatWouldGiveAWrongBarcodeGiveNoneAndOneMessage) {
     }
 }
 
-bool HaveZbar() {
-    return std::system("command -v zbarimg >/dev/null 2>&1") == 0;
-}
-
-std::string Decode(const QImage& image, const testsupport::TempDir& dir) {
-    const std::string path = dir.File("pankkiviivakoodi.png");
-    if (!image.save(QString::fromStdString(path), "PNG")) return "";
-    std::string out;
-    FILE* pipe = popen(("zbarimg -q '" + path + "' 2>/dev/null").c_str(), "r");
-    if (!pipe) return "";
-    char buf[512];
-    while (fgets(buf, sizeof buf, pipe)) out += buf;
-    pclose(pipe);
-    while (!out.empty() && out.back() == '\n') out.pop_back();
-    return out;
-}
-
 TEST_F(BankCodes, EveryBarcodeDecodesToItsDigitsAsCode128C) {
     ui_test::EnsureApplication();
-    if (!HaveZbar()) GTEST_SKIP() << "zbarimg is not installed";
+    if (!testsupport::HaveZbar()) GTEST_SKIP() << "zbarimg is not installed";
     testsupport::TempDir dir;
     for (const BarcodeCase& c : BarcodeCases()) {
         const std::string code = BankBarcode(c.iban, c.due, c.reference, c.amount);
@@ -163,7 +145,7 @@ TEST_F(BankCodes, EveryBarcodeDecodesToItsDigitsAsCode128C) {
         symbol.SetCode(code);
         const barcode::BarcodeImage image = symbol.Paint(600, 120);
         ASSERT_TRUE(image.Ok) << image.Error;
-        EXPECT_EQ(Decode(image.Image, dir), "CODE-128:" + code);
+        EXPECT_EQ(testsupport::DecodeBarcodes(image.Image, dir), "CODE-128:" + code);
     }
 }
 

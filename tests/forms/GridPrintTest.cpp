@@ -1,7 +1,6 @@
 // Printing, previewing and exporting a grid: the PDF shows the title, the rows and the
 // totals, the workbook reads back with the grid's cells, and the grid keeps its record.
 #include <gtest/gtest.h>
-#include <unzip.h>
 
 #include <QApplication>
 #include <QComboBox>
@@ -26,39 +25,13 @@
 #include "platform/vcl/MemoryDataSet.h"
 #include "platform/vcl/NumericFields.h"
 #include "support/TempDir.h"
+#include "support/WorkbookCells.h"
 
 using namespace ui;
 
 namespace grid_print_test {
 
-std::map<std::string, std::string> ReadXlsxCells(const std::string& path) {
-    auto readEntry = [&](const char* name) {
-        std::string out;
-        unzFile zip = unzOpen(path.c_str());
-        if (!zip) return out;
-        if (unzLocateFile(zip, name, 0) == UNZ_OK && unzOpenCurrentFile(zip) == UNZ_OK) {
-            char buf[8192];
-            int n;
-            while ((n = unzReadCurrentFile(zip, buf, sizeof buf)) > 0)
-                out.append(buf, static_cast<size_t>(n));
-            unzCloseCurrentFile(zip);
-        }
-        unzClose(zip);
-        return out;
-    };
-    std::vector<std::string> shared;
-    const std::string strings = readEntry("xl/sharedStrings.xml");
-    const std::regex si(R"(<si><t[^>]*>([^<]*)</t></si>)");
-    for (auto it = std::sregex_iterator(strings.begin(), strings.end(), si); it != std::sregex_iterator();
-         ++it)
-        shared.push_back((*it)[1]);
-    std::map<std::string, std::string> cells;
-    const std::string sheet = readEntry("xl/worksheets/sheet1.xml");
-    const std::regex cell(R"re(<c r="([A-Z]+\d+)"( t="s")?[^>]*><v>([^<]*)</v></c>)re");
-    for (auto it = std::sregex_iterator(sheet.begin(), sheet.end(), cell); it != std::sregex_iterator(); ++it)
-        cells[(*it)[1]] = (*it)[2].matched ? shared.at(std::stoul((*it)[3])) : std::string((*it)[3]);
-    return cells;
-}
+using testsupport::ReadXlsxCells;
 
 struct Product {
     int number;

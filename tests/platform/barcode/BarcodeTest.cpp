@@ -9,28 +9,17 @@
 
 #include "platform/barcode/TStBarCode.h"
 #include "platform/ui/TestApplication.h"
+#include "support/BarcodeDecoder.h"
 #include "support/TempDir.h"
 
 using namespace barcode;
 
 namespace {
 
-bool HaveZbar() {
-    return std::system("command -v zbarimg >/dev/null 2>&1") == 0;
-}
+using testsupport::HaveZbar;
 
-// What zbarimg reads from the image: "TYPE:data" lines.
 std::string Decode(const QImage& image, const testsupport::TempDir& dir) {
-    const std::string path = dir.File("koodi.png");
-    if (!image.save(QString::fromStdString(path), "PNG")) return "";
-    std::string out;
-    FILE* pipe = popen(("zbarimg -q '" + path + "' 2>/dev/null").c_str(), "r");
-    if (!pipe) return "";
-    char buf[512];
-    while (fgets(buf, sizeof buf, pipe)) out += buf;
-    pclose(pipe);
-    while (!out.empty() && out.back() == '\n') out.pop_back();
-    return out;
+    return testsupport::DecodeBarcodes(image, dir);
 }
 
 TStBarCode Make(TStBarCodeType type, const std::string& code) {

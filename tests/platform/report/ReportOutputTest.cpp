@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-#include <unzip.h>
 
 #include <QApplication>
 #include <QImage>
@@ -18,10 +17,13 @@
 #include "platform/report/TQuickRep.h"
 #include "platform/report/TableRowSource.h"
 #include "support/TempDir.h"
+#include "support/WorkbookCells.h"
 
 using namespace report;
 
 namespace {
+
+using testsupport::ReadXlsxCells;
 
 // A three-page document: a header with a title, a picture and a right-aligned
 // label, a line per row with a name and an amount, a footer.
@@ -149,39 +151,6 @@ RtfContent ReadRtf(const std::string& rtf) {
     }
     c.Balanced = depth == 0;
     return c;
-}
-
-// The shared strings and the cells of the first sheet of a workbook.
-std::map<std::string, std::string> ReadXlsxCells(const std::string& path) {
-    auto readEntry = [&](const char* name) {
-        std::string out;
-        unzFile zip = unzOpen(path.c_str());
-        if (!zip) return out;
-        if (unzLocateFile(zip, name, 0) == UNZ_OK && unzOpenCurrentFile(zip) == UNZ_OK) {
-            char buf[8192];
-            int n;
-            while ((n = unzReadCurrentFile(zip, buf, sizeof buf)) > 0)
-                out.append(buf, static_cast<size_t>(n));
-            unzCloseCurrentFile(zip);
-        }
-        unzClose(zip);
-        return out;
-    };
-    std::vector<std::string> shared;
-    const std::string strings = readEntry("xl/sharedStrings.xml");
-    const std::regex si(R"(<si><t[^>]*>([^<]*)</t></si>)");
-    for (auto it = std::sregex_iterator(strings.begin(), strings.end(), si); it != std::sregex_iterator();
-         ++it)
-        shared.push_back((*it)[1]);
-    std::map<std::string, std::string> cells;
-    const std::string sheet = readEntry("xl/worksheets/sheet1.xml");
-    const std::regex cell(R"re(<c r="([A-Z]+\d+)"( t="s")?[^>]*><v>([^<]*)</v></c>)re");
-    for (auto it = std::sregex_iterator(sheet.begin(), sheet.end(), cell); it != std::sregex_iterator();
-         ++it) {
-        const std::string value = (*it)[3];
-        cells[(*it)[1]] = (*it)[2].matched ? shared.at(std::stoul(value)) : value;
-    }
-    return cells;
 }
 
 // Once the preview is up, lets `act` work it.

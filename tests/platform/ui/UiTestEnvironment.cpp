@@ -1,30 +1,9 @@
-// The window tests run under the program's own application object, so an exception
-// that escapes a handler is shown as it is in use. It is made before any test asks
-// for an application.
-#include <gtest/gtest.h>
-
-#include "platform/ui/Application.h"
+// The window tests run under the program's own application object.
+#include "support/ApplicationEnvironment.h"
 
 namespace {
 
-class UiEnvironment : public ::testing::Environment {
-  public:
-    void SetUp() override {
-        static int argc = 1;
-        static char name[] = "platform_ui_tests";
-        static char* argv[] = {name, nullptr};
-        if (QCoreApplication::instance() == nullptr) app_ = new ui::TApplication(argc, argv);
-    }
-    // Ends the application after the last test, so what it holds is freed.
-    void TearDown() override {
-        delete app_;
-        app_ = nullptr;
-    }
-
-  private:
-    ui::TApplication* app_ = nullptr;
-};
-
-[[maybe_unused]] auto* const environment = ::testing::AddGlobalTestEnvironment(new UiEnvironment);
+[[maybe_unused]] auto* const environment =
+    ::testing::AddGlobalTestEnvironment(new testsupport::ApplicationEnvironment("platform_ui_tests"));
 
 }  // namespace
