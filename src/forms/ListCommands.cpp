@@ -13,6 +13,8 @@ EditingCommands AddEditingCommands(ListWindowBase& list) {
     c.TBLisaa = c.ToolBarS1->AddButton(2, "Lisää");
     c.SeparatorS1 = c.ToolBarS1->AddSeparator();
     c.TBMuuta = c.ToolBarS1->AddButton(3, "Muuta");
+    c.TBLisaa->setFocusPolicy(Qt::NoFocus);
+    c.TBMuuta->setFocusPolicy(Qt::NoFocus);
     // After ToolBarB1, before the navigator.
     static_cast<QHBoxLayout*>(list.ControlBar->layout())->insertWidget(1, c.ToolBarS1);
     c.MenuMuokkaa = list.MenuForm.Add("&Muokkaa");

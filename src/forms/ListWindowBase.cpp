@@ -1,5 +1,6 @@
 #include "forms/ListWindowBase.h"
 
+#include <QAbstractButton>
 #include <QHBoxLayout>
 #include <QLayout>
 #include <QVBoxLayout>
@@ -79,6 +80,10 @@ ListWindowBase::ListWindowBase(ui::TForm* owner) : ui::TForm(owner), MenuForm(th
     client->setContentsMargins(0, 0, 0, 0);
     layout()->addWidget(clientArea_);
     static_cast<QVBoxLayout*>(layout())->setStretchFactor(clientArea_, 1);
+
+    // Tool buttons never take the focus: Enter and the typed keys belong to the grid.
+    for (QAbstractButton* button : ControlBar->findChildren<QAbstractButton*>())
+        button->setFocusPolicy(Qt::NoFocus);
 
     StateForm = new ui::TFormState(this, ini::WindowStateStore(StorePath()));
 
