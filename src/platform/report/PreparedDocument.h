@@ -58,6 +58,10 @@ struct PreparedDocument {
     bool Landscape = false;
     std::vector<PreparedPage> Pages;
     std::vector<std::vector<SheetCell>> DetailRows;
+    // Rows of the bands marked as sheet rows: page headers before the detail rows,
+    // summaries after them.
+    std::vector<std::vector<SheetCell>> HeadRows;
+    std::vector<std::vector<SheetCell>> TailRows;
 };
 
 }  // namespace report

@@ -28,6 +28,11 @@ class TQRBand {
     void SetEnabled(bool enabled) { enabled_ = enabled; }
     double Height() const { return height_; }
     void SetHeight(double mm) { height_ = mm; }
+    // A page header or summary band that is a sheet row: its items also give one row of
+    // the workbook output, a page header's (first page only) before the detail rows, a
+    // summary's after them. Detail bands always give their rows.
+    bool SheetRow() const { return sheetRow_; }
+    void SetSheetRow(bool on) { sheetRow_ = on; }
     // The printable width of the page, or of one column for a detail band of a
     // report with several columns.
     double Width() const;
@@ -51,6 +56,7 @@ class TQRBand {
     std::string name_;
     TQRBandType type_;
     bool enabled_ = true;
+    bool sheetRow_ = false;
     double height_ = 10;
     std::vector<std::unique_ptr<TQRPrintable>> items_;
 };

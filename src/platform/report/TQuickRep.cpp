@@ -156,7 +156,7 @@ class TQuickRep::Pass {
         if (r_.pageNumber_ > 1 || r_.FirstPageHeader) {
             for (const auto& band : r_.bands_) {
                 if (band->BandType() != TQRBandType::rbPageHeader || !WantsPrint(*band)) continue;
-                Emit(*band, r_.page_.LeftMargin, y_);
+                Emit(*band, r_.page_.LeftMargin, y_, SheetRowOf(*band, doc_.HeadRows));
                 y_ += band->Height();
             }
         }
@@ -201,8 +201,17 @@ class TQuickRep::Pass {
         FinishRow();
         const double h = band.Height();
         if (y_ + h > BodyBottom() + kEpsilon && !AtBodyTop()) NewPage();
-        Emit(band, r_.page_.LeftMargin, y_);
+        Emit(band, r_.page_.LeftMargin, y_, SheetRowOf(band, doc_.TailRows));
         y_ += h;
+    }
+
+    // Where a header or summary band's cells go: a new row when the band is a sheet row
+    // (a page header on the first page only), else nowhere.
+    std::vector<SheetCell>* SheetRowOf(const TQRBand& band, std::vector<std::vector<SheetCell>>& rows) {
+        if (!band.SheetRow()) return nullptr;
+        if (band.BandType() == TQRBandType::rbPageHeader && r_.pageNumber_ > 1) return nullptr;
+        rows.emplace_back();
+        return &rows.back();
     }
 
     // Items in reading order, so that a sheet row lists them left to right.

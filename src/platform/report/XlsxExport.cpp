@@ -3,6 +3,7 @@
 #include <xlsxwriter.h>
 
 #include <memory>
+#include <vector>
 
 namespace report {
 
@@ -19,7 +20,10 @@ constexpr size_t kMaxColumns = 16384;
 }  // namespace
 
 void WriteXlsx(const PreparedDocument& document, const std::string& path) {
-    if (document.DetailRows.size() > kMaxRows) throw EReportError("Raportissa on liikaa rivejä taulukkoon");
+    std::vector<const std::vector<SheetCell>*> rows;
+    for (const auto* part : {&document.HeadRows, &document.DetailRows, &document.TailRows})
+        for (const auto& row : *part) rows.push_back(&row);
+    if (rows.size() > kMaxRows) throw EReportError("Raportissa on liikaa rivejä taulukkoon");
     lxw_workbook* workbook = workbook_new(path.c_str());
     if (!workbook) Fail(path);
     // Closing frees the workbook; a failed write must still free it.
@@ -32,8 +36,8 @@ void WriteXlsx(const PreparedDocument& document, const std::string& path) {
     } closer{workbook};
     lxw_worksheet* sheet = workbook_add_worksheet(workbook, nullptr);
     if (!sheet) Fail(path);
-    for (size_t r = 0; r < document.DetailRows.size(); ++r) {
-        const auto& row = document.DetailRows[r];
+    for (size_t r = 0; r < rows.size(); ++r) {
+        const auto& row = *rows[r];
         for (size_t c = 0; c < row.size() && c < kMaxColumns; ++c) {
             const SheetCell& cell = row[c];
             const auto rr = static_cast<lxw_row_t>(r);

@@ -1,5 +1,6 @@
-// Workbook output of a prepared document: one sheet, one row per detail
-// record, the record's items as columns from left to right. Numeric data texts
+// Workbook output of a prepared document: one sheet; the rows of the header
+// bands marked as sheet rows, then one row per detail record, then the summary
+// rows; a row's items as columns from left to right. Numeric data texts
 // are written as numbers, everything else as text.
 #pragma once
 

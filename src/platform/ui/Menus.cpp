@@ -84,6 +84,8 @@ TMenuItem::TMenuItem(TMenuItem* parent, const std::string& caption, const QKeySe
     // A shortcut works while its window is active, whether the menu is open or not.
     action_->setShortcutContext(Qt::WindowShortcut);
     QObject::connect(action_, &QAction::triggered, action_, [this] {
+        // The handler sees the action as its sender; the item's Tag travels with it.
+        action_->setProperty("Tag", Tag);
         if (OnClick) RunHandler([this] { OnClick(action_); });
     });
     if (parent != nullptr) parent->Menu()->addAction(action_);

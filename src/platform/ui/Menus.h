@@ -3,7 +3,8 @@
 // A menu item is a QAction: its caption marks the accelerator with "&" (as Qt does),
 // a caption of "-" makes a separator, and an item that has items of its own is a
 // submenu. Visible, Enabled and Checked are the action's; Tag is free for the window
-// (print commands use it to choose print or preview). OnClick gets the item as sender;
+// (print commands use it to choose print or preview). OnClick gets the item's action as
+// sender, with the Tag as the action's property "Tag";
 // Click runs it as the user's choice would, so tests use the same path. The tool
 // buttons bound to the same handler pass themselves as the sender.
 #pragma once

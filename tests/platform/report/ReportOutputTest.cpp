@@ -245,6 +245,33 @@ TEST(ReportOutput, WorkbookHasOneRowPerDetailWithItsItemsAsColumns) {
     EXPECT_EQ(cells.count("C1"), 0u);
 }
 
+TEST(ReportOutput, WorkbookPutsSheetRowBandsAroundTheDetailRows) {
+    testsupport::TempDir dir;
+    Document d(100);
+    TQRBand& titles = d.report.AddBand(TQRBandType::rbPageHeader, "BandOtsikot");
+    titles.SetHeight(6);
+    titles.SetSheetRow(true);
+    TQRLabel& amount = titles.Add<TQRLabel>("LSumma");
+    amount.SetCaption("Summa");
+    amount.SetLeft(120);
+    TQRLabel& name = titles.Add<TQRLabel>("LNimi");
+    name.SetCaption("Nimi");
+    TQRBand& summary = d.report.AddBand(TQRBandType::rbSummary, "BandSumma");
+    summary.SetHeight(6);
+    summary.SetSheetRow(true);
+    summary.Add<TQRLabel>("LYhteensa").SetCaption("Yhteensä");
+    const std::string path = dir.File("lista.xlsx");
+    d.report.ExportToXlsx(path);
+    ASSERT_GT(d.report.PageCount(), 1);
+    const auto cells = ReadXlsxCells(path);
+    EXPECT_EQ(cells.size(), 203u);  // the titles once, not once a page
+    EXPECT_EQ(cells.at("A1"), "Nimi");
+    EXPECT_EQ(cells.at("B1"), "Summa");
+    EXPECT_EQ(cells.at("A2"), "Rivi001");
+    EXPECT_EQ(cells.at("B101"), "50");
+    EXPECT_EQ(cells.at("A102"), "Yhteensä");
+}
+
 TEST(ReportOutput, OutputsThatCannotBeWrittenRaiseFinnishErrors) {
     testsupport::TempDir dir;
     Document d(3);
