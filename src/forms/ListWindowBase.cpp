@@ -5,29 +5,17 @@
 #include <QLayout>
 #include <QVBoxLayout>
 
+#include "forms/FormWindowState.h"
 #include "platform/ini/WindowStateStore.h"
 #include "platform/ui/WindowMessages.h"
 
 namespace {
-
-std::string& StorePath() {
-    static std::string path = ini::WindowStateStore::DefaultPath();
-    return path;
-}
 
 // Each visible button of ToolBarB3 widens it by this much.
 constexpr int kToolBarB3BaseWidth = 25;
 constexpr int kToolButtonWidth = 27;
 
 }  // namespace
-
-std::string ListWindowBase::StateStorePath() {
-    return StorePath();
-}
-
-void ListWindowBase::SetStateStorePath(const std::string& path) {
-    StorePath() = path;
-}
 
 ListWindowBase::ListWindowBase(ui::TForm* owner) : ui::TForm(owner), MenuForm(this) {
     KeyPreview = true;
@@ -85,8 +73,6 @@ ListWindowBase::ListWindowBase(ui::TForm* owner) : ui::TForm(owner), MenuForm(th
     for (QAbstractButton* button : ControlBar->findChildren<QAbstractButton*>())
         button->setFocusPolicy(Qt::NoFocus);
 
-    StateForm = new ui::TFormState(this, ini::WindowStateStore(StorePath()));
-
     TBSulje->OnClick = [this](QObject* sender) { MenuTSuljeClick(sender); };
     MenuTSulje->OnClick = [this](QObject* sender) { MenuTSuljeClick(sender); };
     TBTulosta->OnClick = [this](QObject* sender) { MenuTTulostaClick(sender); };
@@ -108,10 +94,12 @@ ListWindowBase::ListWindowBase(ui::TForm* owner) : ui::TForm(owner), MenuForm(th
 ListWindowBase::~ListWindowBase() = default;
 
 void ListWindowBase::SetUpWindowState() {
-    // The first set-up of a layer-4 list runs before the id is known.
-    if (WindowId == 0) return;
-    StateForm->SetSection(ini::WindowStateStore::SectionFor(WindowId));
-    StateForm->Activate();
+    // The first set-up of a layer-4 list runs before the id is known; a later one
+    // under the same id keeps the store it has.
+    const std::string section = ini::WindowStateStore::SectionFor(WindowId);
+    if (StateForm != nullptr && StateForm->Section() == section) return;
+    delete StateForm;
+    StateForm = KeepWindowState(*this, WindowId);
 }
 
 void ListWindowBase::SetToolBarB3Width(int width) {

@@ -26,10 +26,6 @@ class ListWindowBase : public ui::TForm {
     explicit ListWindowBase(ui::TForm* owner);
     ~ListWindowBase() override;
 
-    // The window-state file of the list windows; tests point it into their own directory.
-    static std::string StateStorePath();
-    static void SetStateStorePath(const std::string& path);
-
     QWidget* ControlBar;
     ui::TToolBar* ToolBarB1;
     ui::TToolButton* TBSulje;
@@ -55,7 +51,8 @@ class ListWindowBase : public ui::TForm {
     ui::TMenuItem* MenuTSulje;
     ui::TMenuItem* MenuHae;
     ui::TMenuItem* MenuHHae;
-    ui::TFormState* StateForm;
+    // Made by the window-state set-up once the window id is known; null before.
+    ui::TFormState* StateForm = nullptr;
 
     int32_t WindowId = 0;
     int32_t LookupId = 0;

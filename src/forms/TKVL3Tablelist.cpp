@@ -6,6 +6,7 @@
 #include "data/TKVL3Database.h"
 #include "data/TKVL3Table.h"
 #include "dbengine/components/TQDBTable.h"
+#include "forms/Ckvl3printfactory.h"
 #include "forms/TKVL3Editdb.h"
 #include "forms/TKVL3Grid.h"
 #include "forms/TKVL3Tilaus.h"
@@ -309,4 +310,11 @@ void TKVL3Tablelist::MenuMPoistaClick(QObject*) {
 
 void TKVL3Tablelist::MenuHyvaksyClick(QObject*) {
     if (LookupId != 0) ui::PostMessage(Owner(), ui::kMsgLookupAccepted, LookupId, 0);
+}
+
+void TKVL3Tablelist::MenuTTulostaClick(QObject* sender) {
+    if (!Grid || ListIsEmpty(DataSet())) return;
+    std::string title;
+    PrintTitle(title);
+    PrintGridReport(this, sender, *Grid->DBGrid, *DataSet(), 1, Caption(), title, 0);
 }

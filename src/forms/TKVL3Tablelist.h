@@ -91,6 +91,8 @@ class TKVL3Tablelist : public TKVL3Listform {
     void WithBusyCursor(const std::function<void()>& operation);
     void AddGridColumn(const std::string& fieldName, uint8_t textColumn, int width, const std::string& title);
 
+    // Prints or previews what the grid shows, titled by the caption and PrintTitle.
+    void MenuTTulostaClick(QObject* sender) override;
     void FormKeyDown(int& key, Qt::KeyboardModifiers shift) override;
     void MenuMLisaaClick(QObject* sender);
     void MenuMMuutaClick(QObject* sender);

@@ -5,6 +5,7 @@
 #include "data/TKVL3Database.h"
 #include "data/TKVL3Table.h"
 #include "dbengine/components/TQDBTable.h"
+#include "forms/Ckvl3printfactory.h"
 #include "forms/SignedInUser.h"
 #include "forms/TKVL4Editdb.h"
 #include "forms/TKVL4Grid.h"
@@ -325,4 +326,11 @@ void TKVL4Tableform::MenuMPoistaClick(QObject*) {
 
 void TKVL4Tableform::MenuHyvaksyClick(QObject*) {
     if (LookupId != 0) ui::PostMessage(Owner(), ui::kMsgLookupAccepted, LookupId, 0);
+}
+
+void TKVL4Tableform::MenuTTulostaClick(QObject* sender) {
+    if (!Grid || ListIsEmpty(DataSet())) return;
+    std::string title;
+    PrintTitle(title);
+    PrintGridReport(this, sender, *Grid->DBGrid, *DataSet(), 1, Caption(), title, 0);
 }

@@ -77,6 +77,8 @@ class TKVL4Tableform : public TKVL4Listform {
     void CloseEditForm();
     ui::TForm* EditForm() const { return editForm_.get(); }
 
+    // Prints or previews what the grid shows, titled by the caption and PrintTitle.
+    void MenuTTulostaClick(QObject* sender) override;
     void FormKeyDown(int& key, Qt::KeyboardModifiers shift) override;
     void MenuMLisaaClick(QObject* sender);
     void MenuMMuutaClick(QObject* sender);

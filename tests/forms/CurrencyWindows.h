@@ -22,6 +22,7 @@
 #include "data/TKVL3Database.h"
 #include "data/TestCompanyDatabase.h"
 #include "dbengine/components/TQDBTable.h"
+#include "forms/FormWindowState.h"
 #include "forms/ListWindowBase.h"
 #include "forms/SignedInUser.h"
 #include "forms/TKVL3Editdb.h"
@@ -263,9 +264,12 @@ class CurrencyDatabase : public ::testing::Test {
              {"(1, 'EUR', 'Euro', 1, 1, 1, 0, 0)", "(2, 'SEK', 'Ruotsin kruunu', 11.5, 11.4, 11.5, 0, 0)",
               "(3, 'USD', 'Yhdysvaltain dollari', 1.1, 1.09, 1.1, 0, 0)"})
             company_.Exec(std::string("INSERT INTO VALUUTTA VALUES ") + row);
-        ListWindowBase::SetStateStorePath(state_.Path() + "/QrvIkkuna");
+        SetWindowStatePath(state_.Path() + "/QrvIkkuna");
     }
-    void TearDown() override { ProcessEvents(); }
+    void TearDown() override {
+        ProcessEvents();
+        SetWindowStatePath("");
+    }
 
     int32_t Value(const std::string& sql) { return company_.Value(sql); }
     std::vector<std::string> Texts() const { return company_.MessageTexts(); }
