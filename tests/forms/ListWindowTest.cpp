@@ -13,6 +13,9 @@
 #include "dbengine/components/TQDBDatabase.h"
 #include "dbengine/components/TQDBSession.h"
 #include "forms/TKVL3Tilaus.h"
+#include "forms/TPrintChoiceDialog.h"
+#include "platform/report/ReportPrinters.h"
+#include "platform/report/ReportTestSupport.h"
 #include "platform/ui/DialogRunner.h"
 
 namespace formstest {
@@ -193,6 +196,29 @@ TEST_F(ListWindow4, MessagesThatFindNoEditorAreAnsweredAsFailuresAndChangeNothin
     ui::SendMessage(list.get(), ui::kMsgChildClosed, 1000000, 0);
     EXPECT_EQ(list->EditForm(), nullptr);
     EXPECT_EQ(Value("SELECT COUNT(*) FROM VALUUTTA"), 3);
+}
+
+TEST_F(ListWindow4, CtrlPPrintsTheGridAfterThePrintDialogAndKeepsTheRow) {
+    REQUIRE_TOOL("pdftotext");
+    auto printer = std::make_unique<report::FilePrinter>("PDF-tiedostoon", state_.Path());
+    report::FilePrinter& file = *printer;
+    const int index = report::Printers::Instance().Add(std::move(printer));
+    auto list = OpenList4();
+    list->FindCode("SEK");
+    ui::ScriptedDialogRunner runner;
+    runner.Then([index](ui::TForm& form) {
+        auto& dialog = dynamic_cast<TPrintChoiceDialog&>(form);
+        dialog.SetPrinterIndex(index);
+        dialog.ButtonOk->Click();
+    });
+    Key(*list, Qt::Key_P, Qt::ControlModifier);
+    EXPECT_EQ(runner.PendingScripts(), 0u);
+    const auto pages = report_test::PdfPages(file.PathFor("Valuutat"));
+    report::Printers::Instance().Remove(file);
+    ASSERT_EQ(pages.size(), 1u);
+    for (const char* expected : {"Valuutat", "Valuutta", "Nimi", "EUR", "Ruotsin kruunu", "USD"})
+        EXPECT_NE(pages[0].find(expected), std::string::npos) << expected << "\n" << pages[0];
+    EXPECT_EQ(list->Table().GetFieldInt("VALUUTTAID"), 2) << "the list is back on its row";
 }
 
 using ListWindow3 = CurrencyDatabase;
