@@ -6,7 +6,8 @@
 //
 // MakeLookup runs the creators' common steps: make the list, prepare it (sort order or
 // index, lookup mode, options, start position) and hand it over; when any step raises,
-// the half-made window is freed and no window is returned.
+// the half-made window is freed and no window is returned. CreateCodeListLookup and
+// CreateTableListLookup are those steps for the two kinds of list each creator makes.
 //
 // LookupChild is what the calling window keeps. It answers only the messages of the
 // list it holds, and only while that list exists: a late or repeated message (the list
@@ -18,6 +19,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string>
 
 #include "platform/ui/TForm.h"
 #include "platform/ui/WindowMessages.h"
@@ -61,6 +63,32 @@ List* MakeLookup(const std::function<std::unique_ptr<List>()>& create,
         return nullptr;
     }
     return list.release();
+}
+
+// A code list of the settings (layer 4): made with the lookup-mode byte 1, so that it
+// closes when it loses the focus; its own sort order (ApplySortOrder, which opens it);
+// lookup mode; then position places it on the start value (nothing for none).
+template <class List>
+List* CreateCodeListLookup(ui::TForm* owner, int32_t lookupId, const std::function<void(List&)>& position) {
+    return MakeLookup<List>([&] { return std::unique_ptr<List>(ui::CreateForm<List>(owner, uint8_t(1))); },
+                            [&](List& list) {
+                                list.ApplySortOrder();
+                                list.SetLookupMode(lookupId);
+                                if (position) position(list);
+                            });
+}
+
+// A table list (layer 3): opened on the index, put into lookup mode, then positioned
+// (through its DAO's nearest key, for a start value that is given).
+template <class List>
+List* CreateTableListLookup(ui::TForm* owner, int32_t lookupId, const std::string& indexName,
+                            const std::function<void(List&)>& position) {
+    return MakeLookup<List>([&] { return std::unique_ptr<List>(ui::CreateForm<List>(owner)); },
+                            [&](List& list) {
+                                list.SetIndex(indexName);
+                                list.SetLookupMode(lookupId);
+                                if (position) position(list);
+                            });
 }
 
 }  // namespace Ckvl3formfactory

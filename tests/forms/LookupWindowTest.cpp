@@ -41,11 +41,8 @@ class Chooser : public ui::TForm {
 };
 
 ValuuttaList4* MakeCurrencyLookup(ui::TForm* owner, const std::string& code, bool failPreparing = false) {
-    return Ckvl3formfactory::MakeLookup<ValuuttaList4>(
-        [&] { return std::unique_ptr<ValuuttaList4>(ui::CreateForm<ValuuttaList4>(owner, 1)); },
-        [&](ValuuttaList4& list) {
-            list.ApplySortOrder();
-            list.SetLookupMode(Ckvl3formfactory::kValuuttaLookup);
+    return Ckvl3formfactory::CreateCodeListLookup<ValuuttaList4>(
+        owner, Ckvl3formfactory::kValuuttaLookup, [&](ValuuttaList4& list) {
             if (failPreparing) throw std::runtime_error("table missing");
             if (!code.empty()) list.FindCode(code);
         });
@@ -123,6 +120,37 @@ TEST_F(LookupWindow, AnEmptyListCannotBeAccepted) {
     ProcessEvents();
     EXPECT_EQ(chooser.ChosenId, 0);
     EXPECT_EQ(chooser.Ignored, 0);
+}
+
+TEST_F(LookupWindow, ATableListLookupStartsAtTheNearestKeyAndAnswersWithItsLookupId) {
+    struct Caller : ui::TForm {
+        Caller() {
+            HandleMessage(ui::kMsgLookupAccepted, [this](ui::TMessage& m) {
+                if (auto* list = dynamic_cast<ValuuttaList3*>(Lookup.Accepted(m))) {
+                    list->Business()->Dao()->Table()->ReadInto(&chosen);
+                    Lookup.Free();
+                }
+            });
+        }
+        LookupChild Lookup;
+        DO3Valuutta chosen;
+    } caller;
+    auto* list = Ckvl3formfactory::CreateTableListLookup<ValuuttaList3>(
+        &caller, Ckvl3formfactory::kMateriaaliLookup, "UNQ_VALUUTTA",
+        [](ValuuttaList3& l) { l.Business()->Dao()->GotoNearestKey("R"); });
+    ASSERT_NE(list, nullptr);
+    caller.Lookup.Hold(list, Ckvl3formfactory::kMateriaaliLookup);
+    Activate(*list);
+    EXPECT_EQ(list->Table()->GetFieldInt("VALUUTTAID"), 2) << "the first key at or above R";
+    list->MenuHyvaksy->Click();
+    ProcessEvents();
+    EXPECT_EQ(caller.chosen.VALUUTTATUNNUS, "SEK");
+    EXPECT_EQ(caller.Lookup.List(), nullptr);
+
+    EXPECT_EQ(
+        Ckvl3formfactory::CreateTableListLookup<ValuuttaList3>(&caller, 110, "IDX_NO_SUCH_INDEX", nullptr),
+        nullptr)
+        << "a list whose table cannot open is not returned";
 }
 
 TEST_F(LookupWindow, AListThatCannotBePreparedLeavesNoWindow) {
