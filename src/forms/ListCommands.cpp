@@ -1,31 +1,10 @@
 #include "forms/ListCommands.h"
 
 #include <QApplication>
-#include <QHBoxLayout>
 
 #include "app/Ckvl3virhe.h"
 #include "data/TKVL3Table.h"
 #include "dbengine/components/TQDBTable.h"
-
-EditingCommands AddEditingCommands(ListWindowBase& list) {
-    EditingCommands c{};
-    c.ToolBarS1 = new ui::TToolBar(list.ControlBar);
-    c.TBLisaa = c.ToolBarS1->AddButton(2, "Lisää");
-    c.SeparatorS1 = c.ToolBarS1->AddSeparator();
-    c.TBMuuta = c.ToolBarS1->AddButton(3, "Muuta");
-    c.TBLisaa->setFocusPolicy(Qt::NoFocus);
-    c.TBMuuta->setFocusPolicy(Qt::NoFocus);
-    // After ToolBarB1, before the navigator.
-    static_cast<QHBoxLayout*>(list.ControlBar->layout())->insertWidget(1, c.ToolBarS1);
-    c.MenuMuokkaa = list.MenuForm.Add("&Muokkaa");
-    c.MenuMLisaa = c.MenuMuokkaa->Add("&Lisää", QKeySequence(Qt::Key_Insert));
-    c.MenuMMuuta = c.MenuMuokkaa->Add("&Muuta", QKeySequence(Qt::Key_F9));
-    c.MenuMN1 = c.MenuMuokkaa->AddSeparator();
-    c.MenuMPoista = c.MenuMuokkaa->Add("&Poista", QKeySequence(Qt::CTRL | Qt::Key_Delete));
-    c.MenuHyvaksy = list.MenuForm.Add("H&yväksy");
-    c.MenuHyvaksy->SetVisible(false);
-    return c;
-}
 
 int RunConfirmedDelete(TKVL3Table& table, const std::function<int()>& remove) {
     vcl::TDataSet& data = *table.KVLTable;

@@ -1,11 +1,8 @@
-// Helpers the table lists of both layers share: the editing commands they add to a
-// list window, the confirmed delete that says when it failed, and the busy state a
-// long walk over the list's table runs in.
+// Helpers the table lists of both layers share: the confirmed delete that says when it
+// failed, and the busy state a long walk over the list's table runs in.
 #pragma once
 
 #include <functional>
-
-#include "forms/ListWindowBase.h"
 
 class TKVL3Table;
 namespace vcl {
@@ -15,21 +12,6 @@ class TDataSet;
 // The text shown when a confirmed delete failed without a message of its own.
 inline constexpr const char* kDeleteFailedText =
     "Tietojen poisto ei onnistunut !!!\nTiedot jäivät ennalleen.";
-
-// The editing tool bar and menu of a table list, and its accept menu.
-struct EditingCommands {
-    ui::TToolBar* ToolBarS1;
-    ui::TToolButton* TBLisaa;
-    QAction* SeparatorS1;
-    ui::TToolButton* TBMuuta;
-    ui::TMenuItem* MenuMuokkaa;
-    ui::TMenuItem* MenuMLisaa;
-    ui::TMenuItem* MenuMMuuta;
-    ui::TMenuItem* MenuMN1;
-    ui::TMenuItem* MenuMPoista;
-    ui::TMenuItem* MenuHyvaksy;
-};
-EditingCommands AddEditingCommands(ListWindowBase& list);
 
 // Runs remove on the current row of table; on failure shows kDeleteFailedText unless
 // the table frame has shown the engine's own message, cancels any edit state and

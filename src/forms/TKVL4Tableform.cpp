@@ -5,11 +5,9 @@
 #include "data/TKVL3Database.h"
 #include "data/TKVL3Table.h"
 #include "dbengine/components/TQDBTable.h"
-#include "forms/Ckvl3printfactory.h"
 #include "forms/SignedInUser.h"
 #include "forms/TKVL4Editdb.h"
 #include "forms/TKVL4Grid.h"
-#include "forms/TKVL4Tilaus.h"
 #include "platform/vcl/SysUtils.h"
 
 namespace {
@@ -18,70 +16,23 @@ constexpr int kDeleteWarning = 1;
 
 }  // namespace
 
-TKVL4Tableform::TKVL4Tableform(ui::TForm* owner, uint8_t lookupMode) : TKVL4Listform(owner, lookupMode) {
-    const EditingCommands c = AddEditingCommands(*this);
-    ToolBarS1 = c.ToolBarS1;
-    TBLisaa = c.TBLisaa;
-    SeparatorS1 = c.SeparatorS1;
-    TBMuuta = c.TBMuuta;
-    MenuMuokkaa = c.MenuMuokkaa;
-    MenuMLisaa = c.MenuMLisaa;
-    MenuMMuuta = c.MenuMMuuta;
-    MenuMN1 = c.MenuMN1;
-    MenuMPoista = c.MenuMPoista;
-    MenuHyvaksy = c.MenuHyvaksy;
-    TBLisaa->OnClick = [this](QObject* s) { MenuMLisaaClick(s); };
-    MenuMLisaa->OnClick = [this](QObject* s) { MenuMLisaaClick(s); };
-    TBMuuta->OnClick = [this](QObject* s) { MenuMMuutaClick(s); };
-    MenuMMuuta->OnClick = [this](QObject* s) { MenuMMuutaClick(s); };
-    MenuMPoista->OnClick = [this](QObject* s) { MenuMPoistaClick(s); };
-    MenuHyvaksy->OnClick = [this](QObject* s) { MenuHyvaksyClick(s); };
-    TBHyvaksy->OnClick = [this](QObject* s) { MenuHyvaksyClick(s); };
+TKVL4Tableform::TKVL4Tableform(ui::TForm* owner, uint8_t lookupMode) : TableWindow(owner, lookupMode) {
     Rights.Assign(&SignedInRights());
-
-    HandleMessage(ui::kMsgChildClosed, [this](ui::TMessage& m) { ChildClosed(m); });
-    HandleMessage(ui::kMsgSaveRequest, [this](ui::TMessage& m) { OnSaveRequest(m); });
-    HandleMessage(ui::kMsgLookupAccepted, [this](ui::TMessage& m) { OnLookupAccepted(m); });
-    HandleMessage(ui::kMsgRecordChanged, [this](ui::TMessage& m) { OnRecordChanged(m); });
-    HandleMessage(ui::kMsgNextRecord, [this](ui::TMessage& m) { OnNextRequest(m); });
-    HandleMessage(ui::kMsgPriorRecord, [this](ui::TMessage& m) { OnPriorRequest(m); });
-    HandleMessage(ui::kMsgRecalculate, [this](ui::TMessage& m) { OnRecalculate(m); });
-    HandleMessage(ui::kMsgGridDoubleClick, [this](ui::TMessage&) { AddOrModify(0); });
 }
 
 TKVL4Tableform::~TKVL4Tableform() {
-    editForm_.reset();
+    DropEditForm();
     // The grid lets go of the table before the facade (and a table it owns) goes.
     if (Grid) Grid->DBSource.SetDataSet(nullptr);
     DBNavigator->SetDataSource(nullptr);
 }
 
-vcl::TDataSet* TKVL4Tableform::DataSet() const {
-    return TableFrame ? TableFrame->KVLTable.get() : nullptr;
+ui::TDBGrid* TKVL4Tableform::ListGrid() {
+    return Grid ? Grid->DBGrid : nullptr;
 }
 
 void TKVL4Tableform::PlaceToolButtons() {
     InitWindowState();
-}
-
-int TKVL4Tableform::RefreshOnActivate() {
-    if (!TableFrame) return 0;
-    auto* editor = dynamic_cast<TKVL4Editdb*>(editForm_.get());
-    auto* order = dynamic_cast<TKVL4Tilaus*>(editForm_.get());
-    const bool may = !editForm_ || (editor && editor->AddFlag == 0) || (order && order->AddFlag == 1);
-    if (may && DataSet()->Active() && DataSet()->State() == vcl::dsBrowse) {
-        DataSet()->Refresh();
-        TableFrame->ErrorShown = false;
-    }
-    return TableFrame->ErrorShown ? 1 : 0;
-}
-
-void TKVL4Tableform::NextRecord() {
-    if (DataSet() && DataSet()->Active()) DataSet()->Next();
-}
-
-void TKVL4Tableform::PriorRecord() {
-    if (DataSet() && DataSet()->Active()) DataSet()->Prior();
 }
 
 void TKVL4Tableform::Reopen() {
@@ -92,7 +43,7 @@ void TKVL4Tableform::Reopen() {
     } catch (const std::exception&) {
         throw vcl::Exception("");
     }
-    UpdateMenus(ListIsEmpty(DataSet()));
+    RefreshMenus();
 }
 
 void TKVL4Tableform::RefreshList() {
@@ -104,37 +55,16 @@ void TKVL4Tableform::SetSortIndex(const std::string& indexName) {
     Reopen();
 }
 
-void TKVL4Tableform::AddOrModify(uint8_t addFlag) {
-    if (editForm_) return;
-    editForm_ = CreateEditForm(addFlag);
-    if (!editForm_) return;
-    if (auto* editor = dynamic_cast<TKVL4Editdb*>(editForm_.get())) {
-        try {
-            editor->RightsLevel = SignedInRights().EditorLevel;
-            int result = 0;
-            if (addFlag == 1)
-                editor->PrepareNew();
-            else
-                result = LoadEditForm();
-            if (result == 0) editor->ShowModal();
-        } catch (...) {
-            CloseEditForm();
-            throw;
-        }
-        CloseEditForm();
-    } else if (auto* order = dynamic_cast<TKVL4Tilaus*>(editForm_.get())) {
-        if (order->PrepareWindow() == 0) {
-            OrderWindowShown = 0;
-            order->AddFlag = addFlag;
-            order->Show();
-        } else {
-            CloseEditForm();
-        }
-    }
+void TKVL4Tableform::PrepareEditor(ui::TForm& editor) {
+    if (auto* e = dynamic_cast<TKVL4Editdb*>(&editor)) e->RightsLevel = SignedInRights().EditorLevel;
+}
+
+void TKVL4Tableform::CancelRecord() {
+    if (DataSet() && DataSet()->Active()) Facade()->Cancel();
 }
 
 int TKVL4Tableform::LoadEditForm() {
-    auto* editor = dynamic_cast<TKVL4Editdb*>(editForm_.get());
+    auto* editor = dynamic_cast<TKVL4Editdb*>(EditForm());
     if (!editor) return 1;
     try {
         std::unique_ptr<DA3QuorvObj> object = Facade()->ReadForUpdate();
@@ -153,7 +83,7 @@ int TKVL4Tableform::LoadEditForm() {
 }
 
 int TKVL4Tableform::StoreEditForm() {
-    auto* editor = dynamic_cast<TKVL4Editdb*>(editForm_.get());
+    auto* editor = dynamic_cast<TKVL4Editdb*>(EditForm());
     if (!editor || !editor->Object()) return 1;
     try {
         editor->ControlsToObject();
@@ -162,58 +92,6 @@ int TKVL4Tableform::StoreEditForm() {
     } catch (const std::exception&) {
         return 1;
     }
-}
-
-void TKVL4Tableform::OnSaveRequest(ui::TMessage& message) {
-    auto* editor = dynamic_cast<TKVL4Editdb*>(editForm_.get());
-    if (!editor) {
-        message.Result = 1;
-        return;
-    }
-    const int result = StoreEditForm();
-    message.Result = result;
-    if (result == 0) {
-        if (editor->AddFlag == 1) editor->PrepareNew();
-        editor->FocusFirstField();
-    }
-    UpdateMenus(ListIsEmpty(DataSet()));
-}
-
-void TKVL4Tableform::Step(ui::TMessage& message, bool forward) {
-    if (!dynamic_cast<TKVL4Editdb*>(editForm_.get()) || !DataSet()) {
-        message.Result = 1;
-        return;
-    }
-    try {
-        vcl::TDataSet& data = *DataSet();
-        data.Cancel();
-        if (forward)
-            NextRecord();
-        else
-            PriorRecord();
-        // At either end the cursor stays on the row the editor shows: lock it again.
-        const bool atEnd = forward ? data.Eof() : data.Bof();
-        const int loaded = LoadEditForm();
-        message.Result = atEnd ? (loaded == 0 ? 0 : 1) : loaded;
-    } catch (const std::exception&) {
-        message.Result = 1;
-    }
-}
-
-void TKVL4Tableform::OnNextRequest(ui::TMessage& message) {
-    Step(message, true);
-}
-
-void TKVL4Tableform::OnPriorRequest(ui::TMessage& message) {
-    Step(message, false);
-}
-
-void TKVL4Tableform::EnableEditing(bool flag) {
-    ToolBarS1->setEnabled(flag);
-    MenuMuokkaa->SetEnabled(flag);
-    MenuTEsikat->SetEnabled(flag);
-    MenuTTulosta->SetEnabled(flag);
-    ArrangeToolBars();
 }
 
 void TKVL4Tableform::DeleteWithWarning() {
@@ -226,7 +104,7 @@ void TKVL4Tableform::DeleteWithWarning() {
         // A row deleted softly leaves the list's view at once.
         if (LastDeleteResult == 0) RefreshOnActivate();
     }
-    UpdateMenus(ListIsEmpty(DataSet()));
+    RefreshMenus();
 }
 
 void TKVL4Tableform::UpdateMenus(bool empty) {
@@ -259,16 +137,6 @@ void TKVL4Tableform::BindTable(TKVL3Table* table) {
     if (Grid) Grid->DBSource.SetDataSet(table->KVLTable.get());
 }
 
-void TKVL4Tableform::SetLookupMode(int32_t lookupId) {
-    LookupId = lookupId;
-    const bool empty = ListIsEmpty(DataSet());
-    ShowAcceptButton(!empty);
-    MenuHyvaksy->SetVisible(true);
-    MenuHyvaksy->SetEnabled(!empty);
-    AdjustLookupMode(0);
-    EnablePrint(false);
-}
-
 FO4Facade* TKVL4Tableform::Facade() {
     if (!facade_) facade_ = CreateFacade(TableFrame);
     return facade_.get();
@@ -279,58 +147,6 @@ std::unique_ptr<DA3QuorvObj> TKVL4Tableform::SelectedObject() {
     return Facade()->ReadCurrent();
 }
 
-void TKVL4Tableform::CloseEditForm() {
-    try {
-        if (DataSet() && DataSet()->Active()) Facade()->Cancel();
-    } catch (const std::exception&) {
-        // Nothing was pending that a failed cancel could keep.
-    }
-    editForm_.reset();
-    RefreshOnActivate();
-}
-
-void TKVL4Tableform::ChildClosed(ui::TMessage& message) {
-    if (message.WParam == kOrderWindowClosed && dynamic_cast<TKVL4Tilaus*>(editForm_.get())) {
-        OrderWindowShown = 1;
-        editForm_.release()->Release();
-        try {
-            if (DataSet() && DataSet()->Active()) Facade()->Cancel();
-        } catch (const std::exception&) {
-        }
-        RefreshOnActivate();
-    }
-    OnChildClosed(message);
-}
-
-void TKVL4Tableform::FormKeyDown(int& key, Qt::KeyboardModifiers) {
-    if ((key == Qt::Key_Return || key == Qt::Key_Enter) && LookupId == 0) {
-        key = 0;
-        AddOrModify(0);
-    } else if (key == Qt::Key_Space && LookupId != 0) {
-        key = 0;
-        MenuHyvaksy->Click();
-    }
-}
-
-void TKVL4Tableform::MenuMLisaaClick(QObject*) {
-    AddOrModify(1);
-}
-
-void TKVL4Tableform::MenuMMuutaClick(QObject*) {
-    AddOrModify(0);
-}
-
 void TKVL4Tableform::MenuMPoistaClick(QObject*) {
     DeleteWithWarning();
-}
-
-void TKVL4Tableform::MenuHyvaksyClick(QObject*) {
-    if (LookupId != 0) ui::PostMessage(Owner(), ui::kMsgLookupAccepted, LookupId, 0);
-}
-
-void TKVL4Tableform::MenuTTulostaClick(QObject* sender) {
-    if (!Grid || ListIsEmpty(DataSet())) return;
-    std::string title;
-    PrintTitle(title);
-    PrintGridReport(this, sender, *Grid->DBGrid, *DataSet(), 1, Caption(), title, 0);
 }
