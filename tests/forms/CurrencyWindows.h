@@ -65,9 +65,14 @@ struct CurrencyFields {
     }
 };
 
-class ValuuttaEdit4 : public TKVL4Editdb {
+// The fields and their protocol, on either editor base.
+template <class Base>
+class CurrencyEditor : public Base {
   public:
-    ValuuttaEdit4(ui::TForm* owner, uint8_t addFlag) : TKVL4Editdb(owner, addFlag) { Fields.Build(TabSivu1); }
+    template <class... Args>
+    explicit CurrencyEditor(Args&&... args) : Base(std::forward<Args>(args)...) {
+        Fields.Build(this->TabSivu1);
+    }
     CurrencyFields Fields;
 
     bool IsModified() override { return Fields.Modified(); }
@@ -75,10 +80,16 @@ class ValuuttaEdit4 : public TKVL4Editdb {
     void ClearModified() override { Fields.ClearModified(); }
     void FocusFirstField() override { Fields.Code->setFocus(); }
     void UpdateCaption() override {
-        SetCaption(AddFlag == 1 ? "Uusi valuutta" : "Valuutta " + Currency().VALUUTTATUNNUS);
+        this->SetCaption(this->AddFlag == 1 ? "Uusi valuutta" : "Valuutta " + Currency().VALUUTTATUNNUS);
     }
     void ObjectToControls() override { Fields.Show(Currency()); }
     void ControlsToObject() override { Fields.Take(Currency()); }
+    DO3Valuutta& Currency() { return dynamic_cast<DO3Valuutta&>(*this->RecordObject); }
+};
+
+class ValuuttaEdit4 : public CurrencyEditor<TKVL4Editdb> {
+  public:
+    using CurrencyEditor::CurrencyEditor;
     void ApplyRights() override {
         const bool readOnly = SignedInUserLevel() > RightsLevel;
         Fields.Code->setEnabled(!readOnly);
@@ -90,7 +101,6 @@ class ValuuttaEdit4 : public TKVL4Editdb {
             FocusFirstField();
     }
     std::unique_ptr<DA3QuorvObj> CreateObject() override { return CreateRecord<DO3Valuutta>(); }
-    DO3Valuutta& Currency() { return dynamic_cast<DO3Valuutta&>(*RecordObject); }
 };
 
 // The layer-4 currency list: window and lookup id 8, sorted by code.
@@ -165,25 +175,7 @@ class ValuuttaBusiness : public CKVL3Business {
     int Delete() override { return SoftDelete(); }
 };
 
-class ValuuttaEdit3 : public TKVL3Editdb {
-  public:
-    ValuuttaEdit3(ui::TForm* owner, DA3QuorvObj* object, uint8_t addFlag)
-        : TKVL3Editdb(owner, object, addFlag) {
-        Fields.Build(TabSivu1);
-    }
-    CurrencyFields Fields;
-
-    bool IsModified() override { return Fields.Modified(); }
-    int IsValid() override { return Fields.Code->AsString().empty() ? 0 : 1; }
-    void ClearModified() override { Fields.ClearModified(); }
-    void FocusFirstField() override { Fields.Code->setFocus(); }
-    void UpdateCaption() override {
-        SetCaption(AddFlag == 1 ? "Uusi valuutta" : "Valuutta " + Currency().VALUUTTATUNNUS);
-    }
-    void ObjectToControls() override { Fields.Show(Currency()); }
-    void ControlsToObject() override { Fields.Take(Currency()); }
-    DO3Valuutta& Currency() { return dynamic_cast<DO3Valuutta&>(*RecordObject); }
-};
+using ValuuttaEdit3 = CurrencyEditor<TKVL3Editdb>;
 
 class ValuuttaList3 : public TKVL3Tablelist {
   public:

@@ -34,6 +34,8 @@ class Chooser : public ui::TForm {
                 ++Ignored;
         });
     }
+    // Opens the currency lookup on the code, holds it and activates it.
+    ValuuttaList4* Open(const std::string& code);
     LookupChild Lookup;
     int32_t ChosenId = 0;
     int Closed = 0;
@@ -48,6 +50,14 @@ ValuuttaList4* MakeCurrencyLookup(ui::TForm* owner, const std::string& code, boo
         });
 }
 
+ValuuttaList4* Chooser::Open(const std::string& code) {
+    ValuuttaList4* list = MakeCurrencyLookup(this, code);
+    if (list == nullptr) return nullptr;
+    Lookup.Hold(list, Ckvl3formfactory::kValuuttaLookup);
+    Activate(*list);
+    return list;
+}
+
 int CurrencyListsAlive() {
     int count = 0;
     for (QWidget* w : QApplication::topLevelWidgets())
@@ -59,10 +69,8 @@ using LookupWindow = CurrencyDatabase;
 
 TEST_F(LookupWindow, SpaceHandsTheChosenIdBackToTheCaller) {
     Chooser chooser;
-    ValuuttaList4* list = MakeCurrencyLookup(&chooser, "SEK");
+    ValuuttaList4* list = chooser.Open("SEK");
     ASSERT_NE(list, nullptr);
-    chooser.Lookup.Hold(list, Ckvl3formfactory::kValuuttaLookup);
-    Activate(*list);
     EXPECT_EQ(list->WindowId, Ckvl3formfactory::kValuuttaLookup);
     EXPECT_TRUE(list->TBHyvaksy->isEnabled());
     Key(*list, Qt::Key_Return);
@@ -85,10 +93,8 @@ TEST_F(LookupWindow, SpaceHandsTheChosenIdBackToTheCaller) {
 
 TEST_F(LookupWindow, AnEmptyStartValueLeavesTheFirstRowAndAcceptGoesThroughTheCommand) {
     Chooser chooser;
-    ValuuttaList4* list = MakeCurrencyLookup(&chooser, "");
+    ValuuttaList4* list = chooser.Open("");
     ASSERT_NE(list, nullptr);
-    chooser.Lookup.Hold(list, Ckvl3formfactory::kValuuttaLookup);
-    Activate(*list);
     list->TBHyvaksy->Click();
     ProcessEvents();
     EXPECT_EQ(chooser.ChosenId, 1);
@@ -96,10 +102,8 @@ TEST_F(LookupWindow, AnEmptyStartValueLeavesTheFirstRowAndAcceptGoesThroughTheCo
 
 TEST_F(LookupWindow, AListThatLosesTheFocusClosesAndItsCallerFreesIt) {
     Chooser chooser;
-    ValuuttaList4* list = MakeCurrencyLookup(&chooser, "USD");
+    ValuuttaList4* list = chooser.Open("USD");
     ASSERT_NE(list, nullptr);
-    chooser.Lookup.Hold(list, Ckvl3formfactory::kValuuttaLookup);
-    Activate(*list);
     list->FormDeactivate();
     ProcessEvents();
     EXPECT_EQ(chooser.Closed, 1);
@@ -110,10 +114,8 @@ TEST_F(LookupWindow, AListThatLosesTheFocusClosesAndItsCallerFreesIt) {
 TEST_F(LookupWindow, AnEmptyListCannotBeAccepted) {
     company_.Exec("UPDATE VALUUTTA SET TILA = VALUUTTAID");
     Chooser chooser;
-    ValuuttaList4* list = MakeCurrencyLookup(&chooser, "");
+    ValuuttaList4* list = chooser.Open("");
     ASSERT_NE(list, nullptr);
-    chooser.Lookup.Hold(list, Ckvl3formfactory::kValuuttaLookup);
-    Activate(*list);
     EXPECT_FALSE(list->MenuHyvaksy->Enabled());
     EXPECT_FALSE(list->TBHyvaksy->isEnabled());
     Key(*list, Qt::Key_Space);
