@@ -9,6 +9,7 @@
 
 #include "CurrencyWindows.h"
 #include "app/CKVL3Oblist.h"
+#include "dbengine/components/TQDBDatabase.h"
 #include "forms/TKVL3Tilaus.h"
 #include "platform/ui/WindowDriver.h"
 
@@ -133,6 +134,41 @@ TEST_F(ListKeys, TheMultiSelectGridHandsOverTheSelectedRowsInOrder) {
 
     grid.UnselectAll();
     EXPECT_EQ(grid.CollectSelected(*list->Business()->Dao())->Count(), 0);
+}
+
+TEST_F(ListKeys, AListOverManyActiveRowsHoldsAScreenOfThemWhereverItIs) {
+    qdb::TQDBTable rows;
+    rows.SetSessionName(company_.Database().KVLDB->SessionName());
+    rows.SetDatabaseName(company_.Database().KVLDB->DatabaseName());
+    rows.SetTableName("VALUUTTA");
+    rows.Open();
+    int id = 10;
+    for (char letter = 'A'; letter <= 'Z'; ++letter)
+        for (int n = 0; n < 100; ++n) {
+            rows.Append();
+            rows.FieldByName("VALUUTTAID")->SetAsInteger(++id);
+            rows.FieldByName("VALUUTTATUNNUS")
+                ->SetAsString(letter + std::string(n < 10 ? "0" : "") + std::to_string(n));
+            rows.FieldByName("TILA")->SetAsInteger(0);
+            rows.Post();
+        }
+    rows.Close();
+
+    std::unique_ptr<ValuuttaList3> list(ui::CreateForm<ValuuttaList3>(nullptr));
+    list->SetIndex("UNQ_VALUUTTA");
+    Activate(*list);
+    ui::TDBGrid& grid = *list->GridFrame->DBGrid;
+    vcl::TDataSet& data = *list->Table()->KVLTable;
+    const int screen = grid.VisibleRowCount() + 1;
+    EXPECT_LE(grid.model()->rowCount(), screen) << "the list's model holds the rows it shows";
+    grid.setFocus();
+    QTest::keyClick(&grid, Qt::Key_End, Qt::ControlModifier);
+    EXPECT_EQ(data.FieldByName("VALUUTTATUNNUS")->AsString(), "Z99");
+    EXPECT_LE(grid.model()->rowCount(), screen);
+    for (int page = 0; page < 5; ++page) QTest::keyClick(&grid, Qt::Key_PageUp);
+    EXPECT_LE(grid.model()->rowCount(), screen);
+    EXPECT_EQ(data.FieldByName("VALUUTTATUNNUS")->AsString().substr(0, 1), "Z");
+    EXPECT_LT(data.FieldByName("VALUUTTATUNNUS")->AsString(), "Z99");
 }
 
 }  // namespace
