@@ -147,7 +147,8 @@ TEST_F(GridPrintTest, PrintedWithTotalsThePdfShowsTitleRowsAndTotals) {
     ChooseFilePrinter(runner, printerIndex_, true);
     TButton printButton(&window_, "Tulosta");
     printButton.Tag = kPrintTagDialog;
-    PrintSumReport(&window_, &printButton, *grid_, ds_, "Tuotteet varastossa", 3, 4, 0, 0, 0, 0,
+    // Column 4 is hidden, 9 and -1 name no column at all.
+    PrintSumReport(&window_, &printButton, *grid_, ds_, "Tuotteet varastossa", 3, 4, 9, -1, 0, 0,
                    "Varastoryhmä 1", 0, true);
     ExpectGridUnchanged();
     const auto pages = report_test::PdfPages(filePrinter_->PathFor("Tuotteet varastossa"));
@@ -222,6 +223,8 @@ TEST_F(GridPrintTest, TheSendersTagChoosesPreviewDialogOrDirectPrint) {
         for (QWidget* w : QApplication::topLevelWidgets())
             if (auto* p = dynamic_cast<report::ReportPreview*>(w); p && p->isVisible()) {
                 previewPages = p->PageCount();
+                std::filesystem::create_directories(QUORV_SCREENSHOT_DIR);
+                p->grab().save(QUORV_SCREENSHOT_DIR "/grid-print-preview.png", "PNG");
                 p->reject();
             }
     });
@@ -242,6 +245,16 @@ TEST_F(GridPrintTest, TheSendersTagChoosesPreviewDialogOrDirectPrint) {
     EXPECT_TRUE(std::filesystem::exists(filePrinter_->PathFor("Tuotteet")));
     EXPECT_EQ(runner.PendingScripts(), 0u);
     ExpectGridUnchanged();
+}
+
+TEST_F(GridPrintTest, AnEmptyGridExportsItsTitlesAndZeroTotals) {
+    while (!ds_.IsEmpty()) ds_.Delete();
+    const std::string name = dir_.File("Tyhja.xlsx");
+    ExportReportToExcel(&window_, nullptr, *grid_, ds_, "Tuotteet", 1, 3, 0, 0, 0, 0, "", name, false);
+    EXPECT_FALSE(ds_.ControlsDisabled());
+    const std::map<std::string, std::string> expected = {
+        {"A1", "Numero"}, {"B1", "Nimi"}, {"C1", "Määrä"}, {"A2", "0"}, {"C2", "0"}};
+    EXPECT_EQ(ReadXlsxCells(name), expected);
 }
 
 TEST_F(GridPrintTest, AFailedOutputLeavesTheGridUsable) {

@@ -165,6 +165,8 @@ TEST_F(SettingsDialogTest, PagesButtonsAndEnterFollowTheSettings) {
     ScriptedDialogRunner runner;
     runner.Then([&](TForm&) {
         Focus(tabbing, tabbing.EditNimi);
+        std::filesystem::create_directories(QUORV_SCREENSHOT_DIR);
+        EXPECT_TRUE(tabbing.grab().save(QUORV_SCREENSHOT_DIR "/settings-dialog.png", "PNG"));
         ui_test::PressKey(Qt::Key_Return, "\r");
         EXPECT_EQ(QApplication::focusWidget(), tabbing.EditOsoite);
         EXPECT_EQ(tabbing.ModalResult(), mrNone);

@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QTest>
 #include <QVBoxLayout>
+#include <filesystem>
 #include <memory>
 
 #include "app/Ckvl4struc.h"
@@ -252,6 +253,8 @@ TEST_F(SmallDialogTest, TheMemosSaveKeyAndMenuStoreTheText) {
     memo->Show();
     Activate(*memo, memo->EditMemo);
     TypeText("Uusi osoite");
+    std::filesystem::create_directories(QUORV_SCREENSHOT_DIR);
+    EXPECT_TRUE(memo->grab().save(QUORV_SCREENSHOT_DIR "/memo-window.png", "PNG"));
     QTest::keyClick(memo->EditMemo, Qt::Key_S, Qt::ControlModifier);
     ProcessEvents();
     EXPECT_EQ(memo->saves, 1);
@@ -260,7 +263,7 @@ TEST_F(SmallDialogTest, TheMemosSaveKeyAndMenuStoreTheText) {
     EXPECT_EQ(memo->MenuTTulosta->Tag, 1);
     memo->TBTaltioi->Click();
     EXPECT_EQ(memo->saves, 2);
-    memo->TBSulje->Click();
+    QTest::keyClick(memo->EditMemo, Qt::Key_F4, Qt::ControlModifier);
     ProcessEvents();
     EXPECT_FALSE(memo->isVisible());
     EXPECT_EQ(owner.closed, std::vector<intptr_t>{207});
