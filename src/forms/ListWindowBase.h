@@ -17,6 +17,7 @@
 #include <string>
 
 #include "platform/ui/DataControls.h"
+#include "platform/ui/EntryFields.h"
 #include "platform/ui/Menus.h"
 #include "platform/ui/TForm.h"
 #include "platform/ui/TFormState.h"
@@ -51,6 +52,8 @@ class ListWindowBase : public ui::TForm {
     ui::TMenuItem* MenuTSulje;
     ui::TMenuItem* MenuHae;
     ui::TMenuItem* MenuHHae;
+    // Two-digit years typed in the list's entries fall in 2000 to 2099.
+    ui::TEntryController ControllerForm{2000};
     // Made by the window-state set-up once the window id is known; null before.
     ui::TFormState* StateForm = nullptr;
 

@@ -12,6 +12,7 @@
 #include <cstdint>
 
 #include "platform/ui/Controls.h"
+#include "platform/ui/EntryFields.h"
 #include "platform/ui/Menus.h"
 #include "platform/ui/TForm.h"
 
@@ -38,6 +39,8 @@ class TKVL3Editdb : public ui::TForm {
     ui::TMenuItem* MenuF4;
     ui::TMenuItem* MenuPopupN2;
     ui::TMenuItem* MenuF9;
+    // Two-digit years of the editor's date fields fall in 2000 to 2099.
+    ui::TEntryController ControllerForm{2000};
 
     uint8_t AddFlag;
     int32_t AskOnClose = 1;

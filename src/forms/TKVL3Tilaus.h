@@ -9,6 +9,7 @@
 #include <string>
 
 #include "platform/ui/Controls.h"
+#include "platform/ui/EntryFields.h"
 #include "platform/ui/Menus.h"
 #include "platform/ui/TForm.h"
 
@@ -30,6 +31,8 @@ class TKVL3Tilaus : public ui::TForm {
     ui::TMenuItem* MenuTaltioi;
     ui::TMenuItem* N1;
     ui::TMenuItem* MenuSulje;
+    // Two-digit years of the window's date fields fall in 1950 to 2049.
+    ui::TEntryController ControllerEdit{1950};
 
     uint8_t EnterAsTabFlag = 0;
     // Cleared at construction, for the concrete window's use.

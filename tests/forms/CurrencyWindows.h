@@ -41,11 +41,11 @@ struct CurrencyFields {
     ui::TEntryField* Code;
     ui::TEntryField* Name;
 
-    void Build(QWidget* page) {
+    void Build(QWidget* page, const ui::TEntryController& controller) {
         auto* layout = new QFormLayout(page);
-        Code = new ui::TEntryField(page, ui::TEntryDataType::String);
+        Code = new ui::TEntryField(page, ui::TEntryDataType::String, &controller);
         Code->SetMaxLength(3);
-        Name = new ui::TEntryField(page, ui::TEntryDataType::String);
+        Name = new ui::TEntryField(page, ui::TEntryDataType::String, &controller);
         Name->SetMaxLength(25);
         layout->addRow("Valuutta", Code);
         layout->addRow("Nimi", Name);
@@ -71,7 +71,7 @@ class CurrencyEditor : public Base {
   public:
     template <class... Args>
     explicit CurrencyEditor(Args&&... args) : Base(std::forward<Args>(args)...) {
-        Fields.Build(this->TabSivu1);
+        Fields.Build(this->TabSivu1, this->ControllerForm);
     }
     CurrencyFields Fields;
 

@@ -10,6 +10,7 @@
 
 #include "CurrencyWindows.h"
 #include "app/Ckvl3virhe.h"
+#include "app/Ckvl4struc.h"
 #include "platform/ui/DialogRunner.h"
 
 namespace formstest {
@@ -134,6 +135,30 @@ TEST_F(EditWindow, AnEditorBesideAnOwnerAtTheScreenEdgeIsMovedBackOnIt) {
         EXPECT_EQ(form.Left(), list_->Left() + list_->Width() / 2);
         EXPECT_EQ(form.Top(), list_->Top() + 101);
     });
+}
+
+TEST_F(EditWindow, EnterMovesOnWithEnterAsTabAndSavesWithout) {
+    const bool saved = ::EnterAsTab;
+    for (const bool enterAsTab : {true, false}) {
+        ::EnterAsTab = enterAsTab;
+        Open("EUR", [&](ui::TForm& form) {
+            auto& editor = dynamic_cast<ValuuttaEdit3&>(form);
+            EXPECT_EQ(editor.BtnTalt->Default(), !enterAsTab);
+            Activate(editor);
+            editor.Fields.Code->setFocus();
+            editor.Fields.Name->SetAsString("Euro " + std::to_string(enterAsTab));
+            Key(editor, Qt::Key_Return);
+            if (enterAsTab) {
+                EXPECT_EQ(QApplication::focusWidget(), editor.Fields.Name) << "Enter moved to the next field";
+                EXPECT_EQ(editor.ModalResult(), ui::mrNone);
+            } else {
+                EXPECT_NE(editor.ModalResult(), ui::mrNone)
+                    << "Enter pressed Taltioi, which saved and closed";
+            }
+        });
+    }
+    ::EnterAsTab = saved;
+    EXPECT_EQ(Value("SELECT COUNT(*) FROM VALUUTTA WHERE VALUUTTANIMI = 'Euro 0'"), 1);
 }
 
 }  // namespace
