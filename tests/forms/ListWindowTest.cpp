@@ -176,6 +176,30 @@ TEST_F(ListWindow4, RightsAboveTheAddLevelLeaveOnlyShowing) {
     EXPECT_EQ(list->MenuMMuuta->Caption(), "&Muuta");
 }
 
+TEST_F(ListWindow4, AnEditorGetsTheRightsLevelAndShowsTheRowReadOnlyAboveIt) {
+    DO3Kayttooikeus rights;
+    rights.EditorLevel = 3;
+    SetSignedInRights(rights);
+    SetSignedInUserLevel(5);
+    auto list = OpenList4();
+    ui::ScriptedDialogRunner runner;
+    runner.Then([&](ui::TForm& form) {
+        auto& editor = dynamic_cast<ValuuttaEdit4&>(form);
+        EXPECT_EQ(editor.RightsLevel, 3);
+        EXPECT_FALSE(editor.Fields.Name->isEnabled());
+        EXPECT_FALSE(editor.BtnTalt->isEnabled());
+    });
+    runner.Then([&](ui::TForm& form) {
+        auto& editor = dynamic_cast<ValuuttaEdit4&>(form);
+        EXPECT_TRUE(editor.Fields.Name->isEnabled()) << "adding is not limited by the editor level";
+    });
+    list->MenuMMuuta->Click();
+    list->MenuMLisaa->Click();
+    EXPECT_EQ(runner.PendingScripts(), 0u);
+    SetSignedInUserLevel(0);
+    SetSignedInRights(DO3Kayttooikeus());
+}
+
 TEST_F(ListWindow4, SearchMenusTellTheCurrentSortField) {
     auto list = OpenList4();
     list->SetSearchMenus("valuutta", "nimi", true);
