@@ -1,0 +1,51 @@
+#include "forms/ListCommands.h"
+
+#include <QApplication>
+
+#include "app/Ckvl3virhe.h"
+#include "data/TKVL3Table.h"
+#include "dbengine/components/TQDBTable.h"
+
+int RunConfirmedDelete(TKVL3Table& table, const std::function<int()>& remove) {
+    vcl::TDataSet& data = *table.KVLTable;
+    const vcl::TBookmark before = data.GetBookmark();
+    table.ErrorShown = false;
+    int result = 1;
+    try {
+        result = remove();
+    } catch (const std::exception&) {
+        result = 1;
+    }
+    if (result == 0) return 0;
+    try {
+        if (data.State() == vcl::dsEdit || data.State() == vcl::dsInsert) data.Cancel();
+        if (!before.empty() && data.BookmarkValid(before.data())) data.GotoBookmark(before);
+    } catch (const std::exception&) {
+        // The list stays where the engine left it; the message below still tells.
+    }
+    if (!table.ErrorShown) ShowError(0, kDeleteFailedText);
+    return result;
+}
+
+void RunBusy(vcl::TDataSet& data, const std::function<void()>& work) {
+    const vcl::TBookmark current = data.IsEmpty() ? vcl::TBookmark{} : data.GetBookmark();
+    data.DisableControls();
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    auto restore = [&] {
+        QApplication::restoreOverrideCursor();
+        data.EnableControls();
+        if (!current.empty() && !data.IsEmpty() && data.BookmarkValid(current.data()))
+            data.GotoBookmark(current);
+    };
+    try {
+        work();
+    } catch (...) {
+        restore();
+        throw;
+    }
+    restore();
+}
+
+bool ListIsEmpty(const vcl::TDataSet* data) {
+    return data == nullptr || !data->Active() || data->IsEmpty();
+}
