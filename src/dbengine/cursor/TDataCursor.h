@@ -436,6 +436,14 @@ class TDataCursor : public TSafeObject,
     void AppendRecord(uint8_t* record, bool reposition = true, bool computeHash = true,
                       bool skipKeyCheck = false, bool keepAutoIncrement = false,
                       bool keepOriginalNumber = false);
+    // A statement's temporary result table, filled by the statement alone:
+    // appends with neither undo journal nor record lock and repositions once,
+    // at EndResultAppend. Answers false, appending nothing, for a table that
+    // needs the full write (shared, in a transaction, filtered, with BLOBs or
+    // triggers); the caller then uses AppendRecord. A failure leaves the table
+    // to be dropped with the statement.
+    bool AppendResultRecord(uint8_t* record, bool computeHash = true);
+    void EndResultAppend();
     void ModifyRecord(uint8_t* record, bool unlockAfterwards = true, bool reposition = true,
                       bool skipKeyCheck = false);
     void DeleteRecord(uint8_t* record, bool reposition = true);
@@ -1204,6 +1212,8 @@ class TDataCursor : public TSafeObject,
     // The delete under way removes the record this cursor was editing.
     bool deleteEndsEdit_ = false;
     void RepositionAfterWrite(bool reposition);
+    // Records appended by AppendResultRecord since the last EndResultAppend.
+    bool resultAppendPending_ = false;
 
     // The remote branches (TDataCursor_Remote*.cpp).
     std::unique_ptr<TRemoteCursorRequests> remote_;

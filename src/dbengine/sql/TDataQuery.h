@@ -569,6 +569,9 @@ class TDataQuery : public TSqlQueryServices, public TExpSubSelectSource {
     bool HavingRecord(uint8_t* record);
     bool HitMaxRows(int32_t rows) const;
     void AddTopRow(uint8_t* row);
+    // Appends row to the result table the fast way where the table allows it;
+    // ResultCursor->EndResultAppend closes a run of such appends.
+    void AppendResultRow(uint8_t* row, bool computeHash = true);
     std::vector<bool> TopKeyColumns() const;
     // False when the row's ORDER BY key, built in keyRow from keyColumns alone,
     // does not sort before the last row a full TOP table keeps.

@@ -275,7 +275,8 @@ void TDataQuery::PopulateResultRecord(uint8_t* record, const std::vector<bool>* 
     TValueBuffer value{};
     for (auto& field : ResultFields) {
         if (field->Expression || field->AggregateExpression) continue;
-        if (only != nullptr && (field->ResultFieldNo >= only->size() || !(*only)[field->ResultFieldNo])) continue;
+        if (only != nullptr && (field->ResultFieldNo >= only->size() || !(*only)[field->ResultFieldNo]))
+            continue;
         TSourceTable* table = field->SourceTable;
         if (table == nullptr || !table->Cursor) continue;
         const uint16_t fieldNo = field->ResultFieldNo;
@@ -608,7 +609,8 @@ std::vector<bool> TDataQuery::TopKeyColumns() const {
         for (const auto& field : ResultFields)
             if (field->ResultFieldNo == item->ColumnNo) found = field.get();
         if (found == nullptr || found->Expression || found->AggregateExpression || found->CountStar ||
-            found->Calculation != rcNone || found->SourceTable == nullptr || found->ResultType == NativeType::Blob)
+            found->Calculation != rcNone || found->SourceTable == nullptr ||
+            found->ResultType == NativeType::Blob)
             return {};
         if (columns.size() <= item->ColumnNo) columns.resize(size_t(item->ColumnNo) + 1, false);
         columns[item->ColumnNo] = true;
@@ -680,6 +682,11 @@ void TDataQuery::TrimToTop() {
         if (result.GetPriorRecord(record.data()) != 0) break;
         result.DeleteRecord(record.data(), true);
     }
+}
+
+void TDataQuery::AppendResultRow(uint8_t* row, bool computeHash) {
+    TDataCursor& result = *ResultCursor;
+    if (!result.AppendResultRecord(row, computeHash)) result.AppendRecord(row, true, computeHash, true, true);
 }
 
 // --- The row walk --------------------------------------------------------------------------------
@@ -765,7 +772,7 @@ bool TDataQuery::ExecuteSelectQuery() {
         if (sortedTop)
             AddTopRow(row.data());
         else
-            result.AppendRecord(row.data(), true, true, true, true);
+            AppendResultRow(row.data());
         ++rows;
         return true;
     });
@@ -793,11 +800,12 @@ bool TDataQuery::ExecuteDistinctSelectQuery() {
         if (sortedTop) {
             AddTopRow(row.data());
         } else {
-            result.AppendRecord(row.data(), true, true, true, true);
+            AppendResultRow(row.data());
         }
         ++rows;
         return true;
     });
+    result.EndResultAppend();
     TrimToTop();
     result.SetIndexName("");
     return done;
@@ -855,13 +863,14 @@ bool TDataQuery::ExecuteGroupedSelectQuery() {
     const bool finishedHere = inMemory && !RunSumColumns;
     for (auto& record : groups) {
         if (!finishedHere) {
-            result.AppendRecord(record.data(), true, true, true, true);
+            AppendResultRow(record.data());
             continue;
         }
         if (AvgColumns || StdDevColumns) CalculateGroupRecord(record.data());
         if (AggregateExpressions) EvaluateAggregateResultFields(record.data());
-        result.AppendRecord(record.data(), true, true, true, true);
+        AppendResultRow(record.data());
     }
+    result.EndResultAppend();
     if (RunSumColumns) RunSums();
     if (!finishedHere && (AvgColumns || StdDevColumns || AggregateExpressions)) {
         result.SetIndexName("GroupBy");
@@ -1057,7 +1066,7 @@ void TDataQuery::ExecuteMerge() {
                     result.PutField(to, row.data(), value.data());
                 }
                 if (type == mtUnionAll) {
-                    result.AppendRecord(row.data(), true, true, true, true);
+                    AppendResultRow(row.data());
                     continue;
                 }
                 const TMD5Digest hash = result.CalcRecordHash(row.data());
@@ -1066,9 +1075,9 @@ void TDataQuery::ExecuteMerge() {
                     continue;
                 }
                 PutRecordHash(row.data(), hash);
-                if (present.insert(hashKey(hash)).second)
-                    result.AppendRecord(row.data(), true, false, true, true);
+                if (present.insert(hashKey(hash)).second) AppendResultRow(row.data(), false);
             }
+            result.EndResultAppend();
             if (type != mtUnion && type != mtUnionAll) {
                 const bool intersect = type == mtIntersect || type == mtIntersectAll;
                 const bool all = type == mtIntersectAll || type == mtExceptAll;
@@ -1091,6 +1100,7 @@ void TDataQuery::ExecuteMerge() {
                 }
             }
         } catch (...) {
+            result.EndResultAppend();
             result.SetIndexName("");
             throw;
         }
@@ -1340,6 +1350,7 @@ bool TDataQuery::ExecuteSelectStatement() {
         done = ExecuteDistinctSelectQuery();
     else
         done = ExecuteSelectQuery();
+    result.EndResultAppend();
     if (done) ExecuteMerge();
     result.ForceRefresh();
     result.SetIndexName("");

@@ -83,8 +83,10 @@ bool TJoin::CollectSeekTerms(TExpToken* token) {
 bool TJoin::SeekMatches() {
     TDataCursor& cursor = *TargetTable->Cursor;
     TIndexRestore restore(cursor);
-    std::vector<int32_t> found;
-    std::vector<int32_t> both;
+    std::vector<int32_t>& found = seekFound_;
+    std::vector<int32_t>& both = seekBoth_;
+    std::vector<uint8_t>& low = seekLow_;
+    std::vector<uint8_t>& high = seekHigh_;
     bool first = true;
     for (TExpToken* term : seekKeys_) {
         const TExpToken* field = term->LeftToken.get();
@@ -94,17 +96,17 @@ bool TJoin::SeekMatches() {
         // blank constant gives the range of the blank keys.
         const TFieldDefinition& definition = *cursor.GetPhysicalFieldDefinition(field->FieldNo);
         const bool blank = constant->IsNull;
-        std::vector<uint8_t> low(TDataCursor::kMaxKeyBufferSize, 0);
-        std::vector<uint8_t> high(TDataCursor::kMaxKeyBufferSize, 0);
+        low.assign(TDataCursor::kMaxKeyBufferSize, 0);
+        high.assign(TDataCursor::kMaxKeyBufferSize, 0);
         if (!blank) {
-            PrepareDataForIndex(definition, constant->ValueBuffer.get(), low.data(), cursor.GetIndexCaseInsensitive(),
-                                int32_t(cursor.GetLocaleIDValue()));
+            PrepareDataForIndex(definition, constant->ValueBuffer.get(), low.data(),
+                                cursor.GetIndexCaseInsensitive(), int32_t(cursor.GetLocaleIDValue()));
             low[0] = 1;
         }
         cursor.BuildRangeFromConstant(eoEQ, definition.DataType, GetIndexedSize(definition), 0, low.data(),
                                       high.data(), blank, false);
         cursor.CollectIndexedRecords(low.data(), high.data(), found);
-        std::sort(found.begin(), found.end());
+        if (!std::is_sorted(found.begin(), found.end())) std::sort(found.begin(), found.end());
         if (first) {
             seekRecords_.swap(found);
         } else {
