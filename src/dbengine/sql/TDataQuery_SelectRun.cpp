@@ -618,13 +618,38 @@ std::vector<bool> TDataQuery::TopKeyColumns() const {
     return columns;
 }
 
+// The one ascending integer column a sorted TOP orders by, copied from its
+// source: its keys order as the numbers do, blanks first.
+TResultField* TDataQuery::TopIntegerColumn() const {
+    if (OrderByFields.size() != 1 || OrderByFields.front()->Descending) return nullptr;
+    for (const auto& field : ResultFields) {
+        if (field->ResultFieldNo != OrderByFields.front()->ColumnNo) continue;
+        if (field->ResultType != NativeType::Integer || field->SourceTable == nullptr ||
+            !field->SourceTable->Cursor)
+            return nullptr;
+        const TFieldDefinition* source =
+            field->SourceTable->Cursor->GetFieldDefinitionByNumber(field->SourceFieldNo);
+        return source != nullptr && source->DataType == NativeType::Integer ? field.get() : nullptr;
+    }
+    return nullptr;
+}
+
 bool TDataQuery::BeatsTopWorst(uint8_t* keyRow, const std::vector<bool>& keyColumns) {
     if (topWorstKey_.size() != kMaxKeySize || keyColumns.empty()) return true;
     TDataCursor& result = *ResultCursor;
     if (!result.GetIndexName().empty()) return true;
+    if (topInteger_ != nullptr) {
+        TSourceTable& table = *topInteger_->SourceTable;
+        int32_t value = 0;
+        bool isNull = table.EOF_ || table.BOF;
+        if (!isNull)
+            table.Cursor->GetField(topInteger_->SourceFieldNo, table.RecordBuffer.data(), &value, isNull);
+        if (isNull) return !topWorstNull_;
+        return !topWorstNull_ && value < topWorstValue_;
+    }
     result.InitRecord(keyRow);
     PopulateResultRecord(keyRow, &keyColumns);
-    topRowKey_.assign(kMaxKeySize, 0);
+    if (topRowKey_.size() != kMaxKeySize) topRowKey_.assign(kMaxKeySize, 0);
     result.GetKeyValues(keyRow, topRowKey_.data());
     const uint16_t length = result.GetKeyPrefixLength(int32_t(OrderByFields.size()));
     return result.CompareKeys(topRowKey_.data(), topWorstKey_.data(), length) < 0;
@@ -667,6 +692,10 @@ void TDataQuery::AddTopRow(uint8_t* row) {
         if (result.GetPriorRecord(last.data()) == 0) {
             topWorstKey_.assign(kMaxKeySize, 0);
             result.GetKeyValues(last.data(), topWorstKey_.data());
+            if (topInteger_ != nullptr) {
+                topWorstValue_ = 0;
+                result.GetField(topInteger_->ResultFieldNo, last.data(), &topWorstValue_, topWorstNull_);
+            }
         }
     }
     if (!previous.empty()) result.SetIndexName(previous);
@@ -755,6 +784,7 @@ bool TDataQuery::ExecuteSelectQuery() {
     const size_t fieldArea = size_t(result.GetPhysicalRecordSize()) - RecordHeaderSize;
     // Rows dropped as repeats still count as seen: the shortcut only serves plain TOP.
     const std::vector<bool> keyColumns = sortedTop && !dropRepeats ? TopKeyColumns() : std::vector<bool>();
+    topInteger_ = keyColumns.empty() ? nullptr : TopIntegerColumn();
     std::vector<uint8_t> keyRow(keyColumns.empty() ? 0 : row.size());
     int32_t rows = 0;
     return WalkRows(*this, [&] {
@@ -781,6 +811,7 @@ bool TDataQuery::ExecuteSelectQuery() {
 bool TDataQuery::ExecuteDistinctSelectQuery() {
     TDataCursor& result = *ResultCursor;
     topWorstKey_.clear();
+    topInteger_ = nullptr;
     std::vector<uint8_t> row(result.GetRecordSize());
     if (OrderByIndex && GetMasterSourceTable() != nullptr)
         GetMasterSourceTable()->Cursor->SetIndexPos(OrderIndex);

@@ -229,6 +229,11 @@ TEST_F(SelectExecution, AggregatesOverNullsAndEdges) {
     Run("INSERT INTO N VALUES (6, 4, 1)");
     Run("INSERT INTO NULLS VALUES (1, 1, NULL)");
     Run("INSERT INTO NULLS VALUES (2, 1, NULL)");
+    // No index on G: a sorted TOP compares its numbers, blanks first.
+    CreateIndexedTable(directory_, "U", fields, {});
+    for (const char* row : {"(1, 5, 0)", "(2, NULL, 0)", "(3, -2, 0)", "(4, 5, 0)", "(5, NULL, 0)",
+                            "(6, 3, 0)", "(7, -2, 0)", "(8, 9, 0)"})
+        Run(std::string("INSERT INTO U VALUES ") + row);
     struct Case {
         const char* sql;
         const char* rows;
@@ -253,6 +258,11 @@ TEST_F(SelectExecution, AggregatesOverNullsAndEdges) {
         // TOP over an unindexed order: ties keep the earlier row.
         {"SELECT K, X FROM N WHERE X IS NOT NULL ORDER BY X DESC TOP 1", "4|7"},
         {"SELECT K, G FROM N ORDER BY G TOP 3", "1|1 / 2|1 / 3|2"},
+        {"SELECT K, G FROM U ORDER BY G TOP 1", "2|null"},
+        {"SELECT K, G FROM U ORDER BY G TOP 3", "2|null / 5|null / 3|-2"},
+        {"SELECT K, G FROM U ORDER BY G TOP 6", "2|null / 5|null / 3|-2 / 7|-2 / 6|3 / 1|5"},
+        {"SELECT K, G FROM U WHERE G IS NOT NULL ORDER BY G TOP 4", "3|-2 / 7|-2 / 6|3 / 1|5"},
+        {"SELECT G, K FROM U ORDER BY G DESC TOP 3", "9|8 / 5|1 / 5|4"},
         // Without ORDER BY the rows come in the key order of the master table.
         {"SELECT X, K FROM N WHERE K > 3", "7|4 / 7|5 / 1|6"},
     };
