@@ -33,6 +33,14 @@ namespace {
 constexpr size_t kSelectValueBufferSize = 1024;
 using TValueBuffer = std::array<uint8_t, kSelectValueBufferSize>;
 
+// Adds the bytes to the set when they are new; a repeat costs no allocation.
+bool AddIfNew(std::unordered_set<std::string>& set, std::string& probe, const void* bytes, size_t size) {
+    probe.assign(static_cast<const char*>(bytes), size);
+    if (set.find(probe) != set.end()) return false;
+    set.insert(probe);
+    return true;
+}
+
 bool IsIntegral(uint8_t type) {
     switch (type) {
         case NativeType::SmallInt:
@@ -781,6 +789,7 @@ bool TDataQuery::ExecuteSelectQuery() {
         distinctMerge(MergeType) || (MergeType == mtNone && !MergeQueries.empty() &&
                                      distinctMerge(MergeQueries.front()->MergeType) && !BlobResultColumns);
     std::unordered_set<std::string> seen;
+    std::string probe;
     const size_t fieldArea = size_t(result.GetPhysicalRecordSize()) - RecordHeaderSize;
     // Rows dropped as repeats still count as seen: the shortcut only serves plain TOP.
     const std::vector<bool> keyColumns = sortedTop && !dropRepeats ? TopKeyColumns() : std::vector<bool>();
@@ -796,9 +805,7 @@ bool TDataQuery::ExecuteSelectQuery() {
         result.InitRecord(row.data());
         PopulateResultRecord(row.data());
         if (CalculatedColumns) EvaluateResultFields(row.data());
-        if (dropRepeats &&
-            !seen.emplace(reinterpret_cast<const char*>(row.data()) + RecordHeaderSize, fieldArea).second)
-            return true;
+        if (dropRepeats && !AddIfNew(seen, probe, row.data() + RecordHeaderSize, fieldArea)) return true;
         if (sortedTop)
             AddTopRow(row.data());
         else
@@ -820,14 +827,14 @@ bool TDataQuery::ExecuteDistinctSelectQuery() {
     // The rows taken so far, by the bytes of their columns: a row of the same
     // values is dropped.
     std::unordered_set<std::string> seen;
+    std::string probe;
     const size_t fieldArea = size_t(result.GetPhysicalRecordSize()) - RecordHeaderSize;
     const bool done = WalkRows(*this, [&] {
         if (HitMaxRows(rows)) return false;
         result.InitRecord(row.data());
         PopulateResultRecord(row.data());
         if (CalculatedColumns) EvaluateResultFields(row.data());
-        if (!seen.emplace(reinterpret_cast<const char*>(row.data()) + RecordHeaderSize, fieldArea).second)
-            return true;
+        if (!AddIfNew(seen, probe, row.data() + RecordHeaderSize, fieldArea)) return true;
         if (sortedTop) {
             AddTopRow(row.data());
         } else {
@@ -1038,9 +1045,7 @@ void TDataQuery::ExecuteMerge() {
         // The values already in the result; UNION, INTERSECT and EXCEPT without
         // ALL first make the result so far distinct.
         std::unordered_set<std::string> present;
-        auto hashKey = [](const TMD5Digest& hash) {
-            return std::string(reinterpret_cast<const char*>(hash.data()), hash.size());
-        };
+        std::string probe;
         try {
             if (type == mtUnion || type == mtIntersect || type == mtExcept) {
                 result.SetIndexName("");
@@ -1048,7 +1053,8 @@ void TDataQuery::ExecuteMerge() {
                 std::vector<uint8_t> bookmark(result.GetBookmarkSize());
                 result.SetToBegin();
                 while (result.GetNextRecord(found.data()) == 0) {
-                    if (present.insert(hashKey(result.CalcRecordHash(found.data()))).second) continue;
+                    const TMD5Digest hash = result.CalcRecordHash(found.data());
+                    if (AddIfNew(present, probe, hash.data(), hash.size())) continue;
                     result.GetBookmark(bookmark.data());
                     repeated.push_back(bookmark);
                 }
@@ -1106,7 +1112,7 @@ void TDataQuery::ExecuteMerge() {
                     continue;
                 }
                 PutRecordHash(row.data(), hash);
-                if (present.insert(hashKey(hash)).second) AppendResultRow(row.data(), false);
+                if (AddIfNew(present, probe, hash.data(), hash.size())) AppendResultRow(row.data(), false);
             }
             result.EndResultAppend();
             if (type != mtUnion && type != mtUnionAll) {
