@@ -5,16 +5,40 @@
 #include <cstring>
 #include <vector>
 
+#include "dbengine/core/EngineErrorCodes.h"
 #include "dbengine/cursor/TDataCursor.h"
 #include "dbengine/cursor/TDataCursorInternal.h"
 #include "dbengine/cursor/storage/TDataFile.h"
 #include "dbengine/cursor/storage/TIndexFile.h"
 #include "dbengine/cursor/storage/TTableFiles.h"
-#include "dbengine/core/EngineErrorCodes.h"
 
 namespace qdb {
 
-void TDataCursor::CollectIndexedRecords(const uint8_t* low, const uint8_t* high, std::vector<int32_t>& records) {
+// The first key not below low is in the remembered leaf when the leaf's first
+// key is below low and its last is not: leaves hold the keys in order.
+bool TDataCursor::StartAtCollectLeaf(const uint8_t* low, TPage*& page, int32_t& position, bool& restart) {
+    page = nullptr;
+    if (collectLeaf_ == 0 || collectLeafIndex_ != indexPos_ ||
+        collectLeafStamp_ != uint32_t(IndexFile().GetLastUpdateStamp()))
+        return false;
+    if (!ReadIndexPage(collectLeaf_, page, restart)) {
+        page = nullptr;
+        return false;
+    }
+    const int32_t count = page->GetNumberOfKeys();
+    if (!page->IsLeaf() || count == 0 || CompareKeys(page->GetKey(1), low, keySize_) >= 0 ||
+        CompareKeys(page->GetKey(count), low, keySize_) < 0) {
+        ReleasePage(page);
+        return false;
+    }
+    bool equal = false;
+    position = LastEntryNotAbove(*page, low, keySize_, equal);
+    if (!equal && CompareKeys(page->GetKey(position), low, keySize_) < 0) ++position;
+    return true;
+}
+
+void TDataCursor::CollectIndexedRecords(const uint8_t* low, const uint8_t* high,
+                                        std::vector<int32_t>& records) {
     TReadOperation operation(*this);
     records.clear();
     if (CompareKeys(low, high, keySize_) > 0) return;
@@ -23,7 +47,10 @@ void TDataCursor::CollectIndexedRecords(const uint8_t* low, const uint8_t* high,
         TPage* page = nullptr;
         int32_t position = 0, keyNumber = 0;
         bool restart = false, equal = false;
-        if (DescendTo(low, TDescent::LowerBound, page, position, keyNumber, restart, equal)) {
+        bool found = StartAtCollectLeaf(low, page, position, restart);
+        if (!found && !restart)
+            found = DescendTo(low, TDescent::LowerBound, page, position, keyNumber, restart, equal);
+        if (found) {
             bool more = CompareKeys(page->GetKey(position), low, keySize_) >= 0;
             while (more && CompareKeys(page->GetKey(position), high, keySize_) <= 0) {
                 records.push_back(page->GetRecordNumber(position));
@@ -31,7 +58,15 @@ void TDataCursor::CollectIndexedRecords(const uint8_t* low, const uint8_t* high,
                 more = ScanForward(page, keyNumber, position, restart, moved);
             }
         }
-        if (page) ReleasePage(page);
+        collectLeaf_ = 0;
+        if (page) {
+            if (!restart && page->IsLeaf()) {
+                collectLeaf_ = page->Number();
+                collectLeafIndex_ = indexPos_;
+                collectLeafStamp_ = uint32_t(IndexFile().GetLastUpdateStamp());
+            }
+            ReleasePage(page);
+        }
         if (!restart) return;
         records.clear();
     }

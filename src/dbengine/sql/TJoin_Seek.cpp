@@ -47,6 +47,7 @@ bool TJoin::StartSeek() {
     if (TargetTable->SeekingJoin != nullptr) return false;
     seekKeys_.clear();
     seekChecks_.clear();
+    cursor.ForgetCollectLeaf();
     if (!CollectSeekTerms(FilterHandle->Expression) || seekKeys_.empty() || !SeekMatches()) {
         seekKeys_.clear();
         seekChecks_.clear();

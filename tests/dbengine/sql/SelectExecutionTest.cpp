@@ -3,6 +3,7 @@
 // the result table's place and name, UNION, INTERSECT and EXCEPT.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
@@ -455,3 +456,58 @@ TEST_F(SelectExecution, MemoColumnsAreCopiedIntoResults) {
 }
 
 }  // namespace
+
+// A join seeks the target's index for each row and starts in the leaf where
+// the last seek ended when it can: driving keys ascending, descending,
+// repeated, scattered and missing must find the same matches, also where runs
+// of equal keys of a non-unique index cross leaves.
+TEST_F(SelectExecution, JoinSeeksFindEveryMatchWhateverTheOrderOfTheKeys) {
+    const std::vector<TFieldDefinition> target = {Field(1, "K", NativeType::Integer),
+                                                  Field(2, "G", NativeType::Integer)};
+    CreateIndexedTable(directory_, "T", target,
+                       {MakeIndex(target, "", {1}, true), MakeIndex(target, "ByG", {2}, false)}, 1024);
+    const std::vector<TFieldDefinition> driver = {Field(1, "I", NativeType::Integer),
+                                                  Field(2, "W", NativeType::Integer)};
+    CreateIndexedTable(directory_, "D", driver, {MakeIndex(driver, "", {1}, true)});
+    constexpr int kRows = 2000;
+    constexpr int kRun = 7;
+    {
+        TDataCursor cursor(directory_);
+        cursor.SetTableName("T");
+        cursor.OpenCursor();
+        std::vector<uint8_t> row(cursor.GetRecordSize());
+        for (int k = 1; k <= kRows; ++k) {
+            cursor.InitRecord(row.data());
+            SetInt(cursor, row.data(), 1, k);
+            SetInt(cursor, row.data(), 2, k / kRun);
+            cursor.AppendRecord(row.data());
+        }
+    }
+    std::vector<int> keys;
+    for (int w = 0; w <= kRows / kRun; w += 3) keys.push_back(w);
+    for (int w = kRows / kRun; w >= 0; w -= 5) keys.push_back(w);
+    for (int w : {10, 10, 10, 11, 11, 200, 200, 3}) keys.push_back(w);
+    for (int i = 0; i < 60; ++i)
+        keys.push_back(int((uint32_t(i) * 2654435761u) % uint32_t(kRows / kRun + 1)));
+    for (int w : {-1, kRows, kRows / kRun + 1, 0}) keys.push_back(w);
+    {
+        TDataCursor cursor(directory_);
+        cursor.SetTableName("D");
+        cursor.OpenCursor();
+        std::vector<uint8_t> row(cursor.GetRecordSize());
+        for (size_t i = 0; i < keys.size(); ++i) {
+            cursor.InitRecord(row.data());
+            SetInt(cursor, row.data(), 1, int(i + 1));
+            SetInt(cursor, row.data(), 2, keys[i]);
+            cursor.AppendRecord(row.data());
+        }
+    }
+    std::vector<std::string> expected;
+    for (size_t i = 0; i < keys.size(); ++i)
+        for (int k = 1; k <= kRows; ++k)
+            if (k / kRun == keys[i]) expected.push_back(std::to_string(i + 1) + "|" + std::to_string(k));
+    std::vector<std::string> rows = Select("SELECT D.I, T.K FROM D JOIN T ON D.W = T.G");
+    std::sort(rows.begin(), rows.end());
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(rows, expected);
+}
