@@ -97,8 +97,13 @@ bool TJoin::SeekMatches() {
         // blank constant gives the range of the blank keys.
         const TFieldDefinition& definition = *cursor.GetPhysicalFieldDefinition(field->FieldNo);
         const bool blank = constant->IsNull;
-        low.assign(TDataCursor::kMaxKeyBufferSize, 0);
-        high.assign(TDataCursor::kMaxKeyBufferSize, 0);
+        // Keys are compared over the index's key size: only that part is cleared.
+        low.resize(TDataCursor::kMaxKeyBufferSize);
+        high.resize(TDataCursor::kMaxKeyBufferSize);
+        const size_t cleared =
+            std::min<size_t>(TDataCursor::kMaxKeyBufferSize, size_t(cursor.GetKeySize()) + 1);
+        std::fill_n(low.begin(), cleared, uint8_t(0));
+        std::fill_n(high.begin(), cleared, uint8_t(0));
         if (!blank) {
             PrepareDataForIndex(definition, constant->ValueBuffer.get(), low.data(),
                                 cursor.GetIndexCaseInsensitive(), int32_t(cursor.GetLocaleIDValue()));
