@@ -303,6 +303,19 @@ TBuffer* TBufferedFile::ClearLastBuffer(uint8_t kind, int32_t number, int32_t re
 
 // --- Reading ---------------------------------------------------------------------------------
 
+int32_t TBufferedFile::ReadBlocksUncached(int32_t number, int32_t count, uint8_t* bytes) {
+    if (number < 1 || count < 1) return 0;
+    int32_t got;
+    {
+        TEngineFileLock lock(*this);
+        Seek(BlockOffset(number), kSeekFromStart);
+        got = Read(bytes, count * GetIOBlockSize(), true);
+    }
+    ++reads_;
+    bytesRead_ += got;
+    return got;
+}
+
 TBuffer* TBufferedFile::ReadBuffers(uint8_t kind, int32_t number, int32_t count, uint8_t direction) {
     ++cacheMisses_;
     const int32_t blockSize = GetIOBlockSize();

@@ -965,6 +965,13 @@ class TDataCursor : public TSafeObject,
     // order then skip the descent from the root.
     void CollectIndexedRecords(const uint8_t* low, const uint8_t* high, std::vector<int32_t>& records);
     void ForgetCollectLeaf() { collectLeaf_ = 0; }
+    // GetPhysicalRecord reading forward for a join's seek: records the cache
+    // does not hold come from a window of neighbouring records read from the
+    // file in one go and kept while the data file is unchanged, so that the
+    // few records wanted of a stretch do not each pull a read-ahead through
+    // the cache. ForgetSeekWindow drops it.
+    uint16_t GetSeekRecord(int32_t number, uint8_t* buffer);
+    void ForgetSeekWindow() { seekWindowCount_ = 0; }
     // In physical order: moves to the slot of that number and copies it, deleted
     // or not (read ahead forward when asked); QDB_NOCURRREC when there is none.
     uint16_t GetPhysicalRecord(int32_t number, uint8_t* buffer, bool readAhead);
@@ -1226,6 +1233,12 @@ class TDataCursor : public TSafeObject,
     uint8_t collectLeafIndex_ = 0;
     uint32_t collectLeafStamp_ = 0;
     bool StartAtCollectLeaf(const uint8_t* low, TPage*& page, int32_t& position, bool& restart);
+    std::vector<uint8_t> seekWindow_;
+    int32_t seekWindowFirst_ = 0;
+    int32_t seekWindowCount_ = 0;
+    uint32_t seekWindowStamp_ = 0;
+    std::unique_ptr<TRecord> seekWindowRecord_;
+    bool FillSeekWindow(int32_t number);
     // Records appended by AppendResultRecord since the last EndResultAppend.
     bool resultAppendPending_ = false;
 

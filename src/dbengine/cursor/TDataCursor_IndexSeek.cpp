@@ -2,6 +2,7 @@
 // afford a bitmap of every record per lookup: a key-range walk of the current
 // index that collects record numbers instead of setting bits, and the read of
 // one record by its physical number.
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -82,6 +83,59 @@ uint16_t TDataCursor::GetPhysicalRecord(int32_t number, uint8_t* buffer, bool re
     ReadSlot(number, readAhead ? kDirectionForward : kDirectionNone);
     std::memcpy(buffer, currentRecord_->Data(), recordSize_);
     return 0;
+}
+
+namespace {
+
+// What one window read fetches at most.
+constexpr int32_t kSeekWindowBytes = 65536;
+
+}  // namespace
+
+bool TDataCursor::FillSeekWindow(int32_t number) {
+    seekWindowCount_ = 0;
+    // As a miss of the cache does: a changed table empties the caches first.
+    if (InternalReadLockTable()) return false;
+    TDataFile& file = DataFile();
+    const int32_t blockSize = file.GetIOBlockSize();
+    if (blockSize <= 0) return false;
+    const int32_t count =
+        std::clamp(kSeekWindowBytes / blockSize, 1, std::max(1, file.GetIOBlocksUsed() - number + 1));
+    seekWindow_.resize(size_t(count) * size_t(blockSize));
+    const int32_t arrived = file.ReadBlocksUncached(number, count, seekWindow_.data()) / blockSize;
+    if (arrived < 1) return false;
+    seekWindowFirst_ = number;
+    seekWindowCount_ = arrived;
+    seekWindowStamp_ = uint32_t(file.GetLastUpdateStamp());
+    return true;
+}
+
+uint16_t TDataCursor::GetSeekRecord(int32_t number, uint8_t* buffer) {
+    if (remote_ || !dataTable_ || InCachedUpdates) return GetPhysicalRecord(number, buffer, true);
+    {
+        TReadOperation operation(*this);
+        TDataFile& file = DataFile();
+        if (!IndexOrder() && number >= 1 && number <= file.GetIOBlocksUsed() &&
+            file.CachedBuffer(number) == nullptr) {
+            const bool held = seekWindowCount_ > 0 &&
+                              seekWindowStamp_ == uint32_t(file.GetLastUpdateStamp()) &&
+                              number >= seekWindowFirst_ && number < seekWindowFirst_ + seekWindowCount_;
+            if (held || FillSeekWindow(number)) {
+                if (!seekWindowRecord_) seekWindowRecord_ = CreateRecord();
+                TRecord& record = *seekWindowRecord_;
+                record.Read(seekWindow_.data() +
+                            size_t(number - seekWindowFirst_) * size_t(file.GetIOBlockSize()));
+                isBOF_ = isEOF_ = false;
+                currentPhysicalRecord_ = number;
+                const int32_t size = std::min<int32_t>(record.Size(), currentRecord_->Size());
+                std::memcpy(currentRecord_->Data(), record.Data(), size_t(size));
+                currentRecord_->SetNumber(number);
+                std::memcpy(buffer, currentRecord_->Data(), recordSize_);
+                return 0;
+            }
+        }
+    }
+    return GetPhysicalRecord(number, buffer, true);
 }
 
 }  // namespace qdb

@@ -48,6 +48,7 @@ bool TJoin::StartSeek() {
     seekKeys_.clear();
     seekChecks_.clear();
     cursor.ForgetCollectLeaf();
+    cursor.ForgetSeekWindow();
     if (!CollectSeekTerms(FilterHandle->Expression) || seekKeys_.empty() || !SeekMatches()) {
         seekKeys_.clear();
         seekChecks_.clear();
@@ -145,7 +146,8 @@ bool TJoin::ReadSeekRecord(int32_t number, uint8_t* buffer) {
     const bool ahead =
         lastSeekRead_ > 0 && number > lastSeekRead_ && number - lastSeekRead_ <= kSeekReadAheadGap;
     lastSeekRead_ = number;
-    if (cursor.GetPhysicalRecord(number, buffer, ahead) != 0) return false;
+    if ((ahead ? cursor.GetSeekRecord(number, buffer) : cursor.GetPhysicalRecord(number, buffer, false)) != 0)
+        return false;
     // A slot that holds no live record comes back with its status, which the
     // table passes over.
     if (buffer[0] != 0) return true;
@@ -178,6 +180,7 @@ uint16_t TJoin::GetPriorSeekRecord(uint8_t* buffer) {
 }
 
 void TJoin::StopSeek() {
+    if (seeking_ && TargetTable->Cursor) TargetTable->Cursor->ForgetSeekWindow();
     if (seeking_ && TargetTable->SeekingJoin == this) TargetTable->SeekingJoin = nullptr;
     seeking_ = false;
     seekKeys_.clear();

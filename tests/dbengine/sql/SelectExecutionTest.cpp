@@ -502,12 +502,24 @@ TEST_F(SelectExecution, JoinSeeksFindEveryMatchWhateverTheOrderOfTheKeys) {
             cursor.AppendRecord(row.data());
         }
     }
-    std::vector<std::string> expected;
-    for (size_t i = 0; i < keys.size(); ++i)
-        for (int k = 1; k <= kRows; ++k)
-            if (k / kRun == keys[i]) expected.push_back(std::to_string(i + 1) + "|" + std::to_string(k));
-    std::vector<std::string> rows = Select("SELECT D.I, T.K FROM D JOIN T ON D.W = T.G");
-    std::sort(rows.begin(), rows.end());
-    std::sort(expected.begin(), expected.end());
-    EXPECT_EQ(rows, expected);
+    // K of row k is k plus the shift of its G.
+    auto check = [&](auto shift) {
+        std::vector<std::string> expected;
+        for (size_t i = 0; i < keys.size(); ++i)
+            for (int k = 1; k <= kRows; ++k)
+                if (k / kRun == keys[i])
+                    expected.push_back(std::to_string(i + 1) + "|" + std::to_string(k + shift(k / kRun)));
+        std::vector<std::string> rows = Select("SELECT D.I, T.K FROM D JOIN T ON D.W = T.G");
+        std::sort(rows.begin(), rows.end());
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(rows, expected);
+    };
+    check([](int) { return 0; });
+    // Records changed in the cache and not yet in the file are read as changed.
+    Run("UPDATE T SET K = K + 100000 WHERE G = 20");
+    Run("START TRANSACTION");
+    Run("UPDATE T SET K = K + 10000 WHERE G >= 100");
+    check([](int g) { return g >= 100 ? 10000 : g == 20 ? 100000 : 0; });
+    Run("ROLLBACK");
+    check([](int g) { return g == 20 ? 100000 : 0; });
 }
