@@ -32,6 +32,9 @@ class TBuffer {
     virtual void Write(uint8_t* block);
     virtual bool IsEqualTo(const TBuffer& other) const;
     virtual bool IsEqualToBuffer(const void* bytes) const;
+    // Asked for again by most lookups (an index branch page): recycling
+    // passes it over once before taking it.
+    virtual bool KeepLonger() const { return false; }
 
     void SetNumber(int32_t number) { number_ = number; }
     // Reallocates when the size changes.
@@ -74,6 +77,8 @@ class TBuffer {
     // The victim search went past it (changed or in use) and does not look
     // at it again until it is used, released or written.
     bool passed_ = false;
+    // KeepLonger's one pass is used up; a hit gives it back.
+    bool spared_ = false;
 };
 
 }  // namespace qdb

@@ -179,10 +179,19 @@ void TBufferedFile::MoveToFirstBuffer(TBuffer* buffer) {
 TBuffer* TBufferedFile::FindBufferToDelete() {
     for (;;) {
         const bool fromTail = !passedTop_;
-        for (TBuffer* b = fromTail ? mruTail_ : passedTop_->previous_; b; b = b->previous_) {
-            if (!b->Dirty && b->useCount_ == 0) return b;
-            b->passed_ = true;
-            passedTop_ = b;
+        TBuffer* b = fromTail ? mruTail_ : passedTop_->previous_;
+        while (b) {
+            TBuffer* before = b->previous_;
+            if (!b->Dirty && b->useCount_ == 0) {
+                if (b->spared_ || b == mruHead_ || !b->KeepLonger()) return b;
+                // Goes to the head, where this search meets it again last.
+                b->spared_ = true;
+                MoveToFirstBuffer(b);
+            } else {
+                b->passed_ = true;
+                passedTop_ = b;
+            }
+            b = before;
         }
         if (fromTail) return nullptr;
         ForgetPassedBuffers();
@@ -233,6 +242,7 @@ bool TBufferedFile::GetBuffer(TCursorFileServices* cursor, uint8_t kind, int32_t
     if (!FindFirstBuffer(number, found)) found = Lookup(number);
     if (found) {
         MoveToFirstBuffer(found);
+        found->spared_ = false;
         ++cacheHits_;
     } else {
         // Before reading from the file make sure what we read is current;
@@ -284,6 +294,7 @@ TBuffer* TBufferedFile::ClearLastBuffer(uint8_t kind, int32_t number, int32_t re
     }
     if (HashErase(victim->number_) != victim) RaiseCorrupt();
     MoveToFirstBuffer(victim);
+    victim->spared_ = false;
     if (readBytes > 0) victim->readOverwrites_ = std::min(victim->size_, readBytes);
     victim->Initialize(kind);
     victim->SetNumber(number);
@@ -291,6 +302,19 @@ TBuffer* TBufferedFile::ClearLastBuffer(uint8_t kind, int32_t number, int32_t re
 }
 
 // --- Reading ---------------------------------------------------------------------------------
+
+int32_t TBufferedFile::ReadBlocksUncached(int32_t number, int32_t count, uint8_t* bytes) {
+    if (number < 1 || count < 1) return 0;
+    int32_t got;
+    {
+        TEngineFileLock lock(*this);
+        Seek(BlockOffset(number), kSeekFromStart);
+        got = Read(bytes, count * GetIOBlockSize(), true);
+    }
+    ++reads_;
+    bytesRead_ += got;
+    return got;
+}
 
 TBuffer* TBufferedFile::ReadBuffers(uint8_t kind, int32_t number, int32_t count, uint8_t direction) {
     ++cacheMisses_;
@@ -420,9 +444,10 @@ void TBufferedFile::DropBuffers(const std::unordered_set<TBuffer*>& victims) {
         DeleteBuffer(victim);
         if (HashErase(victim->number_) != victim) RaiseCorrupt();
     }
-    pool_.erase(std::remove_if(pool_.begin(), pool_.end(),
-                               [&](const std::unique_ptr<TBuffer>& b) { return victims.count(b.get()) != 0; }),
-                pool_.end());
+    pool_.erase(
+        std::remove_if(pool_.begin(), pool_.end(),
+                       [&](const std::unique_ptr<TBuffer>& b) { return victims.count(b.get()) != 0; }),
+        pool_.end());
 }
 
 void TBufferedFile::DiscardBuffersFrom(int32_t number) {

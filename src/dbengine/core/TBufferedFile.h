@@ -98,6 +98,10 @@ class TBufferedFile : public TEngineFile {
     void DiscardBuffersFrom(int32_t number);
     // Shrinks the cache back to CalculateCapacity.
     void AdjustBuffers();
+    // Reads count blocks from block number on straight into bytes, passing
+    // the cache by (whose changed blocks the caller must prefer); the bytes
+    // that arrived.
+    int32_t ReadBlocksUncached(int32_t number, int32_t count, uint8_t* bytes);
 
     // Header size + blocks used * block size.
     int64_t GetFileSize();

@@ -27,16 +27,16 @@
 
 #include "dbengine/core/TDataDirectory.h"
 #include "dbengine/core/TableFileServices.h"
-#include "dbengine/cursor/storage/TBlobBuffer.h"
 #include "dbengine/cursor/TFilter.h"
 #include "dbengine/cursor/TRemoteCursorRequests.h"
+#include "dbengine/cursor/storage/TBlobBuffer.h"
 #include "dbengine/cursor/storage/TRecord.h"
 #include "dbengine/cursor/storage/TableFileHeaders.h"
 #include "dbengine/util/QdbMD5.h"
 #include "dbengine/util/QdbStrings.h"
-#include "dbengine/util/TLocaleStringList.h"
 #include "dbengine/util/TFieldDefinition.h"
 #include "dbengine/util/TIndexDefinition.h"
+#include "dbengine/util/TLocaleStringList.h"
 #include "dbengine/util/TRecordsBitmap.h"
 #include "dbengine/util/TSafeObject.h"
 #include "dbengine/util/expr/ExpRecordSource.h"
@@ -436,6 +436,14 @@ class TDataCursor : public TSafeObject,
     void AppendRecord(uint8_t* record, bool reposition = true, bool computeHash = true,
                       bool skipKeyCheck = false, bool keepAutoIncrement = false,
                       bool keepOriginalNumber = false);
+    // A statement's temporary result table, filled by the statement alone:
+    // appends with neither undo journal nor record lock and repositions once,
+    // at EndResultAppend. Answers false, appending nothing, for a table that
+    // needs the full write (shared, in a transaction, filtered, with BLOBs or
+    // triggers); the caller then uses AppendRecord. A failure leaves the table
+    // to be dropped with the statement.
+    bool AppendResultRecord(uint8_t* record, bool computeHash = true);
+    void EndResultAppend();
     void ModifyRecord(uint8_t* record, bool unlockAfterwards = true, bool reposition = true,
                       bool skipKeyCheck = false);
     void DeleteRecord(uint8_t* record, bool reposition = true);
@@ -605,9 +613,9 @@ class TDataCursor : public TSafeObject,
     // session knows it (a closed one asks through the session's prompt).
     TDataHeader GetDataHeader(std::string& password);
     // Open cursor: new header values; the digest follows the password.
-    void UpdateDataHeader(int32_t localeID, uint16_t userMajorVersion, uint16_t userMinorVersion, bool encrypted,
-                          std::string_view password, std::string_view description, int32_t indexPageSize,
-                          int32_t blobBlockSize, int32_t lastAutoIncValue);
+    void UpdateDataHeader(int32_t localeID, uint16_t userMajorVersion, uint16_t userMinorVersion,
+                          bool encrypted, std::string_view password, std::string_view description,
+                          int32_t indexPageSize, int32_t blobBlockSize, int32_t lastAutoIncValue);
     // The index becomes empty under the new definition.
     void SetIndexDefinition(uint8_t index, const TIndexDefinition& definition);
     // Name, field list and descending flags only; the index keeps its pages.
@@ -733,14 +741,15 @@ class TDataCursor : public TSafeObject,
     // --- Delimited text ----------------------------------------------------------------
     // Appends one record per line of the file; a null column entry skips that
     // value. With headers the first line names the columns. Returns the count.
-    int32_t ImportTable(std::string_view fileName, char delimiter, std::span<const TFieldDefinition* const> fields,
-                        const std::string& dateFormat, const std::string& timeFormat, char decimalSeparator,
-                        bool withHeaders);
+    int32_t ImportTable(std::string_view fileName, char delimiter,
+                        std::span<const TFieldDefinition* const> fields, const std::string& dateFormat,
+                        const std::string& timeFormat, char decimalSeparator, bool withHeaders);
     // Writes the view's records, one line each; an existing file is replaced only
     // with replaceExisting, and only after the whole text was written.
-    int32_t ExportTable(std::string_view fileName, char delimiter, std::span<const TFieldDefinition* const> fields,
-                        const std::string& dateFormat, const std::string& timeFormat, char decimalSeparator,
-                        bool withHeaders, bool replaceExisting = false);
+    int32_t ExportTable(std::string_view fileName, char delimiter,
+                        std::span<const TFieldDefinition* const> fields, const std::string& dateFormat,
+                        const std::string& timeFormat, char decimalSeparator, bool withHeaders,
+                        bool replaceExisting = false);
 
     // --- Table streams -------------------------------------------------------------------
     // Mode 0: the view's records; mode 1: the same with their number, ID and hash.
@@ -760,7 +769,8 @@ class TDataCursor : public TSafeObject,
     // 2 retry, 3 skip.
     using TCacheErrorCallback = void(uint32_t context, int32_t originalNumber, uint16_t recordSize,
                                      const uint8_t* newRecord, const uint8_t* oldRecord,
-                                     const std::exception& error, uint8_t kind, bool retrying, uint8_t& action);
+                                     const std::exception& error, uint8_t kind, bool retrying,
+                                     uint8_t& action);
     // Creates the cache on first use and fills it again from the view.
     TDataCursor* GetCachedUpdatesCursor();
     void PopulateCachedUpdates();
@@ -790,18 +800,19 @@ class TDataCursor : public TSafeObject,
     const TCharSet& GetTextSpaceChars();
     const TCharSet& GetTextIncludeChars();
     // The words of the text after the engine's filter hook, through its word splitter.
-    void CreateWordsList(std::string_view tableName, std::string_view fieldName, bool wildcard, bool countMode,
-                         TLocaleStringList& wordList, const char* text, int32_t length);
+    void CreateWordsList(std::string_view tableName, std::string_view fieldName, bool wildcard,
+                         bool countMode, TLocaleStringList& wordList, const char* text, int32_t length);
     // Every non-stop word of the search text occurs in the text ("*" ends a prefix).
-    bool TextSearch(uint16_t fieldNumber, std::string_view fieldName, const char* searchText, int32_t searchLength,
-                    const char* text, int32_t length) override;
+    bool TextSearch(uint16_t fieldNumber, std::string_view fieldName, const char* searchText,
+                    int32_t searchLength, const char* text, int32_t length) override;
     // The occurrences in the text of the search text's non-stop words and prefixes.
     int32_t TextOccurs(uint16_t fieldNumber, std::string_view fieldName, const char* searchText,
                        int32_t searchLength, const char* text, int32_t length) override;
     // Word conditions and LASTAUTOINC of filters reach the cursor through their field tokens.
     std::string GetQualifierName() const override { return tableName_; }
     // The 68-byte key of a word of the field in a record of the word index.
-    static void BuildTextKey(uint16_t fieldNumber, std::string_view upperWord, int32_t recordID, uint8_t* key);
+    static void BuildTextKey(uint16_t fieldNumber, std::string_view upperWord, int32_t recordID,
+                             uint8_t* key);
     // --- Word index upkeep (TDataCursor_TextIndexUpkeep.cpp) ----------------------------
     // Index 31 keeps a key per word of each text-indexed string or memo field;
     // the record writes call these under their write lock and journal.
@@ -812,8 +823,8 @@ class TDataCursor : public TSafeObject,
                           const std::string& text);
     void RemoveTextKeyValues(const TFieldDefinition& field, int32_t recordID, const std::string& text);
     // True when a key was removed or added.
-    bool ModifyTextKeyValues(const TFieldDefinition& field, const std::string& newText, const std::string& oldText,
-                             int32_t newID, int32_t oldID, int32_t recordNumber);
+    bool ModifyTextKeyValues(const TFieldDefinition& field, const std::string& newText,
+                             const std::string& oldText, int32_t newID, int32_t oldID, int32_t recordNumber);
     bool VerifyTextKeyValues(const TFieldDefinition& field, int32_t recordNumber, int32_t recordID,
                              const std::string& text);
     void AddTextIndexes(const uint8_t* record, int32_t recordNumber);
@@ -846,8 +857,8 @@ class TDataCursor : public TSafeObject,
     void DropFilter(TFilter* handle, bool localOnly = false);
     void ActivateFilter(TFilter* handle);
     void DeactivateFilter(TFilter* handle);
-    void ResetFilter(TFilter* handle, const uint8_t* record, void* callbackData, TExpFieldCallback fieldCallback,
-                     uint32_t localeId);
+    void ResetFilter(TFilter* handle, const uint8_t* record, void* callbackData,
+                     TExpFieldCallback fieldCallback, uint32_t localeId);
     // Flags only: the caller recomputes the bitmaps.
     void ActivateAllFilters();
     void DeactivateAllFilters();
@@ -910,7 +921,8 @@ class TDataCursor : public TSafeObject,
     static TExpToken* CompareCosts(TExpToken* a, TExpToken* b, bool useCosts);
     // Makes the index with the field first (the shortest key wins) current.
     bool ChangeToIndexForFields(uint16_t fieldNumber, bool caseInsensitive, bool anyCase);
-    int32_t GetOptimizationCount(TExpOperator op, TExpToken* field, uint16_t partialLength, TExpToken* constant);
+    int32_t GetOptimizationCount(TExpOperator op, TExpToken* field, uint16_t partialLength,
+                                 TExpToken* constant);
     int32_t GetTextSearchOptimizationCount(uint16_t fieldNumber, std::string_view fieldName, const char* text,
                                            int32_t length);
     // The current index position, restored when the scope ends.
@@ -948,7 +960,18 @@ class TDataCursor : public TSafeObject,
     int32_t CountIndexedRecords(const uint8_t* low, const uint8_t* high);
     // The physical numbers of those records in key order, without a bitmap
     // (TDataCursor_IndexSeek.cpp); a read operation of its own.
+    // A walk starts in the leaf where the last one ended when the range lies
+    // inside it and the index is unchanged since: keys sought in ascending
+    // order then skip the descent from the root.
     void CollectIndexedRecords(const uint8_t* low, const uint8_t* high, std::vector<int32_t>& records);
+    void ForgetCollectLeaf() { collectLeaf_ = 0; }
+    // GetPhysicalRecord reading forward for a join's seek: records the cache
+    // does not hold come from a window of neighbouring records read from the
+    // file in one go and kept while the data file is unchanged, so that the
+    // few records wanted of a stretch do not each pull a read-ahead through
+    // the cache. ForgetSeekWindow drops it.
+    uint16_t GetSeekRecord(int32_t number, uint8_t* buffer);
+    void ForgetSeekWindow() { seekWindowCount_ = 0; }
     // In physical order: moves to the slot of that number and copies it, deleted
     // or not (read ahead forward when asked); QDB_NOCURRREC when there is none.
     uint16_t GetPhysicalRecord(int32_t number, uint8_t* buffer, bool readAhead);
@@ -977,11 +1000,11 @@ class TDataCursor : public TSafeObject,
     // --- Remote forms of maintenance, streams and BLOBs (TDataCursor_RemoteMaintenance.cpp,
     // TDataCursor_RemoteBlobs.cpp): the operations above call these first on a cursor
     // of a remote session, after their own checks.
-    void RemoteCreateTable(int32_t localeID, uint16_t userMajorVersion, uint16_t userMinorVersion, bool encrypted,
-                           std::string_view password, std::string_view description, int32_t indexPageSize,
-                           int32_t blobBlockSize, int32_t lastAutoIncValue, bool overwrite, uint16_t fieldCount,
-                           TFieldDefinition* fields, uint8_t indexCount, TIndexDefinition* indexes,
-                           bool openAfterCreate);
+    void RemoteCreateTable(int32_t localeID, uint16_t userMajorVersion, uint16_t userMinorVersion,
+                           bool encrypted, std::string_view password, std::string_view description,
+                           int32_t indexPageSize, int32_t blobBlockSize, int32_t lastAutoIncValue,
+                           bool overwrite, uint16_t fieldCount, TFieldDefinition* fields, uint8_t indexCount,
+                           TIndexDefinition* indexes, bool openAfterCreate);
     void RemoteDeleteTable();
     void RemoteRenameTable(std::string_view newName);
     void RemoteEmptyTable();
@@ -1005,8 +1028,8 @@ class TDataCursor : public TSafeObject,
     bool RemoteRepairTable(bool verifyOnly, bool fixBlobSignatures, bool sendProgress, bool sendLog,
                            bool forceIndexRebuild);
     void RemoteUpgradeTable(bool sendProgress, bool sendLog);
-    int32_t RemoteOpenBlob(uint16_t field, uint8_t* record, bool noRemoteRequest, bool temporary, bool physical,
-                           uint8_t mode);
+    int32_t RemoteOpenBlob(uint16_t field, uint8_t* record, bool noRemoteRequest, bool temporary,
+                           bool physical, uint8_t mode);
     void RemoteFreeBlob(uint16_t field, uint8_t* record, bool physical);
     void RemoteFreeAllBlobs(bool all, bool noRemoteRequest);
     // After a record write succeeded: the values it saved are closed and the
@@ -1204,6 +1227,20 @@ class TDataCursor : public TSafeObject,
     // The delete under way removes the record this cursor was editing.
     bool deleteEndsEdit_ = false;
     void RepositionAfterWrite(bool reposition);
+    // The leaf where the last CollectIndexedRecords ended, its index and the
+    // index file's update stamp then; 0 for none.
+    int32_t collectLeaf_ = 0;
+    uint8_t collectLeafIndex_ = 0;
+    uint32_t collectLeafStamp_ = 0;
+    bool StartAtCollectLeaf(const uint8_t* low, TPage*& page, int32_t& position, bool& restart);
+    std::vector<uint8_t> seekWindow_;
+    int32_t seekWindowFirst_ = 0;
+    int32_t seekWindowCount_ = 0;
+    uint32_t seekWindowStamp_ = 0;
+    std::unique_ptr<TRecord> seekWindowRecord_;
+    bool FillSeekWindow(int32_t number);
+    // Records appended by AppendResultRecord since the last EndResultAppend.
+    bool resultAppendPending_ = false;
 
     // The remote branches (TDataCursor_Remote*.cpp).
     std::unique_ptr<TRemoteCursorRequests> remote_;
@@ -1227,7 +1264,8 @@ class TDataCursor : public TSafeObject,
     void RemoteDeleteRecordBlock(int32_t count, int32_t& deleted, uint8_t* records, const uint8_t* bookmarks);
     bool RemoteSetToBookmark(const uint8_t* bookmark, bool acceptNearest, bool changeDetectionDone);
     void RemoteCancelRecord();
-    bool RemoteFlagRequest(uint16_t code, const std::vector<uint8_t>& flags, const int32_t* number, bool answers);
+    bool RemoteFlagRequest(uint16_t code, const std::vector<uint8_t>& flags, const int32_t* number,
+                           bool answers);
     void RemoteUnlockRecord(int32_t recordNumber);
     void RemoteLockTable();
     uint64_t RemoteTableSize();

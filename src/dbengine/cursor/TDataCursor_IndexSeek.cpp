@@ -2,19 +2,44 @@
 // afford a bitmap of every record per lookup: a key-range walk of the current
 // index that collects record numbers instead of setting bits, and the read of
 // one record by its physical number.
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
+#include "dbengine/core/EngineErrorCodes.h"
 #include "dbengine/cursor/TDataCursor.h"
 #include "dbengine/cursor/TDataCursorInternal.h"
 #include "dbengine/cursor/storage/TDataFile.h"
 #include "dbengine/cursor/storage/TIndexFile.h"
 #include "dbengine/cursor/storage/TTableFiles.h"
-#include "dbengine/core/EngineErrorCodes.h"
 
 namespace qdb {
 
-void TDataCursor::CollectIndexedRecords(const uint8_t* low, const uint8_t* high, std::vector<int32_t>& records) {
+// The first key not below low is in the remembered leaf when the leaf's first
+// key is below low and its last is not: leaves hold the keys in order.
+bool TDataCursor::StartAtCollectLeaf(const uint8_t* low, TPage*& page, int32_t& position, bool& restart) {
+    page = nullptr;
+    if (collectLeaf_ == 0 || collectLeafIndex_ != indexPos_ ||
+        collectLeafStamp_ != uint32_t(IndexFile().GetLastUpdateStamp()))
+        return false;
+    if (!ReadIndexPage(collectLeaf_, page, restart)) {
+        page = nullptr;
+        return false;
+    }
+    const int32_t count = page->GetNumberOfKeys();
+    if (!page->IsLeaf() || count == 0 || CompareKeys(page->GetKey(1), low, keySize_) >= 0 ||
+        CompareKeys(page->GetKey(count), low, keySize_) < 0) {
+        ReleasePage(page);
+        return false;
+    }
+    bool equal = false;
+    position = LastEntryNotAbove(*page, low, keySize_, equal);
+    if (!equal && CompareKeys(page->GetKey(position), low, keySize_) < 0) ++position;
+    return true;
+}
+
+void TDataCursor::CollectIndexedRecords(const uint8_t* low, const uint8_t* high,
+                                        std::vector<int32_t>& records) {
     TReadOperation operation(*this);
     records.clear();
     if (CompareKeys(low, high, keySize_) > 0) return;
@@ -23,7 +48,10 @@ void TDataCursor::CollectIndexedRecords(const uint8_t* low, const uint8_t* high,
         TPage* page = nullptr;
         int32_t position = 0, keyNumber = 0;
         bool restart = false, equal = false;
-        if (DescendTo(low, TDescent::LowerBound, page, position, keyNumber, restart, equal)) {
+        bool found = StartAtCollectLeaf(low, page, position, restart);
+        if (!found && !restart)
+            found = DescendTo(low, TDescent::LowerBound, page, position, keyNumber, restart, equal);
+        if (found) {
             bool more = CompareKeys(page->GetKey(position), low, keySize_) >= 0;
             while (more && CompareKeys(page->GetKey(position), high, keySize_) <= 0) {
                 records.push_back(page->GetRecordNumber(position));
@@ -31,7 +59,15 @@ void TDataCursor::CollectIndexedRecords(const uint8_t* low, const uint8_t* high,
                 more = ScanForward(page, keyNumber, position, restart, moved);
             }
         }
-        if (page) ReleasePage(page);
+        collectLeaf_ = 0;
+        if (page) {
+            if (!restart && page->IsLeaf()) {
+                collectLeaf_ = page->Number();
+                collectLeafIndex_ = indexPos_;
+                collectLeafStamp_ = uint32_t(IndexFile().GetLastUpdateStamp());
+            }
+            ReleasePage(page);
+        }
         if (!restart) return;
         records.clear();
     }
@@ -47,6 +83,59 @@ uint16_t TDataCursor::GetPhysicalRecord(int32_t number, uint8_t* buffer, bool re
     ReadSlot(number, readAhead ? kDirectionForward : kDirectionNone);
     std::memcpy(buffer, currentRecord_->Data(), recordSize_);
     return 0;
+}
+
+namespace {
+
+// What one window read fetches at most.
+constexpr int32_t kSeekWindowBytes = 65536;
+
+}  // namespace
+
+bool TDataCursor::FillSeekWindow(int32_t number) {
+    seekWindowCount_ = 0;
+    // As a miss of the cache does: a changed table empties the caches first.
+    if (InternalReadLockTable()) return false;
+    TDataFile& file = DataFile();
+    const int32_t blockSize = file.GetIOBlockSize();
+    if (blockSize <= 0) return false;
+    const int32_t count =
+        std::clamp(kSeekWindowBytes / blockSize, 1, std::max(1, file.GetIOBlocksUsed() - number + 1));
+    seekWindow_.resize(size_t(count) * size_t(blockSize));
+    const int32_t arrived = file.ReadBlocksUncached(number, count, seekWindow_.data()) / blockSize;
+    if (arrived < 1) return false;
+    seekWindowFirst_ = number;
+    seekWindowCount_ = arrived;
+    seekWindowStamp_ = uint32_t(file.GetLastUpdateStamp());
+    return true;
+}
+
+uint16_t TDataCursor::GetSeekRecord(int32_t number, uint8_t* buffer) {
+    if (remote_ || !dataTable_ || InCachedUpdates) return GetPhysicalRecord(number, buffer, true);
+    {
+        TReadOperation operation(*this);
+        TDataFile& file = DataFile();
+        if (!IndexOrder() && number >= 1 && number <= file.GetIOBlocksUsed() &&
+            file.CachedBuffer(number) == nullptr) {
+            const bool held = seekWindowCount_ > 0 &&
+                              seekWindowStamp_ == uint32_t(file.GetLastUpdateStamp()) &&
+                              number >= seekWindowFirst_ && number < seekWindowFirst_ + seekWindowCount_;
+            if (held || FillSeekWindow(number)) {
+                if (!seekWindowRecord_) seekWindowRecord_ = CreateRecord();
+                TRecord& record = *seekWindowRecord_;
+                record.Read(seekWindow_.data() +
+                            size_t(number - seekWindowFirst_) * size_t(file.GetIOBlockSize()));
+                isBOF_ = isEOF_ = false;
+                currentPhysicalRecord_ = number;
+                const int32_t size = std::min<int32_t>(record.Size(), currentRecord_->Size());
+                std::memcpy(currentRecord_->Data(), record.Data(), size_t(size));
+                currentRecord_->SetNumber(number);
+                std::memcpy(buffer, currentRecord_->Data(), recordSize_);
+                return 0;
+            }
+        }
+    }
+    return GetPhysicalRecord(number, buffer, true);
 }
 
 }  // namespace qdb

@@ -88,12 +88,9 @@ void ResetNextFilterToken(TExpToken* token, const uint8_t* record, void* callbac
                 ResetNextFilterToken(argument, record, callbackData, fieldCallback, localeId);
             break;
         case etCONST:
-            if (token->SourceExpression) {
-                TExpToken* value = EvaluateConstant(*token, token->SourceExpression, nullptr, callbackData,
-                                                    fieldCallback, localeId);
-                token->CopyValue(*value);
-                FreeExpressionTokens(value);
-            }
+            if (token->SourceExpression)
+                AssignEvaluatedConstant(*token, token->SourceExpression, nullptr, callbackData, fieldCallback,
+                                        localeId);
             break;
         default:
             break;

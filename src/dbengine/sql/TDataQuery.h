@@ -552,6 +552,10 @@ class TDataQuery : public TSqlQueryServices, public TExpSubSelectSource {
     // The key of the last row a sorted TOP keeps, once the table holds TOP rows.
     std::vector<uint8_t> topWorstKey_;
     std::vector<uint8_t> topRowKey_;
+    // A sorted TOP on one integer column compares the numbers themselves.
+    TResultField* topInteger_ = nullptr;
+    int32_t topWorstValue_ = 0;
+    bool topWorstNull_ = false;
 
     // --- SELECT execution (TDataQuery_SelectRun.cpp) ----------------------------------------
     // The driver's SELECT branch after the common preparation; false when aborted.
@@ -569,7 +573,11 @@ class TDataQuery : public TSqlQueryServices, public TExpSubSelectSource {
     bool HavingRecord(uint8_t* record);
     bool HitMaxRows(int32_t rows) const;
     void AddTopRow(uint8_t* row);
+    // Appends row to the result table the fast way where the table allows it;
+    // ResultCursor->EndResultAppend closes a run of such appends.
+    void AppendResultRow(uint8_t* row, bool computeHash = true);
     std::vector<bool> TopKeyColumns() const;
+    TResultField* TopIntegerColumn() const;
     // False when the row's ORDER BY key, built in keyRow from keyColumns alone,
     // does not sort before the last row a full TOP table keeps.
     bool BeatsTopWorst(uint8_t* keyRow, const std::vector<bool>& keyColumns);

@@ -33,6 +33,14 @@ namespace {
 constexpr size_t kSelectValueBufferSize = 1024;
 using TValueBuffer = std::array<uint8_t, kSelectValueBufferSize>;
 
+// Adds the bytes to the set when they are new; a repeat costs no allocation.
+bool AddIfNew(std::unordered_set<std::string>& set, std::string& probe, const void* bytes, size_t size) {
+    probe.assign(static_cast<const char*>(bytes), size);
+    if (set.find(probe) != set.end()) return false;
+    set.insert(probe);
+    return true;
+}
+
 bool IsIntegral(uint8_t type) {
     switch (type) {
         case NativeType::SmallInt:
@@ -275,7 +283,8 @@ void TDataQuery::PopulateResultRecord(uint8_t* record, const std::vector<bool>* 
     TValueBuffer value{};
     for (auto& field : ResultFields) {
         if (field->Expression || field->AggregateExpression) continue;
-        if (only != nullptr && (field->ResultFieldNo >= only->size() || !(*only)[field->ResultFieldNo])) continue;
+        if (only != nullptr && (field->ResultFieldNo >= only->size() || !(*only)[field->ResultFieldNo]))
+            continue;
         TSourceTable* table = field->SourceTable;
         if (table == nullptr || !table->Cursor) continue;
         const uint16_t fieldNo = field->ResultFieldNo;
@@ -608,7 +617,8 @@ std::vector<bool> TDataQuery::TopKeyColumns() const {
         for (const auto& field : ResultFields)
             if (field->ResultFieldNo == item->ColumnNo) found = field.get();
         if (found == nullptr || found->Expression || found->AggregateExpression || found->CountStar ||
-            found->Calculation != rcNone || found->SourceTable == nullptr || found->ResultType == NativeType::Blob)
+            found->Calculation != rcNone || found->SourceTable == nullptr ||
+            found->ResultType == NativeType::Blob)
             return {};
         if (columns.size() <= item->ColumnNo) columns.resize(size_t(item->ColumnNo) + 1, false);
         columns[item->ColumnNo] = true;
@@ -616,13 +626,38 @@ std::vector<bool> TDataQuery::TopKeyColumns() const {
     return columns;
 }
 
+// The one ascending integer column a sorted TOP orders by, copied from its
+// source: its keys order as the numbers do, blanks first.
+TResultField* TDataQuery::TopIntegerColumn() const {
+    if (OrderByFields.size() != 1 || OrderByFields.front()->Descending) return nullptr;
+    for (const auto& field : ResultFields) {
+        if (field->ResultFieldNo != OrderByFields.front()->ColumnNo) continue;
+        if (field->ResultType != NativeType::Integer || field->SourceTable == nullptr ||
+            !field->SourceTable->Cursor)
+            return nullptr;
+        const TFieldDefinition* source =
+            field->SourceTable->Cursor->GetFieldDefinitionByNumber(field->SourceFieldNo);
+        return source != nullptr && source->DataType == NativeType::Integer ? field.get() : nullptr;
+    }
+    return nullptr;
+}
+
 bool TDataQuery::BeatsTopWorst(uint8_t* keyRow, const std::vector<bool>& keyColumns) {
     if (topWorstKey_.size() != kMaxKeySize || keyColumns.empty()) return true;
     TDataCursor& result = *ResultCursor;
     if (!result.GetIndexName().empty()) return true;
+    if (topInteger_ != nullptr) {
+        TSourceTable& table = *topInteger_->SourceTable;
+        int32_t value = 0;
+        bool isNull = table.EOF_ || table.BOF;
+        if (!isNull)
+            table.Cursor->GetField(topInteger_->SourceFieldNo, table.RecordBuffer.data(), &value, isNull);
+        if (isNull) return !topWorstNull_;
+        return !topWorstNull_ && value < topWorstValue_;
+    }
     result.InitRecord(keyRow);
     PopulateResultRecord(keyRow, &keyColumns);
-    topRowKey_.assign(kMaxKeySize, 0);
+    if (topRowKey_.size() != kMaxKeySize) topRowKey_.assign(kMaxKeySize, 0);
     result.GetKeyValues(keyRow, topRowKey_.data());
     const uint16_t length = result.GetKeyPrefixLength(int32_t(OrderByFields.size()));
     return result.CompareKeys(topRowKey_.data(), topWorstKey_.data(), length) < 0;
@@ -665,6 +700,10 @@ void TDataQuery::AddTopRow(uint8_t* row) {
         if (result.GetPriorRecord(last.data()) == 0) {
             topWorstKey_.assign(kMaxKeySize, 0);
             result.GetKeyValues(last.data(), topWorstKey_.data());
+            if (topInteger_ != nullptr) {
+                topWorstValue_ = 0;
+                result.GetField(topInteger_->ResultFieldNo, last.data(), &topWorstValue_, topWorstNull_);
+            }
         }
     }
     if (!previous.empty()) result.SetIndexName(previous);
@@ -680,6 +719,11 @@ void TDataQuery::TrimToTop() {
         if (result.GetPriorRecord(record.data()) != 0) break;
         result.DeleteRecord(record.data(), true);
     }
+}
+
+void TDataQuery::AppendResultRow(uint8_t* row, bool computeHash) {
+    TDataCursor& result = *ResultCursor;
+    if (!result.AppendResultRecord(row, computeHash)) result.AppendRecord(row, true, computeHash, true, true);
 }
 
 // --- The row walk --------------------------------------------------------------------------------
@@ -745,9 +789,11 @@ bool TDataQuery::ExecuteSelectQuery() {
         distinctMerge(MergeType) || (MergeType == mtNone && !MergeQueries.empty() &&
                                      distinctMerge(MergeQueries.front()->MergeType) && !BlobResultColumns);
     std::unordered_set<std::string> seen;
+    std::string probe;
     const size_t fieldArea = size_t(result.GetPhysicalRecordSize()) - RecordHeaderSize;
     // Rows dropped as repeats still count as seen: the shortcut only serves plain TOP.
     const std::vector<bool> keyColumns = sortedTop && !dropRepeats ? TopKeyColumns() : std::vector<bool>();
+    topInteger_ = keyColumns.empty() ? nullptr : TopIntegerColumn();
     std::vector<uint8_t> keyRow(keyColumns.empty() ? 0 : row.size());
     int32_t rows = 0;
     return WalkRows(*this, [&] {
@@ -759,13 +805,11 @@ bool TDataQuery::ExecuteSelectQuery() {
         result.InitRecord(row.data());
         PopulateResultRecord(row.data());
         if (CalculatedColumns) EvaluateResultFields(row.data());
-        if (dropRepeats &&
-            !seen.emplace(reinterpret_cast<const char*>(row.data()) + RecordHeaderSize, fieldArea).second)
-            return true;
+        if (dropRepeats && !AddIfNew(seen, probe, row.data() + RecordHeaderSize, fieldArea)) return true;
         if (sortedTop)
             AddTopRow(row.data());
         else
-            result.AppendRecord(row.data(), true, true, true, true);
+            AppendResultRow(row.data());
         ++rows;
         return true;
     });
@@ -774,6 +818,7 @@ bool TDataQuery::ExecuteSelectQuery() {
 bool TDataQuery::ExecuteDistinctSelectQuery() {
     TDataCursor& result = *ResultCursor;
     topWorstKey_.clear();
+    topInteger_ = nullptr;
     std::vector<uint8_t> row(result.GetRecordSize());
     if (OrderByIndex && GetMasterSourceTable() != nullptr)
         GetMasterSourceTable()->Cursor->SetIndexPos(OrderIndex);
@@ -782,22 +827,23 @@ bool TDataQuery::ExecuteDistinctSelectQuery() {
     // The rows taken so far, by the bytes of their columns: a row of the same
     // values is dropped.
     std::unordered_set<std::string> seen;
+    std::string probe;
     const size_t fieldArea = size_t(result.GetPhysicalRecordSize()) - RecordHeaderSize;
     const bool done = WalkRows(*this, [&] {
         if (HitMaxRows(rows)) return false;
         result.InitRecord(row.data());
         PopulateResultRecord(row.data());
         if (CalculatedColumns) EvaluateResultFields(row.data());
-        if (!seen.emplace(reinterpret_cast<const char*>(row.data()) + RecordHeaderSize, fieldArea).second)
-            return true;
+        if (!AddIfNew(seen, probe, row.data() + RecordHeaderSize, fieldArea)) return true;
         if (sortedTop) {
             AddTopRow(row.data());
         } else {
-            result.AppendRecord(row.data(), true, true, true, true);
+            AppendResultRow(row.data());
         }
         ++rows;
         return true;
     });
+    result.EndResultAppend();
     TrimToTop();
     result.SetIndexName("");
     return done;
@@ -855,13 +901,14 @@ bool TDataQuery::ExecuteGroupedSelectQuery() {
     const bool finishedHere = inMemory && !RunSumColumns;
     for (auto& record : groups) {
         if (!finishedHere) {
-            result.AppendRecord(record.data(), true, true, true, true);
+            AppendResultRow(record.data());
             continue;
         }
         if (AvgColumns || StdDevColumns) CalculateGroupRecord(record.data());
         if (AggregateExpressions) EvaluateAggregateResultFields(record.data());
-        result.AppendRecord(record.data(), true, true, true, true);
+        AppendResultRow(record.data());
     }
+    result.EndResultAppend();
     if (RunSumColumns) RunSums();
     if (!finishedHere && (AvgColumns || StdDevColumns || AggregateExpressions)) {
         result.SetIndexName("GroupBy");
@@ -998,9 +1045,7 @@ void TDataQuery::ExecuteMerge() {
         // The values already in the result; UNION, INTERSECT and EXCEPT without
         // ALL first make the result so far distinct.
         std::unordered_set<std::string> present;
-        auto hashKey = [](const TMD5Digest& hash) {
-            return std::string(reinterpret_cast<const char*>(hash.data()), hash.size());
-        };
+        std::string probe;
         try {
             if (type == mtUnion || type == mtIntersect || type == mtExcept) {
                 result.SetIndexName("");
@@ -1008,7 +1053,8 @@ void TDataQuery::ExecuteMerge() {
                 std::vector<uint8_t> bookmark(result.GetBookmarkSize());
                 result.SetToBegin();
                 while (result.GetNextRecord(found.data()) == 0) {
-                    if (present.insert(hashKey(result.CalcRecordHash(found.data()))).second) continue;
+                    const TMD5Digest hash = result.CalcRecordHash(found.data());
+                    if (AddIfNew(present, probe, hash.data(), hash.size())) continue;
                     result.GetBookmark(bookmark.data());
                     repeated.push_back(bookmark);
                 }
@@ -1057,7 +1103,7 @@ void TDataQuery::ExecuteMerge() {
                     result.PutField(to, row.data(), value.data());
                 }
                 if (type == mtUnionAll) {
-                    result.AppendRecord(row.data(), true, true, true, true);
+                    AppendResultRow(row.data());
                     continue;
                 }
                 const TMD5Digest hash = result.CalcRecordHash(row.data());
@@ -1066,9 +1112,9 @@ void TDataQuery::ExecuteMerge() {
                     continue;
                 }
                 PutRecordHash(row.data(), hash);
-                if (present.insert(hashKey(hash)).second)
-                    result.AppendRecord(row.data(), true, false, true, true);
+                if (AddIfNew(present, probe, hash.data(), hash.size())) AppendResultRow(row.data(), false);
             }
+            result.EndResultAppend();
             if (type != mtUnion && type != mtUnionAll) {
                 const bool intersect = type == mtIntersect || type == mtIntersectAll;
                 const bool all = type == mtIntersectAll || type == mtExceptAll;
@@ -1091,6 +1137,7 @@ void TDataQuery::ExecuteMerge() {
                 }
             }
         } catch (...) {
+            result.EndResultAppend();
             result.SetIndexName("");
             throw;
         }
@@ -1340,6 +1387,7 @@ bool TDataQuery::ExecuteSelectStatement() {
         done = ExecuteDistinctSelectQuery();
     else
         done = ExecuteSelectQuery();
+    result.EndResultAppend();
     if (done) ExecuteMerge();
     result.ForceRefresh();
     result.SetIndexName("");

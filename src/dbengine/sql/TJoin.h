@@ -88,6 +88,11 @@ class TJoin {
     std::vector<TExpToken*> seekKeys_;    // in the filter's tree
     std::vector<TExpToken*> seekChecks_;  // in the filter's tree
     std::vector<int32_t> seekRecords_;
+    // Kept from row to row so that a seek allocates nothing.
+    std::vector<int32_t> seekFound_;
+    std::vector<int32_t> seekBoth_;
+    std::vector<uint8_t> seekLow_;
+    std::vector<uint8_t> seekHigh_;
     std::ptrdiff_t seekAt_ = -1;
     int32_t lastSeekRead_ = 0;
 };

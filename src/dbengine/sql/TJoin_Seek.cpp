@@ -47,6 +47,8 @@ bool TJoin::StartSeek() {
     if (TargetTable->SeekingJoin != nullptr) return false;
     seekKeys_.clear();
     seekChecks_.clear();
+    cursor.ForgetCollectLeaf();
+    cursor.ForgetSeekWindow();
     if (!CollectSeekTerms(FilterHandle->Expression) || seekKeys_.empty() || !SeekMatches()) {
         seekKeys_.clear();
         seekChecks_.clear();
@@ -83,8 +85,10 @@ bool TJoin::CollectSeekTerms(TExpToken* token) {
 bool TJoin::SeekMatches() {
     TDataCursor& cursor = *TargetTable->Cursor;
     TIndexRestore restore(cursor);
-    std::vector<int32_t> found;
-    std::vector<int32_t> both;
+    std::vector<int32_t>& found = seekFound_;
+    std::vector<int32_t>& both = seekBoth_;
+    std::vector<uint8_t>& low = seekLow_;
+    std::vector<uint8_t>& high = seekHigh_;
     bool first = true;
     for (TExpToken* term : seekKeys_) {
         const TExpToken* field = term->LeftToken.get();
@@ -94,17 +98,22 @@ bool TJoin::SeekMatches() {
         // blank constant gives the range of the blank keys.
         const TFieldDefinition& definition = *cursor.GetPhysicalFieldDefinition(field->FieldNo);
         const bool blank = constant->IsNull;
-        std::vector<uint8_t> low(TDataCursor::kMaxKeyBufferSize, 0);
-        std::vector<uint8_t> high(TDataCursor::kMaxKeyBufferSize, 0);
+        // Keys are compared over the index's key size: only that part is cleared.
+        low.resize(TDataCursor::kMaxKeyBufferSize);
+        high.resize(TDataCursor::kMaxKeyBufferSize);
+        const size_t cleared =
+            std::min<size_t>(TDataCursor::kMaxKeyBufferSize, size_t(cursor.GetKeySize()) + 1);
+        std::fill_n(low.begin(), cleared, uint8_t(0));
+        std::fill_n(high.begin(), cleared, uint8_t(0));
         if (!blank) {
-            PrepareDataForIndex(definition, constant->ValueBuffer.get(), low.data(), cursor.GetIndexCaseInsensitive(),
-                                int32_t(cursor.GetLocaleIDValue()));
+            PrepareDataForIndex(definition, constant->ValueBuffer.get(), low.data(),
+                                cursor.GetIndexCaseInsensitive(), int32_t(cursor.GetLocaleIDValue()));
             low[0] = 1;
         }
         cursor.BuildRangeFromConstant(eoEQ, definition.DataType, GetIndexedSize(definition), 0, low.data(),
                                       high.data(), blank, false);
         cursor.CollectIndexedRecords(low.data(), high.data(), found);
-        std::sort(found.begin(), found.end());
+        if (!std::is_sorted(found.begin(), found.end())) std::sort(found.begin(), found.end());
         if (first) {
             seekRecords_.swap(found);
         } else {
@@ -137,7 +146,8 @@ bool TJoin::ReadSeekRecord(int32_t number, uint8_t* buffer) {
     const bool ahead =
         lastSeekRead_ > 0 && number > lastSeekRead_ && number - lastSeekRead_ <= kSeekReadAheadGap;
     lastSeekRead_ = number;
-    if (cursor.GetPhysicalRecord(number, buffer, ahead) != 0) return false;
+    if ((ahead ? cursor.GetSeekRecord(number, buffer) : cursor.GetPhysicalRecord(number, buffer, false)) != 0)
+        return false;
     // A slot that holds no live record comes back with its status, which the
     // table passes over.
     if (buffer[0] != 0) return true;
@@ -170,6 +180,7 @@ uint16_t TJoin::GetPriorSeekRecord(uint8_t* buffer) {
 }
 
 void TJoin::StopSeek() {
+    if (seeking_ && TargetTable->Cursor) TargetTable->Cursor->ForgetSeekWindow();
     if (seeking_ && TargetTable->SeekingJoin == this) TargetTable->SeekingJoin = nullptr;
     seeking_ = false;
     seekKeys_.clear();

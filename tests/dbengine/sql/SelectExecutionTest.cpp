@@ -3,6 +3,7 @@
 // the result table's place and name, UNION, INTERSECT and EXCEPT.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
@@ -229,6 +230,11 @@ TEST_F(SelectExecution, AggregatesOverNullsAndEdges) {
     Run("INSERT INTO N VALUES (6, 4, 1)");
     Run("INSERT INTO NULLS VALUES (1, 1, NULL)");
     Run("INSERT INTO NULLS VALUES (2, 1, NULL)");
+    // No index on G: a sorted TOP compares its numbers, blanks first.
+    CreateIndexedTable(directory_, "U", fields, {});
+    for (const char* row : {"(1, 5, 0)", "(2, NULL, 0)", "(3, -2, 0)", "(4, 5, 0)", "(5, NULL, 0)",
+                            "(6, 3, 0)", "(7, -2, 0)", "(8, 9, 0)"})
+        Run(std::string("INSERT INTO U VALUES ") + row);
     struct Case {
         const char* sql;
         const char* rows;
@@ -253,6 +259,11 @@ TEST_F(SelectExecution, AggregatesOverNullsAndEdges) {
         // TOP over an unindexed order: ties keep the earlier row.
         {"SELECT K, X FROM N WHERE X IS NOT NULL ORDER BY X DESC TOP 1", "4|7"},
         {"SELECT K, G FROM N ORDER BY G TOP 3", "1|1 / 2|1 / 3|2"},
+        {"SELECT K, G FROM U ORDER BY G TOP 1", "2|null"},
+        {"SELECT K, G FROM U ORDER BY G TOP 3", "2|null / 5|null / 3|-2"},
+        {"SELECT K, G FROM U ORDER BY G TOP 6", "2|null / 5|null / 3|-2 / 7|-2 / 6|3 / 1|5"},
+        {"SELECT K, G FROM U WHERE G IS NOT NULL ORDER BY G TOP 4", "3|-2 / 7|-2 / 6|3 / 1|5"},
+        {"SELECT G, K FROM U ORDER BY G DESC TOP 3", "9|8 / 5|1 / 5|4"},
         // Without ORDER BY the rows come in the key order of the master table.
         {"SELECT X, K FROM N WHERE K > 3", "7|4 / 7|5 / 1|6"},
     };
@@ -445,3 +456,70 @@ TEST_F(SelectExecution, MemoColumnsAreCopiedIntoResults) {
 }
 
 }  // namespace
+
+// A join seeks the target's index for each row and starts in the leaf where
+// the last seek ended when it can: driving keys ascending, descending,
+// repeated, scattered and missing must find the same matches, also where runs
+// of equal keys of a non-unique index cross leaves.
+TEST_F(SelectExecution, JoinSeeksFindEveryMatchWhateverTheOrderOfTheKeys) {
+    const std::vector<TFieldDefinition> target = {Field(1, "K", NativeType::Integer),
+                                                  Field(2, "G", NativeType::Integer)};
+    CreateIndexedTable(directory_, "T", target,
+                       {MakeIndex(target, "", {1}, true), MakeIndex(target, "ByG", {2}, false)}, 1024);
+    const std::vector<TFieldDefinition> driver = {Field(1, "I", NativeType::Integer),
+                                                  Field(2, "W", NativeType::Integer)};
+    CreateIndexedTable(directory_, "D", driver, {MakeIndex(driver, "", {1}, true)});
+    constexpr int kRows = 2000;
+    constexpr int kRun = 7;
+    {
+        TDataCursor cursor(directory_);
+        cursor.SetTableName("T");
+        cursor.OpenCursor();
+        std::vector<uint8_t> row(cursor.GetRecordSize());
+        for (int k = 1; k <= kRows; ++k) {
+            cursor.InitRecord(row.data());
+            SetInt(cursor, row.data(), 1, k);
+            SetInt(cursor, row.data(), 2, k / kRun);
+            cursor.AppendRecord(row.data());
+        }
+    }
+    std::vector<int> keys;
+    for (int w = 0; w <= kRows / kRun; w += 3) keys.push_back(w);
+    for (int w = kRows / kRun; w >= 0; w -= 5) keys.push_back(w);
+    for (int w : {10, 10, 10, 11, 11, 200, 200, 3}) keys.push_back(w);
+    for (int i = 0; i < 60; ++i)
+        keys.push_back(int((uint32_t(i) * 2654435761u) % uint32_t(kRows / kRun + 1)));
+    for (int w : {-1, kRows, kRows / kRun + 1, 0}) keys.push_back(w);
+    {
+        TDataCursor cursor(directory_);
+        cursor.SetTableName("D");
+        cursor.OpenCursor();
+        std::vector<uint8_t> row(cursor.GetRecordSize());
+        for (size_t i = 0; i < keys.size(); ++i) {
+            cursor.InitRecord(row.data());
+            SetInt(cursor, row.data(), 1, int(i + 1));
+            SetInt(cursor, row.data(), 2, keys[i]);
+            cursor.AppendRecord(row.data());
+        }
+    }
+    // K of row k is k plus the shift of its G.
+    auto check = [&](auto shift) {
+        std::vector<std::string> expected;
+        for (size_t i = 0; i < keys.size(); ++i)
+            for (int k = 1; k <= kRows; ++k)
+                if (k / kRun == keys[i])
+                    expected.push_back(std::to_string(i + 1) + "|" + std::to_string(k + shift(k / kRun)));
+        std::vector<std::string> rows = Select("SELECT D.I, T.K FROM D JOIN T ON D.W = T.G");
+        std::sort(rows.begin(), rows.end());
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(rows, expected);
+    };
+    check([](int) { return 0; });
+    // Records changed in the cache and not yet in the file are read as changed.
+    Run("UPDATE T SET K = K + 100000 WHERE G = 20");
+    Run("START TRANSACTION");
+    Run("UPDATE T SET K = K + 10000 WHERE G >= 100");
+    check([](int g) { return g >= 100 ? 10000 : g == 20 ? 100000 : 0; });
+    Run("ROLLBACK");
+    check([](int g) { return g == 20 ? 100000 : 0; });
+}

@@ -55,6 +55,7 @@ class TPage : public TBuffer {
     bool IsLeaf() const { return pageType_ == kPageLeaf || pageType_ == kPageRootLeaf; }
     bool IsBranch() const { return pageType_ == kPageRoot || pageType_ == kPageInterior; }
     bool IsRoot() const { return pageType_ == kPageRoot || pageType_ == kPageRootLeaf; }
+    bool KeepLonger() const override { return IsBranch(); }
     uint16_t GetNumberOfKeys() const { return numberOfKeys_; }
     // Resizes the entry array; new entries are zero.
     void SetNumberOfKeys(uint16_t count);

@@ -31,8 +31,8 @@ void Evaluate(TExpToken* token, const EvalContext& c) {
 // parser and the filter builder always give.
 [[noreturn]] void MissingOperandError(const TExpToken& token) {
     const std::string message = "Internal error: Operand missing after \"" + token.TokenText + "\"";
-    RaiseEngineError(nullptr, QDB_SQLPARSE, {}, {}, {}, {}, {}, {}, ToShortString(message), {}, {}, token.Line,
-                     token.Column);
+    RaiseEngineError(nullptr, QDB_SQLPARSE, {}, {}, {}, {}, {}, {}, ToShortString(message), {}, {},
+                     token.Line, token.Column);
 }
 
 void RequireOperands(const TExpToken& token) {
@@ -221,9 +221,9 @@ void EvaluateExpressionToken(TExpToken* token, const uint8_t* recordBuffer, void
     }
 }
 
-TExpToken* EvaluateConstant(const TExpToken& target, TExpToken* expression, const uint8_t* recordBuffer,
-                            void* callbackData, TExpFieldCallback fieldCallback, uint32_t localeId) {
-    EvaluateExpressionToken(expression, recordBuffer, callbackData, fieldCallback, localeId);
+namespace {
+
+TExpToken* ConstantOfEvaluated(const TExpToken& target, TExpToken* expression) {
     auto constant = std::make_unique<TExpToken>();
     constant->TokenType = etCONST;
     constant->TokenOperator = eoCONST;
@@ -252,6 +252,27 @@ TExpToken* EvaluateConstant(const TExpToken& target, TExpToken* expression, cons
     constant->Scale = target.Scale;
     constant->OutOfRange = outOfRange;
     return constant.release();
+}
+
+}  // namespace
+
+TExpToken* EvaluateConstant(const TExpToken& target, TExpToken* expression, const uint8_t* recordBuffer,
+                            void* callbackData, TExpFieldCallback fieldCallback, uint32_t localeId) {
+    EvaluateExpressionToken(expression, recordBuffer, callbackData, fieldCallback, localeId);
+    return ConstantOfEvaluated(target, expression);
+}
+
+void AssignEvaluatedConstant(TExpToken& target, TExpToken* expression, const uint8_t* recordBuffer,
+                             void* callbackData, TExpFieldCallback fieldCallback, uint32_t localeId) {
+    EvaluateExpressionToken(expression, recordBuffer, callbackData, fieldCallback, localeId);
+    if (expression != nullptr &&
+        (expression->DataType == NativeType::String || expression->DataType == target.DataType)) {
+        target.CopyValue(*expression);
+        return;
+    }
+    TExpToken* value = ConstantOfEvaluated(target, expression);
+    target.CopyValue(*value);
+    FreeExpressionTokens(value);
 }
 
 // --- Record sources -------------------------------------------------------------------------

@@ -58,6 +58,10 @@ bool ConvertConstant(uint8_t srcType, const uint8_t* srcBuffer, uint8_t dstType,
 // type when it is no string.
 TExpToken* EvaluateConstant(const TExpToken& target, TExpToken* expression, const uint8_t* recordBuffer,
                             void* callbackData, TExpFieldCallback fieldCallback, uint32_t localeId);
+// Gives target the value of expression, evaluated for the record, as
+// EvaluateConstant would make it; no token is made when no conversion is due.
+void AssignEvaluatedConstant(TExpToken& target, TExpToken* expression, const uint8_t* recordBuffer,
+                             void* callbackData, TExpFieldCallback fieldCallback, uint32_t localeId);
 
 // Numeric readers: SMALLINT, INTEGER, FLOAT, BCD, WORD, LARGEINT; other types read 0.
 long double ConvertToExtended(uint8_t dataType, const uint8_t* buffer);
