@@ -27,16 +27,16 @@
 
 #include "dbengine/core/TDataDirectory.h"
 #include "dbengine/core/TableFileServices.h"
+#include "dbengine/cursor/storage/TBlobBuffer.h"
 #include "dbengine/cursor/TFilter.h"
 #include "dbengine/cursor/TRemoteCursorRequests.h"
-#include "dbengine/cursor/storage/TBlobBuffer.h"
 #include "dbengine/cursor/storage/TRecord.h"
 #include "dbengine/cursor/storage/TableFileHeaders.h"
 #include "dbengine/util/QdbMD5.h"
 #include "dbengine/util/QdbStrings.h"
+#include "dbengine/util/TLocaleStringList.h"
 #include "dbengine/util/TFieldDefinition.h"
 #include "dbengine/util/TIndexDefinition.h"
-#include "dbengine/util/TLocaleStringList.h"
 #include "dbengine/util/TRecordsBitmap.h"
 #include "dbengine/util/TSafeObject.h"
 #include "dbengine/util/expr/ExpRecordSource.h"
@@ -609,9 +609,9 @@ class TDataCursor : public TSafeObject,
     // session knows it (a closed one asks through the session's prompt).
     TDataHeader GetDataHeader(std::string& password);
     // Open cursor: new header values; the digest follows the password.
-    void UpdateDataHeader(int32_t localeID, uint16_t userMajorVersion, uint16_t userMinorVersion,
-                          bool encrypted, std::string_view password, std::string_view description,
-                          int32_t indexPageSize, int32_t blobBlockSize, int32_t lastAutoIncValue);
+    void UpdateDataHeader(int32_t localeID, uint16_t userMajorVersion, uint16_t userMinorVersion, bool encrypted,
+                          std::string_view password, std::string_view description, int32_t indexPageSize,
+                          int32_t blobBlockSize, int32_t lastAutoIncValue);
     // The index becomes empty under the new definition.
     void SetIndexDefinition(uint8_t index, const TIndexDefinition& definition);
     // Name, field list and descending flags only; the index keeps its pages.
@@ -737,15 +737,14 @@ class TDataCursor : public TSafeObject,
     // --- Delimited text ----------------------------------------------------------------
     // Appends one record per line of the file; a null column entry skips that
     // value. With headers the first line names the columns. Returns the count.
-    int32_t ImportTable(std::string_view fileName, char delimiter,
-                        std::span<const TFieldDefinition* const> fields, const std::string& dateFormat,
-                        const std::string& timeFormat, char decimalSeparator, bool withHeaders);
+    int32_t ImportTable(std::string_view fileName, char delimiter, std::span<const TFieldDefinition* const> fields,
+                        const std::string& dateFormat, const std::string& timeFormat, char decimalSeparator,
+                        bool withHeaders);
     // Writes the view's records, one line each; an existing file is replaced only
     // with replaceExisting, and only after the whole text was written.
-    int32_t ExportTable(std::string_view fileName, char delimiter,
-                        std::span<const TFieldDefinition* const> fields, const std::string& dateFormat,
-                        const std::string& timeFormat, char decimalSeparator, bool withHeaders,
-                        bool replaceExisting = false);
+    int32_t ExportTable(std::string_view fileName, char delimiter, std::span<const TFieldDefinition* const> fields,
+                        const std::string& dateFormat, const std::string& timeFormat, char decimalSeparator,
+                        bool withHeaders, bool replaceExisting = false);
 
     // --- Table streams -------------------------------------------------------------------
     // Mode 0: the view's records; mode 1: the same with their number, ID and hash.
@@ -765,8 +764,7 @@ class TDataCursor : public TSafeObject,
     // 2 retry, 3 skip.
     using TCacheErrorCallback = void(uint32_t context, int32_t originalNumber, uint16_t recordSize,
                                      const uint8_t* newRecord, const uint8_t* oldRecord,
-                                     const std::exception& error, uint8_t kind, bool retrying,
-                                     uint8_t& action);
+                                     const std::exception& error, uint8_t kind, bool retrying, uint8_t& action);
     // Creates the cache on first use and fills it again from the view.
     TDataCursor* GetCachedUpdatesCursor();
     void PopulateCachedUpdates();
@@ -796,19 +794,18 @@ class TDataCursor : public TSafeObject,
     const TCharSet& GetTextSpaceChars();
     const TCharSet& GetTextIncludeChars();
     // The words of the text after the engine's filter hook, through its word splitter.
-    void CreateWordsList(std::string_view tableName, std::string_view fieldName, bool wildcard,
-                         bool countMode, TLocaleStringList& wordList, const char* text, int32_t length);
+    void CreateWordsList(std::string_view tableName, std::string_view fieldName, bool wildcard, bool countMode,
+                         TLocaleStringList& wordList, const char* text, int32_t length);
     // Every non-stop word of the search text occurs in the text ("*" ends a prefix).
-    bool TextSearch(uint16_t fieldNumber, std::string_view fieldName, const char* searchText,
-                    int32_t searchLength, const char* text, int32_t length) override;
+    bool TextSearch(uint16_t fieldNumber, std::string_view fieldName, const char* searchText, int32_t searchLength,
+                    const char* text, int32_t length) override;
     // The occurrences in the text of the search text's non-stop words and prefixes.
     int32_t TextOccurs(uint16_t fieldNumber, std::string_view fieldName, const char* searchText,
                        int32_t searchLength, const char* text, int32_t length) override;
     // Word conditions and LASTAUTOINC of filters reach the cursor through their field tokens.
     std::string GetQualifierName() const override { return tableName_; }
     // The 68-byte key of a word of the field in a record of the word index.
-    static void BuildTextKey(uint16_t fieldNumber, std::string_view upperWord, int32_t recordID,
-                             uint8_t* key);
+    static void BuildTextKey(uint16_t fieldNumber, std::string_view upperWord, int32_t recordID, uint8_t* key);
     // --- Word index upkeep (TDataCursor_TextIndexUpkeep.cpp) ----------------------------
     // Index 31 keeps a key per word of each text-indexed string or memo field;
     // the record writes call these under their write lock and journal.
@@ -819,8 +816,8 @@ class TDataCursor : public TSafeObject,
                           const std::string& text);
     void RemoveTextKeyValues(const TFieldDefinition& field, int32_t recordID, const std::string& text);
     // True when a key was removed or added.
-    bool ModifyTextKeyValues(const TFieldDefinition& field, const std::string& newText,
-                             const std::string& oldText, int32_t newID, int32_t oldID, int32_t recordNumber);
+    bool ModifyTextKeyValues(const TFieldDefinition& field, const std::string& newText, const std::string& oldText,
+                             int32_t newID, int32_t oldID, int32_t recordNumber);
     bool VerifyTextKeyValues(const TFieldDefinition& field, int32_t recordNumber, int32_t recordID,
                              const std::string& text);
     void AddTextIndexes(const uint8_t* record, int32_t recordNumber);
@@ -853,8 +850,8 @@ class TDataCursor : public TSafeObject,
     void DropFilter(TFilter* handle, bool localOnly = false);
     void ActivateFilter(TFilter* handle);
     void DeactivateFilter(TFilter* handle);
-    void ResetFilter(TFilter* handle, const uint8_t* record, void* callbackData,
-                     TExpFieldCallback fieldCallback, uint32_t localeId);
+    void ResetFilter(TFilter* handle, const uint8_t* record, void* callbackData, TExpFieldCallback fieldCallback,
+                     uint32_t localeId);
     // Flags only: the caller recomputes the bitmaps.
     void ActivateAllFilters();
     void DeactivateAllFilters();
@@ -917,8 +914,7 @@ class TDataCursor : public TSafeObject,
     static TExpToken* CompareCosts(TExpToken* a, TExpToken* b, bool useCosts);
     // Makes the index with the field first (the shortest key wins) current.
     bool ChangeToIndexForFields(uint16_t fieldNumber, bool caseInsensitive, bool anyCase);
-    int32_t GetOptimizationCount(TExpOperator op, TExpToken* field, uint16_t partialLength,
-                                 TExpToken* constant);
+    int32_t GetOptimizationCount(TExpOperator op, TExpToken* field, uint16_t partialLength, TExpToken* constant);
     int32_t GetTextSearchOptimizationCount(uint16_t fieldNumber, std::string_view fieldName, const char* text,
                                            int32_t length);
     // The current index position, restored when the scope ends.
@@ -985,11 +981,11 @@ class TDataCursor : public TSafeObject,
     // --- Remote forms of maintenance, streams and BLOBs (TDataCursor_RemoteMaintenance.cpp,
     // TDataCursor_RemoteBlobs.cpp): the operations above call these first on a cursor
     // of a remote session, after their own checks.
-    void RemoteCreateTable(int32_t localeID, uint16_t userMajorVersion, uint16_t userMinorVersion,
-                           bool encrypted, std::string_view password, std::string_view description,
-                           int32_t indexPageSize, int32_t blobBlockSize, int32_t lastAutoIncValue,
-                           bool overwrite, uint16_t fieldCount, TFieldDefinition* fields, uint8_t indexCount,
-                           TIndexDefinition* indexes, bool openAfterCreate);
+    void RemoteCreateTable(int32_t localeID, uint16_t userMajorVersion, uint16_t userMinorVersion, bool encrypted,
+                           std::string_view password, std::string_view description, int32_t indexPageSize,
+                           int32_t blobBlockSize, int32_t lastAutoIncValue, bool overwrite, uint16_t fieldCount,
+                           TFieldDefinition* fields, uint8_t indexCount, TIndexDefinition* indexes,
+                           bool openAfterCreate);
     void RemoteDeleteTable();
     void RemoteRenameTable(std::string_view newName);
     void RemoteEmptyTable();
@@ -1013,8 +1009,8 @@ class TDataCursor : public TSafeObject,
     bool RemoteRepairTable(bool verifyOnly, bool fixBlobSignatures, bool sendProgress, bool sendLog,
                            bool forceIndexRebuild);
     void RemoteUpgradeTable(bool sendProgress, bool sendLog);
-    int32_t RemoteOpenBlob(uint16_t field, uint8_t* record, bool noRemoteRequest, bool temporary,
-                           bool physical, uint8_t mode);
+    int32_t RemoteOpenBlob(uint16_t field, uint8_t* record, bool noRemoteRequest, bool temporary, bool physical,
+                           uint8_t mode);
     void RemoteFreeBlob(uint16_t field, uint8_t* record, bool physical);
     void RemoteFreeAllBlobs(bool all, bool noRemoteRequest);
     // After a record write succeeded: the values it saved are closed and the
@@ -1235,8 +1231,7 @@ class TDataCursor : public TSafeObject,
     void RemoteDeleteRecordBlock(int32_t count, int32_t& deleted, uint8_t* records, const uint8_t* bookmarks);
     bool RemoteSetToBookmark(const uint8_t* bookmark, bool acceptNearest, bool changeDetectionDone);
     void RemoteCancelRecord();
-    bool RemoteFlagRequest(uint16_t code, const std::vector<uint8_t>& flags, const int32_t* number,
-                           bool answers);
+    bool RemoteFlagRequest(uint16_t code, const std::vector<uint8_t>& flags, const int32_t* number, bool answers);
     void RemoteUnlockRecord(int32_t recordNumber);
     void RemoteLockTable();
     uint64_t RemoteTableSize();

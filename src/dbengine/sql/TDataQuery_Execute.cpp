@@ -31,8 +31,8 @@ const std::string kEquals(80, '=');
 const std::string kDashes(80, '-');
 
 std::string TrimRight(std::string text) {
-    while (!text.empty() &&
-           (text.back() == ' ' || text.back() == '\r' || text.back() == '\n' || text.back() == '\t'))
+    while (!text.empty() && (text.back() == ' ' || text.back() == '\r' || text.back() == '\n' ||
+                             text.back() == '\t'))
         text.pop_back();
     return text;
 }
@@ -302,8 +302,7 @@ void TDataQuery::VerifyUpdateFields(bool allowAll) {
         if (star && !allowAll) Verifier().ExpectedTokenTypesError(token, columnKinds);
         if (table == nullptr) Verifier().ExpectedTokenTypesError(token, columnKinds);
         if (table != master)
-            Verifier().GeneralError(token,
-                                    "Only columns from the table being updated can be assigned a value");
+            Verifier().GeneralError(token, "Only columns from the table being updated can be assigned a value");
         if (star) {
             const int32_t line = token ? token->Line : 0;
             const int32_t column = token ? token->Column : 0;
@@ -314,8 +313,7 @@ void TDataQuery::VerifyUpdateFields(bool allowAll) {
             continue;
         }
         no = table->FindField(field.FieldName);
-        const TFieldDefinition* definition =
-            no == 0 ? nullptr : table->Cursor->GetFieldDefinitionByNumber(no);
+        const TFieldDefinition* definition = no == 0 ? nullptr : table->Cursor->GetFieldDefinitionByNumber(no);
         if (definition == nullptr) Verifier().ExpectedTokenTypesError(token, columnKinds);
         field.SourceTable = table;
         field.TableName = table->AliasName;
@@ -378,14 +376,11 @@ void TDataQuery::PutUpdateValue(TUpdateField& field, TExpToken& value, bool upda
         cursor.TruncateBlob(field.FieldNo, record, 0, false);
         if (!value.IsNull && value.ValueBuffer) {
             int32_t length = value.DataSize;
-            const bool terminated =
-                value.DataType == NativeType::String ||
-                (value.DataType == NativeType::Blob && value.SubType == NativeSubType::Memo);
+            const bool terminated = value.DataType == NativeType::String ||
+                                    (value.DataType == NativeType::Blob && value.SubType == NativeSubType::Memo);
             length = std::min(length, value.ValueBufferSize);
             // Texts are stored without their terminating zero.
-            if (terminated)
-                length =
-                    int32_t(strnlen(reinterpret_cast<const char*>(value.ValueBuffer.get()), size_t(length)));
+            if (terminated) length = int32_t(strnlen(reinterpret_cast<const char*>(value.ValueBuffer.get()), size_t(length)));
             if (length > 0) cursor.PutBlob(field.FieldNo, record, 0, value.ValueBuffer.get(), length, false);
         }
         return;
@@ -406,8 +401,7 @@ void TDataQuery::PutUpdateValue(TUpdateField& field, TExpToken& value, bool upda
                          (update ? " in UPDATE statement" : " in INSERT statement"));
     }
     // A text longer than the column is cut at the column.
-    if (field.DataType == NativeType::String && field.Size > 0)
-        work[std::min<size_t>(field.Size - 1, kConversionBufferSize)] = 0;
+    if (field.DataType == NativeType::String && field.Size > 0) work[std::min<size_t>(field.Size - 1, kConversionBufferSize)] = 0;
     cursor.PutField(field.FieldNo, record, work.data());
 }
 
@@ -420,9 +414,8 @@ bool TDataQuery::StartOwnTransaction() {
     if (!CommitIntervalGiven) {
         TDataEngine& engine = directory.Engine();
         const int32_t recordSize = std::max<int32_t>(1, target.Cursor->GetPhysicalRecordSize());
-        CommitInterval =
-            std::max<int32_t>(1, std::min<int32_t>((2 * engine.MaxTableDataBufferSize) / recordSize,
-                                                   engine.MaxTableDataBufferCount));
+        CommitInterval = std::max<int32_t>(
+            1, std::min<int32_t>((2 * engine.MaxTableDataBufferSize) / recordSize, engine.MaxTableDataBufferCount));
     }
     if (!TransactionTables) TransactionTables = std::make_unique<std::vector<std::string>>();
     TransactionTables->assign(1, target.TableName);
@@ -463,8 +456,7 @@ void TDataQuery::ProcessSubSelectUpdateValues() {
             ExecuteError("INSERT ... SELECT with grouping, DISTINCT or merged queries is not supported");
         if (column->SourceFieldName == "*") {
             for (auto& table : sub.SourceTables) {
-                if (!column->CorrelationName.empty() &&
-                    !AnsiSameText(column->CorrelationName, table->AliasName))
+                if (!column->CorrelationName.empty() && !AnsiSameText(column->CorrelationName, table->AliasName))
                     continue;
                 TDataCursor& cursor = *table->Cursor;
                 for (uint16_t no = 1; no <= cursor.GetPhysicalFieldCount(); ++no) {
@@ -517,8 +509,7 @@ void TDataQuery::ExecuteSubSelectInsertQuery() {
                 if (UpdateFields[i]->DataType == NativeType::Blob)
                     ExecuteError("INSERT ... SELECT into BLOB columns is not supported");
                 TExpToken* value = UpdateValues[i]->ValueExpression.get();
-                EvaluateExpressionToken(value, nullptr, &sub, EvaluateExpressionFieldData,
-                                        uint32_t(LocaleID));
+                EvaluateExpressionToken(value, nullptr, &sub, EvaluateExpressionFieldData, uint32_t(LocaleID));
                 PutUpdateValue(*UpdateFields[i], *value, false);
             }
             rows.emplace_back(record, record + target.RecordBuffer.size());
@@ -538,8 +529,7 @@ void TDataQuery::ExecuteSubSelectInsertQuery() {
             cursor.AppendRecord(record);
             ++rowCount;
             if (callerTransaction) RowsAffected = rowCount;
-            if ((!callerTransaction || CommitIntervalGiven) && CommitInterval > 0 &&
-                rowCount % CommitInterval == 0) {
+            if ((!callerTransaction || CommitIntervalGiven) && CommitInterval > 0 && rowCount % CommitInterval == 0) {
                 directory.CommitTransaction(Flush, false, false);
                 cursor.SynchLastUpdateStamps();
                 RowsAffected = rowCount;
@@ -605,10 +595,8 @@ void TDataQuery::ExecuteRowChanges(bool deleting) {
             Plan("");
             Plan(BuildExpressionLiteral(ScanTokens.get()));
             Plan("");
-            Plan(
-                "is UN-OPTIMIZED and will be applied to each candidate row in the result set as the result "
-                "set is "
-                "generated");
+            Plan("is UN-OPTIMIZED and will be applied to each candidate row in the result set as the result set is "
+                 "generated");
             Plan("");
         }
         SetCursorChangeDetection(true);
@@ -673,8 +661,7 @@ void TDataQuery::ExecuteRowChanges(bool deleting) {
             try {
                 for (size_t i = 0; i < UpdateFields.size() && i < UpdateValues.size(); ++i) {
                     TExpToken* value = UpdateValues[i]->ValueExpression.get();
-                    EvaluateExpressionToken(value, nullptr, this, EvaluateExpressionFieldData,
-                                            uint32_t(LocaleID));
+                    EvaluateExpressionToken(value, nullptr, this, EvaluateExpressionFieldData, uint32_t(LocaleID));
                     PutUpdateValue(*UpdateFields[i], *value, true);
                 }
                 cursor.ModifyRecord(record, true, false);

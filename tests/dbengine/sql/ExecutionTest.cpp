@@ -142,8 +142,8 @@ TEST_F(Execution, ChangesWithWhereInsideAndOutsideTransactions) {
         size_t rowsLeft;
     };
     const Case cases[] = {
-        {"DELETE FROM T WHERE N <= 20", 20, 80},  // indexed
-        {"DELETE FROM T WHERE A = 3", 14, 86},    // unindexed
+        {"DELETE FROM T WHERE N <= 20", 20, 80},       // indexed
+        {"DELETE FROM T WHERE A = 3", 14, 86},         // unindexed
         {"DELETE FROM T WHERE A = 3 COMMIT INTERVAL 1", 14, 86},
         {"UPDATE T SET A = 99 WHERE A = 3 COMMIT INTERVAL 5", 14, 100},
         {"UPDATE T SET A = 99 WHERE N > 90", 10, 100},
