@@ -140,8 +140,31 @@ TBuffer* TBufferedFile::HashErase(int32_t number) {
 }
 
 void TBufferedFile::HashClear() {
-    std::fill(slots_.begin(), slots_.end(), TSlot{});
     count_ = 0;
+    std::fill(slots_.begin(), slots_.end(), TSlot{});
+    ShrinkSlots();
+}
+
+// A table grown for a long transaction is cut back to what the cache now
+// holds: lookups that land all over a table of millions of places each miss
+// the processor's caches. True when the table was rebuilt.
+bool TBufferedFile::ShrinkSlots() {
+    size_t wanted = size_t(1) << kFirstSlotBits;
+    while (wanted < size_t(std::max(count_, capacity_)) * 4) wanted *= 2;
+    if (slots_.size() <= wanted * 4) return false;
+    std::vector<TSlot> old(wanted);
+    old.swap(slots_);
+    uint32_t bits = 0;
+    while ((size_t(1) << bits) < wanted) ++bits;
+    slotShift_ = 32 - bits;
+    const size_t mask = slots_.size() - 1;
+    for (const TSlot& slot : old) {
+        if (slot.number == 0) continue;
+        size_t i = HomeSlot(slot.number);
+        while (slots_[i].number != 0) i = (i + 1) & mask;
+        slots_[i] = slot;
+    }
+    return true;
 }
 
 void TBufferedFile::InsertAsFirstBuffer(TBuffer* buffer) {
@@ -498,6 +521,7 @@ void TBufferedFile::AdjustBuffers() {
         DropBuffers(victims);
     }
     capacity_ = std::max(count_, target);
+    ShrinkSlots();
 }
 
 void TBufferedFile::InitializeBuffers() {

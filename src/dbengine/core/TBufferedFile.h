@@ -151,6 +151,7 @@ class TBufferedFile : public TEngineFile {
     // The erased buffer, or null when the number is not there.
     TBuffer* HashErase(int32_t number);
     void HashClear();
+    bool ShrinkSlots();
     void InsertAsFirstBuffer(TBuffer* buffer);
     void MoveToFirstBuffer(TBuffer* buffer);
     void DeleteBuffer(TBuffer* buffer);
