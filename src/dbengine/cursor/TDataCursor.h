@@ -1121,8 +1121,10 @@ class TDataCursor : public TSafeObject,
     bool TryGotoRecordNumber(int32_t number);
     enum class TDescent { First, Last, LowerBound, NotAbove };
     int32_t LastEntryNotAbove(const TPage& page, const uint8_t* key, uint16_t length, bool& equal) const;
+    // countKeys false leaves keyNumber alone: summing the subtree counts of
+    // every branch passed costs more than the descent for a mere look-up.
     bool DescendTo(const uint8_t* key, TDescent mode, TPage*& page, int32_t& position, int32_t& keyNumber,
-                   bool& restart, bool& equal);
+                   bool& restart, bool& equal, bool countKeys = true);
     void ReleasePage(TPage*& page);
     bool KeyInRange(const uint8_t* key) const;
     bool IndexOrder() const { return indexPos_ < kIndexDefinitionCount; }
