@@ -320,9 +320,10 @@ TBuffer* TBufferedFile::ClearLastBuffer(uint8_t kind, int32_t number, int32_t re
     if (!victim && !table_.GetInTransaction() && FlushBuffers(true)) victim = FindBufferToDelete();
     if (!victim) {
         // Every buffer is dirty or in use: the cache grows, AdjustBuffers shrinks it later.
-        // Growing by an eighth at least keeps a long transaction from searching
-        // the whole cache for every new block.
-        capacity_ += std::max<int32_t>(GetBufferExpand(), capacity_ / 8);
+        // Growing by half at least keeps a long transaction from searching the
+        // whole cache for every new block, and from searching it again at many
+        // small steps; buffers are still made only as they are needed.
+        capacity_ += std::max<int32_t>(GetBufferExpand(), capacity_ / 2);
         return CreateNewBuffer(kind, number);
     }
     if (HashErase(victim->number_) != victim) RaiseCorrupt();
@@ -467,7 +468,7 @@ void TBufferedFile::ClearBuffers(bool keepSpares) {
 // changes, does not allocate them all again the next time. Bounded, so that
 // what one large transaction needed is not held for the life of the table.
 void TBufferedFile::KeepSpare(std::unique_ptr<TBuffer> buffer) {
-    constexpr size_t kMaxSpareBuffers = 65536;
+    constexpr size_t kMaxSpareBuffers = 131072;
     constexpr int64_t kMaxSpareBytes = 16 * 1024 * 1024;
     if (!buffer || buffer->size_ != GetBufferSize()) return;
     const int64_t each = int64_t(buffer->allocated_) + int64_t(sizeof(TBuffer));
