@@ -302,7 +302,7 @@ TBuffer* TBufferedFile::GetNewBuffer(uint8_t kind, int32_t number, int32_t readB
 }
 
 TBuffer* TBufferedFile::CreateNewBuffer(uint8_t kind, int32_t number) {
-    if (!spare_.empty() && spare_.back()->size_ == GetBufferSize()) {
+    if (!spare_.empty() && spare_.back()->size_ >= GetBufferSize()) {
         pool_.push_back(std::move(spare_.back()));
         spare_.pop_back();
     } else {
@@ -470,7 +470,7 @@ void TBufferedFile::ClearBuffers(bool keepSpares) {
 void TBufferedFile::KeepSpare(std::unique_ptr<TBuffer> buffer) {
     constexpr size_t kMaxSpareBuffers = 131072;
     constexpr int64_t kMaxSpareBytes = 16 * 1024 * 1024;
-    if (!buffer || buffer->size_ != GetBufferSize()) return;
+    if (!buffer || buffer->size_ < GetBufferSize()) return;
     const int64_t each = int64_t(buffer->allocated_) + int64_t(sizeof(TBuffer));
     if (spare_.size() >= kMaxSpareBuffers || int64_t(spare_.size() + 1) * each > kMaxSpareBytes) return;
     buffer->useCount_ = 0;
