@@ -49,7 +49,9 @@ void TBufferedFile::CreateFile() {
 }
 
 void TBufferedFile::CloseFile() {
-    if (Opened()) FreeBuffers();
+    // Without keeping spares: the file kind may be gone already (the destructor closes).
+    if (Opened()) ClearBuffers(false);
+    spare_.clear();
     TEngineFile::CloseFile();
 }
 
@@ -138,8 +140,31 @@ TBuffer* TBufferedFile::HashErase(int32_t number) {
 }
 
 void TBufferedFile::HashClear() {
-    std::fill(slots_.begin(), slots_.end(), TSlot{});
     count_ = 0;
+    std::fill(slots_.begin(), slots_.end(), TSlot{});
+    ShrinkSlots();
+}
+
+// A table grown for a long transaction is cut back to what the cache now
+// holds: lookups that land all over a table of millions of places each miss
+// the processor's caches. True when the table was rebuilt.
+bool TBufferedFile::ShrinkSlots() {
+    size_t wanted = size_t(1) << kFirstSlotBits;
+    while (wanted < size_t(std::max(count_, capacity_)) * 4) wanted *= 2;
+    if (slots_.size() <= wanted * 4) return false;
+    std::vector<TSlot> old(wanted);
+    old.swap(slots_);
+    uint32_t bits = 0;
+    while ((size_t(1) << bits) < wanted) ++bits;
+    slotShift_ = 32 - bits;
+    const size_t mask = slots_.size() - 1;
+    for (const TSlot& slot : old) {
+        if (slot.number == 0) continue;
+        size_t i = HomeSlot(slot.number);
+        while (slots_[i].number != 0) i = (i + 1) & mask;
+        slots_[i] = slot;
+    }
+    return true;
 }
 
 void TBufferedFile::InsertAsFirstBuffer(TBuffer* buffer) {
@@ -224,6 +249,18 @@ void TBufferedFile::ReturnPassedBuffer(TBuffer* buffer) {
 
 bool TBufferedFile::GetBuffer(TCursorFileServices* cursor, uint8_t kind, int32_t number, bool readAhead,
                               uint8_t direction, TBuffer*& buffer) {
+    return FetchBuffer(cursor, kind, number, readAhead && direction != kDirectionNone ? -1 : 1, direction,
+                       buffer);
+}
+
+bool TBufferedFile::GetBufferRun(TCursorFileServices* cursor, uint8_t kind, int32_t number, int32_t count,
+                                 uint8_t direction, TBuffer*& buffer) {
+    return FetchBuffer(cursor, kind, number, direction != kDirectionNone ? std::max(1, count) : 1, direction,
+                       buffer);
+}
+
+bool TBufferedFile::FetchBuffer(TCursorFileServices* cursor, uint8_t kind, int32_t number, int32_t readCount,
+                                uint8_t direction, TBuffer*& buffer) {
     buffer = nullptr;
     if (number < 1) RaiseCorrupt();
     TBuffer* found = nullptr;
@@ -249,10 +286,11 @@ bool TBufferedFile::GetBuffer(TCursorFileServices* cursor, uint8_t kind, int32_t
         // under strict change detection the cursor holds the read lock already.
         if (cursor && !UsesStrictChangeDetection(*cursor) && cursor->InternalReadLockTable()) return false;
         int32_t count = 1;
-        if (readAhead && direction != kDirectionNone) {
+        if (readCount != 1) {
             // Never past the last block going forward, never before block 1 going back.
             int32_t limit = direction == kDirectionForward ? GetIOBlocksUsed() + 1 - number : number;
-            count = std::max(1, std::min(GetReadAheadBuffers(cursor, direction), limit));
+            const int32_t wanted = readCount < 0 ? GetReadAheadBuffers(cursor, direction) : readCount;
+            count = std::max(1, std::min(wanted, limit));
         }
         found = ReadBuffers(kind, number, count, direction);
     }
@@ -274,7 +312,12 @@ TBuffer* TBufferedFile::GetNewBuffer(uint8_t kind, int32_t number, int32_t readB
 }
 
 TBuffer* TBufferedFile::CreateNewBuffer(uint8_t kind, int32_t number) {
-    pool_.push_back(CreateBuffer());
+    if (!spare_.empty() && spare_.back()->size_ >= GetBufferSize()) {
+        pool_.push_back(std::move(spare_.back()));
+        spare_.pop_back();
+    } else {
+        pool_.push_back(CreateBuffer());
+    }
     TBuffer* buffer = pool_.back().get();
     buffer->Initialize(kind);
     buffer->SetNumber(number);
@@ -287,9 +330,10 @@ TBuffer* TBufferedFile::ClearLastBuffer(uint8_t kind, int32_t number, int32_t re
     if (!victim && !table_.GetInTransaction() && FlushBuffers(true)) victim = FindBufferToDelete();
     if (!victim) {
         // Every buffer is dirty or in use: the cache grows, AdjustBuffers shrinks it later.
-        // Growing by an eighth at least keeps a long transaction from searching
-        // the whole cache for every new block.
-        capacity_ += std::max<int32_t>(GetBufferExpand(), capacity_ / 8);
+        // Growing by half at least keeps a long transaction from searching the
+        // whole cache for every new block, and from searching it again at many
+        // small steps; buffers are still made only as they are needed.
+        capacity_ += std::max<int32_t>(GetBufferExpand(), capacity_ / 2);
         return CreateNewBuffer(kind, number);
     }
     if (HashErase(victim->number_) != victim) RaiseCorrupt();
@@ -429,11 +473,35 @@ void TBufferedFile::WriteRun(size_t first, size_t count) {
 // --- Sizing and freeing --------------------------------------------------------------------
 
 void TBufferedFile::FreeBuffers() {
+    ClearBuffers(true);
+}
+
+void TBufferedFile::ClearBuffers(bool keepSpares) {
     HashClear();
     passedTop_ = nullptr;
-    while (!pool_.empty()) pool_.pop_back();
+    while (!pool_.empty()) {
+        if (keepSpares) KeepSpare(std::move(pool_.back()));
+        pool_.pop_back();
+    }
     mruHead_ = nullptr;
     mruTail_ = nullptr;
+}
+
+// A dropped buffer is kept for the next one the cache creates, so that a
+// long transaction, which grows the cache by a buffer for every block it
+// changes, does not allocate them all again the next time. Bounded, so that
+// what one large transaction needed is not held for the life of the table.
+void TBufferedFile::KeepSpare(std::unique_ptr<TBuffer> buffer) {
+    constexpr size_t kMaxSpareBuffers = 131072;
+    constexpr int64_t kMaxSpareBytes = 16 * 1024 * 1024;
+    if (!buffer || buffer->size_ < GetBufferSize()) return;
+    const int64_t each = int64_t(buffer->allocated_) + int64_t(sizeof(TBuffer));
+    if (spare_.size() >= kMaxSpareBuffers || int64_t(spare_.size() + 1) * each > kMaxSpareBytes) return;
+    buffer->useCount_ = 0;
+    buffer->Dirty = false;
+    buffer->passed_ = false;
+    buffer->next_ = buffer->previous_ = nullptr;
+    spare_.push_back(std::move(buffer));
 }
 
 // Drops the given buffers from the MRU list, the hash table and the pool in
@@ -444,10 +512,11 @@ void TBufferedFile::DropBuffers(const std::unordered_set<TBuffer*>& victims) {
         DeleteBuffer(victim);
         if (HashErase(victim->number_) != victim) RaiseCorrupt();
     }
-    pool_.erase(
-        std::remove_if(pool_.begin(), pool_.end(),
-                       [&](const std::unique_ptr<TBuffer>& b) { return victims.count(b.get()) != 0; }),
-        pool_.end());
+    auto kept = std::partition(pool_.begin(), pool_.end(), [&](const std::unique_ptr<TBuffer>& b) {
+        return victims.count(b.get()) == 0;
+    });
+    for (auto it = kept; it != pool_.end(); ++it) KeepSpare(std::move(*it));
+    pool_.erase(kept, pool_.end());
 }
 
 void TBufferedFile::DiscardBuffersFrom(int32_t number) {
@@ -477,6 +546,7 @@ void TBufferedFile::AdjustBuffers() {
         DropBuffers(victims);
     }
     capacity_ = std::max(count_, target);
+    ShrinkSlots();
 }
 
 void TBufferedFile::InitializeBuffers() {

@@ -87,6 +87,10 @@ class TBufferedFile : public TEngineFile {
     // table changed and emptied its caches: the caller restarts its operation.
     bool GetBuffer(TCursorFileServices* cursor, uint8_t kind, int32_t number, bool readAhead,
                    uint8_t direction, TBuffer*& buffer);
+    // As GetBuffer, but a miss reads count blocks (the requested one first) in
+    // the direction: for a caller that knows which blocks come next.
+    bool GetBufferRun(TCursorFileServices* cursor, uint8_t kind, int32_t number, int32_t count,
+                      uint8_t direction, TBuffer*& buffer);
     void PutBuffer(TBuffer* buffer);
     // Writes the dirty buffers that nobody uses; true when anything was
     // written. Unless forced, a dirty buffer still in use is corruption.
@@ -138,6 +142,11 @@ class TBufferedFile : public TEngineFile {
         TBuffer* buffer = nullptr;
     };
 
+    // readCount -1: as many as GetReadAheadBuffers says.
+    bool FetchBuffer(TCursorFileServices* cursor, uint8_t kind, int32_t number, int32_t readCount,
+                     uint8_t direction, TBuffer*& buffer);
+    void KeepSpare(std::unique_ptr<TBuffer> buffer);
+    void ClearBuffers(bool keepSpares);
     bool FindFirstBuffer(int32_t number, TBuffer*& buffer);
     // The cached buffer of block number, or null.
     TBuffer* Lookup(int32_t number) const;
@@ -146,6 +155,7 @@ class TBufferedFile : public TEngineFile {
     // The erased buffer, or null when the number is not there.
     TBuffer* HashErase(int32_t number);
     void HashClear();
+    bool ShrinkSlots();
     void InsertAsFirstBuffer(TBuffer* buffer);
     void MoveToFirstBuffer(TBuffer* buffer);
     void DeleteBuffer(TBuffer* buffer);
@@ -182,6 +192,8 @@ class TBufferedFile : public TEngineFile {
     // Owns every buffer in no particular order; slots_ finds them by number.
     // Recycling a buffer moves only pointers.
     std::vector<std::unique_ptr<TBuffer>> pool_;
+    // Dropped buffers of the current size, reused before new ones are made.
+    std::vector<std::unique_ptr<TBuffer>> spare_;
     std::vector<TSlot> slots_;
     uint32_t slotShift_ = 32;
     int32_t count_ = 0;

@@ -101,6 +101,12 @@ class TDataTable : public TTableFileServices {
     // after all attempts.
     bool LockTable();
     void UnlockTable();
+    // Inside a transaction, one attempt at the table lock, kept to the
+    // transaction's end (as a table unlocked in a transaction is), so that the
+    // records a statement writes need no lock each. True when the table is
+    // held so; false, with nothing changed, when this object or anybody else
+    // holds a record lock, or outside a transaction.
+    bool TryTransactionTableLock();
     // False for numbers outside 1 to MaxSemaphoreCount and after all attempts.
     bool LockSemaphore(int32_t number);
     bool UnlockSemaphore(int32_t number);

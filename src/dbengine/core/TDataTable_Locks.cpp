@@ -245,6 +245,17 @@ bool TDataTable::LockTable() {
     return changed;
 }
 
+bool TDataTable::TryTransactionTableLock() {
+    if (!inTransaction_ || GetIsRemote() || readOnly_) return false;
+    if (tableLocked_ || tableUnlockDeferred_) return true;
+    if (recordLocks_.GetTotalBitsSet() > 0 || transRecordLocks_.GetTotalBitsSet() > 0) return false;
+    // No waiting: whoever holds a record lock keeps it, and the writes lock
+    // record by record as they always did.
+    if (!TryTableLock(true)) return false;
+    tableUnlockDeferred_ = true;
+    return true;
+}
+
 void TDataTable::UnlockTable() {
     if (!tableLocked_ && !tableUnlockDeferred_) Raise(QDB_UNLOCKFAILED);
     if (inTransaction_) {

@@ -482,6 +482,10 @@ class TDataCursor : public TSafeObject,
     bool TableIsLocked();
     void LockTable();
     void UnlockTable();
+    // For a statement writing many records in a transaction: the table lock
+    // to the transaction's end when it can be had at once (TDataTable::
+    // TryTransactionTableLock); false when the records keep their own locks.
+    bool HoldTableLockForTransaction();
     // Counted: each ReadLockTable is matched by one ReadUnlockTable.
     void ReadLockTable();
     void ReadUnlockTable();
@@ -1140,8 +1144,10 @@ class TDataCursor : public TSafeObject,
     bool TryGotoRecordNumber(int32_t number);
     enum class TDescent { First, Last, LowerBound, NotAbove };
     int32_t LastEntryNotAbove(const TPage& page, const uint8_t* key, uint16_t length, bool& equal) const;
+    // countKeys false leaves keyNumber alone: summing the subtree counts of
+    // every branch passed costs more than the descent for a mere look-up.
     bool DescendTo(const uint8_t* key, TDescent mode, TPage*& page, int32_t& position, int32_t& keyNumber,
-                   bool& restart, bool& equal);
+                   bool& restart, bool& equal, bool countKeys = true);
     void ReleasePage(TPage*& page);
     bool KeyInRange(const uint8_t* key) const;
     bool IndexOrder() const { return indexPos_ < kIndexDefinitionCount; }
@@ -1366,6 +1372,8 @@ class TDataCursor : public TSafeObject,
     bool hasAutoIncField_ = false;
 
     uint32_t readAheadRequests_ = 0;
+    // The slot the last append took from the free chain, 0 for none.
+    int32_t lastFreeSlot_ = 0;
     uint32_t readAheadRecords_ = 0;
     int32_t blobReadAhead_ = 0;
     // Table read and write locks taken through this cursor and not yet released.

@@ -51,7 +51,7 @@ int32_t TDataCursor::LastEntryNotAbove(const TPage& page, const uint8_t* key, ui
 // key (or the first / last entry); the leaf position follows the mode.
 // keyNumber is the ordinal of the key at the position in the whole index.
 bool TDataCursor::DescendTo(const uint8_t* key, TDescent mode, TPage*& page, int32_t& position,
-                            int32_t& keyNumber, bool& restart, bool& equal) {
+                            int32_t& keyNumber, bool& restart, bool& equal, bool countKeys) {
     page = nullptr;
     restart = false;
     equal = false;
@@ -72,7 +72,7 @@ bool TDataCursor::DescendTo(const uint8_t* key, TDescent mode, TPage*& page, int
         else
             position = LastEntryNotAbove(*page, key, keySize_, equal);
         if (page->IsLeaf()) break;
-        keyNumber += page->GetPageKeyCount(position);
+        if (countKeys) keyNumber += page->GetPageKeyCount(position);
         const int32_t child = page->GetRecordNumber(position);
         TPage* next = nullptr;
         const bool ok = ReadIndexPage(child, next, restart);
@@ -247,7 +247,8 @@ bool TDataCursor::SearchIndexKeys(const uint8_t* key) {
         TPage* page = nullptr;
         int32_t position = 0, keyNumber = 0;
         bool restart = false, equal = false;
-        const bool reached = DescendTo(key, TDescent::NotAbove, page, position, keyNumber, restart, equal);
+        const bool reached =
+            DescendTo(key, TDescent::NotAbove, page, position, keyNumber, restart, equal, false);
         if (page) ReleasePage(page);
         if (!reached && restart) continue;
         return reached && equal;

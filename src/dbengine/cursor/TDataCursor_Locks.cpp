@@ -1,12 +1,12 @@
 // Locks through the cursor, flushing, sizes and header values.
 #include "dbengine/core/EngineErrorCodes.h"
+#include "dbengine/core/RemoteRequestCodes.h"
 #include "dbengine/core/TBaseFile.h"
 #include "dbengine/core/TDataEngine.h"
 #include "dbengine/core/TDataSession.h"
 #include "dbengine/core/TDataTable.h"
 #include "dbengine/core/TEngineFile.h"
 #include "dbengine/core/TableFileNames.h"
-#include "dbengine/core/RemoteRequestCodes.h"
 #include "dbengine/cursor/TDataCursor.h"
 #include "dbengine/cursor/TDataCursorInternal.h"
 #include "dbengine/cursor/storage/TBlobFile.h"
@@ -62,6 +62,11 @@ void TDataCursor::LockTable() {
     }
     const bool changed = dataTable_->LockTable();
     ResynchroniseAfterLock(changed);
+}
+
+bool TDataCursor::HoldTableLockForTransaction() {
+    if (!dataTable_ || !LocksTable() || remote_ || !GetInTransaction()) return false;
+    return dataTable_->TryTransactionTableLock();
 }
 
 void TDataCursor::UnlockTable() {

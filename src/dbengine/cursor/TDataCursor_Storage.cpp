@@ -99,7 +99,24 @@ void TDataCursor::SetNextFreeRecordNumber(int32_t number) {
 
 bool TDataCursor::GetNextFreeRecord(TRecord*& record) {
     const int32_t number = GetNextFreeRecordNumber();
-    if (!GetRecord(number, false, kDirectionNone, record, false)) return false;
+    // Deleting records in order chains their slots next to each other, and
+    // the chain is taken back the other way round: once two slots taken in
+    // a row were neighbours, the next slots are read in one go.
+    uint8_t direction = kDirectionNone;
+    if (lastFreeSlot_ != 0 && number == lastFreeSlot_ - 1) direction = kDirectionBackward;
+    if (lastFreeSlot_ != 0 && number == lastFreeSlot_ + 1) direction = kDirectionForward;
+    if (direction != kDirectionNone && number <= DataFile().GetIOBlocksUsed()) {
+        record = nullptr;
+        TBuffer* buffer = nullptr;
+        if (!DataFile().GetBufferRun(this, 0, number, DataFile().ReadAhead(), direction, buffer))
+            return false;
+        record = static_cast<TRecord*>(buffer);
+        if (journal_) journal_->NoteRecord(*record);
+        if (record->Size() < recordSize_) record->SetSize(recordSize_);
+    } else if (!GetRecord(number, false, kDirectionNone, record, false)) {
+        return false;
+    }
+    lastFreeSlot_ = number;
     // A new slot has no link, so the chain stays empty.
     SetNextFreeRecordNumber(record->GetNextFreeNumber());
     record->SetOriginalNumber(number);

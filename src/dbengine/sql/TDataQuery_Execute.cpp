@@ -576,6 +576,9 @@ void TDataQuery::ExecuteRowChanges(bool deleting) {
     bool ownTransaction = false;
     try {
         ownTransaction = StartOwnTransaction();
+        // The rows the statement changes need no record lock each while the
+        // table lock can be had; it goes with the statement's transaction.
+        if (ownTransaction) cursor.HoldTableLockForTransaction();
         // The conditions are applied under the transaction lock, so the rows
         // they pick cannot change before they are written.
         if (Where) {

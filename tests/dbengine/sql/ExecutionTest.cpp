@@ -242,6 +242,49 @@ TEST_F(Execution, ColumnAndValueCountsMustMatch) {
     EXPECT_EQ(Rows("T").at(77), 5);
 }
 
+// A statement changing many rows holds the table lock instead of a lock per
+// row, but only while nobody holds a record lock: a row another session is
+// editing still refuses the change, and afterwards the table is free again.
+TEST_F(Execution, RowChangesKeepToOthersRecordLocksAndLeaveTheTableFree) {
+    Make("T", 20, true);
+    session.SetLockRetries(0);
+    session.SetLockWait(0);
+    TDataSession otherSession{engine};
+    otherSession.SetLockRetries(0);
+    otherSession.SetLockWait(0);
+    TDataDirectory other{otherSession, "Tests", dir_.Path() + "/"};
+    TDataCursor editor(other);
+    editor.SetTableName("T");
+    editor.OpenCursor();
+    std::vector<uint8_t> record(editor.GetRecordSize());
+    editor.SetToBegin();
+    for (int i = 0; i < 5; ++i) ASSERT_EQ(editor.GetNextRecord(record.data()), 0);
+    ASSERT_EQ(GetInt(editor, record.data(), 1), 5);
+    const int32_t fifth = editor.GetCurrentPhysicalRecord();
+    editor.LockRecord(fifth);
+
+    EXPECT_ANY_THROW(Run("DELETE FROM T WHERE N >= 5"));
+    EXPECT_ANY_THROW(Run("UPDATE T SET A = 77 WHERE N <= 10"));
+    EXPECT_EQ(Rows("T").size(), 20u);
+    EXPECT_EQ(Run("DELETE FROM T WHERE N <= 3"), 3);
+    EXPECT_EQ(Run("UPDATE T SET A = 50 WHERE N >= 6"), 15);
+    editor.UnlockRecord(fifth);
+
+    EXPECT_EQ(Run("UPDATE T SET A = 60 WHERE N > 10"), 10);
+    EXPECT_EQ(Run("DELETE FROM T WHERE N > 18"), 2);
+    const auto rows = Rows("T");
+    EXPECT_EQ(rows.size(), 15u);
+    EXPECT_EQ(rows.at(5), 5);
+    EXPECT_EQ(rows.at(6), 50);
+    EXPECT_EQ(rows.at(11), 60);
+    // Nothing of the statements' locks is left behind.
+    EXPECT_NO_THROW(editor.LockRecord(fifth));
+    editor.UnlockRecord(fifth);
+    EXPECT_NO_THROW(editor.LockTable());
+    editor.UnlockTable();
+    editor.CloseCursor();
+}
+
 TEST_F(Execution, PlanTellsRowsAffected) {
     Make("T", 10, true);
     auto statement = Prepare("UPDATE T SET A = 0 WHERE N < 4");
@@ -263,8 +306,8 @@ TEST_F(Execution, InsertSelectCopiesTheChosenRowsAndRollbackUndoesIt) {
         int32_t affected;
     };
     const Case cases[] = {
-        {"INSERT INTO C SELECT * FROM T WHERE N <= 10", 10},                   // indexed
-        {"INSERT INTO C (A, N) SELECT A, N + 1000 FROM T WHERE A = 3", 14},    // unindexed
+        {"INSERT INTO C SELECT * FROM T WHERE N <= 10", 10},                 // indexed
+        {"INSERT INTO C (A, N) SELECT A, N + 1000 FROM T WHERE A = 3", 14},  // unindexed
         {"INSERT INTO C SELECT N, A * 2 FROM T", 100},
         {"INSERT INTO C SELECT N, A FROM T WHERE N > 1000", 0},
     };
