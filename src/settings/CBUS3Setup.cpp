@@ -151,8 +151,13 @@ int CBUS3Setup::SaveReceiptTexts() {
 }
 
 void CBUS3Setup::LoadAll() {
+    LoadCompany();
     LoadReceiptTexts();
+    LoadMandatoryFields();
+    LoadBankAccounts();
     LoadOperatingConditions();
+    LoadVoucherSeries();
+    LoadConstants();
 }
 
 int32_t CBUS3Setup::ReadChangeStamp() {
