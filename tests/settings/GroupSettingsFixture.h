@@ -92,7 +92,10 @@ inline void Focus(ui::TForm& form, QWidget* widget) {
 // Replaces the field's text as typing over it would.
 inline void Retype(ui::TEntryField* field, const char* text) {
     field->selectAll();
-    QTest::keyClicks(field, text);
+    if (*text == '\0')
+        QTest::keyClick(field, Qt::Key_Delete);
+    else
+        QTest::keyClicks(field, text);
 }
 
 }  // namespace groupsettings
