@@ -19,13 +19,6 @@ class CBUS3Setup {
     // Group 2. A save refuses an IBAN that fails its check, with a message.
     void LoadBankAccounts();
     int SaveBankAccounts();
-    // Group 4.
-    void LoadOperatingConditions();
-    int SaveOperatingConditions();
-    // Group 10.
-    void LoadReceiptTexts();
-    int SaveReceiptTexts();
-
     // Group 5. A save refuses a series outside 0..999, with a message.
     void LoadVoucherSeries();
     int SaveVoucherSeries();
@@ -35,6 +28,12 @@ class CBUS3Setup {
     // Group 8.
     void LoadCompany();
     int SaveCompany();
+    // Group 4.
+    void LoadOperatingConditions();
+    int SaveOperatingConditions();
+    // Group 10.
+    void LoadReceiptTexts();
+    int SaveReceiptTexts();
 
     // Every group, in the order start-up needs them.
     void LoadAll();

@@ -81,6 +81,25 @@ TEST_F(CompanyStore, OverLongStoredTextsLoadCutToTheirFields) {
         EXPECT_EQ(*t.setting, TextOf(t.key, t.length)) << "key " << t.key;
 }
 
+// Rows written by another workstation, with its change stamp: the next rights
+// check loads every group again.
+TEST_F(CompanyStore, AnotherWorkstationsSaveOfAnyGroupIsLoadedAtTheNextCheck) {
+    ASSERT_EQ(LoadAllDbSettings(), 0);
+    StoreText(1, "Muualla 1");
+    StoreInt(118, 1);
+    StoreText(9, "Toinen pankki");
+    StoreInt(115, 12034);
+    StoreInt(35, 2400);
+    StoreInt(131, SettingsChangeStampCopy() + 1);
+    ReloadDbSettingsIfChanged();
+    EXPECT_EQ(CompanyStreetAddress, "Muualla 1");
+    EXPECT_TRUE(MandatorySalesSeller);
+    EXPECT_EQ(BankAccounts[1].BankName, "Toinen pankki");
+    EXPECT_EQ(VoucherSeriesSalesLedger, 34);
+    EXPECT_EQ(CompanyVatPercent, 24);
+    EXPECT_EQ(SettingsChangeStampCopy(), StoredInt(131));
+}
+
 class CompanyDialogWithData : public CompanyDialog {
   protected:
     void SetUp() override {
