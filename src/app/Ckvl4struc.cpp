@@ -154,6 +154,47 @@ std::string EInvoiceAddress;
 std::string EInvoiceOperator;
 int16_t FactoringBankAccount = 0;
 double CompanyVatPercent = 0;
+double PenaltyInterestPercent = 0;
+double TransportInsurancePercent = 0;
+double MarginLimitPercent = 0;
+double SmallInvoiceLimit = 0;
+double SmallInvoiceSurcharge = 0;
+double ReminderFee = 0;
+int16_t ReminderPeriodDays = 0;
+int16_t DaysInAdvance = 0;
+int16_t AllowedPaymentDelayDays = 0;
+int16_t ReservationNoticeDays = 0;
+
+bool MandatorySalesSeller = false;
+bool MandatorySalesOrderMark = false;
+bool MandatorySalesDeliveryMethod = false;
+bool MandatorySalesDeliveryTerms = false;
+bool MandatorySalesDeliveryCosts = false;
+bool MandatoryProductName = false;
+bool MandatoryProductUnit = false;
+bool MandatoryProductAlarmLimit = false;
+bool MandatoryProductPrice1 = false;
+bool MandatoryProductShelf = false;
+bool MandatoryProductWeight = false;
+bool MandatoryProductVolume = false;
+bool MandatoryCustomerName = false;
+bool MandatoryCustomerStreet = false;
+bool MandatoryCustomerPostal = false;
+bool MandatoryCustomerPhone = false;
+bool MandatoryCustomerPaymentTerms = false;
+bool MandatoryCustomerCreditLimit = false;
+bool MandatoryCustomerBusinessId = false;
+bool MandatoryCustomerContact = false;
+bool MandatorySellerSurname = false;
+bool MandatorySellerFirstNames = false;
+bool MandatorySellerPhone = false;
+bool MandatorySellerCommission = false;
+
+int16_t VoucherSeriesSalesInvoices = 0;
+int16_t VoucherSeriesSalesLedger = 0;
+int16_t VoucherSeriesPurchaseInvoices = 0;
+int16_t VoucherSeriesPurchaseLedger = 0;
+int16_t VoucherSeriesCashBook = 0;
 
 const double MarkkaPerEuro = 5.94573;
 
@@ -261,7 +302,21 @@ void InitNumericDefaults() {
     DeliveryNoteDateBasis = 0;
     CashQuantityDecimals = 0;
     FactoringBankAccount = 0;
-    CompanyVatPercent = 0;
+    CompanyVatPercent = PenaltyInterestPercent = TransportInsurancePercent = MarginLimitPercent = 0;
+    SmallInvoiceLimit = SmallInvoiceSurcharge = ReminderFee = 0;
+    ReminderPeriodDays = DaysInAdvance = AllowedPaymentDelayDays = ReservationNoticeDays = 0;
+    for (bool* mandatory :
+         {&MandatorySalesSeller,        &MandatorySalesOrderMark,       &MandatorySalesDeliveryMethod,
+          &MandatorySalesDeliveryTerms, &MandatorySalesDeliveryCosts,   &MandatoryProductName,
+          &MandatoryProductUnit,        &MandatoryProductAlarmLimit,    &MandatoryProductPrice1,
+          &MandatoryProductShelf,       &MandatoryProductWeight,        &MandatoryProductVolume,
+          &MandatoryCustomerName,       &MandatoryCustomerStreet,       &MandatoryCustomerPostal,
+          &MandatoryCustomerPhone,      &MandatoryCustomerPaymentTerms, &MandatoryCustomerCreditLimit,
+          &MandatoryCustomerBusinessId, &MandatoryCustomerContact,      &MandatorySellerSurname,
+          &MandatorySellerFirstNames,   &MandatorySellerPhone,          &MandatorySellerCommission})
+        *mandatory = false;
+    VoucherSeriesSalesInvoices = VoucherSeriesSalesLedger = VoucherSeriesPurchaseInvoices = 0;
+    VoucherSeriesPurchaseLedger = VoucherSeriesCashBook = 0;
 }
 
 // Every text setting, in initialisation order.

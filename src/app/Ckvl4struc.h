@@ -157,8 +157,54 @@ constexpr int kReceiptTextLineCount = 6;
 extern std::string ReceiptTextLines[kReceiptTextLineCount];  // SETUPASC 123..128
 extern int16_t CashQuantityDecimals;                         // SETUPINT 132
 
-// Group 7: constants.
-extern double CompanyVatPercent;  // SETUPINT 35 / 100: a new document's VAT percent
+// Group 7: constants. Percentages kept in hundredths and read back through 16 bits.
+extern double CompanyVatPercent;          // SETUPINT 35 / 100: a new document's VAT percent
+extern double PenaltyInterestPercent;     // 36, "Viivästyskorko %"
+extern double TransportInsurancePercent;  // 37, "Kuljetusvakuutus %"
+extern double MarginLimitPercent;         // 38, "Kateraja %"
+extern double SmallInvoiceLimit;          // 39, markka, "Pienlaskutusraja"
+extern double SmallInvoiceSurcharge;      // 40, markka, "Pienlaskutuslisä"
+extern double ReminderFee;                // 41, markka, "Huomautusmaksu"
+extern int16_t ReminderPeriodDays;        // 42, "Huomautusaika pv"
+extern int16_t DaysInAdvance;             // 43, "Ennakkopäiviä"
+extern int16_t AllowedPaymentDelayDays;   // 44, "Sall. maksuviive pv"
+extern int16_t ReservationNoticeDays;     // 45, "Varauksiin huom. pv"
+
+// Group 1: fields an edit form must not leave empty. SETUPINT 118, sales order:
+extern bool MandatorySalesSeller;          // bit 1, "Myyjä"
+extern bool MandatorySalesOrderMark;       // bit 2, "Tilausnumero tai tilausmerkki"
+extern bool MandatorySalesDeliveryMethod;  // bit 4, "Toimitustapa"
+extern bool MandatorySalesDeliveryTerms;   // bit 8, "Toimitusehto"
+extern bool MandatorySalesDeliveryCosts;   // bit 16, "Toimituskulut"
+// SETUPINT 119, product card:
+extern bool MandatoryProductName;        // bit 1, "Tuotenimi"
+extern bool MandatoryProductUnit;        // bit 2, "Yksikkö"
+extern bool MandatoryProductAlarmLimit;  // bit 4, "Hälytysraja"
+extern bool MandatoryProductPrice1;      // bit 8, "Hinta 1"
+extern bool MandatoryProductShelf;       // bit 16, "Hyllypaikka"
+extern bool MandatoryProductWeight;      // bit 32, "Paino"
+extern bool MandatoryProductVolume;      // bit 64, "Tilavuus"
+// SETUPINT 120, customer card:
+extern bool MandatoryCustomerName;          // bit 1, "Asiakasnimi"
+extern bool MandatoryCustomerStreet;        // bit 2, "Laskutus lähiosoite"
+extern bool MandatoryCustomerPostal;        // bit 4, "Laskutus postiosoite"
+extern bool MandatoryCustomerPhone;         // bit 8, "Puhelin"
+extern bool MandatoryCustomerPaymentTerms;  // bit 16, "Maksuehto"
+extern bool MandatoryCustomerCreditLimit;   // bit 32, "Luottoraja"
+extern bool MandatoryCustomerBusinessId;    // bit 64, "Asiakkaan Y-tunnnus"
+extern bool MandatoryCustomerContact;       // bit 128, "Yhteyshenkilö"
+// SETUPINT 121, seller card:
+extern bool MandatorySellerSurname;     // bit 1, "Sukunimi"
+extern bool MandatorySellerFirstNames;  // bit 2, "Etunimet"
+extern bool MandatorySellerPhone;       // bit 4, "Puhelin"
+extern bool MandatorySellerCommission;  // bit 8, "Provisioprosentti"
+
+// Group 5: voucher series of the bookkeeping, 0..99.
+extern int16_t VoucherSeriesSalesInvoices;     // SETUPINT 115 first, "Myyntilaskut"
+extern int16_t VoucherSeriesSalesLedger;       // 115 second, "Myyntireskontra"
+extern int16_t VoucherSeriesPurchaseInvoices;  // 116 first, "Ostolaskut"
+extern int16_t VoucherSeriesPurchaseLedger;    // 116 second, "Ostoreskontra"
+extern int16_t VoucherSeriesCashBook;          // 117, "Kassakirja"
 
 // Group 6: the six document fonts of the printing group.
 extern std::string DocCompanyFont;       // SETUPASC 18, "Arial"

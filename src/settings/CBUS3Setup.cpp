@@ -8,25 +8,18 @@
 #include "app/Ckvl4struc.h"
 #include "data/CDAO3Setup.h"
 #include "data/TKVL3Database.h"
+#include "settings/SetupGroupHelpers.h"
+
+using setupgroup::Low16;
+using setupgroup::Pair;
+using setupgroup::PairFirst;
+using setupgroup::PairSecond;
+using setupgroup::Writes;
 
 namespace {
 
 constexpr int32_t kChangeStampKey = 131;
 
-// Packings of integer keys.
-int32_t Pair(int32_t first, int32_t second) {
-    return first * 1000 + second;
-}
-int16_t First(int32_t value) {
-    return static_cast<int16_t>(value / 1000);
-}
-int16_t Second(int32_t value) {
-    return static_cast<int16_t>(value % 1000);
-}
-// A 16-bit setting takes the low 16 bits of its key.
-int16_t Low16(int32_t value) {
-    return static_cast<int16_t>(value & 0xFFFF);
-}
 void KeepUnlessZero(int16_t& setting, int16_t value) {
     if (value != 0) setting = value;
 }
@@ -48,29 +41,6 @@ constexpr int32_t kOrderedQuantityBit = 512;
 constexpr int32_t kReceiptFirstKey = 123;
 constexpr int32_t kCashQuantityDecimalsKey = 132;
 
-// Each write runs only while every earlier one has succeeded.
-class Writes {
-  public:
-    explicit Writes(CDAO3Setup& dao) : dao_(dao) {}
-    Writes& Int(int32_t key, int32_t value) {
-        if (result_ == 0) result_ = dao_.SetInt(key, value);
-        return *this;
-    }
-    Writes& Text(int32_t key, const std::string& value) {
-        if (result_ == 0) result_ = dao_.SetString(key, value);
-        return *this;
-    }
-    Writes& Then(const std::function<int()>& write) {
-        if (result_ == 0) result_ = write();
-        return *this;
-    }
-    int Result() const { return result_; }
-
-  private:
-    CDAO3Setup& dao_;
-    int result_ = 0;
-};
-
 }  // namespace
 
 CBUS3Setup::CBUS3Setup() : dao_(std::make_unique<CDAO3Setup>()) {}
@@ -87,23 +57,23 @@ void CBUS3Setup::LoadOperatingConditions() {
     BackupIntervalDays = Low16(dao_->GetInt(47));
     LastBackupDate = dao_->GetInt(48);
     const int32_t dates = dao_->GetInt(49);
-    InvoiceDateBasis = First(dates);
-    ReferenceNumberBasis = Second(dates);
+    InvoiceDateBasis = PairFirst(dates);
+    ReferenceNumberBasis = PairSecond(dates);
     ReferenceFileLowerLimit = dao_->GetInt(50);
     ReferenceFileUpperLimit = dao_->GetInt(51);
     const int32_t factoring = std::abs(dao_->GetInt(52));
-    FactoringCompanyNumber = First(factoring);
-    RowCollectionMode = Second(factoring);
+    FactoringCompanyNumber = PairFirst(factoring);
+    RowCollectionMode = PairSecond(factoring);
     const int32_t accounts = dao_->GetInt(53);
-    SalesAccountMode = First(accounts);
-    BarcodeKind = Second(accounts);
+    SalesAccountMode = PairFirst(accounts);
+    BarcodeKind = PairSecond(accounts);
     const int32_t lengths = dao_->GetInt(54);
-    KeepUnlessZero(ProductNumberLength, First(lengths));
-    KeepUnlessZero(ProductNameLength, Second(lengths));
+    KeepUnlessZero(ProductNumberLength, PairFirst(lengths));
+    KeepUnlessZero(ProductNameLength, PairSecond(lengths));
     const int32_t decimals = dao_->GetInt(55);
-    KeepUnlessZero(SalesPriceDecimals, First(decimals));
-    KeepUnlessZero(PurchasePriceDecimals, Second(decimals));
-    DeliveryNoteDateBasis = First(dao_->GetInt(133));
+    KeepUnlessZero(SalesPriceDecimals, PairFirst(decimals));
+    KeepUnlessZero(PurchasePriceDecimals, PairSecond(decimals));
+    DeliveryNoteDateBasis = PairFirst(dao_->GetInt(133));
     CollectedRowDateText = dao_->GetString(56);
 }
 
@@ -151,8 +121,13 @@ int CBUS3Setup::SaveReceiptTexts() {
 }
 
 void CBUS3Setup::LoadAll() {
+    LoadCompany();
     LoadReceiptTexts();
+    LoadMandatoryFields();
+    LoadBankAccounts();
     LoadOperatingConditions();
+    LoadVoucherSeries();
+    LoadConstants();
 }
 
 int32_t CBUS3Setup::ReadChangeStamp() {

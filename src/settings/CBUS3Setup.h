@@ -13,6 +13,21 @@ class CBUS3Setup {
     CBUS3Setup();
     ~CBUS3Setup();
 
+    // Group 1. A save refuses nothing: only the listed bits are written.
+    void LoadMandatoryFields();
+    int SaveMandatoryFields();
+    // Group 2. A save refuses an IBAN that fails its check, with a message.
+    void LoadBankAccounts();
+    int SaveBankAccounts();
+    // Group 5. A save refuses a series outside 0..999, with a message.
+    void LoadVoucherSeries();
+    int SaveVoucherSeries();
+    // Group 7. A save refuses a value its key cannot hold, with a message.
+    void LoadConstants();
+    int SaveConstants();
+    // Group 8.
+    void LoadCompany();
+    int SaveCompany();
     // Group 4.
     void LoadOperatingConditions();
     int SaveOperatingConditions();

@@ -1,0 +1,52 @@
+#include "app/Ckvl4struc.h"
+#include "data/CDAO3Setup.h"
+#include "settings/CBUS3Setup.h"
+#include "settings/SetupGroupHelpers.h"
+
+using setupgroup::CheckRange;
+using setupgroup::Pair;
+using setupgroup::PairFirst;
+using setupgroup::PairSecond;
+
+namespace {
+
+constexpr int32_t kSalesKey = 115;
+constexpr int32_t kPurchasesKey = 116;
+constexpr int32_t kCashBookKey = 117;
+// Three digits of a pair: a larger series would run into the other half.
+constexpr int16_t kLargestPairedSeries = 999;
+
+}  // namespace
+
+void CBUS3Setup::LoadVoucherSeries() {
+    dao_->Open();
+    const int32_t sales = dao_->GetInt(kSalesKey);
+    VoucherSeriesSalesInvoices = PairFirst(sales);
+    VoucherSeriesSalesLedger = PairSecond(sales);
+    const int32_t purchases = dao_->GetInt(kPurchasesKey);
+    VoucherSeriesPurchaseInvoices = PairFirst(purchases);
+    VoucherSeriesPurchaseLedger = PairSecond(purchases);
+    VoucherSeriesCashBook = setupgroup::Low16(dao_->GetInt(kCashBookKey));
+}
+
+int CBUS3Setup::SaveVoucherSeries() {
+    const struct {
+        const char* caption;
+        int16_t value;
+    } paired[] = {
+        {"Myyntilaskut", VoucherSeriesSalesInvoices},
+        {"Myyntireskontra", VoucherSeriesSalesLedger},
+        {"Ostolaskut", VoucherSeriesPurchaseInvoices},
+        {"Ostoreskontra", VoucherSeriesPurchaseLedger},
+    };
+    for (const auto& series : paired)
+        if (!CheckRange(series.caption, series.value, 0, kLargestPairedSeries)) return 1;
+    return SaveGroup([&](CDAO3Setup& dao) {
+        return setupgroup::Writes(dao)
+            .Int(kSalesKey, Pair(VoucherSeriesSalesInvoices, VoucherSeriesSalesLedger))
+            .Int(kPurchasesKey, Pair(VoucherSeriesPurchaseInvoices, VoucherSeriesPurchaseLedger))
+            .Int(kCashBookKey, VoucherSeriesCashBook)
+            .Then([&] { return WriteChangeStamp(); })
+            .Result();
+    });
+}
