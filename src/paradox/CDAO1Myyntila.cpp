@@ -3,6 +3,8 @@
 #include <QCoreApplication>
 
 #include "app/Ckvl3virhe.h"
+#include "data/TKVL3Database.h"
+#include "dbengine/components/TQDBTable.h"
 #include "paradox/LegacyTransaction.h"
 #include "paradox/TKVL1Database.h"
 #include "platform/legacydb/EDBEngineError.h"
@@ -53,11 +55,73 @@ void DeleteShown(TDB1AMyynkeyt& frame) {
     }
 }
 
+// FINVOICE30 on the session's database, opened; null when there is no
+// database or table to open.
+std::unique_ptr<TDB3Finvoice30> OpenFinvoice() {
+    try {
+        return std::make_unique<TDB3Finvoice30>(nullptr, uint8_t(1));
+    } catch (...) {
+        return nullptr;
+    }
+}
+
+void CancelFinvoiceEdit(TDB3Finvoice30& frame) {
+    try {
+        const vcl::TDataSetState state = frame.KVLTable->State();
+        if (state == vcl::dsEdit || state == vcl::dsInsert) frame.KVLTable->Cancel();
+    } catch (...) {
+    }
+}
+
+// The list's Finvoice texts into the header. Without a row the texts are
+// emptied, so an object reused for another list does not keep the last one's.
+void ReadFinvoice(TDB3Finvoice30* frame, int list, COB1Myyntila* header) {
+    if (frame == nullptr) return;
+    try {
+        if (frame->FindById(list)) {
+            frame->ReadInto(header);
+        } else {
+            for (std::string* text :
+                 {&header->BUYERREFERENCEIDENTIFIER, &header->ACCOUNTDIMENSIONTEXT, &header->DELIVERYSITECODE,
+                  &header->CLASSIFICATIONCODE, &header->CLASSIFICATIONTEXT, &header->TENDERREFERENCE})
+                text->clear();
+        }
+    } catch (...) {
+    }
+}
+
+// The list's FINVOICE30 row updated from the header, or appended when there is
+// none and the header has texts. Inside the caller's transaction when one is
+// open, else in one of its own.
+void SaveFinvoice(int list, COB1Myyntila* header) {
+    auto frame = OpenFinvoice();
+    if (!frame) return;
+    TKVL3Database* database = frame->Database();
+    bool started = false;
+    int result = 1;
+    try {
+        const bool found = frame->FindById(list);
+        if (!found && header->FinvoiceEmpty()) return;
+        started = database->StartTransaction();
+        result = found ? frame->Update(header, true) : frame->Insert(header);
+    } catch (...) {
+        result = 1;
+    }
+    if (result != 0) CancelFinvoiceEdit(*frame);
+    if (started) {
+        try {
+            database->EndTransaction(result);
+        } catch (...) {
+        }
+    }
+}
+
 }  // namespace
 
 CDAO1Myyntila::CDAO1Myyntila(const std::string& phaseTable)
     : phase_(std::make_unique<TDB1AMyynkeyt>(nullptr, true, phaseTable)),
-      header_(std::make_unique<TDB1AMyyntila>(nullptr, true)) {}
+      header_(std::make_unique<TDB1AMyyntila>(nullptr, true)),
+      finvoice_(OpenFinvoice()) {}
 
 CDAO1Myyntila::~CDAO1Myyntila() = default;
 
@@ -72,7 +136,9 @@ int CDAO1Myyntila::ReadInvoice(int list, COB1Myynkeyt* phaseRow, COB1Myyntila* h
         ShowError(kHeaderMissing, "");
         return 1;
     }
-    return header_->ReadCurrent(header);
+    result = header_->ReadCurrent(header);
+    if (result == 0) ReadFinvoice(finvoice_.get(), list, header);
+    return result;
 }
 
 std::unique_ptr<TDB1AMyynkeyt> CDAO1Myyntila::OpenPhaseTable(int phaseCode) {
@@ -186,15 +252,21 @@ int CDAO1Myyntila::LoadHeader(int list, COB1Myyntila* header) {
         ShowError(kHeaderMissing, "");
         return 1;
     }
-    return frame.ReadCurrent(header);
+    const int result = frame.ReadCurrent(header);
+    if (result == 0) ReadFinvoice(OpenFinvoice().get(), list, header);
+    return result;
 }
 
 int CDAO1Myyntila::SaveHeader(int list, COB1Myyntila* header) {
     TDB1AMyyntila frame(nullptr, true);
     const int result =
         frame.FindKey(list) ? frame.UpdateFromObject(header, true) : frame.AppendFromObject(header);
-    if (result != 0) CancelEdit(frame.KVLTable);
-    return result;
+    if (result != 0) {
+        CancelEdit(frame.KVLTable);
+        return result;
+    }
+    SaveFinvoice(list, header);
+    return 0;
 }
 
 int CDAO1Myyntila::SetPhase(int list, int phaseCode) {

@@ -1,7 +1,8 @@
 // Operations on a whole sales order across its tables: the phase table of a
 // phase code, phase rows read, written, appended, put and deleted, the move
-// between the receivables and paid-invoice tables, the header in MYYNTILA and
-// its phase.
+// between the receivables and paid-invoice tables, the header in MYYNTILA with
+// its Finvoice 3.0 texts in FINVOICE30 (the session's QDB database), and its
+// phase.
 //
 // A phase move is one engine transaction over the source and target phase
 // tables (and, for MovePhase, the header): either the order's row is in the
@@ -11,6 +12,10 @@
 // Results: 0 done, 1 not done; engine errors have been shown by the frames.
 // A missing header shows error 22. A phase table that cannot be opened raises
 // the engine's error to the caller.
+//
+// FINVOICE30 never changes a result: when it cannot be opened, read or
+// written, the header's own table still answers. A header read from a list
+// without a FINVOICE30 row has empty Finvoice texts.
 #pragma once
 
 #include <memory>
@@ -18,6 +23,7 @@
 
 #include "paradox/TDB1AMyynkeyt.h"
 #include "paradox/TDB1AMyyntila.h"
+#include "paradox/TDB3Finvoice30.h"
 
 namespace legacydb {
 class TTable;
@@ -25,10 +31,11 @@ class TTable;
 
 class CDAO1Myyntila {
   public:
-    // Keeps a phase table and MYYNTILA open, for reading invoice after invoice.
+    // Keeps a phase table, MYYNTILA and FINVOICE30 open, for reading invoice
+    // after invoice.
     explicit CDAO1Myyntila(const std::string& phaseTable);
     ~CDAO1Myyntila();
-    // The phase row of the list (no lock) and its header.
+    // The phase row of the list (no lock) and its header with its Finvoice texts.
     int ReadInvoice(int list, COB1Myynkeyt* phaseRow, COB1Myyntila* header);
 
     // A new open frame on the phase's table; null for a code without one.
@@ -49,11 +56,15 @@ class CDAO1Myyntila {
     // target phase table, deleted from the source one, the header's phase set.
     static int MovePhase(int list, int fromPhase, int toPhase, const MyynkeytRec* rec);
     static int LoadHeader(int list, COB1Myyntila* header);
-    // Appends or updates the list's header.
+    // Appends or updates the list's header, then its FINVOICE30 row: updated
+    // when there is one, appended only when the header has Finvoice texts.
+    // The result is MYYNTILA's.
     static int SaveHeader(int list, COB1Myyntila* header);
     static int SetPhase(int list, int phaseCode);
 
   private:
     std::unique_ptr<TDB1AMyynkeyt> phase_;
     std::unique_ptr<TDB1AMyyntila> header_;
+    // Null when FINVOICE30 could not be opened.
+    std::unique_ptr<TDB3Finvoice30> finvoice_;
 };

@@ -119,7 +119,7 @@ void TDV1AAsiahint::SetSession(TKVL1Database* module) {
     KVLSelect->SetDatabaseName(CustomerAlias);
 }
 
-int TDV1AAsiahint::Requery(int32_t customerId) {
+int TDV1AAsiahint::Requery(const DO3Asiakas& customer) {
     // The stock alias is the one outside text that reaches the statement.
     if (!legacydb::TLegacyConfig::IsValidAliasName(StockAlias)) {
         ShowError(
@@ -133,7 +133,7 @@ int TDV1AAsiahint::Requery(int32_t customerId) {
         "SELECT Asiahint.AsiakasID,Asiahint.TuoteID,Asiahint.Hinta,Asiahint.Alennus,Tuotteet.Ryhmaindex,"
         "Tuotteet.Tuotenumero,Tuotteet.Tuotenimi");
     sql.Add("FROM ASIAHINT.DB Asiahint, \":" + StockAlias + ":TUOTTEET.DB\" Tuotteet");
-    sql.Add("WHERE  Asiahint.AsiakasID = " + std::to_string(customerId));
+    sql.Add("WHERE  Asiahint.AsiakasID = " + std::to_string(customer.RecordId));
     sql.Add("AND Asiahint.TuoteID = Tuotteet.TuoteID");
     sql.Add("ORDER BY Tuotteet.Tuotenumero");
     KVLSelect->Open();
@@ -161,17 +161,17 @@ int TDV1AAsiahint::ReadSelected(COB1Asiahint* price, int mode) {
     return result;
 }
 
-void TDV1AAsiahint::Relist(const COB1Asiahint* price, int32_t customerId) {
-    if (Requery(customerId) == 0) LocateInSelect("TUOTENUMERO", price->Tuotenumero, 5);
+void TDV1AAsiahint::Relist(const COB1Asiahint* price, const DO3Asiakas& customer) {
+    if (Requery(customer) == 0) LocateInSelect("TUOTENUMERO", price->Tuotenumero, 5);
 }
 
-int TDV1AAsiahint::AddPrice(COB1Asiahint* price, int32_t customerId) {
+int TDV1AAsiahint::AddPrice(COB1Asiahint* price, const DO3Asiakas& customer) {
     const int result = AppendFromObject(price);
-    if (result == 0) Relist(price, customerId);
+    if (result == 0) Relist(price, customer);
     return result;
 }
 
-int TDV1AAsiahint::UpdatePrice(COB1Asiahint* price, int32_t customerId) {
+int TDV1AAsiahint::UpdatePrice(COB1Asiahint* price, const DO3Asiakas& customer) {
     if (!LocatePrice(*this, price->AsiakasID, price->TuoteID)) return 1;
     const int result = UpdateFromObject(price, true);
     if (result != 0) {
@@ -181,16 +181,16 @@ int TDV1AAsiahint::UpdatePrice(COB1Asiahint* price, int32_t customerId) {
         }
         return result;
     }
-    Relist(price, customerId);
+    Relist(price, customer);
     return 0;
 }
 
-int TDV1AAsiahint::DeletePrice(COB1Asiahint* price, int32_t customerId) {
+int TDV1AAsiahint::DeletePrice(COB1Asiahint* price, const DO3Asiakas& customer) {
     if (!LocatePrice(*this, KVLSelect->FieldByName("AsiakasID")->AsInteger(),
                      KVLSelect->FieldByName("TuoteID")->AsInteger()))
         return 1;
     const int result = DeleteCurrent();
-    Relist(price, customerId);
+    Relist(price, customer);
     return result;
 }
 

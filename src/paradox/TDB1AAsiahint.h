@@ -3,7 +3,8 @@
 // the customer directory. The list view joins one customer's prices with the
 // product table of the stock directory; CDAO1Asiahint finds the agreed price.
 //
-// The customer is named by the party id of the customer register (SIDOSID).
+// The customer is named by the party id of the customer register (SIDOSID);
+// the list takes the customer record and uses its party id.
 #pragma once
 
 #include <cstdint>
@@ -11,6 +12,7 @@
 #include <string>
 
 #include "data/DA3QuorvObj.h"
+#include "data/DO3Asiakas.h"
 #include "paradox/CKVL1Dao.h"
 #include "paradox/TKVL1AFRTable.h"
 #include "platform/legacydb/TQuery.h"
@@ -64,22 +66,22 @@ class TDV1AAsiahint : public TDB1AAsiahint {
     void SetSession(TKVL1Database* module);
     // 0; 1 with an error shown, and nothing run, when the stock alias setting is
     // not a valid alias name (letters, digits and '_'): it is part of the statement's text.
-    int Requery(int32_t customerId);
+    int Requery(const DO3Asiakas& customer);
     // Mode 5 also matches a beginning.
     bool LocateInSelect(const std::string& field, const std::string& text, int mode);
     // The price under the list's cursor; mode 2 without a lock. 0, 1 when missing, else the read's result.
     int ReadSelected(COB1Asiahint* price, int mode);
     // A second price for the same product is refused as a key violation.
-    int AddPrice(COB1Asiahint* price, int32_t customerId);
+    int AddPrice(COB1Asiahint* price, const DO3Asiakas& customer);
     // The object's own key; a failed write cancels its edit, so the row is not left locked.
-    int UpdatePrice(COB1Asiahint* price, int32_t customerId);
+    int UpdatePrice(COB1Asiahint* price, const DO3Asiakas& customer);
     // Deletes the price under the list's cursor, not the object's.
-    int DeletePrice(COB1Asiahint* price, int32_t customerId);
+    int DeletePrice(COB1Asiahint* price, const DO3Asiakas& customer);
 
     std::unique_ptr<legacydb::TQuery> KVLSelect;
 
   private:
-    void Relist(const COB1Asiahint* price, int32_t customerId);
+    void Relist(const COB1Asiahint* price, const DO3Asiakas& customer);
 };
 
 class CDAO1Asiahint : public CKVL1Dao {

@@ -139,11 +139,47 @@ void TDB1ATuottoim::ObjectToRecord(DA3QuorvObj* object) {
     Field(6)->SetAsInteger(o.Sija);
 }
 
-TDV1ATuottoim::TDV1ATuottoim(TKVL1Database* module, bool open) : TDB1ATuottoim(module, false) {
+TDV1ATuottoim::TDV1ATuottoim(TKVL1Database* module, bool open)
+    : TDB1ATuottoim(module, false), DB3SidosdetTuottoim(std::make_unique<TDB3Sidosdet>(nullptr)) {
     auto& defs = KVLTable->FieldDefs();
     for (int i = 0; i < defs.Count(); ++i) defs.Items(i)->CreateField(KVLTable);
     static_cast<vcl::TFloatField*>(KVLTable->FieldByName("Hinta"))->DisplayFormat =
         PurchasePriceDecimals != 2 ? DecimalFormat(PurchasePriceDecimals) : "0.00";
     static_cast<vcl::TFloatField*>(KVLTable->FieldByName("Kerroin"))->DisplayFormat = "0.00000";
+    const struct {
+        const char* name;
+        const char* result;
+    } lookups[] = {{"Toimittaja", "NIMI"}, {"Osasto", "NIMI2"}};
+    for (const auto& lookup : lookups) {
+        auto* field = new vcl::TStringField(KVLTable);
+        field->SetFieldName(lookup.name);
+        field->SetSize(30);
+        field->SetLookup(true);
+        field->LookupDataSet = DB3SidosdetTuottoim->KVLTable.get();
+        field->KeyFields = "ToimittajaID";
+        field->LookupKeyFields = "SIDOSID";
+        field->LookupResultField = lookup.result;
+        field->SetDataSet(KVLTable);
+    }
     if (open && !KVLTable->Active()) Open();
+}
+
+TDV1ATuottoim::~TDV1ATuottoim() {
+    // The lookup fields point at the party details; the suppliers go first.
+    if (KVLTable != nullptr && KVLTable->Active()) {
+        try {
+            KVLTable->Close();
+        } catch (const std::exception&) {
+            // Nothing is kept of a table that fails to close.
+        }
+    }
+}
+
+void TDV1ATuottoim::Open() {
+    TDB1ATuottoim::Open();
+    if (!DB3SidosdetTuottoim->KVLTable->Active()) {
+        DB3SidosdetTuottoim->OpenIfClosed();
+        // The rows already fetched looked their suppliers up in a closed table.
+        KVLTable->Refresh();
+    }
 }

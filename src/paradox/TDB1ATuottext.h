@@ -6,9 +6,11 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "data/DA3QuorvObj.h"
+#include "data/TDB3Sidosdet.h"
 #include "paradox/TKVL1AFRTable.h"
 
 class COB1Tuottext : public DA3QuorvObj {
@@ -77,8 +79,15 @@ class TDB1ATuottoim : public TKVL1AFRTable {
 };
 
 // The supplier list: every column as a field of its own, prices shown with
-// the purchase price decimals and factors with five.
+// the purchase price decimals and factors with five, and the supplier's name
+// Toimittaja and department Osasto looked up in the party details of the
+// session's QDB database.
 class TDV1ATuottoim : public TDB1ATuottoim {
   public:
     explicit TDV1ATuottoim(TKVL1Database* module = nullptr, bool open = false);
+    ~TDV1ATuottoim() override;
+    // The suppliers, then the party details unless they are open.
+    void Open();
+
+    std::unique_ptr<TDB3Sidosdet> DB3SidosdetTuottoim;
 };

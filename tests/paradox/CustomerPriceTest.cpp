@@ -40,6 +40,10 @@ class paradoxCustomerPrices : public ParadoxTest {
             ASSERT_EQ(products.AppendFromObject(&p), 0);
         }
         prices_ = Made<TDB1AAsiahint>();
+        // The customer whose party id the prices are kept under.
+        customer_ = CreateRecord<DO3Asiakas>();
+        customer_->RecordId = 70;
+        customer_->ASIAKASNO = 1070;
     }
 
     void TearDown() override {
@@ -66,6 +70,7 @@ class paradoxCustomerPrices : public ParadoxTest {
 
     std::string customerAlias_, savedCustomerAlias_;
     std::unique_ptr<TDB1AAsiahint> prices_;
+    std::unique_ptr<DO3Asiakas> customer_;
 };
 
 TEST_F(paradoxCustomerPrices, ANewPriceIsInEurosAtRateOneWithVatCodeOne) {
@@ -148,7 +153,7 @@ TEST_F(paradoxCustomerPrices, TheListShowsOneCustomersPricesOfExistingProductsBy
     AddPrice(71, 1, 15);
     TDV1AAsiahint view;
     view.Open();
-    ASSERT_EQ(view.Requery(70), 0);
+    ASSERT_EQ(view.Requery(*customer_), 0);
     EXPECT_EQ(Listed(view), (std::vector<std::string>{"KAAPPI", "PÖYTÄ"}));
     ASSERT_TRUE(view.LocateInSelect("Tuotenumero", "pöy", 5));
     EXPECT_FALSE(view.LocateInSelect("Tuotenumero", "pöy", 0)) << "only mode 5 takes a beginning";
@@ -168,31 +173,31 @@ TEST_F(paradoxCustomerPrices, TheListAddsChangesAndDeletesPrices) {
     AddPrice(70, 2, 20);
     TDV1AAsiahint view;
     view.Open();
-    ASSERT_EQ(view.Requery(70), 0);
+    ASSERT_EQ(view.Requery(*customer_), 0);
 
     COB1Asiahint chair;
     chair.AsiakasID = 70;
     chair.TuoteID = 1;
     chair.Hinta = 8;
     chair.Tuotenumero = "TUOLI";
-    ASSERT_EQ(view.AddPrice(&chair, 70), 0);
+    ASSERT_EQ(view.AddPrice(&chair, *customer_), 0);
     EXPECT_EQ(Listed(view), (std::vector<std::string>{"PÖYTÄ", "TUOLI"}));
-    EXPECT_EQ(view.AddPrice(&chair, 70), 1);
+    EXPECT_EQ(view.AddPrice(&chair, *customer_), 1);
     EXPECT_EQ(MessageTexts(), std::vector<std::string>{"Asiakashinta on jo olemassa !!!"});
 
     chair.Hinta = 9;
-    ASSERT_EQ(view.UpdatePrice(&chair, 70), 0);
+    ASSERT_EQ(view.UpdatePrice(&chair, *customer_), 0);
     EXPECT_EQ(view.KVLSelect->FieldByName("Tuotenumero")->AsString(), "TUOLI")
         << "the list follows the price";
     EXPECT_EQ(view.KVLSelect->FieldByName("Hinta")->AsFloat(), 9);
     COB1Asiahint missing;
     missing.AsiakasID = 70;
     missing.TuoteID = 3;
-    EXPECT_EQ(view.UpdatePrice(&missing, 70), 1);
+    EXPECT_EQ(view.UpdatePrice(&missing, *customer_), 1);
 
     // The cursor is on PÖYTÄ; the object names TUOLI: the row under the cursor goes.
     ASSERT_TRUE(view.LocateInSelect("Tuotenumero", "PÖYTÄ", 0));
-    ASSERT_EQ(view.DeletePrice(&chair, 70), 0);
+    ASSERT_EQ(view.DeletePrice(&chair, *customer_), 0);
     EXPECT_EQ(Listed(view), std::vector<std::string>{"TUOLI"});
     EXPECT_EQ(CDAO1Asiahint::FindPrice(70, 2), nullptr);
 }
@@ -206,7 +211,7 @@ TEST_F(paradoxCustomerPrices, AFailedChangeLeavesThePriceUnlocked) {
     price.TuoteID = 1;
     price.Hinta = 99;
     price.Valkoodi = "\u2713";  // no Windows-1252 form: the write fails after the row was put in edit
-    EXPECT_EQ(view.UpdatePrice(&price, 70), 1);
+    EXPECT_EQ(view.UpdatePrice(&price, *customer_), 1);
     EXPECT_NE(view.KVLTable->State(), vcl::dsEdit);
 
     TKVL1Database other;
@@ -233,14 +238,14 @@ TEST_F(paradoxCustomerPrices, OnlyAPlainStockAliasNameReachesTheStatement) {
         StockAlias = name;
         messages_.Reset();
         TDV1AAsiahint view;
-        EXPECT_EQ(view.Requery(70), 1) << name;
+        EXPECT_EQ(view.Requery(*customer_), 1) << name;
         EXPECT_FALSE(view.KVLSelect->Active()) << name;
         ASSERT_EQ(messages_.Messages().size(), 1u) << name;
         EXPECT_EQ(messages_.Last().Text.rfind("Varaston aliaksen nimessä saa olla vain", 0), 0u) << name;
     }
     StockAlias = saved;
     TDV1AAsiahint view;
-    EXPECT_EQ(view.Requery(70), 0);
+    EXPECT_EQ(view.Requery(*customer_), 0);
     EXPECT_EQ(Listed(view), std::vector<std::string>{"TUOLI"});
 }
 

@@ -6,6 +6,8 @@
 
 #include "ParadoxTestSupport.h"
 #include "app/Ckvl4struc.h"
+#include "data/CodeTableTestSupport.h"
+#include "data/TDB3Sidosdet.h"
 #include "paradox/TDB1ATuoteryhma.h"
 #include "paradox/TDB1ATuottext.h"
 #include "platform/vcl/NumericFields.h"
@@ -22,6 +24,15 @@ class paradoxProductSideTables : public ParadoxTest {
         ASSERT_EQ(TDB1ATuottext(nullptr, false).CreateTable(), 0);
         ASSERT_EQ(TDB1ATuottoim(nullptr, false).CreateTable(), 0);
     }
+
+    // The party details the supplier list takes its names from; their
+    // messages go to the company's prompter from now on.
+    void OpenCompany() {
+        ASSERT_TRUE(datatest::CreateFromDefinitions(company_, {&TDB3Sidosdet::Definition()}));
+        company_.Open();
+    }
+
+    datatest::TestCompanyDatabase company_;
 };
 
 TEST_F(paradoxProductSideTables, GroupsAreFoundByKeyAndStampedOnEveryWrite) {
@@ -94,6 +105,7 @@ TEST_F(paradoxProductSideTables, TextLinesAndSuppliersAreUniquePerKey) {
 }
 
 TEST_F(paradoxProductSideTables, TheSupplierListShowsPricesWithThePurchaseDecimals) {
+    OpenCompany();
     const int16_t saved = PurchasePriceDecimals;
     const std::pair<int16_t, const char*> cases[] = {{3, "0.000"}, {0, "#"}, {2, "0.00"}};
     for (auto [decimals, format] : cases) {
@@ -105,6 +117,47 @@ TEST_F(paradoxProductSideTables, TheSupplierListShowsPricesWithThePurchaseDecima
         EXPECT_EQ(list.KVLTable->FieldByName("Tuotenumero")->Size(), ProductNumberLength);
     }
     PurchasePriceDecimals = saved;
+}
+
+TEST_F(paradoxProductSideTables, TheSupplierListShowsEachSuppliersNameAndDepartment) {
+    OpenCompany();
+    company_.Exec(
+        "INSERT INTO SIDOSDET (SIDOSID, SIDOSTYYPPI, NIMI, NIMI2) VALUES (900, 2, 'Oy Toimittaja Ab', "
+        "'Myynti')");
+    company_.Exec(
+        "INSERT INTO SIDOSDET (SIDOSID, SIDOSTYYPPI, NIMI, NIMI2) VALUES (901, 2, 'Tukku Äijälä', '')");
+    {
+        TDB1ATuottoim suppliers(nullptr, true);
+        const struct { int product, supplier; } rows[] = {{5, 901}, {5, 900}, {6, 902}};
+        for (const auto& row : rows) {
+            COB1Tuottoim supplier;
+            supplier.TuoteID = row.product;
+            supplier.ToimittajaID = row.supplier;
+            ASSERT_EQ(suppliers.AppendFromObject(&supplier), 0);
+        }
+    }
+
+    TDV1ATuottoim list(nullptr, true);
+    struct Shown {
+        int product, supplier;
+        std::string name, department;
+        bool operator==(const Shown&) const = default;
+    };
+    std::vector<Shown> shown;
+    for (list.KVLTable->First(); !list.KVLTable->Eof(); list.KVLTable->Next())
+        shown.push_back({list.GetInt("TuoteID"), list.GetInt("ToimittajaID"), list.GetString("Toimittaja"),
+                         list.GetString("Osasto")});
+    const std::vector<Shown> expected = {
+        {5, 900, "Oy Toimittaja Ab", "Myynti"}, {5, 901, "Tukku Äijälä", ""}, {6, 902, "", ""}};
+    EXPECT_TRUE(shown == expected);
+    EXPECT_TRUE(company_.MessageTexts().empty());
+
+    // A supplier row read through the list still carries only its stored fields.
+    list.KVLTable->First();
+    COB1Tuottoim read;
+    ASSERT_EQ(list.ReadCurrent(&read), 0);
+    EXPECT_EQ(read.ToimittajaID, 900);
+    EXPECT_EQ(read.Toimittaja, "");
 }
 
 }  // namespace

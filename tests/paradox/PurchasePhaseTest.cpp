@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "../data/PartyTestSupport.h"
 #include "../data/TestCompanyDatabase.h"
 #include "ParadoxTestSupport.h"
 #include "data/TDB3Henkkunta.h"
@@ -267,39 +268,8 @@ TEST_F(paradoxPurchaseLists, TheListSortsByDateOrBySupplier) {
 // ---------------------------------------------------------------------------
 // The purchase order with its related records
 
-class TestParty : public DA3QuorvDbObj {
-  public:
-    void Clear() override {
-        DA3QuorvDbObj::Clear();
-        Name.clear();
-    }
-    void Assign(const DA3QuorvObj* source) override {
-        DA3QuorvObj::Assign(source);
-        const auto& s = dynamic_cast<const TestParty&>(*source);
-        RecordId = s.RecordId;
-        Name = s.Name;
-    }
-    std::string Name;
-};
-
-class TestPartyReader : public PurchasePartyReader {
-  public:
-    std::unique_ptr<DA3QuorvDbObj> NewParty() override { return CreateRecord<TestParty>(); }
-    std::unique_ptr<DA3QuorvDbObj> ReadById(int32_t id) override {
-        reads.push_back(id);
-        auto found = names.find(id);
-        if (found == names.end()) return nullptr;
-        auto party = CreateRecord<TestParty>();
-        party->RecordId = id;
-        party->Name = found->second;
-        return party;
-    }
-    std::map<int32_t, std::string> names;
-    std::vector<int32_t> reads;
-};
-
-const std::string& NameOf(const std::unique_ptr<DA3QuorvDbObj>& party) {
-    return dynamic_cast<const TestParty&>(*party).Name;
+const std::string& NameOf(const std::unique_ptr<DO3Toimitta>& party) {
+    return party->NIMI;
 }
 
 class paradoxPurchaseOrder : public ParadoxTest {
@@ -312,8 +282,11 @@ class paradoxPurchaseOrder : public ParadoxTest {
                       database.SetDatabaseName("Codes");
                       database.SetDirectory(directory);
                       database.Open();
+                      datatest::RunStatements(directory, datatest::SetupseqTable(1000, 1));
                       CreateTableFromDef(database, TDB3Henkkunta::Definition());
                       CreateTableFromDef(database, TDB3Maksehto::Definition());
+                      for (const TKVL3TableDef* table : datatest::PartyTableDefinitions())
+                          CreateTableFromDef(database, *table);
                       database.Close();
                       return 0;
                   })),
@@ -324,18 +297,22 @@ class paradoxPurchaseOrder : public ParadoxTest {
             "'', 0, "
             "0, 0)");
         company_.Exec("INSERT INTO MAKSEHTO VALUES (5, '1', '14 pv netto', 0, 14, 0, 0, 0)");
-        reader_.names = {
+        const struct {
+            int32_t id;
+            const char* name;
+        } suppliers[] = {
             {301, "Rautatukku Oy"}, {302, "Oma varasto"}, {401, "Huolinta Ab"}, {402, "Kuljetus Oy"}};
-        SetPurchasePartyReader(&reader_);
-    }
-
-    void TearDown() override {
-        SetPurchasePartyReader(nullptr);
-        ParadoxTest::TearDown();
+        for (const auto& supplier : suppliers) {
+            company_.Exec(datatest::DetailsRow(supplier.id, supplier.name, 0, 2));
+            company_.Exec(
+                datatest::SupplierRow(supplier.id, "T" + std::to_string(supplier.id), supplier.id, 0));
+        }
+        // A customer is no supplier.
+        company_.Exec(datatest::DetailsRow(501, "Asiakas Oy", 0, 1));
+        company_.Exec(datatest::CustomerRow(501, "A501", 501, 0));
     }
 
     datatest::TestCompanyDatabase company_;
-    TestPartyReader reader_;
 };
 
 TEST_F(paradoxPurchaseOrder, ANewOrderIsAClearedHeaderWithSixEmptyRecords) {
@@ -363,7 +340,9 @@ TEST_F(paradoxPurchaseOrder, LoadRelatedFillsThePartiesHandlerAndPaymentTerm) {
     EXPECT_EQ(NameOf(order.Supplier), "Rautatukku Oy");
     EXPECT_EQ(NameOf(order.Forwarder), "Huolinta Ab");
     EXPECT_EQ(NameOf(order.Carrier), "Kuljetus Oy");
-    EXPECT_EQ(reader_.reads, (std::vector<int32_t>{302, 301, 401, 402}));
+    EXPECT_EQ(order.Supplier->RecordId, 301);
+    EXPECT_EQ(order.Supplier->TOIMITTANO, 301);
+    EXPECT_EQ(order.Supplier->SIDOSTYYPPI, 2);
     EXPECT_EQ(order.Handler->SUKUNIMI, "Virtanen");
     EXPECT_EQ(order.PaymentTerm->MAKSEHTOTEXT, "14 pv netto");
     EXPECT_EQ(order.PaymentTerm->NETTOPAIVIA, 14);
@@ -384,11 +363,17 @@ TEST_F(paradoxPurchaseOrder, AMissingPartyClearsItsRecordAndIdZeroLeavesIt) {
     ASSERT_EQ(order.LoadRelated(phase), 0);
     ASSERT_EQ(NameOf(order.DeliveryParty), "Oma varasto");
 
+    ASSERT_EQ(NameOf(order.Supplier), "Rautatukku Oy");
+
     phase.ToimitusID = 999;  // no such party
     phase.ToimittajaID = 0;
+    order.HuolitsijaID = 501;  // a customer, not a supplier
     ASSERT_EQ(order.LoadRelated(phase), 0);
     EXPECT_EQ(NameOf(order.DeliveryParty), "") << "a missing party clears the record";
+    EXPECT_EQ(order.DeliveryParty->RecordId, 0);
     EXPECT_EQ(NameOf(order.Supplier), "Rautatukku Oy") << "id 0 leaves the record";
+    EXPECT_EQ(NameOf(order.Forwarder), "");
+    EXPECT_TRUE(company_.MessageTexts().empty()) << "a missing party is not shown";
 }
 
 TEST_F(paradoxPurchaseOrder, AMissingHandlerIsQuietAndAMissingPaymentTermIsShown) {
@@ -404,15 +389,6 @@ TEST_F(paradoxPurchaseOrder, AMissingHandlerIsQuietAndAMissingPaymentTermIsShown
     EXPECT_EQ(order.PaymentTerm->MAKSEHTOTUNNUS, "1") << "a missing term keeps the record";
     ASSERT_EQ(company_.MessageTexts().size(), 1u);
     EXPECT_NE(company_.MessageTexts()[0].find("ei löydy"), std::string::npos) << company_.MessageTexts()[0];
-}
-
-TEST_F(paradoxPurchaseOrder, WithoutAPartyReaderAPartyIdFailsTheLoad) {
-    SetPurchasePartyReader(nullptr);
-    COV1Ostotila order;
-    COB1Ostokeyt phase;
-    EXPECT_EQ(order.LoadRelated(phase), 0) << "no ids, nothing to read";
-    phase.ToimitusID = 302;
-    EXPECT_EQ(order.LoadRelated(phase), 1);
 }
 
 }  // namespace
