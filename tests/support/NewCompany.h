@@ -1,0 +1,130 @@
+// The application tests' company: a new company database made in a temporary
+// directory by the program's own company maker (every table, the rows the
+// program needs, a first user), opened as the session's database, with an
+// alias of the older-generation tables on the same directory made the sales
+// and stock alias, a data module of its own and a recording prompter. The
+// settings it changes (data and work directories, aliases, the session's
+// database and data module) are put back when it goes.
+//
+//   testsupport::NewCompany company;
+//   TKVL3Database& db = company.Database();
+//   company.Exec("INSERT INTO ...");
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/Ckvl4struc.h"
+#include "app/CompanyMaker.h"
+#include "data/TKVL3Database.h"
+#include "dbengine/components/TQDBDatabase.h"
+#include "dbengine/components/TQDBQuery.h"
+#include "dbengine/components/TQDBSession.h"
+#include "paradox/TKVL1Database.h"
+#include "platform/legacydb/TLegacyConfig.h"
+#include "platform/ui/Prompter.h"
+#include "platform/ui/RecordingPrompter.h"
+#include "support/TempDir.h"
+
+namespace testsupport {
+
+inline constexpr const char* kNewCompanyAdminLogin = "ADMIN";
+inline constexpr const char* kNewCompanyAdminPassword = "Salasana";
+
+inline NewCompanyOptions NewCompanyDefaults() {
+    NewCompanyOptions options;
+    options.AdminLogin = kNewCompanyAdminLogin;
+    options.AdminPassword = kNewCompanyAdminPassword;
+    return options;
+}
+
+class NewCompany {
+  public:
+    explicit NewCompany(const NewCompanyOptions& options = NewCompanyDefaults()) : root_("quorv-company") {
+        directory_ = root_.File("data");
+        MakeNewCompany(directory_, options);
+        std::filesystem::create_directory(root_.File("work"));
+
+        savedSalesDir_ = SalesDataDir;
+        savedStockDir_ = StockDataDir;
+        savedWorkDir_ = WorkDir;
+        savedSalesAlias_ = SalesAlias;
+        savedStockAlias_ = StockAlias;
+        SalesDataDir = StockDataDir = directory_;
+        WorkDir = root_.File("work");
+
+        static int counter = 0;
+        alias_ = "QuorvCompany" + std::to_string(++counter);
+        legacydb::TLegacyConfig::Instance().SetFileName(root_.File("legacydb.cfg"));
+        legacydb::TLegacyConfig::Instance().AddStandardAlias(alias_, directory_, "PARADOX");
+        SalesAlias = StockAlias = alias_;
+        module_ = std::make_unique<TKVL1Database>();
+        SetDataModule(module_.get());
+
+        prompter_ = std::make_unique<ui::ScopedPrompter>(messages_);
+        database_ = std::make_unique<TKVL3Database>();
+        database_->Connect();
+        SetSessionDatabase(database_.get());
+    }
+
+    ~NewCompany() {
+        SetSessionDatabase(nullptr);
+        database_.reset();
+        prompter_.reset();
+        SetDataModule(nullptr);
+        module_.reset();
+        SalesDataDir = savedSalesDir_;
+        StockDataDir = savedStockDir_;
+        WorkDir = savedWorkDir_;
+        SalesAlias = savedSalesAlias_;
+        StockAlias = savedStockAlias_;
+    }
+
+    NewCompany(const NewCompany&) = delete;
+    NewCompany& operator=(const NewCompany&) = delete;
+
+    // The company's data directory (QDB and older-generation tables).
+    const std::string& Directory() const { return directory_; }
+    // The alias of the older-generation tables on Directory().
+    const std::string& Alias() const { return alias_; }
+    TKVL3Database& Database() { return *database_; }
+    TKVL1Database& LegacyModule() { return *module_; }
+    ui::RecordingPrompter& Messages() { return messages_; }
+    std::vector<std::string> MessageTexts() const {
+        std::vector<std::string> texts;
+        for (const ui::Message& m : messages_.Messages()) texts.push_back(m.Text);
+        return texts;
+    }
+
+    // A statement on the open database, through its own session.
+    void Exec(const std::string& sql) {
+        qdb::TQDBQuery query;
+        query.SetSessionName(database_->KVLDB->SessionName());
+        query.SetDatabaseName(database_->KVLDB->DatabaseName());
+        query.SetSQL(sql);
+        query.ExecSQL();
+    }
+
+    // The first column of the first row of a SELECT as an integer; 0 when empty.
+    int32_t Value(const std::string& sql) {
+        qdb::TQDBQuery query;
+        query.SetSessionName(database_->KVLDB->SessionName());
+        query.SetDatabaseName(database_->KVLDB->DatabaseName());
+        query.SetSQL(sql);
+        query.Open();
+        return query.IsEmpty() ? 0 : query.Fields().Fields(0)->AsInteger();
+    }
+
+  private:
+    TempDir root_;
+    std::string directory_, alias_;
+    std::string savedSalesDir_, savedStockDir_, savedWorkDir_, savedSalesAlias_, savedStockAlias_;
+    ui::RecordingPrompter messages_;
+    std::unique_ptr<ui::ScopedPrompter> prompter_;
+    std::unique_ptr<TKVL1Database> module_;
+    std::unique_ptr<TKVL3Database> database_;
+};
+
+}  // namespace testsupport
