@@ -1,8 +1,8 @@
 // The application tests' company: a new company database made in a temporary
 // directory by the program's own company maker (every table, the rows the
 // program needs, a first user), opened as the session's database, with an
-// alias of the older-generation tables on the same directory made the sales
-// and stock alias, a data module of its own and a recording prompter. The
+// alias of the older-generation tables on the same directory made the sales,
+// stock and customer alias, a data module of its own and a recording prompter. The
 // settings it changes (data and work directories, aliases, the session's
 // database and data module) are put back when it goes.
 //
@@ -52,14 +52,16 @@ class NewCompany {
         savedWorkDir_ = WorkDir;
         savedSalesAlias_ = SalesAlias;
         savedStockAlias_ = StockAlias;
-        SalesDataDir = StockDataDir = directory_;
+        savedCustomerAlias_ = CustomerAlias;
+        savedCustomerDir_ = CustomerDataDir;
+        SalesDataDir = StockDataDir = CustomerDataDir = directory_;
         WorkDir = root_.File("work");
 
         static int counter = 0;
         alias_ = "QuorvCompany" + std::to_string(++counter);
         legacydb::TLegacyConfig::Instance().SetFileName(root_.File("legacydb.cfg"));
         legacydb::TLegacyConfig::Instance().AddStandardAlias(alias_, directory_, "PARADOX");
-        SalesAlias = StockAlias = alias_;
+        SalesAlias = StockAlias = CustomerAlias = alias_;
         module_ = std::make_unique<TKVL1Database>();
         SetDataModule(module_.get());
 
@@ -80,6 +82,8 @@ class NewCompany {
         WorkDir = savedWorkDir_;
         SalesAlias = savedSalesAlias_;
         StockAlias = savedStockAlias_;
+        CustomerAlias = savedCustomerAlias_;
+        CustomerDataDir = savedCustomerDir_;
     }
 
     NewCompany(const NewCompany&) = delete;
@@ -121,6 +125,7 @@ class NewCompany {
     TempDir root_;
     std::string directory_, alias_;
     std::string savedSalesDir_, savedStockDir_, savedWorkDir_, savedSalesAlias_, savedStockAlias_;
+    std::string savedCustomerAlias_, savedCustomerDir_;
     ui::RecordingPrompter messages_;
     std::unique_ptr<ui::ScopedPrompter> prompter_;
     std::unique_ptr<TKVL1Database> module_;
