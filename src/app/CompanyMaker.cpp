@@ -1,5 +1,6 @@
 #include "app/CompanyMaker.h"
 
+#include <fcntl.h>
 #include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -132,6 +133,25 @@ void CheckTarget(const fs::path& target) {
     }
     if (!fs::is_directory(target.parent_path(), error))
         throw vcl::Exception("Hakemistoa ei ole olemassa !!!\n" + target.parent_path().string());
+}
+
+// Puts a file or directory on disk; false when it could not.
+bool SyncPath(const fs::path& path, bool directory) {
+    const int fd = ::open(path.c_str(), (directory ? O_RDONLY | O_DIRECTORY : O_RDONLY) | O_CLOEXEC);
+    if (fd < 0) return false;
+    const bool synced = ::fsync(fd) == 0;
+    ::close(fd);
+    return synced;
+}
+
+// Every file of the made company is on disk before its name appears, so a
+// crash never leaves a company whose tables are only partly written.
+void SyncCompany(const fs::path& directory) {
+    for (const auto& entry : fs::directory_iterator(directory))
+        if (entry.is_regular_file() && !SyncPath(entry.path(), false))
+            throw vcl::Exception("Tietojen kirjoitus levylle epäonnistui !!!\n" + entry.path().string());
+    if (!SyncPath(directory, true))
+        throw vcl::Exception("Tietojen kirjoitus levylle epäonnistui !!!\n" + directory.string());
 }
 
 // The building of one company in its temporary directory.
@@ -406,6 +426,7 @@ void MakeNewCompany(const std::string& directory, const NewCompanyOptions& optio
             CompanyBuild build(work.string(), options);
             build.Run();
         }
+        SyncCompany(work);
         // mkdtemp makes the directory private; the company gets the rights of a plain mkdir.
         const mode_t mask = ::umask(0);
         ::umask(mask);
@@ -420,4 +441,8 @@ void MakeNewCompany(const std::string& directory, const NewCompanyOptions& optio
         fs::remove_all(work, ignored);
         throw;
     }
+    // The company's files are on disk already; should a crash lose the new
+    // name, only the hidden directory is left and no company, so this last
+    // sync cannot make a half company and its failure is not reported.
+    SyncPath(target.parent_path(), true);
 }
