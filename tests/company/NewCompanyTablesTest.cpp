@@ -228,3 +228,22 @@ TEST_F(NewCompanyTables, FirstUserHasEveryRightAndItsPasswordVerifies) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(NewCompanyOwnOptions, UserGivenWhenTheCompanyIsMadeSignsIn) {
+    NewCompanyOptions options;
+    options.AdminLogin = "paakayttaja";
+    options.AdminPassword = "ÄäkköSet";
+    testsupport::NewCompany company(options);
+    TDB3Kayttaja users(&company.Database(), 1);
+    EXPECT_FALSE(users.LocateActiveText("LOGINTUNNUS", testsupport::kNewCompanyAdminLogin));
+    ASSERT_TRUE(users.LocateActiveText("LOGINTUNNUS", "PAAKAYTTAJA"));
+    DO3Kayttaja user;
+    ASSERT_EQ(users.ReadInto(&user), 0);
+    EXPECT_EQ(user.Level, kAdminLevel);
+    EXPECT_TRUE(user.PasswordMatches("ÄäkköSet"));
+    EXPECT_FALSE(user.PasswordMatches(testsupport::kNewCompanyAdminPassword));
+}
+
+}  // namespace

@@ -6,14 +6,21 @@
 // settings it changes (data and work directories, aliases, the session's
 // database and data module) are put back when it goes.
 //
-//   testsupport::NewCompany company;
+//   testsupport::NewCompany company;          // the default company, copied
+//   testsupport::NewCompany own(options);     // made for these options
 //   TKVL3Database& db = company.Database();
 //   company.Exec("INSERT INTO ...");
+//
+// One fixture at a time: the session's database is one per process.
 #pragma once
+
+#include <unistd.h>
 
 #include <filesystem>
 #include <memory>
+#include <stdexcept>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "app/Ckvl4struc.h"
@@ -40,51 +47,52 @@ inline NewCompanyOptions NewCompanyDefaults() {
     return options;
 }
 
+// The company of the default options, made once per test program; each
+// fixture copies it, which is much faster than making (hashing, syncing).
+// Only the process that made it removes it, so a forked child that exits
+// normally leaves it in place.
+class DefaultCompanyTemplate {
+  public:
+    static const std::string& Path() {
+        static DefaultCompanyTemplate made;
+        return made.directory_;
+    }
+
+  private:
+    DefaultCompanyTemplate() : owner_(getpid()) {
+        std::string pattern =
+            (std::filesystem::temp_directory_path() / "quorv-company-template-XXXXXX").string();
+        if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp");
+        root_ = pattern;
+        directory_ = root_ + "/data";
+        MakeNewCompany(directory_, NewCompanyDefaults());
+    }
+    ~DefaultCompanyTemplate() {
+        if (getpid() != owner_) return;
+        std::error_code ignored;
+        std::filesystem::remove_all(root_, ignored);
+    }
+    pid_t owner_;
+    std::string root_, directory_;
+};
+
 class NewCompany {
   public:
-    explicit NewCompany(const NewCompanyOptions& options = NewCompanyDefaults()) : root_("quorv-company") {
+    // A company of the default options (a copy of the template).
+    NewCompany() : root_("quorv-company") {
+        directory_ = root_.File("data");
+        std::filesystem::copy(DefaultCompanyTemplate::Path(), directory_,
+                              std::filesystem::copy_options::recursive);
+        Open();
+    }
+    // A company made for these options.
+    explicit NewCompany(const NewCompanyOptions& options) : root_("quorv-company") {
         directory_ = root_.File("data");
         MakeNewCompany(directory_, options);
-        std::filesystem::create_directory(root_.File("work"));
-
-        savedSalesDir_ = SalesDataDir;
-        savedStockDir_ = StockDataDir;
-        savedWorkDir_ = WorkDir;
-        savedSalesAlias_ = SalesAlias;
-        savedStockAlias_ = StockAlias;
-        savedCustomerAlias_ = CustomerAlias;
-        savedCustomerDir_ = CustomerDataDir;
-        SalesDataDir = StockDataDir = CustomerDataDir = directory_;
-        WorkDir = root_.File("work");
-
-        static int counter = 0;
-        alias_ = "QuorvCompany" + std::to_string(++counter);
-        legacydb::TLegacyConfig::Instance().SetFileName(root_.File("legacydb.cfg"));
-        legacydb::TLegacyConfig::Instance().AddStandardAlias(alias_, directory_, "PARADOX");
-        SalesAlias = StockAlias = CustomerAlias = alias_;
-        module_ = std::make_unique<TKVL1Database>();
-        SetDataModule(module_.get());
-
-        prompter_ = std::make_unique<ui::ScopedPrompter>(messages_);
-        database_ = std::make_unique<TKVL3Database>();
-        database_->Connect();
-        SetSessionDatabase(database_.get());
+        Open();
     }
 
-    ~NewCompany() {
-        SetSessionDatabase(nullptr);
-        database_.reset();
-        prompter_.reset();
-        SetDataModule(nullptr);
-        module_.reset();
-        SalesDataDir = savedSalesDir_;
-        StockDataDir = savedStockDir_;
-        WorkDir = savedWorkDir_;
-        SalesAlias = savedSalesAlias_;
-        StockAlias = savedStockAlias_;
-        CustomerAlias = savedCustomerAlias_;
-        CustomerDataDir = savedCustomerDir_;
-    }
+    ~NewCompany() { Close(); }
 
     NewCompany(const NewCompany&) = delete;
     NewCompany& operator=(const NewCompany&) = delete;
@@ -122,7 +130,62 @@ class NewCompany {
     }
 
   private:
+    void Open() {
+        try {
+            OpenSteps();
+        } catch (...) {
+            Close();
+            throw;
+        }
+    }
+
+    void OpenSteps() {
+        std::filesystem::create_directory(root_.File("work"));
+        opened_ = true;
+        savedSalesDir_ = SalesDataDir;
+        savedStockDir_ = StockDataDir;
+        savedWorkDir_ = WorkDir;
+        savedSalesAlias_ = SalesAlias;
+        savedStockAlias_ = StockAlias;
+        savedCustomerAlias_ = CustomerAlias;
+        savedCustomerDir_ = CustomerDataDir;
+        SalesDataDir = StockDataDir = CustomerDataDir = directory_;
+        WorkDir = root_.File("work");
+
+        static int counter = 0;
+        alias_ = "QuorvCompany" + std::to_string(++counter);
+        legacydb::TLegacyConfig::Instance().SetFileName(root_.File("legacydb.cfg"));
+        legacydb::TLegacyConfig::Instance().AddStandardAlias(alias_, directory_, "PARADOX");
+        SalesAlias = StockAlias = CustomerAlias = alias_;
+        module_ = std::make_unique<TKVL1Database>();
+        SetDataModule(module_.get());
+
+        prompter_ = std::make_unique<ui::ScopedPrompter>(messages_);
+        database_ = std::make_unique<TKVL3Database>();
+        database_->Connect();
+        SetSessionDatabase(database_.get());
+    }
+
+    // Puts back what Open changed; also after an Open that failed half way.
+    void Close() {
+        if (!opened_) return;
+        opened_ = false;
+        SetSessionDatabase(nullptr);
+        database_.reset();
+        prompter_.reset();
+        SetDataModule(nullptr);
+        module_.reset();
+        SalesDataDir = savedSalesDir_;
+        StockDataDir = savedStockDir_;
+        WorkDir = savedWorkDir_;
+        SalesAlias = savedSalesAlias_;
+        StockAlias = savedStockAlias_;
+        CustomerAlias = savedCustomerAlias_;
+        CustomerDataDir = savedCustomerDir_;
+    }
+
     TempDir root_;
+    bool opened_ = false;
     std::string directory_, alias_;
     std::string savedSalesDir_, savedStockDir_, savedWorkDir_, savedSalesAlias_, savedStockAlias_;
     std::string savedCustomerAlias_, savedCustomerDir_;
