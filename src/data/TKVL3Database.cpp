@@ -39,6 +39,15 @@ TKVL3Database::~TKVL3Database() {
     KVLSession.reset();
 }
 
+const TKVL3TableDef& TKVL3Database::SequenceDefinition() {
+    static const TKVL3TableDef definition{
+        "SETUPSEQ",
+        {{"KENTTAID", vcl::ftInteger, 0, true}, {"ARVO", vcl::ftInteger, 0, false}},
+        "KENTTAID",
+        {}};
+    return definition;
+}
+
 void TKVL3Database::Connect() {
     KVLDB->Open();
 }

@@ -19,6 +19,7 @@
 #include <memory>
 #include <string>
 
+#include "data/TKVL3TableDef.h"
 #include "platform/vcl/TComponent.h"
 
 namespace qdb {
@@ -41,6 +42,10 @@ class TKVL3Database : public vcl::TComponent {
   public:
     explicit TKVL3Database(vcl::TComponent* owner = nullptr);
     ~TKVL3Database() override;
+
+    // SETUPSEQ: KENTTAID (the sequence) and ARVO (its next value), keyed by
+    // KENTTAID; enough to create the table.
+    static const TKVL3TableDef& SequenceDefinition();
 
     // Connects KVLDB, which runs KVLDBBeforeConnect first; engine errors pass.
     void Connect();
