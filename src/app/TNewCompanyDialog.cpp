@@ -1,0 +1,56 @@
+#include "app/TNewCompanyDialog.h"
+
+#include <QFormLayout>
+#include <exception>
+
+#include "app/Ckvl3virhe.h"
+#include "app/CompanyMaker.h"
+
+namespace {
+
+// The stored hash takes any length; the login dialog takes eight characters.
+constexpr int kPasswordLength = 8;
+
+}  // namespace
+
+TNewCompanyDialog::TNewCompanyDialog(ui::TForm* owner) : TKVL3OK(owner) {
+    SetCaption("Uusi yritys");
+    auto* layout = new QFormLayout(PanelForm);
+    EditSalasana = new ui::TEntryField(PanelForm, ui::TEntryDataType::String, &ControllerOK);
+    EditUudelleen = new ui::TEntryField(PanelForm, ui::TEntryDataType::String, &ControllerOK);
+    for (ui::TEntryField* field : {EditSalasana, EditUudelleen}) {
+        field->SetPasswordMode(true);
+        field->SetMaxLength(kPasswordLength);
+    }
+    layout->addRow(new ui::TLabel(PanelForm, "Pääkäyttäjän (ADMIN) salasana"), EditSalasana);
+    layout->addRow(new ui::TLabel(PanelForm, "Salasana uudelleen"), EditUudelleen);
+}
+
+bool OfferNewCompany(const std::string& directory, ui::TForm* owner) {
+    if (ShowQuestion(0, "Tietokantahakemistoa\n" + directory +
+                            "\nei löydy.\nPerustetaanko sinne uusi yritys ?") != IDYES)
+        return false;
+    for (;;) {
+        TNewCompanyDialog dialog(owner);
+        if (dialog.ShowModal() != ui::mrOk) return false;
+        const std::string password = dialog.EditSalasana->AsString();
+        if (password != dialog.EditUudelleen->AsString()) {
+            ShowError(6, "");
+            continue;
+        }
+        if (password.empty()) {
+            ShowError(0, "Salasana ei voi olla tyhjä.");
+            continue;
+        }
+        NewCompanyOptions options;
+        options.AdminPassword = password;
+        try {
+            MakeNewCompany(directory, options);
+            ShowInfo(0, "Uusi yritys on perustettu. Kirjaudu tunnuksella ADMIN.");
+            return true;
+        } catch (const std::exception& error) {
+            ShowError(0, std::string("Yrityksen perustaminen ei onnistunut:\n") + error.what());
+            return false;
+        }
+    }
+}
