@@ -152,7 +152,9 @@ int CBUS3Setup::SaveReceiptTexts() {
 
 void CBUS3Setup::LoadAll() {
     LoadReceiptTexts();
+    LoadTexts();
     LoadOperatingConditions();
+    LoadPrinting();
 }
 
 int32_t CBUS3Setup::ReadChangeStamp() {

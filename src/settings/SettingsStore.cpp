@@ -21,7 +21,9 @@ struct Group {
 
 const std::map<int, Group>& Groups() {
     static const std::map<int, Group> groups = {
+        {3, {&CBUS3Setup::LoadTexts, &CBUS3Setup::SaveTexts}},
         {4, {&CBUS3Setup::LoadOperatingConditions, &CBUS3Setup::SaveOperatingConditions}},
+        {6, {&CBUS3Setup::LoadPrinting, &CBUS3Setup::SavePrinting}},
         {10, {&CBUS3Setup::LoadReceiptTexts, &CBUS3Setup::SaveReceiptTexts}},
     };
     return groups;
