@@ -605,7 +605,7 @@ int TUIA4Tulostus::IsValid() {
             const double value = ranged.field->AsFloat();
             if (value < ranged.low - 0.05 || value > ranged.high + 0.05) {
                 error = ranged.what + " pitää olla välillä " +
-                        (ranged.low < 0 ? std::string("-499,9 - 500,0") : std::string("0,0 - 999,9")) + ".";
+                        (ranged.low < 0 ? std::string("-499,9 - 500,0 mm.") : std::string("0,0 - 999,9 mm."));
                 if (ranged.high > 1000) error = ranged.what + " ei voi olla negatiivinen.";
             }
         }
