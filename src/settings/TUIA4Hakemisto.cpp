@@ -74,7 +74,7 @@ void TUIA4Hakemisto::SettingsToControls() {
         fields[i]->SetAsString(*kSettings[i]);
         fields[i]->ClearModified();
     }
-    for (int i = 0; i < 4; ++i) oldAliases_[i] = *kSettings[kAliasFirst + i];
+    for (int i = 0; i < 11; ++i) filled_[i] = *kSettings[i];
 }
 
 void TUIA4Hakemisto::ControlsToSettings() {
@@ -113,11 +113,8 @@ int TUIA4Hakemisto::IsValid() {
 int TUIA4Hakemisto::StoreSettings() {
     // The entries are in the settings now; the set-up in force is put back when
     // any step fails, so that nothing is left half changed.
-    std::string previous[11];
-    for (int i = 0; i < 11; ++i) previous[i] = *kSettings[i];
-    for (int i = 0; i < 4; ++i) previous[kAliasFirst + i] = oldAliases_[i];
     const auto restore = [&] {
-        for (int i = 0; i < 11; ++i) *kSettings[i] = previous[i];
+        for (int i = 0; i < 11; ++i) *kSettings[i] = filled_[i];
     };
     try {
         for (std::string* dir : kMadeDirectories) *dir = WithoutClosingSeparator(*dir);
@@ -144,7 +141,7 @@ int TUIA4Hakemisto::StoreSettings() {
         }
         return 1;
     }
-    for (int i = 0; i < 4; ++i) oldAliases_[i] = *kSettings[kAliasFirst + i];
+    for (int i = 0; i < 11; ++i) filled_[i] = *kSettings[i];
     return 0;
 }
 
@@ -156,8 +153,8 @@ void TUIA4Hakemisto::SwapAliases() {
         before.push_back({name, config.AliasPath(name), config.AliasDriver(name)});
     const std::string paradoxLanguage = config.DriverParam(kParadoxDriver, "LANGDRIVER");
     try {
-        for (const std::string& name : oldAliases_)
-            if (!name.empty() && config.IsAlias(name)) config.DeleteAlias(name);
+        for (int i = kAliasFirst; i < 11; ++i)
+            if (!filled_[i].empty() && config.IsAlias(filled_[i])) config.DeleteAlias(filled_[i]);
         config.ModifyDriver(kParadoxDriver, {kLanguageDriver});
         const std::pair<const std::string*, const std::string*> aliases[] = {
             {&SalesAlias, &SalesDataDir}, {&StockAlias, &StockDataDir},

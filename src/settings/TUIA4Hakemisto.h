@@ -38,5 +38,6 @@ class TUIA4Hakemisto : public TKVL4Editconf {
   private:
     void SwapAliases();
 
-    std::string oldAliases_[4];
+    // The settings as the fields were filled from them: the set-up in force.
+    std::string filled_[11];
 };

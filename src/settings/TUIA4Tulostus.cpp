@@ -180,6 +180,7 @@ QComboBox* TUIA4Tulostus::PrinterBox(QWidget* page, const char* name, std::strin
     auto* box = new QComboBox(page);
     box->setObjectName(name);
     box->setEditable(true);
+    box->setMinimumWidth(220);
     box->addItem(QString());
     for (const QString& installed : QPrinterInfo::availablePrinterNames()) box->addItem(installed);
     bindings_.push_back({[box, printer] { box->setCurrentText(QString::fromStdString(*printer)); },

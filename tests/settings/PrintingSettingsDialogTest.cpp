@@ -18,7 +18,7 @@
 
 using namespace ui;
 
-namespace {
+namespace printing_dialog_test {
 
 // The dialogs run under the program's own application object.
 class SettingsEnvironment : public ::testing::Environment {
@@ -339,4 +339,4 @@ TEST_F(PrintingDialog, TheDefaultsButtonsRunTheirDialogsAtOnce) {
     EXPECT_EQ(runs, (std::vector<std::string>{"rahtikirja", "kollitarra"}));
 }
 
-}  // namespace
+}  // namespace printing_dialog_test

@@ -8,7 +8,7 @@
 #include "settings/PrintingTextsFixture.h"
 #include "settings/SettingsStore.h"
 
-namespace {
+namespace printing_settings_test {
 
 using PrintingSettings = settingstest::SetupTablesTest;
 
@@ -188,4 +188,4 @@ TEST_F(PrintingSettings, ValuesOutsideTheirPackingAreRefused) {
     EXPECT_EQ(CBUS3Setup::PrintingRangeError(), "");
 }
 
-}  // namespace
+}  // namespace printing_settings_test

@@ -7,7 +7,7 @@
 #include "settings/PrintingTextsFixture.h"
 #include "settings/SettingsStore.h"
 
-namespace {
+namespace text_settings_test {
 
 using TextSettings = settingstest::SetupTablesTest;
 
@@ -88,4 +88,4 @@ TEST_F(TextSettings, OverLongLinesAreCutToTheirField) {
     EXPECT_EQ(CBUS3Setup::CutToLine("ab", 5), "ab");
 }
 
-}  // namespace
+}  // namespace text_settings_test
