@@ -120,7 +120,7 @@ void LoadLayout(CDAO3Setup& dao, int kind) {
     }
 }
 
-std::string* const kDocFontNames[kDocFontCount] = {&DocCompanyFont,  &DocTitleFont,      &DocNormalFont,
+std::string* const kDocFontNames[kDocFontCount] = {&DocCompanyFont, &DocTitleFont,      &DocNormalFont,
                                                    &DocReducedFont, &DocProductRowFont, &DocCustomerNameFont};
 
 // Range checks of what a packed key can hold.
@@ -165,10 +165,14 @@ std::string CBUS3Setup::PrintingRangeError() {
     check.Whole("Lasku: Finvoice versio", FinvoiceVersion, 0, kPairMax);
     check.Whole("Rahtikirja: Rahtikirjanron järjestelmänro", WaybillSystemNumber, 0, kPairMax);
     const std::pair<const char*, double> labelMillimetres[] = {
-        {"Kollitarra: Vasen marginaali", ParcelLabelLeftMargin}, {"Kollitarra: Oikea marginaali", ParcelLabelRightMargin},
-        {"Kollitarra: Ylämarginaali", ParcelLabelTopMargin},     {"Kollitarra: Alamarginaali", ParcelLabelBottomMargin},
-        {"Kollitarra: Ylä/alareuna tarrassa", ParcelLabelTopEdge}, {"Kollitarra: Vasen reuna tarrassa", ParcelLabelLeftEdge},
-        {"Kollitarra: Tarraleveys", ParcelLabelWidth},           {"Kollitarra: Tarrakorkeus", ParcelLabelHeight},
+        {"Kollitarra: Vasen marginaali", ParcelLabelLeftMargin},
+        {"Kollitarra: Oikea marginaali", ParcelLabelRightMargin},
+        {"Kollitarra: Ylämarginaali", ParcelLabelTopMargin},
+        {"Kollitarra: Alamarginaali", ParcelLabelBottomMargin},
+        {"Kollitarra: Ylä/alareuna tarrassa", ParcelLabelTopEdge},
+        {"Kollitarra: Vasen reuna tarrassa", ParcelLabelLeftEdge},
+        {"Kollitarra: Tarraleveys", ParcelLabelWidth},
+        {"Kollitarra: Tarrakorkeus", ParcelLabelHeight},
     };
     for (const auto& [what, value] : labelMillimetres) check.Millimetre(what, value);
     check.Whole("Kollitarra: Tarroja kpl vaaka", ParcelLabelsAcross, 0, kPairMax);
@@ -236,7 +240,9 @@ int CBUS3Setup::SavePrinting() {
         return 1;
     }
     std::vector<KeyValue> ints;
-    const auto add = [&](std::vector<KeyValue> values) { ints.insert(ints.end(), values.begin(), values.end()); };
+    const auto add = [&](std::vector<KeyValue> values) {
+        ints.insert(ints.end(), values.begin(), values.end());
+    };
     const auto layout = [&](int kind) { add(LayoutValues(kind)); };
     int32_t labelSwitches = ParcelLabelKept & kParcelLabelKeptBit;
     if (ParcelLabelBarcode) labelSwitches |= kParcelLabelBarcodeBit;

@@ -21,17 +21,18 @@ struct TextLines {
 const TextLines kRemark1{RemarkText1, kRemarkTextLines, kDocumentTextLineLength, {24, 25, 26, 27, 28}};
 const TextLines kRemark2{RemarkText2, kRemarkTextLines, kDocumentTextLineLength, {29, 30, 31, 32, 33}};
 const TextLines kClause{ClauseText, kClauseTextLines, kDocumentTextLineLength, {34, 35, 36}};
-const TextLines kDeliveryNote{DeliveryNoteText,
-                              kDeliveryNoteTextLines,
-                              kDocumentTextLineLength,
-                              {37, 38, 39, 133, 134, 135, 136, 137}};
+const TextLines kDeliveryNote{
+    DeliveryNoteText, kDeliveryNoteTextLines, kDocumentTextLineLength, {37, 38, 39, 133, 134, 135, 136, 137}};
 const TextLines kInvoice{InvoiceText, kInvoiceTextLines, kDocumentTextLineLength, {40, 41, 42}};
-const TextLines kPackage{
-    PackageContentText, kPackageContentLines, kPackageContentLineLength, {43, 44, 45, 46, 47, 48, 49, 50, 51, 52}};
+const TextLines kPackage{PackageContentText,
+                         kPackageContentLines,
+                         kPackageContentLineLength,
+                         {43, 44, 45, 46, 47, 48, 49, 50, 51, 52}};
 const TextLines kPurchase{PurchaseText, kPurchaseTextLines, kDocumentTextLineLength, {53, 54, 55}};
-const TextLines kFactoring{FactoringText, kFactoringTextLines, kDocumentTextLineLength, {140, 141, 142, 143, 144, 145}};
+const TextLines kFactoring{
+    FactoringText, kFactoringTextLines, kDocumentTextLineLength, {140, 141, 142, 143, 144, 145}};
 
-const TextLines* const kAllTexts[] = {&kRemark1, &kRemark2,  &kClause,   &kDeliveryNote,
+const TextLines* const kAllTexts[] = {&kRemark1, &kRemark2, &kClause,   &kDeliveryNote,
                                       &kInvoice, &kPackage, &kPurchase, &kFactoring};
 
 }  // namespace
@@ -50,7 +51,8 @@ std::string CBUS3Setup::CutToLine(const std::string& text, int characters) {
 void CBUS3Setup::LoadTexts() {
     dao_->Open();
     for (const TextLines* text : kAllTexts)
-        for (int i = 0; i < text->count; ++i) text->lines[i] = CutToLine(dao_->GetString(text->keys[i]), text->length);
+        for (int i = 0; i < text->count; ++i)
+            text->lines[i] = CutToLine(dao_->GetString(text->keys[i]), text->length);
     CashDayExtraText = CutToLine(dao_->GetString(kCashDayTextKey), kCashDayExtraTextLength);
     CashDayExtraTextOnInvoice = (dao_->GetInt(kCashDaySwitchKey) & 1) != 0;
 }
@@ -70,7 +72,8 @@ int CBUS3Setup::SaveTexts() {
         write(kInvoice, 0, kInvoiceTextLines);
         write(kPackage, 0, kPackageContentLines);
         write(kPurchase, 0, kPurchaseTextLines);
-        if (result == 0) result = dao.SetString(kCashDayTextKey, CutToLine(CashDayExtraText, kCashDayExtraTextLength));
+        if (result == 0)
+            result = dao.SetString(kCashDayTextKey, CutToLine(CashDayExtraText, kCashDayExtraTextLength));
         if (result == 0) result = dao.SetInt(kCashDaySwitchKey, CashDayExtraTextOnInvoice ? 1 : 0);
         if (result == 0) result = WriteChangeStamp();
         write(kFactoring, 0, kFactoringTextLines);

@@ -17,8 +17,8 @@ constexpr const char* kParadoxDriver = "PARADOX";
 constexpr const char* kLanguageDriver = "LANGDRIVER=Pdox ANSI Swedfin";
 
 // The settings the dialog edits, in field order.
-std::string* const kSettings[] = {&SalesDataDir, &StockDataDir, &CustomerDataDir, &WorkDir,
-                                  &NetworkDir,   &DocumentDir,  &EInvoiceDir,     &SalesAlias,
+std::string* const kSettings[] = {&SalesDataDir, &StockDataDir,  &CustomerDataDir, &WorkDir,
+                                  &NetworkDir,   &DocumentDir,   &EInvoiceDir,     &SalesAlias,
                                   &StockAlias,   &CustomerAlias, &WorkAlias};
 constexpr int kRequiredCount = 6;
 constexpr int kAliasFirst = 7;
@@ -85,8 +85,9 @@ void TUIA4Hakemisto::ControlsToSettings() {
 }
 
 bool TUIA4Hakemisto::IsChanged() {
-    for (ui::TEntryField* field : {EditMyyntihak, EditVarastohak, EditAsiakashak, EditTyohak, EditVerkkohak,
-                                   EditDochak, EditFinv, EditAliasMyy, EditAliasVar, EditAliasAs, EditAliasTyo})
+    for (ui::TEntryField* field :
+         {EditMyyntihak, EditVarastohak, EditAsiakashak, EditTyohak, EditVerkkohak, EditDochak, EditFinv,
+          EditAliasMyy, EditAliasVar, EditAliasAs, EditAliasTyo})
         if (field->Modified()) return true;
     return changed_ != 0;
 }
@@ -157,10 +158,13 @@ void TUIA4Hakemisto::SwapAliases() {
             if (!filled_[i].empty() && config.IsAlias(filled_[i])) config.DeleteAlias(filled_[i]);
         config.ModifyDriver(kParadoxDriver, {kLanguageDriver});
         const std::pair<const std::string*, const std::string*> aliases[] = {
-            {&SalesAlias, &SalesDataDir}, {&StockAlias, &StockDataDir},
-            {&CustomerAlias, &CustomerDataDir}, {&WorkAlias, &WorkDir}};
+            {&SalesAlias, &SalesDataDir},
+            {&StockAlias, &StockDataDir},
+            {&CustomerAlias, &CustomerDataDir},
+            {&WorkAlias, &WorkDir}};
         for (const auto& [name, dir] : aliases)
-            if (!name->empty() && !config.IsAlias(*name)) config.AddStandardAlias(*name, *dir, kParadoxDriver);
+            if (!name->empty() && !config.IsAlias(*name))
+                config.AddStandardAlias(*name, *dir, kParadoxDriver);
         config.Save();
     } catch (...) {
         for (const std::string& name : config.AliasNames()) config.DeleteAlias(name);

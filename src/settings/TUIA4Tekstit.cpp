@@ -46,12 +46,16 @@ QWidget* AddPage(ui::TPageControl* pages, QWidget* page, const char* caption) {
 TUIA4Tekstit::TUIA4Tekstit(ui::TForm* owner) : TKVL4Editconf(owner, 0, "Tekstit") {
     PageControl->setTabText(0, "Huomautustekstit");
     AddPage(PageControl, TabSivu1, "");
-    SimpleArrayHuomtek1 = AddGroup(TabSivu1, "Huomautusteksti 1", kRemarkTextLines, kDocumentTextLineLength, &ControllerEdit);
-    SimpleArrayHuomtek2 = AddGroup(TabSivu1, "Huomautusteksti 2", kRemarkTextLines, kDocumentTextLineLength, &ControllerEdit);
+    SimpleArrayHuomtek1 =
+        AddGroup(TabSivu1, "Huomautusteksti 1", kRemarkTextLines, kDocumentTextLineLength, &ControllerEdit);
+    SimpleArrayHuomtek2 =
+        AddGroup(TabSivu1, "Huomautusteksti 2", kRemarkTextLines, kDocumentTextLineLength, &ControllerEdit);
     TabSivu2 = AddPage(PageControl, nullptr, "Klausuli");
-    SimpleArrayKlausuli = AddGroup(TabSivu2, "Klausuli", kClauseTextLines, kDocumentTextLineLength, &ControllerEdit);
+    SimpleArrayKlausuli =
+        AddGroup(TabSivu2, "Klausuli", kClauseTextLines, kDocumentTextLineLength, &ControllerEdit);
     TabSivu3 = AddPage(PageControl, nullptr, "Laskuteksti");
-    SimpleArrayLaskutek = AddGroup(TabSivu3, "Laskuteksti", kInvoiceTextLines, kDocumentTextLineLength, &ControllerEdit);
+    SimpleArrayLaskutek =
+        AddGroup(TabSivu3, "Laskuteksti", kInvoiceTextLines, kDocumentTextLineLength, &ControllerEdit);
     auto* extra = new ui::TGroupBox(TabSivu3, "Kassapäivän lisäteksti");
     auto* extraLayout = new QVBoxLayout(extra);
     EditLisateksti = new ui::TEntryField(extra, ui::TEntryDataType::String, &ControllerEdit);
@@ -64,11 +68,12 @@ TUIA4Tekstit::TUIA4Tekstit(ui::TForm* owner) : TKVL4Editconf(owner, 0, "Tekstit"
     SimpleArrayLahetetek =
         AddGroup(TabSivu4, "Läheteteksti", kDeliveryNoteTextLines, kDocumentTextLineLength, &ControllerEdit);
     TabSivu5 = AddPage(PageControl, nullptr, "Pakettisisältö");
-    SimpleArrayPakettisis =
-        AddGroup(TabSivu5, "Pakettisisältötekstit", kPackageContentLines, kPackageContentLineLength, &ControllerEdit);
+    SimpleArrayPakettisis = AddGroup(TabSivu5, "Pakettisisältötekstit", kPackageContentLines,
+                                     kPackageContentLineLength, &ControllerEdit);
     for (ui::TEntryField* line : SimpleArrayPakettisis->Lines) line->CaretToEnd = true;
     TabSivu6 = AddPage(PageControl, nullptr, "Ostoteksti");
-    SimpleArrayOstotek = AddGroup(TabSivu6, "Ostoteksti", kPurchaseTextLines, kDocumentTextLineLength, &ControllerEdit);
+    SimpleArrayOstotek =
+        AddGroup(TabSivu6, "Ostoteksti", kPurchaseTextLines, kDocumentTextLineLength, &ControllerEdit);
     TabSivu7 = AddPage(PageControl, nullptr, "Factoringteksti");
     SimpleArrayFactoringtek =
         AddGroup(TabSivu7, "Factoringteksti", kFactoringTextLines, kDocumentTextLineLength, &ControllerEdit);

@@ -87,12 +87,12 @@ QGridLayout* Grid(QWidget* page) {
     return grid;
 }
 
-void AddRow(QGridLayout* grid, int row, int column, const char* caption, QWidget* control, QWidget* extra = nullptr) {
+void AddRow(QGridLayout* grid, int row, int column, const char* caption, QWidget* control,
+            QWidget* extra = nullptr) {
     grid->addWidget(new ui::TLabel(grid->parentWidget(), caption), row, column * 3);
     grid->addWidget(control, row, column * 3 + 1);
     if (extra != nullptr) grid->addWidget(extra, row, column * 3 + 2);
 }
-
 
 }  // namespace
 
@@ -130,8 +130,10 @@ TUIA4Tulostus::TUIA4Tulostus(ui::TForm* owner) : TKVL4Editconf(owner, 0, "Tulost
     PageControl->SetActivePage(TabSivu1);
     resize(900, 560);
 
-    HandleMessage(ui::kMsgLookupAccepted, [this](ui::TMessage& m) { AcceptFormChoice(static_cast<int>(m.WParam)); });
-    HandleMessage(ui::kMsgChildClosed, [this](ui::TMessage& m) { ReleaseFormChoice(static_cast<int>(m.WParam)); });
+    HandleMessage(ui::kMsgLookupAccepted,
+                  [this](ui::TMessage& m) { AcceptFormChoice(static_cast<int>(m.WParam)); });
+    HandleMessage(ui::kMsgChildClosed,
+                  [this](ui::TMessage& m) { ReleaseFormChoice(static_cast<int>(m.WParam)); });
     OnActivate = [this](ui::TForm*) { FormActivate(); };
 
     LoadDbSettings(6);
@@ -144,7 +146,8 @@ TUIA4Tulostus::~TUIA4Tulostus() {
     delete formChoice_;
 }
 
-ui::TEntryField* TUIA4Tulostus::NumberField(QWidget* page, const char* name, const char* mask, int16_t* setting) {
+ui::TEntryField* TUIA4Tulostus::NumberField(QWidget* page, const char* name, const char* mask,
+                                            int16_t* setting) {
     auto* field = new ui::TEntryField(page, ui::TEntryDataType::Numeric, &ControllerEdit);
     field->setObjectName(name);
     field->SetPictureMask(mask);
@@ -160,8 +163,9 @@ ui::TEntryField* TUIA4Tulostus::NumberField(QWidget* page, const char* name, con
     return field;
 }
 
-ui::TEntryField* TUIA4Tulostus::MillimetreField(QWidget* page, const char* name, const char* mask, double* setting,
-                                                const std::string& what, double low, double high) {
+ui::TEntryField* TUIA4Tulostus::MillimetreField(QWidget* page, const char* name, const char* mask,
+                                                double* setting, const std::string& what, double low,
+                                                double high) {
     auto* field = new ui::TEntryField(page, ui::TEntryDataType::Numeric, &ControllerEdit);
     field->setObjectName(name);
     field->SetPictureMask(mask);
@@ -191,18 +195,42 @@ QComboBox* TUIA4Tulostus::PrinterBox(QWidget* page, const char* name, std::strin
 
 void TUIA4Tulostus::BuildDocumentPages() {
     const std::vector<KindDef> kinds = {
-        {plCashInvoice, "Kat", "Käteislaskulomake", "SBKatlasku", 8, 2, "NumKatLaskukpl", "Käteislaskukappaleita",
+        {plCashInvoice,
+         "Kat",
+         "Käteislaskulomake",
+         "SBKatlasku",
+         8,
+         2,
+         "NumKatLaskukpl",
+         "Käteislaskukappaleita",
          &CashInvoicePrinter,
          {{"CBKatEsipain", "Käteislasku esipainettu", kPrintPreprinted},
           {"CBKatTeksti", "Laskuteksti käteislaskuun", kPrintCashText},
           {"CBKatIbanBic", "IBAN/ BIC tilitiedot käteislaskuun", kPrintCashIbanBic}},
-         "RGKatAHinta", kWithOrWithoutVat},
-        {plInvoice, "Las", "Laskulomake", "SBLasku", 2, 2, "NumLasLaskukpl", "Laskukappaleita", &InvoicePrinter,
+         "RGKatAHinta",
+         kWithOrWithoutVat},
+        {plInvoice,
+         "Las",
+         "Laskulomake",
+         "SBLasku",
+         2,
+         2,
+         "NumLasLaskukpl",
+         "Laskukappaleita",
+         &InvoicePrinter,
          {{"CBLasEsipain", "Lasku esipainettu", kPrintPreprinted},
           {"CBLasTeksti", "Laskuteksti laskuun", kPrintInvoiceText},
           {"CBLasViivakoodi", "Pankkiviivakoodi laskuun", kPrintInvoiceBarcode}},
-         "RGLasAHinta", kWithOrWithoutVat},
-        {plDeliveryNote, "Lah", "Lähetelomake", "SBLahete", 1, 1, "NumLahKpl", "Lähetekappaleita",
+         "RGLasAHinta",
+         kWithOrWithoutVat},
+        {plDeliveryNote,
+         "Lah",
+         "Lähetelomake",
+         "SBLahete",
+         1,
+         1,
+         "NumLahKpl",
+         "Lähetekappaleita",
          &DeliveryNotePrinter,
          {{"CBLahEsipain", "Lähete esipainettu", kPrintPreprinted},
           {"CBLahTeksti", "Läheteteksti lähetteeseen", kPrintDeliveryText},
@@ -212,36 +240,88 @@ void TUIA4Tulostus::BuildDocumentPages() {
          "RGLahAHinta",
          {"Nettohinnat ilman alv", "Nettohinnat sisältäen alv", "Bruttohinnat ilman alv",
           "Bruttohinnat sisältäen alv"}},
-        {plParcelCard, "Pos", "Postipakettilomake", nullptr, 0, 0, "NumPosKpl", "Korttikappaleita",
-         &ParcelCardPrinter, {{"CBPosEsipain", "Postipakettikortti esipainettu", kPrintPreprinted}}, nullptr, {}},
-        {plWaybill, "Rah", "Rahtikirjalomake", nullptr, 0, 0, "NumRahKpl", "Rahtikirjakappaleita", &WaybillPrinter,
+        {plParcelCard,
+         "Pos",
+         "Postipakettilomake",
+         nullptr,
+         0,
+         0,
+         "NumPosKpl",
+         "Korttikappaleita",
+         &ParcelCardPrinter,
+         {{"CBPosEsipain", "Postipakettikortti esipainettu", kPrintPreprinted}},
+         nullptr,
+         {}},
+        {plWaybill,
+         "Rah",
+         "Rahtikirjalomake",
+         nullptr,
+         0,
+         0,
+         "NumRahKpl",
+         "Rahtikirjakappaleita",
+         &WaybillPrinter,
          {{"CBRahEsipain", "Rahtikirja esipainettu", kPrintPreprinted},
           {"CBRahLaheteno", "Lähetenro muihin tietohin", kPrintWaybillDeliveryNo}},
-         nullptr, {}},
-        {plConfirmation, "Vah", "Tilausvahvistuslomake", "SBVahvis", 3, 3, "NumVahKpl", "Tilausvahvistuskappaleita",
+         nullptr,
+         {}},
+        {plConfirmation,
+         "Vah",
+         "Tilausvahvistuslomake",
+         "SBVahvis",
+         3,
+         3,
+         "NumVahKpl",
+         "Tilausvahvistuskappaleita",
          &ConfirmationPrinter,
          {{"CBVahEsipain", "Tilausvahvistus esipainettu", kPrintPreprinted},
           {"CBVahKlausuli", "Klausuli tilausvahvistukseen", kPrintConfirmationClause},
           {"CBVahViivakoodi", "Viivakoodi tilausvahvistukseen", kPrintConfirmationBarcode},
           {"CBVahPankkitili", "Pankkitilitiedot tilausvahvistukseen", kPrintConfirmationBankAccount}},
-         "RGVahAHinta", kWithOrWithoutVat},
-        {plWorkOrder, "Tyo", "Työmääräinlomake", "SBMaarain", 4, 4, "NumTyoKpl", "Työmääräinkappaleita",
+         "RGVahAHinta",
+         kWithOrWithoutVat},
+        {plWorkOrder,
+         "Tyo",
+         "Työmääräinlomake",
+         "SBMaarain",
+         4,
+         4,
+         "NumTyoKpl",
+         "Työmääräinkappaleita",
          &WorkOrderPrinter,
          {{"CBTyoEsipain", "Työmääräin esipainettu", kPrintPreprinted},
           {"CBTyoToimitettu", "Tulostetaan toimitettu tuoteriville", kPrintWorkOrderDelivered},
           {"CBTyoPankkitili", "Pankkitilitiedot työmääräimeen", kPrintWorkOrderBankAccount}},
-         nullptr, {}},
-        {plPurchaseOrder, "Ost", "Ostotilauslomake", "SBOstotil", 5, 5, "NumOstKpl", "Ostotilauskappaleita",
+         nullptr,
+         {}},
+        {plPurchaseOrder,
+         "Ost",
+         "Ostotilauslomake",
+         "SBOstotil",
+         5,
+         5,
+         "NumOstKpl",
+         "Ostotilauskappaleita",
          &PurchaseOrderPrinter,
          {{"CBOstEsipain", "Ostotilaus esipainettu", kPrintPreprinted},
           {"CBOstTeksti", "Ostoteksti ostotilaukseen", kPrintPurchaseText},
           {"CBOstPankkitili", "Pankkitilitiedot ostotilaukseen", kPrintPurchaseBankAccount}},
-         "RGOstAHinta", kWithOrWithoutVat},
-        {plOffer, "Tarj", "Tarjouslomake", "SBTarjous", 6, 6, "NumTarjKpl", "Tarjouskappaleita", &OfferPrinter,
+         "RGOstAHinta",
+         kWithOrWithoutVat},
+        {plOffer,
+         "Tarj",
+         "Tarjouslomake",
+         "SBTarjous",
+         6,
+         6,
+         "NumTarjKpl",
+         "Tarjouskappaleita",
+         &OfferPrinter,
          {{"CBTarjEsipain", "Tarjous esipainettu", kPrintPreprinted},
           {"CBTarjKlausuli", "Klausuli tarjoukseen", kPrintOfferClause},
           {"CBTarjPankkitili", "Pankkitilitiedot tarjoukseen", kPrintOfferBankAccount}},
-         "RGTarjAHinta", kWithOrWithoutVat},
+         "RGTarjAHinta",
+         kWithOrWithoutVat},
     };
     const auto kindPage = [&](const KindDef& def, QWidget* page) {
         const std::string prefix = def.prefix;
@@ -262,7 +342,8 @@ void TUIA4Tulostus::BuildDocumentPages() {
         formPages_.push_back({page, form, def.printType, def.menuPrintType});
         AddRow(grid, 0, 0, def.formCaption, form, button);
         AddRow(grid, 1, 0, def.copiesCaption, NumberField(page, def.copiesName, "999", &layout.Copies));
-        AddRow(grid, 2, 0, "Tulostin", PrinterBox(page, ("Combo" + prefix + "Tulostin").c_str(), def.printer));
+        AddRow(grid, 2, 0, "Tulostin",
+               PrinterBox(page, ("Combo" + prefix + "Tulostin").c_str(), def.printer));
         AddRow(grid, 3, 0, "Vasen marginaali mm",
                MillimetreField(page, name("Vasmarg").c_str(), "####.#", &layout.LeftMargin,
                                pageCaption + "Vasen marginaali mm", 0, 999.9));
@@ -288,34 +369,39 @@ void TUIA4Tulostus::BuildDocumentPages() {
             optionsLayout->addWidget(box);
             const int32_t bit = check.bit;
             int32_t* word = &layout.Options;
-            bindings_.push_back({[box, word, bit] { box->SetChecked((*word & bit) != 0); },
-                                 [box, word, bit] { *word = box->Checked() ? (*word | bit) : (*word & ~bit); },
-                                 [box, word, bit] { return box->Checked() != ((*word & bit) != 0); }});
+            bindings_.push_back(
+                {[box, word, bit] { box->SetChecked((*word & bit) != 0); },
+                 [box, word, bit] { *word = box->Checked() ? (*word | bit) : (*word & ~bit); },
+                 [box, word, bit] { return box->Checked() != ((*word & bit) != 0); }});
         }
         grid->addWidget(options, 0, 3, 4, 1);
         int row = 4;
-        const auto radio = [&](const char* radioName, const char* caption, const std::vector<std::string>& items,
-                               int16_t* setting, int columns) {
+        const auto radio = [&](const char* radioName, const char* caption,
+                               const std::vector<std::string>& items, int16_t* setting, int columns) {
             auto* group = new ui::TRadioGroup(page, caption, items, columns);
             group->setObjectName(radioName);
-            bindings_.push_back({[group, setting] { group->SetItemIndex(*setting); },
-                                 [group, setting] { *setting = static_cast<int16_t>(std::max(0, group->ItemIndex())); },
-                                 [group, setting] { return group->ItemIndex() != *setting; }});
+            bindings_.push_back(
+                {[group, setting] { group->SetItemIndex(*setting); },
+                 [group, setting] { *setting = static_cast<int16_t>(std::max(0, group->ItemIndex())); },
+                 [group, setting] { return group->ItemIndex() != *setting; }});
             grid->addWidget(group, row, 3, 2, 1);
             row += 2;
         };
         if (def.radioName != nullptr)
-            radio(def.radioName, def.kind == plDeliveryNote ? "Hinnan tulostus" : "A-hinnan tulostus", def.radioItems,
-                  &layout.UnitPriceMode, def.kind == plInvoice ? 2 : 1);
+            radio(def.radioName, def.kind == plDeliveryNote ? "Hinnan tulostus" : "A-hinnan tulostus",
+                  def.radioItems, &layout.UnitPriceMode, def.kind == plInvoice ? 2 : 1);
         if (def.kind == plInvoice) {
             radio("RGLasPeruslomake", "Peruslomakkeen valinta",
                   {"Valkoinen paperi", "Esipainettu pankkisiirtolomake", "Esipainamaton pankkisiirtolomake"},
                   &InvoiceBaseForm, 1);
-            radio("RGLasFinvoiceversio", "Finvoice versio", {"Finvoice 1.3", "Finvoice 3.0"}, &FinvoiceVersion, 1);
-            AddRow(grid, 8, 0, "Laskukappaleita verkkolasku", NumberField(page, "NumLasELaskukpl", "999", &EInvoiceCopies));
+            radio("RGLasFinvoiceversio", "Finvoice versio", {"Finvoice 1.3", "Finvoice 3.0"},
+                  &FinvoiceVersion, 1);
+            AddRow(grid, 8, 0, "Laskukappaleita verkkolasku",
+                   NumberField(page, "NumLasELaskukpl", "999", &EInvoiceCopies));
         }
         if (def.kind == plCashInvoice)
-            AddRow(grid, 8, 0, "Fontin koko kuitissa", NumberField(page, "NumKuittiFontKoko", "99", &ReceiptFontSize));
+            AddRow(grid, 8, 0, "Fontin koko kuitissa",
+                   NumberField(page, "NumKuittiFontKoko", "99", &ReceiptFontSize));
         if (def.kind == plWaybill) {
             AddRow(grid, 8, 0, "Rahtikirjanron järjestelmänro",
                    NumberField(page, "NumRahJarjestelnro", "999", &WaybillSystemNumber));
@@ -379,7 +465,8 @@ void TUIA4Tulostus::BuildParcelLabelPage() {
     int row = 1;
     for (const auto& m : mm)
         AddRow(grid, row++, 0, m.caption,
-               MillimetreField(page, m.name, m.mask, m.setting, std::string("Kollitarra: ") + m.caption, 0, 999.9));
+               MillimetreField(page, m.name, m.mask, m.setting, std::string("Kollitarra: ") + m.caption, 0,
+                               999.9));
     ui::TEntryField* across = NumberField(page, "NumKolTarvaaka", "##", &ParcelLabelsAcross);
     ui::TEntryField* down = NumberField(page, "NumKolTarpysty", "##", &ParcelLabelsDown);
     AddRow(grid, row++, 0, "Tarroja kpl vaaka", across);
@@ -420,12 +507,12 @@ void TUIA4Tulostus::BuildReportPage() {
         std::string* font;
         int16_t* size;
     } fonts[] = {
-        {"Yritysnimen fontti ja koko", "EditRapYrfontName", "NumRapYrfontKoko", "SBRapYritysfont", &ReportCompanyFont,
-         &ReportCompanyFontSize},
-        {"Otsikon fontti ja koko", "EditRapOtsfontName", "NumRapOtsfontKoko", "SBRapOtsfont", &ReportTitleFont,
-         &ReportTitleFontSize},
-        {"Tietojen fontti ja koko", "EditRapDatafontName", "NumRapDatafontKoko", "SBRapDatafont", &ReportDataFont,
-         &ReportDataFontSize},
+        {"Yritysnimen fontti ja koko", "EditRapYrfontName", "NumRapYrfontKoko", "SBRapYritysfont",
+         &ReportCompanyFont, &ReportCompanyFontSize},
+        {"Otsikon fontti ja koko", "EditRapOtsfontName", "NumRapOtsfontKoko", "SBRapOtsfont",
+         &ReportTitleFont, &ReportTitleFontSize},
+        {"Tietojen fontti ja koko", "EditRapDatafontName", "NumRapDatafontKoko", "SBRapDatafont",
+         &ReportDataFont, &ReportDataFontSize},
     };
     int row = 0;
     for (const auto& f : fonts) {
@@ -438,7 +525,8 @@ void TUIA4Tulostus::BuildReportPage() {
                                  name->SetAsString(*font);
                                  name->ClearModified();
                              },
-                             [name, font] { *font = name->AsString(); }, [name] { return name->Modified(); }});
+                             [name, font] { *font = name->AsString(); },
+                             [name] { return name->Modified(); }});
         ui::TEntryField* size = NumberField(page, f.sizeField, "99", f.size);
         size->setReadOnly(true);
         auto* button = new ui::TButton(page, "...");
@@ -457,7 +545,8 @@ void TUIA4Tulostus::BuildReportPage() {
                    {"NumRapAlamarg", "Alamarginaali mm", &ReportBottomMargin}};
     for (const auto& m : margins)
         AddRow(grid, row++, 0, m.caption,
-               MillimetreField(page, m.name, "####.#", m.setting, std::string("Raportit: ") + m.caption, 0, 9999.9));
+               MillimetreField(page, m.name, "####.#", m.setting, std::string("Raportit: ") + m.caption, 0,
+                               9999.9));
     AddRow(grid, row++, 0, "Tulostetaan kopiota", NumberField(page, "NumRapKopiota", "999", &ReportCopies));
 }
 
@@ -493,7 +582,8 @@ void TUIA4Tulostus::BuildLabelPage() {
     int row = 1;
     for (const auto& m : mm)
         AddRow(grid, row++, 0, m.caption,
-               MillimetreField(page, m.name, "####.#", m.setting, std::string("Tarra: ") + m.caption, 0, 9999.9));
+               MillimetreField(page, m.name, "####.#", m.setting, std::string("Tarra: ") + m.caption, 0,
+                               9999.9));
     AddRow(grid, row++, 0, "Tarroja kpl vaaka", NumberField(page, "NumTarvaaka", "##", &LabelsAcross));
     AddRow(grid, row++, 0, "Tarroja kpl pysty", NumberField(page, "NumTarpysty", "##", &LabelsDown));
 }
@@ -513,12 +603,14 @@ void TUIA4Tulostus::BuildFontPage() {
         const char* button;
         std::string* font;
     } fonts[kDocFontCount] = {
-        {"Yritysnimen fontti ja koko", "EditDocYritysname", "NumDocYrityskoko", "SBDocYritys", &DocCompanyFont},
+        {"Yritysnimen fontti ja koko", "EditDocYritysname", "NumDocYrityskoko", "SBDocYritys",
+         &DocCompanyFont},
         {"Otsikon fontti ja koko", "EditDocOtsikkoname", "NumDocOtsikkokoko", "SBDocOtsikko", &DocTitleFont},
         {"Normaali fontti ja koko", "EditDocNormname", "NumDocNormkoko", "SBDocNorm", &DocNormalFont},
         {"Pienennetty fontti ja koko", "EditDocPienname", "NumDocPienkoko", "SBDocPien", &DocReducedFont},
         {"Tuoterivien fontti ja koko", "EditDocRiviname", "NumDocRivikoko", "SBDocRivi", &DocProductRowFont},
-        {"Asiakasnimen fontti ja koko", "EditDocAsiakname", "NumDocAsiakkoko", "SBDocAsiak", &DocCustomerNameFont},
+        {"Asiakasnimen fontti ja koko", "EditDocAsiakname", "NumDocAsiakkoko", "SBDocAsiak",
+         &DocCustomerNameFont},
     };
     for (int i = 0; i < kDocFontCount; ++i) {
         auto* name = new ui::TEntryField(page, ui::TEntryDataType::String, &ControllerEdit);
@@ -530,7 +622,8 @@ void TUIA4Tulostus::BuildFontPage() {
                                  name->SetAsString(*font);
                                  name->ClearModified();
                              },
-                             [name, font] { *font = name->AsString(); }, [name] { return name->Modified(); }});
+                             [name, font] { *font = name->AsString(); },
+                             [name] { return name->Modified(); }});
         ui::TEntryField* size = NumberField(page, fonts[i].sizeField, "99", &DocFontSizes[i]);
         size->setReadOnly(true);
         auto* button = new ui::TButton(page, "...");
@@ -552,9 +645,10 @@ void TUIA4Tulostus::BuildFontPage() {
                            int16_t* setting) {
         auto* group = new ui::TRadioGroup(page, caption, items, 1);
         group->setObjectName(name);
-        bindings_.push_back({[group, setting] { group->SetItemIndex(*setting); },
-                             [group, setting] { *setting = static_cast<int16_t>(std::max(0, group->ItemIndex())); },
-                             [group, setting] { return group->ItemIndex() != *setting; }});
+        bindings_.push_back(
+            {[group, setting] { group->SetItemIndex(*setting); },
+             [group, setting] { *setting = static_cast<int16_t>(std::max(0, group->ItemIndex())); },
+             [group, setting] { return group->ItemIndex() != *setting; }});
         grid->addWidget(group, row++, 0, 1, 3);
     };
     radio("RGSahkotulosmuoto", "Sähköisen tulosteen tiedostomuoto", {"PDF", "RTF"}, &ElectronicFileFormat);
@@ -573,7 +667,8 @@ void TUIA4Tulostus::BuildFontPage() {
                                  field->SetAsFloat(*setting);
                                  field->ClearModified();
                              },
-                             [field, setting] { *setting = field->AsInteger(); }, [field] { return field->Modified(); }});
+                             [field, setting] { *setting = field->AsInteger(); },
+                             [field] { return field->Modified(); }});
         AddRow(grid, row++, 0, s.caption, field);
     }
     radio("RGEanpaikka", "Tuoteviivakoodin paikka", {"Tuotenumeron jälkeen", "Tuotenimen jälkeen"},
@@ -653,7 +748,8 @@ void TUIA4Tulostus::DocumentFontButton(ui::TEntryField* name, ui::TEntryField* s
     if (!FontDialog1 || !FontDialog1(choice)) return;
     name->SetAsString(choice.Name);
     size->SetAsFloat(choice.Size);
-    fontStyles_[font] = static_cast<int16_t>((choice.Bold ? 1 : 0) | (choice.Italic ? 2 : 0) | (choice.Underline ? 4 : 0));
+    fontStyles_[font] =
+        static_cast<int16_t>((choice.Bold ? 1 : 0) | (choice.Italic ? 2 : 0) | (choice.Underline ? 4 : 0));
     changed_ = 1;
 }
 

@@ -39,7 +39,8 @@ class TUIA4Tulostus : public TKVL4Editconf {
     static void SetFormChoiceWindows(FormChoiceWindows windows);
     // The defaults dialogs of the waybill and of the parcel label: each shows
     // its dialog modally and saves its entries when the user accepts.
-    static void SetDefaultsDialogs(std::function<void(ui::TForm*)> waybill, std::function<void(ui::TForm*)> parcelLabel);
+    static void SetDefaultsDialogs(std::function<void(ui::TForm*)> waybill,
+                                   std::function<void(ui::TForm*)> parcelLabel);
 
     // The menu's rights check with its required level: true lets the dialog open.
     using RightCheck = std::function<bool(int requiredLevel)>;
@@ -54,8 +55,8 @@ class TUIA4Tulostus : public TKVL4Editconf {
     ~TUIA4Tulostus() override;
 
     // Pages, in their order.
-    QWidget *TabSivu2, *TabSivu3, *TabSivu4, *TabSivu6, *TabSivu7, *TabSivu8, *TabSivu9, *TabSivu10, *TabSivu11,
-        *TabSivu12, *TabSivu13, *TabSivu15, *TabSivu14;
+    QWidget *TabSivu2, *TabSivu3, *TabSivu4, *TabSivu6, *TabSivu7, *TabSivu8, *TabSivu9, *TabSivu10,
+        *TabSivu11, *TabSivu12, *TabSivu13, *TabSivu15, *TabSivu14;
     ui::TMenuItem* MenuMuokkaa;
     // The shared font dialog: true when the user accepted the font.
     std::function<bool(TFontChoice&)> FontDialog1;

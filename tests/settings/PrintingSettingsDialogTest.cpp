@@ -37,7 +37,8 @@ class SettingsEnvironment : public ::testing::Environment {
   private:
     TApplication* app_ = nullptr;
 };
-[[maybe_unused]] auto* const settingsEnvironment = ::testing::AddGlobalTestEnvironment(new SettingsEnvironment);
+[[maybe_unused]] auto* const settingsEnvironment =
+    ::testing::AddGlobalTestEnvironment(new SettingsEnvironment);
 
 void Type(TEntryField* field, const std::string& text) {
     field->setFocus();
@@ -66,7 +67,8 @@ TEST_F(PrintingDialog, OpensOnTheLabelPageFromTheLabelsAndOnlyWithTheMenusRights
         bool allowed;
         const char* page;
     };
-    for (const Case c : {Case{true, true, "Tarra"}, Case{false, true, "Käteislasku"}, Case{true, false, nullptr}}) {
+    for (const Case c :
+         {Case{true, true, "Tarra"}, Case{false, true, "Käteislasku"}, Case{true, false, nullptr}}) {
         SCOPED_TRACE(c.page != nullptr ? c.page : "refused");
         ScriptedDialogRunner runner;
         std::string shownPage;
@@ -96,9 +98,9 @@ TEST_F(PrintingDialog, OpensOnTheLabelPageFromTheLabelsAndOnlyWithTheMenusRights
 TEST_F(PrintingDialog, SavesWhatIsEnteredToTheTablesAndTheSettingsFile) {
     TUIA4Tulostus dialog(nullptr);
     EXPECT_EQ(dialog.PageControl->PageCount(), 14);
-    const char* pages[] = {"Käteislasku", "Kollitarra",      "Lasku",      "Lähete",     "Postipakettikortti",
-                           "Rahtikirja",  "Raportit",        "Tarra",      "Tilausvahvistus", "Työmääräin",
-                           "Ostotilaus",  "Tarjous",         "Sähköinen",  "Fontit"};
+    const char* pages[] = {"Käteislasku", "Kollitarra", "Lasku",     "Lähete",          "Postipakettikortti",
+                           "Rahtikirja",  "Raportit",   "Tarra",     "Tilausvahvistus", "Työmääräin",
+                           "Ostotilaus",  "Tarjous",    "Sähköinen", "Fontit"};
     for (int i = 0; i < 14; ++i) EXPECT_EQ(dialog.PageControl->tabText(i).toStdString(), pages[i]);
     ScriptedDialogRunner runner;
     runner.Then([&](TForm&) {
@@ -274,16 +276,15 @@ class FakeFormList : public TForm {
 
 TEST_F(PrintingDialog, TheFormChoiceListsThePagesPrintTypeAndFillsTheActivePage) {
     std::vector<FakeFormList*> created;
-    TUIA4Tulostus::SetFormChoiceWindows(
-        {[&](TForm* owner, int type, int number) {
-             created.push_back(new FakeFormList(owner, type, number));
-             return created.back();
-         },
-         [](TForm* list) -> std::unique_ptr<DA3QuorvObj> {
-             auto form = std::make_unique<DO3Lomake>(2);
-             form->LOMAKENO = static_cast<FakeFormList*>(list)->CurrentForm;
-             return form;
-         }});
+    TUIA4Tulostus::SetFormChoiceWindows({[&](TForm* owner, int type, int number) {
+                                             created.push_back(new FakeFormList(owner, type, number));
+                                             return created.back();
+                                         },
+                                         [](TForm* list) -> std::unique_ptr<DA3QuorvObj> {
+                                             auto form = std::make_unique<DO3Lomake>(2);
+                                             form->LOMAKENO = static_cast<FakeFormList*>(list)->CurrentForm;
+                                             return form;
+                                         }});
     PrintLayouts[plCashInvoice].FormNumber = 4;
     ASSERT_EQ(SaveDbSettings(6), 0);
     TUIA4Tulostus dialog(nullptr);

@@ -27,8 +27,8 @@ TEST_F(PrintingSettings, AnEmptyDatabaseReadsZerosAndTheFontDefaults) {
     EXPECT_FALSE(ParcelLabelBarcode);
     const int16_t sizes[] = {14, 12, 10, 8, 8, 10};
     for (int i = 0; i < kDocFontCount; ++i) EXPECT_EQ(DocFontSizes[i], sizes[i]) << i;
-    for (const std::string* name :
-         {&DocCompanyFont, &DocTitleFont, &DocNormalFont, &DocReducedFont, &DocProductRowFont, &DocCustomerNameFont})
+    for (const std::string* name : {&DocCompanyFont, &DocTitleFont, &DocNormalFont, &DocReducedFont,
+                                    &DocProductRowFont, &DocCustomerNameFont})
         EXPECT_EQ(*name, "Arial");
 }
 
@@ -42,53 +42,95 @@ TEST_F(PrintingSettings, EveryStoredFormReadsBackAsEntered) {
         std::function<bool()> readBack;
     };
     const std::vector<Case> cases = {
-        {"form and copies", [] { PrintLayouts[plCashInvoice].FormNumber = 3, PrintLayouts[plCashInvoice].Copies = 2; },
-         56, 3002, [] { return PrintLayouts[plCashInvoice].FormNumber == 3 && PrintLayouts[plCashInvoice].Copies == 2; }},
-        {"margins", [] { PrintLayouts[plDeliveryNote].LeftMargin = 0.3, PrintLayouts[plDeliveryNote].TopMargin = 12.5; },
+        {"form and copies",
+         [] { PrintLayouts[plCashInvoice].FormNumber = 3, PrintLayouts[plCashInvoice].Copies = 2; }, 56, 3002,
+         [] {
+             return PrintLayouts[plCashInvoice].FormNumber == 3 && PrintLayouts[plCashInvoice].Copies == 2;
+         }},
+        {"margins",
+         [] { PrintLayouts[plDeliveryNote].LeftMargin = 0.3, PrintLayouts[plDeliveryNote].TopMargin = 12.5; },
          74, 3 * 10000 + 125,
-         [] { return PrintLayouts[plDeliveryNote].LeftMargin == 0.3 && PrintLayouts[plDeliveryNote].TopMargin == 12.5; }},
+         [] {
+             return PrintLayouts[plDeliveryNote].LeftMargin == 0.3 &&
+                    PrintLayouts[plDeliveryNote].TopMargin == 12.5;
+         }},
         {"negative top part",
-         [] { PrintLayouts[plInvoice].TopPartSize = -2.0, PrintLayouts[plInvoice].BottomPartSize = 15.0; }, 69,
-         5020 * 10000 + 150,
-         [] { return PrintLayouts[plInvoice].TopPartSize == -2.0 && PrintLayouts[plInvoice].BottomPartSize == 15.0; }},
+         [] { PrintLayouts[plInvoice].TopPartSize = -2.0, PrintLayouts[plInvoice].BottomPartSize = 15.0; },
+         69, 5020 * 10000 + 150,
+         [] {
+             return PrintLayouts[plInvoice].TopPartSize == -2.0 &&
+                    PrintLayouts[plInvoice].BottomPartSize == 15.0;
+         }},
         {"part size 500.0 and -499.9",
-         [] { PrintLayouts[plOffer].TopPartSize = 500.0, PrintLayouts[plOffer].BottomPartSize = -499.9; }, 100,
-         5000 * 10000 + 9999,
-         [] { return PrintLayouts[plOffer].TopPartSize == 500.0 && PrintLayouts[plOffer].BottomPartSize == -499.9; }},
+         [] { PrintLayouts[plOffer].TopPartSize = 500.0, PrintLayouts[plOffer].BottomPartSize = -499.9; },
+         100, 5000 * 10000 + 9999,
+         [] {
+             return PrintLayouts[plOffer].TopPartSize == 500.0 &&
+                    PrintLayouts[plOffer].BottomPartSize == -499.9;
+         }},
         {"cash bottom margin and price mode",
-         [] { PrintLayouts[plCashInvoice].BottomMargin = 12.5, PrintLayouts[plCashInvoice].UnitPriceMode = 1; }, 59,
-         125 * 10000 + 1,
-         [] { return PrintLayouts[plCashInvoice].BottomMargin == 12.5 && PrintLayouts[plCashInvoice].UnitPriceMode == 1; }},
+         [] {
+             PrintLayouts[plCashInvoice].BottomMargin = 12.5, PrintLayouts[plCashInvoice].UnitPriceMode = 1;
+         },
+         59, 125 * 10000 + 1,
+         [] {
+             return PrintLayouts[plCashInvoice].BottomMargin == 12.5 &&
+                    PrintLayouts[plCashInvoice].UnitPriceMode == 1;
+         }},
         {"delivery note price mode 3",
-         [] { PrintLayouts[plDeliveryNote].BottomMargin = 999.9, PrintLayouts[plDeliveryNote].UnitPriceMode = 3; }, 76,
-         9999 * 10000 + 3,
-         [] { return PrintLayouts[plDeliveryNote].BottomMargin == 999.9 && PrintLayouts[plDeliveryNote].UnitPriceMode == 3; }},
-        {"confirmation", [] { PrintLayouts[plConfirmation].BottomMargin = 7.0, PrintLayouts[plConfirmation].UnitPriceMode = 1; },
+         [] {
+             PrintLayouts[plDeliveryNote].BottomMargin = 999.9,
+             PrintLayouts[plDeliveryNote].UnitPriceMode = 3;
+         },
+         76, 9999 * 10000 + 3,
+         [] {
+             return PrintLayouts[plDeliveryNote].BottomMargin == 999.9 &&
+                    PrintLayouts[plDeliveryNote].UnitPriceMode == 3;
+         }},
+        {"confirmation",
+         [] {
+             PrintLayouts[plConfirmation].BottomMargin = 7.0, PrintLayouts[plConfirmation].UnitPriceMode = 1;
+         },
          91, 70 * 10000 + 1, [] { return PrintLayouts[plConfirmation].UnitPriceMode == 1; }},
-        {"offer", [] { PrintLayouts[plOffer].UnitPriceMode = 1; }, 101, 1, [] { return PrintLayouts[plOffer].UnitPriceMode == 1; }},
-        {"purchase order", [] { PrintLayouts[plPurchaseOrder].BottomMargin = 0.1, PrintLayouts[plPurchaseOrder].UnitPriceMode = 1; },
+        {"offer", [] { PrintLayouts[plOffer].UnitPriceMode = 1; }, 101, 1,
+         [] { return PrintLayouts[plOffer].UnitPriceMode == 1; }},
+        {"purchase order",
+         [] {
+             PrintLayouts[plPurchaseOrder].BottomMargin = 0.1,
+             PrintLayouts[plPurchaseOrder].UnitPriceMode = 1;
+         },
          106, 1 * 10000 + 1,
-         [] { return PrintLayouts[plPurchaseOrder].BottomMargin == 0.1 && PrintLayouts[plPurchaseOrder].UnitPriceMode == 1; }},
+         [] {
+             return PrintLayouts[plPurchaseOrder].BottomMargin == 0.1 &&
+                    PrintLayouts[plPurchaseOrder].UnitPriceMode == 1;
+         }},
         {"invoice bottom margin only", [] { PrintLayouts[plInvoice].BottomMargin = 25.4; }, 70, 254,
          [] { return PrintLayouts[plInvoice].BottomMargin == 25.4; }},
-        {"invoice price mode and base form", [] { PrintLayouts[plInvoice].UnitPriceMode = 1, InvoiceBaseForm = 2; }, 72,
-         1002, [] { return PrintLayouts[plInvoice].UnitPriceMode == 1 && InvoiceBaseForm == 2; }},
-        {"invoice switches", [] { PrintLayouts[plInvoice].Options = kPrintPreprinted | kPrintInvoiceBarcode; }, 71, 5,
+        {"invoice price mode and base form",
+         [] { PrintLayouts[plInvoice].UnitPriceMode = 1, InvoiceBaseForm = 2; }, 72, 1002,
+         [] { return PrintLayouts[plInvoice].UnitPriceMode == 1 && InvoiceBaseForm == 2; }},
+        {"invoice switches",
+         [] { PrintLayouts[plInvoice].Options = kPrintPreprinted | kPrintInvoiceBarcode; }, 71, 5,
          [] { return PrintLayouts[plInvoice].Options == 5; }},
         {"delivery note switches", [] { PrintLayouts[plDeliveryNote].Options = 1 | 2 | 4 | 8 | 32; }, 77, 47,
          [] { return PrintLayouts[plDeliveryNote].Options == 47; }},
         {"work order switches", [] { PrintLayouts[plWorkOrder].Options = kPrintWorkOrderDelivered; }, 97, 2,
          [] { return PrintLayouts[plWorkOrder].Options == 2; }},
-        {"waybill", [] { PrintLayouts[plWaybill].Options = kPrintWaybillDeliveryNo, WaybillSystemNumber = 999; }, 139, 999,
-         [] { return PrintLayouts[plWaybill].Options == 4 && WaybillSystemNumber == 999; }},
-        {"parcel card", [] { PrintLayouts[plParcelCard].FormNumber = 999, PrintLayouts[plParcelCard].Copies = 999; }, 78,
-         999999, [] { return PrintLayouts[plParcelCard].FormNumber == 999 && PrintLayouts[plParcelCard].Copies == 999; }},
+        {"waybill",
+         [] { PrintLayouts[plWaybill].Options = kPrintWaybillDeliveryNo, WaybillSystemNumber = 999; }, 139,
+         999, [] { return PrintLayouts[plWaybill].Options == 4 && WaybillSystemNumber == 999; }},
+        {"parcel card",
+         [] { PrintLayouts[plParcelCard].FormNumber = 999, PrintLayouts[plParcelCard].Copies = 999; }, 78,
+         999999,
+         [] {
+             return PrintLayouts[plParcelCard].FormNumber == 999 && PrintLayouts[plParcelCard].Copies == 999;
+         }},
         {"e-invoice copies", [] { EInvoiceCopies = 2; }, 134, 2, [] { return EInvoiceCopies == 2; }},
         {"Finvoice version", [] { FinvoiceVersion = 1; }, 144, 1, [] { return FinvoiceVersion == 1; }},
-        {"parcel label margins", [] { ParcelLabelLeftMargin = 4.5, ParcelLabelRightMargin = 3.0; }, 61, 45 * 10000 + 30,
-         [] { return ParcelLabelLeftMargin == 4.5 && ParcelLabelRightMargin == 3.0; }},
-        {"parcel label edges", [] { ParcelLabelTopEdge = 1.5, ParcelLabelLeftEdge = 2.5; }, 63, 15 * 10000 + 25,
-         [] { return ParcelLabelTopEdge == 1.5 && ParcelLabelLeftEdge == 2.5; }},
+        {"parcel label margins", [] { ParcelLabelLeftMargin = 4.5, ParcelLabelRightMargin = 3.0; }, 61,
+         45 * 10000 + 30, [] { return ParcelLabelLeftMargin == 4.5 && ParcelLabelRightMargin == 3.0; }},
+        {"parcel label edges", [] { ParcelLabelTopEdge = 1.5, ParcelLabelLeftEdge = 2.5; }, 63,
+         15 * 10000 + 25, [] { return ParcelLabelTopEdge == 1.5 && ParcelLabelLeftEdge == 2.5; }},
         {"labels across and down", [] { ParcelLabelsAcross = 3, ParcelLabelsDown = 8; }, 64, 3008,
          [] { return ParcelLabelsAcross == 3 && ParcelLabelsDown == 8; }},
         {"label size", [] { ParcelLabelWidth = 105.0, ParcelLabelHeight = 37.1; }, 65, 1050 * 10000 + 371,
@@ -99,9 +141,12 @@ TEST_F(PrintingSettings, EveryStoredFormReadsBackAsEntered) {
          [] { return DocFontSizes[0] == 14 && DocFontSizes[1] == 12; }},
         {"font styles", [] { DocFontStyles[0] = 1, DocFontStyles[5] = 2 | 4; }, 113, 6,
          [] { return DocFontStyles[0] == 1 && DocFontStyles[5] == 6; }},
-        {"electronic format", [] { ElectronicFileFormat = 1; }, 136, 1, [] { return ElectronicFileFormat == 1; }},
-        {"logo", [] { LogoWidth = 40000, LogoHeight = 20; }, 137, 40000, [] { return LogoWidth == 40000 && LogoHeight == 20; }},
-        {"product barcode", [] { ProductBarcodePlace = 1, ProductBarcodeWidth = 30, ProductBarcodeHeight = 8; }, 141, 30,
+        {"electronic format", [] { ElectronicFileFormat = 1; }, 136, 1,
+         [] { return ElectronicFileFormat == 1; }},
+        {"logo", [] { LogoWidth = 40000, LogoHeight = 20; }, 137, 40000,
+         [] { return LogoWidth == 40000 && LogoHeight == 20; }},
+        {"product barcode",
+         [] { ProductBarcodePlace = 1, ProductBarcodeWidth = 30, ProductBarcodeHeight = 8; }, 141, 30,
          [] { return ProductBarcodePlace == 1 && ProductBarcodeWidth == 30 && ProductBarcodeHeight == 8; }},
     };
     for (const Case& c : cases) {
@@ -161,10 +206,12 @@ TEST_F(PrintingSettings, ValuesOutsideTheirPackingAreRefused) {
     const std::vector<Case> cases = {
         {[] { PrintLayouts[plInvoice].Copies = 1000; }, "Lasku: Kappalemäärä pitää olla välillä 0 - 999."},
         {[] { PrintLayouts[plOffer].FormNumber = 1000; }, "Tarjous: Lomakenumero"},
-        {[] { PrintLayouts[plDeliveryNote].LeftMargin = 1000.0; }, "Lähete: Vasen marginaali pitää olla välillä 0,0 - 999,9 mm."},
+        {[] { PrintLayouts[plDeliveryNote].LeftMargin = 1000.0; },
+         "Lähete: Vasen marginaali pitää olla välillä 0,0 - 999,9 mm."},
         {[] { PrintLayouts[plCashInvoice].TopMargin = 999.96; }, "Käteislasku: Ylämarginaali"},
         {[] { PrintLayouts[plWorkOrder].BottomMargin = -1.0; }, "Työmääräin: Alamarginaali"},
-        {[] { PrintLayouts[plWaybill].TopPartSize = 500.1; }, "Rahtikirja: Yläosan koko pitää olla välillä -499,9 - 500,0 mm."},
+        {[] { PrintLayouts[plWaybill].TopPartSize = 500.1; },
+         "Rahtikirja: Yläosan koko pitää olla välillä -499,9 - 500,0 mm."},
         {[] { PrintLayouts[plWaybill].BottomPartSize = -500.0; }, "Rahtikirja: Alaosan koko"},
         {[] { ParcelLabelWidth = 1200.0; }, "Kollitarra: Tarraleveys"},
         {[] { ParcelLabelsAcross = 1000; }, "Kollitarra: Tarroja kpl vaaka"},

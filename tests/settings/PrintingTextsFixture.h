@@ -51,7 +51,9 @@ class SetupTablesTest : public ::testing::Test {
         dao.SetString(key, text);
         dao.Flush();
     }
-    int32_t StoredRows(const char* table) { return company_.Value(std::string("SELECT COUNT(*) FROM ") + table); }
+    int32_t StoredRows(const char* table) {
+        return company_.Value(std::string("SELECT COUNT(*) FROM ") + table);
+    }
 
     datatest::TestCompanyDatabase company_;
 };
