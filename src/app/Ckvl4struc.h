@@ -182,42 +182,42 @@ enum PrintLayoutKind {
     kPrintLayoutCount
 };
 struct PrintLayoutSetting {
-    int16_t FormNumber = 0;         // LOMAKENO of the default print form, 0 = as designed
-    int16_t Copies = 0;             //
-    double LeftMargin = 0;          // mm, one decimal
-    double TopMargin = 0;           //
-    double TopPartSize = 0;         // mm, -499.9..500.0
-    double BottomPartSize = 0;      //
-    double BottomMargin = 0;        //
-    int16_t UnitPriceMode = 0;      // 0 without VAT, 1 with VAT (delivery note 0..3)
-    int32_t Options = 0;            // the switch bits below, kept bits included
+    int16_t FormNumber = 0;     // LOMAKENO of the default print form, 0 = as designed
+    int16_t Copies = 0;         //
+    double LeftMargin = 0;      // mm, one decimal
+    double TopMargin = 0;       //
+    double TopPartSize = 0;     // mm, -499.9..500.0
+    double BottomPartSize = 0;  //
+    double BottomMargin = 0;    //
+    int16_t UnitPriceMode = 0;  // 0 without VAT, 1 with VAT (delivery note 0..3)
+    int32_t Options = 0;        // the switch bits below, kept bits included
 };
 extern PrintLayoutSetting PrintLayouts[kPrintLayoutCount];
 // Switch bits of PrintLayoutSetting::Options.
-constexpr int32_t kPrintPreprinted = 1;    // every kind: "... esipainettu"
-constexpr int32_t kPrintCashText = 2;      // cash invoice: "Laskuteksti käteislaskuun"
-constexpr int32_t kPrintCashIbanBic = 8;   // cash invoice: "IBAN/ BIC tilitiedot käteislaskuun"
-constexpr int32_t kPrintInvoiceText = 2;   // invoice: "Laskuteksti laskuun"
-constexpr int32_t kPrintInvoiceBarcode = 4;       // invoice: "Pankkiviivakoodi laskuun"
-constexpr int32_t kPrintDeliveryText = 2;         // delivery note: "Läheteteksti lähetteeseen"
-constexpr int32_t kPrintDeliveryPrices = 4;       // "Hinnat lähetteessä"
-constexpr int32_t kPrintDeliveryBarcode = 8;      // "Viivakoodi lähetteessä"
-constexpr int32_t kPrintDeliveryBankAccount = 32; // "Pankkitilitiedot lähetteeseen"
-constexpr int32_t kPrintWaybillDeliveryNo = 4;    // "Lähetenro muihin tietohin"
-constexpr int32_t kPrintConfirmationClause = 2;   // "Klausuli tilausvahvistukseen"
-constexpr int32_t kPrintConfirmationBarcode = 4;  // "Viivakoodi tilausvahvistukseen"
+constexpr int32_t kPrintPreprinted = 1;            // every kind: "... esipainettu"
+constexpr int32_t kPrintCashText = 2;              // cash invoice: "Laskuteksti käteislaskuun"
+constexpr int32_t kPrintCashIbanBic = 8;           // cash invoice: "IBAN/ BIC tilitiedot käteislaskuun"
+constexpr int32_t kPrintInvoiceText = 2;           // invoice: "Laskuteksti laskuun"
+constexpr int32_t kPrintInvoiceBarcode = 4;        // invoice: "Pankkiviivakoodi laskuun"
+constexpr int32_t kPrintDeliveryText = 2;          // delivery note: "Läheteteksti lähetteeseen"
+constexpr int32_t kPrintDeliveryPrices = 4;        // "Hinnat lähetteessä"
+constexpr int32_t kPrintDeliveryBarcode = 8;       // "Viivakoodi lähetteessä"
+constexpr int32_t kPrintDeliveryBankAccount = 32;  // "Pankkitilitiedot lähetteeseen"
+constexpr int32_t kPrintWaybillDeliveryNo = 4;     // "Lähetenro muihin tietohin"
+constexpr int32_t kPrintConfirmationClause = 2;    // "Klausuli tilausvahvistukseen"
+constexpr int32_t kPrintConfirmationBarcode = 4;   // "Viivakoodi tilausvahvistukseen"
 constexpr int32_t kPrintConfirmationBankAccount = 8;
-constexpr int32_t kPrintWorkOrderDelivered = 2;   // "Tulostetaan toimitettu tuoteriville"
+constexpr int32_t kPrintWorkOrderDelivered = 2;  // "Tulostetaan toimitettu tuoteriville"
 constexpr int32_t kPrintWorkOrderBankAccount = 4;
-constexpr int32_t kPrintOfferClause = 2;          // "Klausuli tarjoukseen"
+constexpr int32_t kPrintOfferClause = 2;  // "Klausuli tarjoukseen"
 constexpr int32_t kPrintOfferBankAccount = 4;
-constexpr int32_t kPrintPurchaseText = 2;         // "Ostoteksti ostotilaukseen"
+constexpr int32_t kPrintPurchaseText = 2;  // "Ostoteksti ostotilaukseen"
 constexpr int32_t kPrintPurchaseBankAccount = 4;
 
-extern int16_t InvoiceBaseForm;      // SETUPINT 72 second: 0 white paper, 1 pre-printed, 2 plain transfer form
-extern int16_t EInvoiceCopies;       // 134 % 1000: copies of an invoice sent as an e-invoice
-extern int16_t PrintingKept135;      // 135 % 1000, written back unchanged
-extern int16_t FinvoiceVersion;      // 144 % 1000: 0 Finvoice 1.3, 1 Finvoice 3.0
+extern int16_t InvoiceBaseForm;  // SETUPINT 72 second: 0 white paper, 1 pre-printed, 2 plain transfer form
+extern int16_t EInvoiceCopies;   // 134 % 1000: copies of an invoice sent as an e-invoice
+extern int16_t PrintingKept135;  // 135 % 1000, written back unchanged
+extern int16_t FinvoiceVersion;  // 144 % 1000: 0 Finvoice 1.3, 1 Finvoice 3.0
 extern int16_t WaybillSystemNumber;  // 139, 0..999
 
 // Parcel label ("Kollitarra"), mm.
@@ -248,26 +248,26 @@ extern int32_t ProductBarcodeWidth;           // 141, mm
 extern int32_t ProductBarcodeHeight;          // 142, mm
 
 // Group 3: document texts, one settings line per SETUPASC key.
-constexpr int kRemarkTextLines = 5;           // 110 characters a line
+constexpr int kRemarkTextLines = 5;  // 110 characters a line
 constexpr int kClauseTextLines = 3;
 constexpr int kInvoiceTextLines = 3;
 constexpr int kDeliveryNoteTextLines = 8;
-constexpr int kPackageContentLines = 10;      // 25 characters a line
+constexpr int kPackageContentLines = 10;  // 25 characters a line
 constexpr int kPurchaseTextLines = 3;
 constexpr int kFactoringTextLines = 6;
 constexpr int kDocumentTextLineLength = 110;
 constexpr int kPackageContentLineLength = 25;
 constexpr int kCashDayExtraTextLength = 80;
-extern std::string RemarkText1[kRemarkTextLines];            // 24..28
-extern std::string RemarkText2[kRemarkTextLines];            // 29..33
-extern std::string ClauseText[kClauseTextLines];             // 34..36
-extern std::string InvoiceText[kInvoiceTextLines];           // 40..42
-extern std::string DeliveryNoteText[kDeliveryNoteTextLines]; // 37..39, 133..137
-extern std::string PackageContentText[kPackageContentLines]; // 43..52
-extern std::string PurchaseText[kPurchaseTextLines];         // 53..55
-extern std::string FactoringText[kFactoringTextLines];       // 140..145
-extern std::string CashDayExtraText;                         // 57
-extern bool CashDayExtraTextOnInvoice;                       // SETUPINT 114 bit 1
+extern std::string RemarkText1[kRemarkTextLines];             // 24..28
+extern std::string RemarkText2[kRemarkTextLines];             // 29..33
+extern std::string ClauseText[kClauseTextLines];              // 34..36
+extern std::string InvoiceText[kInvoiceTextLines];            // 40..42
+extern std::string DeliveryNoteText[kDeliveryNoteTextLines];  // 37..39, 133..137
+extern std::string PackageContentText[kPackageContentLines];  // 43..52
+extern std::string PurchaseText[kPurchaseTextLines];          // 53..55
+extern std::string FactoringText[kFactoringTextLines];        // 140..145
+extern std::string CashDayExtraText;                          // 57
+extern bool CashDayExtraTextOnInvoice;                        // SETUPINT 114 bit 1
 
 // Group 8: company data.
 extern std::string CompanyInvoicingName;     // "Laskutusnimi", the main window's caption

@@ -469,6 +469,9 @@ void TUIA4Tulostus::BuildParcelLabelPage() {
                                999.9));
     ui::TEntryField* across = NumberField(page, "NumKolTarvaaka", "##", &ParcelLabelsAcross);
     ui::TEntryField* down = NumberField(page, "NumKolTarpysty", "##", &ParcelLabelsDown);
+    // "##" lets a sign in; a negative count would spoil the packed key.
+    rangedFields_.push_back({across, page, "Kollitarra: Tarroja kpl vaaka", 0, 99});
+    rangedFields_.push_back({down, page, "Kollitarra: Tarroja kpl pysty", 0, 99});
     AddRow(grid, row++, 0, "Tarroja kpl vaaka", across);
     AddRow(grid, row++, 0, "Tarroja kpl pysty", down);
     for (ui::TEntryField* count : {across, down})
@@ -700,9 +703,14 @@ int TUIA4Tulostus::IsValid() {
         if (error.empty()) {
             const double value = ranged.field->AsFloat();
             if (value < ranged.low - 0.05 || value > ranged.high + 0.05) {
-                error = ranged.what + " pitää olla välillä " +
-                        (ranged.low < 0 ? std::string("-499,9 - 500,0 mm.") : std::string("0,0 - 999,9 mm."));
-                if (ranged.high > 1000) error = ranged.what + " ei voi olla negatiivinen.";
+                if (ranged.high > 1000)
+                    error = ranged.what + " ei voi olla negatiivinen.";
+                else if (ranged.low < 0)
+                    error = ranged.what + " pitää olla välillä -499,9 - 500,0 mm.";
+                else if (ranged.high == 999.9)
+                    error = ranged.what + " pitää olla välillä 0,0 - 999,9 mm.";
+                else
+                    error = ranged.what + " ei voi olla negatiivinen.";
             }
         }
         if (!error.empty()) {
@@ -716,6 +724,12 @@ int TUIA4Tulostus::IsValid() {
 }
 
 int TUIA4Tulostus::StoreSettings() {
+    // Every value is checked before the settings file is written, so that a
+    // refused value leaves both stores as they were.
+    if (const std::string error = CBUS3Setup::PrintingRangeError(); !error.empty()) {
+        ShowError(0, error);
+        return 1;
+    }
     const int ini = SaveIni();
     if (ini != 0) return ini;
     try {

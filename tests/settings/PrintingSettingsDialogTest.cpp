@@ -163,24 +163,44 @@ TEST_F(PrintingDialog, SavesWhatIsEnteredToTheTablesAndTheSettingsFile) {
     EXPECT_TRUE(again.Control<TCheckBox>("CBLasViivakoodi")->Checked());
 }
 
-TEST_F(PrintingDialog, AMillimetreValueItsKeyCannotHoldIsRefusedAndNothingIsSaved) {
-    TUIA4Tulostus dialog(nullptr);
-    ScriptedDialogRunner runner;
-    runner.Then([&](TForm&) {
-        dialog.PageControl->SetActivePage(dialog.TabSivu3);
-        Type(dialog.Field("NumLahVasmarg"), "1000");
-        dialog.BtnOK->Click();
-    });
-    runner.Then([&](TForm&) {
-        EXPECT_EQ(dialog.PageControl->ActivePage(), dialog.TabSivu4);
-        company_.Messages().Answer(Button::No);
-        dialog.BtnSulje->Click();
-    });
-    dialog.ShowModal();
-    ASSERT_GE(company_.MessageTexts().size(), 1u);
-    EXPECT_EQ(company_.MessageTexts()[0], "Lähete: Vasen marginaali mm pitää olla välillä 0,0 - 999,9 mm.");
-    EXPECT_EQ(StoredRows("SETUPINT"), 0);
-    EXPECT_FALSE(std::filesystem::exists(IniSettingsPath()));
+TEST_F(PrintingDialog, AValueItsKeyCannotHoldIsRefusedOnItsPageAndNothingIsSaved) {
+    struct Case {
+        const char* field;
+        const char* text;
+        QWidget* TUIA4Tulostus::*page;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"NumLahVasmarg", "1000", &TUIA4Tulostus::TabSivu4,
+         "Lähete: Vasen marginaali mm pitää olla välillä 0,0 - 999,9 mm."},
+        {"NumTarjYlaosa", "-500", &TUIA4Tulostus::TabSivu13,
+         "Tarjous: Yläosan koko mm pitää olla välillä -499,9 - 500,0 mm."},
+        {"NumKolTarvaaka", "-3", &TUIA4Tulostus::TabSivu2,
+         "Kollitarra: Tarroja kpl vaaka ei voi olla negatiivinen."},
+        {"NumRapVasmarg", "-1", &TUIA4Tulostus::TabSivu8,
+         "Raportit: Vasen marginaali mm ei voi olla negatiivinen."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.field);
+        company_.Messages().Reset();
+        TUIA4Tulostus dialog(nullptr);
+        ScriptedDialogRunner runner;
+        runner.Then([&](TForm&) {
+            Type(dialog.Field(c.field), c.text);
+            dialog.PageControl->SetActivePage(dialog.TabSivu1);
+            dialog.BtnOK->Click();
+        });
+        runner.Then([&](TForm&) {
+            EXPECT_EQ(dialog.PageControl->ActivePage(), dialog.*c.page);
+            company_.Messages().Answer(Button::No);
+            dialog.BtnSulje->Click();
+        });
+        dialog.ShowModal();
+        ASSERT_GE(company_.MessageTexts().size(), 1u);
+        EXPECT_EQ(company_.MessageTexts()[0], c.message);
+        EXPECT_EQ(StoredRows("SETUPINT"), 0);
+        EXPECT_FALSE(std::filesystem::exists(IniSettingsPath()));
+    }
 }
 
 TEST_F(PrintingDialog, ChangingOnlyTheEInvoiceCopiesAsksBeforeClosing) {
