@@ -348,6 +348,14 @@ TEST_F(PrintingDialog, TheFormChoiceListsThePagesPrintTypeAndFillsTheActivePage)
     EXPECT_EQ(dialog.FormChoice(), created[2]);
     SendMessage(&dialog, kMsgChildClosed, 220, 0);
     EXPECT_EQ(dialog.FormChoice(), nullptr);
+
+    // Coming back to the dialog closes an open choice window.
+    dialog.MenuMuokkaaClick();
+    ASSERT_EQ(created.size(), 4u);
+    EXPECT_TRUE(created[3]->isVisible());
+    QEvent activate(QEvent::WindowActivate);
+    QApplication::sendEvent(&dialog, &activate);
+    EXPECT_FALSE(created[3]->isVisible());
 }
 
 TEST_F(PrintingDialog, TheDefaultsButtonsRunTheirDialogsAtOnce) {
