@@ -20,7 +20,6 @@ constexpr const char* kLanguageDriver = "LANGDRIVER=Pdox ANSI Swedfin";
 std::string* const kSettings[] = {&SalesDataDir, &StockDataDir,  &CustomerDataDir, &WorkDir,
                                   &NetworkDir,   &DocumentDir,   &EInvoiceDir,     &SalesAlias,
                                   &StockAlias,   &CustomerAlias, &WorkAlias};
-constexpr int kRequiredCount = 6;
 constexpr int kAliasFirst = 7;
 
 // The six directories made sure of and stored without a closing separator; the
