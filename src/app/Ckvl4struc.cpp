@@ -398,8 +398,89 @@ void ClearArrayTexts() {
 
 }  // namespace
 
+PrintLayoutSetting PrintLayouts[kPrintLayoutCount];
+int16_t InvoiceBaseForm;
+int16_t EInvoiceCopies;
+int16_t PrintingKept135;
+int16_t FinvoiceVersion;
+int16_t WaybillSystemNumber;
+double ParcelLabelLeftMargin;
+double ParcelLabelRightMargin;
+double ParcelLabelTopMargin;
+double ParcelLabelBottomMargin;
+double ParcelLabelTopEdge;
+double ParcelLabelLeftEdge;
+int16_t ParcelLabelsAcross;
+int16_t ParcelLabelsDown;
+double ParcelLabelWidth;
+double ParcelLabelHeight;
+bool ParcelLabelBarcode;
+bool ParcelLabelDeliveryMethod;
+int32_t ParcelLabelKept;
+int16_t DocFontSizes[kDocFontCount];
+int16_t DocFontStyles[kDocFontCount];
+int16_t ElectronicFileFormat;
+int32_t LogoWidth;
+int32_t LogoHeight;
+int16_t ProductBarcodePlace;
+int32_t ProductBarcodeWidth;
+int32_t ProductBarcodeHeight;
+
+std::string RemarkText1[kRemarkTextLines];
+std::string RemarkText2[kRemarkTextLines];
+std::string ClauseText[kClauseTextLines];
+std::string InvoiceText[kInvoiceTextLines];
+std::string DeliveryNoteText[kDeliveryNoteTextLines];
+std::string PackageContentText[kPackageContentLines];
+std::string PurchaseText[kPurchaseTextLines];
+std::string FactoringText[kFactoringTextLines];
+std::string CashDayExtraText;
+bool CashDayExtraTextOnInvoice;
+
+namespace {
+
+void ClearDocumentTexts() {
+    auto clear = [](std::string* lines, int count) {
+        for (int i = 0; i < count; ++i) {
+            lines[i].clear();
+            lines[i].shrink_to_fit();
+        }
+    };
+    clear(RemarkText1, kRemarkTextLines);
+    clear(RemarkText2, kRemarkTextLines);
+    clear(ClauseText, kClauseTextLines);
+    clear(InvoiceText, kInvoiceTextLines);
+    clear(DeliveryNoteText, kDeliveryNoteTextLines);
+    clear(PackageContentText, kPackageContentLines);
+    clear(PurchaseText, kPurchaseTextLines);
+    clear(FactoringText, kFactoringTextLines);
+    clear(&CashDayExtraText, 1);
+}
+
+void InitPrintingAndTextDefaults() {
+    for (PrintLayoutSetting& layout : PrintLayouts) layout = PrintLayoutSetting{};
+    InvoiceBaseForm = EInvoiceCopies = PrintingKept135 = FinvoiceVersion = WaybillSystemNumber = 0;
+    ParcelLabelLeftMargin = ParcelLabelRightMargin = ParcelLabelTopMargin = ParcelLabelBottomMargin = 0;
+    ParcelLabelTopEdge = ParcelLabelLeftEdge = ParcelLabelWidth = ParcelLabelHeight = 0;
+    ParcelLabelsAcross = ParcelLabelsDown = 0;
+    ParcelLabelBarcode = ParcelLabelDeliveryMethod = false;
+    ParcelLabelKept = 0;
+    const int16_t sizes[kDocFontCount] = {14, 12, 10, 8, 8, 10};
+    for (int i = 0; i < kDocFontCount; ++i) {
+        DocFontSizes[i] = sizes[i];
+        DocFontStyles[i] = 0;
+    }
+    ElectronicFileFormat = ProductBarcodePlace = 0;
+    LogoWidth = LogoHeight = ProductBarcodeWidth = ProductBarcodeHeight = 0;
+    ClearDocumentTexts();
+    CashDayExtraTextOnInvoice = false;
+}
+
+}  // namespace
+
 void InitSettingsDefaults() {
     InitNumericDefaults();
+    InitPrintingAndTextDefaults();
     for (std::string* text : kTextSettings) text->clear();
     ClearArrayTexts();
 
@@ -434,6 +515,7 @@ void InitSettingsDefaults() {
 
 void FreeSettingsStrings() {
     ClearArrayTexts();
+    ClearDocumentTexts();
     for (auto it = std::rbegin(kTextSettings); it != std::rend(kTextSettings); ++it) {
         (*it)->clear();
         (*it)->shrink_to_fit();

@@ -214,6 +214,107 @@ extern std::string DocReducedFont;       // SETUPASC 21, "Arial"
 extern std::string DocProductRowFont;    // SETUPASC 22, "Arial"
 extern std::string DocCustomerNameFont;  // SETUPASC 23, "Arial"
 
+// Group 6, further: one block of keys per document kind (PrintLayoutKind order).
+enum PrintLayoutKind {
+    plCashInvoice,    // "Käteislasku", keys 56..60
+    plInvoice,        // "Lasku", 67..71 (unit-price mode in 72)
+    plDeliveryNote,   // "Lähete", 73..77
+    plParcelCard,     // "Postipakettikortti", 78..82
+    plWaybill,        // "Rahtikirja", 83..87
+    plConfirmation,   // "Tilausvahvistus", 88..92
+    plWorkOrder,      // "Työmääräin", 93..97
+    plOffer,          // "Tarjous", 98..102
+    plPurchaseOrder,  // "Ostotilaus", 103..107
+    kPrintLayoutCount
+};
+struct PrintLayoutSetting {
+    int16_t FormNumber = 0;     // LOMAKENO of the default print form, 0 = as designed
+    int16_t Copies = 0;         //
+    double LeftMargin = 0;      // mm, one decimal
+    double TopMargin = 0;       //
+    double TopPartSize = 0;     // mm, -499.9..500.0
+    double BottomPartSize = 0;  //
+    double BottomMargin = 0;    //
+    int16_t UnitPriceMode = 0;  // 0 without VAT, 1 with VAT (delivery note 0..3)
+    int32_t Options = 0;        // the switch bits below, kept bits included
+};
+extern PrintLayoutSetting PrintLayouts[kPrintLayoutCount];
+// Switch bits of PrintLayoutSetting::Options.
+constexpr int32_t kPrintPreprinted = 1;            // every kind: "... esipainettu"
+constexpr int32_t kPrintCashText = 2;              // cash invoice: "Laskuteksti käteislaskuun"
+constexpr int32_t kPrintCashIbanBic = 8;           // cash invoice: "IBAN/ BIC tilitiedot käteislaskuun"
+constexpr int32_t kPrintInvoiceText = 2;           // invoice: "Laskuteksti laskuun"
+constexpr int32_t kPrintInvoiceBarcode = 4;        // invoice: "Pankkiviivakoodi laskuun"
+constexpr int32_t kPrintDeliveryText = 2;          // delivery note: "Läheteteksti lähetteeseen"
+constexpr int32_t kPrintDeliveryPrices = 4;        // "Hinnat lähetteessä"
+constexpr int32_t kPrintDeliveryBarcode = 8;       // "Viivakoodi lähetteessä"
+constexpr int32_t kPrintDeliveryBankAccount = 32;  // "Pankkitilitiedot lähetteeseen"
+constexpr int32_t kPrintWaybillDeliveryNo = 4;     // "Lähetenro muihin tietohin"
+constexpr int32_t kPrintConfirmationClause = 2;    // "Klausuli tilausvahvistukseen"
+constexpr int32_t kPrintConfirmationBarcode = 4;   // "Viivakoodi tilausvahvistukseen"
+constexpr int32_t kPrintConfirmationBankAccount = 8;
+constexpr int32_t kPrintWorkOrderDelivered = 2;  // "Tulostetaan toimitettu tuoteriville"
+constexpr int32_t kPrintWorkOrderBankAccount = 4;
+constexpr int32_t kPrintOfferClause = 2;  // "Klausuli tarjoukseen"
+constexpr int32_t kPrintOfferBankAccount = 4;
+constexpr int32_t kPrintPurchaseText = 2;  // "Ostoteksti ostotilaukseen"
+constexpr int32_t kPrintPurchaseBankAccount = 4;
+
+extern int16_t InvoiceBaseForm;  // SETUPINT 72 second: 0 white paper, 1 pre-printed, 2 plain transfer form
+extern int16_t EInvoiceCopies;   // 134 % 1000: copies of an invoice sent as an e-invoice
+extern int16_t PrintingKept135;  // 135 % 1000, written back unchanged
+extern int16_t FinvoiceVersion;  // 144 % 1000: 0 Finvoice 1.3, 1 Finvoice 3.0
+extern int16_t WaybillSystemNumber;  // 139, 0..999
+
+// Parcel label ("Kollitarra"), mm.
+extern double ParcelLabelLeftMargin;    // 61 first
+extern double ParcelLabelRightMargin;   // 61 second
+extern double ParcelLabelTopMargin;     // 62 first
+extern double ParcelLabelBottomMargin;  // 62 second
+extern double ParcelLabelTopEdge;       // 63 first, top/bottom edge inside a label
+extern double ParcelLabelLeftEdge;      // 63 second
+extern int16_t ParcelLabelsAcross;      // 64 first
+extern int16_t ParcelLabelsDown;        // 64 second
+extern double ParcelLabelWidth;         // 65 first
+extern double ParcelLabelHeight;        // 65 second
+extern bool ParcelLabelBarcode;         // 66 bit 2
+extern bool ParcelLabelDeliveryMethod;  // 66 bit 4
+extern int32_t ParcelLabelKept;         // 66 bit 1 as stored
+
+// Document fonts: sizes and style words (bit 1 bold, 2 italic, 4 underline),
+// in the order company name, titles, normal, reduced, product rows, customer name.
+constexpr int kDocFontCount = 6;
+extern int16_t DocFontSizes[kDocFontCount];   // SETUPINT 108..110 pairs; 14, 12, 10, 8, 8, 10
+extern int16_t DocFontStyles[kDocFontCount];  // SETUPINT 111..113 pairs
+extern int16_t ElectronicFileFormat;          // 136: 0 PDF, 1 RTF
+extern int32_t LogoWidth;                     // 137, mm
+extern int32_t LogoHeight;                    // 138, mm
+extern int16_t ProductBarcodePlace;           // 140: 0 after the product number, 1 after the name
+extern int32_t ProductBarcodeWidth;           // 141, mm
+extern int32_t ProductBarcodeHeight;          // 142, mm
+
+// Group 3: document texts, one settings line per SETUPASC key.
+constexpr int kRemarkTextLines = 5;  // 110 characters a line
+constexpr int kClauseTextLines = 3;
+constexpr int kInvoiceTextLines = 3;
+constexpr int kDeliveryNoteTextLines = 8;
+constexpr int kPackageContentLines = 10;  // 25 characters a line
+constexpr int kPurchaseTextLines = 3;
+constexpr int kFactoringTextLines = 6;
+constexpr int kDocumentTextLineLength = 110;
+constexpr int kPackageContentLineLength = 25;
+constexpr int kCashDayExtraTextLength = 80;
+extern std::string RemarkText1[kRemarkTextLines];             // 24..28
+extern std::string RemarkText2[kRemarkTextLines];             // 29..33
+extern std::string ClauseText[kClauseTextLines];              // 34..36
+extern std::string InvoiceText[kInvoiceTextLines];            // 40..42
+extern std::string DeliveryNoteText[kDeliveryNoteTextLines];  // 37..39, 133..137
+extern std::string PackageContentText[kPackageContentLines];  // 43..52
+extern std::string PurchaseText[kPurchaseTextLines];          // 53..55
+extern std::string FactoringText[kFactoringTextLines];        // 140..145
+extern std::string CashDayExtraText;                          // 57
+extern bool CashDayExtraTextOnInvoice;                        // SETUPINT 114 bit 1
+
 // Group 8: company data.
 extern std::string CompanyInvoicingName;     // "Laskutusnimi", the main window's caption
 extern std::string CompanyName;              // "Yritysnimi"

@@ -30,7 +30,7 @@ std::string TDB3Setupasc::ReadText(int32_t key) {
 const TKVL3TableDef& TDB3Setupasc::Definition() {
     static const TKVL3TableDef definition{"SETUPASC",
                                           {{"KENTTAID", vcl::ftInteger, 0, true},
-                                           {"ARVO", vcl::ftString, 80, false},
+                                           {"ARVO", vcl::ftString, 250, false},
                                            {"TAPAHTUMA", vcl::ftInteger, 0, false}},
                                           "KENTTAID",
                                           {}};

@@ -125,8 +125,10 @@ void CBUS3Setup::LoadAll() {
     LoadReceiptTexts();
     LoadMandatoryFields();
     LoadBankAccounts();
+    LoadTexts();
     LoadOperatingConditions();
     LoadVoucherSeries();
+    LoadPrinting();
     LoadConstants();
 }
 

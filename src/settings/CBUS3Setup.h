@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string>
 
 class CDAO3Setup;
 
@@ -34,6 +35,14 @@ class CBUS3Setup {
     // Group 10.
     void LoadReceiptTexts();
     int SaveReceiptTexts();
+    // Group 6. A value its packed key cannot hold is refused with a Finnish
+    // message naming it; the empty text when every value fits.
+    void LoadPrinting();
+    int SavePrinting();
+    static std::string PrintingRangeError();
+    // Group 3. A line longer than its field is cut to the field.
+    void LoadTexts();
+    int SaveTexts();
 
     // Every group, in the order start-up needs them.
     void LoadAll();

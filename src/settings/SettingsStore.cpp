@@ -23,8 +23,10 @@ const std::map<int, Group>& Groups() {
     static const std::map<int, Group> groups = {
         {1, {&CBUS3Setup::LoadMandatoryFields, &CBUS3Setup::SaveMandatoryFields}},
         {2, {&CBUS3Setup::LoadBankAccounts, &CBUS3Setup::SaveBankAccounts}},
+        {3, {&CBUS3Setup::LoadTexts, &CBUS3Setup::SaveTexts}},
         {4, {&CBUS3Setup::LoadOperatingConditions, &CBUS3Setup::SaveOperatingConditions}},
         {5, {&CBUS3Setup::LoadVoucherSeries, &CBUS3Setup::SaveVoucherSeries}},
+        {6, {&CBUS3Setup::LoadPrinting, &CBUS3Setup::SavePrinting}},
         {7, {&CBUS3Setup::LoadConstants, &CBUS3Setup::SaveConstants}},
         {8, {&CBUS3Setup::LoadCompany, &CBUS3Setup::SaveCompany}},
         {10, {&CBUS3Setup::LoadReceiptTexts, &CBUS3Setup::SaveReceiptTexts}},

@@ -88,7 +88,7 @@ std::vector<TableShape> DefinitionCases() {
          {"NUMESARJID Integer!", "SELITE String30", "LUKUARVO Integer", "MAXARVO Integer",
           "HALYTYSRAJA Integer", "TAPAHTUMA Integer"},
          {}},
-        {"SETUPASC", {"KENTTAID Integer!", "ARVO String80", "TAPAHTUMA Integer"}, {}},
+        {"SETUPASC", {"KENTTAID Integer!", "ARVO String250", "TAPAHTUMA Integer"}, {}},
         {"SETUPINT", {"KENTTAID Integer!", "ARVO Integer", "TAPAHTUMA Integer"}, {}},
     };
 }
