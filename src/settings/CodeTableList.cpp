@@ -80,6 +80,10 @@ void CodeTableList::Position(const CodeListSearch& search, const std::string& ty
     const std::string text = CodeListUpper(typed);
     if (text.empty() || !search.Field) return;
     int32_t number = 0;
+    if (search.AlwaysPartial) {
+        table_->LocatePartial(search.Field, text);
+        return;
+    }
     if (search.Numeric) {
         if (!ParseNumber(text, number)) return;
         if (currentOrder)
@@ -106,8 +110,9 @@ void CodeTableList::FindText(const std::string& text) {
 void CodeTableList::Search(const CodeListSearch& search, bool isCode) {
     if (!search.Prompt) return;
     std::string text = SearchText;
-    std::unique_ptr<TKVL4Search> dialog(ui::CreateForm<TKVL4Search>(this, uint8_t(1), text, search.MaxLength,
-                                                                    search.Prompt, kind_.DialogCaption));
+    std::unique_ptr<TKVL4Search> dialog(ui::CreateForm<TKVL4Search>(this, uint8_t(search.DigitsOnly ? 0 : 1),
+                                                                    text, search.MaxLength, search.Prompt,
+                                                                    kind_.DialogCaption));
     if (dialog->ShowModal() != ui::mrOk || text.empty()) return;
     if (isCode)
         FindCode(text);

@@ -25,7 +25,9 @@ struct CodeListSearch {
     const char* Prompt = nullptr;  // null: no such search
     int MaxLength = 0;
     const char* Field = nullptr;
-    bool Numeric = false;  // a number field: nearest key by value
+    bool Numeric = false;        // a number field: nearest key or locate by value
+    bool AlwaysPartial = false;  // positioned by a partial locate in either order
+    bool DigitsOnly = false;     // the search prompt takes digits only
 };
 
 struct CodeListKind {

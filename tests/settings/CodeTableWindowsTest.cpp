@@ -9,6 +9,8 @@
 #include "dbengine/components/TQDBTable.h"
 #include "platform/ui/DialogRunner.h"
 #include "settings/CodeTableWindows.h"
+#include "settings/TUIL4Alvkoodi.h"
+#include "settings/TUIL4Kptili.h"
 #include "support/ApplicationEnvironment.h"
 
 namespace settingstest {
@@ -115,6 +117,26 @@ std::vector<MemberCase> Members() {
          "TUNNUS = 'MV' AND LASKENTATAPA = 2",
          [](ui::TForm& f) { Type(As<TUIE4Henkkunta>(f).EditPuhelin, "040 123"); }, "PUHELIN = '040 123'",
          "Henkilö : Virtanen Matti"},
+        {"KPTILI", [] { return OpenList<TUIL4Kptili>(); },
+         [](ui::TForm& f) {
+             auto& e = As<TUIE4Kptili>(f);
+             Type(e.NumTilino, "3100");
+             Type(e.EditTilinimi, "Palvelumyynti");
+             Type(e.NumKoodi, "5");
+         },
+         "TILINO = 3100 AND TILIKOODI = 5 AND ALVKPTILIID = 0",
+         [](ui::TForm& f) { Type(As<TUIE4Kptili>(f).EditTilinimi, "Palvelut"); }, "TILINIMI = 'Palvelut'",
+         "Kirjanpitotili : 3100 - Palvelumyynti"},
+        {"ALVKOODI", [] { return OpenList<TUIL4Alvkoodi>(); },
+         [](ui::TForm& f) {
+             auto& e = As<TUIE4Alvkoodi>(f);
+             Type(e.NumAlvtunnus, "3");
+             Type(e.EditKuvaus, "Ruoka");
+             Type(e.EditVatcode, "S");
+         },
+         "ALVTUNNUS = 3 AND VATCODE = 'S'",
+         [](ui::TForm& f) { Type(As<TUIE4Alvkoodi>(f).EditKuvaus, "Elintarvikkeet"); },
+         "ALVKUVAUS = 'Elintarvikkeet'", "Alvkoodi : 3 - Ruoka"},
     };
 }
 
