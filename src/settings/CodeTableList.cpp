@@ -107,13 +107,18 @@ void CodeTableList::FindText(const std::string& text) {
     Position(kind_.Text, text, kind_.TextIndex && SortChoice() == 1);
 }
 
-void CodeTableList::Search(const CodeListSearch& search, bool isCode) {
-    if (!search.Prompt) return;
-    std::string text = SearchText;
+bool CodeTableList::AskSearch(const CodeListSearch& search, std::string& text) {
+    if (!search.Prompt) return false;
+    text = SearchText;
     std::unique_ptr<TKVL4Search> dialog(ui::CreateForm<TKVL4Search>(this, uint8_t(search.DigitsOnly ? 0 : 1),
                                                                     text, search.MaxLength, search.Prompt,
                                                                     kind_.DialogCaption));
-    if (dialog->ShowModal() != ui::mrOk || text.empty()) return;
+    return dialog->ShowModal() == ui::mrOk && !text.empty();
+}
+
+void CodeTableList::Search(const CodeListSearch& search, bool isCode) {
+    std::string text;
+    if (!AskSearch(search, text)) return;
     if (isCode)
         FindCode(text);
     else

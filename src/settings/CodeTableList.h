@@ -79,6 +79,10 @@ class CodeTableList : public TKVL4Tableform {
     int SortChoice() const { return CodeListSortChoice(kind_.WindowId); }
     TKVL3Table& Table() { return *table_; }
 
+  protected:
+    // The search prompt of the kind; true with a non-empty text after OK.
+    bool AskSearch(const CodeListSearch& search, std::string& text);
+
   private:
     void Search(const CodeListSearch& search, bool currentOrder);
     void Position(const CodeListSearch& search, const std::string& text, bool currentOrder);

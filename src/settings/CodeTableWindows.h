@@ -5,6 +5,7 @@
 // CodeTableEditor for the common behaviour). GUI thread only.
 #pragma once
 
+#include "forms/Ckvl3formfactory.h"
 #include "settings/CodeTableEditor.h"
 #include "settings/CodeTableList.h"
 
@@ -130,3 +131,41 @@ class TUIE4Henkkunta : public CodeTableEditor {
     bool RequiredFilled() override;
     bool OtherModified() override;
 };
+
+// The lookups of these lists: lookup id = window id, positioned on the start code (the
+// title list on the start name) when it is not empty; null when the list could not be made.
+template <class List>
+List* CreateCodeTableLookup(ui::TForm* owner, const std::string& start, bool byText = false) {
+    return Ckvl3formfactory::CreateCodeListLookup<List>(owner, List::ListKind().WindowId,
+                                                        [start, byText](List& list) {
+                                                            if (start.empty()) return;
+                                                            if (byText)
+                                                                list.FindText(start);
+                                                            else
+                                                                list.FindCode(start);
+                                                        });
+}
+inline TUIL4Maksehto* CreateMaksehtoLookup(ui::TForm* owner, const std::string& code) {
+    return CreateCodeTableLookup<TUIL4Maksehto>(owner, code);
+}
+inline TUIL4Toimehto* CreateToimehtoLookup(ui::TForm* owner, const std::string& code) {
+    return CreateCodeTableLookup<TUIL4Toimehto>(owner, code);
+}
+inline TUIL4Toimtapa* CreateToimtapaLookup(ui::TForm* owner, const std::string& code) {
+    return CreateCodeTableLookup<TUIL4Toimtapa>(owner, code);
+}
+inline TUIL4Valuutta* CreateValuuttaLookup(ui::TForm* owner, const std::string& code) {
+    return CreateCodeTableLookup<TUIL4Valuutta>(owner, code);
+}
+inline TUIL4Titteli* CreateTitteliLookup(ui::TForm* owner, const std::string& name) {
+    return CreateCodeTableLookup<TUIL4Titteli>(owner, name, true);
+}
+inline TUIL4Myynpiiri* CreateMyynpiiriLookup(ui::TForm* owner, const std::string& code) {
+    return CreateCodeTableLookup<TUIL4Myynpiiri>(owner, code);
+}
+inline TUIL4Kiermaksu* CreateKiermaksuLookup(ui::TForm* owner, const std::string& code) {
+    return CreateCodeTableLookup<TUIL4Kiermaksu>(owner, code);
+}
+inline TUIL4Henkkunta* CreateHenkkuntaLookup(ui::TForm* owner, const std::string& code) {
+    return CreateCodeTableLookup<TUIL4Henkkunta>(owner, code);
+}
