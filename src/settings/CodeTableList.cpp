@@ -61,7 +61,10 @@ void CodeTableList::SetSort(int choice) {
     if (choice == 1)
         SetSearchMenus(kind_.TextWord, kind_.CodeWord, true);
     else
-        SetSearchMenus(kind_.CodeWord, kind_.TextWord ? kind_.TextWord : "", false);
+        SetSearchMenus(
+            kind_.CodeWord,
+            kind_.OtherWordInCodeOrder ? kind_.OtherWordInCodeOrder : (kind_.TextWord ? kind_.TextWord : ""),
+            false);
 }
 
 void CodeTableList::ApplySortOrder() {

@@ -45,6 +45,8 @@ struct CodeListKind {
     CodeListSearch Text;
     std::vector<CodeListColumn> Columns;
     int ServiceKind = 0;
+    // The other order's word in code order when it is not TextWord.
+    const char* OtherWordInCodeOrder = nullptr;
 };
 
 // The sort choice of a list kind, by window id.

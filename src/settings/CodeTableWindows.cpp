@@ -164,7 +164,9 @@ const CodeListKind& TUIL4Kiermaksu::ListKind() {
                                    {"Anna kierrätysmaksunimi", 35, "KIERMAKSUNIMI"},
                                    {{"KIERMAKSUTUNNUS", 1, 50, "Tunnus"},
                                     {"KIERMAKSUNIMI", 1, 237, "Kierrätysmaksunimi"},
-                                    {"KIERMAKSU", 0, 90, "Maksusumma"}}};
+                                    {"KIERMAKSU", 0, 90, "Maksusumma"}},
+                                   0,
+                                   "tekstillä"};
     return kind;
 }
 

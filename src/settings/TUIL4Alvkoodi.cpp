@@ -83,6 +83,12 @@ TUIE4Alvkoodi::TUIE4Alvkoodi(ui::TForm* owner, uint8_t addFlag)
     PurchaseAccount->setParent(nullptr);
     for (ui::TEntryField* field : {NumAlvtunnus, EditKuvaus, EditTeksti, EditVatcode})
         RenewCaptionOnExit(field);
+    MenuPopupN3->SetVisible(true);
+    MenuF5->SetVisible(true);
+    MenuF5->OnClick = [this](QObject*) {
+        if (NumMyyntitili->hasFocus()) SalesAccount->OpenLookup();
+        if (NumOstotili->hasFocus()) PurchaseAccount->OpenLookup();
+    };
     SizeToButtons(EditVatcode, 80, 30);
 }
 

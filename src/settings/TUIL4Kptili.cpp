@@ -129,6 +129,11 @@ TUIE4Kptili::TUIE4Kptili(ui::TForm* owner, uint8_t addFlag)
         this, NumAlvtili, SBAlvtili, NameAlvtili,
         [this]() -> std::unique_ptr<DO3Kptili>& { return Record<R>().AlvTili; });
     VatAccount->setParent(nullptr);
+    MenuPopupN3->SetVisible(true);
+    MenuF5->SetVisible(true);
+    MenuF5->OnClick = [this](QObject*) {
+        if (NumAlvtili->hasFocus()) VatAccount->OpenLookup();
+    };
     RenewCaptionOnExit(NumTilino);
     SizeToButtons(BtnEdel, 50, 30);
 }

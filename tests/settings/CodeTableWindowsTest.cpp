@@ -235,5 +235,36 @@ TEST_F(CodeTableWindows, TheSortOrderOfAKindOutlivesItsWindowAndSearchesUpperCas
     list->SortByField1();
 }
 
+TEST_F(CodeTableWindows, SearchMenusNameTheWordsOfEachOrder) {
+    struct Case {
+        std::function<std::unique_ptr<CodeTableList>()> Open;
+        const char* CodeOrder[2];
+        const char* TextOrder[2];
+    };
+    const Case cases[] = {
+        {[] { return OpenList<TUIL4Kiermaksu>(); },
+         {"&Hae tunnuksella", "H&ae tekstillä"},
+         {"&Hae nimellä", "H&ae tunnuksella"}},
+        {[] { return OpenList<TUIL4Kptili>(); },
+         {"&Hae numerolla", "H&ae nimellä"},
+         {"&Hae nimellä", "H&ae numerolla"}},
+        {[] { return OpenList<TUIL4Alvkoodi>(); },
+         {"&Hae tunnuksella", "H&ae kuvauksella"},
+         {"&Hae kuvauksella", "H&ae tunnuksella"}},
+    };
+    for (const Case& c : cases) {
+        auto list = c.Open();
+        SCOPED_TRACE(list->Kind().Caption);
+        EXPECT_EQ(list->MenuHHae->Caption(), c.CodeOrder[0]);
+        EXPECT_EQ(list->MenuHHaeAlt->Caption(), c.CodeOrder[1]);
+        list->SortByField2();
+        EXPECT_EQ(list->MenuHHae->Caption(), c.TextOrder[0]);
+        EXPECT_EQ(list->MenuHHaeAlt->Caption(), c.TextOrder[1]);
+        list->SortByField1();
+        list->close();
+        ProcessEvents();
+    }
+}
+
 }  // namespace
 }  // namespace settingstest
