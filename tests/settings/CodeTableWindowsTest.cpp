@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "SettingsWindowSupport.h"
+#include "data/DO3Valuutta.h"
 #include "dbengine/components/TQDBTable.h"
 #include "platform/ui/DialogRunner.h"
 #include "settings/CodeTableWindows.h"
@@ -233,6 +234,20 @@ TEST_F(CodeTableWindows, TheSortOrderOfAKindOutlivesItsWindowAndSearchesUpperCas
     EXPECT_EQ(list->Table().KVLTable->FieldByName("MAKSEHTOTEXT")->AsString(), "Beta")
         << "cancel moves nothing";
     list->SortByField1();
+}
+
+TEST_F(CodeTableWindows, ALookupOpensInLookupModeOnItsStartCode) {
+    for (const char* row :
+         {"(1, 'EUR', 'Euro', 1, 1, 1, 0, 0)", "(2, 'SEK', 'Ruotsin kruunu', 11.5, 11.4, 11.5, 0, 0)",
+          "(3, 'USD', 'Dollari', 1.1, 1.09, 1.1, 0, 0)"})
+        company_.Exec(std::string("INSERT INTO VALUUTTA VALUES ") + row);
+    std::unique_ptr<TUIL4Valuutta> lookup(CreateValuuttaLookup(nullptr, "sek"));
+    ASSERT_NE(lookup, nullptr);
+    EXPECT_EQ(lookup->LookupId, 8);
+    EXPECT_EQ(lookup->Table().KVLTable->FieldByName("VALUUTTATUNNUS")->AsString(), "SEK");
+    std::unique_ptr<DA3QuorvObj> selected = lookup->SelectedObject();
+    ASSERT_NE(dynamic_cast<DO3Valuutta*>(selected.get()), nullptr);
+    EXPECT_EQ(dynamic_cast<DO3Valuutta&>(*selected).VALUUTTANIMI, "Ruotsin kruunu");
 }
 
 TEST_F(CodeTableWindows, SearchMenusNameTheWordsOfEachOrder) {
