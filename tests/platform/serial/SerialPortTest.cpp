@@ -74,6 +74,7 @@ TEST(SerialPort, EveryByteValueTravelsBothWaysInTheEventLoop) {
     EXPECT_EQ(got, all);
     ASSERT_TRUE(SpinUntil([&] { return sim.Received().size() == all.size() + 1; }));
     EXPECT_EQ(sim.Received(), std::string("\x05") + all);
+    EXPECT_FALSE(port.HungUp());
 }
 
 TEST(SerialPort, HangUpOfTheOtherEndIsReportedOnceAndWritesFail) {
