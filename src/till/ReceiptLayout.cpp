@@ -58,6 +58,14 @@ void RollBand::LeaveOut(int line) {
     lines_[line].LeftOut = true;
 }
 
+void RollBand::Hide(int line) {
+    lines_[line].Hidden = true;
+}
+
+void RollBand::Show(int line) {
+    lines_[line].Hidden = false;
+}
+
 void RollBand::MoveUpFrom(int line, double extraUnits) {
     lines_[line].ExtraUp += extraUnits;
 }
@@ -68,11 +76,11 @@ int RollBand::LeftOutCount() const {
     return n;
 }
 
-double RollBand::Apply() {
+double RollBand::Apply(double extraShrink) {
     double shift = 0;
     for (Line& line : lines_) {
         shift += line.ExtraUp;
-        for (report::TQRPrintable* item : line.Items) item->SetEnabled(!line.LeftOut);
+        for (report::TQRPrintable* item : line.Items) item->SetEnabled(!line.LeftOut && !line.Hidden);
         if (line.LeftOut) {
             shift += kLineUnits;
             continue;
@@ -80,7 +88,7 @@ double RollBand::Apply() {
         line.PlacedTop = line.Top - shift;
         for (report::TQRPrintable* item : line.Items) item->SetTop(UnitsToMm(line.PlacedTop));
     }
-    const double shrink = kLineUnits * LeftOutCount();
+    const double shrink = kLineUnits * LeftOutCount() + extraShrink;
     band_.SetHeight(UnitsToMm(designedHeight_ - shrink));
     return shrink;
 }

@@ -39,9 +39,13 @@ class RollBand {
     bool IsLeftOut(int line) const { return lines_[line].LeftOut; }
     // Moves this line and all after it up by extra units, on top of left-out lines.
     void MoveUpFrom(int line, double extraUnits);
+    // Not printed, and taking no place away from the lines below.
+    void Hide(int line);
+    void Show(int line);
     int LeftOutCount() const;
-    // Places every line and sets the band's height; returns the units the band shrank.
-    double Apply();
+    // Places every line and sets the band's height (less extraShrink units as well);
+    // returns the units the band shrank.
+    double Apply(double extraShrink = 0);
     // The line's top after Apply, in units.
     double TopOf(int line) const;
 
@@ -50,6 +54,7 @@ class RollBand {
         double Top;
         std::vector<report::TQRPrintable*> Items;
         bool LeftOut = false;
+        bool Hidden = false;
         double ExtraUp = 0;
         double PlacedTop = 0;
     };
