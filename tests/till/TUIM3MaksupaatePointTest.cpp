@@ -103,6 +103,14 @@ std::vector<FailureCase> FailureCases() {
     badCheck.back() = static_cast<char>(badCheck.back() ^ 0x01);
     ResultFields mismatch;
     mismatch.Cents = 1200;
+    // A status frame whose check byte is a printable character.
+    std::string printable;
+    for (char c = 0x21; c < 0x7E && printable.empty(); ++c) {
+        const std::string text = StatusText('8', "0000", std::string(1, c));
+        const char check = serial_test::Lrc(text);
+        if (check >= 0x21 && check <= 0x7E) printable = Frame(text);
+    }
+    EXPECT_FALSE(printable.empty());
     return {
         {"no ACK to ENQ",
          {},
@@ -166,6 +174,8 @@ std::vector<FailureCase> FailureCases() {
          AcceptedThen(std::string("\xff\x01zz") + Frame(StatusText('1')) + "\x10\x80junk" +
                       Frame(ResultText(ok))),
          PaymentOutcome::Approved, "", "Chip-card inserted.", 1, ack + ack},
+        {"printable check byte before the next frame", AcceptedThen(printable + Frame(ResultText(ok))),
+         PaymentOutcome::Approved, "", "Authorization", 1, ack + ack},
         {"amount mismatch", AcceptedThen(Frame(ResultText(mismatch))), PaymentOutcome::Approved,
          "Maksupääte hyväksyi eri summan kuin pyydettiin: pyydetty 12,34, hyväksytty 12,00", "", 1, ack},
         {"terminal silent after ACK", AcceptedThen(""), PaymentOutcome::Unknown, "Maksun tila on epävarma",
@@ -209,6 +219,10 @@ TEST_F(TerminalTest, FailuresEndWithTheirTextAndThePortClosed) {
             EXPECT_EQ(got.substr(got.size() - std::min(got.size(), c.tail.size())), c.tail);
         }
         EXPECT_EQ(record.TerminalPaid, c.outcome == PaymentOutcome::Approved);
+        if (c.outcome == PaymentOutcome::Approved) {
+            EXPECT_EQ(record.SANOMATUNNUS, "4");
+            EXPECT_EQ(record.VALUUTTA, "EUR");
+        }
         if (c.cancelButton) {
             EXPECT_NE(got.find(CancelBytes()), std::string::npos);
         }
