@@ -54,13 +54,7 @@ TUIQ3Kassakuitti::TUIQ3Kassakuitti(ui::TForm* owner, int32_t receiptNumber, uint
     page.PaperSize = report::TQRPaperSize::Custom;
     page.LeftMargin = page.RightMargin = page.TopMargin = page.BottomMargin = 0;
     page.Width = UnitsToMm(till::kRollWidthUnits);
-    rows_.AddColumn("Tuotenimi");
-    rows_.AddColumn("Riviyht");
-    rows_.AddColumn("Maara");
-    rows_.AddColumn("Yksikko");
-    rows_.AddColumn("Hinta");
-    rows_.AddColumn("Alennus");
-    rows_.AddColumn("Rivikorkeus");
+    ResetRows();
     PerusRaportti.SetDataSet(&rows_);
     BuildHeader();
     BuildDetail();
@@ -182,13 +176,25 @@ int TUIQ3Kassakuitti::RowUnits(const COB1Kassrivi& row) const {
     return q == 1.0 && Trim(row.Alennus).empty() ? kOneLine : kTwoLines;
 }
 
+void TUIQ3Kassakuitti::ResetRows() {
+    rows_ = report::TableRowSource();
+    for (const char* c : {"Tuotenimi", "Riviyht", "Maara", "Yksikko", "Hinta", "Alennus", "Rivikorkeus"})
+        rows_.AddColumn(c);
+}
+
+int TUIQ3Kassakuitti::AddRow(const COB1Kassrivi& row, double rowTotal) {
+    const int units = RowUnits(row);
+    const std::string quantity = vcl::FormatFloat(DecimalFormat(CashQuantityDecimals), row.Maara);
+    rows_.AddRow({row.Tuotenimi, Fixed2(rowTotal), quantity, row.Yksikko, Fixed2(row.Hinta),
+                  Trim(row.Alennus), static_cast<int64_t>(units)});
+    return units;
+}
+
 int TUIQ3Kassakuitti::LoadRows(const std::vector<COB1Kassrivi*>& rows, int32_t receiptNumber,
                                int& rowsHeight) {
     rowsHeight = 0;
     try {
-        rows_ = report::TableRowSource();
-        for (const char* c : {"Tuotenimi", "Riviyht", "Maara", "Yksikko", "Hinta", "Alennus", "Rivikorkeus"})
-            rows_.AddColumn(c);
+        ResetRows();
         int position = 0;
         for (const COB1Kassrivi* source : rows) {
             ++position;
@@ -196,14 +202,30 @@ int TUIQ3Kassakuitti::LoadRows(const std::vector<COB1Kassrivi*>& rows, int32_t r
             COB1Kassrivi row(source);
             row.Kasslist = receiptNumber;
             row.Kassrivi = position;
-            const int units = RowUnits(row);
-            const std::string quantity = vcl::FormatFloat(DecimalFormat(CashQuantityDecimals), row.Maara);
-            rows_.AddRow({row.Tuotenimi, Fixed2(source->Riviyht), quantity, row.Yksikko, Fixed2(row.Hinta),
-                          Trim(row.Alennus), static_cast<int64_t>(units)});
-            rowsHeight += units;
+            rowsHeight += AddRow(row, source->Riviyht);
         }
         return 0;
     } catch (const std::exception&) {
+        ResetRows();
+        rowsHeight = 0;
+        return 1;
+    }
+}
+
+int TUIQ3Kassakuitti::LoadStoredRows(int32_t receiptNumber, int& rowsHeight) {
+    rowsHeight = 0;
+    try {
+        ResetRows();
+        TDV1AKassrivi view(nullptr, true);
+        view.FilterEquals("Kasslist", receiptNumber);
+        for (view.KVLTable->First(); !view.KVLTable->Eof(); view.KVLTable->Next()) {
+            COB1Kassrivi row;
+            view.RecordToObject(&row);
+            rowsHeight += AddRow(row, view.GetFloat("Riviyht"));
+        }
+        return 0;
+    } catch (const std::exception&) {
+        ResetRows();
         rowsHeight = 0;
         return 1;
     }

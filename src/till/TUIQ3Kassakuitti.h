@@ -44,6 +44,9 @@ class TUIQ3Kassakuitti {
     // from 1 under the receipt number; rowsHeight gets their height in layout units.
     // Returns 0, or 1 on failure.
     int LoadRows(const std::vector<COB1Kassrivi*>& rows, int32_t receiptNumber, int& rowsHeight);
+    // The rows of a stored receipt from the till's row view (KASSRIVI with its row
+    // totals), in row order; rowsHeight as LoadRows. Returns 0, or 1 on failure.
+    int LoadStoredRows(int32_t receiptNumber, int& rowsHeight);
     void FillHeader(const std::string& salesperson, const ReceiptCustomer* customer);
     void SetNumberAndTime(int32_t number, vcl::TDateTime time);
     void SetPageLength(int rowsHeight);
@@ -68,6 +71,9 @@ class TUIQ3Kassakuitti {
     int RowUnits(const COB1Kassrivi& row) const;
     void SetCaption(const std::string& name, const std::string& caption);
     void ApplyPageLength();
+    void ResetRows();
+    // Appends one row for printing; returns its height.
+    int AddRow(const COB1Kassrivi& row, double rowTotal);
 
     uint8_t mode_;
     int headerShrink_ = 0;
