@@ -334,6 +334,23 @@ TEST_F(TerminalTest, StatusMessagesAddTheirMonitorLines) {
     }
 }
 
+TEST_F(TerminalTest, ThePortComesFromTheSettingsAt19200Baud) {
+    struct Case {
+        int16_t port;
+        std::string device, path;
+    };
+    for (const Case& c :
+         {Case{1, "", "/dev/ttyS0"}, Case{4, "", "/dev/ttyS3"}, Case{2, "/dev/pts/9", "/dev/pts/9"}}) {
+        CardTerminalPort = c.port;
+        CardTerminalDevice = c.device;
+        DO3Kassamaksu record;
+        TUIM3MaksupaatePoint point(nullptr, record);
+        EXPECT_EQ(point.ComPortMaksupaate.DevicePath(), c.path);
+        EXPECT_EQ(point.ComPortMaksupaate.Baud(), 19200);
+        EXPECT_FALSE(point.ComPortMaksupaate.IsOpen());
+    }
+}
+
 TEST_F(TerminalTest, CardAmountsFollowThePaymentType) {
     struct Case {
         int16_t type;

@@ -328,12 +328,13 @@ void TUIM3MaksupaatePoint::TakeByte(char c) {
 }
 
 void TUIM3MaksupaatePoint::FrameEnded(char check) {
+    // Any whole frame shows the terminal is alive, even one that must be sent again.
+    lastFrame_ = Now();
     if (Lrc(frameText_ + ETX) != check) {
         SendQuietly(std::string(1, NAK));
         return;
     }
     SendQuietly(std::string(1, ACK));
-    lastFrame_ = Now();
     result_ = ParseTerminalMessage(frameText_);
 }
 
