@@ -4,9 +4,11 @@
 // lines. Lines without content are left out and the lines below move up; the
 // page is exactly as long as what is printed.
 //
-// Order of use: construct, LoadRows, FillHeader, SetNumberAndTime,
-// SetPageLength (the height LoadRows gave), FillTotals or FillInvoiceFooter,
-// then print or export through Report().
+// Order of use: construct, LoadRows (rows not yet stored) or LoadStoredRows (a
+// stored sale), FillHeader, SetNumberAndTime, SetPageLength (the height either
+// load gave), FillTotals or FillInvoiceFooter, then print or export through
+// Report(). PageUnits follows the designed page-length rule; the paper itself is
+// the header shrink longer, so the last row never spills onto a second page.
 #pragma once
 
 #include <cstdint>
