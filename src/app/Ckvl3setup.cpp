@@ -158,6 +158,8 @@ const Section& TillSection() {
                                      {"PKPAATE", &CardTerminalInUse},
                                      {"COMPORT", &CardTerminalPort},
                                      {"LAITETYYPPI", &CardTerminalType},
+                                     {"COMLAITE", &CardTerminalDevice},
+                                     {"PKHILJAISUUS", &CardTerminalSilenceLimit},
                                      {"TULONOFF", &ReceiptPrintingOn},
                                      {"LOUNASSETELIMAKSU", &LunchVoucherPayment},
                                      {"HAKUTAPATUOTE", &TillProductSearch},

@@ -8,14 +8,14 @@
 
 #include <string>
 
-// Reads the 75 keys of the eight sections (all but PAYTRAILHAK). A missing file,
+// Reads the 77 keys of the eight sections (all but PAYTRAILHAK). A missing file,
 // section or key, or a number key holding no number, keeps the setting's present
 // value. With loadDbSettings it then loads the company settings and returns that
 // result (0 success, 1 failure); otherwise returns 0. A file that exists but
 // cannot be read raises ini::EIniError.
 int ReadIniSettings(bool loadDbSettings);
 
-// Writes the 75 keys from the globals. Raises ini::EIniError when the file cannot
+// Writes the 77 keys from the globals. Raises ini::EIniError when the file cannot
 // be written and qdb::EEncodingError for a text with no Windows-1252 form; the
 // file is then left as it was.
 void WriteIniSettings();

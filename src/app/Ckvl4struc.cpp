@@ -88,6 +88,8 @@ bool WorkOrderEan = false;
 bool CardTerminalInUse = false;
 int16_t CardTerminalPort = 0;
 int16_t CardTerminalType = 0;
+std::string CardTerminalDevice;
+int16_t CardTerminalSilenceLimit = 180;
 bool ReceiptPrintingOn = true;
 bool LunchVoucherPayment = false;
 int16_t TillProductSearch = 0;
@@ -264,6 +266,8 @@ void InitNumericDefaults() {
     CardTerminalInUse = false;
     CardTerminalPort = 0;
     CardTerminalType = 0;
+    CardTerminalDevice.clear();
+    CardTerminalSilenceLimit = 180;
     ReceiptPrintingOn = true;
     LunchVoucherPayment = false;
     TillProductSearch = 0;
