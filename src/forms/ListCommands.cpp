@@ -8,7 +8,8 @@
 
 int RunConfirmedDelete(TKVL3Table& table, const std::function<int()>& remove) {
     table.ErrorShown = false;
-    return RunConfirmedDelete(*table.KVLTable, [&table] { return table.ErrorShown; }, remove);
+    return RunConfirmedDelete(
+        *table.KVLTable, [&table] { return table.ErrorShown; }, remove);
 }
 
 int RunConfirmedDelete(vcl::TDataSet& data, const std::function<bool()>& errorShown,

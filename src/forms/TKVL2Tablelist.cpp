@@ -110,7 +110,8 @@ void TKVL2Tablelist::Delete() {
     if (!ListIsEmpty(DataSet()) && ShowWarning(kDeleteWarning, table->EntityCaption()) == IDYES) {
         table->ClearErrorFlag();
         LastDeleteResult = RunConfirmedDelete(
-            *table->KVLTable, [table] { return table->ErrorFlag(); }, [table] { return table->DeleteCurrent(); });
+            *table->KVLTable, [table] { return table->ErrorFlag(); },
+            [table] { return table->DeleteCurrent(); });
     }
     RefreshMenus();
 }

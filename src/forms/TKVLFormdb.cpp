@@ -166,7 +166,8 @@ void TKVLFormdb::SetLookupMode(bool on, int32_t lookupId) {
     Separator6->setVisible(true);
     ToolBarForm->SetButtonVisible(TBHyvaksy, true);
     for (QAction* separator : {Separator3, Separator4})
-        if (QWidget* widget = ToolBarForm->widgetForAction(separator)) widget->setFixedWidth(kNarrowSeparator);
+        if (QWidget* widget = ToolBarForm->widgetForAction(separator))
+            widget->setFixedWidth(kNarrowSeparator);
     ToolBarForm->SetButtonVisible(TBTulosta, false);
     MenuHyvaksy->SetVisible(true);
     MenuTEsikatselu->SetVisible(false);

@@ -21,7 +21,8 @@ constexpr int kSplitPosition = 347;
 
 }  // namespace
 
-PxGridWindow::PxGridWindow(ui::TForm* owner, int32_t windowId, TKVL1Database* module, std::string databaseName)
+PxGridWindow::PxGridWindow(ui::TForm* owner, int32_t windowId, TKVL1Database* module,
+                           std::string databaseName)
     : TKVLPXTable(owner, windowId, module, std::move(databaseName)) {
     GridForm = new ui::TDBGrid(nullptr);
     GridForm->SetDataSource(&DtsrcForm);
@@ -102,7 +103,8 @@ void TKVLPXSplit::FormResize() {
                      std::max(0, SplitForm->height() - kSplitMarginHeight));
 }
 
-TKVLPXGridval::TKVLPXGridval(ui::TForm* owner, int32_t windowId, TKVL1Database* module, std::string databaseName)
+TKVLPXGridval::TKVLPXGridval(ui::TForm* owner, int32_t windowId, TKVL1Database* module,
+                             std::string databaseName)
     : TKVLPXGrid(owner, windowId, module, std::move(databaseName)) {
     GridForm->SetMultiSelect(true);
     ToolBarForm->SetButtonVisible(TBLisaa, false);

@@ -31,13 +31,15 @@ TKVLPXTable::TKVLPXTable(ui::TForm* owner, int32_t windowId, TKVL1Database* modu
     DtsrcForm.SetDataSet(TableForm.get());
     TableForm->AfterOpen = [this](vcl::TDataSet*) { TableFormAfterOpen(); };
     TableForm->OnEditError = [this](vcl::TDataSet*, vcl::EDatabaseError& error, vcl::TDataAction&) {
-        if (auto* engine = dynamic_cast<legacydb::EDBEngineError*>(&error); engine && engine->ErrorCount() > 0) {
+        if (auto* engine = dynamic_cast<legacydb::EDBEngineError*>(&error);
+            engine && engine->ErrorCount() > 0) {
             TKVL1AFRTable::ShowEngineError(engine->Errors(0).ErrorCode, engine->Message());
             ErrorShown = 1;
         }
     };
     TableForm->OnPostError = [this](vcl::TDataSet*, vcl::EDatabaseError& error, vcl::TDataAction&) {
-        if (auto* engine = dynamic_cast<legacydb::EDBEngineError*>(&error); engine && engine->ErrorCount() > 0) {
+        if (auto* engine = dynamic_cast<legacydb::EDBEngineError*>(&error);
+            engine && engine->ErrorCount() > 0) {
             TKVL1AFRTable::ShowEngineError(engine->Errors(0).ErrorCode, NameWord);
             ErrorShown = 1;
         }
@@ -230,11 +232,12 @@ void TKVLPXTable::MenuMPoistaClick(QObject*) {
     DeletedFlag = 0;
     if (!ListIsEmpty(TableForm.get()) && ShowWarning(kDeleteWarning, NameWord) == IDYES) {
         ErrorShown = 0;
-        const int result = RunConfirmedDelete(*TableForm, [this] { return ErrorShown != 0; },
-                                              [this] {
-                                                  TableForm->Delete();
-                                                  return 0;
-                                              });
+        const int result = RunConfirmedDelete(
+            *TableForm, [this] { return ErrorShown != 0; },
+            [this] {
+                TableForm->Delete();
+                return 0;
+            });
         DeletedFlag = result == 0 ? 1 : 0;
     }
     UpdateMenus();

@@ -8,6 +8,7 @@
 
 #include "StockGroupWindows.h"
 #include "forms/ListCommands.h"
+#include "forms/TKVL2Tilaus.h"
 #include "platform/ui/DialogRunner.h"
 
 namespace stockgrouptest {
@@ -74,7 +75,8 @@ TEST_F(Layer2List, InsertAddsRecordsAndTheEditorStaysOpenForTheNext) {
     Key(*list, Qt::Key_Insert);
     EXPECT_EQ(runner.PendingScripts(), 0u);
     EXPECT_EQ(list->EditForm(), nullptr);
-    EXPECT_EQ(Groups(), (std::vector<std::string>{"A1 Elintarvikkeet", "B2 Juomat", "C3 Työkalut", "D4 Mausteet"}));
+    EXPECT_EQ(Groups(),
+              (std::vector<std::string>{"A1 Elintarvikkeet", "B2 Juomat", "C3 Työkalut", "D4 Mausteet"}));
     EXPECT_EQ(list->Table()->KVLTable->State(), vcl::dsBrowse);
 }
 
@@ -141,7 +143,7 @@ TEST_F(Layer2List, ADeleteOfARecordLockedElsewhereSaysSoAndKeepsTheList) {
     EXPECT_EQ(Groups().size(), 3u);
     EXPECT_EQ(list->Table()->GetString("Ryhmaindex"), "A1") << "the list stays on its row";
     EXPECT_EQ(list->Table()->KVLTable->State(), vcl::dsBrowse);
-    EXPECT_GE(messages_.Messages().size(), 2u) << "the failure is told";
+    EXPECT_TRUE(Contains(MessageTexts(), "Tietojen poisto ei onnistunut")) << "the failure is told";
     holder.KVLTable->Cancel();
 }
 
@@ -226,6 +228,21 @@ TEST_F(Layer1List, EnterOpensTheEditorAndTheSaveWritesThroughTheWindow) {
     EXPECT_EQ(runner.PendingScripts(), 0u);
     EXPECT_EQ(Groups()[1], "B2 Virvokkeet");
     EXPECT_EQ(list->Dataset->State(), vcl::dsBrowse);
+}
+
+TEST(Layer2OrderWindow, SizesFreelyAndClosesWithoutTellingItsOwner) {
+    OwnerForm owner;
+    std::unique_ptr<TKVL2Tilaus> window(ui::CreateForm<TKVL2Tilaus>(&owner, "Myyntitilaus"));
+    Activate(*window);
+    EXPECT_EQ(window->Caption(), "Myyntitilaus");
+    EXPECT_EQ(window->CaptionText, "Myyntitilaus");
+    EXPECT_NE(window->windowType(), Qt::Dialog);
+    EXPECT_EQ(window->PageControl->ActivePage(), window->TabSivu1);
+    EXPECT_EQ(window->BtnOK->Default(), window->EnterAsTabFlag != 1);
+    Key(*window, Qt::Key_F9);
+    ProcessEvents();
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_TRUE(owner.Closed.empty());
 }
 
 }  // namespace

@@ -91,7 +91,8 @@ TEST_F(PxWindow, InsertAppendsAndTheEditorStaysOpenForTheNext) {
     Key(*list, Qt::Key_Insert);
     EXPECT_EQ(runner.PendingScripts(), 0u);
     EXPECT_EQ(list->EditForm(), nullptr);
-    EXPECT_EQ(Groups(), (std::vector<std::string>{"A1 Elintarvikkeet", "B2 Juomat", "C3 Työkalut", "D4 Mausteet"}));
+    EXPECT_EQ(Groups(),
+              (std::vector<std::string>{"A1 Elintarvikkeet", "B2 Juomat", "C3 Työkalut", "D4 Mausteet"}));
 }
 
 TEST_F(PxWindow, ASaveThatFailsWhileAddingLeavesNoHalfMadeRecord) {
@@ -189,7 +190,7 @@ TEST_F(PxWindow, ADeleteOfARecordLockedElsewhereSaysSoAndKeepsTheList) {
     EXPECT_EQ(Groups().size(), 3u);
     EXPECT_EQ(Current(*list), "A1");
     EXPECT_EQ(list->TableForm->State(), vcl::dsBrowse);
-    EXPECT_GE(messages_.Messages().size(), 2u) << "the failure is told";
+    EXPECT_TRUE(Contains(MessageTexts(), "Tietojen poisto ei onnistunut")) << "the failure is told";
     holder.KVLTable->Cancel();
 }
 

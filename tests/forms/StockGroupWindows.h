@@ -33,7 +33,8 @@ template <class Base>
 class GroupEditor : public Base {
   public:
     template <class... Args>
-    explicit GroupEditor(COB1Tuoteryhma* group, Args&&... args) : Base(std::forward<Args>(args)...), Group(group) {
+    explicit GroupEditor(COB1Tuoteryhma* group, Args&&... args)
+        : Base(std::forward<Args>(args)...), Group(group) {
         auto* layout = new QFormLayout(this->TabSivu1);
         Code = new ui::TEntryField(this->TabSivu1, ui::TEntryDataType::String, &this->ControllerForm);
         Code->SetMaxLength(4);
@@ -125,7 +126,8 @@ class GroupList1 : public TKVL1Tablelist {
     int StoreEditForm() override {
         auto* editor = dynamic_cast<GroupEdit2*>(EditForm());
         editor->ControlsToObject();
-        return editor->AddFlag == 1 ? frame_.AppendFromObject(&group_) : frame_.UpdateFromObject(&group_, false);
+        return editor->AddFlag == 1 ? frame_.AppendFromObject(&group_)
+                                    : frame_.UpdateFromObject(&group_, false);
     }
     int LoadEditForm() override {
         auto* editor = dynamic_cast<GroupEdit2*>(EditForm());
@@ -160,7 +162,8 @@ class GroupPx : public Base {
   public:
     template <class... Args>
     explicit GroupPx(ui::TForm* owner, int32_t windowId, Args&&... args)
-        : Base(owner, windowId, nullptr, StockAlias, std::forward<Args>(args)...), frame_(this->TableForm.get()) {
+        : Base(owner, windowId, nullptr, StockAlias, std::forward<Args>(args)...),
+          frame_(this->TableForm.get()) {
         this->SetCaption("Varastoryhmät");
         this->TableForm->SetTableName("VARRYHMA");
         this->GridForm->AddColumn("Ryhmaindex", "Ryhmä", 60, vcl::TAlignment::taLeftJustify);
