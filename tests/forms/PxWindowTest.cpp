@@ -253,7 +253,13 @@ TEST_F(PxWindow, ALookupWindowAcceptsWithSpaceAndClosesWhenItLosesTheFocus) {
     EXPECT_EQ(owner.Closed, (std::vector<int64_t>{kWindowId}));
 }
 
-TEST_F(PxWindow, CtrlPPrintsTheGridAndF8PrintsToo) {
+TEST_F(PxWindow, F8RunsThePrintOfTheList) {
+    auto list = OpenGrid();
+    Key(*list, Qt::Key_F8);
+    EXPECT_EQ(list->Prints, 1);
+}
+
+TEST_F(PxWindow, CtrlPPrintsTheGridAfterThePrintDialog) {
     REQUIRE_TOOL("pdftotext");
     auto printer = std::make_unique<report::FilePrinter>("PDF-tiedostoon", state_.Path());
     report::FilePrinter& file = *printer;

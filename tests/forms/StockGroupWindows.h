@@ -191,12 +191,15 @@ class GroupPx : public Base {
         if (StoreFails == 2) throw vcl::Exception("kenttä puuttuu");
         return 0;
     }
+    // Counted only: the grid's own print goes to the system's printer.
+    void PrintList() override { ++Prints; }
     void SearchByNumber() override { Searches.push_back("number:" + this->SearchChar); }
     void SearchByText() override { Searches.push_back("text:" + this->SearchChar); }
 
     // 1: the store refuses; 2: it raises after writing the fields.
     int StoreFails = 0;
     int EditorsMade = 0;
+    int Prints = 0;
     std::vector<std::string> Searches;
 
   private:
