@@ -88,6 +88,11 @@ TEST_F(Layer2List, EnterOpensTheRecordLockedAndTheSaveKeySavesAndCloses) {
         Activate(editor);
         EXPECT_EQ(editor.Caption(), "Tuoteryhmä A1");
         EXPECT_EQ(list->Table()->KVLTable->State(), vcl::dsEdit) << "the row is locked while shown";
+        TKVL1Database other;
+        TDB1ATuoteryhma second(&other, true);
+        COB1Tuoteryhma group;
+        EXPECT_EQ(second.EditAndRead(&group), 1) << "another workstation finds the row locked";
+        EXPECT_TRUE(Contains(MessageTexts(), "Tiedot käytössä"));
         Retype(editor.Name, "Ruoka");
         Key(editor, Qt::Key_F9);
         EXPECT_NE(editor.ModalResult(), ui::mrNone) << "a saved modification closes the editor";

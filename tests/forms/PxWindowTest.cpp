@@ -135,6 +135,12 @@ TEST_F(PxWindow, EnterOpensTheRecordLockedAndTheSaveKeySavesAndCloses) {
         Activate(editor);
         EXPECT_EQ(editor.Caption(), "Tuoteryhmä B2");
         EXPECT_EQ(list->TableForm->State(), vcl::dsEdit);
+        TKVL1Database other;
+        TDB1ATuoteryhma second(&other, true);
+        ASSERT_TRUE(second.FindKeyStr("B2"));
+        COB1Tuoteryhma group;
+        EXPECT_EQ(second.EditAndRead(&group), 1) << "another workstation finds the row locked";
+        EXPECT_TRUE(Contains(MessageTexts(), "Tiedot käytössä"));
         Retype(editor.Name, "Virvokkeet");
         Key(editor, Qt::Key_F9);
         EXPECT_NE(editor.ModalResult(), ui::mrNone) << "a saved modification closes the editor";
