@@ -7,9 +7,14 @@
 #include "dbengine/components/TQDBTable.h"
 
 int RunConfirmedDelete(TKVL3Table& table, const std::function<int()>& remove) {
-    vcl::TDataSet& data = *table.KVLTable;
-    const vcl::TBookmark before = data.GetBookmark();
     table.ErrorShown = false;
+    return RunConfirmedDelete(
+        *table.KVLTable, [&table] { return table.ErrorShown; }, remove);
+}
+
+int RunConfirmedDelete(vcl::TDataSet& data, const std::function<bool()>& errorShown,
+                       const std::function<int()>& remove) {
+    const vcl::TBookmark before = data.GetBookmark();
     int result = 1;
     try {
         result = remove();
@@ -23,7 +28,7 @@ int RunConfirmedDelete(TKVL3Table& table, const std::function<int()>& remove) {
     } catch (const std::exception&) {
         // The list stays where the engine left it; the message below still tells.
     }
-    if (!table.ErrorShown) ShowError(0, kDeleteFailedText);
+    if (!errorShown()) ShowError(0, kDeleteFailedText);
     return result;
 }
 

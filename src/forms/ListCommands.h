@@ -17,6 +17,10 @@ inline constexpr const char* kDeleteFailedText =
 // the table frame has shown the engine's own message, cancels any edit state and
 // returns to the row that was current. Returns remove's result (1 on an exception).
 int RunConfirmedDelete(TKVL3Table& table, const std::function<int()>& remove);
+// The same on any dataset; errorShown tells whether the engine's own message was shown
+// (the caller clears its flag before).
+int RunConfirmedDelete(vcl::TDataSet& data, const std::function<bool()>& errorShown,
+                       const std::function<int()>& remove);
 
 // Runs work with the dataset's controls disabled and the hourglass shown, then goes
 // back to the record that was current (unless the dataset is empty).

@@ -6,10 +6,9 @@
 #include "app/Ckvl4struc.h"
 #include "platform/ui/WindowMessages.h"
 
-TKVL3Tilaus::TKVL3Tilaus(ui::TForm* owner, uint8_t notifyOwner, int32_t value, const std::string& caption)
-    : ui::TForm(owner), PopupEdit(this), CaptionText(caption), Value(value), NotifyOwner(notifyOwner) {
+OrderWindowForm::OrderWindowForm(ui::TForm* owner, const std::string& caption)
+    : ui::TForm(owner), PopupEdit(this), CaptionText(caption) {
     KeyPreview = true;
-    setWindowFlags(Qt::Dialog | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
     resize(640, 440);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -33,7 +32,6 @@ TKVL3Tilaus::TKVL3Tilaus(ui::TForm* owner, uint8_t notifyOwner, int32_t value, c
     // The buttons close the window through their modal results; the menu items close it here.
     MenuTaltioi->OnClick = [this](QObject* sender) { BtnOKClick(sender); };
     MenuSulje->OnClick = [this](QObject* sender) { BtnSuljeClick(sender); };
-    OnClose = [this](ui::TForm*, ui::TCloseAction&) { FormClose(); };
 
     SetCaption(caption);
     PageControl->SetActivePage(TabSivu1);
@@ -42,15 +40,23 @@ TKVL3Tilaus::TKVL3Tilaus(ui::TForm* owner, uint8_t notifyOwner, int32_t value, c
     BtnOK->SetDefault(EnterAsTabFlag != 1);
 }
 
+OrderWindowForm::~OrderWindowForm() = default;
+
+void OrderWindowForm::BtnOKClick(QObject*) {
+    Close();
+}
+
+void OrderWindowForm::BtnSuljeClick(QObject*) {
+    Close();
+}
+
+TKVL3Tilaus::TKVL3Tilaus(ui::TForm* owner, uint8_t notifyOwner, int32_t value, const std::string& caption)
+    : OrderWindowForm(owner, caption), Value(value), NotifyOwner(notifyOwner) {
+    setWindowFlags(Qt::Dialog | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+    OnClose = [this](ui::TForm*, ui::TCloseAction&) { FormClose(); };
+}
+
 TKVL3Tilaus::~TKVL3Tilaus() = default;
-
-void TKVL3Tilaus::BtnOKClick(QObject*) {
-    Close();
-}
-
-void TKVL3Tilaus::BtnSuljeClick(QObject*) {
-    Close();
-}
 
 void TKVL3Tilaus::FormClose() {
     if (NotifyOwner == 1) ui::SendMessage(Owner(), ui::kMsgChildClosed, kOrderWindowClosed, 0);

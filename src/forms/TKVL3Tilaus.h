@@ -16,10 +16,13 @@
 // The child-closed WParam of an order-style window.
 inline constexpr intptr_t kOrderWindowClosed = 200;
 
-class TKVL3Tilaus : public ui::TForm {
+// The form both generations' order-style windows share: a page for the concrete
+// window's fields, the save and close buttons (both close the window) and the popup
+// menu with F9 and Escape; Enter moves on when Enter-as-Tab is set.
+class OrderWindowForm : public ui::TForm {
   public:
-    TKVL3Tilaus(ui::TForm* owner, uint8_t notifyOwner, int32_t value, const std::string& caption);
-    ~TKVL3Tilaus() override;
+    OrderWindowForm(ui::TForm* owner, const std::string& caption);
+    ~OrderWindowForm() override;
 
     ui::TPanel* PanelForm;
     ui::TPageControl* PageControl;
@@ -38,6 +41,16 @@ class TKVL3Tilaus : public ui::TForm {
     // Cleared at construction, for the concrete window's use.
     uint8_t Flag2 = 0;
     std::string CaptionText;
+
+    void BtnOKClick(QObject* sender);
+    void BtnSuljeClick(QObject* sender);
+};
+
+class TKVL3Tilaus : public OrderWindowForm {
+  public:
+    TKVL3Tilaus(ui::TForm* owner, uint8_t notifyOwner, int32_t value, const std::string& caption);
+    ~TKVL3Tilaus() override;
+
     // Set by the owner list before it shows the window.
     uint8_t AddFlag = 0;
     int32_t Value;
@@ -46,7 +59,5 @@ class TKVL3Tilaus : public ui::TForm {
     // Fills the window before it is shown; 0: show it.
     virtual int PrepareWindow() = 0;
 
-    void BtnOKClick(QObject* sender);
-    void BtnSuljeClick(QObject* sender);
     void FormClose();
 };

@@ -5,6 +5,7 @@
 #include "data/TKVL3Table.h"
 #include "dbengine/components/TQDBTable.h"
 #include "forms/Ckvl3printfactory.h"
+#include "forms/TKVL2Listform.h"
 #include "forms/TKVL3Editdb.h"
 #include "forms/TKVL3Listform.h"
 #include "forms/TKVL3Tilaus.h"
@@ -56,23 +57,34 @@ vcl::TDataSet* TableWindow<Base>::DataSet() {
 }
 
 template <class Base>
+bool TableWindow<Base>::TableErrorShown() {
+    TKVL3Table* table = ListTable();
+    return table != nullptr && table->ErrorShown;
+}
+
+template <class Base>
+void TableWindow<Base>::ClearTableError() {
+    if (TKVL3Table* table = ListTable()) table->ErrorShown = false;
+}
+
+template <class Base>
 void TableWindow<Base>::RefreshMenus() {
     UpdateMenus(ListIsEmpty(DataSet()));
 }
 
 template <class Base>
 int TableWindow<Base>::RefreshOnActivate() {
-    TKVL3Table* table = ListTable();
-    if (!table) return 0;
+    vcl::TDataSet* data = DataSet();
+    if (!data) return 0;
     auto* editor = dynamic_cast<TKVL3Editdb*>(editForm_.get());
     auto* order = dynamic_cast<TKVL3Tilaus*>(editForm_.get());
     const bool may = !editForm_ || (editor && editor->AddFlag == 0) || (order && order->AddFlag == 1);
     // A row held for an editor is never refreshed away under it.
-    if (may && table->KVLTable->Active() && table->KVLTable->State() == vcl::dsBrowse) {
-        table->KVLTable->Refresh();
-        table->ErrorShown = false;
+    if (may && data->Active() && data->State() == vcl::dsBrowse) {
+        data->Refresh();
+        ClearTableError();
     }
-    return table->ErrorShown ? 1 : 0;
+    return TableErrorShown() ? 1 : 0;
 }
 
 template <class Base>
@@ -252,5 +264,6 @@ void TableWindow<Base>::MenuHyvaksyClick(QObject*) {
     if (this->LookupId != 0) ui::PostMessage(this->Owner(), ui::kMsgLookupAccepted, this->LookupId, 0);
 }
 
+template class TableWindow<TKVL2Listform>;
 template class TableWindow<TKVL3Listform>;
 template class TableWindow<TKVL4Listform>;

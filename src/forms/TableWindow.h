@@ -97,7 +97,11 @@ class TableWindow : public Base {
     virtual TKVL3Table* ListTable() = 0;
     // The grid the print commands print; null while none is set.
     virtual ui::TDBGrid* ListGrid() = 0;
-    vcl::TDataSet* DataSet();
+    // The dataset the list shows: the table frame's, unless a layer reaches it otherwise.
+    virtual vcl::TDataSet* DataSet();
+    // The table frame's flag that an engine error was shown, and its clearing on refresh.
+    virtual bool TableErrorShown();
+    virtual void ClearTableError();
     // Releases the row an edit window held.
     virtual void CancelRecord();
     // Readies a record editor before it is filled (the layer-4 lists give it the rights level).

@@ -1,0 +1,8 @@
+#include "forms/TKVLEditdb.h"
+
+TKVLEditdb::TKVLEditdb(ui::TForm* owner, uint8_t enterAsTab, uint8_t addFlag)
+    : TKVL3Editdb(owner, nullptr, addFlag), SBPopup(BtnPopup) {
+    EnterAsTabFlag = enterAsTab;
+    EnterAsTab = enterAsTab == 1;
+    BtnTalt->SetDefault(enterAsTab != 1);
+}
