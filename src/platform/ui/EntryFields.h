@@ -4,7 +4,8 @@
 // Picture masks. A mask of one character applies to every position (a simple field:
 // "X" lets any character in, "9" only digits); a longer mask gives one character per
 // position. Mask characters: "X" any character, "9" a digit, "#" a digit, blank or
-// sign, "A" a letter, "!" any character made upper case; every other character is a
+// sign, "i" a digit or minus sign, "A" a letter, "!" any character made upper case;
+// every other character is a
 // literal that the text holds at that place. In masks the bytes 241 and 242 stand for
 // the literals "." and "-". A numeric field's mask ("##########.##") gives the digits
 // before and after the decimal point; the point may be typed as "," or ".".
