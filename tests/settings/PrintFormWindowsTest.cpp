@@ -187,6 +187,16 @@ TEST_F(PrintFormWindows, TheFieldListOfAFormAddsChangesAndRemovesItsRows) {
     EXPECT_EQ(forms->FieldList(), fields) << "an open field list is only brought up";
 
     ui::ScriptedDialogRunner runner;
+    runner.Then([](ui::TForm& dialog) {
+        auto& search = dynamic_cast<TKVL4Search&>(dialog);
+        EXPECT_EQ(search.Caption(), "Haetaan kenttää");
+        EXPECT_EQ(search.LblHaku->Caption(), "Anna kenttano");
+        search.OKBtn->click();
+    });
+    std::string typed = "7";
+    fields->FormKeyPress(typed);
+    EXPECT_EQ(Current(*fields, "KENTTANO"), 7);
+
     runner.Then([&](ui::TForm& editor) {
         auto& e = dynamic_cast<TUIE4Lomkentta&>(editor);
         EXPECT_EQ(e.PageForm->tabText(0), "Kentät arvot");
