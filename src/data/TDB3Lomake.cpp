@@ -37,7 +37,8 @@ void TDB3Lomake::ObjectToRecord(DA3QuorvObj* object) {
     SetFieldInt("TULOSTE", o.TULOSTE);
     SetFieldInt("LOMAKENO", o.LOMAKENO);
     SetText(*this, "LOMAKENIMI", o.LOMAKENIMI);
-    SetFieldInt("VALINNAT", o.Valinta ? 1 : 0);
+    // Only bit 0 is the form's flag; the other bits keep what the row holds (0 for a new row).
+    SetFieldInt("VALINNAT", (GetFieldInt("VALINNAT") & ~1) | (o.Valinta ? 1 : 0));
     SetFieldInt("TILA", o.TILA);
     SetFieldInt("TAPAHTUMA", Database()->TransactionNumber());
 }

@@ -12,6 +12,6 @@ class TDB3Lomake : public TDA3Lomake {
     static const TKVL3TableDef& Definition();
 
     void RecordToObject(DA3QuorvObj* object) override;
-    // TAPAHTUMA := the database's transaction number.
+    // TAPAHTUMA := the database's transaction number; VALINNAT changes in bit 0 only.
     void ObjectToRecord(DA3QuorvObj* object) override;
 };

@@ -33,7 +33,8 @@ void TDB3Toimtapa::ObjectToRecord(DA3QuorvObj* object) {
     SetFieldInt("TOIMTAPAID", o.RecordId);
     SetText(*this, "TOIMTAPATUNNUS", o.TOIMTAPATUNNUS);
     SetText(*this, "TOIMTAPATEXT", o.TOIMTAPATEXT);
-    SetFieldInt("VALINNAT", o.Pikatoimitus ? 1 : 0);
+    // Only bit 0 is the express flag; the other bits keep what the row holds (0 for a new row).
+    SetFieldInt("VALINNAT", (GetFieldInt("VALINNAT") & ~1) | (o.Pikatoimitus ? 1 : 0));
     SetFieldInt("TILA", o.TILA);
     SetFieldInt("TAPAHTUMA", Database()->TransactionNumber());
 }

@@ -406,14 +406,52 @@ TEST_F(CodeTables, PercentagesAreStoredInHundredthsAndTheExpressFlagInBitZero) {
     method->TOIMTAPATUNNUS = "PIK";
     method->Pikatoimitus = true;
     ASSERT_EQ(methods.Insert(method.get()), 0);
-    company_.Exec("UPDATE TOIMTAPA SET VALINNAT = 6 WHERE TOIMTAPAID = 1");
-    ASSERT_TRUE(methods.FindById(1));
-    ASSERT_EQ(methods.ReadInto(method.get()), 0);
-    EXPECT_FALSE(method->Pikatoimitus);
-    method->Pikatoimitus = true;
-    ASSERT_EQ(methods.Update(method.get(), true), 0);
     EXPECT_EQ(company_.Value("SELECT VALINNAT FROM TOIMTAPA WHERE TOIMTAPAID = 1"), 1)
-        << "bits without a flag are 0";
+        << "a new row has the flag alone";
+}
+
+// The flag of a delivery method or a print form is bit 0 of VALINNAT; a write changes
+// that bit only and keeps the others as the row holds them.
+TEST_F(CodeTables, AFlagWriteKeepsTheOtherOptionBitsOfTheRow) {
+    struct Case {
+        const char* table;
+        int32_t stored;
+        bool flag;
+        int32_t written;
+    };
+    const Case cases[] = {
+        {"TOIMTAPA", 6, true, 7},
+        {"TOIMTAPA", 0x0301, false, 0x0300},
+        {"TOIMTAPA", -32767, false, -32768},
+        {"LOMAKE", 0x0104, true, 0x0105},
+        {"LOMAKE", 0x0105, false, 0x0104},
+    };
+    company_.Exec("INSERT INTO TOIMTAPA VALUES (1, 'PIK', 'Pikapaketti', 0, 0, 0)");
+    company_.Exec("INSERT INTO LOMAKE VALUES (1, 2, 3, 'Lasku A4', 0, 0, 0)");
+    for (const Case& c : cases) {
+        const std::string table = c.table;
+        SCOPED_TRACE(table + " " + std::to_string(c.stored));
+        const std::string where = " WHERE " + table + "ID = 1";
+        company_.Exec("UPDATE " + table + " SET VALINNAT = " + std::to_string(c.stored) + where);
+        std::unique_ptr<TKVL3Table> module;
+        if (table == "TOIMTAPA")
+            module = std::make_unique<TDB3Toimtapa>(&company_.Database(), 1);
+        else
+            module = std::make_unique<TDB3Lomake>(&company_.Database(), 1);
+        ASSERT_TRUE(module->FindById(1));
+        std::unique_ptr<DA3QuorvObj> read = module->ReadNew();
+        ASSERT_NE(read, nullptr);
+        if (auto* method = dynamic_cast<DO3Toimtapa*>(read.get())) {
+            EXPECT_EQ(method->Pikatoimitus, (c.stored & 1) != 0);
+            method->Pikatoimitus = c.flag;
+        } else {
+            auto& form = dynamic_cast<DO3Lomake&>(*read);
+            EXPECT_EQ(form.Valinta, (c.stored & 1) != 0);
+            form.Valinta = c.flag;
+        }
+        ASSERT_EQ(module->Update(read.get(), true), 0);
+        EXPECT_EQ(company_.Value("SELECT VALINNAT FROM " + table + where), c.written);
+    }
 }
 
 TEST_F(CodeTables, ATextLongerThanItsColumnIsCutToWholeCharacters) {

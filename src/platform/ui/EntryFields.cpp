@@ -20,7 +20,7 @@ constexpr unsigned char kMaskPoint = 241;
 constexpr unsigned char kMaskMinus = 242;
 
 bool IsMaskChar(char m) {
-    return m == 'X' || m == '9' || m == '#' || m == 'A' || m == '!';
+    return m == 'X' || m == '9' || m == '#' || m == 'A' || m == '!' || m == 'i';
 }
 
 char LiteralOf(char m) {
@@ -39,6 +39,8 @@ bool Fits(char m, char32_t c) {
             return c >= '0' && c <= '9';
         case '#':
             return (c >= '0' && c <= '9') || c == ' ' || c == '-' || c == '+';
+        case 'i':
+            return (c >= '0' && c <= '9') || c == '-';
         case 'A':
             return QChar::isLetter(c);
         default:

@@ -4,10 +4,11 @@
 // Picture masks. A mask of one character applies to every position (a simple field:
 // "X" lets any character in, "9" only digits); a longer mask gives one character per
 // position. Mask characters: "X" any character, "9" a digit, "#" a digit, blank or
-// sign, "A" a letter, "!" any character made upper case; every other character is a
-// literal that the text holds at that place. In masks the bytes 241 and 242 stand for
-// the literals "." and "-". A numeric field's mask ("##########.##") gives the digits
-// before and after the decimal point; the point may be typed as "," or ".".
+// sign, "i" a digit or minus sign, "A" a letter, "!" any character made upper case;
+// every other character is a literal that the text holds at that place. In masks the
+// bytes 241 and 242 stand for the literals "." and "-". A numeric field's mask
+// ("##########.##") gives the digits before and after the decimal point; the point may
+// be typed as "," or ".".
 //
 // Dates. A date field reads "d.m.yyyy"; the month and year may be left out (a day
 // alone takes the current month and year, "d.m" the current year), "." alone is today,

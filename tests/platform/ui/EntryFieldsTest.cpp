@@ -47,6 +47,8 @@ const std::vector<Case>& Cases() {
         {"ten whole digits at most", TEntryDataType::Numeric, "##########.##", 0, 2000, "12345678901",
          "1234567890", 1234567890},
         {"no letters in numbers", TEntryDataType::Numeric, "#####", 0, 2000, "1a2,3", "123", 123},
+        {"whole number with a sign", TEntryDataType::Numeric, "iiii", 0, 2000, "-50x", "-50", -50},
+        {"four digits of a whole number", TEntryDataType::Numeric, "iiii", 0, 2000, "12345", "1234", 1234},
         {"full date", TEntryDataType::Date, "", 0, 2000, "1.2.2024", "1.2.2024", EncodeDate(2024, 2, 1)},
         {"epoch 1950: 49 is 2049", TEntryDataType::Date, "", 0, 1950, "1.2.49", "1.2.2049",
          EncodeDate(2049, 2, 1)},
