@@ -1,9 +1,9 @@
 // The report tests run under the program's own application object.
 #include "support/ApplicationEnvironment.h"
 
-namespace report_window_environment {
+namespace {
 
-[[maybe_unused]] auto* const environment =
+[[maybe_unused]] auto* const reportsEnvironment =
     ::testing::AddGlobalTestEnvironment(new testsupport::ApplicationEnvironment("reports_tests"));
 
-}  // namespace report_window_environment
+}  // namespace

@@ -1,0 +1,326 @@
+#include "reports/framework/TDR3Raportti.h"
+
+#include <array>
+#include <vector>
+
+#include "app/Ckvl3lib.h"
+#include "data/TDB3DayFields.h"
+#include "data/TDB3Fields.h"
+#include "dbengine/components/EQDBEngineError.h"
+#include "dbengine/components/TQDBTable.h"
+#include "dbengine/core/TDataSession.h"
+#include "paradox/TDB1AMyynkeyt.h"
+#include "paradox/TDB1AMyynrivi.h"
+#include "paradox/TDB1AMyyntila.h"
+#include "paradox/TDB1AOstokeyt.h"
+#include "paradox/TDB1AOstorivi.h"
+#include "paradox/TDB1AOstotila.h"
+#include "platform/ui/Application.h"
+#include "platform/vcl/SysUtils.h"
+
+namespace {
+
+struct Column {
+    const char* name;
+    vcl::TFieldType type;
+    int size;
+};
+
+// The columns by field index: the record maps and GetAmount rely on the order.
+constexpr std::array<Column, TDR3Raportti::kColumnCount> kColumns{{
+    {"LISTA", vcl::ftInteger, 0},        {"RIVI", vcl::ftInteger, 0},    {"NIMI", vcl::ftString, 30},
+    {"LASKUNO", vcl::ftInteger, 0},      {"LASKUPAIVA", vcl::ftDate, 0}, {"LASKUSUMMA", vcl::ftFloat, 0},
+    {"LASKUTUSKURSSI", vcl::ftFloat, 0}, {"VALUUTTA", vcl::ftString, 3}, {"KERROIN", vcl::ftFloat, 0},
+    {"ALVOSUUS", vcl::ftFloat, 0},       {"SUMMA1", vcl::ftFloat, 0},    {"SUMMA2", vcl::ftFloat, 0},
+    {"SUMMA3", vcl::ftFloat, 0},         {"SUMMA4", vcl::ftFloat, 0},    {"SUMMA5", vcl::ftFloat, 0},
+    {"SUMMA6", vcl::ftFloat, 0},         {"LUKU1", vcl::ftInteger, 0},   {"LUKU2", vcl::ftInteger, 0},
+    {"LUKU3", vcl::ftInteger, 0},        {"TEKSTI1", vcl::ftString, 36}, {"TEKSTI2", vcl::ftString, 36},
+    {"TEKSTI3", vcl::ftString, 36},      {"TEKSTI4", vcl::ftString, 36}, {"PAIVA1", vcl::ftDate, 0},
+}};
+
+struct SortOrder {
+    int32_t code;
+    const char* fields;
+    bool descending;
+    bool caseInsensitive;
+};
+
+constexpr SortOrder kSortOrders[] = {
+    {0, "NIMI;LASKUPAIVA", false, true}, {1, "NIMI;LASKUNO", false, true}, {2, "LASKUNO;LISTA", false, true},
+    {110, "NIMI", false, true},          {111, "NIMI", true, true},        {112, "TEKSTI1", false, true},
+    {113, "TEKSTI1", true, true},        {116, "TEKSTI3", false, true},    {170, "LASKUPAIVA", false, false},
+    {171, "PAIVA1", false, false},       {180, "LASKUNO", false, false},   {181, "LASKUNO", true, false},
+    {190, "LASKUSUMMA", false, false},   {191, "LASKUSUMMA", true, false}, {200, "SUMMA1", false, false},
+    {201, "SUMMA1", true, false},        {202, "SUMMA2", false, false},    {203, "SUMMA2", true, false},
+    {204, "SUMMA3", false, false},       {205, "SUMMA3", true, false},     {206, "SUMMA4", false, false},
+    {207, "SUMMA4", true, false},        {208, "SUMMA5", false, false},    {209, "SUMMA5", true, false},
+    {210, "SUMMA6", false, false},       {211, "SUMMA6", true, false},
+};
+
+const SortOrder* FindSortOrder(int32_t code) {
+    for (const SortOrder& order : kSortOrders)
+        if (order.code == code) return &order;
+    return nullptr;
+}
+
+const char* AmountField(int n) {
+    if (n < 1 || n > 6) throw vcl::Exception("SUMMA" + std::to_string(n) + " ei ole raportin sarake");
+    return kColumns[9 + n].name;
+}
+
+}  // namespace
+
+TDR3Raportti::TDR3Raportti(vcl::TComponent* owner) : TKVL3Table(owner) {
+    KVLTable->SetDatabaseName(qdb::kMemoryDatabaseName);
+    // A duplicate key inside a build is the module's to handle, without a box.
+    KVLTable->OnPostError = [this](vcl::TDataSet* d, vcl::EDatabaseError& e, vcl::TDataAction& a) {
+        if (!building_) KVLTablePostError(d, e, a);
+    };
+    SetupNames(1);
+}
+
+TDR3Raportti::~TDR3Raportti() {
+    if (DropOnDestroy != 1) return;
+    try {
+        if (KVLTable->Active()) {
+            ClearFilter();
+            KVLTable->Close();
+        }
+        if (TableExists()) KVLTable->DeleteTable();
+    } catch (const std::exception&) {
+        // The scratch table lives in memory: the session's end drops it anyway.
+    }
+}
+
+void TDR3Raportti::SetupNames(int flag) {
+    const std::string name = TableName();
+    ResetNames();
+    if (flag != 1) return;
+    SetIdField("LISTA;RIVI");
+    SetCaption("Raportti");
+    SetTableName(name.empty() ? "RAPORTTI" : name);
+}
+
+std::unique_ptr<DA3QuorvObj> TDR3Raportti::CreateObject() {
+    return std::make_unique<DO3Raportti>();
+}
+
+void TDR3Raportti::RecordToObject(DA3QuorvObj* object) {
+    auto& o = dynamic_cast<DO3Raportti&>(*object);
+    o.LISTA = GetFieldInt("LISTA");
+    o.RIVI = GetFieldInt("RIVI");
+    o.NIMI = GetText(*this, "NIMI");
+    o.LASKUNO = static_cast<int32_t>(KVLTable->FieldByName("LASKUNO")->AsFloat());
+    o.LASKUPAIVA = GetDay(*this, "LASKUPAIVA");
+    o.LASKUSUMMA = GetFloat(*this, "LASKUSUMMA");
+    o.LASKUTUSKURSSI = GetFloat(*this, "LASKUTUSKURSSI");
+    o.VALUUTTA = GetText(*this, "VALUUTTA");
+    o.KERROIN = GetFloat(*this, "KERROIN");
+    o.ALVOSUUS = GetFloat(*this, "ALVOSUUS");
+    double* sums[] = {&o.SUMMA1, &o.SUMMA2, &o.SUMMA3, &o.SUMMA4, &o.SUMMA5, &o.SUMMA6};
+    for (int n = 1; n <= 6; ++n) *sums[n - 1] = GetFloat(*this, AmountField(n));
+    o.LUKU1 = GetFieldInt("LUKU1");
+    o.LUKU2 = GetFieldInt("LUKU2");
+    o.LUKU3 = GetFieldInt("LUKU3");
+    o.TEKSTI1 = GetText(*this, "TEKSTI1");
+    o.TEKSTI2 = GetText(*this, "TEKSTI2");
+    o.TEKSTI3 = GetText(*this, "TEKSTI3");
+    o.TEKSTI4 = GetText(*this, "TEKSTI4");
+    o.PAIVA1 = GetDay(*this, "PAIVA1");
+}
+
+void TDR3Raportti::ObjectToRecord(DA3QuorvObj* object) {
+    auto& o = dynamic_cast<DO3Raportti&>(*object);
+    SetFieldInt("LISTA", o.LISTA);
+    SetFieldInt("RIVI", o.RIVI);
+    SetText(*this, "NIMI", o.NIMI);
+    KVLTable->FieldByName("LASKUNO")->SetAsFloat(o.LASKUNO);
+    SetDay(*this, "LASKUPAIVA", o.LASKUPAIVA);
+    SetFloat(*this, "LASKUSUMMA", o.LASKUSUMMA);
+    SetFloat(*this, "LASKUTUSKURSSI", o.LASKUTUSKURSSI);
+    SetText(*this, "VALUUTTA", o.VALUUTTA);
+    SetFloat(*this, "KERROIN", o.KERROIN);
+    SetFloat(*this, "ALVOSUUS", o.ALVOSUUS);
+    const double sums[] = {o.SUMMA1, o.SUMMA2, o.SUMMA3, o.SUMMA4, o.SUMMA5, o.SUMMA6};
+    for (int n = 1; n <= 6; ++n) SetFloat(*this, AmountField(n), sums[n - 1]);
+    SetFieldInt("LUKU1", o.LUKU1);
+    SetFieldInt("LUKU2", o.LUKU2);
+    SetFieldInt("LUKU3", o.LUKU3);
+    SetText(*this, "TEKSTI1", o.TEKSTI1);
+    SetText(*this, "TEKSTI2", o.TEKSTI2);
+    SetText(*this, "TEKSTI3", o.TEKSTI3);
+    SetText(*this, "TEKSTI4", o.TEKSTI4);
+    SetDay(*this, "PAIVA1", o.PAIVA1);
+}
+
+void TDR3Raportti::Init(const std::string& tableName, int dropOnDestroy) {
+    FirstMonth = 0;
+    Built = 0;
+    DropOnDestroy = dropOnDestroy;
+    Total1 = Total2 = Total3 = Total4 = Total5 = Total6 = Total7 = 0;
+    Counter = 0;
+    SetTableName(tableName);
+    if (KVLTable->Active()) KVLTable->Close();
+    if (TableExists()) KVLTable->DeleteTable();
+    CreateTable();
+    RowObject = std::make_unique<DO3Raportti>();
+}
+
+void TDR3Raportti::CreateTable() {
+    qdb::TQDBTable table;
+    table.SetDatabaseName(KVLTable->DatabaseName());
+    table.SetSessionName(KVLTable->SessionName());
+    table.SetTableName(TableName());
+    table.SetExclusive(true);
+    table.QDBFieldDefs().Clear();
+    for (const Column& column : kColumns)
+        table.QDBFieldDefs().Add(column.name, column.type, column.size, false);
+    table.IndexDefs().Clear();
+    table.IndexDefs().Add("", IdField(), vcl::TIndexOptions{vcl::ixPrimary, vcl::ixUnique}, "", qdb::icFull);
+    if (!table.GetExists()) table.CreateTable(0, 4, 8, false, "", "", 4096, 512, 0, "", nullptr, "", "");
+}
+
+void TDR3Raportti::DropSortIndex() {
+    std::vector<std::string> names;
+    KVLTable->GetIndexNames(names);
+    if (names.size() <= 1) return;
+    KVLTable->SetIndexName("");
+    KVLTable->DeleteIndex(kSortIndex);
+    KVLTable->UpdateIndexDefs();
+}
+
+void TDR3Raportti::Reset() {
+    if (!TableExists()) return;
+    if (KVLTable->Active()) {
+        ClearFilter();
+        KVLTable->Close();
+    }
+    DropSortIndex();
+    EmptyTable();
+    KVLTable->Open();
+}
+
+void TDR3Raportti::SetSortOrder(int32_t code) {
+    if (KVLTable->Active()) KVLTable->Close();
+    DropSortIndex();
+    const SortOrder* order = FindSortOrder(code);
+    if (order != nullptr) {
+        vcl::TIndexOptions options{vcl::ixNonMaintained};
+        if (order->caseInsensitive) options.Include(vcl::ixCaseInsensitive);
+        if (order->descending) options.Include(vcl::ixDescending);
+        KVLTable->AddIndex(kSortIndex, order->fields, options, "", qdb::icFull, false);
+    }
+    KVLTable->SetIndexName(order != nullptr ? kSortIndex : "");
+    KVLTable->Open();
+    KVLTable->First();
+}
+
+void TDR3Raportti::SumColumns(int32_t mask) {
+    ui::TBusyCursor busy;
+    KVLTable->DisableControls();
+    try {
+        Total1 = 0;
+        Total2 = 0;
+        if (mask & 16) Total4 = 0;
+        vcl::TField* sum = KVLTable->FieldByName("LASKUSUMMA");
+        vcl::TField* first = KVLTable->FieldByName("SUMMA1");
+        vcl::TField* third = KVLTable->FieldByName("SUMMA3");
+        for (KVLTable->First(); !KVLTable->Eof(); KVLTable->Next()) {
+            if (mask & 1) Total1 += RoundTo(sum->AsFloat(), 2);
+            if (mask & 4) Total2 += RoundTo(first->AsFloat(), 2);
+            if (mask & 16) Total4 += RoundTo(third->AsFloat(), 2);
+        }
+        KVLTable->First();
+    } catch (...) {
+        KVLTable->EnableControls();
+        throw;
+    }
+    KVLTable->EnableControls();
+}
+
+void TDR3Raportti::AddMonthRows(int32_t count, double startDate) {
+    int year = 0, month = 0, day = 0;
+    vcl::DecodeDate(startDate, year, month, day);
+    DO3Raportti row;
+    row.VALUUTTA = "EUR";
+    FirstMonth = year * 100 + month;
+    for (int32_t i = 0; i < count; ++i) {
+        row.LISTA = year;
+        row.RIVI = month;
+        Insert(&row);
+        if (++month > 12) {
+            month = 1;
+            ++year;
+        }
+    }
+}
+
+void TDR3Raportti::AddMonthRowsToNow(int32_t count) {
+    AddMonthRowsToNow(count, vcl::Date());
+}
+
+void TDR3Raportti::AddMonthRowsToNow(int32_t count, double today) {
+    int year = 0, month = 0, day = 0;
+    vcl::DecodeDate(today, year, month, day);
+    AddMonthRows(count, vcl::EncodeDate(year - count / 12, month, 1));
+}
+
+void TDR3Raportti::AddSalesOrderRows(int32_t productId, TDB1AMyynkeyt& phases, TDB1AMyyntila& headers,
+                                     TDB1AMyynrivi& rows) {
+    COB1Myynkeyt phase;
+    COB1Myynrivi row;
+    COB1Myyntila header;
+    for (phases.KVLTable->First(); !phases.KVLTable->Eof(); phases.KVLTable->Next()) {
+        if (phases.ReadCurrent(&phase) != 0) continue;
+        const int16_t flag = phases.HasFlag200() ? 1 : 0;
+        rows.SetRangeInt(phase.Lista);
+        for (rows.KVLTable->First(); !rows.KVLTable->Eof(); rows.KVLTable->Next()) {
+            if (rows.ReadCurrent(&row) != 0 || row.Tuoteindex != productId) continue;
+            if (IsZeroAtDecimals(row.Maara, 2)) continue;
+            if (!headers.FindKey(phase.Lista) || headers.ReadCurrent(&header) != 0) continue;
+            OnSalesOrderRow(row, header, flag);
+        }
+    }
+}
+
+void TDR3Raportti::AddPurchaseOrderRows(int32_t productId, TDB1AOstokeyt& phases, TDB1AOstotila& headers,
+                                        TDB1AOstorivi& rows) {
+    COB1Ostokeyt phase;
+    COB1Ostorivi row;
+    COB1Ostotila header;
+    for (phases.KVLTable->First(); !phases.KVLTable->Eof(); phases.KVLTable->Next()) {
+        if (phases.ReadCurrent(&phase) != 0) continue;
+        const int16_t flag = phases.HasFlag200() ? 1 : 0;
+        rows.SetRangeInt(phase.Lista);
+        for (rows.KVLTable->First(); !rows.KVLTable->Eof(); rows.KVLTable->Next()) {
+            if (rows.ReadCurrent(&row) != 0 || row.TuoteID != productId) continue;
+            if (IsZeroAtDecimals(row.Maara, 2)) continue;
+            if (!headers.FindKey(phase.Lista) || headers.ReadCurrent(&header) != 0) continue;
+            OnPurchaseOrderRow(row, header, flag);
+        }
+    }
+}
+
+double TDR3Raportti::GetAmount(int n) {
+    return KVLTable->FieldByName(AmountField(n))->AsFloat();
+}
+
+int TDR3Raportti::SetAmount(int n, double value) {
+    try {
+        KVLTable->Edit();
+        KVLTable->FieldByName(AmountField(n))->SetAsFloat(value);
+        KVLTable->Post();
+        return 0;
+    } catch (const std::exception&) {
+        // A failed write must not leave the row held in edit.
+        try {
+            if (KVLTable->State() == vcl::dsEdit) KVLTable->Cancel();
+        } catch (const std::exception&) {
+        }
+        return 1;
+    }
+}
+
+void TDR3Raportti::OnSalesOrderRow(COB1Myynrivi&, COB1Myyntila&, int16_t) {}
+
+void TDR3Raportti::OnPurchaseOrderRow(COB1Ostorivi&, COB1Ostotila&, int16_t) {}
