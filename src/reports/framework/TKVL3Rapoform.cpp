@@ -1,6 +1,8 @@
 #include "reports/framework/TKVL3Rapoform.h"
 
 #include <QApplication>
+#include <QPainter>
+#include <QPixmap>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cmath>
@@ -8,14 +10,30 @@
 
 #include "app/Ckvl3lib.h"
 #include "app/Ckvl4struc.h"
+#include "dbengine/components/TQDBTable.h"
 #include "forms/TKVL3Grid.h"
 #include "platform/ui/TDBGrid.h"
 #include "platform/vcl/TDataSet.h"
+#include "reports/framework/TDR3Raportti.h"
 #include "reports/framework/TUIP3Aikavali.h"
 
 namespace {
 
 constexpr const char* kFooterLabel = "Yhteensä";
+
+// The build button's image: rows being stacked into a sheet.
+QIcon BuildIcon() {
+    QPixmap pixmap(16, 16);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QColor(30, 90, 40));
+    painter.setBrush(QColor(60, 150, 70));
+    painter.drawRoundedRect(QRectF(1.5, 1.5, 13, 13), 2, 2);
+    painter.setPen(QPen(Qt::white, 1.5));
+    for (int y : {5, 8, 11}) painter.drawLine(QPointF(4, y), QPointF(12, y));
+    return QIcon(pixmap);
+}
 
 // Moves an item's action to stand before another in its menu.
 void PlaceBefore(ui::TMenuItem* parent, ui::TMenuItem* item, ui::TMenuItem* before) {
@@ -42,6 +60,7 @@ TKVL3Rapoform::TKVL3Rapoform(ui::TForm* owner) : TKVL3Listform(owner) {
     ToolBarB1->SetButtonVisible(TBHae, false);
     SeparatorB2->setVisible(false);
     ToolBarB3->SetButtonVisible(TBCustom1, true);
+    TBCustom1->setIcon(BuildIcon());
     TBCustom1->setToolTip("Muodosta");
 
     PanelRapo = new ui::TPanel(ClientArea(), ui::TBevelCut::bvRaised, ui::TBevelCut::bvLowered);
@@ -52,8 +71,12 @@ TKVL3Rapoform::TKVL3Rapoform(ui::TForm* owner) : TKVL3Listform(owner) {
     static_cast<QVBoxLayout*>(ClientArea()->layout())->setStretchFactor(GridForm, 1);
     GridForm->DBGrid->SetFooterHeight(22);
     GridForm->DBGrid->SetShowFooter(true);
-    GridForm->DBGrid->OnGetFooterText = [this](int, vcl::TField* field, std::string& text, Qt::Alignment&) {
+    GridForm->DBGrid->OnGetFooterText = [this](int, vcl::TField* field, std::string& text,
+                                               Qt::Alignment& alignment) {
         text = field != nullptr && GridVisible() ? FooterText(field->FieldName()) : std::string();
+        // Totals stand under their right-aligned amounts.
+        if (field != nullptr && field->FieldName() != footerLabelField_)
+            alignment = Qt::AlignRight | Qt::AlignVCenter;
     };
     DBNavigator->SetDataSource(&GridForm->KVLSource);
 
@@ -75,9 +98,34 @@ TKVL3Rapoform::TKVL3Rapoform(ui::TForm* owner) : TKVL3Listform(owner) {
 }
 
 TKVL3Rapoform::~TKVL3Rapoform() {
-    // The grid and the navigator let go of the table before the window's module drops it.
+    // The grid and the navigator let go of the table before the module drops it.
     GridForm->KVLSource.SetDataSet(nullptr);
     DBNavigator->SetDataSource(nullptr);
+    TableForm = nullptr;
+    module_.reset();
+}
+
+void TKVL3Rapoform::InitReport(int32_t windowId, const std::string& title,
+                               std::unique_ptr<TDR3Raportti> module) {
+    WindowId = windowId;
+    module_ = std::move(module);
+    TableForm = module_.get();
+    TableForm->Init("RAP" + std::to_string(windowId), 1);
+    Title = title;
+    SetCaption(title);
+    GridForm->DBGrid->setVisible(TableForm->Built == 1);
+    GridForm->KVLSource.SetDataSet(TableForm->KVLTable.get());
+    DBNavigator->SetDataSource(&GridForm->KVLSource);
+}
+
+vcl::TDataSet& TKVL3Rapoform::Table() const {
+    return *TableForm->KVLTable;
+}
+
+void TKVL3Rapoform::ArrangeToolBars() {
+    TKVL3Listform::ArrangeToolBars();
+    const int needed = ToolBarB3->sizeHint().width();
+    if (needed > ToolBarB3Width()) SetToolBarB3Width(needed);
 }
 
 void TKVL3Rapoform::NextRecord() {
@@ -95,22 +143,24 @@ void TKVL3Rapoform::EnableOutputs(bool enabled) {
     TBTulosta->setEnabled(enabled);
 }
 
-void TKVL3Rapoform::AskDateRange() {
+bool TKVL3Rapoform::AskDateRange() {
     auto dialog = std::make_unique<TUIP3Aikavali>(this);
     dialog->SetStartDate(std::floor(StartDate));
     dialog->SetEndDate(std::floor(EndDate));
-    if (dialog->ShowModal() != ui::mrOk) return;
+    if (dialog->ShowModal() != ui::mrOk) return false;
     StartDate = dialog->GetStartDate();
     EndDate = dialog->GetEndDate();
     UpdateTitle();
+    return true;
 }
 
-void TKVL3Rapoform::AskDate() {
+bool TKVL3Rapoform::AskDate() {
     auto dialog = std::make_unique<TUIP3Aikapaiva>(this);
     dialog->SetDate(std::floor(StartDate));
-    if (dialog->ShowModal() != ui::mrOk) return;
+    if (dialog->ShowModal() != ui::mrOk) return false;
     StartDate = dialog->GetDate();
     UpdateTitle();
+    return true;
 }
 
 std::string TKVL3Rapoform::PeriodCaption(uint8_t withPrefix) const {
@@ -168,8 +218,8 @@ std::string TKVL3Rapoform::FooterText(const std::string& fieldName) const {
     return {};
 }
 
-void TKVL3Rapoform::RunBuild(vcl::TDataSet& table, const std::function<void()>& prepare,
-                             const std::function<void()>& fill) {
+void TKVL3Rapoform::RunBuild(const std::function<void()>& fill) {
+    vcl::TDataSet& table = Table();
     QApplication::setOverrideCursor(Qt::WaitCursor);
     table.DisableControls();
     struct Restore {
@@ -179,10 +229,19 @@ void TKVL3Rapoform::RunBuild(vcl::TDataSet& table, const std::function<void()>& 
             QApplication::restoreOverrideCursor();
         }
     } restore{table};
-    if (prepare) prepare();
-    if (fill) fill();
+    if (TableForm->Built == 1)
+        TableForm->Reset();
+    else
+        TableForm->OpenIfClosed();
+    fill();
     SetupColumns();
     EnableOutputs(table.Active() && !table.IsEmpty());
+}
+
+void TKVL3Rapoform::SetupGrid(const std::function<void()>& addColumns) {
+    GridForm->DBGrid->setVisible(TableForm->Built == 1);
+    if (ColumnsDefined == 0) addColumns();
+    if (TableForm->Built == 1) SetActiveControl(GridForm->DBGrid);
 }
 
 void TKVL3Rapoform::CriteriaChanged() {
@@ -197,11 +256,10 @@ void TKVL3Rapoform::TickItem(ui::TMenuItem* menu, ui::TMenuItem* item) {
     }
 }
 
-void TKVL3Rapoform::ChooseSort(ui::TMenuItem* menu, ui::TMenuItem* item, vcl::TDataSet& table,
-                               const std::function<void()>& sort) {
+void TKVL3Rapoform::ChooseSort(ui::TMenuItem* menu, ui::TMenuItem* item, int32_t sortCode) {
     TickItem(menu, item);
-    sort();
-    if (table.Active()) table.First();
+    TableForm->SetSortOrder(sortCode);
+    Table().First();
 }
 
 void TKVL3Rapoform::ChooseFilter(ui::TMenuItem* menu, ui::TMenuItem* item,
@@ -240,25 +298,24 @@ void TKVL3Rapoform::RunBusyOutput(const std::function<void()>& output) {
     output();
 }
 
-void TKVL3Rapoform::PrintReport(TPrintSender sender, vcl::TDataSet& table, std::array<int, 6> totals,
+void TKVL3Rapoform::PrintReport(TPrintSender sender, std::array<int, 6> totals,
                                 const std::string& extraTitle) {
     RunBusyOutput([&] {
-        PrintSumReport(this, sender, *GridForm->DBGrid, table, Caption(), totals[0], totals[1], totals[2],
+        PrintSumReport(this, sender, *GridForm->DBGrid, Table(), Caption(), totals[0], totals[1], totals[2],
                        totals[3], totals[4], totals[5], extraTitle, 0, false);
     });
 }
 
-void TKVL3Rapoform::PrintGrid(TPrintSender sender, vcl::TDataSet& table, int linesPerRow,
-                              const std::string& extraTitle) {
+void TKVL3Rapoform::PrintGrid(TPrintSender sender, int linesPerRow, const std::string& extraTitle) {
     RunBusyOutput([&] {
-        PrintGridReport(this, sender, *GridForm->DBGrid, table, linesPerRow, Caption(), extraTitle, 0);
+        PrintGridReport(this, sender, *GridForm->DBGrid, Table(), linesPerRow, Caption(), extraTitle, 0);
     });
 }
 
-void TKVL3Rapoform::ExportReport(TPrintSender sender, vcl::TDataSet& table, std::array<int, 6> totals,
+void TKVL3Rapoform::ExportReport(TPrintSender sender, std::array<int, 6> totals,
                                  const std::string& extraTitle, const std::string& fileName) {
     RunBusyOutput([&] {
-        ExportReportToExcel(this, sender, *GridForm->DBGrid, table, Caption(), totals[0], totals[1],
+        ExportReportToExcel(this, sender, *GridForm->DBGrid, Table(), Caption(), totals[0], totals[1],
                             totals[2], totals[3], totals[4], totals[5], extraTitle, fileName, false);
     });
 }

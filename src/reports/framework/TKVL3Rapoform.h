@@ -16,6 +16,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -25,6 +26,7 @@
 #include "platform/ui/Controls.h"
 #include "platform/ui/WindowMessages.h"
 
+class TDR3Raportti;
 class TKVL3Grid;
 namespace vcl {
 class TDataSet;
@@ -42,6 +44,8 @@ class TKVL3Rapoform : public TKVL3Listform {
     ui::TMenuItem* MenuValitse;
     ui::TPanel* PanelRapo;
     TKVL3Grid* GridForm;
+    // The report's data module, owned by the window (see InitReport); null before.
+    TDR3Raportti* TableForm = nullptr;
 
     std::string Title;
     double StartDate = 0;
@@ -53,6 +57,8 @@ class TKVL3Rapoform : public TKVL3Listform {
     // Windows that close when they lose the activation set this.
     bool CloseWhenDeactivated = false;
 
+    // The list's widths, widened where the build and help buttons need more.
+    void ArrangeToolBars() override;
     int RefreshOnActivate() override { return 1; }
     void NextRecord() override;
     void PriorRecord() override;
@@ -64,8 +70,10 @@ class TKVL3Rapoform : public TKVL3Listform {
     virtual void TBApuaClick() {}
 
     void EnableOutputs(bool enabled);
-    void AskDateRange();
-    void AskDate();
+    // The period or the one date asked; true when OK stored it (a cancelled question
+    // leaves the dates and the caption, and needs no rebuild).
+    bool AskDateRange();
+    bool AskDate();
     std::string PeriodCaption(uint8_t withPrefix) const;
     bool HasPeriod() const { return StartDate != 0 || EndDate != 0; }
     void AddGridColumn(const std::string& fieldName, uint8_t alignLeft, const std::string& title, int width);
@@ -84,18 +92,23 @@ class TKVL3Rapoform : public TKVL3Listform {
     std::string FooterText(const std::string& fieldName) const;
 
   protected:
+    // The concrete window's constructor calls this once: the window id, the module's
+    // scratch table "RAP" + id made new (and dropped with the module), the title as the
+    // caption, the grid hidden until the first build and bound to the table.
+    void InitReport(int32_t windowId, const std::string& title, std::unique_ptr<TDR3Raportti> module);
     // One build: the hourglass and a frozen grid, the table emptied (or opened the first
-    // time) by prepare, then fill, the columns and the outputs by the rows. The cursor
-    // and the controls come back also when a step throws.
-    void RunBuild(vcl::TDataSet& table, const std::function<void()>& prepare,
-                  const std::function<void()>& fill);
+    // time), then fill, the columns and the outputs by the rows. The cursor and the
+    // controls come back also when a step throws.
+    void RunBuild(const std::function<void()>& fill);
+    // The usual SetupColumns: the grid shown when the report is built, the columns added
+    // by addColumns the first time only, the grid focused once built.
+    void SetupGrid(const std::function<void()>& addColumns);
     // After a criterion changed: the caption, and a rebuild when a report is shown.
     void CriteriaChanged();
     // Ticks item and unticks the other items of its menu.
     static void TickItem(ui::TMenuItem* menu, ui::TMenuItem* item);
     // A sort item: ticked, the sort run and the first row of the new order made current.
-    void ChooseSort(ui::TMenuItem* menu, ui::TMenuItem* item, vcl::TDataSet& table,
-                    const std::function<void()>& sort);
+    void ChooseSort(ui::TMenuItem* menu, ui::TMenuItem* item, int32_t sortCode);
     // A filter item of a built report: ticked, the filter and its totals set by filter,
     // the footer redrawn. Does nothing before the first build.
     void ChooseFilter(ui::TMenuItem* menu, ui::TMenuItem* item, const std::function<void()>& filter);
@@ -106,11 +119,10 @@ class TKVL3Rapoform : public TKVL3Listform {
     void LookupChildAccepted(const ui::TMessage& message, ListWindowBase*& child,
                              const std::function<bool()>& take);
     // Print or preview by the sender's Tag, and the export; Busy is set meanwhile.
-    void PrintReport(TPrintSender sender, vcl::TDataSet& table, std::array<int, 6> totals,
-                     const std::string& extraTitle);
-    void PrintGrid(TPrintSender sender, vcl::TDataSet& table, int linesPerRow, const std::string& extraTitle);
-    void ExportReport(TPrintSender sender, vcl::TDataSet& table, std::array<int, 6> totals,
-                      const std::string& extraTitle, const std::string& fileName);
+    void PrintReport(TPrintSender sender, std::array<int, 6> totals, const std::string& extraTitle);
+    void PrintGrid(TPrintSender sender, int linesPerRow, const std::string& extraTitle);
+    void ExportReport(TPrintSender sender, std::array<int, 6> totals, const std::string& extraTitle,
+                      const std::string& fileName);
     // The workbook of the report in the work directory.
     static std::string ExportFileName(const std::string& baseName);
 
@@ -122,6 +134,9 @@ class TKVL3Rapoform : public TKVL3Listform {
   private:
     void RunBusyOutput(const std::function<void()>& output);
 
+    vcl::TDataSet& Table() const;
+
+    std::unique_ptr<TDR3Raportti> module_;
     std::string footerLabelField_;
     std::vector<std::pair<std::string, const double*>> footerTotals_;
 };
