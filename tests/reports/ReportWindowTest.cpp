@@ -16,6 +16,7 @@
 #include "dbengine/components/TQDBTable.h"
 #include "forms/FormWindowState.h"
 #include "forms/TKVL3Grid.h"
+#include "forms/TKVL3Listform.h"
 #include "platform/report/ReportPreview.h"
 #include "platform/ui/DialogRunner.h"
 #include "platform/ui/TDBGrid.h"
@@ -140,12 +141,39 @@ class TUIR3Testimyynti : public TKVL3Rapoform {
     ui::TMenuItem* MenuNKaikki;
     ui::TMenuItem* MenuNVali;
     bool busyWhilePrinting = false;
+    // A criterion chosen in a lookup list, and the list while it is open.
+    ListWindowBase* Lookup = nullptr;
+    std::string ChosenCustomer;
     std::vector<std::pair<unsigned, intptr_t>> heard;
 
   protected:
-    void OnChildClosed(ui::TMessage& m) override { heard.emplace_back(m.Msg, m.WParam); }
-    void OnLookupAccepted(ui::TMessage& m) override { heard.emplace_back(m.Msg, m.WParam); }
+    void OnChildClosed(ui::TMessage& m) override {
+        heard.emplace_back(m.Msg, m.WParam);
+        LookupChildClosed(m, Lookup);
+    }
+    void OnLookupAccepted(ui::TMessage& m) override {
+        heard.emplace_back(m.Msg, m.WParam);
+        LookupChildAccepted(m, Lookup, [this] {
+            if (ChosenCustomer.empty()) return false;
+            Title = "Testimyynti " + ChosenCustomer + " :";
+            return true;
+        });
+    }
     void OnDataChanged(ui::TMessage& m) override { heard.emplace_back(m.Msg, m.WParam); }
+};
+
+// A lookup list as the report's criteria lists are: it has a window id and a lookup id.
+class LookupList : public TKVL3Listform {
+  public:
+    explicit LookupList(ui::TForm* owner) : TKVL3Listform(owner) {
+        WindowId = 330;
+        LookupId = 77;
+    }
+    ~LookupList() override { ++destroyed; }
+    int RefreshOnActivate() override { return 1; }
+    void NextRecord() override {}
+    void PriorRecord() override {}
+    static inline int destroyed = 0;
 };
 
 void ProcessEvents() {
@@ -418,6 +446,62 @@ TEST_F(ReportWindowTest, PrivateMessagesArriveQueuedAtTheirHandlers) {
     EXPECT_EQ(w.heard,
               (std::vector<std::pair<unsigned, intptr_t>>{
                   {ui::kMsgLookupAccepted, 7}, {ui::kMsgChildClosed, 8}, {ui::kMsgRecordChanged, 9}}));
+}
+
+TEST_F(ReportWindowTest, ALookupChoiceRebuildsAShownReportAndAClosedLookupChangesNothing) {
+    auto& w = *window_;
+    w.StartDate = vcl::EncodeDate(2024, 3, 1);
+    w.EndDate = vcl::EncodeDate(2024, 3, 31);
+    w.Build();
+    Activate(w);
+    LookupList::destroyed = 0;
+
+    // Closed without a choice: the criterion stays, the grid gets the focus back.
+    w.Lookup = new LookupList(&w);
+    ui::PostMessage(&w, ui::kMsgChildClosed, 999, 0);
+    ProcessEvents();
+    EXPECT_NE(w.Lookup, nullptr) << "another window's id is not the lookup's";
+    ui::PostMessage(&w, ui::kMsgChildClosed, 330, 0);
+    ProcessEvents();
+    EXPECT_EQ(w.Lookup, nullptr);
+    EXPECT_EQ(LookupList::destroyed, 1);
+    EXPECT_EQ(w.Module->Fills, 1);
+    EXPECT_EQ(QApplication::focusWidget(), w.GridForm->DBGrid);
+
+    // A row accepted: the criterion and the caption change and the report is built again.
+    w.Lookup = new LookupList(&w);
+    w.ChosenCustomer = "Valio";
+    ui::PostMessage(&w, ui::kMsgLookupAccepted, 77, 0);
+    ProcessEvents();
+    EXPECT_EQ(w.Lookup, nullptr);
+    EXPECT_EQ(LookupList::destroyed, 2);
+    EXPECT_EQ(w.Caption(), "Testimyynti Valio : 1.3.2024 - 31.3.2024");
+    EXPECT_EQ(w.Module->Fills, 2);
+}
+
+TEST_F(ReportWindowTest, TheOneDateQuestionSetsOnlyTheStartDate) {
+    auto& w = *window_;
+    w.EndDate = vcl::EncodeDate(2024, 12, 31);
+    ui::ScriptedDialogRunner runner;
+    runner.Then([](ui::TForm& form) {
+        auto& d = dynamic_cast<TUIP3Aikapaiva&>(form);
+        EXPECT_EQ(d.Caption(), "Anna päivä");
+        EXPECT_TRUE(d.EditPaiva->text().isEmpty());
+        d.EditPaiva->setText("150624");
+        d.ButtonOk->Click();
+    });
+    runner.Then([](ui::TForm& form) {
+        auto& d = dynamic_cast<TUIP3Aikapaiva&>(form);
+        EXPECT_EQ(d.GetDate(), vcl::EncodeDate(2024, 6, 15)) << "preset with the start date";
+        d.EditPaiva->setText("1.1.2025");
+        d.ButtonPer->Click();
+    });
+    EXPECT_TRUE(w.AskDate());
+    EXPECT_EQ(w.StartDate, vcl::EncodeDate(2024, 6, 15));
+    EXPECT_EQ(w.EndDate, vcl::EncodeDate(2024, 12, 31));
+    EXPECT_EQ(w.Caption(), "Testimyynti : 15.6.2024 - 31.12.2024");
+    EXPECT_FALSE(w.AskDate());
+    EXPECT_EQ(w.StartDate, vcl::EncodeDate(2024, 6, 15));
 }
 
 TEST_F(ReportWindowTest, ClosingPostsTheWindowIdAndTheScratchTableGoesWithTheWindow) {
