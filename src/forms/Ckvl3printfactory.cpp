@@ -82,9 +82,14 @@ void Output(TKVL3Rapprn& report, int mode, DataSetBusy& busy) {
     }
 }
 
+// Workbooks are written as OOXML: a name ending in ".xls" gets its "x".
 std::string NativePath(std::string path) {
     for (char& c : path)
         if (c == '\\') c = '/';
+    const size_t dot = path.rfind('.');
+    if (dot != std::string::npos && path.size() - dot == 4 &&
+        QString::fromStdString(path.substr(dot)).toLower() == ".xls")
+        path += 'x';
     return path;
 }
 

@@ -48,7 +48,8 @@ void PrintSumReport(ui::TForm* owner, TPrintSender sender, const ui::TDBGrid& gr
                     const std::string& title, int total1, int total2, int total3, int total4, int total5,
                     int total6, const std::string& extraHeader, int dataFontSize, bool vatLine);
 
-// "\" in the file name is taken as the directory separator "/".
+// "\" in the file name is taken as the directory separator "/"; the workbook is OOXML,
+// so a name ending in ".xls" is written as ".xlsx".
 void ExportReportToExcel(ui::TForm* owner, TPrintSender sender, const ui::TDBGrid& grid,
                          vcl::TDataSet& dataSet, const std::string& title, int total1, int total2, int total3,
                          int total4, int total5, int total6, const std::string& extraHeader,

@@ -3,12 +3,14 @@
 // settings record applied to the page, the fonts and the header. TKVL3RapprnSum adds
 // a totals band that sums up to six grid columns.
 //
-// Layout. The header band shows the company name, the title, the date and page, the
-// first extra header and the VAT line when asked; the column titles stand in a band of
-// their own on every page. Columns wider than the page turn the page to landscape and,
-// when still too wide, shrink in proportion, except in export mode, where the layout
-// is left as the grid has it. In a workbook the column titles are the first row, the
-// records follow, and the totals (as numbers) are the last row.
+// Layout. The header band shows the company name, the title, the date and "Sivu" with
+// the page number, the first extra header and the VAT line when asked; the column
+// titles stand in a band of their own on every page. At most 15 visible grid columns
+// are printed, each as wide as on screen scaled by the print font over the grid's font.
+// A column that does not fit turns the page to landscape, and one that still does not
+// fit starts a further line of the row; export mode keeps every column on one line in
+// portrait. In a workbook the column titles are the first row, the records follow, and
+// the totals (as numbers) are the last row.
 //
 // The report reads the settings record at construction only. It walks the dataset
 // itself: callers keep the dataset's place and its controls (see Ckvl3printfactory).
@@ -33,6 +35,21 @@ class TDataSet;
 inline constexpr const char* kTotalsCaption = "Yhteensä";
 inline constexpr const char* kVatLinePrefix = "VAT: ";
 
+// A total: its text on paper and its number in the workbook.
+class TKVL3TotalLabel : public report::TQRLabel {
+  public:
+    using report::TQRLabel::TQRLabel;
+    // Shows the total as "%.2lf" and gives the workbook the number.
+    void SetTotal(double total);
+
+  protected:
+    report::SheetCell CurrentCell() const override { return {Caption(), isNumber_, number_}; }
+
+  private:
+    bool isNumber_ = false;
+    double number_ = 0;
+};
+
 class TKVL3Rapprn {
   public:
     TKVL3Rapprn(ui::TForm* owner, vcl::TDataSet& dataSet, const ui::TDBGrid& grid,
@@ -52,20 +69,29 @@ class TKVL3Rapprn {
         std::string Title;
         std::string Format;       // the grid column's display format
         std::string TotalFormat;  // that, or the field's; empty: the plain number
-        double Left = 0;          // mm
+        double Left = 0;          // mm, within its line
         double Width = 0;         // mm
+        int Line = 0;             // 0-based line of a wrapped row
         bool RightAligned = false;
     };
+    // The printed columns, in order of the visible grid columns.
     const std::vector<Column>& Columns() const { return columns_; }
+    // Lines a record takes: more than 1 when the columns wrapped.
+    int Lines() const { return lines_; }
+    static constexpr int kMaxColumns = 15;
 
   protected:
     report::TQRBand& Header() { return *header_; }
+    // One text line of a record, mm.
     double DataRowHeight() const { return dataRowHeight_; }
+    // The summary band: "Yhteensä" at the left and one label per total, under the
+    // column it totals. Returns the labels in the order given (null for a null column).
+    std::vector<TKVL3TotalLabel*> AddTotalsBand(const std::vector<const Column*>& columns);
     const SRAPTULAsetus& Settings() const { return settings_; }
 
   private:
     void TakeColumns(vcl::TDataSet& dataSet, const ui::TDBGrid& grid);
-    void FitToPage();
+    void LayOut();
     void BuildHeader();
     void BuildColumnTitles();
     void BuildDetail();
@@ -77,12 +103,15 @@ class TKVL3Rapprn {
     std::vector<Column> columns_;
     report::TQRBand* header_ = nullptr;
     double dataRowHeight_ = 0;
+    int lines_ = 1;
 };
 
 class TKVL3RapprnSum : public TKVL3Rapprn {
   public:
-    // Total columns: 1-based grid column numbers, 0 for none. A number that names no
-    // printed column is ignored.
+    // Total columns: 1-based grid column numbers (hidden ones count), 0 for none. With
+    // the first 0 nothing is totalled. A number that names no printed column is
+    // ignored. Each record's value is rounded to cents before it is added; totals
+    // print as "%.2lf".
     TKVL3RapprnSum(ui::TForm* owner, vcl::TDataSet& dataSet, const ui::TDBGrid& grid,
                    const SRAPTULAsetus& settings, const std::array<int, 6>& totalColumns);
 
@@ -92,7 +121,6 @@ class TKVL3RapprnSum : public TKVL3Rapprn {
 
   private:
     void BuildTotals();
-    std::string TotalText(size_t column) const;
 
     std::vector<bool> summed_;
     std::vector<double> totals_;

@@ -129,7 +129,7 @@ TEST_F(GridPrintTest, PrintedWithTotalsThePdfShowsTitleRowsAndTotals) {
     const std::string& text = pages[0];
     for (const char* expected : {"Testiyhtiö Oy", "Tuotteet varastossa", "Varastoryhmä 1", "VAT: FI12345678",
                                  "Numero", "Nimi", "Määrä", "Ruuvi", "Mutteri", "Aluslevy", "Naula", "12,00",
-                                 "100,00", "Yhteensä", "149,50", "Sivu 1"})
+                                 "100,00", "Yhteensä", "149.50", "Sivu 1"})
         EXPECT_NE(text.find(expected), std::string::npos) << expected << "\n" << text;
     // The hidden column is neither printed nor summed.
     EXPECT_EQ(text.find("Hinta"), std::string::npos) << text;
@@ -141,7 +141,9 @@ TEST_F(GridPrintTest, ExportedWorkbookReadsBackWithTheGridsCells) {
     const std::string name = dir_.Path() + "\\Tuotteet.xls";
     ExportReportToExcel(&window_, nullptr, *grid_, ds_, "Tuotteet", 3, 0, 0, 0, 0, 0, "", name, false);
     ExpectGridUnchanged();
-    const auto cells = ReadXlsxCells(dir_.File("Tuotteet.xls"));
+    // Workbooks are OOXML: "X.xls" is written as "X.xlsx".
+    EXPECT_FALSE(std::filesystem::exists(dir_.File("Tuotteet.xls")));
+    const auto cells = ReadXlsxCells(dir_.File("Tuotteet.xlsx"));
     std::map<std::string, std::string> expected = {{"A1", "Numero"}, {"B1", "Nimi"}, {"C1", "Määrä"}};
     for (size_t i = 0; i < kProducts.size(); ++i) {
         const std::string row = std::to_string(i + 2);
@@ -163,7 +165,7 @@ TEST_F(GridPrintTest, ExportedWorkbookReadsBackWithTheGridsCells) {
     ds_.SetRecNo(3);
     ExportReportToExcel(&window_, nullptr, *grid_, ds_, "Tuotteet", 3, 0, 0, 0, 0, 0, "", name, false);
     EXPECT_TRUE(prompter.Messages().empty());
-    const auto again = ReadXlsxCells(dir_.File("Tuotteet.xls"));
+    const auto again = ReadXlsxCells(dir_.File("Tuotteet.xlsx"));
     EXPECT_EQ(again.at("A5"), "Yhteensä");
     EXPECT_EQ(again.at("C5"), "49.5");
 }
@@ -266,7 +268,7 @@ TEST_F(GridPrintTest, WideColumnsTurnThePageExceptForExport) {
     // An empty extra header adds no line; a data font size of 0 keeps the settings' size.
     settings.ExportMode = 0;
     TKVL3Rapprn plain(&window_, ds_, *grid_, settings);
-    EXPECT_EQ(plain.QuickRep().Bands()[0]->FindItem("LLisaotsikko1"), nullptr);
+    EXPECT_EQ(plain.QuickRep().Bands()[0]->FindItem("lisaOts1"), nullptr);
 }
 
 TEST_F(GridPrintTest, DataRowHeightFollowsLinesPerRow) {

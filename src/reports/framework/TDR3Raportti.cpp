@@ -1,10 +1,12 @@
 #include "reports/framework/TDR3Raportti.h"
 
+#include <QGuiApplication>
 #include <array>
+#include <cmath>
+#include <optional>
 #include <vector>
 
 #include "app/Ckvl3lib.h"
-#include "data/TDB3DayFields.h"
 #include "data/TDB3Fields.h"
 #include "dbengine/components/EQDBEngineError.h"
 #include "dbengine/components/TQDBTable.h"
@@ -17,6 +19,7 @@
 #include "paradox/TDB1AOstotila.h"
 #include "platform/ui/Application.h"
 #include "platform/vcl/SysUtils.h"
+#include "platform/vcl/TFields.h"
 
 namespace {
 
@@ -105,52 +108,73 @@ std::unique_ptr<DA3QuorvObj> TDR3Raportti::CreateObject() {
     return std::make_unique<DO3Raportti>();
 }
 
+// The maps go by field index, as the columns are fixed.
+namespace {
+
+int32_t DayOf(const vcl::TField& field) {
+    return field.IsNull() ? 0 : int32_t(std::trunc(field.AsDateTime()));
+}
+
+void SetDayOf(vcl::TField& field, int32_t day) {
+    if (day == 0)
+        field.Clear();
+    else
+        field.SetAsDateTime(double(day));
+}
+
+}  // namespace
+
 void TDR3Raportti::RecordToObject(DA3QuorvObj* object) {
     auto& o = dynamic_cast<DO3Raportti&>(*object);
-    o.LISTA = GetFieldInt("LISTA");
-    o.RIVI = GetFieldInt("RIVI");
-    o.NIMI = GetText(*this, "NIMI");
-    o.LASKUNO = static_cast<int32_t>(KVLTable->FieldByName("LASKUNO")->AsFloat());
-    o.LASKUPAIVA = GetDay(*this, "LASKUPAIVA");
-    o.LASKUSUMMA = GetFloat(*this, "LASKUSUMMA");
-    o.LASKUTUSKURSSI = GetFloat(*this, "LASKUTUSKURSSI");
-    o.VALUUTTA = GetText(*this, "VALUUTTA");
-    o.KERROIN = GetFloat(*this, "KERROIN");
-    o.ALVOSUUS = GetFloat(*this, "ALVOSUUS");
+    const vcl::TFields& f = KVLTable->Fields();
+    o.LISTA = f[0]->AsInteger();
+    o.RIVI = f[1]->AsInteger();
+    o.NIMI = f[2]->AsString();
+    o.LASKUNO = static_cast<int32_t>(f[3]->AsFloat());
+    o.LASKUPAIVA = DayOf(*f[4]);
+    o.LASKUSUMMA = f[5]->AsFloat();
+    o.LASKUTUSKURSSI = f[6]->AsFloat();
+    o.VALUUTTA = f[7]->AsString();
+    o.KERROIN = f[8]->AsFloat();
+    o.ALVOSUUS = f[9]->AsFloat();
     double* sums[] = {&o.SUMMA1, &o.SUMMA2, &o.SUMMA3, &o.SUMMA4, &o.SUMMA5, &o.SUMMA6};
-    for (int n = 1; n <= 6; ++n) *sums[n - 1] = GetFloat(*this, AmountField(n));
-    o.LUKU1 = GetFieldInt("LUKU1");
-    o.LUKU2 = GetFieldInt("LUKU2");
-    o.LUKU3 = GetFieldInt("LUKU3");
-    o.TEKSTI1 = GetText(*this, "TEKSTI1");
-    o.TEKSTI2 = GetText(*this, "TEKSTI2");
-    o.TEKSTI3 = GetText(*this, "TEKSTI3");
-    o.TEKSTI4 = GetText(*this, "TEKSTI4");
-    o.PAIVA1 = GetDay(*this, "PAIVA1");
+    for (int n = 0; n < 6; ++n) *sums[n] = f[10 + n]->AsFloat();
+    o.LUKU1 = f[16]->AsInteger();
+    o.LUKU2 = f[17]->AsInteger();
+    o.LUKU3 = f[18]->AsInteger();
+    std::string* texts[] = {&o.TEKSTI1, &o.TEKSTI2, &o.TEKSTI3, &o.TEKSTI4};
+    for (int n = 0; n < 4; ++n) *texts[n] = f[19 + n]->AsString();
+    o.PAIVA1 = DayOf(*f[23]);
 }
 
 void TDR3Raportti::ObjectToRecord(DA3QuorvObj* object) {
     auto& o = dynamic_cast<DO3Raportti&>(*object);
-    SetFieldInt("LISTA", o.LISTA);
-    SetFieldInt("RIVI", o.RIVI);
-    SetText(*this, "NIMI", o.NIMI);
-    KVLTable->FieldByName("LASKUNO")->SetAsFloat(o.LASKUNO);
-    SetDay(*this, "LASKUPAIVA", o.LASKUPAIVA);
-    SetFloat(*this, "LASKUSUMMA", o.LASKUSUMMA);
-    SetFloat(*this, "LASKUTUSKURSSI", o.LASKUTUSKURSSI);
-    SetText(*this, "VALUUTTA", o.VALUUTTA);
-    SetFloat(*this, "KERROIN", o.KERROIN);
-    SetFloat(*this, "ALVOSUUS", o.ALVOSUUS);
+    const vcl::TFields& f = KVLTable->Fields();
+    // A text longer than its column is cut at a whole character.
+    auto setText = [&](int index, const std::string& value) {
+        if (value.size() <= size_t(kColumns[index].size))
+            f[index]->SetAsString(value);
+        else
+            SetText(*this, kColumns[index].name, value);
+    };
+    f[0]->SetAsInteger(o.LISTA);
+    f[1]->SetAsInteger(o.RIVI);
+    setText(2, o.NIMI);
+    f[3]->SetAsFloat(o.LASKUNO);
+    SetDayOf(*f[4], o.LASKUPAIVA);
+    f[5]->SetAsFloat(o.LASKUSUMMA);
+    f[6]->SetAsFloat(o.LASKUTUSKURSSI);
+    setText(7, o.VALUUTTA);
+    f[8]->SetAsFloat(o.KERROIN);
+    f[9]->SetAsFloat(o.ALVOSUUS);
     const double sums[] = {o.SUMMA1, o.SUMMA2, o.SUMMA3, o.SUMMA4, o.SUMMA5, o.SUMMA6};
-    for (int n = 1; n <= 6; ++n) SetFloat(*this, AmountField(n), sums[n - 1]);
-    SetFieldInt("LUKU1", o.LUKU1);
-    SetFieldInt("LUKU2", o.LUKU2);
-    SetFieldInt("LUKU3", o.LUKU3);
-    SetText(*this, "TEKSTI1", o.TEKSTI1);
-    SetText(*this, "TEKSTI2", o.TEKSTI2);
-    SetText(*this, "TEKSTI3", o.TEKSTI3);
-    SetText(*this, "TEKSTI4", o.TEKSTI4);
-    SetDay(*this, "PAIVA1", o.PAIVA1);
+    for (int n = 0; n < 6; ++n) f[10 + n]->SetAsFloat(sums[n]);
+    f[16]->SetAsInteger(o.LUKU1);
+    f[17]->SetAsInteger(o.LUKU2);
+    f[18]->SetAsInteger(o.LUKU3);
+    const std::string* texts[] = {&o.TEKSTI1, &o.TEKSTI2, &o.TEKSTI3, &o.TEKSTI4};
+    for (int n = 0; n < 4; ++n) setText(19 + n, *texts[n]);
+    SetDayOf(*f[23], o.PAIVA1);
 }
 
 void TDR3Raportti::Init(const std::string& tableName, int dropOnDestroy) {
@@ -216,7 +240,8 @@ void TDR3Raportti::SetSortOrder(int32_t code) {
 }
 
 void TDR3Raportti::SumColumns(int32_t mask) {
-    ui::TBusyCursor busy;
+    std::optional<ui::TBusyCursor> busy;
+    if (QGuiApplication::instance() != nullptr) busy.emplace();
     KVLTable->DisableControls();
     try {
         Total1 = 0;
