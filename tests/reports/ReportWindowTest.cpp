@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QTest>
 #include <QTimer>
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -26,6 +27,7 @@
 #include "reports/framework/TKVL3Rapoform.h"
 #include "reports/framework/TUIP3Aikavali.h"
 #include "support/TempDir.h"
+#include "support/WorkbookCells.h"
 
 namespace report_window_test {
 
@@ -426,7 +428,11 @@ TEST_F(ReportWindowTest, OutputsRunOnlyWithRowsAndKeepTheWindowOpenMeanwhile) {
 
     const std::string file = state_.File("Testimyynti.xlsx");
     w.MenuTSahkoinen->Click();
-    EXPECT_TRUE(std::filesystem::exists(file));
+    ASSERT_TRUE(std::filesystem::exists(file));
+    std::vector<std::string> texts;
+    for (const auto& [cell, text] : testsupport::ReadXlsxCells(file)) texts.push_back(text);
+    for (const char* shown : {"Asiakas", "Nokia Oyj", "Abloy", "Valio"})
+        EXPECT_NE(std::find(texts.begin(), texts.end(), shown), texts.end()) << shown;
     std::filesystem::resize_file(file, 0);
     w.MenuTSahkoinen->Click();
     EXPECT_GT(std::filesystem::file_size(file), 0u) << "a second export overwrites without asking";

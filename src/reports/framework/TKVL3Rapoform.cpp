@@ -321,8 +321,8 @@ void TKVL3Rapoform::ExportReport(TPrintSender sender, std::array<int, 6> totals,
 }
 
 std::string TKVL3Rapoform::ExportFileName(const std::string& baseName) {
-    // Workbooks are written as OOXML under the report's base name.
-    return WorkDir + "\\" + baseName + ".xlsx";
+    // The print factory writes it as OOXML, "X.xls" becoming "X.xlsx".
+    return WorkDir + "\\" + baseName + ".xls";
 }
 
 bool TKVL3Rapoform::ClosesWhenDeactivated() const {
