@@ -9,7 +9,9 @@
 #include "data/DO3Myynrivilog.h"
 #include "data/TDB3Myyntirividef.h"
 #include "data/TDB3Myyntirivilog.h"
+#include "data/TO4Alvkoodi.h"
 #include "dbengine/components/TQDBTable.h"
+#include "paradox/CDAO1Myyntila.h"
 #include "paradox/TDB1AMyynrivi.h"
 #include "paradox/TDB1ATuotteet.h"
 #include "paradox/TKVL1Database.h"
@@ -42,9 +44,13 @@ class SalesSave : public ::testing::Test {
     void SetUp() override {
         CompanyVatPercent = 24;
         UseCentRounding = false;
+        savedRate_ = VatRateTable[1];
+        VatRateTable[1] = {24, 0};
         for (int id = 1; id <= 4; ++id) AddProduct(id, 100, 0, 5, 4);
         products_ = std::make_unique<TDB1ATuotteet>(&company_.LegacyModule(), true);
     }
+
+    void TearDown() override { VatRateTable[1] = savedRate_; }
 
     void AddProduct(int id, double stock, double reserved, double average, double purchase) {
         TDB1ATuotteet products(&company_.LegacyModule(), true);
@@ -142,6 +148,7 @@ class SalesSave : public ::testing::Test {
     int Definitions() { return company_.Value("SELECT COUNT(*) FROM MYYNTIRIVIDEF"); }
 
     testsupport::NewCompany company_;
+    VatRate savedRate_;
     std::unique_ptr<TDB1ATuotteet> products_;
     BC1Myyntila order_;
 };
@@ -186,6 +193,33 @@ TEST_F(SalesSave, ANewOrderSavedIntoInvoicing) {
     ASSERT_EQ(order_.SaveRows(40, 40, &company_.LegacyModule()), 0);
     EXPECT_EQ(Log().size(), 9u);
     EXPECT_EQ(Stored()[0], "1 P1 x 7");
+}
+
+TEST_F(SalesSave, ALoadedOrderHasItsRowsInOrderAndSavesUnchangedWithoutLog) {
+    FillOrder({1, 2, 3, 4});
+    order_.Toimkulut = 12.4;
+    ASSERT_EQ(SaveNew(10), 0);
+    order_.CalcTotals(10);
+    ASSERT_EQ(CDAO1Myyntila::SaveHeader(order_.PhaseRecord.Lista, &order_), 0);
+    const size_t logged = Log().size();
+
+    BC1Myyntila loaded;
+    ASSERT_EQ(CDAO1Myyntila::LoadOrder(&loaded, &order_.PhaseRecord, products_.get(), false), 0);
+    ASSERT_EQ(loaded.Rows.Count(), 5);
+    std::vector<std::string> texts;
+    for (int i = 0; i < loaded.Rows.Count(); ++i)
+        texts.push_back(loaded.Row(i)->IsComment() ? "#" + loaded.Row(i)->CommentText
+                                                   : loaded.Row(i)->Tuotenumero);
+    EXPECT_EQ(texts, (std::vector<std::string>{"P1", "P2", "#Toimitus ovelle", "P3", "P4"}));
+    EXPECT_EQ(loaded.Row(4)->StoredQuantity, 4);
+    EXPECT_EQ(loaded.Row(4)->Product->TuoteID, 4);
+    // The breakdown of the stored totals: the rows and the delivery costs at the header rate.
+    EXPECT_NEAR(loaded.VatTotal(), order_.Alvosuus, 0.005);
+    EXPECT_TRUE(company_.MessageTexts().empty());
+
+    ASSERT_EQ(loaded.SaveRows(10, 10, &company_.LegacyModule()), 0);
+    EXPECT_EQ(Log().size(), logged);
+    EXPECT_EQ(Stored().size(), 5u);
 }
 
 TEST_F(SalesSave, RemovedRowsAreLoggedAsCancelled) {
