@@ -163,7 +163,7 @@ double BC1Myynrivi::PriceFromProduct(const std::string& discountText, double fac
 }
 
 double BC1Myynrivi::MarginPercent(double factor) const {
-    if (UnitNet == 0) return 0;
+    if (IsZeroAtDecimals(UnitNet, SalesPriceDecimals)) return 0;
     return ((UnitNet - Ostohinta * factor) - Kiermaksu) / UnitNet * 100;
 }
 

@@ -218,7 +218,7 @@ bool BC1Myyntila::CalcTotals(int phase) {
         Tilausyht += row.RowGross;
         RowNetTotal += row.RowNet;
         Kiermaksutot += row.Kiermaksu * row.Maara;
-        if (row.Maara != 0) AddVatAmount(row.PayableRate(), row.RowNet, row.RowVat);
+        if (!IsZeroAtDecimals(row.Maara, 2)) AddVatAmount(row.PayableRate(), row.RowNet, row.RowVat);
         row.Kerroin = k;
         double m = std::fabs(row.RowNet * row.Kerroin) -
                    std::fabs((row.Ostohinta + row.Kiermaksu) * row.Maara) * kMarkkaPerEuro;
