@@ -1,0 +1,688 @@
+#include "sales/BC1Myyntila.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <thread>
+
+#include "app/Ckvl3lib.h"
+#include "app/Ckvl3virhe.h"
+#include "app/Ckvl4struc.h"
+#include "data/CDAO3Numesarj.h"
+#include "data/DO3Myynrivilog.h"
+#include "data/TDB3Myyntirividef.h"
+#include "data/TDB3Myyntirivilog.h"
+#include "data/TKVL3Database.h"
+#include "paradox/CDAO1Tuotteet.h"
+#include "paradox/LegacyTransaction.h"
+#include "paradox/TDB1ATuotteet.h"
+#include "platform/legacydb/TTable.h"
+#include "platform/vcl/SysUtils.h"
+
+namespace {
+
+constexpr double kMarkkaPerEuro = 5.94573;
+constexpr int32_t kDayOffset = 693594;
+constexpr int kListNumberSeries = 4;
+
+void WaitOneMillisecond() {
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+}
+
+void CopyName(char* target, const std::string& source) {
+    std::memset(target, 0, 31);
+    std::memcpy(target, source.data(), std::min<size_t>(source.size(), 30));
+}
+
+std::string Upper(std::string text) {
+    for (char& c : text)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    return text;
+}
+
+std::string TrimmedText(const std::string& text) {
+    const auto first = text.find_first_not_of(' ');
+    if (first == std::string::npos) return {};
+    return text.substr(first, text.find_last_not_of(' ') - first + 1);
+}
+
+int32_t HundredthsOf(double value) {
+    return static_cast<int32_t>(std::lround(RoundTo(value, 2) * 100));
+}
+
+std::string DayText(int32_t day) {
+    return day == 0 ? std::string() : vcl::DateToStr(vcl::TDateTime(day));
+}
+
+BC1Myynrivi* NewComment(const std::string& text) {
+    auto* row = new BC1Myynrivi;
+    row->RowKind = 1;
+    row->CommentText = text;
+    return row;
+}
+
+}  // namespace
+
+std::string TooManyOrderVatRatesText(double rate) {
+    return "Tilauksella on liian monta eri alv-prosenttia !!!\nAlv % " + FormatDecimalComma("%.1f", rate) +
+           " ei mahdu erittelyyn.";
+}
+
+BC1Myyntila::BC1Myyntila()
+    : BillingCustomer(std::make_unique<DO3Asiakas>()),
+      DeliveryCustomer(std::make_unique<DO3Asiakas>()),
+      Seller(std::make_unique<DO3Henkkunta>()),
+      Handler(std::make_unique<DO3Henkkunta>()),
+      PaymentTerm(std::make_unique<DO3Maksehto>()) {
+    Clear();
+}
+
+BC1Myyntila::~BC1Myyntila() {
+    Handler.reset();
+    Seller.reset();
+    DeliveryCustomer.reset();
+    BillingCustomer.reset();
+    PaymentTerm.reset();
+    Rows.Clear();
+    RemovedRows.Clear();
+}
+
+void BC1Myyntila::Clear() {
+    COB1Myyntila::Clear();
+    const auto today = static_cast<int32_t>(std::trunc(vcl::Date()));
+    Tilauspaiva = today;
+    Toimpaiva = today;
+    Alvpros = CompanyVatPercent;
+    Korkopros = PenaltyInterestPercent;
+    Valuutta = "EUR";
+    Myyntikurssi = Laskutuskurssi = Maksukurssi = kMarkkaPerEuro;
+    PhaseRecord = MyynkeytRec{};
+    if (BillingCustomer) BillingCustomer->Clear();
+    if (DeliveryCustomer) DeliveryCustomer->Clear();
+    if (Seller) Seller->Clear();
+    if (Handler) Handler->Clear();
+    if (PaymentTerm) PaymentTerm->Clear();
+    Rows.Clear();
+    RemovedRows.Clear();
+    HasBackOrders = LogAsCancelled = ReadOnly = CreditNote = Reminder = InvoiceNumberWanted = 0;
+    WriteRowLog = 1;
+    RowNetTotal = 0;
+    ClearVatTable();
+}
+
+void BC1Myyntila::Assign(const DA3QuorvObj* source) {
+    COB1Myyntila::Assign(source);
+}
+
+// VAT breakdown
+
+void BC1Myyntila::ClearVatTable() {
+    for (int i = 0; i < kVatSlots; ++i) {
+        VatNet[i] = VatAmount[i] = 0;
+        VatRateKey[i] = kUnusedVatSlot;
+    }
+    VatSlotCount = 0;
+}
+
+void BC1Myyntila::ResetVatTable(double rate) {
+    VatRateKey[0] = static_cast<int16_t>(std::trunc(rate * 10));
+    VatSlotCount = 1;
+}
+
+bool BC1Myyntila::AddVatAmount(double rate, double net, double vat) {
+    const auto key = static_cast<int16_t>(std::trunc(rate * 10));
+    for (int i = 0; i < kVatSlots; ++i) {
+        if (VatRateKey[i] == key && key >= 0) {
+            VatNet[i] += net;
+            VatAmount[i] += vat;
+            return true;
+        }
+    }
+    if (VatSlotCount >= kVatSlots) {
+        ShowError(0, TooManyOrderVatRatesText(rate));
+        return false;
+    }
+    VatRateKey[VatSlotCount] = key;
+    VatNet[VatSlotCount] = net;
+    VatAmount[VatSlotCount] = vat;
+    ++VatSlotCount;
+    return true;
+}
+
+void BC1Myyntila::AddTotals(double vat, double net) {
+    VatAmount[0] += vat;
+    VatNet[0] += net;
+}
+
+void BC1Myyntila::ScaleVatAmounts(double factor) {
+    for (int i = 0; i < kVatSlots; ++i) {
+        if (VatRateKey[i] < 0) continue;
+        VatNet[i] *= factor;
+        VatAmount[i] *= factor;
+    }
+}
+
+double BC1Myyntila::VatTotal() {
+    double total = 0;
+    for (int i = 0; i < kVatSlots; ++i) {
+        if (VatRateKey[i] < 0) continue;
+        VatAmount[i] = RoundTo(VatAmount[i], 4);
+        total += VatAmount[i];
+    }
+    return total;
+}
+
+double BC1Myyntila::NetTotal() {
+    double total = 0;
+    for (int i = 0; i < kVatSlots; ++i) {
+        if (VatRateKey[i] < 0) continue;
+        VatNet[i] = RoundTo(VatNet[i], 4);
+        total += VatNet[i];
+    }
+    return total;
+}
+
+double BC1Myyntila::ZeroRateNet() const {
+    for (int i = 0; i < kVatSlots; ++i)
+        if (VatRateKey[i] == 0) return RoundTo(VatNet[i], 4);
+    return 0;
+}
+
+// Totals
+
+void BC1Myyntila::SplitCharge(double charge, double vatShare) {
+    if (IsZeroAtDecimals(Alvpros, 2)) {
+        AddVatAmount(0, charge, 0);
+    } else if (!IsZeroAtDecimals(charge, 2)) {
+        const double v = vatShare * charge;
+        AddTotals(v, charge - v);
+    }
+}
+
+bool BC1Myyntila::CalcTotals(int phase) {
+    ClearVatTable();
+    ResetVatTable(Alvpros);
+    Katemk = Alvosuus = Eialvyht = Tilausyht = Kiermaksutot = 0;
+    RowNetTotal = 0;
+    bool negative = false;
+
+    const double f1 = 0.01 * (100 - RoundTo(BillingCustomer->LASKUAL1PROS, 2));
+    const double f2 = 0.01 * (100 - RoundTo(BillingCustomer->LASKUAL2PROS, 2));
+    const double k = f1 * f2 * Laskutuskurssi;
+    for (int i = 0; i < Rows.Count(); ++i) {
+        BC1Myynrivi& row = *Row(i);
+        if (row.IsComment()) continue;
+        row.CalcRowTotals();
+        Tilausyht += row.RowGross;
+        RowNetTotal += row.RowNet;
+        Kiermaksutot += row.Kiermaksu * row.Maara;
+        if (!IsZeroAtDecimals(row.Maara, 2)) AddVatAmount(row.PayableRate(), row.RowNet, row.RowVat);
+        row.Kerroin = k;
+        double m = std::fabs(row.RowNet * row.Kerroin) -
+                   std::fabs((row.Ostohinta + row.Kiermaksu) * row.Maara) * kMarkkaPerEuro;
+        if (RoundTo(row.Maara, 2) < 0) m = -m;
+        Katemk += m;
+        if (!IsZeroAtDecimals(row.BackOrderQuantity, 2)) HasBackOrders = 1;
+        if (RoundTo(row.Maara, 2) < 0) negative = true;
+    }
+    Katemk = RoundTo(Katemk, 2);
+
+    if (!ReadOnly && BillingCustomer->RIVIYHDIS < 5) {
+        const double d1 = std::max(0.0, BillingCustomer->LASKUAL1PROS);
+        const double g1 = 0.01 * (100 - d1);
+        Alennus1 = RoundTo(Tilausyht - g1 * Tilausyht, 2);
+        Tilausyht -= Alennus1;
+        const double d2 = std::max(0.0, BillingCustomer->LASKUAL2PROS);
+        const double g2 = 0.01 * (100 - d2);
+        Alennus2 = RoundTo(Tilausyht - g2 * Tilausyht, 2);
+        Tilausyht -= Alennus2;
+        ScaleVatAmounts(g1 * g2);
+    }
+
+    const double s = 1 - 100 / (100 + Alvpros);
+    if (CreditNote) Toimkulut = -std::fabs(Toimkulut);
+    Tilausyht += Toimkulut;
+    SplitCharge(Toimkulut, s);
+
+    const double n = NetTotal();
+
+    if (CreditNote) {
+        if (!IsZeroAtDecimals(Laskutuslisa, 2)) Laskutuslisa = -std::fabs(Laskutuslisa);
+    } else {
+        Laskutuslisa = 0;
+        if (PhaseRecord.Laskulaji != 1 && !IsZeroAtDecimals(Tilausyht, 2)) {
+            if (IsZeroAtDecimals(Laskutuskurssi, 2)) Laskutuskurssi = 1.0;
+            const double limit = SmallInvoiceLimit / Laskutuskurssi;
+            const double charge = SmallInvoiceSurcharge / Laskutuskurssi;
+            // A stored order without a currency code is a euro order, so every
+            // order is checked.
+            if (Tilausyht < limit && BillingCustomer->Pienlaskutuslisa && phase != kPhasePaid && !ReadOnly &&
+                (PhaseRecord.Toiminta & 0x400) == 0) {
+                Laskutuslisa = charge;
+                if (Tilausyht < 0) Laskutuslisa = 0;
+            }
+        }
+    }
+    Tilausyht += Laskutuslisa;
+    SplitCharge(Laskutuslisa, s);
+
+    Kuljvaksumma = 0;
+    if (Kuljvak == "K" && !ReadOnly) {
+        Kuljvaksumma = TransportInsurancePercent * n * 0.01;
+        Kuljvaksumma = Kuljvaksumma * Alvpros * 0.01 + Kuljvaksumma;
+    }
+    Tilausyht += Kuljvaksumma;
+    SplitCharge(Kuljvaksumma, s);
+    SplitCharge(Perintalisa, s);
+
+    Pennipyor = 0;
+    const std::string currency = Upper(TrimmedText(Valuutta));
+    if (UseCentRounding && (currency.empty() || currency == "EUR")) {
+        Pennipyor = CashRounding(Tilausyht);
+        Tilausyht += Pennipyor;
+    }
+
+    Alvosuus = VatTotal();
+    Eialvyht = ZeroRateNet();
+    Tilausyht = RoundTo(Tilausyht, 2);
+    Alvosuus = RoundTo(Alvosuus, 2);
+    Eialvyht = RoundTo(Eialvyht, 2);
+    return negative;
+}
+
+void BC1Myyntila::CalcInvoiceSum() {
+    if (Upper(Valuutta) == "EUR") {
+        PhaseRecord.Laskusumma = RoundTo(Tilausyht, 2);
+        PhaseRecord.Toiminta |= 0x100;
+    } else {
+        PhaseRecord.Laskusumma = RoundTo(Tilausyht * Laskutuskurssi / kMarkkaPerEuro, 2);
+    }
+}
+
+double BC1Myyntila::CashDiscountAmount() const {
+    if (IsZeroAtDecimals(PaymentTerm->KASSAPROS, 2)) return 0;
+    return RoundTo(Tilausyht * PaymentTerm->KASSAPROS * 0.01, 2);
+}
+
+int32_t BC1Myyntila::EarliestRowDate() const {
+    int32_t earliest = Toimpaiva;
+    for (int i = 0; i < Rows.Count(); ++i) {
+        const BC1Myynrivi& row = *Row(i);
+        if (row.IsComment() || row.Paiva == 0) continue;
+        if (row.Paiva < earliest) earliest = row.Paiva;
+    }
+    return earliest;
+}
+
+// Phase record
+
+int BC1Myyntila::BuildPhaseRow(bool keepState, int phase) {
+    int32_t list = PhaseRecord.Lista;
+    if (!keepState && list == 0) {
+        int32_t taken = 0;
+        const int error = CDAO3Numesarj::TakeNext(kListNumberSeries, taken);
+        if (error != 0) return error;
+        list = taken;
+    }
+    MyynkeytRec& p = PhaseRecord;
+    switch (phase) {
+        case 10:
+        case 20: {
+            const int32_t e = EarliestRowDate();
+            p.Index = e + kDayOffset;
+            p.Tilapaiva = e;
+            break;
+        }
+        case 30:
+        case 40:
+        case 60:
+            p.Index = Toimpaiva + kDayOffset;
+            p.Tilapaiva = Toimpaiva;
+            break;
+        case 50:
+            p.Index = DO3Sidos::IdOf(BillingCustomer.get());
+            p.Tilapaiva = Toimpaiva;
+            break;
+        case 70:
+        case 100:
+            p.Index = Myyntilista;
+            p.Tilapaiva = Toimpaiva;
+            break;
+        case 200:
+            p.Index = Laskunumero;
+            p.Tilapaiva = Nettopaiva;
+            break;
+        case 210:
+            p.Index = Laskunumero;
+            p.Tilapaiva = Laskupaiva;
+            break;
+        default:
+            break;
+    }
+    p.Lista = list;
+    p.Lahete = Lahnumero;
+    p.Lasku = Laskunumero;
+    p.LaskuasID = DO3Sidos::IdOf(BillingCustomer.get());
+    p.ToimasID = DO3Sidos::IdOf(DeliveryCustomer.get());
+    CopyName(p.Laskunimi, Laskunimi);
+    CopyName(p.Toimnimi, Toimnimi);
+    p.Laskupaiva = Laskupaiva;
+    CalcInvoiceSum();
+    p.Toiminta |= 0x200;
+    if (p.Laskulaji == 0 || p.Laskulaji == 2) p.Laskulaji = RoundTo(p.Laskusumma, 2) < 0 ? 2 : 0;
+    if (phase == kPhasePaid) p.Laskulaji = 1;
+    if (CreditNote) p.Laskulaji = 2;
+    if (phase == kPhaseReceivable && ReadOnly) p.Laskulaji = 3;
+    p.Laskuasnum = Laskuasnum;
+    p.Toimasnum = Toimasnum;
+    p.MyyjaID = DO3Henkkunta::IdOf(Seller.get());
+    std::memset(p.Pankkiviite, 0, sizeof p.Pankkiviite);
+    if (phase >= 200 || InvoiceNumberWanted) {
+        std::string reference;
+        try {
+            reference = ReferenceNumber(Laskunumero, Laskuasnum, list);
+        } catch (...) {
+            reference.clear();
+        }
+        std::memcpy(p.Pankkiviite, reference.data(), std::min<size_t>(reference.size(), 20));
+    }
+    if (!keepState) {
+        p.Huomautuksia = 0;
+        p.Toiminta |= 0x100;
+    }
+    if (phase < 50) {
+        p.Toiminta &= ~0x01F;
+        const int mode = BillingCustomer->KAUSILASKUTUS;
+        if (mode >= 0 && mode <= 4) p.Toiminta |= static_cast<int16_t>(1 << mode);
+    }
+    return 0;
+}
+
+// Combined invoices
+
+void BC1Myyntila::AppendToCombinedInvoice(CKVL3Oblist& target, int mode) const {
+    char number[32];
+    if (Lahnumero == 0)
+        std::snprintf(number, sizeof number, "      ");
+    else
+        std::snprintf(number, sizeof number, "%6ld", static_cast<long>(Lahnumero));
+    const std::string n = number;
+    const std::string d = DayText(Toimpaiva);
+    const std::string h1 = "LÄHETE " + n + "   TOIMITUSPÄIVÄ " + d;
+    const std::string h2 = Toimnimi + "   " + Toimosasto;
+    const std::string h3 = "TILAUSNUMERO  " + Tilausnumero + "   TILAUSMERKKI  " + Tilausmerkki;
+    const std::string h4 = "POTILAS   " + Tilausnumero + "   TYÖ   " + Tilausmerkki;
+    auto summary = [&] {
+        auto* row = new BC1Myynrivi;
+        char digits[32];
+        std::snprintf(digits, sizeof digits, "%6ld", static_cast<long>(Lahnumero));
+        row->Tuotenumero = "LÄHETE" + std::string(digits);
+        row->Tuotenimi = "TOIMITUSPÄIVÄ " + d;
+        row->Maara = 1.0;
+        const BC1Myynrivi* first = Rows.Count() > 0 ? Row(0) : nullptr;
+        if (first != nullptr) {
+            row->Alvkoodi = first->Alvkoodi;
+            row->Sisalvpros = first->Sisalvpros;
+            row->Maksalvpros = first->Maksalvpros;
+            row->Paiva = first->Paiva;
+            row->Kerroin = first->Kerroin;
+            row->Lista = first->Lista;
+        }
+        row->Hinta = row->Sisalvpros != 0 ? Tilausyht : Tilausyht - Alvosuus;
+        return row;
+    };
+    switch (mode) {
+        case 1:
+            target.Add(NewComment(h1));
+            break;
+        case 2:
+            target.Add(NewComment(h1));
+            target.Add(NewComment(h2));
+            break;
+        case 3:
+            target.Add(NewComment(h1));
+            target.Add(NewComment(h3));
+            target.Add(NewComment(h2));
+            break;
+        case 4:
+            target.Add(NewComment(h4));
+            target.Add(summary());
+            return;
+        case 5:
+            target.Add(NewComment(h2));
+            target.Add(NewComment(h4));
+            target.Add(summary());
+            return;
+        default:
+            break;
+    }
+    for (int i = 0; i < Rows.Count(); ++i) target.Add(new BC1Myynrivi(Row(i)));
+}
+
+// Stock
+
+void BC1Myyntila::BookRow(BC1Myynrivi& row, int phase, bool reverse, TDB1ATuotteet* products) {
+    if (row.IsComment() || row.Tuoteindex == 0) return;
+    const double q = row.Maara;
+    const bool neutral = (PhaseRecord.Toiminta & 0x40) != 0 && q < 0;
+    const bool takenAt40 = (PhaseRecord.Toiminta & 0x20) != 0;
+    enum { None, Reserve, Take } kind = None;
+    switch (phase) {
+        case 10:
+        case 20:
+        case 30:
+        case 70:
+            if (q >= 0) kind = Reserve;
+            break;
+        case 40:
+            if (!takenAt40) {
+                if (q >= 0) kind = Reserve;
+            } else if (!neutral) {
+                kind = Take;
+            }
+            break;
+        case 50:
+            if (!neutral) kind = Take;
+            break;
+        case 200:
+        case 210:
+            if (!reverse && !neutral) kind = Take;
+            break;
+        case 100:
+            if (!reverse && PhaseRecord.Laskulaji == 5) kind = Take;
+            break;
+        default:
+            break;
+    }
+    if (kind == None) return;
+    CDAO1Tuotteet dao(products);
+    const double quantity = reverse ? -q : q;
+    for (;;) {
+        double cost = 0;
+        const int result = kind == Reserve ? dao.AddReserved(row.Tuoteindex, &cost, quantity)
+                                           : dao.TakeFromStock(row.Tuoteindex, &cost, quantity);
+        if (result == 0) {
+            if (!reverse && !IsZeroAtDecimals(cost, 2) && !takenAt40) row.Ostohinta = cost;
+            return;
+        }
+        if (ShowWarning(5, row.Tuotenumero + " " + row.Tuotenimi) != IDYES) return;
+    }
+}
+
+int BC1Myyntila::ReverseStock(int phase, TKVL1Database* module, TDB1ATuotteet* products) {
+    TDB1AMyynrivi stored(module, true);
+    std::vector<std::unique_ptr<BC1Myynrivi>> rows;
+    stored.SetRangeInt(PhaseRecord.Lista);
+    for (stored.KVLTable->First(); !stored.KVLTable->Eof(); stored.KVLTable->Next()) {
+        auto row = std::make_unique<BC1Myynrivi>();
+        stored.RecordToObject(row.get());
+        rows.push_back(std::move(row));
+    }
+    for (auto& row : rows) BookRow(*row, phase, true, products);
+    return 0;
+}
+
+int BC1Myyntila::BookStockAndSaveRows(int oldPhase, int newPhase, TDB1ATuotteet* products,
+                                      TKVL1Database* module) {
+    for (int i = 0; i < Rows.Count(); ++i) BookRow(*Row(i), newPhase, false, products);
+    return SaveRows(oldPhase, newPhase, module);
+}
+
+// Rows and their log
+
+int BC1Myyntila::SaveRows(int oldPhase, int newPhase, TKVL1Database* module) {
+    const int32_t list = PhaseRecord.Lista;
+    TDB1AMyynrivi rows(module, true);
+    TDB1AMyynkomm comments(module, true);
+    if (RowTablesOpened) RowTablesOpened(rows.KVLTable, comments.KVLTable);
+    int result = 0;
+    // The stored rows are replaced in one transaction, so a failure leaves them as they were.
+    try {
+        // Row ids come from the company database's sequence, which cannot be
+        // reached from inside the rows' transaction: taken first, and kept.
+        for (int i = 0; i < Rows.Count(); ++i)
+            if (!Row(i)->IsComment() && Row(i)->MyynriviID == 0) Row(i)->MyynriviID = TakeRowId();
+        LegacyTransaction transaction({rows.KVLTable, comments.KVLTable});
+        while (comments.Locate("Lista", list))
+            if (comments.DeleteCurrent() != 0) throw vcl::Exception("");
+        while (rows.Locate("Lista", list))
+            if (rows.DeleteCurrent() != 0) throw vcl::Exception("");
+        for (int i = 0; i < Rows.Count(); ++i) {
+            BC1Myynrivi& row = *Row(i);
+            if (row.IsComment()) {
+                COB1Kommrivi comment;
+                comment.Lista = list;
+                comment.Rivi = static_cast<int16_t>(i + 1);
+                comment.Teksti = row.CommentText;
+                if (comments.AppendFromObject(&comment) != 0) throw vcl::Exception("");
+                continue;
+            }
+            COB1Myynrivi stored(&row);
+            stored.Lista = list;
+            stored.Rivi = static_cast<int16_t>(i + 1);
+            if (newPhase >= 200) stored.Paiva = Laskupaiva;
+            if (RoundTo(stored.Maara, 2) < 0) stored.Kerroin = -stored.Kerroin;
+            if (rows.AppendFromObject(&stored) != 0) throw vcl::Exception("");
+            row.Lista = stored.Lista;
+            row.Rivi = stored.Rivi;
+            row.Paiva = stored.Paiva;
+            row.MyynriviID = stored.MyynriviID;
+        }
+        transaction.Commit();
+    } catch (...) {
+        result = 1;
+    }
+    if (result != 0) {
+        for (legacydb::TTable* table : {rows.KVLTable, comments.KVLTable}) {
+            try {
+                if (table->State() == vcl::dsInsert || table->State() == vcl::dsEdit) table->Cancel();
+            } catch (...) {
+            }
+        }
+        // The frames have shown an engine error of their own; otherwise say it here.
+        if (!rows.ErrorFlag() && !comments.ErrorFlag()) ShowError(0, kRowsNotSavedText);
+        return result;
+    }
+
+    TKVL3Database* database = SessionDatabase();
+    TDB3Myyntirividef definitions(database, 1);
+    TDB3Myyntirivilog log(database, 1);
+    DO3Myynrivilog record;
+    for (int i = 0; i < Rows.Count(); ++i) {
+        BC1Myynrivi& row = *Row(i);
+        if (row.IsComment() || !WriteRowLog) continue;
+        if (IsZeroAtDecimals(row.Maara, 2) && IsZeroAtDecimals(row.BackOrderQuantity, 2) &&
+            IsZeroAtDecimals(row.CancelledQuantity, 2))
+            continue;
+        LogRow(oldPhase, newPhase, row, log, definitions, record);
+    }
+    if (oldPhase != 0 && RemovedRows.Count() > 0) LogRemovedRows(log, record);
+    return 0;
+}
+
+void BC1Myyntila::LogBase(const BC1Myynrivi& row, DO3Myynrivilog& record) const {
+    record.Clear();
+    record.RecordId = row.MyynriviID;
+    record.MYYNLISTA = Myyntilista;
+    record.MYYNLISTAORG = MyyntilistaOrg != 0 ? MyyntilistaOrg : Myyntilista;
+    record.MYYNRIVIIDORG = row.MyynriviIDOrg;
+    record.MAARATILAT = row.StoredQuantity;
+}
+
+void BC1Myyntila::LogRow(int oldPhase, int newPhase, BC1Myynrivi& row, TDB3Myyntirivilog& log,
+                         TDB3Myyntirividef& definitions, DO3Myynrivilog& record) {
+    if (oldPhase > 0 && oldPhase == newPhase && HundredthsOf(row.Maara) == HundredthsOf(row.StoredQuantity))
+        return;
+    const bool isNew = row.NewRow != 0;
+    if ((oldPhase == 0 && newPhase != 20) || (oldPhase >= 0 && oldPhase < 40 && isNew)) {
+        record.Clear();
+        record.RecordId = row.MyynriviID;
+        record.LISTA = row.Lista;
+        record.MAARATILAT = row.Maara;
+        record.TOIMPAIVA = Toimpaiva;
+        definitions.Insert(&record);
+        if (isNew) WaitOneMillisecond();
+    }
+    LogBase(row, record);
+    bool write = false;
+    if (newPhase == 10 || (newPhase == 30 && (oldPhase == 0 || oldPhase == 30))) {
+        record.AKTIVITEETTI = 10;
+        if (oldPhase == 0 || isNew) record.MAARATILAT = row.Maara;
+        if (!isNew) record.MAARATOIM = oldPhase == 0 ? 0 : row.Maara;
+        write = true;
+    }
+    if (newPhase == 30 && oldPhase != 30 && isNew) {
+        record.AKTIVITEETTI = 10;
+        record.MAARATILAT = row.Maara;
+        write = true;
+    }
+    if (newPhase == 20) {
+        record.AKTIVITEETTI = 20;
+        record.MAARAJALK = row.Maara;
+        write = true;
+    }
+    if (oldPhase == 0 && newPhase >= 40) {
+        DO3Myynrivilog ordered;
+        LogBase(row, ordered);
+        ordered.AKTIVITEETTI = 10;
+        ordered.MAARATILAT = ordered.MAARATOIM = row.Maara;
+        log.Insert(&ordered);
+        WaitOneMillisecond();
+    }
+    if (newPhase >= 40) {
+        if (LogAsCancelled) {
+            record.AKTIVITEETTI = 999;
+            record.MAARAPERUTTU = row.Maara;
+        } else {
+            record.AKTIVITEETTI = 40;
+            record.MAARATOIM = row.Maara;
+        }
+        write = true;
+    }
+    if (!write) return;
+    log.Insert(&record);
+    const double c = row.CancelledQuantity;
+    if (c > 0) {
+        WaitOneMillisecond();
+        record.AKTIVITEETTI = 998;
+        record.MAARATILAT = row.Maara + c;
+        record.MAARATOIM = 0;
+        record.MAARAJALK = 0;
+        record.MAARAPERUTTU = c;
+        log.Insert(&record);
+    }
+}
+
+void BC1Myyntila::LogRemovedRows(TDB3Myyntirivilog& log, DO3Myynrivilog& record) {
+    for (int i = 0; i < RemovedRows.Count(); ++i) {
+        const auto* row = static_cast<const BC1Myynrivi*>(RemovedRows.Items(i));
+        if (row->IsComment() || row->MyynriviID == 0) continue;
+        LogBase(*row, record);
+        record.MAARATILAT = record.MAARAPERUTTU = row->Maara;
+        record.AKTIVITEETTI = 999;
+        log.Insert(&record);
+        WaitOneMillisecond();
+    }
+}

@@ -1,0 +1,105 @@
+// A sales order in memory: the header, its rows and comment rows, the phase
+// record the phase tables store, the parties, and the VAT breakdown. Computes
+// the totals, builds the phase record, books the stock of the rows and saves
+// the rows with their movement log.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+#include "app/CKVL3Oblist.h"
+#include "data/DO3Asiakas.h"
+#include "data/DO3Henkkunta.h"
+#include "data/DO3Maksehto.h"
+#include "paradox/TDB1AMyynkeyt.h"
+#include "paradox/TDB1AMyyntila.h"
+#include "sales/BC1Myynrivi.h"
+
+class TKVL1Database;
+class TDB1ATuotteet;
+class TDB3Myyntirivilog;
+class TDB3Myyntirividef;
+class DO3Myynrivilog;
+namespace vcl {
+class TDataSet;
+}
+
+inline constexpr int kVatSlots = 10;
+inline constexpr int16_t kUnusedVatSlot = static_cast<int16_t>(0xFFFF);
+
+class BC1Myyntila : public COB1Myyntila {
+  public:
+    BC1Myyntila();
+    ~BC1Myyntila() override;
+
+    void Clear() override;
+    // The header fields only.
+    void Assign(const DA3QuorvObj* source) override;
+
+    // Returns true when a product row has a negative quantity.
+    bool CalcTotals(int phase);
+    void CalcInvoiceSum();
+    double CashDiscountAmount() const;
+    // 0, or the error of the number series when no list number could be taken.
+    int BuildPhaseRow(bool keepState, int phase);
+    int32_t EarliestRowDate() const;
+    void AppendToCombinedInvoice(CKVL3Oblist& target, int mode) const;
+    int ReverseStock(int phase, TKVL1Database* module, TDB1ATuotteet* products);
+    int BookStockAndSaveRows(int oldPhase, int newPhase, TDB1ATuotteet* products, TKVL1Database* module);
+    // The order's stored rows and comment rows are replaced as one unit: on a
+    // failure they stay as they were, one message has been shown and the
+    // result is non-zero.
+    int SaveRows(int oldPhase, int newPhase, TKVL1Database* module);
+
+    void ClearVatTable();
+    void ResetVatTable(double rate);
+    // False, with an error naming the rate, when an eleventh rate arrives.
+    bool AddVatAmount(double rate, double net, double vat);
+    void AddTotals(double vat, double net);
+    void ScaleVatAmounts(double factor);
+    double VatTotal();
+    double NetTotal();
+    double ZeroRateNet() const;
+
+    BC1Myynrivi* Row(int index) const { return static_cast<BC1Myynrivi*>(Rows.Items(index)); }
+
+    CKVL3Oblist Rows;
+    CKVL3Oblist RemovedRows;
+    MyynkeytRec PhaseRecord{};
+    std::unique_ptr<DO3Asiakas> BillingCustomer;
+    std::unique_ptr<DO3Asiakas> DeliveryCustomer;
+    std::unique_ptr<DO3Henkkunta> Seller;
+    std::unique_ptr<DO3Henkkunta> Handler;
+    std::unique_ptr<DO3Maksehto> PaymentTerm;
+    double VatNet[kVatSlots] = {};
+    double VatAmount[kVatSlots] = {};
+    int16_t VatRateKey[kVatSlots] = {};
+    int32_t VatSlotCount = 0;
+    uint8_t HasBackOrders = 0;
+    uint8_t LogAsCancelled = 0;
+    uint8_t ReadOnly = 0;
+    uint8_t CreditNote = 0;
+    uint8_t Reminder = 0;
+    uint8_t InvoiceNumberWanted = 0;
+    uint8_t WriteRowLog = 1;
+    double RowNetTotal = 0;
+
+    // Test seam: called with MYYNRIVI's and KOMMRIVI's datasets once SaveRows has opened them.
+    std::function<void(vcl::TDataSet* rows, vcl::TDataSet* comments)> RowTablesOpened;
+
+  private:
+    void SplitCharge(double charge, double vatShare);
+    // Books one row for the phase (reverse: undoes it); asks again while the user wants.
+    void BookRow(BC1Myynrivi& row, int phase, bool reverse, TDB1ATuotteet* products);
+    void LogRow(int oldPhase, int newPhase, BC1Myynrivi& row, TDB3Myyntirivilog& log,
+                TDB3Myyntirividef& definitions, DO3Myynrivilog& record);
+    void LogRemovedRows(TDB3Myyntirivilog& log, DO3Myynrivilog& record);
+    void LogBase(const BC1Myynrivi& row, DO3Myynrivilog& record) const;
+};
+
+// The message of an eleventh VAT rate.
+std::string TooManyOrderVatRatesText(double rate);
+// The message when the rows of an order could not be saved.
+inline constexpr const char* kRowsNotSavedText =
+    "Tilauksen rivejä ei voitu tallentaa.\nRivit jäivät ennalleen.";

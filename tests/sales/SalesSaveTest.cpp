@@ -1,0 +1,354 @@
+#include <gtest/gtest.h>
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/Ckvl4struc.h"
+#include "data/DO3Myynrivilog.h"
+#include "data/TDB3Myyntirividef.h"
+#include "data/TDB3Myyntirivilog.h"
+#include "data/TO4Alvkoodi.h"
+#include "dbengine/components/TQDBTable.h"
+#include "paradox/CDAO1Myyntila.h"
+#include "paradox/TDB1AMyynrivi.h"
+#include "paradox/TDB1ATuotteet.h"
+#include "paradox/TKVL1Database.h"
+#include "platform/legacydb/TTable.h"
+#include "platform/vcl/SysUtils.h"
+#include "sales/BC1Myyntila.h"
+#include "support/NewCompany.h"
+
+namespace {
+
+constexpr const char* kRetryText = "\nVarastosaldon päivitys ei onnistunut.\nYritetäänkö uudestaan ?";
+
+struct Balance {
+    double stock, reserved;
+    bool operator==(const Balance&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const Balance& b) {
+    return out << "{stock " << b.stock << ", reserved " << b.reserved << "}";
+}
+
+struct LogRow {
+    int32_t id;
+    int16_t activity;
+    double stamp, ordered, delivered;
+};
+
+class SalesSave : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        CompanyVatPercent = 24;
+        UseCentRounding = false;
+        savedRate_ = VatRateTable[1];
+        VatRateTable[1] = {24, 0};
+        for (int id = 1; id <= 4; ++id) AddProduct(id, 100, 0, 5, 4);
+        products_ = std::make_unique<TDB1ATuotteet>(&company_.LegacyModule(), true);
+    }
+
+    void TearDown() override { VatRateTable[1] = savedRate_; }
+
+    void AddProduct(int id, double stock, double reserved, double average, double purchase) {
+        TDB1ATuotteet products(&company_.LegacyModule(), true);
+        COB1Tuotteet p;
+        p.TuoteID = id;
+        p.Tuoteindex = "P" + std::to_string(id);
+        p.Tuotenumero = p.Tuoteindex;
+        p.Tuotenimi = "Tuote " + std::to_string(id);
+        p.Varastossa = stock;
+        p.Varattu = reserved;
+        p.Keskihinta = average;
+        p.Ostohinta = purchase;
+        ASSERT_EQ(products.AppendFromObject(&p), 0);
+    }
+
+    Balance BalanceOf(int id) {
+        TDB1ATuotteet products(&company_.LegacyModule(), true);
+        EXPECT_TRUE(products.FindKey(id));
+        return {products.GetFloat("Varastossa"), products.GetFloat("Varattu")};
+    }
+
+    // Four product rows with the quantities given and a comment row third.
+    void FillOrder(const std::vector<double>& quantities) {
+        order_.Clear();
+        order_.Laskunimi = order_.Toimnimi = "Asiakas Oy";
+        int product = 0;
+        for (size_t i = 0; i < quantities.size(); ++i) {
+            if (i == 2) {
+                auto* comment = new BC1Myynrivi(true);
+                comment->RowKind = 1;
+                comment->CommentText = "Toimitus ovelle";
+                order_.Rows.Add(comment);
+            }
+            auto* row = new BC1Myynrivi(true);
+            ++product;
+            row->Tuoteindex = product;
+            row->Tuotenumero = "P" + std::to_string(product);
+            row->Tuotenimi = "Tuote " + std::to_string(product);
+            row->Hinta = 10 * product;
+            row->Maara = quantities[i];
+            row->Maksalvpros = 240;
+            order_.Rows.Add(row);
+        }
+        order_.CalcTotals(10);
+    }
+
+    int SaveNew(int phase) {
+        const int built = order_.BuildPhaseRow(false, phase);
+        if (built != 0) {
+            for (const std::string& text : company_.MessageTexts()) ADD_FAILURE() << text;
+            return built;
+        }
+        order_.Myyntilista = order_.PhaseRecord.Lista;
+        const int saved = order_.BookStockAndSaveRows(0, phase, products_.get(), &company_.LegacyModule());
+        if (saved != 0)
+            for (const std::string& text : company_.MessageTexts()) ADD_FAILURE() << text;
+        return saved;
+    }
+
+    // The order as if opened again: its stored quantities are the quantities.
+    void AsLoaded() {
+        for (int i = 0; i < order_.Rows.Count(); ++i) {
+            order_.Row(i)->StoredQuantity = order_.Row(i)->Maara;
+            order_.Row(i)->NewRow = 0;
+        }
+    }
+
+    // The stored rows and comment rows of the order, in key order.
+    std::vector<std::string> Stored() {
+        std::vector<std::string> rows;
+        TDB1AMyynrivi products(&company_.LegacyModule(), true);
+        products.SetRangeInt(order_.PhaseRecord.Lista);
+        for (products.KVLTable->First(); !products.KVLTable->Eof(); products.KVLTable->Next())
+            rows.push_back(std::to_string(products.GetInt("Rivi")) + " " + products.GetString("Tuotenumero") +
+                           " x " + vcl::FloatToStr(products.GetFloat("Maara")));
+        TDB1AMyynkomm comments(&company_.LegacyModule(), true);
+        comments.SetRangeInt(order_.PhaseRecord.Lista);
+        for (comments.KVLTable->First(); !comments.KVLTable->Eof(); comments.KVLTable->Next())
+            rows.push_back(std::to_string(comments.GetInt("Rivi")) + " # " + comments.GetString("Teksti"));
+        return rows;
+    }
+
+    std::vector<LogRow> Log() {
+        std::vector<LogRow> rows;
+        TDB3Myyntirivilog log(&company_.Database(), 1);
+        DO3Myynrivilog record;
+        for (log.KVLTable->First(); !log.KVLTable->Eof(); log.KVLTable->Next()) {
+            log.RecordToObject(&record);
+            rows.push_back({record.RecordId, record.AKTIVITEETTI, record.AIKALEIMA, record.MAARATILAT,
+                            record.MAARATOIM});
+        }
+        return rows;
+    }
+
+    int Definitions() { return company_.Value("SELECT COUNT(*) FROM MYYNTIRIVIDEF"); }
+
+    testsupport::NewCompany company_;
+    VatRate savedRate_;
+    std::unique_ptr<TDB1ATuotteet> products_;
+    BC1Myyntila order_;
+};
+
+TEST_F(SalesSave, ANewOrderSavedIntoInvoicing) {
+    FillOrder({1, 2, 3, 4});
+    ASSERT_EQ(SaveNew(40), 0);
+    EXPECT_TRUE(company_.MessageTexts().empty());
+    EXPECT_NE(order_.PhaseRecord.Lista, 0);
+    EXPECT_EQ(Stored(), (std::vector<std::string>{"1 P1 x 1", "2 P2 x 2", "4 P3 x 3", "5 P4 x 4",
+                                                  "3 # Toimitus ovelle"}));
+    EXPECT_EQ(Definitions(), 4);
+
+    // Each product row: "ordered" then "delivered", 1 ms or more apart.
+    const std::vector<LogRow> log = Log();
+    ASSERT_EQ(log.size(), 8u);
+    std::map<int32_t, std::vector<LogRow>> byRow;
+    for (const LogRow& row : log) byRow[row.id].push_back(row);
+    ASSERT_EQ(byRow.size(), 4u);
+    for (const auto& [id, events] : byRow) {
+        EXPECT_NE(id, 0);
+        ASSERT_EQ(events.size(), 2u);
+        EXPECT_EQ(events[0].activity, 10);
+        EXPECT_EQ(events[1].activity, 40);
+        EXPECT_GT(events[1].stamp, events[0].stamp);
+        EXPECT_EQ(events[0].ordered, events[1].delivered);
+    }
+
+    // Phase 40 without "taken from stock": the rows are reserved, costs refreshed.
+    for (int id = 1; id <= 4; ++id) EXPECT_EQ(BalanceOf(id), (Balance{100, double(id)})) << id;
+    EXPECT_EQ(order_.Row(0)->Ostohinta, 5);
+
+    // Saved again unchanged: the same rows, no log row.
+    AsLoaded();
+    ASSERT_EQ(order_.SaveRows(40, 40, &company_.LegacyModule()), 0);
+    EXPECT_EQ(Stored().size(), 5u);
+    EXPECT_EQ(Log().size(), 8u);
+    EXPECT_EQ(Definitions(), 4);
+
+    // A changed quantity logs that row only.
+    order_.Row(0)->Maara = 7;
+    ASSERT_EQ(order_.SaveRows(40, 40, &company_.LegacyModule()), 0);
+    EXPECT_EQ(Log().size(), 9u);
+    EXPECT_EQ(Stored()[0], "1 P1 x 7");
+}
+
+TEST_F(SalesSave, ALoadedOrderHasItsRowsInOrderAndSavesUnchangedWithoutLog) {
+    FillOrder({1, 2, 3, 4});
+    order_.Toimkulut = 12.4;
+    ASSERT_EQ(SaveNew(10), 0);
+    order_.CalcTotals(10);
+    ASSERT_EQ(CDAO1Myyntila::SaveHeader(order_.PhaseRecord.Lista, &order_), 0);
+    const size_t logged = Log().size();
+
+    BC1Myyntila loaded;
+    ASSERT_EQ(CDAO1Myyntila::LoadOrder(&loaded, &order_.PhaseRecord, products_.get(), false), 0);
+    ASSERT_EQ(loaded.Rows.Count(), 5);
+    std::vector<std::string> texts;
+    for (int i = 0; i < loaded.Rows.Count(); ++i)
+        texts.push_back(loaded.Row(i)->IsComment() ? "#" + loaded.Row(i)->CommentText
+                                                   : loaded.Row(i)->Tuotenumero);
+    EXPECT_EQ(texts, (std::vector<std::string>{"P1", "P2", "#Toimitus ovelle", "P3", "P4"}));
+    EXPECT_EQ(loaded.Row(4)->StoredQuantity, 4);
+    EXPECT_EQ(loaded.Row(4)->Product->TuoteID, 4);
+    // The breakdown of the stored totals: the rows and the delivery costs at the header rate.
+    EXPECT_NEAR(loaded.VatTotal(), order_.Alvosuus, 0.005);
+    EXPECT_TRUE(company_.MessageTexts().empty());
+
+    ASSERT_EQ(loaded.SaveRows(10, 10, &company_.LegacyModule()), 0);
+    EXPECT_EQ(Log().size(), logged);
+    EXPECT_EQ(Stored().size(), 5u);
+}
+
+TEST_F(SalesSave, RemovedRowsAreLoggedAsCancelled) {
+    FillOrder({1, 2, 3, 4});
+    ASSERT_EQ(SaveNew(10), 0);
+    EXPECT_EQ(Log().size(), 4u);
+    AsLoaded();
+    // The last row is removed in the editor.
+    auto* removed = new BC1Myynrivi(order_.Row(4));
+    order_.Rows.Delete(4);
+    order_.RemovedRows.Add(removed);
+    ASSERT_EQ(order_.SaveRows(10, 10, &company_.LegacyModule()), 0);
+    EXPECT_EQ(Stored().size(), 4u);
+    const std::vector<LogRow> log = Log();
+    ASSERT_EQ(log.size(), 5u);
+    int cancelled = 0;
+    for (const LogRow& row : log)
+        if (row.activity == 999) {
+            ++cancelled;
+            EXPECT_EQ(row.id, removed->MyynriviID);
+        }
+    EXPECT_EQ(cancelled, 1);
+}
+
+TEST_F(SalesSave, StockAcrossPhasesMatchesAHandComputation) {
+    FillOrder({1, 2, -3, 4});
+    ASSERT_EQ(SaveNew(10), 0);
+    // Phase 10 reserves the rows of a quantity of zero or more.
+    const std::map<int, Balance> reserved = {{1, {100, 1}}, {2, {100, 2}}, {3, {100, 0}}, {4, {100, 4}}};
+    for (auto [id, balance] : reserved) EXPECT_EQ(BalanceOf(id), balance) << id;
+
+    // Reversed and booked into periodic invoicing: taken from stock, the
+    // returned row back into stock.
+    ASSERT_EQ(order_.ReverseStock(10, &company_.LegacyModule(), products_.get()), 0);
+    for (int id = 1; id <= 4; ++id) EXPECT_EQ(BalanceOf(id), (Balance{100, 0})) << id;
+    AsLoaded();
+    ASSERT_EQ(order_.BookStockAndSaveRows(10, 50, products_.get(), &company_.LegacyModule()), 0);
+    const std::map<int, Balance> taken = {{1, {99, 0}}, {2, {98, 0}}, {3, {103, 0}}, {4, {96, 0}}};
+    for (auto [id, balance] : taken) EXPECT_EQ(BalanceOf(id), balance) << id;
+
+    // With rows of a negative quantity stock-neutral, the returned row is left alone.
+    ASSERT_EQ(order_.ReverseStock(50, &company_.LegacyModule(), products_.get()), 0);
+    for (int id = 1; id <= 4; ++id) EXPECT_EQ(BalanceOf(id), (Balance{100, 0})) << id;
+    order_.PhaseRecord.Toiminta |= 0x40;
+    ASSERT_EQ(order_.BookStockAndSaveRows(50, 50, products_.get(), &company_.LegacyModule()), 0);
+    EXPECT_EQ(BalanceOf(3), (Balance{100, 0}));
+    EXPECT_EQ(BalanceOf(4), (Balance{96, 0}));
+    EXPECT_TRUE(company_.MessageTexts().empty());
+}
+
+TEST_F(SalesSave, AProductLockedElsewhereAsksAgainAndNoLeavesIt) {
+    FillOrder({1, 2, 3, 4});
+    TKVL1Database other;
+    TDB1ATuotteet elsewhere(&other, true);
+    ASSERT_TRUE(elsewhere.FindKey(2));
+    elsewhere.KVLTable->Edit();
+    // Each try shows the lock message of the stock logic, then the warning.
+    for (ui::Button answer : {ui::Button::Ok, ui::Button::Yes, ui::Button::Ok, ui::Button::No})
+        company_.Messages().Answer(answer);
+    ASSERT_EQ(SaveNew(10), 0);
+    elsewhere.KVLTable->Cancel();
+
+    int asked = 0;
+    for (const std::string& text : company_.MessageTexts())
+        if (text == "P2 Tuote 2" + std::string(kRetryText)) ++asked;
+    EXPECT_EQ(asked, 2) << "asked, Yes, asked again, No";
+    EXPECT_EQ(BalanceOf(2), (Balance{100, 0}));
+    for (int id : {1, 3, 4}) EXPECT_EQ(BalanceOf(id), (Balance{100, double(id)})) << id;
+    EXPECT_EQ(Stored().size(), 5u) << "the rows are saved all the same";
+}
+
+// Each write of a save fails in turn: the stored rows stay as they were and
+// one message says so; the save that does not fail stores the new rows.
+TEST_F(SalesSave, AFailureAtAnyWriteLeavesTheStoredRowsAsBefore) {
+    FillOrder({1, 2, 3, 4});
+    ASSERT_EQ(SaveNew(10), 0);
+    AsLoaded();
+    const std::vector<std::string> before = Stored();
+    const size_t logBefore = Log().size();
+    order_.Row(1)->Maara = 9;
+    order_.Rows.Add(new BC1Myynrivi(order_.Row(0)));
+    order_.Row(5)->MyynriviID = 0;
+    order_.Row(5)->Maara = 11;
+    // 5 deletes and 6 appends.
+    const int writes = 11;
+    for (int failAt = 1; failAt <= writes; ++failAt) {
+        SCOPED_TRACE("write " + std::to_string(failAt));
+        company_.Messages().Reset();
+        int count = 0;
+        auto fail = [&](vcl::TDataSet*) {
+            if (++count == failAt) throw vcl::Exception("injected");
+        };
+        order_.RowTablesOpened = [&](vcl::TDataSet* rows, vcl::TDataSet* comments) {
+            for (vcl::TDataSet* set : {rows, comments}) {
+                set->BeforePost = fail;
+                set->BeforeDelete = fail;
+            }
+        };
+        EXPECT_NE(order_.SaveRows(10, 10, &company_.LegacyModule()), 0);
+        EXPECT_EQ(Stored(), before);
+        EXPECT_EQ(Log().size(), logBefore);
+        EXPECT_EQ(company_.MessageTexts(), std::vector<std::string>{kRowsNotSavedText});
+    }
+    order_.RowTablesOpened = nullptr;
+    company_.Messages().Reset();
+    ASSERT_EQ(order_.SaveRows(10, 10, &company_.LegacyModule()), 0);
+    EXPECT_EQ(Stored(), (std::vector<std::string>{"1 P1 x 1", "2 P2 x 9", "4 P3 x 3", "5 P4 x 4", "6 P1 x 11",
+                                                  "3 # Toimitus ovelle"}));
+    EXPECT_TRUE(company_.MessageTexts().empty());
+}
+
+TEST_F(SalesSave, ARowLockedByASecondSessionLeavesTheStoredRowsAsBefore) {
+    FillOrder({1, 2, 3, 4});
+    ASSERT_EQ(SaveNew(10), 0);
+    AsLoaded();
+    const std::vector<std::string> before = Stored();
+    TKVL1Database other;
+    TDB1AMyynrivi elsewhere(&other, true);
+    ASSERT_TRUE(elsewhere.Locate("Lista", order_.PhaseRecord.Lista));
+    elsewhere.KVLTable->Next();
+    elsewhere.KVLTable->Edit();
+    order_.Row(0)->Maara = 5;
+    company_.Messages().Reset();
+    EXPECT_NE(order_.SaveRows(10, 10, &company_.LegacyModule()), 0);
+    elsewhere.KVLTable->Cancel();
+    EXPECT_EQ(Stored(), before);
+    EXPECT_EQ(company_.MessageTexts().size(), 1u);
+    ASSERT_EQ(order_.SaveRows(10, 10, &company_.LegacyModule()), 0);
+    EXPECT_EQ(Stored()[0], "1 P1 x 5");
+}
+
+}  // namespace
