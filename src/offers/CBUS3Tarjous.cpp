@@ -1,12 +1,17 @@
 #include "offers/CBUS3Tarjous.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <exception>
 #include <string>
 
 #include "app/CKVL3Oblist.h"
+#include "app/Ckvl3lib.h"
 #include "app/Ckvl3virhe.h"
+#include "app/Ckvl4struc.h"
 #include "data/CDAO3Asiakas.h"
 #include "data/CDAO3Numesarj.h"
 #include "data/CDAO3Sidoshenk.h"
@@ -20,6 +25,9 @@
 #include "data/TKVL3Table.h"
 #include "data/WaitKeepingWindows.h"
 #include "dbengine/components/TQDBTable.h"
+#include "paradox/TDB1AAsiahint.h"
+#include "paradox/TDB1ATuoteryhma.h"
+#include "paradox/TDB1ATuotteet.h"
 #include "platform/vcl/SysUtils.h"
 
 namespace {
@@ -75,9 +83,44 @@ void CustomerFromNames(DO3Asiakas& customer, const DO3Sidosnimi& version) {
     customer.Osoite->MAA = version.Osoite->MAA;
 }
 
-bool IsEuro(std::string code) {
-    for (char& c : code) c = char(std::toupper(static_cast<unsigned char>(c)));
-    return code == "EUR";
+std::string Upper(std::string text) {
+    for (char& c : text) c = char(std::toupper(static_cast<unsigned char>(c)));
+    return text;
+}
+
+bool IsEuro(const std::string& code) {
+    return Upper(code) == "EUR";
+}
+
+// The price of a price code: "+" a margin in percent on the cost, "-" a
+// discount in percent off the list price, "%" nothing, any other code the
+// value itself as a price of the row's kind (with or without VAT).
+double CalculatedPrice(double value, const std::string& code, bool includesVat, double vatPercent,
+                       double listPrice, double cost, double multiplier) {
+    const char kind = code.empty() ? ' ' : code[0];
+    double price = value;
+    if (kind == '+') {
+        const double net = value >= 100 ? 0 : cost / (1 - value / 100);
+        price = includesVat ? net * (100 + vatPercent) / 100 : net;
+    } else if (kind == '-') {
+        price = listPrice * (1 - value / 100);
+    } else if (kind == '%') {
+        price = 0;
+    }
+    return price * multiplier;
+}
+
+std::string ShortestText(double value) {
+    char text[32];
+    for (int precision = 1; precision <= 17; ++precision) {
+        std::snprintf(text, sizeof text, "%.*g", precision, value);
+        if (std::strtod(text, nullptr) == value) break;
+    }
+    return text;
+}
+
+bool IsBlank(const std::string& text) {
+    return text.find_first_not_of(' ') == std::string::npos;
 }
 
 template <class T>
@@ -442,4 +485,83 @@ void CBUS3Tarjous::SetRowAlvkoodi(std::unique_ptr<DO3Alvkoodi> record) {
     DO3Tilausrivi* row = Offer()->CurrentRow();
     if (!row || !record) return;
     row->Alvkoodi = std::move(record);
+}
+
+void CBUS3Tarjous::SetRowProduct(const COB1Tuotteet& product, int priceLevel) {
+    ProductChanged = true;
+    DO3Tarjous* offer = Offer();
+    DO3Tilausrivi* current = offer->CurrentRow();
+    auto* row = dynamic_cast<DO3Myyntirivi*>(current);
+    if (!row) return;
+    std::unique_ptr<COB1Tuoteryhma> group(CDAO1Tuoteryhma::FindGroup(product.Ryhmaindex));
+    if (!group) return;
+    row->SetRyhmaTunnus(group->Ryhma);
+
+    const int16_t vatNumber = offer->MYYNTYYPPI != 0 ? int16_t(3) : group->Alvkoodi;
+    if (vatNumber != DO3Alvkoodi::Ensure(offer->DefaultRowVat)->ALVTUNNUS) {
+        std::unique_ptr<DO3Alvkoodi> vat = CF4DBReadUnq::ReadAlvkoodi(vatNumber, 1);
+        SetRowAlvkoodi(vat ? std::move(vat) : CreateRecord<DO3Alvkoodi>());
+    }
+    row->TUOTETUNNUS = product.Tuotenumero;
+    row->TUOTENIMI = product.Tuotenimi;
+    row->YKSIKKO = product.Yksikko;
+    row->Lajittelu = product.Tuoteindex;
+    row->Viivakoodi = product.Viivakoodi;
+    row->KATEHINTA =
+        IsZeroAtDecimals(product.Keskihinta, PurchasePriceDecimals) ? product.Ostohinta : product.Keskihinta;
+    if (DO3Tilaustuote::IdOf(row->Tuote.get()) == product.TuoteID) ProductChanged = false;
+    DO3Tilaustuote::Ensure(row->Tuote)->AssignFromProduct(product);
+
+    const DO3Alvkoodi& vat = *DO3Alvkoodi::Ensure(row->Alvkoodi);
+    const bool includesVat = !IsZeroAtDecimals(vat.ALVSISPROS, 2);
+    const DO3Asiakas& customer = *DO3Asiakas::Ensure(offer->Asiakas);
+    const DO3Valuutta& currency = *DO3Valuutta::Ensure(offer->Valuutta, 1);
+    const double rate = currency.LASKUKURSSI;
+    int level = priceLevel == 99 ? customer.HINTARYHMA : priceLevel;
+    level = std::clamp(level, 0, 5);
+    auto calculate = [&](int at) {
+        return CalculatedPrice(product.Hinta[at], product.Koodi[at], includesVat, vat.ALVPROS,
+                               product.Hinta[0], row->KATEHINTA, rate);
+    };
+
+    std::unique_ptr<COB1Asiahint> agreed;
+    if (customer.Asiakashinnat) agreed.reset(CDAO1Asiahint::FindPrice(customer.RecordId, product.TuoteID));
+    if (agreed) {
+        row->HINTA =
+            Upper(agreed->Valkoodi) == Upper(currency.VALUUTTATUNNUS) ? agreed->Hinta : rate * agreed->Hinta;
+        if (!IsZeroAtDecimals(agreed->Alennus, 2))
+            row->ALENNUS = ShortestText(agreed->Alennus);
+        else if (!IsBlank(customer.RIVIALENNUS))
+            row->ALENNUS = customer.RIVIALENNUS;
+        if (AutoNotifyContractPrice) ShowInfo(1, "Asiakkaan sopimushinta.");
+    } else {
+        const std::string& code = product.Koodi[level];
+        if (HideDiscount || code.rfind("+", 0) == 0) {
+            row->HINTA = calculate(level);
+        } else if (code.rfind("-", 0) == 0) {
+            row->HINTA = calculate(0);
+            char percent[32];
+            std::snprintf(percent, sizeof percent, "%5.2lf", product.Hinta[level]);
+            row->ALENNUS = IsBlank(customer.RIVIALENNUS) ? std::string(percent) : customer.RIVIALENNUS;
+        } else {
+            if (!IsBlank(customer.RIVIALENNUS)) row->ALENNUS = customer.RIVIALENNUS;
+            row->HINTA = calculate(level);
+        }
+    }
+
+    if (product.Kiermaksutunnus != 0) {
+        std::unique_ptr<DO3Kiermaksu> fee = CF4DBReadUnq::ReadKiermaksu(product.Kiermaksutunnus, 1);
+        if (fee) {
+            double amount = fee->KIERMAKSU;
+            if (!IsEuro(currency.VALUUTTATUNNUS)) amount *= rate;
+            if (offer->MYYNTYYPPI == 0 && RecyclingFeeInSalesPrice) {
+                row->KIERMAKSU = fee->KIERMAKSU;
+                if (includesVat) amount += amount * vat.ALVPROS * 0.01;
+                row->HINTA += amount;
+            } else if (offer->MYYNTYYPPI != 0 && !RecyclingFeeInSalesPrice) {
+                row->HINTA -= amount;
+            }
+        }
+    }
+    row->CalcRow();
 }

@@ -75,6 +75,9 @@ class CBUS3Tarjous : public CKVL3Business {
     void SetSidoshenk(std::unique_ptr<DO3Sidoshenk> record);
     void SetValuutta(std::unique_ptr<DO3Valuutta> record);
     void SetRowAlvkoodi(std::unique_ptr<DO3Alvkoodi> record);
+    // Fills and prices the current row from the product at the price level
+    // (99: the customer's price group); a product without its group changes nothing.
+    void SetRowProduct(const COB1Tuotteet& product, int priceLevel);
 
     DO3Tarjous* Offer();
 
