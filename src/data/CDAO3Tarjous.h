@@ -11,6 +11,8 @@
 class CDAO3Tarjous : public CKVL3Dao {
   public:
     using CKVL3Dao::CKVL3Dao;
+    // On a module the caller keeps: the DAO leaves it alive.
+    CDAO3Tarjous(TKVL3Table* table, bool ownsTable) : CKVL3Dao(table) { ownsTable_ = ownsTable; }
 
     std::unique_ptr<TKVL3Table> CreateTable(TKVL3Database* database) override;
 

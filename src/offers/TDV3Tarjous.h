@@ -1,0 +1,45 @@
+// View module of TARJOUS for the offer lists: the customer, contact and
+// handler looked up, the customer name to show (the offer's own name version
+// for a customer outside the register), and the current offer's rows as a
+// detail table.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "data/TDB3Henkkunta.h"
+#include "data/TDB3Sidosdet.h"
+#include "data/TDB3Sidoshenk.h"
+#include "data/TDB3Sidosnimi.h"
+#include "data/TDB3Tarjous.h"
+#include "data/TDB3Tarjousrivi.h"
+
+inline constexpr int kTarjousSearchCustomer = 4;
+
+class TDV3Tarjous : public TDB3Tarjous {
+  public:
+    // Opens the table, its lookups and rows when openFlag is 1.
+    TDV3Tarjous(TKVL3Database* database, uint8_t openFlag);
+    ~TDV3Tarjous() override;
+
+    void OpenIfClosed() override;
+    // The shown customer name, upper-cased, whatever field is asked.
+    std::string FieldText(const std::string& fieldName) override;
+    // Kind 4: the next offer from the current one whose customer name holds
+    // the text; other kinds find nothing.
+    bool Find(int kind, const std::string& text);
+
+    std::unique_ptr<TDB3Sidosdet> DB3SidosdetTarj;
+    std::unique_ptr<TDB3Sidoshenk> DB3SidoshenkTarj;
+    std::unique_ptr<TDB3Sidosnimi> DB3SidosnimiTarj;
+    std::unique_ptr<TDB3Henkkunta> DB3HenkkuntaTarj;
+    // The rows of the current offer once the list sets their master source.
+    std::unique_ptr<TDB3Tarjousrivi> DB3TarjousriviTarj;
+
+  private:
+    void AddViewFields();
+};
+
+// "0." and that many zeros; "#" for none.
+std::string PriceDisplayFormat(int decimals);

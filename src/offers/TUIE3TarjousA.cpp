@@ -1,0 +1,514 @@
+#include "offers/TUIE3TarjousA.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QTableWidget>
+#include <QVBoxLayout>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+#include "app/Ckvl3lib.h"
+#include "app/Ckvl4struc.h"
+#include "data/DO3Myyntirivi.h"
+#include "data/TDB3Tarjous.h"
+#include "data/TKVL3Database.h"
+#include "forms/FormWindowState.h"
+#include "offers/CBUS3Tarjous.h"
+#include "offers/TUIP3Tarjousdialogs.h"
+
+namespace {
+
+constexpr int kHelpContext = 6170;
+
+std::string Formatted(const char* format, double value) {
+    char text[64];
+    std::snprintf(text, sizeof text, format, value);
+    return text;
+}
+
+// Widths count characters, not the bytes of UTF-8.
+size_t Characters(const std::string& text) {
+    size_t count = 0;
+    for (unsigned char c : text)
+        if ((c & 0xC0) != 0x80) ++count;
+    return count;
+}
+
+std::string Padded(std::string text, size_t width) {
+    const size_t length = Characters(text);
+    if (length < width) text.append(width - length, ' ');
+    return text;
+}
+
+// Ten blanks for an amount that shows as zero at these decimals.
+std::string Amount(double value, int decimals) {
+    const std::string format = "%10." + std::to_string(decimals) + "lf";
+    const std::string text = Formatted(format.c_str(), value);
+    return std::strtod(text.c_str(), nullptr) == 0 ? std::string(10, ' ') : text;
+}
+
+// A labelled entry field in the next row of a two-column grid.
+ui::TEntryField* AddEntry(QGridLayout* grid, QWidget* parent, const ui::TEntryController* controller,
+                          const std::string& caption, ui::TEntryDataType type, const std::string& mask = "",
+                          int maxLength = 0, int column = 0) {
+    int row = 0;
+    while (grid->itemAtPosition(row, column * 3 + 1)) ++row;
+    grid->addWidget(new ui::TLabel(parent, caption), row, column * 3);
+    auto* field = new ui::TEntryField(parent, type, controller);
+    if (!mask.empty()) field->SetPictureMask(mask);
+    if (maxLength > 0) field->SetMaxLength(maxLength);
+    grid->addWidget(field, row, column * 3 + 1);
+    return field;
+}
+
+ui::TLabel* AddView(QGridLayout* grid, QWidget* parent, ui::TEntryField* beside) {
+    int row = 0, column = 0, rowSpan = 0, columnSpan = 0;
+    grid->getItemPosition(grid->indexOf(beside), &row, &column, &rowSpan, &columnSpan);
+    auto* label = new ui::TLabel(parent, "");
+    grid->addWidget(label, row, column + 1);
+    return label;
+}
+
+}  // namespace
+
+std::string OfferRowHeading(int numberLength) {
+    std::string heading = Padded("Ryhmä Tuotenumero", size_t(numberLength + 7));
+    heading = Padded(heading + "Tuotenimi", 57);
+    return heading + "    Määrä           Hinta  Alen";
+}
+
+std::string OfferRowText(const DO3Tilausrivi& row, int numberLength, int nameLength, int priceDecimals) {
+    if (row.Kommentti) return " " + row.TEKSTI;
+    const std::string group = row.Tuoteryhma ? row.Tuoteryhma->RyhmaTunnus : "";
+    std::string text = " " + Padded(group, 4) + " " + Padded(row.TUOTETUNNUS, size_t(numberLength)) + " " +
+                       Padded(row.TUOTENIMI, size_t(nameLength)) + " ";
+    text += Amount(row.MAARA, 2) + " " + Padded(row.YKSIKKO, 4) + " " + Amount(row.HINTA, priceDecimals);
+    return text + " " + Padded(row.ALENNUS, 5);
+}
+
+TUIE3TarjousA::TUIE3TarjousA(ui::TForm* owner, CBUS3Tarjous* business, uint8_t notifyOwner, int32_t mode,
+                             const std::string& caption)
+    : TKVL3Tilaus(owner, notifyOwner, mode, caption), MainMenu(this), business_(business) {
+    if (!business_) {
+        table_ = std::make_unique<TDB3Tarjous>(SessionDatabase(), 1);
+        business_ = new CBUS3Tarjous(table_.get());
+        ownsBusiness_ = true;
+    }
+    offer_ = business_->Offer();
+    resize(760, 560);
+
+    // Header page.
+    TabTarjous = TabSivu1;
+    PageControl->setTabText(0, "T&arjoussivu");
+    auto* header = new QGridLayout(TabTarjous);
+    const auto S = ui::TEntryDataType::String;
+    const auto N = ui::TEntryDataType::Numeric;
+    const auto D = ui::TEntryDataType::Date;
+    EditKasittelija = AddEntry(header, TabTarjous, &ControllerEdit, "Käsittelijä", S, "", 8);
+    ViewKasittelija = AddView(header, TabTarjous, EditKasittelija);
+    EditAsiakasno = AddEntry(header, TabTarjous, &ControllerEdit, "Asiakasn:o", S, "", 30);
+    ViewAsiakaspuh = AddView(header, TabTarjous, EditAsiakasno);
+    EditAsiakas = AddEntry(header, TabTarjous, &ControllerEdit, "Asiakas", S, "", 30);
+    EditOsasto = AddEntry(header, TabTarjous, &ControllerEdit, "Osasto", S, "", 30);
+    EditLahiosoite = AddEntry(header, TabTarjous, &ControllerEdit, "Lähiosoite", S, "", 30);
+    EditPostiosoite = AddEntry(header, TabTarjous, &ControllerEdit, "Postiosoite", S, "", 30);
+    EditHenkilo = AddEntry(header, TabTarjous, &ControllerEdit, "Henkilö", S, "", 30);
+    EditPuhelin = AddEntry(header, TabTarjous, &ControllerEdit, "Puhelin", S, "", 20);
+    EditMatkapuhelin = AddEntry(header, TabTarjous, &ControllerEdit, "Matkapuhelin", S, "", 20);
+    EditSahkoposti = AddEntry(header, TabTarjous, &ControllerEdit, "Sähköposti", S, "", 80);
+    EditValuutta = AddEntry(header, TabTarjous, &ControllerEdit, "Valuutta", S, "", 3);
+    ViewValuutta = AddView(header, TabTarjous, EditValuutta);
+    EditTarjouspv = AddEntry(header, TabTarjous, &ControllerEdit, "Tarjouspäivä", D, "", 0, 1);
+    EditToimvko = AddEntry(header, TabTarjous, &ControllerEdit, "Toimitusvko", S, "", 4, 1);
+    EditToimpv = AddEntry(header, TabTarjous, &ControllerEdit, "Toimituspäivä", D, "", 0, 1);
+    EditToimehto = AddEntry(header, TabTarjous, &ControllerEdit, "Toimitusehto", S, "", 3, 1);
+    ViewToimehto = AddView(header, TabTarjous, EditToimehto);
+    EditToimtapa = AddEntry(header, TabTarjous, &ControllerEdit, "Toimitustapa", S, "", 3, 1);
+    ViewToimtapa = AddView(header, TabTarjous, EditToimtapa);
+    EditMaksehto = AddEntry(header, TabTarjous, &ControllerEdit, "Maksuehto", S, "", 3, 1);
+    ViewMaksehto = AddView(header, TabTarjous, EditMaksehto);
+    NumAlvpros = AddEntry(header, TabTarjous, &ControllerEdit, "Alvpros", N, "##.#", 0, 1);
+    EditTarjousno = AddEntry(header, TabTarjous, &ControllerEdit, "Tarjousnumero", S, "", 12, 1);
+    EditSeurantapv = AddEntry(header, TabTarjous, &ControllerEdit, "Seurantapäivä", D, "", 0, 1);
+    NumTarjousyhtM =
+        AddEntry(header, TabTarjous, &ControllerEdit, "Tarjous yhteensä", N, "#########.##", 0, 1);
+    EditKuljvak = AddEntry(header, TabTarjous, &ControllerEdit, "Kuljetusvak. K/E", S, "", 1, 1);
+    NumToimkulu = AddEntry(header, TabTarjous, &ControllerEdit, "Toimituskulut", N, "#######.##", 0, 1);
+    NumAlvpros->setEnabled(false);
+    NumTarjousyhtM->setEnabled(false);
+
+    // Rows page.
+    TabTuote = PageControl->AddPage("T&uotesivu");
+    auto* rowsLayout = new QVBoxLayout(TabTuote);
+    auto* entry = new QGridLayout();
+    rowsLayout->addLayout(entry);
+    LblTuote = new ui::TLabel(TabTuote, "Tuote");
+    entry->addWidget(LblTuote, 0, 0);
+    EditRyhma = new ui::TEntryField(TabTuote, S, &ControllerEdit);
+    EditRyhma->SetMaxLength(4);
+    EditTuotetunnus = new ui::TEntryField(TabTuote, S, &ControllerEdit);
+    EditTuotenimi = new ui::TEntryField(TabTuote, S, &ControllerEdit);
+    EditKommentti = new ui::TEntryField(TabTuote, S, &ControllerEdit);
+    EditKommentti->SetMaxLength(79);
+    EditKommentti->hide();
+    EditTuotetunnus->SetMaxLength(ProductNumberLength);
+    EditTuotenimi->SetMaxLength(ProductNameLength);
+    entry->addWidget(EditRyhma, 0, 1);
+    entry->addWidget(EditTuotetunnus, 0, 2);
+    entry->addWidget(EditTuotenimi, 0, 3);
+    entry->addWidget(EditKommentti, 0, 1, 1, 3);
+    auto* amounts = new QGridLayout();
+    rowsLayout->addLayout(amounts);
+    const std::string priceMask = SalesPriceDecimals == 2
+                                      ? "##########.##"
+                                      : "#########." + std::string(size_t(SalesPriceDecimals), '#');
+    NumMaara = AddEntry(amounts, TabTuote, &ControllerEdit, "Määrä", N, "##########.##");
+    EditYksikko = AddEntry(amounts, TabTuote, &ControllerEdit, "Yksikkö", S, "", 4);
+    NumHinta = AddEntry(amounts, TabTuote, &ControllerEdit, "Tarjoushinta ei alv", N, priceMask);
+    LblHinta = static_cast<ui::TLabel*>(amounts->itemAtPosition(2, 0)->widget());
+    EditAlennus = AddEntry(amounts, TabTuote, &ControllerEdit, "Alennus %", S, "", 5);
+    EditAlennus->setAlignment(Qt::AlignRight);
+    EditAlennus->TrimBlanks = true;
+    NumAlvkoodi = AddEntry(amounts, TabTuote, &ControllerEdit, "Rivin alv %", N, "#");
+    NumAlvprosrivi = AddEntry(amounts, TabTuote, &ControllerEdit, "Hin. sis alv %", N, "##.#", 0, 1);
+    NumNettohinta = AddEntry(amounts, TabTuote, &ControllerEdit, "Nettohinta ei alv", N, priceMask, 0, 1);
+    NumRiviyhteialv =
+        AddEntry(amounts, TabTuote, &ControllerEdit, "Rivi yhteensä ei alv", N, "##########.##", 0, 1);
+    NumAlvyht = AddEntry(amounts, TabTuote, &ControllerEdit, "Alv yhteensä", N, "##########.##", 0, 1);
+    NumRiviyht = AddEntry(amounts, TabTuote, &ControllerEdit, "Rivi yhteensä", N, "##########.##", 0, 1);
+    NumTarjousyhtT =
+        AddEntry(amounts, TabTuote, &ControllerEdit, "Tarjous yhteensä", N, "##########.##", 0, 1);
+    ui::TEntryField* amountFields[] = {NumMaara,        NumHinta,  NumNettohinta,
+                                       NumRiviyhteialv, NumAlvyht, NumRiviyht};
+    for (int i = 0; i < 6; ++i) {
+        EditVal[i] = new ui::TEntryField(TabTuote, S, &ControllerEdit);
+        EditVal[i]->SetMaxLength(3);
+        EditVal[i]->setEnabled(false);
+        int r = 0, c = 0, rs = 0, cs = 0;
+        amounts->getItemPosition(amounts->indexOf(amountFields[i]), &r, &c, &rs, &cs);
+        amounts->addWidget(EditVal[i], r, c + 1);
+    }
+    for (ui::TEntryField* field :
+         {NumAlvprosrivi, NumNettohinta, NumRiviyhteialv, NumAlvyht, NumRiviyht, NumTarjousyhtT})
+        field->setEnabled(false);
+    auto* buttons = new QHBoxLayout();
+    BtnF3 = new ui::TButton(TabTuote, "Seuraava");
+    BtnF4 = new ui::TButton(TabTuote, "Edellinen");
+    buttons->addWidget(BtnF3);
+    buttons->addWidget(BtnF4);
+    buttons->addStretch(1);
+    rowsLayout->addLayout(buttons);
+    TableRivit = new QTableWidget(TabTuote);
+    TableRivit->setColumnCount(2);
+    TableRivit->setColumnWidth(0, 20);
+    TableRivit->setColumnWidth(1, 645);
+    TableRivit->horizontalHeader()->hide();
+    TableRivit->verticalHeader()->hide();
+    TableRivit->verticalHeader()->setDefaultSectionSize(17);
+    TableRivit->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    TableRivit->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    TableRivit->setSelectionMode(QAbstractItemView::NoSelection);
+    TableRivit->setFont(QFont("Monospace", 8));
+    rowsLayout->addWidget(TableRivit, 1);
+
+    // Texts and memo.
+    TabTekstit = PageControl->AddPage("T&ekstit");
+    auto* texts = new QVBoxLayout(TabTekstit);
+    texts->addWidget(new ui::TLabel(TabTekstit, "Alkuteksti"));
+    MemoAlkuteksti = new ui::TMemo(TabTekstit);
+    texts->addWidget(MemoAlkuteksti);
+    texts->addWidget(new ui::TLabel(TabTekstit, "Lopputeksti"));
+    MemoLopputeksti = new ui::TMemo(TabTekstit);
+    texts->addWidget(MemoLopputeksti);
+    TabMuistio = PageControl->AddPage("&Muistio");
+    auto* memo = new QVBoxLayout(TabMuistio);
+    memo->addWidget(new ui::TLabel(TabMuistio, "Muistio"));
+    MemoMuistio = new ui::TMemo(TabMuistio);
+    memo->addWidget(MemoMuistio);
+    for (ui::TMemo* m : {MemoAlkuteksti, MemoLopputeksti, MemoMuistio}) m->setReadOnly(true);
+
+    // Buttons below the pages: the page switch shares one place.
+    auto* bottom = static_cast<QBoxLayout*>(BtnOK->parentWidget()->layout()->itemAt(1)->layout());
+    BtnF2M = new ui::TButton(PanelForm, "Tuotesivu");
+    BtnF2T = new ui::TButton(PanelForm, "Ostosivu");
+    BtnF8 = new ui::TButton(PanelForm, "Tulosta");
+    bottom->insertWidget(0, BtnF2M);
+    bottom->insertWidget(1, BtnF2T);
+    bottom->insertWidget(2, BtnF8);
+    BtnOK->setEnabled(false);
+    BtnF8->setEnabled(false);
+    MenuTaltioi->SetVisible(false);
+    MenuTaltioi->SetEnabled(false);
+
+    // Menus.
+    MenuTiedosto = MainMenu.Add("&Tiedosto");
+    MenuMainF2 = MenuTiedosto->Add("S&iirry tuoteriville", QKeySequence(Qt::Key_F2));
+    MenuMainSulje = MenuTiedosto->Add("&Sulje");
+    MenuMuokkaa = MainMenu.Add("&Muokkaa");
+    MenuMainF3 = MenuMuokkaa->Add("&Seuraava tuoterivi");
+    MenuMainF4 = MenuMuokkaa->Add("&Edellinen tuoterivi");
+    MenuMEnsirivi = MenuMuokkaa->Add("E&nsimmäiselle tuoteriville", QKeySequence(Qt::CTRL | Qt::Key_PageUp));
+    MenuMViimrivi = MenuMuokkaa->Add("&Viimeiselle tuoteriville", QKeySequence(Qt::CTRL | Qt::Key_PageDown));
+    MenuLisatiedot = MainMenu.Add("&Lisätiedot");
+    MenuLToimaika = MenuLisatiedot->Add("To&imitusaika tuotteelle...", QKeySequence(Qt::CTRL | Qt::Key_A));
+    MenuLOstohinta = MenuLisatiedot->Add("&Ostohinta", QKeySequence(Qt::CTRL | Qt::Key_O));
+    MenuLisatiedot->AddSeparator();
+    MenuLSumma = MenuLisatiedot->Add("&Summatiedot...");
+    MenuLValtieto = MenuLisatiedot->Add("&Valuuttatiedot...");
+    MenuLProjekti = MenuLisatiedot->Add("P&rojekti...");
+    MenuF2 = PopupEdit.Add("S&iirry tuoteriville");
+    MenuF3 = PopupEdit.Add("&Seuraava tuoterivi", QKeySequence(Qt::Key_F3));
+    MenuF4 = PopupEdit.Add("&Edellinen tuoterivi", QKeySequence(Qt::Key_F4));
+    layout()->setMenuBar(MainMenu.Bar());
+
+    MenuMainF2->OnClick = [this](QObject*) { MenuF2Click(); };
+    MenuF2->OnClick = [this](QObject*) { MenuF2Click(); };
+    BtnF2M->OnClick = [this](QObject*) { MenuF2Click(); };
+    BtnF2T->OnClick = [this](QObject*) { MenuF2Click(); };
+    MenuMainSulje->OnClick = [this](QObject*) { Close(); };
+    for (ui::TMenuItem* item : {MenuMainF3, MenuF3}) item->OnClick = [this](QObject*) { MenuF3Click(); };
+    for (ui::TMenuItem* item : {MenuMainF4, MenuF4}) item->OnClick = [this](QObject*) { MenuF4Click(); };
+    BtnF3->OnClick = [this](QObject*) { MenuF3Click(); };
+    BtnF4->OnClick = [this](QObject*) { MenuF4Click(); };
+    MenuMEnsirivi->OnClick = [this](QObject*) {
+        if (PageControl->ActivePage() != TabTuote) return;
+        offer_->FirstRow();
+        ShowRow(true);
+    };
+    MenuMViimrivi->OnClick = [this](QObject*) {
+        if (PageControl->ActivePage() != TabTuote) return;
+        offer_->LastRow();
+        ShowRow(true);
+    };
+    MenuLSumma->OnClick = [this](QObject*) { MenuLSummaClick(); };
+    MenuLValtieto->OnClick = [this](QObject*) { MenuLValtietoClick(); };
+    QObject::connect(PageControl, &QTabWidget::currentChanged, this, [this](int) { PageControlChange(); });
+    QObject::connect(TableRivit, &QTableWidget::currentCellChanged, this, [this](int row, int, int, int) {
+        if (navigating_ || row < 1 || row - 1 == offer_->CurrentIndex) return;
+        navigating_ = true;
+        offer_->GotoRow(row);
+        ShowRow(true);
+        navigating_ = false;
+    });
+    BtnApua->OnClick = [](QObject*) { (void)kHelpContext; };
+    OnClose = [this](ui::TForm*, ui::TCloseAction&) {
+        FormClose();
+        business_->CancelEdit();
+        ui::PostMessage(Owner(), ui::kMsgChildClosed, kTarjousWindowNumber, 0);
+    };
+
+    // The menu keys also when the menu bar does not have them (the window not active).
+    OnKeyDown = [this](ui::TForm*, int& key, Qt::KeyboardModifiers modifiers) {
+        if (modifiers != Qt::NoModifier) return;
+        if (key == Qt::Key_F2)
+            MenuF2Click();
+        else if (key == Qt::Key_F3)
+            MenuF3Click();
+        else if (key == Qt::Key_F4)
+            MenuF4Click();
+        else
+            return;
+        key = 0;
+    };
+    KeepWindowState(*this, kTarjousWindowNumber);
+    Clear(true);
+    EnterAsTabFlag = ::EnterAsTab ? 1 : 0;
+}
+
+TUIE3TarjousA::~TUIE3TarjousA() {
+    if (ownsBusiness_) delete business_;
+}
+
+void TUIE3TarjousA::Clear(bool show) {
+    navigating_ = true;
+    rowsSeen_ = false;
+    offer_->Clear();
+    offer_->InsertRow();
+    ViewKasittelija->SetCaption("");
+    ViewAsiakaspuh->SetCaption("");
+    if (show) {
+        ShowHeader();
+        ShowRow(true);
+    }
+    PageControl->SetActivePage(TabTarjous);
+    PageControlChange();
+    EditKasittelija->setFocus();
+    SetCaption(CaptionText);
+    navigating_ = false;
+}
+
+int TUIE3TarjousA::Load() {
+    Clear(false);
+    const int result = business_->Load();
+    if (result != 0) return result;
+    offer_->CalcTotals(1);
+    CaptionText = Value == 0 || Value == kTarjousTilaKasitelty ? "Tarjous : "
+                  : Value == kTarjousTilaPohja                 ? "Tarjouspohja : "
+                                                               : "Muutetaan tarjousta : ";
+    SetCaption(CaptionText + DO3Sidosnimi::Ensure(offer_->Sidosnimi)->NIMI);
+    ShowHeader();
+    ShowRow(false);
+    rowsSeen_ = true;
+    return 0;
+}
+
+void TUIE3TarjousA::ShowHeader() {
+    DO3Tarjous& o = *offer_;
+    const DO3Henkkunta* handler = o.Kasittelija.get();
+    EditKasittelija->SetAsString(handler ? handler->TUNNUS : "");
+    ViewKasittelija->SetCaption(handler && handler->RecordId ? handler->SUKUNIMI + " " + handler->ETUNIMET
+                                                             : "");
+    const int32_t number = o.Asiakas ? o.Asiakas->ASIAKASNO : 0;
+    EditAsiakasno->SetAsString(number ? std::to_string(number) : "");
+    ViewAsiakaspuh->SetCaption(o.Asiakas ? o.Asiakas->PUHELIN : "");
+    const DO3Sidosnimi& version = *DO3Sidosnimi::Ensure(o.Sidosnimi);
+    EditAsiakas->SetAsString(version.NIMI);
+    EditOsasto->SetAsString(version.NIMI2);
+    EditLahiosoite->SetAsString(version.Osoite->LAHIOSOITE);
+    EditPostiosoite->SetAsString(version.Osoite->POSTIOSOITE);
+    const DO3Sidoshenk* contact = o.Yhteyshenkilo.get();
+    EditHenkilo->SetAsString(contact ? contact->NIMI : "");
+    EditPuhelin->SetAsString(contact ? contact->PUHELIN : "");
+    EditMatkapuhelin->SetAsString(contact ? contact->MATKAPUH : "");
+    EditSahkoposti->SetAsString(contact ? contact->EMAIL : "");
+    EditTarjouspv->SetAsDateTime(o.TARJOUSPAIVA);
+    char week[16];
+    std::snprintf(week, sizeof week, "%04li", long(o.TOIMPAIVA ? YearWeek(o.TOIMPAIVA) : 0));
+    EditToimvko->SetAsString(week);
+    EditToimpv->SetAsDateTime(o.TOIMPAIVA);
+    EditToimehto->SetAsString(o.Toimehto ? o.Toimehto->TOIMEHTOTUNNUS : "");
+    ViewToimehto->SetCaption(o.Toimehto ? o.Toimehto->TOIMEHTOTEXT : "");
+    EditToimtapa->SetAsString(o.Toimtapa ? o.Toimtapa->TOIMTAPATUNNUS : "");
+    ViewToimtapa->SetCaption(o.Toimtapa ? o.Toimtapa->TOIMTAPATEXT : "");
+    EditMaksehto->SetAsString(o.Maksehto ? o.Maksehto->MAKSEHTOTUNNUS : "");
+    ViewMaksehto->SetCaption(o.Maksehto ? o.Maksehto->MAKSEHTOTEXT : "");
+    NumAlvpros->SetAsFloat(o.ALVPROS);
+    EditTarjousno->SetAsString(o.TARJOUSNO);
+    EditSeurantapv->SetAsDateTime(o.TILAPAIVA);
+    NumTarjousyhtM->SetAsFloat(o.TARJOUSYHT);
+    NumTarjousyhtT->SetAsFloat(o.TARJOUSYHT);
+    EditKuljvak->SetAsString(o.KULJVAK);
+    NumToimkulu->SetAsFloat(o.TOIMKULUT);
+    MemoAlkuteksti->SetText(o.Text2()->MUISTIO);
+    MemoLopputeksti->SetText(o.Text3()->MUISTIO);
+    MemoMuistio->SetText(o.Text1()->MUISTIO);
+    ShowCurrency();
+}
+
+void TUIE3TarjousA::ShowCurrency() {
+    const DO3Valuutta* currency = DO3Valuutta::Ensure(offer_->Valuutta, 1);
+    EditValuutta->SetAsString(currency->VALUUTTATUNNUS);
+    ViewValuutta->SetCaption(currency->VALUUTTANIMI);
+    for (ui::TEntryField* field : EditVal) field->SetAsString(currency->VALUUTTATUNNUS);
+    CurrencyChanged();
+}
+
+void TUIE3TarjousA::ShowRow(bool focus) {
+    DO3Tilausrivi* row = offer_->CurrentRow();
+    if (!row) return;
+    const bool comment = row->Kommentti;
+    LblTuote->SetCaption(comment ? "Kommentti" : "Tuote");
+    EditKommentti->setVisible(comment);
+    for (QWidget* w : {static_cast<QWidget*>(EditRyhma), static_cast<QWidget*>(EditTuotetunnus),
+                       static_cast<QWidget*>(EditTuotenimi)})
+        w->setVisible(!comment);
+    for (ui::TEntryField* field : {NumMaara, EditYksikko, NumHinta, EditAlennus, NumAlvkoodi})
+        field->setEnabled(!comment);
+    if (comment) {
+        EditKommentti->SetAsString(row->TEKSTI);
+        for (ui::TEntryField* field :
+             {EditRyhma, EditTuotetunnus, EditTuotenimi, NumMaara, EditYksikko, NumHinta, EditAlennus,
+              NumAlvkoodi, NumAlvprosrivi, NumNettohinta, NumRiviyhteialv, NumAlvyht, NumRiviyht})
+            field->clear();
+    } else {
+        EditKommentti->clear();
+        EditRyhma->SetAsString(row->Tuoteryhma ? row->Tuoteryhma->RyhmaTunnus : "");
+        EditTuotetunnus->SetAsString(row->TUOTETUNNUS);
+        EditTuotenimi->SetAsString(row->TUOTENIMI);
+        NumMaara->SetAsFloat(row->MAARA);
+        EditYksikko->SetAsString(row->YKSIKKO);
+        NumHinta->SetAsFloat(row->HINTA);
+        EditAlennus->SetAsString(row->ALENNUS);
+        const DO3Alvkoodi* vat = row->Alvkoodi.get();
+        NumAlvkoodi->SetAsFloat(vat ? vat->ALVTUNNUS : 0);
+        NumAlvprosrivi->SetAsFloat(vat ? vat->ALVSISPROS : 0);
+        NumNettohinta->SetAsFloat(row->YksVeroton);
+        NumRiviyhteialv->SetAsFloat(row->RiviVeroton);
+        NumAlvyht->SetAsFloat(row->RiviAlv);
+        NumRiviyht->SetAsFloat(row->RiviVerollinen);
+    }
+    const bool withVat = row->Alvkoodi && !IsZeroAtDecimals(row->Alvkoodi->ALVSISPROS, 2);
+    LblHinta->SetCaption(withVat ? "Tarjoushinta sis alv" : "Tarjoushinta ei alv");
+    RefreshTable();
+    if (focus && PageControl->ActivePage() == TabTuote) (comment ? EditKommentti : EditRyhma)->setFocus();
+}
+
+void TUIE3TarjousA::RefreshTable() {
+    const bool wasNavigating = navigating_;
+    navigating_ = true;
+    const int rows = offer_->RowCount();
+    TableRivit->setRowCount(rows + 1);
+    auto* heading = new QTableWidgetItem(QString::fromStdString(OfferRowHeading(ProductNumberLength)));
+    TableRivit->setItem(0, 0, new QTableWidgetItem(""));
+    TableRivit->setItem(0, 1, heading);
+    for (int r = 1; r <= rows; ++r) {
+        rowText_ =
+            OfferRowText(*offer_->RowAt(r - 1), ProductNumberLength, ProductNameLength, SalesPriceDecimals);
+        TableRivit->setItem(r, 0, new QTableWidgetItem(r - 1 == offer_->CurrentIndex ? "▶" : ""));
+        TableRivit->setItem(r, 1, new QTableWidgetItem(QString::fromStdString(rowText_)));
+    }
+    TableRivit->setCurrentCell(offer_->CurrentIndex + 1, 1);
+    navigating_ = wasNavigating;
+}
+
+void TUIE3TarjousA::MenuF2Click() {
+    PageControl->SetActivePage(PageControl->ActivePage() == TabTarjous ? TabTuote : TabTarjous);
+    PageControlChange();
+}
+
+void TUIE3TarjousA::PageControlChange() {
+    const bool rows = PageControl->ActivePage() == TabTuote;
+    const bool header = PageControl->ActivePage() == TabTarjous;
+    BtnF2M->setVisible(header);
+    BtnF2T->setVisible(!header);
+    MenuMuokkaa->SetVisible(rows);
+    MenuMuokkaa->SetEnabled(rows);
+    const char* switchCaption = header ? "S&iirry tuotesivulle" : "S&iirry tarjoussivulle";
+    MenuF2->SetCaption(switchCaption);
+    MenuMainF2->SetCaption(switchCaption);
+    for (ui::TMenuItem* item : {MenuF3, MenuF4, MenuLToimaika, MenuLOstohinta}) {
+        item->SetVisible(rows);
+        item->SetEnabled(rows);
+    }
+    EnterAsTab = ::EnterAsTab;
+}
+
+void TUIE3TarjousA::MenuF3Click() {
+    if (PageControl->ActivePage() != TabTuote) return;
+    navigating_ = true;
+    offer_->NextRow();
+    ShowRow(true);
+    navigating_ = false;
+}
+
+void TUIE3TarjousA::MenuF4Click() {
+    if (PageControl->ActivePage() != TabTuote) return;
+    navigating_ = true;
+    offer_->PrevRow();
+    ShowRow(true);
+    navigating_ = false;
+}
+
+void TUIE3TarjousA::MenuLSummaClick() {
+    TUIP3Tarjoussumm dialog(this, offer_);
+    dialog.ShowModal();
+}
+
+void TUIE3TarjousA::MenuLValtietoClick() {
+    TUIP3Tarjousvaluutta dialog(this, offer_);
+    if (dialog.ShowModal() != ui::mrOk) return;
+    dialog.CopyInto(*offer_);
+    ShowCurrency();
+}
