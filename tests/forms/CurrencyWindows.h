@@ -24,7 +24,7 @@
 #include "dbengine/components/TQDBTable.h"
 #include "forms/FormWindowState.h"
 #include "forms/ListWindowBase.h"
-#include "forms/SignedInUser.h"
+#include "app/CKVL3Istunto.h"
 #include "forms/TKVL3Editdb.h"
 #include "forms/TKVL3Grid.h"
 #include "forms/TKVL3Tablelist.h"
@@ -91,7 +91,7 @@ class ValuuttaEdit4 : public CurrencyEditor<TKVL4Editdb> {
   public:
     using CurrencyEditor::CurrencyEditor;
     void ApplyRights() override {
-        const bool readOnly = SignedInUserLevel() > RightsLevel;
+        const bool readOnly = CKVL3Istunto::Current().UserLevel() > RightsLevel;
         Fields.Code->setEnabled(!readOnly);
         Fields.Name->setEnabled(!readOnly);
         BtnTalt->setEnabled(!readOnly);
