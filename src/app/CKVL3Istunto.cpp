@@ -4,7 +4,6 @@
 #include <utility>
 
 #include "app/Ckvl4struc.h"
-
 #include "data/CS4Table.h"
 #include "data/DO3Henkkunta.h"
 #include "data/DO3Kayttaja.h"
@@ -83,7 +82,8 @@ std::string CKVL3Istunto::UserName() {
 
 int CKVL3Istunto::EnsureLocalShare() {
     auto& config = legacydb::TLegacyConfig::Instance();
-    if (QString::fromStdString(config.SystemValue("LOCAL SHARE")).compare("FALSE", Qt::CaseInsensitive) != 0) return 0;
+    if (QString::fromStdString(config.SystemValue("LOCAL SHARE")).compare("FALSE", Qt::CaseInsensitive) != 0)
+        return 0;
     config.SetSystemValue("LOCAL SHARE", "TRUE");
     return 1;
 }

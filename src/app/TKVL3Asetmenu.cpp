@@ -43,7 +43,8 @@ std::string WithoutAmpersand(std::string text) {
 std::string ClassName(const std::exception& error) {
     int status = 0;
     const char* mangled = typeid(error).name();
-    std::unique_ptr<char, void (*)(void*)> name(abi::__cxa_demangle(mangled, nullptr, nullptr, &status), std::free);
+    std::unique_ptr<char, void (*)(void*)> name(abi::__cxa_demangle(mangled, nullptr, nullptr, &status),
+                                                std::free);
     std::string text = status == 0 && name ? name.get() : mangled;
     if (const auto colon = text.rfind("::"); colon != std::string::npos) text.erase(0, colon + 2);
     return text;
@@ -97,7 +98,8 @@ TKVL3Asetmenu::TKVL3Asetmenu(ui::TForm* owner) : TKVL3Appform(owner) {
     MenuTLogin->OnClick = [this](QObject*) { MenuTLoginClick(); };
     MenuTLogin->SetEnabled(false);
     items_["MenuTLogin"] = MenuTLogin;
-    MenuTKayttajat = AddWindowItem(MenuTiedosto, CodeList<TUIL4Kayttaja>("MenuTKayttajat", "K&äyttäjät", 0, 1));
+    MenuTKayttajat =
+        AddWindowItem(MenuTiedosto, CodeList<TUIL4Kayttaja>("MenuTKayttajat", "K&äyttäjät", 0, 1));
     QMenu* file = MenuTiedosto->Menu();
     const QList<QAction*> actions = file->actions();
     // Move the two new items before "Sulje ikkunat".
@@ -114,12 +116,10 @@ TKVL3Asetmenu::TKVL3Asetmenu(ui::TForm* owner) : TKVL3Appform(owner) {
 
 void TKVL3Asetmenu::AddSettingsItems() {
     ui::TMenuItem* menu = MenuAsetukset;
-    AddDialogItem(menu, {"MenuEYritys", "&Yritystiedot...", 1,
-                         [](ui::TForm* owner) {
+    AddDialogItem(menu, {"MenuEYritys", "&Yritystiedot...", 1, [](ui::TForm* owner) {
                              RunModally<TUIA4Yritys>(CKVL3Istunto::Current().UserLevel())(owner);
                          }});
-    AddDialogItem(menu, {"MenuEVakiot", "&Vakiotekijät...", 1,
-                         [](ui::TForm* owner) {
+    AddDialogItem(menu, {"MenuEVakiot", "&Vakiotekijät...", 1, [](ui::TForm* owner) {
                              RunModally<TUIA4Vakiot>(CKVL3Istunto::Current().UserLevel())(owner);
                          }});
     AddDialogItem(menu, {"MenuEToiminehto", "&Toimintaehdot...", 2, RunModally<TUIA4Toiminehto>(),

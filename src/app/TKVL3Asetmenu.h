@@ -29,7 +29,7 @@ struct WindowMenuItem {
     std::string Title;  // for a database error; empty: the caption without "&"
     std::function<ui::TForm*(ui::TForm* owner)> Create;
     // After the window is made (its extra settings) and after each show.
-    std::function<void(ui::TForm& window)> AfterCreate, AfterShow;
+    std::function<void(ui::TForm&window)> AfterCreate, AfterShow;
 };
 
 struct DialogMenuItem {

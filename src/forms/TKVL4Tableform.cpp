@@ -1,11 +1,11 @@
 #include "forms/TKVL4Tableform.h"
 
+#include "app/CKVL3Istunto.h"
 #include "app/Ckvl3virhe.h"
 #include "data/FO4Facade.h"
 #include "data/TKVL3Database.h"
 #include "data/TKVL3Table.h"
 #include "dbengine/components/TQDBTable.h"
-#include "app/CKVL3Istunto.h"
 #include "forms/TKVL4Editdb.h"
 #include "forms/TKVL4Grid.h"
 #include "platform/vcl/SysUtils.h"
@@ -56,7 +56,8 @@ void TKVL4Tableform::SetSortIndex(const std::string& indexName) {
 }
 
 void TKVL4Tableform::PrepareEditor(ui::TForm& editor) {
-    if (auto* e = dynamic_cast<TKVL4Editdb*>(&editor)) e->RightsLevel = CKVL3Istunto::Current().Rights().EditorLevel;
+    if (auto* e = dynamic_cast<TKVL4Editdb*>(&editor))
+        e->RightsLevel = CKVL3Istunto::Current().Rights().EditorLevel;
 }
 
 void TKVL4Tableform::CancelRecord() {

@@ -1,7 +1,6 @@
 #include "settings/CBUS3Setup.h"
 
 #include <cstdint>
-
 #include <cstdlib>
 #include <ctime>
 #include <string>
@@ -144,7 +143,8 @@ int CBUS3Setup::WriteChangeStamp() {
     // A counter, not the clock: two saves within one second must both be seen.
     // 1 is what a failed read gives and 0 a missing row, so neither is written.
     const int32_t current = dao_->GetInt(kChangeStampKey);
-    const int32_t next = (current < kFirstChangeStamp || current == INT32_MAX) ? kFirstChangeStamp : current + 1;
+    const int32_t next =
+        (current < kFirstChangeStamp || current == INT32_MAX) ? kFirstChangeStamp : current + 1;
     return dao_->SetInt(kChangeStampKey, next);
 }
 

@@ -3,6 +3,7 @@
 #include <QString>
 #include <array>
 
+#include "app/CKVL3Istunto.h"
 #include "app/Ckvl3virhe.h"
 #include "data/DO3Henkkunta.h"
 #include "data/DO3Kayttaja.h"
@@ -10,7 +11,6 @@
 #include "data/TDV3Kayttaja.h"
 #include "data/TKVL3Database.h"
 #include "dbengine/components/TQDBTable.h"
-#include "app/CKVL3Istunto.h"
 #include "forms/TKVL4Tableform.h"
 #include "platform/ui/Controls.h"
 #include "settings/CodeTableWindows.h"

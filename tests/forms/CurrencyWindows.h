@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "app/CKVL3Business.h"
+#include "app/CKVL3Istunto.h"
 #include "data/CKVL3Dao.h"
 #include "data/CodeTableTestSupport.h"
 #include "data/DO3Valuutta.h"
@@ -24,7 +25,6 @@
 #include "dbengine/components/TQDBTable.h"
 #include "forms/FormWindowState.h"
 #include "forms/ListWindowBase.h"
-#include "app/CKVL3Istunto.h"
 #include "forms/TKVL3Editdb.h"
 #include "forms/TKVL3Grid.h"
 #include "forms/TKVL3Tablelist.h"
