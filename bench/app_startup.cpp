@@ -98,7 +98,7 @@ class Workstation {
             query.ExecSQL();
         }
     }
-    bench::TempDirectory dir_;
+    TempDirectory dir_{"quorv-startup"};
 };
 
 bool RunChild(const char* mode, const std::string& directory) {
