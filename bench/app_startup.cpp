@@ -93,8 +93,9 @@ class Workstation {
         query.SetDatabaseName(database.KVLDB->DatabaseName());
         for (int i = 1; i <= kProducts; ++i) {
             const std::string number = std::to_string(i);
-            query.SetSQL("INSERT INTO Tuotteet (TuoteID, Tuoteindex, Tuotenumero, Tuotenimi) VALUES (" +
-                         number + ", 'T" + number + "', 'T" + number + "', 'Tuote " + number + "')");
+            query.SetSQL(
+                "INSERT INTO \"Tuotteet.db\" (TuoteID, Tuoteindex, Tuotenumero, Tuotenimi) VALUES (" +
+                number + ", 'T" + number + "', 'T" + number + "', 'Tuote " + number + "')");
             query.ExecSQL();
         }
     }
