@@ -7,6 +7,8 @@
 #include "app/Ckvl4struc.h"
 #include "data/DO3Kayttaja.h"
 #include "data/TO4Alvkoodi.h"
+#include "forms/FormWindowState.h"
+#include "platform/ui/TFormState.h"
 
 TKVL3Appform::TKVL3Appform(ui::TForm* owner) : ui::TForm(owner), MainMenu(this) {
     Position = ui::TPosition::poDefaultPosOnly;
@@ -24,6 +26,11 @@ TKVL3Appform::TKVL3Appform(ui::TForm* owner) : ui::TForm(owner), MainMenu(this) 
     auto* layout = static_cast<QVBoxLayout*>(this->layout());
     layout->addWidget(ClientArea, 1);
     layout->addWidget(StatusBar);
+
+    // The main window keeps its position only, in the program's window-state store.
+    OhjelmaPaikka = new ui::TFormState(this, WindowStateStoreOfProgram(), false);
+    OhjelmaPaikka->SetSection("Ohjelma");
+    OhjelmaPaikka->Activate();
 
     VatRateTable.fill(VatRate{});
     HandleMessage(ui::kMsgChildClosed, [this](ui::TMessage& message) { ChildClosed(message); });

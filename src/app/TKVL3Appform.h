@@ -15,6 +15,10 @@
 #include "platform/ui/Menus.h"
 #include "platform/ui/TForm.h"
 
+namespace ui {
+class TFormState;
+}
+
 inline constexpr int kChildSlots = 130;
 
 class TKVL3Appform : public ui::TForm {
@@ -43,6 +47,8 @@ class TKVL3Appform : public ui::TForm {
     ui::TMenuItem* MenuTLopeta;
     QWidget* ClientArea;
     ui::TStatusBar* StatusBar;
+    // Owned by the form.
+    ui::TFormState* OhjelmaPaikka;
 
   protected:
     virtual int Login() = 0;

@@ -21,6 +21,7 @@
 #include "app/Ckvl4struc.h"
 #include "app/TKVL3Login.h"
 #include "app/TKVL3VantApp.h"
+#include "forms/FormWindowState.h"
 #include "platform/legacydb/TLegacyConfig.h"
 #include "platform/ui/DialogRunner.h"
 #include "platform/ui/RecordingPrompter.h"
@@ -37,6 +38,7 @@ class ProgramStart : public ::testing::Test {
         savedDirs_ = {SalesDataDir, StockDataDir, CustomerDataDir, WorkDir,
                       NetworkDir,   DocumentDir,  EInvoiceDir};
         legacydb::TLegacyConfig::Instance().SetFileName(root_.File("legacydb.cfg"));
+        SetWindowStatePath(root_.File("QrvIkkuna"));
         prompter_ = std::make_unique<ui::ScopedPrompter>(messages_);
         SetLoginDelay([this](int milliseconds) { delays_.push_back(milliseconds); });
     }
@@ -45,6 +47,7 @@ class ProgramStart : public ::testing::Test {
         window_.reset();
         CKVL3Istunto::Release();
         SetLoginDelay({});
+        SetWindowStatePath("");
         prompter_.reset();
         SalesDataDir = savedDirs_[0];
         StockDataDir = savedDirs_[1];

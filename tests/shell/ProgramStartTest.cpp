@@ -2,6 +2,8 @@
 // window's child slots.
 #include <QTest>
 #include <algorithm>
+#include <fstream>
+#include <iterator>
 
 #include "ProgramStart.h"
 #include "app/Ckvl3virhe.h"
@@ -43,6 +45,11 @@ TEST_F(ProgramStart, LogsInAndShowsTheMainWindowWithTheUsersName) {
     std::filesystem::create_directories(QUORV_SCREENSHOT_DIR);
     window.grab().save(QUORV_SCREENSHOT_DIR "/main-window.png", "PNG");
     EXPECT_TRUE(window.isVisible());
+
+    window.Hide();
+    std::ifstream store(root_.File("QrvIkkuna"));
+    const std::string saved((std::istreambuf_iterator<char>(store)), std::istreambuf_iterator<char>());
+    EXPECT_NE(saved.find("[Ohjelma]"), std::string::npos) << "the main window keeps its place";
 }
 
 TEST_F(ProgramStart, ThreeFailedLoginsEndTheProgramWithOneMessageAndGrowingWaits) {
