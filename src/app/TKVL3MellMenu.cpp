@@ -9,5 +9,5 @@ TKVL3MellMenu::TKVL3MellMenu(ui::TForm* owner) : TKVL3Qrvmenu(owner) {
     TBSulje->OnClick = [this](QObject*) { MenuTSuljeClick(); };
     TBLopeta->OnClick = [this](QObject*) { MenuTLopetaClick(); };
     // Under the menu bar, above the client area.
-    static_cast<QVBoxLayout*>(layout())->insertWidget(1, TyokaluRivi);
+    static_cast<QVBoxLayout*>(layout())->insertWidget(0, TyokaluRivi);
 }
