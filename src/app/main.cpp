@@ -1,6 +1,9 @@
-// The quorv program. This build makes new company databases:
+// The quorv program.
 //
+//   quorv                 the desktop program: one copy per user; a second
+//                         start brings the running copy's window up and ends
 //   quorv --new-company DIR [--admin-password-file FILE]
+//                         makes a new company database
 //
 // The first user's password is read from the first line of FILE, or asked
 // twice on the terminal without echo. Exit status: 0 made, 1 failed, 2 wrong
@@ -12,13 +15,18 @@
 #include <exception>
 #include <fstream>
 #include <iostream>
+#include <memory>
 #include <string>
 
 #include "app/CompanyMaker.h"
+#include "app/SingleInstance.h"
+#include "app/TKVL3VantApp.h"
+#include "dbengine/dialogs/TQDBPasswordDialog.h"
+#include "platform/ui/Application.h"
 
 namespace {
 
-constexpr const char* kUsage = "Käyttö: quorv --new-company HAKEMISTO [--admin-password-file TIEDOSTO]";
+constexpr const char* kUsage = "Käyttö: quorv [--new-company HAKEMISTO [--admin-password-file TIEDOSTO]]";
 
 int Usage() {
     std::cerr << kUsage << "\n";
@@ -69,9 +77,36 @@ bool AskPassword(std::string& password) {
     return true;
 }
 
+void RaiseWindow(ui::TForm& window) {
+    if (window.isMinimized()) window.showNormal();
+    window.raise();
+    window.activateWindow();
+}
+
+int RunProgram(int argc, char** argv) {
+    ui::TApplication application(argc, argv);
+    QApplication::setApplicationName(ui::kApplicationTitle);
+    ui::InstallApplicationExceptionHandler();
+    qdb::InstallPasswordDialog();
+    SingleInstance instance;
+    if (!instance.Acquire()) return 0;
+    std::unique_ptr<TKVL3VantApp> window;
+    try {
+        window.reset(ui::CreateForm<TKVL3VantApp>());
+    } catch (const std::exception& error) {
+        ui::ShowException(error);
+        return 0;
+    }
+    instance.OnRaise = [&window] { RaiseWindow(*window); };
+    window->Show();
+    application.exec();
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc == 1) return RunProgram(argc, argv);
     std::string directory, passwordFile;
     bool haveDirectory = false, haveFile = false;
     for (int i = 1; i < argc; ++i) {

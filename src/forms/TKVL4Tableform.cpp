@@ -1,11 +1,11 @@
 #include "forms/TKVL4Tableform.h"
 
+#include "app/CKVL3Istunto.h"
 #include "app/Ckvl3virhe.h"
 #include "data/FO4Facade.h"
 #include "data/TKVL3Database.h"
 #include "data/TKVL3Table.h"
 #include "dbengine/components/TQDBTable.h"
-#include "forms/SignedInUser.h"
 #include "forms/TKVL4Editdb.h"
 #include "forms/TKVL4Grid.h"
 #include "platform/vcl/SysUtils.h"
@@ -17,7 +17,7 @@ constexpr int kDeleteWarning = 1;
 }  // namespace
 
 TKVL4Tableform::TKVL4Tableform(ui::TForm* owner, uint8_t lookupMode) : TableWindow(owner, lookupMode) {
-    Rights.Assign(&SignedInRights());
+    Rights.Assign(&CKVL3Istunto::Current().Rights());
 }
 
 TKVL4Tableform::~TKVL4Tableform() {
@@ -56,7 +56,8 @@ void TKVL4Tableform::SetSortIndex(const std::string& indexName) {
 }
 
 void TKVL4Tableform::PrepareEditor(ui::TForm& editor) {
-    if (auto* e = dynamic_cast<TKVL4Editdb*>(&editor)) e->RightsLevel = SignedInRights().EditorLevel;
+    if (auto* e = dynamic_cast<TKVL4Editdb*>(&editor))
+        e->RightsLevel = CKVL3Istunto::Current().Rights().EditorLevel;
 }
 
 void TKVL4Tableform::CancelRecord() {
@@ -108,7 +109,7 @@ void TKVL4Tableform::DeleteWithWarning() {
 }
 
 void TKVL4Tableform::UpdateMenus(bool empty) {
-    const int level = SignedInUserLevel();
+    const int level = CKVL3Istunto::Current().UserLevel();
     SetListEmpty(empty);
     MenuTEsikat->SetEnabled(!empty);
     MenuTTulosta->SetEnabled(!empty);

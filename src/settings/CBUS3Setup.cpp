@@ -1,5 +1,6 @@
 #include "settings/CBUS3Setup.h"
 
+#include <cstdint>
 #include <cstdlib>
 #include <ctime>
 #include <string>
@@ -19,6 +20,7 @@ using setupgroup::Writes;
 namespace {
 
 constexpr int32_t kChangeStampKey = 131;
+constexpr int32_t kFirstChangeStamp = 2;
 
 void KeepUnlessZero(int16_t& setting, int16_t value) {
     if (value != 0) setting = value;
@@ -138,7 +140,12 @@ int32_t CBUS3Setup::ReadChangeStamp() {
 }
 
 int CBUS3Setup::WriteChangeStamp() {
-    return dao_->SetInt(kChangeStampKey, static_cast<int32_t>(std::time(nullptr)));
+    // A counter, not the clock: two saves within one second must both be seen.
+    // 1 is what a failed read gives and 0 a missing row, so neither is written.
+    const int32_t current = dao_->GetInt(kChangeStampKey);
+    const int32_t next =
+        (current < kFirstChangeStamp || current == INT32_MAX) ? kFirstChangeStamp : current + 1;
+    return dao_->SetInt(kChangeStampKey, next);
 }
 
 int CBUS3Setup::SaveGroup(const std::function<int(CDAO3Setup&)>& writes) {

@@ -46,7 +46,7 @@ class CBUS3Setup {
 
     // Every group, in the order start-up needs them.
     void LoadAll();
-    // SETUPINT 131, the time of the last save of any group; 0 when missing.
+    // SETUPINT 131, a counter every save of any group advances; 0 when missing.
     int32_t ReadChangeStamp();
 
   private:

@@ -4,7 +4,7 @@
 #include <QLayout>
 #include <QString>
 
-#include "forms/SignedInUser.h"
+#include "app/CKVL3Istunto.h"
 
 std::string CutToColumn(const std::string& text, int column) {
     const QString q = QString::fromStdString(text);
@@ -103,7 +103,7 @@ void CodeTableEditor::ControlsToObject() {
 }
 
 void CodeTableEditor::ApplyRights() {
-    if (SignedInUserLevel() <= RightsLevel) {
+    if (CKVL3Istunto::Current().UserLevel() <= RightsLevel) {
         FocusFirstField();
         return;
     }

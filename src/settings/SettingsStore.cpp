@@ -4,6 +4,7 @@
 #include <functional>
 #include <map>
 
+#include "app/CKVL3Istunto.h"
 #include "app/Ckvl3virhe.h"
 #include "app/Ckvl4struc.h"
 #include "data/CDAO3Setup.h"
@@ -11,8 +12,6 @@
 #include "settings/CBUS3Setup.h"
 
 namespace {
-
-int32_t changeStampCopy = 0;
 
 struct Group {
     void (CBUS3Setup::*Load)();
@@ -61,7 +60,7 @@ int SaveDbSettings(int group) {
         CBUS3Setup setup;
         result = (setup.*found->second.Save)();
     }
-    if (result == 0) changeStampCopy = ReadDbChangeStamp();
+    if (result == 0) CKVL3Istunto::Current().SettingsStamp = ReadDbChangeStamp();
     return result;
 }
 
@@ -71,7 +70,7 @@ int LoadAllDbSettings() {
         if (DataDirectoryExists() && SessionDatabase() != nullptr && CDAO3Setup().TablesExist()) {
             CBUS3Setup setup;
             setup.LoadAll();
-            changeStampCopy = setup.ReadChangeStamp();
+            CKVL3Istunto::Current().SettingsStamp = setup.ReadChangeStamp();
             result = 0;
         }
     } catch (...) {
@@ -90,9 +89,9 @@ int32_t ReadDbChangeStamp() {
 }
 
 int32_t SettingsChangeStampCopy() {
-    return changeStampCopy;
+    return CKVL3Istunto::Current().SettingsStamp;
 }
 
 void ReloadDbSettingsIfChanged() {
-    if (ReadDbChangeStamp() != changeStampCopy) LoadAllDbSettings();
+    if (ReadDbChangeStamp() != CKVL3Istunto::Current().SettingsStamp) LoadAllDbSettings();
 }

@@ -25,7 +25,7 @@ int LoadAllDbSettings();
 // The change stamp of the database; 1 when it cannot be read.
 int32_t ReadDbChangeStamp();
 
-// The stamp as this workstation last loaded or saved it.
+// The stamp as this workstation last loaded or saved it (kept by the session).
 int32_t SettingsChangeStampCopy();
 
 // For the rights check of every menu command: reloads every group when another

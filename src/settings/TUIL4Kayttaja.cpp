@@ -3,6 +3,7 @@
 #include <QString>
 #include <array>
 
+#include "app/CKVL3Istunto.h"
 #include "app/Ckvl3virhe.h"
 #include "data/DO3Henkkunta.h"
 #include "data/DO3Kayttaja.h"
@@ -10,7 +11,6 @@
 #include "data/TDV3Kayttaja.h"
 #include "data/TKVL3Database.h"
 #include "dbengine/components/TQDBTable.h"
-#include "forms/SignedInUser.h"
 #include "forms/TKVL4Tableform.h"
 #include "platform/ui/Controls.h"
 #include "settings/CodeTableWindows.h"
@@ -186,7 +186,7 @@ void TUIE4Kayttaja::ClearModified() {
 
 void TUIE4Kayttaja::ApplyRights() {
     CodeTableEditor::ApplyRights();
-    if (SignedInUserLevel() > RightsLevel) CmbKayttooikeus->setEnabled(false);
+    if (CKVL3Istunto::Current().UserLevel() > RightsLevel) CmbKayttooikeus->setEnabled(false);
 }
 
 void TUIE4Kayttaja::ShowPersonName() {

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "app/CKVL3Business.h"
+#include "app/CKVL3Istunto.h"
 #include "data/CKVL3Dao.h"
 #include "data/CodeTableTestSupport.h"
 #include "data/DO3Valuutta.h"
@@ -24,7 +25,6 @@
 #include "dbengine/components/TQDBTable.h"
 #include "forms/FormWindowState.h"
 #include "forms/ListWindowBase.h"
-#include "forms/SignedInUser.h"
 #include "forms/TKVL3Editdb.h"
 #include "forms/TKVL3Grid.h"
 #include "forms/TKVL3Tablelist.h"
@@ -91,7 +91,7 @@ class ValuuttaEdit4 : public CurrencyEditor<TKVL4Editdb> {
   public:
     using CurrencyEditor::CurrencyEditor;
     void ApplyRights() override {
-        const bool readOnly = SignedInUserLevel() > RightsLevel;
+        const bool readOnly = CKVL3Istunto::Current().UserLevel() > RightsLevel;
         Fields.Code->setEnabled(!readOnly);
         Fields.Name->setEnabled(!readOnly);
         BtnTalt->setEnabled(!readOnly);

@@ -8,7 +8,9 @@
 #include <memory>
 
 #include "CurrencyWindows.h"
+#include "app/CKVL3Istunto.h"
 #include "app/Ckvl3virhe.h"
+#include "data/DO3Kayttaja.h"
 #include "data/DO3Kayttooikeus.h"
 #include "dbengine/components/TQDBDatabase.h"
 #include "dbengine/components/TQDBSession.h"
@@ -20,6 +22,8 @@
 
 namespace formstest {
 namespace {
+
+const DO3Kayttooikeus kAllRights;
 
 using ListWindow4 = CurrencyDatabase;
 
@@ -161,16 +165,16 @@ TEST_F(ListWindow4, RightsAboveTheAddLevelLeaveOnlyShowing) {
     rights.AddLevel = 3;
     rights.ModifyLevel = 9;
     rights.DeleteLevel = 2;
-    SetSignedInRights(rights);
-    SetSignedInUserLevel(5);
+    CKVL3Istunto::Current().Rights().Assign(&rights);
+    CKVL3Istunto::Current().User().Level = 5;
     auto list = OpenList4();
     EXPECT_FALSE(list->MenuMLisaa->Enabled());
     EXPECT_FALSE(list->TBLisaa->isEnabled());
     EXPECT_EQ(list->MenuMMuuta->Caption(), "&Näytä");
     EXPECT_TRUE(list->MenuMMuuta->Enabled());
     EXPECT_FALSE(list->MenuMPoista->Enabled());
-    SetSignedInUserLevel(0);
-    SetSignedInRights(DO3Kayttooikeus());
+    CKVL3Istunto::Current().User().Level = 0;
+    CKVL3Istunto::Current().Rights().Assign(&kAllRights);
     list->RefreshList();
     EXPECT_TRUE(list->MenuMLisaa->Enabled());
     EXPECT_EQ(list->MenuMMuuta->Caption(), "&Muuta");
@@ -179,8 +183,8 @@ TEST_F(ListWindow4, RightsAboveTheAddLevelLeaveOnlyShowing) {
 TEST_F(ListWindow4, AnEditorGetsTheRightsLevelAndShowsTheRowReadOnlyAboveIt) {
     DO3Kayttooikeus rights;
     rights.EditorLevel = 3;
-    SetSignedInRights(rights);
-    SetSignedInUserLevel(5);
+    CKVL3Istunto::Current().Rights().Assign(&rights);
+    CKVL3Istunto::Current().User().Level = 5;
     auto list = OpenList4();
     ui::ScriptedDialogRunner runner;
     runner.Then([&](ui::TForm& form) {
@@ -196,8 +200,8 @@ TEST_F(ListWindow4, AnEditorGetsTheRightsLevelAndShowsTheRowReadOnlyAboveIt) {
     list->MenuMMuuta->Click();
     list->MenuMLisaa->Click();
     EXPECT_EQ(runner.PendingScripts(), 0u);
-    SetSignedInUserLevel(0);
-    SetSignedInRights(DO3Kayttooikeus());
+    CKVL3Istunto::Current().User().Level = 0;
+    CKVL3Istunto::Current().Rights().Assign(&kAllRights);
 }
 
 TEST_F(ListWindow4, SearchMenusTellTheCurrentSortField) {

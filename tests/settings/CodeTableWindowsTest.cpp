@@ -13,12 +13,15 @@
 #include "settings/TUIL4Alvkoodi.h"
 #include "settings/TUIL4Kptili.h"
 #include "support/ApplicationEnvironment.h"
+#include "support/SignedInAdmin.h"
 
 namespace settingstest {
 namespace {
 
 [[maybe_unused]] auto* const environment =
     ::testing::AddGlobalTestEnvironment(new testsupport::ApplicationEnvironment("settings_tests"));
+[[maybe_unused]] auto* const adminEnvironment =
+    ::testing::AddGlobalTestEnvironment(new testsupport::SignedInAdminEnvironment());
 
 using CodeTableWindows = CodeTableDatabase;
 

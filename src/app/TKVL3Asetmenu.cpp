@@ -1,0 +1,222 @@
+#include "app/TKVL3Asetmenu.h"
+
+#include <cxxabi.h>
+
+#include <QMenu>
+#include <cstdlib>
+#include <exception>
+#include <memory>
+#include <typeinfo>
+
+#include "app/CKVL3Istunto.h"
+#include "app/Ckvl3virhe.h"
+#include "app/Ckvl4struc.h"
+#include "app/TKVL3Login.h"
+#include "data/DO3Kayttaja.h"
+#include "platform/ui/Application.h"
+#include "platform/vcl/EDatabaseError.h"
+#include "settings/CodeTableWindows.h"
+#include "settings/SettingsStore.h"
+#include "settings/TUIA4Hakemisto.h"
+#include "settings/TUIA4Pakkentat.h"
+#include "settings/TUIA4Tekstit.h"
+#include "settings/TUIA4Toiminehto.h"
+#include "settings/TUIA4Tositesar.h"
+#include "settings/TUIA4Tulostus.h"
+#include "settings/TUIA4Vakiot.h"
+#include "settings/TUIA4Yritys.h"
+#include "settings/TUIL3Numesarj.h"
+#include "settings/TUIL4Alvkoodi.h"
+#include "settings/TUIL4Kayttaja.h"
+#include "settings/TUIL4Kptili.h"
+
+namespace {
+
+constexpr const char* kLoginsOffText =
+    "Käyttäjärajoitukset eivät ole käytössä:\nkaikilla ohjelman käyttäjillä on kaikki oikeudet.";
+
+std::string WithoutAmpersand(std::string text) {
+    std::erase(text, '&');
+    return text;
+}
+
+std::string ClassName(const std::exception& error) {
+    int status = 0;
+    const char* mangled = typeid(error).name();
+    std::unique_ptr<char, void (*)(void*)> name(abi::__cxa_demangle(mangled, nullptr, nullptr, &status),
+                                                std::free);
+    std::string text = status == 0 && name ? name.get() : mangled;
+    if (const auto colon = text.rfind("::"); colon != std::string::npos) text.erase(0, colon + 2);
+    return text;
+}
+
+void ShowPlain(const std::string& text) {
+    ui::MessageBox(text, ui::kApplicationTitle, ui::MessageIcon::Error, {ui::Button::Ok});
+}
+
+void ShowCaught(const WindowMenuItem& item) {
+    try {
+        throw;
+    } catch (const vcl::EDatabaseError& error) {
+        if (item.Catch == MenuCatch::DatabaseTitled) {
+            const std::string title = item.Title.empty() ? WithoutAmpersand(item.Caption) : item.Title;
+            ShowError(13, title + "\n" + error.what());
+        } else if (*error.what() != '\0') {
+            ShowPlain(ClassName(error) + " " + error.what());
+        }
+    } catch (const std::exception& error) {
+        if (item.Catch == MenuCatch::DatabaseTitled || *error.what() != '\0')
+            ShowPlain(ClassName(error) + " " + error.what());
+    }
+}
+
+// A code-table list of the settings menu: not a lookup, sorted as last chosen.
+template <class List>
+WindowMenuItem CodeList(const char* name, const char* caption, int level, int slot) {
+    WindowMenuItem item{name, caption, level, slot, MenuCatch::PlainNoEmpty};
+    item.Create = [](ui::TForm* owner) -> ui::TForm* {
+        auto* list = ui::CreateForm<List>(owner, uint8_t(0));
+        list->ApplySortOrder();
+        return list;
+    };
+    return item;
+}
+
+template <class Dialog, class... Args>
+std::function<void(ui::TForm*)> RunModally(Args... args) {
+    return [=](ui::TForm* owner) {
+        std::unique_ptr<Dialog> dialog(ui::CreateForm<Dialog>(owner, args...));
+        dialog->ShowModal();
+    };
+}
+
+}  // namespace
+
+TKVL3Asetmenu::TKVL3Asetmenu(ui::TForm* owner) : TKVL3Appform(owner) {
+    // The sign-in items come first in the File menu.
+    MenuTLogin = MenuTiedosto->Add("&Kirjaudu");
+    MenuTLogin->OnClick = [this](QObject*) { MenuTLoginClick(); };
+    MenuTLogin->SetEnabled(false);
+    items_["MenuTLogin"] = MenuTLogin;
+    MenuTKayttajat =
+        AddWindowItem(MenuTiedosto, CodeList<TUIL4Kayttaja>("MenuTKayttajat", "K&äyttäjät", 0, 1));
+    QMenu* file = MenuTiedosto->Menu();
+    const QList<QAction*> actions = file->actions();
+    // Move the two new items before "Sulje ikkunat".
+    QAction* first = actions.front();
+    for (QAction* action : {MenuTLogin->Action(), MenuTKayttajat->Action()}) {
+        file->removeAction(action);
+        file->insertAction(first, action);
+    }
+    items_["MenuTSulje"] = MenuTSulje;
+    items_["MenuTLopeta"] = MenuTLopeta;
+    MenuAsetukset = MainMenu.Add("As&etukset");
+    AddSettingsItems();
+}
+
+void TKVL3Asetmenu::AddSettingsItems() {
+    ui::TMenuItem* menu = MenuAsetukset;
+    AddDialogItem(menu, {"MenuEYritys", "&Yritystiedot...", 1, [](ui::TForm* owner) {
+                             RunModally<TUIA4Yritys>(CKVL3Istunto::Current().UserLevel())(owner);
+                         }});
+    AddDialogItem(menu, {"MenuEVakiot", "&Vakiotekijät...", 1, [](ui::TForm* owner) {
+                             RunModally<TUIA4Vakiot>(CKVL3Istunto::Current().UserLevel())(owner);
+                         }});
+    AddDialogItem(menu, {"MenuEToiminehto", "&Toimintaehdot...", 2, RunModally<TUIA4Toiminehto>(),
+                         [this] { MenuTLogin->SetEnabled(UserRestrictionsOn); }});
+    AddDialogItem(menu, {"MenuETulostus", "T&ulostukset...", 2, RunModally<TUIA4Tulostus>()});
+    AddDialogItem(menu, {"MenuETekstit", "T&ekstit...", 1, RunModally<TUIA4Tekstit>()});
+    AddDialogItem(menu, {"MenuETossarj", "To&sitesarjat...", 1, RunModally<TUIA4Tositesar>()});
+    AddDialogItem(menu, {"MenuEPakkent", "P&akolliset kentät...", 0, RunModally<TUIA4Pakkentat>()});
+    AddDialogItem(menu, {"MenuEHakem", "&Hakemistot...", 0, RunModally<TUIA4Hakemisto>(0)});
+    menu->AddSeparator();
+    AddWindowItem(menu, CodeList<TUIL4Maksehto>("MenuEMaksehto", "&Maksuehdot", 2, 3));
+    AddWindowItem(menu, CodeList<TUIL4Toimtapa>("MenuEToimtapa", "T&oimitustavat", 2, 4));
+    AddWindowItem(menu, CodeList<TUIL4Toimehto>("MenuEToimehto", "To&imitusehdot", 2, 5));
+    AddWindowItem(menu, CodeList<TUIL4Valuutta>("MenuEValuutta", "Valuuttaku&rssit", 2, 8));
+    AddWindowItem(menu, CodeList<TUIL4Kptili>("MenuETilikart", "Tili&kartta", 1, 7));
+    AddWindowItem(menu, CodeList<TUIL4Alvkoodi>("MenuEAlvkoodi", "Alvkoo&dit", 0, 6));
+    WindowMenuItem series{"MenuENumesarj", "&Numerosarjat", 1, 2, MenuCatch::PlainNoEmpty};
+    series.Create = [](ui::TForm* owner) -> ui::TForm* {
+        auto* list = ui::CreateForm<TUIL3Numesarj>(owner);
+        list->OpenList();
+        return list;
+    };
+    AddWindowItem(menu, series);
+}
+
+ui::TMenuItem* TKVL3Asetmenu::AddWindowItem(ui::TMenuItem* menu, WindowMenuItem item) {
+    ui::TMenuItem* added = menu->Add(item.Caption);
+    items_[item.Name] = added;
+    added->OnClick = [this, item = std::move(item)](QObject*) { OpenWindowItem(item); };
+    return added;
+}
+
+ui::TMenuItem* TKVL3Asetmenu::AddDialogItem(ui::TMenuItem* menu, DialogMenuItem item) {
+    ui::TMenuItem* added = menu->Add(item.Caption);
+    items_[item.Name] = added;
+    added->OnClick = [this, item = std::move(item)](QObject*) {
+        if (!CheckRight(item.Level)) return;
+        struct After {
+            const std::function<void()>& run;
+            ~After() {
+                if (run) run();
+            }
+        } after{item.After};
+        item.Run(this);
+    };
+    return added;
+}
+
+ui::TMenuItem* TKVL3Asetmenu::MenuItem(const std::string& name) const {
+    const auto found = items_.find(name);
+    return found == items_.end() ? nullptr : found->second;
+}
+
+void TKVL3Asetmenu::OpenWindowItem(const WindowMenuItem& item) {
+    if (!CheckRight(item.Level)) return;
+    try {
+        if (ChildAt(item.Slot) == nullptr) {
+            SetChildAt(item.Slot, item.Create(this));
+            if (item.AfterCreate) item.AfterCreate(*ChildAt(item.Slot));
+        }
+        ui::TForm* window = ChildAt(item.Slot);
+        window->Show();
+        window->raise();
+        window->activateWindow();
+        if (item.AfterShow) item.AfterShow(*window);
+    } catch (...) {
+        ShowCaught(item);
+        delete ChildAt(item.Slot);
+        SetChildAt(item.Slot, nullptr);
+    }
+}
+
+bool TKVL3Asetmenu::CheckRight(int required) {
+    if (required < CKVL3Istunto::Current().UserLevel()) {
+        ShowInfo(4, "");
+        return false;
+    }
+    ReloadDbSettingsIfChanged();
+    return true;
+}
+
+int TKVL3Asetmenu::Login() {
+    const int result = RunLogin(this);
+    ShowUserName();
+    return result;
+}
+
+void TKVL3Asetmenu::StartWithoutLogin() {
+    TKVL3Appform::StartWithoutLogin();
+    // Everyone has every right: whoever starts the program should know.
+    ShowInfo(0, kLoginsOffText);
+}
+
+void TKVL3Asetmenu::MenuTLoginClick() {
+    Login();
+}
+
+void TKVL3Asetmenu::ShowUserName() {
+    StatusBar->SetSimpleText(CKVL3Istunto::Current().UserName());
+}

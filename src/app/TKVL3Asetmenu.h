@@ -1,0 +1,76 @@
+// The main window's sign-in and settings: the File menu's "Kirjaudu" and
+// "Käyttäjät", the settings menu, the login step and the rights check every
+// menu command passes.
+//
+// Menu items are registered, not written out one by one: AddWindowItem makes
+// an item that, after the rights check, opens its window into its slot (or
+// shows the one already there); AddDialogItem one that runs a modal dialog.
+// Later menus add their items the same way. GUI thread only.
+#pragma once
+
+#include <functional>
+#include <map>
+#include <string>
+
+#include "app/TKVL3Appform.h"
+
+// How an item shows an exception of its window's making.
+enum class MenuCatch {
+    DatabaseTitled,  // a database error under the item's title; others with their class name
+    PlainNoEmpty,    // class name and text; nothing for an empty text
+};
+
+struct WindowMenuItem {
+    std::string Name;     // the item's component name, e.g. "MenuEAlvkoodi"
+    std::string Caption;  // with its "&"
+    int Level = 0;        // the rights level the item asks for
+    int Slot = 0;
+    MenuCatch Catch = MenuCatch::DatabaseTitled;
+    std::string Title;  // for a database error; empty: the caption without "&"
+    std::function<ui::TForm*(ui::TForm* owner)> Create;
+    // After the window is made (its extra settings) and after each show.
+    std::function<void(ui::TForm&window)> AfterCreate, AfterShow;
+};
+
+struct DialogMenuItem {
+    std::string Name;
+    std::string Caption;
+    int Level = 0;
+    // Makes, runs modally and frees the dialog.
+    std::function<void(ui::TForm* owner)> Run;
+    // After the dialog, also when it raised.
+    std::function<void()> After;
+};
+
+class TKVL3Asetmenu : public TKVL3Appform {
+  public:
+    explicit TKVL3Asetmenu(ui::TForm* owner = nullptr);
+
+    // True when the signed-in user may use an item of this level; reloads the
+    // company settings when another workstation has saved them. False after
+    // telling the user.
+    bool CheckRight(int required);
+
+    ui::TMenuItem* AddWindowItem(ui::TMenuItem* menu, WindowMenuItem item);
+    ui::TMenuItem* AddDialogItem(ui::TMenuItem* menu, DialogMenuItem item);
+    // A registered item by its name; null when none.
+    ui::TMenuItem* MenuItem(const std::string& name) const;
+    // Opens a registered window item as its click does.
+    void OpenWindowItem(const WindowMenuItem& item);
+
+    void MenuTLoginClick();
+    // Shows the signed-in user's name in the status bar.
+    void ShowUserName();
+
+    ui::TMenuItem* MenuTLogin;
+    ui::TMenuItem* MenuTKayttajat;
+    ui::TMenuItem* MenuAsetukset;
+
+  protected:
+    int Login() override;
+    void StartWithoutLogin() override;
+
+  private:
+    void AddSettingsItems();
+    std::map<std::string, ui::TMenuItem*> items_;
+};
