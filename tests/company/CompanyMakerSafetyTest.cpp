@@ -170,8 +170,8 @@ TEST(QuorvProgram, NewCompanyFromTheCommandLine) {
         int status;
     };
     const Case cases[] = {
-        {"no arguments", {}, 2},
-        {"window start is not in this build", {"--help"}, 2},
+        // Without arguments the window program starts: the shell's tests run that.
+        {"an argument of no use", {"--help"}, 2},
         {"directory missing", {"--new-company"}, 2},
         {"unknown argument", {"--new-company", target, "--x"}, 2},
         {"no terminal and no password file", {"--new-company", target}, 1},
