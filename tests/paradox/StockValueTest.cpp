@@ -157,7 +157,7 @@ TEST_F(paradoxStockValue, OrderListRowsGoThroughPackedRecordsAndObjects) {
     EXPECT_STREQ(back.Toimittajanimi, "Rautatukku Oy");
     EXPECT_STREQ(back.Toimittajaosasto, "Myynti");
     EXPECT_STREQ(back.Yksikko, "kpl");
-    EXPECT_EQ(back.Maara, 250);
+    EXPECT_EQ(+back.Maara, 250);  // a packed member: compared by value
     EXPECT_EQ(back.Paiva, 46010);
     EXPECT_EQ(back.TuoteID, 31);
     EXPECT_EQ(back.ToimID, 77);

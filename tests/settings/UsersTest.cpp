@@ -151,7 +151,9 @@ TEST_F(Users, ALoginCodeIsUniqueAmongActiveUsers) {
             auto& editor = dynamic_cast<TUIE4Kayttaja&>(form);
             Type(editor.EditTunnus, code);
             editor.SBMyynhenkClick();
-            dynamic_cast<TUIL4Henkkunta*>(editor.StaffLookup())->FindCode("MV");
+            auto* staff = dynamic_cast<TUIL4Henkkunta*>(editor.StaffLookup());
+            ASSERT_NE(staff, nullptr) << "the staff list closed before it was used";
+            staff->FindCode("MV");
             ui::SendMessage(&editor, ui::kMsgLookupAccepted, 41, 0);
             Type(editor.EditSala1, "abc");
             Type(editor.EditSala2, "abc");
