@@ -1,6 +1,8 @@
 #include "forms/TKVL3Grid.h"
 
+#include <QFontMetrics>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "data/CKVL3Dao.h"
 #include "data/TKVL3Table.h"
@@ -27,7 +29,9 @@ GridFrameBase::~GridFrameBase() {
 
 void GridFrameBase::AddColumn(const std::string& fieldName, uint8_t textColumn, int width,
                               const std::string& title) {
-    DBGrid->AddColumn(fieldName, title, width,
+    // The widths were set for another font: a title is never cut.
+    const int titleWidth = DBGrid->fontMetrics().horizontalAdvance(QString::fromStdString(title)) + 8;
+    DBGrid->AddColumn(fieldName, title, std::max(width, titleWidth),
                       textColumn == 1 ? vcl::TAlignment::taLeftJustify : vcl::TAlignment::taRightJustify);
     DBGrid->LayoutChanged();
 }
