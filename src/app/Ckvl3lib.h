@@ -81,6 +81,9 @@ void PadCString(char* buffer, int length);
 std::string PadRight(const std::string& text, int width);
 // The trimmed text without any blank.
 std::string RemoveBlanks(const std::string& text);
+// Characters, not bytes, of UTF-8 text; a cut never splits a character.
+size_t Utf8Length(const std::string& text);
+std::string Utf8Cut(const std::string& text, size_t characters);
 // The trimmed text without any occurrence of the pattern.
 std::string RemoveAll(const std::string& text, const std::string& pattern);
 // Inserts the separators of a date typed without them: 010224 -> 01.02.24.

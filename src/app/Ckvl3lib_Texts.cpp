@@ -44,6 +44,22 @@ size_t BytesOfCharacters(const std::string& text, size_t count, size_t& characte
     return pos;
 }
 
+}  // namespace
+
+size_t Utf8Length(const std::string& text) {
+    size_t count = 0;
+    for (char c : text)
+        if (!IsUtf8Continuation(c)) ++count;
+    return count;
+}
+
+std::string Utf8Cut(const std::string& text, size_t characters) {
+    size_t counted = 0;
+    return text.substr(0, BytesOfCharacters(text, characters, counted));
+}
+
+namespace {
+
 // A whole 32-bit number with an optional sign and nothing else.
 bool TryParseInt32(const std::string& text, int32_t& value) {
     size_t pos = 0;

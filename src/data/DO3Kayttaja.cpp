@@ -4,6 +4,7 @@
 
 #include <stdexcept>
 
+#include "app/Ckvl3lib.h"
 #include "data/RecordRefs.h"
 
 void DO3Kayttaja::Init() {
@@ -36,10 +37,7 @@ void DO3Kayttaja::Assign(const DA3QuorvObj* source) {
 }
 
 bool DO3Kayttaja::PasswordFits(const std::string& password) {
-    int characters = 0;
-    for (unsigned char c : password)
-        if ((c & 0xC0) != 0x80) ++characters;
-    return characters <= kMaxPasswordLength;
+    return Utf8Length(password) <= static_cast<size_t>(kMaxPasswordLength);
 }
 
 int DO3Kayttaja::SetPassword(const std::string& password) {

@@ -4,20 +4,6 @@
 #include "dbengine/components/TQDBTable.h"
 #include "platform/vcl/TField.h"
 
-namespace {
-
-// Bytes of the first count characters of UTF-8 text.
-size_t Utf8Prefix(const std::string& text, size_t count) {
-    size_t i = 0;
-    for (size_t n = 0; i < text.size() && n < count; ++n) {
-        ++i;
-        while (i < text.size() && (static_cast<unsigned char>(text[i]) & 0xC0) == 0x80) ++i;
-    }
-    return i;
-}
-
-}  // namespace
-
 std::string GetText(TKVL3Table& table, const std::string& field) {
     return table.KVLTable->FieldByName(field)->AsString();
 }
@@ -26,7 +12,7 @@ void SetText(TKVL3Table& table, const std::string& field, const std::string& val
     vcl::TField* column = table.KVLTable->FieldByName(field);
     const int size = column->Size();
     if (size > 0 && column->DataType() == vcl::ftString)
-        column->SetAsString(value.substr(0, Utf8Prefix(value, size_t(size))));
+        column->SetAsString(Utf8Cut(value, size_t(size)));
     else
         column->SetAsString(value);
 }

@@ -1,5 +1,6 @@
 #include "data/TDB3Tarjousrivi.h"
 
+#include "app/Ckvl3lib.h"
 #include "app/Ckvl3virhe.h"
 #include "app/Ckvl4struc.h"
 #include "data/DO3Myyntirivi.h"
@@ -17,13 +18,6 @@ constexpr int kDiscountLength = 5;
 
 int LengthOrDefault(int16_t configured) {
     return configured > 0 ? configured : kDefaultProductTextLength;
-}
-
-size_t CharacterCount(const std::string& text) {
-    size_t count = 0;
-    for (unsigned char c : text)
-        if ((c & 0xC0) != 0x80) ++count;
-    return count;
 }
 
 }  // namespace
@@ -81,7 +75,7 @@ void TDB3Tarjousrivi::RecordToObject(DA3QuorvObj* object) {
 void TDB3Tarjousrivi::ObjectToRecord(DA3QuorvObj* object) {
     auto& o = dynamic_cast<DO3Myyntirivi&>(*object);
     // A discount cut to the column would price the row differently: refuse it.
-    if (CharacterCount(o.ALENNUS) > size_t(KVLTable->FieldByName("ALENNUS")->Size())) {
+    if (Utf8Length(o.ALENNUS) > size_t(KVLTable->FieldByName("ALENNUS")->Size())) {
         const std::string text = kDiscountTooLongText + o.ALENNUS;
         ShowError(0, text);
         throw vcl::Exception(text);

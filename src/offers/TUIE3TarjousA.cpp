@@ -28,16 +28,8 @@ std::string Formatted(const char* format, double value) {
     return text;
 }
 
-// Widths count characters, not the bytes of UTF-8.
-size_t Characters(const std::string& text) {
-    size_t count = 0;
-    for (unsigned char c : text)
-        if ((c & 0xC0) != 0x80) ++count;
-    return count;
-}
-
 std::string Padded(std::string text, size_t width) {
-    const size_t length = Characters(text);
+    const size_t length = Utf8Length(text);
     if (length < width) text.append(width - length, ' ');
     return text;
 }

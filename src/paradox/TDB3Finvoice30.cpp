@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "app/Ckvl3lib.h"
 #include "app/Ckvl3virhe.h"
 #include "data/TDB3Fields.h"
 #include "paradox/TDB1AMyyntila.h"
@@ -24,13 +25,6 @@ const std::array<TextColumn, 6> kTexts{{
     {"CLASSIFICATIONTEXT", 100, &COB1Myyntila::CLASSIFICATIONTEXT},
     {"TENDERREFERENCE", 70, &COB1Myyntila::TENDERREFERENCE},
 }};
-
-size_t Utf8Length(const std::string& text) {
-    size_t n = 0;
-    for (char c : text)
-        if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) ++n;
-    return n;
-}
 
 }  // namespace
 

@@ -1,5 +1,6 @@
 #include "settings/SetupGroupHelpers.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "app/Ckvl3lib.h"
@@ -8,14 +9,7 @@
 namespace setupgroup {
 
 std::string CutToLength(const std::string& text, int maxChars) {
-    int chars = 0;
-    for (size_t i = 0; i < text.size(); ++i) {
-        // Continuation bytes of a UTF-8 character do not start a character.
-        if ((static_cast<unsigned char>(text[i]) & 0xC0) == 0x80) continue;
-        if (chars == maxChars) return text.substr(0, i);
-        ++chars;
-    }
-    return text;
+    return Utf8Cut(text, static_cast<size_t>(std::max(maxChars, 0)));
 }
 
 bool CheckRange(const std::string& caption, double value, double min, double max, int decimals) {
