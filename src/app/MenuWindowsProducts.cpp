@@ -1,0 +1,4 @@
+// The products area's menu windows.
+#include "app/MenuWindows.h"
+
+void RegisterProductsMenuWindows(MenuWindows& windows) { (void)windows; }

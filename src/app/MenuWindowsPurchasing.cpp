@@ -1,0 +1,4 @@
+// The purchasing area's menu windows.
+#include "app/MenuWindows.h"
+
+void RegisterPurchasingMenuWindows(MenuWindows& windows) { (void)windows; }
