@@ -11,6 +11,9 @@ inline constexpr int IDCANCEL = 2;
 inline constexpr int IDYES = 6;
 inline constexpr int IDNO = 7;
 
+// The warning that asks before a row is deleted.
+inline constexpr int kWarningDelete = 1;
+
 // Box captions.
 inline constexpr const char* kCaptionError = "Virhe";
 inline constexpr const char* kCaptionWarning = "Varoitus";

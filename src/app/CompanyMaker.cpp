@@ -88,8 +88,6 @@ namespace {
 // The company data keys of SETUPASC, stored empty for the company-data window.
 constexpr int32_t kCompanyTextKeys[] = {1, 2, 3, 4, 5, 6, 7, 122, 16, 17, 129, 130, 131, 132, 138, 139};
 
-constexpr const char* kEngineVersion = "4.29 Build 4";
-
 template <typename T>
 LegacyCompanyTable Legacy(const std::string& name) {
     return {name, [](TKVL1Database* module) -> std::unique_ptr<TKVL1AFRTable> {
@@ -161,9 +159,9 @@ class CompanyBuild {
         : directory_(directory), options_(options) {
         static std::atomic<int> counter{0};
         const std::string name = "NewCompany" + std::to_string(::getpid()) + "_" + std::to_string(++counter);
-        session_.SetEngineVersion(kEngineVersion);
+        session_.SetEngineVersion(kKvlEngineVersion);
         session_.SetSessionName(name);
-        database_.SetEngineVersion(kEngineVersion);
+        database_.SetEngineVersion(kKvlEngineVersion);
         database_.SetSessionName(name);
         database_.SetDatabaseName(name);
         database_.SetDirectory(directory);

@@ -10,7 +10,6 @@
 
 namespace {
 
-constexpr const char* kEngineVersion = "4.29 Build 4";
 constexpr const char* kDatabaseName = "Quorv";
 constexpr const char* kSessionName = "KVLLocal";
 
@@ -20,15 +19,15 @@ TKVL3Database* sessionDatabase = nullptr;
 
 TKVL3Database::TKVL3Database(vcl::TComponent* owner) : vcl::TComponent(owner) {
     KVLSession = std::make_unique<qdb::TQDBSession>();
-    KVLSession->SetEngineVersion(kEngineVersion);
+    KVLSession->SetEngineVersion(kKvlEngineVersion);
     KVLSession->SetSessionName(kSessionName);
     KVLDB = std::make_unique<qdb::TQDBDatabase>();
-    KVLDB->SetEngineVersion(kEngineVersion);
+    KVLDB->SetEngineVersion(kKvlEngineVersion);
     KVLDB->SetDatabaseName(kDatabaseName);
     KVLDB->SetSessionName("Default");
     KVLDB->BeforeConnect = [this](vcl::TObject* sender) { KVLDBBeforeConnect(sender); };
     KVLQuery = std::make_unique<qdb::TQDBQuery>();
-    KVLQuery->SetEngineVersion(kEngineVersion);
+    KVLQuery->SetEngineVersion(kKvlEngineVersion);
 }
 
 TKVL3Database::~TKVL3Database() {

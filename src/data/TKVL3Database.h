@@ -28,6 +28,9 @@ class TQDBQuery;
 class TQDBSession;
 }  // namespace qdb
 
+// The engine version every QDB component of the program asks for.
+inline constexpr const char* kKvlEngineVersion = "4.29 Build 4";
+
 // Sequences of SETUPSEQ.
 inline constexpr int32_t kSequenceRecordId = 1;
 inline constexpr int32_t kSequenceTransaction = 2;

@@ -17,7 +17,6 @@
 
 namespace {
 
-constexpr const char* kEngineVersion = "4.29 Build 4";
 constexpr int kOpenFailedMessage = 13;
 constexpr int kNothingFoundMessage = 10;
 
@@ -78,7 +77,7 @@ TKVL3Table::~TKVL3Table() {
 
 void TKVL3Table::BindEvents() {
     KVLTable = std::make_unique<qdb::TQDBTable>();
-    KVLTable->SetEngineVersion(kEngineVersion);
+    KVLTable->SetEngineVersion(kKvlEngineVersion);
     KVLTable->OnEditError = [this](vcl::TDataSet* d, vcl::EDatabaseError& e, vcl::TDataAction& a) {
         KVLTableEditError(d, e, a);
     };

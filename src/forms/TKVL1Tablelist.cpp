@@ -3,12 +3,6 @@
 #include "app/Ckvl3virhe.h"
 #include "forms/ListCommands.h"
 
-namespace {
-
-constexpr int kDeleteWarning = 1;
-
-}  // namespace
-
 TKVL1Tablelist::TKVL1Tablelist(ui::TForm* owner) : TableWindow(owner) {
     ToolBarS1->setVisible(false);
     MenuMuokkaa->SetVisible(false);
@@ -29,7 +23,7 @@ void TKVL1Tablelist::MenuMPoistaClick(QObject*) {
     if (!ListIsEmpty(Dataset)) {
         std::string text;
         DeleteText(text);
-        if (ShowWarning(kDeleteWarning, text) == IDYES) {
+        if (ShowWarning(kWarningDelete, text) == IDYES) {
             SetErrorShown(0);
             LastDeleteResult = RunConfirmedDelete(
                 *Dataset, [this] { return ErrorShown() != 0; }, [this] { return DeleteRecord(); });

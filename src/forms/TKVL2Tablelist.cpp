@@ -7,12 +7,6 @@
 #include "paradox/TKVL1AFRTable.h"
 #include "platform/vcl/SysUtils.h"
 
-namespace {
-
-constexpr int kDeleteWarning = 1;
-
-}  // namespace
-
 void UpdateOlderListMenus(TableWindow<TKVL2Listform>& list, bool empty) {
     list.SetListEmpty(empty);
     list.MenuMMuuta->SetEnabled(!empty);
@@ -107,7 +101,7 @@ int TKVL2Tablelist::LoadEditForm() {
 void TKVL2Tablelist::Delete() {
     LastDeleteResult = 1;
     TKVL1AFRTable* table = Table();
-    if (!ListIsEmpty(DataSet()) && ShowWarning(kDeleteWarning, table->EntityCaption()) == IDYES) {
+    if (!ListIsEmpty(DataSet()) && ShowWarning(kWarningDelete, table->EntityCaption()) == IDYES) {
         table->ClearErrorFlag();
         LastDeleteResult = RunConfirmedDelete(
             *table->KVLTable, [table] { return table->ErrorFlag(); },

@@ -10,12 +10,6 @@
 #include "forms/TKVL3Grid.h"
 #include "platform/vcl/SysUtils.h"
 
-namespace {
-
-constexpr int kDeleteWarning = 1;
-
-}  // namespace
-
 TKVL3Tablelist::TKVL3Tablelist(ui::TForm* owner) : TableWindow(owner) {}
 
 TKVL3Tablelist::~TKVL3Tablelist() {
@@ -87,7 +81,7 @@ int TKVL3Tablelist::LoadEditForm() {
 
 void TKVL3Tablelist::Delete() {
     LastDeleteResult = 1;
-    if (!ListIsEmpty(DataSet()) && ShowWarning(kDeleteWarning, Table()->Caption()) == IDYES)
+    if (!ListIsEmpty(DataSet()) && ShowWarning(kWarningDelete, Table()->Caption()) == IDYES)
         LastDeleteResult = RunConfirmedDelete(*Table(), [this] { return Business()->Delete(); });
     RefreshMenus();
 }

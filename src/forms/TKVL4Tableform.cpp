@@ -10,12 +10,6 @@
 #include "forms/TKVL4Grid.h"
 #include "platform/vcl/SysUtils.h"
 
-namespace {
-
-constexpr int kDeleteWarning = 1;
-
-}  // namespace
-
 TKVL4Tableform::TKVL4Tableform(ui::TForm* owner, uint8_t lookupMode) : TableWindow(owner, lookupMode) {
     Rights.Assign(&CKVL3Istunto::Current().Rights());
 }
@@ -98,7 +92,7 @@ int TKVL4Tableform::StoreEditForm() {
 void TKVL4Tableform::DeleteWithWarning() {
     LastDeleteResult = 1;
     if (TableFrame && !ListIsEmpty(DataSet()) &&
-        ShowWarning(kDeleteWarning, TableFrame->Caption()) == IDYES) {
+        ShowWarning(kWarningDelete, TableFrame->Caption()) == IDYES) {
         LastDeleteResult = RunConfirmedDelete(*TableFrame, [this] {
             return HardDelete == 1 ? Facade()->HardDelete() : Facade()->SoftDelete();
         });

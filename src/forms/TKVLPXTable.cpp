@@ -13,7 +13,6 @@
 
 namespace {
 
-constexpr int kDeleteWarning = 1;
 constexpr int kNotFoundError = 10;
 constexpr int kPartialKeyMode = 5;
 
@@ -230,7 +229,7 @@ void TKVLPXTable::SetLookupMode(bool on, int32_t lookupId) {
 
 void TKVLPXTable::MenuMPoistaClick(QObject*) {
     DeletedFlag = 0;
-    if (!ListIsEmpty(TableForm.get()) && ShowWarning(kDeleteWarning, NameWord) == IDYES) {
+    if (!ListIsEmpty(TableForm.get()) && ShowWarning(kWarningDelete, NameWord) == IDYES) {
         ErrorShown = 0;
         const int result = RunConfirmedDelete(
             *TableForm, [this] { return ErrorShown != 0; },

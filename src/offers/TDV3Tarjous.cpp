@@ -5,14 +5,10 @@
 #include "app/Ckvl4struc.h"
 #include "data/TDV3Fields.h"
 #include "dbengine/components/TQDBTable.h"
+#include "platform/vcl/SysUtils.h"
 #include "platform/vcl/TField.h"
 
 namespace {
-
-std::string Upper(std::string text) {
-    for (char& c : text) c = char(std::toupper(static_cast<unsigned char>(c)));
-    return text;
-}
 
 void SetCustomerName(vcl::TDataSet& dataSet) {
     const bool ownName = dataSet.FieldByName("SIDOSNIMIID")->AsInteger() != 0;
@@ -94,7 +90,7 @@ void TDV3Tarjous::OpenIfClosed() {
 }
 
 std::string TDV3Tarjous::FieldText(const std::string&) {
-    return Upper(KVLTable->FieldByName("CALC_ASIAKASNIMI")->AsString());
+    return vcl::UpperCase(KVLTable->FieldByName("CALC_ASIAKASNIMI")->AsString());
 }
 
 bool TDV3Tarjous::Find(int kind, const std::string& text) {

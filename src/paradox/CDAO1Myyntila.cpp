@@ -24,13 +24,6 @@ namespace {
 
 constexpr int kHeaderMissing = 22;
 
-void CancelEdit(legacydb::TTable* table) {
-    try {
-        if (table->State() == vcl::dsEdit || table->State() == vcl::dsInsert) table->Cancel();
-    } catch (...) {
-    }
-}
-
 // A frame on the same table as the given one, in the same session, so that
 // one transaction covers both.
 std::unique_ptr<TDB1AMyynkeyt> BesideOf(TDB1AMyynkeyt* frame, const std::string& tableName) {
@@ -193,7 +186,7 @@ int CDAO1Myyntila::PutPhaseRow(int phaseCode, int list, const MyynkeytRec* rec) 
         // A row held elsewhere shows the locked-record message and raises to the caller.
         frame->KVLTable->Edit();
         const int result = frame->WriteRec(rec, 1);
-        if (result != 0) CancelEdit(frame->KVLTable);
+        if (result != 0) CancelPendingEdit(frame->KVLTable);
         return result;
     }
     return frame->WriteRec(rec, 0);
@@ -221,7 +214,7 @@ int CDAO1Myyntila::MoveToTable(TDB1AMyynkeyt* source, const std::string& targetT
     } catch (...) {
         result = 1;
     }
-    CancelEdit(table);
+    CancelPendingEdit(table);
     try {
         table->Refresh();
     } catch (...) {
@@ -250,8 +243,8 @@ int CDAO1Myyntila::MovePhase(int list, int fromPhase, int toPhase, const Myynkey
         transaction.Commit();
         return 0;
     } catch (...) {
-        CancelEdit(target->KVLTable);
-        CancelEdit(header.KVLTable);
+        CancelPendingEdit(target->KVLTable);
+        CancelPendingEdit(header.KVLTable);
         return 1;
     }
 }
@@ -272,7 +265,7 @@ int CDAO1Myyntila::SaveHeader(int list, COB1Myyntila* header) {
     const int result =
         frame.FindKey(list) ? frame.UpdateFromObject(header, true) : frame.AppendFromObject(header);
     if (result != 0) {
-        CancelEdit(frame.KVLTable);
+        CancelPendingEdit(frame.KVLTable);
         return result;
     }
     SaveFinvoice(list, header);
@@ -291,7 +284,7 @@ int CDAO1Myyntila::SetPhase(int list, int phaseCode) {
         object.Tila = int16_t(phaseCode);
         result = frame.UpdateFromObject(&object, false);
     }
-    if (result != 0) CancelEdit(frame.KVLTable);
+    if (result != 0) CancelPendingEdit(frame.KVLTable);
     return result;
 }
 

@@ -38,13 +38,6 @@ vcl::TField* F(legacydb::TTable* table, int index) {
 }
 
 // Drops a pending change and its lock; nothing to report when it cannot.
-void CancelEdit(legacydb::TTable* table) {
-    try {
-        if (table->State() == vcl::dsEdit || table->State() == vcl::dsInsert) table->Cancel();
-    } catch (...) {
-    }
-}
-
 // A small negative rounding remainder stays; a real negative becomes 0.
 double ZeroIfNegative(double value) {
     return value < -0.0001 ? 0 : value;
@@ -134,7 +127,7 @@ int CDAO1Tuotteet::ChangeStock(int productId, double* cost, double quantity, int
         table->Post();
         return 0;
     } catch (...) {
-        CancelEdit(table);
+        CancelPendingEdit(table);
         return 1;
     }
 }
@@ -185,8 +178,8 @@ int CDAO1Tuotteet::ChangeRecipe(int productId, int mode, double q) {
         table->Post();
         transaction.Commit();
     } catch (...) {
-        CancelEdit(table);
-        if (components_) CancelEdit(components_->KVLTable);
+        CancelPendingEdit(table);
+        if (components_) CancelPendingEdit(components_->KVLTable);
         skipped_.clear();
         return 1;
     }
@@ -201,7 +194,7 @@ int CDAO1Tuotteet::ExplodeToComponents(int recipeId, int mode, double quantity) 
         ChangeComponents(recipeId, mode, quantity);
         transaction.Commit();
     } catch (...) {
-        if (components_) CancelEdit(components_->KVLTable);
+        if (components_) CancelPendingEdit(components_->KVLTable);
         skipped_.clear();
         return 1;
     }
@@ -238,7 +231,7 @@ void CDAO1Tuotteet::ChangeComponents(int recipeId, int mode, double quantity) {
             table->Post();
         }
     } catch (...) {
-        CancelEdit(table);
+        CancelPendingEdit(table);
         rows.KVLTable->CancelRange();
         throw;
     }
@@ -287,7 +280,7 @@ int CDAO1Tuotteet::ReceiveGoods(const COB1Ostorivi* row, char mode, double rate)
         table->Post();
         return 0;
     } catch (...) {
-        CancelEdit(table);
+        CancelPendingEdit(table);
         return 1;
     }
 }
@@ -302,7 +295,7 @@ int CDAO1Tuotteet::AddOnOrder(int productId, double quantity) {
         table->Post();
         return 0;
     } catch (...) {
-        CancelEdit(table);
+        CancelPendingEdit(table);
         return 1;
     }
 }
@@ -317,7 +310,7 @@ int CDAO1Tuotteet::AddToStock(int productId, double quantity) {
         table->Post();
         return 0;
     } catch (...) {
-        CancelEdit(table);
+        CancelPendingEdit(table);
         return 1;
     }
 }
@@ -353,7 +346,7 @@ int CDAO1Tuotteet::WriteQuantities(COB1Tuotteet* product, bool lock) {
         table->Post();
         return 0;
     } catch (...) {
-        CancelEdit(table);
+        CancelPendingEdit(table);
         return 1;
     }
 }
@@ -368,7 +361,7 @@ int CDAO1Tuotteet::SetCostPrices(int productId, int which, double price) {
         if (which == 0 || which == 2) F(table, kOstohinta)->SetAsFloat(price);
         table->Post();
     } catch (...) {
-        CancelEdit(table);
+        CancelPendingEdit(table);
         throw;
     }
     return 0;
@@ -454,7 +447,7 @@ int CDAO1Tuotteet::SetRecipeFlag(int productId, int16_t value) {
         table->Post();
         return 0;
     } catch (...) {
-        CancelEdit(table);
+        CancelPendingEdit(table);
         return 1;
     }
 }
@@ -471,7 +464,7 @@ int CDAO1Tuotteet::SetExtraFlag(int productId, uint16_t mask, bool set) {
         table->Post();
         return 0;
     } catch (...) {
-        CancelEdit(table);
+        CancelPendingEdit(table);
         return 1;
     }
 }

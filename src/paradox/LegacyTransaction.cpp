@@ -58,3 +58,10 @@ void LegacyTransaction::Rollback() {
         Raise(error);
     }
 }
+
+void CancelPendingEdit(legacydb::TTable* table) {
+    try {
+        if (table->State() == vcl::dsEdit || table->State() == vcl::dsInsert) table->Cancel();
+    } catch (...) {
+    }
+}

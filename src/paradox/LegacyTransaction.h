@@ -32,3 +32,6 @@ class LegacyTransaction {
     qdb::TQDBDatabase* database_ = nullptr;
     bool own_ = false;
 };
+
+// Drops an edit or insert a failed write left open on the table; never throws.
+void CancelPendingEdit(legacydb::TTable* table);

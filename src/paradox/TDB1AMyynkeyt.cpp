@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "app/Ckvl4struc.h"
+#include "paradox/PackedText.h"
 #include "platform/vcl/TField.h"
 #include "platform/vcl/TFieldDefs.h"
 #include "platform/vcl/TIndexDefs.h"
@@ -160,20 +161,6 @@ void TDB1AMyynkeyt::ObjectToRecord(DA3QuorvObj* object) {
     Field(17)->SetAsInteger(o.Huomautuksia);
     Field(18)->SetAsInteger(o.Toiminta);
 }
-
-namespace {
-
-// Copies a text into a packed slot of n bytes, cut so the terminator always fits.
-void PackText(char* slot, size_t n, const std::string& text) {
-    std::memset(slot, 0, n);
-    std::memcpy(slot, text.data(), std::min(text.size(), n - 1));
-}
-
-std::string UnpackText(const char* slot, size_t n) {
-    return std::string(slot, strnlen(slot, n));
-}
-
-}  // namespace
 
 int TDB1AMyynkeyt::ReadRec(MyynkeytRec* rec, int mode) {
     try {

@@ -5,6 +5,7 @@
 
 #include "app/Ckvl3lib.h"
 #include "app/Ckvl4struc.h"
+#include "paradox/PackedText.h"
 #include "paradox/TKVL1Database.h"
 #include "platform/vcl/DateTimeFields.h"
 #include "platform/vcl/NumericFields.h"
@@ -17,15 +18,6 @@ namespace {
 
 constexpr int kVoucherDigits = 1000000;
 constexpr int kAccountTextLength = 15;
-
-void PackText(char* slot, size_t size, const std::string& text) {
-    std::memset(slot, 0, size);
-    std::memcpy(slot, text.data(), std::min(text.size(), size - 1));
-}
-
-std::string UnpackText(const char* slot, size_t size) {
-    return std::string(slot, strnlen(slot, size));
-}
 
 void CancelInsert(legacydb::TTable* table) {
     try {

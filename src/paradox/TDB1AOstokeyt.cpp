@@ -14,7 +14,7 @@
 #include "platform/vcl/TStringField.h"
 
 namespace {
-constexpr const char* kDefaultTable = "Ostovelk";
+constexpr const char* kOstokeytTable = "Ostovelk";
 }
 
 std::string PurchasePhaseTable(int state) {
@@ -76,7 +76,7 @@ void COB1Ostokeyt::Assign(const DA3QuorvObj* source) {
 
 TDB1AOstokeyt::TDB1AOstokeyt(TKVL1Database* module) {
     Construct(module);
-    KVLTable->SetTableName(kDefaultTable);
+    KVLTable->SetTableName(kOstokeytTable);
 }
 
 TDB1AOstokeyt::TDB1AOstokeyt(TKVL1Database* module, bool open, const std::string& tableName) {
@@ -188,7 +188,7 @@ TDV1AOstokeyt::TDV1AOstokeyt(TKVL1Database* module, ui::TForm* owner)
     TBLOstotila = headers_->KVLTable;
     TBLOstorivi = rows_->KVLTable;
     Construct(module);
-    KVLTable->SetTableName(kDefaultTable);
+    KVLTable->SetTableName(kOstokeytTable);
     BuildFields();
     SetSession(module);
 }

@@ -7,6 +7,7 @@
 #include "app/Ckvl3lib.h"
 #include "app/Ckvl4struc.h"
 #include "paradox/Ckvl1calc.h"
+#include "paradox/PackedText.h"
 #include "platform/vcl/NumericFields.h"
 #include "platform/vcl/TField.h"
 #include "platform/vcl/TFieldDefs.h"
@@ -232,19 +233,6 @@ void TDB1AOstorivi::ObjectToRecord(DA3QuorvObj* object) {
     Field(19)->SetAsFloat(o.Luku1);
     Field(20)->SetAsFloat(o.Luku2);
 }
-
-namespace {
-
-void PackText(char* slot, size_t n, const std::string& text) {
-    std::memset(slot, 0, n);
-    std::memcpy(slot, text.data(), std::min(text.size(), n - 1));
-}
-
-std::string UnpackText(const char* slot, size_t n) {
-    return std::string(slot, strnlen(slot, n));
-}
-
-}  // namespace
 
 int TDB1AOstorivi::ReadRec(OstoriviRecord& r, int editFlag) {
     try {

@@ -8,7 +8,7 @@
 #include "platform/vcl/TStringField.h"
 
 namespace {
-constexpr const char* kDefaultTable = "Tilirivi";
+constexpr const char* kTiliriviTable = "Tilirivi";
 }
 
 void COB1Tilirivi::Clear() {
@@ -31,7 +31,7 @@ void COB1Tilirivi::Assign(const DA3QuorvObj* source) {
 
 TDB1ATilirivi::TDB1ATilirivi(TKVL1Database* module) {
     Construct(module);
-    KVLTable->SetTableName(kDefaultTable);
+    KVLTable->SetTableName(kTiliriviTable);
 }
 
 TDB1ATilirivi::TDB1ATilirivi(TKVL1Database* module, bool open, const std::string& tableName) {
@@ -79,7 +79,7 @@ void TDB1ATilirivi::ObjectToRecord(DA3QuorvObj* object) {
 TDV1ATilirivi::TDV1ATilirivi(TKVL1Database* module)
     : TDB1ATilirivi(0), DB3Kptili1(std::make_unique<TDB3Kptili>(nullptr)) {
     Construct(module);
-    KVLTable->SetTableName(kDefaultTable);
+    KVLTable->SetTableName(kTiliriviTable);
     auto& defs = KVLTable->FieldDefs();
     for (int i = 0; i < defs.Count(); ++i) defs.Items(i)->CreateField(KVLTable);
     for (const char* name : {"Debet", "Kredit"})

@@ -4,6 +4,7 @@
 
 #include "app/Ckvl3lib.h"
 #include "app/Ckvl4struc.h"
+#include "paradox/PackedText.h"
 #include "platform/vcl/DateTimeFields.h"
 #include "platform/vcl/NumericFields.h"
 #include "platform/vcl/TField.h"
@@ -11,19 +12,6 @@
 #include "platform/vcl/TIndexDefs.h"
 
 namespace {
-
-// The text into a slot of n bytes: whole UTF-8 characters that leave room for the terminator.
-void PackText(char* slot, size_t n, const std::string& text) {
-    size_t length = std::min(text.size(), n - 1);
-    while (length > 0 && length < text.size() && (static_cast<unsigned char>(text[length]) & 0xC0) == 0x80)
-        --length;
-    std::memset(slot, 0, n);
-    std::memcpy(slot, text.data(), length);
-}
-
-std::string UnpackText(const char* slot, size_t n) {
-    return std::string(slot, strnlen(slot, n));
-}
 
 template <size_t N>
 void Pack(char (&slot)[N], const std::string& text) {

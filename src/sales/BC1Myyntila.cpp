@@ -36,12 +36,6 @@ void CopyName(char* target, const std::string& source) {
     std::memcpy(target, source.data(), std::min<size_t>(source.size(), 30));
 }
 
-std::string Upper(std::string text) {
-    for (char& c : text)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    return text;
-}
-
 std::string TrimmedText(const std::string& text) {
     const auto first = text.find_first_not_of(' ');
     if (first == std::string::npos) return {};
@@ -278,7 +272,7 @@ bool BC1Myyntila::CalcTotals(int phase) {
     SplitCharge(Perintalisa, s);
 
     Pennipyor = 0;
-    const std::string currency = Upper(TrimmedText(Valuutta));
+    const std::string currency = vcl::UpperCase(TrimmedText(Valuutta));
     if (UseCentRounding && (currency.empty() || currency == "EUR")) {
         Pennipyor = CashRounding(Tilausyht);
         Tilausyht += Pennipyor;
@@ -293,7 +287,7 @@ bool BC1Myyntila::CalcTotals(int phase) {
 }
 
 void BC1Myyntila::CalcInvoiceSum() {
-    if (Upper(Valuutta) == "EUR") {
+    if (vcl::UpperCase(Valuutta) == "EUR") {
         PhaseRecord.Laskusumma = RoundTo(Tilausyht, 2);
         PhaseRecord.Toiminta |= 0x100;
     } else {

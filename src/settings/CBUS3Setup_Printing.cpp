@@ -10,6 +10,9 @@
 #include "app/Ckvl4struc.h"
 #include "data/CDAO3Setup.h"
 #include "settings/CBUS3Setup.h"
+#include "settings/SetupGroupHelpers.h"
+
+using setupgroup::Pair;
 
 namespace {
 
@@ -53,9 +56,6 @@ int32_t Tenths(double millimetres) {
 }
 double Millimetres(int32_t tenths) {
     return tenths / 10.0;
-}
-int32_t Pair(int32_t first, int32_t second) {
-    return first * 1000 + second;
 }
 int32_t MillimetrePair(double first, double second) {
     return Tenths(first) * 10000 + Tenths(second);

@@ -7,7 +7,7 @@
 
 namespace {
 
-constexpr int kGroup = 1;
+constexpr int kPakkentatGroup = 1;
 
 struct Page {
     int32_t Key;
@@ -25,7 +25,7 @@ const Page kPages[] = {
 }  // namespace
 
 TUIA4Pakkentat::TUIA4Pakkentat(ui::TForm* owner) : TKVL4Editconf(owner, 0, "Pakolliset kentät") {
-    LoadDbSettings(kGroup);
+    LoadDbSettings(kPakkentatGroup);
     for (const Page& page : kPages) {
         QWidget* sheet = page.Key == kPages[0].Key ? TabSivu1 : PageControl->AddPage(page.Caption);
         PageControl->setTabText(PageControl->indexOf(sheet), ui::ToQ(page.Caption));
@@ -74,7 +74,7 @@ bool TUIA4Pakkentat::IsChanged() {
 }
 
 int TUIA4Pakkentat::StoreSettings() {
-    return SaveDbSettings(kGroup);
+    return SaveDbSettings(kPakkentatGroup);
 }
 
 void TUIA4Pakkentat::FocusFirstField() {

@@ -8,14 +8,14 @@
 
 namespace {
 
-constexpr int kGroup = 5;
+constexpr int kTositesarGroup = 5;
 constexpr const char* kSeriesMask = "99";
 constexpr int kLargestSeries = 99;
 
 }  // namespace
 
 TUIA4Tositesar::TUIA4Tositesar(ui::TForm* owner) : TKVL4Editconf(owner, 1, "Tositesarjat") {
-    LoadDbSettings(kGroup);
+    LoadDbSettings(kTositesarGroup);
     auto* form = new QFormLayout(TabSivu1);
     auto addField = [&](const char* caption) {
         auto* field = new ui::TEntryField(TabSivu1, ui::TEntryDataType::Numeric, &ControllerEdit);
@@ -74,7 +74,7 @@ int TUIA4Tositesar::IsValid() {
 }
 
 int TUIA4Tositesar::StoreSettings() {
-    return SaveDbSettings(kGroup);
+    return SaveDbSettings(kTositesarGroup);
 }
 
 void TUIA4Tositesar::FocusFirstField() {

@@ -8,9 +8,9 @@
 
 namespace {
 
-constexpr int kGroup = 7;
+constexpr int kVakiotGroup = 7;
 // Levels above this one may look but not change.
-constexpr int16_t kLargestEditingLevel = 1;
+constexpr int16_t kVakiotEditingLevel = 1;
 
 // The settings of the fields, in the fields' order within each kind.
 double* const kPercentSettings[] = {&CompanyVatPercent, &PenaltyInterestPercent, &TransportInsurancePercent,
@@ -23,7 +23,7 @@ int16_t* const kDaySettings[] = {&ReminderPeriodDays, &DaysInAdvance, &AllowedPa
 
 TUIA4Vakiot::TUIA4Vakiot(ui::TForm* owner, int16_t userLevel)
     : TKVL4Editconf(owner, 1, "Vakiotekijät"), userLevel_(userLevel) {
-    LoadDbSettings(kGroup);
+    LoadDbSettings(kVakiotGroup);
     new QFormLayout(TabSivu1);
     NumAlvpros = AddField("Alv %", Kind::Percent);
     NumViivkorko = AddField("Viivästyskorko %", Kind::Percent);
@@ -109,11 +109,11 @@ int TUIA4Vakiot::IsValid() {
 }
 
 int TUIA4Vakiot::StoreSettings() {
-    return SaveDbSettings(kGroup);
+    return SaveDbSettings(kVakiotGroup);
 }
 
 void TUIA4Vakiot::FocusFirstField() {
-    if (userLevel_ > kLargestEditingLevel) {
+    if (userLevel_ > kVakiotEditingLevel) {
         for (const Entry& e : entries_) e.Control->setEnabled(false);
         SetActiveControl(BtnSulje);
     } else {

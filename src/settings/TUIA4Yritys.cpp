@@ -20,7 +20,7 @@ constexpr int kBankGroup = 2;
 constexpr int kCompanyGroup = 8;
 constexpr int kOperatingGroup = 4;
 // Levels above this one may look but not change.
-constexpr int16_t kLargestEditingLevel = 1;
+constexpr int16_t kYritysEditingLevel = 1;
 // The factoring company number is kept in 16 bits.
 constexpr int kLargestFactoringCompany = 32767;
 constexpr int kIbanFieldLength = 42;
@@ -260,7 +260,7 @@ int TUIA4Yritys::StoreSettings() {
 }
 
 void TUIA4Yritys::FocusFirstField() {
-    if (userLevel_ > kLargestEditingLevel) {
+    if (userLevel_ > kYritysEditingLevel) {
         for (ui::TEntryField* field : EditableFields()) field->setEnabled(false);
         for (ui::TButton* button : bankButton_) button->setEnabled(false);
         RGPankkitili->setEnabled(false);

@@ -15,7 +15,7 @@ using till::UnitsToMm;
 
 namespace {
 
-constexpr double kHeaderUnits = 223;
+constexpr double kCashHeaderUnits = 223;
 constexpr double kDetailUnits = 35;
 constexpr double kFooterUnits = 551;
 constexpr double kRight = till::kRollWidthUnits;
@@ -59,7 +59,7 @@ TUIQ3Kassakuitti::TUIQ3Kassakuitti(ui::TForm* owner, int32_t receiptNumber, uint
     BuildHeader();
     BuildDetail();
     BuildFooter();
-    pageUnits_ = kHeaderUnits + kFooterUnits;
+    pageUnits_ = kCashHeaderUnits + kFooterUnits;
     ApplyPageLength();
     if (mode_ == kModeTerminalPayment) SetCaption("lblYhteensa", "MAKSETTU");
 }
@@ -67,7 +67,7 @@ TUIQ3Kassakuitti::TUIQ3Kassakuitti(ui::TForm* owner, int32_t receiptNumber, uint
 void TUIQ3Kassakuitti::BuildHeader() {
     header_ = &PerusRaportti.AddBand(report::TQRBandType::rbPageHeader, "BandHeader");
     auto& h = *header_;
-    headerLines_ = std::make_unique<till::RollBand>(h, kHeaderUnits);
+    headerLines_ = std::make_unique<till::RollBand>(h, kCashHeaderUnits);
     auto& name = AddLabel(h, "lblLaskutusnimi", 93, 8, CompanyInvoicingName);
     name.SetFont(till::CompanyNameFont());
     headerLines_->AddLine(8, {&name});

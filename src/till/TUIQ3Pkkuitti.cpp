@@ -7,7 +7,7 @@
 
 namespace {
 
-constexpr double kHeaderUnits = 360;
+constexpr double kTerminalHeaderUnits = 360;
 constexpr double kCompanyLeft = 100;
 
 // Merchant receipt line index -> label, with its designed top and left.
@@ -44,9 +44,9 @@ TUIQ3Pkkuitti::TUIQ3Pkkuitti(ui::TForm* owner) : PerusRaportti("PerusRaportti") 
     page.PaperSize = report::TQRPaperSize::Custom;
     page.LeftMargin = page.RightMargin = page.TopMargin = page.BottomMargin = 0;
     page.Width = till::UnitsToMm(till::kRollWidthUnits);
-    page.Length = till::UnitsToMm(kHeaderUnits);
+    page.Length = till::UnitsToMm(kTerminalHeaderUnits);
     header_ = &PerusRaportti.AddBand(report::TQRBandType::rbPageHeader, "BandHeader");
-    header_->SetHeight(till::UnitsToMm(kHeaderUnits));
+    header_->SetHeight(till::UnitsToMm(kTerminalHeaderUnits));
     for (const Slot& slot : kSlots) AddLabel(*header_, slot.Name, slot.Left, slot.Top);
     Label("lblYritysnimi")->SetFont(till::CompanyNameFont());
     AddLabel(*header_, "AllekirViiva", 0, 260, "______________________________");

@@ -12,6 +12,7 @@
 #include <sstream>
 
 #include "platform/legacydb/EDBEngineError.h"
+#include "platform/vcl/SysUtils.h"
 
 namespace legacydb {
 
@@ -20,12 +21,6 @@ namespace {
 // The file is small; anything larger is not ours.
 constexpr std::streamsize kMaxConfigBytes = 1 << 20;
 constexpr size_t kMaxAliasNameLength = 64;
-
-std::string Upper(std::string text) {
-    for (char& c : text)
-        if (c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
-    return text;
-}
 
 std::string Trim(const std::string& text) {
     const size_t first = text.find_first_not_of(" \t\r");
@@ -117,26 +112,26 @@ void TLegacyConfig::Load() {
         if (line.front() == '[' && line.back() == ']') {
             section = Trim(line.substr(1, line.size() - 2));
             aliasName.clear();
-            if (Upper(section).rfind("ALIAS ", 0) == 0) {
+            if (vcl::UpperCase(section).rfind("ALIAS ", 0) == 0) {
                 aliasName = Trim(section.substr(6));
                 if (!IsValidAliasName(aliasName))
                     aliasName.clear();  // never reaches a path
                 else
-                    aliases_[Upper(aliasName)] = Alias{aliasName, "", "PARADOX"};
+                    aliases_[vcl::UpperCase(aliasName)] = Alias{aliasName, "", "PARADOX"};
             }
             continue;
         }
         const size_t equals = line.find('=');
         if (equals == std::string::npos) continue;
-        const std::string key = Upper(Trim(line.substr(0, equals)));
+        const std::string key = vcl::UpperCase(Trim(line.substr(0, equals)));
         const std::string value = Trim(line.substr(equals + 1));
-        const std::string upperSection = Upper(section);
+        const std::string upperSection = vcl::UpperCase(section);
         if (upperSection == "SYSTEM INIT") {
             system_[key] = value;
         } else if (upperSection.rfind("DRIVER ", 0) == 0) {
-            drivers_[Upper(Trim(section.substr(7)))][key] = value;
+            drivers_[vcl::UpperCase(Trim(section.substr(7)))][key] = value;
         } else if (!aliasName.empty()) {
-            Alias& alias = aliases_[Upper(aliasName)];
+            Alias& alias = aliases_[vcl::UpperCase(aliasName)];
             if (key == "PATH") alias.Path = value;
             if (key == "DRIVER") alias.Driver = value;
         }
@@ -145,7 +140,7 @@ void TLegacyConfig::Load() {
 
 std::map<std::string, TLegacyConfig::Alias>::iterator TLegacyConfig::FindAlias(const std::string& name) {
     EnsureLoaded();
-    return aliases_.find(Upper(name));
+    return aliases_.find(vcl::UpperCase(name));
 }
 
 bool TLegacyConfig::IsAlias(const std::string& name) {
@@ -184,7 +179,7 @@ void TLegacyConfig::AddStandardAlias(const std::string& name, const std::string&
     std::lock_guard lock(mutex_);
     if (FindAlias(name) != aliases_.end()) ConfigError("Duplicate alias name: " + name);
     MakePrivateDirectories(std::filesystem::path(path));
-    aliases_[Upper(name)] = Alias{name, path, driver.empty() ? "PARADOX" : Upper(driver)};
+    aliases_[vcl::UpperCase(name)] = Alias{name, path, driver.empty() ? "PARADOX" : vcl::UpperCase(driver)};
 }
 
 void TLegacyConfig::DeleteAlias(const std::string& name) {
@@ -197,29 +192,29 @@ void TLegacyConfig::DeleteAlias(const std::string& name) {
 void TLegacyConfig::ModifyDriver(const std::string& driver, const std::vector<std::string>& params) {
     std::lock_guard lock(mutex_);
     EnsureLoaded();
-    Params& target = drivers_[Upper(driver)];
+    Params& target = drivers_[vcl::UpperCase(driver)];
     for (const std::string& line : params) {
         const size_t equals = line.find('=');
         if (equals == std::string::npos || !IsOneLine(line)) ConfigError("Invalid driver parameter: " + line);
-        target[Upper(Trim(line.substr(0, equals)))] = Trim(line.substr(equals + 1));
+        target[vcl::UpperCase(Trim(line.substr(0, equals)))] = Trim(line.substr(equals + 1));
     }
 }
 
 std::string TLegacyConfig::DriverParam(const std::string& driver, const std::string& key) {
     std::lock_guard lock(mutex_);
     EnsureLoaded();
-    auto found = drivers_.find(Upper(driver));
+    auto found = drivers_.find(vcl::UpperCase(driver));
     if (found == drivers_.end()) return {};
-    auto value = found->second.find(Upper(key));
+    auto value = found->second.find(vcl::UpperCase(key));
     return value == found->second.end() ? std::string() : value->second;
 }
 
 std::string TLegacyConfig::SystemValue(const std::string& name) {
     std::lock_guard lock(mutex_);
     EnsureLoaded();
-    auto found = system_.find(Upper(name));
+    auto found = system_.find(vcl::UpperCase(name));
     if (found != system_.end()) return found->second;
-    return Upper(name) == "LOCAL SHARE" ? "TRUE" : std::string();
+    return vcl::UpperCase(name) == "LOCAL SHARE" ? "TRUE" : std::string();
 }
 
 void TLegacyConfig::SetSystemValue(const std::string& name, const std::string& value) {
@@ -227,7 +222,7 @@ void TLegacyConfig::SetSystemValue(const std::string& name, const std::string& v
         ConfigError("Invalid system setting: " + name);
     std::lock_guard lock(mutex_);
     EnsureLoaded();
-    system_[Upper(name)] = value;
+    system_[vcl::UpperCase(name)] = value;
     SaveLocked();
 }
 

@@ -10,6 +10,7 @@
 
 #include "platform/legacydb/EDBEngineError.h"
 #include "platform/legacydb/TLegacyConfig.h"
+#include "platform/vcl/SysUtils.h"
 
 namespace legacydb {
 
@@ -19,12 +20,6 @@ namespace {
 // engine's did, after a short wait for a holder that is just posting.
 constexpr uint8_t kLockRetries = 2;
 constexpr uint16_t kLockWaitMs = 50;
-
-std::string Upper(std::string text) {
-    for (char& c : text)
-        if (c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
-    return text;
-}
 
 std::string LoginName() {
     std::string buffer(4096, '\0');
@@ -74,9 +69,9 @@ TSession::TSession(vcl::TComponent* owner) : vcl::TComponent(owner), userName_(L
     std::lock_guard lock(RegistryMutex());
     for (int n = 1;; ++n) {
         const std::string name = "Session" + std::to_string(n);
-        if (Registry().count(Upper(name)) != 0) continue;
+        if (Registry().count(vcl::UpperCase(name)) != 0) continue;
         sessionName_ = name;
-        Registry()[Upper(name)] = this;
+        Registry()[vcl::UpperCase(name)] = this;
         break;
     }
 }
@@ -84,7 +79,7 @@ TSession::TSession(vcl::TComponent* owner) : vcl::TComponent(owner), userName_(L
 TSession::~TSession() {
     {
         std::lock_guard lock(RegistryMutex());
-        Registry().erase(Upper(sessionName_));
+        Registry().erase(vcl::UpperCase(sessionName_));
     }
     joinSessions_.clear();
     databases_.clear();
@@ -110,19 +105,19 @@ TSession& TSession::Default() {
 
 TSession* TSession::Find(const std::string& sessionName) {
     std::lock_guard lock(RegistryMutex());
-    auto found = Registry().find(Upper(sessionName));
+    auto found = Registry().find(vcl::UpperCase(sessionName));
     return found == Registry().end() ? nullptr : found->second;
 }
 
 void TSession::SetSessionName(const std::string& name) {
     if (name.empty()) RaiseLegacyError(DBIERR_UNKNOWNDB, "Session name missing");
     std::lock_guard lock(RegistryMutex());
-    auto found = Registry().find(Upper(name));
+    auto found = Registry().find(vcl::UpperCase(name));
     if (found != Registry().end() && found->second != this)
         RaiseLegacyError(DBIERR_UNKNOWNDB, "Duplicate session name: " + name);
-    Registry().erase(Upper(sessionName_));
+    Registry().erase(vcl::UpperCase(sessionName_));
     sessionName_ = name;
-    Registry()[Upper(name)] = this;
+    Registry()[vcl::UpperCase(name)] = this;
 }
 
 bool TSession::IsAlias(const std::string& name) {
@@ -159,7 +154,7 @@ std::string TSession::DirectoryOf(const std::string& databaseName) {
 }
 
 TDatabase& TSession::OpenDatabase(const std::string& databaseName) {
-    auto found = databases_.find(Upper(databaseName));
+    auto found = databases_.find(vcl::UpperCase(databaseName));
     if (found != databases_.end()) return *found->second;
     const std::string directory = DirectoryOf(databaseName);
     std::error_code error;
@@ -168,7 +163,7 @@ TDatabase& TSession::OpenDatabase(const std::string& databaseName) {
     auto database = std::make_unique<TDatabase>(*this, databaseName, directory,
                                                 "LEGACYDB" + std::to_string(databases_.size() + 1));
     TDatabase& result = *database;
-    databases_[Upper(databaseName)] = std::move(database);
+    databases_[vcl::UpperCase(databaseName)] = std::move(database);
     return result;
 }
 

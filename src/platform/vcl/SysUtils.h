@@ -105,6 +105,9 @@ constexpr const char* SCurrencyOutOfRange = "Currency value out of range";
 // Replaces each %s of the format by the next argument and %% by %.
 std::string Format(const std::string& format, const std::vector<std::string>& args);
 
+// ASCII letters only, as the older program compared names and keys.
+std::string UpperCase(std::string text);
+
 // Decimal integers: leading blanks and a sign allowed, nothing after the digits.
 std::string IntToStr(int64_t value);
 bool TryStrToInt(const std::string& text, int32_t& value);

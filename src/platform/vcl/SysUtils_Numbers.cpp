@@ -190,6 +190,12 @@ std::string NonFiniteText(double value) {
 
 }  // namespace
 
+std::string UpperCase(std::string text) {
+    for (char& c : text)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    return text;
+}
+
 std::string Format(const std::string& format, const std::vector<std::string>& args) {
     std::string out;
     auto next = args.begin();
