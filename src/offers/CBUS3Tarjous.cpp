@@ -29,6 +29,7 @@
 #include "paradox/TDB1ATuoteryhma.h"
 #include "paradox/TDB1ATuotteet.h"
 #include "platform/vcl/SysUtils.h"
+#include "sales/BC1Myynrivi.h"
 
 namespace {
 
@@ -92,24 +93,6 @@ bool IsEuro(const std::string& code) {
     return Upper(code) == "EUR";
 }
 
-// The price of a price code: "+" a margin in percent on the cost, "-" a
-// discount in percent off the list price, "%" nothing, any other code the
-// value itself as a price of the row's kind (with or without VAT).
-double CalculatedPrice(double value, const std::string& code, bool includesVat, double vatPercent,
-                       double listPrice, double cost, double multiplier) {
-    const char kind = code.empty() ? ' ' : code[0];
-    double price = value;
-    if (kind == '+') {
-        const double net = value >= 100 ? 0 : cost / (1 - value / 100);
-        price = includesVat ? net * (100 + vatPercent) / 100 : net;
-    } else if (kind == '-') {
-        price = listPrice * (1 - value / 100);
-    } else if (kind == '%') {
-        price = 0;
-    }
-    return price * multiplier;
-}
-
 std::string ShortestText(double value) {
     char text[32];
     for (int precision = 1; precision <= 17; ++precision) {
@@ -121,6 +104,24 @@ std::string ShortestText(double value) {
 
 bool IsBlank(const std::string& text) {
     return text.find_first_not_of(' ') == std::string::npos;
+}
+
+// Each product row's reference and group code from the product register,
+// for the products still there.
+void RefillRowProducts(DO3Tarjous& offer) {
+    auto hasProduct = [](const std::unique_ptr<DO3Tilausrivi>& row) {
+        return !row->Kommentti && DO3Tilaustuote::IdOf(row->Tuote.get()) != 0;
+    };
+    if (std::none_of(offer.Rows.begin(), offer.Rows.end(), hasProduct)) return;
+    TDB1ATuotteet products(nullptr, true);
+    for (auto& row : offer.Rows) {
+        if (!hasProduct(row) || !products.FindKey(DO3Tilaustuote::IdOf(row->Tuote.get()))) continue;
+        std::unique_ptr<DA3QuorvObj> read(products.ReadToObject());
+        const auto* product = dynamic_cast<const COB1Tuotteet*>(read.get());
+        if (product == nullptr) continue;
+        row->Tuote->AssignFromProduct(*product);
+        row->SetRyhmaTunnus(product->Ryhmaindex);
+    }
 }
 
 template <class T>
@@ -192,6 +193,7 @@ int CBUS3Tarjous::Load() {
         DO3Valuutta::Ensure(offer->Valuutta, 1);
         if (offer->Yhteyshenkilo && offer->Yhteyshenkilo->RecordId)
             offer->Yhteyshenkilo = CDAO3Sidoshenk::ReadById(offer->Yhteyshenkilo->RecordId, false);
+        RefillRowProducts(*offer);
         const DO3Alvkoodi* previous = nullptr;
         for (auto& row : offer->Rows) {
             const int32_t vatId = row->Alvkoodi ? row->Alvkoodi->RecordId : 0;
@@ -520,8 +522,9 @@ void CBUS3Tarjous::SetRowProduct(const COB1Tuotteet& product, int priceLevel) {
     int level = priceLevel == 99 ? customer.HINTARYHMA : priceLevel;
     level = std::clamp(level, 0, 5);
     auto calculate = [&](int at) {
-        return CalculatedPrice(product.Hinta[at], product.Koodi[at], includesVat, vat.ALVPROS,
-                               product.Hinta[0], row->KATEHINTA, rate);
+        BC1Hintalaskenta calculator(vat.ALVSISPROS, vat.ALVPROS, product.Hinta[0], row->KATEHINTA);
+        calculator.Calculate(product.Hinta[at], product.Koodi[at], rate);
+        return includesVat ? calculator.Gross : calculator.Net;
     };
 
     std::unique_ptr<COB1Asiahint> agreed;

@@ -10,13 +10,18 @@
 #include <cstdlib>
 
 #include "app/Ckvl3lib.h"
+#include "app/Ckvl3virhe.h"
 #include "app/Ckvl4struc.h"
 #include "data/DO3Myyntirivi.h"
 #include "data/TDB3Tarjous.h"
 #include "data/TKVL3Database.h"
 #include "forms/FormWindowState.h"
+#include "forms/TKVL4Search.h"
 #include "offers/CBUS3Tarjous.h"
 #include "offers/TUIP3Tarjousdialogs.h"
+#include "sales/TUIP3RiviToimaika.h"
+#include "sales/TUIP3Tarjousostohinta.h"
+#include "sales/TUIP3TilausProjekti.h"
 
 namespace {
 
@@ -107,6 +112,13 @@ TUIE3TarjousA::TUIE3TarjousA(ui::TForm* owner, CBUS3Tarjous* business, uint8_t n
     EditLahiosoite = AddEntry(header, TabTarjous, &ControllerEdit, "Lähiosoite", S, "", 30);
     EditPostiosoite = AddEntry(header, TabTarjous, &ControllerEdit, "Postiosoite", S, "", 30);
     EditHenkilo = AddEntry(header, TabTarjous, &ControllerEdit, "Henkilö", S, "", 30);
+    SBHenkilo = new ui::TButton(TabTarjous, "...");
+    {
+        int r = 0, c = 0, rs = 0, cs = 0;
+        header->getItemPosition(header->indexOf(EditHenkilo), &r, &c, &rs, &cs);
+        header->addWidget(SBHenkilo, r, c + 1);
+    }
+    SBHenkilo->setEnabled(false);
     EditPuhelin = AddEntry(header, TabTarjous, &ControllerEdit, "Puhelin", S, "", 20);
     EditMatkapuhelin = AddEntry(header, TabTarjous, &ControllerEdit, "Matkapuhelin", S, "", 20);
     EditSahkoposti = AddEntry(header, TabTarjous, &ControllerEdit, "Sähköposti", S, "", 80);
@@ -151,6 +163,9 @@ TUIE3TarjousA::TUIE3TarjousA(ui::TForm* owner, CBUS3Tarjous* business, uint8_t n
     entry->addWidget(EditTuotetunnus, 0, 2);
     entry->addWidget(EditTuotenimi, 0, 3);
     entry->addWidget(EditKommentti, 0, 1, 1, 3);
+    SBTuote = new ui::TButton(TabTuote, "...");
+    SBTuote->setEnabled(false);
+    entry->addWidget(SBTuote, 0, 4);
     auto* amounts = new QGridLayout();
     rowsLayout->addLayout(amounts);
     const std::string priceMask = SalesPriceDecimals == 2
@@ -242,6 +257,7 @@ TUIE3TarjousA::TUIE3TarjousA(ui::TForm* owner, CBUS3Tarjous* business, uint8_t n
     MenuMainF3 = MenuMuokkaa->Add("&Seuraava tuoterivi");
     MenuMainF4 = MenuMuokkaa->Add("&Edellinen tuoterivi");
     MenuMEnsirivi = MenuMuokkaa->Add("E&nsimmäiselle tuoteriville", QKeySequence(Qt::CTRL | Qt::Key_PageUp));
+    MenuMSiirry = MenuMuokkaa->Add("S&iirry tuoteriville", QKeySequence(Qt::CTRL | Qt::Key_G));
     MenuMViimrivi = MenuMuokkaa->Add("&Viimeiselle tuoteriville", QKeySequence(Qt::CTRL | Qt::Key_PageDown));
     MenuLisatiedot = MainMenu.Add("&Lisätiedot");
     MenuLToimaika = MenuLisatiedot->Add("To&imitusaika tuotteelle...", QKeySequence(Qt::CTRL | Qt::Key_A));
@@ -266,20 +282,31 @@ TUIE3TarjousA::TUIE3TarjousA(ui::TForm* owner, CBUS3Tarjous* business, uint8_t n
     BtnF4->OnClick = [this](QObject*) { MenuF4Click(); };
     MenuMEnsirivi->OnClick = [this](QObject*) {
         if (PageControl->ActivePage() != TabTuote) return;
+        navigating_ = true;
+        StoreRow();
         offer_->FirstRow();
         ShowRow(true);
+        navigating_ = false;
     };
     MenuMViimrivi->OnClick = [this](QObject*) {
         if (PageControl->ActivePage() != TabTuote) return;
+        navigating_ = true;
+        StoreRow();
         offer_->LastRow();
         ShowRow(true);
+        navigating_ = false;
     };
+    MenuMSiirry->OnClick = [this](QObject*) { MenuMSiirryClick(); };
+    MenuLToimaika->OnClick = [this](QObject*) { MenuLToimaikaClick(); };
+    MenuLOstohinta->OnClick = [this](QObject*) { MenuLOstohintaClick(); };
     MenuLSumma->OnClick = [this](QObject*) { MenuLSummaClick(); };
     MenuLValtieto->OnClick = [this](QObject*) { MenuLValtietoClick(); };
+    MenuLProjekti->OnClick = [this](QObject*) { MenuLProjektiClick(); };
     QObject::connect(PageControl, &QTabWidget::currentChanged, this, [this](int) { PageControlChange(); });
     QObject::connect(TableRivit, &QTableWidget::currentCellChanged, this, [this](int row, int, int, int) {
         if (navigating_ || row < 1 || row - 1 == offer_->CurrentIndex) return;
         navigating_ = true;
+        StoreRow();
         offer_->GotoRow(row);
         ShowRow(true);
         navigating_ = false;
@@ -305,6 +332,7 @@ TUIE3TarjousA::TUIE3TarjousA(ui::TForm* owner, CBUS3Tarjous* business, uint8_t n
         key = 0;
     };
     KeepWindowState(*this, kTarjousWindowNumber);
+    SetEntryReadOnly(true);
     Clear(true);
     EnterAsTabFlag = ::EnterAsTab ? 1 : 0;
 }
@@ -343,7 +371,31 @@ int TUIE3TarjousA::Load() {
     ShowHeader();
     ShowRow(false);
     rowsSeen_ = true;
+    if (Value == kTarjousTilaAvoin || Value == kTarjousTilaPohja)
+        SBHenkilo->setEnabled(offer_->Asiakas && offer_->Asiakas->RecordId != 0);
     return 0;
+}
+
+void TUIE3TarjousA::SetEntryReadOnly(bool readOnly) {
+    for (QWidget* page : {TabTarjous, TabTuote})
+        for (ui::TEntryField* field : page->findChildren<ui::TEntryField*>()) field->setReadOnly(readOnly);
+}
+
+void TUIE3TarjousA::StoreRow() {
+    DO3Tilausrivi* row = offer_->CurrentRow();
+    if (!row) return;
+    if (row->Kommentti) {
+        if (EditKommentti->Modified()) row->TEKSTI = EditKommentti->AsString();
+        return;
+    }
+    if (EditRyhma->Modified()) row->SetRyhmaTunnus(EditRyhma->AsString());
+    if (EditTuotetunnus->Modified()) row->TUOTETUNNUS = EditTuotetunnus->AsString();
+    if (EditTuotenimi->Modified()) row->TUOTENIMI = EditTuotenimi->AsString();
+    if (NumMaara->Modified()) row->MAARA = NumMaara->AsFloat();
+    if (EditYksikko->Modified()) row->YKSIKKO = EditYksikko->AsString();
+    if (NumHinta->Modified()) row->HINTA = NumHinta->AsFloat();
+    if (EditAlennus->Modified()) row->ALENNUS = EditAlennus->AsString();
+    row->CalcRow();
 }
 
 void TUIE3TarjousA::ShowHeader() {
@@ -404,7 +456,7 @@ void TUIE3TarjousA::ShowRow(bool focus) {
     LblTuote->SetCaption(comment ? "Kommentti" : "Tuote");
     EditKommentti->setVisible(comment);
     for (QWidget* w : {static_cast<QWidget*>(EditRyhma), static_cast<QWidget*>(EditTuotetunnus),
-                       static_cast<QWidget*>(EditTuotenimi)})
+                       static_cast<QWidget*>(EditTuotenimi), static_cast<QWidget*>(SBTuote)})
         w->setVisible(!comment);
     for (ui::TEntryField* field : {NumMaara, EditYksikko, NumHinta, EditAlennus, NumAlvkoodi})
         field->setEnabled(!comment);
@@ -480,6 +532,7 @@ void TUIE3TarjousA::PageControlChange() {
 void TUIE3TarjousA::MenuF3Click() {
     if (PageControl->ActivePage() != TabTuote) return;
     navigating_ = true;
+    StoreRow();
     offer_->NextRow();
     ShowRow(true);
     navigating_ = false;
@@ -488,6 +541,7 @@ void TUIE3TarjousA::MenuF3Click() {
 void TUIE3TarjousA::MenuF4Click() {
     if (PageControl->ActivePage() != TabTuote) return;
     navigating_ = true;
+    StoreRow();
     offer_->PrevRow();
     ShowRow(true);
     navigating_ = false;
@@ -503,4 +557,48 @@ void TUIE3TarjousA::MenuLValtietoClick() {
     if (dialog.ShowModal() != ui::mrOk) return;
     dialog.CopyInto(*offer_);
     ShowCurrency();
+}
+
+void TUIE3TarjousA::MenuMSiirryClick() {
+    if (PageControl->ActivePage() != TabTuote) return;
+    std::string entry;
+    TKVL4Search search(this, 0, entry, 3, "Anna tuoterivi", "Siirrytään tuoteriville");
+    if (search.ShowModal() != ui::mrOk) return;
+    int32_t number = 0;
+    try {
+        number = vcl::StrToInt(entry);
+    } catch (const vcl::EConvertError& error) {
+        ShowError(0, error.what());
+        return;
+    }
+    navigating_ = true;
+    StoreRow();
+    offer_->SetCurrentRow(number);
+    ShowRow(true);
+    navigating_ = false;
+}
+
+void TUIE3TarjousA::MenuLToimaikaClick() {
+    if (PageControl->ActivePage() != TabTuote) return;
+    DO3Tilausrivi* row = offer_->CurrentRow();
+    if (!row) return;
+    TUIP3RiviToimaika dialog(this, *row);
+    if (dialog.ShowModal() != ui::mrOk) return;
+    row->PAIVA = dialog.Date();
+}
+
+void TUIE3TarjousA::MenuLOstohintaClick() {
+    if (PageControl->ActivePage() != TabTuote) return;
+    // Without a current row there is no price to show or change.
+    auto* row = dynamic_cast<DO3Myyntirivi*>(offer_->CurrentRow());
+    if (!row) return;
+    TUIP3Tarjousostohinta dialog(this, *row);
+    dialog.ShowModal();
+}
+
+void TUIE3TarjousA::MenuLProjektiClick() {
+    TUIP3TilausProjekti dialog(this, offer_->PROJEKTI, offer_->KUSTPAIKKA);
+    if (dialog.ShowModal() != ui::mrOk) return;
+    offer_->PROJEKTI = dialog.EditProjekti->AsString();
+    offer_->KUSTPAIKKA = dialog.EditKustpaikka->AsString();
 }

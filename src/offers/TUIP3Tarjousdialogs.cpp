@@ -1,9 +1,14 @@
 #include "offers/TUIP3Tarjousdialogs.h"
 
+#include <QEvent>
 #include <QFocusEvent>
 #include <QGridLayout>
+#include <functional>
+#include <utility>
 
 #include "data/CF4DBReadKey.h"
+#include "forms/TKVL4Tableform.h"
+#include "settings/CodeTableWindows.h"
 
 namespace {
 
@@ -18,6 +23,20 @@ ui::TEntryField* AddField(QGridLayout* grid, QWidget* parent, const ui::TEntryCo
     grid->addWidget(field, row, 1);
     return field;
 }
+
+// Calls back when the watched field takes the focus.
+class TarjousvaluuttaFocusWatch : public QObject {
+  public:
+    TarjousvaluuttaFocusWatch(QObject* parent, std::function<void()> entered)
+        : QObject(parent), entered_(std::move(entered)) {}
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::FocusIn) entered_();
+        return QObject::eventFilter(watched, event);
+    }
+
+  private:
+    std::function<void()> entered_;
+};
 
 }  // namespace
 
@@ -59,8 +78,12 @@ TUIP3Tarjousvaluutta::TUIP3Tarjousvaluutta(ui::TForm* owner, DO3Tarjous* offer) 
     NumVaihteluraja->SetAsFloat(offer->VAIHTELURAJA);
     NumHyvitysosuus->SetAsFloat(offer->HYVITYSPROS);
     codeAtEntry_ = currency_->VALUUTTATUNNUS;
+    EditValkoodi->installEventFilter(
+        new TarjousvaluuttaFocusWatch(this, [this] { EditValkoodiAfterEnter(); }));
     EditValkoodi->setFocus();
     connect(EditValkoodi, &QLineEdit::editingFinished, this, [this] { EditValkoodiExit(); });
+    SBValuutta->OnClick = [this](QObject*) { SBValuuttaClick(); };
+    MenuF5->OnClick = [this](QObject*) { SBValuuttaClick(); };
 }
 
 void TUIP3Tarjousvaluutta::EditValkoodiAfterEnter() {
@@ -77,9 +100,35 @@ void TUIP3Tarjousvaluutta::EditValkoodiExit() {
     if (code == codeAtEntry_) return;
     std::unique_ptr<DO3Valuutta> found = CF4DBReadUnq::ReadValuutta(code, 0);
     codeAtEntry_ = code;
-    if (!found) return;
+    if (!found) {
+        SBValuuttaClick();
+        return;
+    }
     currency_ = std::move(found);
     ShowCurrency();
+}
+
+void TUIP3Tarjousvaluutta::SBValuuttaClick() {
+    if (currencyList_.List() == nullptr)
+        currencyList_.Hold(CreateValuuttaLookup(this, EditValkoodi->AsString()),
+                           Ckvl3formfactory::kValuuttaLookup);
+    if (currencyList_.List() != nullptr) currencyList_.List()->show();
+}
+
+void TUIP3Tarjousvaluutta::OnLookupAccepted(ui::TMessage& message) {
+    auto* list = dynamic_cast<TKVL4Tableform*>(currencyList_.Accepted(message));
+    if (list == nullptr) return;
+    std::unique_ptr<DA3QuorvObj> selected = list->SelectedObject();
+    if (auto* chosen = dynamic_cast<DO3Valuutta*>(selected.get())) {
+        currency_->Assign(chosen);
+        ShowCurrency();
+        NumVaihteluraja->setFocus();
+    }
+    currencyList_.Free();
+}
+
+void TUIP3Tarjousvaluutta::OnChildClosed(ui::TMessage& message) {
+    currencyList_.Closed(message);
 }
 
 void TUIP3Tarjousvaluutta::ShowCurrency() {

@@ -171,6 +171,15 @@ void BC1Myynrivi::SetProduct(const COB1Tuotteet* product) {
     if (product != nullptr) Product->Assign(product);
 }
 
+void BC1Myynrivi::AssignFromOfferRow(DO3Myyntirivi* row) {
+    if (row == nullptr) return;
+    COB1Myynrivi::AssignFromOfferRow(row);
+    CommentText = row->TEKSTI;
+    RowKind = row->Kommentti ? 1 : 0;
+    BackOrderQuantity = row->MAARAJALK;
+    CancelledQuantity = row->MAARAPERUTTU;
+}
+
 BC1Hintalaskenta::BC1Hintalaskenta(double includedVat, double vat, double listPrice, double purchasePrice)
     : IncludedVat(includedVat), Vat(vat), ListPrice(listPrice), PurchasePrice(purchasePrice) {}
 
