@@ -9,12 +9,12 @@
 
 namespace {
 
-std::string Upper(std::string text) {
+std::string TarjousViewUpper(std::string text) {
     for (char& c : text) c = char(std::toupper(static_cast<unsigned char>(c)));
     return text;
 }
 
-void SetCustomerName(vcl::TDataSet& dataSet) {
+void TarjousViewSetCustomerName(vcl::TDataSet& dataSet) {
     const bool ownName = dataSet.FieldByName("SIDOSNIMIID")->AsInteger() != 0;
     dataSet.FieldByName("CALC_ASIAKASNIMI")
         ->SetAsString(dataSet.FieldByName(ownName ? "LOOK_SIDOSNIMI" : "LOOK_ASIAKAS")->AsString());
@@ -71,7 +71,7 @@ void TDV3Tarjous::AddViewFields() {
                        lookup.lookupKey, lookup.result);
     AddCalculatedField(*this, "CALC_ASIAKASNIMI", vcl::ftString, 30);
     AddCalculatedField(*this, "CALC_ASIAKASOSASTO", vcl::ftString, 30);
-    KVLTable->OnCalcFields = [](vcl::TDataSet* dataSet) { SetCustomerName(*dataSet); };
+    KVLTable->OnCalcFields = [](vcl::TDataSet* dataSet) { TarjousViewSetCustomerName(*dataSet); };
     SetNumberFormat(*this, "TARJOUSYHT", "0.00");
 
     CreateColumnFields(*DB3TarjousriviTarj, TDB3Tarjousrivi::Definition());
@@ -94,7 +94,7 @@ void TDV3Tarjous::OpenIfClosed() {
 }
 
 std::string TDV3Tarjous::FieldText(const std::string&) {
-    return Upper(KVLTable->FieldByName("CALC_ASIAKASNIMI")->AsString());
+    return TarjousViewUpper(KVLTable->FieldByName("CALC_ASIAKASNIMI")->AsString());
 }
 
 bool TDV3Tarjous::Find(int kind, const std::string& text) {

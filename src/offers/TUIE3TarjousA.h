@@ -45,6 +45,11 @@ class TUIE3TarjousA : public TKVL3Tilaus {
     void MenuLValtietoClick();
     void MenuLProjektiClick();
     void PageControlChange();
+    // Enter makes a new line in the memos and on their pages, and moves on elsewhere.
+    void MemoEnter();
+    void MemoExit();
+    void PageControlEnter();
+    void PageControlExit();
 
     DO3Tarjous* Offer() const { return offer_; }
 

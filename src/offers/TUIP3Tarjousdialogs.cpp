@@ -12,9 +12,9 @@
 
 namespace {
 
-ui::TEntryField* AddField(QGridLayout* grid, QWidget* parent, const ui::TEntryController* controller,
-                          const std::string& caption, ui::TEntryDataType type, const std::string& mask,
-                          int maxLength) {
+ui::TEntryField* TarjousDialogAddField(QGridLayout* grid, QWidget* parent,
+                                       const ui::TEntryController* controller, const std::string& caption,
+                                       ui::TEntryDataType type, const std::string& mask, int maxLength) {
     const int row = grid->rowCount();
     grid->addWidget(new ui::TLabel(parent, caption), row, 0);
     auto* field = new ui::TEntryField(parent, type, controller);
@@ -43,13 +43,14 @@ class TarjousvaluuttaFocusWatch : public QObject {
 TUIP3Tarjoussumm::TUIP3Tarjoussumm(ui::TForm* owner, DO3Tarjous* offer) : TKVL3OK(owner) {
     SetCaption("Summatiedot");
     auto* grid = new QGridLayout(PanelForm);
-    EditValuutta = AddField(grid, PanelForm, &ControllerOK, "Valuutta", ui::TEntryDataType::String, "", 3);
-    NumAlvosuus = AddField(grid, PanelForm, &ControllerOK, "Alv osuus", ui::TEntryDataType::Numeric,
-                           "##########.##", 0);
-    NumTileialv = AddField(grid, PanelForm, &ControllerOK, "Tarjous alv:tön osuus",
-                           ui::TEntryDataType::Numeric, "##########.##", 0);
-    NumTilyht = AddField(grid, PanelForm, &ControllerOK, "Tarjous yhteensä", ui::TEntryDataType::Numeric,
-                         "##########.##", 0);
+    EditValuutta =
+        TarjousDialogAddField(grid, PanelForm, &ControllerOK, "Valuutta", ui::TEntryDataType::String, "", 3);
+    NumAlvosuus = TarjousDialogAddField(grid, PanelForm, &ControllerOK, "Alv osuus",
+                                        ui::TEntryDataType::Numeric, "##########.##", 0);
+    NumTileialv = TarjousDialogAddField(grid, PanelForm, &ControllerOK, "Tarjous alv:tön osuus",
+                                        ui::TEntryDataType::Numeric, "##########.##", 0);
+    NumTilyht = TarjousDialogAddField(grid, PanelForm, &ControllerOK, "Tarjous yhteensä",
+                                      ui::TEntryDataType::Numeric, "##########.##", 0);
     EditValuutta->SetAsString(DO3Valuutta::Ensure(offer->Valuutta, 1)->VALUUTTATUNNUS);
     NumAlvosuus->SetAsFloat(offer->ALVSUMMA);
     NumTileialv->SetAsFloat(offer->VEROTONSUMMA);
@@ -61,16 +62,16 @@ TUIP3Tarjoussumm::TUIP3Tarjoussumm(ui::TForm* owner, DO3Tarjous* offer) : TKVL3O
 TUIP3Tarjousvaluutta::TUIP3Tarjousvaluutta(ui::TForm* owner, DO3Tarjous* offer) : TKVL3OK(owner) {
     SetCaption("Valuuttatiedot");
     auto* grid = new QGridLayout(PanelForm);
-    EditValkoodi =
-        AddField(grid, PanelForm, &ControllerOK, "Valuuttakoodi", ui::TEntryDataType::String, "", 3);
+    EditValkoodi = TarjousDialogAddField(grid, PanelForm, &ControllerOK, "Valuuttakoodi",
+                                         ui::TEntryDataType::String, "", 3);
     SBValuutta = new ui::TButton(PanelForm, "...");
     grid->addWidget(SBValuutta, 0, 2);
-    NumTarjouskurs = AddField(grid, PanelForm, &ControllerOK, "Tarjouskurssi", ui::TEntryDataType::Numeric,
-                              "######.######", 0);
-    NumVaihteluraja =
-        AddField(grid, PanelForm, &ControllerOK, "Vaihteluraja %", ui::TEntryDataType::Numeric, "###.##", 0);
-    NumHyvitysosuus =
-        AddField(grid, PanelForm, &ControllerOK, "Hyvitysosuus %", ui::TEntryDataType::Numeric, "###.##", 0);
+    NumTarjouskurs = TarjousDialogAddField(grid, PanelForm, &ControllerOK, "Tarjouskurssi",
+                                           ui::TEntryDataType::Numeric, "######.######", 0);
+    NumVaihteluraja = TarjousDialogAddField(grid, PanelForm, &ControllerOK, "Vaihteluraja %",
+                                            ui::TEntryDataType::Numeric, "###.##", 0);
+    NumHyvitysosuus = TarjousDialogAddField(grid, PanelForm, &ControllerOK, "Hyvitysosuus %",
+                                            ui::TEntryDataType::Numeric, "###.##", 0);
     currency_ = CreateRecord<DO3Valuutta>();
     currency_->Assign(DO3Valuutta::Ensure(offer->Valuutta, 1));
     EditValkoodi->SetAsString(currency_->VALUUTTATUNNUS);

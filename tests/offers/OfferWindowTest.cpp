@@ -296,6 +296,29 @@ TEST_F(OfferWindow, NothingCanBeTypedAndTheLookupButtonsAreOff) {
         EXPECT_FALSE(window.SBTuote->isEnabled()) << mode;
         business_->CancelEdit();
     }
+    // A registered customer: the contact button is on for open offers and
+    // templates only.
+    company_.Exec(
+        "INSERT INTO SIDOSDET (SIDOSID, SIDOSTYYPPI, NIMI, VERSIO, TAPAHTUMA) VALUES "
+        "(500, 1, 'Rekisterin Asiakas', 1, 1)");
+    company_.Exec(
+        "INSERT INTO ASIAKAS (SIDOSID, AAKKOSID, ASIAKASNO, VALINNAT, TILA, AKTIIVI, TAPAHTUMA) "
+        "VALUES (500, 'REKISTERIN', 1500, 0, 0, 0, 1)");
+    company_.Exec("UPDATE TARJOUS SET SIDOSID = 500, SIDOSNIMIID = 0 WHERE TARJOUSID = " +
+                  std::to_string(id_));
+    struct Case {
+        int32_t mode;
+        bool enabled;
+    };
+    for (const Case& c :
+         {Case{kTarjousTilaAvoin, true}, Case{kTarjousTilaPohja, true}, Case{kTarjousTilaKasitelty, false}}) {
+        ASSERT_TRUE(table_->FindById(id_));
+        TUIE3TarjousA window(nullptr, business_.get(), 0, c.mode, "Tarjous");
+        ASSERT_EQ(window.Load(), 0);
+        EXPECT_EQ(window.EditAsiakasno->AsString(), "1500");
+        EXPECT_EQ(window.SBHenkilo->isEnabled(), c.enabled) << c.mode;
+        business_->CancelEdit();
+    }
 }
 
 TEST_F(OfferWindow, TheCurrencyDialogReadsATypedCodeOrOffersTheList) {
@@ -342,6 +365,29 @@ TEST_F(OfferWindow, TheCurrencyDialogReadsATypedCodeOrOffersTheList) {
     EXPECT_EQ(dialog.CurrencyList(), nullptr);
     EXPECT_EQ(dialog.Currency()->VALUUTTATUNNUS, "EUR");
     EXPECT_TRUE(company_.MessageTexts().empty());
+}
+
+TEST_F(OfferWindow, EnterMakesANewLineInTheMemosAndMovesOnElsewhere) {
+    const bool saved = ::EnterAsTab;
+    ::EnterAsTab = true;
+    {
+        TUIE3TarjousA window(nullptr, business_.get(), 0, kTarjousTilaKasitelty, "Tarjous");
+        ASSERT_EQ(window.Load(), 0);
+        ui_test::ShowActive(window);
+        EXPECT_TRUE(window.EnterAsTab);
+        window.PageControl->SetActivePage(window.TabMuistio);
+        window.MemoMuistio->setFocus();
+        ui_test::ProcessEvents();
+        EXPECT_EQ(QApplication::focusWidget(), window.MemoMuistio);
+        EXPECT_FALSE(window.EnterAsTab);
+        window.PageControl->SetActivePage(window.TabTarjous);
+        window.EditAsiakas->setFocus();
+        ui_test::ProcessEvents();
+        EXPECT_TRUE(window.EnterAsTab);
+        business_->CancelEdit();
+        window.hide();
+    }
+    ::EnterAsTab = saved;
 }
 
 }  // namespace
