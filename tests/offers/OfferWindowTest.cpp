@@ -3,6 +3,8 @@
 
 #include <QApplication>
 #include <QTableWidget>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -20,6 +22,7 @@
 #include "offers/TUIP3Tarjousdialogs.h"
 #include "platform/ui/DialogRunner.h"
 #include "platform/ui/WindowDriver.h"
+#include "platform/vcl/SysUtils.h"
 #include "sales/TUIP3RiviToimaika.h"
 #include "sales/TUIP3Tarjousostohinta.h"
 #include "sales/TUIP3TilausProjekti.h"
@@ -219,17 +222,22 @@ TEST_F(OfferWindow, TheRowAndProjectDialogsAndGoingToARowByNumber) {
         auto& time = dynamic_cast<TUIP3RiviToimaika&>(form);
         EXPECT_EQ(time.Caption(), "Tuotteen toimitusaika");
         EXPECT_EQ(time.WeekText(), "");
-        time.EditToimvko->setText("2705");
+        // A week some two months ahead, so that it never lies in the past.
+        char week[16];
+        std::snprintf(week, sizeof week, "%04li", long(YearWeek(int32_t(vcl::Date()) + 60)));
+        time.EditToimvko->setText(week);
         time.EditToimvkoExit();
         chosenDate = time.Date();
-        EXPECT_EQ(YearWeek(chosenDate), 2705);
-        EXPECT_EQ(time.WeekText(), "2705");
+        EXPECT_EQ(YearWeek(chosenDate), std::atoi(week));
+        EXPECT_EQ(vcl::DayOfWeek(chosenDate), 2) << "a Monday";
+        EXPECT_EQ(time.WeekText(), week);
         time.EditToimvko->setText("");
         time.EditToimvkoExit();
         EXPECT_EQ(time.Date(), 0);
         time.EditToimpv->SetAsDateTime(chosenDate + 7);
         time.EditToimpvExit();
-        EXPECT_EQ(time.WeekText(), "2706");
+        std::snprintf(week, sizeof week, "%04li", long(YearWeek(chosenDate + 7)));
+        EXPECT_EQ(time.WeekText(), week);
         chosenDate += 7;
         time.ButtonOk->Click();
     });
@@ -254,7 +262,7 @@ TEST_F(OfferWindow, TheRowAndProjectDialogsAndGoingToARowByNumber) {
         project.ButtonOk->Click();
     });
     // Row 2 exists, row 9 does not: the current row stays.
-    for (const char* number : {"2", "9"})
+    for (const char* number : {"2", "9", ""})
         runner.Then([number](ui::TForm& form) {
             auto& search = dynamic_cast<TKVL4Search&>(form);
             EXPECT_EQ(search.Caption(), "Siirrytään tuoteriville");
@@ -278,8 +286,12 @@ TEST_F(OfferWindow, TheRowAndProjectDialogsAndGoingToARowByNumber) {
     EXPECT_EQ(window.LblTuote->Caption(), "Kommentti");
     window.MenuMSiirry->Click();
     EXPECT_EQ(offer.CurrentIndex, 1);
-    EXPECT_EQ(runner.PendingScripts(), 0u);
     EXPECT_TRUE(company_.MessageTexts().empty());
+    // No number at all is refused with the conversion error; nothing moves.
+    window.MenuMSiirry->Click();
+    EXPECT_EQ(offer.CurrentIndex, 1);
+    EXPECT_EQ(company_.MessageTexts().size(), 1u);
+    EXPECT_EQ(runner.PendingScripts(), 0u);
 }
 
 TEST_F(OfferWindow, NothingCanBeTypedAndTheLookupButtonsAreOff) {
