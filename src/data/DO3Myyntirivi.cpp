@@ -5,6 +5,8 @@ void DO3Myyntirivi::Clear() {
     KATEHINTA = 0;
     KIERMAKSU = 0;
     Valinta = false;
+    MAARAJALK = 0;
+    MAARAPERUTTU = 0;
 }
 
 void DO3Myyntirivi::Assign(const DA3QuorvObj* source) {
@@ -15,4 +17,6 @@ void DO3Myyntirivi::Assign(const DA3QuorvObj* source) {
     KATEHINTA = other->KATEHINTA;
     KIERMAKSU = other->KIERMAKSU;
     Valinta = other->Valinta;
+    MAARAJALK = other->MAARAJALK;
+    MAARAPERUTTU = other->MAARAPERUTTU;
 }

@@ -12,4 +12,8 @@ class DO3Myyntirivi : public DO3Tilausrivi {
     double KIERMAKSU = 0;
     // Bit 0 of VALINNAT.
     bool Valinta = false;
+    // Back-ordered and cancelled parts of the quantity; not stored, and 0 on
+    // offer rows. A sales row taken from this row reads them.
+    double MAARAJALK = 0;
+    double MAARAPERUTTU = 0;
 };

@@ -29,33 +29,34 @@
 #include "paradox/TDB1ATuoteryhma.h"
 #include "paradox/TDB1ATuotteet.h"
 #include "platform/vcl/SysUtils.h"
+#include "sales/BC1Myynrivi.h"
 
 namespace {
 
-bool failTextWrite = false;
+bool tarjousFailTextWrite = false;
 
-constexpr int32_t kFollowUpDays = 14;
+constexpr int32_t kTarjousFollowUpDays = 14;
 
-int32_t Today() {
+int32_t TarjousToday() {
     return int32_t(std::trunc(vcl::Date()));
 }
 
 // The name version's reference is its own SIDOSNIMIID; its SIDOSID follows it.
-int32_t NameVersionId(const DO3Tarjous& offer) {
+int32_t TarjousNameVersionId(const DO3Tarjous& offer) {
     return offer.Sidosnimi ? offer.Sidosnimi->RecordId : 0;
 }
 
-void SetNameVersionId(DO3Tarjous& offer, int32_t id) {
+void TarjousSetNameVersionId(DO3Tarjous& offer, int32_t id) {
     DO3Sidosnimi* version = DO3Sidosnimi::Ensure(offer.Sidosnimi);
     version->RecordId = id;
     version->SIDOSNIMIID = id;
 }
 
-int32_t CustomerId(const DO3Tarjous& offer) {
+int32_t TarjousCustomerId(const DO3Tarjous& offer) {
     return offer.Asiakas ? offer.Asiakas->RecordId : 0;
 }
 
-void CancelEditOf(TKVL3Table* table) {
+void TarjousCancelEditOf(TKVL3Table* table) {
     try {
         if (table->KVLTable->Active() && table->KVLTable->State() == vcl::dsEdit) table->KVLTable->Cancel();
     } catch (const std::exception&) {
@@ -63,7 +64,7 @@ void CancelEditOf(TKVL3Table* table) {
     }
 }
 
-void NamesFromCustomer(DO3Sidosnimi& version, const DO3Asiakas& customer) {
+void TarjousNamesFromCustomer(DO3Sidosnimi& version, const DO3Asiakas& customer) {
     version.NIMI = customer.NIMI;
     version.NIMI2 = customer.NIMI2;
     version.NIMI3 = customer.NIMI3;
@@ -74,7 +75,7 @@ void NamesFromCustomer(DO3Sidosnimi& version, const DO3Asiakas& customer) {
     }
 }
 
-void CustomerFromNames(DO3Asiakas& customer, const DO3Sidosnimi& version) {
+void TarjousCustomerFromNames(DO3Asiakas& customer, const DO3Sidosnimi& version) {
     customer.NIMI = version.NIMI;
     customer.NIMI2 = version.NIMI2;
     customer.NIMI3 = version.NIMI3;
@@ -83,34 +84,16 @@ void CustomerFromNames(DO3Asiakas& customer, const DO3Sidosnimi& version) {
     customer.Osoite->MAA = version.Osoite->MAA;
 }
 
-std::string Upper(std::string text) {
+std::string TarjousUpper(std::string text) {
     for (char& c : text) c = char(std::toupper(static_cast<unsigned char>(c)));
     return text;
 }
 
-bool IsEuro(const std::string& code) {
-    return Upper(code) == "EUR";
+bool TarjousIsEuro(const std::string& code) {
+    return TarjousUpper(code) == "EUR";
 }
 
-// The price of a price code: "+" a margin in percent on the cost, "-" a
-// discount in percent off the list price, "%" nothing, any other code the
-// value itself as a price of the row's kind (with or without VAT).
-double CalculatedPrice(double value, const std::string& code, bool includesVat, double vatPercent,
-                       double listPrice, double cost, double multiplier) {
-    const char kind = code.empty() ? ' ' : code[0];
-    double price = value;
-    if (kind == '+') {
-        const double net = value >= 100 ? 0 : cost / (1 - value / 100);
-        price = includesVat ? net * (100 + vatPercent) / 100 : net;
-    } else if (kind == '-') {
-        price = listPrice * (1 - value / 100);
-    } else if (kind == '%') {
-        price = 0;
-    }
-    return price * multiplier;
-}
-
-std::string ShortestText(double value) {
+std::string TarjousShortestText(double value) {
     char text[32];
     for (int precision = 1; precision <= 17; ++precision) {
         std::snprintf(text, sizeof text, "%.*g", precision, value);
@@ -119,12 +102,30 @@ std::string ShortestText(double value) {
     return text;
 }
 
-bool IsBlank(const std::string& text) {
+bool TarjousIsBlank(const std::string& text) {
     return text.find_first_not_of(' ') == std::string::npos;
 }
 
+// Each product row's reference and group code from the product register,
+// for the products still there.
+void TarjousRefillRowProducts(DO3Tarjous& offer) {
+    auto hasProduct = [](const std::unique_ptr<DO3Tilausrivi>& row) {
+        return !row->Kommentti && DO3Tilaustuote::IdOf(row->Tuote.get()) != 0;
+    };
+    if (std::none_of(offer.Rows.begin(), offer.Rows.end(), hasProduct)) return;
+    TDB1ATuotteet products(nullptr, true);
+    for (auto& row : offer.Rows) {
+        if (!hasProduct(row) || !products.FindKey(DO3Tilaustuote::IdOf(row->Tuote.get()))) continue;
+        std::unique_ptr<DA3QuorvObj> read(products.ReadToObject());
+        const auto* product = dynamic_cast<const COB1Tuotteet*>(read.get());
+        if (product == nullptr) continue;
+        row->Tuote->AssignFromProduct(*product);
+        row->SetRyhmaTunnus(product->Ryhmaindex);
+    }
+}
+
 template <class T>
-void TakeOver(std::unique_ptr<T>& target, std::unique_ptr<T> source) {
+void TarjousTakeOver(std::unique_ptr<T>& target, std::unique_ptr<T> source) {
     target = std::move(source);
 }
 
@@ -138,7 +139,7 @@ CBUS3Tarjous::CBUS3Tarjous(TKVL3Table* table) {
 CBUS3Tarjous::~CBUS3Tarjous() = default;
 
 void CBUS3Tarjous::FailTextWriteForTest(bool fail) {
-    failTextWrite = fail;
+    tarjousFailTextWrite = fail;
 }
 
 std::unique_ptr<CKVL3Dao> CBUS3Tarjous::CreateDao(TKVL3Table* table) {
@@ -150,7 +151,7 @@ DO3Tarjous* CBUS3Tarjous::Offer() {
 }
 
 void CBUS3Tarjous::CancelEdit() {
-    CancelEditOf(Dao()->Table());
+    TarjousCancelEditOf(Dao()->Table());
 }
 
 int CBUS3Tarjous::Load() {
@@ -192,6 +193,7 @@ int CBUS3Tarjous::Load() {
         DO3Valuutta::Ensure(offer->Valuutta, 1);
         if (offer->Yhteyshenkilo && offer->Yhteyshenkilo->RecordId)
             offer->Yhteyshenkilo = CDAO3Sidoshenk::ReadById(offer->Yhteyshenkilo->RecordId, false);
+        TarjousRefillRowProducts(*offer);
         const DO3Alvkoodi* previous = nullptr;
         for (auto& row : offer->Rows) {
             const int32_t vatId = row->Alvkoodi ? row->Alvkoodi->RecordId : 0;
@@ -215,18 +217,18 @@ int CBUS3Tarjous::Load() {
 
 void CBUS3Tarjous::LoadCustomer(DO3Tarjous* offer) {
     if (!offer) return;
-    const int32_t customerId = CustomerId(*offer);
+    const int32_t customerId = TarjousCustomerId(*offer);
     std::unique_ptr<DO3Asiakas> customer = customerId ? CDAO3Asiakas::ReadById(customerId, false) : nullptr;
     offer->Asiakas = customer ? std::move(customer) : CreateRecord<DO3Asiakas>();
-    const int32_t versionId = NameVersionId(*offer);
+    const int32_t versionId = TarjousNameVersionId(*offer);
     if (versionId != 0) {
         std::unique_ptr<DO3Sidosnimi> version = CDAO3Sidosnimi::ReadById(versionId, true);
         offer->Sidosnimi = version ? std::move(version) : CreateRecord<DO3Sidosnimi>();
-        SetNameVersionId(*offer, versionId);
-        CustomerFromNames(*offer->Asiakas, *offer->Sidosnimi);
+        TarjousSetNameVersionId(*offer, versionId);
+        TarjousCustomerFromNames(*offer->Asiakas, *offer->Sidosnimi);
         offer->Asiakas->RecordId = 0;
     } else {
-        NamesFromCustomer(*DO3Sidosnimi::Ensure(offer->Sidosnimi), *offer->Asiakas);
+        TarjousNamesFromCustomer(*DO3Sidosnimi::Ensure(offer->Sidosnimi), *offer->Asiakas);
     }
 }
 
@@ -236,25 +238,25 @@ void CBUS3Tarjous::PrepareIds() {
         int32_t id = 0;
         if (CDAO3Numesarj::TakeNext(kTarjousIdSeries, id) == 0) offer->RecordId = id;
     }
-    if (CustomerId(*offer) != 0) return;
+    if (TarjousCustomerId(*offer) != 0) return;
     TKVL3Database* database = Dao()->Table()->Database();
-    if (NameVersionId(*offer) == 0) pendingNameVersionId_ = database->NextId();
+    if (TarjousNameVersionId(*offer) == 0) pendingNameVersionId_ = database->NextId();
     if (DO3Sidoshenk::IdOf(offer->Yhteyshenkilo.get()) == 0) pendingContactId_ = database->NextId();
 }
 
 int CBUS3Tarjous::WriteNameVersion(TKVL3Database* database) {
     DO3Tarjous* offer = Offer();
-    if (CustomerId(*offer) != 0) return 0;
+    if (TarjousCustomerId(*offer) != 0) return 0;
     CDAO3Sidosnimi dao;
     dao.SetDatabase(database);
     DO3Sidosnimi* version = DO3Sidosnimi::Ensure(offer->Sidosnimi);
-    if (NameVersionId(*offer) == 0) {
+    if (TarjousNameVersionId(*offer) == 0) {
         if (pendingNameVersionId_ == 0) return 1;
-        SetNameVersionId(*offer, pendingNameVersionId_);
+        TarjousSetNameVersionId(*offer, pendingNameVersionId_);
         nameVersionAppended_ = true;
         return dao.Table()->Insert(version);
     }
-    if (!dao.Table()->FindById(NameVersionId(*offer))) return 1;
+    if (!dao.Table()->FindById(TarjousNameVersionId(*offer))) return 1;
     return dao.Table()->Update(version, true);
 }
 
@@ -264,12 +266,12 @@ int CBUS3Tarjous::WriteContact(TKVL3Database* database) {
     if (contact->VERSIO == 0) return 0;
     CDAO3Sidoshenk dao;
     dao.SetDatabase(database);
-    if (CustomerId(*offer) == 0 && contact->RecordId == 0) {
-        if (NameVersionId(*offer) == 0) return 0;
+    if (TarjousCustomerId(*offer) == 0 && contact->RecordId == 0) {
+        if (TarjousNameVersionId(*offer) == 0) return 0;
         if (pendingContactId_ == 0) return 1;
         if (contact->NIMI.empty()) contact->NIMI = offer->Sidosnimi->NIMI;
         contact->RecordId = pendingContactId_;
-        contact->SIDOSID = NameVersionId(*offer);
+        contact->SIDOSID = TarjousNameVersionId(*offer);
         contactAppended_ = true;
         return dao.Table()->Insert(contact);
     }
@@ -287,7 +289,7 @@ int CBUS3Tarjous::WriteHeader(bool isNew) {
 }
 
 int CBUS3Tarjous::WriteTexts(TKVL3Database* database) {
-    if (failTextWrite) return 1;
+    if (tarjousFailTextWrite) return 1;
     DO3Tarjous* offer = Offer();
     DO3Tilaustext* texts[] = {offer->Text1(), offer->Text2(), offer->Text3()};
     CDAO3Tarjoustext dao;
@@ -346,13 +348,13 @@ int CBUS3Tarjous::Save(bool isNew) {
         result = 1;
         CancelEdit();
         // Rolled back: what this save gave the records must not point at missing rows.
-        if (nameVersionAppended_) SetNameVersionId(*offer, 0);
+        if (nameVersionAppended_) TarjousSetNameVersionId(*offer, 0);
         if (contactAppended_) offer->Yhteyshenkilo->RecordId = 0;
         throw;
     }
     if (result != 0) {
         CancelEdit();
-        if (nameVersionAppended_) SetNameVersionId(*offer, 0);
+        if (nameVersionAppended_) TarjousSetNameVersionId(*offer, 0);
         if (contactAppended_) offer->Yhteyshenkilo->RecordId = 0;
         DO3Tilaustext* texts[] = {offer->Text1(), offer->Text2(), offer->Text3()};
         for (int i = 0; i < 3; ++i)
@@ -387,18 +389,18 @@ int CBUS3Tarjous::PrepareNew(int32_t existingId, int32_t state) {
 void CBUS3Tarjous::MakeFromTemplate() {
     DO3Tarjous* offer = Offer();
     CancelEdit();
-    const int32_t today = Today();
+    const int32_t today = TarjousToday();
     offer->RecordId = 0;
     offer->TILA = 0;
     offer->TARJOUSNO.clear();
     offer->TARJOUSPAIVA = today;
     offer->TOIMPAIVA = today;
-    offer->TILAPAIVA = today + kFollowUpDays;
+    offer->TILAPAIVA = today + kTarjousFollowUpDays;
     offer->Text1()->RecordId = 0;
     offer->Text2()->RecordId = 0;
     offer->Text3()->RecordId = 0;
-    if (CustomerId(*offer) == 0) {
-        SetNameVersionId(*offer, 0);
+    if (TarjousCustomerId(*offer) == 0) {
+        TarjousSetNameVersionId(*offer, 0);
         if (offer->Yhteyshenkilo) {
             offer->Yhteyshenkilo->RecordId = 0;
             offer->Yhteyshenkilo->VERSIO += 1;
@@ -438,8 +440,8 @@ void CBUS3Tarjous::SetCustomer(std::unique_ptr<DO3Asiakas> customer) {
     DO3Tarjous* offer = Offer();
     offer->Asiakas = customer ? std::move(customer) : CreateRecord<DO3Asiakas>();
     DO3Asiakas& c = *offer->Asiakas;
-    if (c.RecordId != 0) SetNameVersionId(*offer, 0);
-    NamesFromCustomer(*DO3Sidosnimi::Ensure(offer->Sidosnimi), c);
+    if (c.RecordId != 0) TarjousSetNameVersionId(*offer, 0);
+    TarjousNamesFromCustomer(*DO3Sidosnimi::Ensure(offer->Sidosnimi), c);
     if (!c.Maksehto || c.Maksehto->RecordId == 0)
         SetMaksehto(CF4DBReadUnq::ReadMaksehto("1", 1));
     else
@@ -450,29 +452,29 @@ void CBUS3Tarjous::SetCustomer(std::unique_ptr<DO3Asiakas> customer) {
                                                    : nullptr);
     std::unique_ptr<DO3Valuutta> currency;
     if (c.Valuutta && c.Valuutta->RecordId) currency = CF4DBReadKey::ReadValuutta(c.Valuutta->RecordId, 1);
-    if (currency && IsEuro(currency->VALUUTTATUNNUS)) currency.reset();
+    if (currency && TarjousIsEuro(currency->VALUUTTATUNNUS)) currency.reset();
     SetValuutta(std::move(currency));
     offer->MYYNTYYPPI = c.MYYNTYYPPI;
 }
 
 void CBUS3Tarjous::SetKasittelija(std::unique_ptr<DO3Henkkunta> record) {
-    TakeOver(Offer()->Kasittelija, std::move(record));
+    TarjousTakeOver(Offer()->Kasittelija, std::move(record));
 }
 
 void CBUS3Tarjous::SetMaksehto(std::unique_ptr<DO3Maksehto> record) {
-    TakeOver(Offer()->Maksehto, std::move(record));
+    TarjousTakeOver(Offer()->Maksehto, std::move(record));
 }
 
 void CBUS3Tarjous::SetToimtapa(std::unique_ptr<DO3Toimtapa> record) {
-    TakeOver(Offer()->Toimtapa, std::move(record));
+    TarjousTakeOver(Offer()->Toimtapa, std::move(record));
 }
 
 void CBUS3Tarjous::SetToimehto(std::unique_ptr<DO3Toimehto> record) {
-    TakeOver(Offer()->Toimehto, std::move(record));
+    TarjousTakeOver(Offer()->Toimehto, std::move(record));
 }
 
 void CBUS3Tarjous::SetSidoshenk(std::unique_ptr<DO3Sidoshenk> record) {
-    TakeOver(Offer()->Yhteyshenkilo, std::move(record));
+    TarjousTakeOver(Offer()->Yhteyshenkilo, std::move(record));
 }
 
 void CBUS3Tarjous::SetValuutta(std::unique_ptr<DO3Valuutta> record) {
@@ -520,18 +522,20 @@ void CBUS3Tarjous::SetRowProduct(const COB1Tuotteet& product, int priceLevel) {
     int level = priceLevel == 99 ? customer.HINTARYHMA : priceLevel;
     level = std::clamp(level, 0, 5);
     auto calculate = [&](int at) {
-        return CalculatedPrice(product.Hinta[at], product.Koodi[at], includesVat, vat.ALVPROS,
-                               product.Hinta[0], row->KATEHINTA, rate);
+        BC1Hintalaskenta calculator(vat.ALVSISPROS, vat.ALVPROS, product.Hinta[0], row->KATEHINTA);
+        calculator.Calculate(product.Hinta[at], product.Koodi[at], rate);
+        return includesVat ? calculator.Gross : calculator.Net;
     };
 
     std::unique_ptr<COB1Asiahint> agreed;
     if (customer.Asiakashinnat) agreed.reset(CDAO1Asiahint::FindPrice(customer.RecordId, product.TuoteID));
     if (agreed) {
-        row->HINTA =
-            Upper(agreed->Valkoodi) == Upper(currency.VALUUTTATUNNUS) ? agreed->Hinta : rate * agreed->Hinta;
+        row->HINTA = TarjousUpper(agreed->Valkoodi) == TarjousUpper(currency.VALUUTTATUNNUS)
+                         ? agreed->Hinta
+                         : rate * agreed->Hinta;
         if (!IsZeroAtDecimals(agreed->Alennus, 2))
-            row->ALENNUS = ShortestText(agreed->Alennus);
-        else if (!IsBlank(customer.RIVIALENNUS))
+            row->ALENNUS = TarjousShortestText(agreed->Alennus);
+        else if (!TarjousIsBlank(customer.RIVIALENNUS))
             row->ALENNUS = customer.RIVIALENNUS;
         if (AutoNotifyContractPrice) ShowInfo(1, "Asiakkaan sopimushinta.");
     } else {
@@ -542,9 +546,9 @@ void CBUS3Tarjous::SetRowProduct(const COB1Tuotteet& product, int priceLevel) {
             row->HINTA = calculate(0);
             char percent[32];
             std::snprintf(percent, sizeof percent, "%5.2lf", product.Hinta[level]);
-            row->ALENNUS = IsBlank(customer.RIVIALENNUS) ? std::string(percent) : customer.RIVIALENNUS;
+            row->ALENNUS = TarjousIsBlank(customer.RIVIALENNUS) ? std::string(percent) : customer.RIVIALENNUS;
         } else {
-            if (!IsBlank(customer.RIVIALENNUS)) row->ALENNUS = customer.RIVIALENNUS;
+            if (!TarjousIsBlank(customer.RIVIALENNUS)) row->ALENNUS = customer.RIVIALENNUS;
             row->HINTA = calculate(level);
         }
     }
@@ -553,7 +557,7 @@ void CBUS3Tarjous::SetRowProduct(const COB1Tuotteet& product, int priceLevel) {
         std::unique_ptr<DO3Kiermaksu> fee = CF4DBReadUnq::ReadKiermaksu(product.Kiermaksutunnus, 1);
         if (fee) {
             double amount = fee->KIERMAKSU;
-            if (!IsEuro(currency.VALUUTTATUNNUS)) amount *= rate;
+            if (!TarjousIsEuro(currency.VALUUTTATUNNUS)) amount *= rate;
             if (offer->MYYNTYYPPI == 0 && RecyclingFeeInSalesPrice) {
                 row->KIERMAKSU = fee->KIERMAKSU;
                 if (includesVat) amount += amount * vat.ALVPROS * 0.01;

@@ -10,7 +10,7 @@
 
 namespace {
 
-void SetCustomerName(vcl::TDataSet& dataSet) {
+void TarjousViewSetCustomerName(vcl::TDataSet& dataSet) {
     const bool ownName = dataSet.FieldByName("SIDOSNIMIID")->AsInteger() != 0;
     dataSet.FieldByName("CALC_ASIAKASNIMI")
         ->SetAsString(dataSet.FieldByName(ownName ? "LOOK_SIDOSNIMI" : "LOOK_ASIAKAS")->AsString());
@@ -67,7 +67,7 @@ void TDV3Tarjous::AddViewFields() {
                        lookup.lookupKey, lookup.result);
     AddCalculatedField(*this, "CALC_ASIAKASNIMI", vcl::ftString, 30);
     AddCalculatedField(*this, "CALC_ASIAKASOSASTO", vcl::ftString, 30);
-    KVLTable->OnCalcFields = [](vcl::TDataSet* dataSet) { SetCustomerName(*dataSet); };
+    KVLTable->OnCalcFields = [](vcl::TDataSet* dataSet) { TarjousViewSetCustomerName(*dataSet); };
     SetNumberFormat(*this, "TARJOUSYHT", "0.00");
 
     CreateColumnFields(*DB3TarjousriviTarj, TDB3Tarjousrivi::Definition());

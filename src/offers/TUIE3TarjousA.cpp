@@ -1,50 +1,60 @@
 #include "offers/TUIE3TarjousA.h"
 
+#include <QApplication>
+#include <QEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QTabBar>
 #include <QTableWidget>
 #include <QVBoxLayout>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
+#include <utility>
 
 #include "app/Ckvl3lib.h"
+#include "app/Ckvl3virhe.h"
 #include "app/Ckvl4struc.h"
 #include "data/DO3Myyntirivi.h"
 #include "data/TDB3Tarjous.h"
 #include "data/TKVL3Database.h"
 #include "forms/FormWindowState.h"
+#include "forms/TKVL4Search.h"
 #include "offers/CBUS3Tarjous.h"
 #include "offers/TUIP3Tarjousdialogs.h"
+#include "sales/TUIP3RiviToimaika.h"
+#include "sales/TUIP3Tarjousostohinta.h"
+#include "sales/TUIP3TilausProjekti.h"
 
 namespace {
 
-constexpr int kHelpContext = 6170;
+constexpr int kTarjousAHelpContext = 6170;
 
-std::string Formatted(const char* format, double value) {
+std::string TarjousAFormatted(const char* format, double value) {
     char text[64];
     std::snprintf(text, sizeof text, format, value);
     return text;
 }
 
-std::string Padded(std::string text, size_t width) {
+std::string TarjousAPadded(std::string text, size_t width) {
     const size_t length = Utf8Length(text);
     if (length < width) text.append(width - length, ' ');
     return text;
 }
 
 // Ten blanks for an amount that shows as zero at these decimals.
-std::string Amount(double value, int decimals) {
+std::string TarjousAAmount(double value, int decimals) {
     const std::string format = "%10." + std::to_string(decimals) + "lf";
-    const std::string text = Formatted(format.c_str(), value);
+    const std::string text = TarjousAFormatted(format.c_str(), value);
     return std::strtod(text.c_str(), nullptr) == 0 ? std::string(10, ' ') : text;
 }
 
 // A labelled entry field in the next row of a two-column grid.
-ui::TEntryField* AddEntry(QGridLayout* grid, QWidget* parent, const ui::TEntryController* controller,
-                          const std::string& caption, ui::TEntryDataType type, const std::string& mask = "",
-                          int maxLength = 0, int column = 0) {
+ui::TEntryField* TarjousAAddEntry(QGridLayout* grid, QWidget* parent, const ui::TEntryController* controller,
+                                  const std::string& caption, ui::TEntryDataType type,
+                                  const std::string& mask = "", int maxLength = 0, int column = 0) {
     int row = 0;
     while (grid->itemAtPosition(row, column * 3 + 1)) ++row;
     grid->addWidget(new ui::TLabel(parent, caption), row, column * 3);
@@ -55,7 +65,7 @@ ui::TEntryField* AddEntry(QGridLayout* grid, QWidget* parent, const ui::TEntryCo
     return field;
 }
 
-ui::TLabel* AddView(QGridLayout* grid, QWidget* parent, ui::TEntryField* beside) {
+ui::TLabel* TarjousAAddView(QGridLayout* grid, QWidget* parent, ui::TEntryField* beside) {
     int row = 0, column = 0, rowSpan = 0, columnSpan = 0;
     grid->getItemPosition(grid->indexOf(beside), &row, &column, &rowSpan, &columnSpan);
     auto* label = new ui::TLabel(parent, "");
@@ -63,21 +73,38 @@ ui::TLabel* AddView(QGridLayout* grid, QWidget* parent, ui::TEntryField* beside)
     return label;
 }
 
+// Calls back when a watched widget takes or loses the focus.
+class TarjousAFocusWatch : public QObject {
+  public:
+    TarjousAFocusWatch(QObject* parent, std::function<void()> entered, std::function<void()> left)
+        : QObject(parent), entered_(std::move(entered)), left_(std::move(left)) {}
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::FocusIn) entered_();
+        if (event->type() == QEvent::FocusOut) left_();
+        return QObject::eventFilter(watched, event);
+    }
+
+  private:
+    std::function<void()> entered_, left_;
+};
+
 }  // namespace
 
 std::string OfferRowHeading(int numberLength) {
-    std::string heading = Padded("Ryhmä Tuotenumero", size_t(numberLength + 7));
-    heading = Padded(heading + "Tuotenimi", 57);
+    std::string heading = TarjousAPadded("Ryhmä Tuotenumero", size_t(numberLength + 7));
+    heading = TarjousAPadded(heading + "Tuotenimi", 57);
     return heading + "    Määrä           Hinta  Alen";
 }
 
 std::string OfferRowText(const DO3Tilausrivi& row, int numberLength, int nameLength, int priceDecimals) {
     if (row.Kommentti) return " " + row.TEKSTI;
     const std::string group = row.Tuoteryhma ? row.Tuoteryhma->RyhmaTunnus : "";
-    std::string text = " " + Padded(group, 4) + " " + Padded(row.TUOTETUNNUS, size_t(numberLength)) + " " +
-                       Padded(row.TUOTENIMI, size_t(nameLength)) + " ";
-    text += Amount(row.MAARA, 2) + " " + Padded(row.YKSIKKO, 4) + " " + Amount(row.HINTA, priceDecimals);
-    return text + " " + Padded(row.ALENNUS, 5);
+    std::string text = " " + TarjousAPadded(group, 4) + " " +
+                       TarjousAPadded(row.TUOTETUNNUS, size_t(numberLength)) + " " +
+                       TarjousAPadded(row.TUOTENIMI, size_t(nameLength)) + " ";
+    text += TarjousAAmount(row.MAARA, 2) + " " + TarjousAPadded(row.YKSIKKO, 4) + " " +
+            TarjousAAmount(row.HINTA, priceDecimals);
+    return text + " " + TarjousAPadded(row.ALENNUS, 5);
 }
 
 TUIE3TarjousA::TUIE3TarjousA(ui::TForm* owner, CBUS3Tarjous* business, uint8_t notifyOwner, int32_t mode,
@@ -98,36 +125,44 @@ TUIE3TarjousA::TUIE3TarjousA(ui::TForm* owner, CBUS3Tarjous* business, uint8_t n
     const auto S = ui::TEntryDataType::String;
     const auto N = ui::TEntryDataType::Numeric;
     const auto D = ui::TEntryDataType::Date;
-    EditKasittelija = AddEntry(header, TabTarjous, &ControllerEdit, "Käsittelijä", S, "", 8);
-    ViewKasittelija = AddView(header, TabTarjous, EditKasittelija);
-    EditAsiakasno = AddEntry(header, TabTarjous, &ControllerEdit, "Asiakasn:o", S, "", 30);
-    ViewAsiakaspuh = AddView(header, TabTarjous, EditAsiakasno);
-    EditAsiakas = AddEntry(header, TabTarjous, &ControllerEdit, "Asiakas", S, "", 30);
-    EditOsasto = AddEntry(header, TabTarjous, &ControllerEdit, "Osasto", S, "", 30);
-    EditLahiosoite = AddEntry(header, TabTarjous, &ControllerEdit, "Lähiosoite", S, "", 30);
-    EditPostiosoite = AddEntry(header, TabTarjous, &ControllerEdit, "Postiosoite", S, "", 30);
-    EditHenkilo = AddEntry(header, TabTarjous, &ControllerEdit, "Henkilö", S, "", 30);
-    EditPuhelin = AddEntry(header, TabTarjous, &ControllerEdit, "Puhelin", S, "", 20);
-    EditMatkapuhelin = AddEntry(header, TabTarjous, &ControllerEdit, "Matkapuhelin", S, "", 20);
-    EditSahkoposti = AddEntry(header, TabTarjous, &ControllerEdit, "Sähköposti", S, "", 80);
-    EditValuutta = AddEntry(header, TabTarjous, &ControllerEdit, "Valuutta", S, "", 3);
-    ViewValuutta = AddView(header, TabTarjous, EditValuutta);
-    EditTarjouspv = AddEntry(header, TabTarjous, &ControllerEdit, "Tarjouspäivä", D, "", 0, 1);
-    EditToimvko = AddEntry(header, TabTarjous, &ControllerEdit, "Toimitusvko", S, "", 4, 1);
-    EditToimpv = AddEntry(header, TabTarjous, &ControllerEdit, "Toimituspäivä", D, "", 0, 1);
-    EditToimehto = AddEntry(header, TabTarjous, &ControllerEdit, "Toimitusehto", S, "", 3, 1);
-    ViewToimehto = AddView(header, TabTarjous, EditToimehto);
-    EditToimtapa = AddEntry(header, TabTarjous, &ControllerEdit, "Toimitustapa", S, "", 3, 1);
-    ViewToimtapa = AddView(header, TabTarjous, EditToimtapa);
-    EditMaksehto = AddEntry(header, TabTarjous, &ControllerEdit, "Maksuehto", S, "", 3, 1);
-    ViewMaksehto = AddView(header, TabTarjous, EditMaksehto);
-    NumAlvpros = AddEntry(header, TabTarjous, &ControllerEdit, "Alvpros", N, "##.#", 0, 1);
-    EditTarjousno = AddEntry(header, TabTarjous, &ControllerEdit, "Tarjousnumero", S, "", 12, 1);
-    EditSeurantapv = AddEntry(header, TabTarjous, &ControllerEdit, "Seurantapäivä", D, "", 0, 1);
+    EditKasittelija = TarjousAAddEntry(header, TabTarjous, &ControllerEdit, "Käsittelijä", S, "", 8);
+    ViewKasittelija = TarjousAAddView(header, TabTarjous, EditKasittelija);
+    EditAsiakasno = TarjousAAddEntry(header, TabTarjous, &ControllerEdit, "Asiakasn:o", S, "", 30);
+    ViewAsiakaspuh = TarjousAAddView(header, TabTarjous, EditAsiakasno);
+    EditAsiakas = TarjousAAddEntry(header, TabTarjous, &ControllerEdit, "Asiakas", S, "", 30);
+    EditOsasto = TarjousAAddEntry(header, TabTarjous, &ControllerEdit, "Osasto", S, "", 30);
+    EditLahiosoite = TarjousAAddEntry(header, TabTarjous, &ControllerEdit, "Lähiosoite", S, "", 30);
+    EditPostiosoite = TarjousAAddEntry(header, TabTarjous, &ControllerEdit, "Postiosoite", S, "", 30);
+    EditHenkilo = TarjousAAddEntry(header, TabTarjous, &ControllerEdit, "Henkilö", S, "", 30);
+    SBHenkilo = new ui::TButton(TabTarjous, "...");
+    {
+        int r = 0, c = 0, rs = 0, cs = 0;
+        header->getItemPosition(header->indexOf(EditHenkilo), &r, &c, &rs, &cs);
+        header->addWidget(SBHenkilo, r, c + 1);
+    }
+    SBHenkilo->setEnabled(false);
+    EditPuhelin = TarjousAAddEntry(header, TabTarjous, &ControllerEdit, "Puhelin", S, "", 20);
+    EditMatkapuhelin = TarjousAAddEntry(header, TabTarjous, &ControllerEdit, "Matkapuhelin", S, "", 20);
+    EditSahkoposti = TarjousAAddEntry(header, TabTarjous, &ControllerEdit, "Sähköposti", S, "", 80);
+    EditValuutta = TarjousAAddEntry(header, TabTarjous, &ControllerEdit, "Valuutta", S, "", 3);
+    ViewValuutta = TarjousAAddView(header, TabTarjous, EditValuutta);
+    EditTarjouspv = TarjousAAddEntry(header, TabTarjous, &ControllerEdit, "Tarjouspäivä", D, "", 0, 1);
+    EditToimvko = TarjousAAddEntry(header, TabTarjous, &ControllerEdit, "Toimitusvko", S, "", 4, 1);
+    EditToimpv = TarjousAAddEntry(header, TabTarjous, &ControllerEdit, "Toimituspäivä", D, "", 0, 1);
+    EditToimehto = TarjousAAddEntry(header, TabTarjous, &ControllerEdit, "Toimitusehto", S, "", 3, 1);
+    ViewToimehto = TarjousAAddView(header, TabTarjous, EditToimehto);
+    EditToimtapa = TarjousAAddEntry(header, TabTarjous, &ControllerEdit, "Toimitustapa", S, "", 3, 1);
+    ViewToimtapa = TarjousAAddView(header, TabTarjous, EditToimtapa);
+    EditMaksehto = TarjousAAddEntry(header, TabTarjous, &ControllerEdit, "Maksuehto", S, "", 3, 1);
+    ViewMaksehto = TarjousAAddView(header, TabTarjous, EditMaksehto);
+    NumAlvpros = TarjousAAddEntry(header, TabTarjous, &ControllerEdit, "Alvpros", N, "##.#", 0, 1);
+    EditTarjousno = TarjousAAddEntry(header, TabTarjous, &ControllerEdit, "Tarjousnumero", S, "", 12, 1);
+    EditSeurantapv = TarjousAAddEntry(header, TabTarjous, &ControllerEdit, "Seurantapäivä", D, "", 0, 1);
     NumTarjousyhtM =
-        AddEntry(header, TabTarjous, &ControllerEdit, "Tarjous yhteensä", N, "#########.##", 0, 1);
-    EditKuljvak = AddEntry(header, TabTarjous, &ControllerEdit, "Kuljetusvak. K/E", S, "", 1, 1);
-    NumToimkulu = AddEntry(header, TabTarjous, &ControllerEdit, "Toimituskulut", N, "#######.##", 0, 1);
+        TarjousAAddEntry(header, TabTarjous, &ControllerEdit, "Tarjous yhteensä", N, "#########.##", 0, 1);
+    EditKuljvak = TarjousAAddEntry(header, TabTarjous, &ControllerEdit, "Kuljetusvak. K/E", S, "", 1, 1);
+    NumToimkulu =
+        TarjousAAddEntry(header, TabTarjous, &ControllerEdit, "Toimituskulut", N, "#######.##", 0, 1);
     NumAlvpros->setEnabled(false);
     NumTarjousyhtM->setEnabled(false);
 
@@ -151,27 +186,33 @@ TUIE3TarjousA::TUIE3TarjousA(ui::TForm* owner, CBUS3Tarjous* business, uint8_t n
     entry->addWidget(EditTuotetunnus, 0, 2);
     entry->addWidget(EditTuotenimi, 0, 3);
     entry->addWidget(EditKommentti, 0, 1, 1, 3);
+    SBTuote = new ui::TButton(TabTuote, "...");
+    SBTuote->setEnabled(false);
+    entry->addWidget(SBTuote, 0, 4);
     auto* amounts = new QGridLayout();
     rowsLayout->addLayout(amounts);
     const std::string priceMask = SalesPriceDecimals == 2
                                       ? "##########.##"
                                       : "#########." + std::string(size_t(SalesPriceDecimals), '#');
-    NumMaara = AddEntry(amounts, TabTuote, &ControllerEdit, "Määrä", N, "##########.##");
-    EditYksikko = AddEntry(amounts, TabTuote, &ControllerEdit, "Yksikkö", S, "", 4);
-    NumHinta = AddEntry(amounts, TabTuote, &ControllerEdit, "Tarjoushinta ei alv", N, priceMask);
+    NumMaara = TarjousAAddEntry(amounts, TabTuote, &ControllerEdit, "Määrä", N, "##########.##");
+    EditYksikko = TarjousAAddEntry(amounts, TabTuote, &ControllerEdit, "Yksikkö", S, "", 4);
+    NumHinta = TarjousAAddEntry(amounts, TabTuote, &ControllerEdit, "Tarjoushinta ei alv", N, priceMask);
     LblHinta = static_cast<ui::TLabel*>(amounts->itemAtPosition(2, 0)->widget());
-    EditAlennus = AddEntry(amounts, TabTuote, &ControllerEdit, "Alennus %", S, "", 5);
+    EditAlennus = TarjousAAddEntry(amounts, TabTuote, &ControllerEdit, "Alennus %", S, "", 5);
     EditAlennus->setAlignment(Qt::AlignRight);
     EditAlennus->TrimBlanks = true;
-    NumAlvkoodi = AddEntry(amounts, TabTuote, &ControllerEdit, "Rivin alv %", N, "#");
-    NumAlvprosrivi = AddEntry(amounts, TabTuote, &ControllerEdit, "Hin. sis alv %", N, "##.#", 0, 1);
-    NumNettohinta = AddEntry(amounts, TabTuote, &ControllerEdit, "Nettohinta ei alv", N, priceMask, 0, 1);
-    NumRiviyhteialv =
-        AddEntry(amounts, TabTuote, &ControllerEdit, "Rivi yhteensä ei alv", N, "##########.##", 0, 1);
-    NumAlvyht = AddEntry(amounts, TabTuote, &ControllerEdit, "Alv yhteensä", N, "##########.##", 0, 1);
-    NumRiviyht = AddEntry(amounts, TabTuote, &ControllerEdit, "Rivi yhteensä", N, "##########.##", 0, 1);
+    NumAlvkoodi = TarjousAAddEntry(amounts, TabTuote, &ControllerEdit, "Rivin alv %", N, "#");
+    NumAlvprosrivi = TarjousAAddEntry(amounts, TabTuote, &ControllerEdit, "Hin. sis alv %", N, "##.#", 0, 1);
+    NumNettohinta =
+        TarjousAAddEntry(amounts, TabTuote, &ControllerEdit, "Nettohinta ei alv", N, priceMask, 0, 1);
+    NumRiviyhteialv = TarjousAAddEntry(amounts, TabTuote, &ControllerEdit, "Rivi yhteensä ei alv", N,
+                                       "##########.##", 0, 1);
+    NumAlvyht =
+        TarjousAAddEntry(amounts, TabTuote, &ControllerEdit, "Alv yhteensä", N, "##########.##", 0, 1);
+    NumRiviyht =
+        TarjousAAddEntry(amounts, TabTuote, &ControllerEdit, "Rivi yhteensä", N, "##########.##", 0, 1);
     NumTarjousyhtT =
-        AddEntry(amounts, TabTuote, &ControllerEdit, "Tarjous yhteensä", N, "##########.##", 0, 1);
+        TarjousAAddEntry(amounts, TabTuote, &ControllerEdit, "Tarjous yhteensä", N, "##########.##", 0, 1);
     ui::TEntryField* amountFields[] = {NumMaara,        NumHinta,  NumNettohinta,
                                        NumRiviyhteialv, NumAlvyht, NumRiviyht};
     for (int i = 0; i < 6; ++i) {
@@ -219,7 +260,13 @@ TUIE3TarjousA::TUIE3TarjousA(ui::TForm* owner, CBUS3Tarjous* business, uint8_t n
     memo->addWidget(new ui::TLabel(TabMuistio, "Muistio"));
     MemoMuistio = new ui::TMemo(TabMuistio);
     memo->addWidget(MemoMuistio);
-    for (ui::TMemo* m : {MemoAlkuteksti, MemoLopputeksti, MemoMuistio}) m->setReadOnly(true);
+    for (ui::TMemo* m : {MemoAlkuteksti, MemoLopputeksti, MemoMuistio}) {
+        m->setReadOnly(true);
+        m->installEventFilter(new TarjousAFocusWatch(
+            this, [this] { MemoEnter(); }, [this] { MemoExit(); }));
+    }
+    PageControl->tabBar()->installEventFilter(new TarjousAFocusWatch(
+        this, [this] { PageControlEnter(); }, [this] { PageControlExit(); }));
 
     // Buttons below the pages: the page switch shares one place.
     auto* bottom = static_cast<QBoxLayout*>(BtnOK->parentWidget()->layout()->itemAt(1)->layout());
@@ -242,6 +289,7 @@ TUIE3TarjousA::TUIE3TarjousA(ui::TForm* owner, CBUS3Tarjous* business, uint8_t n
     MenuMainF3 = MenuMuokkaa->Add("&Seuraava tuoterivi");
     MenuMainF4 = MenuMuokkaa->Add("&Edellinen tuoterivi");
     MenuMEnsirivi = MenuMuokkaa->Add("E&nsimmäiselle tuoteriville", QKeySequence(Qt::CTRL | Qt::Key_PageUp));
+    MenuMSiirry = MenuMuokkaa->Add("S&iirry tuoteriville", QKeySequence(Qt::CTRL | Qt::Key_G));
     MenuMViimrivi = MenuMuokkaa->Add("&Viimeiselle tuoteriville", QKeySequence(Qt::CTRL | Qt::Key_PageDown));
     MenuLisatiedot = MainMenu.Add("&Lisätiedot");
     MenuLToimaika = MenuLisatiedot->Add("To&imitusaika tuotteelle...", QKeySequence(Qt::CTRL | Qt::Key_A));
@@ -266,25 +314,36 @@ TUIE3TarjousA::TUIE3TarjousA(ui::TForm* owner, CBUS3Tarjous* business, uint8_t n
     BtnF4->OnClick = [this](QObject*) { MenuF4Click(); };
     MenuMEnsirivi->OnClick = [this](QObject*) {
         if (PageControl->ActivePage() != TabTuote) return;
+        navigating_ = true;
+        StoreRow();
         offer_->FirstRow();
         ShowRow(true);
+        navigating_ = false;
     };
     MenuMViimrivi->OnClick = [this](QObject*) {
         if (PageControl->ActivePage() != TabTuote) return;
+        navigating_ = true;
+        StoreRow();
         offer_->LastRow();
         ShowRow(true);
+        navigating_ = false;
     };
+    MenuMSiirry->OnClick = [this](QObject*) { MenuMSiirryClick(); };
+    MenuLToimaika->OnClick = [this](QObject*) { MenuLToimaikaClick(); };
+    MenuLOstohinta->OnClick = [this](QObject*) { MenuLOstohintaClick(); };
     MenuLSumma->OnClick = [this](QObject*) { MenuLSummaClick(); };
     MenuLValtieto->OnClick = [this](QObject*) { MenuLValtietoClick(); };
+    MenuLProjekti->OnClick = [this](QObject*) { MenuLProjektiClick(); };
     QObject::connect(PageControl, &QTabWidget::currentChanged, this, [this](int) { PageControlChange(); });
     QObject::connect(TableRivit, &QTableWidget::currentCellChanged, this, [this](int row, int, int, int) {
         if (navigating_ || row < 1 || row - 1 == offer_->CurrentIndex) return;
         navigating_ = true;
+        StoreRow();
         offer_->GotoRow(row);
         ShowRow(true);
         navigating_ = false;
     });
-    BtnApua->OnClick = [](QObject*) { (void)kHelpContext; };
+    BtnApua->OnClick = [](QObject*) { (void)kTarjousAHelpContext; };
     OnClose = [this](ui::TForm*, ui::TCloseAction&) {
         FormClose();
         business_->CancelEdit();
@@ -305,6 +364,7 @@ TUIE3TarjousA::TUIE3TarjousA(ui::TForm* owner, CBUS3Tarjous* business, uint8_t n
         key = 0;
     };
     KeepWindowState(*this, kTarjousWindowNumber);
+    SetEntryReadOnly(true);
     Clear(true);
     EnterAsTabFlag = ::EnterAsTab ? 1 : 0;
 }
@@ -343,7 +403,31 @@ int TUIE3TarjousA::Load() {
     ShowHeader();
     ShowRow(false);
     rowsSeen_ = true;
+    if (Value == kTarjousTilaAvoin || Value == kTarjousTilaPohja)
+        SBHenkilo->setEnabled(offer_->Asiakas && offer_->Asiakas->RecordId != 0);
     return 0;
+}
+
+void TUIE3TarjousA::SetEntryReadOnly(bool readOnly) {
+    for (QWidget* page : {TabTarjous, TabTuote})
+        for (ui::TEntryField* field : page->findChildren<ui::TEntryField*>()) field->setReadOnly(readOnly);
+}
+
+void TUIE3TarjousA::StoreRow() {
+    DO3Tilausrivi* row = offer_->CurrentRow();
+    if (!row) return;
+    if (row->Kommentti) {
+        if (EditKommentti->Modified()) row->TEKSTI = EditKommentti->AsString();
+        return;
+    }
+    if (EditRyhma->Modified()) row->SetRyhmaTunnus(EditRyhma->AsString());
+    if (EditTuotetunnus->Modified()) row->TUOTETUNNUS = EditTuotetunnus->AsString();
+    if (EditTuotenimi->Modified()) row->TUOTENIMI = EditTuotenimi->AsString();
+    if (NumMaara->Modified()) row->MAARA = NumMaara->AsFloat();
+    if (EditYksikko->Modified()) row->YKSIKKO = EditYksikko->AsString();
+    if (NumHinta->Modified()) row->HINTA = NumHinta->AsFloat();
+    if (EditAlennus->Modified()) row->ALENNUS = EditAlennus->AsString();
+    row->CalcRow();
 }
 
 void TUIE3TarjousA::ShowHeader() {
@@ -404,7 +488,7 @@ void TUIE3TarjousA::ShowRow(bool focus) {
     LblTuote->SetCaption(comment ? "Kommentti" : "Tuote");
     EditKommentti->setVisible(comment);
     for (QWidget* w : {static_cast<QWidget*>(EditRyhma), static_cast<QWidget*>(EditTuotetunnus),
-                       static_cast<QWidget*>(EditTuotenimi)})
+                       static_cast<QWidget*>(EditTuotenimi), static_cast<QWidget*>(SBTuote)})
         w->setVisible(!comment);
     for (ui::TEntryField* field : {NumMaara, EditYksikko, NumHinta, EditAlennus, NumAlvkoodi})
         field->setEnabled(!comment);
@@ -475,11 +559,32 @@ void TUIE3TarjousA::PageControlChange() {
         item->SetEnabled(rows);
     }
     EnterAsTab = ::EnterAsTab;
+    // The page change may already have put the focus into a memo.
+    QWidget* focus = QApplication::focusWidget();
+    if (focus == MemoAlkuteksti || focus == MemoLopputeksti || focus == MemoMuistio) MemoEnter();
+}
+
+void TUIE3TarjousA::MemoEnter() {
+    EnterAsTab = false;
+}
+
+void TUIE3TarjousA::MemoExit() {
+    EnterAsTab = ::EnterAsTab;
+}
+
+void TUIE3TarjousA::PageControlEnter() {
+    if (PageControl->ActivePage() == TabTekstit || PageControl->ActivePage() == TabMuistio)
+        EnterAsTab = false;
+}
+
+void TUIE3TarjousA::PageControlExit() {
+    EnterAsTab = ::EnterAsTab;
 }
 
 void TUIE3TarjousA::MenuF3Click() {
     if (PageControl->ActivePage() != TabTuote) return;
     navigating_ = true;
+    StoreRow();
     offer_->NextRow();
     ShowRow(true);
     navigating_ = false;
@@ -488,6 +593,7 @@ void TUIE3TarjousA::MenuF3Click() {
 void TUIE3TarjousA::MenuF4Click() {
     if (PageControl->ActivePage() != TabTuote) return;
     navigating_ = true;
+    StoreRow();
     offer_->PrevRow();
     ShowRow(true);
     navigating_ = false;
@@ -503,4 +609,48 @@ void TUIE3TarjousA::MenuLValtietoClick() {
     if (dialog.ShowModal() != ui::mrOk) return;
     dialog.CopyInto(*offer_);
     ShowCurrency();
+}
+
+void TUIE3TarjousA::MenuMSiirryClick() {
+    if (PageControl->ActivePage() != TabTuote) return;
+    std::string entry;
+    TKVL4Search search(this, 0, entry, 3, "Anna tuoterivi", "Siirrytään tuoteriville");
+    if (search.ShowModal() != ui::mrOk) return;
+    int32_t number = 0;
+    try {
+        number = vcl::StrToInt(entry);
+    } catch (const vcl::EConvertError& error) {
+        ShowError(0, error.what());
+        return;
+    }
+    navigating_ = true;
+    StoreRow();
+    offer_->SetCurrentRow(number);
+    ShowRow(true);
+    navigating_ = false;
+}
+
+void TUIE3TarjousA::MenuLToimaikaClick() {
+    if (PageControl->ActivePage() != TabTuote) return;
+    DO3Tilausrivi* row = offer_->CurrentRow();
+    if (!row) return;
+    TUIP3RiviToimaika dialog(this, *row);
+    if (dialog.ShowModal() != ui::mrOk) return;
+    row->PAIVA = dialog.Date();
+}
+
+void TUIE3TarjousA::MenuLOstohintaClick() {
+    if (PageControl->ActivePage() != TabTuote) return;
+    // Without a current row there is no price to show or change.
+    auto* row = dynamic_cast<DO3Myyntirivi*>(offer_->CurrentRow());
+    if (!row) return;
+    TUIP3Tarjousostohinta dialog(this, *row);
+    dialog.ShowModal();
+}
+
+void TUIE3TarjousA::MenuLProjektiClick() {
+    TUIP3TilausProjekti dialog(this, offer_->PROJEKTI, offer_->KUSTPAIKKA);
+    if (dialog.ShowModal() != ui::mrOk) return;
+    offer_->PROJEKTI = dialog.EditProjekti->AsString();
+    offer_->KUSTPAIKKA = dialog.EditKustpaikka->AsString();
 }

@@ -37,9 +37,19 @@ class TUIE3TarjousA : public TKVL3Tilaus {
     void MenuF2Click();
     void MenuF3Click();
     void MenuF4Click();
+    // Asks for a row number and makes that row current when it exists.
+    void MenuMSiirryClick();
+    void MenuLToimaikaClick();
+    void MenuLOstohintaClick();
     void MenuLSummaClick();
     void MenuLValtietoClick();
+    void MenuLProjektiClick();
     void PageControlChange();
+    // Enter makes a new line in the memos and on their pages, and moves on elsewhere.
+    void MemoEnter();
+    void MemoExit();
+    void PageControlEnter();
+    void PageControlExit();
 
     DO3Tarjous* Offer() const { return offer_; }
 
@@ -49,6 +59,9 @@ class TUIE3TarjousA : public TKVL3Tilaus {
         *EditSeurantapv, *NumTarjousyhtM, *EditKuljvak, *NumToimkulu, *EditValuutta;
     ui::TLabel *ViewKasittelija, *ViewAsiakaspuh, *ViewToimehto, *ViewToimtapa, *ViewMaksehto, *ViewValuutta;
     ui::TLabel *LblTuote, *LblHinta;
+    // The contact-person and product lookup buttons: off in this window, except
+    // that the contact button follows the customer for open offers and templates.
+    ui::TButton *SBHenkilo, *SBTuote;
     ui::TEntryField *EditRyhma, *EditTuotetunnus, *EditTuotenimi, *EditKommentti, *NumMaara, *EditYksikko,
         *NumHinta, *EditAlennus, *NumAlvkoodi, *NumAlvprosrivi, *NumNettohinta, *NumRiviyhteialv, *NumAlvyht,
         *NumRiviyht, *NumTarjousyhtT;
@@ -59,10 +72,14 @@ class TUIE3TarjousA : public TKVL3Tilaus {
     ui::TButton *BtnF2M, *BtnF2T, *BtnF3, *BtnF4, *BtnF8;
     ui::TMainMenu MainMenu;
     ui::TMenuItem *MenuTiedosto, *MenuMainF2, *MenuMainSulje, *MenuMuokkaa, *MenuMainF3, *MenuMainF4,
-        *MenuMEnsirivi, *MenuMViimrivi, *MenuLisatiedot, *MenuLToimaika, *MenuLOstohinta, *MenuLSumma,
-        *MenuLValtieto, *MenuLProjekti, *MenuF2, *MenuF3, *MenuF4;
+        *MenuMEnsirivi, *MenuMSiirry, *MenuMViimrivi, *MenuLisatiedot, *MenuLToimaika, *MenuLOstohinta,
+        *MenuLSumma, *MenuLValtieto, *MenuLProjekti, *MenuF2, *MenuF3, *MenuF4;
 
   protected:
+    // Header and row entry fields take no typing here; the editor opens them.
+    virtual void SetEntryReadOnly(bool readOnly);
+    // The row fields the user changed into the current row, which is recomputed.
+    void StoreRow();
     void ShowHeader();
     void ShowCurrency();
     void ShowRow(bool focus);

@@ -1,15 +1,20 @@
 #include "offers/TUIP3Tarjousdialogs.h"
 
+#include <QEvent>
 #include <QFocusEvent>
 #include <QGridLayout>
+#include <functional>
+#include <utility>
 
 #include "data/CF4DBReadKey.h"
+#include "forms/TKVL4Tableform.h"
+#include "settings/CodeTableWindows.h"
 
 namespace {
 
-ui::TEntryField* AddField(QGridLayout* grid, QWidget* parent, const ui::TEntryController* controller,
-                          const std::string& caption, ui::TEntryDataType type, const std::string& mask,
-                          int maxLength) {
+ui::TEntryField* TarjousDialogAddField(QGridLayout* grid, QWidget* parent,
+                                       const ui::TEntryController* controller, const std::string& caption,
+                                       ui::TEntryDataType type, const std::string& mask, int maxLength) {
     const int row = grid->rowCount();
     grid->addWidget(new ui::TLabel(parent, caption), row, 0);
     auto* field = new ui::TEntryField(parent, type, controller);
@@ -19,18 +24,33 @@ ui::TEntryField* AddField(QGridLayout* grid, QWidget* parent, const ui::TEntryCo
     return field;
 }
 
+// Calls back when the watched field takes the focus.
+class TarjousvaluuttaFocusWatch : public QObject {
+  public:
+    TarjousvaluuttaFocusWatch(QObject* parent, std::function<void()> entered)
+        : QObject(parent), entered_(std::move(entered)) {}
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::FocusIn) entered_();
+        return QObject::eventFilter(watched, event);
+    }
+
+  private:
+    std::function<void()> entered_;
+};
+
 }  // namespace
 
 TUIP3Tarjoussumm::TUIP3Tarjoussumm(ui::TForm* owner, DO3Tarjous* offer) : TKVL3OK(owner) {
     SetCaption("Summatiedot");
     auto* grid = new QGridLayout(PanelForm);
-    EditValuutta = AddField(grid, PanelForm, &ControllerOK, "Valuutta", ui::TEntryDataType::String, "", 3);
-    NumAlvosuus = AddField(grid, PanelForm, &ControllerOK, "Alv osuus", ui::TEntryDataType::Numeric,
-                           "##########.##", 0);
-    NumTileialv = AddField(grid, PanelForm, &ControllerOK, "Tarjous alv:tön osuus",
-                           ui::TEntryDataType::Numeric, "##########.##", 0);
-    NumTilyht = AddField(grid, PanelForm, &ControllerOK, "Tarjous yhteensä", ui::TEntryDataType::Numeric,
-                         "##########.##", 0);
+    EditValuutta =
+        TarjousDialogAddField(grid, PanelForm, &ControllerOK, "Valuutta", ui::TEntryDataType::String, "", 3);
+    NumAlvosuus = TarjousDialogAddField(grid, PanelForm, &ControllerOK, "Alv osuus",
+                                        ui::TEntryDataType::Numeric, "##########.##", 0);
+    NumTileialv = TarjousDialogAddField(grid, PanelForm, &ControllerOK, "Tarjous alv:tön osuus",
+                                        ui::TEntryDataType::Numeric, "##########.##", 0);
+    NumTilyht = TarjousDialogAddField(grid, PanelForm, &ControllerOK, "Tarjous yhteensä",
+                                      ui::TEntryDataType::Numeric, "##########.##", 0);
     EditValuutta->SetAsString(DO3Valuutta::Ensure(offer->Valuutta, 1)->VALUUTTATUNNUS);
     NumAlvosuus->SetAsFloat(offer->ALVSUMMA);
     NumTileialv->SetAsFloat(offer->VEROTONSUMMA);
@@ -42,16 +62,16 @@ TUIP3Tarjoussumm::TUIP3Tarjoussumm(ui::TForm* owner, DO3Tarjous* offer) : TKVL3O
 TUIP3Tarjousvaluutta::TUIP3Tarjousvaluutta(ui::TForm* owner, DO3Tarjous* offer) : TKVL3OK(owner) {
     SetCaption("Valuuttatiedot");
     auto* grid = new QGridLayout(PanelForm);
-    EditValkoodi =
-        AddField(grid, PanelForm, &ControllerOK, "Valuuttakoodi", ui::TEntryDataType::String, "", 3);
+    EditValkoodi = TarjousDialogAddField(grid, PanelForm, &ControllerOK, "Valuuttakoodi",
+                                         ui::TEntryDataType::String, "", 3);
     SBValuutta = new ui::TButton(PanelForm, "...");
     grid->addWidget(SBValuutta, 0, 2);
-    NumTarjouskurs = AddField(grid, PanelForm, &ControllerOK, "Tarjouskurssi", ui::TEntryDataType::Numeric,
-                              "######.######", 0);
-    NumVaihteluraja =
-        AddField(grid, PanelForm, &ControllerOK, "Vaihteluraja %", ui::TEntryDataType::Numeric, "###.##", 0);
-    NumHyvitysosuus =
-        AddField(grid, PanelForm, &ControllerOK, "Hyvitysosuus %", ui::TEntryDataType::Numeric, "###.##", 0);
+    NumTarjouskurs = TarjousDialogAddField(grid, PanelForm, &ControllerOK, "Tarjouskurssi",
+                                           ui::TEntryDataType::Numeric, "######.######", 0);
+    NumVaihteluraja = TarjousDialogAddField(grid, PanelForm, &ControllerOK, "Vaihteluraja %",
+                                            ui::TEntryDataType::Numeric, "###.##", 0);
+    NumHyvitysosuus = TarjousDialogAddField(grid, PanelForm, &ControllerOK, "Hyvitysosuus %",
+                                            ui::TEntryDataType::Numeric, "###.##", 0);
     currency_ = CreateRecord<DO3Valuutta>();
     currency_->Assign(DO3Valuutta::Ensure(offer->Valuutta, 1));
     EditValkoodi->SetAsString(currency_->VALUUTTATUNNUS);
@@ -59,8 +79,12 @@ TUIP3Tarjousvaluutta::TUIP3Tarjousvaluutta(ui::TForm* owner, DO3Tarjous* offer) 
     NumVaihteluraja->SetAsFloat(offer->VAIHTELURAJA);
     NumHyvitysosuus->SetAsFloat(offer->HYVITYSPROS);
     codeAtEntry_ = currency_->VALUUTTATUNNUS;
+    EditValkoodi->installEventFilter(
+        new TarjousvaluuttaFocusWatch(this, [this] { EditValkoodiAfterEnter(); }));
     EditValkoodi->setFocus();
     connect(EditValkoodi, &QLineEdit::editingFinished, this, [this] { EditValkoodiExit(); });
+    SBValuutta->OnClick = [this](QObject*) { SBValuuttaClick(); };
+    MenuF5->OnClick = [this](QObject*) { SBValuuttaClick(); };
 }
 
 void TUIP3Tarjousvaluutta::EditValkoodiAfterEnter() {
@@ -77,9 +101,35 @@ void TUIP3Tarjousvaluutta::EditValkoodiExit() {
     if (code == codeAtEntry_) return;
     std::unique_ptr<DO3Valuutta> found = CF4DBReadUnq::ReadValuutta(code, 0);
     codeAtEntry_ = code;
-    if (!found) return;
+    if (!found) {
+        SBValuuttaClick();
+        return;
+    }
     currency_ = std::move(found);
     ShowCurrency();
+}
+
+void TUIP3Tarjousvaluutta::SBValuuttaClick() {
+    if (currencyList_.List() == nullptr)
+        currencyList_.Hold(CreateValuuttaLookup(this, EditValkoodi->AsString()),
+                           Ckvl3formfactory::kValuuttaLookup);
+    if (currencyList_.List() != nullptr) currencyList_.List()->show();
+}
+
+void TUIP3Tarjousvaluutta::OnLookupAccepted(ui::TMessage& message) {
+    auto* list = dynamic_cast<TKVL4Tableform*>(currencyList_.Accepted(message));
+    if (list == nullptr) return;
+    std::unique_ptr<DA3QuorvObj> selected = list->SelectedObject();
+    if (auto* chosen = dynamic_cast<DO3Valuutta*>(selected.get())) {
+        currency_->Assign(chosen);
+        ShowCurrency();
+        NumVaihteluraja->setFocus();
+    }
+    currencyList_.Free();
+}
+
+void TUIP3Tarjousvaluutta::OnChildClosed(ui::TMessage& message) {
+    currencyList_.Closed(message);
 }
 
 void TUIP3Tarjousvaluutta::ShowCurrency() {

@@ -8,6 +8,7 @@
 
 #include "data/DO3Tarjous.h"
 #include "data/DO3Valuutta.h"
+#include "forms/Ckvl3formfactory.h"
 #include "forms/TKVL3OK.h"
 
 class TUIP3Tarjoussumm : public TKVL3OK {
@@ -25,8 +26,13 @@ class TUIP3Tarjousvaluutta : public TKVL3OK {
     TUIP3Tarjousvaluutta(ui::TForm* owner, DO3Tarjous* offer);
 
     void EditValkoodiAfterEnter();
-    // A changed code reads that currency; an emptied code keeps the one held.
+    // A changed code reads that currency, or opens the currency list when there
+    // is none of that code; an emptied code keeps the one held.
     void EditValkoodiExit();
+    // Opens the currency list at the code typed, unless it is open.
+    void SBValuuttaClick();
+    // The open currency list; null when none.
+    ui::TForm* CurrencyList() const { return currencyList_.List(); }
 
     // Never null.
     DO3Valuutta* Currency() { return currency_.get(); }
@@ -39,9 +45,14 @@ class TUIP3Tarjousvaluutta : public TKVL3OK {
     ui::TEntryField* NumVaihteluraja;
     ui::TEntryField* NumHyvitysosuus;
 
+  protected:
+    void OnLookupAccepted(ui::TMessage& message) override;
+    void OnChildClosed(ui::TMessage& message) override;
+
   private:
     void ShowCurrency();
 
     std::unique_ptr<DO3Valuutta> currency_;
+    LookupChild currencyList_;
     std::string codeAtEntry_;
 };

@@ -4,6 +4,7 @@
 
 #include "app/Ckvl3lib.h"
 #include "app/Ckvl4struc.h"
+#include "data/DO3Myyntirivi.h"
 #include "data/TKVL3Database.h"
 #include "paradox/Ckvl1calc.h"
 #include "platform/vcl/SysUtils.h"
@@ -66,6 +67,33 @@ void COB1Myynrivi::Assign(const DA3QuorvObj* source) {
     Kiermaksu = s.Kiermaksu;
     MyynriviID = s.MyynriviID;
     MyynriviIDOrg = s.MyynriviIDOrg;
+}
+
+void COB1Myynrivi::AssignFromOfferRow(DO3Tilausrivi* row) {
+    if (row == nullptr) return;
+    Lista = row->RecordId;
+    Rivi = row->RIVI;
+    Paiva = row->PAIVA;
+    Tuotenumero = row->TUOTETUNNUS;
+    Tuotenimi = row->TUOTENIMI;
+    Maara = row->MAARA;
+    Yksikko = row->YKSIKKO;
+    Hinta = row->HINTA;
+    Alennus = row->ALENNUS;
+    Kerroin = row->KERROIN;
+    // Cost and recycling fee live on the offer row; a plain order line has none.
+    const auto* offerRow = dynamic_cast<const DO3Myyntirivi*>(row);
+    Ostohinta = offerRow != nullptr ? offerRow->KATEHINTA : 0;
+    Kiermaksu = offerRow != nullptr ? offerRow->KIERMAKSU : 0;
+    Tuoteindex = DO3Tilaustuote::IdOf(row->Tuote.get());
+    Ryhma = DO3Tuoteryhma::Ensure(row->Tuoteryhma)->RyhmaTunnus;
+    Kptili = DO3Kptili::Ensure(row->Kptili)->TILINO;
+    const DO3Alvkoodi* vat = DO3Alvkoodi::Ensure(row->Alvkoodi);
+    Alvkoodi = vat->ALVTUNNUS;
+    Sisalvpros = static_cast<int16_t>(std::trunc(vat->ALVSISPROS * 10));
+    Maksalvpros = static_cast<int16_t>(std::trunc(vat->ALVPROS * 10));
+    MyynriviID = 0;
+    MyynriviIDOrg = 0;
 }
 
 double COB1Myynrivi::RowTotal() const {

@@ -9,6 +9,8 @@
 #include "data/DA3QuorvObj.h"
 #include "paradox/TKVL1AFRTable.h"
 
+class DO3Tilausrivi;
+
 class COB1Myynrivi : public DA3QuorvObj {
   public:
     COB1Myynrivi() { Clear(); }
@@ -26,6 +28,10 @@ class COB1Myynrivi : public DA3QuorvObj {
     double Margin() const;
     // Fills the computed members, converted from markkas.
     void CalcNet();
+    // The stored members from an offer or order line; the row's product group,
+    // account and VAT code objects are made empty on it when missing. The ids
+    // become 0, so the row gets new ones when written. Null: nothing happens.
+    void AssignFromOfferRow(DO3Tilausrivi* row);
 
     int32_t Lista = 0;
     int16_t Rivi = 0;

@@ -11,7 +11,7 @@
 
 namespace {
 
-std::string Trimmed(const std::string& text) {
+std::string MyynriviTrimmed(const std::string& text) {
     const auto first = text.find_first_not_of(' ');
     if (first == std::string::npos) return {};
     return text.substr(first, text.find_last_not_of(' ') - first + 1);
@@ -142,7 +142,7 @@ double BC1Myynrivi::PriceFromProduct(const std::string& discountText, double fac
     const double price = Product->Hinta[level];
     const std::string code = Product->Koodi[level];
     BC1Hintalaskenta calculator(Sisalvpros * 0.1, PayableRate(), Product->Hinta[0], Product->Ostohinta);
-    const bool textGiven = !Trimmed(discountText).empty();
+    const bool textGiven = !MyynriviTrimmed(discountText).empty();
     if (HideDiscount || code.rfind('+', 0) == 0) {
         calculator.Calculate(price, code, factor);
     } else if (code.rfind('-', 0) == 0) {
@@ -169,6 +169,15 @@ double BC1Myynrivi::MarginPercent(double factor) const {
 
 void BC1Myynrivi::SetProduct(const COB1Tuotteet* product) {
     if (product != nullptr) Product->Assign(product);
+}
+
+void BC1Myynrivi::AssignFromOfferRow(DO3Myyntirivi* row) {
+    if (row == nullptr) return;
+    COB1Myynrivi::AssignFromOfferRow(row);
+    CommentText = row->TEKSTI;
+    RowKind = row->Kommentti ? 1 : 0;
+    BackOrderQuantity = row->MAARAJALK;
+    CancelledQuantity = row->MAARAPERUTTU;
 }
 
 BC1Hintalaskenta::BC1Hintalaskenta(double includedVat, double vat, double listPrice, double purchasePrice)

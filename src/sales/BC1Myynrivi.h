@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "data/DO3Myyntirivi.h"
 #include "paradox/TDB1AMyynrivi.h"
 #include "paradox/TDB1ATuotteet.h"
 
@@ -35,6 +36,9 @@ class BC1Myynrivi : public COB1Myynrivi {
     // 0 for a zero net unit price.
     double MarginPercent(double factor) const;
     void SetProduct(const COB1Tuotteet* product);
+    // An offer row with its comment text and comment flag (as RowKind) and its
+    // back-ordered and cancelled quantities; null is ignored.
+    void AssignFromOfferRow(DO3Myyntirivi* row);
 
     bool IsComment() const { return RowKind == 1; }
     double PayableRate() const { return Maksalvpros * 0.1; }

@@ -23,34 +23,34 @@
 
 namespace {
 
-constexpr double kMarkkaPerEuro = 5.94573;
-constexpr int32_t kDayOffset = 693594;
-constexpr int kListNumberSeries = 4;
+constexpr double kMyyntilaMarkkaPerEuro = 5.94573;
+constexpr int32_t kMyyntilaDayOffset = 693594;
+constexpr int kMyyntilaListNumberSeries = 4;
 
-void WaitOneMillisecond() {
+void MyyntilaWaitOneMillisecond() {
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
 }
 
-void CopyName(char* target, const std::string& source) {
+void MyyntilaCopyName(char* target, const std::string& source) {
     std::memset(target, 0, 31);
     std::memcpy(target, source.data(), std::min<size_t>(source.size(), 30));
 }
 
-std::string TrimmedText(const std::string& text) {
+std::string MyyntilaTrimmedText(const std::string& text) {
     const auto first = text.find_first_not_of(' ');
     if (first == std::string::npos) return {};
     return text.substr(first, text.find_last_not_of(' ') - first + 1);
 }
 
-int32_t HundredthsOf(double value) {
+int32_t MyyntilaHundredthsOf(double value) {
     return static_cast<int32_t>(std::lround(RoundTo(value, 2) * 100));
 }
 
-std::string DayText(int32_t day) {
+std::string MyyntilaDayText(int32_t day) {
     return day == 0 ? std::string() : vcl::DateToStr(vcl::TDateTime(day));
 }
 
-BC1Myynrivi* NewComment(const std::string& text) {
+BC1Myynrivi* MyyntilaNewComment(const std::string& text) {
     auto* row = new BC1Myynrivi;
     row->RowKind = 1;
     row->CommentText = text;
@@ -91,7 +91,7 @@ void BC1Myyntila::Clear() {
     Alvpros = CompanyVatPercent;
     Korkopros = PenaltyInterestPercent;
     Valuutta = "EUR";
-    Myyntikurssi = Laskutuskurssi = Maksukurssi = kMarkkaPerEuro;
+    Myyntikurssi = Laskutuskurssi = Maksukurssi = kMyyntilaMarkkaPerEuro;
     PhaseRecord = MyynkeytRec{};
     if (BillingCustomer) BillingCustomer->Clear();
     if (DeliveryCustomer) DeliveryCustomer->Clear();
@@ -215,7 +215,7 @@ bool BC1Myyntila::CalcTotals(int phase) {
         if (!IsZeroAtDecimals(row.Maara, 2)) AddVatAmount(row.PayableRate(), row.RowNet, row.RowVat);
         row.Kerroin = k;
         double m = std::fabs(row.RowNet * row.Kerroin) -
-                   std::fabs((row.Ostohinta + row.Kiermaksu) * row.Maara) * kMarkkaPerEuro;
+                   std::fabs((row.Ostohinta + row.Kiermaksu) * row.Maara) * kMyyntilaMarkkaPerEuro;
         if (RoundTo(row.Maara, 2) < 0) m = -m;
         Katemk += m;
         if (!IsZeroAtDecimals(row.BackOrderQuantity, 2)) HasBackOrders = 1;
@@ -272,7 +272,7 @@ bool BC1Myyntila::CalcTotals(int phase) {
     SplitCharge(Perintalisa, s);
 
     Pennipyor = 0;
-    const std::string currency = vcl::UpperCase(TrimmedText(Valuutta));
+    const std::string currency = vcl::UpperCase(MyyntilaTrimmedText(Valuutta));
     if (UseCentRounding && (currency.empty() || currency == "EUR")) {
         Pennipyor = CashRounding(Tilausyht);
         Tilausyht += Pennipyor;
@@ -291,7 +291,7 @@ void BC1Myyntila::CalcInvoiceSum() {
         PhaseRecord.Laskusumma = RoundTo(Tilausyht, 2);
         PhaseRecord.Toiminta |= 0x100;
     } else {
-        PhaseRecord.Laskusumma = RoundTo(Tilausyht * Laskutuskurssi / kMarkkaPerEuro, 2);
+        PhaseRecord.Laskusumma = RoundTo(Tilausyht * Laskutuskurssi / kMyyntilaMarkkaPerEuro, 2);
     }
 }
 
@@ -316,7 +316,7 @@ int BC1Myyntila::BuildPhaseRow(bool keepState, int phase) {
     int32_t list = PhaseRecord.Lista;
     if (!keepState && list == 0) {
         int32_t taken = 0;
-        const int error = CDAO3Numesarj::TakeNext(kListNumberSeries, taken);
+        const int error = CDAO3Numesarj::TakeNext(kMyyntilaListNumberSeries, taken);
         if (error != 0) return error;
         list = taken;
     }
@@ -325,14 +325,14 @@ int BC1Myyntila::BuildPhaseRow(bool keepState, int phase) {
         case 10:
         case 20: {
             const int32_t e = EarliestRowDate();
-            p.Index = e + kDayOffset;
+            p.Index = e + kMyyntilaDayOffset;
             p.Tilapaiva = e;
             break;
         }
         case 30:
         case 40:
         case 60:
-            p.Index = Toimpaiva + kDayOffset;
+            p.Index = Toimpaiva + kMyyntilaDayOffset;
             p.Tilapaiva = Toimpaiva;
             break;
         case 50:
@@ -360,8 +360,8 @@ int BC1Myyntila::BuildPhaseRow(bool keepState, int phase) {
     p.Lasku = Laskunumero;
     p.LaskuasID = DO3Sidos::IdOf(BillingCustomer.get());
     p.ToimasID = DO3Sidos::IdOf(DeliveryCustomer.get());
-    CopyName(p.Laskunimi, Laskunimi);
-    CopyName(p.Toimnimi, Toimnimi);
+    MyyntilaCopyName(p.Laskunimi, Laskunimi);
+    MyyntilaCopyName(p.Toimnimi, Toimnimi);
     p.Laskupaiva = Laskupaiva;
     CalcInvoiceSum();
     p.Toiminta |= 0x200;
@@ -403,7 +403,7 @@ void BC1Myyntila::AppendToCombinedInvoice(CKVL3Oblist& target, int mode) const {
     else
         std::snprintf(number, sizeof number, "%6ld", static_cast<long>(Lahnumero));
     const std::string n = number;
-    const std::string d = DayText(Toimpaiva);
+    const std::string d = MyyntilaDayText(Toimpaiva);
     const std::string h1 = "LÄHETE " + n + "   TOIMITUSPÄIVÄ " + d;
     const std::string h2 = Toimnimi + "   " + Toimosasto;
     const std::string h3 = "TILAUSNUMERO  " + Tilausnumero + "   TILAUSMERKKI  " + Tilausmerkki;
@@ -429,24 +429,24 @@ void BC1Myyntila::AppendToCombinedInvoice(CKVL3Oblist& target, int mode) const {
     };
     switch (mode) {
         case 1:
-            target.Add(NewComment(h1));
+            target.Add(MyyntilaNewComment(h1));
             break;
         case 2:
-            target.Add(NewComment(h1));
-            target.Add(NewComment(h2));
+            target.Add(MyyntilaNewComment(h1));
+            target.Add(MyyntilaNewComment(h2));
             break;
         case 3:
-            target.Add(NewComment(h1));
-            target.Add(NewComment(h3));
-            target.Add(NewComment(h2));
+            target.Add(MyyntilaNewComment(h1));
+            target.Add(MyyntilaNewComment(h3));
+            target.Add(MyyntilaNewComment(h2));
             break;
         case 4:
-            target.Add(NewComment(h4));
+            target.Add(MyyntilaNewComment(h4));
             target.Add(summary());
             return;
         case 5:
-            target.Add(NewComment(h2));
-            target.Add(NewComment(h4));
+            target.Add(MyyntilaNewComment(h2));
+            target.Add(MyyntilaNewComment(h4));
             target.Add(summary());
             return;
         default:
@@ -607,7 +607,8 @@ void BC1Myyntila::LogBase(const BC1Myynrivi& row, DO3Myynrivilog& record) const 
 
 void BC1Myyntila::LogRow(int oldPhase, int newPhase, BC1Myynrivi& row, TDB3Myyntirivilog& log,
                          TDB3Myyntirividef& definitions, DO3Myynrivilog& record) {
-    if (oldPhase > 0 && oldPhase == newPhase && HundredthsOf(row.Maara) == HundredthsOf(row.StoredQuantity))
+    if (oldPhase > 0 && oldPhase == newPhase &&
+        MyyntilaHundredthsOf(row.Maara) == MyyntilaHundredthsOf(row.StoredQuantity))
         return;
     const bool isNew = row.NewRow != 0;
     if ((oldPhase == 0 && newPhase != 20) || (oldPhase >= 0 && oldPhase < 40 && isNew)) {
@@ -617,7 +618,7 @@ void BC1Myyntila::LogRow(int oldPhase, int newPhase, BC1Myynrivi& row, TDB3Myynt
         record.MAARATILAT = row.Maara;
         record.TOIMPAIVA = Toimpaiva;
         definitions.Insert(&record);
-        if (isNew) WaitOneMillisecond();
+        if (isNew) MyyntilaWaitOneMillisecond();
     }
     LogBase(row, record);
     bool write = false;
@@ -643,7 +644,7 @@ void BC1Myyntila::LogRow(int oldPhase, int newPhase, BC1Myynrivi& row, TDB3Myynt
         ordered.AKTIVITEETTI = 10;
         ordered.MAARATILAT = ordered.MAARATOIM = row.Maara;
         log.Insert(&ordered);
-        WaitOneMillisecond();
+        MyyntilaWaitOneMillisecond();
     }
     if (newPhase >= 40) {
         if (LogAsCancelled) {
@@ -659,7 +660,7 @@ void BC1Myyntila::LogRow(int oldPhase, int newPhase, BC1Myynrivi& row, TDB3Myynt
     log.Insert(&record);
     const double c = row.CancelledQuantity;
     if (c > 0) {
-        WaitOneMillisecond();
+        MyyntilaWaitOneMillisecond();
         record.AKTIVITEETTI = 998;
         record.MAARATILAT = row.Maara + c;
         record.MAARATOIM = 0;
@@ -677,6 +678,6 @@ void BC1Myyntila::LogRemovedRows(TDB3Myyntirivilog& log, DO3Myynrivilog& record)
         record.MAARATILAT = record.MAARAPERUTTU = row->Maara;
         record.AKTIVITEETTI = 999;
         log.Insert(&record);
-        WaitOneMillisecond();
+        MyyntilaWaitOneMillisecond();
     }
 }

@@ -15,6 +15,7 @@
 #include "data/TestCompanyDatabase.h"
 #include "dbengine/components/TQDBTable.h"
 #include "offers/CBUS3Tarjous.h"
+#include "paradox/TDB1ATuotteet.h"
 #include "support/NewCompany.h"
 #include "support/TempDir.h"
 
@@ -251,6 +252,50 @@ TEST_F(OfferBusiness, AStateMoveOfManyWithOneHeldElsewhereChangesNone) {
     // Let go, the same move goes through.
     EXPECT_EQ(business_->SetStateMany(kTarjousTilaKasitelty, ids), 0);
     EXPECT_EQ(Count("SELECT COUNT(*) FROM TARJOUS WHERE TILA = 100"), 3);
+}
+
+TEST_F(OfferBusiness, LoadTakesTheRowsProductsFromTheRegister) {
+    {
+        TDB1ATuotteet products(&company_.LegacyModule(), true);
+        COB1Tuotteet product;
+        product.TuoteID = 5;
+        product.Tuoteindex = "RUUVI05";
+        product.Tuotenumero = "R-5";
+        product.Tuotenimi = "Ruuvi 5 mm";
+        product.Viivakoodi = "6400000000055";
+        product.Yksikko = "kpl";
+        product.Ryhmaindex = "RAU";
+        ASSERT_EQ(products.AppendFromObject(&product), 0);
+    }
+    DO3Tarjous& offer = *business_->Offer();
+    offer.Clear();
+    FillOffer(offer);
+    DO3Tilaustuote::SetIdOf(offer.Rows[0]->Tuote, 5);
+    // A product no longer in the register keeps the reference the row had.
+    DO3Tilaustuote::SetIdOf(offer.Rows[2]->Tuote, 999);
+    ASSERT_EQ(business_->PrepareNew(0, kTarjousTilaAvoin), 0);
+    ASSERT_EQ(business_->Save(true), 0);
+    const int32_t id = offer.RecordId;
+
+    ASSERT_TRUE(table_->FindById(id));
+    ASSERT_EQ(business_->Load(), 0);
+    business_->CancelEdit();
+    DO3Tilausrivi* found = offer.RowAt(0);
+    ASSERT_NE(found, nullptr);
+    ASSERT_NE(found->Tuote, nullptr);
+    EXPECT_EQ(found->Tuote->RecordId, 5);
+    EXPECT_EQ(found->Tuote->TUOTETUNNUS, "R-5");
+    EXPECT_EQ(found->Tuote->TUOTENIMI, "Ruuvi 5 mm");
+    EXPECT_EQ(found->Tuote->Viivakoodi, "6400000000055");
+    EXPECT_EQ(found->Tuote->YKSIKKO, "kpl");
+    EXPECT_EQ(found->Tuote->Lajittelu, "RUUVI05");
+    ASSERT_NE(found->Tuoteryhma, nullptr);
+    EXPECT_EQ(found->Tuoteryhma->RyhmaTunnus, "RAU");
+    DO3Tilausrivi* gone = offer.RowAt(2);
+    ASSERT_NE(gone, nullptr);
+    EXPECT_EQ(DO3Tilaustuote::IdOf(gone->Tuote.get()), 999);
+    EXPECT_EQ(gone->Tuote->TUOTENIMI, "");
+    EXPECT_TRUE(company_.MessageTexts().empty());
 }
 
 // The checks of the second workstation; skipped unless run by the tests above.

@@ -3,19 +3,30 @@
 
 #include <QApplication>
 #include <QTableWidget>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
 
+#include "app/Ckvl3lib.h"
 #include "app/Ckvl4struc.h"
 #include "data/DO3Myyntirivi.h"
+#include "data/DO3Valuutta.h"
 #include "data/TDB3Tarjous.h"
+#include "data/TDB3Valuutta.h"
 #include "forms/FormWindowState.h"
+#include "forms/TKVL4Search.h"
 #include "offers/CBUS3Tarjous.h"
 #include "offers/TUIE3TarjousA.h"
 #include "offers/TUIP3Tarjousdialogs.h"
 #include "platform/ui/DialogRunner.h"
 #include "platform/ui/WindowDriver.h"
+#include "platform/vcl/SysUtils.h"
+#include "sales/TUIP3RiviToimaika.h"
+#include "sales/TUIP3Tarjousostohinta.h"
+#include "sales/TUIP3TilausProjekti.h"
+#include "settings/CodeTableList.h"
 #include "support/NewCompany.h"
 
 namespace {
@@ -192,6 +203,203 @@ TEST_F(OfferWindow, TheDialogsShowTheSumsAndACancelledCurrencyChangesNothing) {
     EXPECT_DOUBLE_EQ(offer.VALKURSSI, 1.25);
     EXPECT_DOUBLE_EQ(offer.HYVITYSPROS, 2);
     EXPECT_EQ(window.EditVal[0]->AsString(), "EUR");
+}
+
+TEST_F(OfferWindow, TheRowAndProjectDialogsAndGoingToARowByNumber) {
+    TUIE3TarjousA window(nullptr, business_.get(), 0, kTarjousTilaKasitelty, "Tarjous");
+    ASSERT_EQ(window.Load(), 0);
+    DO3Tarjous& offer = *window.Offer();
+    auto* product = dynamic_cast<DO3Myyntirivi*>(offer.RowAt(0));
+    ASSERT_NE(product, nullptr);
+    product->KATEHINTA = 80;
+    window.MenuF2Click();
+    ASSERT_EQ(window.PageControl->ActivePage(), window.TabTuote);
+
+    int32_t chosenDate = 0;
+    ui::ScriptedDialogRunner runner;
+    // Delivery week and date follow each other; OK gives the row the date.
+    runner.Then([&](ui::TForm& form) {
+        auto& time = dynamic_cast<TUIP3RiviToimaika&>(form);
+        EXPECT_EQ(time.Caption(), "Tuotteen toimitusaika");
+        EXPECT_EQ(time.WeekText(), "");
+        // A week some two months ahead, so that it never lies in the past.
+        char week[16];
+        std::snprintf(week, sizeof week, "%04li", long(YearWeek(int32_t(vcl::Date()) + 60)));
+        time.EditToimvko->setText(week);
+        time.EditToimvkoExit();
+        chosenDate = time.Date();
+        EXPECT_EQ(YearWeek(chosenDate), std::atoi(week));
+        EXPECT_EQ(vcl::DayOfWeek(chosenDate), 2) << "a Monday";
+        EXPECT_EQ(time.WeekText(), week);
+        time.EditToimvko->setText("");
+        time.EditToimvkoExit();
+        EXPECT_EQ(time.Date(), 0);
+        time.EditToimpv->SetAsDateTime(chosenDate + 7);
+        time.EditToimpvExit();
+        std::snprintf(week, sizeof week, "%04li", long(YearWeek(chosenDate + 7)));
+        EXPECT_EQ(time.WeekText(), week);
+        chosenDate += 7;
+        time.ButtonOk->Click();
+    });
+    // The purchase price: cancel keeps it, OK writes it.
+    runner.Then([&](ui::TForm& form) {
+        auto& price = dynamic_cast<TUIP3Tarjousostohinta&>(form);
+        EXPECT_EQ(price.Caption(), "Ostohinta");
+        EXPECT_DOUBLE_EQ(price.NumOstohinta->AsFloat(), 80);
+        price.NumOstohinta->SetAsFloat(91.5);
+        price.ButtonPer->Click();
+    });
+    runner.Then([&](ui::TForm& form) {
+        auto& price = dynamic_cast<TUIP3Tarjousostohinta&>(form);
+        price.NumOstohinta->SetAsFloat(91.5);
+        price.ButtonOk->Click();
+    });
+    runner.Then([&](ui::TForm& form) {
+        auto& project = dynamic_cast<TUIP3TilausProjekti&>(form);
+        EXPECT_EQ(project.Caption(), "Projekti tiedot");
+        project.EditProjekti->SetAsString("PRJ7");
+        project.EditKustpaikka->SetAsString("KP3");
+        project.ButtonOk->Click();
+    });
+    // Row 2 exists, row 9 does not: the current row stays.
+    for (const char* number : {"2", "9", ""})
+        runner.Then([number](ui::TForm& form) {
+            auto& search = dynamic_cast<TKVL4Search&>(form);
+            EXPECT_EQ(search.Caption(), "Siirrytään tuoteriville");
+            EXPECT_EQ(search.LblHaku->Caption(), "Anna tuoterivi");
+            search.EditHaku->setText(number);
+            search.OKBtn->Click();
+        });
+
+    window.MenuLToimaika->Click();
+    EXPECT_EQ(product->PAIVA, chosenDate);
+    window.MenuLOstohinta->Click();
+    EXPECT_DOUBLE_EQ(product->KATEHINTA, 80);
+    window.MenuLOstohinta->Click();
+    EXPECT_DOUBLE_EQ(product->KATEHINTA, 91.5);
+    window.MenuLProjekti->Click();
+    EXPECT_EQ(offer.PROJEKTI, "PRJ7");
+    EXPECT_EQ(offer.KUSTPAIKKA, "KP3");
+    EXPECT_EQ(window.MenuMSiirry->ShortCut(), QKeySequence(Qt::CTRL | Qt::Key_G));
+    window.MenuMSiirry->Click();
+    EXPECT_EQ(offer.CurrentIndex, 1);
+    EXPECT_EQ(window.LblTuote->Caption(), "Kommentti");
+    window.MenuMSiirry->Click();
+    EXPECT_EQ(offer.CurrentIndex, 1);
+    EXPECT_TRUE(company_.MessageTexts().empty());
+    // No number at all is refused with the conversion error; nothing moves.
+    window.MenuMSiirry->Click();
+    EXPECT_EQ(offer.CurrentIndex, 1);
+    EXPECT_EQ(company_.MessageTexts().size(), 1u);
+    EXPECT_EQ(runner.PendingScripts(), 0u);
+}
+
+TEST_F(OfferWindow, NothingCanBeTypedAndTheLookupButtonsAreOff) {
+    for (int32_t mode : {kTarjousTilaKasitelty, kTarjousTilaAvoin}) {
+        ASSERT_TRUE(table_->FindById(id_));
+        TUIE3TarjousA window(nullptr, business_.get(), 0, mode, "Tarjous");
+        ASSERT_EQ(window.Load(), 0);
+        for (ui::TEntryField* field :
+             {window.EditKasittelija, window.EditAsiakas, window.EditTarjouspv, window.NumToimkulu,
+              window.EditValuutta, window.EditRyhma, window.NumMaara, window.NumHinta, window.EditKommentti})
+            EXPECT_TRUE(field->isReadOnly()) << mode;
+        // No registered customer: no contact to choose from.
+        EXPECT_FALSE(window.SBHenkilo->isEnabled()) << mode;
+        EXPECT_FALSE(window.SBTuote->isEnabled()) << mode;
+        business_->CancelEdit();
+    }
+    // A registered customer: the contact button is on for open offers and
+    // templates only.
+    company_.Exec(
+        "INSERT INTO SIDOSDET (SIDOSID, SIDOSTYYPPI, NIMI, VERSIO, TAPAHTUMA) VALUES "
+        "(500, 1, 'Rekisterin Asiakas', 1, 1)");
+    company_.Exec(
+        "INSERT INTO ASIAKAS (SIDOSID, AAKKOSID, ASIAKASNO, VALINNAT, TILA, AKTIIVI, TAPAHTUMA) "
+        "VALUES (500, 'REKISTERIN', 1500, 0, 0, 0, 1)");
+    company_.Exec("UPDATE TARJOUS SET SIDOSID = 500, SIDOSNIMIID = 0 WHERE TARJOUSID = " +
+                  std::to_string(id_));
+    struct Case {
+        int32_t mode;
+        bool enabled;
+    };
+    for (const Case& c :
+         {Case{kTarjousTilaAvoin, true}, Case{kTarjousTilaPohja, true}, Case{kTarjousTilaKasitelty, false}}) {
+        ASSERT_TRUE(table_->FindById(id_));
+        TUIE3TarjousA window(nullptr, business_.get(), 0, c.mode, "Tarjous");
+        ASSERT_EQ(window.Load(), 0);
+        EXPECT_EQ(window.EditAsiakasno->AsString(), "1500");
+        EXPECT_EQ(window.SBHenkilo->isEnabled(), c.enabled) << c.mode;
+        business_->CancelEdit();
+    }
+}
+
+TEST_F(OfferWindow, TheCurrencyDialogReadsATypedCodeOrOffersTheList) {
+    TDB3Valuutta currencies(&company_.Database(), 1);
+    auto krona = CreateRecord<DO3Valuutta>();
+    krona->VALUUTTATUNNUS = "SEK";
+    krona->VALUUTTANIMI = "Ruotsin kruunu";
+    krona->LASKUKURSSI = 11.5;
+    ASSERT_EQ(currencies.Insert(krona.get()), 0);
+    DO3Tarjous& offer = *business_->Offer();
+    offer.VALKURSSI = 1;
+
+    TUIP3Tarjousvaluutta dialog(nullptr, &offer);
+    dialog.EditValkoodiAfterEnter();
+    dialog.EditValkoodi->setText("SEK");
+    dialog.EditValkoodiExit();
+    EXPECT_EQ(dialog.Currency()->VALUUTTATUNNUS, "SEK");
+    EXPECT_DOUBLE_EQ(dialog.NumTarjouskurs->AsFloat(), 11.5);
+    // The same code again keeps a typed rate.
+    dialog.NumTarjouskurs->SetAsFloat(12);
+    dialog.EditValkoodiAfterEnter();
+    dialog.EditValkoodiExit();
+    EXPECT_DOUBLE_EQ(dialog.NumTarjouskurs->AsFloat(), 12);
+    EXPECT_EQ(dialog.CurrencyList(), nullptr);
+
+    // An unknown code opens the list; the choice there becomes the currency.
+    dialog.EditValkoodiAfterEnter();
+    dialog.EditValkoodi->setText("EU");
+    dialog.EditValkoodiExit();
+    auto* list = dynamic_cast<CodeTableList*>(dialog.CurrencyList());
+    ASSERT_NE(list, nullptr);
+    list->FindCode("EUR");
+    ui::SendMessage(&dialog, ui::kMsgLookupAccepted, 8, 0);
+    EXPECT_EQ(dialog.Currency()->VALUUTTATUNNUS, "EUR");
+    EXPECT_EQ(dialog.EditValkoodi->AsString(), "EUR");
+    ui_test::ProcessEvents();
+    EXPECT_EQ(dialog.CurrencyList(), nullptr);
+
+    // The list closed without a choice changes nothing.
+    dialog.SBValuuttaClick();
+    ASSERT_NE(dialog.CurrencyList(), nullptr);
+    ui::SendMessage(&dialog, ui::kMsgChildClosed, 8, 0);
+    ui_test::ProcessEvents();
+    EXPECT_EQ(dialog.CurrencyList(), nullptr);
+    EXPECT_EQ(dialog.Currency()->VALUUTTATUNNUS, "EUR");
+    EXPECT_TRUE(company_.MessageTexts().empty());
+}
+
+TEST_F(OfferWindow, EnterMakesANewLineInTheMemosAndMovesOnElsewhere) {
+    const bool saved = ::EnterAsTab;
+    ::EnterAsTab = true;
+    {
+        TUIE3TarjousA window(nullptr, business_.get(), 0, kTarjousTilaKasitelty, "Tarjous");
+        ASSERT_EQ(window.Load(), 0);
+        ui_test::ShowActive(window);
+        EXPECT_TRUE(window.EnterAsTab);
+        window.PageControl->SetActivePage(window.TabMuistio);
+        window.MemoMuistio->setFocus();
+        ui_test::ProcessEvents();
+        EXPECT_EQ(QApplication::focusWidget(), window.MemoMuistio);
+        EXPECT_FALSE(window.EnterAsTab);
+        window.PageControl->SetActivePage(window.TabTarjous);
+        window.EditAsiakas->setFocus();
+        ui_test::ProcessEvents();
+        EXPECT_TRUE(window.EnterAsTab);
+        business_->CancelEdit();
+        window.hide();
+    }
+    ::EnterAsTab = saved;
 }
 
 }  // namespace

@@ -218,4 +218,76 @@ TEST_F(SalesRow, CommentRowsAndCopies) {
     EXPECT_EQ(copy.Product->Hinta[3], 9);
 }
 
+TEST_F(SalesRow, OfferRowsBecomeSalesRows) {
+    auto offerRow = CreateRecord<DO3Myyntirivi>();
+    offerRow->RecordId = 41;
+    offerRow->RIVI = 2;
+    offerRow->PAIVA = 46000;
+    offerRow->TUOTETUNNUS = "T-100";
+    offerRow->TUOTENIMI = "Ruuvi";
+    offerRow->MAARA = 3;
+    offerRow->YKSIKKO = "kpl";
+    offerRow->HINTA = 12.5;
+    offerRow->ALENNUS = "10";
+    offerRow->KERROIN = 0.9;
+    offerRow->KATEHINTA = 7.25;
+    offerRow->KIERMAKSU = 0.4;
+    offerRow->MAARAJALK = 1;
+    offerRow->MAARAPERUTTU = 0.5;
+    DO3Tilaustuote::SetIdOf(offerRow->Tuote, 77);
+    offerRow->SetRyhmaTunnus("RAU");
+    DO3Kptili::Ensure(offerRow->Kptili)->TILINO = 3000;
+    DO3Alvkoodi* vat = DO3Alvkoodi::Ensure(offerRow->Alvkoodi);
+    vat->ALVTUNNUS = 2;
+    vat->ALVPROS = 25.5;
+    vat->ALVSISPROS = 25.5;
+
+    BC1Myynrivi row;
+    row.MyynriviID = 5;
+    row.MyynriviIDOrg = 6;
+    row.AssignFromOfferRow(offerRow.get());
+    EXPECT_EQ(row.Lista, 41);
+    EXPECT_EQ(row.Rivi, 2);
+    EXPECT_EQ(row.Paiva, 46000);
+    EXPECT_EQ(row.Tuoteindex, 77);
+    EXPECT_EQ(row.Ryhma, "RAU");
+    EXPECT_EQ(row.Tuotenumero, "T-100");
+    EXPECT_EQ(row.Tuotenimi, "Ruuvi");
+    EXPECT_EQ(row.Maara, 3);
+    EXPECT_EQ(row.Yksikko, "kpl");
+    EXPECT_EQ(row.Hinta, 12.5);
+    EXPECT_EQ(row.Alennus, "10");
+    EXPECT_EQ(row.Ostohinta, 7.25);
+    EXPECT_EQ(row.Kptili, 3000);
+    EXPECT_EQ(row.Alvkoodi, 2);
+    EXPECT_EQ(row.Sisalvpros, 255);
+    EXPECT_EQ(row.Maksalvpros, 255);
+    EXPECT_EQ(row.Kerroin, 0.9);
+    EXPECT_EQ(row.Kiermaksu, 0.4);
+    EXPECT_EQ(row.MyynriviID, 0);
+    EXPECT_EQ(row.MyynriviIDOrg, 0);
+    EXPECT_EQ(row.RowKind, 0);
+    EXPECT_EQ(row.BackOrderQuantity, 1);
+    EXPECT_EQ(row.CancelledQuantity, 0.5);
+
+    // A comment row without sub-objects: they are made empty on the offer row.
+    auto comment = CreateRecord<DO3Myyntirivi>();
+    comment->Kommentti = true;
+    comment->TEKSTI = "Toimitus viikolla 12";
+    comment->RIVI = 1;
+    BC1Myynrivi commentRow;
+    commentRow.AssignFromOfferRow(comment.get());
+    EXPECT_EQ(commentRow.RowKind, 1);
+    EXPECT_EQ(commentRow.CommentText, "Toimitus viikolla 12");
+    EXPECT_EQ(commentRow.Tuoteindex, 0);
+    EXPECT_EQ(commentRow.Ryhma, "");
+    EXPECT_EQ(commentRow.Kptili, 0);
+    EXPECT_NE(comment->Tuoteryhma, nullptr);
+    EXPECT_NE(comment->Kptili, nullptr);
+    EXPECT_NE(comment->Alvkoodi, nullptr);
+
+    commentRow.AssignFromOfferRow(nullptr);
+    EXPECT_EQ(commentRow.CommentText, "Toimitus viikolla 12");
+}
+
 }  // namespace

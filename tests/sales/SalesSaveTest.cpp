@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <memory>
 #include <string>
@@ -15,10 +19,13 @@
 #include "paradox/TDB1AMyynrivi.h"
 #include "paradox/TDB1ATuotteet.h"
 #include "paradox/TKVL1Database.h"
+#include "platform/legacydb/TLegacyConfig.h"
 #include "platform/legacydb/TTable.h"
+#include "platform/ui/RecordingPrompter.h"
 #include "platform/vcl/SysUtils.h"
 #include "sales/BC1Myyntila.h"
 #include "support/NewCompany.h"
+#include "support/TempDir.h"
 
 namespace {
 
@@ -37,6 +44,54 @@ struct LogRow {
     int32_t id;
     int16_t activity;
     double stamp, ordered, delivered;
+};
+
+// Another workstation: this program run again with only the test at the end
+// of this file, holding one product of the company's stock table for update
+// until it is released.
+class SecondWorkstation {
+  public:
+    SecondWorkstation(const std::string& directory, int32_t productId) {
+        if (pipe(toChild_) != 0 || pipe(fromChild_) != 0) return;
+        std::fflush(nullptr);
+        child_ = fork();
+        if (child_ == 0) {
+            close(toChild_[1]);
+            close(fromChild_[0]);
+            setenv("QUORV_SALES_DIR", directory.c_str(), 1);
+            setenv("QUORV_SALES_PRODUCT", std::to_string(productId).c_str(), 1);
+            setenv("QUORV_SALES_FDS",
+                   (std::to_string(toChild_[0]) + " " + std::to_string(fromChild_[1])).c_str(), 1);
+            execl("/proc/self/exe", "sales_tests", "--gtest_filter=SalesSecondWorkstation.HoldProduct",
+                  nullptr);
+            _exit(127);
+        }
+        close(toChild_[0]);
+        close(fromChild_[1]);
+    }
+    ~SecondWorkstation() { Release(); }
+
+    // True once the product is held.
+    bool Holding() {
+        char c = 0;
+        return child_ > 0 && read(fromChild_[0], &c, 1) == 1 && c == 'h';
+    }
+    // Lets the product go; the child's exit status (0: its checks passed).
+    int Release() {
+        if (child_ <= 0) return -1;
+        close(toChild_[1]);
+        close(fromChild_[0]);
+        int status = 0;
+        const pid_t waited = waitpid(child_, &status, 0);
+        child_ = 0;
+        if (waited <= 0) return -1;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    }
+
+  private:
+    int toChild_[2] = {-1, -1};
+    int fromChild_[2] = {-1, -1};
+    pid_t child_ = 0;
 };
 
 class SalesSave : public ::testing::Test {
@@ -270,17 +325,15 @@ TEST_F(SalesSave, StockAcrossPhasesMatchesAHandComputation) {
     EXPECT_TRUE(company_.MessageTexts().empty());
 }
 
-TEST_F(SalesSave, AProductLockedElsewhereAsksAgainAndNoLeavesIt) {
+TEST_F(SalesSave, AProductLockedByAnotherWorkstationAsksAgainAndNoLeavesIt) {
     FillOrder({1, 2, 3, 4});
-    TKVL1Database other;
-    TDB1ATuotteet elsewhere(&other, true);
-    ASSERT_TRUE(elsewhere.FindKey(2));
-    elsewhere.KVLTable->Edit();
+    SecondWorkstation other(company_.Directory(), 2);
+    ASSERT_TRUE(other.Holding());
     // Each try shows the lock message of the stock logic, then the warning.
     for (ui::Button answer : {ui::Button::Ok, ui::Button::Yes, ui::Button::Ok, ui::Button::No})
         company_.Messages().Answer(answer);
     ASSERT_EQ(SaveNew(10), 0);
-    elsewhere.KVLTable->Cancel();
+    EXPECT_EQ(other.Release(), 0);
 
     int asked = 0;
     for (const std::string& text : company_.MessageTexts())
@@ -349,6 +402,34 @@ TEST_F(SalesSave, ARowLockedByASecondSessionLeavesTheStoredRowsAsBefore) {
     EXPECT_EQ(company_.MessageTexts().size(), 1u);
     ASSERT_EQ(order_.SaveRows(10, 10, &company_.LegacyModule()), 0);
     EXPECT_EQ(Stored()[0], "1 P1 x 5");
+}
+
+// The second workstation's side; skipped unless started by the tests above.
+TEST(SalesSecondWorkstation, HoldProduct) {
+    const char* directory = std::getenv("QUORV_SALES_DIR");
+    if (directory == nullptr) GTEST_SKIP() << "run by the two-workstation tests";
+    const int32_t id = std::atoi(std::getenv("QUORV_SALES_PRODUCT"));
+    int readFd = -1, writeFd = -1;
+    ASSERT_EQ(std::sscanf(std::getenv("QUORV_SALES_FDS"), "%d %d", &readFd, &writeFd), 2);
+    testsupport::TempDir work("quorv-sales-work");
+    legacydb::TLegacyConfig::Instance().SetFileName(work.File("legacydb.cfg"));
+    legacydb::TLegacyConfig::Instance().AddStandardAlias("QuorvSalesElsewhere", directory, "PARADOX");
+    SalesAlias = StockAlias = CustomerAlias = "QuorvSalesElsewhere";
+    SalesDataDir = StockDataDir = CustomerDataDir = directory;
+    WorkDir = work.Path();
+    ui::RecordingPrompter messages;
+    ui::ScopedPrompter prompter(messages);
+    TKVL1Database module;
+    TDB1ATuotteet products(&module, true);
+    ASSERT_TRUE(products.FindKey(id));
+    products.KVLTable->Edit();
+    char c = 'h';
+    ASSERT_EQ(write(writeFd, &c, 1), 1);
+    // The first workstation closes its end when it is done.
+    while (read(readFd, &c, 1) == 1) {
+    }
+    products.KVLTable->Cancel();
+    EXPECT_TRUE(messages.Messages().empty());
 }
 
 }  // namespace
