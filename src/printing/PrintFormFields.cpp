@@ -11,8 +11,8 @@
 
 namespace {
 
-constexpr int kFormFieldTableId = 13;
-constexpr uint8_t kReportMissingForm = 1;
+constexpr int kPrintFormFieldTableId = 13;
+constexpr uint8_t kPrintFormReportMissing = 1;
 
 }  // namespace
 
@@ -60,10 +60,10 @@ void PrintFormFields::Resolve(int16_t bindingType, const std::vector<int32_t>& p
 void PrintFormFields::LoadFormFields(int16_t printType, int16_t formNumber, int32_t formId,
                                      const ApplyRow& apply) {
     const std::unique_ptr<DO3Lomake> form =
-        formId != 0 ? CF4DBReadKey::ReadLomake(formId, kReportMissingForm)
-                    : CF4DBReadUnq::ReadLomake(printType, formNumber, kReportMissingForm);
+        formId != 0 ? CF4DBReadKey::ReadLomake(formId, kPrintFormReportMissing)
+                    : CF4DBReadUnq::ReadLomake(printType, formNumber, kPrintFormReportMissing);
     if (!form) return;
-    auto* fields = dynamic_cast<QO4Lomkentta*>(CS4Dao::Instance().Get(kFormFieldTableId));
+    auto* fields = dynamic_cast<QO4Lomkentta*>(CS4Dao::Instance().Get(kPrintFormFieldTableId));
     if (!fields) return;
     std::unique_ptr<CKVL3Oblist> rows = fields->ListByLomake(form->RecordId);
     fields->CloseTable();

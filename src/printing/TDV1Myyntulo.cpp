@@ -21,9 +21,9 @@ struct MyyntuloCalcField {
 
 // The calculated fields in their order; the display formats of Maara and AHinta are set apart.
 constexpr MyyntuloCalcField kMyyntuloCalcFields[] = {
-    {"Ryhma", 4, ""},      {"Tuotenumero", 24, ""}, {"Tuotenimi", 36, ""}, {"Teksti", 80, ""},
+    {"Ryhma", 4, ""},      {"Tuotenumero", 24, ""}, {"Tuotenimi", 36, ""},   {"Teksti", 80, ""},
     {"Maara", 0, "0.00"},  {"Yksikko", 4, ""},      {"Hyllypaikka", 10, ""}, {"Jalktoim", 0, "0.00"},
-    {"AHinta", 0, "0.00"}, {"Alvpros", 0, "0.0"},   {"Alennus", 5, ""},    {"Yhteialv", 0, "0.00"},
+    {"AHinta", 0, "0.00"}, {"Alvpros", 0, "0.0"},   {"Alennus", 5, ""},      {"Yhteialv", 0, "0.00"},
     {"Alvyht", 0, "0.00"}, {"Riviyht", 0, "0.00"},
 };
 
@@ -36,7 +36,8 @@ TDV1Myyntulo::TDV1Myyntulo(ui::TForm* owner) : owner_(owner) {
     QueryForm->SetSessionName(SessionForm->SessionName());
     QueryForm->SetDatabaseName(SalesAlias);
     QueryForm->SQL().SetText(kMyyntuloRowSql);
-    for (const char* name : {"MYYNLIS", "MYYNLIST"}) QueryForm->ParamByName(name)->SetDataType(vcl::ftInteger);
+    for (const char* name : {"MYYNLIS", "MYYNLIST"})
+        QueryForm->ParamByName(name)->SetDataType(vcl::ftInteger);
     QueryForm->OnCalcFields = [this](vcl::TDataSet* dataSet) { QueryFormCalcFields(dataSet); };
 }
 

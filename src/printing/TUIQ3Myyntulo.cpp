@@ -10,13 +10,13 @@
 namespace {
 
 constexpr double kMyyntuloMargin = 10.0;
-constexpr double kBandHeaderHeight = 152.9;
-constexpr double kBandDataHeight = 10.05;
-constexpr double kBandFooterHeight = 112.7;
-constexpr double kRtfPageCaptionShift = 30.0;
-constexpr int kPageCaptionField = 14;
-constexpr int kCopyMarkField = 13;
-constexpr int kDispatchTimeField = 84;
+constexpr double kMyyntuloHeaderHeight = 152.9;
+constexpr double kMyyntuloDataHeight = 10.05;
+constexpr double kMyyntuloFooterHeight = 112.7;
+constexpr double kMyyntuloRtfPageShift = 30.0;
+constexpr int kMyyntuloPageCaptionField = 14;
+constexpr int kMyyntuloCopyMarkField = 13;
+constexpr int kMyyntuloDispatchTimeField = 84;
 
 // Header items of the design that are plain labels, with their designed place where it matters.
 struct MyyntuloDesignLabel {
@@ -26,50 +26,154 @@ struct MyyntuloDesignLabel {
 };
 
 constexpr MyyntuloDesignLabel kMyyntuloHeaderLabels[] = {
-    {"HYKeYritys", 0, 0, ""},       {"HYKeYrityskatuos", 0, 0, ""}, {"HYKeYritysposos", 0, 0, ""},
-    {"HOtpuh", 0, 0, ""},           {"HYKePuhelin", 0, 0, ""},      {"HOtFax", 0, 0, ""},
-    {"HYKeFax", 0, 0, ""},          {"HOtWWW", 0, 0, ""},           {"HYKeWWW", 0, 0, ""},
-    {"HOtEmail", 0, 0, ""},         {"HYKeEmail", 0, 0, ""},        {"HOtLomake", 95.25, 0, ""},
-    {"HOtNumero", 95.25, 6.35, ""}, {"HTKeNumero", 120, 6.35, ""},  {"HOtPaiva", 95.25, 12.7, ""},
-    {"HTKePaiva", 120, 12.7, ""},   {"HOtKopio", 136.0, 2.1, "KOPIO"}, {"HOtSivu", 169.9, 2.1, "Sivu"},
-    {"HOtVerkkolasku", 136.0, 19.05, "Verkkolasku"},                {"HTKeLaheteaika", 0, 0, ""},
+    {"HYKeYritys", 0, 0, ""},
+    {"HYKeYrityskatuos", 0, 0, ""},
+    {"HYKeYritysposos", 0, 0, ""},
+    {"HOtpuh", 0, 0, ""},
+    {"HYKePuhelin", 0, 0, ""},
+    {"HOtFax", 0, 0, ""},
+    {"HYKeFax", 0, 0, ""},
+    {"HOtWWW", 0, 0, ""},
+    {"HYKeWWW", 0, 0, ""},
+    {"HOtEmail", 0, 0, ""},
+    {"HYKeEmail", 0, 0, ""},
+    {"HOtLomake", 95.25, 0, ""},
+    {"HOtNumero", 95.25, 6.35, ""},
+    {"HTKeNumero", 120, 6.35, ""},
+    {"HOtPaiva", 95.25, 12.7, ""},
+    {"HTKePaiva", 120, 12.7, ""},
+    {"HOtKopio", 136.0, 2.1, "KOPIO"},
+    {"HOtSivu", 169.9, 2.1, "Sivu"},
+    {"HOtVerkkolasku", 136.0, 19.05, "Verkkolasku"},
+    {"HTKeLaheteaika", 0, 0, ""},
 };
 
-constexpr const char* kMyyntuloPartyItems[] = {"HOtOtsikko", "HTKe%nimi",    "HTKe%osasto", "HTKe%toimipiste",
-                                               "HTKe%katu",  "HTKe%posti",   "HTKe%maa",    "HOts%puh",
-                                               "HTKe%puh"};
+constexpr const char* kMyyntuloPartyItems[] = {"HOtOtsikko",      "HTKe%nimi", "HTKe%osasto",
+                                               "HTKe%toimipiste", "HTKe%katu", "HTKe%posti",
+                                               "HTKe%maa",        "HOts%puh",  "HTKe%puh"};
 
 constexpr const char* kMyyntuloOrderData[] = {
-    "HOtYtunnus",      "HTKeYtunnus",      "HOtMyyja",       "HTKeMyyja",       "HOtTilausnumero",
-    "HTKeTilausnumero", "HOtTilausmerkki", "HTKeTilausmerkki", "HOtToimehto",   "HTKeToimehto",
-    "HOtToimtapa",     "HTKeToimtapa",     "HOtAsiakasno",   "HTKeAsiakasno",   "HOtViitteemme",
-    "HTKeViitteemme",  "HOtHuomaika",      "HTKeHuomaika",   "HOtLahetyspaiva", "HTKeToimituspaiva",
-    "HOtLahetysno",    "HTKeLahetysno",    "HOtLaskupaiva",  "HTKeLaskupaiva",  "HOtMaksuehto",
-    "HTKeMaksuehto",   "HOtKassapaiva",    "HTKeKassapaiva", "HOtNettopaiva",   "HTKeNettopaiva",
-    "HOtViivkorko",    "HTKeViivkorko",    "HOtKassaalen",   "HOtValKassaalen", "HTKeKassaalen",
-    "HOtToimpaiva",    "HTKeToimpaiva",    "HOtKasittelija", "HTKeKasittelija",
+    "HOtYtunnus",       "HTKeYtunnus",     "HOtMyyja",         "HTKeMyyja",       "HOtTilausnumero",
+    "HTKeTilausnumero", "HOtTilausmerkki", "HTKeTilausmerkki", "HOtToimehto",     "HTKeToimehto",
+    "HOtToimtapa",      "HTKeToimtapa",    "HOtAsiakasno",     "HTKeAsiakasno",   "HOtViitteemme",
+    "HTKeViitteemme",   "HOtHuomaika",     "HTKeHuomaika",     "HOtLahetyspaiva", "HTKeToimituspaiva",
+    "HOtLahetysno",     "HTKeLahetysno",   "HOtLaskupaiva",    "HTKeLaskupaiva",  "HOtMaksuehto",
+    "HTKeMaksuehto",    "HOtKassapaiva",   "HTKeKassapaiva",   "HOtNettopaiva",   "HTKeNettopaiva",
+    "HOtViivkorko",     "HTKeViivkorko",   "HOtKassaalen",     "HOtValKassaalen", "HTKeKassaalen",
+    "HOtToimpaiva",     "HTKeToimpaiva",   "HOtKasittelija",   "HTKeKasittelija",
 };
 
 constexpr const char* kMyyntuloFooterLabels[] = {
-    "FTeksti1", "FTeksti2", "FTeksti3", "FTeksti4", "FTeksti5", "FTeksti6", "FTeksti7", "FTeksti8",
-    "FMuistutus1", "FMuistutus2", "FMuistutus3", "FMuistutus4", "FMuistutus5", "FOtstek1", "FOtstek2",
-    "FYKeYritys", "FYKeYrityskatuos", "FYKeYritysposos", "FOtspuh", "FYKePuhelin", "FOtsfax", "FYKeFax",
-    "FYKeWWW", "FOtsEmail", "FYKeEmail", "FOtsLytunnus", "FYKeLytunnus", "FYKeVAT", "FOtskoti", "FYKeKoti",
-    "FOtsPankit", "FYKePankki1", "FYKePankki2", "FYKePankki3", "FYKePankki4", "FYKeTili1", "FYKeTili2",
-    "FYKeTili3", "FYKeTili4", "FOtsIBAN", "FOtsBIC", "FYKeIBAN1", "FYKeIBAN2", "FYKeIBAN3", "FYKeIBAN4",
-    "FYKeBIC1", "FYKeBIC2", "FYKeBIC3", "FYKeBIC4",
+    "FTeksti1",
+    "FTeksti2",
+    "FTeksti3",
+    "FTeksti4",
+    "FTeksti5",
+    "FTeksti6",
+    "FTeksti7",
+    "FTeksti8",
+    "FMuistutus1",
+    "FMuistutus2",
+    "FMuistutus3",
+    "FMuistutus4",
+    "FMuistutus5",
+    "FOtstek1",
+    "FOtstek2",
+    "FYKeYritys",
+    "FYKeYrityskatuos",
+    "FYKeYritysposos",
+    "FOtspuh",
+    "FYKePuhelin",
+    "FOtsfax",
+    "FYKeFax",
+    "FYKeWWW",
+    "FOtsEmail",
+    "FYKeEmail",
+    "FOtsLytunnus",
+    "FYKeLytunnus",
+    "FYKeVAT",
+    "FOtskoti",
+    "FYKeKoti",
+    "FOtsPankit",
+    "FYKePankki1",
+    "FYKePankki2",
+    "FYKePankki3",
+    "FYKePankki4",
+    "FYKeTili1",
+    "FYKeTili2",
+    "FYKeTili3",
+    "FYKeTili4",
+    "FOtsIBAN",
+    "FOtsBIC",
+    "FYKeIBAN1",
+    "FYKeIBAN2",
+    "FYKeIBAN3",
+    "FYKeIBAN4",
+    "FYKeBIC1",
+    "FYKeBIC2",
+    "FYKeBIC3",
+    "FYKeBIC4",
     // totals
-    "FOtsViite", "FTKeViite", "FOtsToimkulu", "FTKeToimkulu", "FOtsLasklisa", "FTKeLasklisa", "FOtsKuljvak",
-    "FTKeKuljvak", "FOtsPennpyor", "FTKePennpyor", "FOtsVeroton", "FTKeVeroton", "FOtsAlvosuus",
-    "FTKeAlvosuus", "FOtsValVeroton", "FOtsValAlvosuus", "FOtsValMaksu1", "FOtsMaksu", "FTKeMaksu1",
-    "FOtsAlverit", "FTKeAlverit", "FOtsLaskualen1", "FTKeLaskualen1", "FOtsLaskualen2", "FTKeLaskualen2",
-    "FOtsMyynerit", "FTKeMyynerit", "FOtsPerinta", "FOtsValPerinta", "FTKePerinta",
+    "FOtsViite",
+    "FTKeViite",
+    "FOtsToimkulu",
+    "FTKeToimkulu",
+    "FOtsLasklisa",
+    "FTKeLasklisa",
+    "FOtsKuljvak",
+    "FTKeKuljvak",
+    "FOtsPennpyor",
+    "FTKePennpyor",
+    "FOtsVeroton",
+    "FTKeVeroton",
+    "FOtsAlvosuus",
+    "FTKeAlvosuus",
+    "FOtsValVeroton",
+    "FOtsValAlvosuus",
+    "FOtsValMaksu1",
+    "FOtsMaksu",
+    "FTKeMaksu1",
+    "FOtsAlverit",
+    "FTKeAlverit",
+    "FOtsLaskualen1",
+    "FTKeLaskualen1",
+    "FOtsLaskualen2",
+    "FTKeLaskualen2",
+    "FOtsMyynerit",
+    "FTKeMyynerit",
+    "FOtsPerinta",
+    "FOtsValPerinta",
+    "FTKePerinta",
     // bank transfer slip
-    "FYKePankki1K", "FYKePankki2K", "FYKePankki3K", "FYKePankki4K", "FYKeTili1K", "FYKeTili2K", "FYKeTili3K",
-    "FYKeTili4K", "FYKeYritysK", "FTKeLaskuasiakasK", "FTKeLaskuosastoK", "FTKeLaskukatuK", "FTKeLaskupostiK",
-    "FTKeLaskusummaK", "FOtsValLaskusummaK", "FTKeKassaalenK", "FOtsKassaalenK", "FOtsValKassaalenK",
-    "FTKeViiteK", "FTKeErapaivaK", "FTKeLoppusummaK", "FOtsLoppusummaK", "FOtsValLoppusummaK",
-    "FOtsKassapaivaK", "FTKeKassapaivaK", "FOtsNettopaivaK", "FTKeNettopaivaK", "FOtsLaskunoK", "FTKeLaskunoK",
+    "FYKePankki1K",
+    "FYKePankki2K",
+    "FYKePankki3K",
+    "FYKePankki4K",
+    "FYKeTili1K",
+    "FYKeTili2K",
+    "FYKeTili3K",
+    "FYKeTili4K",
+    "FYKeYritysK",
+    "FTKeLaskuasiakasK",
+    "FTKeLaskuosastoK",
+    "FTKeLaskukatuK",
+    "FTKeLaskupostiK",
+    "FTKeLaskusummaK",
+    "FOtsValLaskusummaK",
+    "FTKeKassaalenK",
+    "FOtsKassaalenK",
+    "FOtsValKassaalenK",
+    "FTKeViiteK",
+    "FTKeErapaivaK",
+    "FTKeLoppusummaK",
+    "FOtsLoppusummaK",
+    "FOtsValLoppusummaK",
+    "FOtsKassapaivaK",
+    "FTKeKassapaivaK",
+    "FOtsNettopaivaK",
+    "FTKeNettopaivaK",
+    "FOtsLaskunoK",
+    "FTKeLaskunoK",
 };
 
 }  // namespace
@@ -102,7 +206,7 @@ TUIQ3Myyntulo::TUIQ3Myyntulo(ui::TForm* owner) : ui::TForm(owner), Tuloste("Tulo
     Rows = std::make_unique<TDV1Myyntulo>(this);
     Tuloste.SetDataSet(static_cast<vcl::TDataSet*>(Rows->QueryForm.get()));
     CreateFonts();
-    HeaderField(kDispatchTimeField).Visible = 0;
+    HeaderField(kMyyntuloDispatchTimeField).Visible = 0;
     LoadLogo();
 }
 
@@ -130,14 +234,15 @@ void TUIQ3Myyntulo::BuildComponents() {
 
 void TUIQ3Myyntulo::BuildHeaderBand() {
     BandHeader = &Tuloste.AddBand(report::TQRBandType::rbPageHeader, "BandHeader");
-    BandHeader->SetHeight(kBandHeaderHeight);
+    BandHeader->SetHeight(kMyyntuloHeaderHeight);
     for (const MyyntuloDesignLabel& l : kMyyntuloHeaderLabels)
         Add<report::TQRLabel>(*BandHeader, l.name, l.left, l.top).SetCaption(l.caption);
     for (const char* side : {"Vasen", "Oikea"}) {
         const double left = std::string(side) == "Vasen" ? 0 : 95.25;
         for (std::string pattern : kMyyntuloPartyItems) {
-            std::string name = pattern == "HOtOtsikko" ? pattern + (std::string(side) == "Vasen" ? "Vas" : "Oik")
-                                                       : pattern.replace(pattern.find('%'), 1, side);
+            std::string name = pattern == "HOtOtsikko"
+                                   ? pattern + (std::string(side) == "Vasen" ? "Vas" : "Oik")
+                                   : pattern.replace(pattern.find('%'), 1, side);
             Add<report::TQRLabel>(*BandHeader, name, left, 33.9);
         }
     }
@@ -157,7 +262,7 @@ void TUIQ3Myyntulo::BuildHeaderBand() {
 
 void TUIQ3Myyntulo::BuildDataBand() {
     BandData = &Tuloste.AddBand(report::TQRBandType::rbDetail, "BandData");
-    BandData->SetHeight(kBandDataHeight);
+    BandData->SetHeight(kMyyntuloDataHeight);
     for (int i = 1; i <= 11; ++i) Add<report::TQRDBText>(*BandData, "RD" + std::to_string(i));
     Add<report::TQRDBText>(*BandData, "RDK");
     for (int i = 1; i <= 3; ++i) Add<report::TQRLabel>(*BandData, "RDFix" + std::to_string(i));
@@ -166,7 +271,7 @@ void TUIQ3Myyntulo::BuildDataBand() {
 
 void TUIQ3Myyntulo::BuildFooterBand() {
     BandFooter = &Tuloste.AddBand(report::TQRBandType::rbPageFooter, "BandFooter");
-    BandFooter->SetHeight(kBandFooterHeight);
+    BandFooter->SetHeight(kMyyntuloFooterHeight);
     for (const char* name : kMyyntuloFooterLabels) Add<report::TQRLabel>(*BandFooter, name);
     Label("FOtsPankit").SetCaption("Pankit :");
     for (const char* name : {"FOtViiva1", "FOtViiva2"}) {
@@ -179,7 +284,7 @@ void TUIQ3Myyntulo::BuildFooterBand() {
 }
 
 report::TFont TUIQ3Myyntulo::SettingsFont(int index) {
-    const std::string* names[] = {&DocCompanyFont, &DocTitleFont,     &DocNormalFont,
+    const std::string* names[] = {&DocCompanyFont, &DocTitleFont,      &DocNormalFont,
                                   &DocReducedFont, &DocProductRowFont, &DocCustomerNameFont};
     report::TFont font;
     font.Name = names[index]->empty() ? "Arial" : *names[index];
@@ -200,24 +305,25 @@ report::TQRPrintable& TUIQ3Myyntulo::Item(const std::string& name) const {
 }
 
 template <class T>
-static T& ItemAs(const TUIQ3Myyntulo& form, const std::string& name) {
+static T& MyyntuloItemAs(const TUIQ3Myyntulo& form, const std::string& name) {
     auto* item = dynamic_cast<T*>(&form.Item(name));
     if (!item) throw report::EReportError("Tulosteen kohde " + name + " on eri lajia");
     return *item;
 }
 
 report::TQRLabel& TUIQ3Myyntulo::Label(const std::string& name) const {
-    return ItemAs<report::TQRLabel>(*this, name);
+    return MyyntuloItemAs<report::TQRLabel>(*this, name);
 }
 report::TQRDBText& TUIQ3Myyntulo::DBText(const std::string& name) const {
-    return ItemAs<report::TQRDBText>(*this, name);
+    return MyyntuloItemAs<report::TQRDBText>(*this, name);
 }
 report::TQRImage& TUIQ3Myyntulo::Image(const std::string& name) const {
-    return ItemAs<report::TQRImage>(*this, name);
+    return MyyntuloItemAs<report::TQRImage>(*this, name);
 }
 
 std::string& TUIQ3Myyntulo::Text(int slot) {
-    if (slot < 1 || slot > kTextSlots) throw report::EReportError("Tekstipaikkaa " + std::to_string(slot) + " ei ole");
+    if (slot < 1 || slot > kTextSlots)
+        throw report::EReportError("Tekstipaikkaa " + std::to_string(slot) + " ei ole");
     return texts_[size_t(slot - 1)];
 }
 
@@ -277,7 +383,7 @@ void TUIQ3Myyntulo::BeginDocument(int documentKind, int captionSet, bool cashInv
 }
 
 void TUIQ3Myyntulo::SetOptionalBands(bool eInvoiceCopy) {
-    if (Fields.Get(kCopyMarkField).Visible == 0) {
+    if (Fields.Get(kMyyntuloCopyMarkField).Visible == 0) {
         Item("HOtKopio").SetEnabled(false);
         Item("HOtVerkkolasku").SetEnabled(false);
         return;
@@ -302,14 +408,14 @@ void TUIQ3Myyntulo::TulosteAfterPrint(report::TQuickRep& sender) {
 void TUIQ3Myyntulo::TulosteStartPage(report::TQuickRep& sender) {
     int page = sender.PageNumber();
     if (PageCount > 1) {
-        const FormFieldEntry entry = Fields.Get(kPageCaptionField);
+        const FormFieldEntry entry = Fields.Get(kMyyntuloPageCaptionField);
         report::TQRLabel& caption = Label("HOtSivu");
         caption.SetEnabled(entry.Visible != 0);
         ++PageCounter;
         page = RtfExport ? PageCounter : std::max(page, PageCounter);
         caption.SetCaption(Text(1) + " " + std::to_string(page) + " / " + std::to_string(PageCount));
         double left = BandHeader->Width() - caption.Width() + entry.OffsetX;
-        if (RtfExport) left -= kRtfPageCaptionShift;
+        if (RtfExport) left -= kMyyntuloRtfPageShift;
         caption.SetLeft(left);
     }
     const bool last = page == PageCount;

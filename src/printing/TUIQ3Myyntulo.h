@@ -171,7 +171,8 @@ class TUIQ3Myyntulo : public ui::TForm {
     // Raises kRowsMismatchText when the order's list is shorter than the query.
     void CheckRowCount() const;
     void DrawRowBarcode(const BC1Myynrivi& row);
-    void PlaceRowItem(const std::string& data, const std::string& heading, const std::string& field, int line);
+    void PlaceRowItem(const std::string& data, const std::string& heading, const std::string& field,
+                      int line);
     void SetCalc(const char* field, double value);
     void SetCalc(const char* field, const std::string& value);
 

@@ -16,38 +16,39 @@
 namespace {
 
 // Caption sets of SetDocumentCaptions.
-constexpr int kCaptionsDeliveryNote = 1;
-constexpr int kCaptionsInvoice = 2;  // invoice layout 0 and the cash invoice
-constexpr int kCaptionsInvoiceLayout1 = 3;
-constexpr int kCaptionsInvoiceLayout2 = 4;
-constexpr int kCaptionsConfirmation = 5;
-constexpr int kCaptionsWorkOrder = 6;
+constexpr int kMyyntuloCaptionsDeliveryNote = 1;
+constexpr int kMyyntuloCaptionsInvoice = 2;  // invoice layout 0 and the cash invoice
+constexpr int kMyyntuloCaptionsLayout1 = 3;
+constexpr int kMyyntuloCaptionsLayout2 = 4;
+constexpr int kMyyntuloCaptionsConfirmation = 5;
+constexpr int kMyyntuloCaptionsWorkOrder = 6;
 
 // Invoice kinds of the phase row's Laskulaji.
-constexpr int16_t kLaskulajiCash = 1;
-constexpr int16_t kLaskulajiCredit = 2;
-constexpr int16_t kLaskulajiInterest = 3;
+constexpr int16_t kMyyntuloLaskulajiCash = 1;
+constexpr int16_t kMyyntuloLaskulajiCredit = 2;
+constexpr int16_t kMyyntuloLaskulajiInterest = 3;
 
 constexpr const char* kMyyntuloLogoFile = "Logo.bmp";
 constexpr int kMyyntuloLogoField = 20;
 constexpr int kMyyntuloCompanyNameField = 1;
-constexpr double kBankBarcodeWidth = 100.0;
-constexpr double kBankBarcodeLines = 2.5;
+constexpr double kMyyntuloBankBarcodeWidth = 100.0;
+constexpr double kMyyntuloBankBarcodeLines = 2.5;
 
-std::string TrimRightBlanks(std::string text) {
+std::string MyyntuloTrimRight(std::string text) {
     while (!text.empty() && text.back() == ' ') text.pop_back();
     return text;
 }
 
-void ReplaceFirst(std::string& text, const std::string& placeholder, const std::string& value) {
+void MyyntuloReplaceFirst(std::string& text, const std::string& placeholder, const std::string& value) {
     const size_t at = text.find(placeholder);
     if (at != std::string::npos) text.replace(at, placeholder.size(), value);
 }
 
-std::string Amount2(double value) {
+// The sentence's amounts are written "%.2lf", with a point, as the settings text expects.
+std::string MyyntuloAmount2(double value) {
     char text[64];
     std::snprintf(text, sizeof text, "%.2lf", value);
-    return TrimRightBlanks(text);
+    return MyyntuloTrimRight(text);
 }
 
 }  // namespace
@@ -59,18 +60,19 @@ void TUIQ3Myyntulo::SetDocumentCaptions(int s) {
     Text(6) = "Faksi : ";
     Text(8) = "Email : ";
 
-    std::string title = s == kCaptionsDeliveryNote ? "LÄHETE" : "";
-    const bool invoice = s == kCaptionsInvoice || s == kCaptionsInvoiceLayout1 || s == kCaptionsInvoiceLayout2;
+    std::string title = s == kMyyntuloCaptionsDeliveryNote ? "LÄHETE" : "";
+    const bool invoice =
+        s == kMyyntuloCaptionsInvoice || s == kMyyntuloCaptionsLayout1 || s == kMyyntuloCaptionsLayout2;
     if (invoice) {
         const int16_t kind = PhaseRow.Laskulaji;
         if (Reminder) title = "MUISTUTUS";
-        if (kind == kLaskulajiCash) title = s == kCaptionsInvoiceLayout1 ? "KÄTEIS" : "KÄTEISKUITTI";
-        if (kind == kLaskulajiCredit) title = "HYVITYS";
-        if (kind == kLaskulajiInterest && !Reminder) title = "KORKO";
-        if (kind != kLaskulajiCash && s != kCaptionsInvoiceLayout1) title += "LASKU";
+        if (kind == kMyyntuloLaskulajiCash) title = s == kMyyntuloCaptionsLayout1 ? "KÄTEIS" : "KÄTEISKUITTI";
+        if (kind == kMyyntuloLaskulajiCredit) title = "HYVITYS";
+        if (kind == kMyyntuloLaskulajiInterest && !Reminder) title = "KORKO";
+        if (kind != kMyyntuloLaskulajiCash && s != kMyyntuloCaptionsLayout1) title += "LASKU";
     }
-    if (s == kCaptionsConfirmation) title = "TILAUSVAHVISTUS";
-    if (s == kCaptionsWorkOrder) title = "TYÖMÄÄRÄIN";
+    if (s == kMyyntuloCaptionsConfirmation) title = "TILAUSVAHVISTUS";
+    if (s == kMyyntuloCaptionsWorkOrder) title = "TYÖMÄÄRÄIN";
     Label("HOtLomake").SetCaption(title);
 
     Label("HOtKopio").SetCaption("KOPIO");
@@ -78,14 +80,14 @@ void TUIQ3Myyntulo::SetDocumentCaptions(int s) {
     Label("HOtPaiva").SetCaption("Päivä");
     Label("HOtVerkkolasku").SetCaption("Verkkolasku");
 
-    const bool deliveryFirst = s == kCaptionsDeliveryNote || s == kCaptionsWorkOrder;
+    const bool deliveryFirst = s == kMyyntuloCaptionsDeliveryNote || s == kMyyntuloCaptionsWorkOrder;
     Label("HOtOtsikkoVas").SetCaption(deliveryFirst ? "Toimitusosoite :" : "");
     Label("HOtOtsikkoOik").SetCaption(deliveryFirst ? "Laskutusosoite :" : "Toimitusosoite :");
     Label("HOtsVasenpuh").SetCaption("Puhelin : ");
     Label("HOtsOikeapuh").SetCaption("Puhelin : ");
 
     const std::pair<const char*, const char*> orderData[] = {
-        {"HOtTilausnumero", s == kCaptionsInvoiceLayout1 ? "Tilausnumero :" : "Tilausnumero"},
+        {"HOtTilausnumero", s == kMyyntuloCaptionsLayout1 ? "Tilausnumero :" : "Tilausnumero"},
         {"HOtTilausmerkki", "Tilausmerkki"},
         {"HOtToimehto", "Toimitusehto"},
         {"HOtToimtapa", "Toimitustapa"},
@@ -118,19 +120,19 @@ void TUIQ3Myyntulo::SetDocumentCaptions(int s) {
     Text(3) = "Lisälaskualennus";
 
     const std::pair<const char*, const char*> totals[] = {
-        {"FOtsToimkulu", "Toim.kulu"},         {"FOtsLasklisa", "Laskutuslisä"},
-        {"FOtsKuljvak", "Kulj.vak."},          {"FOtsPennpyor", "Senttipyör."},
-        {"FOtsVeroton", "Yhteensä ei alv."},   {"FOtsMyynerit", "Myyntierittely : "},
+        {"FOtsToimkulu", "Toim.kulu"},        {"FOtsLasklisa", "Laskutuslisä"},
+        {"FOtsKuljvak", "Kulj.vak."},         {"FOtsPennpyor", "Senttipyör."},
+        {"FOtsVeroton", "Yhteensä ei alv."},  {"FOtsMyynerit", "Myyntierittely : "},
         {"FOtsAlverit", "Alverittely    : "}, {"FOtsAlvosuus", "Yhteensä alv."},
     };
     for (const auto& [name, caption] : totals) Label(name).SetCaption(caption);
 
-    if (s == kCaptionsInvoice || s == kCaptionsInvoiceLayout2) {
+    if (s == kMyyntuloCaptionsInvoice || s == kMyyntuloCaptionsLayout2) {
         std::string due = "MAKSETTAVA";
-        if (PhaseRow.Laskulaji == kLaskulajiCash) due = "MAKSETTU";
-        if (PhaseRow.Laskulaji == kLaskulajiCredit) due = "HYVITETÄÄN";
+        if (PhaseRow.Laskulaji == kMyyntuloLaskulajiCash) due = "MAKSETTU";
+        if (PhaseRow.Laskulaji == kMyyntuloLaskulajiCredit) due = "HYVITETÄÄN";
         Label("FOtsMaksu").SetCaption(due);
-    } else if (s == kCaptionsConfirmation) {
+    } else if (s == kMyyntuloCaptionsConfirmation) {
         Label("FOtsMaksu").SetCaption("TILAUS YHTEENSÄ");
     }
 
@@ -145,7 +147,7 @@ void TUIQ3Myyntulo::SetDocumentCaptions(int s) {
     };
     for (const auto& [name, caption] : slip) Label(name).SetCaption(caption);
 
-    if (s == kCaptionsDeliveryNote) {
+    if (s == kMyyntuloCaptionsDeliveryNote) {
         Label("FOtstek1").SetCaption("Päivä ______________");
         Label("FOtstek2").SetCaption("Vastaanottaja_______________________________");
     }
@@ -212,11 +214,15 @@ void TUIQ3Myyntulo::BuildCashDiscountText() {
     std::string text = CashDayExtraText;
     const double total = Order ? Order->Tilausyht : 0;
     const std::string currency = Order ? Order->Valuutta : "";
-    const double discounted = RoundTo(total - (Order ? Order->CashDiscountAmount() : 0), 2);
+    // An order without a payment term has no cash discount.
+    const double discount = Order && Order->PaymentTerm ? Order->CashDiscountAmount() : 0;
+    const double discounted = RoundTo(total - discount, 2);
     const double vatShare = IsZeroAtDecimals(total, 2) || !Order ? 0 : Order->Alvosuus / total;
-    ReplaceFirst(text, "%1", Order && Order->Kassapaiva != 0 ? vcl::DateToStr(Order->Kassapaiva) : "");
-    ReplaceFirst(text, "%2", " " + Amount2(discounted) + " " + currency);
-    ReplaceFirst(text, "%3", " " + Amount2(RoundTo(vatShare * discounted, 2)) + " " + currency);
+    MyyntuloReplaceFirst(text, "%1",
+                         Order && Order->Kassapaiva != 0 ? vcl::DateToStr(Order->Kassapaiva) : "");
+    MyyntuloReplaceFirst(text, "%2", " " + MyyntuloAmount2(discounted) + " " + currency);
+    MyyntuloReplaceFirst(text, "%3",
+                         " " + MyyntuloAmount2(RoundTo(vatShare * discounted, 2)) + " " + currency);
     Label("FOtstek1").SetCaption(text);
 }
 
@@ -224,9 +230,9 @@ void TUIQ3Myyntulo::MakeBankBarcodeImage(double linesAboveBottom) {
     const bool factored = FactoringBankAccount != 0 && BillTo && BillTo->Factoring;
     const int16_t group = factored ? static_cast<int16_t>(FactoringBankAccount - 1) : 0;
     report::TQRImage& image = Image("ImagePankkiviiva");
-    image.SetBounds((BandFooter->Width() - kBankBarcodeWidth) / 2,
-                    BandFooter->Height() - linesAboveBottom * LineHeight, kBankBarcodeWidth,
-                    kBankBarcodeLines * LineHeight);
+    image.SetBounds((BandFooter->Width() - kMyyntuloBankBarcodeWidth) / 2,
+                    BandFooter->Height() - linesAboveBottom * LineHeight, kMyyntuloBankBarcodeWidth,
+                    kMyyntuloBankBarcodeLines * LineHeight);
     // A picture of an earlier run never stays behind.
     image.SetPicture(QImage());
     image.SetEnabled(false);

@@ -28,17 +28,17 @@ constexpr int kMyyntuloSuffixSlot = 4;
 // Field numbers whose TEKSTI becomes the item's caption.
 const std::map<int, const char*>& FormCaptionItems() {
     static const std::map<int, const char*> items = {
-        {12, "HOtLomake"},        {13, "HOtKopio"},         {15, "HOtNumero"},       {17, "HOtPaiva"},
-        {21, "HOtOtsikkoVas"},    {27, "HOtsVasenpuh"},     {29, "HOtOtsikkoOik"},   {35, "HOtsOikeapuh"},
-        {38, "HOtTilausnumero"},  {40, "HOtTilausmerkki"},  {42, "HOtToimehto"},     {44, "HOtToimtapa"},
-        {46, "HOtAsiakasno"},     {48, "HOtViitteemme"},    {50, "HOtHuomaika"},     {52, "HOtMyyja"},
-        {54, "HOtLahetyspaiva"},  {56, "HOtLahetysno"},     {58, "HOtLaskupaiva"},   {60, "HOtMaksuehto"},
-        {62, "HOtKassapaiva"},    {64, "HOtNettopaiva"},    {66, "HOtViivkorko"},    {68, "HOtKassaalen"},
-        {71, "HOtToimpaiva"},     {73, "HOtKasittelija"},   {76, "HOtYtunnus"},      {83, "HOtVerkkolasku"},
-        {431, "FOtsToimkulu"},    {433, "FOtsLasklisa"},    {435, "FOtsKuljvak"},    {437, "FOtsPennpyor"},
-        {439, "FOtsVeroton"},     {442, "FOtsAlverit"},     {444, "FOtsAlvosuus"},   {447, "FOtsMaksu"},
-        {450, "FOtsViite"},       {455, "FOtstek1"},        {456, "FOtstek2"},       {478, "FOtsLoppusummaK"},
-        {481, "FOtsKassaalenK"},  {484, "FOtsKassapaivaK"}, {486, "FOtsNettopaivaK"}, {488, "FOtsLaskunoK"},
+        {12, "HOtLomake"},       {13, "HOtKopio"},         {15, "HOtNumero"},        {17, "HOtPaiva"},
+        {21, "HOtOtsikkoVas"},   {27, "HOtsVasenpuh"},     {29, "HOtOtsikkoOik"},    {35, "HOtsOikeapuh"},
+        {38, "HOtTilausnumero"}, {40, "HOtTilausmerkki"},  {42, "HOtToimehto"},      {44, "HOtToimtapa"},
+        {46, "HOtAsiakasno"},    {48, "HOtViitteemme"},    {50, "HOtHuomaika"},      {52, "HOtMyyja"},
+        {54, "HOtLahetyspaiva"}, {56, "HOtLahetysno"},     {58, "HOtLaskupaiva"},    {60, "HOtMaksuehto"},
+        {62, "HOtKassapaiva"},   {64, "HOtNettopaiva"},    {66, "HOtViivkorko"},     {68, "HOtKassaalen"},
+        {71, "HOtToimpaiva"},    {73, "HOtKasittelija"},   {76, "HOtYtunnus"},       {83, "HOtVerkkolasku"},
+        {431, "FOtsToimkulu"},   {433, "FOtsLasklisa"},    {435, "FOtsKuljvak"},     {437, "FOtsPennpyor"},
+        {439, "FOtsVeroton"},    {442, "FOtsAlverit"},     {444, "FOtsAlvosuus"},    {447, "FOtsMaksu"},
+        {450, "FOtsViite"},      {455, "FOtstek1"},        {456, "FOtstek2"},        {478, "FOtsLoppusummaK"},
+        {481, "FOtsKassaalenK"}, {484, "FOtsKassapaivaK"}, {486, "FOtsNettopaivaK"}, {488, "FOtsLaskunoK"},
         {490, "FOtsMyynerit"},
     };
     return items;
@@ -47,8 +47,8 @@ const std::map<int, const char*>& FormCaptionItems() {
 // Field numbers whose TEKSTI replaces a text slot.
 const std::map<int, int>& FormTextSlots() {
     static const std::map<int, int> slots = {
-        {4, 5},    {6, 7},    {8, 6},    {10, 8},   {14, 1},   {405, 9},  {407, 10},
-        {409, 11}, {413, 13}, {415, 12}, {418, 14}, {427, 2},  {429, 3},  {492, 15},
+        {4, 5},    {6, 7},    {8, 6},    {10, 8},   {14, 1},  {405, 9}, {407, 10},
+        {409, 11}, {413, 13}, {415, 12}, {418, 14}, {427, 2}, {429, 3}, {492, 15},
     };
     return slots;
 }
@@ -139,8 +139,9 @@ void TUIQ3Myyntulo::ApplyFormFields(const DO3Lomkentta& row) {
     if (number >= kMyyntuloFieldColumnFirst && number <= kMyyntuloFieldColumnLast) {
         ColumnOn[size_t(number - kMyyntuloFieldColumnFirst)] = row.ARVO != 0 ? 1 : 0;
         if (number == kMyyntuloFieldColumnFirst || !hasText) return;
-        const std::string heading = number < kMyyntuloFieldFixedFirst ? "RO" + std::to_string(number - kMyyntuloFieldColumnFirst)
-                                                              : "ROFix" + std::to_string(number - 211);
+        const std::string heading = number < kMyyntuloFieldFixedFirst
+                                        ? "RO" + std::to_string(number - kMyyntuloFieldColumnFirst)
+                                        : "ROFix" + std::to_string(number - 211);
         Label(heading).SetCaption(row.TEKSTI);
         return;
     }

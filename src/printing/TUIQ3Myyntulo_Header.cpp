@@ -9,14 +9,14 @@
 
 namespace {
 
-constexpr double kCompanyPostalGap = 5.0;
-constexpr double kCompanyValueGap = 1.0;
-constexpr double kCompanyColumnGap = 2.0;
-constexpr double kPartyHeadingRaise = 1.0;
-constexpr double kPartyHeadingLargeFont = 10.0;
-constexpr double kPartyHeadingLine = 0.1;
-constexpr double kPartyNameLine = 1.6;
-constexpr double kPartyPhoneLine = 7.6;
+constexpr double kMyyntuloPostalGap = 5.0;
+constexpr double kMyyntuloValueGap = 1.0;
+constexpr double kMyyntuloColumnGap = 2.0;
+constexpr double kMyyntuloHeadingRaise = 1.0;
+constexpr double kMyyntuloHeadingLargeFont = 10.0;
+constexpr double kMyyntuloHeadingLine = 0.1;
+constexpr double kMyyntuloNameLine = 1.6;
+constexpr double kMyyntuloPhoneLine = 7.6;
 
 std::string TrimMyyntuloText(const std::string& text) {
     const size_t b = text.find_first_not_of(' ');
@@ -49,13 +49,14 @@ void TUIQ3Myyntulo::LayoutHeaderCompany(bool prePrinted, double x0) {
     std::string postal = CompanyPostalAddress;
     if (!Text(4).empty()) postal += " " + Text(4);
     set("HYKeYritysposos", postal, NormalFont);
-    PlaceItem("HYKeYritysposos", 3, x0 + street->Width() + kCompanyPostalGap, line(2));
+    PlaceItem("HYKeYritysposos", 3, x0 + street->Width() + kMyyntuloPostalGap, line(2));
 
     report::TQRLabel* phoneCaption = set("HOtpuh", Text(5), SmallFont);
     report::TQRLabel* phone = set("HYKePuhelin", CompanyPhone, SmallFont);
     PlaceItem("HOtpuh", 4, x0, line(3));
-    PlaceItem("HYKePuhelin", 5, x0 + phoneCaption->Width() + kCompanyValueGap, line(3));
-    const double w3 = (visible(4) ? phoneCaption->Width() + kCompanyValueGap : 0) + (visible(5) ? phone->Width() : 0);
+    PlaceItem("HYKePuhelin", 5, x0 + phoneCaption->Width() + kMyyntuloValueGap, line(3));
+    const double w3 =
+        (visible(4) ? phoneCaption->Width() + kMyyntuloValueGap : 0) + (visible(5) ? phone->Width() : 0);
 
     const bool hasWeb = !CompanyHomePage.empty();
     report::TQRLabel* webCaption = set("HOtWWW", Text(7), SmallFont);
@@ -70,7 +71,7 @@ void TUIQ3Myyntulo::LayoutHeaderCompany(bool prePrinted, double x0) {
         web->SetEnabled(false);
     }
 
-    const double c = std::max(w3, w4) + kCompanyColumnGap;
+    const double c = std::max(w3, w4) + kMyyntuloColumnGap;
     report::TQRLabel* faxCaption = set("HOtFax", Text(6), SmallFont);
     report::TQRLabel* fax = set("HYKeFax", CompanyTelefax, SmallFont);
     PlaceItem("HOtFax", 8, x0 + c, line(3));
@@ -82,7 +83,7 @@ void TUIQ3Myyntulo::LayoutHeaderCompany(bool prePrinted, double x0) {
         // Beside a web site the e-mail stands in the second column, under the fax.
         const double shift = hasWeb ? c : 0;
         PlaceItem("HOtEmail", 10, x0 + shift, line(4));
-        PlaceItem("HYKeEmail", 11, x0 + mailCaption->Width() + kCompanyValueGap + shift, line(4));
+        PlaceItem("HYKeEmail", 11, x0 + mailCaption->Width() + kMyyntuloValueGap + shift, line(4));
     } else {
         mailCaption->SetEnabled(false);
         mail->SetEnabled(false);
@@ -100,7 +101,7 @@ void TUIQ3Myyntulo::LayoutHeaderCompany(bool prePrinted, double x0) {
 
 namespace {
 
-MyyntuloParty BillToParty(const BC1Myyntila* order, DO3Asiakas* customer) {
+MyyntuloParty MyyntuloBillToParty(const BC1Myyntila* order, DO3Asiakas* customer) {
     MyyntuloParty p;
     if (order) {
         p.Name = order->Laskunimi;
@@ -116,7 +117,7 @@ MyyntuloParty BillToParty(const BC1Myyntila* order, DO3Asiakas* customer) {
     return p;
 }
 
-MyyntuloParty DeliveryParty(const BC1Myyntila* order, DO3Asiakas* customer) {
+MyyntuloParty MyyntuloDeliveryParty(const BC1Myyntila* order, DO3Asiakas* customer) {
     MyyntuloParty p;
     if (order) {
         p.Name = order->Toimnimi;
@@ -150,19 +151,49 @@ struct MyyntuloPartySide {
     int fHeading, fName, fDepartment, fThird, fStreet, fPost, fCountry, fPhoneCaption, fPhone;
 };
 
-constexpr MyyntuloPartySide kMyyntuloLeftSide = {
-    "HOtOtsikkoVas", "HTKeVasennimi", "HTKeVasenosasto", "HTKeVasentoimipiste", "HTKeVasenkatu",
-    "HTKeVasenposti", "HTKeVasenmaa", "HOtsVasenpuh", "HTKeVasenpuh", 21, 22, 23, 78, 24, 25, 26, 27, 28};
-constexpr MyyntuloPartySide kMyyntuloRightSide = {
-    "HOtOtsikkoOik", "HTKeOikeanimi", "HTKeOikeaosasto", "HTKeOikeatoimipiste", "HTKeOikeakatu",
-    "HTKeOikeaposti", "HTKeOikeamaa", "HOtsOikeapuh", "HTKeOikeapuh", 29, 30, 31, 79, 32, 33, 34, 35, 36};
+constexpr MyyntuloPartySide kMyyntuloLeftSide = {"HOtOtsikkoVas",
+                                                 "HTKeVasennimi",
+                                                 "HTKeVasenosasto",
+                                                 "HTKeVasentoimipiste",
+                                                 "HTKeVasenkatu",
+                                                 "HTKeVasenposti",
+                                                 "HTKeVasenmaa",
+                                                 "HOtsVasenpuh",
+                                                 "HTKeVasenpuh",
+                                                 21,
+                                                 22,
+                                                 23,
+                                                 78,
+                                                 24,
+                                                 25,
+                                                 26,
+                                                 27,
+                                                 28};
+constexpr MyyntuloPartySide kMyyntuloRightSide = {"HOtOtsikkoOik",
+                                                  "HTKeOikeanimi",
+                                                  "HTKeOikeaosasto",
+                                                  "HTKeOikeatoimipiste",
+                                                  "HTKeOikeakatu",
+                                                  "HTKeOikeaposti",
+                                                  "HTKeOikeamaa",
+                                                  "HOtsOikeapuh",
+                                                  "HTKeOikeapuh",
+                                                  29,
+                                                  30,
+                                                  31,
+                                                  79,
+                                                  32,
+                                                  33,
+                                                  34,
+                                                  35,
+                                                  36};
 
 }  // namespace
 
 // One block: the heading, the name lines and the address, the country of a
 // foreign invoice, and (delivery note) the phone line.
-static void LayoutMyyntuloParty(TUIQ3Myyntulo& form, const MyyntuloPartySide& side, const MyyntuloParty& party,
-                                bool withPhone, double x0, double first) {
+static void LayoutMyyntuloParty(TUIQ3Myyntulo& form, const MyyntuloPartySide& side,
+                                const MyyntuloParty& party, bool withPhone, double x0, double first) {
     const double h = form.LineHeight;
     const auto value = [&form](const char* name, const std::string& text) {
         report::TQRLabel& label = form.Label(name);
@@ -171,11 +202,11 @@ static void LayoutMyyntuloParty(TUIQ3Myyntulo& form, const MyyntuloPartySide& si
     };
     report::TQRLabel& heading = form.Label(side.heading);
     heading.SetFont(form.NormalFont);
-    form.PlaceItem(side.heading, side.fHeading, x0, (first + kPartyHeadingLine) * h);
-    if (heading.Enabled() && heading.Font().Size > kPartyHeadingLargeFont)
-        heading.SetTop(heading.Top() - kPartyHeadingRaise);
+    form.PlaceItem(side.heading, side.fHeading, x0, (first + kMyyntuloHeadingLine) * h);
+    if (heading.Enabled() && heading.Font().Size > kMyyntuloHeadingLargeFont)
+        heading.SetTop(heading.Top() - kMyyntuloHeadingRaise);
 
-    double line = first + kPartyNameLine;
+    double line = first + kMyyntuloNameLine;
     value(side.name, party.Name);
     form.PlaceItem(side.name, side.fName, x0, line * h);
     value(side.department, party.Department);
@@ -203,16 +234,18 @@ static void LayoutMyyntuloParty(TUIQ3Myyntulo& form, const MyyntuloPartySide& si
         form.Item(side.phone).SetEnabled(false);
         return;
     }
-    form.PlaceItem(side.phoneCaption, side.fPhoneCaption, x0, (first + kPartyPhoneLine) * h);
-    form.PlaceItem(side.phone, side.fPhone, x0 + phoneCaption.Width(), (first + kPartyPhoneLine) * h);
+    form.PlaceItem(side.phoneCaption, side.fPhoneCaption, x0, (first + kMyyntuloPhoneLine) * h);
+    form.PlaceItem(side.phone, side.fPhone, x0 + phoneCaption.Width(), (first + kMyyntuloPhoneLine) * h);
 }
 
 void TUIQ3Myyntulo::LayoutLeftParty(bool billToLeft, double x0, double first) {
-    const MyyntuloParty party = billToLeft ? BillToParty(Order, BillTo) : DeliveryParty(Order, DeliveryTo);
+    const MyyntuloParty party =
+        billToLeft ? MyyntuloBillToParty(Order, BillTo) : MyyntuloDeliveryParty(Order, DeliveryTo);
     LayoutMyyntuloParty(*this, kMyyntuloLeftSide, party, !billToLeft, x0, first);
 }
 
 void TUIQ3Myyntulo::LayoutRightParty(bool billToLeft, double x0, double first) {
-    const MyyntuloParty party = billToLeft ? DeliveryParty(Order, DeliveryTo) : BillToParty(Order, BillTo);
+    const MyyntuloParty party =
+        billToLeft ? MyyntuloDeliveryParty(Order, DeliveryTo) : MyyntuloBillToParty(Order, BillTo);
     LayoutMyyntuloParty(*this, kMyyntuloRightSide, party, !billToLeft, x0, first);
 }

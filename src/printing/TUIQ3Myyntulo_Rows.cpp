@@ -14,8 +14,8 @@
 namespace {
 
 // ColumnOn indexes.
-constexpr int kColComment = 0;   // RDK
-constexpr int kColFixFirst = 12;  // RDFix1
+constexpr int kMyyntuloColComment = 0;    // RDK
+constexpr int kMyyntuloColFixFirst = 12;  // RDFix1
 constexpr double kMyyntuloFixGap = 20.0;
 constexpr double kMyyntuloDefaultLength = 24.0;
 constexpr const char* kMyyntuloMeasureText = "8888888888";
@@ -48,14 +48,15 @@ std::string TrimMyyntuloRowText(const std::string& text) {
     return text.substr(b, text.find_last_not_of(' ') - b + 1);
 }
 
-double LengthSetting(int16_t value) {
+double MyyntuloLengthSetting(int16_t value) {
     return value != 0 ? value : kMyyntuloDefaultLength;
 }
 
 }  // namespace
 
 bool TUIQ3Myyntulo::RowsCarryBarcode() const {
-    if (DocumentKind == kDeliveryNote) return (PrintLayouts[plDeliveryNote].Options & kPrintDeliveryBarcode) != 0;
+    if (DocumentKind == kDeliveryNote)
+        return (PrintLayouts[plDeliveryNote].Options & kPrintDeliveryBarcode) != 0;
     if (DocumentKind == kConfirmation)
         return (PrintLayouts[plConfirmation].Options & kPrintConfirmationBarcode) != 0;
     return false;
@@ -83,9 +84,10 @@ static void PlaceMyyntuloColumn(TUIQ3Myyntulo& form, const MyyntuloColumn& c, do
 }
 
 double TUIQ3Myyntulo::LayoutRowColumns(int line, double& x, double headingTop) {
-    const double cw = report::MeasureText(Label("RO1").Font(), kMyyntuloMeasureText).Width / 10 * CharWidthFactor;
-    const double n = LengthSetting(ProductNumberLength);
-    const double m = LengthSetting(ProductNameLength);
+    const double cw =
+        report::MeasureText(Label("RO1").Font(), kMyyntuloMeasureText).Width / 10 * CharWidthFactor;
+    const double n = MyyntuloLengthSetting(ProductNumberLength);
+    const double m = MyyntuloLengthSetting(ProductNameLength);
     const bool barcode = RowsCarryBarcode();
     double y = headingTop;
     int dataLine = line;
@@ -121,7 +123,7 @@ void TUIQ3Myyntulo::LayoutPriceColumns(int line, double cw, double& x, double he
         PlaceMyyntuloColumn(*this, c, c.chars, cw, x, headingTop, line * LineHeight);
         x += c.chars * cw + cw;
     }
-    if (ColumnOn[kColFixFirst]) {
+    if (ColumnOn[kMyyntuloColFixFirst]) {
         report::TQRLabel& fix = Label("RDFix1");
         const report::TQRLabel& ro8 = Label("RO8");
         fix.SetAutoSize(false);
@@ -130,7 +132,7 @@ void TUIQ3Myyntulo::LayoutPriceColumns(int line, double cw, double& x, double he
         fix.SetWidth(23 * cw);
         fix.SetHeight(report::LineHeight(fix.Font()));
     }
-    if (ColumnOn[kColComment]) {
+    if (ColumnOn[kMyyntuloColComment]) {
         report::TQRDBText& comment = DBText("RDK");
         comment.SetDataField("TEKSTI");
         comment.SetAutoSize(false);
@@ -153,7 +155,7 @@ void TUIQ3Myyntulo::SetCalc(const char* field, const std::string& value) {
 }
 
 void TUIQ3Myyntulo::CalcRow() {
-    if (!Order) return;
+    if (!Order || !Rows->QueryForm->Active()) return;
     const int record = Rows->QueryForm->RecNo();
     if (record < 1 || record > Order->Rows.Count()) throw report::EReportError(kRowsMismatchText);
     BC1Myynrivi& row = *Order->Row(record - 1);
@@ -162,12 +164,13 @@ void TUIQ3Myyntulo::CalcRow() {
         for (int i = 1; i <= 11; ++i) Item("RD" + std::to_string(i)).SetEnabled(false);
         for (int i = 1; i <= 3; ++i) Item("RDFix" + std::to_string(i)).SetEnabled(false);
         Item("ImageViivakoodi").SetEnabled(false);
-        Item("RDK").SetEnabled(ColumnOn[kColComment] != 0);
+        Item("RDK").SetEnabled(ColumnOn[kMyyntuloColComment] != 0);
         SetCalc("Teksti", row.CommentText);
         return;
     }
 
-    const bool hasData = !TrimMyyntuloRowText(row.Ryhma).empty() || !TrimMyyntuloRowText(row.Tuotenumero).empty() ||
+    const bool hasData = !TrimMyyntuloRowText(row.Ryhma).empty() ||
+                         !TrimMyyntuloRowText(row.Tuotenumero).empty() ||
                          !TrimMyyntuloRowText(row.Tuotenimi).empty();
     // Column n prints exactly when the row has product data and the column is switched on.
     const auto perSwitch = [&](const std::string& name, int column) {
@@ -255,8 +258,8 @@ void TUIQ3Myyntulo::CalcRow() {
                 perSwitch("RD11", 11);
                 SetCalc("Alvpros", row.Maksalvpros * 0.1);
             }
-            if (DocumentKind == kConfirmation && (PrintLayouts[plConfirmation].Options & kPrintConfirmationBarcode) &&
-                !ean.empty())
+            if (DocumentKind == kConfirmation &&
+                (PrintLayouts[plConfirmation].Options & kPrintConfirmationBarcode) && !ean.empty())
                 DrawRowBarcode(row);
             else
                 Item("ImageViivakoodi").SetEnabled(false);

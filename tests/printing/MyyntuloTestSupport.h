@@ -64,7 +64,8 @@ inline void BuildPagedInvoice(TUIQ3Myyntulo& form) {
 }
 
 // The dispatcher's part. Returns the error text shown, empty when the file was written.
-inline std::string RunDocument(TUIQ3Myyntulo& form, BC1Myyntila& order, const Build& build, const std::string& path) {
+inline std::string RunDocument(TUIQ3Myyntulo& form, BC1Myyntila& order, const Build& build,
+                               const std::string& path) {
     try {
         form.OpenRows(&order);
         build(form);
@@ -95,9 +96,10 @@ class MyyntuloTest : public ::testing::Test {
         const int16_t sizes[] = {14, 12, 10, 8, 8, 10};
         for (int i = 0; i < 6; ++i) DocFontSizes[i] = sizes[i];
         VatRateTable[1] = {24, 0};
-        company_.Exec("INSERT INTO ALVKOODI (ALVKOODIID, ALVTUNNUS, ALVKUVAUS, ALVTEXT, ALVPROS, ALVSISPROS, TILA) "
-                      "VALUES (9901, 9, 'Veroton', '" +
-                      std::string(kZeroVatText) + "', 0, 0, 0)");
+        company_.Exec(
+            "INSERT INTO ALVKOODI (ALVKOODIID, ALVTUNNUS, ALVKUVAUS, ALVTEXT, ALVPROS, ALVSISPROS, TILA) "
+            "VALUES (9901, 9, 'Veroton', '" +
+            std::string(kZeroVatText) + "', 0, 0, 0)");
     }
     void TearDown() override { saved_.reset(); }
 
@@ -158,11 +160,13 @@ class MyyntuloTest : public ::testing::Test {
         BankAccountSetting bank = BankAccounts[0];
         Saved() {
             for (int i = 0; i < kPrintLayoutCount; ++i) layouts[size_t(i)] = PrintLayouts[i];
-            for (int i = 0; i < kDocFontCount; ++i) sizes[size_t(i)] = DocFontSizes[i], styles[size_t(i)] = DocFontStyles[i];
+            for (int i = 0; i < kDocFontCount; ++i)
+                sizes[size_t(i)] = DocFontSizes[i], styles[size_t(i)] = DocFontStyles[i];
         }
         ~Saved() {
             for (int i = 0; i < kPrintLayoutCount; ++i) PrintLayouts[i] = layouts[size_t(i)];
-            for (int i = 0; i < kDocFontCount; ++i) DocFontSizes[i] = sizes[size_t(i)], DocFontStyles[i] = styles[size_t(i)];
+            for (int i = 0; i < kDocFontCount; ++i)
+                DocFontSizes[i] = sizes[size_t(i)], DocFontStyles[i] = styles[size_t(i)];
             ProductNumberLength = numberLength;
             ProductNameLength = nameLength;
             LogoWidth = logoWidth;

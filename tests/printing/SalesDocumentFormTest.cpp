@@ -1,11 +1,12 @@
 // The sales-document form driven as the dispatcher drives it, read back from
 // real PDFs: the rows in row order, the print form of a customer, the row column
 // widths, the logo, and the outputs that must not start.
+#include <unistd.h>
+
 #include <QImage>
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
-#include <unistd.h>
 
 #include "MyyntuloTestSupport.h"
 
@@ -89,19 +90,23 @@ TEST_F(SalesDocumentForm, PagesOfALongerDocumentCarryTheirNumberAndTheCount) {
     const std::vector<std::string> pages = PdfPages(pdf);
     ASSERT_EQ(pages.size(), 3u);
     for (int i = 0; i < 3; ++i)
-        EXPECT_NE(pages[size_t(i)].find("Sivu " + std::to_string(i + 1) + " / 3"), std::string::npos) << pages[size_t(i)];
+        EXPECT_NE(pages[size_t(i)].find("Sivu " + std::to_string(i + 1) + " / 3"), std::string::npos)
+            << pages[size_t(i)];
     // The caption ends at the right edge of the band.
     const std::vector<Word> words = PdfWords(pdf);
-    const auto count = std::find_if(words.begin(), words.end(), [](const Word& w) { return w.Text == "3" ; });
+    const auto count = std::find_if(words.begin(), words.end(), [](const Word& w) { return w.Text == "3"; });
     ASSERT_NE(count, words.end());
     EXPECT_NEAR(count->xMax, 200 * kPointsPerMm, 0.5 * kPointsPerMm);
 }
 
 TEST_F(SalesDocumentForm, ACustomersInvoiceFormRenamesHidesAndMoves) {
     company_.Exec("INSERT INTO LOMAKE VALUES (30, 2, 5, 'Asiakaslasku', 0, 0, 0)");
-    const char* fields[] = {"(31, 30, 12, 1, 0, 0, 'KAUPPALASKU', 0)", "(32, 30, 38, 0, 0, 0, '', 0)",
-                            "(33, 30, 39, 0, 0, 0, '', 0)",        "(34, 30, 22, 1, 20, 0, '', 0)",
-                            "(35, 30, 24, 1, 20, 0, '', 0)",       "(36, 30, 25, 1, 20, 0, '', 0)"};
+    const char* fields[] = {"(31, 30, 12, 1, 0, 0, 'KAUPPALASKU', 0)",
+                            "(32, 30, 38, 0, 0, 0, '', 0)",
+                            "(33, 30, 39, 0, 0, 0, '', 0)",
+                            "(34, 30, 22, 1, 20, 0, '', 0)",
+                            "(35, 30, 24, 1, 20, 0, '', 0)",
+                            "(36, 30, 25, 1, 20, 0, '', 0)"};
     for (const char* row : fields) company_.Exec(std::string("INSERT INTO LOMKENTTA VALUES ") + row);
     company_.Exec("INSERT INTO SIDOSLOMAKE VALUES (" + std::to_string(kBillToId) + ", 2, 30, 0)");
 
@@ -162,7 +167,8 @@ TEST_F(SalesDocumentForm, RowColumnWidthsFollowTheProductNumberAndNameLengths) {
         int16_t numberLength, nameLength;
         double numberChars, nameChars;
     };
-    const Case cases[] = {{0, 0, 23, 23}, {24, 24, 23, 23}, {12, 24, 12, 23}, {30, 36, 28.5, 34}, {18, 12, 17.5, 12}};
+    const Case cases[] = {
+        {0, 0, 23, 23}, {24, 24, 23, 23}, {12, 24, 12, 23}, {30, 36, 28.5, 34}, {18, 12, 17.5, 12}};
     int list = 510;
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.numberLength) + "/" + std::to_string(c.nameLength));
@@ -191,7 +197,9 @@ TEST_F(SalesDocumentForm, RowColumnWidthsFollowTheProductNumberAndNameLengths) {
 // Runs in a directory of its own, so that "Logo.bmp" is the test's own file.
 class LogoDirectory {
   public:
-    LogoDirectory() : previous_(std::filesystem::current_path()) { std::filesystem::current_path(dir_.Path()); }
+    LogoDirectory() : previous_(std::filesystem::current_path()) {
+        std::filesystem::current_path(dir_.Path());
+    }
     ~LogoDirectory() { std::filesystem::current_path(previous_); }
     void WriteLogo() const {
         QImage logo(60, 30, QImage::Format_RGB32);
@@ -241,6 +249,32 @@ TEST_F(SalesDocumentForm, TheLogoPrintsOnceAndWithItsSizeMovesTheCompanyNameRigh
     EXPECT_TRUE(Messages().empty());
 }
 
+TEST_F(SalesDocumentForm, RowBarcodesPrintForGoodCodesOnlyAndNeverRepeatAnotherRowsBars) {
+    PrintLayouts[plConfirmation].Options = kPrintConfirmationBarcode;
+    BC1Myyntila order;
+    const char* codes[] = {"641234567890", "64ABC", "", "640000000002"};
+    for (const char* code : codes) {
+        BC1Myynrivi* row = ProductRow("P", "Tuote", 1, 10);
+        row->Product->Viivakoodi = code;
+        order.Rows.Add(row);
+    }
+    SaveOrder(order, 550);
+    TUIQ3Myyntulo form;
+    const auto build = [](TUIQ3Myyntulo& f) {
+        f.BeginDocument(TUIQ3Myyntulo::kConfirmation, 5, false);
+        f.BandFooter->SetHeight(20);
+        f.PlaceItem("HOtLomake", 12, 95.25, 0);
+        double x = 0;
+        const double cw = f.LayoutRowColumns(0, x, 130);
+        f.LayoutPriceColumns(0, cw, x, 130);
+        f.Image("ImageViivakoodi").SetBounds(150, 0, 30, f.BarcodeLines * f.LineHeight);
+    };
+    const std::string pdf = PdfPath("vahvistus.pdf");
+    ASSERT_EQ(RunDocument(form, order, build, pdf), "");
+    EXPECT_EQ(ImageCount(pdf), 2);
+    EXPECT_NE(PdfPages(pdf).at(0).find("TILAUSVAHVISTUS"), std::string::npos);
+}
+
 TEST_F(SalesDocumentForm, ARowListShorterThanTheQueryStopsBeforeAnyFile) {
     BC1Myyntila order;
     order.Rows.Add(ProductRow("N1", "Nimi", 2, 10));
@@ -262,7 +296,8 @@ TEST_F(SalesDocumentForm, ARowListShorterThanTheQueryStopsBeforeAnyFile) {
 TEST_F(SalesDocumentForm, AMissingVatCodeOfZeroRatedRowsIsLookedUpOncePerRun) {
     BC1Myyntila order;
     for (int i = 0; i < 3; ++i) {
-        BC1Myynrivi* row = ProductRow("V" + std::to_string(i), "Veroton " + std::to_string(i), 1, 5, kZeroVatCode);
+        BC1Myynrivi* row =
+            ProductRow("V" + std::to_string(i), "Veroton " + std::to_string(i), 1, 5, kZeroVatCode);
         row->Alvkoodi = 8;  // no such code
         order.Rows.Add(row);
     }

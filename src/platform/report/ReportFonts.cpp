@@ -59,7 +59,8 @@ class ExtentCache {
         std::string key = font.Name;
         key += '\0';
         key += std::to_string(font.Size);
-        key += static_cast<char>('0' + (font.Bold ? 1 : 0) + (font.Italic ? 2 : 0) + (font.Underline ? 4 : 0));
+        key +=
+            static_cast<char>('0' + (font.Bold ? 1 : 0) + (font.Italic ? 2 : 0) + (font.Underline ? 4 : 0));
         key += '\0';
         key += text;
         return key;
@@ -119,7 +120,8 @@ TextExtent MeasureText(const TFont& font, const std::string& text, double wrapWi
     const QStringList lines = qtext.split(QLatin1Char('\n'));
     double width = 0;
     for (const QString& line : lines) width = std::max(width, fm.horizontalAdvance(line));
-    const TextExtent extent{DeviceToMm(width), DeviceToMm(fm.lineSpacing() * (lines.size() - 1) + fm.height())};
+    const TextExtent extent{DeviceToMm(width),
+                            DeviceToMm(fm.lineSpacing() * (lines.size() - 1) + fm.height())};
     Extents().Store(font, text, extent);
     return extent;
 }
