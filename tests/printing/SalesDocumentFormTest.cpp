@@ -275,6 +275,51 @@ TEST_F(SalesDocumentForm, RowBarcodesPrintForGoodCodesOnlyAndNeverRepeatAnotherR
     EXPECT_NE(PdfPages(pdf).at(0).find("TILAUSVAHVISTUS"), std::string::npos);
 }
 
+TEST_F(SalesDocumentForm, ADeliveryNoteRowPrintsTheOrderedQuantityItsBackOrderAndItsShelf) {
+    PrintLayouts[plDeliveryNote].Options = kPrintDeliveryPrices;
+    PrintLayouts[plDeliveryNote].UnitPriceMode = 2;  // list prices without VAT
+    BC1Myyntila order;
+    BC1Myynrivi* backOrdered = ProductRow("JT-1", "Jälkitoimitettava", 2, 10);
+    backOrdered->BackOrderQuantity = 3;
+    backOrdered->Product->Hyllypaikka = "H-12";
+    order.Rows.Add(backOrdered);
+    BC1Myynrivi* delivered = ProductRow("TOIM-2", "Toimitettu", 4, 10);
+    delivered->Product->Hyllypaikka = "K-07";
+    order.Rows.Add(delivered);
+    BC1Myynrivi* blank = ProductRow("", "", 7, 10);
+    blank->Ryhma.clear();
+    order.Rows.Add(blank);
+    SaveOrder(order, 560);
+    TUIQ3Myyntulo form;
+    // As the delivery-note entry binds its columns.
+    const auto build = [](TUIQ3Myyntulo& f) {
+        f.BeginDocument(TUIQ3Myyntulo::kDeliveryNote, 1, false);
+        f.BandFooter->SetHeight(20);
+        double x = 0;
+        const double cw = f.LayoutRowColumns(0, x, 130);
+        f.LayoutPriceColumns(0, cw, x, 130);
+        const std::pair<const char*, const char*> fields[] = {
+            {"RD6", "Hyllypaikka"}, {"RD7", "Jalktoim"}, {"RD8", "AHinta"}, {"RD9", "Alvpros"}};
+        for (const auto& [item, field] : fields) f.DBText(item).SetDataField(field);
+        f.Label("RDFix2").SetLeft(f.Label("RO7").Left());
+    };
+    const std::string pdf = PdfPath("lahete.pdf");
+    ASSERT_EQ(RunDocument(form, order, build, pdf), "");
+    const std::string page = PdfPages(pdf).at(0);
+    const std::string first = LineWith(page, "Jälkitoimitettava");
+    EXPECT_NE(first.find("5,00"), std::string::npos) << first;  // ordered: delivered 2 and back order 3
+    EXPECT_NE(first.find("3,00"), std::string::npos) << first;
+    EXPECT_NE(first.find("H-12"), std::string::npos) << first;
+    EXPECT_NE(first.find("10,00"), std::string::npos) << first;
+    EXPECT_NE(first.find("0,0"), std::string::npos) << first;
+    const std::string second = LineWith(page, "TOIM-2");
+    EXPECT_NE(second.find("4,00"), std::string::npos) << second;
+    EXPECT_NE(second.find("______"), std::string::npos) << second;  // a blank in place of the back order
+    EXPECT_NE(second.find("K-07"), std::string::npos) << second;
+    // A row without group, number and name prints no column.
+    EXPECT_EQ(page.find("7,00"), std::string::npos) << page;
+}
+
 TEST_F(SalesDocumentForm, ARowListShorterThanTheQueryStopsBeforeAnyFile) {
     BC1Myyntila order;
     order.Rows.Add(ProductRow("N1", "Nimi", 2, 10));
