@@ -178,6 +178,12 @@ constexpr const char* kMyyntuloFooterLabels[] = {
 
 }  // namespace
 
+std::string TrimMyyntuloText(const std::string& text) {
+    const size_t b = text.find_first_not_of(' ');
+    if (b == std::string::npos) return "";
+    return text.substr(b, text.find_last_not_of(' ') - b + 1);
+}
+
 TUIQ3Myyntulo::TUIQ3Myyntulo(ui::TForm* owner) : ui::TForm(owner), Tuloste("Tuloste") {
     Tuloste.Font() = report::TFont{"Arial", 10.0};
     auto& page = Tuloste.Page();

@@ -42,6 +42,9 @@ class TDV1Myyntulo;
 inline constexpr const char* kRowsMismatchText =
     "Tilauksen rivit eivät vastaa tallennettuja rivejä.\nTulostus keskeytettiin.";
 
+// The text without leading and trailing blanks.
+std::string TrimMyyntuloText(const std::string& text);
+
 class TUIQ3Myyntulo : public ui::TForm {
   public:
     // DocumentKind values.

@@ -18,12 +18,6 @@ constexpr double kMyyntuloHeadingLine = 0.1;
 constexpr double kMyyntuloNameLine = 1.6;
 constexpr double kMyyntuloPhoneLine = 7.6;
 
-std::string TrimMyyntuloText(const std::string& text) {
-    const size_t b = text.find_first_not_of(' ');
-    if (b == std::string::npos) return "";
-    return text.substr(b, text.find_last_not_of(' ') - b + 1);
-}
-
 // The texts of one party block.
 struct MyyntuloParty {
     std::string Name, Department, Street, Post, Country, Phone, ThirdLine;

@@ -42,12 +42,6 @@ constexpr MyyntuloColumn kMyyntuloPriceColumns[] = {
     {"RO10", "RD10", "RIVIYHT", 9, true}, {"RO11", "RD11", "ALVPROS", 4, true},
 };
 
-std::string TrimMyyntuloRowText(const std::string& text) {
-    const size_t b = text.find_first_not_of(' ');
-    if (b == std::string::npos) return "";
-    return text.substr(b, text.find_last_not_of(' ') - b + 1);
-}
-
 double MyyntuloLengthSetting(int16_t value) {
     return value != 0 ? value : kMyyntuloDefaultLength;
 }
@@ -169,9 +163,8 @@ void TUIQ3Myyntulo::CalcRow() {
         return;
     }
 
-    const bool hasData = !TrimMyyntuloRowText(row.Ryhma).empty() ||
-                         !TrimMyyntuloRowText(row.Tuotenumero).empty() ||
-                         !TrimMyyntuloRowText(row.Tuotenimi).empty();
+    const bool hasData = !TrimMyyntuloText(row.Ryhma).empty() || !TrimMyyntuloText(row.Tuotenumero).empty() ||
+                         !TrimMyyntuloText(row.Tuotenimi).empty();
     // Column n prints exactly when the row has product data and the column is switched on.
     const auto perSwitch = [&](const std::string& name, int column) {
         Item(name).SetEnabled(hasData && ColumnOn[size_t(column)] != 0);
@@ -194,7 +187,7 @@ void TUIQ3Myyntulo::CalcRow() {
     perSwitch("RD5", 5);
     SetCalc("Yksikko", row.Yksikko);
 
-    const std::string ean = row.Product ? TrimMyyntuloRowText(row.Product->Viivakoodi) : "";
+    const std::string ean = row.Product ? TrimMyyntuloText(row.Product->Viivakoodi) : "";
     if (DocumentKind == kDeliveryNote) {
         if (!ColumnsAligned) {
             DBText("RD9").SetLeft(Label("RO9").Left());
@@ -310,7 +303,7 @@ std::string TUIQ3Myyntulo::VatCodeText(int16_t code) {
 
 void TUIQ3Myyntulo::DrawRowBarcode(const BC1Myynrivi& row) {
     report::TQRImage& image = Image("ImageViivakoodi");
-    BarCode13.SetCode(TrimMyyntuloRowText(row.Product->Viivakoodi));
+    BarCode13.SetCode(TrimMyyntuloText(row.Product->Viivakoodi));
     // A code that cannot be drawn switches the image off: no picture of another row prints.
     report::DrawBarcode(image, BarCode13);
 }
