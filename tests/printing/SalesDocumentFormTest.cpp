@@ -99,6 +99,28 @@ TEST_F(SalesDocumentForm, PagesOfALongerDocumentCarryTheirNumberAndTheCount) {
     EXPECT_NEAR(count->xMax, 200 * kPointsPerMm, 0.5 * kPointsPerMm);
 }
 
+TEST_F(SalesDocumentForm, AnRtfExportNumbersItsPagesByItsOwnCounterFurtherLeft) {
+    BC1Myyntila order;
+    for (int i = 1; i <= 3; ++i) order.Rows.Add(ProductRow("P" + std::to_string(i), "Tuote", 1, 10));
+    SaveOrder(order, 506);
+    TUIQ3Myyntulo form;
+    form.RtfExport = true;
+    form.OpenRows(&order);
+    BuildPagedInvoice(form);
+    form.PageCount = form.Tuloste.Prepare();
+    BuildPagedInvoice(form);
+    const report::PreparedDocument document = form.Tuloste.RunPass();
+    ASSERT_EQ(document.Pages.size(), 3u);
+    for (int i = 0; i < 3; ++i) {
+        const std::string caption = "Sivu " + std::to_string(i + 1) + " / 3";
+        const report::TextOp* found = nullptr;
+        for (const report::DrawOp& op : document.Pages[size_t(i)].Ops)
+            if (const auto* t = std::get_if<report::TextOp>(&op); t && t->Text == caption) found = t;
+        ASSERT_NE(found, nullptr) << caption;
+        EXPECT_NEAR(found->Box.Right(), 200 - 30, 1e-6);
+    }
+}
+
 TEST_F(SalesDocumentForm, ACustomersInvoiceFormRenamesHidesAndMoves) {
     company_.Exec("INSERT INTO LOMAKE VALUES (30, 2, 5, 'Asiakaslasku', 0, 0, 0)");
     const char* fields[] = {"(31, 30, 12, 1, 0, 0, 'KAUPPALASKU', 0)",
