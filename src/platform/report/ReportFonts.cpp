@@ -7,6 +7,8 @@
 #include <array>
 #include <cmath>
 #include <optional>
+#include <string>
+#include <unordered_map>
 #include <utility>
 
 namespace report {
@@ -34,6 +36,41 @@ const QFontMetricsF& MetricsFor(const TFont& font) {
         last = font;
     }
     return *metrics;
+}
+
+// Extents of unwrapped texts by font and text. Layout measures the same captions
+// and field texts again on every pass and every output; the cached extent is the
+// one the first measurement gave, so build-time and output widths stay equal.
+class ExtentCache {
+  public:
+    const TextExtent* Find(const TFont& font, const std::string& text) {
+        const auto found = entries_.find(Key(font, text));
+        return found == entries_.end() ? nullptr : &found->second;
+    }
+    void Store(const TFont& font, const std::string& text, const TextExtent& extent) {
+        // A bound on memory: a long run of distinct texts starts the cache afresh.
+        if (entries_.size() >= kMaxEntries) entries_.clear();
+        entries_.emplace(Key(font, text), extent);
+    }
+
+  private:
+    static constexpr size_t kMaxEntries = 50000;
+    static std::string Key(const TFont& font, const std::string& text) {
+        std::string key = font.Name;
+        key += '\0';
+        key += std::to_string(font.Size);
+        key +=
+            static_cast<char>('0' + (font.Bold ? 1 : 0) + (font.Italic ? 2 : 0) + (font.Underline ? 4 : 0));
+        key += '\0';
+        key += text;
+        return key;
+    }
+    std::unordered_map<std::string, TextExtent> entries_;
+};
+
+ExtentCache& Extents() {
+    thread_local ExtentCache cache;
+    return cache;
 }
 
 double DeviceToMm(double pixels) {
@@ -71,6 +108,8 @@ QFont ToQFont(const TFont& font) {
 }
 
 TextExtent MeasureText(const TFont& font, const std::string& text, double wrapWidth) {
+    if (wrapWidth <= 0)
+        if (const TextExtent* known = Extents().Find(font, text)) return *known;
     const QFontMetricsF& fm = MetricsFor(font);
     const QString qtext = QString::fromStdString(text);
     if (wrapWidth > 0) {
@@ -81,7 +120,10 @@ TextExtent MeasureText(const TFont& font, const std::string& text, double wrapWi
     const QStringList lines = qtext.split(QLatin1Char('\n'));
     double width = 0;
     for (const QString& line : lines) width = std::max(width, fm.horizontalAdvance(line));
-    return {DeviceToMm(width), DeviceToMm(fm.lineSpacing() * (lines.size() - 1) + fm.height())};
+    const TextExtent extent{DeviceToMm(width),
+                            DeviceToMm(fm.lineSpacing() * (lines.size() - 1) + fm.height())};
+    Extents().Store(font, text, extent);
+    return extent;
 }
 
 bool FitsWidth(const TFont& font, const std::string& text, double width) {

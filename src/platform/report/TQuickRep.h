@@ -27,6 +27,14 @@ class TDataSet;
 
 namespace report {
 
+// The per-record calculation of a report form: its row data set sends this
+// message (WM_APP + 114, both parameters 0) to the form from its calculated-field
+// event, and the form fills the calculated fields and switches the detail items
+// of that record. A data-set row source refetches every record it moves onto
+// (First, Next), so the message arrives once per record before its detail band,
+// in every pass; a report over a plain row source uses OnCalcRecord instead.
+inline constexpr unsigned kMsgCalcRecord = 0x8000 + 114;
+
 enum class TQRPaperSize { A4, Custom };
 enum class TPrinterOrientation { poPortrait, poLandscape };
 
@@ -102,8 +110,12 @@ class TQuickRep {
 
     std::function<void(TQuickRep& sender)> OnBeforePrint;
     std::function<void(TQuickRep& sender)> OnAfterPrint;
+    // The start-of-page event: runs before the page's header is laid out, and the
+    // page's footer (laid out when the page ends) sees what it set.
     std::function<void(TQuickRep& sender)> OnStartPage;
-    // Runs for every record before its detail band: fills calculated values.
+    // The per-record calculation hook: runs for every record, after the row
+    // source stands on it (and a data set's kMsgCalcRecord has been answered)
+    // and before its detail band.
     std::function<void(TQuickRep& sender)> OnCalcRecord;
 
     // During a pass: the page being laid out (from 1) and the current record (from 1).
