@@ -111,6 +111,11 @@ PartyGroupEditor::PartyGroupEditor(ui::TForm* owner, DA3QuorvObj* object, uint8_
     FitFormToControls(*BtnApua, *BtnEdel, 30, 50);
 }
 
+PartyGroupEditor::~PartyGroupEditor() {
+    // Closing the window leaves the name field once more; no caption is made then.
+    QObject::disconnect(EditNimi, nullptr, this, nullptr);
+}
+
 bool PartyGroupEditor::IsModified() {
     return NumTunnus->Modified() || EditNimi->Modified();
 }

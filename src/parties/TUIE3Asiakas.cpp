@@ -173,6 +173,11 @@ TUIE3Asiakas::TUIE3Asiakas(ui::TForm* owner, DA3QuorvObj* object, uint8_t addFla
 }
 
 TUIE3Asiakas::~TUIE3Asiakas() {
+    // Closing the window moves the focus out of a field once more: nothing of this
+    // class may answer it while its members go.
+    for (int kind = 1; kind <= kLinkKinds; ++kind) links_[size_t(kind)].Field->removeEventFilter(this);
+    QObject::disconnect(EditNimi, nullptr, this, nullptr);
+    QObject::disconnect(PageForm, nullptr, this, nullptr);
     for (LookupChild& picker : pickers_) picker.Free();
 }
 
@@ -205,7 +210,7 @@ void TUIE3Asiakas::BuildPage1() {
     EditLaskutetas->setReadOnly(true);
     SBLasasiakas = left.Button("Selaa asiakkaita");
 
-    NumAsnumero = right.Entry("Asiakasn:o", 6, "9", numeric);
+    NumAsnumero = right.Entry("Asiakasn:o", 6, "999999", numeric);
     NumAsnumero->setEnabled(false);
     EditMyyja = right.Entry("Myyjä", 12);
     SBMyyja = right.Button("Selaa myyjiä");
@@ -213,7 +218,7 @@ void TUIE3Asiakas::BuildPage1() {
     EditMyynpiiri = right.Entry("Myyntipiiri", 12);
     SBMyynpiiri = right.Button("Selaa myyntipiirejä");
     ViewMyynpiiri = right.View();
-    NumAsryhma = right.Entry("Asiakasryhmä", 3, "9", numeric);
+    NumAsryhma = right.Entry("Asiakasryhmä", 3, "999", numeric);
     SBAsryhma = right.Button("Selaa asiakasryhmiä");
     ViewAsryhma = right.View();
     EditMaksehto = right.Entry("Maksuehto", 3);
@@ -280,7 +285,7 @@ void TUIE3Asiakas::BuildPage2() {
     NumAlvkoodi = right.Entry("Alvkoodi", 1, "9", numeric);
     SBAlvkoodi = right.Button("Selaa alvkoodeja");
     ViewAlvkoodi = right.View();
-    NumMyyntitili = right.Entry("Myyntitili", 5, "9", numeric);
+    NumMyyntitili = right.Entry("Myyntitili", 5, "99999", numeric);
     SBMyyntitili = right.Button("Selaa kirjanpitotilejä");
     ViewMyyntitili = right.View();
     RGKausilas = new ui::TRadioGroup(TabLisatiedot, "Kausilaskutus kertaa kk:ssa",
@@ -336,7 +341,7 @@ void TUIE3Asiakas::BuildPage3() {
                             {"Tilausvah.lomake", &NumVahvislom, &ViewVahvislom, &SBVahvislom},
                             {"Tarjouslomake", &NumTarjouslom, &ViewTarjouslom, &SBTarjouslom}};
     for (const FormRow& row : rows) {
-        *row.field = right.Entry(row.caption, 3, "9", numeric);
+        *row.field = right.Entry(row.caption, 3, "999", numeric);
         *row.button = right.Button("Selaa lomakkeita");
         *row.view = right.View();
     }
@@ -633,13 +638,28 @@ std::string TUIE3Asiakas::FieldCode(int kind) const {
     return links_[size_t(kind)].Field->AsString();
 }
 
+int32_t TUIE3Asiakas::FieldNumber(int kind) const {
+    ui::TEntryField* field = links_[size_t(kind)].Field;
+    if (field->DataType() != ui::TEntryDataType::Numeric) return 0;
+    try {
+        return field->AsInteger();
+    } catch (const std::exception&) {
+        return 0;
+    }
+}
+
 bool TUIE3Asiakas::eventFilter(QObject* watched, QEvent* event) {
     const int kind = KindOfField(qobject_cast<QWidget*>(watched));
     if (kind != 0 && event->type() == QEvent::FocusIn) {
         enteredKind_ = kind;
         enteredText_ = FieldCode(kind);
     } else if (kind != 0 && event->type() == QEvent::FocusOut && enteredKind_ == kind) {
-        LeaveCodeField(kind);
+        // Nothing may leave an event handler by exception.
+        try {
+            LeaveCodeField(kind);
+        } catch (const std::exception& error) {
+            ShowAsiakasMessage(error.what());
+        }
     }
     return TKVL3Editdb::eventFilter(watched, event);
 }
@@ -652,7 +672,7 @@ void TUIE3Asiakas::LeaveCodeField(int kind) {
 
 std::unique_ptr<DA3QuorvDbObj> TUIE3Asiakas::ReadCode(int kind) {
     const std::string text = FieldCode(kind);
-    const int32_t number = links_[size_t(kind)].Field->AsInteger();
+    const int32_t number = FieldNumber(kind);
     switch (kind) {
         case kLinkMyyja:
             return Generic(CF4DBReadUnq::ReadHenkkunta(text, 0));
@@ -683,7 +703,7 @@ void TUIE3Asiakas::ApplyCode(int kind) {
     if (kind < 1 || kind > kLinkKinds || kind == kLinkLaskutetas) return;
     ui::TEntryField* field = links_[size_t(kind)].Field;
     const bool numeric = field->DataType() == ui::TEntryDataType::Numeric;
-    const bool empty = FieldCode(kind).empty() || (numeric && field->AsInteger() == 0);
+    const bool empty = FieldCode(kind).empty() || (numeric && FieldNumber(kind) == 0);
     if (empty) {
         ClearLink(kind);
         ShowLink(kind);
@@ -880,7 +900,7 @@ void TUIE3Asiakas::ShowLink(int kind) {
 
 ui::TForm* TUIE3Asiakas::CreatePicker(int kind) {
     const std::string text = FieldCode(kind);
-    const int32_t number = links_[size_t(kind)].Field->AsInteger();
+    const int32_t number = FieldNumber(kind);
     switch (kind) {
         case kLinkMyyja:
             return CreateHenkkuntaLookup(this, text);

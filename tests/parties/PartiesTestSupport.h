@@ -110,10 +110,12 @@ class CustomerOwner : public ui::TForm {
     }
     // Reads the customer of that id (locked) and shows it, as the list's modify.
     int Modify(int32_t sidosId) {
+        Editor.reset();
         if (!Business->Dao()->Table()->FindById(sidosId)) return 1;
+        // Made first: a new edit window starts from a cleared record.
+        TUIE3Asiakas& editor = OpenEditor(0);
         const int result = Business->Read();
         if (result != 0) return result;
-        TUIE3Asiakas& editor = OpenEditor(0);
         editor.ObjectToControls();
         editor.ClearIf(0);
         editor.ClearModified();
