@@ -2,6 +2,7 @@
 
 #include <QEvent>
 #include <QGridLayout>
+#include <QHBoxLayout>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <exception>
@@ -189,9 +190,13 @@ DO3Asiakas* TUIE3Asiakas::Customer() const {
 // Pages
 
 void TUIE3Asiakas::BuildPage1() {
-    auto* grid = new QGridLayout(TabAsiakas);
+    auto* columns = new QHBoxLayout(TabAsiakas);
+    auto* grid = new QGridLayout();
+    auto* rightGrid = new QGridLayout();
+    columns->addLayout(grid);
+    columns->addLayout(rightGrid);
     AsiakasGrid left(TabAsiakas, grid, &ControllerForm, 0);
-    AsiakasGrid right(TabAsiakas, grid, &ControllerForm, 1);
+    AsiakasGrid right(TabAsiakas, rightGrid, &ControllerForm, 0);
     const auto numeric = ui::TEntryDataType::Numeric;
     EditNimi = left.Entry("Asiakas", 30);
     EditNimi2 = left.Entry("Osasto", 30);
@@ -240,6 +245,9 @@ void TUIE3Asiakas::BuildPage1() {
     CBAktiivi = new ui::TCheckBox(TabAsiakas, "Ei aktiivi asiakas");
     right.Add(CBAktiivi);
 
+    // Spare height goes below the fields, not into them.
+    grid->setRowStretch(grid->rowCount(), 1);
+    rightGrid->setRowStretch(rightGrid->rowCount(), 1);
     BindLink(kLinkMyyja, EditMyyja, ViewMyyja, SBMyyja, ff::kHenkkuntaLookup);
     BindLink(kLinkAsryhma, NumAsryhma, ViewAsryhma, SBAsryhma, ff::kAsiaryhmLookup);
     BindLink(kLinkLaskutetas, EditLaskutetas, nullptr, SBLasasiakas, ff::kAsiakasLookup);
@@ -249,9 +257,13 @@ void TUIE3Asiakas::BuildPage1() {
 }
 
 void TUIE3Asiakas::BuildPage2() {
-    auto* grid = new QGridLayout(TabLisatiedot);
+    auto* columns = new QHBoxLayout(TabLisatiedot);
+    auto* grid = new QGridLayout();
+    auto* rightGrid = new QGridLayout();
+    columns->addLayout(grid);
+    columns->addLayout(rightGrid);
     AsiakasGrid left(TabLisatiedot, grid, &ControllerForm, 0);
-    AsiakasGrid right(TabLisatiedot, grid, &ControllerForm, 1);
+    AsiakasGrid right(TabLisatiedot, rightGrid, &ControllerForm, 0);
     const auto numeric = ui::TEntryDataType::Numeric;
     LViewNimi = left.Entry("Asiakas", 30);
     LViewNimi2 = left.Entry("Osasto", 30);
@@ -300,6 +312,8 @@ void TUIE3Asiakas::BuildPage2() {
          "Tilausnumero, toimitusos. ja tuoterivit"});
     right.Add(RGTuotriviyhd);
 
+    grid->setRowStretch(grid->rowCount(), 1);
+    rightGrid->setRowStretch(rightGrid->rowCount(), 1);
     BindLink(kLinkToimtapa, EditToimtapa, ViewToimtapa, SBToimtapa, ff::kToimtapaLookup);
     BindLink(kLinkToimehto, EditToimehto, ViewToimehto, SBToimehto, ff::kToimehtoLookup);
     BindLink(kLinkAlvkoodi, NumAlvkoodi, ViewAlvkoodi, SBAlvkoodi, ff::kAlvkoodiLookup);
@@ -307,9 +321,13 @@ void TUIE3Asiakas::BuildPage2() {
 }
 
 void TUIE3Asiakas::BuildPage3() {
-    auto* grid = new QGridLayout(TabOsoite);
+    auto* columns = new QHBoxLayout(TabOsoite);
+    auto* grid = new QGridLayout();
+    auto* rightGrid = new QGridLayout();
+    columns->addLayout(grid);
+    columns->addLayout(rightGrid);
     AsiakasGrid left(TabOsoite, grid, &ControllerForm, 0);
-    AsiakasGrid right(TabOsoite, grid, &ControllerForm, 1);
+    AsiakasGrid right(TabOsoite, rightGrid, &ControllerForm, 0);
     const auto numeric = ui::TEntryDataType::Numeric;
     OViewNimi = left.Entry("Asiakas", 30);
     OViewNimi2 = left.Entry("Osasto", 30);
@@ -345,6 +363,8 @@ void TUIE3Asiakas::BuildPage3() {
         *row.button = right.Button("Selaa lomakkeita");
         *row.view = right.View();
     }
+    grid->setRowStretch(grid->rowCount(), 1);
+    rightGrid->setRowStretch(rightGrid->rowCount(), 1);
     // Kinds 11..16 in the order of their print types 2, 8, 1, 3, 6, 7.
     BindLink(kLinkFirstPrintForm, NumLaskulom, ViewLaskulom, SBLaskulom, ff::kLomakeLookup, 2);
     BindLink(kLinkFirstPrintForm + 1, NumKatlaskulom, ViewKatlaskulom, SBKatlaskulom, ff::kLomakeLookup, 8);

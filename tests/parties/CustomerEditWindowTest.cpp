@@ -87,6 +87,7 @@ TEST_F(CustomerEditWindow, PajalaOyIsSavedWholeAndReopensWithEveryFieldAndLink) 
     EXPECT_EQ(editor.ViewLahetelom->Caption(), "Lähete A4");
     EXPECT_EQ(editor.ViewTarjouslom->Caption(), "Tarjous A4");
     editor.UpdateCaption();
+    editor.PageForm->SetActivePage(editor.TabAsiakas);
     SaveScreenshot(editor, "customer-edit-page1.png");
     editor.PageForm->SetActivePage(editor.TabLisatiedot);
     EXPECT_EQ(editor.LViewNimi->AsString(), "Pajala Oy");
