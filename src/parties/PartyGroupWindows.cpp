@@ -69,8 +69,10 @@ std::unique_ptr<CKVL3Business> PartyGroupList::CreateBusiness() {
 }
 
 std::unique_ptr<ui::TForm> PartyGroupList::CreateEditForm(uint8_t addFlag) {
-    return std::unique_ptr<ui::TForm>(
-        ui::CreateForm<PartyGroupEditor>(this, Business()->Dao()->Obj(), addFlag, kind_));
+    DA3QuorvObj* group = Business()->Dao()->Obj();
+    if (kind_.Sidostyyppi == kSidostyyppiAsiakas)
+        return std::unique_ptr<ui::TForm>(ui::CreateForm<TUIE3Asiaryhm>(this, group, addFlag));
+    return std::unique_ptr<ui::TForm>(ui::CreateForm<TUIE3Toimryhm>(this, group, addFlag));
 }
 
 void PartyGroupList::DefineGridColumns() {
