@@ -1,0 +1,15 @@
+// The group pickers: the customer groups (lookup 39) and the supplier groups
+// (lookup 92), on the group code index, positioned at the code when it is not
+// 0. Null when the list could not be opened.
+#pragma once
+
+#include <cstdint>
+
+namespace ui {
+class TForm;
+}
+class TUIL3Asiaryhm;
+class TUIL3Toimryhm;
+
+TUIL3Asiaryhm* CreateAsiaryhmLookup(ui::TForm* owner, int16_t code);
+TUIL3Toimryhm* CreateToimryhmLookup(ui::TForm* owner, int16_t code);
