@@ -8,8 +8,7 @@
 namespace ui {
 class TForm;
 }
-class TUIL3Asiaryhm;
-class TUIL3Toimryhm;
+class TKVL3Tablelist;
 
-TUIL3Asiaryhm* CreateAsiaryhmLookup(ui::TForm* owner, int16_t code);
-TUIL3Toimryhm* CreateToimryhmLookup(ui::TForm* owner, int16_t code);
+TKVL3Tablelist* CreateAsiaryhmLookup(ui::TForm* owner, int16_t code);
+TKVL3Tablelist* CreateToimryhmLookup(ui::TForm* owner, int16_t code);

@@ -14,7 +14,10 @@
 #include "forms/TKVL3Grid.h"
 #include "forms/TKVL4Search.h"
 #include "parties/CBUS3Asiakas.h"
+#if __has_include("parties/TUIE3Asiakas.h")
 #include "parties/TUIE3Asiakas.h"
+#define QUORV_HAS_CUSTOMER_EDITOR 1
+#endif
 #include "parties/TUIM3Asiakas.h"
 #include "parties/TUIP3Aakkosno.h"
 #include "parties/TUIP3Asiaksuod.h"
@@ -161,9 +164,7 @@ std::unique_ptr<CKVL3Business> TUIL3Asiakas::CreateBusiness() {
     auto view = std::make_unique<TDV3Asiakas>(SessionDatabase(), 0);
     TableForm = view.get();
     TableForm->SetWindow(this);
-    auto business = std::make_unique<CBUS3Asiakas>();
-    business->Create(view.release());
-    return business;
+    return std::make_unique<CBUS3Asiakas>(view.release());
 }
 
 std::unique_ptr<ui::TForm> TUIL3Asiakas::CreateEditForm(uint8_t) {
@@ -330,6 +331,7 @@ TUIL3AsiakasA::~TUIL3AsiakasA() {
         if (!follower.isNull()) delete follower.data();
 }
 
+#ifdef QUORV_HAS_CUSTOMER_EDITOR
 std::unique_ptr<ui::TForm> TUIL3AsiakasA::CreateEditForm(uint8_t addFlag) {
     return std::unique_ptr<ui::TForm>(ui::CreateForm<TUIE3Asiakas>(this, Business()->Dao()->Obj(), addFlag));
 }
@@ -339,6 +341,15 @@ int TUIL3AsiakasA::StoreEditForm() {
     if (!editor || editor->ConfirmKeyAndNumber() != 0) return 1;
     return TUIL3Asiakas::StoreEditForm();
 }
+#else
+std::unique_ptr<ui::TForm> TUIL3AsiakasA::CreateEditForm(uint8_t) {
+    return nullptr;
+}
+
+int TUIL3AsiakasA::StoreEditForm() {
+    return 1;
+}
+#endif
 
 void TUIL3AsiakasA::AdjustLookupMode(uint8_t flag) {
     const bool show = flag != 0;
@@ -365,7 +376,7 @@ void TUIL3AsiakasA::MenuMAakkostusClick() {
         if (numberChanged && dao->LocateAsiakasno(number)) {
             ShowError(kAsiakasNumberExists, std::to_string(number));
         } else {
-            static_cast<CBUS3Asiakas*>(Business())->UpdateKeyAndNumber(*customer);
+            static_cast<CBUS3Asiakas*>(Business())->UpdateKeyAndNumber(customer.get());
             TableForm->Refresh();
             TableForm->FindById(customer->RecordId);
         }
@@ -377,7 +388,6 @@ void TUIL3AsiakasA::MenuMAakkostusClick() {
 void TUIL3AsiakasA::MenuMAktiiviClick() {
     {
         CBUS3Asiakas all;
-        all.Create();
         all.SetAllActive(0);
     }
     TableForm->Refresh();

@@ -42,8 +42,14 @@ class CustomerFollower {
 inline constexpr int32_t kAsiakasWindowId = 37;
 inline constexpr int32_t kAsiakasMemoWindowId = 205;
 // Search kinds of the "&Hae" menu.
-enum AsiakasSearchKind : int { kSearchKey = 0, kSearchNumber = 1, kSearchPostino = 2, kSearchName = 3,
-                               kSearchPostOffice = 4, kSearchPhone = 5 };
+enum AsiakasSearchKind : int {
+    kSearchKey = 0,
+    kSearchNumber = 1,
+    kSearchPostino = 2,
+    kSearchName = 3,
+    kSearchPostOffice = 4,
+    kSearchPhone = 5
+};
 
 class TUIL3Asiakas : public TKVL3Tablelist {
   public:

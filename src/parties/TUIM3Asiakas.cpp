@@ -23,9 +23,7 @@ TUIM3Asiakas::TUIM3Asiakas(ui::TForm* owner) : TKVL3Memo(owner) {
     heading->addWidget(new ui::TLabel(PanelMemo, "Näyttöön"));
     CBNayttoon = new ui::TCheckBox(PanelMemo, "Näytä avattaessa myyntitilaus");
     heading->addWidget(CBNayttoon);
-    auto business = std::make_unique<CBUS3Sidoskom>();
-    business->Create();
-    memoBusiness_ = std::move(business);
+    memoBusiness_ = std::make_unique<CBUS3Sidoskom>();
 }
 
 TUIM3Asiakas::~TUIM3Asiakas() = default;

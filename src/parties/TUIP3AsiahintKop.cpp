@@ -2,11 +2,12 @@
 
 #include <QGridLayout>
 
+#include "app/CKVL3Business.h"
 #include "app/Ckvl3virhe.h"
-#include "paradox/TKVL1Database.h"
 #include "data/CDAO3Asiakas.h"
 #include "paradox/TDB1AAsiahint.h"
 #include "paradox/TDB1ATuotteet.h"
+#include "paradox/TKVL1Database.h"
 #include "parties/TUIL3Asiakas.h"
 #include "platform/legacydb/TQuery.h"
 #include "platform/vcl/Variant.h"
@@ -23,9 +24,9 @@ int AskReplace(TDB1ATuotteet& products, int32_t productId) {
         std::unique_ptr<DA3QuorvObj> read(products.ReadToObject());
         auto* product = dynamic_cast<COB1Tuotteet*>(read.get());
         if (!product) return IDCANCEL;
-        return ShowWarningYesNoCancel(kAsiahintReplaceQuestion, product->Ryhmaindex + "\n" +
-                                                                    product->Tuotenumero + "\n" +
-                                                                    product->Tuotenimi + "\n");
+        return ShowWarningYesNoCancel(
+            kAsiahintReplaceQuestion,
+            product->Ryhmaindex + "\n" + product->Tuotenumero + "\n" + product->Tuotenimi + "\n");
     } catch (const std::exception&) {
         return IDCANCEL;
     }

@@ -2,6 +2,7 @@
 
 #include <QGridLayout>
 
+#include "app/CKVL3Business.h"
 #include "data/CDAO3Sidoslaji.h"
 #include "data/CF4DBReadKey.h"
 #include "forms/TKVL3Tablelist.h"
@@ -25,9 +26,11 @@ TUIP3Asiaksuod::TUIP3Asiaksuod(ui::TForm* owner) : TKVL3OK(owner) {
     };
     std::tie(EditMyyja, SBMyyja) = addRow("Myyjä", ui::TEntryDataType::String, "Selaa myyjiä");
     EditMyyja->SetMaxLength(8);
-    std::tie(NumRyhmasta, SBRyhmasta) = addRow("Asiakasryhmästä", ui::TEntryDataType::Numeric, "Selaa asiakasryhmiä");
+    std::tie(NumRyhmasta, SBRyhmasta) =
+        addRow("Asiakasryhmästä", ui::TEntryDataType::Numeric, "Selaa asiakasryhmiä");
     NumRyhmasta->SetPictureMask("999");
-    std::tie(NumRyhmaan, SBRyhmaan) = addRow("Asiakasryhmään", ui::TEntryDataType::Numeric, "Selaa asiakasryhmiä");
+    std::tie(NumRyhmaan, SBRyhmaan) =
+        addRow("Asiakasryhmään", ui::TEntryDataType::Numeric, "Selaa asiakasryhmiä");
     NumRyhmaan->SetPictureMask("999");
     SBRyhmasta->Tag = 1;
     SBRyhmaan->Tag = 2;
@@ -76,7 +79,8 @@ void TUIP3Asiaksuod::EditMyyjaExit() {
 
 void TUIP3Asiaksuod::SBMyyjaClick() {
     if (sellerPicker_.List() == nullptr)
-        sellerPicker_.Hold(CreateHenkkuntaLookup(this, EditMyyja->AsString()), Ckvl3formfactory::kHenkkuntaLookup);
+        sellerPicker_.Hold(CreateHenkkuntaLookup(this, EditMyyja->AsString()),
+                           Ckvl3formfactory::kHenkkuntaLookup);
     if (ui::TForm* list = sellerPicker_.List()) list->show();
 }
 
