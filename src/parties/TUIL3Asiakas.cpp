@@ -27,6 +27,7 @@
 namespace {
 
 constexpr int kAsiakasNumberExists = 9;
+constexpr int kAsiakasNothingFound = 10;
 constexpr int kAsiakasNoEmailMessage = 38;
 constexpr const char* kAsiakasEmailControlText = "Sähköpostiosoitteessa on ohjausmerkkejä !!!";
 constexpr const char* kAsiakasEmailNotOpenedText = "Sähköpostiohjelmaa ei voitu avata !!!";
@@ -247,6 +248,12 @@ void TUIL3Asiakas::SelectFound(const std::string& text) {
 void TUIL3Asiakas::MenuF3Click() {
     if (FindNextKind < 1 || FindNextKind > 3 || ListIsEmpty(TableForm->KVLTable.get())) return;
     TableForm->KVLTable->Next();
+    if (TableForm->KVLTable->Eof()) {
+        // The last match was the last row: stay on it rather than step back off it.
+        ShowError(kAsiakasNothingFound, "");
+        ShowFound(false);
+        return;
+    }
     ShowFound(TableForm->FindNextBy(FindNextKind + 3, FindText));
     ui::PostMessage(this, ui::kMsgRecordChanged, 0, 0);
 }
@@ -401,6 +408,9 @@ void TUIL3AsiakasA::MenuNMuistioClick() {
     if (!customer) return;
     std::unique_ptr<TUIM3Asiakas> memo(ui::CreateForm<TUIM3Asiakas>(this));
     if (memo->SetCustomer(customer.get()) == 0) RunModal(*memo);
+    // The memo flag was written through a module of its own.
+    memo.reset();
+    TableForm->Refresh();
 }
 
 void TUIL3AsiakasA::MenuSahkopostiClick() {
