@@ -27,23 +27,6 @@ bool failPrintFormsForTest = false;
 // The print types of the six slots, in the order they are read and saved.
 constexpr int16_t kAsiakasPrintTypes[] = {1, 2, 8, 7, 3, 6};
 
-std::unique_ptr<DO3Lomake>& PrintFormSlot(DO3Asiakas& customer, int16_t printType) {
-    switch (printType) {
-        case 1:
-            return customer.LomakeLahete;
-        case 2:
-            return customer.LomakeLasku;
-        case 8:
-            return customer.LomakeKateislasku;
-        case 7:
-            return customer.LomakeOsoitekortti;
-        case 3:
-            return customer.LomakeTilausvahvistus;
-        default:
-            return customer.LomakeTarjous;
-    }
-}
-
 bool IsAsiakasPrintType(int16_t printType) {
     for (int16_t type : kAsiakasPrintTypes)
         if (type == printType) return true;
@@ -102,6 +85,23 @@ int SetAktiiviOfRow(TDB3Asiakas& module, DO3Asiakas& scratch, int16_t aktiivi) {
 }
 
 }  // namespace
+
+std::unique_ptr<DO3Lomake>& AsiakasFormSlot(DO3Asiakas& customer, int16_t printType) {
+    switch (printType) {
+        case 1:
+            return customer.LomakeLahete;
+        case 2:
+            return customer.LomakeLasku;
+        case 8:
+            return customer.LomakeKateislasku;
+        case 7:
+            return customer.LomakeOsoitekortti;
+        case 3:
+            return customer.LomakeTilausvahvistus;
+        default:
+            return customer.LomakeTarjous;
+    }
+}
 
 CBUS3Asiakas::CBUS3Asiakas() {
     Create();
@@ -185,7 +185,7 @@ void CBUS3Asiakas::ReadPrintForms(DO3Asiakas& customer) {
         if (!row || !IsAsiakasPrintType(row->TULOSTE)) continue;
         std::unique_ptr<DO3Lomake> form = CF4DBReadKey::ReadLomake(row->LOMAKEID, 1);
         if (!form) continue;
-        std::unique_ptr<DO3Lomake>& slot = PrintFormSlot(customer, row->TULOSTE);
+        std::unique_ptr<DO3Lomake>& slot = AsiakasFormSlot(customer, row->TULOSTE);
         TakeLink(slot, std::move(form));
         slot->TULOSTE = row->TULOSTE;
     }
@@ -243,7 +243,7 @@ int CBUS3Asiakas::WritePrintForms() {
     CKVL3Oblist forms;
     forms.OwnsItems = false;
     for (int16_t type : kAsiakasPrintTypes) {
-        std::unique_ptr<DO3Lomake>& slot = PrintFormSlot(customer, type);
+        std::unique_ptr<DO3Lomake>& slot = AsiakasFormSlot(customer, type);
         if (!slot || slot->RecordId == 0) continue;
         slot->TULOSTE = type;
         forms.Add(slot.get());

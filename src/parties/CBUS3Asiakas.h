@@ -29,6 +29,9 @@ class TKVL3Table;
 // The series of the customer numbers.
 inline constexpr int32_t kAsiakasnoSeries = 7;
 
+// The customer's print-form slot of a print type (1, 2, 3, 6, 7 or 8).
+std::unique_ptr<DO3Lomake>& AsiakasFormSlot(DO3Asiakas& customer, int16_t printType);
+
 class CBUS3Asiakas : public CKVL3Business {
   public:
     // A customer table module of its own on the session's database.

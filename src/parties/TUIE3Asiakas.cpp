@@ -1,0 +1,973 @@
+#include "parties/TUIE3Asiakas.h"
+
+#include <QEvent>
+#include <QGridLayout>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <exception>
+#include <utility>
+
+#include "app/Ckvl3lib.h"
+#include "app/Ckvl4struc.h"
+#include "data/CDAO3Asiakas.h"
+#include "data/CDAO3Sidoslaji.h"
+#include "data/CF4DBReadKey.h"
+#include "data/DO3Asiakas.h"
+#include "forms/TKVL3Tablelist.h"
+#include "forms/TKVL4Tableform.h"
+#include "parties/CBUS3Asiakas.h"
+#include "parties/PartyGroupWindows.h"
+#include "platform/ui/Prompter.h"
+#include "settings/CodeTableWindows.h"
+#include "settings/PrintFormWindows.h"
+#include "settings/TUIL4Alvkoodi.h"
+#include "settings/TUIL4Kptili.h"
+
+namespace {
+
+namespace ff = Ckvl3formfactory;
+
+enum AsiakasLinkKind {
+    kLinkMyyja = 1,
+    kLinkAsryhma,
+    kLinkLaskutetas,
+    kLinkMyynpiiri,
+    kLinkMaksehto,
+    kLinkValuutta,
+    kLinkToimtapa,
+    kLinkToimehto,
+    kLinkAlvkoodi,
+    kLinkMyyntitili,
+    kLinkFirstPrintForm
+};
+
+// Sales accounts are looked up in this accounting period.
+constexpr int32_t kAsiakasAccountingPeriod = 0;
+constexpr int kAsiakasPrintFormSlot = 10;
+
+TUIE3Asiakas::KeyAndNumberDialog& KeyAndNumberDialogHook() {
+    static TUIE3Asiakas::KeyAndNumberDialog dialog;
+    return dialog;
+}
+
+TUIE3Asiakas::CustomerLookupCreator& CustomerLookupHook() {
+    static TUIE3Asiakas::CustomerLookupCreator creator;
+    return creator;
+}
+
+void ShowAsiakasMessage(const std::string& text) {
+    ui::Message message;
+    message.Icon = ui::MessageIcon::None;
+    message.Caption = "Quorv";
+    message.Text = text;
+    message.Buttons = {ui::Button::Ok};
+    message.DefaultButton = ui::Button::Ok;
+    ui::CurrentPrompter().ShowMessage(message);
+}
+
+std::string Upper(const std::string& text) {
+    return QString::fromStdString(text).toUpper().toStdString();
+}
+
+std::string NumberText(int32_t value) {
+    return value == 0 ? std::string() : std::to_string(value);
+}
+
+// The copy becomes the link (an empty link made first); null changes nothing.
+template <class T>
+void TakeLinkCopy(std::unique_ptr<T>& link, const DA3QuorvDbObj* copy) {
+    const auto* typed = dynamic_cast<const T*>(copy);
+    if (!typed) return;
+    if (!link) link = CreateRecord<T>();
+    link->Assign(typed);
+}
+
+template <class T>
+std::unique_ptr<DA3QuorvDbObj> Generic(std::unique_ptr<T> record) {
+    return std::unique_ptr<DA3QuorvDbObj>(record.release());
+}
+
+// A grid with label, field and name columns filled row by row.
+class AsiakasGrid {
+  public:
+    AsiakasGrid(QWidget* page, QGridLayout* grid, const ui::TEntryController* controller, int column)
+        : page_(page), grid_(grid), controller_(controller), column_(column * 4) {}
+
+    ui::TEntryField* Entry(const std::string& caption, int maxLength, const std::string& mask = "",
+                           ui::TEntryDataType type = ui::TEntryDataType::String) {
+        grid_->addWidget(new ui::TLabel(page_, caption), row_, column_);
+        auto* field = new ui::TEntryField(page_, type, controller_);
+        if (!mask.empty()) field->SetPictureMask(mask);
+        if (maxLength > 0) field->SetMaxLength(maxLength);
+        grid_->addWidget(field, row_, column_ + 1);
+        ++row_;
+        return field;
+    }
+    // The button and the name label beside the field of the row just added.
+    ui::TButton* Button(const std::string& hint) {
+        auto* button = new ui::TButton(page_, "...");
+        button->SetHint(hint);
+        button->setMaximumWidth(28);
+        button->setFocusPolicy(Qt::NoFocus);
+        grid_->addWidget(button, row_ - 1, column_ + 2);
+        return button;
+    }
+    ui::TLabel* View() {
+        auto* label = new ui::TLabel(page_, "");
+        label->setMinimumWidth(140);
+        grid_->addWidget(label, row_ - 1, column_ + 3);
+        return label;
+    }
+    void Add(QWidget* widget) {
+        grid_->addWidget(widget, row_, column_, 1, 4);
+        ++row_;
+    }
+
+  private:
+    QWidget* page_;
+    QGridLayout* grid_;
+    const ui::TEntryController* controller_;
+    int column_;
+    int row_ = 0;
+};
+
+}  // namespace
+
+std::string AsiakasnoTakenText(int32_t taken, int32_t offered) {
+    return "Asiakasnumero " + std::to_string(taken) +
+           " on jo toisen asiakkaan käytössä.\nAsiakkaalle tarjotaan numeroa " + std::to_string(offered) +
+           ".";
+}
+
+void TUIE3Asiakas::SetKeyAndNumberDialog(KeyAndNumberDialog dialog) {
+    KeyAndNumberDialogHook() = std::move(dialog);
+}
+
+void TUIE3Asiakas::SetCustomerLookupCreator(CustomerLookupCreator creator) {
+    CustomerLookupHook() = std::move(creator);
+}
+
+TUIE3Asiakas::TUIE3Asiakas(ui::TForm* owner, DA3QuorvObj* object, uint8_t addFlag, CBUS3Asiakas* business)
+    : TKVL3Editdb(owner, object, addFlag), business_(business) {
+    TabAsiakas = TabSivu1;
+    PageForm->setTabText(0, "&Asiakas");
+    BuildPage1();
+    TabLisatiedot = PageForm->AddPage("&Lisätiedot");
+    BuildPage2();
+    TabOsoite = PageForm->AddPage("&Osoite + Lomake");
+    BuildPage3();
+
+    MenuPopupN3 = PopupForm.AddSeparator();
+    MenuF5 = PopupForm.Add("&Valitse kenttään", QKeySequence(Qt::Key_F5));
+    MenuTyhjenna = PopupForm.Add("T&yhjennä valinta", QKeySequence(Qt::CTRL | Qt::Key_Delete));
+    MenuF5->OnClick = [this](QObject*) { MenuF5Click(); };
+    MenuTyhjenna->OnClick = [this](QObject*) { MenuTyhjennaClick(); };
+    QObject::connect(PageForm, &QTabWidget::currentChanged, this,
+                     [this](int index) { PageFormChange(index); });
+    QObject::connect(EditNimi, &QLineEdit::editingFinished, this, [this] { UpdateCaption(); });
+
+    ClearIf(1);
+    FocusFirstField();
+    resize(sizeHint().expandedTo(QSize(820, 560)));
+    PlaceBesideOwner();
+}
+
+TUIE3Asiakas::~TUIE3Asiakas() {
+    for (LookupChild& picker : pickers_) picker.Free();
+}
+
+DO3Asiakas* TUIE3Asiakas::Customer() const {
+    return dynamic_cast<DO3Asiakas*>(RecordObject);
+}
+
+// ---------------------------------------------------------------------------
+// Pages
+
+void TUIE3Asiakas::BuildPage1() {
+    auto* grid = new QGridLayout(TabAsiakas);
+    AsiakasGrid left(TabAsiakas, grid, &ControllerForm, 0);
+    AsiakasGrid right(TabAsiakas, grid, &ControllerForm, 1);
+    const auto numeric = ui::TEntryDataType::Numeric;
+    EditNimi = left.Entry("Asiakas", 30);
+    EditNimi2 = left.Entry("Osasto", 30);
+    EditNimi3 = left.Entry("Toimipiste", 30);
+    EditLaslahios = left.Entry("Lähiosoite", 30);
+    EditLaspostios = left.Entry("Postiosoite", 30);
+    EditLasmaa = left.Entry("Maa", 30);
+    EditLasmaakoodi = left.Entry("Maakoodi", 2);
+    EditToimlahios = left.Entry("Toimitus lähiosoite", 30);
+    EditToimpostios = left.Entry("Toimitus postios.", 30);
+    EditToimmaa = left.Entry("Toimitus maa", 30);
+    EditPuhelin = left.Entry("Puhelin", 20);
+    EditFaksi = left.Entry("Faksi", 20);
+    EditVATNum = left.Entry("Y / VAT- Tunnus", 20);
+    EditLaskutetas = left.Entry("Laskutet. asiakas", 30);
+    EditLaskutetas->setReadOnly(true);
+    SBLasasiakas = left.Button("Selaa asiakkaita");
+
+    NumAsnumero = right.Entry("Asiakasn:o", 6, "9", numeric);
+    NumAsnumero->setEnabled(false);
+    EditMyyja = right.Entry("Myyjä", 12);
+    SBMyyja = right.Button("Selaa myyjiä");
+    ViewMyyja = right.View();
+    EditMyynpiiri = right.Entry("Myyntipiiri", 12);
+    SBMyynpiiri = right.Button("Selaa myyntipiirejä");
+    ViewMyynpiiri = right.View();
+    NumAsryhma = right.Entry("Asiakasryhmä", 3, "9", numeric);
+    SBAsryhma = right.Button("Selaa asiakasryhmiä");
+    ViewAsryhma = right.View();
+    EditMaksehto = right.Entry("Maksuehto", 3);
+    SBMaksehto = right.Button("Selaa maksuehtoja");
+    ViewMaksehto = right.View();
+    EditValuutta = right.Entry("Laskutusvaluutta", 3);
+    SBValuutta = right.Button("Selaa valuuttoja");
+    ViewValuutta = right.View();
+    NumSaldo = right.Entry("Saldo", 0, "#######.##", numeric);
+    NumSaldo->setEnabled(false);
+    NumLuottoraja = right.Entry("Luottoraja", 0, "#######.##", numeric);
+    RGAsiakaslaji = new ui::TRadioGroup(TabAsiakas, "Asiakaslaji", {"Kotimaa", "EU-yhteisö", "Ulkomaa"});
+    right.Add(RGAsiakaslaji);
+    auto* choices = new ui::TGroupBox(TabAsiakas, "Valinnat");
+    auto* choicesLayout = new QVBoxLayout(choices);
+    CBPienlasku = new ui::TCheckBox(choices, "Pienlaskutuslisä");
+    choicesLayout->addWidget(CBPienlasku);
+    right.Add(choices);
+    CBAktiivi = new ui::TCheckBox(TabAsiakas, "Ei aktiivi asiakas");
+    right.Add(CBAktiivi);
+
+    BindLink(kLinkMyyja, EditMyyja, ViewMyyja, SBMyyja, ff::kHenkkuntaLookup);
+    BindLink(kLinkAsryhma, NumAsryhma, ViewAsryhma, SBAsryhma, ff::kAsiaryhmLookup);
+    BindLink(kLinkLaskutetas, EditLaskutetas, nullptr, SBLasasiakas, ff::kAsiakasLookup);
+    BindLink(kLinkMyynpiiri, EditMyynpiiri, ViewMyynpiiri, SBMyynpiiri, ff::kMyynpiiriLookup);
+    BindLink(kLinkMaksehto, EditMaksehto, ViewMaksehto, SBMaksehto, ff::kMaksehtoLookup);
+    BindLink(kLinkValuutta, EditValuutta, ViewValuutta, SBValuutta, ff::kValuuttaLookup);
+}
+
+void TUIE3Asiakas::BuildPage2() {
+    auto* grid = new QGridLayout(TabLisatiedot);
+    AsiakasGrid left(TabLisatiedot, grid, &ControllerForm, 0);
+    AsiakasGrid right(TabLisatiedot, grid, &ControllerForm, 1);
+    const auto numeric = ui::TEntryDataType::Numeric;
+    LViewNimi = left.Entry("Asiakas", 30);
+    LViewNimi2 = left.Entry("Osasto", 30);
+    LViewNimi3 = left.Entry("Toimipiste", 30);
+    for (ui::TEntryField* view : {LViewNimi, LViewNimi2, LViewNimi3}) view->setEnabled(false);
+    EditRivial = left.Entry("Rivialennus", 5);
+    NumLaskual1 = left.Entry("Laskualennus 1", 0, "#######.##", numeric);
+    NumLaskual2 = left.Entry("Laskualennus 2", 0, "#######.##", numeric);
+    EditBIC = left.Entry("Verkkolaskuoperaattori", 34);
+    EditIBAN = left.Entry("Verkkolaskutunnus", 34);
+    EditVakioviite = left.Entry("Vakioviite", 20);
+    EditToimtunnus = left.Entry("Myyjätunnus asiakkaalla", 35);
+    EditLisateksti = left.Entry("Lisäteksti", 30);
+    auto* einvoice = new ui::TGroupBox(TabLisatiedot, "Verkkolaskun valinnat");
+    auto* einvoiceLayout = new QVBoxLayout(einvoice);
+    CBELasku = new ui::TCheckBox(einvoice, "Asiakkaalle verkkolasku");
+    CBValittaja = new ui::TCheckBox(einvoice, "Verkkolasku välittäjän kautta");
+    CBToimpiste = new ui::TCheckBox(einvoice, "Toimipiste yhteyshenk. kent");
+    CBBasware = new ui::TCheckBox(einvoice, "Ei CDATA osioita verkkolas.");
+    CBFactoring = new ui::TCheckBox(einvoice, "Factoring asiakas");
+    for (ui::TCheckBox* box : {CBELasku, CBValittaja, CBToimpiste, CBBasware, CBFactoring})
+        einvoiceLayout->addWidget(box);
+    left.Add(einvoice);
+
+    EditToimtapa = right.Entry("Toimitustapa", 3);
+    SBToimtapa = right.Button("Selaa toimitustapoja");
+    ViewToimtapa = right.View();
+    EditToimehto = right.Entry("Toimitusehto", 3);
+    SBToimehto = right.Button("Selaa toimitusehtoja");
+    ViewToimehto = right.View();
+    NumAlvkoodi = right.Entry("Alvkoodi", 1, "9", numeric);
+    SBAlvkoodi = right.Button("Selaa alvkoodeja");
+    ViewAlvkoodi = right.View();
+    NumMyyntitili = right.Entry("Myyntitili", 5, "9", numeric);
+    SBMyyntitili = right.Button("Selaa kirjanpitotilejä");
+    ViewMyyntitili = right.View();
+    RGKausilas = new ui::TRadioGroup(TabLisatiedot, "Kausilaskutus kertaa kk:ssa",
+                                     {"Ei käyt.", "1 x kk", "2 x kk", "Myyntitili"}, 4);
+    right.Add(RGKausilas);
+    RGHinta = new ui::TRadioGroup(TabLisatiedot, "Käytettävä myyntihinta",
+                                  {"Hinta 1", "Hinta 2", "Hinta 3", "Hinta 4", "Hinta 5", "Hinta 6"}, 3);
+    right.Add(RGHinta);
+    RGTuotriviyhd = new ui::TRadioGroup(
+        TabLisatiedot, "Tuoterivien yhdistämistapa",
+        {"Tuotteet eriteltynä", "Lähetetiedot ja tuoterivit", "Lähetetiedot, toimitusos. ja tuoterivit",
+         "Tilausnumero, toimitusos. ja tuoterivit"});
+    right.Add(RGTuotriviyhd);
+
+    BindLink(kLinkToimtapa, EditToimtapa, ViewToimtapa, SBToimtapa, ff::kToimtapaLookup);
+    BindLink(kLinkToimehto, EditToimehto, ViewToimehto, SBToimehto, ff::kToimehtoLookup);
+    BindLink(kLinkAlvkoodi, NumAlvkoodi, ViewAlvkoodi, SBAlvkoodi, ff::kAlvkoodiLookup);
+    BindLink(kLinkMyyntitili, NumMyyntitili, ViewMyyntitili, SBMyyntitili, ff::kKptiliLookup);
+}
+
+void TUIE3Asiakas::BuildPage3() {
+    auto* grid = new QGridLayout(TabOsoite);
+    AsiakasGrid left(TabOsoite, grid, &ControllerForm, 0);
+    AsiakasGrid right(TabOsoite, grid, &ControllerForm, 1);
+    const auto numeric = ui::TEntryDataType::Numeric;
+    OViewNimi = left.Entry("Asiakas", 30);
+    OViewNimi2 = left.Entry("Osasto", 30);
+    OViewNimi3 = left.Entry("Toimipiste", 30);
+    for (ui::TEntryField* view : {OViewNimi, OViewNimi2, OViewNimi3}) view->setEnabled(false);
+    EditWWW = left.Entry("Kotisivu", 80);
+    EditEmail = left.Entry("Sähköposti", 80);
+    EditPostlahiosoite = left.Entry("Postitus lähiosoite", 30);
+    EditPostpostiosoite = left.Entry("Postitus postios.", 30);
+    EditPostmaa = left.Entry("Postitus maa", 30);
+    auto* choices = new ui::TGroupBox(TabOsoite, "Valinnat");
+    auto* choicesLayout = new QVBoxLayout(choices);
+    CBLahviivakoodi = new ui::TCheckBox(choices, "Viivakoodi lähetteessä");
+    CBVahviivakoodi = new ui::TCheckBox(choices, "Viivakoodi tilausvahvistuksessa");
+    choicesLayout->addWidget(CBLahviivakoodi);
+    choicesLayout->addWidget(CBVahviivakoodi);
+    left.Add(choices);
+
+    struct FormRow {
+        const char* caption;
+        ui::TEntryField** field;
+        ui::TLabel** view;
+        ui::TButton** button;
+    };
+    const FormRow rows[] = {{"Laskulomake", &NumLaskulom, &ViewLaskulom, &SBLaskulom},
+                            {"Käteislaskulomake", &NumKatlaskulom, &ViewKatlaskulom, &SBKatlaskulom},
+                            {"Lähetelomake", &NumLahetelom, &ViewLahetelom, &SBLahetelom},
+                            {"Kollitarralomake", &NumKollitarlom, &ViewKollitarlom, &SBKollitarlom},
+                            {"Tilausvah.lomake", &NumVahvislom, &ViewVahvislom, &SBVahvislom},
+                            {"Tarjouslomake", &NumTarjouslom, &ViewTarjouslom, &SBTarjouslom}};
+    for (const FormRow& row : rows) {
+        *row.field = right.Entry(row.caption, 3, "9", numeric);
+        *row.button = right.Button("Selaa lomakkeita");
+        *row.view = right.View();
+    }
+    // Kinds 11..16 in the order of their print types 2, 8, 1, 3, 6, 7.
+    BindLink(kLinkFirstPrintForm, NumLaskulom, ViewLaskulom, SBLaskulom, ff::kLomakeLookup, 2);
+    BindLink(kLinkFirstPrintForm + 1, NumKatlaskulom, ViewKatlaskulom, SBKatlaskulom, ff::kLomakeLookup, 8);
+    BindLink(kLinkFirstPrintForm + 2, NumLahetelom, ViewLahetelom, SBLahetelom, ff::kLomakeLookup, 1);
+    BindLink(kLinkFirstPrintForm + 3, NumVahvislom, ViewVahvislom, SBVahvislom, ff::kLomakeLookup, 3);
+    BindLink(kLinkFirstPrintForm + 4, NumTarjouslom, ViewTarjouslom, SBTarjouslom, ff::kLomakeLookup, 6);
+    BindLink(kLinkFirstPrintForm + 5, NumKollitarlom, ViewKollitarlom, SBKollitarlom, ff::kLomakeLookup, 7);
+}
+
+void TUIE3Asiakas::BindLink(int kind, ui::TEntryField* field, ui::TLabel* view, ui::TButton* button,
+                            int32_t lookupId, int16_t printType) {
+    links_[size_t(kind)] = {field, view, button, lookupId, printType};
+    field->installEventFilter(this);
+    if (button) QObject::connect(button, &QPushButton::clicked, this, [this, kind] { OpenPicker(kind); });
+}
+
+// ---------------------------------------------------------------------------
+// Fields and record
+
+void TUIE3Asiakas::ClearIf(uint8_t flag) {
+    TKVL3Editdb::ClearIf(flag);
+    if (flag == 1) CommitNumber();
+}
+
+void TUIE3Asiakas::CommitNumber() {
+    if (PendingNumber == 0) return;
+    if (business_) business_->SetNumberSeries(PendingNumber);
+    PendingNumber = 0;
+}
+
+void TUIE3Asiakas::ObjectToControls() {
+    DO3Asiakas* customer = Customer();
+    if (!customer) return;
+    AlphaKey = customer->AAKKOSID;
+    NumAsnumero->SetAsString(NumberText(customer->ASIAKASNO));
+    EditNimi->SetAsString(customer->NIMI);
+    EditNimi2->SetAsString(customer->NIMI2);
+    EditNimi3->SetAsString(customer->NIMI3);
+    EditLaslahios->SetAsString(customer->Osoite->LAHIOSOITE);
+    EditLaspostios->SetAsString(customer->Osoite->POSTIOSOITE);
+    EditLasmaa->SetAsString(customer->Osoite->MAA);
+    EditLasmaakoodi->SetAsString(customer->Osoite->MAAKOODI);
+    const DO3Sidososoite* delivery = DO3Sidososoite::Ensure(customer->ToimOsoite);
+    EditToimlahios->SetAsString(delivery->LAHIOSOITE);
+    EditToimpostios->SetAsString(delivery->POSTIOSOITE);
+    EditToimmaa->SetAsString(delivery->MAA);
+    const DO3Sidososoite* postal = DO3Sidososoite::Ensure(customer->PostiOsoite);
+    EditPostlahiosoite->SetAsString(postal->LAHIOSOITE);
+    EditPostpostiosoite->SetAsString(postal->POSTIOSOITE);
+    EditPostmaa->SetAsString(postal->MAA);
+    EditPuhelin->SetAsString(customer->PUHELIN);
+    EditFaksi->SetAsString(customer->FAKSI);
+    EditVATNum->SetAsString(customer->VATNUMERO);
+    CBPienlasku->SetChecked(customer->Pienlaskutuslisa);
+    CBAktiivi->SetChecked(customer->AKTIIVI);
+    RGAsiakaslaji->SetItemIndex(customer->MYYNTYYPPI);
+    CBELasku->SetChecked(customer->Verkkolasku);
+    CBValittaja->SetChecked(customer->VerkkolaskuValittajanKautta);
+    CBToimpiste->SetChecked(customer->ToimipisteYhteyshenkilossa);
+    CBBasware->SetChecked(customer->EiCdataOsioita);
+    CBFactoring->SetChecked(customer->Factoring);
+    RGHinta->SetItemIndex(customer->HINTARYHMA);
+    RGKausilas->SetItemIndex(customer->KAUSILASKUTUS);
+    RGTuotriviyhd->SetItemIndex(customer->RIVIYHDIS);
+    CBLahviivakoodi->SetChecked(customer->ViivakoodiLahetteessa);
+    CBVahviivakoodi->SetChecked(customer->ViivakoodiTilausvahvistuksessa);
+    NumLuottoraja->SetAsFloat(customer->LUOTTORAJA);
+    NumSaldo->SetAsFloat(customer->SALDO);
+    EditRivial->SetAsString(customer->RIVIALENNUS);
+    NumLaskual1->SetAsFloat(customer->LASKUAL1PROS);
+    NumLaskual2->SetAsFloat(customer->LASKUAL2PROS);
+    EditBIC->SetAsString(customer->SWIFT);
+    EditIBAN->SetAsString(customer->IBAN);
+    EditVakioviite->SetAsString(customer->VAKIOVIITE);
+    EditToimtunnus->SetAsString(customer->TOIMTUNNISTE);
+    EditLisateksti->SetAsString(customer->LISATEKSTI);
+    EditWWW->SetAsString(customer->WWWSIVU);
+    EditEmail->SetAsString(customer->EMAIL);
+    PageFormChange(-1);
+    ShowLink(0);
+}
+
+void TUIE3Asiakas::ControlsToObject() {
+    DO3Asiakas* customer = Customer();
+    if (!customer) return;
+    // The exit check of the field being edited runs first.
+    if (enteredKind_ != 0) LeaveCodeField(enteredKind_);
+    focusNextChild();
+    customer->SIDOSTYYPPI = kSidostyyppiAsiakas;
+    customer->AAKKOSID = AlphaKey;
+    customer->ASIAKASNO = NumAsnumero->AsInteger();
+    customer->SetNamesAndAddress(EditNimi->AsString(), EditNimi2->AsString(), EditNimi3->AsString(),
+                                 EditLaslahios->AsString(), EditLaspostios->AsString(),
+                                 EditLasmaa->AsString(), EditLasmaakoodi->AsString());
+    DO3Sidososoite* delivery = DO3Sidososoite::Ensure(customer->ToimOsoite);
+    delivery->SetAddress(EditToimlahios->AsString(), EditToimpostios->AsString(), EditToimmaa->AsString(),
+                         "");
+    delivery->SetPostiosoite(EditToimpostios->AsString());
+    DO3Sidososoite* postal = DO3Sidososoite::Ensure(customer->PostiOsoite);
+    postal->SetAddress(EditPostlahiosoite->AsString(), EditPostpostiosoite->AsString(),
+                       EditPostmaa->AsString(), "");
+    postal->SetPostiosoite(EditPostpostiosoite->AsString());
+    customer->PUHELIN = EditPuhelin->AsString();
+    customer->FAKSI = EditFaksi->AsString();
+    customer->VATNUMERO = EditVATNum->AsString();
+    customer->Pienlaskutuslisa = CBPienlasku->Checked();
+    customer->AKTIIVI = CBAktiivi->Checked();
+    customer->MYYNTYYPPI = int16_t(std::max(0, RGAsiakaslaji->ItemIndex()));
+    customer->LUOTTORAJA = NumLuottoraja->AsFloat();
+    customer->RIVIALENNUS = EditRivial->AsString();
+    customer->LASKUAL1PROS = NumLaskual1->AsFloat();
+    customer->LASKUAL2PROS = NumLaskual2->AsFloat();
+    customer->SWIFT = EditBIC->AsString();
+    customer->IBAN = EditIBAN->AsString();
+    customer->VAKIOVIITE = EditVakioviite->AsString();
+    customer->TOIMTUNNISTE = EditToimtunnus->AsString();
+    customer->Verkkolasku = CBELasku->Checked();
+    customer->VerkkolaskuValittajanKautta = CBValittaja->Checked();
+    customer->ToimipisteYhteyshenkilossa = CBToimpiste->Checked();
+    customer->EiCdataOsioita = CBBasware->Checked();
+    customer->Factoring = CBFactoring->Checked();
+    customer->HINTARYHMA = int16_t(std::max(0, RGHinta->ItemIndex()));
+    customer->KAUSILASKUTUS = int16_t(std::max(0, RGKausilas->ItemIndex()));
+    customer->RIVIYHDIS = int16_t(std::max(0, RGTuotriviyhd->ItemIndex()));
+    customer->LISATEKSTI = EditLisateksti->AsString();
+    customer->WWWSIVU = EditWWW->AsString();
+    customer->EMAIL = EditEmail->AsString();
+    customer->ViivakoodiLahetteessa = CBLahviivakoodi->Checked();
+    customer->ViivakoodiTilausvahvistuksessa = CBVahviivakoodi->Checked();
+    // The accepted number reaches series 7 once this save has succeeded.
+    if (business_) business_->SetNumberAfterSave(PendingNumber);
+}
+
+bool TUIE3Asiakas::ChoicesDifferFromRecord() const {
+    const DO3Asiakas* customer = Customer();
+    if (!customer) return false;
+    return CBPienlasku->Checked() != customer->Pienlaskutuslisa ||
+           CBAktiivi->Checked() != customer->AKTIIVI || RGAsiakaslaji->ItemIndex() != customer->MYYNTYYPPI ||
+           CBELasku->Checked() != customer->Verkkolasku ||
+           CBValittaja->Checked() != customer->VerkkolaskuValittajanKautta ||
+           CBToimpiste->Checked() != customer->ToimipisteYhteyshenkilossa ||
+           CBBasware->Checked() != customer->EiCdataOsioita ||
+           CBFactoring->Checked() != customer->Factoring || RGHinta->ItemIndex() != customer->HINTARYHMA ||
+           RGKausilas->ItemIndex() != customer->KAUSILASKUTUS ||
+           RGTuotriviyhd->ItemIndex() != customer->RIVIYHDIS ||
+           CBLahviivakoodi->Checked() != customer->ViivakoodiLahetteessa ||
+           CBVahviivakoodi->Checked() != customer->ViivakoodiTilausvahvistuksessa;
+}
+
+bool TUIE3Asiakas::IsModified() {
+    if (linkModified_ || ChoicesDifferFromRecord()) return true;
+    for (QWidget* page : {TabAsiakas, TabLisatiedot, TabOsoite})
+        for (ui::TEntryField* field : page->findChildren<ui::TEntryField*>())
+            if (field->Modified()) return true;
+    return false;
+}
+
+void TUIE3Asiakas::ClearModified() {
+    for (QWidget* page : {TabAsiakas, TabLisatiedot, TabOsoite})
+        for (ui::TEntryField* field : page->findChildren<ui::TEntryField*>()) field->ClearModified();
+    linkModified_ = false;
+}
+
+int TUIE3Asiakas::IsValid() {
+    struct Check {
+        bool on;
+        bool missing;
+        const char* text;
+    };
+    const Check checks[] = {
+        {MandatoryCustomerName, EditNimi->AsString().empty(), kAsiakasnimiPuuttuu},
+        {MandatoryCustomerStreet, EditLaslahios->AsString().empty() && EditToimlahios->AsString().empty(),
+         kLahiosoitePuuttuu},
+        {MandatoryCustomerPostal, EditLaspostios->AsString().empty() && EditToimpostios->AsString().empty(),
+         kPostiosoitePuuttuu},
+        {MandatoryCustomerPhone, EditPuhelin->AsString().empty(), kPuhelinnumeroPuuttuu},
+        {MandatoryCustomerBusinessId, EditVATNum->AsString().empty(), kYTunnusPuuttuu},
+        {MandatoryCustomerPaymentTerms, EditMaksehto->AsString().empty(), kMaksuehtoPuuttuu},
+        {MandatoryCustomerCreditLimit, IsZeroAtDecimals(NumLuottoraja->AsFloat(), 2), kLuottorajaPuuttuu},
+    };
+    int result = 1;
+    for (const Check& check : checks) {
+        if (!check.on || !check.missing) continue;
+        ShowAsiakasMessage(check.text);
+        result = 0;
+    }
+    return result;
+}
+
+void TUIE3Asiakas::FocusFirstField() {
+    PageForm->SetActivePage(TabAsiakas);
+    EditNimi->setFocus();
+}
+
+void TUIE3Asiakas::UpdateCaption() {
+    SetCaption("Asiakas : " + EditNimi->AsString());
+}
+
+void TUIE3Asiakas::PageFormChange(int index) {
+    const std::string names[] = {EditNimi->AsString(), EditNimi2->AsString(), EditNimi3->AsString()};
+    ui::TEntryField* copies[2][3] = {{LViewNimi, LViewNimi2, LViewNimi3},
+                                     {OViewNimi, OViewNimi2, OViewNimi3}};
+    for (auto& row : copies)
+        for (int i = 0; i < 3; ++i) row[i]->SetAsString(names[i]);
+    if (index == 0) EditNimi->setFocus();
+    if (index == 1) EditRivial->setFocus();
+    if (index == 2) EditPostlahiosoite->setFocus();
+}
+
+// ---------------------------------------------------------------------------
+// Key and number
+
+bool TUIE3Asiakas::NumberStillFree() {
+    const int32_t number = NumAsnumero->AsInteger();
+    const DO3Asiakas* customer = Customer();
+    const int32_t sidosId = customer ? customer->RecordId : 0;
+    try {
+        if (!CBUS3Asiakas::NumberTakenByOther(number, sidosId)) return true;
+        const int32_t peeked = business_ ? business_->PeekNextNumber() : 0;
+        const int32_t offered = CBUS3Asiakas::NextFreeNumber(std::max(number + 1, peeked));
+        ShowAsiakasMessage(AsiakasnoTakenText(number, offered));
+        NumAsnumero->SetAsString(NumberText(offered));
+        PendingNumber = offered;
+    } catch (const std::exception& error) {
+        ShowAsiakasMessage(error.what());
+    }
+    return false;
+}
+
+int TUIE3Asiakas::ConfirmKeyAndNumber() {
+    DO3Asiakas* customer = Customer();
+    if (!customer) return 1;
+    int result = 1;
+    if (EditNimi->AsString() != customer->NIMI) {
+        int32_t number = NumAsnumero->AsInteger();
+        if (number == 0 && business_) number = business_->PeekNextNumber();
+        if (number <= 0) {
+            // Series 7 cannot be read: no number to offer, nothing saved.
+            ShowAsiakasMessage(kAsiakasnoSeriesUnreadableText);
+            return 1;
+        }
+        AsiakasKeyAndNumber values;
+        values.Caption = "Asiakkaan aakkostustekijä ja asiakasnumero";
+        values.KeyLabel = "Aakkostustekijä";
+        values.NumberLabel = "Asiakasnumero";
+        values.KeyLength = 30;
+        values.Key = EditNimi->AsString();
+        values.Number = number;
+        values.Mode = AddFlag == 1 ? 0 : 1;
+        const KeyAndNumberDialog& dialog = KeyAndNumberDialogHook();
+        if (dialog && dialog(this, values)) {
+            AlphaKey = Upper(Utf8Cut(values.Key, 30));
+            if (values.Number != NumAsnumero->AsInteger()) PendingNumber = values.Number;
+            NumAsnumero->SetAsString(NumberText(values.Number));
+            result = 0;
+        }
+    } else {
+        result = 0;
+    }
+    if (result == 0 && NumAsnumero->AsInteger() == 0) {
+        ShowAsiakasMessage(kAsiakasnumeroPuuttuu);
+        return 1;
+    }
+    if (result == 0 && AlphaKey.empty()) {
+        ShowAsiakasMessage(kAakkostustunnusPuuttuu);
+        return 1;
+    }
+    if (result == 0 && !NumberStillFree()) return 1;
+    return result;
+}
+
+// ---------------------------------------------------------------------------
+// Links
+
+int TUIE3Asiakas::PickerSlot(int kind) {
+    return kind >= kLinkFirstPrintForm ? kAsiakasPrintFormSlot : kind - 1;
+}
+
+int TUIE3Asiakas::KindOfField(const QWidget* field) const {
+    for (int kind = 1; kind <= kLinkKinds; ++kind)
+        if (links_[size_t(kind)].Field == field) return kind;
+    return 0;
+}
+
+ui::TForm* TUIE3Asiakas::Picker(int kind) const {
+    if (kind < 1 || kind > kLinkKinds) return nullptr;
+    return pickers_[size_t(PickerSlot(kind))].List();
+}
+
+std::string TUIE3Asiakas::FieldCode(int kind) const {
+    return links_[size_t(kind)].Field->AsString();
+}
+
+bool TUIE3Asiakas::eventFilter(QObject* watched, QEvent* event) {
+    const int kind = KindOfField(qobject_cast<QWidget*>(watched));
+    if (kind != 0 && event->type() == QEvent::FocusIn) {
+        enteredKind_ = kind;
+        enteredText_ = FieldCode(kind);
+    } else if (kind != 0 && event->type() == QEvent::FocusOut && enteredKind_ == kind) {
+        LeaveCodeField(kind);
+    }
+    return TKVL3Editdb::eventFilter(watched, event);
+}
+
+void TUIE3Asiakas::LeaveCodeField(int kind) {
+    enteredKind_ = 0;
+    if (kind == kLinkLaskutetas || FieldCode(kind) == enteredText_) return;
+    ApplyCode(kind);
+}
+
+std::unique_ptr<DA3QuorvDbObj> TUIE3Asiakas::ReadCode(int kind) {
+    const std::string text = FieldCode(kind);
+    const int32_t number = links_[size_t(kind)].Field->AsInteger();
+    switch (kind) {
+        case kLinkMyyja:
+            return Generic(CF4DBReadUnq::ReadHenkkunta(text, 0));
+        case kLinkAsryhma:
+            return Generic(CDAO3Sidoslaji::ReadByTunnus(int16_t(number), kSidostyyppiAsiakas, false));
+        case kLinkMyynpiiri:
+            return Generic(CF4DBReadUnq::ReadMyynpiiri(text, 0));
+        case kLinkMaksehto:
+            return Generic(CF4DBReadUnq::ReadMaksehto(text, 0));
+        case kLinkValuutta:
+            return Generic(CF4DBReadUnq::ReadValuutta(text, 0));
+        case kLinkToimtapa:
+            return Generic(CF4DBReadUnq::ReadToimtapa(text, 0));
+        case kLinkToimehto:
+            return Generic(CF4DBReadUnq::ReadToimehto(text, 0));
+        case kLinkAlvkoodi:
+            return Generic(CF4DBReadUnq::ReadAlvkoodi(int16_t(number), 0));
+        case kLinkMyyntitili:
+            return Generic(CF4DBReadUnq::ReadKptili(kAsiakasAccountingPeriod, number, 0));
+        default:
+            if (kind >= kLinkFirstPrintForm)
+                return Generic(CF4DBReadUnq::ReadLomake(links_[size_t(kind)].PrintType, int16_t(number), 0));
+            return nullptr;
+    }
+}
+
+void TUIE3Asiakas::ApplyCode(int kind) {
+    if (kind < 1 || kind > kLinkKinds || kind == kLinkLaskutetas) return;
+    ui::TEntryField* field = links_[size_t(kind)].Field;
+    const bool numeric = field->DataType() == ui::TEntryDataType::Numeric;
+    const bool empty = FieldCode(kind).empty() || (numeric && field->AsInteger() == 0);
+    if (empty) {
+        ClearLink(kind);
+        ShowLink(kind);
+        return;
+    }
+    std::unique_ptr<DA3QuorvDbObj> found;
+    try {
+        found = ReadCode(kind);
+    } catch (const std::exception&) {
+        found.reset();
+    }
+    if (found)
+        SetLink(kind, std::move(found), false);
+    else
+        OpenPicker(kind);
+}
+
+void TUIE3Asiakas::ClearLink(int kind) {
+    DO3Asiakas* customer = Customer();
+    if (!customer) return;
+    switch (kind) {
+        case kLinkMyyja:
+            customer->Myyja.reset();
+            break;
+        case kLinkAsryhma:
+            customer->Sidoslaji.reset();
+            break;
+        case kLinkLaskutetas:
+            customer->LaskuSidos.reset();
+            break;
+        case kLinkMyynpiiri:
+            customer->Myynpiiri.reset();
+            break;
+        case kLinkMaksehto:
+            customer->Maksehto.reset();
+            break;
+        case kLinkValuutta:
+            customer->Valuutta.reset();
+            break;
+        case kLinkToimtapa:
+            customer->Toimtapa.reset();
+            break;
+        case kLinkToimehto:
+            customer->Toimehto.reset();
+            break;
+        case kLinkAlvkoodi:
+            customer->Alvkoodi.reset();
+            break;
+        case kLinkMyyntitili:
+            customer->Kptili.reset();
+            break;
+        default:
+            if (kind >= kLinkFirstPrintForm)
+                AsiakasFormSlot(*customer, links_[size_t(kind)].PrintType).reset();
+            break;
+    }
+    linkModified_ = true;
+}
+
+void TUIE3Asiakas::SetLink(int kind, std::unique_ptr<DA3QuorvDbObj> record, bool focus) {
+    DO3Asiakas* customer = Customer();
+    if (!customer || !record || kind < 1 || kind > kLinkKinds) return;
+    switch (kind) {
+        case kLinkMyyja:
+            TakeLinkCopy(customer->Myyja, record.get());
+            break;
+        case kLinkAsryhma:
+            TakeLinkCopy(customer->Sidoslaji, record.get());
+            break;
+        case kLinkLaskutetas:
+            TakeLinkCopy(customer->LaskuSidos, record.get());
+            break;
+        case kLinkMyynpiiri:
+            TakeLinkCopy(customer->Myynpiiri, record.get());
+            break;
+        case kLinkMaksehto:
+            TakeLinkCopy(customer->Maksehto, record.get());
+            break;
+        case kLinkValuutta:
+            TakeLinkCopy(customer->Valuutta, record.get());
+            break;
+        case kLinkToimtapa:
+            TakeLinkCopy(customer->Toimtapa, record.get());
+            break;
+        case kLinkToimehto:
+            TakeLinkCopy(customer->Toimehto, record.get());
+            break;
+        case kLinkAlvkoodi:
+            TakeLinkCopy(customer->Alvkoodi, record.get());
+            break;
+        case kLinkMyyntitili:
+            TakeLinkCopy(customer->Kptili, record.get());
+            break;
+        default: {
+            const int16_t type = links_[size_t(kind)].PrintType;
+            std::unique_ptr<DO3Lomake>* slot = &AsiakasFormSlot(*customer, type);
+            TakeLinkCopy(*slot, record.get());
+            if (*slot) (*slot)->TULOSTE = type;
+            break;
+        }
+    }
+    linkModified_ = true;
+    if (focus) links_[size_t(kind)].Field->setFocus();
+    ShowLink(kind);
+}
+
+void TUIE3Asiakas::ShowLink(int kind) {
+    if (kind == 0) {
+        for (int each = 1; each <= kLinkKinds; ++each) ShowLink(each);
+        linkModified_ = true;
+        return;
+    }
+    DO3Asiakas* customer = Customer();
+    if (!customer || kind < 1 || kind > kLinkKinds) return;
+    std::string code;
+    std::string name;
+    switch (kind) {
+        case kLinkMyyja:
+            if (customer->Myyja && customer->Myyja->RecordId) {
+                code = customer->Myyja->TUNNUS;
+                name = customer->Myyja->SUKUNIMI + " " + customer->Myyja->ETUNIMET;
+            }
+            break;
+        case kLinkAsryhma:
+            if (customer->Sidoslaji && customer->Sidoslaji->RecordId) {
+                code = NumberText(customer->Sidoslaji->SIDOSLAJITUNNUS);
+                name = customer->Sidoslaji->SIDOSLAJINIMI;
+            }
+            break;
+        case kLinkLaskutetas:
+            if (customer->LaskuSidos && customer->LaskuSidos->RecordId) code = customer->LaskuSidos->NIMI;
+            break;
+        case kLinkMyynpiiri:
+            if (customer->Myynpiiri && customer->Myynpiiri->RecordId) {
+                code = customer->Myynpiiri->MYYNPIIRITUNNUS;
+                name = customer->Myynpiiri->MYYNPIIRINIMI;
+            }
+            break;
+        case kLinkMaksehto:
+            if (customer->Maksehto && customer->Maksehto->RecordId) {
+                code = customer->Maksehto->MAKSEHTOTUNNUS;
+                name = customer->Maksehto->MAKSEHTOTEXT;
+            }
+            break;
+        case kLinkValuutta: {
+            // A customer without a currency is invoiced in the default one.
+            std::unique_ptr<DO3Valuutta> fallback;
+            const DO3Valuutta* currency = customer->Valuutta.get();
+            if (!currency || (currency->RecordId == 0 && currency->VALUUTTATUNNUS.empty()))
+                currency = DO3Valuutta::Ensure(fallback, 1);
+            code = currency->VALUUTTATUNNUS;
+            name = currency->VALUUTTANIMI;
+            break;
+        }
+        case kLinkToimtapa:
+            if (customer->Toimtapa && customer->Toimtapa->RecordId) {
+                code = customer->Toimtapa->TOIMTAPATUNNUS;
+                name = customer->Toimtapa->TOIMTAPATEXT;
+            }
+            break;
+        case kLinkToimehto:
+            if (customer->Toimehto && customer->Toimehto->RecordId) {
+                code = customer->Toimehto->TOIMEHTOTUNNUS;
+                name = customer->Toimehto->TOIMEHTOTEXT;
+            }
+            break;
+        case kLinkAlvkoodi:
+            if (customer->Alvkoodi && customer->Alvkoodi->RecordId) {
+                code = std::to_string(customer->Alvkoodi->ALVTUNNUS);
+                name = customer->Alvkoodi->ALVTEXT;
+            }
+            break;
+        case kLinkMyyntitili:
+            if (customer->Kptili && customer->Kptili->RecordId) {
+                code = NumberText(customer->Kptili->TILINO);
+                name = customer->Kptili->TILINIMI;
+            }
+            break;
+        default: {
+            const DO3Lomake* form = AsiakasFormSlot(*customer, links_[size_t(kind)].PrintType).get();
+            if (form && form->RecordId) {
+                code = NumberText(form->LOMAKENO);
+                name = form->LOMAKENIMI;
+            }
+            break;
+        }
+    }
+    LinkControls& link = links_[size_t(kind)];
+    link.Field->SetAsString(code);
+    if (link.View) link.View->SetCaption(name);
+    if (enteredKind_ == kind) enteredText_ = code;
+    linkModified_ = true;
+}
+
+ui::TForm* TUIE3Asiakas::CreatePicker(int kind) {
+    const std::string text = FieldCode(kind);
+    const int32_t number = links_[size_t(kind)].Field->AsInteger();
+    switch (kind) {
+        case kLinkMyyja:
+            return CreateHenkkuntaLookup(this, text);
+        case kLinkAsryhma:
+            return CreateAsiaryhmLookup(this, int16_t(number));
+        case kLinkLaskutetas: {
+            const CustomerLookupCreator& creator = CustomerLookupHook();
+            const DO3Asiakas* customer = Customer();
+            const std::string key = customer && customer->LaskuSidos ? customer->LaskuSidos->AAKKOSID : "";
+            return creator ? creator(this, key) : nullptr;
+        }
+        case kLinkMyynpiiri:
+            return CreateMyynpiiriLookup(this, text);
+        case kLinkMaksehto:
+            return CreateMaksehtoLookup(this, text);
+        case kLinkValuutta:
+            return CreateValuuttaLookup(this, text);
+        case kLinkToimtapa:
+            return CreateToimtapaLookup(this, text);
+        case kLinkToimehto:
+            return CreateToimehtoLookup(this, text);
+        case kLinkAlvkoodi:
+            return CreateAlvkoodiLookup(this, number);
+        case kLinkMyyntitili:
+            return CreateKptiliLookup(this, number);
+        default:
+            return CreateLomakeLookup(this, links_[size_t(kind)].PrintType, number);
+    }
+}
+
+void TUIE3Asiakas::OpenPicker(int kind) {
+    if (kind < 1 || kind > kLinkKinds) return;
+    links_[size_t(kind)].Field->setFocus();
+    if (kind >= kLinkFirstPrintForm) printFormPickerKind_ = kind;
+    LookupChild& slot = pickers_[size_t(PickerSlot(kind))];
+    if (!slot.List()) slot.Hold(CreatePicker(kind), links_[size_t(kind)].LookupId);
+    if (slot.List()) slot.List()->show();
+}
+
+void TUIE3Asiakas::OnLookupAccepted(ui::TMessage& message) {
+    const int32_t lookupId = int32_t(message.WParam);
+    int kind = 0;
+    for (int each = 1; each <= kLinkKinds && kind == 0; ++each)
+        if (links_[size_t(each)].LookupId == lookupId) kind = each;
+    if (lookupId == ff::kLomakeLookup) {
+        const int focused = KindOfField(focusWidget());
+        kind = focused >= kLinkFirstPrintForm ? focused : printFormPickerKind_;
+    }
+    if (kind == 0) return;
+    LookupChild& slot = pickers_[size_t(PickerSlot(kind))];
+    ui::TForm* list = slot.Accepted(message);
+    if (!list) return;
+    std::unique_ptr<DA3QuorvDbObj> record;
+    try {
+        if (kind == kLinkLaskutetas) {
+            if (auto* customers = dynamic_cast<TKVL3Tablelist*>(list))
+                if (auto* dao = dynamic_cast<CDAO3Asiakas*>(customers->Business()->Dao()))
+                    record = Generic(dao->ReadCurrent());
+        } else if (kind == kLinkAsryhma) {
+            if (auto* groups = dynamic_cast<PartyGroupList*>(list))
+                if (auto* dao = dynamic_cast<CDAO3Sidoslaji*>(groups->Business()->Dao()))
+                    record = Generic(dao->ReadCurrent());
+        } else if (auto* codes = dynamic_cast<TKVL4Tableform*>(list)) {
+            std::unique_ptr<DA3QuorvObj> selected = codes->SelectedObject();
+            if (auto* typed = dynamic_cast<DA3QuorvDbObj*>(selected.get())) {
+                selected.release();
+                record.reset(typed);
+            }
+        }
+    } catch (const std::exception&) {
+        record.reset();
+    }
+    if (record) SetLink(kind, std::move(record), true);
+    slot.Free();
+}
+
+void TUIE3Asiakas::OnChildClosed(ui::TMessage& message) {
+    for (LookupChild& picker : pickers_) picker.Closed(message);
+}
+
+void TUIE3Asiakas::MenuF5Click() {
+    const int kind = KindOfField(focusWidget());
+    if (kind != 0) OpenPicker(kind);
+}
+
+void TUIE3Asiakas::MenuTyhjennaClick() {
+    if (focusWidget() != EditLaskutetas) return;
+    ClearLink(kLinkLaskutetas);
+    ShowLink(kLinkLaskutetas);
+}
