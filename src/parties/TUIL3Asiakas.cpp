@@ -14,10 +14,7 @@
 #include "forms/TKVL3Grid.h"
 #include "forms/TKVL4Search.h"
 #include "parties/CBUS3Asiakas.h"
-#if __has_include("parties/TUIE3Asiakas.h")
 #include "parties/TUIE3Asiakas.h"
-#define QUORV_HAS_CUSTOMER_EDITOR 1
-#endif
 #include "parties/TUIM3Asiakas.h"
 #include "parties/TUIP3Aakkosno.h"
 #include "parties/TUIP3Asiaksuod.h"
@@ -51,6 +48,26 @@ const AsiakasSearchPrompt kAsiakasSearchPrompts[] = {
 
 std::string AsiakasUpper(const std::string& text) {
     return QString::fromStdString(text).toUpper().toStdString();
+}
+
+bool RunAsiakasKeyAndNumber(ui::TForm* owner, AsiakasKeyAndNumber& values) {
+    std::unique_ptr<TUIP3Aakkosno> dialog(ui::CreateForm<TUIP3Aakkosno>(
+        owner, values.Caption, values.KeyLabel, values.KeyLength, values.NumberLabel, values.Mode));
+    dialog->SetKey(values.Key);
+    dialog->SetNumber(values.Number);
+    if (dialog->ShowModal() != ui::mrOk) return false;
+    values.Key = dialog->Key();
+    values.Number = dialog->Number();
+    return true;
+}
+
+// The edit window reaches the key-and-number dialog and the customer picker
+// through these, so that it needs nothing of the lists.
+void InstallAsiakasEditorHooks() {
+    TUIE3Asiakas::SetKeyAndNumberDialog(RunAsiakasKeyAndNumber);
+    TUIE3Asiakas::SetCustomerLookupCreator([](ui::TForm* owner, const std::string& key) -> ui::TForm* {
+        return CreateAsiakasLookup(owner, key, 1);
+    });
 }
 
 }  // namespace
@@ -312,6 +329,7 @@ void TUIL3Asiakas::SetActivity(int16_t activity) {
 // ---------------------------------------------------------------------------
 
 TUIL3AsiakasA::TUIL3AsiakasA(ui::TForm* owner) : TUIL3Asiakas(owner) {
+    InstallAsiakasEditorHooks();
     MenuMuokkaa->SetVisible(true);
     MenuMuokkaa->SetEnabled(true);
     ToolBarS1->setVisible(true);
@@ -338,9 +356,9 @@ TUIL3AsiakasA::~TUIL3AsiakasA() {
         if (!follower.isNull()) delete follower.data();
 }
 
-#ifdef QUORV_HAS_CUSTOMER_EDITOR
 std::unique_ptr<ui::TForm> TUIL3AsiakasA::CreateEditForm(uint8_t addFlag) {
-    return std::unique_ptr<ui::TForm>(ui::CreateForm<TUIE3Asiakas>(this, Business()->Dao()->Obj(), addFlag));
+    return std::unique_ptr<ui::TForm>(ui::CreateForm<TUIE3Asiakas>(this, Business()->Dao()->Obj(), addFlag,
+                                                                   static_cast<CBUS3Asiakas*>(Business())));
 }
 
 int TUIL3AsiakasA::StoreEditForm() {
@@ -348,15 +366,17 @@ int TUIL3AsiakasA::StoreEditForm() {
     if (!editor || editor->ConfirmKeyAndNumber() != 0) return 1;
     return TUIL3Asiakas::StoreEditForm();
 }
-#else
-std::unique_ptr<ui::TForm> TUIL3AsiakasA::CreateEditForm(uint8_t) {
-    return nullptr;
-}
 
-int TUIL3AsiakasA::StoreEditForm() {
-    return 1;
+int TUIL3AsiakasA::LoadEditForm() {
+    try {
+        TableForm->Refresh();
+        if (auto* dao = dynamic_cast<CDAO3Asiakas*>(Business()->Dao()))
+            if (dao->Details() && dao->Details()->KVLTable->Active()) dao->Details()->KVLTable->Refresh();
+    } catch (const std::exception&) {
+        return 1;
+    }
+    return TUIL3Asiakas::LoadEditForm();
 }
-#endif
 
 void TUIL3AsiakasA::AdjustLookupMode(uint8_t flag) {
     const bool show = flag != 0;

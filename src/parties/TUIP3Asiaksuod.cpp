@@ -7,7 +7,7 @@
 #include "data/CF4DBReadKey.h"
 #include "forms/TKVL3Tablelist.h"
 #include "forms/TKVL4Tableform.h"
-#include "parties/PartyGroupLookups.h"
+#include "parties/PartyGroupWindows.h"
 #include "settings/CodeTableWindows.h"
 
 TUIP3Asiaksuod::TUIP3Asiaksuod(ui::TForm* owner) : TKVL3OK(owner) {
