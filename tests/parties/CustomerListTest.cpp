@@ -6,11 +6,13 @@
 #include <vector>
 
 #include "CustomerWindowSupport.h"
+#include "app/MenuWindows.h"
 #include "data/TDB3Sidoskom.h"
 #include "data/TDV3Asiakas.h"
 #include "dbengine/components/TQDBTable.h"
 #include "forms/TKVL3Grid.h"
 #include "forms/TKVL4Search.h"
+#include "parties/PartyGroupWindows.h"
 #include "parties/TUIL3Asiakas.h"
 #include "parties/TUIM3Asiakas.h"
 #include "parties/TUIP3Aakkosno.h"
@@ -385,6 +387,30 @@ TEST_F(CustomerListWindow, ThePickerOfMode0HidesTheRegistersExtraMenus) {
     std::unique_ptr<TUIL3Asiakas> plain(CreateAsiakasLookup(nullptr, "", 1));
     ASSERT_NE(plain, nullptr);
     EXPECT_EQ(dynamic_cast<TUIL3AsiakasA*>(plain.get()), nullptr);
+}
+
+TEST_F(CustomerListWindow, TheMenuItemsOfSlots37_39And92OpenTheirLists) {
+    RegisterMenuWindows();
+    struct Case {
+        const char* item;
+        const char* caption;
+    };
+    const Case cases[] = {{"MenuAAsiakas", "Asiakkaat"},
+                          {"MenuAAsiaryhm", "Asiakasryhmät"},
+                          {"MenuIToimryhm", "Toimittajaryhmät"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.item);
+        const MenuWindows::Creator* create = MenuWindows::Instance().Find(c.item);
+        ASSERT_NE(create, nullptr);
+        std::unique_ptr<ui::TForm> window((*create)(nullptr));
+        ASSERT_NE(window, nullptr);
+        EXPECT_EQ(window->Caption(), c.caption);
+    }
+    std::unique_ptr<ui::TForm> customers((*MenuWindows::Instance().Find("MenuAAsiakas"))(nullptr));
+    auto* list = dynamic_cast<TUIL3AsiakasA*>(customers.get());
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(Current(*list), "ALFA") << "opened on the key index";
+    EXPECT_TRUE(list->MenuMuokkaa->Visible());
 }
 
 }  // namespace
