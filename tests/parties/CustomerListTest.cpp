@@ -3,6 +3,7 @@
 // e-mail through the desktop's opener, and the key-and-number rewrite.
 #include <memory>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "CustomerWindowSupport.h"
@@ -411,6 +412,42 @@ TEST_F(CustomerListWindow, TheMenuItemsOfSlots37_39And92OpenTheirLists) {
     ASSERT_NE(list, nullptr);
     EXPECT_EQ(Current(*list), "ALFA") << "opened on the key index";
     EXPECT_TRUE(list->MenuMuokkaa->Visible());
+}
+
+TEST_F(CustomerListWindow, TheFilterDialogsGroupPickerFillsTheFieldItWasOpenedFor) {
+    for (const auto& [id, code, name] : {std::tuple{501, 10, "Tukut"}, std::tuple{502, 20, "Kaupat"}})
+        company_.Exec(
+            "INSERT INTO SIDOSLAJI (SIDOSLAJIID, SIDOSLAJITUNNUS, SIDOSLAJINIMI, SIDOSTYYPPI, TILA, "
+            "TAPAHTUMA) VALUES (" +
+            std::to_string(id) + ", " + std::to_string(code) + ", '" + name + "', 1, 0, 1)");
+    std::unique_ptr<TUIP3Asiaksuod> dialog(ui::CreateForm<TUIP3Asiaksuod>(nullptr));
+    Activate(*dialog);
+    struct Case {
+        ui::TEntryField* field;
+        ui::TButton* button;
+        int16_t code;
+    };
+    const Case cases[] = {{dialog->NumRyhmaan, dialog->SBRyhmaan, 20},
+                          {dialog->NumRyhmasta, dialog->SBRyhmasta, 10}};
+    for (const Case& c : cases) {
+        c.button->click();
+        auto* picker = dynamic_cast<PartyGroupList*>(dialog->GroupPicker());
+        ASSERT_NE(picker, nullptr);
+        EXPECT_EQ(picker->LookupId, 39);
+        picker->GotoCode(c.code);
+        picker->MenuHyvaksy->Click();
+        ProcessEvents();
+        EXPECT_EQ(dialog->GroupPicker(), nullptr);
+        EXPECT_EQ(c.field->AsInteger(), c.code);
+    }
+    EXPECT_EQ(dialog->GroupFrom(), 10);
+    EXPECT_EQ(dialog->GroupTo(), 20);
+    EXPECT_EQ(dialog->SellerId(), 0);
+
+    Type(dialog->EditMyyja, "nosuch");
+    dialog->EditMyyjaExit();
+    EXPECT_NE(dialog->SellerPicker(), nullptr) << "an unknown code opens the seller picker";
+    EXPECT_TRUE(Texts().empty());
 }
 
 }  // namespace
