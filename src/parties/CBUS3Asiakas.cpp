@@ -137,6 +137,13 @@ void CBUS3Asiakas::CancelEdit() {
 // Read
 
 int CBUS3Asiakas::Read() {
+    // The details as another workstation may have saved them since this one last looked.
+    try {
+        TKVL3Table* details = static_cast<CDAO3Asiakas*>(Dao())->Details();
+        if (details->KVLTable->Active()) details->KVLTable->Refresh();
+    } catch (const std::exception&) {
+        // The read below reports what it cannot reach.
+    }
     const int result = Dao()->Read();
     if (result != 0) return result;
     DO3Asiakas& customer = *Customer();

@@ -69,8 +69,10 @@ std::unique_ptr<CKVL3Business> PartyGroupList::CreateBusiness() {
 }
 
 std::unique_ptr<ui::TForm> PartyGroupList::CreateEditForm(uint8_t addFlag) {
-    return std::unique_ptr<ui::TForm>(
-        ui::CreateForm<PartyGroupEditor>(this, Business()->Dao()->Obj(), addFlag, kind_));
+    DA3QuorvObj* group = Business()->Dao()->Obj();
+    if (kind_.Sidostyyppi == kSidostyyppiAsiakas)
+        return std::unique_ptr<ui::TForm>(ui::CreateForm<TUIE3Asiaryhm>(this, group, addFlag));
+    return std::unique_ptr<ui::TForm>(ui::CreateForm<TUIE3Toimryhm>(this, group, addFlag));
 }
 
 void PartyGroupList::DefineGridColumns() {
@@ -109,6 +111,11 @@ PartyGroupEditor::PartyGroupEditor(ui::TForm* owner, DA3QuorvObj* object, uint8_
     ClearIf(1);
     FocusFirstField();
     FitFormToControls(*BtnApua, *BtnEdel, 30, 50);
+}
+
+PartyGroupEditor::~PartyGroupEditor() {
+    // Closing the window leaves the name field once more; no caption is made then.
+    QObject::disconnect(EditNimi, nullptr, this, nullptr);
 }
 
 bool PartyGroupEditor::IsModified() {

@@ -68,6 +68,7 @@ class TUIL3Toimryhm : public PartyGroupList {
 class PartyGroupEditor : public TKVL3Editdb {
   public:
     PartyGroupEditor(ui::TForm* owner, DA3QuorvObj* object, uint8_t addFlag, const PartyGroupKind& kind);
+    ~PartyGroupEditor() override;
 
     ui::TEntryField* NumTunnus;
     ui::TEntryField* EditNimi;

@@ -2,6 +2,7 @@
 
 #include <QEvent>
 #include <QGridLayout>
+#include <QHBoxLayout>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <exception>
@@ -173,6 +174,11 @@ TUIE3Asiakas::TUIE3Asiakas(ui::TForm* owner, DA3QuorvObj* object, uint8_t addFla
 }
 
 TUIE3Asiakas::~TUIE3Asiakas() {
+    // Closing the window moves the focus out of a field once more: nothing of this
+    // class may answer it while its members go.
+    for (int kind = 1; kind <= kLinkKinds; ++kind) links_[size_t(kind)].Field->removeEventFilter(this);
+    QObject::disconnect(EditNimi, nullptr, this, nullptr);
+    QObject::disconnect(PageForm, nullptr, this, nullptr);
     for (LookupChild& picker : pickers_) picker.Free();
 }
 
@@ -184,9 +190,13 @@ DO3Asiakas* TUIE3Asiakas::Customer() const {
 // Pages
 
 void TUIE3Asiakas::BuildPage1() {
-    auto* grid = new QGridLayout(TabAsiakas);
+    auto* columns = new QHBoxLayout(TabAsiakas);
+    auto* grid = new QGridLayout();
+    auto* rightGrid = new QGridLayout();
+    columns->addLayout(grid);
+    columns->addLayout(rightGrid);
     AsiakasGrid left(TabAsiakas, grid, &ControllerForm, 0);
-    AsiakasGrid right(TabAsiakas, grid, &ControllerForm, 1);
+    AsiakasGrid right(TabAsiakas, rightGrid, &ControllerForm, 0);
     const auto numeric = ui::TEntryDataType::Numeric;
     EditNimi = left.Entry("Asiakas", 30);
     EditNimi2 = left.Entry("Osasto", 30);
@@ -205,7 +215,7 @@ void TUIE3Asiakas::BuildPage1() {
     EditLaskutetas->setReadOnly(true);
     SBLasasiakas = left.Button("Selaa asiakkaita");
 
-    NumAsnumero = right.Entry("Asiakasn:o", 6, "9", numeric);
+    NumAsnumero = right.Entry("Asiakasn:o", 6, "999999", numeric);
     NumAsnumero->setEnabled(false);
     EditMyyja = right.Entry("Myyjä", 12);
     SBMyyja = right.Button("Selaa myyjiä");
@@ -213,7 +223,7 @@ void TUIE3Asiakas::BuildPage1() {
     EditMyynpiiri = right.Entry("Myyntipiiri", 12);
     SBMyynpiiri = right.Button("Selaa myyntipiirejä");
     ViewMyynpiiri = right.View();
-    NumAsryhma = right.Entry("Asiakasryhmä", 3, "9", numeric);
+    NumAsryhma = right.Entry("Asiakasryhmä", 3, "999", numeric);
     SBAsryhma = right.Button("Selaa asiakasryhmiä");
     ViewAsryhma = right.View();
     EditMaksehto = right.Entry("Maksuehto", 3);
@@ -235,6 +245,9 @@ void TUIE3Asiakas::BuildPage1() {
     CBAktiivi = new ui::TCheckBox(TabAsiakas, "Ei aktiivi asiakas");
     right.Add(CBAktiivi);
 
+    // Spare height goes below the fields, not into them.
+    grid->setRowStretch(grid->rowCount(), 1);
+    rightGrid->setRowStretch(rightGrid->rowCount(), 1);
     BindLink(kLinkMyyja, EditMyyja, ViewMyyja, SBMyyja, ff::kHenkkuntaLookup);
     BindLink(kLinkAsryhma, NumAsryhma, ViewAsryhma, SBAsryhma, ff::kAsiaryhmLookup);
     BindLink(kLinkLaskutetas, EditLaskutetas, nullptr, SBLasasiakas, ff::kAsiakasLookup);
@@ -244,9 +257,13 @@ void TUIE3Asiakas::BuildPage1() {
 }
 
 void TUIE3Asiakas::BuildPage2() {
-    auto* grid = new QGridLayout(TabLisatiedot);
+    auto* columns = new QHBoxLayout(TabLisatiedot);
+    auto* grid = new QGridLayout();
+    auto* rightGrid = new QGridLayout();
+    columns->addLayout(grid);
+    columns->addLayout(rightGrid);
     AsiakasGrid left(TabLisatiedot, grid, &ControllerForm, 0);
-    AsiakasGrid right(TabLisatiedot, grid, &ControllerForm, 1);
+    AsiakasGrid right(TabLisatiedot, rightGrid, &ControllerForm, 0);
     const auto numeric = ui::TEntryDataType::Numeric;
     LViewNimi = left.Entry("Asiakas", 30);
     LViewNimi2 = left.Entry("Osasto", 30);
@@ -280,7 +297,7 @@ void TUIE3Asiakas::BuildPage2() {
     NumAlvkoodi = right.Entry("Alvkoodi", 1, "9", numeric);
     SBAlvkoodi = right.Button("Selaa alvkoodeja");
     ViewAlvkoodi = right.View();
-    NumMyyntitili = right.Entry("Myyntitili", 5, "9", numeric);
+    NumMyyntitili = right.Entry("Myyntitili", 5, "99999", numeric);
     SBMyyntitili = right.Button("Selaa kirjanpitotilejä");
     ViewMyyntitili = right.View();
     RGKausilas = new ui::TRadioGroup(TabLisatiedot, "Kausilaskutus kertaa kk:ssa",
@@ -295,6 +312,8 @@ void TUIE3Asiakas::BuildPage2() {
          "Tilausnumero, toimitusos. ja tuoterivit"});
     right.Add(RGTuotriviyhd);
 
+    grid->setRowStretch(grid->rowCount(), 1);
+    rightGrid->setRowStretch(rightGrid->rowCount(), 1);
     BindLink(kLinkToimtapa, EditToimtapa, ViewToimtapa, SBToimtapa, ff::kToimtapaLookup);
     BindLink(kLinkToimehto, EditToimehto, ViewToimehto, SBToimehto, ff::kToimehtoLookup);
     BindLink(kLinkAlvkoodi, NumAlvkoodi, ViewAlvkoodi, SBAlvkoodi, ff::kAlvkoodiLookup);
@@ -302,9 +321,13 @@ void TUIE3Asiakas::BuildPage2() {
 }
 
 void TUIE3Asiakas::BuildPage3() {
-    auto* grid = new QGridLayout(TabOsoite);
+    auto* columns = new QHBoxLayout(TabOsoite);
+    auto* grid = new QGridLayout();
+    auto* rightGrid = new QGridLayout();
+    columns->addLayout(grid);
+    columns->addLayout(rightGrid);
     AsiakasGrid left(TabOsoite, grid, &ControllerForm, 0);
-    AsiakasGrid right(TabOsoite, grid, &ControllerForm, 1);
+    AsiakasGrid right(TabOsoite, rightGrid, &ControllerForm, 0);
     const auto numeric = ui::TEntryDataType::Numeric;
     OViewNimi = left.Entry("Asiakas", 30);
     OViewNimi2 = left.Entry("Osasto", 30);
@@ -336,10 +359,12 @@ void TUIE3Asiakas::BuildPage3() {
                             {"Tilausvah.lomake", &NumVahvislom, &ViewVahvislom, &SBVahvislom},
                             {"Tarjouslomake", &NumTarjouslom, &ViewTarjouslom, &SBTarjouslom}};
     for (const FormRow& row : rows) {
-        *row.field = right.Entry(row.caption, 3, "9", numeric);
+        *row.field = right.Entry(row.caption, 3, "999", numeric);
         *row.button = right.Button("Selaa lomakkeita");
         *row.view = right.View();
     }
+    grid->setRowStretch(grid->rowCount(), 1);
+    rightGrid->setRowStretch(rightGrid->rowCount(), 1);
     // Kinds 11..16 in the order of their print types 2, 8, 1, 3, 6, 7.
     BindLink(kLinkFirstPrintForm, NumLaskulom, ViewLaskulom, SBLaskulom, ff::kLomakeLookup, 2);
     BindLink(kLinkFirstPrintForm + 1, NumKatlaskulom, ViewKatlaskulom, SBKatlaskulom, ff::kLomakeLookup, 8);
@@ -633,13 +658,28 @@ std::string TUIE3Asiakas::FieldCode(int kind) const {
     return links_[size_t(kind)].Field->AsString();
 }
 
+int32_t TUIE3Asiakas::FieldNumber(int kind) const {
+    ui::TEntryField* field = links_[size_t(kind)].Field;
+    if (field->DataType() != ui::TEntryDataType::Numeric) return 0;
+    try {
+        return field->AsInteger();
+    } catch (const std::exception&) {
+        return 0;
+    }
+}
+
 bool TUIE3Asiakas::eventFilter(QObject* watched, QEvent* event) {
     const int kind = KindOfField(qobject_cast<QWidget*>(watched));
     if (kind != 0 && event->type() == QEvent::FocusIn) {
         enteredKind_ = kind;
         enteredText_ = FieldCode(kind);
     } else if (kind != 0 && event->type() == QEvent::FocusOut && enteredKind_ == kind) {
-        LeaveCodeField(kind);
+        // Nothing may leave an event handler by exception.
+        try {
+            LeaveCodeField(kind);
+        } catch (const std::exception& error) {
+            ShowAsiakasMessage(error.what());
+        }
     }
     return TKVL3Editdb::eventFilter(watched, event);
 }
@@ -652,7 +692,7 @@ void TUIE3Asiakas::LeaveCodeField(int kind) {
 
 std::unique_ptr<DA3QuorvDbObj> TUIE3Asiakas::ReadCode(int kind) {
     const std::string text = FieldCode(kind);
-    const int32_t number = links_[size_t(kind)].Field->AsInteger();
+    const int32_t number = FieldNumber(kind);
     switch (kind) {
         case kLinkMyyja:
             return Generic(CF4DBReadUnq::ReadHenkkunta(text, 0));
@@ -683,7 +723,7 @@ void TUIE3Asiakas::ApplyCode(int kind) {
     if (kind < 1 || kind > kLinkKinds || kind == kLinkLaskutetas) return;
     ui::TEntryField* field = links_[size_t(kind)].Field;
     const bool numeric = field->DataType() == ui::TEntryDataType::Numeric;
-    const bool empty = FieldCode(kind).empty() || (numeric && field->AsInteger() == 0);
+    const bool empty = FieldCode(kind).empty() || (numeric && FieldNumber(kind) == 0);
     if (empty) {
         ClearLink(kind);
         ShowLink(kind);
@@ -880,7 +920,7 @@ void TUIE3Asiakas::ShowLink(int kind) {
 
 ui::TForm* TUIE3Asiakas::CreatePicker(int kind) {
     const std::string text = FieldCode(kind);
-    const int32_t number = links_[size_t(kind)].Field->AsInteger();
+    const int32_t number = FieldNumber(kind);
     switch (kind) {
         case kLinkMyyja:
             return CreateHenkkuntaLookup(this, text);

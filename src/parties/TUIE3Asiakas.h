@@ -174,6 +174,8 @@ class TUIE3Asiakas : public TKVL3Editdb {
     // Where a kind keeps its picker (the print forms share one place).
     static int PickerSlot(int kind);
     std::string FieldCode(int kind) const;
+    // A numeric code field's number; 0 for text fields and unreadable entries.
+    int32_t FieldNumber(int kind) const;
     ui::TForm* CreatePicker(int kind);
     std::unique_ptr<DA3QuorvDbObj> ReadCode(int kind);
     void ClearLink(int kind);
