@@ -79,7 +79,7 @@ TEST_F(CustomerInUse, ChangeWhileAnotherWorkstationHoldsTheCustomerSaysSoThenOpe
     list->MenuMMuuta->Click();
     EXPECT_EQ(runner.Shown().size(), 0u) << "no edit window on a customer in use";
     ASSERT_EQ(Texts().size(), 1u);
-    EXPECT_NE(Texts()[0].find("käytössä"), std::string::npos) << Texts()[0];
+    EXPECT_EQ(Texts()[0], kRowLockedText);
     EXPECT_EQ(list->EditForm(), nullptr);
 
     c = 'g';

@@ -450,5 +450,23 @@ TEST_F(CustomerListWindow, TheFilterDialogsGroupPickerFillsTheFieldItWasOpenedFo
     EXPECT_TRUE(Texts().empty());
 }
 
+TEST_F(CustomerListWindow, DeletingTheLastShownCustomerMarksItDeletedAndClosesTheFollowers) {
+    auto list = OpenList();
+    list->SetActivity(1);
+    ASSERT_EQ(Keys(*list), std::vector<std::string>{"PASSIIVI"});
+    QPointer<ui::TForm> follower(list->OpenFollower(
+        202, [](ui::TForm* owner) { return ui::CreateForm<RecordingFollower>(owner, int32_t(202)); }));
+    ASSERT_FALSE(follower.isNull());
+    company_.Messages().Answer(ui::Button::Yes);
+    list->MenuMPoista->Click();
+    ProcessEvents();
+    ProcessEvents();
+    EXPECT_EQ(Texts(), std::vector<std::string>{"Asiakas ollaan poistamassa\nOletko varma ?"});
+    EXPECT_EQ(Value("SELECT TILA FROM ASIAKAS WHERE SIDOSID = 5"), 5) << "soft-deleted";
+    EXPECT_TRUE(Keys(*list).empty());
+    EXPECT_TRUE(follower.isNull()) << "no current customer: the follower closed";
+    EXPECT_FALSE(list->MenuMMuuta->Enabled());
+}
+
 }  // namespace
 }  // namespace customerwindows
