@@ -403,9 +403,15 @@ void TUIL3AsiakasA::MenuMAakkostusClick() {
         if (numberChanged && dao->LocateAsiakasno(number)) {
             ShowError(kAsiakasNumberExists, std::to_string(number));
         } else {
-            static_cast<CBUS3Asiakas*>(Business())->UpdateKeyAndNumber(customer.get());
+            try {
+                static_cast<CBUS3Asiakas*>(Business())->UpdateKeyAndNumber(customer.get());
+            } catch (const std::exception&) {
+                // The table module has shown the engine's refusal (a number an
+                // inactive customer has, say); nothing was written.
+            }
+            if (TableForm->KVLTable->State() == vcl::dsEdit) TableForm->KVLTable->Cancel();
             TableForm->Refresh();
-            TableForm->FindById(customer->RecordId);
+            TableForm->LocateInt("SIDOSID", customer->RecordId);
         }
     }
     if (TableForm->KVLTable->State() == vcl::dsEdit) TableForm->KVLTable->Cancel();

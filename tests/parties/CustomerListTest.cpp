@@ -365,6 +365,19 @@ TEST_F(CustomerListWindow, KeyAndNumberRewriteRefusesATakenNumberAndUpperCasesTh
     list->SelectFound("BÄTA");
     EXPECT_EQ(Current(*list), "BÄTA");
     EXPECT_EQ(Current(*list, "ASIAKASNO"), "10");
+
+    // 40 belongs to an inactive customer, whom the list does not show: the engine refuses it.
+    company_.Messages().Reset();
+    runner.Then([&](ui::TForm& form) {
+        auto& dialog = dynamic_cast<TUIP3Aakkosno&>(form);
+        Type(dialog.NumNumero, "40");
+        dialog.ButtonOk->Click();
+    });
+    list->MenuMAakkostus->Click();
+    EXPECT_EQ(Texts(), std::vector<std::string>{"Asiakas on jo olemassa !!!"});
+    EXPECT_EQ(Current(*list), "BÄTA") << "back on the customer";
+    EXPECT_EQ(Value("SELECT ASIAKASNO FROM ASIAKAS WHERE SIDOSID = 2"), 10);
+    EXPECT_EQ(Value("SELECT ASIAKASNO FROM ASIAKAS WHERE SIDOSID = 5"), 40);
 }
 
 TEST_F(CustomerListWindow, AllActiveMarksEveryCustomerActive) {
