@@ -224,6 +224,7 @@ void TUIL3Asiakas::Search(int kind) {
         ui::CreateForm<TKVL4Search>(this, prompt.mode, text, prompt.length, prompt.prompt, prompt.caption));
     if (RunModal(*dialog) != ui::mrOk) return;
     FindNextKind = 0;
+    ShowFound(false);
     if (text.empty()) return;
     try {
         switch (kind) {

@@ -159,6 +159,11 @@ TEST_F(CustomerListWindow, ANamePartAndF3WalkTheMatchesThenError10LeavesTheLastM
     AnswerSearch(runner, "Haetaan asiakasta puhelinnumerolla", "", "09-");
     list->MenuHPuhelin->Click();
     EXPECT_EQ(Current(*list), "BETA");
+    EXPECT_TRUE(list->MenuF3->Enabled());
+    AnswerSearch(runner, "Haetaan asiakasta aakkostekijällä", "", "K");
+    list->MenuHHae->Click();
+    EXPECT_EQ(Current(*list), "KONE");
+    EXPECT_FALSE(list->MenuF3->Enabled()) << "a key search leaves nothing to continue";
     AnswerSearch(runner, "Haetaan asiakasta postitoimipaikalla", "", "nosuch");
     list->MenuHPostitoimi->Click();
     EXPECT_EQ(Texts().back(), "Haetavaa tietoa ei löydy !!!");
