@@ -168,6 +168,9 @@ TUIE3Asiakas::TUIE3Asiakas(ui::TForm* owner, DA3QuorvObj* object, uint8_t addFla
     QObject::connect(EditNimi, &QLineEdit::editingFinished, this, [this] { UpdateCaption(); });
 
     ClearIf(1);
+    // An untouched new window closes without the unsaved-changes question.
+    ClearModified();
+    UpdateCaption();
     FocusFirstField();
     resize(sizeHint().expandedTo(QSize(820, 560)));
     PlaceBesideOwner();

@@ -16,7 +16,11 @@
 // is committed to the series after every successful save (new or changed
 // customer); a number that another workstation has given its customer
 // meanwhile is refused with a message and the next free number is offered.
-// GUI thread only.
+//
+// The customer list gives the window its business object, and installs the
+// key-and-number dialog (SetKeyAndNumberDialog) and the bill-to customer
+// picker (SetCustomerLookupCreator) once; without them no key can be accepted
+// and the bill-to button opens nothing. GUI thread only.
 #pragma once
 
 #include <array>

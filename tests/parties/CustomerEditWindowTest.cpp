@@ -272,8 +272,11 @@ TEST_F(CustomerEditWindow, AnUnreadableSeriesSaysSoAndSavesNothing) {
 
 TEST_F(CustomerEditWindow, ATypedCodeLinksClearsOrOpensThePicker) {
     TUIE3Asiakas& editor = NewEditor();
+    EXPECT_FALSE(editor.IsModified()) << "a new window closes without the question";
+    EXPECT_EQ(editor.Caption(), "Asiakas : ");
     Enter(editor, editor.EditMaksehto, "p14");
     EXPECT_EQ(editor.ViewMaksehto->Caption(), "14 pv netto");
+    EXPECT_TRUE(editor.IsModified());
     ASSERT_TRUE(owner_.Business->Customer()->Maksehto);
     EXPECT_EQ(owner_.Business->Customer()->Maksehto->RecordId, kMaksehtoId);
     Enter(editor, editor.NumAsryhma, "5");
