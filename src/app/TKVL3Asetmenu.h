@@ -11,6 +11,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <utility>
 
 #include "app/TKVL3Appform.h"
 
@@ -24,6 +25,16 @@ enum class MenuCatch {
 };
 
 struct WindowMenuItem {
+    WindowMenuItem() = default;
+    WindowMenuItem(std::string name, std::string caption, int level, int slot,
+                   MenuCatch handling = MenuCatch::DatabaseTitled, std::string title = {})
+        : Name(std::move(name)),
+          Caption(std::move(caption)),
+          Level(level),
+          Slot(slot),
+          Catch(handling),
+          Title(std::move(title)) {}
+
     std::string Name;     // the item's component name, e.g. "MenuEAlvkoodi"
     std::string Caption;  // with its "&"
     int Level = 0;        // the rights level the item asks for
@@ -41,6 +52,15 @@ struct WindowMenuItem {
 };
 
 struct DialogMenuItem {
+    DialogMenuItem() = default;
+    DialogMenuItem(std::string name, std::string caption, int level,
+                   std::function<void(ui::TForm* owner)> run, std::function<void()> after = {})
+        : Name(std::move(name)),
+          Caption(std::move(caption)),
+          Level(level),
+          Run(std::move(run)),
+          After(std::move(after)) {}
+
     std::string Name;
     std::string Caption;
     int Level = 0;

@@ -395,6 +395,28 @@ TEST_F(MenuTable, ScreenshotsOfEveryTopLevelMenu) {
     window.Hide();
 }
 
+// A real window opened from its item tells the item's slot when it closes:
+// a window telling another number would stay in its slot and could free the
+// window of another item.
+TEST_F(MenuTable, EveryRegisteredRealWindowTellsItsOwnSlotWhenItCloses) {
+    std::vector<const MenuEntry*> real;
+    for (const MenuEntry* entry : WindowEntries())
+        if (MenuWindows::Instance().Find(entry->Name) != nullptr) real.push_back(entry);
+    if (real.empty()) GTEST_SKIP() << "no real window registered yet";
+    TKVL3VantApp& window = StartSignedIn();
+    SetBankAccountsComplete(true);
+    for (const MenuEntry* entry : real) {
+        SCOPED_TRACE(entry->Name);
+        window.MenuClick(entry->Name);
+        ui::TForm* opened = window.ChildAt(entry->Slot);
+        if (opened == nullptr) continue;  // refused to open on an empty company; it has said why
+        opened->Close();
+        EXPECT_TRUE(WaitFor([&] { return window.ChildAt(entry->Slot) == nullptr; }, 5000))
+            << "the window does not tell slot " << entry->Slot << " when it closes";
+        window.MenuTSulje->Click();
+    }
+}
+
 // Runs once every window has its real registration; until then it lists the
 // items still waiting for theirs.
 TEST_F(MenuTable, EveryItemHasItsRealWindowRegistered) {
