@@ -45,16 +45,19 @@ TKVL3Appform::~TKVL3Appform() {
 }
 
 ui::TForm* TKVL3Appform::ChildAt(int slot) const {
-    return children_.at(static_cast<size_t>(slot));
+    return children_.at(static_cast<size_t>(slot)).data();
 }
 
 void TKVL3Appform::SetChildAt(int slot, ui::TForm* window) {
-    children_.at(static_cast<size_t>(slot)) = window;
+    QPointer<ui::TForm>& held = children_.at(static_cast<size_t>(slot));
+    // Never lose a window by overwriting its slot.
+    if (held != nullptr && held != window) delete held.data();
+    held = window;
 }
 
 void TKVL3Appform::CloseAllChildren() {
-    for (ui::TForm*& child : children_) {
-        delete child;
+    for (QPointer<ui::TForm>& child : children_) {
+        delete child.data();
         child = nullptr;
     }
 }
@@ -124,6 +127,27 @@ void TKVL3Appform::MenuTLopetaClick() {
 void TKVL3Appform::ChildClosed(ui::TMessage& message) {
     const auto slot = message.WParam;
     if (slot < 0 || slot >= kChildSlots) return;
-    delete children_[static_cast<size_t>(slot)];
+    ui::TForm* window = ChildAt(static_cast<int>(slot));
+    if (window == nullptr) return;
+    if (!window->isVisible()) {
+        FreeIfClosed(static_cast<int>(slot), window);
+        return;
+    }
+    // Still showing: either a window telling its close before it has hidden
+    // (it must not be freed under its own handler), or the slot's window shown
+    // again after this message was posted. Look again once the close is over.
+    QPointer<ui::TForm> guarded(window);
+    QMetaObject::invokeMethod(
+        this,
+        [this, slot, guarded] {
+            if (guarded != nullptr && !guarded->isVisible())
+                FreeIfClosed(static_cast<int>(slot), guarded.data());
+        },
+        Qt::QueuedConnection);
+}
+
+void TKVL3Appform::FreeIfClosed(int slot, ui::TForm* window) {
+    if (ChildAt(slot) != window) return;
     children_[static_cast<size_t>(slot)] = nullptr;
+    delete window;
 }

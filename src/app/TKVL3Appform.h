@@ -6,10 +6,14 @@
 // built: ReadSettings, PrepareBde, the login decision, LoadVatCodes. A failed
 // step leaves the window made; its first activation closes it without the
 // closing question. A window in a slot tells its closing by posting
-// kMsgChildClosed with its slot number, and this window frees it.
-// GUI thread only.
+// kMsgChildClosed with its slot number, and this window frees it once the
+// window has really closed: a message that arrives after the slot was
+// emptied and given to a new window (or after the closed window was shown
+// again) leaves the open window alone. A window that frees itself leaves its
+// slot empty. GUI thread only.
 #pragma once
 
+#include <QPointer>
 #include <array>
 
 #include "platform/ui/Menus.h"
@@ -26,7 +30,9 @@ class TKVL3Appform : public ui::TForm {
     explicit TKVL3Appform(ui::TForm* owner = nullptr);
     ~TKVL3Appform() override;
 
+    // The slot must lie in 0 to kChildSlots - 1 (std::out_of_range otherwise).
     ui::TForm* ChildAt(int slot) const;
+    // A different window already in the slot is freed first.
     void SetChildAt(int slot, ui::TForm* window);
     void CloseAllChildren();
 
@@ -63,7 +69,8 @@ class TKVL3Appform : public ui::TForm {
   private:
     void RunStartup();
     void ChildClosed(ui::TMessage& message);
+    void FreeIfClosed(int slot, ui::TForm* window);
 
-    std::array<ui::TForm*, kChildSlots> children_{};
+    std::array<QPointer<ui::TForm>, kChildSlots> children_{};
     bool inActivate_ = false;
 };

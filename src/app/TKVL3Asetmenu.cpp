@@ -6,9 +6,11 @@
 #include <cstdlib>
 #include <exception>
 #include <memory>
+#include <stdexcept>
 #include <typeinfo>
 
 #include "app/CKVL3Istunto.h"
+#include "app/Ckvl3lib.h"
 #include "app/Ckvl3virhe.h"
 #include "app/Ckvl4struc.h"
 #include "app/TKVL3Login.h"
@@ -51,22 +53,42 @@ std::string ClassName(const std::exception& error) {
 }
 
 void ShowPlain(const std::string& text) {
-    ui::MessageBox(text, ui::kApplicationTitle, ui::MessageIcon::Error, {ui::Button::Ok});
+    ui::MessageBox(text, ui::kApplicationTitle, ui::MessageIcon::Error, {ui::Button::Ok}, ui::Button::Ok);
+}
+
+void ShowCaughtAs(const WindowMenuItem& item, const std::exception& error, bool database) {
+    const std::string title = item.Title.empty() ? WithoutAmpersand(item.Caption) : item.Title;
+    const std::string text = error.what();
+    switch (item.Catch) {
+        case MenuCatch::DatabaseTitled:
+            if (database)
+                ShowError(13, title + "\n" + text);
+            else
+                ShowPlain(ClassName(error) + " " + text);
+            break;
+        case MenuCatch::PlainNoEmpty:
+            if (!text.empty()) ShowPlain(ClassName(error) + " " + text);
+            break;
+        case MenuCatch::Plain:
+            ShowPlain(ClassName(error) + " " + text);
+            break;
+        case MenuCatch::Silent:
+            break;
+        case MenuCatch::Titled:
+            ShowPlain(title + "\n" + text);
+            break;
+    }
 }
 
 void ShowCaught(const WindowMenuItem& item) {
     try {
         throw;
     } catch (const vcl::EDatabaseError& error) {
-        if (item.Catch == MenuCatch::DatabaseTitled) {
-            const std::string title = item.Title.empty() ? WithoutAmpersand(item.Caption) : item.Title;
-            ShowError(13, title + "\n" + error.what());
-        } else if (*error.what() != '\0') {
-            ShowPlain(ClassName(error) + " " + error.what());
-        }
+        ShowCaughtAs(item, error, true);
     } catch (const std::exception& error) {
-        if (item.Catch == MenuCatch::DatabaseTitled || *error.what() != '\0')
-            ShowPlain(ClassName(error) + " " + error.what());
+        ShowCaughtAs(item, error, false);
+    } catch (...) {
+        if (item.Catch != MenuCatch::Silent) ShowPlain("Tuntematon virhe");
     }
 }
 
@@ -155,17 +177,19 @@ ui::TMenuItem* TKVL3Asetmenu::AddWindowItem(ui::TMenuItem* menu, WindowMenuItem 
 ui::TMenuItem* TKVL3Asetmenu::AddDialogItem(ui::TMenuItem* menu, DialogMenuItem item) {
     ui::TMenuItem* added = menu->Add(item.Caption);
     items_[item.Name] = added;
-    added->OnClick = [this, item = std::move(item)](QObject*) {
-        if (!CheckRight(item.Level)) return;
-        struct After {
-            const std::function<void()>& run;
-            ~After() {
-                if (run) run();
-            }
-        } after{item.After};
-        item.Run(this);
-    };
+    added->OnClick = [this, item = std::move(item)](QObject*) { RunDialogItem(item); };
     return added;
+}
+
+void TKVL3Asetmenu::RunDialogItem(const DialogMenuItem& item) {
+    if (!CheckRight(item.Level)) return;
+    struct After {
+        const std::function<void()>& run;
+        ~After() {
+            if (run) run();
+        }
+    } after{item.After};
+    item.Run(this);
 }
 
 ui::TMenuItem* TKVL3Asetmenu::MenuItem(const std::string& name) const {
@@ -175,21 +199,31 @@ ui::TMenuItem* TKVL3Asetmenu::MenuItem(const std::string& name) const {
 
 void TKVL3Asetmenu::OpenWindowItem(const WindowMenuItem& item) {
     if (!CheckRight(item.Level)) return;
+    // Outside the item's error handling: the message is the guard's own, and a
+    // window already open stays as it is.
+    if (item.Bank && !BankAccountsComplete()) throw std::runtime_error(kBankAccountsIncompleteText);
     try {
+        bool created = false;
         if (ChildAt(item.Slot) == nullptr) {
-            SetChildAt(item.Slot, item.Create(this));
-            if (item.AfterCreate) item.AfterCreate(*ChildAt(item.Slot));
+            ui::TForm* made = item.Create(this);
+            if (made == nullptr) return;
+            SetChildAt(item.Slot, made);
+            created = true;
         }
         ui::TForm* window = ChildAt(item.Slot);
         window->Show();
         window->raise();
         window->activateWindow();
-        if (item.AfterShow) item.AfterShow(*window);
+        if (item.Shown && !item.Shown(*window, created)) FreeChild(item.Slot);
     } catch (...) {
         ShowCaught(item);
-        delete ChildAt(item.Slot);
-        SetChildAt(item.Slot, nullptr);
+        FreeChild(item.Slot);
     }
+}
+
+void TKVL3Asetmenu::FreeChild(int slot) {
+    delete ChildAt(slot);
+    SetChildAt(slot, nullptr);
 }
 
 bool TKVL3Asetmenu::CheckRight(int required) {

@@ -19,9 +19,10 @@ TKVL3VantApp::TKVL3VantApp(ui::TForm* owner) : TKVL3MellMenu(owner) {
     MenuHTietoja = MenuH->Add("Tietoja Quorvista");
     MenuHOhje->OnClick = [this](QObject*) { MenuHOhjeClick(); };
     MenuHTietoja->OnClick = [this](QObject*) { MenuHTietojaClick(); };
-    TyokaluRivi->AddSeparator();
-    TBOhjeet = TyokaluRivi->AddButton(9, "Ohje", "Ohje");
-    TBOhjeet->OnClick = [this](QObject*) { MenuHOhjeClick(); };
+    NameItem("MenuH", MenuH);
+    NameItem("MenuHOhje", MenuHOhje);
+    NameItem("MenuHTietoja", MenuHTietoja);
+    TBOhjeet = ToolButton("TBOhjeet");
 }
 
 void TKVL3VantApp::StartupFinished() {
