@@ -61,6 +61,7 @@
 #include "paradox/TDB1AAsiahint.h"
 #include "paradox/TDB1AInventar.h"
 #include "paradox/TDB1AKassa.h"
+#include "till/terminal/TDB3Maksupyynto.h"
 #include "paradox/TDB1AMyynkeyt.h"
 #include "paradox/TDB1AMyynrivi.h"
 #include "paradox/TDB1AMyynsuor.h"
@@ -342,6 +343,7 @@ const std::vector<const TKVL3TableDef*>& CompanyTableDefinitions() {
                                                                &TDB3Ostosuor::Definition(),
                                                                &TDB3Kassamaksuex::Definition(),
                                                                &TDB3Paatemaksu::Definition(),
+                                                               &TDB3Maksupyynto::Definition(),
                                                                &TDB3Myyntirividef::Definition(),
                                                                &TDB3Myyntirivilog::Definition(),
                                                                &TDB3Finvoice30::Definition()};

@@ -46,9 +46,10 @@ const COB1Kassmyyn& Header(double total, double cash, double received, double ro
     h.Veroton[0] = std::round(total / 1.24 * 100) / 100;
     h.Vero[0] = total - h.Veroton[0];
     h.Verollinen[0] = total;
-    h.Veroton[4] = h.Veroton[0];
-    h.Vero[4] = h.Vero[0];
-    h.Verollinen[4] = total;
+    h.VatClassCount = 1;
+    h.Veroton[COB1Kassmyyn::kVatTotal] = h.Veroton[0];
+    h.Vero[COB1Kassmyyn::kVatTotal] = h.Vero[0];
+    h.Verollinen[COB1Kassmyyn::kVatTotal] = total;
     return h;
 }
 
