@@ -156,8 +156,9 @@ std::vector<std::unique_ptr<DO3Maksupyynto>> CDAO3Maksupyynto::BlockingRows() {
     std::vector<std::unique_ptr<DO3Maksupyynto>> rows;
     TDB3Maksupyynto module(SessionDatabase(), 1);
     module.KVLTable->Refresh();
-    module.SetFilter("(VAIHE = " + std::to_string(int(PyyntoVaihe::Approved)) +
-                     ") OR (VAIHE = " + std::to_string(int(PyyntoVaihe::Unknown)) + ")");
+    module.SetFilter("(VAIHE = " + std::to_string(int(PyyntoVaihe::Sent)) + ") OR (VAIHE = " +
+                     std::to_string(int(PyyntoVaihe::Approved)) + ") OR (VAIHE = " +
+                     std::to_string(int(PyyntoVaihe::Unknown)) + ")");
     const std::string workstation = TillWorkstation();
     for (module.KVLTable->First(); !module.KVLTable->Eof(); module.KVLTable->Next()) {
         auto row = CreateRecord<DO3Maksupyynto>();

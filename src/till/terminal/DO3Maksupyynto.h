@@ -7,7 +7,8 @@
 // terminal's outcome; an Approved one is closed by the save of its sale
 // (Saved); an Unknown one is settled by the operator as charged (it becomes
 // the Approved card part of the sale at hand) or not charged (NotCharged).
-// Approved and Unknown rows block new requests on their workstation.
+// Sent, Approved and Unknown rows block new requests on their workstation
+// (a request in flight is never asked about: the GUI thread waits for it).
 #pragma once
 
 #include <cstdint>
@@ -31,7 +32,10 @@ class DO3Maksupyynto : public DA3QuorvDbObj {
     void Assign(const DA3QuorvObj* source) override;
 
     // Whether the row keeps new purchase requests of its workstation waiting.
-    bool Blocks() const { return VAIHE == PyyntoVaihe::Approved || VAIHE == PyyntoVaihe::Unknown; }
+    // A row left Sent (the program ended while the terminal had the request) is as unknown.
+    bool Blocks() const {
+        return VAIHE == PyyntoVaihe::Sent || VAIHE == PyyntoVaihe::Approved || VAIHE == PyyntoVaihe::Unknown;
+    }
 
     // The record id is MAKSUPYYNTOID.
     std::string TYOASEMA;
