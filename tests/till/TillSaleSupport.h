@@ -140,10 +140,12 @@ class TillCompany : public ::testing::Test {
 
 // This program again as another workstation of the company in directory.
 inline pid_t StartTillWorkstation(const std::string& mode, const std::string& directory, int count,
-                                  const std::string& out, int readFd = -1) {
+                                  const std::string& out, int readFd = -1, int writeFd = -1) {
     std::fflush(nullptr);
     const pid_t pid = fork();
     if (pid == 0) {
+        // The test's end of the pipe stays with the test, so that closing it ends the read.
+        if (writeFd >= 0) close(writeFd);
         setenv("QUORV_TILL_MODE", mode.c_str(), 1);
         setenv("QUORV_TILL_DIR", directory.c_str(), 1);
         setenv("QUORV_TILL_COUNT", std::to_string(count).c_str(), 1);
