@@ -113,9 +113,9 @@ std::string MissingSeriesText(int32_t seriesId) {
 }
 
 struct CLK1Kassamyynti::Attempt {
-    std::unique_ptr<TDB1AKassrivi> rows;
-    std::unique_ptr<TDB1AKassmyyn> header;
-    std::unique_ptr<TDB1AKassvero> vat;
+    TDB1AKassrivi* rows = nullptr;
+    TDB1AKassmyyn* header = nullptr;
+    TDB1AKassvero* vat = nullptr;
     std::vector<int32_t> rowKeys;
     bool headerWritten = false;
     std::vector<int16_t> vatKeys;
@@ -349,15 +349,13 @@ int CLK1Kassamyynti::SaveAs(int32_t number, Attempt& attempt) {
         result = 1;
     }
     if (result != 0) RemoveWritten(attempt);
-    attempt.rows.reset();
-    attempt.header.reset();
-    attempt.vat.reset();
     return result;
 }
 
 int CLK1Kassamyynti::WriteRows(int32_t number, Attempt& attempt) {
     ReceiptHeight = 0;
-    attempt.rows = std::make_unique<TDB1AKassrivi>(nullptr, true);
+    OpenReceiptTables();
+    attempt.rows = rowTable_.get();
     size_t last = rows_.size();
     for (size_t i = 0; i < rows_.size(); ++i)
         if (rows_[i]->TuoteID != 0) last = i;
@@ -381,14 +379,14 @@ int CLK1Kassamyynti::WriteHeader(int32_t number, Attempt& attempt) {
     header_->Kasslist = number;
     header_->Myyntihetki = vcl::Now();
     if (FailsHere(SaveStep::Header)) return 1;
-    attempt.header = std::make_unique<TDB1AKassmyyn>(nullptr, true);
+    attempt.header = headerTable_.get();
     const int result = AppendKeepingClashQuiet(*attempt.header, *header_);
     attempt.headerWritten = result == 0;
     return result;
 }
 
 int CLK1Kassamyynti::WriteVat(int32_t number, Attempt& attempt) {
-    attempt.vat = std::make_unique<TDB1AKassvero>(nullptr, true);
+    attempt.vat = vatTable_.get();
     int last = -1;
     for (int k = 0; k < header_->VatClassCount; ++k)
         if (!IsZeroAtDecimals(header_->Vero[k], 2)) last = k;
@@ -406,7 +404,20 @@ int CLK1Kassamyynti::WriteVat(int32_t number, Attempt& attempt) {
     return 0;
 }
 
+void CLK1Kassamyynti::OpenReceiptTables() {
+    if (!rowTable_) rowTable_ = std::make_unique<TDB1AKassrivi>(nullptr, true);
+    if (!headerTable_) headerTable_ = std::make_unique<TDB1AKassmyyn>(nullptr, true);
+    if (!vatTable_) vatTable_ = std::make_unique<TDB1AKassvero>(nullptr, true);
+}
+
 int CLK1Kassamyynti::StoreCardAndSeries(int32_t number) {
+    if (!card_->TerminalPaid && card_->JournalId == 0) {
+        // Nothing but the series to write in the company database: its
+        // compare-and-set needs no transaction around it.
+        int result = FailsHere(SaveStep::Series) ? 1 : CDAO3Numesarj::AdvanceFrom(kTillReceiptSeries, number);
+        if (result == kSeriesMovedPast) result = kKassaNumberClash;
+        return result;
+    }
     TKVL3Database* database = SessionDatabase();
     if (!database->StartTransaction()) return 1;
     int result = 0;

@@ -123,6 +123,8 @@ class CLK1Kassamyynti {
     void RefreshTotal();
     int RowUnitsOf(const COB1Kassrivi& row) const;
     CDAO1Tuotteet& Products();
+    // The receipt tables, opened on the first save and kept open for the next ones.
+    void OpenReceiptTables();
 
     ui::TForm* owner_;
     int rowIndex_ = 0;
@@ -132,6 +134,9 @@ class CLK1Kassamyynti {
     std::unique_ptr<DO3Henkkunta> salesperson_;
     std::unique_ptr<DO3Asiakas> customer_;
     std::unique_ptr<CDAO1Tuotteet> products_;
+    std::unique_ptr<TDB1AKassrivi> rowTable_;
+    std::unique_ptr<TDB1AKassmyyn> headerTable_;
+    std::unique_ptr<TDB1AKassvero> vatTable_;
 };
 
 // The message of a series that cannot be read (its row missing or held).
