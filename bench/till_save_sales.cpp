@@ -8,12 +8,13 @@
 // stored once under a number of its own.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
+#include <fstream>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
-#include "BenchRatio.h"
 #include "data/TestCompanyDatabase.h"
 #include "support/NewCompany.h"
 #include "till/TwoTills.h"
@@ -23,9 +24,12 @@ namespace {
 constexpr double kTarget = 2.0;
 constexpr int kRowsPerSale = 5;
 
-// The floor: the rows, header and VAT row of each sale appended straight through the frames.
-int AppendSalesDirectly(const std::string& directory, int workstation, int count) {
+// The floor: the rows, header and VAT row of each sale appended straight
+// through the frames; the seconds of the appends go to the file.
+int AppendSalesDirectly(const std::string& directory, int workstation, int count,
+                        const std::string& seconds) {
     till_test::AttachedTill attached(directory);
+    const auto start = std::chrono::steady_clock::now();
     TDB1AKassrivi rows(nullptr, true);
     TDB1AKassmyyn headers(nullptr, true);
     TDB1AKassvero vats(nullptr, true);
@@ -51,7 +55,20 @@ int AppendSalesDirectly(const std::string& directory, int workstation, int count
         vat.Alvsumma = 9.68;
         if (vats.AppendFromObject(&vat) != 0) return 33;
     }
+    std::ofstream(seconds) << std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count()
+                           << "\n";
     return 0;
+}
+
+// The longest of the workstations' times: they ran side by side.
+double LongestSeconds(const std::vector<std::string>& files) {
+    double longest = 0;
+    for (const std::string& file : files) {
+        double seconds = 0;
+        std::ifstream(file) >> seconds;
+        longest = std::max(longest, seconds);
+    }
+    return longest;
 }
 
 // A new company with the till's products, made outside the timing.
@@ -70,28 +87,38 @@ void RunWorkstations(int processes, const std::function<int(int)>& body) {
         if (datatest::WaitChild(child) != 0) throw std::runtime_error("a workstation failed");
 }
 
+// Only the saves and the appends are timed: not the ringing up of the sales,
+// not the making or opening of the companies.
 void BM_StoreTillSales(benchmark::State& state) {
     const int processes = int(state.range(0));
     const int sales = int(state.range(1));
     const int each = sales / processes;
-    bench::RatioTimer timer(state, kTarget);
+    double subject = 0, floor = 0;
     for (auto _ : state) {
         testsupport::TempDir subjectRoot("quorv-bench-till"), floorRoot("quorv-bench-till-floor");
         const std::string subjectDir = MakeCompany(subjectRoot.Path());
         const std::string floorDir = MakeCompany(floorRoot.Path());
-        std::vector<std::string> outs;
-        for (int w = 0; w < processes; ++w) outs.push_back(subjectRoot.File("taken" + std::to_string(w)));
-        timer.Run(
-            [&] {
-                RunWorkstations(processes, [&](int w) {
-                    return till_test::StoreTillSales(subjectDir, w, each, kRowsPerSale, outs[size_t(w)]);
-                });
-            },
-            [&] { RunWorkstations(processes, [&](int w) { return AppendSalesDirectly(floorDir, w, each); }); });
+        std::vector<std::string> outs, subjectTimes, floorTimes;
+        for (int w = 0; w < processes; ++w) {
+            outs.push_back(subjectRoot.File("taken" + std::to_string(w)));
+            subjectTimes.push_back(outs.back() + ".seconds");
+            floorTimes.push_back(floorRoot.File("floor" + std::to_string(w)));
+        }
+        RunWorkstations(processes, [&](int w) {
+            return till_test::StoreTillSales(subjectDir, w, each, kRowsPerSale, outs[size_t(w)]);
+        });
+        RunWorkstations(processes,
+                        [&](int w) { return AppendSalesDirectly(floorDir, w, each, floorTimes[size_t(w)]); });
+        const double s = LongestSeconds(subjectTimes), f = LongestSeconds(floorTimes);
+        subject += s;
+        floor += f;
+        state.SetIterationTime(s);
         till_test::AttachedTill check(subjectDir);
         const std::string failure = till_test::CheckTillSales(outs, each, kRowsPerSale);
         if (!failure.empty()) state.SkipWithError(failure.c_str());
     }
+    state.counters["ratio"] = floor > 0 ? subject / floor : 0.0;
+    state.counters["target"] = kTarget;
     state.counters["sales"] = sales;
 }
 

@@ -61,7 +61,6 @@
 #include "paradox/TDB1AAsiahint.h"
 #include "paradox/TDB1AInventar.h"
 #include "paradox/TDB1AKassa.h"
-#include "till/terminal/TDB3Maksupyynto.h"
 #include "paradox/TDB1AMyynkeyt.h"
 #include "paradox/TDB1AMyynrivi.h"
 #include "paradox/TDB1AMyynsuor.h"
@@ -81,6 +80,7 @@
 #include "platform/legacydb/TTable.h"
 #include "platform/vcl/SysUtils.h"
 #include "platform/vcl/TField.h"
+#include "till/terminal/TDB3Maksupyynto.h"
 
 namespace fs = std::filesystem;
 

@@ -108,8 +108,8 @@ int EndKassaTransaction(TKVL3Database& database, int result) {
 }  // namespace
 
 std::string MissingSeriesText(int32_t seriesId) {
-    return "Numerosarjaa " + std::to_string(seriesId) + " ei voi lukea !!!\n" + SeriesReadFailedText(seriesId) +
-           "\nMitään ei taltioitu.";
+    return "Numerosarjaa " + std::to_string(seriesId) + " ei voi lukea !!!\n" +
+           SeriesReadFailedText(seriesId) + "\nMitään ei taltioitu.";
 }
 
 struct CLK1Kassamyynti::Attempt {
@@ -225,7 +225,8 @@ void CLK1Kassamyynti::SetProduct(COB1Tuotteet& product, bool keepPrice) {
         std::unique_ptr<COB1Asiahint> agreed(CDAO1Asiahint::FindPrice(customer_->RecordId, product.TuoteID));
         if (agreed) {
             row.Hinta = agreed->Hinta;
-            if (!IsZeroAtDecimals(rate.Included, 2)) row.Hinta = RoundTo(row.Hinta * (1 + row.Alvpros / 100), 2);
+            if (!IsZeroAtDecimals(rate.Included, 2))
+                row.Hinta = RoundTo(row.Hinta * (1 + row.Alvpros / 100), 2);
             if (!IsZeroAtDecimals(agreed->Alennus, 2)) {
                 char text[32];
                 std::snprintf(text, sizeof text, "%5.2lf", agreed->Alennus);
@@ -238,8 +239,9 @@ void CLK1Kassamyynti::SetProduct(COB1Tuotteet& product, bool keepPrice) {
             return;
         }
     }
-    std::string discount = !TrimBlanks(customer_->RIVIALENNUS).empty() ? customer_->RIVIALENNUS
-                                                                        : CompactDiscount(product.PriceLevelText(level));
+    std::string discount = !TrimBlanks(customer_->RIVIALENNUS).empty()
+                               ? customer_->RIVIALENNUS
+                               : CompactDiscount(product.PriceLevelText(level));
     product.RecalcPrices(discount, row.Alvpros, rate.Included, 1.0);
     row.Alennus = discount;
     row.Hinta = product.Verollinenhinta[level];
@@ -277,10 +279,12 @@ void CLK1Kassamyynti::RecalcTotal() {
 void CLK1Kassamyynti::CalcDiscounts() {
     header_->Myyntiyht = 0;
     for (auto& row : rows_) {
-        if (row->Alennus.empty() && row->TuoteID != 0 && Products().Table()->Locate("TuoteID", row->TuoteID) &&
+        if (row->Alennus.empty() && row->TuoteID != 0 &&
+            Products().Table()->Locate("TuoteID", row->TuoteID) &&
             Products().Table()->ReadCurrent(Products().Object()) == 0) {
             COB1Tuotteet& product = *Products().Product();
-            if (TrimBlanks(product.Koodi[5]) == "-") row->Alennus = CompactDiscount(vcl::FloatToStr(product.Hinta[5]));
+            if (TrimBlanks(product.Koodi[5]) == "-")
+                row->Alennus = CompactDiscount(vcl::FloatToStr(product.Hinta[5]));
         }
         header_->Myyntiyht += row->RowTotal();
     }
@@ -457,7 +461,8 @@ void CLK1Kassamyynti::RemoveWritten(Attempt& attempt) {
             attempt.header->DeleteCurrent();
         if (attempt.vat)
             for (int16_t percent : attempt.vatKeys) {
-                const vcl::Variant keys[] = {vcl::Variant(double(attempt.number)), vcl::Variant(int32_t(percent))};
+                const vcl::Variant keys[] = {vcl::Variant(double(attempt.number)),
+                                             vcl::Variant(int32_t(percent))};
                 if (attempt.vat->LocateKey(keys, 2)) attempt.vat->DeleteCurrent();
             }
     } catch (const std::exception& error) {

@@ -138,11 +138,10 @@ void TUIQ3Kassakuitti::BuildFooter() {
                             &AddLabel(f, "lblVero" + n, 133, top), &AddLabel(f, "lblVerolli" + n, 202, top)});
     }
     vatTotalLine_ =
-        r.AddLine(153 + kExtraRateUnits,
-                  {&AddLabel(f, "lblAlvy", 0, 153 + kExtraRateUnits, "YHT."),
-                   &AddLabel(f, "lblVerotony", 45, 153 + kExtraRateUnits),
-                   &AddLabel(f, "lblVeroy", 133, 153 + kExtraRateUnits),
-                   &AddLabel(f, "lblVerolliy", 202, 153 + kExtraRateUnits)});
+        r.AddLine(153 + kExtraRateUnits, {&AddLabel(f, "lblAlvy", 0, 153 + kExtraRateUnits, "YHT."),
+                                          &AddLabel(f, "lblVerotony", 45, 153 + kExtraRateUnits),
+                                          &AddLabel(f, "lblVeroy", 133, 153 + kExtraRateUnits),
+                                          &AddLabel(f, "lblVerolliy", 202, 153 + kExtraRateUnits)});
     for (int i = 0; i < 12; ++i) {
         const double top = kExtraRateUnits + (i < 10 ? 177 + kLineUnits * i : (i == 10 ? 346 : 362));
         char name[32];
@@ -330,7 +329,8 @@ void TUIQ3Kassakuitti::FillTotals(const COB1Kassmyyn& header, const DO3Kassamaks
         SetCaption("lblVeroton" + n, Fixed2(header.Veroton[i]));
         SetCaption("lblVero" + n, Fixed2(header.Vero[i]));
         SetCaption("lblVerolli" + n, Fixed2(header.Verollinen[i]));
-        if (mode_ == kModeTerminalPayment || i >= header.VatClassCount || IsZeroAtDecimals(header.Veroton[i], 2))
+        if (mode_ == kModeTerminalPayment || i >= header.VatClassCount ||
+            IsZeroAtDecimals(header.Veroton[i], 2))
             r.LeaveOut(rateLines_[i]);
     }
     if (mode_ == kModeTerminalPayment) r.LeaveOut(vatHeadLine_);

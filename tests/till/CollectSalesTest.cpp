@@ -55,8 +55,8 @@ class CollectSales : public TillCompany {
         for (report.KVLTable->First(); !report.KVLTable->Eof(); report.KVLTable->Next()) {
             DO3Raportti r;
             report.ReadInto(&r);
-            rows.push_back({r.LISTA, r.RIVI, r.SUMMA1, r.SUMMA2, r.SUMMA3, r.SUMMA4, r.SUMMA5, r.SUMMA6, r.LUKU1,
-                            r.LUKU2, r.LUKU3});
+            rows.push_back({r.LISTA, r.RIVI, r.SUMMA1, r.SUMMA2, r.SUMMA3, r.SUMMA4, r.SUMMA5, r.SUMMA6,
+                            r.LUKU1, r.LUKU2, r.LUKU3});
         }
         return rows;
     }
@@ -64,7 +64,11 @@ class CollectSales : public TillCompany {
 
 TEST_F(CollectSales, TillRowsMergeIntoTheThreeKindsOfProductReports) {
     // Receipt 9 lies outside the receipt filter; 4 is a return.
-    Store({{1, 2026, 3, 7, 1}, {1, 2026, 3, 7, 2}, {2, 2026, 3, 8, 1}, {3, 2026, 4, 7, 1}, {4, 2026, 4, 7, -1},
+    Store({{1, 2026, 3, 7, 1},
+           {1, 2026, 3, 7, 2},
+           {2, 2026, 3, 8, 1},
+           {3, 2026, 4, 7, 1},
+           {4, 2026, 4, 7, -1},
            {9, 2026, 3, 7, 50}});
     struct Case {
         const char* what;
@@ -101,7 +105,8 @@ TEST_F(CollectSales, TillRowsMergeIntoTheThreeKindsOfProductReports) {
         {"best-selling products",
          kReportBestProducts,
          0,
-         {{7, 0, 3, 10, -40, 30, 12, 40, -300, -3000, -1200}, {8, 0, 1, 10, -40, 10, 4, 40, -100, -1000, -400}},
+         {{7, 0, 3, 10, -40, 30, 12, 40, -300, -3000, -1200},
+          {8, 0, 1, 10, -40, 10, 4, 40, -100, -1000, -400}},
          0,
          0,
          0,

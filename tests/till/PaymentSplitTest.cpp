@@ -5,6 +5,7 @@
 #include "TillSaleSupport.h"
 #include "app/CKVL3Istunto.h"
 #include "data/DO3Kayttaja.h"
+#include "dbengine/components/TQDBSession.h"
 #include "till/terminal/TUIP3Kassmaksu.h"
 
 namespace {
@@ -24,8 +25,8 @@ TEST_F(PaymentSplit, TheSplitAsTheOperatorKeysIt) {
     };
     using D = TUIP3Kassmaksu;
     const Case cases[] = {
-        {"F9 rounds the cash part", 10.02, true, false, false, false, [](D& d) { d.maksuKateinenClick(); }, 10.00,
-         10.00, 0, true},
+        {"F9 rounds the cash part", 10.02, true, false, false, false, [](D& d) { d.maksuKateinenClick(); },
+         10.00, 10.00, 0, true},
         {"Shift+F9 all on the card: no rounding", 10.02, true, true, false, false,
          [](D& d) { d.maksuPankkikorttiClick(); }, 0, 0, 0, true},
         {"Insert as Shift+F9", 20, false, true, false, false, [](D& d) { d.MenuF9Click(); }, 0, 0, 0, true},
@@ -64,10 +65,10 @@ TEST_F(PaymentSplit, TheSplitAsTheOperatorKeysIt) {
              d.NumSaatuExit();
          },
          15, 15, 0, true},
-        {"cancel without an approval closes", 20, false, false, false, false, [](D& d) { d.ButtonPerClick(); }, 20,
-         0, 0, true},
-        {"cancel after an approval does not close", 20, false, true, false, true, [](D& d) { d.ButtonPerClick(); },
-         0, 0, 0, false},
+        {"cancel without an approval closes", 20, false, false, false, false,
+         [](D& d) { d.ButtonPerClick(); }, 20, 0, 0, true},
+        {"cancel after an approval does not close", 20, false, true, false, true,
+         [](D& d) { d.ButtonPerClick(); }, 0, 0, 0, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -159,11 +160,17 @@ TEST_F(SplitOnTerminal, AnApprovedCardPartWhoseSaveFailsIsNeverChargedAgainAndIs
     int pipeFds[2];
     ASSERT_EQ(pipe(pipeFds), 0);
     const std::string held = work.File("held");
-    const pid_t holder = StartTillWorkstation("holdseries", company_.Directory(), 0, held, pipeFds[0], pipeFds[1]);
+    const pid_t holder =
+        StartTillWorkstation("holdseries", company_.Directory(), 0, held, pipeFds[0], pipeFds[1]);
     close(pipeFds[0]);
     for (int i = 0; i < 500 && !QFile::exists(QString::fromStdString(held)); ++i) Spin(10);
     ASSERT_TRUE(QFile::exists(QString::fromStdString(held)));
+    // The engine gives up on the held row at once rather than after its usual waits.
+    qdb::TQDBSession& session = *company_.Database().KVLSession;
+    const uint8_t retries = session.LockRetryCount();
+    session.SetLockRetryCount(1);
     EXPECT_NE(till_.Save(), 0);
+    session.SetLockRetryCount(retries);
     EXPECT_TRUE(till_.HasUnsavedApproval());
     EXPECT_EQ(Blocking().size(), 1u);
 
@@ -226,7 +233,8 @@ TEST_F(SplitOnTerminal, AnUnknownRowSettledAsChargedBecomesTheCardPartWithoutARe
     EXPECT_EQ(Requests(*sim_), 0);
     EXPECT_TRUE(till_.CardPayment().TerminalPaid);
     EXPECT_NEAR(till_.Header().Pankkikortti, 25.10, 1e-9);
-    EXPECT_EQ(CDAO3Maksupyynto::Read(row)->KUITTAAJA, CKVL3Istunto::Exists() ? CKVL3Istunto::Current().User().LOGINTUNNUS : "");
+    EXPECT_EQ(CDAO3Maksupyynto::Read(row)->KUITTAAJA,
+              CKVL3Istunto::Exists() ? CKVL3Istunto::Current().User().LOGINTUNNUS : "");
     ASSERT_EQ(till_.Save(), 0);
     EXPECT_EQ(CDAO3Maksupyynto::Read(row)->VAIHE, PyyntoVaihe::Saved);
     EXPECT_EQ(Count("SELECT COUNT(*) FROM KASSAMAKSUEX WHERE RIVI = 10"), 1);

@@ -313,7 +313,8 @@ TEST_F(ReceiptTest, EveryVatRateOfTheSaleHasItsLineOnTheReceipt) {
     auto r = Receipt(TUIQ3Kassakuitti::kModeSale, rows, header, nullptr);
     const auto words = PdfWords(Pdf(r->Report(), "rates.pdf"));
     const std::string text = Text(words);
-    for (const char* rate : {"25,5", "14,0", "13,5", "10,0", "24,0"}) EXPECT_NE(text.find(rate), std::string::npos) << rate;
+    for (const char* rate : {"25,5", "14,0", "13,5", "10,0", "24,0"})
+        EXPECT_NE(text.find(rate), std::string::npos) << rate;
     EXPECT_NE(text.find("87,00"), std::string::npos) << "the VAT total of the five rates";
     ExpectNoOverprint(words);
 }

@@ -60,10 +60,12 @@ TEST_F(TillSale, AStoredSaleKeepsPositionsVatRowsCardRecordSeriesAndStockAndLoad
     EXPECT_EQ(LegacyRows<TDB1AKassmyyn>(where), 1);
     EXPECT_EQ(LegacyRows<TDB1AKassrivi>(where), 3);
     for (int position : {1, 3, 4})
-        EXPECT_EQ(LegacyRows<TDB1AKassrivi>(where + " AND Kassrivi = " + std::to_string(position)), 1) << position;
+        EXPECT_EQ(LegacyRows<TDB1AKassrivi>(where + " AND Kassrivi = " + std::to_string(position)), 1)
+            << position;
     EXPECT_EQ(LegacyRows<TDB1AKassvero>(where), 3);
     for (int percent : {255, 135, 100})
-        EXPECT_EQ(LegacyRows<TDB1AKassvero>(where + " AND Alvpros = " + std::to_string(percent)), 1) << percent;
+        EXPECT_EQ(LegacyRows<TDB1AKassvero>(where + " AND Alvpros = " + std::to_string(percent)), 1)
+            << percent;
     EXPECT_EQ(Count("SELECT COUNT(*) FROM KASSAMAKSUEX WHERE KASSAMYYNID = " + std::to_string(number) +
                     " AND RIVI = 10"),
               1);
@@ -92,7 +94,8 @@ TEST_F(TillSale, AStoredSaleKeepsPositionsVatRowsCardRecordSeriesAndStockAndLoad
 TEST_F(TillSale, FiveRatesInOneSaleAreStoredAsFiveVatRowsWithoutMerging) {
     CLK1Kassamyynti till(nullptr);
     till.Clear(true);
-    for (const char* product : {"HAMMER", "BREAD", "BOOK", "MEDICINE", "MILK", "STAMP"}) Ring(till, product, 1);
+    for (const char* product : {"HAMMER", "BREAD", "BOOK", "MEDICINE", "MILK", "STAMP"})
+        Ring(till, product, 1);
     const int32_t number = Series(kTillReceiptSeries);
     ASSERT_EQ(till.Save(), 0) << ::testing::PrintToString(company_.MessageTexts());
     EXPECT_EQ(till.Header().VatClassCount, 6);
@@ -136,7 +139,8 @@ TEST_F(TillSale, AMissingSeriesRowIsNamedAndNothingIsWritten) {
         EXPECT_NE(company_.MessageTexts().back().find("numerosarjasta\n" + std::to_string(c.series)),
                   std::string::npos);
     }
-    EXPECT_EQ(LegacyRows<TDB1AKassmyyn>("") + LegacyRows<TDB1AKassrivi>("") + LegacyRows<TDB1AKassvero>(""), 0);
+    EXPECT_EQ(LegacyRows<TDB1AKassmyyn>("") + LegacyRows<TDB1AKassrivi>("") + LegacyRows<TDB1AKassvero>(""),
+              0);
     for (const char* table : {"KASSAMAKSUEX", "PAATEMAKSU"})
         EXPECT_EQ(Count(std::string("SELECT COUNT(*) FROM ") + table), 0) << table;
 }
@@ -164,7 +168,8 @@ TEST_F(TillSale, AFailureAtAnyStepLeavesNothingOfTheReceiptAndAnotherReceiptInta
         EXPECT_EQ(LegacyRows<TDB1AKassmyyn>(ReceiptWhere(number)), 0);
         EXPECT_EQ(LegacyRows<TDB1AKassrivi>(ReceiptWhere(number)), 0);
         EXPECT_EQ(LegacyRows<TDB1AKassvero>(ReceiptWhere(number)), 0);
-        EXPECT_EQ(Count("SELECT COUNT(*) FROM KASSAMAKSUEX WHERE KASSAMYYNID = " + std::to_string(number)), 0);
+        EXPECT_EQ(Count("SELECT COUNT(*) FROM KASSAMAKSUEX WHERE KASSAMYYNID = " + std::to_string(number)),
+                  0);
         EXPECT_EQ(LegacyRows<TDB1AKassmyyn>(ReceiptWhere(otherNumber)), 1);
         EXPECT_EQ(LegacyRows<TDB1AKassrivi>(ReceiptWhere(otherNumber)), 3);
         EXPECT_EQ(LegacyRows<TDB1AKassvero>(ReceiptWhere(otherNumber)), 3);
@@ -205,8 +210,7 @@ TEST_F(TillSale, ASeriesMovedPastTheNumberMakesTheSaveTakeTheNextOne) {
     CLK1Kassamyynti till(nullptr);
     RingFourRows(till, false);
     till.Header();
-    company_.Exec("UPDATE NUMESARJ SET LUKUARVO = " + std::to_string(number + 1) +
-                  " WHERE NUMESARJID = 3");
+    company_.Exec("UPDATE NUMESARJ SET LUKUARVO = " + std::to_string(number + 1) + " WHERE NUMESARJID = 3");
     ASSERT_EQ(till.Save(), 0);
     EXPECT_EQ(till.Header().Kasslist, number + 1);
     EXPECT_EQ(Series(kTillReceiptSeries), number + 2);
@@ -220,8 +224,8 @@ TEST_F(TillSale, TwoWorkstationsStoringAtOnceGiveEachSaleItsOwnNumberOnce) {
     std::vector<std::string> files;
     for (int w = 0; w < 2; ++w) {
         files.push_back(outs.File("taken" + std::to_string(w)));
-        children.push_back(StartTillWorkstation("sales" + std::to_string(w), company_.Directory(), kSales,
-                                                files.back()));
+        children.push_back(
+            StartTillWorkstation("sales" + std::to_string(w), company_.Directory(), kSales, files.back()));
     }
     for (pid_t child : children) EXPECT_EQ(WaitTillWorkstation(child), 0);
     EXPECT_EQ(CheckTillSales(files, kSales, 1), "");

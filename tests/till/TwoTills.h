@@ -3,6 +3,7 @@
 // Shared by the test (small) and the benchmark (full size).
 #pragma once
 
+#include <chrono>
 #include <fstream>
 #include <map>
 #include <memory>
@@ -10,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "app/CompanyMaker.h"
 #include "app/Ckvl4struc.h"
+#include "app/CompanyMaker.h"
 #include "data/CDAO3Numesarj.h"
 #include "data/TKVL3Database.h"
 #include "data/TO4Alvkoodi.h"
@@ -103,17 +104,22 @@ inline double TillSaleMark(int workstation, int i, int rows) {
     return 1 + (workstation * 100000 + i + 1) / 100.0 + (rows - 1) * 10.0;
 }
 
-// One workstation's part: count sales stored, their numbers written to out. 0 when all were stored.
+// One workstation's part: count sales stored, their numbers written to out. 0
+// when all were stored. The seconds spent in the saves go to out + ".seconds".
 inline int StoreTillSales(const std::string& directory, int workstation, int count, int rows,
                           const std::string& out) {
     AttachedTill attached(directory);
     std::ofstream file(out);
     CLK1Kassamyynti till(nullptr);
+    std::chrono::duration<double> saving{0};
     for (int i = 0; i < count; ++i) {
         FillTillSale(till, workstation, i, rows);
+        const auto start = std::chrono::steady_clock::now();
         if (till.Save() != 0) return 30;
+        saving += std::chrono::steady_clock::now() - start;
         file << till.Header().Kasslist << "\n";
     }
+    std::ofstream(out + ".seconds") << saving.count() << "\n";
     return 0;
 }
 
@@ -146,7 +152,8 @@ inline std::string CheckTillSales(const std::vector<std::string>& outs, int coun
     for (int w = 0; w < int(outs.size()); ++w)
         for (int i = 0; i < count; ++i)
             if (marks.count(std::llround(TillSaleMark(w, i, rows) * 100)) != 1)
-                return "sale " + std::to_string(i) + " of workstation " + std::to_string(w) + " not stored once";
+                return "sale " + std::to_string(i) + " of workstation " + std::to_string(w) +
+                       " not stored once";
     TDB1AKassrivi rowTable(nullptr, true);
     int stored = 0;
     for (rowTable.KVLTable->First(); !rowTable.KVLTable->Eof(); rowTable.KVLTable->Next()) ++stored;
@@ -155,7 +162,8 @@ inline std::string CheckTillSales(const std::vector<std::string>& outs, int coun
     int vats = 0;
     for (vat.KVLTable->First(); !vat.KVLTable->Eof(); vat.KVLTable->Next()) ++vats;
     if (vats != int(numbers.size())) return "VAT rows stored: " + std::to_string(vats);
-    if (CDAO3Numesarj::PeekValue(kTillReceiptSeries) <= *numbers.rbegin()) return "the series does not follow";
+    if (CDAO3Numesarj::PeekValue(kTillReceiptSeries) <= *numbers.rbegin())
+        return "the series does not follow";
     return "";
 }
 

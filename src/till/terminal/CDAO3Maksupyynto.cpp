@@ -76,8 +76,8 @@ std::string BlockingRequestText(const DO3Maksupyynto& row) {
     const std::string amount = vcl::FormatFloat("0.00", row.SENTIT / 100.0);
     const std::string when = vcl::FormatDateTime("dd.mm.yyyy hh:nn", row.PYYNTOHETKI);
     if (row.VAIHE == PyyntoVaihe::Approved)
-        return "Maksupäätteellä on hyväksytty korttimaksu, jota ei ole taltioitu:\n" + amount + " EUR " + when +
-               ".";
+        return "Maksupäätteellä on hyväksytty korttimaksu, jota ei ole taltioitu:\n" + amount + " EUR " +
+               when + ".";
     return "Maksupäätteen korttimaksun tulos on tuntematon:\n" + amount + " EUR " + when + ".";
 }
 
@@ -156,9 +156,9 @@ std::vector<std::unique_ptr<DO3Maksupyynto>> CDAO3Maksupyynto::BlockingRows() {
     std::vector<std::unique_ptr<DO3Maksupyynto>> rows;
     TDB3Maksupyynto module(SessionDatabase(), 1);
     module.KVLTable->Refresh();
-    module.SetFilter("(VAIHE = " + std::to_string(int(PyyntoVaihe::Sent)) + ") OR (VAIHE = " +
-                     std::to_string(int(PyyntoVaihe::Approved)) + ") OR (VAIHE = " +
-                     std::to_string(int(PyyntoVaihe::Unknown)) + ")");
+    module.SetFilter("(VAIHE = " + std::to_string(int(PyyntoVaihe::Sent)) +
+                     ") OR (VAIHE = " + std::to_string(int(PyyntoVaihe::Approved)) +
+                     ") OR (VAIHE = " + std::to_string(int(PyyntoVaihe::Unknown)) + ")");
     const std::string workstation = TillWorkstation();
     for (module.KVLTable->First(); !module.KVLTable->Eof(); module.KVLTable->Next()) {
         auto row = CreateRecord<DO3Maksupyynto>();

@@ -158,7 +158,8 @@ void TUIE3Maksupaatemaksu::BtnOKClick() {
 void TUIE3Maksupaatemaksu::PrintReceipt() {
     const COB1Kassmyyn& header = till_->Header();
     try {
-        TUIQ3Kassakuitti receipt(this, header.Kasslist, TUIQ3Kassakuitti::kModeTerminalPayment, header.Teksti);
+        TUIQ3Kassakuitti receipt(this, header.Kasslist, TUIQ3Kassakuitti::kModeTerminalPayment,
+                                 header.Teksti);
         int height = 0;
         if (receipt.LoadRows(till_->RowPointers(), header.Kasslist, height) != 0) return;
         if (!CashInvoicePrinter.empty())
@@ -180,7 +181,8 @@ void TUIE3Maksupaatemaksu::PrintReceipt() {
 }
 
 void TUIE3Maksupaatemaksu::SBMyyjaClick() {
-    if (!staffLookup_.List()) staffLookup_.Hold(CreateHenkkuntaLookup(this, ""), Ckvl3formfactory::kHenkkuntaLookup);
+    if (!staffLookup_.List())
+        staffLookup_.Hold(CreateHenkkuntaLookup(this, ""), Ckvl3formfactory::kHenkkuntaLookup);
     if (ui::TForm* list = staffLookup_.List()) list->Show();
 }
 
@@ -190,7 +192,8 @@ void TUIE3Maksupaatemaksu::LookupAccepted(ui::TMessage& message) {
     ui::TForm* list = staffLookup_.Accepted(message);
     if (!list) return;
     if (auto* table = dynamic_cast<TKVL4Tableform*>(list))
-        if (std::unique_ptr<DA3QuorvObj> chosen = table->SelectedObject()) till_->Salesperson().Assign(chosen.get());
+        if (std::unique_ptr<DA3QuorvObj> chosen = table->SelectedObject())
+            till_->Salesperson().Assign(chosen.get());
     ShowNames();
     staffLookup_.Free();
 }

@@ -87,10 +87,14 @@ TUIP3Kassmaksu::TUIP3Kassmaksu(ui::TForm* owner, CLK1Kassamyynti* till) : TKVL3O
     ButtonPer->OnClick = [this](QObject*) { ButtonPerClick(); };
     OnCloseQuery = [this](ui::TForm*, bool& canClose) { FormCloseQuery(canClose); };
 
-    HookFocus(NumLounasseteli, [this] { NumLounasseteliEnter(); }, [this] { NumLounasseteliExit(); });
-    HookFocus(NumPankkikortti, [this] { NumPankkikorttiEnter(); }, [this] { NumPankkikorttiExit(); });
-    HookFocus(NumLuottokortti, [this] { NumLuottokorttiEnter(); }, [this] { NumLuottokorttiExit(); });
-    HookFocus(NumSaatu, [this] { NumSaatuEnter(); }, [this] { NumSaatuExit(); });
+    HookFocus(
+        NumLounasseteli, [this] { NumLounasseteliEnter(); }, [this] { NumLounasseteliExit(); });
+    HookFocus(
+        NumPankkikortti, [this] { NumPankkikorttiEnter(); }, [this] { NumPankkikorttiExit(); });
+    HookFocus(
+        NumLuottokortti, [this] { NumLuottokorttiEnter(); }, [this] { NumLuottokorttiExit(); });
+    HookFocus(
+        NumSaatu, [this] { NumSaatuEnter(); }, [this] { NumSaatuExit(); });
 
     // The flags start clear; a terminal approval the sale holds is kept.
     TerminalOk = false;

@@ -59,7 +59,8 @@ void TUIP3Kassmyynhenk::EditTunnusEnter() {
 void TUIP3Kassmyynhenk::EditTunnusExit() {
     const std::string code = EditTunnus->AsString();
     if (code != codeAtEntry_) {
-        if (std::unique_ptr<DO3Henkkunta> found = CF4DBReadUnq::ReadHenkkunta(code, 1)) staff_->Assign(found.get());
+        if (std::unique_ptr<DO3Henkkunta> found = CF4DBReadUnq::ReadHenkkunta(code, 1))
+            staff_->Assign(found.get());
         codeAtEntry_ = staff_->TUNNUS;
     }
     RefreshDisplay();
