@@ -80,6 +80,7 @@
 #include "platform/legacydb/TTable.h"
 #include "platform/vcl/SysUtils.h"
 #include "platform/vcl/TField.h"
+#include "till/terminal/TDB3Maksupyynto.h"
 
 namespace fs = std::filesystem;
 
@@ -340,6 +341,7 @@ const std::vector<const TKVL3TableDef*>& CompanyTableDefinitions() {
                                                                &TDB3Ostosuor::Definition(),
                                                                &TDB3Kassamaksuex::Definition(),
                                                                &TDB3Paatemaksu::Definition(),
+                                                               &TDB3Maksupyynto::Definition(),
                                                                &TDB3Myyntirividef::Definition(),
                                                                &TDB3Myyntirivilog::Definition(),
                                                                &TDB3Finvoice30::Definition()};

@@ -211,6 +211,44 @@ int CDAO3Numesarj::SetValue(int32_t seriesId, int32_t number) {
     return 1;
 }
 
+int CDAO3Numesarj::AdvanceFrom(int32_t seriesId, int32_t number) {
+    if (SaveBlocked()) return 1;
+    SeriesModule module;
+    if (!module.Find(seriesId)) return 1;
+    for (int attempt = 0; attempt < kSeriesAttempts; ++attempt) {
+        try {
+            if (attempt > 0 && !module.Find(seriesId)) return 1;
+            std::unique_ptr<DA3QuorvObj> read = module->ReadForUpdate();
+            if (!read) {
+                WaitKeepingWindows(retryPauseMs);
+                continue;
+            }
+            auto& series = dynamic_cast<DO3Numesarj&>(*read);
+            if (series.LUKUARVO > number) {
+                ReleaseRow(*module.operator->());
+                return kSeriesMovedPast;
+            }
+            if (PastMaximum(series, number)) {
+                ReleaseRow(*module.operator->());
+                ShowError(0, SeriesExhaustedText(seriesId));
+                return 1;
+            }
+            series.LUKUARVO = number + 1;
+            if (module->Update(&series, false) != 0) {
+                ReleaseRow(*module.operator->());
+                return 1;
+            }
+            WarnWhenRunningOut(series, number);
+            return 0;
+        } catch (const vcl::Exception&) {
+            ReleaseRow(*module.operator->());
+            WaitKeepingWindows(retryPauseMs);
+        }
+    }
+    ReportGivingUp(*module.operator->());
+    return 1;
+}
+
 int CDAO3Numesarj::UseValue(int32_t seriesId, int32_t number) {
     if (SaveBlocked()) return 1;
     TKVL3Database* database = SessionDatabase();

@@ -21,6 +21,8 @@
 
 inline constexpr int kSeriesAttempts = 10;
 inline constexpr int kSeriesRetryPauseMs = 1000;
+// AdvanceFrom's answer when another workstation had moved the series past the number.
+inline constexpr int kSeriesMovedPast = 2;
 
 class CDAO3Numesarj : public CKVL3Dao {
   public:
@@ -41,6 +43,11 @@ class CDAO3Numesarj : public CKVL3Dao {
     // Confirms a peeked number and advances past it in a transaction of its
     // own; refuses a number another workstation has used meanwhile. 0 or 1.
     static int UseValue(int32_t seriesId, int32_t number);
+
+    // Compare-and-set after the number was used: LUKUARVO := number + 1 when it
+    // is at most number; kSeriesMovedPast when it is past number already (another
+    // workstation has used it), 1 on failure. No transaction of its own.
+    static int AdvanceFrom(int32_t seriesId, int32_t number);
 
     // Test hook: the pause between tries (a test shortens it).
     static void SetRetryPause(int milliseconds);

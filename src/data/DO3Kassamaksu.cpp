@@ -39,6 +39,7 @@ void DO3Kassamaksu::Clear() {
     KUITTAUS = 0;
     FLAGS.clear();
     TerminalPaid = false;
+    JournalId = 0;
     customerReceipt_.reset();
     merchantReceipt_.reset();
     auditLines_.reset();
@@ -70,6 +71,7 @@ void DO3Kassamaksu::Assign(const DA3QuorvObj* source) {
     KUITTAUS = other->KUITTAUS;
     FLAGS = other->FLAGS;
     TerminalPaid = other->TerminalPaid;
+    JournalId = other->JournalId;
     AppendLines(customerReceipt_, other->customerReceipt_.get());
     AppendLines(merchantReceipt_, other->merchantReceipt_.get());
     AppendLines(auditLines_, other->auditLines_.get());

@@ -50,6 +50,8 @@ class DO3Kassamaksu : public DA3QuorvDbObj {
     std::string FLAGS;
     // Set when the terminal approved the payment; not stored.
     bool TerminalPaid = false;
+    // The card-payment journal row of this payment (MAKSUPYYNTOID), 0 for none; not stored.
+    int32_t JournalId = 0;
 
   private:
     std::unique_ptr<Lines> customerReceipt_;

@@ -85,7 +85,8 @@ void COB1Kassmyyn::Clear() {
     Lounasseteli = 0;
     Pyoristys = 0;
     Teksti.clear();
-    for (int k = 0; k < 5; ++k) {
+    VatClassCount = 0;
+    for (int k = 0; k <= kVatTotal; ++k) {
         Alvluokka[k] = 0;
         Veroton[k] = Vero[k] = Verollinen[k] = 0;
     }
@@ -106,7 +107,8 @@ void COB1Kassmyyn::Assign(const DA3QuorvObj* source) {
     Lounasseteli = s.Lounasseteli;
     Pyoristys = s.Pyoristys;
     Teksti = s.Teksti;
-    for (int k = 0; k < 5; ++k) {
+    VatClassCount = s.VatClassCount;
+    for (int k = 0; k <= kVatTotal; ++k) {
         Alvluokka[k] = s.Alvluokka[k];
         Veroton[k] = s.Veroton[k];
         Vero[k] = s.Vero[k];
@@ -124,7 +126,8 @@ std::string TooManyVatRatesText(double percent) {
 }
 
 void COB1Kassmyyn::CalcVat(std::vector<COB1Kassrivi*>& rows) {
-    for (int k = 0; k < 5; ++k) {
+    VatClassCount = 0;
+    for (int k = 0; k <= kVatTotal; ++k) {
         Alvluokka[k] = 0;
         Veroton[k] = Vero[k] = Verollinen[k] = 0;
     }
@@ -132,27 +135,16 @@ void COB1Kassmyyn::CalcVat(std::vector<COB1Kassrivi*>& rows) {
         if (IsZeroAtDecimals(row->Maara, 2)) continue;
         const int16_t p = int16_t(std::trunc(row->Alvpros * 10));
         const double g = row->RowTotal();
-        bool placed = false;
-        if (p != 0) {
-            for (int k = 0; k < 3 && !placed; ++k) {
-                if (Alvluokka[k] == p || Alvluokka[k] == 0) {
-                    Alvluokka[k] = p;
-                    Verollinen[k] += g;
-                    placed = true;
-                }
-            }
+        int k = 0;
+        while (k < VatClassCount && Alvluokka[k] != p) ++k;
+        if (k == VatClassCount) {
+            if (VatClassCount == kVatClasses) throw vcl::Exception(TooManyVatRatesText(p * 0.1));
+            Alvluokka[k] = p;
+            ++VatClassCount;
         }
-        if (!placed && (Alvluokka[3] == 0 || Alvluokka[3] == p)) {
-            // Class 3 takes a fourth rate only while it holds no zero-rate amount.
-            if (Alvluokka[3] == 0 && p != 0 && Verollinen[3] != 0)
-                throw vcl::Exception(TooManyVatRatesText(p * 0.1));
-            Alvluokka[3] = p;
-            Verollinen[3] += g;
-            placed = true;
-        }
-        if (!placed) throw vcl::Exception(TooManyVatRatesText(p * 0.1));
+        Verollinen[k] += g;
     }
-    for (int k = 0; k < 4; ++k) {
+    for (int k = 0; k < VatClassCount; ++k) {
         if (Alvluokka[k] != 0) {
             Vero[k] = RoundTo(Verollinen[k] - Verollinen[k] * 100 / (100 + Alvluokka[k] * 0.1), 2);
             Veroton[k] = RoundTo(Verollinen[k] - Vero[k], 2);
@@ -160,9 +152,9 @@ void COB1Kassmyyn::CalcVat(std::vector<COB1Kassrivi*>& rows) {
             Vero[k] = 0;
             Veroton[k] = RoundTo(Verollinen[k], 2);
         }
-        Vero[4] += Vero[k];
-        Veroton[4] += Veroton[k];
-        Verollinen[4] += Verollinen[k];
+        Vero[kVatTotal] += Vero[k];
+        Veroton[kVatTotal] += Veroton[k];
+        Verollinen[kVatTotal] += Verollinen[k];
     }
 }
 

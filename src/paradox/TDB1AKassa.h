@@ -57,9 +57,15 @@ class COB1Kassmyyn : public DA3QuorvObj {
     }
     void Clear() override;
     void Assign(const DA3QuorvObj* source) override;
-    // The VAT breakdown of the rows: classes 0 to 3, totals in entry 4. A row
-    // whose rate finds no class raises an error naming the rate, so no VAT
-    // goes unreported.
+    // As many VAT classes as the VAT code table has codes: one sale may use
+    // every rate in force, and no rate is ever merged into another.
+    static constexpr int kVatClasses = 10;
+    // The entry of the arrays that holds the totals.
+    static constexpr int kVatTotal = kVatClasses;
+
+    // The VAT breakdown of the rows with a quantity: one class per rate (0 %
+    // included) in the order the rates first occur, totals in kVatTotal. A rate
+    // beyond kVatClasses raises an error naming it, so no VAT goes unreported.
     void CalcVat(std::vector<COB1Kassrivi*>& rows);
 
     int32_t Kasslist = 0;
@@ -74,8 +80,10 @@ class COB1Kassmyyn : public DA3QuorvObj {
     double Lounasseteli = 0;
     double Pyoristys = 0;  // the cash rounding, set by the till
     std::string Teksti;
-    int16_t Alvluokka[5] = {};
-    double Veroton[5] = {}, Vero[5] = {}, Verollinen[5] = {};
+    // Classes in use: 0 .. VatClassCount - 1 (a 0 % class has Alvluokka 0).
+    int VatClassCount = 0;
+    int16_t Alvluokka[kVatClasses + 1] = {};
+    double Veroton[kVatClasses + 1] = {}, Vero[kVatClasses + 1] = {}, Verollinen[kVatClasses + 1] = {};
 };
 
 class COB1Kassvero : public DA3QuorvObj {

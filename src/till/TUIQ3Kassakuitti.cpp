@@ -17,7 +17,10 @@ namespace {
 
 constexpr double kCashHeaderUnits = 223;
 constexpr double kDetailUnits = 35;
-constexpr double kFooterUnits = 551;
+// Room for a line per VAT class; lines of unused classes are left out.
+constexpr int kRateLines = COB1Kassmyyn::kVatClasses;
+constexpr double kExtraRateUnits = (kRateLines - 4) * till::kLineUnits;
+constexpr double kFooterUnits = 551 + kExtraRateUnits;
 constexpr double kRight = till::kRollWidthUnits;
 constexpr int kOneLine = 17;
 constexpr int kTwoLines = 34;
@@ -127,7 +130,7 @@ void TUIQ3Kassakuitti::BuildFooter() {
     vatHeadLine_ = r.AddLine(
         68, {&AddLabel(f, "lblAlv", 0, 68, "ALV"), &AddLabel(f, "lblVeroton", 52, 68, "VEROTON"),
              &AddLabel(f, "lblVero", 140, 68, "VERO"), &AddLabel(f, "lblVerollinen", 234, 68, "YHT.")});
-    for (int i = 0; i < 4; ++i) {
+    for (int i = 0; i < kRateLines; ++i) {
         const std::string n = std::to_string(i + 1);
         const double top = 85 + kLineUnits * i;
         rateLines_[i] =
@@ -135,10 +138,12 @@ void TUIQ3Kassakuitti::BuildFooter() {
                             &AddLabel(f, "lblVero" + n, 133, top), &AddLabel(f, "lblVerolli" + n, 202, top)});
     }
     vatTotalLine_ =
-        r.AddLine(153, {&AddLabel(f, "lblAlvy", 0, 153, "YHT."), &AddLabel(f, "lblVerotony", 45, 153),
-                        &AddLabel(f, "lblVeroy", 133, 153), &AddLabel(f, "lblVerolliy", 202, 153)});
+        r.AddLine(153 + kExtraRateUnits, {&AddLabel(f, "lblAlvy", 0, 153 + kExtraRateUnits, "YHT."),
+                                          &AddLabel(f, "lblVerotony", 45, 153 + kExtraRateUnits),
+                                          &AddLabel(f, "lblVeroy", 133, 153 + kExtraRateUnits),
+                                          &AddLabel(f, "lblVerolliy", 202, 153 + kExtraRateUnits)});
     for (int i = 0; i < 12; ++i) {
-        const double top = i < 10 ? 177 + kLineUnits * i : (i == 10 ? 346 : 362);
+        const double top = kExtraRateUnits + (i < 10 ? 177 + kLineUnits * i : (i == 10 ? 346 : 362));
         char name[32];
         std::snprintf(name, sizeof name, "fldAskuitti%02d", i + 1);
         auto& line = AddLabel(f, name, 102, top);
@@ -146,13 +151,13 @@ void TUIQ3Kassakuitti::BuildFooter() {
         cardLines_[i] = r.AddLine(top, {&line});
     }
     for (int i = 0; i < 6; ++i) {
-        const double top = 386 + kLineUnits * i;
+        const double top = kExtraRateUnits + 386 + kLineUnits * i;
         textLines_[i] = r.AddLine(top, {&AddLabel(f, "lblTeksti" + std::to_string(i + 1), 110, top)});
     }
     const char* company[] = {"lblYritysnimi", "lblYritysosoite", "lblYritysposti"};
     const std::string texts[] = {CompanyName, CompanyStreetAddress, CompanyPostalAddress};
     for (int i = 0; i < 3; ++i) {
-        const double top = 494 + kLineUnits * i;
+        const double top = kExtraRateUnits + 494 + kLineUnits * i;
         companyLines_[i] = r.AddLine(top, {&AddLabel(f, company[i], 100, top, texts[i])});
     }
     // Until filled, the card lines stay out as designed.
@@ -318,19 +323,20 @@ void TUIQ3Kassakuitti::FillTotals(const COB1Kassmyyn& header, const DO3Kassamaks
         r.LeaveOut(changeLine_);
     }
 
-    for (int i = 0; i < 4; ++i) {
+    for (int i = 0; i < kRateLines; ++i) {
         const std::string n = std::to_string(i + 1);
         SetCaption("lblAlv" + n, vcl::FormatFloat("0.0", header.Alvluokka[i] / 10.0));
         SetCaption("lblVeroton" + n, Fixed2(header.Veroton[i]));
         SetCaption("lblVero" + n, Fixed2(header.Vero[i]));
         SetCaption("lblVerolli" + n, Fixed2(header.Verollinen[i]));
-        if (mode_ == kModeTerminalPayment || IsZeroAtDecimals(header.Veroton[i], 2))
+        if (mode_ == kModeTerminalPayment || i >= header.VatClassCount ||
+            IsZeroAtDecimals(header.Veroton[i], 2))
             r.LeaveOut(rateLines_[i]);
     }
     if (mode_ == kModeTerminalPayment) r.LeaveOut(vatHeadLine_);
-    SetCaption("lblVerotony", Fixed2(header.Veroton[4]));
-    SetCaption("lblVeroy", Fixed2(header.Vero[4]));
-    SetCaption("lblVerolliy", Fixed2(header.Verollinen[4]));
+    SetCaption("lblVerotony", Fixed2(header.Veroton[COB1Kassmyyn::kVatTotal]));
+    SetCaption("lblVeroy", Fixed2(header.Vero[COB1Kassmyyn::kVatTotal]));
+    SetCaption("lblVerolliy", Fixed2(header.Verollinen[COB1Kassmyyn::kVatTotal]));
 
     // The card block: nothing, the terminal's customer lines, or a pointer to them.
     const bool terminalPaid = card != nullptr && card->TerminalPaid;
@@ -378,7 +384,8 @@ void TUIQ3Kassakuitti::FillInvoiceFooter(const COB1Kassmyyn& header) {
     auto& r = *footerLines_;
     SetCaption("fldYhteensa", Fixed2(header.Myyntiyht));
     r.Hide(vatHeadLine_);
-    for (int line : rateLines_) r.Hide(line);
+    // The classes past the designed four give their room back.
+    for (int i = 0; i < kRateLines; ++i) i < 4 ? r.Hide(rateLines_[i]) : r.LeaveOut(rateLines_[i]);
     r.Hide(vatTotalLine_);
     r.MoveUpFrom(textLines_[0], kInvoiceTextUp);
     SetCaption("lblTeksti1", "Kuittaus : _______________________");

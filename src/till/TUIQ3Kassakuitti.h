@@ -88,7 +88,7 @@ class TUIQ3Kassakuitti {
     std::unique_ptr<till::RollBand> footerLines_;
     // Footer line indexes.
     int totalLine_ = 0, cashLine_ = 0, changeLine_ = 0, vatHeadLine_ = 0, vatTotalLine_ = 0;
-    int rateLines_[4] = {};
+    int rateLines_[COB1Kassmyyn::kVatClasses] = {};
     int cardLines_[12] = {};
     int textLines_[6] = {};
     int companyLines_[3] = {};

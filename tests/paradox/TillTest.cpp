@@ -63,30 +63,26 @@ TEST(paradoxTillRow, NewRowsCountOneAndTotalsFollowTheDiscount) {
 struct VatCase {
     const char* what;
     std::vector<Row> rows;
-    std::vector<int16_t> classes;         // four
-    std::vector<double> vat, net, gross;  // five
+    std::vector<int16_t> classes;         // the classes in use
+    std::vector<double> vat, net, gross;  // per class in use, then the totals
 };
 
 TEST(paradoxTillVat, VatFromGrossByClass) {
     const VatCase cases[] = {
-        {"one rate",
-         {Row(1, 124, 24)},
-         {240, 0, 0, 0},
-         {24, 0, 0, 0, 24},
-         {100, 0, 0, 0, 100},
-         {124, 0, 0, 0, 124}},
-        {"rates in the order they appear, zero rate in class 3",
+        {"one rate", {Row(1, 124, 24)}, {240}, {24, 24}, {100, 100}, {124, 124}},
+        {"rates in the order they appear, the zero rate as well",
          {Row(1, 114, 14), Row(2, 62, 24), Row(1, 0, 24), Row(1, 110, 10), Row(1, 50, 0), Row(0, 999, 25.5)},
          {140, 240, 100, 0},
          {14, 24, 10, 0, 48},
          {100, 100, 100, 50, 350},
          {114, 124, 110, 50, 398}},
-        {"quantity zero counts nothing",
-         {Row(0.004, 100, 24)},
-         {0, 0, 0, 0},
-         {0, 0, 0, 0, 0},
-         {0, 0, 0, 0, 0},
-         {0, 0, 0, 0, 0}},
+        {"quantity zero counts nothing", {Row(0.004, 100, 24)}, {}, {0}, {0}, {0}},
+        {"five rates in force in one sale keep five classes",
+         {Row(1, 124, 24), Row(1, 114, 14), Row(1, 110, 10), Row(1, 125.5, 25.5), Row(1, 113.5, 13.5)},
+         {240, 140, 100, 255, 135},
+         {24, 14, 10, 25.5, 13.5, 87},
+         {100, 100, 100, 100, 100, 500},
+         {124, 114, 110, 125.5, 113.5, 587}},
         {"a fourth rate in class 3",
          {Row(1, 124, 24), Row(1, 114, 14), Row(1, 110, 10), Row(1, 125.5, 25.5)},
          {240, 140, 100, 255},
@@ -98,28 +94,29 @@ TEST(paradoxTillVat, VatFromGrossByClass) {
         Rows rows(c.rows);
         COB1Kassmyyn receipt;
         receipt.CalcVat(rows.pointers);
-        for (int k = 0; k < 5; ++k) {
-            if (k < 4) EXPECT_EQ(receipt.Alvluokka[k], c.classes[size_t(k)]) << c.what << " class " << k;
-            EXPECT_NEAR(receipt.Vero[k], c.vat[size_t(k)], 1e-9) << c.what << " vat " << k;
-            EXPECT_NEAR(receipt.Veroton[k], c.net[size_t(k)], 1e-9) << c.what << " net " << k;
-            EXPECT_NEAR(receipt.Verollinen[k], c.gross[size_t(k)], 1e-9) << c.what << " gross " << k;
+        const int used = int(c.classes.size());
+        ASSERT_EQ(receipt.VatClassCount, used) << c.what;
+        for (int k = 0; k <= used; ++k) {
+            const int slot = k < used ? k : COB1Kassmyyn::kVatTotal;
+            if (k < used) EXPECT_EQ(receipt.Alvluokka[k], c.classes[size_t(k)]) << c.what << " class " << k;
+            EXPECT_NEAR(receipt.Vero[slot], c.vat[size_t(k)], 1e-9) << c.what << " vat " << k;
+            EXPECT_NEAR(receipt.Veroton[slot], c.net[size_t(k)], 1e-9) << c.what << " net " << k;
+            EXPECT_NEAR(receipt.Verollinen[slot], c.gross[size_t(k)], 1e-9) << c.what << " gross " << k;
         }
-        EXPECT_EQ(receipt.Alvluokka[4], 0);
+        for (int k = used; k < COB1Kassmyyn::kVatClasses; ++k) EXPECT_EQ(receipt.Verollinen[k], 0) << c.what;
     }
 }
 
-TEST(paradoxTillVat, ARowThatFindsNoClassIsRefused) {
-    const std::vector<std::vector<Row>> cases = {
-        {Row(1, 10, 24), Row(1, 10, 14), Row(1, 10, 10), Row(1, 10, 25.5), Row(1, 10, 9)},
-        {Row(1, 10, 24), Row(1, 10, 14), Row(1, 10, 10), Row(1, 10, 25.5), Row(1, 10, 0)},
-        {Row(1, 10, 0), Row(1, 10, 24), Row(1, 10, 14), Row(1, 10, 10), Row(1, 10, 25.5)},
-    };
+TEST(paradoxTillVat, ARateBeyondTheVatCodeTableIsRefused) {
+    std::vector<Row> eleven;
+    for (int k = 0; k <= COB1Kassmyyn::kVatClasses; ++k) eleven.push_back(Row(1, 10, k));
+    const std::vector<std::vector<Row>> cases = {eleven};
     for (const auto& given : cases) {
         Rows rows(given);
         COB1Kassmyyn receipt;
         try {
             receipt.CalcVat(rows.pointers);
-            ADD_FAILURE() << "a fifth rate was taken";
+            ADD_FAILURE() << "an eleventh rate was taken";
         } catch (const std::exception& error) {
             EXPECT_EQ(std::string(error.what()).rfind("Kuitilla on liian monta eri alv-prosenttia !!!", 0),
                       0u)

@@ -46,9 +46,10 @@ const COB1Kassmyyn& Header(double total, double cash, double received, double ro
     h.Veroton[0] = std::round(total / 1.24 * 100) / 100;
     h.Vero[0] = total - h.Veroton[0];
     h.Verollinen[0] = total;
-    h.Veroton[4] = h.Veroton[0];
-    h.Vero[4] = h.Vero[0];
-    h.Verollinen[4] = total;
+    h.VatClassCount = 1;
+    h.Veroton[COB1Kassmyyn::kVatTotal] = h.Veroton[0];
+    h.Vero[COB1Kassmyyn::kVatTotal] = h.Vero[0];
+    h.Verollinen[COB1Kassmyyn::kVatTotal] = total;
     return h;
 }
 
@@ -228,7 +229,8 @@ TEST_F(ReceiptTest, OrderSlipHasTheSignatureLineAndNoVatTable) {
     r.SetPageLength(height);
     const double before = r.PageUnits();
     r.FillInvoiceFooter(Header(20, 0, 0));
-    EXPECT_DOUBLE_EQ(before - r.PageUnits(), 221);
+    // The room of the VAT lines past the first four goes as well.
+    EXPECT_DOUBLE_EQ(before - r.PageUnits(), 221 + (COB1Kassmyyn::kVatClasses - 4) * 17);
     const auto words = PdfWords(Pdf(r.Report(), "slip.pdf"));
     const std::string text = Text(words);
     EXPECT_NE(text.find("Kuittaus"), std::string::npos);
@@ -289,6 +291,32 @@ TEST_F(ReceiptTest, MerchantCopyPlacesLinesByIndexAndMasksCardNumbers) {
     r.FillMerchantReceipt(shortList);
     EXPECT_EQ(r.Label("lblYritysnimi")->Caption(), "Only");
     EXPECT_EQ(r.Label("lblKauppias")->Caption(), "");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ReceiptTest, EveryVatRateOfTheSaleHasItsLineOnTheReceipt) {
+    REQUIRE_TOOL("pdftotext");
+    std::vector<COB1Kassrivi*> rows;
+    const double rates[] = {25.5, 14, 13.5, 10, 24};
+    for (double rate : rates) {
+        rows.push_back(Row("Tuote", 1, 100 + rate));
+        rows.back()->Alvpros = rate;
+    }
+    COB1Kassmyyn header;
+    header.Myyntiyht = 587;
+    header.Kateinen = header.Saatukat = 587;
+    header.CalcVat(rows);
+    ASSERT_EQ(header.VatClassCount, 5);
+    auto r = Receipt(TUIQ3Kassakuitti::kModeSale, rows, header, nullptr);
+    const auto words = PdfWords(Pdf(r->Report(), "rates.pdf"));
+    const std::string text = Text(words);
+    for (const char* rate : {"25,5", "14,0", "13,5", "10,0", "24,0"})
+        EXPECT_NE(text.find(rate), std::string::npos) << rate;
+    EXPECT_NE(text.find("87,00"), std::string::npos) << "the VAT total of the five rates";
+    ExpectNoOverprint(words);
 }
 
 }  // namespace
