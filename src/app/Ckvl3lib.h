@@ -81,6 +81,8 @@ void PadCString(char* buffer, int length);
 std::string PadRight(const std::string& text, int width);
 // The trimmed text without any blank.
 std::string RemoveBlanks(const std::string& text);
+// Every letter in capitals, the Finnish ones too (keys and searches).
+std::string UpperText(const std::string& text);
 // Characters, not bytes, of UTF-8 text; a cut never splits a character.
 size_t Utf8Length(const std::string& text);
 std::string Utf8Cut(const std::string& text, size_t characters);

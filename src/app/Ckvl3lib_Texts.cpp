@@ -1,6 +1,7 @@
 // Fixed-width and blank-free texts, date entry texts, postal lines, phase and account names
 // and the company's bank accounts.
 
+#include <QString>
 #include <cstring>
 
 #include "app/Ckvl3lib.h"
@@ -216,4 +217,8 @@ std::string AccountTypeName(int16_t accountType, int16_t flag) {
         default:
             return std::string();
     }
+}
+
+std::string UpperText(const std::string& text) {
+    return QString::fromStdString(text).toUpper().toStdString();
 }

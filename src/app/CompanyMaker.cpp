@@ -103,19 +103,13 @@ LegacyCompanyTable LegacyNamed(const std::string& name) {
             }};
 }
 
-std::string Upper(std::string text) {
-    std::transform(text.begin(), text.end(), text.begin(),
-                   [](unsigned char c) { return char(std::toupper(c)); });
-    return text;
-}
-
 // A percentage as the VAT table keeps it: hundredths, half up.
 int32_t Hundredths(double percent) {
     return int32_t(std::floor(percent * 100.0 + 0.5));
 }
 
 using Value = std::variant<int32_t, double, std::string>;
-struct Column {
+struct MadeColumn {
     const char* Name;
     Value Data;
 };
@@ -201,14 +195,14 @@ class CompanyBuild {
         }
     }
 
-    void Append(const std::string& tableName, const std::vector<Column>& columns) {
+    void Append(const std::string& tableName, const std::vector<MadeColumn>& columns) {
         qdb::TQDBTable table;
         table.SetSessionName(database_.SessionName());
         table.SetDatabaseName(database_.DatabaseName());
         table.SetTableName(tableName);
         table.Open();
         table.Append();
-        for (const Column& column : columns) {
+        for (const MadeColumn& column : columns) {
             vcl::TField* field = table.FieldByName(column.Name);
             if (const auto* i = std::get_if<int32_t>(&column.Data))
                 field->SetAsInteger(*i);
@@ -270,7 +264,7 @@ class CompanyBuild {
 
     void WriteAdmin() {
         const int32_t person = nextId_++;
-        const std::string login = Upper(options_.AdminLogin);
+        const std::string login = vcl::UpperCase(options_.AdminLogin);
         Append("HENKKUNTA", {{"HENKKUNTAID", person},
                              {"TUNNUS", login},
                              {"SUKUNIMI", std::string(kAdminPersonName)},
@@ -292,7 +286,7 @@ class CompanyBuild {
 };
 
 void CheckAdmin(const NewCompanyOptions& options) {
-    const std::string login = Upper(options.AdminLogin);
+    const std::string login = vcl::UpperCase(options.AdminLogin);
     if (login.empty() || login.size() > 12 ||
         !std::all_of(login.begin(), login.end(), [](unsigned char c) { return std::isalnum(c) != 0; }))
         throw vcl::Exception(

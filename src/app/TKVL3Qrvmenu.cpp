@@ -23,7 +23,7 @@ namespace {
 
 constexpr int kVatCodeTableId = 1;
 
-bool DataDirectoryExists() {
+bool CompanyDataDirectoryExists() {
     std::error_code ignored;
     return !SalesDataDir.empty() && std::filesystem::is_directory(SalesDataDir, ignored);
 }
@@ -31,8 +31,8 @@ bool DataDirectoryExists() {
 }  // namespace
 
 int LoadCompanyAtStartup() {
-    if (!DataDirectoryExists()) OfferNewCompany(SalesDataDir);
-    if (DataDirectoryExists()) {
+    if (!CompanyDataDirectoryExists()) OfferNewCompany(SalesDataDir);
+    if (CompanyDataDirectoryExists()) {
         try {
             CKVL3Istunto::Current().Database();
         } catch (const std::exception& error) {

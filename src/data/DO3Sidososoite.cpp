@@ -10,7 +10,7 @@ bool Blank(const std::string& text) {
 }
 
 // Stores the value; true when it differed.
-bool Store(std::string& field, const std::string& value) {
+bool StoreAddressField(std::string& field, const std::string& value) {
     if (field == value) return false;
     field = value;
     return true;
@@ -62,10 +62,10 @@ void DO3Sidososoite::AssignFrom(std::unique_ptr<DO3Sidososoite>& target, DO3Sido
 
 bool DO3Sidososoite::SetAddress(const std::string& street, const std::string& postalLine,
                                 const std::string& country, const std::string& countryCode) {
-    bool changed = Store(LAHIOSOITE, street);
-    changed = Store(POSTIOSOITE, postalLine) || changed;
-    changed = Store(MAA, country) || changed;
-    changed = Store(MAAKOODI, countryCode) || changed;
+    bool changed = StoreAddressField(LAHIOSOITE, street);
+    changed = StoreAddressField(POSTIOSOITE, postalLine) || changed;
+    changed = StoreAddressField(MAA, country) || changed;
+    changed = StoreAddressField(MAAKOODI, countryCode) || changed;
     if (changed) ++VERSIO;
     return changed;
 }

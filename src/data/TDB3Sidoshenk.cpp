@@ -3,29 +3,11 @@
 #include <cmath>
 
 #include "data/DO3Sidoshenk.h"
+#include "data/TDB3DayFields.h"
 #include "data/TDB3Fields.h"
 #include "data/TKVL3Database.h"
 #include "dbengine/components/TQDBTable.h"
 #include "platform/vcl/TField.h"
-
-namespace {
-
-// A Date column as a whole day number; null is 0.
-int32_t GetDay(TKVL3Table& table, const std::string& field) {
-    vcl::TField* column = table.KVLTable->FieldByName(field);
-    return column->IsNull() ? 0 : int32_t(std::trunc(column->AsDateTime()));
-}
-
-// Day 0 clears the column.
-void SetDay(TKVL3Table& table, const std::string& field, int32_t day) {
-    vcl::TField* column = table.KVLTable->FieldByName(field);
-    if (day == 0)
-        column->Clear();
-    else
-        column->SetAsDateTime(double(day));
-}
-
-}  // namespace
 
 const TKVL3TableDef& TDB3Sidoshenk::Definition() {
     static const TKVL3TableDef definition{"SIDOSHENK",

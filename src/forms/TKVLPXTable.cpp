@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QString>
 
+#include "app/Ckvl3lib.h"
 #include "app/Ckvl3virhe.h"
 #include "forms/ListCommands.h"
 #include "paradox/TKVL1AFRTable.h"
@@ -15,10 +16,6 @@ namespace {
 
 constexpr int kNotFoundError = 10;
 constexpr int kPartialKeyMode = 5;
-
-std::string Upper(const std::string& text) {
-    return QString::fromStdString(text).toUpper().toStdString();
-}
 
 }  // namespace
 
@@ -284,11 +281,11 @@ bool TKVLPXTable::FindNextContaining(const std::string& field, const std::string
     QApplication::setOverrideCursor(Qt::WaitCursor);
     table.DisableControls();
     const vcl::TBookmark start = table.IsEmpty() ? vcl::TBookmark{} : table.GetBookmark();
-    const std::string wanted = Upper(text);
+    const std::string wanted = UpperText(text);
     bool found = false;
     try {
         while (!table.IsEmpty()) {
-            if (Upper(table.FieldByName(field)->AsString()).find(wanted) != std::string::npos) {
+            if (UpperText(table.FieldByName(field)->AsString()).find(wanted) != std::string::npos) {
                 found = true;
                 break;
             }

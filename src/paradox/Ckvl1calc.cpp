@@ -11,7 +11,7 @@
 namespace {
 
 // A decimal number read from the start of the text, blanks skipped; 0 without digits.
-double LeadingNumber(const std::string& text) {
+double CalcLeadingNumber(const std::string& text) {
     std::istringstream in(text);
     in.imbue(std::locale::classic());
     double value = 0;
@@ -27,12 +27,12 @@ double DiscountAmount(double amount, const std::string& text) {
     std::replace(t.begin(), t.end(), ',', '.');
     const size_t plus = t.find('+');
     if (plus != std::string::npos) {
-        const double p1 = LeadingNumber(t.substr(0, plus));
-        const double p2 = LeadingNumber(t.substr(plus + 1));
+        const double p1 = CalcLeadingNumber(t.substr(0, plus));
+        const double p2 = CalcLeadingNumber(t.substr(plus + 1));
         const double d1 = amount * p1 / 100;
         return d1 + (amount - d1) * p2 / 100;
     }
-    const double p = LeadingNumber(t);
+    const double p = CalcLeadingNumber(t);
     if (IsZeroAtDecimals(p, 2)) return 0;
     return amount * p / 100;
 }

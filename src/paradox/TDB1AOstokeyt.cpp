@@ -219,7 +219,7 @@ void CreateDefinedFields(legacydb::TTable& table) {
     for (int i = 0; i < defs.Count(); ++i) defs.Items(i)->CreateField(&table);
 }
 
-void SetNumberFormat(vcl::TDataSet& data, const char* field, const char* format) {
+void SetOstokeytNumberFormat(vcl::TDataSet& data, const char* field, const char* format) {
     static_cast<vcl::TFloatField*>(data.FieldByName(field))->DisplayFormat = format;
 }
 
@@ -238,7 +238,7 @@ void TDV1AOstokeyt::BuildFields() {
     CreateDefinedFields(*KVLTable);
     static_cast<vcl::TDateTimeField*>(KVLTable->FieldByName("Tilapaiva"))->DisplayFormat = "dd/mm/yyyy";
     static_cast<vcl::TDateTimeField*>(KVLTable->FieldByName("Laskupaiva"))->DisplayFormat = "dd/mm/yyyy";
-    SetNumberFormat(*KVLTable, "Laskusumma", "0.00");
+    SetOstokeytNumberFormat(*KVLTable, "Laskusumma", "0.00");
 
     struct Lookup {
         const char* name;
@@ -273,8 +273,8 @@ void TDV1AOstokeyt::BuildFields() {
 
     DSMaster->SetDataSet(KVLTable);
     CreateDefinedFields(*TBLOstorivi);
-    SetNumberFormat(*TBLOstorivi, "Maara", "0.00");
-    SetNumberFormat(*TBLOstorivi, "Hinta", "0.00");
+    SetOstokeytNumberFormat(*TBLOstorivi, "Maara", "0.00");
+    SetOstokeytNumberFormat(*TBLOstorivi, "Hinta", "0.00");
     AddField<vcl::TFloatField>(*TBLOstorivi, "Alvpros", vcl::fkCalculated)->DisplayFormat = "0.0";
     TBLOstorivi->OnCalcFields = [](vcl::TDataSet* data) {
         data->FieldByName("Alvpros")->SetAsFloat(data->FieldByName("Sisalvpros")->AsInteger() * 0.1);

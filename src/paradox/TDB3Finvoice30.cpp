@@ -17,7 +17,7 @@ struct TextColumn {
 };
 
 // Sizes of the Finvoice 3.0 elements the texts are written to.
-const std::array<TextColumn, 6> kTexts{{
+const std::array<TextColumn, 6> kFinvoiceTexts{{
     {"BUYERREFERENCEIDENTIFIER", 70, &COB1Myyntila::BUYERREFERENCEIDENTIFIER},
     {"ACCOUNTDIMENSIONTEXT", 70, &COB1Myyntila::ACCOUNTDIMENSIONTEXT},
     {"DELIVERYSITECODE", 35, &COB1Myyntila::DELIVERYSITECODE},
@@ -31,7 +31,7 @@ const std::array<TextColumn, 6> kTexts{{
 const TKVL3TableDef& TDB3Finvoice30::Definition() {
     static const TKVL3TableDef definition = [] {
         TKVL3TableDef d{"FINVOICE30", {{"MYYNLISTA", vcl::ftInteger, 0, true}}, "MYYNLISTA", {}};
-        for (const TextColumn& text : kTexts)
+        for (const TextColumn& text : kFinvoiceTexts)
             d.Columns.push_back({text.Name, vcl::ftString, text.Size, false});
         return d;
     }();
@@ -40,13 +40,13 @@ const TKVL3TableDef& TDB3Finvoice30::Definition() {
 
 void TDB3Finvoice30::RecordToObject(DA3QuorvObj* object) {
     auto& header = dynamic_cast<COB1Myyntila&>(*object);
-    for (const TextColumn& text : kTexts) header.*text.Member = GetText(*this, text.Name);
+    for (const TextColumn& text : kFinvoiceTexts) header.*text.Member = GetText(*this, text.Name);
 }
 
 void TDB3Finvoice30::ObjectToRecord(DA3QuorvObj* object) {
     auto& header = dynamic_cast<COB1Myyntila&>(*object);
     // Checked before any column is set, so a refused row leaves nothing half written.
-    for (const TextColumn& text : kTexts) {
+    for (const TextColumn& text : kFinvoiceTexts) {
         if (Utf8Length(header.*text.Member) <= static_cast<size_t>(text.Size)) continue;
         const std::string message = "Finvoice-tieto " + std::string(text.Name) +
                                     " on liian pitkä (enintään " + std::to_string(text.Size) + " merkkiä).";
@@ -54,5 +54,5 @@ void TDB3Finvoice30::ObjectToRecord(DA3QuorvObj* object) {
         throw vcl::Exception(message);
     }
     SetFieldInt("MYYNLISTA", header.Myyntilista);
-    for (const TextColumn& text : kTexts) SetText(*this, text.Name, header.*text.Member);
+    for (const TextColumn& text : kFinvoiceTexts) SetText(*this, text.Name, header.*text.Member);
 }

@@ -14,12 +14,6 @@
 
 namespace {
 
-std::string Upper(std::string text) {
-    std::transform(text.begin(), text.end(), text.begin(),
-                   [](unsigned char c) { return char(std::toupper(c)); });
-    return text;
-}
-
 // The text cut to at most n characters, never inside a UTF-8 sequence.
 std::string CutToCharacters(const std::string& text, int n) {
     if (n <= 0) return text;
@@ -249,13 +243,13 @@ void TKVL1AFRTable::FindNearestStr(const std::string& field, const std::string& 
 }
 
 bool TKVL1AFRTable::SearchText(const std::string& field, const std::string& text) {
-    const std::string wanted = Upper(text);
+    const std::string wanted = vcl::UpperCase(text);
     KVLTable->DisableControls();
     const vcl::TBookmark start = KVLTable->GetBookmark();
     bool found = false;
     try {
         while (!KVLTable->Eof()) {
-            if (Upper(KVLTable->FieldByName(field)->AsString()).find(wanted) != std::string::npos) {
+            if (vcl::UpperCase(KVLTable->FieldByName(field)->AsString()).find(wanted) != std::string::npos) {
                 found = true;
                 break;
             }

@@ -68,7 +68,7 @@ void CancelEditOf(TKVL3Table* table) {
     }
 }
 
-void FlushQuietly(TKVL3Table* table) {
+void FlushTableQuietly(TKVL3Table* table) {
     try {
         if (table) table->FlushIfWritten();
     } catch (const std::exception&) {
@@ -240,7 +240,7 @@ int CBUS3Asiakas::WriteCustomerRows(bool isNew) {
     }
     TDB3Asiakas own(table->Database(), 1);
     if (!own.FindById(customer->RecordId) || own.Update(customer, true) != 0) return 1;
-    FlushQuietly(&own);
+    FlushTableQuietly(&own);
     return dao->WriteDetails(customer);
 }
 
@@ -258,7 +258,7 @@ int CBUS3Asiakas::WritePrintForms() {
     CDAO3Sidoslomake dao;
     dao.SetDatabase(Dao()->Table()->Database());
     const int result = dao.SaveList(customer.RecordId, forms);
-    FlushQuietly(dao.Table());
+    FlushTableQuietly(dao.Table());
     return result;
 }
 
@@ -275,9 +275,9 @@ void CBUS3Asiakas::RelockAfterFailure(bool isNew) {
 }
 
 void CBUS3Asiakas::FlushAndRefresh() {
-    FlushQuietly(Dao()->Table());
+    FlushTableQuietly(Dao()->Table());
     auto* dao = static_cast<CDAO3Asiakas*>(Dao());
-    FlushQuietly(dao->Details());
+    FlushTableQuietly(dao->Details());
     try {
         if (auto* view = dynamic_cast<TDV3Asiakas*>(Dao()->Table());
             view && view->KVLTable->State() == vcl::dsBrowse)
@@ -312,7 +312,7 @@ int CBUS3Asiakas::Save(bool isNew) {
             addresses.SetDatabase(Dao()->Table()->Database());
             int step = WriteAddress(addresses, customer->PostiOsoite.get(), newPostalId_);
             if (step == 0) step = WriteAddress(addresses, customer->ToimOsoite.get(), newDeliveryId_);
-            FlushQuietly(addresses.Table());
+            FlushTableQuietly(addresses.Table());
             if (step != 0) return step;
             step = WriteCustomerRows(isNew);
             if (step != 0) return step;

@@ -66,10 +66,6 @@ void ShowAsiakasMessage(const std::string& text) {
     ui::CurrentPrompter().ShowMessage(message);
 }
 
-std::string Upper(const std::string& text) {
-    return QString::fromStdString(text).toUpper().toStdString();
-}
-
 std::string NumberText(int32_t value) {
     return value == 0 ? std::string() : std::to_string(value);
 }
@@ -619,7 +615,7 @@ int TUIE3Asiakas::ConfirmKeyAndNumber() {
         values.Mode = AddFlag == 1 ? 0 : 1;
         const KeyAndNumberDialog& dialog = KeyAndNumberDialogHook();
         if (dialog && dialog(this, values)) {
-            AlphaKey = Upper(Utf8Cut(values.Key, 30));
+            AlphaKey = UpperText(Utf8Cut(values.Key, 30));
             if (values.Number != NumAsnumero->AsInteger()) PendingNumber = values.Number;
             NumAsnumero->SetAsString(NumberText(values.Number));
             result = 0;

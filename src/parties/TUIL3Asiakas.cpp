@@ -4,6 +4,7 @@
 #include <QLayout>
 #include <QString>
 
+#include "app/Ckvl3lib.h"
 #include "app/Ckvl3virhe.h"
 #include "data/CDAO3Asiakas.h"
 #include "data/DO3Asiakas.h"
@@ -45,10 +46,6 @@ const AsiakasSearchPrompt kAsiakasSearchPrompts[] = {
     {"Haetaan asiakasta postitoimipaikalla", "Anna postitoimipaikka", 1, 30},
     {"Haetaan asiakasta puhelinnumerolla", "Anna puhelinnumero", 1, 20},
 };
-
-std::string AsiakasUpper(const std::string& text) {
-    return QString::fromStdString(text).toUpper().toStdString();
-}
 
 bool RunAsiakasKeyAndNumber(ui::TForm* owner, AsiakasKeyAndNumber& values) {
     std::unique_ptr<TUIP3Aakkosno> dialog(ui::CreateForm<TUIP3Aakkosno>(
@@ -259,7 +256,7 @@ void TUIL3Asiakas::ShowFound(bool found) {
 void TUIL3Asiakas::SelectFound(const std::string& text) {
     SortBy(0);
     if (text.empty()) return;
-    TableForm->GotoNearestBy(1, AsiakasUpper(text));
+    TableForm->GotoNearestBy(1, UpperText(text));
     ui::PostMessage(this, ui::kMsgRecordChanged, 0, 0);
 }
 
@@ -399,7 +396,7 @@ void TUIL3AsiakasA::MenuMAakkostusClick() {
     if (RunModal(*dialog) == ui::mrOk) {
         const int32_t number = dialog->Number();
         const bool numberChanged = number != customer->ASIAKASNO;
-        customer->AAKKOSID = AsiakasUpper(dialog->Key());
+        customer->AAKKOSID = UpperText(dialog->Key());
         customer->ASIAKASNO = number;
         if (numberChanged && dao->LocateAsiakasno(number)) {
             ShowError(kAsiakasNumberExists, std::to_string(number));

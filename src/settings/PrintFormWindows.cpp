@@ -16,7 +16,7 @@ struct PrintTypeNames {
 };
 
 // By print type 1 to 8.
-constexpr PrintTypeNames kPrintTypes[] = {
+constexpr PrintTypeNames kPrintTypeNames[] = {
     {"Lähetelomakkeet", "Lähetelomakkeen"},
     {"Laskulomakkeet", "Laskulomakkeen"},
     {"Tilausvahvistuslomakkeet", "Tilausvahvistuslomakkeen"},
@@ -29,7 +29,7 @@ constexpr PrintTypeNames kPrintTypes[] = {
 
 const PrintTypeNames* NamesOf(int printType) {
     if (printType < 1 || printType > 8) return nullptr;
-    return &kPrintTypes[printType - 1];
+    return &kPrintTypeNames[printType - 1];
 }
 
 // A whole number field that must hold 1 or more.

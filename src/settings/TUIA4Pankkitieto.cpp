@@ -12,7 +12,7 @@ constexpr size_t kAccountHeadLength = 6;
 // Six digits, the separator, up to nine digits.
 constexpr const char* kAccountMask = "999999-999999999";
 // Up to 34 characters in groups of four, in capitals.
-constexpr int kIbanFieldLength = 42;
+constexpr int kBankIbanLength = 42;
 
 std::string Trimmed(const std::string& text) {
     const auto first = text.find_first_not_of(' ');
@@ -35,7 +35,7 @@ TUIA4Pankkitieto::TUIA4Pankkitieto(ui::TForm* owner, int account)
     EditTilino = addField("Tili", 16);
     EditTilino->SetPictureMask(kAccountMask);
     EditBIC = addField("BIC", 11);
-    EditIBAN = addField("IBAN", kIbanFieldLength);
+    EditIBAN = addField("IBAN", kBankIbanLength);
     EditIBAN->SetPictureMask("!");
     EditPankkihak = addField("Pankkiaineiston hakemisto", 80);
     EditKTL = addField("Viitemaksutiedoston nimi", 20);

@@ -21,7 +21,7 @@ constexpr int32_t kKayttajaId = 1;
 constexpr int32_t kStaffLookupId = 41;
 constexpr int kUserService = 3;
 constexpr int kPasswordsDiffer = 6;
-constexpr int kNotFound = 10;
+constexpr int kUserNotFound = 10;
 constexpr int kNoLevel = 9;
 const std::array<const char*, 4> kLevelNames{"Pääkäyttäjä", "Reskontrakäyttäjä", "Myyjäkäyttäjä",
                                              "Varastokäyttäjä"};
@@ -78,7 +78,7 @@ void TUIL4Kayttaja::SearchAlternate() {
     if (!AskSearch(ListKind().Text, text)) return;
     Table().KVLTable->First();
     if (!Table().FindNextContaining("CALC_NIMI", CodeListUpper(text))) {
-        ShowError(kNotFound, "");
+        ShowError(kUserNotFound, "");
         Table().KVLTable->First();
     }
 }

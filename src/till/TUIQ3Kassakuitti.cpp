@@ -34,7 +34,7 @@ std::string Fixed2(double value) {
     return vcl::FormatFloat("0.00", value);
 }
 
-std::string Trim(const std::string& text) {
+std::string ReceiptTrim(const std::string& text) {
     const size_t b = text.find_first_not_of(" \t\r\n");
     if (b == std::string::npos) return "";
     const size_t e = text.find_last_not_of(" \t\r\n");
@@ -178,7 +178,7 @@ void TUIQ3Kassakuitti::SetCaption(const std::string& name, const std::string& ca
 int TUIQ3Kassakuitti::RowUnits(const COB1Kassrivi& row) const {
     if (mode_ == kModeTerminalPayment) return kOneLine;
     const double q = RoundTo(row.Maara, CashQuantityDecimals);
-    return q == 1.0 && Trim(row.Alennus).empty() ? kOneLine : kTwoLines;
+    return q == 1.0 && ReceiptTrim(row.Alennus).empty() ? kOneLine : kTwoLines;
 }
 
 void TUIQ3Kassakuitti::ResetRows() {
@@ -191,7 +191,7 @@ int TUIQ3Kassakuitti::AddRow(const COB1Kassrivi& row, double rowTotal) {
     const int units = RowUnits(row);
     const std::string quantity = vcl::FormatFloat(DecimalFormat(CashQuantityDecimals), row.Maara);
     rows_.AddRow({row.Tuotenimi, Fixed2(rowTotal), quantity, row.Yksikko, Fixed2(row.Hinta),
-                  Trim(row.Alennus), static_cast<int64_t>(units)});
+                  ReceiptTrim(row.Alennus), static_cast<int64_t>(units)});
     return units;
 }
 
@@ -266,13 +266,13 @@ void TUIQ3Kassakuitti::FillHeader(const std::string& salesperson, const ReceiptC
     Item("lblAlen")->SetLeft(21 * w);
     place("fldAlen", 21 * w + Item("lblAlen")->Width() + w, 5 * w);
 
-    const std::string seller = Trim(salesperson);
+    const std::string seller = ReceiptTrim(salesperson);
     probe.SetCaption(seller);
     if (seller.empty()) {
         headerLines_->LeaveOut(sellerLines_[0]);
         headerLines_->LeaveOut(sellerLines_[1]);
     }
-    if (customer == nullptr || Trim(customer->Nimi).empty()) {
+    if (customer == nullptr || ReceiptTrim(customer->Nimi).empty()) {
         for (int line : customerLines_) headerLines_->LeaveOut(line);
     } else {
         SetCaption("lblNimi", customer->Nimi);
@@ -281,10 +281,10 @@ void TUIQ3Kassakuitti::FillHeader(const std::string& salesperson, const ReceiptC
             {"lblKatuosoite", customer->Katuosoite},
             {"lblPostiosoite", customer->Postiosoite},
             {"lblAsytunnus",
-             Trim(customer->Ytunnus).empty() ? "" : "Asiakkaan Y-tunnus : " + customer->Ytunnus}};
+             ReceiptTrim(customer->Ytunnus).empty() ? "" : "Asiakkaan Y-tunnus : " + customer->Ytunnus}};
         for (int i = 0; i < 4; ++i) {
             SetCaption(parts[i].first, parts[i].second);
-            if (Trim(parts[i].second).empty()) headerLines_->LeaveOut(customerLines_[i + 2]);
+            if (ReceiptTrim(parts[i].second).empty()) headerLines_->LeaveOut(customerLines_[i + 2]);
         }
     }
     pageUnits_ -= headerLines_->Apply();
@@ -365,7 +365,7 @@ void TUIQ3Kassakuitti::FillTotals(const COB1Kassmyyn& header, const DO3Kassamaks
     }
 
     for (int i = 0; i < 6; ++i) {
-        const std::string text = Trim(ReceiptTextLines[i]);
+        const std::string text = ReceiptTrim(ReceiptTextLines[i]);
         SetCaption("lblTeksti" + std::to_string(i + 1), text);
         if (text.empty()) r.LeaveOut(textLines_[i]);
     }

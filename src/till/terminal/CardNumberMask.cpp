@@ -11,7 +11,7 @@ constexpr const char* kMaskPrefix = "************";
 constexpr size_t kShortestCardNumber = 13;
 constexpr size_t kLongestCardNumber = 19;
 
-bool IsDigit(char c) {
+bool IsCardDigit(char c) {
     return std::isdigit(static_cast<unsigned char>(c)) != 0;
 }
 
@@ -35,7 +35,7 @@ bool PassesLuhn(const std::string& digits) {
 std::string MaskCardNumber(const std::string& field) {
     std::string digits;
     for (char c : field)
-        if (IsDigit(c)) digits += c;
+        if (IsCardDigit(c)) digits += c;
     if (digits.empty()) return "";
     return kMaskPrefix + digits.substr(digits.size() > 4 ? digits.size() - 4 : 0);
 }
@@ -49,7 +49,7 @@ std::string MaskCardNumbersIn(const std::string& text) {
     std::string out;
     size_t i = 0;
     while (i < text.size()) {
-        if (!IsDigit(text[i])) {
+        if (!IsCardDigit(text[i])) {
             out += text[i++];
             continue;
         }
@@ -57,9 +57,10 @@ std::string MaskCardNumbersIn(const std::string& text) {
         size_t at = i;
         for (;;) {
             size_t end = at;
-            while (end < text.size() && IsDigit(text[end])) ++end;
+            while (end < text.size() && IsCardDigit(text[end])) ++end;
             groups.push_back({at, end});
-            if (end + 1 < text.size() && (text[end] == ' ' || text[end] == '-') && IsDigit(text[end + 1])) {
+            if (end + 1 < text.size() && (text[end] == ' ' || text[end] == '-') &&
+                IsCardDigit(text[end + 1])) {
                 at = end + 1;
             } else {
                 break;

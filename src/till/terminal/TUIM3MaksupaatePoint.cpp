@@ -23,7 +23,7 @@ constexpr int kMaxResends = 2;
 constexpr long long kMaxCents = 9999999;  // the 7-digit cents field
 constexpr size_t kMaxFrameText = 4096;
 constexpr int kWaitTickMs = 5;
-constexpr size_t kCustomerReceiptLines = 12;
+constexpr size_t kTerminalReceiptLines = 12;
 constexpr size_t kReceiptTextAt = 138;
 
 const char* const kNotReady = "Maksupääte ei ole valmiudessa";
@@ -92,7 +92,7 @@ std::string TrimEnd(std::string text) {
     return text;
 }
 
-void ShowPlain(const std::string& text) {
+void ShowTerminalText(const std::string& text) {
     ui::MessageBox(text, ui::kApplicationTitle, ui::MessageIcon::None, {ui::Button::Ok}, ui::Button::Ok);
 }
 
@@ -178,11 +178,11 @@ PaymentOutcome TUIM3MaksupaatePoint::RunPayment(double amount) {
         }
         ComPortMaksupaate.Close();
         ShowDeferredMessages();
-        if (outcome == PaymentOutcome::Unknown) ShowPlain(kOutcomeUnknown);
+        if (outcome == PaymentOutcome::Unknown) ShowTerminalText(kOutcomeUnknown);
     } catch (const std::exception& error) {
         ComPortMaksupaate.Close();
         pendingInfo_.clear();
-        ShowPlain(error.what());
+        ShowTerminalText(error.what());
         outcome = PaymentOutcome::Failed;
     }
     return outcome;
@@ -432,7 +432,7 @@ void TUIM3MaksupaatePoint::ParseResult(const std::string& buffer) {
     merchant.clear();
     for (size_t i = 0; i < lines.size(); ++i) {
         const std::string line = till::MaskCardNumbersIn(lines[i]);
-        if (i < kCustomerReceiptLines) {
+        if (i < kTerminalReceiptLines) {
             customer.push_back(line);
         } else if (r.KUITTAUS > 0) {
             merchant.push_back(line);
