@@ -78,7 +78,8 @@ const TImageList& TImageList::Standard() {
 }
 
 TMenuItem::TMenuItem(TMenuItem* parent, const std::string& caption, const QKeySequence& shortCut)
-    : action_(new QAction(ToQ(caption))) {
+    : action_(new QAction(caption == "-" ? QString() : ToQ(caption))) {
+    // A separator's text would be drawn beside its line.
     if (caption == "-") action_->setSeparator(true);
     action_->setShortcut(shortCut);
     // A shortcut works while its window is active, whether the menu is open or not.
@@ -97,6 +98,7 @@ TMenuItem::~TMenuItem() {
 }
 
 std::string TMenuItem::Caption() const {
+    if (action_->isSeparator()) return "-";
     return FromQ(action_->text());
 }
 
