@@ -23,8 +23,18 @@ inline constexpr unsigned kMsgLookupAccepted = WM_APP + 104;   // WParam lookup 
 inline constexpr unsigned kMsgRecordChanged = WM_APP + 106;    // posted after the current record moved
 inline constexpr unsigned kMsgNextRecord = WM_APP + 111;       // sent; result 0 = the editor stays
 inline constexpr unsigned kMsgPriorRecord = WM_APP + 112;      // sent; as kMsgNextRecord
+inline constexpr unsigned kMsgRowTaken = WM_APP + 110;         // WParam what was taken (below)
+inline constexpr unsigned kMsgPickRow = WM_APP + 113;          // posted by a pick list; WParam lookup id
 inline constexpr unsigned kMsgRecalculate = WM_APP + 114;      // WParam a sub-code of the receiver
+inline constexpr unsigned kUndoPick = WM_APP + 115;            // kMsgRecalculate sub-code: undo a refused pick
 inline constexpr unsigned kMsgGridDoubleClick = WM_APP + 117;  // posted by a grid frame to its form
+
+// The WParam of kMsgRowTaken: a product taken by the product lookup, a picked row to
+// accept (the answer 2 refuses it), a search window's row accepted.
+inline constexpr intptr_t kTakenProduct = 27;
+inline constexpr intptr_t kTakenPickedRow = 213;
+inline constexpr intptr_t kTakenSearchRow = 241;
+inline constexpr intptr_t kPickRefused = 2;
 
 struct TMessage {
     unsigned Msg = 0;
