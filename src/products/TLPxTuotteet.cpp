@@ -31,6 +31,7 @@ constexpr int kSplitMarginWidth = 16;
 constexpr int kPartialKey = 5;
 constexpr int kGroupCodeLength = 4;
 constexpr int kBarcodeLength = 24;
+constexpr int kCurrencyColumnWidth = 25;
 
 template <class Field>
 Field* AddProductField(vcl::TDataSet& data, const char* name, vcl::TFieldKind kind, int size = 0) {
@@ -95,7 +96,11 @@ TLPxTuotteet::TLPxTuotteet(ui::TForm* owner, TKVL1Database* module)
     GridTuotteet->AddColumn("Tuotenimi", "", tlpxtuotteet::kNumberAndNameWidth - numberWidth);
     GridTuotteet->AddColumn("Myytavissa", "Myytävissä", 70, vcl::taRightJustify);
     GridTuotteet->AddColumn("Hinta", "", 70, vcl::taRightJustify);
-    GridTuotteet->AddColumn("Hintaval", "Val.", 25);
+    // The currency code fits however wide the font draws it.
+    GridTuotteet->AddColumn(
+        "Hintaval", "Val.",
+        std::max(tlpxtuotteet::kCurrencyColumnWidth,
+                 GridTuotteet->fontMetrics().horizontalAdvance(QStringLiteral("EUR")) + 10));
     for (const char* field : {"Varastossa", "Varattu", "Tilattuna"})
         GridTuotteet->AddColumn(field, "", 74, vcl::taRightJustify);
     GridTuotteet->OnGetCellParams = [this](vcl::TField*, QColor& background, QColor&, bool) {
@@ -131,6 +136,9 @@ TLPxTuotteet::TLPxTuotteet(ui::TForm* owner, TKVL1Database* module)
 
     GridForm->installEventFilter(this);
     GridTuotteet->installEventFilter(this);
+    // The splitter's panes take their sizes after the window's resize: both grids follow them.
+    GridForm->parentWidget()->installEventFilter(this);
+    SecondPane->installEventFilter(this);
     OnActivate = [this](ui::TForm*) { RefreshTables(); };
     OnMouseWheelDown = [this](ui::TForm*, bool& handled) {
         vcl::TDataSet* data = productsActive_ ? static_cast<vcl::TDataSet*>(TableTuotteet) : TableForm.get();
@@ -153,6 +161,8 @@ TLPxTuotteet::TLPxTuotteet(ui::TForm* owner, TKVL1Database* module)
 TLPxTuotteet::~TLPxTuotteet() {
     GridForm->removeEventFilter(this);
     GridTuotteet->removeEventFilter(this);
+    GridForm->parentWidget()->removeEventFilter(this);
+    SecondPane->removeEventFilter(this);
     GridTuotteet->SetDataSource(nullptr);
     DtsrcTuotteet.SetDataSet(nullptr);
     TableTuotteet->SetMasterSource(nullptr);
@@ -186,6 +196,8 @@ void TLPxTuotteet::FormResize() {
 }
 
 bool TLPxTuotteet::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::Resize && (watched == SecondPane || watched == GridForm->parentWidget()))
+        FormResize();
     if (event->type() == QEvent::FocusIn) {
         if (watched == GridTuotteet)
             GridTuotteetEnter();
