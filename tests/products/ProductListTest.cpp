@@ -140,6 +140,10 @@ TEST_F(ProductList, FreeQuantityAndPriceAreShownByTheGroupsVatAndTheCallersCurre
     EXPECT_DOUBLE_EQ(list_->TableTuotteet->FieldByName("Myytavissa")->AsFloat(), -2);
     EXPECT_EQ(list_->TableTuotteet->FieldByName("Myytavissa")->DisplayText(), "-2,00");
     EXPECT_DOUBLE_EQ(list_->TableTuotteet->FieldByName("Hinta 1")->AsFloat(), 50) << "the stored price stays";
+    // Activation refreshes both tables and keeps the position.
+    list_->RefreshTables();
+    EXPECT_EQ(Str(*list_->TableForm, "Ryhmaindex"), "A1");
+    EXPECT_EQ(Str(*list_->TableTuotteet, "Tuotenumero"), "P-PLAIN");
 }
 
 TEST_F(ProductList, CaptionsAndItemsFollowTheFocusedGrid) {

@@ -17,6 +17,7 @@
 #include "products/TUIH3Tuotehaku.h"
 #include "products/TUIL1Tuoteryhma.h"
 #include "products/TUIP3Tuotetieto.h"
+#include "products/TUIP3Varastodialogs.h"
 #include "settings/TUIL4Kptili.h"
 
 namespace {
@@ -287,6 +288,52 @@ TEST_F(GroupEditWindow, TheChooserAsksForACodeAndMovesToTheNearestGroup) {
     ASSERT_NE(group, nullptr);
     EXPECT_EQ(group->Ryhmaindex, "B2");
     EXPECT_TRUE(chooser->isVisible()) << "its own prompt does not close it";
+}
+
+}  // namespace
+
+namespace {
+
+using productstest::ProductFixture;
+
+class StockDialogs : public ProductFixture {};
+
+TEST_F(StockDialogs, TheGroupChoiceTakesTheChosenGroupsCode) {
+    auto* dialog = ui::CreateForm<TUIP3Varryhma>(nullptr, DataModule());
+    std::unique_ptr<TUIP3Varryhma> owned(dialog);
+    EXPECT_EQ(dialog->Caption(), "Varastoryhmän valinta");
+    ui_test::ShowActive(*dialog);
+    dialog->MenuF5Click();
+    auto* chooser = dynamic_cast<TUIL1Tuoteryhma*>(dialog->GroupList.List());
+    ASSERT_NE(chooser, nullptr);
+    EXPECT_EQ(chooser->LookupId, 217);
+    chooser->Dao()->FindNearest("K");
+    ui::TMessage accepted{ui::kMsgLookupAccepted, 217, 0, 0};
+    dialog->Dispatch(accepted);
+    ui_test::ProcessEvents();
+    EXPECT_EQ(dialog->EditRyhma->AsString(), "K'Q");
+    EXPECT_EQ(dialog->GroupList.List(), nullptr) << "the list is let go after its answer";
+
+    // A list closed without a choice is let go and leaves the field.
+    dialog->MenuF5Click();
+    ASSERT_NE(dialog->GroupList.List(), nullptr);
+    ui::TMessage closed{ui::kMsgChildClosed, 217, 0, 0};
+    dialog->Dispatch(closed);
+    ui_test::ProcessEvents();
+    EXPECT_EQ(dialog->GroupList.List(), nullptr);
+    EXPECT_EQ(dialog->EditRyhma->AsString(), "K'Q");
+}
+
+TEST_F(StockDialogs, TheQuantityDialogsHaveTheirCaptionsAndFields) {
+    TUIP3VarastoLis add(nullptr);
+    TUIP3VarastoPois take(nullptr);
+    EXPECT_EQ(add.Caption(), "Lisää tuotteita varastoon");
+    EXPECT_EQ(take.Caption(), "Poista tuotteita varastosta");
+    add.NumMaara->SetAsString("12,5");
+    EXPECT_DOUBLE_EQ(add.NumMaara->AsFloat(), 12.5);
+    EXPECT_EQ(add.EditYksikko->MaxLength(), 4);
+    EXPECT_EQ(add.EditAlennus->MaxLength(), 5);
+    EXPECT_EQ(take.EditYksikko->MaxLength(), 4);
 }
 
 }  // namespace

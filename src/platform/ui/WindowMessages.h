@@ -16,18 +16,22 @@ class TForm;
 inline constexpr unsigned WM_APP = 0x8000;
 
 // The private messages of the list and edit windows (WParam and result as noted).
-inline constexpr unsigned kMsgChildClosed = WM_APP + 100;     // posted; WParam window id (200: an editor)
-inline constexpr unsigned kMsgSaveRequest = WM_APP + 101;     // sent; result 0 = saved
-inline constexpr unsigned kMsgFocusEntry = WM_APP + 102;      // posted to itself by the search prompt
-inline constexpr unsigned kMsgLookupAccepted = WM_APP + 104;  // WParam lookup id
-inline constexpr unsigned kMsgRecordChanged = WM_APP + 106;   // posted after the current record moved
-inline constexpr unsigned kMsgNextRecord = WM_APP + 111;      // sent; result 0 = the editor stays
-inline constexpr unsigned kMsgPriorRecord = WM_APP + 112;     // sent; as kMsgNextRecord
-inline constexpr unsigned kMsgRowTaken = WM_APP + 110;        // WParam what was taken (below)
-inline constexpr unsigned kMsgPickRow = WM_APP + 113;         // posted by a pick list; WParam lookup id
-inline constexpr unsigned kMsgRecalculate = WM_APP + 114;     // WParam a sub-code of the receiver
-inline constexpr unsigned kUndoPick = WM_APP + 115;           // kMsgRecalculate sub-code: undo a refused pick
+inline constexpr unsigned kMsgChildClosed = WM_APP + 100;      // posted; WParam window id (200: an editor)
+inline constexpr unsigned kMsgSaveRequest = WM_APP + 101;      // sent; result 0 = saved
+inline constexpr unsigned kMsgFocusEntry = WM_APP + 102;       // posted to itself by the search prompt
+inline constexpr unsigned kMsgLookupAccepted = WM_APP + 104;   // WParam lookup id
+inline constexpr unsigned kMsgRecordChanged = WM_APP + 106;    // posted after the current record moved
+inline constexpr unsigned kMsgNextRecord = WM_APP + 111;       // sent; result 0 = the editor stays
+inline constexpr unsigned kMsgPriorRecord = WM_APP + 112;      // sent; as kMsgNextRecord
+inline constexpr unsigned kMsgRecalculate = WM_APP + 114;      // WParam a sub-code of the receiver
 inline constexpr unsigned kMsgGridDoubleClick = WM_APP + 117;  // posted by a grid frame to its form
+
+// The product pick protocol: a taken row (WParam what was taken, below), a pick list's
+// pick request (posted; WParam its lookup id), and the kMsgRecalculate sub-code that
+// undoes a refused pick.
+inline constexpr unsigned kMsgRowTaken = WM_APP + 110;
+inline constexpr unsigned kMsgPickRow = WM_APP + 113;
+inline constexpr intptr_t kUndoPick = WM_APP + 115;
 
 // The WParam of kMsgRowTaken: a product taken by the product lookup, a picked row to
 // accept (the answer 2 refuses it), a search window's row accepted.
