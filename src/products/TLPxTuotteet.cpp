@@ -9,11 +9,13 @@
 #include "app/Ckvl4struc.h"
 #include "data/TO4Alvkoodi.h"
 #include "forms/Ckvl3printfactory.h"
+#include "forms/FormWindowState.h"
 #include "forms/ListCommands.h"
 #include "forms/TKVL3Grid.h"
 #include "forms/TKVL4Search.h"
 #include "paradox/CDAO1Tuotteet.h"
 #include "paradox/TDB1ATuotteet.h"
+#include "platform/ini/IniFile.h"
 #include "platform/vcl/TField.h"
 #include "products/ProductKeys.h"
 #include "products/TUIH3Tuotehaku.h"
@@ -32,6 +34,7 @@ constexpr int kPartialKey = 5;
 constexpr int kGroupCodeLength = 4;
 constexpr int kBarcodeLength = 24;
 constexpr int kCurrencyColumnWidth = 25;
+constexpr const char* kSplitterKey = "SplitForm.Position";
 
 template <class Field>
 Field* AddProductField(vcl::TDataSet& data, const char* name, vcl::TFieldKind kind, int size = 0) {
@@ -140,6 +143,7 @@ TLPxTuotteet::TLPxTuotteet(ui::TForm* owner, TKVL1Database* module)
     GridForm->parentWidget()->installEventFilter(this);
     SecondPane->installEventFilter(this);
     OnActivate = [this](ui::TForm*) { RefreshTables(); };
+    OnHide = [this](ui::TForm*) { SaveSplitPosition(); };
     OnMouseWheelDown = [this](ui::TForm*, bool& handled) {
         vcl::TDataSet* data = productsActive_ ? static_cast<vcl::TDataSet*>(TableTuotteet) : TableForm.get();
         if (data->Active()) data->Next();
@@ -169,12 +173,41 @@ TLPxTuotteet::~TLPxTuotteet() {
     ProductsFrame.reset();
 }
 
+bool TLPxTuotteet::ProductError() const {
+    return ProductsFrame->ErrorFlag();
+}
+
 void TLPxTuotteet::PrepareTable(const std::string&) {
     TableForm->SetTableName("VARRYHMA");
 }
 
+void TLPxTuotteet::RestoreSplitPosition() {
+    try {
+        const ini::IniFile file(WindowStateStoreOfProgram().Path());
+        const int64_t position = file.Document().ReadInteger(ini::WindowStateStore::SectionFor(WindowId),
+                                                             tlpxtuotteet::kSplitterKey, 0);
+        if (position > 0 && position < Width())
+            SplitForm->setSizes(
+                {static_cast<int>(position), std::max(1, Width() - static_cast<int>(position))});
+    } catch (const std::exception&) {
+        // An unreadable state file keeps the designed position.
+    }
+}
+
+void TLPxTuotteet::SaveSplitPosition() {
+    try {
+        ini::IniFile file(WindowStateStoreOfProgram().Path());
+        file.Document().WriteInteger(ini::WindowStateStore::SectionFor(WindowId), tlpxtuotteet::kSplitterKey,
+                                     SplitPosition());
+        file.UpdateFile();
+    } catch (const std::exception&) {
+        // The position is only a convenience; the window closes all the same.
+    }
+}
+
 void TLPxTuotteet::FormCreate() {
     TKVLPXSplit::FormCreate();
+    RestoreSplitPosition();
     ProductsFrame->Open();
     std::vector<int32_t> widths;
     for (int i = 0; i < GridTuotteet->ColumnCount(); ++i) widths.push_back(GridTuotteet->Column(i).Width);
@@ -237,7 +270,7 @@ void TLPxTuotteet::RefreshTables() {
     ReopenIfIdle();
     if (TableTuotteet->Active() && TableTuotteet->State() == vcl::dsBrowse) {
         TableTuotteet->Refresh();
-        ProductError = false;
+        ProductsFrame->ClearErrorFlag();
     }
 }
 

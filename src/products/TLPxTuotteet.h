@@ -51,7 +51,8 @@ class TLPxTuotteet : public TKVLPXSplit {
     ui::TMenuItem* MenuNHintaikk;
     QAction* SeparatorPoimi;
 
-    bool ProductError = false;
+    // Set when the products table reported an engine error; cleared by a refresh.
+    bool ProductError() const;
     int32_t ProductGridWidth = 0;
     std::string PriceCurrency = "EUR";
     double PriceRate = 1.0;
@@ -100,6 +101,9 @@ class TLPxTuotteet : public TKVLPXSplit {
 
   private:
     void TableTuotteetCalcFields(vcl::TDataSet* dataSet);
+    // The splitter's position, kept in the window's section of the window-state file.
+    void RestoreSplitPosition();
+    void SaveSplitPosition();
     void GroupSearch();
     void ProductSearchInGroup(const std::string& field, const std::string& label, const std::string& caption,
                               int maxLength);

@@ -268,6 +268,16 @@ TEST_F(ProductList, APickListLivesUntilItsOwnPromptHasClosed) {
     EXPECT_EQ(editor.Closed, std::vector<intptr_t>{27});
 }
 
+TEST_F(ProductList, TheSplitterPositionIsKeptInTheWindowsSection) {
+    Open();
+    EXPECT_EQ(list_->SplitPosition(), 230) << "the designed position";
+    list_->SplitForm->setSizes({300, list_->Width() - 300});
+    list_->Hide();
+    list_.reset();
+    Open();
+    EXPECT_EQ(list_->SplitPosition(), 300);
+}
+
 TEST(ProductKeys, GroupCodesAreQuotedForFilters) {
     struct Case {
         const char* code;
