@@ -61,6 +61,16 @@ TKVL1Database* CKVL3Istunto::MenuDatabase() {
     return menuDatabase_.get();
 }
 
+TKVL1Database* CKVL3Istunto::LookupDatabase() {
+    if (!lookupDatabase_) lookupDatabase_ = std::make_unique<TKVL1Database>();
+    return lookupDatabase_.get();
+}
+
+TKVL1Database* CKVL3Istunto::ReportDatabase() {
+    if (!reportDatabase_) reportDatabase_ = std::make_unique<TKVL1Database>();
+    return reportDatabase_.get();
+}
+
 TKVL3Database* CKVL3Istunto::Database() {
     if (!database_) {
         auto database = std::make_unique<TKVL3Database>();

@@ -33,6 +33,10 @@ class CKVL3Istunto {
     // The older generation's data module for the menus' windows; made on first
     // call and installed as the data module of the tables given none.
     TKVL1Database* MenuDatabase();
+    // The older generation's modules of the lookup lists and product pickers, and of
+    // the report data (the product search runs on it); each a session of its own.
+    TKVL1Database* LookupDatabase();
+    TKVL1Database* ReportDatabase();
     // The company database; connected on first call and installed as the
     // database of the frames given none.
     TKVL3Database* Database();
@@ -60,6 +64,8 @@ class CKVL3Istunto {
     CKVL3Istunto();
 
     std::unique_ptr<TKVL1Database> menuDatabase_;
+    std::unique_ptr<TKVL1Database> lookupDatabase_;
+    std::unique_ptr<TKVL1Database> reportDatabase_;
     std::unique_ptr<TKVL3Database> database_;
     std::unique_ptr<DO3Kayttaja> user_;
     std::unique_ptr<DO3Kayttooikeus> rights_;

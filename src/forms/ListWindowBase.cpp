@@ -146,8 +146,9 @@ void ListWindowBase::FormActivate() {
 }
 
 void ListWindowBase::FormDeactivate() {
-    if (!ClosesWhenDeactivated() || CloseOnDeactivate != 1 || HoldsEditWindow() || closingOnDeactivate_ ||
-        !isVisible())
+    // Its own dialog (a search prompt) takes the activation too.
+    if (!ClosesWhenDeactivated() || CloseOnDeactivate != 1 || HoldsEditWindow() || HeldByModal() ||
+        closingOnDeactivate_ || !isVisible())
         return;
     closingOnDeactivate_ = true;
     Close();

@@ -133,7 +133,8 @@ void TKVLFormdb::FormKeyPress(std::string& ch) {
 }
 
 void TKVLFormdb::FormDeactivate() {
-    if (LookupId == 0 || HoldsEditWindow() || closingOnDeactivate_ || !isVisible()) return;
+    // Its own dialog (a search prompt, the information dialog) takes the activation too.
+    if (LookupId == 0 || HoldsEditWindow() || HeldByModal() || closingOnDeactivate_ || !isVisible()) return;
     closingOnDeactivate_ = true;
     Close();
     closingOnDeactivate_ = false;

@@ -6,10 +6,12 @@
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QScreen>
 #include <QTextEdit>
 #include <QWheelEvent>
 #include <algorithm>
+#include <vector>
 
 #include "platform/ui/Application.h"
 #include "platform/ui/Controls.h"
@@ -194,6 +196,12 @@ bool TForm::Close() {
 
 void TForm::Release() {
     if (releasing_) return;
+    if (modalHolds_ > 0) {
+        // A deferred delete posted now would run inside the modal run's own event loop,
+        // under the handler that opened it.
+        releaseWhenFree_ = true;
+        return;
+    }
     releasing_ = true;
     deleteLater();
 }
@@ -205,6 +213,24 @@ void TForm::closeEvent(QCloseEvent* event) {
 }
 
 int TForm::ShowModal() {
+    std::vector<QPointer<TForm>> held;
+    for (TForm* owner = owner_; owner != nullptr; owner = owner->owner_) {
+        ++owner->modalHolds_;
+        held.emplace_back(owner);
+    }
+    struct Unhold {
+        std::vector<QPointer<TForm>>& forms;
+        ~Unhold() {
+            for (QPointer<TForm>& form : forms) {
+                if (form.isNull()) continue;
+                --form->modalHolds_;
+                if (form->modalHolds_ == 0 && form->releaseWhenFree_) {
+                    form->releaseWhenFree_ = false;
+                    form->Release();
+                }
+            }
+        }
+    } unhold{held};
     modal_ = true;
     modalResult_ = mrNone;
     int result = mrCancel;

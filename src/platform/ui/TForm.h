@@ -7,6 +7,11 @@
 // for it finishes first. Windows that the main window keeps in slots post their window
 // message instead and let the owner free them.
 //
+// While a modal form runs, every form up its owner chain is held (HeldByModal): the
+// run's stack passes through their handlers. A Release of a held form waits until the
+// last run under it has ended, and a window that closes itself on losing the
+// activation does not close for its own dialog.
+//
 // Events run in this order: OnCreate once, right after construction (CreateForm runs
 // it, so the most derived class is complete); OnShow; OnFirstActivate then OnActivate on
 // the first activation; OnActivate/OnDeactivate after; OnCloseQuery (may veto), then
@@ -87,8 +92,11 @@ class TForm : public QWidget {
     void Hide() { hide(); }
     // Asks OnCloseQuery, then OnClose; true when the form closed (or was hidden).
     bool Close();
-    // Frees the form once the current event has been handled.
+    // Frees the form once the current event has been handled (and, while it is held by
+    // a modal run of its own, once that run has ended).
     void Release();
+    // True while a modal form owned by this one (directly or further down) runs.
+    bool HeldByModal() const { return modalHolds_ > 0; }
     // Runs the form modally through the current dialog runner.
     int ShowModal();
     bool Modal() const { return modal_; }
@@ -165,6 +173,8 @@ class TForm : public QWidget {
     bool activatedOnce_ = false;
     bool closing_ = false;
     bool releasing_ = false;
+    int modalHolds_ = 0;
+    bool releaseWhenFree_ = false;
 };
 
 // Makes a form and runs its creation step.

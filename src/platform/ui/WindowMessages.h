@@ -26,6 +26,20 @@ inline constexpr unsigned kMsgPriorRecord = WM_APP + 112;      // sent; as kMsgN
 inline constexpr unsigned kMsgRecalculate = WM_APP + 114;      // WParam a sub-code of the receiver
 inline constexpr unsigned kMsgGridDoubleClick = WM_APP + 117;  // posted by a grid frame to its form
 
+// The product pick protocol: a taken row (WParam what was taken, below), a pick list's
+// pick request (posted; WParam its lookup id), and the kMsgRecalculate sub-code that
+// undoes a refused pick.
+inline constexpr unsigned kMsgRowTaken = WM_APP + 110;
+inline constexpr unsigned kMsgPickRow = WM_APP + 113;
+inline constexpr intptr_t kUndoPick = WM_APP + 115;
+
+// The WParam of kMsgRowTaken: a product taken by the product lookup, a picked row to
+// accept (the answer 2 refuses it), a search window's row accepted.
+inline constexpr intptr_t kTakenProduct = 27;
+inline constexpr intptr_t kTakenPickedRow = 213;
+inline constexpr intptr_t kTakenSearchRow = 241;
+inline constexpr intptr_t kPickRefused = 2;
+
 struct TMessage {
     unsigned Msg = 0;
     intptr_t WParam = 0;
