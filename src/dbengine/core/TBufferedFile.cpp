@@ -25,6 +25,8 @@ bool UsesStrictChangeDetection(TCursorFileServices& cursor) {
 
 namespace {
 constexpr uint32_t kFirstSlotBits = 4;
+// Bytes of write buffer kept between flushes.
+constexpr int32_t kKeptWriteBufferSize = 65536;
 }  // namespace
 
 TBufferedFile::TBufferedFile(TDataEngine& engine, TTableFileServices& table)
@@ -444,7 +446,9 @@ bool TBufferedFile::FlushBuffers(bool force) {
             start = i;
         }
     }
-    ResizeWriteBuffer(0);
+    // A write buffer of a few blocks is kept for the next flush, which comes
+    // with every record written; a large one goes back at once.
+    if (writeBufferSize_ > kKeptWriteBufferSize) ResizeWriteBuffer(0);
     // The written buffers are clean now, wherever the search went past them.
     ForgetPassedBuffers();
     return true;

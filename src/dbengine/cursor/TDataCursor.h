@@ -23,6 +23,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "dbengine/core/TDataDirectory.h"
@@ -1084,8 +1085,33 @@ class TDataCursor : public TSafeObject,
     void AddIndex(TIndexDefinition definition, bool primary, bool removeDuplicates);
     void SizeNewIndex(TIndexDefinition& definition, bool primary, std::string_view name);
     void CheckNewIndex(const TIndexDefinition& definition, bool primary);
+    // Builds the tree of the new, empty index number over every live record;
+    // false when the data-lost callback stopped it. Duplicates of a unique
+    // key collects the records to remove.
     bool BuildNewIndex(uint8_t number, std::string_view name, bool removeDuplicates,
                        std::vector<int32_t>& duplicates);
+    // The keys of a build sorted in memory, and the build record by record.
+    enum class TBuildOutcome : uint8_t;
+    struct TNewIndexKeys {
+        uint16_t keySize = 0;
+        int32_t used = 0;
+        // Keys of the live records whose key was built, in physical order.
+        std::vector<uint8_t> bytes;
+        std::vector<int32_t> records;
+        std::vector<int32_t> live;
+        std::vector<std::pair<int32_t, std::exception_ptr>> failures;
+        const uint8_t* Key(uint32_t i) const { return bytes.data() + size_t(i) * keySize; }
+    };
+    class TBuildProgress;
+    class TIndexLevelWriter;
+    void CollectNewIndexKeys(uint8_t number, TNewIndexKeys& keys);
+    std::vector<uint32_t> SortNewIndexKeys(const TNewIndexKeys& keys) const;
+    void LoadNewIndexKeys(const TNewIndexKeys& keys, const std::vector<uint32_t>& order,
+                          const std::vector<TBuildOutcome>& outcome);
+    bool InsertNewIndexKeys(uint8_t number, std::string_view name, bool removeDuplicates,
+                            std::vector<int32_t>& duplicates);
+    void AnswerBuildFailure(const std::exception& e, std::string_view name, int32_t record,
+                            bool& continueBuild, bool& stopAsking, std::vector<int32_t>& duplicates);
     void RemoveDuplicateRecord(int32_t number, uint8_t skipIndex);
     // As above, the record's keys leaving only the indexes not marked in skip.
     void RemoveDuplicateRecord(int32_t number, const std::array<bool, kIndexDefinitionCount>& skip);

@@ -1,9 +1,9 @@
 // Adding indexes to a table that may already hold records, rebuilding the
 // automatic primary index, removing indexes and choosing one by name.
 //
-// A new index is built record by record through the B-tree's ordinary
-// insertion, over a backup of the index file: a build that fails or is
-// declined copies the backup back, so the table keeps its old indexes.
+// A new index is built over a backup of the index file (the tree itself in
+// TDataCursor_IndexBuild.cpp): a build that fails or is declined copies the
+// backup back, so the table keeps its old indexes.
 // Records found to be duplicates of a unique key are only noted during the
 // build and removed once it is kept, so a declined build never leaves the
 // data file without records whose keys the restored indexes still hold.
@@ -30,8 +30,6 @@ namespace qdb {
 namespace {
 
 constexpr const char* kPrimaryName = "Primary";
-constexpr uint8_t kDataLostUnknown = 0;
-constexpr uint8_t kDataLostKeyViolation = 1;
 
 std::string TrimmedCreationName(std::string_view text) {
     const size_t first = text.find_first_not_of(' ');
@@ -171,59 +169,6 @@ void TDataCursor::FinishIndexChange(uint8_t index) {
     currentKeyPos_ = currentKeyNumber_ = 0;
     ResetIndexPosition();
     SetToBegin();
-}
-
-// Inserts every live record's key into index number. False when the build
-// stopped; duplicates of a unique key collects the records to remove.
-bool TDataCursor::BuildNewIndex(uint8_t number, std::string_view name, bool removeDuplicates,
-                                std::vector<int32_t>& duplicates) {
-    bool continueBuild = true;
-    bool stopAsking = false;
-    const bool unique = IndexFile().GetIndexDefinition(number).Unique;
-    std::vector<uint8_t> key(kMaxKeySize);
-    const int32_t used = GetPhysicalRecordsUsed();
-    const uint16_t step =
-        std::max<uint16_t>(1, GetDataSession() ? GetDataSession()->GetProgressPercent() : 100);
-    int32_t reported = -int32_t(step);
-    for (int32_t r = 1; r <= used && continueBuild; ++r) {
-        InternalSetIndexPos(kPhysicalIndexPos);
-        // Read-ahead counts the slots from here on.
-        currentPhysicalRecord_ = r;
-        TRecord* slot = nullptr;
-        while (!GetRecord(r, true, kDirectionForward, slot, true)) {
-        }
-        TRecordHold hold(*this, slot);
-        if (slot->GetStatus() == kRecordDeleted) continue;
-        try {
-            InternalSetIndexPos(number);
-            GetKeyValues(slot->Data(), key.data());
-            if (unique && CheckForKeyViolation(key.data())) {
-                if (!removeDuplicates) RaiseKeyViolationError();
-                duplicates.push_back(r);
-            } else {
-                AddIndexKey(key.data(), r);
-            }
-        } catch (const std::exception& e) {
-            const uint16_t code = TDataEngine::ConvertExceptionToCode(e);
-            // Without anyone to ask, nothing is given up silently: the build
-            // fails with the error and the table keeps its old indexes.
-            if (!stopAsking && !HasDataLostCallback()) throw;
-            if (code == QDB_KEYVIOL) {
-                if (!stopAsking) DoDataLost(kDataLostKeyViolation, name, continueBuild, stopAsking);
-                if (continueBuild) duplicates.push_back(r);
-            } else if (!stopAsking) {
-                DoDataLost(kDataLostUnknown, {}, continueBuild, stopAsking);
-            }
-        }
-        const int32_t percent = int32_t(int64_t(r) * 100 / used);
-        if (reported + step <= percent) {
-            reported = percent;
-            DoProgress(uint16_t(percent));
-        }
-    }
-    InternalSetIndexPos(kPhysicalIndexPos);
-    if (continueBuild && reported != 100) DoProgress(100);
-    return continueBuild;
 }
 
 // Takes a record out of the table as a duplicate: its keys leave every index

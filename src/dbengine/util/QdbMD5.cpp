@@ -52,38 +52,30 @@ void WriteLE32(uint8_t* p, uint32_t v) {
     p[3] = uint8_t(v >> 24);
 }
 
-void Transform(uint32_t state[4], const uint8_t block[64]) {
-    uint32_t x[16];
-    for (int i = 0; i < 16; ++i) x[i] = ReadLE32(block + 4 * i);
-    uint32_t a = state[0], b = state[1], c = state[2], d = state[3];
-    for (int i = 0; i < 64; ++i) {
-        const int round = i / 16;
-        uint32_t f;
-        int k;
-        switch (round) {
-            case 0:
-                f = F(b, c, d);
-                k = i;
-                break;
-            case 1:
-                f = G(b, c, d);
-                k = (5 * i + 1) % 16;
-                break;
-            case 2:
-                f = H(b, c, d);
-                k = (3 * i + 5) % 16;
-                break;
-            default:
-                f = I(b, c, d);
-                k = (7 * i) % 16;
-                break;
-        }
-        const uint32_t rotated = RotateLeft(a + f + x[k] + kSine[i], kShift[round][i % 4]);
+// One round of sixteen steps; unrolled, the turn of the four words is only
+// renaming. Every record written is hashed, so this runs for each of them.
+template <typename Function, typename Index>
+inline void Round(uint32_t& a, uint32_t& b, uint32_t& c, uint32_t& d, const uint32_t x[16], int round,
+                  Function f, Index index) {
+#pragma GCC unroll 16
+    for (int j = 0; j < 16; ++j) {
+        const int i = round * 16 + j;
+        const uint32_t rotated = RotateLeft(a + f(b, c, d) + x[index(i)] + kSine[i], kShift[round][j % 4]);
         a = d;
         d = c;
         c = b;
         b = b + rotated;
     }
+}
+
+void Transform(uint32_t state[4], const uint8_t block[64]) {
+    uint32_t x[16];
+    for (int i = 0; i < 16; ++i) x[i] = ReadLE32(block + 4 * i);
+    uint32_t a = state[0], b = state[1], c = state[2], d = state[3];
+    Round(a, b, c, d, x, 0, F, [](int i) { return i; });
+    Round(a, b, c, d, x, 1, G, [](int i) { return (5 * i + 1) % 16; });
+    Round(a, b, c, d, x, 2, H, [](int i) { return (3 * i + 5) % 16; });
+    Round(a, b, c, d, x, 3, I, [](int i) { return (7 * i) % 16; });
     state[0] += a;
     state[1] += b;
     state[2] += c;

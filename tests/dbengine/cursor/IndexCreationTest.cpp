@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <string>
 #include <vector>
@@ -59,6 +60,58 @@ class IndexCreation : public ::testing::Test, protected IndexFixture {
 TEST(IndexCreationSized, BuildingOverRecordsGivesTheIndexOfInsertingThemOneByOne) {
     indexsize::IndexSizeChecks checks;
     EXPECT_EQ(checks.BuildingOverRecords(20000), "");
+}
+
+// Built over shuffled rows in small pages, each kind of index is a sound tree
+// of several levels in key order, and stays one while records leave and come.
+TEST_F(IndexCreation, ABuiltTreeStaysSoundUnderLaterWrites) {
+    struct Case {
+        const char* table;
+        std::vector<uint16_t> fields;
+        bool unique;
+        TIndexCompression compression;
+        bool caseInsensitive;
+        int32_t rows;
+        int32_t levels;
+    };
+    const Case cases[] = {
+        {"nimet", {2, 1}, false, icFull, true, 3000, 3},
+        // 81 full leaves under two branches, the second far from half full.
+        {"numerot", {1}, true, icNone, false, 9000, 3},
+        {"tiiviit", {1}, true, icDuplicateByte, false, 3000, 2},
+    };
+    std::mt19937 random(11);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.table);
+        CreateIndexedTable(directory_, c.table, Fields(), {}, 1024);
+        auto cursor = Open(c.table, true);
+        std::vector<int32_t> values(size_t(c.rows));
+        for (size_t i = 0; i < values.size(); ++i) values[i] = int32_t(i) * 7;
+        std::shuffle(values.begin(), values.end(), random);
+        std::vector<uint8_t> record(cursor->GetRecordSize());
+        auto append = [&](int32_t value) {
+            cursor->InitRecord(record.data());
+            SetInt(*cursor, record.data(), 1, value);
+            SetText(*cursor, record.data(), 2, (value % 2 ? "Nimi " : "nimi ") + std::to_string(value % 100));
+            cursor->AppendRecord(record.data(), false);
+        };
+        for (int32_t value : values) append(value);
+        cursor->AddSecondaryIndex(
+            MakeIndex(Fields(), "Avain", c.fields, c.unique, c.compression, c.caseInsensitive), false);
+        cursor->SetIndexName("Avain");
+        const TreeReport built = TreeVerifier(*cursor).Verify();
+        EXPECT_EQ(built.Error, "");
+        EXPECT_EQ(built.Keys, c.rows);
+        EXPECT_GE(built.Levels, c.levels);
+        EXPECT_EQ(CheckTableConsistent(*cursor), "");
+
+        cursor->InternalSetIndexPos(kPhysicalIndexPos);
+        cursor->SetToBegin();
+        while (cursor->GetNextRecord(record.data()) == 0)
+            if (GetInt(*cursor, record.data(), 1) % 3 != 0) cursor->DeleteRecord(record.data());
+        for (int32_t value = 1; value < c.rows; value += 5) append(value * 7 + 1);
+        EXPECT_EQ(CheckTableConsistent(*cursor), "");
+    }
 }
 
 TEST_F(IndexCreation, EmptyTableOnlyRegistersTheIndex) {

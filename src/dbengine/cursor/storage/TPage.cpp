@@ -491,43 +491,60 @@ void TPage::Write(uint8_t* block) {
     Dirty = false;
 }
 
+// Writes every entry after one check of the room they take: a page is
+// written after each change, so this runs for every record written.
 void TPage::WriteEntries(uint8_t* data, int32_t size) const {
-    uint8_t* out = data;
-    uint8_t* end = data + size;
-    auto put = [&](const uint8_t* from, int32_t n) {
-        // An overflowing page is split before it is ever written.
-        if (n < 0 || end - out < n) Corrupt();
-        std::memcpy(out, from, size_t(n));
-        out += n;
-    };
     const int32_t k = keySize_;
     const int32_t suffix = unique_ ? 0 : int32_t(NonUniqueKeySuffixSize);
+    const bool compressed = IsLeaf() && compression_ != icNone;
+    const bool duplicates = compression_ == icDuplicateByte || compression_ == icFull;
+    const bool trailing = compression_ == icTrailingByte || compression_ == icFull;
+    int64_t needed = 0;
+    if (!compressed) {
+        const int32_t width = k + 4 + (IsBranch() && !noKeyStatistics_ ? 4 : 0);
+        needed = int64_t(numberOfKeys_) * width;
+    } else {
+        for (int32_t i = 1; i <= numberOfKeys_; ++i) {
+            const uint8_t* entry = Entry(i);
+            const int32_t d = i == 1 ? 0 : entry[k + kOffDuplicates];
+            const int32_t t = entry[k + kOffTrailing];
+            const int32_t stored = k - d - t;
+            // An overflowing page is split before it is ever written.
+            if (stored < 0 || (t > 0 && stored < suffix)) Corrupt();
+            needed += int64_t(duplicates) + int64_t(trailing) + stored + 4;
+        }
+    }
+    if (needed > size) Corrupt();
+    uint8_t* out = data;
     for (int32_t i = 1; i <= numberOfKeys_; ++i) {
         const uint8_t* key = Entry(i);
-        if (IsBranch()) {
-            put(key, k);
-            put(key + k + kOffNumber, 4);
-            if (!noKeyStatistics_) put(key + k + kOffCount, 4);
-            continue;
-        }
-        if (compression_ == icNone) {
-            put(key, k);
-            put(key + k + kOffNumber, 4);
+        if (!compressed) {
+            std::memcpy(out, key, size_t(k));
+            out += k;
+            std::memcpy(out, key + k + kOffNumber, 4);
+            out += 4;
+            if (IsBranch() && !noKeyStatistics_) {
+                std::memcpy(out, key + k + kOffCount, 4);
+                out += 4;
+            }
             continue;
         }
         const int32_t d = i == 1 ? 0 : key[k + kOffDuplicates];
         const int32_t t = key[k + kOffTrailing];
-        const uint8_t dByte = uint8_t(d);
-        const uint8_t tByte = uint8_t(t);
-        if (compression_ == icDuplicateByte || compression_ == icFull) put(&dByte, 1);
-        if (compression_ == icTrailingByte || compression_ == icFull) put(&tByte, 1);
+        if (duplicates) *out++ = uint8_t(d);
+        if (trailing) *out++ = uint8_t(t);
         if (t > 0 && suffix > 0) {
-            put(key + d, k - d - t - suffix);
-            put(key + k - suffix, suffix);
+            const size_t front = size_t(k - d - t - suffix);
+            std::memcpy(out, key + d, front);
+            out += front;
+            std::memcpy(out, key + k - suffix, size_t(suffix));
+            out += suffix;
         } else {
-            put(key + d, k - d - t);
+            std::memcpy(out, key + d, size_t(k - d - t));
+            out += k - d - t;
         }
-        put(key + k + kOffNumber, 4);
+        std::memcpy(out, key + k + kOffNumber, 4);
+        out += 4;
     }
 }
 
