@@ -36,6 +36,7 @@ TUIE3Sidoshenk::TUIE3Sidoshenk(ui::TForm* owner, DA3QuorvObj* contact, uint8_t a
     EditTitteli = field(30);
     SBTitteli = new ui::TButton(TabSivu1, "...");
     SBTitteli->setToolTip("Selaa titteleitä");
+    SBTitteli->setFixedWidth(28);
     auto* titleRow = new QHBoxLayout;
     titleRow->addWidget(EditTitteli);
     titleRow->addWidget(SBTitteli);
