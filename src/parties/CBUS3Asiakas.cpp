@@ -18,7 +18,14 @@
 #include "data/TKVL3Table.h"
 #include "data/WaitKeepingWindows.h"
 #include "dbengine/components/TQDBTable.h"
+#include "parties/PartyBusinessSupport.h"
 #include "platform/vcl/SysUtils.h"
+
+using partybusiness::AddressId;
+using partybusiness::CancelEditOf;
+using partybusiness::FlushTableQuietly;
+using partybusiness::LinkId;
+using partybusiness::TakeLink;
 
 namespace {
 
@@ -31,49 +38,6 @@ bool IsAsiakasPrintType(int16_t printType) {
     for (int16_t type : kAsiakasPrintTypes)
         if (type == printType) return true;
     return false;
-}
-
-// A link read by its id becomes the customer's; a missing one stays as it was.
-template <class T>
-void TakeLink(std::unique_ptr<T>& link, std::unique_ptr<T> read) {
-    if (!read) return;
-    if (!link) link = CreateRecord<T>();
-    link->Assign(read.get());
-}
-
-template <class T>
-int32_t LinkId(const std::unique_ptr<T>& link) {
-    return link ? link->RecordId : 0;
-}
-
-int32_t AddressId(const DO3Sidososoite* address) {
-    return address ? address->RecordId : 0;
-}
-
-bool AddressRowExists(int32_t id) {
-    return id != 0 && CDAO3Sidososoite::ReadById(id, false) != nullptr;
-}
-
-// An address that needs a new id: none yet, or its row has gone, and something to store.
-bool NeedsNewAddressId(const DO3Sidososoite* address) {
-    if (!address || address->IsEmpty()) return false;
-    return address->RecordId == 0 || !AddressRowExists(address->RecordId);
-}
-
-void CancelEditOf(TKVL3Table* table) {
-    try {
-        if (table->KVLTable->Active() && table->KVLTable->State() == vcl::dsEdit) table->KVLTable->Cancel();
-    } catch (const std::exception&) {
-        // Nothing is held any more.
-    }
-}
-
-void FlushTableQuietly(TKVL3Table* table) {
-    try {
-        if (table) table->FlushIfWritten();
-    } catch (const std::exception&) {
-        // What a transaction wrote is on disk already or gone with its rollback.
-    }
 }
 
 // The ASIAKAS row of this SIDOSID on a module of its own, in edit state; the
@@ -160,14 +124,7 @@ void CBUS3Asiakas::ReadLinks(DO3Asiakas& customer) {
         TakeLink(customer.Myyja, CF4DBReadKey::ReadHenkkunta(id, report));
     if (const int32_t id = LinkId(customer.Myynpiiri))
         TakeLink(customer.Myynpiiri, CF4DBReadKey::ReadMyynpiiri(id, report));
-    if (const int32_t id = LinkId(customer.PostiOsoite))
-        TakeLink(customer.PostiOsoite, CDAO3Sidososoite::ReadById(id, true));
-    if (const int32_t id = LinkId(customer.ToimOsoite)) {
-        std::unique_ptr<DO3Sidososoite> delivery = CDAO3Sidososoite::ReadById(id, true);
-        // A vanished delivery address is entered again as a new one.
-        if (!delivery) customer.ToimOsoite->RecordId = 0;
-        TakeLink(customer.ToimOsoite, std::move(delivery));
-    }
+    partybusiness::ReadAddresses(customer);
     if (const int32_t id = LinkId(customer.LaskuSidos))
         TakeLink(customer.LaskuSidos, CDAO3Sidosdet::ReadById(id, true));
     if (const int32_t id = LinkId(customer.Alvkoodi))
@@ -205,27 +162,9 @@ void CBUS3Asiakas::PrepareIds() {
     DO3Asiakas& customer = *Customer();
     TKVL3Database* database = Dao()->Table()->Database();
     if (customer.RecordId == 0) customer.RecordId = database->NextId();
-    DO3Sidososoite::Ensure(customer.PostiOsoite);
-    DO3Sidososoite::Ensure(customer.ToimOsoite);
-    if (NeedsNewAddressId(customer.PostiOsoite.get())) newPostalId_ = database->NextId();
-    if (NeedsNewAddressId(customer.ToimOsoite.get())) newDeliveryId_ = database->NextId();
-}
-
-// An address keeps its id for life and is rewritten in place; one without an
-// id, or whose row has gone, is inserted under the id taken for it.
-int CBUS3Asiakas::WriteAddress(CDAO3Sidososoite& dao, DO3Sidososoite* address, int32_t newId) {
-    if (address->RecordId != 0 && dao.Table()->FindById(address->RecordId))
-        return dao.Table()->Update(address, true);
-    if (address->IsEmpty()) {
-        address->RecordId = 0;
-        return 0;
-    }
-    if (newId == 0) {
-        ShowError(0, kRecordWithoutIdText);
-        return 1;
-    }
-    address->RecordId = newId;
-    return dao.Table()->Insert(address);
+    const partybusiness::AddressIds ids = partybusiness::PrepareAddressIds(customer, *database);
+    newPostalId_ = ids.Postal;
+    newDeliveryId_ = ids.Delivery;
 }
 
 int CBUS3Asiakas::WriteCustomerRows(bool isNew) {
@@ -263,15 +202,7 @@ int CBUS3Asiakas::WritePrintForms() {
 }
 
 void CBUS3Asiakas::RelockAfterFailure(bool isNew) {
-    if (isNew) return;
-    TKVL3Table* table = Dao()->Table();
-    try {
-        // The row stays held as Read left it.
-        if (table->KVLTable->State() != vcl::dsEdit && table->FindById(Customer()->RecordId))
-            table->KVLTable->Edit();
-    } catch (const std::exception&) {
-        // Another workstation has it now; the next save locks it again.
-    }
+    if (!isNew) partybusiness::RelockRow(Dao()->Table(), Customer()->RecordId);
 }
 
 void CBUS3Asiakas::FlushAndRefresh() {
@@ -308,11 +239,8 @@ int CBUS3Asiakas::Save(bool isNew) {
     int result = 1;
     try {
         result = InTransaction([&] {
-            CDAO3Sidososoite addresses;
-            addresses.SetDatabase(Dao()->Table()->Database());
-            int step = WriteAddress(addresses, customer->PostiOsoite.get(), newPostalId_);
-            if (step == 0) step = WriteAddress(addresses, customer->ToimOsoite.get(), newDeliveryId_);
-            FlushTableQuietly(addresses.Table());
+            int step = partybusiness::WriteAddresses(*customer, {newPostalId_, newDeliveryId_},
+                                                     *Dao()->Table()->Database());
             if (step != 0) return step;
             step = WriteCustomerRows(isNew);
             if (step != 0) return step;
@@ -350,40 +278,21 @@ int CBUS3Asiakas::UpdateKeyAndNumber(DO3Asiakas* customer) {
 }
 
 int32_t CBUS3Asiakas::PeekNextNumber() {
-    try {
-        return CDAO3Numesarj::PeekValue(kAsiakasnoSeries);
-    } catch (const std::exception&) {
-        return 0;
-    }
+    return partybusiness::PeekSeries(kAsiakasnoSeries);
 }
 
 int CBUS3Asiakas::SetNumberSeries(int32_t number) {
-    TKVL3Database* database = Dao()->Table()->Database();
-    if (!database->StartTransaction()) return 1;
-    int result = 1;
-    try {
-        result = CDAO3Numesarj::SetValue(kAsiakasnoSeries, number);
-    } catch (...) {
-        database->EndTransaction(1);
-        throw;
-    }
-    database->EndTransaction(result);
-    return result;
+    return partybusiness::SetSeries(*Dao()->Table()->Database(), kAsiakasnoSeries, number);
 }
 
 bool CBUS3Asiakas::NumberTakenByOther(int32_t number, int32_t sidosId) {
     TDB3Asiakas module(SessionDatabase(), 1);
-    module.KVLTable->Refresh();
-    if (!module.LocateInt("ASIAKASNO", number)) return false;
-    return module.GetFieldInt("SIDOSID") != sidosId;
+    return partybusiness::NumberTakenByOther(module, "ASIAKASNO", number, sidosId);
 }
 
 int32_t CBUS3Asiakas::NextFreeNumber(int32_t from) {
     TDB3Asiakas module(SessionDatabase(), 1);
-    module.KVLTable->Refresh();
-    int32_t number = from < 1 ? 1 : from;
-    while (module.LocateInt("ASIAKASNO", number)) ++number;
-    return number;
+    return partybusiness::NextFreeNumber(module, "ASIAKASNO", from);
 }
 
 // ---------------------------------------------------------------------------

@@ -23,7 +23,6 @@
 #include "app/CKVL3Business.h"
 #include "data/DO3Asiakas.h"
 
-class CDAO3Sidososoite;
 class TKVL3Table;
 
 // The series of the customer numbers.
@@ -85,7 +84,6 @@ class CBUS3Asiakas : public CKVL3Business {
   private:
     void ReadLinks(DO3Asiakas& customer);
     void ReadPrintForms(DO3Asiakas& customer);
-    int WriteAddress(CDAO3Sidososoite& dao, DO3Sidososoite* address, int32_t newId);
     int WriteCustomerRows(bool isNew);
     int WritePrintForms();
     void RelockAfterFailure(bool isNew);

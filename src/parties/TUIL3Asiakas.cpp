@@ -15,6 +15,7 @@
 #include "forms/TKVL3Grid.h"
 #include "forms/TKVL4Search.h"
 #include "parties/CBUS3Asiakas.h"
+#include "parties/ContactListWindows.h"
 #include "parties/TUIE3Asiakas.h"
 #include "parties/TUIM3Asiakas.h"
 #include "parties/TUIP3Aakkosno.h"
@@ -336,6 +337,7 @@ TUIL3AsiakasA::TUIL3AsiakasA(ui::TForm* owner) : TUIL3Asiakas(owner) {
     MenuMAakkostus = MenuMuokkaa->Add("&Aakkostusta");
     MenuMAktiivi = MenuMuokkaa->Add("&Kaikki aktiiviseksi");
     MenuNayta = MenuForm.Add("&Näytä");
+    MenuNYhteyshenk = MenuNayta->Add("&Yhteyshenkilöt");
     MenuNMuistio = MenuNayta->Add("M&uistio");
     MenuSahkoposti = MenuForm.Add("&Sähköposti");
     ToolBarB3->SetButtonVisible(TBCustom1, true);
@@ -344,6 +346,7 @@ TUIL3AsiakasA::TUIL3AsiakasA(ui::TForm* owner) : TUIL3Asiakas(owner) {
     ArrangeToolBars();
     MenuMAakkostus->OnClick = [this](QObject*) { MenuMAakkostusClick(); };
     MenuMAktiivi->OnClick = [this](QObject*) { MenuMAktiiviClick(); };
+    MenuNYhteyshenk->OnClick = [this](QObject*) { MenuNYhteyshenkClick(); };
     MenuNMuistio->OnClick = [this](QObject*) { MenuNMuistioClick(); };
     MenuSahkoposti->OnClick = [this](QObject*) { MenuSahkopostiClick(); };
     TBCustom1->OnClick = [this](QObject*) { MenuSahkopostiClick(); };
@@ -425,6 +428,11 @@ void TUIL3AsiakasA::MenuMAktiiviClick() {
     TableForm->KVLTable->First();
     RefreshMenus();
     ui::PostMessage(this, ui::kMsgRecordChanged, 0, 0);
+}
+
+void TUIL3AsiakasA::MenuNYhteyshenkClick() {
+    OpenFollower(Ckvl3formfactory::kAsiahenkLookup,
+                 [](ui::TForm* owner) -> ui::TForm* { return CreateAsiahenkLookup(owner, false); });
 }
 
 void TUIL3AsiakasA::MenuNMuistioClick() {

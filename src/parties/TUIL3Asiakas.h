@@ -135,6 +135,7 @@ class TUIL3AsiakasA : public TUIL3Asiakas {
     ui::TMenuItem* MenuMAakkostus;
     ui::TMenuItem* MenuMAktiivi;
     ui::TMenuItem* MenuNayta;
+    ui::TMenuItem* MenuNYhteyshenk;
     ui::TMenuItem* MenuNMuistio;
     ui::TMenuItem* MenuSahkoposti;
 
@@ -148,6 +149,7 @@ class TUIL3AsiakasA : public TUIL3Asiakas {
 
     void MenuMAakkostusClick();
     void MenuMAktiiviClick();
+    void MenuNYhteyshenkClick();
     void MenuNMuistioClick();
     void MenuSahkopostiClick();
 
