@@ -25,6 +25,8 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "paradox/TDB1AMyynkeyt.h"
 #include "platform/barcode/TStBarCode.h"
@@ -103,6 +105,17 @@ class TUIQ3Myyntulo : public ui::TForm {
     // order confirmation with their barcode setting).
     bool RowsCarryBarcode() const;
 
+    // Totals and page footers (TUIQ3Myyntulo_Totals.cpp). LayoutTotals advances the
+    // footer line counter; the page footers only switch the laid-out items per page.
+    void LayoutTotals(int& line, double x0);
+    std::string VatBreakdownText() const;
+    std::string NetBreakdownText() const;
+    void InvoicePageFooter(bool last);
+    void DeliveryNotePageFooter(bool last);
+    void PageTotal(bool last);
+    // Tilausyht plus the reminder fee of a reminder.
+    double DueAmount() const;
+
     // Places an item at its computed place by its header or footer form field:
     // switched on exactly when the entry is visible, moved by its offsets.
     void PlaceItem(const std::string& name, int field, double left, double top);
@@ -160,8 +173,8 @@ class TUIQ3Myyntulo : public ui::TForm {
   protected:
     // The page footers of the document kinds, prepared at every page start for the
     // page's place (last: the page is the last one); the totals layouts fill them.
-    virtual void PrepareDeliveryNotePageFooter(bool last) { (void)last; }
-    virtual void PrepareInvoicePageFooter(bool last) { (void)last; }
+    virtual void PrepareDeliveryNotePageFooter(bool last) { DeliveryNotePageFooter(last); }
+    virtual void PrepareInvoicePageFooter(bool last) { InvoicePageFooter(last); }
 
   private:
     void BuildComponents();
@@ -177,10 +190,18 @@ class TUIQ3Myyntulo : public ui::TForm {
     void PlaceRowItem(const std::string& data, const std::string& heading, const std::string& field,
                       int line);
     void SetCalc(const char* field, double value);
+    std::string BreakdownText(bool vat) const;
+    void PlaceTotal(const std::string& name, int field, double left, double top);
+    void PlaceTotalAmount(const std::string& name, int field, const std::string& text,
+                          const std::string& currencyItem, double top);
     void SetCalc(const char* field, const std::string& value);
 
     std::array<std::string, kTextSlots> texts_;
     std::map<std::string, report::TQRPrintable*> items_;
     // VAT-code print texts, read once per output run.
     std::map<int16_t, std::string> vatTexts_;
+    // Footer items laid out by the totals and by the bank slip, with their footer
+    // form field (0: none); they print on the last page only.
+    std::vector<std::pair<std::string, int>> totalsShown_;
+    std::vector<std::pair<std::string, int>> slipShown_;
 };
