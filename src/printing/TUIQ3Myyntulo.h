@@ -116,6 +116,21 @@ class TUIQ3Myyntulo : public ui::TForm {
     // Tilausyht plus the reminder fee of a reminder.
     double DueAmount() const;
 
+    // Footer texts and company block (TUIQ3Myyntulo_Footer.cpp). The line counter
+    // is advanced; LayoutFooterCompany and LayoutBankBlock return the bank lines.
+    void LayoutReminderTexts(int& line, double x);
+    void LayoutDocumentTexts(bool on, int style, int& line, double x);
+    int LayoutFooterCompany(bool prePrinted, bool bankInfo, int layout, int line, double x);
+    int LayoutBankBlock(int line);
+    double PlaceBanksCaption(int line, double x);
+    double PlaceIbanCaption(int line, double x);
+    double PlaceBicCaption(int line, double x);
+    double PlaceBankName(int group, int line, double x);
+    double PlaceAccountNumber(int group, int line, double x);
+    // Bank group 1..4 at top y; each returns its width + 2 mm.
+    double PlaceIban(int group, const report::TFont& font, double x, double y);
+    double PlaceBic(int group, const report::TFont& font, double x, double y);
+
     // Places an item at its computed place by its header or footer form field:
     // switched on exactly when the entry is visible, moved by its offsets.
     void PlaceItem(const std::string& name, int field, double left, double top);
@@ -191,6 +206,8 @@ class TUIQ3Myyntulo : public ui::TForm {
                       int line);
     void SetCalc(const char* field, double value);
     std::string BreakdownText(bool vat) const;
+    double PlaceFooterText(const std::string& name, int field, const std::string& text, double left,
+                           int line);
     void PlaceTotal(const std::string& name, int field, double left, double top);
     void PlaceTotalAmount(const std::string& name, int field, const std::string& text,
                           const std::string& currencyItem, double top);
