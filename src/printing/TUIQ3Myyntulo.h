@@ -131,6 +131,21 @@ class TUIQ3Myyntulo : public ui::TForm {
     double PlaceIban(int group, const report::TFont& font, double x, double y);
     double PlaceBic(int group, const report::TFont& font, double x, double y);
 
+    // The bank transfer slip (TUIQ3Myyntulo_Slip.cpp): lays out the slip from footer
+    // line L (x the right column, xL the left) and sets the footer band's height.
+    void FillBankSlip(int line, double x, double xL);
+    // The bank reference without leading zeros in groups of five from the right.
+    std::string ReferenceGrouped() const;
+
+    // Invoice entries (TUIQ3Myyntulo_Invoice.cpp). PrintInvoice picks the layout of
+    // the invoice setting; a value outside 0-2 prints layout 0 and says so once.
+    void PrintInvoice();
+    void PrintCashInvoice();
+    void PrintInvoiceLayout0(bool cash);
+    void PrintInvoiceLayout1();
+    void PrintInvoiceLayout2();
+    static int InvoiceLayoutSetting();
+
     // Places an item at its computed place by its header or footer form field:
     // switched on exactly when the entry is visible, moved by its offsets.
     void PlaceItem(const std::string& name, int field, double left, double top);
@@ -206,6 +221,15 @@ class TUIQ3Myyntulo : public ui::TForm {
                       int line);
     void SetCalc(const char* field, double value);
     std::string BreakdownText(bool vat) const;
+    void OpenInvoice(int captionSet, bool cash);
+    void FTKeMaksuOn();
+    void LayoutInvoiceHeader(bool bold);
+    void LayoutInvoiceRows(bool cash);
+    void LayoutAmountDueLine(int line);
+    void LayoutReferenceLine(int line, bool bold, double gap);
+    void PlaceSlipItem(const std::string& name, int field, const std::string& text, double left, double top,
+                       const report::TFont& font);
+    void PlaceSlipValue(const std::string& name, int field, const std::string& text, double top);
     double PlaceFooterText(const std::string& name, int field, const std::string& text, double left,
                            int line);
     void PlaceTotal(const std::string& name, int field, double left, double top);
@@ -221,4 +245,5 @@ class TUIQ3Myyntulo : public ui::TForm {
     // form field (0: none); they print on the last page only.
     std::vector<std::pair<std::string, int>> totalsShown_;
     std::vector<std::pair<std::string, int>> slipShown_;
+    bool layoutFallbackShown_ = false;
 };
