@@ -118,7 +118,7 @@ TEST_F(InvoiceLayouts, EachLayoutAndTheCashInvoicePrintTitleAmountRowsAndTotalsO
 }
 
 TEST_F(InvoiceLayouts, TheInvoiceCarriesTheGroupedReferenceIbanBicAndDueDate) {
-    for (int layout : {0, 2}) {
+    for (int layout : {0, 1, 2}) {
         SCOPED_TRACE(layout);
         BC1Myyntila order;
         MakeOrder(order, 820 + layout, 2);
