@@ -167,5 +167,49 @@ TEST_F(FooterCompany, ReminderAndInvoiceTextsAdvanceTheLineCounter) {
     EXPECT_EQ(line, 0);
 }
 
+TEST_F(FooterCompany, ACashDiscountInvoiceAddsTheDiscountedVatAndTheFilledSentence) {
+    const int16_t keptBaseForm = InvoiceBaseForm;
+    InvoiceBaseForm = 0;
+    PrintLayouts[plInvoice].Options |= kPrintInvoiceText;
+    InvoiceText[0] = "Kiitos tilauksestanne";
+    CashDayExtraTextOnInvoice = true;
+    CashDayExtraText = "Kassa-alennus %1 mennessä:%2, josta alv%3.";
+    BC1Myyntila order;
+    order.Rows.Add(ProductRow("P1", "Tuote", 10, 10));
+    order.Rows.Add(ProductRow("P2", "Kirja", 10, 5));
+    SaveOrder(order, 710);
+    order.Valuutta = "EUR";
+    order.VatRateKey[0] = 240;
+    order.VatNet[0] = 100;
+    order.VatAmount[0] = 24;
+    order.VatRateKey[1] = 100;
+    order.VatNet[1] = 50;
+    order.VatAmount[1] = 5;
+    order.Alvosuus = 29;
+    order.Tilausyht = 179;
+    order.Kassapaiva = 46010;
+    order.Nettopaiva = 46030;
+    order.PaymentTerm = std::make_unique<DO3Maksehto>();
+    order.PaymentTerm->KASSAPROS = 2;
+    TUIQ3Myyntulo form;
+    const std::string pdf = PdfPath("kassa-ale.pdf");
+    ASSERT_EQ(RunDocument(
+                  form, order, [](TUIQ3Myyntulo& f) { f.PrintInvoice(); }, pdf),
+              "");
+    InvoiceBaseForm = keptBaseForm;
+    const std::vector<std::string> pages = PdfPages(pdf);
+    ASSERT_EQ(pages.size(), 1u);
+    std::string page;
+    for (char c : pages[0])
+        if (c != ' ' || page.empty() || page.back() != ' ') page += c;
+    for (const std::string& shown : std::vector<std::string>{
+             std::string("Kiitos tilauksestanne"),
+             "24.0% = 24.00 10.0% = 5.00 ( Kassa-alennus 24.0% = 0.48 10.0% = 0.10)",
+             "24.0% = 100.00 10.0% = 50.00 ( Kassa-alennus 24.0% = 2.00 10.0% = 1.00)",
+             "Kassa-alennus " + vcl::DateToStr(46010) + " mennessä: 175.42 EUR, josta alv 28.42 EUR."})
+        EXPECT_NE(page.find(shown), std::string::npos) << shown << "\n" << page;
+    EXPECT_DOUBLE_EQ(24.0 + 5.0, order.Alvosuus);
+}
+
 }  // namespace
 }  // namespace printingtest
