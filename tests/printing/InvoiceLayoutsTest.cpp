@@ -221,5 +221,43 @@ TEST_F(InvoiceLayouts, TheLayoutZeroBankBarcodeDecodesToTheBankBarcodeOfTheInvoi
     }
 }
 
+// The dispatcher's copies: the first without the copy mark, the others with it.
+TEST_F(InvoiceLayouts, PaperCopiesAfterTheFirstCarryTheCopyMarkAndAnEInvoiceCustomersBothMarks) {
+    for (bool eInvoice : {false, true}) {
+        SCOPED_TRACE(eInvoice);
+        report_test::RecorderFixture printer;
+        BC1Myyntila order;
+        MakeOrder(order, eInvoice ? 861 : 860, 2);
+        InvoiceBaseForm = 0;
+        TUIQ3Myyntulo form;
+        form.OpenRows(&order);
+        form.PrintInvoice();
+        form.PageCount = form.Tuloste.Prepare();
+        form.PrintInvoice();
+        form.Tuloste.SetPrinterIndex(printer.index);
+        form.Item("HOtKopio").SetEnabled(false);
+        form.Item("HOtVerkkolasku").SetEnabled(false);
+        form.Tuloste.SetCopies(1);
+        form.Tuloste.Print();
+        form.SetOptionalBands(eInvoice);
+        form.Tuloste.SetCopies(2);
+        form.Tuloste.Print();
+        const auto& jobs = printer.recorder->Jobs();
+        ASSERT_EQ(jobs.size(), 2u);
+        EXPECT_EQ(jobs[0].Copies + jobs[1].Copies, 3);
+        const auto has = [](const report::RecordingPrinter::Job& job, const std::string& text) {
+            for (const auto& page : job.PageTexts)
+                for (const std::string& t : page)
+                    if (t == text) return true;
+            return false;
+        };
+        EXPECT_FALSE(has(jobs[0], "KOPIO"));
+        EXPECT_FALSE(has(jobs[0], "Verkkolasku"));
+        EXPECT_TRUE(has(jobs[1], "KOPIO"));
+        EXPECT_EQ(has(jobs[1], "Verkkolasku"), eInvoice);
+        EXPECT_TRUE(has(jobs[1], "MAKSETTAVA"));
+    }
+}
+
 }  // namespace
 }  // namespace printingtest
