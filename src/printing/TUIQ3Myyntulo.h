@@ -25,6 +25,8 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "paradox/TDB1AMyynkeyt.h"
 #include "platform/barcode/TStBarCode.h"
@@ -103,6 +105,47 @@ class TUIQ3Myyntulo : public ui::TForm {
     // order confirmation with their barcode setting).
     bool RowsCarryBarcode() const;
 
+    // Totals and page footers (TUIQ3Myyntulo_Totals.cpp). LayoutTotals advances the
+    // footer line counter; the page footers only switch the laid-out items per page.
+    void LayoutTotals(int& line, double x0);
+    std::string VatBreakdownText() const;
+    std::string NetBreakdownText() const;
+    void InvoicePageFooter(bool last);
+    void DeliveryNotePageFooter(bool last);
+    void PageTotal(bool last);
+    // Tilausyht plus the reminder fee of a reminder.
+    double DueAmount() const;
+
+    // Footer texts and company block (TUIQ3Myyntulo_Footer.cpp). The line counter
+    // is advanced; LayoutFooterCompany and LayoutBankBlock return the bank lines.
+    void LayoutReminderTexts(int& line, double x);
+    void LayoutDocumentTexts(bool on, int style, int& line, double x);
+    int LayoutFooterCompany(bool prePrinted, bool bankInfo, int layout, int line, double x);
+    int LayoutBankBlock(int line);
+    double PlaceBanksCaption(int line, double x);
+    double PlaceIbanCaption(int line, double x);
+    double PlaceBicCaption(int line, double x);
+    double PlaceBankName(int group, int line, double x);
+    double PlaceAccountNumber(int group, int line, double x);
+    // Bank group 1..4 at top y; each returns its width + 2 mm.
+    double PlaceIban(int group, const report::TFont& font, double x, double y);
+    double PlaceBic(int group, const report::TFont& font, double x, double y);
+
+    // The bank transfer slip (TUIQ3Myyntulo_Slip.cpp): lays out the slip from footer
+    // line L (x the right column, xL the left) and sets the footer band's height.
+    void FillBankSlip(int line, double x, double xL);
+    // The bank reference without leading zeros in groups of five from the right.
+    std::string ReferenceGrouped() const;
+
+    // Invoice entries (TUIQ3Myyntulo_Invoice.cpp). PrintInvoice picks the layout of
+    // the invoice setting; a value outside 0-2 prints layout 0 and says so once.
+    void PrintInvoice();
+    void PrintCashInvoice();
+    void PrintInvoiceLayout0(bool cash);
+    void PrintInvoiceLayout1();
+    void PrintInvoiceLayout2();
+    static int InvoiceLayoutSetting();
+
     // Places an item at its computed place by its header or footer form field:
     // switched on exactly when the entry is visible, moved by its offsets.
     void PlaceItem(const std::string& name, int field, double left, double top);
@@ -160,8 +203,8 @@ class TUIQ3Myyntulo : public ui::TForm {
   protected:
     // The page footers of the document kinds, prepared at every page start for the
     // page's place (last: the page is the last one); the totals layouts fill them.
-    virtual void PrepareDeliveryNotePageFooter(bool last) { (void)last; }
-    virtual void PrepareInvoicePageFooter(bool last) { (void)last; }
+    virtual void PrepareDeliveryNotePageFooter(bool last) { DeliveryNotePageFooter(last); }
+    virtual void PrepareInvoicePageFooter(bool last) { InvoicePageFooter(last); }
 
   private:
     void BuildComponents();
@@ -177,10 +220,30 @@ class TUIQ3Myyntulo : public ui::TForm {
     void PlaceRowItem(const std::string& data, const std::string& heading, const std::string& field,
                       int line);
     void SetCalc(const char* field, double value);
+    std::string BreakdownText(bool vat) const;
+    void OpenInvoice(int captionSet, bool cash);
+    void FTKeMaksuOn();
+    void LayoutInvoiceHeader(bool bold);
+    void LayoutInvoiceRows(bool cash);
+    void LayoutAmountDueLine(int line);
+    void LayoutReferenceLine(int line, bool bold, double gap);
+    void PlaceSlipItem(const std::string& name, int field, const std::string& text, double left, double top,
+                       const report::TFont& font);
+    void PlaceSlipValue(const std::string& name, int field, const std::string& text, double top);
+    double PlaceFooterText(const std::string& name, int field, const std::string& text, double left,
+                           int line);
+    void PlaceTotal(const std::string& name, int field, double left, double top);
+    void PlaceTotalAmount(const std::string& name, int field, const std::string& text,
+                          const std::string& currencyItem, double top);
     void SetCalc(const char* field, const std::string& value);
 
     std::array<std::string, kTextSlots> texts_;
     std::map<std::string, report::TQRPrintable*> items_;
     // VAT-code print texts, read once per output run.
     std::map<int16_t, std::string> vatTexts_;
+    // Footer items laid out by the totals and by the bank slip, with their footer
+    // form field (0: none); they print on the last page only.
+    std::vector<std::pair<std::string, int>> totalsShown_;
+    std::vector<std::pair<std::string, int>> slipShown_;
+    bool layoutFallbackShown_ = false;
 };
