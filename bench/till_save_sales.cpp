@@ -4,23 +4,28 @@
 // once, against the same row, header and VAT appends made directly through
 // the table frames by as many processes, each with numbers of its own.
 //
-// Two floors: the plain appends, never synced, and the durable ones, each
-// sale's appends committed as one transaction with a forced flush, as a sale
-// that must survive a power cut has to be. The counters "ratio" (the save's
-// time over the durable floor's) and "ratio_nosync" (over the plain floor's)
-// are printed with "target", what they must stay under. The subject's run also
-// checks that every sale was stored once under a number of its own.
+// Three floors: the appends of each sale committed as one transaction of the
+// tables' layer, as the save commits them (the same durability; "ratio"); the
+// plain appends, never committed as a whole ("ratio_nosync"); and the same
+// transactions committed with a forced flush ("ratio_synced"), more durable
+// than the save, whose only sync is that of the receipt series row: what a
+// receipt that survives a power cut would cost. Each counter is the save's
+// time over that floor's; "target" is what "ratio" must stay under. The
+// subject's run also checks that every sale was stored once under a number of
+// its own.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
 #include <fstream>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "data/TestCompanyDatabase.h"
 #include "dbengine/components/TQDBDatabase.h"
+#include "paradox/LegacyTransaction.h"
 #include "platform/legacydb/TSession.h"
 #include "platform/legacydb/TTable.h"
 #include "support/NewCompany.h"
@@ -31,23 +36,27 @@ namespace {
 constexpr double kTarget = 2.0;
 constexpr int kRowsPerSale = 5;
 
+enum class FloorCommit { None, Committed, Synced };
+
 // The floor: the rows, header and VAT row of each sale appended straight
-// through the frames; durable, each sale's appends are one transaction
-// committed with a forced flush. The seconds of the appends go to the file.
-int AppendSalesDirectly(const std::string& directory, int workstation, int count, bool durable,
+// through the frames, each sale's appends committed as one transaction
+// unless None. The seconds of the appends go to the file.
+int AppendSalesDirectly(const std::string& directory, int workstation, int count, FloorCommit commit,
                         const std::string& seconds) {
     till_test::AttachedTill attached(directory);
     const auto start = std::chrono::steady_clock::now();
     TDB1AKassrivi rows(nullptr, true);
     TDB1AKassmyyn headers(nullptr, true);
     TDB1AKassvero vats(nullptr, true);
+    const std::vector<legacydb::TTable*> tables = {rows.KVLTable, headers.KVLTable, vats.KVLTable};
     qdb::TQDBDatabase& database = rows.KVLTable->Database().Handle();
     std::vector<std::string> names;
-    for (legacydb::TTable* table : {rows.KVLTable, headers.KVLTable, vats.KVLTable})
-        names.push_back(legacydb::StoredTableName(table->TableName()));
+    for (legacydb::TTable* table : tables) names.push_back(legacydb::StoredTableName(table->TableName()));
     for (int i = 0; i < count; ++i) {
         const int32_t number = 1 + workstation * 1000000 + i;
-        if (durable) database.StartTransaction(&names);
+        std::optional<LegacyTransaction> committed;
+        if (commit == FloorCommit::Committed) committed.emplace(tables);
+        if (commit == FloorCommit::Synced) database.StartTransaction(&names);
         for (int r = 0; r < kRowsPerSale; ++r) {
             COB1Kassrivi row;
             row.Kasslist = number;
@@ -67,7 +76,8 @@ int AppendSalesDirectly(const std::string& directory, int workstation, int count
         vat.Alvpros = 240;
         vat.Alvsumma = 9.68;
         if (vats.AppendFromObject(&vat) != 0) return 33;
-        if (durable) database.Commit(true);
+        if (committed) committed->Commit();
+        if (commit == FloorCommit::Synced) database.Commit(true);
     }
     std::ofstream(seconds) << std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count()
                            << "\n";
@@ -107,40 +117,41 @@ void BM_StoreTillSales(benchmark::State& state) {
     const int processes = int(state.range(0));
     const int sales = int(state.range(1));
     const int each = sales / processes;
-    double subject = 0, durableFloor = 0, plainFloor = 0;
+    double subject = 0;
+    double floors[3] = {0, 0, 0};
+    const FloorCommit commits[3] = {FloorCommit::Committed, FloorCommit::None, FloorCommit::Synced};
     for (auto _ : state) {
-        testsupport::TempDir subjectRoot("quorv-bench-till"), floorRoot("quorv-bench-till-floor"),
-            plainRoot("quorv-bench-till-plain");
+        testsupport::TempDir subjectRoot("quorv-bench-till");
         const std::string subjectDir = MakeCompany(subjectRoot.Path());
-        const std::string floorDir = MakeCompany(floorRoot.Path());
-        const std::string plainDir = MakeCompany(plainRoot.Path());
-        std::vector<std::string> outs, subjectTimes, floorTimes, plainTimes;
+        std::vector<std::string> outs, subjectTimes;
         for (int w = 0; w < processes; ++w) {
             outs.push_back(subjectRoot.File("taken" + std::to_string(w)));
             subjectTimes.push_back(outs.back() + ".seconds");
-            floorTimes.push_back(floorRoot.File("floor" + std::to_string(w)));
-            plainTimes.push_back(plainRoot.File("plain" + std::to_string(w)));
         }
         RunWorkstations(processes, [&](int w) {
             return till_test::StoreTillSales(subjectDir, w, each, kRowsPerSale, outs[size_t(w)]);
         });
-        RunWorkstations(processes, [&](int w) {
-            return AppendSalesDirectly(floorDir, w, each, true, floorTimes[size_t(w)]);
-        });
-        RunWorkstations(processes, [&](int w) {
-            return AppendSalesDirectly(plainDir, w, each, false, plainTimes[size_t(w)]);
-        });
         const double s = LongestSeconds(subjectTimes);
         subject += s;
-        durableFloor += LongestSeconds(floorTimes);
-        plainFloor += LongestSeconds(plainTimes);
+        for (int k = 0; k < 3; ++k) {
+            testsupport::TempDir floorRoot("quorv-bench-till-floor");
+            const std::string floorDir = MakeCompany(floorRoot.Path());
+            std::vector<std::string> floorTimes;
+            for (int w = 0; w < processes; ++w)
+                floorTimes.push_back(floorRoot.File("floor" + std::to_string(w)));
+            RunWorkstations(processes, [&](int w) {
+                return AppendSalesDirectly(floorDir, w, each, commits[k], floorTimes[size_t(w)]);
+            });
+            floors[k] += LongestSeconds(floorTimes);
+        }
         state.SetIterationTime(s);
         till_test::AttachedTill check(subjectDir);
         const std::string failure = till_test::CheckTillSales(outs, each, kRowsPerSale);
         if (!failure.empty()) state.SkipWithError(failure.c_str());
     }
-    state.counters["ratio"] = durableFloor > 0 ? subject / durableFloor : 0.0;
-    state.counters["ratio_nosync"] = plainFloor > 0 ? subject / plainFloor : 0.0;
+    state.counters["ratio"] = floors[0] > 0 ? subject / floors[0] : 0.0;
+    state.counters["ratio_nosync"] = floors[1] > 0 ? subject / floors[1] : 0.0;
+    state.counters["ratio_synced"] = floors[2] > 0 ? subject / floors[2] : 0.0;
     state.counters["target"] = kTarget;
     state.counters["sales"] = sales;
 }
