@@ -74,6 +74,7 @@ struct Registry {
     // handle, closed ones too: a sync of any other file has nothing of ours
     // to write, so it is skipped.
     std::set<FileKey> unsynced;
+    uint64_t syncs = 0;
 };
 
 // Never destroyed: handles may be closed by objects that outlive static data.
@@ -179,10 +180,13 @@ OSHandle Register(int fd, bool readOnly, bool writable, bool exclusive, bool tru
         forget();
         return FailAndClose(fd, IsConflict(e) ? oslayer::SharingViolation : e);
     }
-    if (truncate && ftruncate(fd, 0) != 0) {
-        int e = errno;
-        forget();
-        return FailAndClose(fd, e);
+    if (truncate) {
+        registry.unsynced.insert(key);
+        if (ftruncate(fd, 0) != 0) {
+            int e = errno;
+            forget();
+            return FailAndClose(fd, e);
+        }
     }
     state.openers++;
     state.exclusive = exclusive;
@@ -482,6 +486,7 @@ bool OSFileFlush(OSHandle handle) {
         key = found->key;
         // Taken off before the sync: a write finishing meanwhile marks it again.
         if (registry.unsynced.erase(key) == 0) return true;
+        ++registry.syncs;
     }
     if (fdatasync(handle) != 0) {
         const int e = errno;
@@ -494,6 +499,12 @@ bool OSFileFlush(OSHandle handle) {
         return false;
     }
     return true;
+}
+
+uint64_t OSFileSyncCount() {
+    Registry& registry = TheRegistry();
+    std::lock_guard lock(registry.mutex);
+    return registry.syncs;
 }
 
 }  // namespace qdb
