@@ -10,9 +10,9 @@
 // transactions committed with a forced flush ("ratio_synced"), more durable
 // than the save, whose only sync is that of the receipt series row: what a
 // receipt that survives a power cut would cost. Each counter is the save's
-// time over that floor's; "target" is what "ratio" must stay under. The
-// subject's run also checks that every sale was stored once under a number of
-// its own.
+// time over that floor's; "target" is what "ratio" must stay under;
+// "syncs_per_sale" counts the file syncs the saves made. The subject's run
+// also checks that every sale was stored once under a number of its own.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -117,7 +117,7 @@ void BM_StoreTillSales(benchmark::State& state) {
     const int processes = int(state.range(0));
     const int sales = int(state.range(1));
     const int each = sales / processes;
-    double subject = 0;
+    double subject = 0, subjectSyncs = 0;
     double floors[3] = {0, 0, 0};
     const FloorCommit commits[3] = {FloorCommit::Committed, FloorCommit::None, FloorCommit::Synced};
     for (auto _ : state) {
@@ -133,6 +133,11 @@ void BM_StoreTillSales(benchmark::State& state) {
         });
         const double s = LongestSeconds(subjectTimes);
         subject += s;
+        for (const std::string& out : outs) {
+            double syncs = 0;
+            std::ifstream(out + ".syncs") >> syncs;
+            subjectSyncs += syncs;
+        }
         for (int k = 0; k < 3; ++k) {
             testsupport::TempDir floorRoot("quorv-bench-till-floor");
             const std::string floorDir = MakeCompany(floorRoot.Path());
@@ -154,6 +159,7 @@ void BM_StoreTillSales(benchmark::State& state) {
     state.counters["ratio_synced"] = floors[2] > 0 ? subject / floors[2] : 0.0;
     state.counters["target"] = kTarget;
     state.counters["sales"] = sales;
+    state.counters["syncs_per_sale"] = subjectSyncs / double(sales * state.iterations());
 }
 
 }  // namespace
