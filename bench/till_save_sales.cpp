@@ -2,20 +2,32 @@
 // number read from the series, rows, header and VAT written, the series moved
 // on by compare-and-set, stock taken) by one workstation process and by two at
 // once, against the same row, header and VAT appends made directly through
-// the table frames by as many processes, each with numbers of its own. The
-// counter "ratio" is the save's time over the direct appends'; "target" what
-// it must stay under. The subject's run also checks that every sale was
-// stored once under a number of its own.
+// the table frames by as many processes, each with numbers of its own.
+//
+// Three floors: the appends of each sale committed as one transaction of the
+// tables' layer, as the save commits them (the same durability; "ratio"); the
+// plain appends, never committed as a whole ("ratio_nosync"); and the same
+// transactions committed with a forced flush ("ratio_synced"), more durable
+// than the save, whose only sync is that of the receipt series row: what a
+// receipt that survives a power cut would cost. Each counter is the save's
+// time over that floor's; "target" is what "ratio" must stay under;
+// "syncs_per_sale" counts the file syncs the saves made. The subject's run
+// also checks that every sale was stored once under a number of its own.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
 #include <fstream>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "data/TestCompanyDatabase.h"
+#include "dbengine/components/TQDBDatabase.h"
+#include "paradox/LegacyTransaction.h"
+#include "platform/legacydb/TSession.h"
+#include "platform/legacydb/TTable.h"
 #include "support/NewCompany.h"
 #include "till/TwoTills.h"
 
@@ -24,17 +36,27 @@ namespace {
 constexpr double kTarget = 2.0;
 constexpr int kRowsPerSale = 5;
 
+enum class FloorCommit { None, Committed, Synced };
+
 // The floor: the rows, header and VAT row of each sale appended straight
-// through the frames; the seconds of the appends go to the file.
-int AppendSalesDirectly(const std::string& directory, int workstation, int count,
+// through the frames, each sale's appends committed as one transaction
+// unless None. The seconds of the appends go to the file.
+int AppendSalesDirectly(const std::string& directory, int workstation, int count, FloorCommit commit,
                         const std::string& seconds) {
     till_test::AttachedTill attached(directory);
     const auto start = std::chrono::steady_clock::now();
     TDB1AKassrivi rows(nullptr, true);
     TDB1AKassmyyn headers(nullptr, true);
     TDB1AKassvero vats(nullptr, true);
+    const std::vector<legacydb::TTable*> tables = {rows.KVLTable, headers.KVLTable, vats.KVLTable};
+    qdb::TQDBDatabase& database = rows.KVLTable->Database().Handle();
+    std::vector<std::string> names;
+    for (legacydb::TTable* table : tables) names.push_back(legacydb::StoredTableName(table->TableName()));
     for (int i = 0; i < count; ++i) {
         const int32_t number = 1 + workstation * 1000000 + i;
+        std::optional<LegacyTransaction> committed;
+        if (commit == FloorCommit::Committed) committed.emplace(tables);
+        if (commit == FloorCommit::Synced) database.StartTransaction(&names);
         for (int r = 0; r < kRowsPerSale; ++r) {
             COB1Kassrivi row;
             row.Kasslist = number;
@@ -54,6 +76,8 @@ int AppendSalesDirectly(const std::string& directory, int workstation, int count
         vat.Alvpros = 240;
         vat.Alvsumma = 9.68;
         if (vats.AppendFromObject(&vat) != 0) return 33;
+        if (committed) committed->Commit();
+        if (commit == FloorCommit::Synced) database.Commit(true);
     }
     std::ofstream(seconds) << std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count()
                            << "\n";
@@ -93,33 +117,49 @@ void BM_StoreTillSales(benchmark::State& state) {
     const int processes = int(state.range(0));
     const int sales = int(state.range(1));
     const int each = sales / processes;
-    double subject = 0, floor = 0;
+    double subject = 0, subjectSyncs = 0;
+    double floors[3] = {0, 0, 0};
+    const FloorCommit commits[3] = {FloorCommit::Committed, FloorCommit::None, FloorCommit::Synced};
     for (auto _ : state) {
-        testsupport::TempDir subjectRoot("quorv-bench-till"), floorRoot("quorv-bench-till-floor");
+        testsupport::TempDir subjectRoot("quorv-bench-till");
         const std::string subjectDir = MakeCompany(subjectRoot.Path());
-        const std::string floorDir = MakeCompany(floorRoot.Path());
-        std::vector<std::string> outs, subjectTimes, floorTimes;
+        std::vector<std::string> outs, subjectTimes;
         for (int w = 0; w < processes; ++w) {
             outs.push_back(subjectRoot.File("taken" + std::to_string(w)));
             subjectTimes.push_back(outs.back() + ".seconds");
-            floorTimes.push_back(floorRoot.File("floor" + std::to_string(w)));
         }
         RunWorkstations(processes, [&](int w) {
             return till_test::StoreTillSales(subjectDir, w, each, kRowsPerSale, outs[size_t(w)]);
         });
-        RunWorkstations(processes,
-                        [&](int w) { return AppendSalesDirectly(floorDir, w, each, floorTimes[size_t(w)]); });
-        const double s = LongestSeconds(subjectTimes), f = LongestSeconds(floorTimes);
+        const double s = LongestSeconds(subjectTimes);
         subject += s;
-        floor += f;
+        for (const std::string& out : outs) {
+            double syncs = 0;
+            std::ifstream(out + ".syncs") >> syncs;
+            subjectSyncs += syncs;
+        }
+        for (int k = 0; k < 3; ++k) {
+            testsupport::TempDir floorRoot("quorv-bench-till-floor");
+            const std::string floorDir = MakeCompany(floorRoot.Path());
+            std::vector<std::string> floorTimes;
+            for (int w = 0; w < processes; ++w)
+                floorTimes.push_back(floorRoot.File("floor" + std::to_string(w)));
+            RunWorkstations(processes, [&](int w) {
+                return AppendSalesDirectly(floorDir, w, each, commits[k], floorTimes[size_t(w)]);
+            });
+            floors[k] += LongestSeconds(floorTimes);
+        }
         state.SetIterationTime(s);
         till_test::AttachedTill check(subjectDir);
         const std::string failure = till_test::CheckTillSales(outs, each, kRowsPerSale);
         if (!failure.empty()) state.SkipWithError(failure.c_str());
     }
-    state.counters["ratio"] = floor > 0 ? subject / floor : 0.0;
+    state.counters["ratio"] = floors[0] > 0 ? subject / floors[0] : 0.0;
+    state.counters["ratio_nosync"] = floors[1] > 0 ? subject / floors[1] : 0.0;
+    state.counters["ratio_synced"] = floors[2] > 0 ? subject / floors[2] : 0.0;
     state.counters["target"] = kTarget;
     state.counters["sales"] = sales;
+    state.counters["syncs_per_sale"] = subjectSyncs / double(sales * state.iterations());
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include "data/TO4Alvkoodi.h"
 #include "data/WaitKeepingWindows.h"
 #include "paradox/CDAO1Tuotteet.h"
+#include "paradox/LegacyTransaction.h"
 #include "paradox/TDB1AAsiahint.h"
 #include "paradox/TDB1ATuoteryhma.h"
 #include "platform/legacydb/EDBEngineError.h"
@@ -345,14 +346,46 @@ int CLK1Kassamyynti::SaveAs(int32_t number, Attempt& attempt) {
     attempt.number = number;
     int result = 1;
     try {
-        result = WriteRows(number, attempt);
-        if (result == 0) result = WriteHeader(number, attempt);
-        if (result == 0) result = WriteVat(number, attempt);
+        result = WriteReceipt(number, attempt);
         if (result == 0) result = StoreCardAndSeries(number);
     } catch (const std::exception&) {
         result = 1;
     }
     if (result != 0) RemoveWritten(attempt);
+    return result;
+}
+
+int CLK1Kassamyynti::WriteReceipt(int32_t number, Attempt& attempt) {
+    OpenReceiptTables();
+    const std::vector<legacydb::TTable*> tables = {rowTable_->KVLTable, headerTable_->KVLTable,
+                                                   vatTable_->KVLTable};
+    // The rows, header and VAT rows land together or not at all; another
+    // workstation writing the same number waits for them and finds its key taken.
+    int result = 1;
+    {
+        LegacyTransaction receipt(tables);
+        try {
+            result = WriteRows(number, attempt);
+            if (result == 0) result = WriteHeader(number, attempt);
+            if (result == 0) result = WriteVat(number, attempt);
+            if (result == 0) receipt.Commit();
+        } catch (const std::exception&) {
+            result = 1;
+        }
+        if (result != 0) {
+            for (legacydb::TTable* table : tables) CancelPendingEdit(table);
+            try {
+                receipt.Rollback();
+            } catch (const std::exception&) {
+            }
+        }
+    }
+    if (result != 0) {
+        // Nothing of ours stayed: keys now found are another workstation's.
+        attempt.rowKeys.clear();
+        attempt.headerWritten = false;
+        attempt.vatKeys.clear();
+    }
     return result;
 }
 

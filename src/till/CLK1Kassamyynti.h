@@ -113,6 +113,7 @@ class CLK1Kassamyynti {
     struct Attempt;
     // 0 stored, kClash when another workstation has the number, else failed.
     int SaveAs(int32_t number, Attempt& attempt);
+    int WriteReceipt(int32_t number, Attempt& attempt);
     int WriteRows(int32_t number, Attempt& attempt);
     int WriteHeader(int32_t number, Attempt& attempt);
     int WriteVat(int32_t number, Attempt& attempt);

@@ -16,6 +16,7 @@
 #include "data/CDAO3Numesarj.h"
 #include "data/TKVL3Database.h"
 #include "data/TO4Alvkoodi.h"
+#include "dbengine/util/OSLayer.h"
 #include "paradox/TDB1AKassa.h"
 #include "paradox/TDB1ATuoteryhma.h"
 #include "paradox/TDB1ATuotteet.h"
@@ -105,21 +106,26 @@ inline double TillSaleMark(int workstation, int i, int rows) {
 }
 
 // One workstation's part: count sales stored, their numbers written to out. 0
-// when all were stored. The seconds spent in the saves go to out + ".seconds".
+// when all were stored. The seconds spent in the saves go to out + ".seconds",
+// the file syncs they made to out + ".syncs".
 inline int StoreTillSales(const std::string& directory, int workstation, int count, int rows,
                           const std::string& out) {
     AttachedTill attached(directory);
     std::ofstream file(out);
     CLK1Kassamyynti till(nullptr);
     std::chrono::duration<double> saving{0};
+    uint64_t syncs = 0;
     for (int i = 0; i < count; ++i) {
         FillTillSale(till, workstation, i, rows);
+        const uint64_t syncsBefore = qdb::OSFileSyncCount();
         const auto start = std::chrono::steady_clock::now();
         if (till.Save() != 0) return 30;
         saving += std::chrono::steady_clock::now() - start;
+        syncs += qdb::OSFileSyncCount() - syncsBefore;
         file << till.Header().Kasslist << "\n";
     }
     std::ofstream(out + ".seconds") << saving.count() << "\n";
+    std::ofstream(out + ".syncs") << syncs << "\n";
     return 0;
 }
 

@@ -19,6 +19,7 @@
 #include <climits>
 #include <map>
 #include <mutex>
+#include <set>
 #include <unordered_map>
 #include <vector>
 
@@ -69,6 +70,11 @@ struct Registry {
     std::mutex mutex;
     std::map<FileKey, FileState> files;
     std::unordered_map<OSHandle, HandleInfo> handles;
+    // Files this process wrote or cut since their last sync, through any
+    // handle, closed ones too: a sync of any other file has nothing of ours
+    // to write, so it is skipped.
+    std::set<FileKey> unsynced;
+    uint64_t syncs = 0;
 };
 
 // Never destroyed: handles may be closed by objects that outlive static data.
@@ -174,10 +180,13 @@ OSHandle Register(int fd, bool readOnly, bool writable, bool exclusive, bool tru
         forget();
         return FailAndClose(fd, IsConflict(e) ? oslayer::SharingViolation : e);
     }
-    if (truncate && ftruncate(fd, 0) != 0) {
-        int e = errno;
-        forget();
-        return FailAndClose(fd, e);
+    if (truncate) {
+        registry.unsynced.insert(key);
+        if (ftruncate(fd, 0) != 0) {
+            int e = errno;
+            forget();
+            return FailAndClose(fd, e);
+        }
     }
     state.openers++;
     state.exclusive = exclusive;
@@ -214,6 +223,15 @@ bool CheckWritable(OSHandle handle) {
         return false;
     }
     return true;
+}
+
+// Notes a change about to be made, and again once made: a sync that ran
+// between the two leaves the mark for the next one.
+void MarkUnsynced(OSHandle handle) {
+    Registry& registry = TheRegistry();
+    std::lock_guard lock(registry.mutex);
+    if (const auto it = registry.handles.find(handle); it != registry.handles.end())
+        registry.unsynced.insert(it->second.key);
 }
 
 // Repeats io(done, rest) until count bytes are transferred, retrying
@@ -416,7 +434,11 @@ int32_t OSFileWrite(OSHandle handle, const void* buffer, int32_t count) {
     }
     if (!CheckWritable(handle)) return -1;
     const auto* p = static_cast<const char*>(buffer);
-    return TransferAll(count, true, [&](int32_t done, size_t rest) { return write(handle, p + done, rest); });
+    MarkUnsynced(handle);
+    const int32_t written =
+        TransferAll(count, true, [&](int32_t done, size_t rest) { return write(handle, p + done, rest); });
+    MarkUnsynced(handle);
+    return written;
 }
 
 int32_t OSFileReadAt(OSHandle handle, int64_t offset, void* buffer, int32_t count) {
@@ -433,15 +455,21 @@ int32_t OSFileWriteAt(OSHandle handle, int64_t offset, const void* buffer, int32
     if (!ValidTransfer(offset, count)) return -1;
     if (!CheckWritable(handle)) return -1;
     const auto* p = static_cast<const char*>(buffer);
-    return TransferAll(count, true, [&](int32_t done, size_t rest) {
+    MarkUnsynced(handle);
+    const int32_t written = TransferAll(count, true, [&](int32_t done, size_t rest) {
         return pwrite(handle, p + done, rest, offset + done);
     });
+    MarkUnsynced(handle);
+    return written;
 }
 
 bool OSSetEndOfFile(OSHandle handle) {
     if (!CheckWritable(handle)) return false;
+    MarkUnsynced(handle);
     off_t position = lseek(handle, 0, SEEK_CUR);
-    if (position < 0 || ftruncate(handle, position) != 0) {
+    const bool cut = position >= 0 && ftruncate(handle, position) == 0;
+    MarkUnsynced(handle);
+    if (!cut) {
         oslayer::SetErrorFromErrno();
         return false;
     }
@@ -449,13 +477,34 @@ bool OSSetEndOfFile(OSHandle handle) {
 }
 
 bool OSFileFlush(OSHandle handle) {
-    HandleInfo info;
-    if (!FindHandle(handle, info)) return false;
+    Registry& registry = TheRegistry();
+    FileKey key{};
+    {
+        std::lock_guard lock(registry.mutex);
+        const HandleInfo* found = LookUpHandle(registry, handle);
+        if (!found) return false;
+        key = found->key;
+        // Taken off before the sync: a write finishing meanwhile marks it again.
+        if (registry.unsynced.erase(key) == 0) return true;
+        ++registry.syncs;
+    }
     if (fdatasync(handle) != 0) {
+        const int e = errno;
+        {
+            std::lock_guard lock(registry.mutex);
+            registry.unsynced.insert(key);
+        }
+        errno = e;
         oslayer::SetErrorFromErrno();
         return false;
     }
     return true;
+}
+
+uint64_t OSFileSyncCount() {
+    Registry& registry = TheRegistry();
+    std::lock_guard lock(registry.mutex);
+    return registry.syncs;
 }
 
 }  // namespace qdb

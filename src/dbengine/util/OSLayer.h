@@ -176,7 +176,12 @@ int32_t OSFileReadAt(OSHandle handle, int64_t offset, void* buffer, int32_t coun
 int32_t OSFileWriteAt(OSHandle handle, int64_t offset, const void* buffer, int32_t count);
 // Cuts or extends the file at the current position.
 bool OSSetEndOfFile(OSHandle handle);
+// Syncs the file's data to the device. A file this process has not written or
+// cut since its last sync, through any handle, closed ones too, has nothing of
+// ours to sync: the call then succeeds without a system call.
 bool OSFileFlush(OSHandle handle);
+// The syncs OSFileFlush has made in this process so far (read by tests).
+uint64_t OSFileSyncCount();
 
 // -1 (last error "file not found") when the name does not exist; else 1 when
 // the file is read-only for us, 0 when we may write it.

@@ -39,6 +39,51 @@ std::string FileText(const std::string& path) {
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
+TEST_F(OSFiles, AFlushSyncsOnlyWhatThisProcessWroteSinceTheLastSync) {
+    const std::string name = dir.File("series.dat");
+    const uint64_t start = OSFileSyncCount();
+    auto syncs = [&] { return OSFileSyncCount() - start; };
+    // Making the file empties it: that is synced too.
+    OSHandle made = OSFileCreate(name, false, false);
+    ASSERT_NE(made, OSInvalidHandle);
+    EXPECT_TRUE(OSFileClose(made));
+    OSHandle first = OSFileOpen(name, false, false, false, false);
+    ASSERT_NE(first, OSInvalidHandle);
+    EXPECT_TRUE(OSFileFlush(first));
+    EXPECT_EQ(syncs(), 1u);
+    EXPECT_EQ(OSFileWriteAt(first, 0, "12345678", 8), 8);
+    EXPECT_TRUE(OSFileFlush(first));
+    EXPECT_EQ(syncs(), 2u);
+    // Nothing written since: nothing to sync.
+    EXPECT_TRUE(OSFileFlush(first));
+    EXPECT_EQ(syncs(), 2u);
+    // A write through another handle is synced through either.
+    OSHandle second = OSFileOpen(name, false, false, false, false);
+    ASSERT_NE(second, OSInvalidHandle);
+    EXPECT_EQ(OSFileWriteAt(second, 8, "9", 1), 1);
+    EXPECT_TRUE(OSFileFlush(first));
+    EXPECT_EQ(syncs(), 3u);
+    EXPECT_TRUE(OSFileFlush(second));
+    EXPECT_EQ(syncs(), 3u);
+    // A write whose handles all closed unsynced is synced by the next opener.
+    EXPECT_EQ(OSFileWriteAt(second, 0, "0", 1), 1);
+    EXPECT_TRUE(OSFileClose(second));
+    EXPECT_TRUE(OSFileClose(first));
+    OSHandle again = OSFileOpen(name, false, false, false, false);
+    ASSERT_NE(again, OSInvalidHandle);
+    EXPECT_TRUE(OSFileFlush(again));
+    EXPECT_EQ(syncs(), 4u);
+    // So is a cut.
+    EXPECT_EQ(OSFileSeek(again, 4, OSSeekStart), 4);
+    EXPECT_TRUE(OSSetEndOfFile(again));
+    EXPECT_TRUE(OSFileFlush(again));
+    EXPECT_EQ(syncs(), 5u);
+    EXPECT_EQ(FileText(name), "0234");
+    EXPECT_TRUE(OSFileClose(again));
+    // A closed handle still fails.
+    EXPECT_FALSE(OSFileFlush(again));
+}
+
 TEST_F(OSFiles, CreateWriteSeekReadAndCut) {
     std::string name = dir.File("orders.dat");
     OSHandle h = OSFileCreate(name, false, false);
