@@ -10,6 +10,7 @@
 #include "platform/vcl/SysUtils.h"
 #include "platform/vcl/TField.h"
 #include "platform/vcl/TFieldDefs.h"
+#include "platform/vcl/TFields.h"
 #include "platform/vcl/TIndexDefs.h"
 #include "platform/vcl/TStringField.h"
 
@@ -223,15 +224,6 @@ void SetOstokeytNumberFormat(vcl::TDataSet& data, const char* field, const char*
     static_cast<vcl::TFloatField*>(data.FieldByName(field))->DisplayFormat = format;
 }
 
-template <class Field>
-Field* AddField(vcl::TDataSet& data, const char* name, vcl::TFieldKind kind) {
-    auto* field = new Field(&data);
-    field->SetFieldName(name);
-    field->SetFieldKind(kind);
-    field->SetDataSet(&data);
-    return field;
-}
-
 }  // namespace
 
 void TDV1AOstokeyt::BuildFields() {
@@ -249,16 +241,16 @@ void TDV1AOstokeyt::BuildFields() {
                             {"Toimosasto", "Toimittajaosasto", 30},
                             {"Vastosasto", "Toimitusosasto", 30},
                             {"Valuutta", "Valuutta", 3}}) {
-        auto* field = AddField<vcl::TStringField>(*KVLTable, l.name, vcl::fkLookup);
+        auto* field = vcl::AddField<vcl::TStringField>(*KVLTable, l.name, vcl::fkLookup);
         field->SetSize(l.size);
         field->LookupDataSet = TBLOstotila;
         field->KeyFields = "Lista";
         field->LookupKeyFields = "Ostolista";
         field->LookupResultField = l.result;
     }
-    auto* total = AddField<vcl::TFloatField>(*KVLTable, "Tilaussumma", vcl::fkLookup);
+    auto* total = vcl::AddField<vcl::TFloatField>(*KVLTable, "Tilaussumma", vcl::fkLookup);
     total->DisplayFormat = "0.00";
-    auto* cashDate = AddField<vcl::TDateField>(*KVLTable, "Kassapv", vcl::fkLookup);
+    auto* cashDate = vcl::AddField<vcl::TDateField>(*KVLTable, "Kassapv", vcl::fkLookup);
     cashDate->DisplayFormat = "dd/mm/yyyy";
     for (vcl::TField* field : {static_cast<vcl::TField*>(total), static_cast<vcl::TField*>(cashDate)}) {
         field->LookupDataSet = TBLOstotila;
@@ -267,7 +259,7 @@ void TDV1AOstokeyt::BuildFields() {
     }
     total->LookupResultField = "Tilausyht";
     cashDate->LookupResultField = "Kassapaiva";
-    AddField<vcl::TIntegerField>(*KVLTable, "Eropaiva", vcl::fkCalculated);
+    vcl::AddField<vcl::TIntegerField>(*KVLTable, "Eropaiva", vcl::fkCalculated);
     KVLTable->OnCalcFields = [this](vcl::TDataSet* data) { KVLTableCalcFields(data); };
     KVLTable->AfterScroll = [this](vcl::TDataSet* data) { KVLTableAfterScroll(data); };
 
@@ -275,7 +267,7 @@ void TDV1AOstokeyt::BuildFields() {
     CreateDefinedFields(*TBLOstorivi);
     SetOstokeytNumberFormat(*TBLOstorivi, "Maara", "0.00");
     SetOstokeytNumberFormat(*TBLOstorivi, "Hinta", "0.00");
-    AddField<vcl::TFloatField>(*TBLOstorivi, "Alvpros", vcl::fkCalculated)->DisplayFormat = "0.0";
+    vcl::AddField<vcl::TFloatField>(*TBLOstorivi, "Alvpros", vcl::fkCalculated)->DisplayFormat = "0.0";
     TBLOstorivi->OnCalcFields = [](vcl::TDataSet* data) {
         data->FieldByName("Alvpros")->SetAsFloat(data->FieldByName("Sisalvpros")->AsInteger() * 0.1);
     };

@@ -4,20 +4,11 @@
 #include "app/Ckvl4struc.h"
 #include "paradox/TKVL1Database.h"
 #include "platform/vcl/TField.h"
+#include "platform/vcl/TFields.h"
 #include "platform/vcl/TParams.h"
 #include "products/ProductKeys.h"
 
 namespace tdq1tuotehaku {
-
-template <class Field>
-Field* AddQueryField(vcl::TDataSet& data, const char* name, vcl::TFieldKind kind, int size = 0) {
-    auto* field = new Field(&data);
-    field->SetFieldName(name);
-    if (size > 0) field->SetSize(size);
-    field->SetFieldKind(kind);
-    field->SetDataSet(&data);
-    return field;
-}
 
 std::string ContainsPattern(const std::string& text) {
     return "%" + productkeys::KeyOf(text) + "%";
@@ -27,17 +18,16 @@ std::string ContainsPattern(const std::string& text) {
 
 TDQ1Tuotehaku::TDQ1Tuotehaku(TKVL1Database* module)
     : TKVL1AFRQuery(module != nullptr ? module : CKVL3Istunto::Current().ReportDatabase()) {
-    using tdq1tuotehaku::AddQueryField;
     vcl::TDataSet& q = *KVLQuery;
     KVLQuery->SetDatabaseName(StockAlias);
-    AddQueryField<vcl::TStringField>(q, "Tuotenumero", vcl::fkData, ProductNumberLength);
-    AddQueryField<vcl::TStringField>(q, "Tuotenimi", vcl::fkData, ProductNameLength);
-    AddQueryField<vcl::TStringField>(q, "Yksikko", vcl::fkData, 4);
-    AddQueryField<vcl::TFloatField>(q, "Varastossa", vcl::fkData);
-    AddQueryField<vcl::TFloatField>(q, "Varattu", vcl::fkData);
-    AddQueryField<vcl::TFloatField>(q, "TuoteID", vcl::fkData);
-    AddQueryField<vcl::TStringField>(q, "Ryhmaindex", vcl::fkData, 4);
-    AddQueryField<vcl::TFloatField>(q, "Myytavissa", vcl::fkCalculated)->DisplayFormat = "0.00";
+    vcl::AddField<vcl::TStringField>(q, "Tuotenumero", vcl::fkData, ProductNumberLength);
+    vcl::AddField<vcl::TStringField>(q, "Tuotenimi", vcl::fkData, ProductNameLength);
+    vcl::AddField<vcl::TStringField>(q, "Yksikko", vcl::fkData, 4);
+    vcl::AddField<vcl::TFloatField>(q, "Varastossa", vcl::fkData);
+    vcl::AddField<vcl::TFloatField>(q, "Varattu", vcl::fkData);
+    vcl::AddField<vcl::TFloatField>(q, "TuoteID", vcl::fkData);
+    vcl::AddField<vcl::TStringField>(q, "Ryhmaindex", vcl::fkData, 4);
+    vcl::AddField<vcl::TFloatField>(q, "Myytavissa", vcl::fkCalculated)->DisplayFormat = "0.00";
     KVLQuery->OnCalcFields = [this](vcl::TDataSet* data) { KVLQueryCalcFields(data); };
 }
 

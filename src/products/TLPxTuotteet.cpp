@@ -17,6 +17,7 @@
 #include "paradox/TDB1ATuotteet.h"
 #include "platform/ini/IniFile.h"
 #include "platform/vcl/TField.h"
+#include "platform/vcl/TFields.h"
 #include "products/ProductKeys.h"
 #include "products/TUIH3Tuotehaku.h"
 #include "products/TUIP3Tuotetieto.h"
@@ -35,16 +36,6 @@ constexpr int kGroupCodeLength = 4;
 constexpr int kBarcodeLength = 24;
 constexpr int kCurrencyColumnWidth = 25;
 constexpr const char* kSplitterKey = "SplitForm.Position";
-
-template <class Field>
-Field* AddProductField(vcl::TDataSet& data, const char* name, vcl::TFieldKind kind, int size = 0) {
-    auto* field = new Field(&data);
-    field->SetFieldName(name);
-    if (size > 0) field->SetSize(size);
-    field->SetFieldKind(kind);
-    field->SetDataSet(&data);
-    return field;
-}
 
 void SetFloatFormat(vcl::TDataSet& data, const char* field, const std::string& format) {
     static_cast<vcl::TFloatField*>(data.FieldByName(field))->DisplayFormat = format;
@@ -78,11 +69,10 @@ TLPxTuotteet::TLPxTuotteet(ui::TForm* owner, TKVL1Database* module)
     TableTuotteet = ProductsFrame->KVLTable;
     auto& defs = TableTuotteet->FieldDefs();
     for (int i = 0; i < defs.Count(); ++i) defs.Items(i)->CreateField(TableTuotteet);
-    tlpxtuotteet::AddProductField<vcl::TFloatField>(*TableTuotteet, "Myytavissa", vcl::fkCalculated)
-        ->DisplayFormat = "0.00";
-    tlpxtuotteet::AddProductField<vcl::TFloatField>(*TableTuotteet, "Hinta", vcl::fkCalculated)
-        ->DisplayFormat = SalesPriceDecimals != 2 ? DecimalFormat(SalesPriceDecimals) : std::string("0.00");
-    tlpxtuotteet::AddProductField<vcl::TStringField>(*TableTuotteet, "Hintaval", vcl::fkCalculated, 3);
+    vcl::AddField<vcl::TFloatField>(*TableTuotteet, "Myytavissa", vcl::fkCalculated)->DisplayFormat = "0.00";
+    vcl::AddField<vcl::TFloatField>(*TableTuotteet, "Hinta", vcl::fkCalculated)->DisplayFormat =
+        SalesPriceDecimals != 2 ? DecimalFormat(SalesPriceDecimals) : std::string("0.00");
+    vcl::AddField<vcl::TStringField>(*TableTuotteet, "Hintaval", vcl::fkCalculated, 3);
     for (const char* field : {"Varastossa", "Varattu", "Tilattuna"})
         tlpxtuotteet::SetFloatFormat(*TableTuotteet, field, "0.00");
     TableTuotteet->OnCalcFields = [this](vcl::TDataSet* data) { TableTuotteetCalcFields(data); };

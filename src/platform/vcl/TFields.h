@@ -40,4 +40,16 @@ class TFields {
     std::vector<TField*> list_;
 };
 
+// A field made in code as a designer would make it: named, of its kind, on
+// the dataset, which frees it.
+template <class Field>
+Field* AddField(TDataSet& data, const char* name, TFieldKind kind, int size = 0) {
+    auto* field = new Field(&data);
+    field->SetFieldName(name);
+    if (size > 0) field->SetSize(size);
+    field->SetFieldKind(kind);
+    field->SetDataSet(&data);
+    return field;
+}
+
 }  // namespace vcl
