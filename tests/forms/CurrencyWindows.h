@@ -33,6 +33,7 @@
 #include "forms/TKVL4Tableform.h"
 #include "platform/ui/EntryFields.h"
 #include "support/TempDir.h"
+#include "support/WindowDriving.h"
 
 namespace formstest {
 
@@ -237,12 +238,7 @@ inline void Key(QWidget& window, int key, Qt::KeyboardModifiers mods = Qt::NoMod
     QTest::keyClick(target, static_cast<Qt::Key>(key), mods);
 }
 
-inline std::string SaveScreenshot(QWidget& widget, const std::string& name) {
-    std::filesystem::create_directories(QUORV_SCREENSHOT_DIR);
-    const std::string path = std::string(QUORV_SCREENSHOT_DIR) + "/" + name;
-    widget.grab().save(QString::fromStdString(path), "PNG");
-    return path;
-}
+using testsupport::SaveScreenshot;
 
 // A company database holding the currency table with EUR, SEK and USD (ids 1 to 3),
 // the window-state file in a directory of its own.

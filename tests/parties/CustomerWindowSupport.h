@@ -16,6 +16,7 @@
 #include "platform/ui/EntryFields.h"
 #include "support/NewCompany.h"
 #include "support/TempDir.h"
+#include "support/WindowDriving.h"
 
 namespace customerwindows {
 
@@ -32,27 +33,8 @@ inline void Activate(QWidget& window) {
     ProcessEvents();
 }
 
-// Replaces what the field holds by typing the text (letters beyond ASCII as key events).
-inline void Type(ui::TEntryField* field, const std::string& text) {
-    field->setFocus();
-    field->selectAll();
-    QTest::keyClick(field, Qt::Key_Delete);
-    for (const QChar ch : QString::fromStdString(text)) {
-        if (ch.unicode() < 128) {
-            QTest::keyClicks(field, QString(ch));
-            continue;
-        }
-        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(ch));
-        QApplication::sendEvent(field, &press);
-    }
-}
-
-inline std::string SaveScreenshot(QWidget& widget, const std::string& name) {
-    std::filesystem::create_directories(QUORV_SCREENSHOT_DIR);
-    const std::string path = std::string(QUORV_SCREENSHOT_DIR) + "/" + name;
-    widget.grab().save(QString::fromStdString(path), "PNG");
-    return path;
-}
+using testsupport::SaveScreenshot;
+using testsupport::Type;
 
 struct CustomerRow {
     int32_t id;

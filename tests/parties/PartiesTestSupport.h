@@ -26,6 +26,7 @@
 #include "platform/ui/TForm.h"
 #include "platform/ui/WindowMessages.h"
 #include "support/NewCompany.h"
+#include "support/WindowDriving.h"
 
 namespace partiestest {
 
@@ -55,27 +56,8 @@ inline void Activate(QWidget& window) {
     QApplication::processEvents();
 }
 
-// Replaces what the field holds by typing the text.
-inline void Type(ui::TEntryField* field, const std::string& text) {
-    field->setFocus();
-    field->selectAll();
-    QTest::keyClick(field, Qt::Key_Delete);
-    for (const QChar ch : QString::fromStdString(text)) {
-        if (ch.unicode() < 128) {
-            QTest::keyClicks(field, QString(ch));
-            continue;
-        }
-        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(ch));
-        QApplication::sendEvent(field, &press);
-    }
-}
-
-inline std::string SaveScreenshot(QWidget& widget, const std::string& name) {
-    std::filesystem::create_directories(QUORV_SCREENSHOT_DIR);
-    const std::string path = std::string(QUORV_SCREENSHOT_DIR) + "/" + name;
-    widget.grab().save(QString::fromStdString(path), "PNG");
-    return path;
-}
+using testsupport::SaveScreenshot;
+using testsupport::Type;
 
 // The key-and-number dialog as a user who accepts what is offered (or types
 // another number); it records what it was shown.

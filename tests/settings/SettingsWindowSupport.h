@@ -16,6 +16,7 @@
 #include "forms/FormWindowState.h"
 #include "platform/ui/EntryFields.h"
 #include "support/TempDir.h"
+#include "support/WindowDriving.h"
 
 namespace settingstest {
 
@@ -38,28 +39,8 @@ inline void Key(QWidget& window, int key, Qt::KeyboardModifiers mods = Qt::NoMod
     QTest::keyClick(target, static_cast<Qt::Key>(key), mods);
 }
 
-// Replaces what the field holds by typing the text.
-inline void Type(ui::TEntryField* field, const std::string& text) {
-    field->setFocus();
-    field->selectAll();
-    QTest::keyClick(field, Qt::Key_Delete);
-    for (const QChar ch : QString::fromStdString(text)) {
-        if (ch.unicode() < 128) {
-            QTest::keyClicks(field, QString(ch));
-            continue;
-        }
-        // Test key clicks know ASCII only; a letter like ä goes as a key event with its text.
-        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(ch));
-        QApplication::sendEvent(field, &press);
-    }
-}
-
-inline std::string SaveScreenshot(QWidget& widget, const std::string& name) {
-    std::filesystem::create_directories(QUORV_SCREENSHOT_DIR);
-    const std::string path = std::string(QUORV_SCREENSHOT_DIR) + "/" + name;
-    widget.grab().save(QString::fromStdString(path), "PNG");
-    return path;
-}
+using testsupport::SaveScreenshot;
+using testsupport::Type;
 
 // A company database with every code table, the window-state file in a directory of its own.
 class CodeTableDatabase : public ::testing::Test {
