@@ -18,8 +18,8 @@
 #include "forms/TKVL3Grid.h"
 #include "forms/TKVL4Search.h"
 #include "parties/CBUS3Sidoshenk.h"
+#include "parties/PartyMail.h"
 #include "parties/TUIE3Sidoshenk.h"
-#include "platform/shell/UrlOpener.h"
 #include "platform/ui/DataControls.h"
 #include "platform/ui/EntryFields.h"
 #include "platform/vcl/SysUtils.h"
@@ -27,9 +27,6 @@
 namespace {
 
 constexpr const char* kContactListIndex = "UNQ_SIDOSHENK";
-constexpr int kContactNoEmailMessage = 38;
-constexpr const char* kContactEmailControlText = "Sähköpostiosoitteessa on ohjausmerkkejä !!!";
-constexpr const char* kContactEmailNotOpenedText = "Sähköpostiohjelmaa ei voitu avata !!!";
 
 }  // namespace
 
@@ -165,19 +162,7 @@ void TUIL3Asiahenk::MenuSahkopostiClick() {
             static_cast<CDAO3Sidoshenk*>(Business()->Dao())->ReadCurrent();
         if (contact) address = contact->EMAIL;
     }
-    switch (shell::OpenMailto(address)) {
-        case shell::MailtoResult::Opened:
-            break;
-        case shell::MailtoResult::NoAddress:
-            ShowError(kContactNoEmailMessage, "");
-            break;
-        case shell::MailtoResult::ControlCharacter:
-            ShowError(0, kContactEmailControlText);
-            break;
-        case shell::MailtoResult::NotOpened:
-            ShowError(0, kContactEmailNotOpenedText);
-            break;
-    }
+    SendPartyMail(address);
 }
 
 TUIL3Toimhenk::TUIL3Toimhenk(ui::TForm* owner) : ContactList(owner, kToimhenkKind) {}

@@ -16,20 +16,17 @@
 #include "forms/TKVL4Search.h"
 #include "parties/CBUS3Asiakas.h"
 #include "parties/ContactListWindows.h"
+#include "parties/PartyMail.h"
 #include "parties/TUIE3Asiakas.h"
 #include "parties/TUIM3Asiakas.h"
 #include "parties/TUIP3Aakkosno.h"
 #include "parties/TUIP3Asiaksuod.h"
-#include "platform/shell/UrlOpener.h"
 #include "platform/ui/WindowMessages.h"
 
 namespace {
 
 constexpr int kAsiakasNumberExists = 9;
 constexpr int kAsiakasNothingFound = 10;
-constexpr int kAsiakasNoEmailMessage = 38;
-constexpr const char* kAsiakasEmailControlText = "Sähköpostiosoitteessa on ohjausmerkkejä !!!";
-constexpr const char* kAsiakasEmailNotOpenedText = "Sähköpostiohjelmaa ei voitu avata !!!";
 
 struct AsiakasSearchPrompt {
     const char* caption;
@@ -448,19 +445,7 @@ void TUIL3AsiakasA::MenuNMuistioClick() {
 void TUIL3AsiakasA::MenuSahkopostiClick() {
     std::unique_ptr<DO3Asiakas> customer = CurrentCustomer();
     if (!customer) return;
-    switch (shell::OpenMailto(customer->EMAIL)) {
-        case shell::MailtoResult::Opened:
-            break;
-        case shell::MailtoResult::NoAddress:
-            ShowError(kAsiakasNoEmailMessage, "");
-            break;
-        case shell::MailtoResult::ControlCharacter:
-            ShowError(0, kAsiakasEmailControlText);
-            break;
-        case shell::MailtoResult::NotOpened:
-            ShowError(0, kAsiakasEmailNotOpenedText);
-            break;
-    }
+    SendPartyMail(customer->EMAIL);
 }
 
 ui::TForm* TUIL3AsiakasA::Follower(int32_t windowId) const {
