@@ -43,7 +43,9 @@ class TKVL3TotalLabel : public report::TQRLabel {
     void SetTotal(double total);
 
   protected:
-    report::SheetCell CurrentCell() const override { return {Caption(), isNumber_, number_}; }
+    report::SheetCell CurrentCell(const std::string&) const override {
+        return {Caption(), isNumber_, number_};
+    }
 
   private:
     bool isNumber_ = false;

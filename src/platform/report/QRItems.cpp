@@ -76,7 +76,7 @@ void TQRCustomText::Emit(double bandLeft, double bandTop, std::vector<DrawOp>& o
         if (clip) box.Height = std::max(box.Height, MeasureText(font_, text).Height);
     }
     ops.push_back(TextOp{box, font_, alignment_, wordWrap_, clip, text});
-    if (cells) cells->push_back(CurrentCell());
+    if (cells) cells->push_back(CurrentCell(text));
 }
 
 std::string TQRDBText::CurrentText() const {
@@ -86,8 +86,8 @@ std::string TQRDBText::CurrentText() const {
     return FormatFieldValue(mask_, source->Value(dataField_));
 }
 
-SheetCell TQRDBText::CurrentCell() const {
-    SheetCell cell{CurrentText()};
+SheetCell TQRDBText::CurrentCell(const std::string& text) const {
+    SheetCell cell{text};
     const RowSource* source = Report().DataSet();
     if (source && !dataField_.empty()) {
         const FieldValue value = source->Value(dataField_);

@@ -88,7 +88,8 @@ class TQRCustomText : public TQRPrintable {
   protected:
     // The text the item shows now (for a data text: of the current record).
     virtual std::string CurrentText() const = 0;
-    virtual SheetCell CurrentCell() const { return {CurrentText()}; }
+    // The sheet cell of the text just shown.
+    virtual SheetCell CurrentCell(const std::string& text) const { return {text}; }
     RectMm BoxFor(const std::string& text) const;
 
   private:
@@ -124,7 +125,7 @@ class TQRDBText : public TQRCustomText {
 
   protected:
     std::string CurrentText() const override;
-    SheetCell CurrentCell() const override;
+    SheetCell CurrentCell(const std::string& text) const override;
 
   private:
     std::string dataField_;

@@ -103,7 +103,7 @@ int TQuickRep::RecordNumber() const {
 // One pass over the data: lays the bands out page by page.
 class TQuickRep::Pass {
   public:
-    explicit Pass(TQuickRep& report) : r_(report) {}
+    Pass(TQuickRep& report, bool withSheetRows) : r_(report), withSheetRows_(withSheetRows) {}
 
     PreparedDocument Run() {
         doc_.Title = r_.title_;
@@ -184,8 +184,9 @@ class TQuickRep::Pass {
         const double h = band.Height();
         if (column_ == 0 && y_ + h > BodyBottom() + kEpsilon && !AtBodyTop()) NewPage();
         const double x = r_.page_.LeftMargin + column_ * (band.Width() + r_.page_.ColumnSpace);
-        doc_.DetailRows.emplace_back();
-        Emit(band, x, y_, &doc_.DetailRows.back());
+        std::vector<SheetCell>* cells = nullptr;
+        if (withSheetRows_) cells = &doc_.DetailRows.emplace_back();
+        Emit(band, x, y_, cells);
         rowHeight_ = std::max(rowHeight_, h);
         if (++column_ >= std::max(1, r_.page_.Columns)) FinishRow();
     }
@@ -208,7 +209,7 @@ class TQuickRep::Pass {
     // Where a header or summary band's cells go: a new row when the band is a sheet row
     // (a page header on the first page only), else nowhere.
     std::vector<SheetCell>* SheetRowOf(const TQRBand& band, std::vector<std::vector<SheetCell>>& rows) {
-        if (!band.SheetRow()) return nullptr;
+        if (!withSheetRows_ || !band.SheetRow()) return nullptr;
         if (band.BandType() == TQRBandType::rbPageHeader && r_.pageNumber_ > 1) return nullptr;
         rows.emplace_back();
         return &rows.back();
@@ -226,6 +227,7 @@ class TQuickRep::Pass {
     }
 
     TQuickRep& r_;
+    const bool withSheetRows_;
     PreparedDocument doc_;
     double y_ = 0;
     double bodyTop_ = 0;
@@ -233,7 +235,7 @@ class TQuickRep::Pass {
     int column_ = 0;
 };
 
-PreparedDocument TQuickRep::RunPass() {
+PreparedDocument TQuickRep::RunPass(bool withSheetRows) {
     if (inPass_) throw EReportError("Raportti on jo tulostumassa");
     struct PassGuard {
         TQuickRep& r;
@@ -241,13 +243,13 @@ PreparedDocument TQuickRep::RunPass() {
     } guard{*this};
     inPass_ = true;
     pageNumber_ = 0;
-    PreparedDocument doc = Pass(*this).Run();
+    PreparedDocument doc = Pass(*this, withSheetRows).Run();
     pageCount_ = static_cast<int>(doc.Pages.size());
     return doc;
 }
 
 int TQuickRep::Prepare() {
-    RunPass();
+    RunPass(false);
     return pageCount_;
 }
 

@@ -126,8 +126,9 @@ class TQuickRep {
 
     // Lays out everything without output; returns the page count.
     int Prepare();
-    // A fresh pass, for the outputs and tests.
-    PreparedDocument RunPass();
+    // A fresh pass, for the outputs and tests; the sheet rows are gathered only
+    // when asked for (only the workbook uses them).
+    PreparedDocument RunPass(bool withSheetRows = true);
 
     // To the printer PrinterIndex, Copies copies, the title as the document name.
     void Print();

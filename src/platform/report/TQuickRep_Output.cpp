@@ -18,11 +18,11 @@ void TQuickRep::PrintDocument(const PreparedDocument& document) {
 }
 
 void TQuickRep::Print() {
-    PrintDocument(RunPass());
+    PrintDocument(RunPass(false));
 }
 
 bool TQuickRep::Preview() {
-    const PreparedDocument document = RunPass();
+    const PreparedDocument document = RunPass(false);
     bool printRequested = false;
     {
         ReportPreview preview(document, QApplication::activeWindow());
@@ -35,11 +35,11 @@ bool TQuickRep::Preview() {
 }
 
 void TQuickRep::ExportToPdf(const std::string& path) {
-    WritePdf(RunPass(), path, author_);
+    WritePdf(RunPass(false), path, author_);
 }
 
 void TQuickRep::ExportToRtf(const std::string& path) {
-    WriteRtf(RunPass(), path);
+    WriteRtf(RunPass(false), path);
 }
 
 void TQuickRep::ExportToXlsx(const std::string& path) {
