@@ -80,7 +80,6 @@ TEST(SerialPort, EveryByteValueTravelsBothWaysInTheEventLoop) {
 TEST(SerialPort, HangUpOfTheOtherEndIsReportedOnceAndWritesFail) {
     App();
     PtySimulator sim;
-    sim.Script({{PtySimulator::Event::Now, 0, "ab", true}});
     serial::SerialPort port;
     port.SetDeviceName(sim.SlavePath());
     std::string got;
@@ -88,6 +87,8 @@ TEST(SerialPort, HangUpOfTheOtherEndIsReportedOnceAndWritesFail) {
     port.OnData = [&](const std::string& bytes) { got += bytes; };
     port.OnHangUp = [&] { ++hangUps; };
     port.Open();
+    // Hung up only once the port is open: the slave's path goes with the master.
+    sim.Script({{PtySimulator::Event::Now, 0, "ab", true}});
     ASSERT_TRUE(SpinUntil([&] { return hangUps > 0; }));
     SpinUntil([] { return false; }, 50);
     EXPECT_EQ(hangUps, 1);
