@@ -4,6 +4,7 @@
 
 #include "TerminalTestSupport.h"
 #include "TillSaleSupport.h"
+#include "app/MenuWindows.h"
 #include "parties/TUIL3Asiakas.h"
 #include "platform/ui/DialogRunner.h"
 #include "till/terminal/TUIE3Maksupaatemaksu.h"
@@ -26,6 +27,8 @@ class TerminalPayment : public TillCompany {
             driver->SetSilenceLimit(std::chrono::milliseconds(1500));
             return std::unique_ptr<TKVL3MaksupaateFrame>(std::move(driver));
         });
+        // The customer picker is the customer register's, made through its lookup.
+        RegisterMenuWindows();
         window_ = ui::CreateForm<TUIE3Maksupaatemaksu>(nullptr);
         window_->Show();
     }

@@ -8,8 +8,8 @@
 #include "app/Ckvl4struc.h"
 #include "data/CDAO3Asiakas.h"
 #include "data/DO3Asiakas.h"
+#include "forms/AreaLookups.h"
 #include "forms/TKVL4Tableform.h"
-#include "parties/TUIL3Asiakas.h"
 #include "platform/report/ReportPrinters.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/WindowMessages.h"
@@ -190,7 +190,9 @@ void TUIE3Maksupaatemaksu::SBMyyjaClick() {
 
 void TUIE3Maksupaatemaksu::SBAsiakasClick() {
     if (!customerLookup_.List())
-        customerLookup_.Hold(CreateAsiakasLookup(this, "", 1), Ckvl3formfactory::kAsiakasLookup);
+        customerLookup_.Hold(
+            Ckvl3formfactory::CreateAreaLookup(Ckvl3formfactory::kAsiakasLookup, this, "", 1),
+            Ckvl3formfactory::kAsiakasLookup);
     if (ui::TForm* list = customerLookup_.List()) list->Show();
 }
 
@@ -203,15 +205,15 @@ void TUIE3Maksupaatemaksu::LookupAccepted(ui::TMessage& message) {
         staffLookup_.Free();
         return;
     }
-    auto* customers = dynamic_cast<TUIL3Asiakas*>(customerLookup_.Accepted(message));
-    if (!customers) return;
-    if (auto* dao = dynamic_cast<CDAO3Asiakas*>(customers->Business()->Dao())) {
-        if (std::unique_ptr<DO3Asiakas> chosen = dao->ReadCurrent()) {
-            DO3Asiakas& customer = till_->Customer();
-            customer.Assign(chosen.get());
-            // The stored payment names the customer by its id.
-            customer.RecordId = chosen->RecordId;
-        }
+    ui::TForm* list = customerLookup_.Accepted(message);
+    if (!list) return;
+    const int32_t chosenId = Ckvl3formfactory::AreaLookupChosenId(Ckvl3formfactory::kAsiakasLookup, *list);
+    std::unique_ptr<DO3Asiakas> chosen = chosenId != 0 ? CDAO3Asiakas::ReadById(chosenId, true) : nullptr;
+    if (chosen) {
+        DO3Asiakas& customer = till_->Customer();
+        customer.Assign(chosen.get());
+        // The stored payment names the customer by its id.
+        customer.RecordId = chosen->RecordId;
     }
     ShowNames();
     customerLookup_.Free();
