@@ -1,7 +1,13 @@
-// The customers, suppliers and contacts's menu windows.
+// The windows of the customer and supplier registers: their menu items and
+// the lookups other areas pick from.
 #include <memory>
 
+#include "app/CKVL3Business.h"
 #include "app/MenuWindows.h"
+#include "data/CDAO3Asiakas.h"
+#include "data/DO3Asiakas.h"
+#include "forms/AreaLookups.h"
+#include "forms/Ckvl3formfactory.h"
 #include "parties/PartyGroupWindows.h"
 #include "parties/TUIL3Asiakas.h"
 
@@ -28,4 +34,18 @@ void RegisterPartiesMenuWindows(MenuWindows& windows) {
     windows.Register("MenuIToimryhm", [](ui::TForm* owner) -> ui::TForm* {
         return OpenPartiesMenuList<TUIL3Toimryhm>(owner, "UNQ_SIDOSLAJI");
     });
+
+    Ckvl3formfactory::RegisterAreaLookup(
+        Ckvl3formfactory::kAsiakasLookup,
+        [](ui::TForm* owner, const std::string& start, int mode) -> ui::TForm* {
+            return CreateAsiakasLookup(owner, start, mode);
+        },
+        [](ui::TForm& list) -> int32_t {
+            auto* customers = dynamic_cast<TUIL3Asiakas*>(&list);
+            if (customers == nullptr) return 0;
+            auto* dao = dynamic_cast<CDAO3Asiakas*>(customers->Business()->Dao());
+            if (dao == nullptr) return 0;
+            const std::unique_ptr<DO3Asiakas> chosen = dao->ReadCurrent();
+            return chosen ? chosen->RecordId : 0;
+        });
 }

@@ -1,8 +1,11 @@
+#include <QApplication>
 #include <QDir>
 #include <QImage>
 
 #include "TerminalTestSupport.h"
 #include "TillSaleSupport.h"
+#include "app/MenuWindows.h"
+#include "parties/TUIL3Asiakas.h"
 #include "platform/ui/DialogRunner.h"
 #include "till/terminal/TUIE3Maksupaatemaksu.h"
 #include "till/terminal/TUIP3Kassmaksu.h"
@@ -24,6 +27,8 @@ class TerminalPayment : public TillCompany {
             driver->SetSilenceLimit(std::chrono::milliseconds(1500));
             return std::unique_ptr<TKVL3MaksupaateFrame>(std::move(driver));
         });
+        // The customer picker is the customer register's, made through its lookup.
+        RegisterMenuWindows();
         window_ = ui::CreateForm<TUIE3Maksupaatemaksu>(nullptr);
         window_->Show();
     }
@@ -45,6 +50,32 @@ class TerminalPayment : public TillCompany {
         });
         runner.Then([](ui::TForm& form) { dynamic_cast<TUIP3Kassmaksu&>(form).ButtonPer->click(); });
         window_->BtnOK->click();
+    }
+
+    void AddTerminalCustomer(int32_t id, const std::string& key, const std::string& name) {
+        company_.Exec(
+            "INSERT INTO ASIAKAS (SIDOSID, AAKKOSID, ASIAKASNO, POSTINO, POSTITOIMI, HENKKUNTAID, "
+            "SIDOSLAJITUNNUS, VALINNAT, AKTIIVI, TILA, TAPAHTUMA) VALUES (" +
+            std::to_string(id) + ", '" + key + "', " + std::to_string(id) +
+            ", 100, 'HELSINKI', 0, 0, 0, 0, 0, 1)");
+        company_.Exec(
+            "INSERT INTO SIDOSDET (SIDOSID, SIDOSTYYPPI, NIMI, NIMI2, LAHIOSOITE, POSTIOSOITE, MAA, "
+            "PUHELIN, FAKSI, EMAIL, VERSIO, TAPAHTUMA) VALUES (" +
+            std::to_string(id) + ", 1, '" + name +
+            "', '', 'Katu 1', '00100 HELSINKI', 'Suomi', "
+            "'', '', '', 0, 1)");
+    }
+    static void RunPostedMessages() {
+        QApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QApplication::processEvents();
+    }
+    TUIL3Asiakas* OpenCustomerPicker() {
+        window_->SBAsiakas->click();
+        auto* picker = dynamic_cast<TUIL3Asiakas*>(window_->CustomerLookup());
+        EXPECT_NE(picker, nullptr);
+        if (picker) EXPECT_EQ(picker->LookupId, 37);
+        return picker;
     }
 
     Sim sim_;
@@ -93,6 +124,51 @@ TEST_F(TerminalPayment, AnApprovedChargeStoresItsCardRowAndPaymentTogetherAndARe
     EXPECT_EQ(Count("SELECT COUNT(*) FROM PAATEMAKSU WHERE TEKSTI = 'Lahjakortti'"), 2);
     QDir().mkpath(QUORV_SCREENSHOT_DIR);
     window_->grab().save(QString(QUORV_SCREENSHOT_DIR) + "/TUIE3Maksupaatemaksu.png", "PNG");
+}
+
+TEST_F(TerminalPayment, ACustomerPickedThroughTheButtonIsStoredWithThePayment) {
+    AddTerminalCustomer(300, "AALTO", "Aalto Oy");
+    AddTerminalCustomer(400, "KOIVU", "Koivu Ky");
+    TUIL3Asiakas* picker = OpenCustomerPicker();
+    ASSERT_NE(picker, nullptr);
+    picker->SelectFound("KOIVU");
+    RunPostedMessages();
+    picker->MenuHyvaksy->Click();
+    RunPostedMessages();
+    EXPECT_EQ(window_->CustomerLookup(), nullptr) << "the picker is freed once its row is taken";
+    EXPECT_EQ(window_->ViewAsiakas->AsString(), "Koivu Ky");
+    EXPECT_EQ(window_->Till().Customer().RecordId, 400);
+
+    sim_.Script(AcceptedThen(Approved(1250)));
+    const int32_t number = Series(kTerminalPaymentSeries);
+    Charge("Lahjakortti", 12.50);
+    EXPECT_EQ(Count("SELECT SIDOSID FROM PAATEMAKSU WHERE KASSAMYYNID = " + std::to_string(number)), 400);
+    // The window is cleared for the next payment, its customer too.
+    EXPECT_EQ(window_->ViewAsiakas->AsString(), "");
+    EXPECT_EQ(window_->Till().Customer().RecordId, 0);
+}
+
+TEST_F(TerminalPayment, APickerClosedWithoutAChoiceLeavesThePaymentWithoutACustomer) {
+    AddTerminalCustomer(300, "AALTO", "Aalto Oy");
+    // The customer is only chosen from the list; its name cannot be typed.
+    EXPECT_TRUE(window_->ViewAsiakas->isReadOnly());
+    TUIL3Asiakas* picker = OpenCustomerPicker();
+    ASSERT_NE(picker, nullptr);
+    picker->Close();
+    RunPostedMessages();
+    EXPECT_EQ(window_->CustomerLookup(), nullptr);
+    EXPECT_EQ(window_->ViewAsiakas->AsString(), "");
+    // A second press opens a new picker.
+    ASSERT_NE(OpenCustomerPicker(), nullptr);
+    window_->CustomerLookup()->Close();
+    RunPostedMessages();
+
+    sim_.Script(AcceptedThen(Approved(500)));
+    const int32_t number = Series(kTerminalPaymentSeries);
+    Charge("Maksu", 5.00);
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM PAATEMAKSU WHERE SIDOSID = 0 AND KASSAMYYNID = " +
+                    std::to_string(number)),
+              1);
 }
 
 TEST_F(TerminalPayment, TheTextLiesOnTwoReceiptRowsAndAZeroAmountChargesNothing) {

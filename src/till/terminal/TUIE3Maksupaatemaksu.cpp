@@ -2,9 +2,13 @@
 
 #include <QGridLayout>
 
+#include "app/CKVL3Business.h"
 #include "app/Ckvl3lib.h"
 #include "app/Ckvl3virhe.h"
 #include "app/Ckvl4struc.h"
+#include "data/CDAO3Asiakas.h"
+#include "data/DO3Asiakas.h"
+#include "forms/AreaLookups.h"
 #include "forms/TKVL4Tableform.h"
 #include "platform/report/ReportPrinters.h"
 #include "platform/ui/Application.h"
@@ -60,8 +64,6 @@ TUIE3Maksupaatemaksu::TUIE3Maksupaatemaksu(ui::TForm* owner)
     MenuTaltioi->OnClick = [this](QObject*) { BtnOKClick(); };
     SBMyyja->OnClick = [this](QObject*) { SBMyyjaClick(); };
     SBAsiakas->OnClick = [this](QObject*) { SBAsiakasClick(); };
-    // No customer list to choose from in this window yet: the sale goes without a customer.
-    SBAsiakas->setEnabled(false);
     OnCloseQuery = [this](ui::TForm*, bool& canClose) { FormCloseQuery(canClose); };
     OnClose = [this](ui::TForm*, ui::TCloseAction&) { FormClose(); };
     HandleMessage(ui::kMsgLookupAccepted, [this](ui::TMessage& m) { LookupAccepted(m); });
@@ -186,20 +188,39 @@ void TUIE3Maksupaatemaksu::SBMyyjaClick() {
     if (ui::TForm* list = staffLookup_.List()) list->Show();
 }
 
-void TUIE3Maksupaatemaksu::SBAsiakasClick() {}
+void TUIE3Maksupaatemaksu::SBAsiakasClick() {
+    if (!customerLookup_.List())
+        customerLookup_.Hold(
+            Ckvl3formfactory::CreateAreaLookup(Ckvl3formfactory::kAsiakasLookup, this, "", 1),
+            Ckvl3formfactory::kAsiakasLookup);
+    if (ui::TForm* list = customerLookup_.List()) list->Show();
+}
 
 void TUIE3Maksupaatemaksu::LookupAccepted(ui::TMessage& message) {
-    ui::TForm* list = staffLookup_.Accepted(message);
+    if (ui::TForm* list = staffLookup_.Accepted(message)) {
+        if (auto* table = dynamic_cast<TKVL4Tableform*>(list))
+            if (std::unique_ptr<DA3QuorvObj> chosen = table->SelectedObject())
+                till_->Salesperson().Assign(chosen.get());
+        ShowNames();
+        staffLookup_.Free();
+        return;
+    }
+    ui::TForm* list = customerLookup_.Accepted(message);
     if (!list) return;
-    if (auto* table = dynamic_cast<TKVL4Tableform*>(list))
-        if (std::unique_ptr<DA3QuorvObj> chosen = table->SelectedObject())
-            till_->Salesperson().Assign(chosen.get());
+    const int32_t chosenId = Ckvl3formfactory::AreaLookupChosenId(Ckvl3formfactory::kAsiakasLookup, *list);
+    std::unique_ptr<DO3Asiakas> chosen = chosenId != 0 ? CDAO3Asiakas::ReadById(chosenId, true) : nullptr;
+    if (chosen) {
+        DO3Asiakas& customer = till_->Customer();
+        customer.Assign(chosen.get());
+        // The stored payment names the customer by its id.
+        customer.RecordId = chosen->RecordId;
+    }
     ShowNames();
-    staffLookup_.Free();
+    customerLookup_.Free();
 }
 
 void TUIE3Maksupaatemaksu::ChildClosed(ui::TMessage& message) {
-    staffLookup_.Closed(message);
+    if (!staffLookup_.Closed(message)) customerLookup_.Closed(message);
 }
 
 void TUIE3Maksupaatemaksu::FormCloseQuery(bool& canClose) {

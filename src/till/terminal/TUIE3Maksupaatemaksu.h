@@ -32,6 +32,8 @@ class TUIE3Maksupaatemaksu : public TKVL3Tilaus {
     void FormCloseQuery(bool& canClose);
 
     CLK1Kassamyynti& Till() { return *till_; }
+    // The open customer picker, or null.
+    ui::TForm* CustomerLookup() const { return customerLookup_.List(); }
 
     ui::TEntryField* ViewMyyja;
     ui::TButton* SBMyyja;
@@ -50,4 +52,5 @@ class TUIE3Maksupaatemaksu : public TKVL3Tilaus {
 
     std::unique_ptr<CLK1Kassamyynti> till_;
     LookupChild staffLookup_;
+    LookupChild customerLookup_;
 };
