@@ -4,6 +4,7 @@
 #include <QHBoxLayout>
 #include <QLayout>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "forms/FormWindowState.h"
 #include "platform/ini/WindowStateStore.h"
@@ -104,7 +105,8 @@ void ListWindowBase::SetUpWindowState() {
 
 void ListWindowBase::SetToolBarB3Width(int width) {
     toolBarB3Width_ = width;
-    ToolBarB3->setFixedWidth(width);
+    // The designed widths were for smaller buttons: never hide a visible one.
+    ToolBarB3->setFixedWidth(std::max(width, ToolBarB3->layout()->sizeHint().width()));
 }
 
 void ListWindowBase::ArrangeToolBars() {

@@ -146,7 +146,8 @@ TUIL3Asiahenk::TUIL3Asiahenk(ui::TForm* owner) : ContactList(owner, kAsiahenkKin
     MenuSahkoposti->OnClick = [this](QObject*) { MenuSahkopostiClick(); };
     ToolBarB3->SetButtonVisible(TBCustom1, true);
     TBCustom1->setToolTip("Sähköposti");
-    TBCustom1->setText("Sähköposti");
+    // An image like its neighbours: a caption would not fit the bar.
+    TBCustom1->setIcon(ui::TImageList::Standard().Icon(10));
     TBCustom1->OnClick = [this](QObject*) { MenuSahkopostiClick(); };
     ArrangeToolBars();
 }

@@ -339,7 +339,8 @@ TUIL3AsiakasA::TUIL3AsiakasA(ui::TForm* owner) : TUIL3Asiakas(owner) {
     MenuSahkoposti = MenuForm.Add("&Sähköposti");
     ToolBarB3->SetButtonVisible(TBCustom1, true);
     TBCustom1->setToolTip("Sähköposti");
-    TBCustom1->setText("Sähköposti");
+    // An image like its neighbours: a caption would not fit the bar.
+    TBCustom1->setIcon(ui::TImageList::Standard().Icon(10));
     ArrangeToolBars();
     MenuMAakkostus->OnClick = [this](QObject*) { MenuMAakkostusClick(); };
     MenuMAktiivi->OnClick = [this](QObject*) { MenuMAktiiviClick(); };

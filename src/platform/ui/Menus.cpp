@@ -72,6 +72,7 @@ const TImageList& TImageList::Standard() {
         l.Add(DrawIcon(QColor(40, 120, 140), "S"));
         l.Add(DrawIcon(QColor(20, 140, 20), QString::fromUtf8("✓")));
         l.Add(DrawIcon(QColor(70, 70, 180), "i"));
+        l.Add(DrawIcon(QColor(40, 110, 170), "@"));
         return l;
     }();
     return list;

@@ -34,7 +34,7 @@ class TImageList {
     // An empty icon for an index out of range.
     QIcon Icon(int index) const;
     // The images the windows' tool bars use: 0 close, 1 print, 2 add, 3 modify,
-    // 4 delete, 5 save, 6 search, 7 save as, 8 accept, 9 help.
+    // 4 delete, 5 save, 6 search, 7 save as, 8 accept, 9 help, 10 e-mail.
     static const TImageList& Standard();
 
   private:
