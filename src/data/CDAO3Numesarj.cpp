@@ -175,7 +175,7 @@ int32_t CDAO3Numesarj::PeekValue(int32_t seriesId) {
     throw vcl::Exception(SeriesReadFailedText(seriesId));
 }
 
-int CDAO3Numesarj::SetValue(int32_t seriesId, int32_t number) {
+int CDAO3Numesarj::MoveTo(int32_t seriesId, int32_t number, bool refuseMovedPast) {
     if (SaveBlocked()) return 1;
     SeriesModule module;
     if (!module.Find(seriesId)) return 1;
@@ -189,6 +189,10 @@ int CDAO3Numesarj::SetValue(int32_t seriesId, int32_t number) {
                 continue;
             }
             auto& series = dynamic_cast<DO3Numesarj&>(*read);
+            if (refuseMovedPast && series.LUKUARVO > number) {
+                ReleaseRow(*module.operator->());
+                return kSeriesMovedPast;
+            }
             if (PastMaximum(series, number)) {
                 ReleaseRow(*module.operator->());
                 ShowError(0, SeriesExhaustedText(seriesId));
@@ -211,42 +215,12 @@ int CDAO3Numesarj::SetValue(int32_t seriesId, int32_t number) {
     return 1;
 }
 
+int CDAO3Numesarj::SetValue(int32_t seriesId, int32_t number) {
+    return MoveTo(seriesId, number, false);
+}
+
 int CDAO3Numesarj::AdvanceFrom(int32_t seriesId, int32_t number) {
-    if (SaveBlocked()) return 1;
-    SeriesModule module;
-    if (!module.Find(seriesId)) return 1;
-    for (int attempt = 0; attempt < kSeriesAttempts; ++attempt) {
-        try {
-            if (attempt > 0 && !module.Find(seriesId)) return 1;
-            std::unique_ptr<DA3QuorvObj> read = module->ReadForUpdate();
-            if (!read) {
-                WaitKeepingWindows(retryPauseMs);
-                continue;
-            }
-            auto& series = dynamic_cast<DO3Numesarj&>(*read);
-            if (series.LUKUARVO > number) {
-                ReleaseRow(*module.operator->());
-                return kSeriesMovedPast;
-            }
-            if (PastMaximum(series, number)) {
-                ReleaseRow(*module.operator->());
-                ShowError(0, SeriesExhaustedText(seriesId));
-                return 1;
-            }
-            series.LUKUARVO = number + 1;
-            if (module->Update(&series, false) != 0) {
-                ReleaseRow(*module.operator->());
-                return 1;
-            }
-            WarnWhenRunningOut(series, number);
-            return 0;
-        } catch (const vcl::Exception&) {
-            ReleaseRow(*module.operator->());
-            WaitKeepingWindows(retryPauseMs);
-        }
-    }
-    ReportGivingUp(*module.operator->());
-    return 1;
+    return MoveTo(seriesId, number, true);
 }
 
 int CDAO3Numesarj::UseValue(int32_t seriesId, int32_t number) {

@@ -54,6 +54,9 @@ class CDAO3Numesarj : public CKVL3Dao {
 
   private:
     static int Take(int32_t seriesId, int32_t& value, bool ownTransaction);
+    // Sets the series past the number; with refuseMovedPast, a series already
+    // past it is left as it is and kSeriesMovedPast returned.
+    static int MoveTo(int32_t seriesId, int32_t number, bool refuseMovedPast);
 };
 
 // Texts of the series' own messages.
