@@ -204,13 +204,15 @@ void TUIQ3Myyntulo::PageTotal(bool last) {
     amount.SetCaption(last ? TrimMyyntuloText(TotalsFormat("%11.2lf", DueAmount()))
                            : kTotalsContinuationMark);
     const double w = amount.Width();
-    // Wider amounts (larger fonts) stand further left of the currency.
-    double d = 20.0;
-    if (w >= 120)
-        d += 0.2 * (w - 80);
-    else if (w > 80)
-        d += 0.15 * (w - 80);
-    double left = currencyLeft - w + Fields.Get(448).OffsetX - d;
+    // The gap to the currency is counted in layout pixels, as the form designer
+    // measures the amount's width: wider amounts (larger fonts) stand further left.
+    const double wPixels = report::MmToPixels(w);
+    double dPixels = 20.0;
+    if (wPixels >= 120)
+        dPixels += 0.2 * (wPixels - 80);
+    else if (wPixels > 80)
+        dPixels += 0.15 * (wPixels - 80);
+    double left = currencyLeft - w + Fields.Get(448).OffsetX - report::PixelsToMm(dPixels);
     if (RtfExport) left -= kTotalsRtfDueShift;
     amount.SetLeft(left);
 }

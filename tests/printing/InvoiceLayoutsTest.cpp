@@ -3,6 +3,7 @@
 // totals on the last page, the reference, IBAN, BIC, due date and the barcode.
 #include <QImage>
 #include <cctype>
+#include <cmath>
 #include <cstdio>
 
 #include "MyyntuloTestSupport.h"
@@ -115,6 +116,41 @@ TEST_F(InvoiceLayouts, EachLayoutAndTheCashInvoicePrintTitleAmountRowsAndTotalsO
         EXPECT_EQ(form.Tuloste.Title(), c.layout < 0 ? "Quorv käteislasku" : "Quorv lasku");
     }
     EXPECT_TRUE(Messages().empty());
+}
+
+TEST_F(InvoiceLayouts, TheAmountDueStandsBetweenItsCaptionAndItsCurrency) {
+    for (int layout : {0, 2}) {
+        SCOPED_TRACE(layout);
+        BC1Myyntila order;
+        MakeOrder(order, 840 + layout, 2);
+        InvoiceBaseForm = int16_t(layout);
+        TUIQ3Myyntulo form;
+        const std::string pdf = PdfPath("maksettava" + std::to_string(layout) + ".pdf");
+        ASSERT_EQ(RunDocument(
+                      form, order, [](TUIQ3Myyntulo& f) { f.PrintInvoice(); }, pdf),
+                  "");
+        const std::vector<report_test::Word> words = PdfWords(pdf);
+        const report_test::Word* caption = nullptr;
+        for (const auto& w : words)
+            if (w.Text == "MAKSETTAVA") caption = &w;
+        ASSERT_NE(caption, nullptr);
+        const auto onCaptionLine = [&](const std::string& text) -> const report_test::Word* {
+            for (const auto& w : words)
+                if (w.Text == text && std::abs(w.yMax - caption->yMax) < 3) return &w;
+            return nullptr;
+        };
+        std::string line;
+        for (const auto& w : words)
+            if (std::abs(w.yMax - caption->yMax) < 3) line += w.Text + "@" + std::to_string(w.xMin) + " ";
+        const report_test::Word* amount = onCaptionLine("24.80");
+        const report_test::Word* currency = onCaptionLine("EUR");
+        ASSERT_NE(amount, nullptr) << line;
+        ASSERT_NE(currency, nullptr) << line;
+        // At least a millimetre apart on both sides, and close to the currency.
+        EXPECT_GT(amount->xMin - caption->xMax, 2.8);
+        EXPECT_GT(currency->xMin - amount->xMax, 2.8);
+        EXPECT_LT(currency->xMin - amount->xMax, 20.0);
+    }
 }
 
 TEST_F(InvoiceLayouts, TheInvoiceCarriesTheGroupedReferenceIbanBicAndDueDate) {
