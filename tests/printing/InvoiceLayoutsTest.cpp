@@ -1,13 +1,17 @@
 // One saved order printed through the test driver as the invoice of each layout
 // and as a cash invoice, read back from the PDFs: titles, amount captions, rows,
 // totals on the last page, the reference, IBAN, BIC, due date and the barcode.
+#include <QApplication>
 #include <QImage>
+#include <QPushButton>
+#include <QTimer>
 #include <cctype>
 #include <cmath>
 #include <cstdio>
 
 #include "MyyntuloTestSupport.h"
 #include "edocs/Dt3ibanbic.h"
+#include "platform/report/ReportPreview.h"
 #include "support/BarcodeDecoder.h"
 
 namespace printingtest {
@@ -292,6 +296,52 @@ TEST_F(InvoiceLayouts, PaperCopiesAfterTheFirstCarryTheCopyMarkAndAnEInvoiceCust
         EXPECT_TRUE(has(jobs[1], "KOPIO"));
         EXPECT_EQ(has(jobs[1], "Verkkolasku"), eInvoice);
         EXPECT_TRUE(has(jobs[1], "MAKSETTAVA"));
+    }
+}
+
+// The dispatcher's preview step: the remaining copies follow only a preview
+// that the user printed from.
+TEST_F(InvoiceLayouts, APreviewClosedWithoutPrintingPrintsNothingAndOnePrintedFromGetsTheRemainingCopies) {
+    for (bool printFromPreview : {false, true}) {
+        SCOPED_TRACE(printFromPreview);
+        report_test::RecorderFixture printer;
+        BC1Myyntila order;
+        MakeOrder(order, printFromPreview ? 871 : 870, 2);
+        InvoiceBaseForm = 0;
+        TUIQ3Myyntulo form;
+        form.OpenRows(&order);
+        form.PrintInvoice();
+        form.PageCount = form.Tuloste.Prepare();
+        form.PrintInvoice();
+        form.Tuloste.SetPrinterIndex(printer.index);
+        form.Tuloste.SetCopies(1);
+        int shown = 0;
+        QTimer answer;
+        answer.setInterval(10);
+        QObject::connect(&answer, &QTimer::timeout, [&] {
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (auto* p = dynamic_cast<report::ReportPreview*>(w); p && p->isVisible()) {
+                    ++shown;
+                    if (printFromPreview)
+                        p->PrintButton()->click();
+                    else
+                        p->reject();
+                }
+        });
+        answer.start();
+        const bool printed = form.Tuloste.Preview();
+        answer.stop();
+        EXPECT_EQ(shown, 1);
+        EXPECT_EQ(printed, printFromPreview);
+        EXPECT_EQ(form.Printed, printFromPreview);
+        if (form.Printed) {
+            form.SetOptionalBands(false);
+            form.Tuloste.SetCopies(3 - 1);
+            form.Tuloste.Print();
+        }
+        const auto& jobs = printer.recorder->Jobs();
+        ASSERT_EQ(jobs.size(), printFromPreview ? 2u : 0u);
+        if (printFromPreview) EXPECT_EQ(jobs[0].Copies + jobs[1].Copies, 3);
     }
 }
 
