@@ -81,7 +81,9 @@ std::string NameOf(int i) {
     return "Asiakas " + std::to_string(i * 7919 % kRows);
 }
 
+// As a report builds its rows.
 void Fill(TDR3Raportti& table, DO3Raportti& row) {
+    TDR3Raportti::BuildScope build(table);
     for (int i = 0; i < kRows; ++i) {
         row.LISTA = i;
         row.RIVI = 0;

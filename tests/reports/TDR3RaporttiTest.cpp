@@ -231,4 +231,40 @@ TEST_F(ReportTable, DuplicateKeyInABuildFailsQuietlyOutsideItShowsTheBox) {
     EXPECT_EQ(company.MessageTexts()[0], "Raportti on jo olemassa !!!");
 }
 
+// A build holds the table for itself only while nobody else reads it, and
+// every row is there for other readers once the build ends.
+TEST_F(ReportTable, ABuildsRowsReachOtherReadersWhetherOrNotTheyHadTheTableOpen) {
+    for (const bool readerDuringBuild : {false, true}) {
+        SCOPED_TRACE(readerDuringBuild);
+        TDR3Raportti table(nullptr);
+        table.Init("RAP113", 1);
+        table.Reset();
+        qdb::TQDBTable reader;
+        reader.SetDatabaseName(table.KVLTable->DatabaseName());
+        reader.SetSessionName(table.KVLTable->SessionName());
+        reader.SetTableName(table.KVLTable->TableName());
+        if (readerDuringBuild) reader.Open();
+        {
+            TDR3Raportti::BuildScope build(table);
+            for (int i = 1; i <= 50; ++i) {
+                auto row = Row(i, 1, "rivi", i, 1, 1);
+                ASSERT_EQ(table.Insert(row.get()), 0);
+            }
+            EXPECT_EQ(table.KVLTable->RecordCount(), 50);
+            EXPECT_EQ(table.KVLTable->Exclusive(), !readerDuringBuild);
+        }
+        EXPECT_TRUE(table.KVLTable->Active());
+        EXPECT_FALSE(table.KVLTable->Exclusive());
+        if (readerDuringBuild) {
+            reader.Refresh();
+        } else {
+            reader.Open();
+        }
+        EXPECT_EQ(reader.RecordCount(), 50);
+        reader.Close();
+        // Shared again: a plain insert writes through.
+        EXPECT_EQ(table.Insert(Row(99, 1, "lisa", 1, 1, 1).get()), 0);
+    }
+}
+
 }  // namespace

@@ -177,6 +177,43 @@ void TDR3Raportti::ObjectToRecord(DA3QuorvObj* object) {
     SetDayOf(*f[23], o.PAIVA1);
 }
 
+TDR3Raportti::BuildScope::BuildScope(TDR3Raportti& table) : table_(table), was_(table.building_) {
+    table.building_ = true;
+    if (!was_) table.HoldForBuild();
+}
+
+TDR3Raportti::BuildScope::~BuildScope() {
+    if (!was_) table_.ShareAfterBuild();
+    table_.building_ = was_;
+}
+
+void TDR3Raportti::HoldForBuild() {
+    if (!KVLTable->Active() || KVLTable->Exclusive()) return;
+    KVLTable->Close();
+    KVLTable->SetExclusive(true);
+    try {
+        KVLTable->Open();
+        heldForBuild_ = true;
+    } catch (const vcl::Exception&) {
+        // Another cursor reads the table: the build writes through as usual.
+        KVLTable->SetExclusive(false);
+        KVLTable->Open();
+    }
+}
+
+void TDR3Raportti::ShareAfterBuild() noexcept {
+    if (!heldForBuild_) return;
+    heldForBuild_ = false;
+    try {
+        KVLTable->Close();
+        KVLTable->SetExclusive(false);
+        KVLTable->Open();
+    } catch (const vcl::Exception&) {
+        // Left closed; the next use reports the engine's error.
+        KVLTable->SetExclusive(false);
+    }
+}
+
 void TDR3Raportti::Init(const std::string& tableName, int dropOnDestroy) {
     FirstMonth = 0;
     Built = 0;

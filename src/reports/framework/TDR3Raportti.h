@@ -74,13 +74,13 @@ class TDR3Raportti : public TKVL3Table {
     virtual void OnSalesOrderRow(COB1Myynrivi& row, COB1Myyntila& header, int16_t flag);
     virtual void OnPurchaseOrderRow(COB1Ostorivi& row, COB1Ostotila& header, int16_t flag);
 
-    // While one lives, a duplicate key fails quietly.
+    // While one lives, a duplicate key fails quietly, and the table, when no
+    // other cursor has it open, is held exclusively so that each row is not
+    // flushed for other readers; it is shared again when the build ends.
     class BuildScope {
       public:
-        explicit BuildScope(TDR3Raportti& table) : table_(table), was_(table.building_) {
-            table.building_ = true;
-        }
-        ~BuildScope() { table_.building_ = was_; }
+        explicit BuildScope(TDR3Raportti& table);
+        ~BuildScope();
         BuildScope(const BuildScope&) = delete;
         BuildScope& operator=(const BuildScope&) = delete;
 
@@ -99,5 +99,8 @@ class TDR3Raportti : public TKVL3Table {
 
   private:
     void DropSortIndex();
+    void HoldForBuild();
+    void ShareAfterBuild() noexcept;
     bool building_ = false;
+    bool heldForBuild_ = false;
 };
