@@ -5,14 +5,15 @@
 // the table frames by as many processes, each with numbers of its own.
 //
 // Three floors: the appends of each sale committed as one transaction of the
-// tables' layer, as the save commits them (the same durability; "ratio"); the
-// plain appends, never committed as a whole ("ratio_nosync"); and the same
-// transactions committed with a forced flush ("ratio_synced"), more durable
-// than the save, whose only sync is that of the receipt series row: what a
-// receipt that survives a power cut would cost. Each counter is the save's
-// time over that floor's; "target" is what "ratio" must stay under;
-// "syncs_per_sale" counts the file syncs the saves made. The subject's run
-// also checks that every sale was stored once under a number of its own.
+// tables' layer, as the save commits them, with the receipt series moved on
+// through its row as the save moves it (the same writes and durability;
+// "ratio"); the plain appends, never committed as a whole and with no series
+// write ("ratio_nosync"); and the appends committed with a forced flush and no
+// series write ("ratio_synced"): what a receipt that survives a power cut
+// would cost. Each counter is the save's time over that floor's; "target" is
+// what "ratio" must stay under; "syncs_per_sale" counts the file syncs the
+// saves made. The subject's run also checks that every sale was stored once
+// under a number of its own.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -23,6 +24,7 @@
 #include <string>
 #include <vector>
 
+#include "data/CDAO3Numesarj.h"
 #include "data/TestCompanyDatabase.h"
 #include "dbengine/components/TQDBDatabase.h"
 #include "paradox/LegacyTransaction.h"
@@ -35,6 +37,7 @@ namespace {
 
 constexpr double kTarget = 2.0;
 constexpr int kRowsPerSale = 5;
+constexpr int32_t kTillReceiptSeriesId = 3;
 
 enum class FloorCommit { None, Committed, Synced };
 
@@ -76,7 +79,16 @@ int AppendSalesDirectly(const std::string& directory, int workstation, int count
         vat.Alvpros = 240;
         vat.Alvsumma = 9.68;
         if (vats.AppendFromObject(&vat) != 0) return 33;
-        if (committed) committed->Commit();
+        if (committed) {
+            committed->Commit();
+            // The receipt series moves on as the save moves it: one committed
+            // row write, its number compared and set.
+            int moved = 1;
+            for (int attempt = 0; attempt < 100 && moved != 0; ++attempt)
+                moved = CDAO3Numesarj::AdvanceFrom(kTillReceiptSeriesId,
+                                                   CDAO3Numesarj::PeekValue(kTillReceiptSeriesId));
+            if (moved != 0) return 34;
+        }
         if (commit == FloorCommit::Synced) database.Commit(true);
     }
     std::ofstream(seconds) << std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count()
