@@ -40,7 +40,7 @@ TEPxMyynmaksPickerFactory& PickerFactory() {
 }
 
 std::string MoneyText(int64_t cents) {
-    return FormatDecimalComma("%.2f", FromCents(cents));
+    return FormatDecimalComma("%.2f", PaymentAmount(cents));
 }
 
 ui::TEntryField* AddPaymentField(QWidget* parent, QGridLayout* grid, int row, int column,
@@ -63,31 +63,32 @@ void SetReceivablesPickerFactory(TEPxMyynmaksPickerFactory factory) {
     tepxmyynmaks::PickerFactory() = std::move(factory);
 }
 
-int64_t ToCents(double amount) {
+int64_t PaymentCents(double amount) {
     return static_cast<int64_t>(std::llround(RoundTo(amount, 2) * 100.0));
 }
 
-double FromCents(int64_t cents) {
+double PaymentAmount(int64_t cents) {
     return static_cast<double>(cents) / 100.0;
 }
 
-std::string ReferenceForBasis(const std::string& reference, int basis) {
+std::string PaymentReferenceForBasis(const std::string& reference, int basis) {
     if (basis < 0 || basis >= static_cast<int>(std::size(tepxmyynmaks::kReferenceLengths))) return reference;
     const size_t length = static_cast<size_t>(tepxmyynmaks::kReferenceLengths[basis]);
     if (reference.size() >= length) return reference.substr(reference.size() - length);
     return std::string(length - reference.size(), '0') + reference;
 }
 
-int32_t DaysLate(int32_t paymentDay, int32_t netDueDay) {
+int32_t PaymentDaysLate(int32_t paymentDay, int32_t netDueDay) {
     if (paymentDay == 0 || netDueDay == 0) return 0;
     return std::max<int32_t>(0, paymentDay - netDueDay);
 }
 
-int64_t LateInterestCents(int64_t amountCents, double ratePercent, int32_t daysLate, int32_t allowedDelay) {
+int64_t PaymentInterestCents(int64_t amountCents, double ratePercent, int32_t daysLate,
+                             int32_t allowedDelay) {
     if (daysLate <= allowedDelay || amountCents <= 0 || ratePercent <= 0) return 0;
-    const double interest =
-        FromCents(amountCents) * ratePercent / 100.0 * (daysLate - allowedDelay) / tepxmyynmaks::kDaysInYear;
-    return ToCents(interest);
+    const double interest = PaymentAmount(amountCents) * ratePercent / 100.0 * (daysLate - allowedDelay) /
+                            tepxmyynmaks::kDaysInYear;
+    return PaymentCents(interest);
 }
 
 // ---------------------------------------------------------------------------
@@ -200,14 +201,14 @@ TKVL1Database* TEPxMyynmaks::DataModule() const {
 
 int64_t TEPxMyynmaks::Cents(const ui::TEntryField* field) const {
     try {
-        return ToCents(field->AsFloat());
+        return PaymentCents(field->AsFloat());
     } catch (const std::exception&) {
         return 0;
     }
 }
 
 void TEPxMyynmaks::SetCents(ui::TEntryField* field, int64_t cents) {
-    field->SetAsFloat(FromCents(cents));
+    field->SetAsFloat(PaymentAmount(cents));
 }
 
 int32_t TEPxMyynmaks::InvoiceNumber() const {
@@ -304,26 +305,26 @@ int TEPxMyynmaks::ReadPayment(LaskmaksRecord& p) {
     PackText(p.Pankkiviite, sizeof p.Pankkiviite, EditPankkiviite->AsString());
     p.Laskuno = InvoiceNumber();
     PackText(p.Asiakasnimi, sizeof p.Asiakasnimi, EditAsiakasnimi->AsString());
-    p.Laskusumma = FromCents(Cents(ViewLaskusumma));
+    p.Laskusumma = PaymentAmount(Cents(ViewLaskusumma));
     p.Kassapaiva = static_cast<int32_t>(EditKassapaiva->AsDateTime());
     p.Nettopaiva = static_cast<int32_t>(EditNettopaiva->AsDateTime());
     p.Maksupaiva = static_cast<int32_t>(EditMaksupaiva->AsDateTime());
     p.Kirjauspaiva = static_cast<int32_t>(EditKirjauspaiva->AsDateTime());
     const PaymentSplit split = Split();
-    p.Maksettu = FromCents(split.Paid);
+    p.Maksettu = PaymentAmount(split.Paid);
     p.Korkopaivia = static_cast<int16_t>(ViewKorkopaivia->AsInteger());
-    p.Korkosumma = FromCents(Cents(ViewKorkosumma));
+    p.Korkosumma = PaymentAmount(Cents(ViewKorkosumma));
     p.Pankkitili = static_cast<int16_t>(account_);
     p.Muudebettili = NumKirtili->AsInteger();
-    p.Myyntisaatava = FromCents(split.Receivable);
-    p.Kassaalen = FromCents(split.Discount);
-    p.Korko = FromCents(Cents(NumKorko));
-    p.Kurssiero = FromCents(Cents(NumKurssiero));
-    p.Perintakulut = FromCents(Cents(NumPerkulut));
+    p.Myyntisaatava = PaymentAmount(split.Receivable);
+    p.Kassaalen = PaymentAmount(split.Discount);
+    p.Korko = PaymentAmount(Cents(NumKorko));
+    p.Kurssiero = PaymentAmount(Cents(NumKurssiero));
+    p.Perintakulut = PaymentAmount(Cents(NumPerkulut));
     p.Muukredittili = NumMuutili->AsInteger();
-    p.Muukreditsumma = FromCents(Cents(NumMuusumma));
-    p.Erotus = FromCents(DifferenceCents());
-    p.Avoimena = FromCents(split.Open);
+    p.Muukreditsumma = PaymentAmount(Cents(NumMuusumma));
+    p.Erotus = PaymentAmount(DifferenceCents());
+    p.Avoimena = PaymentAmount(split.Open);
     p.AsiakasID = asiakasId_;
     p.Nettopaivia = nettopaivia_;
     p.Kassapaivia = kassapaivia_;
@@ -415,7 +416,7 @@ void TEPxMyynmaks::FillFromInvoice(const MyynkeytRec& invoice) {
 int TEPxMyynmaks::FindByReference() {
     const std::string typed = RemoveBlanks(EditPankkiviite->AsString());
     if (typed.empty()) return 1;
-    const std::string reference = ReferenceForBasis(typed, ReferenceNumberBasis % 1000);
+    const std::string reference = PaymentReferenceForBasis(typed, ReferenceNumberBasis % 1000);
     EditPankkiviite->SetAsString(reference);
     MyynkeytRec invoice{};
     bool found = false;
@@ -457,11 +458,11 @@ void TEPxMyynmaks::EditMaksupaivaExit() {
     const auto paid = static_cast<int32_t>(EditMaksupaiva->AsDateTime());
     const auto booked = static_cast<int32_t>(EditKirjauspaiva->AsDateTime());
     if (paid != 0 && (booked == 0 || booked < paid)) EditKirjauspaiva->SetAsDateTime(paid);
-    const int32_t late = DaysLate(paid, static_cast<int32_t>(EditNettopaiva->AsDateTime()));
+    const int32_t late = PaymentDaysLate(paid, static_cast<int32_t>(EditNettopaiva->AsDateTime()));
     ViewKorkopaivia->SetAsFloat(late);
     const double rate = korkopros_ > 0 ? korkopros_ : PenaltyInterestPercent;
     const int64_t base = std::min(Cents(NumMaksettu), Cents(ViewLaskusumma));
-    SetCents(ViewKorkosumma, LateInterestCents(base, rate, late, AllowedPaymentDelayDays));
+    SetCents(ViewKorkosumma, PaymentInterestCents(base, rate, late, AllowedPaymentDelayDays));
 }
 
 void TEPxMyynmaks::NumMaksettuAfterExit() {
@@ -487,7 +488,7 @@ void TEPxMyynmaks::NumMaksettuAfterExit() {
         discount = open - paid;
     } else if (!credit && shortfall > 0 && paid > 0) {
         if (HasDiscountTerms()) {
-            const int64_t allowed = ToCents(FromCents(open) * kassapros_ / 10000.0);
+            const int64_t allowed = PaymentCents(PaymentAmount(open) * kassapros_ / 10000.0);
             const auto payDay = static_cast<int32_t>(EditMaksupaiva->AsDateTime());
             const auto discountDay = static_cast<int32_t>(EditKassapaiva->AsDateTime());
             if (payDay > discountDay) {

@@ -57,15 +57,15 @@ struct PaymentSplit {
     int64_t Discount = 0;    // Kassaalen
     int64_t Open = 0;        // Avoimena: the invoice's open amount + Receivable
 };
-int64_t ToCents(double amount);
-double FromCents(int64_t cents);
+int64_t PaymentCents(double amount);
+double PaymentAmount(int64_t cents);
 // The reference brought to the length of the reference basis: "0" inserted or characters cut
 // on the left. Bases without a length (6) leave the text as it is.
-std::string ReferenceForBasis(const std::string& reference, int basis);
+std::string PaymentReferenceForBasis(const std::string& reference, int basis);
 // The interest of a late payment: the days late past the net due date, and the interest
 // (rate % a year) on the amount for the days beyond the allowed delay; 0 within it.
-int32_t DaysLate(int32_t paymentDay, int32_t netDueDay);
-int64_t LateInterestCents(int64_t amountCents, double ratePercent, int32_t daysLate, int32_t allowedDelay);
+int32_t PaymentDaysLate(int32_t paymentDay, int32_t netDueDay);
+int64_t PaymentInterestCents(int64_t amountCents, double ratePercent, int32_t daysLate, int32_t allowedDelay);
 
 class TEPxMyynmaks : public TKVLEditdb {
   public:

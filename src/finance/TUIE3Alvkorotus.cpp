@@ -31,7 +31,7 @@ std::string PercentText(double percent) {
 
 }  // namespace tuie3alvkorotus
 
-double IncludedVatPercent(double payablePercent) {
+double AlvkorotusIncludedPercent(double payablePercent) {
     return RoundTo(payablePercent * 100.0 / (100.0 + payablePercent), 2);
 }
 
@@ -149,7 +149,7 @@ bool TUIE3Alvkorotus::BtnMuutaClick() {
                     changedElsewhere = true;
                 } else {
                     SetPercent(row, "ALVPROS", rate);
-                    SetPercent(row, "ALVSISPROS", IncludedVatPercent(rate));
+                    SetPercent(row, "ALVSISPROS", AlvkorotusIncludedPercent(rate));
                     row.SetFieldInt("TAPAHTUMA", database->TransactionNumber());
                     row.KVLTable->Post();
                     result = 0;
@@ -170,7 +170,7 @@ bool TUIE3Alvkorotus::BtnMuutaClick() {
         return false;
     }
     if (chosen.Tunnus >= 0 && chosen.Tunnus < kVatRateCodes)
-        VatRateTable[static_cast<size_t>(chosen.Tunnus)] = {rate, IncludedVatPercent(rate)};
+        VatRateTable[static_cast<size_t>(chosen.Tunnus)] = {rate, AlvkorotusIncludedPercent(rate)};
     LoadCodes();
     RGAlvkoodi->SetItemIndex(index);
     ShowCurrent();

@@ -42,4 +42,4 @@ class TUIE3Alvkorotus : public ui::TForm {
 };
 
 // The rate a price includes for a rate payable on it, in percent.
-double IncludedVatPercent(double payablePercent);
+double AlvkorotusIncludedPercent(double payablePercent);

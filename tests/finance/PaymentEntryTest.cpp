@@ -20,7 +20,7 @@
 #include "support/NewCompany.h"
 #include "support/WindowDriving.h"
 
-namespace {
+namespace paymententrytest {
 
 [[maybe_unused]] auto* const paymentEnvironment =
     ::testing::AddGlobalTestEnvironment(new testsupport::ApplicationEnvironment("finance_tests"));
@@ -106,17 +106,17 @@ TEST(PaymentReference, IsPaddedOrCutOnTheLeftToTheLengthOfItsBasis) {
                           {6, "0012", "0012"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed);
-        EXPECT_EQ(ReferenceForBasis(c.typed, c.basis), c.looked);
+        EXPECT_EQ(PaymentReferenceForBasis(c.typed, c.basis), c.looked);
     }
 }
 
 TEST(PaymentInterest, IsChargedOnlyForTheDaysBeyondTheAllowedDelay) {
-    EXPECT_EQ(DaysLate(Day(2026, 3, 11), Day(2026, 3, 1)), 10);
-    EXPECT_EQ(DaysLate(Day(2026, 2, 20), Day(2026, 3, 1)), 0);
-    EXPECT_EQ(DaysLate(Day(2026, 3, 11), 0), 0);
-    EXPECT_EQ(LateInterestCents(100000, 10, 40, 10), 822);  // 1000.00 x 10 % x 30 / 365
-    EXPECT_EQ(LateInterestCents(100000, 10, 10, 10), 0);
-    EXPECT_EQ(LateInterestCents(100000, 0, 40, 10), 0);
+    EXPECT_EQ(PaymentDaysLate(Day(2026, 3, 11), Day(2026, 3, 1)), 10);
+    EXPECT_EQ(PaymentDaysLate(Day(2026, 2, 20), Day(2026, 3, 1)), 0);
+    EXPECT_EQ(PaymentDaysLate(Day(2026, 3, 11), 0), 0);
+    EXPECT_EQ(PaymentInterestCents(100000, 10, 40, 10), 822);  // 1000.00 x 10 % x 30 / 365
+    EXPECT_EQ(PaymentInterestCents(100000, 10, 10, 10), 0);
+    EXPECT_EQ(PaymentInterestCents(100000, 0, 40, 10), 0);
 }
 
 TEST_F(PaymentEntry, AReferenceOfEachBasisFindsItsInvoiceWhateverItsLengthAndCase) {
@@ -357,7 +357,7 @@ TEST_F(PaymentEntry, TheAmountPaidIsDividedToTheCentWithTheQuestionsOfEachCase) 
         EXPECT_EQ(split.Discount, c.discount);
         EXPECT_EQ(split.Open, c.open);
         // Whatever the case, the parts account for the invoice to the cent.
-        EXPECT_EQ(-split.Receivable + split.Open, ToCents(c.amount));
+        EXPECT_EQ(-split.Receivable + split.Open, PaymentCents(c.amount));
         if (c.receivable != -split.Paid - c.discount) {
             EXPECT_NE(form.DifferenceCents(), 0) << "an overpayment is a posting difference";
         } else {
@@ -566,4 +566,4 @@ TEST_F(PaymentStore, TheFormsPictureIsSaved) {
     BankAccounts[0] = BankAccountSetting{};
 }
 
-}  // namespace
+}  // namespace paymententrytest

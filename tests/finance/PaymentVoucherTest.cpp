@@ -21,7 +21,7 @@
 #include "support/NewCompany.h"
 #include "support/TempDir.h"
 
-namespace {
+namespace paymentvouchertest {
 
 using paymenttest::AddInvoice;
 using paymenttest::Day;
@@ -138,4 +138,4 @@ TEST(PaymentVouchers, TwoWorkstationsStoringPaymentsGetDistinctVoucherNumbers) {
     ReferenceNumberBasis = savedBasis;
 }
 
-}  // namespace
+}  // namespace paymentvouchertest

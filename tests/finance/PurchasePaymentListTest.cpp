@@ -15,7 +15,7 @@
 #include "platform/ui/TDBGrid.h"
 #include "support/WindowDriving.h"
 
-namespace {
+namespace purchasepaymentlisttest {
 
 class PurchasePaymentList : public paymenttest::FinanceMenu {
   protected:
@@ -76,4 +76,4 @@ TEST_F(PurchasePaymentList, OpensFromTheMenuOnThePaymentDateAndIsReadAgainAtEver
     EXPECT_TRUE(Texts().empty());
 }
 
-}  // namespace
+}  // namespace purchasepaymentlisttest

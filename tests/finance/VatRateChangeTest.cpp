@@ -11,7 +11,7 @@
 #include "finance/TUIE3Alvkorotus.h"
 #include "support/WindowDriving.h"
 
-namespace {
+namespace vatratechangetest {
 
 class VatRateChange : public paymenttest::FinanceMenu {
   protected:
@@ -103,4 +103,4 @@ TEST_F(VatRateChange, ACodeChangedElsewhereMeanwhileIsLeftAsItIs) {
     EXPECT_TRUE(WaitFor([&] { return window.ChildAt(TUIE3Alvkorotus::kWindowId) == nullptr; }, 5000));
 }
 
-}  // namespace
+}  // namespace vatratechangetest
