@@ -513,6 +513,80 @@ TEST_F(PaymentStore, AnOpenPartNotLeftOpenBecomesDiscountAndRefusedInterestIsDro
     EXPECT_DOUBLE_EQ(rows[0].Korkosumma, 0);
 }
 
+TEST_F(PaymentStore, APendingPaymentShownAndReadBackKeepsEveryFieldAndItsVoucher) {
+    const int32_t voucher = NextVoucher();
+    LaskmaksRecord pending{};
+    pending.Tosite = 4711;
+    PackText(pending.Pankkiviite, sizeof pending.Pankkiviite, "7071000");
+    pending.Laskuno = 7071;
+    PackText(pending.Asiakasnimi, sizeof pending.Asiakasnimi, "Virtanen Oy");
+    pending.Laskusumma = 100;
+    pending.Kassapaiva = Day(2026, 2, 20);
+    pending.Nettopaiva = Day(2026, 3, 1);
+    pending.Maksupaiva = Day(2026, 3, 4);
+    pending.Kirjauspaiva = Day(2026, 3, 5);
+    pending.Maksettu = 90.55;
+    pending.Korkopaivia = 3;
+    pending.Korkosumma = 0.12;
+    pending.Pankkitili = 5;
+    pending.Muudebettili = 1910;
+    pending.Myyntisaatava = -100;
+    pending.Kassaalen = 1.45;
+    pending.Korko = -0.5;
+    pending.Kurssiero = 0.25;
+    pending.Perintakulut = 8.75;
+    pending.Muukredittili = 3700;
+    pending.Muukreditsumma = -0.5;
+    pending.AsiakasID = 501;
+    pending.Nettopaivia = 14;
+    pending.Kassapaivia = 7;
+    pending.Kassapros = 200;
+    pending.Myyntilista = 71;
+    pending.Maksumuistutuksia = 2;
+    TEPxMyynmaks& form = NewForm(0);
+    form.ShowPayment(pending);
+    form.ResetPayment(0);
+    form.ClearModified();
+    EXPECT_EQ(form.RGPankkitili->ItemIndex(), 5);
+    EXPECT_EQ(form.Caption(), "Laskun maksu : 7071 Virtanen Oy");
+    EXPECT_FALSE(form.IsModified());
+    LaskmaksRecord read{};
+    ASSERT_EQ(form.ReadPayment(read), 0);
+    EXPECT_EQ(read.Tosite, 4711) << "a payment keeps its voucher";
+    EXPECT_EQ(NextVoucher(), voucher);
+    EXPECT_EQ(UnpackText(read.Pankkiviite, sizeof read.Pankkiviite), "7071000");
+    EXPECT_EQ(UnpackText(read.Asiakasnimi, sizeof read.Asiakasnimi), "Virtanen Oy");
+    for (auto field :
+         {&LaskmaksRecord::Laskuno, &LaskmaksRecord::Kassapaiva, &LaskmaksRecord::Nettopaiva,
+          &LaskmaksRecord::Maksupaiva, &LaskmaksRecord::Kirjauspaiva, &LaskmaksRecord::Muudebettili,
+          &LaskmaksRecord::Muukredittili, &LaskmaksRecord::AsiakasID, &LaskmaksRecord::Myyntilista})
+        EXPECT_EQ(read.*field, pending.*field);
+    for (auto field :
+         {&LaskmaksRecord::Korkopaivia, &LaskmaksRecord::Pankkitili, &LaskmaksRecord::Nettopaivia,
+          &LaskmaksRecord::Kassapaivia, &LaskmaksRecord::Kassapros, &LaskmaksRecord::Maksumuistutuksia})
+        EXPECT_EQ(read.*field, pending.*field);
+    for (auto field :
+         {&LaskmaksRecord::Laskusumma, &LaskmaksRecord::Maksettu, &LaskmaksRecord::Korkosumma,
+          &LaskmaksRecord::Myyntisaatava, &LaskmaksRecord::Kassaalen, &LaskmaksRecord::Korko,
+          &LaskmaksRecord::Kurssiero, &LaskmaksRecord::Perintakulut, &LaskmaksRecord::Muukreditsumma})
+        EXPECT_DOUBLE_EQ(read.*field, pending.*field);
+    EXPECT_DOUBLE_EQ(read.Erotus, 0);
+    EXPECT_DOUBLE_EQ(read.Avoimena, 0);
+
+    // "Taltioi" stores the changed payment without the pending check and closes the form.
+    form.Show();
+    company_.Messages().Answer(ui::Button::Yes);  // the interest stays
+    QTest::mouseClick(form.BtnTalt, Qt::LeftButton);
+    EXPECT_EQ(owner_->PendingChecks, 0);
+    EXPECT_EQ(owner_->StoreRequests, 1);
+    ASSERT_EQ(owner_->Rows().size(), 1u);
+    EXPECT_EQ(owner_->Rows()[0].Tosite, 4711);
+    EXPECT_DOUBLE_EQ(owner_->Rows()[0].Korkosumma, 0.12);
+    EXPECT_FALSE(form.isVisible());
+    ASSERT_EQ(company_.MessageTexts().size(), 1u);
+    EXPECT_EQ(company_.MessageTexts()[0], "Muodostetaanko korkolasku summalle\n0,12\nHyväksytäänkö ?");
+}
+
 // The receivables window in payment mode, as a stand-in until the real one lands.
 class ReceivablesStandIn : public TEPxMyynmaksPicker {
   public:
