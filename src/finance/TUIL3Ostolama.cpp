@@ -43,15 +43,24 @@ TUIL3Ostolama::TUIL3Ostolama(ui::TForm* owner) : TKVL3Tablelist(owner) {
     row->addWidget(new ui::TLabel(bottom, "EUR"));
     ClientArea()->layout()->addWidget(bottom);
     DefineGridColumns();
-    // The invoices are chosen for payment elsewhere; here they are only shown.
+    TurnEditingOff();
+}
+
+// The invoices are chosen for payment elsewhere; here they are only shown.
+void TUIL3Ostolama::TurnEditingOff() {
     for (ui::TToolButton* button : {TBLisaa, TBMuuta}) {
         button->setVisible(false);
         button->setEnabled(false);
     }
-    for (ui::TMenuItem* item : {MenuMLisaa, MenuMMuuta, MenuMPoista}) {
+    for (ui::TMenuItem* item : {MenuMuokkaa, MenuMLisaa, MenuMMuuta, MenuMPoista}) {
         item->SetVisible(false);
         item->SetEnabled(false);
     }
+}
+
+void TUIL3Ostolama::UpdateMenus(bool empty) {
+    TKVL3Tablelist::UpdateMenus(empty);
+    TurnEditingOff();
 }
 
 TUIL3Ostolama::~TUIL3Ostolama() {

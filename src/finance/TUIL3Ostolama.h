@@ -45,8 +45,11 @@ class TUIL3Ostolama : public TKVL3Tablelist {
     std::unique_ptr<ui::TForm> CreateEditForm(uint8_t) override { return nullptr; }
     void AddOrModify(uint8_t) override {}
     void DefineGridColumns() override;
+    // The editing commands stay off whatever the list holds.
+    void UpdateMenus(bool empty) override;
 
   private:
     void ShowTotal();
+    void TurnEditingOff();
     bool widened_ = false;
 };

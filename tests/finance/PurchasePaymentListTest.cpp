@@ -48,8 +48,10 @@ TEST_F(PurchasePaymentList, OpensFromTheMenuOnThePaymentDateAndIsReadAgainAtEver
     EXPECT_EQ(list->WindowId, 86);
     EXPECT_EQ(Suppliers(*list), (std::vector<std::string>{"Aikainen Oy", "Myöhäinen Oy"}));
     EXPECT_DOUBLE_EQ(list->ViewYhteensa->AsFloat(), 400.40);
-    EXPECT_FALSE(list->MenuMLisaa->Visible());
-    EXPECT_FALSE(list->MenuMPoista->Visible());
+    for (ui::TMenuItem* item : {list->MenuMuokkaa, list->MenuMLisaa, list->MenuMMuuta, list->MenuMPoista}) {
+        EXPECT_FALSE(item->Visible());
+        EXPECT_FALSE(item->Enabled());
+    }
 
     // A second click shows the open list and reads it again.
     AddInvoiceToPay(13, "Keskimmäinen Oy", 0.01, "2026-12-10");
