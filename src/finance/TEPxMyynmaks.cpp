@@ -289,6 +289,7 @@ void TEPxMyynmaks::ShowPayment(const LaskmaksRecord& p) {
     kassapros_ = p.Kassapros;
     maksumuistutuksia_ = p.Maksumuistutuksia;
     myyntilista_ = p.Myyntilista;
+    allocatedPaid_ = PaymentCents(p.Maksettu);
     ShowDifference();
     UpdateCaption();
 }
@@ -337,6 +338,7 @@ int TEPxMyynmaks::ReadPayment(LaskmaksRecord& p) {
 void TEPxMyynmaks::ResetPayment(uint8_t clear) {
     if (clear == 1) {
         allocate_ = false;
+        allocatedPaid_ = kNotAllocated;
         RGPankkitili->SetItemIndex(0);
     }
     account_ = std::max(0, RGPankkitili->ItemIndex());
@@ -471,13 +473,14 @@ void TEPxMyynmaks::NumMaksettuAfterExit() {
         ShowDifference();
         return;
     }
-    if (!allocate_ && !NumMaksettu->Modified()) {
+    const int64_t paid = Cents(NumMaksettu);
+    if (!allocate_ && paid == allocatedPaid_) {
         ShowDifference();
         return;
     }
     allocate_ = false;
+    allocatedPaid_ = paid;
     const int64_t open = Cents(ViewLaskusumma);
-    const int64_t paid = Cents(NumMaksettu);
     int64_t receivable = -paid;
     int64_t discount = 0;
     const int64_t shortfall = open - paid;

@@ -12,6 +12,7 @@
 // ever compared as a value. GUI thread only.
 #pragma once
 
+#include <climits>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -163,6 +164,9 @@ class TEPxMyynmaks : public TKVLEditdb {
     double korkopros_ = 0;
     // Set when an invoice was filled in: the next exit of "Maksettu" divides the amount again.
     bool allocate_ = false;
+    // The amount paid that the parts were last divided for; an exit without a change keeps them.
+    static constexpr int64_t kNotAllocated = INT64_MIN;
+    int64_t allocatedPaid_ = kNotAllocated;
     int account_ = 0;
     int loadedAccount_ = 0;
     std::unique_ptr<TEPxMyynmaksPicker> picker_;

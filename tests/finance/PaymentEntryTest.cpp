@@ -513,6 +513,20 @@ TEST_F(PaymentStore, AnOpenPartNotLeftOpenBecomesDiscountAndRefusedInterestIsDro
     EXPECT_DOUBLE_EQ(rows[0].Korkosumma, 0);
 }
 
+TEST_F(PaymentStore, LeavingAnUnchangedAmountPaidKeepsTheUsersOwnDivision) {
+    TEPxMyynmaks& form = FoundForm();
+    Pay(form, "100");
+    testsupport::Type(form.NumMyynsaat, "-60");
+    testsupport::Type(form.NumMuusumma, "-40");
+    form.NumMyynsaatAfterExit();
+    form.NumMaksettuAfterExit();
+    EXPECT_EQ(form.Split().Receivable, -6000);
+    EXPECT_EQ(form.DifferenceCents(), 0);
+    company_.Messages().Answer(ui::Button::No);
+    Pay(form, "90");
+    EXPECT_EQ(form.Split().Receivable, -9000) << "a new amount is divided again";
+}
+
 TEST_F(PaymentStore, APendingPaymentShownAndReadBackKeepsEveryFieldAndItsVoucher) {
     const int32_t voucher = NextVoucher();
     LaskmaksRecord pending{};
