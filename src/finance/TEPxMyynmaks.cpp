@@ -576,7 +576,11 @@ bool TEPxMyynmaks::StorePayment() {
         AskOnClose = 1;
         return false;
     }
-    if (AddFlag == 1) AskOnClose = 1;
+    if (AddFlag == 1) {
+        AskOnClose = 1;
+        // The stored payment has used its voucher; the next one the form takes is another payment.
+        tosite_ = 0;
+    }
     return true;
 }
 

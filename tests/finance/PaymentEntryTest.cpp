@@ -429,6 +429,7 @@ TEST_F(PaymentStore, AStoredPaymentReachesThePaymentsWindowWithOneVoucherNumber)
     EXPECT_EQ(owner_->StoreRequests, 2);
     EXPECT_EQ(owner_->PendingChecks, 2);
     EXPECT_EQ(NextVoucher(), voucher + 1) << "a failed store gives no second number";
+    EXPECT_EQ(form.Tosite(), 0) << "the next payment of this form takes a number of its own";
     const std::vector<LaskmaksRecord> rows = owner_->Rows();
     ASSERT_EQ(rows.size(), 1u);
     const LaskmaksRecord& row = rows[0];
