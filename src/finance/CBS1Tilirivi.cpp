@@ -20,7 +20,8 @@ int32_t AccountNumberOfId(int32_t id) {
 
 }  // namespace cbs1tilirivi
 
-CBS1Tilirivi::CBS1Tilirivi(const std::string& tableName) : store_(std::make_unique<CLK1Tilirivi>(tableName)) {}
+CBS1Tilirivi::CBS1Tilirivi(const std::string& tableName)
+    : store_(std::make_unique<CLK1Tilirivi>(tableName)) {}
 
 CBS1Tilirivi::~CBS1Tilirivi() = default;
 
