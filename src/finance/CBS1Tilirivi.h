@@ -74,9 +74,13 @@ class CBS1Tilirivi {
 
     // The number of the VAT code's sales or purchase account; 0 when it has none.
     int32_t VatAccount(int16_t vatCode, bool purchase);
+
+  public:
     // The amounts of a document in another currency than the euro, at a rate that is
     // not zero at 5 decimals, are in markka at that rate; 1 otherwise.
     static double EuroFactor(const std::string& currency, double rate);
+
+  protected:
     // A credit note by its kind whose stored total is not negative yet.
     static bool TurnsSigns(const DO3Raportti& row);
 
