@@ -3,6 +3,7 @@
 #include <QGridLayout>
 #include <QLayout>
 
+#include "app/Ckvl3lib.h"
 #include "finance/CLK1Tilirivi.h"
 #include "finance/TUIR3Alverit.h"
 #include "forms/TKVL2FRGrid.h"
@@ -79,7 +80,7 @@ void TUIL1Tilirivi::ShowInvoice(const DO3Raportti& row) {
     voucher_ = CLK1Tilirivi::VoucherOf(row);
     LblLaskuno->SetCaption(voucher_ != 0 ? std::to_string(voucher_) : std::string());
     LblPaiva->SetCaption(ViewDateText(row.LASKUPAIVA));
-    LblSumma->SetCaption(TKVL3ReportView::CentsText(PostingCents(row.LASKUSUMMA), false));
+    LblSumma->SetCaption(DotToComma(TKVL3ReportView::CentsText(PostingCents(row.LASKUSUMMA), false)));
     ShowVoucher();
 }
 
@@ -102,7 +103,7 @@ void TUIL1Tilirivi::ShowVoucher() {
             balance_ += PostingCents(view_->GetFloat("Debet")) - PostingCents(view_->GetFloat("Kredit"));
         view_->KVLTable->First();
     });
-    LblErotus->SetCaption(TKVL3ReportView::CentsText(balance_, false));
+    LblErotus->SetCaption(DotToComma(TKVL3ReportView::CentsText(balance_, false)));
     RefreshMenus();
 }
 

@@ -2,7 +2,8 @@
 // (MYLATILI or OSLATILI) with each account's name, kept on the rows of the
 // invoice that the report's current row names, and a header with that
 // invoice's number, date and amount and the balance of its rows (debits less
-// credits, whole cents: 0.00 when they net to zero).
+// credits, whole cents: 0,00 when they net to zero), with a decimal comma as the
+// grid shows its amounts.
 //
 // The list only shows: it offers no editing. It is a child of the report
 // window, which creates it once, opens it with Reopen and moves it with

@@ -23,7 +23,7 @@ std::string ReceiptText(int32_t number) {
 
 TUIR3Alveritkassa::TUIR3Alveritkassa(ui::TForm* owner) : TKVL3ReportView(owner) {
     SetCaption("Kassamyynti alv-erittelyllä");
-    SetColumns({{"Kuitti", 110, false},
+    SetColumns({{"Kuitti", 170, false},
                 {"Päivä", 90, false},
                 {"Alv %", 70, true},
                 {"Veroton", 110, true},

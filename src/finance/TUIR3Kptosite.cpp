@@ -10,7 +10,7 @@
 TUIR3Kptosite::TUIR3Kptosite(ui::TForm* owner) : TKVL3ReportView(owner) {
     SetCaption("Yhteenvetotosite");
     SetColumns(
-        {{"Tili", 70, false}, {"Tilin nimi", 260, false}, {"Debet", 110, true}, {"Kredit", 110, true}});
+        {{"Tili", 95, false}, {"Tilin nimi", 260, false}, {"Debet", 110, true}, {"Kredit", 110, true}});
 }
 
 void TUIR3Kptosite::AddRows(const CKVL3Oblist& rows) {

@@ -8,7 +8,7 @@
 
 TUIR3Paakirja::TUIR3Paakirja(ui::TForm* owner) : TKVL3ReportView(owner) {
     SetCaption("Pääkirja");
-    SetColumns({{"Tili", 70, false},
+    SetColumns({{"Tili", 95, false},
                 {"Tilin nimi", 230, false},
                 {"Tosite", 80, true},
                 {"Debet", 100, true},
