@@ -96,16 +96,16 @@ extern bool DeliveryNoteEan;            // LAHETEEAN
 extern bool WorkOrderEan;               // TYOMAARAINEAN
 
 // KASSAMYYNTI: till and card terminal
-extern bool CardTerminalInUse;            // PKPAATE
-extern int16_t CardTerminalPort;          // COMPORT: 0 none, 1..9 COM1..COM9
-extern int16_t CardTerminalType;          // LAITETYYPPI: 0 Point
-extern std::string CardTerminalDevice;    // COMLAITE: a device path in place of /dev/ttyS<COMPORT-1>
-extern int16_t CardTerminalSilenceLimit;  // PKHILJAISUUS: seconds the terminal may stay silent, 180
-extern bool ReceiptPrintingOn;            // TULONOFF, true
-extern bool LunchVoucherPayment;          // LOUNASSETELIMAKSU
-extern int16_t TillProductSearch;         // HAKUTAPATUOTE: 0 product number, 1 barcode
-extern bool TillDiscountOn;               // ALEONOFF
-extern std::string EmvCardDir;            // EMVCARDDIR
+extern bool CardTerminalInUse;     // PKPAATE
+extern int16_t CardTerminalPort;   // COMPORT: 0 none, 1..9 COM1..COM9
+extern int16_t CardTerminalType;   // LAITETYYPPI: 0 Point
+extern std::string CardTerminalDevice;     // COMLAITE: a device path in place of /dev/ttyS<COMPORT-1>
+extern int16_t CardTerminalSilenceLimit;   // PKHILJAISUUS: seconds the terminal may stay silent, 180
+extern bool ReceiptPrintingOn;     // TULONOFF, true
+extern bool LunchVoucherPayment;   // LOUNASSETELIMAKSU
+extern int16_t TillProductSearch;  // HAKUTAPATUOTE: 0 product number, 1 barcode
+extern bool TillDiscountOn;        // ALEONOFF
+extern std::string EmvCardDir;     // EMVCARDDIR
 
 // ---------------------------------------------------------------------------
 // Company settings of the database, by settings group.
@@ -212,9 +212,10 @@ extern int16_t VoucherSeriesCashBook;          // 117, "Kassakirja"
 inline constexpr int32_t kDefaultReceivablesAccount = 1700;  // "Myyntisaamiset"
 inline constexpr int32_t kDefaultPayablesAccount = 2870;     // "Ostovelat"
 inline constexpr int32_t kDefaultCashAccount = 1910;         // "Kassa"
-extern int32_t ReceivablesAccount;                           // SETUPINT 160
-extern int32_t PayablesAccount;                              // SETUPINT 161
-extern int32_t CashAccount;                                  // SETUPINT 162
+
+extern int32_t ReceivablesAccount;  // SETUPINT 160
+extern int32_t PayablesAccount;     // SETUPINT 161
+extern int32_t CashAccount;         // SETUPINT 162
 
 // Group 6: the six document fonts of the printing group.
 extern std::string DocCompanyFont;       // SETUPASC 18, "Arial"

@@ -10,6 +10,7 @@
 #include "finance/CLK1Tilirivi.h"
 #include "paradox/TDB1ATilirivi.h"
 #include "platform/vcl/Variant.h"
+#include "settings/CBUS3Setup.h"
 
 namespace postingtest {
 namespace {
@@ -125,6 +126,20 @@ TEST_F(PostingGenerator, TheOpenItemAccountsAreSettingsWithTheUsualDefaults) {
     EXPECT_FALSE(generator.EnsurePosted(*invoice));
     ReceivablesAccount = saved;
     EXPECT_EQ(StoredRows(kSalesPostingTable).front().Account, 1701);
+
+    // Loaded with the voucher series: a stored key wins, a missing one is the default.
+    company_.Exec("INSERT INTO SETUPINT VALUES (161, 2871, 0)");
+    CBUS3Setup().LoadVoucherSeries();
+    EXPECT_EQ(ReceivablesAccount, 1700);
+    EXPECT_EQ(PayablesAccount, 2871);
+    EXPECT_EQ(CashAccount, 1910);
+    PayablesAccount = 2872;
+    ASSERT_EQ(CBUS3Setup().SaveVoucherSeries(), 0);
+    PayablesAccount = 0;
+    CBUS3Setup().LoadVoucherSeries();
+    EXPECT_EQ(PayablesAccount, 2872);
+    EXPECT_EQ(company_.Value("SELECT ARVO FROM SETUPINT WHERE KENTTAID = 160"), 1700);
+    PayablesAccount = kDefaultPayablesAccount;
 }
 
 TEST_F(PostingGenerator, AnInvoiceThatCannotBeReadIsSkippedCountedAndNeverBalanced) {
