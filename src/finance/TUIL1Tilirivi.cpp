@@ -55,6 +55,7 @@ TUIL1Tilirivi::TUIL1Tilirivi(ui::TForm* owner, TKVL1Database* module, int32_t wi
 TUIL1Tilirivi::~TUIL1Tilirivi() {
     DBNavigator->SetDataSource(nullptr);
     GridForm->KVLSource.SetDataSet(nullptr);
+    Dataset = nullptr;
 }
 
 void TUIL1Tilirivi::InitWindowState() {

@@ -44,6 +44,7 @@ void TUIR3Alveritkassa::Fill(const CKVL3Oblist& rows) {
         if (!AddReceipt(row->LASKUNO)) ++skipped_;
     }
     QTreeWidgetItem* group = AddTopLevel({"Yhteensä kaikki kuitit"});
+    group->setFirstColumnSpanned(true);
     MakeBold(group);
     Sums all;
     for (const auto& [rate, sums] : classes_) {

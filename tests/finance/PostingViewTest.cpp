@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QTreeWidget>
 #include <QTreeWidgetItem>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -16,6 +17,7 @@
 #include "finance/TUIR3Paivakirja.h"
 #include "platform/ui/DialogRunner.h"
 #include "platform/ui/TForm.h"
+#include "platform/ui/WindowMessages.h"
 #include "platform/vcl/Variant.h"
 #include "support/ApplicationEnvironment.h"
 #include "support/WindowDriving.h"
@@ -46,7 +48,9 @@ class PostingViews : public PostingCompany {
 
     static void ExpectAllExpanded(const TKVL3ReportView& view) {
         for (int i = 0; i < view.TopLevelCount(); ++i)
-            if (view.TopLevel(i)->childCount() > 0) EXPECT_TRUE(view.TopLevel(i)->isExpanded()) << i;
+            if (view.TopLevel(i)->childCount() > 0) {
+                EXPECT_TRUE(view.TopLevel(i)->isExpanded()) << i;
+            }
     }
 
     static void Shoot(TKVL3ReportView& view, const std::string& name) {
@@ -219,6 +223,22 @@ TEST_F(PostingViews, ThePostingListsFollowTheReportRowAndShowItsInvoice) {
     sales->ShowInvoice(*unposted);
     EXPECT_EQ(sales->RowCount(), 0);
     EXPECT_EQ(sales->LblErotus->Caption(), "0,00");
+}
+
+TEST_F(PostingViews, AClosingPostingListTellsItsOwnerItsWindowId) {
+    ui::TForm owner;
+    std::vector<intptr_t> closed;
+    owner.HandleMessage(ui::kMsgChildClosed, [&](ui::TMessage& m) { closed.push_back(m.WParam); });
+    std::unique_ptr<TUIL1Mylatili> sales(ui::CreateForm<TUIL1Mylatili>(&owner, &company_.LegacyModule()));
+    std::unique_ptr<TUIL1Oslatili> bought(ui::CreateForm<TUIL1Oslatili>(&owner, &company_.LegacyModule()));
+    sales->Reopen();
+    bought->Reopen();
+    sales->show();
+    bought->show();
+    sales->MenuTSulje->Click();
+    bought->MenuTSulje->Click();
+    QApplication::processEvents();
+    EXPECT_EQ(closed, (std::vector<intptr_t>{234, 236}));
 }
 
 }  // namespace

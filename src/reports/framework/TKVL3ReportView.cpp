@@ -25,6 +25,7 @@ TKVL3ReportView::TKVL3ReportView(ui::TForm* owner) : ui::TForm(owner) {
     buttons->addStretch();
     BtnSulje = new ui::TButton(this, "Sulje", ui::mrOk);
     BtnSulje->SetDefault(true);
+    BtnSulje->SetCancel(true);
     buttons->addWidget(BtnSulje);
     layout->addLayout(buttons);
     resize(720, 480);

@@ -5,7 +5,8 @@
 // and a decimal point; a zero amount shows empty.
 //
 // The views of the postings and of VAT derive from it and add their rows; the
-// window that opens one shows it modally and frees it. GUI thread only.
+// window that opens one shows it modally and frees it. "Sulje", Enter and
+// Escape close it. GUI thread only.
 #pragma once
 
 #include <cstdint>
