@@ -197,6 +197,9 @@ int16_t VoucherSeriesSalesLedger = 0;
 int16_t VoucherSeriesPurchaseInvoices = 0;
 int16_t VoucherSeriesPurchaseLedger = 0;
 int16_t VoucherSeriesCashBook = 0;
+int32_t ReceivablesAccount = kDefaultReceivablesAccount;
+int32_t PayablesAccount = kDefaultPayablesAccount;
+int32_t CashAccount = kDefaultCashAccount;
 
 const double MarkkaPerEuro = 5.94573;
 
@@ -321,6 +324,9 @@ void InitNumericDefaults() {
         *mandatory = false;
     VoucherSeriesSalesInvoices = VoucherSeriesSalesLedger = VoucherSeriesPurchaseInvoices = 0;
     VoucherSeriesPurchaseLedger = VoucherSeriesCashBook = 0;
+    ReceivablesAccount = kDefaultReceivablesAccount;
+    PayablesAccount = kDefaultPayablesAccount;
+    CashAccount = kDefaultCashAccount;
 }
 
 // Every text setting, in initialisation order.

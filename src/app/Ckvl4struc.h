@@ -207,6 +207,15 @@ extern int16_t VoucherSeriesSalesLedger;       // 115 second, "Myyntireskontra"
 extern int16_t VoucherSeriesPurchaseInvoices;  // 116 first, "Ostolaskut"
 extern int16_t VoucherSeriesPurchaseLedger;    // 116 second, "Ostoreskontra"
 extern int16_t VoucherSeriesCashBook;          // 117, "Kassakirja"
+// The ledger accounts of the invoice postings, kept with the voucher series
+// (SETUPINT 160..162); a missing key reads as the usual Finnish chart's account.
+inline constexpr int32_t kDefaultReceivablesAccount = 1700;  // "Myyntisaamiset"
+inline constexpr int32_t kDefaultPayablesAccount = 2870;     // "Ostovelat"
+inline constexpr int32_t kDefaultCashAccount = 1910;         // "Kassa"
+
+extern int32_t ReceivablesAccount;  // SETUPINT 160
+extern int32_t PayablesAccount;     // SETUPINT 161
+extern int32_t CashAccount;         // SETUPINT 162
 
 // Group 6: the six document fonts of the printing group.
 extern std::string DocCompanyFont;       // SETUPASC 18, "Arial"

@@ -13,6 +13,9 @@ namespace {
 constexpr int32_t kSalesKey = 115;
 constexpr int32_t kPurchasesKey = 116;
 constexpr int32_t kCashBookKey = 117;
+constexpr int32_t kReceivablesAccountKey = 160;
+constexpr int32_t kPayablesAccountKey = 161;
+constexpr int32_t kCashAccountKey = 162;
 // Three digits of a pair: a larger series would run into the other half.
 constexpr int16_t kLargestPairedSeries = 999;
 
@@ -27,6 +30,14 @@ void CBUS3Setup::LoadVoucherSeries() {
     VoucherSeriesPurchaseInvoices = PairFirst(purchases);
     VoucherSeriesPurchaseLedger = PairSecond(purchases);
     VoucherSeriesCashBook = setupgroup::Low16(dao_->GetInt(kCashBookKey));
+    // No window edits the posting accounts: a key never saved is the default account.
+    const auto account = [&](int32_t key, int32_t fallback) {
+        const int32_t stored = dao_->GetInt(key);
+        return stored != 0 ? stored : fallback;
+    };
+    ReceivablesAccount = account(kReceivablesAccountKey, kDefaultReceivablesAccount);
+    PayablesAccount = account(kPayablesAccountKey, kDefaultPayablesAccount);
+    CashAccount = account(kCashAccountKey, kDefaultCashAccount);
 }
 
 int CBUS3Setup::SaveVoucherSeries() {
@@ -46,6 +57,9 @@ int CBUS3Setup::SaveVoucherSeries() {
             .Int(kSalesKey, Pair(VoucherSeriesSalesInvoices, VoucherSeriesSalesLedger))
             .Int(kPurchasesKey, Pair(VoucherSeriesPurchaseInvoices, VoucherSeriesPurchaseLedger))
             .Int(kCashBookKey, VoucherSeriesCashBook)
+            .Int(kReceivablesAccountKey, ReceivablesAccount)
+            .Int(kPayablesAccountKey, PayablesAccount)
+            .Int(kCashAccountKey, CashAccount)
             .Then([&] { return WriteChangeStamp(); })
             .Result();
     });

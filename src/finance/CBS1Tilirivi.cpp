@@ -1,0 +1,124 @@
+#include "finance/CBS1Tilirivi.h"
+
+#include <cmath>
+#include <exception>
+
+#include "app/Ckvl3lib.h"
+#include "data/CF4DBReadKey.h"
+#include "reports/framework/DO3Raportti.h"
+
+namespace cbs1tilirivi {
+
+// Markka to one euro, the fixed rate of the old documents.
+constexpr double kMarkkaPerEuroRate = 5.94573;
+
+int32_t AccountNumberOfId(int32_t id) {
+    if (id == 0) return 0;
+    std::unique_ptr<DO3Kptili> account = CF4DBReadKey::ReadKptili(id, 0);
+    return account != nullptr ? account->TILINO : 0;
+}
+
+}  // namespace cbs1tilirivi
+
+CBS1Tilirivi::CBS1Tilirivi(const std::string& tableName)
+    : store_(std::make_unique<CLK1Tilirivi>(tableName)) {}
+
+CBS1Tilirivi::~CBS1Tilirivi() = default;
+
+void CBS1Tilirivi::Amounts::TurnSigns() {
+    for (auto& [account, cents] : cents_) cents = -cents;
+}
+
+std::vector<PostingLine> CBS1Tilirivi::Amounts::Rows() const {
+    std::vector<PostingLine> rows;
+    for (const auto& [account, cents] : cents_) {
+        if (cents == 0) continue;
+        PostingLine row;
+        row.Tilino = account;
+        if (cents > 0)
+            row.Debet = static_cast<double>(cents) / 100;
+        else
+            row.Kredit = static_cast<double>(-cents) / 100;
+        rows.push_back(row);
+    }
+    return rows;
+}
+
+bool CBS1Tilirivi::EnsurePosted(const DO3Raportti& row) {
+    const int32_t voucher = CLK1Tilirivi::VoucherOf(row);
+    if (voucher == 0) {
+        ++skipped_;
+        return true;
+    }
+    CLK1Tilirivi& store = Store();
+    if (!store.HasRows(voucher)) {
+        Amounts amounts;
+        if (!Generate(row, amounts)) {
+            ++skipped_;
+            return true;
+        }
+        if (TurnsSigns(row)) amounts.TurnSigns();
+        if (store.WriteVoucher(voucher, amounts.Rows()) == CLK1Tilirivi::Failed) return true;
+    }
+    std::unique_ptr<CKVL3Oblist> stored = store.ReadVoucher(voucher);
+    return stored != nullptr && PostingBalanceCents(*stored) != 0;
+}
+
+std::unique_ptr<CKVL3Oblist> CBS1Tilirivi::MergeRows(const CKVL3Oblist& rows) {
+    struct Merged {
+        std::unique_ptr<COB1Tilirivi> Row;
+        int64_t Debit = 0, Credit = 0;
+    };
+    std::map<int32_t, Merged> byAccount;
+    for (int i = 0; i < rows.Count(); ++i) {
+        const auto* row = dynamic_cast<const COB1Tilirivi*>(rows.Items(i));
+        if (row == nullptr) continue;
+        Merged& merged = byAccount[row->Tilino];
+        if (merged.Row == nullptr) merged.Row = std::make_unique<COB1Tilirivi>(row);
+        merged.Debit += PostingCents(row->Debet);
+        merged.Credit += PostingCents(row->Kredit);
+    }
+    auto list = std::make_unique<CKVL3Oblist>();
+    for (auto& [account, merged] : byAccount) {
+        (void)account;
+        merged.Row->Debet = static_cast<double>(merged.Debit) / 100;
+        merged.Row->Kredit = static_cast<double>(merged.Credit) / 100;
+        list->Add(merged.Row.release());
+    }
+    return list;
+}
+
+int32_t CBS1Tilirivi::VatAccount(int16_t vatCode, bool purchase) {
+    auto found = vatAccounts_.find(vatCode);
+    if (found == vatAccounts_.end()) {
+        VatAccounts accounts;
+        try {
+            if (std::unique_ptr<DO3Alvkoodi> code = CF4DBReadUnq::ReadAlvkoodi(vatCode, 0)) {
+                accounts.Sales = cbs1tilirivi::AccountNumberOfId(DO3Kptili::IdOf(code->MyyntiTili.get()));
+                accounts.Purchase = cbs1tilirivi::AccountNumberOfId(DO3Kptili::IdOf(code->OstoTili.get()));
+            }
+        } catch (const std::exception&) {
+            // A VAT code that cannot be read posts its VAT without an account.
+        }
+        found = vatAccounts_.emplace(vatCode, accounts).first;
+    }
+    return purchase ? found->second.Purchase : found->second.Sales;
+}
+
+double CBS1Tilirivi::EuroFactor(const std::string& currency, double rate) {
+    const double rounded = RoundTo(rate, 5);
+    if (IsZeroAtDecimals(rounded, 5) || UpperText(currency) == "EUR") return 1;
+    return rounded / cbs1tilirivi::kMarkkaPerEuroRate;
+}
+
+bool CBS1Tilirivi::TurnsSigns(const DO3Raportti& row) {
+    return static_cast<int>(row.SUMMA5) == kInvoiceKindCreditNote && row.LASKUSUMMA > 0;
+}
+
+int64_t PostingBalanceCents(const CKVL3Oblist& rows) {
+    int64_t balance = 0;
+    for (int i = 0; i < rows.Count(); ++i)
+        if (const auto* row = dynamic_cast<const COB1Tilirivi*>(rows.Items(i)))
+            balance += PostingCents(row->Debet) - PostingCents(row->Kredit);
+    return balance;
+}
