@@ -16,14 +16,10 @@
 #include "app/Ckvl4struc.h"
 #include "finance/TEPxMyynmaks.h"
 #include "platform/ui/WindowMessages.h"
-#include "support/ApplicationEnvironment.h"
 #include "support/NewCompany.h"
 #include "support/WindowDriving.h"
 
 namespace paymententrytest {
-
-[[maybe_unused]] auto* const paymentEnvironment =
-    ::testing::AddGlobalTestEnvironment(new testsupport::ApplicationEnvironment("finance_tests"));
 
 using paymenttest::AddInvoice;
 using paymenttest::Day;

@@ -19,14 +19,10 @@
 #include "platform/ui/TForm.h"
 #include "platform/ui/WindowMessages.h"
 #include "platform/vcl/Variant.h"
-#include "support/ApplicationEnvironment.h"
 #include "support/WindowDriving.h"
 
 namespace postingtest {
 namespace {
-
-[[maybe_unused]] auto* const kPostingViewEnvironment =
-    ::testing::AddGlobalTestEnvironment(new testsupport::ApplicationEnvironment("finance_tests"));
 
 using Cells = std::vector<std::string>;
 

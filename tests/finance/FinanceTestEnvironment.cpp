@@ -1,0 +1,9 @@
+// The finance tests run under the program's own application object.
+#include "support/ApplicationEnvironment.h"
+
+namespace {
+
+[[maybe_unused]] auto* const financeEnvironment =
+    ::testing::AddGlobalTestEnvironment(new testsupport::ApplicationEnvironment("finance_tests"));
+
+}  // namespace
