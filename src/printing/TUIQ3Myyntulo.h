@@ -49,6 +49,10 @@ inline constexpr const char* kRowsMismatchText =
 
 // The text without leading and trailing blanks.
 std::string TrimMyyntuloText(const std::string& text);
+// The company logo ("Logo.bmp" of the current directory) into the image, placed
+// by header field 20; with a logo size set, the company name (field 1) moves
+// right of it. No file, or no picture in it, leaves the image empty.
+void PlaceDocumentLogo(report::TQRImage& logo, PrintFormFields& fields);
 // First names and surname of a person record; empty without one.
 std::string MyyntuloPersonName(const DO3Henkkunta* person);
 
