@@ -11,6 +11,7 @@
 #include "edocs/Dt3ibanbic.h"
 #include "paradox/COV1Ostotila.h"
 #include "paradox/TDB1AOstorivi.h"
+#include "platform/report/PreviewTestSupport.h"
 #include "platform/report/RtfTestReader.h"
 #include "printing/TUIQ3Ostotulo.h"
 #include "support/TempDir.h"
@@ -316,6 +317,68 @@ TEST_F(PurchaseOrder, PaperCopiesAfterTheFirstCarryTheCopyMarkAndTheElectronicPr
 
     ElectronicPrinter = "Tuntematon tulostin";
     EXPECT_THROW(Run(OstotuloOutput::Electronic), vcl::Exception);
+    EXPECT_EQ(jobs.size(), 3u);
+}
+
+TEST_F(PurchaseOrder, TheSuppliersPrintFormWinsOverTheDefaultFormAndSwitchesItsItems) {
+    REQUIRE_TOOL("pdftotext");
+    company_.Exec("INSERT INTO LOMAKE VALUES (50, 5, 1, 'Osto A', 0, 0, 0)");
+    company_.Exec("INSERT INTO LOMAKE VALUES (51, 5, 2, 'Osto oletus', 0, 0, 0)");
+    const char* fields[] = {
+        "(60, 50, 12, 1, 0, 0, 'TILAUS', 0)",    // the title
+        "(61, 50, 14, 0, 0, 0, '', 0)",          // no page caption
+        "(62, 50, 212, 1, 0, 0, 'Vero', 0)",     // the VAT text of rows without VAT
+        "(63, 50, 1203, 1, 0, 0, 'SUOMI', 0)",   // the country word
+        "(64, 50, 46, 1, 0, 0, 'Toim.nro', 0)",  // a caption
+        "(65, 51, 12, 1, 0, 0, 'OLETUSLOMAKE', 0)",
+    };
+    for (const char* row : fields) company_.Exec(std::string("INSERT INTO LOMKENTTA VALUES ") + row);
+    company_.Exec("INSERT INTO SIDOSLOMAKE VALUES (8801, 5, 50, 0)");
+    PrintLayouts[plPurchaseOrder].FormNumber = 2;
+    struct Case {
+        int32_t supplier;
+        const char* title;
+    };
+    for (const Case& c : {Case{8801, "TILAUS"}, Case{8802, "OLETUSLOMAKE"}}) {
+        SCOPED_TRACE(c.supplier);
+        MakeOrder(7700 + c.supplier % 10, 40, "L" + std::to_string(c.supplier));
+        header_.Supplier->RecordId = c.supplier;
+        phase_.Laskutyyppi = 1;
+        auto* untaxed = static_cast<COB1Ostorivi*>(rows_.Items(0));
+        untaxed->Hyvalvpros = 0;
+        untaxed->Alvkoodi = kZeroVatCode;
+        untaxed->CalcTotals();
+        const std::vector<std::string> pages = PdfPages(Run());
+        ASSERT_EQ(pages.size(), 2u);
+        EXPECT_NE(pages[0].find(c.title), std::string::npos) << pages[0];
+        EXPECT_EQ(pages[0].find("OSTOTILAUS"), std::string::npos) << pages[0];
+        const bool bound = c.supplier == 8801;
+        EXPECT_EQ(pages[0].find("Sivu 1 / 2") == std::string::npos, bound) << pages[0];
+        EXPECT_EQ(report_test::Count(pages[0], "SUOMI"), bound ? 2u : 0u) << pages[0];
+        EXPECT_EQ(pages[0].find("Toim.nro") != std::string::npos, bound) << pages[0];
+        EXPECT_EQ(pages[0].find(kZeroVatText) != std::string::npos, bound) << pages[0];
+    }
+    EXPECT_TRUE(Messages().empty());
+}
+
+TEST_F(PurchaseOrder, FromThePreviewTheRemainingCopiesPrintWithTheCopyMark) {
+    report_test::RecorderFixture paper;
+    PurchaseOrderPrinter = "Testitulostin";
+    PrintLayouts[plPurchaseOrder].Copies = 3;
+    MakeOrder(7801, 3);
+    report_test::WhenPreviewShows([](report::ReportPreview& preview) { preview.PrintButton()->click(); });
+    EXPECT_EQ(Run(OstotuloOutput::Preview), "");
+    const auto& jobs = paper.recorder->Jobs();
+    ASSERT_EQ(jobs.size(), 3u);
+    const auto marked = [](const report::RecordingPrinter::Job& job) {
+        return std::find(job.PageTexts[0].begin(), job.PageTexts[0].end(), "KOPIO") != job.PageTexts[0].end();
+    };
+    EXPECT_FALSE(marked(jobs[0]));
+    EXPECT_TRUE(marked(jobs[1]));
+    EXPECT_TRUE(marked(jobs[2]));
+
+    report_test::WhenPreviewShows([](report::ReportPreview& preview) { preview.reject(); });
+    EXPECT_EQ(Run(OstotuloOutput::Preview), "");
     EXPECT_EQ(jobs.size(), 3u);
 }
 

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/report/PreviewTestSupport.h"
 #include "platform/report/ReportPreview.h"
 #include "platform/report/ReportPrinters.h"
 #include "platform/report/ReportTestSupport.h"
@@ -26,6 +27,7 @@ namespace {
 
 using report_test::ReadRtf;
 using report_test::RtfContent;
+using report_test::WhenPreviewShows;
 using testsupport::ReadXlsxCells;
 
 // A three-page document: a header with a title, a picture and a right-aligned
@@ -70,23 +72,6 @@ struct Document {
         report.AddBand(TQRBandType::rbPageFooter, "BandFooter").SetHeight(20);
     }
 };
-
-// Once the preview is up, lets `act` work it.
-void WhenPreviewShows(std::function<void(ReportPreview&)> act) {
-    auto* timer = new QTimer;
-    timer->setInterval(10);
-    QObject::connect(timer, &QTimer::timeout, [timer, act] {
-        for (QWidget* w : QApplication::topLevelWidgets()) {
-            if (auto* preview = dynamic_cast<ReportPreview*>(w); preview && preview->isVisible()) {
-                timer->stop();
-                timer->deleteLater();
-                act(*preview);
-                return;
-            }
-        }
-    });
-    timer->start();
-}
 
 }  // namespace
 
