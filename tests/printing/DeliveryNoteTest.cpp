@@ -174,3 +174,55 @@ TEST_F(DeliveryNote, NumberDateAndTitleFollowTheOrderAndTheSettings) {
 
 }  // namespace
 }  // namespace printingtest
+
+namespace printingtest {
+namespace {
+
+TEST_F(DeliveryNote, TheBarcodeAndPriceSettingsShapeTheHeaderAndTheRowLines) {
+    struct Case {
+        int32_t options;
+        double headerLines, ownHeadingLine, bandLines, dataLine;
+        bool prices;
+    };
+    const Case cases[] = {
+        {0, 23, 21, 2, 1, false},
+        {kPrintDeliveryBarcode, 24, 22, 3, 2, false},
+        {kPrintDeliveryPrices, 23, 21, 2, 1, true},
+    };
+    const int32_t keptWidth = ProductBarcodeWidth, keptHeight = ProductBarcodeHeight;
+    ProductBarcodeWidth = 0;
+    ProductBarcodeHeight = 12;
+    int32_t list = 920;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.options);
+        PrintLayouts[plDeliveryNote].Options = c.options;
+        BC1Myyntila order;
+        MakeOrder(order, ++list, 1);
+        TUIQ3Myyntulo form;
+        form.OpenRows(&order);
+        form.PrintDeliveryNote();
+        const double lh = form.LineHeight;
+        EXPECT_NEAR(form.BandHeader->Height(), c.headerLines * lh, 1e-9);
+        EXPECT_NEAR(form.Label("RO1").Top(), 21 * lh, 1e-9);
+        EXPECT_NEAR(form.Label("RO6").Top(), c.ownHeadingLine * lh, 1e-9);
+        EXPECT_NEAR(form.BandData->Height(), c.bandLines * lh, 1e-9);
+        EXPECT_NEAR(form.DBText("RD6").Top(), c.dataLine * lh, 1e-9);
+        EXPECT_EQ(form.DBText("RD6").DataField(), "Hyllypaikka");
+        EXPECT_EQ(form.Item("RO8").Enabled(), c.prices);
+        EXPECT_EQ(form.Item("ROFix3").Enabled(), c.prices);
+        if (c.prices) EXPECT_EQ(form.Label("RDFix3").Caption(), "EUR");
+        if (c.options & kPrintDeliveryBarcode) {
+            // Without a barcode width: after the product number, as wide as its heading.
+            const report::TQRImage& image = form.Image("ImageViivakoodi");
+            const report::TQRLabel& number = form.Label("RO2");
+            EXPECT_NEAR(image.Width(), number.Width(), 1e-9);
+            EXPECT_NEAR(image.Height(), form.BarcodeLines * lh, 1e-9);
+            EXPECT_GT(image.Left(), number.Left() + number.Width());
+        }
+    }
+    ProductBarcodeWidth = keptWidth;
+    ProductBarcodeHeight = keptHeight;
+}
+
+}  // namespace
+}  // namespace printingtest
