@@ -62,10 +62,10 @@ TEST_F(OrderConfirmation, TheConfirmationPrintsPricedRowsAndTheOrderTotal) {
     EXPECT_NE(text.find("Asennus viikolla 12"), std::string::npos) << text;
     const size_t total = text.find("TILAUS YHTEENSÄ");
     ASSERT_NE(total, std::string::npos) << text;
-    // The amount and its currency stand with the caption, at most a line lower.
-    const std::string after = text.substr(total, 300);
-    EXPECT_NE(after.find("55.80"), std::string::npos) << after;
-    EXPECT_NE(after.find("EUR"), std::string::npos) << after;
+    // The amount and its currency stand on the caption's line, clear of it.
+    const std::string line = text.substr(total, text.find('\n', total) - total);
+    EXPECT_NE(line.find("TILAUS YHTEENSÄ 55.80"), std::string::npos) << line;
+    EXPECT_NE(line.find("EUR"), std::string::npos) << line;
     EXPECT_NE(text.find("14 pv netto"), std::string::npos) << text;
     EXPECT_EQ(title_, "Quorv tilausvahvistus");
 }

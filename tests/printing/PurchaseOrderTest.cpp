@@ -148,6 +148,11 @@ TEST_F(PurchaseOrder, AThreePageOrderCarriesPageCaptionsTheContinuationMarkAndTh
         EXPECT_EQ(page.find("TILAUS YHTEENSÄ") != std::string::npos, p == 2) << page;
         EXPECT_EQ(page.find("1234.50") != std::string::npos, p == 2) << page;
     }
+    const size_t total = pages[2].find("TILAUS YHTEENSÄ");
+    ASSERT_NE(total, std::string::npos);
+    const std::string totalLine = pages[2].substr(total, pages[2].find('\n', total) - total);
+    EXPECT_NE(totalLine.find("1234.50"), std::string::npos) << totalLine;
+    EXPECT_NE(totalLine.find("EUR"), std::string::npos) << totalLine;
     std::string all;
     for (const std::string& page : pages) all += page;
     for (int i = 1; i <= 90; ++i) {
