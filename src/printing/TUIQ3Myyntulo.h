@@ -269,11 +269,14 @@ class TUIQ3Myyntulo : public ui::TForm {
     void LayoutOrderRows(const OrderRowPairs& rows, int firstRow);
     void PlaceRowBarcodeImage(double cw);
     void PlaceRowComment(int line);
+    void PlaceHeadingRule(double headingTop);
     void PlaceExtraColumn(const char* heading, int column, double chars, bool right,
                           std::initializer_list<const char*> data, double cw, double& x, double y,
                           int dataLine);
     void LayoutDeliveryNoteRows(bool barcode, double y);
     void LayoutDeliveryNoteFooter();
+    void LayoutConfirmationRows(bool barcode, double y);
+    void LayoutConfirmationFooter(bool prePrinted);
 
     std::array<std::string, kTextSlots> texts_;
     std::map<std::string, report::TQRPrintable*> items_;

@@ -129,6 +129,15 @@ void TUIQ3Myyntulo::PlaceRowBarcodeImage(double cw) {
     image.SetStretch(true);
 }
 
+// The line under the column headings, across the band.
+void TUIQ3Myyntulo::PlaceHeadingRule(double headingTop) {
+    report::TQRPrintable& rule = Item("HOtViiva4");
+    rule.SetEnabled(true);
+    rule.SetTop(headingTop + Item("RO1").Height());
+    rule.SetLeft(0);
+    rule.SetWidth(BandHeader->Width());
+}
+
 // The row comment under the product columns, across the band.
 void TUIQ3Myyntulo::PlaceRowComment(int line) {
     if (!ColumnOn[0]) return;
@@ -240,11 +249,7 @@ void TUIQ3Myyntulo::LayoutDeliveryNoteRows(bool barcode, double y) {
     }
     // The calculation lines RD7 up under its own heading, not under RO7's.
     Item("RO7").SetEnabled(false);
-    report::TQRPrintable& rule = Item("HOtViiva4");
-    rule.SetEnabled(true);
-    rule.SetTop(y + Item("RO1").Height());
-    rule.SetLeft(0);
-    rule.SetWidth(BandHeader->Width());
+    PlaceHeadingRule(y);
     BandData->SetHeight((barcode ? 3 : 2) * lh);
     if (barcode) PlaceRowBarcodeImage(cw);
     PlaceRowComment(1);
@@ -316,18 +321,24 @@ void TUIQ3Myyntulo::PrintOrderConfirmation() {
     if (Order->Laskuasnum == 0) Item("HTKeAsiakasno").SetEnabled(false);
     PlaceItem("HOtViiva3", 75, 0, 20.5 * lh);
 
+    LayoutConfirmationRows(barcode, y);
+    LayoutConfirmationFooter(prePrinted);
+}
+
+void TUIQ3Myyntulo::LayoutConfirmationRows(bool barcode, double y) {
+    const double lh = LineHeight;
     double x = 0;
     const double cw = LayoutRowColumns(barcode ? 1 : 0, x, y);
     if (barcode) y += lh;
-    report::TQRPrintable& rule = Item("HOtViiva4");
-    rule.SetEnabled(true);
-    rule.SetTop(y + Item("RO1").Height());
-    rule.SetLeft(0);
-    rule.SetWidth(BandHeader->Width());
+    PlaceHeadingRule(y);
     BandData->SetHeight((barcode ? 3 : 1) * lh);
     LayoutPriceColumns(barcode ? 2 : 0, cw, x, y);
     if (barcode) PlaceRowBarcodeImage(cw);
+}
 
+void TUIQ3Myyntulo::LayoutConfirmationFooter(bool prePrinted) {
+    const PrintLayoutSetting& setting = PrintLayouts[plConfirmation];
+    const double lh = LineHeight;
     int f = 1;
     LayoutDocumentTexts((setting.Options & kPrintConfirmationClause) != 0, 3, f, 0);
     LayoutTotals(f, 0);
@@ -388,11 +399,7 @@ void TUIQ3Myyntulo::PrintWorkOrder() {
     double x = 0;
     const double cw = LayoutRowColumns(0, x, y);
     PlaceExtraColumn("ROFix1", 12, 8, false, {"RDFix1"}, cw, x, y, 0);
-    report::TQRPrintable& rule = Item("HOtViiva4");
-    rule.SetEnabled(true);
-    rule.SetTop(y + Item("RO1").Height());
-    rule.SetLeft(0);
-    rule.SetWidth(BandHeader->Width());
+    PlaceHeadingRule(y);
     BandData->SetHeight(lh);
     PlaceRowComment(0);
 
