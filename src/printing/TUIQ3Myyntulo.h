@@ -8,7 +8,8 @@
 // Split by concern: TUIQ3Myyntulo.cpp (components, state, events), _Forms (print
 // form choice and field rows), _Captions (captions, row font, logo, cash-discount
 // text, bank barcode image), _Rows (row columns and the row calculation),
-// _Header (company and party blocks).
+// _Header (company and party blocks), _Totals, _Footer, _Slip, _Invoice, and
+// _Orders (delivery note, order confirmation, work order).
 //
 // Order of use (the dispatcher's part): construct; OpenRows with the saved order;
 // an entry builds the document (BeginDocument, then the layout routines);
@@ -22,6 +23,7 @@
 
 #include <array>
 #include <cstdint>
+#include <initializer_list>
 #include <map>
 #include <memory>
 #include <string>
@@ -37,6 +39,7 @@
 class BC1Myyntila;
 class BC1Myynrivi;
 class DO3Asiakas;
+class DO3Henkkunta;
 class DO3Lomkentta;
 class TDV1Myyntulo;
 
@@ -46,6 +49,12 @@ inline constexpr const char* kRowsMismatchText =
 
 // The text without leading and trailing blanks.
 std::string TrimMyyntuloText(const std::string& text);
+// The company logo ("Logo.bmp" of the current directory) into the image, placed
+// by header field 20; with a logo size set, the company name (field 1) moves
+// right of it. No file, or no picture in it, leaves the image empty.
+void PlaceDocumentLogo(report::TQRImage& logo, PrintFormFields& fields);
+// First names and surname of a person record; empty without one.
+std::string MyyntuloPersonName(const DO3Henkkunta* person);
 
 class TUIQ3Myyntulo : public ui::TForm {
   public:
@@ -146,6 +155,15 @@ class TUIQ3Myyntulo : public ui::TForm {
     void PrintInvoiceLayout2();
     static int InvoiceLayoutSetting();
 
+    // The other documents of an order (TUIQ3Myyntulo_Orders.cpp), each called
+    // twice per output run like the invoice entries.
+    void PrintDeliveryNote();
+    void PrintOrderConfirmation();
+    void PrintWorkOrder();
+    // The Code 39 picture of the order number right of the date (delivery note
+    // and work order), moved with the document number's form field.
+    void MakeOrderBarcodeImage();
+
     // Places an item at its computed place by its header or footer form field:
     // switched on exactly when the entry is visible, moved by its offsets.
     void PlaceItem(const std::string& name, int field, double left, double top);
@@ -236,6 +254,29 @@ class TUIQ3Myyntulo : public ui::TForm {
     void PlaceTotalAmount(const std::string& name, int field, const std::string& text,
                           const std::string& currencyItem, double top);
     void SetCalc(const char* field, const std::string& value);
+
+    // Order documents (TUIQ3Myyntulo_Orders.cpp).
+    struct OrderPair {
+        const char* caption = nullptr;
+        const char* value = nullptr;
+        int captionField = 0, valueField = 0;
+        std::string text;
+    };
+    using OrderRowPairs = std::vector<std::pair<OrderPair, OrderPair>>;
+    void ApplyPageSetting(int kind);
+    void PlaceOrderText(const char* name, int field, double left, double row, const std::string& text);
+    void LayoutOrderTitle(bool copyAfterLongTitle);
+    void LayoutOrderRows(const OrderRowPairs& rows, int firstRow);
+    void PlaceRowBarcodeImage(double cw);
+    void PlaceRowComment(int line);
+    void PlaceHeadingRule(double headingTop);
+    void PlaceExtraColumn(const char* heading, int column, double chars, bool right,
+                          std::initializer_list<const char*> data, double cw, double& x, double y,
+                          int dataLine);
+    void LayoutDeliveryNoteRows(bool barcode, double y);
+    void LayoutDeliveryNoteFooter();
+    void LayoutConfirmationRows(bool barcode, double y);
+    void LayoutConfirmationFooter(bool prePrinted);
 
     std::array<std::string, kTextSlots> texts_;
     std::map<std::string, report::TQRPrintable*> items_;

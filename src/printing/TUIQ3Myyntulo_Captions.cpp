@@ -191,13 +191,16 @@ void TUIQ3Myyntulo::SetRowColumnCaptions() {
 }
 
 void TUIQ3Myyntulo::LoadLogo() {
-    report::TQRImage& logo = Image("ImageLogo");
+    PlaceDocumentLogo(Image("ImageLogo"), Fields);
+}
+
+void PlaceDocumentLogo(report::TQRImage& logo, PrintFormFields& fields) {
     if (QFileInfo::exists(QString::fromLatin1(kMyyntuloLogoFile))) {
         const QImage picture(QString::fromLatin1(kMyyntuloLogoFile));
         // A file that is not a picture gives no logo, as no file does.
         if (!picture.isNull()) logo.SetPicture(picture);
     }
-    const FormFieldEntry entry = Fields.Get(kMyyntuloLogoField);
+    const FormFieldEntry entry = fields.Get(kMyyntuloLogoField);
     logo.SetEnabled(entry.Visible != 0);
     logo.SetLeft(entry.OffsetX);
     logo.SetTop(entry.OffsetY);
@@ -206,7 +209,7 @@ void TUIQ3Myyntulo::LoadLogo() {
         logo.SetHeight(LogoHeight);
         logo.SetStretch(true);
         // Only a logo that prints moves the company name beside it.
-        if (!logo.Picture().isNull()) HeaderField(kMyyntuloCompanyNameField).OffsetX = LogoWidth + 1;
+        if (!logo.Picture().isNull()) fields.Entry(kMyyntuloCompanyNameField)->OffsetX = LogoWidth + 1;
     }
 }
 

@@ -41,13 +41,6 @@ std::string InvoiceDate(int32_t day) {
     return day == 0 ? "" : vcl::DateToStr(day);
 }
 
-std::string InvoiceSellerName(const BC1Myyntila& order) {
-    if (!order.Seller) return "";
-    std::string name = order.Seller->ETUNIMET;
-    if (!order.Seller->SUKUNIMI.empty()) name += (name.empty() ? "" : " ") + order.Seller->SUKUNIMI;
-    return name;
-}
-
 }  // namespace
 
 int TUIQ3Myyntulo::InvoiceLayoutSetting() {
@@ -149,7 +142,7 @@ void TUIQ3Myyntulo::LayoutInvoiceHeader(bool bold) {
         {"HOtToimehto", "HTKeToimehto", 42, 43, Order->Toimehto, false},
         {"HOtToimtapa", "HTKeToimtapa", 44, 45, Order->Toimtapa, false},
         {"HOtViitteemme", "HTKeViitteemme", 48, 49, std::to_string(Order->Myyntilista), false},
-        {"HOtMyyja", "HTKeMyyja", 52, 53, InvoiceSellerName(*Order), false},
+        {"HOtMyyja", "HTKeMyyja", 52, 53, MyyntuloPersonName(Order->Seller.get()), false},
         {"HOtAsiakasno", "HTKeAsiakasno", 46, 47, customerNo, false},
     };
     int leftRow = 14, rightRow = 14;

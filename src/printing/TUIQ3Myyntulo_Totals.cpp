@@ -1,6 +1,7 @@
 // The money part of the footer: reminder fee, discounts, charges, the sales and
 // VAT breakdowns, the totals and the amount to pay; and which of them print on
 // a page (only the last page shows the totals, earlier ones a continuation mark).
+#include <algorithm>
 #include <cstdio>
 
 #include "app/Ckvl3lib.h"
@@ -215,4 +216,8 @@ void TUIQ3Myyntulo::PageTotal(bool last) {
     double left = currencyLeft - w + Fields.Get(448).OffsetX - report::PixelsToMm(dPixels);
     if (RtfExport) left -= kTotalsRtfDueShift;
     amount.SetLeft(left);
+    // A long caption ("TILAUS YHTEENSÄ") or a wide amount moves the caption left, never into the amount.
+    report::TQRLabel& caption = Label("FOtsMaksu");
+    const double captionLeft = BandFooter->Width() - kTotalsCaptionFromRight + Fields.Get(447).OffsetX;
+    caption.SetLeft(std::min(captionLeft, left - kTotalsAmountGap - caption.Width()));
 }
