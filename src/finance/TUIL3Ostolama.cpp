@@ -7,6 +7,7 @@
 #include "data/CDAO3Ostolama.h"
 #include "data/TDV3Ostolama.h"
 #include "data/TKVL3Database.h"
+#include "dbengine/components/TQDBTable.h"
 #include "forms/TKVL3Grid.h"
 #include "platform/ui/TDBGrid.h"
 

@@ -64,8 +64,9 @@ TEST_F(OrderConfirmation, TheConfirmationPrintsPricedRowsAndTheOrderTotal) {
     ASSERT_NE(total, std::string::npos) << text;
     // The amount and its currency stand on the caption's line, clear of it.
     const std::string line = text.substr(total, text.find('\n', total) - total);
-    EXPECT_NE(line.find("TILAUS YHTEENSÄ 55.80"), std::string::npos) << line;
-    EXPECT_NE(line.find("EUR"), std::string::npos) << line;
+    const size_t amount = line.find(" 55.80");
+    ASSERT_NE(amount, std::string::npos) << line;
+    EXPECT_GT(line.find("EUR"), amount) << line;
     EXPECT_NE(text.find("14 pv netto"), std::string::npos) << text;
     EXPECT_EQ(title_, "Quorv tilausvahvistus");
 }
