@@ -20,6 +20,8 @@ constexpr double kWaybillBox3F = 6.2 * kWaybillH;
 constexpr double kWaybillBox4F = 3.2 * kWaybillH;
 constexpr double kWaybillBox5F = 5.2 * kWaybillH;
 constexpr double kWaybillLineWidth = 0.5;
+constexpr double kWaybillNamesLeft = 78.3;
+constexpr double kWaybillNamesWidth = 29.1;
 
 struct WaybillCaption {
     const char* name;
@@ -364,8 +366,14 @@ void TUIQ3Rahtikirja::LayoutFooterSignatures() {
     Place("HOtKuitvast", 0.8, yH + 0.6);
     Place("HOtKuitkulj", 3 * u + 0.75, yH + 0.6);
     Place("HOtKuitlahe", 6 * u + 0.75, yH + 0.6);
-    report::TQRPrintable& names = Item("HOtNimenselv");
-    names.SetTop(yH + kWaybillBox5F + 0.8);
+    // Centred where designed; a font wider than the designed box widens it rather than cut the caption.
+    report::TQRLabel& names = Label("HOtNimenselv");
+    names.SetAutoSize(true);
+    const double textWidth = names.Width();
+    names.SetAutoSize(false);
+    const double namesWidth = std::max(kWaybillNamesWidth, textWidth);
+    names.SetBounds(kWaybillNamesLeft + (kWaybillNamesWidth - namesWidth) / 2, yH + kWaybillBox5F + 0.8, namesWidth,
+                    names.Height());
     names.SetEnabled(true);
     BandFooter->SetHeight(kWaybillBox1F + kWaybillBox2F + kWaybillBox3F + kWaybillBox4F + kWaybillBox5F +
                           Advance("HOtNimenselv") + kWaybillH - 0.4);
