@@ -329,6 +329,8 @@ void TUIQ3Kollitarr::FillCashOnDelivery(const COB1Myyntila& order) {
     Label("HTKeVasenkatu").SetCaption(order.Toimkatuos);
     Label("HTKeVasenposti").SetCaption(order.Toimpostios);
     Label("HTKeVasennimi").SetCaption(order.Toimnimi);
+    // The department line is laid out in both layouts; it takes the order's delivery department.
+    Label("HTKeVasenosasto").SetCaption(order.Toimosasto);
     if (Terminal()) {
         const size_t blank = order.Toimnimi.find(' ');
         Label("HTKeVasenmaa")

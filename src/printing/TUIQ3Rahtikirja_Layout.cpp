@@ -372,8 +372,8 @@ void TUIQ3Rahtikirja::LayoutFooterSignatures() {
     const double textWidth = names.Width();
     names.SetAutoSize(false);
     const double namesWidth = std::max(kWaybillNamesWidth, textWidth);
-    names.SetBounds(kWaybillNamesLeft + (kWaybillNamesWidth - namesWidth) / 2, yH + kWaybillBox5F + 0.8, namesWidth,
-                    names.Height());
+    names.SetBounds(kWaybillNamesLeft + (kWaybillNamesWidth - namesWidth) / 2, yH + kWaybillBox5F + 0.8,
+                    namesWidth, names.Height());
     names.SetEnabled(true);
     BandFooter->SetHeight(kWaybillBox1F + kWaybillBox2F + kWaybillBox3F + kWaybillBox4F + kWaybillBox5F +
                           Advance("HOtNimenselv") + kWaybillH - 0.4);

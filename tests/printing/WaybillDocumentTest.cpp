@@ -37,7 +37,9 @@ class WaybillDocument : public WaybillCompany {
             dialog.ButtonOk->click();
         });
         EXPECT_TRUE(TUIQ3Rahtikirja::PrintForOrder(nullptr, order)) << ::testing::PrintToString(Messages());
-        if (std::getenv("QUORV_KEEP_WAYBILL")) std::filesystem::copy_file(file_->PathFor(kWaybillTitle), std::getenv("QUORV_KEEP_WAYBILL"), std::filesystem::copy_options::overwrite_existing);
+        if (std::getenv("QUORV_KEEP_WAYBILL"))
+            std::filesystem::copy_file(file_->PathFor(kWaybillTitle), std::getenv("QUORV_KEEP_WAYBILL"),
+                                       std::filesystem::copy_options::overwrite_existing);
         return file_->PathFor(kWaybillTitle);
     }
 
@@ -73,15 +75,47 @@ TEST_F(WaybillDocument, TheBoxesReceiverParcelsAndCashOnDeliveryPrint) {
     const std::vector<std::string> pages = report_test::PdfPages(pdf);
     ASSERT_EQ(pages.size(), 1u);
     const std::string& text = pages[0];
-    for (const char* expected :
-         {"Lähettäjä", "Asiakasnro", "Päivämäärä", "Numero", "Vastaanottaja", "Rahdin kuljettaja ja/tai Huolitsija",
-          "Lähtö ja lastauspaikka", "Toimituslauseke", "Määräasema", "Rahdinmaksaja", "Kolliluku -ja laji",
-          "Sisältö, ulkomitat ja VAK merkinnät", "Brutto, kg", "Tilavuus, m3", "Kuljetusohjeet",
-          "Jälkivaatimus, maksuviite", "Jälkivaatimus, tilinro", "Käteinen yht.", "Y-tunnus",
-          "Nimenselvennykset", "5001", "Testiyhtiö Oy", "00100 HELSINKI FINLAND", "Varasto Ab", "Lähettämö",
-          "Satamatie 2", "20100 TURKU SWEDEN", "02 765 4321", "T-4711", "VA-1", "LAVA", "Koneenosia", "250,5",
-          "1,25", "Varottava kosteutta", "1234.50 EUR", "238.95 EUR", "12344", kWaybillIbanGrouped, "NDEAFIHH",
-          "1234567-8"})
+    for (const char* expected : {"Lähettäjä",
+                                 "Asiakasnro",
+                                 "Päivämäärä",
+                                 "Numero",
+                                 "Vastaanottaja",
+                                 "Rahdin kuljettaja ja/tai Huolitsija",
+                                 "Lähtö ja lastauspaikka",
+                                 "Toimituslauseke",
+                                 "Määräasema",
+                                 "Rahdinmaksaja",
+                                 "Kolliluku -ja laji",
+                                 "Sisältö, ulkomitat ja VAK merkinnät",
+                                 "Brutto, kg",
+                                 "Tilavuus, m3",
+                                 "Kuljetusohjeet",
+                                 "Jälkivaatimus, maksuviite",
+                                 "Jälkivaatimus, tilinro",
+                                 "Käteinen yht.",
+                                 "Y-tunnus",
+                                 "Nimenselvennykset",
+                                 "5001",
+                                 "Testiyhtiö Oy",
+                                 "00100 HELSINKI FINLAND",
+                                 "Varasto Ab",
+                                 "Lähettämö",
+                                 "Satamatie 2",
+                                 "20100 TURKU SWEDEN",
+                                 "02 765 4321",
+                                 "T-4711",
+                                 "VA-1",
+                                 "LAVA",
+                                 "Koneenosia",
+                                 "250,5",
+                                 "1,25",
+                                 "Varottava kosteutta",
+                                 "1234.50 EUR",
+                                 "238.95 EUR",
+                                 "12344",
+                                 kWaybillIbanGrouped,
+                                 "NDEAFIHH",
+                                 "1234567-8"})
         EXPECT_NE(text.find(expected), std::string::npos) << expected << "\n" << text;
     // The cash-on-delivery amount stands in its box and in the cash total.
     EXPECT_EQ(report_test::Count(text, "1234.50 EUR"), 2u) << text;

@@ -50,8 +50,8 @@ struct SavedPrintSettings {
     std::string name = CompanyName, street = CompanyStreetAddress, postal = CompanyPostalAddress,
                 phone = CompanyPhone, businessId = CompanyBusinessId;
     BankAccountSetting bank = BankAccounts[0];
-    double labelMargins[6] = {ParcelLabelLeftMargin, ParcelLabelRightMargin, ParcelLabelTopMargin,
-                              ParcelLabelBottomMargin, ParcelLabelTopEdge,   ParcelLabelLeftEdge};
+    double labelMargins[6] = {ParcelLabelLeftMargin,   ParcelLabelRightMargin, ParcelLabelTopMargin,
+                              ParcelLabelBottomMargin, ParcelLabelTopEdge,     ParcelLabelLeftEdge};
     int16_t across = ParcelLabelsAcross, down = ParcelLabelsDown;
     double labelWidth = ParcelLabelWidth, labelHeight = ParcelLabelHeight;
     bool labelBarcode = ParcelLabelBarcode, labelMethod = ParcelLabelDeliveryMethod;
@@ -107,9 +107,7 @@ class WaybillCompany : public ::testing::Test {
         saved_.reset();
     }
 
-    int32_t Series() {
-        return company_.Value("SELECT LUKUARVO FROM NUMESARJ WHERE NUMESARJID = 15");
-    }
+    int32_t Series() { return company_.Value("SELECT LUKUARVO FROM NUMESARJ WHERE NUMESARJID = 15"); }
     void SetSeries(int32_t value) {
         company_.Exec("UPDATE NUMESARJ SET LUKUARVO = " + std::to_string(value) + " WHERE NUMESARJID = 15");
     }
@@ -182,7 +180,8 @@ inline QImage Crop(const QImage& page, double dpi, double left, double top, doub
 // test closes its pipe.
 class RowHolder {
   public:
-    RowHolder(const std::string& mode, int32_t key, const std::string& directory) : work_("quorv-waybill-hold") {
+    RowHolder(const std::string& mode, int32_t key, const std::string& directory)
+        : work_("quorv-waybill-hold") {
         held_ = work_.File("held");
         if (pipe(fds_) != 0) return;
         std::fflush(nullptr);
