@@ -124,6 +124,9 @@ void TUIP3Rahtikirja::BuildFields() {
     auto* parcels = new QGridLayout;
     parcels->setSpacing(2);
     grid->addLayout(parcels, row++, 0, 1, 6);
+    // Widths by what each column holds: marks and contents are long, counts and kinds short.
+    const int stretches[] = {4, 2, 2, 6, 3, 3};
+    for (int c = 0; c < 6; ++c) parcels->setColumnStretch(c, stretches[c]);
     const char* headings[] = {"Merkki",     "Kolliluku",   "Laji", "Sisältö, ulkomitat ja VAK merkinnät",
                               "Brutto, kg", "Tilavuus, m3"};
     for (int c = 0; c < 6; ++c) parcels->addWidget(new ui::TLabel(PanelForm, headings[c]), 0, c);
@@ -148,9 +151,12 @@ void TUIP3Rahtikirja::BuildFields() {
     NumBruttoyht = g.Number("######.#");
     NumTilavuusyht = g.Number("#####.##");
     ui::TEntryField* totalFields[] = {NumFinvaihto, NumKolliyht, NumLavametri, NumBruttoyht, NumTilavuusyht};
+    auto* sums = new QGridLayout;
+    sums->setSpacing(2);
+    grid->addLayout(sums, row++, 0, 1, 6);
     for (int c = 0; c < 5; ++c) {
-        parcels->addWidget(new ui::TLabel(PanelForm, totals[c]), 4, c + 1);
-        parcels->addWidget(totalFields[c], 5, c + 1);
+        sums->addWidget(new ui::TLabel(PanelForm, totals[c]), 0, c);
+        sums->addWidget(totalFields[c], 1, c);
     }
 }
 
