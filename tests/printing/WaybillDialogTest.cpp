@@ -2,10 +2,12 @@
 // run or fails half way changes nothing and says why, the order's data replace
 // the defaults, and a typed date gets its separators.
 #include "WaybillTestSupport.h"
+#include "app/MenuWindows.h"
 #include "data/DO3Asiakas.h"
 #include "data/TKVL3Database.h"
 #include "printing/TUIP3Inexoletus.h"
 #include "printing/TUIP3Rahtikirja.h"
+#include "settings/TUIA4Tulostus.h"
 
 namespace waybilltest {
 namespace {
@@ -127,6 +129,34 @@ TEST_F(WaybillDialog, TheOrdersDataReplaceTheDefaultsAndADateTypedWithoutSeparat
     int year = 0, month = 0, day = 0;
     vcl::DecodeDate(dialog.EditTilauspv->AsDateTime(), year, month, day);
     EXPECT_EQ(year * 10000 + month * 100 + day, 20270203);
+}
+
+TEST_F(WaybillDialog, ThePrintingSettingsDefaultsButtonsEditAndSaveBothSets) {
+    RegisterMenuWindows();
+    ui::ScriptedDialogRunner runner;
+    runner.Then([](ui::TForm& form) {
+        auto& dialog = dynamic_cast<TUIP3Rahtikirja&>(form);
+        dialog.EditLahasnro->SetAsString("ASN-9");
+        dialog.ButtonOk->click();
+    });
+    runner.Then([](ui::TForm& form) {
+        auto& dialog = dynamic_cast<TUIP3Inexoletus&>(form);
+        dialog.EditToimitno->SetAsString("TOIM-9");
+        dialog.ButtonOk->click();
+    });
+    // A cancelled dialog saves nothing.
+    runner.Then([](ui::TForm& form) {
+        auto& dialog = dynamic_cast<TUIP3Rahtikirja&>(form);
+        dialog.EditLahasnro->SetAsString("peruttu");
+        dialog.ButtonPer->click();
+    });
+    TUIA4Tulostus settings(nullptr);
+    settings.Control<ui::TButton>("BtnRahOletus")->Click();
+    settings.Control<ui::TButton>("BtnKolOletus")->Click();
+    settings.Control<ui::TButton>("BtnRahOletus")->Click();
+    EXPECT_EQ(runner.PendingScripts(), 0u);
+    EXPECT_EQ(Stored(kRahtikirjaFirstDefaultKey), "ASN-9");
+    EXPECT_EQ(Stored(kInexSupplierNumberKey), "TOIM-9");
 }
 
 }  // namespace

@@ -179,8 +179,12 @@ TEST_F(WaybillPrintRun, TheNumberWithASystemNumberPrintsAsTextAndAsCode39) {
     EXPECT_EQ(waybill.Label("HTKeRahtikirno").Caption(), "12000003451");
     EXPECT_EQ(StoredWaybill(1234), 345);
     waybill.BuildPage();
-    const report::PreparedDocument document = waybill.Rahtikirja.RunPass(false);
+    const report::PreparedDocument document = waybill.Rahtikirja.RunPass(true);
     ASSERT_EQ(document.Pages.size(), 1u);
+    // Three parcel rows, also when every line of the dialog is empty.
+    ASSERT_EQ(document.DetailRows.size(), 3u);
+    for (const auto& row : document.DetailRows)
+        for (const report::SheetCell& cell : row) EXPECT_EQ(cell.Text, "");
     testsupport::TempDir dir("quorv-waybill-code");
     const std::string code = "12000003451";
     EXPECT_EQ(testsupport::DecodeBarcodes(PageImage(document, 0), dir),
