@@ -19,6 +19,7 @@ constexpr double kTilaustuloMargin = 10.0;
 constexpr double kTilaustuloHeaderHeight = 152.9;
 constexpr double kTilaustuloFooterHeight = 112.7;
 constexpr double kTilaustuloRtfShift = 30.0;
+constexpr double kTilaustuloTotalGap = 2.0;
 constexpr int kTilaustuloPageCaptionField = 14;
 constexpr int kTilaustuloCopyMarkField = 13;
 constexpr int kTilaustuloLogoField = 20;
@@ -347,7 +348,11 @@ void TUIQ3Tilaustulo::ShowTotals(bool lastPage) {
     }
     const double w = amount.Width();
     const double gap = w <= 80 ? 20 : w < 120 ? (w - 80) * 0.15 + 20 : (w - 80) * 0.2 + 20;
-    amount.SetLeft(currency.Left() - w + Field(448).OffsetX - gap - (RtfExport ? kTilaustuloRtfShift : 0));
+    double left = currency.Left() - w + Field(448).OffsetX - gap - (RtfExport ? kTilaustuloRtfShift : 0);
+    // A long total caption in a large font would reach under the amount: the amount keeps clear of it.
+    if (caption.Enabled() && caption.Top() == amount.Top())
+        left = std::max(left, caption.Left() + caption.Width() + kTilaustuloTotalGap);
+    amount.SetLeft(left);
 }
 
 void TUIQ3Tilaustulo::CheckRows() const {
