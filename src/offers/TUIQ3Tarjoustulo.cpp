@@ -140,6 +140,12 @@ void TUIQ3Tarjoustulo::BuildDocument() {
     LayoutFooter();
 }
 
+void TUIQ3Tarjoustulo::PlaceRule(const std::string& name, int field, double line) {
+    PlaceAtLine(name, field, 0, line);
+    // The band is as wide as the page's margins leave it.
+    Item(name).SetWidth(Item(name).Band().Width());
+}
+
 void TUIQ3Tarjoustulo::SetUpPage() {
     const PrintLayoutSetting& setting = PrintLayouts[plOffer];
     auto& page = Tuloste.Page();
@@ -178,7 +184,7 @@ double TUIQ3Tarjoustulo::LayoutHeader() {
     SetLabel("HTKePaiva", Offer && Offer->TARJOUSPAIVA ? vcl::DateToStr(Offer->TARJOUSPAIVA) : "",
              NormalFont);
     PlaceAtLine("HTKePaiva", 18, kTarjoustuloRightValueX, 3);
-    PlaceAtLine("HOtViiva1", 19, 0, 5);
+    PlaceRule("HOtViiva1", 19, 5);
 
     const std::unique_ptr<DO3Asiakas> noCustomer = CreateRecord<DO3Asiakas>();
     const DO3Sidos& customer = Offer && Offer->Asiakas ? *Offer->Asiakas : *noCustomer;
@@ -195,7 +201,7 @@ double TUIQ3Tarjoustulo::LayoutHeader() {
     contact->RecordId = 0;
     const double right = LayoutRightParty(*contact, country, 0, kTarjoustuloMiddle, 5);
     const double line = 5 + std::max(left, right) + 2;
-    PlaceAtLine("HOtViiva2", 37, 0, line);
+    PlaceRule("HOtViiva2", 37, line);
     return line;
 }
 
@@ -215,7 +221,7 @@ double TUIQ3Tarjoustulo::LayoutOpeningText(double line) {
     memo.SetWidth(BandHeader->Width());
     memo.SetHeight(n * LineHeight);
     line += n + 1;
-    PlaceAtLine("HOtViivaYlateksti", 81, 0, line);
+    PlaceRule("HOtViivaYlateksti", 81, line);
     Item("HOtViivaYlateksti").SetHeight(0.26);
     BandHeader->SetHeight((kTarjoustuloHeaderLines + n + 3) * LineHeight + PrintLayouts[plOffer].TopPartSize);
     return line;
@@ -254,7 +260,7 @@ void TUIQ3Tarjoustulo::LayoutOrderData(double line) {
          kTarjoustuloValueX, line + 3);
     pair("HOtKasittelija", 73, "HTKeKasittelija", handlerName, kTarjoustuloMiddle, kTarjoustuloRightValueX,
          line + 3);
-    PlaceAtLine("HOtViiva3", 75, 0, line + 5);
+    PlaceRule("HOtViiva3", 75, line + 5);
 }
 
 void TUIQ3Tarjoustulo::LayoutRows() {
@@ -372,8 +378,7 @@ double TUIQ3Tarjoustulo::LayoutClosingText(double line) {
         Item("FOtViivaAlateksti").SetEnabled(false);
         return line;
     }
-    PlaceAtLine("FOtViivaAlateksti", 496, 0, line + 2);
-    Item("FOtViivaAlateksti").SetWidth(BandFooter->Width());
+    PlaceRule("FOtViivaAlateksti", 496, line + 2);
     const int n = SetMemoLines(memo, text);
     memo.SetFont(NormalFont);
     memo.SetAutoSize(false);

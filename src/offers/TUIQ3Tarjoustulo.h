@@ -33,6 +33,8 @@ class TUIQ3Tarjoustulo : public TUIQ3Tilaustulo {
 
   private:
     void SetUpPage();
+    // A horizontal rule across its band at a line.
+    void PlaceRule(const std::string& name, int field, double line);
     // Each returns the next free line of its band.
     double LayoutHeader();
     double LayoutOpeningText(double line);
