@@ -50,9 +50,9 @@ void TUIQ3Tilaustulo::SetCalc(const char* field, const std::string& value) {
 }
 
 void TUIQ3Tilaustulo::LayoutRowColumns(int dataTop, double& charWidth, double& x, double headingTop) {
+    // Measured apart from the headings, so the captions a form gave them stay.
     charWidth =
         report::MeasureText(Label("RO1").Font(), kTilaustuloMeasureText).Width * 0.1 * CharWidthFactor;
-    SetColumnCaptions();
     const double numberLength = TilaustuloLength(ProductNumberLength);
     const double nameLength = TilaustuloLength(ProductNameLength);
     for (int i = 0; i < 5; ++i) {
