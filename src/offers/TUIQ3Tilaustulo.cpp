@@ -347,8 +347,8 @@ void TUIQ3Tilaustulo::ShowTotals(bool lastPage) {
         amount.SetCaption("./..");
     }
     const double w = amount.Width();
-    const double gap = w <= 80 ? 20 : w < 120 ? (w - 80) * 0.15 + 20 : (w - 80) * 0.2 + 20;
-    double left = currency.Left() - w + Field(448).OffsetX - gap - (RtfExport ? kTilaustuloRtfShift : 0);
+    double left = currency.Left() - w + Field(448).OffsetX - TUIQ3Myyntulo::AmountDueGap(w) -
+                  (RtfExport ? kTilaustuloRtfShift : 0);
     // A long total caption in a large font would reach under the amount: the amount keeps clear of it.
     if (caption.Enabled() && caption.Top() == amount.Top())
         left = std::max(left, caption.Left() + caption.Width() + kTilaustuloTotalGap);

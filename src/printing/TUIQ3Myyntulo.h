@@ -180,6 +180,8 @@ class TUIQ3Myyntulo : public ui::TForm {
     report::TQRImage& Image(const std::string& name) const;
     // A document font of the settings: 0 company, 1 heading, 2 normal, 3 small, 4 row, 5 party.
     static report::TFont SettingsFont(int index);
+    // How far the amount due stands left of its currency (mm), by the amount's width (mm).
+    static double AmountDueGap(double amountWidth);
     // Text slots 1..15.
     std::string& Text(int slot);
     FormFieldEntry& HeaderField(int number);

@@ -194,6 +194,18 @@ void TUIQ3Myyntulo::DeliveryNotePageFooter(bool last) {
     Item("FOtstek2").SetEnabled(last && Fields.Get(456).Visible != 0);
 }
 
+double TUIQ3Myyntulo::AmountDueGap(double amountWidth) {
+    // Counted in layout pixels, as the form designer measures the amount's
+    // width: wider amounts (larger fonts) stand further left.
+    const double w = report::MmToPixels(amountWidth);
+    double d = 20.0;
+    if (w >= 120)
+        d += 0.2 * (w - 80);
+    else if (w > 80)
+        d += 0.15 * (w - 80);
+    return report::PixelsToMm(d);
+}
+
 void TUIQ3Myyntulo::PageTotal(bool last) {
     Item("FOtsMaksu").SetEnabled(last && Fields.Get(447).Visible != 0);
     report::TQRLabel& currency = Label("FOtsValMaksu1");
@@ -205,15 +217,7 @@ void TUIQ3Myyntulo::PageTotal(bool last) {
     amount.SetCaption(last ? TrimMyyntuloText(TotalsFormat("%11.2lf", DueAmount()))
                            : kTotalsContinuationMark);
     const double w = amount.Width();
-    // The gap to the currency is counted in layout pixels, as the form designer
-    // measures the amount's width: wider amounts (larger fonts) stand further left.
-    const double wPixels = report::MmToPixels(w);
-    double dPixels = 20.0;
-    if (wPixels >= 120)
-        dPixels += 0.2 * (wPixels - 80);
-    else if (wPixels > 80)
-        dPixels += 0.15 * (wPixels - 80);
-    double left = currencyLeft - w + Fields.Get(448).OffsetX - report::PixelsToMm(dPixels);
+    double left = currencyLeft - w + Fields.Get(448).OffsetX - AmountDueGap(w);
     if (RtfExport) left -= kTotalsRtfDueShift;
     amount.SetLeft(left);
     // A long caption ("TILAUS YHTEENSÄ") or a wide amount moves the caption left, never into the amount.

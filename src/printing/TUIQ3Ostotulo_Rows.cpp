@@ -24,7 +24,8 @@ constexpr double kOstotuloTopMarginCap = 23.0;
 constexpr double kOstotuloFixGap = 20.0;
 constexpr double kOstotuloDefaultLength = 24.0;
 constexpr double kOstotuloTotalFromRight = 60.0;
-constexpr double kOstotuloTotalExtraGap = 20.0;
+// In layout pixels, as the amount's gap to its currency.
+constexpr double kOstotuloTotalExtraGapPixels = 20.0;
 constexpr double kOstotuloRtfTotalShift = 30.0;
 constexpr double kOstotuloCaptionGap = 2.0;
 constexpr const char* kOstotuloMeasureText = "8888888888";
@@ -148,13 +149,8 @@ void TUIQ3Ostotulo::ShowTotals(bool last) {
     amount.SetCaption(last && OrderHeader ? OstotuloAmount(OrderHeader->Tilausyht)
                                           : kOstotuloContinuationMark);
     const double w = amount.Width();
-    // Wider amounts (larger fonts) stand further left of the currency.
-    double gap = 20.0;
-    if (w >= 120)
-        gap += 0.2 * (w - 80);
-    else if (w > 80)
-        gap += 0.15 * (w - 80);
-    amount.SetLeft(currency.Left() - kOstotuloTotalExtraGap - w + Fields.Get(448).OffsetX - gap - rtf);
+    amount.SetLeft(currency.Left() - report::PixelsToMm(kOstotuloTotalExtraGapPixels) - w +
+                   Fields.Get(448).OffsetX - TUIQ3Myyntulo::AmountDueGap(w) - rtf);
     // The caption never runs into the amount: a wide caption or amount moves the caption left.
     report::TQRLabel& caption = Label("FOtsMaksu");
     const double captionLeft = BandFooter->Width() - kOstotuloTotalFromRight + Fields.Get(447).OffsetX - rtf;

@@ -185,26 +185,33 @@ TEST_F(OfferPrint, RowsThatDoNotMatchTheStoredOnesStopBeforeAnyOutput) {
     EXPECT_TRUE(DocumentFiles().empty());
 }
 
+// Exits 0 when the offer could be taken for editing, 3 when it could not:
+// a refusal is the answer the parent may expect, not a failure of this run.
 TEST(OfferPrintSecondWorkstation, Run) {
     const char* directory = std::getenv("QUORV_OFFER_PRINT_DIR");
     if (!directory) GTEST_SKIP() << "run by the offer print tests";
     const int32_t id = std::atoi(std::getenv("QUORV_OFFER_PRINT_ID"));
-    testsupport::TempDir work("quorv-offer-print-work");
-    SalesDataDir = directory;
-    WorkDir = work.Path();
-    ui::RecordingPrompter messages;
-    ui::ScopedPrompter prompter(messages);
-    TKVL3Database database;
-    database.Connect();
-    SetSessionDatabase(&database);
+    int loaded = 1;
     {
-        TDB3Tarjous table(&database, 1);
-        CBUS3Tarjous business(&table);
-        ASSERT_TRUE(table.FindById(id));
-        ASSERT_EQ(business.Load(), 0);
-        business.CancelEdit();
+        testsupport::TempDir work("quorv-offer-print-work");
+        SalesDataDir = directory;
+        WorkDir = work.Path();
+        ui::RecordingPrompter messages;
+        ui::ScopedPrompter prompter(messages);
+        TKVL3Database database;
+        database.Connect();
+        SetSessionDatabase(&database);
+        {
+            TDB3Tarjous table(&database, 1);
+            CBUS3Tarjous business(&table);
+            ASSERT_TRUE(table.FindById(id));
+            loaded = business.Load();
+            if (loaded == 0) business.CancelEdit();
+        }
+        SetSessionDatabase(nullptr);
     }
-    SetSessionDatabase(nullptr);
+    std::fflush(nullptr);
+    if (loaded != 0) std::exit(3);
 }
 
 TEST(OfferPrintChoice, TheOfferButtonChoosesAndTheOkButtonFlipsTheDestination) {
