@@ -1,5 +1,6 @@
 #include "platform/sheet/Sheet.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -13,6 +14,14 @@ void Sheet::SetSize(int32_t columns, int32_t rows) {
         rows_.resize(static_cast<size_t>(rows));
     }
     if (columns > colCount_) colCount_ = columns;
+}
+
+void Sheet::Resize(int32_t columns, int32_t rows) {
+    rowCount_ = std::max(0, rows);
+    colCount_ = std::max(0, columns);
+    rows_.resize(static_cast<size_t>(rowCount_));
+    for (auto& cells : rows_)
+        if (cells.size() > static_cast<size_t>(colCount_)) cells.resize(static_cast<size_t>(colCount_));
 }
 
 const Cell& Sheet::At(int32_t column, int32_t row) const {

@@ -33,6 +33,8 @@ class Sheet {
     int32_t ColCount() const { return colCount_; }
     // Grows the sheet to at least this many rows and columns.
     void SetSize(int32_t columns, int32_t rows);
+    // Sets the size exactly; cells beyond it are dropped.
+    void Resize(int32_t columns, int32_t rows);
     void AddRow() { SetSize(colCount_, rowCount_ + 1); }
     void AddColumn() { SetSize(colCount_ + 1, rowCount_); }
 
