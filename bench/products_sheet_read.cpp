@@ -56,7 +56,8 @@ std::string ReadPart(unzFile zip, const char* name) {
     if (unzLocateFile(zip, name, 0) != UNZ_OK || unzOpenCurrentFile(zip) != UNZ_OK) return out;
     char buffer[65536];
     int n;
-    while ((n = unzReadCurrentFile(zip, buffer, sizeof buffer)) > 0) out.append(buffer, static_cast<size_t>(n));
+    while ((n = unzReadCurrentFile(zip, buffer, sizeof buffer)) > 0)
+        out.append(buffer, static_cast<size_t>(n));
     unzCloseCurrentFile(zip);
     return out;
 }
@@ -72,7 +73,8 @@ size_t ReadStraight() {
     const std::string sheet = ReadPart(zip, "xl/worksheets/sheet1.xml");
     unzClose(zip);
     std::vector<std::string> shared;
-    xmlTextReaderPtr reader = xmlReaderForMemory(strings.data(), static_cast<int>(strings.size()), nullptr, nullptr, 0);
+    xmlTextReaderPtr reader =
+        xmlReaderForMemory(strings.data(), static_cast<int>(strings.size()), nullptr, nullptr, 0);
     bool inText = false;
     while (xmlTextReaderRead(reader) == 1) {
         const int type = xmlTextReaderNodeType(reader);
