@@ -166,7 +166,7 @@ class WideSalesExport : public Exports {
         paid.Laskupaiva = 45690;
         AddDocument(paid);
         AddLine(1001, 1, "A1", "-100", "Ruuvi", 3, 10.123456, 4.5);
-        AddLine(1001, 2, "B2", "B-2", "Hyvitys", -2, -12.5, 4);
+        AddLine(1001, 2, "B2", "B-2", "Hyvitys", -2, -12.5, -4);
         AddPayment(1, 1001, 45700);
         AddPayment(2, 1001, 45710);
         AddPayment(3, 1001, 45705);
@@ -214,7 +214,7 @@ TEST_F(WideSalesExport, EveryColumnIsFormattedByItsRuleAndOnlyAPaidDocumentHasAP
     const std::string paidTail = ";1001;31.01.2025;300;01.02.2025;4000;02.02.2025;17.02.2025\r\n";
     EXPECT_EQ(ExportedBytes(path),
               std::string(kWideHeader) + paidHead + "A1;'-100;Ruuvi;3,00;kpl;10,12;4,50" + paidTail +
-                  paidHead + "B2;B-2;Hyvitys;-2,00;kpl;12,50;4,00" + paidTail +
+                  paidHead + "B2;B-2;Hyvitys;-2,00;kpl;12,50;-4,00" + paidTail +
                   "KH;\"\";12;501;Asiakas;\"\";\"\";\"\";\"\";502;Asiakas;\"\";\"\";\"\";\"\";\"\";"
                   "A1;A1-01;'-alennus;1,00;kpl;5,00;0,00;1002;\"\";\"\";\"\";\"\";\"\";\"\"\r\n");
 }
@@ -228,7 +228,7 @@ TEST_F(WideSalesExport, PricesKeepAtMostFourDecimalsAndEveryRunWritesANewFile) {
     const std::string bytes = ExportedBytes(second);
     EXPECT_EQ(bytes, ExportedBytes(first));
     EXPECT_NE(bytes.find(";3,00;kpl;10,1235;4,500;1001;"), std::string::npos) << bytes;
-    EXPECT_NE(bytes.find(";-2,00;kpl;12,5000;4,000;1001;"), std::string::npos) << bytes;
+    EXPECT_NE(bytes.find(";-2,00;kpl;12,5000;-4,000;1001;"), std::string::npos) << bytes;
 }
 
 TEST_F(WideSalesExport, AnEmptyReportGivesTheHeaderAlone) {

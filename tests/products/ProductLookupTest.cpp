@@ -19,6 +19,7 @@
 #include "products/CUIP2Tuotehaku.h"
 #include "products/CUIP2TuotehakuWiring.h"
 #include "products/TLPxTuotteet.h"
+#include "products/TUIH3Tuotehaku.h"
 #include "products/TUIP3Tuotetieto.h"
 #include "support/WindowDriving.h"
 
@@ -395,6 +396,21 @@ TEST_F(ProductLookup, TheFieldsEventsReachTheLookupAndCtrlFNeedsANumberOrName) {
     company_.Messages().Reset();
     editor.Lookup->CtrlF();
     EXPECT_EQ(company_.MessageTexts(), std::vector<std::string>{"Tuotenumero tai tuotenimi annettava"});
+
+    // The search window's accepted row is taken while the window still exists.
+    editor.EditTuotenimi->SetAsString("Tuote K");
+    ui::ScriptedDialogRunner runner;
+    runner.Then([&](ui::TForm& form) {
+        auto& search = dynamic_cast<TUIH3Tuotehaku&>(form);
+        EXPECT_EQ(editor.Lookup->SearchWindow, &search);
+        EXPECT_EQ(search.CurrentText("Tuotenumero"), "KQ-00");
+        search.MenuValitseClick();
+    });
+    editor.Lookup->CtrlF();
+    EXPECT_EQ(runner.PendingScripts(), 0u);
+    EXPECT_EQ(editor.Lookup->SearchWindow, nullptr);
+    EXPECT_EQ(editor.Taken.back(), "KQ-00");
+    EXPECT_EQ(editor.Fields(), (std::vector<std::string>{"K'Q", "KQ-00", "Tuote K 0"}));
 }
 
 }  // namespace
