@@ -248,8 +248,9 @@ TEST(ExcelFrame, CellTextReadsNumbersWithTheDecimalCommaAndGivesZeroForTheRest) 
         const char* text;
         double expected;
     };
-    const Case cases[] = {{"", 0},      {"   ", 0},   {" 12,50 ", 12.5}, {"1 000", 1000}, {"1 250,00", 1250},
-                          {"Hinta", 0}, {"12.50", 0}, {"-3,5", -3.5}};
+    const Case cases[] = {
+        {"", 0},      {"   ", 0},   {" 12,50 ", 12.5}, {"1 000", 1000},    {"1 250,00", 1250},
+        {"Hinta", 0}, {"12.50", 0}, {"-3,5", -3.5},    {"\t7,5\r\n", 7.5}, {"7\t5", 0}};
     for (const Case& c : cases) {
         frame.ExcelGrid.SetCells(0, 0, c.text);
         EXPECT_EQ(frame.CellText(0, 0), c.expected) << c.text;

@@ -22,8 +22,9 @@ struct ReadLimits {
     // The sheet limits of the format itself.
     int32_t MaxRows = 1048576;
     int32_t MaxColumns = 16384;
-    // Cell slots held in memory (a row holds slots up to its last used column).
-    int64_t MaxCells = 8'000'000;
+    // Cell slots held in memory (a row holds slots up to its last used column), and
+    // shared strings; about 50 bytes each.
+    int64_t MaxCells = 2'000'000;
     int32_t MaxCellLength = 32767;
 };
 

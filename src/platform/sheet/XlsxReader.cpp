@@ -165,8 +165,12 @@ std::vector<std::string> SharedStrings(const std::string& data, const std::strin
         if (IsElement(r, "si")) {
             current.clear();
             inItem = !xmlTextReaderIsEmptyElement(r);
-            if (!inItem) strings.emplace_back();
+            if (!inItem) {
+                if (static_cast<int64_t>(strings.size()) >= budget.Limits().MaxCells) ThrowTooLarge("soluja");
+                strings.emplace_back();
+            }
         } else if (IsEnd(r, "si")) {
+            if (static_cast<int64_t>(strings.size()) >= budget.Limits().MaxCells) ThrowTooLarge("soluja");
             strings.push_back(std::move(current));
             current.clear();
             inItem = false;
