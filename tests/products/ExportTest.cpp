@@ -257,7 +257,7 @@ TEST(ExcelFrame, CellTextReadsNumbersWithTheDecimalCommaAndGivesZeroForTheRest) 
     }
     frame.ExcelGrid.SetFloats(1, 1, 12.345);
     EXPECT_EQ(frame.ExcelGrid.Cells(1, 1), "12,35");
-    EXPECT_EQ(frame.CellText(1, 1), 12.345) << "a number cell keeps its number";
+    EXPECT_EQ(frame.CellText(1, 1), 12.35) << "the number as written, with two decimals";
     EXPECT_THROW(frame.ExcelGrid.SetCells(5, 0, "x"), sheet::ESheetError);
 }
 

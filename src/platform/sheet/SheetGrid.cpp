@@ -17,7 +17,10 @@ void SheetGrid::SetCells(int32_t column, int32_t row, const std::string& text) {
 
 void SheetGrid::SetFloats(int32_t column, int32_t row, double value) {
     CheckInside(column, row);
-    cells_.SetNumber(column, row, value, FixedNumberText(value, FloatDecimals));
+    // The cell holds what its text says, so a saved workbook has the two decimals too.
+    std::string text = FixedNumberText(value, FloatDecimals);
+    const double shown = ParseDecimalComma(text).value_or(value);
+    cells_.SetNumber(column, row, shown, std::move(text));
 }
 
 void SheetGrid::LoadFromXLSSheet(const std::string& path, const std::string& sheetName,

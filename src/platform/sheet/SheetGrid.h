@@ -32,7 +32,7 @@ class SheetGrid {
 
     const std::string& Cells(int32_t column, int32_t row) const { return cells_.Text(column, row); }
     void SetCells(int32_t column, int32_t row, const std::string& text);
-    // Written as text with FloatDecimals decimals; the cell keeps the number too.
+    // Written as text with FloatDecimals decimals; the cell keeps that number too.
     void SetFloats(int32_t column, int32_t row, double value);
     const Sheet& Data() const { return cells_; }
 
