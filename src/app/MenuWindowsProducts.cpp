@@ -1,11 +1,21 @@
 // The products area's menu windows.
+#include <memory>
+
 #include "app/CKVL3Istunto.h"
 #include "app/MenuWindows.h"
 #include "products/TLPxTuotteet.h"
+#include "products/TReseptit.h"
 
 void RegisterProductsMenuWindows(MenuWindows& windows) {
     // "&Tuotteet": the product list on the menus' database module.
     windows.Register("MenuVTuotteet", [](ui::TForm* owner) -> ui::TForm* {
         return ui::CreateForm<TLPxTuotteet>(owner, CKVL3Istunto::Current().MenuDatabase());
+    });
+    // "&Reseptit": the recipes on the menus' database module, their list read at once.
+    windows.Register("MenuVReseptit", [](ui::TForm* owner) -> ui::TForm* {
+        std::unique_ptr<TReseptitBase> recipes(
+            ui::CreateForm<TReseptitBase>(owner, CKVL3Istunto::Current().MenuDatabase()));
+        recipes->Reopen();
+        return recipes.release();
     });
 }
