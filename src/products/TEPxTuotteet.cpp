@@ -381,16 +381,16 @@ void TEPxTuotteet::ResetState(bool reset) {
 }
 
 void TEPxTuotteet::UpdateEnabling() {
-    if (AddFlag == 1) {
-        for (ui::TEntryField* field : {NumVarastossa, NumVarattu, NumTilattuna, NumOstohinta})
-            field->setEnabled(true);
-        for (ui::TEntryField* field : NumHinta) field->setEnabled(true);
-        return;
+    // Set both ways, so a product loaded by next or previous never keeps the last one's states.
+    const bool adding = AddFlag == 1;
+    for (ui::TEntryField* field : {NumVarastossa, NumVarattu, NumTilattuna}) field->setEnabled(adding);
+    for (int n = 0; n < kLevels; ++n) {
+        const bool coded = LevelHasCode(n + 1);
+        NumHinta3[n]->setEnabled(coded);
+        NumHinta[n]->setEnabled(!coded);
     }
-    for (int n = 0; n < kLevels; ++n) (LevelHasCode(n + 1) ? NumHinta3[n] : NumHinta[n])->setEnabled(true);
-    if (IsZeroAtDecimals(tepxtuotteet::NumberOf(NumTehdashinta), 2) ||
-        IsZeroAtDecimals(tepxtuotteet::NumberOf(NumValuuttakurssi), 5))
-        NumOstohinta->setEnabled(true);
+    NumOstohinta->setEnabled(adding || IsZeroAtDecimals(tepxtuotteet::NumberOf(NumTehdashinta), 2) ||
+                             IsZeroAtDecimals(tepxtuotteet::NumberOf(NumValuuttakurssi), 5));
 }
 
 void TEPxTuotteet::StoreToProduct(COB1Tuotteet& p) {
