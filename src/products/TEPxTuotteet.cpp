@@ -4,6 +4,7 @@
 #include <QFocusEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <algorithm>
 #include <exception>
 
 #include "app/Ckvl3lib.h"
@@ -27,6 +28,8 @@ ui::TEntryField* AddEntry(QWidget* page, QGridLayout* grid, int row, int column,
     field->SetMaxLength(maxLength);
     field->SetPictureMask(mask);
     if (type == ui::TEntryDataType::Numeric) field->setAlignment(Qt::AlignRight);
+    const int characters = type == ui::TEntryDataType::Numeric ? 11 : std::min(maxLength, 24);
+    field->setMinimumWidth(field->fontMetrics().averageCharWidth() * characters + 12);
     grid->addWidget(new ui::TLabel(page, label), row, column * 2);
     grid->addWidget(field, row, column * 2 + 1);
     return field;
@@ -102,6 +105,9 @@ TEPxTuotteet::TEPxTuotteet(ui::TForm* owner, uint8_t mode, COB1Tuoteryhma* group
     FocusFirstField();
     PanelMyymala->setVisible(false);
     PanelMyymala->setEnabled(false);
+    // The pages' layouts give the controls their places before the fitting reads them.
+    resize(sizeHint());
+    layout()->activate();
     FitFormToControls(*PageForm, *BtnTalt, 40, 60);
 }
 
@@ -135,6 +141,7 @@ void TEPxTuotteet::BuildPage1() {
     auto* shop = new QHBoxLayout(PanelMyymala);
     shop->addWidget(new ui::TCheckBox(PanelMyymala, "Myymälätuote"));
     grid->addWidget(PanelMyymala, 8, 2, 1, 2);
+    SBPopup->SetCaption("...");
     SBPopup->setVisible(true);
     SBPopup->setFocusPolicy(Qt::NoFocus);
     SBPopup->setFixedWidth(28);
@@ -201,6 +208,7 @@ void TEPxTuotteet::BuildPage3() {
             NumRaja[n] = new ui::TEntryField(TabSivu3, ui::TEntryDataType::Numeric, &ControllerForm);
             NumRaja[n]->SetPictureMask(kPriceMask);
             NumRaja[n]->SetMaxLength(12);
+            NumRaja[n]->setMinimumWidth(NumRaja[n]->fontMetrics().averageCharWidth() * 8 + 12);
             NumRaja[n]->setAlignment(Qt::AlignRight);
             grid->addWidget(new ui::TLabel(TabSivu3, "Alle"), n + 2, 6);
             grid->addWidget(NumRaja[n], n + 2, 7);

@@ -13,8 +13,8 @@
 #include "paradox/TDB1AMyynrivi.h"
 #include "paradox/TDB1ATuoteryhma.h"
 #include "paradox/TDB1ATuotteet.h"
-#include "platform/legacydb/EDBEngineError.h"
 #include "platform/vcl/TField.h"
+#include "products/ProductIds.h"
 #include "products/ProductKeys.h"
 #include "products/TEPxTuotteet.h"
 #include "products/TLPxTuotteet.h"
@@ -26,42 +26,9 @@ namespace tlpxtuotteetediting {
 constexpr int kExistsError = 7;
 constexpr int kGroupDeleteWarning = 2;
 constexpr int kProductDeleteWarning = 3;
-// Ids tried for one new product before the save gives up.
-constexpr int kIdAttempts = 20;
 
 std::string MissingGroupText(const std::string& group) {
     return "Varastoryhmää " + group + " ei ole olemassa !!!\nTuotteita ei siirretty.";
-}
-
-// Posts a new product row. A key violation can only be its id (the other indexes allow
-// duplicates): the row takes the next id and is posted again, without a message. Any
-// other failure is shown by the table's own handler and passes to the caller.
-void PostNewProduct(legacydb::TTable& table, const std::function<int32_t()>& nextId) {
-    const vcl::TDataSetErrorEvent shown = table.OnPostError;
-    bool keyViolation = false;
-    bool lastAttempt = false;
-    table.OnPostError = [&](vcl::TDataSet* data, vcl::EDatabaseError& error, vcl::TDataAction& action) {
-        auto* engine = dynamic_cast<legacydb::EDBEngineError*>(&error);
-        keyViolation = engine != nullptr && engine->ErrorCount() > 0 &&
-                       engine->Errors(0).ErrorCode == legacydb::DBIERR_KEYVIOL;
-        if ((!keyViolation || lastAttempt) && shown) shown(data, error, action);
-    };
-    struct Restore {
-        legacydb::TTable& table;
-        const vcl::TDataSetErrorEvent& handler;
-        ~Restore() { table.OnPostError = handler; }
-    } restore{table, shown};
-    for (int attempt = 1;; ++attempt) {
-        keyViolation = false;
-        lastAttempt = attempt >= kIdAttempts;
-        try {
-            table.Post();
-            return;
-        } catch (const std::exception&) {
-            if (!keyViolation || lastAttempt || table.State() != vcl::dsInsert) throw;
-        }
-        table.FieldByName("TuoteID")->SetAsInteger(nextId());
-    }
 }
 
 }  // namespace tlpxtuotteetediting
@@ -260,7 +227,7 @@ bool TLPxTuotteet::CheckProductIndexFree() {
 }
 
 int32_t TLPxTuotteet::NextProductId() {
-    for (int attempt = 0; attempt < tlpxtuotteetediting::kIdAttempts; ++attempt) {
+    for (int attempt = 0; attempt < productids::kIdAttempts; ++attempt) {
         const int32_t id = TakeRowId();
         LastProductId = id;
         if (!CheckFrame().FindKey(id)) return id;
@@ -305,7 +272,7 @@ void TLPxTuotteet::SaveProduct(ui::TMessage& message) {
         message.Result = StoreProductEditWindow();
         if (message.Result == 0) {
             if (adding)
-                tlpxtuotteetediting::PostNewProduct(*TableTuotteet, [this] { return NextProductId(); });
+                productids::PostNewProduct(*TableTuotteet, [this] { return NextProductId(); });
             else
                 TableTuotteet->Post();
             if (adding) productEditor_->PrepareNew();
@@ -397,7 +364,7 @@ bool TLPxTuotteet::CopyOne(const COB1Tuotteet& product, const std::string& targe
         copy.TuoteID = NextProductId();
         table.Append();
         frame.ObjectToRecord(&copy);
-        tlpxtuotteetediting::PostNewProduct(table, [this] { return NextProductId(); });
+        productids::PostNewProduct(table, [this] { return NextProductId(); });
         return true;
     } catch (const std::exception&) {
         try {

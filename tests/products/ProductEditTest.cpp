@@ -141,13 +141,14 @@ TEST_F(ProductEditWindow, PriceCodesPerLevelInVatAndNetGroups) {
         COB1Tuotteet stored;
         e->StoreToProduct(stored);
         EXPECT_EQ(stored.Koodi[n], c.code) << c.what;
-        if (c.value < 100) EXPECT_NEAR(stored.Hinta[n], c.value, 0.005) << c.what << ": the code's value is stored";
+        if (c.value < 100)
+            EXPECT_NEAR(stored.Hinta[n], c.value, 0.005) << c.what << ": the code's value is stored";
     }
 }
 
 TEST_F(ProductEditWindow, ACodeTakenAwayGivesTheLevelItsPriceBack) {
     COB1Tuotteet product;
-        Product(product, 60, 50);
+    Product(product, 60, 50);
     product.Koodi[1] = "-";
     product.Hinta[1] = 10;
     TEPxTuotteet* e = Editor(kNet, &product);
@@ -268,7 +269,7 @@ TEST_F(ProductEditWindow, RoundingStepsAreAcceptedOrRefusedWithError59) {
     const Case cases[] = {{0.05, true}, {0.2, false}, {0, true},   {100, true},
                           {0.99, true}, {3, false},   {0.5, true}, {-2, true}};
     COB1Tuotteet product;
-        Product(product, 10, 20);
+    Product(product, 10, 20);
     TEPxTuotteet* e = Editor(kNet, &product);
     for (const Case& c : cases) {
         company_.Messages().Reset();
@@ -317,14 +318,17 @@ TEST_F(ProductEditWindow, MandatorySwitchesOfTheProductCard) {
         {nullptr, [](TEPxTuotteet& e) { e.EditTuotenumero->setText({}); }, "Tuotenumero puuttuu"},
         {&MandatoryProductName, [](TEPxTuotteet& e) { e.EditTuotenimi->setText({}); }, "Tuotenimi puuttuu"},
         {&MandatoryProductUnit, [](TEPxTuotteet& e) { e.EditYksikko->setText({}); }, "Yksikkö puuttuu"},
-        {&MandatoryProductAlarmLimit, [](TEPxTuotteet& e) { e.NumHalyraja->setText({}); }, "Hälytysraja puuttuu"},
+        {&MandatoryProductAlarmLimit, [](TEPxTuotteet& e) { e.NumHalyraja->setText({}); },
+         "Hälytysraja puuttuu"},
         {&MandatoryProductPrice1, [](TEPxTuotteet& e) { e.NumHinta[0]->setText("0.004"); }, "Hinta1 puuttuu"},
-        {&MandatoryProductShelf, [](TEPxTuotteet& e) { e.EditHyllypaikka->setText({}); }, "Hyllypaikka puuttuu"},
+        {&MandatoryProductShelf, [](TEPxTuotteet& e) { e.EditHyllypaikka->setText({}); },
+         "Hyllypaikka puuttuu"},
         {&MandatoryProductWeight, [](TEPxTuotteet& e) { e.NumYkskg->setText("0.0004"); },
          "Yksikköpaino kg puuttuu"},
-        {&MandatoryProductVolume, [](TEPxTuotteet& e) { e.NumYksdm3->setText({}); }, "Yksikkötil dm3 puuttuu"},
+        {&MandatoryProductVolume, [](TEPxTuotteet& e) { e.NumYksdm3->setText({}); },
+         "Yksikkötil dm3 puuttuu"},
     };
-    bool* switches[] = {&MandatoryProductName,  &MandatoryProductUnit,   &MandatoryProductAlarmLimit,
+    bool* switches[] = {&MandatoryProductName,   &MandatoryProductUnit,  &MandatoryProductAlarmLimit,
                         &MandatoryProductPrice1, &MandatoryProductShelf, &MandatoryProductWeight,
                         &MandatoryProductVolume};
     bool saved[7];

@@ -13,6 +13,7 @@
 #include "ProductFixture.h"
 #include "paradox/TKVL1Database.h"
 #include "platform/vcl/TField.h"
+#include "products/ProductIds.h"
 #include "products/TEPxTuotteet.h"
 #include "products/TLPxTuotteet.h"
 #include "products/TUIL1Tuoteryhma.h"
@@ -58,9 +59,9 @@ class ProductMaintenance : public ProductFixture {
             COB1Tuotteet p;
             frame.ReadCurrent(&p);
             if (p.Ryhmaindex != group) continue;
-            rows.push_back({p.TuoteID, p.Ryhmaindex, p.Tuoteindex, p.Tuotenumero, p.Tuotenimi, p.Varastossa, p.Varattu,
-                            p.Keskihinta, p.Hinta[0], p.Resepti, p.Inventaario, p.Kiermaksutunnus, p.Myyntiteksti,
-                            p.Toimittajia});
+            rows.push_back({p.TuoteID, p.Ryhmaindex, p.Tuoteindex, p.Tuotenumero, p.Tuotenimi, p.Varastossa,
+                            p.Varattu, p.Keskihinta, p.Hinta[0], p.Resepti, p.Inventaario, p.Kiermaksutunnus,
+                            p.Myyntiteksti, p.Toimittajia});
         }
         return rows;
     }
@@ -162,6 +163,38 @@ TEST_F(ProductMaintenance, FourProductsAddedInOneWindowTakeNewIdsAndTheWindowCle
     });
     list_->MenuMListuoteClick();
     EXPECT_EQ(Find("B2", "A1-03").name, "Toisessa ryhmässä");
+}
+
+TEST_F(ProductMaintenance, ANewRowWhoseIdWasTakenMeanwhileTakesTheNextOne) {
+    TDB1ATuotteet frame(nullptr, true);
+    COB1Tuotteet product;
+    product.TuoteID = 1001;  // A1-00 has it
+    product.Ryhmaindex = "A1";
+    product.Tuotenumero = product.Tuoteindex = "KILPA-1";
+    std::vector<int32_t> offered;
+    frame.KVLTable->Append();
+    frame.ObjectToRecord(&product);
+    productids::PostNewProduct(*frame.KVLTable, [&] {
+        offered.push_back(offered.empty() ? 1002 : 7000);
+        return offered.back();
+    });
+    EXPECT_EQ(offered, (std::vector<int32_t>{1002, 7000}));
+    EXPECT_TRUE(Messages().empty()) << "a taken id is no error of the user's";
+    EXPECT_EQ(Find("A1", "KILPA-1").id, 7000);
+
+    // An id source that never gives a free id fails once, with the table's message.
+    product.Tuotenumero = product.Tuoteindex = "KILPA-2";
+    frame.KVLTable->Append();
+    frame.ObjectToRecord(&product);
+    int asked = 0;
+    EXPECT_ANY_THROW(productids::PostNewProduct(*frame.KVLTable, [&] {
+        ++asked;
+        return 1001;
+    }));
+    EXPECT_EQ(asked, productids::kIdAttempts - 1);
+    EXPECT_EQ(Messages().size(), 1u);
+    frame.KVLTable->Cancel();
+    EXPECT_TRUE(Find("A1", "KILPA-2").number.empty());
 }
 
 TEST_F(ProductMaintenance, AChangedProductShowsItsRowAsReadUnderTheLockAndKeepsItsFlags) {
