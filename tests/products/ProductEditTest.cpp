@@ -11,7 +11,10 @@
 
 #include "ProductFixture.h"
 #include "app/Ckvl3lib.h"
+#include "data/DO3Kiermaksu.h"
+#include "data/TDB3Kiermaksu.h"
 #include "products/TEPxTuotteet.h"
+#include "products/TUIP3Tuotetieto.h"
 #include "products/TUIP3Varastodialogs.h"
 #include "support/WindowDriving.h"
 
@@ -396,6 +399,56 @@ TEST_F(ProductEditWindow, LeavingFieldsRunsTheirHandlers) {
     EXPECT_FALSE(e->IsModified());
     e->RGABC->SetItemIndex(2);
     EXPECT_TRUE(e->IsModified());
+}
+
+TEST_F(ProductEditWindow, TheFeeLookupPutsTheChosenClassIntoItsField) {
+    TDB3Kiermaksu fees(&company_.Database(), 1);
+    auto fee = CreateRecord<DO3Kiermaksu>();
+    fee->KIERMAKSUTUNNUS = 12;
+    fee->KIERMAKSUNIMI = "Renkaat";
+    ASSERT_EQ(fees.Insert(fee.get()), 0);
+    TEPxTuotteet* e = Editor(kNet, nullptr, 1);
+    e->PageForm->SetActivePage(e->TabSivu3);
+    ui_test::PressKey(Qt::Key_F5);
+    ui_test::ProcessEvents();
+    ASSERT_NE(e->FeeLookup.List(), nullptr) << "F5 on any page";
+    ui::SendMessage(e, ui::kMsgLookupAccepted, Ckvl3formfactory::kKiermaksuLookup, 0);
+    ui_test::ProcessEvents();
+    EXPECT_EQ(e->NumKluokka->AsInteger(), 12);
+    EXPECT_EQ(e->FeeLookup.List(), nullptr);
+    COB1Tuotteet stored;
+    e->StoreToProduct(stored);
+    EXPECT_EQ(stored.Kiermaksutunnus, 12);
+}
+
+TEST_F(ProductEditWindow, ThePriceWindowShowsTheValuesNotYetSaved) {
+    COB1Tuotteet product;
+    Product(product, 80, 50);
+    TEPxTuotteet* e = Editor(kVat, &product);
+    e->NumKatepros->SetAsFloat(20);
+    e->NumKateprosExit(false);
+    ui::ScriptedDialogRunner runner;
+    runner.Then([](ui::TForm& form) {
+        auto& info = dynamic_cast<TUIP3Tuotetieto&>(form);
+        EXPECT_NEAR(info.NumHinta[0][1]->AsFloat(), 124, 0.005) << "with VAT";
+        EXPECT_NEAR(info.NumHinta[0][0]->AsFloat(), 100, 0.005) << "without VAT";
+        EXPECT_EQ(info.EditTuotenumero->AsString(), "P-1");
+    });
+    e->MenuHintaikkClick();
+    EXPECT_EQ(runner.PendingScripts(), 0u);
+}
+
+TEST_F(ProductEditWindow, NumberAndNameLengthsFollowTheSetting) {
+    const int16_t savedNumber = ProductNumberLength, savedName = ProductNameLength;
+    ProductNumberLength = 6;
+    ProductNameLength = 10;
+    TEPxTuotteet* e = Editor(kNet, nullptr, 1);
+    testsupport::Type(e->EditTuotenumero, "ABCDEFGH");
+    testsupport::Type(e->EditTuotenimi, "Pitkä tuotenimi");
+    EXPECT_EQ(e->EditTuotenumero->AsString(), "ABCDEF");
+    EXPECT_EQ(e->EditTuotenimi->AsString(), "Pitkä tuot");
+    ProductNumberLength = savedNumber;
+    ProductNameLength = savedName;
 }
 
 }  // namespace

@@ -288,6 +288,22 @@ TEST_F(ProductMaintenance, AGroupCodeChangedToLowerCaseIsStoredUpperAndItsProduc
     EXPECT_EQ(InGroup("AC").size(), 3u);
     EXPECT_TRUE(InGroup("AB").empty());
     EXPECT_TRUE(Messages().empty());
+
+    // A new group: its code upper-cased as the key, the editor cleared for the next.
+    runner.Then([&](ui::TForm& form) {
+        auto& e = dynamic_cast<TEPxVarryhma&>(form);
+        ui_test::ShowActive(e);
+        testsupport::Type(e.EditRyhma, "nn");
+        testsupport::Type(e.EditRyhmanimi, "Uusi ryhmä");
+        e.BtnTalt->Click();
+        EXPECT_EQ(e.EditRyhma->AsString(), "");
+        e.BtnPer->Click();
+    });
+    list_->MenuMLisaa->Click();
+    ASSERT_TRUE(groups.FindKeyStr("NN"));
+    groups.ReadCurrent(&stored);
+    EXPECT_EQ(stored.Ryhma, "nn");
+    EXPECT_DOUBLE_EQ(stored.Katepros, 0);
 }
 
 TEST_F(ProductMaintenance, CopyingAGroupSkipsOnlyTheNumberTheTargetHolds) {
