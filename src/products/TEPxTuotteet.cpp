@@ -5,6 +5,7 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <algorithm>
+#include <cmath>
 #include <exception>
 
 #include "app/Ckvl3lib.h"
@@ -422,11 +423,11 @@ void TEPxTuotteet::StoreToProduct(COB1Tuotteet& p) {
     p.Ostohinta = NumberOf(NumOstohinta);
     p.Keskihinta = NumberOf(NumKeskihinta);
     p.Tilausera = NumberOf(NumTilausera);
-    p.Toimitusaikapv = static_cast<int16_t>(NumToimaika->AsInteger());
+    p.Toimitusaikapv = static_cast<int16_t>(std::lround(NumberOf(NumToimaika)));
     p.Yksikkopainokg = NumberOf(NumYkskg);
     p.YksikkotilDM3 = NumberOf(NumYksdm3);
     p.Kollipainokg = NumberOf(NumKollikg);
-    p.Kollissakpl = NumKollikpl->AsInteger();
+    p.Kollissakpl = static_cast<int32_t>(std::lround(NumberOf(NumKollikpl)));
     p.Tullinimike = EditTullinimike->AsString();
     p.ABCluokka = static_cast<int16_t>(RGABC->ItemIndex());
     p.Inventaario = CBInventario->Checked() ? 1 : 0;
@@ -443,7 +444,7 @@ void TEPxTuotteet::StoreToProduct(COB1Tuotteet& p) {
         if (LevelHasCode(n + 1)) p.Hinta[n] = NumberOf(NumHinta3[n]);
     for (int n = 0; n < kLevels; ++n) p.SetPriceCode(n, EditKoodi[n]->AsString());
     for (int n = 0; n < kLimits; ++n) p.Raja[n] = NumberOf(NumRaja[n]);
-    p.Kiermaksutunnus = static_cast<int16_t>(NumKluokka->AsInteger());
+    p.Kiermaksutunnus = static_cast<int16_t>(std::lround(NumberOf(NumKluokka)));
 }
 
 void TEPxTuotteet::ClearIf(uint8_t flag) {

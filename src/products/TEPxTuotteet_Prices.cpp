@@ -254,7 +254,7 @@ void TEPxTuotteet::MenuHintaikkClick() {
 
 void TEPxTuotteet::SBKiermaksulkClick() {
     if (FeeLookup.List() == nullptr) {
-        const int feeClass = NumKluokka->AsInteger();
+        const int feeClass = static_cast<int>(tepxtuotteetprices::Value(NumKluokka));
         FeeLookup.Hold(CreateKiermaksuLookup(this, feeClass != 0 ? std::to_string(feeClass) : std::string()),
                        Ckvl3formfactory::kKiermaksuLookup);
     }
