@@ -70,9 +70,10 @@ class TKVLPXTable : public TKVLFormdb {
     void ShowEditor(std::unique_ptr<TKVLEditdb> editor);
     void ReopenIfIdle();
     bool HoldsEditWindow() override { return IsEditFormOpen(); }
+    // The save request of the window's own editor.
+    void OnSaveRequest(ui::TMessage& message);
 
   private:
-    void OnSaveRequest(ui::TMessage& message);
     void Step(ui::TMessage& message, bool forward);
     void DropAppended(bool posted);
 

@@ -14,11 +14,13 @@
 #include "forms/TKVL3Grid.h"
 #include "forms/TKVL4Search.h"
 #include "paradox/CDAO1Tuotteet.h"
+#include "paradox/TDB1ATuoteryhma.h"
 #include "paradox/TDB1ATuotteet.h"
 #include "platform/ini/IniFile.h"
 #include "platform/vcl/TField.h"
 #include "platform/vcl/TFields.h"
 #include "products/ProductKeys.h"
+#include "products/TEPxTuotteet.h"
 #include "products/TUIH3Tuotehaku.h"
 #include "products/TUIP3Tuotetieto.h"
 
@@ -53,13 +55,6 @@ TLPxTuotteet::TLPxTuotteet(ui::TForm* owner, TKVL1Database* module)
     : TKVLPXSplit(owner, kWindowId, module, StockAlias) {
     SetCaption("Varastoryhmät");
     resize(tlpxtuotteet::kWindowWidth, 440);
-
-    // Adding, changing, copying and deleting come with the editing windows.
-    ToolBarForm->SetButtonVisible(TBLisaa, false);
-    ToolBarForm->SetButtonVisible(TBMuuta, false);
-    Separator2->setVisible(false);
-    MenuMuokkaa->SetVisible(false);
-    MenuMuokkaa->SetEnabled(false);
 
     GridForm->AddColumn("Ryhma", "Ryhmä", 50);
     GridForm->AddColumn("Ryhmanimi", "Ryhmänimi", 150);
@@ -122,6 +117,12 @@ TLPxTuotteet::TLPxTuotteet(ui::TForm* owner, TKVL1Database* module)
     MenuNHintaikk = MenuN->Add("&Hintaikkuna", QKeySequence(Qt::CTRL | Qt::Key_H));
     MenuNHintaikk->OnClick = [this](QObject*) { MenuNHintaikkClick(); };
 
+    BuildEditMenu();
+    GridTuotteet->OnDblClick = [this](QObject*) {
+        if (!ListIsEmpty(TableTuotteet)) EditProduct(0);
+    };
+    HandleMessage(ui::kMsgSaveRequest, [this](ui::TMessage& m) { SaveRequested(m); });
+
     TBCustom1->setText("Poimi");
     TBCustom1->setToolTip("Poimi");
     TBCustom1->OnClick = [this](QObject*) { TBCustom1Click(); };
@@ -153,6 +154,8 @@ TLPxTuotteet::TLPxTuotteet(ui::TForm* owner, TKVL1Database* module)
 }
 
 TLPxTuotteet::~TLPxTuotteet() {
+    productEditor_.reset();
+    checkFrame_.reset();
     GridForm->removeEventFilter(this);
     GridTuotteet->removeEventFilter(this);
     GridForm->parentWidget()->removeEventFilter(this);
@@ -203,9 +206,10 @@ void TLPxTuotteet::FormCreate() {
     for (int i = 0; i < GridTuotteet->ColumnCount(); ++i) widths.push_back(GridTuotteet->Column(i).Width);
     ProductGridWidth = GridFormWidth(widths, 0);
     if (ListIsEmpty(TableTuotteet))
-        for (ui::TMenuItem* item :
-             {MenuHTuoteno, MenuHTuoteni, MenuHTuotenoK, MenuHTuoteniK, MenuHViivakoodi})
+        for (ui::TMenuItem* item : {MenuHTuoteno, MenuHTuoteni, MenuHTuotenoK, MenuHTuoteniK, MenuHViivakoodi,
+                                    MenuMMuutatuote, MenuMPoistuote})
             item->SetEnabled(false);
+    if (ListIsEmpty(TableForm.get())) MenuMListuote->SetEnabled(false);
     FormResize();
 }
 
@@ -246,8 +250,9 @@ void TLPxTuotteet::GridTuotteetEnter() {
 
 void TLPxTuotteet::UpdateProductMenus() {
     const bool empty = ListIsEmpty(TableTuotteet);
+    if (!ListIsEmpty(TableForm.get())) MenuMListuote->SetEnabled(true);
     for (ui::TMenuItem* item : {MenuTEsikatselu, MenuTTulosta, MenuHTuoteno, MenuHTuoteni, MenuHTuotenoK,
-                                MenuHTuoteniK, MenuHViivakoodi})
+                                MenuHTuoteniK, MenuHViivakoodi, MenuMMuutatuote, MenuMPoistuote})
         item->SetEnabled(!empty);
     for (ui::TToolButton* button : {TBMuuta, TBTulosta, TBHae}) button->setEnabled(!empty);
     const bool accept = !empty && LookupId != 0;
@@ -258,7 +263,7 @@ void TLPxTuotteet::UpdateProductMenus() {
 
 void TLPxTuotteet::RefreshTables() {
     ReopenIfIdle();
-    if (TableTuotteet->Active() && TableTuotteet->State() == vcl::dsBrowse) {
+    if (TableTuotteet->Active() && !productEditor_ && TableTuotteet->State() == vcl::dsBrowse) {
         TableTuotteet->Refresh();
         ProductsFrame->ClearErrorFlag();
     }
@@ -328,8 +333,8 @@ void TLPxTuotteet::TBCustom1Click() {
 
 void TLPxTuotteet::FormKeyDown(int& key, Qt::KeyboardModifiers shift) {
     if ((key == Qt::Key_Return || key == Qt::Key_Enter) && LookupId == 0 && productsActive_) {
-        // Changing a product belongs to the editing windows; the grid does nothing with Enter.
         key = 0;
+        if (!ListIsEmpty(TableTuotteet)) EditProduct(0);
         return;
     }
     if (key == Qt::Key_Plus && LookupId != 0 && productsActive_) {

@@ -13,7 +13,19 @@
 // Searches: type-to-search and "&Ryhmä" on the groups, number and name within the group,
 // number, name and barcode over all products (through the information dialog), and the
 // search window; none says "not found", a miss moves nothing. PositionOn moves both grids
-// to a group and a product. GUI thread only.
+// to a group and a product.
+//
+// Maintenance ("&Muokkaa" and the tool buttons, acting on the focused grid): groups are
+// added and changed in TEPxVarryhma, products in TEPxTuotteet; both editors are modal
+// and the list writes what they hold. A product row is locked (and read again) from its
+// load into the editor until it is posted or released, so the editor always shows the
+// row as it stands under the lock. New products and copies take their ids from the
+// record-id sequence shared by every workstation, skipping an id some product already
+// has; a key violation on the id at the post takes the next one. A product number is
+// unique within its group (error 7). A group whose code changes takes its products
+// along. Moving products refuses a group that does not exist, and a product whose number
+// the target group already holds stays where it is with error 7, as a copy does.
+// GUI thread only.
 #pragma once
 
 #include <QColor>
@@ -25,8 +37,10 @@
 #include "platform/ui/TDBGrid.h"
 #include "platform/vcl/TDataSource.h"
 
+class COB1Tuoteryhma;
 class COB1Tuotteet;
 class TDB1ATuotteet;
+class TEPxTuotteet;
 class TUIH3Tuotehaku;
 
 class TLPxTuotteet : public TKVLPXSplit {
@@ -49,6 +63,21 @@ class TLPxTuotteet : public TKVLPXSplit {
     ui::TMenuItem* MenuHViivakoodi;
     ui::TMenuItem* MenuN;
     ui::TMenuItem* MenuNHintaikk;
+    ui::TMenuItem* MenuMN2;
+    ui::TMenuItem* MenuMListuote;
+    ui::TMenuItem* MenuMMuutatuote;
+    ui::TMenuItem* MenuMKopio;
+    ui::TMenuItem* MenuMKopyksi;
+    ui::TMenuItem* MenuMKopkaikki;
+    ui::TMenuItem* MenuMSiiryksi;
+    ui::TMenuItem* MenuMSiirkaikki;
+    ui::TMenuItem* MenuMPoistuote;
+
+    std::unique_ptr<COB1Tuoteryhma> LoadedGroup;
+    std::unique_ptr<COB1Tuotteet> LoadedProduct;
+    std::string TargetGroup;
+    // The last product id this window gave out.
+    int32_t LastProductId = 0;
     QAction* SeparatorPoimi;
 
     // Set when the products table reported an engine error; cleared by a refresh.
@@ -93,8 +122,40 @@ class TLPxTuotteet : public TKVLPXSplit {
     void SearchByNumber() override;
     void SearchByText() override;
     void PrepareTable(const std::string& databaseName) override;
-    int LoadEditForm() override { return 1; }
-    int StoreEditForm() override { return 1; }
+    // Groups: the base's editor protocol over TableForm.
+    void AddOrModify(uint8_t addFlag) override;
+    int LoadEditForm() override;
+    int StoreEditForm() override { return SaveGroup(); }
+    void AfterSave() override;
+    bool IsEditFormOpen() override;
+    void OnNextRequest(ui::TMessage& message) override;
+    void OnPriorRequest(ui::TMessage& message) override;
+    int SaveGroup();
+
+    // Products.
+    TEPxTuotteet* ProductEditWindow() const { return productEditor_.get(); }
+    void EditProduct(uint8_t addFlag);
+    int LoadProductEditWindow();
+    bool CheckProductIndexFree();
+    int StoreProductEditWindow();
+    // From the record-id sequence, skipping ids in use; raises when none can be taken.
+    int32_t NextProductId();
+    // False when nothing was moved because the target group does not exist.
+    bool MoveGroupProducts(const std::string& oldIndex, const std::string& newIndex);
+    bool AskTargetGroup();
+    void CopyProductToGroup(const std::string& source, const std::string& target);
+    void CopyGroupToGroup(const std::string& source, const std::string& target);
+
+    void TBLisaaClick();
+    void TBMuutaClick();
+    void MenuMListuoteClick();
+    void MenuMMuutatuoteClick();
+    void MenuMKopyksiClick();
+    void MenuMKopkaikkiClick();
+    void MenuMSiiryksiClick();
+    void MenuMSiirkaikkiClick();
+    void MenuMPoistuoteClick();
+    void MenuMPoistaClick(QObject* sender) override;
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -110,5 +171,21 @@ class TLPxTuotteet : public TKVLPXSplit {
     void SearchAll(int searchMode, const std::string& label, const std::string& caption, int maxLength);
     bool AskText(std::string& text, int maxLength, const std::string& label, const std::string& caption);
     void PostPick();
+    void BuildEditMenu();
+    void SaveRequested(ui::TMessage& message);
+    void SaveProduct(ui::TMessage& message);
+    void StepProduct(ui::TMessage& message, bool forward);
+    // A copy of the product into the target group through frame; false (with error 7)
+    // when the target holds its number.
+    bool CopyOne(const COB1Tuotteet& product, const std::string& target, TDB1ATuotteet& frame);
+    bool GroupExists(const std::string& index);
+    bool TargetHoldsNumber(const std::string& group, const std::string& index);
+    // A frame of its own for the checks, so the list's rows keep their place and locks.
+    TDB1ATuotteet& CheckFrame();
+    void AfterCopyOrMove();
     bool productsActive_ = false;
+    std::unique_ptr<TEPxTuotteet> productEditor_;
+    std::unique_ptr<TDB1ATuotteet> checkFrame_;
+    // Set by a group save whose code changed; the products follow once it is posted.
+    std::string movedFrom_, movedTo_;
 };
