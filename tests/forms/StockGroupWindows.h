@@ -245,6 +245,11 @@ class StockGroupTables : public paradoxtest::ParadoxTest {
         }
         ::SetWindowStatePath(state_.Path() + "/QrvIkkuna");
     }
+    // The directory goes with the test: later windows keep their place where they did before.
+    void TearDown() override {
+        ::SetWindowStatePath("");
+        ParadoxTest::TearDown();
+    }
 
     // Names of the groups in key order, read through a table of the test's own.
     std::vector<std::string> Groups() {
