@@ -46,87 +46,10 @@ enum AsiakasLinkKind {
 constexpr int32_t kAsiakasAccountingPeriod = 0;
 constexpr int kAsiakasPrintFormSlot = 10;
 
-TUIE3Asiakas::KeyAndNumberDialog& KeyAndNumberDialogHook() {
-    static TUIE3Asiakas::KeyAndNumberDialog dialog;
-    return dialog;
-}
-
 TUIE3Asiakas::CustomerLookupCreator& CustomerLookupHook() {
     static TUIE3Asiakas::CustomerLookupCreator creator;
     return creator;
 }
-
-void ShowAsiakasMessage(const std::string& text) {
-    ui::Message message;
-    message.Icon = ui::MessageIcon::None;
-    message.Caption = "Quorv";
-    message.Text = text;
-    message.Buttons = {ui::Button::Ok};
-    message.DefaultButton = ui::Button::Ok;
-    ui::CurrentPrompter().ShowMessage(message);
-}
-
-std::string NumberText(int32_t value) {
-    return value == 0 ? std::string() : std::to_string(value);
-}
-
-// The copy becomes the link (an empty link made first); null changes nothing.
-template <class T>
-void TakeLinkCopy(std::unique_ptr<T>& link, const DA3QuorvDbObj* copy) {
-    const auto* typed = dynamic_cast<const T*>(copy);
-    if (!typed) return;
-    if (!link) link = CreateRecord<T>();
-    link->Assign(typed);
-}
-
-template <class T>
-std::unique_ptr<DA3QuorvDbObj> Generic(std::unique_ptr<T> record) {
-    return std::unique_ptr<DA3QuorvDbObj>(record.release());
-}
-
-// A grid with label, field and name columns filled row by row.
-class AsiakasGrid {
-  public:
-    AsiakasGrid(QWidget* page, QGridLayout* grid, const ui::TEntryController* controller, int column)
-        : page_(page), grid_(grid), controller_(controller), column_(column * 4) {}
-
-    ui::TEntryField* Entry(const std::string& caption, int maxLength, const std::string& mask = "",
-                           ui::TEntryDataType type = ui::TEntryDataType::String) {
-        grid_->addWidget(new ui::TLabel(page_, caption), row_, column_);
-        auto* field = new ui::TEntryField(page_, type, controller_);
-        if (!mask.empty()) field->SetPictureMask(mask);
-        if (maxLength > 0) field->SetMaxLength(maxLength);
-        grid_->addWidget(field, row_, column_ + 1);
-        ++row_;
-        return field;
-    }
-    // The button and the name label beside the field of the row just added.
-    ui::TButton* Button(const std::string& hint) {
-        auto* button = new ui::TButton(page_, "...");
-        button->SetHint(hint);
-        button->setMaximumWidth(28);
-        button->setFocusPolicy(Qt::NoFocus);
-        grid_->addWidget(button, row_ - 1, column_ + 2);
-        return button;
-    }
-    ui::TLabel* View() {
-        auto* label = new ui::TLabel(page_, "");
-        label->setMinimumWidth(140);
-        grid_->addWidget(label, row_ - 1, column_ + 3);
-        return label;
-    }
-    void Add(QWidget* widget) {
-        grid_->addWidget(widget, row_, column_, 1, 4);
-        ++row_;
-    }
-
-  private:
-    QWidget* page_;
-    QGridLayout* grid_;
-    const ui::TEntryController* controller_;
-    int column_;
-    int row_ = 0;
-};
 
 }  // namespace
 
@@ -137,7 +60,7 @@ std::string AsiakasnoTakenText(int32_t taken, int32_t offered) {
 }
 
 void TUIE3Asiakas::SetKeyAndNumberDialog(KeyAndNumberDialog dialog) {
-    KeyAndNumberDialogHook() = std::move(dialog);
+    SetPartyKeyAndNumberDialog(std::move(dialog));
 }
 
 void TUIE3Asiakas::SetCustomerLookupCreator(CustomerLookupCreator creator) {
@@ -194,8 +117,8 @@ void TUIE3Asiakas::BuildPage1() {
     auto* rightGrid = new QGridLayout();
     columns->addLayout(grid);
     columns->addLayout(rightGrid);
-    AsiakasGrid left(TabAsiakas, grid, &ControllerForm, 0);
-    AsiakasGrid right(TabAsiakas, rightGrid, &ControllerForm, 0);
+    partyedit::FieldGrid left(TabAsiakas, grid, &ControllerForm);
+    partyedit::FieldGrid right(TabAsiakas, rightGrid, &ControllerForm);
     const auto numeric = ui::TEntryDataType::Numeric;
     EditNimi = left.Entry("Asiakas", 30);
     EditNimi2 = left.Entry("Osasto", 30);
@@ -261,8 +184,8 @@ void TUIE3Asiakas::BuildPage2() {
     auto* rightGrid = new QGridLayout();
     columns->addLayout(grid);
     columns->addLayout(rightGrid);
-    AsiakasGrid left(TabLisatiedot, grid, &ControllerForm, 0);
-    AsiakasGrid right(TabLisatiedot, rightGrid, &ControllerForm, 0);
+    partyedit::FieldGrid left(TabLisatiedot, grid, &ControllerForm);
+    partyedit::FieldGrid right(TabLisatiedot, rightGrid, &ControllerForm);
     const auto numeric = ui::TEntryDataType::Numeric;
     LViewNimi = left.Entry("Asiakas", 30);
     LViewNimi2 = left.Entry("Osasto", 30);
@@ -325,8 +248,8 @@ void TUIE3Asiakas::BuildPage3() {
     auto* rightGrid = new QGridLayout();
     columns->addLayout(grid);
     columns->addLayout(rightGrid);
-    AsiakasGrid left(TabOsoite, grid, &ControllerForm, 0);
-    AsiakasGrid right(TabOsoite, rightGrid, &ControllerForm, 0);
+    partyedit::FieldGrid left(TabOsoite, grid, &ControllerForm);
+    partyedit::FieldGrid right(TabOsoite, rightGrid, &ControllerForm);
     const auto numeric = ui::TEntryDataType::Numeric;
     OViewNimi = left.Entry("Asiakas", 30);
     OViewNimi2 = left.Entry("Osasto", 30);
@@ -398,7 +321,7 @@ void TUIE3Asiakas::ObjectToControls() {
     DO3Asiakas* customer = Customer();
     if (!customer) return;
     AlphaKey = customer->AAKKOSID;
-    NumAsnumero->SetAsString(NumberText(customer->ASIAKASNO));
+    NumAsnumero->SetAsString(partyedit::NumberText(customer->ASIAKASNO));
     EditNimi->SetAsString(customer->NIMI);
     EditNimi2->SetAsString(customer->NIMI2);
     EditNimi3->SetAsString(customer->NIMI3);
@@ -547,7 +470,7 @@ int TUIE3Asiakas::IsValid() {
     int result = 1;
     for (const Check& check : checks) {
         if (!check.on || !check.missing) continue;
-        ShowAsiakasMessage(check.text);
+        partyedit::ShowMessage(check.text);
         result = 0;
     }
     return result;
@@ -576,63 +499,23 @@ void TUIE3Asiakas::PageFormChange(int index) {
 // ---------------------------------------------------------------------------
 // Key and number
 
-bool TUIE3Asiakas::NumberStillFree() {
-    const int32_t number = NumAsnumero->AsInteger();
-    const DO3Asiakas* customer = Customer();
-    const int32_t sidosId = customer ? customer->RecordId : 0;
-    try {
-        if (!CBUS3Asiakas::NumberTakenByOther(number, sidosId)) return true;
-        const int32_t peeked = business_ ? business_->PeekNextNumber() : 0;
-        const int32_t offered = CBUS3Asiakas::NextFreeNumber(std::max(number + 1, peeked));
-        ShowAsiakasMessage(AsiakasnoTakenText(number, offered));
-        NumAsnumero->SetAsString(NumberText(offered));
-        PendingNumber = offered;
-    } catch (const std::exception& error) {
-        ShowAsiakasMessage(error.what());
-    }
-    return false;
-}
-
 int TUIE3Asiakas::ConfirmKeyAndNumber() {
     DO3Asiakas* customer = Customer();
     if (!customer) return 1;
-    int result = 1;
-    if (EditNimi->AsString() != customer->NIMI) {
-        int32_t number = NumAsnumero->AsInteger();
-        if (number == 0 && business_) number = business_->PeekNextNumber();
-        if (number <= 0) {
-            // Series 7 cannot be read: no number to offer, nothing saved.
-            ShowAsiakasMessage(kAsiakasnoSeriesUnreadableText);
-            return 1;
-        }
-        AsiakasKeyAndNumber values;
-        values.Caption = "Asiakkaan aakkostustekijä ja asiakasnumero";
-        values.KeyLabel = "Aakkostustekijä";
-        values.NumberLabel = "Asiakasnumero";
-        values.KeyLength = 30;
-        values.Key = EditNimi->AsString();
-        values.Number = number;
-        values.Mode = AddFlag == 1 ? 0 : 1;
-        const KeyAndNumberDialog& dialog = KeyAndNumberDialogHook();
-        if (dialog && dialog(this, values)) {
-            AlphaKey = UpperText(Utf8Cut(values.Key, 30));
-            if (values.Number != NumAsnumero->AsInteger()) PendingNumber = values.Number;
-            NumAsnumero->SetAsString(NumberText(values.Number));
-            result = 0;
-        }
-    } else {
-        result = 0;
-    }
-    if (result == 0 && NumAsnumero->AsInteger() == 0) {
-        ShowAsiakasMessage(kAsiakasnumeroPuuttuu);
-        return 1;
-    }
-    if (result == 0 && AlphaKey.empty()) {
-        ShowAsiakasMessage(kAakkostustunnusPuuttuu);
-        return 1;
-    }
-    if (result == 0 && !NumberStillFree()) return 1;
-    return result;
+    partyedit::NumberStep step;
+    step.Caption = "Asiakkaan aakkostustekijä ja asiakasnumero";
+    step.NumberLabel = "Asiakasnumero";
+    step.MissingNumberText = kAsiakasnumeroPuuttuu;
+    step.SeriesUnreadableText = kAsiakasnoSeriesUnreadableText;
+    step.TakenText = AsiakasnoTakenText;
+    step.PeekSeries = [this] { return business_ ? business_->PeekNextNumber() : 0; };
+    const int32_t sidosId = customer->RecordId;
+    step.TakenByOther = [sidosId](int32_t number) {
+        return CBUS3Asiakas::NumberTakenByOther(number, sidosId);
+    };
+    step.NextFree = [](int32_t from) { return CBUS3Asiakas::NextFreeNumber(from); };
+    return partyedit::ConfirmKeyAndNumber(this, step, EditNimi->AsString() != customer->NIMI, AddFlag == 1,
+                                          EditNimi->AsString(), NumAsnumero, AlphaKey, PendingNumber);
 }
 
 // ---------------------------------------------------------------------------
@@ -677,7 +560,7 @@ bool TUIE3Asiakas::eventFilter(QObject* watched, QEvent* event) {
         try {
             LeaveCodeField(kind);
         } catch (const std::exception& error) {
-            ShowAsiakasMessage(error.what());
+            partyedit::ShowMessage(error.what());
         }
     }
     return TKVL3Editdb::eventFilter(watched, event);
@@ -694,26 +577,28 @@ std::unique_ptr<DA3QuorvDbObj> TUIE3Asiakas::ReadCode(int kind) {
     const int32_t number = FieldNumber(kind);
     switch (kind) {
         case kLinkMyyja:
-            return Generic(CF4DBReadUnq::ReadHenkkunta(text, 0));
+            return partyedit::Generic(CF4DBReadUnq::ReadHenkkunta(text, 0));
         case kLinkAsryhma:
-            return Generic(CDAO3Sidoslaji::ReadByTunnus(int16_t(number), kSidostyyppiAsiakas, false));
+            return partyedit::Generic(
+                CDAO3Sidoslaji::ReadByTunnus(int16_t(number), kSidostyyppiAsiakas, false));
         case kLinkMyynpiiri:
-            return Generic(CF4DBReadUnq::ReadMyynpiiri(text, 0));
+            return partyedit::Generic(CF4DBReadUnq::ReadMyynpiiri(text, 0));
         case kLinkMaksehto:
-            return Generic(CF4DBReadUnq::ReadMaksehto(text, 0));
+            return partyedit::Generic(CF4DBReadUnq::ReadMaksehto(text, 0));
         case kLinkValuutta:
-            return Generic(CF4DBReadUnq::ReadValuutta(text, 0));
+            return partyedit::Generic(CF4DBReadUnq::ReadValuutta(text, 0));
         case kLinkToimtapa:
-            return Generic(CF4DBReadUnq::ReadToimtapa(text, 0));
+            return partyedit::Generic(CF4DBReadUnq::ReadToimtapa(text, 0));
         case kLinkToimehto:
-            return Generic(CF4DBReadUnq::ReadToimehto(text, 0));
+            return partyedit::Generic(CF4DBReadUnq::ReadToimehto(text, 0));
         case kLinkAlvkoodi:
-            return Generic(CF4DBReadUnq::ReadAlvkoodi(int16_t(number), 0));
+            return partyedit::Generic(CF4DBReadUnq::ReadAlvkoodi(int16_t(number), 0));
         case kLinkMyyntitili:
-            return Generic(CF4DBReadUnq::ReadKptili(kAsiakasAccountingPeriod, number, 0));
+            return partyedit::Generic(CF4DBReadUnq::ReadKptili(kAsiakasAccountingPeriod, number, 0));
         default:
             if (kind >= kLinkFirstPrintForm)
-                return Generic(CF4DBReadUnq::ReadLomake(links_[size_t(kind)].PrintType, int16_t(number), 0));
+                return partyedit::Generic(
+                    CF4DBReadUnq::ReadLomake(links_[size_t(kind)].PrintType, int16_t(number), 0));
             return nullptr;
     }
 }
@@ -787,39 +672,39 @@ void TUIE3Asiakas::SetLink(int kind, std::unique_ptr<DA3QuorvDbObj> record, bool
     if (!customer || !record || kind < 1 || kind > kLinkKinds) return;
     switch (kind) {
         case kLinkMyyja:
-            TakeLinkCopy(customer->Myyja, record.get());
+            partyedit::TakeLinkCopy(customer->Myyja, record.get());
             break;
         case kLinkAsryhma:
-            TakeLinkCopy(customer->Sidoslaji, record.get());
+            partyedit::TakeLinkCopy(customer->Sidoslaji, record.get());
             break;
         case kLinkLaskutetas:
-            TakeLinkCopy(customer->LaskuSidos, record.get());
+            partyedit::TakeLinkCopy(customer->LaskuSidos, record.get());
             break;
         case kLinkMyynpiiri:
-            TakeLinkCopy(customer->Myynpiiri, record.get());
+            partyedit::TakeLinkCopy(customer->Myynpiiri, record.get());
             break;
         case kLinkMaksehto:
-            TakeLinkCopy(customer->Maksehto, record.get());
+            partyedit::TakeLinkCopy(customer->Maksehto, record.get());
             break;
         case kLinkValuutta:
-            TakeLinkCopy(customer->Valuutta, record.get());
+            partyedit::TakeLinkCopy(customer->Valuutta, record.get());
             break;
         case kLinkToimtapa:
-            TakeLinkCopy(customer->Toimtapa, record.get());
+            partyedit::TakeLinkCopy(customer->Toimtapa, record.get());
             break;
         case kLinkToimehto:
-            TakeLinkCopy(customer->Toimehto, record.get());
+            partyedit::TakeLinkCopy(customer->Toimehto, record.get());
             break;
         case kLinkAlvkoodi:
-            TakeLinkCopy(customer->Alvkoodi, record.get());
+            partyedit::TakeLinkCopy(customer->Alvkoodi, record.get());
             break;
         case kLinkMyyntitili:
-            TakeLinkCopy(customer->Kptili, record.get());
+            partyedit::TakeLinkCopy(customer->Kptili, record.get());
             break;
         default: {
             const int16_t type = links_[size_t(kind)].PrintType;
             std::unique_ptr<DO3Lomake>* slot = &AsiakasFormSlot(*customer, type);
-            TakeLinkCopy(*slot, record.get());
+            partyedit::TakeLinkCopy(*slot, record.get());
             if (*slot) (*slot)->TULOSTE = type;
             break;
         }
@@ -848,7 +733,7 @@ void TUIE3Asiakas::ShowLink(int kind) {
             break;
         case kLinkAsryhma:
             if (customer->Sidoslaji && customer->Sidoslaji->RecordId) {
-                code = NumberText(customer->Sidoslaji->SIDOSLAJITUNNUS);
+                code = partyedit::NumberText(customer->Sidoslaji->SIDOSLAJITUNNUS);
                 name = customer->Sidoslaji->SIDOSLAJINIMI;
             }
             break;
@@ -897,14 +782,14 @@ void TUIE3Asiakas::ShowLink(int kind) {
             break;
         case kLinkMyyntitili:
             if (customer->Kptili && customer->Kptili->RecordId) {
-                code = NumberText(customer->Kptili->TILINO);
+                code = partyedit::NumberText(customer->Kptili->TILINO);
                 name = customer->Kptili->TILINIMI;
             }
             break;
         default: {
             const DO3Lomake* form = AsiakasFormSlot(*customer, links_[size_t(kind)].PrintType).get();
             if (form && form->RecordId) {
-                code = NumberText(form->LOMAKENO);
+                code = partyedit::NumberText(form->LOMAKENO);
                 name = form->LOMAKENIMI;
             }
             break;
@@ -977,11 +862,11 @@ void TUIE3Asiakas::OnLookupAccepted(ui::TMessage& message) {
         if (kind == kLinkLaskutetas) {
             if (auto* customers = dynamic_cast<TKVL3Tablelist*>(list))
                 if (auto* dao = dynamic_cast<CDAO3Asiakas*>(customers->Business()->Dao()))
-                    record = Generic(dao->ReadCurrent());
+                    record = partyedit::Generic(dao->ReadCurrent());
         } else if (kind == kLinkAsryhma) {
             if (auto* groups = dynamic_cast<PartyGroupList*>(list))
                 if (auto* dao = dynamic_cast<CDAO3Sidoslaji*>(groups->Business()->Dao()))
-                    record = Generic(dao->ReadCurrent());
+                    record = partyedit::Generic(dao->ReadCurrent());
         } else if (auto* codes = dynamic_cast<TKVL4Tableform*>(list)) {
             std::unique_ptr<DA3QuorvObj> selected = codes->SelectedObject();
             if (auto* typed = dynamic_cast<DA3QuorvDbObj*>(selected.get())) {

@@ -31,6 +31,7 @@
 
 #include "forms/Ckvl3formfactory.h"
 #include "forms/TKVL3Editdb.h"
+#include "parties/PartyEditSupport.h"
 
 class CBUS3Asiakas;
 class DA3QuorvDbObj;
@@ -47,7 +48,6 @@ inline constexpr const char* kYTunnusPuuttuu = "Y-Tunnus puuttuu";
 inline constexpr const char* kMaksuehtoPuuttuu = "Maksuehto puuttuu";
 inline constexpr const char* kLuottorajaPuuttuu = "Luottoraja puuttuu";
 inline constexpr const char* kAsiakasnumeroPuuttuu = "Asiakasnumero puuttuu";
-inline constexpr const char* kAakkostustunnusPuuttuu = "Aakkostustunnus puuttuu";
 // Series 7 could not be read: no number can be offered.
 inline constexpr const char* kAsiakasnoSeriesUnreadableText =
     "Asiakasnumeroa ei voitu lukea numerosarjasta 7.\nAsiakasta ei taltioitu, yritä hetken kuluttua "
@@ -55,21 +55,12 @@ inline constexpr const char* kAsiakasnoSeriesUnreadableText =
 // The number another customer has: the text with that number and the one offered instead.
 std::string AsiakasnoTakenText(int32_t taken, int32_t offered);
 
-// The values of the key-and-number dialog; Mode 1 locks the number.
-struct AsiakasKeyAndNumber {
-    std::string Caption;
-    std::string KeyLabel;
-    std::string NumberLabel;
-    int KeyLength = 30;
-    std::string Key;
-    int32_t Number = 0;
-    int Mode = 0;
-};
+using AsiakasKeyAndNumber = PartyKeyAndNumber;
 
 class TUIE3Asiakas : public TKVL3Editdb {
   public:
     // Shows the key-and-number dialog on the values; true for OK (values updated).
-    using KeyAndNumberDialog = std::function<bool(ui::TForm* owner, AsiakasKeyAndNumber& values)>;
+    using KeyAndNumberDialog = PartyKeyAndNumberDialog;
     // Makes the plain customer list as a picker, placed on the key when it is not empty.
     using CustomerLookupCreator = std::function<ui::TForm*(ui::TForm* owner, const std::string& key)>;
     // Installed by the customer windows; without a dialog no key or number can be accepted.
@@ -185,8 +176,6 @@ class TUIE3Asiakas : public TKVL3Editdb {
     void ClearLink(int kind);
     void LeaveCodeField(int kind);
     bool ChoicesDifferFromRecord() const;
-    // Refuses a number another customer has and offers the next free one.
-    bool NumberStillFree();
 
     CBUS3Asiakas* business_;
     std::array<LinkControls, kLinkKinds + 1> links_{};

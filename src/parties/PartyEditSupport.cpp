@@ -1,0 +1,127 @@
+#include "parties/PartyEditSupport.h"
+
+#include <algorithm>
+#include <exception>
+#include <utility>
+
+#include "app/Ckvl3lib.h"
+#include "platform/ui/Prompter.h"
+
+namespace {
+
+PartyKeyAndNumberDialog& PartyKeyAndNumberDialogHook() {
+    static PartyKeyAndNumberDialog dialog;
+    return dialog;
+}
+
+}  // namespace
+
+void SetPartyKeyAndNumberDialog(PartyKeyAndNumberDialog dialog) {
+    PartyKeyAndNumberDialogHook() = std::move(dialog);
+}
+
+namespace partyedit {
+
+ui::TEntryField* FieldGrid::Entry(const std::string& caption, int maxLength, const std::string& mask,
+                                  ui::TEntryDataType type) {
+    grid_->addWidget(new ui::TLabel(page_, caption), row_, 0);
+    auto* field = new ui::TEntryField(page_, type, controller_);
+    if (!mask.empty()) field->SetPictureMask(mask);
+    if (maxLength > 0) field->SetMaxLength(maxLength);
+    grid_->addWidget(field, row_, 1);
+    ++row_;
+    return field;
+}
+
+ui::TButton* FieldGrid::Button(const std::string& hint) {
+    auto* button = new ui::TButton(page_, "...");
+    button->SetHint(hint);
+    button->setMaximumWidth(28);
+    button->setFocusPolicy(Qt::NoFocus);
+    grid_->addWidget(button, row_ - 1, 2);
+    return button;
+}
+
+ui::TLabel* FieldGrid::View() {
+    auto* label = new ui::TLabel(page_, "");
+    label->setMinimumWidth(140);
+    grid_->addWidget(label, row_ - 1, 3);
+    return label;
+}
+
+void FieldGrid::Add(QWidget* widget) {
+    grid_->addWidget(widget, row_, 0, 1, 4);
+    ++row_;
+}
+
+void ShowMessage(const std::string& text) {
+    ui::Message message;
+    message.Icon = ui::MessageIcon::None;
+    message.Caption = "Quorv";
+    message.Text = text;
+    message.Buttons = {ui::Button::Ok};
+    message.DefaultButton = ui::Button::Ok;
+    ui::CurrentPrompter().ShowMessage(message);
+}
+
+std::string NumberText(int32_t value) {
+    return value == 0 ? std::string() : std::to_string(value);
+}
+
+namespace {
+
+// Refuses a number another party has and offers the next free one.
+bool NumberStillFree(const NumberStep& step, ui::TEntryField* numberField, int32_t& pendingNumber) {
+    const int32_t number = numberField->AsInteger();
+    try {
+        if (!step.TakenByOther(number)) return true;
+        const int32_t peeked = step.PeekSeries();
+        const int32_t offered = step.NextFree(std::max(number + 1, peeked));
+        ShowMessage(step.TakenText(number, offered));
+        numberField->SetAsString(NumberText(offered));
+        pendingNumber = offered;
+    } catch (const std::exception& error) {
+        ShowMessage(error.what());
+    }
+    return false;
+}
+
+}  // namespace
+
+int ConfirmKeyAndNumber(ui::TForm* window, const NumberStep& step, bool nameChanged, bool addMode,
+                        const std::string& name, ui::TEntryField* numberField, std::string& alphaKey,
+                        int32_t& pendingNumber) {
+    if (nameChanged) {
+        int32_t number = numberField->AsInteger();
+        if (number == 0) number = step.PeekSeries();
+        if (number <= 0) {
+            // The series cannot be read: no number to offer, nothing saved.
+            ShowMessage(step.SeriesUnreadableText);
+            return 1;
+        }
+        PartyKeyAndNumber values;
+        values.Caption = step.Caption;
+        values.KeyLabel = "Aakkostustekijä";
+        values.NumberLabel = step.NumberLabel;
+        values.KeyLength = 30;
+        values.Key = name;
+        values.Number = number;
+        values.Mode = addMode ? 0 : 1;
+        const PartyKeyAndNumberDialog& dialog = PartyKeyAndNumberDialogHook();
+        if (!dialog || !dialog(window, values)) return 1;
+        alphaKey = UpperText(Utf8Cut(values.Key, 30));
+        if (values.Number != numberField->AsInteger()) pendingNumber = values.Number;
+        numberField->SetAsString(NumberText(values.Number));
+    }
+    if (numberField->AsInteger() == 0) {
+        ShowMessage(step.MissingNumberText);
+        return 1;
+    }
+    if (alphaKey.empty()) {
+        ShowMessage(kAakkostustunnusPuuttuu);
+        return 1;
+    }
+    return NumberStillFree(step, numberField, pendingNumber) ? 0 : 1;
+}
+
+}  // namespace partyedit

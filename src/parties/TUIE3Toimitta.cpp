@@ -1,0 +1,654 @@
+#include "parties/TUIE3Toimitta.h"
+
+#include <QEvent>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <exception>
+#include <utility>
+
+#include "app/Ckvl3lib.h"
+#include "data/CDAO3Sidoslaji.h"
+#include "data/CDAO3Toimitta.h"
+#include "data/CF4DBReadKey.h"
+#include "data/DO3Toimitta.h"
+#include "forms/TKVL4Tableform.h"
+#include "parties/CBUS3Toimitta.h"
+#include "parties/PartyGroupWindows.h"
+#include "parties/TUIL3Toimitta.h"
+#include "settings/CodeTableWindows.h"
+#include "settings/PrintFormWindows.h"
+
+namespace {
+
+enum ToimittaLinkKind {
+    kToimLinkRyhma = 1,
+    kToimLinkMaksehto,
+    kToimLinkValuutta,
+    kToimLinkToimtapa,
+    kToimLinkToimehto,
+    kToimLinkLomake,
+    kToimLinkHuolitsija,
+    kToimLinkKuljliike
+};
+
+bool IsToimittaPartyLink(int kind) {
+    return kind == kToimLinkHuolitsija || kind == kToimLinkKuljliike;
+}
+
+}  // namespace
+
+std::string ToimittanoTakenText(int32_t taken, int32_t offered) {
+    return "Toimittajanumero " + std::to_string(taken) +
+           " on jo toisen toimittajan käytössä.\nToimittajalle tarjotaan numeroa " + std::to_string(offered) +
+           ".";
+}
+
+TUIE3Toimitta::TUIE3Toimitta(ui::TForm* owner, DA3QuorvObj* object, uint8_t addFlag, CBUS3Toimitta* business)
+    : TKVL3Editdb(owner, object, addFlag), business_(business) {
+    TabToimittaja = TabSivu1;
+    PageForm->setTabText(0, "&Toimittaja");
+    BuildPage1();
+    TabOsoite = PageForm->AddPage("&Osoite + Lomake");
+    BuildPage2();
+
+    MenuPopupN3 = PopupForm.AddSeparator();
+    MenuF5 = PopupForm.Add("&Valitse kenttään", QKeySequence(Qt::Key_F5));
+    MenuCtrlDel = PopupForm.Add("T&yhjenna valinta", QKeySequence(Qt::CTRL | Qt::Key_Delete));
+    MenuF5->OnClick = [this](QObject*) { MenuF5Click(); };
+    MenuCtrlDel->OnClick = [this](QObject*) { MenuCtrlDelClick(); };
+    QObject::connect(PageForm, &QTabWidget::currentChanged, this,
+                     [this](int index) { PageFormChange(index); });
+    QObject::connect(EditNimi, &QLineEdit::editingFinished, this, [this] { UpdateCaption(); });
+
+    ClearIf(1);
+    // An untouched new window closes without the unsaved-changes question.
+    ClearModified();
+    UpdateCaption();
+    FocusFirstField();
+    resize(sizeHint().expandedTo(QSize(780, 520)));
+    PlaceBesideOwner();
+}
+
+TUIE3Toimitta::~TUIE3Toimitta() {
+    // Closing the window moves the focus out of a field once more: nothing of this
+    // class may answer it while its members go.
+    for (int kind = 1; kind <= kLinkKinds; ++kind) links_[size_t(kind)].Field->removeEventFilter(this);
+    QObject::disconnect(EditNimi, nullptr, this, nullptr);
+    QObject::disconnect(PageForm, nullptr, this, nullptr);
+    for (LookupChild& picker : pickers_) picker.Free();
+}
+
+DO3Toimitta* TUIE3Toimitta::Supplier() const {
+    return dynamic_cast<DO3Toimitta*>(RecordObject);
+}
+
+// ---------------------------------------------------------------------------
+// Pages
+
+void TUIE3Toimitta::BuildPage1() {
+    auto* columns = new QHBoxLayout(TabToimittaja);
+    auto* grid = new QGridLayout();
+    auto* rightGrid = new QGridLayout();
+    columns->addLayout(grid);
+    columns->addLayout(rightGrid);
+    partyedit::FieldGrid left(TabToimittaja, grid, &ControllerForm);
+    partyedit::FieldGrid right(TabToimittaja, rightGrid, &ControllerForm);
+    const auto numeric = ui::TEntryDataType::Numeric;
+    EditNimi = left.Entry("Toimittaja", 30);
+    EditNimi2 = left.Entry("Osasto", 30);
+    EditNimi3 = left.Entry("Toimipiste", 30);
+    EditLahios = left.Entry("Lähiosoite", 30);
+    EditPostiosoite = left.Entry("Postiosoite", 30);
+    EditMaa = left.Entry("Maa", 30);
+    EditMaakoodi = left.Entry("Maakoodi", 2);
+    EditPuhelin = left.Entry("Puhelin", 20);
+    EditFaksi = left.Entry("Faksi", 20);
+    EditVAT = left.Entry("VAT- numero", 20);
+    EditIBAN = left.Entry("IBAN", 42, "XXXX XXXX XXXX XXXX XXXX XXXX XXXX XXXX XX");
+    EditBIC = left.Entry("BIC", 13);
+    EditVakioviite = left.Entry("Vakioviite", 20);
+
+    NumToimno = right.Entry("Toimittajan:o", 6, "999999", numeric);
+    NumToimno->setEnabled(false);
+    EditMaksehto = right.Entry("Maksuehto", 3);
+    SBMaksehto = right.Button("Valitse maksuehto");
+    ViewMaksehto = right.View();
+    EditValuutta = right.Entry("Valuutta", 3);
+    SBValuutta = right.Button("Valitse valuutta");
+    ViewValuutta = right.View();
+    NumToimryhma = right.Entry("Toimittajaryhmä", 3, "iii", numeric);
+    SBToimryhma = right.Button("Valitse toimittajaryhmä");
+    ViewToimryhma = right.View();
+    EditToimtapa = right.Entry("Toimitustapa", 3);
+    SBToimtapa = right.Button("Valitse toimitustapa");
+    ViewToimtapa = right.View();
+    EditToimehto = right.Entry("Toimitusehto", 3);
+    SBToimehto = right.Button("Valitse toimitusehto");
+    ViewToimehto = right.View();
+    RGToimitlaji = new ui::TRadioGroup(TabToimittaja, "Toimittajalaji", {"Kotimaa", "EU-yhteisö", "Ulkomaa"});
+    right.Add(RGToimitlaji);
+    NumSaldo = right.Entry("Saldo", 0, "#########.##", numeric);
+    NumSaldo->setEnabled(false);
+    auto* choices = new ui::TGroupBox(TabToimittaja, "Valinnat");
+    auto* choicesLayout = new QVBoxLayout(choices);
+    CBAktiivi = new ui::TCheckBox(choices, "Ei aktiivi toimittaja");
+    choicesLayout->addWidget(CBAktiivi);
+    right.Add(choices);
+
+    // Spare height goes below the fields, not into them.
+    grid->setRowStretch(grid->rowCount(), 1);
+    rightGrid->setRowStretch(rightGrid->rowCount(), 1);
+    BindLink(kToimLinkRyhma, NumToimryhma, ViewToimryhma, SBToimryhma, Ckvl3formfactory::kToimryhmLookup);
+    BindLink(kToimLinkMaksehto, EditMaksehto, ViewMaksehto, SBMaksehto, Ckvl3formfactory::kMaksehtoLookup);
+    BindLink(kToimLinkValuutta, EditValuutta, ViewValuutta, SBValuutta, Ckvl3formfactory::kValuuttaLookup);
+    BindLink(kToimLinkToimtapa, EditToimtapa, ViewToimtapa, SBToimtapa, Ckvl3formfactory::kToimtapaLookup);
+    BindLink(kToimLinkToimehto, EditToimehto, ViewToimehto, SBToimehto, Ckvl3formfactory::kToimehtoLookup);
+}
+
+void TUIE3Toimitta::BuildPage2() {
+    auto* columns = new QHBoxLayout(TabOsoite);
+    auto* grid = new QGridLayout();
+    auto* rightGrid = new QGridLayout();
+    columns->addLayout(grid);
+    columns->addLayout(rightGrid);
+    partyedit::FieldGrid left(TabOsoite, grid, &ControllerForm);
+    partyedit::FieldGrid right(TabOsoite, rightGrid, &ControllerForm);
+    OViewNimi = left.Entry("Toimittaja", 30);
+    OViewNimi2 = left.Entry("", 30);
+    OViewNimi3 = left.Entry("", 30);
+    for (ui::TEntryField* view : {OViewNimi, OViewNimi2, OViewNimi3}) view->setEnabled(false);
+    EditWWW = left.Entry("Kotisivu", 80);
+    EditEmail = left.Entry("Sähköposti", 80);
+    EditPostlahiosoite = left.Entry("Postitus lähiosoite", 30);
+    EditPostpostiosoite = left.Entry("Postitus postios.", 30);
+    EditPostmaa = left.Entry("Postitus maa", 30);
+    EditVarlahiosoite = left.Entry("Varasto lähiosoite", 30);
+    EditVarpostiosoite = left.Entry("Varasto postios.", 30);
+    EditVarmaa = left.Entry("Varasto maa", 30);
+
+    NumOstolomake = right.Entry("Ostolomake", 3, "999", ui::TEntryDataType::Numeric);
+    SBOstolomake = right.Button("Valitse lomake");
+    ViewOstolomake = right.View();
+    EditHuolitsija = right.Entry("Huolitsija", 30);
+    EditHuolitsija->setReadOnly(true);
+    SBHuolitsija = right.Button("Valitse lomake");
+    EditKuljliike = right.Entry("Kuljetusliike", 30);
+    EditKuljliike->setReadOnly(true);
+    SBKuljliike = right.Button("Valitse lomake");
+
+    grid->setRowStretch(grid->rowCount(), 1);
+    rightGrid->setRowStretch(rightGrid->rowCount(), 1);
+    BindLink(kToimLinkLomake, NumOstolomake, ViewOstolomake, SBOstolomake, Ckvl3formfactory::kLomakeLookup);
+    BindLink(kToimLinkHuolitsija, EditHuolitsija, nullptr, SBHuolitsija, Ckvl3formfactory::kToimittaLookup);
+    BindLink(kToimLinkKuljliike, EditKuljliike, nullptr, SBKuljliike, Ckvl3formfactory::kToimittaLookup);
+}
+
+void TUIE3Toimitta::BindLink(int kind, ui::TEntryField* field, ui::TLabel* view, ui::TButton* button,
+                             int32_t lookupId) {
+    links_[size_t(kind)] = {field, view, lookupId};
+    field->installEventFilter(this);
+    QObject::connect(button, &QPushButton::clicked, this, [this, kind] { OpenPicker(kind); });
+}
+
+// ---------------------------------------------------------------------------
+// Fields and record
+
+void TUIE3Toimitta::ClearIf(uint8_t flag) {
+    TKVL3Editdb::ClearIf(flag);
+    if (flag == 1) CommitNumber();
+}
+
+void TUIE3Toimitta::CommitNumber() {
+    if (PendingNumber == 0) return;
+    if (business_) business_->SetNumberSeries(PendingNumber);
+    PendingNumber = 0;
+}
+
+void TUIE3Toimitta::ObjectToControls() {
+    DO3Toimitta* supplier = Supplier();
+    if (!supplier) return;
+    AlphaKey = supplier->AAKKOSID;
+    NumToimno->SetAsString(partyedit::NumberText(supplier->TOIMITTANO));
+    EditNimi->SetAsString(supplier->NIMI);
+    EditNimi2->SetAsString(supplier->NIMI2);
+    EditNimi3->SetAsString(supplier->NIMI3);
+    EditLahios->SetAsString(supplier->Osoite->LAHIOSOITE);
+    EditPostiosoite->SetAsString(supplier->Osoite->POSTIOSOITE);
+    EditMaa->SetAsString(supplier->Osoite->MAA);
+    EditMaakoodi->SetAsString(supplier->Osoite->MAAKOODI);
+    EditPuhelin->SetAsString(supplier->PUHELIN);
+    EditFaksi->SetAsString(supplier->FAKSI);
+    EditVAT->SetAsString(supplier->VATNUMERO);
+    EditBIC->SetAsString(supplier->SWIFT);
+    EditIBAN->SetAsString(supplier->IBAN);
+    EditVakioviite->SetAsString(supplier->VAKIOVIITE);
+    CBAktiivi->SetChecked(supplier->AKTIIVI);
+    RGToimitlaji->SetItemIndex(supplier->OSTOTYYPPI);
+    NumSaldo->SetAsFloat(supplier->SALDO);
+    const DO3Sidososoite* warehouse = DO3Sidososoite::Ensure(supplier->ToimOsoite);
+    EditVarlahiosoite->SetAsString(warehouse->LAHIOSOITE);
+    EditVarpostiosoite->SetAsString(warehouse->POSTIOSOITE);
+    EditVarmaa->SetAsString(warehouse->MAA);
+    const DO3Sidososoite* postal = DO3Sidososoite::Ensure(supplier->PostiOsoite);
+    EditPostlahiosoite->SetAsString(postal->LAHIOSOITE);
+    EditPostpostiosoite->SetAsString(postal->POSTIOSOITE);
+    EditPostmaa->SetAsString(postal->MAA);
+    EditWWW->SetAsString(supplier->WWWSIVU);
+    EditEmail->SetAsString(supplier->EMAIL);
+    PageFormChange(-1);
+    ShowLink(0);
+}
+
+void TUIE3Toimitta::ControlsToObject() {
+    DO3Toimitta* supplier = Supplier();
+    if (!supplier) return;
+    // The exit check of the field being edited runs first.
+    if (enteredKind_ != 0) LeaveCodeField(enteredKind_);
+    focusNextChild();
+    supplier->SIDOSTYYPPI = kSidostyyppiToimittaja;
+    supplier->AAKKOSID = AlphaKey;
+    supplier->TOIMITTANO = NumToimno->AsInteger();
+    supplier->SetNamesAndAddress(EditNimi->AsString(), EditNimi2->AsString(), EditNimi3->AsString(),
+                                 EditLahios->AsString(), EditPostiosoite->AsString(), EditMaa->AsString(),
+                                 EditMaakoodi->AsString());
+    supplier->PUHELIN = EditPuhelin->AsString();
+    supplier->FAKSI = EditFaksi->AsString();
+    supplier->VATNUMERO = EditVAT->AsString();
+    supplier->SWIFT = EditBIC->AsString();
+    supplier->IBAN = RemoveBlanks(EditIBAN->AsString());
+    supplier->VAKIOVIITE = EditVakioviite->AsString();
+    supplier->AKTIIVI = CBAktiivi->Checked();
+    supplier->OSTOTYYPPI = int16_t(std::max(0, RGToimitlaji->ItemIndex()));
+    DO3Sidososoite* warehouse = DO3Sidososoite::Ensure(supplier->ToimOsoite);
+    warehouse->SetAddress(EditVarlahiosoite->AsString(), EditVarpostiosoite->AsString(),
+                          EditVarmaa->AsString(), "");
+    warehouse->SetPostiosoite(EditVarpostiosoite->AsString());
+    DO3Sidososoite* postal = DO3Sidososoite::Ensure(supplier->PostiOsoite);
+    postal->SetAddress(EditPostlahiosoite->AsString(), EditPostpostiosoite->AsString(),
+                       EditPostmaa->AsString(), "");
+    postal->SetPostiosoite(EditPostpostiosoite->AsString());
+    supplier->WWWSIVU = EditWWW->AsString();
+    supplier->EMAIL = EditEmail->AsString();
+    // The accepted number reaches series 8 once this save has succeeded.
+    if (business_) business_->SetNumberAfterSave(PendingNumber);
+}
+
+bool TUIE3Toimitta::ChoicesDifferFromRecord() const {
+    const DO3Toimitta* supplier = Supplier();
+    if (!supplier) return false;
+    return CBAktiivi->Checked() != supplier->AKTIIVI || RGToimitlaji->ItemIndex() != supplier->OSTOTYYPPI;
+}
+
+bool TUIE3Toimitta::IsModified() {
+    if (linkModified_ || ChoicesDifferFromRecord()) return true;
+    for (QWidget* page : {TabToimittaja, TabOsoite})
+        for (ui::TEntryField* field : page->findChildren<ui::TEntryField*>())
+            if (field->Modified()) return true;
+    return false;
+}
+
+void TUIE3Toimitta::ClearModified() {
+    for (QWidget* page : {TabToimittaja, TabOsoite})
+        for (ui::TEntryField* field : page->findChildren<ui::TEntryField*>()) field->ClearModified();
+    linkModified_ = false;
+}
+
+int TUIE3Toimitta::IsValid() {
+    return EditNimi->AsString().empty() ? 0 : 1;
+}
+
+void TUIE3Toimitta::FocusFirstField() {
+    PageForm->SetActivePage(TabToimittaja);
+    EditNimi->setFocus();
+}
+
+void TUIE3Toimitta::UpdateCaption() {
+    SetCaption("Toimittaja : " + EditNimi->AsString());
+}
+
+void TUIE3Toimitta::PageFormChange(int index) {
+    OViewNimi->SetAsString(EditNimi->AsString());
+    OViewNimi2->SetAsString(EditNimi2->AsString());
+    OViewNimi3->SetAsString(EditNimi3->AsString());
+    if (index == 0) EditNimi->setFocus();
+    if (index == 1) EditVarlahiosoite->setFocus();
+}
+
+int TUIE3Toimitta::ConfirmKeyAndNumber() {
+    DO3Toimitta* supplier = Supplier();
+    if (!supplier) return 1;
+    partyedit::NumberStep step;
+    step.Caption = "Toimittajan aakkostustekijä ja toimittajanumero";
+    step.NumberLabel = "Toimittajanumero";
+    step.MissingNumberText = kToimittajanumeroPuuttuu;
+    step.SeriesUnreadableText = kToimittanoSeriesUnreadableText;
+    step.TakenText = ToimittanoTakenText;
+    step.PeekSeries = [this] { return business_ ? business_->PeekNextNumber() : 0; };
+    const int32_t sidosId = supplier->RecordId;
+    step.TakenByOther = [sidosId](int32_t number) {
+        return CBUS3Toimitta::NumberTakenByOther(number, sidosId);
+    };
+    step.NextFree = [](int32_t from) { return CBUS3Toimitta::NextFreeNumber(from); };
+    return partyedit::ConfirmKeyAndNumber(this, step, EditNimi->AsString() != supplier->NIMI, AddFlag == 1,
+                                          EditNimi->AsString(), NumToimno, AlphaKey, PendingNumber);
+}
+
+// ---------------------------------------------------------------------------
+// Links
+
+int TUIE3Toimitta::PickerSlot(int kind) {
+    return IsToimittaPartyLink(kind) ? kToimLinkHuolitsija - 1 : kind - 1;
+}
+
+int TUIE3Toimitta::KindOfField(const QWidget* field) const {
+    for (int kind = 1; kind <= kLinkKinds; ++kind)
+        if (links_[size_t(kind)].Field == field) return kind;
+    return 0;
+}
+
+ui::TForm* TUIE3Toimitta::Picker(int kind) const {
+    if (kind < 1 || kind > kLinkKinds) return nullptr;
+    return pickers_[size_t(PickerSlot(kind))].List();
+}
+
+std::string TUIE3Toimitta::FieldCode(int kind) const {
+    return links_[size_t(kind)].Field->AsString();
+}
+
+int32_t TUIE3Toimitta::FieldNumber(int kind) const {
+    ui::TEntryField* field = links_[size_t(kind)].Field;
+    if (field->DataType() != ui::TEntryDataType::Numeric) return 0;
+    try {
+        return field->AsInteger();
+    } catch (const std::exception&) {
+        return 0;
+    }
+}
+
+bool TUIE3Toimitta::eventFilter(QObject* watched, QEvent* event) {
+    const int kind = KindOfField(qobject_cast<QWidget*>(watched));
+    if (kind != 0 && event->type() == QEvent::FocusIn) {
+        enteredKind_ = kind;
+        enteredText_ = FieldCode(kind);
+    } else if (kind != 0 && event->type() == QEvent::FocusOut && enteredKind_ == kind) {
+        // Nothing may leave an event handler by exception.
+        try {
+            LeaveCodeField(kind);
+        } catch (const std::exception& error) {
+            partyedit::ShowMessage(error.what());
+        }
+    }
+    return TKVL3Editdb::eventFilter(watched, event);
+}
+
+void TUIE3Toimitta::LeaveCodeField(int kind) {
+    enteredKind_ = 0;
+    if (IsToimittaPartyLink(kind) || FieldCode(kind) == enteredText_) return;
+    ApplyCode(kind);
+}
+
+std::unique_ptr<DA3QuorvDbObj> TUIE3Toimitta::ReadCode(int kind) {
+    const std::string text = FieldCode(kind);
+    const int32_t number = FieldNumber(kind);
+    switch (kind) {
+        case kToimLinkRyhma:
+            return partyedit::Generic(
+                CDAO3Sidoslaji::ReadByTunnus(int16_t(number), kSidostyyppiToimittaja, false));
+        case kToimLinkMaksehto:
+            return partyedit::Generic(CF4DBReadUnq::ReadMaksehto(text, 0));
+        case kToimLinkValuutta:
+            return partyedit::Generic(CF4DBReadUnq::ReadValuutta(text, 0));
+        case kToimLinkToimtapa:
+            return partyedit::Generic(CF4DBReadUnq::ReadToimtapa(text, 0));
+        case kToimLinkToimehto:
+            return partyedit::Generic(CF4DBReadUnq::ReadToimehto(text, 0));
+        case kToimLinkLomake:
+            return partyedit::Generic(CF4DBReadUnq::ReadLomake(kOstotilausPrintType, int16_t(number), 0));
+        default:
+            return nullptr;
+    }
+}
+
+void TUIE3Toimitta::ApplyCode(int kind) {
+    if (kind < 1 || kind > kLinkKinds || IsToimittaPartyLink(kind)) return;
+    ui::TEntryField* field = links_[size_t(kind)].Field;
+    const bool numeric = field->DataType() == ui::TEntryDataType::Numeric;
+    if (FieldCode(kind).empty() || (numeric && FieldNumber(kind) == 0)) {
+        ClearLink(kind);
+        ShowLink(kind);
+        return;
+    }
+    std::unique_ptr<DA3QuorvDbObj> found;
+    try {
+        found = ReadCode(kind);
+    } catch (const std::exception&) {
+        found.reset();
+    }
+    if (found)
+        SetLink(kind, std::move(found), false);
+    else
+        OpenPicker(kind);
+}
+
+void TUIE3Toimitta::ClearLink(int kind) {
+    DO3Toimitta* supplier = Supplier();
+    if (!supplier) return;
+    switch (kind) {
+        case kToimLinkRyhma:
+            supplier->Sidoslaji.reset();
+            break;
+        case kToimLinkMaksehto:
+            supplier->Maksehto.reset();
+            break;
+        case kToimLinkValuutta:
+            supplier->Valuutta.reset();
+            break;
+        case kToimLinkToimtapa:
+            supplier->Toimtapa.reset();
+            break;
+        case kToimLinkToimehto:
+            supplier->Toimehto.reset();
+            break;
+        case kToimLinkLomake:
+            supplier->Lomake.reset();
+            break;
+        case kToimLinkHuolitsija:
+            supplier->Huolitsija.reset();
+            break;
+        case kToimLinkKuljliike:
+            supplier->Kuljliike.reset();
+            break;
+        default:
+            return;
+    }
+    linkModified_ = true;
+}
+
+void TUIE3Toimitta::SetLink(int kind, std::unique_ptr<DA3QuorvDbObj> record, bool focus) {
+    DO3Toimitta* supplier = Supplier();
+    if (!supplier || !record || kind < 1 || kind > kLinkKinds) return;
+    switch (kind) {
+        case kToimLinkRyhma:
+            partyedit::TakeLinkCopy(supplier->Sidoslaji, record.get());
+            break;
+        case kToimLinkMaksehto:
+            partyedit::TakeLinkCopy(supplier->Maksehto, record.get());
+            break;
+        case kToimLinkValuutta:
+            partyedit::TakeLinkCopy(supplier->Valuutta, record.get());
+            break;
+        case kToimLinkToimtapa:
+            partyedit::TakeLinkCopy(supplier->Toimtapa, record.get());
+            break;
+        case kToimLinkToimehto:
+            partyedit::TakeLinkCopy(supplier->Toimehto, record.get());
+            break;
+        case kToimLinkLomake:
+            partyedit::TakeLinkCopy(supplier->Lomake, record.get());
+            if (supplier->Lomake) supplier->Lomake->TULOSTE = kOstotilausPrintType;
+            break;
+        case kToimLinkHuolitsija:
+            partyedit::TakeLinkCopy(supplier->Huolitsija, record.get());
+            break;
+        default:
+            partyedit::TakeLinkCopy(supplier->Kuljliike, record.get());
+            break;
+    }
+    linkModified_ = true;
+    if (focus) links_[size_t(kind)].Field->setFocus();
+    ShowLink(kind);
+}
+
+void TUIE3Toimitta::ShowLink(int kind) {
+    if (kind == 0) {
+        for (int each = 1; each <= kLinkKinds; ++each) ShowLink(each);
+        linkModified_ = true;
+        return;
+    }
+    DO3Toimitta* supplier = Supplier();
+    if (!supplier || kind < 1 || kind > kLinkKinds) return;
+    std::string code;
+    std::string name;
+    switch (kind) {
+        case kToimLinkRyhma:
+            if (supplier->Sidoslaji && supplier->Sidoslaji->RecordId) {
+                code = partyedit::NumberText(supplier->Sidoslaji->SIDOSLAJITUNNUS);
+                name = supplier->Sidoslaji->SIDOSLAJINIMI;
+            }
+            break;
+        case kToimLinkMaksehto:
+            if (supplier->Maksehto && supplier->Maksehto->RecordId) {
+                code = supplier->Maksehto->MAKSEHTOTUNNUS;
+                name = supplier->Maksehto->MAKSEHTOTEXT;
+            }
+            break;
+        case kToimLinkValuutta: {
+            // A supplier without a currency is shown the default one; none is stored.
+            std::unique_ptr<DO3Valuutta> fallback;
+            const DO3Valuutta* currency = supplier->Valuutta.get();
+            if (!currency || (currency->RecordId == 0 && currency->VALUUTTATUNNUS.empty()))
+                currency = DO3Valuutta::Ensure(fallback, 1);
+            code = currency->VALUUTTATUNNUS;
+            name = currency->VALUUTTANIMI;
+            break;
+        }
+        case kToimLinkToimtapa:
+            if (supplier->Toimtapa && supplier->Toimtapa->RecordId) {
+                code = supplier->Toimtapa->TOIMTAPATUNNUS;
+                name = supplier->Toimtapa->TOIMTAPATEXT;
+            }
+            break;
+        case kToimLinkToimehto:
+            if (supplier->Toimehto && supplier->Toimehto->RecordId) {
+                code = supplier->Toimehto->TOIMEHTOTUNNUS;
+                name = supplier->Toimehto->TOIMEHTOTEXT;
+            }
+            break;
+        case kToimLinkLomake:
+            if (supplier->Lomake && supplier->Lomake->RecordId) {
+                code = partyedit::NumberText(supplier->Lomake->LOMAKENO);
+                name = supplier->Lomake->LOMAKENIMI;
+            }
+            break;
+        default: {
+            const DO3Sidosdet* party =
+                kind == kToimLinkHuolitsija ? supplier->Huolitsija.get() : supplier->Kuljliike.get();
+            if (party && party->RecordId) code = party->NIMI;
+            break;
+        }
+    }
+    LinkControls& link = links_[size_t(kind)];
+    link.Field->SetAsString(code);
+    if (link.View) link.View->SetCaption(name);
+    if (enteredKind_ == kind) enteredText_ = code;
+    linkModified_ = true;
+}
+
+ui::TForm* TUIE3Toimitta::CreatePicker(int kind) {
+    const std::string text = FieldCode(kind);
+    const int32_t number = FieldNumber(kind);
+    switch (kind) {
+        case kToimLinkRyhma:
+            return CreateToimryhmLookup(this, int16_t(number));
+        case kToimLinkMaksehto:
+            return CreateMaksehtoLookup(this, text);
+        case kToimLinkValuutta:
+            return CreateValuuttaLookup(this, text);
+        case kToimLinkToimtapa:
+            return CreateToimtapaLookup(this, text);
+        case kToimLinkToimehto:
+            return CreateToimehtoLookup(this, text);
+        case kToimLinkLomake:
+            return CreateLomakeLookup(this, kOstotilausPrintType, number);
+        default: {
+            const DO3Toimitta* supplier = Supplier();
+            const DO3Sidosdet* party = nullptr;
+            if (supplier)
+                party = kind == kToimLinkHuolitsija ? supplier->Huolitsija.get() : supplier->Kuljliike.get();
+            return CreateToimittaLookup(this, party ? party->AAKKOSID : "", 1);
+        }
+    }
+}
+
+void TUIE3Toimitta::OpenPicker(int kind) {
+    if (kind < 1 || kind > kLinkKinds) return;
+    links_[size_t(kind)].Field->setFocus();
+    if (IsToimittaPartyLink(kind)) partyPickerKind_ = kind;
+    LookupChild& slot = pickers_[size_t(PickerSlot(kind))];
+    if (!slot.List()) slot.Hold(CreatePicker(kind), links_[size_t(kind)].LookupId);
+    if (slot.List()) slot.List()->show();
+}
+
+void TUIE3Toimitta::OnLookupAccepted(ui::TMessage& message) {
+    const int32_t lookupId = int32_t(message.WParam);
+    int kind = 0;
+    for (int each = 1; each <= kLinkKinds && kind == 0; ++each)
+        if (links_[size_t(each)].LookupId == lookupId) kind = each;
+    if (lookupId == Ckvl3formfactory::kToimittaLookup) {
+        const int focused = KindOfField(focusWidget());
+        kind = IsToimittaPartyLink(focused) ? focused : partyPickerKind_;
+    }
+    if (kind == 0) return;
+    LookupChild& slot = pickers_[size_t(PickerSlot(kind))];
+    ui::TForm* list = slot.Accepted(message);
+    if (!list) return;
+    std::unique_ptr<DA3QuorvDbObj> record;
+    try {
+        if (IsToimittaPartyLink(kind)) {
+            if (auto* suppliers = dynamic_cast<TUIL3Toimitta*>(list))
+                record = partyedit::Generic(suppliers->CurrentSupplier());
+        } else if (kind == kToimLinkRyhma) {
+            if (auto* groups = dynamic_cast<PartyGroupList*>(list))
+                if (auto* dao = dynamic_cast<CDAO3Sidoslaji*>(groups->Business()->Dao()))
+                    record = partyedit::Generic(dao->ReadCurrent());
+        } else if (auto* codes = dynamic_cast<TKVL4Tableform*>(list)) {
+            std::unique_ptr<DA3QuorvObj> selected = codes->SelectedObject();
+            if (auto* typed = dynamic_cast<DA3QuorvDbObj*>(selected.get())) {
+                selected.release();
+                record.reset(typed);
+            }
+        }
+    } catch (const std::exception&) {
+        record.reset();
+    }
+    if (record) SetLink(kind, std::move(record), true);
+    slot.Free();
+}
+
+void TUIE3Toimitta::OnChildClosed(ui::TMessage& message) {
+    for (LookupChild& picker : pickers_) picker.Closed(message);
+}
+
+void TUIE3Toimitta::MenuF5Click() {
+    const int kind = KindOfField(focusWidget());
+    if (kind != 0) OpenPicker(kind);
+}
+
+void TUIE3Toimitta::MenuCtrlDelClick() {
+    const int kind = KindOfField(focusWidget());
+    if (!IsToimittaPartyLink(kind)) return;
+    ClearLink(kind);
+    ShowLink(kind);
+}
