@@ -22,7 +22,6 @@
 namespace suppliertest {
 namespace {
 
-using partiestest::Activate;
 using testsupport::NewCompany;
 using testsupport::SaveScreenshot;
 using testsupport::Type;
@@ -86,7 +85,7 @@ class SupplierEditWindow : public ::testing::Test {
 
     TUIE3Toimitta& NewEditor() {
         TUIE3Toimitta& editor = owner_->OpenEditor(1);
-        Activate(editor);
+        partiestest::Activate(editor);
         return editor;
     }
 
@@ -198,7 +197,7 @@ TEST_F(SupplierEditWindow, ATypedCodeLinksAndAnUnknownOneOpensItsPickerOnTheText
     EXPECT_EQ(editor.focusWidget(), editor.EditMaksehto) << "the focus is back in the field";
 
     // The picker has gone: the window is active again.
-    Activate(editor);
+    partiestest::Activate(editor);
     Enter(editor, editor.NumOstolomake, "51");
     ASSERT_TRUE(Record().Lomake);
     Enter(editor, editor.NumOstolomake, "0");
@@ -238,7 +237,7 @@ TEST_F(SupplierEditWindow, AnUnreadableSeriesSaysSoInFinnishAndSavesNothing) {
 TEST_F(SupplierEditWindow, RenamingLocksTheNumberAndOtherChangesSaveWithoutTheDialog) {
     ASSERT_EQ(owner_->Modify(kAgentId), 0);
     TUIE3Toimitta& editor = *owner_->Editor;
-    Activate(editor);
+    partiestest::Activate(editor);
     Type(editor.EditPuhelin, "09 123");
     editor.BtnTalt->click();
     EXPECT_EQ(owner_->Saves, 1);
