@@ -68,7 +68,8 @@ void TUIE3Asiakas::SetCustomerLookupCreator(CustomerLookupCreator creator) {
 }
 
 TUIE3Asiakas::TUIE3Asiakas(ui::TForm* owner, DA3QuorvObj* object, uint8_t addFlag, CBUS3Asiakas* business)
-    : TKVL3Editdb(owner, object, addFlag), business_(business) {
+    : PartyEditWindow(owner, object, addFlag), business_(business) {
+    SetLinkKinds(kLinkKinds);
     TabAsiakas = TabSivu1;
     PageForm->setTabText(0, "&Asiakas");
     BuildPage1();
@@ -96,12 +97,9 @@ TUIE3Asiakas::TUIE3Asiakas(ui::TForm* owner, DA3QuorvObj* object, uint8_t addFla
 }
 
 TUIE3Asiakas::~TUIE3Asiakas() {
-    // Closing the window moves the focus out of a field once more: nothing of this
-    // class may answer it while its members go.
-    for (int kind = 1; kind <= kLinkKinds; ++kind) links_[size_t(kind)].Field->removeEventFilter(this);
+    StopWatching();
     QObject::disconnect(EditNimi, nullptr, this, nullptr);
     QObject::disconnect(PageForm, nullptr, this, nullptr);
-    for (LookupChild& picker : pickers_) picker.Free();
 }
 
 DO3Asiakas* TUIE3Asiakas::Customer() const {
@@ -298,9 +296,8 @@ void TUIE3Asiakas::BuildPage3() {
 
 void TUIE3Asiakas::BindLink(int kind, ui::TEntryField* field, ui::TLabel* view, ui::TButton* button,
                             int32_t lookupId, int16_t printType) {
-    links_[size_t(kind)] = {field, view, button, lookupId, printType};
-    field->installEventFilter(this);
-    if (button) QObject::connect(button, &QPushButton::clicked, this, [this, kind] { OpenPicker(kind); });
+    printTypes_[size_t(kind)] = printType;
+    PartyEditWindow::BindLink(kind, field, view, button, lookupId);
 }
 
 // ---------------------------------------------------------------------------
@@ -373,7 +370,7 @@ void TUIE3Asiakas::ControlsToObject() {
     DO3Asiakas* customer = Customer();
     if (!customer) return;
     // The exit check of the field being edited runs first.
-    if (enteredKind_ != 0) LeaveCodeField(enteredKind_);
+    LeaveEditedField();
     focusNextChild();
     customer->SIDOSTYYPPI = kSidostyyppiAsiakas;
     customer->AAKKOSID = AlphaKey;
@@ -434,20 +431,6 @@ bool TUIE3Asiakas::ChoicesDifferFromRecord() const {
            RGTuotriviyhd->ItemIndex() != customer->RIVIYHDIS ||
            CBLahviivakoodi->Checked() != customer->ViivakoodiLahetteessa ||
            CBVahviivakoodi->Checked() != customer->ViivakoodiTilausvahvistuksessa;
-}
-
-bool TUIE3Asiakas::IsModified() {
-    if (linkModified_ || ChoicesDifferFromRecord()) return true;
-    for (QWidget* page : {TabAsiakas, TabLisatiedot, TabOsoite})
-        for (ui::TEntryField* field : page->findChildren<ui::TEntryField*>())
-            if (field->Modified()) return true;
-    return false;
-}
-
-void TUIE3Asiakas::ClearModified() {
-    for (QWidget* page : {TabAsiakas, TabLisatiedot, TabOsoite})
-        for (ui::TEntryField* field : page->findChildren<ui::TEntryField*>()) field->ClearModified();
-    linkModified_ = false;
 }
 
 int TUIE3Asiakas::IsValid() {
@@ -521,55 +504,12 @@ int TUIE3Asiakas::ConfirmKeyAndNumber() {
 // ---------------------------------------------------------------------------
 // Links
 
-int TUIE3Asiakas::PickerSlot(int kind) {
+int TUIE3Asiakas::PickerSlot(int kind) const {
     return kind >= kLinkFirstPrintForm ? kAsiakasPrintFormSlot : kind - 1;
 }
 
-int TUIE3Asiakas::KindOfField(const QWidget* field) const {
-    for (int kind = 1; kind <= kLinkKinds; ++kind)
-        if (links_[size_t(kind)].Field == field) return kind;
-    return 0;
-}
-
-ui::TForm* TUIE3Asiakas::Picker(int kind) const {
-    if (kind < 1 || kind > kLinkKinds) return nullptr;
-    return pickers_[size_t(PickerSlot(kind))].List();
-}
-
-std::string TUIE3Asiakas::FieldCode(int kind) const {
-    return links_[size_t(kind)].Field->AsString();
-}
-
-int32_t TUIE3Asiakas::FieldNumber(int kind) const {
-    ui::TEntryField* field = links_[size_t(kind)].Field;
-    if (field->DataType() != ui::TEntryDataType::Numeric) return 0;
-    try {
-        return field->AsInteger();
-    } catch (const std::exception&) {
-        return 0;
-    }
-}
-
-bool TUIE3Asiakas::eventFilter(QObject* watched, QEvent* event) {
-    const int kind = KindOfField(qobject_cast<QWidget*>(watched));
-    if (kind != 0 && event->type() == QEvent::FocusIn) {
-        enteredKind_ = kind;
-        enteredText_ = FieldCode(kind);
-    } else if (kind != 0 && event->type() == QEvent::FocusOut && enteredKind_ == kind) {
-        // Nothing may leave an event handler by exception.
-        try {
-            LeaveCodeField(kind);
-        } catch (const std::exception& error) {
-            partyedit::ShowMessage(error.what());
-        }
-    }
-    return TKVL3Editdb::eventFilter(watched, event);
-}
-
-void TUIE3Asiakas::LeaveCodeField(int kind) {
-    enteredKind_ = 0;
-    if (kind == kLinkLaskutetas || FieldCode(kind) == enteredText_) return;
-    ApplyCode(kind);
+bool TUIE3Asiakas::Typed(int kind) const {
+    return kind != kLinkLaskutetas;
 }
 
 std::unique_ptr<DA3QuorvDbObj> TUIE3Asiakas::ReadCode(int kind) {
@@ -598,34 +538,12 @@ std::unique_ptr<DA3QuorvDbObj> TUIE3Asiakas::ReadCode(int kind) {
         default:
             if (kind >= kLinkFirstPrintForm)
                 return partyedit::Generic(
-                    CF4DBReadUnq::ReadLomake(links_[size_t(kind)].PrintType, int16_t(number), 0));
+                    CF4DBReadUnq::ReadLomake(printTypes_[size_t(kind)], int16_t(number), 0));
             return nullptr;
     }
 }
 
-void TUIE3Asiakas::ApplyCode(int kind) {
-    if (kind < 1 || kind > kLinkKinds || kind == kLinkLaskutetas) return;
-    ui::TEntryField* field = links_[size_t(kind)].Field;
-    const bool numeric = field->DataType() == ui::TEntryDataType::Numeric;
-    const bool empty = FieldCode(kind).empty() || (numeric && FieldNumber(kind) == 0);
-    if (empty) {
-        ClearLink(kind);
-        ShowLink(kind);
-        return;
-    }
-    std::unique_ptr<DA3QuorvDbObj> found;
-    try {
-        found = ReadCode(kind);
-    } catch (const std::exception&) {
-        found.reset();
-    }
-    if (found)
-        SetLink(kind, std::move(found), false);
-    else
-        OpenPicker(kind);
-}
-
-void TUIE3Asiakas::ClearLink(int kind) {
+void TUIE3Asiakas::ResetLink(int kind) {
     DO3Asiakas* customer = Customer();
     if (!customer) return;
     switch (kind) {
@@ -660,70 +578,58 @@ void TUIE3Asiakas::ClearLink(int kind) {
             customer->Kptili.reset();
             break;
         default:
-            if (kind >= kLinkFirstPrintForm)
-                AsiakasFormSlot(*customer, links_[size_t(kind)].PrintType).reset();
+            if (kind >= kLinkFirstPrintForm) AsiakasFormSlot(*customer, printTypes_[size_t(kind)]).reset();
             break;
     }
-    linkModified_ = true;
 }
 
-void TUIE3Asiakas::SetLink(int kind, std::unique_ptr<DA3QuorvDbObj> record, bool focus) {
+void TUIE3Asiakas::StoreLink(int kind, const DA3QuorvDbObj* record) {
     DO3Asiakas* customer = Customer();
-    if (!customer || !record || kind < 1 || kind > kLinkKinds) return;
+    if (!customer) return;
     switch (kind) {
         case kLinkMyyja:
-            partyedit::TakeLinkCopy(customer->Myyja, record.get());
+            partyedit::TakeLinkCopy(customer->Myyja, record);
             break;
         case kLinkAsryhma:
-            partyedit::TakeLinkCopy(customer->Sidoslaji, record.get());
+            partyedit::TakeLinkCopy(customer->Sidoslaji, record);
             break;
         case kLinkLaskutetas:
-            partyedit::TakeLinkCopy(customer->LaskuSidos, record.get());
+            partyedit::TakeLinkCopy(customer->LaskuSidos, record);
             break;
         case kLinkMyynpiiri:
-            partyedit::TakeLinkCopy(customer->Myynpiiri, record.get());
+            partyedit::TakeLinkCopy(customer->Myynpiiri, record);
             break;
         case kLinkMaksehto:
-            partyedit::TakeLinkCopy(customer->Maksehto, record.get());
+            partyedit::TakeLinkCopy(customer->Maksehto, record);
             break;
         case kLinkValuutta:
-            partyedit::TakeLinkCopy(customer->Valuutta, record.get());
+            partyedit::TakeLinkCopy(customer->Valuutta, record);
             break;
         case kLinkToimtapa:
-            partyedit::TakeLinkCopy(customer->Toimtapa, record.get());
+            partyedit::TakeLinkCopy(customer->Toimtapa, record);
             break;
         case kLinkToimehto:
-            partyedit::TakeLinkCopy(customer->Toimehto, record.get());
+            partyedit::TakeLinkCopy(customer->Toimehto, record);
             break;
         case kLinkAlvkoodi:
-            partyedit::TakeLinkCopy(customer->Alvkoodi, record.get());
+            partyedit::TakeLinkCopy(customer->Alvkoodi, record);
             break;
         case kLinkMyyntitili:
-            partyedit::TakeLinkCopy(customer->Kptili, record.get());
+            partyedit::TakeLinkCopy(customer->Kptili, record);
             break;
         default: {
-            const int16_t type = links_[size_t(kind)].PrintType;
+            const int16_t type = printTypes_[size_t(kind)];
             std::unique_ptr<DO3Lomake>* slot = &AsiakasFormSlot(*customer, type);
-            partyedit::TakeLinkCopy(*slot, record.get());
+            partyedit::TakeLinkCopy(*slot, record);
             if (*slot) (*slot)->TULOSTE = type;
             break;
         }
     }
-    linkModified_ = true;
-    if (focus) links_[size_t(kind)].Field->setFocus();
-    ShowLink(kind);
 }
 
-void TUIE3Asiakas::ShowLink(int kind) {
-    if (kind == 0) {
-        for (int each = 1; each <= kLinkKinds; ++each) ShowLink(each);
-        linkModified_ = true;
-        return;
-    }
+void TUIE3Asiakas::LinkText(int kind, std::string& code, std::string& name) {
     DO3Asiakas* customer = Customer();
-    if (!customer || kind < 1 || kind > kLinkKinds) return;
-    std::string code;
-    std::string name;
+    if (!customer) return;
     switch (kind) {
         case kLinkMyyja:
             if (customer->Myyja && customer->Myyja->RecordId) {
@@ -787,7 +693,7 @@ void TUIE3Asiakas::ShowLink(int kind) {
             }
             break;
         default: {
-            const DO3Lomake* form = AsiakasFormSlot(*customer, links_[size_t(kind)].PrintType).get();
+            const DO3Lomake* form = AsiakasFormSlot(*customer, printTypes_[size_t(kind)]).get();
             if (form && form->RecordId) {
                 code = partyedit::NumberText(form->LOMAKENO);
                 name = form->LOMAKENIMI;
@@ -795,11 +701,6 @@ void TUIE3Asiakas::ShowLink(int kind) {
             break;
         }
     }
-    LinkControls& link = links_[size_t(kind)];
-    link.Field->SetAsString(code);
-    if (link.View) link.View->SetCaption(name);
-    if (enteredKind_ == kind) enteredText_ = code;
-    linkModified_ = true;
 }
 
 ui::TForm* TUIE3Asiakas::CreatePicker(int kind) {
@@ -831,63 +732,16 @@ ui::TForm* TUIE3Asiakas::CreatePicker(int kind) {
         case kLinkMyyntitili:
             return CreateKptiliLookup(this, number);
         default:
-            return CreateLomakeLookup(this, links_[size_t(kind)].PrintType, number);
+            return CreateLomakeLookup(this, printTypes_[size_t(kind)], number);
     }
 }
 
-void TUIE3Asiakas::OpenPicker(int kind) {
-    if (kind < 1 || kind > kLinkKinds) return;
-    links_[size_t(kind)].Field->setFocus();
-    if (kind >= kLinkFirstPrintForm) printFormPickerKind_ = kind;
-    LookupChild& slot = pickers_[size_t(PickerSlot(kind))];
-    if (!slot.List()) slot.Hold(CreatePicker(kind), links_[size_t(kind)].LookupId);
-    if (slot.List()) slot.List()->show();
-}
-
-void TUIE3Asiakas::OnLookupAccepted(ui::TMessage& message) {
-    const int32_t lookupId = int32_t(message.WParam);
-    int kind = 0;
-    for (int each = 1; each <= kLinkKinds && kind == 0; ++each)
-        if (links_[size_t(each)].LookupId == lookupId) kind = each;
-    if (lookupId == ff::kLomakeLookup) {
-        const int focused = KindOfField(focusWidget());
-        kind = focused >= kLinkFirstPrintForm ? focused : printFormPickerKind_;
-    }
-    if (kind == 0) return;
-    LookupChild& slot = pickers_[size_t(PickerSlot(kind))];
-    ui::TForm* list = slot.Accepted(message);
-    if (!list) return;
-    std::unique_ptr<DA3QuorvDbObj> record;
-    try {
-        if (kind == kLinkLaskutetas) {
-            if (auto* customers = dynamic_cast<TKVL3Tablelist*>(list))
-                if (auto* dao = dynamic_cast<CDAO3Asiakas*>(customers->Business()->Dao()))
-                    record = partyedit::Generic(dao->ReadCurrent());
-        } else if (kind == kLinkAsryhma) {
-            if (auto* groups = dynamic_cast<PartyGroupList*>(list))
-                if (auto* dao = dynamic_cast<CDAO3Sidoslaji*>(groups->Business()->Dao()))
-                    record = partyedit::Generic(dao->ReadCurrent());
-        } else if (auto* codes = dynamic_cast<TKVL4Tableform*>(list)) {
-            std::unique_ptr<DA3QuorvObj> selected = codes->SelectedObject();
-            if (auto* typed = dynamic_cast<DA3QuorvDbObj*>(selected.get())) {
-                selected.release();
-                record.reset(typed);
-            }
-        }
-    } catch (const std::exception&) {
-        record.reset();
-    }
-    if (record) SetLink(kind, std::move(record), true);
-    slot.Free();
-}
-
-void TUIE3Asiakas::OnChildClosed(ui::TMessage& message) {
-    for (LookupChild& picker : pickers_) picker.Closed(message);
-}
-
-void TUIE3Asiakas::MenuF5Click() {
-    const int kind = KindOfField(focusWidget());
-    if (kind != 0) OpenPicker(kind);
+std::unique_ptr<DA3QuorvDbObj> TUIE3Asiakas::ReadPicked(int kind, ui::TForm& list) {
+    if (kind != kLinkLaskutetas) return PartyEditWindow::ReadPicked(kind, list);
+    if (auto* customers = dynamic_cast<TKVL3Tablelist*>(&list))
+        if (auto* dao = dynamic_cast<CDAO3Asiakas*>(customers->Business()->Dao()))
+            return partyedit::Generic(dao->ReadCurrent());
+    return nullptr;
 }
 
 void TUIE3Asiakas::MenuTyhjennaClick() {

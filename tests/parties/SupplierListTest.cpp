@@ -376,6 +376,8 @@ TEST_F(SupplierListWindow, TheMenuItemOfSlot91AndLookup91OpenTheSupplierLists) {
     EXPECT_EQ(Current(*list), "ALFA") << "opened on the key index";
     EXPECT_EQ(list->LookupId, 0);
     EXPECT_TRUE(list->MenuMuokkaa->Visible());
+    customerwindows::Activate(*list);
+    SaveScreenshot(*list, "supplier-register.png");
 
     std::unique_ptr<ui::TForm> picker(Ckvl3formfactory::CreateAreaLookup(91, nullptr, "tukku", 1));
     ASSERT_NE(picker, nullptr);
