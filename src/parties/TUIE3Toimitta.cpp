@@ -46,12 +46,14 @@ std::string ToimittanoTakenText(int32_t taken, int32_t offered) {
 }
 
 TUIE3Toimitta::TUIE3Toimitta(ui::TForm* owner, DA3QuorvObj* object, uint8_t addFlag, CBUS3Toimitta* business)
-    : TKVL3Editdb(owner, object, addFlag), business_(business) {
+    : PartyEditWindow(owner, object, addFlag), business_(business) {
+    SetLinkKinds(kLinkKinds);
     TabToimittaja = TabSivu1;
     PageForm->setTabText(0, "&Toimittaja");
     BuildPage1();
     TabOsoite = PageForm->AddPage("&Osoite + Lomake");
     BuildPage2();
+    SetPages({TabToimittaja, TabOsoite});
 
     MenuPopupN3 = PopupForm.AddSeparator();
     MenuF5 = PopupForm.Add("&Valitse kenttään", QKeySequence(Qt::Key_F5));
@@ -72,12 +74,9 @@ TUIE3Toimitta::TUIE3Toimitta(ui::TForm* owner, DA3QuorvObj* object, uint8_t addF
 }
 
 TUIE3Toimitta::~TUIE3Toimitta() {
-    // Closing the window moves the focus out of a field once more: nothing of this
-    // class may answer it while its members go.
-    for (int kind = 1; kind <= kLinkKinds; ++kind) links_[size_t(kind)].Field->removeEventFilter(this);
+    StopWatching();
     QObject::disconnect(EditNimi, nullptr, this, nullptr);
     QObject::disconnect(PageForm, nullptr, this, nullptr);
-    for (LookupChild& picker : pickers_) picker.Free();
 }
 
 DO3Toimitta* TUIE3Toimitta::Supplier() const {
@@ -185,13 +184,6 @@ void TUIE3Toimitta::BuildPage2() {
     BindLink(kToimLinkKuljliike, EditKuljliike, nullptr, SBKuljliike, Ckvl3formfactory::kToimittaLookup);
 }
 
-void TUIE3Toimitta::BindLink(int kind, ui::TEntryField* field, ui::TLabel* view, ui::TButton* button,
-                             int32_t lookupId) {
-    links_[size_t(kind)] = {field, view, lookupId};
-    field->installEventFilter(this);
-    QObject::connect(button, &QPushButton::clicked, this, [this, kind] { OpenPicker(kind); });
-}
-
 // ---------------------------------------------------------------------------
 // Fields and record
 
@@ -245,7 +237,7 @@ void TUIE3Toimitta::ControlsToObject() {
     DO3Toimitta* supplier = Supplier();
     if (!supplier) return;
     // The exit check of the field being edited runs first.
-    if (enteredKind_ != 0) LeaveCodeField(enteredKind_);
+    LeaveEditedField();
     focusNextChild();
     supplier->SIDOSTYYPPI = kSidostyyppiToimittaja;
     supplier->AAKKOSID = AlphaKey;
@@ -279,20 +271,6 @@ bool TUIE3Toimitta::ChoicesDifferFromRecord() const {
     const DO3Toimitta* supplier = Supplier();
     if (!supplier) return false;
     return CBAktiivi->Checked() != supplier->AKTIIVI || RGToimitlaji->ItemIndex() != supplier->OSTOTYYPPI;
-}
-
-bool TUIE3Toimitta::IsModified() {
-    if (linkModified_ || ChoicesDifferFromRecord()) return true;
-    for (QWidget* page : {TabToimittaja, TabOsoite})
-        for (ui::TEntryField* field : page->findChildren<ui::TEntryField*>())
-            if (field->Modified()) return true;
-    return false;
-}
-
-void TUIE3Toimitta::ClearModified() {
-    for (QWidget* page : {TabToimittaja, TabOsoite})
-        for (ui::TEntryField* field : page->findChildren<ui::TEntryField*>()) field->ClearModified();
-    linkModified_ = false;
 }
 
 int TUIE3Toimitta::IsValid() {
@@ -338,55 +316,12 @@ int TUIE3Toimitta::ConfirmKeyAndNumber() {
 // ---------------------------------------------------------------------------
 // Links
 
-int TUIE3Toimitta::PickerSlot(int kind) {
+int TUIE3Toimitta::PickerSlot(int kind) const {
     return IsToimittaPartyLink(kind) ? kToimLinkHuolitsija - 1 : kind - 1;
 }
 
-int TUIE3Toimitta::KindOfField(const QWidget* field) const {
-    for (int kind = 1; kind <= kLinkKinds; ++kind)
-        if (links_[size_t(kind)].Field == field) return kind;
-    return 0;
-}
-
-ui::TForm* TUIE3Toimitta::Picker(int kind) const {
-    if (kind < 1 || kind > kLinkKinds) return nullptr;
-    return pickers_[size_t(PickerSlot(kind))].List();
-}
-
-std::string TUIE3Toimitta::FieldCode(int kind) const {
-    return links_[size_t(kind)].Field->AsString();
-}
-
-int32_t TUIE3Toimitta::FieldNumber(int kind) const {
-    ui::TEntryField* field = links_[size_t(kind)].Field;
-    if (field->DataType() != ui::TEntryDataType::Numeric) return 0;
-    try {
-        return field->AsInteger();
-    } catch (const std::exception&) {
-        return 0;
-    }
-}
-
-bool TUIE3Toimitta::eventFilter(QObject* watched, QEvent* event) {
-    const int kind = KindOfField(qobject_cast<QWidget*>(watched));
-    if (kind != 0 && event->type() == QEvent::FocusIn) {
-        enteredKind_ = kind;
-        enteredText_ = FieldCode(kind);
-    } else if (kind != 0 && event->type() == QEvent::FocusOut && enteredKind_ == kind) {
-        // Nothing may leave an event handler by exception.
-        try {
-            LeaveCodeField(kind);
-        } catch (const std::exception& error) {
-            partyedit::ShowMessage(error.what());
-        }
-    }
-    return TKVL3Editdb::eventFilter(watched, event);
-}
-
-void TUIE3Toimitta::LeaveCodeField(int kind) {
-    enteredKind_ = 0;
-    if (IsToimittaPartyLink(kind) || FieldCode(kind) == enteredText_) return;
-    ApplyCode(kind);
+bool TUIE3Toimitta::Typed(int kind) const {
+    return !IsToimittaPartyLink(kind);
 }
 
 std::unique_ptr<DA3QuorvDbObj> TUIE3Toimitta::ReadCode(int kind) {
@@ -411,28 +346,7 @@ std::unique_ptr<DA3QuorvDbObj> TUIE3Toimitta::ReadCode(int kind) {
     }
 }
 
-void TUIE3Toimitta::ApplyCode(int kind) {
-    if (kind < 1 || kind > kLinkKinds || IsToimittaPartyLink(kind)) return;
-    ui::TEntryField* field = links_[size_t(kind)].Field;
-    const bool numeric = field->DataType() == ui::TEntryDataType::Numeric;
-    if (FieldCode(kind).empty() || (numeric && FieldNumber(kind) == 0)) {
-        ClearLink(kind);
-        ShowLink(kind);
-        return;
-    }
-    std::unique_ptr<DA3QuorvDbObj> found;
-    try {
-        found = ReadCode(kind);
-    } catch (const std::exception&) {
-        found.reset();
-    }
-    if (found)
-        SetLink(kind, std::move(found), false);
-    else
-        OpenPicker(kind);
-}
-
-void TUIE3Toimitta::ClearLink(int kind) {
+void TUIE3Toimitta::ResetLink(int kind) {
     DO3Toimitta* supplier = Supplier();
     if (!supplier) return;
     switch (kind) {
@@ -461,56 +375,45 @@ void TUIE3Toimitta::ClearLink(int kind) {
             supplier->Kuljliike.reset();
             break;
         default:
-            return;
+            break;
     }
-    linkModified_ = true;
 }
 
-void TUIE3Toimitta::SetLink(int kind, std::unique_ptr<DA3QuorvDbObj> record, bool focus) {
+void TUIE3Toimitta::StoreLink(int kind, const DA3QuorvDbObj* record) {
     DO3Toimitta* supplier = Supplier();
-    if (!supplier || !record || kind < 1 || kind > kLinkKinds) return;
+    if (!supplier) return;
     switch (kind) {
         case kToimLinkRyhma:
-            partyedit::TakeLinkCopy(supplier->Sidoslaji, record.get());
+            partyedit::TakeLinkCopy(supplier->Sidoslaji, record);
             break;
         case kToimLinkMaksehto:
-            partyedit::TakeLinkCopy(supplier->Maksehto, record.get());
+            partyedit::TakeLinkCopy(supplier->Maksehto, record);
             break;
         case kToimLinkValuutta:
-            partyedit::TakeLinkCopy(supplier->Valuutta, record.get());
+            partyedit::TakeLinkCopy(supplier->Valuutta, record);
             break;
         case kToimLinkToimtapa:
-            partyedit::TakeLinkCopy(supplier->Toimtapa, record.get());
+            partyedit::TakeLinkCopy(supplier->Toimtapa, record);
             break;
         case kToimLinkToimehto:
-            partyedit::TakeLinkCopy(supplier->Toimehto, record.get());
+            partyedit::TakeLinkCopy(supplier->Toimehto, record);
             break;
         case kToimLinkLomake:
-            partyedit::TakeLinkCopy(supplier->Lomake, record.get());
+            partyedit::TakeLinkCopy(supplier->Lomake, record);
             if (supplier->Lomake) supplier->Lomake->TULOSTE = kOstotilausPrintType;
             break;
         case kToimLinkHuolitsija:
-            partyedit::TakeLinkCopy(supplier->Huolitsija, record.get());
+            partyedit::TakeLinkCopy(supplier->Huolitsija, record);
             break;
         default:
-            partyedit::TakeLinkCopy(supplier->Kuljliike, record.get());
+            partyedit::TakeLinkCopy(supplier->Kuljliike, record);
             break;
     }
-    linkModified_ = true;
-    if (focus) links_[size_t(kind)].Field->setFocus();
-    ShowLink(kind);
 }
 
-void TUIE3Toimitta::ShowLink(int kind) {
-    if (kind == 0) {
-        for (int each = 1; each <= kLinkKinds; ++each) ShowLink(each);
-        linkModified_ = true;
-        return;
-    }
+void TUIE3Toimitta::LinkText(int kind, std::string& code, std::string& name) {
     DO3Toimitta* supplier = Supplier();
-    if (!supplier || kind < 1 || kind > kLinkKinds) return;
-    std::string code;
-    std::string name;
+    if (!supplier) return;
     switch (kind) {
         case kToimLinkRyhma:
             if (supplier->Sidoslaji && supplier->Sidoslaji->RecordId) {
@@ -559,11 +462,6 @@ void TUIE3Toimitta::ShowLink(int kind) {
             break;
         }
     }
-    LinkControls& link = links_[size_t(kind)];
-    link.Field->SetAsString(code);
-    if (link.View) link.View->SetCaption(name);
-    if (enteredKind_ == kind) enteredText_ = code;
-    linkModified_ = true;
 }
 
 ui::TForm* TUIE3Toimitta::CreatePicker(int kind) {
@@ -592,58 +490,11 @@ ui::TForm* TUIE3Toimitta::CreatePicker(int kind) {
     }
 }
 
-void TUIE3Toimitta::OpenPicker(int kind) {
-    if (kind < 1 || kind > kLinkKinds) return;
-    links_[size_t(kind)].Field->setFocus();
-    if (IsToimittaPartyLink(kind)) partyPickerKind_ = kind;
-    LookupChild& slot = pickers_[size_t(PickerSlot(kind))];
-    if (!slot.List()) slot.Hold(CreatePicker(kind), links_[size_t(kind)].LookupId);
-    if (slot.List()) slot.List()->show();
-}
-
-void TUIE3Toimitta::OnLookupAccepted(ui::TMessage& message) {
-    const int32_t lookupId = int32_t(message.WParam);
-    int kind = 0;
-    for (int each = 1; each <= kLinkKinds && kind == 0; ++each)
-        if (links_[size_t(each)].LookupId == lookupId) kind = each;
-    if (lookupId == Ckvl3formfactory::kToimittaLookup) {
-        const int focused = KindOfField(focusWidget());
-        kind = IsToimittaPartyLink(focused) ? focused : partyPickerKind_;
-    }
-    if (kind == 0) return;
-    LookupChild& slot = pickers_[size_t(PickerSlot(kind))];
-    ui::TForm* list = slot.Accepted(message);
-    if (!list) return;
-    std::unique_ptr<DA3QuorvDbObj> record;
-    try {
-        if (IsToimittaPartyLink(kind)) {
-            if (auto* suppliers = dynamic_cast<TUIL3Toimitta*>(list))
-                record = partyedit::Generic(suppliers->CurrentSupplier());
-        } else if (kind == kToimLinkRyhma) {
-            if (auto* groups = dynamic_cast<PartyGroupList*>(list))
-                if (auto* dao = dynamic_cast<CDAO3Sidoslaji*>(groups->Business()->Dao()))
-                    record = partyedit::Generic(dao->ReadCurrent());
-        } else if (auto* codes = dynamic_cast<TKVL4Tableform*>(list)) {
-            std::unique_ptr<DA3QuorvObj> selected = codes->SelectedObject();
-            if (auto* typed = dynamic_cast<DA3QuorvDbObj*>(selected.get())) {
-                selected.release();
-                record.reset(typed);
-            }
-        }
-    } catch (const std::exception&) {
-        record.reset();
-    }
-    if (record) SetLink(kind, std::move(record), true);
-    slot.Free();
-}
-
-void TUIE3Toimitta::OnChildClosed(ui::TMessage& message) {
-    for (LookupChild& picker : pickers_) picker.Closed(message);
-}
-
-void TUIE3Toimitta::MenuF5Click() {
-    const int kind = KindOfField(focusWidget());
-    if (kind != 0) OpenPicker(kind);
+std::unique_ptr<DA3QuorvDbObj> TUIE3Toimitta::ReadPicked(int kind, ui::TForm& list) {
+    if (!IsToimittaPartyLink(kind)) return PartyEditWindow::ReadPicked(kind, list);
+    if (auto* suppliers = dynamic_cast<TUIL3Toimitta*>(&list))
+        return partyedit::Generic(suppliers->CurrentSupplier());
+    return nullptr;
 }
 
 void TUIE3Toimitta::MenuCtrlDelClick() {

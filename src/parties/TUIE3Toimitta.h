@@ -16,14 +16,12 @@
 // (PartyEditSupport). GUI thread only.
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
 
-#include "forms/Ckvl3formfactory.h"
-#include "forms/TKVL3Editdb.h"
 #include "parties/PartyEditSupport.h"
+#include "parties/PartyEditWindow.h"
 
 class CBUS3Toimitta;
 class DO3Toimitta;
@@ -36,7 +34,7 @@ inline constexpr const char* kToimittanoSeriesUnreadableText =
 // The number another supplier has: the text with that number and the one offered instead.
 std::string ToimittanoTakenText(int32_t taken, int32_t offered);
 
-class TUIE3Toimitta : public TKVL3Editdb {
+class TUIE3Toimitta : public PartyEditWindow {
   public:
     // The record is the scratch record of the list's business object, which
     // the window uses for the number series; neither is owned.
@@ -50,29 +48,17 @@ class TUIE3Toimitta : public TKVL3Editdb {
 
     // The base's after-save step, then with 1 CommitNumber.
     void ClearIf(uint8_t flag) override;
-    bool IsModified() override;
     int IsValid() override;
-    void ClearModified() override;
     void FocusFirstField() override;
     void UpdateCaption() override;
     void ObjectToControls() override;
     void ControlsToObject() override;
-    void OnChildClosed(ui::TMessage& message) override;
-    void OnLookupAccepted(ui::TMessage& message) override;
 
     // Link kinds: 1 supplier group, 2 payment term, 3 currency, 4 delivery
     // method, 5 delivery term, 6 purchase-order form, 7 forwarding agent,
     // 8 carrier.
     static constexpr int kLinkKinds = 8;
-    void ApplyCode(int kind);
-    void OpenPicker(int kind);
-    void SetLink(int kind, std::unique_ptr<DA3QuorvDbObj> record, bool focus);
-    // Code and name of one kind's link, 0: of every kind.
-    void ShowLink(int kind);
-    int KindOfField(const QWidget* field) const;
-    ui::TForm* Picker(int kind) const;
 
-    void MenuF5Click();
     void MenuCtrlDelClick();
     void PageFormChange(int index);
 
@@ -99,34 +85,20 @@ class TUIE3Toimitta : public TKVL3Editdb {
     int32_t PendingNumber = 0;
 
   protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
+    int PickerSlot(int kind) const override;
+    bool Typed(int kind) const override;
+    std::unique_ptr<DA3QuorvDbObj> ReadCode(int kind) override;
+    ui::TForm* CreatePicker(int kind) override;
+    void ResetLink(int kind) override;
+    void StoreLink(int kind, const DA3QuorvDbObj* record) override;
+    void LinkText(int kind, std::string& code, std::string& name) override;
+    std::unique_ptr<DA3QuorvDbObj> ReadPicked(int kind, ui::TForm& list) override;
+    bool ChoicesDifferFromRecord() const override;
 
   private:
-    struct LinkControls {
-        ui::TEntryField* Field = nullptr;
-        ui::TLabel* View = nullptr;
-        int32_t LookupId = 0;
-    };
-
     DO3Toimitta* Supplier() const;
     void BuildPage1();
     void BuildPage2();
-    void BindLink(int kind, ui::TEntryField* field, ui::TLabel* view, ui::TButton* button, int32_t lookupId);
-    // The forwarding agent and the carrier share one picker.
-    static int PickerSlot(int kind);
-    std::string FieldCode(int kind) const;
-    int32_t FieldNumber(int kind) const;
-    ui::TForm* CreatePicker(int kind);
-    std::unique_ptr<DA3QuorvDbObj> ReadCode(int kind);
-    void ClearLink(int kind);
-    void LeaveCodeField(int kind);
-    bool ChoicesDifferFromRecord() const;
 
     CBUS3Toimitta* business_;
-    std::array<LinkControls, kLinkKinds + 1> links_{};
-    std::array<LookupChild, 7> pickers_;
-    int partyPickerKind_ = 0;
-    int enteredKind_ = 0;
-    std::string enteredText_;
-    bool linkModified_ = false;
 };
