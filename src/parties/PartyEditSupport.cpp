@@ -5,7 +5,10 @@
 #include <utility>
 
 #include "app/Ckvl3lib.h"
+#include "data/CF4DBReadKey.h"
+#include "forms/Ckvl3formfactory.h"
 #include "platform/ui/Prompter.h"
+#include "settings/CodeTableWindows.h"
 
 namespace {
 
@@ -66,6 +69,121 @@ void ShowMessage(const std::string& text) {
 
 std::string NumberText(int32_t value) {
     return value == 0 ? std::string() : std::to_string(value);
+}
+
+std::unique_ptr<DA3QuorvDbObj> ReadCodeLink(CodeLink link, const std::string& code) {
+    switch (link) {
+        case CodeLink::Maksehto:
+            return Generic(CF4DBReadUnq::ReadMaksehto(code, 0));
+        case CodeLink::Valuutta:
+            return Generic(CF4DBReadUnq::ReadValuutta(code, 0));
+        case CodeLink::Toimtapa:
+            return Generic(CF4DBReadUnq::ReadToimtapa(code, 0));
+        case CodeLink::Toimehto:
+            return Generic(CF4DBReadUnq::ReadToimehto(code, 0));
+    }
+    return nullptr;
+}
+
+ui::TForm* CreateCodeLinkPicker(CodeLink link, ui::TForm* owner, const std::string& code) {
+    switch (link) {
+        case CodeLink::Maksehto:
+            return CreateMaksehtoLookup(owner, code);
+        case CodeLink::Valuutta:
+            return CreateValuuttaLookup(owner, code);
+        case CodeLink::Toimtapa:
+            return CreateToimtapaLookup(owner, code);
+        case CodeLink::Toimehto:
+            return CreateToimehtoLookup(owner, code);
+    }
+    return nullptr;
+}
+
+int32_t CodeLinkLookupId(CodeLink link) {
+    switch (link) {
+        case CodeLink::Maksehto:
+            return Ckvl3formfactory::kMaksehtoLookup;
+        case CodeLink::Valuutta:
+            return Ckvl3formfactory::kValuuttaLookup;
+        case CodeLink::Toimtapa:
+            return Ckvl3formfactory::kToimtapaLookup;
+        case CodeLink::Toimehto:
+            return Ckvl3formfactory::kToimehtoLookup;
+    }
+    return 0;
+}
+
+void ResetCodeLink(DO3Sidosdet& party, CodeLink link) {
+    switch (link) {
+        case CodeLink::Maksehto:
+            party.Maksehto.reset();
+            break;
+        case CodeLink::Valuutta:
+            party.Valuutta.reset();
+            break;
+        case CodeLink::Toimtapa:
+            party.Toimtapa.reset();
+            break;
+        case CodeLink::Toimehto:
+            party.Toimehto.reset();
+            break;
+    }
+}
+
+void StoreCodeLink(DO3Sidosdet& party, CodeLink link, const DA3QuorvDbObj* record) {
+    switch (link) {
+        case CodeLink::Maksehto:
+            TakeLinkCopy(party.Maksehto, record);
+            break;
+        case CodeLink::Valuutta:
+            TakeLinkCopy(party.Valuutta, record);
+            break;
+        case CodeLink::Toimtapa:
+            TakeLinkCopy(party.Toimtapa, record);
+            break;
+        case CodeLink::Toimehto:
+            TakeLinkCopy(party.Toimehto, record);
+            break;
+    }
+}
+
+void CodeLinkText(const DO3Sidosdet& party, CodeLink link, std::string& code, std::string& name) {
+    switch (link) {
+        case CodeLink::Maksehto:
+            if (party.Maksehto && party.Maksehto->RecordId) {
+                code = party.Maksehto->MAKSEHTOTUNNUS;
+                name = party.Maksehto->MAKSEHTOTEXT;
+            }
+            break;
+        case CodeLink::Valuutta: {
+            // A party without a currency is shown the default one; none is stored.
+            std::unique_ptr<DO3Valuutta> fallback;
+            const DO3Valuutta* currency = party.Valuutta.get();
+            if (!currency || (currency->RecordId == 0 && currency->VALUUTTATUNNUS.empty()))
+                currency = DO3Valuutta::Ensure(fallback, 1);
+            code = currency->VALUUTTATUNNUS;
+            name = currency->VALUUTTANIMI;
+            break;
+        }
+        case CodeLink::Toimtapa:
+            if (party.Toimtapa && party.Toimtapa->RecordId) {
+                code = party.Toimtapa->TOIMTAPATUNNUS;
+                name = party.Toimtapa->TOIMTAPATEXT;
+            }
+            break;
+        case CodeLink::Toimehto:
+            if (party.Toimehto && party.Toimehto->RecordId) {
+                code = party.Toimehto->TOIMEHTOTUNNUS;
+                name = party.Toimehto->TOIMEHTOTEXT;
+            }
+            break;
+    }
+}
+
+void GroupLinkText(const DO3Sidoslaji* group, std::string& code, std::string& name) {
+    if (!group || !group->RecordId) return;
+    code = NumberText(group->SIDOSLAJITUNNUS);
+    name = group->SIDOSLAJINIMI;
 }
 
 namespace {

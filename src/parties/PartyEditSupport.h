@@ -16,6 +16,8 @@
 #include <string>
 
 #include "data/DA3QuorvDbObj.h"
+#include "data/DO3Sidosdet.h"
+#include "data/DO3Sidoslaji.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/EntryFields.h"
 #include "platform/ui/TForm.h"
@@ -78,6 +80,21 @@ template <class T>
 std::unique_ptr<DA3QuorvDbObj> Generic(std::unique_ptr<T> record) {
     return std::unique_ptr<DA3QuorvDbObj>(record.release());
 }
+
+// The code links that every party's details hold.
+enum class CodeLink { Maksehto, Valuutta, Toimtapa, Toimehto };
+
+// The record of exactly that code (not-found report off), or null.
+std::unique_ptr<DA3QuorvDbObj> ReadCodeLink(CodeLink link, const std::string& code);
+// The code list as a picker positioned on the code.
+ui::TForm* CreateCodeLinkPicker(CodeLink link, ui::TForm* owner, const std::string& code);
+int32_t CodeLinkLookupId(CodeLink link);
+void ResetCodeLink(DO3Sidosdet& party, CodeLink link);
+void StoreCodeLink(DO3Sidosdet& party, CodeLink link, const DA3QuorvDbObj* record);
+// Code and text of the link; a party without a currency shows the default one.
+void CodeLinkText(const DO3Sidosdet& party, CodeLink link, std::string& code, std::string& name);
+// Code and name of a party group; empty for none.
+void GroupLinkText(const DO3Sidoslaji* group, std::string& code, std::string& name);
 
 // The number and key of one party kind, and its series.
 struct NumberStep {

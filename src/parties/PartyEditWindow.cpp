@@ -104,6 +104,15 @@ void PartyEditWindow::LeaveCodeField(int kind) {
     ApplyCode(kind);
 }
 
+DO3Sidosdet* PartyEditWindow::Party() const {
+    return dynamic_cast<DO3Sidosdet*>(RecordObject);
+}
+
+std::unique_ptr<DA3QuorvDbObj> PartyEditWindow::ReadKindCode(int kind) {
+    if (const auto link = CodeLinkOf(kind)) return partyedit::ReadCodeLink(*link, FieldCode(kind));
+    return ReadCode(kind);
+}
+
 void PartyEditWindow::ApplyCode(int kind) {
     if (kind < 1 || kind > linkKinds_ || !Typed(kind)) return;
     ui::TEntryField* field = links_[size_t(kind)].Field;
@@ -115,7 +124,7 @@ void PartyEditWindow::ApplyCode(int kind) {
     }
     std::unique_ptr<DA3QuorvDbObj> found;
     try {
-        found = ReadCode(kind);
+        found = ReadKindCode(kind);
     } catch (const std::exception&) {
         found.reset();
     }
@@ -127,13 +136,21 @@ void PartyEditWindow::ApplyCode(int kind) {
 
 void PartyEditWindow::ClearLink(int kind) {
     if (kind < 1 || kind > linkKinds_) return;
-    ResetLink(kind);
+    const auto link = CodeLinkOf(kind);
+    if (!link)
+        ResetLink(kind);
+    else if (DO3Sidosdet* party = Party())
+        partyedit::ResetCodeLink(*party, *link);
     linkModified_ = true;
 }
 
 void PartyEditWindow::SetLink(int kind, std::unique_ptr<DA3QuorvDbObj> record, bool focus) {
     if (!record || kind < 1 || kind > linkKinds_) return;
-    StoreLink(kind, record.get());
+    const auto link = CodeLinkOf(kind);
+    if (!link)
+        StoreLink(kind, record.get());
+    else if (DO3Sidosdet* party = Party())
+        partyedit::StoreCodeLink(*party, *link, record.get());
     linkModified_ = true;
     if (focus) links_[size_t(kind)].Field->setFocus();
     ShowLink(kind);
@@ -148,7 +165,11 @@ void PartyEditWindow::ShowLink(int kind) {
     if (kind < 1 || kind > linkKinds_) return;
     std::string code;
     std::string name;
-    LinkText(kind, code, name);
+    const auto codeLink = CodeLinkOf(kind);
+    if (!codeLink)
+        LinkText(kind, code, name);
+    else if (const DO3Sidosdet* party = Party())
+        partyedit::CodeLinkText(*party, *codeLink, code, name);
     LinkControls& link = links_[size_t(kind)];
     link.Field->SetAsString(code);
     if (link.View) link.View->SetCaption(name);
@@ -162,7 +183,11 @@ void PartyEditWindow::OpenPicker(int kind) {
     const size_t slotIndex = size_t(PickerSlot(kind));
     openedFor_[slotIndex] = kind;
     LookupChild& slot = pickers_[slotIndex];
-    if (!slot.List()) slot.Hold(CreatePicker(kind), links_[size_t(kind)].LookupId);
+    if (!slot.List()) {
+        const auto link = CodeLinkOf(kind);
+        slot.Hold(link ? partyedit::CreateCodeLinkPicker(*link, this, FieldCode(kind)) : CreatePicker(kind),
+                  links_[size_t(kind)].LookupId);
+    }
     if (slot.List()) slot.List()->show();
 }
 

@@ -16,12 +16,14 @@
 #include <cstdint>
 #include <initializer_list>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "data/DA3QuorvDbObj.h"
 #include "forms/Ckvl3formfactory.h"
 #include "forms/TKVL3Editdb.h"
+#include "parties/PartyEditSupport.h"
 
 class PartyEditWindow : public TKVL3Editdb {
   public:
@@ -68,6 +70,13 @@ class PartyEditWindow : public TKVL3Editdb {
     // Called by the concrete window's destructor, before its members go.
     void StopWatching();
 
+    // The details' code link a kind is (payment term, currency, delivery
+    // method or term), which this base reads, picks, stores and shows; none
+    // for the kinds of the concrete window.
+    virtual std::optional<partyedit::CodeLink> CodeLinkOf(int kind) const {
+        (void)kind;
+        return std::nullopt;
+    }
     // Where a kind keeps its picker (0..15).
     virtual int PickerSlot(int kind) const { return kind - 1; }
     // False for fields that are only picked.
@@ -91,6 +100,8 @@ class PartyEditWindow : public TKVL3Editdb {
     };
 
     void LeaveCodeField(int kind);
+    DO3Sidosdet* Party() const;
+    std::unique_ptr<DA3QuorvDbObj> ReadKindCode(int kind);
     // The kind a picker's answer is for: the focused field of that picker, else
     // the kind it was last opened for.
     int KindOfLookup(int32_t lookupId) const;

@@ -504,6 +504,21 @@ int TUIE3Asiakas::ConfirmKeyAndNumber() {
 // ---------------------------------------------------------------------------
 // Links
 
+std::optional<partyedit::CodeLink> TUIE3Asiakas::CodeLinkOf(int kind) const {
+    switch (kind) {
+        case kLinkMaksehto:
+            return partyedit::CodeLink::Maksehto;
+        case kLinkValuutta:
+            return partyedit::CodeLink::Valuutta;
+        case kLinkToimtapa:
+            return partyedit::CodeLink::Toimtapa;
+        case kLinkToimehto:
+            return partyedit::CodeLink::Toimehto;
+        default:
+            return std::nullopt;
+    }
+}
+
 int TUIE3Asiakas::PickerSlot(int kind) const {
     return kind >= kLinkFirstPrintForm ? kAsiakasPrintFormSlot : kind - 1;
 }
@@ -523,14 +538,6 @@ std::unique_ptr<DA3QuorvDbObj> TUIE3Asiakas::ReadCode(int kind) {
                 CDAO3Sidoslaji::ReadByTunnus(int16_t(number), kSidostyyppiAsiakas, false));
         case kLinkMyynpiiri:
             return partyedit::Generic(CF4DBReadUnq::ReadMyynpiiri(text, 0));
-        case kLinkMaksehto:
-            return partyedit::Generic(CF4DBReadUnq::ReadMaksehto(text, 0));
-        case kLinkValuutta:
-            return partyedit::Generic(CF4DBReadUnq::ReadValuutta(text, 0));
-        case kLinkToimtapa:
-            return partyedit::Generic(CF4DBReadUnq::ReadToimtapa(text, 0));
-        case kLinkToimehto:
-            return partyedit::Generic(CF4DBReadUnq::ReadToimehto(text, 0));
         case kLinkAlvkoodi:
             return partyedit::Generic(CF4DBReadUnq::ReadAlvkoodi(int16_t(number), 0));
         case kLinkMyyntitili:
@@ -558,18 +565,6 @@ void TUIE3Asiakas::ResetLink(int kind) {
             break;
         case kLinkMyynpiiri:
             customer->Myynpiiri.reset();
-            break;
-        case kLinkMaksehto:
-            customer->Maksehto.reset();
-            break;
-        case kLinkValuutta:
-            customer->Valuutta.reset();
-            break;
-        case kLinkToimtapa:
-            customer->Toimtapa.reset();
-            break;
-        case kLinkToimehto:
-            customer->Toimehto.reset();
             break;
         case kLinkAlvkoodi:
             customer->Alvkoodi.reset();
@@ -599,18 +594,6 @@ void TUIE3Asiakas::StoreLink(int kind, const DA3QuorvDbObj* record) {
         case kLinkMyynpiiri:
             partyedit::TakeLinkCopy(customer->Myynpiiri, record);
             break;
-        case kLinkMaksehto:
-            partyedit::TakeLinkCopy(customer->Maksehto, record);
-            break;
-        case kLinkValuutta:
-            partyedit::TakeLinkCopy(customer->Valuutta, record);
-            break;
-        case kLinkToimtapa:
-            partyedit::TakeLinkCopy(customer->Toimtapa, record);
-            break;
-        case kLinkToimehto:
-            partyedit::TakeLinkCopy(customer->Toimehto, record);
-            break;
         case kLinkAlvkoodi:
             partyedit::TakeLinkCopy(customer->Alvkoodi, record);
             break;
@@ -638,10 +621,7 @@ void TUIE3Asiakas::LinkText(int kind, std::string& code, std::string& name) {
             }
             break;
         case kLinkAsryhma:
-            if (customer->Sidoslaji && customer->Sidoslaji->RecordId) {
-                code = partyedit::NumberText(customer->Sidoslaji->SIDOSLAJITUNNUS);
-                name = customer->Sidoslaji->SIDOSLAJINIMI;
-            }
+            partyedit::GroupLinkText(customer->Sidoslaji.get(), code, name);
             break;
         case kLinkLaskutetas:
             if (customer->LaskuSidos && customer->LaskuSidos->RecordId) code = customer->LaskuSidos->NIMI;
@@ -650,34 +630,6 @@ void TUIE3Asiakas::LinkText(int kind, std::string& code, std::string& name) {
             if (customer->Myynpiiri && customer->Myynpiiri->RecordId) {
                 code = customer->Myynpiiri->MYYNPIIRITUNNUS;
                 name = customer->Myynpiiri->MYYNPIIRINIMI;
-            }
-            break;
-        case kLinkMaksehto:
-            if (customer->Maksehto && customer->Maksehto->RecordId) {
-                code = customer->Maksehto->MAKSEHTOTUNNUS;
-                name = customer->Maksehto->MAKSEHTOTEXT;
-            }
-            break;
-        case kLinkValuutta: {
-            // A customer without a currency is invoiced in the default one.
-            std::unique_ptr<DO3Valuutta> fallback;
-            const DO3Valuutta* currency = customer->Valuutta.get();
-            if (!currency || (currency->RecordId == 0 && currency->VALUUTTATUNNUS.empty()))
-                currency = DO3Valuutta::Ensure(fallback, 1);
-            code = currency->VALUUTTATUNNUS;
-            name = currency->VALUUTTANIMI;
-            break;
-        }
-        case kLinkToimtapa:
-            if (customer->Toimtapa && customer->Toimtapa->RecordId) {
-                code = customer->Toimtapa->TOIMTAPATUNNUS;
-                name = customer->Toimtapa->TOIMTAPATEXT;
-            }
-            break;
-        case kLinkToimehto:
-            if (customer->Toimehto && customer->Toimehto->RecordId) {
-                code = customer->Toimehto->TOIMEHTOTUNNUS;
-                name = customer->Toimehto->TOIMEHTOTEXT;
             }
             break;
         case kLinkAlvkoodi:
@@ -719,14 +671,6 @@ ui::TForm* TUIE3Asiakas::CreatePicker(int kind) {
         }
         case kLinkMyynpiiri:
             return CreateMyynpiiriLookup(this, text);
-        case kLinkMaksehto:
-            return CreateMaksehtoLookup(this, text);
-        case kLinkValuutta:
-            return CreateValuuttaLookup(this, text);
-        case kLinkToimtapa:
-            return CreateToimtapaLookup(this, text);
-        case kLinkToimehto:
-            return CreateToimehtoLookup(this, text);
         case kLinkAlvkoodi:
             return CreateAlvkoodiLookup(this, number);
         case kLinkMyyntitili:

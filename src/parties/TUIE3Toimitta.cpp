@@ -316,6 +316,21 @@ int TUIE3Toimitta::ConfirmKeyAndNumber() {
 // ---------------------------------------------------------------------------
 // Links
 
+std::optional<partyedit::CodeLink> TUIE3Toimitta::CodeLinkOf(int kind) const {
+    switch (kind) {
+        case kToimLinkMaksehto:
+            return partyedit::CodeLink::Maksehto;
+        case kToimLinkValuutta:
+            return partyedit::CodeLink::Valuutta;
+        case kToimLinkToimtapa:
+            return partyedit::CodeLink::Toimtapa;
+        case kToimLinkToimehto:
+            return partyedit::CodeLink::Toimehto;
+        default:
+            return std::nullopt;
+    }
+}
+
 int TUIE3Toimitta::PickerSlot(int kind) const {
     return IsToimittaPartyLink(kind) ? kToimLinkHuolitsija - 1 : kind - 1;
 }
@@ -331,14 +346,6 @@ std::unique_ptr<DA3QuorvDbObj> TUIE3Toimitta::ReadCode(int kind) {
         case kToimLinkRyhma:
             return partyedit::Generic(
                 CDAO3Sidoslaji::ReadByTunnus(int16_t(number), kSidostyyppiToimittaja, false));
-        case kToimLinkMaksehto:
-            return partyedit::Generic(CF4DBReadUnq::ReadMaksehto(text, 0));
-        case kToimLinkValuutta:
-            return partyedit::Generic(CF4DBReadUnq::ReadValuutta(text, 0));
-        case kToimLinkToimtapa:
-            return partyedit::Generic(CF4DBReadUnq::ReadToimtapa(text, 0));
-        case kToimLinkToimehto:
-            return partyedit::Generic(CF4DBReadUnq::ReadToimehto(text, 0));
         case kToimLinkLomake:
             return partyedit::Generic(CF4DBReadUnq::ReadLomake(kOstotilausPrintType, int16_t(number), 0));
         default:
@@ -352,18 +359,6 @@ void TUIE3Toimitta::ResetLink(int kind) {
     switch (kind) {
         case kToimLinkRyhma:
             supplier->Sidoslaji.reset();
-            break;
-        case kToimLinkMaksehto:
-            supplier->Maksehto.reset();
-            break;
-        case kToimLinkValuutta:
-            supplier->Valuutta.reset();
-            break;
-        case kToimLinkToimtapa:
-            supplier->Toimtapa.reset();
-            break;
-        case kToimLinkToimehto:
-            supplier->Toimehto.reset();
             break;
         case kToimLinkLomake:
             supplier->Lomake.reset();
@@ -386,18 +381,6 @@ void TUIE3Toimitta::StoreLink(int kind, const DA3QuorvDbObj* record) {
         case kToimLinkRyhma:
             partyedit::TakeLinkCopy(supplier->Sidoslaji, record);
             break;
-        case kToimLinkMaksehto:
-            partyedit::TakeLinkCopy(supplier->Maksehto, record);
-            break;
-        case kToimLinkValuutta:
-            partyedit::TakeLinkCopy(supplier->Valuutta, record);
-            break;
-        case kToimLinkToimtapa:
-            partyedit::TakeLinkCopy(supplier->Toimtapa, record);
-            break;
-        case kToimLinkToimehto:
-            partyedit::TakeLinkCopy(supplier->Toimehto, record);
-            break;
         case kToimLinkLomake:
             partyedit::TakeLinkCopy(supplier->Lomake, record);
             if (supplier->Lomake) supplier->Lomake->TULOSTE = kOstotilausPrintType;
@@ -416,38 +399,7 @@ void TUIE3Toimitta::LinkText(int kind, std::string& code, std::string& name) {
     if (!supplier) return;
     switch (kind) {
         case kToimLinkRyhma:
-            if (supplier->Sidoslaji && supplier->Sidoslaji->RecordId) {
-                code = partyedit::NumberText(supplier->Sidoslaji->SIDOSLAJITUNNUS);
-                name = supplier->Sidoslaji->SIDOSLAJINIMI;
-            }
-            break;
-        case kToimLinkMaksehto:
-            if (supplier->Maksehto && supplier->Maksehto->RecordId) {
-                code = supplier->Maksehto->MAKSEHTOTUNNUS;
-                name = supplier->Maksehto->MAKSEHTOTEXT;
-            }
-            break;
-        case kToimLinkValuutta: {
-            // A supplier without a currency is shown the default one; none is stored.
-            std::unique_ptr<DO3Valuutta> fallback;
-            const DO3Valuutta* currency = supplier->Valuutta.get();
-            if (!currency || (currency->RecordId == 0 && currency->VALUUTTATUNNUS.empty()))
-                currency = DO3Valuutta::Ensure(fallback, 1);
-            code = currency->VALUUTTATUNNUS;
-            name = currency->VALUUTTANIMI;
-            break;
-        }
-        case kToimLinkToimtapa:
-            if (supplier->Toimtapa && supplier->Toimtapa->RecordId) {
-                code = supplier->Toimtapa->TOIMTAPATUNNUS;
-                name = supplier->Toimtapa->TOIMTAPATEXT;
-            }
-            break;
-        case kToimLinkToimehto:
-            if (supplier->Toimehto && supplier->Toimehto->RecordId) {
-                code = supplier->Toimehto->TOIMEHTOTUNNUS;
-                name = supplier->Toimehto->TOIMEHTOTEXT;
-            }
+            partyedit::GroupLinkText(supplier->Sidoslaji.get(), code, name);
             break;
         case kToimLinkLomake:
             if (supplier->Lomake && supplier->Lomake->RecordId) {
@@ -470,14 +422,6 @@ ui::TForm* TUIE3Toimitta::CreatePicker(int kind) {
     switch (kind) {
         case kToimLinkRyhma:
             return CreateToimryhmLookup(this, int16_t(number));
-        case kToimLinkMaksehto:
-            return CreateMaksehtoLookup(this, text);
-        case kToimLinkValuutta:
-            return CreateValuuttaLookup(this, text);
-        case kToimLinkToimtapa:
-            return CreateToimtapaLookup(this, text);
-        case kToimLinkToimehto:
-            return CreateToimehtoLookup(this, text);
         case kToimLinkLomake:
             return CreateLomakeLookup(this, kOstotilausPrintType, number);
         default: {

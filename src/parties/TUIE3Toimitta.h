@@ -85,6 +85,7 @@ class TUIE3Toimitta : public PartyEditWindow {
     int32_t PendingNumber = 0;
 
   protected:
+    std::optional<partyedit::CodeLink> CodeLinkOf(int kind) const override;
     int PickerSlot(int kind) const override;
     bool Typed(int kind) const override;
     std::unique_ptr<DA3QuorvDbObj> ReadCode(int kind) override;
