@@ -1,5 +1,6 @@
 #include "parties/PartyEditSupport.h"
 
+#include <QHBoxLayout>
 #include <algorithm>
 #include <exception>
 #include <utility>
@@ -55,6 +56,26 @@ ui::TLabel* FieldGrid::View() {
 void FieldGrid::Add(QWidget* widget) {
     grid_->addWidget(widget, row_, 0, 1, 4);
     ++row_;
+}
+
+namespace {
+
+QGridLayout* AddPageColumn(QWidget* page) {
+    auto* columns = qobject_cast<QHBoxLayout*>(page->layout());
+    if (!columns) columns = new QHBoxLayout(page);
+    auto* grid = new QGridLayout();
+    columns->addLayout(grid);
+    return grid;
+}
+
+}  // namespace
+
+PageColumns::PageColumns(QWidget* page, const ui::TEntryController* controller)
+    : Left(page, AddPageColumn(page), controller), Right(page, AddPageColumn(page), controller) {}
+
+void PageColumns::Finish() {
+    Left.Finish();
+    Right.Finish();
 }
 
 void ShowMessage(const std::string& text) {

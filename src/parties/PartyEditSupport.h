@@ -54,12 +54,24 @@ class FieldGrid {
     ui::TButton* Button(const std::string& hint);
     ui::TLabel* View();
     void Add(QWidget* widget);
+    // Spare height goes below the rows, not into them.
+    void Finish() { grid_->setRowStretch(grid_->rowCount(), 1); }
 
   private:
     QWidget* page_;
     QGridLayout* grid_;
     const ui::TEntryController* controller_;
     int row_ = 0;
+};
+
+// A page of two field columns; Finish leaves the spare height below the fields.
+class PageColumns {
+  public:
+    PageColumns(QWidget* page, const ui::TEntryController* controller);
+    void Finish();
+
+    FieldGrid Left;
+    FieldGrid Right;
 };
 
 // A plain message box with the text.

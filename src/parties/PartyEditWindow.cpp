@@ -15,17 +15,34 @@ PartyEditWindow::PartyEditWindow(ui::TForm* owner, DA3QuorvObj* object, uint8_t 
     : TKVL3Editdb(owner, object, addFlag) {}
 
 PartyEditWindow::~PartyEditWindow() {
-    StopWatching();
+    // Closing the window moves the focus out of a field once more: nothing may
+    // answer it while the window's members go.
+    watching_ = false;
+    for (int kind = 1; kind <= linkKinds_; ++kind)
+        if (links_[size_t(kind)].Field) links_[size_t(kind)].Field->removeEventFilter(this);
+    if (name_) QObject::disconnect(name_, nullptr, this, nullptr);
+    QObject::disconnect(PageForm, nullptr, this, nullptr);
     for (LookupChild& picker : pickers_) picker.Free();
 }
 
-void PartyEditWindow::StopWatching() {
-    if (!watching_) return;
-    watching_ = false;
-    // Closing the window moves the focus out of a field once more: nothing may
-    // answer it while the window's members go.
-    for (int kind = 1; kind <= linkKinds_; ++kind)
-        if (links_[size_t(kind)].Field) links_[size_t(kind)].Field->removeEventFilter(this);
+void PartyEditWindow::StartEditing(ui::TEntryField* name, const std::string& clearCaption, QSize minimum) {
+    name_ = name;
+    MenuPopupN3 = PopupForm.AddSeparator();
+    MenuF5 = PopupForm.Add("&Valitse kenttään", QKeySequence(Qt::Key_F5));
+    MenuClearChoice = PopupForm.Add(clearCaption, QKeySequence(Qt::CTRL | Qt::Key_Delete));
+    MenuF5->OnClick = [this](QObject*) { MenuF5Click(); };
+    MenuClearChoice->OnClick = [this](QObject*) { ClearChoice(); };
+    QObject::connect(PageForm, &QTabWidget::currentChanged, this,
+                     [this](int index) { PageFormChange(index); });
+    QObject::connect(name, &QLineEdit::editingFinished, this, [this] { UpdateCaption(); });
+
+    ClearIf(1);
+    // An untouched new window closes without the unsaved-changes question.
+    ClearModified();
+    UpdateCaption();
+    FocusFirstField();
+    resize(sizeHint().expandedTo(minimum));
+    PlaceBesideOwner();
 }
 
 void PartyEditWindow::BindLink(int kind, ui::TEntryField* field, ui::TLabel* view, ui::TButton* button,

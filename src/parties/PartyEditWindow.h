@@ -51,10 +51,23 @@ class PartyEditWindow : public TKVL3Editdb {
     ui::TForm* Picker(int kind) const;
     // F5: the picker of the focused code field.
     void MenuF5Click();
+    // A page was chosen: the window's copies and focus follow.
+    virtual void PageFormChange(int index) = 0;
+    // Ctrl+Del: clears the focused pick-only field.
+    virtual void ClearChoice() = 0;
+
+    // The popup's separator, "&Valitse kenttään" (F5) and the clearing item (Ctrl+Del).
+    ui::TMenuItem* MenuPopupN3 = nullptr;
+    ui::TMenuItem* MenuF5 = nullptr;
+    ui::TMenuItem* MenuClearChoice = nullptr;
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
+    // The popup items (the clearing one with its caption), the page and name
+    // handlers, then a cleared record shown with nothing modified, sized to
+    // at least minimum beside the owner. The last step of a constructor.
+    void StartEditing(ui::TEntryField* name, const std::string& clearCaption, QSize minimum);
     // Kinds 1..count; call before binding.
     void SetLinkKinds(int count) { linkKinds_ = count; }
     void BindLink(int kind, ui::TEntryField* field, ui::TLabel* view, ui::TButton* button, int32_t lookupId);
@@ -67,8 +80,6 @@ class PartyEditWindow : public TKVL3Editdb {
     // A numeric code field's number; 0 for text fields and unreadable entries.
     int32_t FieldNumber(int kind) const;
     void ClearLink(int kind);
-    // Called by the concrete window's destructor, before its members go.
-    void StopWatching();
 
     // The details' code link a kind is (payment term, currency, delivery
     // method or term), which this base reads, picks, stores and shows; none
@@ -115,4 +126,5 @@ class PartyEditWindow : public TKVL3Editdb {
     std::string enteredText_;
     bool linkModified_ = false;
     bool watching_ = true;
+    ui::TEntryField* name_ = nullptr;
 };

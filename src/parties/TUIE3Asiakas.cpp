@@ -78,29 +78,11 @@ TUIE3Asiakas::TUIE3Asiakas(ui::TForm* owner, DA3QuorvObj* object, uint8_t addFla
     TabOsoite = PageForm->AddPage("&Osoite + Lomake");
     BuildPage3();
 
-    MenuPopupN3 = PopupForm.AddSeparator();
-    MenuF5 = PopupForm.Add("&Valitse kenttään", QKeySequence(Qt::Key_F5));
-    MenuTyhjenna = PopupForm.Add("T&yhjennä valinta", QKeySequence(Qt::CTRL | Qt::Key_Delete));
-    MenuF5->OnClick = [this](QObject*) { MenuF5Click(); };
-    MenuTyhjenna->OnClick = [this](QObject*) { MenuTyhjennaClick(); };
-    QObject::connect(PageForm, &QTabWidget::currentChanged, this,
-                     [this](int index) { PageFormChange(index); });
-    QObject::connect(EditNimi, &QLineEdit::editingFinished, this, [this] { UpdateCaption(); });
-
-    ClearIf(1);
-    // An untouched new window closes without the unsaved-changes question.
-    ClearModified();
-    UpdateCaption();
-    FocusFirstField();
-    resize(sizeHint().expandedTo(QSize(820, 560)));
-    PlaceBesideOwner();
+    StartEditing(EditNimi, "T&yhjennä valinta", QSize(820, 560));
+    MenuTyhjenna = MenuClearChoice;
 }
 
-TUIE3Asiakas::~TUIE3Asiakas() {
-    StopWatching();
-    QObject::disconnect(EditNimi, nullptr, this, nullptr);
-    QObject::disconnect(PageForm, nullptr, this, nullptr);
-}
+TUIE3Asiakas::~TUIE3Asiakas() = default;
 
 DO3Asiakas* TUIE3Asiakas::Customer() const {
     return dynamic_cast<DO3Asiakas*>(RecordObject);
@@ -110,13 +92,9 @@ DO3Asiakas* TUIE3Asiakas::Customer() const {
 // Pages
 
 void TUIE3Asiakas::BuildPage1() {
-    auto* columns = new QHBoxLayout(TabAsiakas);
-    auto* grid = new QGridLayout();
-    auto* rightGrid = new QGridLayout();
-    columns->addLayout(grid);
-    columns->addLayout(rightGrid);
-    partyedit::FieldGrid left(TabAsiakas, grid, &ControllerForm);
-    partyedit::FieldGrid right(TabAsiakas, rightGrid, &ControllerForm);
+    partyedit::PageColumns columns(TabAsiakas, &ControllerForm);
+    partyedit::FieldGrid& left = columns.Left;
+    partyedit::FieldGrid& right = columns.Right;
     const auto numeric = ui::TEntryDataType::Numeric;
     EditNimi = left.Entry("Asiakas", 30);
     EditNimi2 = left.Entry("Osasto", 30);
@@ -166,8 +144,7 @@ void TUIE3Asiakas::BuildPage1() {
     right.Add(CBAktiivi);
 
     // Spare height goes below the fields, not into them.
-    grid->setRowStretch(grid->rowCount(), 1);
-    rightGrid->setRowStretch(rightGrid->rowCount(), 1);
+    columns.Finish();
     BindLink(kLinkMyyja, EditMyyja, ViewMyyja, SBMyyja, ff::kHenkkuntaLookup);
     BindLink(kLinkAsryhma, NumAsryhma, ViewAsryhma, SBAsryhma, ff::kAsiaryhmLookup);
     BindLink(kLinkLaskutetas, EditLaskutetas, nullptr, SBLasasiakas, ff::kAsiakasLookup);
@@ -177,13 +154,9 @@ void TUIE3Asiakas::BuildPage1() {
 }
 
 void TUIE3Asiakas::BuildPage2() {
-    auto* columns = new QHBoxLayout(TabLisatiedot);
-    auto* grid = new QGridLayout();
-    auto* rightGrid = new QGridLayout();
-    columns->addLayout(grid);
-    columns->addLayout(rightGrid);
-    partyedit::FieldGrid left(TabLisatiedot, grid, &ControllerForm);
-    partyedit::FieldGrid right(TabLisatiedot, rightGrid, &ControllerForm);
+    partyedit::PageColumns columns(TabLisatiedot, &ControllerForm);
+    partyedit::FieldGrid& left = columns.Left;
+    partyedit::FieldGrid& right = columns.Right;
     const auto numeric = ui::TEntryDataType::Numeric;
     LViewNimi = left.Entry("Asiakas", 30);
     LViewNimi2 = left.Entry("Osasto", 30);
@@ -232,8 +205,7 @@ void TUIE3Asiakas::BuildPage2() {
          "Tilausnumero, toimitusos. ja tuoterivit"});
     right.Add(RGTuotriviyhd);
 
-    grid->setRowStretch(grid->rowCount(), 1);
-    rightGrid->setRowStretch(rightGrid->rowCount(), 1);
+    columns.Finish();
     BindLink(kLinkToimtapa, EditToimtapa, ViewToimtapa, SBToimtapa, ff::kToimtapaLookup);
     BindLink(kLinkToimehto, EditToimehto, ViewToimehto, SBToimehto, ff::kToimehtoLookup);
     BindLink(kLinkAlvkoodi, NumAlvkoodi, ViewAlvkoodi, SBAlvkoodi, ff::kAlvkoodiLookup);
@@ -241,13 +213,9 @@ void TUIE3Asiakas::BuildPage2() {
 }
 
 void TUIE3Asiakas::BuildPage3() {
-    auto* columns = new QHBoxLayout(TabOsoite);
-    auto* grid = new QGridLayout();
-    auto* rightGrid = new QGridLayout();
-    columns->addLayout(grid);
-    columns->addLayout(rightGrid);
-    partyedit::FieldGrid left(TabOsoite, grid, &ControllerForm);
-    partyedit::FieldGrid right(TabOsoite, rightGrid, &ControllerForm);
+    partyedit::PageColumns columns(TabOsoite, &ControllerForm);
+    partyedit::FieldGrid& left = columns.Left;
+    partyedit::FieldGrid& right = columns.Right;
     const auto numeric = ui::TEntryDataType::Numeric;
     OViewNimi = left.Entry("Asiakas", 30);
     OViewNimi2 = left.Entry("Osasto", 30);
@@ -283,8 +251,7 @@ void TUIE3Asiakas::BuildPage3() {
         *row.button = right.Button("Selaa lomakkeita");
         *row.view = right.View();
     }
-    grid->setRowStretch(grid->rowCount(), 1);
-    rightGrid->setRowStretch(rightGrid->rowCount(), 1);
+    columns.Finish();
     // Kinds 11..16 in the order of their print types 2, 8, 1, 3, 6, 7.
     BindLink(kLinkFirstPrintForm, NumLaskulom, ViewLaskulom, SBLaskulom, ff::kLomakeLookup, 2);
     BindLink(kLinkFirstPrintForm + 1, NumKatlaskulom, ViewKatlaskulom, SBKatlaskulom, ff::kLomakeLookup, 8);

@@ -93,7 +93,8 @@ class TUIE3Asiakas : public PartyEditWindow {
     static constexpr int kLinkKinds = 16;
 
     void MenuTyhjennaClick();
-    void PageFormChange(int index);
+    void PageFormChange(int index) override;
+    void ClearChoice() override { MenuTyhjennaClick(); }
 
     // Page 1.
     QWidget* TabAsiakas;
@@ -124,7 +125,7 @@ class TUIE3Asiakas : public PartyEditWindow {
     ui::TButton *SBLaskulom, *SBKatlaskulom, *SBLahetelom, *SBKollitarlom, *SBVahvislom, *SBTarjouslom;
     ui::TCheckBox *CBLahviivakoodi, *CBVahviivakoodi;
     // Popup.
-    ui::TMenuItem *MenuPopupN3, *MenuF5, *MenuTyhjenna;
+    ui::TMenuItem* MenuTyhjenna;
 
     // The alphabetic key being edited; set by ObjectToControls and ConfirmKeyAndNumber.
     std::string AlphaKey;

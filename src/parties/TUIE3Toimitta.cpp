@@ -55,29 +55,11 @@ TUIE3Toimitta::TUIE3Toimitta(ui::TForm* owner, DA3QuorvObj* object, uint8_t addF
     BuildPage2();
     SetPages({TabToimittaja, TabOsoite});
 
-    MenuPopupN3 = PopupForm.AddSeparator();
-    MenuF5 = PopupForm.Add("&Valitse kenttään", QKeySequence(Qt::Key_F5));
-    MenuCtrlDel = PopupForm.Add("T&yhjenna valinta", QKeySequence(Qt::CTRL | Qt::Key_Delete));
-    MenuF5->OnClick = [this](QObject*) { MenuF5Click(); };
-    MenuCtrlDel->OnClick = [this](QObject*) { MenuCtrlDelClick(); };
-    QObject::connect(PageForm, &QTabWidget::currentChanged, this,
-                     [this](int index) { PageFormChange(index); });
-    QObject::connect(EditNimi, &QLineEdit::editingFinished, this, [this] { UpdateCaption(); });
-
-    ClearIf(1);
-    // An untouched new window closes without the unsaved-changes question.
-    ClearModified();
-    UpdateCaption();
-    FocusFirstField();
-    resize(sizeHint().expandedTo(QSize(780, 520)));
-    PlaceBesideOwner();
+    StartEditing(EditNimi, "T&yhjenna valinta", QSize(780, 520));
+    MenuCtrlDel = MenuClearChoice;
 }
 
-TUIE3Toimitta::~TUIE3Toimitta() {
-    StopWatching();
-    QObject::disconnect(EditNimi, nullptr, this, nullptr);
-    QObject::disconnect(PageForm, nullptr, this, nullptr);
-}
+TUIE3Toimitta::~TUIE3Toimitta() = default;
 
 DO3Toimitta* TUIE3Toimitta::Supplier() const {
     return dynamic_cast<DO3Toimitta*>(RecordObject);
@@ -87,13 +69,9 @@ DO3Toimitta* TUIE3Toimitta::Supplier() const {
 // Pages
 
 void TUIE3Toimitta::BuildPage1() {
-    auto* columns = new QHBoxLayout(TabToimittaja);
-    auto* grid = new QGridLayout();
-    auto* rightGrid = new QGridLayout();
-    columns->addLayout(grid);
-    columns->addLayout(rightGrid);
-    partyedit::FieldGrid left(TabToimittaja, grid, &ControllerForm);
-    partyedit::FieldGrid right(TabToimittaja, rightGrid, &ControllerForm);
+    partyedit::PageColumns columns(TabToimittaja, &ControllerForm);
+    partyedit::FieldGrid& left = columns.Left;
+    partyedit::FieldGrid& right = columns.Right;
     const auto numeric = ui::TEntryDataType::Numeric;
     EditNimi = left.Entry("Toimittaja", 30);
     EditNimi2 = left.Entry("Osasto", 30);
@@ -137,8 +115,7 @@ void TUIE3Toimitta::BuildPage1() {
     right.Add(choices);
 
     // Spare height goes below the fields, not into them.
-    grid->setRowStretch(grid->rowCount(), 1);
-    rightGrid->setRowStretch(rightGrid->rowCount(), 1);
+    columns.Finish();
     BindLink(kToimLinkRyhma, NumToimryhma, ViewToimryhma, SBToimryhma, Ckvl3formfactory::kToimryhmLookup);
     BindLink(kToimLinkMaksehto, EditMaksehto, ViewMaksehto, SBMaksehto, Ckvl3formfactory::kMaksehtoLookup);
     BindLink(kToimLinkValuutta, EditValuutta, ViewValuutta, SBValuutta, Ckvl3formfactory::kValuuttaLookup);
@@ -147,13 +124,9 @@ void TUIE3Toimitta::BuildPage1() {
 }
 
 void TUIE3Toimitta::BuildPage2() {
-    auto* columns = new QHBoxLayout(TabOsoite);
-    auto* grid = new QGridLayout();
-    auto* rightGrid = new QGridLayout();
-    columns->addLayout(grid);
-    columns->addLayout(rightGrid);
-    partyedit::FieldGrid left(TabOsoite, grid, &ControllerForm);
-    partyedit::FieldGrid right(TabOsoite, rightGrid, &ControllerForm);
+    partyedit::PageColumns columns(TabOsoite, &ControllerForm);
+    partyedit::FieldGrid& left = columns.Left;
+    partyedit::FieldGrid& right = columns.Right;
     OViewNimi = left.Entry("Toimittaja", 30);
     OViewNimi2 = left.Entry("", 30);
     OViewNimi3 = left.Entry("", 30);
@@ -177,8 +150,7 @@ void TUIE3Toimitta::BuildPage2() {
     EditKuljliike->setReadOnly(true);
     SBKuljliike = right.Button("Valitse lomake");
 
-    grid->setRowStretch(grid->rowCount(), 1);
-    rightGrid->setRowStretch(rightGrid->rowCount(), 1);
+    columns.Finish();
     BindLink(kToimLinkLomake, NumOstolomake, ViewOstolomake, SBOstolomake, Ckvl3formfactory::kLomakeLookup);
     BindLink(kToimLinkHuolitsija, EditHuolitsija, nullptr, SBHuolitsija, Ckvl3formfactory::kToimittaLookup);
     BindLink(kToimLinkKuljliike, EditKuljliike, nullptr, SBKuljliike, Ckvl3formfactory::kToimittaLookup);

@@ -60,7 +60,8 @@ class TUIE3Toimitta : public PartyEditWindow {
     static constexpr int kLinkKinds = 8;
 
     void MenuCtrlDelClick();
-    void PageFormChange(int index);
+    void PageFormChange(int index) override;
+    void ClearChoice() override { MenuCtrlDelClick(); }
 
     // Page 1.
     QWidget* TabToimittaja;
@@ -79,7 +80,7 @@ class TUIE3Toimitta : public PartyEditWindow {
     ui::TLabel* ViewOstolomake;
     ui::TButton *SBOstolomake, *SBHuolitsija, *SBKuljliike;
     // Popup.
-    ui::TMenuItem *MenuPopupN3, *MenuF5, *MenuCtrlDel;
+    ui::TMenuItem* MenuCtrlDel;
 
     std::string AlphaKey;
     int32_t PendingNumber = 0;
