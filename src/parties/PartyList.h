@@ -14,13 +14,15 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 
+#include "data/TKVL3Database.h"
+#include "dbengine/components/TQDBTable.h"
+#include "forms/TKVL3Grid.h"
 #include "forms/TKVL3Tablelist.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/DataControls.h"
-
-class TKVL3Grid;
 
 // Search kinds of the "&Hae" menu.
 enum PartySearchKind : int {
@@ -135,6 +137,44 @@ class PartyList : public TKVL3Tablelist {
     void ShowFound(bool found);
 
     const PartyListTexts& texts_;
+};
+
+// A party list on its view class and business class: the view is made with
+// the business object, bound to the grid and told of the window.
+template <class View, class BusinessClass>
+class PartyViewList : public PartyList {
+  public:
+    PartyViewList(ui::TForm* owner, const PartyListTexts& texts) : PartyList(owner, texts) {
+        GridForm->KVLSource.SetDataSet(Table()->KVLTable.get());
+        DBNavigator->SetDataSource(&GridForm->KVLSource);
+        DefineGridColumns();
+    }
+    ~PartyViewList() override {
+        if (TableForm) TableForm->SetWindow(nullptr);
+    }
+
+    // The view; its business object's DAO owns it.
+    View* TableForm = nullptr;
+
+    std::unique_ptr<CKVL3Business> CreateBusiness() override {
+        auto view = std::make_unique<View>(SessionDatabase(), 0);
+        TableForm = view.get();
+        TableForm->SetWindow(this);
+        return std::make_unique<BusinessClass>(view.release());
+    }
+
+  protected:
+    void SortView(int kind) override {
+        if (kind == 1)
+            TableForm->SortByNumber();
+        else if (kind == 2)
+            TableForm->SortByPostino();
+        else
+            TableForm->SortByName();
+    }
+    void GotoNearest(int by, const std::string& text) override { TableForm->GotoNearestBy(by, text); }
+    bool FindNext(int by, const std::string& text) override { return TableForm->FindNextBy(by, text); }
+    void SetActiveFilter(int16_t activity) override { TableForm->SetActiveFilter(activity); }
 };
 
 // The windows of a register list that follow its current party: each is

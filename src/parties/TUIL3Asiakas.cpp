@@ -73,30 +73,16 @@ void InstallAsiakasEditorHooks() {
 
 // ---------------------------------------------------------------------------
 
-TUIL3Asiakas::TUIL3Asiakas(ui::TForm* owner) : PartyList(owner, kAsiakasListTexts) {
+TUIL3Asiakas::TUIL3Asiakas(ui::TForm* owner) : PartyViewList(owner, kAsiakasListTexts) {
     MenuHAsnumero = MenuHNumero;
     MenuHAsnimi = MenuHNimi;
     MenuLAsnumero = MenuLNumero;
     MenuLMyyja = MenuLRyhma;
-    GridForm->KVLSource.SetDataSet(Table()->KVLTable.get());
-    DBNavigator->SetDataSource(&GridForm->KVLSource);
-    DefineGridColumns();
-}
-
-TUIL3Asiakas::~TUIL3Asiakas() {
-    if (TableForm) TableForm->SetWindow(nullptr);
 }
 
 void TUIL3Asiakas::InitWindowState() {
     WindowId = kAsiakasWindowId;
     TKVL3Tablelist::InitWindowState();
-}
-
-std::unique_ptr<CKVL3Business> TUIL3Asiakas::CreateBusiness() {
-    auto view = std::make_unique<TDV3Asiakas>(SessionDatabase(), 0);
-    TableForm = view.get();
-    TableForm->SetWindow(this);
-    return std::make_unique<CBUS3Asiakas>(view.release());
 }
 
 std::unique_ptr<DO3Asiakas> TUIL3Asiakas::CurrentCustomer() {
@@ -105,29 +91,8 @@ std::unique_ptr<DO3Asiakas> TUIL3Asiakas::CurrentCustomer() {
     return dao->ReadCurrent();
 }
 
-void TUIL3Asiakas::SortView(int kind) {
-    if (kind == 1)
-        TableForm->SortByNumber();
-    else if (kind == 2)
-        TableForm->SortByPostino();
-    else
-        TableForm->SortByName();
-}
-
-void TUIL3Asiakas::GotoNearest(int by, const std::string& text) {
-    TableForm->GotoNearestBy(by, text);
-}
-
-bool TUIL3Asiakas::FindNext(int by, const std::string& text) {
-    return TableForm->FindNextBy(by, text);
-}
-
 int TUIL3Asiakas::SetListFilter() {
     return TableForm->SetListFilter(SellerId, GroupFrom, GroupTo, Activity);
-}
-
-void TUIL3Asiakas::SetActiveFilter(int16_t activity) {
-    TableForm->SetActiveFilter(activity);
 }
 
 bool TUIL3Asiakas::ChooseGroups() {

@@ -22,10 +22,11 @@
 #include <memory>
 #include <string>
 
+#include "data/TDV3Asiakas.h"
+#include "parties/CBUS3Asiakas.h"
 #include "parties/PartyList.h"
 
 class DO3Asiakas;
-class TDV3Asiakas;
 
 // A window that shows something of the list's current customer.
 class CustomerFollower {
@@ -38,13 +39,9 @@ inline constexpr int32_t kAsiakasWindowId = 37;
 inline constexpr int32_t kAsiakasMemoWindowId = 205;
 using AsiakasSearchKind = PartySearchKind;
 
-class TUIL3Asiakas : public PartyList {
+class TUIL3Asiakas : public PartyViewList<TDV3Asiakas, CBUS3Asiakas> {
   public:
     explicit TUIL3Asiakas(ui::TForm* owner);
-    ~TUIL3Asiakas() override;
-
-    // The view; its business object's DAO owns it.
-    TDV3Asiakas* TableForm = nullptr;
 
     ui::TMenuItem* MenuHAsnumero;
     ui::TMenuItem* MenuHAsnimi;
@@ -54,18 +51,13 @@ class TUIL3Asiakas : public PartyList {
     int32_t SellerId = 0;
 
     void InitWindowState() override;
-    std::unique_ptr<CKVL3Business> CreateBusiness() override;
 
     void MenuLMyyjaClick() { MenuLRyhmaClick(); }
     // The current customer with its details, or null; the caller owns it.
     std::unique_ptr<DO3Asiakas> CurrentCustomer();
 
   protected:
-    void SortView(int kind) override;
-    void GotoNearest(int by, const std::string& text) override;
-    bool FindNext(int by, const std::string& text) override;
     int SetListFilter() override;
-    void SetActiveFilter(int16_t activity) override;
     bool ChooseGroups() override;
 };
 

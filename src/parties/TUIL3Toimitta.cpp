@@ -50,27 +50,13 @@ const PartyListTexts kToimittaListTexts = {
 
 }  // namespace
 
-TUIL3Toimitta::TUIL3Toimitta(ui::TForm* owner) : PartyList(owner, kToimittaListTexts) {
-    GridForm->KVLSource.SetDataSet(Table()->KVLTable.get());
-    DBNavigator->SetDataSource(&GridForm->KVLSource);
-    DefineGridColumns();
+TUIL3Toimitta::TUIL3Toimitta(ui::TForm* owner) : PartyViewList(owner, kToimittaListTexts) {
     TableForm->SetListFilter(0, 0, 0);
-}
-
-TUIL3Toimitta::~TUIL3Toimitta() {
-    if (TableForm) TableForm->SetWindow(nullptr);
 }
 
 void TUIL3Toimitta::InitWindowState() {
     WindowId = kToimittaWindowId;
     TKVL3Tablelist::InitWindowState();
-}
-
-std::unique_ptr<CKVL3Business> TUIL3Toimitta::CreateBusiness() {
-    auto view = std::make_unique<TDV3Toimitta>(SessionDatabase(), 0);
-    TableForm = view.get();
-    TableForm->SetWindow(this);
-    return std::make_unique<CBUS3Toimitta>(view.release());
 }
 
 std::unique_ptr<DO3Toimitta> TUIL3Toimitta::CurrentSupplier() {
@@ -79,29 +65,8 @@ std::unique_ptr<DO3Toimitta> TUIL3Toimitta::CurrentSupplier() {
     return dao->ReadCurrent();
 }
 
-void TUIL3Toimitta::SortView(int kind) {
-    if (kind == 1)
-        TableForm->SortByNumber();
-    else if (kind == 2)
-        TableForm->SortByPostino();
-    else
-        TableForm->SortByName();
-}
-
-void TUIL3Toimitta::GotoNearest(int by, const std::string& text) {
-    TableForm->GotoNearestBy(by, text);
-}
-
-bool TUIL3Toimitta::FindNext(int by, const std::string& text) {
-    return TableForm->FindNextBy(by, text);
-}
-
 int TUIL3Toimitta::SetListFilter() {
     return TableForm->SetListFilter(GroupFrom, GroupTo, Activity);
-}
-
-void TUIL3Toimitta::SetActiveFilter(int16_t activity) {
-    TableForm->SetActiveFilter(activity);
 }
 
 bool TUIL3Toimitta::ChooseGroups() {

@@ -15,35 +15,27 @@
 #include <memory>
 #include <string>
 
+#include "data/TDV3Toimitta.h"
+#include "parties/CBUS3Toimitta.h"
 #include "parties/PartyList.h"
 
 class DO3Toimitta;
-class TDV3Toimitta;
 
 inline constexpr int32_t kToimittaWindowId = 91;
 // The rights level of the supplier register.
 inline constexpr int kToimittaRightsLevel = 2;
 
-class TUIL3Toimitta : public PartyList {
+class TUIL3Toimitta : public PartyViewList<TDV3Toimitta, CBUS3Toimitta> {
   public:
     explicit TUIL3Toimitta(ui::TForm* owner);
-    ~TUIL3Toimitta() override;
-
-    // The view; its business object's DAO owns it.
-    TDV3Toimitta* TableForm = nullptr;
 
     void InitWindowState() override;
-    std::unique_ptr<CKVL3Business> CreateBusiness() override;
 
     // The current supplier with its details, or null; the caller owns it.
     std::unique_ptr<DO3Toimitta> CurrentSupplier();
 
   protected:
-    void SortView(int kind) override;
-    void GotoNearest(int by, const std::string& text) override;
-    bool FindNext(int by, const std::string& text) override;
     int SetListFilter() override;
-    void SetActiveFilter(int16_t activity) override;
     bool ChooseGroups() override;
 };
 
