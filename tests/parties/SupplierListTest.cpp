@@ -24,6 +24,7 @@
 #include "forms/TKVL4Search.h"
 #include "parties/ContactListWindows.h"
 #include "parties/PartyGroupWindows.h"
+#include "parties/TUIE3Sidoshenk.h"
 #include "parties/TUIE3Toimitta.h"
 #include "parties/TUIL3Toimitta.h"
 #include "parties/TUIM3Toimitta.h"
@@ -225,6 +226,31 @@ TEST_F(SupplierListWindow, TheContactsFollowTheCurrentSupplierAndCloseOnAnEmptyL
     list->MenuNYhteyshenk->Click();
     EXPECT_EQ(list->Follower(226), contacts) << "opened once, shown again";
     SaveScreenshot(*contacts, "supplier-contacts.png");
+
+    // Added in the list: saved under the supplier it follows, as a supplier's contact.
+    ui::ScriptedDialogRunner runner;
+    runner.Then([](ui::TForm& form) {
+        auto& editor = dynamic_cast<TUIE3Sidoshenk&>(form);
+        Type(editor.EditYhteyshenk, "Kaisa Kone");
+        editor.BtnTalt->click();
+        editor.BtnPer->click();
+    });
+    customerwindows::Activate(*contacts);
+    contacts->MenuMLisaa->Click();
+    ProcessEvents();
+    EXPECT_EQ(runner.PendingScripts(), 0u);
+    EXPECT_EQ(
+        Value("SELECT COUNT(*) FROM SIDOSHENK WHERE NIMI = 'Kaisa Kone' AND SIDOSID = 2 AND SIDOSTYYPPI = 2"),
+        1);
+    EXPECT_EQ(names(), (std::vector<std::string>{"Kaisa Kone", "Kalle Kone"}));
+    // Deleting hides the contact; its row stays.
+    contacts->GotoName("Kaisa");
+    company_.Messages().Answer(ui::Button::Yes);
+    contacts->MenuMPoista->Click();
+    ProcessEvents();
+    EXPECT_EQ(names(), std::vector<std::string>{"Kalle Kone"});
+    EXPECT_EQ(Value("SELECT COUNT(*) FROM SIDOSHENK WHERE NIMI = 'Kaisa Kone' AND TILA <> 0"), 1);
+    customerwindows::Activate(*list);
 
     QPointer<ui::TForm> watched(contacts);
     list->GroupFrom = 30;
