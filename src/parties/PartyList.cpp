@@ -113,6 +113,39 @@ void PartyList::BuildMenus() {
     MenuLEiaktiiviset->OnClick = [this](QObject*) { SetActivity(1); };
 }
 
+void PartyList::AddRegisterMenus(const char* showCaption, const char* memoCaption, const char* mailHint) {
+    MenuMuokkaa->SetVisible(true);
+    MenuMuokkaa->SetEnabled(true);
+    ToolBarS1->setVisible(true);
+    ToolBarS1->setEnabled(true);
+    MenuMN2 = MenuMuokkaa->AddSeparator();
+    MenuMAakkostus = MenuMuokkaa->Add("&Aakkostusta");
+    MenuNayta = MenuForm.Add(showCaption);
+    MenuNYhteyshenk = MenuNayta->Add("&Yhteyshenkilöt");
+    MenuNMuistio = MenuNayta->Add(memoCaption);
+    MenuSahkoposti = MenuForm.Add("&Sähköposti");
+    ToolBarB3->SetButtonVisible(TBCustom1, true);
+    TBCustom1->setToolTip(mailHint);
+    // An image like its neighbours: a caption would not fit the bar.
+    TBCustom1->setIcon(ui::TImageList::Standard().Icon(10));
+    ArrangeToolBars();
+    MenuMAakkostus->OnClick = [this](QObject*) { MenuMAakkostusClick(); };
+    MenuNYhteyshenk->OnClick = [this](QObject*) { MenuNYhteyshenkClick(); };
+    MenuNMuistio->OnClick = [this](QObject*) { MenuNMuistioClick(); };
+    MenuSahkoposti->OnClick = [this](QObject*) { MenuSahkopostiClick(); };
+    TBCustom1->OnClick = [this](QObject*) { MenuSahkopostiClick(); };
+}
+
+void PartyList::AdjustLookupMode(uint8_t flag) {
+    if (!MenuMAakkostus) return;
+    const bool show = flag != 0;
+    MenuMN2->SetVisible(show);
+    MenuMAakkostus->SetVisible(show);
+    MenuSahkoposti->SetVisible(show);
+    ToolBarB3->SetButtonVisible(TBCustom1, show);
+    ArrangeToolBars();
+}
+
 std::unique_ptr<ui::TForm> PartyList::CreateEditForm(uint8_t) {
     return nullptr;
 }

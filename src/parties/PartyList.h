@@ -87,6 +87,14 @@ class PartyList : public TKVL3Tablelist {
     ui::TMenuItem* MenuLAktiiviset;
     ui::TMenuItem* MenuLEiaktiiviset;
 
+    // The register's menus (null in the plain list).
+    ui::TMenuItem* MenuMN2 = nullptr;
+    ui::TMenuItem* MenuMAakkostus = nullptr;
+    ui::TMenuItem* MenuNayta = nullptr;
+    ui::TMenuItem* MenuNYhteyshenk = nullptr;
+    ui::TMenuItem* MenuNMuistio = nullptr;
+    ui::TMenuItem* MenuSahkoposti = nullptr;
+
     int32_t SortKind = 0;
     int32_t FindNextKind = 0;
     std::string FindText;
@@ -111,8 +119,18 @@ class PartyList : public TKVL3Tablelist {
     void MenuLKaikkiClick();
     void MenuLRyhmaClick();
     void SetActivity(int16_t activity);
+    // In lookup mode the register hides its key-and-number rewrite and e-mail.
+    void AdjustLookupMode(uint8_t flag) override;
+
+    virtual void MenuMAakkostusClick() {}
+    virtual void MenuNYhteyshenkClick() {}
+    virtual void MenuNMuistioClick() {}
+    virtual void MenuSahkopostiClick() {}
 
   protected:
+    // The register's editing menu, "&Aakkostusta", the show menu with the
+    // contacts and the memo, and e-mail (menu and tool button).
+    void AddRegisterMenus(const char* showCaption, const char* memoCaption, const char* mailHint);
     // The view: sort (0 key, 1 number, 2 postal code), go to the nearest row
     // (1 key, 2 number, 3 postal code), find the next row from the current one
     // (4 name, 5 post office, 6 phone).

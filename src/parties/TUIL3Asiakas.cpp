@@ -108,28 +108,9 @@ bool TUIL3Asiakas::ChooseGroups() {
 
 TUIL3AsiakasA::TUIL3AsiakasA(ui::TForm* owner) : TUIL3Asiakas(owner) {
     InstallAsiakasEditorHooks();
-    MenuMuokkaa->SetVisible(true);
-    MenuMuokkaa->SetEnabled(true);
-    ToolBarS1->setVisible(true);
-    ToolBarS1->setEnabled(true);
-    MenuMN2 = MenuMuokkaa->AddSeparator();
-    MenuMAakkostus = MenuMuokkaa->Add("&Aakkostusta");
+    AddRegisterMenus("&Näytä", "M&uistio", "Sähköposti");
     MenuMAktiivi = MenuMuokkaa->Add("&Kaikki aktiiviseksi");
-    MenuNayta = MenuForm.Add("&Näytä");
-    MenuNYhteyshenk = MenuNayta->Add("&Yhteyshenkilöt");
-    MenuNMuistio = MenuNayta->Add("M&uistio");
-    MenuSahkoposti = MenuForm.Add("&Sähköposti");
-    ToolBarB3->SetButtonVisible(TBCustom1, true);
-    TBCustom1->setToolTip("Sähköposti");
-    // An image like its neighbours: a caption would not fit the bar.
-    TBCustom1->setIcon(ui::TImageList::Standard().Icon(10));
-    ArrangeToolBars();
-    MenuMAakkostus->OnClick = [this](QObject*) { MenuMAakkostusClick(); };
     MenuMAktiivi->OnClick = [this](QObject*) { MenuMAktiiviClick(); };
-    MenuNYhteyshenk->OnClick = [this](QObject*) { MenuNYhteyshenkClick(); };
-    MenuNMuistio->OnClick = [this](QObject*) { MenuNMuistioClick(); };
-    MenuSahkoposti->OnClick = [this](QObject*) { MenuSahkopostiClick(); };
-    TBCustom1->OnClick = [this](QObject*) { MenuSahkopostiClick(); };
 }
 
 TUIL3AsiakasA::~TUIL3AsiakasA() = default;
@@ -154,15 +135,6 @@ int TUIL3AsiakasA::LoadEditForm() {
         return 1;
     }
     return TUIL3Asiakas::LoadEditForm();
-}
-
-void TUIL3AsiakasA::AdjustLookupMode(uint8_t flag) {
-    const bool show = flag != 0;
-    MenuMN2->SetVisible(show);
-    MenuMAakkostus->SetVisible(show);
-    MenuSahkoposti->SetVisible(show);
-    ToolBarB3->SetButtonVisible(TBCustom1, show);
-    ArrangeToolBars();
 }
 
 void TUIL3AsiakasA::MenuMAakkostusClick() {

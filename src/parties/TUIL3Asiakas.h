@@ -66,27 +66,20 @@ class TUIL3AsiakasA : public TUIL3Asiakas {
     explicit TUIL3AsiakasA(ui::TForm* owner);
     ~TUIL3AsiakasA() override;
 
-    ui::TMenuItem* MenuMN2;
-    ui::TMenuItem* MenuMAakkostus;
     ui::TMenuItem* MenuMAktiivi;
-    ui::TMenuItem* MenuNayta;
-    ui::TMenuItem* MenuNYhteyshenk;
-    ui::TMenuItem* MenuNMuistio;
-    ui::TMenuItem* MenuSahkoposti;
 
     std::unique_ptr<ui::TForm> CreateEditForm(uint8_t addFlag) override;
     int StoreEditForm() override;
     // Reads the customer afresh first: another workstation may have saved it.
     int LoadEditForm() override;
-    void AdjustLookupMode(uint8_t flag) override;
     void OnRecordChanged(ui::TMessage& message) override;
     void OnChildClosed(ui::TMessage& message) override;
 
-    void MenuMAakkostusClick();
+    void MenuMAakkostusClick() override;
     void MenuMAktiiviClick();
-    void MenuNYhteyshenkClick();
-    void MenuNMuistioClick();
-    void MenuSahkopostiClick();
+    void MenuNYhteyshenkClick() override;
+    void MenuNMuistioClick() override;
+    void MenuSahkopostiClick() override;
 
     // Opens the follower of that window id on first use (create makes it),
     // hands it the current customer and shows it; an open one is only shown.

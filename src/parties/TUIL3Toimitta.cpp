@@ -80,26 +80,7 @@ bool TUIL3Toimitta::ChooseGroups() {
 // ---------------------------------------------------------------------------
 
 TUIL3ToimittaA::TUIL3ToimittaA(ui::TForm* owner) : TUIL3Toimitta(owner) {
-    MenuMuokkaa->SetVisible(true);
-    MenuMuokkaa->SetEnabled(true);
-    ToolBarS1->setVisible(true);
-    ToolBarS1->setEnabled(true);
-    MenuMN2 = MenuMuokkaa->AddSeparator();
-    MenuMAakkostus = MenuMuokkaa->Add("&Aakkostusta");
-    MenuNayta = MenuForm.Add("Näytä");
-    MenuNYhteyshenk = MenuNayta->Add("&Yhteyshenkilöt");
-    MenuNMuistio = MenuNayta->Add("&Muistio");
-    MenuSahkoposti = MenuForm.Add("&Sähköposti");
-    ToolBarB3->SetButtonVisible(TBCustom1, true);
-    TBCustom1->setToolTip("Lähetä sähköpostia");
-    // An image like its neighbours: a caption would not fit the bar.
-    TBCustom1->setIcon(ui::TImageList::Standard().Icon(10));
-    ArrangeToolBars();
-    MenuMAakkostus->OnClick = [this](QObject*) { MenuMAakkostusClick(); };
-    MenuNYhteyshenk->OnClick = [this](QObject*) { MenuNYhteyshenkClick(); };
-    MenuNMuistio->OnClick = [this](QObject*) { MenuNMuistioClick(); };
-    MenuSahkoposti->OnClick = [this](QObject*) { MenuSahkopostiClick(); };
-    TBCustom1->OnClick = [this](QObject*) { MenuSahkopostiClick(); };
+    AddRegisterMenus("Näytä", "&Muistio", "Lähetä sähköpostia");
 }
 
 TUIL3ToimittaA::~TUIL3ToimittaA() = default;
@@ -140,15 +121,6 @@ void TUIL3ToimittaA::AddOrModify(uint8_t addFlag) {
 void TUIL3ToimittaA::Delete() {
     if (!MayChange()) return;
     TUIL3Toimitta::Delete();
-}
-
-void TUIL3ToimittaA::AdjustLookupMode(uint8_t flag) {
-    const bool show = flag != 0;
-    MenuMN2->SetVisible(show);
-    MenuMAakkostus->SetVisible(show);
-    MenuSahkoposti->SetVisible(show);
-    ToolBarB3->SetButtonVisible(TBCustom1, show);
-    ArrangeToolBars();
 }
 
 void TUIL3ToimittaA::MenuMAakkostusClick() {

@@ -44,27 +44,19 @@ class TUIL3ToimittaA : public TUIL3Toimitta {
     explicit TUIL3ToimittaA(ui::TForm* owner);
     ~TUIL3ToimittaA() override;
 
-    ui::TMenuItem* MenuMN2;
-    ui::TMenuItem* MenuMAakkostus;
-    ui::TMenuItem* MenuNayta;
-    ui::TMenuItem* MenuNYhteyshenk;
-    ui::TMenuItem* MenuNMuistio;
-    ui::TMenuItem* MenuSahkoposti;
-
     std::unique_ptr<ui::TForm> CreateEditForm(uint8_t addFlag) override;
     int StoreEditForm() override;
     // Reads the supplier afresh first: another workstation may have saved it.
     int LoadEditForm() override;
     void AddOrModify(uint8_t addFlag) override;
     void Delete() override;
-    void AdjustLookupMode(uint8_t flag) override;
     void OnRecordChanged(ui::TMessage& message) override;
     void OnChildClosed(ui::TMessage& message) override;
 
-    void MenuMAakkostusClick();
-    void MenuNYhteyshenkClick();
-    void MenuNMuistioClick();
-    void MenuSahkopostiClick();
+    void MenuMAakkostusClick() override;
+    void MenuNYhteyshenkClick() override;
+    void MenuNMuistioClick() override;
+    void MenuSahkopostiClick() override;
 
     ui::TForm* Follower(int32_t windowId) const { return followers_.Get(windowId); }
 
