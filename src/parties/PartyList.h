@@ -12,11 +12,14 @@
 
 #include <QPointer>
 #include <cstdint>
+#include <exception>
 #include <functional>
 #include <map>
 #include <memory>
 #include <string>
 
+#include "app/CKVL3Business.h"
+#include "data/CDAO3Sidosdet.h"
 #include "data/TKVL3Database.h"
 #include "dbengine/components/TQDBTable.h"
 #include "forms/TKVL3Grid.h"
@@ -193,6 +196,18 @@ class PartyViewList : public PartyList {
     void GotoNearest(int by, const std::string& text) override { TableForm->GotoNearestBy(by, text); }
     bool FindNext(int by, const std::string& text) override { return TableForm->FindNextBy(by, text); }
     void SetActiveFilter(int16_t activity) override { TableForm->SetActiveFilter(activity); }
+
+    // Reads the party afresh first: another workstation may have saved it.
+    int LoadEditForm() override {
+        try {
+            TableForm->Refresh();
+            if (auto* dao = dynamic_cast<CDAO3Sidosdet*>(Business()->Dao()))
+                if (dao->Details() && dao->Details()->KVLTable->Active()) dao->Details()->KVLTable->Refresh();
+        } catch (const std::exception&) {
+            return 1;
+        }
+        return PartyList::LoadEditForm();
+    }
 };
 
 // The windows of a register list that follow its current party: each is

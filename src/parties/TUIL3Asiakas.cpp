@@ -126,17 +126,6 @@ int TUIL3AsiakasA::StoreEditForm() {
     return TUIL3Asiakas::StoreEditForm();
 }
 
-int TUIL3AsiakasA::LoadEditForm() {
-    try {
-        TableForm->Refresh();
-        if (auto* dao = dynamic_cast<CDAO3Asiakas*>(Business()->Dao()))
-            if (dao->Details() && dao->Details()->KVLTable->Active()) dao->Details()->KVLTable->Refresh();
-    } catch (const std::exception&) {
-        return 1;
-    }
-    return TUIL3Asiakas::LoadEditForm();
-}
-
 void TUIL3AsiakasA::MenuMAakkostusClick() {
     auto* dao = dynamic_cast<CDAO3Asiakas*>(Business()->Dao());
     std::unique_ptr<DO3Asiakas> customer = CurrentCustomer();

@@ -70,8 +70,6 @@ class TUIL3AsiakasA : public TUIL3Asiakas {
 
     std::unique_ptr<ui::TForm> CreateEditForm(uint8_t addFlag) override;
     int StoreEditForm() override;
-    // Reads the customer afresh first: another workstation may have saved it.
-    int LoadEditForm() override;
     void OnRecordChanged(ui::TMessage& message) override;
     void OnChildClosed(ui::TMessage& message) override;
 

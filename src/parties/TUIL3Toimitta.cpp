@@ -102,17 +102,6 @@ int TUIL3ToimittaA::StoreEditForm() {
     return TUIL3Toimitta::StoreEditForm();
 }
 
-int TUIL3ToimittaA::LoadEditForm() {
-    try {
-        TableForm->Refresh();
-        if (auto* dao = dynamic_cast<CDAO3Toimitta*>(Business()->Dao()))
-            if (dao->Details() && dao->Details()->KVLTable->Active()) dao->Details()->KVLTable->Refresh();
-    } catch (const std::exception&) {
-        return 1;
-    }
-    return TUIL3Toimitta::LoadEditForm();
-}
-
 void TUIL3ToimittaA::AddOrModify(uint8_t addFlag) {
     if (!MayChange()) return;
     TUIL3Toimitta::AddOrModify(addFlag);

@@ -46,8 +46,6 @@ class TUIL3ToimittaA : public TUIL3Toimitta {
 
     std::unique_ptr<ui::TForm> CreateEditForm(uint8_t addFlag) override;
     int StoreEditForm() override;
-    // Reads the supplier afresh first: another workstation may have saved it.
-    int LoadEditForm() override;
     void AddOrModify(uint8_t addFlag) override;
     void Delete() override;
     void OnRecordChanged(ui::TMessage& message) override;
