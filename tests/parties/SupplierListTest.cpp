@@ -37,6 +37,9 @@
 namespace suppliertest {
 namespace {
 
+using customerwindows::AnswerSearch;
+using customerwindows::Current;
+using customerwindows::Keys;
 using customerwindows::ProcessEvents;
 using testsupport::SaveScreenshot;
 using testsupport::Type;
@@ -67,31 +70,6 @@ class SupplierListWindow : public customerwindows::CustomerWindowTest {
         list->SetIndex("UNQ_TOIMITTA_NIMI");
         customerwindows::Activate(*list);
         return list;
-    }
-
-    static std::string Current(TUIL3Toimitta& list, const char* field = "AAKKOSID") {
-        return list.TableForm->KVLTable->FieldByName(field)->AsString();
-    }
-
-    static std::vector<std::string> Keys(TUIL3Toimitta& list) {
-        std::vector<std::string> keys;
-        auto& table = *list.TableForm->KVLTable;
-        for (table.First(); !table.Eof(); table.Next())
-            keys.push_back(table.FieldByName("AAKKOSID")->AsString());
-        table.First();
-        return keys;
-    }
-
-    // Answers the next search prompt: checks it, enters the text and presses OK.
-    static void AnswerSearch(ui::ScriptedDialogRunner& runner, const std::string& caption,
-                             const std::string& shown, const std::string& text) {
-        runner.Then([=](ui::TForm& form) {
-            auto& search = dynamic_cast<TKVL4Search&>(form);
-            EXPECT_EQ(search.Caption(), caption);
-            EXPECT_EQ(search.EditHaku->AsString(), shown);
-            if (text != shown) Type(search.EditHaku, text);
-            search.OKBtn->click();
-        });
     }
 
     // Answers the next group dialog with the two codes (empty: left as it is).
