@@ -6,10 +6,12 @@
 #include "app/MenuWindows.h"
 #include "data/CDAO3Asiakas.h"
 #include "data/DO3Asiakas.h"
+#include "data/DO3Toimitta.h"
 #include "forms/AreaLookups.h"
 #include "forms/Ckvl3formfactory.h"
 #include "parties/PartyGroupWindows.h"
 #include "parties/TUIL3Asiakas.h"
+#include "parties/TUIL3Toimitta.h"
 
 namespace {
 
@@ -31,6 +33,9 @@ void RegisterPartiesMenuWindows(MenuWindows& windows) {
     windows.Register("MenuAAsiaryhm", [](ui::TForm* owner) -> ui::TForm* {
         return OpenPartiesMenuList<TUIL3Asiaryhm>(owner, "UNQ_SIDOSLAJI");
     });
+    windows.Register("MenuIToimit", [](ui::TForm* owner) -> ui::TForm* {
+        return OpenPartiesMenuList<TUIL3ToimittaA>(owner, "UNQ_TOIMITTA_NIMI");
+    });
     windows.Register("MenuIToimryhm", [](ui::TForm* owner) -> ui::TForm* {
         return OpenPartiesMenuList<TUIL3Toimryhm>(owner, "UNQ_SIDOSLAJI");
     });
@@ -46,6 +51,17 @@ void RegisterPartiesMenuWindows(MenuWindows& windows) {
             auto* dao = dynamic_cast<CDAO3Asiakas*>(customers->Business()->Dao());
             if (dao == nullptr) return 0;
             const std::unique_ptr<DO3Asiakas> chosen = dao->ReadCurrent();
+            return chosen ? chosen->RecordId : 0;
+        });
+    Ckvl3formfactory::RegisterAreaLookup(
+        Ckvl3formfactory::kToimittaLookup,
+        [](ui::TForm* owner, const std::string& start, int mode) -> ui::TForm* {
+            return CreateToimittaLookup(owner, start, mode);
+        },
+        [](ui::TForm& list) -> int32_t {
+            auto* suppliers = dynamic_cast<TUIL3Toimitta*>(&list);
+            if (suppliers == nullptr) return 0;
+            const std::unique_ptr<DO3Toimitta> chosen = suppliers->CurrentSupplier();
             return chosen ? chosen->RecordId : 0;
         });
 }

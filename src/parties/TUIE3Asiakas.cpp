@@ -46,87 +46,10 @@ enum AsiakasLinkKind {
 constexpr int32_t kAsiakasAccountingPeriod = 0;
 constexpr int kAsiakasPrintFormSlot = 10;
 
-TUIE3Asiakas::KeyAndNumberDialog& KeyAndNumberDialogHook() {
-    static TUIE3Asiakas::KeyAndNumberDialog dialog;
-    return dialog;
-}
-
 TUIE3Asiakas::CustomerLookupCreator& CustomerLookupHook() {
     static TUIE3Asiakas::CustomerLookupCreator creator;
     return creator;
 }
-
-void ShowAsiakasMessage(const std::string& text) {
-    ui::Message message;
-    message.Icon = ui::MessageIcon::None;
-    message.Caption = "Quorv";
-    message.Text = text;
-    message.Buttons = {ui::Button::Ok};
-    message.DefaultButton = ui::Button::Ok;
-    ui::CurrentPrompter().ShowMessage(message);
-}
-
-std::string NumberText(int32_t value) {
-    return value == 0 ? std::string() : std::to_string(value);
-}
-
-// The copy becomes the link (an empty link made first); null changes nothing.
-template <class T>
-void TakeLinkCopy(std::unique_ptr<T>& link, const DA3QuorvDbObj* copy) {
-    const auto* typed = dynamic_cast<const T*>(copy);
-    if (!typed) return;
-    if (!link) link = CreateRecord<T>();
-    link->Assign(typed);
-}
-
-template <class T>
-std::unique_ptr<DA3QuorvDbObj> Generic(std::unique_ptr<T> record) {
-    return std::unique_ptr<DA3QuorvDbObj>(record.release());
-}
-
-// A grid with label, field and name columns filled row by row.
-class AsiakasGrid {
-  public:
-    AsiakasGrid(QWidget* page, QGridLayout* grid, const ui::TEntryController* controller, int column)
-        : page_(page), grid_(grid), controller_(controller), column_(column * 4) {}
-
-    ui::TEntryField* Entry(const std::string& caption, int maxLength, const std::string& mask = "",
-                           ui::TEntryDataType type = ui::TEntryDataType::String) {
-        grid_->addWidget(new ui::TLabel(page_, caption), row_, column_);
-        auto* field = new ui::TEntryField(page_, type, controller_);
-        if (!mask.empty()) field->SetPictureMask(mask);
-        if (maxLength > 0) field->SetMaxLength(maxLength);
-        grid_->addWidget(field, row_, column_ + 1);
-        ++row_;
-        return field;
-    }
-    // The button and the name label beside the field of the row just added.
-    ui::TButton* Button(const std::string& hint) {
-        auto* button = new ui::TButton(page_, "...");
-        button->SetHint(hint);
-        button->setMaximumWidth(28);
-        button->setFocusPolicy(Qt::NoFocus);
-        grid_->addWidget(button, row_ - 1, column_ + 2);
-        return button;
-    }
-    ui::TLabel* View() {
-        auto* label = new ui::TLabel(page_, "");
-        label->setMinimumWidth(140);
-        grid_->addWidget(label, row_ - 1, column_ + 3);
-        return label;
-    }
-    void Add(QWidget* widget) {
-        grid_->addWidget(widget, row_, column_, 1, 4);
-        ++row_;
-    }
-
-  private:
-    QWidget* page_;
-    QGridLayout* grid_;
-    const ui::TEntryController* controller_;
-    int column_;
-    int row_ = 0;
-};
 
 }  // namespace
 
@@ -137,7 +60,7 @@ std::string AsiakasnoTakenText(int32_t taken, int32_t offered) {
 }
 
 void TUIE3Asiakas::SetKeyAndNumberDialog(KeyAndNumberDialog dialog) {
-    KeyAndNumberDialogHook() = std::move(dialog);
+    SetPartyKeyAndNumberDialog(std::move(dialog));
 }
 
 void TUIE3Asiakas::SetCustomerLookupCreator(CustomerLookupCreator creator) {
@@ -145,7 +68,8 @@ void TUIE3Asiakas::SetCustomerLookupCreator(CustomerLookupCreator creator) {
 }
 
 TUIE3Asiakas::TUIE3Asiakas(ui::TForm* owner, DA3QuorvObj* object, uint8_t addFlag, CBUS3Asiakas* business)
-    : TKVL3Editdb(owner, object, addFlag), business_(business) {
+    : PartyEditWindow(owner, object, addFlag), business_(business) {
+    SetLinkKinds(kLinkKinds);
     TabAsiakas = TabSivu1;
     PageForm->setTabText(0, "&Asiakas");
     BuildPage1();
@@ -154,32 +78,11 @@ TUIE3Asiakas::TUIE3Asiakas(ui::TForm* owner, DA3QuorvObj* object, uint8_t addFla
     TabOsoite = PageForm->AddPage("&Osoite + Lomake");
     BuildPage3();
 
-    MenuPopupN3 = PopupForm.AddSeparator();
-    MenuF5 = PopupForm.Add("&Valitse kenttään", QKeySequence(Qt::Key_F5));
-    MenuTyhjenna = PopupForm.Add("T&yhjennä valinta", QKeySequence(Qt::CTRL | Qt::Key_Delete));
-    MenuF5->OnClick = [this](QObject*) { MenuF5Click(); };
-    MenuTyhjenna->OnClick = [this](QObject*) { MenuTyhjennaClick(); };
-    QObject::connect(PageForm, &QTabWidget::currentChanged, this,
-                     [this](int index) { PageFormChange(index); });
-    QObject::connect(EditNimi, &QLineEdit::editingFinished, this, [this] { UpdateCaption(); });
-
-    ClearIf(1);
-    // An untouched new window closes without the unsaved-changes question.
-    ClearModified();
-    UpdateCaption();
-    FocusFirstField();
-    resize(sizeHint().expandedTo(QSize(820, 560)));
-    PlaceBesideOwner();
+    StartEditing(EditNimi, "T&yhjennä valinta", QSize(820, 560));
+    MenuTyhjenna = MenuClearChoice;
 }
 
-TUIE3Asiakas::~TUIE3Asiakas() {
-    // Closing the window moves the focus out of a field once more: nothing of this
-    // class may answer it while its members go.
-    for (int kind = 1; kind <= kLinkKinds; ++kind) links_[size_t(kind)].Field->removeEventFilter(this);
-    QObject::disconnect(EditNimi, nullptr, this, nullptr);
-    QObject::disconnect(PageForm, nullptr, this, nullptr);
-    for (LookupChild& picker : pickers_) picker.Free();
-}
+TUIE3Asiakas::~TUIE3Asiakas() = default;
 
 DO3Asiakas* TUIE3Asiakas::Customer() const {
     return dynamic_cast<DO3Asiakas*>(RecordObject);
@@ -189,13 +92,9 @@ DO3Asiakas* TUIE3Asiakas::Customer() const {
 // Pages
 
 void TUIE3Asiakas::BuildPage1() {
-    auto* columns = new QHBoxLayout(TabAsiakas);
-    auto* grid = new QGridLayout();
-    auto* rightGrid = new QGridLayout();
-    columns->addLayout(grid);
-    columns->addLayout(rightGrid);
-    AsiakasGrid left(TabAsiakas, grid, &ControllerForm, 0);
-    AsiakasGrid right(TabAsiakas, rightGrid, &ControllerForm, 0);
+    partyedit::PageColumns columns(TabAsiakas, &ControllerForm);
+    partyedit::FieldGrid& left = columns.Left;
+    partyedit::FieldGrid& right = columns.Right;
     const auto numeric = ui::TEntryDataType::Numeric;
     EditNimi = left.Entry("Asiakas", 30);
     EditNimi2 = left.Entry("Osasto", 30);
@@ -245,8 +144,7 @@ void TUIE3Asiakas::BuildPage1() {
     right.Add(CBAktiivi);
 
     // Spare height goes below the fields, not into them.
-    grid->setRowStretch(grid->rowCount(), 1);
-    rightGrid->setRowStretch(rightGrid->rowCount(), 1);
+    columns.Finish();
     BindLink(kLinkMyyja, EditMyyja, ViewMyyja, SBMyyja, ff::kHenkkuntaLookup);
     BindLink(kLinkAsryhma, NumAsryhma, ViewAsryhma, SBAsryhma, ff::kAsiaryhmLookup);
     BindLink(kLinkLaskutetas, EditLaskutetas, nullptr, SBLasasiakas, ff::kAsiakasLookup);
@@ -256,13 +154,9 @@ void TUIE3Asiakas::BuildPage1() {
 }
 
 void TUIE3Asiakas::BuildPage2() {
-    auto* columns = new QHBoxLayout(TabLisatiedot);
-    auto* grid = new QGridLayout();
-    auto* rightGrid = new QGridLayout();
-    columns->addLayout(grid);
-    columns->addLayout(rightGrid);
-    AsiakasGrid left(TabLisatiedot, grid, &ControllerForm, 0);
-    AsiakasGrid right(TabLisatiedot, rightGrid, &ControllerForm, 0);
+    partyedit::PageColumns columns(TabLisatiedot, &ControllerForm);
+    partyedit::FieldGrid& left = columns.Left;
+    partyedit::FieldGrid& right = columns.Right;
     const auto numeric = ui::TEntryDataType::Numeric;
     LViewNimi = left.Entry("Asiakas", 30);
     LViewNimi2 = left.Entry("Osasto", 30);
@@ -311,8 +205,7 @@ void TUIE3Asiakas::BuildPage2() {
          "Tilausnumero, toimitusos. ja tuoterivit"});
     right.Add(RGTuotriviyhd);
 
-    grid->setRowStretch(grid->rowCount(), 1);
-    rightGrid->setRowStretch(rightGrid->rowCount(), 1);
+    columns.Finish();
     BindLink(kLinkToimtapa, EditToimtapa, ViewToimtapa, SBToimtapa, ff::kToimtapaLookup);
     BindLink(kLinkToimehto, EditToimehto, ViewToimehto, SBToimehto, ff::kToimehtoLookup);
     BindLink(kLinkAlvkoodi, NumAlvkoodi, ViewAlvkoodi, SBAlvkoodi, ff::kAlvkoodiLookup);
@@ -320,13 +213,9 @@ void TUIE3Asiakas::BuildPage2() {
 }
 
 void TUIE3Asiakas::BuildPage3() {
-    auto* columns = new QHBoxLayout(TabOsoite);
-    auto* grid = new QGridLayout();
-    auto* rightGrid = new QGridLayout();
-    columns->addLayout(grid);
-    columns->addLayout(rightGrid);
-    AsiakasGrid left(TabOsoite, grid, &ControllerForm, 0);
-    AsiakasGrid right(TabOsoite, rightGrid, &ControllerForm, 0);
+    partyedit::PageColumns columns(TabOsoite, &ControllerForm);
+    partyedit::FieldGrid& left = columns.Left;
+    partyedit::FieldGrid& right = columns.Right;
     const auto numeric = ui::TEntryDataType::Numeric;
     OViewNimi = left.Entry("Asiakas", 30);
     OViewNimi2 = left.Entry("Osasto", 30);
@@ -362,8 +251,7 @@ void TUIE3Asiakas::BuildPage3() {
         *row.button = right.Button("Selaa lomakkeita");
         *row.view = right.View();
     }
-    grid->setRowStretch(grid->rowCount(), 1);
-    rightGrid->setRowStretch(rightGrid->rowCount(), 1);
+    columns.Finish();
     // Kinds 11..16 in the order of their print types 2, 8, 1, 3, 6, 7.
     BindLink(kLinkFirstPrintForm, NumLaskulom, ViewLaskulom, SBLaskulom, ff::kLomakeLookup, 2);
     BindLink(kLinkFirstPrintForm + 1, NumKatlaskulom, ViewKatlaskulom, SBKatlaskulom, ff::kLomakeLookup, 8);
@@ -375,9 +263,8 @@ void TUIE3Asiakas::BuildPage3() {
 
 void TUIE3Asiakas::BindLink(int kind, ui::TEntryField* field, ui::TLabel* view, ui::TButton* button,
                             int32_t lookupId, int16_t printType) {
-    links_[size_t(kind)] = {field, view, button, lookupId, printType};
-    field->installEventFilter(this);
-    if (button) QObject::connect(button, &QPushButton::clicked, this, [this, kind] { OpenPicker(kind); });
+    printTypes_[size_t(kind)] = printType;
+    PartyEditWindow::BindLink(kind, field, view, button, lookupId);
 }
 
 // ---------------------------------------------------------------------------
@@ -398,7 +285,7 @@ void TUIE3Asiakas::ObjectToControls() {
     DO3Asiakas* customer = Customer();
     if (!customer) return;
     AlphaKey = customer->AAKKOSID;
-    NumAsnumero->SetAsString(NumberText(customer->ASIAKASNO));
+    NumAsnumero->SetAsString(partyedit::NumberText(customer->ASIAKASNO));
     EditNimi->SetAsString(customer->NIMI);
     EditNimi2->SetAsString(customer->NIMI2);
     EditNimi3->SetAsString(customer->NIMI3);
@@ -450,7 +337,7 @@ void TUIE3Asiakas::ControlsToObject() {
     DO3Asiakas* customer = Customer();
     if (!customer) return;
     // The exit check of the field being edited runs first.
-    if (enteredKind_ != 0) LeaveCodeField(enteredKind_);
+    LeaveEditedField();
     focusNextChild();
     customer->SIDOSTYYPPI = kSidostyyppiAsiakas;
     customer->AAKKOSID = AlphaKey;
@@ -513,20 +400,6 @@ bool TUIE3Asiakas::ChoicesDifferFromRecord() const {
            CBVahviivakoodi->Checked() != customer->ViivakoodiTilausvahvistuksessa;
 }
 
-bool TUIE3Asiakas::IsModified() {
-    if (linkModified_ || ChoicesDifferFromRecord()) return true;
-    for (QWidget* page : {TabAsiakas, TabLisatiedot, TabOsoite})
-        for (ui::TEntryField* field : page->findChildren<ui::TEntryField*>())
-            if (field->Modified()) return true;
-    return false;
-}
-
-void TUIE3Asiakas::ClearModified() {
-    for (QWidget* page : {TabAsiakas, TabLisatiedot, TabOsoite})
-        for (ui::TEntryField* field : page->findChildren<ui::TEntryField*>()) field->ClearModified();
-    linkModified_ = false;
-}
-
 int TUIE3Asiakas::IsValid() {
     struct Check {
         bool on;
@@ -547,7 +420,7 @@ int TUIE3Asiakas::IsValid() {
     int result = 1;
     for (const Check& check : checks) {
         if (!check.on || !check.missing) continue;
-        ShowAsiakasMessage(check.text);
+        partyedit::ShowMessage(check.text);
         result = 0;
     }
     return result;
@@ -576,117 +449,49 @@ void TUIE3Asiakas::PageFormChange(int index) {
 // ---------------------------------------------------------------------------
 // Key and number
 
-bool TUIE3Asiakas::NumberStillFree() {
-    const int32_t number = NumAsnumero->AsInteger();
-    const DO3Asiakas* customer = Customer();
-    const int32_t sidosId = customer ? customer->RecordId : 0;
-    try {
-        if (!CBUS3Asiakas::NumberTakenByOther(number, sidosId)) return true;
-        const int32_t peeked = business_ ? business_->PeekNextNumber() : 0;
-        const int32_t offered = CBUS3Asiakas::NextFreeNumber(std::max(number + 1, peeked));
-        ShowAsiakasMessage(AsiakasnoTakenText(number, offered));
-        NumAsnumero->SetAsString(NumberText(offered));
-        PendingNumber = offered;
-    } catch (const std::exception& error) {
-        ShowAsiakasMessage(error.what());
-    }
-    return false;
-}
-
 int TUIE3Asiakas::ConfirmKeyAndNumber() {
     DO3Asiakas* customer = Customer();
     if (!customer) return 1;
-    int result = 1;
-    if (EditNimi->AsString() != customer->NIMI) {
-        int32_t number = NumAsnumero->AsInteger();
-        if (number == 0 && business_) number = business_->PeekNextNumber();
-        if (number <= 0) {
-            // Series 7 cannot be read: no number to offer, nothing saved.
-            ShowAsiakasMessage(kAsiakasnoSeriesUnreadableText);
-            return 1;
-        }
-        AsiakasKeyAndNumber values;
-        values.Caption = "Asiakkaan aakkostustekijä ja asiakasnumero";
-        values.KeyLabel = "Aakkostustekijä";
-        values.NumberLabel = "Asiakasnumero";
-        values.KeyLength = 30;
-        values.Key = EditNimi->AsString();
-        values.Number = number;
-        values.Mode = AddFlag == 1 ? 0 : 1;
-        const KeyAndNumberDialog& dialog = KeyAndNumberDialogHook();
-        if (dialog && dialog(this, values)) {
-            AlphaKey = UpperText(Utf8Cut(values.Key, 30));
-            if (values.Number != NumAsnumero->AsInteger()) PendingNumber = values.Number;
-            NumAsnumero->SetAsString(NumberText(values.Number));
-            result = 0;
-        }
-    } else {
-        result = 0;
-    }
-    if (result == 0 && NumAsnumero->AsInteger() == 0) {
-        ShowAsiakasMessage(kAsiakasnumeroPuuttuu);
-        return 1;
-    }
-    if (result == 0 && AlphaKey.empty()) {
-        ShowAsiakasMessage(kAakkostustunnusPuuttuu);
-        return 1;
-    }
-    if (result == 0 && !NumberStillFree()) return 1;
-    return result;
+    partyedit::NumberStep step;
+    step.Caption = "Asiakkaan aakkostustekijä ja asiakasnumero";
+    step.NumberLabel = "Asiakasnumero";
+    step.MissingNumberText = kAsiakasnumeroPuuttuu;
+    step.SeriesUnreadableText = kAsiakasnoSeriesUnreadableText;
+    step.TakenText = AsiakasnoTakenText;
+    step.PeekSeries = [this] { return business_ ? business_->PeekNextNumber() : 0; };
+    const int32_t sidosId = customer->RecordId;
+    step.TakenByOther = [sidosId](int32_t number) {
+        return CBUS3Asiakas::NumberTakenByOther(number, sidosId);
+    };
+    step.NextFree = [](int32_t from) { return CBUS3Asiakas::NextFreeNumber(from); };
+    return partyedit::ConfirmKeyAndNumber(this, step, EditNimi->AsString() != customer->NIMI, AddFlag == 1,
+                                          EditNimi->AsString(), NumAsnumero, AlphaKey, PendingNumber);
 }
 
 // ---------------------------------------------------------------------------
 // Links
 
-int TUIE3Asiakas::PickerSlot(int kind) {
+std::optional<partyedit::CodeLink> TUIE3Asiakas::CodeLinkOf(int kind) const {
+    switch (kind) {
+        case kLinkMaksehto:
+            return partyedit::CodeLink::Maksehto;
+        case kLinkValuutta:
+            return partyedit::CodeLink::Valuutta;
+        case kLinkToimtapa:
+            return partyedit::CodeLink::Toimtapa;
+        case kLinkToimehto:
+            return partyedit::CodeLink::Toimehto;
+        default:
+            return std::nullopt;
+    }
+}
+
+int TUIE3Asiakas::PickerSlot(int kind) const {
     return kind >= kLinkFirstPrintForm ? kAsiakasPrintFormSlot : kind - 1;
 }
 
-int TUIE3Asiakas::KindOfField(const QWidget* field) const {
-    for (int kind = 1; kind <= kLinkKinds; ++kind)
-        if (links_[size_t(kind)].Field == field) return kind;
-    return 0;
-}
-
-ui::TForm* TUIE3Asiakas::Picker(int kind) const {
-    if (kind < 1 || kind > kLinkKinds) return nullptr;
-    return pickers_[size_t(PickerSlot(kind))].List();
-}
-
-std::string TUIE3Asiakas::FieldCode(int kind) const {
-    return links_[size_t(kind)].Field->AsString();
-}
-
-int32_t TUIE3Asiakas::FieldNumber(int kind) const {
-    ui::TEntryField* field = links_[size_t(kind)].Field;
-    if (field->DataType() != ui::TEntryDataType::Numeric) return 0;
-    try {
-        return field->AsInteger();
-    } catch (const std::exception&) {
-        return 0;
-    }
-}
-
-bool TUIE3Asiakas::eventFilter(QObject* watched, QEvent* event) {
-    const int kind = KindOfField(qobject_cast<QWidget*>(watched));
-    if (kind != 0 && event->type() == QEvent::FocusIn) {
-        enteredKind_ = kind;
-        enteredText_ = FieldCode(kind);
-    } else if (kind != 0 && event->type() == QEvent::FocusOut && enteredKind_ == kind) {
-        // Nothing may leave an event handler by exception.
-        try {
-            LeaveCodeField(kind);
-        } catch (const std::exception& error) {
-            ShowAsiakasMessage(error.what());
-        }
-    }
-    return TKVL3Editdb::eventFilter(watched, event);
-}
-
-void TUIE3Asiakas::LeaveCodeField(int kind) {
-    enteredKind_ = 0;
-    if (kind == kLinkLaskutetas || FieldCode(kind) == enteredText_) return;
-    ApplyCode(kind);
+bool TUIE3Asiakas::Typed(int kind) const {
+    return kind != kLinkLaskutetas;
 }
 
 std::unique_ptr<DA3QuorvDbObj> TUIE3Asiakas::ReadCode(int kind) {
@@ -694,53 +499,25 @@ std::unique_ptr<DA3QuorvDbObj> TUIE3Asiakas::ReadCode(int kind) {
     const int32_t number = FieldNumber(kind);
     switch (kind) {
         case kLinkMyyja:
-            return Generic(CF4DBReadUnq::ReadHenkkunta(text, 0));
+            return partyedit::Generic(CF4DBReadUnq::ReadHenkkunta(text, 0));
         case kLinkAsryhma:
-            return Generic(CDAO3Sidoslaji::ReadByTunnus(int16_t(number), kSidostyyppiAsiakas, false));
+            return partyedit::Generic(
+                CDAO3Sidoslaji::ReadByTunnus(int16_t(number), kSidostyyppiAsiakas, false));
         case kLinkMyynpiiri:
-            return Generic(CF4DBReadUnq::ReadMyynpiiri(text, 0));
-        case kLinkMaksehto:
-            return Generic(CF4DBReadUnq::ReadMaksehto(text, 0));
-        case kLinkValuutta:
-            return Generic(CF4DBReadUnq::ReadValuutta(text, 0));
-        case kLinkToimtapa:
-            return Generic(CF4DBReadUnq::ReadToimtapa(text, 0));
-        case kLinkToimehto:
-            return Generic(CF4DBReadUnq::ReadToimehto(text, 0));
+            return partyedit::Generic(CF4DBReadUnq::ReadMyynpiiri(text, 0));
         case kLinkAlvkoodi:
-            return Generic(CF4DBReadUnq::ReadAlvkoodi(int16_t(number), 0));
+            return partyedit::Generic(CF4DBReadUnq::ReadAlvkoodi(int16_t(number), 0));
         case kLinkMyyntitili:
-            return Generic(CF4DBReadUnq::ReadKptili(kAsiakasAccountingPeriod, number, 0));
+            return partyedit::Generic(CF4DBReadUnq::ReadKptili(kAsiakasAccountingPeriod, number, 0));
         default:
             if (kind >= kLinkFirstPrintForm)
-                return Generic(CF4DBReadUnq::ReadLomake(links_[size_t(kind)].PrintType, int16_t(number), 0));
+                return partyedit::Generic(
+                    CF4DBReadUnq::ReadLomake(printTypes_[size_t(kind)], int16_t(number), 0));
             return nullptr;
     }
 }
 
-void TUIE3Asiakas::ApplyCode(int kind) {
-    if (kind < 1 || kind > kLinkKinds || kind == kLinkLaskutetas) return;
-    ui::TEntryField* field = links_[size_t(kind)].Field;
-    const bool numeric = field->DataType() == ui::TEntryDataType::Numeric;
-    const bool empty = FieldCode(kind).empty() || (numeric && FieldNumber(kind) == 0);
-    if (empty) {
-        ClearLink(kind);
-        ShowLink(kind);
-        return;
-    }
-    std::unique_ptr<DA3QuorvDbObj> found;
-    try {
-        found = ReadCode(kind);
-    } catch (const std::exception&) {
-        found.reset();
-    }
-    if (found)
-        SetLink(kind, std::move(found), false);
-    else
-        OpenPicker(kind);
-}
-
-void TUIE3Asiakas::ClearLink(int kind) {
+void TUIE3Asiakas::ResetLink(int kind) {
     DO3Asiakas* customer = Customer();
     if (!customer) return;
     switch (kind) {
@@ -756,18 +533,6 @@ void TUIE3Asiakas::ClearLink(int kind) {
         case kLinkMyynpiiri:
             customer->Myynpiiri.reset();
             break;
-        case kLinkMaksehto:
-            customer->Maksehto.reset();
-            break;
-        case kLinkValuutta:
-            customer->Valuutta.reset();
-            break;
-        case kLinkToimtapa:
-            customer->Toimtapa.reset();
-            break;
-        case kLinkToimehto:
-            customer->Toimehto.reset();
-            break;
         case kLinkAlvkoodi:
             customer->Alvkoodi.reset();
             break;
@@ -775,70 +540,46 @@ void TUIE3Asiakas::ClearLink(int kind) {
             customer->Kptili.reset();
             break;
         default:
-            if (kind >= kLinkFirstPrintForm)
-                AsiakasFormSlot(*customer, links_[size_t(kind)].PrintType).reset();
+            if (kind >= kLinkFirstPrintForm) AsiakasFormSlot(*customer, printTypes_[size_t(kind)]).reset();
             break;
     }
-    linkModified_ = true;
 }
 
-void TUIE3Asiakas::SetLink(int kind, std::unique_ptr<DA3QuorvDbObj> record, bool focus) {
+void TUIE3Asiakas::StoreLink(int kind, const DA3QuorvDbObj* record) {
     DO3Asiakas* customer = Customer();
-    if (!customer || !record || kind < 1 || kind > kLinkKinds) return;
+    if (!customer) return;
     switch (kind) {
         case kLinkMyyja:
-            TakeLinkCopy(customer->Myyja, record.get());
+            partyedit::TakeLinkCopy(customer->Myyja, record);
             break;
         case kLinkAsryhma:
-            TakeLinkCopy(customer->Sidoslaji, record.get());
+            partyedit::TakeLinkCopy(customer->Sidoslaji, record);
             break;
         case kLinkLaskutetas:
-            TakeLinkCopy(customer->LaskuSidos, record.get());
+            partyedit::TakeLinkCopy(customer->LaskuSidos, record);
             break;
         case kLinkMyynpiiri:
-            TakeLinkCopy(customer->Myynpiiri, record.get());
-            break;
-        case kLinkMaksehto:
-            TakeLinkCopy(customer->Maksehto, record.get());
-            break;
-        case kLinkValuutta:
-            TakeLinkCopy(customer->Valuutta, record.get());
-            break;
-        case kLinkToimtapa:
-            TakeLinkCopy(customer->Toimtapa, record.get());
-            break;
-        case kLinkToimehto:
-            TakeLinkCopy(customer->Toimehto, record.get());
+            partyedit::TakeLinkCopy(customer->Myynpiiri, record);
             break;
         case kLinkAlvkoodi:
-            TakeLinkCopy(customer->Alvkoodi, record.get());
+            partyedit::TakeLinkCopy(customer->Alvkoodi, record);
             break;
         case kLinkMyyntitili:
-            TakeLinkCopy(customer->Kptili, record.get());
+            partyedit::TakeLinkCopy(customer->Kptili, record);
             break;
         default: {
-            const int16_t type = links_[size_t(kind)].PrintType;
+            const int16_t type = printTypes_[size_t(kind)];
             std::unique_ptr<DO3Lomake>* slot = &AsiakasFormSlot(*customer, type);
-            TakeLinkCopy(*slot, record.get());
+            partyedit::TakeLinkCopy(*slot, record);
             if (*slot) (*slot)->TULOSTE = type;
             break;
         }
     }
-    linkModified_ = true;
-    if (focus) links_[size_t(kind)].Field->setFocus();
-    ShowLink(kind);
 }
 
-void TUIE3Asiakas::ShowLink(int kind) {
-    if (kind == 0) {
-        for (int each = 1; each <= kLinkKinds; ++each) ShowLink(each);
-        linkModified_ = true;
-        return;
-    }
+void TUIE3Asiakas::LinkText(int kind, std::string& code, std::string& name) {
     DO3Asiakas* customer = Customer();
-    if (!customer || kind < 1 || kind > kLinkKinds) return;
-    std::string code;
-    std::string name;
+    if (!customer) return;
     switch (kind) {
         case kLinkMyyja:
             if (customer->Myyja && customer->Myyja->RecordId) {
@@ -847,10 +588,7 @@ void TUIE3Asiakas::ShowLink(int kind) {
             }
             break;
         case kLinkAsryhma:
-            if (customer->Sidoslaji && customer->Sidoslaji->RecordId) {
-                code = NumberText(customer->Sidoslaji->SIDOSLAJITUNNUS);
-                name = customer->Sidoslaji->SIDOSLAJINIMI;
-            }
+            partyedit::GroupLinkText(customer->Sidoslaji.get(), code, name);
             break;
         case kLinkLaskutetas:
             if (customer->LaskuSidos && customer->LaskuSidos->RecordId) code = customer->LaskuSidos->NIMI;
@@ -861,34 +599,6 @@ void TUIE3Asiakas::ShowLink(int kind) {
                 name = customer->Myynpiiri->MYYNPIIRINIMI;
             }
             break;
-        case kLinkMaksehto:
-            if (customer->Maksehto && customer->Maksehto->RecordId) {
-                code = customer->Maksehto->MAKSEHTOTUNNUS;
-                name = customer->Maksehto->MAKSEHTOTEXT;
-            }
-            break;
-        case kLinkValuutta: {
-            // A customer without a currency is invoiced in the default one.
-            std::unique_ptr<DO3Valuutta> fallback;
-            const DO3Valuutta* currency = customer->Valuutta.get();
-            if (!currency || (currency->RecordId == 0 && currency->VALUUTTATUNNUS.empty()))
-                currency = DO3Valuutta::Ensure(fallback, 1);
-            code = currency->VALUUTTATUNNUS;
-            name = currency->VALUUTTANIMI;
-            break;
-        }
-        case kLinkToimtapa:
-            if (customer->Toimtapa && customer->Toimtapa->RecordId) {
-                code = customer->Toimtapa->TOIMTAPATUNNUS;
-                name = customer->Toimtapa->TOIMTAPATEXT;
-            }
-            break;
-        case kLinkToimehto:
-            if (customer->Toimehto && customer->Toimehto->RecordId) {
-                code = customer->Toimehto->TOIMEHTOTUNNUS;
-                name = customer->Toimehto->TOIMEHTOTEXT;
-            }
-            break;
         case kLinkAlvkoodi:
             if (customer->Alvkoodi && customer->Alvkoodi->RecordId) {
                 code = std::to_string(customer->Alvkoodi->ALVTUNNUS);
@@ -897,24 +607,19 @@ void TUIE3Asiakas::ShowLink(int kind) {
             break;
         case kLinkMyyntitili:
             if (customer->Kptili && customer->Kptili->RecordId) {
-                code = NumberText(customer->Kptili->TILINO);
+                code = partyedit::NumberText(customer->Kptili->TILINO);
                 name = customer->Kptili->TILINIMI;
             }
             break;
         default: {
-            const DO3Lomake* form = AsiakasFormSlot(*customer, links_[size_t(kind)].PrintType).get();
+            const DO3Lomake* form = AsiakasFormSlot(*customer, printTypes_[size_t(kind)]).get();
             if (form && form->RecordId) {
-                code = NumberText(form->LOMAKENO);
+                code = partyedit::NumberText(form->LOMAKENO);
                 name = form->LOMAKENIMI;
             }
             break;
         }
     }
-    LinkControls& link = links_[size_t(kind)];
-    link.Field->SetAsString(code);
-    if (link.View) link.View->SetCaption(name);
-    if (enteredKind_ == kind) enteredText_ = code;
-    linkModified_ = true;
 }
 
 ui::TForm* TUIE3Asiakas::CreatePicker(int kind) {
@@ -933,76 +638,21 @@ ui::TForm* TUIE3Asiakas::CreatePicker(int kind) {
         }
         case kLinkMyynpiiri:
             return CreateMyynpiiriLookup(this, text);
-        case kLinkMaksehto:
-            return CreateMaksehtoLookup(this, text);
-        case kLinkValuutta:
-            return CreateValuuttaLookup(this, text);
-        case kLinkToimtapa:
-            return CreateToimtapaLookup(this, text);
-        case kLinkToimehto:
-            return CreateToimehtoLookup(this, text);
         case kLinkAlvkoodi:
             return CreateAlvkoodiLookup(this, number);
         case kLinkMyyntitili:
             return CreateKptiliLookup(this, number);
         default:
-            return CreateLomakeLookup(this, links_[size_t(kind)].PrintType, number);
+            return CreateLomakeLookup(this, printTypes_[size_t(kind)], number);
     }
 }
 
-void TUIE3Asiakas::OpenPicker(int kind) {
-    if (kind < 1 || kind > kLinkKinds) return;
-    links_[size_t(kind)].Field->setFocus();
-    if (kind >= kLinkFirstPrintForm) printFormPickerKind_ = kind;
-    LookupChild& slot = pickers_[size_t(PickerSlot(kind))];
-    if (!slot.List()) slot.Hold(CreatePicker(kind), links_[size_t(kind)].LookupId);
-    if (slot.List()) slot.List()->show();
-}
-
-void TUIE3Asiakas::OnLookupAccepted(ui::TMessage& message) {
-    const int32_t lookupId = int32_t(message.WParam);
-    int kind = 0;
-    for (int each = 1; each <= kLinkKinds && kind == 0; ++each)
-        if (links_[size_t(each)].LookupId == lookupId) kind = each;
-    if (lookupId == ff::kLomakeLookup) {
-        const int focused = KindOfField(focusWidget());
-        kind = focused >= kLinkFirstPrintForm ? focused : printFormPickerKind_;
-    }
-    if (kind == 0) return;
-    LookupChild& slot = pickers_[size_t(PickerSlot(kind))];
-    ui::TForm* list = slot.Accepted(message);
-    if (!list) return;
-    std::unique_ptr<DA3QuorvDbObj> record;
-    try {
-        if (kind == kLinkLaskutetas) {
-            if (auto* customers = dynamic_cast<TKVL3Tablelist*>(list))
-                if (auto* dao = dynamic_cast<CDAO3Asiakas*>(customers->Business()->Dao()))
-                    record = Generic(dao->ReadCurrent());
-        } else if (kind == kLinkAsryhma) {
-            if (auto* groups = dynamic_cast<PartyGroupList*>(list))
-                if (auto* dao = dynamic_cast<CDAO3Sidoslaji*>(groups->Business()->Dao()))
-                    record = Generic(dao->ReadCurrent());
-        } else if (auto* codes = dynamic_cast<TKVL4Tableform*>(list)) {
-            std::unique_ptr<DA3QuorvObj> selected = codes->SelectedObject();
-            if (auto* typed = dynamic_cast<DA3QuorvDbObj*>(selected.get())) {
-                selected.release();
-                record.reset(typed);
-            }
-        }
-    } catch (const std::exception&) {
-        record.reset();
-    }
-    if (record) SetLink(kind, std::move(record), true);
-    slot.Free();
-}
-
-void TUIE3Asiakas::OnChildClosed(ui::TMessage& message) {
-    for (LookupChild& picker : pickers_) picker.Closed(message);
-}
-
-void TUIE3Asiakas::MenuF5Click() {
-    const int kind = KindOfField(focusWidget());
-    if (kind != 0) OpenPicker(kind);
+std::unique_ptr<DA3QuorvDbObj> TUIE3Asiakas::ReadPicked(int kind, ui::TForm& list) {
+    if (kind != kLinkLaskutetas) return PartyEditWindow::ReadPicked(kind, list);
+    if (auto* customers = dynamic_cast<TKVL3Tablelist*>(&list))
+        if (auto* dao = dynamic_cast<CDAO3Asiakas*>(customers->Business()->Dao()))
+            return partyedit::Generic(dao->ReadCurrent());
+    return nullptr;
 }
 
 void TUIE3Asiakas::MenuTyhjennaClick() {

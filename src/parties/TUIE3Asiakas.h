@@ -30,7 +30,8 @@
 #include <string>
 
 #include "forms/Ckvl3formfactory.h"
-#include "forms/TKVL3Editdb.h"
+#include "parties/PartyEditSupport.h"
+#include "parties/PartyEditWindow.h"
 
 class CBUS3Asiakas;
 class DA3QuorvDbObj;
@@ -47,7 +48,6 @@ inline constexpr const char* kYTunnusPuuttuu = "Y-Tunnus puuttuu";
 inline constexpr const char* kMaksuehtoPuuttuu = "Maksuehto puuttuu";
 inline constexpr const char* kLuottorajaPuuttuu = "Luottoraja puuttuu";
 inline constexpr const char* kAsiakasnumeroPuuttuu = "Asiakasnumero puuttuu";
-inline constexpr const char* kAakkostustunnusPuuttuu = "Aakkostustunnus puuttuu";
 // Series 7 could not be read: no number can be offered.
 inline constexpr const char* kAsiakasnoSeriesUnreadableText =
     "Asiakasnumeroa ei voitu lukea numerosarjasta 7.\nAsiakasta ei taltioitu, yritä hetken kuluttua "
@@ -55,21 +55,12 @@ inline constexpr const char* kAsiakasnoSeriesUnreadableText =
 // The number another customer has: the text with that number and the one offered instead.
 std::string AsiakasnoTakenText(int32_t taken, int32_t offered);
 
-// The values of the key-and-number dialog; Mode 1 locks the number.
-struct AsiakasKeyAndNumber {
-    std::string Caption;
-    std::string KeyLabel;
-    std::string NumberLabel;
-    int KeyLength = 30;
-    std::string Key;
-    int32_t Number = 0;
-    int Mode = 0;
-};
+using AsiakasKeyAndNumber = PartyKeyAndNumber;
 
-class TUIE3Asiakas : public TKVL3Editdb {
+class TUIE3Asiakas : public PartyEditWindow {
   public:
     // Shows the key-and-number dialog on the values; true for OK (values updated).
-    using KeyAndNumberDialog = std::function<bool(ui::TForm* owner, AsiakasKeyAndNumber& values)>;
+    using KeyAndNumberDialog = PartyKeyAndNumberDialog;
     // Makes the plain customer list as a picker, placed on the key when it is not empty.
     using CustomerLookupCreator = std::function<ui::TForm*(ui::TForm* owner, const std::string& key)>;
     // Installed by the customer windows; without a dialog no key or number can be accepted.
@@ -89,37 +80,21 @@ class TUIE3Asiakas : public TKVL3Editdb {
     // The base's after-save step (with 1 the record is cleared and loaded),
     // then with 1 CommitNumber.
     void ClearIf(uint8_t flag) override;
-    bool IsModified() override;
     int IsValid() override;
-    void ClearModified() override;
     void FocusFirstField() override;
     void UpdateCaption() override;
     void ObjectToControls() override;
     void ControlsToObject() override;
-    void OnChildClosed(ui::TMessage& message) override;
-    void OnLookupAccepted(ui::TMessage& message) override;
 
     // Link kinds: 1 seller, 2 customer group, 3 bill-to customer, 4 sales
     // district, 5 payment term, 6 currency, 7 delivery method, 8 delivery
     // term, 9 VAT code, 10 sales account, 11..16 print forms of the print
     // types 2, 8, 1, 3, 6, 7.
     static constexpr int kLinkKinds = 16;
-    // The field's content changed since it was entered: link, clear or pick.
-    void ApplyCode(int kind);
-    // Focuses the kind's field and opens (or shows again) its picker.
-    void OpenPicker(int kind);
-    // The record becomes the customer's link of that kind (the copy is freed).
-    void SetLink(int kind, std::unique_ptr<DA3QuorvDbObj> record, bool focus);
-    // Code and name of one kind's link, 0: of every kind.
-    void ShowLink(int kind);
-    // The kind of a code field, 0 for any other control.
-    int KindOfField(const QWidget* field) const;
-    // The picker of a kind while it is open; null otherwise.
-    ui::TForm* Picker(int kind) const;
 
-    void MenuF5Click();
     void MenuTyhjennaClick();
-    void PageFormChange(int index);
+    void PageFormChange(int index) override;
+    void ClearChoice() override { MenuTyhjennaClick(); }
 
     // Page 1.
     QWidget* TabAsiakas;
@@ -150,7 +125,7 @@ class TUIE3Asiakas : public TKVL3Editdb {
     ui::TButton *SBLaskulom, *SBKatlaskulom, *SBLahetelom, *SBKollitarlom, *SBVahvislom, *SBTarjouslom;
     ui::TCheckBox *CBLahviivakoodi, *CBVahviivakoodi;
     // Popup.
-    ui::TMenuItem *MenuPopupN3, *MenuF5, *MenuTyhjenna;
+    ui::TMenuItem* MenuTyhjenna;
 
     // The alphabetic key being edited; set by ObjectToControls and ConfirmKeyAndNumber.
     std::string AlphaKey;
@@ -158,41 +133,25 @@ class TUIE3Asiakas : public TKVL3Editdb {
     int32_t PendingNumber = 0;
 
   protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
+    std::optional<partyedit::CodeLink> CodeLinkOf(int kind) const override;
+    int PickerSlot(int kind) const override;
+    bool Typed(int kind) const override;
+    std::unique_ptr<DA3QuorvDbObj> ReadCode(int kind) override;
+    ui::TForm* CreatePicker(int kind) override;
+    void ResetLink(int kind) override;
+    void StoreLink(int kind, const DA3QuorvDbObj* record) override;
+    void LinkText(int kind, std::string& code, std::string& name) override;
+    std::unique_ptr<DA3QuorvDbObj> ReadPicked(int kind, ui::TForm& list) override;
+    bool ChoicesDifferFromRecord() const override;
 
   private:
-    struct LinkControls {
-        ui::TEntryField* Field = nullptr;
-        ui::TLabel* View = nullptr;
-        ui::TButton* Button = nullptr;
-        int32_t LookupId = 0;
-        int16_t PrintType = 0;
-    };
-
     DO3Asiakas* Customer() const;
     void BuildPage1();
     void BuildPage2();
     void BuildPage3();
     void BindLink(int kind, ui::TEntryField* field, ui::TLabel* view, ui::TButton* button, int32_t lookupId,
                   int16_t printType = 0);
-    // Where a kind keeps its picker (the print forms share one place).
-    static int PickerSlot(int kind);
-    std::string FieldCode(int kind) const;
-    // A numeric code field's number; 0 for text fields and unreadable entries.
-    int32_t FieldNumber(int kind) const;
-    ui::TForm* CreatePicker(int kind);
-    std::unique_ptr<DA3QuorvDbObj> ReadCode(int kind);
-    void ClearLink(int kind);
-    void LeaveCodeField(int kind);
-    bool ChoicesDifferFromRecord() const;
-    // Refuses a number another customer has and offers the next free one.
-    bool NumberStillFree();
 
     CBUS3Asiakas* business_;
-    std::array<LinkControls, kLinkKinds + 1> links_{};
-    std::array<LookupChild, 11> pickers_;
-    int printFormPickerKind_ = 0;
-    int enteredKind_ = 0;
-    std::string enteredText_;
-    bool linkModified_ = false;
+    std::array<int16_t, kLinkKinds + 1> printTypes_{};
 };

@@ -10,19 +10,14 @@
 #include "parties/PartyGroupWindows.h"
 #include "settings/CodeTableWindows.h"
 
-TUIP3Asiaksuod::TUIP3Asiaksuod(ui::TForm* owner) : TKVL3OK(owner) {
+TUIP3Asiaksuod::TUIP3Asiaksuod(ui::TForm* owner)
+    : TKVL3OK(owner), groups_(this, Ckvl3formfactory::kAsiaryhmLookup, [](ui::TForm* dialog, int16_t code) {
+          return static_cast<ui::TForm*>(CreateAsiaryhmLookup(dialog, code));
+      }) {
     SetCaption("Asiakasvalinta");
     auto* grid = new QGridLayout(PanelForm);
     auto addRow = [&](const char* caption, ui::TEntryDataType type, const char* hint) {
-        const int row = grid->rowCount();
-        grid->addWidget(new ui::TLabel(PanelForm, caption), row, 0);
-        auto* field = new ui::TEntryField(PanelForm, type, &ControllerOK);
-        grid->addWidget(field, row, 1);
-        auto* button = new ui::TButton(PanelForm, "...");
-        button->SetHint(hint);
-        button->setFocusPolicy(Qt::NoFocus);
-        grid->addWidget(button, row, 2);
-        return std::pair{field, button};
+        return PartyGroupRange::AddRow(grid, PanelForm, &ControllerOK, caption, type, hint);
     };
     std::tie(EditMyyja, SBMyyja) = addRow("Myyjä", ui::TEntryDataType::String, "Selaa myyjiä");
     EditMyyja->SetMaxLength(8);
@@ -32,12 +27,9 @@ TUIP3Asiaksuod::TUIP3Asiaksuod(ui::TForm* owner) : TKVL3OK(owner) {
     std::tie(NumRyhmaan, SBRyhmaan) =
         addRow("Asiakasryhmään", ui::TEntryDataType::Numeric, "Selaa asiakasryhmiä");
     NumRyhmaan->SetPictureMask("999");
-    SBRyhmasta->Tag = 1;
-    SBRyhmaan->Tag = 2;
+    groups_.Bind(NumRyhmasta, SBRyhmasta, NumRyhmaan, SBRyhmaan);
 
     SBMyyja->OnClick = [this](QObject*) { SBMyyjaClick(); };
-    SBRyhmasta->OnClick = [this](QObject*) { OpenGroupPicker(NumRyhmasta); };
-    SBRyhmaan->OnClick = [this](QObject*) { OpenGroupPicker(NumRyhmaan); };
     MenuF5->OnClick = [this](QObject*) { MenuF5Click(); };
     connect(EditMyyja, &QLineEdit::editingFinished, this, [this] { EditMyyjaExit(); });
     EditMyyja->setFocus();
@@ -49,11 +41,11 @@ int32_t TUIP3Asiaksuod::SellerId() const {
 }
 
 int16_t TUIP3Asiaksuod::GroupFrom() const {
-    return static_cast<int16_t>(NumRyhmasta->AsInteger());
+    return groups_.From();
 }
 
 int16_t TUIP3Asiaksuod::GroupTo() const {
-    return static_cast<int16_t>(NumRyhmaan->AsInteger());
+    return groups_.To();
 }
 
 void TUIP3Asiaksuod::EditMyyjaEnter() {
@@ -84,21 +76,8 @@ void TUIP3Asiaksuod::SBMyyjaClick() {
     if (ui::TForm* list = sellerPicker_.List()) list->show();
 }
 
-void TUIP3Asiaksuod::OpenGroupPicker(ui::TEntryField* field) {
-    field->setFocus();
-    groupField_ = field;
-    if (groupPicker_.List() == nullptr)
-        groupPicker_.Hold(CreateAsiaryhmLookup(this, static_cast<int16_t>(field->AsInteger())),
-                          Ckvl3formfactory::kAsiaryhmLookup);
-    if (ui::TForm* list = groupPicker_.List()) list->show();
-}
-
 void TUIP3Asiaksuod::MenuF5Click() {
-    QWidget* focused = focusWidget();
-    if (focused == NumRyhmasta || focused == NumRyhmaan)
-        OpenGroupPicker(static_cast<ui::TEntryField*>(focused));
-    else
-        SBMyyjaClick();
+    if (!groups_.OpenForFocused()) SBMyyjaClick();
 }
 
 void TUIP3Asiaksuod::OnLookupAccepted(ui::TMessage& message) {
@@ -115,18 +94,9 @@ void TUIP3Asiaksuod::OnLookupAccepted(ui::TMessage& message) {
         sellerPicker_.Free();
         return;
     }
-    if (auto* groups = dynamic_cast<TKVL3Tablelist*>(groupPicker_.Accepted(message))) {
-        auto* dao = dynamic_cast<CDAO3Sidoslaji*>(groups->Business()->Dao());
-        std::unique_ptr<DO3Sidoslaji> group = dao ? dao->ReadCurrent() : nullptr;
-        QWidget* focused = focusWidget();
-        ui::TEntryField* field = focused == NumRyhmasta || focused == NumRyhmaan
-                                     ? static_cast<ui::TEntryField*>(focused)
-                                     : groupField_;
-        if (group && field) field->SetAsFloat(group->SIDOSLAJITUNNUS);
-        groupPicker_.Free();
-    }
+    groups_.Accepted(message);
 }
 
 void TUIP3Asiaksuod::OnChildClosed(ui::TMessage& message) {
-    if (!sellerPicker_.Closed(message)) groupPicker_.Closed(message);
+    if (!sellerPicker_.Closed(message)) groups_.Closed(message);
 }

@@ -12,6 +12,7 @@
 #include "data/DO3Henkkunta.h"
 #include "forms/Ckvl3formfactory.h"
 #include "forms/TKVL3OK.h"
+#include "parties/PartyGroupRange.h"
 
 class TUIP3Asiaksuod : public TKVL3OK {
   public:
@@ -30,13 +31,13 @@ class TUIP3Asiaksuod : public TKVL3OK {
     int16_t GroupTo() const;
     const DO3Henkkunta* Seller() const { return seller_.get(); }
     ui::TForm* SellerPicker() const { return sellerPicker_.List(); }
-    ui::TForm* GroupPicker() const { return groupPicker_.List(); }
+    ui::TForm* GroupPicker() const { return groups_.Picker(); }
 
     void EditMyyjaEnter();
     void EditMyyjaExit();
     void SBMyyjaClick();
     // The group picker for the field (NumRyhmasta or NumRyhmaan), which takes the focus.
-    void OpenGroupPicker(ui::TEntryField* field);
+    void OpenGroupPicker(ui::TEntryField* field) { groups_.Open(field); }
     void MenuF5Click();
 
   protected:
@@ -46,7 +47,6 @@ class TUIP3Asiaksuod : public TKVL3OK {
   private:
     std::unique_ptr<DO3Henkkunta> seller_;
     std::string enteredText_;
-    ui::TEntryField* groupField_ = nullptr;
     LookupChild sellerPicker_;
-    LookupChild groupPicker_;
+    PartyGroupRange groups_;
 };

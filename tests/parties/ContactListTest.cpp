@@ -26,15 +26,6 @@ const CustomerRow kContactCustomers[] = {
     {2, "BETA", 10, "Beta Ab", "", 100, "HELSINKI", "09-222", ""},
 };
 
-void AddContact(testsupport::NewCompany& company, int32_t id, int16_t type, int32_t party, const char* name,
-                const char* email, int32_t tila = 0) {
-    company.Exec(
-        "INSERT INTO SIDOSHENK (SIDOSHENKID, SIDOSTYYPPI, SIDOSID, NIMI, PUHELIN, MATKAPUH, FAKSI, "
-        "EMAIL, TITTELIID, VALINNAT, TILA, TAPAHTUMA) VALUES (" +
-        std::to_string(id) + ", " + std::to_string(type) + ", " + std::to_string(party) + ", " + Sql(name) +
-        ", '', '', '', " + Sql(email) + ", 0, 0, " + std::to_string(tila) + ", 1)");
-}
-
 std::vector<std::string> Names(ContactList& list) {
     std::vector<std::string> names;
     auto& table = *list.Table()->KVLTable;

@@ -72,31 +72,6 @@ class CustomerListWindow : public CustomerWindowTest {
         return list;
     }
 
-    static std::string Current(TUIL3Asiakas& list, const char* field = "AAKKOSID") {
-        return list.TableForm->KVLTable->FieldByName(field)->AsString();
-    }
-
-    static std::vector<std::string> Keys(TUIL3Asiakas& list) {
-        std::vector<std::string> keys;
-        auto& table = *list.TableForm->KVLTable;
-        for (table.First(); !table.Eof(); table.Next())
-            keys.push_back(table.FieldByName("AAKKOSID")->AsString());
-        table.First();
-        return keys;
-    }
-
-    // Answers the next search prompt: checks it, enters the text and presses OK.
-    static void AnswerSearch(ui::ScriptedDialogRunner& runner, const std::string& caption,
-                             const std::string& shown, const std::string& text) {
-        runner.Then([=](ui::TForm& form) {
-            auto& search = dynamic_cast<TKVL4Search&>(form);
-            EXPECT_EQ(search.Caption(), caption);
-            EXPECT_EQ(search.EditHaku->AsString(), shown) << "prefilled with the typed character";
-            if (text != shown) Type(search.EditHaku, text);
-            search.OKBtn->click();
-        });
-    }
-
     // ASCII as keys typed into the grid; other letters straight to the form's key preview.
     static void TypeIntoList(TUIL3Asiakas& list, const std::string& text) {
         if (text.size() == 1) {

@@ -12,8 +12,13 @@
 #include <string>
 #include <vector>
 
+#include "dbengine/components/TQDBTable.h"
 #include "forms/FormWindowState.h"
+#include "forms/TKVL4Search.h"
+#include "parties/PartyList.h"
+#include "platform/ui/DialogRunner.h"
 #include "platform/ui/EntryFields.h"
+#include "platform/vcl/TField.h"
 #include "support/NewCompany.h"
 #include "support/TempDir.h"
 #include "support/WindowDriving.h"
@@ -74,6 +79,42 @@ inline void AddCustomer(testsupport::NewCompany& company, const CustomerRow& row
         Sql("Katu " + std::to_string(row.id)) + ", " +
         Sql(std::to_string(row.postino) + " " + row.postOffice) + ", 'Suomi', " + Sql(row.phone) + ", '', " +
         Sql(row.email) + ", 0, 1)");
+}
+
+// A field of a party list's current row.
+inline std::string Current(PartyList& list, const char* field = "AAKKOSID") {
+    return list.Table()->KVLTable->FieldByName(field)->AsString();
+}
+
+// The keys the party list shows, in its order; back on the first row after.
+inline std::vector<std::string> Keys(PartyList& list) {
+    std::vector<std::string> keys;
+    auto& table = *list.Table()->KVLTable;
+    for (table.First(); !table.Eof(); table.Next()) keys.push_back(table.FieldByName("AAKKOSID")->AsString());
+    table.First();
+    return keys;
+}
+
+// Answers the next search prompt: checks it, enters the text and presses OK.
+inline void AnswerSearch(ui::ScriptedDialogRunner& runner, const std::string& caption,
+                         const std::string& shown, const std::string& text) {
+    runner.Then([=](ui::TForm& form) {
+        auto& search = dynamic_cast<TKVL4Search&>(form);
+        EXPECT_EQ(search.Caption(), caption);
+        EXPECT_EQ(search.EditHaku->AsString(), shown) << "prefilled with the typed character";
+        if (text != shown) Type(search.EditHaku, text);
+        search.OKBtn->click();
+    });
+}
+
+// A contact person of the party (type 1 customer, 2 supplier); tila = its id hides it.
+inline void AddContact(testsupport::NewCompany& company, int32_t id, int16_t type, int32_t party,
+                       const char* name, const char* email, int32_t tila = 0) {
+    company.Exec(
+        "INSERT INTO SIDOSHENK (SIDOSHENKID, SIDOSTYYPPI, SIDOSID, NIMI, PUHELIN, MATKAPUH, FAKSI, "
+        "EMAIL, TITTELIID, VALINNAT, TILA, TAPAHTUMA) VALUES (" +
+        std::to_string(id) + ", " + std::to_string(type) + ", " + std::to_string(party) + ", " + Sql(name) +
+        ", '', '', '', " + Sql(email) + ", 0, 0, " + std::to_string(tila) + ", 1)");
 }
 
 // A new company whose windows keep their places in a directory of their own.

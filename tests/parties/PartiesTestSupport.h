@@ -1,5 +1,5 @@
 // What the party tests share: the company with the few code rows they link
-// to, a stand-in for the customer list's save protocol, the second
+// to, a stand-in for the party lists' save protocol, the second
 // workstation started as this program again, and window helpers.
 #pragma once
 
@@ -76,26 +76,28 @@ struct KeyAndNumberAnswers {
     ~KeyAndNumberAnswers() { TUIE3Asiakas::SetKeyAndNumberDialog(nullptr); }
 };
 
-// Stands in for the customer list with menus: owns the business object on a
-// customer table of its own and answers the edit window's save request as
-// the list does (key and number first, then store and save).
-class CustomerOwner : public ui::TForm {
+// Stands in for a party list with menus: owns the business object on a
+// table of its own and answers the edit window's save request as the list
+// does (key and number first, then store and save).
+template <class BusinessClass, class EditWindow>
+class PartyOwner : public ui::TForm {
   public:
-    CustomerOwner() : ui::TForm(nullptr), Business(std::make_unique<CBUS3Asiakas>()) {
+    explicit PartyOwner(std::unique_ptr<BusinessClass> business = std::make_unique<BusinessClass>())
+        : ui::TForm(nullptr), Business(std::move(business)) {
         HandleMessage(ui::kMsgSaveRequest, [this](ui::TMessage& message) { message.Result = SaveRequest(); });
     }
-    ~CustomerOwner() override { Editor.reset(); }
+    ~PartyOwner() override { Editor.reset(); }
 
-    TUIE3Asiakas& OpenEditor(uint8_t addFlag) {
-        Editor.reset(ui::CreateForm<TUIE3Asiakas>(this, Business->Dao()->Obj(), addFlag, Business.get()));
+    EditWindow& OpenEditor(uint8_t addFlag) {
+        Editor.reset(ui::CreateForm<EditWindow>(this, Business->Dao()->Obj(), addFlag, Business.get()));
         return *Editor;
     }
-    // Reads the customer of that id (locked) and shows it, as the list's modify.
+    // Reads the party of that id (locked) and shows it, as the list's modify.
     int Modify(int32_t sidosId) {
         Editor.reset();
         if (!Business->Dao()->Table()->FindById(sidosId)) return 1;
         // Made first: a new edit window starts from a cleared record.
-        TUIE3Asiakas& editor = OpenEditor(0);
+        EditWindow& editor = OpenEditor(0);
         const int result = Business->Read();
         if (result != 0) return result;
         editor.ObjectToControls();
@@ -105,8 +107,8 @@ class CustomerOwner : public ui::TForm {
         return 0;
     }
 
-    std::unique_ptr<CBUS3Asiakas> Business;
-    std::unique_ptr<TUIE3Asiakas> Editor;
+    std::unique_ptr<BusinessClass> Business;
+    std::unique_ptr<EditWindow> Editor;
     int Saves = 0;
 
   private:
@@ -121,6 +123,8 @@ class CustomerOwner : public ui::TForm {
         return result;
     }
 };
+
+using CustomerOwner = PartyOwner<CBUS3Asiakas, TUIE3Asiakas>;
 
 // This program run again with one test, told by the environment what to do.
 inline pid_t StartWorkstation(const std::string& mode, const std::string& directory,
