@@ -110,29 +110,39 @@ bool TDataCursor::FillSeekWindow(int32_t number) {
     return true;
 }
 
+// Copies slot number from the window into CurrentRecord when the cache does not
+// hold it; false when the cache or the file has to answer. The caller runs
+// inside a read operation.
+bool TDataCursor::ReadWindowSlot(int32_t number) {
+    TDataFile& file = DataFile();
+    if (IndexOrder() || number < 1 || number > file.GetIOBlocksUsed() || file.CachedBuffer(number) != nullptr)
+        return false;
+    const bool held = seekWindowCount_ > 0 && seekWindowStamp_ == uint32_t(file.GetLastUpdateStamp()) &&
+                      number >= seekWindowFirst_ && number < seekWindowFirst_ + seekWindowCount_;
+    if (!held && !FillSeekWindow(number)) return false;
+    if (!seekWindowRecord_) seekWindowRecord_ = CreateRecord();
+    TRecord& record = *seekWindowRecord_;
+    record.Read(seekWindow_.data() + size_t(number - seekWindowFirst_) * size_t(file.GetIOBlockSize()));
+    currentPhysicalRecord_ = number;
+    const int32_t size = std::min<int32_t>(record.Size(), currentRecord_->Size());
+    std::memcpy(currentRecord_->Data(), record.Data(), size_t(size));
+    currentRecord_->SetNumber(number);
+    return true;
+}
+
+bool TDataCursor::ScanWindowAllowed() {
+    return scanWindow_ && !remote_ && dataTable_ && !InCachedUpdates && !bitmapNavigation_ &&
+           !GetInTransaction();
+}
+
 uint16_t TDataCursor::GetSeekRecord(int32_t number, uint8_t* buffer) {
     if (remote_ || !dataTable_ || InCachedUpdates) return GetPhysicalRecord(number, buffer, true);
     {
         TReadOperation operation(*this);
-        TDataFile& file = DataFile();
-        if (!IndexOrder() && number >= 1 && number <= file.GetIOBlocksUsed() &&
-            file.CachedBuffer(number) == nullptr) {
-            const bool held = seekWindowCount_ > 0 &&
-                              seekWindowStamp_ == uint32_t(file.GetLastUpdateStamp()) &&
-                              number >= seekWindowFirst_ && number < seekWindowFirst_ + seekWindowCount_;
-            if (held || FillSeekWindow(number)) {
-                if (!seekWindowRecord_) seekWindowRecord_ = CreateRecord();
-                TRecord& record = *seekWindowRecord_;
-                record.Read(seekWindow_.data() +
-                            size_t(number - seekWindowFirst_) * size_t(file.GetIOBlockSize()));
-                isBOF_ = isEOF_ = false;
-                currentPhysicalRecord_ = number;
-                const int32_t size = std::min<int32_t>(record.Size(), currentRecord_->Size());
-                std::memcpy(currentRecord_->Data(), record.Data(), size_t(size));
-                currentRecord_->SetNumber(number);
-                std::memcpy(buffer, currentRecord_->Data(), recordSize_);
-                return 0;
-            }
+        if (ReadWindowSlot(number)) {
+            isBOF_ = isEOF_ = false;
+            std::memcpy(buffer, currentRecord_->Data(), recordSize_);
+            return 0;
         }
     }
     return GetPhysicalRecord(number, buffer, true);
