@@ -288,7 +288,11 @@ void TDataCursor::BuildRangeFromConstant(TExpOperator op, uint8_t dataType, uint
         }
         case eoEQ:
         case eoNE:
-            std::memcpy(high, low, kMaxKeyBufferSize);
+            // Keys are compared over the index's key length: the bytes past it
+            // (and past the constant) are never looked at.
+            std::memcpy(high, low,
+                        std::min<size_t>(kMaxKeyBufferSize,
+                                         size_t(std::max<uint16_t>(GetCurrentKeyLength(), used)) + 1));
             if (op == eoNE && blank) low[0] = high[0] = 1;
             break;
         default:
