@@ -1274,7 +1274,6 @@ class TDataCursor : public TSafeObject,
     int32_t seekWindowFirst_ = 0;
     int32_t seekWindowCount_ = 0;
     uint32_t seekWindowStamp_ = 0;
-    std::unique_ptr<TRecord> seekWindowRecord_;
     bool FillSeekWindow(int32_t number);
     bool ReadWindowSlot(int32_t number);
     bool ScanWindowAllowed();

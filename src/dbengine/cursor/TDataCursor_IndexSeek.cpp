@@ -120,13 +120,14 @@ bool TDataCursor::ReadWindowSlot(int32_t number) {
     const bool held = seekWindowCount_ > 0 && seekWindowStamp_ == uint32_t(file.GetLastUpdateStamp()) &&
                       number >= seekWindowFirst_ && number < seekWindowFirst_ + seekWindowCount_;
     if (!held && !FillSeekWindow(number)) return false;
-    if (!seekWindowRecord_) seekWindowRecord_ = CreateRecord();
-    TRecord& record = *seekWindowRecord_;
+    TRecord& record = *currentRecord_;
     record.Read(seekWindow_.data() + size_t(number - seekWindowFirst_) * size_t(file.GetIOBlockSize()));
+    // Bytes a field mapping places behind the stored record read as blank.
+    const int32_t stored = file.GetRecordSize();
+    const int32_t end = std::min<int32_t>(record.Size(), std::max<int32_t>(recordSize_, stored));
+    if (end > stored) std::memset(record.Data() + stored, 0, size_t(end - stored));
     currentPhysicalRecord_ = number;
-    const int32_t size = std::min<int32_t>(record.Size(), currentRecord_->Size());
-    std::memcpy(currentRecord_->Data(), record.Data(), size_t(size));
-    currentRecord_->SetNumber(number);
+    record.SetNumber(number);
     return true;
 }
 
