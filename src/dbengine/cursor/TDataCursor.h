@@ -977,6 +977,11 @@ class TDataCursor : public TSafeObject,
     // the cache. ForgetSeekWindow drops it.
     uint16_t GetSeekRecord(int32_t number, uint8_t* buffer);
     void ForgetSeekWindow() { seekWindowCount_ = 0; }
+    // A statement's read-only scan of every slot in physical order takes the
+    // slots the cache does not hold from the same window, outside transactions
+    // and cached updates, so that a scan neither churns the cache nor reads
+    // the file in small pieces.
+    void SetScanWindow(bool on) { scanWindow_ = on; }
     // In physical order: moves to the slot of that number and copies it, deleted
     // or not (read ahead forward when asked); QDB_NOCURRREC when there is none.
     uint16_t GetPhysicalRecord(int32_t number, uint8_t* buffer, bool readAhead);
@@ -1269,8 +1274,10 @@ class TDataCursor : public TSafeObject,
     int32_t seekWindowFirst_ = 0;
     int32_t seekWindowCount_ = 0;
     uint32_t seekWindowStamp_ = 0;
-    std::unique_ptr<TRecord> seekWindowRecord_;
     bool FillSeekWindow(int32_t number);
+    bool ReadWindowSlot(int32_t number);
+    bool ScanWindowAllowed();
+    bool scanWindow_ = false;
     // Records appended by AppendResultRecord since the last EndResultAppend.
     bool resultAppendPending_ = false;
 
@@ -1437,6 +1444,8 @@ class TDataCursor : public TSafeObject,
         int32_t size = 0;
     };
     std::vector<TKeySpan> GetIndexKeySpans();
+    const std::vector<TKeySpan>& CurrentKeySpans();
+    std::vector<TKeySpan> keySpans_;
     static const TKeySpan* SpanAt(const std::vector<TKeySpan>& spans, int32_t position);
     const uint8_t* CharMap();
     uint8_t LastChar();

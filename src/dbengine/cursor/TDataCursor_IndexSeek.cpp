@@ -110,29 +110,40 @@ bool TDataCursor::FillSeekWindow(int32_t number) {
     return true;
 }
 
+// Copies slot number from the window into CurrentRecord when the cache does not
+// hold it; false when the cache or the file has to answer. The caller runs
+// inside a read operation.
+bool TDataCursor::ReadWindowSlot(int32_t number) {
+    TDataFile& file = DataFile();
+    if (IndexOrder() || number < 1 || number > file.GetIOBlocksUsed() || file.CachedBuffer(number) != nullptr)
+        return false;
+    const bool held = seekWindowCount_ > 0 && seekWindowStamp_ == uint32_t(file.GetLastUpdateStamp()) &&
+                      number >= seekWindowFirst_ && number < seekWindowFirst_ + seekWindowCount_;
+    if (!held && !FillSeekWindow(number)) return false;
+    TRecord& record = *currentRecord_;
+    record.Read(seekWindow_.data() + size_t(number - seekWindowFirst_) * size_t(file.GetIOBlockSize()));
+    // Bytes a field mapping places behind the stored record read as blank.
+    const int32_t stored = file.GetRecordSize();
+    const int32_t end = std::min<int32_t>(record.Size(), std::max<int32_t>(recordSize_, stored));
+    if (end > stored) std::memset(record.Data() + stored, 0, size_t(end - stored));
+    currentPhysicalRecord_ = number;
+    record.SetNumber(number);
+    return true;
+}
+
+bool TDataCursor::ScanWindowAllowed() {
+    return scanWindow_ && !remote_ && dataTable_ && !InCachedUpdates && !bitmapNavigation_ &&
+           !GetInTransaction();
+}
+
 uint16_t TDataCursor::GetSeekRecord(int32_t number, uint8_t* buffer) {
     if (remote_ || !dataTable_ || InCachedUpdates) return GetPhysicalRecord(number, buffer, true);
     {
         TReadOperation operation(*this);
-        TDataFile& file = DataFile();
-        if (!IndexOrder() && number >= 1 && number <= file.GetIOBlocksUsed() &&
-            file.CachedBuffer(number) == nullptr) {
-            const bool held = seekWindowCount_ > 0 &&
-                              seekWindowStamp_ == uint32_t(file.GetLastUpdateStamp()) &&
-                              number >= seekWindowFirst_ && number < seekWindowFirst_ + seekWindowCount_;
-            if (held || FillSeekWindow(number)) {
-                if (!seekWindowRecord_) seekWindowRecord_ = CreateRecord();
-                TRecord& record = *seekWindowRecord_;
-                record.Read(seekWindow_.data() +
-                            size_t(number - seekWindowFirst_) * size_t(file.GetIOBlockSize()));
-                isBOF_ = isEOF_ = false;
-                currentPhysicalRecord_ = number;
-                const int32_t size = std::min<int32_t>(record.Size(), currentRecord_->Size());
-                std::memcpy(currentRecord_->Data(), record.Data(), size_t(size));
-                currentRecord_->SetNumber(number);
-                std::memcpy(buffer, currentRecord_->Data(), recordSize_);
-                return 0;
-            }
+        if (ReadWindowSlot(number)) {
+            isBOF_ = isEOF_ = false;
+            std::memcpy(buffer, currentRecord_->Data(), recordSize_);
+            return 0;
         }
     }
     return GetPhysicalRecord(number, buffer, true);

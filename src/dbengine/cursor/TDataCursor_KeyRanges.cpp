@@ -19,7 +19,15 @@
 namespace qdb {
 
 std::vector<TDataCursor::TKeySpan> TDataCursor::GetIndexKeySpans() {
-    std::vector<TKeySpan> spans;
+    return CurrentKeySpans();
+}
+
+// Built again on every call (the index or its definitions may have changed),
+// into a vector kept by the cursor so that building a key range allocates
+// nothing. Valid until the next call.
+const std::vector<TDataCursor::TKeySpan>& TDataCursor::CurrentKeySpans() {
+    std::vector<TKeySpan>& spans = keySpans_;
+    spans.clear();
     if (indexPos_ >= kIndexDefinitionSlots) return spans;
     const TIndexDefinition& index = IndexFile().GetIndexDefinition(indexPos_);
     int32_t start = 0;
@@ -88,7 +96,7 @@ uint8_t TDataCursor::HighByte(const TKeySpan& span) {
 void TDataCursor::PadKey(uint8_t* key, uint16_t used, bool high) {
     const uint16_t length = GetCurrentKeyLength();
     int32_t end = 0;
-    for (const TKeySpan& span : GetIndexKeySpans()) {
+    for (const TKeySpan& span : CurrentKeySpans()) {
         const uint8_t fill = high ? HighByte(span) : LowByte(span);
         for (int32_t at = std::max<int32_t>(span.start, used); at < span.start + span.size; ++at)
             key[at] = fill;
@@ -100,7 +108,7 @@ void TDataCursor::PadKey(uint8_t* key, uint16_t used, bool high) {
 void TDataCursor::FillAllKey(uint8_t* key, bool high) {
     const uint16_t length = GetCurrentKeyLength();
     int32_t end = 0;
-    for (const TKeySpan& span : GetIndexKeySpans()) {
+    for (const TKeySpan& span : CurrentKeySpans()) {
         // Blank keys sort first in an ascending field and last in a descending one.
         key[span.start] = uint8_t(span.descending != high ? 1 : 0);
         const uint8_t fill = high ? HighByte(span) : LowByte(span);
@@ -125,13 +133,13 @@ const TDataCursor::TKeySpan* TDataCursor::SpanAt(const std::vector<TKeySpan>& sp
 }
 
 uint8_t TDataCursor::GetIndexFieldDataType(int32_t position) {
-    const auto spans = GetIndexKeySpans();
+    const auto& spans = CurrentKeySpans();
     const TKeySpan* span = SpanAt(spans, position);
     return span ? span->type : 0;
 }
 
 bool TDataCursor::GetIndexFieldDescending(int32_t position) {
-    const auto spans = GetIndexKeySpans();
+    const auto& spans = CurrentKeySpans();
     const TKeySpan* span = SpanAt(spans, position);
     return span && span->descending;
 }
@@ -280,7 +288,11 @@ void TDataCursor::BuildRangeFromConstant(TExpOperator op, uint8_t dataType, uint
         }
         case eoEQ:
         case eoNE:
-            std::memcpy(high, low, kMaxKeyBufferSize);
+            // Keys are compared over the index's key length: the bytes past it
+            // (and past the constant) are never looked at.
+            std::memcpy(high, low,
+                        std::min<size_t>(kMaxKeyBufferSize,
+                                         size_t(std::max<uint16_t>(GetCurrentKeyLength(), used)) + 1));
             if (op == eoNE && blank) low[0] = high[0] = 1;
             break;
         default:

@@ -4,11 +4,11 @@
 #include <cstring>
 
 #include "dbengine/core/EngineErrorCodes.h"
+#include "dbengine/core/RemoteRequestCodes.h"
 #include "dbengine/core/TDataEngine.h"
 #include "dbengine/core/TDataSession.h"
 #include "dbengine/core/TDataTable.h"
 #include "dbengine/cursor/PhysicalReadAhead.h"
-#include "dbengine/core/RemoteRequestCodes.h"
 #include "dbengine/cursor/TDataCursor.h"
 #include "dbengine/cursor/TDataCursorInternal.h"
 #include "dbengine/cursor/storage/TDataFile.h"
@@ -21,6 +21,8 @@ namespace qdb {
 // Reads slot number into CurrentRecord; true when it holds a record of the set.
 bool TDataCursor::ReadSlot(int32_t number, uint8_t direction) {
     currentPhysicalRecord_ = number;
+    if (direction == kDirectionForward && ScanWindowAllowed() && ReadWindowSlot(number))
+        return currentRecord_->GetStatus() != kRecordDeleted;
     TRecord* record = nullptr;
     // A miss that finds the table changed empties the caches: read again.
     while (!GetRecord(number, direction != kDirectionNone, direction, record, true)) {
@@ -316,26 +318,30 @@ uint16_t TDataCursor::PopulateRecordBlockBackward(int32_t& count, uint8_t* recor
 }
 
 uint16_t TDataCursor::ReadFirstRecordBlock(int32_t& count, uint8_t* records, uint8_t* bookmarks) {
-    if (remote_) return RemoteReadBlock(REQUEST_READFIRSTRECORDBLOCK, 0, nullptr, false, count, records, bookmarks);
+    if (remote_)
+        return RemoteReadBlock(REQUEST_READFIRSTRECORDBLOCK, 0, nullptr, false, count, records, bookmarks);
     TReadOperation operation(*this);
     SetToBegin();
     return PopulateRecordBlockForward(1, count, records, bookmarks);
 }
 
 uint16_t TDataCursor::ReadNextRecordBlock(int32_t& count, uint8_t* records, uint8_t* bookmarks) {
-    if (remote_) return RemoteReadBlock(REQUEST_READNEXTRECORDBLOCK, 0, nullptr, false, count, records, bookmarks);
+    if (remote_)
+        return RemoteReadBlock(REQUEST_READNEXTRECORDBLOCK, 0, nullptr, false, count, records, bookmarks);
     TReadOperation operation(*this);
     return PopulateRecordBlockForward(1, count, records, bookmarks);
 }
 
 uint16_t TDataCursor::ReadPriorRecordBlock(int32_t& count, uint8_t* records, uint8_t* bookmarks) {
-    if (remote_) return RemoteReadBlock(REQUEST_READPRIORRECORDBLOCK, 0, nullptr, false, count, records, bookmarks);
+    if (remote_)
+        return RemoteReadBlock(REQUEST_READPRIORRECORDBLOCK, 0, nullptr, false, count, records, bookmarks);
     TReadOperation operation(*this);
     return PopulateRecordBlockBackward(count, records, bookmarks, true);
 }
 
 uint16_t TDataCursor::ReadLastRecordBlock(int32_t& count, uint8_t* records, uint8_t* bookmarks) {
-    if (remote_) return RemoteReadBlock(REQUEST_READLASTRECORDBLOCK, 0, nullptr, false, count, records, bookmarks);
+    if (remote_)
+        return RemoteReadBlock(REQUEST_READLASTRECORDBLOCK, 0, nullptr, false, count, records, bookmarks);
     TReadOperation operation(*this);
     SetToEnd();
     return PopulateRecordBlockBackward(count, records, bookmarks, true);

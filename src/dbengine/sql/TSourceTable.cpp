@@ -96,6 +96,7 @@ void TSourceTable::Open(bool write) {
     Cursor->ReadOnly = !write;
     Cursor->Exclusive = Exclusive;
     Cursor->OpenCursor();
+    Cursor->SetScanWindow(!write);
 }
 
 // A server session's rights callbacks decide what its client may read; the

@@ -523,3 +523,112 @@ TEST_F(SelectExecution, JoinSeeksFindEveryMatchWhateverTheOrderOfTheKeys) {
     Run("ROLLBACK");
     check([](int g) { return g == 20 ? 100000 : 0; });
 }
+
+// A scan reads the slots the cache does not hold in large windows of the
+// file; it must still see every change: writes through another cursor
+// between executions, changes of this session's open transaction that are
+// only in the cache, and their rollback. Enough rows for several windows.
+TEST_F(SelectExecution, ScansSeeEveryChangeWhileReadingInWindows) {
+    const std::vector<TFieldDefinition> fields = {Field(1, "K", NativeType::Integer),
+                                                  Field(2, "V", NativeType::Integer),
+                                                  Field(3, "PAD", NativeType::String, 60)};
+    CreateIndexedTable(directory_, "S", fields, {MakeIndex(fields, "", {1}, true)});
+    constexpr int kRows = 6000;
+    TDataCursor writer(directory_);
+    writer.SetTableName("S");
+    writer.OpenCursor();
+    std::vector<uint8_t> row(writer.GetRecordSize());
+    for (int k = 1; k <= kRows; ++k) {
+        writer.InitRecord(row.data());
+        SetInt(writer, row.data(), 1, k);
+        SetInt(writer, row.data(), 2, k % 50);
+        writer.AppendRecord(row.data());
+    }
+    auto expect = [&](std::vector<int> keys) {
+        std::vector<std::string> expected;
+        for (int k : keys) expected.push_back(std::to_string(k));
+        std::vector<std::string> rows = Select("SELECT K FROM S WHERE V = 7");
+        std::sort(rows.begin(), rows.end());
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(rows, expected);
+    };
+    std::vector<int> sevens;
+    for (int k = 1; k <= kRows; ++k)
+        if (k % 50 == 7) sevens.push_back(k);
+    expect(sevens);
+    // Through the other cursor: the first row, one in the middle and the last.
+    for (int k : {1, 3001, kRows}) {
+        writer.SetToBegin();
+        while (writer.GetNextRecord(row.data()) == 0) {
+            int32_t key = 0;
+            bool isNull = false;
+            writer.GetField(1, row.data(), &key, isNull);
+            if (key != k) continue;
+            writer.GetCurrentRecord(row.data(), true);
+            SetInt(writer, row.data(), 2, 7);
+            writer.ModifyRecord(row.data(), true);
+            break;
+        }
+    }
+    std::vector<int> changed = sevens;
+    for (int k : {1, 3001, kRows}) changed.push_back(k);
+    expect(changed);
+    // A live result read again after changes made beside it, and a change
+    // ahead of a live result's position, inside the stretch read last.
+    {
+        auto statement = std::make_unique<TQueryStatement>(directory_);
+        statement->RequestLive = true;
+        statement->PrepareStatement("SELECT K FROM S WHERE V = 7", 1, 1);
+        TDataCursor* live = statement->ExecuteStatement(0, nullptr, {});
+        ASSERT_NE(live, nullptr);
+        EXPECT_TRUE(statement->ResultIsLive);
+        auto keysOf = [](std::vector<int> keys) {
+            std::vector<std::string> texts;
+            for (int k : keys) texts.push_back(std::to_string(k));
+            std::sort(texts.begin(), texts.end());
+            return texts;
+        };
+        auto liveKeys = [&] {
+            std::vector<std::string> rows = AllRows(*live);
+            std::sort(rows.begin(), rows.end());
+            return rows;
+        };
+        EXPECT_EQ(liveKeys(), keysOf(changed));
+        Run("UPDATE S SET V = 7 WHERE K = 2 OR K = 5999");
+        std::vector<int> more = changed;
+        more.push_back(2);
+        more.push_back(5999);
+        EXPECT_EQ(liveKeys(), keysOf(more));
+        Run("UPDATE S SET V = 0 WHERE K = 2 OR K = 5999");
+        EXPECT_EQ(liveKeys(), keysOf(changed));
+
+        std::vector<uint8_t> record(live->GetRecordSize());
+        auto keyOf = [&] {
+            int32_t key = 0;
+            bool isNull = false;
+            live->GetField(1, record.data(), &key, isNull);
+            return key;
+        };
+        live->SetToBegin();
+        while (live->GetNextRecord(record.data()) == 0 && keyOf() < 5700) {
+        }
+        Run("UPDATE S SET V = 7 WHERE K = 5990");
+        bool seen = false;
+        while (live->GetNextRecord(record.data()) == 0) seen = seen || keyOf() == 5990;
+        EXPECT_TRUE(seen);
+        Run("UPDATE S SET V = 0 WHERE K = 5990");
+    }
+    Run("START TRANSACTION");
+    Run("UPDATE S SET V = 8 WHERE K <= 2000");
+    std::vector<int> inTransaction;
+    for (int k : changed)
+        if (k > 2000) inTransaction.push_back(k);
+    expect(inTransaction);
+    Run("ROLLBACK");
+    expect(changed);
+    Run("DELETE FROM S WHERE K > 5000");
+    std::vector<int> kept;
+    for (int k : changed)
+        if (k <= 5000) kept.push_back(k);
+    expect(kept);
+}
