@@ -143,7 +143,7 @@ T& TUIQ3Tilaustulo::Add(report::TQRBand& band, const std::string& name, double l
     item.SetLeft(left);
     item.SetTop(top);
     item.SetEnabled(false);
-    items_[name] = &item;
+    items_.Add(name, item);
     return item;
 }
 
@@ -213,29 +213,20 @@ void TUIQ3Tilaustulo::LoadLogo() {
 }
 
 report::TQRPrintable& TUIQ3Tilaustulo::Item(const std::string& name) const {
-    const auto found = items_.find(name);
-    if (found == items_.end()) throw report::EReportError("Tulosteessa ei ole kohdetta " + name);
-    return *found->second;
-}
-
-template <class T>
-static T& TilaustuloItemAs(const TUIQ3Tilaustulo& form, const std::string& name) {
-    auto* item = dynamic_cast<T*>(&form.Item(name));
-    if (!item) throw report::EReportError("Tulosteen kohde " + name + " on eri lajia");
-    return *item;
+    return items_.Item(name);
 }
 
 report::TQRLabel& TUIQ3Tilaustulo::Label(const std::string& name) const {
-    return TilaustuloItemAs<report::TQRLabel>(*this, name);
+    return items_.As<report::TQRLabel>(name);
 }
 report::TQRDBText& TUIQ3Tilaustulo::DBText(const std::string& name) const {
-    return TilaustuloItemAs<report::TQRDBText>(*this, name);
+    return items_.As<report::TQRDBText>(name);
 }
 report::TQRMemo& TUIQ3Tilaustulo::Memo(const std::string& name) const {
-    return TilaustuloItemAs<report::TQRMemo>(*this, name);
+    return items_.As<report::TQRMemo>(name);
 }
 report::TQRImage& TUIQ3Tilaustulo::Image(const std::string& name) const {
-    return TilaustuloItemAs<report::TQRImage>(*this, name);
+    return items_.As<report::TQRImage>(name);
 }
 
 std::string& TUIQ3Tilaustulo::Text(int slot) {

@@ -22,6 +22,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/report/NamedItems.h"
 #include "platform/report/TQuickRep.h"
 #include "platform/ui/TForm.h"
 #include "printing/PrintFormFields.h"
@@ -152,5 +153,5 @@ class TUIQ3Tilaustulo : public ui::TForm {
                            const std::string& valueText, double left, double gap, double line);
 
     std::array<std::string, kTextSlots> texts_;
-    std::map<std::string, report::TQRPrintable*> items_;
+    report::NamedItems items_;
 };

@@ -98,7 +98,7 @@ Item& TUIQ3Kollitarr::Add(const std::string& name, double points, bool bold) {
     item.SetEnabled(false);
     if constexpr (std::is_base_of_v<report::TQRCustomText, Item>)
         item.SetFont(report::TFont{"Arial", points, bold});
-    items_[name] = &item;
+    items_.Add(name, item);
     return item;
 }
 
@@ -121,21 +121,15 @@ void TUIQ3Kollitarr::BuildComponents() {
 }
 
 report::TQRPrintable& TUIQ3Kollitarr::Item(const std::string& name) const {
-    const auto found = items_.find(name);
-    if (found == items_.end()) throw report::EReportError("Kollitarrassa ei ole kohtaa " + name);
-    return *found->second;
+    return items_.Item(name);
 }
 
 report::TQRLabel& TUIQ3Kollitarr::Label(const std::string& name) const {
-    auto* label = dynamic_cast<report::TQRLabel*>(&Item(name));
-    if (!label) throw report::EReportError("Kollitarran kohta " + name + " ei ole teksti");
-    return *label;
+    return items_.As<report::TQRLabel>(name);
 }
 
 report::TQRImage& TUIQ3Kollitarr::Image(const std::string& name) const {
-    auto* image = dynamic_cast<report::TQRImage*>(&Item(name));
-    if (!image) throw report::EReportError("Kollitarran kohta " + name + " ei ole kuva");
-    return *image;
+    return items_.As<report::TQRImage>(name);
 }
 
 double TUIQ3Kollitarr::Advance(const std::string& name) const {
@@ -408,7 +402,7 @@ void TUIQ3Kollitarr::FillRows(int16_t firstPosition, int16_t parcels, int32_t li
         DrawCode(Label("HTKeKolliluku").Caption());
     }
     labelItems_.clear();
-    for (const auto& [name, item] : items_)
+    for (const auto& [name, item] : items_.All())
         if (item->Enabled() && name != "FldLista") labelItems_.push_back(item);
     labelItemsOn_ = true;
 }

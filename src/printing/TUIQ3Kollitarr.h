@@ -22,6 +22,7 @@
 
 #include "paradox/TDB1AMyynkeyt.h"
 #include "platform/barcode/TStBarCode.h"
+#include "platform/report/NamedItems.h"
 #include "platform/report/TQuickRep.h"
 #include "platform/ui/TForm.h"
 
@@ -83,7 +84,7 @@ class TUIQ3Kollitarr : public ui::TForm {
     void AlignInBox(const std::string& value, const std::string& box);
     void DrawCode(const std::string& code);
 
-    std::map<std::string, report::TQRPrintable*> items_;
+    report::NamedItems items_;
     // What a printed label shows; blank positions switch exactly these off.
     std::vector<report::TQRPrintable*> labelItems_;
     bool labelItemsOn_ = true;

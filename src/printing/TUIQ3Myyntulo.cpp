@@ -228,7 +228,7 @@ Item& TUIQ3Myyntulo::Add(report::TQRBand& band, const std::string& name, double 
     item.SetLeft(left);
     item.SetTop(top);
     item.SetEnabled(false);
-    items_[name] = &item;
+    items_.Add(name, item);
     return item;
 }
 
@@ -305,26 +305,17 @@ void TUIQ3Myyntulo::CreateFonts() {
 }
 
 report::TQRPrintable& TUIQ3Myyntulo::Item(const std::string& name) const {
-    const auto found = items_.find(name);
-    if (found == items_.end()) throw report::EReportError("Tulosteessa ei ole kohdetta " + name);
-    return *found->second;
-}
-
-template <class T>
-static T& MyyntuloItemAs(const TUIQ3Myyntulo& form, const std::string& name) {
-    auto* item = dynamic_cast<T*>(&form.Item(name));
-    if (!item) throw report::EReportError("Tulosteen kohde " + name + " on eri lajia");
-    return *item;
+    return items_.Item(name);
 }
 
 report::TQRLabel& TUIQ3Myyntulo::Label(const std::string& name) const {
-    return MyyntuloItemAs<report::TQRLabel>(*this, name);
+    return items_.As<report::TQRLabel>(name);
 }
 report::TQRDBText& TUIQ3Myyntulo::DBText(const std::string& name) const {
-    return MyyntuloItemAs<report::TQRDBText>(*this, name);
+    return items_.As<report::TQRDBText>(name);
 }
 report::TQRImage& TUIQ3Myyntulo::Image(const std::string& name) const {
-    return MyyntuloItemAs<report::TQRImage>(*this, name);
+    return items_.As<report::TQRImage>(name);
 }
 
 std::string& TUIQ3Myyntulo::Text(int slot) {

@@ -32,6 +32,7 @@
 
 #include "paradox/TDB1AMyynkeyt.h"
 #include "platform/barcode/TStBarCode.h"
+#include "platform/report/NamedItems.h"
 #include "platform/report/TQuickRep.h"
 #include "platform/ui/TForm.h"
 #include "printing/PrintFormFields.h"
@@ -281,7 +282,7 @@ class TUIQ3Myyntulo : public ui::TForm {
     void LayoutConfirmationFooter(bool prePrinted);
 
     std::array<std::string, kTextSlots> texts_;
-    std::map<std::string, report::TQRPrintable*> items_;
+    report::NamedItems items_;
     // VAT-code print texts, read once per output run.
     std::map<int16_t, std::string> vatTexts_;
     // Footer items laid out by the totals and by the bank slip, with their footer

@@ -151,7 +151,7 @@ template <class ItemType>
 ItemType& TUIQ3Ostotulo::Add(report::TQRBand& band, const std::string& name) {
     ItemType& item = band.Add<ItemType>(name);
     item.SetEnabled(false);
-    items_[name] = &item;
+    items_.Add(name, item);
     return item;
 }
 
@@ -192,26 +192,17 @@ void TUIQ3Ostotulo::BuildFooterBand() {
 }
 
 report::TQRPrintable& TUIQ3Ostotulo::Item(const std::string& name) const {
-    const auto found = items_.find(name);
-    if (found == items_.end()) throw report::EReportError("Tulosteessa ei ole kohdetta " + name);
-    return *found->second;
-}
-
-template <class T>
-static T& OstotuloItemAs(const TUIQ3Ostotulo& form, const std::string& name) {
-    auto* item = dynamic_cast<T*>(&form.Item(name));
-    if (!item) throw report::EReportError("Tulosteen kohde " + name + " on eri lajia");
-    return *item;
+    return items_.Item(name);
 }
 
 report::TQRLabel& TUIQ3Ostotulo::Label(const std::string& name) const {
-    return OstotuloItemAs<report::TQRLabel>(*this, name);
+    return items_.As<report::TQRLabel>(name);
 }
 report::TQRDBText& TUIQ3Ostotulo::DBText(const std::string& name) const {
-    return OstotuloItemAs<report::TQRDBText>(*this, name);
+    return items_.As<report::TQRDBText>(name);
 }
 report::TQRImage& TUIQ3Ostotulo::Image(const std::string& name) const {
-    return OstotuloItemAs<report::TQRImage>(*this, name);
+    return items_.As<report::TQRImage>(name);
 }
 
 std::string& TUIQ3Ostotulo::Text(int slot) {
@@ -372,7 +363,7 @@ void TUIQ3Ostotulo::SetDocumentCaptions() {
 }
 
 void TUIQ3Ostotulo::ApplyRowFont(const report::TFont& font) {
-    for (const auto& [name, item] : items_) {
+    for (const auto& [name, item] : items_.All()) {
         const bool row = name.rfind("RO", 0) == 0 || name.rfind("RD", 0) == 0;
         if (auto* text = dynamic_cast<report::TQRCustomText*>(item); text && row) text->SetFont(font);
     }

@@ -28,6 +28,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/report/NamedItems.h"
 #include "platform/report/TQuickRep.h"
 #include "platform/ui/TForm.h"
 #include "printing/PrintFormFields.h"
@@ -179,7 +180,7 @@ class TUIQ3Ostotulo : public ui::TForm {
                            double line);
 
     std::array<std::string, kTextSlots> texts_;
-    std::map<std::string, report::TQRPrintable*> items_;
+    report::NamedItems items_;
     std::map<int16_t, std::string> vatTexts_;
 };
 

@@ -151,7 +151,7 @@ template <class Item>
 Item& TUIQ3Rahtikirja::Add(report::TQRBand& band, const std::string& name) {
     Item& item = band.Add<Item>(name);
     item.SetEnabled(false);
-    items_[name] = &item;
+    items_.Add(name, item);
     return item;
 }
 
@@ -209,27 +209,19 @@ void TUIQ3Rahtikirja::BuildComponents() {
 }
 
 report::TQRPrintable& TUIQ3Rahtikirja::Item(const std::string& name) const {
-    const auto found = items_.find(name);
-    if (found == items_.end()) throw report::EReportError("Rahtikirjassa ei ole kohtaa " + name);
-    return *found->second;
+    return items_.Item(name);
 }
 
 report::TQRLabel& TUIQ3Rahtikirja::Label(const std::string& name) const {
-    auto* label = dynamic_cast<report::TQRLabel*>(&Item(name));
-    if (!label) throw report::EReportError("Rahtikirjan kohta " + name + " ei ole teksti");
-    return *label;
+    return items_.As<report::TQRLabel>(name);
 }
 
 report::TQRMemo& TUIQ3Rahtikirja::Memo(const std::string& name) const {
-    auto* memo = dynamic_cast<report::TQRMemo*>(&Item(name));
-    if (!memo) throw report::EReportError("Rahtikirjan kohta " + name + " ei ole monirivinen teksti");
-    return *memo;
+    return items_.As<report::TQRMemo>(name);
 }
 
 report::TQRImage& TUIQ3Rahtikirja::Image(const std::string& name) const {
-    auto* image = dynamic_cast<report::TQRImage*>(&Item(name));
-    if (!image) throw report::EReportError("Rahtikirjan kohta " + name + " ei ole kuva");
-    return *image;
+    return items_.As<report::TQRImage>(name);
 }
 
 double TUIQ3Rahtikirja::Width() const {

@@ -24,6 +24,7 @@
 
 #include "paradox/TDB1AMyynkeyt.h"
 #include "platform/barcode/TStBarCode.h"
+#include "platform/report/NamedItems.h"
 #include "platform/report/TQuickRep.h"
 #include "platform/ui/TForm.h"
 
@@ -112,5 +113,5 @@ class TUIQ3Rahtikirja : public ui::TForm {
     void LayoutFooterSignatures();
     void DrawNumberBarcode();
 
-    std::map<std::string, report::TQRPrintable*> items_;
+    report::NamedItems items_;
 };
