@@ -199,8 +199,8 @@ void CLK1Ostotilaus::GotoRow(int n) {
 
 void CLK1Ostotilaus::DeleteCurrentRow() {
     rows_.erase(rows_.begin() + rowIndex_);
-    if (rows_.empty()) rows_.push_back(std::make_unique<COB1Ostorivi>());
-    rowIndex_ = std::min(rowIndex_, int(rows_.size()) - 1);
+    // The place of a last row deleted is taken by an empty one.
+    if (rowIndex_ >= int(rows_.size())) rows_.push_back(std::make_unique<COB1Ostorivi>());
     CalcTotals();
     RowChanged();
 }
@@ -244,7 +244,8 @@ void CLK1Ostotilaus::MakePhaseRow(int target, COB1Ostokeyt& row) const {
     const int32_t supplierId = h.Supplier ? h.Supplier->RecordId : 0;
     const int32_t deliveryId = h.DeliveryParty ? h.DeliveryParty->RecordId : 0;
     row.ToimittajaID = supplierId;
-    // The supplier lists filter on ToimitusID: without a delivery party of its own the order is the supplier's.
+    // The supplier lists filter on ToimitusID: without a delivery party of its own the order is the
+    // supplier's.
     row.ToimitusID = deliveryId != 0 ? deliveryId : supplierId;
     row.Toimittaja = h.Toimittajanimi;
     row.Toimitus = h.Toimitusnimi;
@@ -398,14 +399,16 @@ void CLK1Ostotilaus::RemoveWritten(Stored& written) {
         if (!written.rows.empty()) {
             TDB1AOstorivi rows(nullptr, true);
             for (const auto& row : written.rows) {
-                const vcl::Variant keys[] = {vcl::Variant(written.list), vcl::Variant(int32_t(row->Ostorivi))};
+                const vcl::Variant keys[] = {vcl::Variant(written.list),
+                                             vcl::Variant(int32_t(row->Ostorivi))};
                 if (rows.LocateKey(keys, 2)) rows.DeleteCurrent();
             }
         }
         if (!written.comments.empty()) {
             TDB1AOstokomm comments(nullptr, true);
             for (const auto& comment : written.comments) {
-                const vcl::Variant keys[] = {vcl::Variant(written.list), vcl::Variant(int32_t(comment->Rivi))};
+                const vcl::Variant keys[] = {vcl::Variant(written.list),
+                                             vcl::Variant(int32_t(comment->Rivi))};
                 if (comments.LocateKey(keys, 2)) comments.DeleteCurrent();
             }
         }
@@ -448,7 +451,7 @@ void CLK1Ostotilaus::PrintSaved() {
     if (dialog.ShowModal() != ui::mrOk || dialog.Choice != 1) return;
     CKVL3Oblist rows;
     for (COB1Ostorivi* row : RowsToStore()) rows.Add(new COB1Ostorivi(row));
-    const OstotuloOutput output = ElectronicOutput                       ? OstotuloOutput::Electronic
+    const OstotuloOutput output = ElectronicOutput                        ? OstotuloOutput::Electronic
                                   : dialog.Destination == kPrintToPreview ? OstotuloOutput::Preview
                                                                           : OstotuloOutput::Printer;
     try {

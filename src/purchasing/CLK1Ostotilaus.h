@@ -58,7 +58,7 @@ class CLK1Ostotilaus {
     void LastRow();
     // n counted from 0; rows are added up to it.
     void GotoRow(int n);
-    // Removes the current row; an order always keeps one row.
+    // Removes the current row; a deleted last row is followed by an empty one.
     void DeleteCurrentRow();
     // Inserts a comment row before the current row and makes it current.
     void InsertCommentRow(const std::string& text);

@@ -11,9 +11,9 @@
 #include "forms/AreaLookups.h"
 #include "forms/Ckvl3formfactory.h"
 #include "paradox/TDB1ATuotteet.h"
+#include "platform/ui/WindowMessages.h"
 #include "products/CUIP2Tuotehaku.h"
 #include "products/CUIP2TuotehakuWiring.h"
-#include "platform/ui/WindowMessages.h"
 
 namespace {
 
@@ -24,8 +24,8 @@ std::string OstotilaEditAmount(double value, int decimals = 2) {
 }
 
 ui::TEntryField* OstotilaEditField(QWidget* parent, QGridLayout* grid, const ui::TEntryController* controller,
-                                  const char* caption, int row, int column, ui::TEntryDataType type,
-                                  int maxLength) {
+                                   const char* caption, int row, int column, ui::TEntryDataType type,
+                                   int maxLength) {
     grid->addWidget(new ui::TLabel(parent, caption), row, column);
     auto* field = new ui::TEntryField(parent, type, controller);
     if (maxLength > 0) field->SetMaxLength(maxLength);
@@ -228,13 +228,12 @@ void TOstotilaEditA::ShowRows() {
     GridRivit->setRowCount(Order.RowCount());
     for (int i = 0; i < Order.RowCount(); ++i) {
         const COB1Ostorivi& row = *Order.Row(i);
-        const std::string cells[6] = {
-            row.Kommenttirivi ? "" : row.Ryhma,
-            row.Kommenttirivi ? "" : row.Tuotenumero,
-            row.Kommenttirivi ? row.Teksti : row.Tuotenimi,
-            row.Kommenttirivi ? "" : OstotilaEditAmount(row.Maara),
-            row.Kommenttirivi ? "" : OstotilaEditAmount(row.Hinta),
-            row.Kommenttirivi ? "" : OstotilaEditAmount(row.Riviyhtalv)};
+        const std::string cells[6] = {row.Kommenttirivi ? "" : row.Ryhma,
+                                      row.Kommenttirivi ? "" : row.Tuotenumero,
+                                      row.Kommenttirivi ? row.Teksti : row.Tuotenimi,
+                                      row.Kommenttirivi ? "" : OstotilaEditAmount(row.Maara),
+                                      row.Kommenttirivi ? "" : OstotilaEditAmount(row.Hinta),
+                                      row.Kommenttirivi ? "" : OstotilaEditAmount(row.Riviyhtalv)};
         for (int k = 0; k < 6; ++k)
             GridRivit->setItem(i, k, new QTableWidgetItem(QString::fromStdString(cells[k])));
     }
@@ -261,8 +260,8 @@ void TOstotilaEditA::OpenSupplierLookup() {
 }
 
 void TOstotilaEditA::OpenHandlerLookup() {
-    ui::TForm* list =
-        Ckvl3formfactory::CreateAreaLookup(Ckvl3formfactory::kHenkkuntaLookup, this, EditKasittelija->AsString(), 0);
+    ui::TForm* list = Ckvl3formfactory::CreateAreaLookup(Ckvl3formfactory::kHenkkuntaLookup, this,
+                                                         EditKasittelija->AsString(), 0);
     handlerList_.Hold(list, Ckvl3formfactory::kHenkkuntaLookup);
     if (list != nullptr) list->Show();
 }

@@ -64,7 +64,8 @@ TEST_F(PurchaseOrderSave, ASaveStoresHeaderRowsCommentAndTheAwaitingDeliveryRowU
     order.OnSavedClose = [&] { closed = true; };
     Fill(order);
     const int32_t list = Series(kPurchaseListSeries);
-    ASSERT_EQ(order.Save(0, kPurchaseAwaitingDelivery), 0) << ::testing::PrintToString(company_.MessageTexts());
+    ASSERT_EQ(order.Save(0, kPurchaseAwaitingDelivery), 0)
+        << ::testing::PrintToString(company_.MessageTexts());
     EXPECT_FALSE(closed) << "unattended saves keep the editor open";
     EXPECT_EQ(order.Header().Ostolista, list);
     EXPECT_EQ(Series(kPurchaseListSeries), list + 1);
@@ -72,8 +73,8 @@ TEST_F(PurchaseOrderSave, ASaveStoresHeaderRowsCommentAndTheAwaitingDeliveryRowU
     EXPECT_EQ(LegacyRows<TDB1AOstorivi>(ListWhere(list)), 2);
     EXPECT_EQ(LegacyRows<TDB1AOstorivi>(ListWhere(list) + " AND Ostorivi = 3 AND Tuotenumero = 'KIRJA'"), 1);
     EXPECT_EQ(LegacyRows<TDB1AOstokomm>(ListWhere(list, "Lista") + " AND Rivi = 2"), 1);
-    EXPECT_EQ(PhaseRows(kPurchaseAwaitingDelivery, ListWhere(list, "Lista") + " AND ToimitusID = " +
-                                                       std::to_string(kSupplierA)),
+    EXPECT_EQ(PhaseRows(kPurchaseAwaitingDelivery,
+                        ListWhere(list, "Lista") + " AND ToimitusID = " + std::to_string(kSupplierA)),
               1);
     EXPECT_EQ(company_.MessageTexts().size(), 0u);
 

@@ -79,13 +79,15 @@ class PurchasingCompany : public ::testing::Test {
     void AddSupplier(int32_t id, int32_t number, const std::string& name) {
         const std::string sid = std::to_string(id);
         company_.Exec(
-            "INSERT INTO TOIMITTA (SIDOSID, AAKKOSID, TOIMITTANO, POSTINO, POSTITOIMI, SIDOSLAJITUNNUS, VALINNAT, "
+            "INSERT INTO TOIMITTA (SIDOSID, AAKKOSID, TOIMITTANO, POSTINO, POSTITOIMI, SIDOSLAJITUNNUS, "
+            "VALINNAT, "
             "AKTIIVI, TILA, TAPAHTUMA) VALUES (" +
             sid + ", '" + name + "', " + std::to_string(number) + ", 100, 'HELSINKI', 0, 0, 0, 0, 1)");
         company_.Exec(
             "INSERT INTO SIDOSDET (SIDOSID, SIDOSTYYPPI, NIMI, LAHIOSOITE, POSTIOSOITE, MAA, PUHELIN, FAKSI, "
             "EMAIL, VERSIO, TAPAHTUMA) VALUES (" +
-            sid + ", 2, '" + name + "', 'Tehdaskatu " + sid + "', '00100 HELSINKI', 'Suomi', '', '', '', 0, 1)");
+            sid + ", 2, '" + name + "', 'Tehdaskatu " + sid +
+            "', '00100 HELSINKI', 'Suomi', '', '', '', 0, 1)");
     }
 
     int32_t Series(int id) {
