@@ -236,9 +236,10 @@ void CLK1Ostotilaus::MakePhaseRow(int target, COB1Ostokeyt& row) const {
             row.Tilapaiva = h.Laskupaiva != 0 ? h.Laskupaiva : h.Toimpaiva;
             break;
         default:
-            row.Tilapaiva = h.Toimpaiva;
             break;
     }
+    // A key date is never empty: without the phase's own date the delivery date stands.
+    if (row.Tilapaiva == 0) row.Tilapaiva = h.Toimpaiva;
     row.Lahete = h.Lahnumero;
     row.Lasku = h.Laskunumero;
     const int32_t supplierId = h.Supplier ? h.Supplier->RecordId : 0;

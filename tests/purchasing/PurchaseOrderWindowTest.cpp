@@ -121,4 +121,35 @@ TEST_F(PurchaseOrderWindow, TheOrderTerminalSavesAHiddenUnattendedEditorWithoutP
               1);
 }
 
+TEST_F(PurchaseOrderWindow, AStoredOrderLoadsIntoTheWindowAndItsCloseReportsWindow80) {
+    COB1Ostokeyt phase;
+    {
+        TOstotilaEditE editor(nullptr, "", kPurchaseAwaitingDelivery);
+        editor.Unattended = 1;
+        editor.SupplierChosen(kSupplierA);
+        testsupport::Type(editor.EditTilausnumero, "PO-7");
+        EnterProduct(editor, "RUUVI", "6");
+        editor.MenuF3Click(nullptr);
+        ASSERT_EQ(editor.SaveOrder(), 0);
+        phase.Assign(&editor.Order.PhaseRow());
+    }
+    ui::TForm owner(nullptr);
+    std::vector<intptr_t> closed;
+    owner.HandleMessage(ui::kMsgChildClosed, [&](ui::TMessage& m) { closed.push_back(m.WParam); });
+    auto* editor = ui::CreateForm<TOstotilaEditE>(&owner, "Ostotilaus", 0);
+    QPointer<TOstotilaEditE> alive(editor);
+    ASSERT_EQ(editor->LoadOrder(phase), 0);
+    EXPECT_EQ(editor->Phase, kPurchaseAwaitingDelivery);
+    EXPECT_EQ(editor->EditToimittaja->AsString(), "Rauta Oy");
+    EXPECT_EQ(editor->EditTilausnumero->AsString(), "PO-7");
+    EXPECT_EQ(editor->EditTuotenumero->AsString(), "RUUVI");
+    EXPECT_DOUBLE_EQ(editor->NumMaara->AsFloat(), 6);
+    EXPECT_EQ(editor->ViewYhteensa->Caption(), "18.60");
+    editor->Show();
+    editor->Close();
+    QApplication::processEvents();
+    EXPECT_EQ(closed, std::vector<intptr_t>{kOstotilaEditWindowId});
+    delete alive.data();
+}
+
 }  // namespace
