@@ -1,4 +1,53 @@
-// The purchasing area's menu windows.
+// The purchasing area's menu windows: the purchase-order editor, the purchase
+// lists by state and the stock windows of purchasing.
+#include "app/CKVL3Istunto.h"
 #include "app/MenuWindows.h"
+#include "platform/ui/TForm.h"
+#include "purchasing/TLPxSaaplist.h"
+#include "purchasing/TOstokeytView.h"
+#include "purchasing/TOstotilaEdit.h"
 
-void RegisterPurchasingMenuWindows(MenuWindows& windows) { (void)windows; }
+namespace {
+
+// A list by state made for the main window, its view opened before the first show.
+template <class List>
+ui::TForm* OpenPurchaseStateList(ui::TForm* owner) {
+    std::unique_ptr<List> list(ui::CreateForm<List>(owner, CKVL3Istunto::Current().MenuDatabase()));
+    list->Reopen();
+    return list.release();
+}
+
+template <class Window>
+void RegisterPurchaseStockWindow(MenuWindows& windows, const char* item) {
+    windows.Register(item, [](ui::TForm* owner) -> ui::TForm* {
+        return ui::CreateForm<Window>(owner, CKVL3Istunto::Current().MenuDatabase());
+    });
+}
+
+}  // namespace
+
+void RegisterPurchasingMenuWindows(MenuWindows& windows) {
+    windows.Register("MenuOUusiosto", [](ui::TForm* owner) -> ui::TForm* {
+        return ui::CreateForm<TOstotilaEditE>(owner, std::string("Uusi ostotilaus"), 0);
+    });
+    windows.RegisterShown("MenuOUusiosto", [](ui::TForm& window, bool) {
+        if (auto* editor = dynamic_cast<TOstotilaEditE*>(&window)) editor->AutoHandlerLookup = 1;
+        return true;
+    });
+    windows.Register("MenuOOdota", &OpenPurchaseStateList<TOstoOdotatoi>);
+    windows.Register("MenuOJalktoim", &OpenPurchaseStateList<TOstoOsjalkto>);
+    windows.Register("MenuOLasku", &OpenPurchaseStateList<TOstoOstolask>);
+    windows.Register("MenuOKastelty", &OpenPurchaseStateList<TOstoOstokast>);
+    windows.Register("MenuSOstovelk", [](ui::TForm* owner) -> ui::TForm* {
+        std::unique_ptr<TOstoOstovelk> list(
+            ui::CreateForm<TOstoOstovelk>(owner, CKVL3Istunto::Current().MenuDatabase()));
+        list->Reopen();
+        list->ShowTotals();
+        return list.release();
+    });
+    windows.Register("MenuSOstomaks", &OpenPurchaseStateList<TOstoOstomaks>);
+
+    RegisterPurchaseStockWindow<TLPxTilalistVal>(windows, "MenuVTilalist");
+    RegisterPurchaseStockWindow<TLPxSaaplist>(windows, "MenuVSaaplist");
+    RegisterPurchaseStockWindow<TLPxSapeihin>(windows, "MenuVSapeihin");
+}

@@ -1,0 +1,326 @@
+#include "purchasing/TOstotilaEdit.h"
+
+#include <QEvent>
+#include <QGridLayout>
+#include <QHeaderView>
+#include <QTableWidget>
+#include <cstdio>
+
+#include "app/CKVL3Istunto.h"
+#include "app/Ckvl4struc.h"
+#include "forms/AreaLookups.h"
+#include "forms/Ckvl3formfactory.h"
+#include "paradox/TDB1ATuotteet.h"
+#include "platform/ui/WindowMessages.h"
+#include "products/CUIP2Tuotehaku.h"
+#include "products/CUIP2TuotehakuWiring.h"
+
+namespace {
+
+std::string OstotilaEditAmount(double value, int decimals = 2) {
+    char text[48];
+    std::snprintf(text, sizeof text, "%.*f", decimals, value);
+    return text;
+}
+
+ui::TEntryField* OstotilaEditField(QWidget* parent, QGridLayout* grid, const ui::TEntryController* controller,
+                                   const char* caption, int row, int column, ui::TEntryDataType type,
+                                   int maxLength) {
+    grid->addWidget(new ui::TLabel(parent, caption), row, column);
+    auto* field = new ui::TEntryField(parent, type, controller);
+    if (maxLength > 0) field->SetMaxLength(maxLength);
+    grid->addWidget(field, row, column + 1);
+    return field;
+}
+
+ui::TLabel* OstotilaEditView(QWidget* parent, QGridLayout* grid, const char* caption, int row, int column) {
+    grid->addWidget(new ui::TLabel(parent, caption), row, column);
+    auto* view = new ui::TLabel(parent, "");
+    view->setMinimumWidth(80);
+    grid->addWidget(view, row, column + 1);
+    return view;
+}
+
+}  // namespace
+
+TOstotilaEditA::TOstotilaEditA(ui::TForm* owner, const std::string& caption, int phase)
+    : TKVL2Tilaus(owner, caption), Order(this), Phase(phase), Unattended(Order.Unattended) {
+    SetCaption(caption);
+    BuildFields();
+    WireMenus();
+    WireLookup();
+    Order.OnRowChanged = [this] { ShowRow(); };
+    Order.OnTotalsChanged = [this] { ShowTotals(); };
+    Order.OnStoreRow = [this] { StoreRow(); };
+    Order.OnSavedClose = [this] { Close(); };
+    OnClose = [this](ui::TForm*, ui::TCloseAction&) {
+        ui::PostMessage(Owner(), ui::kMsgChildClosed, kOstotilaEditWindowId, 0);
+    };
+    ShowRow();
+    ShowTotals();
+}
+
+TOstotilaEditA::~TOstotilaEditA() {
+    Lookup.reset();
+}
+
+void TOstotilaEditA::BuildFields() {
+    PageControl->setTabText(0, "Ostotilaus");
+    auto* grid = new QGridLayout(TabSivu1);
+    const ui::TEntryController* c = &ControllerEdit;
+    using T = ui::TEntryDataType;
+    EditToimittaja = OstotilaEditField(TabSivu1, grid, c, "Toimittaja", 0, 0, T::String, 30);
+    EditToimittaja->setReadOnly(true);
+    SBToimittaja = new ui::TButton(TabSivu1, "...");
+    grid->addWidget(SBToimittaja, 0, 2);
+    EditTilausnumero = OstotilaEditField(TabSivu1, grid, c, "Tilausnumero", 0, 3, T::String, 25);
+    EditTilausmerkki = OstotilaEditField(TabSivu1, grid, c, "Tilausmerkki", 1, 0, T::String, 25);
+    EditKasittelija = OstotilaEditField(TabSivu1, grid, c, "Käsittelijä", 1, 3, T::String, 15);
+    EditKasittelija->installEventFilter(this);
+    ViewRivi = OstotilaEditView(TabSivu1, grid, "Rivi", 2, 0);
+    EditRyhma = OstotilaEditField(TabSivu1, grid, c, "Ryhmä", 3, 0, T::String, 4);
+    EditTuotenumero = OstotilaEditField(TabSivu1, grid, c, "Tuotenumero", 3, 3, T::String, 0);
+    SBTuote = new ui::TButton(TabSivu1, "...");
+    grid->addWidget(SBTuote, 3, 5);
+    EditTuotenimi = OstotilaEditField(TabSivu1, grid, c, "Tuotenimi", 4, 0, T::String, 0);
+    NumMaara = OstotilaEditField(TabSivu1, grid, c, "Määrä", 5, 0, T::Numeric, 0);
+    NumMaara->SetPictureMask("#########.##");
+    NumHinta = OstotilaEditField(TabSivu1, grid, c, "Hinta", 5, 3, T::Numeric, 0);
+    NumHinta->SetPictureMask("#########.####");
+    ViewAlvpros = OstotilaEditView(TabSivu1, grid, "Alv %", 6, 0);
+    ViewRiviyht = OstotilaEditView(TabSivu1, grid, "Rivi yhteensä", 6, 3);
+    EditKommentti = OstotilaEditField(TabSivu1, grid, c, "Kommentti", 7, 0, T::String, 80);
+    GridRivit = new QTableWidget(0, 6, TabSivu1);
+    GridRivit->setHorizontalHeaderLabels({"Ryhmä", "Tuotenumero", "Tuotenimi", "Määrä", "Hinta", "Yhteensä"});
+    GridRivit->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    GridRivit->setFocusPolicy(Qt::NoFocus);
+    GridRivit->horizontalHeader()->setStretchLastSection(true);
+    grid->addWidget(GridRivit, 8, 0, 1, 6);
+    ViewVeroton = OstotilaEditView(TabSivu1, grid, "Veroton", 9, 0);
+    ViewAlv = OstotilaEditView(TabSivu1, grid, "Alv", 9, 3);
+    ViewYhteensa = OstotilaEditView(TabSivu1, grid, "Yhteensä", 10, 3);
+    resize(720, 560);
+}
+
+void TOstotilaEditA::WireMenus() {
+    // The order is saved by the window, which closes after the save (or stays when it failed).
+    BtnOK->ModalResult = 0;
+    BtnOK->OnClick = [this](QObject*) { SaveOrder(); };
+    MenuTaltioi->OnClick = [this](QObject*) { SaveOrder(); };
+    PopupEdit.AddSeparator();
+    MenuF2 = PopupEdit.Add("S&iirry tuoteriville", QKeySequence(Qt::Key_F2));
+    MenuF3 = PopupEdit.Add("&Seuraava tuoterivi", QKeySequence(Qt::Key_F3));
+    MenuMViimrivi = PopupEdit.Add("&Viimeiselle tuoteriville");
+    MenuMRivipois = PopupEdit.Add("&Poista rivi");
+    MenuMKommrivi = PopupEdit.Add("&Kommenttirivi");
+    MenuF2->OnClick = [this](QObject*) { GoToProductRow(); };
+    MenuF3->OnClick = [this](QObject*) { NextProductRow(); };
+    MenuMViimrivi->OnClick = [this](QObject* s) { MenuMViimriviClick(s); };
+    MenuMRivipois->OnClick = [this](QObject*) { DeleteRow(); };
+    MenuMKommrivi->OnClick = [this](QObject*) { MakeCommentRow(); };
+    SBToimittaja->OnClick = [this](QObject*) { OpenSupplierLookup(); };
+    HandleMessage(ui::kMsgLookupAccepted, [this](ui::TMessage& m) {
+        if (m.WParam == CUIP2Tuotehaku::kLookupId) {
+            Lookup->TakeFromProductList(false);
+            return;
+        }
+        ui::TForm* list = supplierList_.Accepted(m);
+        if (list == nullptr) return;
+        const int32_t id = Ckvl3formfactory::AreaLookupChosenId(Ckvl3formfactory::kToimittaLookup, *list);
+        supplierList_.Free();
+        if (id != 0) SupplierChosen(id);
+    });
+    HandleMessage(ui::kMsgChildClosed, [this](ui::TMessage& m) {
+        if (m.WParam == CUIP2Tuotehaku::kLookupId) Lookup->CloseProductList();
+        supplierList_.Closed(m);
+        handlerList_.Closed(m);
+    });
+}
+
+void TOstotilaEditA::WireLookup() {
+    Products = std::make_unique<TDB1ATuotteet>(CKVL3Istunto::Current().LookupDatabase(), true);
+    Lookup = std::make_unique<CUIP2Tuotehaku>(this, 0, EditRyhma, EditTuotenumero, EditTuotenimi, SBTuote,
+                                              NumMaara, Products.get(), false);
+    new CUIP2TuotehakuWiring(this, *Lookup, false);
+    SBTuote->OnClick = [this](QObject*) { Lookup->ShowProductList(); };
+    HandleMessage(ui::kMsgFocusEntry, [this](ui::TMessage&) { Lookup->FocusEntryField(); });
+    HandleMessage(ui::kMsgRowTaken, [this](ui::TMessage& m) {
+        if (m.WParam == ui::kTakenProduct && Lookup->Product) {
+            // The quantity typed so far stays with the row.
+            if (!showing_) {
+                NumMaara->Commit();
+                Order.CurrentRow()->Maara = NumMaara->AsFloat();
+            }
+            Order.PutProductOnRow(*Lookup->Product);
+        } else if (m.WParam == ui::kTakenSearchRow) {
+            Lookup->ProductFromSearch();
+        }
+    });
+}
+
+int TOstotilaEditA::LoadOrder(const COB1Ostokeyt& phaseRow) {
+    const int result = Order.LoadOrder(phaseRow);
+    if (result == 0) {
+        Phase = Order.LoadedPhase();
+        const COV1Ostotila& h = Order.Header();
+        EditToimittaja->SetAsString(h.Toimittajanimi);
+        EditTilausnumero->SetAsString(h.Tilausnumero);
+        EditTilausmerkki->SetAsString(h.Tilausmerkki);
+        EditKasittelija->SetAsString(h.Kasittelija);
+    }
+    return result;
+}
+
+void TOstotilaEditA::SupplierChosen(int32_t sidosId) {
+    if (Order.SetSupplier(sidosId) == 0) EditToimittaja->SetAsString(Order.Header().Toimittajanimi);
+}
+
+int TOstotilaEditA::SaveOrder() {
+    COV1Ostotila& h = Order.Header();
+    h.Tilausnumero = EditTilausnumero->AsString();
+    h.Tilausmerkki = EditTilausmerkki->AsString();
+    h.Kasittelija = EditKasittelija->AsString();
+    const int from = Order.LoadedPhase();
+    // A new order awaits delivery; a stored one stays in its state.
+    const int target = from != 0 ? from : (Phase != 0 ? Phase : kPurchaseAwaitingDelivery);
+    return Order.Save(from, target);
+}
+
+void TOstotilaEditA::StoreRow() {
+    COB1Ostorivi& row = *Order.CurrentRow();
+    if (row.Kommenttirivi) {
+        row.Teksti = EditKommentti->AsString();
+        return;
+    }
+    NumMaara->Commit();
+    NumHinta->Commit();
+    row.Maara = NumMaara->AsFloat();
+    row.Hinta = NumHinta->AsFloat();
+    Order.RecalcCurrentRow();
+}
+
+void TOstotilaEditA::ShowRow() {
+    showing_ = true;
+    const COB1Ostorivi& row = *Order.CurrentRow();
+    ViewRivi->SetCaption(std::to_string(Order.RowIndex() + 1) + " / " + std::to_string(Order.RowCount()));
+    EditRyhma->SetAsString(row.Kommenttirivi ? "" : row.Ryhma);
+    EditTuotenumero->SetAsString(row.Kommenttirivi ? "" : row.Tuotenumero);
+    EditTuotenimi->SetAsString(row.Kommenttirivi ? "" : row.Tuotenimi);
+    NumMaara->SetAsFloat(row.Kommenttirivi ? 0 : row.Maara);
+    NumHinta->SetAsFloat(row.Kommenttirivi ? 0 : row.Hinta);
+    ViewAlvpros->SetCaption(row.Kommenttirivi ? "" : OstotilaEditAmount(row.Hyvalvpros, 1));
+    ViewRiviyht->SetCaption(row.Kommenttirivi ? "" : OstotilaEditAmount(row.Riviyhtalv));
+    EditKommentti->SetAsString(row.Kommenttirivi ? row.Teksti : "");
+    EditKommentti->setEnabled(row.Kommenttirivi);
+    for (QWidget* w : {static_cast<QWidget*>(EditRyhma), static_cast<QWidget*>(EditTuotenumero),
+                       static_cast<QWidget*>(EditTuotenimi), static_cast<QWidget*>(NumMaara),
+                       static_cast<QWidget*>(NumHinta), static_cast<QWidget*>(SBTuote)})
+        w->setEnabled(!row.Kommenttirivi);
+    if (Lookup) {
+        Lookup->SnapshotPending = true;
+        Lookup->SnapshotFields();
+    }
+    ShowRows();
+    showing_ = false;
+}
+
+void TOstotilaEditA::ShowRows() {
+    GridRivit->setRowCount(Order.RowCount());
+    for (int i = 0; i < Order.RowCount(); ++i) {
+        const COB1Ostorivi& row = *Order.Row(i);
+        const std::string cells[6] = {row.Kommenttirivi ? "" : row.Ryhma,
+                                      row.Kommenttirivi ? "" : row.Tuotenumero,
+                                      row.Kommenttirivi ? row.Teksti : row.Tuotenimi,
+                                      row.Kommenttirivi ? "" : OstotilaEditAmount(row.Maara),
+                                      row.Kommenttirivi ? "" : OstotilaEditAmount(row.Hinta),
+                                      row.Kommenttirivi ? "" : OstotilaEditAmount(row.Riviyhtalv)};
+        for (int k = 0; k < 6; ++k)
+            GridRivit->setItem(i, k, new QTableWidgetItem(QString::fromStdString(cells[k])));
+    }
+    if (Order.RowCount() > 0) GridRivit->selectRow(Order.RowIndex());
+}
+
+void TOstotilaEditA::ShowTotals() {
+    const COV1Ostotila& h = Order.Header();
+    ViewVeroton->SetCaption(OstotilaEditAmount(h.Eialvyht));
+    ViewAlv->SetCaption(OstotilaEditAmount(h.Alvosuus));
+    ViewYhteensa->SetCaption(OstotilaEditAmount(h.Tilausyht));
+    if (Order.RowCount() > 0 && Order.RowIndex() < Order.RowCount() && !showing_) {
+        const COB1Ostorivi& row = *Order.CurrentRow();
+        if (!row.Kommenttirivi) ViewRiviyht->SetCaption(OstotilaEditAmount(row.Riviyhtalv));
+        ShowRows();
+    }
+}
+
+void TOstotilaEditA::OpenSupplierLookup() {
+    ui::TForm* list = Ckvl3formfactory::CreateAreaLookup(Ckvl3formfactory::kToimittaLookup, this,
+                                                         Order.Header().Toimittajanimi, 0);
+    supplierList_.Hold(list, Ckvl3formfactory::kToimittaLookup);
+    if (list != nullptr) list->Show();
+}
+
+void TOstotilaEditA::OpenHandlerLookup() {
+    ui::TForm* list = Ckvl3formfactory::CreateAreaLookup(Ckvl3formfactory::kHenkkuntaLookup, this,
+                                                         EditKasittelija->AsString(), 0);
+    handlerList_.Hold(list, Ckvl3formfactory::kHenkkuntaLookup);
+    if (list != nullptr) list->Show();
+}
+
+bool TOstotilaEditA::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == EditKasittelija && event->type() == QEvent::FocusIn && AutoHandlerLookup == 1 &&
+        AutoAskHandler && EditKasittelija->AsString().empty())
+        OpenHandlerLookup();
+    return TKVL2Tilaus::eventFilter(watched, event);
+}
+
+void TOstotilaEditA::MenuMViimriviClick(QObject*) {
+    StoreRow();
+    Order.LastRow();
+    Lookup->FocusEntryField();
+}
+
+TOstotilaEditE::TOstotilaEditE(ui::TForm* owner, const std::string& caption, int phase)
+    : TOstotilaEditA(owner, caption, phase) {}
+
+void TOstotilaEditE::MenuF2Click(QObject*) {
+    GoToProductRow();
+}
+
+void TOstotilaEditE::MenuF3Click(QObject*) {
+    NextProductRow();
+}
+
+void TOstotilaEditE::MenuMRivipoisClick(QObject*) {
+    DeleteRow();
+}
+
+void TOstotilaEditE::MenuMKommriviClick(QObject*) {
+    MakeCommentRow();
+}
+
+void TOstotilaEditA::GoToProductRow() {
+    Lookup->FocusEntryField();
+}
+
+void TOstotilaEditA::NextProductRow() {
+    StoreRow();
+    Order.NextRow();
+    Lookup->FocusEntryField();
+}
+
+void TOstotilaEditA::DeleteRow() {
+    Order.DeleteCurrentRow();
+}
+
+void TOstotilaEditA::MakeCommentRow() {
+    StoreRow();
+    COB1Ostorivi& row = *Order.CurrentRow();
+    if (!row.Kommenttirivi && (row.TuoteID != 0 || !row.Tuotenumero.empty())) {
+        // A product row stays: the comment goes in before it.
+        Order.InsertCommentRow("");
+    } else {
+        row.Kommenttirivi = true;
+        ShowRow();
+    }
+    EditKommentti->setFocus();
+}
