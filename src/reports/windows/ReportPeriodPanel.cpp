@@ -2,13 +2,14 @@
 
 #include <QFont>
 #include <QHBoxLayout>
+#include <QIcon>
 
 namespace {
 
 ui::TEntryField* NewPeriodDateField(ui::TPanel* panel) {
     auto* field = new ui::TEntryField(panel, ui::TEntryDataType::Date);
     field->SetMaxLength(10);
-    field->setFixedWidth(80);
+    field->setFixedWidth(96);
     field->setEnabled(false);
     return field;
 }
@@ -20,7 +21,9 @@ void ReportPeriodPanel::Create(ui::TPanel* panel, const std::string& label, cons
     row->setContentsMargins(6, 2, 6, 2);
     LblAikavali = new ui::TLabel(panel, label);
     SBAikavali = new ui::TToolButton(panel, 0, hint);
+    SBAikavali->setIcon(QIcon());
     SBAikavali->setText("...");
+    SBAikavali->setToolButtonStyle(Qt::ToolButtonTextOnly);
     DateAlku = NewPeriodDateField(panel);
     LblVali = new ui::TLabel(panel, "-");
     QFont bold = LblVali->font();
@@ -44,4 +47,7 @@ void ReportPeriodPanel::Show(double start, double end) {
         DateLoppu->SetAsDateTime(end);
     else
         DateLoppu->clear();
+    // The day stays readable from its start in the narrow fields.
+    DateAlku->setCursorPosition(0);
+    DateLoppu->setCursorPosition(0);
 }

@@ -43,7 +43,7 @@ void TUIR3Kassamyynti::UpdateTitle() {
 void TUIR3Kassamyynti::SetupColumns() {
     SetupGrid([this] {
         AddGridColumn("LASKUNO", 1, "Kuittino", 64);
-        AddGridColumn("TEKSTI1", 1, "Aikaleima", 90);
+        AddGridColumn("TEKSTI1", 1, "Aikaleima", 130);
         AddGridColumn("LASKUSUMMA", 0, "Myynti", 80);
         AddGridColumn("SUMMA1", 0, "Käteismaksu", 80);
         AddGridColumn("SUMMA2", 0, "Pankkik.maksu", 80);

@@ -36,7 +36,7 @@ void TUIR3Kiermaksu::SetupColumns() {
         AddGridColumn("TEKSTI1", 1, "Tuotenimi", ProductNameColumnWidth(ProductNumberLength));
         AddGridColumn("SUMMA1", 0, "Määrä", 80);
         AddGridColumn("SUMMA2", 0, "Kierrätysmaksu", 80);
-        AddGridColumn("VALUUTTA", 1, "Val.", 30);
+        AddGridColumn("VALUUTTA", 1, "Val.", 36);
     });
 }
 
