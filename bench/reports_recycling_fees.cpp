@@ -54,11 +54,19 @@ int PhaseOf(int order) {
     return order % 5 < 2 ? 0 : order % 5 < 4 ? 1 : 2;
 }
 
+// Held alone while it is filled, so that each row is not flushed for other readers.
+void HoldAlone(TKVL1AFRTable& table) {
+    table.KVLTable->Close();
+    table.KVLTable->SetExclusive(true);
+    table.KVLTable->Open();
+}
+
 void FillCompany() {
     TDB1AMyynsaat receivables(nullptr, true);
     TDB1AMyynmaks paid(nullptr, true);
     TDB1AMyynkeyt invoicing(nullptr, true, "LASKUTUS");
     TDB1AMyynkeyt* phases[] = {&receivables, &paid, &invoicing};
+    for (TDB1AMyynkeyt* phase : phases) HoldAlone(*phase);
     for (int order = 1; order <= kOrders; ++order) {
         COB1Myynkeyt row;
         row.Index = order;
@@ -66,6 +74,7 @@ void FillCompany() {
         if (phases[PhaseOf(order)]->AppendFromObject(&row) != 0) throw std::runtime_error("phase row");
     }
     TDB1AMyynrivi rows(nullptr, true);
+    HoldAlone(rows);
     COB1Myynrivi row;
     for (int i = 0; i < kSalesRows; ++i) {
         const FeeSalesRow r = SalesRowAt(i);
@@ -172,6 +181,6 @@ void BM_RecyclingFeeReport(benchmark::State& state) {
     state.counters["products"] = double(report.KVLTable->RecordCount());
     state.SetItemsProcessed(state.iterations() * kSalesRows);
 }
-BENCHMARK(BM_RecyclingFeeReport)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_RecyclingFeeReport)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
 }  // namespace
