@@ -8,6 +8,7 @@
 #include "app/Ckvl4struc.h"
 #include "platform/report/ReportTestSupport.h"
 #include "platform/ui/TDBGrid.h"
+#include "platform/ui/TForm.h"
 #include "platform/vcl/MemoryDataSet.h"
 #include "reports/framework/TUIQ3Myynmaks.h"
 #include "support/TempDir.h"

@@ -1,0 +1,53 @@
+#include "reports/windows/ReportPeriodPanel.h"
+
+#include <QFont>
+#include <QHBoxLayout>
+#include <QIcon>
+
+namespace {
+
+ui::TEntryField* NewPeriodDateField(ui::TPanel* panel) {
+    auto* field = new ui::TEntryField(panel, ui::TEntryDataType::Date);
+    field->SetMaxLength(10);
+    field->setFixedWidth(96);
+    field->setEnabled(false);
+    return field;
+}
+
+}  // namespace
+
+void ReportPeriodPanel::Create(ui::TPanel* panel, const std::string& label, const std::string& hint) {
+    auto* row = new QHBoxLayout(panel);
+    row->setContentsMargins(6, 2, 6, 2);
+    LblAikavali = new ui::TLabel(panel, label);
+    SBAikavali = new ui::TToolButton(panel, 0, hint);
+    SBAikavali->setIcon(QIcon());
+    SBAikavali->setText("...");
+    SBAikavali->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    DateAlku = NewPeriodDateField(panel);
+    LblVali = new ui::TLabel(panel, "-");
+    QFont bold = LblVali->font();
+    bold.setBold(true);
+    LblVali->setFont(bold);
+    DateLoppu = NewPeriodDateField(panel);
+    row->addWidget(LblAikavali);
+    row->addWidget(SBAikavali);
+    row->addWidget(DateAlku);
+    row->addWidget(LblVali);
+    row->addWidget(DateLoppu);
+    row->addStretch(1);
+}
+
+void ReportPeriodPanel::Show(double start, double end) {
+    if (start != 0)
+        DateAlku->SetAsDateTime(start);
+    else
+        DateAlku->clear();
+    if (end != 0)
+        DateLoppu->SetAsDateTime(end);
+    else
+        DateLoppu->clear();
+    // The day stays readable from its start in the narrow fields.
+    DateAlku->setCursorPosition(0);
+    DateLoppu->setCursorPosition(0);
+}
