@@ -52,6 +52,7 @@
 #include "data/TDB3Toimitta.h"
 #include "data/TDB3Toimtapa.h"
 #include "data/TDB3Tuotemate.h"
+#include "products/TDB3Materiaali.h"
 #include "data/TDB3Valuutta.h"
 #include "data/TKVL3Database.h"
 #include "data/TKVL3TableDef.h"
@@ -330,6 +331,7 @@ const std::vector<const TKVL3TableDef*>& CompanyTableDefinitions() {
                                                                &TDB3Tarjousrivi::Definition(),
                                                                &TDB3Tarjouskomm::Definition(),
                                                                &TDB3Tarjoustext::Definition(),
+                                                               &TDB3Materiaali::Definition(),
                                                                &TDB3Tuotemate::Definition(),
                                                                &TDB3Ostolama::Definition(),
                                                                &TDB3Ostosuor::Definition(),
