@@ -52,7 +52,6 @@
 #include "data/TDB3Toimitta.h"
 #include "data/TDB3Toimtapa.h"
 #include "data/TDB3Tuotemate.h"
-#include "products/TDB3Materiaali.h"
 #include "data/TDB3Valuutta.h"
 #include "data/TKVL3Database.h"
 #include "data/TKVL3TableDef.h"
@@ -81,6 +80,7 @@
 #include "platform/legacydb/TTable.h"
 #include "platform/vcl/SysUtils.h"
 #include "platform/vcl/TField.h"
+#include "products/TDB3Materiaali.h"
 #include "till/terminal/TDB3Maksupyynto.h"
 
 namespace fs = std::filesystem;

@@ -4,8 +4,8 @@
 #include "data/PartyDaoSupport.h"
 #include "data/TDB3Fields.h"
 #include "data/TDV3Fields.h"
-#include "data/WaitKeepingWindows.h"
 #include "data/TKVL3Database.h"
+#include "data/WaitKeepingWindows.h"
 #include "platform/vcl/SysUtils.h"
 
 namespace tdb3materiaali {

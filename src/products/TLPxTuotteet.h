@@ -44,6 +44,7 @@ class TDB1ATuotteet;
 class TEPxTuotteet;
 class TTuottoimBase;
 class TTuottextBase;
+class TUIL3Tuotemate;
 class TUIH3Tuotehaku;
 
 class TLPxTuotteet : public TKVLPXSplit {
@@ -68,6 +69,7 @@ class TLPxTuotteet : public TKVLPXSplit {
     ui::TMenuItem* MenuNHintaikk;
     ui::TMenuItem* MenuNTuottoim;
     ui::TMenuItem* MenuNTuottext;
+    ui::TMenuItem* MenuNTuotemate;
     ui::TMenuItem* MenuMN2;
     ui::TMenuItem* MenuMListuote;
     ui::TMenuItem* MenuMMuutatuote;
@@ -123,8 +125,11 @@ class TLPxTuotteet : public TKVLPXSplit {
     // current product while the products grid has the focus.
     void MenuNTuottoimClick();
     void MenuNTuottextClick();
+    // The materials window stays (hidden when closed) until this window goes.
+    void MenuNTuotemateClick();
     QPointer<TTuottoimBase> SuppliersWindow;
     QPointer<TTuottextBase> TextsWindow;
+    QPointer<TUIL3Tuotemate> MaterialsWindow;
     void OnChildClosed(ui::TMessage& message) override;
     void SearchResultChosen();
     void MenuTTulostaClick(QObject* sender) override;

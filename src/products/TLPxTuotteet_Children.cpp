@@ -1,4 +1,4 @@
-// The product list's windows of the current product: its suppliers and its extra texts.
+// The product list's windows of the current product: its suppliers, extra texts and materials.
 #include <cxxabi.h>
 
 #include <cstdlib>
@@ -11,6 +11,7 @@
 #include "products/TLPxTuotteet.h"
 #include "products/TTuottext.h"
 #include "products/TTuottoim.h"
+#include "products/TUIL3Materiaali.h"
 
 namespace tlpxtuotteetchildren {
 
@@ -68,6 +69,8 @@ void TLPxTuotteet::BuildProductChildMenus() {
     MenuNTuottext = MenuN->Add("T&uotteen lisätekstit");
     MenuNTuottoim->OnClick = [this](QObject*) { MenuNTuottoimClick(); };
     MenuNTuottext->OnClick = [this](QObject*) { MenuNTuottextClick(); };
+    MenuNTuotemate = MenuN->Add("Materiaalit");
+    MenuNTuotemate->OnClick = [this](QObject*) { MenuNTuotemateClick(); };
     TableTuotteet->AfterScroll = [this](vcl::TDataSet*) { ProductChildrenFollow(); };
 }
 
@@ -84,8 +87,33 @@ void TLPxTuotteet::MenuNTuottextClick() {
     tlpxtuotteetchildren::OpenProductChild(*this, TextsWindow, std::move(product), "Tuotteen lisätekstit");
 }
 
+void TLPxTuotteet::MenuNTuotemateClick() {
+    std::unique_ptr<COB1Tuotteet> product = GetSelectedProduct();
+    if (!product) return;
+    if (MaterialsWindow) {
+        MaterialsWindow->Show();
+        return;
+    }
+    TUIL3Tuotemate* created = nullptr;
+    try {
+        created = ui::CreateForm<TUIL3Tuotemate>(this);
+        MaterialsWindow = created;
+        created->OpenList();
+        created->SetProduct(product.get());
+        created->Show();
+    } catch (const std::exception& error) {
+        MaterialsWindow = nullptr;
+        delete created;
+        if (*error.what() != '\0')
+            ShowError(0, tlpxtuotteetchildren::ChildErrorClassName(error) + " " + error.what());
+    }
+}
+
 void TLPxTuotteet::ProductChildrenFollow() {
-    if (!SuppliersWindow && !TextsWindow) return;
+    if (!SuppliersWindow && !TextsWindow && !MaterialsWindow) return;
+    if (MaterialsWindow) {
+        if (auto product = GetSelectedProduct()) MaterialsWindow->SetProduct(product.get());
+    }
     if (SuppliersWindow) {
         if (auto product = GetSelectedProduct()) SuppliersWindow->SetProduct(std::move(product));
     }
@@ -102,4 +130,5 @@ void TLPxTuotteet::OnChildClosed(ui::TMessage& message) {
 void TLPxTuotteet::DropProductChildren() {
     delete SuppliersWindow.data();
     delete TextsWindow.data();
+    delete MaterialsWindow.data();
 }
