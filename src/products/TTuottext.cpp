@@ -203,6 +203,7 @@ void TTuottextBase::MenuMPoistaClick(QObject* sender) {
     if (LastDeleteResult != 0 || Product->TuoteID == 0) return;
     // Another workstation may have added a line meanwhile: look at the stored lines.
     TDB1ATuottext lines(DatabaseModule, true);
+    lines.KVLTable->Refresh();
     lines.SetRangeInt(Product->TuoteID);
     lines.SetFilter("(LajiID = " + std::to_string(Kind) + ")");
     lines.KVLTable->First();

@@ -249,6 +249,7 @@ void TTuottoimBase::MenuMPoistaClick(QObject* sender) {
     if (LastDeleteResult != 0 || Product->TuoteID == 0) return;
     // Another workstation may have added a row meanwhile: count the stored rows.
     TDB1ATuottoim rows(DatabaseModule, true);
+    rows.KVLTable->Refresh();
     rows.SetRangeInt(Product->TuoteID);
     rows.KVLTable->First();
     if (!rows.KVLTable->Eof()) return;
