@@ -14,6 +14,8 @@
 #include "forms/TKVL4Search.h"
 #include "paradox/TDB1ATuottext.h"
 #include "paradox/TKVL1Database.h"
+#include "platform/legacydb/TSession.h"
+#include "platform/legacydb/TTable.h"
 #include "platform/ui/RecordingPrompter.h"
 #include "platform/vcl/TField.h"
 #include "products/TLPxTuotteet.h"
@@ -194,6 +196,28 @@ TEST_F(ProductSides, AFailedSupplierWriteLeavesTheFlagAlone) {
     AddSuppliers(window, {{501, "Tukku Oy", "T-1", 0}});
     EXPECT_TRUE(MessageSeen("Tuotteen toimittaja on jo olemassa !!!"));
     EXPECT_FALSE(ReadProduct(kFirstProduct)->Toimittajia) << "nothing was written";
+}
+
+TEST_F(ProductSides, AFlagWriteRefusedByALockIsReportedAndMadeByTheNextSave) {
+    OpenList();
+    TTuottoimBase& window = Suppliers();
+    // Another session holds the product row.
+    legacydb::TSession other;
+    legacydb::TTable holder;
+    holder.SetSessionName(other.SessionName());
+    holder.SetDatabaseName(StockAlias);
+    holder.SetTableName("TUOTTEET");
+    holder.Open();
+    ASSERT_TRUE(holder.Locate("TuoteID", vcl::Variant(kFirstProduct), {}));
+    holder.Edit();
+    company_.Messages().Reset();
+    AddSuppliers(window, {{501, "Tukku Oy", "T-1", 0}});
+    EXPECT_EQ(StoredSuppliers(kFirstProduct).size(), 1u);
+    EXPECT_TRUE(MessageSeen("Tiedot käytössä !!!")) << "the refused flag write is reported";
+    holder.Cancel();
+    EXPECT_FALSE(ReadProduct(kFirstProduct)->Toimittajia);
+    AddSuppliers(window, {{502, "Varatukku Oy", "V-1", 1}});
+    EXPECT_TRUE(ReadProduct(kFirstProduct)->Toimittajia) << "the next save marks the product";
 }
 
 TEST_F(ProductSides, AnEditedSupplierKeepsItsKeysAndTheEditorRefusesNoSupplier) {
