@@ -173,6 +173,23 @@ TEST_F(ProductSides, SuppliersFlagFollowsTheRowsAndDuplicatesAndBackupsAreKept) 
     EXPECT_EQ(Rows(*window.Dataset), 2);
     testsupport::SaveScreenshot(window, "product-suppliers.png");
 
+    // A typed digit starts the number search with it.
+    {
+        ui::ScriptedDialogRunner runner;
+        runner.Then([](ui::TForm& form) {
+            auto& prompt = dynamic_cast<TKVL4Search&>(form);
+            EXPECT_EQ(prompt.Caption(), "Haetaan tuotenumeroa");
+            EXPECT_EQ(prompt.EditHaku->AsString(), "v");
+            prompt.EditHaku->SetAsString("v-");
+            prompt.OKBtn->Click();
+        });
+        ui_test::ShowActive(window);
+        window.Grid->setFocus();
+        ui_test::PressKey(Qt::Key_V, "v");
+        EXPECT_EQ(runner.PendingScripts(), 0u);
+        EXPECT_EQ(window.Dataset->FieldByName("Tuotenumero")->AsString(), "V-9");
+    }
+
     DeleteCurrent(window);
     EXPECT_EQ(company_.MessageTexts().back(), "Tuotteen toimittaja ollaan poistamassa\nOletko varma ?");
     EXPECT_EQ(StoredSuppliers(kFirstProduct).size(), 1u);
