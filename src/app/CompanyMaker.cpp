@@ -80,6 +80,7 @@
 #include "platform/legacydb/TTable.h"
 #include "platform/vcl/SysUtils.h"
 #include "platform/vcl/TField.h"
+#include "products/TDB3Materiaali.h"
 #include "till/terminal/TDB3Maksupyynto.h"
 
 namespace fs = std::filesystem;
@@ -330,6 +331,7 @@ const std::vector<const TKVL3TableDef*>& CompanyTableDefinitions() {
                                                                &TDB3Tarjousrivi::Definition(),
                                                                &TDB3Tarjouskomm::Definition(),
                                                                &TDB3Tarjoustext::Definition(),
+                                                               &TDB3Materiaali::Definition(),
                                                                &TDB3Tuotemate::Definition(),
                                                                &TDB3Ostolama::Definition(),
                                                                &TDB3Ostosuor::Definition(),

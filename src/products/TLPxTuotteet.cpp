@@ -116,6 +116,7 @@ TLPxTuotteet::TLPxTuotteet(ui::TForm* owner, TKVL1Database* module)
     MenuN = MenuForm.Add("&Näytä");
     MenuNHintaikk = MenuN->Add("&Hintaikkuna", QKeySequence(Qt::CTRL | Qt::Key_H));
     MenuNHintaikk->OnClick = [this](QObject*) { MenuNHintaikkClick(); };
+    BuildProductChildMenus();
 
     BuildEditMenu();
     GridTuotteet->OnDblClick = [this](QObject*) {
@@ -154,6 +155,7 @@ TLPxTuotteet::TLPxTuotteet(ui::TForm* owner, TKVL1Database* module)
 }
 
 TLPxTuotteet::~TLPxTuotteet() {
+    DropProductChildren();
     productEditor_.reset();
     checkFrame_.reset();
     GridForm->removeEventFilter(this);

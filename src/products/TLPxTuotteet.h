@@ -29,6 +29,7 @@
 #pragma once
 
 #include <QColor>
+#include <QPointer>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -41,6 +42,9 @@ class COB1Tuoteryhma;
 class COB1Tuotteet;
 class TDB1ATuotteet;
 class TEPxTuotteet;
+class TTuottoimBase;
+class TTuottextBase;
+class TUIL3Tuotemate;
 class TUIH3Tuotehaku;
 
 class TLPxTuotteet : public TKVLPXSplit {
@@ -63,6 +67,9 @@ class TLPxTuotteet : public TKVLPXSplit {
     ui::TMenuItem* MenuHViivakoodi;
     ui::TMenuItem* MenuN;
     ui::TMenuItem* MenuNHintaikk;
+    ui::TMenuItem* MenuNTuottoim;
+    ui::TMenuItem* MenuNTuottext;
+    ui::TMenuItem* MenuNTuotemate;
     ui::TMenuItem* MenuMN2;
     ui::TMenuItem* MenuMListuote;
     ui::TMenuItem* MenuMMuutatuote;
@@ -114,6 +121,16 @@ class TLPxTuotteet : public TKVLPXSplit {
     void MenuHTuoteniKClick();
     void MenuHViivakoodiClick();
     void MenuNHintaikkClick();
+    // The current product's suppliers and texts beside the list; they follow its
+    // current product while the products grid has the focus.
+    void MenuNTuottoimClick();
+    void MenuNTuottextClick();
+    // The materials window stays (hidden when closed) until this window goes.
+    void MenuNTuotemateClick();
+    QPointer<TTuottoimBase> SuppliersWindow;
+    QPointer<TTuottextBase> TextsWindow;
+    QPointer<TUIL3Tuotemate> MaterialsWindow;
+    void OnChildClosed(ui::TMessage& message) override;
     void SearchResultChosen();
     void MenuTTulostaClick(QObject* sender) override;
     void FormKeyDown(int& key, Qt::KeyboardModifiers shift) override;
@@ -172,6 +189,9 @@ class TLPxTuotteet : public TKVLPXSplit {
     bool AskText(std::string& text, int maxLength, const std::string& label, const std::string& caption);
     void PostPick();
     void BuildEditMenu();
+    void BuildProductChildMenus();
+    void ProductChildrenFollow();
+    void DropProductChildren();
     void SaveRequested(ui::TMessage& message);
     void SaveProduct(ui::TMessage& message);
     void StepProduct(ui::TMessage& message, bool forward);
