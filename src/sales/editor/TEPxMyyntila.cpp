@@ -14,6 +14,9 @@
 #include "forms/FormWindowState.h"
 #include "paradox/Ckvl1calc.h"
 #include "paradox/TDB1ATuotteet.h"
+#include "sales/TUIP3RiviToimaika.h"
+#include "sales/TUIP3TilausProjekti.h"
+#include "sales/editor/TUIP3Myyntiladialogs.h"
 #include "till/terminal/TUIP3Kassmyynhenk.h"
 
 namespace myyntila_frame {
@@ -207,6 +210,25 @@ TEPxMyyntila::TEPxMyyntila(ui::TForm* owner, const std::string& caption, int32_t
     MenuMainF4 = menuEdit->Add("&Edellinen tuoterivi");
     MenuMEnsirivi = menuEdit->Add("E&nsimmäiselle tuoteriville", QKeySequence(Qt::CTRL | Qt::Key_PageUp));
     MenuMViimrivi = menuEdit->Add("&Viimeiselle tuoteriville", QKeySequence(Qt::CTRL | Qt::Key_PageDown));
+    auto* menuMore = MainMenu.Add("&Lisätiedot");
+    MenuLToimaika = menuMore->Add("To&imitusaika tuotteelle...", QKeySequence(Qt::CTRL | Qt::Key_A));
+    MenuLJalktoim = menuMore->Add("&Jälkitoimitus...", QKeySequence(Qt::CTRL | Qt::Key_J));
+    MenuLKiermaksu = menuMore->Add("&Kierrätysmaksu");
+    MenuLMyynprov = menuMore->Add("&Myyntiprovisio...");
+    MenuLOstohinta = menuMore->Add("&Ostohinta...", QKeySequence(Qt::CTRL | Qt::Key_O));
+    MenuLSumma = menuMore->Add("&Summatiedot...");
+    MenuLValtieto = menuMore->Add("&Valuuttatiedot...");
+    MenuLLahete = menuMore->Add("&Lähete- ja laskutiedot...");
+    MenuLProjekti = menuMore->Add("P&rojekti...");
+    MenuLToimaika->OnClick = [this](QObject*) { MenuLToimaikaClick(); };
+    MenuLJalktoim->OnClick = [this](QObject*) { MenuLJalktoimClick(true); };
+    MenuLKiermaksu->OnClick = [this](QObject*) { MenuLKiermaksuClick(); };
+    MenuLMyynprov->OnClick = [this](QObject*) { MenuLMyynprovClick(); };
+    MenuLOstohinta->OnClick = [this](QObject*) { MenuLOstohintaClick(); };
+    MenuLSumma->OnClick = [this](QObject*) { MenuLSummaClick(); };
+    MenuLValtieto->OnClick = [this](QObject*) { MenuLValtietoClick(); };
+    MenuLLahete->OnClick = [this](QObject*) { MenuLLaheteClick(); };
+    MenuLProjekti->OnClick = [this](QObject*) { MenuLProjektiClick(); };
     MenuF2 = PopupEdit.Add("S&iirry tuotesivulle");
     MenuF3 = PopupEdit.Add("&Seuraava tuoterivi", QKeySequence(Qt::Key_F3));
     MenuF4 = PopupEdit.Add("&Edellinen tuoterivi", QKeySequence(Qt::Key_F4));
@@ -274,6 +296,7 @@ void TEPxMyyntila::ResetEditor(bool show) {
     }
     ClearModified();
     PageControl->SetActivePage(TabSivu1);
+    PageControlChange();
     EditKasittelija->setFocus();
     SetCaption(CaptionText);
     --Busy;
@@ -501,4 +524,76 @@ void TEPxMyyntila::TableRivitActiveCellChanged(int tableRow) {
     ShowCurrentRow(true);
     RedrawRows();
     --Busy;
+}
+
+void TEPxMyyntila::MenuLJalktoimClick(bool rowValues) {
+    BC1Myynrivi* row = CurrentRowObject();
+    if (!row || row->IsComment()) return;
+    double toDeliver = 0, backOrder = 0;
+    if (rowValues) {
+        toDeliver = row->Maara;
+        backOrder = row->BackOrderQuantity;
+    } else if (FreeStock >= 0) {
+        toDeliver = FreeStock;
+        backOrder = NumMaara->AsFloat() - FreeStock;
+    } else {
+        backOrder = NumMaara->AsFloat();
+    }
+    TUIP3RiviJalktoim dialog(this, backOrder, toDeliver);
+    if (dialog.ShowModal() != ui::mrOk) return;
+    row->Maara = dialog.NumToimitetaan->AsFloat();
+    row->BackOrderQuantity = dialog.NumJalktoim->AsFloat();
+    NumMaara->SetAsFloat(row->Maara);
+    RedrawRows();
+}
+
+void TEPxMyyntila::MenuLToimaikaClick() {
+    BC1Myynrivi* row = CurrentRowObject();
+    if (!row) return;
+    TUIP3RiviToimaika dialog(this, row->WeekText, row->Paiva);
+    if (dialog.ShowModal() != ui::mrOk) return;
+    row->WeekText = dialog.WeekText();
+    row->Paiva = dialog.Date();
+}
+
+void TEPxMyyntila::MenuLKiermaksuClick() {
+    BC1Myynrivi* row = CurrentRowObject();
+    if (!row || row->IsComment()) return;
+    TUIP3Kiermaksu dialog(this);
+    dialog.NumKiermaksu->SetAsFloat(row->Kiermaksu);
+    if (dialog.ShowModal() == ui::mrOk) row->Kiermaksu = dialog.NumKiermaksu->AsFloat();
+}
+
+void TEPxMyyntila::MenuLMyynprovClick() {
+    TUIP3Myynprov dialog(this, *Order);
+    dialog.ShowModal();
+}
+
+void TEPxMyyntila::MenuLOstohintaClick() {
+    BC1Myynrivi* row = CurrentRowObject();
+    if (!row || row->IsComment()) return;
+    TUIP3Myynosto dialog(this, *row);
+    dialog.ShowModal();
+}
+
+void TEPxMyyntila::MenuLSummaClick() {
+    TUIP3Myynsumm dialog(this, *Order);
+    dialog.ShowModal();
+}
+
+void TEPxMyyntila::MenuLValtietoClick() {
+    TUIP3Myynvalu dialog(this, *Order, Order->PhaseRecord);
+    if (dialog.ShowModal() == ui::mrOk) ShowCurrencyLabels();
+}
+
+void TEPxMyyntila::MenuLLaheteClick() {
+    TUIP3Myynlahe dialog(this, *Order, Order->PhaseRecord);
+    dialog.ShowModal();
+}
+
+void TEPxMyyntila::MenuLProjektiClick() {
+    TUIP3TilausProjekti dialog(this, Order->Projekti, Order->Kustpaikka);
+    if (dialog.ShowModal() != ui::mrOk) return;
+    Order->Projekti = dialog.EditProjekti->AsString();
+    Order->Kustpaikka = dialog.EditKustpaikka->AsString();
 }

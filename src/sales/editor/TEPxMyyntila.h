@@ -46,6 +46,16 @@ class TEPxMyyntila : public TKVL2Tilaus {
     void MenuMEnsiriviClick();
     void MenuMViimriviClick();
     void PageControlChange();
+    // Back-order split of the current row: from the row's values, else from FreeStock.
+    void MenuLJalktoimClick(bool rowValues);
+    void MenuLToimaikaClick();
+    void MenuLKiermaksuClick();
+    void MenuLMyynprovClick();
+    void MenuLOstohintaClick();
+    void MenuLSummaClick();
+    void MenuLValtietoClick();
+    void MenuLLaheteClick();
+    void MenuLProjektiClick();
 
     bool RowsPageShowing() const;
     BC1Myynrivi* CurrentRowObject() const {
@@ -80,7 +90,8 @@ class TEPxMyyntila : public TKVL2Tilaus {
     QTableWidget* TableRivit;
     ui::TMainMenu MainMenu;
     ui::TMenuItem *MenuMainF2, *MenuMainF3, *MenuMainF4, *MenuMEnsirivi, *MenuMViimrivi, *MenuF2, *MenuF3,
-        *MenuF4;
+        *MenuF4, *MenuLToimaika, *MenuLJalktoim, *MenuLKiermaksu, *MenuLMyynprov, *MenuLOstohinta,
+        *MenuLSumma, *MenuLValtieto, *MenuLLahete, *MenuLProjekti;
 
   protected:
     void TableRivitActiveCellChanged(int tableRow);

@@ -537,10 +537,15 @@ void TEPxMyyntilaLS::NumMaaraExit() {
             }
         } else if (row.Tuoteindex != 0 && row.Product) {
             FreeStock = RoundTo(row.Product->Varastossa - row.Product->Varattu, 2);
-            if (CheckStockBalance && !CreditNoteOpened && quantity > FreeStock) ShowInfo(3, "");
+            if (CheckStockBalance && !CreditNoteOpened && quantity > FreeStock) {
+                if (AutoAskSalesBackorder)
+                    MenuLJalktoimClick(false);
+                else
+                    ShowInfo(3, "");
+            }
         }
     }
-    QuantityOnEntry = quantity;
+    QuantityOnEntry = NumMaara->AsFloat();
 }
 
 void TEPxMyyntilaLS::MenuF3Click() {
