@@ -318,6 +318,25 @@ TEST_F(OrderEditor, ProductRowsArePricedFromAgreedPricesLevelsAndBreaks) {
     }
 }
 
+TEST_F(OrderEditor, ACurrencyWithoutAnInvoicingRateIsRefused) {
+    TEPxMyyntilaLS window(nullptr, "Uusi tilaus", 0);
+    DO3Valuutta currency;
+    currency.VALUUTTATUNNUS = "USD";
+    currency.LASKUKURSSI = 11;
+    ASSERT_TRUE(window.ApplyCurrency(currency));
+    currency.VALUUTTATUNNUS = "NOK";
+    currency.LASKUKURSSI = 0;
+    EXPECT_FALSE(window.ApplyCurrency(currency));
+    EXPECT_EQ(company_.Messages().Last().Text, ZeroCurrencyRateText("NOK"));
+    EXPECT_EQ(window.Order->Valuutta, "USD");
+    EXPECT_NEAR(window.CurrencyFactor, 11, 1e-9);
+    // The euro needs no rate, whatever the case of its code.
+    currency.VALUUTTATUNNUS = "eur";
+    ASSERT_TRUE(window.ApplyCurrency(currency));
+    EXPECT_DOUBLE_EQ(window.Order->Maksukurssi, 5.94573);
+    EXPECT_DOUBLE_EQ(window.CurrencyFactor, 1.0);
+}
+
 TEST_F(OrderEditor, LoweringAStoredQuantityAsksAboutTheRest) {
     for (const bool yes : {true, false}) {
         SCOPED_TRACE(yes ? "Yes" : "No");
