@@ -337,6 +337,35 @@ TEST_F(OrderEditor, ACurrencyWithoutAnInvoicingRateIsRefused) {
     EXPECT_DOUBLE_EQ(window.CurrencyFactor, 1.0);
 }
 
+TEST_F(OrderEditor, TheRowPriceBecomesTheCustomersAgreedPrice) {
+    const int32_t product = AddProduct("P1", 1, {20, 0, 0, 0, 0, 0});
+    TEPxMyyntilaLS window(nullptr, "Uusi tilaus", 0);
+    window.SetBillingCustomerByNumber(1001);
+    window.MenuF2Click();
+    window.AddProductRow(*ReadProduct(product));
+    struct Step {
+        double price;
+        ui::Button answer;  // to the update question; None: no question
+        double stored;
+    } steps[] = {{33, ui::Button::None, 33}, {44, ui::Button::No, 33}, {44, ui::Button::Yes, 44}};
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.price);
+        company_.Messages().Reset();
+        if (step.answer != ui::Button::None) company_.Messages().Answer(step.answer);
+        window.NumHinta->SetAsFloat(step.price);
+        window.MenuMAsiakhintaClick();
+        std::unique_ptr<COB1Asiahint> agreed(CDAO1Asiahint::FindPrice(1001, product));
+        ASSERT_NE(agreed, nullptr);
+        EXPECT_DOUBLE_EQ(agreed->Hinta, step.stored);
+        EXPECT_EQ(agreed->Valkoodi, "SEK");
+        EXPECT_DOUBLE_EQ(agreed->Valkurssi, 11);
+        if (step.answer != ui::Button::None)
+            EXPECT_EQ(company_.Messages().Messages().front().Text, "Päivitetäänkö asiakkaan sopimushinta ?");
+    }
+    EXPECT_NE(company_.Value("SELECT VALINNAT FROM ASIAKAS WHERE SIDOSID = 1001") & 2, 0);
+    EXPECT_TRUE(window.Order->BillingCustomer->Asiakashinnat);
+}
+
 TEST_F(OrderEditor, LoweringAStoredQuantityAsksAboutTheRest) {
     for (const bool yes : {true, false}) {
         SCOPED_TRACE(yes ? "Yes" : "No");

@@ -4,6 +4,7 @@
 #include <QTabBar>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <utility>
 
@@ -20,6 +21,7 @@
 #include "paradox/TDB1ATuotteet.h"
 #include "products/CUIP2Tuotehaku.h"
 #include "products/CUIP2TuotehakuWiring.h"
+#include "sales/prices/AgreedPriceStore.h"
 #include "till/terminal/TUIP3Kassmyynhenk.h"
 
 namespace myyntila_entry {
@@ -80,6 +82,12 @@ TEPxMyyntilaLS::TEPxMyyntilaLS(ui::TForm* owner, const std::string& caption, int
         this, NumMaara, [this] { NumMaaraExit(); }, [this] { NumMaaraEnter(); });
     OnExit(this, NumHinta, [this] { NumMaaraExit(); });
     OnExit(this, EditAlennus, [this] { NumMaaraExit(); });
+    auto* deleteRow = PopupEdit.Add("&Poista rivi", QKeySequence(Qt::CTRL | Qt::Key_Delete));
+    deleteRow->OnClick = [this](QObject*) { MenuMPoisriviClick(); };
+    auto* commentRow = PopupEdit.Add("&Kommenttirvi", QKeySequence(Qt::CTRL | Qt::Key_K));
+    commentRow->OnClick = [this](QObject*) { MenuMKommenttiClick(); };
+    auto* agreedPrice = PopupEdit.Add("Lisää asiakkaan &hintoihin");
+    agreedPrice->OnClick = [this](QObject*) { MenuMAsiakhintaClick(); };
     SBToimasiak->OnClick = [this](QObject*) { SBToimasiakClick(); };
     SBLaskuasiak->OnClick = [this](QObject*) { SBLaskuasiakClick(); };
     QObject::connect(PageControl->tabBar(), &QTabBar::tabBarClicked, this,
@@ -604,4 +612,30 @@ void TEPxMyyntilaLS::OnRowCommand(ui::TMessage& message) {
         MenuMPoisriviClick();
         if (!onRows) PageControl->SetActivePage(TabSivu1);
     }
+}
+
+void TEPxMyyntilaLS::MenuMAsiakhintaClick() {
+    BC1Myynrivi* row = CurrentRowObject();
+    DO3Asiakas* billTo = Order->BillingCustomer.get();
+    if (!row || row->IsComment() || row->Tuoteindex == 0 || !billTo || billTo->RecordId == 0) return;
+    COB1Asiahint price;
+    price.AsiakasID = billTo->RecordId;
+    price.TuoteID = row->Tuoteindex;
+    price.Hinta = NumHinta->AsFloat();
+    std::string discount = myyntila_entry::Trimmed(EditAlennus->AsString());
+    if (!discount.empty()) {
+        for (char& c : discount)
+            if (c == ',') c = '.';
+        price.Alennus = std::strtod(discount.c_str(), nullptr);
+    }
+    price.Alvkoodi = int16_t(NumAlvkoodi->AsInteger());
+    price.Valkoodi = EditValuutta->AsString();
+    if (!IsZeroAtDecimals(Order->Myyntikurssi, 5))
+        price.Valkurssi = RoundTo(kMarkkaPerEuro / Order->Myyntikurssi, 5);
+    std::unique_ptr<COB1Asiahint> existing(CDAO1Asiahint::FindPrice(price.AsiakasID, price.TuoteID));
+    if (existing && ShowQuestion(29, "") != IDYES) return;
+    AgreedPriceStore store(*billTo);
+    if (store.SavePrice(price, !existing) != 0) return;
+    billTo->Asiakashinnat = store.Customer().Asiakashinnat;
+    ShowInfo(7, "");
 }

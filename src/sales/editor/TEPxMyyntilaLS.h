@@ -59,6 +59,8 @@ class TEPxMyyntilaLS : public TEPxMyyntila {
     void MenuF4Click() override;
     void MenuMPoisriviClick();
     void MenuMKommenttiClick();
+    // The current row's price as the bill-to customer's agreed price of the product.
+    void MenuMAsiakhintaClick();
     void OnRowCommand(ui::TMessage& message);
 
     std::unique_ptr<CUIP2Tuotehaku> ProductLookup;
