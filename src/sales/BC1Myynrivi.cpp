@@ -138,7 +138,11 @@ int BC1Myynrivi::QuantityPriceLevel() const {
 }
 
 double BC1Myynrivi::PriceFromProduct(const std::string& discountText, double factor) {
-    const int level = QuantityPriceLevel();
+    return PriceFromLevel(QuantityPriceLevel(), discountText, factor);
+}
+
+double BC1Myynrivi::PriceFromLevel(int level, const std::string& discountText, double factor) {
+    level = level < 0 ? 0 : level > 5 ? 5 : level;
     const double price = Product->Hinta[level];
     const std::string code = Product->Koodi[level];
     BC1Hintalaskenta calculator(Sisalvpros * 0.1, PayableRate(), Product->Hinta[0], Product->Ostohinta);

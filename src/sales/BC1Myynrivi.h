@@ -33,6 +33,8 @@ class BC1Myynrivi : public COB1Myynrivi {
     int QuantityPriceLevel() const;
     // Prices the row from its product; 0 unless the calculator refuses the product's level.
     double PriceFromProduct(const std::string& discountText, double factor);
+    // The same for one price level (clamped to 0..5) of the product.
+    double PriceFromLevel(int level, const std::string& discountText, double factor);
     // 0 for a zero net unit price.
     double MarginPercent(double factor) const;
     void SetProduct(const COB1Tuotteet* product);

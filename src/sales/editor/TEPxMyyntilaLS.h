@@ -1,0 +1,82 @@
+// The sales order editor's entry level: the customers, seller, handler, terms
+// and currency of the header page, and the product rows with their pricing
+// (agreed price, price level, quantity breaks, recycling fee) and the row
+// commit with the back-order question. GUI thread only.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "forms/AreaLookups.h"
+#include "forms/Ckvl3formfactory.h"
+#include "sales/editor/TEPxMyyntila.h"
+
+class COB1Tuotteet;
+class CUIP2Tuotehaku;
+class DO3Valuutta;
+
+// The row command sub-codes of the editor's recalculate message.
+inline constexpr intptr_t kMyyntilaDeleteThenNext = 32883;
+inline constexpr intptr_t kMyyntilaNextPreviousDelete = 32884;
+
+// The refusal of a currency whose invoicing rate is zero.
+std::string ZeroCurrencyRateText(const std::string& code);
+
+class TEPxMyyntilaLS : public TEPxMyyntila {
+  public:
+    TEPxMyyntilaLS(ui::TForm* owner, const std::string& caption, int32_t sourcePhase);
+    ~TEPxMyyntilaLS() override;
+
+    void ShowCurrentRow(bool focus) override;
+    void CurrencyHook() override { PassCurrencyToLookup(); }
+    void PassCurrencyToLookup();
+
+    // Header page.
+    void EditToimnoExit();
+    void SBToimasiakClick();
+    void EditLaskunoExit();
+    void SBLaskuasiakClick();
+    void EditLaskuasiakasExit();
+    void EditMyyjaExit();
+    void EditKasittelijaExit();
+    void EditMaksehtokdExit();
+    void SetDeliveryCustomer(const DO3Asiakas& customer);
+    void ApplyBillingCustomer(const DO3Asiakas& customer);
+    void SetBillingCustomerByNumber(int32_t partyId);
+    void SetSeller(std::unique_ptr<DO3Henkkunta> person);
+    void SetHandler(std::unique_ptr<DO3Henkkunta> person);
+    void ShowPaymentTerm(std::unique_ptr<DO3Maksehto> term);
+    // False, with a message, for a currency without an invoicing rate.
+    bool ApplyCurrency(const DO3Valuutta& currency);
+    void PageControlChanging();
+
+    // Rows page.
+    void AddProductRow(const COB1Tuotteet& product);
+    void NumMaaraEnter();
+    void NumMaaraExit();
+    void MenuF3Click() override;
+    void MenuF4Click() override;
+    void MenuMPoisriviClick();
+    void MenuMKommenttiClick();
+    // The current row's price as the bill-to customer's agreed price of the product.
+    void MenuMAsiakhintaClick();
+    void OnRowCommand(ui::TMessage& message);
+
+    std::unique_ptr<CUIP2Tuotehaku> ProductLookup;
+    LookupChild CustomerLookup;
+    int32_t CustomerLookupTarget = 0;
+    uint8_t AutomaticPickers = 0;
+    uint8_t BatchSave = 0;
+    double QuantityOnEntry = 0;
+    int16_t RowsToAdvance = 1;
+    uint8_t NoProductSearch = 0;
+
+  private:
+    // A customer typed into a number field: by number, else by sort key; else the list.
+    void FindCustomer(ui::TEntryField* field, int32_t current, int32_t target);
+    void OpenCustomerLookup(ui::TEntryField* field, int32_t target);
+    void OnLookupAccepted(ui::TMessage& message);
+    void OnLookupClosed(ui::TMessage& message);
+    void SetRowVat(BC1Myynrivi& row, int16_t code) const;
+};
