@@ -54,7 +54,7 @@ std::unique_ptr<ui::TForm> TUIL3Postlista::CreateEditForm(uint8_t addFlag) {
 
 void TUIL3Postlista::DefineGridColumns() {
     if (ColumnsAdded == 1) return;
-    AddGridColumn("POSTLISTANIMI", 0, 320, "Postituslista");
+    AddGridColumn("POSTLISTANIMI", 1, 320, "Postituslista");
 }
 
 void TUIL3Postlista::GotoName(const std::string& text) {

@@ -44,6 +44,7 @@ TUIL3Sidostarra::TUIL3Sidostarra(ui::TForm* owner)
     SBPostlista = new ui::TButton(PanelPostituslista, "...");
     SBPostlista->SetHint("Näytä postituslistat");
     SBPostlista->setFocusPolicy(Qt::NoFocus);
+    SBPostlista->setFixedWidth(30);
     panel->addWidget(SBPostlista);
     ClientArea()->layout()->addWidget(PanelPostituslista);
     GridForm = new TKVL3Grid(ClientArea());
@@ -107,9 +108,9 @@ std::unique_ptr<ui::TForm> TUIL3Sidostarra::CreateEditForm(uint8_t addFlag) {
 
 void TUIL3Sidostarra::DefineGridColumns() {
     if (ColumnsAdded == 1) return;
-    AddGridColumn("NIMI", 0, 217, "Asiakas");
+    AddGridColumn("NIMI", 1, 217, "Asiakas");
     AddGridColumn("NIMI2", 1, 217, "Osasto");
-    AddGridColumn("HENKNIMI", 2, 217, "Henkilö");
+    AddGridColumn("HENKNIMI", 1, 217, "Henkilö");
 }
 
 void TUIL3Sidostarra::UpdateMenus(bool empty) {
