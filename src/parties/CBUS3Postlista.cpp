@@ -10,6 +10,10 @@ CBUS3Postlista::CBUS3Postlista(TKVL3Table* table) {
     Create(table);
 }
 
+std::unique_ptr<CKVL3Dao> CBUS3Postlista::CreateDao() {
+    return std::make_unique<CDAO3Postlista>(nullptr);
+}
+
 std::unique_ptr<CKVL3Dao> CBUS3Postlista::CreateDao(TKVL3Table* table) {
     return std::make_unique<CDAO3Postlista>(table);
 }

@@ -15,6 +15,8 @@ class CBUS3Postlista : public CKVL3Business {
     // On the list window's module; null lets the DAO make its own.
     explicit CBUS3Postlista(TKVL3Table* table);
 
+    // Without a module: the DAO makes its own on the session's database.
+    std::unique_ptr<CKVL3Dao> CreateDao() override;
     std::unique_ptr<CKVL3Dao> CreateDao(TKVL3Table* table) override;
     void AssignNewIds() override { AssignNewId(); }
     // POSTLISTAID := a new record id when it is 0.

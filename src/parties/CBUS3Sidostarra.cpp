@@ -32,6 +32,10 @@ CBUS3Sidostarra::CBUS3Sidostarra(TKVL3Table* table) {
     Create(table);
 }
 
+std::unique_ptr<CKVL3Dao> CBUS3Sidostarra::CreateDao() {
+    return std::make_unique<CDAO3Sidostarra>(nullptr);
+}
+
 std::unique_ptr<CKVL3Dao> CBUS3Sidostarra::CreateDao(TKVL3Table* table) {
     return std::make_unique<CDAO3Sidostarra>(table);
 }

@@ -44,6 +44,8 @@ class CBUS3Sidostarra : public CKVL3Business {
 
     // The current row with its party and contact looked up; 0 on success.
     int Read() override;
+    // Without a module: the DAO makes its own on the session's database.
+    std::unique_ptr<CKVL3Dao> CreateDao() override;
     std::unique_ptr<CKVL3Dao> CreateDao(TKVL3Table* table) override;
     void AssignNewIds() override { AssignNewId(); }
     // SIDOSTARRAID := a new record id when it is 0.
