@@ -25,7 +25,12 @@
 
 namespace {
 
-constexpr int kLabelFillCustomers = 20000;
+// QUORV_LABEL_FILL_CUSTOMERS runs a smaller list (a quick look at the rates).
+const int kLabelFillCustomers = [] {
+    const char* size = std::getenv("QUORV_LABEL_FILL_CUSTOMERS");
+    const int n = size ? std::atoi(size) : 0;
+    return n > 0 ? n : 20000;
+}();
 
 std::string LabelFillKey(int i) {
     return "ASIAKAS " + std::to_string(100000 + i);
