@@ -4,13 +4,17 @@
 
 #include "app/CKVL3Business.h"
 #include "app/MenuWindows.h"
+#include "app/TKVL3Asetmenu.h"
 #include "data/CDAO3Asiakas.h"
 #include "data/DO3Asiakas.h"
 #include "data/DO3Toimitta.h"
+#include "data/TKVL3Table.h"
 #include "forms/AreaLookups.h"
 #include "forms/Ckvl3formfactory.h"
 #include "parties/PartyGroupWindows.h"
 #include "parties/TUIL3Asiakas.h"
+#include "parties/TUIL3Postlista.h"
+#include "parties/TUIL3Sidostarra.h"
 #include "parties/TUIL3Toimitta.h"
 
 namespace {
@@ -36,6 +40,18 @@ void RegisterPartiesMenuWindows(MenuWindows& windows) {
     windows.Register("MenuIToimit", [](ui::TForm* owner) -> ui::TForm* {
         return OpenPartiesMenuList<TUIL3ToimittaA>(owner, "UNQ_TOIMITTA_NIMI");
     });
+    windows.Register("MenuNPosttarr", [](ui::TForm* owner) -> ui::TForm* {
+        std::unique_ptr<TUIL3Sidostarra> list(ui::CreateForm<TUIL3Sidostarra>(owner));
+        // The label print settings ask for the same rights as from the settings menu.
+        list->SettingsRightCheck = [owner](int level) {
+            auto* menu = dynamic_cast<TKVL3Asetmenu*>(owner);
+            return menu != nullptr && menu->CheckRight(level);
+        };
+        return list.release();
+    });
+    windows.Register("MenuNPostlista", [](ui::TForm* owner) -> ui::TForm* {
+        return OpenPartiesMenuList<TUIL3Postlista>(owner, "UNQ_POSTLISTA");
+    });
     windows.Register("MenuIToimryhm", [](ui::TForm* owner) -> ui::TForm* {
         return OpenPartiesMenuList<TUIL3Toimryhm>(owner, "UNQ_SIDOSLAJI");
     });
@@ -52,6 +68,16 @@ void RegisterPartiesMenuWindows(MenuWindows& windows) {
             if (dao == nullptr) return 0;
             const std::unique_ptr<DO3Asiakas> chosen = dao->ReadCurrent();
             return chosen ? chosen->RecordId : 0;
+        });
+    Ckvl3formfactory::RegisterAreaLookup(
+        Ckvl3formfactory::kPostlistaLookup,
+        [](ui::TForm* owner, const std::string& start, int) -> ui::TForm* {
+            return CreatePostlistaLookup(owner, start);
+        },
+        [](ui::TForm& list) -> int32_t {
+            auto* lists = dynamic_cast<TUIL3Postlista*>(&list);
+            if (lists == nullptr) return 0;
+            return lists->Table()->GetFieldInt("POSTLISTAID");
         });
     Ckvl3formfactory::RegisterAreaLookup(
         Ckvl3formfactory::kToimittaLookup,
