@@ -21,6 +21,7 @@
 #include "data/TDB3Tarjous.h"
 #include "data/TKVL3Database.h"
 #include "forms/FormWindowState.h"
+#include "forms/OrderRowTable.h"
 #include "forms/TKVL4Search.h"
 #include "offers/CBUS3Tarjous.h"
 #include "offers/TUIP3Tarjousdialogs.h"
@@ -233,17 +234,7 @@ TUIE3TarjousA::TUIE3TarjousA(ui::TForm* owner, CBUS3Tarjous* business, uint8_t n
     buttons->addWidget(BtnF4);
     buttons->addStretch(1);
     rowsLayout->addLayout(buttons);
-    TableRivit = new QTableWidget(TabTuote);
-    TableRivit->setColumnCount(2);
-    TableRivit->setColumnWidth(0, 20);
-    TableRivit->setColumnWidth(1, 645);
-    TableRivit->horizontalHeader()->hide();
-    TableRivit->verticalHeader()->hide();
-    TableRivit->verticalHeader()->setDefaultSectionSize(17);
-    TableRivit->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    TableRivit->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    TableRivit->setSelectionMode(QAbstractItemView::NoSelection);
-    TableRivit->setFont(QFont("Monospace", 8));
+    TableRivit = CreateOrderRowTable(TabTuote);
     rowsLayout->addWidget(TableRivit, 1);
 
     // Texts and memo.

@@ -12,6 +12,7 @@
 #include "app/Ckvl4struc.h"
 #include "data/TO4Alvkoodi.h"
 #include "forms/FormWindowState.h"
+#include "forms/OrderRowTable.h"
 #include "paradox/Ckvl1calc.h"
 #include "paradox/TDB1ATuotteet.h"
 #include "sales/TUIP3RiviToimaika.h"
@@ -184,16 +185,7 @@ TEPxMyyntila::TEPxMyyntila(ui::TForm* owner, const std::string& caption, int32_t
     buttons->addWidget(BtnF4);
     buttons->addStretch(1);
     rowsLayout->addLayout(buttons);
-    TableRivit = new QTableWidget(TabSivu2);
-    TableRivit->setColumnCount(2);
-    TableRivit->setColumnWidth(0, 20);
-    TableRivit->setColumnWidth(1, 645);
-    TableRivit->horizontalHeader()->hide();
-    TableRivit->verticalHeader()->hide();
-    TableRivit->verticalHeader()->setDefaultSectionSize(17);
-    TableRivit->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    TableRivit->setSelectionMode(QAbstractItemView::NoSelection);
-    TableRivit->setFont(QFont("Monospace", 8));
+    TableRivit = CreateOrderRowTable(TabSivu2);
     rowsLayout->addWidget(TableRivit, 1);
 
     // The page switch buttons share one place below the pages.

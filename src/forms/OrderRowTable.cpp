@@ -1,0 +1,20 @@
+#include "forms/OrderRowTable.h"
+
+#include <QFont>
+#include <QHeaderView>
+#include <QTableWidget>
+
+QTableWidget* CreateOrderRowTable(QWidget* parent) {
+    auto* table = new QTableWidget(parent);
+    table->setColumnCount(2);
+    table->setColumnWidth(0, 20);
+    table->setColumnWidth(1, 645);
+    table->horizontalHeader()->hide();
+    table->verticalHeader()->hide();
+    table->verticalHeader()->setDefaultSectionSize(17);
+    table->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    table->setSelectionMode(QAbstractItemView::NoSelection);
+    table->setFont(QFont("Monospace", 8));
+    return table;
+}
