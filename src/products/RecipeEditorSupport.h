@@ -12,7 +12,7 @@ class TKVL3Editdb;
 
 namespace ui {
 class TButton;
-class TEntryController;
+struct TEntryController;
 class TEntryField;
 class TMenuItem;
 }  // namespace ui
