@@ -69,6 +69,8 @@ function(_quorv_pch_owner out kind)
     if(kind MATCHES "^test")
       target_link_libraries(${owner} PRIVATE GTest::gtest)
       list(APPEND headers ${QUORV_PCH_TEST})
+      # Test programs are built unoptimised (see quorv_test); their header must match.
+      target_compile_options(${owner} PRIVATE ${QUORV_TEST_OPTIMIZE})
     endif()
     target_precompile_headers(${owner} PRIVATE ${headers})
   endif()
@@ -129,6 +131,10 @@ function(quorv_test_library target)
   _quorv_speed_up(${target} lib ${A_LIBS})
 endfunction()
 
+# A test program's own code is glue around the libraries it tests, which stay optimised:
+# compiling it unoptimised takes a third less time and changes nothing it checks.
+set(QUORV_TEST_OPTIMIZE -O0)
+
 # quorv_test(<target> DIR <dir> LIBS <lib>... [EXCLUDE <regex>...])
 # One GoogleTest executable per area, registered with ctest.
 function(quorv_test target)
@@ -147,6 +153,7 @@ function(quorv_test target)
   add_executable(${target} ${sources} $<TARGET_OBJECTS:quorv_test_defaults>)
   target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR}/src ${PROJECT_SOURCE_DIR}/tests)
   target_link_libraries(${target} PRIVATE ${A_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
+  target_compile_options(${target} PRIVATE ${QUORV_TEST_OPTIMIZE})
   _quorv_speed_up(${target} test ${A_LIBS})
   # One variable only: a list here would not reach the test properties intact.
   gtest_discover_tests(${target}
