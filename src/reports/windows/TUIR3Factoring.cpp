@@ -43,7 +43,7 @@ void TUIR3Factoring::SetupColumns() {
         AddGridColumn("LASKUNO", 0, "Laskunro", 70);
         AddGridColumn("LASKUPAIVA", 1, "Laskupvm", 80);
         AddGridColumn("LUKU2", 0, "Asiakasnro", 70);
-        AddGridColumn("NIMI", 1, "Laskutusnimi", 200);
+        AddGridColumn("NIMI", 1, "Laskutusnimi", 160);
         AddGridColumn("LASKUSUMMA", 0, "Laskusumma", 90);
         AddGridColumn("ALVOSUUS", 0, "Alv", 80);
         AddGridColumn("SUMMA2", 0, "Alv:n alainen", 90);

@@ -37,9 +37,13 @@ TEST(XmlDocument, Latin9KeepsItsLettersAsBytesAndTheRestAsReferences) {
     } cases[] = {
         {"äöåÄÖÅ", "\xE4\xF6\xE5\xC4\xD6\xC5"},
         {"€ Š ž", "\xA4 \xA6 \xB8"},
-        {"Łódź", "&#321;\xF3" "d&#378;"},
+        {"Łódź",
+         "&#321;\xF3"
+         "d&#378;"},
         {"tab\tline\ncr\r", "tab\tline\ncr&#13;"},
-        {"nul\x01" "bell\x07", "nul bell "},
+        {"nul\x01"
+         "bell\x07",
+         "nul bell "},
         {std::string("bad \xFF\xC3 end"), "bad ?? end"},
     };
     for (const Case& c : cases) {
