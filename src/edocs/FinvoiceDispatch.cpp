@@ -17,7 +17,7 @@ namespace {
 constexpr const char* kOrderNumberMarker = "TILAUSNUMERO";
 constexpr const char* kOrderMarkMarker = "TILAUSMERKKI";
 
-std::string TrimBlanks(const std::string& text) {
+std::string TrimReferenceBlanks(const std::string& text) {
     const size_t start = text.find_first_not_of(' ');
     if (start == std::string::npos) return std::string();
     const size_t end = text.find_last_not_of(' ');
@@ -32,7 +32,7 @@ std::string TrimLine(const std::string& line) {
     return line.substr(start, end - start);
 }
 
-std::string JoinLines(const std::vector<std::string>& lines) {
+std::string JoinFinvoiceLines(const std::vector<std::string>& lines) {
     std::string text;
     for (const std::string& line : lines) text += line + "\n";
     return text;
@@ -111,7 +111,7 @@ void FillRowOrderReferences(BC1Myyntila& document) {
             const size_t q = row.CommentText.find(kOrderMarkMarker);
             const size_t from = p + markerLength;
             reference = q != std::string::npos && q > from
-                            ? TrimBlanks(row.CommentText.substr(from, q - from))
+                            ? TrimReferenceBlanks(row.CommentText.substr(from, q - from))
                             : std::string();
         }
         row.OrderRef = reference;
@@ -155,7 +155,7 @@ std::string WriteFinvoice(BC1Myyntila& document, const FinvoiceSettings& setting
     const bool intermediary =
         document.BillingCustomer && document.BillingCustomer->VerkkolaskuValittajanKautta;
     if (!intermediary) {
-        xml::WriteFileReplacing(writer->FileName, JoinLines(invoice));
+        xml::WriteFileReplacing(writer->FileName, JoinFinvoiceLines(invoice));
         return writer->FileName;
     }
     TUIX4FinvoiceSoap envelope;
@@ -167,7 +167,7 @@ std::string WriteFinvoice(BC1Myyntila& document, const FinvoiceSettings& setting
     std::vector<std::string> lines = ReadFileLines(envelope.FileName);
     lines.insert(lines.end(), invoice.begin(), invoice.end());
     for (std::string& line : lines) line = TrimLine(line);
-    xml::WriteFileReplacing(envelope.FileName, JoinLines(lines));
+    xml::WriteFileReplacing(envelope.FileName, JoinFinvoiceLines(lines));
     std::error_code ignored;
     std::filesystem::remove(writer->FileName, ignored);
     return envelope.FileName;

@@ -107,7 +107,7 @@ void AddDate(const xml::Element& parent, const std::string& name, int32_t days) 
     parent.Add(name, finvoice::Date(days)).SetAttribute("Format", "CCYYMMDD");
 }
 
-std::string PersonName(const DO3Henkkunta& person) {
+std::string FinvoicePersonName(const DO3Henkkunta& person) {
     std::string name = person.ETUNIMET;
     if (!name.empty() && !person.SUKUNIMI.empty()) name += ' ';
     return name + person.SUKUNIMI;
@@ -166,7 +166,7 @@ void FinvoiceWriter::WriteSellerOrganisationUnitNumber() {
 }
 
 void FinvoiceWriter::WriteSellerContactPersonName(const DO3Henkkunta* seller) {
-    if (seller != nullptr) AddIfAny(Root(), "SellerContactPersonName", PersonName(*seller));
+    if (seller != nullptr) AddIfAny(Root(), "SellerContactPersonName", FinvoicePersonName(*seller));
 }
 
 void FinvoiceWriter::WriteSellerCommunicationDetails(const DO3Henkkunta* seller) {

@@ -15,7 +15,7 @@ namespace tuip3avaaverkkolasku {
 namespace {
 
 // The file's lines from the first one holding "<?" on; false when it cannot be read.
-bool ReadKeptLines(const std::string& path, std::string& kept) {
+bool ReadReceivedInvoiceLines(const std::string& path, std::string& kept) {
     std::error_code error;
     const auto size = std::filesystem::file_size(path, error);
     if (error || size > kReceivedInvoiceMaxBytes) return false;
@@ -61,7 +61,7 @@ void TUIP3Avaaverkkolasku::ButtonSelaaClick() {
 bool TUIP3Avaaverkkolasku::OpenInvoice() {
     const std::string source = EditTiedosto->AsString();
     std::string kept;
-    if (!tuip3avaaverkkolasku::ReadKeptLines(source, kept)) {
+    if (!tuip3avaaverkkolasku::ReadReceivedInvoiceLines(source, kept)) {
         ShowError(0, "Tiedostoa " + source + " ei voitu lukea");
         return false;
     }

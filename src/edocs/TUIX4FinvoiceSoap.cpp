@@ -9,8 +9,8 @@
 
 namespace {
 
-void AddParty(const xml::Element& header, const xml::Namespace& eb, const char* side, const std::string& id,
-              const char* role) {
+void AddEbxmlParty(const xml::Element& header, const xml::Namespace& eb, const char* side,
+                   const std::string& id, const char* role) {
     xml::Element party = header.Add(eb, side);
     party.Add(eb, "PartyId", id);
     party.Add(eb, "Role", role);
@@ -35,10 +35,10 @@ void TUIX4FinvoiceSoap::WriteHeader(const BC1Myyntila& document) {
     const DO3Asiakas* customer = document.BillingCustomer.get();
     xml::Element message = header_.Add(eb_, "MessageHeader");
     message.SetAttribute(soap_, "mustUnderstand", "1").SetAttribute(eb_, "version", "2.0");
-    AddParty(message, eb_, "From", EInvoiceAddress, "Sender");
-    AddParty(message, eb_, "From", EInvoiceOperator, "Intermediator");
-    AddParty(message, eb_, "To", customer != nullptr ? customer->IBAN : std::string(), "Receiver");
-    AddParty(message, eb_, "To", customer != nullptr ? customer->SWIFT : std::string(), "Intermediator");
+    AddEbxmlParty(message, eb_, "From", EInvoiceAddress, "Sender");
+    AddEbxmlParty(message, eb_, "From", EInvoiceOperator, "Intermediator");
+    AddEbxmlParty(message, eb_, "To", customer != nullptr ? customer->IBAN : std::string(), "Receiver");
+    AddEbxmlParty(message, eb_, "To", customer != nullptr ? customer->SWIFT : std::string(), "Intermediator");
     message.Add(eb_, "CPAId", "yoursandmycpa");
     message.Add(eb_, "ConversationId", std::to_string(document.Laskunumero));
     message.Add(eb_, "Service", "Routing");
