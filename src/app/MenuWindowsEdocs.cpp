@@ -1,4 +1,17 @@
-// The e-documents area's menu windows.
+// The e-documents area's menu windows: the factoring material and the opening
+// of a received e-invoice.
+#include "app/MenuTable.h"
 #include "app/MenuWindows.h"
+#include "edocs/TUIP3Avaaverkkolasku.h"
+#include "reports/windows/TUIR3Factoring.h"
 
-void RegisterEdocsMenuWindows(MenuWindows& windows) { (void)windows; }
+void RegisterEdocsMenuWindows(MenuWindows& windows) {
+    windows.Register("MenuRFactoring",
+                     [](ui::TForm* owner) -> ui::TForm* { return ui::CreateForm<TUIR3Factoring>(owner); });
+    windows.Register("MenuOAvaaverlasku", [](ui::TForm* owner) -> ui::TForm* {
+        return ui::CreateForm<TUIP3Avaaverkkolasku>(owner, ReceivedEInvoicePattern());
+    });
+    windows.RegisterAccepted("MenuOAvaaverlasku", [](ui::TForm& dialog) {
+        dynamic_cast<TUIP3Avaaverkkolasku&>(dialog).OpenInvoice();
+    });
+}
