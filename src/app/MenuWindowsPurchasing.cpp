@@ -1,7 +1,9 @@
 // The purchasing area's menu windows: the purchase-order editor, the purchase
-// lists by state and the stock windows of purchasing.
+// lists by state, the stock windows of purchasing, and the supplier's old
+// purchase orders that the supplier register opens.
 #include "app/CKVL3Istunto.h"
 #include "app/MenuWindows.h"
+#include "parties/TUIL3Toimitta.h"
 #include "platform/ui/TForm.h"
 #include "purchasing/TLPxSaaplist.h"
 #include "purchasing/TOstokeytView.h"
@@ -22,6 +24,18 @@ void RegisterPurchaseStockWindow(MenuWindows& windows, const char* item) {
     windows.Register(item, [](ui::TForm* owner) -> ui::TForm* {
         return ui::CreateForm<Window>(owner, CKVL3Istunto::Current().MenuDatabase());
     });
+}
+
+ui::TForm* CreateSupplierPurchaseList(ui::TForm* owner, int32_t windowId) {
+    TKVL1Database* module = CKVL3Istunto::Current().LookupDatabase();
+    std::unique_ptr<TOstoToimittajanView> list;
+    if (windowId == TOstoToimvelk::kWindowId)
+        list.reset(ui::CreateForm<TOstoToimvelk>(owner, module));
+    else if (windowId == TOstoToimmaks::kWindowId)
+        list.reset(ui::CreateForm<TOstoToimmaks>(owner, module));
+    if (!list) return nullptr;
+    list->Reopen();
+    return list.release();
 }
 
 }  // namespace
@@ -46,6 +60,11 @@ void RegisterPurchasingMenuWindows(MenuWindows& windows) {
         return list.release();
     });
     windows.Register("MenuSOstomaks", &OpenPurchaseStateList<TOstoOstomaks>);
+
+    RegisterSupplierPurchaseLists(
+        {&CreateSupplierPurchaseList, [](ui::TForm& list, const DO3Toimitta& supplier) {
+             if (auto* view = dynamic_cast<TOstoToimittajanView*>(&list)) view->SetSupplier(supplier);
+         }});
 
     RegisterPurchaseStockWindow<TLPxTilalistVal>(windows, "MenuVTilalist");
     RegisterPurchaseStockWindow<TLPxSaaplist>(windows, "MenuVSaaplist");

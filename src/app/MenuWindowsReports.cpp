@@ -2,10 +2,21 @@
 #include "app/MenuWindows.h"
 #include "reports/windows/TUIR3Kassamyynti.h"
 #include "reports/windows/TUIR3Kiermaksu.h"
+#include "reports/windows/TUIR3Toimosto.h"
+#include "reports/windows/TUIR3Toimtilkan.h"
+#include "reports/windows/TUIR3Toimtuote.h"
 
 void RegisterReportsMenuWindows(MenuWindows& windows) {
     windows.Register("MenuPMKiermaksu",
                      [](ui::TForm* owner) -> ui::TForm* { return ui::CreateForm<TUIR3Kiermaksu>(owner); });
     windows.Register("MenuRKassmyynrap",
                      [](ui::TForm* owner) -> ui::TForm* { return ui::CreateForm<TUIR3Kassamyynti>(owner); });
+
+    // The supplier reports ("T&oimittaja").
+    windows.Register("MenuPOOstot",
+                     [](ui::TForm* owner) -> ui::TForm* { return ui::CreateForm<TUIR3Toimosto>(owner); });
+    windows.Register("MenuPOTuotteet",
+                     [](ui::TForm* owner) -> ui::TForm* { return ui::CreateForm<TUIR3Toimtuote>(owner); });
+    windows.Register("MenuPOTilkan",
+                     [](ui::TForm* owner) -> ui::TForm* { return ui::CreateForm<TUIR3Toimtilkan>(owner); });
 }

@@ -1,6 +1,10 @@
 #include "parties/TUIL3Toimitta.h"
 
+#include <cxxabi.h>
+
+#include <cstdlib>
 #include <exception>
+#include <typeinfo>
 
 #include "app/CKVL3Istunto.h"
 #include "app/Ckvl3lib.h"
@@ -19,6 +23,7 @@
 #include "parties/TUIM3Toimitta.h"
 #include "parties/TUIP3Aakkosno.h"
 #include "parties/TUIP3Toimitsuod.h"
+#include "platform/ui/Application.h"
 #include "platform/ui/WindowMessages.h"
 
 namespace {
@@ -48,7 +53,27 @@ const PartyListTexts kToimittaListTexts = {
     "Toimittaja",
 };
 
+SupplierPurchaseLists& ToimittaPurchaseLists() {
+    static SupplierPurchaseLists lists;
+    return lists;
+}
+
+// The class name of an exception as the user is shown it, without namespaces.
+std::string ToimittaExceptionClass(const std::exception& error) {
+    int status = 0;
+    const char* mangled = typeid(error).name();
+    std::unique_ptr<char, void (*)(void*)> name(abi::__cxa_demangle(mangled, nullptr, nullptr, &status),
+                                                std::free);
+    std::string text = status == 0 && name ? name.get() : mangled;
+    if (const auto colon = text.rfind("::"); colon != std::string::npos) text.erase(0, colon + 2);
+    return text;
+}
+
 }  // namespace
+
+void RegisterSupplierPurchaseLists(SupplierPurchaseLists lists) {
+    ToimittaPurchaseLists() = std::move(lists);
+}
 
 TUIL3Toimitta::TUIL3Toimitta(ui::TForm* owner) : PartyViewList(owner, kToimittaListTexts) {
     TableForm->SetListFilter(0, 0, 0);
@@ -81,6 +106,15 @@ bool TUIL3Toimitta::ChooseGroups() {
 
 TUIL3ToimittaA::TUIL3ToimittaA(ui::TForm* owner) : TUIL3Toimitta(owner) {
     AddRegisterMenus("Näytä", "&Muistio", "Lähetä sähköpostia");
+    // Only where purchasing has registered its lists (always in the program).
+    if (ToimittaPurchaseLists().create) {
+        MenuNN1 = MenuNayta->AddSeparator();
+        MenuNVanhat = MenuNayta->Add("&Vanhat ostotilaukset");
+        MenuNOstovelat = MenuNVanhat->Add("&Ostoveloista");
+        MenuNMaksetut = MenuNVanhat->Add("&Maksetuista");
+        MenuNOstovelat->OnClick = [this](QObject*) { MenuNOstovelatClick(); };
+        MenuNMaksetut->OnClick = [this](QObject*) { MenuNMaksetutClick(); };
+    }
 }
 
 TUIL3ToimittaA::~TUIL3ToimittaA() = default;
@@ -167,11 +201,47 @@ void TUIL3ToimittaA::MenuSahkopostiClick() {
     SendPartyMail(supplier->EMAIL);
 }
 
+void TUIL3ToimittaA::MenuNOstovelatClick() {
+    OpenPurchaseList(kToimittaPayablesWindowId);
+}
+
+void TUIL3ToimittaA::MenuNMaksetutClick() {
+    OpenPurchaseList(kToimittaPaidWindowId);
+}
+
+void TUIL3ToimittaA::OpenPurchaseList(int32_t windowId) {
+    const SupplierPurchaseLists& lists = ToimittaPurchaseLists();
+    if (!lists.create) return;
+    followers_.Open(
+        windowId,
+        [this, windowId, &lists]() -> ui::TForm* {
+            try {
+                return lists.create(this, windowId);
+            } catch (const std::exception& error) {
+                ui::MessageBox(ToimittaExceptionClass(error) + " " + error.what(), ui::kApplicationTitle,
+                               ui::MessageIcon::Error, {ui::Button::Ok}, ui::Button::Ok);
+                return nullptr;
+            }
+        },
+        [this] { UpdateFollowers(); });
+}
+
+void TUIL3ToimittaA::AdjustLookupMode(uint8_t flag) {
+    TUIL3Toimitta::AdjustLookupMode(flag);
+    if (MenuNVanhat == nullptr) return;
+    MenuNN1->SetVisible(flag != 0);
+    MenuNVanhat->SetVisible(flag != 0);
+}
+
 void TUIL3ToimittaA::UpdateFollowers() {
     if (!followers_.AnyOpen()) return;
     std::unique_ptr<DO3Toimitta> supplier = CurrentSupplier();
+    const SupplierPurchaseLists& lists = ToimittaPurchaseLists();
     followers_.Update(supplier != nullptr, [&](ui::TForm& follower) {
-        if (auto* contacts = dynamic_cast<TUIL3Toimhenk*>(&follower)) contacts->SetSupplier(supplier.get());
+        if (auto* contacts = dynamic_cast<TUIL3Toimhenk*>(&follower))
+            contacts->SetSupplier(supplier.get());
+        else if (lists.setSupplier)
+            lists.setSupplier(follower, *supplier);
     });
 }
 

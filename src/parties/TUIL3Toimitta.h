@@ -3,8 +3,8 @@
 // nothing. TUIL3ToimittaA is the supplier register of the main menu (slot 91):
 // it adds adding, changing and soft-deleting suppliers through the edit
 // window, the rewrite of a supplier's key and number, e-mail to the current
-// supplier, the memo, and the supplier's contacts, which follow the current
-// supplier.
+// supplier, the memo, and the supplier's contacts and old purchase orders
+// (payables, paid invoices), which follow the current supplier.
 //
 // Picked from another window (lookup mode) the register still offers its
 // editing commands, but only to users with the register's rights level (2):
@@ -12,6 +12,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -20,6 +21,17 @@
 #include "parties/PartyList.h"
 
 class DO3Toimitta;
+
+// The supplier's old purchase orders ("&Vanhat ostotilaukset": payables 232 and
+// paid invoices 233) are purchasing's windows; purchasing registers once at start
+// how to make one by its window id and how to hand it the current supplier.
+struct SupplierPurchaseLists {
+    std::function<ui::TForm*(ui::TForm* owner, int32_t windowId)> create;
+    std::function<void(ui::TForm& list, const DO3Toimitta& supplier)> setSupplier;
+};
+void RegisterSupplierPurchaseLists(SupplierPurchaseLists lists);
+inline constexpr int32_t kToimittaPayablesWindowId = 232;
+inline constexpr int32_t kToimittaPaidWindowId = 233;
 
 inline constexpr int32_t kToimittaWindowId = 91;
 // The rights level of the supplier register.
@@ -55,6 +67,15 @@ class TUIL3ToimittaA : public TUIL3Toimitta {
     void MenuNYhteyshenkClick() override;
     void MenuNMuistioClick() override;
     void MenuSahkopostiClick() override;
+    // "&Vanhat ostotilaukset" > "&Ostoveloista" and > "&Maksetuista".
+    void MenuNOstovelatClick();
+    void MenuNMaksetutClick();
+    void AdjustLookupMode(uint8_t flag) override;
+
+    ui::TMenuItem* MenuNN1 = nullptr;
+    ui::TMenuItem* MenuNVanhat = nullptr;
+    ui::TMenuItem* MenuNOstovelat = nullptr;
+    ui::TMenuItem* MenuNMaksetut = nullptr;
 
     ui::TForm* Follower(int32_t windowId) const { return followers_.Get(windowId); }
 
@@ -62,6 +83,7 @@ class TUIL3ToimittaA : public TUIL3Toimitta {
     // False (with "Ei käyttöoikeuksia.") when a picker's user may not change suppliers.
     bool MayChange();
     void UpdateFollowers();
+    void OpenPurchaseList(int32_t windowId);
 
     PartyFollowers followers_;
 };

@@ -7,15 +7,22 @@
 #include <cstdio>
 
 #include "app/CKVL3Istunto.h"
+#include "app/Ckvl3virhe.h"
 #include "app/Ckvl4struc.h"
+#include "data/DO3Henkkunta.h"
 #include "forms/AreaLookups.h"
 #include "forms/Ckvl3formfactory.h"
+#include "forms/TKVL4Tableform.h"
 #include "paradox/TDB1ATuotteet.h"
 #include "platform/ui/WindowMessages.h"
 #include "products/CUIP2Tuotehaku.h"
 #include "products/CUIP2TuotehakuWiring.h"
+#include "settings/CodeTableWindows.h"
 
 namespace {
+
+constexpr int kOstotilaSaveQuestion = 27;
+constexpr int kOstotilaUnsavedWarning = 1;
 
 std::string OstotilaEditAmount(double value, int decimals = 2) {
     char text[48];
@@ -52,7 +59,11 @@ TOstotilaEditA::TOstotilaEditA(ui::TForm* owner, const std::string& caption, int
     Order.OnRowChanged = [this] { ShowRow(); };
     Order.OnTotalsChanged = [this] { ShowTotals(); };
     Order.OnStoreRow = [this] { StoreRow(); };
-    Order.OnSavedClose = [this] { Close(); };
+    Order.OnSavedClose = [this] {
+        ClearModified();
+        if (!savingOnClose_) Close();
+    };
+    OnCloseQuery = [this](ui::TForm*, bool& canClose) { FormCloseQuery(canClose); };
     OnClose = [this](ui::TForm*, ui::TCloseAction&) {
         ui::PostMessage(Owner(), ui::kMsgChildClosed, kOstotilaEditWindowId, 0);
     };
@@ -105,8 +116,8 @@ void TOstotilaEditA::BuildFields() {
 void TOstotilaEditA::WireMenus() {
     // The order is saved by the window, which closes after the save (or stays when it failed).
     BtnOK->ModalResult = 0;
-    BtnOK->OnClick = [this](QObject*) { SaveOrder(); };
-    MenuTaltioi->OnClick = [this](QObject*) { SaveOrder(); };
+    BtnOK->OnClick = [this](QObject* s) { MenuTaltioiClick(s); };
+    MenuTaltioi->OnClick = [this](QObject* s) { MenuTaltioiClick(s); };
     PopupEdit.AddSeparator();
     MenuF2 = PopupEdit.Add("S&iirry tuoteriville", QKeySequence(Qt::Key_F2));
     MenuF3 = PopupEdit.Add("&Seuraava tuoterivi", QKeySequence(Qt::Key_F3));
@@ -122,6 +133,15 @@ void TOstotilaEditA::WireMenus() {
     HandleMessage(ui::kMsgLookupAccepted, [this](ui::TMessage& m) {
         if (m.WParam == CUIP2Tuotehaku::kLookupId) {
             Lookup->TakeFromProductList(false);
+            return;
+        }
+        if (ui::TForm* handlers = handlerList_.Accepted(m)) {
+            if (auto* table = dynamic_cast<TKVL4Tableform*>(handlers))
+                if (std::unique_ptr<DA3QuorvObj> chosen = table->SelectedObject())
+                    if (auto* person = dynamic_cast<DO3Henkkunta*>(chosen.get()))
+                        HandlerChosen(person->TUNNUS);
+            handlerList_.Free();
+            Lookup->FocusEntryField();
             return;
         }
         ui::TForm* list = supplierList_.Accepted(m);
@@ -152,6 +172,7 @@ void TOstotilaEditA::WireLookup() {
                 Order.CurrentRow()->Maara = NumMaara->AsFloat();
             }
             Order.PutProductOnRow(*Lookup->Product);
+            changed_ = true;
         } else if (m.WParam == ui::kTakenSearchRow) {
             Lookup->ProductFromSearch();
         }
@@ -167,12 +188,57 @@ int TOstotilaEditA::LoadOrder(const COB1Ostokeyt& phaseRow) {
         EditTilausnumero->SetAsString(h.Tilausnumero);
         EditTilausmerkki->SetAsString(h.Tilausmerkki);
         EditKasittelija->SetAsString(h.Kasittelija);
+        ClearModified();
     }
     return result;
 }
 
 void TOstotilaEditA::SupplierChosen(int32_t sidosId) {
-    if (Order.SetSupplier(sidosId) == 0) EditToimittaja->SetAsString(Order.Header().Toimittajanimi);
+    if (Order.SetSupplier(sidosId) != 0) return;
+    EditToimittaja->SetAsString(Order.Header().Toimittajanimi);
+    changed_ = true;
+}
+
+void TOstotilaEditA::HandlerChosen(const std::string& code) {
+    EditKasittelija->SetAsString(code);
+    changed_ = true;
+}
+
+void TOstotilaEditA::MenuTaltioiClick(QObject*) {
+    if (Unattended == 0 && ShowQuestion(kOstotilaSaveQuestion, "") != IDYES) return;
+    SaveOrder();
+}
+
+bool TOstotilaEditA::IsModified() const {
+    if (changed_) return true;
+    for (const ui::TEntryField* f : {EditTilausnumero, EditTilausmerkki, EditKasittelija, EditRyhma,
+                                     EditTuotenumero, EditTuotenimi, NumMaara, NumHinta, EditKommentti})
+        if (f->Modified()) return true;
+    return false;
+}
+
+void TOstotilaEditA::ClearModified() {
+    changed_ = false;
+    for (ui::TEntryField* f : {EditTilausnumero, EditTilausmerkki, EditKasittelija, EditRyhma,
+                               EditTuotenumero, EditTuotenimi, NumMaara, NumHinta, EditKommentti})
+        f->ClearModified();
+}
+
+void TOstotilaEditA::FormCloseQuery(bool& canClose) {
+    canClose = true;
+    if (Unattended != 0 || savingOnClose_ || !IsModified()) return;
+    switch (ShowWarningYesNoCancel(kOstotilaUnsavedWarning, "")) {
+        case IDCANCEL:
+            canClose = false;
+            break;
+        case IDYES:
+            savingOnClose_ = true;
+            canClose = SaveOrder() == 0;
+            savingOnClose_ = false;
+            break;
+        default:
+            break;
+    }
 }
 
 int TOstotilaEditA::SaveOrder() {
@@ -260,8 +326,9 @@ void TOstotilaEditA::OpenSupplierLookup() {
 }
 
 void TOstotilaEditA::OpenHandlerLookup() {
-    ui::TForm* list = Ckvl3formfactory::CreateAreaLookup(Ckvl3formfactory::kHenkkuntaLookup, this,
-                                                         EditKasittelija->AsString(), 0);
+    // One at a time: the field is entered again while the list is open.
+    if (handlerList_.List() != nullptr) return;
+    ui::TForm* list = CreateHenkkuntaLookup(this, EditKasittelija->AsString());
     handlerList_.Hold(list, Ckvl3formfactory::kHenkkuntaLookup);
     if (list != nullptr) list->Show();
 }
@@ -310,10 +377,12 @@ void TOstotilaEditA::NextProductRow() {
 
 void TOstotilaEditA::DeleteRow() {
     Order.DeleteCurrentRow();
+    changed_ = true;
 }
 
 void TOstotilaEditA::MakeCommentRow() {
     StoreRow();
+    changed_ = true;
     COB1Ostorivi& row = *Order.CurrentRow();
     if (!row.Kommenttirivi && (row.TuoteID != 0 || !row.Tuotenumero.empty())) {
         // A product row stays: the comment goes in before it.

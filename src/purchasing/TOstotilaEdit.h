@@ -34,6 +34,13 @@ class TOstotilaEditA : public TKVL2Tilaus {
     void SupplierChosen(int32_t sidosId);
     // Saves in the state the window was opened for (a new order awaits delivery).
     int SaveOrder();
+    // The save key ("&Taltioi", F9, OK): asks "Taltioidaan ostotilaus ?" first,
+    // unless unattended; No leaves the order as it is.
+    void MenuTaltioiClick(QObject* sender);
+    // Something was typed or changed since the order was loaded or saved.
+    bool IsModified() const;
+    // The handler picked from the persons lookup (its person code).
+    void HandlerChosen(const std::string& code);
 
     void MenuMViimriviClick(QObject* sender);
 
@@ -86,12 +93,19 @@ class TOstotilaEditA : public TKVL2Tilaus {
     void NextProductRow();
     void DeleteRow();
     void MakeCommentRow();
+    // Asked on closing with unsaved changes: Yes saves (and closes only when saved), No closes, Cancel stays.
+    void FormCloseQuery(bool& canClose);
+    void ClearModified();
 
   private:
     void BuildFields();
     void WireMenus();
     void WireLookup();
     bool showing_ = false;
+    // Changes made through commands rather than typing (rows, products, supplier, handler).
+    bool changed_ = false;
+    // The save asked from the close question closes by itself.
+    bool savingOnClose_ = false;
     LookupChild supplierList_;
     LookupChild handlerList_;
 };

@@ -8,6 +8,7 @@
 #include "app/MenuWindows.h"
 #include "data/CDAO3Toimitta.h"
 #include "paradox/CDAO1Tuotteet.h"
+#include "parties/TUIL3Toimitta.h"
 #include "platform/ui/WindowMessages.h"
 #include "purchasing/CLK1Ostotilaus.h"
 #include "purchasing/TLPxSaaplist.h"
@@ -112,6 +113,52 @@ TEST_F(PurchaseLists, TheSupplierListsShowOnlyThatSuppliersRowsAndItsName) {
     EXPECT_EQ(paid->RowCount(), 0);
     paid->SetSupplier(*a);
     EXPECT_EQ(paid->RowCount(), 1);
+}
+
+TEST_F(PurchaseLists, TheSupplierRegistersOldPurchaseOrdersFollowTheCurrentSupplier) {
+    SaveOrder(kSupplierB, "KIRJA", 2, kPurchasePayable);
+    SaveOrder(kSupplierA, "RUUVI", 10, kPurchasePayable);
+    SaveOrder(kSupplierA, "RUUVI", 1, kPurchasePayable);
+    SaveOrder(kSupplierA, "MUTTERI", 4, kPurchasePaid);
+    RegisterMenuWindows();
+    std::unique_ptr<TUIL3ToimittaA> suppliers(ui::CreateForm<TUIL3ToimittaA>(nullptr));
+    suppliers->SetIndex("UNQ_TOIMITTA_NIMI");
+    suppliers->show();
+    QApplication::processEvents();
+    ASSERT_NE(suppliers->MenuNVanhat, nullptr);
+    EXPECT_EQ(suppliers->MenuNVanhat->Caption(), "&Vanhat ostotilaukset");
+
+    suppliers->MenuNOstovelat->Click();
+    suppliers->MenuNMaksetut->Click();
+    auto* payables = dynamic_cast<TOstoToimvelk*>(suppliers->Follower(TOstoToimvelk::kWindowId));
+    auto* paid = dynamic_cast<TOstoToimmaks*>(suppliers->Follower(TOstoToimmaks::kWindowId));
+    ASSERT_TRUE(payables && paid);
+    // Sorted by key: "Kirja Ab" comes first.
+    EXPECT_EQ(payables->windowTitle().toStdString(), "Toimittajan ostovelat : Kirja Ab");
+    EXPECT_EQ(payables->RowCount(), 1);
+    EXPECT_EQ(paid->RowCount(), 0);
+    testsupport::SaveScreenshot(*payables, "TOstoToimvelk.png");
+
+    suppliers->TableForm->KVLTable->Next();
+    QApplication::processEvents();
+    EXPECT_EQ(payables->windowTitle().toStdString(), "Toimittajan ostovelat : Rauta Oy");
+    EXPECT_EQ(payables->RowCount(), 2);
+    EXPECT_EQ(paid->windowTitle().toStdString(), "Toimittajan maksetut ostolaskut : Rauta Oy");
+    EXPECT_EQ(paid->RowCount(), 1);
+
+    // Closing a list frees it; the item opens a new one.
+    payables->Close();
+    QApplication::processEvents();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(suppliers->Follower(TOstoToimvelk::kWindowId), nullptr);
+    suppliers->MenuNOstovelat->Click();
+    EXPECT_NE(suppliers->Follower(TOstoToimvelk::kWindowId), nullptr);
+
+    // A picker offers no old purchase orders.
+    std::unique_ptr<TUIL3Toimitta> picker(CreateToimittaLookup(nullptr, "", 0));
+    auto* register_ = dynamic_cast<TUIL3ToimittaA*>(picker.get());
+    ASSERT_NE(register_, nullptr);
+    EXPECT_FALSE(register_->MenuNVanhat->Visible());
 }
 
 TEST_F(PurchaseLists, TheStockWindowsListTheirTablesUnderTheirCaptions) {

@@ -12,6 +12,7 @@
 #include "printing/TUIP3Tulval.h"
 #include "products/CUIP2Tuotehaku.h"
 #include "purchasing/TOstotilaEdit.h"
+#include "settings/CodeTableWindows.h"
 #include "support/WindowDriving.h"
 
 namespace {
@@ -32,6 +33,12 @@ class PurchaseOrderWindow : public PurchasingCompany {
         for (const auto& entry : fs::directory_iterator(dir))
             names.push_back(entry.path().filename().string());
         return names;
+    }
+    // The persons list the editor holds open, or null (the list class has no meta object of its own).
+    static TUIL4Henkkunta* PersonsList(TOstotilaEditE& editor) {
+        for (ui::TForm* child : editor.findChildren<ui::TForm*>())
+            if (auto* persons = dynamic_cast<TUIL4Henkkunta*>(child)) return persons;
+        return nullptr;
     }
 };
 
@@ -73,9 +80,10 @@ TEST_F(PurchaseOrderWindow, ANewOrderIsEnteredSavedAndPrintedAsAnOrderPdf) {
         dialog.BtnOstotilaus->Click();
     });
     const int32_t list = Series(kPurchaseListSeries);
+    company_.Messages().Answer(ui::Button::Yes);
     editor->MenuTaltioi->OnClick(nullptr);
     EXPECT_EQ(runner.PendingScripts(), 0u);
-    EXPECT_EQ(company_.MessageTexts().size(), 0u) << ::testing::PrintToString(company_.MessageTexts());
+    EXPECT_EQ(company_.MessageTexts(), std::vector<std::string>{"Taltioidaan ostotilaus ?"});
     const std::string where = "Ostolista = " + std::to_string(list);
     EXPECT_EQ(LegacyRows<TDB1AOstotila>(where + " AND Tilausnumero = 'PO-42'"), 1);
     EXPECT_EQ(LegacyRows<TDB1AOstorivi>(where), 3);
@@ -93,6 +101,87 @@ TEST_F(PurchaseOrderWindow, ANewOrderIsEnteredSavedAndPrintedAsAnOrderPdf) {
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(alive.isNull() || !alive->isVisible()) << "the saved order's window closes";
     delete alive.data();
+}
+
+TEST_F(PurchaseOrderWindow, TheSaveKeyAsksFirstAndNoLeavesTheOrderUnsavedAndOpen) {
+    auto* editor = ui::CreateForm<TOstotilaEditE>(nullptr, "Uusi ostotilaus", 0);
+    std::unique_ptr<TOstotilaEditE> owned(editor);
+    editor->Show();
+    editor->SupplierChosen(kSupplierA);
+    EnterProduct(*editor, "RUUVI", "2");
+    const int32_t list = Series(kPurchaseListSeries);
+    company_.Messages().Answer(ui::Button::No);
+    editor->BtnOK->Click();
+    EXPECT_EQ(company_.MessageTexts(), std::vector<std::string>{"Taltioidaan ostotilaus ?"});
+    EXPECT_EQ(Series(kPurchaseListSeries), list);
+    EXPECT_EQ(PhaseRows(kPurchaseAwaitingDelivery, ""), 0);
+    EXPECT_TRUE(editor->isVisible());
+}
+
+TEST_F(PurchaseOrderWindow, ClosingWithChangesAsksAndYesSavesNoDropsCancelStays) {
+    struct Case {
+        ui::Button answer;
+        bool closed;
+        int stored;
+    };
+    const Case cases[] = {
+        {ui::Button::Cancel, false, 0}, {ui::Button::No, true, 0}, {ui::Button::Yes, true, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(int(c.answer));
+        company_.Messages().Reset();
+        auto* editor = ui::CreateForm<TOstotilaEditE>(nullptr, "Uusi ostotilaus", 0);
+        QPointer<TOstotilaEditE> alive(editor);
+        editor->Show();
+        editor->SupplierChosen(kSupplierB);
+        EnterProduct(*editor, "KIRJA", "1");
+        ui::ScriptedDialogRunner runner;
+        // The save offers printing: closed without a choice.
+        if (c.answer == ui::Button::Yes) runner.Then([](ui::TForm& f) { f.Close(); });
+        const int before = PhaseRows(kPurchaseAwaitingDelivery, "");
+        company_.Messages().Answer(c.answer);
+        editor->Close();
+        QApplication::processEvents();
+        EXPECT_EQ(company_.MessageTexts(),
+                  std::vector<std::string>{"Muutokset taltioimatta, taltioidaanko ?"});
+        EXPECT_EQ(editor->isVisible(), !c.closed);
+        EXPECT_EQ(PhaseRows(kPurchaseAwaitingDelivery, "") - before, c.stored);
+        delete alive.data();
+    }
+    // Nothing changed: it closes without asking.
+    company_.Messages().Reset();
+    std::unique_ptr<TOstotilaEditE> untouched(ui::CreateForm<TOstotilaEditE>(nullptr, "Uusi ostotilaus", 0));
+    untouched->Show();
+    untouched->Close();
+    EXPECT_TRUE(company_.MessageTexts().empty());
+    EXPECT_FALSE(untouched->isVisible());
+}
+
+TEST_F(PurchaseOrderWindow, EnteringTheEmptyHandlerFieldOpensThePersonsAndTheChoiceIsTaken) {
+    company_.Exec(
+        "INSERT INTO HENKKUNTA (HENKKUNTAID, TUNNUS, SUKUNIMI, ETUNIMET, TILA, TAPAHTUMA) VALUES "
+        "(8301, 'KV', 'Virtanen', 'Kaisa', 0, 1)");
+    const bool kept = AutoAskHandler;
+    AutoAskHandler = true;
+    std::unique_ptr<TOstotilaEditE> editor(ui::CreateForm<TOstotilaEditE>(nullptr, "Uusi ostotilaus", 0));
+    editor->Show();
+    QApplication::setActiveWindow(editor.get());
+    editor->EditKasittelija->setFocus();
+    QApplication::processEvents();
+    EXPECT_EQ(PersonsList(*editor), nullptr) << "the flag is off after construction";
+    editor->EditTilausmerkki->setFocus();
+    editor->AutoHandlerLookup = 1;
+    editor->EditKasittelija->setFocus();
+    QApplication::processEvents();
+    auto* persons = PersonsList(*editor);
+    ASSERT_NE(persons, nullptr);
+    persons->FindCode("KV");
+    ui::SendMessage(editor.get(), ui::kMsgLookupAccepted, Ckvl3formfactory::kHenkkuntaLookup, 0);
+    QApplication::processEvents();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(editor->EditKasittelija->AsString(), "KV");
+    EXPECT_EQ(PersonsList(*editor), nullptr) << "the list is freed";
+    EXPECT_TRUE(editor->IsModified());
+    AutoAskHandler = kept;
 }
 
 TEST_F(PurchaseOrderWindow, TheOrderTerminalSavesAHiddenUnattendedEditorWithoutPrintingAndItStaysOpen) {
