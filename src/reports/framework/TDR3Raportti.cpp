@@ -6,6 +6,7 @@
 #include <optional>
 #include <vector>
 
+#include "app/CKVL3Istunto.h"
 #include "app/Ckvl3lib.h"
 #include "data/TDB3Fields.h"
 #include "dbengine/components/EQDBEngineError.h"
@@ -386,3 +387,63 @@ int TDR3Raportti::SetAmount(int n, double value) {
 void TDR3Raportti::OnSalesOrderRow(COB1Myynrivi&, COB1Myyntila&, int16_t) {}
 
 void TDR3Raportti::OnPurchaseOrderRow(COB1Ostorivi&, COB1Ostotila&, int16_t) {}
+
+void TDR3Raportti::WalkInvoices(TDB1AMyynkeyt& phases, TDB1AMyyntila& headers,
+                                const std::function<void(const COB1Myynkeyt&, const COB1Myyntila&)>& each) {
+    COB1Myynkeyt phase;
+    COB1Myyntila header;
+    for (phases.KVLTable->First(); !phases.KVLTable->Eof(); phases.KVLTable->Next()) {
+        phase.Clear();
+        if (phases.ReadCurrent(&phase) != 0) continue;
+        if (!headers.FindKey(phase.Lista) || headers.ReadCurrent(&header) != 0) continue;
+        each(phase, header);
+    }
+}
+
+int TDR3Raportti::AddIntoRow(const DO3Raportti& row, int32_t mask) {
+    if (!LocateKeys({row.LISTA, row.RIVI}, 2)) return Insert(const_cast<DO3Raportti*>(&row));
+    DO3Raportti stored;
+    if (ReadIntoForUpdate(&stored) != 0) return 1;
+    stored.AddFrom(&row, mask);
+    return Update(&stored, false);
+}
+
+double TDR3Raportti::MarginPercent(double margin, double base) {
+    return IsZeroAtDecimals(base, 2) ? 0 : margin * 100 / std::fabs(base);
+}
+
+void TDR3Raportti::SetDecimals(std::initializer_list<std::pair<const char*, int>> fields) {
+    if (!KVLTable->Active()) return;
+    for (const auto& [name, decimals] : fields)
+        if (auto* field = dynamic_cast<vcl::TNumericField*>(KVLTable->FindField(name)))
+            field->DisplayFormat = DecimalFormat(decimals);
+}
+
+void TDR3Raportti::ForEachInvoicePhase(const std::string& phaseFilter, TKVL1Database* module,
+                                       const std::function<void(TDB1AMyynkeyt&, TDB1AMyyntila&)>& pass) {
+    if (module == nullptr) module = CKVL3Istunto::Current().ReportDatabase();
+    TDB1AMyyntila headers(module, true);
+    OpenIfClosed();
+    BuildScope scope(*this);
+    TDB1AMyynsaat receivables(module, true);
+    receivables.SetFilter(phaseFilter);
+    pass(receivables, headers);
+    receivables.ClearFilter();
+    TDB1AMyynmaks paid(module, true);
+    paid.SetFilter(phaseFilter);
+    pass(paid, headers);
+    paid.ClearFilter();
+}
+
+void TDR3Raportti::AddCalculatedFloatFields(std::initializer_list<const char*> names) {
+    if (names.size() == 0 || KVLTable->FindField(*names.begin()) != nullptr) return;
+    KVLTable->FieldDefs().Update();
+    for (int i = 0; i < KVLTable->FieldDefs().Count(); ++i)
+        KVLTable->FieldDefs().Items(i)->CreateField(KVLTable.get());
+    for (const char* name : names) {
+        auto* field = new vcl::TFloatField(KVLTable.get());
+        field->SetFieldName(name);
+        field->SetCalculated(true);
+        field->SetDataSet(KVLTable.get());
+    }
+}

@@ -11,12 +11,16 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <initializer_list>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "data/TKVL3Table.h"
 #include "reports/framework/DO3Raportti.h"
 
+class COB1Myynkeyt;
 class COB1Myyntila;
 class COB1Myynrivi;
 class COB1Ostorivi;
@@ -27,6 +31,7 @@ class TDB1AMyynrivi;
 class TDB1AOstokeyt;
 class TDB1AOstotila;
 class TDB1AOstorivi;
+class TKVL1Database;
 
 class TDR3Raportti : public TKVL3Table {
   public:
@@ -69,6 +74,26 @@ class TDR3Raportti : public TKVL3Table {
     double GetAmount(int n);
     // Writes SUMMA n of the current row: 0, or 1 with the edit cancelled.
     int SetAmount(int n, double value);
+
+    // Calls each for every phase row that reads and whose order header is found
+    // by its Lista and reads; the others are skipped silently.
+    static void WalkInvoices(TDB1AMyynkeyt& phases, TDB1AMyyntila& headers,
+                             const std::function<void(const COB1Myynkeyt&, const COB1Myyntila&)>& each);
+    // Opens the order headers and runs pass over MYYNSAAT, then MAKSETUT, each
+    // under the filter, with the report open and held for the build. Null
+    // module: the session's report database. Engine errors pass.
+    void ForEachInvoicePhase(const std::string& phaseFilter, TKVL1Database* module,
+                             const std::function<void(TDB1AMyynkeyt&, TDB1AMyyntila&)>& pass);
+    // Adds the masked amounts of row into the row of its key (LISTA, RIVI), or
+    // appends row when the key is new. 0 when stored, 1 when not.
+    int AddIntoRow(const DO3Raportti& row, int32_t mask);
+    // margin * 100 / |base|; 0 when the base is zero at two decimals.
+    static double MarginPercent(double margin, double base);
+    // Persistent fields for the table's columns and these calculated float
+    // fields after them, made once; for CreateTable overrides, the table closed.
+    void AddCalculatedFloatFields(std::initializer_list<const char*> names);
+    // The display format of that many decimals on the open table's fields.
+    void SetDecimals(std::initializer_list<std::pair<const char*, int>> fields);
 
     virtual int32_t Ready() { return 1; }
     virtual void OnSalesOrderRow(COB1Myynrivi& row, COB1Myyntila& header, int16_t flag);
