@@ -172,23 +172,24 @@ inline void AddPhaseRow(TDB1AMyynkeyt& phase, const Document& d) {
     ASSERT_EQ(phase.AppendFromObject(&row), 0);
 }
 
-inline void AddDocuments(const std::vector<Document>& documents) {
+inline void AddDocument(const Document& d, bool twice = false) {
     TDB1AMyyntila headers(nullptr, true);
+    COB1Myyntila header;
+    FillHeader(header, d);
+    ASSERT_EQ(headers.AppendFromObject(&header), 0);
     TDB1AMyynsaat receivables(nullptr, true);
     TDB1AMyynmaks paid(nullptr, true);
     TDB1AMyynkeyt invoicing(nullptr, true, "LASKUTUS");
-    for (const Document& d : documents) {
-        COB1Myyntila header;
-        FillHeader(header, d);
-        ASSERT_EQ(headers.AppendFromObject(&header), 0);
-        if (d.phase == 200) AddPhaseRow(receivables, d);
-        if (d.phase == 210) AddPhaseRow(paid, d);
-        if (d.phase == 40) AddPhaseRow(invoicing, d);
-        if (d.lista == 5108) AddPhaseRow(paid, d);
-    }
+    if (d.phase == 200 || twice) AddPhaseRow(receivables, d);
+    if (d.phase == 210 || twice) AddPhaseRow(paid, d);
+    if (d.phase == 40) AddPhaseRow(invoicing, d);
+}
+
+inline void AddDocuments(const std::vector<Document>& documents) {
+    for (const Document& d : documents) AddDocument(d, d.lista == 5108);
     // A phase row whose document is gone.
-    Document orphan{5109, 9109, 200, 101, 101, 0, Jan(9), 10, 0, 1, 0};
-    AddPhaseRow(receivables, orphan);
+    TDB1AMyynsaat receivables(nullptr, true);
+    AddPhaseRow(receivables, Document{5109, 9109, 200, 101, 101, 0, Jan(9), 10, 0, 1, 0});
 }
 
 // A report row as plain values.

@@ -87,10 +87,11 @@ void TUIR3Asiaklasku::SetupColumns() {
 }
 
 std::string TUIR3Asiaklasku::InvoiceFilter() const {
-    // A customer billed through another party is found by its deliveries.
+    // A customer billed through another party is found by its deliveries. The id
+    // is a number: the table layer compares an integer field with a number only.
     const bool billedElsewhere = DO3Sidos::IdOf(Customer->LaskuSidos.get()) != 0;
-    std::string filter = std::string("(") + (billedElsewhere ? "Toimasid" : "Laskuasid") + " = '" +
-                         std::to_string(Customer->RecordId) + "')";
+    std::string filter = std::string("(") + (billedElsewhere ? "Toimasid" : "Laskuasid") + " = " +
+                         std::to_string(Customer->RecordId) + ")";
     const std::string period = reportfilters::DayRangeFilter("Laskupaiva", StartDate, EndDate);
     if (!period.empty()) filter += " AND " + period;
     return filter;
