@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -116,13 +117,20 @@ inline const Customer* FindCustomer(int32_t number) {
     return nullptr;
 }
 
+// The customer's sort key: its name's first five letters upper-cased and its number.
+inline std::string SortKey(const Customer& c) {
+    std::string key = std::string(c.name).substr(0, 5);
+    for (char& ch : key) ch = char(std::toupper(static_cast<unsigned char>(ch)));
+    return key + std::to_string(c.number);
+}
+
 inline void AddCustomers(testsupport::NewCompany& company) {
     for (const Customer& c : kCustomers) {
         const std::string id = std::to_string(PartyId(c.number));
         company.Exec(
             "INSERT INTO ASIAKAS (SIDOSID, AAKKOSID, ASIAKASNO, POSTINO, POSTITOIMI, HENKKUNTAID, "
             "SIDOSLAJITUNNUS, VALINNAT, AKTIIVI, TILA, TAPAHTUMA) VALUES (" +
-            id + ", '" + std::string(c.name).substr(0, 5) + std::to_string(c.number) + "', " +
+            id + ", '" + SortKey(c) + "', " +
             std::to_string(c.number) + ", 100, 'HELSINKI', 0, " + std::to_string(c.group) + ", 0, 0, 0, 1)");
         company.Exec(
             "INSERT INTO SIDOSDET (SIDOSID, SIDOSTYYPPI, NIMI, NIMI2, LAHIOSOITE, POSTIOSOITE, MAA, "
@@ -190,6 +198,24 @@ inline void AddDocuments(const std::vector<Document>& documents) {
     // A phase row whose document is gone.
     TDB1AMyynsaat receivables(nullptr, true);
     AddPhaseRow(receivables, Document{5109, 9109, 200, 101, 101, 0, Jan(9), 10, 0, 1, 0});
+}
+
+// One sales row per document, so that the wide export writes a block for each.
+inline void AddOneLineEach(const std::vector<Document>& documents) {
+    TDB1AMyynrivi lines(nullptr, true);
+    for (const Document& d : documents) {
+        COB1Myynrivi line;
+        line.Lista = d.lista;
+        line.Rivi = 1;
+        line.Tuoteindex = 7;
+        line.Tuotenumero = "P-7";
+        line.Tuotenimi = "Tuote 7";
+        line.Maara = 1;
+        line.Yksikko = "kpl";
+        line.Hinta = d.net * kMarkka;
+        line.Kerroin = 1;
+        ASSERT_EQ(lines.AppendFromObject(&line), 0);
+    }
 }
 
 // A report row as plain values.
