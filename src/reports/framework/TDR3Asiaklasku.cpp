@@ -21,18 +21,16 @@ void TDR3Asiaklasku::FillInvoiceRow(DO3Raportti& row, const COB1Myyntila& header
     row.SUMMA2 = MarginPercent(row.SUMMA1, row.LASKUSUMMA);
 }
 
-void TDR3Asiaklasku::AddPhaseRows(TDB1AMyynkeyt& phases, TDB1AMyyntila& headers) {
+void TDR3Asiaklasku::AddInvoice(int32_t lista, const COB1Myyntila& header) {
     DO3Raportti& row = *RowObject;
-    WalkInvoices(phases, headers, [&](const COB1Myynkeyt& phase, const COB1Myyntila& header) {
-        FillInvoiceRow(row, header, phase.Lista);
-        row.LUKU2 = header.Laskuasnum;
-        row.TEKSTI1 = header.Myyja;
-        // Only what is listed is totalled.
-        if (Insert(&row) != 0) return;
-        Total1 += row.LASKUSUMMA;
-        Total2 += row.SUMMA1;
-        if (!IsZeroAtDecimals(Total1, 2)) Total3 = Total2 * 100 / std::fabs(Total1);
-    });
+    FillInvoiceRow(row, header, lista);
+    row.LUKU2 = header.Laskuasnum;
+    row.TEKSTI1 = header.Myyja;
+    // Only what is listed is totalled.
+    if (Insert(&row) != 0) return;
+    Total1 += row.LASKUSUMMA;
+    Total2 += row.SUMMA1;
+    if (!IsZeroAtDecimals(Total1, 2)) Total3 = Total2 * 100 / std::fabs(Total1);
 }
 
 void TDR3Asiaklasku::Build(const std::string& phaseFilter, TKVL1Database* module) {
@@ -40,8 +38,8 @@ void TDR3Asiaklasku::Build(const std::string& phaseFilter, TKVL1Database* module
     Built = 0;
     Total1 = Total2 = Total3 = 0;
     try {
-        ForEachInvoicePhase(phaseFilter, module,
-                            [&](TDB1AMyynkeyt& phases, TDB1AMyyntila& headers) { AddPhaseRows(phases, headers); });
+        ForEachInvoice(phaseFilter, module,
+                       [&](int32_t lista, const COB1Myyntila& header) { AddInvoice(lista, header); });
         Built = 1;
         SetSortOrder(180);
         SetDecimals({{"LASKUSUMMA", 2}, {"SUMMA1", 2}, {"SUMMA2", 1}});

@@ -21,7 +21,7 @@ class TDR3Asiaklasku : public TDR3Raportti {
 
     // An empty filter does nothing at all. Null module: the session's report database.
     void Build(const std::string& phaseFilter, TKVL1Database* module = nullptr);
-    void AddPhaseRows(TDB1AMyynkeyt& phases, TDB1AMyyntila& headers);
+    void AddInvoice(int32_t lista, const COB1Myyntila& header);
 
     // The columns an invoice row of a customer or a salesperson shares.
     static void FillInvoiceRow(DO3Raportti& row, const COB1Myyntila& header, int32_t lista);

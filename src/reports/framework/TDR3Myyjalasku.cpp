@@ -9,23 +9,21 @@
 
 TDR3Myyjalasku::TDR3Myyjalasku(vcl::TComponent* owner) : TDR3Raportti(owner) {}
 
-void TDR3Myyjalasku::AddPhaseTable(TDB1AMyynkeyt& phases, TDB1AMyyntila& headers) {
+void TDR3Myyjalasku::AddInvoice(int32_t lista, const COB1Myyntila& header) {
     DO3Raportti& row = *RowObject;
-    WalkInvoices(phases, headers, [&](const COB1Myynkeyt& phase, const COB1Myyntila& header) {
-        TDR3Asiaklasku::FillInvoiceRow(row, header, phase.Lista);
-        // Only what is listed is totalled.
-        if (Insert(&row) != 0) return;
-        Total1 += row.LASKUSUMMA;
-        Total2 += row.SUMMA1;
-    });
+    TDR3Asiaklasku::FillInvoiceRow(row, header, lista);
+    // Only what is listed is totalled.
+    if (Insert(&row) != 0) return;
+    Total1 += row.LASKUSUMMA;
+    Total2 += row.SUMMA1;
 }
 
 void TDR3Myyjalasku::Build(const std::string& phaseFilter, TKVL1Database* module) {
     if (phaseFilter.empty()) return;
     Total1 = Total2 = 0;
     try {
-        ForEachInvoicePhase(phaseFilter, module,
-                            [&](TDB1AMyynkeyt& phases, TDB1AMyyntila& headers) { AddPhaseTable(phases, headers); });
+        ForEachInvoice(phaseFilter, module,
+                       [&](int32_t lista, const COB1Myyntila& header) { AddInvoice(lista, header); });
         SetSortOrder(180);
         SetDecimals({{"LASKUSUMMA", 2}, {"SUMMA1", 2}});
         Built = 1;

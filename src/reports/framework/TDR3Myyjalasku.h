@@ -20,5 +20,5 @@ class TDR3Myyjalasku : public TDR3Raportti {
 
     // An empty filter does nothing at all. Null module: the session's report database.
     void Build(const std::string& phaseFilter, TKVL1Database* module = nullptr);
-    void AddPhaseTable(TDB1AMyynkeyt& phases, TDB1AMyyntila& headers);
+    void AddInvoice(int32_t lista, const COB1Myyntila& header);
 };

@@ -34,7 +34,7 @@ class TDR3Myyjamyynti : public TDR3Raportti {
     void CreateTable() override;
     // An empty filter does nothing at all. Null module: the session's report database.
     void Build(const std::string& phaseFilter, int16_t yearOffset, TKVL1Database* module = nullptr);
-    void AddPhaseTable(TDB1AMyynkeyt& phases, TDB1AMyyntila& headers, int16_t yearOffset);
+    void AddInvoice(const COB1Myyntila& header, int16_t yearOffset);
     void KVLTableCalcFields(vcl::TDataSet* data);
 
   private:

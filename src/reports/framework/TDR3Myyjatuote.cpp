@@ -27,7 +27,8 @@ void TDR3Myyjatuote::CreateTable() {
 void TDR3Myyjatuote::KVLTableCalcFields(vcl::TDataSet* data) {
     const double quantity = data->FieldByName("SUMMA1")->AsFloat();
     if (IsZeroAtDecimals(quantity, 2)) return;
-    data->FieldByName("KESKIHINTA")->SetAsFloat(RoundTo(data->FieldByName("SUMMA4")->AsFloat() / quantity, 2));
+    data->FieldByName("KESKIHINTA")
+        ->SetAsFloat(RoundTo(data->FieldByName("SUMMA4")->AsFloat() / quantity, 2));
 }
 
 void TDR3Myyjatuote::AddPhaseTable(TDB1AMyynkeyt& phases, TDB1AMyynrivi& rows) {

@@ -37,17 +37,8 @@ void TDR3Myynlaskutus::FillRow(DO3Raportti& row, const COB1Myyntila& header, int
     row.TEKSTI1 = header.Myyja;
     row.FromSalesInvoice(header);
     row.SUMMA3 = tdr3myynlaskutus::FreightWithoutVat(header);
-    row.SUMMA2 = IsZeroAtDecimals(row.LASKUSUMMA, 2) ? 0 : MarginPercent(row.SUMMA1, row.LASKUSUMMA - row.SUMMA3);
-}
-
-void TDR3Myynlaskutus::AddPhaseRows(TDB1AMyynkeyt& phases, TDB1AMyyntila& headers, CustomerGroupCodes& groups) {
-    DO3Raportti& row = *RowObject;
-    WalkInvoices(phases, headers, [&](const COB1Myynkeyt& phase, const COB1Myyntila& header) {
-        FillRow(row, header, phase.Lista);
-        row.LUKU1 = groups.Of(header.Laskuasnum);
-        // A second phase row of one order fails on the key quietly: listed once.
-        Insert(&row);
-    });
+    row.SUMMA2 =
+        IsZeroAtDecimals(row.LASKUSUMMA, 2) ? 0 : MarginPercent(row.SUMMA1, row.LASKUSUMMA - row.SUMMA3);
 }
 
 void TDR3Myynlaskutus::Build(const std::string& phaseFilter, TKVL1Database* module) {
@@ -55,8 +46,11 @@ void TDR3Myynlaskutus::Build(const std::string& phaseFilter, TKVL1Database* modu
     Built = 0;
     try {
         CustomerGroupCodes groups;
-        ForEachInvoicePhase(phaseFilter, module, [&](TDB1AMyynkeyt& phases, TDB1AMyyntila& headers) {
-            AddPhaseRows(phases, headers, groups);
+        DO3Raportti& row = *RowObject;
+        ForEachInvoice(phaseFilter, module, [&](int32_t lista, const COB1Myyntila& header) {
+            FillRow(row, header, lista);
+            row.LUKU1 = groups.Of(header.Laskuasnum);
+            Insert(&row);
         });
         Built = 1;
         SetSortOrder(180);

@@ -17,8 +17,6 @@
 #include "reports/framework/TDR3Raportti.h"
 
 class CustomerGroupCodes;
-class TDB1AMyynkeyt;
-class TDB1AMyyntila;
 class TKVL1Database;
 
 class TDR3Myynlaskutus : public TDR3Raportti {
@@ -27,7 +25,6 @@ class TDR3Myynlaskutus : public TDR3Raportti {
 
     // An empty filter does nothing at all. Null module: the session's report database.
     void Build(const std::string& phaseFilter, TKVL1Database* module = nullptr);
-    void AddPhaseRows(TDB1AMyynkeyt& phases, TDB1AMyyntila& headers, CustomerGroupCodes& groups);
     // The row of one invoice.
     static void FillRow(DO3Raportti& row, const COB1Myyntila& header, int32_t lista);
 };

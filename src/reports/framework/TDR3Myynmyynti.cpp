@@ -14,7 +14,8 @@ CustomerGroupCodes::~CustomerGroupCodes() = default;
 int32_t CustomerGroupCodes::Of(int32_t customerNumber) {
     const auto found = known_.find(customerNumber);
     if (found != known_.end()) return found->second;
-    const int32_t code = customers_->LocateAsiakasno(customerNumber) ? customers_->CurrentSidoslajitunnus() : 0;
+    const int32_t code =
+        customers_->LocateAsiakasno(customerNumber) ? customers_->CurrentSidoslajitunnus() : 0;
     known_.emplace(customerNumber, code);
     return code;
 }

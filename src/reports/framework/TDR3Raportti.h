@@ -20,7 +20,6 @@
 #include "data/TKVL3Table.h"
 #include "reports/framework/DO3Raportti.h"
 
-class COB1Myynkeyt;
 class COB1Myyntila;
 class COB1Myynrivi;
 class COB1Ostorivi;
@@ -75,15 +74,12 @@ class TDR3Raportti : public TKVL3Table {
     // Writes SUMMA n of the current row: 0, or 1 with the edit cancelled.
     int SetAmount(int n, double value);
 
-    // Calls each for every phase row that reads and whose order header is found
-    // by its Lista and reads; the others are skipped silently.
-    static void WalkInvoices(TDB1AMyynkeyt& phases, TDB1AMyyntila& headers,
-                             const std::function<void(const COB1Myynkeyt&, const COB1Myyntila&)>& each);
-    // Opens the order headers and runs pass over MYYNSAAT, then MAKSETUT, each
-    // under the filter, with the report open and held for the build. Null
-    // module: the session's report database. Engine errors pass.
-    void ForEachInvoicePhase(const std::string& phaseFilter, TKVL1Database* module,
-                             const std::function<void(TDB1AMyynkeyt&, TDB1AMyyntila&)>& pass);
+    // Calls each with the list number and order header of every invoice that the
+    // filter selects in MYYNSAAT or MAKSETUT and whose header exists; an order in
+    // both phase tables comes once. The report is open and held for the build
+    // meanwhile. Null module: the session's report database. Engine errors pass.
+    void ForEachInvoice(const std::string& phaseFilter, TKVL1Database* module,
+                        const std::function<void(int32_t lista, const COB1Myyntila& header)>& each);
     // Adds the masked amounts of row into the row of its key (LISTA, RIVI), or
     // appends row when the key is new. 0 when stored, 1 when not.
     int AddIntoRow(const DO3Raportti& row, int32_t mask);
