@@ -110,17 +110,20 @@ struct SqliteInvoicing {
         Exec("CREATE TABLE MYYNSAAT (Lista INTEGER PRIMARY KEY, Laskupaiva INTEGER)");
         Exec("CREATE TABLE MAKSETUT (Lista INTEGER PRIMARY KEY, Laskupaiva INTEGER)");
         Exec(
-            "CREATE TABLE MYYNTILA (Myyntilista INTEGER PRIMARY KEY, Laskunumero INTEGER, Laskupaiva INTEGER, "
+            "CREATE TABLE MYYNTILA (Myyntilista INTEGER PRIMARY KEY, Laskunumero INTEGER, Laskupaiva "
+            "INTEGER, "
             "Laskuasnum INTEGER, Laskunimi TEXT, Myyja TEXT, Toimkulut REAL, Alvpros REAL, Alvosuus REAL, "
             "Tilausyht REAL, Laskutuskurssi REAL, Katemk REAL)");
         Exec(
             "CREATE TABLE RAPORTTI (LISTA INTEGER, RIVI INTEGER, NIMI TEXT, LASKUNO INTEGER, LASKUPAIVA "
-            "INTEGER, LASKUSUMMA REAL, LASKUTUSKURSSI REAL, VALUUTTA TEXT, ALVOSUUS REAL, SUMMA1 REAL, SUMMA2 "
+            "INTEGER, LASKUSUMMA REAL, LASKUTUSKURSSI REAL, VALUUTTA TEXT, ALVOSUUS REAL, SUMMA1 REAL, "
+            "SUMMA2 "
             "REAL, SUMMA3 REAL, LUKU1 INTEGER, LUKU2 INTEGER, TEKSTI1 TEXT, PRIMARY KEY (LISTA, RIVI))");
         Exec("BEGIN");
         for (int c = 1; c <= kCustomers; ++c)
-            Exec(("INSERT INTO ASIAKAS VALUES (" + std::to_string(c) + ", " + std::to_string(1 + c % 20) + ")")
-                     .c_str());
+            Exec(
+                ("INSERT INTO ASIAKAS VALUES (" + std::to_string(c) + ", " + std::to_string(1 + c % 20) + ")")
+                    .c_str());
         sqlite3_stmt* header = nullptr;
         Check(sqlite3_prepare_v2(db, "INSERT INTO MYYNTILA VALUES (?, ?, ?, ?, ?, ?, ?, 24, ?, ?, ?, ?)", -1,
                                  &header, nullptr),
@@ -155,19 +158,22 @@ struct SqliteInvoicing {
         Exec("COMMIT");
         // The same columns as the report: euro amounts rounded to cents, the margin
         // percent of the sales without freight, the customer's group.
-        Check(sqlite3_prepare_v2(
-                  db,
-                  "INSERT OR IGNORE INTO RAPORTTI SELECT h.Myyntilista, 0, h.Laskunimi, h.Laskunumero, "
-                  "h.Laskupaiva, ROUND(h.Tilausyht * h.Laskutuskurssi / 5.94573, 2) - ROUND(h.Alvosuus * "
-                  "h.Laskutuskurssi / 5.94573, 2), ROUND(h.Laskutuskurssi, 5), 'EUR', ROUND(h.Alvosuus * "
-                  "h.Laskutuskurssi / 5.94573, 2), ROUND(h.Katemk / 5.94573, 2), 0, CASE WHEN ROUND(h.Toimkulut, "
-                  "2) = 0 THEN 0 ELSE h.Toimkulut / ((100 + h.Alvpros) * 0.01) END, COALESCE(a.SIDOSLAJITUNNUS, "
-                  "0), h.Laskuasnum, h.Myyja FROM (SELECT Lista FROM MYYNSAAT WHERE Laskupaiva >= ?1 AND "
-                  "Laskupaiva <= ?2 UNION ALL SELECT Lista FROM MAKSETUT WHERE Laskupaiva >= ?1 AND Laskupaiva "
-                  "<= ?2) p JOIN MYYNTILA h ON h.Myyntilista = p.Lista LEFT JOIN ASIAKAS a ON a.ASIAKASNO = "
-                  "h.Laskuasnum",
-                  -1, &fill, nullptr),
-              db);
+        Check(
+            sqlite3_prepare_v2(
+                db,
+                "INSERT OR IGNORE INTO RAPORTTI SELECT h.Myyntilista, 0, h.Laskunimi, h.Laskunumero, "
+                "h.Laskupaiva, ROUND(h.Tilausyht * h.Laskutuskurssi / 5.94573, 2) - ROUND(h.Alvosuus * "
+                "h.Laskutuskurssi / 5.94573, 2), ROUND(h.Laskutuskurssi, 5), 'EUR', ROUND(h.Alvosuus * "
+                "h.Laskutuskurssi / 5.94573, 2), ROUND(h.Katemk / 5.94573, 2), 0, CASE WHEN "
+                "ROUND(h.Toimkulut, "
+                "2) = 0 THEN 0 ELSE h.Toimkulut / ((100 + h.Alvpros) * 0.01) END, "
+                "COALESCE(a.SIDOSLAJITUNNUS, "
+                "0), h.Laskuasnum, h.Myyja FROM (SELECT Lista FROM MYYNSAAT WHERE Laskupaiva >= ?1 AND "
+                "Laskupaiva <= ?2 UNION ALL SELECT Lista FROM MAKSETUT WHERE Laskupaiva >= ?1 AND Laskupaiva "
+                "<= ?2) p JOIN MYYNTILA h ON h.Myyntilista = p.Lista LEFT JOIN ASIAKAS a ON a.ASIAKASNO = "
+                "h.Laskuasnum",
+                -1, &fill, nullptr),
+            db);
         Check(sqlite3_prepare_v2(db, "SELECT SUM(LASKUSUMMA), SUM(SUMMA1) FROM RAPORTTI", -1, &sums, nullptr),
               db);
     }
@@ -183,8 +189,10 @@ struct SqliteInvoicing {
         sqlite3_bind_int(fill, 2, to);
         Check(sqlite3_step(fill), db);
         sqlite3_reset(fill);
-        Exec("UPDATE RAPORTTI SET SUMMA2 = CASE WHEN ROUND(LASKUSUMMA, 2) = 0 OR ROUND(ABS(LASKUSUMMA - SUMMA3), "
-             "2) = 0 THEN 0 ELSE SUMMA1 * 100 / ABS(LASKUSUMMA - SUMMA3) END");
+        Exec(
+            "UPDATE RAPORTTI SET SUMMA2 = CASE WHEN ROUND(LASKUSUMMA, 2) = 0 OR ROUND(ABS(LASKUSUMMA - "
+            "SUMMA3), "
+            "2) = 0 THEN 0 ELSE SUMMA1 * 100 / ABS(LASKUSUMMA - SUMMA3) END");
         Exec("CREATE INDEX IDX_LAJITTELU ON RAPORTTI (LASKUNO); COMMIT");
         Check(sqlite3_step(sums), db);
         sales = sqlite3_column_double(sums, 0);

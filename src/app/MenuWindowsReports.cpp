@@ -1,8 +1,8 @@
 // The reports area's menu windows.
 #include "app/MenuWindows.h"
+#include "reports/windows/TUIR3Asiaklasku.h"
 #include "reports/windows/TUIR3Kassamyynti.h"
 #include "reports/windows/TUIR3Kiermaksu.h"
-#include "reports/windows/TUIR3Asiaklasku.h"
 #include "reports/windows/TUIR3Myyjalasku.h"
 #include "reports/windows/TUIR3Myynlaskutus.h"
 #include "reports/windows/TUIR3Myynmyynti.h"

@@ -33,8 +33,9 @@ struct Customer {
 };
 
 inline const std::vector<Customer> kCustomers = {
-    {101, "Aalto Oy", 1, 0},     {102, "Berg Ab", 1, 0},  {201, "Clausen GmbH", 2, 0},
-    {301, "Dover Inc", 300, 0}, {105, "Aalto Oy Tampere", 1, 101},
+    {101, "Aalto Oy", 1, 0},           {102, "Berg Ab", 1, 0},
+    {201, "Clausen GmbH", 2, 0},       {301, "Dover Inc", 300, 0},
+    {105, "Aalto Oy Tampere", 1, 101},
 };
 
 inline int32_t PartyId(int32_t customerNumber) {
@@ -74,17 +75,17 @@ inline double Feb(int day) {
 // The special documents; MakeDocuments adds the ordinary ones.
 inline std::vector<Document> SpecialDocuments() {
     return {
-        {5101, 9101, 200, 102, 102, 0, Jan(20), -500, -120, -100, 0},                      // credit note
-        {5102, 9102, 210, 301, 301, 1, Feb(10), 1000, 240, 150, 124, 5.5, "USD"},          // dollars
-        {5103, 9103, 200, 201, 201, 0, Jan(15), 1100, 0, 250, 124},                        // EU, freight
-        {5104, 9104, 200, 101, 101, 1, Feb(12), 0, 0, 30, 0},                              // zero sales
-        {5105, 9105, 210, 102, 102, 0, Feb(14), 100, 24, 10, 124},                         // net = freight
-        {5106, 0, 100, 101, 101, 0, Jan(10), 300, 72, 60, 0},                              // processed
-        {5107, 0, 40, 102, 102, 1, Jan(11), 400, 96, 80, 0},                               // invoicing
-        {5108, 9108, 200, 201, 201, 1, Feb(20), 200, 0, 40, 0},                            // in both phases
-        {5110, 9110, 210, 999, 999, 0, Jan(25), 50, 12, 5, 0},                             // no such customer
-        {5111, 9111, 200, 101, 101, 0, vcl::EncodeDate(2025, 3, 3), 70, 16.8, 7, 0},       // March
-        {5112, 9112, 200, 101, 105, 1, Feb(3), 250, 60, 50, 0},                            // billed via 101
+        {5101, 9101, 200, 102, 102, 0, Jan(20), -500, -120, -100, 0},                 // credit note
+        {5102, 9102, 210, 301, 301, 1, Feb(10), 1000, 240, 150, 124, 5.5, "USD"},     // dollars
+        {5103, 9103, 200, 201, 201, 0, Jan(15), 1100, 0, 250, 124},                   // EU, freight
+        {5104, 9104, 200, 101, 101, 1, Feb(12), 0, 0, 30, 0},                         // zero sales
+        {5105, 9105, 210, 102, 102, 0, Feb(14), 100, 24, 10, 124},                    // net = freight
+        {5106, 0, 100, 101, 101, 0, Jan(10), 300, 72, 60, 0},                         // processed
+        {5107, 0, 40, 102, 102, 1, Jan(11), 400, 96, 80, 0},                          // invoicing
+        {5108, 9108, 200, 201, 201, 1, Feb(20), 200, 0, 40, 0},                       // in both phases
+        {5110, 9110, 210, 999, 999, 0, Jan(25), 50, 12, 5, 0},                        // no such customer
+        {5111, 9111, 200, 101, 101, 0, vcl::EncodeDate(2025, 3, 3), 70, 16.8, 7, 0},  // March
+        {5112, 9112, 200, 101, 105, 1, Feb(3), 250, 60, 50, 0},                       // billed via 101
     };
 }
 
@@ -130,8 +131,8 @@ inline void AddCustomers(testsupport::NewCompany& company) {
         company.Exec(
             "INSERT INTO ASIAKAS (SIDOSID, AAKKOSID, ASIAKASNO, POSTINO, POSTITOIMI, HENKKUNTAID, "
             "SIDOSLAJITUNNUS, VALINNAT, AKTIIVI, TILA, TAPAHTUMA) VALUES (" +
-            id + ", '" + SortKey(c) + "', " +
-            std::to_string(c.number) + ", 100, 'HELSINKI', 0, " + std::to_string(c.group) + ", 0, 0, 0, 1)");
+            id + ", '" + SortKey(c) + "', " + std::to_string(c.number) + ", 100, 'HELSINKI', 0, " +
+            std::to_string(c.group) + ", 0, 0, 0, 1)");
         company.Exec(
             "INSERT INTO SIDOSDET (SIDOSID, SIDOSTYYPPI, NIMI, NIMI2, LAHIOSOITE, POSTIOSOITE, MAA, "
             "PUHELIN, FAKSI, EMAIL, LASKUSIDOSID, VERSIO, TAPAHTUMA) VALUES (" +
@@ -139,8 +140,9 @@ inline void AddCustomers(testsupport::NewCompany& company) {
             std::to_string(c.billTo == 0 ? 0 : PartyId(c.billTo)) + ", 0, 1)");
     }
     for (const Staff& s : kStaff)
-        company.Exec("INSERT INTO HENKKUNTA (HENKKUNTAID, TUNNUS, SUKUNIMI, ETUNIMET, TILA, TAPAHTUMA) VALUES (" +
-                     std::to_string(s.id) + ", '" + s.code + "', '" + s.last + "', '" + s.first + "', 0, 1)");
+        company.Exec(
+            "INSERT INTO HENKKUNTA (HENKKUNTAID, TUNNUS, SUKUNIMI, ETUNIMET, TILA, TAPAHTUMA) VALUES (" +
+            std::to_string(s.id) + ", '" + s.code + "', '" + s.last + "', '" + s.first + "', 0, 1)");
 }
 
 inline void FillHeader(COB1Myyntila& h, const Document& d) {

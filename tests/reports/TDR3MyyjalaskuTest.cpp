@@ -1,8 +1,6 @@
 // The invoice lists of a customer and of a salesperson, a salesperson's months
 // beside the year before and a salesperson's products, over the fixture
 // company: totals always equal the rows listed.
-#include "reports/framework/TDR3Myyjalasku.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
@@ -11,6 +9,7 @@
 #include "SalesInvoiceFixture.h"
 #include "dbengine/components/TQDBTable.h"
 #include "reports/framework/TDR3Asiaklasku.h"
+#include "reports/framework/TDR3Myyjalasku.h"
 #include "reports/framework/TDR3Myyjamyynti.h"
 #include "reports/framework/TDR3Myyjatuote.h"
 #include "reports/windows/ReportFilters.h"
@@ -108,8 +107,13 @@ TEST_F(SalespersonData, MonthsAddTheEarlierYearIntoTheSameRowsAndAMonthWithoutAR
     report.Init("RAPT72", 1);
     report.Reset();
     report.AddMonthRows(2, Jan(1));
-    report.Build("(Myyjaid = 11) AND " + reportfilters::DayRangeFilter("Laskupaiva", Jan(1), vcl::EncodeDate(2025, 3, 31)), 0);
-    report.Build("(Myyjaid = 11) AND " + reportfilters::DayRangeFilter("Laskupaiva", vcl::EncodeDate(2024, 1, 1), vcl::EncodeDate(2024, 12, 31)), 1);
+    report.Build("(Myyjaid = 11) AND " +
+                     reportfilters::DayRangeFilter("Laskupaiva", Jan(1), vcl::EncodeDate(2025, 3, 31)),
+                 0);
+    report.Build(
+        "(Myyjaid = 11) AND " + reportfilters::DayRangeFilter("Laskupaiva", vcl::EncodeDate(2024, 1, 1),
+                                                              vcl::EncodeDate(2024, 12, 31)),
+        1);
     ASSERT_EQ(report.Built, 1);
     const std::vector<Row> rows = Rows(report);
     ASSERT_EQ(rows.size(), 3u);
@@ -150,7 +154,8 @@ TEST_F(SalespersonData, ProductsSumQuantitiesAndSalesAndAverageThePrice) {
         int32_t product;
         double quantity, unitEuro;
     };
-    const Line kLines[] = {{5103, 1, 7, 3, 10.00}, {5103, 2, 0, 1, 5.00}, {5105, 1, 7, 2, 12.50}, {5105, 2, 8, 1, 4.00}};
+    const Line kLines[] = {
+        {5103, 1, 7, 3, 10.00}, {5103, 2, 0, 1, 5.00}, {5105, 1, 7, 2, 12.50}, {5105, 2, 8, 1, 4.00}};
     for (const Line& l : kLines) {
         COB1Myynrivi line;
         line.Lista = l.list;

@@ -2,8 +2,6 @@
 // invoice or document, margins in euro with and without freight, customer
 // groups by their whole code, and an order in both invoiced phases listed once
 // without a message.
-#include "reports/framework/TDR3Myynlaskutus.h"
-
 #include <gtest/gtest.h>
 
 #include <map>
@@ -11,6 +9,7 @@
 #include <vector>
 
 #include "SalesInvoiceFixture.h"
+#include "reports/framework/TDR3Myynlaskutus.h"
 #include "reports/framework/TDR3Myynmyynti.h"
 #include "reports/windows/ReportFilters.h"
 
@@ -139,7 +138,23 @@ TEST(MarginPercent, TheDivisorIsTheAbsoluteBaseAndAZeroBaseGivesZero) {
     };
     const Case cases[] = {{-50, -200, -25}, {-50, 200, -25}, {50, 200, 25}, {99, 0.004, 0}};
     for (const Case& c : cases)
-        EXPECT_NEAR(TDR3Raportti::MarginPercent(c.margin, c.base), c.percent, 1e-9) << c.margin << " " << c.base;
+        EXPECT_NEAR(TDR3Raportti::MarginPercent(c.margin, c.base), c.percent, 1e-9)
+            << c.margin << " " << c.base;
+}
+
+}  // namespace tdr3myynlaskutus_test
+
+namespace tdr3myynlaskutus_test {
+
+TEST_F(SalesInvoiceData, AMissingHeaderTableEndsTheBuildUnbuiltWithOneMessage) {
+    company_.Exec("DROP TABLE \"myyntila.db\"");
+    TDR3Myynlaskutus report(nullptr);
+    report.Init("RAPT45", 1);
+    report.OpenIfClosed();
+    report.Build(reportfilters::DayRangeFilter("Laskupaiva", Jan(1), Feb(28)));
+    EXPECT_EQ(report.Built, 0);
+    EXPECT_EQ(company_.MessageTexts().size(), 1u);
+    EXPECT_FALSE(report.Building()) << "the build scope ended";
 }
 
 }  // namespace tdr3myynlaskutus_test

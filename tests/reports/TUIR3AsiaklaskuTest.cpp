@@ -2,8 +2,6 @@
 // criterion chosen through its lookup list, a build at once once a report is
 // shown, and the customer billed through another party listed by its
 // deliveries.
-#include "reports/windows/TUIR3Asiaklasku.h"
-
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -27,6 +25,7 @@
 #include "platform/ui/TDBGrid.h"
 #include "reports/framework/TDR3Asiaklasku.h"
 #include "reports/framework/TDR3Myyjalasku.h"
+#include "reports/windows/TUIR3Asiaklasku.h"
 #include "reports/windows/TUIR3Myyjalasku.h"
 #include "settings/CodeTableWindows.h"
 #include "support/TempDir.h"
@@ -144,8 +143,8 @@ TEST_F(InvoiceListWindows, ASalespersonChosenBeforeABuildOnlyFillsTheNameAndTheP
     EXPECT_EQ(w.Caption(), "Myyjän laskut  ajalle 1.2.2025 - 28.2.2025");
     w.MenuTMuodosta->Click();
     ASSERT_TRUE(w.GridVisible());
-    EXPECT_EQ(ShownInvoices(*w.Module), (std::vector<int32_t>{9014, 9016, 9018, 9020, 9022, 9024, 9102, 9104,
-                                                               9108, 9112}));
+    EXPECT_EQ(ShownInvoices(*w.Module),
+              (std::vector<int32_t>{9014, 9016, 9018, 9020, 9022, 9024, 9102, 9104, 9108, 9112}));
     EXPECT_EQ(w.FooterText("SUMMA1"), FormatFixed(w.Module->Total2, 2));
     testsupport::SaveScreenshot(w, "TUIR3Myyjalasku.png");
 

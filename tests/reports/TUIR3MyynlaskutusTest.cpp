@@ -2,8 +2,6 @@
 // company: period and group range through their dialogs, footers following the
 // rows shown, the print read back with pdftotext, the workbook with openpyxl,
 // and the wide sales CSV for the users of level 0 only.
-#include "reports/windows/TUIR3Myynlaskutus.h"
-
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -34,6 +32,7 @@
 #include "reports/framework/TDR3Myynlaskutus.h"
 #include "reports/framework/TDR3Myynmyynti.h"
 #include "reports/framework/TUIP3Aikavali.h"
+#include "reports/windows/TUIR3Myynlaskutus.h"
 #include "reports/windows/TUIR3Myynmyynti.h"
 #include "support/TempDir.h"
 #include "support/WindowDriving.h"
@@ -51,13 +50,15 @@ std::string OpenpyxlPython() {
 }
 
 // Every number with two decimals, the cells of a row joined by "|".
-std::vector<std::string> SheetRows(const std::string& python, const std::string& book, const std::string& dir) {
+std::vector<std::string> SheetRows(const std::string& python, const std::string& book,
+                                   const std::string& dir) {
     const std::string reader = dir + "/read-sheet.py";
-    std::ofstream(reader) << "import openpyxl,sys\n"
-                             "ws=openpyxl.load_workbook(sys.argv[1]).active\n"
-                             "for r in ws.iter_rows(values_only=True):\n"
-                             "    print('|'.join('' if v is None else ('%.2f' % v if isinstance(v, (int, float)) "
-                             "else str(v)) for v in r))\n";
+    std::ofstream(reader)
+        << "import openpyxl,sys\n"
+           "ws=openpyxl.load_workbook(sys.argv[1]).active\n"
+           "for r in ws.iter_rows(values_only=True):\n"
+           "    print('|'.join('' if v is None else ('%.2f' % v if isinstance(v, (int, float)) "
+           "else str(v)) for v in r))\n";
     std::istringstream out(
         report_test::Run(python + " " + report_test::Quote(reader) + " " + report_test::Quote(book)));
     std::vector<std::string> rows;

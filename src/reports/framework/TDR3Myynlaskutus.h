@@ -5,7 +5,7 @@
 // without freight (SUMMA2), its salesperson, customer and customer group
 // (LUKU1). Rows in invoice-number order; the window totals them.
 //
-// An order listed in both phase tables is listed once, from the receivables.
+// An order listed in both phase tables is listed once.
 // Freight is kept in the document's currency; a document in another currency
 // has it turned into euro with the invoicing rate, as its sales are.
 //

@@ -108,7 +108,8 @@ void TUIR3Asiaklasku::MenuTTulostaClick(QObject* sender) {
 
 void TUIR3Asiaklasku::MenuVAsiakasClick() {
     if (customerLookup_.List() == nullptr)
-        customerLookup_.Hold(CreateAsiakasLookup(this, Customer->AAKKOSID, 1), Ckvl3formfactory::kAsiakasLookup);
+        customerLookup_.Hold(CreateAsiakasLookup(this, Customer->AAKKOSID, 1),
+                             Ckvl3formfactory::kAsiakasLookup);
     if (ui::TForm* list = customerLookup_.List()) list->show();
 }
 

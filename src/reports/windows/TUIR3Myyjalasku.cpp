@@ -99,7 +99,8 @@ void TUIR3Myyjalasku::MenuTTulostaClick(QObject* sender) {
 
 void TUIR3Myyjalasku::MenuVMyyjaClick() {
     if (staffLookup_.List() == nullptr)
-        staffLookup_.Hold(CreateHenkkuntaLookup(this, Salesperson->TUNNUS), Ckvl3formfactory::kHenkkuntaLookup);
+        staffLookup_.Hold(CreateHenkkuntaLookup(this, Salesperson->TUNNUS),
+                          Ckvl3formfactory::kHenkkuntaLookup);
     if (ui::TForm* list = staffLookup_.List()) list->show();
 }
 
