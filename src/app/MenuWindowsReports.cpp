@@ -1,10 +1,14 @@
 // The reports area's menu windows.
 #include "app/MenuWindows.h"
+#include "reports/windows/TUIR3Asiaklasku.h"
 #include "reports/windows/TUIR3Kassamyynti.h"
 #include "reports/windows/TUIR3Kiermaksu.h"
 #include "reports/windows/TUIR3Toimosto.h"
 #include "reports/windows/TUIR3Toimtilkan.h"
 #include "reports/windows/TUIR3Toimtuote.h"
+#include "reports/windows/TUIR3Myyjalasku.h"
+#include "reports/windows/TUIR3Myynlaskutus.h"
+#include "reports/windows/TUIR3Myynmyynti.h"
 
 void RegisterReportsMenuWindows(MenuWindows& windows) {
     windows.Register("MenuPMKiermaksu",
@@ -19,4 +23,13 @@ void RegisterReportsMenuWindows(MenuWindows& windows) {
                      [](ui::TForm* owner) -> ui::TForm* { return ui::CreateForm<TUIR3Toimtuote>(owner); });
     windows.Register("MenuPOTilkan",
                      [](ui::TForm* owner) -> ui::TForm* { return ui::CreateForm<TUIR3Toimtilkan>(owner); });
+    // Sales and invoicing reports.
+    windows.Register("MenuPMMyyntilaskutus",
+                     [](ui::TForm* owner) -> ui::TForm* { return ui::CreateForm<TUIR3Myynlaskutus>(owner); });
+    windows.Register("MenuPMMyyntitilaus",
+                     [](ui::TForm* owner) -> ui::TForm* { return ui::CreateForm<TUIR3Myynmyynti>(owner); });
+    windows.Register("MenuPAAslaskut",
+                     [](ui::TForm* owner) -> ui::TForm* { return ui::CreateForm<TUIR3Asiaklasku>(owner); });
+    windows.Register("MenuPYMyyjlasku",
+                     [](ui::TForm* owner) -> ui::TForm* { return ui::CreateForm<TUIR3Myyjalasku>(owner); });
 }

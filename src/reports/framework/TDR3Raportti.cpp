@@ -4,8 +4,10 @@
 #include <array>
 #include <cmath>
 #include <optional>
+#include <unordered_set>
 #include <vector>
 
+#include "app/CKVL3Istunto.h"
 #include "app/Ckvl3lib.h"
 #include "data/TDB3Fields.h"
 #include "dbengine/components/EQDBEngineError.h"
@@ -386,3 +388,80 @@ int TDR3Raportti::SetAmount(int n, double value) {
 void TDR3Raportti::OnSalesOrderRow(COB1Myynrivi&, COB1Myyntila&, int16_t) {}
 
 void TDR3Raportti::OnPurchaseOrderRow(COB1Ostorivi&, COB1Ostotila&, int16_t) {}
+
+int TDR3Raportti::AddIntoRow(const DO3Raportti& row, int32_t mask) {
+    if (!LocateKeys({row.LISTA, row.RIVI}, 2)) return Insert(const_cast<DO3Raportti*>(&row));
+    DO3Raportti stored;
+    if (ReadIntoForUpdate(&stored) != 0) return 1;
+    stored.AddFrom(&row, mask);
+    return Update(&stored, false);
+}
+
+double TDR3Raportti::MarginPercent(double margin, double base) {
+    return IsZeroAtDecimals(base, 2) ? 0 : margin * 100 / std::fabs(base);
+}
+
+void TDR3Raportti::SetDecimals(std::initializer_list<std::pair<const char*, int>> fields) {
+    if (!KVLTable->Active()) return;
+    for (const auto& [name, decimals] : fields)
+        if (auto* field = dynamic_cast<vcl::TNumericField*>(KVLTable->FindField(name)))
+            field->DisplayFormat = DecimalFormat(decimals);
+}
+
+namespace tdr3raportti {
+
+// The list numbers of the phase rows the filter selects, each once, in the order met.
+void CollectInvoiceLists(TDB1AMyynkeyt& phases, const std::string& filter, std::vector<int32_t>& lists,
+                         std::unordered_set<int32_t>& seen) {
+    phases.SetFilter(filter);
+    vcl::TField* lista = phases.KVLTable->FieldByName("Lista");
+    for (phases.KVLTable->First(); !phases.KVLTable->Eof(); phases.KVLTable->Next())
+        if (seen.insert(lista->AsInteger()).second) lists.push_back(lista->AsInteger());
+    phases.ClearFilter();
+}
+
+// A scan of the headers pays off over a lookup per invoice from this share of them on.
+constexpr size_t kHeaderScanShare = 8;
+
+}  // namespace tdr3raportti
+
+void TDR3Raportti::ForEachInvoice(
+    const std::string& phaseFilter, TKVL1Database* module,
+    const std::function<void(int32_t lista, const COB1Myyntila& header)>& each) {
+    if (module == nullptr) module = CKVL3Istunto::Current().ReportDatabase();
+    std::vector<int32_t> lists;
+    std::unordered_set<int32_t> seen;
+    {
+        TDB1AMyynsaat receivables(module, true);
+        tdr3raportti::CollectInvoiceLists(receivables, phaseFilter, lists, seen);
+        TDB1AMyynmaks paid(module, true);
+        tdr3raportti::CollectInvoiceLists(paid, phaseFilter, lists, seen);
+    }
+    TDB1AMyyntila headers(module, true);
+    OpenIfClosed();
+    BuildScope scope(*this);
+    COB1Myyntila header;
+    if (lists.size() * tdr3raportti::kHeaderScanShare >= size_t(headers.KVLTable->RecordCount())) {
+        vcl::TField* lista = headers.KVLTable->FieldByName("Myyntilista");
+        for (headers.KVLTable->First(); !headers.KVLTable->Eof(); headers.KVLTable->Next()) {
+            const int32_t number = lista->AsInteger();
+            if (seen.count(number) != 0 && headers.ReadCurrent(&header) == 0) each(number, header);
+        }
+        return;
+    }
+    for (int32_t number : lists)
+        if (headers.FindKey(number) && headers.ReadCurrent(&header) == 0) each(number, header);
+}
+
+void TDR3Raportti::AddCalculatedFloatFields(std::initializer_list<const char*> names) {
+    if (names.size() == 0 || KVLTable->FindField(*names.begin()) != nullptr) return;
+    KVLTable->FieldDefs().Update();
+    for (int i = 0; i < KVLTable->FieldDefs().Count(); ++i)
+        KVLTable->FieldDefs().Items(i)->CreateField(KVLTable.get());
+    for (const char* name : names) {
+        auto* field = new vcl::TFloatField(KVLTable.get());
+        field->SetFieldName(name);
+        field->SetCalculated(true);
+        field->SetDataSet(KVLTable.get());
+    }
+}

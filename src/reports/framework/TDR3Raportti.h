@@ -11,8 +11,11 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <initializer_list>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "data/TKVL3Table.h"
 #include "reports/framework/DO3Raportti.h"
@@ -27,6 +30,7 @@ class TDB1AMyynrivi;
 class TDB1AOstokeyt;
 class TDB1AOstotila;
 class TDB1AOstorivi;
+class TKVL1Database;
 
 class TDR3Raportti : public TKVL3Table {
   public:
@@ -69,6 +73,23 @@ class TDR3Raportti : public TKVL3Table {
     double GetAmount(int n);
     // Writes SUMMA n of the current row: 0, or 1 with the edit cancelled.
     int SetAmount(int n, double value);
+
+    // Calls each with the list number and order header of every invoice that the
+    // filter selects in MYYNSAAT or MAKSETUT and whose header exists; an order in
+    // both phase tables comes once. The report is open and held for the build
+    // meanwhile. Null module: the session's report database. Engine errors pass.
+    void ForEachInvoice(const std::string& phaseFilter, TKVL1Database* module,
+                        const std::function<void(int32_t lista, const COB1Myyntila& header)>& each);
+    // Adds the masked amounts of row into the row of its key (LISTA, RIVI), or
+    // appends row when the key is new. 0 when stored, 1 when not.
+    int AddIntoRow(const DO3Raportti& row, int32_t mask);
+    // margin * 100 / |base|; 0 when the base is zero at two decimals.
+    static double MarginPercent(double margin, double base);
+    // Persistent fields for the table's columns and these calculated float
+    // fields after them, made once; for CreateTable overrides, the table closed.
+    void AddCalculatedFloatFields(std::initializer_list<const char*> names);
+    // The display format of that many decimals on the open table's fields.
+    void SetDecimals(std::initializer_list<std::pair<const char*, int>> fields);
 
     virtual int32_t Ready() { return 1; }
     virtual void OnSalesOrderRow(COB1Myynrivi& row, COB1Myyntila& header, int16_t flag);

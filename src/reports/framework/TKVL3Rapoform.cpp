@@ -213,9 +213,16 @@ void TKVL3Rapoform::SetFooter(const std::string& labelField,
 
 std::string TKVL3Rapoform::FooterText(const std::string& fieldName) const {
     if (!footerLabelField_.empty() && fieldName == footerLabelField_) return kFooterLabel;
+    int decimals = 2;
+    for (const auto& [field, places] : footerDecimals_)
+        if (field == fieldName) decimals = places;
     for (const auto& [field, total] : footerTotals_)
-        if (field == fieldName && total != nullptr) return FormatFixed(*total, 2);
+        if (field == fieldName && total != nullptr) return FormatFixed(*total, decimals);
     return {};
+}
+
+void TKVL3Rapoform::SetFooterDecimals(const std::string& fieldName, int decimals) {
+    footerDecimals_.emplace_back(fieldName, decimals);
 }
 
 void TKVL3Rapoform::RunBuild(const std::function<void()>& fill) {

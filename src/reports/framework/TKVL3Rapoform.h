@@ -90,6 +90,8 @@ class TKVL3Rapoform : public TKVL3Listform {
     // two decimals, every other cell stays empty. The totals are read, never computed.
     void SetFooter(const std::string& labelField, std::vector<std::pair<std::string, const double*>> totals);
     std::string FooterText(const std::string& fieldName) const;
+    // A totalled column shown with other than two decimals.
+    void SetFooterDecimals(const std::string& fieldName, int decimals);
 
   protected:
     // The concrete window's constructor calls this once: the window id, the module's
@@ -139,4 +141,5 @@ class TKVL3Rapoform : public TKVL3Listform {
     std::unique_ptr<TDR3Raportti> module_;
     std::string footerLabelField_;
     std::vector<std::pair<std::string, const double*>> footerTotals_;
+    std::vector<std::pair<std::string, int>> footerDecimals_;
 };

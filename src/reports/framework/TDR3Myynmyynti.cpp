@@ -1,0 +1,61 @@
+#include "reports/framework/TDR3Myynmyynti.h"
+
+#include <exception>
+
+#include "app/CKVL3Istunto.h"
+#include "app/Ckvl3virhe.h"
+#include "data/CDAO3Asiakas.h"
+#include "paradox/TDB1AMyyntila.h"
+
+CustomerGroupCodes::CustomerGroupCodes() : customers_(std::make_unique<CDAO3Asiakas>()) {}
+
+CustomerGroupCodes::~CustomerGroupCodes() = default;
+
+int32_t CustomerGroupCodes::Of(int32_t customerNumber) {
+    const auto found = known_.find(customerNumber);
+    if (found != known_.end()) return found->second;
+    const int32_t code =
+        customers_->LocateAsiakasno(customerNumber) ? customers_->CurrentSidoslajitunnus() : 0;
+    known_.emplace(customerNumber, code);
+    return code;
+}
+
+TDR3Myynmyynti::TDR3Myynmyynti(vcl::TComponent* owner) : TDR3Raportti(owner) {}
+
+void TDR3Myynmyynti::Build(const std::string& headerFilter, TKVL1Database* module) {
+    if (headerFilter.empty()) return;
+    Built = 0;
+    if (module == nullptr) module = CKVL3Istunto::Current().ReportDatabase();
+    try {
+        CustomerGroupCodes groups;
+        TDB1AMyyntila headers(module, true);
+        headers.SetFilter(headerFilter);
+        OpenIfClosed();
+        {
+            BuildScope scope(*this);
+            COB1Myyntila header;
+            DO3Raportti& row = *RowObject;
+            for (headers.KVLTable->First(); !headers.KVLTable->Eof(); headers.KVLTable->Next()) {
+                if (headers.ReadCurrent(&header) != 0 || header.Tila == kProcessedPhase) continue;
+                row.Clear();
+                row.LISTA = header.Myyntilista;
+                row.LASKUPAIVA = header.Tilauspaiva;
+                row.VALUUTTA = "EUR";
+                row.LUKU2 = header.Laskuasnum;
+                row.NIMI = header.Laskunimi;
+                row.TEKSTI1 = header.Myyja;
+                row.FromSalesInvoice(header);
+                row.SUMMA2 = MarginPercent(row.SUMMA1, row.LASKUSUMMA);
+                row.LUKU1 = groups.Of(header.Laskuasnum);
+                Insert(&row);
+            }
+        }
+        headers.ClearFilter();
+        SetDecimals({{"LASKUSUMMA", 2}, {"SUMMA1", 2}, {"SUMMA2", 1}});
+        Built = 1;
+    } catch (const std::exception& error) {
+        // An empty message was shown already by the table frame.
+        if (*error.what() != '\0') ShowError(0, error.what());
+        Built = 0;
+    }
+}

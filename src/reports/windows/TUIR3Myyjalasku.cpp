@@ -1,0 +1,127 @@
+#include "reports/windows/TUIR3Myyjalasku.h"
+
+#include <QHBoxLayout>
+#include <memory>
+
+#include "data/DO3Henkkunta.h"
+#include "forms/TKVL3Grid.h"
+#include "forms/TKVL4Tableform.h"
+#include "platform/ui/TDBGrid.h"
+#include "platform/vcl/SysUtils.h"
+#include "reports/framework/TDR3Myyjalasku.h"
+#include "reports/windows/ReportFilters.h"
+#include "settings/CodeTableWindows.h"
+#include "till/terminal/TUIP3Kassmyynhenk.h"
+
+TUIR3Myyjalasku::TUIR3Myyjalasku(ui::TForm* owner)
+    : TKVL3Rapoform(owner), Salesperson(std::make_unique<DO3Henkkunta>()) {
+    auto module = std::make_unique<TDR3Myyjalasku>(nullptr);
+    Module = module.get();
+    InitReport(kWindowId, "Myyjän laskut ", std::move(module));
+    Period.Create(PanelRapo, "Laskut aikav.", "Näytä asiakkaat");
+    Period.SBAikavali->OnClick = [this](QObject*) { MenuVAikavaliClick(); };
+    LblMyyja = new ui::TLabel(PanelRapo, "Myyjä");
+    SBMyyja = new ui::TToolButton(PanelRapo, 0, "Näytä asiakkaat");
+    SBMyyja->setText("...");
+    SBMyyja->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    SBMyyja->OnClick = [this](QObject*) { MenuVMyyjaClick(); };
+    ViewNimi = new ui::TEntryField(PanelRapo, ui::TEntryDataType::String);
+    ViewNimi->setFixedWidth(200);
+    ViewNimi->setReadOnly(true);
+    ViewNimi->setFocusPolicy(Qt::NoFocus);
+    // The salesperson strip comes first on the panel's row.
+    auto* row = static_cast<QHBoxLayout*>(PanelRapo->layout());
+    row->insertWidget(0, LblMyyja);
+    row->insertWidget(1, SBMyyja);
+    row->insertWidget(2, ViewNimi);
+    row->insertSpacing(3, 16);
+    MenuVMyyja = MenuValitse->Add("&Myyjä", QKeySequence(Qt::Key_F5));
+    MenuVMyyja->OnClick = [this](QObject*) { MenuVMyyjaClick(); };
+    MenuVAikavali = MenuValitse->Add("Aikaväli", QKeySequence(Qt::SHIFT | Qt::Key_F5));
+    MenuVAikavali->OnClick = [this](QObject*) { MenuVAikavaliClick(); };
+    MenuTSahkoinen->OnClick = [this](QObject* sender) {
+        ExportReport(sender, {0, 0, 0, 0, 0, 0}, Subtitle(), ExportFileName("Myyjän_laskut"));
+    };
+    SetFooter("LASKUNO", {{"LASKUSUMMA", &Module->Total1}, {"SUMMA1", &Module->Total2}});
+}
+
+TUIR3Myyjalasku::~TUIR3Myyjalasku() {
+    staffLookup_.Free();
+}
+
+void TUIR3Myyjalasku::InitWindowState() {
+    WindowId = kWindowId;
+    TKVL3Rapoform::InitWindowState();
+}
+
+void TUIR3Myyjalasku::UpdateTitle() {
+    std::string caption = Title;
+    if (HasPeriod()) {
+        caption += " ajalle";
+        if (StartDate != 0) caption += " " + vcl::DateToStr(StartDate);
+        caption += " - ";
+        if (EndDate != 0) caption += vcl::DateToStr(EndDate);
+    }
+    SetCaption(caption);
+    Period.Show(StartDate, EndDate);
+}
+
+void TUIR3Myyjalasku::SetupColumns() {
+    SetupGrid([this] {
+        AddGridColumn("LASKUNO", 1, "Laskuno", 50);
+        AddGridColumn("LASKUPAIVA", 1, "Laskupäivä", 64);
+        AddGridColumn("NIMI", 1, "Asiakas", 217);
+        AddGridColumn("LASKUSUMMA", 0, "Laskusumma", 90);
+        AddGridColumn("SUMMA1", 0, "Kate", 90);
+    });
+}
+
+std::string TUIR3Myyjalasku::InvoiceFilter() const {
+    std::string filter = "(Myyjaid = " + std::to_string(Salesperson->RecordId) + ")";
+    const std::string period = reportfilters::DayRangeFilter("Laskupaiva", StartDate, EndDate);
+    if (!period.empty()) filter += " AND " + period;
+    return filter;
+}
+
+void TUIR3Myyjalasku::Build() {
+    if (Salesperson->RecordId == 0) return;
+    RunBuild([this] { Module->Build(InvoiceFilter()); });
+}
+
+std::string TUIR3Myyjalasku::Subtitle() const {
+    return "Myyjä : " + ViewNimi->AsString();
+}
+
+void TUIR3Myyjalasku::MenuTTulostaClick(QObject* sender) {
+    // No total line on paper, whatever the footer shows.
+    PrintGrid(sender, 1, Subtitle());
+}
+
+void TUIR3Myyjalasku::MenuVMyyjaClick() {
+    if (staffLookup_.List() == nullptr)
+        staffLookup_.Hold(CreateHenkkuntaLookup(this, Salesperson->TUNNUS),
+                          Ckvl3formfactory::kHenkkuntaLookup);
+    if (ui::TForm* list = staffLookup_.List()) list->show();
+}
+
+void TUIR3Myyjalasku::MenuVAikavaliClick() {
+    if (AskDateRange() && GridVisible()) Build();
+}
+
+void TUIR3Myyjalasku::OnLookupAccepted(ui::TMessage& message) {
+    ui::TForm* list = staffLookup_.Accepted(message);
+    if (list == nullptr) return;
+    if (auto* table = dynamic_cast<TKVL4Tableform*>(list))
+        if (std::unique_ptr<DA3QuorvObj> chosen = table->SelectedObject();
+            auto* staff = dynamic_cast<DO3Henkkunta*>(chosen.get())) {
+            Salesperson->Assign(staff);
+            Salesperson->RecordId = staff->RecordId;
+            ViewNimi->SetAsString(StaffFullName(*Salesperson));
+        }
+    staffLookup_.Free();
+    if (Module->Built == 1) Build();
+}
+
+void TUIR3Myyjalasku::OnChildClosed(ui::TMessage& message) {
+    if (staffLookup_.Closed(message) && Module->Built == 1) SetActiveControl(GridForm->DBGrid);
+}
