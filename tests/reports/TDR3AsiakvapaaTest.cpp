@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "FreeFormReportWindowTestData.h"
 #include "data/DO3Henkkunta.h"
 #include "dbengine/components/TQDBQuery.h"
 #include "platform/vcl/SysUtils.h"
@@ -17,51 +18,6 @@
 namespace tdr3asiakvapaa_test {
 
 using Rows = std::vector<std::vector<std::string>>;
-
-// Two salespeople, a customer group, a title; customers 501 (three contacts, one
-// deleted), 502 (none), 503 (inactive), 504 (deleted).
-void AddCustomerRegistry(testsupport::NewCompany& company) {
-    for (const char* sql : {
-             "INSERT INTO HENKKUNTA (HENKKUNTAID, TUNNUS, SUKUNIMI, ETUNIMET, TILA) VALUES (9001, 'MA', "
-             "'Aalto', 'Matti', 0)",
-             "INSERT INTO HENKKUNTA (HENKKUNTAID, TUNNUS, SUKUNIMI, ETUNIMET, TILA) VALUES (9002, 'LB', "
-             "'Berg', 'Liisa', 0)",
-             "INSERT INTO SIDOSLAJI (SIDOSLAJIID, SIDOSLAJITUNNUS, SIDOSLAJINIMI, SIDOSTYYPPI, TILA) VALUES "
-             "(9101, 91, 'Tukku', 1, 0)",
-             "INSERT INTO TITTELI (TITTELIID, TITTELINIMI, TILA) VALUES (9201, 'Johtaja', 0)",
-             "INSERT INTO ASIAKAS (SIDOSID, AAKKOSID, ASIAKASNO, HENKKUNTAID, SIDOSLAJIID, HINTARYHMA, "
-             "AKTIIVI, "
-             "TILA) VALUES (9301, 'YRITYS A', 501, 9001, 9101, 2, 0, 0)",
-             "INSERT INTO ASIAKAS (SIDOSID, AAKKOSID, ASIAKASNO, HENKKUNTAID, SIDOSLAJIID, HINTARYHMA, "
-             "AKTIIVI, "
-             "TILA) VALUES (9302, 'YRITYS B', 502, 9002, 0, 0, 0, 0)",
-             "INSERT INTO ASIAKAS (SIDOSID, AAKKOSID, ASIAKASNO, HENKKUNTAID, SIDOSLAJIID, HINTARYHMA, "
-             "AKTIIVI, "
-             "TILA) VALUES (9303, 'YRITYS C', 503, 9001, 0, 1, 1, 0)",
-             "INSERT INTO ASIAKAS (SIDOSID, AAKKOSID, ASIAKASNO, HENKKUNTAID, SIDOSLAJIID, HINTARYHMA, "
-             "AKTIIVI, "
-             "TILA) VALUES (9304, 'YRITYS D', 504, 9002, 0, 0, 0, 9304)",
-             "INSERT INTO SIDOSDET (SIDOSID, SIDOSTYYPPI, NIMI, POSTIOSOITE) VALUES (9301, 1, 'Yritys A', "
-             "'00100 Helsinki')",
-             "INSERT INTO SIDOSDET (SIDOSID, SIDOSTYYPPI, NIMI, POSTIOSOITE) VALUES (9302, 1, 'Bertta Oy', "
-             "'20100 Turku')",
-             "INSERT INTO SIDOSDET (SIDOSID, SIDOSTYYPPI, NIMI, POSTIOSOITE) VALUES (9303, 1, 'Celsius Ky', "
-             "'33100 Tampere')",
-             "INSERT INTO SIDOSDET (SIDOSID, SIDOSTYYPPI, NIMI, POSTIOSOITE) VALUES (9304, 1, 'Poistettu "
-             "Oy', "
-             "'90100 Oulu')",
-             "INSERT INTO SIDOSHENK (SIDOSHENKID, SIDOSTYYPPI, SIDOSID, NIMI, PUHELIN, TITTELIID, TILA) "
-             "VALUES "
-             "(9401, 1, 9301, 'Kalle', '040 1', 9201, 0)",
-             "INSERT INTO SIDOSHENK (SIDOSHENKID, SIDOSTYYPPI, SIDOSID, NIMI, PUHELIN, TITTELIID, TILA) "
-             "VALUES "
-             "(9402, 1, 9301, 'Ville', '040 2', 0, 0)",
-             "INSERT INTO SIDOSHENK (SIDOSHENKID, SIDOSTYYPPI, SIDOSID, NIMI, PUHELIN, TITTELIID, TILA) "
-             "VALUES "
-             "(9403, 1, 9301, 'Poistettu', '040 3', 0, 9403)",
-         })
-        company.Exec(sql);
-}
 
 gridKenttaList Chosen(const std::vector<std::string>& names) {
     gridKenttaList all = TDR3Asiakvapaa::MakeCatalogue();
@@ -85,7 +41,7 @@ Rows Read(vcl::TDataSet& data, const std::vector<std::string>& fields) {
 
 class FreeFormCustomerList : public ::testing::Test {
   protected:
-    void SetUp() override { AddCustomerRegistry(company_); }
+    void SetUp() override { freeformtestdata::AddCustomerRegistry(company_); }
 
     // Builds and opens the list; the rows of the fixture's customers (500 to 599).
     Rows Build(const std::vector<std::string>& columns, int32_t salespersonId = 0, bool inactive = false) {

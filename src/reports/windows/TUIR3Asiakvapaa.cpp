@@ -52,7 +52,8 @@ TUIR3Asiakvapaa::TUIR3Asiakvapaa(ui::TForm* owner)
     MenuVN2 = MenuValitse->AddSeparator();
     MenuVEiakt = MenuValitse->Add("Myös ei aktiiviset asiakkaat");
     MenuVEiakt->SetChecked(false);
-    MenuVEiakt->OnClick = [this](QObject*) { MenuVEiaktClick(); };
+    // The tick item has turned its tick when its handler runs.
+    MenuVEiakt->OnClick = [this](QObject*) { CriteriaChangedRebuild(); };
 }
 
 TUIR3Asiakvapaa::~TUIR3Asiakvapaa() {
@@ -82,8 +83,7 @@ void TUIR3Asiakvapaa::MenuVTyhjennaClick() {
 }
 
 void TUIR3Asiakvapaa::MenuVEiaktClick() {
-    MenuVEiakt->SetChecked(!MenuVEiakt->Checked());
-    CriteriaChangedRebuild();
+    MenuVEiakt->Click();
 }
 
 void TUIR3Asiakvapaa::OnLookupAccepted(ui::TMessage& message) {
