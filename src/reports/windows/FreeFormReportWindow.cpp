@@ -33,11 +33,26 @@ FreeFormReportWindow::~FreeFormReportWindow() {
 
 void FreeFormReportWindow::InitFreeForm(const Settings& settings, TKVL3Query& query,
                                         gridKenttaList catalogue) {
+    InitFreeForm(
+        settings, *query.KVLQuery, std::move(catalogue),
+        [&query](std::string& error) {
+            query.Reopen();
+            error = query.OpenError();
+            return query.Opened();
+        },
+        [&query] { return query.Opened() && query.KVLQuery->Active(); });
+}
+
+void FreeFormReportWindow::InitFreeForm(const Settings& settings, vcl::TDataSet& query,
+                                        gridKenttaList catalogue, std::function<bool(std::string&)> reopen,
+                                        std::function<bool()> isOpen) {
     settings_ = settings;
     query_ = &query;
+    reopen_ = std::move(reopen);
+    isOpen_ = std::move(isOpen);
     Available = std::move(catalogue);
     Chosen.clear();
-    InitQueryReport(settings.WindowId, settings.Title, query.KVLQuery.get());
+    InitQueryReport(settings.WindowId, settings.Title, &query);
 }
 
 void FreeFormReportWindow::ReleaseQuery() {
@@ -46,7 +61,7 @@ void FreeFormReportWindow::ReleaseQuery() {
 }
 
 bool FreeFormReportWindow::QueryOpen() const {
-    return query_ != nullptr && query_->Opened() && query_->KVLQuery->Active();
+    return isOpen_ && isOpen_();
 }
 
 void FreeFormReportWindow::SetGridColumns() {
@@ -62,18 +77,24 @@ void FreeFormReportWindow::Build() {
     if (Chosen.empty()) {
         GridForm->DBGrid->setVisible(false);
     } else {
-        QApplication::setOverrideCursor(Qt::WaitCursor);
-        BuildStatement();
-        SetGridColumns();
-        query_->Reopen();
-        QApplication::restoreOverrideCursor();
-        GridForm->DBGrid->setVisible(query_->Opened());
-        if (query_->Opened())
+        std::string error;
+        bool opened = false;
+        {
+            QApplication::setOverrideCursor(Qt::WaitCursor);
+            struct RestoreCursor {
+                ~RestoreCursor() { QApplication::restoreOverrideCursor(); }
+            } restore;
+            BuildStatement();
+            SetGridColumns();
+            opened = reopen_(error);
+        }
+        GridForm->DBGrid->setVisible(opened);
+        if (opened)
             SetActiveControl(GridForm->DBGrid);
         else
-            ShowError(0, query_->OpenError());
+            ShowError(0, error);
     }
-    EnableOutputs(QueryOpen() && !query_->KVLQuery->IsEmpty());
+    EnableOutputs(QueryOpen() && !query_->IsEmpty());
 }
 
 void FreeFormReportWindow::MenuVKentatClick() {

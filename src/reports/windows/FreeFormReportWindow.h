@@ -8,6 +8,7 @@
 // and its message is shown. GUI thread only.
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "reports/framework/TKVL3Rapoform.h"
@@ -45,8 +46,12 @@ class FreeFormReportWindow : public TKVL3Rapoform {
         // "OK" in the chooser rebuilds also with no column chosen (the grid then hides).
         bool RebuildWithoutColumns;
     };
-    // The derived constructor calls this once its query module exists.
+    // The derived constructor calls this once its query module exists: a query frame of
+    // the program's database, or any query with how to reopen it (true: open, else the
+    // engine's message in error) and whether it is open.
     void InitFreeForm(const Settings& settings, TKVL3Query& query, gridKenttaList catalogue);
+    void InitFreeForm(const Settings& settings, vcl::TDataSet& query, gridKenttaList catalogue,
+                      std::function<bool(std::string& error)> reopen, std::function<bool()> isOpen);
     // Writes the query's statement for the chosen columns.
     virtual void BuildStatement() = 0;
     // Rebuilds a list that has been built.
@@ -56,6 +61,8 @@ class FreeFormReportWindow : public TKVL3Rapoform {
     void ReleaseQuery();
 
   private:
-    TKVL3Query* query_ = nullptr;
+    vcl::TDataSet* query_ = nullptr;
+    std::function<bool(std::string&)> reopen_;
+    std::function<bool()> isOpen_;
     Settings settings_;
 };
