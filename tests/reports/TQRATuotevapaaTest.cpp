@@ -3,15 +3,27 @@
 // index with a quote), and the sort order the chosen columns give.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <string>
 #include <vector>
 
+#include "FreeFormReportWindowTestData.h"
+#include "app/Ckvl4struc.h"
 #include "data/TO4Alvkoodi.h"
+#include "forms/Ckvl3printfactory.h"
+#include "forms/TPrintChoiceDialog.h"
 #include "paradox/TDB1ATuoteryhma.h"
+#include "platform/report/ReportPrinters.h"
+#include "platform/ui/Controls.h"
+#include "platform/ui/DialogRunner.h"
+#include "platform/ui/TDBGrid.h"
+#include "platform/vcl/TDataSource.h"
 #include "platform/vcl/TField.h"
 #include "reports/windows/TQRATuotevapaa.h"
 #include "support/NewCompany.h"
+#include "support/TempDir.h"
 
 namespace tqratuotevapaa_test {
 
@@ -167,6 +179,50 @@ TEST_F(FreeFormProductQuery, ACatalogueOfFortyTwoColumnsAllInTheQuery) {
     Open({"Tuotenumero"});
     for (const auto& column : catalogue)
         EXPECT_NE(query_.KVLQuery->FindField(column->FieldName), nullptr) << column->FieldName;
+}
+
+TEST_F(FreeFormProductQuery, PrintedAndExportedWithTheChosenColumnsOnly) {
+    REQUIRE_TOOL("pdftotext");
+    testsupport::TempDir dir("free-form-products");
+    Open({"Tuotenumero", "Hinta1Alv"}, "G1");
+    ui::TForm window;
+    window.SetCaption("Tuote vapaamuotoinen ");
+    vcl::TDataSource source;
+    source.SetDataSet(query_.KVLQuery.get());
+    auto* grid = new ui::TDBGrid(&window);
+    grid->SetDataSource(&source);
+    grid->AddColumn("Tuotenumero", "Tuotenumero", 168);
+    grid->AddColumn("Hinta1Alv", "Hinta 1 Sis. alv", 160, vcl::taRightJustify);
+    grid->LayoutChanged();
+
+    auto owned = std::make_unique<report::FilePrinter>("PDF-tiedostoon", dir.Path());
+    report::FilePrinter* printer = owned.get();
+    const int index = report::Printers::Instance().Add(std::move(owned));
+    ui::ScriptedDialogRunner runner;
+    runner.Then([index](ui::TForm& f) {
+        auto& dialog = dynamic_cast<TPrintChoiceDialog&>(f);
+        dialog.SetPrinterIndex(index);
+        dialog.ButtonOk->Click();
+    });
+    ui::TButton button(&window, "Tulosta");
+    button.Tag = 1;
+    PrintGridReport(&window, &button, *grid, *query_.KVLQuery, 1, window.Caption(), "", 0);
+    const std::string pdf = printer->PathFor(window.Caption());
+    report::Printers::Instance().Remove(*printer);
+    ASSERT_TRUE(std::filesystem::exists(pdf)) << pdf;
+    const std::string text = report_test::Run("pdftotext -layout " + report_test::Quote(pdf) + " -");
+    for (const char* expected : {"Tuotenumero", "Hinta 1 Sis. alv", "P-100", "248"})
+        EXPECT_NE(text.find(expected), std::string::npos) << expected << "\n" << text;
+    EXPECT_EQ(text.find("P-200"), std::string::npos) << "another group";
+
+    ExportReportToExcel(&window, nullptr, *grid, *query_.KVLQuery, window.Caption(), 0, 0, 0, 0, 0, 0, "",
+                        dir.Path() + "\\Tuotevapaamuotoinen.xls", false);
+    const std::string book = dir.File("Tuotevapaamuotoinen.xlsx");
+    ASSERT_TRUE(std::filesystem::exists(book));
+    const std::vector<std::string> rows = freeformtestdata::WorkbookRows(book, dir.Path());
+    if (rows.empty()) GTEST_SKIP() << "openpyxl is not installed";
+    EXPECT_EQ(rows.front(), "Tuotenumero|Hinta 1 Sis. alv");
+    EXPECT_NE(std::find(rows.begin(), rows.end(), "P-100|248"), rows.end()) << rows.size();
 }
 
 }  // namespace tqratuotevapaa_test
