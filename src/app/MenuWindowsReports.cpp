@@ -9,6 +9,9 @@
 #include "reports/windows/TUIR3Myyjalasku.h"
 #include "reports/windows/TUIR3Myynlaskutus.h"
 #include "reports/windows/TUIR3Myynmyynti.h"
+// Free-form lists.
+#include "reports/windows/TUIR3Asiakvapaa.h"
+#include "reports/windows/TUIR3Myyjavapaa.h"
 
 void RegisterReportsMenuWindows(MenuWindows& windows) {
     windows.Register("MenuPMKiermaksu",
@@ -32,4 +35,9 @@ void RegisterReportsMenuWindows(MenuWindows& windows) {
                      [](ui::TForm* owner) -> ui::TForm* { return ui::CreateForm<TUIR3Asiaklasku>(owner); });
     windows.Register("MenuPYMyyjlasku",
                      [](ui::TForm* owner) -> ui::TForm* { return ui::CreateForm<TUIR3Myyjalasku>(owner); });
+    // Free-form lists.
+    windows.Register("MenuPAAsvapaa",
+                     [](ui::TForm* owner) -> ui::TForm* { return ui::CreateForm<TUIR3Asiakvapaa>(owner); });
+    windows.Register("MenuPYMyyjvapaa",
+                     [](ui::TForm* owner) -> ui::TForm* { return ui::CreateForm<TUIR3Myyjavapaa>(owner); });
 }

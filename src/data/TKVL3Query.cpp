@@ -31,11 +31,13 @@ void TKVL3Query::SetDatabase(TKVL3Database* database) {
 
 void TKVL3Query::Reopen() {
     opened_ = false;
+    openError_.clear();
     try {
         if (KVLQuery->Active()) KVLQuery->Close();
         KVLQuery->Open();
         opened_ = true;
-    } catch (const std::exception&) {
-        // The caller reads Opened.
+    } catch (const std::exception& error) {
+        // The caller reads Opened, and OpenError when it shows the failure.
+        openError_ = error.what();
     }
 }

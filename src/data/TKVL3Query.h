@@ -1,8 +1,10 @@
 // The frame of one query component bound to the program's database; the base
-// of the query modules. Reopen never raises: the caller tests Opened.
+// of the query modules. Reopen never raises: the caller tests Opened, and
+// OpenError holds the engine's message of an open that failed.
 #pragma once
 
 #include <memory>
+#include <string>
 
 #include "platform/vcl/TComponent.h"
 
@@ -25,6 +27,7 @@ class TKVL3Query : public vcl::TComponent {
     // Closes and opens the query; Opened tells whether the open succeeded.
     void Reopen();
     bool Opened() const { return opened_; }
+    const std::string& OpenError() const { return openError_; }
 
     std::unique_ptr<qdb::TQDBQuery> KVLQuery;
 
@@ -32,4 +35,5 @@ class TKVL3Query : public vcl::TComponent {
     void MakeQuery();
 
     bool opened_ = false;
+    std::string openError_;
 };

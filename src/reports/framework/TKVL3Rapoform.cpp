@@ -118,7 +118,18 @@ void TKVL3Rapoform::InitReport(int32_t windowId, const std::string& title,
     DBNavigator->SetDataSource(&GridForm->KVLSource);
 }
 
+void TKVL3Rapoform::InitQueryReport(int32_t windowId, const std::string& title, vcl::TDataSet* query) {
+    WindowId = windowId;
+    query_ = query;
+    Title = title;
+    SetCaption(title);
+    GridForm->DBGrid->setVisible(false);
+    GridForm->KVLSource.SetDataSet(query);
+    DBNavigator->SetDataSource(&GridForm->KVLSource);
+}
+
 vcl::TDataSet& TKVL3Rapoform::Table() const {
+    if (query_ != nullptr) return *query_;
     return *TableForm->KVLTable;
 }
 

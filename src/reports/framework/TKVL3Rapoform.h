@@ -98,6 +98,10 @@ class TKVL3Rapoform : public TKVL3Listform {
     // scratch table "RAP" + id made new (and dropped with the module), the title as the
     // caption, the grid hidden until the first build and bound to the table.
     void InitReport(int32_t windowId, const std::string& title, std::unique_ptr<TDR3Raportti> module);
+    // A window whose grid shows a query of its own instead of a scratch table: its
+    // id, title and caption, the grid hidden and bound to the query, which the print
+    // and export then read.
+    void InitQueryReport(int32_t windowId, const std::string& title, vcl::TDataSet* query);
     // One build: the hourglass and a frozen grid, the table emptied (or opened the first
     // time), then fill, the columns and the outputs by the rows. The cursor and the
     // controls come back also when a step throws.
@@ -139,6 +143,7 @@ class TKVL3Rapoform : public TKVL3Listform {
     vcl::TDataSet& Table() const;
 
     std::unique_ptr<TDR3Raportti> module_;
+    vcl::TDataSet* query_ = nullptr;
     std::string footerLabelField_;
     std::vector<std::pair<std::string, const double*>> footerTotals_;
     std::vector<std::pair<std::string, int>> footerDecimals_;
