@@ -4,6 +4,9 @@
 #include "app/CKVL3Istunto.h"
 #include "app/MenuWindows.h"
 #include "products/TLPxTuotteet.h"
+#include "products/TUIE3ImportHinnasto.h"
+#include "products/TUIP3Hinnoit.h"
+#include "products/TUIP3Hintaset.h"
 #include "products/TReseptit.h"
 
 void RegisterProductsMenuWindows(MenuWindows& windows) {
@@ -18,4 +21,12 @@ void RegisterProductsMenuWindows(MenuWindows& windows) {
         recipes->Reopen();
         return recipes.release();
     });
+    // "&Hinnoittelu" and "&Arvojen asetus": the group tools' dialogs, modeless.
+    windows.Register("MenuVHinnoit",
+                     [](ui::TForm* owner) -> ui::TForm* { return ui::CreateForm<TUIP3Hinnoit>(owner); });
+    windows.Register("MenuVArvasetus",
+                     [](ui::TForm* owner) -> ui::TForm* { return ui::CreateForm<TUIP3Hintaset>(owner); });
+    // "Tuotteet &Excel taulusta": the price-list import.
+    windows.Register("MenuVExcel",
+                     [](ui::TForm* owner) -> ui::TForm* { return ui::CreateForm<TUIE3ImportHinnasto>(owner); });
 }
