@@ -4,10 +4,10 @@
 #include "app/CKVL3Istunto.h"
 #include "app/MenuWindows.h"
 #include "products/TLPxTuotteet.h"
+#include "products/TReseptit.h"
 #include "products/TUIE3ImportHinnasto.h"
 #include "products/TUIP3Hinnoit.h"
 #include "products/TUIP3Hintaset.h"
-#include "products/TReseptit.h"
 
 void RegisterProductsMenuWindows(MenuWindows& windows) {
     // "&Tuotteet": the product list on the menus' database module.
@@ -27,6 +27,7 @@ void RegisterProductsMenuWindows(MenuWindows& windows) {
     windows.Register("MenuVArvasetus",
                      [](ui::TForm* owner) -> ui::TForm* { return ui::CreateForm<TUIP3Hintaset>(owner); });
     // "Tuotteet &Excel taulusta": the price-list import.
-    windows.Register("MenuVExcel",
-                     [](ui::TForm* owner) -> ui::TForm* { return ui::CreateForm<TUIE3ImportHinnasto>(owner); });
+    windows.Register("MenuVExcel", [](ui::TForm* owner) -> ui::TForm* {
+        return ui::CreateForm<TUIE3ImportHinnasto>(owner);
+    });
 }

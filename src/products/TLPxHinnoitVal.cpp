@@ -40,10 +40,14 @@ double PurchaseFromCard(const COB1Tuotteet& p) {
 
 double BasisValue(const COB1Tuotteet& p, int basis) {
     switch (basis) {
-        case GroupPricing::kFactory: return p.Tehdashinta;
-        case GroupPricing::kPurchase: return p.Ostohinta;
-        case GroupPricing::kAverage: return p.Keskihinta;
-        default: return p.Hinta[0];
+        case GroupPricing::kFactory:
+            return p.Tehdashinta;
+        case GroupPricing::kPurchase:
+            return p.Ostohinta;
+        case GroupPricing::kAverage:
+            return p.Keskihinta;
+        default:
+            return p.Hinta[0];
     }
 }
 
@@ -51,13 +55,15 @@ void PriceFromItself(COB1Tuotteet& product, const GroupPricing& pricing) {
     for (int level = 1; level <= 6; ++level) {
         const int target = LevelTarget(level);
         if (pricing.Has(target) && NoCode(product.Koodi[level - 1]))
-            product.Hinta[level - 1] = SalesPrice(product.Hinta[level - 1] * pricing.Coefficients[target], product);
+            product.Hinta[level - 1] =
+                SalesPrice(product.Hinta[level - 1] * pricing.Coefficients[target], product);
     }
 }
 
 }  // namespace tlpxhinnoitval
 
-std::optional<std::string> PriceProduct(COB1Tuotteet& product, const GroupPricing& pricing, double vatIncluded) {
+std::optional<std::string> PriceProduct(COB1Tuotteet& product, const GroupPricing& pricing,
+                                        double vatIncluded) {
     using namespace tlpxhinnoitval;
     using G = GroupPricing;
     if (pricing.Basis == G::kItself) {
@@ -65,11 +71,13 @@ std::optional<std::string> PriceProduct(COB1Tuotteet& product, const GroupPricin
         return std::nullopt;
     }
     const double b = BasisValue(product, pricing.Basis);
-    const bool netBasis = pricing.Basis == G::kFactory || pricing.Basis == G::kPurchase || pricing.Basis == G::kAverage;
+    const bool netBasis =
+        pricing.Basis == G::kFactory || pricing.Basis == G::kPurchase || pricing.Basis == G::kAverage;
     const double vat = netBasis && vatIncluded != 0 ? 0.01 * vatIncluded + 1 : 1;
     const double* k = pricing.Coefficients;
     if (pricing.Has(G::kFactoryPrice)) product.Tehdashinta = PurchaseValue(k[G::kFactoryPrice] * b);
-    if (pricing.Has(G::kPurchaseByCoefficient)) product.Ostohinta = PurchaseValue(k[G::kPurchaseByCoefficient] * b);
+    if (pricing.Has(G::kPurchaseByCoefficient))
+        product.Ostohinta = PurchaseValue(k[G::kPurchaseByCoefficient] * b);
     if (pricing.Has(G::kPurchaseByCard)) product.Ostohinta = PurchaseValue(PurchaseFromCard(product));
     if (NoCode(product.Koodi[0])) {
         if (pricing.Has(G::kPrice1ByCoefficient))
@@ -89,7 +97,8 @@ std::optional<std::string> PriceProduct(COB1Tuotteet& product, const GroupPricin
     return std::nullopt;
 }
 
-TLPxHinnoitVal::TLPxHinnoitVal(ui::TForm* owner, TKVL1Database* module) : TLPxVarryhmaVal(owner, kWindowId, module) {
+TLPxHinnoitVal::TLPxHinnoitVal(ui::TForm* owner, TKVL1Database* module)
+    : TLPxVarryhmaVal(owner, kWindowId, module) {
     SetCaption("Valittujen varastoryhmien hinnoittelu");
     TBCustom1->setToolTip("Hinnoittele");
     TBCustom1->OnClick = [this](QObject*) { MenuTHinnoitClick(); };

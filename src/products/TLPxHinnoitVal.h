@@ -45,7 +45,8 @@ struct GroupPricing {
 };
 
 // Prices one product; a text when the product is refused (nothing of it may be written).
-std::optional<std::string> PriceProduct(COB1Tuotteet& product, const GroupPricing& pricing, double vatIncluded);
+std::optional<std::string> PriceProduct(COB1Tuotteet& product, const GroupPricing& pricing,
+                                        double vatIncluded);
 
 class TUIP3Hinnoit;
 

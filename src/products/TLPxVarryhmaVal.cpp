@@ -96,7 +96,8 @@ std::unique_ptr<COB1Tuoteryhma> TLPxVarryhmaVal::CurrentGroup() {
     return std::unique_ptr<COB1Tuoteryhma>(static_cast<COB1Tuoteryhma*>(frame.ReadToObject()));
 }
 
-BulkProductRun TLPxVarryhmaVal::RunMarkedProducts(const std::string& progressCaption, const ProductChange& change) {
+BulkProductRun TLPxVarryhmaVal::RunMarkedProducts(const std::string& progressCaption,
+                                                  const ProductChange& change) {
     BulkProductRun run;
     auto slider = std::unique_ptr<TKVL3Slider>(ui::CreateForm<TKVL3Slider>(this));
     slider->SetCaption(progressCaption);

@@ -63,7 +63,8 @@ std::vector<PriceListRow> ReadPriceList(const TKVL3ExcelFrame& sheet, double dis
         row.Number = CellString(sheet, kA, r, ProductNumberLength);
         row.Name = CellString(sheet, kB, r, ProductNameLength);
         double price = sheet.CellText(kC, r);
-        if (!IsZeroAtDecimals(discount, 2) && !IsZeroAtDecimals(price, 2)) price = (100 - discount) * 0.01 * price;
+        if (!IsZeroAtDecimals(discount, 2) && !IsZeroAtDecimals(price, 2))
+            price = (100 - discount) * 0.01 * price;
         row.Purchase = RoundTo(price, PurchasePriceDecimals);
         row.Price[0] = sheet.CellText(kD, r);
         row.Margin = sheet.CellText(kE, r);
@@ -94,8 +95,8 @@ void ApplyPriceListRow(COB1Tuotteet& product, const PriceListRow& row, const Pri
 }
 
 std::string PriceListStoppedText(const PriceListImportResult& result, const std::string& number) {
-    return "Hinnaston tuonti keskeytyi rivillä " + std::to_string(result.StoppedAtRow + 1) + " (tuote " + number +
-           ").\nSitä ennen päivitettiin " + std::to_string(result.Updated) + " ja perustettiin " +
+    return "Hinnaston tuonti keskeytyi rivillä " + std::to_string(result.StoppedAtRow + 1) + " (tuote " +
+           number + ").\nSitä ennen päivitettiin " + std::to_string(result.Updated) + " ja perustettiin " +
            std::to_string(result.Created) + " tuotetta.";
 }
 
@@ -168,7 +169,8 @@ TUIE3ImportHinnasto::TUIE3ImportHinnasto(ui::TForm* owner)
     CBKate = box("Kate % Excel sarakkeesta E");
     const char letters[] = "FGHIJ";
     for (int i = 0; i < 5; ++i)
-        CBHinta[i] = box("Hinta " + std::to_string(i + 2) + " Excel sarakkeesta " + std::string(1, letters[i]));
+        CBHinta[i] =
+            box("Hinta " + std::to_string(i + 2) + " Excel sarakkeesta " + std::string(1, letters[i]));
     CBTuotetieto = box("Viivakoodi Excel sarakkeesta K");
     CBPaino = box("Paino Excel sarakkeesta L");
     CBTilavuus = box("Tilavuus Excel sarakkeesta M");
@@ -214,12 +216,13 @@ int32_t TUIE3ImportHinnasto::NextProductId() {
     throw vcl::Exception(kRowIdMissingText);
 }
 
-bool TUIE3ImportHinnasto::ImportRow(const PriceListRow& row, legacydb::TTable& products, const std::string& group,
-                                    const PriceListColumns& columns) {
+bool TUIE3ImportHinnasto::ImportRow(const PriceListRow& row, legacydb::TTable& products,
+                                    const std::string& group, const PriceListColumns& columns) {
     TDB1ATuotteet frame(&products);
     const std::string index = productkeys::KeyOf(row.Number);
     if (frame.LocateText("Tuoteindex", index)) {
-        if (std::optional<std::string> locked = LockRowForChange(products, tuie3importhinnasto::kLockWaitMilliseconds)) {
+        if (std::optional<std::string> locked =
+                LockRowForChange(products, tuie3importhinnasto::kLockWaitMilliseconds)) {
             ShowError(0, ProductNotUpdatedText(row.Number, row.Name) + "\n" + *locked);
             return false;
         }

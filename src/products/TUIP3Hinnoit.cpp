@@ -45,9 +45,9 @@ TUIP3Hinnoit::TUIP3Hinnoit(ui::TForm* owner) : TKVL3OK(owner) {
     ButtonPer->SetCaption("&Sulje");
     ButtonPer->ModalResult = ui::mrNone;
     auto* layout = new QGridLayout(PanelForm);
-    RGMista = new ui::TRadioGroup(PanelForm, "Mistä lasketaan",
-                                  {"Tehdashinnasta", "Ostohinnasta", "Keskihinnasta", "Hinnasta itsestään",
-                                   "Hinnasta 1"});
+    RGMista = new ui::TRadioGroup(
+        PanelForm, "Mistä lasketaan",
+        {"Tehdashinnasta", "Ostohinnasta", "Keskihinnasta", "Hinnasta itsestään", "Hinnasta 1"});
     RGMista->SetItemIndex(0);
     layout->addWidget(RGMista, 0, 0, Qt::AlignTop);
     GBMihin = new ui::TGroupBox(PanelForm, "Mihin tulos viedään");
@@ -71,7 +71,8 @@ TUIP3Hinnoit::TUIP3Hinnoit(ui::TForm* owner) : TKVL3OK(owner) {
     add(G::kPurchaseByCard, "Ostohinta tuotekortin kertoimilla", false);
     add(G::kPrice1ByCoefficient, "Hinta 1 oheisella kertoimella", true);
     add(G::kPrice1ByMargin, "Hinta 1 tuotekortin katteella", false);
-    for (int n = 2; n <= 6; ++n) add(G::kPrice2 + n - 2, "Hinta " + std::to_string(n) + " oheisella kertoimella", true);
+    for (int n = 2; n <= 6; ++n)
+        add(G::kPrice2 + n - 2, "Hinta " + std::to_string(n) + " oheisella kertoimella", true);
     add(G::kAveragePrice, "Keskihinta oheisella kertoimella", true);
     CBTehdashinta = boxes_[G::kFactoryPrice];
     CBOstokerroin = boxes_[G::kPurchaseByCoefficient];

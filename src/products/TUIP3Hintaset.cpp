@@ -18,8 +18,9 @@ constexpr int kRoundingStepError = 59;
 constexpr const char* kNoChoiceText = "Ei valintoja";
 constexpr const char* kPricePicture = "#########.##";
 constexpr const char* kRatePicture = "######.#####";
-const char* const kBandLabels[] = {"Myyntihinta alle 1 Eur", "Myyntihinta 1 - 9,99 Eur", "Myyntihinta 10 - 99,99 Eur",
-                                   "Myyntihinta 100 - 999,99 Eur", "Myyntihinta yli 1000 Eur"};
+const char* const kBandLabels[] = {"Myyntihinta alle 1 Eur", "Myyntihinta 1 - 9,99 Eur",
+                                   "Myyntihinta 10 - 99,99 Eur", "Myyntihinta 100 - 999,99 Eur",
+                                   "Myyntihinta yli 1000 Eur"};
 
 double FieldValue(const ui::TEntryField* field) {
     try {
@@ -42,7 +43,8 @@ class BandExitWatch : public QObject {
     std::function<void()> left_;
 };
 
-ui::TEntryField* NumberField(QWidget* parent, const ui::TEntryController* controller, const std::string& picture) {
+ui::TEntryField* NumberField(QWidget* parent, const ui::TEntryController* controller,
+                             const std::string& picture) {
     auto* field = new ui::TEntryField(parent, ui::TEntryDataType::Numeric, controller);
     field->SetPictureMask(picture);
     field->setAlignment(Qt::AlignRight);
