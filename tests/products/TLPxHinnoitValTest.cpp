@@ -19,7 +19,7 @@
 #include "products/TUIP3Hinnoit.h"
 #include "support/WindowDriving.h"
 
-namespace {
+namespace tlpxhinnoitvaltest {
 
 using G = GroupPricing;
 
@@ -325,4 +325,4 @@ TEST_F(GroupPricingWindows, AProductWithAMarginOfHundredIsReportedAndTheRunGoesO
     EXPECT_DOUBLE_EQ(Price1("B2-04"), 0);
 }
 
-}  // namespace
+}  // namespace tlpxhinnoitvaltest
