@@ -25,7 +25,6 @@
 namespace tuie3importhinnasto {
 
 constexpr int kBarcodeLength = 24;
-constexpr int kLockWaitMilliseconds = 3000;
 enum Column { kA, kB, kC, kD, kE, kF, kG, kH, kI, kJ, kK, kL, kM, kN };
 
 std::string Trimmed(const std::string& text) {
@@ -110,6 +109,8 @@ TUIE3ImportHinnasto::TUIE3ImportHinnasto(ui::TForm* owner)
     : TKVL3Tilaus(owner, 0, 0, "Excel hinnaston luku") {
     PageControl->setTabText(PageControl->indexOf(TabSivu1), "Hintojen tuonti excel-tiedostosta");
     BtnOK->SetCaption("&Tuo hinnat");
+    // The import leaves the window open for the next list.
+    BtnOK->ModalResult = ui::mrNone;
     BtnOK->OnClick = [this](QObject*) { BtnOKClick(); };
     MenuTaltioi->OnClick = [this](QObject*) { BtnOKClick(); };
     auto* layout = new QGridLayout(TabSivu1);
@@ -221,8 +222,7 @@ bool TUIE3ImportHinnasto::ImportRow(const PriceListRow& row, legacydb::TTable& p
     TDB1ATuotteet frame(&products);
     const std::string index = productkeys::KeyOf(row.Number);
     if (frame.LocateText("Tuoteindex", index)) {
-        if (std::optional<std::string> locked =
-                LockRowForChange(products, tuie3importhinnasto::kLockWaitMilliseconds)) {
+        if (std::optional<std::string> locked = LockRowForChange(products, LockWaitMilliseconds)) {
             ShowError(0, ProductNotUpdatedText(row.Number, row.Name) + "\n" + *locked);
             return false;
         }

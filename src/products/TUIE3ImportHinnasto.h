@@ -97,6 +97,8 @@ class TUIE3ImportHinnasto : public TKVL3Tilaus {
 
     // Called after each row with the progress window (tests press its cancel here).
     std::function<void(TKVL3Slider&)> AfterRow;
+    // How long a product locked by another user is waited for.
+    int LockWaitMilliseconds = 3000;
     PriceListImportResult LastImport;
 
   private:
