@@ -15,6 +15,7 @@
 #include "app/Ckvl4struc.h"
 #include "forms/TKVL3Slider.h"
 #include "platform/ui/DialogRunner.h"
+#include "platform/ui/WindowDriver.h"
 #include "products/TLPxHinnoitVal.h"
 #include "products/TUIP3Hinnoit.h"
 #include "support/WindowDriving.h"
@@ -244,6 +245,7 @@ TEST_F(GroupPricingWindows, PricesTheMarkedGroupsAndOnlyThem) {
         auto& groups = dynamic_cast<TLPxHinnoitVal&>(form);
         EXPECT_EQ(groups.Caption(), "Valittujen varastoryhmien hinnoittelu");
         Mark(groups, {"A1", "K'Q"});
+        ui_test::ProcessEvents();
         testsupport::SaveScreenshot(groups, "TLPxHinnoitVal.png");
         groups.MenuTHinnoit->Action()->trigger();
         EXPECT_EQ(groups.LastRun.Changed, 25);

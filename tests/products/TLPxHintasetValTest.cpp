@@ -14,6 +14,7 @@
 #include "app/Ckvl4struc.h"
 #include "data/TO4Alvkoodi.h"
 #include "platform/ui/DialogRunner.h"
+#include "platform/ui/WindowDriver.h"
 #include "products/TLPxHintasetVal.h"
 #include "products/TUIP3Hintaset.h"
 #include "support/WindowDriving.h"
@@ -267,6 +268,7 @@ TEST_F(ValueSettingWindows, SetsTheValuesOfTheMarkedGroupsProducts) {
         EXPECT_EQ(groups.Caption(), "Valittujen varastoryhmien arvojen asettelu");
         ASSERT_TRUE(groups.LocateText("Ryhmaindex", "B2", 0));
         groups.GridForm->SelectedRows().SetCurrentRowSelected(true);
+        ui_test::ProcessEvents();
         testsupport::SaveScreenshot(groups, "TLPxHintasetVal.png");
         groups.MenuTAseta->Action()->trigger();
         EXPECT_EQ(groups.LastRun.Changed, 15);

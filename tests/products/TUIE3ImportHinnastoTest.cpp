@@ -20,6 +20,7 @@
 #include "platform/sheet/Biff8Writer.h"
 #include "platform/sheet/SheetWriter.h"
 #include "products/TKVL3ExcelFrame.h"
+#include "products/TLPxVarryhmaVal.h"
 #include "products/TUIE3ImportHinnasto.h"
 #include "support/TempDir.h"
 #include "support/WindowDriving.h"
