@@ -327,4 +327,34 @@ TEST_F(GroupPricingWindows, AProductWithAMarginOfHundredIsReportedAndTheRunGoesO
     EXPECT_DOUBLE_EQ(Price1("B2-04"), 0);
 }
 
+TEST_F(GroupPricingWindows, AProductHeldByAnotherUserIsReportedAndNotCountedAsDone) {
+    Decimals decimals(2, 2, false);
+    TUIP3Hinnoit& dialog = Dialog();
+    dialog.RGMista->SetItemIndex(G::kPrice1);
+    dialog.CBHinta1ker->click();
+    testsupport::Type(dialog.NumHinta1ker, "2");
+    // The lookups' session is another session: its lock holds against the run.
+    TDB1ATuotteet holder(CKVL3Istunto::Current().LookupDatabase(), true);
+    ASSERT_TRUE(holder.LocateText("Tuotenumero", "KQ-02"));
+    holder.KVLTable->Edit();
+    ui::ScriptedDialogRunner runner;
+    runner.Then([&](ui::TForm& form) {
+        auto& groups = dynamic_cast<TLPxHinnoitVal&>(form);
+        groups.LockWaitMilliseconds = 50;
+        Mark(groups, {"K'Q"});
+        groups.MenuTHinnoitClick();
+        EXPECT_EQ(groups.LastRun.Changed, 4);
+        EXPECT_EQ(groups.LastRun.Failed, std::vector<std::string>{"KQ-02 Tuote K 2"});
+        EXPECT_FALSE(groups.LastRun.Cancelled);
+    });
+    dialog.ButtonOk->click();
+    holder.KVLTable->Cancel();
+    const auto messages = company_.MessageTexts();
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].rfind(ProductNotUpdatedText("KQ-02", "Tuote K 2"), 0), 0u) << messages[0];
+    EXPECT_NE(messages[0].find("Tiedot käytössä"), std::string::npos) << messages[0];
+    EXPECT_DOUBLE_EQ(Price1("KQ-02"), 100 + 1038 % 20);
+    EXPECT_DOUBLE_EQ(Price1("KQ-03"), 2 * (100 + 1039 % 20));
+}
+
 }  // namespace tlpxhinnoitvaltest
