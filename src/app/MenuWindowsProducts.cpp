@@ -5,6 +5,9 @@
 #include "app/MenuWindows.h"
 #include "products/TLPxTuotteet.h"
 #include "products/TReseptit.h"
+#include "products/TUIE3ImportHinnasto.h"
+#include "products/TUIP3Hinnoit.h"
+#include "products/TUIP3Hintaset.h"
 
 void RegisterProductsMenuWindows(MenuWindows& windows) {
     // "&Tuotteet": the product list on the menus' database module.
@@ -17,5 +20,14 @@ void RegisterProductsMenuWindows(MenuWindows& windows) {
             ui::CreateForm<TReseptitBase>(owner, CKVL3Istunto::Current().MenuDatabase()));
         recipes->Reopen();
         return recipes.release();
+    });
+    // "&Hinnoittelu" and "&Arvojen asetus": the group tools' dialogs, modeless.
+    windows.Register("MenuVHinnoit",
+                     [](ui::TForm* owner) -> ui::TForm* { return ui::CreateForm<TUIP3Hinnoit>(owner); });
+    windows.Register("MenuVArvasetus",
+                     [](ui::TForm* owner) -> ui::TForm* { return ui::CreateForm<TUIP3Hintaset>(owner); });
+    // "Tuotteet &Excel taulusta": the price-list import.
+    windows.Register("MenuVExcel", [](ui::TForm* owner) -> ui::TForm* {
+        return ui::CreateForm<TUIE3ImportHinnasto>(owner);
     });
 }

@@ -1,0 +1,162 @@
+#include "products/TLPxVarryhmaVal.h"
+
+#include <QApplication>
+#include <chrono>
+#include <thread>
+
+#include "app/Ckvl3virhe.h"
+#include "app/Ckvl4struc.h"
+#include "forms/TKVL3Slider.h"
+#include "forms/TKVL4Search.h"
+#include "paradox/LegacyTransaction.h"
+#include "paradox/TDB1ATuoteryhma.h"
+#include "paradox/TDB1ATuotteet.h"
+#include "platform/legacydb/EDBEngineError.h"
+#include "platform/ui/TForm.h"
+#include "products/ProductKeys.h"
+
+namespace tlpxvarryhmaval {
+
+constexpr int kGroupCodeLength = 4;
+constexpr int kLockRetryMilliseconds = 20;
+constexpr const char* kGroupSearchPrompt = "Anna varastoryhma";
+constexpr const char* kGroupSearchCaption = "Haetaan varasroryhmä";
+
+// The product's number and name, read without a lock (for a product that could not be locked).
+void ReadNumberAndName(TDB1ATuotteet& frame, std::string& number, std::string& name) {
+    try {
+        number = frame.GetString("Tuotenumero");
+        name = frame.GetString("Tuotenimi");
+    } catch (const std::exception&) {
+    }
+}
+
+}  // namespace tlpxvarryhmaval
+
+std::optional<std::string> LockRowForChange(legacydb::TTable& table, int waitMilliseconds) {
+    using namespace tlpxvarryhmaval;
+    const vcl::TDataSetErrorEvent shown = table.OnEditError;
+    table.OnEditError = nullptr;
+    struct Restore {
+        legacydb::TTable& table;
+        const vcl::TDataSetErrorEvent& handler;
+        ~Restore() { table.OnEditError = handler; }
+    } restore{table, shown};
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(waitMilliseconds);
+    for (;;) {
+        try {
+            table.Edit();
+            return std::nullopt;
+        } catch (const legacydb::EDBEngineError& error) {
+            const int code = error.ErrorCount() > 0 ? error.Errors(0).ErrorCode : 0;
+            if (code != legacydb::DBIERR_LOCKED || std::chrono::steady_clock::now() >= deadline)
+                return TKVL1AFRTable::EngineErrorText(code, error.Message());
+        } catch (const std::exception& error) {
+            return std::string(error.what());
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(kLockRetryMilliseconds));
+    }
+}
+
+std::string ProductNotUpdatedText(const std::string& number, const std::string& name) {
+    return "Tuotetiedot eivät päivittyneet\n" + number + " \n" + name;
+}
+
+std::string BulkRunCancelledText(int changed) {
+    return "Käsittely keskeytettiin. Muutettuja tuotteita: " + std::to_string(changed) +
+           ".\nKeskeneräinen ryhmä ja käsittelemättömät ryhmät jäivät valituiksi.";
+}
+
+TLPxVarryhmaVal::TLPxVarryhmaVal(ui::TForm* owner, int32_t windowId, TKVL1Database* module)
+    : TKVLPXGridval(owner, windowId, module, StockAlias) {
+    TableForm->SetTableName("VARRYHMA.DB");
+    GridForm->AddColumn("Ryhma", "Ryhmä", 60, vcl::TAlignment::taLeftJustify);
+    GridForm->AddColumn("Ryhmanimi", "Ryhmänimi", 246, vcl::TAlignment::taLeftJustify);
+    GridForm->LayoutChanged();
+    ToolBarForm->SetButtonVisible(TBCustom1, true);
+    TBCustom2->setToolTip("Valitse");
+    TBCustom3->setToolTip("Valitse kaikki");
+    MenuTEsikatselu->SetVisible(false);
+    MenuTTulosta->SetVisible(false);
+    MenuHHae->SetCaption("&Hae varastoryhmä");
+}
+
+void TLPxVarryhmaVal::SearchGroup() {
+    std::string text = SearchChar;
+    auto prompt = std::unique_ptr<TKVL4Search>(ui::CreateForm<TKVL4Search>(
+        this, 1, text, tlpxvarryhmaval::kGroupCodeLength, tlpxvarryhmaval::kGroupSearchPrompt,
+        tlpxvarryhmaval::kGroupSearchCaption));
+    if (prompt->ShowModal() != ui::mrOk || text.empty()) return;
+    LocateText("Ryhmaindex", text, 5);
+}
+
+std::unique_ptr<COB1Tuoteryhma> TLPxVarryhmaVal::CurrentGroup() {
+    if (!TableForm->Active() || TableForm->IsEmpty()) return nullptr;
+    TDB1ATuoteryhma frame(TableForm.get());
+    return std::unique_ptr<COB1Tuoteryhma>(static_cast<COB1Tuoteryhma*>(frame.ReadToObject()));
+}
+
+BulkProductRun TLPxVarryhmaVal::RunMarkedProducts(const std::string& progressCaption,
+                                                  const ProductChange& change) {
+    BulkProductRun run;
+    auto slider = std::unique_ptr<TKVL3Slider>(ui::CreateForm<TKVL3Slider>(this));
+    slider->SetCaption(progressCaption);
+    slider->Show();
+    progressCaption_ = progressCaption;
+    ui::TBookmarkList& marks = GridForm->SelectedRows();
+    while (marks.Count() > 0) {
+        TableForm->GotoBookmark(marks.Items().front());
+        if (std::unique_ptr<COB1Tuoteryhma> group = CurrentGroup()) {
+            if (!RunGroup(*group, *slider, change, run)) {
+                run.Cancelled = true;
+                break;
+            }
+        }
+        marks.SetCurrentRowSelected(false);
+        ++run.GroupsDone;
+    }
+    TableForm->First();
+    slider.reset();
+    LastRun = run;
+    if (run.Cancelled) ShowInfo(0, BulkRunCancelledText(run.Changed));
+    return run;
+}
+
+bool TLPxVarryhmaVal::RunGroup(const COB1Tuoteryhma& group, TKVL3Slider& slider, const ProductChange& change,
+                               BulkProductRun& run) {
+    using namespace tlpxvarryhmaval;
+    slider.OvcMeter1->SetPercent(0);
+    slider.SetCaption(progressCaption_ + group.Ryhma);
+    QApplication::processEvents();
+    TDB1ATuotteet frame(nullptr, true);
+    frame.SetFilter(productkeys::GroupFilterText(group.Ryhmaindex));
+    legacydb::TTable& table = *frame.KVLTable;
+    const int count = table.RecordCount();
+    int done = 0;
+    for (table.First(); !table.Eof(); table.Next()) {
+        ++done;
+        std::string number, name;
+        ReadNumberAndName(frame, number, name);
+        std::optional<std::string> failure = LockRowForChange(table, LockWaitMilliseconds);
+        if (!failure) {
+            COB1Tuotteet product;
+            frame.RecordToObject(&product);
+            number = product.Tuotenumero;
+            name = product.Tuotenimi;
+            failure = change(product, group);
+            if (!failure && frame.UpdateFromObject(&product, false) != 0) failure = std::string();
+            CancelPendingEdit(&table);
+        }
+        if (failure) {
+            run.Failed.push_back(number + " " + name);
+            ShowError(0, ProductNotUpdatedText(number, name) + (failure->empty() ? "" : "\n" + *failure));
+        } else {
+            ++run.Changed;
+        }
+        slider.OvcMeter1->SetPercent(count > 0 ? done * 100 / count : 100);
+        if (AfterProduct) AfterProduct(slider);
+        QApplication::processEvents();
+        if (slider.Cancelled()) return false;
+    }
+    return true;
+}
