@@ -99,14 +99,26 @@ TEPxMyyntilaLS::TEPxMyyntilaLS(ui::TForm* owner, const std::string& caption, int
     HandleMessage(ui::kMsgRowTaken, [this](ui::TMessage& m) {
         if (m.WParam == ui::kTakenProduct && ProductLookup->Product)
             AddProductRow(*ProductLookup->Product);
+        else if (m.WParam == ui::kTakenPickedRow)
+            m.Result = EditQuantityAndPrice() == ui::mrOk ? 0 : ui::kPickRefused;
         else if (m.WParam == ui::kTakenSearchRow)
             ProductLookup->ProductFromSearch();
     });
     HandleMessage(ui::kMsgFocusEntry, [this](ui::TMessage&) { ProductLookup->FocusEntryField(); });
+    WireHeaderPickers();
+    WireRowCommands();
+}
+
+void TEPxMyyntilaLS::WatchField(QObject* owner, QWidget* field, std::function<void()> left,
+                                std::function<void()> entered) {
+    myyntila_entry::OnExit(owner, field, std::move(left), std::move(entered));
 }
 
 TEPxMyyntilaLS::~TEPxMyyntilaLS() {
     CustomerLookup.Free();
+    for (LookupChild* child : {&PersonLookup, &PaymentTermLookup, &DeliveryTermLookup, &DeliveryMethodLookup,
+                               &VatLookup, &ContactLookup, &MemoWindow})
+        child->Free();
     ProductLookup.reset();
 }
 
@@ -292,6 +304,7 @@ void TEPxMyyntilaLS::ApplyBillingCustomer(const DO3Asiakas& customer) {
     if (own.Valuutta && own.Valuutta->RecordId != 0)
         if (auto currency = CF4DBReadKey::ReadValuutta(own.Valuutta->RecordId, 1)) ApplyCurrency(*currency);
     ShowCurrencyLabels();
+    if (own.Muistio) ShowCustomerMemo(own);
     EditMyyja->setFocus();
 }
 
@@ -319,7 +332,10 @@ void TEPxMyyntilaLS::EditMyyjaExit() {
         return;
     }
     if (UpperText(text) == UpperText(Order->Myyja)) return;
-    if (auto person = CF4DBReadUnq::ReadHenkkunta(text, 0)) SetSeller(std::move(person));
+    if (auto person = CF4DBReadUnq::ReadHenkkunta(text, 0))
+        SetSeller(std::move(person));
+    else
+        SBMyyjaClick();
 }
 
 void TEPxMyyntilaLS::EditKasittelijaExit() {
@@ -330,7 +346,10 @@ void TEPxMyyntilaLS::EditKasittelijaExit() {
         return;
     }
     if (UpperText(text) == UpperText(Order->Kasittelija)) return;
-    if (auto person = CF4DBReadUnq::ReadHenkkunta(text, 0)) SetHandler(std::move(person));
+    if (auto person = CF4DBReadUnq::ReadHenkkunta(text, 0))
+        SetHandler(std::move(person));
+    else
+        SBKasittelijaClick();
 }
 
 void TEPxMyyntilaLS::EditMaksehtokdExit() {
@@ -341,7 +360,10 @@ void TEPxMyyntilaLS::EditMaksehtokdExit() {
         return;
     }
     if (text == Order->Maksuehto) return;
-    if (auto term = CF4DBReadUnq::ReadMaksehto(text, 1)) ShowPaymentTerm(std::move(term));
+    if (auto term = CF4DBReadUnq::ReadMaksehto(text, 1))
+        ShowPaymentTerm(std::move(term));
+    else
+        SBMaksehtoClick();
 }
 
 void TEPxMyyntilaLS::ShowPaymentTerm(std::unique_ptr<DO3Maksehto> term) {
@@ -367,6 +389,7 @@ bool TEPxMyyntilaLS::ApplyCurrency(const DO3Valuutta& currency) {
 }
 
 void TEPxMyyntilaLS::OnLookupAccepted(ui::TMessage& message) {
+    if (HeaderLookupAccepted(message)) return;
     if (message.WParam == CUIP2Tuotehaku::kLookupId) {
         ProductLookup->TakeFromProductList(false);
         return;
@@ -386,6 +409,7 @@ void TEPxMyyntilaLS::OnLookupAccepted(ui::TMessage& message) {
 }
 
 void TEPxMyyntilaLS::OnLookupClosed(ui::TMessage& message) {
+    if (HeaderLookupClosed(message)) return;
     if (message.WParam == CUIP2Tuotehaku::kLookupId) {
         ProductLookup->CloseProductList();
         return;
@@ -483,7 +507,7 @@ void TEPxMyyntilaLS::AddProductRow(const COB1Tuotteet& product) {
     }
     ShowCurrentRow(false);
     RowsToAdvance = 1;
-    (void)newProduct;
+    if (product.Myyntiteksti && newProduct) AddProductTexts();
     RedrawRows();
 }
 
