@@ -41,8 +41,11 @@ class FieldExitWatch : public QObject {
     std::function<void()> entered_, left_;
 };
 
-void OnExit(QObject* owner, QWidget* field, std::function<void()> left, std::function<void()> entered = {}) {
-    field->installEventFilter(new FieldExitWatch(owner, std::move(entered), std::move(left)));
+QObject* OnExit(QObject* owner, QWidget* field, std::function<void()> left,
+                std::function<void()> entered = {}) {
+    auto* watch = new FieldExitWatch(owner, std::move(entered), std::move(left));
+    field->installEventFilter(watch);
+    return watch;
 }
 
 std::string Trimmed(const std::string& text) {
@@ -65,23 +68,22 @@ std::string ZeroCurrencyRateText(const std::string& code) {
 
 TEPxMyyntilaLS::TEPxMyyntilaLS(ui::TForm* owner, const std::string& caption, int32_t sourcePhase)
     : TEPxMyyntila(owner, caption, sourcePhase) {
-    using myyntila_entry::OnExit;
     ProductLookup = std::make_unique<CUIP2Tuotehaku>(this, 0, EditRyhma, EditTuotenumero, EditTuotenimi,
                                                      SBTuote, NumMaara, ProductTable.get(), false);
     new CUIP2TuotehakuWiring(this, *ProductLookup, ProductRowLookup == 2);
     SBTuote->OnClick = [this](QObject*) { ProductLookup->ShowProductList(); };
     PassCurrencyToLookup();
 
-    OnExit(this, EditToimasno, [this] { EditToimnoExit(); });
-    OnExit(this, EditLaskuasno, [this] { EditLaskunoExit(); });
-    OnExit(this, EditLaskuasiakas, [this] { EditLaskuasiakasExit(); });
-    OnExit(this, EditMyyja, [this] { EditMyyjaExit(); });
-    OnExit(this, EditKasittelija, [this] { EditKasittelijaExit(); });
-    OnExit(this, EditMaksehtokd, [this] { EditMaksehtokdExit(); });
-    OnExit(
-        this, NumMaara, [this] { NumMaaraExit(); }, [this] { NumMaaraEnter(); });
-    OnExit(this, NumHinta, [this] { NumMaaraExit(); });
-    OnExit(this, EditAlennus, [this] { NumMaaraExit(); });
+    WatchField(EditToimasno, [this] { EditToimnoExit(); });
+    WatchField(EditLaskuasno, [this] { EditLaskunoExit(); });
+    WatchField(EditLaskuasiakas, [this] { EditLaskuasiakasExit(); });
+    WatchField(EditMyyja, [this] { EditMyyjaExit(); });
+    WatchField(EditKasittelija, [this] { EditKasittelijaExit(); });
+    WatchField(EditMaksehtokd, [this] { EditMaksehtokdExit(); });
+    WatchField(
+        NumMaara, [this] { NumMaaraExit(); }, [this] { NumMaaraEnter(); });
+    WatchField(NumHinta, [this] { NumMaaraExit(); });
+    WatchField(EditAlennus, [this] { NumMaaraExit(); });
     auto* deleteRow = PopupEdit.Add("&Poista rivi", QKeySequence(Qt::CTRL | Qt::Key_Delete));
     deleteRow->OnClick = [this](QObject*) { MenuMPoisriviClick(); };
     auto* commentRow = PopupEdit.Add("&Kommenttirvi", QKeySequence(Qt::CTRL | Qt::Key_K));
@@ -109,12 +111,13 @@ TEPxMyyntilaLS::TEPxMyyntilaLS(ui::TForm* owner, const std::string& caption, int
     WireRowCommands();
 }
 
-void TEPxMyyntilaLS::WatchField(QObject* owner, QWidget* field, std::function<void()> left,
-                                std::function<void()> entered) {
-    myyntila_entry::OnExit(owner, field, std::move(left), std::move(entered));
+void TEPxMyyntilaLS::WatchField(QWidget* field, std::function<void()> left, std::function<void()> entered) {
+    watchers_.push_back(myyntila_entry::OnExit(this, field, std::move(left), std::move(entered)));
 }
 
 TEPxMyyntilaLS::~TEPxMyyntilaLS() {
+    for (QObject* watch : watchers_) delete watch;
+    watchers_.clear();
     CustomerLookup.Free();
     for (LookupChild* child : {&PersonLookup, &PaymentTermLookup, &DeliveryTermLookup, &DeliveryMethodLookup,
                                &VatLookup, &ContactLookup, &MemoWindow})

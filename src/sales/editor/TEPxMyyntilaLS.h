@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "forms/AreaLookups.h"
 #include "forms/Ckvl3formfactory.h"
@@ -121,11 +122,13 @@ class TEPxMyyntilaLS : public TEPxMyyntila {
                   *MenuNaytaT = nullptr, *MenuNHinta = nullptr, *MenuF5 = nullptr, *MenuMLisrivi = nullptr;
 
   protected:
-    // Runs left when the field loses the focus, entered when it gets it.
-    static void WatchField(QObject* owner, QWidget* field, std::function<void()> left,
-                           std::function<void()> entered = {});
+    // Runs left when the field loses the focus, entered when it gets it; until the window goes.
+    void WatchField(QWidget* field, std::function<void()> left, std::function<void()> entered = {});
 
   private:
+    // The field watchers, removed first when the window goes so that no focus
+    // change of its teardown reaches a handler.
+    std::vector<QObject*> watchers_;
     void WireHeaderPickers();
     void WireRowCommands();
     // True when the message was one of the header pickers' (or the memo window's).

@@ -128,15 +128,15 @@ void TEPxMyyntilaLS::WireHeaderPickers() {
     MenuAEhto->OnClick = [this](QObject*) { SBToimehtoClick(); };
     MenuF5->OnClick = [this](QObject*) { MenuF5Click(); };
 
-    WatchField(this, EditKasittelija, {}, [this] { EditKasittelijaEnter(); });
-    WatchField(this, EditMyyja, {}, [this] { EditMyyjaEnter(); });
-    WatchField(this, EditMaksehtokd, {}, [this] { EditMaksehtokdEnter(); });
-    WatchField(this, EditToimehto, {}, [this] { EditToimehtoEnter(); });
-    WatchField(this, EditToimtapa, {}, [this] { EditToimtapaEnter(); });
-    WatchField(this, EditToimvko, [this] { EditToimvkoExit(); });
-    WatchField(this, EditToimpv, [this] { EditToimpvExit(); });
+    WatchField(EditKasittelija, {}, [this] { EditKasittelijaEnter(); });
+    WatchField(EditMyyja, {}, [this] { EditMyyjaEnter(); });
+    WatchField(EditMaksehtokd, {}, [this] { EditMaksehtokdEnter(); });
+    WatchField(EditToimehto, {}, [this] { EditToimehtoEnter(); });
+    WatchField(EditToimtapa, {}, [this] { EditToimtapaEnter(); });
+    WatchField(EditToimvko, [this] { EditToimvkoExit(); });
+    WatchField(EditToimpv, [this] { EditToimpvExit(); });
     WatchField(
-        this, NumToimkulu, [this] { NumToimkuluExit(); }, [this] { NumToimkuluEnter(); });
+        NumToimkulu, [this] { NumToimkuluExit(); }, [this] { NumToimkuluEnter(); });
     for (ui::TEntryField* date : {EditTilauspv, EditToimpv})
         date->OnPreParseDate = [](std::string& text) { NormalizeDateText(text); };
     PageControlChange();

@@ -16,7 +16,7 @@ void TEPxMyyntilaLS::WireRowCommands() {
     MenuNaytaT = MainMenu.Add("&Näytä");
     MenuNHinta = MenuNaytaT->Add("&Hintaikkuna...", QKeySequence(Qt::CTRL | Qt::Key_H));
     MenuNHinta->OnClick = [this](QObject*) { MenuNHintaClick(); };
-    WatchField(this, NumAlvkoodi, [this] { NumAlvkoodiExit(); });
+    WatchField(NumAlvkoodi, [this] { NumAlvkoodiExit(); });
     HandleMessage(ui::kMsgPickRow, [this](ui::TMessage& m) {
         if (m.WParam == CUIP2Tuotehaku::kLookupId) ProductLookup->TakeFromProductList(true);
     });
