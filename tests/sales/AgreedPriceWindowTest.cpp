@@ -4,19 +4,24 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <filesystem>
 #include <memory>
 #include <string>
 
 #include "app/CKVL3Istunto.h"
 #include "app/Ckvl4struc.h"
+#include "app/MenuWindows.h"
 #include "data/CDAO3Asiakas.h"
 #include "paradox/TDB1ATuoteryhma.h"
 #include "paradox/TDB1ATuotteet.h"
+#include "parties/TUIL3Asiakas.h"
 #include "platform/ui/DialogRunner.h"
 #include "platform/ui/TestApplication.h"
 #include "platform/vcl/TField.h"
+#include "sales/prices/AgreedPriceStore.h"
 #include "sales/prices/TAsiahint.h"
 #include "support/NewCompany.h"
+#include "support/TempDir.h"
 #include "support/WindowDriving.h"
 
 namespace {
@@ -162,6 +167,57 @@ TEST_F(AgreedPriceWindow, AnEditorWithoutAProductSavesNothing) {
     window->MenuMLisaa->Click();
     EXPECT_TRUE(ListIsEmpty(window->Dataset));
     EXPECT_FALSE(OptionOn());
+}
+
+TEST_F(AgreedPriceWindow, TheSheetExportedFromTheWindowReadsBackUnchanged) {
+    const std::string savedWorkDir = WorkDir;
+    testsupport::TempDir folder("agreed-price-window");
+    WorkDir = folder.File("tyo");
+    std::filesystem::create_directories(WorkDir);
+    std::unique_ptr<TAsiahintBase> window = Open();
+    AddPrice(*window, first_, "A1", 10.5);
+    AddPrice(*window, second_, "B2", 20);
+    window->MenuTExcelVie->Click();
+    EXPECT_EQ(company_.Messages().Last().Text, kAgreedPriceExportedText);
+    EXPECT_TRUE(std::filesystem::exists(std::filesystem::path(WorkDir) / kAgreedPriceFileName));
+    window->MenuTExcelTuo->Click();
+    EXPECT_EQ(company_.Messages().Last().Text, kAgreedPriceImportedText);
+    vcl::TDataSet& list = *window->Dataset;
+    int rows = 0;
+    for (list.First(); !list.Eof(); list.Next()) ++rows;
+    EXPECT_EQ(rows, 2);
+    list.First();
+    EXPECT_DOUBLE_EQ(list.FieldByName("Hinta")->AsFloat(), 10.5);
+    EXPECT_TRUE(OptionOn()) << "the import leaves the option as it was";
+    WorkDir = savedWorkDir;
+}
+
+TEST_F(AgreedPriceWindow, TheCustomerRegisterOpensThePricesOfItsCurrentCustomer) {
+    RegisterMenuWindows();
+    const MenuWindows::Creator* create = MenuWindows::Instance().Find("MenuAAsiakas");
+    const MenuWindows::Shown* shown = MenuWindows::Instance().FindShown("MenuAAsiakas");
+    ASSERT_NE(create, nullptr);
+    ASSERT_NE(shown, nullptr);
+    std::unique_ptr<ui::TForm> form((*create)(nullptr));
+    auto* customers = dynamic_cast<TUIL3AsiakasA*>(form.get());
+    ASSERT_NE(customers, nullptr);
+    EXPECT_TRUE((*shown)(*customers, true));
+    customers->show();
+    QApplication::processEvents();
+    ui::TMenuItem* item = customers->MenuNayta->Find("&Sopimushinnat");
+    ASSERT_NE(item, nullptr);
+    item->Click();
+    QApplication::processEvents();
+    auto* prices = dynamic_cast<TAsiahintBase*>(customers->Follower(kAsiahintWindowId));
+    ASSERT_NE(prices, nullptr);
+    EXPECT_EQ(prices->Customer.RecordId, kWindowCustomer);
+    EXPECT_EQ(prices->ViewAsiakas->AsString(), "Hinta Oy Osto");
+    // A second show of the register adds no second item.
+    EXPECT_TRUE((*shown)(*customers, false));
+    int items = 0;
+    for (int i = 0; i < customers->MenuNayta->Count(); ++i)
+        if (customers->MenuNayta->Item(i)->Caption() == "&Sopimushinnat") ++items;
+    EXPECT_EQ(items, 1);
 }
 
 TEST(AgreedPriceColumns, TheNumberColumnFollowsTheProductNumberLength) {
