@@ -20,6 +20,8 @@
 #include "platform/ui/TestApplication.h"
 #include "platform/ui/WindowMessages.h"
 #include "platform/vcl/SysUtils.h"
+#include "products/CUIP2Tuotehaku.h"
+#include "products/TLPxTuotteet.h"
 #include "sales/editor/TEPxMyyntilaLS.h"
 #include "sales/editor/TUIP3Myynhint.h"
 #include "sales/editor/TUIP3RiviTiliointi.h"
@@ -233,6 +235,21 @@ TEST_F(OrderEditorPickers, SalesTextsFollowTheirProductAndRowsGoInBetween) {
     w.AddProductRow(*Product());
     EXPECT_EQ(RowTexts(), "T1|T1|#Ensimmäinen rivi|#Toinen rivi|#Ensimmäinen rivi|#Toinen rivi|");
     EXPECT_EQ(w.CurrentRow, 1);
+}
+
+TEST_F(OrderEditorPickers, NoProductSearchLeavesTheNumberFieldWithoutOpeningTheList) {
+    TEPxMyyntilaLS& w = *window_;
+    const int16_t saved = ProductRowLookup;
+    ProductRowLookup = 0;
+    w.MenuF2Click();
+    PickerEvents();
+    testsupport::Type(w.EditTuotenumero, "EIOLE");
+    w.MenuCtrlEnterClick();
+    PickerEvents();
+    EXPECT_TRUE(w.ProductLookup->ProductList.isNull());
+    EXPECT_EQ(w.focusWidget(), w.EditTuotenimi);
+    EXPECT_TRUE(w.ProductLookup->Active);
+    ProductRowLookup = saved;
 }
 
 TEST_F(OrderEditorPickers, GoToRowAccountAndQuantityDialogsActOnTheCurrentRow) {

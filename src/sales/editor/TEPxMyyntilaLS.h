@@ -98,6 +98,8 @@ class TEPxMyyntilaLS : public TEPxMyyntila {
     void AddProductTexts();
     void MenuMLisriviClick();
     void MenuNHintaClick();
+    // "&Ei tuotehakua": leaves the product field without a search.
+    void MenuCtrlEnterClick();
 
     std::unique_ptr<CUIP2Tuotehaku> ProductLookup;
     LookupChild CustomerLookup;
@@ -119,7 +121,8 @@ class TEPxMyyntilaLS : public TEPxMyyntila {
                   *MenuNLaskuyht = nullptr, *MenuNToimyht = nullptr, *MenuHaeM = nullptr,
                   *MenuAToimitus = nullptr, *MenuALasku = nullptr, *MenuAMyyja = nullptr,
                   *MenuAMaksuehto = nullptr, *MenuATapa = nullptr, *MenuAEhto = nullptr,
-                  *MenuNaytaT = nullptr, *MenuNHinta = nullptr, *MenuF5 = nullptr, *MenuMLisrivi = nullptr;
+                  *MenuNaytaT = nullptr, *MenuNHinta = nullptr, *MenuF5 = nullptr, *MenuMLisrivi = nullptr,
+                  *MenuHaeT = nullptr, *MenuCtrlEnter = nullptr;
 
   protected:
     // Runs left when the field loses the focus, entered when it gets it; until the window goes.

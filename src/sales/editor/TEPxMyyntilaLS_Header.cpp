@@ -148,7 +148,8 @@ void TEPxMyyntilaLS::PageControlChange() {
     const bool rows = RowsPageShowing();
     MenuNaytaM->SetVisible(!rows);
     MenuHaeM->SetVisible(!rows);
-    if (MenuNaytaT) MenuNaytaT->SetVisible(rows);
+    for (ui::TMenuItem* item : {MenuNaytaT, MenuHaeT, MenuCtrlEnter})
+        if (item) item->SetVisible(rows);
     if (rows && ProductLookup) {
         const BC1Myynrivi* row = CurrentRowObject();
         if (row && !row->IsComment()) ProductLookup->FocusEntryField();

@@ -16,6 +16,16 @@ void TEPxMyyntilaLS::WireRowCommands() {
     MenuNaytaT = MainMenu.Add("&Näytä");
     MenuNHinta = MenuNaytaT->Add("&Hintaikkuna...", QKeySequence(Qt::CTRL | Qt::Key_H));
     MenuNHinta->OnClick = [this](QObject*) { MenuNHintaClick(); };
+    MenuHaeT = MainMenu.Add("&Hae");
+    MenuHaeT->Add("&Tuotelistalta")->OnClick = [this](QObject*) { ProductLookup->ShowProductList(); };
+    MenuHaeT->Add("&Hae tuote", QKeySequence(Qt::CTRL | Qt::Key_F))->OnClick = [this](QObject*) {
+        ProductLookup->CtrlF();
+    };
+    MenuHaeT->Add("&Tuotenumerolla")->OnClick = [this](QObject*) { ProductLookup->FindByNumber(); };
+    MenuHaeT->Add("T&uotenimellä")->OnClick = [this](QObject*) { ProductLookup->FindByName(); };
+    MenuHaeT->Add("&Viivakoodilla")->OnClick = [this](QObject*) { ProductLookup->FindByBarcode(); };
+    MenuCtrlEnter = PopupEdit.Add("&Ei tuotehakua", QKeySequence(Qt::CTRL | Qt::Key_Return));
+    MenuCtrlEnter->OnClick = [this](QObject*) { MenuCtrlEnterClick(); };
     WatchField(NumAlvkoodi, [this] { NumAlvkoodiExit(); });
     HandleMessage(ui::kMsgPickRow, [this](ui::TMessage& m) {
         if (m.WParam == CUIP2Tuotehaku::kLookupId) ProductLookup->TakeFromProductList(true);
@@ -123,4 +133,15 @@ void TEPxMyyntilaLS::MenuNHintaClick() {
     const BC1Myynrivi* row = CurrentRowObject();
     if (!row || row->IsComment() || row->Tuoteindex == 0) return;
     ProductLookup->ShowPriceWindow(row->Tuoteindex);
+}
+
+void TEPxMyyntilaLS::MenuCtrlEnterClick() {
+    QWidget* focused = focusWidget();
+    if (focused != EditRyhma && focused != EditTuotenumero && focused != EditTuotenimi) return;
+    // The search runs when the field is left: held off for this one move.
+    NoProductSearch = 1;
+    ProductLookup->Active = false;
+    (ProductRowLookup == 2 ? static_cast<QWidget*>(NumMaara) : EditTuotenimi)->setFocus();
+    ProductLookup->Active = true;
+    NoProductSearch = 0;
 }
