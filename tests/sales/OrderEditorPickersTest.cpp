@@ -171,7 +171,12 @@ TEST_F(OrderEditorPickers, EachHeaderPickerFillsItsFieldsOnAcceptance) {
 
 TEST_F(OrderEditorPickers, TheVatCodePickerSetsTheRowCodeAndCommitsIt) {
     TEPxMyyntilaLS& w = *window_;
+    EXPECT_EQ(w.ContentPresent, 0) << "a new editor holds nothing yet";
+    EXPECT_FALSE(w.MenuHaeT->Visible());
     w.MenuF2Click();
+    EXPECT_EQ(w.ContentPresent, 1) << "the rows page was visited";
+    EXPECT_TRUE(w.MenuHaeT->Visible());
+    EXPECT_FALSE(w.MenuHaeM->Visible());
     w.AddProductRow(*Product());
     w.MenuF4Click();  // back to the product row after its texts
     ASSERT_EQ(w.CurrentRowObject()->Tuotenumero, "T1");

@@ -139,7 +139,9 @@ void TEPxMyyntilaLS::WireHeaderPickers() {
         NumToimkulu, [this] { NumToimkuluExit(); }, [this] { NumToimkuluEnter(); });
     for (ui::TEntryField* date : {EditTilauspv, EditToimpv})
         date->OnPreParseDate = [](std::string& text) { NormalizeDateText(text); };
+    ++Busy;
     PageControlChange();
+    --Busy;
 }
 
 void TEPxMyyntilaLS::PageControlChange() {
@@ -154,7 +156,8 @@ void TEPxMyyntilaLS::PageControlChange() {
         const BC1Myynrivi* row = CurrentRowObject();
         if (row && !row->IsComment()) ProductLookup->FocusEntryField();
     }
-    ContentPresent = 1;
+    // A page change of the user's; the editor's own resets run Busy.
+    if (!Busy) ContentPresent = 1;
 }
 
 // ---------------------------------------------------------------------------

@@ -30,7 +30,9 @@ void TEPxMyyntilaLS::WireRowCommands() {
     HandleMessage(ui::kMsgPickRow, [this](ui::TMessage& m) {
         if (m.WParam == CUIP2Tuotehaku::kLookupId) ProductLookup->TakeFromProductList(true);
     });
+    ++Busy;
     PageControlChange();
+    --Busy;
 }
 
 void TEPxMyyntilaLS::SetRowVatCode(int16_t code) {
