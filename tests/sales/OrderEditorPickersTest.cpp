@@ -169,6 +169,36 @@ TEST_F(OrderEditorPickers, EachHeaderPickerFillsItsFieldsOnAcceptance) {
     testsupport::SaveScreenshot(w, "OrderEditorPickers.png");
 }
 
+TEST_F(OrderEditorPickers, TheDeliveryCustomersContactBecomesTheOrderMark) {
+    company_.Exec(
+        "INSERT INTO ASIAKAS (SIDOSID, AAKKOSID, ASIAKASNO, POSTINO, POSTITOIMI, HENKKUNTAID, "
+        "SIDOSLAJITUNNUS, VALINNAT, AKTIIVI, TILA, TAPAHTUMA) VALUES (2401, 'YHTEYS', 2401, 0, '', 0, 0, 0, "
+        "0, 0, "
+        "1)");
+    company_.Exec(
+        "INSERT INTO SIDOSDET (SIDOSID, SIDOSTYYPPI, NIMI, NIMI2, LAHIOSOITE, POSTIOSOITE, MAA, PUHELIN, "
+        "FAKSI, "
+        "EMAIL, VERSIO, TAPAHTUMA) VALUES (2401, 1, 'Yhteys Oy', '', 'Tie 1', '00100 HKI', 'Suomi', '', '', "
+        "'', "
+        "0, 1)");
+    company_.Exec(
+        "INSERT INTO SIDOSHENK (SIDOSHENKID, SIDOSTYYPPI, SIDOSID, NIMI, PUHELIN, MATKAPUH, FAKSI, EMAIL, "
+        "TITTELIID, VALINNAT, TILA, TAPAHTUMA) VALUES (2402, 1, 2401, 'Olli Ostaja', '', '', '', '', 0, 0, "
+        "0, 1)");
+    TEPxMyyntilaLS& w = *window_;
+    std::unique_ptr<DO3Asiakas> customer = CDAO3Asiakas::ReadById(2401, true);
+    ASSERT_NE(customer, nullptr);
+    w.SetDeliveryCustomer(*customer);
+    w.SBTilmerkkiClick();
+    ui::TForm* contacts = w.ContactLookup.List();
+    ASSERT_NE(contacts, nullptr);
+    w.SBTilmerkkiClick();
+    EXPECT_EQ(w.ContactLookup.List(), contacts) << "one contact list at a time";
+    Accept(Ckvl3formfactory::kAsiahenkLookup);
+    EXPECT_EQ(w.EditTilausmerkki->AsString(), "Olli Ostaja");
+    EXPECT_EQ(w.ContactLookup.List(), nullptr);
+}
+
 TEST_F(OrderEditorPickers, TheVatCodePickerSetsTheRowCodeAndCommitsIt) {
     TEPxMyyntilaLS& w = *window_;
     EXPECT_EQ(w.ContentPresent, 0) << "a new editor holds nothing yet";
