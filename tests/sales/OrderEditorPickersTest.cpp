@@ -230,6 +230,14 @@ TEST_F(OrderEditorPickers, TheDeliveryWeekGivesTheDateAndTheDateItsWeek) {
     w.EditToimpvExit();
     EXPECT_EQ(w.Order->Toimpaiva, march);
     EXPECT_EQ(w.EditToimvko->AsString(), "2710");
+    // A text that is no date changes nothing; an emptied date empties the week.
+    w.EditToimpv->SetAsString("45.13.2027");
+    w.EditToimpvExit();
+    EXPECT_EQ(w.Order->Toimpaiva, march);
+    w.EditToimpv->SetAsString("");
+    w.EditToimpvExit();
+    EXPECT_EQ(w.Order->Toimpaiva, 0);
+    EXPECT_EQ(w.EditToimvko->AsString(), "");
 }
 
 TEST_F(OrderEditorPickers, DeliveryCostsReplaceTheirEarlierAmountInTheTotal) {

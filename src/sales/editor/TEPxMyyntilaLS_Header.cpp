@@ -411,7 +411,12 @@ void TEPxMyyntilaLS::EditToimvkoExit() {
 
 void TEPxMyyntilaLS::EditToimpvExit() {
     if (Busy) return;
-    const int32_t date = static_cast<int32_t>(EditToimpv->AsDateTime());
+    int32_t date = 0;
+    if (EditToimpv->AsString().find_first_not_of(' ') != std::string::npos) {
+        // A text that is no date is refused by the field itself.
+        if (!EditToimpv->EntryError().empty()) return;
+        date = static_cast<int32_t>(EditToimpv->AsDateTime());
+    }
     if (date == Order->Toimpaiva) return;
     Order->Toimpaiva = date;
     EditToimvko->SetAsString(date == 0 ? std::string() : myyntila_header::WeekText(date));
