@@ -1,10 +1,13 @@
 // The sales area's menu windows.
 #include <memory>
 
+#include "app/CKVL3Istunto.h"
 #include "app/MenuWindows.h"
+#include "parties/TUIL3Asiakas.h"
 #include "printing/TUIP3Inexoletus.h"
 #include "printing/TUIP3Rahtikirja.h"
 #include "sales/editor/TEPxMyyntilaLS.h"
+#include "sales/prices/TAsiahint.h"
 #include "settings/TUIA4Tulostus.h"
 
 void RegisterSalesMenuWindows(MenuWindows& windows) {
@@ -12,6 +15,18 @@ void RegisterSalesMenuWindows(MenuWindows& windows) {
         std::unique_ptr<TEPxMyyntilaLS> editor(ui::CreateForm<TEPxMyyntilaLS>(owner, "Uusi tilaus", 0));
         editor->AutomaticPickers = 1;
         return editor.release();
+    });
+    // The customer register's "&Sopimushinnat": the agreed prices follow its customer.
+    windows.RegisterShown("MenuAAsiakas", [](ui::TForm& window, bool created) {
+        auto* customers = dynamic_cast<TUIL3AsiakasA*>(&window);
+        if (!created || customers == nullptr || customers->MenuNayta == nullptr) return true;
+        ui::TMenuItem* item = customers->MenuNayta->Add("&Sopimushinnat");
+        item->OnClick = [customers](QObject*) {
+            customers->OpenFollower(kAsiahintWindowId, [](ui::TForm* owner) -> ui::TForm* {
+                return ui::CreateForm<TAsiahintBase>(owner, CKVL3Istunto::Current().ReportDatabase());
+            });
+        };
+        return true;
     });
     // The printing settings' "Oletustiedot" buttons: the waybill and terminal-label defaults.
     TUIA4Tulostus::SetDefaultsDialogs(

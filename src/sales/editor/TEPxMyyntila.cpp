@@ -13,11 +13,14 @@
 #include "data/TO4Alvkoodi.h"
 #include "forms/FormWindowState.h"
 #include "forms/OrderRowTable.h"
+#include "forms/TKVL4Search.h"
 #include "paradox/Ckvl1calc.h"
 #include "paradox/TDB1ATuotteet.h"
 #include "sales/TUIP3RiviToimaika.h"
 #include "sales/TUIP3TilausProjekti.h"
+#include "sales/editor/TUIP3Myynlaji.h"
 #include "sales/editor/TUIP3Myyntiladialogs.h"
+#include "sales/editor/TUIP3RiviTiliointi.h"
 #include "till/terminal/TUIP3Kassmyynhenk.h"
 
 namespace myyntila_frame {
@@ -202,6 +205,7 @@ TEPxMyyntila::TEPxMyyntila(ui::TForm* owner, const std::string& caption, int32_t
     MenuMainF4 = menuEdit->Add("&Edellinen tuoterivi");
     MenuMEnsirivi = menuEdit->Add("E&nsimmäiselle tuoteriville", QKeySequence(Qt::CTRL | Qt::Key_PageUp));
     MenuMViimrivi = menuEdit->Add("&Viimeiselle tuoteriville", QKeySequence(Qt::CTRL | Qt::Key_PageDown));
+    MenuMSiirry = menuEdit->Add("S&iirry tuoteriville", QKeySequence(Qt::CTRL | Qt::Key_G));
     auto* menuMore = MainMenu.Add("&Lisätiedot");
     MenuLToimaika = menuMore->Add("To&imitusaika tuotteelle...", QKeySequence(Qt::CTRL | Qt::Key_A));
     MenuLJalktoim = menuMore->Add("&Jälkitoimitus...", QKeySequence(Qt::CTRL | Qt::Key_J));
@@ -209,8 +213,10 @@ TEPxMyyntila::TEPxMyyntila(ui::TForm* owner, const std::string& caption, int32_t
     MenuLMyynprov = menuMore->Add("&Myyntiprovisio...");
     MenuLOstohinta = menuMore->Add("&Ostohinta...", QKeySequence(Qt::CTRL | Qt::Key_O));
     MenuLSumma = menuMore->Add("&Summatiedot...");
+    MenuLTiliointi = menuMore->Add("&Tiliöinti...", QKeySequence(Qt::CTRL | Qt::Key_D));
     MenuLValtieto = menuMore->Add("&Valuuttatiedot...");
     MenuLLahete = menuMore->Add("&Lähete- ja laskutiedot...");
+    MenuLLaji = menuMore->Add("L&askulaji...");
     MenuLProjekti = menuMore->Add("P&rojekti...");
     MenuLToimaika->OnClick = [this](QObject*) { MenuLToimaikaClick(); };
     MenuLJalktoim->OnClick = [this](QObject*) { MenuLJalktoimClick(true); };
@@ -221,6 +227,9 @@ TEPxMyyntila::TEPxMyyntila(ui::TForm* owner, const std::string& caption, int32_t
     MenuLValtieto->OnClick = [this](QObject*) { MenuLValtietoClick(); };
     MenuLLahete->OnClick = [this](QObject*) { MenuLLaheteClick(); };
     MenuLProjekti->OnClick = [this](QObject*) { MenuLProjektiClick(); };
+    MenuLTiliointi->OnClick = [this](QObject*) { MenuLTiliointiClick(); };
+    MenuLLaji->OnClick = [this](QObject*) { MenuLLajiClick(); };
+    MenuMSiirry->OnClick = [this](QObject*) { MenuMSiirryClick(); };
     MenuF2 = PopupEdit.Add("S&iirry tuotesivulle");
     MenuF3 = PopupEdit.Add("&Seuraava tuoterivi", QKeySequence(Qt::Key_F3));
     MenuF4 = PopupEdit.Add("&Edellinen tuoterivi", QKeySequence(Qt::Key_F4));
@@ -468,7 +477,8 @@ void TEPxMyyntila::PageControlChange() {
     MenuF2->SetCaption(caption);
     BtnF2M->setVisible(!rows);
     BtnF2T->setVisible(rows);
-    for (ui::TMenuItem* item : {MenuMainF3, MenuMainF4, MenuMEnsirivi, MenuMViimrivi, MenuF3, MenuF4})
+    for (ui::TMenuItem* item :
+         {MenuMainF3, MenuMainF4, MenuMEnsirivi, MenuMViimrivi, MenuMSiirry, MenuF3, MenuF4})
         item->SetEnabled(rows);
 }
 
@@ -588,4 +598,25 @@ void TEPxMyyntila::MenuLProjektiClick() {
     if (dialog.ShowModal() != ui::mrOk) return;
     Order->Projekti = dialog.EditProjekti->AsString();
     Order->Kustpaikka = dialog.EditKustpaikka->AsString();
+}
+
+void TEPxMyyntila::MenuLTiliointiClick() {
+    BC1Myynrivi* row = CurrentRowObject();
+    if (!row || row->IsComment()) return;
+    TUIP3RiviTiliointi dialog(this, "Myyntitili", row->Kptili);
+    if (dialog.ShowModal() == ui::mrOk) row->Kptili = dialog.Account();
+}
+
+void TEPxMyyntila::MenuLLajiClick() {
+    TUIP3Myynlaji dialog(this, Order->PhaseRecord, 0);
+    dialog.ShowModal();
+}
+
+void TEPxMyyntila::MenuMSiirryClick() {
+    if (!RowsPageShowing()) return;
+    std::string text;
+    std::unique_ptr<TKVL4Search> prompt(
+        ui::CreateForm<TKVL4Search>(this, uint8_t(0), text, 3, "Anna tuoterivi", "Siirrytään tuoteriville"));
+    if (prompt->ShowModal() != ui::mrOk || text.empty()) return;
+    GotoRow(std::atoi(text.c_str()));
 }

@@ -45,7 +45,7 @@ class TEPxMyyntila : public TKVL2Tilaus {
     virtual void MenuF4Click();
     void MenuMEnsiriviClick();
     void MenuMViimriviClick();
-    void PageControlChange();
+    virtual void PageControlChange();
     // Back-order split of the current row: from the row's values, else from FreeStock.
     void MenuLJalktoimClick(bool rowValues);
     void MenuLToimaikaClick();
@@ -56,6 +56,10 @@ class TEPxMyyntila : public TKVL2Tilaus {
     void MenuLValtietoClick();
     void MenuLLaheteClick();
     void MenuLProjektiClick();
+    void MenuLTiliointiClick();
+    void MenuLLajiClick();
+    // Asks a row number and shows that row.
+    void MenuMSiirryClick();
 
     bool RowsPageShowing() const;
     BC1Myynrivi* CurrentRowObject() const {
@@ -91,7 +95,7 @@ class TEPxMyyntila : public TKVL2Tilaus {
     ui::TMainMenu MainMenu;
     ui::TMenuItem *MenuMainF2, *MenuMainF3, *MenuMainF4, *MenuMEnsirivi, *MenuMViimrivi, *MenuF2, *MenuF3,
         *MenuF4, *MenuLToimaika, *MenuLJalktoim, *MenuLKiermaksu, *MenuLMyynprov, *MenuLOstohinta,
-        *MenuLSumma, *MenuLValtieto, *MenuLLahete, *MenuLProjekti;
+        *MenuLSumma, *MenuLValtieto, *MenuLLahete, *MenuLProjekti, *MenuLTiliointi, *MenuLLaji, *MenuMSiirry;
 
   protected:
     void TableRivitActiveCellChanged(int tableRow);

@@ -41,8 +41,11 @@ class FieldExitWatch : public QObject {
     std::function<void()> entered_, left_;
 };
 
-void OnExit(QObject* owner, QWidget* field, std::function<void()> left, std::function<void()> entered = {}) {
-    field->installEventFilter(new FieldExitWatch(owner, std::move(entered), std::move(left)));
+QObject* OnExit(QObject* owner, QWidget* field, std::function<void()> left,
+                std::function<void()> entered = {}) {
+    auto* watch = new FieldExitWatch(owner, std::move(entered), std::move(left));
+    field->installEventFilter(watch);
+    return watch;
 }
 
 std::string Trimmed(const std::string& text) {
@@ -65,23 +68,22 @@ std::string ZeroCurrencyRateText(const std::string& code) {
 
 TEPxMyyntilaLS::TEPxMyyntilaLS(ui::TForm* owner, const std::string& caption, int32_t sourcePhase)
     : TEPxMyyntila(owner, caption, sourcePhase) {
-    using myyntila_entry::OnExit;
     ProductLookup = std::make_unique<CUIP2Tuotehaku>(this, 0, EditRyhma, EditTuotenumero, EditTuotenimi,
                                                      SBTuote, NumMaara, ProductTable.get(), false);
     new CUIP2TuotehakuWiring(this, *ProductLookup, ProductRowLookup == 2);
     SBTuote->OnClick = [this](QObject*) { ProductLookup->ShowProductList(); };
     PassCurrencyToLookup();
 
-    OnExit(this, EditToimasno, [this] { EditToimnoExit(); });
-    OnExit(this, EditLaskuasno, [this] { EditLaskunoExit(); });
-    OnExit(this, EditLaskuasiakas, [this] { EditLaskuasiakasExit(); });
-    OnExit(this, EditMyyja, [this] { EditMyyjaExit(); });
-    OnExit(this, EditKasittelija, [this] { EditKasittelijaExit(); });
-    OnExit(this, EditMaksehtokd, [this] { EditMaksehtokdExit(); });
-    OnExit(
-        this, NumMaara, [this] { NumMaaraExit(); }, [this] { NumMaaraEnter(); });
-    OnExit(this, NumHinta, [this] { NumMaaraExit(); });
-    OnExit(this, EditAlennus, [this] { NumMaaraExit(); });
+    WatchField(EditToimasno, [this] { EditToimnoExit(); });
+    WatchField(EditLaskuasno, [this] { EditLaskunoExit(); });
+    WatchField(EditLaskuasiakas, [this] { EditLaskuasiakasExit(); });
+    WatchField(EditMyyja, [this] { EditMyyjaExit(); });
+    WatchField(EditKasittelija, [this] { EditKasittelijaExit(); });
+    WatchField(EditMaksehtokd, [this] { EditMaksehtokdExit(); });
+    WatchField(
+        NumMaara, [this] { NumMaaraExit(); }, [this] { NumMaaraEnter(); });
+    WatchField(NumHinta, [this] { NumMaaraExit(); });
+    WatchField(EditAlennus, [this] { NumMaaraExit(); });
     auto* deleteRow = PopupEdit.Add("&Poista rivi", QKeySequence(Qt::CTRL | Qt::Key_Delete));
     deleteRow->OnClick = [this](QObject*) { MenuMPoisriviClick(); };
     auto* commentRow = PopupEdit.Add("&Kommenttirvi", QKeySequence(Qt::CTRL | Qt::Key_K));
@@ -99,14 +101,27 @@ TEPxMyyntilaLS::TEPxMyyntilaLS(ui::TForm* owner, const std::string& caption, int
     HandleMessage(ui::kMsgRowTaken, [this](ui::TMessage& m) {
         if (m.WParam == ui::kTakenProduct && ProductLookup->Product)
             AddProductRow(*ProductLookup->Product);
+        else if (m.WParam == ui::kTakenPickedRow)
+            m.Result = EditQuantityAndPrice() == ui::mrOk ? 0 : ui::kPickRefused;
         else if (m.WParam == ui::kTakenSearchRow)
             ProductLookup->ProductFromSearch();
     });
     HandleMessage(ui::kMsgFocusEntry, [this](ui::TMessage&) { ProductLookup->FocusEntryField(); });
+    WireHeaderPickers();
+    WireRowCommands();
+}
+
+void TEPxMyyntilaLS::WatchField(QWidget* field, std::function<void()> left, std::function<void()> entered) {
+    watchers_.push_back(myyntila_entry::OnExit(this, field, std::move(left), std::move(entered)));
 }
 
 TEPxMyyntilaLS::~TEPxMyyntilaLS() {
+    for (QObject* watch : watchers_) delete watch;
+    watchers_.clear();
     CustomerLookup.Free();
+    for (LookupChild* child : {&PersonLookup, &PaymentTermLookup, &DeliveryTermLookup, &DeliveryMethodLookup,
+                               &VatLookup, &ContactLookup, &MemoWindow})
+        child->Free();
     ProductLookup.reset();
 }
 
@@ -292,6 +307,7 @@ void TEPxMyyntilaLS::ApplyBillingCustomer(const DO3Asiakas& customer) {
     if (own.Valuutta && own.Valuutta->RecordId != 0)
         if (auto currency = CF4DBReadKey::ReadValuutta(own.Valuutta->RecordId, 1)) ApplyCurrency(*currency);
     ShowCurrencyLabels();
+    if (own.Muistio) ShowCustomerMemo(own);
     EditMyyja->setFocus();
 }
 
@@ -319,7 +335,10 @@ void TEPxMyyntilaLS::EditMyyjaExit() {
         return;
     }
     if (UpperText(text) == UpperText(Order->Myyja)) return;
-    if (auto person = CF4DBReadUnq::ReadHenkkunta(text, 0)) SetSeller(std::move(person));
+    if (auto person = CF4DBReadUnq::ReadHenkkunta(text, 0))
+        SetSeller(std::move(person));
+    else
+        SBMyyjaClick();
 }
 
 void TEPxMyyntilaLS::EditKasittelijaExit() {
@@ -330,7 +349,10 @@ void TEPxMyyntilaLS::EditKasittelijaExit() {
         return;
     }
     if (UpperText(text) == UpperText(Order->Kasittelija)) return;
-    if (auto person = CF4DBReadUnq::ReadHenkkunta(text, 0)) SetHandler(std::move(person));
+    if (auto person = CF4DBReadUnq::ReadHenkkunta(text, 0))
+        SetHandler(std::move(person));
+    else
+        SBKasittelijaClick();
 }
 
 void TEPxMyyntilaLS::EditMaksehtokdExit() {
@@ -341,7 +363,10 @@ void TEPxMyyntilaLS::EditMaksehtokdExit() {
         return;
     }
     if (text == Order->Maksuehto) return;
-    if (auto term = CF4DBReadUnq::ReadMaksehto(text, 1)) ShowPaymentTerm(std::move(term));
+    if (auto term = CF4DBReadUnq::ReadMaksehto(text, 1))
+        ShowPaymentTerm(std::move(term));
+    else
+        SBMaksehtoClick();
 }
 
 void TEPxMyyntilaLS::ShowPaymentTerm(std::unique_ptr<DO3Maksehto> term) {
@@ -367,6 +392,7 @@ bool TEPxMyyntilaLS::ApplyCurrency(const DO3Valuutta& currency) {
 }
 
 void TEPxMyyntilaLS::OnLookupAccepted(ui::TMessage& message) {
+    if (HeaderLookupAccepted(message)) return;
     if (message.WParam == CUIP2Tuotehaku::kLookupId) {
         ProductLookup->TakeFromProductList(false);
         return;
@@ -386,6 +412,7 @@ void TEPxMyyntilaLS::OnLookupAccepted(ui::TMessage& message) {
 }
 
 void TEPxMyyntilaLS::OnLookupClosed(ui::TMessage& message) {
+    if (HeaderLookupClosed(message)) return;
     if (message.WParam == CUIP2Tuotehaku::kLookupId) {
         ProductLookup->CloseProductList();
         return;
@@ -483,7 +510,7 @@ void TEPxMyyntilaLS::AddProductRow(const COB1Tuotteet& product) {
     }
     ShowCurrentRow(false);
     RowsToAdvance = 1;
-    (void)newProduct;
+    if (product.Myyntiteksti && newProduct) AddProductTexts();
     RedrawRows();
 }
 

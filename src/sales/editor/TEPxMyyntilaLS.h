@@ -5,8 +5,10 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "forms/AreaLookups.h"
 #include "forms/Ckvl3formfactory.h"
@@ -50,6 +52,30 @@ class TEPxMyyntilaLS : public TEPxMyyntila {
     // False, with a message, for a currency without an invoicing rate.
     bool ApplyCurrency(const DO3Valuutta& currency);
     void PageControlChanging();
+    void PageControlChange() override;
+
+    // Header pickers (lookups 3, 4, 5, 41 and the contacts 207) and their fields.
+    void SBKasittelijaClick();
+    void SBMyyjaClick();
+    void SBMaksehtoClick();
+    void SBToimehtoClick();
+    void SBToimtapaClick();
+    // The delivery customer's contacts.
+    void SBTilmerkkiClick();
+    void EditKasittelijaEnter();
+    void EditMyyjaEnter();
+    void EditMaksehtokdEnter();
+    void EditToimehtoEnter();
+    void EditToimtapaEnter();
+    // The picker of the focused field.
+    void MenuF5Click();
+    void EditToimvkoExit();
+    void EditToimpvExit();
+    void NumToimkuluEnter();
+    void NumToimkuluExit();
+    // One contact list and one memo window at a time; shown again when open.
+    void ShowCustomerContacts(const DO3Asiakas& customer);
+    void ShowCustomerMemo(const DO3Asiakas& customer);
 
     // Rows page.
     void AddProductRow(const COB1Tuotteet& product);
@@ -62,6 +88,18 @@ class TEPxMyyntilaLS : public TEPxMyyntila {
     // The current row's price as the bill-to customer's agreed price of the product.
     void MenuMAsiakhintaClick();
     void OnRowCommand(ui::TMessage& message);
+    // The row's VAT code with its rates, shown, then the row committed.
+    void SetRowVatCode(int16_t code);
+    void NumAlvkoodiExit();
+    void SBAlvClick();
+    // The quantity and price dialog for the current row; its modal result.
+    int EditQuantityAndPrice();
+    // The product's sales texts as comment rows after its row.
+    void AddProductTexts();
+    void MenuMLisriviClick();
+    void MenuNHintaClick();
+    // "&Ei tuotehakua": leaves the product field without a search.
+    void MenuCtrlEnterClick();
 
     std::unique_ptr<CUIP2Tuotehaku> ProductLookup;
     LookupChild CustomerLookup;
@@ -71,8 +109,35 @@ class TEPxMyyntilaLS : public TEPxMyyntila {
     double QuantityOnEntry = 0;
     int16_t RowsToAdvance = 1;
     uint8_t NoProductSearch = 0;
+    LookupChild PersonLookup, PaymentTermLookup, DeliveryTermLookup, DeliveryMethodLookup, VatLookup,
+        ContactLookup, MemoWindow;
+    // 1 the open persons list is for the handler, 2 for the seller.
+    int32_t PersonLookupTarget = 0;
+    uint8_t SellerQuestionPending = 1;
+    double DeliveryCostsOnEntry = 0;
+    ui::TButton *SBKasittelija = nullptr, *SBMyyja = nullptr, *SBTilmerkki = nullptr, *SBToimehto = nullptr,
+                *SBToimtapa = nullptr, *SBMaksehto = nullptr, *SBAlv = nullptr;
+    ui::TMenuItem *MenuNaytaM = nullptr, *MenuNLaskukomm = nullptr, *MenuNToimkomm = nullptr,
+                  *MenuNLaskuyht = nullptr, *MenuNToimyht = nullptr, *MenuHaeM = nullptr,
+                  *MenuAToimitus = nullptr, *MenuALasku = nullptr, *MenuAMyyja = nullptr,
+                  *MenuAMaksuehto = nullptr, *MenuATapa = nullptr, *MenuAEhto = nullptr,
+                  *MenuNaytaT = nullptr, *MenuNHinta = nullptr, *MenuF5 = nullptr, *MenuMLisrivi = nullptr,
+                  *MenuHaeT = nullptr, *MenuCtrlEnter = nullptr;
+
+  protected:
+    // Runs left when the field loses the focus, entered when it gets it; until the window goes.
+    void WatchField(QWidget* field, std::function<void()> left, std::function<void()> entered = {});
 
   private:
+    // The field watchers, removed first when the window goes so that no focus
+    // change of its teardown reaches a handler.
+    std::vector<QObject*> watchers_;
+    void WireHeaderPickers();
+    void WireRowCommands();
+    // True when the message was one of the header pickers' (or the memo window's).
+    bool HeaderLookupAccepted(ui::TMessage& message);
+    bool HeaderLookupClosed(ui::TMessage& message);
+    void OpenPersonLookup(int32_t target);
     // A customer typed into a number field: by number, else by sort key; else the list.
     void FindCustomer(ui::TEntryField* field, int32_t current, int32_t target);
     void OpenCustomerLookup(ui::TEntryField* field, int32_t target);
