@@ -16,7 +16,7 @@
 #include "data/DO3Valuutta.h"
 #include "platform/sheet/SheetWriter.h"
 #include "platform/ui/DialogRunner.h"
-#include "products/TUIP3ImportMyyntuote.h"
+#include "sales/editor/TUIP3ImportMyyntuote.h"
 #include "sales/editor/TEPxMyyntilaLS.h"
 #include "support/TempDir.h"
 #include "support/WindowDriving.h"

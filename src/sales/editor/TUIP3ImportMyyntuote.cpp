@@ -1,4 +1,4 @@
-#include "products/TUIP3ImportMyyntuote.h"
+#include "sales/editor/TUIP3ImportMyyntuote.h"
 
 #include <QApplication>
 #include <QFileDialog>
