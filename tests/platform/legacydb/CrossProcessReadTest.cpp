@@ -107,5 +107,44 @@ TEST_F(legacydbCrossProcessReads, ATableOpenedAfreshReadsTheOtherWorkstationsLat
     EXPECT_EQ(other.Finish(), 0);
 }
 
+TEST_F(legacydbCrossProcessReads, AReadSpanReadsEveryRowAndLetsTheOtherWorkstationWriteAfterIt) {
+    constexpr int kRows = 2 * TTableReadSpan::kRecordsPerHold + 7;
+    LegacyOtherWorkstation other([&](int round) {
+        TSession session;
+        auto table = MakeTable("MYYNTILA", &session);
+        table->Open();
+        if (!table->Locate("Myyntilista", vcl::Variant(1), {})) return false;
+        table->Edit();
+        table->FieldByName("Summa")->SetAsFloat(1000 + round);
+        table->Post();
+        return true;
+    });
+    CreateHeaders();
+    auto mine = MakeTable("MYYNTILA");
+    mine->Open();
+    for (int list = 1; list <= kRows; ++list) AppendHeader(*mine, list, "Tilaus", list);
+    // Spans nest: the inner one gives back only its own hold.
+    for (int pass = 0; pass < 2; ++pass) {
+        TTableReadSpan outer(*mine);
+        int count = 0;
+        double sum = 0;
+        {
+            TTableReadSpan span(*mine);
+            for (mine->First(); !mine->Eof(); mine->Next(), span.Step()) {
+                ++count;
+                sum += mine->FieldByName("Summa")->AsFloat();
+            }
+        }
+        EXPECT_EQ(count, kRows) << "pass " << pass;
+        EXPECT_EQ(sum, double(kRows) * (kRows + 1) / 2) << "pass " << pass;
+    }
+    // Every hold is given back: the other workstation's write gets through.
+    ASSERT_TRUE(other.Next());
+    mine->Refresh();
+    ASSERT_TRUE(mine->Locate("Myyntilista", vcl::Variant(1), {}));
+    EXPECT_EQ(mine->FieldByName("Summa")->AsFloat(), 1000);
+    EXPECT_EQ(other.Finish(), 0);
+}
+
 }  // namespace
 }  // namespace legacydb::test
