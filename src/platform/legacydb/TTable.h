@@ -95,7 +95,8 @@ class TTable : public qdb::TQDBTable {
 // ends however it ends. Step() once per record: every kRecordsPerHold records
 // the lock is let go for a moment, so a writer elsewhere waits at most one
 // stretch, and the walk then reads the table as that writer left it.
-// The walk must not write to the table while the span holds it.
+// Nothing may write to the table through any session of this process while
+// the span holds it: the writer would wait for the span, which waits for it.
 class TTableReadSpan {
   public:
     static constexpr int kRecordsPerHold = 2000;
