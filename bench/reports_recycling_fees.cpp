@@ -6,6 +6,7 @@
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
+#include <chrono>
 #include <cmath>
 #include <memory>
 #include <stdexcept>
@@ -87,6 +88,10 @@ void FillCompany() {
         row.Maara = r.quantity;
         row.Kiermaksu = r.fee;
         row.Paiva = r.day;
+        // The fixture numbers its rows itself: a row without an id would take one
+        // from the company's sequence, a committed and flushed transaction each.
+        row.MyynriviID = i + 1;
+        row.MyynriviIDOrg = i + 1;
         if (rows.AppendFromObject(&row) != 0) throw std::runtime_error("sales row");
     }
 }
@@ -157,7 +162,10 @@ struct SqliteFees {
 
 void BM_RecyclingFeeReport(benchmark::State& state) {
     testsupport::NewCompany company;
+    const auto fillStart = std::chrono::steady_clock::now();
     FillCompany();
+    const double fillSeconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - fillStart).count();
     SqliteFees peer(company.Directory());
     const double from = vcl::EncodeDate(2024, 1, 1), to = vcl::EncodeDate(2024, 12, 31);
     const std::string filter = reportfilters::DayRangeFilter("Paiva", from, to);
@@ -178,6 +186,7 @@ void BM_RecyclingFeeReport(benchmark::State& state) {
                 [&] { peerTotal = peer.Run(int(from), int(to)); });
     }
     if (std::abs(reportTotal - peerTotal) > 0.005) state.SkipWithError("the fee totals differ");
+    state.counters["fill_s"] = fillSeconds;
     state.counters["products"] = double(report.KVLTable->RecordCount());
     state.SetItemsProcessed(state.iterations() * kSalesRows);
 }

@@ -248,12 +248,16 @@ bool TKVL1AFRTable::SearchText(const std::string& field, const std::string& text
     const vcl::TBookmark start = KVLTable->GetBookmark();
     bool found = false;
     try {
+        // Held only over the walk: the message below must not keep writers out.
+        legacydb::TTableReadSpan span(*KVLTable);
+        vcl::TField* searched = KVLTable->FieldByName(field);
         while (!KVLTable->Eof()) {
-            if (vcl::UpperCase(KVLTable->FieldByName(field)->AsString()).find(wanted) != std::string::npos) {
+            if (vcl::UpperCase(searched->AsString()).find(wanted) != std::string::npos) {
                 found = true;
                 break;
             }
             KVLTable->Next();
+            span.Step();
         }
     } catch (...) {
         KVLTable->EnableControls();

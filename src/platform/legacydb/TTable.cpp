@@ -118,10 +118,15 @@ void TTable::Translate(const qdb::EQDBEngineError& error, int32_t recordID) {
     throw TranslateEngineError(error, place);
 }
 
+// The engine answers a read from the blocks its process holds without asking
+// whether another process wrote since, unless the read misses them. A table
+// that another table of this process keeps open would then open on those
+// blocks; the older engine's tables open on what the files hold now.
 void TTable::OpenCursor(bool infoQuery) {
     Bind();
     try {
         qdb::TQDBTable::OpenCursor(infoQuery);
+        if (!infoQuery && handle_) handle_->Refresh();
     } catch (const qdb::EQDBEngineError& error) {
         Translate(error);
     }
@@ -218,6 +223,47 @@ void TTable::InternalRefresh() {
 void TTable::InternalClose() {
     ReleaseHeldLock();
     qdb::TQDBTable::InternalClose();
+}
+
+void TTable::ReadLockTable() {
+    if (!Active() || !handle_) return;
+    try {
+        handle_->ReadLockTable();
+    } catch (const qdb::EQDBEngineError& error) {
+        Translate(error);
+    }
+}
+
+void TTable::ReadUnlockTable() {
+    if (!Active() || !handle_) return;
+    try {
+        handle_->ReadUnlockTable();
+    } catch (const qdb::EQDBEngineError& error) {
+        Translate(error);
+    }
+}
+
+TTableReadSpan::TTableReadSpan(TTable& table) : table_(table) {
+    table_.ReadLockTable();
+    held_ = true;
+}
+
+TTableReadSpan::~TTableReadSpan() {
+    if (!held_) return;
+    try {
+        table_.ReadUnlockTable();
+    } catch (const std::exception&) {
+        // The lock goes with the table's file handle at the latest.
+    }
+}
+
+void TTableReadSpan::Step() {
+    if (++records_ < kRecordsPerHold) return;
+    records_ = 0;
+    held_ = false;
+    table_.ReadUnlockTable();
+    table_.ReadLockTable();
+    held_ = true;
 }
 
 void TTable::CreateTable() {

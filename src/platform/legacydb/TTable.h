@@ -13,6 +13,11 @@
 // Keys, ranges, Locate, filters, bookmarks, master-detail links and lookup
 // fields are the QDB table's and the dataset framework's.
 //
+// A walk that only reads may hold the table's read lock across many records
+// (TTableReadSpan): the shared table is then locked, and looked at for other
+// writers' changes, once per stretch instead of at every record it fetches,
+// and its cached blocks stay good for the stretch.
+//
 // Errors: QDB failures reach the caller (and OnEditError/OnPostError) as
 // EDBEngineError (EDBEngineError.h). One thread uses a table. Texts are UTF-8.
 #pragma once
@@ -55,6 +60,11 @@ class TTable : public qdb::TQDBTable {
     std::string TablePath();
     void InitFieldDefs() override;
     void UpdateIndexDefs() override;
+    // Counted: each ReadLockTable is matched by one ReadUnlockTable. Writers of
+    // other sessions and processes wait while it is held, as for any read
+    // lock. Nothing for a closed, exclusive or unlocking table.
+    void ReadLockTable();
+    void ReadUnlockTable();
 
   protected:
     void OpenCursor(bool infoQuery) override;
@@ -79,6 +89,29 @@ class TTable : public qdb::TQDBTable {
     TDatabase* database_ = nullptr;
     TLockHolderSlot* holders_ = nullptr;  // the session's slot in the table's directory
     int32_t heldRecord_ = 0;              // the record whose lock Edit took, 0 when none
+};
+
+// A read-only walk's hold on its table's read lock, given back when the span
+// ends however it ends. Step() once per record: every kRecordsPerHold records
+// the lock is let go for a moment, so a writer elsewhere waits at most one
+// stretch, and the walk then reads the table as that writer left it.
+// Nothing may write to the table through any session of this process while
+// the span holds it: the writer would wait for the span, which waits for it.
+class TTableReadSpan {
+  public:
+    static constexpr int kRecordsPerHold = 2000;
+
+    explicit TTableReadSpan(TTable& table);
+    ~TTableReadSpan();
+    TTableReadSpan(const TTableReadSpan&) = delete;
+    TTableReadSpan& operator=(const TTableReadSpan&) = delete;
+
+    void Step();
+
+  private:
+    TTable& table_;
+    bool held_ = false;
+    int records_ = 0;
 };
 
 }  // namespace legacydb

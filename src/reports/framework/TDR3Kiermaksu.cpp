@@ -1,5 +1,6 @@
 #include "reports/framework/TDR3Kiermaksu.h"
 
+#include <algorithm>
 #include <exception>
 #include <unordered_set>
 
@@ -9,9 +10,14 @@
 #include "dbengine/components/TQDBTable.h"
 #include "paradox/TDB1AMyynkeyt.h"
 #include "paradox/TDB1AMyynrivi.h"
+#include "platform/vcl/SysUtils.h"
 #include "platform/vcl/TFields.h"
 
 namespace {
+
+// The index of the row ids: ids grow as rows are appended, so its order
+// follows the file and a walk in it reads each block once.
+constexpr const char* kKiermaksuFileOrderIndex = "MyynriviID";
 
 // The order numbers of one phase table, read once per build so that each sales
 // row is checked in constant time.
@@ -19,7 +25,16 @@ void CollectKiermaksuOrders(TDB1AMyynkeyt& phase, std::unordered_set<int32_t>& o
     phase.Open();
     legacydb::TTable& table = *phase.KVLTable;
     vcl::TField* lista = table.FieldByName("Lista");
-    for (table.First(); !table.Eof(); table.Next()) orders.insert(lista->AsInteger());
+    legacydb::TTableReadSpan span(table);
+    for (table.First(); !table.Eof(); table.Next(), span.Step()) orders.insert(lista->AsInteger());
+}
+
+bool HasKiermaksuIndex(legacydb::TTable& table, const std::string& name) {
+    std::vector<std::string> names;
+    table.GetIndexNames(names);
+    const std::string wanted = vcl::UpperCase(name);
+    return std::any_of(names.begin(), names.end(),
+                       [&](const std::string& each) { return vcl::UpperCase(each) == wanted; });
 }
 
 }  // namespace
@@ -35,19 +50,65 @@ void TDR3Kiermaksu::ApplyDisplayFormats() {
 
 void TDR3Kiermaksu::AddRow(const COB1Myynrivi& row) {
     if (row.Tuoteindex == 0 || IsZeroAtDecimals(row.Kiermaksu, 2)) return;
-    const double fee = row.Maara * row.Kiermaksu;
-    FeeTotal += fee;
-    auto [at, added] = products_.try_emplace(row.Tuoteindex);
-    DO3Raportti& product = at->second;
+    AddFee(row.Tuoteindex, row.Maara, row.Kiermaksu, row.Tuotenumero, row.Tuotenimi);
+}
+
+void TDR3Kiermaksu::AddFee(int32_t product, double quantity, double fee, const std::string& number,
+                           const std::string& name) {
+    const double amount = quantity * fee;
+    FeeTotal += amount;
+    auto [at, added] = products_.try_emplace(product);
+    DO3Raportti& row = at->second;
     if (added) {
-        product.LISTA = row.Tuoteindex;
-        product.RIVI = 0;
-        product.NIMI = row.Tuotenumero;
-        product.TEKSTI1 = row.Tuotenimi;
-        product.VALUUTTA = "EUR";
+        row.LISTA = product;
+        row.RIVI = 0;
+        row.NIMI = number;
+        row.TEKSTI1 = name;
+        row.VALUUTTA = "EUR";
     }
-    product.SUMMA1 += row.Maara;
-    product.SUMMA2 += fee;
+    row.SUMMA1 += quantity;
+    row.SUMMA2 += amount;
+}
+
+void TDR3Kiermaksu::GatherRows(TDB1AMyynrivi& rows, const std::unordered_set<int32_t>& invoiced) {
+    legacydb::TTable& table = *rows.KVLTable;
+    if (HasKiermaksuIndex(table, kKiermaksuFileOrderIndex)) rows.SetIndexName(kKiermaksuFileOrderIndex);
+    vcl::TField* lista = table.FieldByName("Lista");
+    vcl::TField* rivi = table.FieldByName("Rivi");
+    vcl::TField* product = table.FieldByName("Tuoteindex");
+    vcl::TField* number = table.FieldByName("Tuotenumero");
+    vcl::TField* name = table.FieldByName("Tuotenimi");
+    vcl::TField* quantity = table.FieldByName("Maara");
+    vcl::TField* fee = table.FieldByName("Kiermaksu");
+    legacydb::TTableReadSpan span(table);
+    for (table.First(); !table.Eof(); table.Next(), span.Step()) {
+        // The order number alone decides; the rest is read only for the rows taken.
+        const int32_t order = lista->AsInteger();
+        if (invoiced.count(order) == 0) continue;
+        TakenFeeRow row{order, rivi->AsInteger(), product->AsInteger(), quantity->AsFloat(), fee->AsFloat()};
+        if (row.Tuoteindex == 0 || IsZeroAtDecimals(row.Kiermaksu, 2)) continue;
+        taken_.push_back(row);
+        auto [at, added] = firstRows_.try_emplace(row.Tuoteindex);
+        FirstFeeRow& first = at->second;
+        if (added || std::pair(order, row.Rivi) < std::pair(first.Lista, first.Rivi)) {
+            first.Lista = order;
+            first.Rivi = row.Rivi;
+            first.Tuotenumero = number->AsString();
+            first.Tuotenimi = name->AsString();
+        }
+    }
+}
+
+void TDR3Kiermaksu::AddTakenRows() {
+    std::sort(taken_.begin(), taken_.end(), [](const TakenFeeRow& a, const TakenFeeRow& b) {
+        return std::pair(a.Lista, a.Rivi) < std::pair(b.Lista, b.Rivi);
+    });
+    for (const TakenFeeRow& row : taken_) {
+        const FirstFeeRow& first = firstRows_.at(row.Tuoteindex);
+        AddFee(row.Tuoteindex, row.Maara, row.Kiermaksu, first.Tuotenumero, first.Tuotenimi);
+    }
+    taken_.clear();
+    firstRows_.clear();
 }
 
 void TDR3Kiermaksu::WriteRows() {
@@ -60,6 +121,8 @@ void TDR3Kiermaksu::WriteRows() {
 void TDR3Kiermaksu::Build(const std::string& rowFilter, TKVL1Database* module) {
     FeeTotal = 0;
     products_.clear();
+    taken_.clear();
+    firstRows_.clear();
     if (module == nullptr) module = CKVL3Istunto::Current().ReportDatabase();
     try {
         std::unordered_set<int32_t> invoiced;
@@ -72,16 +135,9 @@ void TDR3Kiermaksu::Build(const std::string& rowFilter, TKVL1Database* module) {
         TDB1AMyynrivi rows(module, false);
         rows.Open();
         rows.SetFilter(rowFilter);
-        COB1Myynrivi row;
-        legacydb::TTable& table = *rows.KVLTable;
-        vcl::TField* lista = table.FieldByName("Lista");
-        for (table.First(); !table.Eof(); table.Next()) {
-            // The order number alone decides; the rest is read only for the rows taken.
-            if (invoiced.count(lista->AsInteger()) == 0) continue;
-            if (rows.ReadCurrent(&row) != 0) throw vcl::Exception("");
-            AddRow(row);
-        }
+        GatherRows(rows, invoiced);
         rows.ClearFilter();
+        AddTakenRows();
         WriteRows();
         SetSortOrder(110);
         ApplyDisplayFormats();
@@ -92,6 +148,8 @@ void TDR3Kiermaksu::Build(const std::string& rowFilter, TKVL1Database* module) {
         Built = 0;
     }
     try {
+        // The rows read before a failure still show, in key order.
+        if (!taken_.empty()) AddTakenRows();
         if (!products_.empty()) WriteRows();
         if (KVLTable->Active()) KVLTable->First();
     } catch (const std::exception&) {

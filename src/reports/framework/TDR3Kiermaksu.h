@@ -11,10 +11,13 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <unordered_map>
 #include <unordered_set>
+#include <vector>
 
 #include "reports/framework/TDR3Raportti.h"
 
+class TDB1AMyynrivi;
 class TKVL1Database;
 
 class TDR3Kiermaksu : public TDR3Raportti {
@@ -32,9 +35,34 @@ class TDR3Kiermaksu : public TDR3Raportti {
     double FeeTotal = 0;
 
   private:
+    // A sales row the build takes, as far as the sums need it.
+    struct TakenFeeRow {
+        int32_t Lista;
+        int32_t Rivi;
+        int32_t Tuoteindex;
+        double Maara;
+        double Kiermaksu;
+    };
+    // The number and name of a product as its first row in key order has them.
+    struct FirstFeeRow {
+        int32_t Lista;
+        int32_t Rivi;
+        std::string Tuotenumero;
+        std::string Tuotenimi;
+    };
+
+    // Reads the sales rows in the order their file holds them, keeping the
+    // rows taken; AddTakenRows then adds them in key order, as a walk in key
+    // order would, so the report is the same to the last bit either way.
+    void GatherRows(TDB1AMyynrivi& rows, const std::unordered_set<int32_t>& invoiced);
+    void AddTakenRows();
+    void AddFee(int32_t product, double quantity, double fee, const std::string& number,
+                const std::string& name);
     // The product rows of the build, written into the table at its end.
     void WriteRows();
     void ApplyDisplayFormats();
 
     std::map<int32_t, DO3Raportti> products_;
+    std::vector<TakenFeeRow> taken_;
+    std::unordered_map<int32_t, FirstFeeRow> firstRows_;
 };
