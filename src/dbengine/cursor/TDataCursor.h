@@ -428,6 +428,9 @@ class TDataCursor : public TSafeObject,
     void RemoveIndexKey(const uint8_t* key);
     void UpdateIndexKey(const uint8_t* oldKey, const uint8_t* newKey, int32_t recordNumber);
     bool CheckForKeyViolation(const uint8_t* key) { return SearchIndexKeys(key); }
+    // The same answer as CheckForKeyViolation, but a key past the last key of
+    // the index is answered from the remembered rightmost path, without a search.
+    bool CheckForKeyViolationAppending(const uint8_t* key);
     [[noreturn]] void RaiseKeyViolationError();
 
     // --- Record writes ---------------------------------------------------------------
@@ -1220,6 +1223,14 @@ class TDataCursor : public TSafeObject,
 
     // B-tree changes.
     void BeginIndexKeyInsert(const uint8_t* key, int32_t recordNumber);
+    // Appending: a key past the last key of the index goes to the end of the
+    // rightmost leaf along the path the previous append remembered, without
+    // a search on every level. The path is checked from the root down before
+    // it is used, so a stale one only costs the ordinary descent.
+    bool HoldAppendPath(const uint8_t* key, std::array<TPage*, kMaxIndexLevels>& pages, uint8_t& levels);
+    bool AppendIndexKey(const uint8_t* key, int32_t recordNumber);
+    void RememberAppendPath(const int32_t* pages, uint8_t levels);
+    void ForgetAppendPath();
     void InsertIndexKey(TPage* page, const uint8_t* key, int32_t number, int32_t lowerCount);
     void SplitPage(TPage* page, TPage* newPage);
     void UpdateUpperIndexKeys(TPage* page, const uint8_t* key);
@@ -1393,6 +1404,13 @@ class TDataCursor : public TSafeObject,
     uint8_t curIndexLevel_ = 1;
     std::array<int32_t, kMaxIndexLevels> parentNumbers_{};
     std::array<int32_t, kMaxIndexLevels> indexKeyCounters_{};
+    // The rightmost path of each index (root first) as the last insertion at
+    // its end left it; a hint only, checked before every use.
+    struct TAppendPath {
+        uint8_t Levels = 0;
+        std::array<int32_t, kMaxIndexLevels> Pages{};
+    };
+    std::vector<TAppendPath> appendPaths_;
     int32_t requestedBlockCount_ = 1;
 
     std::vector<std::unique_ptr<TFieldDefinition>> fields_;

@@ -5,6 +5,7 @@
 // Leaves are never merged (a leaf may hold a single key); a branch page
 // below GetMaximumKeys / 2 entries takes entries from a sibling or merges
 // into it when both fit one page. Runs under the write lock, as insertion.
+#include <array>
 #include <cstring>
 #include <vector>
 
@@ -45,25 +46,29 @@ void SetEntries(TPage& page, const uint8_t* entries, int32_t count) {
 }  // namespace
 
 void TDataCursor::RemoveIndexKey(const uint8_t* key) {
-    if (!SearchIndexKeys(key)) Raise(QDB_INDEXCORRUPT);
     BeginIndexKeyDelete(key);
 }
 
 void TDataCursor::UpdateIndexKey(const uint8_t* oldKey, const uint8_t* newKey, int32_t recordNumber) {
-    if (!SearchIndexKeys(oldKey)) Raise(QDB_INDEXCORRUPT);
     BeginIndexKeyDelete(oldKey);
     BeginIndexKeyInsert(newKey, recordNumber);
 }
 
+// One descent finds the key before anything changes: a missing key is
+// QDB_INDEXCORRUPT with the index untouched. The counts of the path are then
+// taken down on the pages the descent passed.
 void TDataCursor::BeginIndexKeyDelete(const uint8_t* key) {
     const int32_t root = GetRootPageNumber();
     if (root == 0) Raise(QDB_INDEXCORRUPT);
     curIndexLevel_ = 1;
     ClearIndexKeyCounters();
     ClearParentNumbers();
+    std::array<int32_t, kMaxIndexLevels> branches{};
+    std::array<int32_t, kMaxIndexLevels> positions{};
+    uint8_t depth = 0;
     TPage* page = FetchPage(root);
+    bool equal = false;
     for (;;) {
-        bool equal = false;
         if (page->GetNumberOfKeys() == 0) {
             PutPage(page);
             Raise(QDB_INDEXCORRUPT);
@@ -71,19 +76,26 @@ void TDataCursor::BeginIndexKeyDelete(const uint8_t* key) {
         const int32_t position = LastEntryNotAbove(*page, key, keySize_, equal);
         SetIndexKeyCounter(position);
         if (page->IsLeaf()) break;
-        page->DecLowerKeyCount(position);
         TPage* child = FetchPage(page->GetRecordNumber(position));
         if (curIndexLevel_ >= kMaxIndexLevels) {
             PutPage(child);
             PutPage(page);
             Raise(QDB_INDEXCORRUPT);
         }
+        branches[depth] = page->Number();
+        positions[depth++] = position;
         IncCurIndexLevel();
         SetParentNumber(page->Number());
         PutPage(page);
         page = child;
     }
     TPageHold hold(*this, page);
+    if (!equal) Raise(QDB_INDEXCORRUPT);
+    for (uint8_t level = 0; level < depth; ++level) {
+        TPage* branch = FetchPage(branches[level]);
+        branch->DecLowerKeyCount(positions[level]);
+        PutPage(branch);
+    }
     DeleteIndexKey(page);
 }
 

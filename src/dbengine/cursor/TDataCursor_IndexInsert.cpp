@@ -77,11 +77,16 @@ void TDataCursor::BeginIndexKeyInsert(const uint8_t* key, int32_t recordNumber) 
         page->CalculateCompressedSize(position, true);
         SetRootPageNumber(page->Number());
         PutPage(page);
+        ForgetAppendPath();
         return;
     }
+    if (AppendIndexKey(key, recordNumber)) return;
     curIndexLevel_ = 1;
     ClearIndexKeyCounters();
     ClearParentNumbers();
+    std::array<int32_t, kMaxIndexLevels> path{};
+    uint8_t levels = 0;
+    bool rightmost = true;
     TPage* page = FetchPage(root);
     while (!page->IsLeaf()) {
         if (page->GetNumberOfKeys() == 0) {
@@ -89,6 +94,8 @@ void TDataCursor::BeginIndexKeyInsert(const uint8_t* key, int32_t recordNumber) 
             Raise(QDB_INDEXCORRUPT);
         }
         const int32_t position = InsertPosition(*this, *page, key, keySize_);
+        rightmost = rightmost && position == page->GetNumberOfKeys() && page->GetRightNumber() == 0;
+        path[levels++] = page->Number();
         SetIndexKeyCounter(position);
         page->IncLowerKeyCount(position);
         TPage* child = FetchPage(page->GetRecordNumber(position));
@@ -102,14 +109,111 @@ void TDataCursor::BeginIndexKeyInsert(const uint8_t* key, int32_t recordNumber) 
         PutPage(page);
         page = child;
     }
-    SetIndexKeyCounter(InsertPosition(*this, *page, key, keySize_));
+    const int32_t position = InsertPosition(*this, *page, key, keySize_);
+    rightmost = rightmost && position == page->GetNumberOfKeys() && page->GetRightNumber() == 0;
+    path[levels++] = page->Number();
+    SetIndexKeyCounter(position);
     try {
         InsertIndexKey(page, key, recordNumber, 0);
     } catch (...) {
         PutPage(page);
+        ForgetAppendPath();
         throw;
     }
+    // A split moved the end of the index to a new page: the next append
+    // descends once more and remembers the new path.
+    if (rightmost && page->GetRightNumber() == 0 && GetRootPageNumber() == root)
+        RememberAppendPath(path.data(), levels);
+    else
+        ForgetAppendPath();
     PutPage(page);
+}
+
+void TDataCursor::RememberAppendPath(const int32_t* pages, uint8_t levels) {
+    if (indexPos_ > kTextIndexNumber) return;
+    if (appendPaths_.empty()) appendPaths_.resize(size_t(kTextIndexNumber) + 1);
+    TAppendPath& path = appendPaths_[indexPos_];
+    path.Levels = levels;
+    std::copy(pages, pages + levels, path.Pages.begin());
+}
+
+void TDataCursor::ForgetAppendPath() {
+    if (indexPos_ <= kTextIndexNumber && !appendPaths_.empty()) appendPaths_[indexPos_].Levels = 0;
+}
+
+// The remembered path is the rightmost one when, from the index's current
+// root down, every page's last entry leads to the next page of the path and
+// the path ends in a leaf with no right neighbour. With a key above that
+// leaf's last key, the ordinary descent would take exactly this path.
+bool TDataCursor::HoldAppendPath(const uint8_t* key, std::array<TPage*, kMaxIndexLevels>& pages,
+                                 uint8_t& levels) {
+    levels = 0;
+    if (indexPos_ > kTextIndexNumber || appendPaths_.empty()) return false;
+    const TAppendPath& path = appendPaths_[indexPos_];
+    if (path.Levels == 0 || path.Pages[0] != GetRootPageNumber()) return false;
+    bool valid = true;
+    for (uint8_t level = 0; valid && level < path.Levels; ++level) {
+        TPage* page = FetchPage(path.Pages[level]);
+        pages[levels++] = page;
+        const bool last = level + 1 == path.Levels;
+        const uint16_t count = page->GetNumberOfKeys();
+        valid = count > 0 && page->GetRightNumber() == 0 && page->IsLeaf() == last &&
+                page->IsRoot() == (level == 0);
+        if (valid && !last) valid = page->GetRecordNumber(count) == path.Pages[level + 1];
+        if (valid && last) valid = CompareKeys(page->GetKey(count), key, keySize_) < 0;
+    }
+    if (valid) return true;
+    while (levels > 0) PutPage(pages[--levels]);
+    return false;
+}
+
+bool TDataCursor::AppendIndexKey(const uint8_t* key, int32_t recordNumber) {
+    std::array<TPage*, kMaxIndexLevels> pages;
+    uint8_t levels = 0;
+    if (!HoldAppendPath(key, pages, levels)) {
+        ForgetAppendPath();
+        return false;
+    }
+    struct THoldAll {
+        TDataCursor& cursor;
+        std::array<TPage*, kMaxIndexLevels>& pages;
+        uint8_t levels;
+        ~THoldAll() {
+            for (uint8_t i = levels; i > 0; --i) cursor.PutPage(pages[i - 1]);
+        }
+    } hold{*this, pages, levels};
+    // The path stack and the counts as the ordinary descent leaves them.
+    curIndexLevel_ = 1;
+    ClearIndexKeyCounters();
+    ClearParentNumbers();
+    for (uint8_t level = 0; level + 1 < levels; ++level) {
+        TPage* page = pages[level];
+        const int32_t position = page->GetNumberOfKeys();
+        SetIndexKeyCounter(position);
+        page->IncLowerKeyCount(position);
+        IncCurIndexLevel();
+        SetParentNumber(page->Number());
+    }
+    TPage* leaf = pages[levels - 1];
+    SetIndexKeyCounter(leaf->GetNumberOfKeys());
+    try {
+        InsertIndexKey(leaf, key, recordNumber, 0);
+    } catch (...) {
+        ForgetAppendPath();
+        throw;
+    }
+    if (leaf->GetRightNumber() != 0 || GetRootPageNumber() != pages[0]->Number()) ForgetAppendPath();
+    return true;
+}
+
+bool TDataCursor::CheckForKeyViolationAppending(const uint8_t* key) {
+    std::array<TPage*, kMaxIndexLevels> pages;
+    uint8_t levels = 0;
+    if (HoldAppendPath(key, pages, levels)) {
+        while (levels > 0) PutPage(pages[--levels]);
+        return false;
+    }
+    return SearchIndexKeys(key);
 }
 
 void TDataCursor::InsertIndexKey(TPage* page, const uint8_t* key, int32_t number, int32_t lowerCount) {

@@ -13,10 +13,10 @@
 
 #include "dbengine/core/EngineErrorCodes.h"
 #include "dbengine/core/EngineHooks.h"
+#include "dbengine/core/RemoteRequestCodes.h"
 #include "dbengine/core/TDataEngine.h"
 #include "dbengine/core/TDataSession.h"
 #include "dbengine/core/TDataTable.h"
-#include "dbengine/core/RemoteRequestCodes.h"
 #include "dbengine/cursor/TDataCursor.h"
 #include "dbengine/cursor/TDataCursorInternal.h"
 #include "dbengine/cursor/TWriteJournal.h"
@@ -167,7 +167,7 @@ void TDataCursor::CheckUniqueKeys(const uint8_t* record, const uint8_t* compareT
             GetKeyValues(compareTo, old);
             if (CompareKeys(key, old, keySize_) == 0) continue;
         }
-        if (CheckForKeyViolation(key)) RaiseKeyViolationError();
+        if (CheckForKeyViolationAppending(key)) RaiseKeyViolationError();
     }
 }
 

@@ -125,7 +125,14 @@ TEST_F(IndexTree, RemovingAMissingKeyIsCorruptionAndChangesNothing) {
     Make(icFull, 1024);
     for (int32_t i = 0; i < 500; ++i) cursor_->AddIndexKey(KeyOf("a" + std::to_string(i), 0).data(), i + 1);
     SetCount(500);
-    EXPECT_EQ(ErrorOf([&] { cursor_->RemoveIndexKey(KeyOf("zz", 0).data()); }), QDB_INDEXCORRUPT);
+    // Past the end, inside a leaf and before the first key.
+    for (const char* missing : {"zz", "a250x", "0"}) {
+        SCOPED_TRACE(missing);
+        EXPECT_EQ(ErrorOf([&] { cursor_->RemoveIndexKey(KeyOf(missing, 0).data()); }), QDB_INDEXCORRUPT);
+        EXPECT_EQ(
+            ErrorOf([&] { cursor_->UpdateIndexKey(KeyOf(missing, 0).data(), KeyOf("b", 0).data(), 9); }),
+            QDB_INDEXCORRUPT);
+    }
     const TreeReport report = Verify();
     EXPECT_EQ(report.Error, "");
     EXPECT_EQ(report.Keys, 500);
