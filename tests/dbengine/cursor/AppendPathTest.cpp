@@ -151,6 +151,8 @@ TEST(AppendPathProcesses, AReaderInAnotherProcessSeesASoundIndexDuringAppends) {
         while (seen < kRows) {
             if (std::chrono::steady_clock::now() > deadline) return 3;
             int32_t count = 0, last = 0;
+            // Blocks this process already holds are served as they are until a refresh.
+            cursor.Refresh();
             cursor.SetToBegin();
             while (cursor.GetNextRecord(row.data()) == 0) {
                 const int32_t value = GetInt(cursor, row.data(), 1);
