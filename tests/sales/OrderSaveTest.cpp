@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QTest>
+#include <QTimer>
 #include <array>
 #include <memory>
 #include <string>
@@ -19,6 +20,7 @@
 #include "paradox/TDB1ATuotteet.h"
 #include "platform/ui/TestApplication.h"
 #include "sales/editor/TEPxMyyntilaLS.h"
+#include "sales/editor/TUIP3TalvalMyyn.h"
 #include "support/NewCompany.h"
 #include "support/WindowDriving.h"
 
@@ -191,9 +193,18 @@ TEST_F(OrderSave, F9NumbersANewOrderAndASecondSaveKeepsEveryNumber) {
     company_.Messages().Reset();
     auto window = NewOrder(1001);
     window->ClearAfterSave = 0;
-    window->TargetPhase = 200;
     const int32_t invoice = CDAO3Numesarj::PeekValue(2);
-    PressF9(*window);
+    // "T&altiointi valinta...": "&3 - Reskontraan" saves into receivables.
+    QTimer::singleShot(0, [] {
+        auto* dialog = dynamic_cast<TUIP3TalvalMyyn*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_EQ(dialog->Caption(), "Taltiointi valinta");
+        dialog->BtnReskontra->click();
+    });
+    company_.Messages().Answer(ui::Button::Yes);
+    window->MenuTalvalinta->Click();
+    OrderSaveEvents();
+    EXPECT_EQ(window->TargetPhase, 200);
     const int32_t list = window->LastSavedList;
     EXPECT_EQ(list, firstList + 1);
     EXPECT_EQ(window->Order->Laskunumero, invoice);
@@ -270,6 +281,12 @@ TEST_F(OrderSave, ASaveFailingAtAnyWriteIsCompletedByOneMoreSave) {
         window->TargetPhase = 200;
         PressF9(*window);
         ASSERT_TRUE(failed);
+        if (c.failing == Write::Balance) {
+            ASSERT_FALSE(company_.MessageTexts().empty());
+            EXPECT_EQ(
+                company_.MessageTexts().back(),
+                "Asiakkaan saldoa ei voitu päivittää.\nTaltioi tilaus uudelleen, niin saldo päivitetään.");
+        }
         // The editor keeps the order with the numbers it took.
         EXPECT_EQ(window->RowCount(), 1);
         EXPECT_EQ(window->Order->Laskunumero, invoice);
