@@ -306,4 +306,70 @@ TEST_F(OrderSave, ASaveFailingAtAnyWriteIsCompletedByOneMoreSave) {
     }
 }
 
+TEST_F(OrderSave, ChecksBeforeTheSaveStopItWithoutWriting) {
+    struct Case {
+        const char* name;
+        bool* setting;
+        const char* message;
+    } cases[] = {
+        {"seller", &MandatorySalesSeller, "Myyjä puuttuu"},
+        {"order mark", &MandatorySalesOrderMark, "Tilausmerkki puuttuu"},
+        {"delivery method", &MandatorySalesDeliveryMethod, "Toimitustapa puuttuu"},
+        {"delivery term", &MandatorySalesDeliveryTerms, "Toimitusehto puuttuu"},
+        {"delivery costs", &MandatorySalesDeliveryCosts, "Toimituskulut puuttuuvat"},
+        {"credit limit refused", &CheckCustomerBalance,
+         "Asiakkaan saldo ylittää luottorajan\nHyväksytäänkö tilaus ?"},
+    };
+    company_.Exec("UPDATE SIDOSDET SET LUOTTORAJA = 100 WHERE SIDOSID = 1001");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto window = NewOrder(1001);
+        const int32_t list = CDAO3Numesarj::PeekValue(4);
+        company_.Messages().Reset();
+        *c.setting = true;
+        if (c.setting == &CheckCustomerBalance) {
+            company_.Messages().Answer(ui::Button::Yes);
+            company_.Messages().Answer(ui::Button::No);
+        }
+        QTest::keyClick(window.get(), Qt::Key_F9);
+        OrderSaveEvents();
+        *c.setting = false;
+        EXPECT_EQ(company_.MessageTexts().back(), c.message);
+        EXPECT_EQ(CDAO3Numesarj::PeekValue(4), list);
+        EXPECT_FALSE(HeaderStored(list));
+        EXPECT_EQ(PhaseRows(10, list), 0);
+        EXPECT_EQ(window->Order->Row(0)->Tuotenumero, "P1");
+    }
+
+    // Without a credit limit the balance is not asked about.
+    company_.Exec("UPDATE SIDOSDET SET LUOTTORAJA = 0 WHERE SIDOSID = 1001");
+    CheckCustomerBalance = true;
+    auto window = NewOrder(1001);
+    company_.Messages().Reset();
+    PressF9(*window);
+    EXPECT_EQ(company_.MessageTexts(), std::vector<std::string>{"Taltioidaan myyntitilaus ?"});
+    EXPECT_EQ(PhaseRows(10, window->LastSavedList), 1);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(OrderSave, TheCloseQuestionSavesAModifiedOrderAndCloses) {
+    auto window = NewOrder(1001);
+    testsupport::Type(window->EditTilausmerkki, "Matti");
+    ASSERT_TRUE(window->EditTilausmerkki->Modified());
+    const int32_t list = CDAO3Numesarj::PeekValue(4);
+    company_.Messages().Reset();
+    company_.Messages().Answer(ui::Button::Yes);
+    window->Close();
+    OrderSaveEvents();
+    EXPECT_EQ(company_.MessageTexts(), std::vector<std::string>{"Muutokset taltioimatta, taltioidaanko ?"});
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_EQ(PhaseRows(10, list), 1);
+    COB1Myyntila header;
+    ASSERT_EQ(CDAO1Myyntila::LoadHeader(list, &header), 0);
+    EXPECT_EQ(header.Tilausmerkki, "Matti");
+}
+
 }  // namespace

@@ -179,6 +179,8 @@ class TEPxMyyntilaLS : public TEPxMyyntila {
     void WireHeaderPickers();
     void WireRowCommands();
     void WireSaveCommands();
+    void CloseAfterSave();
+    uint8_t closeQueryRunning_ = 0;
     int FailedSaveWrite(SaveWrite write) const { return BeforeSaveWrite ? BeforeSaveWrite(write) : 0; }
     // True when the message was one of the header pickers' (or the memo window's).
     bool HeaderLookupAccepted(ui::TMessage& message);

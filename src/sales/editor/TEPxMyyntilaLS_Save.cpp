@@ -132,8 +132,10 @@ void TEPxMyyntilaLS::FormCloseQuery(bool& canClose) {
         ShowInfo(kInfoProductsMissing, "");
     } else {
         const int32_t target = SourcePhase != 0 ? SourcePhase : DefaultTargetPhase();
-        // A successful save closes the window itself; this close then goes no further.
-        if (CheckMandatoryFields() && SaveWithBackOrder(SourcePhase, target) == 0) AskOnCloseFlag = 0;
+        ++closeQueryRunning_;
+        canClose = CheckMandatoryFields() && SaveWithBackOrder(SourcePhase, target) == 0;
+        --closeQueryRunning_;
+        if (canClose) AskOnCloseFlag = 0;
     }
     --Busy;
 }
@@ -327,17 +329,17 @@ int32_t TEPxMyyntilaLS::SaveOrder(int32_t sourcePhase, int32_t targetPhase) {
             if (sourcePhase == 0 && (InterestInvoice || CopyFlag)) {
                 if (InterestInvoice) SavedFlag = 1;
                 AskOnCloseFlag = 0;
-                Close();
+                CloseAfterSave();
             } else if (sourcePhase == 0 && ClearAfterSave) {
                 ResetEditor(true);
             } else if (sourcePhase != 0) {
                 AskOnCloseFlag = 0;
-                if (!BatchSave) Close();
+                if (!BatchSave) CloseAfterSave();
             }
         }
     } else if (InterestInvoice) {
         InterestInvoice = 0;
-        Close();
+        CloseAfterSave();
     }
     return result;
 }
@@ -345,6 +347,11 @@ int32_t TEPxMyyntilaLS::SaveOrder(int32_t sourcePhase, int32_t targetPhase) {
 int32_t TEPxMyyntilaLS::SaveWithBackOrder(int32_t sourcePhase, int32_t targetPhase) {
     // The back-order split comes with the phase lists; the order is saved as it is.
     return SaveOrder(sourcePhase, targetPhase);
+}
+
+void TEPxMyyntilaLS::CloseAfterSave() {
+    // Inside the close question the close under way finishes the job.
+    if (closeQueryRunning_ == 0) Close();
 }
 
 void TEPxMyyntilaLS::ResetHook() {
