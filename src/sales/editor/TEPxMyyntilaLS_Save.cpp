@@ -51,8 +51,10 @@ bool Blank(const std::string& text) {
     return text.find_first_not_of(" \t") == std::string::npos;
 }
 
-int32_t FieldDate(const ui::TEntryField* field) {
-    if (field->AsString().empty()) return 0;
+// The field's date; an empty field is 0, a text that is no date keeps the order's value.
+int32_t FieldDate(const ui::TEntryField* field, int32_t current) {
+    if (field->AsString().find_first_of("0123456789") == std::string::npos) return 0;
+    if (!field->EntryError().empty()) return current;
     return static_cast<int32_t>(std::trunc(field->AsDateTime()));
 }
 
@@ -179,8 +181,8 @@ void TEPxMyyntilaLS::ReadHeaderFields() {
     o.Laskuosasto = EditLaskuosasto->AsString();
     o.Laskukatuos = EditLaskulahios->AsString();
     o.Laskupostios = EditLaskupostios->AsString();
-    o.Tilauspaiva = FieldDate(EditTilauspv);
-    o.Toimpaiva = FieldDate(EditToimpv);
+    o.Tilauspaiva = FieldDate(EditTilauspv, o.Tilauspaiva);
+    o.Toimpaiva = FieldDate(EditToimpv, o.Toimpaiva);
     o.Tilausmerkki = EditTilausmerkki->AsString();
     o.Tilausnumero = EditTilausno->AsString();
     o.Toimehto = EditToimehto->AsString();
