@@ -109,6 +109,7 @@ TEPxMyyntilaLS::TEPxMyyntilaLS(ui::TForm* owner, const std::string& caption, int
     HandleMessage(ui::kMsgFocusEntry, [this](ui::TMessage&) { ProductLookup->FocusEntryField(); });
     WireHeaderPickers();
     WireRowCommands();
+    WireSaveCommands();
 }
 
 void TEPxMyyntilaLS::WatchField(QWidget* field, std::function<void()> left, std::function<void()> entered) {

@@ -101,6 +101,49 @@ class TEPxMyyntilaLS : public TEPxMyyntila {
     // "&Ei tuotehakua": leaves the product field without a search.
     void MenuCtrlEnterClick();
 
+    // Saving (F9, the close question, the cancel command and every caller's SaveOrder).
+    void MenuF9Click();
+    void FormCloseQuery(bool& canClose);
+    void MenuPertilausClick();
+    // "T&altiointi valinta...": the save-target dialog, then the save into that phase at least.
+    void MenuTalvalintaClick();
+    void ResetHook() override;
+    // 0 when the order was stored into the target phase.
+    int32_t SaveOrder(int32_t sourcePhase, int32_t targetPhase);
+    int32_t SaveWithBackOrder(int32_t sourcePhase, int32_t targetPhase);
+    bool CheckMandatoryFields();
+    void ReadHeaderFields();
+    void UpdateTotals(int32_t sourcePhase, int32_t targetPhase);
+    int TakeDeliveryNoteNumber();
+    int TakeInvoiceNumber();
+    int TakeCashInvoiceNumber();
+    int SetInvoiceDates();
+    // The phase a save goes to when no target was chosen: the source, else 10 or 30.
+    int32_t DefaultTargetPhase() const;
+    virtual int LeaveSourcePhase(int32_t sourcePhase);
+    virtual int WriteRows(int32_t sourcePhase, int32_t targetPhase);
+    // The saved document to the output; the dispatcher comes with the output kinds.
+    virtual void OutputSavedOrder() {}
+
+    int32_t OutputKind = 0;
+    int32_t OutputMode = 0;
+    uint8_t CreditReturnAsked = 0;
+    uint8_t InterestInvoice = 0;
+    uint8_t SavedFlag = 0;
+    uint8_t CopyFlag = 0;
+    uint8_t AskOnCloseFlag = 1;
+    uint8_t ClearAfterSave = 1;
+    int32_t LastSavedList = 0;
+    // The phase table that holds this order's phase row (0: none yet). A repeated
+    // save of a new order overwrites that row instead of appending a second one.
+    int32_t StoredPhase = 0;
+    // The invoice entered receivables but its sum is not yet on the customer's balance.
+    uint8_t BalancePending = 0;
+    // The save's writes in order, for the test seam below.
+    enum class SaveWrite { Rows, Header, PhaseRow, Balance };
+    // Test seam: a non-zero answer fails that write of the save before it is made.
+    std::function<int(SaveWrite)> BeforeSaveWrite;
+
     std::unique_ptr<CUIP2Tuotehaku> ProductLookup;
     LookupChild CustomerLookup;
     int32_t CustomerLookupTarget = 0;
@@ -122,7 +165,8 @@ class TEPxMyyntilaLS : public TEPxMyyntila {
                   *MenuAToimitus = nullptr, *MenuALasku = nullptr, *MenuAMyyja = nullptr,
                   *MenuAMaksuehto = nullptr, *MenuATapa = nullptr, *MenuAEhto = nullptr,
                   *MenuNaytaT = nullptr, *MenuNHinta = nullptr, *MenuF5 = nullptr, *MenuMLisrivi = nullptr,
-                  *MenuHaeT = nullptr, *MenuCtrlEnter = nullptr;
+                  *MenuHaeT = nullptr, *MenuCtrlEnter = nullptr, *MenuMTaltioi = nullptr,
+                  *MenuTalvalinta = nullptr, *MenuPertilaus = nullptr;
 
   protected:
     // Runs left when the field loses the focus, entered when it gets it; until the window goes.
@@ -134,6 +178,10 @@ class TEPxMyyntilaLS : public TEPxMyyntila {
     std::vector<QObject*> watchers_;
     void WireHeaderPickers();
     void WireRowCommands();
+    void WireSaveCommands();
+    void CloseAfterSave();
+    uint8_t closeQueryRunning_ = 0;
+    int FailedSaveWrite(SaveWrite write) const { return BeforeSaveWrite ? BeforeSaveWrite(write) : 0; }
     // True when the message was one of the header pickers' (or the memo window's).
     bool HeaderLookupAccepted(ui::TMessage& message);
     bool HeaderLookupClosed(ui::TMessage& message);

@@ -1,0 +1,364 @@
+// The order editor's save: the checks, the numbers, the totals and the writes of
+// the header, rows, phase row and customer balance.
+//
+// A save that stops part way can be run again: every number is taken only while
+// its field is 0, the rows and the header are replaced by list number, the phase
+// row is overwritten in the phase that holds it, and the balance is raised only
+// while the invoice's entry into receivables is still owed to it.
+#include <cmath>
+
+#include "app/Ckvl3lib.h"
+#include "app/Ckvl3virhe.h"
+#include "app/Ckvl4struc.h"
+#include "data/CDAO3Numesarj.h"
+#include "data/CDAO3Sidosdet.h"
+#include "data/CF4DBReadKey.h"
+#include "paradox/CDAO1Myyntila.h"
+#include "paradox/Ckvl1calc.h"
+#include "platform/ui/WindowMessages.h"
+#include "platform/vcl/SysUtils.h"
+#include "sales/editor/TEPxMyyntilaLS.h"
+#include "sales/editor/TUIP3TalvalMyyn.h"
+
+namespace myyntila_save {
+
+constexpr int32_t kDeliveryNoteSeries = 1;
+constexpr int32_t kInvoiceSeries = 2;
+constexpr int32_t kCashInvoiceSeries = 3;
+constexpr int32_t kReceivablesPhase = 200;
+constexpr int32_t kPaidPhase = 210;
+constexpr int32_t kBackOrderPhase = 20;
+constexpr int16_t kNoSmallInvoiceSurcharge = 0x400;
+constexpr int16_t kCreditedNotToStock = 0x40;
+constexpr int16_t kTakenBackFromReceivables = 0x20;
+constexpr int kMessageActionImpossible = 23;
+constexpr int kMessageDueDateMissing = 50;
+constexpr int kInfoProductsMissing = 2;
+constexpr int kQuestionSaveOrder = 2;
+constexpr int kQuestionCancelOrder = 13;
+constexpr int kQuestionCreditReturn = 30;
+constexpr int kQuestionCreditLimit = 38;
+constexpr int kWarningUnsaved = 1;
+constexpr const char* kBalanceNotRaisedText =
+    "Asiakkaan saldoa ei voitu päivittää.\nTaltioi tilaus uudelleen, niin saldo päivitetään.";
+constexpr const char* kDeliveryTermMissingText = "Toimitusehto puuttuu";
+
+int32_t Today() {
+    return static_cast<int32_t>(std::trunc(vcl::Date()));
+}
+
+bool Blank(const std::string& text) {
+    return text.find_first_not_of(" \t") == std::string::npos;
+}
+
+// The field's date; an empty field is 0, a text that is no date keeps the order's value.
+int32_t FieldDate(const ui::TEntryField* field, int32_t current) {
+    if (field->AsString().find_first_of("0123456789") == std::string::npos) return 0;
+    if (!field->EntryError().empty()) return current;
+    return static_cast<int32_t>(std::trunc(field->AsDateTime()));
+}
+
+}  // namespace myyntila_save
+
+void TEPxMyyntilaLS::WireSaveCommands() {
+    BtnOK->ModalResult = 0;
+    BtnOK->OnClick = [this](QObject*) { MenuF9Click(); };
+    MenuTaltioi->OnClick = [this](QObject*) { MenuF9Click(); };
+    ui::TMenuItem* file = MainMenu.Find("&Tiedosto");
+    MenuMTaltioi = file->Add("&Taltioi");
+    MenuTalvalinta = file->Add("T&altiointi valinta...");
+    MenuPertilaus = file->Add("&Peruuta tilaus");
+    MenuMTaltioi->OnClick = [this](QObject*) { MenuF9Click(); };
+    MenuTalvalinta->OnClick = [this](QObject*) { MenuTalvalintaClick(); };
+    MenuPertilaus->OnClick = [this](QObject*) { MenuPertilausClick(); };
+    MenuPertilaus->SetVisible(SourcePhase != 0);
+    StoredPhase = SourcePhase;
+    OnCloseQuery = [this](ui::TForm*, bool& canClose) { FormCloseQuery(canClose); };
+}
+
+int32_t TEPxMyyntilaLS::DefaultTargetPhase() const {
+    return NewOrderToInvoicing ? 30 : 10;
+}
+
+void TEPxMyyntilaLS::MenuF9Click() {
+    using namespace myyntila_save;
+    ++Busy;
+    if (Order->ReadOnly && OutputKind != 2) {
+        TargetPhase = OutputKind = 0;
+        ShowError(kMessageActionImpossible, "");
+    } else if (!CheckMandatoryFields()) {
+    } else if (!ContentPresent) {
+        ShowInfo(kInfoProductsMissing, "");
+    } else {
+        int32_t target = SourcePhase;
+        if (TargetPhase != 0 && SourcePhase < TargetPhase) target = TargetPhase;
+        if (target == 0) target = DefaultTargetPhase();
+        const int question = OutputKind == 0 ? kQuestionSaveOrder : OutputKind + 4;
+        if (ShowQuestion(question, "") == IDYES)
+            SaveWithBackOrder(SourcePhase, target);
+        else
+            TargetPhase = OutputKind = 0;
+    }
+    --Busy;
+}
+
+void TEPxMyyntilaLS::MenuTalvalintaClick() {
+    using namespace myyntila_save;
+    TargetPhase = 0;
+    TUIP3TalvalMyyn dialog(this);
+    if (dialog.ShowModal() != ui::mrOk || dialog.ChosenPhase == 0) return;
+    const bool takenBack = (Order->PhaseRecord.Toiminta & kTakenBackFromReceivables) != 0;
+    if (Order->ReadOnly || (dialog.ChosenPhase == 30 && takenBack)) {
+        ShowError(kMessageActionImpossible, "");
+        return;
+    }
+    TargetPhase = dialog.ChosenPhase;
+    MenuF9Click();
+}
+
+void TEPxMyyntilaLS::FormCloseQuery(bool& canClose) {
+    using namespace myyntila_save;
+    canClose = true;
+    if (!AskOnCloseFlag) return;
+    bool modified = false;
+    for (QWidget* page : {TabSivu1, TabSivu2})
+        for (ui::TEntryField* field : page->findChildren<ui::TEntryField*>())
+            modified = modified || field->Modified();
+    if (!modified) return;
+    const int answer = ShowWarningYesNoCancel(kWarningUnsaved, "");
+    if (answer == IDNO) return;
+    canClose = false;
+    if (answer != IDYES) return;
+    ++Busy;
+    if (!ContentPresent) {
+        ShowInfo(kInfoProductsMissing, "");
+    } else {
+        const int32_t target = SourcePhase != 0 ? SourcePhase : DefaultTargetPhase();
+        ++closeQueryRunning_;
+        canClose = CheckMandatoryFields() && SaveWithBackOrder(SourcePhase, target) == 0;
+        --closeQueryRunning_;
+        if (canClose) AskOnCloseFlag = 0;
+    }
+    --Busy;
+}
+
+void TEPxMyyntilaLS::MenuPertilausClick() {
+    using namespace myyntila_save;
+    if ((Order->PhaseRecord.Toiminta & kTakenBackFromReceivables) != 0) {
+        ShowError(kMessageActionImpossible, "");
+        return;
+    }
+    if (ShowQuestion(kQuestionCancelOrder, "") != IDYES) return;
+    Order->LogAsCancelled = 1;
+    SaveOrder(SourcePhase, 100);
+}
+
+bool TEPxMyyntilaLS::CheckMandatoryFields() {
+    using namespace myyntila_save;
+    bool ok = true;
+    auto require = [&ok](bool wanted, bool missing, const char* text) {
+        if (!wanted || !missing) return;
+        ShowError(0, text);
+        ok = false;
+    };
+    require(MandatorySalesSeller, Blank(EditMyyja->AsString()), "Myyjä puuttuu");
+    require(MandatorySalesOrderMark, Blank(EditTilausmerkki->AsString()), "Tilausmerkki puuttuu");
+    require(MandatorySalesDeliveryMethod, Blank(EditToimtapa->AsString()), "Toimitustapa puuttuu");
+    require(MandatorySalesDeliveryTerms, Blank(EditToimehto->AsString()), kDeliveryTermMissingText);
+    require(MandatorySalesDeliveryCosts, IsZeroAtDecimals(NumToimkulu->AsFloat(), 2),
+            "Toimituskulut puuttuuvat");
+    return ok;
+}
+
+void TEPxMyyntilaLS::ReadHeaderFields() {
+    using myyntila_save::FieldDate;
+    BC1Myyntila& o = *Order;
+    o.Toimnimi = EditToimasiakas->AsString();
+    o.Toimosasto = EditToimosasto->AsString();
+    o.Toimkatuos = EditToimlahios->AsString();
+    o.Toimpostios = EditToimpostios->AsString();
+    o.Laskunimi = EditLaskuasiakas->AsString();
+    o.Laskuosasto = EditLaskuosasto->AsString();
+    o.Laskukatuos = EditLaskulahios->AsString();
+    o.Laskupostios = EditLaskupostios->AsString();
+    o.Tilauspaiva = FieldDate(EditTilauspv, o.Tilauspaiva);
+    o.Toimpaiva = FieldDate(EditToimpv, o.Toimpaiva);
+    o.Tilausmerkki = EditTilausmerkki->AsString();
+    o.Tilausnumero = EditTilausno->AsString();
+    o.Toimehto = EditToimehto->AsString();
+    o.Toimtapa = EditToimtapa->AsString();
+    o.Mkehtoteksti = EditMaksehtotek->AsString();
+    o.Jalkivaatimus = CBJalkvaat->Checked();
+    o.Kuljvak = EditKuljvak->AsString();
+    o.Toimkulut = NumToimkulu->AsFloat();
+}
+
+void TEPxMyyntilaLS::UpdateTotals(int32_t, int32_t targetPhase) {
+    using namespace myyntila_save;
+    const bool negativeRows = Order->CalcTotals(targetPhase);
+    int16_t& flags = Order->PhaseRecord.Toiminta;
+    if (!CreditReturnAsked && (targetPhase == 50 || targetPhase >= kReceivablesPhase) && negativeRows &&
+        (flags & kCreditedNotToStock) == 0) {
+        if (ShowQuestion(kQuestionCreditReturn, "") == IDNO) flags = int16_t(flags | kCreditedNotToStock);
+        CreditReturnAsked = 1;
+    }
+    NumTilausyhtM->SetAsFloat(Order->Tilausyht);
+    NumTilausyhtT->SetAsFloat(Order->Tilausyht);
+}
+
+int TEPxMyyntilaLS::SetInvoiceDates() {
+    using namespace myyntila_save;
+    BC1Myyntila& o = *Order;
+    if (o.Laskupaiva == 0) o.Laskupaiva = InvoiceDateBasis == 1 && o.Toimpaiva != 0 ? o.Toimpaiva : Today();
+    auto term = CF4DBReadUnq::ReadMaksehto(o.Maksuehto, 1);
+    if (term && term->NETTOPAIVIA != 9999) {
+        o.Nettopaiva = o.Laskupaiva + term->NETTOPAIVIA;
+        if (term->KASSAPAIVIA != 0) o.Kassapaiva = o.Laskupaiva + term->KASSAPAIVIA;
+        return 0;
+    }
+    // No term, or a due date the user enters by hand.
+    if (o.Nettopaiva != 0) return 0;
+    ShowError(kMessageDueDateMissing, "");
+    return 1;
+}
+
+int TEPxMyyntilaLS::TakeDeliveryNoteNumber() {
+    using namespace myyntila_save;
+    BC1Myyntila& o = *Order;
+    if (o.Lahnumero == 0 && CDAO3Numesarj::TakeNext(kDeliveryNoteSeries, o.Lahnumero) != 0) return 1;
+    if (o.Lahetepaiva == 0) o.Lahetepaiva = Today();
+    return 0;
+}
+
+int TEPxMyyntilaLS::TakeInvoiceNumber() {
+    using namespace myyntila_save;
+    if (SetInvoiceDates() != 0) return 1;
+    if (Order->Laskunumero == 0 && CDAO3Numesarj::TakeNext(kInvoiceSeries, Order->Laskunumero) != 0) return 1;
+    return 0;
+}
+
+int TEPxMyyntilaLS::TakeCashInvoiceNumber() {
+    using namespace myyntila_save;
+    BC1Myyntila& o = *Order;
+    if (o.Laskunumero == 0 && CDAO3Numesarj::TakeNext(kCashInvoiceSeries, o.Laskunumero) != 0) return 1;
+    if (o.Laskupaiva == 0) o.Laskupaiva = o.Nettopaiva = Today();
+    return 0;
+}
+
+int TEPxMyyntilaLS::LeaveSourcePhase(int32_t) {
+    return 0;
+}
+
+int TEPxMyyntilaLS::WriteRows(int32_t sourcePhase, int32_t targetPhase) {
+    return Order->SaveRows(sourcePhase, targetPhase, nullptr);
+}
+
+int32_t TEPxMyyntilaLS::SaveOrder(int32_t sourcePhase, int32_t targetPhase) {
+    using namespace myyntila_save;
+    BC1Myyntila& o = *Order;
+    MyynkeytRec& phaseRow = o.PhaseRecord;
+    StoreCurrentRow();
+    ReadHeaderFields();
+    if (sourcePhase == kBackOrderPhase)
+        phaseRow.Toiminta = int16_t(phaseRow.Toiminta | kNoSmallInvoiceSurcharge);
+    UpdateTotals(sourcePhase, targetPhase);
+
+    if (CheckCustomerBalance && o.BillingCustomer && !IsZeroAtDecimals(o.BillingCustomer->LUOTTORAJA, 2)) {
+        o.CalcInvoiceSum();
+        if (o.BillingCustomer->LUOTTORAJA < o.BillingCustomer->SALDO + phaseRow.Laskusumma &&
+            ShowQuestion(kQuestionCreditLimit, "") != IDYES)
+            return 1;
+    }
+
+    // The phase the stored order is in now: a new order saved before is saved again from there.
+    const int32_t fromPhase = sourcePhase != 0 ? sourcePhase : StoredPhase;
+    int32_t result = 0;
+    if (OutputKind == 1) result = TakeDeliveryNoteNumber();
+    if (result == 0 && (targetPhase == kReceivablesPhase || (targetPhase == kPaidPhase && o.CreditNote) ||
+                        o.InvoiceNumberWanted))
+        result = TakeInvoiceNumber();
+    if (result == 0 && targetPhase == kPaidPhase && !o.CreditNote) result = TakeCashInvoiceNumber();
+    if (result == 0) result = o.BuildPhaseRow(sourcePhase != 0, targetPhase);
+    if (result == 0) {
+        LastSavedList = phaseRow.Lista;
+        o.Myyntilista = phaseRow.Lista;
+        o.Tila = int16_t(targetPhase);
+    }
+    if (result == 0 && fromPhase > 0) result = LeaveSourcePhase(fromPhase);
+    if (result == 0 && targetPhase > 0) {
+        result = FailedSaveWrite(SaveWrite::Rows);
+        if (result == 0) result = WriteRows(fromPhase, targetPhase);
+        UpdateTotals(sourcePhase, targetPhase);
+    }
+    if (result == 0) {
+        result = FailedSaveWrite(SaveWrite::Header);
+        if (result == 0) result = CDAO1Myyntila::SaveHeader(phaseRow.Lista, &o);
+    }
+    const bool entersReceivables = targetPhase == kReceivablesPhase && fromPhase != kReceivablesPhase;
+    if (result == 0) {
+        result = FailedSaveWrite(SaveWrite::PhaseRow);
+        if (result == 0 && sourcePhase == 0) {
+            // Overwritten by list number, so that a repeated save leaves one row.
+            result = CDAO1Myyntila::PutPhaseRow(targetPhase, phaseRow.Lista, &phaseRow);
+            if (result == 0 && StoredPhase != 0 && StoredPhase != targetPhase) {
+                auto earlier = CDAO1Myyntila::OpenPhaseTable(StoredPhase);
+                result = earlier ? CDAO1Myyntila::DeletePhaseRow(earlier->KVLTable, phaseRow.Lista) : 1;
+            }
+        } else if (result == 0) {
+            result = Owner()
+                         ? int32_t(ui::SendMessage(Owner(), ui::kMsgSaveRequest, sourcePhase, targetPhase))
+                         : 1;
+        }
+        if (result == 0) {
+            if (entersReceivables) BalancePending = 1;
+            StoredPhase = targetPhase;
+        }
+    }
+    if (result == 0 && targetPhase == kReceivablesPhase && BalancePending) {
+        result = FailedSaveWrite(SaveWrite::Balance);
+        if (result == 0) result = CDAO3Sidosdet::AddToSaldo(phaseRow.LaskuasID, phaseRow.Laskusumma);
+        if (result == 0) {
+            BalancePending = 0;
+            if (o.BillingCustomer) o.BillingCustomer->SALDO += phaseRow.Laskusumma;
+        } else {
+            ShowError(0, kBalanceNotRaisedText);
+        }
+    }
+
+    if (result == 0) {
+        if (!BatchSave && OutputKind != 0) OutputSavedOrder();
+        if (!o.HasBackOrders) {
+            if (sourcePhase == 0 && (InterestInvoice || CopyFlag)) {
+                if (InterestInvoice) SavedFlag = 1;
+                AskOnCloseFlag = 0;
+                CloseAfterSave();
+            } else if (sourcePhase == 0 && ClearAfterSave) {
+                ResetEditor(true);
+            } else if (sourcePhase != 0) {
+                AskOnCloseFlag = 0;
+                if (!BatchSave) CloseAfterSave();
+            }
+        }
+    } else if (InterestInvoice) {
+        InterestInvoice = 0;
+        CloseAfterSave();
+    }
+    return result;
+}
+
+int32_t TEPxMyyntilaLS::SaveWithBackOrder(int32_t sourcePhase, int32_t targetPhase) {
+    // The back-order split comes with the phase lists; the order is saved as it is.
+    return SaveOrder(sourcePhase, targetPhase);
+}
+
+void TEPxMyyntilaLS::CloseAfterSave() {
+    // Inside the close question the close under way finishes the job.
+    if (closeQueryRunning_ == 0) Close();
+}
+
+void TEPxMyyntilaLS::ResetHook() {
+    OutputKind = OutputMode = 0;
+    CreditReturnAsked = 0;
+    StoredPhase = SourcePhase;
+    BalancePending = 0;
+}
