@@ -3,6 +3,8 @@
 // totals, a second computation giving the same totals, the reference stored on Yes and
 // shown as old at the next opening, No storing nothing, the printout and the workbook.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -12,16 +14,33 @@
 
 #include "ProductFixture.h"
 #include "app/Ckvl4struc.h"
+#include "data/TKVL3Database.h"
 #include "forms/TKVL3Slider.h"
+#include "forms/TPrintChoiceDialog.h"
 #include "paradox/TDB1AVaraarvo.h"
 #include "paradox/TKVL1Database.h"
 #include "platform/legacydb/TLegacyConfig.h"
+#include "platform/report/ReportPrinters.h"
 #include "platform/sheet/SheetReader.h"
+#include "platform/ui/DialogRunner.h"
+#include "platform/ui/RecordingPrompter.h"
 #include "platform/vcl/TField.h"
 #include "products/TLPxVaraarvo.h"
+#include "support/TempDir.h"
 #include "support/WindowDriving.h"
 
 namespace tlpxvaraarvotest {
+
+std::string CommandOutput(const std::string& command) {
+    std::string out;
+    if (FILE* pipe = popen(command.c_str(), "r")) {
+        char buffer[4096];
+        size_t n;
+        while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) out.append(buffer, n);
+        pclose(pipe);
+    }
+    return out;
+}
 
 TEST(StockValueRule, AverageOrPurchasePriceTimesStock) {
     struct Case {
@@ -191,6 +210,91 @@ TEST_F(StockValueList, ValuesPerGroupStoredOnYesAndShownAsOldNextTime) {
     // The window's own work table went with it.
     for (const auto& entry : std::filesystem::directory_iterator(work))
         EXPECT_EQ(entry.path().filename().string().rfind(listFile, 0), std::string::npos) << entry.path();
+}
+
+TEST_F(StockValueList, PrintsTheGroupsWithTheirTotals) {
+    testsupport::TempDir pdfs("quorv-stock-value-pdf");
+    auto printer = std::make_unique<report::FilePrinter>("PDF-tiedostoon", pdfs.Path());
+    report::FilePrinter* file = printer.get();
+    const int index = report::Printers::Instance().Add(std::move(printer));
+    TLPxVaraarvo& list = Open();
+    ui::ScriptedDialogRunner runner;
+    runner.Then([index](ui::TForm& f) {
+        auto& dialog = dynamic_cast<TPrintChoiceDialog&>(f);
+        dialog.SetPrinterIndex(index);
+        dialog.ButtonOk->Click();
+    });
+    list.MenuTTulosta->Click();
+    const std::string pdf = file->PathFor(list.Caption());
+    ASSERT_TRUE(std::filesystem::exists(pdf)) << pdf;
+    const std::string text = CommandOutput("pdftotext -layout '" + pdf + "' -");
+    report::Printers::Instance().Remove(*file);
+    EXPECT_NE(text.find("Varastoarvo"), std::string::npos) << text;
+    EXPECT_NE(text.find("Kemikaalit"), std::string::npos) << text;
+    EXPECT_EQ(text.find("Työt"), std::string::npos) << text;
+    EXPECT_NE(text.find("40.00"), std::string::npos) << text;
+    Close(ui::Button::No);
+}
+
+// Workstation B: this program run again with only B's test, on A's data and work
+// directories; it computes and stores while A's list is open.
+TEST_F(StockValueList, TwoWorkstationsKeepTheirOwnListsAndOneReferenceRowPerGroup) {
+    TLPxVaraarvo& list = Open();
+    const auto first = Rows();
+    std::fflush(nullptr);
+    const pid_t child = fork();
+    if (child == 0) {
+        setenv("QUORV_STOCK_VALUE_DIR", company_.Directory().c_str(), 1);
+        setenv("QUORV_STOCK_VALUE_WORK", WorkDir.c_str(), 1);
+        execl("/proc/self/exe", "products_tests", "--gtest_filter=StockValueWorkstationB.ComputesAndStores",
+              nullptr);
+        _exit(127);
+    }
+    ASSERT_GT(child, 0);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+
+    // A's list is whole after B made, stored and dropped its own.
+    EXPECT_EQ(Rows(), first);
+    EXPECT_DOUBLE_EQ(list.TotalNew(), 40);
+    Close(ui::Button::Yes);
+    const std::map<std::string, double> stored = {{"A1", 10}, {"B2", 0}, {"C3", 30}, {"K'Q", 0}};
+    EXPECT_EQ(Reference(), stored);
+}
+
+TEST(StockValueWorkstationB, ComputesAndStores) {
+    const char* directory = std::getenv("QUORV_STOCK_VALUE_DIR");
+    if (directory == nullptr) GTEST_SKIP() << "run by the two-workstation stock value test";
+    testsupport::TempDir own("quorv-stock-value-b");
+    legacydb::TLegacyConfig::Instance().SetFileName(own.File("legacydb.cfg"));
+    legacydb::TLegacyConfig::Instance().AddStandardAlias("QuorvStockB", directory, "PARADOX");
+    legacydb::TLegacyConfig::Instance().AddStandardAlias("QuorvStockBWork",
+                                                         std::getenv("QUORV_STOCK_VALUE_WORK"), "PARADOX");
+    SalesAlias = StockAlias = CustomerAlias = "QuorvStockB";
+    SalesDataDir = StockDataDir = CustomerDataDir = directory;
+    WorkAlias = "QuorvStockBWork";
+    WorkDir = std::getenv("QUORV_STOCK_VALUE_WORK");
+    PurchasePriceDecimals = 2;
+    ui::RecordingPrompter messages;
+    ui::ScopedPrompter prompter(messages);
+    TKVL1Database module;
+    SetDataModule(&module);
+    TKVL3Database database;
+    database.Connect();
+    SetSessionDatabase(&database);
+    {
+        std::unique_ptr<TLPxVaraarvo> list(ui::CreateForm<TLPxVaraarvo>(nullptr, &module));
+        list->Show();
+        ASSERT_FALSE(list->Compute());
+        EXPECT_DOUBLE_EQ(list->TotalNew(), 40);
+        EXPECT_DOUBLE_EQ(list->TotalOld(), 0);
+        messages.Answer(ui::Button::Yes);
+        EXPECT_TRUE(list->Close());
+    }
+    SetSessionDatabase(nullptr);
+    SetDataModule(nullptr);
 }
 
 TEST_F(StockValueList, CancelledComputationStopsAfterTheCurrentProduct) {
