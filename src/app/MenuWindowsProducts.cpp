@@ -3,6 +3,7 @@
 
 #include "app/CKVL3Istunto.h"
 #include "app/MenuWindows.h"
+#include "products/TLPxToinventVal.h"
 #include "products/TLPxTuotteet.h"
 #include "products/TLPxVaraarvo.h"
 #include "products/TReseptit.h"
@@ -39,5 +40,9 @@ void RegisterProductsMenuWindows(MenuWindows& windows) {
     windows.RegisterShown("MenuVVaraarvo", [](ui::TForm& window, bool) {
         auto* list = dynamic_cast<TLPxVaraarvo*>(&window);
         return list == nullptr || !list->Compute();
+    });
+    // "Inventariolistat": the counting lists, one stock group per run.
+    windows.Register("MenuVInvlist", [](ui::TForm* owner) -> ui::TForm* {
+        return ui::CreateForm<TLPxToinventVal>(owner, CKVL3Istunto::Current().MenuDatabase());
     });
 }
