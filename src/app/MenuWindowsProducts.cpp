@@ -3,7 +3,9 @@
 
 #include "app/CKVL3Istunto.h"
 #include "app/MenuWindows.h"
+#include "products/TLPxToinventVal.h"
 #include "products/TLPxTuotteet.h"
+#include "products/TLPxVaraarvo.h"
 #include "products/TReseptit.h"
 #include "products/TUIE3ImportHinnasto.h"
 #include "products/TUIP3Hinnoit.h"
@@ -29,5 +31,18 @@ void RegisterProductsMenuWindows(MenuWindows& windows) {
     // "Tuotteet &Excel taulusta": the price-list import.
     windows.Register("MenuVExcel", [](ui::TForm* owner) -> ui::TForm* {
         return ui::CreateForm<TUIE3ImportHinnasto>(owner);
+    });
+    // "Varastoarvo": computed at every click, from an empty list; a cancelled
+    // computation frees the window without a message.
+    windows.Register("MenuVVaraarvo", [](ui::TForm* owner) -> ui::TForm* {
+        return ui::CreateForm<TLPxVaraarvo>(owner, CKVL3Istunto::Current().MenuDatabase());
+    });
+    windows.RegisterShown("MenuVVaraarvo", [](ui::TForm& window, bool) {
+        auto* list = dynamic_cast<TLPxVaraarvo*>(&window);
+        return list == nullptr || !list->Compute();
+    });
+    // "Inventariolistat": the counting lists, one stock group per run.
+    windows.Register("MenuVInvlist", [](ui::TForm* owner) -> ui::TForm* {
+        return ui::CreateForm<TLPxToinventVal>(owner, CKVL3Istunto::Current().MenuDatabase());
     });
 }

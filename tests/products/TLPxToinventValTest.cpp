@@ -1,0 +1,179 @@
+// Counting lists: the list of one stock group writes INVENTAR rows and the products'
+// count marks, lists the products by number with their stock and a line for the count,
+// leaves out a product another cursor holds, and exports into the work directory under
+// a name that keeps only the group code's letters and digits.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "ProductFixture.h"
+#include "app/Ckvl4struc.h"
+#include "dbengine/components/TQDBTable.h"
+#include "paradox/TDB1AInventar.h"
+#include "paradox/TKVL1Database.h"
+#include "platform/sheet/SheetReader.h"
+#include "platform/vcl/TField.h"
+#include "products/TLPxToinventVal.h"
+#include "products/TUIL3InventTo.h"
+#include "support/WindowDriving.h"
+
+namespace tlpxtoinventvaltest {
+
+TEST(CountingListFile, KeepsOnlyLettersAndDigitsOfTheGroupCode) {
+    const std::string saved = WorkDir;
+    WorkDir = "/työ";
+    struct Case {
+        const char* code;
+        const char* file;
+    } cases[] = {
+        {"A1", "/työ\\Inventointilista_A1.xls"},
+        {"../X", "/työ\\Inventointilista_X.xls"},
+        {"a/b", "/työ\\Inventointilista_ab.xls"},
+        {"..", "/työ\\Inventointilista_.xls"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(CountingListFileName(c.code), c.file) << c.code;
+    WorkDir = saved;
+}
+
+class CountingList : public productstest::ProductFixture {
+  protected:
+    void SetUp() override {
+        ProductFixture::SetUp();
+        std::filesystem::create_directories(WorkDir);
+        savedDecimals_ = PurchasePriceDecimals;
+        PurchasePriceDecimals = 2;
+        AddGroup("../X", "Polut", 1);
+        AddProduct("../X", "X-1", "Polkutuote");
+        window_.reset(ui::CreateForm<TLPxToinventVal>(nullptr, DataModule()));
+        window_->Show();
+        window_->BeforeOutput = [this](TUIL3InventTo& list) {
+            listed_.clear();
+            qdb::TQDBTable& t = *list.Rows->KVLTable;
+            for (t.First(); !t.Eof(); t.Next())
+                listed_.push_back({t.FieldByName("NIMI")->AsString(), t.FieldByName("SUMMA1")->DisplayText(),
+                                   t.FieldByName("TEKSTI2")->AsString()});
+        };
+    }
+    void TearDown() override {
+        window_.reset();
+        PurchasePriceDecimals = savedDecimals_;
+        ProductFixture::TearDown();
+    }
+    struct Count {
+        double Keskihinta, Varmaara, Valiarvo;
+        int16_t Paivitys;
+    };
+    struct Item {
+        int32_t TuoteID;
+        int16_t Inventaario;
+        double Varastossa;
+    };
+    std::map<int32_t, Count> Counts() {
+        std::map<int32_t, Count> rows;
+        TDB1AInventar frame(nullptr, true);
+        for (frame.KVLTable->First(); !frame.KVLTable->Eof(); frame.KVLTable->Next()) {
+            COB1Inventar c;
+            frame.ReadCurrent(&c);
+            rows[c.TuoteID] = Count{c.Keskihinta, c.Varmaara, c.Valiarvo, c.Paivitys};
+        }
+        return rows;
+    }
+    Item Product(const std::string& number) {
+        TDB1ATuotteet frame(nullptr, true);
+        COB1Tuotteet p;
+        EXPECT_TRUE(frame.LocateText("Tuoteindex", number)) << number;
+        frame.ReadCurrent(&p);
+        return Item{p.TuoteID, p.Inventaario, p.Varastossa};
+    }
+
+    std::unique_ptr<TLPxToinventVal> window_;
+    std::vector<std::vector<std::string>> listed_;
+    int16_t savedDecimals_ = 2;
+};
+
+TEST_F(CountingList, GroupListWritesCountsAndMarksAndLeavesOutAHeldProduct) {
+    testsupport::SaveScreenshot(*window_, "TLPxToinventVal");
+    {
+        // A1-00: average price zero at two decimals, so the purchase price counts.
+        TDB1ATuotteet frame(nullptr, true);
+        ASSERT_TRUE(frame.LocateText("Tuoteindex", "A1-00"));
+        COB1Tuotteet p;
+        ASSERT_EQ(frame.EditAndRead(&p), 0);
+        p.Keskihinta = 0.004;
+        p.Ostohinta = 2.5;
+        ASSERT_EQ(frame.UpdateFromObject(&p, false), 0);
+    }
+    TDB1ATuotteet other(nullptr, true);
+    ASSERT_TRUE(other.LocateText("Tuoteindex", "A1-03"));
+    other.KVLTable->Edit();  // held while the list is made
+
+    ASSERT_TRUE(window_->LocateText("Ryhmaindex", "A1", 0));
+    const CountingListRun run = window_->MakeList(TLPxToinventVal::kOutputFile);
+    other.KVLTable->Cancel();
+    EXPECT_FALSE(run.Cancelled);
+    EXPECT_EQ(run.Listed, 19);
+    EXPECT_EQ(run.Skipped, 1);
+    ASSERT_EQ(listed_.size(), 19u);
+    EXPECT_EQ(listed_[0][0], "A1-00");
+    EXPECT_EQ(listed_[1][0], "A1-01");
+    EXPECT_EQ(listed_[2][0], "A1-02");
+    EXPECT_EQ(listed_[3][0], "A1-04");
+    EXPECT_EQ(listed_[0][2], "__________");
+    EXPECT_EQ(window_->GridForm->SelectedRows().Count(), 0);
+
+    const auto counts = Counts();
+    EXPECT_EQ(counts.size(), 19u);
+    const Item first = Product("A1-00");
+    EXPECT_EQ(first.Inventaario, 1);
+    ASSERT_EQ(counts.count(first.TuoteID), 1u);
+    EXPECT_DOUBLE_EQ(counts.at(first.TuoteID).Keskihinta, 2.5);
+    EXPECT_DOUBLE_EQ(counts.at(first.TuoteID).Varmaara, first.Varastossa);
+    EXPECT_DOUBLE_EQ(counts.at(first.TuoteID).Valiarvo, first.Varastossa);
+    EXPECT_EQ(Product("A1-03").Inventaario, 0);
+    EXPECT_EQ(counts.count(Product("A1-03").TuoteID), 0u);
+    EXPECT_EQ(Product("B2-00").Inventaario, 0);
+
+    const std::string book = WorkDir + "/Inventointilista_A1.xlsx";
+    ASSERT_TRUE(std::filesystem::exists(book)) << run.File;
+    const sheet::Sheet sheet = sheet::ReadSheet(book, "Sheet1");
+    std::string all;
+    for (int r = 0; r < sheet.RowCount(); ++r)
+        for (int c = 0; c < sheet.ColCount(); ++c) all += sheet.Text(c, r) + "|";
+    EXPECT_NE(all.find("A1-00|Tuote A 0||11|__________"), std::string::npos) << all;
+    EXPECT_NE(all.find("A1-19"), std::string::npos) << all;
+
+    // Made again: the rows follow the current stock and the update mark is reset.
+    {
+        TDB1AInventar frame(nullptr, true);
+        ASSERT_TRUE(frame.FindKey(first.TuoteID));
+        COB1Inventar c;
+        ASSERT_EQ(frame.EditAndRead(&c), 0);
+        c.Paivitys = 1;
+        c.Valiarvo = 99;
+        ASSERT_EQ(frame.UpdateFromObject(&c, false), 0);
+    }
+    ASSERT_TRUE(window_->LocateText("Ryhmaindex", "A1", 0));
+    window_->MakeList(TLPxToinventVal::kOutputFile);
+    EXPECT_EQ(Counts().size(), 20u);
+    EXPECT_EQ(Counts().at(first.TuoteID).Paivitys, 0);
+    EXPECT_DOUBLE_EQ(Counts().at(first.TuoteID).Valiarvo, first.Varastossa);
+}
+
+TEST_F(CountingList, APathInTheGroupCodeExportsIntoTheWorkDirectory) {
+    ASSERT_TRUE(window_->LocateText("Ryhmaindex", "../X", 0));
+    const CountingListRun run = window_->MakeList(TLPxToinventVal::kOutputFile);
+    EXPECT_EQ(run.Listed, 1);
+    EXPECT_TRUE(std::filesystem::exists(WorkDir + "/Inventointilista_X.xlsx"));
+    EXPECT_FALSE(std::filesystem::exists(std::filesystem::path(WorkDir).parent_path() / "X.xlsx"));
+    for (const auto& entry :
+         std::filesystem::recursive_directory_iterator(std::filesystem::path(WorkDir).parent_path()))
+        if (entry.path().extension() == ".xlsx") {
+            EXPECT_EQ(entry.path().parent_path(), std::filesystem::path(WorkDir)) << entry.path();
+        }
+}
+
+}  // namespace tlpxtoinventvaltest
