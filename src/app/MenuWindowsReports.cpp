@@ -3,15 +3,17 @@
 #include "reports/windows/TUIR3Asiaklasku.h"
 #include "reports/windows/TUIR3Kassamyynti.h"
 #include "reports/windows/TUIR3Kiermaksu.h"
-#include "reports/windows/TUIR3Toimosto.h"
-#include "reports/windows/TUIR3Toimtilkan.h"
-#include "reports/windows/TUIR3Toimtuote.h"
 #include "reports/windows/TUIR3Myyjalasku.h"
 #include "reports/windows/TUIR3Myynlaskutus.h"
 #include "reports/windows/TUIR3Myynmyynti.h"
+#include "reports/windows/TUIR3Toimosto.h"
+#include "reports/windows/TUIR3Toimtilkan.h"
+#include "reports/windows/TUIR3Toimtuote.h"
 // Free-form lists.
 #include "reports/windows/TUIR3Asiakvapaa.h"
 #include "reports/windows/TUIR3Myyjavapaa.h"
+// Customer sales analysis.
+#include "reports/windows/TUIR3Asiakparas.h"
 
 void RegisterReportsMenuWindows(MenuWindows& windows) {
     windows.Register("MenuPMKiermaksu",
@@ -40,4 +42,7 @@ void RegisterReportsMenuWindows(MenuWindows& windows) {
                      [](ui::TForm* owner) -> ui::TForm* { return ui::CreateForm<TUIR3Asiakvapaa>(owner); });
     windows.Register("MenuPYMyyjvapaa",
                      [](ui::TForm* owner) -> ui::TForm* { return ui::CreateForm<TUIR3Myyjavapaa>(owner); });
+    // Customer sales analysis.
+    windows.Register("MenuPAParasasiak",
+                     [](ui::TForm* owner) -> ui::TForm* { return ui::CreateForm<TUIR3Asiakparas>(owner); });
 }
