@@ -14,6 +14,7 @@
 #include "reports/windows/TUIR3Myyjavapaa.h"
 // Customer sales analysis.
 #include "reports/windows/TUIR3Asiakparas.h"
+#include "reports/windows/TUIR3Tuoteparas.h"
 
 void RegisterReportsMenuWindows(MenuWindows& windows) {
     windows.Register("MenuPMKiermaksu",
@@ -45,4 +46,6 @@ void RegisterReportsMenuWindows(MenuWindows& windows) {
     // Customer sales analysis.
     windows.Register("MenuPAParasasiak",
                      [](ui::TForm* owner) -> ui::TForm* { return ui::CreateForm<TUIR3Asiakparas>(owner); });
+    windows.Register("MenuPTParastuote",
+                     [](ui::TForm* owner) -> ui::TForm* { return ui::CreateForm<TUIR3Tuoteparas>(owner); });
 }
