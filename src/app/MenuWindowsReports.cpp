@@ -15,6 +15,7 @@
 // Customer sales analysis.
 #include "reports/windows/TUIR3Asiakparas.h"
 #include "reports/windows/TUIR3Tuoteparas.h"
+#include "reports/windows/TUIR3Asiaktuote.h"
 
 void RegisterReportsMenuWindows(MenuWindows& windows) {
     windows.Register("MenuPMKiermaksu",
@@ -48,4 +49,6 @@ void RegisterReportsMenuWindows(MenuWindows& windows) {
                      [](ui::TForm* owner) -> ui::TForm* { return ui::CreateForm<TUIR3Asiakparas>(owner); });
     windows.Register("MenuPTParastuote",
                      [](ui::TForm* owner) -> ui::TForm* { return ui::CreateForm<TUIR3Tuoteparas>(owner); });
+    windows.Register("MenuPAAstuote",
+                     [](ui::TForm* owner) -> ui::TForm* { return ui::CreateForm<TUIR3Asiaktuote>(owner); });
 }
