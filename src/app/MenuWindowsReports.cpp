@@ -16,6 +16,7 @@
 #include "reports/windows/TUIR3Asiakparas.h"
 #include "reports/windows/TUIR3Tuoteparas.h"
 #include "reports/windows/TUIR3Asiaktuote.h"
+#include "reports/windows/TUIR3Myyjaasiakas.h"
 
 void RegisterReportsMenuWindows(MenuWindows& windows) {
     windows.Register("MenuPMKiermaksu",
@@ -51,4 +52,6 @@ void RegisterReportsMenuWindows(MenuWindows& windows) {
                      [](ui::TForm* owner) -> ui::TForm* { return ui::CreateForm<TUIR3Tuoteparas>(owner); });
     windows.Register("MenuPAAstuote",
                      [](ui::TForm* owner) -> ui::TForm* { return ui::CreateForm<TUIR3Asiaktuote>(owner); });
+    windows.Register("MenuPYMyyjasiak",
+                     [](ui::TForm* owner) -> ui::TForm* { return ui::CreateForm<TUIR3Myyjaasiakas>(owner); });
 }

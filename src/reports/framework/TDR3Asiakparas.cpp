@@ -10,6 +10,7 @@
 #include "app/Ckvl3lib.h"
 #include "data/TDB3Asiakas.h"
 #include "data/TKVL3Database.h"
+#include "dbengine/components/TQDBTable.h"
 #include "paradox/TDB1AMyynkeyt.h"
 #include "paradox/TDB1AMyyntila.h"
 

@@ -6,6 +6,7 @@
 #include "app/CKVL3Istunto.h"
 #include "app/Ckvl3lib.h"
 #include "app/Ckvl4struc.h"
+#include "dbengine/components/TQDBTable.h"
 #include "paradox/CDAO1Tuotteet.h"
 #include "paradox/TDB1AMyynrivi.h"
 #include "paradox/TDB1AMyyntila.h"

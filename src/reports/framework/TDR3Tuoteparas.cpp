@@ -7,6 +7,7 @@
 
 #include "app/CKVL3Istunto.h"
 #include "app/Ckvl3lib.h"
+#include "dbengine/components/TQDBTable.h"
 #include "paradox/TDB1AMyynkeyt.h"
 #include "paradox/TDB1AMyynrivi.h"
 

@@ -9,6 +9,7 @@
 #include "data/TDB3Asiakas.h"
 #include "data/TDB3Sidosdet.h"
 #include "data/TKVL3Database.h"
+#include "dbengine/components/TQDBTable.h"
 #include "forms/TKVL3Grid.h"
 #include "platform/ui/TDBGrid.h"
 #include "platform/vcl/TFields.h"

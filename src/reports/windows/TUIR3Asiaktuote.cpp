@@ -7,6 +7,7 @@
 #include "app/Ckvl4struc.h"
 #include "data/CDAO3Asiakas.h"
 #include "data/DO3Asiakas.h"
+#include "dbengine/components/TQDBTable.h"
 #include "forms/TKVL3Grid.h"
 #include "parties/TUIL3Asiakas.h"
 #include "platform/ui/TDBGrid.h"

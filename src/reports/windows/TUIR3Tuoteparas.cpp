@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "dbengine/components/TQDBTable.h"
 #include "reports/framework/TDR3Tuoteparas.h"
 #include "reports/framework/TUIP3AsparasLaj.h"
 #include "reports/windows/ReportFilters.h"
