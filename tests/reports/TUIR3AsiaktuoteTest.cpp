@@ -4,11 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "FreeFormReportWindowTestData.h"
 #include "SalesInvoiceFixture.h"
 #include "app/Ckvl3lib.h"
 #include "forms/FormWindowState.h"
@@ -61,11 +63,14 @@ class CustomerProducts : public ::testing::Test {
             ASSERT_EQ(rows.AppendFromObject(&row), 0);
         }
         SetWindowStatePath(dir_.Path() + "/QrvIkkuna");
+        savedWorkDir_ = WorkDir;
+        WorkDir = dir_.Path();
         window_.reset(ui::CreateForm<TUIR3Asiaktuote>(&owner_));
     }
     void TearDown() override {
         window_.reset();
         QApplication::processEvents();
+        WorkDir = savedWorkDir_;
     }
     std::vector<Shown> Rows() {
         std::vector<Shown> rows;
@@ -83,6 +88,7 @@ class CustomerProducts : public ::testing::Test {
     testsupport::TempDir dir_{"customer-products"};
     ui::TForm owner_;
     std::unique_ptr<TUIR3Asiaktuote> window_;
+    std::string savedWorkDir_;
 };
 
 TEST_F(CustomerProducts, EachRowChoiceListsItsRowsWithFooterTotalsEqualToTheColumnSums) {
@@ -139,6 +145,24 @@ TEST_F(CustomerProducts, EachRowChoiceListsItsRowsWithFooterTotalsEqualToTheColu
         EXPECT_EQ(grid.Column(11).Visible, !TDR3Asiaktuote::Totalled(c.choice)) << "Laskuno";
     }
     EXPECT_TRUE(company_.MessageTexts().empty());
+}
+
+TEST_F(CustomerProducts, TheWorkbookOfTheProductTotalsReadsBack) {
+    auto& w = *window_;
+    w.Customer->RecordId = PartyId(101);
+    w.ChooseRows(TDR3Asiaktuote::kStockTotals, 1);
+    w.MenuTMuodosta->Click();
+    ASSERT_TRUE(w.GridVisible());
+    w.MenuTSahkoinen->Click();
+    const std::string book = dir_.Path() + "/Asiakkaan_tuotteet.xlsx";
+    ASSERT_TRUE(std::filesystem::exists(book));
+    const std::vector<std::string> rows = freeformtestdata::WorkbookRows(book, dir_.Path());
+    if (rows.empty()) GTEST_SKIP() << "openpyxl is not installed";
+    std::string all;
+    for (const std::string& row : rows) all += row + "\n";
+    for (const char* expected : {"Tuotenumero", "Tuotenimi", "P-7", "Tuote 7", "P-8", "Tuote 9"})
+        EXPECT_NE(all.find(expected), std::string::npos) << expected << "\n" << all;
+    EXPECT_EQ(all.find("Vapaa rivi"), std::string::npos) << "no rows without a product under this choice";
 }
 
 }  // namespace tuir3asiaktuote_test
