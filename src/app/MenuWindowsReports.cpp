@@ -12,6 +12,11 @@
 // Free-form lists.
 #include "reports/windows/TUIR3Asiakvapaa.h"
 #include "reports/windows/TUIR3Myyjavapaa.h"
+// Customer sales analysis.
+#include "reports/windows/TUIR3Asiakparas.h"
+#include "reports/windows/TUIR3Tuoteparas.h"
+#include "reports/windows/TUIR3Asiaktuote.h"
+#include "reports/windows/TUIR3Myyjaasiakas.h"
 
 void RegisterReportsMenuWindows(MenuWindows& windows) {
     windows.Register("MenuPMKiermaksu",
@@ -40,4 +45,13 @@ void RegisterReportsMenuWindows(MenuWindows& windows) {
                      [](ui::TForm* owner) -> ui::TForm* { return ui::CreateForm<TUIR3Asiakvapaa>(owner); });
     windows.Register("MenuPYMyyjvapaa",
                      [](ui::TForm* owner) -> ui::TForm* { return ui::CreateForm<TUIR3Myyjavapaa>(owner); });
+    // Customer sales analysis.
+    windows.Register("MenuPAParasasiak",
+                     [](ui::TForm* owner) -> ui::TForm* { return ui::CreateForm<TUIR3Asiakparas>(owner); });
+    windows.Register("MenuPTParastuote",
+                     [](ui::TForm* owner) -> ui::TForm* { return ui::CreateForm<TUIR3Tuoteparas>(owner); });
+    windows.Register("MenuPAAstuote",
+                     [](ui::TForm* owner) -> ui::TForm* { return ui::CreateForm<TUIR3Asiaktuote>(owner); });
+    windows.Register("MenuPYMyyjasiak",
+                     [](ui::TForm* owner) -> ui::TForm* { return ui::CreateForm<TUIR3Myyjaasiakas>(owner); });
 }
