@@ -3,15 +3,19 @@
 #include "reports/windows/TUIR3Asiaklasku.h"
 #include "reports/windows/TUIR3Kassamyynti.h"
 #include "reports/windows/TUIR3Kiermaksu.h"
-#include "reports/windows/TUIR3Toimosto.h"
-#include "reports/windows/TUIR3Toimtilkan.h"
-#include "reports/windows/TUIR3Toimtuote.h"
 #include "reports/windows/TUIR3Myyjalasku.h"
 #include "reports/windows/TUIR3Myynlaskutus.h"
 #include "reports/windows/TUIR3Myynmyynti.h"
+#include "reports/windows/TUIR3Toimosto.h"
+#include "reports/windows/TUIR3Toimtilkan.h"
+#include "reports/windows/TUIR3Toimtuote.h"
 // Free-form lists.
 #include "reports/windows/TUIR3Asiakvapaa.h"
 #include "reports/windows/TUIR3Myyjavapaa.h"
+// Order stock.
+#include "reports/windows/TUIR3Myyjatilkan.h"
+#include "reports/windows/TUIR3Myyntlktilaus.h"
+#include "reports/windows/TUIR3Myyntlktuote.h"
 
 void RegisterReportsMenuWindows(MenuWindows& windows) {
     windows.Register("MenuPMKiermaksu",
@@ -40,4 +44,12 @@ void RegisterReportsMenuWindows(MenuWindows& windows) {
                      [](ui::TForm* owner) -> ui::TForm* { return ui::CreateForm<TUIR3Asiakvapaa>(owner); });
     windows.Register("MenuPYMyyjvapaa",
                      [](ui::TForm* owner) -> ui::TForm* { return ui::CreateForm<TUIR3Myyjavapaa>(owner); });
+    // Order stock.
+    windows.Register("MenuPMTilkanTilaus", [](ui::TForm* owner) -> ui::TForm* {
+        return ui::CreateForm<TUIR3Myyntlktilaus>(owner);
+    });
+    windows.Register("MenuPMTilkanTuote",
+                     [](ui::TForm* owner) -> ui::TForm* { return ui::CreateForm<TUIR3Myyntlktuote>(owner); });
+    windows.Register("MenuPYMyyjtilkan",
+                     [](ui::TForm* owner) -> ui::TForm* { return ui::CreateForm<TUIR3Myyjatilkan>(owner); });
 }
