@@ -13,6 +13,7 @@
 #include "reports/windows/TUIR3Asiakvapaa.h"
 #include "reports/windows/TUIR3Myyjavapaa.h"
 // Order stock.
+#include "reports/windows/TUIR3Asiaktilkan.h"
 #include "reports/windows/TUIR3Myyjatilkan.h"
 #include "reports/windows/TUIR3Myyntlktilaus.h"
 #include "reports/windows/TUIR3Myyntlktuote.h"
@@ -50,6 +51,8 @@ void RegisterReportsMenuWindows(MenuWindows& windows) {
     });
     windows.Register("MenuPMTilkanTuote",
                      [](ui::TForm* owner) -> ui::TForm* { return ui::CreateForm<TUIR3Myyntlktuote>(owner); });
+    windows.Register("MenuPAAstilkan",
+                     [](ui::TForm* owner) -> ui::TForm* { return ui::CreateForm<TUIR3Asiaktilkan>(owner); });
     windows.Register("MenuPYMyyjtilkan",
                      [](ui::TForm* owner) -> ui::TForm* { return ui::CreateForm<TUIR3Myyjatilkan>(owner); });
 }

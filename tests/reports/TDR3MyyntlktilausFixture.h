@@ -26,6 +26,7 @@ struct StockOrder {
     int seller;
     double day;
     std::vector<StockLine> lines;
+    int32_t delivery = 0;  // delivery customer number; 0: the billed one
 };
 
 inline std::vector<StockOrder> StockOrders() {
@@ -40,7 +41,8 @@ inline std::vector<StockOrder> StockOrders() {
 }
 
 inline void AddStockOrder(const StockOrder& o) {
-    Document d{o.lista, 0, o.phase, o.customer, o.customer, o.seller, o.day, 0, 0, 0, 0};
+    Document d{o.lista, 0, o.phase, o.customer, o.delivery != 0 ? o.delivery : o.customer, o.seller, o.day,
+               0,       0, 0,       0};
     double net = 0, margin = 0;
     for (const StockLine& l : o.lines) {
         net += l.quantity * l.price;

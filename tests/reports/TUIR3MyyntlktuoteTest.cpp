@@ -21,12 +21,14 @@
 #include "forms/FormWindowState.h"
 #include "forms/TKVL3Grid.h"
 #include "forms/TPrintChoiceDialog.h"
+#include "parties/TUIL3Asiakas.h"
 #include "platform/report/ReportPrinters.h"
 #include "platform/report/ReportTestSupport.h"
 #include "platform/ui/DialogRunner.h"
 #include "platform/ui/TDBGrid.h"
 #include "reports/framework/TDR3Myyntlktilaus.h"
 #include "reports/framework/TUIP3TilkanLaj.h"
+#include "reports/windows/TUIR3Asiaktilkan.h"
 #include "reports/windows/TUIR3Myyjatilkan.h"
 #include "reports/windows/TUIR3Myyntlktilaus.h"
 #include "reports/windows/TUIR3Myyntlktuote.h"
@@ -36,6 +38,12 @@
 namespace tuir3myyntlktuote_test {
 
 using namespace orderstockfixture;
+
+void RunPostedMessages() {
+    QApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QApplication::processEvents();
+}
 
 class OrderStockWindows : public ::testing::Test {
   protected:
@@ -216,6 +224,43 @@ TEST_F(OrderStockWindows, TheSalespersonsOrderStockNeedsASalesperson) {
     EXPECT_EQ(w.FooterText("NIMI"), "Yhteensä");
     EXPECT_EQ(w.FooterText("SUMMA4"), "125.00");
     testsupport::SaveScreenshot(w, "TUIR3Myyjatilkan.png");
+}
+
+TEST_F(OrderStockWindows, TheCustomersOrderStockNeedsACustomerAndFindsOneBilledElsewhereByItsDeliveries) {
+    // Billed to Aalto Oy, delivered to its Tampere office.
+    AddStockOrder({7007, 10, 101, 0, Jan(12), {{9, 1, 40, 30}}, 105});
+    std::unique_ptr<TUIR3Asiaktilkan> window(ui::CreateForm<TUIR3Asiaktilkan>(&owner_));
+    auto& w = *window;
+    EXPECT_EQ(w.Module->KVLTable->TableName(), "RAP63");
+    January(w);
+    w.MenuTMuodosta->Click();
+    EXPECT_FALSE(w.GridVisible()) << "no customer: no list of the orders without one";
+    auto pick = [&](const Customer& c) {
+        w.MenuVAsiakas->Click();
+        auto* list = dynamic_cast<TUIL3Asiakas*>(w.CustomerLookup());
+        ASSERT_NE(list, nullptr);
+        EXPECT_EQ(list->LookupId, 37);
+        list->SelectFound(SortKey(c));
+        RunPostedMessages();
+        list->MenuHyvaksy->Click();
+        RunPostedMessages();
+        EXPECT_EQ(w.CustomerLookup(), nullptr);
+    };
+    pick(kCustomers[0]);
+    EXPECT_EQ(w.ViewNimi->AsString(), "Aalto Oy Myynti");
+    ASSERT_TRUE(w.GridVisible()) << "a chosen customer builds at once";
+    std::multiset<int32_t> orders;
+    for (int32_t list : Lists(*w.Module, "LASKUNO")) orders.insert(list);
+    EXPECT_EQ(orders, (std::multiset<int32_t>{7001, 7003, 7007})) << "the orders billed to it";
+    EXPECT_EQ(w.FooterText("SUMMA4"), FormatFixed(30 + 80 + 40, 2));
+    testsupport::SaveScreenshot(w, "TUIR3Asiaktilkan.png");
+
+    pick(kCustomers[4]);
+    EXPECT_EQ(Lists(*w.Module, "LASKUNO"), (std::vector<int32_t>{7007})) << "by the deliveries";
+    REQUIRE_TOOL("pdftotext");
+    const std::string text = PrintToText(w);
+    for (const char* part : {"Asiakas : Aalto Oy Tampere Myynti", "P-9", "40.00"})
+        EXPECT_NE(text.find(part), std::string::npos) << part << "\n" << text;
 }
 
 }  // namespace tuir3myyntlktuote_test

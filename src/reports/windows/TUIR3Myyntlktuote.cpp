@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "app/Ckvl4struc.h"
+#include "dbengine/components/TQDBTable.h"
 #include "forms/TKVL3Grid.h"
 #include "platform/ui/TDBGrid.h"
 #include "reports/framework/TDR3Myyntlktilaus.h"
