@@ -14,6 +14,7 @@
 #include "reports/windows/TUIR3Myyjavapaa.h"
 // Order stock.
 #include "reports/windows/TUIR3Asiaktilkan.h"
+#include "reports/windows/TUIR3Myyjaprov.h"
 #include "reports/windows/TUIR3Myyjatilkan.h"
 #include "reports/windows/TUIR3Myyntlktilaus.h"
 #include "reports/windows/TUIR3Myyntlktuote.h"
@@ -53,6 +54,8 @@ void RegisterReportsMenuWindows(MenuWindows& windows) {
                      [](ui::TForm* owner) -> ui::TForm* { return ui::CreateForm<TUIR3Myyntlktuote>(owner); });
     windows.Register("MenuPAAstilkan",
                      [](ui::TForm* owner) -> ui::TForm* { return ui::CreateForm<TUIR3Asiaktilkan>(owner); });
+    windows.Register("MenuPYProvlask",
+                     [](ui::TForm* owner) -> ui::TForm* { return ui::CreateForm<TUIR3Myyjaprov>(owner); });
     windows.Register("MenuPYMyyjtilkan",
                      [](ui::TForm* owner) -> ui::TForm* { return ui::CreateForm<TUIR3Myyjatilkan>(owner); });
 }

@@ -4,19 +4,34 @@
 // invoice and a receipt of the same number and row both kept.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <cmath>
+#include <filesystem>
 #include <map>
 #include <string>
 #include <tuple>
 #include <vector>
 
 #include "SalesInvoiceFixture.h"
+#include "app/Ckvl3lib.h"
 #include "data/DO3Henkkunta.h"
 #include "dbengine/components/TQDBTable.h"
+#include "forms/FormWindowState.h"
+#include "forms/TKVL3Grid.h"
+#include "forms/TPrintChoiceDialog.h"
 #include "paradox/TDB1AKassa.h"
 #include "paradox/TDB1ATuoteryhma.h"
 #include "paradox/TDB1ATuotteet.h"
+#include "platform/report/ReportPrinters.h"
+#include "platform/report/ReportTestSupport.h"
+#include "platform/ui/DialogRunner.h"
+#include "platform/ui/TDBGrid.h"
+#include "platform/ui/WindowMessages.h"
 #include "reports/framework/TDR3Myyjaprov.h"
+#include "reports/windows/TUIR3Myyjaprov.h"
+#include "settings/CodeTableWindows.h"
+#include "support/TempDir.h"
+#include "support/WindowDriving.h"
 
 namespace tdr3myyjaprov_test {
 
@@ -248,6 +263,63 @@ TEST_F(CommissionData, AReceiptWithoutACustomerIsNamedByItsNumberAndOneWithACust
     }
     EXPECT_EQ(customers, (std::map<std::string, int32_t>{{"Kuitti 8001", 0}, {"Aalto Oy", 101}}));
     EXPECT_EQ(report.Total5, 0) << "no percentage anywhere for the salesperson without one";
+}
+
+void RunPostedMessagesOfCommission() {
+    QApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QApplication::processEvents();
+}
+
+TEST_F(CommissionData, TheWindowBuildsForTheChosenSalespersonAndPrintsRowsAndTotals) {
+    REQUIRE_TOOL("pdftotext");
+    // Hundredths of a percent as stored.
+    company_.Exec("UPDATE HENKKUNTA SET PROVISIOPROS = 200, LASKENTATAPA = 0 WHERE HENKKUNTAID = 11");
+    testsupport::TempDir dir{"commission"};
+    SetWindowStatePath(dir.Path() + "/QrvIkkuna");
+    ui::TForm owner;
+    std::unique_ptr<TUIR3Myyjaprov> window(ui::CreateForm<TUIR3Myyjaprov>(&owner));
+    auto& w = *window;
+    EXPECT_EQ(w.Caption(), "Myyjän provisiolaskenta ");
+    EXPECT_EQ(w.Module->KVLTable->TableName(), "RAP42");
+    w.MenuTMuodosta->Click();
+    EXPECT_FALSE(w.GridVisible()) << "no salesperson, no build";
+
+    w.MenuVMyyja->Click();
+    auto* list = dynamic_cast<TUIL4Henkkunta*>(w.StaffLookup());
+    ASSERT_NE(list, nullptr);
+    list->FindCode("MV");
+    ui::SendMessage(&w, ui::kMsgLookupAccepted, 41, 0);
+    RunPostedMessagesOfCommission();
+    EXPECT_EQ(w.StaffLookup(), nullptr);
+    EXPECT_EQ(w.ViewNimi->AsString().find("Virtanen") != std::string::npos, true) << w.ViewNimi->AsString();
+    w.MenuTMuodosta->Click();
+    ASSERT_TRUE(w.GridVisible());
+    EXPECT_EQ(w.Salesperson->PROVISIOPROS, 2);
+    EXPECT_EQ(w.Module->KVLTable->RecordCount(), 7);
+    EXPECT_EQ(w.FooterText("LISTA"), "Yhteensä");
+    EXPECT_EQ(w.FooterText("SUMMA4"), FormatFixed(w.Module->Total5, 2));
+    EXPECT_NEAR(w.Module->Total5, 191.81 / kMarkka * 0.08 + 0.5 + 0.4 + 0.4 + 0.3 - 0.3 + 0.2, 0.005);
+    testsupport::SaveScreenshot(w, "TUIR3Myyjaprov.png");
+
+    auto printer = std::make_unique<report::FilePrinter>("PDF-tiedostoon", dir.Path());
+    report::FilePrinter* file = printer.get();
+    const int index = report::Printers::Instance().Add(std::move(printer));
+    ui::ScriptedDialogRunner runner;
+    runner.Then([index](ui::TForm& f) {
+        auto& dialog = dynamic_cast<TPrintChoiceDialog&>(f);
+        dialog.SetPrinterIndex(index);
+        dialog.ButtonOk->Click();
+    });
+    w.MenuTTulosta->Click();
+    const std::string pdf = file->PathFor(w.Caption());
+    ASSERT_TRUE(std::filesystem::exists(pdf)) << pdf;
+    const std::string text = report_test::Run("pdftotext -layout " + report_test::Quote(pdf) + " -");
+    for (const std::string& part :
+         {std::string("Myyjän provisiolaskenta"), std::string("Virtanen"), std::string("Kuitti 8001"),
+          std::string("P-A"), FormatFixed(w.Module->Total2, 2), FormatFixed(w.Module->Total5, 2)})
+        EXPECT_NE(text.find(part), std::string::npos) << part << "\n" << text;
+    report::Printers::Instance().Remove(*file);
 }
 
 }  // namespace tdr3myyjaprov_test

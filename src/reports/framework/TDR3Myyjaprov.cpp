@@ -146,7 +146,8 @@ void TDR3Myyjaprov::AddReceiptRows(TDB1AKassmyyn& receipts, TDB1AKassrivi& rows,
             row.LUKU3 = tdr3myyjaprov::ShownRowNumber(line.Kassrivi);
             row.LASKUNO = receipt.Kasslist;
             row.LASKUPAIVA = int32_t(std::floor(receipt.Myyntihetki));
-            row.NIMI = hasCustomer ? customer.NIMI : "Kuitti " + std::to_string(receipt.Kasslist);
+            row.NIMI = hasCustomer && !customer.NIMI.empty() ? customer.NIMI
+                                                             : "Kuitti " + std::to_string(receipt.Kasslist);
             row.TEKSTI1 = line.Ryhma;
             row.TEKSTI2 = line.Tuotenumero;
             row.TEKSTI3 = line.Tuotenimi;
