@@ -3,12 +3,12 @@
 #include "reports/windows/TUIR3Asiaklasku.h"
 #include "reports/windows/TUIR3Kassamyynti.h"
 #include "reports/windows/TUIR3Kiermaksu.h"
-#include "reports/windows/TUIR3Toimosto.h"
-#include "reports/windows/TUIR3Toimtilkan.h"
-#include "reports/windows/TUIR3Toimtuote.h"
 #include "reports/windows/TUIR3Myyjalasku.h"
 #include "reports/windows/TUIR3Myynlaskutus.h"
 #include "reports/windows/TUIR3Myynmyynti.h"
+#include "reports/windows/TUIR3Toimosto.h"
+#include "reports/windows/TUIR3Toimtilkan.h"
+#include "reports/windows/TUIR3Toimtuote.h"
 // Free-form lists.
 #include "reports/windows/TUIR3Asiakvapaa.h"
 #include "reports/windows/TUIR3Myyjavapaa.h"
@@ -17,6 +17,12 @@
 #include "reports/windows/TUIR3Tuoteparas.h"
 #include "reports/windows/TUIR3Asiaktuote.h"
 #include "reports/windows/TUIR3Myyjaasiakas.h"
+// Order stock.
+#include "reports/windows/TUIR3Asiaktilkan.h"
+#include "reports/windows/TUIR3Myyjaprov.h"
+#include "reports/windows/TUIR3Myyjatilkan.h"
+#include "reports/windows/TUIR3Myyntlktilaus.h"
+#include "reports/windows/TUIR3Myyntlktuote.h"
 
 void RegisterReportsMenuWindows(MenuWindows& windows) {
     windows.Register("MenuPMKiermaksu",
@@ -54,4 +60,16 @@ void RegisterReportsMenuWindows(MenuWindows& windows) {
                      [](ui::TForm* owner) -> ui::TForm* { return ui::CreateForm<TUIR3Asiaktuote>(owner); });
     windows.Register("MenuPYMyyjasiak",
                      [](ui::TForm* owner) -> ui::TForm* { return ui::CreateForm<TUIR3Myyjaasiakas>(owner); });
+    // Order stock.
+    windows.Register("MenuPMTilkanTilaus", [](ui::TForm* owner) -> ui::TForm* {
+        return ui::CreateForm<TUIR3Myyntlktilaus>(owner);
+    });
+    windows.Register("MenuPMTilkanTuote",
+                     [](ui::TForm* owner) -> ui::TForm* { return ui::CreateForm<TUIR3Myyntlktuote>(owner); });
+    windows.Register("MenuPAAstilkan",
+                     [](ui::TForm* owner) -> ui::TForm* { return ui::CreateForm<TUIR3Asiaktilkan>(owner); });
+    windows.Register("MenuPYProvlask",
+                     [](ui::TForm* owner) -> ui::TForm* { return ui::CreateForm<TUIR3Myyjaprov>(owner); });
+    windows.Register("MenuPYMyyjtilkan",
+                     [](ui::TForm* owner) -> ui::TForm* { return ui::CreateForm<TUIR3Myyjatilkan>(owner); });
 }

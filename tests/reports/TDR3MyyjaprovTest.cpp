@@ -1,0 +1,325 @@
+// The salesperson's commission over invoices open and paid and till receipts:
+// each method's base, the percentage from the order, the product, the group or
+// the salesperson, credit rows, receipts with and without a customer, and an
+// invoice and a receipt of the same number and row both kept.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <cmath>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "SalesInvoiceFixture.h"
+#include "app/Ckvl3lib.h"
+#include "data/DO3Henkkunta.h"
+#include "dbengine/components/TQDBTable.h"
+#include "forms/FormWindowState.h"
+#include "forms/TKVL3Grid.h"
+#include "forms/TPrintChoiceDialog.h"
+#include "paradox/TDB1AKassa.h"
+#include "paradox/TDB1ATuoteryhma.h"
+#include "paradox/TDB1ATuotteet.h"
+#include "platform/report/ReportPrinters.h"
+#include "platform/report/ReportTestSupport.h"
+#include "platform/ui/DialogRunner.h"
+#include "platform/ui/TDBGrid.h"
+#include "platform/ui/WindowMessages.h"
+#include "reports/framework/TDR3Myyjaprov.h"
+#include "reports/windows/TUIR3Myyjaprov.h"
+#include "settings/CodeTableWindows.h"
+#include "support/TempDir.h"
+#include "support/WindowDriving.h"
+
+namespace tdr3myyjaprov_test {
+
+using namespace salesinvoicefixture;
+
+constexpr int32_t kSeller = 11;
+
+struct InvoiceLine {
+    int16_t rivi;
+    char product;  // 'A' own 8 %, 'B' "%" 0 falls to its group 5 %, 'C' no "%", group without commission
+    double quantity;
+    double markka;  // price as stored
+    int16_t vatIncluded;
+    double cost;  // euro
+};
+
+class CommissionData : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        AddCustomers(company_);
+        {
+            TDB1ATuoteryhma groups(nullptr, true);
+            for (auto [code, percent] : {std::pair<const char*, double>{"G5", 5}, {"G0", 0}}) {
+                COB1Tuoteryhma group;
+                group.Ryhmaindex = group.Ryhma = code;
+                group.Ryhmanimi = code;
+                group.Provisio = percent;
+                ASSERT_EQ(groups.AppendFromObject(&group), 0);
+            }
+            TDB1ATuotteet products(nullptr, true);
+            for (auto [letter, group, code, percent] :
+                 {std::tuple<char, const char*, const char*, double>{'A', "G5", "%", 8},
+                  {'B', "G5", "%", 0},
+                  {'C', "G0", "", 0}}) {
+                COB1Tuotteet product;
+                product.Tuotenumero = std::string("P-") + letter;
+                product.Tuoteindex = group + product.Tuotenumero;
+                product.Tuotenimi = std::string("Tuote ") + letter;
+                product.Ryhmaindex = group;
+                product.Yksikko = "kpl";
+                product.Hinta[0] = 10;
+                product.Hinta[5] = percent;
+                product.Koodi[5] = code;
+                ASSERT_EQ(products.AppendFromObject(&product), 0);
+                ids_[letter] = product.TuoteID;
+                groupOf_[letter] = group;
+            }
+        }
+        // Open, no order percentage.
+        AddInvoice(8001, 200, 0,
+                   {{1, 'A', 2, 118.92, 240, 3}, {2, 'B', 1, 59.4573, 0, 4}, {3, 'C', 1, 118.9146, 0, 5}});
+        // Paid, 3 % on the order; a credit row numbered from 10000.
+        AddInvoice(8002, 210, 3, {{1, 'A', 1, 59.4573, 0, 6}, {10005, 'C', -1, 59.4573, 0, 5}});
+        // Receipts: the first shares its number and row with the open invoice.
+        AddReceipt(8001, 0, 'C', 24.8, 10);
+        AddReceipt(8003, PartyId(101), 0, 12.4, 0);
+    }
+
+    void AddInvoice(int32_t lista, int16_t phase, double percent, const std::vector<InvoiceLine>& lines) {
+        Document d{lista, lista + 1000, phase, 101, 101, 0, Jan(10), 0, 0, 0, 0};
+        COB1Myyntila header;
+        FillHeader(header, d);
+        header.Provisiopros = percent;
+        TDB1AMyyntila headers(nullptr, true);
+        ASSERT_EQ(headers.AppendFromObject(&header), 0);
+        TDB1AMyynkeyt phases(nullptr, true, SalesPhaseTable(phase));
+        COB1Myynkeyt row;
+        row.Index = row.Lista = lista;
+        row.Tilapaiva = row.Laskupaiva = int32_t(Jan(10));
+        row.Lasku = lista + 1000;
+        row.Laskunimi = "Aalto Oy";
+        row.Laskuasnum = 101;
+        row.MyyjaID = kSeller;
+        ASSERT_EQ(phases.AppendFromObject(&row), 0);
+        TDB1AMyynrivi rows(nullptr, true);
+        for (const InvoiceLine& l : lines) {
+            COB1Myynrivi line;
+            line.Lista = lista;
+            line.Rivi = l.rivi;
+            line.Tuoteindex = ids_[l.product];
+            line.Ryhma = groupOf_[l.product];
+            line.Tuotenumero = std::string("P-") + l.product;
+            line.Maara = l.quantity;
+            line.Hinta = l.markka;
+            line.Sisalvpros = l.vatIncluded;
+            line.Ostohinta = l.cost;
+            line.Kerroin = 1;
+            ASSERT_EQ(rows.AppendFromObject(&line), 0);
+        }
+    }
+
+    void AddReceipt(int32_t number, int32_t customer, char product, double price, double cost) {
+        TDB1AKassmyyn receipts(nullptr, true);
+        TDB1AKassrivi rows(nullptr, true);
+        COB1Kassrivi row;
+        row.Kasslist = number;
+        row.Kassrivi = 1;
+        if (product != 0) {
+            row.TuoteID = ids_[product];
+            row.Ryhma = groupOf_[product];
+        }
+        row.Tuotenimi = "Kassatuote";
+        row.Hinta = price;
+        row.Maara = 1;
+        row.Alvpros = 24;
+        row.Ostohinta = cost;
+        ASSERT_EQ(rows.AppendFromObject(&row), 0);
+        COB1Kassmyyn header;
+        header.Kasslist = number;
+        header.MyyjaID = kSeller;
+        header.Myynlist = customer;
+        header.Myyntihetki = Jan(11) + 0.5;
+        header.Myyntiyht = price;
+        ASSERT_EQ(receipts.AppendFromObject(&header), 0);
+    }
+
+    testsupport::NewCompany company_;
+    std::map<char, int32_t> ids_;
+    std::map<char, std::string> groupOf_;
+};
+
+struct Expected {
+    int32_t lista, rivi;
+    std::string name;
+    double base, percent, commission;
+};
+
+TEST_F(CommissionData, EachMethodTakesItsBaseAndTheFirstPercentageThatIsSet) {
+    const double row1 = 191.81 / kMarkka;  // 2 x 118.92 / 1.24, to cents in markka
+    struct Case {
+        int16_t method;
+        std::vector<Expected> rows;  // in key order: invoices before receipts of one number
+    };
+    const Case cases[] = {
+        {0,
+         {{8001, 1, "Aalto Oy", row1, 8, row1 * 0.08},
+          {8001, 2, "Aalto Oy", 10, 5, 0.50},
+          {8001, 3, "Aalto Oy", 20, 2, 0.40},
+          {8001, 1, "Kuitti 8001", 20, 2, 0.40},
+          {8002, 1, "Aalto Oy", 10, 3, 0.30},
+          {8002, 5, "Aalto Oy", -10, 3, -0.30},
+          {8003, 1, "Aalto Oy", 10, 2, 0.20}}},
+        // With VAT: the invoice price that includes VAT stays, the till price too.
+        {1,
+         {{8001, 1, "Aalto Oy", 237.84 / kMarkka, 8, 237.84 / kMarkka * 0.08},
+          {8001, 2, "Aalto Oy", 10, 5, 0.50},
+          {8001, 3, "Aalto Oy", 20, 2, 0.40},
+          {8001, 1, "Kuitti 8001", 24.8, 2, 0.496},
+          {8002, 1, "Aalto Oy", 10, 3, 0.30},
+          {8002, 5, "Aalto Oy", -10, 3, -0.30},
+          {8003, 1, "Aalto Oy", 12.4, 2, 0.248}}},
+        // Margins: base less cost.
+        {2,
+         {{8001, 1, "Aalto Oy", row1, 8, (row1 - 6) * 0.08},
+          {8001, 2, "Aalto Oy", 10, 5, 0.30},
+          {8001, 3, "Aalto Oy", 20, 2, 0.30},
+          {8001, 1, "Kuitti 8001", 20, 2, 0.20},
+          {8002, 1, "Aalto Oy", 10, 3, 0.12},
+          {8002, 5, "Aalto Oy", -10, 3, -0.15},
+          {8003, 1, "Aalto Oy", 10, 2, 0.20}}},
+        // Paid invoices only.
+        {3,
+         {{8001, 1, "Kuitti 8001", 20, 2, 0.40},
+          {8002, 1, "Aalto Oy", 10, 3, 0.30},
+          {8002, 5, "Aalto Oy", -10, 3, -0.30},
+          {8003, 1, "Aalto Oy", 10, 2, 0.20}}},
+        {5,
+         {{8001, 1, "Kuitti 8001", 20, 2, 0.20},
+          {8002, 1, "Aalto Oy", 10, 3, 0.12},
+          {8002, 5, "Aalto Oy", -10, 3, -0.15},
+          {8003, 1, "Aalto Oy", 10, 2, 0.20}}},
+    };
+    TDR3Myyjaprov report(nullptr);
+    report.Init("RAPT42", 1);
+    DO3Henkkunta seller;
+    seller.RecordId = kSeller;
+    seller.PROVISIOPROS = 2;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.method);
+        seller.LASKENTATAPA = c.method;
+        report.Reset();
+        const std::string seller11 = "(Myyjaid = " + std::to_string(kSeller) + ")";
+        report.BuildInvoiceRows(seller11, seller);
+        EXPECT_EQ(report.Built, 1);
+        report.AddCashSales("(MyyjaID = " + std::to_string(kSeller) + ")", seller);
+        EXPECT_EQ(report.Built, 1);
+        report.ApplyCommission(seller);
+        std::vector<Expected> rows;
+        auto& t = *report.KVLTable;
+        DO3Raportti o;
+        for (t.First(); !t.Eof(); t.Next()) {
+            ASSERT_EQ(report.ReadInto(&o), 0);
+            rows.push_back({o.LISTA, o.LUKU3, o.NIMI, o.SUMMA1, o.SUMMA3, o.SUMMA4});
+        }
+        ASSERT_EQ(rows.size(), c.rows.size()) << "no row lost to a shared key";
+        double bases = 0, commissions = 0;
+        for (size_t i = 0; i < rows.size(); ++i) {
+            SCOPED_TRACE(i);
+            const Expected& r = rows[i];
+            const Expected& e = c.rows[i];
+            EXPECT_EQ(r.lista, e.lista);
+            EXPECT_EQ(r.rivi, e.rivi) << "the row number shown";
+            EXPECT_EQ(r.name, e.name);
+            EXPECT_NEAR(r.base, e.base, 0.005);
+            EXPECT_NEAR(r.percent, e.percent, 1e-9);
+            EXPECT_NEAR(r.commission, e.commission, 0.005);
+            bases += r.base;
+            commissions += r.commission;
+        }
+        EXPECT_NEAR(report.Total2, bases, 1e-9);
+        EXPECT_NEAR(report.Total5, commissions, 1e-9) << "totals equal the rows";
+    }
+}
+
+TEST_F(CommissionData, AReceiptWithoutACustomerIsNamedByItsNumberAndOneWithACustomerByIt) {
+    TDR3Myyjaprov report(nullptr);
+    report.Init("RAPT43", 1);
+    DO3Henkkunta seller;
+    seller.RecordId = kSeller;
+    report.Reset();
+    report.AddCashSales("(MyyjaID = " + std::to_string(kSeller) + ")", seller);
+    report.ApplyCommission(seller);
+    std::map<std::string, int32_t> customers;
+    auto& t = *report.KVLTable;
+    DO3Raportti r;
+    for (t.First(); !t.Eof(); t.Next()) {
+        ASSERT_EQ(report.ReadInto(&r), 0);
+        customers[r.NIMI] = r.LUKU1;
+    }
+    EXPECT_EQ(customers, (std::map<std::string, int32_t>{{"Kuitti 8001", 0}, {"Aalto Oy", 101}}));
+    EXPECT_EQ(report.Total5, 0) << "no percentage anywhere for the salesperson without one";
+}
+
+void RunPostedMessagesOfCommission() {
+    QApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QApplication::processEvents();
+}
+
+TEST_F(CommissionData, TheWindowBuildsForTheChosenSalespersonAndPrintsRowsAndTotals) {
+    REQUIRE_TOOL("pdftotext");
+    // Hundredths of a percent as stored.
+    company_.Exec("UPDATE HENKKUNTA SET PROVISIOPROS = 200, LASKENTATAPA = 0 WHERE HENKKUNTAID = 11");
+    testsupport::TempDir dir{"commission"};
+    SetWindowStatePath(dir.Path() + "/QrvIkkuna");
+    ui::TForm owner;
+    std::unique_ptr<TUIR3Myyjaprov> window(ui::CreateForm<TUIR3Myyjaprov>(&owner));
+    auto& w = *window;
+    EXPECT_EQ(w.Caption(), "Myyjän provisiolaskenta ");
+    EXPECT_EQ(w.Module->KVLTable->TableName(), "RAP42");
+    w.MenuTMuodosta->Click();
+    EXPECT_FALSE(w.GridVisible()) << "no salesperson, no build";
+
+    w.MenuVMyyja->Click();
+    auto* list = dynamic_cast<TUIL4Henkkunta*>(w.StaffLookup());
+    ASSERT_NE(list, nullptr);
+    list->FindCode("MV");
+    ui::SendMessage(&w, ui::kMsgLookupAccepted, 41, 0);
+    RunPostedMessagesOfCommission();
+    EXPECT_EQ(w.StaffLookup(), nullptr);
+    EXPECT_EQ(w.ViewNimi->AsString().find("Virtanen") != std::string::npos, true) << w.ViewNimi->AsString();
+    w.MenuTMuodosta->Click();
+    ASSERT_TRUE(w.GridVisible());
+    EXPECT_EQ(w.Salesperson->PROVISIOPROS, 2);
+    EXPECT_EQ(w.Module->KVLTable->RecordCount(), 7);
+    EXPECT_EQ(w.FooterText("LISTA"), "Yhteensä");
+    EXPECT_EQ(w.FooterText("SUMMA4"), FormatFixed(w.Module->Total5, 2));
+    EXPECT_NEAR(w.Module->Total5, 191.81 / kMarkka * 0.08 + 0.5 + 0.4 + 0.4 + 0.3 - 0.3 + 0.2, 0.005);
+    testsupport::SaveScreenshot(w, "TUIR3Myyjaprov.png");
+
+    auto printer = std::make_unique<report::FilePrinter>("PDF-tiedostoon", dir.Path());
+    report::FilePrinter* file = printer.get();
+    const int index = report::Printers::Instance().Add(std::move(printer));
+    ui::ScriptedDialogRunner runner;
+    runner.Then([index](ui::TForm& f) {
+        auto& dialog = dynamic_cast<TPrintChoiceDialog&>(f);
+        dialog.SetPrinterIndex(index);
+        dialog.ButtonOk->Click();
+    });
+    w.MenuTTulosta->Click();
+    const std::string pdf = file->PathFor(w.Caption());
+    ASSERT_TRUE(std::filesystem::exists(pdf)) << pdf;
+    const std::string text = report_test::Run("pdftotext -layout " + report_test::Quote(pdf) + " -");
+    for (const std::string& part :
+         {std::string("Myyjän provisiolaskenta"), std::string("Virtanen"), std::string("Kuitti 8001"),
+          std::string("P-A"), FormatFixed(w.Module->Total2, 2), FormatFixed(w.Module->Total5, 2)})
+        EXPECT_NE(text.find(part), std::string::npos) << part << "\n" << text;
+    report::Printers::Instance().Remove(*file);
+}
+
+}  // namespace tdr3myyjaprov_test
