@@ -14,6 +14,7 @@
 #include "reports/windows/TUIR3Myyjavapaa.h"
 // Sales-ledger printouts.
 #include "reports/windows/TUIR3Myynlaskluet.h"
+#include "reports/windows/TUIR3Myynsuorluet.h"
 
 void RegisterReportsMenuWindows(MenuWindows& windows) {
     windows.Register("MenuPMKiermaksu",
@@ -45,4 +46,6 @@ void RegisterReportsMenuWindows(MenuWindows& windows) {
     // Sales-ledger printouts.
     windows.Register("MenuRMyynlask",
                      [](ui::TForm* owner) -> ui::TForm* { return ui::CreateForm<TUIR3Myynlaskluet>(owner); });
+    windows.Register("MenuRMakssuor",
+                     [](ui::TForm* owner) -> ui::TForm* { return ui::CreateForm<TUIR3Myynsuorluet>(owner); });
 }
