@@ -13,7 +13,7 @@
 namespace tdr3myynsuorluet {
 namespace {
 
-constexpr int32_t kVoucherDigits = 1000000;
+constexpr int32_t kPaymentListVoucherDigits = 1000000;
 
 }  // namespace
 }  // namespace tdr3myynsuorluet
@@ -40,7 +40,7 @@ void TDR3Myynsuorluet::AddPaymentRows(TDB1AMyynsuor& payments, TDB1AMyyntila& he
             headers.ReadCurrent(&header) != 0)
             continue;
         row.Clear();
-        row.LISTA = payment.Tosite % tdr3myynsuorluet::kVoucherDigits;
+        row.LISTA = payment.Tosite % tdr3myynsuorluet::kPaymentListVoucherDigits;
         row.RIVI = ++running;
         row.LASKUNO = payment.Laskuno;
         row.NIMI = header.Laskunimi;
