@@ -14,6 +14,7 @@
 #include "reports/windows/TUIR3Myyjavapaa.h"
 // Sales-ledger printouts.
 #include "reports/windows/TUIR3Myynlaskluet.h"
+#include "reports/windows/TUIR3Myynsaatper.h"
 #include "reports/windows/TUIR3Myynsuorluet.h"
 
 void RegisterReportsMenuWindows(MenuWindows& windows) {
@@ -48,4 +49,6 @@ void RegisterReportsMenuWindows(MenuWindows& windows) {
                      [](ui::TForm* owner) -> ui::TForm* { return ui::CreateForm<TUIR3Myynlaskluet>(owner); });
     windows.Register("MenuRMakssuor",
                      [](ui::TForm* owner) -> ui::TForm* { return ui::CreateForm<TUIR3Myynsuorluet>(owner); });
+    windows.Register("MenuRMyynsaatper",
+                     [](ui::TForm* owner) -> ui::TForm* { return ui::CreateForm<TUIR3Myynsaatper>(owner); });
 }

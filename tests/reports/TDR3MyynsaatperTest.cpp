@@ -4,6 +4,8 @@
 // and for another customer's invoice, and a header without an invoice number.
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -14,7 +16,9 @@
 #include "paradox/TDB1AMyyntila.h"
 #include "platform/vcl/SysUtils.h"
 #include "reports/framework/TDR3Myynsaatper.h"
+#include "reports/windows/TUIR3Myynsaatper.h"
 #include "support/NewCompany.h"
+#include "support/WindowDriving.h"
 
 namespace tdr3myynsaatper_test {
 
@@ -163,6 +167,37 @@ TEST(ReceivablesAtADayComment, TheCreditedInvoiceNumberComesFromTheCreditNotesCo
     };
     for (const auto& c : cases)
         EXPECT_EQ(TDR3Myynsaatper::CreditedInvoiceNumber(c.comment), c.number) << c.comment;
+}
+
+}  // namespace tdr3myynsaatper_test
+
+namespace tdr3myynsaatper_test {
+
+TEST_F(ReceivablesAtADay, TheWindowListsTheDaysReceivablesByNameOrNumberWithTheirTotal) {
+    ui::TForm owner;
+    std::unique_ptr<TUIR3Myynsaatper> window(ui::CreateForm<TUIR3Myynsaatper>(&owner));
+    TUIR3Myynsaatper& w = *window;
+    w.StartDate = Day(10);
+    w.UpdateTitle();
+    EXPECT_EQ(w.Caption(), "Myyntisaatavat per  " + vcl::DateToStr(Day(10)));
+    w.show();
+    w.MenuTMuodosta->Click();
+    QApplication::processEvents();
+    ASSERT_EQ(w.Module->Built, 1);
+    auto numbers = [&w] {
+        std::vector<int32_t> shown;
+        auto& t = *w.Module->KVLTable;
+        for (t.First(); !t.Eof(); t.Next()) shown.push_back(t.FieldByName("LASKUNO")->AsInteger());
+        t.First();
+        return shown;
+    };
+    EXPECT_EQ(numbers(), (std::vector<int32_t>{8002, 8005, 8001, 8004, 8006}));
+    EXPECT_EQ(w.FooterText("NIMI"), "Yhteensä");
+    EXPECT_EQ(w.FooterText("LASKUSUMMA"), "365.00");
+    testsupport::SaveScreenshot(w, "TUIR3Myynsaatper.png");
+    w.MenuLNumero->Click();
+    EXPECT_TRUE(w.MenuLNumero->Checked());
+    EXPECT_EQ(numbers(), (std::vector<int32_t>{8001, 8002, 8004, 8005, 8006}));
 }
 
 }  // namespace tdr3myynsaatper_test
