@@ -23,6 +23,10 @@
 #include "reports/windows/TUIR3Myyjatilkan.h"
 #include "reports/windows/TUIR3Myyntlktilaus.h"
 #include "reports/windows/TUIR3Myyntlktuote.h"
+// Sales-ledger printouts.
+#include "reports/windows/TUIR3Myynlaskluet.h"
+#include "reports/windows/TUIR3Myynsaatper.h"
+#include "reports/windows/TUIR3Myynsuorluet.h"
 
 void RegisterReportsMenuWindows(MenuWindows& windows) {
     windows.Register("MenuPMKiermaksu",
@@ -72,4 +76,11 @@ void RegisterReportsMenuWindows(MenuWindows& windows) {
                      [](ui::TForm* owner) -> ui::TForm* { return ui::CreateForm<TUIR3Myyjaprov>(owner); });
     windows.Register("MenuPYMyyjtilkan",
                      [](ui::TForm* owner) -> ui::TForm* { return ui::CreateForm<TUIR3Myyjatilkan>(owner); });
+    // Sales-ledger printouts.
+    windows.Register("MenuRMyynlask",
+                     [](ui::TForm* owner) -> ui::TForm* { return ui::CreateForm<TUIR3Myynlaskluet>(owner); });
+    windows.Register("MenuRMakssuor",
+                     [](ui::TForm* owner) -> ui::TForm* { return ui::CreateForm<TUIR3Myynsuorluet>(owner); });
+    windows.Register("MenuRMyynsaatper",
+                     [](ui::TForm* owner) -> ui::TForm* { return ui::CreateForm<TUIR3Myynsaatper>(owner); });
 }

@@ -1,50 +1,13 @@
-// The data of the factoring material: one report row per invoice that a
-// filter text selects in the open receivables (MYYNSAAT) and the paid
-// invoices (MAKSETUT), the amounts from the invoice header in euros: the
-// total, the VAT, the VAT-free and the VAT-liable sales, with the invoice's
-// kind and type codes, the invoiced customer's group code and the table the
-// invoice was found in. Built exactly as the sales invoice list.
-//
-// Columns: LISTA order list number, NIMI invoicing name, LASKUNO, LASKUPAIVA,
-// LASKUSUMMA total with VAT, LASKUTUSKURSSI the rate to 5 decimals, VALUUTTA
-// "EUR", ALVOSUUS, SUMMA1 VAT-free, SUMMA2 = LASKUSUMMA - ALVOSUUS - SUMMA1,
-// SUMMA5 kind, SUMMA6 type, LUKU1 customer group code (0 when the customer is
-// missing), LUKU2 customer number, LUKU3 1 open or 2 paid, TEKSTI1 the kind
-// abbreviation, TEKSTI2 "X" for bit 0x0800 of the phase row's Toiminta.
-//
-// Errors: a phase row that cannot be read, or whose header is missing, is
-// skipped. Any other error while one phase table is read ends the build with
-// Built 0 and no message of its own; the rows written so far stay. GUI thread.
+// The data of the factoring material: built exactly as the sales invoice list.
 #pragma once
 
-#include <cstdint>
-#include <string>
+#include "reports/framework/TDR3Myynlaskluet.h"
 
-#include "reports/framework/TDR3Raportti.h"
-
-class CDAO3Asiakas;
-class TKVL1Database;
-
-class TDR3Factoring : public TDR3Raportti {
+class TDR3Factoring : public TDR3Myynlaskluet {
   public:
-    // Source codes of LUKU3.
-    static constexpr int32_t kOpenInvoices = 1;
-    static constexpr int32_t kPaidInvoices = 2;
-    // The sort code of LASKUNO ascending.
-    static constexpr int32_t kInvoiceNumberOrder = 180;
-
-    explicit TDR3Factoring(vcl::TComponent* owner);
-
-    // The invoices the filter (over the phase tables' fields) selects; an empty
-    // filter does nothing. The caller empties the table first. Null module:
-    // the session's report database.
-    void Build(const std::string& filter, TKVL1Database* module = nullptr);
-    // The rows of one phase table under its filter.
-    void AddPhaseRows(TDB1AMyynkeyt& phases, TDB1AMyyntila& headers, CDAO3Asiakas& customers, int32_t source);
-
-  private:
-    void ApplyDisplayFormats();
+    explicit TDR3Factoring(vcl::TComponent* owner) : TDR3Myynlaskluet(owner) {}
 };
 
-// "VEL" for kinds 0 and 4, "KÄT" 1, "HYV" 2, "KOR" 3, else empty.
-std::string FactoringKindText(int16_t kind);
+inline std::string FactoringKindText(int16_t kind) {
+    return InvoiceKindText(kind);
+}

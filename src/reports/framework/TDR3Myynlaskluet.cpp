@@ -1,4 +1,4 @@
-#include "reports/framework/TDR3Factoring.h"
+#include "reports/framework/TDR3Myynlaskluet.h"
 
 #include <cctype>
 #include <exception>
@@ -10,9 +10,10 @@
 #include "dbengine/components/TQDBTable.h"
 #include "paradox/TDB1AMyynkeyt.h"
 #include "paradox/TDB1AMyyntila.h"
+#include "platform/ui/WindowMessages.h"
 #include "platform/vcl/TFields.h"
 
-namespace tdr3factoring {
+namespace tdr3myynlaskluet {
 namespace {
 
 constexpr int16_t kMarkedBit = 0x0800;
@@ -24,9 +25,9 @@ bool IsEuro(const std::string& currency) {
 }
 
 }  // namespace
-}  // namespace tdr3factoring
+}  // namespace tdr3myynlaskluet
 
-std::string FactoringKindText(int16_t kind) {
+std::string InvoiceKindText(int16_t kind) {
     switch (kind) {
         case 0:
         case 4:
@@ -42,17 +43,26 @@ std::string FactoringKindText(int16_t kind) {
     }
 }
 
-TDR3Factoring::TDR3Factoring(vcl::TComponent* owner) : TDR3Raportti(owner) {}
+TDR3Myynlaskluet::TDR3Myynlaskluet(vcl::TComponent* owner) : TDR3Raportti(owner) {
+    KVLTable->AfterScroll = [this](vcl::TDataSet* dataSet) {
+        if (window_ != nullptr && !dataSet->ControlsDisabled())
+            ui::PostMessage(window_, ui::kMsgRecordChanged, 0, 0);
+    };
+}
 
-void TDR3Factoring::ApplyDisplayFormats() {
+void TDR3Myynlaskluet::FollowRowsIn(ui::TForm* window) {
+    window_ = window;
+}
+
+void TDR3Myynlaskluet::ApplyDisplayFormats() {
     if (!KVLTable->Active()) return;
     for (const char* name : {"LASKUSUMMA", "ALVOSUUS", "SUMMA1", "SUMMA2"})
         if (auto* field = dynamic_cast<vcl::TNumericField*>(KVLTable->FindField(name)))
             field->DisplayFormat = DecimalFormat(2);
 }
 
-void TDR3Factoring::AddPhaseRows(TDB1AMyynkeyt& phases, TDB1AMyyntila& headers, CDAO3Asiakas& customers,
-                                 int32_t source) {
+void TDR3Myynlaskluet::AddPhaseRows(TDB1AMyynkeyt& phases, TDB1AMyyntila& headers, CDAO3Asiakas& customers,
+                                    int32_t source) {
     COB1Myyntila header;
     MyynkeytRec rec{};
     DO3Raportti& row = *RowObject;
@@ -72,7 +82,7 @@ void TDR3Factoring::AddPhaseRows(TDB1AMyynkeyt& phases, TDB1AMyyntila& headers, 
         row.SUMMA1 = header.Eialvyht;
         row.LASKUTUSKURSSI = RoundTo(header.Laskutuskurssi, 5);
         // The documents' rates are markka per currency unit.
-        if (!IsZeroAtDecimals(row.LASKUTUSKURSSI, 5) && !tdr3factoring::IsEuro(header.Valuutta)) {
+        if (!IsZeroAtDecimals(row.LASKUTUSKURSSI, 5) && !tdr3myynlaskluet::IsEuro(header.Valuutta)) {
             const double factor = row.LASKUTUSKURSSI / MarkkaPerEuro;
             row.ALVOSUUS *= factor;
             row.LASKUSUMMA *= factor;
@@ -82,18 +92,19 @@ void TDR3Factoring::AddPhaseRows(TDB1AMyynkeyt& phases, TDB1AMyyntila& headers, 
         row.LASKUSUMMA = RoundTo(row.LASKUSUMMA, 2);
         row.SUMMA1 = RoundTo(row.SUMMA1, 2);
         row.SUMMA2 = row.LASKUSUMMA - row.ALVOSUUS - row.SUMMA1;
-        row.TEKSTI1 = FactoringKindText(rec.Laskulaji);
-        row.TEKSTI2 = (rec.Toiminta & tdr3factoring::kMarkedBit) != 0 ? "X" : "";
+        row.TEKSTI1 = InvoiceKindText(rec.Laskulaji);
+        row.TEKSTI2 = (rec.Toiminta & tdr3myynlaskluet::kMarkedBit) != 0 ? "X" : "";
         row.SUMMA5 = rec.Laskulaji;
         row.SUMMA6 = rec.Laskutyyppi;
         if (customers.Table()->FindById(rec.LaskuasID)) row.LUKU1 = customers.CurrentSidoslajitunnus();
         row.LUKU3 = source;
-        Total1 += row.LASKUSUMMA;
-        Insert(&row);
+        // An order in both phase tables is refused the second time; the total
+        // counts only the rows the report holds.
+        if (Insert(&row) == 0) Total1 += row.LASKUSUMMA;
     }
 }
 
-void TDR3Factoring::Build(const std::string& filter, TKVL1Database* module) {
+void TDR3Myynlaskluet::Build(const std::string& filter, TKVL1Database* module) {
     if (filter.empty()) return;
     Built = 1;
     Total1 = 0;
