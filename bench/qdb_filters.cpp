@@ -16,6 +16,8 @@
 #include <string>
 #include <vector>
 
+#include "BenchEngineSupport.h"
+#include "BenchTempDirectory.h"
 #include "dbengine/core/TDataDirectory.h"
 #include "dbengine/core/TDataEngine.h"
 #include "dbengine/core/TDataSession.h"
@@ -24,14 +26,12 @@
 #include "dbengine/cursor/storage/TTableFiles.h"
 #include "dbengine/util/NativeTypes.h"
 #include "dbengine/util/TIndexDefinition.h"
-#include "BenchEngineSupport.h"
-#include "BenchTempDirectory.h"
 
 using namespace qdb;
 using bench::Check;
 using bench::Clock;
-using bench::Seconds;
 using bench::QdbEngine;
+using bench::Seconds;
 using bench::TTimes;
 
 namespace {
@@ -51,7 +51,6 @@ std::vector<TFieldDefinition> RowFields() {
     AssignFieldOffsets(fields);
     return fields;
 }
-
 
 struct QdbTable : QdbEngine {
     explicit QdbTable(const std::string& path) : directory(session, "Bench", path + "/") {
@@ -98,22 +97,29 @@ struct QdbTable : QdbEngine {
     std::unique_ptr<TDataCursor> cursor;
 };
 
-int64_t QdbFiltered(QdbTable& db, const std::string& condition) {
+// Physical order sums the IDs; in the order of GRP the result also depends
+// on the order the rows come in.
+uint64_t Fold(uint64_t result, int32_t id, bool ordered) {
+    return ordered ? result * 31 + uint64_t(id) : result + uint64_t(id);
+}
+
+uint64_t QdbFiltered(QdbTable& db, const std::string& condition, bool ordered = false) {
     TDataCursor& cursor = *db.cursor;
+    cursor.SetIndexPos(ordered ? 1 : kPhysicalIndexPos);
     TFilter* filter =
         cursor.AddFilter(0, condition.c_str(), nullptr, true, nullptr, false, true, false, false);
     cursor.ActivateFilter(filter);
     std::vector<uint8_t> image(cursor.GetRecordSize());
-    int64_t sum = 0;
+    uint64_t result = 0;
     int32_t id = 0;
     bool isNull;
     cursor.SetToBegin();
     while (cursor.GetNextRecord(image.data()) == 0) {
         cursor.GetField(1, image.data(), &id, isNull);
-        sum += id;
+        result = Fold(result, id, ordered);
     }
     cursor.DropFilter(filter);
-    return sum;
+    return result;
 }
 
 struct SqliteTable {
@@ -143,15 +149,15 @@ struct SqliteTable {
     sqlite3* db = nullptr;
 };
 
-int64_t SqliteFiltered(SqliteTable& table, const std::string& condition) {
+uint64_t SqliteFiltered(SqliteTable& table, const std::string& condition, bool ordered = false) {
     sqlite3* db = table.db;
     sqlite3_stmt* select = nullptr;
-    Check(sqlite3_prepare_v2(db, ("SELECT id FROM rivit WHERE " + condition).c_str(), -1, &select, nullptr),
-          db);
-    int64_t sum = 0;
-    while (sqlite3_step(select) == SQLITE_ROW) sum += sqlite3_column_int(select, 0);
+    const std::string sql = "SELECT id FROM rivit WHERE " + condition + (ordered ? " ORDER BY grp" : "");
+    Check(sqlite3_prepare_v2(db, sql.c_str(), -1, &select, nullptr), db);
+    uint64_t result = 0;
+    while (sqlite3_step(select) == SQLITE_ROW) result = Fold(result, sqlite3_column_int(select, 0), ordered);
     sqlite3_finalize(select);
-    return sum;
+    return result;
 }
 
 // One table pair for all cases: loading a million rows twice per case would
@@ -170,18 +176,20 @@ Tables& SharedTables() {
     return *g_tables;
 }
 
-// range(0): 1 for the indexed column; range(1): rows passing per million.
+// range(0): 1 for the indexed column; range(1): rows passing per million;
+// range(2): 1 to read them in the order of the index on GRP.
 void BM_Filter(benchmark::State& state) {
     const std::string column = state.range(0) ? "GRP" : "FREE";
     const std::string condition = column + " < " + std::to_string(state.range(1) * (kRows / 1'000'000));
+    const bool ordered = state.range(2) != 0;
     Tables& tables = SharedTables();
     double qdbTotal = 0, sqliteTotal = 0;
     for (auto _ : state) {
         auto start = Clock::now();
-        const int64_t qdbSum = QdbFiltered(tables.qdb, condition);
+        const uint64_t qdbSum = QdbFiltered(tables.qdb, condition, ordered);
         const double qdbTime = Seconds(start);
         start = Clock::now();
-        const int64_t sqliteSum = SqliteFiltered(tables.sqlite, condition);
+        const uint64_t sqliteSum = SqliteFiltered(tables.sqlite, condition, ordered);
         const double sqliteTime = Seconds(start);
         if (qdbSum != sqliteSum) state.SkipWithError("the two results disagree");
         state.SetIterationTime(qdbTime);
@@ -197,11 +205,13 @@ void BM_Filter(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(BM_Filter)
-    ->ArgNames({"indexed", "per_million"})
-    ->Args({0, 1000})
-    ->Args({0, 500000})
-    ->Args({1, 1000})
-    ->Args({1, 500000})
+    ->ArgNames({"indexed", "per_million", "in_grp_order"})
+    ->Args({0, 1000, 0})
+    ->Args({0, 500000, 0})
+    ->Args({1, 1000, 0})
+    ->Args({1, 500000, 0})
+    ->Args({0, 1000, 1})
+    ->Args({0, 100000, 1})
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3);

@@ -38,6 +38,7 @@ void TRecordsBitmap::SetNumOfBits(int32_t n) {
     n = std::max(n, 0);
     if (n == numOfBits_) return;
     const int32_t oldWords = numOfWords_;
+    const bool shrinking = n < numOfBits_;
     const int64_t rounded = (int64_t(n) + kWordBits - 1) / kWordBits * kWordBits;
     ResizeBitmap(int32_t(rounded / 8));
     numOfBits_ = n;
@@ -47,13 +48,15 @@ void TRecordsBitmap::SetNumOfBits(int32_t n) {
     // Records above n go, so that growing again shows them clear.
     for (int32_t i = numOfWords_; i < oldWords; ++i) bits_[i] = 0;
     MaskTail();
+    // Growing only adds clear bits; shrinking may drop set ones.
+    if (shrinking) bitsSet_ = CountBitsSet();
 }
 
 void TRecordsBitmap::MaskTail() {
     if (numOfWords_ > 0) bits_[numOfWords_ - 1] &= TailMask();
 }
 
-int32_t TRecordsBitmap::GetTotalBitsSet() const {
+int32_t TRecordsBitmap::CountBitsSet() const {
     int32_t total = 0;
     for (int32_t i = 0; i < numOfWords_; ++i) {
         const uint32_t v = bits_[i];
@@ -115,6 +118,7 @@ void TRecordsBitmap::Combine(const TRecordsBitmap& other, Op op) {
     const int32_t words = std::min(numOfWords_, other.numOfWords_);
     for (int32_t i = 0; i < words; ++i) bits_[i] = op(bits_[i], other.bits_[i]);
     MaskTail();
+    bitsSet_ = CountBitsSet();
 }
 
 void TRecordsBitmap::AndBits(const TRecordsBitmap& other) {
@@ -132,15 +136,18 @@ void TRecordsBitmap::XorBits(const TRecordsBitmap& other) {
 void TRecordsBitmap::NotBits() {
     for (int32_t i = 0; i < numOfWords_; ++i) bits_[i] = ~bits_[i];
     MaskTail();
+    bitsSet_ = numOfBits_ - bitsSet_;
 }
 
 void TRecordsBitmap::SetBits() {
     for (int32_t i = 0; i < numOfWords_; ++i) bits_[i] = kAllOnes;
     MaskTail();
+    bitsSet_ = numOfBits_;
 }
 
 void TRecordsBitmap::ClearBits() {
     for (int32_t i = 0; i < numOfWords_; ++i) bits_[i] = 0;
+    bitsSet_ = 0;
 }
 
 void TRecordsBitmap::Assign(const TRecordsBitmap& source) {
@@ -148,6 +155,7 @@ void TRecordsBitmap::Assign(const TRecordsBitmap& source) {
     SetNumOfBits(source.numOfBits_);
     const int32_t bytes = std::min(bufferSize_, source.bufferSize_);
     if (bytes > 0) std::memcpy(bits_, source.bits_, size_t(bytes));
+    bitsSet_ = source.bitsSet_;
 }
 
 }  // namespace qdb

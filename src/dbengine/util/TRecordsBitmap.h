@@ -8,7 +8,8 @@ namespace qdb {
 
 // Record n (1-based) is bit (n - 1) mod 32, from the least significant bit, of 32-bit
 // word (n - 1) div 32. Invariant: every bit above NumOfBits in the last word is 0, and
-// so is every word of the storage past the last one.
+// so is every word of the storage past the last one. The number of set bits is kept
+// as the bits change: navigation asks for it on every step.
 class TRecordsBitmap {
   public:
     TRecordsBitmap() = default;
@@ -23,10 +24,18 @@ class TRecordsBitmap {
 
     // No range check: callers pass 1 to NumOfBits.
     bool IsBitSet(int32_t n) const { return (bits_[Word(n)] & Mask(n)) != 0; }
-    void SetBit(int32_t n) { bits_[Word(n)] |= Mask(n); }
-    void ClearBit(int32_t n) { bits_[Word(n)] &= ~Mask(n); }
+    void SetBit(int32_t n) {
+        uint32_t& word = bits_[Word(n)];
+        bitsSet_ += (word & Mask(n)) == 0;
+        word |= Mask(n);
+    }
+    void ClearBit(int32_t n) {
+        uint32_t& word = bits_[Word(n)];
+        bitsSet_ -= (word & Mask(n)) != 0;
+        word &= ~Mask(n);
+    }
 
-    int32_t GetTotalBitsSet() const;
+    int32_t GetTotalBitsSet() const { return bitsSet_; }
     // The count-th set record strictly after (before) n; n becomes its number on success.
     bool GetNextBitsSet(int32_t& n, int32_t count) const;
     bool GetPreviousBitsSet(int32_t& n, int32_t count) const;
@@ -57,6 +66,8 @@ class TRecordsBitmap {
     // The valid bits of the last word.
     uint32_t TailMask() const { return tailBits_ == 0 ? kAllOnes : (1u << tailBits_) - 1; }
     void MaskTail();
+    // Counts the set bits from the words themselves.
+    int32_t CountBitsSet() const;
     template <typename Op>
     void Combine(const TRecordsBitmap& other, Op op);
 
@@ -66,6 +77,7 @@ class TRecordsBitmap {
     int32_t roundedBits_ = 0;
     int32_t tailBits_ = 0;
     int32_t numOfWords_ = 0;
+    int32_t bitsSet_ = 0;
 };
 
 }  // namespace qdb

@@ -3,6 +3,8 @@
 // field, so the filter is answered from it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -190,6 +192,97 @@ TEST_F(FilterWrites, RangeAndFilterBothRestrictTheSet) {
     cursor->SetRange(false, low.data(), 1, high.data(), 1);
     cursor->SetIndexPos(kPhysicalIndexPos);
     EXPECT_EQ(Values(*cursor, true), (std::vector<int32_t>{5, 6, 7, 8, 9, 10, 11}));
+}
+
+}  // namespace
+
+namespace {
+
+// Several hundred records, so that the filter's set spans many words, walked
+// in the order of the index on A while records come, change and go and the
+// filters change; a model of the table says what each walk must show.
+TEST_F(FilterWrites, IndexOrderWalkFollowsWritesAndFilterChanges) {
+    struct Row {
+        int32_t n, a, appended;
+    };
+    std::vector<Row> rows;
+    for (int32_t n = 1; n <= 10; ++n) rows.push_back({n, n % 4 == 0 ? -1 : n % 3, n});
+    int32_t appends = 10;
+    const auto append = [&](TDataCursor& c, int32_t n, int32_t a) {
+        Append(c, n, a);
+        rows.push_back({n, a, ++appends});
+    };
+    const auto find = [&](int32_t n) {
+        return std::find_if(rows.begin(), rows.end(), [n](const Row& r) { return r.n == n; });
+    };
+    // The model's answer: the rows that pass, blanks first, ties in the order of the appends.
+    const auto expected = [&](const std::function<bool(const Row&)>& passes) {
+        std::vector<Row> set;
+        for (const Row& r : rows)
+            if (passes(r)) set.push_back(r);
+        std::sort(set.begin(), set.end(), [](const Row& x, const Row& y) {
+            return x.a != y.a ? x.a < y.a : x.appended < y.appended;
+        });
+        std::vector<int32_t> numbers;
+        for (const Row& r : set) numbers.push_back(r.n);
+        return numbers;
+    };
+    const auto check = [&](const char* step, const std::function<bool(const Row&)>& passes) {
+        const std::vector<int32_t> want = expected(passes);
+        ASSERT_EQ(Values(*cursor, true), want) << step;
+        ASSERT_EQ(Values(*cursor, false), want) << step;
+        ASSERT_EQ(cursor->GetFilteredRecordCount(), int32_t(want.size())) << step;
+    };
+    for (int32_t n = 11; n <= 400; ++n) append(*cursor, n, (n * 37) % 11);
+    cursor->SetIndexPos(1);
+    TFilter* byValue = cursor->AddFilter(0, "A < 4", nullptr, true, nullptr, false, true, false, false);
+    cursor->ActivateFilter(byValue);
+    // A blank is not below anything.
+    const auto lowValue = [](const Row& r) { return r.a >= 0 && r.a < 4; };
+    check("first walk", lowValue);
+
+    // Own appends, some into the set.
+    for (int32_t n = 401; n <= 430; ++n) append(*cursor, n, n % 7);
+    check("after own appends", lowValue);
+
+    // Another cursor changes records into and out of the set and deletes some.
+    auto other = Open("rivit");
+    for (int32_t n : {3, 50, 77, 120, 260, 405}) {
+        const int32_t a = find(n)->a < 4 ? 9 : 1;
+        Change(*other, n, a);
+        find(n)->a = a;
+    }
+    for (int32_t n : {1, 12, 99, 300, 399, 430}) {
+        Change(*other, n, 0, true);
+        rows.erase(find(n));
+    }
+    cursor->Refresh();
+    check("after another cursor's changes and deletes", lowValue);
+
+    // A filter decided record by record instead, then both at once.
+    cursor->DropFilter(byValue);
+    TFilter* byNumber = cursor->AddFilter(0, "N > 350", nullptr, true, nullptr, false, true, false, false);
+    cursor->ActivateFilter(byNumber);
+    const auto highNumber = [](const Row& r) { return r.n > 350; };
+    check("other filter", highNumber);
+    append(*cursor, 431, 2);
+    append(*cursor, 5, 2);
+    check("other filter after appends", highNumber);
+    cursor->ActivateFilter(cursor->AddFilter(0, "A < 4", nullptr, true, nullptr, false, true, false, false));
+    check("both filters", [&](const Row& r) { return lowValue(r) && highNumber(r); });
+
+    // Every record leaves the set, then one comes back.
+    for (const Row& r : std::vector<Row>(rows))
+        if (r.n > 350 && r.a < 4) {
+            Change(*other, r.n, 10);
+            find(r.n)->a = 10;
+        }
+    cursor->Refresh();
+    check("nothing passes", [&](const Row& r) { return lowValue(r) && highNumber(r); });
+    Change(*other, 360, 3);
+    find(360)->a = 3;
+    cursor->Refresh();
+    check("one passes again", [&](const Row& r) { return lowValue(r) && highNumber(r); });
 }
 
 }  // namespace

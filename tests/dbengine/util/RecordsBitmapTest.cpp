@@ -256,3 +256,72 @@ TEST(TRecordsBitmap, SearchesAgreeWithAPlainWalk) {
         }
     }
 }
+
+// The kept count follows every change: a model set of records receives the
+// same operations, and after each one the count, the set and the bits above
+// the range agree with it. Setting a set bit or clearing a clear one counts
+// nothing; shrinking drops the records above; growing adds clear ones.
+TEST(TRecordsBitmap, KeptCountFollowsEveryChange) {
+    TRecordsBitmap bitmap, other;
+    std::vector<bool> model;  // model[n - 1] for record n
+    const auto size = [&](int32_t n) {
+        bitmap.SetNumOfBits(n);
+        model.resize(size_t(n), false);
+    };
+    const auto check = [&](const char* step) {
+        std::vector<int32_t> expected;
+        for (size_t i = 0; i < model.size(); ++i)
+            if (model[i]) expected.push_back(int32_t(i) + 1);
+        ASSERT_EQ(bitmap.GetTotalBitsSet(), int32_t(expected.size())) << step;
+        ASSERT_EQ(SetRecords(bitmap), expected) << step;
+        ASSERT_TRUE(BitsAboveRangeClear(bitmap)) << step;
+    };
+    size(100);
+    check("empty");
+    for (int32_t n : {1, 5, 5, 32, 33, 64, 100, 100}) {
+        bitmap.SetBit(n);
+        model[size_t(n) - 1] = true;
+    }
+    check("set, twice for some");
+    for (int32_t n : {5, 6, 100, 100}) {
+        bitmap.ClearBit(n);
+        model[size_t(n) - 1] = false;
+    }
+    check("cleared, twice and never set for some");
+    size(40);
+    check("shrunk inside a word");
+    size(32);
+    check("shrunk to a word edge");
+    size(70);
+    check("grown");
+    bitmap.SetBit(70);
+    model[69] = true;
+    check("set past the old end");
+    bitmap.NotBits();
+    model.flip();
+    check("inverted");
+    other.SetNumOfBits(70);
+    SetAll(other, {2, 3, 40, 69, 70});
+    bitmap.AndBits(other);
+    for (size_t i = 0; i < model.size(); ++i) model[i] = model[i] && other.IsBitSet(int32_t(i) + 1);
+    check("and");
+    bitmap.OrBits(other);
+    for (size_t i = 0; i < model.size(); ++i) model[i] = model[i] || other.IsBitSet(int32_t(i) + 1);
+    check("or");
+    bitmap.XorBits(other);
+    for (size_t i = 0; i < model.size(); ++i) model[i] = model[i] != other.IsBitSet(int32_t(i) + 1);
+    check("xor");
+    bitmap.SetBits();
+    model.assign(model.size(), true);
+    check("all set");
+    bitmap.ClearBits();
+    model.assign(model.size(), false);
+    check("all clear");
+    other.SetBit(1);
+    bitmap.Assign(other);
+    model.assign(70, false);
+    for (int32_t n : {1, 2, 3, 40, 69, 70}) model[size_t(n) - 1] = true;
+    check("assigned");
+    size(0);
+    check("emptied");
+}
