@@ -3,15 +3,17 @@
 #include "reports/windows/TUIR3Asiaklasku.h"
 #include "reports/windows/TUIR3Kassamyynti.h"
 #include "reports/windows/TUIR3Kiermaksu.h"
-#include "reports/windows/TUIR3Toimosto.h"
-#include "reports/windows/TUIR3Toimtilkan.h"
-#include "reports/windows/TUIR3Toimtuote.h"
 #include "reports/windows/TUIR3Myyjalasku.h"
 #include "reports/windows/TUIR3Myynlaskutus.h"
 #include "reports/windows/TUIR3Myynmyynti.h"
+#include "reports/windows/TUIR3Toimosto.h"
+#include "reports/windows/TUIR3Toimtilkan.h"
+#include "reports/windows/TUIR3Toimtuote.h"
 // Free-form lists.
 #include "reports/windows/TUIR3Asiakvapaa.h"
 #include "reports/windows/TUIR3Myyjavapaa.h"
+// Twelve-month sales.
+#include "reports/windows/TUIR3Myynvuosi.h"
 
 void RegisterReportsMenuWindows(MenuWindows& windows) {
     windows.Register("MenuPMKiermaksu",
@@ -40,4 +42,11 @@ void RegisterReportsMenuWindows(MenuWindows& windows) {
                      [](ui::TForm* owner) -> ui::TForm* { return ui::CreateForm<TUIR3Asiakvapaa>(owner); });
     windows.Register("MenuPYMyyjvapaa",
                      [](ui::TForm* owner) -> ui::TForm* { return ui::CreateForm<TUIR3Myyjavapaa>(owner); });
+    // Twelve-month sales and the two title-only windows.
+    windows.Register("MenuPMVuosimyynti",
+                     [](ui::TForm* owner) -> ui::TForm* { return ui::CreateForm<TUIR3Myynvuosi>(owner); });
+    windows.Register("MenuPMVuosinelj",
+                     [](ui::TForm* owner) -> ui::TForm* { return ui::CreateForm<TUIR3Myynnelj>(owner); });
+    windows.Register("MenuPMTilkoht",
+                     [](ui::TForm* owner) -> ui::TForm* { return ui::CreateForm<TUIR3Myyntilkoht>(owner); });
 }
