@@ -13,6 +13,8 @@
 #include "reports/windows/TUIR3Asiakvapaa.h"
 #include "reports/windows/TUIR3Myyjavapaa.h"
 // Twelve-month sales.
+#include "reports/windows/TUIR3Asiakmyynti.h"
+#include "reports/windows/TUIR3Myyjamyynti.h"
 #include "reports/windows/TUIR3Myynvuosi.h"
 
 void RegisterReportsMenuWindows(MenuWindows& windows) {
@@ -49,4 +51,8 @@ void RegisterReportsMenuWindows(MenuWindows& windows) {
                      [](ui::TForm* owner) -> ui::TForm* { return ui::CreateForm<TUIR3Myynnelj>(owner); });
     windows.Register("MenuPMTilkoht",
                      [](ui::TForm* owner) -> ui::TForm* { return ui::CreateForm<TUIR3Myyntilkoht>(owner); });
+    windows.Register("MenuPAMyynti",
+                     [](ui::TForm* owner) -> ui::TForm* { return ui::CreateForm<TUIR3Asiakmyynti>(owner); });
+    windows.Register("MenuPYMyyjmyyn",
+                     [](ui::TForm* owner) -> ui::TForm* { return ui::CreateForm<TUIR3Myyjamyynti>(owner); });
 }

@@ -3,16 +3,23 @@
 // invoiced phases (a credit note, dollars, an order in both phases, a phase
 // row without its document, a document without an invoice number), with the
 // percentages, footer totals, print and workbook; and the title-only windows.
+#include <QApplication>
+#include <array>
 #include <cmath>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <utility>
 
 #include "SalesInvoiceFixture.h"
 #include "TDR3ToimtuoteFixture.h"
+#include "parties/TUIL3Asiakas.h"
 #include "platform/vcl/TFields.h"
 #include "reports/framework/TDR3Myynvuosi.h"
+#include "reports/windows/TUIR3Asiakmyynti.h"
+#include "reports/windows/TUIR3Myyjamyynti.h"
 #include "reports/windows/TUIR3Myynvuosi.h"
+#include "settings/CodeTableWindows.h"
 #include "support/WindowDriving.h"
 
 namespace tuir3myynvuosi_test {
@@ -32,7 +39,7 @@ std::vector<Document> EdgeDocuments() {
         {4002, 8002, 200, 102, 102, 1, Day(2024, 3, 1), 500, 120, 50, 0},     // first day
         {4003, 8003, 200, 101, 101, 0, Day(2023, 3, 1), 400, 96, 40, 0},      // earlier year's first day
         {4004, 8004, 210, 101, 101, 0, Day(2023, 2, 28), 300, 72, 30, 0},     // before both
-        {4005, 0, 200, 101, 101, 0, Day(2024, 6, 5), 700, 168, 70, 0},        // no invoice number
+        {4005, 0, 200, 201, 201, 1, Day(2024, 6, 5), 700, 168, 70, 0},        // no invoice number
         {4006, 8006, 200, 102, 102, 0, Day(2024, 6, 30), -200, -48, -60, 0},  // credit note, earlier none
         {4007, 8007, 210, 201, 201, 1, Day(2023, 7, 15), 800, 0, 80, 0},      // July only a year earlier
         {4008, 8008, 200, 101, 101, 0, Day(2025, 3, 1), 900, 216, 90, 0},     // after the period
@@ -52,12 +59,12 @@ class CompanySalesByMonth : public supplier_reports_test::SupplierReports {
     struct Month {
         double sales = 0, margin = 0, earlierSales = 0, earlierMargin = 0;
     };
-    // What each month row must hold, straight from the documents.
-    std::map<std::pair<int, int>, Month> Expected() const {
+    // What each month row must hold, straight from the documents that count.
+    std::map<std::pair<int, int>, Month> Expected(const std::function<bool(const Document&)>& counts) const {
         std::map<std::pair<int, int>, Month> months;
         const double start = Day(2024, 3, 1), end = Day(2025, 2, 28);
         for (const Document& d : documents_) {
-            if (d.invoice == 0 || (d.phase != 200 && d.phase != 210)) continue;
+            if ((d.phase != 200 && d.phase != 210) || !counts(d)) continue;
             int y = 0, m = 0, day = 0;
             vcl::DecodeDate(d.day, y, m, day);
             if (d.day >= start && d.day <= end) {
@@ -71,33 +78,27 @@ class CompanySalesByMonth : public supplier_reports_test::SupplierReports {
         return months;
     }
 
+    // Twelve rows from March 2024 as expected; the column sums.
+    std::array<double, 4> CheckMonths(TDR3Raportti& module,
+                                      const std::map<std::pair<int, int>, Month>& expected);
+
+    static void RunPostedMessages() {
+        QApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QApplication::processEvents();
+    }
+
     std::vector<Document> documents_;
 };
 
-TEST_F(CompanySalesByMonth, TwelveMonthsFromTheStartMonthBesideTheTwelveBeforeWithTotalsAndOutputs) {
-    REQUIRE_TOOL("pdftotext");
-    std::unique_ptr<TUIR3Myynvuosi> window(ui::CreateForm<TUIR3Myynvuosi>(&owner_));
-    auto& w = *window;
-    EXPECT_EQ(w.Module->KVLTable->TableName(), "RAP43");
-    w.Build();
-    EXPECT_FALSE(w.GridVisible()) << "no start date, no report";
-
-    w.StartDate = Day(2024, 3, 15);
-    w.UpdateTitle();
-    w.MenuTMuodosta->Click();
-    ASSERT_TRUE(w.GridVisible());
-    ASSERT_EQ(w.Module->Built, 1);
-    EXPECT_EQ(w.StartDate, Day(2024, 3, 1));
-    EXPECT_EQ(w.EndDate, Day(2025, 2, 28));
-    EXPECT_EQ(w.Caption(), "Myynti 12 kk alv 0%  alkaen " + vcl::DateToStr(Day(2024, 3, 1)));
-
-    const auto expected = Expected();
-    auto& t = *w.Module->KVLTable;
+std::array<double, 4> CompanySalesByMonth::CheckMonths(TDR3Raportti& module,
+                                                       const std::map<std::pair<int, int>, Month>& expected) {
+    auto& t = *module.KVLTable;
     int year = 2024, month = 3, rows = 0;
-    double sums[4] = {};
+    std::array<double, 4> sums{};
     for (t.First(); !t.Eof(); t.Next(), ++rows) {
         SCOPED_TRACE(std::to_string(year) + "/" + std::to_string(month));
-        ASSERT_LT(rows, 12);
+        if (rows >= 12) break;
         EXPECT_EQ(t.FieldByName("LISTA")->AsInteger(), year);
         EXPECT_EQ(t.FieldByName("RIVI")->AsInteger(), month);
         EXPECT_EQ(t.FieldByName("VALUUTTA")->AsString(), "EUR");
@@ -130,6 +131,28 @@ TEST_F(CompanySalesByMonth, TwelveMonthsFromTheStartMonthBesideTheTwelveBeforeWi
     }
     EXPECT_EQ(rows, 12);
     t.First();
+    return sums;
+}
+
+TEST_F(CompanySalesByMonth, TwelveMonthsFromTheStartMonthBesideTheTwelveBeforeWithTotalsAndOutputs) {
+    REQUIRE_TOOL("pdftotext");
+    std::unique_ptr<TUIR3Myynvuosi> window(ui::CreateForm<TUIR3Myynvuosi>(&owner_));
+    auto& w = *window;
+    EXPECT_EQ(w.Module->KVLTable->TableName(), "RAP43");
+    w.Build();
+    EXPECT_FALSE(w.GridVisible()) << "no start date, no report";
+
+    w.StartDate = Day(2024, 3, 15);
+    w.UpdateTitle();
+    w.MenuTMuodosta->Click();
+    ASSERT_TRUE(w.GridVisible());
+    ASSERT_EQ(w.Module->Built, 1);
+    EXPECT_EQ(w.StartDate, Day(2024, 3, 1));
+    EXPECT_EQ(w.EndDate, Day(2025, 2, 28));
+    EXPECT_EQ(w.Caption(), "Myynti 12 kk alv 0%  alkaen " + vcl::DateToStr(Day(2024, 3, 1)));
+
+    const auto expected = Expected([](const Document& d) { return d.invoice != 0; });
+    const std::array<double, 4> sums = CheckMonths(*w.Module, expected);
     // The edges: the leap day counts a year earlier in February 2025, the
     // first day only this year; the credit note lowers June.
     EXPECT_NEAR(expected.at({2025, 2}).earlierSales, 1000, 1e-9);
@@ -156,6 +179,56 @@ TEST_F(CompanySalesByMonth, TwelveMonthsFromTheStartMonthBesideTheTwelveBeforeWi
     }
     EXPECT_TRUE(header) << ::testing::PrintToString(sheet);
     EXPECT_TRUE(june) << ::testing::PrintToString(sheet);
+}
+
+TEST_F(CompanySalesByMonth, ASalespersonsAndACustomersMonthsCountEveryDocumentOfTheirParty) {
+    std::unique_ptr<TUIR3Myyjamyynti> seller(ui::CreateForm<TUIR3Myyjamyynti>(&owner_));
+    auto& s = *seller;
+    EXPECT_EQ(s.Module->KVLTable->TableName(), "RAP69");
+    s.StartDate = Day(2024, 3, 15);
+    s.UpdateTitle();
+    s.MenuTMuodosta->Click();
+    EXPECT_FALSE(s.GridVisible()) << "no salesperson, no report";
+    s.MenuVMyyja->Click();
+    auto* staff = dynamic_cast<TUIL4Henkkunta*>(s.StaffLookup());
+    ASSERT_NE(staff, nullptr);
+    staff->FindCode("MV");
+    ui::SendMessage(&s, ui::kMsgLookupAccepted, 41, 0);
+    RunPostedMessages();
+    EXPECT_EQ(s.StaffLookup(), nullptr);
+    EXPECT_EQ(s.ViewNimi->AsString(), "Virtanen Matti");
+    s.MenuTMuodosta->Click();
+    ASSERT_TRUE(s.GridVisible());
+    const auto bySeller = Expected([](const Document& d) { return d.seller == 0; });
+    EXPECT_NEAR(bySeller.at({2024, 6}).sales, -200, 1e-9);
+    const std::array<double, 4> sellerSums = CheckMonths(*s.Module, bySeller);
+    EXPECT_EQ(s.FooterText("LASKUSUMMA"), FormatFixed(sellerSums[0], 2));
+    EXPECT_EQ(s.FooterText("SUMMA5"), FormatFixed(sellerSums[3], 2));
+    testsupport::SaveScreenshot(s, "TUIR3Myyjamyynti.png");
+
+    std::unique_ptr<TUIR3Asiakmyynti> customer(ui::CreateForm<TUIR3Asiakmyynti>(&owner_));
+    auto& c = *customer;
+    EXPECT_EQ(c.Module->KVLTable->TableName(), "RAP60");
+    c.StartDate = Day(2024, 3, 15);
+    c.UpdateTitle();
+    c.MenuVAsiakas->Click();
+    auto* list = dynamic_cast<TUIL3Asiakas*>(c.CustomerLookup());
+    ASSERT_NE(list, nullptr);
+    list->SelectFound(salesinvoicefixture::SortKey(salesinvoicefixture::kCustomers[1]));  // Berg Ab
+    RunPostedMessages();
+    list->MenuHyvaksy->Click();
+    RunPostedMessages();
+    EXPECT_EQ(c.CustomerLookup(), nullptr);
+    EXPECT_EQ(c.ViewNimi->AsString(), "Berg Ab Myynti");
+    EXPECT_FALSE(c.GridVisible()) << "a choice before the first build builds nothing";
+    c.MenuTMuodosta->Click();
+    ASSERT_TRUE(c.GridVisible());
+    const auto byCustomer = Expected([](const Document& d) { return d.customer == 102; });
+    EXPECT_NEAR(byCustomer.at({2024, 3}).sales, 500, 1e-9);
+    const std::array<double, 4> customerSums = CheckMonths(*c.Module, byCustomer);
+    EXPECT_EQ(c.FooterText("SUMMA1"), FormatFixed(customerSums[1], 2));
+    EXPECT_EQ(c.FooterText("SUMMA4"), FormatFixed(customerSums[2], 2));
+    testsupport::SaveScreenshot(c, "TUIR3Asiakmyynti.png");
 }
 
 TEST_F(CompanySalesByMonth, QuarterAndPerOrderWindowsShowTheirTitleOnly) {

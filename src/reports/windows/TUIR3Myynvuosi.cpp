@@ -22,12 +22,36 @@ TUIR3Myynvuosi::TUIR3Myynvuosi(ui::TForm* owner, int32_t windowId, const std::st
     AddFooterAndOutputs();
 }
 
-void TUIR3Myynvuosi::AddStartDateCriterion(const std::string& label, const std::string& menuCaption) {
+QHBoxLayout* TUIR3Myynvuosi::PanelRow() {
     auto* row = qobject_cast<QHBoxLayout*>(PanelRapo->layout());
     if (row == nullptr) {
         row = new QHBoxLayout(PanelRapo);
         row->setContentsMargins(6, 2, 6, 2);
     }
+    return row;
+}
+
+void TUIR3Myynvuosi::AddPartyCriterion(const std::string& label, ui::TLabel*& caption,
+                                       ui::TToolButton*& button, ui::TEntryField*& name) {
+    QHBoxLayout* row = PanelRow();
+    caption = new ui::TLabel(PanelRapo, label);
+    button = new ui::TToolButton(PanelRapo, 0, label);
+    button->setIcon(QIcon());
+    button->setText("...");
+    button->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    name = new ui::TEntryField(PanelRapo, ui::TEntryDataType::String);
+    name->SetMaxLength(60);
+    name->setFixedWidth(240);
+    name->setReadOnly(true);
+    name->setFocusPolicy(Qt::NoFocus);
+    row->addWidget(caption);
+    row->addWidget(button);
+    row->addWidget(name);
+    row->addSpacing(16);
+}
+
+void TUIR3Myynvuosi::AddStartDateCriterion(const std::string& label, const std::string& menuCaption) {
+    QHBoxLayout* row = PanelRow();
     LblAlku = new ui::TLabel(PanelRapo, label);
     SBAlku = new ui::TToolButton(PanelRapo, 0, "Alkupäivä");
     SBAlku->setIcon(QIcon());

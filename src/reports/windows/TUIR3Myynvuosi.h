@@ -14,6 +14,7 @@
 
 #include "reports/framework/TKVL3Rapoform.h"
 
+class QHBoxLayout;
 class TDR3Myyjamyynti;
 class TDR3Myynnelj;
 class TDR3Myyntilkoht;
@@ -46,6 +47,9 @@ class TUIR3Myynvuosi : public TKVL3Rapoform {
     // The window of a party's twelve months: the panel and menus are left to it.
     TUIR3Myynvuosi(ui::TForm* owner, int32_t windowId, const std::string& title,
                    std::unique_ptr<TDR3Myyjamyynti> module);
+    // The party's label, button and name field first on the panel's row.
+    void AddPartyCriterion(const std::string& label, ui::TLabel*& caption, ui::TToolButton*& button,
+                           ui::TEntryField*& name);
     // The start-date field after the party's ones.
     void AddStartDateCriterion(const std::string& label, const std::string& menuCaption);
     // "(Myyjaid = n)" and the like; empty for the whole company.
@@ -57,6 +61,7 @@ class TUIR3Myynvuosi : public TKVL3Rapoform {
     virtual std::string WorkbookName() const { return "Vuosimyynti"; }
 
   private:
+    QHBoxLayout* PanelRow();
     void AddFooterAndOutputs();
     int32_t windowId_;
 };
