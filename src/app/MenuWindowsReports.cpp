@@ -16,6 +16,7 @@
 #include "reports/windows/TUIR3Asiakmyynti.h"
 #include "reports/windows/TUIR3Myyjamyynti.h"
 #include "reports/windows/TUIR3Myynvuosi.h"
+#include "reports/windows/TUIR3Tuotemyynti.h"
 
 void RegisterReportsMenuWindows(MenuWindows& windows) {
     windows.Register("MenuPMKiermaksu",
@@ -55,4 +56,6 @@ void RegisterReportsMenuWindows(MenuWindows& windows) {
                      [](ui::TForm* owner) -> ui::TForm* { return ui::CreateForm<TUIR3Asiakmyynti>(owner); });
     windows.Register("MenuPYMyyjmyyn",
                      [](ui::TForm* owner) -> ui::TForm* { return ui::CreateForm<TUIR3Myyjamyynti>(owner); });
+    windows.Register("MenuPTTuotemyyn",
+                     [](ui::TForm* owner) -> ui::TForm* { return ui::CreateForm<TUIR3Tuotemyynti>(owner); });
 }
