@@ -13,8 +13,11 @@
 #include "paradox/TDB1ATuotteet.h"
 #include "platform/vcl/TFields.h"
 #include "reports/framework/TDR3Tuotemyynti.h"
+#include "reports/framework/TDR3Tuoteryhmyy.h"
+#include "reports/windows/ReportFilters.h"
 #include "reports/windows/TUIR3Tuotemyynti.h"
 #include "support/WindowDriving.h"
+#include "till/CRP1Kassamyynti.h"
 
 namespace tuir3tuotemyynti_test {
 namespace {
@@ -87,6 +90,7 @@ class ProductSalesByMonth : public supplier_reports_test::SupplierReports {
         line.Rivi = 1;
         line.Paiva = int32_t(d.day);
         line.Tuoteindex = product;
+        line.Ryhma = product == 7 ? "R1" : "R2";
         line.Tuotenumero = "P-" + std::to_string(product);
         line.Tuotenimi = "Tuote " + std::to_string(product);
         line.Maara = quantity;
@@ -209,6 +213,35 @@ TEST_F(ProductSalesByMonth, InvoicedRowsAndTillSalesInTwelveMonthsBesideTheTwelv
     EXPECT_EQ(rows, 12);
     for (int i = 0; i < 6; ++i) EXPECT_EQ(w.FooterText(fields[i]), FormatFixed(sums[i], 2)) << fields[i];
     testsupport::SaveScreenshot(w, "TUIR3Tuotemyynti.png");
+}
+
+TEST_F(ProductSalesByMonth, AGroupsMonthsAreItsProductsWithTheChangeOfMargin) {
+    TDR3Tuoteryhmyy group(nullptr);
+    group.Init("RAPT57", 1);
+    group.Reset();
+    group.AddMonthRows(12, Day(2024, 3, 1));
+    const std::string rows = "(Ryhma = 'R1') AND ";
+    group.Build(rows + reportfilters::DayRangeFilter("Paiva", Day(2024, 3, 1), Day(2025, 2, 28)), 0);
+    ASSERT_EQ(group.Built, 1);
+    group.Build(rows + reportfilters::DayRangeFilter("Paiva", Day(2023, 3, 1), Day(2024, 2, 29)), 1);
+    ASSERT_EQ(group.Built, 1);
+    const auto expected = Expected();
+    const Sums& march = expected.at({2024, 3});
+    auto& t = *group.KVLTable;
+    ASSERT_EQ(t.RecordCount(), 12);
+    t.First();
+    // March 2024 holds only invoiced rows: one this year, one a year earlier.
+    EXPECT_NEAR(t.FieldByName("SUMMA3")->AsFloat(), march[2], 0.005);
+    EXPECT_NEAR(t.FieldByName("SUMMA6")->AsFloat(), march[5], 0.005);
+    ASSERT_FALSE(t.FieldByName("KATEMUUTOS")->IsNull());
+    EXPECT_NEAR(t.FieldByName("KATEMUUTOS")->AsFloat(), (march[2] - march[5]) * 100 / std::fabs(march[5]),
+                1e-6);
+    t.Next();
+    EXPECT_TRUE(t.FieldByName("KATEMUUTOS")->IsNull()) << "no sales in April";
+    EXPECT_TRUE(t.FieldByName("MUUTOSPROS")->IsNull());
+    double margins = 0;
+    for (t.First(); !t.Eof(); t.Next()) margins += t.FieldByName("SUMMA3")->AsFloat();
+    EXPECT_NEAR(group.Total4, margins, 0.005);
 }
 
 }  // namespace

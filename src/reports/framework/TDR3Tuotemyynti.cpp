@@ -17,19 +17,31 @@ constexpr int32_t kSixSums = raportti::AddSumma1 | raportti::AddSumma2 | raportt
 
 }  // namespace tdr3tuotemyynti
 
-TDR3Tuotemyynti::TDR3Tuotemyynti(vcl::TComponent* owner) : TDR3Raportti(owner) {
+TDR3Tuotemyynti::TDR3Tuotemyynti(vcl::TComponent* owner) : TDR3Tuotemyynti(owner, false) {}
+
+TDR3Tuotemyynti::TDR3Tuotemyynti(vcl::TComponent* owner, bool withMarginChange)
+    : TDR3Raportti(owner), withMarginChange_(withMarginChange) {
     KVLTable->OnCalcFields = [this](vcl::TDataSet* data) { KVLTableCalcFields(data); };
 }
 
 void TDR3Tuotemyynti::CreateTable() {
     TDR3Raportti::CreateTable();
-    AddCalculatedFloatFields({"KATEPROS", "MUUTOSPROS"});
+    if (withMarginChange_)
+        AddCalculatedFloatFields({"KATEPROS", "MUUTOSPROS", "KATEMUUTOS"});
+    else
+        AddCalculatedFloatFields({"KATEPROS", "MUUTOSPROS"});
 }
 
 void TDR3Tuotemyynti::KVLTableCalcFields(vcl::TDataSet* data) {
     const double sales = data->FieldByName("SUMMA2")->AsFloat();
     const double margin = data->FieldByName("SUMMA3")->AsFloat();
     const double earlier = data->FieldByName("SUMMA5")->AsFloat();
+    if (withMarginChange_) {
+        const double earlierMargin = data->FieldByName("SUMMA6")->AsFloat();
+        if (!IsZeroAtDecimals(margin, 2) && !IsZeroAtDecimals(earlierMargin, 2))
+            data->FieldByName("KATEMUUTOS")
+                ->SetAsFloat((margin - earlierMargin) / std::fabs(earlierMargin) * 100);
+    }
     if (IsZeroAtDecimals(sales, 2)) return;
     data->FieldByName("KATEPROS")->SetAsFloat(margin / std::fabs(sales) * 100);
     if (!IsZeroAtDecimals(earlier, 2))
@@ -45,6 +57,7 @@ void TDR3Tuotemyynti::SetMonthDecimals() {
                  {"SUMMA6", 2},
                  {"KATEPROS", 1},
                  {"MUUTOSPROS", 1}});
+    if (withMarginChange_) SetDecimals({{"KATEMUUTOS", 1}});
 }
 
 void TDR3Tuotemyynti::AddRow(const COB1Myynrivi& line, int16_t euroCost, int16_t comparison) {

@@ -37,6 +37,11 @@ class TDR3Tuotemyynti : public TDR3Raportti {
     // The display formats of the amount and percent fields.
     void SetMonthDecimals();
 
+  protected:
+    // The group's report: also KATEMUUTOS, the change of margin.
+    TDR3Tuotemyynti(vcl::TComponent* owner, bool withMarginChange);
+
   private:
+    bool withMarginChange_ = false;
     std::map<std::pair<int32_t, int32_t>, DO3Raportti> months_;
 };
