@@ -27,6 +27,11 @@
 #include "reports/windows/TUIR3Myynlaskluet.h"
 #include "reports/windows/TUIR3Myynsaatper.h"
 #include "reports/windows/TUIR3Myynsuorluet.h"
+// Twelve-month sales.
+#include "reports/windows/TUIR3Asiakmyynti.h"
+#include "reports/windows/TUIR3Myyjamyynti.h"
+#include "reports/windows/TUIR3Myynvuosi.h"
+#include "reports/windows/TUIR3Tuotemyynti.h"
 
 void RegisterReportsMenuWindows(MenuWindows& windows) {
     windows.Register("MenuPMKiermaksu",
@@ -83,4 +88,17 @@ void RegisterReportsMenuWindows(MenuWindows& windows) {
                      [](ui::TForm* owner) -> ui::TForm* { return ui::CreateForm<TUIR3Myynsuorluet>(owner); });
     windows.Register("MenuRMyynsaatper",
                      [](ui::TForm* owner) -> ui::TForm* { return ui::CreateForm<TUIR3Myynsaatper>(owner); });
+    // Twelve-month sales and the two title-only windows.
+    windows.Register("MenuPMVuosimyynti",
+                     [](ui::TForm* owner) -> ui::TForm* { return ui::CreateForm<TUIR3Myynvuosi>(owner); });
+    windows.Register("MenuPMVuosinelj",
+                     [](ui::TForm* owner) -> ui::TForm* { return ui::CreateForm<TUIR3Myynnelj>(owner); });
+    windows.Register("MenuPMTilkoht",
+                     [](ui::TForm* owner) -> ui::TForm* { return ui::CreateForm<TUIR3Myyntilkoht>(owner); });
+    windows.Register("MenuPAMyynti",
+                     [](ui::TForm* owner) -> ui::TForm* { return ui::CreateForm<TUIR3Asiakmyynti>(owner); });
+    windows.Register("MenuPYMyyjmyyn",
+                     [](ui::TForm* owner) -> ui::TForm* { return ui::CreateForm<TUIR3Myyjamyynti>(owner); });
+    windows.Register("MenuPTTuotemyyn",
+                     [](ui::TForm* owner) -> ui::TForm* { return ui::CreateForm<TUIR3Tuotemyynti>(owner); });
 }

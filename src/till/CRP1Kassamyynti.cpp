@@ -96,11 +96,14 @@ void CRP1Kassamyynti::AddMonthRow(DO3Raportti& row, int16_t previousYear, int32_
         row.SUMMA4 = row.SUMMA1;
         row.SUMMA1 = row.SUMMA2 = row.SUMMA3 = 0;
     }
+    // The month reports total SUMMA1-SUMMA6 in Total2-Total7, as their invoice pass does.
     if (windowId == kReportProductMonths || windowId == kReportGroupMonths) {
-        report_->Total1 += row.SUMMA1;
-        report_->Total2 += row.SUMMA2;
-        report_->Total3 += row.SUMMA3;
-        report_->Total4 += row.SUMMA5;
+        report_->Total2 += row.SUMMA1;
+        report_->Total3 += row.SUMMA2;
+        report_->Total4 += row.SUMMA3;
+        report_->Total5 += row.SUMMA4;
+        report_->Total6 += row.SUMMA5;
+        report_->Total7 += row.SUMMA6;
     }
     using namespace raportti;
     if (std::unique_ptr<DO3Raportti> existing = FindRow(row.LISTA, row.RIVI)) {

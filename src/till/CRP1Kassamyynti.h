@@ -6,9 +6,9 @@
 // row per year and month; the previous-year flag moves the amounts into the
 // comparison columns SUMMA4-SUMMA6 of the report year), 58 sales by product
 // within a group and 51 best-selling products (a row per product). Running
-// totals of the report module: 50 and 57 add quantity, net sales, margin and
-// the previous year's net sales to Total1-Total4; 58 adds net sales and margin
-// to Total1 and Total2. GUI thread only.
+// totals of the report module: 50 and 57 add SUMMA1-SUMMA6 (this year's and the
+// previous year's quantity, net sales and margin) to Total2-Total7; 58 adds net
+// sales and margin to Total1 and Total2. GUI thread only.
 #pragma once
 
 #include <cstdint>

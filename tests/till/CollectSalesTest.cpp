@@ -76,16 +76,17 @@ TEST_F(CollectSales, TillRowsMergeIntoTheThreeKindsOfProductReports) {
         int16_t previousYear;
         std::vector<Expected> rows;
         double total1, total2, total3, total4;
+        double total5 = 0, total6 = 0, total7 = 0;
     };
     const Case cases[] = {
         {"monthly product sales",
          kReportProductMonths,
          0,
          {{2026, 3, 4, 40, 16, 0, 0, 0}, {2026, 4, 0, 0, 0, 0, 0, 0}},
+         0,
          4,
          40,
-         16,
-         0},
+         16},
         {"monthly group sales, previous year into the comparison columns",
          kReportGroupMonths,
          1,
@@ -93,7 +94,10 @@ TEST_F(CollectSales, TillRowsMergeIntoTheThreeKindsOfProductReports) {
          0,
          0,
          0,
-         40},
+         0,
+         4,
+         40,
+         16},
         {"sales by product within a group",
          kReportGroupProducts,
          0,
@@ -143,6 +147,9 @@ TEST_F(CollectSales, TillRowsMergeIntoTheThreeKindsOfProductReports) {
         EXPECT_NEAR(report.Total2, c.total2, 1e-9);
         EXPECT_NEAR(report.Total3, c.total3, 1e-9);
         EXPECT_NEAR(report.Total4, c.total4, 1e-9);
+        EXPECT_NEAR(report.Total5, c.total5, 1e-9);
+        EXPECT_NEAR(report.Total6, c.total6, 1e-9);
+        EXPECT_NEAR(report.Total7, c.total7, 1e-9);
     }
 }
 

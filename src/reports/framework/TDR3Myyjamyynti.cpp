@@ -68,8 +68,9 @@ void TDR3Myyjamyynti::Build(const std::string& phaseFilter, int16_t yearOffset, 
     if (yearOffset == 0) Total1 = Total2 = Total5 = Total6 = 0;
     months_.clear();
     try {
-        ForEachInvoice(phaseFilter, module,
-                       [&](int32_t, const COB1Myyntila& header) { AddInvoice(header, yearOffset); });
+        ForEachInvoice(phaseFilter, module, [&](int32_t, const COB1Myyntila& header) {
+            if (TakesInvoice(header)) AddInvoice(header, yearOffset);
+        });
         {
             BuildScope scope(*this);
             for (const auto& [key, month] : months_) AddIntoRow(month, tdr3myyjamyynti::kMonthSums);

@@ -37,6 +37,10 @@ class TDR3Myyjamyynti : public TDR3Raportti {
     void AddInvoice(const COB1Myyntila& header, int16_t yearOffset);
     void KVLTableCalcFields(vcl::TDataSet* data);
 
+  protected:
+    // Whether an invoice found by the filter counts; every one by default.
+    virtual bool TakesInvoice(const COB1Myyntila&) const { return true; }
+
   private:
     std::map<std::pair<int32_t, int32_t>, DO3Raportti> months_;
 };

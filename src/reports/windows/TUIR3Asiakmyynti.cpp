@@ -1,0 +1,64 @@
+#include "reports/windows/TUIR3Asiakmyynti.h"
+
+#include "app/CKVL3Business.h"
+#include "data/CDAO3Asiakas.h"
+#include "data/DO3Asiakas.h"
+#include "forms/TKVL3Grid.h"
+#include "parties/TUIL3Asiakas.h"
+#include "platform/ui/TDBGrid.h"
+#include "reports/framework/TDR3Asiakmyynti.h"
+
+TUIR3Asiakmyynti::TUIR3Asiakmyynti(ui::TForm* owner)
+    : TUIR3Myynvuosi(owner, kWindowId, "Asiakkaan vuosimyynti ", std::make_unique<TDR3Asiakmyynti>(nullptr)),
+      Customer(std::make_unique<DO3Asiakas>()) {
+    AddPartyCriterion("Asiakas", LblAsiakas, SBAsiakas, ViewNimi);
+    MenuVAsiakas = MenuValitse->Add("&Asiakas", QKeySequence(Qt::Key_F5));
+    MenuVN1 = MenuValitse->AddSeparator();
+    MenuVAsiakas->OnClick = [this](QObject*) { MenuVAsiakasClick(); };
+    SBAsiakas->OnClick = [this](QObject*) { MenuVAsiakasClick(); };
+    AddStartDateCriterion("Alkaen päivästä", "Al&kupäivä");
+    UpdateTitle();
+}
+
+TUIR3Asiakmyynti::~TUIR3Asiakmyynti() {
+    customerLookup_.Free();
+}
+
+std::string TUIR3Asiakmyynti::PartyClause() const {
+    // A customer invoiced through another party is found by its deliveries.
+    const bool billedElsewhere = DO3Sidos::IdOf(Customer->LaskuSidos.get()) != 0;
+    return std::string("(") + (billedElsewhere ? "Toimasid" : "Laskuasid") + " = " +
+           std::to_string(Customer->RecordId) + ")";
+}
+
+bool TUIR3Asiakmyynti::HasParty() const {
+    return Customer->RecordId != 0;
+}
+
+std::string TUIR3Asiakmyynti::Subtitle() const {
+    return "Asiakas : " + ViewNimi->AsString();
+}
+
+void TUIR3Asiakmyynti::MenuVAsiakasClick() {
+    if (customerLookup_.List() == nullptr)
+        customerLookup_.Hold(CreateAsiakasLookup(this, Customer->AAKKOSID, 1),
+                             Ckvl3formfactory::kAsiakasLookup);
+    if (ui::TForm* list = customerLookup_.List()) list->show();
+}
+
+void TUIR3Asiakmyynti::OnLookupAccepted(ui::TMessage& message) {
+    auto* list = dynamic_cast<TUIL3Asiakas*>(customerLookup_.Accepted(message));
+    if (list == nullptr) return;
+    if (auto* dao = dynamic_cast<CDAO3Asiakas*>(list->Business()->Dao()))
+        if (std::unique_ptr<DO3Asiakas> chosen = dao->ReadCurrent()) {
+            Customer = std::move(chosen);
+            ViewNimi->SetAsString(Customer->NIMI + " " + Customer->NIMI2);
+            ViewNimi->setCursorPosition(0);
+        }
+    customerLookup_.Free();
+    if (Module->Built == 1) Build();
+}
+
+void TUIR3Asiakmyynti::OnChildClosed(ui::TMessage& message) {
+    if (customerLookup_.Closed(message) && Module->Built == 1) SetActiveControl(GridForm->DBGrid);
+}
