@@ -13,6 +13,7 @@
 #include "FreeFormReportWindowTestData.h"
 #include "SalesInvoiceFixture.h"
 #include "app/Ckvl3lib.h"
+#include "data/DO3Asiakas.h"
 #include "forms/FormWindowState.h"
 #include "forms/TKVL3Grid.h"
 #include "platform/ui/TDBGrid.h"
