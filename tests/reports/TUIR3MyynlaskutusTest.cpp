@@ -188,6 +188,10 @@ TEST_F(InvoicingReportWindow, AMonthThenAGroupRangeNarrowTheRowsAndTheFooterFoll
     EXPECT_EQ(percents[9103], "25,0");
     EXPECT_EQ(percents[9101], "-20,0");
     EXPECT_EQ(percents[9001], "22,2");
+    // The grid grew while the build held its controls: every row it shows is read.
+    const std::vector<int32_t> shown = ShownInvoices(*w.Module);
+    for (int r = 0; r < std::min<int>(int(shown.size()), w.GridForm->DBGrid->VisibleRowCount()); ++r)
+        EXPECT_EQ(w.GridForm->DBGrid->CellText(r, 0), std::to_string(shown[size_t(r)])) << r;
     testsupport::SaveScreenshot(w, "TUIR3Myynlaskutus.png");
 
     ChooseGroups(w, "2", "300");

@@ -201,9 +201,13 @@ void TDataLink::UpdateState() {
 void TDataLink::SetActive(bool value) {
     if (active_ == value) return;
     active_ = value;
-    if (value)
+    if (value) {
+        // A ring size asked for while the link waited (its dataset opened with controls
+        // disabled) reaches the dataset now.
         UpdateRange();
-    else
+        DataSet()->UpdateBufferCount();
+        UpdateRange();
+    } else
         firstRecord_ = 0;
     ActiveChanged();
 }
