@@ -44,7 +44,7 @@ inline constexpr int32_t kRauta = 8201;
 inline constexpr int32_t kKirja = 8202;
 inline constexpr double kMarkkaFactor = 5.94573;
 
-struct PurchaseRowSpec {
+struct PurchaseRowData {
     int32_t product;  // 0: a free row
     const char* group;
     const char* number;
@@ -55,7 +55,7 @@ struct PurchaseRowSpec {
     int32_t deliveryDay = 0;
 };
 
-struct PurchaseOrderSpec {
+struct PurchaseOrderData {
     int32_t list;
     int32_t supplier;
     int state;
@@ -65,7 +65,7 @@ struct PurchaseOrderSpec {
     double rate;
     double total;
     double vat;
-    std::vector<PurchaseRowSpec> rows;
+    std::vector<PurchaseRowData> rows;
 };
 
 inline int32_t Day(int y, int m, int d) {
@@ -75,8 +75,8 @@ inline int32_t Day(int y, int m, int d) {
 // The open orders keep their expected delivery day plus this in OstotilaID.
 inline constexpr int32_t kDeliveryOffset = 693594;
 
-inline const std::vector<PurchaseOrderSpec>& Orders() {
-    static const std::vector<PurchaseOrderSpec> orders = {
+inline const std::vector<PurchaseOrderData>& Orders() {
+    static const std::vector<PurchaseOrderData> orders = {
         {501,
          kRauta,
          kPurchasePayable,
@@ -192,7 +192,7 @@ class SupplierReports : public ::testing::Test {
         AddSupplier(kKirja, "Kirja Ab");
         TDB1AOstotila headers(nullptr, true);
         TDB1AOstorivi rows(nullptr, true);
-        for (const PurchaseOrderSpec& order : Orders()) AddOrder(order, headers, rows);
+        for (const PurchaseOrderData& order : Orders()) AddOrder(order, headers, rows);
         SetWindowStatePath(dir_.Path() + "/QrvIkkuna");
         kept_ = {WorkDir, ProductNumberLength, PurchasePriceDecimals};
         WorkDir = dir_.Path();
@@ -220,7 +220,7 @@ class SupplierReports : public ::testing::Test {
             sid + ", 2, '" + name + "', '', '', '', '', '', '', 0, 1)");
     }
 
-    static void AddOrder(const PurchaseOrderSpec& order, TDB1AOstotila& headers, TDB1AOstorivi& rows) {
+    static void AddOrder(const PurchaseOrderData& order, TDB1AOstotila& headers, TDB1AOstorivi& rows) {
         const bool open = order.state == kPurchaseAwaitingDelivery || order.state == kPurchaseBackorder;
         if (order.header) {
             COB1Ostotila header;
@@ -233,18 +233,18 @@ class SupplierReports : public ::testing::Test {
             ASSERT_EQ(headers.AppendFromObject(&header), 0);
         }
         int16_t position = 0;
-        for (const PurchaseRowSpec& spec : order.rows) {
+        for (const PurchaseRowData& wanted : order.rows) {
             COB1Ostorivi row;
             row.Ostolista = order.list;
             row.Ostorivi = ++position;
-            row.TuoteID = spec.product;
-            row.Ryhma = spec.group;
-            row.Tuotenumero = spec.number;
-            row.Tuotenimi = spec.name;
-            row.Maara = spec.quantity;
-            row.Hinta = spec.price;
-            row.Kerroin = spec.factor;
-            row.Toimpaiva = spec.deliveryDay;
+            row.TuoteID = wanted.product;
+            row.Ryhma = wanted.group;
+            row.Tuotenumero = wanted.number;
+            row.Tuotenimi = wanted.name;
+            row.Maara = wanted.quantity;
+            row.Hinta = wanted.price;
+            row.Kerroin = wanted.factor;
+            row.Toimpaiva = wanted.deliveryDay;
             ASSERT_EQ(rows.AppendFromObject(&row), 0);
         }
         TDB1AOstokeyt phases(nullptr, true, PurchasePhaseTable(order.state));
