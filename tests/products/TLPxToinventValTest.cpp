@@ -96,7 +96,7 @@ class CountingList : public productstest::ProductFixture {
 };
 
 TEST_F(CountingList, GroupListWritesCountsAndMarksAndLeavesOutAHeldProduct) {
-    testsupport::SaveScreenshot(*window_, "TLPxToinventVal");
+    testsupport::SaveScreenshot(*window_, "TLPxToinventVal.png");
     {
         // A1-00: average price zero at two decimals, so the purchase price counts.
         TDB1ATuotteet frame(nullptr, true);

@@ -158,7 +158,7 @@ class StockValueList : public productstest::ProductFixture {
 
 TEST_F(StockValueList, ValuesPerGroupStoredOnYesAndShownAsOldNextTime) {
     TLPxVaraarvo& list = Open();
-    testsupport::SaveScreenshot(list, "TLPxVaraarvo");
+    testsupport::SaveScreenshot(list, "TLPxVaraarvo.png");
     const std::string work = std::filesystem::path(WorkDir).string();
     const std::string listFile = list.ListTableName();
     using Row = std::pair<double, double>;
