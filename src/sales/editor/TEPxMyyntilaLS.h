@@ -122,8 +122,8 @@ class TEPxMyyntilaLS : public TEPxMyyntila {
     int32_t DefaultTargetPhase() const;
     virtual int LeaveSourcePhase(int32_t sourcePhase);
     virtual int WriteRows(int32_t sourcePhase, int32_t targetPhase);
-    // The saved document to the output; the dispatcher comes with the output kinds.
-    virtual void OutputSavedOrder() {}
+    // The saved document to the output kind and mode chosen for it.
+    virtual void OutputSavedOrder();
 
     int32_t OutputKind = 0;
     int32_t OutputMode = 0;

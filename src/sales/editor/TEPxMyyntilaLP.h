@@ -1,0 +1,15 @@
+// The sales order editor's working level: the print and save-choice commands,
+// the customer's payment history and old invoices, back-ordered rows, credit
+// notes and copies, and the stock bookkeeping of the save. GUI thread only.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "sales/editor/TEPxMyyntilaLS.h"
+
+class TEPxMyyntilaLP : public TEPxMyyntilaLS {
+  public:
+    TEPxMyyntilaLP(ui::TForm* owner, const std::string& caption, int32_t sourcePhase);
+    ~TEPxMyyntilaLP() override;
+};

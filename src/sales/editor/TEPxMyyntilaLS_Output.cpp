@@ -1,0 +1,3 @@
+#include "sales/editor/TEPxMyyntilaLS.h"
+
+void TEPxMyyntilaLS::OutputSavedOrder() {}
