@@ -1,6 +1,7 @@
 #include "edocs/FinvoiceWriter.h"
 
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 
 #include "app/Ckvl3lib.h"
