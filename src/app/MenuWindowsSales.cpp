@@ -6,13 +6,13 @@
 #include "parties/TUIL3Asiakas.h"
 #include "printing/TUIP3Inexoletus.h"
 #include "printing/TUIP3Rahtikirja.h"
-#include "sales/editor/TEPxMyyntilaLS.h"
+#include "sales/editor/TEPxMyyntilaLA.h"
 #include "sales/prices/TAsiahint.h"
 #include "settings/TUIA4Tulostus.h"
 
 void RegisterSalesMenuWindows(MenuWindows& windows) {
     windows.Register("MenuMUusi", [](ui::TForm* owner) -> ui::TForm* {
-        std::unique_ptr<TEPxMyyntilaLS> editor(ui::CreateForm<TEPxMyyntilaLS>(owner, "Uusi tilaus", 0));
+        std::unique_ptr<TEPxMyyntilaLA> editor(ui::CreateForm<TEPxMyyntilaLA>(owner, "Uusi tilaus", 0));
         editor->AutomaticPickers = 1;
         return editor.release();
     });

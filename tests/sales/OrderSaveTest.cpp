@@ -19,6 +19,7 @@
 #include "paradox/TDB1ATuoteryhma.h"
 #include "paradox/TDB1ATuotteet.h"
 #include "platform/ui/TestApplication.h"
+#include "sales/editor/TEPxMyyntilaLA.h"
 #include "sales/editor/TEPxMyyntilaLS.h"
 #include "sales/editor/TUIP3TalvalMyyn.h"
 #include "support/NewCompany.h"
@@ -373,3 +374,39 @@ TEST_F(OrderSave, TheCloseQuestionSavesAModifiedOrderAndCloses) {
 }
 
 }  // namespace
+
+TEST_F(OrderSave, AStoredOrderOpensFromItsPhaseRowAndAMissingOneLeavesTheEditorReset) {
+    int32_t list = 0;
+    {
+        auto window = NewOrder(1001);
+        PressF9(*window);
+        list = window->LastSavedList;
+    }
+    MyynkeytRec phaseRow{};
+    {
+        auto frame = CDAO1Myyntila::OpenPhaseTable(10);
+        for (frame->KVLTable->First(); !frame->KVLTable->Eof(); frame->KVLTable->Next())
+            if (CDAO1Myyntila::ReadPhaseRow(frame->KVLTable, &phaseRow) == 0 && phaseRow.Lista == list) break;
+    }
+    ASSERT_EQ(phaseRow.Lista, list);
+
+    company_.Messages().Reset();
+    TEPxMyyntilaLA editor(nullptr, "", 10);
+    EXPECT_EQ(editor.OpenOrder(phaseRow), 0);
+    EXPECT_EQ(editor.Caption(), "Muutetaan myyntitilausta : " + std::to_string(list));
+    EXPECT_EQ(editor.ContentPresent, 1);
+    EXPECT_EQ(editor.Order->Laskuasnum, 1001);
+    ASSERT_EQ(editor.RowCount(), 1);
+    EXPECT_DOUBLE_EQ(editor.Order->Row(0)->Maara, 2);
+    EXPECT_EQ(editor.EditToimasno->text().toStdString(), "1001");
+    EXPECT_TRUE(company_.MessageTexts().empty());
+
+    // A phase row whose order is gone: the loader's message, the editor empty again.
+    MyynkeytRec missing = phaseRow;
+    missing.Lista = list + 1000;
+    EXPECT_NE(editor.OpenOrder(missing), 0);
+    EXPECT_EQ(company_.MessageTexts().size(), 1u);
+    EXPECT_EQ(editor.ContentPresent, 0);
+    EXPECT_EQ(editor.RowCount(), 1);
+    EXPECT_EQ(editor.Order->Laskuasnum, 0);
+}

@@ -14,6 +14,7 @@
 #include "forms/FormWindowState.h"
 #include "forms/OrderRowTable.h"
 #include "forms/TKVL4Search.h"
+#include "paradox/CDAO1Myyntila.h"
 #include "paradox/Ckvl1calc.h"
 #include "paradox/TDB1ATuotteet.h"
 #include "sales/TUIP3RiviToimaika.h"
@@ -284,7 +285,7 @@ bool TEPxMyyntila::RowsPageShowing() const {
 void TEPxMyyntila::ResetEditor(bool show) {
     ++Busy;
     CurrencyFactor = 1.0;
-    CreditNoteOpened = ContentPresent = 0;
+    CreditNoteOpened = ContentPresent = StockTaken = 0;
     TargetPhase = 0;
     Order->Clear();
     Order->Rows.Add(new BC1Myynrivi());
@@ -302,6 +303,28 @@ void TEPxMyyntila::ResetEditor(bool show) {
     SetCaption(CaptionText);
     --Busy;
     ResetHook();
+}
+
+int TEPxMyyntila::OpenOrder(const MyynkeytRec& phaseRow) {
+    ResetEditor(false);
+    ++Busy;
+    const int result = CDAO1Myyntila::LoadOrder(Order.get(), &phaseRow, ProductTable.get(), true);
+    if (result == 0) {
+        SetCaption("Muutetaan myyntitilausta : " + std::to_string(phaseRow.Lista));
+        ShowHeader();
+        CurrentRow = 0;
+        ShowCurrentRow(false);
+        RedrawRows();
+        ClearModified();
+        ContentPresent = 1;
+    } else {
+        ResetEditor(true);
+    }
+    if (phaseRow.Laskulaji == 2) CreditNoteOpened = 1;
+    if (phaseRow.Laskulaji == 3) Order->ReadOnly = 1;
+    if (phaseRow.Toiminta & 0x020) StockTaken = 1;
+    --Busy;
+    return result;
 }
 
 void TEPxMyyntila::ClearRows() {

@@ -32,6 +32,9 @@ class TEPxMyyntila : public TKVL2Tilaus {
     virtual void CurrencyHook() {}
 
     void ResetEditor(bool show);
+    // Loads the order of a phase row into the editor: 0, or the loader's error
+    // (already shown), the editor left reset.
+    int OpenOrder(const MyynkeytRec& phaseRow);
     void StoreCurrentRow();
     void GotoRow(int n);
     void ClearRows();
@@ -73,6 +76,8 @@ class TEPxMyyntila : public TKVL2Tilaus {
     uint8_t Busy = 0;
     double CurrencyFactor = 1.0;
     uint8_t CreditNoteOpened = 0;
+    // The stock of the loaded order's rows is already booked.
+    uint8_t StockTaken = 0;
     uint8_t ContentPresent = 0;
     double FreeStock = -1;
     int32_t SourcePhase;

@@ -12,4 +12,15 @@ class TEPxMyyntilaLP : public TEPxMyyntilaLS {
   public:
     TEPxMyyntilaLP(ui::TForm* owner, const std::string& caption, int32_t sourcePhase);
     ~TEPxMyyntilaLP() override;
+
+    // --- Back-ordered rows (TEPxMyyntilaLP_BackOrders.cpp) ---
+    // --- end of back-ordered rows ---
+
+    // --- Payment behaviour (TEPxMyyntilaLP_Payments.cpp) ---
+    // --- end of payment behaviour ---
+
+  private:
+    // The commands whose windows live in other files, wired by those files.
+    void WireBackOrderCommands();
+    void WirePaymentBehaviourCommands();
 };

@@ -1,0 +1,3 @@
+#include "sales/editor/TEPxMyyntilaLP.h"
+
+void TEPxMyyntilaLP::WirePaymentBehaviourCommands() {}
