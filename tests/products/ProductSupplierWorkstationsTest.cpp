@@ -163,8 +163,11 @@ TEST_F(ProductSupplierWorkstations, StockStaysExactAndFlagsMatchRowsWhileBothWri
     AddText(texts, 1);
     ASSERT_EQ(b.Receive(), 'd');
     EXPECT_EQ(b.Finish(), 0);
+    // Only the delete questions: a refused or failed flag write shows a message too.
     for (const std::string& text : company_.MessageTexts())
-        EXPECT_NE(text.rfind("Tiedot käytössä", 0), 0u) << "a refused flag write: " << text;
+        EXPECT_TRUE(text.rfind("Tuoteteksti ollaan poistamassa", 0) == 0 ||
+                    text.rfind("Tuotteen toimittaja ollaan poistamassa", 0) == 0)
+            << "a refused flag write: " << text;
 
     double total = 0;
     for (int i = 0; i < kSideMovements; ++i) total += SideMovement(i);

@@ -159,13 +159,15 @@ bool TTable::RereadChangedRecord(const qdb::EQDBEngineError& error) {
 
 void TTable::InternalEdit() {
     const int32_t recordID = GetRecordID();
-    for (bool reread = false;;) {
+    // A busy record can change again between the reread and the lock: read it
+    // again each time, as the older engine took it as it stood when locked.
+    for (int rereads = 0;;) {
         try {
             qdb::TQDBTable::InternalEdit();
             break;
         } catch (const qdb::EQDBEngineError& error) {
-            if (!reread && RereadChangedRecord(error)) {
-                reread = true;
+            if (rereads < kChangedRecordRereads && RereadChangedRecord(error)) {
+                ++rereads;
                 continue;
             }
             Translate(error, recordID);
@@ -197,13 +199,13 @@ void TTable::InternalCancel() {
 
 void TTable::InternalDelete() {
     const int32_t recordID = GetRecordID();
-    for (bool reread = false;;) {
+    for (int rereads = 0;;) {
         try {
             qdb::TQDBTable::InternalDelete();
             return;
         } catch (const qdb::EQDBEngineError& error) {
-            if (!reread && RereadChangedRecord(error)) {
-                reread = true;
+            if (rereads < kChangedRecordRereads && RereadChangedRecord(error)) {
+                ++rereads;
                 continue;
             }
             Translate(error, recordID);

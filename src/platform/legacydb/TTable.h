@@ -80,6 +80,9 @@ class TTable : public qdb::TQDBTable {
     [[noreturn]] void Translate(const qdb::EQDBEngineError& error, int32_t recordID = 0);
     void ReleaseHeldLock();
     bool RereadChangedRecord(const qdb::EQDBEngineError& error);
+    // How often Edit and Delete take a record changed under them again before
+    // reporting the change.
+    static constexpr int kChangedRecordRereads = 50;
     TLockHolderSlot& Holders();
 
     std::string legacyDatabaseName_;

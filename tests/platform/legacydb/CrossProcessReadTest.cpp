@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <functional>
+#include <string>
 
 #include "LegacyTestSupport.h"
 
@@ -43,9 +44,14 @@ class LegacyOtherWorkstation {
         _exit(code);
     }
     ~LegacyOtherWorkstation() { Finish(); }
-    bool Next() {
+    bool Next() { return Start() && Wait(); }
+    // Next in two halves, for work of this process to run beside the step.
+    bool Start() {
         char c = 'g';
-        if (write(go_[1], &c, 1) != 1) return false;
+        return write(go_[1], &c, 1) == 1;
+    }
+    bool Wait() {
+        char c = 0;
         return read(done_[0], &c, 1) == 1 && c == 'y';
     }
     int Finish() {
@@ -144,6 +150,67 @@ TEST_F(legacydbCrossProcessReads, AReadSpanReadsEveryRowAndLetsTheOtherWorkstati
     ASSERT_TRUE(mine->Locate("Myyntilista", vcl::Variant(1), {}));
     EXPECT_EQ(mine->FieldByName("Summa")->AsFloat(), 1000);
     EXPECT_EQ(other.Finish(), 0);
+}
+
+// Each workstation adds one to its own field of one record, over and over, at the
+// same time: a change made between the other's read and its lock is never lost.
+TEST_F(legacydbCrossProcessReads, EditsOfOneRecordFromTwoWorkstationsLoseNoChange) {
+    constexpr int kEdits = 300;
+    // One side finds the record by its key, the other by a search.
+    const auto addOne = [](TTable& table, const char* field) {
+        for (int attempt = 0; attempt < 2000; ++attempt) {
+            try {
+                bool found = false;
+                if (std::string(field) == "Tila") {
+                    table.SetKey();
+                    table.FieldByName("Myyntilista")->SetAsInteger(1);
+                    found = table.GotoKey();
+                } else {
+                    found = table.Locate("Myyntilista", vcl::Variant(1), {});
+                }
+                if (!found) return false;
+                table.Edit();
+                table.FieldByName(field)->SetAsInteger(table.FieldByName(field)->AsInteger() + 1);
+                table.Post();
+                return true;
+            } catch (const EDBEngineError& error) {
+                if (table.State() != vcl::dsBrowse) table.Cancel();
+                // Only a lock held by the other side is worth waiting for; Edit takes
+                // a changed record as it now stands.
+                const int code = error.ErrorCount() > 0 ? error.Errors(0).ErrorCode : 0;
+                if (code != DBIERR_LOCKED && code != DBIERR_RECLOCKFAILED) return false;
+                usleep(500);
+            }
+        }
+        return false;
+    };
+    LegacyOtherWorkstation other([&](int) {
+        TSession session;
+        auto table = MakeTable("MYYNTILA", &session);
+        table->Open();
+        for (int n = 0; n < kEdits; ++n)
+            if (!addOne(*table, "Tila")) return false;
+        return true;
+    });
+    CreateHeaders();
+    auto mine = MakeTable("MYYNTILA");
+    mine->Open();
+    AppendHeader(*mine, 1, "Tilaus", 0);
+    ASSERT_TRUE(other.Start());
+    // This side opens the table afresh for each edit, as a window's short write does.
+    for (int n = 0; n < kEdits; ++n) {
+        auto table = MakeTable("MYYNTILA");
+        table->Open();
+        table->Refresh();
+        ASSERT_TRUE(addOne(*table, "Summa")) << n;
+    }
+    ASSERT_TRUE(other.Wait());
+    EXPECT_EQ(other.Finish(), 0);
+    auto fresh = MakeTable("MYYNTILA");
+    fresh->Open();
+    ASSERT_TRUE(fresh->Locate("Myyntilista", vcl::Variant(1), {}));
+    EXPECT_EQ(fresh->FieldByName("Summa")->AsInteger(), kEdits);
+    EXPECT_EQ(fresh->FieldByName("Tila")->AsInteger(), kEdits);
 }
 
 }  // namespace
