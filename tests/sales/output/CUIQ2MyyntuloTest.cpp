@@ -391,6 +391,51 @@ TEST_F(SalesOutput, AnEmptyFolderSettingIsNamedAndNothingIsWritten) {
     }
 }
 
+TEST_F(SalesOutput, AReminderOwesTheInvoiceSumAndIsNeverPreviewed) {
+    struct Case {
+        const char* currency;
+        double total, invoiceSum, rate;
+        double expectedTotal;
+        const char* expectedCurrency;
+        bool storedTotals;
+    } cases[] = {
+        {"EUR", 124.0, 124.004, 1.0, 124.0, "EUR", true},  {"eur", 124.0, 100.0, 1.0, 100.0, "eur", false},
+        {"FIM", 737.27, 124.0, 1.0, 124.0, "EUR", false},  {"SEK", 1100.0, 100.0, 11.0, 1100.0, "SEK", true},
+        {"SEK", 1000.0, 100.0, 11.0, 1100.0, "SEK", true},
+    };
+    MakeOrder();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.currency << " " << c.total);
+        order_.Valuutta = c.currency;
+        order_.Tilausyht = c.total;
+        order_.Laskutuskurssi = c.rate;
+        order_.PhaseRecord.Laskusumma = c.invoiceSum;
+        CUIQ2Myyntulo output(nullptr, false, &order_);
+        int32_t mode = kMyyntuloPreview;
+        output.PrepareReminder(mode, 2);
+        EXPECT_EQ(mode, kMyyntuloPrint);
+        EXPECT_TRUE(output.Form->Reminder);
+        EXPECT_EQ(output.Form->ReminderText, 2);
+        EXPECT_NEAR(order_.Tilausyht, c.expectedTotal, 1e-9);
+        EXPECT_EQ(order_.Valuutta, c.expectedCurrency);
+        EXPECT_EQ(output.Form->StoredTotals, c.storedTotals);
+    }
+}
+
+TEST_F(SalesOutput, AMissingPaymentTermIsReportedAndLeavesTheTermEmpty) {
+    MakeOrder();
+    CUIQ2Myyntulo output(nullptr, false, &order_);
+    output.ReloadPaymentTerm();
+    ASSERT_TRUE(order_.PaymentTerm);
+    EXPECT_EQ(order_.PaymentTerm->NETTOPAIVIA, 14);
+    EXPECT_EQ(Messages(), std::vector<std::string>{});
+    order_.Maksuehto = "X";
+    output.ReloadPaymentTerm();
+    EXPECT_EQ(Messages().size(), 1u);
+    EXPECT_EQ(order_.PaymentTerm->MAKSEHTOTUNNUS, "");
+    EXPECT_EQ(order_.PaymentTerm->NETTOPAIVIA, 0);
+}
+
 TEST_F(SalesOutput, AFinvoiceFileThatCannotBeDeletedIsReported) {
     MakeOrder(true, true);
     FinvoiceSettings settings = FinvoiceSettings::Current();
