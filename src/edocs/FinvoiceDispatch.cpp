@@ -1,8 +1,11 @@
 #include "edocs/FinvoiceDispatch.h"
 
+#include <stdlib.h>
+
 #include <filesystem>
 #include <fstream>
 #include <stdexcept>
+#include <system_error>
 
 #include "app/Ckvl4struc.h"
 #include "edocs/TUIX4Finvoice13.h"
@@ -71,6 +74,44 @@ void RunSections(FinvoiceWriter& writer, BC1Myyntila& document, bool factoring, 
     writer.WriteAfterEpi1();
     writer.WriteAfterEpi2();
     writer.Save(document.Laskunumero);
+}
+
+// A private folder inside the e-invoice folder where the envelope is written
+// and read back; removed with its contents when the writing ends.
+class EnvelopeWorkFolder {
+  public:
+    explicit EnvelopeWorkFolder(const std::string& directory) {
+        std::string pattern = (std::filesystem::path(directory) / ".finvoice-XXXXXX").string();
+        if (mkdtemp(pattern.data()) == nullptr)
+            throw std::runtime_error("Verkkolaskuhakemistoon " + directory + " ei voitu kirjoittaa");
+        path_ = pattern;
+    }
+    ~EnvelopeWorkFolder() {
+        std::error_code ignored;
+        std::filesystem::remove_all(path_, ignored);
+    }
+    EnvelopeWorkFolder(const EnvelopeWorkFolder&) = delete;
+    EnvelopeWorkFolder& operator=(const EnvelopeWorkFolder&) = delete;
+    const std::string& Path() const { return path_; }
+
+  private:
+    std::string path_;
+};
+
+std::string WithoutTrailingSeparators(std::string dir) {
+    while (dir.size() > 1 && (dir.back() == '/' || dir.back() == '\\')) dir.pop_back();
+    return dir;
+}
+
+void RemoveJoinedFinvoice(const FinvoiceSettings& settings, const std::string& path) {
+    std::error_code error;
+    if (settings.RemoveFile)
+        settings.RemoveFile(path, error);
+    else
+        std::filesystem::remove(path, error);
+    // Left behind, it would be taken for an invoice of its own.
+    if (error)
+        throw std::runtime_error("Verkkolaskutiedostoa " + path + " ei voitu poistaa: " + error.message());
 }
 
 }  // namespace
@@ -147,19 +188,26 @@ std::vector<std::string> ReadFileLines(const std::string& path) {
 
 std::string WriteFinvoice(BC1Myyntila& document, const FinvoiceSettings& settings, int reminderTextChoice) {
     using namespace finvoicedispatch;
+    const bool intermediary =
+        document.BillingCustomer && document.BillingCustomer->VerkkolaskuValittajanKautta;
+    // An empty folder would put the files into whatever the working directory is.
+    if (settings.DocumentDirectory.empty()) throw std::runtime_error(kFinvoiceDocumentDirNotSetText);
+    if (intermediary && settings.EInvoiceDirectory.empty())
+        throw std::runtime_error(kFinvoiceEInvoiceDirNotSetText);
     const bool factoring = FinvoiceFactoring(document, settings);
     std::unique_ptr<FinvoiceWriter> writer = NewFinvoiceWriter(document, settings);
     RunSections(*writer, document, factoring, reminderTextChoice);
     std::vector<std::string> invoice = ReadFileLines(writer->FileName);
     for (std::string& line : invoice) line = RestoreFinnishLetters(line);
-    const bool intermediary =
-        document.BillingCustomer && document.BillingCustomer->VerkkolaskuValittajanKautta;
     if (!intermediary) {
         xml::WriteFileReplacing(writer->FileName, JoinFinvoiceLines(invoice));
         return writer->FileName;
     }
+    // The envelope alone never stands under the transmission file's name.
+    const std::string eInvoiceDir = WithoutTrailingSeparators(settings.EInvoiceDirectory);
+    EnvelopeWorkFolder work(eInvoiceDir);
     TUIX4FinvoiceSoap envelope;
-    envelope.Directory = settings.EInvoiceDirectory;
+    envelope.Directory = work.Path();
     envelope.Version30 = settings.Version % 1000 != 0;
     envelope.WriteHeader(document);
     envelope.WriteBody(document);
@@ -167,8 +215,9 @@ std::string WriteFinvoice(BC1Myyntila& document, const FinvoiceSettings& setting
     std::vector<std::string> lines = ReadFileLines(envelope.FileName);
     lines.insert(lines.end(), invoice.begin(), invoice.end());
     for (std::string& line : lines) line = TrimLine(line);
-    xml::WriteFileReplacing(envelope.FileName, JoinFinvoiceLines(lines));
-    std::error_code ignored;
-    std::filesystem::remove(writer->FileName, ignored);
-    return envelope.FileName;
+    const std::string transmission =
+        (std::filesystem::path(eInvoiceDir) / std::filesystem::path(envelope.FileName).filename()).string();
+    xml::WriteFileReplacing(transmission, JoinFinvoiceLines(lines));
+    RemoveJoinedFinvoice(settings, writer->FileName);
+    return transmission;
 }

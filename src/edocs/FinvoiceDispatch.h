@@ -4,18 +4,28 @@
 // who receive e-invoices through an intermediary the one transmission file,
 // the SOAP envelope followed by the invoice.
 //
-// Errors: a file that cannot be written or read (a missing folder) throws
-// xml::XmlError or std::runtime_error with a Finnish text; a transmission
-// file is written whole or not at all. No message is shown here.
+// Errors: an empty document folder (or, for an intermediary customer, an
+// empty e-invoice folder) throws std::runtime_error naming the setting before
+// anything is written; a file that cannot be written, read or deleted (a
+// missing folder) throws xml::XmlError or std::runtime_error with a Finnish
+// text. The transmission file is joined under a temporary name and appears
+// under its own name whole or not at all. No message is shown here.
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
+#include <system_error>
 #include <vector>
 
 class BC1Myyntila;
 class FinvoiceWriter;
+
+inline constexpr const char* kFinvoiceDocumentDirNotSetText =
+    "Asiakirjahakemistoa (DOKUMHAK) ei ole asetettu.\nVerkkolaskua ei kirjoitettu.";
+inline constexpr const char* kFinvoiceEInvoiceDirNotSetText =
+    "Verkkolaskuhakemistoa (FINVOICEHAK) ei ole asetettu.\nVerkkolaskua ei kirjoitettu.";
 
 struct FinvoiceSettings {
     // SETUPINT 144: the remainder modulo 1000, 0 Finvoice 1.3, otherwise 3.0.
@@ -24,6 +34,9 @@ struct FinvoiceSettings {
     int16_t FactoringAccount = 0;
     std::string DocumentDirectory;
     std::string EInvoiceDirectory;
+    // Deletes the Finvoice file once it is inside the transmission file (test
+    // seam: the file system's remove by default).
+    std::function<void(const std::string& path, std::error_code& error)> RemoveFile;
 
     // The company's and the workstation's settings.
     static FinvoiceSettings Current();

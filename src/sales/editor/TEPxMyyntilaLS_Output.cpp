@@ -1,3 +1,24 @@
-#include "sales/editor/TEPxMyyntilaLS.h"
+#include <exception>
+#include <string>
 
-void TEPxMyyntilaLS::OutputSavedOrder() {}
+#include "app/Ckvl3virhe.h"
+#include "app/Ckvl4struc.h"
+#include "platform/vcl/SysUtils.h"
+#include "sales/editor/TEPxMyyntilaLS.h"
+#include "sales/output/CUIQ2Myyntulo.h"
+
+void TEPxMyyntilaLS::OutputSavedOrder() {
+    // The order is saved by now: a failed output is shown and loses nothing.
+    std::string failure;
+    try {
+        const bool rtfLayout = ElectronicFileFormat == 1 && OutputMode == kMyyntuloElectronic;
+        CUIQ2Myyntulo output(this, rtfLayout, Order.get());
+        output.Run(OutputKind, OutputMode, 0);
+        return;
+    } catch (const vcl::Exception& e) {
+        failure = e.Message();
+    } catch (const std::exception& e) {
+        failure = e.what();
+    }
+    ShowError(0, failure);
+}

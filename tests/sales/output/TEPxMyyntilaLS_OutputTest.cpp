@@ -1,0 +1,145 @@
+// An order saved in the editor with an output kind chosen leaves as its
+// document: the order confirmation of the new list number in the document
+// folder, and with no document folder set the message naming the setting
+// while the order itself stays saved.
+#include <QApplication>
+#include <QTest>
+#include <array>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/Ckvl4struc.h"
+#include "data/CDAO3Numesarj.h"
+#include "paradox/CDAO1Myyntila.h"
+#include "paradox/TDB1ATuoteryhma.h"
+#include "paradox/TDB1ATuotteet.h"
+#include "printing/MyyntuloTestSupport.h"
+#include "sales/editor/TEPxMyyntilaLA.h"
+#include "sales/output/CUIQ2Myyntulo.h"
+#include "support/WindowDriving.h"
+
+namespace orderoutputtest {
+namespace {
+
+void OrderOutputEvents() {
+    QApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QApplication::processEvents();
+}
+
+class OrderOutput : public printingtest::MyyntuloTest {
+  protected:
+    void SetUp() override {
+        MyyntuloTest::SetUp();
+        for (bool* flag : Flags()) keptFlags_.push_back(*flag), *flag = false;
+        keptPrinter_ = ElectronicPrinter;
+        keptFormat_ = ElectronicFileFormat;
+        ElectronicPrinter.clear();
+        ElectronicFileFormat = 0;
+        company_.Exec(
+            "INSERT INTO MAKSEHTO (MAKSEHTOID, MAKSEHTOTUNNUS, MAKSEHTOTEXT, KASSAPAIVIA, NETTOPAIVIA, "
+            "KASSAPROS, TILA, TAPAHTUMA) VALUES (901, '7', '21 pv netto', 0, 21, 0, 0, 1)");
+        company_.Exec(
+            "INSERT INTO ASIAKAS (SIDOSID, AAKKOSID, ASIAKASNO, MYYNTYYPPI, POSTINO, POSTITOIMI, "
+            "HENKKUNTAID, "
+            "SIDOSLAJITUNNUS, VALINNAT, HINTARYHMA, AKTIIVI, TILA, TAPAHTUMA) "
+            "VALUES (1001, 'ALFA', 1001, 0, 0, '', 0, 0, 0, 0, 0, 0, 1)");
+        company_.Exec(
+            "INSERT INTO SIDOSDET (SIDOSID, SIDOSTYYPPI, NIMI, NIMI2, LAHIOSOITE, POSTIOSOITE, MAA, PUHELIN, "
+            "FAKSI, EMAIL, LASKUSIDOSID, MAKSEHTOID, TOIMEHTOID, TOIMTAPAID, VALUUTTAID, VERSIO, TAPAHTUMA) "
+            "VALUES (1001, 1, 'Asiakas Alfa', '', 'Katu 1', '00100 HELSINKI', 'Suomi', '', '', '', 0, 901, "
+            "0, "
+            "0, 0, 0, 1)");
+        TDB1ATuoteryhma groups(nullptr, true);
+        COB1Tuoteryhma group;
+        group.Ryhmaindex = group.Ryhma = "G1";
+        group.Ryhmanimi = "Ryhmä";
+        group.Alvkoodi = 1;
+        ASSERT_EQ(groups.AppendFromObject(&group), 0);
+        TDB1ATuotteet products(nullptr, true);
+        product_.Tuoteindex = "G1P1";
+        product_.Tuotenumero = "P1";
+        product_.Tuotenimi = "Tuote Yksi";
+        product_.Ryhmaindex = "G1";
+        product_.Yksikko = "kpl";
+        product_.Hinta[0] = 50;
+        product_.Varastossa = 100;
+        ASSERT_EQ(products.AppendFromObject(&product_), 0);
+    }
+    void TearDown() override {
+        for (size_t i = 0; i < keptFlags_.size(); ++i) *Flags()[i] = keptFlags_[i];
+        ElectronicPrinter = keptPrinter_;
+        ElectronicFileFormat = keptFormat_;
+        MyyntuloTest::TearDown();
+    }
+    static std::array<bool*, 9> Flags() {
+        return {&CheckCustomerBalance,        &NewOrderToInvoicing,          &MandatorySalesSeller,
+                &MandatorySalesOrderMark,     &MandatorySalesDeliveryMethod, &MandatorySalesDeliveryTerms,
+                &MandatorySalesDeliveryCosts, &AutoAskSalesBackorder,        &CheckStockBalance};
+    }
+
+    // A new order of two products for customer 1001, typed in as a user would.
+    std::unique_ptr<TEPxMyyntilaLA> NewOrder() {
+        auto window = std::make_unique<TEPxMyyntilaLA>(nullptr, "Uusi tilaus", 0);
+        window->show();
+        window->activateWindow();
+        QApplication::setActiveWindow(window.get());
+        OrderOutputEvents();
+        testsupport::Type(window->EditToimasno, "1001");
+        window->EditToimasiakas->setFocus();
+        OrderOutputEvents();
+        window->MenuF2Click();
+        window->AddProductRow(product_);
+        window->NumMaara->SetAsFloat(2);
+        window->NumMaaraExit();
+        return window;
+    }
+
+    // The output kind chosen, then F9 answered Yes; returns the list number saved.
+    int32_t SaveWithOutput(TEPxMyyntilaLA& window, int32_t kind, int32_t mode) {
+        window.ClearAfterSave = 0;
+        window.OutputKind = kind;
+        window.OutputMode = mode;
+        company_.Messages().Answer(ui::Button::Yes);
+        QTest::keyClick(&window, Qt::Key_F9);
+        OrderOutputEvents();
+        return window.LastSavedList;
+    }
+
+    COB1Tuotteet product_;
+    std::vector<bool> keptFlags_;
+    std::string keptPrinter_;
+    int16_t keptFormat_ = 0;
+};
+
+TEST_F(OrderOutput, ASavedOrderLeavesAsItsOrderConfirmationFile) {
+    REQUIRE_TOOL("pdfinfo");
+    const int32_t list = CDAO3Numesarj::PeekValue(4);
+    auto window = NewOrder();
+    testsupport::SaveScreenshot(*window, "OrderOutputBeforeSave.png");
+    ASSERT_EQ(SaveWithOutput(*window, kMyyntuloConfirmation, kMyyntuloElectronic), list);
+    const std::string pdf = PdfPath("Tilvah_" + std::to_string(list) + ".pdf");
+    ASSERT_TRUE(std::filesystem::exists(pdf));
+    EXPECT_EQ(report_test::PdfInfoField(pdf, "Title"), "Tilausvahvistus " + std::to_string(list));
+    const std::vector<std::string> pages = report_test::PdfPages(pdf);
+    ASSERT_FALSE(pages.empty());
+    EXPECT_NE(pages.front().find("Tuote Yksi"), std::string::npos);
+    // Only the save question was asked.
+    EXPECT_EQ(Messages().size(), 1u);
+}
+
+TEST_F(OrderOutput, WithoutADocumentFolderTheSettingIsNamedAndTheOrderStaysSaved) {
+    DocumentDir.clear();
+    auto window = NewOrder();
+    const int32_t list = SaveWithOutput(*window, kMyyntuloWorkOrder, kMyyntuloElectronic);
+    ASSERT_NE(list, 0);
+    ASSERT_FALSE(Messages().empty());
+    EXPECT_EQ(Messages().back(), kDocumentDirNotSetText);
+    COB1Myyntila header;
+    EXPECT_EQ(CDAO1Myyntila::LoadHeader(list, &header), 0);
+    EXPECT_EQ(header.Myyntilista, list);
+}
+
+}  // namespace
+}  // namespace orderoutputtest
