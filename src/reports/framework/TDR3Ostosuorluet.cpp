@@ -9,6 +9,7 @@
 #include "app/Ckvl3virhe.h"
 #include "data/DO3Ostosuor.h"
 #include "data/TDB3Ostosuor.h"
+#include "data/TKVL3Database.h"
 #include "dbengine/components/TQDBTable.h"
 #include "paradox/TDB1AOstotila.h"
 #include "platform/vcl/SysUtils.h"
@@ -78,7 +79,7 @@ void TDR3Ostosuorluet::Build(double start, double end, TKVL3Database* database, 
     }
     Total2 = 0;
     Total3 = 0;
-    if (database == nullptr) database = CKVL3Istunto::Current().Database();
+    if (database == nullptr) database = SessionDatabase();
     if (module == nullptr) module = CKVL3Istunto::Current().ReportDatabase();
     try {
         BuildScope scope(*this);

@@ -9,6 +9,7 @@
 #include "app/Ckvl4struc.h"
 #include "data/DO3Ostosuor.h"
 #include "data/TDB3Ostosuor.h"
+#include "data/TKVL3Database.h"
 #include "dbengine/components/TQDBTable.h"
 #include "paradox/TDB1AOstokeyt.h"
 #include "paradox/TDB1AOstotila.h"
@@ -74,7 +75,7 @@ void TDR3Ostovelkper::Build(double day, TKVL3Database* database, TKVL1Database* 
     const int32_t cutOff = int32_t(std::floor(day));
     if (cutOff == 0) return;
     Total1 = 0;
-    if (database == nullptr) database = CKVL3Istunto::Current().Database();
+    if (database == nullptr) database = SessionDatabase();
     if (module == nullptr) module = CKVL3Istunto::Current().ReportDatabase();
     OpenIfClosed();
     SetSortOrder(-1);
