@@ -5,9 +5,13 @@
 
 #include "TDR3OstolaskluetFixture.h"
 #include "dbengine/components/TQDBTable.h"
+#include "finance/TUIL1Tilirivi.h"
+#include "finance/TUIR3Paivakirja.h"
+#include "paradox/TDB1AOstorivi.h"
 #include "reports/framework/TDR3Ostolaskluet.h"
 #include "reports/framework/TDR3Ostosuorluet.h"
 #include "reports/framework/TDR3Ostovelkper.h"
+#include "reports/framework/TKVL3ReportView.h"
 #include "reports/windows/TUIR3Ostolaskluet.h"
 #include "reports/windows/TUIR3Ostosuorluet.h"
 #include "reports/windows/TUIR3Ostovelkper.h"
@@ -151,6 +155,71 @@ TEST_F(PurchaseLedgerWindows, PayablesPrintShowsTitleDateRowsAndTotal) {
     for (const std::string part : {std::string("Ostovelat per"), date, std::string("Alfa Oy"),
                                    std::string("Beta Ab"), std::string("T-703"), std::string("385.00")})
         EXPECT_NE(text.find(part), std::string::npos) << part << "\n" << text;
+}
+
+TEST_F(PurchaseLedgerWindows, EuJournalHoldsOnlyTheEuInvoicesAndAnUnbalancedOneOpensItsPostings) {
+    // Purchase rows for the EU invoice 703 (two VAT-free rows making its 200)
+    // and for 701 (100 + 24 % VAT = 124); the others have none, so they do
+    // not balance.
+    {
+        TDB1AOstorivi rows(nullptr, true);
+        struct RowData {
+            int32_t list;
+            int16_t row;
+            int32_t account;
+            double quantity;
+            double price;
+            double vat;
+        };
+        const RowData data[] = {
+            {703, 1, 4000, 2, 60, 0}, {703, 2, 4010, 1, 80, 0}, {701, 1, 4000, 1, 100, 24}};
+        for (const RowData& d : data) {
+            COB1Ostorivi row;
+            row.Ostolista = d.list;
+            row.Ostorivi = d.row;
+            row.Tuotenimi = "Ostettu";
+            row.Maara = d.quantity;
+            row.Hinta = d.price;
+            row.Kptili = d.account;
+            row.Kpalvtili = 1763;
+            row.Hyvalvpros = d.vat;
+            row.Alvkoodi = d.vat == 0 ? 0 : 1;
+            ASSERT_EQ(rows.AppendFromObject(&row), 0);
+        }
+    }
+    std::unique_ptr<TUIR3Ostolaskluet> window(ui::CreateForm<TUIR3Ostolaskluet>(&owner_));
+    auto& w = *window;
+    w.StartDate = Day(2024, 3, 1);
+    w.EndDate = Day(2024, 3, 31);
+    w.MenuTMuodosta->Click();
+    ASSERT_TRUE(w.GridVisible());
+
+    w.MenuNEUYht->Click();
+    std::unique_ptr<TUIR3Paivakirja> journal = w.MakeJournal();
+    ASSERT_NE(journal, nullptr);
+    // The EU invoice and the total line; its two purchase accounts and the payables.
+    ASSERT_EQ(journal->TopLevelCount(), 2);
+    EXPECT_EQ(TKVL3ReportView::Cells(journal->TopLevel(1))[0], "Yhteensä");
+    EXPECT_EQ(journal->DebitCents(), 20000);
+    EXPECT_EQ(journal->DebitCents(), journal->CreditCents());
+    EXPECT_EQ(journal->windowTitle().toStdString(), "Päiväkirja Ostolaskuluettelo  - EU yhteisö");
+    EXPECT_TRUE(company_.MessageTexts().empty());
+
+    // All invoices: 702 (the second by date) has no rows and stops the journal.
+    w.MenuNKaikki->Click();
+    EXPECT_EQ(w.MakeJournal(), nullptr);
+    const auto texts = company_.MessageTexts();
+    ASSERT_EQ(texts.size(), 1u);
+    EXPECT_NE(texts[0].find("Tiliöinti ei täsmää"), std::string::npos);
+    ASSERT_NE(w.PostingsWindow, nullptr);
+    QApplication::processEvents();
+    EXPECT_EQ(w.Module->KVLTable->FieldByName("LISTA")->AsInteger(), 702);
+    EXPECT_EQ(w.PostingsWindow->Voucher(), 9702);
+    // The postings list follows the report's current row.
+    w.Module->KVLTable->First();
+    QApplication::processEvents();
+    EXPECT_EQ(w.PostingsWindow->Voucher(), 9701);
+    testsupport::SaveScreenshot(*w.PostingsWindow, "TUIR3Ostolaskluet_Tiliointi.png");
 }
 
 }  // namespace
