@@ -72,7 +72,7 @@ void BackOrderReportWindow::MenuTTulostaClick(QObject* sender) {
 }
 
 void BackOrderReportWindow::EnableSelection(bool enabled) {
-    for (ui::TMenuItem* item : {MenuVValitse, MenuVValkaikki, MenuVValpois, MenuVPoiskaikki, MenuHyvaksy})
+    for (ui::TMenuItem* item : {MenuVValitse, MenuVValkaikki, MenuVValpois, MenuVPoiskaikki})
         item->SetEnabled(enabled);
     TBCustom2->setEnabled(enabled);
     TBHyvaksy->setEnabled(enabled);

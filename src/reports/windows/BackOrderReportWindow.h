@@ -44,7 +44,7 @@ class BackOrderReportWindow : public TKVL3Rapoform {
     void CreateParts(const std::string& partyLabel, const std::string& subtitlePrefix,
                      const std::string& exportName);
     void FormKeyDown(int& key, Qt::KeyboardModifiers shift) override;
-    // The selection items, the second custom button and accept follow the grid.
+    // The four selection items, the second custom button and the accept button.
     void EnableSelection(bool enabled);
 
   private:

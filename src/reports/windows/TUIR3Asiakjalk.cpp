@@ -44,4 +44,5 @@ void TUIR3Asiakjalk::RunForCustomer(const DO3Sidos& customer) {
     const std::string filter = "(Toimasid = " + std::to_string(DO3Sidos::IdOf(&customer)) + ")";
     RunBuild([this, &filter] { Module->Build(filter); });
     EnableSelection(GridVisible());
+    MenuHyvaksy->SetEnabled(GridVisible());
 }
