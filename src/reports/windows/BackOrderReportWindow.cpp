@@ -1,6 +1,7 @@
 #include "reports/windows/BackOrderReportWindow.h"
 
 #include <QHBoxLayout>
+#include <QIcon>
 #include <array>
 
 #include "app/CKVL3Oblist.h"
@@ -29,21 +30,27 @@ void BackOrderReportWindow::CreateParts(const std::string& partyLabel, const std
     row->addWidget(ViewOsapuoli);
     row->addStretch(1);
 
-    MenuValinta = MenuForm.Add("&Valinta");
-    MenuVValitse = MenuValinta->Add("&Valitse");
+    MenuVValitse = MenuValitse->Add("&Valitse");
     MenuVValitse->OnClick = [this](QObject*) { GridForm->SelectRowIfNot(); };
-    MenuVValkaikki = MenuValinta->Add("V&alitse kaikki");
+    MenuVValkaikki = MenuValitse->Add("V&alitse kaikki");
     MenuVValkaikki->OnClick = [this](QObject*) { GridForm->SelectAll(); };
-    MenuValinta->AddSeparator();
-    MenuVValpois = MenuValinta->Add("&Poista valinta");
+    MenuValitse->AddSeparator();
+    MenuVValpois = MenuValitse->Add("&Poista valinta");
     MenuVValpois->OnClick = [this](QObject*) {
         if (GridForm->IsRowSelected()) GridForm->UnselectRow();
     };
-    MenuVPoiskaikki = MenuValinta->Add("P&oista kaikki valinnat");
+    MenuVPoiskaikki = MenuValitse->Add("P&oista kaikki valinnat");
     MenuVPoiskaikki->OnClick = [this](QObject*) { GridForm->UnselectAll(); };
     MenuHyvaksy = MenuForm.Add("H&yväksy");
     MenuHyvaksy->OnClick = [this](QObject*) { MenuHyvaksyClick(); };
 
+    // No picture of their own: the buttons say what they do.
+    for (ui::TToolButton* button : {TBCustom1, TBCustom2}) {
+        button->setIcon(QIcon());
+        button->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    }
+    TBCustom1->setText("Valitse");
+    TBCustom2->setText("Kaikki");
     TBCustom1->setToolTip("Valitse");
     TBCustom1->OnClick = [this](QObject*) { GridForm->SelectRowIfNot(); };
     TBCustom2->setToolTip("Valitse kaikki");

@@ -30,7 +30,6 @@ class BackOrderReportWindow : public TKVL3Rapoform {
     // Sends the accept message to the owner; the window stays open.
     void MenuHyvaksyClick();
 
-    ui::TMenuItem* MenuValinta;
     ui::TMenuItem* MenuVValitse;
     ui::TMenuItem* MenuVValkaikki;
     ui::TMenuItem* MenuVValpois;
