@@ -170,6 +170,8 @@ TEST_F(BackOrderEditors, SalesEditorTakesThreeChosenRowsAndExactlyThoseLeaveTheL
     EXPECT_DOUBLE_EQ(
         LegacyNumber("SELECT Varattu FROM TUOTTEET WHERE TuoteID = " + std::to_string(productId_)), 8.5);
     testsupport::SaveScreenshot(*editor, "TEPxMyyntilaLA_backorders.png");
+    editor->ResetEditor(false);
+    EXPECT_EQ(editor->BackOrderWindow, nullptr) << "a reset order forgets the window";
     editor->AskOnCloseFlag = 0;
 }
 

@@ -27,6 +27,8 @@ class TEPxMyyntilaLP : public TEPxMyyntilaLS {
     void TakeBackOrderRows(CKVL3Oblist& rows);
     // The back-order window's accept and close reach these first.
     void Dispatch(ui::TMessage& message) override;
+    // A reset order forgets the back-order window too.
+    void ResetHook() override;
     ui::TMenuItem* MenuNJalktuot = nullptr;
     ui::TMenuItem* MenuNJalktuotSeparator = nullptr;
     TUIR3Asiakjalk* BackOrderWindow = nullptr;

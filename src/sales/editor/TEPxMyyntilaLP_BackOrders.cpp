@@ -66,6 +66,13 @@ void TEPxMyyntilaLP::Dispatch(ui::TMessage& message) {
     TEPxMyyntilaLS::Dispatch(message);
 }
 
+void TEPxMyyntilaLP::ResetHook() {
+    TEPxMyyntilaLS::ResetHook();
+    if (BackOrderWindow == nullptr) return;
+    BackOrderWindow->deleteLater();
+    BackOrderWindow = nullptr;
+}
+
 void TEPxMyyntilaLP::TakeBackOrderRows(CKVL3Oblist& rows) {
     using namespace tepxmyyntilalp_backorders;
     TDB1AMyynrivi stored(nullptr, true);
