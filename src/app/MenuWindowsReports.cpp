@@ -14,9 +14,9 @@
 #include "reports/windows/TUIR3Myyjavapaa.h"
 // Customer sales analysis.
 #include "reports/windows/TUIR3Asiakparas.h"
-#include "reports/windows/TUIR3Tuoteparas.h"
 #include "reports/windows/TUIR3Asiaktuote.h"
 #include "reports/windows/TUIR3Myyjaasiakas.h"
+#include "reports/windows/TUIR3Tuoteparas.h"
 // Order stock.
 #include "reports/windows/TUIR3Asiaktilkan.h"
 #include "reports/windows/TUIR3Myyjaprov.h"
@@ -32,6 +32,10 @@
 #include "reports/windows/TUIR3Myyjamyynti.h"
 #include "reports/windows/TUIR3Myynvuosi.h"
 #include "reports/windows/TUIR3Tuotemyynti.h"
+// Purchase-ledger printouts.
+#include "reports/windows/TUIR3Ostolaskluet.h"
+#include "reports/windows/TUIR3Ostosuorluet.h"
+#include "reports/windows/TUIR3Ostovelkper.h"
 
 void RegisterReportsMenuWindows(MenuWindows& windows) {
     windows.Register("MenuPMKiermaksu",
@@ -101,4 +105,11 @@ void RegisterReportsMenuWindows(MenuWindows& windows) {
                      [](ui::TForm* owner) -> ui::TForm* { return ui::CreateForm<TUIR3Myyjamyynti>(owner); });
     windows.Register("MenuPTTuotemyyn",
                      [](ui::TForm* owner) -> ui::TForm* { return ui::CreateForm<TUIR3Tuotemyynti>(owner); });
+    // Purchase-ledger printouts.
+    windows.Register("MenuSOstolask",
+                     [](ui::TForm* owner) -> ui::TForm* { return ui::CreateForm<TUIR3Ostolaskluet>(owner); });
+    windows.Register("MenuSSuorluet",
+                     [](ui::TForm* owner) -> ui::TForm* { return ui::CreateForm<TUIR3Ostosuorluet>(owner); });
+    windows.Register("MenuSOstovelper",
+                     [](ui::TForm* owner) -> ui::TForm* { return ui::CreateForm<TUIR3Ostovelkper>(owner); });
 }

@@ -7,9 +7,12 @@
 #include <cstdio>
 
 #include "app/CKVL3Istunto.h"
+#include "app/CKVL3Oblist.h"
+#include "app/Ckvl3lib.h"
 #include "app/Ckvl3virhe.h"
 #include "app/Ckvl4struc.h"
 #include "data/DO3Henkkunta.h"
+#include "data/DO3Toimitta.h"
 #include "forms/AreaLookups.h"
 #include "forms/Ckvl3formfactory.h"
 #include "forms/TKVL4Tableform.h"
@@ -17,6 +20,8 @@
 #include "platform/ui/WindowMessages.h"
 #include "products/CUIP2Tuotehaku.h"
 #include "products/CUIP2TuotehakuWiring.h"
+#include "reports/framework/DO3Raportti.h"
+#include "reports/windows/TUIR3Toimjalktoim.h"
 #include "settings/CodeTableWindows.h"
 
 namespace {
@@ -347,7 +352,70 @@ void TOstotilaEditA::MenuMViimriviClick(QObject*) {
 }
 
 TOstotilaEditE::TOstotilaEditE(ui::TForm* owner, const std::string& caption, int phase)
-    : TOstotilaEditA(owner, caption, phase) {}
+    : TOstotilaEditA(owner, caption, phase) {
+    PopupEdit.AddSeparator();
+    MenuNJalktuot = PopupEdit.Add("&Jälkitoimituksessa olevat tuotteet");
+    MenuNJalktuot->OnClick = [this](QObject* s) { MenuNJalktuotClick(s); };
+}
+
+void TOstotilaEditE::MenuNJalktuotClick(QObject*) {
+    COV1Ostotila& header = Order.Header();
+    const DO3Sidos* party = header.DeliveryParty && header.DeliveryParty->RecordId != 0
+                                ? static_cast<const DO3Sidos*>(header.DeliveryParty.get())
+                                : static_cast<const DO3Sidos*>(header.Supplier.get());
+    if (party == nullptr || party->RecordId == 0) return;
+    if (BackOrderWindow == nullptr) BackOrderWindow = ui::CreateForm<TUIR3Toimjalktoim>(this);
+    BackOrderWindow->show();
+    BackOrderWindow->raise();
+    BackOrderWindow->RunForDelivery(*party);
+}
+
+void TOstotilaEditE::Dispatch(ui::TMessage& message) {
+    const bool fromBackOrders = BackOrderWindow != nullptr && message.WParam == TUIR3Toimjalktoim::kWindowId;
+    if (fromBackOrders && message.Msg == ui::kMsgLookupAccepted) {
+        CKVL3Oblist* rows = BackOrderWindow->SelectedRows();
+        if (rows != nullptr && rows->Count() > 0) TakeBackOrderRows(*rows);
+        return;
+    }
+    if (fromBackOrders && message.Msg == ui::kMsgChildClosed) {
+        BackOrderWindow->deleteLater();
+        BackOrderWindow = nullptr;
+        return;
+    }
+    TOstotilaEditA::Dispatch(message);
+}
+
+void TOstotilaEditE::TakeBackOrderRows(CKVL3Oblist& rows) {
+    StoreRow();
+    for (int i = 0; i < rows.Count(); ++i) {
+        const auto& chosen = *static_cast<const DO3Raportti*>(rows.Items(i));
+        Order.LastRow();
+        const COB1Ostorivi& last = *Order.CurrentRow();
+        if (last.Kommenttirivi || last.TuoteID != 0 || !last.Tuotenumero.empty() || !last.Tuotenimi.empty() ||
+            !IsZeroAtDecimals(last.Maara, 2))
+            Order.NextRow();
+        COB1Ostorivi& row = *Order.CurrentRow();
+        COB1Tuotteet product;
+        if (chosen.LUKU1 != 0 && Products->FindKey(chosen.LUKU1) && Products->ReadCurrent(&product) == 0) {
+            Order.PutProductOnRow(product);
+        } else {
+            row.TuoteID = chosen.LUKU1;
+            row.Ryhma = chosen.NIMI;
+            row.Tuotenumero = chosen.TEKSTI1;
+            row.Tuotenimi = chosen.TEKSTI2;
+            row.Yksikko = chosen.TEKSTI3;
+        }
+        row.Maara = chosen.SUMMA1;
+        row.Hinta = chosen.SUMMA2;
+        Order.RecalcCurrentRow();
+        ShowRow();
+        MarkChanged();
+        // Only a row that is on the order leaves the list.
+        BackOrderWindow->RemoveRow(chosen);
+    }
+    ShowRows();
+    ShowTotals();
+}
 
 void TOstotilaEditE::MenuF2Click(QObject*) {
     GoToProductRow();

@@ -17,7 +17,9 @@
 #include "forms/TKVL2Tilaus.h"
 #include "purchasing/CLK1Ostotilaus.h"
 
+class CKVL3Oblist;
 class CUIP2Tuotehaku;
+class TUIR3Toimjalktoim;
 class QTableWidget;
 class TDB1ATuotteet;
 
@@ -96,6 +98,8 @@ class TOstotilaEditA : public TKVL2Tilaus {
     // Asked on closing with unsaved changes: Yes saves (and closes only when saved), No closes, Cancel stays.
     void FormCloseQuery(bool& canClose);
     void ClearModified();
+    // A change made by a command of a derived window.
+    void MarkChanged() { changed_ = true; }
 
   private:
     void BuildFields();
@@ -123,4 +127,17 @@ class TOstotilaEditE : public TOstotilaEditA {
     void MenuMRivipoisClick(QObject* sender);
     // "&Kommenttirivi": the current row becomes a comment row, its text in EditKommentti.
     void MenuMKommriviClick(QObject* sender);
+
+    // "&Jälkitoimituksessa olevat tuotteet": the back-ordered rows of the
+    // order's delivery party (else its supplier), window 238 made once and
+    // shown again; nothing before a supplier is chosen.
+    void MenuNJalktuotClick(QObject* sender);
+    // Each selected back-order row becomes a new row at the end of the order
+    // with its product, quantity and price, and leaves the list once it is there.
+    void TakeBackOrderRows(CKVL3Oblist& rows);
+    // The back-order window's accept and close reach these first.
+    void Dispatch(ui::TMessage& message) override;
+
+    ui::TMenuItem* MenuNJalktuot;
+    TUIR3Toimjalktoim* BackOrderWindow = nullptr;
 };

@@ -8,12 +8,30 @@
 
 #include "sales/editor/TEPxMyyntilaLS.h"
 
+class CKVL3Oblist;
+class TUIR3Asiakjalk;
+
 class TEPxMyyntilaLP : public TEPxMyyntilaLS {
   public:
     TEPxMyyntilaLP(ui::TForm* owner, const std::string& caption, int32_t sourcePhase);
     ~TEPxMyyntilaLP() override;
 
     // --- Back-ordered rows (TEPxMyyntilaLP_BackOrders.cpp) ---
+    // The delivery customer's back-ordered products (window 218), made once
+    // and shown again; nothing for an order without a delivery customer.
+    void MenuNJalktuotClick();
+    // Each selected back-order row onto the current empty row of this order:
+    // the stored row moves here (its reservation released) and leaves the
+    // list only once it is on the order. A row that cannot be read or finds
+    // no empty row stays in the list.
+    void TakeBackOrderRows(CKVL3Oblist& rows);
+    // The back-order window's accept and close reach these first.
+    void Dispatch(ui::TMessage& message) override;
+    // A reset order forgets the back-order window too.
+    void ResetHook() override;
+    ui::TMenuItem* MenuNJalktuot = nullptr;
+    ui::TMenuItem* MenuNJalktuotSeparator = nullptr;
+    TUIR3Asiakjalk* BackOrderWindow = nullptr;
     // --- end of back-ordered rows ---
 
     // --- Payment behaviour (TEPxMyyntilaLP_Payments.cpp) ---
