@@ -130,7 +130,7 @@ TUIE1Kassamyynti::TUIE1Kassamyynti(ui::TForm* owner)
     };
 
     ClearSale(true);
-    EditTuote->setFocus();
+    FocusField(EditTuote);
     ShowOptions();
     NumMaara->SetPictureMask("#########." + std::string(size_t(std::max<int>(CashQuantityDecimals, 0)), '#'));
     resize(760, 520);
@@ -263,6 +263,13 @@ double TUIE1Kassamyynti::FieldFloat(const ui::TEntryField* field) const {
     }
 }
 
+void TUIE1Kassamyynti::FocusField(QWidget* field) {
+    const bool wasShowing = showing_;
+    showing_ = true;
+    field->setFocus();
+    showing_ = wasShowing;
+}
+
 void TUIE1Kassamyynti::ShowOptions() {
     BtnKuitti->SetCaption(ReceiptPrintingOn ? kKassamyyntiReceiptOn : kKassamyyntiReceiptOff);
     MenuCtrL->SetChecked(LunchVoucherPayment);
@@ -384,7 +391,7 @@ void TUIE1Kassamyynti::MenuF3Click() {
     StoreFields(0);
     if (EditTuote->AsString().empty()) {
         ShowError(0, kKassamyyntiNoProduct);
-        EditTuote->setFocus();
+        FocusField(EditTuote);
     } else {
         till_->NextRow();
     }
@@ -429,7 +436,7 @@ void TUIE1Kassamyynti::CommitProductField() {
         ShowRow(false);
         RedrawRows();
     } else {
-        EditTuote->setFocus();
+        FocusField(EditTuote);
     }
 }
 
@@ -555,7 +562,7 @@ void TUIE1Kassamyynti::BitMyyjaClick() {
 }
 
 void TUIE1Kassamyynti::BitTuoteClick() {
-    EditTuote->setFocus();
+    FocusField(EditTuote);
     if (!productLookup_.List()) productLookup_.Hold(CreateTuotteetLookup(this), Ckvl3formfactory::kTuotteetLookup);
     if (ui::TForm* list = productLookup_.List()) list->Show();
 }
@@ -586,9 +593,9 @@ void TUIE1Kassamyynti::LookupAccepted(ui::TMessage& message) {
             till_->RecalcCurrentRow();
             ShowRow(false);
             RedrawRows();
-            NumMaara->setFocus();
+            FocusField(NumMaara);
         } else {
-            EditTuote->setFocus();
+            FocusField(EditTuote);
         }
         productLookup_.Free();
         return;
@@ -599,7 +606,7 @@ void TUIE1Kassamyynti::LookupAccepted(ui::TMessage& message) {
             till_->Customer().Assign(chosen.get());
         }
         ShowNames();
-        EditTuote->setFocus();
+        FocusField(EditTuote);
         customerLookup_.Free();
         return;
     }
@@ -608,7 +615,7 @@ void TUIE1Kassamyynti::LookupAccepted(ui::TMessage& message) {
             if (std::unique_ptr<DA3QuorvObj> chosen = table->SelectedObject())
                 till_->Salesperson().Assign(chosen.get());
         ShowNames();
-        EditTuote->setFocus();
+        FocusField(EditTuote);
         staffLookup_.Free();
     }
 }

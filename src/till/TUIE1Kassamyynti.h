@@ -123,6 +123,8 @@ class TUIE1Kassamyynti : public TKVL2Tilaus {
     void ChildClosed(ui::TMessage& message);
     void FormClose();
     double FieldFloat(const ui::TEntryField* field) const;
+    // The window's own move of the focus, which is no exit of the field left.
+    void FocusField(QWidget* field);
     int NumberWidth() const;
     int NameWidth() const;
 

@@ -48,7 +48,7 @@ void TUIE1Kassamyynti::BtnOKClick() {
     for (int i = 0; i < till_->RowCount(); ++i) {
         const COB1Kassrivi& row = *till_->Row(i);
         if (!IsZeroAtDecimals(row.Maara, 2) && !IsZeroAtDecimals(row.Hinta, 2) && row.Tuotenumero.empty()) {
-            EditTuote->setFocus();
+            FocusField(EditTuote);
             ShowError(0, "Tuotetieto puuttuu");
             return;
         }
