@@ -47,6 +47,8 @@ TUIL1Kassamyynti::TUIL1Kassamyynti(ui::TForm* owner, TKVL1Database* module) : TK
         GridForm->KVLSource.SetDataSet(view_->KVLTable);
         DBNavigator->SetDataSource(&GridForm->KVLSource);
         DefineGridColumns();
+        // No delete, not even by its short cut: a receipt is an accounting record.
+        MenuMPoista->SetVisible(false);
         resize(720, 400);
     } catch (const std::exception&) {
         throw vcl::Exception("");
@@ -74,6 +76,11 @@ void TUIL1Kassamyynti::DefineGridColumns() {
     GridForm->AddColumn("Pankkikortti", 0, 70, "Pankkikortti");
     GridForm->AddColumn("Luottokortti", 0, 70, "Luottokortti");
     GridForm->AddColumn("Lounasseteli", 0, 70, "Lounasset.");
+}
+
+void TUIL1Kassamyynti::UpdateMenus(bool empty) {
+    TKVL1Tablelist::UpdateMenus(empty);
+    MenuMPoista->SetEnabled(false);
 }
 
 void TUIL1Kassamyynti::OpenView() {

@@ -39,6 +39,7 @@ class TUIL1Kassamyynti : public TKVL1Tablelist {
     void DeleteText(std::string& text) override { text.clear(); }
     int DeleteRecord() override { return 1; }
     void MenuMPoistaClick(QObject*) override {}
+    void UpdateMenus(bool empty) override;
     void SetErrorShown(uint8_t flag) override { errorShown_ = flag; }
     uint8_t ErrorShown() override { return errorShown_; }
     int StoreEditForm() override { return 1; }
