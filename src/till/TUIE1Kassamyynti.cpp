@@ -7,9 +7,9 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QTableWidget>
+#include <algorithm>
 #include <cstdio>
 #include <exception>
-#include <algorithm>
 #include <functional>
 #include <string>
 
@@ -103,7 +103,7 @@ std::string KassamyyntiRowLine(const COB1Kassrivi& row, int numberWidth, int nam
     line += " " + (hasQuantity ? KassamyyntiNumber(row.Maara, quantityDecimals) : std::string(10, ' '));
     line += " " + PadRight(row.Yksikko, kKassamyyntiUnitWidth);
     line += " " + (!IsZeroAtDecimals(row.Hinta, priceDecimals) ? KassamyyntiNumber(row.Hinta, priceDecimals)
-                                                                : std::string(10, ' '));
+                                                               : std::string(10, ' '));
     if (!row.Alennus.empty()) {
         line += " " + PadRight(row.Alennus, kKassamyyntiDiscountWidth);
         if (hasQuantity) line += KassamyyntiNumber(row.UnitNet(), priceDecimals);
@@ -125,7 +125,8 @@ TUIE1Kassamyynti::TUIE1Kassamyynti(ui::TForm* owner)
         EditTuote->SetMaxLength(NumberWidth());
         TableRivit->setHorizontalHeaderLabels({QString::fromStdString(KassamyyntiHeading(NumberWidth()))});
         if (SalesPriceDecimals != 2)
-            NumHinta->SetPictureMask("#########." + std::string(size_t(std::max<int>(SalesPriceDecimals, 0)), '#'));
+            NumHinta->SetPictureMask("#########." +
+                                     std::string(size_t(std::max<int>(SalesPriceDecimals, 0)), '#'));
         KeepWindowState(*this, kKassamyyntiWindow);
     };
 
@@ -182,9 +183,10 @@ void TUIE1Kassamyynti::BuildControls() {
     NumHinta = field("Hinta", ui::TEntryDataType::Numeric, 0, 3, 3);
     NumHinta->SetPictureMask("#########.##");
     EditAlennus = field("", ui::TEntryDataType::String, kKassamyyntiDiscountWidth, 3, 4);
-    ViewYhteensa = field("Yhteensä", ui::TEntryDataType::String, 0, 3, 5);
+    ViewYhteensa = field("Yhteensä", ui::TEntryDataType::Numeric, 0, 3, 5);
+    ViewYhteensa->SetPictureMask("#########.##");
     ViewYhteensa->setReadOnly(true);
-    ViewYhteensa->setAlignment(Qt::AlignRight);
+    for (ui::TButton* b : {SBMyyja, SBAsiakas, SBTuote}) b->setMaximumWidth(28);
 
     auto* keys = new QHBoxLayout();
     BitTuote = new ui::TButton(TabSivu1, "F5 - Tuote");
@@ -238,13 +240,16 @@ void TUIE1Kassamyynti::BuildMenu() {
     MenuF12 = add("&Laskutukseen", QKeySequence(Qt::Key_F12), [this] { BtnLaskutusClick(); });
     MenuCtrlA = add("Ale&nnuskenttä", QKeySequence(Qt::CTRL | Qt::Key_A), [this] { MenuCtrlAClick(); });
     MenuCtrlH = add("Tuotteen &hakutapa", QKeySequence(Qt::CTRL | Qt::Key_H), [this] { MenuCtrlHClick(); });
-    MenuCtrL = add("L&ounasseteli maksutapana", QKeySequence(Qt::CTRL | Qt::Key_L), [this] { MenuCtrLClick(); });
+    MenuCtrL =
+        add("L&ounasseteli maksutapana", QKeySequence(Qt::CTRL | Qt::Key_L), [this] { MenuCtrLClick(); });
     MenuCtrR = add("Laske alennukset", QKeySequence(Qt::CTRL | Qt::Key_R), [this] { MenuCtrRClick(); });
     MenuCtrlT = add("&Kuitin vakiotekstit", QKeySequence(Qt::CTRL | Qt::Key_T), [this] { MenuCtrlTClick(); });
-    MenuCtrlX = add("&Pankkipääte asetukset", QKeySequence(Qt::CTRL | Qt::Key_X), [this] { MenuCtrlXClick(); });
+    MenuCtrlX =
+        add("&Pankkipääte asetukset", QKeySequence(Qt::CTRL | Qt::Key_X), [this] { MenuCtrlXClick(); });
     MenuCtrlDel = add("&Rivi pois", QKeySequence(Qt::CTRL | Qt::Key_Delete), [this] { BitRivipoisClick(); });
     MenuCtrlF9 = add("&Tyhjeenä myynti", QKeySequence(Qt::CTRL | Qt::Key_F9), [this] { BitPeruutaClick(); });
-    MenuCtrlF8 = add("&Vaihda kuitin tila", QKeySequence(Qt::CTRL | Qt::Key_F8), [this] { BtnKuittiClick(); });
+    MenuCtrlF8 =
+        add("&Vaihda kuitin tila", QKeySequence(Qt::CTRL | Qt::Key_F8), [this] { BtnKuittiClick(); });
 }
 
 int TUIE1Kassamyynti::NumberWidth() const {
@@ -288,8 +293,8 @@ void TUIE1Kassamyynti::WriteOptions() {
 void TUIE1Kassamyynti::ClearSale(bool redraw) {
     till_->Clear(true);
     showing_ = true;
-    for (ui::TEntryField* f : {ViewMyyja, ViewAsiakas, EditTuote, NumHinta, EditAlennus, ViewYhteensa})
-        f->SetAsString("");
+    for (ui::TEntryField* f : {ViewMyyja, ViewAsiakas, EditTuote, NumHinta, EditAlennus}) f->SetAsString("");
+    ViewYhteensa->SetAsFloat(0);
     NumMaara->SetAsFloat(0);
     showing_ = false;
     if (redraw) {
@@ -311,9 +316,7 @@ void TUIE1Kassamyynti::ShowNames() {
 }
 
 void TUIE1Kassamyynti::ShowTotal(double total) {
-    char buffer[64];
-    std::snprintf(buffer, sizeof buffer, "%.2f", total);
-    ViewYhteensa->SetAsString(buffer);
+    ViewYhteensa->SetAsFloat(RoundTo(total, 2));
 }
 
 void TUIE1Kassamyynti::StoreFields(int which) {
@@ -346,10 +349,10 @@ void TUIE1Kassamyynti::RedrawRows() {
     const int lines = till_->RowCount() + 1;
     TableRivit->setRowCount(lines);
     for (int r = 0; r < lines; ++r) {
-        const std::string text =
-            r < till_->RowCount() ? KassamyyntiRowLine(*till_->Row(r), NumberWidth(), NameWidth(),
-                                                       CashQuantityDecimals, SalesPriceDecimals)
-                                  : std::string();
+        const std::string text = r < till_->RowCount()
+                                     ? KassamyyntiRowLine(*till_->Row(r), NumberWidth(), NameWidth(),
+                                                          CashQuantityDecimals, SalesPriceDecimals)
+                                     : std::string();
         QTableWidgetItem* item = TableRivit->item(r, 0);
         if (!item) TableRivit->setItem(r, 0, item = new QTableWidgetItem());
         item->setText(QString::fromStdString(text));
@@ -563,14 +566,16 @@ void TUIE1Kassamyynti::BitMyyjaClick() {
 
 void TUIE1Kassamyynti::BitTuoteClick() {
     FocusField(EditTuote);
-    if (!productLookup_.List()) productLookup_.Hold(CreateTuotteetLookup(this), Ckvl3formfactory::kTuotteetLookup);
+    if (!productLookup_.List())
+        productLookup_.Hold(CreateTuotteetLookup(this), Ckvl3formfactory::kTuotteetLookup);
     if (ui::TForm* list = productLookup_.List()) list->Show();
 }
 
 void TUIE1Kassamyynti::SBAsiakasClick() {
     if (!customerLookup_.List())
-        customerLookup_.Hold(Ckvl3formfactory::CreateAreaLookup(Ckvl3formfactory::kAsiakasLookup, this, "", 1),
-                             Ckvl3formfactory::kAsiakasLookup);
+        customerLookup_.Hold(
+            Ckvl3formfactory::CreateAreaLookup(Ckvl3formfactory::kAsiakasLookup, this, "", 1),
+            Ckvl3formfactory::kAsiakasLookup);
     if (ui::TForm* list = customerLookup_.List()) list->Show();
 }
 

@@ -34,8 +34,7 @@ int32_t KassasiakasNumberOf(const std::string& text) {
 
 }  // namespace
 
-TUIP3Kassasiakas::TUIP3Kassasiakas(ui::TForm* owner)
-    : TKVL3OK(owner), customer_(CreateRecord<DO3Asiakas>()) {
+TUIP3Kassasiakas::TUIP3Kassasiakas(ui::TForm* owner) : TKVL3OK(owner), customer_(CreateRecord<DO3Asiakas>()) {
     SetCaption("Valitse asiakas kuitille");
     auto* grid = new QGridLayout(PanelForm);
     auto field = [&](int row, const std::string& caption, int length) {

@@ -60,7 +60,8 @@ class TillWindow : public TillWindowCompany {
 };
 
 TEST(TillRowLines, HeadingAndRowsKeepTheirColumns) {
-    EXPECT_EQ(KassamyyntiHeading(10), " Tuote      Tuotenimi" + std::string(52 - 21, ' ') + "    Määrä Yks.      Hinta");
+    EXPECT_EQ(KassamyyntiHeading(10),
+              " Tuote      Tuotenimi" + std::string(52 - 21, ' ') + "    Määrä Yks.      Hinta");
     struct Case {
         const char* what;
         const char *number, *name;
@@ -72,7 +73,8 @@ TEST(TillRowLines, HeadingAndRowsKeepTheirColumns) {
         {"plain row", "P1", "Vasara", 2, 24.8, "", " P1         Vasara           2.00 kpl       24.80"},
         {"long texts are cut", "P123456789XY", "Pitkä tuotenimi tässä", 1, 1, "",
          " P123456789 Pitkä tuot       1.00 kpl        1.00"},
-        {"no quantity, no price", "P1", "Vasara", 0, 0, "", " P1         Vasara                kpl            "},
+        {"no quantity, no price", "P1", "Vasara", 0, 0, "",
+         " P1         Vasara                kpl            "},
         {"discount with the net price", "P1", "Vasara", 1, 20, "10",
          " P1         Vasara           1.00 kpl       20.00 10        18.00"},
     };
@@ -122,7 +124,7 @@ TEST_F(TillWindow, RingsUpByNumberAndBarcodeAndF9StoresAndPrintsTheReceipt) {
     EXPECT_EQ(w->Till().RowIndex(), 2);
     w->BitRivipoisClick();
     EXPECT_EQ(w->Till().RowCount(), 3);
-    EXPECT_EQ(w->ViewYhteensa->AsString(), "53.60");
+    EXPECT_DOUBLE_EQ(w->ViewYhteensa->AsFloat(), 53.60);
     w->MenuF3Click();
     testsupport::SaveScreenshot(*w, "TUIE1Kassamyynti.png");
 
@@ -131,9 +133,10 @@ TEST_F(TillWindow, RingsUpByNumberAndBarcodeAndF9StoresAndPrintsTheReceipt) {
     EXPECT_EQ(runner.PendingScripts(), 0u);
     EXPECT_EQ(Receipts(), 1);
     EXPECT_EQ(w->Till().RowCount(), 1) << "the window is emptied";
-    EXPECT_EQ(w->ViewYhteensa->AsString(), "0.00");
+    EXPECT_DOUBLE_EQ(w->ViewYhteensa->AsFloat(), 0);
     const std::string receipt = PrintedReceipt();
-    for (const char* shown : {"Tuote HAMMER", "Tuote NAILS", "49,60", "YHTEENSÄ", "53,60", "24,0", "13,5", "10,08"})
+    for (const char* shown :
+         {"Tuote HAMMER", "Tuote NAILS", "49,60", "YHTEENSÄ", "53,60", "24,0", "13,5", "10,08"})
         EXPECT_NE(receipt.find(shown), std::string::npos) << shown << "\n" << receipt;
 }
 
@@ -160,13 +163,16 @@ TEST_F(TillWindow, F9RefusesWithoutOpeningTheSplit) {
     };
     const Case cases[] = {
         {"a total of zero does nothing", false, [](TUIE1Kassamyynti&) {}, {}},
-        {"a priced row without a product", false,
+        {"a priced row without a product",
+         false,
          [](TUIE1Kassamyynti& w) {
              testsupport::Type(w.NumMaara, "1");
              testsupport::Type(w.NumHinta, "5");
          },
          {"Tuotetieto puuttuu"}},
-        {"no salesperson when one is mandatory", true, [](TUIE1Kassamyynti& w) { Key(w, "HAMMER", "1"); },
+        {"no salesperson when one is mandatory",
+         true,
+         [](TUIE1Kassamyynti& w) { Key(w, "HAMMER", "1"); },
          {"Myyjä puuttuu"}},
     };
     for (const Case& c : cases) {
@@ -207,8 +213,8 @@ TEST_F(TillWindow, F12MakesAnOrderInInvoicingPermissionAtTheTillsPrices) {
         std::string deliveryName;
     };
     const Case cases[] = {
-        {"a registered customer billed to another", [](DO3Asiakas& c) { c.ASIAKASNO = 1025; }, true, 1024, 1025,
-         "Aho Ky"},
+        {"a registered customer billed to another", [](DO3Asiakas& c) { c.ASIAKASNO = 1025; }, true, 1024,
+         1025, "Aho Ky"},
         {"a walk-in name", [](DO3Asiakas& c) { c.NIMI = "Kävijä Keijo"; }, true, 0, 0, "Kävijä Keijo"},
         {"neither", [](DO3Asiakas&) {}, false, 0, 0, ""},
     };
@@ -226,7 +232,8 @@ TEST_F(TillWindow, F12MakesAnOrderInInvoicingPermissionAtTheTillsPrices) {
         MyynkeytRec found{};
         for (frame->KVLTable->First(); !frame->KVLTable->Eof(); frame->KVLTable->Next()) {
             MyynkeytRec rec{};
-            if (CDAO1Myyntila::ReadPhaseRow(frame->KVLTable, &rec) == 0 && std::string(rec.Toimnimi) == c.deliveryName)
+            if (CDAO1Myyntila::ReadPhaseRow(frame->KVLTable, &rec) == 0 &&
+                std::string(rec.Toimnimi) == c.deliveryName)
                 found = rec, order = rec.Lista;
         }
         if (!c.stored) {
@@ -267,9 +274,15 @@ TEST_F(TillWindow, AnUnsavedCardApprovalKeepsTheSaleAndTheWindow) {
         "Korttimaksu on hyväksytty, mutta myyntiä ei ole taltioitu !!!\nTaltioi myynti F9-näppäimellä.";
     const Case cases[] = {
         {"approval waits", true, ui::Button::None, false, {waits, waits}},
-        {"no approval, answered no", false, ui::Button::No, false,
+        {"no approval, answered no",
+         false,
+         ui::Button::No,
+         false,
          {"Tyhjennetäänkö myynti ?", "Suljetaanko kassamyynti ?"}},
-        {"no approval, answered yes", false, ui::Button::Yes, true,
+        {"no approval, answered yes",
+         false,
+         ui::Button::Yes,
+         true,
          {"Tyhjennetäänkö myynti ?", "Suljetaanko kassamyynti ?"}},
     };
     for (const Case& c : cases) {

@@ -34,10 +34,7 @@ TEST_F(CashCustomer, TheTypedTextFindsByNumberOrByNameKey) {
         std::string name;
     };
     const Case cases[] = {
-        {"1024", 1024, "Mäkelä Oy"},
-        {"MAKELA", 1024, "Mäkelä Oy"},
-        {"AHO", 1025, "Aho Ky"},
-        {"9999", 0, ""},
+        {"1024", 1024, "Mäkelä Oy"}, {"MAKELA", 1024, "Mäkelä Oy"}, {"AHO", 1025, "Aho Ky"}, {"9999", 0, ""},
         {"Äkkinen", 0, ""},  // read as a number: none
     };
     for (const Case& c : cases) {
