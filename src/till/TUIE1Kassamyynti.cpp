@@ -453,7 +453,7 @@ void TUIE1Kassamyynti::NumHintaExit() {
     if (showing_) return;
     StoreFields(3);
     RedrawRows();
-    if (!EditAlennus->isVisible() && !TillDiscountOn) MenuF3Click();
+    if (!TillDiscountOn) MenuF3Click();
 }
 
 void TUIE1Kassamyynti::EditAlennusExit() {

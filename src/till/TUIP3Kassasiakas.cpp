@@ -118,6 +118,8 @@ void TUIP3Kassasiakas::OnChildClosed(ui::TMessage& message) {
 }
 
 void TUIP3Kassasiakas::ButtonOkClick() {
+    // A number typed and confirmed without leaving its field is still looked up.
+    EditAsiaknoExit();
     if (customer_->RecordId == 0) {
         customer_->NIMI = EditAsiakas->AsString();
         customer_->NIMI2 = EditOsasto->AsString();

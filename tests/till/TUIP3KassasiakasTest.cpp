@@ -1,4 +1,5 @@
 // The cash customer dialog on the till's test company.
+#include <QTest>
 #include <memory>
 #include <string>
 
@@ -69,12 +70,20 @@ TEST_F(CashCustomer, OkTakesTypedFieldsOnlyForAWalkInCustomer) {
         EXPECT_EQ(walkIn.Osoite->POSTIOSOITE, "00200 ESPOO");
         EXPECT_EQ(walkIn.VATNUMERO, "1234567-8");
     }
+    {
+        auto dialog = Open();
+        TypeNumber(*dialog, "1024");
+        testsupport::Type(dialog->EditAsiakas, "Muutettu nimi");
+        dialog->ButtonOk->Click();
+        EXPECT_EQ(dialog->Customer().NIMI, "Mäkelä Oy") << "a registered customer comes back as found";
+        EXPECT_EQ(dialog->Customer().RecordId, 1024);
+    }
     auto dialog = Open();
-    TypeNumber(*dialog, "1024");
-    testsupport::Type(dialog->EditAsiakas, "Muutettu nimi");
+    dialog->EditAsiakno->setFocus();
+    dialog->EditAsiaknoEnter();
+    QTest::keyClicks(dialog->EditAsiakno, "1025");
     dialog->ButtonOk->Click();
-    EXPECT_EQ(dialog->Customer().NIMI, "Mäkelä Oy") << "a registered customer comes back as found";
-    EXPECT_EQ(dialog->Customer().RecordId, 1024);
+    EXPECT_EQ(dialog->Customer().NIMI, "Aho Ky") << "a number confirmed in its field is looked up";
 }
 
 TEST_F(CashCustomer, TheButtonTakesTheCustomerFromTheList) {
