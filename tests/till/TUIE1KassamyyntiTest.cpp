@@ -154,6 +154,46 @@ TEST_F(TillWindow, WithReceiptsOffAFinishedSaleIsStoredAndNothingPrints) {
     EXPECT_FALSE(AnyReceiptPrinted());
 }
 
+TEST_F(TillWindow, EachOptionCommandTogglesItsOptionAndWritesTheIniFile) {
+    struct Case {
+        const char* what;
+        std::function<ui::TMenuItem*(TUIE1Kassamyynti&)> item;
+        bool* option;
+        const char* written;
+    };
+    const Case cases[] = {
+        {"Ctrl+A", [](TUIE1Kassamyynti& w) { return w.MenuCtrlA; }, &TillDiscountOn, "ALEONOFF=1"},
+        {"Ctrl+L", [](TUIE1Kassamyynti& w) { return w.MenuCtrL; }, &LunchVoucherPayment,
+         "LOUNASSETELIMAKSU=1"},
+        {"Ctrl+F8", [](TUIE1Kassamyynti& w) { return w.MenuCtrlF8; }, &ReceiptPrintingOn, "TULONOFF=0"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto w = Open();
+        const bool before = *c.option;
+        c.item(*w)->Click();
+        EXPECT_NE(*c.option, before);
+        EXPECT_NE(IniText().find(c.written), std::string::npos) << IniText();
+        company_.Messages().Answer(ui::Button::Yes);
+        w->Close();
+        TillWindowEvents();
+    }
+    EXPECT_TRUE(Open()->MenuCtrlA->Checked());
+}
+
+TEST_F(TillWindow, WithTheDiscountFieldOnLeavingItMovesToTheNextRow) {
+    TillDiscountOn = true;
+    auto w = Open();
+    EXPECT_FALSE(w->EditAlennus->isHidden());
+    Key(*w, "HAMMER", "1");
+    EXPECT_EQ(w->Till().RowIndex(), 0) << "leaving the price stays on the row";
+    testsupport::Type(w->EditAlennus, "10");
+    w->EditAlennusExit();
+    EXPECT_EQ(w->Till().RowIndex(), 1);
+    EXPECT_NE(w->LineText(0).find("24.80 10        22.32"), std::string::npos) << w->LineText(0);
+    EXPECT_DOUBLE_EQ(w->ViewYhteensa->AsFloat(), 22.32);
+}
+
 TEST_F(TillWindow, F9RefusesWithoutOpeningTheSplit) {
     struct Case {
         const char* what;
@@ -207,16 +247,27 @@ TEST_F(TillWindow, F12MakesAnOrderInInvoicingPermissionAtTheTillsPrices) {
     CashInvoicePrinter = "Kuittiloki";
     struct Case {
         const char* what;
-        std::function<void(DO3Asiakas&)> customer;
+        std::function<void(TUIE1Kassamyynti&)> customer;
         bool stored;
         int32_t billedTo, deliveredTo;
         std::string deliveryName;
     };
     const Case cases[] = {
-        {"a registered customer billed to another", [](DO3Asiakas& c) { c.ASIAKASNO = 1025; }, true, 1024,
-         1025, "Aho Ky"},
-        {"a walk-in name", [](DO3Asiakas& c) { c.NIMI = "Kävijä Keijo"; }, true, 0, 0, "Kävijä Keijo"},
-        {"neither", [](DO3Asiakas&) {}, false, 0, 0, ""},
+        {"a registered customer billed to another",
+         [](TUIE1Kassamyynti& w) { w.Till().Customer().ASIAKASNO = 1025; }, true, 1024, 1025, "Aho Ky"},
+        {"a walk-in name typed after F6",
+         [](TUIE1Kassamyynti& w) {
+             ui::ScriptedDialogRunner runner;
+             runner.Then([](ui::TForm& form) {
+                 auto& dialog = dynamic_cast<TUIP3Kassasiakas&>(form);
+                 testsupport::Type(dialog.EditAsiakas, "Kävijä Keijo");
+                 dialog.ButtonOk->Click();
+             });
+             w.MenuF6->Click();
+             EXPECT_EQ(w.ViewAsiakas->AsString(), "Kävijä Keijo");
+         },
+         true, 0, 0, "Kävijä Keijo"},
+        {"neither", [](TUIE1Kassamyynti&) {}, false, 0, 0, ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -224,7 +275,7 @@ TEST_F(TillWindow, F12MakesAnOrderInInvoicingPermissionAtTheTillsPrices) {
         const size_t jobsBefore = slips->Jobs().size();
         auto w = Open();
         Key(*w, "HAMMER", "2", "20");
-        c.customer(w->Till().Customer());
+        c.customer(*w);
         company_.Messages().Answer(ui::Button::Yes);
         int32_t order = 0;
         w->BtnLaskutusClick();
