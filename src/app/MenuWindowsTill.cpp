@@ -1,5 +1,11 @@
 // The till area's menu windows.
+#include <memory>
+
+#include "app/CKVL3Istunto.h"
+#include "app/Ckvl4struc.h"
 #include "app/MenuWindows.h"
+#include "till/TUIE1Kassamyynti.h"
+#include "till/TUIL1Kassamyynti.h"
 #include "till/terminal/TUIE3Maksupaatemaksu.h"
 
 void RegisterTillMenuWindows(MenuWindows& windows) {
@@ -7,5 +13,21 @@ void RegisterTillMenuWindows(MenuWindows& windows) {
         auto* window = ui::CreateForm<TUIE3Maksupaatemaksu>(owner);
         window->Opened = 1;
         return window;
+    });
+    windows.Register("MenuMKassmyyn", [](ui::TForm* owner) -> ui::TForm* {
+        auto* window = ui::CreateForm<TUIE1Kassamyynti>(owner);
+        window->OpenedFromMenu = 1;
+        return window;
+    });
+    windows.RegisterShown("MenuMKassmyyn", [](ui::TForm& window, bool created) {
+        if (created && AutoAskSeller)
+            if (auto* till = dynamic_cast<TUIE1Kassamyynti*>(&window)) till->SBMyyjaClick();
+        return true;
+    });
+    windows.Register("MenuRKassmyynkuit", [](ui::TForm* owner) -> ui::TForm* {
+        std::unique_ptr<TUIL1Kassamyynti> list(
+            ui::CreateForm<TUIL1Kassamyynti>(owner, CKVL3Istunto::Current().MenuDatabase()));
+        list->OpenView();
+        return list.release();
     });
 }
