@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "app/Ckvl3virhe.h"
 #include "app/Ckvl4struc.h"
 #include "forms/TKVL2FRGrid.h"
 #include "forms/TKVL4Search.h"
