@@ -217,13 +217,14 @@ void TEPxMyyntilaLP::MenuToislaskuClick() {
     }
     PageControl->SetActivePage(TabSivu1);
     ProductTable->SetFilter(productkeys::GroupFilterText(group));
-    // Read first: the saves below move the product table's cursor.
+    // Read before the saves: their stock booking needs the whole table.
     std::vector<std::pair<std::string, double>> products;
     for (ProductTable->KVLTable->First(); !ProductTable->KVLTable->Eof(); ProductTable->KVLTable->Next()) {
         COB1Tuotteet product;
         if (ProductTable->ReadCurrent(&product) == 0)
             products.emplace_back(product.Tuotenumero, product.Hinta[0]);
     }
+    ProductTable->ClearFilter();
     const uint8_t clearAfterSave = ClearAfterSave;
     ClearAfterSave = 0;
     bool failed = false;
@@ -252,7 +253,6 @@ void TEPxMyyntilaLP::MenuToislaskuClick() {
         }
     }
     ClearAfterSave = clearAfterSave;
-    ProductTable->ClearFilter();
     // A run stopped by a failed save stays open on the order that was not stored.
     if (failed) return;
     AskOnCloseFlag = 0;

@@ -6,7 +6,7 @@
 #include "paradox/TDB1ATuoteryhma.h"
 #include "products/TUIL1Tuoteryhma.h"
 
-TUIP3Toisryhm::TUIP3Toisryhm(ui::TForm* owner) : TKVL3OK(owner) {
+TUIP3Toisryhm::TUIP3Toisryhm(ui::TForm* owner, TKVL1Database* module) : TKVL3OK(owner), module_(module) {
     SetCaption("Valitse ryhmä");
     auto* grid = new QGridLayout(PanelForm);
     grid->addWidget(new ui::TLabel(PanelForm, "Laskutettava ryhmä"), 0, 0);
@@ -24,7 +24,7 @@ TUIP3Toisryhm::TUIP3Toisryhm(ui::TForm* owner) : TKVL3OK(owner) {
 
 void TUIP3Toisryhm::SBMyyntitiliClick() {
     if (GroupLookup.List() == nullptr)
-        GroupLookup.Hold(CreateTuoteryhmaLookup(this), Ckvl3formfactory::kTuoteryhmaLookup);
+        GroupLookup.Hold(CreateTuoteryhmaLookup(this, module_), Ckvl3formfactory::kTuoteryhmaLookup);
     if (ui::TForm* list = GroupLookup.List()) list->Show();
 }
 

@@ -6,9 +6,12 @@
 #include "forms/Ckvl3formfactory.h"
 #include "forms/TKVL3OK.h"
 
+class TKVL1Database;
+
 class TUIP3Toisryhm : public TKVL3OK {
   public:
-    explicit TUIP3Toisryhm(ui::TForm* owner);
+    // module: the group list's database module (the session's lookup module when null).
+    explicit TUIP3Toisryhm(ui::TForm* owner, TKVL1Database* module = nullptr);
 
     // The group list, opened once and shown again while it is open.
     void SBMyyntitiliClick();
@@ -20,4 +23,7 @@ class TUIP3Toisryhm : public TKVL3OK {
   protected:
     void OnLookupAccepted(ui::TMessage& message) override;
     void OnChildClosed(ui::TMessage& message) override;
+
+  private:
+    TKVL1Database* module_;
 };
