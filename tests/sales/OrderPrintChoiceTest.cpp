@@ -3,6 +3,7 @@
 // an invoice. The output itself is kept out of these saves (batch save).
 #include <gtest/gtest.h>
 
+#include <QTest>
 #include <QTimer>
 
 #include "OrderEditorFixture.h"
@@ -33,6 +34,7 @@ TEST_F(OrderPrintChoice, TheChosenDocumentSavesIntoItsPhase) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         auto window = NewOrder(1001, 1);
+        if (&c == cases) testsupport::SaveScreenshot(*window, "OrderEditorWithPrintCommands.png");
         window->ClearAfterSave = 0;
         window->BatchSave = 1;
         window->Order->ReadOnly = c.readOnly ? 1 : 0;
@@ -43,6 +45,7 @@ TEST_F(OrderPrintChoice, TheChosenDocumentSavesIntoItsPhase) {
             auto* dialog = dynamic_cast<TUIP3TulvalTi*>(QApplication::activeModalWidget());
             ASSERT_NE(dialog, nullptr);
             modeShown = !dialog->ButtonOk->isHidden();
+            if (c.electronic) testsupport::SaveScreenshot(*dialog, "OrderPrintChoiceElectronic.png");
             auto* button = dialog->findChild<ui::TButton*>(c.button);
             ASSERT_NE(button, nullptr);
             button->click();
@@ -51,6 +54,8 @@ TEST_F(OrderPrintChoice, TheChosenDocumentSavesIntoItsPhase) {
         if (!c.readOnly) company_.Messages().Answer(ui::Button::Yes);
         if (c.electronic)
             window->MenuTSahkoinen->Click();
+        else if (&c == cases)
+            QTest::keyClick(window.get(), Qt::Key_F8);
         else
             window->MenuTulosta->Click();
         ordertest::Events();

@@ -29,6 +29,7 @@ class OrderRecurringInvoicing : public ordertest::OrderEditorCase {
             auto* dialog = dynamic_cast<TUIP3Toisryhm*>(QApplication::activeModalWidget());
             ASSERT_NE(dialog, nullptr);
             EXPECT_EQ(dialog->Caption(), "Valitse ryhmä");
+            testsupport::SaveScreenshot(*dialog, "RecurringInvoicingGroupChoice.png");
             dialog->EditRyhma->SetAsString(group);
             dialog->ButtonOk->click();
         });

@@ -8,6 +8,7 @@
 #include "sales/editor/TUIP3Henkvalinta.h"
 #include "sales/editor/TUIP3Toisryhm.h"
 #include "support/NewCompany.h"
+#include "support/WindowDriving.h"
 
 namespace {
 
@@ -46,6 +47,7 @@ TEST_F(SellerAndGroupDialogs, ThePersonEntryChoosesByCode) {
         EXPECT_EQ(dialog.Caption(), "Henkilövalinta");
         dialog.SetPerson(*seller);
         EXPECT_EQ(dialog.EditHenkilo->AsString(), "MM");
+        if (&c == cases) testsupport::SaveScreenshot(dialog, "PersonChoice.png");
         dialog.EditHenkiloAfterEnter();
         dialog.EditHenkilo->SetAsString(c.typed);
         dialog.EditHenkiloExit();

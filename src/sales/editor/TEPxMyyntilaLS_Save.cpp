@@ -17,6 +17,7 @@
 #include "paradox/Ckvl1calc.h"
 #include "platform/ui/WindowMessages.h"
 #include "platform/vcl/SysUtils.h"
+#include "products/CUIP2Tuotehaku.h"
 #include "sales/editor/TEPxMyyntilaLS.h"
 #include "sales/editor/TUIP3TalvalMyyn.h"
 
@@ -367,6 +368,9 @@ int32_t TEPxMyyntilaLS::SaveOrder(int32_t sourcePhase, int32_t targetPhase) {
 
 int32_t TEPxMyyntilaLS::SaveWithBackOrder(int32_t sourcePhase, int32_t targetPhase) {
     using namespace myyntila_save;
+    // No product search runs from the row fields while the save changes them.
+    const bool lookupActive = ProductLookup && ProductLookup->Active;
+    if (ProductLookup) ProductLookup->Active = false;
     int32_t result = 0;
     // After the order itself was stored, a repeated save stores only its remainder.
     if (!BackOrderPending) result = SaveOrder(sourcePhase, targetPhase);
@@ -383,6 +387,7 @@ int32_t TEPxMyyntilaLS::SaveWithBackOrder(int32_t sourcePhase, int32_t targetPha
             }
         }
     }
+    if (ProductLookup) ProductLookup->Active = lookupActive;
     return result;
 }
 
