@@ -2,6 +2,7 @@
 #include <memory>
 
 #include "app/CKVL3Istunto.h"
+#include "app/Ckvl4struc.h"
 #include "app/MenuWindows.h"
 #include "parties/TUIL3Asiakas.h"
 #include "printing/TUIP3Inexoletus.h"
@@ -14,6 +15,8 @@ void RegisterSalesMenuWindows(MenuWindows& windows) {
     windows.Register("MenuMUusi", [](ui::TForm* owner) -> ui::TForm* {
         std::unique_ptr<TEPxMyyntilaLA> editor(ui::CreateForm<TEPxMyyntilaLA>(owner, "Uusi tilaus", 0));
         editor->AutomaticPickers = 1;
+        // The bank-account refusal is the menu item's own (a banked item).
+        if (AutoAskHandler) editor->EditKasittelija->setFocus();
         return editor.release();
     });
     // The customer register's "&Sopimushinnat": the agreed prices follow its customer.

@@ -457,7 +457,7 @@ void BC1Myyntila::AppendToCombinedInvoice(CKVL3Oblist& target, int mode) const {
 
 // Stock
 
-void BC1Myyntila::BookRow(BC1Myynrivi& row, int phase, bool reverse, TDB1ATuotteet* products) {
+void BC1Myyntila::BookRow(BC1Myynrivi& row, int phase, bool reverse, TDB1ATuotteet* products, bool undo) {
     if (row.IsComment() || row.Tuoteindex == 0) return;
     const double q = row.Maara;
     const bool neutral = (PhaseRecord.Toiminta & 0x40) != 0 && q < 0;
@@ -492,13 +492,13 @@ void BC1Myyntila::BookRow(BC1Myynrivi& row, int phase, bool reverse, TDB1ATuotte
     }
     if (kind == None) return;
     CDAO1Tuotteet dao(products);
-    const double quantity = reverse ? -q : q;
+    const double quantity = (reverse != undo) ? -q : q;
     for (;;) {
         double cost = 0;
         const int result = kind == Reserve ? dao.AddReserved(row.Tuoteindex, &cost, quantity)
                                            : dao.TakeFromStock(row.Tuoteindex, &cost, quantity);
         if (result == 0) {
-            if (!reverse && !IsZeroAtDecimals(cost, 2) && !takenAt40) row.Ostohinta = cost;
+            if (!reverse && !undo && !IsZeroAtDecimals(cost, 2) && !takenAt40) row.Ostohinta = cost;
             return;
         }
         if (ShowWarning(5, row.Tuotenumero + " " + row.Tuotenimi) != IDYES) return;
@@ -506,6 +506,10 @@ void BC1Myyntila::BookRow(BC1Myynrivi& row, int phase, bool reverse, TDB1ATuotte
 }
 
 int BC1Myyntila::ReverseStock(int phase, TKVL1Database* module, TDB1ATuotteet* products) {
+    return MoveStoredStock(phase, StockMove::Reverse, module, products);
+}
+
+int BC1Myyntila::MoveStoredStock(int phase, StockMove move, TKVL1Database* module, TDB1ATuotteet* products) {
     TDB1AMyynrivi stored(module, true);
     std::vector<std::unique_ptr<BC1Myynrivi>> rows;
     stored.SetRangeInt(PhaseRecord.Lista);
@@ -514,14 +518,19 @@ int BC1Myyntila::ReverseStock(int phase, TKVL1Database* module, TDB1ATuotteet* p
         stored.RecordToObject(row.get());
         rows.push_back(std::move(row));
     }
-    for (auto& row : rows) BookRow(*row, phase, true, products);
+    const bool reverse = move == StockMove::Reverse || move == StockMove::UndoReverse;
+    const bool undo = move == StockMove::UndoReverse || move == StockMove::UndoBook;
+    for (auto& row : rows) BookRow(*row, phase, reverse, products, undo);
     return 0;
 }
 
 int BC1Myyntila::BookStockAndSaveRows(int oldPhase, int newPhase, TDB1ATuotteet* products,
                                       TKVL1Database* module) {
     for (int i = 0; i < Rows.Count(); ++i) BookRow(*Row(i), newPhase, false, products);
-    return SaveRows(oldPhase, newPhase, module);
+    const int result = SaveRows(oldPhase, newPhase, module);
+    if (result != 0)
+        for (int i = 0; i < Rows.Count(); ++i) BookRow(*Row(i), newPhase, false, products, true);
+    return result;
 }
 
 // Rows and their log
@@ -593,6 +602,13 @@ int BC1Myyntila::SaveRows(int oldPhase, int newPhase, TKVL1Database* module) {
         LogRow(oldPhase, newPhase, row, log, definitions, record);
     }
     if (oldPhase != 0 && RemovedRows.Count() > 0) LogRemovedRows(log, record);
+    // A save repeated after a later step failed finds these rows stored and logged.
+    for (int i = 0; i < Rows.Count(); ++i) {
+        BC1Myynrivi& row = *Row(i);
+        row.StoredQuantity = row.Maara;
+        row.NewRow = 0;
+    }
+    RemovedRows.Clear();
     return 0;
 }
 

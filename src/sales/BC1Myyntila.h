@@ -46,10 +46,18 @@ class BC1Myyntila : public COB1Myyntila {
     int32_t EarliestRowDate() const;
     void AppendToCombinedInvoice(CKVL3Oblist& target, int mode) const;
     int ReverseStock(int phase, TKVL1Database* module, TDB1ATuotteet* products);
+    // What a stock move of the stored rows does for a phase: gives back what the
+    // phase booked (as ReverseStock), takes that back again, takes back the
+    // phase's booking, or books it again.
+    enum class StockMove { Reverse, UndoReverse, UndoBook, Book };
+    int MoveStoredStock(int phase, StockMove move, TKVL1Database* module, TDB1ATuotteet* products);
+    // Books the rows for the new phase and saves them; when the rows cannot be
+    // saved their booking is taken back, so the stock is as it was.
     int BookStockAndSaveRows(int oldPhase, int newPhase, TDB1ATuotteet* products, TKVL1Database* module);
     // The order's stored rows and comment rows are replaced as one unit: on a
     // failure they stay as they were, one message has been shown and the
-    // result is non-zero.
+    // result is non-zero. Once saved and logged the rows count as stored rows
+    // (their stored quantity is their quantity) and the removed rows are forgotten.
     int SaveRows(int oldPhase, int newPhase, TKVL1Database* module);
 
     void ClearVatTable();
@@ -90,8 +98,9 @@ class BC1Myyntila : public COB1Myyntila {
 
   private:
     void SplitCharge(double charge, double vatShare);
-    // Books one row for the phase (reverse: undoes it); asks again while the user wants.
-    void BookRow(BC1Myynrivi& row, int phase, bool reverse, TDB1ATuotteet* products);
+    // Books one row for the phase (reverse: gives back what the phase booked;
+    // undo: the opposite quantity of the same move); asks again while the user wants.
+    void BookRow(BC1Myynrivi& row, int phase, bool reverse, TDB1ATuotteet* products, bool undo = false);
     void LogRow(int oldPhase, int newPhase, BC1Myynrivi& row, TDB3Myyntirivilog& log,
                 TDB3Myyntirividef& definitions, DO3Myynrivilog& record);
     void LogRemovedRows(TDB3Myyntirivilog& log, DO3Myynrivilog& record);

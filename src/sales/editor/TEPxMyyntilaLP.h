@@ -16,6 +16,33 @@ class TEPxMyyntilaLP : public TEPxMyyntilaLS {
     TEPxMyyntilaLP(ui::TForm* owner, const std::string& caption, int32_t sourcePhase);
     ~TEPxMyyntilaLP() override;
 
+    // "T&ulosta" (F8) and "Tulosta sä&hköinen": the document kind, its output
+    // mode and the phase it takes the order to, then the save.
+    void MenuF8Click();
+    void MenuTSahkoinenClick();
+    // "T&oistuva laskutus": the order on screen saved as a new order into
+    // invoicing for each customer whose number is a product number of a group.
+    void MenuToislaskuClick();
+    // "Lue &myyntituotteet": rows from a pre-order sheet.
+    void MenuMLuemyyntuoteClick();
+
+    // The loaded invoice as a credit note: quantities negated, a heading comment, no invoice number.
+    void MakeCreditNote();
+    // The loaded invoice as a new order of today.
+    void MakeNewFromInvoice();
+    // The next save of the editor stores a new order.
+    static void MakeNewDocument(TEPxMyyntilaLS& editor);
+    void CopyBillingToDelivery();
+
+    int LeaveSourcePhase(int32_t sourcePhase) override;
+    int WriteRows(int32_t sourcePhase, int32_t targetPhase) override;
+    int ReleaseStoredRows(int32_t phase) override;
+    void RestoreStoredRows(int32_t phase, bool booked) override;
+
+    ui::TMenuItem *MenuTulosta = nullptr, *MenuF8 = nullptr, *MenuTSahkoinen = nullptr,
+                  *MenuToislasku = nullptr, *NLuemyyntuote = nullptr, *MenuMLuemyyntuote = nullptr;
+    ui::TButton* BtnTulosta = nullptr;
+
     // --- Back-ordered rows (TEPxMyyntilaLP_BackOrders.cpp) ---
     // The delivery customer's back-ordered products (window 218), made once
     // and shown again; nothing for an order without a delivery customer.
@@ -38,6 +65,8 @@ class TEPxMyyntilaLP : public TEPxMyyntilaLS {
     // --- end of payment behaviour ---
 
   private:
+    void WirePrintCommands();
+    void ChoosePrint(bool electronic);
     // The commands whose windows live in other files, wired by those files.
     void WireBackOrderCommands();
     void WirePaymentBehaviourCommands();

@@ -122,6 +122,16 @@ class TEPxMyyntilaLS : public TEPxMyyntila {
     int32_t DefaultTargetPhase() const;
     virtual int LeaveSourcePhase(int32_t sourcePhase);
     virtual int WriteRows(int32_t sourcePhase, int32_t targetPhase);
+    // An earlier attempt of this save wrote the rows for the phase: their stock
+    // booking is taken back before they are written again.
+    virtual int ReleaseStoredRows(int32_t phase);
+    // The rows could not be written: the stock moved before them is put back
+    // (booked: the rows' booking for the phase, else what leaving it gave back).
+    virtual void RestoreStoredRows(int32_t phase, bool booked);
+    // The split of an order with back-ordered rows: the remainder as a new order.
+    void PrepareBackOrder();
+    // The order in the editor is no stored order (a copy or a split about to be saved as new).
+    void ForgetStoredOrder();
     // The saved document to the output kind and mode chosen for it.
     virtual void OutputSavedOrder();
 
@@ -139,8 +149,12 @@ class TEPxMyyntilaLS : public TEPxMyyntila {
     int32_t StoredPhase = 0;
     // The invoice entered receivables but its sum is not yet on the customer's balance.
     uint8_t BalancePending = 0;
+    // A save that has not finished wrote the rows and booked their stock for this phase.
+    int32_t RowsStoredPhase = 0;
+    // The order was saved but its back-ordered remainder not yet: a repeated save stores the remainder.
+    uint8_t BackOrderPending = 0;
     // The save's writes in order, for the test seam below.
-    enum class SaveWrite { Rows, Header, PhaseRow, Balance };
+    enum class SaveWrite { Stock, Rows, Header, PhaseRow, Balance };
     // Test seam: a non-zero answer fails that write of the save before it is made.
     std::function<int(SaveWrite)> BeforeSaveWrite;
 

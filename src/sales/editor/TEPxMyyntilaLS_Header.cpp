@@ -28,13 +28,22 @@
 
 namespace myyntila_header {
 
+// The grid, in the layout or one nested in it, that holds the widget.
+QGridLayout* GridHolding(QLayout* layout, QWidget* widget) {
+    if (layout == nullptr) return nullptr;
+    if (auto* grid = qobject_cast<QGridLayout*>(layout); grid && grid->indexOf(widget) >= 0) return grid;
+    for (int i = 0; i < layout->count(); ++i)
+        if (QGridLayout* found = GridHolding(layout->itemAt(i)->layout(), widget)) return found;
+    return nullptr;
+}
+
 // A picker button right beside the field, the two in the field's grid cell.
 ui::TButton* ButtonBeside(ui::TEntryField* field) {
     QWidget* page = field->parentWidget();
-    auto* grid = static_cast<QGridLayout*>(page->layout());
+    QGridLayout* grid = GridHolding(page->layout(), field);
     int row = 0, column = 0, rowSpan = 0, columnSpan = 0;
+    if (grid == nullptr) return new ui::TButton(page, "...");
     const int index = grid->indexOf(field);
-    if (index < 0) return new ui::TButton(page, "...");
     grid->getItemPosition(index, &row, &column, &rowSpan, &columnSpan);
     grid->removeWidget(field);
     auto* cell = new QWidget(page);

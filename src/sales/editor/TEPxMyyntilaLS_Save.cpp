@@ -17,6 +17,7 @@
 #include "paradox/Ckvl1calc.h"
 #include "platform/ui/WindowMessages.h"
 #include "platform/vcl/SysUtils.h"
+#include "products/CUIP2Tuotehaku.h"
 #include "sales/editor/TEPxMyyntilaLS.h"
 #include "sales/editor/TUIP3TalvalMyyn.h"
 
@@ -253,6 +254,12 @@ int TEPxMyyntilaLS::WriteRows(int32_t sourcePhase, int32_t targetPhase) {
     return Order->SaveRows(sourcePhase, targetPhase, nullptr);
 }
 
+int TEPxMyyntilaLS::ReleaseStoredRows(int32_t) {
+    return 0;
+}
+
+void TEPxMyyntilaLS::RestoreStoredRows(int32_t, bool) {}
+
 int32_t TEPxMyyntilaLS::SaveOrder(int32_t sourcePhase, int32_t targetPhase) {
     using namespace myyntila_save;
     BC1Myyntila& o = *Order;
@@ -284,10 +291,22 @@ int32_t TEPxMyyntilaLS::SaveOrder(int32_t sourcePhase, int32_t targetPhase) {
         o.Myyntilista = phaseRow.Lista;
         o.Tila = int16_t(targetPhase);
     }
-    if (result == 0 && fromPhase > 0) result = LeaveSourcePhase(fromPhase);
+    // The stored rows' stock: an earlier attempt that wrote the rows booked it for their phase.
+    const bool rowsStored = RowsStoredPhase != 0;
+    const int32_t rowsPhase = rowsStored ? RowsStoredPhase : fromPhase;
+    bool stockMoved = false;
+    if (result == 0 && rowsPhase > 0) {
+        result = FailedSaveWrite(SaveWrite::Stock);
+        if (result == 0) result = rowsStored ? ReleaseStoredRows(rowsPhase) : LeaveSourcePhase(rowsPhase);
+        stockMoved = result == 0;
+    }
     if (result == 0 && targetPhase > 0) {
         result = FailedSaveWrite(SaveWrite::Rows);
-        if (result == 0) result = WriteRows(fromPhase, targetPhase);
+        if (result == 0) result = WriteRows(rowsPhase, targetPhase);
+        if (result == 0)
+            RowsStoredPhase = targetPhase;
+        else if (stockMoved)
+            RestoreStoredRows(rowsPhase, rowsStored);
         UpdateTotals(sourcePhase, targetPhase);
     }
     if (result == 0) {
@@ -326,6 +345,7 @@ int32_t TEPxMyyntilaLS::SaveOrder(int32_t sourcePhase, int32_t targetPhase) {
     }
 
     if (result == 0) {
+        RowsStoredPhase = 0;
         if (!BatchSave && OutputKind != 0) OutputSavedOrder();
         if (!o.HasBackOrders) {
             if (sourcePhase == 0 && (InterestInvoice || CopyFlag)) {
@@ -347,8 +367,80 @@ int32_t TEPxMyyntilaLS::SaveOrder(int32_t sourcePhase, int32_t targetPhase) {
 }
 
 int32_t TEPxMyyntilaLS::SaveWithBackOrder(int32_t sourcePhase, int32_t targetPhase) {
-    // The back-order split comes with the phase lists; the order is saved as it is.
-    return SaveOrder(sourcePhase, targetPhase);
+    using namespace myyntila_save;
+    // No product search runs from the row fields while the save changes them.
+    const bool lookupActive = ProductLookup && ProductLookup->Active;
+    if (ProductLookup) ProductLookup->Active = false;
+    int32_t result = 0;
+    // After the order itself was stored, a repeated save stores only its remainder.
+    if (!BackOrderPending) result = SaveOrder(sourcePhase, targetPhase);
+    if (result == 0 && (BackOrderPending || Order->HasBackOrders)) {
+        OutputKind = 0;
+        if (!BackOrderPending) PrepareBackOrder();
+        BackOrderPending = 1;
+        result = SaveOrder(0, kBackOrderPhase);
+        if (result == 0) {
+            BackOrderPending = 0;
+            if (SourcePhase != 0) {
+                AskOnCloseFlag = 0;
+                CloseAfterSave();
+            }
+        }
+    }
+    if (ProductLookup) ProductLookup->Active = lookupActive;
+    return result;
+}
+
+void TEPxMyyntilaLS::ForgetStoredOrder() {
+    StoredPhase = 0;
+    RowsStoredPhase = 0;
+    BalancePending = 0;
+    Order->PhaseRecord.Lista = 0;
+    Order->RemovedRows.Clear();
+    // Its rows are new rows of the new order.
+    for (int i = 0; i < RowCount(); ++i) {
+        BC1Myynrivi& row = *Order->Row(i);
+        row.MyynriviID = 0;
+        row.StoredQuantity = 0;
+        row.NewRow = 1;
+    }
+}
+
+void TEPxMyyntilaLS::PrepareBackOrder() {
+    BC1Myyntila& o = *Order;
+    StoreCurrentRow();
+    o.MyyntilistaOrg = o.Myyntilista;
+    o.PhaseRecord.Toiminta = 0;
+    o.Myyntilista = o.Lahnumero = o.Laskunumero = 0;
+    o.Tila = 0;
+    o.Lahetepaiva = o.Laskupaiva = o.Kassapaiva = o.Nettopaiva = 0;
+    o.Toimkulut = o.Kuljvaksumma = o.Alennus1 = o.Alennus2 = o.Laskutuslisa = o.Perintalisa = o.Pennipyor = 0;
+    o.Alvosuus = o.Eialvyht = o.Tilausyht = 0;
+    o.Korkopros = PenaltyInterestPercent;
+    int first = -1;
+    for (int i = 0; i < RowCount();) {
+        BC1Myynrivi& row = *o.Row(i);
+        if (row.IsComment()) {
+            ++i;
+            continue;
+        }
+        if (IsZeroAtDecimals(row.BackOrderQuantity, 2)) {
+            o.Rows.Delete(i);
+            continue;
+        }
+        row.Maara = row.BackOrderQuantity;
+        row.BackOrderQuantity = 0;
+        row.CalcRowTotals();
+        if (first < 0) first = i;
+        ++i;
+    }
+    ForgetStoredOrder();
+    if (RowCount() == 0) o.Rows.Add(new BC1Myynrivi(true));
+    CurrentRow = first < 0 ? 0 : first;
+    ShowCurrentRow(false);
+    RedrawRows();
+    NumToimkulu->SetAsFloat(0);
+    o.HasBackOrders = 0;
 }
 
 void TEPxMyyntilaLS::CloseAfterSave() {
@@ -361,4 +453,6 @@ void TEPxMyyntilaLS::ResetHook() {
     CreditReturnAsked = 0;
     StoredPhase = SourcePhase;
     BalancePending = 0;
+    RowsStoredPhase = 0;
+    BackOrderPending = 0;
 }
