@@ -14,9 +14,9 @@
 #include "reports/windows/TUIR3Myyjavapaa.h"
 // Customer sales analysis.
 #include "reports/windows/TUIR3Asiakparas.h"
-#include "reports/windows/TUIR3Tuoteparas.h"
 #include "reports/windows/TUIR3Asiaktuote.h"
 #include "reports/windows/TUIR3Myyjaasiakas.h"
+#include "reports/windows/TUIR3Tuoteparas.h"
 // Order stock.
 #include "reports/windows/TUIR3Asiaktilkan.h"
 #include "reports/windows/TUIR3Myyjaprov.h"
@@ -32,6 +32,14 @@
 #include "reports/windows/TUIR3Myyjamyynti.h"
 #include "reports/windows/TUIR3Myynvuosi.h"
 #include "reports/windows/TUIR3Tuotemyynti.h"
+// Product reports.
+#include "reports/windows/TUIR3Myyjatuote.h"
+#include "reports/windows/TUIR3Tuoteasiakas.h"
+#include "reports/windows/TUIR3Tuoteepakur.h"
+#include "reports/windows/TUIR3Tuoteostohis.h"
+#include "reports/windows/TUIR3Tuoteryhtuo.h"
+#include "reports/windows/TUIR3Tuotetilver.h"
+#include "reports/windows/TUIR3Tuotevapaa.h"
 
 void RegisterReportsMenuWindows(MenuWindows& windows) {
     windows.Register("MenuPMKiermaksu",
@@ -101,4 +109,19 @@ void RegisterReportsMenuWindows(MenuWindows& windows) {
                      [](ui::TForm* owner) -> ui::TForm* { return ui::CreateForm<TUIR3Myyjamyynti>(owner); });
     windows.Register("MenuPTTuotemyyn",
                      [](ui::TForm* owner) -> ui::TForm* { return ui::CreateForm<TUIR3Tuotemyynti>(owner); });
+    // Product reports.
+    windows.Register("MenuPTRyhtuote",
+                     [](ui::TForm* owner) -> ui::TForm* { return ui::CreateForm<TUIR3Tuoteryhtuo>(owner); });
+    windows.Register("MenuPTTuotasiak",
+                     [](ui::TForm* owner) -> ui::TForm* { return ui::CreateForm<TUIR3Tuoteasiakas>(owner); });
+    windows.Register("MenuPTTilver",
+                     [](ui::TForm* owner) -> ui::TForm* { return ui::CreateForm<TUIR3Tuotetilver>(owner); });
+    windows.Register("MenuPTOstohis",
+                     [](ui::TForm* owner) -> ui::TForm* { return ui::CreateForm<TUIR3Tuoteostohis>(owner); });
+    windows.Register("MenuPTEpakuran",
+                     [](ui::TForm* owner) -> ui::TForm* { return ui::CreateForm<TUIR3Tuoteepakur>(owner); });
+    windows.Register("MenuPTVaapa",
+                     [](ui::TForm* owner) -> ui::TForm* { return ui::CreateForm<TUIR3Tuotevapaa>(owner); });
+    windows.Register("MenuPYMyyjtuot",
+                     [](ui::TForm* owner) -> ui::TForm* { return ui::CreateForm<TUIR3Myyjatuote>(owner); });
 }
