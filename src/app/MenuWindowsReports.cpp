@@ -37,7 +37,9 @@
 #include "reports/windows/TUIR3Tuoteasiakas.h"
 #include "reports/windows/TUIR3Tuoteepakur.h"
 #include "reports/windows/TUIR3Tuoteostohis.h"
+#include "reports/windows/TUIR3Tuoteryhtilkan.h"
 #include "reports/windows/TUIR3Tuoteryhtuo.h"
+#include "reports/windows/TUIR3Tuotetilkan.h"
 #include "reports/windows/TUIR3Tuotetilver.h"
 #include "reports/windows/TUIR3Tuotevapaa.h"
 
@@ -124,4 +126,9 @@ void RegisterReportsMenuWindows(MenuWindows& windows) {
                      [](ui::TForm* owner) -> ui::TForm* { return ui::CreateForm<TUIR3Tuotevapaa>(owner); });
     windows.Register("MenuPYMyyjtuot",
                      [](ui::TForm* owner) -> ui::TForm* { return ui::CreateForm<TUIR3Myyjatuote>(owner); });
+    windows.Register("MenuPTTilkan",
+                     [](ui::TForm* owner) -> ui::TForm* { return ui::CreateForm<TUIR3Tuotetilkan>(owner); });
+    windows.Register("MenuPTRyhmaTilauskanta", [](ui::TForm* owner) -> ui::TForm* {
+        return ui::CreateForm<TUIR3Tuoteryhtilkan>(owner);
+    });
 }
