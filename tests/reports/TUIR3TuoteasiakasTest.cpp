@@ -79,6 +79,9 @@ TEST_F(CustomersOfAProduct, InvoiceRowsAndCustomerTotals) {
     std::vector<int32_t> invoices;
     for (const DO3Raportti& r : Rows()) invoices.push_back(r.LASKUNO);
     EXPECT_EQ(invoices, (std::vector<int32_t>{9701, 9701, 9702, 9703, 9705}));
+    window_->Module->KVLTable->First();
+    EXPECT_EQ(window_->Module->KVLTable->FieldByName("SUMMA1")->DisplayText(), "2,00")
+        << "formats kept by a sort";
 }
 
 TEST_F(CustomersOfAProduct, TheWorkbookReadsBack) {

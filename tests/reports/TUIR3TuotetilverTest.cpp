@@ -108,6 +108,9 @@ TEST_F(OrderComparison, EveryRowCarriesTheStockAfterItAlsoBehindTheHiddenRows) {
             EXPECT_NEAR(t.FieldByName("SUMMA1")->AsFloat(), e.out, 1e-9);
             EXPECT_NEAR(t.FieldByName("SUMMA2")->AsFloat(), e.in, 1e-9);
             EXPECT_NEAR(t.FieldByName("SUMMA3")->AsFloat(), stock.at(list), 1e-9);
+            std::string shown = FormatFixed(stock.at(list), 2);
+            shown.replace(shown.find('.'), 1, ",");
+            EXPECT_EQ(t.FieldByName("SUMMA3")->DisplayText(), shown) << "two decimals after the sort";
             EXPECT_EQ(t.FieldByName("TEKSTI1")->AsString(), e.phase);
             EXPECT_EQ(t.FieldByName("NIMI")->AsString(), e.name);
         }

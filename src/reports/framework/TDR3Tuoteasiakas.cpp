@@ -96,13 +96,17 @@ void TDR3Tuoteasiakas::Build(const std::string& phaseFilter, int32_t productId, 
         Built = 0;
     }
     if (KVLTable->Active()) {
-        SetDecimals({{"SUMMA1", 2},
-                     {"SUMMA2", 2},
-                     {"SUMMA3", 2},
-                     {"SUMMA4", 2},
-                     {"SUMMA5", 2},
-                     {"ALVOSUUS", 1},
-                     {"SUMMA6", 1}});
+        SetAmountDecimals();
         KVLTable->First();
     }
+}
+
+void TDR3Tuoteasiakas::SetAmountDecimals() {
+    SetDecimals({{"SUMMA1", 2},
+                 {"SUMMA2", 2},
+                 {"SUMMA3", 2},
+                 {"SUMMA4", 2},
+                 {"SUMMA5", 2},
+                 {"ALVOSUUS", 1},
+                 {"SUMMA6", 1}});
 }

@@ -31,5 +31,8 @@ class TDR3Tuoteasiakas : public TDR3Raportti {
     void AddPhaseRows(int32_t productId, int rowChoice, TDB1AMyynkeyt& phases, TDB1AMyyntila& headers,
                       TDB1AMyynrivi& rows);
 
+    // The display formats; again after each sort, which opens the table anew.
+    void SetAmountDecimals();
+
     int32_t RowCounter = 0;
 };

@@ -103,15 +103,19 @@ void TDR3Tuotetilkan::BuildPhases(const std::string& phaseFilter, int32_t phaseM
         Built = 0;
     }
     if (KVLTable->Active()) {
-        SetDecimals({{"ALVOSUUS", 1},
-                     {"SUMMA1", 2},
-                     {"SUMMA2", 2},
-                     {"SUMMA3", 2},
-                     {"SUMMA4", 2},
-                     {"SUMMA5", 2},
-                     {"SUMMA6", 1}});
+        SetAmountDecimals();
         KVLTable->First();
     }
+}
+
+void TDR3Tuotetilkan::SetAmountDecimals() {
+    SetDecimals({{"ALVOSUUS", 1},
+                 {"SUMMA1", 2},
+                 {"SUMMA2", 2},
+                 {"SUMMA3", 2},
+                 {"SUMMA4", 2},
+                 {"SUMMA5", 2},
+                 {"SUMMA6", 1}});
 }
 
 void TDR3Tuotetilkan::Build(const std::string& phaseFilter, int32_t productId, int32_t phaseMask, int mode,

@@ -32,6 +32,9 @@ class TDR3Tuotetilkan : public TDR3Raportti {
                   TDB1AMyyntila& headers, TDB1AMyynrivi& rows, TKVL1Database* module);
     void WalkPhase(int mode, TDB1AMyynkeyt& phases, TDB1AMyyntila& headers, TDB1AMyynrivi& rows);
 
+    // The display formats; again after each sort, which opens the table anew.
+    void SetAmountDecimals();
+
     int32_t RowCounter = 0;
 
   protected:

@@ -139,9 +139,10 @@ void TDR3Tuotetilver::Finish(const std::string& filter) {
             ProjectedStock = ProjectedStock - GetAmount(1) + GetAmount(2);
             SetAmount(3, ProjectedStock);
         }
-        SetDecimals({{"SUMMA1", 2}, {"SUMMA2", 2}, {"SUMMA3", 2}});
         SetSortOrder(170);
         if (!filter.empty()) SetFilter(filter);
+        // The fields are made anew by each opening.
+        SetDecimals({{"SUMMA1", 2}, {"SUMMA2", 2}, {"SUMMA3", 2}});
         KVLTable->First();
         Built = 1;
     } catch (const std::exception&) {

@@ -65,6 +65,7 @@ void TUIR3Tuoteasiakas::Build() {
     RunBuild([this, product] {
         Module->Build(PhaseFilter(), product, RowChoice);
         Module->SetSortOrder(SortCode());
+        Module->SetAmountDecimals();
     });
 }
 
@@ -77,6 +78,7 @@ void TUIR3Tuoteasiakas::ChooseRowsAndSort(int rowChoice, int sortChoice) {
         Build();
     } else if (sortChanged && Module->KVLTable->Active()) {
         Module->SetSortOrder(SortCode());
+        Module->SetAmountDecimals();
         Module->KVLTable->First();
     }
 }

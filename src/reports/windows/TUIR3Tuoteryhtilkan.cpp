@@ -102,6 +102,7 @@ void TUIR3Tuoteryhtilkan::Build() {
         Module->Build(reportfilters::DayRangeFilter("Tilapaiva", StartDate, EndDate), Group->Ryhma,
                       Choice.PhaseMask, Choice.RowKind);
         Module->SetSortOrder(SortCode());
+        Module->SetAmountDecimals();
     });
 }
 
@@ -132,6 +133,7 @@ void TUIR3Tuoteryhtilkan::MenuLClick() {
         Build();
     } else if (sortChanged && Module->KVLTable->Active()) {
         Module->SetSortOrder(SortCode());
+        Module->SetAmountDecimals();
         Module->KVLTable->First();
     }
 }

@@ -86,6 +86,7 @@ void TUIR3Tuotetilkan::Build() {
     RunBuild([this, product] {
         Module->Build(PhaseFilter(), product, Choice.PhaseMask, Choice.RowKind);
         Module->SetSortOrder(SortCode());
+        Module->SetAmountDecimals();
     });
 }
 
@@ -98,6 +99,7 @@ void TUIR3Tuotetilkan::MenuLClick() {
         Build();
     } else if (sortChanged && Module->KVLTable->Active()) {
         Module->SetSortOrder(SortCode());
+        Module->SetAmountDecimals();
         Module->KVLTable->First();
     }
 }
