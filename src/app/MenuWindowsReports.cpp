@@ -36,6 +36,16 @@
 #include "reports/windows/TUIR3Ostolaskluet.h"
 #include "reports/windows/TUIR3Ostosuorluet.h"
 #include "reports/windows/TUIR3Ostovelkper.h"
+// Product reports.
+#include "reports/windows/TUIR3Myyjatuote.h"
+#include "reports/windows/TUIR3Tuoteasiakas.h"
+#include "reports/windows/TUIR3Tuoteepakur.h"
+#include "reports/windows/TUIR3Tuoteostohis.h"
+#include "reports/windows/TUIR3Tuoteryhtilkan.h"
+#include "reports/windows/TUIR3Tuoteryhtuo.h"
+#include "reports/windows/TUIR3Tuotetilkan.h"
+#include "reports/windows/TUIR3Tuotetilver.h"
+#include "reports/windows/TUIR3Tuotevapaa.h"
 
 void RegisterReportsMenuWindows(MenuWindows& windows) {
     windows.Register("MenuPMKiermaksu",
@@ -112,4 +122,24 @@ void RegisterReportsMenuWindows(MenuWindows& windows) {
                      [](ui::TForm* owner) -> ui::TForm* { return ui::CreateForm<TUIR3Ostosuorluet>(owner); });
     windows.Register("MenuSOstovelper",
                      [](ui::TForm* owner) -> ui::TForm* { return ui::CreateForm<TUIR3Ostovelkper>(owner); });
+    // Product reports.
+    windows.Register("MenuPTRyhtuote",
+                     [](ui::TForm* owner) -> ui::TForm* { return ui::CreateForm<TUIR3Tuoteryhtuo>(owner); });
+    windows.Register("MenuPTTuotasiak",
+                     [](ui::TForm* owner) -> ui::TForm* { return ui::CreateForm<TUIR3Tuoteasiakas>(owner); });
+    windows.Register("MenuPTTilver",
+                     [](ui::TForm* owner) -> ui::TForm* { return ui::CreateForm<TUIR3Tuotetilver>(owner); });
+    windows.Register("MenuPTOstohis",
+                     [](ui::TForm* owner) -> ui::TForm* { return ui::CreateForm<TUIR3Tuoteostohis>(owner); });
+    windows.Register("MenuPTEpakuran",
+                     [](ui::TForm* owner) -> ui::TForm* { return ui::CreateForm<TUIR3Tuoteepakur>(owner); });
+    windows.Register("MenuPTVaapa",
+                     [](ui::TForm* owner) -> ui::TForm* { return ui::CreateForm<TUIR3Tuotevapaa>(owner); });
+    windows.Register("MenuPYMyyjtuot",
+                     [](ui::TForm* owner) -> ui::TForm* { return ui::CreateForm<TUIR3Myyjatuote>(owner); });
+    windows.Register("MenuPTTilkan",
+                     [](ui::TForm* owner) -> ui::TForm* { return ui::CreateForm<TUIR3Tuotetilkan>(owner); });
+    windows.Register("MenuPTRyhmaTilauskanta", [](ui::TForm* owner) -> ui::TForm* {
+        return ui::CreateForm<TUIR3Tuoteryhtilkan>(owner);
+    });
 }

@@ -70,6 +70,7 @@ class TLPxTuotteet : public TKVLPXSplit {
     ui::TMenuItem* MenuNTuottoim;
     ui::TMenuItem* MenuNTuottext;
     ui::TMenuItem* MenuNTuotemate;
+    ui::TMenuItem* MenuNSarjano;
     ui::TMenuItem* MenuMN2;
     ui::TMenuItem* MenuMListuote;
     ui::TMenuItem* MenuMMuutatuote;
@@ -127,6 +128,8 @@ class TLPxTuotteet : public TKVLPXSplit {
     void MenuNTuottextClick();
     // The materials window stays (hidden when closed) until this window goes.
     void MenuNTuotemateClick();
+    // Asks a serial number and shows the invoices whose comment rows hold it.
+    void MenuNSarjanoClick();
     QPointer<TTuottoimBase> SuppliersWindow;
     QPointer<TTuottextBase> TextsWindow;
     QPointer<TUIL3Tuotemate> MaterialsWindow;

@@ -6,12 +6,14 @@
 #include <typeinfo>
 
 #include "app/Ckvl3virhe.h"
+#include "forms/TKVL4Search.h"
 #include "paradox/CDAO1Tuotteet.h"
 #include "platform/legacydb/TTable.h"
 #include "products/TLPxTuotteet.h"
 #include "products/TTuottext.h"
 #include "products/TTuottoim.h"
 #include "products/TUIL3Materiaali.h"
+#include "reports/windows/TUIR3Tuotesarjano.h"
 
 namespace tlpxtuotteetchildren {
 
@@ -69,6 +71,8 @@ void TLPxTuotteet::BuildProductChildMenus() {
     MenuNTuottext = MenuN->Add("T&uotteen lisätekstit");
     MenuNTuottoim->OnClick = [this](QObject*) { MenuNTuottoimClick(); };
     MenuNTuottext->OnClick = [this](QObject*) { MenuNTuottextClick(); };
+    MenuNSarjano = MenuN->Add("&Sarjanumero kommenttiriviltä");
+    MenuNSarjano->OnClick = [this](QObject*) { MenuNSarjanoClick(); };
     MenuNTuotemate = MenuN->Add("Materiaalit");
     MenuNTuotemate->OnClick = [this](QObject*) { MenuNTuotemateClick(); };
     TableTuotteet->AfterScroll = [this](vcl::TDataSet*) { ProductChildrenFollow(); };
@@ -85,6 +89,20 @@ void TLPxTuotteet::MenuNTuottextClick() {
     std::unique_ptr<COB1Tuotteet> product = GetSelectedProduct();
     if (!product) return;
     tlpxtuotteetchildren::OpenProductChild(*this, TextsWindow, std::move(product), "Tuotteen lisätekstit");
+}
+
+void TLPxTuotteet::MenuNSarjanoClick() {
+    std::unique_ptr<COB1Tuotteet> product = GetSelectedProduct();
+    if (!product) return;
+    std::string serial;
+    {
+        std::unique_ptr<TKVL4Search> prompt(ui::CreateForm<TKVL4Search>(
+            this, uint8_t(1), serial, 79, "Anna sarjanumero", "Haetaan sarjanumero kommentiriveiltä"));
+        if (prompt->ShowModal() != ui::mrOk || serial.empty()) return;
+    }
+    std::unique_ptr<TUIR3Tuotesarjano> report(ui::CreateForm<TUIR3Tuotesarjano>(this));
+    report->RunForProduct(serial, *product);
+    report->ShowModal();
 }
 
 void TLPxTuotteet::MenuNTuotemateClick() {

@@ -1,0 +1,106 @@
+// The customers of one product: invoice rows or one row per delivery customer
+// with the average price, rows below 0.005 left out, sorting without a rebuild,
+// and the workbook read back.
+#include <deque>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "TDR3TuoteryhtuoFixture.h"
+#include "platform/vcl/TFields.h"
+#include "reports/framework/TDR3Tuoteasiakas.h"
+#include "reports/windows/TUIR3Tuoteasiakas.h"
+#include "support/WindowDriving.h"
+
+namespace tuir3tuoteasiakas_test {
+namespace {
+
+using namespace product_reports_test;
+using salesinvoicefixture::PartyId;
+
+class CustomersOfAProduct : public ProductReports {
+  protected:
+    void Open(double start, double end) {
+        window_.reset(ui::CreateForm<TUIR3Tuoteasiakas>(&owner_));
+        window_->StartDate = start;
+        window_->EndDate = end;
+        auto product = std::make_unique<COB1Tuotteet>();
+        product->TuoteID = 31;
+        product->Ryhmaindex = "AB";
+        product->Tuotenumero = "RUUVI";
+        product->Tuotenimi = "Ruuvi";
+        window_->ChooseProduct(std::move(product));
+        window_->MenuTMuodosta->Click();
+    }
+    std::deque<DO3Raportti> Rows() {
+        std::deque<DO3Raportti> rows;
+        auto& t = *window_->Module->KVLTable;
+        for (t.First(); !t.Eof(); t.Next()) {
+            rows.emplace_back();
+            EXPECT_EQ(window_->Module->ReadInto(&rows.back()), 0);
+        }
+        return rows;
+    }
+    std::unique_ptr<TUIR3Tuoteasiakas> window_;
+};
+
+TEST_F(CustomersOfAProduct, InvoiceRowsAndCustomerTotals) {
+    Open(0, 0);
+    ASSERT_TRUE(window_->GridVisible());
+    // Every invoiced row of the product but the one of 0.004, by customer name.
+    std::vector<std::pair<std::string, double>> itemised;
+    for (const DO3Raportti& r : Rows()) itemised.emplace_back(r.NIMI, r.SUMMA1);
+    const std::vector<std::pair<std::string, double>> expected = {
+        {"Aalto Oy", 2}, {"Aalto Oy", 3}, {"Aalto Oy", 1}, {"Aalto Oy Tampere", 5}, {"Berg Ab", 1}};
+    ASSERT_EQ(itemised.size(), expected.size());
+    std::multiset<std::pair<std::string, double>> got(itemised.begin(), itemised.end());
+    EXPECT_EQ(got, (std::multiset<std::pair<std::string, double>>(expected.begin(), expected.end())));
+    EXPECT_NEAR(window_->Module->Total2, 12, 1e-9);
+    EXPECT_EQ(window_->FooterText("SUMMA1"), "12.00");
+    testsupport::SaveScreenshot(*window_, "TUIR3Tuoteasiakas.png");
+
+    // Summed: one row per delivery customer, the average price its sum over its quantity.
+    window_->ChooseRowsAndSort(1, 0);
+    const std::deque<DO3Raportti> summed = Rows();
+    ASSERT_EQ(summed.size(), 3u);
+    EXPECT_EQ(summed[0].LISTA, PartyId(101));
+    EXPECT_NEAR(summed[0].SUMMA1, 6, 1e-9);
+    EXPECT_NEAR(summed[0].SUMMA2, summed[0].SUMMA4 / 6, 1e-9);
+    EXPECT_NEAR(summed[0].SUMMA3, summed[0].SUMMA2, 1e-9);
+    EXPECT_NEAR(summed[0].SUMMA6, summed[0].SUMMA5 / summed[0].SUMMA4 * 100, 1e-9);
+    EXPECT_EQ(summed[1].LISTA, PartyId(105)) << "the delivery customer, not the billed one";
+    EXPECT_EQ(window_->GridForm->DBGrid->Column(2).Title, "Keskihinta");
+    EXPECT_FALSE(window_->GridForm->DBGrid->Column(10).Visible);
+
+    // By invoice number, only re-sorted.
+    window_->ChooseRowsAndSort(0, 2);
+    window_->ChooseRowsAndSort(0, 2);
+    std::vector<int32_t> invoices;
+    for (const DO3Raportti& r : Rows()) invoices.push_back(r.LASKUNO);
+    EXPECT_EQ(invoices, (std::vector<int32_t>{9701, 9701, 9702, 9703, 9705}));
+    window_->Module->KVLTable->First();
+    EXPECT_EQ(window_->Module->KVLTable->FieldByName("SUMMA1")->DisplayText(), "2,00")
+        << "formats kept by a sort";
+}
+
+TEST_F(CustomersOfAProduct, TheWorkbookReadsBack) {
+    Open(Day(2024, 4, 1), Day(2024, 4, 30));
+    ASSERT_TRUE(window_->GridVisible());
+    window_->MenuTSahkoinen->Click();
+    const std::vector<std::string> rows = WorkbookRows(dir_.File("Tuotteen_asiakkaat.xlsx"));
+    ASSERT_FALSE(rows.empty());
+    EXPECT_EQ(
+        rows.front(),
+        "Asiakas|Määrä|Bruttohinta|Alv %|Alen.|Nettohinta|Yhteensä|Katesumma|Kate %|Val.|Laskuno|Laskupäivä");
+    EXPECT_TRUE(AnyContains(rows, "Aalto Oy Tampere|5.00|"));
+    EXPECT_TRUE(AnyContains(rows, "Berg Ab|1.00|"));
+    EXPECT_FALSE(AnyContains(rows, "9705")) << "June is outside the period";
+    // The totalled columns: quantity, sales and margin.
+    const std::string totals = "Yhteensä|11.00|||||" + FormatFixed(window_->Module->Total5, 2) + "|" +
+                               FormatFixed(window_->Module->Total6, 2) + "|";
+    EXPECT_TRUE(AnyContains(rows, totals)) << totals;
+}
+
+}  // namespace
+}  // namespace tuir3tuoteasiakas_test
