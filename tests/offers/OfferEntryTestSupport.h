@@ -37,6 +37,7 @@ struct StoredOffer {
     int32_t offerDate = 0;
     int32_t followUp = 0;
     int32_t customer = 0;
+    bool productRows = true;
 };
 
 class OfferEntryTest : public ::testing::Test {
@@ -130,7 +131,7 @@ class OfferEntryTest : public ::testing::Test {
         if (s.handler != 0) business.SetKasittelija(CF4DBReadKey::ReadHenkkunta(s.handler, 1));
         offer.Rows.clear();
         const int32_t ids[] = {pumpId_, 0, valveId_};
-        for (int i = 0; i < 3; ++i) {
+        for (int i = 0; i < (s.productRows ? 3 : 0); ++i) {
             offer.Rows.push_back(offer.CreateRow());
             offer.CurrentIndex = i;
             if (ids[i] == 0) {
