@@ -12,14 +12,14 @@
 
 #include "BenchRatio.h"
 #include "BenchTempDirectory.h"
-#include "dbengine/components/TQDBTable.h"
-#include "platform/vcl/TField.h"
-#include "platform/vcl/TFields.h"
 #include "data/TDB3Sidosnimi.h"
 #include "data/TDB3Tarjous.h"
 #include "data/TKVL3Database.h"
+#include "dbengine/components/TQDBTable.h"
 #include "offers/CBUS3Tarjous.h"
 #include "offers/TDV3Tarjous.h"
+#include "platform/vcl/TField.h"
+#include "platform/vcl/TFields.h"
 #include "support/NewCompany.h"
 
 namespace {
@@ -40,10 +40,11 @@ void CheckSqlite(int code, sqlite3* db) {
 struct SqliteOfferNames {
     explicit SqliteOfferNames(const std::string& path) {
         CheckSqlite(sqlite3_open((path + "/tarjous.sqlite").c_str(), &db), db);
-        Exec("CREATE TABLE SIDOSNIMI (SIDOSNIMIID INTEGER PRIMARY KEY, NIMI TEXT);"
-             "CREATE TABLE TARJOUS (TARJOUSID INTEGER PRIMARY KEY, TARJOUSNO TEXT, SIDOSNIMIID INTEGER, "
-             "TILA INTEGER);"
-             "CREATE INDEX IDX_TARJOUS_TILA ON TARJOUS (TILA)");
+        Exec(
+            "CREATE TABLE SIDOSNIMI (SIDOSNIMIID INTEGER PRIMARY KEY, NIMI TEXT);"
+            "CREATE TABLE TARJOUS (TARJOUSID INTEGER PRIMARY KEY, TARJOUSNO TEXT, SIDOSNIMIID INTEGER, "
+            "TILA INTEGER);"
+            "CREATE INDEX IDX_TARJOUS_TILA ON TARJOUS (TILA)");
         Exec("BEGIN");
         for (int i = 1; i <= kOffers; ++i) {
             const std::string n = std::to_string(i);
@@ -51,17 +52,20 @@ struct SqliteOfferNames {
             Exec("INSERT INTO TARJOUS VALUES (" + n + ", '" + n + "', " + n + ", 20)");
         }
         Exec("COMMIT");
-        CheckSqlite(sqlite3_prepare_v2(db,
-                                       "SELECT t.TARJOUSID FROM TARJOUS t JOIN SIDOSNIMI s ON s.SIDOSNIMIID = "
-                                       "t.SIDOSNIMIID WHERE t.TILA = 20 AND s.NIMI LIKE ? ORDER BY t.TILA",
-                                       -1, &search, nullptr),
-                    db);
+        CheckSqlite(
+            sqlite3_prepare_v2(db,
+                               "SELECT t.TARJOUSID FROM TARJOUS t JOIN SIDOSNIMI s ON s.SIDOSNIMIID = "
+                               "t.SIDOSNIMIID WHERE t.TILA = 20 AND s.NIMI LIKE ? ORDER BY t.TILA",
+                               -1, &search, nullptr),
+            db);
     }
     ~SqliteOfferNames() {
         sqlite3_finalize(search);
         sqlite3_close(db);
     }
-    void Exec(const std::string& sql) { CheckSqlite(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), db); }
+    void Exec(const std::string& sql) {
+        CheckSqlite(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), db);
+    }
     int Find(const std::string& text) {
         const std::string pattern = "%" + text + "%";
         sqlite3_bind_text(search, 1, pattern.c_str(), int(pattern.size()), SQLITE_TRANSIENT);

@@ -122,8 +122,9 @@ int32_t TDV3Tarjous::ScanForCustomerName(int32_t startId, const std::string& upp
         scan_ = std::make_unique<TDB3Tarjous>(Database(), 0);
         scanParties_ = std::make_unique<TDB3Sidosdet>(Database(), 0);
         scanNames_ = std::make_unique<TDB3Sidosnimi>(Database(), 0);
-        for (TKVL3Table* table : {static_cast<TKVL3Table*>(scan_.get()), static_cast<TKVL3Table*>(scanParties_.get()),
-                                  static_cast<TKVL3Table*>(scanNames_.get())}) {
+        for (TKVL3Table* table :
+             {static_cast<TKVL3Table*>(scan_.get()), static_cast<TKVL3Table*>(scanParties_.get()),
+              static_cast<TKVL3Table*>(scanNames_.get())}) {
             table->SetDatabase(Database());
             table->OpenIfClosed();
         }

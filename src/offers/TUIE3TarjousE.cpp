@@ -68,16 +68,14 @@ std::string TrimmedEntry(const std::string& text) {
 
 }  // namespace tuie3tarjouse
 
-using namespace tuie3tarjouse;
-
 TUIE3TarjousE::TUIE3TarjousE(ui::TForm* owner, CBUS3Tarjous* business, uint8_t notifyOwner, int32_t mode,
                              const std::string& caption)
     : TUIE3TarjousA(owner, business, notifyOwner, mode, caption) {
     SetEntryReadOnly(false);
     for (ui::TMemo* memo : {MemoAlkuteksti, MemoLopputeksti, MemoMuistio}) memo->setReadOnly(false);
     productTable_ = std::make_unique<TDB1ATuotteet>(nullptr, true);
-    ProductLookup = std::make_unique<CUIP2Tuotehaku>(this, 0, EditRyhma, EditTuotetunnus, EditTuotenimi, SBTuote,
-                                                     NumMaara, productTable_.get(), false);
+    ProductLookup = std::make_unique<CUIP2Tuotehaku>(this, 0, EditRyhma, EditTuotetunnus, EditTuotenimi,
+                                                     SBTuote, NumMaara, productTable_.get(), false);
     new CUIP2TuotehakuWiring(this, *ProductLookup, ProductRowLookup == 2);
     SBTuote->setEnabled(true);
     SBTuote->OnClick = [this](QObject*) { ProductLookup->ShowProductList(); };
@@ -141,7 +139,8 @@ TUIE3TarjousE::TUIE3TarjousE(ui::TForm* owner, CBUS3Tarjous* business, uint8_t n
     MenuHTViivakoodi->OnClick = [this](QObject*) { ProductLookup->FindByBarcode(); };
     MenuNTHintikkuna->OnClick = [this](QObject*) {
         DO3Tilausrivi* row = offer_->CurrentRow();
-        if (row && row->Tuote && row->Tuote->RecordId != 0) ProductLookup->ShowPriceWindow(row->Tuote->RecordId);
+        if (row && row->Tuote && row->Tuote->RecordId != 0)
+            ProductLookup->ShowPriceWindow(row->Tuote->RecordId);
     };
     MenuF5->OnClick = [this](QObject*) { MenuF5Click(); };
     MenuCtrlEnter->OnClick = [this](QObject*) { MenuCtrlEnterClick(); };
@@ -155,13 +154,13 @@ TUIE3TarjousE::TUIE3TarjousE(ui::TForm* owner, CBUS3Tarjous* business, uint8_t n
         }
     }
 
-    WatchEditorField(this, EditAsiakasno, [this] { EditAsiakasnoExit(); });
-    WatchEditorField(this, EditToimvko, [this] { EditToimvkoExit(); });
-    WatchEditorField(
+    tuie3tarjouse::WatchEditorField(this, EditAsiakasno, [this] { EditAsiakasnoExit(); });
+    tuie3tarjouse::WatchEditorField(this, EditToimvko, [this] { EditToimvkoExit(); });
+    tuie3tarjouse::WatchEditorField(
         this, NumToimkulu, [this] { NumToimkuluExit(); }, [this] { NumToimkuluEnter(); });
     for (ui::TEntryField* field : {NumMaara, NumHinta, EditAlennus})
-        WatchEditorField(this, field, [this] { NumMaaraExit(); });
-    WatchEditorField(this, EditKommentti, [this] { RefreshTable(); });
+        tuie3tarjouse::WatchEditorField(this, field, [this] { NumMaaraExit(); });
+    tuie3tarjouse::WatchEditorField(this, EditKommentti, [this] { RefreshTable(); });
     for (ui::TEntryField* date : {EditTarjouspv, EditSeurantapv, EditToimpv})
         date->OnPreParseDate = [](std::string& text) { NormalizeDateText(text); };
 
@@ -227,6 +226,12 @@ int TUIE3TarjousE::Load() {
     const int result = TUIE3TarjousA::Load();
     ClearFieldMarks();
     return result;
+}
+
+int TUIE3TarjousE::PrepareWindow() {
+    if (Value != 0) return Load();
+    Clear(true);
+    return 0;
 }
 
 void TUIE3TarjousE::CurrencyChanged() {
@@ -298,15 +303,16 @@ void TUIE3TarjousE::SBAsiakasClick() {
         const std::string text = EditAsiakasno->AsString();
         const std::string start =
             !text.empty() && static_cast<unsigned char>(text[0]) >= 'A' ? text : std::string();
-        customerLookup_.Hold(Ckvl3formfactory::CreateAreaLookup(Ckvl3formfactory::kAsiakasLookup, this, start, 1),
-                             Ckvl3formfactory::kAsiakasLookup);
+        customerLookup_.Hold(
+            Ckvl3formfactory::CreateAreaLookup(Ckvl3formfactory::kAsiakasLookup, this, start, 1),
+            Ckvl3formfactory::kAsiakasLookup);
     }
     if (ui::TForm* list = customerLookup_.List()) list->Show();
 }
 
 void TUIE3TarjousE::EditAsiakasnoExit() {
     if (navigating_) return;
-    const std::string text = TrimmedEntry(EditAsiakasno->AsString());
+    const std::string text = tuie3tarjouse::TrimmedEntry(EditAsiakasno->AsString());
     const int32_t current = offer_->Asiakas ? offer_->Asiakas->ASIAKASNO : 0;
     if (text.empty()) {
         if (current == 0) return;
@@ -360,7 +366,7 @@ void TUIE3TarjousE::TakeCustomer(bool focus) {
 
 void TUIE3TarjousE::EditToimvkoExit() {
     if (navigating_) return;
-    const std::string week = TrimmedEntry(EditToimvko->AsString());
+    const std::string week = tuie3tarjouse::TrimmedEntry(EditToimvko->AsString());
     if (week.empty()) return;
     const int32_t date = DeliveryWeekDate(week);
     if (date == 0) return;
@@ -499,7 +505,7 @@ void TUIE3TarjousE::MenuMLisriviClick() {
 void TUIE3TarjousE::MenuMRivipoisClick() {
     if (PageControl->ActivePage() != TabTuote) return;
     if (offer_->RowCount() < 2) {
-        ui::PostMessage(this, ui::kMsgRecalculate, kDeleteOnlyRowCommand, 0);
+        ui::PostMessage(this, ui::kMsgRecalculate, tuie3tarjouse::kDeleteOnlyRowCommand, 0);
         return;
     }
     DeleteCurrentRow();
@@ -521,9 +527,9 @@ void TUIE3TarjousE::DeleteCurrentRow() {
 }
 
 void TUIE3TarjousE::OnRowCommand(ui::TMessage& message) {
-    if (message.WParam == kDeleteRowCommand) {
+    if (message.WParam == tuie3tarjouse::kDeleteRowCommand) {
         DeleteCurrentRow();
-    } else if (message.WParam == kDeleteOnlyRowCommand) {
+    } else if (message.WParam == tuie3tarjouse::kDeleteOnlyRowCommand) {
         navigating_ = true;
         StoreRow();
         offer_->NextRow();
@@ -561,18 +567,18 @@ void TUIE3TarjousE::MenuTTaltpohjaClick() {
 void TUIE3TarjousE::RequestSave(int32_t requested) {
     navigating_ = true;
     if (!rowsSeen_) {
-        ShowInfo(kInfoNoProductData, "");
+        ShowInfo(tuie3tarjouse::kInfoNoProductData, "");
         navigating_ = false;
         return;
     }
     int32_t state = Value;
     if (PendingState != 0 && state < PendingState) state = PendingState;
     if (state == 0) state = requested;
-    const int code = PrintChoice != 0                ? kQuestionPrintOffer
-                     : state == kTarjousTilaAvoin ? kQuestionSaveOffer
-                                                  : kQuestionSaveTemplate;
+    const int code = PrintChoice != 0             ? tuie3tarjouse::kQuestionPrintOffer
+                     : state == kTarjousTilaAvoin ? tuie3tarjouse::kQuestionSaveOffer
+                                                  : tuie3tarjouse::kQuestionSaveTemplate;
     navigating_ = false;
-    if (ShowQuestion(code, "") != kAnswerYes) {
+    if (ShowQuestion(code, "") != tuie3tarjouse::kAnswerYes) {
         PendingState = 0;
         PrintChoice = 0;
         return;
@@ -657,14 +663,14 @@ void TUIE3TarjousE::FormCloseQuery(bool& canClose) {
     if (!AskOnClose) return;
     UpdateModified();
     if (!modified_) return;
-    const int answer = ShowWarningYesNoCancel(kWarningUnsaved, "");
-    if (answer == kAnswerNo) return;
-    if (answer != kAnswerYes) {
+    const int answer = ShowWarningYesNoCancel(tuie3tarjouse::kWarningUnsaved, "");
+    if (answer == tuie3tarjouse::kAnswerNo) return;
+    if (answer != tuie3tarjouse::kAnswerYes) {
         canClose = false;
         return;
     }
     if (!rowsSeen_) {
-        ShowInfo(kInfoNoProductData, "");
+        ShowInfo(tuie3tarjouse::kInfoNoProductData, "");
         canClose = false;
         return;
     }

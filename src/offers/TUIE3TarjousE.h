@@ -25,6 +25,8 @@ class TUIE3TarjousE : public TUIE3TarjousA {
     void Clear(bool show) override;
     void CurrencyChanged() override;
     int Load() override;
+    // A new offer starts empty; any other mode loads the list's current offer.
+    int PrepareWindow() override;
 
     // Saving: "&Taltioi" asks for state 20, the template item for state 10.
     void MenuTaltioiClick();
@@ -67,9 +69,9 @@ class TUIE3TarjousE : public TUIE3TarjousA {
 
     ui::TButton* SBAsiakas;
     ui::TMenuItem *MenuHaetarjousno, *MenuTTaltioi, *MenuTTaltpohja, *MenuTTulosta, *MenuTSahkoinen,
-        *MenuTTyhjenna, *MenuMLisrivi, *MenuMRivipois, *MenuMKommrivi, *MenuHaeM, *MenuHMAsiakas,
-        *MenuHaeT, *MenuHTTuotelista, *MenuCtrlF, *MenuHTTuoteno, *MenuHTTuotenimi, *MenuHTViivakoodi,
-        *MenuNaytaT, *MenuNTHintikkuna, *MenuF5, *MenuF8, *MenuCtrlEnter;
+        *MenuTTyhjenna, *MenuMLisrivi, *MenuMRivipois, *MenuMKommrivi, *MenuHaeM, *MenuHMAsiakas, *MenuHaeT,
+        *MenuHTTuotelista, *MenuCtrlF, *MenuHTTuoteno, *MenuHTTuotenimi, *MenuHTViivakoodi, *MenuNaytaT,
+        *MenuNTHintikkuna, *MenuF5, *MenuF8, *MenuCtrlEnter;
 
   private:
     void RequestSave(int32_t requested);

@@ -35,8 +35,8 @@
 #include "paradox/TDB1ATuotteet.h"
 #include "platform/ui/TDBGrid.h"
 #include "reports/framework/TUIP3Aikavali.h"
-#include "sales/BC1Myyntila.h"
 #include "sales/BC1Myynrivi.h"
+#include "sales/BC1Myyntila.h"
 
 namespace tuil3tarjous {
 
@@ -79,8 +79,6 @@ int ProductColumnWidth(int length) {
 
 }  // namespace tuil3tarjous
 
-using namespace tuil3tarjous;
-
 std::string TarjousOrderQuestion(const std::string& number, const std::string& customer) {
     return "Muodostetaan uusi tilaus tarjouksesta " + number + "\n" + customer;
 }
@@ -101,7 +99,7 @@ void TEPxMyyntilaTarj::ResetHook() {
 TUIL3Tarjous::TUIL3Tarjous(ui::TForm* owner, int32_t windowNumber, const std::string& caption)
     : TKVL3Tablelist(owner), Handler(CreateRecord<DO3Henkkunta>()) {
     WindowId = windowNumber;
-    state_ = StateOfWindow(windowNumber);
+    state_ = tuil3tarjous::StateOfWindow(windowNumber);
     BaseCaption = caption;
     SetCaption(caption);
 
@@ -112,15 +110,15 @@ TUIL3Tarjous::TUIL3Tarjous(ui::TForm* owner, int32_t windowNumber, const std::st
     GridTuote = new TKVL3Grid(grids);
     auto* panel = new QWidget(split);
     auto* column = new QVBoxLayout(panel);
-    ViewTarjousno = AddPanelField(column, panel, "Tarjousnumero");
-    ViewAsiakas = AddPanelField(column, panel, "Asiakas");
-    ViewOsasto = AddPanelField(column, panel, "Osasto");
-    ViewPuhelin = AddPanelField(column, panel, "Puhelin");
-    ViewSahkoposti = AddPanelField(column, panel, "Sähköposti");
-    ViewHenkilo = AddPanelField(column, panel, "Yhteyshenkilö");
-    ViewHenkPuhelin = AddPanelField(column, panel, "Yhteyshenkilön puhelin");
-    ViewHenkMatkapuh = AddPanelField(column, panel, "Yhteyshenkilön matkapuhelin");
-    ViewHenkEmail = AddPanelField(column, panel, "Yhteyshenkilön sähköposti");
+    ViewTarjousno = tuil3tarjous::AddPanelField(column, panel, "Tarjousnumero");
+    ViewAsiakas = tuil3tarjous::AddPanelField(column, panel, "Asiakas");
+    ViewOsasto = tuil3tarjous::AddPanelField(column, panel, "Osasto");
+    ViewPuhelin = tuil3tarjous::AddPanelField(column, panel, "Puhelin");
+    ViewSahkoposti = tuil3tarjous::AddPanelField(column, panel, "Sähköposti");
+    ViewHenkilo = tuil3tarjous::AddPanelField(column, panel, "Yhteyshenkilö");
+    ViewHenkPuhelin = tuil3tarjous::AddPanelField(column, panel, "Yhteyshenkilön puhelin");
+    ViewHenkMatkapuh = tuil3tarjous::AddPanelField(column, panel, "Yhteyshenkilön matkapuhelin");
+    ViewHenkEmail = tuil3tarjous::AddPanelField(column, panel, "Yhteyshenkilön sähköposti");
     column->addStretch(1);
     split->setSizes({492, 200});
     grids->setSizes({189, 120});
@@ -196,7 +194,7 @@ TUIL3Tarjous::TUIL3Tarjous(ui::TForm* owner, int32_t windowNumber, const std::st
     MenuVPoista->OnClick = [this](QObject*) { GridForm->UnselectRow(); };
     MenuVPoistaKaikki->OnClick = [this](QObject*) { GridForm->UnselectAll(); };
     for (ui::TMenuItem* item : {MenuTSiirAvoin, MenuTSiirKasit, MenuTSiirPohja}) {
-        const int32_t target = item == MenuTSiirAvoin ? kTarjousTilaAvoin
+        const int32_t target = item == MenuTSiirAvoin   ? kTarjousTilaAvoin
                                : item == MenuTSiirKasit ? kTarjousTilaKasitelty
                                                         : kTarjousTilaPohja;
         if (target == state_) item->SetVisible(false);
@@ -246,8 +244,9 @@ void TUIL3Tarjous::DefineGridColumns() {
     AddGridColumn("LOOK_HENKNIMI", 1, 217, "Henkilö");
     AddGridColumn("LOOK_KASITTELIJA", 1, 150, "Käsittelijä");
     AddGridColumn("TARJOUSYHT", 1, 70, "Tarjoussumma");
-    GridTuote->AddColumn("TUOTETUNNUS", 1, ProductColumnWidth(ProductNumberLength), "Tuotetunnus");
-    GridTuote->AddColumn("TUOTENIMI", 1, ProductColumnWidth(ProductNameLength), "Tuotenimi");
+    GridTuote->AddColumn("TUOTETUNNUS", 1, tuil3tarjous::ProductColumnWidth(ProductNumberLength),
+                         "Tuotetunnus");
+    GridTuote->AddColumn("TUOTENIMI", 1, tuil3tarjous::ProductColumnWidth(ProductNameLength), "Tuotenimi");
     GridTuote->AddColumn("MAARA", 0, 70, "Määrä");
     GridTuote->AddColumn("YKSIKKO", 1, 40, "Yksikkö");
     GridTuote->AddColumn("HINTA", 0, 70, "Hinta");
@@ -334,7 +333,7 @@ int TUIL3Tarjous::SetStateOfCurrent(int32_t state) {
 }
 
 void TUIL3Tarjous::Delete() {
-    if (ShowQuestion(kQuestionDeleteOffers, "") != kListAnswerYes) return;
+    if (ShowQuestion(tuil3tarjous::kQuestionDeleteOffers, "") != tuil3tarjous::kListAnswerYes) return;
     const std::vector<int32_t> ids = SelectedIds();
     if (!ids.empty() && Tarjous()->SetStateMany(kTarjousTilaPoistettu, ids) == 0) GridForm->UnselectAll();
     RefreshOnActivate();
@@ -352,7 +351,8 @@ void TUIL3Tarjous::SearchByNumber() {
 void TUIL3Tarjous::SearchByCustomerName() {
     SearchText.clear();
     std::string text;
-    TKVL4Search search(this, 1, text, 30, "Anna nimi tai nimen osa", "Haetaan asiakasta nimellä tai nimen osalla");
+    TKVL4Search search(this, 1, text, 30, "Anna nimi tai nimen osa",
+                       "Haetaan asiakasta nimellä tai nimen osalla");
     if (search.ShowModal() != ui::mrOk) return;
     SearchText = text;
     SearchKind = 0;
@@ -366,13 +366,13 @@ void TUIL3Tarjous::SearchByCustomerName() {
 void TUIL3Tarjous::SearchNext() {
     if (!MenuHSeuraava->Enabled()) return;
     view_->KVLTable->Next();
-    if (SearchKind == kTarjousSearchCustomer)
-        MenuHSeuraava->SetEnabled(view_->Find(SearchKind, SearchText));
+    if (SearchKind == kTarjousSearchCustomer) MenuHSeuraava->SetEnabled(view_->Find(SearchKind, SearchText));
 }
 
 void TUIL3Tarjous::ApplyFilter(int32_t sidosId, int32_t sidosnimiId) {
     static_cast<CDAO3Tarjous*>(Business()->Dao())
-        ->SetListFilter(state_, sidosId, sidosnimiId, Handler->RecordId, OfferFrom, OfferTo, FollowFrom, FollowTo);
+        ->SetListFilter(state_, sidosId, sidosnimiId, Handler->RecordId, OfferFrom, OfferTo, FollowFrom,
+                        FollowTo);
     RefreshOnActivate();
 }
 
@@ -484,12 +484,12 @@ void TUIL3TarjousAvoi::MenuTMuodtilausClick() {
 }
 
 void TUIL3TarjousAvoi::OnRecalculate(ui::TMessage& message) {
-    if (message.WParam == kContinueOrders) MenuTMuodtilausClick();
+    if (message.WParam == tuil3tarjous::kContinueOrders) MenuTMuodtilausClick();
 }
 
 void TUIL3TarjousAvoi::MakeOrderFromCurrent() {
     if (ShowQuestion(0, TarjousOrderQuestion(CurrentText("TARJOUSNO"), CurrentText("LOOK_ASIAKAS"))) !=
-        kListAnswerYes)
+        tuil3tarjous::kListAnswerYes)
         return;
     if (orderEditor_) return;
     CBUS3Tarjous& business = *Tarjous();
@@ -504,8 +504,7 @@ void TUIL3TarjousAvoi::MakeOrderFromCurrent() {
         char week[16];
         std::snprintf(week, sizeof week, "%04li", long(offer.TOIMPAIVA ? YearWeek(offer.TOIMPAIVA) : 0));
         editor->EditToimvko->SetAsString(week);
-        if (offer.Maksehto && offer.Maksehto->RecordId != 0)
-        {
+        if (offer.Maksehto && offer.Maksehto->RecordId != 0) {
             std::unique_ptr<DO3Maksehto> term = CreateRecord<DO3Maksehto>();
             term->Assign(offer.Maksehto.get());
             editor->ShowPaymentTerm(std::move(term));
@@ -572,15 +571,15 @@ void TUIL3TarjousAvoi::OnChildClosed(ui::TMessage& message) {
         orderEditor_ = nullptr;
         const bool saved = editor->OrderSaved();
         editor->Release();
-        if (saved &&
-            ShowQuestion(0, TarjousProcessedQuestion(CurrentText("TARJOUSNO"), CurrentText("LOOK_ASIAKAS"))) ==
-                kListAnswerYes) {
+        if (saved && ShowQuestion(0, TarjousProcessedQuestion(CurrentText("TARJOUSNO"),
+                                                              CurrentText("LOOK_ASIAKAS"))) ==
+                         tuil3tarjous::kListAnswerYes) {
             if (SetStateOfCurrent(kTarjousTilaKasitelty) != 0) GridForm->UnselectAll();
         } else {
             // An order not stored leaves its offer open; the run goes on with the next one.
             GridForm->UnselectRow();
         }
-        ui::PostMessage(this, ui::kMsgRecalculate, kContinueOrders, 0);
+        ui::PostMessage(this, ui::kMsgRecalculate, tuil3tarjous::kContinueOrders, 0);
         return;
     }
     TUIL3Tarjous::OnChildClosed(message);

@@ -83,7 +83,8 @@ class OfferEntryTest : public ::testing::Test {
     void AddCustomer(int32_t id, const char* key, const char* name, int32_t term, int32_t currency) {
         const std::string n = std::to_string(id);
         company_.Exec(
-            "INSERT INTO ASIAKAS (SIDOSID, AAKKOSID, ASIAKASNO, MYYNTYYPPI, POSTINO, POSTITOIMI, HENKKUNTAID, "
+            "INSERT INTO ASIAKAS (SIDOSID, AAKKOSID, ASIAKASNO, MYYNTYYPPI, POSTINO, POSTITOIMI, "
+            "HENKKUNTAID, "
             "SIDOSLAJITUNNUS, VALINNAT, HINTARYHMA, AKTIIVI, TILA, TAPAHTUMA) VALUES (" +
             n + ", '" + key + "', " + n + ", 0, 0, '', 0, 0, 0, 0, 0, 0, 1)");
         company_.Exec(
@@ -161,7 +162,9 @@ class OfferEntryTest : public ::testing::Test {
         return names;
     }
 
-    static std::unique_ptr<DO3Asiakas> CDAO3AsiakasRead(int32_t id) { return CDAO3Asiakas::ReadById(id, true); }
+    static std::unique_ptr<DO3Asiakas> CDAO3AsiakasRead(int32_t id) {
+        return CDAO3Asiakas::ReadById(id, true);
+    }
 
     testsupport::NewCompany company_;
     testsupport::TempDir state_{"quorv-offer-entry-state"};

@@ -5,11 +5,11 @@
 
 #include <string>
 
+#include "OfferEntryTestSupport.h"
 #include "offers/TUIE3TarjousE.h"
 #include "offers/TUIP3TulvalTarjous.h"
 #include "paradox/TDB1ATuottext.h"
 #include "products/CUIP2Tuotehaku.h"
-#include "OfferEntryTestSupport.h"
 
 namespace {
 
@@ -114,8 +114,6 @@ TEST_F(OfferEditor, PrintingAsksSavesFirstAndThenWritesTheFile) {
     company_.Messages().Answer(Button::Yes);
     window.MenuTSahkoinen->Click();
     EXPECT_EQ(Count("TILA = 20"), 1);
-    const std::string number = company_.Messages().Messages().empty() ? "" : "";
-    (void)number;
     const auto files = DocumentFiles();
     ASSERT_EQ(files.size(), 1u);
     EXPECT_EQ(files[0].substr(0, 8), "Tarjous_");

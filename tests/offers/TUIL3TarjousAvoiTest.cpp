@@ -21,8 +21,8 @@
 #include "offers/TUIL3Tarjous.h"
 #include "platform/ui/RecordingPrompter.h"
 #include "platform/ui/TDBGrid.h"
-#include "sales/BC1Myyntila.h"
 #include "sales/BC1Myynrivi.h"
+#include "sales/BC1Myyntila.h"
 
 namespace {
 
@@ -63,7 +63,8 @@ TEST_F(OffersToOrders, EachSelectedOfferFillsTheEditorAndOnlyAStoredOrderMovesIt
     list->MenuTMuodtilaus->Click();
     EXPECT_EQ(list->OrderEditor(), nullptr);
     EXPECT_EQ(list->GridForm->DBGrid->SelectedRows().Count(), 2);
-    EXPECT_EQ(company_.MessageTexts().back(), "Muodostetaan uusi tilaus tarjouksesta " + offer.TARJOUSNO + "\nAlfa Oy");
+    EXPECT_EQ(company_.MessageTexts().back(),
+              "Muodostetaan uusi tilaus tarjouksesta " + offer.TARJOUSNO + "\nAlfa Oy");
 
     company_.Messages().Answer(Button::Yes);
     list->MenuTMuodtilaus->Click();

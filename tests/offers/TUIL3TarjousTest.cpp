@@ -7,12 +7,13 @@
 #include <string>
 #include <vector>
 
+#include "OfferEntryTestSupport.h"
 #include "forms/TKVL3Grid.h"
 #include "forms/TKVL4Search.h"
 #include "offers/TDV3Tarjous.h"
+#include "offers/TUIE3TarjousE.h"
 #include "offers/TUIL3Tarjous.h"
 #include "offers/TUIP3TulvalTarjous.h"
-#include "OfferEntryTestSupport.h"
 #include "platform/ui/TDBGrid.h"
 #include "reports/framework/TUIP3Aikavali.h"
 
@@ -33,7 +34,8 @@ std::unique_ptr<List> OpenOfferList(int32_t state) {
 std::vector<std::string> ListNames(TUIL3Tarjous& list) {
     std::vector<std::string> names;
     vcl::TDataSet& data = *list.View()->KVLTable;
-    for (data.First(); !data.Eof(); data.Next()) names.push_back(data.FieldByName("CALC_ASIAKASNIMI")->AsString());
+    for (data.First(); !data.Eof(); data.Next())
+        names.push_back(data.FieldByName("CALC_ASIAKASNIMI")->AsString());
     data.First();
     return names;
 }
@@ -70,8 +72,9 @@ TEST_F(OfferLists, EachListShowsItsStateAndADeletionTakesOffersOutOfEveryList) {
     EXPECT_FALSE(templates->MenuTSiirAvoin->Visible());
     EXPECT_FALSE(open->MenuTSiirAvoin->Visible());
     ASSERT_NE(open->MenuTMuodtilaus, nullptr);
-    for (TUIL3Tarjous* list : {static_cast<TUIL3Tarjous*>(templates.get()), static_cast<TUIL3Tarjous*>(open.get()),
-                               static_cast<TUIL3Tarjous*>(processed.get())}) {
+    for (TUIL3Tarjous* list :
+         {static_cast<TUIL3Tarjous*>(templates.get()), static_cast<TUIL3Tarjous*>(open.get()),
+          static_cast<TUIL3Tarjous*>(processed.get())}) {
         ui_test::ShowActive(*list);
         testsupport::SaveScreenshot(*list, "offer-list-" + std::to_string(list->Tila()) + ".png");
     }
@@ -93,8 +96,9 @@ TEST_F(OfferLists, EachListShowsItsStateAndADeletionTakesOffersOutOfEveryList) {
     processed->MenuMPoista->Click();
     EXPECT_EQ(ListNames(*processed), std::vector<std::string>{"Käsitelty Oy"});
     EXPECT_EQ(ListNames(*templates), std::vector<std::string>{"Pohja Oy"});
-    for (TUIL3Tarjous* list : {static_cast<TUIL3Tarjous*>(templates.get()), static_cast<TUIL3Tarjous*>(open.get()),
-                               static_cast<TUIL3Tarjous*>(processed.get())})
+    for (TUIL3Tarjous* list :
+         {static_cast<TUIL3Tarjous*>(templates.get()), static_cast<TUIL3Tarjous*>(open.get()),
+          static_cast<TUIL3Tarjous*>(processed.get())})
         list->hide();
 }
 
@@ -117,8 +121,6 @@ TEST_F(OfferLists, TheCustomerNameSearchFindsAnyCaseAndF3WalksOnToTheEnd) {
     EXPECT_FALSE(list->MenuHSeuraava->Enabled());
 
     // The offer-number search: a number that is there, then one that is not.
-    const std::string second = company_.Messages().Messages().empty() ? "" : "";
-    (void)second;
     list->View()->KVLTable->First();
     list->View()->KVLTable->Next();
     const std::string number = list->View()->KVLTable->FieldByName("TARJOUSNO")->AsString();
@@ -195,6 +197,28 @@ TEST_F(OfferLists, PrintingSelectedOffersWritesEachAndLetsEveryOfferGo) {
         business.CancelEdit();
     }
     EXPECT_TRUE(company_.MessageTexts().empty());
+}
+
+TEST_F(OfferLists, ANewOfferFromATemplateLeavesTheTemplateAsItWas) {
+    const int32_t pattern = Store({"Pohja Oy", kTarjousTilaPohja});
+    const int32_t productRows = company_.Value("SELECT COUNT(*) FROM TARJOUSRIVI");
+    auto list = OpenOfferList<TUIL3TarjousPohj>(kTarjousTilaPohja);
+    ASSERT_NE(list->MenuTMuodtarjous, nullptr);
+    list->MenuTMuodtarjous->Click();
+    auto* editor = dynamic_cast<TUIE3TarjousE*>(list->EditForm());
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->Caption(), "Tarjous : Pohja Oy");
+    EXPECT_EQ(editor->EditTarjousno->AsString(), "");
+    EXPECT_EQ(editor->Offer()->RowCount(), 3);
+    company_.Messages().Answer(Button::Yes);
+    editor->MenuTTaltioi->Click();
+    EXPECT_EQ(company_.MessageTexts().back(), "Taltioidaan tarjous ?");
+    ui_test::ProcessEvents();
+    EXPECT_EQ(Count("TILA = 20"), 1);
+    EXPECT_EQ(State(pattern), kTarjousTilaPohja);
+    // The new offer has rows of its own; the template keeps its rows.
+    EXPECT_EQ(company_.Value("SELECT COUNT(*) FROM TARJOUSRIVI"), 2 * productRows);
+    EXPECT_EQ(ListNames(*list), std::vector<std::string>{"Pohja Oy"});
 }
 
 }  // namespace
