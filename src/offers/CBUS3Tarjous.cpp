@@ -410,7 +410,8 @@ void CBUS3Tarjous::MakeFromTemplate() {
 
 int CBUS3Tarjous::ChangeState(int32_t state, int32_t tarjousId) {
     TKVL3Table* table = Dao()->Table();
-    if (tarjousId == 0 || !table->FindById(tarjousId)) return 1;
+    // Found by value: the lists keep their table on the state index, where the id is no key.
+    if (tarjousId == 0 || !table->LocateInt("TARJOUSID", tarjousId)) return 1;
     std::unique_ptr<DA3QuorvObj> record = table->ReadForUpdate();
     if (!record) return 1;
     record->TILA = state;

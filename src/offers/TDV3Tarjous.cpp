@@ -1,14 +1,26 @@
 #include "offers/TDV3Tarjous.h"
 
 #include <cctype>
+#include <unordered_map>
 
+#include "app/Ckvl3virhe.h"
 #include "app/Ckvl4struc.h"
 #include "data/TDV3Fields.h"
 #include "dbengine/components/TQDBTable.h"
+#include "dbengine/error/Win1252.h"
+#include "dbengine/util/AnsiCase.h"
 #include "platform/vcl/SysUtils.h"
 #include "platform/vcl/TField.h"
 
 namespace {
+
+constexpr int kTarjousNothingFoundMessage = 10;
+
+std::string TarjousViewUpper(const std::string& text) {
+    std::string native;
+    if (!qdb::TryUtf8ToWin1252(text, native)) return text;
+    return qdb::Win1252ToUtf8(qdb::AnsiUpperString(native));
+}
 
 void TarjousViewSetCustomerName(vcl::TDataSet& dataSet) {
     const bool ownName = dataSet.FieldByName("SIDOSNIMIID")->AsInteger() != 0;
@@ -95,5 +107,81 @@ std::string TDV3Tarjous::FieldText(const std::string&) {
 
 bool TDV3Tarjous::Find(int kind, const std::string& text) {
     if (kind != kTarjousSearchCustomer) return false;
-    return FindNextContaining("CALC_ASIAKASNIMI", text);
+    if (!KVLTable->Active() || KVLTable->Eof()) return FindNextContaining("CALC_ASIAKASNIMI", text);
+    const int32_t startId = KVLTable->FieldByName("TARJOUSID")->AsInteger();
+    const int32_t found = ScanForCustomerName(startId, TarjousViewUpper(text));
+    if (found != 0 && KVLTable->Locate("TARJOUSID", vcl::Variant(found), vcl::TLocateOptions())) return true;
+    // As the table search leaves it: one offer back from where the search began.
+    KVLTable->Prior();
+    ShowError(kTarjousNothingFoundMessage, "");
+    return false;
+}
+
+int32_t TDV3Tarjous::ScanForCustomerName(int32_t startId, const std::string& upperText) {
+    if (!scan_) {
+        scan_ = std::make_unique<TDB3Tarjous>(Database(), 0);
+        scanParties_ = std::make_unique<TDB3Sidosdet>(Database(), 0);
+        scanNames_ = std::make_unique<TDB3Sidosnimi>(Database(), 0);
+        for (TKVL3Table* table :
+             {static_cast<TKVL3Table*>(scan_.get()), static_cast<TKVL3Table*>(scanParties_.get()),
+              static_cast<TKVL3Table*>(scanNames_.get())}) {
+            table->SetDatabase(Database());
+            table->OpenIfClosed();
+        }
+    }
+    vcl::TDataSet& scan = *scan_->KVLTable;
+    vcl::TField* id = scan.FieldByName("TARJOUSID");
+    const std::string index = KVLTable->IndexName();
+    bool placed = false;
+    if (scan_->KVLTable->IndexName() != index || scan.Filter() != KVLTable->Filter() ||
+        scan.Filtered() != KVLTable->Filtered()) {
+        scan_->KVLTable->SetIndexName(index);
+        scan.SetFilterText(KVLTable->Filter());
+        scan.SetFiltered(KVLTable->Filtered());
+    } else if (!scan.Eof() && id->AsInteger() == lastFoundId_ && lastFoundId_ != 0) {
+        // F3 goes on from the offer after the last one found: the cursor is there already.
+        scan.Next();
+        placed = !scan.Eof() && id->AsInteger() == startId;
+    }
+    if (!placed) {
+        LoadCustomerNames();
+        scan.Refresh();
+        if (!scan.Locate("TARJOUSID", vcl::Variant(startId), vcl::TLocateOptions())) return 0;
+    }
+    lastFoundId_ = 0;
+    vcl::TField* party = scan.FieldByName("SIDOSID");
+    vcl::TField* version = scan.FieldByName("SIDOSNIMIID");
+    for (; !scan.Eof(); scan.Next()) {
+        const std::string name = CustomerNameOf(party->AsInteger(), version->AsInteger());
+        if (name.find(upperText) != std::string::npos) {
+            lastFoundId_ = id->AsInteger();
+            return lastFoundId_;
+        }
+    }
+    return 0;
+}
+
+void TDV3Tarjous::LoadCustomerNames() {
+    // One pass over each name table is far cheaper than a keyed read per offer.
+    struct Source {
+        TKVL3Table* table;
+        const char* key;
+        std::unordered_map<int32_t, std::string>* names;
+    };
+    for (const Source& source : {Source{scanNames_.get(), "SIDOSNIMIID", &versionNames_},
+                                 Source{scanParties_.get(), "SIDOSID", &partyNames_}}) {
+        source.names->clear();
+        vcl::TDataSet& data = *source.table->KVLTable;
+        data.Refresh();
+        vcl::TField* key = data.FieldByName(source.key);
+        vcl::TField* name = data.FieldByName("NIMI");
+        for (data.First(); !data.Eof(); data.Next())
+            source.names->emplace(key->AsInteger(), TarjousViewUpper(name->AsString()));
+    }
+}
+
+std::string TDV3Tarjous::CustomerNameOf(int32_t sidosId, int32_t sidosnimiId) {
+    const auto& names = sidosnimiId != 0 ? versionNames_ : partyNames_;
+    const auto found = names.find(sidosnimiId != 0 ? sidosnimiId : sidosId);
+    return found == names.end() ? std::string() : found->second;
 }

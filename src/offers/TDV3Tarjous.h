@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <unordered_map>
 
 #include "data/TDB3Henkkunta.h"
 #include "data/TDB3Sidosdet.h"
@@ -39,6 +40,19 @@ class TDV3Tarjous : public TDB3Tarjous {
 
   private:
     void AddViewFields();
+    // The id of the first offer from startId on (in the view's order and filter)
+    // whose shown customer name holds the upper-cased text; 0 when none does.
+    // Walks a plain cursor, so no lookup or calculated field is computed per offer.
+    int32_t ScanForCustomerName(int32_t startId, const std::string& upperText);
+    std::string CustomerNameOf(int32_t sidosId, int32_t sidosnimiId);
+    void LoadCustomerNames();
+
+    std::unique_ptr<TDB3Tarjous> scan_;
+    std::unique_ptr<TDB3Sidosdet> scanParties_;
+    std::unique_ptr<TDB3Sidosnimi> scanNames_;
+    int32_t lastFoundId_ = 0;
+    // Upper-cased names by id, read when a search starts.
+    std::unordered_map<int32_t, std::string> versionNames_, partyNames_;
 };
 
 // "0." and that many zeros; "#" for none.
