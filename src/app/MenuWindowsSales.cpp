@@ -47,11 +47,18 @@ void RegisterSalesMenuWindows(MenuWindows& windows) {
             return make(owner, CKVL3Istunto::Current().MenuDatabase());
         });
     };
-    phaseList("MenuMLahetys", [](ui::TForm* o, TKVL1Database* m) { return ui::CreateForm<TLPxLahelupa>(o, m); });
-    phaseList("MenuMLasklupa", [](ui::TForm* o, TKVL1Database* m) { return ui::CreateForm<TLPxLasklupa>(o, m); });
-    phaseList("MenuMJalktoim", [](ui::TForm* o, TKVL1Database* m) { return ui::CreateForm<TLPxJalktoim>(o, m); });
-    phaseList("MenuMLasku", [](ui::TForm* o, TKVL1Database* m) { return ui::CreateForm<TLPxLaskutus>(o, m); });
-    phaseList("MenuMNaytteet", [](ui::TForm* o, TKVL1Database* m) { return ui::CreateForm<TLPxNaytteet>(o, m); });
-    phaseList("MenuMKastelty", [](ui::TForm* o, TKVL1Database* m) { return ui::CreateForm<TLPxKastelty>(o, m); });
-    phaseList("MenuRMaksetut", [](ui::TForm* o, TKVL1Database* m) { return ui::CreateForm<TLPxMaksetut>(o, m); });
+    phaseList("MenuMLahetys",
+              [](ui::TForm* o, TKVL1Database* m) { return ui::CreateForm<TLPxLahelupa>(o, m); });
+    phaseList("MenuMLasklupa",
+              [](ui::TForm* o, TKVL1Database* m) { return ui::CreateForm<TLPxLasklupa>(o, m); });
+    phaseList("MenuMJalktoim",
+              [](ui::TForm* o, TKVL1Database* m) { return ui::CreateForm<TLPxJalktoim>(o, m); });
+    phaseList("MenuMLasku",
+              [](ui::TForm* o, TKVL1Database* m) { return ui::CreateForm<TLPxLaskutus>(o, m); });
+    phaseList("MenuMNaytteet",
+              [](ui::TForm* o, TKVL1Database* m) { return ui::CreateForm<TLPxNaytteet>(o, m); });
+    phaseList("MenuMKastelty",
+              [](ui::TForm* o, TKVL1Database* m) { return ui::CreateForm<TLPxKastelty>(o, m); });
+    phaseList("MenuRMaksetut",
+              [](ui::TForm* o, TKVL1Database* m) { return ui::CreateForm<TLPxMaksetut>(o, m); });
 }

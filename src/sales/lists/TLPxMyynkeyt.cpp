@@ -57,7 +57,8 @@ std::string NumberText(const std::string& text) {
 
 }  // namespace tlpxmyynkeyt
 
-TLPxMyynkeyt::TLPxMyynkeyt(ui::TForm* owner, int32_t windowId, TKVL1Database* module, const std::string& alias)
+TLPxMyynkeyt::TLPxMyynkeyt(ui::TForm* owner, int32_t windowId, TKVL1Database* module,
+                           const std::string& alias)
     : PxGridWindow(owner, windowId, module, alias.empty() ? SalesAlias : alias) {
     MenuHHae->SetVisible(false);
     MenuHLista = MenuHae->Add("&Myyntilistanumero");
@@ -156,8 +157,8 @@ bool TLPxMyynkeyt::Prompt(bool digits, int maxLength, const std::string& prompt,
     return true;
 }
 
-bool TLPxMyynkeyt::ExactSearch(const std::string& field, bool digits, int maxLength, const std::string& prompt,
-                               const std::string& caption) {
+bool TLPxMyynkeyt::ExactSearch(const std::string& field, bool digits, int maxLength,
+                               const std::string& prompt, const std::string& caption) {
     SearchModeNow = kNoSearch;
     MenuHSeur->SetEnabled(false);
     std::string text;
@@ -309,8 +310,9 @@ void TLPxMyynkeyt::EditInvoiceKind() {
 void TLPxMyynkeyt::RecalculateInvoice() {
     MyynkeytRec rec{};
     if (ReadCurrent(rec, true) &&
-        ShowQuestion(tlpxmyynkeyt::kQuestionRecalculate, "Lasketaan uudestaan lasku " + std::to_string(rec.Lasku) +
-                                                             "\n" + UnpackText(rec.Laskunimi, sizeof rec.Laskunimi)) == IDYES) {
+        ShowQuestion(tlpxmyynkeyt::kQuestionRecalculate,
+                     "Lasketaan uudestaan lasku " + std::to_string(rec.Lasku) + "\n" +
+                         UnpackText(rec.Laskunimi, sizeof rec.Laskunimi)) == IDYES) {
         Editor.reset(ui::CreateForm<TEPxMyyntilaLA>(this, "", PhaseCode));
         Editor->BatchSave = 1;
         if (Editor->OpenOrder(rec) == 0) {

@@ -25,7 +25,13 @@ class TEPxMyyntilaLA;
 
 class TLPxMyynkeyt : public PxGridWindow {
   public:
-    enum SearchMode { kNoSearch = 0, kBillingName = 1, kDeliveryName = 2, kDeliveryCustomer = 3, kBillingCustomer = 4 };
+    enum SearchMode {
+        kNoSearch = 0,
+        kBillingName = 1,
+        kDeliveryName = 2,
+        kDeliveryCustomer = 3,
+        kBillingCustomer = 4
+    };
 
     // The table is named by the derived window; alias empty: the sales alias.
     TLPxMyynkeyt(ui::TForm* owner, int32_t windowId, TKVL1Database* module, const std::string& alias);

@@ -2,10 +2,10 @@
 
 #include <chrono>
 #include <cstring>
-#include <functional>
-#include <stdexcept>
 #include <exception>
+#include <functional>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
@@ -66,7 +66,8 @@ void PutListRow(TDB1AMyynkeyt& frame, const MyynkeytRec& rec) {
 
 }  // namespace tlpxmyynkeyte
 
-TLPxMyynkeytE::TLPxMyynkeytE(ui::TForm* owner, int32_t windowId, TKVL1Database* module, const std::string& alias)
+TLPxMyynkeytE::TLPxMyynkeytE(ui::TForm* owner, int32_t windowId, TKVL1Database* module,
+                             const std::string& alias)
     : TLPxMyynkeytS(owner, windowId, module, alias) {
     MenuMMuuta->SetCaption("&Muuta myyntitilausta");
     MenuSiirto = MenuForm.Add("&Siirrä");
@@ -74,7 +75,8 @@ TLPxMyynkeytE::TLPxMyynkeytE(ui::TForm* owner, int32_t windowId, TKVL1Database* 
     MenuPPalaulupa = MenuSiirto->Add("&Palauta laskutuslupaan");
     MenuPNaytteet = MenuSiirto->Add("Siirrä &näytteisiin");
     MenuPTakuu = MenuSiirto->Add("T&akuutoimitus");
-    for (ui::TMenuItem* item : {MenuPSiirlask, MenuPPalaulupa, MenuPNaytteet, MenuPTakuu}) item->SetVisible(false);
+    for (ui::TMenuItem* item : {MenuPSiirlask, MenuPPalaulupa, MenuPNaytteet, MenuPTakuu})
+        item->SetVisible(false);
     MenuSiirto->SetVisible(false);
     MenuPSiirlask->OnClick = [this](QObject*) { MoveToInvoicing(); };
     MenuPPalaulupa->OnClick = [this](QObject*) { BackToInvoicingPermission(); };
@@ -297,33 +299,39 @@ bool Refused(TLPxMyynkeytE& list, const MyynkeytRec& rec) {
 int TLPxMyynkeytE::MoveToSamples() {
     using namespace tlpxmyynkeyte;
     if (RefuseWhileEditing()) return 1;
-    return RunSelectedRows(*this, [this] { return GotoFirstSelected(); }, [this](MyynkeytRec& rec) {
-        if (Refused(*this, rec)) return 1;
-        const int result = MoveCurrentRow(kPhaseSamples, rec);
-        if (result == 0 && rec.Lista != 0) LogMovedRows(rec.Lista, OriginOf(rec.Lista));
-        return result;
-    });
+    return RunSelectedRows(
+        *this, [this] { return GotoFirstSelected(); },
+        [this](MyynkeytRec& rec) {
+            if (Refused(*this, rec)) return 1;
+            const int result = MoveCurrentRow(kPhaseSamples, rec);
+            if (result == 0 && rec.Lista != 0) LogMovedRows(rec.Lista, OriginOf(rec.Lista));
+            return result;
+        });
 }
 
 int TLPxMyynkeytE::WarrantyDelivery() {
     using namespace tlpxmyynkeyte;
     if (RefuseWhileEditing()) return 1;
-    return RunSelectedRows(*this, [this] { return GotoFirstSelected(); }, [this](MyynkeytRec& rec) {
-        if (Refused(*this, rec)) return 1;
-        Moving = 1;
-        const int result = SaveThroughEditor(rec, kPhaseCashDone, kWarrantyKind);
-        Moving = 0;
-        return result;
-    });
+    return RunSelectedRows(
+        *this, [this] { return GotoFirstSelected(); },
+        [this](MyynkeytRec& rec) {
+            if (Refused(*this, rec)) return 1;
+            Moving = 1;
+            const int result = SaveThroughEditor(rec, kPhaseCashDone, kWarrantyKind);
+            Moving = 0;
+            return result;
+        });
 }
 
 int TLPxMyynkeytE::BackToInvoicingPermission() {
     using namespace tlpxmyynkeyte;
     if (RefuseWhileEditing()) return 1;
-    return RunSelectedRows(*this, [this] { return GotoFirstSelected(); }, [this](MyynkeytRec& rec) {
-        if (Refused(*this, rec)) return 1;
-        return MoveCurrentRow(kPhaseInvoiceApproval, rec);
-    });
+    return RunSelectedRows(
+        *this, [this] { return GotoFirstSelected(); },
+        [this](MyynkeytRec& rec) {
+            if (Refused(*this, rec)) return 1;
+            return MoveCurrentRow(kPhaseInvoiceApproval, rec);
+        });
 }
 
 int TLPxMyynkeytE::MoveToInvoicing() {
@@ -331,33 +339,38 @@ int TLPxMyynkeytE::MoveToInvoicing() {
     if (RefuseWhileEditing()) return 1;
     std::unique_ptr<TDB1AMyynkeyt> totals;
     try {
-        totals = std::make_unique<TDB1AMyynkeyt>(nullptr, true, "KAUSRIVI");
+        // A company that never invoiced periodically may not have the table yet.
+        totals = std::make_unique<TDB1AMyynkeyt>(nullptr, false, "KAUSRIVI");
+        totals->CreateTable();
+        totals->Open();
     } catch (const std::exception&) {
         return 1;
     }
-    return RunSelectedRows(*this, [this] { return GotoFirstSelected(); }, [&](MyynkeytRec& rec) {
-        Moving = 0;
-        const int16_t flags = rec.Toiminta;
-        if (flags == 0 || (flags & kNoPeriodicInvoicing) != 0) {
-            const int result = MoveCurrentRow(kPhaseInvoicing, rec);
-            if (result != 0) return result;
-            // A missing header has shown error 22; the row has moved all the same.
-            CDAO1Myyntila::SetPhase(rec.Lista, kPhaseInvoicing);
-            LogMovedRows(rec.Lista, OriginOf(rec.Lista));
-            return 0;
-        }
-        if ((flags & (kMonthlyInvoicing | kTwiceMonthlyInvoicing)) != 0) {
-            Moving = 1;
-            const MyynkeytRec read = rec;
-            const int result = SaveThroughEditor(rec, kPhasePeriodic, kKeepKind);
+    return RunSelectedRows(
+        *this, [this] { return GotoFirstSelected(); },
+        [&](MyynkeytRec& rec) {
             Moving = 0;
-            if (result == 0) AddPeriodicTotal(*totals, read);
-            return result;
-        }
-        // A sales-account customer's order stays where it is, and stops the move.
-        CancelTableEdit();
-        return kMoveNotMade;
-    });
+            const int16_t flags = rec.Toiminta;
+            if (flags == 0 || (flags & kNoPeriodicInvoicing) != 0) {
+                const int result = MoveCurrentRow(kPhaseInvoicing, rec);
+                if (result != 0) return result;
+                // A missing header has shown error 22; the row has moved all the same.
+                CDAO1Myyntila::SetPhase(rec.Lista, kPhaseInvoicing);
+                LogMovedRows(rec.Lista, OriginOf(rec.Lista));
+                return 0;
+            }
+            if ((flags & (kMonthlyInvoicing | kTwiceMonthlyInvoicing)) != 0) {
+                Moving = 1;
+                const MyynkeytRec read = rec;
+                const int result = SaveThroughEditor(rec, kPhasePeriodic, kKeepKind);
+                Moving = 0;
+                if (result == 0) AddPeriodicTotal(*totals, read);
+                return result;
+            }
+            // A sales-account customer's order stays where it is, and stops the move.
+            CancelTableEdit();
+            return kMoveNotMade;
+        });
 }
 
 void TLPxMyynkeytE::AddPeriodicTotal(TDB1AMyynkeyt& periodicTotals, const MyynkeytRec& rec) {

@@ -28,7 +28,8 @@ constexpr int kQuantityDecimals = 2;
 
 }  // namespace tlpxmyynkeyts
 
-TLPxMyynkeytS::TLPxMyynkeytS(ui::TForm* owner, int32_t windowId, TKVL1Database* module, const std::string& alias)
+TLPxMyynkeytS::TLPxMyynkeytS(ui::TForm* owner, int32_t windowId, TKVL1Database* module,
+                             const std::string& alias)
     : TLPxMyynkeyt(owner, windowId, module, alias),
       rows_(std::make_unique<TDB1AMyynrivi>(nullptr, false)),
       headers_(std::make_unique<TDB1AMyyntila>(nullptr, false)) {
@@ -137,9 +138,11 @@ void TLPxMyynkeytS::Column(const std::string& field, const std::string& title, i
 
 void TLPxMyynkeytS::FormCreate() {
     TLPxMyynkeyt::FormCreate();
+    TableMyynrivi->SetTableName("MYYNRIVI");
     TableMyynrivi->SetSessionName(TableForm->SessionName());
     TableMyynrivi->SetDatabaseName(TableForm->DatabaseName());
     TableMyynrivi->Open();
+    headers_->KVLTable->SetTableName("MYYNTILA");
     headers_->KVLTable->SetSessionName(TableForm->SessionName());
     headers_->KVLTable->SetDatabaseName(TableForm->DatabaseName());
     headers_->KVLTable->Open();
@@ -178,7 +181,8 @@ int TLPxMyynkeytS::SelectedCount() {
 }
 
 void TLPxMyynkeytS::MenuVValintaClick(QObject*) {
-    if (!ListIsEmpty(TableForm.get()) && !CurrentSelected()) GridForm->SelectedRows().SetCurrentRowSelected(true);
+    if (!ListIsEmpty(TableForm.get()) && !CurrentSelected())
+        GridForm->SelectedRows().SetCurrentRowSelected(true);
 }
 
 void TLPxMyynkeytS::MenuVValkaikkiClick(QObject*) {

@@ -25,7 +25,8 @@ class TLPxMyynkeytS : public TLPxMyynkeyt {
     ui::TSplitter* SplitVaaka;
     ui::TDBGrid* GridVaaka;
     ui::TPanel* PanelAsiakas;
-    ui::TLabel *ViewToimasno, *ViewToimnimi, *ViewToimosasto, *ViewLaskuasno, *ViewLaskunimi, *ViewLaskuosasto;
+    ui::TLabel *ViewToimasno, *ViewToimnimi, *ViewToimosasto, *ViewLaskuasno, *ViewLaskunimi,
+        *ViewLaskuosasto;
     legacydb::TTable* TableMyynrivi;
     vcl::TDataSource DtsrcMyynrivi;
     ui::TMenuItem *MenuV, *MenuVValinta, *MenuVValkaikki, *MenuVN1, *MenuVValpois, *MenuVPoiskaikki;
