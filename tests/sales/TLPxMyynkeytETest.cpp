@@ -3,10 +3,14 @@
 // phase table, the searches, combining orders into one invoice (also when its
 // closing stopped part way) and the split window's screenshot.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <QApplication>
 #include <QTest>
 #include <array>
+#include <cstdlib>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -17,12 +21,16 @@
 #include "paradox/TDB1AMyynrivi.h"
 #include "paradox/TDB1ATuoteryhma.h"
 #include "paradox/TDB1ATuotteet.h"
+#include "paradox/TKVL1Database.h"
+#include "platform/legacydb/TLegacyConfig.h"
 #include "platform/ui/DialogRunner.h"
+#include "platform/ui/RecordingPrompter.h"
 #include "platform/ui/TestApplication.h"
 #include "sales/editor/TEPxMyyntilaLA.h"
 #include "sales/lists/TLPxLaskutus.h"
 #include "sales/lists/TLPxPhaseWindows.h"
 #include "support/NewCompany.h"
+#include "support/TempDir.h"
 #include "support/WindowDriving.h"
 
 namespace {
@@ -31,6 +39,25 @@ void PhaseListEvents() {
     QApplication::processEvents();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QApplication::processEvents();
+}
+
+constexpr int kRowRefused = 10;
+constexpr int kRowLocked = 20;
+
+// Another workstation: this program run again with only the test at the end
+// of this file, trying once to lock the order's row of LASKLUPA.
+int OtherWorkstationLockResult(const std::string& directory, int32_t list) {
+    std::fflush(nullptr);
+    const pid_t child = fork();
+    if (child == 0) {
+        setenv("QUORV_PHASE_DIR", directory.c_str(), 1);
+        setenv("QUORV_PHASE_LIST", std::to_string(list).c_str(), 1);
+        execl("/proc/self/exe", "sales_tests", "--gtest_filter=PhaseListSecondWorkstation.TryLock", nullptr);
+        _exit(127);
+    }
+    int status = 0;
+    if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status)) return -1;
+    return WEXITSTATUS(status);
 }
 
 class PhaseListSettings {
@@ -338,7 +365,59 @@ TEST_F(PhaseLists, TheSplitWindowShowsTheOrderRowsOfTheCurrentRow) {
     EXPECT_EQ(list->TableMyynrivi->RecordCount(), 1);
     EXPECT_DOUBLE_EQ(list->TableMyynrivi->FieldByName("Maara")->AsFloat(), 5);
     EXPECT_EQ(list->ViewLaskunimi->Caption(), "Beta Oy");
-    testsupport::SaveScreenshot(*list, "TLPxLasklupa");
+    testsupport::SaveScreenshot(*list, "TLPxLasklupa.png");
+}
+
+TEST_F(PhaseLists, AnOpenedOrderStaysLockedUntilItsEditorClosesAndItsSaveMovesTheRow) {
+    AddCustomer(1001, "Alfa Oy", 0);
+    const int32_t order = StoreOrder(1001, 30);
+    auto list = Open<TLPxLasklupa>();
+    ASSERT_EQ(OtherWorkstationLockResult(company_.Directory(), order), kRowLocked)
+        << "free before the editor";
+    ASSERT_TRUE(list->LocateValue("Lista", vcl::Variant(order)));
+    list->OpenRow(false);
+    ASSERT_NE(list->Editor, nullptr);
+    EXPECT_EQ(OtherWorkstationLockResult(company_.Directory(), order), kRowRefused);
+
+    // A second move is refused while the editor is open.
+    company_.Messages().Reset();
+    EXPECT_EQ(list->MoveToSamples(), 1);
+    ASSERT_EQ(company_.MessageTexts().size(), 1u);
+    EXPECT_EQ(company_.MessageTexts()[0], "Sulje ensin avoin myyntitilaus !!!");
+
+    EXPECT_EQ(list->Editor->SaveOrder(30, 40), 0);
+    PhaseListEvents();
+    EXPECT_EQ(list->Editor, nullptr);
+    EXPECT_EQ(PhaseRows(30, order), 0);
+    EXPECT_EQ(PhaseRows(40, order), 1);
+    EXPECT_EQ(list->RowCount(), 0);
+    auto invoicing = Open<TLPxLaskutus>();
+    ASSERT_TRUE(invoicing->LocateValue("Lista", vcl::Variant(order)));
 }
 
 }  // namespace
+
+TEST(PhaseListSecondWorkstation, TryLock) {
+    const char* directory = std::getenv("QUORV_PHASE_DIR");
+    if (directory == nullptr) GTEST_SKIP() << "run by the two-workstation test";
+    const int32_t list = std::atoi(std::getenv("QUORV_PHASE_LIST"));
+    testsupport::TempDir work("quorv-phase-work");
+    legacydb::TLegacyConfig::Instance().SetFileName(work.File("legacydb.cfg"));
+    legacydb::TLegacyConfig::Instance().AddStandardAlias("QuorvPhaseElsewhere", directory, "PARADOX");
+    SalesAlias = StockAlias = CustomerAlias = "QuorvPhaseElsewhere";
+    SalesDataDir = StockDataDir = CustomerDataDir = directory;
+    WorkDir = work.Path();
+    ui::RecordingPrompter messages;
+    ui::ScopedPrompter prompter(messages);
+    int result = kRowRefused;
+    try {
+        TKVL1Database module;
+        TDB1AMyynkeyt frame(&module, true, "LASKLUPA");
+        MyynkeytRec rec{};
+        if (frame.Locate("Lista", list) && frame.ReadRec(&rec, 1) == 0) result = kRowLocked;
+    } catch (const std::exception&) {
+        result = kRowRefused;
+    }
+    std::fflush(nullptr);
+    _exit(result);
+}
