@@ -7,6 +7,7 @@
 #include "printing/TUIP3Inexoletus.h"
 #include "printing/TUIP3Rahtikirja.h"
 #include "sales/editor/TEPxMyyntilaLA.h"
+#include "sales/lists/TLPxKausrivi.h"
 #include "sales/lists/TLPxLaskutus.h"
 #include "sales/lists/TLPxPhaseWindows.h"
 #include "sales/prices/TAsiahint.h"
@@ -59,6 +60,8 @@ void RegisterSalesMenuWindows(MenuWindows& windows) {
               [](ui::TForm* o, TKVL1Database* m) { return ui::CreateForm<TLPxNaytteet>(o, m); });
     phaseList("MenuMKastelty",
               [](ui::TForm* o, TKVL1Database* m) { return ui::CreateForm<TLPxKastelty>(o, m); });
+    phaseList("MenuMKauslask",
+              [](ui::TForm* o, TKVL1Database* m) { return ui::CreateForm<TLPxKausrivi>(o, m); });
     phaseList("MenuRMaksetut",
               [](ui::TForm* o, TKVL1Database* m) { return ui::CreateForm<TLPxMaksetut>(o, m); });
 }

@@ -12,16 +12,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "sales/lists/CombinedInvoice.h"
 #include "sales/lists/TLPxMyynkeytE.h"
-
-class TEPxMyyntilaLA;
-
-// Phase-row flag of an order billed by a saved combined invoice whose closing
-// is still pending; Lasku holds that invoice's number.
-inline constexpr int16_t kCombinedClosingPending = 0x80;
-// At most this many orders go into one combined invoice.
-inline constexpr int kMaxCombinedOrders = 1000;
-inline constexpr const char* kTooManyCombinedText = "Yhdistettäviä laskuja voi olla enintään 1000.";
 
 class TLPxLaskutus : public TLPxMyynkeytE {
   public:
@@ -35,10 +27,4 @@ class TLPxLaskutus : public TLPxMyynkeytE {
     int CombineSelected(int32_t customerId, std::vector<int32_t>& lists);
     void SearchByNumber() override { SearchByDeliveryNote(); }
     void SearchByText() override { SearchByDeliveryName(); }
-
-  private:
-    // Clears the combined order so that its save makes a new order of it.
-    static void PrepareCombinedInvoice(TEPxMyyntilaLA& combined, double deliveryCosts);
-    // Marks the listed orders as billed by the invoice, all or none.
-    int MarkBilled(const std::vector<int32_t>& lists, int32_t invoice);
 };
