@@ -368,6 +368,25 @@ TEST_F(PhaseLists, TheSplitWindowShowsTheOrderRowsOfTheCurrentRow) {
     testsupport::SaveScreenshot(*list, "TLPxLasklupa.png");
 }
 
+TEST_F(PhaseLists, TheDeliveryWeekIsTheYearsLastDigitsAndTheIsoWeek) {
+    struct Case {
+        int32_t list, day;
+        const char* week;
+    };
+    const Case cases[] = {{1, 45659, "2501"}, {2, 45656, "2401"}, {3, 0, ""}};
+    for (const Case& c : cases) {
+        MyynkeytRec rec{};
+        rec.Index = rec.Tilapaiva = c.day;
+        rec.Lista = c.list;
+        ASSERT_EQ(CDAO1Myyntila::AppendPhaseRow(10, &rec), 0);
+    }
+    auto list = Open<TLPxLahelupa>();
+    for (const Case& c : cases) {
+        ASSERT_TRUE(list->LocateValue("Lista", vcl::Variant(c.list)));
+        EXPECT_EQ(list->TableForm->FieldByName("Toimvko")->AsString(), c.week) << c.list;
+    }
+}
+
 TEST_F(PhaseLists, AnOpenedOrderStaysLockedUntilItsEditorClosesAndItsSaveMovesTheRow) {
     AddCustomer(1001, "Alfa Oy", 0);
     const int32_t order = StoreOrder(1001, 30);

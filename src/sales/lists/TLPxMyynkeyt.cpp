@@ -16,7 +16,9 @@
 #include "paradox/PackedText.h"
 #include "paradox/TDB1AMyynrivi.h"
 #include "paradox/TDB1AMyyntila.h"
+#include "paradox/TKVL1Database.h"
 #include "platform/ui/WindowMessages.h"
+#include "platform/vcl/TField.h"
 #include "sales/editor/TEPxMyyntilaLA.h"
 #include "sales/editor/TEPxMyyntilaLS.h"
 #include "sales/editor/TUIP3Myynlaji.h"
@@ -136,6 +138,15 @@ bool TLPxMyynkeyt::ReadCurrent(MyynkeytRec& rec, bool forEdit) {
 
 void TLPxMyynkeyt::CancelTableEdit() {
     CancelPendingEdit(TableForm.get());
+}
+
+void TLPxMyynkeyt::MakeStoredFields(const std::string& databaseName) {
+    TKVL1Database* module = DatabaseModule != nullptr ? DatabaseModule : DataModule();
+    TableForm->SetSessionName(module->Session().SessionName());
+    if (!databaseName.empty()) TableForm->SetDatabaseName(databaseName);
+    auto& defs = TableForm->FieldDefs();
+    defs.Update();
+    for (int i = 0; i < defs.Count(); ++i) defs.Items(i)->CreateField(TableForm.get());
 }
 
 bool TLPxMyynkeyt::HasTopRights() {

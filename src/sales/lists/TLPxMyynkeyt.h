@@ -89,6 +89,9 @@ class TLPxMyynkeyt : public PxGridWindow {
     virtual bool HiddenCommandKey(int key, Qt::KeyboardModifiers shift);
 
   protected:
+    // Before the table opens: the stored fields made persistent, so that
+    // calculated ones can be added beside them.
+    void MakeStoredFields(const std::string& databaseName);
     // Only the highest rights level passes; others are told so.
     static bool HasTopRights();
     // The search prompt: true on OK with the entered text.

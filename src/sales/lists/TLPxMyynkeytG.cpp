@@ -35,12 +35,7 @@ TLPxMyynkeytG::TLPxMyynkeytG(ui::TForm* owner, int32_t windowId, TKVL1Database* 
 }
 
 void TLPxMyynkeytG::PrepareTable(const std::string& databaseName) {
-    TKVL1Database* module = DatabaseModule != nullptr ? DatabaseModule : DataModule();
-    TableForm->SetSessionName(module->Session().SessionName());
-    if (!databaseName.empty()) TableForm->SetDatabaseName(databaseName);
-    auto& defs = TableForm->FieldDefs();
-    defs.Update();
-    for (int i = 0; i < defs.Count(); ++i) defs.Items(i)->CreateField(TableForm.get());
+    MakeStoredFields(databaseName);
     vcl::AddField<vcl::TIntegerField>(*TableForm, "Eropaiva", vcl::fkCalculated);
     TableForm->OnCalcFields = [](vcl::TDataSet* data) {
         vcl::TField* date = data->FieldByName("Tilapaiva");

@@ -4,6 +4,8 @@
 #include <QLayout>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <cmath>
+#include <cstdio>
 #include <exception>
 #include <string>
 
@@ -12,6 +14,7 @@
 #include "forms/ListCommands.h"
 #include "forms/TKVL3Grid.h"
 #include "paradox/CDAO1Myyntila.h"
+#include "paradox/Ckvl1calc.h"
 #include "paradox/PackedText.h"
 #include "paradox/TDB1AMyynrivi.h"
 #include "paradox/TDB1AMyyntila.h"
@@ -134,6 +137,19 @@ TLPxMyynkeytS::~TLPxMyynkeytS() {
 
 void TLPxMyynkeytS::Column(const std::string& field, const std::string& title, int width) {
     GridForm->AddColumn(field, title, width);
+}
+
+void TLPxMyynkeytS::PrepareTable(const std::string& databaseName) {
+    if (DeliveryWeek == 0) return;
+    MakeStoredFields(databaseName);
+    vcl::AddField<vcl::TStringField>(*TableForm, "Toimvko", vcl::fkCalculated)->SetSize(4);
+    TableForm->OnCalcFields = [](vcl::TDataSet* data) {
+        vcl::TField* date = data->FieldByName("Tilapaiva");
+        const int day = date->IsNull() ? 0 : int(std::trunc(date->AsDateTime()));
+        char text[16] = "";
+        if (day != 0) std::snprintf(text, sizeof text, "%04d", WeekOfYear(day));
+        data->FieldByName("Toimvko")->SetAsString(text);
+    };
 }
 
 void TLPxMyynkeytS::FormCreate() {

@@ -33,6 +33,7 @@ class TLPxMyynkeytS : public TLPxMyynkeyt {
     ui::TMenuItem *MenuNayta, *MenuNRahkirno;
     uint8_t SpaceToggle = 1;
 
+    void PrepareTable(const std::string& databaseName) override;
     void FormCreate() override;
     void FormResize() override;
     void FormKeyDown(int& key, Qt::KeyboardModifiers shift) override;
@@ -50,6 +51,8 @@ class TLPxMyynkeytS : public TLPxMyynkeyt {
   protected:
     // Adds an upper-grid column.
     void Column(const std::string& field, const std::string& title, int width);
+    // The lists of deliveries show the delivery week "Toimvko" (yyww).
+    uint8_t DeliveryWeek = 0;
 
   private:
     std::unique_ptr<TDB1AMyynrivi> rows_;

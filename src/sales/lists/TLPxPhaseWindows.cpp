@@ -28,6 +28,7 @@ void DeliveryNoteColumns(TLPxMyynkeytS& list, const char* billingTitle) {
 }
 
 void DeliveryColumns(TLPxMyynkeytS& list, const char* dateTitle) {
+    list.GridForm->AddColumn("Toimvko", "Toimvko", 45);
     list.GridForm->AddColumn("Tilapaiva", dateTitle, 70);
     list.GridForm->AddColumn("Lista", "Myyntilista", 70, vcl::TAlignment::taRightJustify);
     list.GridForm->AddColumn("Toimasnum", "Toim.asno", 60, vcl::TAlignment::taRightJustify);
@@ -48,6 +49,7 @@ void Setup(TLPxMyynkeyt& list, const char* caption, int32_t phase) {
 TLPxLahelupa::TLPxLahelupa(ui::TForm* owner, TKVL1Database* module)
     : TLPxMyynkeytE(owner, kWindowId, module, "") {
     tlpxphasewindows::Setup(*this, "Lähetys", kPhaseDeliveryApproval);
+    DeliveryWeek = 1;
     tlpxphasewindows::DeliveryColumns(*this, "Toim. päivä");
     MenuHLasku->SetVisible(false);
     MenuHLahete->SetVisible(false);
@@ -86,6 +88,7 @@ void TLPxLasklupa::SearchByNumber() {
 TLPxJalktoim::TLPxJalktoim(ui::TForm* owner, TKVL1Database* module)
     : TLPxMyynkeytE(owner, kWindowId, module, "") {
     tlpxphasewindows::Setup(*this, "Jälkitoimitus", kPhaseBackorder);
+    DeliveryWeek = 1;
     tlpxphasewindows::DeliveryColumns(*this, "Toim.päivä");
     MenuHLasku->SetVisible(false);
     MenuHLahete->SetVisible(false);
