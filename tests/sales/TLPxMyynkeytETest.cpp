@@ -15,7 +15,9 @@
 #include <string>
 #include <vector>
 
+#include "app/CKVL3Istunto.h"
 #include "app/Ckvl4struc.h"
+#include "data/DO3Kayttaja.h"
 #include "forms/TKVL4Search.h"
 #include "paradox/CDAO1Myyntila.h"
 #include "paradox/TDB1AMyynrivi.h"
@@ -385,6 +387,39 @@ TEST_F(PhaseLists, TheDeliveryWeekIsTheYearsLastDigitsAndTheIsoWeek) {
         ASSERT_TRUE(list->LocateValue("Lista", vcl::Variant(c.list)));
         EXPECT_EQ(list->TableForm->FieldByName("Toimvko")->AsString(), c.week) << c.list;
     }
+}
+
+TEST_F(PhaseLists, RestoringAListPutsItsRowIntoThePhaseOfItsHeader) {
+    AddCustomer(1001, "Alfa Oy", 0);
+    const int32_t invoiced = StoreOrder(1001, 200);
+    auto list = Open<TLPxLaskutus>();
+    // A repair command: run as a user of the highest level.
+    int16_t& level = CKVL3Istunto::Current().User().Level;
+    const int16_t savedLevel = level;
+    level = 0;
+    struct Case {
+        int32_t list;
+        std::string message;
+        int rows;
+    };
+    const Case cases[] = {{invoiced, "Lisätty lista " + std::to_string(invoiced) + " - Laskutus", 1},
+                          {999999, "Listaa 999999 ei löytynyt", 0}};
+    for (const Case& c : cases) {
+        company_.Messages().Reset();
+        ui::ScriptedDialogRunner runner;
+        runner.Then([&](ui::TForm& form) {
+            auto& search = dynamic_cast<TKVL4Search&>(form);
+            EXPECT_EQ(search.Caption(), "Haetaan lista");
+            search.EditHaku->SetAsString(std::to_string(c.list));
+            search.OKBtn->click();
+        });
+        int key = Qt::Key_F9;
+        list->FormKeyDown(key, Qt::ControlModifier | Qt::ShiftModifier);
+        ASSERT_EQ(company_.MessageTexts().size(), 1u) << c.list;
+        EXPECT_EQ(company_.MessageTexts()[0], c.message);
+        EXPECT_EQ(PhaseRows(40, c.list), c.rows) << c.list;
+    }
+    level = savedLevel;
 }
 
 TEST_F(PhaseLists, AnOpenedOrderStaysLockedUntilItsEditorClosesAndItsSaveMovesTheRow) {
