@@ -198,4 +198,30 @@ TEST_F(PeriodicRun, RefreshSelectionAndRunInvoiceEachChosenCustomerOnce) {
     EXPECT_EQ(processed.size(), 3u);
 }
 
+TEST_F(PeriodicRun, AClosingStoppedPartWayIsFinishedByTheNextRunWithoutASecondInvoice) {
+    StoreOrder(2001, 1);
+    StoreOrder(2001, 2);
+    std::unique_ptr<TLPxKausrivi> window(ui::CreateForm<TLPxKausrivi>(nullptr, nullptr));
+    window->show();
+    PeriodicEvents();
+    window->MenuTPaivitaClick(nullptr);
+    window->MenuNTilausClick(nullptr);
+    ASSERT_NE(window->Orders, nullptr);
+    int closings = 0;
+    window->Orders->BeforeMoveCommit = [&](int32_t) { return ++closings == 2 ? 1 : 0; };
+
+    for (int run = 0; run < 2; ++run) {
+        window->TableForm->First();
+        window->GridForm->SelectedRows().SetCurrentRowSelected(true);
+        company_.Messages().Answer(ui::Button::Yes);
+        window->MenuTLaskutClick(nullptr);
+        PeriodicEvents();
+        EXPECT_EQ(Rows("MYYNSAAT").size(), 1u) << run;
+        EXPECT_EQ(Rows("KASTELTY").size(), run == 0 ? 1u : 2u) << run;
+        EXPECT_EQ(Rows("KAUSLASK").size(), run == 0 ? 1u : 0u) << run;
+        EXPECT_EQ(window->RowCount(), run == 0 ? 1 : 0) << run;
+        window->Orders->BeforeMoveCommit = nullptr;
+    }
+}
+
 }  // namespace
