@@ -8,6 +8,9 @@
 #include "printing/TUIP3Inexoletus.h"
 #include "printing/TUIP3Rahtikirja.h"
 #include "sales/editor/TEPxMyyntilaLA.h"
+#include "sales/lists/TLPxKausrivi.h"
+#include "sales/lists/TLPxLaskutus.h"
+#include "sales/lists/TLPxPhaseWindows.h"
 #include "sales/prices/TAsiahint.h"
 #include "settings/TUIA4Tulostus.h"
 
@@ -41,4 +44,27 @@ void RegisterSalesMenuWindows(MenuWindows& windows) {
             TUIP3Inexoletus dialog(owner);
             if (dialog.ShowModal() == ui::mrOk) dialog.SaveDefaults();
         });
+
+    // The phase lists of the order flow.
+    const auto phaseList = [&windows](const char* item, auto make) {
+        windows.Register(item, [make](ui::TForm* owner) -> ui::TForm* {
+            return make(owner, CKVL3Istunto::Current().MenuDatabase());
+        });
+    };
+    phaseList("MenuMLahetys",
+              [](ui::TForm* o, TKVL1Database* m) { return ui::CreateForm<TLPxLahelupa>(o, m); });
+    phaseList("MenuMLasklupa",
+              [](ui::TForm* o, TKVL1Database* m) { return ui::CreateForm<TLPxLasklupa>(o, m); });
+    phaseList("MenuMJalktoim",
+              [](ui::TForm* o, TKVL1Database* m) { return ui::CreateForm<TLPxJalktoim>(o, m); });
+    phaseList("MenuMLasku",
+              [](ui::TForm* o, TKVL1Database* m) { return ui::CreateForm<TLPxLaskutus>(o, m); });
+    phaseList("MenuMNaytteet",
+              [](ui::TForm* o, TKVL1Database* m) { return ui::CreateForm<TLPxNaytteet>(o, m); });
+    phaseList("MenuMKastelty",
+              [](ui::TForm* o, TKVL1Database* m) { return ui::CreateForm<TLPxKastelty>(o, m); });
+    phaseList("MenuMKauslask",
+              [](ui::TForm* o, TKVL1Database* m) { return ui::CreateForm<TLPxKausrivi>(o, m); });
+    phaseList("MenuRMaksetut",
+              [](ui::TForm* o, TKVL1Database* m) { return ui::CreateForm<TLPxMaksetut>(o, m); });
 }

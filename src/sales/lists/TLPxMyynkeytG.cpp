@@ -1,0 +1,80 @@
+#include "sales/lists/TLPxMyynkeytG.h"
+
+#include <QLayout>
+#include <algorithm>
+#include <cmath>
+#include <exception>
+
+#include "app/Ckvl3lib.h"
+#include "forms/ListCommands.h"
+#include "paradox/CDAO1Myyntila.h"
+#include "paradox/LegacyTransaction.h"
+#include "paradox/TKVL1Database.h"
+#include "platform/vcl/SysUtils.h"
+#include "platform/vcl/TField.h"
+
+namespace tlpxmyynkeytg {
+
+constexpr double kMarkkaPerEuroRate = 5.94573;
+constexpr int16_t kSumInEuros = 0x100;
+constexpr int kPanelMargin = 8;
+constexpr int kFormMargin = 16;
+
+}  // namespace tlpxmyynkeytg
+
+TLPxMyynkeytG::TLPxMyynkeytG(ui::TForm* owner, int32_t windowId, TKVL1Database* module,
+                             const std::string& alias)
+    : TLPxMyynkeyt(owner, windowId, module, alias) {
+    PhaseCode = kPhaseReceivable;
+    TableForm->SetTableName(SalesPhaseTable(kPhaseReceivable));
+    PanelForm = new ui::TPanel(ClientArea(), ui::TBevelCut::bvLowered, ui::TBevelCut::bvLowered);
+    ClientArea()->layout()->addWidget(PanelForm);
+    GridForm->setParent(PanelForm);
+    GridForm->move(4, 4);
+    GridForm->show();
+}
+
+void TLPxMyynkeytG::PrepareTable(const std::string& databaseName) {
+    MakeStoredFields(databaseName);
+    vcl::AddField<vcl::TIntegerField>(*TableForm, "Eropaiva", vcl::fkCalculated);
+    TableForm->OnCalcFields = [](vcl::TDataSet* data) {
+        vcl::TField* date = data->FieldByName("Tilapaiva");
+        const int day = date->IsNull() ? 0 : int(std::trunc(date->AsDateTime()));
+        data->FieldByName("Eropaiva")->SetAsInteger(day - int(std::trunc(vcl::Date())));
+    };
+}
+
+void TLPxMyynkeytG::FormResize() {
+    using namespace tlpxmyynkeytg;
+    if (NaturalGridWidth == 0) return;
+    GridForm->resize(std::max(0, std::min(Width() - kFormMargin, NaturalGridWidth)),
+                     std::max(0, PanelForm->height() - kPanelMargin));
+}
+
+double TLPxMyynkeytG::UpdateTotals() {
+    using namespace tlpxmyynkeytg;
+    double total = 0;
+    if (ListIsEmpty(TableForm.get())) return total;
+    WithBookmark(0);
+    try {
+        for (TableForm->First(); !TableForm->Eof(); TableForm->Next()) {
+            MyynkeytRec rec{};
+            if (CDAO1Myyntila::ReadPhaseRow(TableForm.get(), &rec) != 0) continue;
+            if ((rec.Toiminta & kSumInEuros) == 0) {
+                MyynkeytRec locked{};
+                if (CDAO1Myyntila::ReadPhaseRowForEdit(TableForm.get(), &locked) == 0) {
+                    locked.Laskusumma = RoundTo(locked.Laskusumma / kMarkkaPerEuroRate, 2);
+                    locked.Toiminta = int16_t(locked.Toiminta | kSumInEuros);
+                    if (CDAO1Myyntila::WritePhaseRow(TableForm.get(), &locked) == 0) rec = locked;
+                }
+                CancelPendingEdit(TableForm.get());
+            }
+            total += RoundTo(rec.Laskusumma, 2);
+        }
+    } catch (const std::exception&) {
+        CancelPendingEdit(TableForm.get());
+    }
+    TableForm->First();
+    WithBookmark(1);
+    return RoundTo(total, 2);
+}

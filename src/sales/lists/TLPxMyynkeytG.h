@@ -1,0 +1,22 @@
+// The single-grid phase list of invoices (receivables by default): a days
+// column "+/-" (due date less today) and the total of the listed invoice
+// sums. A row whose sum is still in markka is converted to euros once, the
+// first time a total is taken over it. GUI thread only.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "sales/lists/TLPxMyynkeyt.h"
+
+class TLPxMyynkeytG : public TLPxMyynkeyt {
+  public:
+    TLPxMyynkeytG(ui::TForm* owner, int32_t windowId, TKVL1Database* module, const std::string& alias);
+
+    ui::TPanel* PanelForm;
+
+    void PrepareTable(const std::string& databaseName) override;
+    void FormResize() override;
+    // The sum of the listed invoices, each rounded to cents.
+    double UpdateTotals();
+};

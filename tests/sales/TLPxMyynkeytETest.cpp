@@ -1,0 +1,477 @@
+// The phase lists on a new company: moving selected orders to invoicing by
+// the customer's invoicing cycle, a move that fails leaving the order in one
+// phase table, the searches, combining orders into one invoice (also when its
+// closing stopped part way) and the split window's screenshot.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <QApplication>
+#include <QTest>
+#include <array>
+#include <cstdlib>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/CKVL3Istunto.h"
+#include "app/Ckvl4struc.h"
+#include "data/DO3Kayttaja.h"
+#include "forms/TKVL4Search.h"
+#include "paradox/CDAO1Myyntila.h"
+#include "paradox/TDB1AMyynrivi.h"
+#include "paradox/TDB1ATuoteryhma.h"
+#include "paradox/TDB1ATuotteet.h"
+#include "paradox/TKVL1Database.h"
+#include "platform/legacydb/TLegacyConfig.h"
+#include "platform/ui/DialogRunner.h"
+#include "platform/ui/RecordingPrompter.h"
+#include "platform/ui/TestApplication.h"
+#include "sales/editor/TEPxMyyntilaLA.h"
+#include "sales/lists/TLPxLaskutus.h"
+#include "sales/lists/TLPxPhaseWindows.h"
+#include "support/NewCompany.h"
+#include "support/TempDir.h"
+#include "support/WindowDriving.h"
+
+namespace {
+
+void PhaseListEvents() {
+    QApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QApplication::processEvents();
+}
+
+constexpr int kRowRefused = 10;
+constexpr int kRowLocked = 20;
+
+// Another workstation: this program run again with only the test at the end
+// of this file, trying once to lock the order's row of LASKLUPA.
+int OtherWorkstationLockResult(const std::string& directory, int32_t list) {
+    std::fflush(nullptr);
+    const pid_t child = fork();
+    if (child == 0) {
+        setenv("QUORV_PHASE_DIR", directory.c_str(), 1);
+        setenv("QUORV_PHASE_LIST", std::to_string(list).c_str(), 1);
+        execl("/proc/self/exe", "sales_tests", "--gtest_filter=PhaseListSecondWorkstation.TryLock", nullptr);
+        _exit(127);
+    }
+    int status = 0;
+    if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status)) return -1;
+    return WEXITSTATUS(status);
+}
+
+class PhaseListSettings {
+  public:
+    PhaseListSettings()
+        : rates_(VatRateTable), vat_(CompanyVatPercent), flags_{CheckCustomerBalance, CheckStockBalance} {
+        VatRateTable[1] = {24, 0};
+        CompanyVatPercent = 24;
+        CheckCustomerBalance = CheckStockBalance = false;
+    }
+    ~PhaseListSettings() {
+        VatRateTable = rates_;
+        CompanyVatPercent = vat_;
+        CheckCustomerBalance = flags_[0];
+        CheckStockBalance = flags_[1];
+    }
+
+  private:
+    std::array<VatRate, kVatRateCodes> rates_;
+    double vat_;
+    std::array<bool, 2> flags_;
+};
+
+class PhaseLists : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ui_test::EnsureApplication();
+        company_.Exec(
+            "INSERT INTO MAKSEHTO (MAKSEHTOID, MAKSEHTOTUNNUS, MAKSEHTOTEXT, KASSAPAIVIA, NETTOPAIVIA, "
+            "KASSAPROS, TILA, TAPAHTUMA) VALUES (901, '7', '21 pv netto', 0, 21, 0, 0, 1)");
+        TDB1ATuoteryhma groups(nullptr, true);
+        COB1Tuoteryhma group;
+        group.Ryhmaindex = group.Ryhma = "G1";
+        group.Ryhmanimi = "Ryhmä";
+        group.Alvkoodi = 1;
+        group.Myyntitili = 3001;
+        ASSERT_EQ(groups.AppendFromObject(&group), 0);
+        TDB1ATuotteet products(nullptr, true);
+        COB1Tuotteet product;
+        product.Tuoteindex = "G1P1";
+        product.Tuotenumero = "P1";
+        product.Tuotenimi = "Tuote P1";
+        product.Ryhmaindex = "G1";
+        product.Yksikko = "kpl";
+        product.Hinta[0] = 50;
+        product.Varastossa = 100;
+        ASSERT_EQ(products.AppendFromObject(&product), 0);
+        productId_ = product.TuoteID;
+    }
+
+    void AddCustomer(int32_t id, const std::string& name, int cycle) {
+        const std::string n = std::to_string(id);
+        company_.Exec(
+            "INSERT INTO ASIAKAS (SIDOSID, AAKKOSID, ASIAKASNO, MYYNTYYPPI, POSTINO, POSTITOIMI, "
+            "HENKKUNTAID, SIDOSLAJITUNNUS, VALINNAT, HINTARYHMA, KAUSILASKUTUS, AKTIIVI, TILA, TAPAHTUMA) "
+            "VALUES (" +
+            n + ", 'K" + n + "', " + n + ", 0, 0, '', 0, 0, 0, 0, " + std::to_string(cycle) + ", 0, 0, 1)");
+        company_.Exec(
+            "INSERT INTO SIDOSDET (SIDOSID, SIDOSTYYPPI, NIMI, NIMI2, LAHIOSOITE, POSTIOSOITE, MAA, PUHELIN, "
+            "FAKSI, EMAIL, LASKUSIDOSID, MAKSEHTOID, TOIMEHTOID, TOIMTAPAID, VALUUTTAID, VERSIO, TAPAHTUMA) "
+            "VALUES (" +
+            n + ", 1, '" + name +
+            "', '', 'Katu 1', '00100 HELSINKI', 'Suomi', '', '', '', 0, 901, 0, 0, 0, 0, 1)");
+    }
+
+    // A stored order of the customer: quantity of the product and delivery costs, saved into the phase.
+    int32_t StoreOrder(int32_t customer, int phase, double quantity = 2, double deliveryCosts = 0) {
+        auto window =
+            std::unique_ptr<TEPxMyyntilaLA>(ui::CreateForm<TEPxMyyntilaLA>(nullptr, "Uusi tilaus", 0));
+        window->show();
+        PhaseListEvents();
+        testsupport::Type(window->EditToimasno, std::to_string(customer));
+        window->EditToimasiakas->setFocus();
+        PhaseListEvents();
+        window->MenuF2Click();
+        TDB1ATuotteet products(nullptr, true);
+        COB1Tuotteet product;
+        EXPECT_TRUE(products.Locate("TuoteID", productId_));
+        EXPECT_EQ(products.ReadCurrent(&product), 0);
+        window->AddProductRow(product);
+        window->NumMaara->SetAsFloat(quantity);
+        window->NumMaaraExit();
+        window->NumToimkulu->SetAsFloat(deliveryCosts);
+        window->BatchSave = 1;
+        EXPECT_EQ(window->SaveOrder(0, phase), 0);
+        return window->LastSavedList;
+    }
+
+    static int PhaseRows(int phase, int32_t list) {
+        auto frame = CDAO1Myyntila::OpenPhaseTable(phase);
+        int count = 0;
+        for (frame->KVLTable->First(); !frame->KVLTable->Eof(); frame->KVLTable->Next()) {
+            MyynkeytRec rec{};
+            if (CDAO1Myyntila::ReadPhaseRow(frame->KVLTable, &rec) == 0 && rec.Lista == list) ++count;
+        }
+        return count;
+    }
+
+    static std::vector<MyynkeytRec> Rows(const char* table) {
+        TDB1AMyynkeyt frame(nullptr, true, table);
+        std::vector<MyynkeytRec> rows;
+        for (frame.KVLTable->First(); !frame.KVLTable->Eof(); frame.KVLTable->Next()) {
+            MyynkeytRec rec{};
+            if (frame.ReadRec(&rec, 2) == 0) rows.push_back(rec);
+        }
+        return rows;
+    }
+
+    template <class List>
+    std::unique_ptr<List> Open() {
+        std::unique_ptr<List> list(ui::CreateForm<List>(nullptr, nullptr));
+        list->show();
+        PhaseListEvents();
+        return list;
+    }
+
+    static void Select(TLPxMyynkeytS& list, int32_t order) {
+        ASSERT_TRUE(list.LocateValue("Lista", vcl::Variant(order)));
+        list.GridForm->SelectedRows().SetCurrentRowSelected(true);
+    }
+
+    int LogRows(int32_t list, int activity) {
+        return company_.Value("SELECT COUNT(*) FROM MYYNTIRIVILOG WHERE MYYNLISTA = " + std::to_string(list) +
+                              " AND AKTIVITEETTI = " + std::to_string(activity));
+    }
+
+    testsupport::NewCompany company_;
+    PhaseListSettings settings_;
+    int32_t productId_ = 0;
+};
+
+TEST_F(PhaseLists, MoveToInvoicingFollowsEachCustomersInvoicingCycle) {
+    AddCustomer(1001, "Tavallinen Oy", 0);
+    AddCustomer(1002, "Kuukausi Oy", 1);
+    AddCustomer(1003, "Myyntitili Oy", 3);
+    const int32_t plain = StoreOrder(1001, 30);
+    const int32_t monthly = StoreOrder(1002, 30, 3);
+    const int32_t account = StoreOrder(1003, 30);
+    auto list = Open<TLPxLasklupa>();
+    for (int32_t order : {plain, monthly, account}) Select(*list, order);
+    company_.Messages().Reset();
+
+    EXPECT_EQ(list->MoveToInvoicing(), 0);
+    EXPECT_TRUE(company_.MessageTexts().empty()) << company_.MessageTexts().front();
+
+    EXPECT_EQ(PhaseRows(40, plain), 1);
+    EXPECT_EQ(PhaseRows(30, plain), 0);
+    COB1Myyntila header;
+    ASSERT_EQ(CDAO1Myyntila::LoadHeader(plain, &header), 0);
+    EXPECT_EQ(header.Tila, 40);
+    EXPECT_EQ(LogRows(plain, 40), 1);
+
+    EXPECT_EQ(PhaseRows(50, monthly), 1);
+    EXPECT_EQ(PhaseRows(30, monthly), 0);
+    const auto totals = Rows("KAUSRIVI");
+    ASSERT_EQ(totals.size(), 1u);
+    EXPECT_EQ(totals[0].Index, 1002);
+    EXPECT_EQ(totals[0].Laskulaji, 1);
+    EXPECT_NEAR(totals[0].Laskusumma, 150 * 1.24, 0.01);
+
+    // The sales-account order stopped the move silently and stays chosen.
+    EXPECT_EQ(PhaseRows(30, account), 1);
+    EXPECT_EQ(list->SelectedCount(), 1);
+    ASSERT_TRUE(list->LocateValue("Lista", vcl::Variant(account)));
+    EXPECT_TRUE(list->CurrentSelected());
+}
+
+TEST_F(PhaseLists, AFailedMoveLeavesTheOrderInExactlyOnePhaseTable) {
+    AddCustomer(1001, "Tavallinen Oy", 0);
+    const int32_t order = StoreOrder(1001, 30);
+    struct Case {
+        const char* move;
+        int target;
+    };
+    for (const Case c : {Case{"invoicing", 40}, Case{"samples", 70}}) {
+        auto list = Open<TLPxLasklupa>();
+        Select(*list, order);
+        list->BeforeMoveCommit = [](int32_t) { return 1; };
+        EXPECT_NE(std::string(c.move) == "invoicing" ? list->MoveToInvoicing() : list->MoveToSamples(), 0);
+        EXPECT_EQ(PhaseRows(30, order), 1) << c.move;
+        EXPECT_EQ(PhaseRows(c.target, order), 0) << c.move;
+        EXPECT_EQ(list->SelectedCount(), 1) << c.move;
+    }
+}
+
+TEST_F(PhaseLists, SearchesFindNumbersExactlyAndNamesAnywhereInAnyCase) {
+    AddCustomer(7, "Alfa Oy", 0);
+    AddCustomer(112, "Oyj Beta", 0);
+    AddCustomer(120, "Gamma Ab", 0);
+    const int32_t first = StoreOrder(7, 10);
+    const int32_t second = StoreOrder(112, 10);
+    const int32_t third = StoreOrder(120, 10);
+    auto list = Open<TLPxLahelupa>();
+    struct Step {
+        std::function<void()> run;
+        std::string entry;
+        int32_t expected;  // 0: not found
+    };
+    const std::vector<Step> steps = {
+        {[&] { list->SearchByList(); }, std::to_string(second), second},
+        {[&] { list->SearchByList(); }, "999999", 0},
+        {[&] { list->SearchByBillingName(); }, "oy", first},
+        {[&] { list->MenuHSeurClick(nullptr); }, "", second},
+        {[&] { list->SearchByDeliveryCustomer(); }, "00112", second},
+        {[&] { list->SearchByBillingCustomer(); }, "12", second},
+        {[&] { list->MenuHSeurClick(nullptr); }, "", third},
+    };
+    for (size_t i = 0; i < steps.size(); ++i) {
+        company_.Messages().Reset();
+        ui::ScriptedDialogRunner runner;
+        if (!steps[i].entry.empty()) {
+            runner.Then([&](ui::TForm& form) {
+                auto& search = dynamic_cast<TKVL4Search&>(form);
+                search.EditHaku->SetAsString(steps[i].entry);
+                search.OKBtn->click();
+            });
+        }
+        steps[i].run();
+        if (steps[i].expected == 0) {
+            ASSERT_EQ(company_.MessageTexts().size(), 1u) << i;
+            EXPECT_EQ(company_.MessageTexts()[0], "Haetavaa tietoa ei löydy !!!");
+        } else {
+            EXPECT_TRUE(company_.MessageTexts().empty()) << i;
+            EXPECT_EQ(list->TableForm->FieldByName("Lista")->AsInteger(), steps[i].expected) << i;
+        }
+    }
+}
+
+TEST_F(PhaseLists, CustomerFiltersOnAnEmptyListDoNothing) {
+    auto list = Open<TLPxLahelupa>();
+    list->MenuNLaskutilClick(nullptr);
+    list->MenuNToimtilClick(nullptr);
+    EXPECT_FALSE(list->TableForm->Filtered());
+    EXPECT_TRUE(list->MenuNKaikki->Checked());
+    EXPECT_TRUE(company_.MessageTexts().empty());
+}
+
+TEST_F(PhaseLists, CombiningOrdersMakesOneInvoiceAndARerunFinishesAStoppedClosing) {
+    AddCustomer(1001, "Alfa Oy", 0);
+    AddCustomer(1002, "Beta Oy", 0);
+    const std::vector<int32_t> orders = {StoreOrder(1001, 40, 1, 5), StoreOrder(1001, 40, 2, 7),
+                                         StoreOrder(1001, 40, 3, 11)};
+    const int32_t foreign = StoreOrder(1002, 40);
+    double ordersTotal = 0;
+    for (const MyynkeytRec& rec : Rows("LASKUTUS"))
+        if (rec.LaskuasID == 1001) ordersTotal += rec.Laskusumma;
+
+    // Two billing customers: error 36, nothing saved.
+    {
+        auto list = Open<TLPxLaskutus>();
+        Select(*list, orders[0]);
+        Select(*list, foreign);
+        company_.Messages().Reset();
+        list->MenuPYhdistaClick(nullptr);
+        ASSERT_EQ(company_.MessageTexts().size(), 1u);
+        EXPECT_EQ(company_.MessageTexts()[0], "Laskut eivät ole samalle asiakkaalle !!!");
+        EXPECT_TRUE(Rows("MYYNSAAT").empty());
+    }
+
+    auto list = Open<TLPxLaskutus>();
+    for (int32_t order : orders) Select(*list, order);
+    int closings = 0;
+    list->BeforeMoveCommit = [&](int32_t) { return ++closings == 2 ? 1 : 0; };
+    company_.Messages().Answer(ui::Button::Yes);
+    list->MenuPYhdistaClick(nullptr);
+    PhaseListEvents();
+
+    auto invoices = Rows("MYYNSAAT");
+    ASSERT_EQ(invoices.size(), 1u);
+    const int32_t invoiceList = invoices[0].Lista;
+    EXPECT_NEAR(invoices[0].Laskusumma, ordersTotal, 0.02);
+    COB1Myyntila header;
+    ASSERT_EQ(CDAO1Myyntila::LoadHeader(invoiceList, &header), 0);
+    EXPECT_NEAR(header.Toimkulut, 23, 0.001);
+    TDB1AMyynrivi rows(nullptr, true);
+    rows.SetRangeInt(invoiceList);
+    int productRows = 0;
+    for (rows.KVLTable->First(); !rows.KVLTable->Eof(); rows.KVLTable->Next()) ++productRows;
+    EXPECT_EQ(productRows, 3);
+    EXPECT_EQ(PhaseRows(100, orders[0]), 1);
+    EXPECT_EQ(PhaseRows(40, orders[1]), 1) << "the closing stopped at the second order";
+
+    // The rerun closes what is left and makes no second invoice.
+    list->BeforeMoveCommit = nullptr;
+    list->GridForm->SelectedRows().Clear();
+    for (int32_t order : {orders[1], orders[2]}) Select(*list, order);
+    list->MenuPYhdistaClick(nullptr);
+    PhaseListEvents();
+    EXPECT_EQ(Rows("MYYNSAAT").size(), 1u);
+    for (int32_t order : orders) {
+        EXPECT_EQ(PhaseRows(100, order), 1) << order;
+        EXPECT_EQ(PhaseRows(40, order), 0) << order;
+    }
+}
+
+TEST_F(PhaseLists, TheSplitWindowShowsTheOrderRowsOfTheCurrentRow) {
+    AddCustomer(1001, "Alfa Oy", 0);
+    AddCustomer(1002, "Beta Oy", 0);
+    StoreOrder(1001, 30, 2);
+    const int32_t second = StoreOrder(1002, 30, 5);
+    auto list = Open<TLPxLasklupa>();
+    list->resize(900, 480);
+    Select(*list, second);
+    PhaseListEvents();
+    EXPECT_EQ(list->TableMyynrivi->RecordCount(), 1);
+    EXPECT_DOUBLE_EQ(list->TableMyynrivi->FieldByName("Maara")->AsFloat(), 5);
+    EXPECT_EQ(list->ViewLaskunimi->Caption(), "Beta Oy");
+    testsupport::SaveScreenshot(*list, "TLPxLasklupa.png");
+}
+
+TEST_F(PhaseLists, TheDeliveryWeekIsTheYearsLastDigitsAndTheIsoWeek) {
+    struct Case {
+        int32_t list, day;
+        const char* week;
+    };
+    const Case cases[] = {{1, 45659, "2501"}, {2, 45656, "2401"}, {3, 0, ""}};
+    for (const Case& c : cases) {
+        MyynkeytRec rec{};
+        rec.Index = rec.Tilapaiva = c.day;
+        rec.Lista = c.list;
+        ASSERT_EQ(CDAO1Myyntila::AppendPhaseRow(10, &rec), 0);
+    }
+    auto list = Open<TLPxLahelupa>();
+    for (const Case& c : cases) {
+        ASSERT_TRUE(list->LocateValue("Lista", vcl::Variant(c.list)));
+        EXPECT_EQ(list->TableForm->FieldByName("Toimvko")->AsString(), c.week) << c.list;
+    }
+}
+
+TEST_F(PhaseLists, RestoringAListPutsItsRowIntoThePhaseOfItsHeader) {
+    AddCustomer(1001, "Alfa Oy", 0);
+    const int32_t invoiced = StoreOrder(1001, 200);
+    auto list = Open<TLPxLaskutus>();
+    // A repair command: run as a user of the highest level.
+    int16_t& level = CKVL3Istunto::Current().User().Level;
+    const int16_t savedLevel = level;
+    level = 0;
+    struct Case {
+        int32_t list;
+        std::string message;
+        int rows;
+    };
+    const Case cases[] = {{invoiced, "Lisätty lista " + std::to_string(invoiced) + " - Laskutus", 1},
+                          {999999, "Listaa 999999 ei löytynyt", 0}};
+    for (const Case& c : cases) {
+        company_.Messages().Reset();
+        ui::ScriptedDialogRunner runner;
+        runner.Then([&](ui::TForm& form) {
+            auto& search = dynamic_cast<TKVL4Search&>(form);
+            EXPECT_EQ(search.Caption(), "Haetaan lista");
+            search.EditHaku->SetAsString(std::to_string(c.list));
+            search.OKBtn->click();
+        });
+        int key = Qt::Key_F9;
+        list->FormKeyDown(key, Qt::ControlModifier | Qt::ShiftModifier);
+        ASSERT_EQ(company_.MessageTexts().size(), 1u) << c.list;
+        EXPECT_EQ(company_.MessageTexts()[0], c.message);
+        EXPECT_EQ(PhaseRows(40, c.list), c.rows) << c.list;
+    }
+    level = savedLevel;
+}
+
+TEST_F(PhaseLists, AnOpenedOrderStaysLockedUntilItsEditorClosesAndItsSaveMovesTheRow) {
+    AddCustomer(1001, "Alfa Oy", 0);
+    const int32_t order = StoreOrder(1001, 30);
+    auto list = Open<TLPxLasklupa>();
+    ASSERT_EQ(OtherWorkstationLockResult(company_.Directory(), order), kRowLocked)
+        << "free before the editor";
+    ASSERT_TRUE(list->LocateValue("Lista", vcl::Variant(order)));
+    list->OpenRow(false);
+    ASSERT_NE(list->Editor, nullptr);
+    EXPECT_EQ(OtherWorkstationLockResult(company_.Directory(), order), kRowRefused);
+
+    // A second move is refused while the editor is open.
+    company_.Messages().Reset();
+    EXPECT_EQ(list->MoveToSamples(), 1);
+    ASSERT_EQ(company_.MessageTexts().size(), 1u);
+    EXPECT_EQ(company_.MessageTexts()[0], "Sulje ensin avoin myyntitilaus !!!");
+
+    EXPECT_EQ(list->Editor->SaveOrder(30, 40), 0);
+    PhaseListEvents();
+    EXPECT_EQ(list->Editor, nullptr);
+    EXPECT_EQ(PhaseRows(30, order), 0);
+    EXPECT_EQ(PhaseRows(40, order), 1);
+    EXPECT_EQ(list->RowCount(), 0);
+    auto invoicing = Open<TLPxLaskutus>();
+    ASSERT_TRUE(invoicing->LocateValue("Lista", vcl::Variant(order)));
+}
+
+}  // namespace
+
+TEST(PhaseListSecondWorkstation, TryLock) {
+    const char* directory = std::getenv("QUORV_PHASE_DIR");
+    if (directory == nullptr) GTEST_SKIP() << "run by the two-workstation test";
+    const int32_t list = std::atoi(std::getenv("QUORV_PHASE_LIST"));
+    testsupport::TempDir work("quorv-phase-work");
+    legacydb::TLegacyConfig::Instance().SetFileName(work.File("legacydb.cfg"));
+    legacydb::TLegacyConfig::Instance().AddStandardAlias("QuorvPhaseElsewhere", directory, "PARADOX");
+    SalesAlias = StockAlias = CustomerAlias = "QuorvPhaseElsewhere";
+    SalesDataDir = StockDataDir = CustomerDataDir = directory;
+    WorkDir = work.Path();
+    ui::RecordingPrompter messages;
+    ui::ScopedPrompter prompter(messages);
+    int result = kRowRefused;
+    try {
+        TKVL1Database module;
+        TDB1AMyynkeyt frame(&module, true, "LASKLUPA");
+        MyynkeytRec rec{};
+        if (frame.Locate("Lista", list) && frame.ReadRec(&rec, 1) == 0) result = kRowLocked;
+    } catch (const std::exception&) {
+        result = kRowRefused;
+    }
+    std::fflush(nullptr);
+    _exit(result);
+}
