@@ -21,6 +21,7 @@
 #include "forms/AreaLookups.h"
 #include "forms/FormWindowState.h"
 #include "forms/TKVL4Tableform.h"
+#include "paradox/TDB1ATuotteet.h"
 #include "platform/ui/WindowMessages.h"
 #include "products/ProductLookups.h"
 #include "products/TLPxTuotteet.h"

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "app/Ckvl4struc.h"
+#include "data/TO4Alvkoodi.h"
 #include "paradox/CDAO1Myyntila.h"
 #include "paradox/TDB1ATuoteryhma.h"
 #include "paradox/TDB1ATuotteet.h"

@@ -18,6 +18,7 @@
 #include "app/CKVL3Istunto.h"
 #include "app/Ckvl4struc.h"
 #include "data/DO3Kayttaja.h"
+#include "data/TO4Alvkoodi.h"
 #include "forms/TKVL4Search.h"
 #include "paradox/CDAO1Myyntila.h"
 #include "paradox/TDB1AMyynrivi.h"

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "dbengine/components/TQDBTable.h"
 #include "forms/TKVL3Grid.h"
 #include "platform/ui/TDBGrid.h"
 #include "reports/framework/TDR3Tuotetilkan.h"
