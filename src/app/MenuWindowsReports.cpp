@@ -14,9 +14,9 @@
 #include "reports/windows/TUIR3Myyjavapaa.h"
 // Customer sales analysis.
 #include "reports/windows/TUIR3Asiakparas.h"
-#include "reports/windows/TUIR3Tuoteparas.h"
 #include "reports/windows/TUIR3Asiaktuote.h"
 #include "reports/windows/TUIR3Myyjaasiakas.h"
+#include "reports/windows/TUIR3Tuoteparas.h"
 // Order stock.
 #include "reports/windows/TUIR3Asiaktilkan.h"
 #include "reports/windows/TUIR3Myyjaprov.h"
@@ -32,6 +32,12 @@
 #include "reports/windows/TUIR3Myyjamyynti.h"
 #include "reports/windows/TUIR3Myynvuosi.h"
 #include "reports/windows/TUIR3Tuotemyynti.h"
+// Payment behaviour and customer-group sales.
+#include <memory>
+
+#include "data/DO3Asiakas.h"
+#include "parties/TUIL3Asiakas.h"
+#include "reports/windows/TUIR3Asiakmakayt.h"
 
 void RegisterReportsMenuWindows(MenuWindows& windows) {
     windows.Register("MenuPMKiermaksu",
@@ -101,4 +107,21 @@ void RegisterReportsMenuWindows(MenuWindows& windows) {
                      [](ui::TForm* owner) -> ui::TForm* { return ui::CreateForm<TUIR3Myyjamyynti>(owner); });
     windows.Register("MenuPTTuotemyyn",
                      [](ui::TForm* owner) -> ui::TForm* { return ui::CreateForm<TUIR3Tuotemyynti>(owner); });
+    // Payment behaviour, also for the customer register's current customer.
+    windows.Register("MenuPAMakskayt",
+                     [](ui::TForm* owner) -> ui::TForm* { return ui::CreateForm<TUIR3Asiakmakayt>(owner); });
+    MenuWindows::Shown registerShown;
+    if (const MenuWindows::Shown* before = windows.FindShown("MenuAAsiakas")) registerShown = *before;
+    windows.RegisterShown("MenuAAsiakas", [registerShown](ui::TForm& window, bool created) {
+        if (registerShown && !registerShown(window, created)) return false;
+        auto* customers = dynamic_cast<TUIL3AsiakasA*>(&window);
+        if (!created || customers == nullptr || customers->MenuNayta == nullptr) return true;
+        auto* payments = new PaymentBehaviourChild(customers);
+        ui::TMenuItem* item = customers->MenuNayta->Add("Ma&ksukäyttäytyminen");
+        item->OnClick = [customers, payments](QObject*) {
+            if (std::unique_ptr<DO3Asiakas> customer = customers->CurrentCustomer())
+                payments->Show(*customer);
+        };
+        return true;
+    });
 }
