@@ -38,6 +38,9 @@
 #include "data/DO3Asiakas.h"
 #include "parties/TUIL3Asiakas.h"
 #include "reports/windows/TUIR3Asiakmakayt.h"
+#include "reports/windows/TUIR3AsiakryhmaA.h"
+#include "reports/windows/TUIR3AsiakryhmaR.h"
+#include "reports/windows/TUIR3AsiakryhmaT.h"
 
 void RegisterReportsMenuWindows(MenuWindows& windows) {
     windows.Register("MenuPMKiermaksu",
@@ -124,4 +127,11 @@ void RegisterReportsMenuWindows(MenuWindows& windows) {
         };
         return true;
     });
+    // Sales per product group and product of a customer or a customer group.
+    windows.Register("MenuPAsiakasTuoteryhma",
+                     [](ui::TForm* owner) -> ui::TForm* { return ui::CreateForm<TUIR3AsiakryhmaA>(owner); });
+    windows.Register("MenuPAsryhmaTuoteryhma",
+                     [](ui::TForm* owner) -> ui::TForm* { return ui::CreateForm<TUIR3AsiakryhmaR>(owner); });
+    windows.Register("MenuPAsiaryhmTuote",
+                     [](ui::TForm* owner) -> ui::TForm* { return ui::CreateForm<TUIR3AsiakryhmaT>(owner); });
 }
