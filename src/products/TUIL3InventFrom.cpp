@@ -100,8 +100,7 @@ std::unique_ptr<CKVL3Business> TUIL3InventFrom::CreateBusiness() {
 }
 
 std::unique_ptr<ui::TForm> TUIL3InventFrom::CreateEditForm(uint8_t addFlag) {
-    return std::unique_ptr<ui::TForm>(
-        ui::CreateForm<TUIE3InventFrom>(this, addFlag, Business()->Dao()->Obj()));
+    return std::unique_ptr<ui::TForm>(ui::CreateForm<TUIE3InventFrom>(this, addFlag, &editRow_));
 }
 
 void TUIL3InventFrom::DefineGridColumns() {
@@ -200,15 +199,22 @@ int TUIL3InventFrom::SetCount(double counted) {
 }
 
 int TUIL3InventFrom::LoadEditForm() {
-    return TKVL3Tablelist::LoadEditForm();
+    auto* editor = dynamic_cast<TUIE3InventFrom*>(EditForm());
+    if (editor == nullptr || Rows->KVLTable->IsEmpty()) return 1;
+    editRow_.Clear();
+    if (Rows->ReadInto(&editRow_) != 0) return 1;
+    editor->ObjectToControls();
+    editor->ClearIf(0);
+    editor->ClearModified();
+    editor->UpdateCaption();
+    return 0;
 }
 
 int TUIL3InventFrom::StoreEditForm() {
     auto* editor = dynamic_cast<TUIE3InventFrom*>(EditForm());
-    auto* row = editor != nullptr ? dynamic_cast<DO3Raportti*>(editor->RecordObject) : nullptr;
-    if (row == nullptr) return 1;
+    if (editor == nullptr) return 1;
     editor->ControlsToObject();
-    return SetCount(row->SUMMA3);
+    return SetCount(editRow_.SUMMA3);
 }
 
 std::vector<std::string> TUIL3InventFrom::ChangedSinceList() {

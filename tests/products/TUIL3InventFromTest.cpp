@@ -15,11 +15,13 @@
 #include "app/Ckvl4struc.h"
 #include "dbengine/components/TQDBTable.h"
 #include "forms/TKVL3Grid.h"
+#include "forms/TKVL4Search.h"
 #include "paradox/TDB1AInventar.h"
 #include "paradox/TKVL1Database.h"
 #include "platform/ui/TDBGrid.h"
 #include "products/TLPxFrinventVal.h"
 #include "products/TLPxToinventVal.h"
+#include "products/TUIE3InventFrom.h"
 #include "products/TUIL3InventFrom.h"
 #include "support/WindowDriving.h"
 
@@ -189,6 +191,39 @@ TEST_F(CountEntry, AHeldProductStopsTheUpdateByNameAndTheRowsBeforeItStayDone) {
     EXPECT_TRUE(list.UpdateStock());
     EXPECT_DOUBLE_EQ(StockOf("B2-05").Varastossa, 2);
     EXPECT_DOUBLE_EQ(StockOf("B2-00").Varastossa, 1);
+}
+
+TEST_F(CountEntry, CountsAreTypedRowAfterRowAndTheSearchFindsAProductNumberInAnyCase) {
+    TUIL3InventFrom& list = *window_->CountWindow();
+    list.show();
+    QApplication::processEvents();
+    ui::ScriptedDialogRunner runner;
+    runner.Then([](ui::TForm& form) {
+        auto& prompt = dynamic_cast<TKVL4Search&>(form);
+        EXPECT_EQ(prompt.Caption(), "Haetaan tuotenumerolla");
+        prompt.EditHaku->SetAsString("b2-1");
+        prompt.OKBtn->Click();
+    });
+    list.SearchByText();
+    EXPECT_EQ(list.Rows->KVLTable->FieldByName("NIMI")->AsString(), "B2-10");
+
+    ASSERT_TRUE(list.LocateProduct("B2-03"));
+    runner.Then([this](ui::TForm& form) {
+        auto& editor = dynamic_cast<TUIE3InventFrom&>(form);
+        EXPECT_EQ(editor.Caption(), "Tuote : B2-03");
+        for (double counted : {7.0, 8.5}) {
+            editor.NumInventoitu->SetAsFloat(counted);
+            editor.BtnTalt->Click();
+        }
+        EXPECT_EQ(editor.Caption(), "Tuote : B2-05") << "each save shows the next product";
+        if (editor.IsModified()) company_.Messages().Answer(ui::Button::No);
+        editor.BtnPer->Click();
+    });
+    list.MenuMMuuta->Click();
+    EXPECT_EQ(runner.PendingScripts(), 0u);
+    EXPECT_DOUBLE_EQ(Column(list, "B2-03", "SUMMA3"), 7);
+    EXPECT_DOUBLE_EQ(Column(list, "B2-04", "SUMMA3"), 8.5);
+    EXPECT_FALSE(list.StockUpdated);
 }
 
 TEST_F(CountEntry, TheCountListFollowsTheGroupAndGoesWhenItCloses) {
