@@ -81,6 +81,8 @@ void FillBestCompany() {
         row.Clear();
         row.Lista = r.lista;
         row.Rivi = int16_t(r.rivi);
+        // Ids given here: a row id taken per row would commit a transaction each.
+        row.MyynriviID = i + 1;
         row.Tuoteindex = r.product;
         row.Tuotenumero = "P" + std::to_string(r.product);
         row.Tuotenimi = "Tuote " + std::to_string(r.product);
