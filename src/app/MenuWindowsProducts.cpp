@@ -3,6 +3,7 @@
 
 #include "app/CKVL3Istunto.h"
 #include "app/MenuWindows.h"
+#include "products/TLPxFrinventVal.h"
 #include "products/TLPxToinventVal.h"
 #include "products/TLPxTuotteet.h"
 #include "products/TLPxVaraarvo.h"
@@ -44,5 +45,9 @@ void RegisterProductsMenuWindows(MenuWindows& windows) {
     // "Inventariolistat": the counting lists, one stock group per run.
     windows.Register("MenuVInvlist", [](ui::TForm* owner) -> ui::TForm* {
         return ui::CreateForm<TLPxToinventVal>(owner, CKVL3Istunto::Current().MenuDatabase());
+    });
+    // "Inventoitu": the counts of one stock group entered and put into stock.
+    windows.Register("MenuVInvtulos", [](ui::TForm* owner) -> ui::TForm* {
+        return ui::CreateForm<TLPxFrinventVal>(owner, CKVL3Istunto::Current().MenuDatabase());
     });
 }

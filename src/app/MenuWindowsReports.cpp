@@ -46,6 +46,15 @@
 #include "reports/windows/TUIR3Tuotetilkan.h"
 #include "reports/windows/TUIR3Tuotetilver.h"
 #include "reports/windows/TUIR3Tuotevapaa.h"
+// Payment behaviour and customer-group sales.
+#include <memory>
+
+#include "data/DO3Asiakas.h"
+#include "parties/TUIL3Asiakas.h"
+#include "reports/windows/TUIR3Asiakmakayt.h"
+#include "reports/windows/TUIR3AsiakryhmaA.h"
+#include "reports/windows/TUIR3AsiakryhmaR.h"
+#include "reports/windows/TUIR3AsiakryhmaT.h"
 
 void RegisterReportsMenuWindows(MenuWindows& windows) {
     windows.Register("MenuPMKiermaksu",
@@ -142,4 +151,28 @@ void RegisterReportsMenuWindows(MenuWindows& windows) {
     windows.Register("MenuPTRyhmaTilauskanta", [](ui::TForm* owner) -> ui::TForm* {
         return ui::CreateForm<TUIR3Tuoteryhtilkan>(owner);
     });
+    // Payment behaviour, also for the customer register's current customer.
+    windows.Register("MenuPAMakskayt",
+                     [](ui::TForm* owner) -> ui::TForm* { return ui::CreateForm<TUIR3Asiakmakayt>(owner); });
+    MenuWindows::Shown registerShown;
+    if (const MenuWindows::Shown* before = windows.FindShown("MenuAAsiakas")) registerShown = *before;
+    windows.RegisterShown("MenuAAsiakas", [registerShown](ui::TForm& window, bool created) {
+        if (registerShown && !registerShown(window, created)) return false;
+        auto* customers = dynamic_cast<TUIL3AsiakasA*>(&window);
+        if (!created || customers == nullptr || customers->MenuNayta == nullptr) return true;
+        auto* payments = new PaymentBehaviourChild(customers);
+        ui::TMenuItem* item = customers->MenuNayta->Add("Ma&ksukäyttäytyminen");
+        item->OnClick = [customers, payments](QObject*) {
+            if (std::unique_ptr<DO3Asiakas> customer = customers->CurrentCustomer())
+                payments->Show(*customer);
+        };
+        return true;
+    });
+    // Sales per product group and product of a customer or a customer group.
+    windows.Register("MenuPAsiakasTuoteryhma",
+                     [](ui::TForm* owner) -> ui::TForm* { return ui::CreateForm<TUIR3AsiakryhmaA>(owner); });
+    windows.Register("MenuPAsryhmaTuoteryhma",
+                     [](ui::TForm* owner) -> ui::TForm* { return ui::CreateForm<TUIR3AsiakryhmaR>(owner); });
+    windows.Register("MenuPAsiaryhmTuote",
+                     [](ui::TForm* owner) -> ui::TForm* { return ui::CreateForm<TUIR3AsiakryhmaT>(owner); });
 }

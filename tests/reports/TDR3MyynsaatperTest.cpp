@@ -5,19 +5,28 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "FreeFormReportWindowTestData.h"
+#include "app/Ckvl3lib.h"
+#include "app/Ckvl4struc.h"
 #include "dbengine/components/TQDBTable.h"
+#include "forms/TPrintChoiceDialog.h"
 #include "paradox/TDB1AMyynkeyt.h"
 #include "paradox/TDB1AMyynrivi.h"
 #include "paradox/TDB1AMyynsuor.h"
 #include "paradox/TDB1AMyyntila.h"
+#include "platform/report/ReportPrinters.h"
+#include "platform/report/ReportTestSupport.h"
+#include "platform/ui/DialogRunner.h"
 #include "platform/vcl/SysUtils.h"
 #include "reports/framework/TDR3Myynsaatper.h"
 #include "reports/windows/TUIR3Myynsaatper.h"
 #include "support/NewCompany.h"
+#include "support/TempDir.h"
 #include "support/WindowDriving.h"
 
 namespace tdr3myynsaatper_test {
@@ -198,6 +207,51 @@ TEST_F(ReceivablesAtADay, TheWindowListsTheDaysReceivablesByNameOrNumberWithThei
     w.MenuLNumero->Click();
     EXPECT_TRUE(w.MenuLNumero->Checked());
     EXPECT_EQ(numbers(), (std::vector<int32_t>{8001, 8002, 8004, 8005, 8006}));
+}
+
+TEST_F(ReceivablesAtADay, ThePrintTotalsTheAmountsAndTheWorkbookReadsBackTheRows) {
+    REQUIRE_TOOL("pdftotext");
+    testsupport::TempDir dir("receivables-output");
+    const std::string savedWorkDir = WorkDir;
+    WorkDir = dir.Path();
+    ui::TForm owner;
+    std::unique_ptr<TUIR3Myynsaatper> window(ui::CreateForm<TUIR3Myynsaatper>(&owner));
+    TUIR3Myynsaatper& w = *window;
+    w.StartDate = Day(10);
+    w.UpdateTitle();
+    w.show();
+    w.MenuTMuodosta->Click();
+    ASSERT_EQ(w.Module->Built, 1);
+
+    auto printer = std::make_unique<report::FilePrinter>("PDF-tiedostoon", dir.Path());
+    report::FilePrinter* pdfPrinter = printer.get();
+    const int index = report::Printers::Instance().Add(std::move(printer));
+    ui::ScriptedDialogRunner runner;
+    runner.Then([index](ui::TForm& f) {
+        auto& dialog = dynamic_cast<TPrintChoiceDialog&>(f);
+        dialog.SetPrinterIndex(index);
+        dialog.ButtonOk->Click();
+    });
+    w.MenuTTulosta->Click();
+    const std::string pdf = pdfPrinter->PathFor(w.Caption());
+    report::Printers::Instance().Remove(*pdfPrinter);
+    ASSERT_TRUE(std::filesystem::exists(pdf)) << pdf;
+    const std::string text = report_test::Run("pdftotext -layout " + report_test::Quote(pdf) + " -");
+    for (const char* expected : {"Myyntisaatavat per", "8001", "8006", "365.00"})
+        EXPECT_NE(text.find(expected), std::string::npos) << expected << "\n" << text;
+
+    w.MenuTSahkoinen->Click();
+    const std::string book = dir.File("Myynsaatper.xlsx");
+    ASSERT_TRUE(std::filesystem::exists(book));
+    const std::vector<std::string> rows = freeformtestdata::WorkbookRows(book, dir.Path());
+    WorkDir = savedWorkDir;
+    if (rows.empty()) GTEST_SKIP() << "openpyxl is not installed";
+    ASSERT_EQ(rows.size(), 6u) << "the titles and five invoices, no total row";
+    for (const char* number : {"8001", "8002", "8004", "8005", "8006"}) {
+        bool found = false;
+        for (const std::string& row : rows) found = found || row.find(number) != std::string::npos;
+        EXPECT_TRUE(found) << number;
+    }
 }
 
 }  // namespace tdr3myynsaatper_test

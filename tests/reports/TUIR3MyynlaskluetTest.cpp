@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "FreeFormReportWindowTestData.h"
 #include "SalesInvoiceFixture.h"
 #include "app/Ckvl3lib.h"
 #include "app/Ckvl4struc.h"
@@ -298,6 +299,37 @@ TEST_F(SalesInvoiceList, TheEuPrintCarriesTheCompanyVatNumberAndTheDomesticOneNo
     EXPECT_EQ(text.find("VAT: "), std::string::npos) << text;
     EXPECT_EQ(text.find("FI22334455"), std::string::npos);
     EXPECT_NE(text.find("7006"), std::string::npos);
+}
+
+TEST_F(SalesInvoiceList, TheWorkbookReadsBackAsTheGridShowsIt) {
+    TUIR3Myynlaskluet& w = OpenBuilt();
+    for (ui::TMenuItem* view : {w.MenuNEU, w.MenuNKaikki}) {
+        SCOPED_TRACE(view->Caption());
+        view->Click();
+        const std::vector<int32_t> shown = Shown();
+        w.MenuTSahkoinen->Click();
+        const std::string book = dir_.File("Myyntilaskuluettelo.xlsx");
+        ASSERT_TRUE(std::filesystem::exists(book));
+        const std::vector<std::string> rows = freeformtestdata::WorkbookRows(book, dir_.Path());
+        if (rows.empty()) GTEST_SKIP() << "openpyxl is not installed";
+        std::string all;
+        std::vector<std::vector<std::string>> cells;
+        for (const std::string& row : rows) {
+            all += row + "\n";
+            std::istringstream in(row);
+            cells.emplace_back();
+            for (std::string cell; std::getline(in, cell, '|');) cells.back().push_back(cell);
+        }
+        // A title row, a row per invoice shown and the total row.
+        ASSERT_EQ(cells.size(), shown.size() + 2) << all;
+        EXPECT_EQ(cells.front().front(), "Laskuno");
+        for (size_t i = 0; i < shown.size(); ++i)
+            EXPECT_EQ(cells[i + 1].front(), std::to_string(shown[i])) << all;
+        ASSERT_GE(cells.back().size(), 5u) << all;
+        EXPECT_EQ(cells.back().front(), "Yhteensä");
+        EXPECT_NEAR(std::stod(cells.back()[4]), ShownSum(), 0.005) << all;
+        std::filesystem::remove(book);
+    }
 }
 
 TEST_F(SalesInvoiceList, JournalLedgerAndSummaryVoucherOverBalancedInvoices) {

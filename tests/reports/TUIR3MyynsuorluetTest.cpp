@@ -5,15 +5,22 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "FreeFormReportWindowTestData.h"
 #include "app/Ckvl3lib.h"
+#include "app/Ckvl4struc.h"
 #include "dbengine/components/TQDBTable.h"
 #include "forms/FormWindowState.h"
+#include "forms/TPrintChoiceDialog.h"
 #include "paradox/TDB1AMyynsuor.h"
 #include "paradox/TDB1AMyyntila.h"
+#include "platform/report/ReportPrinters.h"
+#include "platform/report/ReportTestSupport.h"
+#include "platform/ui/DialogRunner.h"
 #include "platform/vcl/SysUtils.h"
 #include "reports/framework/TDR3Myynsuorluet.h"
 #include "reports/windows/TUIR3Myynsuorluet.h"
@@ -158,6 +165,52 @@ TEST_F(SalesPaymentList, TheModuleTotalsEveryStoredRowOnce) {
     EXPECT_NEAR(module.Total2, 159.55, 1e-9);
     module.ClearFilter();
     EXPECT_THROW(module.SumTotals(), vcl::Exception);
+}
+
+TEST_F(SalesPaymentList, TheAccountViewPrintsItsTotalsAndTheWorkbookReadsBackItsRows) {
+    REQUIRE_TOOL("pdftotext");
+    const std::string savedWorkDir = WorkDir;
+    WorkDir = dir_.Path();
+    std::unique_ptr<TUIR3Myynsuorluet> window(ui::CreateForm<TUIR3Myynsuorluet>(&owner_));
+    TUIR3Myynsuorluet& w = *window;
+    w.StartDate = Day(1);
+    w.EndDate = Day(20);
+    w.UpdateTitle();
+    w.show();
+    w.MenuTMuodosta->Click();
+    QApplication::processEvents();
+    ASSERT_EQ(w.Module->Built, 1);
+    w.AccountItems[0]->Click();
+
+    auto printer = std::make_unique<report::FilePrinter>("PDF-tiedostoon", dir_.Path());
+    report::FilePrinter* pdfPrinter = printer.get();
+    const int index = report::Printers::Instance().Add(std::move(printer));
+    ui::ScriptedDialogRunner runner;
+    runner.Then([index](ui::TForm& f) {
+        auto& dialog = dynamic_cast<TPrintChoiceDialog&>(f);
+        dialog.SetPrinterIndex(index);
+        dialog.ButtonOk->Click();
+    });
+    w.MenuTTulosta->Click();
+    const std::string pdf = pdfPrinter->PathFor(w.Caption());
+    report::Printers::Instance().Remove(*pdfPrinter);
+    ASSERT_TRUE(std::filesystem::exists(pdf)) << pdf;
+    const std::string text = report_test::Run("pdftotext -layout " + report_test::Quote(pdf) + " -");
+    // Bank account 1 only: its two payments (in the display format) and their
+    // totals, not the cash payment.
+    for (const char* expected : {"100,00", "25,50", "Yhteensä", "125.50", "1.00"})
+        EXPECT_NE(text.find(expected), std::string::npos) << expected << "\n" << text;
+    EXPECT_EQ(text.find("34,05"), std::string::npos) << text;
+
+    w.MenuTSahkoinen->Click();
+    const std::string book = dir_.File("Myyntisuoritusluettelo.xlsx");
+    ASSERT_TRUE(std::filesystem::exists(book));
+    const std::vector<std::string> rows = freeformtestdata::WorkbookRows(book, dir_.Path());
+    WorkDir = savedWorkDir;
+    if (rows.empty()) GTEST_SKIP() << "openpyxl is not installed";
+    ASSERT_EQ(rows.size(), 4u) << "titles, two payments, totals";
+    EXPECT_EQ(rows.back().rfind("Yhteensä", 0), 0u) << rows.back();
+    EXPECT_NE(rows.back().find("125.5"), std::string::npos) << rows.back();
 }
 
 }  // namespace tuir3myynsuorluet_test

@@ -62,6 +62,11 @@ class TEPxMyyntilaLP : public TEPxMyyntilaLS {
     // --- end of back-ordered rows ---
 
     // --- Payment behaviour (TEPxMyyntilaLP_Payments.cpp) ---
+    // "Asiakkaan &maksukäyttäytyminen": the billing customer's payment
+    // behaviour in a window made once and shown again; nothing without one.
+    void MenuNMaksukayttClick();
+    ui::TMenuItem* MenuNMaksukaytt = nullptr;
+    class PaymentBehaviourChild* PaymentBehaviour = nullptr;
     // --- end of payment behaviour ---
 
   private:

@@ -1,0 +1,195 @@
+#include "reports/windows/TUIR3Asiakmakayt.h"
+
+#include <QHBoxLayout>
+#include <memory>
+
+#include "app/CKVL3Business.h"
+#include "data/CDAO3Asiakas.h"
+#include "data/DO3Asiakas.h"
+#include "forms/TKVL3Grid.h"
+#include "parties/TUIL3Asiakas.h"
+#include "platform/ui/TDBGrid.h"
+#include "platform/ui/WindowMessages.h"
+#include "reports/framework/TDR3Asiakmakayt.h"
+#include "reports/windows/ReportFilters.h"
+
+namespace tuir3asiakmakayt {
+
+// The customer's name field of the panel, display only.
+ui::TEntryField* NewPaymentCustomerField(ui::TPanel* panel) {
+    auto* field = new ui::TEntryField(panel, ui::TEntryDataType::String);
+    field->SetMaxLength(61);
+    field->setFixedWidth(240);
+    field->setReadOnly(true);
+    field->setFocusPolicy(Qt::NoFocus);
+    return field;
+}
+
+}  // namespace tuir3asiakmakayt
+
+TUIR3Asiakmakayt::TUIR3Asiakmakayt(ui::TForm* owner, bool full)
+    : TKVL3Rapoform(owner), Customer(std::make_unique<DO3Asiakas>()) {
+    auto module = std::make_unique<TDR3Asiakmakayt>(nullptr);
+    Module = module.get();
+    InitReport(kWindowId, "Asiakkaan maksukäyttäytyminen : ", std::move(module));
+    Period.Create(PanelRapo, "Aikaväli", "Näytä asiakkaat");
+    Period.SBAikavali->OnClick = [this](QObject*) { MenuVAikavaliClick(); };
+    LblAsiakas = new ui::TLabel(PanelRapo, "Asiakas");
+    SBAsiakas = new ui::TToolButton(PanelRapo, 0, "Näytä asiakkaat");
+    SBAsiakas->setText("...");
+    SBAsiakas->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    SBAsiakas->OnClick = [this](QObject*) { MenuVAsiakasClick(); };
+    ViewNimi = tuir3asiakmakayt::NewPaymentCustomerField(PanelRapo);
+    auto* row = static_cast<QHBoxLayout*>(PanelRapo->layout());
+    row->insertWidget(0, LblAsiakas);
+    row->insertWidget(1, SBAsiakas);
+    row->insertWidget(2, ViewNimi);
+    row->insertSpacing(3, 16);
+    MenuVAsiakas = MenuValitse->Add("&Asiakas", QKeySequence(Qt::Key_F5));
+    MenuVAsiakas->OnClick = [this](QObject*) { MenuVAsiakasClick(); };
+    MenuVAikavali = MenuValitse->Add("Ai&kaväli", QKeySequence(Qt::SHIFT | Qt::Key_F5));
+    MenuVAikavali->OnClick = [this](QObject*) { MenuVAikavaliClick(); };
+    MenuTSahkoinen->OnClick = [this](QObject* sender) {
+        ExportReport(sender, {0, 0, 0, 0, 0, 0}, "Asiakas : " + CustomerName(),
+                     ExportFileName("AsiakMaksuKayt"));
+    };
+    SetFooter("", {{"LUKU1", &Module->Total3}});
+    SetFooterDecimals("LUKU1", 1);
+    GridForm->DBGrid->OnGetFooterText = [this](int, vcl::TField* field, std::string& text,
+                                               Qt::Alignment& alignment) {
+        text = field != nullptr && GridVisible() ? FooterCell(field->FieldName()) : std::string();
+        if (field != nullptr && field->FieldName() != "LASKUNO")
+            alignment = Qt::AlignRight | Qt::AlignVCenter;
+    };
+    if (!full) {
+        MenuTMuodosta->SetVisible(false);
+        MenuTN2->SetVisible(false);
+        MenuValitse->SetVisible(false);
+        SBAsiakas->setVisible(false);
+    }
+}
+
+TUIR3Asiakmakayt::~TUIR3Asiakmakayt() {
+    customerLookup_.Free();
+}
+
+void TUIR3Asiakmakayt::InitWindowState() {
+    WindowId = kWindowId;
+    TKVL3Rapoform::InitWindowState();
+}
+
+std::string TUIR3Asiakmakayt::CustomerName() const {
+    return Customer->NIMI + " " + Customer->NIMI2;
+}
+
+void TUIR3Asiakmakayt::UpdateTitle() {
+    SetCaption(Title + " " + PeriodCaption(0));
+    Period.Show(StartDate, EndDate);
+}
+
+void TUIR3Asiakmakayt::SetupColumns() {
+    SetupGrid([this] {
+        AddGridColumn("LASKUNO", 0, "Laskuno", 100);
+        AddGridColumn("LASKUSUMMA", 0, "Laskusumma", 80);
+        AddGridColumn("VALUUTTA", 1, "Val.", 30);
+        AddGridColumn("SUMMA1", 0, "Maksettu", 80);
+        AddGridColumn("TEKSTI1", 1, "Val.", 30);
+        AddGridColumn("LASKUPAIVA", 1, "Eräpäivä", 64);
+        AddGridColumn("PAIVA1", 1, "Maksupäivä", 64);
+        AddGridColumn("LUKU1", 0, "+ / -", 50);
+    });
+}
+
+std::string TUIR3Asiakmakayt::FooterCell(const std::string& fieldName) const {
+    if (fieldName == "LASKUNO") return kAverageLabel;
+    return FooterText(fieldName);
+}
+
+std::string TUIR3Asiakmakayt::PaymentFilter() const {
+    // Numbers and dates only: nothing typed reaches the filter.
+    std::string filter = "(AsiakasID = " + std::to_string(Customer->RecordId) + ")";
+    const std::string period = reportfilters::DayRangeFilter("Maksupaiva", StartDate, EndDate);
+    if (!period.empty()) filter += " AND " + period;
+    return filter;
+}
+
+void TUIR3Asiakmakayt::Build() {
+    RunBuild([this] { Module->Build(PaymentFilter()); });
+}
+
+void TUIR3Asiakmakayt::MenuTTulostaClick(QObject* sender) {
+    PrintGrid(sender, 1, "Asiakas : " + CustomerName());
+}
+
+void TUIR3Asiakmakayt::RunForCustomer(const DO3Asiakas& customer) {
+    Customer->Assign(&customer);
+    ViewNimi->SetAsString(CustomerName());
+    ViewNimi->setCursorPosition(0);
+    Build();
+}
+
+void TUIR3Asiakmakayt::MenuVAsiakasClick() {
+    if (customerLookup_.List() == nullptr)
+        customerLookup_.Hold(CreateAsiakasLookup(this, Customer->AAKKOSID, 1),
+                             Ckvl3formfactory::kAsiakasLookup);
+    if (ui::TForm* list = customerLookup_.List()) list->show();
+}
+
+void TUIR3Asiakmakayt::MenuVAikavaliClick() {
+    if (AskDateRange() && GridVisible()) Build();
+}
+
+void TUIR3Asiakmakayt::OnLookupAccepted(ui::TMessage& message) {
+    auto* list = dynamic_cast<TUIL3Asiakas*>(customerLookup_.Accepted(message));
+    if (list == nullptr) return;
+    if (auto* dao = dynamic_cast<CDAO3Asiakas*>(list->Business()->Dao()))
+        if (std::unique_ptr<DO3Asiakas> chosen = dao->ReadCurrent()) {
+            Customer = std::move(chosen);
+            ViewNimi->SetAsString(CustomerName());
+            ViewNimi->setCursorPosition(0);
+        }
+    customerLookup_.Free();
+    if (GridVisible()) Build();
+}
+
+void TUIR3Asiakmakayt::OnChildClosed(ui::TMessage& message) {
+    if (customerLookup_.Closed(message)) SetActiveControl(GridForm->DBGrid);
+}
+
+// ---------------------------------------------------------------------------
+
+PaymentBehaviourChild::PaymentBehaviourChild(ui::TForm* owner) : QObject(owner), owner_(owner) {
+    owner_->installEventFilter(this);
+}
+
+PaymentBehaviourChild::~PaymentBehaviourChild() {
+    Free();
+}
+
+TUIR3Asiakmakayt* PaymentBehaviourChild::Show(const DO3Asiakas& customer) {
+    if (window_.isNull()) window_ = ui::CreateForm<TUIR3Asiakmakayt>(owner_, false);
+    window_->RunForCustomer(customer);
+    window_->show();
+    window_->raise();
+    return window_.data();
+}
+
+void PaymentBehaviourChild::Free() {
+    if (window_.isNull()) return;
+    TUIR3Asiakmakayt* window = window_.data();
+    window_.clear();
+    window->hide();
+    window->Release();
+}
+
+bool PaymentBehaviourChild::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == owner_ && event->type() == ui::TMessageEvent::EventType()) {
+        const ui::TMessage& message = static_cast<ui::TMessageEvent*>(event)->Message();
+        if (message.Msg == ui::kMsgChildClosed && message.WParam == TUIR3Asiakmakayt::kWindowId &&
+            !window_.isNull()) {
+            Free();
+            return true;
+        }
+    }
+    return QObject::eventFilter(watched, event);
+}

@@ -1,0 +1,133 @@
+#include "reports/windows/TUIR3AsiakryhmaA.h"
+
+#include <QHBoxLayout>
+#include <memory>
+
+#include "app/CKVL3Business.h"
+#include "data/CDAO3Asiakas.h"
+#include "data/DO3Asiakas.h"
+#include "forms/TKVL3Grid.h"
+#include "parties/TUIL3Asiakas.h"
+#include "platform/ui/TDBGrid.h"
+#include "reports/framework/TDR3AsiakryhmaA.h"
+#include "reports/windows/ReportFilters.h"
+
+namespace tuir3asiakryhmaa {
+
+// The customer's name field of the panel, display only.
+ui::TEntryField* NewGroupSalesCustomerField(ui::TPanel* panel) {
+    auto* field = new ui::TEntryField(panel, ui::TEntryDataType::String);
+    field->SetMaxLength(61);
+    field->setFixedWidth(240);
+    field->setReadOnly(true);
+    field->setFocusPolicy(Qt::NoFocus);
+    return field;
+}
+
+}  // namespace tuir3asiakryhmaa
+
+TUIR3AsiakryhmaA::TUIR3AsiakryhmaA(ui::TForm* owner)
+    : TKVL3Rapoform(owner), Customer(std::make_unique<DO3Asiakas>()) {
+    auto module = std::make_unique<TDR3AsiakryhmaA>(nullptr);
+    Module = module.get();
+    InitReport(kWindowId, "Asiakkaan tuoteryhmäkohtainen myynti : ", std::move(module));
+    Period.Create(PanelRapo, "Myynti aikavälillä", "Näytä asiakkaat");
+    Period.SBAikavali->OnClick = [this](QObject*) { MenuVAikavaliClick(); };
+    LblAsiakas = new ui::TLabel(PanelRapo, "Asiakas");
+    SBAsiakas = new ui::TToolButton(PanelRapo, 0, "Näytä asiakkaat");
+    SBAsiakas->setText("...");
+    SBAsiakas->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    SBAsiakas->OnClick = [this](QObject*) { MenuVAsiakasClick(); };
+    ViewNimi = tuir3asiakryhmaa::NewGroupSalesCustomerField(PanelRapo);
+    auto* row = static_cast<QHBoxLayout*>(PanelRapo->layout());
+    row->insertWidget(0, LblAsiakas);
+    row->insertWidget(1, SBAsiakas);
+    row->insertWidget(2, ViewNimi);
+    row->insertSpacing(3, 16);
+    MenuVAsiakas = MenuValitse->Add("&Asiakas", QKeySequence(Qt::Key_F5));
+    MenuVAsiakas->OnClick = [this](QObject*) { MenuVAsiakasClick(); };
+    MenuVN1 = MenuValitse->AddSeparator();
+    MenuVAikavali = MenuValitse->Add("Ai&kaväli", QKeySequence(Qt::SHIFT | Qt::Key_F5));
+    MenuVAikavali->OnClick = [this](QObject*) { MenuVAikavaliClick(); };
+    MenuTSahkoinen->OnClick = [this](QObject* sender) {
+        ExportReport(sender, {3, 4, 0, 0, 0, 0}, PeriodCaption(1),
+                     ExportFileName("Asiakkaan_tuoteryhmäkohtainen_myynti"));
+    };
+    SetFooter("NIMI",
+              {{"LASKUSUMMA", &Module->Total1}, {"SUMMA5", &Module->Total6}, {"SUMMA6", &Module->Total7}});
+    SetFooterDecimals("SUMMA6", 1);
+}
+
+TUIR3AsiakryhmaA::~TUIR3AsiakryhmaA() {
+    customerLookup_.Free();
+}
+
+void TUIR3AsiakryhmaA::InitWindowState() {
+    WindowId = kWindowId;
+    TKVL3Rapoform::InitWindowState();
+}
+
+void TUIR3AsiakryhmaA::UpdateTitle() {
+    const std::string name = Customer->NIMI + " " + Customer->NIMI2;
+    ViewNimi->SetAsString(name);
+    ViewNimi->setCursorPosition(0);
+    SetCaption(Title + name);
+    Period.Show(StartDate, EndDate);
+}
+
+void TUIR3AsiakryhmaA::SetupColumns() {
+    SetupGrid([this] {
+        AddGridColumn("NIMI", 1, "Ryhmä", 50);
+        AddGridColumn("TEKSTI1", 1, "Ryhmänimi", 239);
+        AddGridColumn("LASKUSUMMA", 0, "Myynti yhteensä", 90);
+        AddGridColumn("SUMMA5", 0, "Katesumma", 80);
+        AddGridColumn("SUMMA6", 0, "Kate %", 40);
+    });
+}
+
+std::string TUIR3AsiakryhmaA::SalesFilter() const {
+    // A customer billed through another party is found by its deliveries; the
+    // id is written as a number, which the table layer compares with an integer field.
+    const bool billedElsewhere = DO3Sidos::IdOf(Customer->LaskuSidos.get()) != 0;
+    std::string filter = std::string("(") + (billedElsewhere ? "Toimasid" : "Laskuasid") + " = " +
+                         std::to_string(Customer->RecordId) + ")";
+    const std::string period = reportfilters::DayRangeFilter("Laskupaiva", StartDate, EndDate);
+    if (!period.empty()) filter += " AND " + period;
+    return filter;
+}
+
+void TUIR3AsiakryhmaA::Build() {
+    if (Customer->RecordId == 0) return;
+    RunBuild([this] { Module->Build(SalesFilter()); });
+}
+
+void TUIR3AsiakryhmaA::MenuTTulostaClick(QObject* sender) {
+    PrintReport(sender, {3, 4, 0, 0, 0, 0}, PeriodCaption(1));
+}
+
+void TUIR3AsiakryhmaA::MenuVAsiakasClick() {
+    if (customerLookup_.List() == nullptr)
+        customerLookup_.Hold(CreateAsiakasLookup(this, Customer->AAKKOSID, 1),
+                             Ckvl3formfactory::kAsiakasLookup);
+    if (ui::TForm* list = customerLookup_.List()) list->show();
+}
+
+void TUIR3AsiakryhmaA::MenuVAikavaliClick() {
+    if (AskDateRange() && GridVisible()) Build();
+}
+
+void TUIR3AsiakryhmaA::OnLookupAccepted(ui::TMessage& message) {
+    auto* list = dynamic_cast<TUIL3Asiakas*>(customerLookup_.Accepted(message));
+    if (list == nullptr) return;
+    if (auto* dao = dynamic_cast<CDAO3Asiakas*>(list->Business()->Dao()))
+        if (std::unique_ptr<DO3Asiakas> chosen = dao->ReadCurrent()) {
+            Customer = std::move(chosen);
+            UpdateTitle();
+        }
+    customerLookup_.Free();
+    if (GridVisible()) Build();
+}
+
+void TUIR3AsiakryhmaA::OnChildClosed(ui::TMessage& message) {
+    if (customerLookup_.Closed(message) && GridVisible()) SetActiveControl(GridForm->DBGrid);
+}
