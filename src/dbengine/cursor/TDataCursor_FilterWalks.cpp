@@ -63,6 +63,9 @@ void TDataCursor::WalkRecords(TRecordsBitmap& bitmap, bool everyRecord, Visit vi
         // Inside a transaction blocks may be written before it ends: the cache alone answers there.
         const bool windowed = !remote_ && dataTable_ && !InCachedUpdates && !GetInTransaction();
         if (windowed && !walkRecord_) walkRecord_ = CreateRecord();
+        // A window left from before may predate another workstation's writes: the
+        // walk's first read asks the file again, as a miss of the cache does.
+        ForgetSeekWindow();
         try {
             while (everyRecord ? ++number <= size : bitmap.GetNextBitsSet(number, 1)) {
                 currentPhysicalRecord_ = number;

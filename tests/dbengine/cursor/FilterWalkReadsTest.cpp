@@ -2,6 +2,8 @@
 // large reads past the cache; what it decides must follow every change made
 // since the last walk, by this cursor and by another session.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <string>
@@ -71,6 +73,7 @@ class FilterWalkReads : public ::testing::Test, protected FilterFixture {
         return numbers;
     }
     std::unique_ptr<TDataCursor> cursor;
+    std::unique_ptr<TDataCursor> other_;
     std::vector<int32_t> expectedA;
 };
 
@@ -96,9 +99,47 @@ TEST_F(FilterWalkReads, FollowChangesOfThisCursorAndOfAnotherSession) {
         Append(other, kWalkRows + 1, 3);
         expectedA.push_back(3);
     }
-    cursor->Refresh();
     EXPECT_EQ(Filtered(3), Expected(3));
     EXPECT_EQ(Filtered(5), Expected(5));
+}
+
+TEST_F(FilterWalkReads, FollowChangesOfAnotherProcess) {
+    ASSERT_EQ(Filtered(6), Expected(6));
+    // The child changes records inside the stretch the walk just read; nothing
+    // here asks for strict change detection, so only the walk finds them.
+    const auto changeInOther = [this] {
+        Change(*other_, 1, 6);
+        Change(*other_, 6, 0, true);
+        Change(*other_, kWalkRows / 3, 6);
+        Change(*other_, kWalkRows - 1, 6);
+    };
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        int status = 1;
+        try {
+            EngineFixture own;
+            TDataDirectory directory(own.session, "Tests", dir_.Path() + "/");
+            other_ = std::make_unique<TDataCursor>(directory);
+            other_->SetTableName("rivit");
+            other_->OpenCursor();
+            changeInOther();
+            other_.reset();
+            status = 0;
+        } catch (...) {
+            status = 3;
+        }
+        _exit(status);
+    }
+    int status = -1;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    ASSERT_EQ(WEXITSTATUS(status), 0);
+    expectedA[1] = 6;
+    expectedA[6] = -1;
+    expectedA[kWalkRows / 3] = 6;
+    expectedA[kWalkRows - 1] = 6;
+    EXPECT_EQ(Filtered(6), Expected(6));
 }
 
 TEST_F(FilterWalkReads, InsideATransactionSeeItsOwnChanges) {
