@@ -1285,8 +1285,9 @@ class TDataCursor : public TSafeObject,
     int32_t seekWindowFirst_ = 0;
     int32_t seekWindowCount_ = 0;
     uint32_t seekWindowStamp_ = 0;
-    bool FillSeekWindow(int32_t number);
+    bool FillSeekWindow(int32_t number, int32_t windowBytes);
     bool ReadWindowSlot(int32_t number);
+    bool ReadWindowRecord(int32_t number, TRecord& record, int32_t windowBytes);
     bool ScanWindowAllowed();
     bool scanWindow_ = false;
     // Records appended by AppendResultRecord since the last EndResultAppend.
@@ -1341,6 +1342,8 @@ class TDataCursor : public TSafeObject,
     std::unique_ptr<TRecord> oldRecord_;
     std::unique_ptr<TRecord> workRecord_;
     std::unique_ptr<TRecord> compareRecord_;
+    // The record a filter walk reads through the window, made on first use.
+    std::unique_ptr<TRecord> walkRecord_;
 
     TCursorCallback<TSteppedProgressCallback> steppedProgress_;
     TCursorCallback<TLogCallback> log_;

@@ -43,6 +43,10 @@ class TWalkState {
     bool savedNavigation_;
 };
 
+// What one read of a filter walk fetches at most: a walk reads every record it
+// decides, so large reads past the cache save most of its system calls.
+constexpr int32_t kFilterWalkWindowBytes = 262144;
+
 }  // namespace
 
 template <typename Visit>
@@ -56,9 +60,23 @@ void TDataCursor::WalkRecords(TRecordsBitmap& bitmap, bool everyRecord, Visit vi
             std::max<int32_t>(1, toVisit / std::max<int32_t>(1, Engine().TableMaxReadLockCount));
         int32_t visited = 0;
         int32_t number = 0;
+        // Inside a transaction blocks may be written before it ends: the cache alone answers there.
+        const bool windowed = !remote_ && dataTable_ && !InCachedUpdates && !GetInTransaction();
+        if (windowed && !walkRecord_) walkRecord_ = CreateRecord();
+        // A window left from before may predate another workstation's writes: the
+        // walk's first read asks the file again, as a miss of the cache does.
+        ForgetSeekWindow();
         try {
             while (everyRecord ? ++number <= size : bitmap.GetNextBitsSet(number, 1)) {
                 currentPhysicalRecord_ = number;
+                if (windowed && ReadWindowRecord(number, *walkRecord_, kFilterWalkWindowBytes)) {
+                    if (walkRecord_->GetStatus() == kRecordDeleted)
+                        bitmap.ClearBit(number);
+                    else
+                        visit(number, walkRecord_->Data());
+                    if (++visited % cadence == 0) ReleaseReadLocksTo(heldBefore);
+                    continue;
+                }
                 TRecord* record = nullptr;
                 while (!GetRecord(number, true, kDirectionForward, record, false)) {
                 }

@@ -92,7 +92,7 @@ constexpr int32_t kSeekWindowBytes = 65536;
 
 }  // namespace
 
-bool TDataCursor::FillSeekWindow(int32_t number) {
+bool TDataCursor::FillSeekWindow(int32_t number, int32_t windowBytes) {
     seekWindowCount_ = 0;
     // As a miss of the cache does: a changed table empties the caches first.
     if (InternalReadLockTable()) return false;
@@ -100,7 +100,7 @@ bool TDataCursor::FillSeekWindow(int32_t number) {
     const int32_t blockSize = file.GetIOBlockSize();
     if (blockSize <= 0) return false;
     const int32_t count =
-        std::clamp(kSeekWindowBytes / blockSize, 1, std::max(1, file.GetIOBlocksUsed() - number + 1));
+        std::clamp(windowBytes / blockSize, 1, std::max(1, file.GetIOBlocksUsed() - number + 1));
     seekWindow_.resize(size_t(count) * size_t(blockSize));
     const int32_t arrived = file.ReadBlocksUncached(number, count, seekWindow_.data()) / blockSize;
     if (arrived < 1) return false;
@@ -114,19 +114,24 @@ bool TDataCursor::FillSeekWindow(int32_t number) {
 // hold it; false when the cache or the file has to answer. The caller runs
 // inside a read operation.
 bool TDataCursor::ReadWindowSlot(int32_t number) {
+    if (IndexOrder() || !ReadWindowRecord(number, *currentRecord_, kSeekWindowBytes)) return false;
+    currentPhysicalRecord_ = number;
+    return true;
+}
+
+// A cached block may be newer than the file (changed, not yet written), so the
+// window answers only for blocks the cache does not hold.
+bool TDataCursor::ReadWindowRecord(int32_t number, TRecord& record, int32_t windowBytes) {
     TDataFile& file = DataFile();
-    if (IndexOrder() || number < 1 || number > file.GetIOBlocksUsed() || file.CachedBuffer(number) != nullptr)
-        return false;
+    if (number < 1 || number > file.GetIOBlocksUsed() || file.CachedBuffer(number) != nullptr) return false;
     const bool held = seekWindowCount_ > 0 && seekWindowStamp_ == uint32_t(file.GetLastUpdateStamp()) &&
                       number >= seekWindowFirst_ && number < seekWindowFirst_ + seekWindowCount_;
-    if (!held && !FillSeekWindow(number)) return false;
-    TRecord& record = *currentRecord_;
+    if (!held && !FillSeekWindow(number, windowBytes)) return false;
     record.Read(seekWindow_.data() + size_t(number - seekWindowFirst_) * size_t(file.GetIOBlockSize()));
     // Bytes a field mapping places behind the stored record read as blank.
     const int32_t stored = file.GetRecordSize();
     const int32_t end = std::min<int32_t>(record.Size(), std::max<int32_t>(recordSize_, stored));
     if (end > stored) std::memset(record.Data() + stored, 0, size_t(end - stored));
-    currentPhysicalRecord_ = number;
     record.SetNumber(number);
     return true;
 }
