@@ -164,12 +164,19 @@ TEST_F(BackOrderEditors, SalesEditorTakesThreeChosenRowsAndExactlyThoseLeaveTheL
     }
     EXPECT_EQ(taken, (std::set<std::tuple<std::string, double, double>>{
                          {"Ruuvi", 1.5, 11}, {"Vapaa 812/2", 0, 22}, {"Vapaa 812/3", 2.5, 32}}));
-    // The stored rows moved: gone from their back orders, the reservation released.
+    // The stored rows stay in their back orders, reserved, until the order is saved.
+    const std::string reserved = "SELECT Varattu FROM TUOTTEET WHERE TuoteID = " + std::to_string(productId_);
+    EXPECT_EQ(LegacyNumber("SELECT COUNT(*) FROM MYYNRIVI WHERE Lista = 811"), 3);
+    EXPECT_EQ(LegacyNumber("SELECT COUNT(*) FROM MYYNRIVI WHERE Lista = 812"), 3);
+    EXPECT_DOUBLE_EQ(LegacyNumber(reserved), 10);
+    testsupport::SaveScreenshot(*editor, "TEPxMyyntilaLA_backorders.png");
+    company_.Messages().Answer(ui::Button::Yes);
+    editor->MenuF9Click();
+    BackOrderEditorEvents();
     EXPECT_EQ(LegacyNumber("SELECT COUNT(*) FROM MYYNRIVI WHERE Lista = 811"), 2);
     EXPECT_EQ(LegacyNumber("SELECT COUNT(*) FROM MYYNRIVI WHERE Lista = 812"), 1);
-    EXPECT_DOUBLE_EQ(
-        LegacyNumber("SELECT Varattu FROM TUOTTEET WHERE TuoteID = " + std::to_string(productId_)), 8.5);
-    testsupport::SaveScreenshot(*editor, "TEPxMyyntilaLA_backorders.png");
+    // Released from the back order, booked again for the saved order.
+    EXPECT_DOUBLE_EQ(LegacyNumber(reserved), 10);
     editor->ResetEditor(false);
     EXPECT_EQ(editor->BackOrderWindow, nullptr) << "a reset order forgets the window";
     editor->AskOnCloseFlag = 0;

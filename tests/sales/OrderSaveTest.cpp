@@ -261,6 +261,8 @@ TEST_F(OrderSave, ASaveFailingAtAnyWriteIsCompletedByOneMoreSave) {
         {"rows, moved", Write::Rows, true},
         {"phase row, moved", Write::PhaseRow, true},
         {"balance, moved", Write::Balance, true},
+        {"after the rows", Write::AfterRows, false},
+        {"after the rows, moved", Write::AfterRows, true},
     };
     double expected = 0;
     for (const Case& c : cases) {

@@ -19,12 +19,19 @@ TEST_F(OrderStockBooking, ASaveFailingAtAnyWriteAndSavedAgainBooksAndLogsOnce) {
         Write failing;
         bool storedBefore;  // saved into phase 10 first, then into receivables
     } cases[] = {
-        {"clean save", false, Write::Stock, false},     {"rows", true, Write::Rows, false},
-        {"header", true, Write::Header, false},         {"phase row", true, Write::PhaseRow, false},
-        {"balance", true, Write::Balance, false},       {"clean save, moved", false, Write::Stock, true},
-        {"stock, moved", true, Write::Stock, true},     {"rows, moved", true, Write::Rows, true},
-        {"header, moved", true, Write::Header, true},   {"phase row, moved", true, Write::PhaseRow, true},
+        {"clean save", false, Write::Stock, false},
+        {"rows", true, Write::Rows, false},
+        {"header", true, Write::Header, false},
+        {"phase row", true, Write::PhaseRow, false},
+        {"balance", true, Write::Balance, false},
+        {"clean save, moved", false, Write::Stock, true},
+        {"stock, moved", true, Write::Stock, true},
+        {"rows, moved", true, Write::Rows, true},
+        {"header, moved", true, Write::Header, true},
+        {"phase row, moved", true, Write::PhaseRow, true},
         {"balance, moved", true, Write::Balance, true},
+        {"after the rows", true, Write::AfterRows, false},
+        {"after the rows, moved", true, Write::AfterRows, true},
     };
     int cleanLog[2] = {-1, -1};
     for (const Case& c : cases) {

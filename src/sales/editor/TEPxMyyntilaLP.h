@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "sales/editor/TEPxMyyntilaLS.h"
 
@@ -47,18 +48,33 @@ class TEPxMyyntilaLP : public TEPxMyyntilaLS {
     // The delivery customer's back-ordered products (window 218), made once
     // and shown again; nothing for an order without a delivery customer.
     void MenuNJalktuotClick();
-    // Each selected back-order row onto the current empty row of this order:
-    // the stored row moves here (its reservation released) and leaves the
-    // list only once it is on the order. A row that cannot be read or finds
+    // Each selected back-order row onto the current empty row of this order.
+    // The stored row stays in its back order (and keeps its reservation) until
+    // this order is saved; a row that cannot be read, is taken already or finds
     // no empty row stays in the list.
     void TakeBackOrderRows(CKVL3Oblist& rows);
+    // Inside the save, once this order's rows are stored: each taken row still
+    // on the order leaves its back order and releases its reservation. A
+    // repeated save goes on from the first row not yet done.
+    int AfterRowsWritten() override;
     // The back-order window's accept and close reach these first.
     void Dispatch(ui::TMessage& message) override;
-    // A reset order forgets the back-order window too.
+    // A reset order forgets the back-order window and the taken rows too.
     void ResetHook() override;
     ui::TMenuItem* MenuNJalktuot = nullptr;
     ui::TMenuItem* MenuNJalktuotSeparator = nullptr;
     TUIR3Asiakjalk* BackOrderWindow = nullptr;
+    struct TakenBackOrderRow {
+        int32_t List = 0;
+        int16_t Row = 0;
+        int32_t RowId = 0;
+        // Its reservation, released with the stored row; no product: nothing.
+        int32_t ProductId = 0;
+        double Quantity = 0;
+        bool Deleted = false;
+    };
+    // Taken rows whose stored rows have not yet left their back orders.
+    std::vector<TakenBackOrderRow> TakenBackOrderRows;
     // --- end of back-ordered rows ---
 
     // --- Payment behaviour (TEPxMyyntilaLP_Payments.cpp) ---

@@ -2,6 +2,7 @@
 #include <cmath>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/CKVL3Oblist.h"
 #include "app/Ckvl3lib.h"
@@ -22,6 +23,12 @@ namespace {
 constexpr int kChooseEmptyRowFirst = 28;
 constexpr int kBackOrderProductMissing = 19;
 constexpr int16_t kBackOrderRowOffset = 10000;
+
+bool TakenAlready(const std::vector<TEPxMyyntilaLP::TakenBackOrderRow>& taken, int32_t list, int32_t row) {
+    for (const auto& t : taken)
+        if (t.List == list && t.Row == row) return true;
+    return false;
+}
 
 bool IsEmptyOrderRow(const BC1Myynrivi& row, const std::string& shownNumber) {
     return !row.IsComment() && row.Tuoteindex == 0 && IsZeroAtDecimals(row.Maara, 2) &&
@@ -49,6 +56,13 @@ void TEPxMyyntilaLP::MenuNJalktuotClick() {
     BackOrderWindow->show();
     BackOrderWindow->raise();
     BackOrderWindow->RunForCustomer(*customer);
+    // Rows taken already are on this order, though still stored in their back orders.
+    for (const auto& taken : TakenBackOrderRows) {
+        DO3Raportti row;
+        row.LISTA = taken.List;
+        row.RIVI = taken.Row;
+        BackOrderWindow->RemoveRow(row);
+    }
 }
 
 void TEPxMyyntilaLP::Dispatch(ui::TMessage& message) {
@@ -68,6 +82,8 @@ void TEPxMyyntilaLP::Dispatch(ui::TMessage& message) {
 
 void TEPxMyyntilaLP::ResetHook() {
     TEPxMyyntilaLS::ResetHook();
+    // An order not saved leaves the taken rows in their back orders.
+    TakenBackOrderRows.clear();
     if (BackOrderWindow == nullptr) return;
     BackOrderWindow->deleteLater();
     BackOrderWindow = nullptr;
@@ -78,6 +94,7 @@ void TEPxMyyntilaLP::TakeBackOrderRows(CKVL3Oblist& rows) {
     TDB1AMyynrivi stored(nullptr, true);
     for (int i = 0; i < rows.Count(); ++i) {
         const auto& chosen = *static_cast<const DO3Raportti*>(rows.Items(i));
+        if (TakenAlready(TakenBackOrderRows, chosen.LISTA, chosen.RIVI)) continue;
         const vcl::Variant key[] = {chosen.LISTA, chosen.RIVI};
         COB1Myynrivi storedRow;
         if (!stored.LocateFields("Lista;Rivi", key, 2) || stored.ReadCurrent(&storedRow) != 0) continue;
@@ -93,23 +110,54 @@ void TEPxMyyntilaLP::TakeBackOrderRows(CKVL3Oblist& rows) {
         row.Sisalvpros = static_cast<int16_t>(std::trunc(10 * rate.Included));
         row.Maksalvpros = static_cast<int16_t>(std::trunc(10 * rate.Payable));
         if (row.Rivi > kBackOrderRowOffset) row.Rivi = int16_t(row.Rivi - kBackOrderRowOffset);
+        TakenBackOrderRow taken;
+        taken.List = storedRow.Lista;
+        taken.Row = storedRow.Rivi;
+        taken.RowId = storedRow.MyynriviID;
         if (row.Tuoteindex != 0 && row.Tuoteindex == chosen.LUKU1) {
-            CDAO1Tuotteet products(ProductTable.get());
-            double cost = 0;
-            products.AddReserved(row.Tuoteindex, &cost, -row.Maara);
             COB1Tuotteet product;
-            if (ProductTable->FindKey(row.Tuoteindex) && ProductTable->ReadCurrent(&product) == 0)
+            if (ProductTable->FindKey(row.Tuoteindex) && ProductTable->ReadCurrent(&product) == 0) {
                 row.SetProduct(&product);
-            else
+                taken.ProductId = row.Tuoteindex;
+                taken.Quantity = storedRow.Maara;
+            } else {
                 ShowError(kBackOrderProductMissing, "");
+            }
         }
+        TakenBackOrderRows.push_back(taken);
         ShowCurrentRow(false);
         // Committed as if its quantity had been typed.
         QuantityOnEntry = 0;
         NumMaaraExit();
-        // Only now does the row leave its old order and the list.
-        if (stored.LocateFields("Lista;Rivi", key, 2)) stored.DeleteCurrent();
         BackOrderWindow->RemoveRow(chosen);
         MenuF3Click();
     }
+}
+
+int TEPxMyyntilaLP::AfterRowsWritten() {
+    if (TakenBackOrderRows.empty()) return 0;
+    TDB1AMyynrivi stored(nullptr, true);
+    CDAO1Tuotteet products(ProductTable.get());
+    while (!TakenBackOrderRows.empty()) {
+        TakenBackOrderRow& taken = TakenBackOrderRows.front();
+        if (!taken.Deleted) {
+            // A taken row removed from this order again stays in its back order.
+            bool onOrder = false;
+            for (int i = 0; i < RowCount() && !onOrder; ++i)
+                onOrder = !Order->Row(i)->IsComment() && Order->Row(i)->MyynriviID == taken.RowId;
+            const vcl::Variant key[] = {taken.List, taken.RowId};
+            // Gone already: whoever removed it settled its reservation.
+            if (!onOrder || taken.RowId == 0 || !stored.LocateFields("Lista;MyynriviID", key, 2)) {
+                TakenBackOrderRows.erase(TakenBackOrderRows.begin());
+                continue;
+            }
+            if (stored.DeleteCurrent() != 0) return 1;
+            taken.Deleted = true;
+        }
+        double cost = 0;
+        if (taken.ProductId != 0 && products.AddReserved(taken.ProductId, &cost, -taken.Quantity) != 0)
+            return 1;
+        TakenBackOrderRows.erase(TakenBackOrderRows.begin());
+    }
+    return 0;
 }

@@ -128,6 +128,9 @@ class TEPxMyyntilaLS : public TEPxMyyntila {
     // The rows could not be written: the stock moved before them is put back
     // (booked: the rows' booking for the phase, else what leaving it gave back).
     virtual void RestoreStoredRows(int32_t phase, bool booked);
+    // The rows are stored for the target phase: what waited for that is done
+    // now. A failure fails the save; the repeat runs it again.
+    virtual int AfterRowsWritten();
     // The split of an order with back-ordered rows: the remainder as a new order.
     void PrepareBackOrder();
     // The order in the editor is no stored order (a copy or a split about to be saved as new).
@@ -154,7 +157,7 @@ class TEPxMyyntilaLS : public TEPxMyyntila {
     // The order was saved but its back-ordered remainder not yet: a repeated save stores the remainder.
     uint8_t BackOrderPending = 0;
     // The save's writes in order, for the test seam below.
-    enum class SaveWrite { Stock, Rows, Header, PhaseRow, Balance };
+    enum class SaveWrite { Stock, Rows, Header, PhaseRow, Balance, AfterRows };
     // Test seam: a non-zero answer fails that write of the save before it is made.
     std::function<int(SaveWrite)> BeforeSaveWrite;
 

@@ -260,6 +260,10 @@ int TEPxMyyntilaLS::ReleaseStoredRows(int32_t) {
 
 void TEPxMyyntilaLS::RestoreStoredRows(int32_t, bool) {}
 
+int TEPxMyyntilaLS::AfterRowsWritten() {
+    return 0;
+}
+
 int32_t TEPxMyyntilaLS::SaveOrder(int32_t sourcePhase, int32_t targetPhase) {
     using namespace myyntila_save;
     BC1Myyntila& o = *Order;
@@ -308,6 +312,10 @@ int32_t TEPxMyyntilaLS::SaveOrder(int32_t sourcePhase, int32_t targetPhase) {
         else if (stockMoved)
             RestoreStoredRows(rowsPhase, rowsStored);
         UpdateTotals(sourcePhase, targetPhase);
+    }
+    if (result == 0 && targetPhase > 0) {
+        result = FailedSaveWrite(SaveWrite::AfterRows);
+        if (result == 0) result = AfterRowsWritten();
     }
     if (result == 0) {
         result = FailedSaveWrite(SaveWrite::Header);

@@ -12,27 +12,22 @@
 namespace combinedinvoice {
 
 constexpr int kInvoiceOutput = 2;
-// The Toiminta bits a combined invoice keeps: periodic mode, euros, built.
-constexpr int16_t kCombinedKeptBits = 0x01 | 0x02 | 0x04 | 0x08 | 0x10 | 0x100 | 0x200;
 
 // Clears the combined order so that its save makes a new order of it.
 void PrepareCombinedInvoice(TEPxMyyntilaLA& combined, double deliveryCosts) {
+    TEPxMyyntilaLA::MakeNewDocument(combined);
     BC1Myyntila& order = *combined.Order;
     order.Myyntilista = 0;
     order.MyyntilistaOrg = 0;
     order.Lahnumero = 0;
     order.Laskunumero = 0;
-    order.PhaseRecord.Lista = 0;
     order.PhaseRecord.Lahete = 0;
     order.PhaseRecord.Lasku = 0;
-    order.PhaseRecord.Toiminta = int16_t(order.PhaseRecord.Toiminta & kCombinedKeptBits);
     order.Toimkulut = deliveryCosts;
     combined.NumToimkulu->SetAsFloat(deliveryCosts);
     combined.RedrawRows();
     combined.OutputKind = kInvoiceOutput;
     order.WriteRowLog = 0;
-    // A new order: nothing of it is stored in any phase yet.
-    combined.StoredPhase = 0;
 }
 
 }  // namespace combinedinvoice

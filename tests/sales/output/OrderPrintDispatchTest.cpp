@@ -1,0 +1,185 @@
+// An invoice printed from the order editor through the print-choice dialog:
+// the save numbers it and moves it to receivables, and the document leaves
+// through the real output, as its named PDF file or as copies on the invoice
+// printer with the later ones marked.
+#include <QApplication>
+#include <QTest>
+#include <QTimer>
+#include <array>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/Ckvl4struc.h"
+#include "data/CDAO3Numesarj.h"
+#include "paradox/CDAO1Myyntila.h"
+#include "paradox/TDB1ATuoteryhma.h"
+#include "paradox/TDB1ATuotteet.h"
+#include "platform/report/ReportPrinters.h"
+#include "printing/MyyntuloTestSupport.h"
+#include "printing/TUIP3Tulval.h"
+#include "sales/editor/TEPxMyyntilaLA.h"
+#include "sales/output/CUIQ2Myyntulo.h"
+#include "support/WindowDriving.h"
+
+namespace orderprintdispatchtest {
+namespace {
+
+void DispatchEvents() {
+    QApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QApplication::processEvents();
+}
+
+class OrderPrintDispatch : public printingtest::MyyntuloTest {
+  protected:
+    void SetUp() override {
+        MyyntuloTest::SetUp();
+        for (bool* flag : Flags()) keptFlags_.push_back(*flag), *flag = false;
+        keptPrinters_ = {InvoicePrinter, ElectronicPrinter};
+        keptFormat_ = ElectronicFileFormat;
+        InvoicePrinter.clear();
+        ElectronicPrinter.clear();
+        ElectronicFileFormat = 0;
+        company_.Exec(
+            "INSERT INTO MAKSEHTO (MAKSEHTOID, MAKSEHTOTUNNUS, MAKSEHTOTEXT, KASSAPAIVIA, NETTOPAIVIA, "
+            "KASSAPROS, TILA, TAPAHTUMA) VALUES (901, '7', '21 pv netto', 0, 21, 0, 0, 1)");
+        company_.Exec(
+            "INSERT INTO ASIAKAS (SIDOSID, AAKKOSID, ASIAKASNO, MYYNTYYPPI, POSTINO, POSTITOIMI, "
+            "HENKKUNTAID, "
+            "SIDOSLAJITUNNUS, VALINNAT, HINTARYHMA, AKTIIVI, TILA, TAPAHTUMA) "
+            "VALUES (1001, 'ALFA', 1001, 0, 0, '', 0, 0, 0, 0, 0, 0, 1)");
+        company_.Exec(
+            "INSERT INTO SIDOSDET (SIDOSID, SIDOSTYYPPI, NIMI, NIMI2, LAHIOSOITE, POSTIOSOITE, MAA, PUHELIN, "
+            "FAKSI, EMAIL, LASKUSIDOSID, MAKSEHTOID, TOIMEHTOID, TOIMTAPAID, VALUUTTAID, VERSIO, TAPAHTUMA) "
+            "VALUES (1001, 1, 'Asiakas Alfa', '', 'Katu 1', '00100 HELSINKI', 'Suomi', '', '', '', 0, 901, "
+            "0, 0, 0, 0, 1)");
+        TDB1ATuoteryhma groups(nullptr, true);
+        COB1Tuoteryhma group;
+        group.Ryhmaindex = group.Ryhma = "G1";
+        group.Ryhmanimi = "Ryhmä";
+        group.Alvkoodi = 1;
+        ASSERT_EQ(groups.AppendFromObject(&group), 0);
+        TDB1ATuotteet products(nullptr, true);
+        product_.Tuoteindex = "G1P1";
+        product_.Tuotenumero = "P1";
+        product_.Tuotenimi = "Tuote Yksi";
+        product_.Ryhmaindex = "G1";
+        product_.Yksikko = "kpl";
+        product_.Hinta[0] = 50;
+        product_.Varastossa = 100;
+        ASSERT_EQ(products.AppendFromObject(&product_), 0);
+    }
+    void TearDown() override {
+        for (size_t i = 0; i < keptFlags_.size(); ++i) *Flags()[i] = keptFlags_[i];
+        InvoicePrinter = keptPrinters_[0];
+        ElectronicPrinter = keptPrinters_[1];
+        ElectronicFileFormat = keptFormat_;
+        if (recorder_ != nullptr) report::Printers::Instance().Remove(*recorder_);
+        MyyntuloTest::TearDown();
+    }
+    static std::array<bool*, 9> Flags() {
+        return {&CheckCustomerBalance,        &NewOrderToInvoicing,          &MandatorySalesSeller,
+                &MandatorySalesOrderMark,     &MandatorySalesDeliveryMethod, &MandatorySalesDeliveryTerms,
+                &MandatorySalesDeliveryCosts, &AutoAskSalesBackorder,        &CheckStockBalance};
+    }
+
+    std::unique_ptr<TEPxMyyntilaLA> NewOrder() {
+        auto window = std::make_unique<TEPxMyyntilaLA>(nullptr, "Uusi tilaus", 0);
+        window->show();
+        window->activateWindow();
+        QApplication::setActiveWindow(window.get());
+        DispatchEvents();
+        testsupport::Type(window->EditToimasno, "1001");
+        window->EditToimasiakas->setFocus();
+        DispatchEvents();
+        window->MenuF2Click();
+        window->AddProductRow(product_);
+        window->NumMaara->SetAsFloat(2);
+        window->NumMaaraExit();
+        window->ClearAfterSave = 0;
+        return window;
+    }
+
+    // The print-choice dialog, once shown, answered with the invoice button.
+    static void ChooseInvoiceWhenAsked() {
+        QTimer::singleShot(0, [] {
+            auto* dialog = dynamic_cast<TUIP3TulvalTi*>(QApplication::activeModalWidget());
+            ASSERT_NE(dialog, nullptr);
+            dialog->BtnLasku->click();
+        });
+    }
+
+    report::RecordingPrinter& Recorder(const std::string& name) {
+        auto printer = std::make_unique<report::RecordingPrinter>(name);
+        recorder_ = printer.get();
+        report::Printers::Instance().Add(std::move(printer));
+        return *recorder_;
+    }
+
+    COB1Tuotteet product_;
+    std::vector<bool> keptFlags_;
+    std::array<std::string, 2> keptPrinters_;
+    int16_t keptFormat_ = 0;
+    report::RecordingPrinter* recorder_ = nullptr;
+};
+
+TEST_F(OrderPrintDispatch, AnElectronicInvoiceIsNumberedMovedToReceivablesAndWrittenAsItsPdf) {
+    REQUIRE_TOOL("pdftotext");
+    const int32_t list = CDAO3Numesarj::PeekValue(4);
+    const int32_t invoice = CDAO3Numesarj::PeekValue(2);
+    auto window = NewOrder();
+    ChooseInvoiceWhenAsked();
+    company_.Messages().Answer(ui::Button::Yes);
+    window->MenuTSahkoinen->Click();
+    DispatchEvents();
+
+    EXPECT_EQ(window->LastSavedList, list);
+    EXPECT_EQ(window->Order->Laskunumero, invoice);
+    auto receivables = CDAO1Myyntila::OpenPhaseTable(200);
+    ASSERT_TRUE(receivables);
+    int inReceivables = 0;
+    for (receivables->KVLTable->First(); !receivables->KVLTable->Eof(); receivables->KVLTable->Next()) {
+        MyynkeytRec rec{};
+        if (CDAO1Myyntila::ReadPhaseRow(receivables->KVLTable, &rec) == 0 && rec.Lista == list)
+            ++inReceivables;
+    }
+    EXPECT_EQ(inReceivables, 1);
+    const std::string pdf = PdfPath("Lasku_" + std::to_string(invoice) + ".pdf");
+    ASSERT_TRUE(std::filesystem::exists(pdf));
+    EXPECT_EQ(report_test::PdfInfoField(pdf, "Title"), "Lasku " + std::to_string(invoice));
+    const std::vector<std::string> pages = report_test::PdfPages(pdf);
+    ASSERT_FALSE(pages.empty());
+    EXPECT_NE(pages.front().find(std::to_string(invoice)), std::string::npos);
+    EXPECT_NE(pages.front().find("Tuote Yksi"), std::string::npos);
+    // Only the save question was asked.
+    EXPECT_EQ(Messages(), std::vector<std::string>{"Tulostetaan lasku ?"});
+}
+
+TEST_F(OrderPrintDispatch, F8ToThePrinterPrintsTheInvoicesCopiesWithTheLaterOnesMarked) {
+    report::RecordingPrinter& printer = Recorder("Laskutulostin");
+    InvoicePrinter = printer.Name();
+    PrintLayouts[plInvoice].Copies = 2;
+    const int32_t invoice = CDAO3Numesarj::PeekValue(2);
+    auto window = NewOrder();
+    ChooseInvoiceWhenAsked();
+    company_.Messages().Answer(ui::Button::Yes);
+    QTest::keyClick(window.get(), Qt::Key_F8);
+    DispatchEvents();
+
+    EXPECT_EQ(window->Order->Laskunumero, invoice);
+    ASSERT_EQ(printer.Jobs().size(), 2u);
+    for (size_t i = 0; i < 2; ++i) {
+        std::string text;
+        for (const auto& page : printer.Jobs()[i].PageTexts)
+            for (const std::string& item : page) text += item + "\n";
+        EXPECT_NE(text.find("Tuote Yksi"), std::string::npos) << i;
+        EXPECT_EQ(text.find("KOPIO") != std::string::npos, i > 0) << i;
+    }
+    // No file: the printer took it.
+    EXPECT_FALSE(std::filesystem::exists(PdfPath("Lasku_" + std::to_string(invoice) + ".pdf")));
+}
+
+}  // namespace
+}  // namespace orderprintdispatchtest
