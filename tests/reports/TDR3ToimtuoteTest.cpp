@@ -171,7 +171,8 @@ TEST_F(SupplierProductsWindow, BuildsForTheChosenSupplierAndPrintsAndExportsTheG
 
     const std::string text = PrintToText(w, *w.MenuTTulosta, w.Caption());
     for (const char* part :
-         {"Toimittajan tuotteet : Rauta Oy", "Tuoteryhmä : AB Kiinnikkeet", "RUUVI", "MUTTERI", "51.00"})
+         {"Toimittajan tuotteet : Rauta Oy",
+          "Tuoteryhmä : AB Kiinnikkeet Aikavälillä : 1.1.2023 - 31.12.2024", "RUUVI", "MUTTERI", "51.00"})
         EXPECT_NE(text.find(part), std::string::npos) << part << "\n" << text;
     EXPECT_EQ(text.find("KIRJA"), std::string::npos);
 
