@@ -5,10 +5,13 @@
 #include <QCoreApplication>
 #include <array>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "app/Ckvl1struc.h"
 #include "forms/TKVL3Rapprn.h"
 #include "forms/TPrintChoiceDialog.h"
+#include "platform/report/XlsxExport.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Menus.h"
 #include "platform/ui/TDBGrid.h"
@@ -93,6 +96,15 @@ std::string NativePath(std::string path) {
     return path;
 }
 
+// The report's title and, when given, its extra title, one line each above the
+// column titles, as the print's header shows them.
+void PutTitleLines(report::PreparedDocument& document, const std::string& title,
+                   const std::string& extraHeader) {
+    std::vector<std::vector<report::SheetCell>> lines{{report::SheetCell{title}}};
+    if (!extraHeader.empty()) lines.push_back({report::SheetCell{extraHeader}});
+    document.HeadRows.insert(document.HeadRows.begin(), lines.begin(), lines.end());
+}
+
 }  // namespace
 
 void PrintGridReport(ui::TForm* owner, TPrintSender sender, const ui::TDBGrid& grid, vcl::TDataSet& dataSet,
@@ -140,6 +152,8 @@ void ExportReportToExcel(ui::TForm* owner, TPrintSender sender, const ui::TDBGri
     DataSetBusy busy(dataSet);
     TKVL3RapprnSum report(owner, dataSet, grid, settings, {total1, total2, total3, total4, total5, total6});
     LetMessagesRun();
-    report.QuickRep().ExportToXlsx(NativePath(fileName));
+    report::PreparedDocument document = report.QuickRep().RunPass();
+    PutTitleLines(document, title, extraHeader);
+    report::WriteXlsx(document, NativePath(fileName));
     LetMessagesRun();
 }

@@ -48,8 +48,10 @@ void PrintSumReport(ui::TForm* owner, TPrintSender sender, const ui::TDBGrid& gr
                     const std::string& title, int total1, int total2, int total3, int total4, int total5,
                     int total6, const std::string& extraHeader, int dataFontSize, bool vatLine);
 
-// "\" in the file name is taken as the directory separator "/"; the workbook is OOXML,
-// so a name ending in ".xls" is written as ".xlsx".
+// The workbook's first sheet: row 1 the title, row 2 the extra header when it is not
+// empty, then the column titles, one row per record and the totals row; numbers stay
+// numbers. "\" in the file name is taken as the directory separator "/"; the workbook
+// is OOXML, so a name ending in ".xls" is written as ".xlsx".
 void ExportReportToExcel(ui::TForm* owner, TPrintSender sender, const ui::TDBGrid& grid,
                          vcl::TDataSet& dataSet, const std::string& title, int total1, int total2, int total3,
                          int total4, int total5, int total6, const std::string& extraHeader,

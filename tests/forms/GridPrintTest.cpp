@@ -144,17 +144,19 @@ TEST_F(GridPrintTest, ExportedWorkbookReadsBackWithTheGridsCells) {
     // Workbooks are OOXML: "X.xls" is written as "X.xlsx".
     EXPECT_FALSE(std::filesystem::exists(dir_.File("Tuotteet.xls")));
     const auto cells = ReadXlsxCells(dir_.File("Tuotteet.xlsx"));
-    std::map<std::string, std::string> expected = {{"A1", "Numero"}, {"B1", "Nimi"}, {"C1", "Määrä"}};
+    // The title on the first row, the column titles under it.
+    std::map<std::string, std::string> expected = {
+        {"A1", "Tuotteet"}, {"A2", "Numero"}, {"B2", "Nimi"}, {"C2", "Määrä"}};
     for (size_t i = 0; i < kProducts.size(); ++i) {
-        const std::string row = std::to_string(i + 2);
+        const std::string row = std::to_string(i + 3);
         expected["A" + row] = std::to_string(kProducts[i].number);
         expected["B" + row] = kProducts[i].name;
         std::ostringstream quantity;
         quantity << kProducts[i].quantity;
         expected["C" + row] = quantity.str();
     }
-    expected["A6"] = "Yhteensä";
-    expected["C6"] = "149.5";
+    expected["A7"] = "Yhteensä";
+    expected["C7"] = "149.5";
     EXPECT_EQ(cells, expected);
 
     // Exporting again over the same name asks nothing and writes the file anew.
@@ -163,11 +165,17 @@ TEST_F(GridPrintTest, ExportedWorkbookReadsBackWithTheGridsCells) {
     ds_.Last();
     ds_.Delete();
     ds_.SetRecNo(3);
-    ExportReportToExcel(&window_, nullptr, *grid_, ds_, "Tuotteet", 3, 0, 0, 0, 0, 0, "", name, false);
+    ExportReportToExcel(&window_, nullptr, *grid_, ds_, "Tuotteet", 3, 0, 0, 0, 0, 0, "Varastoryhmä 1", name,
+                        false);
     EXPECT_TRUE(prompter.Messages().empty());
+    // A subtitle takes the second row, above the column titles.
     const auto again = ReadXlsxCells(dir_.File("Tuotteet.xlsx"));
-    EXPECT_EQ(again.at("A5"), "Yhteensä");
-    EXPECT_EQ(again.at("C5"), "49.5");
+    EXPECT_EQ(again.at("A1"), "Tuotteet");
+    EXPECT_EQ(again.at("A2"), "Varastoryhmä 1");
+    EXPECT_EQ(again.count("B2"), 0u);
+    EXPECT_EQ(again.at("A3"), "Numero");
+    EXPECT_EQ(again.at("A7"), "Yhteensä");
+    EXPECT_EQ(again.at("C7"), "49.5");
 }
 
 TEST_F(GridPrintTest, TheSendersTagChoosesPreviewDialogOrDirectPrint) {
@@ -227,8 +235,8 @@ TEST_F(GridPrintTest, AnEmptyGridExportsItsTitlesAndZeroTotals) {
     const std::string name = dir_.File("Tyhja.xlsx");
     ExportReportToExcel(&window_, nullptr, *grid_, ds_, "Tuotteet", 1, 3, 0, 0, 0, 0, "", name, false);
     EXPECT_FALSE(ds_.ControlsDisabled());
-    const std::map<std::string, std::string> expected = {
-        {"A1", "Numero"}, {"B1", "Nimi"}, {"C1", "Määrä"}, {"A2", "0"}, {"C2", "0"}};
+    const std::map<std::string, std::string> expected = {{"A1", "Tuotteet"}, {"A2", "Numero"}, {"B2", "Nimi"},
+                                                         {"C2", "Määrä"},    {"A3", "0"},      {"C3", "0"}};
     EXPECT_EQ(ReadXlsxCells(name), expected);
 }
 

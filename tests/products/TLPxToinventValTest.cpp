@@ -140,6 +140,8 @@ TEST_F(CountingList, GroupListWritesCountsAndMarksAndLeavesOutAHeldProduct) {
     const std::string book = WorkDir + "/Inventointilista_A1.xlsx";
     ASSERT_TRUE(std::filesystem::exists(book)) << run.File;
     const sheet::Sheet sheet = sheet::ReadSheet(book, "Sheet1");
+    EXPECT_EQ(sheet.Text(0, 0).rfind("Ryhmä A1 ", 0), 0u)
+        << "the group heading as the title: " << sheet.Text(0, 0);
     std::string all;
     for (int r = 0; r < sheet.RowCount(); ++r)
         for (int c = 0; c < sheet.ColCount(); ++c) all += sheet.Text(c, r) + "|";

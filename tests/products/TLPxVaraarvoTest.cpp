@@ -181,6 +181,7 @@ TEST_F(StockValueList, ValuesPerGroupStoredOnYesAndShownAsOldNextTime) {
     const std::string book = WorkDir + "/Varastoarvo.xlsx";
     ASSERT_TRUE(std::filesystem::exists(book));
     const sheet::Sheet sheet = sheet::ReadSheet(book, "Sheet1");
+    EXPECT_EQ(sheet.Text(0, 0), list.Caption()) << "the title on the first row";
     std::string all;
     for (int r = 0; r < sheet.RowCount(); ++r)
         for (int c = 0; c < sheet.ColCount(); ++c) all += sheet.Text(c, r) + "|";

@@ -24,6 +24,7 @@
 #include "platform/ui/DialogRunner.h"
 #include "platform/ui/TDBGrid.h"
 #include "reports/framework/TDR3Raportti.h"
+#include "support/ReportWorkbook.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -224,9 +225,12 @@ TEST_F(GridReportPrint, ExportedWorkbookReadsBackWithTitlesRowsAndTotalsOnOneLin
     std::ofstream(reader) << script;
     const std::string out =
         report_test::Run(python + " " + report_test::Quote(reader) + " " + report_test::Quote(path));
-    std::vector<std::string> lines;
+    std::vector<std::string> rows;
     std::istringstream in(out);
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    for (std::string line; std::getline(in, line);) rows.push_back(line);
+    const testsupport::ReportWorkbookRows sheet = testsupport::SplitTitleLines(rows, 2);
+    EXPECT_EQ(sheet.Titles, (std::vector<std::string>{"Myyntiraportti", "Kaikki asiakkaat"}));
+    const std::vector<std::string>& lines = sheet.Grid;
     ASSERT_EQ(lines.size(), size_t(kRows + 2)) << out.substr(0, 400);
     EXPECT_EQ(lines.front(), "Lista|Rivi|Nimi|Laskuno|Summa|Val|Määrä|Hinta|Netto|Rivisumma|Luku|Teksti");
     EXPECT_EQ(lines[1].substr(0, 11), "1|1|Rivi001");

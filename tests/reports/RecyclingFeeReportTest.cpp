@@ -267,9 +267,14 @@ TEST_F(RecyclingFeeReport, PrintTotalsOnlyTheFeeAndTheWorkbookEqualsTheGrid) {
     w.MenuTSahkoinen->Click();
     const std::string book = dir_.File("Kierratysmaksut.xlsx");
     ASSERT_TRUE(std::filesystem::exists(book));
+    const std::map<std::string, std::string> cells = testsupport::ReadXlsxCells(book);
+    // The title and the period above the column titles.
+    EXPECT_EQ(cells.at("A1"), w.Caption());
+    EXPECT_EQ(cells.at("A2"), "Aikavälillä : 1.3.2024 - 31.3.2024");
+    EXPECT_EQ(cells.at("A3"), "Tuotenumero");
     // Each grid row stands as one row of the sheet, cell for cell.
     std::map<int, std::vector<std::string>> sheetRows;
-    for (const auto& [cell, value] : testsupport::ReadXlsxCells(book)) {
+    for (const auto& [cell, value] : cells) {
         const size_t digit = cell.find_first_of("0123456789");
         sheetRows[std::stoi(cell.substr(digit))].push_back(value);
     }

@@ -8,6 +8,7 @@
 #include <QTimer>
 #include <algorithm>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -429,8 +430,10 @@ TEST_F(ReportWindowTest, OutputsRunOnlyWithRowsAndKeepTheWindowOpenMeanwhile) {
     const std::string file = state_.File("Testimyynti.xlsx");
     w.MenuTSahkoinen->Click();
     ASSERT_TRUE(std::filesystem::exists(file));
+    const std::map<std::string, std::string> cells = testsupport::ReadXlsxCells(file);
+    EXPECT_EQ(cells.count("A1") ? cells.at("A1") : "", w.Caption()) << "the title on the first row";
     std::vector<std::string> texts;
-    for (const auto& [cell, text] : testsupport::ReadXlsxCells(file)) texts.push_back(text);
+    for (const auto& [cell, text] : cells) texts.push_back(text);
     for (const char* shown : {"Asiakas", "Nokia Oyj", "Abloy", "Valio"})
         EXPECT_NE(std::find(texts.begin(), texts.end(), shown), texts.end()) << shown;
     std::filesystem::resize_file(file, 0);

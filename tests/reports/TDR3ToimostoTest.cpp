@@ -13,6 +13,7 @@
 #include "platform/ui/TDBGrid.h"
 #include "reports/framework/TDR3Toimosto.h"
 #include "reports/windows/TUIR3Toimosto.h"
+#include "support/ReportWorkbook.h"
 #include "support/WindowDriving.h"
 
 namespace supplier_reports_test {
@@ -98,6 +99,8 @@ TEST_F(PurchasesByMonthWindow, TwelveCalendarMonthsBesideTheYearBeforeWithChange
     const std::string book = dir_.File("Toimittajalta_ostot.xlsx");
     ASSERT_TRUE(std::filesystem::exists(book));
     const std::vector<std::string> sheet = WorkbookRows(book);
+    EXPECT_EQ(testsupport::SplitTitleLines(sheet, 2).Titles,
+              (std::vector<std::string>{w.Caption(), "Toimittaja : Rauta Oy "}));
     EXPECT_TRUE(AnyContains(sheet, "Vuosi|Kk|Ostot|Val.|Ed. vuoden ostot|Muutos %"))
         << ::testing::PrintToString(sheet);
     EXPECT_TRUE(AnyContains(sheet, "|200.00|EUR|80.00|150.00|"));

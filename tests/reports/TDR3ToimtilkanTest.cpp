@@ -12,6 +12,7 @@
 #include "platform/ui/TDBGrid.h"
 #include "reports/framework/TDR3Toimtilkan.h"
 #include "reports/windows/TUIR3Toimtilkan.h"
+#include "support/ReportWorkbook.h"
 #include "support/WindowDriving.h"
 
 namespace supplier_reports_test {
@@ -89,6 +90,8 @@ TEST_F(OpenDeliveriesWindow, RowsComeByDeliveryDayWithTheirPhaseAndThePeriodNarr
     const std::string book = dir_.File("Toimittajan_avoimet.xlsx");
     ASSERT_TRUE(std::filesystem::exists(book));
     const std::vector<std::string> sheet = WorkbookRows(book);
+    EXPECT_EQ(testsupport::SplitTitleLines(sheet, 2).Titles,
+              (std::vector<std::string>{w.Caption(), "Aikavälillä : 1.6.2024 - 30.6.2024"}));
     EXPECT_TRUE(AnyContains(sheet, "MUTTERI")) << ::testing::PrintToString(sheet);
     EXPECT_FALSE(AnyContains(sheet, "Os.jalkto"));
 

@@ -15,6 +15,7 @@
 #include "platform/ui/TDBGrid.h"
 #include "reports/framework/TDR3Toimtuote.h"
 #include "reports/windows/TUIR3Toimtuote.h"
+#include "support/ReportWorkbook.h"
 #include "support/WindowDriving.h"
 
 namespace supplier_reports_test {
@@ -157,6 +158,9 @@ TEST_F(SupplierProductsWindow, BuildsForTheChosenSupplierAndPrintsAndExportsTheG
         group.Ryhmanimi = "Kiinnikkeet";
         ASSERT_EQ(groups.AppendFromObject(&group), 0);
     }
+    // A period wide enough to keep every invoice, so that the subtitle carries it too.
+    w.StartDate = Day(2023, 1, 1);
+    w.EndDate = Day(2024, 12, 31);
     w.MenuVRyhmaClick();
     ASSERT_NE(w.GroupLookup, nullptr);
     ui::SendMessage(&w, ui::kMsgLookupAccepted, Ckvl3formfactory::kTuoteryhmaLookup, 0);
@@ -167,7 +171,8 @@ TEST_F(SupplierProductsWindow, BuildsForTheChosenSupplierAndPrintsAndExportsTheG
 
     const std::string text = PrintToText(w, *w.MenuTTulosta, w.Caption());
     for (const char* part :
-         {"Toimittajan tuotteet : Rauta Oy", "Tuoteryhmä : AB Kiinnikkeet", "RUUVI", "MUTTERI", "51.00"})
+         {"Toimittajan tuotteet : Rauta Oy",
+          "Tuoteryhmä : AB Kiinnikkeet Aikavälillä : 1.1.2023 - 31.12.2024", "RUUVI", "MUTTERI", "51.00"})
         EXPECT_NE(text.find(part), std::string::npos) << part << "\n" << text;
     EXPECT_EQ(text.find("KIRJA"), std::string::npos);
 
@@ -175,6 +180,10 @@ TEST_F(SupplierProductsWindow, BuildsForTheChosenSupplierAndPrintsAndExportsTheG
     const std::string book = dir_.File("Toimittajan_tuotteet.xlsx");
     ASSERT_TRUE(std::filesystem::exists(book));
     const std::vector<std::string> rows = WorkbookRows(book);
+    const testsupport::ReportWorkbookRows sheet = testsupport::SplitTitleLines(rows, 2);
+    EXPECT_EQ(sheet.Titles,
+              (std::vector<std::string>{w.Caption(),
+                                        "Tuoteryhmä : AB Kiinnikkeet Aikavälillä : 1.1.2023 - 31.12.2024"}));
     EXPECT_TRUE(AnyContains(rows, "RUUVI")) << ::testing::PrintToString(rows);
     EXPECT_FALSE(AnyContains(rows, "KIRJA")) << "the group's rows only";
     EXPECT_TRUE(AnyContains(rows, "51")) << "the total";

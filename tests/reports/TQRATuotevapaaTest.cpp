@@ -23,6 +23,7 @@
 #include "platform/vcl/TField.h"
 #include "reports/windows/TQRATuotevapaa.h"
 #include "support/NewCompany.h"
+#include "support/ReportWorkbook.h"
 #include "support/TempDir.h"
 
 namespace tqratuotevapaa_test {
@@ -221,8 +222,11 @@ TEST_F(FreeFormProductQuery, PrintedAndExportedWithTheChosenColumnsOnly) {
     ASSERT_TRUE(std::filesystem::exists(book));
     const std::vector<std::string> rows = freeformtestdata::WorkbookRows(book, dir.Path());
     if (rows.empty()) GTEST_SKIP() << "openpyxl is not installed";
-    EXPECT_EQ(rows.front(), "Tuotenumero|Hinta 1 Sis. alv");
-    EXPECT_NE(std::find(rows.begin(), rows.end(), "P-100|248"), rows.end()) << rows.size();
+    const testsupport::ReportWorkbookRows sheet = testsupport::SplitTitleLines(rows, 1);
+    EXPECT_EQ(sheet.Titles, std::vector<std::string>{window.Caption()});
+    ASSERT_FALSE(sheet.Grid.empty());
+    EXPECT_EQ(sheet.Grid.front(), "Tuotenumero|Hinta 1 Sis. alv");
+    EXPECT_NE(std::find(sheet.Grid.begin(), sheet.Grid.end(), "P-100|248"), sheet.Grid.end()) << rows.size();
 }
 
 }  // namespace tqratuotevapaa_test

@@ -19,6 +19,7 @@
 #include "platform/ui/TDBGrid.h"
 #include "reports/framework/TDR3Asiaktuote.h"
 #include "reports/windows/TUIR3Asiaktuote.h"
+#include "support/ReportWorkbook.h"
 #include "support/TempDir.h"
 #include "support/WindowDriving.h"
 
@@ -159,6 +160,7 @@ TEST_F(CustomerProducts, TheWorkbookOfTheProductTotalsReadsBack) {
     ASSERT_TRUE(std::filesystem::exists(book));
     const std::vector<std::string> rows = freeformtestdata::WorkbookRows(book, dir_.Path());
     if (rows.empty()) GTEST_SKIP() << "openpyxl is not installed";
+    EXPECT_EQ(testsupport::SplitTitleLines(rows, 1).Titles, std::vector<std::string>{w.Caption()});
     std::string all;
     for (const std::string& row : rows) all += row + "\n";
     for (const char* expected : {"Tuotenumero", "Tuotenimi", "P-7", "Tuote 7", "P-8", "Tuote 9"})

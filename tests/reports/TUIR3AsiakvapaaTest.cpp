@@ -23,6 +23,7 @@
 #include "reports/framework/TDR3Asiakvapaa.h"
 #include "reports/windows/TUIR3Asiakvapaa.h"
 #include "settings/CodeTableWindows.h"
+#include "support/ReportWorkbook.h"
 #include "support/TempDir.h"
 #include "support/WindowDriving.h"
 
@@ -189,9 +190,13 @@ TEST_F(FreeFormCustomerWindow, PrintShowsTheChosenTitlesAndRowsAndTheWorkbookHol
     ASSERT_TRUE(std::filesystem::exists(book));
     const std::vector<std::string> rows = freeformtestdata::WorkbookRows(book, dir_.Path());
     if (rows.empty()) GTEST_SKIP() << "openpyxl is not installed";
-    EXPECT_EQ(rows.front(), "As.nro|Asiakasnimi|Kaupunki");
-    EXPECT_NE(std::find(rows.begin(), rows.end(), "502|Bertta Oy|20100 Turku"), rows.end());
-    EXPECT_NE(std::find(rows.begin(), rows.end(), "501|Yritys A|00100 Helsinki"), rows.end());
+    const testsupport::ReportWorkbookRows sheet = testsupport::SplitTitleLines(rows, 1);
+    EXPECT_EQ(sheet.Titles, std::vector<std::string>{w.Caption()});
+    ASSERT_FALSE(sheet.Grid.empty());
+    EXPECT_EQ(sheet.Grid.front(), "As.nro|Asiakasnimi|Kaupunki");
+    EXPECT_NE(std::find(sheet.Grid.begin(), sheet.Grid.end(), "502|Bertta Oy|20100 Turku"), sheet.Grid.end());
+    EXPECT_NE(std::find(sheet.Grid.begin(), sheet.Grid.end(), "501|Yritys A|00100 Helsinki"),
+              sheet.Grid.end());
 }
 
 }  // namespace tuir3asiakvapaa_test

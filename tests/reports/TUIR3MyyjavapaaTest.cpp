@@ -23,6 +23,7 @@
 #include "platform/ui/TDBGrid.h"
 #include "reports/framework/TDR3Myyjavapaa.h"
 #include "reports/windows/TUIR3Myyjavapaa.h"
+#include "support/ReportWorkbook.h"
 #include "support/TempDir.h"
 #include "support/WindowDriving.h"
 
@@ -178,9 +179,12 @@ TEST_F(FreeFormStaffWindow, PrintAndWorkbookShowTheChosenColumnsOnly) {
     ASSERT_TRUE(std::filesystem::exists(book));
     const std::vector<std::string> rows = freeformtestdata::WorkbookRows(book, dir_.Path());
     if (rows.empty()) GTEST_SKIP() << "openpyxl is not installed";
-    EXPECT_EQ(rows.front(), "Sukunimi|Etunimet");
-    EXPECT_NE(std::find(rows.begin(), rows.end(), "Aalto|Matti"), rows.end());
-    EXPECT_NE(std::find(rows.begin(), rows.end(), "Berg|Liisa"), rows.end());
+    const testsupport::ReportWorkbookRows sheet = testsupport::SplitTitleLines(rows, 1);
+    EXPECT_EQ(sheet.Titles, std::vector<std::string>{w.Caption()});
+    ASSERT_FALSE(sheet.Grid.empty());
+    EXPECT_EQ(sheet.Grid.front(), "Sukunimi|Etunimet");
+    EXPECT_NE(std::find(sheet.Grid.begin(), sheet.Grid.end(), "Aalto|Matti"), sheet.Grid.end());
+    EXPECT_NE(std::find(sheet.Grid.begin(), sheet.Grid.end(), "Berg|Liisa"), sheet.Grid.end());
 }
 
 }  // namespace tuir3myyjavapaa_test

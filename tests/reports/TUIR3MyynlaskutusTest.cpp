@@ -34,6 +34,7 @@
 #include "reports/framework/TUIP3Aikavali.h"
 #include "reports/windows/TUIR3Myynlaskutus.h"
 #include "reports/windows/TUIR3Myynmyynti.h"
+#include "support/ReportWorkbook.h"
 #include "support/TempDir.h"
 #include "support/WindowDriving.h"
 
@@ -256,6 +257,8 @@ TEST_F(InvoicingReportWindow, ThePrintAndTheWorkbookCarryEveryInvoiceOnceAndTheT
     const std::string python = OpenpyxlPython();
     if (python.empty()) GTEST_SKIP() << "openpyxl is not installed";
     const std::vector<std::string> sheet = SheetRows(python, book, dir_.Path());
+    EXPECT_EQ(testsupport::SplitTitleLines(sheet, 2).Titles,
+              (std::vector<std::string>{w.Caption(), "Aikavälillä : 1.1.2025 - 31.1.2025"}));
     // Each report row stands as one sheet row: invoice number, date, salesperson,
     // customer, name, sales, margin.
     for (const Row& row : Rows(*w.Module)) {

@@ -32,6 +32,7 @@
 #include "reports/windows/TUIR3Myyjatilkan.h"
 #include "reports/windows/TUIR3Myyntlktilaus.h"
 #include "reports/windows/TUIR3Myyntlktuote.h"
+#include "support/ReportWorkbook.h"
 #include "support/TempDir.h"
 #include "support/WindowDriving.h"
 
@@ -198,6 +199,10 @@ TEST_F(OrderStockWindows, ByProductTheRowKindSwitchesColumnsAndTheFooterPrintAnd
     const std::string book = dir_.File("Tilauskanta_tuotteittain.xlsx");
     ASSERT_TRUE(std::filesystem::exists(book));
     const std::vector<std::string> sheet = WorkbookRows(python, book);
+    const std::vector<std::string> bookTitles = testsupport::SplitTitleLines(sheet, 2).Titles;
+    ASSERT_EQ(bookTitles.size(), 2u);
+    EXPECT_EQ(bookTitles[0], w.Caption());
+    EXPECT_EQ(bookTitles[1], "Aikavälillä : 1.1.2025 - 31.1.2025");
     bool product = false, total = false;
     for (const std::string& row : sheet) {
         product = product || row.find("P-8|Tuote 8|5.00|20.00") != std::string::npos;

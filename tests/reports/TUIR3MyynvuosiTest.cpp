@@ -20,6 +20,7 @@
 #include "reports/windows/TUIR3Myyjamyynti.h"
 #include "reports/windows/TUIR3Myynvuosi.h"
 #include "settings/CodeTableWindows.h"
+#include "support/ReportWorkbook.h"
 #include "support/WindowDriving.h"
 
 namespace tuir3myynvuosi_test {
@@ -172,6 +173,11 @@ TEST_F(CompanySalesByMonth, TwelveMonthsFromTheStartMonthBesideTheTwelveBeforeWi
     const std::string book = dir_.File("Vuosimyynti.xlsx");
     ASSERT_TRUE(std::filesystem::exists(book));
     const std::vector<std::string> sheet = WorkbookRows(book);
+    // No subtitle: the title alone above the column titles.
+    const testsupport::ReportWorkbookRows split = testsupport::SplitTitleLines(sheet, 1);
+    EXPECT_EQ(split.Titles, std::vector<std::string>{w.Caption()});
+    ASSERT_FALSE(split.Grid.empty());
+    EXPECT_EQ(split.Grid.front().rfind("Vuosi|Kk|Myynti Eur|Kate Eur", 0), 0u) << split.Grid.front();
     bool header = false, june = false;
     for (const std::string& row : sheet) {
         header = header || row.find("Vuosi|Kk|Myynti Eur|Kate Eur") != std::string::npos;

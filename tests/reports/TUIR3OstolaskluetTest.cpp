@@ -112,6 +112,7 @@ TEST_F(PurchaseLedgerWindows, InvoiceListViewsShowTheirInvoicesWithAFooterOfThei
                              "    print('|'.join('' if v is None else str(v) for v in row))\n";
     const std::string sheet =
         report_test::Run("/usr/bin/python3 " + report_test::Quote(script) + " " + report_test::Quote(book));
+    EXPECT_EQ(sheet.rfind(w.Caption() + "|", 0), 0u) << "the title first\n" << sheet;
     for (const char* part :
          {"Lasku|Laskupäivä|Toimno|Toimittaja|Laskusumma|V/H", "Alfa Oy", "HYV/KO", "KÄT/KO", "T-705", "515"})
         EXPECT_NE(sheet.find(part), std::string::npos) << part << "\n" << sheet;

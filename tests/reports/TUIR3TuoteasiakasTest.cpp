@@ -11,6 +11,7 @@
 #include "platform/vcl/TFields.h"
 #include "reports/framework/TDR3Tuoteasiakas.h"
 #include "reports/windows/TUIR3Tuoteasiakas.h"
+#include "support/ReportWorkbook.h"
 #include "support/WindowDriving.h"
 
 namespace tuir3tuoteasiakas_test {
@@ -88,7 +89,13 @@ TEST_F(CustomersOfAProduct, TheWorkbookReadsBack) {
     Open(Day(2024, 4, 1), Day(2024, 4, 30));
     ASSERT_TRUE(window_->GridVisible());
     window_->MenuTSahkoinen->Click();
-    const std::vector<std::string> rows = WorkbookRows(dir_.File("Tuotteen_asiakkaat.xlsx"));
+    const std::vector<std::string> all = WorkbookRows(dir_.File("Tuotteen_asiakkaat.xlsx"));
+    const testsupport::ReportWorkbookRows sheet = testsupport::SplitTitleLines(all, 2);
+    ASSERT_EQ(sheet.Titles.size(), 2u);
+    EXPECT_EQ(sheet.Titles[0], window_->Caption());
+    EXPECT_NE(sheet.Titles[1].find("Aikavälillä : 1.4.2024 - 30.4.2024"), std::string::npos)
+        << sheet.Titles[1];
+    const std::vector<std::string>& rows = sheet.Grid;
     ASSERT_FALSE(rows.empty());
     EXPECT_EQ(
         rows.front(),
