@@ -8,6 +8,7 @@
 
 #include "app/Ckvl3virhe.h"
 #include "app/Ckvl4struc.h"
+#include "forms/ListCommands.h"
 #include "platform/ui/Application.h"
 #include "platform/vcl/Variant.h"
 #include "printing/TUIP3Tulval.h"
