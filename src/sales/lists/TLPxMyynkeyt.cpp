@@ -22,6 +22,7 @@
 #include "sales/editor/TEPxMyyntilaLA.h"
 #include "sales/editor/TEPxMyyntilaLS.h"
 #include "sales/editor/TUIP3Myynlaji.h"
+#include "sales/lists/TUIH3Myyntilahaku.h"
 
 namespace tlpxmyynkeyt {
 
@@ -83,6 +84,7 @@ TLPxMyynkeyt::TLPxMyynkeyt(ui::TForm* owner, int32_t windowId, TKVL1Database* mo
     MenuHToimnimi->OnClick = [this](QObject*) { SearchByDeliveryName(); };
     MenuHLasknimi->OnClick = [this](QObject*) { SearchByBillingName(); };
     MenuHSeur->OnClick = [this](QObject* s) { MenuHSeurClick(s); };
+    MenuHMyyntila->OnClick = [this](QObject* s) { MenuHMyyntilaClick(s); };
     // Hidden; their keys run them through HiddenCommandKey.
     MenuMRivipoisto = MenuMuokkaa->Add("Rivin poisto");
     MenuMLisaalista = MenuMuokkaa->Add("Lisää lista");
@@ -265,6 +267,18 @@ void TLPxMyynkeyt::OpenRow(bool) {
         return;
     }
     Editor.reset();
+}
+
+void TLPxMyynkeyt::MenuHMyyntilaClick(QObject*) {
+    try {
+        if (!OrderSearch) OrderSearch.reset(ui::CreateForm<TUIH3Myyntilahaku>(this));
+        OrderSearch->Phase = PhaseCode;
+        OrderSearch->Show();
+        OrderSearch->MenuHHaeClick();
+    } catch (const std::exception& error) {
+        OrderSearch.reset();
+        ShowError(0, error.what());
+    }
 }
 
 void TLPxMyynkeyt::ChildClosed(int32_t windowId) {

@@ -22,6 +22,7 @@
 #include "paradox/TDB1AMyynkeyt.h"
 
 class TEPxMyyntilaLA;
+class TUIH3Myyntilahaku;
 
 class TLPxMyynkeyt : public PxGridWindow {
   public:
@@ -56,6 +57,9 @@ class TLPxMyynkeyt : public PxGridWindow {
     void SearchByDeliveryName();
     void SearchByBillingName();
     void MenuHSeurClick(QObject* sender);
+    // The order search of the list's phase, made once and kept.
+    std::unique_ptr<TUIH3Myyntilahaku> OrderSearch;
+    void MenuHMyyntilaClick(QObject* sender);
 
     // The order of the current row in the list's editor, shown non-modally.
     virtual void OpenRow(bool newFlag);

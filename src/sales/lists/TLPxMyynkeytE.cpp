@@ -90,6 +90,13 @@ TLPxMyynkeytE::TLPxMyynkeytE(ui::TForm* owner, int32_t windowId, TKVL1Database* 
     MenuNLaskutil->OnClick = [this](QObject* s) { MenuNLaskutilClick(s); };
     MenuNToimtil->OnClick = [this](QObject* s) { MenuNToimtilClick(s); };
     OnActivate = [this](ui::TForm*) { FormActivate(); };
+    MenuTTulval = MenuTiedosto->Add("T&ulostusvalinta", QKeySequence(Qt::Key_F8));
+    MenuTSahkoinen = MenuTiedosto->Add("Tulosta sä&hköinen");
+    MenuTTyhjarahti = MenuTiedosto->Add("Tulosta tyhjä rahtikirja");
+    MenuTTulval->OnClick = [this](QObject* s) { MenuTTulvalClick(s); };
+    MenuTSahkoinen->OnClick = [this](QObject* s) { MenuTSahkoinenClick(s); };
+    MenuTTyhjarahti->OnClick = [this](QObject*) { PrintBlankWaybill(); };
+    TBTulosta->OnClick = [this](QObject* s) { MenuTTulvalClick(s); };
 }
 
 TLPxMyynkeytE::~TLPxMyynkeytE() {

@@ -55,6 +55,13 @@ class TLPxMyynkeytE : public TLPxMyynkeytS {
     void MenuNToimtilClick(QObject* sender);
     void FormActivate();
 
+    // Print runs: kinds 1-7 of the print choice, modes 0 print, 1 preview, 2 electronic.
+    ui::TMenuItem *MenuTTulval, *MenuTSahkoinen, *MenuTTyhjarahti;
+    void MenuTTulvalClick(QObject* sender);
+    void MenuTSahkoinenClick(QObject* sender);
+    int PrintSelected(int kind, int mode);
+    void PrintBlankWaybill();
+
     // Test seam: a non-zero answer fails the move's write of that list before
     // anything of its transaction is kept.
     std::function<int(int32_t list)> BeforeMoveCommit;

@@ -165,7 +165,7 @@ TLPxMaksetut::TLPxMaksetut(ui::TForm* owner, TKVL1Database* module)
     GridForm->LayoutChanged();
     MenuMMuuta->SetCaption("&Näytä myyntitilaus");
     MenuHLasku->SetShortCut(QKeySequence(Qt::CTRL | Qt::Key_F));
-    MenuHMyyntila->SetVisible(false);
+    MenuHMyyntila->SetVisible(true);
     MenuPiilossa = MenuForm.Add("Piilossa");
     MenuPMyynlaji = MenuPiilossa->Add("Myynlaji");
     MenuPLaskeuud = MenuPiilossa->Add("Laske uudelleen");

@@ -1,0 +1,266 @@
+// Print runs from the phase lists on a new company: the documents of the
+// selected orders, the moves they imply (delivery notes to invoicing
+// permission, invoices to receivables), the documents that never move an
+// order, the preview that asks nothing, and the interest invoice that may
+// only go out electronically.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDialog>
+#include <QTimer>
+#include <array>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/Ckvl3virhe.h"
+#include "app/Ckvl4struc.h"
+#include "paradox/CDAO1Myyntila.h"
+#include "paradox/TDB1AMyynkeyt.h"
+#include "paradox/TDB1ATuoteryhma.h"
+#include "paradox/TDB1ATuotteet.h"
+#include "platform/report/ReportTestSupport.h"
+#include "platform/ui/DialogRunner.h"
+#include "printing/MyyntuloTestSupport.h"
+#include "sales/editor/TEPxMyyntilaLA.h"
+#include "sales/lists/TLPxLaskutus.h"
+#include "sales/lists/TLPxPhaseWindows.h"
+#include "sales/output/CUIQ2Myyntulo.h"
+#include "support/WindowDriving.h"
+
+namespace printrunstest {
+namespace {
+
+constexpr int kInterestInvoiceKind = 3;
+
+void PrintRunEvents() {
+    QApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QApplication::processEvents();
+}
+
+class PrintRuns : public printingtest::MyyntuloTest {
+  protected:
+    void SetUp() override {
+        MyyntuloTest::SetUp();
+        for (bool* flag : Flags()) keptFlags_.push_back(*flag), *flag = false;
+        keptPrinter_ = ElectronicPrinter;
+        keptFormat_ = ElectronicFileFormat;
+        ElectronicPrinter.clear();
+        ElectronicFileFormat = 0;
+        company_.Exec(
+            "INSERT INTO MAKSEHTO (MAKSEHTOID, MAKSEHTOTUNNUS, MAKSEHTOTEXT, KASSAPAIVIA, NETTOPAIVIA, "
+            "KASSAPROS, TILA, TAPAHTUMA) VALUES (901, '7', '21 pv netto', 0, 21, 0, 0, 1)");
+        company_.Exec(
+            "INSERT INTO ASIAKAS (SIDOSID, AAKKOSID, ASIAKASNO, MYYNTYYPPI, POSTINO, POSTITOIMI, "
+            "HENKKUNTAID, "
+            "SIDOSLAJITUNNUS, VALINNAT, HINTARYHMA, AKTIIVI, TILA, TAPAHTUMA) "
+            "VALUES (1001, 'ALFA', 1001, 0, 0, '', 0, 0, 0, 0, 0, 0, 1)");
+        company_.Exec(
+            "INSERT INTO SIDOSDET (SIDOSID, SIDOSTYYPPI, NIMI, NIMI2, LAHIOSOITE, POSTIOSOITE, MAA, PUHELIN, "
+            "FAKSI, EMAIL, LASKUSIDOSID, MAKSEHTOID, TOIMEHTOID, TOIMTAPAID, VALUUTTAID, VERSIO, TAPAHTUMA) "
+            "VALUES (1001, 1, 'Asiakas Alfa', '', 'Katu 1', '00100 HELSINKI', 'Suomi', '', '', '', 0, 901, "
+            "0, 0, 0, 0, 1)");
+        TDB1ATuoteryhma groups(nullptr, true);
+        COB1Tuoteryhma group;
+        group.Ryhmaindex = group.Ryhma = "G1";
+        group.Ryhmanimi = "Ryhmä";
+        group.Alvkoodi = 1;
+        ASSERT_EQ(groups.AppendFromObject(&group), 0);
+        TDB1ATuotteet products(nullptr, true);
+        product_.Tuoteindex = "G1P1";
+        product_.Tuotenumero = "P1";
+        product_.Tuotenimi = "Tuote Yksi";
+        product_.Ryhmaindex = "G1";
+        product_.Yksikko = "kpl";
+        product_.Hinta[0] = 50;
+        product_.Varastossa = 100;
+        ASSERT_EQ(products.AppendFromObject(&product_), 0);
+    }
+    void TearDown() override {
+        ui::SetDialogRunner(nullptr);
+        for (size_t i = 0; i < keptFlags_.size(); ++i) *Flags()[i] = keptFlags_[i];
+        ElectronicPrinter = keptPrinter_;
+        ElectronicFileFormat = keptFormat_;
+        MyyntuloTest::TearDown();
+    }
+    static std::array<bool*, 9> Flags() {
+        return {&CheckCustomerBalance,        &NewOrderToInvoicing,          &MandatorySalesSeller,
+                &MandatorySalesOrderMark,     &MandatorySalesDeliveryMethod, &MandatorySalesDeliveryTerms,
+                &MandatorySalesDeliveryCosts, &AutoAskSalesBackorder,        &CheckStockBalance};
+    }
+
+    // An order of customer 1001 saved into the phase; returns its list number.
+    int32_t StoreOrder(int phase) {
+        auto window = std::make_unique<TEPxMyyntilaLA>(nullptr, "Uusi tilaus", 0);
+        window->show();
+        PrintRunEvents();
+        testsupport::Type(window->EditToimasno, "1001");
+        window->EditToimasiakas->setFocus();
+        PrintRunEvents();
+        window->MenuF2Click();
+        window->AddProductRow(product_);
+        window->NumMaara->SetAsFloat(2);
+        window->NumMaaraExit();
+        window->BatchSave = 1;
+        EXPECT_EQ(window->SaveOrder(0, phase), 0);
+        return window->LastSavedList;
+    }
+
+    // The list's phase row; Lista 0 when the order is not in that phase.
+    static MyynkeytRec PhaseRow(int phase, int32_t list) {
+        auto frame = CDAO1Myyntila::OpenPhaseTable(phase);
+        for (frame->KVLTable->First(); !frame->KVLTable->Eof(); frame->KVLTable->Next()) {
+            MyynkeytRec rec{};
+            if (CDAO1Myyntila::ReadPhaseRow(frame->KVLTable, &rec) == 0 && rec.Lista == list) return rec;
+        }
+        return MyynkeytRec{};
+    }
+
+    static void MarkInterestInvoice(int phase, int32_t list) {
+        TDB1AMyynkeyt frame(nullptr, true, SalesPhaseTable(phase));
+        ASSERT_TRUE(frame.Locate("Lista", list));
+        MyynkeytRec rec{};
+        ASSERT_EQ(frame.ReadRec(&rec, 1), 0);
+        rec.Laskulaji = kInterestInvoiceKind;
+        ASSERT_EQ(frame.WriteRec(&rec, 1), 0);
+    }
+
+    template <class List>
+    std::unique_ptr<List> Open(const std::vector<int32_t>& selected) {
+        std::unique_ptr<List> list(ui::CreateForm<List>(nullptr, nullptr));
+        list->show();
+        PrintRunEvents();
+        for (int32_t order : selected) {
+            EXPECT_TRUE(list->LocateValue("Lista", vcl::Variant(order)));
+            list->GridForm->SelectedRows().SetCurrentRowSelected(true);
+        }
+        return list;
+    }
+
+    static bool Selected(TLPxMyynkeytE& list, int32_t order) {
+        return list.LocateValue("Lista", vcl::Variant(order)) && list.CurrentSelected();
+    }
+
+    COB1Tuotteet product_;
+    std::vector<bool> keptFlags_;
+    std::string keptPrinter_;
+    int16_t keptFormat_ = 0;
+};
+
+TEST_F(PrintRuns, DeliveryNotesMoveTheSelectedOrdersToInvoicingPermissionWithTheirNumbers) {
+    REQUIRE_TOOL("pdftotext");
+    const int32_t first = StoreOrder(10);
+    const int32_t second = StoreOrder(10);
+    auto list = Open<TLPxLahelupa>({first, second});
+    testsupport::SaveScreenshot(*list, "PrintRunsDeliveryWindow.png");
+    company_.Messages().Answer(ui::Button::Yes);
+    ASSERT_EQ(list->PrintSelected(kMyyntuloDeliveryNote, kMyyntuloElectronic), 0);
+    ASSERT_EQ(Messages(), std::vector<std::string>{"Tulostetaan lähete ?"});
+    std::vector<int32_t> notes;
+    for (int32_t order : {first, second}) {
+        EXPECT_EQ(PhaseRow(10, order).Lista, 0);
+        const MyynkeytRec moved = PhaseRow(30, order);
+        ASSERT_EQ(moved.Lista, order);
+        ASSERT_NE(moved.Lahete, 0);
+        notes.push_back(moved.Lahete);
+        const std::string pdf = PdfPath("Lähete_" + std::to_string(moved.Lahete) + ".pdf");
+        ASSERT_TRUE(std::filesystem::exists(pdf)) << pdf;
+        const std::vector<std::string> pages = report_test::PdfPages(pdf);
+        ASSERT_FALSE(pages.empty());
+        EXPECT_NE(pages.front().find("Tuote Yksi"), std::string::npos);
+    }
+    EXPECT_NE(notes[0], notes[1]);
+    EXPECT_TRUE(list->GridForm->SelectedRows().Items().empty());
+}
+
+TEST_F(PrintRuns, ElectronicInvoicesLeaveOneFilePerOrderAndTheOrdersInReceivables) {
+    REQUIRE_TOOL("pdftotext");
+    const int32_t first = StoreOrder(40);
+    const int32_t second = StoreOrder(40);
+    auto list = Open<TLPxLaskutus>({first, second});
+    company_.Messages().Answer(ui::Button::Yes);
+    ASSERT_EQ(list->PrintSelected(kMyyntuloInvoice, kMyyntuloElectronic), 0);
+    for (int32_t order : {first, second}) {
+        EXPECT_EQ(PhaseRow(40, order).Lista, 0);
+        const MyynkeytRec moved = PhaseRow(200, order);
+        ASSERT_EQ(moved.Lista, order);
+        ASSERT_NE(moved.Index, 0);
+        const std::string pdf = PdfPath("Lasku_" + std::to_string(moved.Index) + ".pdf");
+        ASSERT_TRUE(std::filesystem::exists(pdf)) << pdf;
+        EXPECT_FALSE(report_test::PdfPages(pdf).empty());
+    }
+    size_t files = 0;
+    for (const auto& entry :
+         std::filesystem::directory_iterator(std::filesystem::path(PdfPath("x")).parent_path()))
+        files += entry.path().extension() == ".pdf";
+    EXPECT_EQ(files, 2u);
+}
+
+TEST_F(PrintRuns, PreviewAsksNothingButMovesTheOrder) {
+    const int32_t order = StoreOrder(10);
+    auto list = Open<TLPxLahelupa>({order});
+    // The preview is modal: close it as the user would.
+    QTimer closer;
+    QObject::connect(&closer, &QTimer::timeout, [] {
+        if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) dialog->reject();
+    });
+    closer.start(20);
+    ASSERT_EQ(list->PrintSelected(kMyyntuloDeliveryNote, kMyyntuloPreview), 0);
+    closer.stop();
+    EXPECT_TRUE(Messages().empty());
+    EXPECT_EQ(PhaseRow(10, order).Lista, 0);
+    EXPECT_NE(PhaseRow(30, order).Lahete, 0);
+}
+
+TEST_F(PrintRuns, ConfirmationsWorkOrdersAndParcelLabelsNeverMoveAnOrder) {
+    struct Case {
+        int kind;
+        const char* question;
+    };
+    for (const Case& c :
+         {Case{kMyyntuloConfirmation, "Tulostetaan tilausvahvistus ?"},
+          Case{kMyyntuloWorkOrder, "Tulostetaan työmääräin ?"}, Case{7, "Tulostetaan kollitarrat ?"}}) {
+        SCOPED_TRACE(c.question);
+        const int32_t order = StoreOrder(10);
+        auto list = Open<TLPxLahelupa>({order});
+        ui::ScriptedDialogRunner dialogs;
+        // The parcel-label dialog closed without OK: nothing printed.
+        dialogs.Then([](ui::TForm&) {});
+        company_.Messages().Answer(ui::Button::Yes);
+        const size_t before = Messages().size();
+        ASSERT_EQ(list->PrintSelected(c.kind, kMyyntuloElectronic), 0);
+        ASSERT_GT(Messages().size(), before);
+        EXPECT_EQ(Messages()[before], c.question);
+        const MyynkeytRec stays = PhaseRow(10, order);
+        EXPECT_EQ(stays.Lista, order);
+        EXPECT_EQ(stays.Lahete, 0);
+        EXPECT_EQ(PhaseRow(30, order).Lista, 0);
+        EXPECT_FALSE(Selected(*list, order));
+    }
+}
+
+TEST_F(PrintRuns, AnInterestInvoiceNotSentElectronicallyStopsTheRunThereWithError23) {
+    const int32_t plain = StoreOrder(40);
+    const int32_t interest = StoreOrder(40);
+    MarkInterestInvoice(40, interest);
+    auto list = Open<TLPxLaskutus>({plain, interest});
+    QTimer closer;
+    QObject::connect(&closer, &QTimer::timeout, [] {
+        if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) dialog->reject();
+    });
+    closer.start(20);
+    EXPECT_NE(list->PrintSelected(kMyyntuloInvoice, kMyyntuloPreview), 0);
+    closer.stop();
+    EXPECT_EQ(Messages(), std::vector<std::string>{"Toiminta ei ole mahdollinen !!!"});
+    // The order before it was previewed and moved.
+    EXPECT_EQ(PhaseRow(200, plain).Lista, plain);
+    EXPECT_EQ(PhaseRow(200, interest).Lista, 0);
+    EXPECT_EQ(PhaseRow(40, interest).Lista, interest);
+    EXPECT_TRUE(Selected(*list, interest));
+    EXPECT_FALSE(list->HasOpenEditor());
+}
+
+}  // namespace
+}  // namespace printrunstest
