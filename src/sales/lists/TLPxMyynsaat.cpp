@@ -24,6 +24,7 @@
 #include "platform/vcl/SysUtils.h"
 #include "printing/TUIP3Tulval.h"
 #include "reports/framework/TUIP3Aikavali.h"
+#include "reports/windows/ReportFilters.h"
 #include "sales/editor/TEPxMyyntilaLA.h"
 #include "sales/editor/TEPxMyyntilaLP.h"
 #include "sales/output/CUIQ2Myyntulo.h"
@@ -39,6 +40,7 @@ constexpr int kPaymentLookupId = 20;
 constexpr const char* kReceivablesBalanceNotLoweredText =
     "Asiakkaan saldoa ei voitu päivittää.\nSiirto on tehty, tarkista asiakkaan saldo.";
 
+// Captions show the workstation's date format; filters the table layer's own.
 std::string DayText(int32_t day) {
     return vcl::DateToStr(vcl::TDateTime(day));
 }
@@ -193,10 +195,7 @@ void TLPxMyynsaat::MenuNAikavaliClick(QObject*) {
 
 void TLPxMyynsaat::ShowDueBetween(int32_t startDay, int32_t endDay) {
     using tlpxmyynsaat::DayText;
-    std::string filter;
-    if (startDay != 0) filter = "(Tilapaiva >= '" + DayText(startDay) + "')";
-    if (startDay != 0 && endDay != 0) filter += " AND ";
-    if (endDay != 0) filter += "(Tilapaiva <= '" + DayText(endDay) + "')";
+    const std::string filter = reportfilters::DayRangeFilter("Tilapaiva", startDay, endDay);
     if (filter.empty()) return;
     ShowAllWhenFiltered();
     std::string caption = BaseCaption + " aikavälillä ";
@@ -244,7 +243,7 @@ void TLPxMyynsaat::ShowInvoicedUpTo(int32_t day) {
     UncheckViews();
     MenuNMyynper->SetChecked(true);
     SetCaption(BaseCaption + " per " + DayText(day));
-    SetFilter("(Laskupaiva <= '" + DayText(day) + "')");
+    SetFilter(reportfilters::DayRangeFilter("Laskupaiva", 0, day));
     WriteTotal();
 }
 
@@ -319,7 +318,8 @@ int TLPxMyynsaat::AskReminderOptions(MyynkeytRec& rec, int32_t& textChoice, doub
 
 int TLPxMyynsaat::PrintSelected(int32_t kind, int32_t mode, bool reminder) {
     using namespace tlpxmyynsaat;
-    if (mode != kMyyntuloPreview && !reminder && ShowQuestion(kQuestionPrintBase + kind, "") != IDYES) return 1;
+    if (mode != kMyyntuloPreview && !reminder && ShowQuestion(kQuestionPrintBase + kind, "") != IDYES)
+        return 1;
     int result = 0;
     while (result == 0 && GotoFirstSelected()) {
         result = 1;
@@ -468,8 +468,8 @@ int TLPxMyynsaat::CreditCurrent() {
     using namespace tlpxmyynsaat;
     MyynkeytRec rec{};
     if (!ReadCurrent(rec, false)) return 1;
-    const std::string question =
-        "Hyvitetään lasku " + std::to_string(rec.Lasku) + "\n" + UnpackText(rec.Laskunimi, sizeof rec.Laskunimi);
+    const std::string question = "Hyvitetään lasku " + std::to_string(rec.Lasku) + "\n" +
+                                 UnpackText(rec.Laskunimi, sizeof rec.Laskunimi);
     if (ShowQuestion(kQuestionCredit, question) != IDYES) return 1;
     if ((rec.Toiminta & kCreditNoteMade) == 0) {
         // Marked first, so that a break after the save never makes a second credit note.
