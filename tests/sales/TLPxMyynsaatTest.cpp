@@ -2,10 +2,14 @@
 // reminder run raises each invoice's reminder count, invoices go back to
 // invoicing or are credited whole, and a run stops at a row it cannot lock.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <QApplication>
 #include <QTimer>
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <deque>
 #include <functional>
@@ -19,9 +23,13 @@
 #include "data/DO3Kayttaja.h"
 #include "paradox/CDAO1Myyntila.h"
 #include "paradox/PackedText.h"
+#include "paradox/TKVL1Database.h"
+#include "platform/legacydb/TLegacyConfig.h"
+#include "platform/ui/RecordingPrompter.h"
 #include "platform/vcl/SysUtils.h"
 #include "printing/TUIP3Tulval.h"
 #include "sales/lists/TLPxMyynsaat.h"
+#include "support/TempDir.h"
 #include "support/WindowDriving.h"
 
 namespace {
@@ -72,6 +80,43 @@ MyynkeytRec Receivable(int32_t list, int32_t customer, int32_t invoiceDay, int32
 int Store(MyynkeytRec rec) {
     return CDAO1Myyntila::AppendPhaseRow(200, &rec);
 }
+
+// Another workstation: this program run again with only the
+// holder test below, holding the invoice's row of MYYNSAAT until told to go.
+class RowHolder {
+  public:
+    RowHolder(const std::string& directory, int32_t list) {
+        if (pipe(ready_) != 0 || pipe(release_) != 0) return;
+        std::fflush(nullptr);
+        child_ = fork();
+        if (child_ == 0) {
+            setenv("QUORV_RECEIVABLES_DIR", directory.c_str(), 1);
+            setenv("QUORV_RECEIVABLES_LIST", std::to_string(list).c_str(), 1);
+            setenv("QUORV_RECEIVABLES_READY", std::to_string(ready_[1]).c_str(), 1);
+            setenv("QUORV_RECEIVABLES_RELEASE", std::to_string(release_[0]).c_str(), 1);
+            execl("/proc/self/exe", "sales_tests", "--gtest_filter=ReceivablesSecondWorkstation.HoldRow",
+                  nullptr);
+            _exit(127);
+        }
+        char byte = 0;
+        holding_ = child_ > 0 && read(ready_[0], &byte, 1) == 1 && byte == 'L';
+    }
+    ~RowHolder() {
+        const char go = 'G';
+        if (write(release_[1], &go, 1) != 1) {
+        }
+        int status = 0;
+        if (child_ > 0) waitpid(child_, &status, 0);
+        for (int fd : {ready_[0], ready_[1], release_[0], release_[1]}) close(fd);
+    }
+    bool Holding() const { return holding_; }
+
+  private:
+    int ready_[2] = {-1, -1};
+    int release_[2] = {-1, -1};
+    pid_t child_ = -1;
+    bool holding_ = false;
+};
 
 class Receivables : public ordertest::OrderEditorCase {
   protected:
@@ -352,6 +397,60 @@ TEST_F(Receivables, RecalculatingAnInvoiceDoesNotRaiseTheBalanceAgain) {
     EXPECT_EQ(company_.MessageTexts().size(), 1u);
     EXPECT_EQ(PhaseRows(200, invoice.Lista), 1);
     EXPECT_NEAR(Balance(1001), before, 1e-9);
+}
+
+TEST_F(Receivables, ARowHeldByAnotherWorkstationEndsTheRunWithTheHolderNamed) {
+    const MyynkeytRec held = StoredInvoice(1001);
+    const MyynkeytRec free = StoredInvoice(1002);
+    auto window = OpenWindow();
+    Select(*window, held.Lista);
+    Select(*window, free.Lista);
+    {
+        RowHolder holder(company_.Directory(), held.Lista);
+        ASSERT_TRUE(holder.Holding());
+        company_.Messages().Reset();
+        EXPECT_NE(window->ReturnToInvoicing(), 0);
+        ASSERT_FALSE(company_.MessageTexts().empty());
+        EXPECT_NE(company_.MessageTexts()[0].find("Käyttäjä"), std::string::npos)
+            << company_.MessageTexts()[0];
+    }
+    // Nothing moved: the run ended at the held row, the selection kept.
+    EXPECT_EQ(PhaseRows(200, held.Lista), 1);
+    EXPECT_EQ(PhaseRows(200, free.Lista), 1);
+    EXPECT_EQ(window->GridForm->SelectedRows().Items().size(), 2u);
+}
+
+TEST(ReceivablesSecondWorkstation, HoldRow) {
+    const char* directory = std::getenv("QUORV_RECEIVABLES_DIR");
+    if (directory == nullptr) GTEST_SKIP() << "run by the two-workstation test";
+    const int32_t list = std::atoi(std::getenv("QUORV_RECEIVABLES_LIST"));
+    const int ready = std::atoi(std::getenv("QUORV_RECEIVABLES_READY"));
+    const int release = std::atoi(std::getenv("QUORV_RECEIVABLES_RELEASE"));
+    testsupport::TempDir work("quorv-receivables-work");
+    legacydb::TLegacyConfig::Instance().SetFileName(work.File("legacydb.cfg"));
+    legacydb::TLegacyConfig::Instance().AddStandardAlias("QuorvReceivablesElsewhere", directory, "PARADOX");
+    SalesAlias = StockAlias = CustomerAlias = "QuorvReceivablesElsewhere";
+    SalesDataDir = StockDataDir = CustomerDataDir = directory;
+    WorkDir = work.Path();
+    ui::RecordingPrompter messages;
+    ui::ScopedPrompter prompter(messages);
+    char answer = 'N';
+    try {
+        TKVL1Database module;
+        TDB1AMyynkeyt frame(&module, true, "MYYNSAAT");
+        MyynkeytRec rec{};
+        if (frame.Locate("Lista", list) && frame.ReadRec(&rec, 1) == 0) answer = 'L';
+        if (write(ready, &answer, 1) == 1 && answer == 'L') {
+            char go = 0;
+            if (read(release, &go, 1) != 1) {
+            }
+        }
+    } catch (const std::exception&) {
+        if (write(ready, &answer, 1) != 1) {
+        }
+    }
+    std::fflush(nullptr);
+    _exit(0);
 }
 
 }  // namespace
