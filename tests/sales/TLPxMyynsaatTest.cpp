@@ -226,6 +226,8 @@ TEST_F(Receivables, ViewsFilterTheOpenInvoicesAndTotalThem) {
 }
 
 TEST_F(Receivables, AReminderRunRaisesEachCountWithItsOwnTextAndFee) {
+    const std::string keptDocumentDir = DocumentDir;
+    DocumentDir = company_.Directory();
     const MyynkeytRec first = StoredInvoice(1001);
     const MyynkeytRec second = StoredInvoice(1002);
     auto window = OpenWindow();
@@ -277,6 +279,7 @@ TEST_F(Receivables, AReminderRunRaisesEachCountWithItsOwnTextAndFee) {
     ASSERT_TRUE(FindPhaseRow(200, first.Lista, row));
     EXPECT_EQ(row.Huomautuksia, first.Huomautuksia + 1);
     EXPECT_EQ(window->GridForm->SelectedRows().Items().size(), 1u);
+    DocumentDir = keptDocumentDir;
 }
 
 TEST_F(Receivables, BackToInvoicingMarksTheRowAndLowersTheBalance) {
