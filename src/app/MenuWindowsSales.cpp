@@ -11,6 +11,7 @@
 #include "sales/lists/TLPxKausrivi.h"
 #include "sales/lists/TLPxLaskutus.h"
 #include "sales/lists/TLPxPhaseWindows.h"
+#include "sales/lists/TLPxMyynsaat.h"
 #include "sales/prices/TAsiahint.h"
 #include "settings/TUIA4Tulostus.h"
 
@@ -67,4 +68,8 @@ void RegisterSalesMenuWindows(MenuWindows& windows) {
               [](ui::TForm* o, TKVL1Database* m) { return ui::CreateForm<TLPxKausrivi>(o, m); });
     phaseList("MenuRMaksetut",
               [](ui::TForm* o, TKVL1Database* m) { return ui::CreateForm<TLPxMaksetut>(o, m); });
+
+    // Receivables.
+    phaseList("MenuRMyynsaat",
+              [](ui::TForm* o, TKVL1Database* m) { return ui::CreateForm<TLPxMyynsaat>(o, m); });
 }

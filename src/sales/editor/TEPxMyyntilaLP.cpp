@@ -67,6 +67,7 @@ TEPxMyyntilaLP::TEPxMyyntilaLP(ui::TForm* owner, const std::string& caption, int
     WirePrintCommands();
     WireBackOrderCommands();
     WirePaymentBehaviourCommands();
+    WireInvoiceListCommands();
 }
 
 TEPxMyyntilaLP::~TEPxMyyntilaLP() = default;

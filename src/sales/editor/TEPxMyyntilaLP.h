@@ -3,11 +3,13 @@
 // notes and copies, and the stock bookkeeping of the save. GUI thread only.
 #pragma once
 
+#include <QPointer>
 #include <cstdint>
 #include <string>
 #include <vector>
 
 #include "sales/editor/TEPxMyyntilaLS.h"
+#include "sales/lists/TLPxAsvalask.h"
 
 class CKVL3Oblist;
 class TUIR3Asiakjalk;
@@ -91,4 +93,22 @@ class TEPxMyyntilaLP : public TEPxMyyntilaLS {
     // The commands whose windows live in other files, wired by those files.
     void WireBackOrderCommands();
     void WirePaymentBehaviourCommands();
+
+  public:
+    // --- Customer invoices (TEPxMyyntilaLP_Invoices.cpp) ---
+    // "&Asiakkaan tiliote" for the billing customer; "&Myynsaatavista" and
+    // "M&aksetuista" for the delivery customer. Nothing without a party id.
+    void MenuNTilioteClick();
+    void MenuNMyynsaatavistaClick();
+    void MenuNMaksetuistaClick();
+    ui::TMenuItem *MenuNTiliote = nullptr, *MenuNVanhat = nullptr, *MenuNMyynsaatavista = nullptr,
+                  *MenuNMaksetuista = nullptr;
+    // Each frees itself on its close, which clears the pointer.
+    QPointer<TLPxAstiliot> StatementWindow;
+    QPointer<TLPxAsvalask> OpenInvoicesWindow, PaidInvoicesWindow;
+
+  private:
+    void WireInvoiceListCommands();
+    void ShowInvoiceList(QPointer<TLPxAsvalask>& window, int32_t mode);
+    // --- end of customer invoices ---
 };

@@ -1,0 +1,146 @@
+// A party's invoice lists and statement: whose invoices they list, the
+// statement's total, a new order copied from an invoice, and the two editors
+// of a list each freed on its own close.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <algorithm>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "OrderEditorFixture.h"
+#include "data/DO3Sidosdet.h"
+#include "paradox/CDAO1Myyntila.h"
+#include "sales/lists/TLPxAsvalask.h"
+
+namespace {
+
+MyynkeytRec Invoice(int32_t list, int32_t billedTo, int32_t deliveredTo, double sum) {
+    MyynkeytRec rec{};
+    rec.Index = rec.Tilapaiva = 46000 + list;
+    rec.Lasku = 7000 + list;
+    rec.Lista = list;
+    rec.LaskuasID = rec.Laskuasnum = billedTo;
+    rec.ToimasID = rec.Toimasnum = deliveredTo;
+    rec.Laskusumma = sum;
+    rec.Toiminta = 0x100;
+    std::strncpy(rec.Laskunimi, "Laskutettava", sizeof rec.Laskunimi - 1);
+    std::strncpy(rec.Toimnimi, "Vastaanottaja", sizeof rec.Toimnimi - 1);
+    return rec;
+}
+
+int StoreInvoice(int phase, MyynkeytRec rec) {
+    return CDAO1Myyntila::AppendPhaseRow(phase, &rec);
+}
+
+std::unique_ptr<DO3Sidosdet> Party(int32_t id, int32_t billTo) {
+    auto owned = std::make_unique<DO3Sidosdet>();
+    DO3Sidosdet& party = *owned;
+    party.RecordId = id;
+    party.NIMI = "Asiakas " + std::to_string(id) + " ";
+    party.NIMI2 = "Osasto";
+    if (billTo != 0) DO3Sidosdet::SetIdOf(party.LaskuSidos, billTo);
+    return owned;
+}
+
+template <typename Window>
+std::vector<int32_t> Listed(Window& window) {
+    std::vector<int32_t> lists;
+    if (window.TableForm->IsEmpty()) return lists;
+    for (window.TableForm->First(); !window.TableForm->Eof(); window.TableForm->Next())
+        lists.push_back(window.TableForm->FieldByName("Lista")->AsInteger());
+    std::sort(lists.begin(), lists.end());
+    return lists;
+}
+
+class CustomerInvoices : public ordertest::OrderEditorCase {};
+
+TEST_F(CustomerInvoices, ListsFollowWhoIsBilledAndWhoTookDelivery) {
+    ASSERT_EQ(StoreInvoice(200, Invoice(1, 1001, 1002, 10)), 0);
+    ASSERT_EQ(StoreInvoice(200, Invoice(2, 1001, 1001, 20)), 0);
+    ASSERT_EQ(StoreInvoice(200, Invoice(3, 1003, 1003, 30)), 0);
+    ASSERT_EQ(StoreInvoice(210, Invoice(4, 1001, 1002, 40)), 0);
+    struct Case {
+        int32_t mode;
+        int32_t party;
+        int32_t billTo;
+        std::vector<int32_t> lists;
+        std::string caption;
+    };
+    const Case cases[] = {
+        {202, 1002, 1001, {1}, "Avoimet myyntilaskut :  Asiakas 1002 "},
+        {202, 1001, 0, {1, 2}, "Avoimet myyntilaskut :  Asiakas 1001 "},
+        {203, 1002, 1001, {4}, "Maksetut myyntilaskut :  Asiakas 1002 "},
+    };
+    for (const Case& c : cases) {
+        std::unique_ptr<TLPxAsvalask> window(ui::CreateForm<TLPxAsvalask>(nullptr, nullptr, c.mode));
+        window->show();
+        ordertest::Events();
+        window->SetCustomer(*Party(c.party, c.billTo));
+        EXPECT_EQ(Listed(*window), c.lists) << c.party;
+        EXPECT_EQ(window->windowTitle().toStdString(), c.caption);
+        EXPECT_EQ(window->ViewAsiakas->AsString(), "Asiakas " + std::to_string(c.party) + " Osasto");
+    }
+}
+
+TEST_F(CustomerInvoices, TheStatementTotalsTheOpenInvoicesBilledToTheParty) {
+    ASSERT_EQ(StoreInvoice(200, Invoice(1, 1001, 1002, 10.005)), 0);
+    ASSERT_EQ(StoreInvoice(200, Invoice(2, 1001, 1001, 20.50)), 0);
+    ASSERT_EQ(StoreInvoice(200, Invoice(3, 1002, 1001, 30)), 0);
+    ASSERT_EQ(StoreInvoice(210, Invoice(4, 1001, 1001, 40)), 0);
+    std::unique_ptr<TLPxAstiliot> window(ui::CreateForm<TLPxAstiliot>(nullptr, nullptr));
+    window->show();
+    ordertest::Events();
+    window->ShowStatement(*Party(1001, 0));
+    EXPECT_EQ(Listed(*window), (std::vector<int32_t>{1, 2}));
+    EXPECT_NEAR(window->ViewMyynsaat->AsFloat(), 10.01 + 20.50, 1e-9);
+    EXPECT_EQ(window->HeaderText, "Asiakas : Asiakas 1001 Osasto");
+}
+
+TEST_F(CustomerInvoices, ANewOrderFromAnInvoiceLeavesTheInvoiceAndEachEditorClosesAlone) {
+    auto order = NewOrder(1001, 2);
+    order->ClearAfterSave = 0;
+    order->TargetPhase = 200;
+    PressF9(*order);
+    MyynkeytRec invoice{};
+    ASSERT_TRUE(FindPhaseRow(200, order->LastSavedList, invoice));
+    order.reset();
+    ordertest::Events();
+
+    std::unique_ptr<TLPxAsvalask> window(ui::CreateForm<TLPxAsvalask>(nullptr, nullptr, 202));
+    window->show();
+    ordertest::Events();
+    window->SetCustomer(*Party(1001, 0));
+    ASSERT_TRUE(window->LocateValue("Lista", vcl::Variant(invoice.Lista)));
+    company_.Messages().Reset();
+    company_.Messages().Answer(ui::Button::Yes);
+    window->MenuTUusitilClick(nullptr);
+    ASSERT_NE(window->NewOrderEditor, nullptr);
+    EXPECT_EQ(window->NewOrderEditor->Order->PhaseRecord.Lista, 0);
+    EXPECT_EQ(window->NewOrderEditor->Order->Laskunumero, 0);
+
+    // A second one waits until the first is closed.
+    company_.Messages().Reset();
+    company_.Messages().Answer(ui::Button::Yes);
+    window->MenuTUusitilClick(nullptr);
+    ASSERT_EQ(company_.MessageTexts().size(), 2u);
+
+    window->OpenRow(false);
+    ASSERT_NE(window->Editor, nullptr);
+    window->NewOrderEditor->close();
+    ordertest::Events();
+    EXPECT_EQ(window->NewOrderEditor, nullptr);
+    ASSERT_NE(window->Editor, nullptr);
+    window->Editor->close();
+    ordertest::Events();
+    EXPECT_EQ(window->Editor, nullptr);
+
+    MyynkeytRec after{};
+    ASSERT_TRUE(FindPhaseRow(200, invoice.Lista, after));
+    EXPECT_EQ(std::memcmp(&after, &invoice, sizeof after), 0);
+    EXPECT_EQ(StoredQuantities(invoice.Lista), std::vector<double>{2});
+}
+
+}  // namespace

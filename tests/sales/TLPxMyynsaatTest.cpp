@@ -1,0 +1,459 @@
+// The receivables window: its views filter and total the open invoices, a
+// reminder run raises each invoice's reminder count, invoices go back to
+// invoicing or are credited whole, and a run stops at a row it cannot lock.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <QApplication>
+#include <QTimer>
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "OrderEditorFixture.h"
+#include "app/CKVL3Istunto.h"
+#include "data/CDAO3Sidosdet.h"
+#include "data/DO3Kayttaja.h"
+#include "paradox/CDAO1Myyntila.h"
+#include "paradox/PackedText.h"
+#include "paradox/TKVL1Database.h"
+#include "platform/legacydb/TLegacyConfig.h"
+#include "platform/ui/RecordingPrompter.h"
+#include "platform/vcl/SysUtils.h"
+#include "printing/TUIP3Tulval.h"
+#include "sales/lists/TLPxMyynsaat.h"
+#include "support/TempDir.h"
+#include "support/WindowDriving.h"
+
+namespace {
+
+using DialogStep = std::function<void(QWidget* dialog)>;
+
+// Answers the modal dialogs as they open, one step each, in order.
+class ModalDialogs {
+  public:
+    explicit ModalDialogs(std::vector<DialogStep> steps) : steps_(steps.begin(), steps.end()) {
+        timer_.setInterval(5);
+        QObject::connect(&timer_, &QTimer::timeout, [this] {
+            QWidget* dialog = QApplication::activeModalWidget();
+            // A closed dialog's successor may reuse its address.
+            if (dialog == nullptr) last_ = nullptr;
+            if (dialog == nullptr || dialog == last_ || steps_.empty()) return;
+            last_ = dialog;
+            DialogStep step = steps_.front();
+            steps_.pop_front();
+            step(dialog);
+        });
+        timer_.start();
+    }
+    size_t Left() const { return steps_.size(); }
+
+  private:
+    std::deque<DialogStep> steps_;
+    QTimer timer_;
+    QWidget* last_ = nullptr;
+};
+
+MyynkeytRec Receivable(int32_t list, int32_t customer, int32_t invoiceDay, int32_t dueDay, double sum) {
+    MyynkeytRec rec{};
+    rec.Index = dueDay;
+    rec.Lasku = 5000 + list;
+    rec.Lista = list;
+    rec.LaskuasID = customer;
+    rec.Laskuasnum = customer;
+    rec.Laskupaiva = invoiceDay;
+    rec.Tilapaiva = dueDay;
+    rec.Laskusumma = sum;
+    rec.Toiminta = 0x100;
+    const std::string name = "Asiakas " + std::to_string(customer);
+    std::strncpy(rec.Laskunimi, name.c_str(), sizeof rec.Laskunimi - 1);
+    return rec;
+}
+
+int Store(MyynkeytRec rec) {
+    return CDAO1Myyntila::AppendPhaseRow(200, &rec);
+}
+
+// Another workstation: this program run again with only the
+// holder test below, holding the invoice's row of MYYNSAAT until told to go.
+class RowHolder {
+  public:
+    RowHolder(const std::string& directory, int32_t list) {
+        if (pipe(ready_) != 0 || pipe(release_) != 0) return;
+        std::fflush(nullptr);
+        child_ = fork();
+        if (child_ == 0) {
+            setenv("QUORV_RECEIVABLES_DIR", directory.c_str(), 1);
+            setenv("QUORV_RECEIVABLES_LIST", std::to_string(list).c_str(), 1);
+            setenv("QUORV_RECEIVABLES_READY", std::to_string(ready_[1]).c_str(), 1);
+            setenv("QUORV_RECEIVABLES_RELEASE", std::to_string(release_[0]).c_str(), 1);
+            execl("/proc/self/exe", "sales_tests", "--gtest_filter=ReceivablesSecondWorkstation.HoldRow",
+                  nullptr);
+            _exit(127);
+        }
+        char byte = 0;
+        holding_ = child_ > 0 && read(ready_[0], &byte, 1) == 1 && byte == 'L';
+    }
+    ~RowHolder() {
+        const char go = 'G';
+        if (write(release_[1], &go, 1) != 1) {
+        }
+        int status = 0;
+        if (child_ > 0) waitpid(child_, &status, 0);
+        for (int fd : {ready_[0], ready_[1], release_[0], release_[1]}) close(fd);
+    }
+    bool Holding() const { return holding_; }
+
+  private:
+    int ready_[2] = {-1, -1};
+    int release_[2] = {-1, -1};
+    pid_t child_ = -1;
+    bool holding_ = false;
+};
+
+class Receivables : public ordertest::OrderEditorCase {
+  protected:
+    std::unique_ptr<TLPxMyynsaat> OpenWindow() {
+        std::unique_ptr<TLPxMyynsaat> window(ui::CreateForm<TLPxMyynsaat>(nullptr, nullptr));
+        window->show();
+        ordertest::Events();
+        return window;
+    }
+
+    // An invoice of P1 for the customer, saved into receivables.
+    MyynkeytRec StoredInvoice(int32_t customer) {
+        auto window = NewOrder(customer, 2);
+        window->ClearAfterSave = 0;
+        window->TargetPhase = 200;
+        PressF9(*window);
+        MyynkeytRec phaseRow{};
+        EXPECT_TRUE(FindPhaseRow(200, window->LastSavedList, phaseRow));
+        EXPECT_NE(phaseRow.Lasku, 0);
+        return phaseRow;
+    }
+
+    static void Select(TLPxMyynsaat& window, int32_t list) {
+        ASSERT_TRUE(window.LocateValue("Lista", vcl::Variant(list)));
+        window.GridForm->SelectedRows().SetCurrentRowSelected(true);
+    }
+
+    static std::vector<int32_t> ListedInvoices(TLPxMyynsaat& window) {
+        std::vector<int32_t> lists;
+        if (window.TableForm->IsEmpty()) return lists;
+        for (window.TableForm->First(); !window.TableForm->Eof(); window.TableForm->Next())
+            lists.push_back(window.TableForm->FieldByName("Lista")->AsInteger());
+        return lists;
+    }
+
+    static double Balance(int32_t customer) {
+        auto party = CDAO3Sidosdet::ReadById(customer, false);
+        return party ? party->SALDO : -1;
+    }
+
+    static std::vector<MyynkeytRec> PhaseRowsOf(int phase) {
+        std::vector<MyynkeytRec> rows;
+        auto frame = CDAO1Myyntila::OpenPhaseTable(phase);
+        for (frame->KVLTable->First(); !frame->KVLTable->Eof(); frame->KVLTable->Next()) {
+            MyynkeytRec rec{};
+            if (CDAO1Myyntila::ReadPhaseRow(frame->KVLTable, &rec) == 0) rows.push_back(rec);
+        }
+        return rows;
+    }
+};
+
+TEST_F(Receivables, ViewsFilterTheOpenInvoicesAndTotalThem) {
+    const int32_t day = 46000;
+    ASSERT_EQ(Store(Receivable(1, 1001, day - 30, day + 5, 100.00)), 0);
+    ASSERT_EQ(Store(Receivable(2, 1002, day - 10, day - 2, 20.50)), 0);
+    ASSERT_EQ(Store(Receivable(3, 1001, day, day + 20, 3.25)), 0);
+    auto window = OpenWindow();
+    testsupport::SaveScreenshot(*window, "TLPxMyynsaat.png");
+    const std::string d = "Myyntisaatavat";
+    struct Case {
+        const char* name;
+        std::function<void(TLPxMyynsaat&)> view;
+        std::vector<int32_t> lists;
+        double total;
+        std::string caption;
+    };
+    const Case cases[] = {
+        {"all", [](TLPxMyynsaat& w) { w.MenuNKaikkiClick(nullptr); }, {1, 2, 3}, 123.75, d},
+        {"due order",
+         [](TLPxMyynsaat& w) { w.MenuNEraanClick(nullptr); },
+         {2, 1, 3},
+         123.75,
+         d + " erääntymisjärjestyksessä"},
+        {"due range",
+         [&](TLPxMyynsaat& w) { w.ShowDueBetween(day, day + 10); },
+         {1},
+         100.00,
+         d + " aikavälillä " + vcl::DateToStr(day) + " - " + vcl::DateToStr(day + 10)},
+        {"due up to",
+         [&](TLPxMyynsaat& w) { w.ShowDueBetween(0, day + 5); },
+         {1, 2},
+         120.50,
+         d + " aikavälillä  - " + vcl::DateToStr(day + 5)},
+        {"customer",
+         [](TLPxMyynsaat& w) {
+             w.MenuNKaikkiClick(nullptr);
+             ASSERT_TRUE(w.LocateValue("Lista", vcl::Variant(3)));
+             w.MenuNAsmyynsaatClick(nullptr);
+         },
+         {1, 3},
+         103.25,
+         d + " : Asiakas 1001"},
+        {"invoiced up to",
+         [&](TLPxMyynsaat& w) { w.ShowInvoicedUpTo(day - 10); },
+         {1, 2},
+         120.50,
+         d + " per " + vcl::DateToStr(day - 10)},
+    };
+    for (const Case& c : cases) {
+        c.view(*window);
+        std::vector<int32_t> lists = ListedInvoices(*window);
+        if (std::string(c.name) != "due order") std::sort(lists.begin(), lists.end());
+        EXPECT_EQ(lists, c.lists) << c.name;
+        EXPECT_NEAR(window->ViewMyynsaat->AsFloat(), c.total, 1e-9) << c.name;
+        EXPECT_EQ(window->windowTitle().toStdString(), c.caption) << c.name;
+    }
+}
+
+TEST_F(Receivables, AReminderRunRaisesEachCountWithItsOwnTextAndFee) {
+    const std::string keptDocumentDir = DocumentDir;
+    DocumentDir = company_.Directory();
+    const MyynkeytRec first = StoredInvoice(1001);
+    const MyynkeytRec second = StoredInvoice(1002);
+    auto window = OpenWindow();
+    Select(*window, first.Lista);
+    Select(*window, second.Lista);
+    struct Seen {
+        int textChoice = -1;
+        bool feeTicked = false;
+    };
+    std::vector<Seen> seen;
+    auto reminder = [&seen](int textChoice, bool fee) {
+        return [&seen, textChoice, fee](QWidget* widget) {
+            auto* dialog = dynamic_cast<TUIP3Huomlask*>(widget);
+            ASSERT_NE(dialog, nullptr);
+            seen.push_back({dialog->RGMuistutus->ItemIndex(), dialog->CBHuommaksu->Checked()});
+            dialog->RGMuistutus->SetItemIndex(textChoice);
+            dialog->CBHuommaksu->SetChecked(fee);
+            dialog->ButtonOk->click();
+        };
+    };
+    {
+        ModalDialogs dialogs({reminder(2, false), reminder(1, true)});
+        EXPECT_EQ(window->PrintSelected(17, 2, true), 0);
+        EXPECT_EQ(dialogs.Left(), 0u);
+    }
+    ASSERT_EQ(seen.size(), 2u);
+    for (const Seen& s : seen) {
+        EXPECT_EQ(s.textChoice, 0);
+        EXPECT_TRUE(s.feeTicked);
+    }
+    EXPECT_TRUE(window->GridForm->SelectedRows().Items().empty());
+    for (const MyynkeytRec& invoice : {first, second}) {
+        MyynkeytRec row{};
+        ASSERT_TRUE(FindPhaseRow(200, invoice.Lista, row));
+        EXPECT_EQ(row.Huomautuksia, invoice.Huomautuksia + 1) << invoice.Lista;
+    }
+
+    // A cancelled dialog ends the run with nothing changed and the row still selected.
+    Select(*window, first.Lista);
+    {
+        ModalDialogs dialogs({[](QWidget* widget) {
+            auto* dialog = dynamic_cast<TUIP3Huomlask*>(widget);
+            ASSERT_NE(dialog, nullptr);
+            dialog->ButtonPer->click();
+        }});
+        EXPECT_NE(window->PrintSelected(17, 2, true), 0);
+    }
+    MyynkeytRec row{};
+    ASSERT_TRUE(FindPhaseRow(200, first.Lista, row));
+    EXPECT_EQ(row.Huomautuksia, first.Huomautuksia + 1);
+    EXPECT_EQ(window->GridForm->SelectedRows().Items().size(), 1u);
+    DocumentDir = keptDocumentDir;
+}
+
+TEST_F(Receivables, BackToInvoicingMarksTheRowAndLowersTheBalance) {
+    const MyynkeytRec invoice = StoredInvoice(1001);
+    const MyynkeytRec other = StoredInvoice(1002);
+    const double before = Balance(1001);
+    const double otherBefore = Balance(1002);
+    auto window = OpenWindow();
+    Select(*window, invoice.Lista);
+    EXPECT_EQ(window->ReturnToInvoicing(), 0);
+    EXPECT_EQ(PhaseRows(200, invoice.Lista), 0);
+    MyynkeytRec returned{};
+    ASSERT_TRUE(FindPhaseRow(40, invoice.Lista, returned));
+    EXPECT_NE(returned.Toiminta & 0x20, 0);
+    EXPECT_NEAR(Balance(1001), before - invoice.Laskusumma, 1e-9);
+
+    // A failed balance update is reported; the move stands.
+    window->BeforeBalanceUpdate = [](int32_t) { return 1; };
+    Select(*window, other.Lista);
+    company_.Messages().Reset();
+    EXPECT_EQ(window->ReturnToInvoicing(), 0);
+    EXPECT_EQ(PhaseRows(40, other.Lista), 1);
+    EXPECT_NEAR(Balance(1002), otherBefore, 1e-9);
+    ASSERT_EQ(company_.MessageTexts().size(), 1u);
+    EXPECT_NE(company_.MessageTexts()[0].find("saldoa ei voitu"), std::string::npos);
+}
+
+TEST_F(Receivables, ACreditedInvoiceIsCreditedOnceEvenAfterABrokenRun) {
+    const MyynkeytRec invoice = StoredInvoice(1001);
+    const double before = Balance(1001);
+    auto window = OpenWindow();
+    window->BeforeMoveCommit = [](int32_t) { return 1; };
+    Select(*window, invoice.Lista);
+    company_.Messages().Reset();
+    company_.Messages().Answer(ui::Button::Yes);
+    company_.Messages().Answer(ui::Button::Yes);
+    EXPECT_NE(window->CreditSelected(), 0);
+    ASSERT_EQ(PhaseRowsOf(210).size(), 1u);
+    EXPECT_EQ(PhaseRows(200, invoice.Lista), 1);
+
+    // The next run only finishes the move.
+    window->BeforeMoveCommit = nullptr;
+    company_.Messages().Reset();
+    company_.Messages().Answer(ui::Button::Yes);
+    EXPECT_EQ(window->CreditSelected(), 0);
+    EXPECT_EQ(PhaseRows(200, invoice.Lista), 0);
+    const std::vector<MyynkeytRec> paid = PhaseRowsOf(210);
+    ASSERT_EQ(paid.size(), 2u);
+    int credits = 0;
+    for (const MyynkeytRec& row : paid) {
+        if (row.Lista == invoice.Lista) {
+            EXPECT_EQ(row.Laskulaji, 4);
+            EXPECT_EQ(row.Tilapaiva, row.Laskupaiva);
+            EXPECT_EQ(row.Toiminta & TLPxMyynsaat::kCreditNoteMade, 0);
+        } else {
+            ++credits;
+            EXPECT_LT(row.Laskusumma, 0);
+        }
+    }
+    EXPECT_EQ(credits, 1);
+    EXPECT_NEAR(Balance(1001), before - invoice.Laskusumma, 1e-9);
+}
+
+TEST_F(Receivables, AnsweringNoToTheCreditChangesNothing) {
+    const MyynkeytRec invoice = StoredInvoice(1001);
+    auto window = OpenWindow();
+    Select(*window, invoice.Lista);
+    company_.Messages().Reset();
+    company_.Messages().Answer(ui::Button::No);
+    EXPECT_NE(window->CreditSelected(), 0);
+    EXPECT_EQ(company_.MessageTexts().size(), 1u);
+    EXPECT_TRUE(PhaseRowsOf(210).empty());
+    MyynkeytRec row{};
+    ASSERT_TRUE(FindPhaseRow(200, invoice.Lista, row));
+    EXPECT_EQ(row.Toiminta, invoice.Toiminta);
+    EXPECT_EQ(window->GridForm->SelectedRows().Items().size(), 1u);
+}
+
+TEST_F(Receivables, HiddenCommandsCheckTheRightsLevelBeforeTheirQuestion) {
+    const MyynkeytRec invoice = StoredInvoice(1001);
+    auto window = OpenWindow();
+    DO3Kayttaja& user = CKVL3Istunto::Current().User();
+    const int16_t level = user.Level;
+    user.Level = 1;
+    for (int key : {Qt::Key_F2, Qt::Key_F5, Qt::Key_F9}) {
+        company_.Messages().Reset();
+        int pressed = key;
+        window->FormKeyDown(pressed, Qt::ControlModifier | Qt::ShiftModifier);
+        EXPECT_EQ(company_.MessageTexts(), std::vector<std::string>{"Ei käyttöoikeuksia."}) << key;
+    }
+    EXPECT_EQ(PhaseRows(200, invoice.Lista), 1);
+
+    // With the rights the move to paid asks and moves; the balance stays.
+    user.Level = 0;
+    const double before = Balance(1001);
+    company_.Messages().Reset();
+    company_.Messages().Answer(ui::Button::Yes);
+    ASSERT_TRUE(window->LocateValue("Lista", vcl::Variant(invoice.Lista)));
+    window->MenuPSiirmaksClick(nullptr);
+    EXPECT_EQ(PhaseRows(200, invoice.Lista), 0);
+    EXPECT_EQ(PhaseRows(210, invoice.Lista), 1);
+    EXPECT_NEAR(Balance(1001), before, 1e-9);
+    user.Level = level;
+}
+
+TEST_F(Receivables, RecalculatingAnInvoiceDoesNotRaiseTheBalanceAgain) {
+    const MyynkeytRec invoice = StoredInvoice(1001);
+    const double before = Balance(1001);
+    auto window = OpenWindow();
+    DO3Kayttaja& user = CKVL3Istunto::Current().User();
+    const int16_t level = user.Level;
+    user.Level = 0;
+    ASSERT_TRUE(window->LocateValue("Lista", vcl::Variant(invoice.Lista)));
+    company_.Messages().Reset();
+    company_.Messages().Answer(ui::Button::Yes);
+    window->MenuPLaskeuudestaanClick(nullptr);
+    user.Level = level;
+    EXPECT_EQ(company_.MessageTexts().size(), 1u);
+    EXPECT_EQ(PhaseRows(200, invoice.Lista), 1);
+    EXPECT_NEAR(Balance(1001), before, 1e-9);
+}
+
+TEST_F(Receivables, ARowHeldByAnotherWorkstationEndsTheRunWithTheHolderNamed) {
+    const MyynkeytRec held = StoredInvoice(1001);
+    const MyynkeytRec free = StoredInvoice(1002);
+    auto window = OpenWindow();
+    Select(*window, held.Lista);
+    Select(*window, free.Lista);
+    {
+        RowHolder holder(company_.Directory(), held.Lista);
+        ASSERT_TRUE(holder.Holding());
+        company_.Messages().Reset();
+        EXPECT_NE(window->ReturnToInvoicing(), 0);
+        ASSERT_FALSE(company_.MessageTexts().empty());
+        EXPECT_NE(company_.MessageTexts()[0].find("Käyttäjä"), std::string::npos)
+            << company_.MessageTexts()[0];
+    }
+    // Nothing moved: the run ended at the held row, the selection kept.
+    EXPECT_EQ(PhaseRows(200, held.Lista), 1);
+    EXPECT_EQ(PhaseRows(200, free.Lista), 1);
+    EXPECT_EQ(window->GridForm->SelectedRows().Items().size(), 2u);
+}
+
+TEST(ReceivablesSecondWorkstation, HoldRow) {
+    const char* directory = std::getenv("QUORV_RECEIVABLES_DIR");
+    if (directory == nullptr) GTEST_SKIP() << "run by the two-workstation test";
+    const int32_t list = std::atoi(std::getenv("QUORV_RECEIVABLES_LIST"));
+    const int ready = std::atoi(std::getenv("QUORV_RECEIVABLES_READY"));
+    const int release = std::atoi(std::getenv("QUORV_RECEIVABLES_RELEASE"));
+    testsupport::TempDir work("quorv-receivables-work");
+    legacydb::TLegacyConfig::Instance().SetFileName(work.File("legacydb.cfg"));
+    legacydb::TLegacyConfig::Instance().AddStandardAlias("QuorvReceivablesElsewhere", directory, "PARADOX");
+    SalesAlias = StockAlias = CustomerAlias = "QuorvReceivablesElsewhere";
+    SalesDataDir = StockDataDir = CustomerDataDir = directory;
+    WorkDir = work.Path();
+    ui::RecordingPrompter messages;
+    ui::ScopedPrompter prompter(messages);
+    char answer = 'N';
+    try {
+        TKVL1Database module;
+        TDB1AMyynkeyt frame(&module, true, "MYYNSAAT");
+        MyynkeytRec rec{};
+        if (frame.Locate("Lista", list) && frame.ReadRec(&rec, 1) == 0) answer = 'L';
+        if (write(ready, &answer, 1) == 1 && answer == 'L') {
+            char go = 0;
+            if (read(release, &go, 1) != 1) {
+            }
+        }
+    } catch (const std::exception&) {
+        if (write(ready, &answer, 1) != 1) {
+        }
+    }
+    std::fflush(nullptr);
+    _exit(0);
+}
+
+}  // namespace
