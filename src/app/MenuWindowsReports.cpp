@@ -46,6 +46,9 @@
 #include "reports/windows/TUIR3Tuotetilkan.h"
 #include "reports/windows/TUIR3Tuotetilver.h"
 #include "reports/windows/TUIR3Tuotevapaa.h"
+// Open offers and order weights.
+#include "reports/windows/TUIR3TarjousAvoimet.h"
+#include "reports/windows/TUIR3Tilauspainot.h"
 
 void RegisterReportsMenuWindows(MenuWindows& windows) {
     windows.Register("MenuPMKiermaksu",
@@ -142,4 +145,10 @@ void RegisterReportsMenuWindows(MenuWindows& windows) {
     windows.Register("MenuPTRyhmaTilauskanta", [](ui::TForm* owner) -> ui::TForm* {
         return ui::CreateForm<TUIR3Tuoteryhtilkan>(owner);
     });
+    // Open offers and delivery weights.
+    windows.Register("MenuPRAvoimetTarj", [](ui::TForm* owner) -> ui::TForm* {
+        return ui::CreateForm<TUIR3TarjousAvoimet>(owner);
+    });
+    windows.Register("MenuPMTilpaino",
+                     [](ui::TForm* owner) -> ui::TForm* { return ui::CreateForm<TUIR3Tilauspainot>(owner); });
 }
