@@ -93,7 +93,8 @@ TLPxMyynkeytE::TLPxMyynkeytE(ui::TForm* owner, int32_t windowId, TKVL1Database* 
     // The shipping weight of the order under the cursor.
     MenuNayta->Add("Myy&ntitilauksen paino")->OnClick = [this](QObject*) {
         MyynkeytRec rec;
-        if (ReadCurrent(rec, false)) TUIR3Myynpaino::ShowFor(this, rec.Lista, UnpackText(rec.Toimnimi, sizeof rec.Toimnimi), false);
+        if (ReadCurrent(rec, false))
+            TUIR3Myynpaino::ShowFor(this, rec.Lista, UnpackText(rec.Toimnimi, sizeof rec.Toimnimi), false);
     };
     OnActivate = [this](ui::TForm*) { FormActivate(); };
 }
