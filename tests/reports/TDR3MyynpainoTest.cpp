@@ -3,6 +3,7 @@
 // scratch tables; the delivery weights of a period's invoiced orders.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -10,16 +11,21 @@
 #include "data/DO3Myyntirivi.h"
 #include "data/TDB3Tarjous.h"
 #include "dbengine/components/TQDBTable.h"
+#include "forms/TPrintChoiceDialog.h"
 #include "offers/CBUS3Tarjous.h"
 #include "paradox/TDB1AMyynrivi.h"
 #include "paradox/TDB1AMyyntila.h"
 #include "paradox/TDB1ATuotteet.h"
+#include "platform/report/ReportPrinters.h"
+#include "platform/report/ReportTestSupport.h"
+#include "platform/ui/DialogRunner.h"
 #include "platform/vcl/SysUtils.h"
 #include "reports/framework/TDR3Myynpaino.h"
 #include "reports/framework/TDR3Tilauspainot.h"
 #include "reports/windows/TUIR3Myynpaino.h"
 #include "reports/windows/TUIR3Tilauspainot.h"
 #include "support/NewCompany.h"
+#include "support/TempDir.h"
 #include "support/WindowDriving.h"
 
 namespace tdr3myynpaino_test {
@@ -209,6 +215,33 @@ TEST_F(Weights, TwoWeightWindowsKeepTheirOwnTables) {
     EXPECT_FALSE(second->MenuTMuodosta->Visible());
     EXPECT_TRUE(second->CloseWhenDeactivated);
     testsupport::SaveScreenshot(*second, "TUIR3Myynpaino.png");
+}
+
+TEST_F(Weights, ThePrintShowsTheRowsAndTotals) {
+    REQUIRE_TOOL("pdftotext");
+    testsupport::TempDir dir("weights-print");
+    auto printer = std::make_unique<report::FilePrinter>("PDF-tiedostoon", dir.Path());
+    report::FilePrinter* pdfPrinter = printer.get();
+    const int index = report::Printers::Instance().Add(std::move(printer));
+    ui::TForm owner;
+    TUIR3Myynpaino* window = TUIR3Myynpaino::ShowFor(&owner, 7001, "Aalto Oy", false);
+    {
+        ui::ScriptedDialogRunner runner;
+        runner.Then([index](ui::TForm& f) {
+            auto& dialog = dynamic_cast<TPrintChoiceDialog&>(f);
+            dialog.SetPrinterIndex(index);
+            dialog.ButtonOk->Click();
+        });
+        window->MenuTTulosta->Click();
+    }
+    EXPECT_TRUE(window->CloseWhenDeactivated) << "the print leaves the window open";
+    const std::string pdf = pdfPrinter->PathFor(window->Caption());
+    ASSERT_TRUE(std::filesystem::exists(pdf)) << pdf;
+    const std::string text = report_test::Run("pdftotext -layout " + report_test::Quote(pdf) + " -");
+    report::Printers::Instance().Remove(*pdfPrinter);
+    for (const char* shown : {"Paino myyntitilaukselle : 7001 Aalto Oy", "Nimi RU", "Nimi LE", "Paino kg",
+                              "Kollipaino kg", "10.00", "2.50", "-6.00", "-3.50", "3.00", "1.00"})
+        EXPECT_NE(text.find(shown), std::string::npos) << shown << "\n" << text;
 }
 
 TEST_F(Weights, DeliveryWeightsOfAPeriod) {

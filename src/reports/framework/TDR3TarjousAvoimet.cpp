@@ -39,6 +39,7 @@ void TDR3TarjousAvoimet::Build(int32_t handlerId, double offerFrom, double offer
     // reported) for each of its offers.
     std::map<int32_t, std::string> handlers;
     try {
+        OpenIfClosed();
         table->OpenIfClosed();
         offers.SetListFilter(kTarjousAvoimetOpenState, 0, 0, handlerId, offerFrom, offerTo, stateFrom,
                              stateTo);
