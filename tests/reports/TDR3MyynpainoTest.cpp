@@ -22,6 +22,7 @@
 #include "platform/vcl/SysUtils.h"
 #include "reports/framework/TDR3Myynpaino.h"
 #include "reports/framework/TDR3Tilauspainot.h"
+#include "reports/windows/ReportFilters.h"
 #include "reports/windows/TUIR3Myynpaino.h"
 #include "reports/windows/TUIR3Tilauspainot.h"
 #include "support/NewCompany.h"
@@ -247,8 +248,7 @@ TEST_F(Weights, ThePrintShowsTheRowsAndTotals) {
 TEST_F(Weights, DeliveryWeightsOfAPeriod) {
     TDR3Tilauspainot report(nullptr);
     report.Init("RAPT117", 1);
-    report.Build("(Laskupaiva >= '" + vcl::DateToStr(kMar1) + "') AND (Laskupaiva <= '" +
-                 vcl::DateToStr(kMar10) + "')");
+    report.Build(reportfilters::DayRangeFilter("Laskupaiva", kMar1, kMar10));
     ASSERT_EQ(report.Built, 1);
     std::vector<std::vector<double>> got;
     auto& t = *report.KVLTable;
