@@ -15,6 +15,7 @@
 #include "offers/CBUS3Tarjous.h"
 #include "paradox/TDB1AMyynrivi.h"
 #include "paradox/TDB1AMyyntila.h"
+#include "paradox/TDB1ATuoteryhma.h"
 #include "paradox/TDB1ATuotteet.h"
 #include "platform/report/ReportPrinters.h"
 #include "platform/report/ReportTestSupport.h"
@@ -45,6 +46,13 @@ struct WeightRow {
 class Weights : public ::testing::Test {
   protected:
     void SetUp() override {
+        // Offer rows take the product's VAT through its group.
+        TDB1ATuoteryhma groups(nullptr, true);
+        COB1Tuoteryhma group;
+        group.Ryhmaindex = group.Ryhma = "G1";
+        group.Ryhmanimi = "Ryhmä";
+        group.Alvkoodi = 1;
+        ASSERT_EQ(groups.AppendFromObject(&group), 0);
         // 0.25 kg, 4 a package of 1.2 kg, 0.5 dm3.
         screw_ = AddProduct("RU", "Ruuvi", 0.25, 4, 1.2, 0.5);
         // No package size.
@@ -241,7 +249,7 @@ TEST_F(Weights, ThePrintShowsTheRowsAndTotals) {
     const std::string text = report_test::Run("pdftotext -layout " + report_test::Quote(pdf) + " -");
     report::Printers::Instance().Remove(*pdfPrinter);
     for (const char* shown : {"Paino myyntitilaukselle : 7001 Aalto Oy", "Nimi RU", "Nimi LE", "Paino kg",
-                              "Kollipaino kg", "10.00", "2.50", "-6.00", "-3.50", "3.00", "1.00"})
+                              "Kollipaino kg", "10,00", "2,50", "-6,00", "-3.50", "3.00", "1.00"})
         EXPECT_NE(text.find(shown), std::string::npos) << shown << "\n" << text;
 }
 

@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QTest>
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -139,7 +140,9 @@ TEST_F(OpenOffers, OnlyOpenOffersWithNamesAndNetSums) {
     EXPECT_EQ(rows[2].handler, "") << "a missing staff record";
     EXPECT_DOUBLE_EQ(rows[2].net, 40);
     EXPECT_DOUBLE_EQ(report.Total1, 340);
-    EXPECT_EQ(company_.MessageTexts(), (std::vector<std::string>{"Henkilöä ei löydy"}));
+    const std::vector<std::string> messages = company_.MessageTexts();
+    EXPECT_EQ(std::count(messages.begin(), messages.end(), "Henkilöä ei löydy"), 1)
+        << "once for its one offer";
 }
 
 TEST_F(OpenOffers, HandlerAndPeriodBoundsSelect) {

@@ -8,6 +8,7 @@
 #include "data/DO3Myyntirivi.h"
 #include "data/RecordRefs.h"
 #include "data/TDB3Tarjousrivi.h"
+#include "data/TKVL3Database.h"
 #include "dbengine/components/TQDBTable.h"
 #include "paradox/TDB1AMyynrivi.h"
 #include "paradox/TDB1ATuotteet.h"
@@ -88,7 +89,8 @@ void TDR3Myynpaino::BuildFromOffer(int32_t tarjousId, TKVL1Database* module, TKV
     Total3 = Total4 = Total5 = 0;
     Built = 0;
     if (module == nullptr) module = CKVL3Istunto::Current().ReportDatabase();
-    if (database == nullptr) database = CKVL3Istunto::Current().Database();
+    // The installed company database: the session's in the program.
+    if (database == nullptr) database = SessionDatabase();
     try {
         OpenIfClosed();
         BuildScope scope(*this);

@@ -22,7 +22,7 @@ class TDR3Myynpaino : public TDR3Raportti {
   public:
     explicit TDR3Myynpaino(vcl::TComponent* owner);
 
-    // Null modules: the session's report database and QDB database.
+    // Null modules: the session's report database and company database.
     void BuildFromOrder(int32_t lista, TKVL1Database* module = nullptr);
     void BuildFromOffer(int32_t tarjousId, TKVL1Database* module = nullptr,
                         TKVL3Database* database = nullptr);
