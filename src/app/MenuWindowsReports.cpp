@@ -55,6 +55,9 @@
 #include "reports/windows/TUIR3AsiakryhmaA.h"
 #include "reports/windows/TUIR3AsiakryhmaR.h"
 #include "reports/windows/TUIR3AsiakryhmaT.h"
+// Open offers and order weights.
+#include "reports/windows/TUIR3TarjousAvoimet.h"
+#include "reports/windows/TUIR3Tilauspainot.h"
 
 void RegisterReportsMenuWindows(MenuWindows& windows) {
     windows.Register("MenuPMKiermaksu",
@@ -175,4 +178,10 @@ void RegisterReportsMenuWindows(MenuWindows& windows) {
                      [](ui::TForm* owner) -> ui::TForm* { return ui::CreateForm<TUIR3AsiakryhmaR>(owner); });
     windows.Register("MenuPAsiaryhmTuote",
                      [](ui::TForm* owner) -> ui::TForm* { return ui::CreateForm<TUIR3AsiakryhmaT>(owner); });
+    // Open offers and delivery weights.
+    windows.Register("MenuPRAvoimetTarj", [](ui::TForm* owner) -> ui::TForm* {
+        return ui::CreateForm<TUIR3TarjousAvoimet>(owner);
+    });
+    windows.Register("MenuPMTilpaino",
+                     [](ui::TForm* owner) -> ui::TForm* { return ui::CreateForm<TUIR3Tilauspainot>(owner); });
 }

@@ -35,6 +35,7 @@
 #include "paradox/TDB1ATuotteet.h"
 #include "platform/ui/TDBGrid.h"
 #include "reports/framework/TUIP3Aikavali.h"
+#include "reports/windows/TUIR3Myynpaino.h"
 #include "sales/BC1Myynrivi.h"
 #include "sales/BC1Myyntila.h"
 
@@ -176,9 +177,12 @@ TUIL3Tarjous::TUIL3Tarjous(ui::TForm* owner, int32_t windowNumber, const std::st
     MenuNSeurantapv = MenuNaytaL->Add("&Seurantapäivä aikavälillä");
     MenuNKaikki = MenuNaytaL->Add("&Kaikki");
     MenuNPaino = MenuNaytaL->Add("Tarjouksen paino");
-    // The weight report window belongs to the order-weight reports.
-    MenuNPaino->SetVisible(false);
-    MenuNPaino->SetEnabled(false);
+    // The shipping weight of the offer under the cursor.
+    MenuNPaino->OnClick = [this](QObject*) {
+        if (view_->KVLTable->Active() && !view_->KVLTable->IsEmpty())
+            TUIR3Myynpaino::ShowFor(this, view_->KVLTable->FieldByName("TARJOUSID")->AsInteger(),
+                                    CurrentText("CALC_ASIAKASNIMI"), true);
+    };
     MenuNAsiakas->OnClick = [this](QObject*) { FilterByCustomer(); };
     MenuNKasittelija->OnClick = [this](QObject*) { FilterByHandler(); };
     MenuNTarjouspv->OnClick = [this](QObject*) { FilterByDates(true); };

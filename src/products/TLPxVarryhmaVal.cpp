@@ -1,6 +1,7 @@
 #include "products/TLPxVarryhmaVal.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <chrono>
 #include <thread>
 
@@ -19,6 +20,7 @@ namespace tlpxvarryhmaval {
 
 constexpr int kGroupCodeLength = 4;
 constexpr int kLockRetryMilliseconds = 20;
+constexpr qint64 kEventIntervalMs = 25;
 constexpr const char* kGroupSearchPrompt = "Anna varastoryhma";
 constexpr const char* kGroupSearchCaption = "Haetaan varasroryhmä";
 
@@ -133,6 +135,10 @@ bool TLPxVarryhmaVal::RunGroup(const COB1Tuoteryhma& group, TKVL3Slider& slider,
     legacydb::TTable& table = *frame.KVLTable;
     const int count = table.RecordCount();
     int done = 0;
+    // Events are let through a few dozen times a second, not per product: enough for
+    // the meter and the cancel button, and the run no longer waits on the painting.
+    QElapsedTimer sinceEvents;
+    sinceEvents.start();
     for (table.First(); !table.Eof(); table.Next()) {
         ++done;
         std::string number, name;
@@ -155,7 +161,10 @@ bool TLPxVarryhmaVal::RunGroup(const COB1Tuoteryhma& group, TKVL3Slider& slider,
         }
         slider.OvcMeter1->SetPercent(count > 0 ? done * 100 / count : 100);
         if (AfterProduct) AfterProduct(slider);
-        QApplication::processEvents();
+        if (sinceEvents.elapsed() >= tlpxvarryhmaval::kEventIntervalMs) {
+            QApplication::processEvents();
+            sinceEvents.restart();
+        }
         if (slider.Cancelled()) return false;
     }
     return true;

@@ -28,6 +28,7 @@
 #include "support/NewCompany.h"
 #include "support/TempDir.h"
 #include "support/WindowDriving.h"
+#include "support/ReportWorkbook.h"
 
 namespace tdr3myynsaatper_test {
 
@@ -243,10 +244,13 @@ TEST_F(ReceivablesAtADay, ThePrintTotalsTheAmountsAndTheWorkbookReadsBackTheRows
     w.MenuTSahkoinen->Click();
     const std::string book = dir.File("Myynsaatper.xlsx");
     ASSERT_TRUE(std::filesystem::exists(book));
-    const std::vector<std::string> rows = freeformtestdata::WorkbookRows(book, dir.Path());
+    const std::vector<std::string> bookRows = freeformtestdata::WorkbookRows(book, dir.Path());
     WorkDir = savedWorkDir;
-    if (rows.empty()) GTEST_SKIP() << "openpyxl is not installed";
-    ASSERT_EQ(rows.size(), 6u) << "the titles and five invoices, no total row";
+    if (bookRows.empty()) GTEST_SKIP() << "openpyxl is not installed";
+    const testsupport::ReportWorkbookRows split = testsupport::SplitTitleLines(bookRows, 1);
+    EXPECT_EQ(split.Titles[0].rfind("Myyntisaatavat per", 0), 0u) << split.Titles[0];
+    const std::vector<std::string>& rows = split.Grid;
+    ASSERT_EQ(rows.size(), 6u) << "the column titles and five invoices, no total row";
     for (const char* number : {"8001", "8002", "8004", "8005", "8006"}) {
         bool found = false;
         for (const std::string& row : rows) found = found || row.find(number) != std::string::npos;

@@ -39,6 +39,7 @@
 #include "reports/windows/TUIR3Myynlaskluet.h"
 #include "support/TempDir.h"
 #include "support/WindowDriving.h"
+#include "support/ReportWorkbook.h"
 
 namespace tuir3myynlaskluet_test {
 
@@ -310,8 +311,14 @@ TEST_F(SalesInvoiceList, TheWorkbookReadsBackAsTheGridShowsIt) {
         w.MenuTSahkoinen->Click();
         const std::string book = dir_.File("Myyntilaskuluettelo.xlsx");
         ASSERT_TRUE(std::filesystem::exists(book));
-        const std::vector<std::string> rows = freeformtestdata::WorkbookRows(book, dir_.Path());
-        if (rows.empty()) GTEST_SKIP() << "openpyxl is not installed";
+        const std::vector<std::string> bookRows = freeformtestdata::WorkbookRows(book, dir_.Path());
+        if (bookRows.empty()) GTEST_SKIP() << "openpyxl is not installed";
+        // The title with the view, the period, then the grid.
+        const testsupport::ReportWorkbookRows split = testsupport::SplitTitleLines(bookRows, 2);
+        ASSERT_EQ(split.Titles.size(), 2u);
+        EXPECT_EQ(split.Titles[0].rfind("Myyntilaskuluettelo : ", 0), 0u) << split.Titles[0];
+        EXPECT_EQ(split.Titles[1].rfind("Aikavälillä : ", 0), 0u) << split.Titles[1];
+        const std::vector<std::string>& rows = split.Grid;
         std::string all;
         std::vector<std::vector<std::string>> cells;
         for (const std::string& row : rows) {

@@ -27,6 +27,7 @@
 #include "support/NewCompany.h"
 #include "support/TempDir.h"
 #include "support/WindowDriving.h"
+#include "support/ReportWorkbook.h"
 
 namespace tuir3myynsuorluet_test {
 
@@ -205,10 +206,13 @@ TEST_F(SalesPaymentList, TheAccountViewPrintsItsTotalsAndTheWorkbookReadsBackIts
     w.MenuTSahkoinen->Click();
     const std::string book = dir_.File("Myyntisuoritusluettelo.xlsx");
     ASSERT_TRUE(std::filesystem::exists(book));
-    const std::vector<std::string> rows = freeformtestdata::WorkbookRows(book, dir_.Path());
+    const std::vector<std::string> bookRows = freeformtestdata::WorkbookRows(book, dir_.Path());
     WorkDir = savedWorkDir;
-    if (rows.empty()) GTEST_SKIP() << "openpyxl is not installed";
-    ASSERT_EQ(rows.size(), 4u) << "titles, two payments, totals";
+    if (bookRows.empty()) GTEST_SKIP() << "openpyxl is not installed";
+    const testsupport::ReportWorkbookRows split = testsupport::SplitTitleLines(bookRows, 2);
+    EXPECT_EQ(split.Titles[0], w.Caption());
+    const std::vector<std::string>& rows = split.Grid;
+    ASSERT_EQ(rows.size(), 4u) << "column titles, two payments, totals";
     EXPECT_EQ(rows.back().rfind("Yhteensä", 0), 0u) << rows.back();
     EXPECT_NE(rows.back().find("125.5"), std::string::npos) << rows.back();
 }

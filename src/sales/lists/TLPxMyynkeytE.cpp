@@ -24,6 +24,7 @@
 #include "paradox/TDB1AMyyntila.h"
 #include "platform/legacydb/TTable.h"
 #include "platform/vcl/TField.h"
+#include "reports/windows/TUIR3Myynpaino.h"
 #include "sales/editor/TEPxMyyntilaLA.h"
 
 namespace tlpxmyynkeyte {
@@ -89,6 +90,12 @@ TLPxMyynkeytE::TLPxMyynkeytE(ui::TForm* owner, int32_t windowId, TKVL1Database* 
     MenuNKaikki->OnClick = [this](QObject* s) { MenuNKaikkiClick(s); };
     MenuNLaskutil->OnClick = [this](QObject* s) { MenuNLaskutilClick(s); };
     MenuNToimtil->OnClick = [this](QObject* s) { MenuNToimtilClick(s); };
+    // The shipping weight of the order under the cursor.
+    MenuNayta->Add("Myy&ntitilauksen paino")->OnClick = [this](QObject*) {
+        MyynkeytRec rec;
+        if (ReadCurrent(rec, false))
+            TUIR3Myynpaino::ShowFor(this, rec.Lista, UnpackText(rec.Toimnimi, sizeof rec.Toimnimi), false);
+    };
     OnActivate = [this](ui::TForm*) { FormActivate(); };
     MenuTTulval = MenuTiedosto->Add("T&ulostusvalinta", QKeySequence(Qt::Key_F8));
     MenuTSahkoinen = MenuTiedosto->Add("Tulosta sä&hköinen");

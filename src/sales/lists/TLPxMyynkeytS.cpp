@@ -19,6 +19,7 @@
 #include "paradox/TDB1AMyynrivi.h"
 #include "paradox/TDB1AMyyntila.h"
 #include "platform/vcl/TField.h"
+#include "reports/windows/TUIR3Myynpaino.h"
 
 namespace tlpxmyynkeyts {
 
@@ -107,6 +108,12 @@ TLPxMyynkeytS::TLPxMyynkeytS(ui::TForm* owner, int32_t windowId, TKVL1Database* 
     MenuNayta = MenuForm.Add("&Näytä");
     MenuNRahkirno = MenuNayta->Add("&Rahtikirjan numero");
     MenuNRahkirno->OnClick = [this](QObject*) { ShowWaybillNumber(); };
+    // The shipping weight of the order under the cursor.
+    MenuNayta->Add("Myy&ntitilauksen paino")->OnClick = [this](QObject*) {
+        MyynkeytRec rec;
+        if (ReadCurrent(rec, false))
+            TUIR3Myynpaino::ShowFor(this, rec.Lista, UnpackText(rec.Toimnimi, sizeof rec.Toimnimi), false);
+    };
     MenuV = MenuForm.Add("&Valitse");
     MenuVValinta = MenuV->Add("&Valitse");
     MenuVValkaikki = MenuV->Add("V&alitse kaikki");
