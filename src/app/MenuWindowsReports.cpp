@@ -44,6 +44,7 @@
 #include "reports/windows/TUIR3Tuoteryhtilkan.h"
 #include "reports/windows/TUIR3Tuoteryhtuo.h"
 #include "reports/windows/TUIR3Tuotetilkan.h"
+#include "reports/windows/TUIR3Tuoteryhmyy.h"
 #include "reports/windows/TUIR3Tuotetilver.h"
 #include "reports/windows/TUIR3Tuotevapaa.h"
 
@@ -142,4 +143,7 @@ void RegisterReportsMenuWindows(MenuWindows& windows) {
     windows.Register("MenuPTRyhmaTilauskanta", [](ui::TForm* owner) -> ui::TForm* {
         return ui::CreateForm<TUIR3Tuoteryhtilkan>(owner);
     });
+    // A product group's twelve months.
+    windows.Register("MenuPTRyhmamyyn",
+                     [](ui::TForm* owner) -> ui::TForm* { return ui::CreateForm<TUIR3Tuoteryhmyy>(owner); });
 }
