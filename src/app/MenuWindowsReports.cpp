@@ -44,6 +44,7 @@
 #include "reports/windows/TUIR3Tuoteryhtilkan.h"
 #include "reports/windows/TUIR3Tuoteryhtuo.h"
 #include "reports/windows/TUIR3Tuotetilkan.h"
+#include "reports/windows/TUIR3Tuoteryhmyy.h"
 #include "reports/windows/TUIR3Tuotetilver.h"
 #include "reports/windows/TUIR3Tuotevapaa.h"
 // Payment behaviour and customer-group sales.
@@ -184,4 +185,7 @@ void RegisterReportsMenuWindows(MenuWindows& windows) {
     });
     windows.Register("MenuPMTilpaino",
                      [](ui::TForm* owner) -> ui::TForm* { return ui::CreateForm<TUIR3Tilauspainot>(owner); });
+    // A product group's twelve months.
+    windows.Register("MenuPTRyhmamyyn",
+                     [](ui::TForm* owner) -> ui::TForm* { return ui::CreateForm<TUIR3Tuoteryhmyy>(owner); });
 }

@@ -9,6 +9,10 @@
 #include <vector>
 
 #include "TDR3MyyntlktilausFixture.h"
+#include "app/Ckvl4struc.h"
+#include "paradox/TDB1AMyynkeyt.h"
+#include "paradox/TKVL1AFRQuery.h"
+#include "platform/legacydb/TQuery.h"
 #include "reports/framework/TDR3Myyntlktilaus.h"
 #include "reports/windows/ReportFilters.h"
 
@@ -174,6 +178,61 @@ TEST_F(OrderStockData, ByProductTheRowModeListsOrSumsTheRows) {
     EXPECT_EQ(report.Total6, 0);
     EXPECT_EQ(report.Total7, 0);
     EXPECT_TRUE(ProductRows(report).empty());
+}
+
+// Rows of a SQL statement over the older-generation tables.
+std::vector<std::vector<double>> OrderStockSqlRows(testsupport::NewCompany& company, const std::string& sql) {
+    TKVL1AFRQuery query(&company.LegacyModule());
+    query.KVLQuery->SetDatabaseName(SalesAlias);
+    query.KVLQuery->SQL().Add(sql);
+    query.KVLQuery->Open();
+    std::vector<std::vector<double>> rows;
+    for (query.KVLQuery->First(); !query.KVLQuery->Eof(); query.KVLQuery->Next()) {
+        std::vector<double> row;
+        for (int i = 0; i < query.KVLQuery->Fields().Count(); ++i)
+            row.push_back(query.KVLQuery->Fields()[i]->AsFloat());
+        rows.push_back(row);
+    }
+    query.KVLQuery->Close();
+    return rows;
+}
+
+TEST_F(OrderStockData, SummedPerProductEqualsASqlAggregateOfTheTickedPhases) {
+    struct Case {
+        int32_t mask;
+        std::vector<int> phases;
+    };
+    const Case cases[] = {{kOrderStockDefaultMask, {10, 20, 30}}, {1 + 8, {10, 40}}, {2, {20}}};
+    TDR3Myyntlktuote report(nullptr);
+    report.Init("RAPT49", 1);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mask);
+        std::string lists;
+        for (int phase : c.phases)
+            for (const auto& row : OrderStockSqlRows(company_, "SELECT Lista FROM " + SalesPhaseTable(phase)))
+                lists += (lists.empty() ? "" : ", ") + std::to_string(int32_t(row[0]));
+        ASSERT_FALSE(lists.empty());
+        std::map<int32_t, std::pair<double, double>> expected;  // quantity, sum in euros
+        for (const auto& row : OrderStockSqlRows(
+                 company_,
+                 "SELECT Tuoteindex, SUM(Maara), SUM(Maara * Hinta) FROM MYYNRIVI WHERE Lista IN (" + lists +
+                     ") AND Tuoteindex <> 0 AND (Maara >= 0.005 OR Maara <= -0.005) "
+                     "GROUP BY Tuoteindex"))
+            expected[int32_t(row[0])] = {row[1], row[2] / kMarkka};
+        report.Reset();
+        report.Build("", c.mask, 1);
+        ASSERT_EQ(report.Built, 1);
+        const std::vector<ProductRow> rows = ProductRows(report);
+        ASSERT_EQ(rows.size(), expected.size());
+        for (const ProductRow& r : rows) {
+            SCOPED_TRACE(r.nimi);
+            ASSERT_EQ(r.nimi, "P-" + std::to_string(r.lista));
+            const auto& [quantity, sum] = expected.at(r.lista);
+            EXPECT_NEAR(r.quantity, quantity, 1e-9);
+            EXPECT_NEAR(r.sum, sum, 0.005);
+            EXPECT_NEAR(r.netPrice, sum / quantity, 0.005) << "the average net unit price";
+        }
+    }
 }
 
 }  // namespace tdr3myyntlktilaus_test

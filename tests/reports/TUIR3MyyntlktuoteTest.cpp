@@ -151,12 +151,19 @@ TEST_F(OrderStockWindows, ByOrderTickingInvoicingAddsItsOrdersAtTheNextBuild) {
     w.MenuVSislista->Click();
     EXPECT_EQ(runner.PendingScripts(), 0u);
     EXPECT_EQ(Lists(*w.Module), (std::vector<int32_t>{7001, 7002, 7003, 7004}));
+    EXPECT_EQ(w.FooterText("LASKUSUMMA"), FormatFixed(w.Module->Total1, 2));
 
     // The delivery-date order and back.
     w.MenuLToimpaiva->Click();
     EXPECT_TRUE(w.MenuLToimpaiva->Checked());
     EXPECT_FALSE(w.MenuLLista->Checked());
     EXPECT_EQ(Lists(*w.Module).size(), 4u);
+
+    // The printed total is the footer's.
+    REQUIRE_TOOL("pdftotext");
+    const std::string text = PrintToText(w);
+    EXPECT_NE(text.find(w.FooterText("LASKUSUMMA")), std::string::npos) << text;
+    EXPECT_NE(text.find("7004"), std::string::npos) << text;
 }
 
 TEST_F(OrderStockWindows, ByProductTheRowKindSwitchesColumnsAndTheFooterPrintAndWorkbookAgree) {

@@ -1,0 +1,284 @@
+// A product group's sales by month from a mid-month start: invoiced rows that
+// carry the group's index or its code, the till's receipts (one at 23:59 on
+// the period's last day, one a minute after it), the year before from its own
+// rows; checked against a SQL GROUP BY over the stored rows. Also a code
+// holding a quote, every group printed one job each, and a run stopped by a
+// group it cannot build.
+#include <array>
+#include <cmath>
+#include <map>
+#include <memory>
+#include <utility>
+
+#include "TDR3TuoteryhtuoFixture.h"
+#include "forms/TPrintChoiceDialog.h"
+#include "paradox/TDB1ATuoteryhma.h"
+#include "platform/report/ReportPrinters.h"
+#include "platform/report/ReportTestSupport.h"
+#include "platform/ui/DialogRunner.h"
+#include "platform/ui/RecordingPrompter.h"
+#include "platform/vcl/TFields.h"
+#include "reports/framework/TDR3Tuoteryhmyy.h"
+#include "reports/windows/TUIR3Tuoteryhmyy.h"
+#include "support/WindowDriving.h"
+
+namespace tuir3tuoteryhmyy_test {
+namespace {
+
+using namespace product_reports_test;
+
+// The group "G9" is written on some rows by its index, on others by its code.
+const char* const kNineIndex = "G9";
+const char* const kNineCode = "G-9";
+
+struct NineInvoice {
+    int32_t list;
+    int16_t phase;
+    double day;
+    const char* group;
+    double quantity;
+    double markka;
+};
+
+const std::vector<NineInvoice> kNineInvoices = {
+    {7011, 200, Day(2024, 4, 16), kNineIndex, 2, 100},  // this year, April
+    {7012, 210, Day(2023, 4, 2), kNineCode, 1, 80},     // a year earlier, April
+    {7013, 200, Day(2024, 3, 31), kNineIndex, 3, 60},   // the day before the period
+    {7014, 200, Day(2024, 9, 9), "G9X", 5, 70},         // another group
+    {7015, 200, Day(2025, 4, 1), kNineIndex, 4, 90},    // after the period
+};
+
+struct NineReceipt {
+    int32_t receipt;
+    double moment;
+    double quantity;
+};
+
+const std::vector<NineReceipt> kNineReceipts = {
+    {11, Day(2025, 3, 31) + (23 * 60 + 59) / 1440.0, 2},
+    {12, Day(2025, 4, 1) + 1 / 1440.0, 7},
+};
+
+using Sums = std::array<double, 4>;  // quantity, sales this year; the same a year earlier
+
+class GroupSalesByMonth : public ProductReports {
+  protected:
+    void SetUp() override {
+        ProductReports::SetUp();
+        TDB1ATuoteryhma groups(nullptr, true);
+        COB1Tuoteryhma nine;
+        nine.Ryhmaindex = kNineIndex;
+        nine.Ryhma = kNineCode;
+        nine.Ryhmanimi = "Yhdeksän";
+        ASSERT_EQ(groups.AppendFromObject(&nine), 0);
+        TDB1AMyynrivi lines(nullptr, true);
+        for (const NineInvoice& n : kNineInvoices) {
+            salesinvoicefixture::AddDocument(
+                {n.list, n.list + 3000, n.phase, 101, 101, 0, n.day, 0, 0, 0, 0});
+            COB1Myynrivi line;
+            SalesLine(line, n.list, 1, int32_t(n.day), 31, n.quantity, n.markka);
+            line.Ryhma = n.group;
+            ASSERT_EQ(lines.AppendFromObject(&line), 0);
+        }
+        TDB1AKassmyyn receipts(nullptr, true);
+        TDB1AKassrivi rows(nullptr, true);
+        for (const NineReceipt& r : kNineReceipts) {
+            COB1Kassmyyn header;
+            header.Kasslist = r.receipt;
+            header.Myyntihetki = r.moment;
+            ASSERT_EQ(receipts.AppendFromObject(&header), 0);
+            COB1Kassrivi row;
+            row.Kasslist = r.receipt;
+            row.Kassrivi = 1;
+            row.TuoteID = 32;
+            row.Ryhma = kNineCode;
+            row.Tuotenumero = "MUTTERI";
+            row.Maara = r.quantity;
+            row.Hinta = 3;
+            row.Kerroin = 1;
+            ASSERT_EQ(rows.AppendFromObject(&row), 0);
+        }
+    }
+
+    void Open() {
+        window_.reset(ui::CreateForm<TUIR3Tuoteryhmyy>(&owner_));
+        window_->StartDate = Day(2024, 4, 15);
+        window_->UpdateTitle();
+    }
+    void Choose(const std::string& index, const std::string& code, const std::string& name) {
+        COB1Tuoteryhma chosen;
+        chosen.Ryhmaindex = index;
+        chosen.Ryhma = code;
+        chosen.Ryhmanimi = name;
+        window_->ChooseGroup(chosen);
+    }
+
+    // Per (year, month) row: by SQL over the stored rows, each list and receipt
+    // placed by its day; a year earlier lands one year later.
+    std::map<std::pair<int, int>, Sums> Expected() {
+        std::map<int32_t, double> days;
+        for (const NineInvoice& n : kNineInvoices) days[n.list] = n.day;
+        std::map<std::pair<int, int>, Sums> months;
+        auto add = [&](double day, double quantity, double sales) {
+            const double start = Day(2024, 4, 1), end = Day(2025, 3, 31);
+            const double whole = std::floor(day);
+            int y = 0, m = 0, d = 0;
+            vcl::DecodeDate(whole, y, m, d);
+            if (whole >= start && whole <= end) {
+                months[{y, m}][0] += quantity;
+                months[{y, m}][1] += sales;
+            } else if (whole >= Day(2023, 4, 1) && whole < start) {
+                months[{y + 1, m}][2] += quantity;
+                months[{y + 1, m}][3] += sales;
+            }
+        };
+        const std::string group = "(Ryhma = 'G9' OR Ryhma = 'G-9')";
+        for (const auto& row :
+             LegacyRows("SELECT Lista, SUM(Maara), SUM(Maara * Hinta) FROM MYYNRIVI WHERE " + group +
+                        " GROUP BY Lista"))
+            add(days.at(int32_t(row[0])), row[1], row[2] / kMarkka);
+        std::map<int32_t, double> moments;
+        for (const NineReceipt& r : kNineReceipts) moments[r.receipt] = r.moment;
+        for (const auto& row :
+             LegacyRows("SELECT Kasslist, SUM(Maara), SUM(Maara * Hinta) FROM KASSRIVI WHERE " + group +
+                        " GROUP BY Kasslist"))
+            add(moments.at(int32_t(row[0])), row[1], row[2]);
+        return months;
+    }
+
+    std::unique_ptr<TUIR3Tuoteryhmyy> window_;
+};
+
+TEST_F(GroupSalesByMonth, TwelveMonthRowsEqualToTheStoredRowsByIndexOrCode) {
+    Open();
+    auto& w = *window_;
+    EXPECT_EQ(w.Module->KVLTable->TableName(), "RAP57");
+    EXPECT_EQ(w.StartDate, Day(2024, 4, 1));
+    EXPECT_EQ(w.EndDate, Day(2025, 3, 31));
+    w.MenuTMuodosta->Click();
+    EXPECT_FALSE(w.GridVisible()) << "no group, no report";
+    Choose(kNineIndex, kNineCode, "Yhdeksän");
+    EXPECT_EQ(w.ViewRyhma->AsString(), "G-9 Yhdeksän");
+    w.MenuTMuodosta->Click();
+    ASSERT_TRUE(w.GridVisible());
+
+    const auto expected = Expected();
+    ASSERT_EQ(expected.size(), 2u) << "April and March 2025, each with both years";
+    auto& t = *w.Module->KVLTable;
+    int year = 2024, month = 4, rows = 0;
+    std::array<double, 4> columns{};
+    const char* fields[] = {"SUMMA1", "SUMMA2", "SUMMA4", "SUMMA5"};
+    for (t.First(); !t.Eof(); t.Next(), ++rows) {
+        SCOPED_TRACE(std::to_string(year) + "/" + std::to_string(month));
+        ASSERT_LT(rows, 12);
+        EXPECT_EQ(t.FieldByName("LISTA")->AsInteger(), year);
+        EXPECT_EQ(t.FieldByName("RIVI")->AsInteger(), month);
+        const auto at = expected.find({year, month});
+        const Sums want = at == expected.end() ? Sums{} : at->second;
+        for (int i = 0; i < 4; ++i) {
+            // Each row is rounded to the cent before it is added.
+            EXPECT_NEAR(t.FieldByName(fields[i])->AsFloat(), want[i], 0.011) << fields[i];
+            columns[i] += t.FieldByName(fields[i])->AsFloat();
+        }
+        const double sales = t.FieldByName("SUMMA2")->AsFloat(), before = t.FieldByName("SUMMA5")->AsFloat();
+        vcl::TField* change = t.FieldByName("MUUTOSPROS");
+        if (std::fabs(sales) < 0.005 || std::fabs(before) < 0.005) {
+            EXPECT_TRUE(change->IsNull());
+        } else {
+            EXPECT_NEAR(change->AsFloat(), (sales - before) * 100 / std::fabs(before), 1e-6);
+        }
+        if (std::fabs(sales) < 0.005) EXPECT_TRUE(t.FieldByName("KATEPROS")->IsNull());
+        if (++month > 12) {
+            month = 1;
+            ++year;
+        }
+    }
+    EXPECT_EQ(rows, 12);
+    EXPECT_EQ(w.FooterText("LISTA"), "Yhteensä");
+    EXPECT_EQ(w.FooterText("SUMMA2"), FormatFixed(columns[1], 2));
+    EXPECT_EQ(w.FooterText("SUMMA5"), FormatFixed(columns[3], 2));
+    double margins = 0;
+    for (t.First(); !t.Eof(); t.Next()) margins += t.FieldByName("SUMMA3")->AsFloat();
+    EXPECT_EQ(w.FooterText("SUMMA3"), FormatFixed(margins, 2));
+    testsupport::SaveScreenshot(w, "TUIR3Tuoteryhmyy.png");
+
+    // A code with a quote is a value of the filter, not a part of it.
+    Choose("A'B", "A'B", "Heittomerkki");
+    ASSERT_TRUE(w.GridVisible());
+    t.First();
+    EXPECT_NEAR(t.FieldByName("SUMMA1")->AsFloat(), 4, 1e-9) << "KUMMA's April row only";
+    double quantity = 0;
+    for (t.First(); !t.Eof(); t.Next()) quantity += t.FieldByName("SUMMA1")->AsFloat();
+    EXPECT_NEAR(quantity, 4, 1e-9);
+}
+
+TEST_F(GroupSalesByMonth, EveryGroupPrintsOneJobInIndexOrder) {
+    report_test::RecorderFixture printer;
+    Open();
+    // The item's own Tag (0) prints at once on the default printer; here the
+    // printer is asked for each job so that the jobs reach the recorder.
+    window_->MenuTTulKaik->Tag = 1;
+    const std::vector<std::string> shown = {"A'B Heittomerkki", "AB Rautatavara", "G-9 Yhdeksän",
+                                            "KK Kirjat"};
+    ui::ScriptedDialogRunner runner;
+    for (size_t i = 0; i < shown.size(); ++i)
+        runner.Then([&printer](ui::TForm& f) {
+            auto& dialog = dynamic_cast<TPrintChoiceDialog&>(f);
+            dialog.SetPrinterIndex(printer.index);
+            dialog.ButtonOk->Click();
+        });
+    window_->MenuTTulKaik->Click();
+    const auto& jobs = printer.recorder->Jobs();
+    ASSERT_EQ(jobs.size(), shown.size());
+    auto shows = [](const report::RecordingPrinter::Job& job, const std::string& text) {
+        for (const auto& page : job.PageTexts)
+            for (const std::string& drawn : page)
+                if (drawn.find(text) != std::string::npos) return true;
+        return false;
+    };
+    for (size_t i = 0; i < shown.size(); ++i) EXPECT_TRUE(shows(jobs[i], "Tuoteryhmä : " + shown[i])) << i;
+    EXPECT_EQ(window_->ViewRyhma->AsString(), "KK Kirjat") << "the last group stays shown";
+}
+
+TEST_F(GroupSalesByMonth, AGroupWithoutIndexStopsTheRunAndIsNamed) {
+    {
+        TDB1ATuoteryhma groups(nullptr, true);
+        COB1Tuoteryhma blank;
+        blank.Ryhma = "XX";
+        blank.Ryhmanimi = "Ilman indeksiä";
+        ASSERT_EQ(groups.AppendFromObject(&blank), 0);
+    }
+    report_test::RecorderFixture printer;
+    ui::RecordingPrompter prompter;
+    ui::ScopedPrompter scoped(prompter);
+    Open();
+    window_->MenuTTulKaik->Click();
+    EXPECT_TRUE(printer.recorder->Jobs().empty()) << "the blank index sorts first";
+    ASSERT_EQ(prompter.Messages().size(), 1u);
+    EXPECT_NE(prompter.Messages()[0].Text.find("Tuoteryhmän XX "), std::string::npos)
+        << prompter.Messages()[0].Text;
+
+    window_->StartDate = 0;
+    window_->MenuTTulKaik->Click();
+    EXPECT_EQ(prompter.Messages().size(), 1u) << "without a start date nothing is tried";
+}
+
+TEST_F(GroupSalesByMonth, ThePrintedPageShowsGroupRowsAndTotals) {
+    REQUIRE_TOOL("pdftotext");
+    Open();
+    Choose(kNineIndex, kNineCode, "Yhdeksän");
+    window_->MenuTMuodosta->Click();
+    ASSERT_TRUE(window_->GridVisible());
+    const std::string text = PrintToText(*window_, *window_->MenuTTulosta, window_->Caption());
+    EXPECT_NE(text.find("Tuoteryhmä : G-9 Yhdeksän"), std::string::npos) << text;
+    const std::string total = FormatFixed(window_->Module->Total3, 2);
+    std::string comma = total;
+    for (char& c : comma)
+        if (c == '.') c = ',';
+    EXPECT_TRUE(text.find(total) != std::string::npos || text.find(comma) != std::string::npos)
+        << total << "\n"
+        << text;
+}
+
+}  // namespace
+}  // namespace tuir3tuoteryhmyy_test
