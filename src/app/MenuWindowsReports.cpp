@@ -1,6 +1,7 @@
 // The reports area's menu windows.
 #include "app/MenuWindows.h"
 #include "reports/windows/TUIR3Asiaklasku.h"
+#include "reports/windows/TUIR3Asiakmyyn12.h"
 #include "reports/windows/TUIR3Kassamyynti.h"
 #include "reports/windows/TUIR3Kiermaksu.h"
 #include "reports/windows/TUIR3Myyjalasku.h"
@@ -41,10 +42,10 @@
 #include "reports/windows/TUIR3Tuoteasiakas.h"
 #include "reports/windows/TUIR3Tuoteepakur.h"
 #include "reports/windows/TUIR3Tuoteostohis.h"
+#include "reports/windows/TUIR3Tuoteryhmyy.h"
 #include "reports/windows/TUIR3Tuoteryhtilkan.h"
 #include "reports/windows/TUIR3Tuoteryhtuo.h"
 #include "reports/windows/TUIR3Tuotetilkan.h"
-#include "reports/windows/TUIR3Tuoteryhmyy.h"
 #include "reports/windows/TUIR3Tuotetilver.h"
 #include "reports/windows/TUIR3Tuotevapaa.h"
 // Payment behaviour and customer-group sales.
@@ -164,6 +165,13 @@ void RegisterReportsMenuWindows(MenuWindows& windows) {
         if (registerShown && !registerShown(window, created)) return false;
         auto* customers = dynamic_cast<TUIL3AsiakasA*>(&window);
         if (!created || customers == nullptr || customers->MenuNayta == nullptr) return true;
+        // The thirteen months follow the register's current customer.
+        ui::TMenuItem* months = customers->MenuNayta->Add("&Myyntitiedot viim. 12 kk");
+        months->OnClick = [customers](QObject*) {
+            customers->OpenFollower(TUIR3Asiakmyyn12::kWindowId, [](ui::TForm* owner) -> ui::TForm* {
+                return ui::CreateForm<TUIR3Asiakmyyn12>(owner);
+            });
+        };
         auto* payments = new PaymentBehaviourChild(customers);
         ui::TMenuItem* item = customers->MenuNayta->Add("Ma&ksukäyttäytyminen");
         item->OnClick = [customers, payments](QObject*) {

@@ -13,6 +13,7 @@
 
 #include "SalesInvoiceFixture.h"
 #include "TDR3ToimtuoteFixture.h"
+#include "app/MenuWindows.h"
 #include "parties/TUIL3Asiakas.h"
 #include "platform/vcl/SysUtils.h"
 #include "platform/vcl/TFields.h"
@@ -105,10 +106,17 @@ TEST_F(CustomerLastMonths, TheWindowFollowsTheRegistersRowAndClosesWhenItEmpties
     list->show();
     list->MenuLKaikki->Click();
     RunPostedMessagesOfCustomerMonths();
-    auto* window =
-        dynamic_cast<TUIR3Asiakmyyn12*>(list->OpenFollower(TUIR3Asiakmyyn12::kWindowId, [](ui::TForm* owner) {
-            return ui::CreateForm<TUIR3Asiakmyyn12>(owner);
-        }));
+    // Opened as a user opens it: "&Näytä" > "&Myyntitiedot viim. 12 kk" of the register.
+    RegisterMenuWindows();
+    const MenuWindows::Shown* shown = MenuWindows::Instance().FindShown("MenuAAsiakas");
+    ASSERT_NE(shown, nullptr);
+    EXPECT_TRUE((*shown)(*list, true));
+    ui::TMenuItem* item = list->MenuNayta->Find("&Myyntitiedot viim. 12 kk");
+    ASSERT_NE(item, nullptr);
+    item->Click();
+    TUIR3Asiakmyyn12* window = nullptr;
+    for (QWidget* child : list->findChildren<QWidget*>())
+        if (auto* months = dynamic_cast<TUIR3Asiakmyyn12*>(child)) window = months;
     ASSERT_NE(window, nullptr);
     EXPECT_EQ(window->Module->KVLTable->TableName(), "RAP201");
     EXPECT_EQ(window->Caption(), "Asiakkaan vuosimyynti ");
