@@ -60,6 +60,11 @@
 // Open offers and order weights.
 #include "reports/windows/TUIR3TarjousAvoimet.h"
 #include "reports/windows/TUIR3Tilauspainot.h"
+// The order terminal.
+#include <QPointer>
+
+#include "forms/ListWindowBase.h"
+#include "reports/windows/TUIR3Tilauspaate.h"
 
 void RegisterReportsMenuWindows(MenuWindows& windows) {
     windows.Register("MenuPMKiermaksu",
@@ -196,4 +201,28 @@ void RegisterReportsMenuWindows(MenuWindows& windows) {
     // A product group's twelve months.
     windows.Register("MenuPTRyhmamyyn",
                      [](ui::TForm* owner) -> ui::TForm* { return ui::CreateForm<TUIR3Tuoteryhmyy>(owner); });
+    // The order lists' "Lu&e tilauspääte": one terminal window per list, shown
+    // again while open; a closed one is made anew and reads the file again.
+    for (const char* listItem :
+         {"MenuMLahetys", "MenuMLasklupa", "MenuMJalktoim", "MenuMLasku", "MenuOOdota"}) {
+        MenuWindows::Shown listShown;
+        if (const MenuWindows::Shown* before = windows.FindShown(listItem)) listShown = *before;
+        windows.RegisterShown(listItem, [listShown](ui::TForm& window, bool created) {
+            if (listShown && !listShown(window, created)) return false;
+            auto* list = dynamic_cast<ListWindowBase*>(&window);
+            if (!created || list == nullptr) return true;
+            auto terminal = std::make_shared<QPointer<TUIR3Tilauspaate>>();
+            ui::TMenuItem* item = list->MenuTiedosto->Add("Lu&e tilauspääte");
+            list->MenuTiedosto->Menu()->removeAction(item->Action());
+            list->MenuTiedosto->Menu()->insertAction(list->MenuTN1->Action(), item->Action());
+            item->OnClick = [list, terminal](QObject*) {
+                if (!terminal->isNull() && !(*terminal)->isVisible()) delete terminal->data();
+                if (terminal->isNull()) *terminal = ui::CreateForm<TUIR3Tilauspaate>(list);
+                (*terminal)->show();
+                (*terminal)->raise();
+                (*terminal)->activateWindow();
+            };
+            return true;
+        });
+    }
 }
