@@ -193,15 +193,17 @@ struct TDR3Tilauspaate::Update {
         if (sales) sales->AskOnCloseFlag = 0;
         sales.reset();
         purchase.reset();
-        if (locked != nullptr) {
-            try {
-                if (locked->KVLTable->State() == vcl::dsEdit) locked->KVLTable->Cancel();
-            } catch (const std::exception&) {
-            }
-            locked = nullptr;
-        }
+        ReleaseLock();
         pending.clear();
         phase = 0;
+    }
+    void ReleaseLock() {
+        if (locked == nullptr) return;
+        try {
+            if (locked->KVLTable->State() == vcl::dsEdit) locked->KVLTable->Cancel();
+        } catch (const std::exception&) {
+        }
+        locked = nullptr;
     }
 
     bool OpenSales(TDB1AMyynkeyt& table, int32_t phaseCode) {
@@ -290,6 +292,8 @@ struct TDR3Tilauspaate::Update {
                 result = sales->SaveOrder(phase, phase);
             } else if (purchase) {
                 purchase->MenuMRivipoisClick(nullptr);
+                // The save replaces the phase record, which it cannot while this cursor holds it.
+                ReleaseLock();
                 result = purchase->Order.Save(phase, phase);
             }
             if (result == 0) applied.insert(pending.begin(), pending.end());

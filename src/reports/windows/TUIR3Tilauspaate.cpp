@@ -28,7 +28,9 @@ constexpr const char* kTerminalNotAllStoredText =
 TUIR3Tilauspaate::TUIR3Tilauspaate(ui::TForm* owner) : TKVL3Rapoform(owner) {
     auto module = std::make_unique<TDR3Tilauspaate>(nullptr);
     Module = module.get();
-    InitReport(kWindowId, "Tilauspäätteen tiedot ", std::move(module));
+    // Each order list may keep a window of its own open: each takes the next scratch table number.
+    InitReport(++CKVL3Istunto::Current().ReportCounter, "Tilauspäätteen tiedot ", std::move(module));
+    WindowId = kWindowId;
     MenuTMuodosta->SetCaption("&Päivitä tilaukset");
     TBCustom1->setToolTip("Päivitä tilaukset");
     MenuTN3 = MenuTiedosto->AddSeparator();
