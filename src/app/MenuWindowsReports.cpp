@@ -64,6 +64,7 @@
 #include <QPointer>
 
 #include "forms/ListWindowBase.h"
+#include "forms/TKVLFormdb.h"
 #include "reports/windows/TUIR3Tilauspaate.h"
 
 void RegisterReportsMenuWindows(MenuWindows& windows) {
@@ -209,12 +210,22 @@ void RegisterReportsMenuWindows(MenuWindows& windows) {
         if (const MenuWindows::Shown* before = windows.FindShown(listItem)) listShown = *before;
         windows.RegisterShown(listItem, [listShown](ui::TForm& window, bool created) {
             if (listShown && !listShown(window, created)) return false;
-            auto* list = dynamic_cast<ListWindowBase*>(&window);
-            if (!created || list == nullptr) return true;
+            // The sales phase lists and the purchase lists have file menus of their own frames.
+            ui::TMenuItem* fileMenu = nullptr;
+            ui::TMenuItem* closeSeparator = nullptr;
+            if (auto* grid = dynamic_cast<TKVLFormdb*>(&window)) {
+                fileMenu = grid->MenuTiedosto;
+                closeSeparator = grid->MenuTN1;
+            } else if (auto* table = dynamic_cast<ListWindowBase*>(&window)) {
+                fileMenu = table->MenuTiedosto;
+                closeSeparator = table->MenuTN1;
+            }
+            if (!created || fileMenu == nullptr) return true;
+            ui::TForm* list = &window;
             auto terminal = std::make_shared<QPointer<TUIR3Tilauspaate>>();
-            ui::TMenuItem* item = list->MenuTiedosto->Add("Lu&e tilauspääte");
-            list->MenuTiedosto->Menu()->removeAction(item->Action());
-            list->MenuTiedosto->Menu()->insertAction(list->MenuTN1->Action(), item->Action());
+            ui::TMenuItem* item = fileMenu->Add("Lu&e tilauspääte");
+            fileMenu->Menu()->removeAction(item->Action());
+            fileMenu->Menu()->insertAction(closeSeparator->Action(), item->Action());
             item->OnClick = [list, terminal](QObject*) {
                 if (!terminal->isNull() && !(*terminal)->isVisible()) delete terminal->data();
                 if (terminal->isNull()) *terminal = ui::CreateForm<TUIR3Tilauspaate>(list);

@@ -9,15 +9,19 @@
 #include <array>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "app/CKVL3Istunto.h"
 #include "app/Ckvl4struc.h"
+#include "app/MenuWindows.h"
 #include "data/DO3Kayttaja.h"
 #include "dbengine/components/TQDBTable.h"
+#include "forms/ListWindowBase.h"
 #include "forms/TKVL3Grid.h"
+#include "forms/TKVLFormdb.h"
 #include "forms/TPrintChoiceDialog.h"
 #include "paradox/TDB1AMyynkeyt.h"
 #include "paradox/TDB1AOstokeyt.h"
@@ -28,10 +32,13 @@
 #include "platform/ui/DialogRunner.h"
 #include "platform/ui/TDBGrid.h"
 #include "purchasing/CLK1Ostotilaus.h"
+#include "purchasing/TOstokeytView.h"
 #include "reports/framework/DO3Raportti.h"
 #include "reports/framework/TDR3Tilauspaate.h"
 #include "reports/windows/TUIR3Tilauspaate.h"
 #include "sales/OrderEditorFixture.h"
+#include "sales/lists/TLPxLaskutus.h"
+#include "sales/lists/TLPxPhaseWindows.h"
 #include "support/TempDir.h"
 #include "support/WindowDriving.h"
 
@@ -446,6 +453,53 @@ TEST_F(OrderTerminal, ThePrintShowsTheRows) {
                                      std::string("Määrä"), std::string("Myynti"), std::string("Osto"),
                                      std::to_string(salesList_), std::string("6410001"), std::string("1,5")})
         EXPECT_NE(text.find(shown), std::string::npos) << shown << "\n" << text;
+}
+
+TEST_F(OrderTerminal, TheOrderListsOpenOneWindowEachAndANewOneOnceItClosed) {
+    RegisterMenuWindows();
+    WriteFile(UpdateFile());
+    const std::vector<std::pair<const char*, std::function<ui::TForm*()>>> lists = {
+        {"MenuMLahetys", []() -> ui::TForm* { return ui::CreateForm<TLPxLahelupa>(nullptr, nullptr); }},
+        {"MenuMLasklupa", []() -> ui::TForm* { return ui::CreateForm<TLPxLasklupa>(nullptr, nullptr); }},
+        {"MenuMJalktoim", []() -> ui::TForm* { return ui::CreateForm<TLPxJalktoim>(nullptr, nullptr); }},
+        {"MenuMLasku", []() -> ui::TForm* { return ui::CreateForm<TLPxLaskutus>(nullptr, nullptr); }},
+        {"MenuOOdota", []() -> ui::TForm* { return ui::CreateForm<TOstoOdotatoi>(nullptr, nullptr); }},
+    };
+    for (const auto& [item, make] : lists) {
+        SCOPED_TRACE(item);
+        std::unique_ptr<ui::TForm> list(make());
+        const MenuWindows::Shown* shown = MenuWindows::Instance().FindShown(item);
+        ASSERT_NE(shown, nullptr);
+        ASSERT_TRUE((*shown)(*list, true));
+        ui::TMenuItem* fileMenu = nullptr;
+        if (auto* grid = dynamic_cast<TKVLFormdb*>(list.get())) fileMenu = grid->MenuTiedosto;
+        if (auto* table = dynamic_cast<ListWindowBase*>(list.get())) fileMenu = table->MenuTiedosto;
+        ASSERT_NE(fileMenu, nullptr);
+        ui::TMenuItem* read = fileMenu->Find("Lu&e tilauspääte");
+        ASSERT_NE(read, nullptr);
+        const auto windows = [&list] {
+            QList<TUIR3Tilauspaate*> found;
+            for (QObject* child : list->findChildren<QObject*>())
+                if (auto* terminal = dynamic_cast<TUIR3Tilauspaate*>(child)) found.append(terminal);
+            return found;
+        };
+        read->Click();
+        ordertest::Events();
+        ASSERT_EQ(windows().size(), 1);
+        TUIR3Tilauspaate* first = windows()[0];
+        EXPECT_TRUE(first->isVisible());
+        EXPECT_EQ(first->Module->KVLTable->RecordCount(), 5);
+        read->Click();
+        EXPECT_EQ(windows(), QList<TUIR3Tilauspaate*>{first}) << "shown again while open";
+        first->Close();
+        read->Click();
+        ordertest::Events();
+        ASSERT_EQ(windows().size(), 1);
+        EXPECT_TRUE(windows()[0]->isVisible());
+        list.reset();
+        ordertest::Events();
+    }
+    EXPECT_TRUE(Texts().empty()) << ::testing::PrintToString(Texts());
 }
 
 }  // namespace
