@@ -67,7 +67,7 @@ class OrderTerminal : public ordertest::OrderEditorCase {
         OrderCommentMarker = "???";
         SetBarcode(productId_, "6410001");
         nut_ = AddProduct("G1", "P2", 4, 100);
-        SetBarcode(nut_, "6410002");
+        SetBarcode(nut_, "NUT-2");
         AddSupplier();
 
         // A sales order of one row of 2 P1, in delivery approval.
@@ -112,6 +112,7 @@ class OrderTerminal : public ordertest::OrderEditorCase {
         ASSERT_TRUE(products.Locate("TuoteID", productId));
         products.KVLTable->Edit();
         products.SetString("Viivakoodi", barcode);
+        products.KVLTable->FieldByName("Ostohinta")->SetAsFloat(1.25);
         products.KVLTable->Post();
     }
     void AddSupplier() {
@@ -190,10 +191,12 @@ class OrderTerminal : public ordertest::OrderEditorCase {
         std::vector<std::pair<std::string, double>> found;
         for (int i = 0; i < loaded.RowCount(); ++i) {
             const COB1Ostorivi& row = *loaded.Row(i);
-            if (row.Kommenttirivi)
+            if (row.Kommenttirivi) {
                 found.emplace_back("#" + row.Teksti, 0);
-            else if (!row.Tuotenumero.empty())
+            } else if (!row.Tuotenumero.empty()) {
                 found.emplace_back(row.Tuotenumero, row.Maara);
+                EXPECT_GT(row.Hinta, 0) << "priced from the product: " << row.Tuotenumero;
+            }
         }
         return found;
     }
@@ -204,7 +207,7 @@ class OrderTerminal : public ordertest::OrderEditorCase {
     // purchase order: a comment and P2 x1,5.
     std::string UpdateFile() const {
         return "... " + std::to_string(salesList_) + "\r\n6410001,3\n???Ovelle k\xE4ytt\xE4v\xE4\r" +
-               "999,1\r\n%%%" + std::to_string(purchaseList_) + "\n???Lava\n6410002, 1,5\n";
+               "999,1\r\n%%%" + std::to_string(purchaseList_) + "\n???Lava\nnut-2, 1,5\n";
     }
 
     int32_t salesList_ = 0, purchaseList_ = 0, nut_ = 0;
@@ -300,10 +303,12 @@ TEST_F(OrderTerminal, AnUnreadableFileOrValueStopsTheReadingAndLeavesTheCommands
 }
 
 TEST_F(OrderTerminal, TheUpdateAddsTheLinesToBothOrdersAndReportsWhatItCannotFind) {
-    WriteFile(UpdateFile() + "...424242\nX,1\n???ei tilausta\n");
+    // The second header of the sales order adds to the same group of rows.
+    WriteFile(UpdateFile() + "...424242\nX,1\n???ei tilausta\n..." + std::to_string(salesList_) +
+              "\nNUT-2,4\n");
     TUIR3Tilauspaate& window = Open();
     ASSERT_EQ(window.Module->Built, 1);
-    EXPECT_EQ(Rows().size(), 7u);
+    EXPECT_EQ(Rows().size(), 8u);
     testsupport::SaveScreenshot(window, "TUIR3Tilauspaate.png");
 
     window.MenuTMuodosta->Click();
@@ -315,7 +320,7 @@ TEST_F(OrderTerminal, TheUpdateAddsTheLinesToBothOrdersAndReportsWhatItCannotFin
         "Kaikkia tilauksia ei päivitetty.\nTilauspäätteen tiedostoa ei poisteta.",
     };
     EXPECT_EQ(Texts(), expected);
-    const std::vector<std::pair<std::string, double>> sales = {{"P1", 2}, {"P1", 3}};
+    const std::vector<std::pair<std::string, double>> sales = {{"P1", 2}, {"P1", 3}, {"P2", 4}};
     EXPECT_EQ(SalesRows(), sales);
     EXPECT_EQ(StoredComments(salesList_), std::vector<std::string>{"Ovelle käyttävä"});
     EXPECT_EQ(PhaseRows(kPhaseDeliveryApproval, salesList_), 1) << "stored back where it was found";
@@ -449,9 +454,10 @@ TEST_F(OrderTerminal, ThePrintShowsTheRows) {
     ASSERT_TRUE(std::filesystem::exists(pdf)) << pdf;
     const std::string text = report_test::Run("pdftotext -layout " + report_test::Quote(pdf) + " -");
     report::Printers::Instance().Remove(*pdfPrinter);
-    for (const std::string& shown : {std::string("Tilauspäätteen tiedot"), std::string("Laji"),
-                                     std::string("Määrä"), std::string("Myynti"), std::string("Osto"),
-                                     std::to_string(salesList_), std::string("6410001"), std::string("1,5")})
+    for (const std::string& shown :
+         {std::string("Tilauspäätteen tiedot"), std::string("Laji"), std::string("Määrä"),
+          std::string("Myynti"), std::string("Osto"), std::to_string(salesList_), std::string("6410001"),
+          std::string("nut-2"), std::string("1,5")})
         EXPECT_NE(text.find(shown), std::string::npos) << shown << "\n" << text;
 }
 

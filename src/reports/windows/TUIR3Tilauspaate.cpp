@@ -123,6 +123,8 @@ bool TUIR3Tilauspaate::DeleteTerminalFile() {
     }
     Module->Reset();
     Module->AppliedLines.clear();
+    // Nothing is left to update or delete.
+    Module->Built = 0;
     EnableOutputs(false);
     return true;
 }
