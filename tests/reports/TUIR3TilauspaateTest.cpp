@@ -19,6 +19,7 @@
 #include "app/MenuWindows.h"
 #include "data/DO3Kayttaja.h"
 #include "dbengine/components/TQDBTable.h"
+#include "forms/FormWindowState.h"
 #include "forms/ListWindowBase.h"
 #include "forms/TKVL3Grid.h"
 #include "forms/TKVLFormdb.h"
@@ -59,6 +60,7 @@ class OrderTerminal : public ordertest::OrderEditorCase {
     void SetUp() override {
         OrderEditorCase::SetUp();
         keptLevel_ = CKVL3Istunto::Current().User().Level;
+        SetWindowStatePath(dir_.Path() + "/QrvIkkuna");
         CKVL3Istunto::Current().User().Level = 0;
         kept_ = {OrderTerminalFile, OrderLineMarker, PurchaseLineMarker, OrderCommentMarker};
         OrderTerminalFile = (std::filesystem::path(dir_.Path()) / "tilauspaate.txt").string();
@@ -104,6 +106,7 @@ class OrderTerminal : public ordertest::OrderEditorCase {
         PurchaseLineMarker = kept_[2];
         OrderCommentMarker = kept_[3];
         CKVL3Istunto::Current().User().Level = keptLevel_;
+        SetWindowStatePath("");
         OrderEditorCase::TearDown();
     }
 
