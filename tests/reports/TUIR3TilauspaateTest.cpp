@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "FreeFormReportWindowTestData.h"
 #include "app/CKVL3Istunto.h"
 #include "app/Ckvl4struc.h"
 #include "app/MenuWindows.h"
@@ -40,6 +41,7 @@
 #include "sales/OrderEditorFixture.h"
 #include "sales/lists/TLPxLaskutus.h"
 #include "sales/lists/TLPxPhaseWindows.h"
+#include "support/ReportWorkbook.h"
 #include "support/TempDir.h"
 #include "support/WindowDriving.h"
 
@@ -462,6 +464,22 @@ TEST_F(OrderTerminal, ThePrintShowsTheRows) {
           std::string("Myynti"), std::string("Osto"), std::to_string(salesList_), std::string("6410001"),
           std::string("nut-2"), std::string("1,5")})
         EXPECT_NE(text.find(shown), std::string::npos) << shown << "\n" << text;
+
+    // The workbook: the title, the column titles and the five rows, no totals.
+    const std::string savedWorkDir = WorkDir;
+    WorkDir = dir.Path();
+    window.MenuTSahkoinen->Click();
+    WorkDir = savedWorkDir;
+    const std::string book = dir.File("Tilauspääte.xlsx");
+    ASSERT_TRUE(std::filesystem::exists(book)) << book;
+    const std::vector<std::string> bookRows = freeformtestdata::WorkbookRows(book, dir.Path());
+    if (bookRows.empty()) GTEST_SKIP() << "openpyxl is not installed";
+    const testsupport::ReportWorkbookRows split = testsupport::SplitTitleLines(bookRows, 1);
+    EXPECT_EQ(split.Titles[0].rfind("Tilauspäätteen tiedot", 0), 0u) << split.Titles[0];
+    ASSERT_EQ(split.Grid.size(), 6u) << ::testing::PrintToString(split.Grid);
+    EXPECT_EQ(split.Grid[0].rfind("Laji|Lista|Tuote|Määrä", 0), 0u) << split.Grid[0];
+    EXPECT_EQ(split.Grid[5].rfind("Osto|" + std::to_string(purchaseList_) + "|nut-2|1.5", 0), 0u)
+        << split.Grid[5];
 }
 
 TEST_F(OrderTerminal, TheOrderListsOpenOneWindowEachAndANewOneOnceItClosed) {
