@@ -60,6 +60,12 @@
 // Open offers and order weights.
 #include "reports/windows/TUIR3TarjousAvoimet.h"
 #include "reports/windows/TUIR3Tilauspainot.h"
+// The order terminal.
+#include <QPointer>
+
+#include "forms/ListWindowBase.h"
+#include "forms/TKVLFormdb.h"
+#include "reports/windows/TUIR3Tilauspaate.h"
 
 void RegisterReportsMenuWindows(MenuWindows& windows) {
     windows.Register("MenuPMKiermaksu",
@@ -196,4 +202,38 @@ void RegisterReportsMenuWindows(MenuWindows& windows) {
     // A product group's twelve months.
     windows.Register("MenuPTRyhmamyyn",
                      [](ui::TForm* owner) -> ui::TForm* { return ui::CreateForm<TUIR3Tuoteryhmyy>(owner); });
+    // The order lists' "Lu&e tilauspääte": one terminal window per list, shown
+    // again while open; a closed one is made anew and reads the file again.
+    for (const char* listItem :
+         {"MenuMLahetys", "MenuMLasklupa", "MenuMJalktoim", "MenuMLasku", "MenuOOdota"}) {
+        MenuWindows::Shown listShown;
+        if (const MenuWindows::Shown* before = windows.FindShown(listItem)) listShown = *before;
+        windows.RegisterShown(listItem, [listShown](ui::TForm& window, bool created) {
+            if (listShown && !listShown(window, created)) return false;
+            // The sales phase lists and the purchase lists have file menus of their own frames.
+            ui::TMenuItem* fileMenu = nullptr;
+            ui::TMenuItem* closeSeparator = nullptr;
+            if (auto* grid = dynamic_cast<TKVLFormdb*>(&window)) {
+                fileMenu = grid->MenuTiedosto;
+                closeSeparator = grid->MenuTN1;
+            } else if (auto* table = dynamic_cast<ListWindowBase*>(&window)) {
+                fileMenu = table->MenuTiedosto;
+                closeSeparator = table->MenuTN1;
+            }
+            if (!created || fileMenu == nullptr) return true;
+            ui::TForm* list = &window;
+            auto terminal = std::make_shared<QPointer<TUIR3Tilauspaate>>();
+            ui::TMenuItem* item = fileMenu->Add("Lu&e tilauspääte");
+            fileMenu->Menu()->removeAction(item->Action());
+            fileMenu->Menu()->insertAction(closeSeparator->Action(), item->Action());
+            item->OnClick = [list, terminal](QObject*) {
+                if (!terminal->isNull() && !(*terminal)->isVisible()) delete terminal->data();
+                if (terminal->isNull()) *terminal = ui::CreateForm<TUIR3Tilauspaate>(list);
+                (*terminal)->show();
+                (*terminal)->raise();
+                (*terminal)->activateWindow();
+            };
+            return true;
+        });
+    }
 }

@@ -1,0 +1,375 @@
+#include "reports/framework/TDR3Tilauspaate.h"
+
+#include <cmath>
+#include <exception>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <optional>
+#include <sstream>
+#include <utility>
+#include <vector>
+
+#include "app/Ckvl3lib.h"
+#include "app/Ckvl3virhe.h"
+#include "app/Ckvl4struc.h"
+#include "data/TDV3Fields.h"
+#include "dbengine/error/Win1252.h"
+#include "paradox/TDB1AMyynkeyt.h"
+#include "paradox/TDB1AOstokeyt.h"
+#include "paradox/TDB1ATuotteet.h"
+#include "platform/ui/EntryFields.h"
+#include "platform/ui/TForm.h"
+#include "platform/vcl/SysUtils.h"
+#include "platform/vcl/TFields.h"
+#include "purchasing/TOstotilaEdit.h"
+#include "sales/editor/TEPxMyyntilaLA.h"
+
+namespace tdr3tilauspaate {
+
+// The file's lines as Windows-1252 bytes; a line ends at CR, LF or CR LF, and
+// a last line without an end counts.
+std::vector<std::string> SplitTerminalLines(const std::string& bytes) {
+    std::vector<std::string> lines;
+    std::string line;
+    for (size_t i = 0; i < bytes.size(); ++i) {
+        const char c = bytes[i];
+        if (c == '\r' || c == '\n') {
+            lines.push_back(std::move(line));
+            line.clear();
+            if (c == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n') ++i;
+        } else {
+            line += c;
+        }
+    }
+    if (!line.empty()) lines.push_back(std::move(line));
+    return lines;
+}
+
+std::string TrimTerminalSpaces(const std::string& text) {
+    size_t begin = 0, end = text.size();
+    while (begin < end && static_cast<unsigned char>(text[begin]) <= ' ') ++begin;
+    while (end > begin && static_cast<unsigned char>(text[end - 1]) <= ' ') --end;
+    return text.substr(begin, end - begin);
+}
+
+// A marker of the settings in the file's code page; an empty one never matches.
+std::string TerminalMarkerBytes(const std::string& utf8) {
+    std::string bytes;
+    return qdb::TryUtf8ToWin1252(utf8, bytes) ? bytes : utf8;
+}
+
+bool TerminalLineHas(const std::string& line, const std::string& marker) {
+    return !marker.empty() && line.find(marker) != std::string::npos;
+}
+
+std::string TerminalPart(const std::string& line, size_t from, size_t length) {
+    return from < line.size() ? qdb::Win1252ToUtf8(line.substr(from, length)) : std::string();
+}
+
+bool SaneTerminalQuantity(double quantity) {
+    return std::isfinite(quantity) && !IsZeroAtDecimals(quantity, 2) &&
+           std::fabs(quantity) < TDR3Tilauspaate::kQuantityLimit;
+}
+
+}  // namespace tdr3tilauspaate
+
+TDR3Tilauspaate::TDR3Tilauspaate(vcl::TComponent* owner) : TDR3Raportti(owner) {
+    KVLTable->OnCalcFields = [this](vcl::TDataSet* data) { KVLTableCalcFields(data); };
+}
+
+void TDR3Tilauspaate::CreateTable() {
+    TDR3Raportti::CreateTable();
+    if (KVLTable->FindField("LAJI") != nullptr) return;
+    KVLTable->FieldDefs().Update();
+    for (int i = 0; i < KVLTable->FieldDefs().Count(); ++i)
+        KVLTable->FieldDefs().Items(i)->CreateField(KVLTable.get());
+    AddCalculatedField(*this, "LAJI", vcl::ftString, 6);
+}
+
+void TDR3Tilauspaate::KVLTableCalcFields(vcl::TDataSet* data) {
+    vcl::TField* kind = data->FindField("LAJI");
+    if (kind != nullptr) kind->SetAsString(data->FieldByName("LUKU2")->AsInteger() != 0 ? "Osto" : "Myynti");
+}
+
+void TDR3Tilauspaate::LoadFile() {
+    Markers markers;
+    markers.Sales = OrderLineMarker;
+    markers.Purchase = PurchaseLineMarker;
+    markers.Comment = OrderCommentMarker;
+    LoadFile(OrderTerminalFile, markers);
+}
+
+void TDR3Tilauspaate::LoadFile(const std::string& path, const Markers& markers) {
+    using namespace tdr3tilauspaate;
+    FilePath = path;
+    Built = 0;
+    const auto unreadable = [&path] { ShowInfo(0, "Tiedostoa " + path + "\nei voitu lukea"); };
+    std::string bytes;
+    {
+        std::ifstream in(path, std::ios::binary);
+        if (!in) return unreadable();
+        std::ostringstream all;
+        all << in.rdbuf();
+        if (in.bad()) return unreadable();
+        bytes = all.str();
+    }
+    const std::string sales = TerminalMarkerBytes(markers.Sales);
+    const std::string purchase = TerminalMarkerBytes(markers.Purchase);
+    const std::string comment = TerminalMarkerBytes(markers.Comment);
+
+    OpenIfClosed();
+    BuildScope scope(*this);
+    DO3Raportti row;
+    int32_t line = 1;
+    for (const std::string& text : SplitTerminalLines(bytes)) {
+        const bool isSales = TerminalLineHas(text, sales);
+        if (isSales || TerminalLineHas(text, purchase)) {
+            // Both kinds of header carry the number after the sales marker's length.
+            int32_t number = 0;
+            const std::string digits =
+                TrimTerminalSpaces(text.size() > sales.size() ? text.substr(sales.size()) : std::string());
+            if (!vcl::TryStrToInt(digits, number)) return unreadable();
+            row.LISTA = number;
+            row.LUKU2 = isSales ? 0 : 1;
+            continue;
+        }
+        row.RIVI = line++;
+        if (TerminalLineHas(text, comment)) {
+            const size_t from = comment.size();
+            row.TEKSTI1 = TerminalPart(text, from, 36);
+            row.TEKSTI2 = TerminalPart(text, from + 36, 36);
+            row.TEKSTI3 = TerminalPart(text, from + 72, 8);
+            row.SUMMA1 = 0;
+            row.LUKU1 = 1;
+        } else {
+            const size_t comma = text.find(',');
+            if (comma == std::string::npos) continue;
+            double quantity = 0;
+            if (!vcl::TryStrToFloat(TrimTerminalSpaces(text.substr(comma + 1)), quantity) ||
+                !SaneTerminalQuantity(quantity))
+                return unreadable();
+            row.TEKSTI1 = qdb::Win1252ToUtf8(text.substr(0, comma));
+            row.TEKSTI2.clear();
+            row.TEKSTI3.clear();
+            row.SUMMA1 = quantity;
+            row.LUKU1 = 0;
+        }
+        Insert(&row);
+    }
+    Built = 1;
+    KVLTable->First();
+}
+
+// One update: the phase tables, the product table, and the order open in its
+// editor with its phase record locked.
+struct TDR3Tilauspaate::Update {
+    explicit Update(ui::TForm* editorOwner)
+        : owner(editorOwner),
+          delivery(nullptr, true, "LAHELUPA"),
+          invoicePermission(nullptr, true, "LASKLUPA"),
+          invoicing(nullptr, true, "LASKUTUS"),
+          backOrder(nullptr, true, "JALKTOIM"),
+          awaiting(nullptr, true, "ODOTATOI"),
+          products(nullptr, true) {
+        products.SetIndexName("Viivakoodi");
+    }
+    ~Update() { Release(); }
+
+    ui::TForm* owner;
+    TDB1AMyynkeyt delivery, invoicePermission, invoicing, backOrder;
+    TDB1AOstokeyt awaiting;
+    TDB1ATuotteet products;
+    std::unique_ptr<TEPxMyyntilaLA> sales;
+    std::unique_ptr<TOstotilaEditE> purchase;
+    int32_t phase = 0;
+    // The table whose record this update holds locked.
+    TKVL1AFRTable* locked = nullptr;
+    // The lines added to the open order.
+    std::vector<int32_t> pending;
+
+    // The order's editor goes and its phase record is let go.
+    void Release() {
+        if (sales) sales->AskOnCloseFlag = 0;
+        sales.reset();
+        purchase.reset();
+        ReleaseLock();
+        pending.clear();
+        phase = 0;
+    }
+    void ReleaseLock() {
+        if (locked == nullptr) return;
+        try {
+            if (locked->KVLTable->State() == vcl::dsEdit) locked->KVLTable->Cancel();
+        } catch (const std::exception&) {
+        }
+        locked = nullptr;
+    }
+
+    bool OpenSales(TDB1AMyynkeyt& table, int32_t phaseCode) {
+        MyynkeytRec rec{};
+        if (table.ReadRec(&rec, 1) != 0) return false;
+        locked = &table;
+        phase = phaseCode;
+        sales.reset(ui::CreateForm<TEPxMyyntilaLA>(owner, "", phaseCode));
+        sales->BatchSave = 1;
+        if (sales->OpenOrder(rec) != 0) return false;
+        sales->MenuF2Click();
+        sales->MenuMViimriviClick();
+        const BC1Myynrivi* last = sales->CurrentRowObject();
+        const bool empty = last != nullptr && !last->IsComment() && last->Ryhma.empty() &&
+                           last->Tuotenumero.empty() && last->Tuotenimi.empty() &&
+                           IsZeroAtDecimals(last->Maara, SalesPriceDecimals);
+        if (!empty) sales->MenuF3Click();
+        return true;
+    }
+
+    bool OpenPurchase(int32_t phaseCode) {
+        COB1Ostokeyt row;
+        if (awaiting.EditAndRead(&row) != 0) return false;
+        locked = &awaiting;
+        phase = phaseCode;
+        purchase.reset(ui::CreateForm<TOstotilaEditE>(owner, "", phaseCode));
+        purchase->Unattended = 1;
+        if (purchase->LoadOrder(row) != 0) return false;
+        purchase->MenuF2Click(nullptr);
+        purchase->MenuMViimriviClick(nullptr);
+        const COB1Ostorivi* last = purchase->Order.CurrentRow();
+        const bool empty = last != nullptr && !last->Kommenttirivi && last->Ryhma.empty() &&
+                           last->Tuotenumero.empty() && last->Tuotenimi.empty() &&
+                           IsZeroAtDecimals(last->Maara, PurchasePriceDecimals);
+        if (!empty) purchase->MenuF3Click(nullptr);
+        return true;
+    }
+
+    // The product of the barcode read; false, with the message, when none has it.
+    bool FindProduct(const std::string& barcode, COB1Tuotteet& product) {
+        // An empty barcode would match the first product without one.
+        if (!barcode.empty() && products.LocateText("Viivakoodi", barcode) &&
+            products.ReadCurrent(&product) == 0)
+            return true;
+        ShowError(0, "Tuotetta " + barcode + " ei löydy");
+        return false;
+    }
+
+    void AddSalesLine(const DO3Raportti& row) {
+        if (row.LUKU1 == 0) {
+            COB1Tuotteet product;
+            if (!FindProduct(row.TEKSTI1, product)) return;
+            sales->AddProductRow(product);
+            sales->NumMaaraEnter();
+            sales->NumMaara->SetAsFloat(row.SUMMA1);
+        } else {
+            sales->MenuMKommenttiClick();
+            sales->EditKommentti->SetAsString(row.TEKSTI1 + row.TEKSTI2 + row.TEKSTI3);
+        }
+        sales->MenuF3Click();
+        pending.push_back(row.RIVI);
+    }
+
+    void AddPurchaseLine(const DO3Raportti& row) {
+        if (row.LUKU1 == 0) {
+            COB1Tuotteet product;
+            if (!FindProduct(row.TEKSTI1, product)) return;
+            purchase->Order.PutProductOnRow(product);
+            purchase->NumMaara->SetAsFloat(row.SUMMA1);
+            purchase->MenuMViimriviClick(nullptr);
+        } else {
+            purchase->MenuMKommriviClick(nullptr);
+            purchase->EditKommentti->SetAsString(row.TEKSTI1 + row.TEKSTI2 + row.TEKSTI3);
+        }
+        purchase->MenuF3Click(nullptr);
+        pending.push_back(row.RIVI);
+    }
+
+    // The open order stored into the phase it was found in: 0 when stored or
+    // when nothing was added to it (it is left as it was).
+    int Store(std::set<int32_t>& applied) {
+        int result = 0;
+        if (!pending.empty()) {
+            if (sales) {
+                if (sales->RowCount() > 1) sales->MenuMPoisriviClick();
+                result = sales->SaveOrder(phase, phase);
+            } else if (purchase) {
+                purchase->MenuMRivipoisClick(nullptr);
+                // The save replaces the phase record, which it cannot while this cursor holds it.
+                ReleaseLock();
+                result = purchase->Order.Save(phase, phase);
+            }
+            if (result == 0) applied.insert(pending.begin(), pending.end());
+        }
+        Release();
+        return result;
+    }
+};
+
+bool TDR3Tilauspaate::UpdateOrders(ui::TForm* owner) {
+    std::vector<std::unique_ptr<DO3Raportti>> rows;
+    if (!KVLTable->Active()) return true;
+    KVLTable->DisableControls();
+    try {
+        for (KVLTable->First(); !KVLTable->Eof(); KVLTable->Next()) {
+            auto row = std::make_unique<DO3Raportti>();
+            RecordToObject(row.get());
+            rows.push_back(std::move(row));
+        }
+    } catch (...) {
+        KVLTable->First();
+        KVLTable->EnableControls();
+        throw;
+    }
+    KVLTable->First();
+    KVLTable->EnableControls();
+
+    Update update(owner);
+    bool allStored = true;
+    // The order that the rows before belong to: its number and kind, and whether it is open.
+    std::optional<std::pair<int32_t, int32_t>> current;
+    bool found = false, opened = false;
+    for (const std::unique_ptr<DO3Raportti>& line : rows) {
+        const DO3Raportti& row = *line;
+        const std::pair<int32_t, int32_t> order{row.LISTA, row.LUKU2};
+        const bool sales = row.LUKU2 == 0;
+        const std::string kind = sales ? "Myyntitilausta " : "Ostotilausta ";
+        if (!current || *current != order) {
+            if (current && update.Store(AppliedLines) != 0) return false;
+            current = order;
+            found = opened = false;
+            if (sales) {
+                const std::pair<TDB1AMyynkeyt*, int32_t> phases[] = {
+                    {&update.delivery, kPhaseDeliveryApproval},
+                    {&update.invoicePermission, kPhaseInvoiceApproval},
+                    {&update.invoicing, kPhaseInvoicing},
+                    {&update.backOrder, kPhaseBackorder}};
+                for (const auto& [table, phase] : phases) {
+                    if (!table->Locate("Lista", row.LISTA)) continue;
+                    found = true;
+                    opened = update.OpenSales(*table, phase);
+                    break;
+                }
+            } else if (update.awaiting.Locate("Lista", row.LISTA)) {
+                found = true;
+                opened = update.OpenPurchase(kPurchaseAwaitingDelivery);
+            }
+            if (found && !opened) {
+                update.Release();
+                allStored = false;
+                ShowError(0, kind + std::to_string(row.LISTA) +
+                                 " ei voitu avata (toinen työasema käsittelee sitä tai sitä ei voi lukea); "
+                                 "sen rivit jätettiin päivittämättä");
+            }
+        }
+        if (!found) {
+            allStored = false;
+            ShowError(0, kind + std::to_string(row.LISTA) + " ei löydy");
+            continue;
+        }
+        if (!opened) continue;
+        if (sales)
+            update.AddSalesLine(row);
+        else
+            update.AddPurchaseLine(row);
+    }
+    if (current && opened && update.Store(AppliedLines) != 0) return false;
+    return allStored;
+}
