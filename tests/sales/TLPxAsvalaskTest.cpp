@@ -14,6 +14,7 @@
 #include "data/DO3Sidosdet.h"
 #include "paradox/CDAO1Myyntila.h"
 #include "sales/lists/TLPxAsvalask.h"
+#include "support/WindowDriving.h"
 
 namespace {
 
@@ -97,6 +98,11 @@ TEST_F(CustomerInvoices, TheStatementTotalsTheOpenInvoicesBilledToTheParty) {
     EXPECT_EQ(Listed(*window), (std::vector<int32_t>{1, 2}));
     EXPECT_NEAR(window->ViewMyynsaat->AsFloat(), 10.01 + 20.50, 1e-9);
     EXPECT_EQ(window->HeaderText, "Asiakas : Asiakas 1001 Osasto");
+    // The view shows the rows under the name panel.
+    ASSERT_EQ(window->GridForm->model()->rowCount(), 2);
+    EXPECT_EQ(window->GridForm->CellText(0, 0), "7001");
+    EXPECT_GE(window->GridForm->viewport()->height(), 2 * window->GridForm->DefaultRowHeight());
+    testsupport::SaveScreenshot(*window, "TLPxAstiliot.png");
 }
 
 TEST_F(CustomerInvoices, ANewOrderFromAnInvoiceLeavesTheInvoiceAndEachEditorClosesAlone) {

@@ -6,6 +6,8 @@
 #include <unistd.h>
 
 #include <QApplication>
+#include <QFontMetrics>
+#include <QHeaderView>
 #include <QTimer>
 #include <algorithm>
 #include <cstdio>
@@ -152,6 +154,14 @@ class Receivables : public ordertest::OrderEditorCase {
         return lists;
     }
 
+    // The invoice numbers the grid's view shows, top down.
+    static std::vector<std::string> ShownInvoices(TLPxMyynsaat& window) {
+        std::vector<std::string> shown;
+        for (int row = 0; row < window.GridForm->model()->rowCount(); ++row)
+            shown.push_back(window.GridForm->CellText(row, 0));
+        return shown;
+    }
+
     static double Balance(int32_t customer) {
         auto party = CDAO3Sidosdet::ReadById(customer, false);
         return party ? party->SALDO : -1;
@@ -175,6 +185,16 @@ TEST_F(Receivables, ViewsFilterTheOpenInvoicesAndTotalThem) {
     ASSERT_EQ(Store(Receivable(3, 1001, day, day + 20, 3.25)), 0);
     auto window = OpenWindow();
     testsupport::SaveScreenshot(*window, "TLPxMyynsaat.png");
+    // The rows are on screen, not only in the dataset, under titles that fit.
+    EXPECT_GE(window->GridForm->viewport()->height(), 3 * window->GridForm->DefaultRowHeight());
+    EXPECT_EQ(ShownInvoices(*window), (std::vector<std::string>{"5002", "5001", "5003"}));
+    const QFontMetrics titleMetrics(window->GridForm->horizontalHeader()->font());
+    for (int column = 0; column < window->GridForm->ColumnCount(); ++column) {
+        const std::string title = window->GridForm->Column(column).Title;
+        EXPECT_GT(window->GridForm->columnWidth(column),
+                  titleMetrics.horizontalAdvance(QString::fromStdString(title)))
+            << title;
+    }
     const std::string d = "Myyntisaatavat";
     struct Case {
         const char* name;
@@ -220,6 +240,11 @@ TEST_F(Receivables, ViewsFilterTheOpenInvoicesAndTotalThem) {
         std::vector<int32_t> lists = ListedInvoices(*window);
         if (std::string(c.name) != "due order") std::sort(lists.begin(), lists.end());
         EXPECT_EQ(lists, c.lists) << c.name;
+        std::vector<std::string> shown = ShownInvoices(*window);
+        std::vector<std::string> expected;
+        for (int32_t list : c.lists) expected.push_back(std::to_string(5000 + list));
+        if (std::string(c.name) != "due order") std::sort(shown.begin(), shown.end());
+        EXPECT_EQ(shown, expected) << c.name;
         EXPECT_NEAR(window->ViewMyynsaat->AsFloat(), c.total, 1e-9) << c.name;
         EXPECT_EQ(window->windowTitle().toStdString(), c.caption) << c.name;
     }

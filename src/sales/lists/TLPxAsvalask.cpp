@@ -126,14 +126,7 @@ void TLPxAsvalask::ChildClosed(int32_t windowId) {
 TLPxAstiliot::TLPxAstiliot(ui::TForm* owner, TKVL1Database* module)
     : TLPxMyynkeytG(owner, kWindowId, module, "") {
     TableForm->SetIndexName("LaskuasID");
-    GridForm->AddColumn("Lasku", "Lasku", 70, vcl::TAlignment::taRightJustify);
-    GridForm->AddColumn("Laskupaiva", "Laskupäivä", 70);
-    GridForm->AddColumn("Tilapaiva", "Eräpäivä", 70);
-    GridForm->AddColumn("Laskuasnum", "Asiakasno", 60, vcl::TAlignment::taRightJustify);
-    GridForm->AddColumn("Laskunimi", "Laskunimi", 180);
-    GridForm->AddColumn("Laskusumma", "Laskusumma", 90, vcl::TAlignment::taRightJustify);
-    GridForm->AddColumn("Eropaiva", "+/-", 40, vcl::TAlignment::taRightJustify);
-    GridForm->LayoutChanged();
+    AddInvoiceColumns();
     ViewAsiakas = tlpxasvalask::NamePanel(ClientArea(), PanelNimi);
     PanelTotal = new ui::TPanel(ClientArea(), ui::TBevelCut::bvNone, ui::TBevelCut::bvNone);
     auto* totalLine = new QHBoxLayout(PanelTotal);

@@ -51,14 +51,7 @@ TLPxMyynsaat::TLPxMyynsaat(ui::TForm* owner, TKVL1Database* module)
     : TLPxMyynkeytG(owner, kWindowId, module, "") {
     BaseCaption = "Myyntisaatavat";
     SetCaption(BaseCaption);
-    GridForm->AddColumn("Lasku", "Lasku", 70, vcl::TAlignment::taRightJustify);
-    GridForm->AddColumn("Laskupaiva", "Laskupäivä", 70);
-    GridForm->AddColumn("Tilapaiva", "Eräpäivä", 70);
-    GridForm->AddColumn("Laskuasnum", "Asiakasno", 60, vcl::TAlignment::taRightJustify);
-    GridForm->AddColumn("Laskunimi", "Laskunimi", 180);
-    GridForm->AddColumn("Laskusumma", "Laskusumma", 90, vcl::TAlignment::taRightJustify);
-    GridForm->AddColumn("Eropaiva", "+/-", 40, vcl::TAlignment::taRightJustify);
-    GridForm->LayoutChanged();
+    AddInvoiceColumns();
     GridForm->SetMultiSelect(true);
     GridForm->OnGetCellParams = [this](vcl::TField*, QColor& background, QColor&, bool) {
         if (!ListIsEmpty(TableForm.get()) && GridForm->SelectedRows().CurrentRowSelected())
