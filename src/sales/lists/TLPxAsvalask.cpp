@@ -6,6 +6,7 @@
 
 #include "app/Ckvl3lib.h"
 #include "app/Ckvl3virhe.h"
+#include "data/DO3Asiakas.h"
 #include "data/DO3Sidosdet.h"
 #include "forms/ListCommands.h"
 #include "paradox/PackedText.h"
@@ -79,6 +80,10 @@ TLPxAsvalask::~TLPxAsvalask() {
     CancelTableEdit();
 }
 
+void TLPxAsvalask::FollowCustomer(const DO3Asiakas& customer) {
+    SetCustomer(customer);
+}
+
 void TLPxAsvalask::SetCustomer(const DO3Sidosdet& party) {
     TableForm->SetFiltered(false);
     const std::string caption =
@@ -138,6 +143,10 @@ TLPxAstiliot::TLPxAstiliot(ui::TForm* owner, TKVL1Database* module)
     totalLine->addWidget(ViewMyynsaat);
     ClientArea()->layout()->addWidget(PanelTotal);
     MenuHae->SetVisible(false);
+}
+
+void TLPxAstiliot::FollowCustomer(const DO3Asiakas& customer) {
+    ShowStatement(customer);
 }
 
 void TLPxAstiliot::ShowStatement(const DO3Sidosdet& party) {
