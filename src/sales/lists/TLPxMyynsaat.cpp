@@ -25,6 +25,7 @@
 #include "printing/TUIP3Tulval.h"
 #include "reports/framework/TUIP3Aikavali.h"
 #include "reports/windows/ReportFilters.h"
+#include "sales/TUIP3TulvalSa.h"
 #include "sales/editor/TEPxMyyntilaLA.h"
 #include "sales/editor/TEPxMyyntilaLP.h"
 #include "sales/output/CUIQ2Myyntulo.h"
@@ -33,6 +34,7 @@ namespace tlpxmyynsaat {
 
 constexpr int kQuestionPrintBase = 4;  // + kind: 5 delivery note, 6 invoice
 constexpr int kQuestionToPaid = 36;
+constexpr int kReceivablesPrintNotPossible = 23;
 constexpr int kQuestionCredit = 0;
 constexpr int16_t kReturnedFromReceivables = 0x20;
 constexpr int16_t kCreditedKind = 4;
@@ -131,6 +133,10 @@ TLPxMyynsaat::TLPxMyynsaat(ui::TForm* owner, TKVL1Database* module)
     OnActivate = [this](ui::TForm*) {
         WriteTotal();
         TKVLPXTable::FormActivate();
+    };
+    // A document going out holds this window's editor and rows.
+    OnCloseQuery = [this](ui::TForm*, bool& canClose) {
+        if (Busy != 0) canClose = false;
     };
 }
 
@@ -292,7 +298,10 @@ void TLPxMyynsaat::MenuTSahkoinenClick(QObject*) {
 }
 
 void TLPxMyynsaat::MenuTMaksmuisClick(QObject*) {
-    PrintSelected(kMyyntuloReminder, kMyyntuloPrint, true);
+    TUIP3TulvalSa dialog(this);
+    if (dialog.ShowModal() != ui::mrOk) return;
+    PrintSelected(kMyyntuloReminder,
+                  dialog.Choice == TUIP3TulvalSa::kElectronic ? kMyyntuloElectronic : kMyyntuloPrint, true);
 }
 
 int TLPxMyynsaat::AskReminderOptions(MyynkeytRec& rec, int32_t& textChoice, double& fee, bool& feeFlag) {
@@ -323,6 +332,12 @@ int TLPxMyynsaat::PrintSelected(int32_t kind, int32_t mode, bool reminder) {
             editor.reset(ui::CreateForm<TEPxMyyntilaLA>(this, "", kPhaseReceivable));
             result = editor->OpenOrder(rec);
         }
+        if (result == 0 && editor->Order->ReadOnly != 0 && kind != kMyyntuloInvoice &&
+            kind != kMyyntuloReminder) {
+            // An interest invoice goes out only in the invoice layout.
+            ShowError(kReceivablesPrintNotPossible, "");
+            result = 1;
+        }
         if (result == 0 && reminder) {
             bool feeFlag = true;
             double fee = 0;
@@ -336,7 +351,10 @@ int TLPxMyynsaat::PrintSelected(int32_t kind, int32_t mode, bool reminder) {
             }
         }
         if (result == 0) {
+            Busy = 1;
             try {
+                // The reminder fee and any change since the save are in the totals.
+                editor->Order->CalcTotals(kPhaseReceivable);
                 const bool rtf = ElectronicFileFormat == 1 && mode == kMyyntuloElectronic;
                 CUIQ2Myyntulo output(this, rtf, editor->Order.get());
                 output.Run(kind, mode, textChoice);
@@ -349,6 +367,7 @@ int TLPxMyynsaat::PrintSelected(int32_t kind, int32_t mode, bool reminder) {
             result = WriteReminderCount(rec);
         }
         if (result == 0) DeselectCurrent();
+        Busy = 0;
         editor.reset();
         CancelTableEdit();
         RefreshRows();

@@ -32,6 +32,8 @@ class TLPxMyynsaat : public TLPxMyynkeytG {
     ~TLPxMyynsaat() override;
 
     std::string BaseCaption;
+    // Set while a document goes out: the window does not close meanwhile.
+    uint8_t Busy = 0;
     ui::TPanel* PanelTotal;
     ui::TLabel* LblYhteensa;
     ui::TEntryField* ViewMyynsaat;
