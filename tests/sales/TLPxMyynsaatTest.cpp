@@ -34,6 +34,9 @@
 #include "platform/ui/RecordingPrompter.h"
 #include "platform/vcl/SysUtils.h"
 #include "printing/TUIP3Tulval.h"
+#include "reports/framework/DO3Raportti.h"
+#include "reports/framework/TDR3Myynpaino.h"
+#include "reports/windows/TUIR3Myynpaino.h"
 #include "sales/TUIP3TulvalSa.h"
 #include "sales/lists/TLPxMyynsaat.h"
 #include "support/TempDir.h"
@@ -433,6 +436,30 @@ TEST_F(Receivables, TheReminderCommandAsksForPaperOrElectronicFirst) {
         EXPECT_NE(pages.front().find(text), std::string::npos) << text;
     EXPECT_TRUE(window->GridForm->SelectedRows().Items().empty());
     DocumentDir = keptDocumentDir;
+}
+
+TEST_F(Receivables, TheOrderWeightEntryOpensTheWeightOfTheCurrentRowsOrder) {
+    const MyynkeytRec invoice = StoredInvoice(1001);
+    StoredInvoice(1002);
+    auto window = OpenWindow();
+    ASSERT_TRUE(window->MenuNMyynpaino->Visible());
+    ASSERT_TRUE(window->LocateValue("Lista", vcl::Variant(invoice.Lista)));
+    // The weight window closes when it loses the activation: read it at once.
+    window->MenuNMyynpaino->Click();
+    TUIR3Myynpaino* weights = nullptr;
+    for (QObject* child : window->children())
+        if (weights == nullptr) weights = dynamic_cast<TUIR3Myynpaino*>(child);
+    ASSERT_NE(weights, nullptr);
+    EXPECT_EQ(weights->Caption(), "Paino myyntitilaukselle : " + std::to_string(invoice.Lista) + " " +
+                                      UnpackText(invoice.Toimnimi, sizeof invoice.Toimnimi));
+    std::vector<double> quantities;
+    vcl::TDataSet& rows = *weights->Module->KVLTable;
+    for (rows.First(); !rows.Eof(); rows.Next()) {
+        DO3Raportti row;
+        ASSERT_EQ(weights->Module->ReadInto(&row), 0);
+        quantities.push_back(row.SUMMA1);
+    }
+    EXPECT_EQ(quantities, std::vector<double>{2});
 }
 
 TEST_F(Receivables, BackToInvoicingMarksTheRowAndLowersTheBalance) {

@@ -25,6 +25,7 @@
 #include "printing/TUIP3Tulval.h"
 #include "reports/framework/TUIP3Aikavali.h"
 #include "reports/windows/ReportFilters.h"
+#include "reports/windows/TUIR3Myynpaino.h"
 #include "sales/TUIP3TulvalSa.h"
 #include "sales/editor/TEPxMyyntilaLA.h"
 #include "sales/editor/TEPxMyyntilaLP.h"
@@ -105,9 +106,9 @@ TLPxMyynsaat::TLPxMyynsaat(ui::TForm* owner, TKVL1Database* module)
     MenuNAsmyynsaat->OnClick = [this](QObject* s) { MenuNAsmyynsaatClick(s); };
     MenuNMyynper->OnClick = [this](QObject* s) { MenuNMyynperClick(s); };
     MenuNRahkirno->OnClick = [this](QObject*) { ShowWaybillNumber(); };
-    // The payments list and the weight report open from their own windows.
+    MenuNMyynpaino->OnClick = [this](QObject* s) { MenuNMyynpainoClick(s); };
+    // The payments list opens from its own window.
     MenuNMakssuor->SetVisible(false);
-    MenuNMyynpaino->SetVisible(false);
 
     MenuValitse = MenuForm.Add("&Valitse");
     MenuVValinta = MenuValitse->Add("&Valitse");
@@ -281,6 +282,12 @@ int TLPxMyynsaat::WriteReminderCount(const MyynkeytRec& rec) {
     } catch (const std::exception&) {
         return 1;
     }
+}
+
+void TLPxMyynsaat::MenuNMyynpainoClick(QObject*) {
+    MyynkeytRec rec{};
+    if (ReadCurrent(rec, false))
+        TUIR3Myynpaino::ShowFor(this, rec.Lista, UnpackText(rec.Toimnimi, sizeof rec.Toimnimi), false);
 }
 
 void TLPxMyynsaat::MenuTTulvalClick(QObject*) {
