@@ -105,6 +105,11 @@ TEST_F(CustomerInvoices, TheStatementTotalsTheOpenInvoicesBilledToTheParty) {
     EXPECT_EQ(window->GridForm->CellText(0, 0), "7001");
     EXPECT_GE(window->GridForm->viewport()->height(), 2 * window->GridForm->DefaultRowHeight());
     testsupport::SaveScreenshot(*window, "TLPxAstiliot.png");
+    // Searched by invoice number only.
+    std::vector<std::string> searches;
+    for (int i = 0; i < window->MenuHae->Count(); ++i)
+        if (window->MenuHae->Item(i)->Visible()) searches.push_back(window->MenuHae->Item(i)->Caption());
+    EXPECT_EQ(searches, std::vector<std::string>{"&Laskunumero"});
 }
 
 TEST_F(CustomerInvoices, TheCustomerRegisterOpensThemForItsCurrentCustomer) {

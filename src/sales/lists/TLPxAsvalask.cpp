@@ -142,7 +142,10 @@ TLPxAstiliot::TLPxAstiliot(ui::TForm* owner, TKVL1Database* module)
     ViewMyynsaat->setReadOnly(true);
     totalLine->addWidget(ViewMyynsaat);
     ClientArea()->layout()->addWidget(PanelTotal);
-    MenuHae->SetVisible(false);
+    // The statement is searched by invoice number only.
+    for (ui::TMenuItem* item : {MenuHLista, MenuHLahete, MenuHToimasno, MenuHLaskasno, MenuHToimnimi,
+                                MenuHLasknimi, MenuHN1, MenuHSeur, MenuHMyyntila})
+        item->SetVisible(false);
 }
 
 void TLPxAstiliot::FollowCustomer(const DO3Asiakas& customer) {
