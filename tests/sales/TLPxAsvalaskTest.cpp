@@ -85,6 +85,12 @@ TEST_F(CustomerInvoices, ListsFollowWhoIsBilledAndWhoTookDelivery) {
         EXPECT_EQ(Listed(*window), c.lists) << c.party;
         EXPECT_EQ(window->windowTitle().toStdString(), c.caption);
         EXPECT_EQ(window->ViewAsiakas->AsString(), "Asiakas " + std::to_string(c.party) + " Osasto");
+        // The view shows them too.
+        EXPECT_EQ(window->GridForm->model()->rowCount(), int(c.lists.size()));
+        EXPECT_GE(window->GridForm->viewport()->height(), window->GridForm->DefaultRowHeight());
+        EXPECT_EQ(window->GridForm->CellText(0, 0), std::to_string(7000 + c.lists.front()));
+        if (c.mode == TLPxAsvalask::kOpenInvoices && c.billTo == 0)
+            testsupport::SaveScreenshot(*window, "TLPxAsvalask.png");
     }
 }
 

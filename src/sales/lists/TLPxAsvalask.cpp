@@ -2,6 +2,7 @@
 
 #include <QHBoxLayout>
 #include <QLayout>
+#include <QSizePolicy>
 #include <string>
 
 #include "app/Ckvl3lib.h"
@@ -37,6 +38,8 @@ ui::TEntryField* NamePanel(QWidget* area, ui::TPanel*& panel) {
     field->setReadOnly(true);
     line->addWidget(field);
     line->addStretch();
+    // The name line keeps its own height; the lists take the rest.
+    panel->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     if (QLayout* layout = area->layout()) {
         if (auto* box = dynamic_cast<QBoxLayout*>(layout))
             box->insertWidget(0, panel);
@@ -62,8 +65,8 @@ TLPxAsvalask::TLPxAsvalask(ui::TForm* owner, TKVL1Database* module, int32_t mode
     MenuTEsikatselu->SetVisible(false);
     MenuTTulosta->SetVisible(false);
     Column("Lasku", "Lasku", 70);
-    Column("Laskupaiva", "Laskupäivä", 70);
-    Column("Toimasnum", "Toimasnum", 60);
+    Column("Laskupaiva", "Laskupäivä", 80);
+    Column("Toimasnum", "Toimasnum", 80);
     Column("Toimnimi", "Toimitusnimi", 160);
     Column("Lahete", "Lahete", 60);
     Column("Lista", "Lista", 70);

@@ -1,16 +1,12 @@
 #include "sales/lists/TLPxMyynkeytG.h"
 
 #include <QBoxLayout>
-#include <QEvent>
 #include <QFontMetrics>
 #include <QHeaderView>
 #include <QLayout>
-#include <QObject>
 #include <algorithm>
 #include <cmath>
 #include <exception>
-#include <functional>
-#include <utility>
 
 #include "app/Ckvl3lib.h"
 #include "forms/ListCommands.h"
@@ -19,30 +15,15 @@
 #include "paradox/TKVL1Database.h"
 #include "platform/vcl/SysUtils.h"
 #include "platform/vcl/TField.h"
+#include "sales/lists/ListPaneWatch.h"
 
 namespace tlpxmyynkeytg {
 
+constexpr int kTitlePadding = 16;
 constexpr double kMarkkaPerEuroRate = 5.94573;
 constexpr int16_t kSumInEuros = 0x100;
 constexpr int kPanelMargin = 8;
 constexpr int kFormMargin = 16;
-constexpr int kTitlePadding = 16;
-
-// Calls back whenever the watched widget's size changed.
-class PanelResizeWatch : public QObject {
-  public:
-    PanelResizeWatch(QObject* parent, std::function<void()> resized)
-        : QObject(parent), resized_(std::move(resized)) {}
-
-  protected:
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::Resize) resized_();
-        return QObject::eventFilter(watched, event);
-    }
-
-  private:
-    std::function<void()> resized_;
-};
 
 }  // namespace tlpxmyynkeytg
 
@@ -60,7 +41,7 @@ TLPxMyynkeytG::TLPxMyynkeytG(ui::TForm* owner, int32_t windowId, TKVL1Database* 
     GridForm->setParent(PanelForm);
     GridForm->move(4, 4);
     GridForm->show();
-    PanelForm->installEventFilter(new tlpxmyynkeytg::PanelResizeWatch(PanelForm, [this] { FormResize(); }));
+    ListPaneWatch::Follow({PanelForm}, [this] { FormResize(); });
 }
 
 void TLPxMyynkeytG::AddInvoiceColumns() {
