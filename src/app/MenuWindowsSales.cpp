@@ -1,5 +1,7 @@
 // The sales area's menu windows.
+#include <cstdint>
 #include <memory>
+#include <utility>
 
 #include "app/CKVL3Istunto.h"
 #include "app/Ckvl4struc.h"
@@ -8,10 +10,11 @@
 #include "printing/TUIP3Inexoletus.h"
 #include "printing/TUIP3Rahtikirja.h"
 #include "sales/editor/TEPxMyyntilaLA.h"
+#include "sales/lists/TLPxAsvalask.h"
 #include "sales/lists/TLPxKausrivi.h"
 #include "sales/lists/TLPxLaskutus.h"
-#include "sales/lists/TLPxPhaseWindows.h"
 #include "sales/lists/TLPxMyynsaat.h"
+#include "sales/lists/TLPxPhaseWindows.h"
 #include "sales/prices/TAsiahint.h"
 #include "settings/TUIA4Tulostus.h"
 
@@ -23,10 +26,29 @@ void RegisterSalesMenuWindows(MenuWindows& windows) {
         if (AutoAskHandler) editor->EditKasittelija->setFocus();
         return editor.release();
     });
-    // The customer register's "&Sopimushinnat": the agreed prices follow its customer.
+    // The customer register's statement, invoice lists and "&Sopimushinnat"
+    // follow its current customer.
     windows.RegisterShown("MenuAAsiakas", [](ui::TForm& window, bool created) {
         auto* customers = dynamic_cast<TUIL3AsiakasA*>(&window);
         if (!created || customers == nullptr || customers->MenuNayta == nullptr) return true;
+        ui::TMenuItem* statement = customers->MenuNayta->Add("&Tiliote");
+        statement->OnClick = [customers](QObject*) {
+            customers->OpenFollower(TLPxAstiliot::kWindowId, [](ui::TForm* owner) -> ui::TForm* {
+                return ui::CreateForm<TLPxAstiliot>(owner, CKVL3Istunto::Current().ReportDatabase());
+            });
+        };
+        ui::TMenuItem* oldInvoices = customers->MenuNayta->Add("&Vanhat laskut");
+        for (const auto& [caption, mode] :
+             {std::pair<const char*, int32_t>{"&Myyntisaatavista", TLPxAsvalask::kOpenInvoices},
+              std::pair<const char*, int32_t>{"M&aksetuista", TLPxAsvalask::kPaidInvoices}}) {
+            ui::TMenuItem* item = oldInvoices->Add(caption);
+            item->OnClick = [customers, mode = mode](QObject*) {
+                customers->OpenFollower(mode, [mode](ui::TForm* owner) -> ui::TForm* {
+                    return ui::CreateForm<TLPxAsvalask>(owner, CKVL3Istunto::Current().ReportDatabase(),
+                                                        mode);
+                });
+            };
+        }
         ui::TMenuItem* item = customers->MenuNayta->Add("&Sopimushinnat");
         item->OnClick = [customers](QObject*) {
             customers->OpenFollower(kAsiahintWindowId, [](ui::TForm* owner) -> ui::TForm* {

@@ -11,9 +11,12 @@
 #include <vector>
 
 #include "OrderEditorFixture.h"
+#include "app/MenuWindows.h"
 #include "data/DO3Sidosdet.h"
 #include "paradox/CDAO1Myyntila.h"
+#include "parties/TUIL3Asiakas.h"
 #include "sales/lists/TLPxAsvalask.h"
+#include "support/WindowDriving.h"
 
 namespace {
 
@@ -82,6 +85,12 @@ TEST_F(CustomerInvoices, ListsFollowWhoIsBilledAndWhoTookDelivery) {
         EXPECT_EQ(Listed(*window), c.lists) << c.party;
         EXPECT_EQ(window->windowTitle().toStdString(), c.caption);
         EXPECT_EQ(window->ViewAsiakas->AsString(), "Asiakas " + std::to_string(c.party) + " Osasto");
+        // The view shows them too.
+        EXPECT_EQ(window->GridForm->model()->rowCount(), int(c.lists.size()));
+        EXPECT_GE(window->GridForm->viewport()->height(), window->GridForm->DefaultRowHeight());
+        EXPECT_EQ(window->GridForm->CellText(0, 0), std::to_string(7000 + c.lists.front()));
+        if (c.mode == TLPxAsvalask::kOpenInvoices && c.billTo == 0)
+            testsupport::SaveScreenshot(*window, "TLPxAsvalask.png");
     }
 }
 
@@ -97,6 +106,83 @@ TEST_F(CustomerInvoices, TheStatementTotalsTheOpenInvoicesBilledToTheParty) {
     EXPECT_EQ(Listed(*window), (std::vector<int32_t>{1, 2}));
     EXPECT_NEAR(window->ViewMyynsaat->AsFloat(), 10.01 + 20.50, 1e-9);
     EXPECT_EQ(window->HeaderText, "Asiakas : Asiakas 1001 Osasto");
+    // The view shows the rows under the name panel.
+    ASSERT_EQ(window->GridForm->model()->rowCount(), 2);
+    EXPECT_EQ(window->GridForm->CellText(0, 0), "7001");
+    EXPECT_GE(window->GridForm->viewport()->height(), 2 * window->GridForm->DefaultRowHeight());
+    testsupport::SaveScreenshot(*window, "TLPxAstiliot.png");
+    // Searched by invoice number only.
+    std::vector<std::string> searches;
+    for (int i = 0; i < window->MenuHae->Count(); ++i)
+        if (window->MenuHae->Item(i)->Visible()) searches.push_back(window->MenuHae->Item(i)->Caption());
+    EXPECT_EQ(searches, std::vector<std::string>{"&Laskunumero"});
+}
+
+TEST_F(CustomerInvoices, TheCustomerRegisterOpensThemForItsCurrentCustomer) {
+    ASSERT_EQ(StoreInvoice(200, Invoice(1, 1001, 1001, 10)), 0);
+    ASSERT_EQ(StoreInvoice(200, Invoice(2, 1002, 1002, 20)), 0);
+    ASSERT_EQ(StoreInvoice(210, Invoice(3, 1002, 1002, 30)), 0);
+    ASSERT_EQ(StoreInvoice(210, Invoice(4, 1001, 1001, 40)), 0);
+    RegisterMenuWindows();
+    const MenuWindows::Creator* create = MenuWindows::Instance().Find("MenuAAsiakas");
+    const MenuWindows::Shown* shown = MenuWindows::Instance().FindShown("MenuAAsiakas");
+    ASSERT_NE(create, nullptr);
+    ASSERT_NE(shown, nullptr);
+    std::unique_ptr<ui::TForm> form((*create)(nullptr));
+    auto* customers = dynamic_cast<TUIL3AsiakasA*>(form.get());
+    ASSERT_NE(customers, nullptr);
+    EXPECT_TRUE((*shown)(*customers, true));
+    customers->show();
+    ordertest::Events();
+    customers->SelectFound("A1002");
+    ordertest::Events();
+    ui::TMenuItem* oldInvoices = customers->MenuNayta->Find("&Vanhat laskut");
+    ASSERT_NE(oldInvoices, nullptr);
+    struct Case {
+        ui::TMenuItem* item;
+        int32_t windowId;
+        std::vector<int32_t> lists;
+        std::string caption;
+    };
+    const Case cases[] = {
+        {customers->MenuNayta->Find("&Tiliote"), TLPxAstiliot::kWindowId, {2}, "Tiliote Asiakas 1002"},
+        {oldInvoices->Find("&Myyntisaatavista"),
+         TLPxAsvalask::kOpenInvoices,
+         {2},
+         "Avoimet myyntilaskut :  Asiakas 1002"},
+        {oldInvoices->Find("M&aksetuista"),
+         TLPxAsvalask::kPaidInvoices,
+         {3},
+         "Maksetut myyntilaskut :  Asiakas 1002"},
+    };
+    for (const Case& c : cases) {
+        ASSERT_NE(c.item, nullptr) << c.windowId;
+        c.item->Click();
+        ordertest::Events();
+        ui::TForm* follower = customers->Follower(c.windowId);
+        ASSERT_NE(follower, nullptr) << c.windowId;
+        EXPECT_EQ(follower->windowTitle().toStdString(), c.caption);
+        if (auto* statement = dynamic_cast<TLPxAstiliot*>(follower)) {
+            EXPECT_EQ(Listed(*statement), c.lists);
+            EXPECT_NEAR(statement->ViewMyynsaat->AsFloat(), 20, 1e-9);
+        } else {
+            auto* invoices = dynamic_cast<TLPxAsvalask*>(follower);
+            ASSERT_NE(invoices, nullptr) << c.windowId;
+            EXPECT_EQ(invoices->Mode, c.windowId);
+            EXPECT_EQ(Listed(*invoices), c.lists);
+        }
+    }
+    // They follow the register to its next customer.
+    customers->SelectFound("A1001");
+    ordertest::Events();
+    EXPECT_EQ(Listed(*dynamic_cast<TLPxAstiliot*>(customers->Follower(TLPxAstiliot::kWindowId))),
+              std::vector<int32_t>{1});
+    EXPECT_EQ(Listed(*dynamic_cast<TLPxAsvalask*>(customers->Follower(TLPxAsvalask::kPaidInvoices))),
+              std::vector<int32_t>{4});
+    // A closed one is forgotten.
+    customers->Follower(TLPxAsvalask::kOpenInvoices)->close();
+    ordertest::Events();
+    EXPECT_EQ(customers->Follower(TLPxAsvalask::kOpenInvoices), nullptr);
 }
 
 TEST_F(CustomerInvoices, ANewOrderFromAnInvoiceLeavesTheInvoiceAndEachEditorClosesAlone) {

@@ -6,12 +6,16 @@
 #include <unistd.h>
 
 #include <QApplication>
+#include <QDialog>
+#include <QFontMetrics>
+#include <QHeaderView>
 #include <QTimer>
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <deque>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -23,11 +27,17 @@
 #include "data/DO3Kayttaja.h"
 #include "paradox/CDAO1Myyntila.h"
 #include "paradox/PackedText.h"
+#include "paradox/TDB1AMyynkeyt.h"
 #include "paradox/TKVL1Database.h"
 #include "platform/legacydb/TLegacyConfig.h"
+#include "platform/report/ReportTestSupport.h"
 #include "platform/ui/RecordingPrompter.h"
 #include "platform/vcl/SysUtils.h"
 #include "printing/TUIP3Tulval.h"
+#include "reports/framework/DO3Raportti.h"
+#include "reports/framework/TDR3Myynpaino.h"
+#include "reports/windows/TUIR3Myynpaino.h"
+#include "sales/TUIP3TulvalSa.h"
 #include "sales/lists/TLPxMyynsaat.h"
 #include "support/TempDir.h"
 #include "support/WindowDriving.h"
@@ -152,6 +162,14 @@ class Receivables : public ordertest::OrderEditorCase {
         return lists;
     }
 
+    // The invoice numbers the grid's view shows, top down.
+    static std::vector<std::string> ShownInvoices(TLPxMyynsaat& window) {
+        std::vector<std::string> shown;
+        for (int row = 0; row < window.GridForm->model()->rowCount(); ++row)
+            shown.push_back(window.GridForm->CellText(row, 0));
+        return shown;
+    }
+
     static double Balance(int32_t customer) {
         auto party = CDAO3Sidosdet::ReadById(customer, false);
         return party ? party->SALDO : -1;
@@ -175,6 +193,16 @@ TEST_F(Receivables, ViewsFilterTheOpenInvoicesAndTotalThem) {
     ASSERT_EQ(Store(Receivable(3, 1001, day, day + 20, 3.25)), 0);
     auto window = OpenWindow();
     testsupport::SaveScreenshot(*window, "TLPxMyynsaat.png");
+    // The rows are on screen, not only in the dataset, under titles that fit.
+    EXPECT_GE(window->GridForm->viewport()->height(), 3 * window->GridForm->DefaultRowHeight());
+    EXPECT_EQ(ShownInvoices(*window), (std::vector<std::string>{"5002", "5001", "5003"}));
+    const QFontMetrics titleMetrics(window->GridForm->horizontalHeader()->font());
+    for (int column = 0; column < window->GridForm->ColumnCount(); ++column) {
+        const std::string title = window->GridForm->Column(column).Title;
+        EXPECT_GT(window->GridForm->columnWidth(column),
+                  titleMetrics.horizontalAdvance(QString::fromStdString(title)))
+            << title;
+    }
     const std::string d = "Myyntisaatavat";
     struct Case {
         const char* name;
@@ -220,6 +248,11 @@ TEST_F(Receivables, ViewsFilterTheOpenInvoicesAndTotalThem) {
         std::vector<int32_t> lists = ListedInvoices(*window);
         if (std::string(c.name) != "due order") std::sort(lists.begin(), lists.end());
         EXPECT_EQ(lists, c.lists) << c.name;
+        std::vector<std::string> shown = ShownInvoices(*window);
+        std::vector<std::string> expected;
+        for (int32_t list : c.lists) expected.push_back(std::to_string(5000 + list));
+        if (std::string(c.name) != "due order") std::sort(shown.begin(), shown.end());
+        EXPECT_EQ(shown, expected) << c.name;
         EXPECT_NEAR(window->ViewMyynsaat->AsFloat(), c.total, 1e-9) << c.name;
         EXPECT_EQ(window->windowTitle().toStdString(), c.caption) << c.name;
     }
@@ -280,6 +313,153 @@ TEST_F(Receivables, AReminderRunRaisesEachCountWithItsOwnTextAndFee) {
     EXPECT_EQ(row.Huomautuksia, first.Huomautuksia + 1);
     EXPECT_EQ(window->GridForm->SelectedRows().Items().size(), 1u);
     DocumentDir = keptDocumentDir;
+}
+
+// Closes the modal preview as the user would, trying first to close the
+// window behind it.
+class PreviewCloser {
+  public:
+    explicit PreviewCloser(TLPxMyynsaat& window) {
+        QObject::connect(&timer_, &QTimer::timeout, [this, &window] {
+            auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            if (dialog == nullptr) return;
+            ++previews;
+            busy = window.Busy;
+            windowClosed = window.Close() || windowClosed;
+            dialog->reject();
+        });
+        timer_.start(20);
+    }
+    int previews = 0;
+    int busy = 0;
+    bool windowClosed = false;
+
+  private:
+    QTimer timer_;
+};
+
+TEST_F(Receivables, ReprintsRefuseAnInterestInvoiceOutsideTheInvoiceLayoutAndHoldTheWindowMeanwhile) {
+    REQUIRE_TOOL("pdftotext");
+    const std::string keptDocumentDir = DocumentDir;
+    DocumentDir = company_.Directory();
+    const MyynkeytRec plain = StoredInvoice(1001);
+    const MyynkeytRec interest = StoredInvoice(1002);
+    {
+        TDB1AMyynkeyt frame(nullptr, true, SalesPhaseTable(200));
+        ASSERT_TRUE(frame.Locate("Lista", interest.Lista));
+        MyynkeytRec rec{};
+        ASSERT_EQ(frame.ReadRec(&rec, 1), 0);
+        rec.Laskulaji = 3;
+        ASSERT_EQ(frame.WriteRec(&rec, 1), 0);
+    }
+    auto window = OpenWindow();
+    Select(*window, plain.Lista);
+    Select(*window, interest.Lista);
+    company_.Messages().Reset();
+    {
+        PreviewCloser closer(*window);
+        EXPECT_NE(window->PrintSelected(1, 1, false), 0);
+        EXPECT_EQ(closer.previews, 1);
+        EXPECT_EQ(closer.busy, 1);
+        EXPECT_FALSE(closer.windowClosed);
+    }
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(window->Busy, 0);
+    EXPECT_EQ(company_.MessageTexts(), std::vector<std::string>{"Toiminta ei ole mahdollinen !!!"});
+    ASSERT_EQ(window->GridForm->SelectedRows().Items().size(), 1u);
+    ASSERT_TRUE(window->LocateValue("Lista", vcl::Variant(interest.Lista)));
+    EXPECT_TRUE(window->GridForm->SelectedRows().CurrentRowSelected());
+
+    // As an invoice it goes out.
+    company_.Messages().Reset();
+    company_.Messages().Answer(ui::Button::Yes);
+    EXPECT_EQ(window->PrintSelected(2, 2, false), 0);
+    EXPECT_EQ(company_.MessageTexts(), std::vector<std::string>{"Tulostetaan lasku ?"});
+    const std::string pdf = DocumentDir + "/Lasku_" + std::to_string(interest.Lasku) + ".pdf";
+    ASSERT_TRUE(std::filesystem::exists(pdf)) << pdf;
+    EXPECT_FALSE(report_test::PdfPages(pdf).empty());
+    EXPECT_TRUE(window->GridForm->SelectedRows().Items().empty());
+    DocumentDir = keptDocumentDir;
+}
+
+TEST_F(Receivables, TheReminderCommandAsksForPaperOrElectronicFirst) {
+    REQUIRE_TOOL("pdftotext");
+    const std::string keptDocumentDir = DocumentDir;
+    DocumentDir = company_.Directory();
+    const MyynkeytRec invoice = StoredInvoice(1001);
+    auto window = OpenWindow();
+    Select(*window, invoice.Lista);
+    const std::string pdf = DocumentDir + "/Muistutuslasku_" + std::to_string(invoice.Lasku) + ".pdf";
+    auto choose = [](bool electronic) {
+        return [electronic](QWidget* widget) {
+            auto* dialog = dynamic_cast<TUIP3TulvalSa*>(widget);
+            ASSERT_NE(dialog, nullptr);
+            EXPECT_EQ(dialog->windowTitle().toStdString(), "Valitse tulostus");
+            if (electronic)
+                dialog->BtnSahko->click();
+            else
+                dialog->ButtonPer->click();
+        };
+    };
+    // Cancelled: no reminder dialog, nothing out, nothing counted.
+    {
+        ModalDialogs dialogs({choose(false)});
+        window->MenuTMaksmuisClick(nullptr);
+        EXPECT_EQ(dialogs.Left(), 0u);
+    }
+    MyynkeytRec row{};
+    ASSERT_TRUE(FindPhaseRow(200, invoice.Lista, row));
+    EXPECT_EQ(row.Huomautuksia, invoice.Huomautuksia);
+    EXPECT_FALSE(std::filesystem::exists(pdf));
+    EXPECT_EQ(window->GridForm->SelectedRows().Items().size(), 1u);
+
+    // Electronic: the reminder with its fee in a file.
+    {
+        ModalDialogs dialogs({choose(true), [](QWidget* widget) {
+                                  auto* dialog = dynamic_cast<TUIP3Huomlask*>(widget);
+                                  ASSERT_NE(dialog, nullptr);
+                                  dialog->CBHuommaksu->SetChecked(true);
+                                  dialog->NumMaksu->SetAsFloat(7.5);
+                                  dialog->ButtonOk->click();
+                              }});
+        window->MenuTMaksmuisClick(nullptr);
+        EXPECT_EQ(dialogs.Left(), 0u);
+    }
+    ASSERT_TRUE(FindPhaseRow(200, invoice.Lista, row));
+    EXPECT_EQ(row.Huomautuksia, invoice.Huomautuksia + 1);
+    ASSERT_TRUE(std::filesystem::exists(pdf)) << pdf;
+    const std::vector<std::string> pages = report_test::PdfPages(pdf);
+    ASSERT_FALSE(pages.empty());
+    // The fee is in the totals and, with its VAT share, in the breakdowns.
+    for (const char* text : {"Huomautusmaksu", "7.50", "Myyntierittely : 24.0% = 106.05",
+                             "Alverittely : 24.0% = 25.45", "131.50"})
+        EXPECT_NE(pages.front().find(text), std::string::npos) << text;
+    EXPECT_TRUE(window->GridForm->SelectedRows().Items().empty());
+    DocumentDir = keptDocumentDir;
+}
+
+TEST_F(Receivables, TheOrderWeightEntryOpensTheWeightOfTheCurrentRowsOrder) {
+    const MyynkeytRec invoice = StoredInvoice(1001);
+    StoredInvoice(1002);
+    auto window = OpenWindow();
+    ASSERT_TRUE(window->MenuNMyynpaino->Visible());
+    ASSERT_TRUE(window->LocateValue("Lista", vcl::Variant(invoice.Lista)));
+    // The weight window closes when it loses the activation: read it at once.
+    window->MenuNMyynpaino->Click();
+    TUIR3Myynpaino* weights = nullptr;
+    for (QObject* child : window->children())
+        if (weights == nullptr) weights = dynamic_cast<TUIR3Myynpaino*>(child);
+    ASSERT_NE(weights, nullptr);
+    EXPECT_EQ(weights->Caption(), "Paino myyntitilaukselle : " + std::to_string(invoice.Lista) + " " +
+                                      UnpackText(invoice.Toimnimi, sizeof invoice.Toimnimi));
+    std::vector<double> quantities;
+    vcl::TDataSet& rows = *weights->Module->KVLTable;
+    for (rows.First(); !rows.Eof(); rows.Next()) {
+        DO3Raportti row;
+        ASSERT_EQ(weights->Module->ReadInto(&row), 0);
+        quantities.push_back(row.SUMMA1);
+    }
+    EXPECT_EQ(quantities, std::vector<double>{2});
 }
 
 TEST_F(Receivables, BackToInvoicingMarksTheRowAndLowersTheBalance) {

@@ -70,7 +70,11 @@ void TUIR3Myynpaino::MenuTTulostaClick(QObject* sender) {
 }
 
 TUIR3Myynpaino* TUIR3Myynpaino::ShowFor(ui::TForm* owner, int32_t id, const std::string& text, bool offer) {
-    auto* window = owner->findChild<TUIR3Myynpaino*>(QString(), Qt::FindDirectChildrenOnly);
+    // Found by its C++ type: the form classes carry no meta-object of their
+    // own, so a meta-object search would take any child widget for it.
+    TUIR3Myynpaino* window = nullptr;
+    for (QObject* child : owner->children())
+        if ((window = dynamic_cast<TUIR3Myynpaino*>(child)) != nullptr) break;
     if (window == nullptr) window = ui::CreateForm<TUIR3Myynpaino>(owner);
     window->show();
     window->RunForOrder(id, text, offer);

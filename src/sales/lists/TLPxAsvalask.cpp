@@ -2,10 +2,12 @@
 
 #include <QHBoxLayout>
 #include <QLayout>
+#include <QSizePolicy>
 #include <string>
 
 #include "app/Ckvl3lib.h"
 #include "app/Ckvl3virhe.h"
+#include "data/DO3Asiakas.h"
 #include "data/DO3Sidosdet.h"
 #include "forms/ListCommands.h"
 #include "paradox/PackedText.h"
@@ -36,6 +38,8 @@ ui::TEntryField* NamePanel(QWidget* area, ui::TPanel*& panel) {
     field->setReadOnly(true);
     line->addWidget(field);
     line->addStretch();
+    // The name line keeps its own height; the lists take the rest.
+    panel->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     if (QLayout* layout = area->layout()) {
         if (auto* box = dynamic_cast<QBoxLayout*>(layout))
             box->insertWidget(0, panel);
@@ -61,8 +65,8 @@ TLPxAsvalask::TLPxAsvalask(ui::TForm* owner, TKVL1Database* module, int32_t mode
     MenuTEsikatselu->SetVisible(false);
     MenuTTulosta->SetVisible(false);
     Column("Lasku", "Lasku", 70);
-    Column("Laskupaiva", "Laskupäivä", 70);
-    Column("Toimasnum", "Toimasnum", 60);
+    Column("Laskupaiva", "Laskupäivä", 80);
+    Column("Toimasnum", "Toimasnum", 80);
     Column("Toimnimi", "Toimitusnimi", 160);
     Column("Lahete", "Lahete", 60);
     Column("Lista", "Lista", 70);
@@ -77,6 +81,10 @@ TLPxAsvalask::~TLPxAsvalask() {
     NewOrderEditor.reset();
     Editor.reset();
     CancelTableEdit();
+}
+
+void TLPxAsvalask::FollowCustomer(const DO3Asiakas& customer) {
+    SetCustomer(customer);
 }
 
 void TLPxAsvalask::SetCustomer(const DO3Sidosdet& party) {
@@ -126,14 +134,7 @@ void TLPxAsvalask::ChildClosed(int32_t windowId) {
 TLPxAstiliot::TLPxAstiliot(ui::TForm* owner, TKVL1Database* module)
     : TLPxMyynkeytG(owner, kWindowId, module, "") {
     TableForm->SetIndexName("LaskuasID");
-    GridForm->AddColumn("Lasku", "Lasku", 70, vcl::TAlignment::taRightJustify);
-    GridForm->AddColumn("Laskupaiva", "Laskupäivä", 70);
-    GridForm->AddColumn("Tilapaiva", "Eräpäivä", 70);
-    GridForm->AddColumn("Laskuasnum", "Asiakasno", 60, vcl::TAlignment::taRightJustify);
-    GridForm->AddColumn("Laskunimi", "Laskunimi", 180);
-    GridForm->AddColumn("Laskusumma", "Laskusumma", 90, vcl::TAlignment::taRightJustify);
-    GridForm->AddColumn("Eropaiva", "+/-", 40, vcl::TAlignment::taRightJustify);
-    GridForm->LayoutChanged();
+    AddInvoiceColumns();
     ViewAsiakas = tlpxasvalask::NamePanel(ClientArea(), PanelNimi);
     PanelTotal = new ui::TPanel(ClientArea(), ui::TBevelCut::bvNone, ui::TBevelCut::bvNone);
     auto* totalLine = new QHBoxLayout(PanelTotal);
@@ -144,7 +145,14 @@ TLPxAstiliot::TLPxAstiliot(ui::TForm* owner, TKVL1Database* module)
     ViewMyynsaat->setReadOnly(true);
     totalLine->addWidget(ViewMyynsaat);
     ClientArea()->layout()->addWidget(PanelTotal);
-    MenuHae->SetVisible(false);
+    // The statement is searched by invoice number only.
+    for (ui::TMenuItem* item : {MenuHLista, MenuHLahete, MenuHToimasno, MenuHLaskasno, MenuHToimnimi,
+                                MenuHLasknimi, MenuHN1, MenuHSeur, MenuHMyyntila})
+        item->SetVisible(false);
+}
+
+void TLPxAstiliot::FollowCustomer(const DO3Asiakas& customer) {
+    ShowStatement(customer);
 }
 
 void TLPxAstiliot::ShowStatement(const DO3Sidosdet& party) {

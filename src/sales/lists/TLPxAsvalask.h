@@ -12,6 +12,7 @@
 #include <memory>
 #include <string>
 
+#include "parties/TUIL3Asiakas.h"
 #include "sales/lists/TLPxMyynkeytG.h"
 #include "sales/lists/TLPxMyynkeytS.h"
 
@@ -21,7 +22,7 @@ class TEPxMyyntilaLA;
 // "NIMI NIMI2", both trimmed.
 std::string PartyFullName(const DO3Sidosdet& party);
 
-class TLPxAsvalask : public TLPxMyynkeytS {
+class TLPxAsvalask : public TLPxMyynkeytS, public CustomerFollower {
   public:
     static constexpr int32_t kOpenInvoices = 202;
     static constexpr int32_t kPaidInvoices = 203;
@@ -38,6 +39,8 @@ class TLPxAsvalask : public TLPxMyynkeytS {
     // Filters on the party: the invoices delivered to it when it is billed
     // through another party, otherwise the invoices billed to it.
     void SetCustomer(const DO3Sidosdet& party);
+    // The customer register's current customer.
+    void FollowCustomer(const DO3Asiakas& customer) override;
     // "Taltioi &uutena myyntitilauksena".
     void MenuTUusitilClick(QObject* sender);
     void ChildClosed(int32_t windowId) override;
@@ -45,7 +48,7 @@ class TLPxAsvalask : public TLPxMyynkeytS {
     void SearchByText() override { SearchByDeliveryName(); }
 };
 
-class TLPxAstiliot : public TLPxMyynkeytG {
+class TLPxAstiliot : public TLPxMyynkeytG, public CustomerFollower {
   public:
     static constexpr int32_t kWindowId = 206;
 
@@ -59,6 +62,7 @@ class TLPxAstiliot : public TLPxMyynkeytG {
 
     // The open invoices billed to the party, and their total.
     void ShowStatement(const DO3Sidosdet& party);
+    void FollowCustomer(const DO3Asiakas& customer) override;
     void SearchByNumber() override { SearchByInvoice(); }
     void SearchByText() override {}
 };

@@ -1,5 +1,8 @@
 #include "sales/lists/TLPxMyynkeytG.h"
 
+#include <QBoxLayout>
+#include <QFontMetrics>
+#include <QHeaderView>
 #include <QLayout>
 #include <algorithm>
 #include <cmath>
@@ -12,9 +15,11 @@
 #include "paradox/TKVL1Database.h"
 #include "platform/vcl/SysUtils.h"
 #include "platform/vcl/TField.h"
+#include "sales/lists/ListPaneWatch.h"
 
 namespace tlpxmyynkeytg {
 
+constexpr int kTitlePadding = 16;
 constexpr double kMarkkaPerEuroRate = 5.94573;
 constexpr int16_t kSumInEuros = 0x100;
 constexpr int kPanelMargin = 8;
@@ -28,10 +33,36 @@ TLPxMyynkeytG::TLPxMyynkeytG(ui::TForm* owner, int32_t windowId, TKVL1Database* 
     PhaseCode = kPhaseReceivable;
     TableForm->SetTableName(SalesPhaseTable(kPhaseReceivable));
     PanelForm = new ui::TPanel(ClientArea(), ui::TBevelCut::bvLowered, ui::TBevelCut::bvLowered);
-    ClientArea()->layout()->addWidget(PanelForm);
+    // The grid's panel takes the room the other panels leave.
+    if (auto* box = qobject_cast<QBoxLayout*>(ClientArea()->layout()))
+        box->addWidget(PanelForm, 1);
+    else
+        ClientArea()->layout()->addWidget(PanelForm);
     GridForm->setParent(PanelForm);
     GridForm->move(4, 4);
     GridForm->show();
+    ListPaneWatch::Follow({PanelForm}, [this] { FormResize(); });
+}
+
+void TLPxMyynkeytG::AddInvoiceColumns() {
+    using namespace tlpxmyynkeytg;
+    const QFontMetrics metrics(GridForm->horizontalHeader()->font());
+    auto add = [&](const char* field, const char* title, int width, bool right) {
+        const int fitted =
+            std::max(width, metrics.horizontalAdvance(QString::fromUtf8(title)) + kTitlePadding);
+        if (right)
+            GridForm->AddColumn(field, title, fitted, vcl::TAlignment::taRightJustify);
+        else
+            GridForm->AddColumn(field, title, fitted);
+    };
+    add("Lasku", "Lasku", 70, true);
+    add("Laskupaiva", "Laskupäivä", 76, false);
+    add("Tilapaiva", "Eräpäivä", 76, false);
+    add("Laskuasnum", "Asiakasno", 70, true);
+    add("Laskunimi", "Laskunimi", 180, false);
+    add("Laskusumma", "Laskusumma", 90, true);
+    add("Eropaiva", "+/-", 40, true);
+    GridForm->LayoutChanged();
 }
 
 void TLPxMyynkeytG::PrepareTable(const std::string& databaseName) {

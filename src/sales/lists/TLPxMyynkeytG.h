@@ -16,7 +16,12 @@ class TLPxMyynkeytG : public TLPxMyynkeyt {
     ui::TPanel* PanelForm;
 
     void PrepareTable(const std::string& databaseName) override;
+    // The grid follows its panel's own size: the window's resize comes before
+    // the layout has given the panel its new height.
     void FormResize() override;
+    // The invoice columns of the receivables and the statement, each at least
+    // as wide as its title.
+    void AddInvoiceColumns();
     // The sum of the listed invoices, each rounded to cents.
     double UpdateTotals();
 };

@@ -20,6 +20,7 @@
 #include "paradox/TDB1AMyyntila.h"
 #include "platform/vcl/TField.h"
 #include "reports/windows/TUIR3Myynpaino.h"
+#include "sales/lists/ListPaneWatch.h"
 
 namespace tlpxmyynkeyts {
 
@@ -77,6 +78,7 @@ TLPxMyynkeytS::TLPxMyynkeytS(ui::TForm* owner, int32_t windowId, TKVL1Database* 
     SplitVaaka->setSizes({kSplitVaakaPosition, 200});
     QObject::connect(SplitForm, &QSplitter::splitterMoved, SplitForm, [this] { FormResize(); });
     QObject::connect(SplitVaaka, &QSplitter::splitterMoved, SplitVaaka, [this] { FormResize(); });
+    ListPaneWatch::Follow({upper, lower}, [this] { FormResize(); });
 
     TableMyynrivi = rows_->KVLTable;
     auto& defs = TableMyynrivi->FieldDefs();

@@ -25,6 +25,8 @@
 #include "printing/TUIP3Tulval.h"
 #include "reports/framework/TUIP3Aikavali.h"
 #include "reports/windows/ReportFilters.h"
+#include "reports/windows/TUIR3Myynpaino.h"
+#include "sales/TUIP3TulvalSa.h"
 #include "sales/editor/TEPxMyyntilaLA.h"
 #include "sales/editor/TEPxMyyntilaLP.h"
 #include "sales/output/CUIQ2Myyntulo.h"
@@ -33,6 +35,7 @@ namespace tlpxmyynsaat {
 
 constexpr int kQuestionPrintBase = 4;  // + kind: 5 delivery note, 6 invoice
 constexpr int kQuestionToPaid = 36;
+constexpr int kReceivablesPrintNotPossible = 23;
 constexpr int kQuestionCredit = 0;
 constexpr int16_t kReturnedFromReceivables = 0x20;
 constexpr int16_t kCreditedKind = 4;
@@ -51,14 +54,7 @@ TLPxMyynsaat::TLPxMyynsaat(ui::TForm* owner, TKVL1Database* module)
     : TLPxMyynkeytG(owner, kWindowId, module, "") {
     BaseCaption = "Myyntisaatavat";
     SetCaption(BaseCaption);
-    GridForm->AddColumn("Lasku", "Lasku", 70, vcl::TAlignment::taRightJustify);
-    GridForm->AddColumn("Laskupaiva", "Laskupäivä", 70);
-    GridForm->AddColumn("Tilapaiva", "Eräpäivä", 70);
-    GridForm->AddColumn("Laskuasnum", "Asiakasno", 60, vcl::TAlignment::taRightJustify);
-    GridForm->AddColumn("Laskunimi", "Laskunimi", 180);
-    GridForm->AddColumn("Laskusumma", "Laskusumma", 90, vcl::TAlignment::taRightJustify);
-    GridForm->AddColumn("Eropaiva", "+/-", 40, vcl::TAlignment::taRightJustify);
-    GridForm->LayoutChanged();
+    AddInvoiceColumns();
     GridForm->SetMultiSelect(true);
     GridForm->OnGetCellParams = [this](vcl::TField*, QColor& background, QColor&, bool) {
         if (!ListIsEmpty(TableForm.get()) && GridForm->SelectedRows().CurrentRowSelected())
@@ -110,9 +106,9 @@ TLPxMyynsaat::TLPxMyynsaat(ui::TForm* owner, TKVL1Database* module)
     MenuNAsmyynsaat->OnClick = [this](QObject* s) { MenuNAsmyynsaatClick(s); };
     MenuNMyynper->OnClick = [this](QObject* s) { MenuNMyynperClick(s); };
     MenuNRahkirno->OnClick = [this](QObject*) { ShowWaybillNumber(); };
-    // The payments list and the weight report open from their own windows.
+    MenuNMyynpaino->OnClick = [this](QObject* s) { MenuNMyynpainoClick(s); };
+    // The payments list opens from its own window.
     MenuNMakssuor->SetVisible(false);
-    MenuNMyynpaino->SetVisible(false);
 
     MenuValitse = MenuForm.Add("&Valitse");
     MenuVValinta = MenuValitse->Add("&Valitse");
@@ -138,6 +134,10 @@ TLPxMyynsaat::TLPxMyynsaat(ui::TForm* owner, TKVL1Database* module)
     OnActivate = [this](ui::TForm*) {
         WriteTotal();
         TKVLPXTable::FormActivate();
+    };
+    // A document going out holds this window's editor and rows.
+    OnCloseQuery = [this](ui::TForm*, bool& canClose) {
+        if (Busy != 0) canClose = false;
     };
 }
 
@@ -284,6 +284,12 @@ int TLPxMyynsaat::WriteReminderCount(const MyynkeytRec& rec) {
     }
 }
 
+void TLPxMyynsaat::MenuNMyynpainoClick(QObject*) {
+    MyynkeytRec rec{};
+    if (ReadCurrent(rec, false))
+        TUIR3Myynpaino::ShowFor(this, rec.Lista, UnpackText(rec.Toimnimi, sizeof rec.Toimnimi), false);
+}
+
 void TLPxMyynsaat::MenuTTulvalClick(QObject*) {
     TUIP3TulvalMy dialog(this);
     if (dialog.ShowModal() != ui::mrOk || dialog.Choice == 0) return;
@@ -299,7 +305,10 @@ void TLPxMyynsaat::MenuTSahkoinenClick(QObject*) {
 }
 
 void TLPxMyynsaat::MenuTMaksmuisClick(QObject*) {
-    PrintSelected(kMyyntuloReminder, kMyyntuloPrint, true);
+    TUIP3TulvalSa dialog(this);
+    if (dialog.ShowModal() != ui::mrOk) return;
+    PrintSelected(kMyyntuloReminder,
+                  dialog.Choice == TUIP3TulvalSa::kElectronic ? kMyyntuloElectronic : kMyyntuloPrint, true);
 }
 
 int TLPxMyynsaat::AskReminderOptions(MyynkeytRec& rec, int32_t& textChoice, double& fee, bool& feeFlag) {
@@ -330,6 +339,12 @@ int TLPxMyynsaat::PrintSelected(int32_t kind, int32_t mode, bool reminder) {
             editor.reset(ui::CreateForm<TEPxMyyntilaLA>(this, "", kPhaseReceivable));
             result = editor->OpenOrder(rec);
         }
+        if (result == 0 && editor->Order->ReadOnly != 0 && kind != kMyyntuloInvoice &&
+            kind != kMyyntuloReminder) {
+            // An interest invoice goes out only in the invoice layout.
+            ShowError(kReceivablesPrintNotPossible, "");
+            result = 1;
+        }
         if (result == 0 && reminder) {
             bool feeFlag = true;
             double fee = 0;
@@ -343,7 +358,10 @@ int TLPxMyynsaat::PrintSelected(int32_t kind, int32_t mode, bool reminder) {
             }
         }
         if (result == 0) {
+            Busy = 1;
             try {
+                // The reminder fee and any change since the save are in the totals.
+                editor->Order->CalcTotals(kPhaseReceivable);
                 const bool rtf = ElectronicFileFormat == 1 && mode == kMyyntuloElectronic;
                 CUIQ2Myyntulo output(this, rtf, editor->Order.get());
                 output.Run(kind, mode, textChoice);
@@ -356,6 +374,7 @@ int TLPxMyynsaat::PrintSelected(int32_t kind, int32_t mode, bool reminder) {
             result = WriteReminderCount(rec);
         }
         if (result == 0) DeselectCurrent();
+        Busy = 0;
         editor.reset();
         CancelTableEdit();
         RefreshRows();

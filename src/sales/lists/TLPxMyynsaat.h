@@ -32,6 +32,8 @@ class TLPxMyynsaat : public TLPxMyynkeytG {
     ~TLPxMyynsaat() override;
 
     std::string BaseCaption;
+    // Set while a document goes out: the window does not close meanwhile.
+    uint8_t Busy = 0;
     ui::TPanel* PanelTotal;
     ui::TLabel* LblYhteensa;
     ui::TEntryField* ViewMyynsaat;
@@ -50,6 +52,8 @@ class TLPxMyynsaat : public TLPxMyynkeytG {
     void MenuNAikavaliClick(QObject* sender);
     void MenuNAsmyynsaatClick(QObject* sender);
     void MenuNMyynperClick(QObject* sender);
+    // The shipping weight of the current row's order (window 244).
+    void MenuNMyynpainoClick(QObject* sender);
     // The date views' filters, also used without their dialogs; day 0 = not given.
     void ShowDueBetween(int32_t startDay, int32_t endDay);
     void ShowInvoicedUpTo(int32_t day);
