@@ -147,8 +147,18 @@ void TLPxMyynkeytS::Column(const std::string& field, const std::string& title, i
 }
 
 void TLPxMyynkeytS::PrepareTable(const std::string& databaseName) {
-    if (DeliveryWeek == 0) return;
     MakeStoredFields(databaseName);
+    OpenHeaders();
+    // The departments come from the order header of the row's list.
+    for (const char* name : {"Toimosasto", "Laskuosasto"}) {
+        auto* field = vcl::AddField<vcl::TStringField>(*TableForm, name, vcl::fkLookup);
+        field->SetSize(30);
+        field->LookupDataSet = headers_->KVLTable;
+        field->KeyFields = "Lista";
+        field->LookupKeyFields = "Myyntilista";
+        field->LookupResultField = name;
+    }
+    if (DeliveryWeek == 0) return;
     vcl::AddField<vcl::TStringField>(*TableForm, "Toimvko", vcl::fkCalculated)->SetSize(4);
     TableForm->OnCalcFields = [](vcl::TDataSet* data) {
         vcl::TField* date = data->FieldByName("Tilapaiva");
@@ -165,11 +175,17 @@ void TLPxMyynkeytS::FormCreate() {
     TableMyynrivi->SetSessionName(TableForm->SessionName());
     TableMyynrivi->SetDatabaseName(TableForm->DatabaseName());
     TableMyynrivi->Open();
-    headers_->KVLTable->SetTableName("MYYNTILA");
-    headers_->KVLTable->SetSessionName(TableForm->SessionName());
-    headers_->KVLTable->SetDatabaseName(TableForm->DatabaseName());
-    headers_->KVLTable->Open();
+    OpenHeaders();
     ShowCustomers();
+}
+
+void TLPxMyynkeytS::OpenHeaders() {
+    legacydb::TTable* table = headers_->KVLTable;
+    if (table->Active()) return;
+    table->SetTableName("MYYNTILA");
+    table->SetSessionName(TableForm->SessionName());
+    table->SetDatabaseName(TableForm->DatabaseName());
+    table->Open();
 }
 
 void TLPxMyynkeytS::FormResize() {
