@@ -19,6 +19,7 @@
 #include "app/Ckvl4struc.h"
 #include "data/DO3Kayttaja.h"
 #include "data/TO4Alvkoodi.h"
+#include "forms/FormWindowState.h"
 #include "forms/TKVL4Search.h"
 #include "paradox/CDAO1Myyntila.h"
 #include "paradox/TDB1AMyynrivi.h"
@@ -570,6 +571,40 @@ TEST_F(PhaseLists, TheInterestRowsShowTheirLastDayAndRate) {
     EXPECT_DOUBLE_EQ(table.FieldByName("Paivaan")->AsDateTime(), 45688);
     EXPECT_EQ(table.FieldByName("Pros")->DisplayText(), "11,5");
     EXPECT_EQ(list->GridForm->Column(3).Title, "Päivään");
+}
+
+TEST_F(PhaseLists, TheSplitterPositionsSurviveClosingAndReopeningTheWindow) {
+    testsupport::TempDir dir("phase-window-state");
+    SetWindowStatePath(dir.File("QrvIkkuna"));
+    struct Case {
+        int form, vaaka;
+    };
+    for (const Case& c : {Case{300, 120}, Case{540, 220}}) {
+        int form = 0, vaaka = 0;
+        {
+            auto list = Open<TLPxLasklupa>();
+            list->resize(760, 440);
+            PhaseListEvents();
+            list->SplitForm->setSizes({c.form, 2000});
+            list->SplitVaaka->setSizes({c.vaaka, 2000});
+            PhaseListEvents();
+            form = list->SplitForm->sizes().value(0);
+            vaaka = list->SplitVaaka->sizes().value(0);
+            list->Close();
+            PhaseListEvents();
+        }
+        auto again = Open<TLPxLasklupa>();
+        EXPECT_EQ(again->width(), 760);
+        EXPECT_EQ(again->SplitForm->sizes().value(0), form) << c.form;
+        EXPECT_EQ(again->SplitVaaka->sizes().value(0), vaaka) << c.vaaka;
+        // Another window's section keeps its own positions.
+        auto other = Open<TLPxNaytteet>();
+        EXPECT_NE(other->SplitForm->sizes().value(0), form);
+        other->Close();
+        again->Close();
+        PhaseListEvents();
+    }
+    SetWindowStatePath("");
 }
 
 }  // namespace

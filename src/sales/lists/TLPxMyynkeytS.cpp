@@ -73,6 +73,11 @@ TLPxMyynkeytS::TLPxMyynkeytS(ui::TForm* owner, int32_t windowId, TKVL1Database* 
     grid->setRowStretch(line, 1);
     SplitForm->addWidget(SplitVaaka);
     SplitForm->addWidget(PanelAsiakas);
+    // The grids' panes keep their size when the window is resized, as a splitter's position does.
+    SplitForm->setStretchFactor(0, 0);
+    SplitForm->setStretchFactor(1, 1);
+    SplitVaaka->setStretchFactor(0, 0);
+    SplitVaaka->setStretchFactor(1, 1);
     SplitForm->setSizes({kSplitFormPosition, 220});
     SplitVaaka->setSizes({kSplitVaakaPosition, 200});
     QObject::connect(SplitForm, &QSplitter::splitterMoved, SplitForm, [this] { FormResize(); });
@@ -171,6 +176,12 @@ void TLPxMyynkeytS::PrepareTable(const std::string& databaseName) {
 
 void TLPxMyynkeytS::FormCreate() {
     TLPxMyynkeyt::FormCreate();
+    // The window's section keeps both splitter positions beside its place.
+    if (StateForm != nullptr) {
+        StateForm->KeepSplitter(SplitForm, "SplitForm");
+        StateForm->KeepSplitter(SplitVaaka, "SplitVaaka");
+        FormResize();
+    }
     TableMyynrivi->SetTableName("MYYNRIVI");
     TableMyynrivi->SetSessionName(TableForm->SessionName());
     TableMyynrivi->SetDatabaseName(TableForm->DatabaseName());
