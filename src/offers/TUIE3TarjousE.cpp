@@ -5,6 +5,7 @@
 #include <QObject>
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <string>
 #include <utility>
 #include <vector>
@@ -143,6 +144,7 @@ TUIE3TarjousE::TUIE3TarjousE(ui::TForm* owner, CBUS3Tarjous* business, uint8_t n
             ProductLookup->ShowPriceWindow(row->Tuote->RecordId);
     };
     MenuF5->OnClick = [this](QObject*) { MenuF5Click(); };
+    WireCodeLookups();
     MenuCtrlEnter->OnClick = [this](QObject*) { MenuCtrlEnterClick(); };
 
     // A template is only saved as a template; an open offer is never cleared.
@@ -156,6 +158,27 @@ TUIE3TarjousE::TUIE3TarjousE(ui::TForm* owner, CBUS3Tarjous* business, uint8_t n
 
     tuie3tarjouse::WatchEditorField(this, EditAsiakasno, [this] { EditAsiakasnoExit(); });
     tuie3tarjouse::WatchEditorField(this, EditToimvko, [this] { EditToimvkoExit(); });
+    tuie3tarjouse::WatchEditorField(this, EditKasittelija, [this] { EditKasittelijaExit(); });
+    tuie3tarjouse::WatchEditorField(this, EditHenkilo, [this] { EditHenkiloExit(); });
+    tuie3tarjouse::WatchEditorField(this, EditValuutta, [this] { EditValuuttaExit(); });
+    tuie3tarjouse::WatchEditorField(this, NumAlvkoodi, [this] { NumAlvkoodiExit(); });
+    // An empty term field opens its list on entry when the workstation asks for it.
+    tuie3tarjouse::WatchEditorField(
+        this, EditToimehto, [this] { EditToimehtoExit(); },
+        [this] {
+            if (AutoShowDeliveryTerms && !navigating_ && EditToimehto->AsString().empty()) SBToimehtoClick();
+        });
+    tuie3tarjouse::WatchEditorField(
+        this, EditToimtapa, [this] { EditToimtapaExit(); },
+        [this] {
+            if (AutoShowDeliveryMethods && !navigating_ && EditToimtapa->AsString().empty())
+                SBToimtapaClick();
+        });
+    tuie3tarjouse::WatchEditorField(
+        this, EditMaksehto, [this] { EditMaksehtoExit(); },
+        [this] {
+            if (AutoShowPaymentTerms && !navigating_ && EditMaksehto->AsString().empty()) SBMaksehtoClick();
+        });
     tuie3tarjouse::WatchEditorField(
         this, NumToimkulu, [this] { NumToimkuluExit(); }, [this] { NumToimkuluEnter(); });
     for (ui::TEntryField* field : {NumMaara, NumHinta, EditAlennus})
@@ -186,14 +209,20 @@ TUIE3TarjousE::TUIE3TarjousE(ui::TForm* owner, CBUS3Tarjous* business, uint8_t n
             if (id == 0) return;
             business_->SetCustomer(CDAO3Asiakas::ReadById(id, true));
             TakeCustomer(true);
+            return;
         }
+        CodeLookupAccepted(m);
     });
     HandleMessage(ui::kMsgChildClosed, [this](ui::TMessage& m) {
         if (m.WParam == CUIP2Tuotehaku::kLookupId) {
             ProductLookup->CloseProductList();
             return;
         }
-        if (customerLookup_.Closed(m) && PageControl->ActivePage() == TabTarjous) EditAsiakasno->setFocus();
+        if (customerLookup_.Closed(m)) {
+            if (PageControl->ActivePage() == TabTarjous) EditAsiakasno->setFocus();
+            return;
+        }
+        CodeLookupClosed(m);
     });
     HandleMessage(ui::kMsgRecalculate, [this](ui::TMessage& m) { OnRowCommand(m); });
     OnCloseQuery = [this](ui::TForm*, bool& canClose) { FormCloseQuery(canClose); };
@@ -207,6 +236,9 @@ TUIE3TarjousE::TUIE3TarjousE(ui::TForm* owner, CBUS3Tarjous* business, uint8_t n
 
 TUIE3TarjousE::~TUIE3TarjousE() {
     customerLookup_.Free();
+    for (LookupChild* child : {&HandlerLookup, &ContactLookup, &DeliveryTermLookup, &DeliveryMethodLookup,
+                               &PaymentTermLookup, &CurrencyLookup, &VatLookup})
+        child->Free();
     ProductLookup.reset();
     productTable_.reset();
 }
@@ -359,6 +391,8 @@ void TUIE3TarjousE::TakeCustomer(bool focus) {
     business_->SetSidoshenk(nullptr);
     ShowHeader();
     SBHenkilo->setEnabled(hasCustomer);
+    MenuHMHenkilo->SetEnabled(hasCustomer);
+    ContactLookup.Free();
     modified_ = true;
     if (focus && hasCustomer) EditHenkilo->setFocus();
     navigating_ = wasNavigating;
@@ -403,11 +437,31 @@ void TUIE3TarjousE::MenuHaetarjousnoClick() {
 
 void TUIE3TarjousE::MenuF5Click() {
     QWidget* focus = QApplication::focusWidget();
-    if (focus == EditAsiakasno || focus == EditAsiakas || focus == EditOsasto || focus == EditLahiosoite ||
-        focus == EditPostiosoite)
+    auto in = [focus](std::initializer_list<QWidget*> fields) {
+        for (QWidget* field : fields)
+            if (field == focus) return true;
+        return false;
+    };
+    if (in({EditAsiakasno, EditAsiakas, EditOsasto, EditLahiosoite, EditPostiosoite}))
         SBAsiakasClick();
-    else if (focus == EditRyhma || focus == EditTuotetunnus || focus == EditTuotenimi)
+    else if (in({EditRyhma, EditTuotetunnus, EditTuotenimi}))
         ProductLookup->ShowProductList();
+    else if (focus == EditKasittelija)
+        SBKasittelijaClick();
+    else if (in({EditHenkilo, EditPuhelin, EditMatkapuhelin, EditSahkoposti}))
+        SBHenkiloClick();
+    else if (focus == EditToimehto)
+        SBToimehtoClick();
+    else if (focus == EditToimtapa)
+        SBToimtapaClick();
+    else if (focus == EditMaksehto)
+        SBMaksehtoClick();
+    else if (focus == EditValuutta)
+        SBValuuttaClick();
+    else if (focus == NumAlvkoodi)
+        SBAlvClick();
+    else if (in({EditTarjouspv, EditSeurantapv, EditToimpv}))
+        static_cast<ui::TEntryField*>(focus)->DropDownCalendar();
 }
 
 // ---------------------------------------------------------------------------

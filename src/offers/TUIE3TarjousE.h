@@ -14,6 +14,13 @@
 #include "offers/TUIE3TarjousA.h"
 
 class CUIP2Tuotehaku;
+class DO3Alvkoodi;
+class DO3Henkkunta;
+class DO3Maksehto;
+class DO3Sidoshenk;
+class DO3Toimehto;
+class DO3Toimtapa;
+class DO3Valuutta;
 class TDB1ATuotteet;
 
 class TUIE3TarjousE : public TUIE3TarjousA {
@@ -41,6 +48,23 @@ class TUIE3TarjousE : public TUIE3TarjousA {
     void MenuCtrlEnterClick();
     void MenuF5Click();
     void SBAsiakasClick();
+    // The code lookups of the header and the row's VAT code: each list is made
+    // on first use, shown again while open, and freed when it answers.
+    void SBKasittelijaClick();
+    void SBHenkiloClick();
+    void SBToimehtoClick();
+    void SBToimtapaClick();
+    void SBMaksehtoClick();
+    void SBValuuttaClick();
+    void SBAlvClick();
+    // A typed code is read on leaving its field; an unknown one opens the list.
+    void EditKasittelijaExit();
+    void EditHenkiloExit();
+    void EditToimehtoExit();
+    void EditToimtapaExit();
+    void EditMaksehtoExit();
+    void EditValuuttaExit();
+    void NumAlvkoodiExit();
     void FormCloseQuery(bool& canClose);
 
     void EditAsiakasnoExit();
@@ -67,7 +91,10 @@ class TUIE3TarjousE : public TUIE3TarjousA {
     bool AskOnClose = true;
     bool SkipLookupOnce = false;
 
-    ui::TButton* SBAsiakas;
+    ui::TButton *SBAsiakas, *SBKasittelija, *SBToimehto, *SBToimtapa, *SBMaksehto, *SBValuutta, *SBAlv;
+    LookupChild HandlerLookup, ContactLookup, DeliveryTermLookup, DeliveryMethodLookup, PaymentTermLookup,
+        CurrencyLookup, VatLookup;
+    ui::TMenuItem *MenuHMHenkilo, *MenuHMMaksehto, *MenuHMToimtapa, *MenuHMToimehto, *MenuHMValuutta;
     ui::TMenuItem *MenuHaetarjousno, *MenuTTaltioi, *MenuTTaltpohja, *MenuTTulosta, *MenuTSahkoinen,
         *MenuTTyhjenna, *MenuMLisrivi, *MenuMRivipois, *MenuMKommrivi, *MenuHaeM, *MenuHMAsiakas, *MenuHaeT,
         *MenuHTTuotelista, *MenuCtrlF, *MenuHTTuoteno, *MenuHTTuotenimi, *MenuHTViivakoodi, *MenuNaytaT,
@@ -84,6 +111,16 @@ class TUIE3TarjousE : public TUIE3TarjousA {
     void DeleteCurrentRow();
     void SetMenusForPage();
     void OnRowCommand(ui::TMessage& message);
+    void WireCodeLookups();
+    bool CodeLookupAccepted(ui::TMessage& message);
+    bool CodeLookupClosed(ui::TMessage& message);
+    void TakeHandler(std::unique_ptr<DO3Henkkunta> handler);
+    void TakeContact(std::unique_ptr<DO3Sidoshenk> contact);
+    void TakeDeliveryTerm(std::unique_ptr<DO3Toimehto> term);
+    void TakeDeliveryMethod(std::unique_ptr<DO3Toimtapa> method);
+    void TakePaymentTerm(std::unique_ptr<DO3Maksehto> term);
+    void TakeCurrency(std::unique_ptr<DO3Valuutta> currency);
+    void TakeVatCode(std::unique_ptr<DO3Alvkoodi> vat);
 
     std::unique_ptr<TDB1ATuotteet> productTable_;
     LookupChild customerLookup_;

@@ -38,6 +38,7 @@
 #include "reports/windows/TUIR3Myynpaino.h"
 #include "sales/BC1Myynrivi.h"
 #include "sales/BC1Myyntila.h"
+#include "sales/editor/TUIP3Henkvalinta.h"
 
 namespace tuil3tarjous {
 
@@ -391,16 +392,15 @@ void TUIL3Tarjous::FilterByCustomer() {
 }
 
 void TUIL3Tarjous::FilterByHandler() {
-    // The handler is chosen by the staff code.
-    std::string code = Handler->RecordId ? Handler->TUNNUS : std::string();
-    TKVL4Search search(this, 1, code, 8, "Anna käsittelijän tunnus", "Henkilövalinta");
-    if (search.ShowModal() != ui::mrOk) return;
-    std::unique_ptr<DO3Henkkunta> person = CF4DBReadUnq::ReadHenkkunta(code, 1);
-    if (!person) return;
-    Handler = std::move(person);
+    TUIP3Henkvalinta dialog(this);
+    if (Handler->RecordId != 0) dialog.SetPerson(*Handler);
+    if (dialog.ShowModal() != ui::mrOk) return;
+    // Nobody chosen: the list is no longer kept to one handler.
+    Handler = dialog.Person ? std::move(dialog.Person) : CreateRecord<DO3Henkkunta>();
     OfferFrom = OfferTo = FollowFrom = FollowTo = 0;
     ApplyFilter(0, 0);
-    SetCaption(BaseCaption + " " + Handler->SUKUNIMI + " " + Handler->ETUNIMET);
+    SetCaption(Handler->RecordId != 0 ? BaseCaption + " " + Handler->SUKUNIMI + " " + Handler->ETUNIMET
+                                      : BaseCaption);
 }
 
 void TUIL3Tarjous::FilterByDates(bool offerDates) {

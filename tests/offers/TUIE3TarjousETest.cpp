@@ -3,6 +3,9 @@
 // the close question.
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <functional>
+#include <map>
 #include <string>
 
 #include "OfferEntryTestSupport.h"
@@ -10,6 +13,7 @@
 #include "offers/TUIP3TulvalTarjous.h"
 #include "paradox/TDB1ATuottext.h"
 #include "products/CUIP2Tuotehaku.h"
+#include "settings/CodeTableList.h"
 
 namespace {
 
@@ -247,3 +251,175 @@ TEST_F(OfferEditor, AProductsTextLinesFollowItsRowOnce) {
 }
 
 }  // namespace
+
+// The code lists behind F5: each opens on its field, the row the user moves to
+// fills the field and the offer, and the list is gone afterwards.
+class OfferEditorLookups : public OfferEditor {
+  protected:
+    void SetUp() override {
+        OfferEditor::SetUp();
+        company_.Exec(
+            "INSERT INTO TOIMEHTO (TOIMEHTOID, TOIMEHTOTUNNUS, TOIMEHTOTEXT, TILA, TAPAHTUMA) "
+            "VALUES (911, 'W', 'Noudettuna', 0, 1)");
+        company_.Exec(
+            "INSERT INTO TOIMTAPA (TOIMTAPAID, TOIMTAPATUNNUS, TOIMTAPATEXT, VALINNAT, TILA, TAPAHTUMA) "
+            "VALUES (911, 'QQ', 'Kuriiri', 0, 0, 1)");
+        company_.Exec(
+            "INSERT INTO MAKSEHTO (MAKSEHTOID, MAKSEHTOTUNNUS, MAKSEHTOTEXT, KASSAPAIVIA, NETTOPAIVIA, "
+            "KASSAPROS, TILA, TAPAHTUMA) VALUES (911, '8', '30 pv netto', 0, 30, 0, 0, 1)");
+        company_.Exec(
+            "INSERT INTO SIDOSHENK (SIDOSHENKID, SIDOSTYYPPI, SIDOSID, NIMI, PUHELIN, MATKAPUH, FAKSI, "
+            "EMAIL, "
+            "TITTELIID, VALINNAT, TILA, TAPAHTUMA) VALUES (2402, 1, " +
+            std::to_string(offer_entry::kAlfaId) +
+            ", 'Olli Ostaja', '040-1', '', '', 'olli@alfa.fi', 0, 0, 0, 1)");
+    }
+    static void Events() {
+        QApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QApplication::processEvents();
+    }
+    static void Accept(TUIE3TarjousE& window, int32_t lookupId) {
+        ui::TMessage accepted{ui::kMsgLookupAccepted, lookupId, 0, 0};
+        window.Dispatch(accepted);
+        Events();
+    }
+    static void PressF5On(TUIE3TarjousE& window, QWidget* field) {
+        QApplication::setActiveWindow(&window);
+        field->setFocus();
+        Events();
+        window.MenuF5Click();
+    }
+};
+
+TEST_F(OfferEditorLookups, F5OnEachCodeFieldOpensItsListAndTheChoiceFillsTheField) {
+    TUIE3TarjousE window(nullptr, nullptr, 0, 0, "Tarjous");
+    ui_test::ShowActive(window);
+    Type(window.EditAsiakasno, std::to_string(offer_entry::kAlfaId));
+    window.EditAsiakasnoExit();
+    EXPECT_TRUE(window.MenuHMHenkilo->Enabled()) << "contacts follow the customer";
+    DO3Tarjous& offer = *window.Offer();
+    struct Case {
+        const char* name;
+        ui::TEntryField* field;
+        LookupChild* child;
+        int32_t lookupId;
+        const char* pick;  // empty: the list's first row
+        ui::TLabel* view;
+        const char* viewText;
+        std::function<std::string()> stored;
+        QWidget* focusAfter;
+    } cases[] = {
+        {"handler", window.EditKasittelija, &window.HandlerLookup, Ckvl3formfactory::kHenkkuntaLookup, "PP",
+         window.ViewKasittelija, "Toinen Pekka", [&] { return offer.Kasittelija->TUNNUS; },
+         window.EditAsiakasno},
+        {"contact", window.EditHenkilo, &window.ContactLookup, Ckvl3formfactory::kAsiahenkLookup, "", nullptr,
+         "", [&] { return offer.Yhteyshenkilo->NIMI; }, window.EditTarjousno},
+        {"delivery term", window.EditToimehto, &window.DeliveryTermLookup, Ckvl3formfactory::kToimehtoLookup,
+         "W", window.ViewToimehto, "Noudettuna", [&] { return offer.Toimehto->TOIMEHTOTUNNUS; },
+         window.EditToimtapa},
+        {"delivery method", window.EditToimtapa, &window.DeliveryMethodLookup,
+         Ckvl3formfactory::kToimtapaLookup, "QQ", window.ViewToimtapa, "Kuriiri",
+         [&] { return offer.Toimtapa->TOIMTAPATUNNUS; }, window.EditMaksehto},
+        {"payment term", window.EditMaksehto, &window.PaymentTermLookup, Ckvl3formfactory::kMaksehtoLookup,
+         "8", window.ViewMaksehto, "30 pv netto", [&] { return offer.Maksehto->MAKSEHTOTUNNUS; },
+         window.EditValuutta},
+        {"currency", window.EditValuutta, &window.CurrencyLookup, Ckvl3formfactory::kValuuttaLookup, "SEK",
+         window.ViewValuutta, "Kruunu", [&] { return offer.Valuutta->VALUUTTATUNNUS; }, window.NumToimkulu},
+    };
+    const std::map<std::string, std::string> expectedField = {{"contact", "Olli Ostaja"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PressF5On(window, c.field);
+        ui::TForm* list = c.child->List();
+        ASSERT_NE(list, nullptr);
+        window.MenuF5Click();
+        EXPECT_EQ(c.child->List(), list) << "one list at a time";
+        if (*c.pick) dynamic_cast<CodeTableList&>(*list).FindCode(c.pick);
+        Accept(window, c.lookupId);
+        const std::string shown = expectedField.count(c.name) ? expectedField.at(c.name) : c.pick;
+        EXPECT_EQ(c.field->AsString(), shown);
+        EXPECT_EQ(c.stored(), shown);
+        if (c.view) EXPECT_EQ(c.view->Caption(), c.viewText);
+        EXPECT_EQ(c.child->List(), nullptr);
+        EXPECT_EQ(window.focusWidget(), c.focusAfter);
+    }
+    EXPECT_EQ(window.EditPuhelin->AsString(), "040-1");
+    EXPECT_EQ(window.EditSahkoposti->AsString(), "olli@alfa.fi");
+    testsupport::SaveScreenshot(window, "offer-editor-lookups.png");
+
+    // A list closed without a choice leaves the field as it was.
+    PressF5On(window, window.EditToimehto);
+    ASSERT_NE(window.DeliveryTermLookup.List(), nullptr);
+    ui::TMessage closed{ui::kMsgChildClosed, Ckvl3formfactory::kToimehtoLookup, 0, 0};
+    window.Dispatch(closed);
+    Events();
+    EXPECT_EQ(window.DeliveryTermLookup.List(), nullptr);
+    EXPECT_EQ(offer.Toimehto->TOIMEHTOTUNNUS, "W");
+
+    // The row's VAT code: the chosen code reprices the row.
+    window.MenuF2Click();
+    window.ProductLookup->TakeProduct(ReadProduct(pumpId_));
+    PressF5On(window, window.NumAlvkoodi);
+    ASSERT_NE(window.VatLookup.List(), nullptr);
+    dynamic_cast<CodeTableList&>(*window.VatLookup.List()).FindCode("0");
+    Accept(window, Ckvl3formfactory::kAlvkoodiLookup);
+    DO3Tilausrivi& row = *offer.CurrentRow();
+    EXPECT_EQ(row.Alvkoodi->ALVTUNNUS, 0);
+    EXPECT_EQ(window.NumAlvkoodi->AsInteger(), 0);
+    EXPECT_NEAR(row.RiviVerollinen, row.RiviVeroton, 1e-9);
+    EXPECT_NEAR(offer.TARJOUSYHT, row.RiviVerollinen, 0.005);
+    EXPECT_EQ(window.VatLookup.List(), nullptr);
+    window.hide();
+}
+
+TEST_F(OfferEditorLookups, ATypedCodeIsReadOnLeavingAndAnUnknownOneOpensTheList) {
+    TUIE3TarjousE window(nullptr, nullptr, 0, 0, "Tarjous");
+    ui_test::ShowActive(window);
+    DO3Tarjous& offer = *window.Offer();
+    struct Case {
+        const char* name;
+        ui::TEntryField* field;
+        std::function<void()> leave;
+        LookupChild* child;
+        const char* typed;
+        std::function<std::string()> stored;
+        const char* expected;
+        bool listOpened;
+    };
+    auto handler = [&] { return offer.Kasittelija ? offer.Kasittelija->TUNNUS : std::string("-"); };
+    auto term = [&] { return offer.Toimehto ? offer.Toimehto->TOIMEHTOTUNNUS : std::string("-"); };
+    auto currency = [&] { return offer.Valuutta ? offer.Valuutta->VALUUTTATUNNUS : std::string("-"); };
+    const Case cases[] = {
+        {"known handler", window.EditKasittelija, [&] { window.EditKasittelijaExit(); },
+         &window.HandlerLookup, "KK", handler, "KK", false},
+        {"unknown handler", window.EditKasittelija, [&] { window.EditKasittelijaExit(); },
+         &window.HandlerLookup, "ZZ", handler, "KK", true},
+        {"handler emptied", window.EditKasittelija, [&] { window.EditKasittelijaExit(); },
+         &window.HandlerLookup, "", handler, "-", false},
+        {"known term", window.EditToimehto, [&] { window.EditToimehtoExit(); }, &window.DeliveryTermLookup,
+         "W", term, "W", false},
+        {"unknown term", window.EditToimehto, [&] { window.EditToimehtoExit(); }, &window.DeliveryTermLookup,
+         "X", term, "W", true},
+        {"known currency", window.EditValuutta, [&] { window.EditValuuttaExit(); }, &window.CurrencyLookup,
+         "SEK", currency, "SEK", false},
+        {"currency emptied", window.EditValuutta, [&] { window.EditValuuttaExit(); }, &window.CurrencyLookup,
+         "", currency, "EUR", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.child->Free();
+        Events();
+        c.field->SetAsString(c.typed);
+        c.leave();
+        EXPECT_EQ(c.stored(), c.expected);
+        EXPECT_EQ(c.child->List() != nullptr, c.listOpened);
+    }
+    EXPECT_EQ(window.EditValuutta->AsString(), "EUR");
+    // A contact name without a customer stays as typed and opens nothing.
+    window.EditHenkilo->SetAsString("Vapaa Nimi");
+    window.EditHenkiloExit();
+    EXPECT_EQ(window.ContactLookup.List(), nullptr);
+    EXPECT_EQ(window.EditHenkilo->AsString(), "Vapaa Nimi");
+    window.hide();
+}

@@ -16,6 +16,7 @@
 #include "offers/TUIP3TulvalTarjous.h"
 #include "platform/ui/TDBGrid.h"
 #include "reports/framework/TUIP3Aikavali.h"
+#include "sales/editor/TUIP3Henkvalinta.h"
 
 namespace {
 
@@ -50,6 +51,19 @@ void AnswerSearch(ui::ScriptedDialogRunner& runner, const std::string& text, con
         EXPECT_EQ(search.Caption(), caption);
         search.EditHaku->setText(QString::fromStdString(text));
         search.OKBtn->Click();
+    });
+}
+
+// The person dialog: shows the handler it was primed with, then takes the typed code.
+void ChoosePerson(ui::ScriptedDialogRunner& runner, const std::string& shown, const std::string& typed) {
+    runner.Then([shown, typed](ui::TForm& form) {
+        auto& dialog = dynamic_cast<TUIP3Henkvalinta&>(form);
+        EXPECT_EQ(dialog.Caption(), "Henkilövalinta");
+        EXPECT_EQ(dialog.EditHenkilo->AsString(), shown);
+        dialog.EditHenkiloAfterEnter();
+        dialog.EditHenkilo->SetAsString(typed);
+        dialog.EditHenkiloExit();
+        dialog.ButtonOk->Click();
     });
 }
 
@@ -143,10 +157,25 @@ TEST_F(OfferLists, HandlerAndDateFiltersCombineUntilAll) {
     Store({"Pohja", kTarjousTilaPohja, 801, today - 2});
     auto list = OpenOfferList<TUIL3TarjousAvoi>(kTarjousTilaAvoin);
     ui::ScriptedDialogRunner runner;
-    AnswerSearch(runner, "KK", "Henkilövalinta");
+    ChoosePerson(runner, "", "KK");
     list->MenuNKasittelija->Click();
     EXPECT_EQ(ListNames(*list), (std::vector<std::string>{"Kaisa Vanha", "Kaisa Uusi"}));
     EXPECT_EQ(list->Caption(), "Avoimet tarjoukset Käsittelijä Kaisa");
+    // The dialog opens on the handler chosen before; another code changes the filter.
+    ChoosePerson(runner, "KK", "PP");
+    list->MenuNKasittelija->Click();
+    EXPECT_EQ(ListNames(*list), std::vector<std::string>{"Pekka Uusi"});
+    EXPECT_EQ(list->Caption(), "Avoimet tarjoukset Toinen Pekka");
+    // Cancelled: the filter stays; cleared: every open offer again.
+    runner.Then([](ui::TForm& form) { dynamic_cast<TUIP3Henkvalinta&>(form).ButtonPer->Click(); });
+    list->MenuNKasittelija->Click();
+    EXPECT_EQ(ListNames(*list), std::vector<std::string>{"Pekka Uusi"});
+    ChoosePerson(runner, "PP", "");
+    list->MenuNKasittelija->Click();
+    EXPECT_EQ(ListNames(*list).size(), 4u);
+    EXPECT_EQ(list->Caption(), "Avoimet tarjoukset");
+    ChoosePerson(runner, "", "KK");
+    list->MenuNKasittelija->Click();
     // From ten days back with an open end: the handler still holds.
     runner.Then([today](ui::TForm& form) {
         auto& period = dynamic_cast<TUIP3Aikavali&>(form);

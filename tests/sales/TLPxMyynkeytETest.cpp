@@ -19,6 +19,7 @@
 #include "app/Ckvl4struc.h"
 #include "data/DO3Kayttaja.h"
 #include "data/TO4Alvkoodi.h"
+#include "forms/FormWindowState.h"
 #include "forms/TKVL4Search.h"
 #include "paradox/CDAO1Myyntila.h"
 #include "paradox/TDB1AMyynrivi.h"
@@ -30,6 +31,7 @@
 #include "platform/ui/RecordingPrompter.h"
 #include "platform/ui/TestApplication.h"
 #include "sales/editor/TEPxMyyntilaLA.h"
+#include "sales/editor/TUIP3Henkvalinta.h"
 #include "sales/lists/TLPxLaskutus.h"
 #include "sales/lists/TLPxPhaseWindows.h"
 #include "support/NewCompany.h"
@@ -295,6 +297,12 @@ TEST_F(PhaseLists, CustomerFiltersOnAnEmptyListDoNothing) {
     list->MenuNToimtilClick(nullptr);
     EXPECT_FALSE(list->TableForm->Filtered());
     EXPECT_TRUE(list->MenuNKaikki->Checked());
+    // Chosen from the menu, the items do not keep a tick of their own either.
+    list->MenuNLaskutil->Click();
+    list->MenuNToimtil->Click();
+    EXPECT_TRUE(list->MenuNKaikki->Checked());
+    EXPECT_FALSE(list->MenuNLaskutil->Checked());
+    EXPECT_FALSE(list->MenuNToimtil->Checked());
     EXPECT_TRUE(company_.MessageTexts().empty());
 }
 
@@ -448,6 +456,155 @@ TEST_F(PhaseLists, AnOpenedOrderStaysLockedUntilItsEditorClosesAndItsSaveMovesTh
     EXPECT_EQ(list->RowCount(), 0);
     auto invoicing = Open<TLPxLaskutus>();
     ASSERT_TRUE(invoicing->LocateValue("Lista", vcl::Variant(order)));
+}
+
+TEST_F(PhaseLists, TheDepartmentColumnsComeFromTheOrderHeader) {
+    AddCustomer(1001, "Alfa Oy", 0);
+    AddCustomer(1002, "Beta Oy", 0);
+    company_.Exec("UPDATE SIDOSDET SET NIMI2 = 'Varasto' WHERE SIDOSID = 1001");
+    struct Case {
+        int phase;
+        int32_t customer;
+        const char* department;
+    };
+    const Case cases[] = {
+        {10, 1001, "Varasto"}, {30, 1001, "Varasto"}, {30, 1002, ""}, {100, 1001, "Varasto"}};
+    std::vector<int32_t> orders;
+    for (const Case& c : cases) orders.push_back(StoreOrder(c.customer, c.phase));
+    std::unique_ptr<TLPxMyynkeytS> lists[] = {Open<TLPxLahelupa>(), Open<TLPxLasklupa>(),
+                                              Open<TLPxKastelty>()};
+    auto listOf = [&](int phase) -> TLPxMyynkeytS& { return *lists[phase == 10 ? 0 : phase == 30 ? 1 : 2]; };
+    for (size_t i = 0; i < orders.size(); ++i) {
+        TLPxMyynkeytS& list = listOf(cases[i].phase);
+        SCOPED_TRACE(list.Caption());
+        ASSERT_TRUE(list.LocateValue("Lista", vcl::Variant(orders[i])));
+        EXPECT_EQ(list.TableForm->FieldByName("Toimosasto")->AsString(), cases[i].department);
+        EXPECT_EQ(list.TableForm->FieldByName("Laskuosasto")->AsString(), cases[i].department);
+    }
+    bool shown = false;
+    for (int i = 0; i < lists[1]->GridForm->ColumnCount(); ++i)
+        shown = shown || lists[1]->GridForm->Column(i).Title == "Toimitusosasto";
+    EXPECT_TRUE(shown);
+}
+
+TEST_F(PhaseLists, TheSellersOrdersShowOnlyThatSellersRows) {
+    company_.Exec(
+        "INSERT INTO HENKKUNTA (HENKKUNTAID, TUNNUS, SUKUNIMI, ETUNIMET, VALINNAT, TILA, TAPAHTUMA) "
+        "VALUES (921, 'MM', 'Myyjä', 'Maija', 0, 0, 1)");
+    company_.Exec(
+        "INSERT INTO HENKKUNTA (HENKKUNTAID, TUNNUS, SUKUNIMI, ETUNIMET, VALINNAT, TILA, TAPAHTUMA) "
+        "VALUES (922, 'NN', 'Toinen', 'Niilo', 0, 0, 1)");
+    const int32_t sellers[] = {921, 922, 921, 0};
+    for (int32_t i = 0; i < 4; ++i) {
+        MyynkeytRec rec{};
+        rec.Index = rec.Tilapaiva = 45659 + i;
+        rec.Lista = 501 + i;
+        rec.MyyjaID = sellers[i];
+        ASSERT_EQ(CDAO1Myyntila::AppendPhaseRow(10, &rec), 0);
+    }
+    auto list = Open<TLPxLahelupa>();
+    auto lists = [&] {
+        std::vector<int32_t> shown;
+        vcl::TDataSet& table = *list->TableForm;
+        for (table.First(); !table.Eof(); table.Next())
+            shown.push_back(table.FieldByName("Lista")->AsInteger());
+        return shown;
+    };
+    ui::ScriptedDialogRunner runner;
+    auto choose = [&](const char* shown, const char* typed, bool ok) {
+        runner.Then([=](ui::TForm& form) {
+            auto& dialog = dynamic_cast<TUIP3Henkvalinta&>(form);
+            EXPECT_EQ(dialog.EditHenkilo->AsString(), shown);
+            dialog.EditHenkiloAfterEnter();
+            dialog.EditHenkilo->SetAsString(typed);
+            dialog.EditHenkiloExit();
+            (ok ? dialog.ButtonOk : dialog.ButtonPer)->Click();
+        });
+        list->MenuNMyyjatil->Click();
+    };
+    struct Step {
+        const char* shown;
+        const char* typed;
+        bool ok;
+        std::vector<int32_t> rows;
+        ui::TMenuItem* ticked;
+    };
+    const Step steps[] = {
+        {"", "MM", true, {501, 503}, list->MenuNMyyjatil},
+        {"MM", "NN", true, {502}, list->MenuNMyyjatil},
+        {"NN", "MM", false, {502}, list->MenuNMyyjatil},  // cancelled: as before
+        {"NN", "", true, {501, 502, 503, 504}, list->MenuNKaikki},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(std::string(step.shown) + " -> " + step.typed);
+        choose(step.shown, step.typed, step.ok);
+        EXPECT_EQ(lists(), step.rows);
+        for (ui::TMenuItem* item :
+             {list->MenuNKaikki, list->MenuNLaskutil, list->MenuNToimtil, list->MenuNMyyjatil})
+            EXPECT_EQ(item->Checked(), item == step.ticked) << item->Caption();
+    }
+    choose("", "MM", true);
+    list->MenuNKaikkiClick(nullptr);
+    EXPECT_EQ(lists().size(), 4u);
+    EXPECT_EQ(list->Seller, nullptr) << "all orders forget the seller";
+    EXPECT_EQ(runner.PendingScripts(), 0u);
+}
+
+TEST_F(PhaseLists, TheInterestRowsShowTheirLastDayAndRate) {
+    TDB1AMyynkeyt frame(nullptr, false, "KORKSAAT");
+    ASSERT_EQ(frame.CreateTable(), 0);
+    frame.KVLTable->Open();
+    MyynkeytRec rec{};
+    rec.Index = 1001;
+    rec.Lasku = 7001;
+    rec.Tilapaiva = 45659;         // 2 January 2025
+    rec.MyyjaID = 45688 + 693594;  // 31 January 2025
+    rec.Toiminta = 115;            // 11.5 %
+    rec.Laskusumma = 12.5;
+    ASSERT_EQ(frame.WriteRec(&rec, 0), 0);
+    std::unique_ptr<TLPxKorksaat> list(ui::CreateForm<TLPxKorksaat>(nullptr, nullptr));
+    list->SetRange(1001);
+    list->show();
+    PhaseListEvents();
+    vcl::TDataSet& table = *list->TableForm;
+    ASSERT_EQ(table.RecordCount(), 1);
+    EXPECT_DOUBLE_EQ(table.FieldByName("Paivaan")->AsDateTime(), 45688);
+    EXPECT_EQ(table.FieldByName("Pros")->DisplayText(), "11,5");
+    EXPECT_EQ(list->GridForm->Column(3).Title, "Päivään");
+}
+
+TEST_F(PhaseLists, TheSplitterPositionsSurviveClosingAndReopeningTheWindow) {
+    testsupport::TempDir dir("phase-window-state");
+    SetWindowStatePath(dir.File("QrvIkkuna"));
+    struct Case {
+        int form, vaaka;
+    };
+    for (const Case& c : {Case{300, 120}, Case{540, 220}}) {
+        int form = 0, vaaka = 0;
+        {
+            auto list = Open<TLPxLasklupa>();
+            list->resize(760, 440);
+            PhaseListEvents();
+            list->SplitForm->setSizes({c.form, 2000});
+            list->SplitVaaka->setSizes({c.vaaka, 2000});
+            PhaseListEvents();
+            form = list->SplitForm->sizes().value(0);
+            vaaka = list->SplitVaaka->sizes().value(0);
+            list->Close();
+            PhaseListEvents();
+        }
+        auto again = Open<TLPxLasklupa>();
+        EXPECT_EQ(again->width(), 760);
+        EXPECT_EQ(again->SplitForm->sizes().value(0), form) << c.form;
+        EXPECT_EQ(again->SplitVaaka->sizes().value(0), vaaka) << c.vaaka;
+        // Another window's section keeps its own positions.
+        auto other = Open<TLPxNaytteet>();
+        EXPECT_NE(other->SplitForm->sizes().value(0), form);
+        other->Close();
+        again->Close();
+        PhaseListEvents();
+    }
+    SetWindowStatePath("");
 }
 
 }  // namespace

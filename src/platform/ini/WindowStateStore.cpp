@@ -50,8 +50,15 @@ std::optional<WindowPlacement> WindowStateStore::Read(const std::string& section
     return p;
 }
 
-void WindowStateStore::Write(const std::string& section, const WindowPlacement& placement,
-                             bool withSize) const {
+std::optional<int> WindowStateStore::ReadValue(const std::string& section, const std::string& key) const {
+    const IniFile file(path_);
+    int value = 0;
+    if (!ReadInt(file.Document(), section, key.c_str(), value)) return std::nullopt;
+    return value;
+}
+
+void WindowStateStore::Write(const std::string& section, const WindowPlacement& placement, bool withSize,
+                             const std::vector<std::pair<std::string, int>>& values) const {
     IniFile file(path_);
     IniDocument& doc = file.Document();
     doc.WriteInteger(section, "Left", placement.Left);
@@ -60,6 +67,7 @@ void WindowStateStore::Write(const std::string& section, const WindowPlacement& 
         doc.WriteInteger(section, "Width", placement.Width);
         doc.WriteInteger(section, "Height", placement.Height);
     }
+    for (const auto& [key, value] : values) doc.WriteInteger(section, key, value);
     file.UpdateFile();
 }
 

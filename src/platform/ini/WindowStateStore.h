@@ -2,7 +2,8 @@
 // windows keep their place. Each list, memo and PX window has the section "Ikkuna"
 // followed by its window id in decimal ("Ikkuna27"); the main window keeps its position
 // only, in the section "Ohjelma". A section holds the integer keys Left and Top, and
-// Width and Height when the size is kept too.
+// Width and Height when the size is kept too; split windows add the positions of their
+// splitters under keys of their own.
 //
 // The file is read at each Read and rewritten whole at each Write (other windows write
 // their own sections meanwhile); a write that fails raises EIniError and leaves the old
@@ -12,6 +13,8 @@
 
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace ini {
 
@@ -34,8 +37,11 @@ class WindowStateStore {
 
     const std::string& Path() const { return path_; }
     std::optional<WindowPlacement> Read(const std::string& section) const;
-    // withSize false writes the position only.
-    void Write(const std::string& section, const WindowPlacement& placement, bool withSize) const;
+    // withSize false writes the position only; values are further keys written with it.
+    void Write(const std::string& section, const WindowPlacement& placement, bool withSize,
+               const std::vector<std::pair<std::string, int>>& values = {}) const;
+    // A further key of the section; none when it is missing or not a number.
+    std::optional<int> ReadValue(const std::string& section, const std::string& key) const;
 
   private:
     std::string path_;

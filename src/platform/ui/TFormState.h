@@ -1,14 +1,20 @@
 // Keeps a form's place in the window-state store: Activate restores the saved
 // position (and size) from the form's section, and the place is written back when the
 // form is hidden or closed. A saved place that would leave the window off the screen is
-// moved back onto it. A failing write is shown as an escaped exception would be; the
-// window closes all the same.
+// moved back onto it. Splitters handed to KeepSplitter keep the size of their first
+// pane in the same section. A failing write is shown as an escaped exception would be;
+// the window closes all the same.
 #pragma once
 
 #include <QObject>
+#include <QPointer>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/ini/WindowStateStore.h"
+
+class QSplitter;
 
 namespace ui {
 
@@ -22,6 +28,9 @@ class TFormState : public QObject {
     const std::string& Section() const { return section_; }
     // Restores the saved place, when there is one, and starts keeping it.
     void Activate();
+    // Keeps the splitter's first pane size under the key; restored at once when the
+    // state is active already.
+    void KeepSplitter(QSplitter* splitter, const std::string& key);
     bool Active() const { return active_; }
     void Save();
 
@@ -34,6 +43,8 @@ class TFormState : public QObject {
     bool withSize_;
     std::string section_;
     bool active_ = false;
+    std::vector<std::pair<QPointer<QSplitter>, std::string>> splitters_;
+    void RestoreSplitter(QSplitter* splitter, const std::string& key);
 };
 
 }  // namespace ui

@@ -12,6 +12,7 @@
 
 #include "app/Ckvl3lib.h"
 #include "app/Ckvl3virhe.h"
+#include "data/DO3Henkkunta.h"
 #include "data/DO3Myynrivilog.h"
 #include "data/TDB3Myyntirivilog.h"
 #include "data/TKVL3Database.h"
@@ -26,6 +27,7 @@
 #include "platform/vcl/TField.h"
 #include "reports/windows/TUIR3Myynpaino.h"
 #include "sales/editor/TEPxMyyntilaLA.h"
+#include "sales/editor/TUIP3Henkvalinta.h"
 
 namespace tlpxmyynkeyte {
 
@@ -86,7 +88,10 @@ TLPxMyynkeytE::TLPxMyynkeytE(ui::TForm* owner, int32_t windowId, TKVL1Database* 
     MenuNKaikki = MenuNayta->Add("&Kaikki tilaukset");
     MenuNLaskutil = MenuNayta->Add("&Laskutusasiakkaan tilaukset");
     MenuNToimtil = MenuNayta->Add("&Toimitusasiakkaan tilaukset");
+    MenuNMyyjatil = MenuNayta->Add("&Myyjän tilaukset");
+    MenuNMyyjatil->OnClick = [this](QObject* s) { MenuNMyyjatilClick(s); };
     MenuNKaikki->SetChecked(true);
+    filterItem_ = MenuNKaikki;
     MenuNKaikki->OnClick = [this](QObject* s) { MenuNKaikkiClick(s); };
     MenuNLaskutil->OnClick = [this](QObject* s) { MenuNLaskutilClick(s); };
     MenuNToimtil->OnClick = [this](QObject* s) { MenuNToimtilClick(s); };
@@ -477,28 +482,54 @@ void TLPxMyynkeytE::SetFilter(const std::string& text) {
     UpdateMenus();
 }
 
+void TLPxMyynkeytE::CheckFilterItem(ui::TMenuItem* item) {
+    filterItem_ = item;
+    for (ui::TMenuItem* each : {MenuNKaikki, MenuNLaskutil, MenuNToimtil, MenuNMyyjatil})
+        each->SetChecked(each == item);
+}
+
 void TLPxMyynkeytE::MenuNKaikkiClick(QObject*) {
-    MenuNKaikki->SetChecked(true);
-    MenuNLaskutil->SetChecked(false);
-    MenuNToimtil->SetChecked(false);
+    CheckFilterItem(MenuNKaikki);
+    Seller.reset();
     SetFilter("");
 }
 
 void TLPxMyynkeytE::MenuNLaskutilClick(QObject*) {
     MyynkeytRec rec{};
-    // On an empty list there is no customer to filter on.
-    if (!ReadCurrent(rec, false)) return;
-    MenuNKaikki->SetChecked(false);
-    MenuNLaskutil->SetChecked(true);
-    MenuNToimtil->SetChecked(false);
+    // On an empty list there is no customer to filter on; the ticks stay.
+    if (!ReadCurrent(rec, false)) {
+        CheckFilterItem(filterItem_);
+        return;
+    }
+    CheckFilterItem(MenuNLaskutil);
+    Seller.reset();
     SetFilter("(Laskuasid = " + std::to_string(rec.LaskuasID) + ")");
 }
 
 void TLPxMyynkeytE::MenuNToimtilClick(QObject*) {
     MyynkeytRec rec{};
-    if (!ReadCurrent(rec, false)) return;
-    MenuNKaikki->SetChecked(false);
-    MenuNLaskutil->SetChecked(false);
-    MenuNToimtil->SetChecked(true);
+    if (!ReadCurrent(rec, false)) {
+        CheckFilterItem(filterItem_);
+        return;
+    }
+    CheckFilterItem(MenuNToimtil);
+    Seller.reset();
     SetFilter("(Toimasid = " + std::to_string(rec.ToimasID) + ")");
+}
+
+void TLPxMyynkeytE::MenuNMyyjatilClick(QObject*) {
+    TUIP3Henkvalinta dialog(this);
+    if (Seller) dialog.SetPerson(*Seller);
+    // A cancelled dialog leaves the filter, and its tick, as they were.
+    if (dialog.ShowModal() != ui::mrOk) {
+        CheckFilterItem(filterItem_);
+        return;
+    }
+    if (!dialog.Person || dialog.Person->RecordId == 0) {
+        MenuNKaikkiClick(nullptr);
+        return;
+    }
+    Seller = std::move(dialog.Person);
+    CheckFilterItem(MenuNMyyjatil);
+    SetFilter("(MyyjaID = " + std::to_string(Seller->RecordId) + ")");
 }

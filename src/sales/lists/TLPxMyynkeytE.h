@@ -17,11 +17,13 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "sales/lists/TLPxMyynkeytS.h"
 
+class DO3Henkkunta;
 class TDB1AMyynkeyt;
 
 class TLPxMyynkeytE : public TLPxMyynkeytS {
@@ -30,7 +32,9 @@ class TLPxMyynkeytE : public TLPxMyynkeytS {
     ~TLPxMyynkeytE() override;
 
     ui::TMenuItem *MenuSiirto, *MenuPSiirlask, *MenuPPalaulupa, *MenuPNaytteet, *MenuPTakuu;
-    ui::TMenuItem *MenuNKaikki, *MenuNLaskutil, *MenuNToimtil;
+    ui::TMenuItem *MenuNKaikki, *MenuNLaskutil, *MenuNToimtil, *MenuNMyyjatil;
+    // The seller of "&Myyjän tilaukset"; null while the list is not kept to one.
+    std::unique_ptr<DO3Henkkunta> Seller;
     uint8_t EditorNotShown = 1;
     uint8_t Moving = 0;
 
@@ -53,6 +57,8 @@ class TLPxMyynkeytE : public TLPxMyynkeytS {
     void MenuNKaikkiClick(QObject* sender);
     void MenuNLaskutilClick(QObject* sender);
     void MenuNToimtilClick(QObject* sender);
+    // The seller chosen in the person dialog; nobody chosen shows every order.
+    void MenuNMyyjatilClick(QObject* sender);
     void FormActivate();
 
     // Print runs: kinds 1-7 of the print choice, modes 0 print, 1 preview, 2 electronic.
@@ -80,4 +86,8 @@ class TLPxMyynkeytE : public TLPxMyynkeytS {
     static int32_t OriginOf(int32_t list);
     void Deselect();
     void SetFilter(const std::string& text);
+    void CheckFilterItem(ui::TMenuItem* item);
+
+  private:
+    ui::TMenuItem* filterItem_ = nullptr;
 };

@@ -9,6 +9,7 @@
 #include <exception>
 
 #include "app/Ckvl3lib.h"
+#include "forms/Ckvl3printfactory.h"
 #include "forms/ListCommands.h"
 #include "paradox/CDAO1Myyntila.h"
 #include "paradox/LegacyTransaction.h"
@@ -24,6 +25,7 @@ constexpr double kMarkkaPerEuroRate = 5.94573;
 constexpr int16_t kSumInEuros = 0x100;
 constexpr int kPanelMargin = 8;
 constexpr int kFormMargin = 16;
+constexpr int kInvoiceSumColumn = 6;
 
 }  // namespace tlpxmyynkeytg
 
@@ -108,4 +110,14 @@ double TLPxMyynkeytG::UpdateTotals() {
     TableForm->First();
     WithBookmark(1);
     return RoundTo(total, 2);
+}
+
+void TLPxMyynkeytG::PrintWithTotals(QObject* sender, const std::string& text) {
+    if (ListIsEmpty(TableForm.get())) return;
+    PrintSumReport(this, sender, *GridForm, *TableForm, Caption(), tlpxmyynkeytg::kInvoiceSumColumn, 0, 0, 0,
+                   0, 0, text, 0, false);
+}
+
+void TLPxMyynkeytG::MenuTTulostaClick(QObject* sender) {
+    PrintWithTotals(sender, "");
 }

@@ -24,4 +24,9 @@ class TLPxMyynkeytG : public TLPxMyynkeyt {
     void AddInvoiceColumns();
     // The sum of the listed invoices, each rounded to cents.
     double UpdateTotals();
+    // The grid printed with the window caption as title and the total of the
+    // sixth column (the invoice sums); a text that is not empty is printed as
+    // a header line under the title.
+    void PrintWithTotals(QObject* sender, const std::string& text);
+    void MenuTTulostaClick(QObject* sender) override;
 };

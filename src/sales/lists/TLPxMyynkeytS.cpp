@@ -74,6 +74,11 @@ TLPxMyynkeytS::TLPxMyynkeytS(ui::TForm* owner, int32_t windowId, TKVL1Database* 
     grid->setRowStretch(line, 1);
     SplitForm->addWidget(SplitVaaka);
     SplitForm->addWidget(PanelAsiakas);
+    // The grids' panes keep their size when the window is resized, as a splitter's position does.
+    SplitForm->setStretchFactor(0, 0);
+    SplitForm->setStretchFactor(1, 1);
+    SplitVaaka->setStretchFactor(0, 0);
+    SplitVaaka->setStretchFactor(1, 1);
     SplitForm->setSizes({kSplitFormPosition, 220});
     SplitVaaka->setSizes({kSplitVaakaPosition, 200});
     QObject::connect(SplitForm, &QSplitter::splitterMoved, SplitForm, [this] { FormResize(); });
@@ -149,8 +154,18 @@ void TLPxMyynkeytS::Column(const std::string& field, const std::string& title, i
 }
 
 void TLPxMyynkeytS::PrepareTable(const std::string& databaseName) {
-    if (DeliveryWeek == 0) return;
     MakeStoredFields(databaseName);
+    OpenHeaders();
+    // The departments come from the order header of the row's list.
+    for (const char* name : {"Toimosasto", "Laskuosasto"}) {
+        auto* field = vcl::AddField<vcl::TStringField>(*TableForm, name, vcl::fkLookup);
+        field->SetSize(30);
+        field->LookupDataSet = headers_->KVLTable;
+        field->KeyFields = "Lista";
+        field->LookupKeyFields = "Myyntilista";
+        field->LookupResultField = name;
+    }
+    if (DeliveryWeek == 0) return;
     vcl::AddField<vcl::TStringField>(*TableForm, "Toimvko", vcl::fkCalculated)->SetSize(4);
     TableForm->OnCalcFields = [](vcl::TDataSet* data) {
         vcl::TField* date = data->FieldByName("Tilapaiva");
@@ -163,15 +178,27 @@ void TLPxMyynkeytS::PrepareTable(const std::string& databaseName) {
 
 void TLPxMyynkeytS::FormCreate() {
     TLPxMyynkeyt::FormCreate();
+    // The window's section keeps both splitter positions beside its place.
+    if (StateForm != nullptr) {
+        StateForm->KeepSplitter(SplitForm, "SplitForm");
+        StateForm->KeepSplitter(SplitVaaka, "SplitVaaka");
+        FormResize();
+    }
     TableMyynrivi->SetTableName("MYYNRIVI");
     TableMyynrivi->SetSessionName(TableForm->SessionName());
     TableMyynrivi->SetDatabaseName(TableForm->DatabaseName());
     TableMyynrivi->Open();
-    headers_->KVLTable->SetTableName("MYYNTILA");
-    headers_->KVLTable->SetSessionName(TableForm->SessionName());
-    headers_->KVLTable->SetDatabaseName(TableForm->DatabaseName());
-    headers_->KVLTable->Open();
+    OpenHeaders();
     ShowCustomers();
+}
+
+void TLPxMyynkeytS::OpenHeaders() {
+    legacydb::TTable* table = headers_->KVLTable;
+    if (table->Active()) return;
+    table->SetTableName("MYYNTILA");
+    table->SetSessionName(TableForm->SessionName());
+    table->SetDatabaseName(TableForm->DatabaseName());
+    table->Open();
 }
 
 void TLPxMyynkeytS::FormResize() {

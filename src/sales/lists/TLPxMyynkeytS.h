@@ -49,6 +49,8 @@ class TLPxMyynkeytS : public TLPxMyynkeyt {
     void ShowCustomers();
 
   protected:
+    // The order headers, the source of the department columns.
+    void OpenHeaders();
     // Adds an upper-grid column.
     void Column(const std::string& field, const std::string& title, int width);
     // The lists of deliveries show the delivery week "Toimvko" (yyww).

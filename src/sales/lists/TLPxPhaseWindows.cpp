@@ -10,10 +10,14 @@
 #include "paradox/CDAO1Myyntila.h"
 #include "paradox/TDB1AMyynkeyt.h"
 #include "paradox/TDB1AMyynrivi.h"
+#include "paradox/TKVL1Database.h"
+#include "platform/vcl/DateTimeFields.h"
+#include "platform/vcl/TField.h"
 
 namespace tlpxphasewindows {
 
 constexpr int kQuestionToReceivables = 37;
+constexpr int32_t kDayOneOffset = 693594;
 
 // The upper-grid columns of the windows that list delivery notes.
 void DeliveryNoteColumns(TLPxMyynkeytS& list, const char* billingTitle) {
@@ -22,8 +26,10 @@ void DeliveryNoteColumns(TLPxMyynkeytS& list, const char* billingTitle) {
     list.GridForm->AddColumn("Lista", "Myyntilista", 70, vcl::TAlignment::taRightJustify);
     list.GridForm->AddColumn("Toimasnum", "Toim.asno", 60, vcl::TAlignment::taRightJustify);
     list.GridForm->AddColumn("Toimnimi", "Toimitusnimi", 160);
+    list.GridForm->AddColumn("Toimosasto", "Toimitusosasto", 120);
     list.GridForm->AddColumn("Laskuasnum", "Laskuasno", 60, vcl::TAlignment::taRightJustify);
     list.GridForm->AddColumn("Laskunimi", billingTitle, 160);
+    list.GridForm->AddColumn("Laskuosasto", "Laskutusosasto", 120);
     list.GridForm->LayoutChanged();
 }
 
@@ -33,8 +39,10 @@ void DeliveryColumns(TLPxMyynkeytS& list, const char* dateTitle) {
     list.GridForm->AddColumn("Lista", "Myyntilista", 70, vcl::TAlignment::taRightJustify);
     list.GridForm->AddColumn("Toimasnum", "Toim.asno", 60, vcl::TAlignment::taRightJustify);
     list.GridForm->AddColumn("Toimnimi", "Toimitusnimi", 160);
+    list.GridForm->AddColumn("Toimosasto", "Toimitusosasto", 120);
     list.GridForm->AddColumn("Laskuasnum", "Laskuasno", 60, vcl::TAlignment::taRightJustify);
     list.GridForm->AddColumn("Laskunimi", "Laskutusnimi", 160);
+    list.GridForm->AddColumn("Laskuosasto", "Laskutusosasto", 120);
     list.GridForm->LayoutChanged();
 }
 
@@ -137,8 +145,10 @@ TLPxKastelty::TLPxKastelty(ui::TForm* owner, TKVL1Database* module)
     GridForm->AddColumn("Lahete", "Lähete", 60, vcl::TAlignment::taRightJustify);
     GridForm->AddColumn("Toimasnum", "Toim.asno", 60, vcl::TAlignment::taRightJustify);
     GridForm->AddColumn("Toimnimi", "Toimitusnimi", 160);
+    GridForm->AddColumn("Toimosasto", "Toimitusosasto", 120);
     GridForm->AddColumn("Laskuasnum", "Laskuasno", 60, vcl::TAlignment::taRightJustify);
     GridForm->AddColumn("Laskunimi", "Laskutusnimi", 160);
+    GridForm->AddColumn("Laskuosasto", "Laskutusosasto", 120);
     GridForm->LayoutChanged();
     MenuMMuuta->SetCaption("&Näytä myyntitilaus");
     MenuHLasku->SetVisible(false);
@@ -160,8 +170,10 @@ TLPxMaksetut::TLPxMaksetut(ui::TForm* owner, TKVL1Database* module)
     GridForm->AddColumn("Lista", "Lista", 70, vcl::TAlignment::taRightJustify);
     GridForm->AddColumn("Toimasnum", "Toimasnum", 60, vcl::TAlignment::taRightJustify);
     GridForm->AddColumn("Toimnimi", "Toimnimi", 160);
+    GridForm->AddColumn("Toimosasto", "Toimosasto", 120);
     GridForm->AddColumn("Laskuasnum", "Laskuasnum", 60, vcl::TAlignment::taRightJustify);
     GridForm->AddColumn("Laskunimi", "Laskunimi", 160);
+    GridForm->AddColumn("Laskuosasto", "Laskuosasto", 120);
     GridForm->LayoutChanged();
     MenuMMuuta->SetCaption("&Näytä myyntitilaus");
     MenuHLasku->SetShortCut(QKeySequence(Qt::CTRL | Qt::Key_F));
@@ -212,6 +224,8 @@ TLPxKorksaat::TLPxKorksaat(ui::TForm* owner, TKVL1Database* module)
     GridForm->AddColumn("Lasku", "Laskuno", 70, vcl::TAlignment::taRightJustify);
     GridForm->AddColumn("Laskunimi", "Laskutusasiakas", 180);
     GridForm->AddColumn("Tilapaiva", "Päivästä", 80);
+    GridForm->AddColumn("Paivaan", "Päivään", 80);
+    GridForm->AddColumn("Pros", "Pros", 50, vcl::TAlignment::taRightJustify).DisplayFormat = "0.0";
     GridForm->AddColumn("Laskusumma", "Korko", 80, vcl::TAlignment::taRightJustify).DisplayFormat = "0.00";
     GridForm->LayoutChanged();
     MenuMuokkaa->SetVisible(false);
@@ -220,4 +234,24 @@ TLPxKorksaat::TLPxKorksaat(ui::TForm* owner, TKVL1Database* module)
 
 void TLPxKorksaat::SetRange(int32_t value) {
     TableForm->SetRange({vcl::Variant(value)}, {vcl::Variant(value)});
+}
+
+void TLPxKorksaat::PrepareTable(const std::string& databaseName) {
+    // A company that never posted a late payment may not have the table yet.
+    TDB1AMyynkeyt(nullptr, false, "KORKSAAT").CreateTable();
+    TKVL1Database* module = DatabaseModule != nullptr ? DatabaseModule : DataModule();
+    TableForm->SetSessionName(module->Session().SessionName());
+    if (!databaseName.empty()) TableForm->SetDatabaseName(databaseName);
+    auto& defs = TableForm->FieldDefs();
+    defs.Update();
+    for (int i = 0; i < defs.Count(); ++i) defs.Items(i)->CreateField(TableForm.get());
+    vcl::AddField<vcl::TDateField>(*TableForm, "Paivaan", vcl::fkCalculated);
+    vcl::AddField<vcl::TFloatField>(*TableForm, "Pros", vcl::fkCalculated)->DisplayFormat = "0.0";
+    TableForm->OnCalcFields = [](vcl::TDataSet* data) {
+        // The last day of interest is kept as a day count from 1 January 0001, the rate in tenths.
+        const int32_t lastDay = data->FieldByName("MyyjaID")->AsInteger();
+        if (lastDay != 0)
+            data->FieldByName("Paivaan")->SetAsDateTime(double(lastDay - tlpxphasewindows::kDayOneOffset));
+        data->FieldByName("Pros")->SetAsFloat(data->FieldByName("Toiminta")->AsInteger() * 0.1);
+    };
 }

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "forms/TKVLPXGrid.h"
 #include "sales/lists/TLPxMyynkeytE.h"
@@ -74,4 +75,6 @@ class TLPxKorksaat : public TKVLPXGridval {
     TLPxKorksaat(ui::TForm* owner, TKVL1Database* module);
     // Rows whose first key field is the value.
     void SetRange(int32_t value);
+    // The last day of interest "Paivaan" and the rate "Pros" beside the stored fields.
+    void PrepareTable(const std::string& databaseName) override;
 };

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 
 #include "platform/ini/IniError.h"
@@ -63,6 +64,30 @@ TEST_F(WindowStateStoreTest, DamagedValuesReadAsNoSavedPlace) {
     const auto p = store.Read("Ikkuna4");
     ASSERT_TRUE(p.has_value());
     EXPECT_EQ(p->Width, 0) << "a size that cannot be is not restored";
+}
+
+TEST_F(WindowStateStoreTest, FurtherKeysAreWrittenWithThePlaceAndReadOneByOne) {
+    {
+        std::ofstream out(path_);
+        out << "[Ikkuna10]\nLeft=1\nTop=2\nSplitBad=x\n";
+    }
+    WindowStateStore store(path_);
+    struct Case {
+        const char* section;
+        const char* key;
+        std::optional<int> value;
+    };
+    store.Write("Ikkuna11", {1, 2, 700, 400}, true, {{"SplitForm", 320}, {"SplitVaaka", 0}});
+    for (const Case& c :
+         {Case{"Ikkuna11", "SplitForm", 320}, Case{"Ikkuna11", "SplitVaaka", 0},
+          Case{"Ikkuna11", "Missing", std::nullopt}, Case{"Ikkuna10", "SplitBad", std::nullopt},
+          Case{"Ikkuna12", "SplitForm", std::nullopt}})
+        EXPECT_EQ(store.ReadValue(c.section, c.key), c.value) << c.section << " " << c.key;
+    EXPECT_EQ(store.Read("Ikkuna11")->Width, 700);
+    // A later write of the place alone keeps the further keys.
+    store.Write("Ikkuna11", {5, 6, 710, 410}, true);
+    EXPECT_EQ(store.ReadValue("Ikkuna11", "SplitForm"), 320);
+    EXPECT_EQ(store.Read("Ikkuna10")->Top, 2) << "other sections stay";
 }
 
 TEST_F(WindowStateStoreTest, AFailedWriteRaisesAndKeepsTheOldFile) {
