@@ -1,0 +1,42 @@
+// The sales ledger's commands of the phase lists.
+#include <QString>
+#include <exception>
+
+#include "app/CKVL3Istunto.h"
+#include "app/Ckvl3virhe.h"
+#include "forms/ListCommands.h"
+#include "sales/ledger/InterestRows.h"
+#include "sales/ledger/TMyynsuor.h"
+#include "sales/lists/TLPxMyynkeyt.h"
+#include "sales/lists/TLPxMyynkeytE.h"
+#include "sales/lists/TLPxMyynkeytS.h"
+#include "sales/lists/TLPxMyynkeyt_Payments.h"
+
+void ShowInvoicePayments(TLPxMyynkeyt& list) {
+    MyynkeytRec rec{};
+    if (ListIsEmpty(list.TableForm.get()) || !list.ReadCurrent(rec, false)) return;
+    TMyynsuorBase* window = list.findChild<TMyynsuorBase*>(QString(), Qt::FindDirectChildrenOnly);
+    try {
+        if (window == nullptr) {
+            window = ui::CreateForm<TMyynsuorBase>(&list, CKVL3Istunto::Current().MenuDatabase());
+            window->Open();
+        }
+        window->ShowInvoice(rec);
+        window->Show();
+        window->raise();
+    } catch (const std::exception&) {
+        delete window;
+    }
+}
+
+ui::TMenuItem* AddInvoicePaymentsCommand(TLPxMyynkeytS& list) {
+    ui::TMenuItem* item = list.MenuNayta->Add("&Maksusuoritukset");
+    item->OnClick = [&list](QObject*) { ShowInvoicePayments(list); };
+    return item;
+}
+
+ui::TMenuItem* AddInterestRowsCommand(TLPxMyynkeytE& list) {
+    ui::TMenuItem* item = list.MenuSiirto->Add("&Lisää korot myyntitilaukseen");
+    item->OnClick = [&list](QObject*) { AddInterestRows(list); };
+    return item;
+}
