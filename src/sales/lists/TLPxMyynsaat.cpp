@@ -27,6 +27,7 @@
 #include "reports/windows/ReportFilters.h"
 #include "sales/editor/TEPxMyyntilaLA.h"
 #include "sales/editor/TEPxMyyntilaLP.h"
+#include "sales/lists/TLPxMyynkeyt_Payments.h"
 #include "sales/output/CUIQ2Myyntulo.h"
 
 namespace tlpxmyynsaat {
@@ -110,8 +111,8 @@ TLPxMyynsaat::TLPxMyynsaat(ui::TForm* owner, TKVL1Database* module)
     MenuNAsmyynsaat->OnClick = [this](QObject* s) { MenuNAsmyynsaatClick(s); };
     MenuNMyynper->OnClick = [this](QObject* s) { MenuNMyynperClick(s); };
     MenuNRahkirno->OnClick = [this](QObject*) { ShowWaybillNumber(); };
-    // The payments list and the weight report open from their own windows.
-    MenuNMakssuor->SetVisible(false);
+    MenuNMakssuor->OnClick = [this](QObject*) { ShowInvoicePayments(*this); };
+    // The weight report opens from its own window.
     MenuNMyynpaino->SetVisible(false);
 
     MenuValitse = MenuForm.Add("&Valitse");

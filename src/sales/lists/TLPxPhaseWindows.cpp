@@ -10,6 +10,7 @@
 #include "paradox/CDAO1Myyntila.h"
 #include "paradox/TDB1AMyynkeyt.h"
 #include "paradox/TDB1AMyynrivi.h"
+#include "sales/lists/TLPxMyynkeyt_Payments.h"
 
 namespace tlpxphasewindows {
 
@@ -174,6 +175,7 @@ TLPxMaksetut::TLPxMaksetut(ui::TForm* owner, TKVL1Database* module)
     MenuPSiirsaat = MenuPiilossa->Add("Siirrä myynsaat");
     MenuPSiirsaat->OnClick = [this](QObject* s) { MenuPSiirsaatClick(s); };
     MenuPiilossa->SetVisible(false);
+    AddInvoicePaymentsCommand(*this);
 }
 
 bool TLPxMaksetut::HiddenCommandKey(int key, Qt::KeyboardModifiers shift) {
