@@ -42,8 +42,9 @@ bool MayChangePostedPayments() {
 }
 
 ui::TEntryField* AddPaymentEditField(QWidget* parent, QGridLayout* grid, int row, int column,
-                                     const std::string& label, ui::TEntryDataType type, const std::string& mask,
-                                     const ui::TEntryController* controller, bool readOnly = false) {
+                                     const std::string& label, ui::TEntryDataType type,
+                                     const std::string& mask, const ui::TEntryController* controller,
+                                     bool readOnly = false) {
     auto* field = new ui::TEntryField(parent, type, controller);
     if (!mask.empty()) field->SetPictureMask(mask);
     field->setReadOnly(readOnly);
@@ -154,7 +155,8 @@ double TMyynsuorView::PaidTotal() {
     const vcl::TBookmark start = Dataset->GetBookmark();
     Dataset->DisableControls();
     double total = 0;
-    for (Dataset->First(); !Dataset->Eof(); Dataset->Next()) total += Dataset->FieldByName("Maksettu")->AsFloat();
+    for (Dataset->First(); !Dataset->Eof(); Dataset->Next())
+        total += Dataset->FieldByName("Maksettu")->AsFloat();
     Dataset->GotoBookmark(start);
     Dataset->EnableControls();
     return RoundTo(total, 2);
@@ -243,7 +245,8 @@ int TMyynsuorBase::StoreEditForm() {
     if (!isNew) payment.Assign(Payment.get());
     editor->StorePayment(payment);
     FTableForm->ClearErrorFlag();
-    const int result = isNew ? FTableForm->AppendFromObject(&payment) : FTableForm->UpdateFromObject(&payment, true);
+    const int result =
+        isNew ? FTableForm->AppendFromObject(&payment) : FTableForm->UpdateFromObject(&payment, true);
     if (result == 0 && !isNew) Payment->Assign(&payment);
     return result;
 }
@@ -259,15 +262,16 @@ TMyynsuorEdit::TMyynsuorEdit(ui::TForm* owner, uint8_t addFlag) : TKVL2Editdb(ow
     auto* grid = new QGridLayout(TabSivu1);
     const ui::TEntryController* c = &ControllerForm;
     NumTosite = AddPaymentEditField(TabSivu1, grid, 0, 0, "Tosite", TEntryDataType::Numeric, "", c, true);
-    NumLaskuno =
-        AddPaymentEditField(TabSivu1, grid, 1, 0, "Laskunumero", TEntryDataType::Numeric, "999999999", c, true);
+    NumLaskuno = AddPaymentEditField(TabSivu1, grid, 1, 0, "Laskunumero", TEntryDataType::Numeric,
+                                     "999999999", c, true);
     EditMaksupaiva = AddPaymentEditField(TabSivu1, grid, 2, 0, "Maksupäivä", TEntryDataType::Date, "", c);
     EditKirjauspaiva = AddPaymentEditField(TabSivu1, grid, 3, 0, "Kirjauspäivä", TEntryDataType::Date, "", c);
-    NumMaksettu = AddPaymentEditField(TabSivu1, grid, 4, 0, "Maksettu", TEntryDataType::Numeric, kAmountMask, c);
+    NumMaksettu =
+        AddPaymentEditField(TabSivu1, grid, 4, 0, "Maksettu", TEntryDataType::Numeric, kAmountMask, c);
     RGSuorval = new ui::TRadioGroup(TabSivu1, "Suoritusvaluutta", {"FIM", "EUR"});
     grid->addWidget(RGSuorval, 5, 0, 2, 2);
-    ViewVienero =
-        AddPaymentEditField(TabSivu1, grid, 7, 0, "Vientien erotus", TEntryDataType::Numeric, kAmountMask, c, true);
+    ViewVienero = AddPaymentEditField(TabSivu1, grid, 7, 0, "Vientien erotus", TEntryDataType::Numeric,
+                                      kAmountMask, c, true);
 
     std::vector<std::string> accounts;
     for (int16_t group = 0; group < kBankAccountCount; ++group) accounts.push_back(BankAccountText(group));
@@ -280,12 +284,13 @@ TMyynsuorEdit::TMyynsuorEdit(ui::TForm* owner, uint8_t addFlag) : TKVL2Editdb(ow
     NumKassalen =
         AddPaymentEditField(TabSivu1, grid, 7, 2, "Kassa-alennus", TEntryDataType::Numeric, kAmountMask, c);
     NumKorko = AddPaymentEditField(TabSivu1, grid, 8, 2, "Korko", TEntryDataType::Numeric, kAmountMask, c);
-    NumKurssiero = AddPaymentEditField(TabSivu1, grid, 9, 2, "Kurssiero", TEntryDataType::Numeric, kAmountMask, c);
+    NumKurssiero =
+        AddPaymentEditField(TabSivu1, grid, 9, 2, "Kurssiero", TEntryDataType::Numeric, kAmountMask, c);
     NumPerkulut =
         AddPaymentEditField(TabSivu1, grid, 10, 2, "Perintäkulut", TEntryDataType::Numeric, kAmountMask, c);
     NumMuutili = AddPaymentEditField(TabSivu1, grid, 11, 2, "Muu tili", TEntryDataType::Numeric, "99999", c);
-    NumMuusumma =
-        AddPaymentEditField(TabSivu1, grid, 12, 2, "Muu tilin summa", TEntryDataType::Numeric, kAmountMask, c);
+    NumMuusumma = AddPaymentEditField(TabSivu1, grid, 12, 2, "Muu tilin summa", TEntryDataType::Numeric,
+                                      kAmountMask, c);
     grid->setColumnMinimumWidth(3, 160);
 
     for (ui::TEntryField* date : {EditMaksupaiva, EditKirjauspaiva})
@@ -315,9 +320,9 @@ void TMyynsuorEdit::InitForm(bool isNew) {
 
 void TMyynsuorEdit::ClearIf(uint8_t flag) {
     if (flag != 1) return;
-    for (ui::TEntryField* f : {NumTosite, NumLaskuno, EditMaksupaiva, EditKirjauspaiva, NumMaksettu, NumKirtili,
-                               NumMyynsaat, NumKassalen, NumKorko, NumKurssiero, NumPerkulut, NumMuutili,
-                               NumMuusumma, ViewVienero})
+    for (ui::TEntryField* f :
+         {NumTosite, NumLaskuno, EditMaksupaiva, EditKirjauspaiva, NumMaksettu, NumKirtili, NumMyynsaat,
+          NumKassalen, NumKorko, NumKurssiero, NumPerkulut, NumMuutili, NumMuusumma, ViewVienero})
         f->SetAsString("");
     ShowDifference();
     InitForm(false);
@@ -400,8 +405,8 @@ void TMyynsuorEdit::SaveIfBalanced(QObject* sender) {
 }
 
 bool TMyynsuorEdit::IsModified() {
-    for (ui::TEntryField* f : {EditMaksupaiva, EditKirjauspaiva, NumMaksettu, NumMyynsaat, NumKassalen, NumKorko,
-                               NumKurssiero, NumPerkulut, NumMuutili, NumMuusumma})
+    for (ui::TEntryField* f : {EditMaksupaiva, EditKirjauspaiva, NumMaksettu, NumMyynsaat, NumKassalen,
+                               NumKorko, NumKurssiero, NumPerkulut, NumMuutili, NumMuusumma})
         if (f->Modified()) return true;
     return RGSuorval->ItemIndex() != loadedCurrency_ || RGPankkitili->ItemIndex() != loadedAccount_;
 }
@@ -415,9 +420,9 @@ int TMyynsuorEdit::IsValid() {
 }
 
 void TMyynsuorEdit::ClearModified() {
-    for (ui::TEntryField* f : {NumTosite, NumLaskuno, EditMaksupaiva, EditKirjauspaiva, NumMaksettu, NumKirtili,
-                               NumMyynsaat, NumKassalen, NumKorko, NumKurssiero, NumPerkulut, NumMuutili,
-                               NumMuusumma})
+    for (ui::TEntryField* f :
+         {NumTosite, NumLaskuno, EditMaksupaiva, EditKirjauspaiva, NumMaksettu, NumKirtili, NumMyynsaat,
+          NumKassalen, NumKorko, NumKurssiero, NumPerkulut, NumMuutili, NumMuusumma})
         f->ClearModified();
 }
 

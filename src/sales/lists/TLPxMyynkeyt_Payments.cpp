@@ -1,4 +1,6 @@
 // The sales ledger's commands of the phase lists.
+#include "sales/lists/TLPxMyynkeyt_Payments.h"
+
 #include <QString>
 #include <exception>
 
@@ -10,7 +12,6 @@
 #include "sales/lists/TLPxMyynkeyt.h"
 #include "sales/lists/TLPxMyynkeytE.h"
 #include "sales/lists/TLPxMyynkeytS.h"
-#include "sales/lists/TLPxMyynkeyt_Payments.h"
 
 void ShowInvoicePayments(TLPxMyynkeyt& list) {
     MyynkeytRec rec{};
