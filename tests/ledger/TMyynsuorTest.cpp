@@ -12,11 +12,15 @@
 #include "app/CKVL3Istunto.h"
 #include "data/DO3Kayttaja.h"
 #include "forms/TKVL4Search.h"
+#include "paradox/CDAO1Myyntila.h"
 #include "paradox/TDB1AMyynsuor.h"
 #include "platform/ui/DialogRunner.h"
 #include "platform/ui/TestApplication.h"
 #include "platform/vcl/TField.h"
 #include "sales/ledger/TMyynsuor.h"
+#include "sales/lists/TLPxMyynkeyt_Payments.h"
+#include "sales/lists/TLPxMyynsaat.h"
+#include "sales/lists/TLPxPhaseWindows.h"
 #include "support/NewCompany.h"
 #include "support/WindowDriving.h"
 
@@ -111,7 +115,9 @@ TEST_F(InvoicePayments, ListsAndTotalsOnlyTheInvoicesPayments) {
     EXPECT_EQ(window->Dataset->FieldByName("Valuutta")->AsString(), "FIM");
     testsupport::SaveScreenshot(*window, "ledger-invoice-payments");
 
-    window->ShowInvoice(MyynkeytRec{0, 0, 0, 0, 502});
+    MyynkeytRec other{};
+    other.Lasku = 502;
+    window->ShowInvoice(other);
     EXPECT_EQ(Vouchers(*window), std::vector<int32_t>{123000123});
     EXPECT_DOUBLE_EQ(window->PaidTotal(), 99.00);
 }
@@ -199,6 +205,45 @@ TEST_F(InvoicePayments, PaymentDateMovesAnEarlierBookingDate) {
         if (c.booked != 0) edit->EditKirjauspaiva->SetAsDateTime(c.booked);
         edit->EditMaksupaivaExit();
         EXPECT_EQ(int32_t(edit->EditKirjauspaiva->AsDateTime()), c.expected) << c.paid << " " << c.booked;
+    }
+}
+
+// "&Maksusuoritukset" of the paid and the receivables window opens the
+// payments of the invoice under the cursor, and the second time the same window.
+TEST_F(InvoicePayments, ThePhaseListsShowThePaymentsOfTheirCurrentInvoice) {
+    for (int phase : {kPhasePaid, kPhaseReceivable}) {
+        auto table = CDAO1Myyntila::OpenPhaseTable(phase);
+        int32_t list = 9000;
+        for (int32_t invoice : {501, 502}) {
+            MyynkeytRec rec{};
+            rec.Index = rec.LaskuasID = 1001;
+            rec.Lista = ++list;
+            rec.Lasku = invoice;
+            rec.Laskupaiva = rec.Tilapaiva = 45300;
+            std::strncpy(rec.Laskunimi, "Asiakas Oy", sizeof rec.Laskunimi - 1);
+            ASSERT_EQ(table->WriteRec(&rec, 0), 0) << phase;
+        }
+    }
+    std::unique_ptr<TLPxMyynkeyt> paid(ui::CreateForm<TLPxMaksetut>(nullptr, nullptr));
+    std::unique_ptr<TLPxMyynkeyt> receivables(ui::CreateForm<TLPxMyynsaat>(nullptr, nullptr));
+    for (TLPxMyynkeyt* list : {paid.get(), receivables.get()}) {
+        list->show();
+        PaymentEvents();
+        ui::TMenuItem* command = list->MenuForm.Find("&Maksusuoritukset");
+        ASSERT_NE(command, nullptr) << list->Caption();
+        ASSERT_TRUE(list->LocateValue("Lasku", vcl::Variant(502)));
+        command->Click();
+        TMyynsuorBase* window = InvoicePaymentsWindow(*list);
+        ASSERT_NE(window, nullptr) << list->Caption();
+        EXPECT_EQ(window->ViewLaskuno->AsString(), "502");
+        EXPECT_EQ(Vouchers(*window), std::vector<int32_t>{123000123});
+        ASSERT_TRUE(list->LocateValue("Lasku", vcl::Variant(501)));
+        command->Click();
+        EXPECT_EQ(InvoicePaymentsWindow(*list), window);
+        EXPECT_EQ(Vouchers(*window), (std::vector<int32_t>{124000123, 124000124}));
+        window->Close();
+        PaymentEvents();
+        EXPECT_EQ(InvoicePaymentsWindow(*list), nullptr);
     }
 }
 

@@ -1,7 +1,7 @@
 // The sales ledger's commands of the phase lists.
 #include "sales/lists/TLPxMyynkeyt_Payments.h"
 
-#include <QString>
+#include <QObject>
 #include <exception>
 
 #include "app/CKVL3Istunto.h"
@@ -13,10 +13,17 @@
 #include "sales/lists/TLPxMyynkeytE.h"
 #include "sales/lists/TLPxMyynkeytS.h"
 
+TMyynsuorBase* InvoicePaymentsWindow(TLPxMyynkeyt& list) {
+    // The window classes have no meta-object of their own: only a real cast tells them apart.
+    for (QObject* child : list.children())
+        if (auto* window = dynamic_cast<TMyynsuorBase*>(child)) return window;
+    return nullptr;
+}
+
 void ShowInvoicePayments(TLPxMyynkeyt& list) {
     MyynkeytRec rec{};
     if (ListIsEmpty(list.TableForm.get()) || !list.ReadCurrent(rec, false)) return;
-    TMyynsuorBase* window = list.findChild<TMyynsuorBase*>(QString(), Qt::FindDirectChildrenOnly);
+    TMyynsuorBase* window = InvoicePaymentsWindow(list);
     try {
         if (window == nullptr) {
             window = ui::CreateForm<TMyynsuorBase>(&list, CKVL3Istunto::Current().MenuDatabase());

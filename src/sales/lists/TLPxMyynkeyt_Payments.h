@@ -6,11 +6,14 @@
 class TLPxMyynkeyt;
 class TLPxMyynkeytE;
 class TLPxMyynkeytS;
+class TMyynsuorBase;
 
 namespace ui {
 class TMenuItem;
 }
 
+// The list's payments window; null when it has none.
+TMyynsuorBase* InvoicePaymentsWindow(TLPxMyynkeyt& list);
 // The payments window of the list's current invoice, made once and shown again.
 void ShowInvoicePayments(TLPxMyynkeyt& list);
 // "&Maksusuoritukset" at the end of the list's "&Näytä" menu.
