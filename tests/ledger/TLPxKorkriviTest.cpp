@@ -58,7 +58,10 @@ TEST_F(InterestWindow, RefreshTotalsEachCustomersReceivables) {
     window->MenuTPaivitaClick(nullptr);
     EXPECT_EQ(Rows("KORKRIVI").size(), 2u);
     EXPECT_NEAR(Rows("KORKRIVI")[0].Laskusumma + Rows("KORKRIVI")[1].Laskusumma, 6.65, 1e-9);
-    testsupport::SaveScreenshot(*window, "ledger-interest-receivables");
+    EXPECT_EQ(window->RowCount(), 2);
+    window->resize(640, 360);
+    Events();
+    testsupport::SaveScreenshot(*window, "TLPxKorkrivi.png");
 }
 
 TEST_F(InterestWindow, InterestInvoiceRowsAndOnlyItsCustomersReceivablesGoWhenSaved) {

@@ -113,7 +113,7 @@ TEST_F(InvoicePayments, ListsAndTotalsOnlyTheInvoicesPayments) {
     EXPECT_EQ(window->Dataset->FieldByName("Valuutta")->AsString(), "EUR");
     window->Dataset->Next();
     EXPECT_EQ(window->Dataset->FieldByName("Valuutta")->AsString(), "FIM");
-    testsupport::SaveScreenshot(*window, "ledger-invoice-payments");
+    testsupport::SaveScreenshot(*window, "TMyynsuorBase.png");
 
     MyynkeytRec other{};
     other.Lasku = 502;

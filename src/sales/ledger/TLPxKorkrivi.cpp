@@ -103,11 +103,12 @@ void TLPxKorkrivi::MenuTPaivitaClick(QObject*) {
             MyynkeytRec rec{};
             if (receivables.ReadRec(&rec, 2) == 0) TLPxMyynkeytE::AddPeriodicTotal(totals, rec);
         }
-        TableForm->First();
     } catch (const std::exception&) {
         CancelPendingEdit(TableForm.get());
     }
     WithBookmark(2);
+    // With the controls back on, so that the grid shows the rebuilt rows.
+    if (TableForm->Active()) TableForm->First();
     UpdateMenus();
 }
 
