@@ -83,7 +83,12 @@ TEST_F(InterestRows, AnOpenEditorRefusesTheRun) {
     ASSERT_NE(window->Editor, nullptr);
     company_.Messages().Reset();
     EXPECT_EQ(AddInterestRows(*window), 1);
-    ASSERT_EQ(company_.MessageTexts().size(), 1u);
+    // The window's own command runs the same.
+    ui::TMenuItem* command = window->MenuForm.Find("&Lisää korot myyntitilaukseen");
+    ASSERT_NE(command, nullptr);
+    command->Click();
+    ASSERT_EQ(company_.MessageTexts().size(), 2u);
+    EXPECT_EQ(company_.MessageTexts()[1], company_.MessageTexts()[0]);
     EXPECT_EQ(company_.MessageTexts()[0], "Sulje ensin avoin myyntitilaus !!!");
     EXPECT_EQ(Rows("KORKSAAT").size(), 1u);
 }
