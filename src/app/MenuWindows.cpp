@@ -63,6 +63,7 @@ void RegisterMenuWindows() {
         RegisterFinanceMenuWindows(windows);
         RegisterEdocsMenuWindows(windows);
         RegisterReportsMenuWindows(windows);
+        RegisterLedgerMenuWindows(windows);
         return true;
     }();
     (void)registered;

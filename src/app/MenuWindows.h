@@ -62,6 +62,7 @@ void RegisterPurchasingMenuWindows(MenuWindows& windows);
 void RegisterFinanceMenuWindows(MenuWindows& windows);
 void RegisterEdocsMenuWindows(MenuWindows& windows);
 void RegisterReportsMenuWindows(MenuWindows& windows);
+void RegisterLedgerMenuWindows(MenuWindows& windows);
 
 // All areas' registrations, once per process.
 void RegisterMenuWindows();

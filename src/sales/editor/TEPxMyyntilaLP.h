@@ -111,4 +111,19 @@ class TEPxMyyntilaLP : public TEPxMyyntilaLS {
     void WireInvoiceListCommands();
     void ShowInvoiceList(QPointer<TLPxAsvalask>& window, int32_t mode);
     // --- end of customer invoices ---
+
+  public:
+    // --- Interest rows (TEPxMyyntilaLP_Interest.cpp) ---
+    // One row per interest receivable (KORKSAAT) of the billing customer:
+    // "LASKU n KORKOAIKA", the interest period, quantity 1, the amount in the
+    // order's currency and VAT code 0. Appended after the last row when asked,
+    // else from the current row on; the empty row left at the end is removed.
+    // The number of rows added.
+    int AppendInterestRows(int32_t customerId, bool afterLastRow);
+    // The interest amount in the order's currency, to the cent.
+    double InterestRowPrice(double amount) const;
+    static std::string InterestRowNumber(int32_t invoice);
+    // The first day (a day number) and the last, counted from 1 January of year 1.
+    static std::string InterestRowPeriod(int32_t firstDay, int32_t lastDayFromYearOne);
+    // --- end of interest rows ---
 };

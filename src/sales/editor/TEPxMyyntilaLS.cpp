@@ -123,6 +123,10 @@ TEPxMyyntilaLS::~TEPxMyyntilaLS() {
     for (LookupChild* child : {&PersonLookup, &PaymentTermLookup, &DeliveryTermLookup, &DeliveryMethodLookup,
                                &VatLookup, &ContactLookup, &MemoWindow})
         child->Free();
+    // The focus leaving a row field as the fields go must not reach the freed lookup.
+    const QObjectList children = this->children();
+    for (QObject* child : children)
+        if (dynamic_cast<CUIP2TuotehakuWiring*>(child) != nullptr) delete child;
     ProductLookup.reset();
 }
 

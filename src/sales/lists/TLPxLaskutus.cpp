@@ -10,6 +10,7 @@
 #include "forms/ListCommands.h"
 #include "paradox/CDAO1Myyntila.h"
 #include "paradox/TDB1AMyynkeyt.h"
+#include "sales/lists/TLPxMyynkeyt_Payments.h"
 
 namespace tlpxlaskutus {
 
@@ -42,6 +43,7 @@ TLPxLaskutus::TLPxLaskutus(ui::TForm* owner, TKVL1Database* module)
     MenuPTakuu->SetVisible(true);
     MenuPYhdista = MenuSiirto->Add("&Yhdistä laskut");
     MenuPYhdista->OnClick = [this](QObject* s) { MenuPYhdistaClick(s); };
+    AddInterestRowsCommand(*this);
 }
 
 void TLPxLaskutus::MenuPYhdistaClick(QObject*) {

@@ -29,6 +29,7 @@
 #include "sales/TUIP3TulvalSa.h"
 #include "sales/editor/TEPxMyyntilaLA.h"
 #include "sales/editor/TEPxMyyntilaLP.h"
+#include "sales/lists/TLPxMyynkeyt_Payments.h"
 #include "sales/output/CUIQ2Myyntulo.h"
 
 namespace tlpxmyynsaat {
@@ -107,8 +108,7 @@ TLPxMyynsaat::TLPxMyynsaat(ui::TForm* owner, TKVL1Database* module)
     MenuNMyynper->OnClick = [this](QObject* s) { MenuNMyynperClick(s); };
     MenuNRahkirno->OnClick = [this](QObject*) { ShowWaybillNumber(); };
     MenuNMyynpaino->OnClick = [this](QObject* s) { MenuNMyynpainoClick(s); };
-    // The payments list opens from its own window.
-    MenuNMakssuor->SetVisible(false);
+    MenuNMakssuor->OnClick = [this](QObject*) { ShowInvoicePayments(*this); };
 
     MenuValitse = MenuForm.Add("&Valitse");
     MenuVValinta = MenuValitse->Add("&Valitse");

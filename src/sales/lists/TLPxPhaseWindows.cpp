@@ -13,6 +13,7 @@
 #include "paradox/TKVL1Database.h"
 #include "platform/vcl/DateTimeFields.h"
 #include "platform/vcl/TField.h"
+#include "sales/lists/TLPxMyynkeyt_Payments.h"
 
 namespace tlpxphasewindows {
 
@@ -186,6 +187,7 @@ TLPxMaksetut::TLPxMaksetut(ui::TForm* owner, TKVL1Database* module)
     MenuPSiirsaat = MenuPiilossa->Add("Siirrä myynsaat");
     MenuPSiirsaat->OnClick = [this](QObject* s) { MenuPSiirsaatClick(s); };
     MenuPiilossa->SetVisible(false);
+    AddInvoicePaymentsCommand(*this);
 }
 
 bool TLPxMaksetut::HiddenCommandKey(int key, Qt::KeyboardModifiers shift) {
