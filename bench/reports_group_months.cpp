@@ -80,6 +80,8 @@ void FillGroupMonthCompany(int count) {
         line.Clear();
         line.Lista = r.lista;
         line.Rivi = int16_t(r.rivi);
+        // Ids given here: a row id taken per row would commit a transaction each.
+        line.MyynriviID = i + 1;
         line.Paiva = r.day;
         line.Tuoteindex = r.product;
         line.Ryhma = r.group;
