@@ -64,6 +64,8 @@ void TDR3Tuotemyynti::AddRow(const COB1Myynrivi& line, int16_t euroCost, int16_t
     DO3Raportti row;
     row.Clear();
     row.FromSalesRow(line, euroCost);
+    // A credit row (negative quantity) lowers the month's sales as the till's returns do.
+    if (line.Maara < 0) row.SUMMA4 = -std::fabs(row.SUMMA4);
     int year = 0, month = 0, day = 0;
     vcl::DecodeDate(line.Paiva, year, month, day);
     row.LISTA = year + comparison;
