@@ -80,6 +80,8 @@ void FillGroupMonthCompany(int count) {
         line.Clear();
         line.Lista = r.lista;
         line.Rivi = int16_t(r.rivi);
+        // Ids given here: a row id taken per row would commit a transaction each.
+        line.MyynriviID = i + 1;
         line.Paiva = r.day;
         line.Tuoteindex = r.product;
         line.Ryhma = r.group;
@@ -138,8 +140,8 @@ struct SqliteGroupMonths {
         Exec("COMMIT");
         // One pass per year as the report does: the rows of invoiced documents
         // in the group and the period, each rounded to the cent, summed per
-        // month; the year before lands one year later. A row's sales carry the
-        // sign of its multiplier only, as the report's row amounts do.
+        // month; the year before lands one year later. A credit row (negative
+        // quantity) lowers the sales.
         CheckGroupMonths(
             sqlite3_prepare_v2(
                 db,
@@ -149,7 +151,7 @@ struct SqliteGroupMonths {
                 "CASE WHEN ?3 = 0 THEN 0 ELSE s END, CASE WHEN ?3 = 0 THEN 0 ELSE c END FROM ("
                 "SELECT CAST(strftime('%Y', r.Paiva + 2415018.5) AS INTEGER) y, "
                 "CAST(strftime('%m', r.Paiva + 2415018.5) AS INTEGER) m, SUM(r.Maara) q, "
-                "SUM(ROUND(ROUND(ABS(r.Maara * r.Hinta), 2) / 5.94573, 2)) s, "
+                "SUM(ROUND(ROUND(ABS(r.Maara * r.Hinta), 2) / 5.94573, 2) * SIGN(r.Maara)) s, "
                 "SUM(ROUND(ROUND(r.Maara * (r.Hinta - r.Ostohinta), 2) / 5.94573, 2)) c "
                 "FROM MYYNRIVI r WHERE (r.Ryhma = ?4 OR r.Ryhma = ?4) AND r.Paiva >= ?1 AND r.Paiva <= ?2 "
                 "AND (EXISTS (SELECT 1 FROM MYYNSAAT p WHERE p.Lista = r.Lista) "

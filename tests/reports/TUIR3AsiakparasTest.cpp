@@ -17,6 +17,7 @@
 #include "app/Ckvl4struc.h"
 #include "forms/FormWindowState.h"
 #include "forms/TPrintChoiceDialog.h"
+#include "paradox/TKVL1AFRQuery.h"
 #include "platform/report/ReportPrinters.h"
 #include "platform/report/ReportTestSupport.h"
 #include "platform/ui/DialogRunner.h"
@@ -255,6 +256,44 @@ TEST_F(BestCustomers, ThePrintShowsTheRankingRowsInOrder) {
     }
     w.MenuTSahkoinen->Click();
     EXPECT_TRUE(std::filesystem::exists(dir_.File("Asiakas_paras.xlsx")));
+}
+
+}  // namespace tuir3asiakparas_test
+
+namespace tuir3asiakparas_test {
+
+// The customer numbers in the order of a SQL ORDER BY over the invoiced
+// headers grouped by customer.
+std::vector<int32_t> SqlRanking(testsupport::NewCompany& company, const std::string& orderBy) {
+    TKVL1AFRQuery query(&company.LegacyModule());
+    query.KVLQuery->SetDatabaseName(SalesAlias);
+    query.KVLQuery->SQL().Add(
+        "SELECT Laskuasnum, SUM((Tilausyht - Alvosuus) * Laskutuskurssi) AS S, SUM(Katemk) AS K, "
+        "SUM(Katemk) * 100 / ABS(SUM((Tilausyht - Alvosuus) * Laskutuskurssi)) AS P FROM MYYNTILA "
+        "WHERE Tila IN (200, 210) GROUP BY Laskuasnum ORDER BY " +
+        orderBy);
+    query.KVLQuery->Open();
+    std::vector<int32_t> numbers;
+    for (query.KVLQuery->First(); !query.KVLQuery->Eof(); query.KVLQuery->Next())
+        numbers.push_back(query.KVLQuery->Fields()[0]->AsInteger());
+    query.KVLQuery->Close();
+    return numbers;
+}
+
+TEST_F(BestCustomers, EachRankingListsTheCustomersAsSqlOrdersTheirGroupedInvoices) {
+    auto& w = *window_;
+    w.MenuTMuodosta->Click();
+    ASSERT_TRUE(w.GridVisible());
+    const char* columns[] = {"S", "K", "P"};
+    for (int ranking = 0; ranking < 3; ++ranking)
+        for (int direction : {0, 1}) {
+            SCOPED_TRACE(std::string(columns[ranking]) + (direction == 1 ? " DESC" : " ASC"));
+            w.ChooseRanking(ranking, direction);
+            const std::vector<int32_t> want =
+                SqlRanking(company_, std::string(columns[ranking]) + (direction == 1 ? " DESC" : " ASC"));
+            ASSERT_EQ(want.size(), 5u);
+            EXPECT_EQ(ListedNumbers(), want);
+        }
 }
 
 }  // namespace tuir3asiakparas_test

@@ -135,6 +135,8 @@ class ProductSalesByMonth : public supplier_reports_test::SupplierReports {
             FillLine(line, d, 7, d.lista == 5010 ? -2 : 1);
             DO3Raportti r;
             r.FromSalesRow(line, 0);
+            // The credit row lowers the sales too.
+            if (line.Maara < 0) r.SUMMA4 = -std::fabs(r.SUMMA4);
             add(d.day, r);
         }
         for (const TillSale& s : till_) {

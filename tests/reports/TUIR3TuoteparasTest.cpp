@@ -5,6 +5,8 @@
 
 #include <QApplication>
 #include <algorithm>
+#include <array>
+#include <cmath>
 #include <map>
 #include <memory>
 #include <string>
@@ -14,6 +16,7 @@
 #include "app/Ckvl4struc.h"
 #include "forms/FormWindowState.h"
 #include "paradox/TDB1AKassa.h"
+#include "paradox/TKVL1AFRQuery.h"
 #include "reports/framework/TDR3Tuoteparas.h"
 #include "reports/windows/TUIR3Tuoteparas.h"
 #include "support/TempDir.h"
@@ -218,6 +221,60 @@ TEST_F(BestProducts, InvoicesAndTheTillAddUpPerProductAndEachRankingOrdersThem) 
         EXPECT_EQ(groups, (std::vector<std::string>{"", "A", "B"})) << "ascending whatever the direction";
     }
     EXPECT_TRUE(company_.MessageTexts().empty());
+}
+
+// Quantity, sales, margin per product of the invoiced rows of January and
+// February and of the till's rows, each source by one SQL GROUP BY.
+std::map<int32_t, std::array<double, 3>> SqlProductSums(testsupport::NewCompany& company) {
+    const std::string markka = std::to_string(kMarkka);
+    const std::string sources[] = {
+        "SELECT r.Tuoteindex, SUM(r.Maara), SUM(r.Maara * r.Hinta) / " + markka +
+            ", SUM(r.Maara * (r.Hinta - r.Ostohinta)) / " + markka +
+            " FROM MYYNRIVI r JOIN MYYNTILA h ON h.Myyntilista = r.Lista WHERE h.Tila IN (200, 210) "
+            "AND r.Tuoteindex <> 0 AND r.Paiva < '2025-03-01' GROUP BY r.Tuoteindex",
+        "SELECT TuoteID, SUM(Maara), SUM(Maara * Hinta), SUM(Maara * (Hinta - Ostohinta)) FROM KASSRIVI "
+        "GROUP BY TuoteID"};
+    std::map<int32_t, std::array<double, 3>> sums;
+    for (const std::string& sql : sources) {
+        TKVL1AFRQuery query(&company.LegacyModule());
+        query.KVLQuery->SetDatabaseName(SalesAlias);
+        query.KVLQuery->SQL().Add(sql);
+        query.KVLQuery->Open();
+        for (query.KVLQuery->First(); !query.KVLQuery->Eof(); query.KVLQuery->Next())
+            for (int i = 0; i < 3; ++i)
+                sums[query.KVLQuery->Fields()[0]->AsInteger()][i] +=
+                    query.KVLQuery->Fields()[i + 1]->AsFloat();
+        query.KVLQuery->Close();
+    }
+    return sums;
+}
+
+TEST_F(BestProducts, EachRankingOrdersTheProductsByTheirSqlGroupedSums) {
+    auto& w = *window_;
+    w.StartDate = Jan(1);
+    w.EndDate = Feb(28);
+    w.MenuTMuodosta->Click();
+    ASSERT_TRUE(w.GridVisible());
+    const auto sums = SqlProductSums(company_);
+    ASSERT_EQ(sums.size(), 3u);
+    // Sales, margin, margin percent, quantity.
+    auto value = [](const std::array<double, 3>& s, int ranking) {
+        return ranking == 0 ? s[1] : ranking == 1 ? s[2] : ranking == 2 ? s[2] * 100 / std::fabs(s[1]) : s[0];
+    };
+    for (int ranking = 0; ranking < 4; ++ranking)
+        for (int direction : {0, 1}) {
+            SCOPED_TRACE(std::to_string(ranking) + "/" + std::to_string(direction));
+            w.ChooseRanking(ranking, direction);
+            std::vector<int32_t> want;
+            for (const auto& [id, s] : sums) want.push_back(id);
+            std::stable_sort(want.begin(), want.end(), [&](int32_t a, int32_t b) {
+                return direction == 1 ? value(sums.at(a), ranking) > value(sums.at(b), ranking)
+                                      : value(sums.at(a), ranking) < value(sums.at(b), ranking);
+            });
+            std::vector<int32_t> shown;
+            for (const Product& row : Shown()) shown.push_back(row.LISTA);
+            EXPECT_EQ(shown, want);
+        }
 }
 
 }  // namespace tuir3tuoteparas_test

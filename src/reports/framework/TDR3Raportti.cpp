@@ -453,6 +453,25 @@ void TDR3Raportti::ForEachInvoice(
         if (headers.FindKey(number) && headers.ReadCurrent(&header) == 0) each(number, header);
 }
 
+std::unordered_map<int32_t, int16_t> TDR3Raportti::InvoicedOrders(TKVL1Database* module) {
+    if (module == nullptr) module = CKVL3Istunto::Current().ReportDatabase();
+    std::unordered_map<int32_t, int16_t> orders;
+    auto collect = [&orders](TDB1AMyynkeyt& phases) {
+        vcl::TField* lista = phases.KVLTable->FieldByName("Lista");
+        for (phases.KVLTable->First(); !phases.KVLTable->Eof(); phases.KVLTable->Next()) {
+            auto [at, added] = orders.try_emplace(lista->AsInteger(), 0);
+            if (added) at->second = phases.HasFlag200() ? 1 : 0;
+        }
+    };
+    {
+        TDB1AMyynsaat receivables(module, true);
+        collect(receivables);
+    }
+    TDB1AMyynmaks paid(module, true);
+    collect(paid);
+    return orders;
+}
+
 void TDR3Raportti::AddCalculatedFloatFields(std::initializer_list<const char*> names) {
     if (names.size() == 0 || KVLTable->FindField(*names.begin()) != nullptr) return;
     KVLTable->FieldDefs().Update();

@@ -15,6 +15,7 @@
 #include <initializer_list>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <utility>
 
 #include "data/TKVL3Table.h"
@@ -80,6 +81,10 @@ class TDR3Raportti : public TKVL3Table {
     // meanwhile. Null module: the session's report database. Engine errors pass.
     void ForEachInvoice(const std::string& phaseFilter, TKVL1Database* module,
                         const std::function<void(int32_t lista, const COB1Myyntila& header)>& each);
+    // The euro-cost flag (bit 0x200 of the phase row) of every order in MYYNSAAT
+    // or MAKSETUT, each table read once; an order in both keeps the flag of its
+    // first receivables row. Null module: the session's report database.
+    static std::unordered_map<int32_t, int16_t> InvoicedOrders(TKVL1Database* module);
     // Adds the masked amounts of row into the row of its key (LISTA, RIVI), or
     // appends row when the key is new. 0 when stored, 1 when not.
     int AddIntoRow(const DO3Raportti& row, int32_t mask);

@@ -2,10 +2,10 @@
 
 #include <cmath>
 #include <exception>
+#include <unordered_map>
 
 #include "app/CKVL3Istunto.h"
 #include "app/Ckvl3lib.h"
-#include "paradox/TDB1AMyynkeyt.h"
 #include "paradox/TDB1AMyynrivi.h"
 #include "platform/vcl/SysUtils.h"
 #include "platform/vcl/TFields.h"
@@ -64,6 +64,8 @@ void TDR3Tuotemyynti::AddRow(const COB1Myynrivi& line, int16_t euroCost, int16_t
     DO3Raportti row;
     row.Clear();
     row.FromSalesRow(line, euroCost);
+    // A credit row (negative quantity) lowers the month's sales as the till's returns do.
+    if (line.Maara < 0) row.SUMMA4 = -std::fabs(row.SUMMA4);
     int year = 0, month = 0, day = 0;
     vcl::DecodeDate(line.Paiva, year, month, day);
     row.LISTA = year + comparison;
@@ -99,18 +101,16 @@ void TDR3Tuotemyynti::Build(const std::string& rowFilter, int16_t comparison, TK
     months_.clear();
     if (module == nullptr) module = CKVL3Istunto::Current().ReportDatabase();
     try {
-        TDB1AMyynsaat receivables(module, true);
-        TDB1AMyynmaks paid(module, true);
+        // Only rows of invoiced documents count; the phase tables are read once.
+        const std::unordered_map<int32_t, int16_t> invoiced = InvoicedOrders(module);
         TDB1AMyynrivi rows(module, true);
         rows.SetFilter(rowFilter);
+        vcl::TField* lista = rows.KVLTable->FieldByName("Lista");
         COB1Myynrivi line;
         for (rows.KVLTable->First(); !rows.KVLTable->Eof(); rows.KVLTable->Next()) {
-            if (rows.ReadCurrent(&line) != 0) continue;
-            // Only rows of invoiced documents count.
-            if (receivables.Locate("LISTA", line.Lista))
-                AddRow(line, receivables.HasFlag200() ? 1 : 0, comparison);
-            else if (paid.Locate("LISTA", line.Lista))
-                AddRow(line, paid.HasFlag200() ? 1 : 0, comparison);
+            const auto order = invoiced.find(lista->AsInteger());
+            if (order == invoiced.end() || rows.ReadCurrent(&line) != 0) continue;
+            AddRow(line, order->second, comparison);
         }
         rows.ClearFilter();
         OpenIfClosed();

@@ -4,21 +4,14 @@
 #include <exception>
 #include <optional>
 #include <unordered_map>
+#include <vector>
 
 #include "app/CKVL3Istunto.h"
 #include "app/Ckvl3lib.h"
 #include "dbengine/components/TQDBTable.h"
-#include "paradox/TDB1AMyynkeyt.h"
 #include "paradox/TDB1AMyynrivi.h"
 
 namespace tdr3tuoteparas {
-
-// The euro-cost flag of every invoiced order; an order of the receivables wins.
-void CollectInvoicedOrders(TDB1AMyynkeyt& phases, std::unordered_map<int32_t, int16_t>& orders) {
-    vcl::TField* lista = phases.KVLTable->FieldByName("Lista");
-    for (phases.KVLTable->First(); !phases.KVLTable->Eof(); phases.KVLTable->Next())
-        orders.emplace(lista->AsInteger(), phases.HasFlag200() ? 1 : 0);
-}
 
 // The margin percent of the sums and its negation; a zero total keeps the percent.
 void SetPercent(DO3Raportti& row) {
@@ -30,8 +23,7 @@ void SetPercent(DO3Raportti& row) {
 
 TDR3Tuoteparas::TDR3Tuoteparas(vcl::TComponent* owner) : TDR3Raportti(owner) {}
 
-void TDR3Tuoteparas::AddRow(const COB1Myynrivi& row, int16_t euroCostFlag) {
-    DO3Raportti& line = *RowObject;
+void TDR3Tuoteparas::FillRow(DO3Raportti& line, const COB1Myynrivi& row, int16_t euroCostFlag) {
     line.Clear();
     line.LISTA = row.Tuoteindex;
     line.RIVI = 0;
@@ -40,6 +32,11 @@ void TDR3Tuoteparas::AddRow(const COB1Myynrivi& row, int16_t euroCostFlag) {
     line.TEKSTI3 = row.Ryhma;
     line.VALUUTTA = "EUR";
     line.FromSalesRow(row, euroCostFlag);
+}
+
+void TDR3Tuoteparas::AddRow(const COB1Myynrivi& row, int16_t euroCostFlag) {
+    DO3Raportti& line = *RowObject;
+    FillRow(line, row, euroCostFlag);
     if (!LocateKeys({line.LISTA, line.RIVI}, 2)) {
         tdr3tuoteparas::SetPercent(line);
         Insert(&line);
@@ -47,7 +44,7 @@ void TDR3Tuoteparas::AddRow(const COB1Myynrivi& row, int16_t euroCostFlag) {
     }
     DO3Raportti stored;
     if (ReadIntoForUpdate(&stored) != 0) return;
-    stored.AddFrom(&line, raportti::AddSumma1 | raportti::AddSumma4 | raportti::AddSumma5);
+    stored.AddFrom(&line, kSums);
     tdr3tuoteparas::SetPercent(stored);
     Update(&stored, false);
 }
@@ -60,28 +57,49 @@ void TDR3Tuoteparas::Build(const std::string& rowFilter, TKVL1Database* module) 
     if (module == nullptr) module = CKVL3Istunto::Current().ReportDatabase();
     Built = 0;
     try {
-        std::unordered_map<int32_t, int16_t> invoiced;
+        const std::unordered_map<int32_t, int16_t> invoiced = InvoicedOrders(module);
+        // Each product summed in memory, in the order of its rows, and written once.
+        std::unordered_map<int32_t, DO3Raportti> products;
+        std::vector<int32_t> met;
         {
-            TDB1AMyynsaat receivables(module, true);
-            tdr3tuoteparas::CollectInvoicedOrders(receivables, invoiced);
-            TDB1AMyynmaks paid(module, true);
-            tdr3tuoteparas::CollectInvoicedOrders(paid, invoiced);
-        }
-        TDB1AMyynrivi rows(module, true);
-        rows.SetFilter(rowFilter);
-        OpenIfClosed();
-        {
-            BuildScope scope(*this);
+            TDB1AMyynrivi rows(module, true);
+            rows.SetFilter(rowFilter);
             COB1Myynrivi row;
+            DO3Raportti line;
             vcl::TField* lista = rows.KVLTable->FieldByName("Lista");
             for (rows.KVLTable->First(); !rows.KVLTable->Eof(); rows.KVLTable->Next()) {
                 auto order = invoiced.find(lista->AsInteger());
                 if (order == invoiced.end()) continue;
                 if (rows.ReadCurrent(&row) != 0 || row.Tuoteindex == 0) continue;
-                AddRow(row, order->second);
+                auto [at, added] = products.try_emplace(row.Tuoteindex);
+                if (added) {
+                    FillRow(at->second, row, order->second);
+                    met.push_back(row.Tuoteindex);
+                } else {
+                    FillRow(line, row, order->second);
+                    at->second.AddFrom(&line, kSums);
+                }
+                tdr3tuoteparas::SetPercent(at->second);
+            }
+            rows.ClearFilter();
+        }
+        OpenIfClosed();
+        {
+            BuildScope scope(*this);
+            for (int32_t product : met) {
+                DO3Raportti& sums = products[product];
+                if (!LocateKeys({sums.LISTA, sums.RIVI}, 2)) {
+                    Insert(&sums);
+                    continue;
+                }
+                // A row already in the table takes the sums as further rows would.
+                DO3Raportti stored;
+                if (ReadIntoForUpdate(&stored) != 0) continue;
+                stored.AddFrom(&sums, kSums);
+                tdr3tuoteparas::SetPercent(stored);
+                Update(&stored, false);
             }
         }
-        rows.ClearFilter();
         SetAmountDecimals();
         Built = 1;
     } catch (const std::exception&) {

@@ -28,4 +28,9 @@ class TDR3Tuoteparas : public TDR3Raportti {
     void AddRow(const COB1Myynrivi& row, int16_t euroCostFlag);
     // Sets the display decimals of the amount columns on the open table.
     void SetAmountDecimals();
+
+  private:
+    static constexpr int32_t kSums = raportti::AddSumma1 | raportti::AddSumma4 | raportti::AddSumma5;
+    // The product's row of one sales row: keys, texts and the row's amounts.
+    static void FillRow(DO3Raportti& line, const COB1Myynrivi& row, int16_t euroCostFlag);
 };
