@@ -8,10 +8,11 @@
 #include "printing/TUIP3Inexoletus.h"
 #include "printing/TUIP3Rahtikirja.h"
 #include "sales/editor/TEPxMyyntilaLA.h"
+#include "sales/ledger/TLPxMyynmaks.h"
 #include "sales/lists/TLPxKausrivi.h"
 #include "sales/lists/TLPxLaskutus.h"
-#include "sales/lists/TLPxPhaseWindows.h"
 #include "sales/lists/TLPxMyynsaat.h"
+#include "sales/lists/TLPxPhaseWindows.h"
 #include "sales/prices/TAsiahint.h"
 #include "settings/TUIA4Tulostus.h"
 
@@ -72,4 +73,11 @@ void RegisterSalesMenuWindows(MenuWindows& windows) {
     // Receivables.
     phaseList("MenuRMyynsaat",
               [](ui::TForm* o, TKVL1Database* m) { return ui::CreateForm<TLPxMyynsaat>(o, m); });
+
+    // Incoming payments: the batch and its posting.
+    windows.Register("MenuRSuoritus", [](ui::TForm* owner) -> ui::TForm* {
+        auto* window = ui::CreateForm<TLPxMyynmaks>(owner, CKVL3Istunto::Current().MenuDatabase());
+        window->UpdateTotals();
+        return window;
+    });
 }

@@ -5,6 +5,7 @@
 #include <array>
 #include <initializer_list>
 
+#include "app/Ckvl3lib.h"
 #include "app/Ckvl3virhe.h"
 #include "forms/TKVL3Grid.h"
 #include "paradox/TDB1ATuoteryhma.h"
