@@ -102,6 +102,7 @@ TLPxMyynmaks::TLPxMyynmaks(ui::TForm* owner, TKVL1Database* module)
     TBCustom1->setText("Maksata laskut");
     TBCustom1->setToolTip("Maksata laskut");
     TBCustom1->OnClick = [this](QObject* s) { MenuTMaksataClick(s); };
+    HandleMessage(kMsgPaymentPending, [this](ui::TMessage& m) { m.Result = HasPendingPayment(); });
     // The grid follows its pane, which the layout sizes after the window has been resized.
     GridForm->parentWidget()->installEventFilter(this);
     TableForm->AfterScroll = [this](vcl::TDataSet*) { ShowCurrentRow(); };

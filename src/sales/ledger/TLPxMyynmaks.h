@@ -74,7 +74,8 @@ class TLPxMyynmaks : public TKVLPXSplit {
     void ReadKtlFiles(const std::array<bool, 4>& ticked);
     void ReadKtlFile(const std::string& path, int account);
     // 0 for a reference payment to enter, 1 for a line to skip. A batch record
-    // sets whether the following payments are in euros.
+    // sets whether the following payments are in euros. A payment line too short for
+    // its fields, or with a date or amount that is not a number, raises.
     int ParseKtlLine(const std::string& line, int account, LaskmaksRecord& payment);
 
     // Reads one Paytrail file through a payment form of its own.
@@ -129,5 +130,6 @@ class TLPxMyynmaks : public TKVLPXSplit {
     LaskmaksRecord kept_{};
     // Set by a KTL batch record whose currency is not the euro; its payments are skipped.
     bool ktlForeignBatch_ = false;
-    std::string ktlForeignText_;
+    // Set by ParseKtlLine for a payment record carrying a correction code.
+    bool ktlCorrection_ = false;
 };
