@@ -91,8 +91,7 @@ TLPxMyynmaks::TLPxMyynmaks(ui::TForm* owner, TKVL1Database* module)
     GridForm->LayoutChanged();
     BuildDetailPanel();
 
-    MenuToiminnot = MenuForm.Add("&Toiminnot");
-    MenuTMaksata = MenuToiminnot->Add("&Maksata laskut", QKeySequence(Qt::Key_F2));
+    MenuTMaksata = MenuTiedosto->Add("&Maksata laskut", QKeySequence(Qt::Key_F2));
     MenuMKtl = MenuMuokkaa->Add("Lue &KTL-tiedosto");
     MenuMPaytrail = MenuMuokkaa->Add("Lue &Paytrail-tiedosto");
     MenuTMaksata->OnClick = [this](QObject* s) { MenuTMaksataClick(s); };

@@ -35,7 +35,6 @@ class TLPxMyynmaks : public TKVLPXSplit {
     TLPxMyynmaks(ui::TForm* owner, TKVL1Database* module);
     ~TLPxMyynmaks() override;
 
-    ui::TMenuItem* MenuToiminnot;
     ui::TMenuItem* MenuTMaksata;
     ui::TMenuItem* MenuMKtl;
     ui::TMenuItem* MenuMPaytrail;

@@ -139,7 +139,8 @@ int TLPxMyynmaks::PostPayments() {
             TableForm->First();
         }
     } catch (const std::exception& error) {
-        ShowError(0, error.what());
+        // A table that would not open has been reported by its frame already.
+        if (*error.what() != '\0') ShowError(0, error.what());
         result = 1;
     }
     TableForm->EnableControls();
