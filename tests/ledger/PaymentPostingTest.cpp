@@ -5,16 +5,21 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <QApplication>
+#include <QTimer>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <map>
 #include <string>
 
 #include "PaymentBatchFixture.h"
+#include "forms/TKVL4Search.h"
 #include "paradox/TKVL1Database.h"
 #include "platform/legacydb/TLegacyConfig.h"
 #include "platform/ui/RecordingPrompter.h"
+#include "platform/vcl/TField.h"
 #include "support/TempDir.h"
 #include "support/WindowDriving.h"
 
@@ -271,6 +276,72 @@ TEST(LedgerSecondWorkstation, HoldReceivable) {
     }
     std::fflush(nullptr);
     _exit(0);
+}
+
+}  // namespace paymentpostingtest
+
+namespace paymentpostingtest {
+
+// Runs once the next modal window is up.
+void WhenModal(std::function<void(QWidget*)> step) {
+    auto* timer = new QTimer;
+    timer->setInterval(5);
+    QObject::connect(timer, &QTimer::timeout, [timer, step] {
+        QWidget* dialog = QApplication::activeModalWidget();
+        if (dialog == nullptr) return;
+        timer->stop();
+        timer->deleteLater();
+        step(dialog);
+    });
+    timer->start();
+}
+
+TEST_F(PaymentPosting, AChangedPaymentIsWrittenBackOverItsRow) {
+    MakeBatch();
+    auto window = OpenWindow();
+    ASSERT_TRUE(window->LocateValue("Tosite", vcl::Variant(12)));
+    bool shown = false;
+    WhenModal([&](QWidget*) {
+        TEPxMyynmaks* form = window->PaymentForm();
+        ASSERT_NE(form, nullptr);
+        shown = form->InvoiceNumber() == 7002;
+        form->RGPankkitili->SetItemIndex(4);
+        form->ResetPayment(0);
+        form->BtnTaltClick(form->BtnTalt);
+    });
+    window->OpenRow(0);
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(window->PaymentForm(), nullptr);
+    const std::vector<LaskmaksRecord> rows = PendingRows();
+    ASSERT_EQ(rows.size(), 3u);
+    for (const LaskmaksRecord& row : rows) {
+        EXPECT_EQ(row.Pankkitili, row.Tosite == 12 ? 4 : row.Tosite == 11 ? 1 : 0) << row.Tosite;
+        if (row.Tosite == 12) EXPECT_NEAR(row.Avoimena, 55.00, 1e-9);
+    }
+    EXPECT_EQ(window->TableForm->FieldByName("Tilino")->AsString(), "Kassa");
+}
+
+TEST_F(PaymentPosting, TheSearchFindsAnInvoiceNumber) {
+    MakeBatch();
+    auto window = OpenWindow();
+    struct Case {
+        std::string typed;
+        int32_t voucher;
+        size_t messages;
+    };
+    for (const Case& c : {Case{"7003", 13, 0}, Case{"7001", 11, 0}, Case{"7999", 11, 1}}) {
+        SCOPED_TRACE(c.typed);
+        company_.Messages().Reset();
+        WhenModal([&](QWidget* dialog) {
+            auto* search = dynamic_cast<TKVL4Search*>(dialog);
+            ASSERT_NE(search, nullptr);
+            search->EditHaku->SetAsString(c.typed);
+            search->OKBtn->click();
+        });
+        window->SearchByNumber();
+        EXPECT_EQ(window->TableForm->FieldByName("Tosite")->AsInteger(), c.voucher);
+        EXPECT_EQ(company_.MessageTexts().size(), c.messages);
+    }
 }
 
 }  // namespace paymentpostingtest
