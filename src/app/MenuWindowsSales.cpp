@@ -11,6 +11,7 @@
 #include "printing/TUIP3Rahtikirja.h"
 #include "sales/editor/TEPxMyyntilaLA.h"
 #include "sales/lists/TLPxAsvalask.h"
+#include "sales/ledger/TLPxMyynmaks.h"
 #include "sales/lists/TLPxKausrivi.h"
 #include "sales/lists/TLPxLaskutus.h"
 #include "sales/lists/TLPxMyynsaat.h"
@@ -94,4 +95,11 @@ void RegisterSalesMenuWindows(MenuWindows& windows) {
     // Receivables.
     phaseList("MenuRMyynsaat",
               [](ui::TForm* o, TKVL1Database* m) { return ui::CreateForm<TLPxMyynsaat>(o, m); });
+
+    // Incoming payments: the batch and its posting.
+    windows.Register("MenuRSuoritus", [](ui::TForm* owner) -> ui::TForm* {
+        auto* window = ui::CreateForm<TLPxMyynmaks>(owner, CKVL3Istunto::Current().MenuDatabase());
+        window->UpdateTotals();
+        return window;
+    });
 }

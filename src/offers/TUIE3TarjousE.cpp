@@ -1,8 +1,10 @@
 #include "offers/TUIE3TarjousE.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QGridLayout>
 #include <QObject>
+#include <QTableWidget>
 #include <cstdint>
 #include <functional>
 #include <initializer_list>

@@ -20,6 +20,7 @@
 #include "parties/TUIP3Asiaryhm.h"
 #include "platform/ui/WindowMessages.h"
 #include "platform/vcl/TField.h"
+#include "sales/lists/CombinedInvoice.h"
 #include "sales/lists/TLPxKauslask.h"
 #include "sales/lists/TUIP3Kauslask.h"
 

@@ -15,6 +15,7 @@
 #include "app/Ckvl4struc.h"
 #include "data/CDAO3Sidosdet.h"
 #include "forms/ListCommands.h"
+#include "forms/TKVL3Grid.h"
 #include "paradox/CDAO1Myyntila.h"
 #include "paradox/LegacyTransaction.h"
 #include "paradox/PackedText.h"
