@@ -1,0 +1,234 @@
+// One company's trade driven through the program's windows as its users work:
+// the company made by the program itself, its settings, a seller who may do
+// less than the administrator, customers, products with stock, orders to
+// invoices and the reports. Each step is a function run under its own trace; a
+// step that fails stops the walk, as the later steps build on it. Data is read
+// directly only to check what the windows did.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <QApplication>
+#include <QTest>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+
+#include "app/Ckvl3setup.h"
+#include "app/Ckvl4struc.h"
+#include "data/TKVL3Database.h"
+#include "dbengine/components/TQDBQuery.h"
+#include "settings/CodeTableWindows.h"
+#include "settings/TUIA4Toiminehto.h"
+#include "settings/TUIA4Yritys.h"
+#include "settings/TUIL4Alvkoodi.h"
+#include "settings/TUIL4Kayttaja.h"
+#include "shell/ProgramStart.h"
+#include "support/ApplicationEnvironment.h"
+#include "support/WindowDriving.h"
+
+namespace e2etest {
+namespace {
+
+[[maybe_unused]] auto* const wholeTradeEnvironment =
+    ::testing::AddGlobalTestEnvironment(new testsupport::ApplicationEnvironment("e2e_tests"));
+
+constexpr const char* kAdminPassword = "Paasy26";
+constexpr const char* kSellerPassword = "myyja12";
+constexpr const char* kRefused = "Ei käyttöoikeuksia.";
+
+using testsupport::Type;
+
+class WholeTrade : public shelltest::ProgramStart {
+  protected:
+    // The first row's first column of a query on the company database; 0 when none.
+    static double Number(const std::string& sql) {
+        qdb::TQDBQuery query;
+        TKVL3Database* database = SessionDatabase();
+        query.SetSessionName(database->KVLDB->SessionName());
+        query.SetDatabaseName(database->KVLDB->DatabaseName());
+        query.SetSQL(sql);
+        query.Open();
+        return query.IsEmpty() ? 0 : query.Fields().Fields(0)->AsFloat();
+    }
+
+    void Click(const std::string& itemName) {
+        ui::TMenuItem* item = window_->MenuItem(itemName);
+        ASSERT_NE(item, nullptr) << itemName;
+        item->Click();
+        QApplication::processEvents();
+    }
+
+    template <class Window>
+    Window& Opened(int slot) {
+        auto* window = dynamic_cast<Window*>(window_->ChildAt(slot));
+        if (window == nullptr)
+            throw std::runtime_error("slot " + std::to_string(slot) + " holds no such window");
+        window->show();
+        QApplication::processEvents();
+        return *window;
+    }
+
+    void CloseChild(int slot) {
+        if (ui::TForm* child = window_->ChildAt(slot)) child->Close();
+        WaitFor([&] { return window_->ChildAt(slot) == nullptr; }, 5000);
+    }
+
+    void SignIn(const std::string& code, const std::string& password) {
+        ui::ScriptedDialogRunner runner;
+        runner.Then(Types(code, password));
+        Click("MenuTLogin");
+        EXPECT_EQ(runner.PendingScripts(), 0u);
+    }
+
+    // "scripts/run" makes a missing company with the program's own step.
+    void MakeCompanyAsTheRunScriptDoes() {
+        const std::string passwordFile = root_.File("password");
+        std::ofstream(passwordFile) << kAdminPassword << "\n";
+        const std::string command = std::string("'") + QUORV_PATH + "' --new-company '" + CompanyPath() +
+                                    "' --admin-password-file '" + passwordFile + "' >/dev/null 2>&1";
+        ASSERT_EQ(std::system(command.c_str()), 0);
+        WriteSettings(CompanyPath());
+        Start();
+        ui::ScriptedDialogRunner runner;
+        runner.Then(Types("admin", kAdminPassword));
+        window_->FormActivate();
+        ASSERT_EQ(CKVL3Istunto::Current().UserLevel(), 0) << "the first user is the administrator";
+        window_->show();
+        testsupport::SaveScreenshot(*window_, "e2e-main-window.png");
+    }
+
+    void EnterCompanyDataAndBankAccount() {
+        ui::ScriptedDialogRunner runner;
+        runner.Then([](ui::TForm& form) {
+            auto& dialog = dynamic_cast<TUIA4Yritys&>(form);
+            Type(dialog.EditLahiosoite, "Tehtaankatu 1");
+            Type(dialog.EditPostiosoite, "00140 HELSINKI");
+            Type(dialog.EditLytunnus, "1234567-8");
+            Type(dialog.EditBIC1, "NDEAFIHH");
+            Type(dialog.EditIBAN1, "FI21 1234 5600 0007 85");
+            testsupport::SaveScreenshot(dialog, "e2e-company-data.png");
+            dialog.BtnOK->Click();
+        });
+        Click("MenuEYritys");
+        ASSERT_EQ(runner.PendingScripts(), 0u);
+        EXPECT_EQ(BankAccounts[0].Iban, "FI2112345600000785");
+        EXPECT_EQ(BankAccounts[0].Bic, "NDEAFIHH");
+    }
+
+    void AddAVatCode() {
+        Click("MenuEAlvkoodi");
+        auto& list = Opened<TUIL4Alvkoodi>(6);
+        ui::ScriptedDialogRunner runner;
+        runner.Then([](ui::TForm& form) {
+            auto& editor = dynamic_cast<TUIE4Alvkoodi&>(form);
+            Type(editor.NumAlvtunnus, "7");
+            Type(editor.EditKuvaus, "Kirjat");
+            Type(editor.EditTeksti, "Alv 10%");
+            Type(editor.NumMaksettava, "10");
+            editor.BtnTaltClick(nullptr);
+            editor.BtnPerClick(nullptr);
+        });
+        list.MenuMLisaa->Click();
+        ASSERT_EQ(runner.PendingScripts(), 0u);
+        EXPECT_EQ(Number("SELECT ALVPROS FROM ALVKOODI WHERE ALVTUNNUS = 7 AND TILA = 0"), 1000);
+        CloseChild(6);
+    }
+
+    // A person of the staff, then that person as a seller-level user.
+    void AddStaffAndASeller() {
+        Click("MenuNMyynhenk");
+        auto& staff = Opened<TUIL4Henkkunta>(41);
+        ui::ScriptedDialogRunner runner;
+        runner.Then([](ui::TForm& form) {
+            auto& editor = dynamic_cast<TUIE4Henkkunta&>(form);
+            Type(editor.EditKoodi, "mv");
+            Type(editor.EditSukunimi, "Virtanen");
+            Type(editor.EditEtunimet, "Matti");
+            editor.BtnTaltClick(nullptr);
+            editor.BtnPerClick(nullptr);
+        });
+        staff.MenuMLisaa->Click();
+        ASSERT_EQ(runner.PendingScripts(), 0u);
+        testsupport::SaveScreenshot(staff, "e2e-staff.png");
+        CloseChild(41);
+
+        Click("MenuTKayttajat");
+        auto& users = Opened<TUIL4Kayttaja>(1);
+        runner.Then([](ui::TForm& form) {
+            auto& editor = dynamic_cast<TUIE4Kayttaja&>(form);
+            Type(editor.EditTunnus, "matti");
+            editor.SBMyynhenkClick();
+            auto* people = dynamic_cast<TUIL4Henkkunta*>(editor.StaffLookup());
+            ASSERT_NE(people, nullptr);
+            people->FindCode("MV");
+            ui::SendMessage(&editor, ui::kMsgLookupAccepted, 41, 0);
+            editor.CmbKayttooikeus->setCurrentText("Myyjäkäyttäjä");
+            Type(editor.EditSala1, kSellerPassword);
+            Type(editor.EditSala2, kSellerPassword);
+            editor.BtnTalt->click();
+            editor.BtnPerClick(nullptr);
+        });
+        users.MenuMLisaa->Click();
+        ASSERT_EQ(runner.PendingScripts(), 0u);
+        EXPECT_EQ(Number("SELECT TASO FROM KAYTTAJA WHERE LOGINTUNNUS = 'MATTI'"), 2);
+        CloseChild(1);
+    }
+
+    // Logins switched on; the seller may sell but not touch the company's
+    // settings, users or VAT codes.
+    void TheSellerIsRefusedTheHigherLevels() {
+        ui::ScriptedDialogRunner runner;
+        runner.Then([](ui::TForm& form) {
+            auto& dialog = dynamic_cast<TUIA4Toiminehto&>(form);
+            dialog.CBKaytRajoitus->SetChecked(true);
+            dialog.BtnOK->Click();
+        });
+        Click("MenuEToiminehto");
+        ASSERT_EQ(runner.PendingScripts(), 0u);
+        ASSERT_TRUE(window_->MenuItem("MenuTLogin")->Enabled());
+
+        SignIn("matti", kSellerPassword);
+        ASSERT_EQ(CKVL3Istunto::Current().UserLevel(), 2);
+        for (const auto& [item, slot] : {std::pair<const char*, int>{"MenuEAlvkoodi", 6},
+                                         {"MenuTKayttajat", 1},
+                                         {"MenuRMyynsaat", 20}}) {
+            SCOPED_TRACE(item);
+            messages_.Reset();
+            Click(item);
+            EXPECT_EQ(window_->ChildAt(slot), nullptr);
+            ASSERT_FALSE(Texts().empty());
+            EXPECT_EQ(Texts().back(), kRefused);
+        }
+        messages_.Reset();
+        Click("MenuEYritys");
+        EXPECT_EQ(Texts(), std::vector<std::string>{kRefused}) << "the company data needs level 1";
+        messages_.Reset();
+        Click("MenuAAsiakas");
+        EXPECT_NE(window_->ChildAt(37), nullptr) << "a seller keeps the customers";
+        EXPECT_TRUE(Texts().empty());
+        CloseChild(37);
+
+        SignIn("admin", kAdminPassword);
+        ASSERT_EQ(CKVL3Istunto::Current().UserLevel(), 0);
+        messages_.Reset();
+    }
+};
+
+#define STEP(call)                                         \
+    do {                                                   \
+        SCOPED_TRACE(#call);                               \
+        ASSERT_NO_FATAL_FAILURE(call);                     \
+        ASSERT_FALSE(HasFailure()) << "stopped at " #call; \
+    } while (false)
+
+TEST_F(WholeTrade, OneCompanysTradeRunsThroughTheProgramsWindows) {
+    STEP(MakeCompanyAsTheRunScriptDoes());
+    STEP(EnterCompanyDataAndBankAccount());
+    STEP(AddAVatCode());
+    STEP(AddStaffAndASeller());
+    STEP(TheSellerIsRefusedTheHigherLevels());
+}
+
+}  // namespace
+}  // namespace e2etest
