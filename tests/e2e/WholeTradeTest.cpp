@@ -12,12 +12,21 @@
 #include <QTest>
 #include <cstdlib>
 #include <fstream>
+#include <iostream>
 #include <string>
 
 #include "app/Ckvl3setup.h"
 #include "app/Ckvl4struc.h"
 #include "data/TKVL3Database.h"
 #include "dbengine/components/TQDBQuery.h"
+#include "paradox/TDB1ATuotteet.h"
+#include "parties/TUIE3Asiakas.h"
+#include "parties/TUIL3Asiakas.h"
+#include "parties/TUIP3Aakkosno.h"
+#include "products/TEPxTuotteet.h"
+#include "products/TLPxTuotteet.h"
+#include "products/TUIL1Tuoteryhma.h"
+#include "products/TUIP3Varastodialogs.h"
 #include "settings/CodeTableWindows.h"
 #include "settings/TUIA4Toiminehto.h"
 #include "settings/TUIA4Yritys.h"
@@ -213,6 +222,99 @@ class WholeTrade : public shelltest::ProgramStart {
         ASSERT_EQ(CKVL3Istunto::Current().UserLevel(), 0);
         messages_.Reset();
     }
+
+    static void ShowActive(QWidget& window) {
+        window.show();
+        window.activateWindow();
+        QApplication::setActiveWindow(&window);
+        QApplication::processEvents();
+    }
+
+    // Two customers entered in the customer register, each confirming its key and number.
+    void AddCustomers() {
+        Click("MenuAAsiakas");
+        auto& list = Opened<TUIL3AsiakasA>(37);
+        ui::ScriptedDialogRunner runner;
+        runner.Then([this, &runner](ui::TForm& form) {
+            auto& editor = dynamic_cast<TUIE3Asiakas&>(form);
+            ShowActive(editor);
+            for (const auto& [name, street, postal] :
+                 {std::tuple<const char*, const char*, const char*>{"Pajala Oy", "Kauppatie 4",
+                                                                    "95800 PAJALA"},
+                  {"Kuusamon Kone Oy", "Tehdastie 2", "93600 KUUSAMO"}}) {
+                SCOPED_TRACE(name);
+                Type(editor.EditNimi, name);
+                Type(editor.EditLaslahios, street);
+                Type(editor.EditLaspostios, postal);
+                runner.Then([](ui::TForm& form) { dynamic_cast<TUIP3Aakkosno&>(form).ButtonOk->Click(); });
+                editor.BtnTalt->click();
+                EXPECT_EQ(runner.PendingScripts(), 0u) << (Texts().empty() ? "" : Texts().back());
+            }
+            editor.BtnPerClick(nullptr);
+        });
+        list.MenuMLisaa->Click();
+        ASSERT_EQ(runner.PendingScripts(), 0u);
+        EXPECT_EQ(Number("SELECT COUNT(*) FROM ASIAKAS WHERE TILA = 0"), 2);
+        testsupport::SaveScreenshot(list, "e2e-customers.png");
+        CloseChild(37);
+    }
+
+    // A stock group at the general VAT rate and two products in it with their
+    // opening stock.
+    void AddProductsWithStock() {
+        Click("MenuVTuotteet");
+        auto& list = Opened<TLPxTuotteet>(27);
+        ShowActive(list);
+        list.GridForm->setFocus();
+        QApplication::processEvents();
+        ui::ScriptedDialogRunner runner;
+        runner.Then([](ui::TForm& form) {
+            auto& group = dynamic_cast<TEPxVarryhma&>(form);
+            Type(group.EditRyhma, "TY");
+            Type(group.EditRyhmanimi, "Työkalut");
+            Type(group.NumAlvkoodi, "1");
+            group.BtnTalt->Click();
+            group.BtnPer->Click();
+        });
+        list.MenuMLisaa->Click();
+        ASSERT_EQ(runner.PendingScripts(), 0u) << (Texts().empty() ? "" : Texts().back());
+
+        ShowActive(list);
+        QTest::mouseClick(list.GridTuotteet->viewport(), Qt::LeftButton);
+        QApplication::processEvents();
+        ASSERT_EQ(list.Caption(), "Tuotteet") << "the products' grid has the focus";
+        runner.Then([](ui::TForm& form) {
+            auto& card = dynamic_cast<TEPxTuotteet&>(form);
+            ShowActive(card);
+            for (const auto& [number, name, price, quantity, cost] :
+                 {std::tuple<const char*, const char*, const char*, const char*, const char*>{
+                      "VA-100", "Vasara", "20,00", "100", "8,00"},
+                  {"SA-200", "Saha", "50,00", "40", "25,00"}}) {
+                SCOPED_TRACE(number);
+                Type(card.EditTuotenumero, number);
+                Type(card.EditTuotenimi, name);
+                Type(card.NumHinta[0], price);
+                Type(card.NumVarastossa, quantity);
+                Type(card.NumOstohinta, cost);
+                card.BtnTalt->Click();
+            }
+            card.BtnPer->Click();
+        });
+        list.MenuMListuote->Click();
+        ASSERT_EQ(runner.PendingScripts(), 0u) << (Texts().empty() ? "" : Texts().back());
+        EXPECT_EQ(StockOf("VA-100"), 100);
+        EXPECT_EQ(StockOf("SA-200"), 40);
+        testsupport::SaveScreenshot(list, "e2e-products.png");
+        CloseChild(27);
+    }
+
+    static double StockOf(const std::string& number) {
+        TDB1ATuotteet products(nullptr, true);
+        if (!products.LocateText("Tuotenumero", number)) return -1;
+        COB1Tuotteet product;
+        products.ReadCurrent(&product);
+        return product.Varastossa;
+    }
 };
 
 #define STEP(call)                                         \
@@ -228,6 +330,8 @@ TEST_F(WholeTrade, OneCompanysTradeRunsThroughTheProgramsWindows) {
     STEP(AddAVatCode());
     STEP(AddStaffAndASeller());
     STEP(TheSellerIsRefusedTheHigherLevels());
+    STEP(AddCustomers());
+    STEP(AddProductsWithStock());
 }
 
 }  // namespace
