@@ -19,14 +19,19 @@
 #include "app/Ckvl4struc.h"
 #include "data/TKVL3Database.h"
 #include "dbengine/components/TQDBQuery.h"
+#include "paradox/CDAO1Myyntila.h"
+#include "paradox/TDB1AMyynrivi.h"
 #include "paradox/TDB1ATuotteet.h"
 #include "parties/TUIE3Asiakas.h"
 #include "parties/TUIL3Asiakas.h"
 #include "parties/TUIP3Aakkosno.h"
+#include "printing/TUIP3Tulval.h"
 #include "products/TEPxTuotteet.h"
 #include "products/TLPxTuotteet.h"
 #include "products/TUIL1Tuoteryhma.h"
 #include "products/TUIP3Varastodialogs.h"
+#include "sales/editor/TEPxMyyntilaLA.h"
+#include "sales/lists/TLPxMyynkeytE.h"
 #include "settings/CodeTableWindows.h"
 #include "settings/TUIA4Toiminehto.h"
 #include "settings/TUIA4Yritys.h"
@@ -315,6 +320,81 @@ class WholeTrade : public shelltest::ProgramStart {
         products.ReadCurrent(&product);
         return product.Varastossa;
     }
+
+    // Waits for posted work (deferred deletes, focus changes) to settle.
+    static void Settle() {
+        QApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QApplication::processEvents();
+    }
+
+    // The order editor of "Uusi tilaus": the customer by number, a row of
+    // each product typed by its number, saved with F9.
+    int32_t EnterOrder(const std::string& customer, const std::vector<std::pair<std::string, double>>& rows) {
+        Click("MenuMUusi");
+        auto& editor = Opened<TEPxMyyntilaLA>(9);
+        ShowActive(editor);
+        Type(editor.EditToimasno, customer);
+        editor.EditToimasiakas->setFocus();
+        Settle();
+        editor.MenuF2Click();
+        Settle();
+        bool first = true;
+        for (const auto& [number, quantity] : rows) {
+            if (!first) editor.MenuF3Click();
+            first = false;
+            Settle();
+            Type(editor.EditRyhma, "TY");
+            Type(editor.EditTuotenumero, number);
+            editor.NumMaara->setFocus();
+            Settle();
+            Type(editor.NumMaara, std::to_string(int(quantity)));
+            editor.NumMaaraExit();
+            Settle();
+        }
+        testsupport::SaveScreenshot(editor, "e2e-order-editor.png");
+        messages_.Answer(ui::Button::Yes);
+        editor.MenuF9Click();
+        Settle();
+        const int32_t list = editor.LastSavedList;
+        CloseChild(9);
+        return list;
+    }
+
+    int32_t CustomerNumber(const std::string& key) {
+        return int32_t(Number("SELECT ASIAKASNO FROM ASIAKAS WHERE AAKKOSID = '" + key + "'"));
+    }
+
+    static MyynkeytRec PhaseRow(int phase, int32_t list) {
+        auto frame = CDAO1Myyntila::OpenPhaseTable(phase);
+        for (frame->KVLTable->First(); !frame->KVLTable->Eof(); frame->KVLTable->Next()) {
+            MyynkeytRec rec{};
+            if (CDAO1Myyntila::ReadPhaseRow(frame->KVLTable, &rec) == 0 && rec.Lista == list) return rec;
+        }
+        return MyynkeytRec{};
+    }
+
+    void OrderForPajala() {
+        order_ = EnterOrder(std::to_string(CustomerNumber("PAJALA OY")), {{"VA-100", 10}, {"SA-200", 4}});
+        ASSERT_NE(order_, 0) << (Texts().empty() ? "" : Texts().back());
+        EXPECT_EQ(PhaseRow(10, order_).Lista, order_) << "a new order waits for its delivery";
+        EXPECT_EQ(StoredRows(order_), (std::vector<std::string>{"VA-100 10", "SA-200 4"}));
+    }
+
+    // The order's product rows as "number quantity".
+    static std::vector<std::string> StoredRows(int32_t list) {
+        TDB1AMyynrivi rows(nullptr, true);
+        rows.SetRangeInt(list);
+        std::vector<std::string> stored;
+        for (rows.KVLTable->First(); !rows.KVLTable->Eof(); rows.KVLTable->Next()) {
+            COB1Myynrivi row;
+            if (rows.ReadCurrent(&row) == 0 && !row.Tuotenumero.empty())
+                stored.push_back(row.Tuotenumero + " " + std::to_string(int(row.Maara)));
+        }
+        return stored;
+    }
+
+    int32_t order_ = 0;
 };
 
 #define STEP(call)                                         \
@@ -332,6 +412,7 @@ TEST_F(WholeTrade, OneCompanysTradeRunsThroughTheProgramsWindows) {
     STEP(TheSellerIsRefusedTheHigherLevels());
     STEP(AddCustomers());
     STEP(AddProductsWithStock());
+    STEP(OrderForPajala());
 }
 
 }  // namespace
