@@ -11,9 +11,12 @@
 #include <QApplication>
 #include <QTest>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <iterator>
 #include <string>
+#include <utility>
 
 #include "app/Ckvl3setup.h"
 #include "app/Ckvl4struc.h"
@@ -25,20 +28,24 @@
 #include "parties/TUIE3Asiakas.h"
 #include "parties/TUIL3Asiakas.h"
 #include "parties/TUIP3Aakkosno.h"
+#include "platform/report/ReportTestSupport.h"
 #include "printing/TUIP3Tulval.h"
 #include "products/TEPxTuotteet.h"
 #include "products/TLPxTuotteet.h"
 #include "products/TUIL1Tuoteryhma.h"
 #include "products/TUIP3Varastodialogs.h"
 #include "sales/editor/TEPxMyyntilaLA.h"
-#include "sales/lists/TLPxMyynkeytE.h"
+#include "sales/lists/TLPxLaskutus.h"
+#include "sales/lists/TLPxPhaseWindows.h"
 #include "settings/CodeTableWindows.h"
 #include "settings/TUIA4Toiminehto.h"
+#include "settings/TUIA4Tulostus.h"
 #include "settings/TUIA4Yritys.h"
 #include "settings/TUIL4Alvkoodi.h"
 #include "settings/TUIL4Kayttaja.h"
 #include "shell/ProgramStart.h"
 #include "support/ApplicationEnvironment.h"
+#include "support/BarcodeDecoder.h"
 #include "support/WindowDriving.h"
 
 namespace e2etest {
@@ -103,6 +110,9 @@ class WholeTrade : public shelltest::ProgramStart {
                                     "' --admin-password-file '" + passwordFile + "' >/dev/null 2>&1";
         ASSERT_EQ(std::system(command.c_str()), 0);
         WriteSettings(CompanyPath());
+        // The workstation's folders for documents and e-invoices.
+        std::filesystem::create_directories(DocumentDir);
+        std::filesystem::create_directories(EInvoiceDir);
         Start();
         ui::ScriptedDialogRunner runner;
         runner.Then(Types("admin", kAdminPassword));
@@ -121,6 +131,8 @@ class WholeTrade : public shelltest::ProgramStart {
             Type(dialog.EditLytunnus, "1234567-8");
             Type(dialog.EditBIC1, "NDEAFIHH");
             Type(dialog.EditIBAN1, "FI21 1234 5600 0007 85");
+            Type(dialog.EditVerkkolaskutunnus, "003712345678");
+            Type(dialog.EditVerkkolaskuoper, "NDEAFIHH");
             testsupport::SaveScreenshot(dialog, "e2e-company-data.png");
             dialog.BtnOK->Click();
         });
@@ -128,6 +140,15 @@ class WholeTrade : public shelltest::ProgramStart {
         ASSERT_EQ(runner.PendingScripts(), 0u);
         EXPECT_EQ(BankAccounts[0].Iban, "FI2112345600000785");
         EXPECT_EQ(BankAccounts[0].Bic, "NDEAFIHH");
+
+        // Invoices carry the bank barcode.
+        runner.Then([](ui::TForm& form) {
+            auto& dialog = dynamic_cast<TUIA4Tulostus&>(form);
+            dialog.Control<ui::TCheckBox>("CBLasViivakoodi")->SetChecked(true);
+            dialog.BtnOK->Click();
+        });
+        Click("MenuETulostus");
+        ASSERT_EQ(runner.PendingScripts(), 0u);
     }
 
     void AddAVatCode() {
@@ -235,6 +256,37 @@ class WholeTrade : public shelltest::ProgramStart {
         QApplication::processEvents();
     }
 
+    // The company's payment term, for the customers to take.
+    void AddAPaymentTerm() {
+        Click("MenuEMaksehto");
+        auto& list = Opened<TUIL4Maksehto>(3);
+        ui::ScriptedDialogRunner runner;
+        runner.Then([](ui::TForm& form) {
+            auto& editor = dynamic_cast<TUIE4Maksehto&>(form);
+            Type(editor.EditKoodi, "7");
+            Type(editor.EditTeksti, "14 pv netto");
+            Type(editor.NumNettopv, "14");
+            editor.BtnTaltClick(nullptr);
+            editor.BtnPerClick(nullptr);
+        });
+        list.MenuMLisaa->Click();
+        ASSERT_EQ(runner.PendingScripts(), 0u);
+        CloseChild(3);
+    }
+
+    // Types into a field of the customer window, on its page, and leaves it as a user does.
+    static void EnterCustomerField(TUIE3Asiakas& editor, ui::TEntryField* field, const std::string& text) {
+        for (QWidget* page : {editor.TabAsiakas, editor.TabLisatiedot, editor.TabOsoite})
+            if (page->isAncestorOf(field)) editor.PageForm->SetActivePage(page);
+        QApplication::processEvents();
+        Type(field, text);
+        ui::TEntryField* away = editor.PageForm->ActivePage() == editor.TabAsiakas  ? editor.EditNimi3
+                                : editor.PageForm->ActivePage() == editor.TabOsoite ? editor.EditWWW
+                                                                                    : editor.EditLisateksti;
+        away->setFocus();
+        QApplication::processEvents();
+    }
+
     // Two customers entered in the customer register, each confirming its key and number.
     void AddCustomers() {
         Click("MenuAAsiakas");
@@ -243,14 +295,19 @@ class WholeTrade : public shelltest::ProgramStart {
         runner.Then([this, &runner](ui::TForm& form) {
             auto& editor = dynamic_cast<TUIE3Asiakas&>(form);
             ShowActive(editor);
-            for (const auto& [name, street, postal] :
-                 {std::tuple<const char*, const char*, const char*>{"Pajala Oy", "Kauppatie 4",
-                                                                    "95800 PAJALA"},
-                  {"Kuusamon Kone Oy", "Tehdastie 2", "93600 KUUSAMO"}}) {
+            // Pajala takes its invoices electronically.
+            for (const auto& [name, street, postal, eInvoice] :
+                 {std::tuple<const char*, const char*, const char*, bool>{"Pajala Oy", "Kauppatie 4",
+                                                                          "95800 PAJALA", true},
+                  {"Kuusamon Kone Oy", "Tehdastie 2", "93600 KUUSAMO", false}}) {
                 SCOPED_TRACE(name);
+                ShowActive(editor);
                 Type(editor.EditNimi, name);
                 Type(editor.EditLaslahios, street);
                 Type(editor.EditLaspostios, postal);
+                editor.CBELasku->SetChecked(eInvoice);
+                EnterCustomerField(editor, editor.EditMaksehto, "7");
+                EXPECT_EQ(editor.ViewMaksehto->Caption(), "14 pv netto");
                 runner.Then([](ui::TForm& form) { dynamic_cast<TUIP3Aakkosno&>(form).ButtonOk->Click(); });
                 editor.BtnTalt->click();
                 EXPECT_EQ(runner.PendingScripts(), 0u) << (Texts().empty() ? "" : Texts().back());
@@ -311,6 +368,15 @@ class WholeTrade : public shelltest::ProgramStart {
         EXPECT_EQ(StockOf("SA-200"), 40);
         testsupport::SaveScreenshot(list, "e2e-products.png");
         CloseChild(27);
+    }
+
+    // In stock and reserved.
+    static std::pair<double, double> Stock(const std::string& number) {
+        TDB1ATuotteet products(nullptr, true);
+        if (!products.LocateText("Tuotenumero", number)) return {-1, -1};
+        COB1Tuotteet product;
+        products.ReadCurrent(&product);
+        return {product.Varastossa, product.Varattu};
     }
 
     static double StockOf(const std::string& number) {
@@ -395,6 +461,107 @@ class WholeTrade : public shelltest::ProgramStart {
     }
 
     int32_t order_ = 0;
+
+    // The selected order of a phase list printed to a document file with the
+    // list's "Tulosta sähköinen", the document chosen by its button.
+    template <class List>
+    void PrintFromList(const char* item, int slot, int32_t order, ui::TButton* TUIP3TulvalKa::*button) {
+        Click(item);
+        auto& list = Opened<List>(slot);
+        ShowActive(list);
+        ASSERT_TRUE(list.LocateValue("Lista", vcl::Variant(order)));
+        list.GridForm->SelectedRows().SetCurrentRowSelected(true);
+        ui::ScriptedDialogRunner runner;
+        runner.Then([button](ui::TForm& form) { (dynamic_cast<TUIP3TulvalKa&>(form).*button)->click(); });
+        messages_.Answer(ui::Button::Yes);
+        list.MenuTSahkoinen->Click();
+        Settle();
+        EXPECT_EQ(runner.PendingScripts(), 0u);
+        CloseChild(slot);
+    }
+
+    static std::string DocumentText(const std::string& name) {
+        const std::string pdf = DocumentDir + "/" + name;
+        if (!std::filesystem::exists(pdf)) return "missing " + pdf;
+        std::string text;
+        for (const std::string& page : report_test::PdfPages(pdf)) text += page;
+        return text;
+    }
+
+    // The delivery note printed from the delivery list takes the goods from
+    // stock and moves the order on to invoicing permission.
+    void DeliverTheOrder() {
+        PrintFromList<TLPxLahelupa>("MenuMLahetys", 10, order_, &TUIP3TulvalKa::BtnLahete);
+        const MyynkeytRec moved = PhaseRow(30, order_);
+        ASSERT_EQ(moved.Lista, order_) << (Texts().empty() ? "" : Texts().back());
+        ASSERT_NE(moved.Lahete, 0);
+        const std::string note = DocumentText("Lähete_" + std::to_string(moved.Lahete) + ".pdf");
+        EXPECT_NE(note.find("Vasara"), std::string::npos) << note;
+        EXPECT_NE(note.find("Pajala Oy"), std::string::npos) << note;
+        // Delivered goods stay reserved until they are invoiced.
+        EXPECT_EQ(Stock("VA-100"), (std::pair<double, double>{100, 10}));
+        EXPECT_EQ(Stock("SA-200"), (std::pair<double, double>{40, 4}));
+    }
+
+    // Moved to invoicing and invoiced: the invoice PDF with its reference and
+    // bank barcode, and the customer's e-invoice.
+    void InvoiceTheOrder() {
+        Click("MenuMLasklupa");
+        auto& permitted = Opened<TLPxLasklupa>(11);
+        ShowActive(permitted);
+        ASSERT_TRUE(permitted.LocateValue("Lista", vcl::Variant(order_)));
+        permitted.GridForm->SelectedRows().SetCurrentRowSelected(true);
+        messages_.Answer(ui::Button::Yes);
+        permitted.MenuPSiirlask->Click();
+        Settle();
+        CloseChild(11);
+        ASSERT_EQ(PhaseRow(40, order_).Lista, order_) << (Texts().empty() ? "" : Texts().back());
+
+        PrintFromList<TLPxLaskutus>("MenuMLasku", 13, order_, &TUIP3TulvalKa::BtnLasku);
+        const MyynkeytRec invoiced = PhaseRow(200, order_);
+        ASSERT_EQ(invoiced.Lista, order_) << (Texts().empty() ? "" : Texts().back());
+        invoice_ = invoiced.Index;
+        ASSERT_NE(invoice_, 0);
+        const std::string pdf = DocumentDir + "/Lasku_" + std::to_string(invoice_) + ".pdf";
+        const std::string text = DocumentText("Lasku_" + std::to_string(invoice_) + ".pdf");
+        // Rows 10 x 20,00 and 4 x 50,00 with 25,5 % VAT included: each row's
+        // net 159,36 and VAT 40,64.
+        for (const char* expected :
+             {"Vasara", "Saha", "Yhteensä ei alv.               318.72",
+              "Yhteensä alv.                   81.28", "MAKSETTAVA                 400.00",
+              "Käyttäkää maksussa pankkiviitettä : 13", "FI21 1234 5600 0007 85"})
+            EXPECT_NE(text.find(expected), std::string::npos) << expected << "\n" << text;
+        if (testsupport::HaveZbar() && report_test::HaveTool("pdftoppm")) {
+            const std::string png = root_.File("invoice");
+            report_test::Run("pdftoppm -r 300 -png -singlefile " + report_test::Quote(pdf) + " " +
+                             report_test::Quote(png));
+            const QImage image(QString::fromStdString(png + ".png"));
+            ASSERT_FALSE(image.isNull());
+            const std::string decoded = testsupport::DecodeBarcodes(image, root_);
+            ASSERT_EQ(decoded.rfind("CODE-128:4", 0), 0u) << decoded;
+            const std::string code = decoded.substr(std::string("CODE-128:").size());
+            EXPECT_EQ(code.substr(1, 16), "2112345600000785") << "the account without its country";
+            EXPECT_EQ(code.substr(17, 8), "00040000") << "the sum in cents";
+            EXPECT_EQ(code.substr(28, 20), "00000000000000000013") << "the reference";
+        }
+        EXPECT_EQ(Stock("VA-100"), (std::pair<double, double>{90, 0})) << "invoiced goods leave the stock";
+        EXPECT_EQ(Stock("SA-200"), (std::pair<double, double>{36, 0}));
+
+        // Pajala takes e-invoices: the Finvoice file beside the PDF.
+        std::ifstream finvoice(DocumentDir + "/Lasku_000001.xml", std::ios::binary);
+        ASSERT_TRUE(finvoice) << "no e-invoice";
+        const std::string xml((std::istreambuf_iterator<char>(finvoice)), std::istreambuf_iterator<char>());
+        for (const char* expected :
+             {"<BuyerOrganisationName>Pajala Oy</BuyerOrganisationName>",
+              "<InvoiceTotalVatExcludedAmount AmountCurrencyIdentifier=\"EUR\">318,72<",
+              "<InvoiceTotalVatAmount AmountCurrencyIdentifier=\"EUR\">81,28<",
+              "<InvoiceTotalVatIncludedAmount AmountCurrencyIdentifier=\"EUR\">400,00<",
+              "<EpiRemittanceInfoIdentifier IdentificationSchemeName=\"SPY\">0000013<",
+              "<EpiAccountID IdentificationSchemeName=\"IBAN\">FI2112345600000785<"})
+            EXPECT_NE(xml.find(expected), std::string::npos) << expected;
+    }
+
+    int32_t invoice_ = 0;
 };
 
 #define STEP(call)                                         \
@@ -410,9 +577,12 @@ TEST_F(WholeTrade, OneCompanysTradeRunsThroughTheProgramsWindows) {
     STEP(AddAVatCode());
     STEP(AddStaffAndASeller());
     STEP(TheSellerIsRefusedTheHigherLevels());
+    STEP(AddAPaymentTerm());
     STEP(AddCustomers());
     STEP(AddProductsWithStock());
     STEP(OrderForPajala());
+    STEP(DeliverTheOrder());
+    STEP(InvoiceTheOrder());
 }
 
 }  // namespace
