@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <QApplication>
+#include <QDate>
 #include <QTest>
 #include <cstdlib>
 #include <filesystem>
@@ -22,6 +23,7 @@
 #include "app/Ckvl4struc.h"
 #include "data/TKVL3Database.h"
 #include "dbengine/components/TQDBQuery.h"
+#include "finance/TUIR3Alverit.h"
 #include "paradox/CDAO1Myyntila.h"
 #include "paradox/TDB1AMyynrivi.h"
 #include "paradox/TDB1ATuotteet.h"
@@ -34,6 +36,9 @@
 #include "products/TLPxTuotteet.h"
 #include "products/TUIL1Tuoteryhma.h"
 #include "products/TUIP3Varastodialogs.h"
+#include "reports/framework/TDR3Myynlaskluet.h"
+#include "reports/framework/TUIP3Aikavali.h"
+#include "reports/windows/TUIR3Myynlaskluet.h"
 #include "sales/editor/TEPxMyyntilaLA.h"
 #include "sales/lists/TLPxLaskutus.h"
 #include "sales/lists/TLPxPhaseWindows.h"
@@ -562,6 +567,49 @@ class WholeTrade : public shelltest::ProgramStart {
     }
 
     int32_t invoice_ = 0;
+
+    // The sales-invoice list of the accounting printouts and its VAT view
+    // agree with the invoice.
+    void SalesInvoiceListAndVatView() {
+        Click("MenuRMyynlask");
+        auto& report = Opened<TUIR3Myynlaskluet>(24);
+        ShowActive(report);
+        ui::ScriptedDialogRunner period;
+        period.Then([](ui::TForm& form) {
+            auto& dialog = dynamic_cast<TUIP3Aikavali&>(form);
+            const std::string today = QDate::currentDate().toString("dd.MM.yyyy").toStdString();
+            Type(dialog.EditAlku, today);
+            Type(dialog.EditLoppu, today);
+            dialog.ButtonOk->Click();
+        });
+        report.MenuVAikavali->Click();
+        ASSERT_EQ(period.PendingScripts(), 0u);
+        if (report.Module->Built != 1) report.MenuTMuodosta->Click();
+        Settle();
+        ASSERT_EQ(report.Module->Built, 1) << (Texts().empty() ? "" : Texts().back());
+        auto& table = *report.Module->KVLTable;
+        table.First();
+        ASSERT_FALSE(table.Eof());
+        EXPECT_EQ(table.FieldByName("LASKUNO")->AsInteger(), invoice_);
+        EXPECT_DOUBLE_EQ(table.FieldByName("LASKUSUMMA")->AsFloat(), 400.00);
+        testsupport::SaveScreenshot(report, "e2e-sales-invoice-list.png");
+
+        std::vector<std::vector<std::string>> vatRows;
+        ui::ScriptedDialogRunner runner;
+        runner.Then([&vatRows](ui::TForm& form) {
+            auto& view = dynamic_cast<TUIR3Alverit&>(form);
+            for (int i = 0; i < view.TopLevelCount(); ++i)
+                vatRows.push_back(TKVL3ReportView::Cells(view.TopLevel(i)));
+            testsupport::SaveScreenshot(view, "e2e-vat-view.png");
+            view.Close();
+        });
+        report.MenuKAlv->Click();
+        ASSERT_EQ(runner.PendingScripts(), 0u);
+        using Cells = std::vector<std::string>;
+        EXPECT_EQ(vatRows, (std::vector<Cells>{Cells{"Alv 25.5%", "", "", "318.72", "81.28", "400.00"},
+                                               Cells{"Yhteensä", "", "", "318.72", "81.28", "400.00"}}));
+        CloseChild(24);
+    }
 };
 
 #define STEP(call)                                         \
@@ -583,6 +631,7 @@ TEST_F(WholeTrade, OneCompanysTradeRunsThroughTheProgramsWindows) {
     STEP(OrderForPajala());
     STEP(DeliverTheOrder());
     STEP(InvoiceTheOrder());
+    STEP(SalesInvoiceListAndVatView());
 }
 
 }  // namespace
