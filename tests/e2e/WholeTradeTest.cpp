@@ -14,6 +14,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <initializer_list>
 #include <iostream>
 #include <iterator>
 #include <string>
@@ -24,6 +26,7 @@
 #include "data/TKVL3Database.h"
 #include "dbengine/components/TQDBQuery.h"
 #include "finance/TUIR3Alverit.h"
+#include "forms/Ckvl3formfactory.h"
 #include "paradox/CDAO1Myyntila.h"
 #include "paradox/TDB1AMyynrivi.h"
 #include "paradox/TDB1ATuotteet.h"
@@ -31,14 +34,19 @@
 #include "parties/TUIL3Asiakas.h"
 #include "parties/TUIP3Aakkosno.h"
 #include "platform/report/ReportTestSupport.h"
+#include "platform/ui/WindowMessages.h"
 #include "printing/TUIP3Tulval.h"
 #include "products/TEPxTuotteet.h"
 #include "products/TLPxTuotteet.h"
+#include "products/TLPxVaraarvo.h"
 #include "products/TUIL1Tuoteryhma.h"
 #include "products/TUIP3Varastodialogs.h"
 #include "reports/framework/TDR3Myynlaskluet.h"
 #include "reports/framework/TUIP3Aikavali.h"
 #include "reports/windows/TUIR3Myynlaskluet.h"
+#include "reports/windows/TUIR3Myynlaskutus.h"
+#include "reports/windows/TUIR3Myynsaatper.h"
+#include "reports/windows/TUIR3Tuoteparas.h"
 #include "sales/editor/TEPxMyyntilaLA.h"
 #include "sales/lists/TLPxLaskutus.h"
 #include "sales/lists/TLPxPhaseWindows.h"
@@ -568,6 +576,105 @@ class WholeTrade : public shelltest::ProgramStart {
 
     int32_t invoice_ = 0;
 
+    // Incoming payments from the bank's reference-payment file belong here:
+    // the file read in "Myyntilaskun suoritus" and the receivables left at
+    // zero. Until that window is in the program the invoice stays open, as the
+    // receivables report above shows.
+    void IncomingPaymentsFromTheBankFile() {
+        EXPECT_EQ(PhaseRow(200, order_).Lista, order_) << "the invoice waits for its payment";
+    }
+
+    // The rows a report window shows, each as its fields joined by "|".
+    static std::vector<std::string> ShownRows(vcl::TDataSet* data) {
+        std::vector<std::string> rows;
+        if (data == nullptr || !data->Active()) return rows;
+        for (data->First(); !data->Eof(); data->Next()) {
+            std::string row;
+            for (int i = 0; i < data->Fields().Count(); ++i)
+                row += data->Fields().Fields(i)->AsString() + "|";
+            rows.push_back(row);
+        }
+        data->First();
+        return rows;
+    }
+
+    static bool AnyRowHas(const std::vector<std::string>& rows, std::initializer_list<const char*> parts) {
+        for (const std::string& row : rows) {
+            bool all = true;
+            for (const char* part : parts) all = all && row.find(part) != std::string::npos;
+            if (all) return true;
+        }
+        return false;
+    }
+
+    // A report window opened from its menu item, its period (or date) chosen
+    // as today through its dialog, and built.
+    template <class Report>
+    std::vector<std::string> RunReport(const char* item, int slot, ui::TMenuItem* Report::*periodItem,
+                                       const std::function<void(Report&)>& before = {}) {
+        Click(item);
+        Report* report = dynamic_cast<Report*>(window_->ChildAt(slot));
+        if (report == nullptr) {
+            ADD_FAILURE() << item << " opened no report";
+            return {};
+        }
+        ShowActive(*report);
+        ui::ScriptedDialogRunner runner;
+        const std::string today = QDate::currentDate().toString("dd.MM.yyyy").toStdString();
+        runner.Then([today](ui::TForm& form) {
+            if (auto* range = dynamic_cast<TUIP3Aikavali*>(&form)) {
+                Type(range->EditAlku, today);
+                Type(range->EditLoppu, today);
+                range->ButtonOk->Click();
+            } else if (auto* day = dynamic_cast<TUIP3Aikapaiva*>(&form)) {
+                Type(day->EditPaiva, today);
+                day->ButtonOk->Click();
+            } else {
+                ADD_FAILURE() << "unexpected dialog " << form.Caption();
+            }
+        });
+        if (before) before(*report);
+        (report->*periodItem)->Click();
+        Settle();
+        EXPECT_EQ(runner.PendingScripts(), 0u) << item;
+        std::vector<std::string> rows = ShownRows(report->GridForm->KVLSource.DataSet());
+        if (rows.empty()) {
+            report->MenuTMuodosta->Click();
+            Settle();
+            rows = ShownRows(report->GridForm->KVLSource.DataSet());
+        }
+        testsupport::SaveScreenshot(*report, std::string("e2e-report-") + item + ".png");
+        CloseChild(slot);
+        return rows;
+    }
+
+    // The invoicing report, the receivables at today, the best-selling
+    // products and the stock value agree with the invoice and the stock.
+    void SalesReceivablesStockAndProductReports() {
+        const std::string invoice = std::to_string(invoice_);
+        const std::vector<std::string> invoicing =
+            RunReport<TUIR3Myynlaskutus>("MenuPMMyyntilaskutus", 45, &TUIR3Myynlaskutus::MenuVAikavali);
+        // Net 318,72, VAT 81,28 and a margin of 138,72 over the goods' cost 10 x 8,00 + 4 x 25,00.
+        EXPECT_TRUE(AnyRowHas(invoicing, {"|Pajala Oy|", "|318,72|", "|81,28|", "|138,72|"}))
+            << ::testing::PrintToString(invoicing);
+
+        const std::vector<std::string> receivables =
+            RunReport<TUIR3Myynsaatper>("MenuRMyynsaatper", 77, &TUIR3Myynsaatper::MenuVAikavali);
+        EXPECT_TRUE(AnyRowHas(receivables, {"Pajala Oy", "400"})) << ::testing::PrintToString(receivables);
+
+        const std::vector<std::string> products =
+            RunReport<TUIR3Tuoteparas>("MenuPTParastuote", 51, &TUIR3Tuoteparas::MenuVAikavali);
+        EXPECT_TRUE(AnyRowHas(products, {"VA-100", "|10"})) << ::testing::PrintToString(products);
+        EXPECT_TRUE(AnyRowHas(products, {"SA-200", "|4"})) << ::testing::PrintToString(products);
+
+        Click("MenuVVaraarvo");
+        auto* value = dynamic_cast<TLPxVaraarvo*>(window_->ChildAt(31));
+        ASSERT_NE(value, nullptr);
+        EXPECT_DOUBLE_EQ(value->TotalNew(), 90 * 8.00 + 36 * 25.00) << "the stock left after the invoice";
+        testsupport::SaveScreenshot(*value, "e2e-stock-value.png");
+        CloseChild(31);
+    }
+
     // The sales-invoice list of the accounting printouts and its VAT view
     // agree with the invoice.
     void SalesInvoiceListAndVatView() {
@@ -632,6 +739,8 @@ TEST_F(WholeTrade, OneCompanysTradeRunsThroughTheProgramsWindows) {
     STEP(DeliverTheOrder());
     STEP(InvoiceTheOrder());
     STEP(SalesInvoiceListAndVatView());
+    STEP(SalesReceivablesStockAndProductReports());
+    STEP(IncomingPaymentsFromTheBankFile());
 }
 
 }  // namespace
