@@ -27,6 +27,9 @@
 #include "dbengine/components/TQDBQuery.h"
 #include "finance/TUIR3Alverit.h"
 #include "forms/Ckvl3formfactory.h"
+#include "offers/TUIE3TarjousE.h"
+#include "offers/TUIL3Tarjous.h"
+#include "offers/TUIP3TulvalTarjous.h"
 #include "paradox/CDAO1Myyntila.h"
 #include "paradox/TDB1AMyynrivi.h"
 #include "paradox/TDB1ATuotteet.h"
@@ -576,6 +579,59 @@ class WholeTrade : public shelltest::ProgramStart {
 
     int32_t invoice_ = 0;
 
+    // An offer to Kuusamon Kone written, printed to its PDF, and turned into
+    // an order from the open offers.
+    void OfferPrintedAndTurnedIntoAnOrder() {
+        Click("MenuMTarjuusi");
+        auto& offer = Opened<TUIE3TarjousE>(94);
+        ShowActive(offer);
+        Type(offer.EditAsiakasno, std::to_string(CustomerNumber("KUUSAMON KONE OY")));
+        offer.EditAsiakasnoExit();
+        offer.MenuF2Click();
+        Settle();
+        Type(offer.EditRyhma, "TY");
+        Type(offer.EditTuotetunnus, "SA-200");
+        offer.NumMaara->setFocus();
+        Settle();
+        Type(offer.NumMaara, "2");
+        offer.NumMaaraExit();
+        testsupport::SaveScreenshot(offer, "e2e-offer.png");
+        ui::ScriptedDialogRunner runner;
+        runner.Then([](ui::TForm& form) { dynamic_cast<TUIP3TulvalTarjous&>(form).BtnTarjous->Click(); });
+        messages_.Answer(ui::Button::Yes);
+        offer.MenuTSahkoinen->Click();
+        Settle();
+        ASSERT_EQ(runner.PendingScripts(), 0u);
+        std::string printed;
+        for (const auto& entry : std::filesystem::directory_iterator(DocumentDir))
+            if (entry.path().filename().string().rfind("Tarjous_", 0) == 0)
+                printed = DocumentText(entry.path().filename().string());
+        EXPECT_NE(printed.find("Kuusamon Kone Oy"), std::string::npos) << printed;
+        EXPECT_NE(printed.find("Saha"), std::string::npos) << printed;
+        CloseChild(94);
+
+        Click("MenuMTarjavoin");
+        auto& offers = Opened<TUIL3TarjousAvoi>(95);
+        ShowActive(offers);
+        offers.GridForm->DBGrid->SelectedRows().SetCurrentRowSelected(true);
+        messages_.Answer(ui::Button::Yes);
+        offers.MenuTMuodtilaus->Click();
+        Settle();
+        TEPxMyyntilaTarj* editor = offers.OrderEditor();
+        ASSERT_NE(editor, nullptr) << (Texts().empty() ? "" : Texts().back());
+        ShowActive(*editor);
+        testsupport::SaveScreenshot(*editor, "e2e-order-from-offer.png");
+        messages_.Answer(ui::Button::Yes);
+        editor->MenuF9Click();
+        Settle();
+        const int32_t fromOffer = editor->LastSavedList;
+        ASSERT_NE(fromOffer, 0) << (Texts().empty() ? "" : Texts().back());
+        EXPECT_EQ(PhaseRow(10, fromOffer).Lista, fromOffer);
+        EXPECT_EQ(StoredRows(fromOffer), std::vector<std::string>{"SA-200 2"});
+        EXPECT_EQ(Stock("SA-200"), (std::pair<double, double>{36, 2})) << "the offer's goods are reserved";
+        CloseChild(95);
+    }
+
     // Incoming payments from the bank's reference-payment file belong here:
     // the file read in "Myyntilaskun suoritus" and the receivables left at
     // zero. Until that window is in the program the invoice stays open, as the
@@ -741,6 +797,7 @@ TEST_F(WholeTrade, OneCompanysTradeRunsThroughTheProgramsWindows) {
     STEP(SalesInvoiceListAndVatView());
     STEP(SalesReceivablesStockAndProductReports());
     STEP(IncomingPaymentsFromTheBankFile());
+    STEP(OfferPrintedAndTurnedIntoAnOrder());
 }
 
 }  // namespace
