@@ -34,7 +34,9 @@
 #include "paradox/TDB1AMyynrivi.h"
 #include "paradox/TDB1ATuotteet.h"
 #include "parties/TUIE3Asiakas.h"
+#include "parties/TUIE3Toimitta.h"
 #include "parties/TUIL3Asiakas.h"
+#include "parties/TUIL3Toimitta.h"
 #include "parties/TUIP3Aakkosno.h"
 #include "platform/report/ReportTestSupport.h"
 #include "platform/ui/WindowMessages.h"
@@ -301,6 +303,29 @@ class WholeTrade : public shelltest::ProgramStart {
                                                                                     : editor.EditLisateksti;
         away->setFocus();
         QApplication::processEvents();
+    }
+
+    // The supplier entered in the supplier register, confirming its key and
+    // number, before any customer window has been open.
+    void AddASupplier() {
+        Click("MenuIToimit");
+        auto& list = Opened<TUIL3ToimittaA>(91);
+        ui::ScriptedDialogRunner runner;
+        runner.Then([this, &runner](ui::TForm& form) {
+            auto& editor = dynamic_cast<TUIE3Toimitta&>(form);
+            ShowActive(editor);
+            Type(editor.EditNimi, "Rauta Oy");
+            Type(editor.EditLahios, "Satamatie 3");
+            Type(editor.EditPostiosoite, "00980 HELSINKI");
+            runner.Then([](ui::TForm& form) { dynamic_cast<TUIP3Aakkosno&>(form).ButtonOk->Click(); });
+            editor.BtnTalt->click();
+            EXPECT_EQ(runner.PendingScripts(), 0u) << "the key and number are asked";
+            editor.BtnPerClick(nullptr);
+        });
+        list.MenuMLisaa->Click();
+        ASSERT_EQ(runner.PendingScripts(), 0u);
+        EXPECT_EQ(Number("SELECT COUNT(*) FROM TOIMITTA WHERE TILA = 0"), 1);
+        CloseChild(91);
     }
 
     // Two customers entered in the customer register, each confirming its key and number.
@@ -782,6 +807,13 @@ class WholeTrade : public shelltest::ProgramStart {
         ASSERT_FALSE(HasFailure()) << "stopped at " #call; \
     } while (false)
 
+// A new company's first entry may be a supplier: its register asks the key and
+// number itself, with no customer window opened before.
+TEST_F(WholeTrade, ASupplierIsSavedAsTheNewCompanysFirstEntry) {
+    STEP(MakeCompanyAsTheRunScriptDoes());
+    STEP(AddASupplier());
+}
+
 TEST_F(WholeTrade, OneCompanysTradeRunsThroughTheProgramsWindows) {
     STEP(MakeCompanyAsTheRunScriptDoes());
     STEP(EnterCompanyDataAndBankAccount());
@@ -789,6 +821,7 @@ TEST_F(WholeTrade, OneCompanysTradeRunsThroughTheProgramsWindows) {
     STEP(AddStaffAndASeller());
     STEP(TheSellerIsRefusedTheHigherLevels());
     STEP(AddAPaymentTerm());
+    STEP(AddASupplier());
     STEP(AddCustomers());
     STEP(AddProductsWithStock());
     STEP(OrderForPajala());
