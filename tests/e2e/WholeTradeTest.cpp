@@ -32,6 +32,7 @@
 #include "offers/TUIP3TulvalTarjous.h"
 #include "paradox/CDAO1Myyntila.h"
 #include "paradox/TDB1AMyynrivi.h"
+#include "paradox/TDB1AOstokeyt.h"
 #include "paradox/TDB1ATuotteet.h"
 #include "parties/TUIE3Asiakas.h"
 #include "parties/TUIE3Toimitta.h"
@@ -46,6 +47,7 @@
 #include "products/TLPxVaraarvo.h"
 #include "products/TUIL1Tuoteryhma.h"
 #include "products/TUIP3Varastodialogs.h"
+#include "purchasing/TOstotilaEdit.h"
 #include "reports/framework/TDR3Myynlaskluet.h"
 #include "reports/framework/TUIP3Aikavali.h"
 #include "reports/windows/TUIR3Myynlaskluet.h"
@@ -604,6 +606,66 @@ class WholeTrade : public shelltest::ProgramStart {
 
     int32_t invoice_ = 0;
 
+    // A purchase order to Rauta Oy for 20 saws, its supplier picked from the
+    // supplier list; the saws then received into stock on the product card.
+    void PurchaseOrderReceivedIntoStock() {
+        Click("MenuOUusiosto");
+        auto& editor = Opened<TOstotilaEditE>(80);
+        ShowActive(editor);
+        editor.SBToimittaja->click();
+        Settle();
+        ui::SendMessage(&editor, ui::kMsgLookupAccepted, Ckvl3formfactory::kToimittaLookup, 0);
+        Settle();
+        ASSERT_EQ(editor.EditToimittaja->AsString(), "Rauta Oy");
+        Type(editor.EditTilausnumero, "PO-1");
+        Type(editor.EditRyhma, "TY");
+        Type(editor.EditTuotenumero, "SA-200");
+        editor.NumMaara->setFocus();
+        Settle();
+        Type(editor.NumMaara, "20");
+        editor.MenuF3Click(nullptr);
+        Settle();
+        testsupport::SaveScreenshot(editor, "e2e-purchase-order.png");
+        ui::ScriptedDialogRunner runner;
+        runner.Then([](ui::TForm& form) { dynamic_cast<TUIP3TulvalOsto&>(form).ButtonPer->Click(); });
+        messages_.Answer(ui::Button::Yes);
+        editor.MenuTaltioi->Click();
+        Settle();
+        EXPECT_EQ(runner.PendingScripts(), 0u);
+        TDB1AOstokeyt waiting(nullptr, true, PurchasePhaseTable(kPurchaseAwaitingDelivery));
+        int orders = 0;
+        for (waiting.KVLTable->First(); !waiting.KVLTable->Eof(); waiting.KVLTable->Next()) ++orders;
+        EXPECT_EQ(orders, 1) << (Texts().empty() ? "" : Texts().back());
+        CloseChild(80);
+
+        // The arrival: 20 saws at 25,00 each added on the product's card.
+        Click("MenuVTuotteet");
+        auto& list = Opened<TLPxTuotteet>(27);
+        ShowActive(list);
+        QTest::mouseClick(list.GridTuotteet->viewport(), Qt::LeftButton);
+        Settle();
+        list.LocateProduct("TUOTEINDEX", "TYSA-200", 0);
+        runner.Then([&runner](ui::TForm& form) {
+            auto& card = dynamic_cast<TEPxTuotteet&>(form);
+            ShowActive(card);
+            EXPECT_EQ(card.EditTuotenumero->AsString(), "SA-200");
+            runner.Then([](ui::TForm& form) {
+                auto& receipt = dynamic_cast<TUIP3VarastoLis&>(form);
+                Type(receipt.NumMaara, "20");
+                Type(receipt.NumHintayht, "500");
+                receipt.ButtonOk->Click();
+            });
+            card.MenuPopupLisvarClick();
+            card.BtnTalt->Click();
+        });
+        list.MenuMMuutatuote->Click();
+        Settle();
+        EXPECT_EQ(runner.PendingScripts(), 0u);
+        CloseChild(27);
+        EXPECT_EQ(Stock("SA-200"), (std::pair<double, double>{56, 2}))
+            << "36 left after the invoice, 20 received";
+    }
+
     // An offer to Kuusamon Kone written, printed to its PDF, and turned into
     // an order from the open offers.
     void OfferPrintedAndTurnedIntoAnOrder() {
@@ -831,6 +893,7 @@ TEST_F(WholeTrade, OneCompanysTradeRunsThroughTheProgramsWindows) {
     STEP(SalesReceivablesStockAndProductReports());
     STEP(IncomingPaymentsFromTheBankFile());
     STEP(OfferPrintedAndTurnedIntoAnOrder());
+    STEP(PurchaseOrderReceivedIntoStock());
 }
 
 }  // namespace
