@@ -11,6 +11,8 @@
 #include <QApplication>
 #include <QDate>
 #include <QTest>
+#include <QTreeWidgetItem>
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -858,6 +860,30 @@ class WholeTrade : public shelltest::ProgramStart {
         using Cells = std::vector<std::string>;
         EXPECT_EQ(vatRows, (std::vector<Cells>{Cells{"Alv 25.5%", "", "", "318.72", "81.28", "400.00"},
                                                Cells{"Yhteensä", "", "", "318.72", "81.28", "400.00"}}));
+
+        // The journal posts the invoice: the receivable debited with what the
+        // customer pays and as much credited.
+        std::vector<std::string> journal;
+        runner.Then([&journal](ui::TForm& form) {
+            auto& view = dynamic_cast<TKVL3ReportView&>(form);
+            std::function<void(const QTreeWidgetItem*)> walk = [&](const QTreeWidgetItem* row) {
+                std::string line;
+                for (const std::string& cell : TKVL3ReportView::Cells(row)) line += cell + "|";
+                journal.push_back(line);
+                for (int i = 0; i < row->childCount(); ++i) walk(row->child(i));
+            };
+            for (int i = 0; i < view.TopLevelCount(); ++i) walk(view.TopLevel(i));
+            testsupport::SaveScreenshot(view, "e2e-journal.png");
+            view.Close();
+        });
+        messages_.Reset();
+        report.MenuKPaivakirja->Click();
+        ASSERT_EQ(runner.PendingScripts(), 0u) << (Texts().empty() ? "" : Texts().back());
+        EXPECT_TRUE(Texts().empty()) << Texts().front();
+        // No accounts are set up yet, so sales and VAT fall on account 0; the
+        // voucher still balances at the invoice's sum.
+        EXPECT_NE(std::find(journal.begin(), journal.end(), "Yhteensä|||400.00|400.00|"), journal.end())
+            << ::testing::PrintToString(journal);
         CloseChild(24);
     }
 };
