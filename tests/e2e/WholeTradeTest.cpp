@@ -1,11 +1,12 @@
 // One company's trade driven through the program's windows as its users work:
 // the company made by the program itself, its settings, a seller who may do
-// less than the administrator, customers, products with stock, orders to
-// invoices and the reports. Each step is a function run under its own trace; a
+// less than the administrator, a supplier, customers, products with stock, an
+// order delivered and invoiced (PDFs, bank barcode, e-invoice), the VAT view,
+// journal and reports, an offer turned into an order, and a purchase received
+// into stock. Each step is a function run under its own trace; a
 // step that fails stops the walk, as the later steps build on it. Data is read
 // directly only to check what the windows did.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <QApplication>
