@@ -16,6 +16,7 @@
 #include "parties/TUIL3Postlista.h"
 #include "parties/TUIL3Sidostarra.h"
 #include "parties/TUIL3Toimitta.h"
+#include "settings/CodeTableWindows.h"
 
 namespace {
 
@@ -90,4 +91,20 @@ void RegisterPartiesMenuWindows(MenuWindows& windows) {
             const std::unique_ptr<DO3Toimitta> chosen = suppliers->CurrentSupplier();
             return chosen ? chosen->RecordId : 0;
         });
+    // The code lists of the party menus: not lookups, sorted as last chosen.
+    windows.Register("MenuAMyynpiiri", [](ui::TForm* owner) -> ui::TForm* {
+        std::unique_ptr<TUIL4Myynpiiri> list(ui::CreateForm<TUIL4Myynpiiri>(owner, uint8_t(0)));
+        list->ApplySortOrder();
+        return list.release();
+    });
+    windows.Register("MenuNMyynhenk", [](ui::TForm* owner) -> ui::TForm* {
+        std::unique_ptr<TUIL4Henkkunta> list(ui::CreateForm<TUIL4Henkkunta>(owner, uint8_t(0)));
+        list->ApplySortOrder();
+        return list.release();
+    });
+    windows.Register("MenuNTittelit", [](ui::TForm* owner) -> ui::TForm* {
+        std::unique_ptr<TUIL4Titteli> list(ui::CreateForm<TUIL4Titteli>(owner, uint8_t(0)));
+        list->ApplySortOrder();
+        return list.release();
+    });
 }

@@ -11,6 +11,7 @@
 #include "products/TUIE3ImportHinnasto.h"
 #include "products/TUIP3Hinnoit.h"
 #include "products/TUIP3Hintaset.h"
+#include "settings/CodeTableWindows.h"
 
 void RegisterProductsMenuWindows(MenuWindows& windows) {
     // "&Tuotteet": the product list on the menus' database module.
@@ -49,5 +50,11 @@ void RegisterProductsMenuWindows(MenuWindows& windows) {
     // "Inventoitu": the counts of one stock group entered and put into stock.
     windows.Register("MenuVInvtulos", [](ui::TForm* owner) -> ui::TForm* {
         return ui::CreateForm<TLPxFrinventVal>(owner, CKVL3Istunto::Current().MenuDatabase());
+    });
+    // "&Kierrätysmaksut": the recycling-fee list, not a lookup, sorted as last chosen.
+    windows.Register("MenuVKiermaksu", [](ui::TForm* owner) -> ui::TForm* {
+        std::unique_ptr<TUIL4Kiermaksu> list(ui::CreateForm<TUIL4Kiermaksu>(owner, uint8_t(0)));
+        list->ApplySortOrder();
+        return list.release();
     });
 }

@@ -61,14 +61,16 @@ void TUIR3Alverit::Fill(const CKVL3Oblist& rows) {
             ++skipped_;
             continue;
         }
-        std::map<int32_t, std::pair<double, double>> byRate;
+        // Each row's net in whole cents, the VAT summed per rate first: the
+        // amounts the invoice prints and the postings carry.
+        std::map<int32_t, std::pair<int64_t, double>> byRate;
         for (const SalesInvoiceLine& line : lines) {
             auto& amounts = byRate[static_cast<int32_t>(std::lround(line.VatPercent * 10))];
-            amounts.first += line.Net;
+            amounts.first += PostingCents(line.Net);
             amounts.second += line.Vat;
         }
         for (const auto& [rate, amounts] : byRate) {
-            const int64_t net = PostingCents(amounts.first);
+            const int64_t net = amounts.first;
             const int64_t vat = PostingCents(amounts.second);
             Group& group = RateGroup(rate);
             AddItem(group.Row, {std::to_string(row->LASKUNO), ViewDateText(row->LASKUPAIVA), row->NIMI,

@@ -24,6 +24,10 @@ void SetPartyKeyAndNumberDialog(PartyKeyAndNumberDialog dialog) {
     PartyKeyAndNumberDialogHook() = std::move(dialog);
 }
 
+bool HasPartyKeyAndNumberDialog() {
+    return static_cast<bool>(PartyKeyAndNumberDialogHook());
+}
+
 namespace partyedit {
 
 ui::TEntryField* FieldGrid::Entry(const std::string& caption, int maxLength, const std::string& mask,

@@ -37,6 +37,7 @@ struct PartyKeyAndNumber {
 using PartyKeyAndNumberDialog = std::function<bool(ui::TForm* owner, PartyKeyAndNumber& values)>;
 // Installed by the party lists; without a dialog no key or number can be accepted.
 void SetPartyKeyAndNumberDialog(PartyKeyAndNumberDialog dialog);
+bool HasPartyKeyAndNumberDialog();
 
 inline constexpr const char* kAakkostustunnusPuuttuu = "Aakkostustunnus puuttuu";
 

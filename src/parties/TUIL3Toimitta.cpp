@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <exception>
+#include <memory>
 #include <typeinfo>
 
 #include "app/CKVL3Istunto.h"
@@ -18,6 +19,7 @@
 #include "forms/TKVL3Grid.h"
 #include "parties/CBUS3Toimitta.h"
 #include "parties/ContactListWindows.h"
+#include "parties/PartyEditSupport.h"
 #include "parties/PartyMail.h"
 #include "parties/TUIE3Toimitta.h"
 #include "parties/TUIM3Toimitta.h"
@@ -29,6 +31,19 @@
 namespace {
 
 constexpr int kToimittaNumberExists = 46;
+
+// The register's own key-and-number dialog, for a supplier saved before any
+// customer window has installed one.
+bool RunToimittaKeyAndNumber(ui::TForm* owner, PartyKeyAndNumber& values) {
+    std::unique_ptr<TUIP3Aakkosno> dialog(ui::CreateForm<TUIP3Aakkosno>(
+        owner, values.Caption, values.KeyLabel, values.KeyLength, values.NumberLabel, values.Mode));
+    dialog->SetKey(values.Key);
+    dialog->SetNumber(values.Number);
+    if (dialog->ShowModal() != ui::mrOk) return false;
+    values.Key = dialog->Key();
+    values.Number = dialog->Number();
+    return true;
+}
 constexpr int kToimittaNoRights = 4;
 
 const PartyListTexts kToimittaListTexts = {
@@ -105,6 +120,7 @@ bool TUIL3Toimitta::ChooseGroups() {
 // ---------------------------------------------------------------------------
 
 TUIL3ToimittaA::TUIL3ToimittaA(ui::TForm* owner) : TUIL3Toimitta(owner) {
+    if (!HasPartyKeyAndNumberDialog()) SetPartyKeyAndNumberDialog(RunToimittaKeyAndNumber);
     AddRegisterMenus("Näytä", "&Muistio", "Lähetä sähköpostia");
     // Only where purchasing has registered its lists (always in the program).
     if (ToimittaPurchaseLists().create) {

@@ -142,6 +142,21 @@ TEST_F(VatViews, CashSalesShowEachVatClassPerReceiptAndTheClassTotalsOfAllReceip
     Shoot(view, "TUIR3Alveritkassa.png");
 }
 
+// Each row's net counts in whole cents, as on the invoice and in the postings:
+// two rows of 10,004 are 20,00, not their unrounded sum 20,008 rounded up.
+TEST_F(VatViews, AnInvoicesNetIsTheSumOfItsRowsInCentsAsPrintedAndPosted) {
+    CKVL3Oblist rows;
+    rows.Add(SalesInvoice(601, 2001, 45000, {{3000, 1, 255, 10.004, 1}, {3000, 1, 255, 10.004, 1}}, 25.10)
+                 .release());
+    TUIR3Alverit view(nullptr);
+    view.Fill(rows);
+    ASSERT_EQ(view.TopLevelCount(), 2);
+    EXPECT_EQ(TKVL3ReportView::Cells(view.TopLevel(0)),
+              (Cells{"Alv 25.5%", "", "", "20.00", "5.10", "25.10"}));
+    EXPECT_EQ(TKVL3ReportView::Cells(view.TopLevel(1)),
+              (Cells{"Yhteensä", "", "", "20.00", "5.10", "25.10"}));
+}
+
 TEST_F(VatViews, AnEmptyListGivesOnlyTheTotals) {
     CKVL3Oblist none;
     TUIR3Alveritkassa cash(nullptr);

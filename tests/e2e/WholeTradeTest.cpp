@@ -1,0 +1,927 @@
+// One company's trade driven through the program's windows as its users work:
+// the company made by the program itself, its settings, a seller who may do
+// less than the administrator, a supplier, customers, products with stock, an
+// order delivered and invoiced (PDFs, bank barcode, e-invoice), the VAT view,
+// journal and reports, an offer turned into an order, and a purchase received
+// into stock. Each step is a function run under its own trace; a
+// step that fails stops the walk, as the later steps build on it. Data is read
+// directly only to check what the windows did.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <QApplication>
+#include <QDate>
+#include <QTest>
+#include <QTreeWidgetItem>
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <initializer_list>
+#include <iostream>
+#include <iterator>
+#include <string>
+#include <utility>
+
+#include "app/Ckvl3setup.h"
+#include "app/Ckvl4struc.h"
+#include "data/TKVL3Database.h"
+#include "dbengine/components/TQDBQuery.h"
+#include "finance/TUIR3Alverit.h"
+#include "forms/Ckvl3formfactory.h"
+#include "offers/TUIE3TarjousE.h"
+#include "offers/TUIL3Tarjous.h"
+#include "offers/TUIP3TulvalTarjous.h"
+#include "paradox/CDAO1Myyntila.h"
+#include "paradox/TDB1AMyynrivi.h"
+#include "paradox/TDB1AOstokeyt.h"
+#include "paradox/TDB1ATuotteet.h"
+#include "parties/TUIE3Asiakas.h"
+#include "parties/TUIE3Toimitta.h"
+#include "parties/TUIL3Asiakas.h"
+#include "parties/TUIL3Toimitta.h"
+#include "parties/TUIP3Aakkosno.h"
+#include "platform/report/ReportTestSupport.h"
+#include "platform/ui/WindowMessages.h"
+#include "printing/TUIP3Tulval.h"
+#include "products/TEPxTuotteet.h"
+#include "products/TLPxTuotteet.h"
+#include "products/TLPxVaraarvo.h"
+#include "products/TUIL1Tuoteryhma.h"
+#include "products/TUIP3Varastodialogs.h"
+#include "purchasing/TOstotilaEdit.h"
+#include "reports/framework/TDR3Myynlaskluet.h"
+#include "reports/framework/TUIP3Aikavali.h"
+#include "reports/windows/TUIR3Myynlaskluet.h"
+#include "reports/windows/TUIR3Myynlaskutus.h"
+#include "reports/windows/TUIR3Myynsaatper.h"
+#include "reports/windows/TUIR3Tuoteparas.h"
+#include "sales/editor/TEPxMyyntilaLA.h"
+#include "sales/lists/TLPxLaskutus.h"
+#include "sales/lists/TLPxPhaseWindows.h"
+#include "settings/CodeTableWindows.h"
+#include "settings/TUIA4Toiminehto.h"
+#include "settings/TUIA4Tulostus.h"
+#include "settings/TUIA4Yritys.h"
+#include "settings/TUIL4Alvkoodi.h"
+#include "settings/TUIL4Kayttaja.h"
+#include "shell/ProgramStart.h"
+#include "support/ApplicationEnvironment.h"
+#include "support/BarcodeDecoder.h"
+#include "support/WindowDriving.h"
+
+namespace e2etest {
+namespace {
+
+[[maybe_unused]] auto* const wholeTradeEnvironment =
+    ::testing::AddGlobalTestEnvironment(new testsupport::ApplicationEnvironment("e2e_tests"));
+
+constexpr const char* kAdminPassword = "Paasy26";
+constexpr const char* kSellerPassword = "myyja12";
+constexpr const char* kRefused = "Ei käyttöoikeuksia.";
+
+using testsupport::Type;
+
+class WholeTrade : public shelltest::ProgramStart {
+  protected:
+    // The first row's first column of a query on the company database; 0 when none.
+    static double Number(const std::string& sql) {
+        qdb::TQDBQuery query;
+        TKVL3Database* database = SessionDatabase();
+        query.SetSessionName(database->KVLDB->SessionName());
+        query.SetDatabaseName(database->KVLDB->DatabaseName());
+        query.SetSQL(sql);
+        query.Open();
+        return query.IsEmpty() ? 0 : query.Fields().Fields(0)->AsFloat();
+    }
+
+    void Click(const std::string& itemName) {
+        ui::TMenuItem* item = window_->MenuItem(itemName);
+        ASSERT_NE(item, nullptr) << itemName;
+        item->Click();
+        QApplication::processEvents();
+    }
+
+    template <class Window>
+    Window& Opened(int slot) {
+        auto* window = dynamic_cast<Window*>(window_->ChildAt(slot));
+        if (window == nullptr)
+            throw std::runtime_error("slot " + std::to_string(slot) + " holds no such window");
+        window->show();
+        QApplication::processEvents();
+        return *window;
+    }
+
+    void CloseChild(int slot) {
+        if (ui::TForm* child = window_->ChildAt(slot)) child->Close();
+        WaitFor([&] { return window_->ChildAt(slot) == nullptr; }, 5000);
+    }
+
+    void SignIn(const std::string& code, const std::string& password) {
+        ui::ScriptedDialogRunner runner;
+        runner.Then(Types(code, password));
+        Click("MenuTLogin");
+        EXPECT_EQ(runner.PendingScripts(), 0u);
+    }
+
+    // "scripts/run" makes a missing company with the program's own step.
+    void MakeCompanyAsTheRunScriptDoes() {
+        const std::string passwordFile = root_.File("password");
+        std::ofstream(passwordFile) << kAdminPassword << "\n";
+        const std::string command = std::string("'") + QUORV_PATH + "' --new-company '" + CompanyPath() +
+                                    "' --admin-password-file '" + passwordFile + "' >/dev/null 2>&1";
+        ASSERT_EQ(std::system(command.c_str()), 0);
+        WriteSettings(CompanyPath());
+        // The workstation's folders for documents and e-invoices.
+        std::filesystem::create_directories(DocumentDir);
+        std::filesystem::create_directories(EInvoiceDir);
+        Start();
+        ui::ScriptedDialogRunner runner;
+        runner.Then(Types("admin", kAdminPassword));
+        window_->FormActivate();
+        ASSERT_EQ(CKVL3Istunto::Current().UserLevel(), 0) << "the first user is the administrator";
+        window_->show();
+        testsupport::SaveScreenshot(*window_, "e2e-main-window.png");
+    }
+
+    void EnterCompanyDataAndBankAccount() {
+        ui::ScriptedDialogRunner runner;
+        runner.Then([](ui::TForm& form) {
+            auto& dialog = dynamic_cast<TUIA4Yritys&>(form);
+            Type(dialog.EditLahiosoite, "Tehtaankatu 1");
+            Type(dialog.EditPostiosoite, "00140 HELSINKI");
+            Type(dialog.EditLytunnus, "1234567-8");
+            Type(dialog.EditBIC1, "NDEAFIHH");
+            Type(dialog.EditIBAN1, "FI21 1234 5600 0007 85");
+            Type(dialog.EditVerkkolaskutunnus, "003712345678");
+            Type(dialog.EditVerkkolaskuoper, "NDEAFIHH");
+            testsupport::SaveScreenshot(dialog, "e2e-company-data.png");
+            dialog.BtnOK->Click();
+        });
+        Click("MenuEYritys");
+        ASSERT_EQ(runner.PendingScripts(), 0u);
+        EXPECT_EQ(BankAccounts[0].Iban, "FI2112345600000785");
+        EXPECT_EQ(BankAccounts[0].Bic, "NDEAFIHH");
+
+        // Invoices carry the bank barcode.
+        runner.Then([](ui::TForm& form) {
+            auto& dialog = dynamic_cast<TUIA4Tulostus&>(form);
+            dialog.Control<ui::TCheckBox>("CBLasViivakoodi")->SetChecked(true);
+            dialog.BtnOK->Click();
+        });
+        Click("MenuETulostus");
+        ASSERT_EQ(runner.PendingScripts(), 0u);
+    }
+
+    void AddAVatCode() {
+        Click("MenuEAlvkoodi");
+        auto& list = Opened<TUIL4Alvkoodi>(6);
+        ui::ScriptedDialogRunner runner;
+        runner.Then([](ui::TForm& form) {
+            auto& editor = dynamic_cast<TUIE4Alvkoodi&>(form);
+            Type(editor.NumAlvtunnus, "7");
+            Type(editor.EditKuvaus, "Kirjat");
+            Type(editor.EditTeksti, "Alv 10%");
+            Type(editor.NumMaksettava, "10");
+            editor.BtnTaltClick(nullptr);
+            editor.BtnPerClick(nullptr);
+        });
+        list.MenuMLisaa->Click();
+        ASSERT_EQ(runner.PendingScripts(), 0u);
+        EXPECT_EQ(Number("SELECT ALVPROS FROM ALVKOODI WHERE ALVTUNNUS = 7 AND TILA = 0"), 1000);
+        CloseChild(6);
+    }
+
+    // A person of the staff, then that person as a seller-level user.
+    void AddStaffAndASeller() {
+        Click("MenuNMyynhenk");
+        auto& staff = Opened<TUIL4Henkkunta>(41);
+        ui::ScriptedDialogRunner runner;
+        runner.Then([](ui::TForm& form) {
+            auto& editor = dynamic_cast<TUIE4Henkkunta&>(form);
+            Type(editor.EditKoodi, "mv");
+            Type(editor.EditSukunimi, "Virtanen");
+            Type(editor.EditEtunimet, "Matti");
+            editor.BtnTaltClick(nullptr);
+            editor.BtnPerClick(nullptr);
+        });
+        staff.MenuMLisaa->Click();
+        ASSERT_EQ(runner.PendingScripts(), 0u);
+        testsupport::SaveScreenshot(staff, "e2e-staff.png");
+        CloseChild(41);
+
+        Click("MenuTKayttajat");
+        auto& users = Opened<TUIL4Kayttaja>(1);
+        runner.Then([](ui::TForm& form) {
+            auto& editor = dynamic_cast<TUIE4Kayttaja&>(form);
+            Type(editor.EditTunnus, "matti");
+            editor.SBMyynhenkClick();
+            auto* people = dynamic_cast<TUIL4Henkkunta*>(editor.StaffLookup());
+            ASSERT_NE(people, nullptr);
+            people->FindCode("MV");
+            ui::SendMessage(&editor, ui::kMsgLookupAccepted, 41, 0);
+            editor.CmbKayttooikeus->setCurrentText("Myyjäkäyttäjä");
+            Type(editor.EditSala1, kSellerPassword);
+            Type(editor.EditSala2, kSellerPassword);
+            editor.BtnTalt->click();
+            editor.BtnPerClick(nullptr);
+        });
+        users.MenuMLisaa->Click();
+        ASSERT_EQ(runner.PendingScripts(), 0u);
+        EXPECT_EQ(Number("SELECT TASO FROM KAYTTAJA WHERE LOGINTUNNUS = 'MATTI'"), 2);
+        CloseChild(1);
+    }
+
+    // Logins switched on; the seller may sell but not touch the company's
+    // settings, users or VAT codes.
+    void TheSellerIsRefusedTheHigherLevels() {
+        ui::ScriptedDialogRunner runner;
+        runner.Then([](ui::TForm& form) {
+            auto& dialog = dynamic_cast<TUIA4Toiminehto&>(form);
+            dialog.CBKaytRajoitus->SetChecked(true);
+            dialog.BtnOK->Click();
+        });
+        Click("MenuEToiminehto");
+        ASSERT_EQ(runner.PendingScripts(), 0u);
+        ASSERT_TRUE(window_->MenuItem("MenuTLogin")->Enabled());
+
+        SignIn("matti", kSellerPassword);
+        ASSERT_EQ(CKVL3Istunto::Current().UserLevel(), 2);
+        for (const auto& [item, slot] : {std::pair<const char*, int>{"MenuEAlvkoodi", 6},
+                                         {"MenuTKayttajat", 1},
+                                         {"MenuRMyynsaat", 20}}) {
+            SCOPED_TRACE(item);
+            messages_.Reset();
+            Click(item);
+            EXPECT_EQ(window_->ChildAt(slot), nullptr);
+            ASSERT_FALSE(Texts().empty());
+            EXPECT_EQ(Texts().back(), kRefused);
+        }
+        messages_.Reset();
+        Click("MenuEYritys");
+        EXPECT_EQ(Texts(), std::vector<std::string>{kRefused}) << "the company data needs level 1";
+        messages_.Reset();
+        Click("MenuAAsiakas");
+        EXPECT_NE(window_->ChildAt(37), nullptr) << "a seller keeps the customers";
+        EXPECT_TRUE(Texts().empty());
+        CloseChild(37);
+
+        SignIn("admin", kAdminPassword);
+        ASSERT_EQ(CKVL3Istunto::Current().UserLevel(), 0);
+        messages_.Reset();
+    }
+
+    static void ShowActive(QWidget& window) {
+        window.show();
+        window.activateWindow();
+        QApplication::setActiveWindow(&window);
+        QApplication::processEvents();
+    }
+
+    // The company's payment term, for the customers to take.
+    void AddAPaymentTerm() {
+        Click("MenuEMaksehto");
+        auto& list = Opened<TUIL4Maksehto>(3);
+        ui::ScriptedDialogRunner runner;
+        runner.Then([](ui::TForm& form) {
+            auto& editor = dynamic_cast<TUIE4Maksehto&>(form);
+            Type(editor.EditKoodi, "7");
+            Type(editor.EditTeksti, "14 pv netto");
+            Type(editor.NumNettopv, "14");
+            editor.BtnTaltClick(nullptr);
+            editor.BtnPerClick(nullptr);
+        });
+        list.MenuMLisaa->Click();
+        ASSERT_EQ(runner.PendingScripts(), 0u);
+        CloseChild(3);
+    }
+
+    // Types into a field of the customer window, on its page, and leaves it as a user does.
+    static void EnterCustomerField(TUIE3Asiakas& editor, ui::TEntryField* field, const std::string& text) {
+        for (QWidget* page : {editor.TabAsiakas, editor.TabLisatiedot, editor.TabOsoite})
+            if (page->isAncestorOf(field)) editor.PageForm->SetActivePage(page);
+        QApplication::processEvents();
+        Type(field, text);
+        ui::TEntryField* away = editor.PageForm->ActivePage() == editor.TabAsiakas  ? editor.EditNimi3
+                                : editor.PageForm->ActivePage() == editor.TabOsoite ? editor.EditWWW
+                                                                                    : editor.EditLisateksti;
+        away->setFocus();
+        QApplication::processEvents();
+    }
+
+    // The supplier entered in the supplier register, confirming its key and
+    // number, before any customer window has been open.
+    void AddASupplier() {
+        Click("MenuIToimit");
+        auto& list = Opened<TUIL3ToimittaA>(91);
+        ui::ScriptedDialogRunner runner;
+        runner.Then([this, &runner](ui::TForm& form) {
+            auto& editor = dynamic_cast<TUIE3Toimitta&>(form);
+            ShowActive(editor);
+            Type(editor.EditNimi, "Rauta Oy");
+            Type(editor.EditLahios, "Satamatie 3");
+            Type(editor.EditPostiosoite, "00980 HELSINKI");
+            runner.Then([](ui::TForm& form) { dynamic_cast<TUIP3Aakkosno&>(form).ButtonOk->Click(); });
+            editor.BtnTalt->click();
+            EXPECT_EQ(runner.PendingScripts(), 0u) << "the key and number are asked";
+            editor.BtnPerClick(nullptr);
+        });
+        list.MenuMLisaa->Click();
+        ASSERT_EQ(runner.PendingScripts(), 0u);
+        EXPECT_EQ(Number("SELECT COUNT(*) FROM TOIMITTA WHERE TILA = 0"), 1);
+        CloseChild(91);
+    }
+
+    // Two customers entered in the customer register, each confirming its key and number.
+    void AddCustomers() {
+        Click("MenuAAsiakas");
+        auto& list = Opened<TUIL3AsiakasA>(37);
+        ui::ScriptedDialogRunner runner;
+        runner.Then([this, &runner](ui::TForm& form) {
+            auto& editor = dynamic_cast<TUIE3Asiakas&>(form);
+            ShowActive(editor);
+            // Pajala takes its invoices electronically.
+            for (const auto& [name, street, postal, eInvoice] :
+                 {std::tuple<const char*, const char*, const char*, bool>{"Pajala Oy", "Kauppatie 4",
+                                                                          "95800 PAJALA", true},
+                  {"Kuusamon Kone Oy", "Tehdastie 2", "93600 KUUSAMO", false}}) {
+                SCOPED_TRACE(name);
+                ShowActive(editor);
+                Type(editor.EditNimi, name);
+                Type(editor.EditLaslahios, street);
+                Type(editor.EditLaspostios, postal);
+                editor.CBELasku->SetChecked(eInvoice);
+                EnterCustomerField(editor, editor.EditMaksehto, "7");
+                EXPECT_EQ(editor.ViewMaksehto->Caption(), "14 pv netto");
+                runner.Then([](ui::TForm& form) { dynamic_cast<TUIP3Aakkosno&>(form).ButtonOk->Click(); });
+                editor.BtnTalt->click();
+                EXPECT_EQ(runner.PendingScripts(), 0u) << (Texts().empty() ? "" : Texts().back());
+            }
+            editor.BtnPerClick(nullptr);
+        });
+        list.MenuMLisaa->Click();
+        ASSERT_EQ(runner.PendingScripts(), 0u);
+        EXPECT_EQ(Number("SELECT COUNT(*) FROM ASIAKAS WHERE TILA = 0"), 2);
+        testsupport::SaveScreenshot(list, "e2e-customers.png");
+        CloseChild(37);
+    }
+
+    // A stock group at the general VAT rate and two products in it with their
+    // opening stock.
+    void AddProductsWithStock() {
+        Click("MenuVTuotteet");
+        auto& list = Opened<TLPxTuotteet>(27);
+        ShowActive(list);
+        list.GridForm->setFocus();
+        QApplication::processEvents();
+        ui::ScriptedDialogRunner runner;
+        runner.Then([](ui::TForm& form) {
+            auto& group = dynamic_cast<TEPxVarryhma&>(form);
+            Type(group.EditRyhma, "TY");
+            Type(group.EditRyhmanimi, "Työkalut");
+            Type(group.NumAlvkoodi, "1");
+            group.BtnTalt->Click();
+            group.BtnPer->Click();
+        });
+        list.MenuMLisaa->Click();
+        ASSERT_EQ(runner.PendingScripts(), 0u) << (Texts().empty() ? "" : Texts().back());
+
+        ShowActive(list);
+        QTest::mouseClick(list.GridTuotteet->viewport(), Qt::LeftButton);
+        QApplication::processEvents();
+        ASSERT_EQ(list.Caption(), "Tuotteet") << "the products' grid has the focus";
+        runner.Then([](ui::TForm& form) {
+            auto& card = dynamic_cast<TEPxTuotteet&>(form);
+            ShowActive(card);
+            for (const auto& [number, name, price, quantity, cost] :
+                 {std::tuple<const char*, const char*, const char*, const char*, const char*>{
+                      "VA-100", "Vasara", "20,00", "100", "8,00"},
+                  {"SA-200", "Saha", "50,00", "40", "25,00"}}) {
+                SCOPED_TRACE(number);
+                Type(card.EditTuotenumero, number);
+                Type(card.EditTuotenimi, name);
+                Type(card.NumHinta[0], price);
+                Type(card.NumVarastossa, quantity);
+                Type(card.NumOstohinta, cost);
+                card.BtnTalt->Click();
+            }
+            card.BtnPer->Click();
+        });
+        list.MenuMListuote->Click();
+        ASSERT_EQ(runner.PendingScripts(), 0u) << (Texts().empty() ? "" : Texts().back());
+        EXPECT_EQ(StockOf("VA-100"), 100);
+        EXPECT_EQ(StockOf("SA-200"), 40);
+        testsupport::SaveScreenshot(list, "e2e-products.png");
+        CloseChild(27);
+    }
+
+    // In stock and reserved.
+    static std::pair<double, double> Stock(const std::string& number) {
+        TDB1ATuotteet products(nullptr, true);
+        if (!products.LocateText("Tuotenumero", number)) return {-1, -1};
+        COB1Tuotteet product;
+        products.ReadCurrent(&product);
+        return {product.Varastossa, product.Varattu};
+    }
+
+    static double StockOf(const std::string& number) {
+        TDB1ATuotteet products(nullptr, true);
+        if (!products.LocateText("Tuotenumero", number)) return -1;
+        COB1Tuotteet product;
+        products.ReadCurrent(&product);
+        return product.Varastossa;
+    }
+
+    // Waits for posted work (deferred deletes, focus changes) to settle.
+    static void Settle() {
+        QApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QApplication::processEvents();
+    }
+
+    // The order editor of "Uusi tilaus": the customer by number, a row of
+    // each product typed by its number, saved with F9.
+    int32_t EnterOrder(const std::string& customer, const std::vector<std::pair<std::string, double>>& rows) {
+        Click("MenuMUusi");
+        auto& editor = Opened<TEPxMyyntilaLA>(9);
+        ShowActive(editor);
+        Type(editor.EditToimasno, customer);
+        editor.EditToimasiakas->setFocus();
+        Settle();
+        editor.MenuF2Click();
+        Settle();
+        bool first = true;
+        for (const auto& [number, quantity] : rows) {
+            if (!first) editor.MenuF3Click();
+            first = false;
+            Settle();
+            Type(editor.EditRyhma, "TY");
+            Type(editor.EditTuotenumero, number);
+            editor.NumMaara->setFocus();
+            Settle();
+            Type(editor.NumMaara, std::to_string(int(quantity)));
+            editor.NumMaaraExit();
+            Settle();
+        }
+        testsupport::SaveScreenshot(editor, "e2e-order-editor.png");
+        messages_.Answer(ui::Button::Yes);
+        editor.MenuF9Click();
+        Settle();
+        const int32_t list = editor.LastSavedList;
+        CloseChild(9);
+        return list;
+    }
+
+    int32_t CustomerNumber(const std::string& key) {
+        return int32_t(Number("SELECT ASIAKASNO FROM ASIAKAS WHERE AAKKOSID = '" + key + "'"));
+    }
+
+    static MyynkeytRec PhaseRow(int phase, int32_t list) {
+        auto frame = CDAO1Myyntila::OpenPhaseTable(phase);
+        for (frame->KVLTable->First(); !frame->KVLTable->Eof(); frame->KVLTable->Next()) {
+            MyynkeytRec rec{};
+            if (CDAO1Myyntila::ReadPhaseRow(frame->KVLTable, &rec) == 0 && rec.Lista == list) return rec;
+        }
+        return MyynkeytRec{};
+    }
+
+    void OrderForPajala() {
+        order_ = EnterOrder(std::to_string(CustomerNumber("PAJALA OY")), {{"VA-100", 10}, {"SA-200", 4}});
+        ASSERT_NE(order_, 0) << (Texts().empty() ? "" : Texts().back());
+        EXPECT_EQ(PhaseRow(10, order_).Lista, order_) << "a new order waits for its delivery";
+        EXPECT_EQ(StoredRows(order_), (std::vector<std::string>{"VA-100 10", "SA-200 4"}));
+    }
+
+    // The order's product rows as "number quantity".
+    static std::vector<std::string> StoredRows(int32_t list) {
+        TDB1AMyynrivi rows(nullptr, true);
+        rows.SetRangeInt(list);
+        std::vector<std::string> stored;
+        for (rows.KVLTable->First(); !rows.KVLTable->Eof(); rows.KVLTable->Next()) {
+            COB1Myynrivi row;
+            if (rows.ReadCurrent(&row) == 0 && !row.Tuotenumero.empty())
+                stored.push_back(row.Tuotenumero + " " + std::to_string(int(row.Maara)));
+        }
+        return stored;
+    }
+
+    int32_t order_ = 0;
+
+    // The selected order of a phase list printed to a document file with the
+    // list's "Tulosta sähköinen", the document chosen by its button.
+    template <class List>
+    void PrintFromList(const char* item, int slot, int32_t order, ui::TButton* TUIP3TulvalKa::*button) {
+        Click(item);
+        auto& list = Opened<List>(slot);
+        ShowActive(list);
+        ASSERT_TRUE(list.LocateValue("Lista", vcl::Variant(order)));
+        list.GridForm->SelectedRows().SetCurrentRowSelected(true);
+        ui::ScriptedDialogRunner runner;
+        runner.Then([button](ui::TForm& form) { (dynamic_cast<TUIP3TulvalKa&>(form).*button)->click(); });
+        messages_.Answer(ui::Button::Yes);
+        list.MenuTSahkoinen->Click();
+        Settle();
+        EXPECT_EQ(runner.PendingScripts(), 0u);
+        CloseChild(slot);
+    }
+
+    static std::string DocumentText(const std::string& name) {
+        const std::string pdf = DocumentDir + "/" + name;
+        if (!std::filesystem::exists(pdf)) return "missing " + pdf;
+        std::string text;
+        for (const std::string& page : report_test::PdfPages(pdf)) text += page;
+        return text;
+    }
+
+    // The delivery note printed from the delivery list takes the goods from
+    // stock and moves the order on to invoicing permission.
+    void DeliverTheOrder() {
+        PrintFromList<TLPxLahelupa>("MenuMLahetys", 10, order_, &TUIP3TulvalKa::BtnLahete);
+        const MyynkeytRec moved = PhaseRow(30, order_);
+        ASSERT_EQ(moved.Lista, order_) << (Texts().empty() ? "" : Texts().back());
+        ASSERT_NE(moved.Lahete, 0);
+        const std::string note = DocumentText("Lähete_" + std::to_string(moved.Lahete) + ".pdf");
+        EXPECT_NE(note.find("Vasara"), std::string::npos) << note;
+        EXPECT_NE(note.find("Pajala Oy"), std::string::npos) << note;
+        // Delivered goods stay reserved until they are invoiced.
+        EXPECT_EQ(Stock("VA-100"), (std::pair<double, double>{100, 10}));
+        EXPECT_EQ(Stock("SA-200"), (std::pair<double, double>{40, 4}));
+    }
+
+    // Moved to invoicing and invoiced: the invoice PDF with its reference and
+    // bank barcode, and the customer's e-invoice.
+    void InvoiceTheOrder() {
+        Click("MenuMLasklupa");
+        auto& permitted = Opened<TLPxLasklupa>(11);
+        ShowActive(permitted);
+        ASSERT_TRUE(permitted.LocateValue("Lista", vcl::Variant(order_)));
+        permitted.GridForm->SelectedRows().SetCurrentRowSelected(true);
+        messages_.Answer(ui::Button::Yes);
+        permitted.MenuPSiirlask->Click();
+        Settle();
+        CloseChild(11);
+        ASSERT_EQ(PhaseRow(40, order_).Lista, order_) << (Texts().empty() ? "" : Texts().back());
+
+        PrintFromList<TLPxLaskutus>("MenuMLasku", 13, order_, &TUIP3TulvalKa::BtnLasku);
+        const MyynkeytRec invoiced = PhaseRow(200, order_);
+        ASSERT_EQ(invoiced.Lista, order_) << (Texts().empty() ? "" : Texts().back());
+        invoice_ = invoiced.Index;
+        ASSERT_NE(invoice_, 0);
+        const std::string pdf = DocumentDir + "/Lasku_" + std::to_string(invoice_) + ".pdf";
+        const std::string text = DocumentText("Lasku_" + std::to_string(invoice_) + ".pdf");
+        // Rows 10 x 20,00 and 4 x 50,00 with 25,5 % VAT included: each row's
+        // net 159,36 and VAT 40,64.
+        for (const char* expected :
+             {"Vasara", "Saha", "Yhteensä ei alv.               318.72",
+              "Yhteensä alv.                   81.28", "MAKSETTAVA                 400.00",
+              "Käyttäkää maksussa pankkiviitettä : 13", "FI21 1234 5600 0007 85"})
+            EXPECT_NE(text.find(expected), std::string::npos) << expected << "\n" << text;
+        if (testsupport::HaveZbar() && report_test::HaveTool("pdftoppm")) {
+            const std::string png = root_.File("invoice");
+            report_test::Run("pdftoppm -r 300 -png -singlefile " + report_test::Quote(pdf) + " " +
+                             report_test::Quote(png));
+            const QImage image(QString::fromStdString(png + ".png"));
+            ASSERT_FALSE(image.isNull());
+            const std::string decoded = testsupport::DecodeBarcodes(image, root_);
+            ASSERT_EQ(decoded.rfind("CODE-128:4", 0), 0u) << decoded;
+            const std::string code = decoded.substr(std::string("CODE-128:").size());
+            EXPECT_EQ(code.substr(1, 16), "2112345600000785") << "the account without its country";
+            EXPECT_EQ(code.substr(17, 8), "00040000") << "the sum in cents";
+            EXPECT_EQ(code.substr(28, 20), "00000000000000000013") << "the reference";
+        }
+        EXPECT_EQ(Stock("VA-100"), (std::pair<double, double>{90, 0})) << "invoiced goods leave the stock";
+        EXPECT_EQ(Stock("SA-200"), (std::pair<double, double>{36, 0}));
+
+        // Pajala takes e-invoices: the Finvoice file beside the PDF.
+        std::ifstream finvoice(DocumentDir + "/Lasku_000001.xml", std::ios::binary);
+        ASSERT_TRUE(finvoice) << "no e-invoice";
+        const std::string xml((std::istreambuf_iterator<char>(finvoice)), std::istreambuf_iterator<char>());
+        for (const char* expected :
+             {"<BuyerOrganisationName>Pajala Oy</BuyerOrganisationName>",
+              "<InvoiceTotalVatExcludedAmount AmountCurrencyIdentifier=\"EUR\">318,72<",
+              "<InvoiceTotalVatAmount AmountCurrencyIdentifier=\"EUR\">81,28<",
+              "<InvoiceTotalVatIncludedAmount AmountCurrencyIdentifier=\"EUR\">400,00<",
+              "<EpiRemittanceInfoIdentifier IdentificationSchemeName=\"SPY\">0000013<",
+              "<EpiAccountID IdentificationSchemeName=\"IBAN\">FI2112345600000785<"})
+            EXPECT_NE(xml.find(expected), std::string::npos) << expected;
+    }
+
+    int32_t invoice_ = 0;
+
+    // A purchase order to Rauta Oy for 20 saws, its supplier picked from the
+    // supplier list; the saws then received into stock on the product card.
+    void PurchaseOrderReceivedIntoStock() {
+        Click("MenuOUusiosto");
+        auto& editor = Opened<TOstotilaEditE>(80);
+        ShowActive(editor);
+        editor.SBToimittaja->click();
+        Settle();
+        ui::SendMessage(&editor, ui::kMsgLookupAccepted, Ckvl3formfactory::kToimittaLookup, 0);
+        Settle();
+        ASSERT_EQ(editor.EditToimittaja->AsString(), "Rauta Oy");
+        Type(editor.EditTilausnumero, "PO-1");
+        Type(editor.EditRyhma, "TY");
+        Type(editor.EditTuotenumero, "SA-200");
+        editor.NumMaara->setFocus();
+        Settle();
+        Type(editor.NumMaara, "20");
+        editor.MenuF3Click(nullptr);
+        Settle();
+        testsupport::SaveScreenshot(editor, "e2e-purchase-order.png");
+        ui::ScriptedDialogRunner runner;
+        runner.Then([](ui::TForm& form) { dynamic_cast<TUIP3TulvalOsto&>(form).ButtonPer->Click(); });
+        messages_.Answer(ui::Button::Yes);
+        editor.MenuTaltioi->Click();
+        Settle();
+        EXPECT_EQ(runner.PendingScripts(), 0u);
+        TDB1AOstokeyt waiting(nullptr, true, PurchasePhaseTable(kPurchaseAwaitingDelivery));
+        int orders = 0;
+        for (waiting.KVLTable->First(); !waiting.KVLTable->Eof(); waiting.KVLTable->Next()) ++orders;
+        EXPECT_EQ(orders, 1) << (Texts().empty() ? "" : Texts().back());
+        CloseChild(80);
+
+        // The arrival: 20 saws at 25,00 each added on the product's card.
+        Click("MenuVTuotteet");
+        auto& list = Opened<TLPxTuotteet>(27);
+        ShowActive(list);
+        QTest::mouseClick(list.GridTuotteet->viewport(), Qt::LeftButton);
+        Settle();
+        list.LocateProduct("TUOTEINDEX", "TYSA-200", 0);
+        runner.Then([&runner](ui::TForm& form) {
+            auto& card = dynamic_cast<TEPxTuotteet&>(form);
+            ShowActive(card);
+            EXPECT_EQ(card.EditTuotenumero->AsString(), "SA-200");
+            runner.Then([](ui::TForm& form) {
+                auto& receipt = dynamic_cast<TUIP3VarastoLis&>(form);
+                Type(receipt.NumMaara, "20");
+                Type(receipt.NumHintayht, "500");
+                receipt.ButtonOk->Click();
+            });
+            card.MenuPopupLisvarClick();
+            card.BtnTalt->Click();
+        });
+        list.MenuMMuutatuote->Click();
+        Settle();
+        EXPECT_EQ(runner.PendingScripts(), 0u);
+        CloseChild(27);
+        EXPECT_EQ(Stock("SA-200"), (std::pair<double, double>{56, 2}))
+            << "36 left after the invoice, 20 received";
+    }
+
+    // An offer to Kuusamon Kone written, printed to its PDF, and turned into
+    // an order from the open offers.
+    void OfferPrintedAndTurnedIntoAnOrder() {
+        Click("MenuMTarjuusi");
+        auto& offer = Opened<TUIE3TarjousE>(94);
+        ShowActive(offer);
+        Type(offer.EditAsiakasno, std::to_string(CustomerNumber("KUUSAMON KONE OY")));
+        offer.EditAsiakasnoExit();
+        offer.MenuF2Click();
+        Settle();
+        Type(offer.EditRyhma, "TY");
+        Type(offer.EditTuotetunnus, "SA-200");
+        offer.NumMaara->setFocus();
+        Settle();
+        Type(offer.NumMaara, "2");
+        offer.NumMaaraExit();
+        testsupport::SaveScreenshot(offer, "e2e-offer.png");
+        ui::ScriptedDialogRunner runner;
+        runner.Then([](ui::TForm& form) { dynamic_cast<TUIP3TulvalTarjous&>(form).BtnTarjous->Click(); });
+        messages_.Answer(ui::Button::Yes);
+        offer.MenuTSahkoinen->Click();
+        Settle();
+        ASSERT_EQ(runner.PendingScripts(), 0u);
+        std::string printed;
+        for (const auto& entry : std::filesystem::directory_iterator(DocumentDir))
+            if (entry.path().filename().string().rfind("Tarjous_", 0) == 0)
+                printed = DocumentText(entry.path().filename().string());
+        EXPECT_NE(printed.find("Kuusamon Kone Oy"), std::string::npos) << printed;
+        EXPECT_NE(printed.find("Saha"), std::string::npos) << printed;
+        CloseChild(94);
+
+        Click("MenuMTarjavoin");
+        auto& offers = Opened<TUIL3TarjousAvoi>(95);
+        ShowActive(offers);
+        offers.GridForm->DBGrid->SelectedRows().SetCurrentRowSelected(true);
+        messages_.Answer(ui::Button::Yes);
+        offers.MenuTMuodtilaus->Click();
+        Settle();
+        TEPxMyyntilaTarj* editor = offers.OrderEditor();
+        ASSERT_NE(editor, nullptr) << (Texts().empty() ? "" : Texts().back());
+        ShowActive(*editor);
+        testsupport::SaveScreenshot(*editor, "e2e-order-from-offer.png");
+        messages_.Answer(ui::Button::Yes);
+        editor->MenuF9Click();
+        Settle();
+        const int32_t fromOffer = editor->LastSavedList;
+        ASSERT_NE(fromOffer, 0) << (Texts().empty() ? "" : Texts().back());
+        EXPECT_EQ(PhaseRow(10, fromOffer).Lista, fromOffer);
+        EXPECT_EQ(StoredRows(fromOffer), std::vector<std::string>{"SA-200 2"});
+        EXPECT_EQ(Stock("SA-200"), (std::pair<double, double>{36, 2})) << "the offer's goods are reserved";
+        CloseChild(95);
+    }
+
+    // Incoming payments from the bank's reference-payment file belong here:
+    // the file read in "Myyntilaskun suoritus" and the receivables left at
+    // zero. Until that window is in the program the invoice stays open, as the
+    // receivables report above shows.
+    void IncomingPaymentsFromTheBankFile() {
+        EXPECT_EQ(PhaseRow(200, order_).Lista, order_) << "the invoice waits for its payment";
+    }
+
+    // The rows a report window shows, each as its fields joined by "|".
+    static std::vector<std::string> ShownRows(vcl::TDataSet* data) {
+        std::vector<std::string> rows;
+        if (data == nullptr || !data->Active()) return rows;
+        for (data->First(); !data->Eof(); data->Next()) {
+            std::string row;
+            for (int i = 0; i < data->Fields().Count(); ++i)
+                row += data->Fields().Fields(i)->AsString() + "|";
+            rows.push_back(row);
+        }
+        data->First();
+        return rows;
+    }
+
+    static bool AnyRowHas(const std::vector<std::string>& rows, std::initializer_list<const char*> parts) {
+        for (const std::string& row : rows) {
+            bool all = true;
+            for (const char* part : parts) all = all && row.find(part) != std::string::npos;
+            if (all) return true;
+        }
+        return false;
+    }
+
+    // A report window opened from its menu item, its period (or date) chosen
+    // as today through its dialog, and built.
+    template <class Report>
+    std::vector<std::string> RunReport(const char* item, int slot, ui::TMenuItem* Report::*periodItem,
+                                       const std::function<void(Report&)>& before = {}) {
+        Click(item);
+        Report* report = dynamic_cast<Report*>(window_->ChildAt(slot));
+        if (report == nullptr) {
+            ADD_FAILURE() << item << " opened no report";
+            return {};
+        }
+        ShowActive(*report);
+        ui::ScriptedDialogRunner runner;
+        const std::string today = QDate::currentDate().toString("dd.MM.yyyy").toStdString();
+        runner.Then([today](ui::TForm& form) {
+            if (auto* range = dynamic_cast<TUIP3Aikavali*>(&form)) {
+                Type(range->EditAlku, today);
+                Type(range->EditLoppu, today);
+                range->ButtonOk->Click();
+            } else if (auto* day = dynamic_cast<TUIP3Aikapaiva*>(&form)) {
+                Type(day->EditPaiva, today);
+                day->ButtonOk->Click();
+            } else {
+                ADD_FAILURE() << "unexpected dialog " << form.Caption();
+            }
+        });
+        if (before) before(*report);
+        (report->*periodItem)->Click();
+        Settle();
+        EXPECT_EQ(runner.PendingScripts(), 0u) << item;
+        std::vector<std::string> rows = ShownRows(report->GridForm->KVLSource.DataSet());
+        if (rows.empty()) {
+            report->MenuTMuodosta->Click();
+            Settle();
+            rows = ShownRows(report->GridForm->KVLSource.DataSet());
+        }
+        testsupport::SaveScreenshot(*report, std::string("e2e-report-") + item + ".png");
+        CloseChild(slot);
+        return rows;
+    }
+
+    // The invoicing report, the receivables at today, the best-selling
+    // products and the stock value agree with the invoice and the stock.
+    void SalesReceivablesStockAndProductReports() {
+        const std::string invoice = std::to_string(invoice_);
+        const std::vector<std::string> invoicing =
+            RunReport<TUIR3Myynlaskutus>("MenuPMMyyntilaskutus", 45, &TUIR3Myynlaskutus::MenuVAikavali);
+        // Net 318,72, VAT 81,28 and a margin of 138,72 over the goods' cost 10 x 8,00 + 4 x 25,00.
+        EXPECT_TRUE(AnyRowHas(invoicing, {"|Pajala Oy|", "|318,72|", "|81,28|", "|138,72|"}))
+            << ::testing::PrintToString(invoicing);
+
+        const std::vector<std::string> receivables =
+            RunReport<TUIR3Myynsaatper>("MenuRMyynsaatper", 77, &TUIR3Myynsaatper::MenuVAikavali);
+        EXPECT_TRUE(AnyRowHas(receivables, {"Pajala Oy", "400"})) << ::testing::PrintToString(receivables);
+
+        const std::vector<std::string> products =
+            RunReport<TUIR3Tuoteparas>("MenuPTParastuote", 51, &TUIR3Tuoteparas::MenuVAikavali);
+        EXPECT_TRUE(AnyRowHas(products, {"VA-100", "|10"})) << ::testing::PrintToString(products);
+        EXPECT_TRUE(AnyRowHas(products, {"SA-200", "|4"})) << ::testing::PrintToString(products);
+
+        Click("MenuVVaraarvo");
+        auto* value = dynamic_cast<TLPxVaraarvo*>(window_->ChildAt(31));
+        ASSERT_NE(value, nullptr);
+        EXPECT_DOUBLE_EQ(value->TotalNew(), 90 * 8.00 + 36 * 25.00) << "the stock left after the invoice";
+        testsupport::SaveScreenshot(*value, "e2e-stock-value.png");
+        CloseChild(31);
+    }
+
+    // The sales-invoice list of the accounting printouts and its VAT view
+    // agree with the invoice.
+    void SalesInvoiceListAndVatView() {
+        Click("MenuRMyynlask");
+        auto& report = Opened<TUIR3Myynlaskluet>(24);
+        ShowActive(report);
+        ui::ScriptedDialogRunner period;
+        period.Then([](ui::TForm& form) {
+            auto& dialog = dynamic_cast<TUIP3Aikavali&>(form);
+            const std::string today = QDate::currentDate().toString("dd.MM.yyyy").toStdString();
+            Type(dialog.EditAlku, today);
+            Type(dialog.EditLoppu, today);
+            dialog.ButtonOk->Click();
+        });
+        report.MenuVAikavali->Click();
+        ASSERT_EQ(period.PendingScripts(), 0u);
+        if (report.Module->Built != 1) report.MenuTMuodosta->Click();
+        Settle();
+        ASSERT_EQ(report.Module->Built, 1) << (Texts().empty() ? "" : Texts().back());
+        auto& table = *report.Module->KVLTable;
+        table.First();
+        ASSERT_FALSE(table.Eof());
+        EXPECT_EQ(table.FieldByName("LASKUNO")->AsInteger(), invoice_);
+        EXPECT_DOUBLE_EQ(table.FieldByName("LASKUSUMMA")->AsFloat(), 400.00);
+        testsupport::SaveScreenshot(report, "e2e-sales-invoice-list.png");
+
+        std::vector<std::vector<std::string>> vatRows;
+        ui::ScriptedDialogRunner runner;
+        runner.Then([&vatRows](ui::TForm& form) {
+            auto& view = dynamic_cast<TUIR3Alverit&>(form);
+            for (int i = 0; i < view.TopLevelCount(); ++i)
+                vatRows.push_back(TKVL3ReportView::Cells(view.TopLevel(i)));
+            testsupport::SaveScreenshot(view, "e2e-vat-view.png");
+            view.Close();
+        });
+        report.MenuKAlv->Click();
+        ASSERT_EQ(runner.PendingScripts(), 0u);
+        using Cells = std::vector<std::string>;
+        EXPECT_EQ(vatRows, (std::vector<Cells>{Cells{"Alv 25.5%", "", "", "318.72", "81.28", "400.00"},
+                                               Cells{"Yhteensä", "", "", "318.72", "81.28", "400.00"}}));
+
+        // The journal posts the invoice: the receivable debited with what the
+        // customer pays and as much credited.
+        std::vector<std::string> journal;
+        runner.Then([&journal](ui::TForm& form) {
+            auto& view = dynamic_cast<TKVL3ReportView&>(form);
+            std::function<void(const QTreeWidgetItem*)> walk = [&](const QTreeWidgetItem* row) {
+                std::string line;
+                for (const std::string& cell : TKVL3ReportView::Cells(row)) line += cell + "|";
+                journal.push_back(line);
+                for (int i = 0; i < row->childCount(); ++i) walk(row->child(i));
+            };
+            for (int i = 0; i < view.TopLevelCount(); ++i) walk(view.TopLevel(i));
+            testsupport::SaveScreenshot(view, "e2e-journal.png");
+            view.Close();
+        });
+        messages_.Reset();
+        report.MenuKPaivakirja->Click();
+        ASSERT_EQ(runner.PendingScripts(), 0u) << (Texts().empty() ? "" : Texts().back());
+        EXPECT_TRUE(Texts().empty()) << Texts().front();
+        // No accounts are set up yet, so sales and VAT fall on account 0; the
+        // voucher still balances at the invoice's sum.
+        EXPECT_NE(std::find(journal.begin(), journal.end(), "Yhteensä|||400.00|400.00|"), journal.end())
+            << ::testing::PrintToString(journal);
+        CloseChild(24);
+    }
+};
+
+#define STEP(call)                                         \
+    do {                                                   \
+        SCOPED_TRACE(#call);                               \
+        ASSERT_NO_FATAL_FAILURE(call);                     \
+        ASSERT_FALSE(HasFailure()) << "stopped at " #call; \
+    } while (false)
+
+// A new company's first entry may be a supplier: its register asks the key and
+// number itself, with no customer window opened before.
+TEST_F(WholeTrade, ASupplierIsSavedAsTheNewCompanysFirstEntry) {
+    STEP(MakeCompanyAsTheRunScriptDoes());
+    STEP(AddASupplier());
+}
+
+TEST_F(WholeTrade, OneCompanysTradeRunsThroughTheProgramsWindows) {
+    STEP(MakeCompanyAsTheRunScriptDoes());
+    STEP(EnterCompanyDataAndBankAccount());
+    STEP(AddAVatCode());
+    STEP(AddStaffAndASeller());
+    STEP(TheSellerIsRefusedTheHigherLevels());
+    STEP(AddAPaymentTerm());
+    STEP(AddASupplier());
+    STEP(AddCustomers());
+    STEP(AddProductsWithStock());
+    STEP(OrderForPajala());
+    STEP(DeliverTheOrder());
+    STEP(InvoiceTheOrder());
+    STEP(SalesInvoiceListAndVatView());
+    STEP(SalesReceivablesStockAndProductReports());
+    STEP(IncomingPaymentsFromTheBankFile());
+    STEP(OfferPrintedAndTurnedIntoAnOrder());
+    STEP(PurchaseOrderReceivedIntoStock());
+}
+
+}  // namespace
+}  // namespace e2etest
