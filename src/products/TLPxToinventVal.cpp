@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "app/Ckvl3lib.h"
+#include "app/Ckvl3virhe.h"
 #include "app/Ckvl4struc.h"
 #include "dbengine/components/TQDBTable.h"
 #include "forms/Ckvl3printfactory.h"
@@ -23,6 +24,8 @@ namespace tlpxtoinventval {
 
 constexpr const char* kCountLine = "__________";
 constexpr int kDoubleHeightRows = 2;
+constexpr const char* kLeftOutText =
+    "Nämä tuotteet olivat toisen käyttäjän käytössä eivätkä ole inventointilistalla:";
 
 }  // namespace tlpxtoinventval
 
@@ -85,6 +88,7 @@ CountingListRun TLPxToinventVal::MakeList(int output) {
                 // Held by another workstation: left out of this count.
                 CancelPendingEdit(&table);
                 ++run.Skipped;
+                run.LeftOut.push_back(products.GetString("Tuotenumero"));
             } else {
                 slider->OvcMeter1->SetPercent(count > 0 ? done * 100 / count : 100);
                 QApplication::processEvents();
@@ -136,6 +140,12 @@ CountingListRun TLPxToinventVal::MakeList(int output) {
                 run.File = CountingListFileName(group->Ryhma);
                 ExportReportToExcel(this, nullptr, *list->GridForm->DBGrid, *rows.KVLTable, heading, 0, 0, 0,
                                     0, 0, 0, "", run.File, false);
+            }
+            // Otherwise nobody would know the count of these is missing.
+            if (!run.LeftOut.empty()) {
+                std::string text = kLeftOutText;
+                for (const std::string& number : run.LeftOut) text += "\n" + number;
+                ShowError(0, text);
             }
         }
     }

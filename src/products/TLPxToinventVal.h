@@ -1,14 +1,15 @@
 // "Valitse varastoryhmät inventarioon" (window id 35): makes the counting list of the
 // current stock group. Each product of the group is locked in turn; its stock, unit
 // price (the stock value rule) and date go into INVENTAR, the product is marked as
-// under count, and it is listed. A product another workstation holds is left out and
-// the rest are done. The list is printed, or exported into the work directory under
-// a name made only of the group code's letters and digits. One group per run.
+// under count, and it is listed. A product another workstation holds is left out, the
+// rest are done, and the left-out products are named once the list is out. The list is printed, or exported
+// into the work directory under a name made only of the group code's letters and digits. One group per run.
 #pragma once
 
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "products/TLPxVarryhmaVal.h"
 
@@ -18,6 +19,7 @@ class TUIL3InventTo;
 struct CountingListRun {
     int Listed = 0;
     int Skipped = 0;
+    std::vector<std::string> LeftOut;  // numbers of the products held elsewhere
     bool Cancelled = false;
     std::string File;  // the workbook written, when exported
 };
@@ -36,7 +38,7 @@ class TLPxToinventVal : public TLPxVarryhmaVal {
     ui::TMenuItem* MenuTSahkoinen;
 
     void FormKeyDown(int& key, Qt::KeyboardModifiers shift) override;
-    void MenuTTulostaClick(QObject* sender) override { MakeList(kOutputPrint); }
+    void MenuTTulostaClick(QObject*) override { MakeList(kOutputPrint); }
     void MenuTSahkoinenClick() { MakeList(kOutputFile); }
     CountingListRun MakeList(int output);
 

@@ -1,6 +1,6 @@
 // Counting lists: the list of one stock group writes INVENTAR rows and the products'
 // count marks, lists the products by number with their stock and a line for the count,
-// leaves out a product another cursor holds, and exports into the work directory under
+// leaves out and names a product another cursor or process holds, and exports into the work directory under
 // a name that keeps only the group code's letters and digits.
 #include <gtest/gtest.h>
 
@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "InventoryWorkstation.h"
 #include "ProductFixture.h"
 #include "app/Ckvl4struc.h"
 #include "dbengine/components/TQDBTable.h"
@@ -117,6 +118,7 @@ TEST_F(CountingList, GroupListWritesCountsAndMarksAndLeavesOutAHeldProduct) {
     EXPECT_FALSE(run.Cancelled);
     EXPECT_EQ(run.Listed, 19);
     EXPECT_EQ(run.Skipped, 1);
+    EXPECT_EQ(run.LeftOut, std::vector<std::string>{"A1-03"});
     ASSERT_EQ(listed_.size(), 19u);
     EXPECT_EQ(listed_[0][0], "A1-00");
     EXPECT_EQ(listed_[1][0], "A1-01");
@@ -163,6 +165,39 @@ TEST_F(CountingList, GroupListWritesCountsAndMarksAndLeavesOutAHeldProduct) {
     EXPECT_EQ(Counts().size(), 20u);
     EXPECT_EQ(Counts().at(first.TuoteID).Paivitys, 0);
     EXPECT_DOUBLE_EQ(Counts().at(first.TuoteID).Valiarvo, first.Varastossa);
+}
+
+TEST_F(CountingList, AProductAnotherProcessHoldsIsLeftOutAndNamedAndTheRestAreDone) {
+    inventoryworkstation::InventoryWorkstation other(company_.Directory());
+    ASSERT_EQ(other.Ask("hold B2-04"), 'h');
+    company_.Messages().Reset();
+    ASSERT_TRUE(window_->LocateText("Ryhmaindex", "B2", 0));
+    const CountingListRun run = window_->MakeList(TLPxToinventVal::kOutputFile);
+    EXPECT_EQ(run.Listed, 14);
+    EXPECT_EQ(run.LeftOut, std::vector<std::string>{"B2-04"});
+    // The lock is reported as it happens, the left-out product named at the end.
+    const std::vector<std::string> messages = company_.MessageTexts();
+    ASSERT_EQ(messages.size(), 2u) << testing::PrintToString(messages);
+    EXPECT_EQ(messages[0].rfind("Tiedot käytössä", 0), 0u) << messages[0];
+    EXPECT_NE(messages[1].find("toisen käyttäjän"), std::string::npos) << messages[1];
+    EXPECT_NE(messages[1].find("\nB2-04"), std::string::npos) << messages[1];
+    EXPECT_EQ(messages[1].find("B2-05"), std::string::npos);
+    EXPECT_EQ(Product("B2-04").Inventaario, 0);
+    EXPECT_EQ(Counts().count(Product("B2-04").TuoteID), 0u);
+    EXPECT_EQ(Product("B2-05").Inventaario, 1);
+    EXPECT_EQ(Counts().size(), 14u);
+    ASSERT_EQ(listed_.size(), 14u);
+    for (const auto& row : listed_) EXPECT_NE(row[0], "B2-04");
+    EXPECT_TRUE(std::filesystem::exists(WorkDir + "/Inventointilista_B2.xlsx"));
+
+    // Once the other side lets it go, a new list takes it in.
+    ASSERT_EQ(other.Ask("release"), 'r');
+    company_.Messages().Reset();
+    ASSERT_TRUE(window_->LocateText("Ryhmaindex", "B2", 0));
+    EXPECT_EQ(window_->MakeList(TLPxToinventVal::kOutputFile).Listed, 15);
+    EXPECT_TRUE(company_.MessageTexts().empty());
+    EXPECT_EQ(Product("B2-04").Inventaario, 1);
+    EXPECT_EQ(other.Finish(), 0);
 }
 
 TEST_F(CountingList, APathInTheGroupCodeExportsIntoTheWorkDirectory) {

@@ -1,6 +1,6 @@
 // Count entry and the stock update over a counting list of group B2: counts typed
 // row after row, printing and export refused until they are put into stock, a sale
-// in between listed before the update, the update writing the stock, INVENTAR and
+// by another process in between listed before the update, the update writing the stock, INVENTAR and
 // the shrinkage, a failed row named and a repeated update changing nothing twice.
 #include <gtest/gtest.h>
 
@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "InventoryWorkstation.h"
 #include "ProductFixture.h"
 #include "app/Ckvl3lib.h"
 #include "app/Ckvl4struc.h"
@@ -80,14 +81,6 @@ class CountEntry : public productstest::ProductFixture {
         counts.ReadCurrent(&c);
         return {p.Varastossa, p.Inventaario, c.Invmaara, c.Valiarvo, c.Varmaara};
     }
-    void SetStock(const std::string& number, double stock) {
-        TDB1ATuotteet products(nullptr, true);
-        COB1Tuotteet p;
-        ASSERT_TRUE(products.LocateText("Tuoteindex", number));
-        ASSERT_EQ(products.EditAndRead(&p), 0);
-        p.Varastossa = stock;
-        ASSERT_EQ(products.UpdateFromObject(&p, false), 0);
-    }
     // Types the count of a product as the edit window stores it.
     void Count(TUIL3InventFrom& list, const std::string& number, double counted) {
         ASSERT_TRUE(list.LocateProduct(number)) << number;
@@ -121,10 +114,20 @@ TEST_F(CountEntry, CountsGoIntoStockWithTheirShrinkageAfterASaleInBetweenIsConfi
     EXPECT_EQ(company_.MessageTexts()[0], "Varasto on ensin päivitettävä !!!");
     EXPECT_FALSE(std::filesystem::exists(WorkDir + "/Inventaariolista_B2B.xlsx"));
 
-    // Another workstation sells from B2-02 while the counts are only entered.
+    // Another workstation sells from B2-02 and from the counted B2-00 while the counts
+    // are only entered.
     const double soldFrom = StockOf("B2-02").Varastossa;
-    SetStock("B2-02", soldFrom - 2);
+    {
+        inventoryworkstation::InventoryWorkstation other(company_.Directory());
+        EXPECT_EQ(other.Ask("sell B2-02 2"), 's');
+        EXPECT_EQ(other.Ask("sell B2-00 1"), 's');
+        EXPECT_EQ(other.Finish(), 0);
+    }
     EXPECT_DOUBLE_EQ(StockOf("B2-02").Varastossa, soldFrom - 2) << "nothing lost until the update";
+    EXPECT_DOUBLE_EQ(StockOf("B2-00").Varastossa, before.Varastossa - 1);
+    EXPECT_NEAR(Column(list, "B2-00", "SUMMA3"), before.Varmaara - 3, 1e-9) << "the count stays";
+    EXPECT_NEAR(Column(list, "B2-01", "SUMMA3"), 5, 1e-9);
+    EXPECT_EQ(StockOf("B2-02").Inventaario, 1);
 
     // "No": nothing is written.
     company_.Messages().Reset();
@@ -132,8 +135,9 @@ TEST_F(CountEntry, CountsGoIntoStockWithTheirShrinkageAfterASaleInBetweenIsConfi
     EXPECT_FALSE(list.UpdateStock());
     ASSERT_EQ(company_.MessageTexts().size(), 1u);
     EXPECT_NE(company_.MessageTexts()[0].find("B2-02"), std::string::npos) << company_.MessageTexts()[0];
+    EXPECT_NE(company_.MessageTexts()[0].find("B2-00"), std::string::npos) << company_.MessageTexts()[0];
     EXPECT_EQ(company_.MessageTexts()[0].find("B2-03"), std::string::npos);
-    EXPECT_DOUBLE_EQ(StockOf("B2-00").Varastossa, before.Varastossa);
+    EXPECT_DOUBLE_EQ(StockOf("B2-00").Varastossa, before.Varastossa - 1);
     EXPECT_FALSE(list.StockUpdated);
 
     // "Yes": every counted quantity is the stock, as the count said.

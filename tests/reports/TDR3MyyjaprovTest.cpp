@@ -6,8 +6,11 @@
 
 #include <QApplication>
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <map>
+#include <sstream>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -30,6 +33,7 @@
 #include "reports/framework/TDR3Myyjaprov.h"
 #include "reports/windows/TUIR3Myyjaprov.h"
 #include "settings/CodeTableWindows.h"
+#include "support/ReportWorkbook.h"
 #include "support/TempDir.h"
 #include "support/WindowDriving.h"
 
@@ -45,7 +49,7 @@ struct InvoiceLine {
     double quantity;
     double markka;  // price as stored
     int16_t vatIncluded;
-    double cost;  // euro
+    double cost;  // euro, or markka on an order without the euro flag
 };
 
 class CommissionData : public ::testing::Test {
@@ -88,13 +92,17 @@ class CommissionData : public ::testing::Test {
         // Receipts: the first shares its number and row with the open invoice.
         AddReceipt(8001, 0, 'C', 24.8, 10);
         AddReceipt(8003, PartyId(101), 0, 12.4, 0);
+        // Paid, cost kept in markka like the price (no euro flag): 29.72865 mk = 5 euro.
+        AddInvoice(8004, 210, 0, {{1, 'C', 1, 59.4573, 0, 29.72865}}, false);
     }
 
-    void AddInvoice(int32_t lista, int16_t phase, double percent, const std::vector<InvoiceLine>& lines) {
+    void AddInvoice(int32_t lista, int16_t phase, double percent, const std::vector<InvoiceLine>& lines,
+                    bool costInEuro = true) {
         Document d{lista, lista + 1000, phase, 101, 101, 0, Jan(10), 0, 0, 0, 0};
         COB1Myyntila header;
         FillHeader(header, d);
         header.Provisiopros = percent;
+        header.Lippu200 = costInEuro;
         TDB1AMyyntila headers(nullptr, true);
         ASSERT_EQ(headers.AppendFromObject(&header), 0);
         TDB1AMyynkeyt phases(nullptr, true, SalesPhaseTable(phase));
@@ -173,7 +181,8 @@ TEST_F(CommissionData, EachMethodTakesItsBaseAndTheFirstPercentageThatIsSet) {
           {8001, 1, "Kuitti 8001", 20, 2, 0.40},
           {8002, 1, "Aalto Oy", 10, 3, 0.30},
           {8002, 5, "Aalto Oy", -10, 3, -0.30},
-          {8003, 1, "Aalto Oy", 10, 2, 0.20}}},
+          {8003, 1, "Aalto Oy", 10, 2, 0.20},
+          {8004, 1, "Aalto Oy", 10, 2, 0.20}}},
         // With VAT: the invoice price that includes VAT stays, the till price too.
         {1,
          {{8001, 1, "Aalto Oy", 237.84 / kMarkka, 8, 237.84 / kMarkka * 0.08},
@@ -182,8 +191,9 @@ TEST_F(CommissionData, EachMethodTakesItsBaseAndTheFirstPercentageThatIsSet) {
           {8001, 1, "Kuitti 8001", 24.8, 2, 0.496},
           {8002, 1, "Aalto Oy", 10, 3, 0.30},
           {8002, 5, "Aalto Oy", -10, 3, -0.30},
-          {8003, 1, "Aalto Oy", 12.4, 2, 0.248}}},
-        // Margins: base less cost.
+          {8003, 1, "Aalto Oy", 12.4, 2, 0.248},
+          {8004, 1, "Aalto Oy", 10, 2, 0.20}}},
+        // Margins: base less cost; the markka cost of 8004 is converted like its price.
         {2,
          {{8001, 1, "Aalto Oy", row1, 8, (row1 - 6) * 0.08},
           {8001, 2, "Aalto Oy", 10, 5, 0.30},
@@ -191,18 +201,21 @@ TEST_F(CommissionData, EachMethodTakesItsBaseAndTheFirstPercentageThatIsSet) {
           {8001, 1, "Kuitti 8001", 20, 2, 0.20},
           {8002, 1, "Aalto Oy", 10, 3, 0.12},
           {8002, 5, "Aalto Oy", -10, 3, -0.15},
-          {8003, 1, "Aalto Oy", 10, 2, 0.20}}},
+          {8003, 1, "Aalto Oy", 10, 2, 0.20},
+          {8004, 1, "Aalto Oy", 10, 2, 0.10}}},
         // Paid invoices only.
         {3,
          {{8001, 1, "Kuitti 8001", 20, 2, 0.40},
           {8002, 1, "Aalto Oy", 10, 3, 0.30},
           {8002, 5, "Aalto Oy", -10, 3, -0.30},
-          {8003, 1, "Aalto Oy", 10, 2, 0.20}}},
+          {8003, 1, "Aalto Oy", 10, 2, 0.20},
+          {8004, 1, "Aalto Oy", 10, 2, 0.20}}},
         {5,
          {{8001, 1, "Kuitti 8001", 20, 2, 0.20},
           {8002, 1, "Aalto Oy", 10, 3, 0.12},
           {8002, 5, "Aalto Oy", -10, 3, -0.15},
-          {8003, 1, "Aalto Oy", 10, 2, 0.20}}},
+          {8003, 1, "Aalto Oy", 10, 2, 0.20},
+          {8004, 1, "Aalto Oy", 10, 2, 0.10}}},
     };
     TDR3Myyjaprov report(nullptr);
     report.Init("RAPT42", 1);
@@ -296,10 +309,10 @@ TEST_F(CommissionData, TheWindowBuildsForTheChosenSalespersonAndPrintsRowsAndTot
     w.MenuTMuodosta->Click();
     ASSERT_TRUE(w.GridVisible());
     EXPECT_EQ(w.Salesperson->PROVISIOPROS, 2);
-    EXPECT_EQ(w.Module->KVLTable->RecordCount(), 7);
+    EXPECT_EQ(w.Module->KVLTable->RecordCount(), 8);
     EXPECT_EQ(w.FooterText("LISTA"), "Yhteensä");
     EXPECT_EQ(w.FooterText("SUMMA4"), FormatFixed(w.Module->Total5, 2));
-    EXPECT_NEAR(w.Module->Total5, 191.81 / kMarkka * 0.08 + 0.5 + 0.4 + 0.4 + 0.3 - 0.3 + 0.2, 0.005);
+    EXPECT_NEAR(w.Module->Total5, 191.81 / kMarkka * 0.08 + 0.5 + 0.4 + 0.4 + 0.3 - 0.3 + 0.2 + 0.2, 0.005);
     testsupport::SaveScreenshot(w, "TUIR3Myyjaprov.png");
 
     auto printer = std::make_unique<report::FilePrinter>("PDF-tiedostoon", dir.Path());
@@ -320,6 +333,45 @@ TEST_F(CommissionData, TheWindowBuildsForTheChosenSalespersonAndPrintsRowsAndTot
           std::string("P-A"), FormatFixed(w.Module->Total2, 2), FormatFixed(w.Module->Total5, 2)})
         EXPECT_NE(text.find(part), std::string::npos) << part << "\n" << text;
     report::Printers::Instance().Remove(*file);
+
+    // The workbook, read back by another reader than ours.
+    const std::string savedWorkDir = WorkDir;
+    WorkDir = dir.Path();
+    w.MenuTSahkoinen->Click();
+    WorkDir = savedWorkDir;
+    const std::string book = dir.File("Provisio.xlsx");
+    ASSERT_TRUE(std::filesystem::exists(book)) << book;
+    const std::string python = "/usr/bin/python3";
+    if (std::system((python + " -c 'import openpyxl' 2>/dev/null").c_str()) != 0)
+        GTEST_SKIP() << "no openpyxl";
+    const std::string reader = dir.File("read.py");
+    std::ofstream(reader) << "import openpyxl,sys\n"
+                             "ws=openpyxl.load_workbook(sys.argv[1]).active\n"
+                             "for row in ws.iter_rows(values_only=True):\n"
+                             "    print('|'.join('' if v is None else (('%.2f' % v) if "
+                             "isinstance(v,(int,float)) else str(v)) for v in row))\n";
+    std::vector<std::string> sheet;
+    std::istringstream rowsRead(
+        report_test::Run(python + " " + report_test::Quote(reader) + " " + report_test::Quote(book)));
+    for (std::string line; std::getline(rowsRead, line);) sheet.push_back(line);
+    const testsupport::ReportWorkbookRows split = testsupport::SplitTitleLines(sheet, 2);
+    ASSERT_EQ(split.Titles.size(), 2u);
+    EXPECT_EQ(split.Titles[0], w.Caption());
+    EXPECT_NE(split.Titles[1].find("Virtanen"), std::string::npos) << split.Titles[1];
+    // Numbers come back as numbers, shown here with two decimals.
+    const std::vector<std::string> expected = {
+        "Lista|Rivi|Laskuno|Laskupäivä|Asiakas|Summa|Provisio|Ryhmä|Tuotenumero|Tuotenimi|Määrä",
+        "8001.00|1.00|9001.00|10.1.2025|Aalto Oy|32.26|2.58|G5|P-A||2.00",
+        "8001.00|2.00|9001.00|10.1.2025|Aalto Oy|10.00|0.50|G5|P-B||1.00",
+        "8001.00|3.00|9001.00|10.1.2025|Aalto Oy|20.00|0.40|G0|P-C||1.00",
+        "8001.00|1.00|8001.00|11.1.2025|Kuitti 8001|20.00|0.40|G0||Kassatuote|1.00",
+        "8002.00|1.00|9002.00|10.1.2025|Aalto Oy|10.00|0.30|G5|P-A||1.00",
+        "8002.00|5.00|9002.00|10.1.2025|Aalto Oy|-10.00|-0.30|G0|P-C||-1.00",
+        "8003.00|1.00|8003.00|11.1.2025|Aalto Oy|10.00|0.20|||Kassatuote|1.00",
+        "8004.00|1.00|9004.00|10.1.2025|Aalto Oy|10.00|0.20|G0|P-C||1.00",
+        "Yhteensä|||||" + FormatFixed(w.Module->Total2, 2) + "|" + FormatFixed(w.Module->Total5, 2) + "||||",
+    };
+    EXPECT_EQ(split.Grid, expected);
 }
 
 }  // namespace tdr3myyjaprov_test

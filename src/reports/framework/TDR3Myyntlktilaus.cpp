@@ -1,7 +1,9 @@
 #include "reports/framework/TDR3Myyntlktilaus.h"
 
 #include <cmath>
+#include <cstdint>
 #include <exception>
+#include <memory>
 
 #include "app/CKVL3Istunto.h"
 #include "app/Ckvl3lib.h"
@@ -79,10 +81,12 @@ void TDR3Myyntlktuote::Build(const std::string& filter, int32_t mask, int32_t mo
         BuildScope scope(*this);
         TDB1AMyyntila headers(module, true);
         TDB1AMyynrivi rows(module, true);
+        summingInMemory_ = (mode == 1 || mode == 3) && KVLTable->RecordCount() == 0;
         for (const OrderStockPhase& phase : kOrderStockPhases) {
             if ((mask & phase.bit) == 0 || Built != 1) continue;
             AddPhase(SalesPhaseTable(phase.code), filter, mode, headers, rows, module);
         }
+        WritePendingRows();
     }
     SetDecimals({{"SUMMA1", 2},
                  {"SUMMA2", 2},
@@ -148,18 +152,42 @@ void TDR3Myyntlktuote::WalkPhase(int32_t mode, TDB1AMyynkeyt& phases, TDB1AMyynt
     }
 }
 
-void TDR3Myyntlktuote::MergeIntoProductRow(const DO3Raportti& row) {
-    if (!LocateKeys({row.LISTA, 0}, 2)) {
-        Insert(const_cast<DO3Raportti*>(&row));
-        return;
-    }
-    DO3Raportti stored;
-    if (ReadIntoForUpdate(&stored) != 0) return;
+namespace tdr3myyntlktuote {
+
+void AddToProductRow(DO3Raportti& stored, const DO3Raportti& row) {
     stored.SUMMA1 += row.SUMMA1;
     stored.SUMMA4 += row.SUMMA4;
     stored.SUMMA5 += row.SUMMA5;
     if (!IsZeroAtDecimals(stored.SUMMA1, 2)) stored.SUMMA2 = stored.SUMMA4 / stored.SUMMA1;
     stored.SUMMA3 = stored.SUMMA2;
     if (!IsZeroAtDecimals(stored.SUMMA4, 2)) stored.SUMMA6 = stored.SUMMA5 / stored.SUMMA4 * 100;
+}
+
+}  // namespace tdr3myyntlktuote
+
+void TDR3Myyntlktuote::MergeIntoProductRow(const DO3Raportti& row) {
+    if (summingInMemory_) {
+        const int64_t key = (int64_t(row.LISTA) << 32) | uint32_t(row.RIVI);
+        const auto [at, added] = pendingIndex_.emplace(key, pendingRows_.size());
+        if (added)
+            pendingRows_.push_back(std::make_unique<DO3Raportti>(&row));
+        else
+            tdr3myyntlktuote::AddToProductRow(*pendingRows_[at->second], row);
+        return;
+    }
+    if (!LocateKeys({row.LISTA, 0}, 2)) {
+        Insert(const_cast<DO3Raportti*>(&row));
+        return;
+    }
+    DO3Raportti stored;
+    if (ReadIntoForUpdate(&stored) != 0) return;
+    tdr3myyntlktuote::AddToProductRow(stored, row);
     Update(&stored, false);
+}
+
+void TDR3Myyntlktuote::WritePendingRows() {
+    for (const std::unique_ptr<DO3Raportti>& row : pendingRows_) Insert(row.get());
+    pendingRows_.clear();
+    pendingIndex_.clear();
+    summingInMemory_ = false;
 }

@@ -10,7 +10,10 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <unordered_map>
+#include <vector>
 
 #include "reports/framework/TDR3Raportti.h"
 
@@ -56,4 +59,12 @@ class TDR3Myyntlktuote : public TDR3Raportti {
                   TDB1AMyyntila& headers, TDB1AMyynrivi& rows, TKVL1Database* module);
     void WalkPhase(int32_t mode, TDB1AMyynkeyt& phases, TDB1AMyyntila& headers, TDB1AMyynrivi& rows);
     void MergeIntoProductRow(const DO3Raportti& row);
+    void WritePendingRows();
+
+    // Summing into an empty table: the product rows are summed here, in the order
+    // the rows come, and written once at the end, sparing a lookup, a read and a
+    // write of the table per order row.
+    bool summingInMemory_ = false;
+    std::vector<std::unique_ptr<DO3Raportti>> pendingRows_;
+    std::unordered_map<int64_t, size_t> pendingIndex_;
 };
