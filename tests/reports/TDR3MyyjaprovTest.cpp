@@ -1,7 +1,8 @@
 // The salesperson's commission over invoices open and paid and till receipts:
 // each method's base, the percentage from the order, the product, the group or
 // the salesperson, credit rows, receipts with and without a customer, and an
-// invoice and a receipt of the same number and row both kept.
+// invoice and a receipt of the same number and row both kept. The method is
+// set on the staff row, which the window reads through its staff lookup.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -52,6 +53,12 @@ struct InvoiceLine {
     double cost;  // euro, or markka on an order without the euro flag
 };
 
+struct Expected {
+    int32_t lista, rivi;
+    std::string name;
+    double base, percent, commission;
+};
+
 class CommissionData : public ::testing::Test {
   protected:
     void SetUp() override {
@@ -92,12 +99,13 @@ class CommissionData : public ::testing::Test {
         // Receipts: the first shares its number and row with the open invoice.
         AddReceipt(8001, 0, 'C', 24.8, 10);
         AddReceipt(8003, PartyId(101), 0, 12.4, 0);
-        // Paid, cost kept in markka like the price (no euro flag): 29.72865 mk = 5 euro.
-        AddInvoice(8004, 210, 0, {{1, 'C', 1, 59.4573, 0, 29.72865}}, false);
+        // Paid ten days after its invoice date, cost kept in markka like the
+        // price (no euro flag): 29.72865 mk = 5 euro.
+        AddInvoice(8004, 210, 0, {{1, 'C', 1, 59.4573, 0, 29.72865}}, false, Jan(20));
     }
 
     void AddInvoice(int32_t lista, int16_t phase, double percent, const std::vector<InvoiceLine>& lines,
-                    bool costInEuro = true) {
+                    bool costInEuro = true, double phaseDay = Jan(10)) {
         Document d{lista, lista + 1000, phase, 101, 101, 0, Jan(10), 0, 0, 0, 0};
         COB1Myyntila header;
         FillHeader(header, d);
@@ -108,7 +116,8 @@ class CommissionData : public ::testing::Test {
         TDB1AMyynkeyt phases(nullptr, true, SalesPhaseTable(phase));
         COB1Myynkeyt row;
         row.Index = row.Lista = lista;
-        row.Tilapaiva = row.Laskupaiva = int32_t(Jan(10));
+        row.Laskupaiva = int32_t(Jan(10));
+        row.Tilapaiva = int32_t(phaseDay);
         row.Lasku = lista + 1000;
         row.Laskunimi = "Aalto Oy";
         row.Laskuasnum = 101;
@@ -156,15 +165,41 @@ class CommissionData : public ::testing::Test {
         ASSERT_EQ(receipts.AppendFromObject(&header), 0);
     }
 
+    // The window with the staff row of MV given the method and MV chosen from
+    // the staff list, built over the period; its rows in key order.
+    std::vector<Expected> BuildInWindow(TUIR3Myyjaprov& w, int16_t method, double start = 0, double end = 0) {
+        company_.Exec("UPDATE HENKKUNTA SET PROVISIOPROS = 200, LASKENTATAPA = " + std::to_string(method) +
+                      " WHERE HENKKUNTAID = " + std::to_string(kSeller));
+        w.MenuVMyyja->Click();
+        auto* list = dynamic_cast<TUIL4Henkkunta*>(w.StaffLookup());
+        EXPECT_NE(list, nullptr);
+        if (list == nullptr) return {};
+        list->FindCode("MV");
+        ui::SendMessage(&w, ui::kMsgLookupAccepted, 41, 0);
+        RunPostedMessages();
+        EXPECT_EQ(w.Salesperson->LASKENTATAPA, method) << "the method of the staff row";
+        w.StartDate = start;
+        w.EndDate = end;
+        w.MenuTMuodosta->Click();
+        EXPECT_EQ(w.Module->Built, 1);
+        std::vector<Expected> rows;
+        auto& t = *w.Module->KVLTable;
+        DO3Raportti o;
+        for (t.First(); !t.Eof(); t.Next()) {
+            EXPECT_EQ(w.Module->ReadInto(&o), 0);
+            rows.push_back({o.LISTA, o.LUKU3, o.NIMI, o.SUMMA1, o.SUMMA3, o.SUMMA4});
+        }
+        return rows;
+    }
+    static void RunPostedMessages() {
+        QApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QApplication::processEvents();
+    }
+
     testsupport::NewCompany company_;
     std::map<char, int32_t> ids_;
     std::map<char, std::string> groupOf_;
-};
-
-struct Expected {
-    int32_t lista, rivi;
-    std::string name;
-    double base, percent, commission;
 };
 
 TEST_F(CommissionData, EachMethodTakesItsBaseAndTheFirstPercentageThatIsSet) {
@@ -203,12 +238,18 @@ TEST_F(CommissionData, EachMethodTakesItsBaseAndTheFirstPercentageThatIsSet) {
           {8002, 5, "Aalto Oy", -10, 3, -0.15},
           {8003, 1, "Aalto Oy", 10, 2, 0.20},
           {8004, 1, "Aalto Oy", 10, 2, 0.10}}},
-        // Paid invoices only.
+        // Paid invoices only: the open 8001 is left out, its receipt namesake stays.
         {3,
          {{8001, 1, "Kuitti 8001", 20, 2, 0.40},
           {8002, 1, "Aalto Oy", 10, 3, 0.30},
           {8002, 5, "Aalto Oy", -10, 3, -0.30},
           {8003, 1, "Aalto Oy", 10, 2, 0.20},
+          {8004, 1, "Aalto Oy", 10, 2, 0.20}}},
+        {4,
+         {{8001, 1, "Kuitti 8001", 24.8, 2, 0.496},
+          {8002, 1, "Aalto Oy", 10, 3, 0.30},
+          {8002, 5, "Aalto Oy", -10, 3, -0.30},
+          {8003, 1, "Aalto Oy", 12.4, 2, 0.248},
           {8004, 1, "Aalto Oy", 10, 2, 0.20}}},
         {5,
          {{8001, 1, "Kuitti 8001", 20, 2, 0.20},
@@ -217,28 +258,14 @@ TEST_F(CommissionData, EachMethodTakesItsBaseAndTheFirstPercentageThatIsSet) {
           {8003, 1, "Aalto Oy", 10, 2, 0.20},
           {8004, 1, "Aalto Oy", 10, 2, 0.10}}},
     };
-    TDR3Myyjaprov report(nullptr);
-    report.Init("RAPT42", 1);
-    DO3Henkkunta seller;
-    seller.RecordId = kSeller;
-    seller.PROVISIOPROS = 2;
+    testsupport::TempDir dir{"commission-methods"};
+    SetWindowStatePath(dir.Path() + "/QrvIkkuna");
+    ui::TForm owner;
+    std::unique_ptr<TUIR3Myyjaprov> window(ui::CreateForm<TUIR3Myyjaprov>(&owner));
     for (const Case& c : cases) {
         SCOPED_TRACE(c.method);
-        seller.LASKENTATAPA = c.method;
-        report.Reset();
-        const std::string seller11 = "(Myyjaid = " + std::to_string(kSeller) + ")";
-        report.BuildInvoiceRows(seller11, seller);
-        EXPECT_EQ(report.Built, 1);
-        report.AddCashSales("(MyyjaID = " + std::to_string(kSeller) + ")", seller);
-        EXPECT_EQ(report.Built, 1);
-        report.ApplyCommission(seller);
-        std::vector<Expected> rows;
-        auto& t = *report.KVLTable;
-        DO3Raportti o;
-        for (t.First(); !t.Eof(); t.Next()) {
-            ASSERT_EQ(report.ReadInto(&o), 0);
-            rows.push_back({o.LISTA, o.LUKU3, o.NIMI, o.SUMMA1, o.SUMMA3, o.SUMMA4});
-        }
+        const std::vector<Expected> rows = BuildInWindow(*window, c.method);
+        const TDR3Myyjaprov& report = *window->Module;
         ASSERT_EQ(rows.size(), c.rows.size()) << "no row lost to a shared key";
         double bases = 0, commissions = 0;
         for (size_t i = 0; i < rows.size(); ++i) {
@@ -256,6 +283,33 @@ TEST_F(CommissionData, EachMethodTakesItsBaseAndTheFirstPercentageThatIsSet) {
         }
         EXPECT_NEAR(report.Total2, bases, 1e-9);
         EXPECT_NEAR(report.Total5, commissions, 1e-9) << "totals equal the rows";
+    }
+}
+
+TEST_F(CommissionData, FromMethodThreeOnlyPaidInvoicesCountByTheDayPaid) {
+    // All invoiced on the 10th; 8002 paid on the 10th, 8004 on the 20th, 8001
+    // still open; the receipts on the 11th count under every method.
+    struct Case {
+        double start, end;
+        std::vector<int32_t> asInvoiced, whenPaid;  // LISTA of the rows, methods 0-2 and 3-5
+    };
+    const Case cases[] = {
+        {Jan(10), Jan(10), {8001, 8001, 8001, 8002, 8002, 8004}, {8002, 8002}},
+        {Jan(11), Jan(11), {8001, 8003}, {8001, 8003}},
+        {Jan(15), Jan(31), {}, {8004}},
+    };
+    testsupport::TempDir dir{"commission-periods"};
+    SetWindowStatePath(dir.Path() + "/QrvIkkuna");
+    ui::TForm owner;
+    std::unique_ptr<TUIR3Myyjaprov> window(ui::CreateForm<TUIR3Myyjaprov>(&owner));
+    for (const Case& c : cases) {
+        for (int16_t method = 0; method <= 5; ++method) {
+            SCOPED_TRACE(std::to_string(method) + " from " + std::to_string(c.start));
+            std::vector<int32_t> lists;
+            for (const Expected& row : BuildInWindow(*window, method, c.start, c.end))
+                lists.push_back(row.lista);
+            EXPECT_EQ(lists, method < 3 ? c.asInvoiced : c.whenPaid);
+        }
     }
 }
 
@@ -278,12 +332,6 @@ TEST_F(CommissionData, AReceiptWithoutACustomerIsNamedByItsNumberAndOneWithACust
     EXPECT_EQ(report.Total5, 0) << "no percentage anywhere for the salesperson without one";
 }
 
-void RunPostedMessagesOfCommission() {
-    QApplication::processEvents();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    QApplication::processEvents();
-}
-
 TEST_F(CommissionData, TheWindowBuildsForTheChosenSalespersonAndPrintsRowsAndTotals) {
     REQUIRE_TOOL("pdftotext");
     // Hundredths of a percent as stored.
@@ -303,7 +351,7 @@ TEST_F(CommissionData, TheWindowBuildsForTheChosenSalespersonAndPrintsRowsAndTot
     ASSERT_NE(list, nullptr);
     list->FindCode("MV");
     ui::SendMessage(&w, ui::kMsgLookupAccepted, 41, 0);
-    RunPostedMessagesOfCommission();
+    RunPostedMessages();
     EXPECT_EQ(w.StaffLookup(), nullptr);
     EXPECT_EQ(w.ViewNimi->AsString().find("Virtanen") != std::string::npos, true) << w.ViewNimi->AsString();
     w.MenuTMuodosta->Click();

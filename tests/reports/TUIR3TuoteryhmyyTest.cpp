@@ -2,13 +2,16 @@
 // carry the group's index or its code, the till's receipts (one at 23:59 on
 // the period's last day, one a minute after it), the year before from its own
 // rows; checked against a SQL GROUP BY over the stored rows. Also a code
-// holding a quote, every group printed one job each, and a run stopped by a
-// group it cannot build.
+// holding a quote, a group without a code, every group printed one job each on
+// the default printer, and runs stopped by a group that cannot be built or read.
 #include <array>
 #include <cmath>
 #include <map>
 #include <memory>
+#include <ostream>
+#include <string>
 #include <utility>
+#include <vector>
 
 #include "TDR3TuoteryhtuoFixture.h"
 #include "forms/TPrintChoiceDialog.h"
@@ -34,7 +37,7 @@ const char* const kNineCode = "G-9";
 struct NineInvoice {
     int32_t list;
     int16_t phase;
-    double day;
+    int32_t day;
     const char* group;
     double quantity;
     double markka;
@@ -46,6 +49,7 @@ const std::vector<NineInvoice> kNineInvoices = {
     {7013, 200, Day(2024, 3, 31), kNineIndex, 3, 60},   // the day before the period
     {7014, 200, Day(2024, 9, 9), "G9X", 5, 70},         // another group
     {7015, 200, Day(2025, 4, 1), kNineIndex, 4, 90},    // after the period
+    {7016, 200, Day(2024, 5, 5), "", 6, 50},            // no group
 };
 
 struct NineReceipt {
@@ -74,9 +78,9 @@ class GroupSalesByMonth : public ProductReports {
         TDB1AMyynrivi lines(nullptr, true);
         for (const NineInvoice& n : kNineInvoices) {
             salesinvoicefixture::AddDocument(
-                {n.list, n.list + 3000, n.phase, 101, 101, 0, n.day, 0, 0, 0, 0});
+                {n.list, n.list + 3000, n.phase, 101, 101, 0, double(n.day), 0, 0, 0, 0});
             COB1Myynrivi line;
-            SalesLine(line, n.list, 1, int32_t(n.day), 31, n.quantity, n.markka);
+            SalesLine(line, n.list, 1, n.day, 31, n.quantity, n.markka);
             line.Ryhma = n.group;
             ASSERT_EQ(lines.AppendFromObject(&line), 0);
         }
@@ -187,7 +191,9 @@ TEST_F(GroupSalesByMonth, TwelveMonthRowsEqualToTheStoredRowsByIndexOrCode) {
         } else {
             EXPECT_NEAR(change->AsFloat(), (sales - before) * 100 / std::fabs(before), 1e-6);
         }
-        if (std::fabs(sales) < 0.005) EXPECT_TRUE(t.FieldByName("KATEPROS")->IsNull());
+        if (std::fabs(sales) < 0.005) {
+            EXPECT_TRUE(t.FieldByName("KATEPROS")->IsNull());
+        }
         if (++month > 12) {
             month = 1;
             ++year;
@@ -210,35 +216,140 @@ TEST_F(GroupSalesByMonth, TwelveMonthRowsEqualToTheStoredRowsByIndexOrCode) {
     double quantity = 0;
     for (t.First(); !t.Eof(); t.Next()) quantity += t.FieldByName("SUMMA1")->AsFloat();
     EXPECT_NEAR(quantity, 4, 1e-9);
+
+    // A group with an index only does not take the rows without a group.
+    Choose("G8", "", "Ilman koodia");
+    ASSERT_TRUE(w.GridVisible());
+    quantity = 0;
+    for (t.First(); !t.Eof(); t.Next()) quantity += t.FieldByName("SUMMA1")->AsFloat();
+    EXPECT_EQ(quantity, 0);
 }
 
-TEST_F(GroupSalesByMonth, EveryGroupPrintsOneJobInIndexOrder) {
+// Whether a job drew a text on one of its pages.
+bool JobShows(const report::RecordingPrinter::Job& job, const std::string& text) {
+    for (const auto& page : job.PageTexts)
+        for (const std::string& drawn : page)
+            if (drawn.find(text) != std::string::npos) return true;
+    return false;
+}
+
+// A recording printer standing in for the default printer, where a print of
+// Tag 0 goes without a dialog.
+struct DefaultRecorder {
     report_test::RecorderFixture printer;
+    DefaultRecorder() { report::Printers::Instance().SetDefault(printer.recorder); }
+    const std::vector<report::RecordingPrinter::Job>& Jobs() const { return printer.recorder->Jobs(); }
+};
+
+TEST_F(GroupSalesByMonth, EveryGroupPrintsOneJobInIndexOrder) {
+    DefaultRecorder printer;
+    ui::ScriptedDialogRunner runner;  // no script: any dialog would fail the run
     Open();
-    // The item's own Tag (0) prints at once on the default printer; here the
-    // printer is asked for each job so that the jobs reach the recorder.
-    window_->MenuTTulKaik->Tag = 1;
+    ASSERT_EQ(window_->MenuTTulKaik->Tag, 0) << "the item prints at once";
+    window_->MenuTTulKaik->Click();
+    EXPECT_TRUE(runner.Shown().empty()) << "no print dialog";
     const std::vector<std::string> shown = {"A'B Heittomerkki", "AB Rautatavara", "G-9 Yhdeksän",
                                             "KK Kirjat"};
-    ui::ScriptedDialogRunner runner;
-    for (size_t i = 0; i < shown.size(); ++i)
-        runner.Then([&printer](ui::TForm& f) {
-            auto& dialog = dynamic_cast<TPrintChoiceDialog&>(f);
-            dialog.SetPrinterIndex(printer.index);
-            dialog.ButtonOk->Click();
-        });
-    window_->MenuTTulKaik->Click();
-    const auto& jobs = printer.recorder->Jobs();
+    const auto& jobs = printer.Jobs();
     ASSERT_EQ(jobs.size(), shown.size());
-    auto shows = [](const report::RecordingPrinter::Job& job, const std::string& text) {
-        for (const auto& page : job.PageTexts)
-            for (const std::string& drawn : page)
-                if (drawn.find(text) != std::string::npos) return true;
-        return false;
-    };
-    for (size_t i = 0; i < shown.size(); ++i) EXPECT_TRUE(shows(jobs[i], "Tuoteryhmä : " + shown[i])) << i;
+    for (size_t i = 0; i < shown.size(); ++i) {
+        EXPECT_TRUE(JobShows(jobs[i], "Tuoteryhmä : " + shown[i])) << i;
+        EXPECT_EQ(jobs[i].Title, window_->Caption());
+        EXPECT_EQ(jobs[i].Copies, 1);
+    }
     EXPECT_EQ(window_->ViewRyhma->AsString(), "KK Kirjat") << "the last group stays shown";
 }
+
+// A group in the middle that stops the run: the groups before it are printed,
+// the message names it (or the last group printed when its row cannot be read).
+struct StopCase {
+    const char* what;
+    // The added group (index and code alike) has a sales row or its own row out of range.
+    enum Damage { SalesRowOutOfRange, GroupRowOutOfRange } damage;
+    const char* index;
+    std::vector<std::string> printed;  // the groups printed as their pages show them, in order
+    std::string message;
+};
+
+void PrintTo(const StopCase& c, std::ostream* os) {
+    *os << c.what;
+}
+
+class GroupPrintStops : public GroupSalesByMonth, public ::testing::WithParamInterface<StopCase> {
+  protected:
+    // A number no 32-bit field of the record can take.
+    static constexpr double kOutOfRange = 1e12;
+
+    static void AddGroup(const std::string& index, const std::string& code, bool unreadable) {
+        TDB1ATuoteryhma groups(nullptr, true);
+        COB1Tuoteryhma group;
+        group.Ryhmaindex = index;
+        group.Ryhma = code;
+        group.Ryhmanimi = "Ryhmä " + index;
+        ASSERT_EQ(groups.AppendFromObject(&group), 0);
+        if (!unreadable) return;
+        ASSERT_TRUE(groups.FindKeyStr(index));
+        groups.KVLTable->Edit();
+        groups.KVLTable->FieldByName("Myyntitili")->SetAsFloat(kOutOfRange);
+        groups.KVLTable->Post();
+    }
+    // An invoiced April row of the group whose document number is out of range.
+    static void AddDamagedSalesRow(const std::string& group) {
+        TDB1AMyynrivi lines(nullptr, true);
+        COB1Myynrivi line;
+        SalesLine(line, 7099, 1, Day(2024, 4, 20), 31, 1, 10);
+        line.Ryhma = group;
+        ASSERT_EQ(lines.AppendFromObject(&line), 0);
+        ASSERT_TRUE(lines.Locate("Lista", 7099));
+        lines.KVLTable->Edit();
+        lines.KVLTable->FieldByName("Lista")->SetAsFloat(kOutOfRange);
+        lines.KVLTable->Post();
+    }
+};
+
+TEST_P(GroupPrintStops, AfterTheGroupsBeforeItWithAMessageNamingIt) {
+    const StopCase& c = GetParam();
+    // An index-only group before the stop is named by its index.
+    AddGroup("AC", "", false);
+    if (c.damage == StopCase::SalesRowOutOfRange) {
+        AddGroup(c.index, c.index, false);
+        AddDamagedSalesRow(c.index);
+    } else {
+        AddGroup(c.index, c.index, true);
+    }
+    DefaultRecorder printer;
+    ui::ScriptedDialogRunner runner;
+    ui::RecordingPrompter prompter;
+    ui::ScopedPrompter scoped(prompter);
+    Open();
+    window_->MenuTTulKaik->Click();
+    EXPECT_TRUE(runner.Shown().empty());
+    const auto& jobs = printer.Jobs();
+    ASSERT_EQ(jobs.size(), c.printed.size());
+    for (size_t i = 0; i < jobs.size(); ++i)
+        EXPECT_TRUE(JobShows(jobs[i], "Tuoteryhmä : " + c.printed[i])) << i;
+    ASSERT_EQ(prompter.Messages().size(), 1u);
+    EXPECT_EQ(prompter.Messages()[0].Text, c.message);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    GroupSalesByMonth, GroupPrintStops,
+    ::testing::Values(StopCase{"SalesCannotBeRead",
+                               StopCase::SalesRowOutOfRange,
+                               "B1",
+                               {"A'B Heittomerkki", "AB Rautatavara", " Ryhmä AC"},
+                               "Tuoteryhmän B1 raporttia ei voitu muodostaa. Tulostus keskeytyi."},
+                      StopCase{"GroupRowCannotBeRead",
+                               StopCase::GroupRowOutOfRange,
+                               "B1",
+                               {"A'B Heittomerkki", "AB Rautatavara", " Ryhmä AC"},
+                               "Ryhmän AC jälkeistä tuoteryhmää ei voitu lukea. Tulostus keskeytyi."},
+                      StopCase{"FirstGroupRowCannotBeRead",
+                               StopCase::GroupRowOutOfRange,
+                               "0A",
+                               {},
+                               "Ensimmäistä tuoteryhmää ei voitu lukea. Mitään ei tulostettu."}),
+    [](const ::testing::TestParamInfo<StopCase>& info) { return std::string(info.param.what); });
 
 TEST_F(GroupSalesByMonth, AGroupWithoutIndexStopsTheRunAndIsNamed) {
     {
@@ -248,12 +359,12 @@ TEST_F(GroupSalesByMonth, AGroupWithoutIndexStopsTheRunAndIsNamed) {
         blank.Ryhmanimi = "Ilman indeksiä";
         ASSERT_EQ(groups.AppendFromObject(&blank), 0);
     }
-    report_test::RecorderFixture printer;
+    DefaultRecorder printer;
     ui::RecordingPrompter prompter;
     ui::ScopedPrompter scoped(prompter);
     Open();
     window_->MenuTTulKaik->Click();
-    EXPECT_TRUE(printer.recorder->Jobs().empty()) << "the blank index sorts first";
+    EXPECT_TRUE(printer.Jobs().empty()) << "the blank index sorts first";
     ASSERT_EQ(prompter.Messages().size(), 1u);
     EXPECT_NE(prompter.Messages()[0].Text.find("Tuoteryhmän XX "), std::string::npos)
         << prompter.Messages()[0].Text;

@@ -85,10 +85,22 @@ int Printers::IndexOf(const std::string& name) const {
 ReportPrinter& Printers::At(int index) {
     if (index >= 0 && index < Count()) return *printers_[static_cast<size_t>(index)];
     if (index != -1) throw EReportError("Tulostinta " + std::to_string(index) + " ei ole");
+    if (chosenDefault_ != nullptr) return *chosenDefault_;
     const QString name = QPrinterInfo::defaultPrinterName();
     if (name.isEmpty()) throw EReportError("Oletustulostinta ei ole määritetty");
     default_ = std::make_unique<QtReportPrinter>(name.toStdString());
     return *default_;
+}
+
+void Printers::SetDefault(const ReportPrinter* printer) {
+    if (printer == nullptr) {
+        chosenDefault_ = nullptr;
+        return;
+    }
+    const auto listed =
+        std::find_if(printers_.begin(), printers_.end(), [&](const auto& p) { return p.get() == printer; });
+    if (listed == printers_.end()) throw EReportError("Tulostin " + printer->Name() + " ei ole luettelossa");
+    chosenDefault_ = listed->get();
 }
 
 int Printers::Add(std::unique_ptr<ReportPrinter> printer) {
@@ -97,6 +109,7 @@ int Printers::Add(std::unique_ptr<ReportPrinter> printer) {
 }
 
 void Printers::Remove(const ReportPrinter& printer) {
+    if (chosenDefault_ == &printer) chosenDefault_ = nullptr;
     printers_.erase(std::remove_if(printers_.begin(), printers_.end(),
                                    [&](const auto& p) { return p.get() == &printer; }),
                     printers_.end());

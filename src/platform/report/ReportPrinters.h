@@ -67,7 +67,8 @@ class RecordingPrinter : public ReportPrinter {
 };
 
 // The printer list of the process: the system printers as Qt lists them when
-// first asked, then the added ones.
+// first asked, then the added ones. The default printer (index -1) is the
+// system's unless one of the list was made the default.
 class Printers {
   public:
     static Printers& Instance();
@@ -76,19 +77,25 @@ class Printers {
     int Count() const { return static_cast<int>(printers_.size()); }
     // The index of the printer with exactly this name; -1 (the default printer) when none.
     int IndexOf(const std::string& name) const;
-    // Index -1 is the system's default printer; an index out of range or no
-    // default printer raises EReportError.
+    // Index -1 is the default printer; an index out of range or no default
+    // printer raises EReportError.
     ReportPrinter& At(int index);
+    // Makes a printer of the list the default in place of the system's (tests
+    // send default-printer jobs to a recording printer); null gives the
+    // system's back. A printer not in the list raises EReportError.
+    void SetDefault(const ReportPrinter* printer);
 
     // Adds a printer at the end of the list; returns its index.
     int Add(std::unique_ptr<ReportPrinter> printer);
-    // Removes an added printer (tests clean up after themselves).
+    // Removes an added printer (tests clean up after themselves); a removed
+    // default gives the system's default back.
     void Remove(const ReportPrinter& printer);
 
   private:
     Printers();
     std::vector<std::unique_ptr<ReportPrinter>> printers_;
     std::unique_ptr<ReportPrinter> default_;
+    ReportPrinter* chosenDefault_ = nullptr;  // one of printers_, or null
 };
 
 }  // namespace report

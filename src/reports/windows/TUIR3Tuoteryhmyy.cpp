@@ -29,6 +29,11 @@ ui::TToolButton* NewGroupMonthsButton(ui::TPanel* panel, const std::string& hint
 
 constexpr std::array<int, 6> kGroupMonthTotals = {3, 4, 6, 8, 0, 0};
 
+// A group as the messages name it: its code, or its index when it has none.
+std::string GroupName(const COB1Tuoteryhma& group) {
+    return group.Ryhma.empty() ? group.Ryhmaindex : group.Ryhma;
+}
+
 }  // namespace tuir3tuoteryhmyy
 
 TUIR3Tuoteryhmyy::TUIR3Tuoteryhmyy(ui::TForm* owner)
@@ -118,8 +123,10 @@ void TUIR3Tuoteryhmyy::SetupColumns() {
 }
 
 std::string TUIR3Tuoteryhmyy::GroupFilter() const {
-    return "(Ryhma = " + productkeys::QuotedFilterValue(Group->Ryhmaindex) +
-           " OR Ryhma = " + productkeys::QuotedFilterValue(Group->Ryhma) + ")";
+    std::string filter = "(Ryhma = " + productkeys::QuotedFilterValue(Group->Ryhmaindex);
+    // An empty code would take in every row that carries no group.
+    if (!Group->Ryhma.empty()) filter += " OR Ryhma = " + productkeys::QuotedFilterValue(Group->Ryhma);
+    return filter + ")";
 }
 
 void TUIR3Tuoteryhmyy::FillYear(double start, double end, int16_t previousYear) {
@@ -168,25 +175,26 @@ void TUIR3Tuoteryhmyy::MenuTTulKaikClick(QObject* sender) {
     CDAO1Tuoteryhma groups;
     TKVL1AFRTable* table = groups.Table();
     std::string lastPrinted;
+    bool printed = false;
     for (table->KVLTable->First(); !table->KVLTable->Eof(); table->KVLTable->Next()) {
         COB1Tuoteryhma group;
         if (table->ReadCurrent(&group) != 0) {
-            ShowError(0, lastPrinted.empty()
-                             ? "Ensimmäistä tuoteryhmää ei voitu lukea. Mitään ei tulostettu."
-                             : "Ryhmän " + lastPrinted +
-                                   " jälkeistä tuoteryhmää ei voitu lukea. Tulostus keskeytyi.");
+            ShowError(0, !printed ? "Ensimmäistä tuoteryhmää ei voitu lukea. Mitään ei tulostettu."
+                                  : "Ryhmän " + lastPrinted +
+                                        " jälkeistä tuoteryhmää ei voitu lukea. Tulostus keskeytyi.");
             return;
         }
         Group->Assign(&group);
         UpdateTitle();
         Build();
         if (Group->Ryhmaindex.empty() || Module->Built != 1) {
-            ShowError(0, "Tuoteryhmän " + (group.Ryhma.empty() ? group.Ryhmaindex : group.Ryhma) +
+            ShowError(0, "Tuoteryhmän " + tuir3tuoteryhmyy::GroupName(group) +
                              " raporttia ei voitu muodostaa. Tulostus keskeytyi.");
             return;
         }
         PrintReport(output, tuir3tuoteryhmyy::kGroupMonthTotals, Subtitle());
-        lastPrinted = group.Ryhma;
+        lastPrinted = tuir3tuoteryhmyy::GroupName(group);
+        printed = true;
     }
 }
 

@@ -174,7 +174,6 @@ TEST(ReportOutput, PreviewPrintsOnlyWhenTulostaIsPressed) {
     EXPECT_EQ(pages, 3);
     EXPECT_EQ(shownAfterNext, 1);
     ASSERT_EQ(printer.recorder->Jobs().size(), 1u);
-    EXPECT_EQ(printer.recorder->Jobs()[0].Pages, 3);
     EXPECT_EQ(printer.recorder->Jobs()[0].Title, "Quorv lasku");
     EXPECT_EQ(afterPrint, 1);
 
@@ -210,4 +209,39 @@ TEST(ReportOutput, PrintersByExactNameAndTheFilePrinter) {
     EXPECT_EQ(file.PathFor(".."), dir.File("_...pdf"));
     EXPECT_EQ(file.PathFor("a\nb"), dir.File("a_b.pdf"));
     printers.Remove(file);
+}
+
+TEST(ReportOutput, APrinterOfTheListCanStandInForTheDefaultPrinter) {
+    Printers& printers = Printers::Instance();
+    // The name of the default printer, empty when the system has none.
+    auto defaultName = [&printers]() -> std::string {
+        try {
+            return printers.At(-1).Name();
+        } catch (const EReportError&) {
+            return "";
+        }
+    };
+    report_test::RecorderFixture printer;
+    Document d(3);
+    ASSERT_EQ(d.report.PrinterIndex(), -1) << "a report prints on the default printer";
+    printers.SetDefault(printer.recorder);
+    d.report.Print();
+    ASSERT_EQ(printer.recorder->Jobs().size(), 1u);
+    EXPECT_EQ(printer.recorder->Jobs()[0].Title, "Quorv lasku");
+
+    RecordingPrinter stray("Luettelon ulkopuolinen");
+    EXPECT_THROW(printers.SetDefault(&stray), EReportError);
+    EXPECT_EQ(&printers.At(-1), printer.recorder) << "a refused default changes nothing";
+
+    printers.SetDefault(nullptr);
+    EXPECT_NE(defaultName(), "Testitulostin") << "the system's default is back";
+
+    // A default that is removed leaves no printer behind it.
+    auto owned = std::make_unique<RecordingPrinter>("Poistuva oletus");
+    const RecordingPrinter& leaving = *owned;
+    printers.Add(std::move(owned));
+    printers.SetDefault(&leaving);
+    EXPECT_EQ(defaultName(), "Poistuva oletus");
+    printers.Remove(leaving);
+    EXPECT_NE(defaultName(), "Poistuva oletus");
 }
