@@ -2,25 +2,30 @@
 // the company made by the program itself, its settings, a seller who may do
 // less than the administrator, a supplier, customers, products with stock, an
 // order delivered and invoiced (PDFs, bank barcode, e-invoice), the VAT view,
-// journal and reports, an offer turned into an order, and a purchase received
-// into stock. Each step is a function run under its own trace; a
-// step that fails stops the walk, as the later steps build on it. Data is read
-// directly only to check what the windows did.
+// journal and reports, the invoice paid through the bank's reference-payment
+// file, an offer turned into an order, a purchase received into stock, and a
+// till sale paid by card through a terminal stand-in on a pseudo-terminal.
+// Each step is a function run under its own trace; a step that fails stops
+// the walk, as the later steps build on it. Data is read directly only to
+// check what the windows did.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDate>
 #include <QTest>
 #include <QTreeWidgetItem>
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <initializer_list>
 #include <iostream>
 #include <iterator>
+#include <memory>
 #include <string>
 #include <utility>
 
@@ -34,7 +39,10 @@
 #include "offers/TUIL3Tarjous.h"
 #include "offers/TUIP3TulvalTarjous.h"
 #include "paradox/CDAO1Myyntila.h"
+#include "paradox/TDB1AKassa.h"
 #include "paradox/TDB1AMyynrivi.h"
+#include "paradox/TDB1AMyynsuor.h"
+#include "paradox/TDB1AMyyntila.h"
 #include "paradox/TDB1AOstokeyt.h"
 #include "paradox/TDB1ATuotteet.h"
 #include "parties/TUIE3Asiakas.h"
@@ -42,6 +50,8 @@
 #include "parties/TUIL3Asiakas.h"
 #include "parties/TUIL3Toimitta.h"
 #include "parties/TUIP3Aakkosno.h"
+#include "platform/ini/IniFile.h"
+#include "platform/report/ReportPrinters.h"
 #include "platform/report/ReportTestSupport.h"
 #include "platform/ui/WindowMessages.h"
 #include "printing/TUIP3Tulval.h"
@@ -56,11 +66,15 @@
 #include "reports/windows/TUIR3Myynlaskluet.h"
 #include "reports/windows/TUIR3Myynlaskutus.h"
 #include "reports/windows/TUIR3Myynsaatper.h"
+#include "reports/windows/TUIR3Myynsuorluet.h"
 #include "reports/windows/TUIR3Tuoteparas.h"
 #include "sales/editor/TEPxMyyntilaLA.h"
+#include "sales/ledger/TLPxMyynmaks.h"
+#include "sales/ledger/TUIP3KtllukuVal.h"
 #include "sales/lists/TLPxLaskutus.h"
 #include "sales/lists/TLPxPhaseWindows.h"
 #include "settings/CodeTableWindows.h"
+#include "settings/TUIA4Pankkitieto.h"
 #include "settings/TUIA4Toiminehto.h"
 #include "settings/TUIA4Tulostus.h"
 #include "settings/TUIA4Yritys.h"
@@ -70,6 +84,11 @@
 #include "support/ApplicationEnvironment.h"
 #include "support/BarcodeDecoder.h"
 #include "support/WindowDriving.h"
+#include "till/TUIE1Kassamyynti.h"
+#include "till/TerminalTestSupport.h"
+#include "till/terminal/CDAO3Maksupyynto.h"
+#include "till/terminal/TUIP3Kassmaksu.h"
+#include "till/terminal/TUIP3Pankkipaate.h"
 
 namespace e2etest {
 namespace {
@@ -80,11 +99,40 @@ namespace {
 constexpr const char* kAdminPassword = "Paasy26";
 constexpr const char* kSellerPassword = "myyja12";
 constexpr const char* kRefused = "Ei käyttöoikeuksia.";
+// The workstation's receipt printer: a queue that writes each job as a PDF.
+constexpr const char* kReceiptPrinter = "Kuittirulla";
+// Where the bank's files land, and the reference-payment file's name there.
+constexpr const char* kBankFolder = "pankki";
+constexpr const char* kReferencePaymentFile = "viitteet.txt";
 
 using testsupport::Type;
 
 class WholeTrade : public shelltest::ProgramStart {
   protected:
+    void SetUp() override {
+        ProgramStart::SetUp();
+        kept_ = {CardTerminalInUse,        CardTerminalPort,   CardTerminalDevice,
+                 CardTerminalSilenceLimit, CashInvoicePrinter, ReceiptPrintingOn};
+        std::filesystem::create_directories(root_.File("roll"));
+        auto printer = std::make_unique<report::FilePrinter>(kReceiptPrinter, root_.File("roll"));
+        receiptPrinter_ = printer.get();
+        report::Printers::Instance().Add(std::move(printer));
+    }
+
+    // The workstation's settings go back, so that the next test's settings file
+    // names neither this terminal nor this printer.
+    void TearDown() override {
+        terminal_.Stop();
+        ProgramStart::TearDown();
+        report::Printers::Instance().Remove(*receiptPrinter_);
+        CardTerminalInUse = kept_.terminalInUse;
+        CardTerminalPort = kept_.terminalPort;
+        CardTerminalDevice = kept_.terminalDevice;
+        CardTerminalSilenceLimit = kept_.terminalSilence;
+        CashInvoicePrinter = kept_.receiptPrinter;
+        ReceiptPrintingOn = kept_.receiptsOn;
+    }
+
     // The first row's first column of a query on the company database; 0 when none.
     static double Number(const std::string& sql) {
         qdb::TQDBQuery query;
@@ -133,6 +181,14 @@ class WholeTrade : public shelltest::ProgramStart {
                                     "' --admin-password-file '" + passwordFile + "' >/dev/null 2>&1";
         ASSERT_EQ(std::system(command.c_str()), 0);
         WriteSettings(CompanyPath());
+        // The card terminal's line: no window names its device, the settings
+        // file does. A terminal that falls silent fails the sale in seconds.
+        {
+            ini::IniFile settings(IniSettingsPath());
+            settings.Document().WriteString("KASSAMYYNTI", "COMLAITE", terminal_.SlavePath());
+            settings.Document().WriteInteger("KASSAMYYNTI", "PKHILJAISUUS", 10);
+            settings.UpdateFile();
+        }
         // The workstation's folders for documents and e-invoices.
         std::filesystem::create_directories(DocumentDir);
         std::filesystem::create_directories(EInvoiceDir);
@@ -145,9 +201,12 @@ class WholeTrade : public shelltest::ProgramStart {
         testsupport::SaveScreenshot(*window_, "e2e-main-window.png");
     }
 
+    // The company's address and bank account; the account's details name the
+    // folder its bank files arrive in and the reference-payment file there.
     void EnterCompanyDataAndBankAccount() {
+        const std::string bankFolder = root_.File(kBankFolder);
         ui::ScriptedDialogRunner runner;
-        runner.Then([](ui::TForm& form) {
+        runner.Then([&runner, bankFolder](ui::TForm& form) {
             auto& dialog = dynamic_cast<TUIA4Yritys&>(form);
             Type(dialog.EditLahiosoite, "Tehtaankatu 1");
             Type(dialog.EditPostiosoite, "00140 HELSINKI");
@@ -156,6 +215,16 @@ class WholeTrade : public shelltest::ProgramStart {
             Type(dialog.EditIBAN1, "FI21 1234 5600 0007 85");
             Type(dialog.EditVerkkolaskutunnus, "003712345678");
             Type(dialog.EditVerkkolaskuoper, "NDEAFIHH");
+            runner.Then([bankFolder](ui::TForm& form) {
+                auto& details = dynamic_cast<TUIA4Pankkitieto&>(form);
+                EXPECT_EQ(details.EditIBAN->AsString(), "FI21 1234 5600 0007 85");
+                Type(details.EditPankki, "Nordea");
+                Type(details.EditPankkihak, bankFolder);
+                Type(details.EditKTL, kReferencePaymentFile);
+                details.BtnOK->Click();
+            });
+            dialog.SBPankki1->click();
+            EXPECT_EQ(runner.PendingScripts(), 0u) << "the bank's details";
             testsupport::SaveScreenshot(dialog, "e2e-company-data.png");
             dialog.BtnOK->Click();
         });
@@ -163,15 +232,19 @@ class WholeTrade : public shelltest::ProgramStart {
         ASSERT_EQ(runner.PendingScripts(), 0u);
         EXPECT_EQ(BankAccounts[0].Iban, "FI2112345600000785");
         EXPECT_EQ(BankAccounts[0].Bic, "NDEAFIHH");
+        EXPECT_EQ(BankAccounts[0].MaterialDir, bankFolder);
+        EXPECT_EQ(BankAccounts[0].ReferencePaymentFile, kReferencePaymentFile);
 
-        // Invoices carry the bank barcode.
+        // Invoices carry the bank barcode; the till's receipts go to the roll printer.
         runner.Then([](ui::TForm& form) {
             auto& dialog = dynamic_cast<TUIA4Tulostus&>(form);
             dialog.Control<ui::TCheckBox>("CBLasViivakoodi")->SetChecked(true);
+            dialog.Control<QComboBox>("ComboKatTulostin")->setCurrentText(kReceiptPrinter);
             dialog.BtnOK->Click();
         });
         Click("MenuETulostus");
         ASSERT_EQ(runner.PendingScripts(), 0u);
+        EXPECT_EQ(CashInvoicePrinter, kReceiptPrinter);
     }
 
     void AddAVatCode() {
@@ -669,6 +742,92 @@ class WholeTrade : public shelltest::ProgramStart {
             << "36 left after the invoice, 20 received";
     }
 
+    // A till sale paid by card. The terminal is switched on at COM1 in the
+    // till's own settings; its line is the device the settings file names,
+    // where the stand-in acknowledges the probe and the request and approves.
+    // Two hammers rung up by their number, F9 and the whole sum on the card:
+    // the sale and its card row are stored, the receipt printed and the
+    // hammers leave the stock.
+    void TillSalePaidByCard() {
+        Click("MenuMKassmyyn");
+        auto& till = Opened<TUIE1Kassamyynti>(kKassamyyntiWindow);
+        ShowActive(till);
+        ui::ScriptedDialogRunner runner;
+        runner.Then([](ui::TForm& form) {
+            auto& terminal = dynamic_cast<TUIP3Pankkipaate&>(form);
+            terminal.CBPankkipaate->SetChecked(true);
+            terminal.RGComportti->SetItemIndex(1);
+            terminal.ButtonOk->Click();
+        });
+        till.MenuCtrlX->Click();
+        ASSERT_EQ(runner.PendingScripts(), 0u);
+        const std::string settings = testsupport::ReadAll(IniSettingsPath());
+        for (const std::string& line :
+             {std::string("PKPAATE=1"), std::string("COMPORT=1"), "COMLAITE=" + terminal_.SlavePath()})
+            EXPECT_NE(settings.find(line), std::string::npos) << line << "\n" << settings;
+        ASSERT_EQ(till.BtnKuitti->text().toStdString(), "Kuitti tulostuu");
+
+        Type(till.EditTuote, "VA-100");
+        till.EditTuoteExit();
+        Type(till.NumMaara, "2");
+        till.NumMaaraExit();
+        till.NumHintaExit();
+        EXPECT_NE(till.LineText(0).find("Vasara"), std::string::npos) << till.LineText(0);
+        EXPECT_DOUBLE_EQ(till.ViewYhteensa->AsFloat(), 40.00);
+        testsupport::SaveScreenshot(till, "e2e-till-sale.png");
+
+        till_test::ResultFields approval;
+        approval.Cents = 4000;
+        approval.ReceiptFlag = '0';
+        terminal_.Script(till_test::AcceptedThen(serial_test::Frame(till_test::StatusText('1')) +
+                                                 serial_test::Frame(till_test::ResultText(approval))));
+        runner.Then([](ui::TForm& form) {
+            auto& split = dynamic_cast<TUIP3Kassmaksu&>(form);
+            split.maksuPankkikortti->Click();
+            split.ButtonOk->Click();
+        });
+        messages_.Reset();
+        till.MenuTaltioi->Click();
+        Settle();
+        ASSERT_EQ(runner.PendingScripts(), 0u);
+        EXPECT_TRUE(Texts().empty()) << Texts().front();
+        EXPECT_EQ(terminal_.Requests(), std::vector<std::string>{till_test::ExpectedRequest(4000)});
+        EXPECT_EQ(till.Till().RowCount(), 1) << "the window is emptied for the next sale";
+        CloseChild(kKassamyyntiWindow);
+
+        TDB1AKassmyyn sales(nullptr, true);
+        COB1Kassmyyn sale;
+        int stored = 0;
+        for (sales.KVLTable->First(); !sales.KVLTable->Eof(); sales.KVLTable->Next(), ++stored)
+            ASSERT_EQ(sales.ReadCurrent(&sale), 0);
+        ASSERT_EQ(stored, 1);
+        EXPECT_DOUBLE_EQ(sale.Myyntiyht, 40.00);
+        EXPECT_DOUBLE_EQ(sale.Pankkikortti, 40.00);
+        EXPECT_DOUBLE_EQ(sale.Kateinen, 0);
+        EXPECT_EQ(Number("SELECT COUNT(*) FROM KASSAMAKSUEX WHERE KASSAMYYNID = " +
+                         std::to_string(sale.Kasslist) + " AND KORTTINO = '************1111'"),
+                  1)
+            << "the card row, its number masked";
+        EXPECT_TRUE(CDAO3Maksupyynto::BlockingRows().empty()) << "the terminal's request is settled";
+
+        const std::string printed = receiptPrinter_->PathFor("Kassakuitti");
+        ASSERT_TRUE(std::filesystem::exists(printed)) << printed;
+        std::string receipt;
+        for (const std::string& page : report_test::PdfPages(printed)) receipt += page;
+        for (const char* shown : {"Vasara", "40,00", "YHTEENSÄ"})
+            EXPECT_NE(receipt.find(shown), std::string::npos) << shown << "\n" << receipt;
+
+        EXPECT_EQ(Stock("VA-100"), (std::pair<double, double>{88, 0}))
+            << "90 after the invoice, 2 sold at the till";
+        EXPECT_EQ(Stock("SA-200"), (std::pair<double, double>{56, 2}))
+            << "as the purchase and the offer left it";
+        Click("MenuVVaraarvo");
+        auto* value = dynamic_cast<TLPxVaraarvo*>(window_->ChildAt(31));
+        ASSERT_NE(value, nullptr);
+        EXPECT_DOUBLE_EQ(value->TotalNew(), 88 * 8.00 + 56 * 25.00) << "the stock left after the day";
+        CloseChild(31);
+    }
+
     // An offer to Kuusamon Kone written, printed to its PDF, and turned into
     // an order from the open offers.
     void OfferPrintedAndTurnedIntoAnOrder() {
@@ -722,12 +881,106 @@ class WholeTrade : public shelltest::ProgramStart {
         CloseChild(95);
     }
 
-    // Incoming payments from the bank's reference-payment file belong here:
-    // the file read in "Myyntilaskun suoritus" and the receivables left at
-    // zero. Until that window is in the program the invoice stays open, as the
-    // receivables report above shows.
+    // Today's reference-payment (KTL) file as the bank writes it into the
+    // account's folder: Windows-1252 records of 90 characters, the batch, one
+    // payment and the batch's totals. The payment record: "3", the account,
+    // the booking and payment days, the archive id, the reference of 20
+    // digits, the payer, the currency (1 euro), the amount in cents, and the
+    // correction (0 none), delivery and feedback codes.
+    void WriteReferencePaymentFile(const std::string& reference, const std::string& payer, long long cents) {
+        const std::string day = QDate::currentDate().toString("yyMMdd").toStdString();
+        const auto digits = [](const std::string& text, size_t width) {
+            return std::string(width - std::min(width, text.size()), '0') + text;
+        };
+        const auto filled = [](const std::string& text, size_t width) {
+            return (text + std::string(width, ' ')).substr(0, width);
+        };
+        const std::string amount = std::to_string(cents);
+        const std::string records[] = {
+            filled("0" + day + "0930" + "01" + "123456789" + "1", 90),
+            "3" + std::string("12345600000785") + day + day + "2406ARCH00000001" + digits(reference, 20) +
+                filled(payer, 12) + "1" + " " + digits(amount, 10) + "0" + "A" + " ",
+            filled("9" + digits("1", 6) + digits(amount, 11) + digits("0", 6) + digits("0", 11), 90)};
+        std::filesystem::create_directories(root_.File(kBankFolder));
+        std::ofstream file(root_.File(kBankFolder) + "/" + kReferencePaymentFile, std::ios::binary);
+        for (const std::string& record : records) {
+            ASSERT_EQ(record.size(), 90u) << record;
+            file << record << "\r\n";
+        }
+    }
+
+    // Pajala pays its invoice: the bank's file read in "Myyntilaskun suoritus"
+    // and the batch posted. The invoice moves to the paid ones, the receivables
+    // and the customer's balance are left at zero, and the payments list shows
+    // the voucher.
     void IncomingPaymentsFromTheBankFile() {
-        EXPECT_EQ(PhaseRow(200, order_).Lista, order_) << "the invoice waits for its payment";
+        const MyynkeytRec open = PhaseRow(200, order_);
+        ASSERT_EQ(open.Lista, order_) << "the invoice waits for its payment";
+        const std::string balance =
+            "SELECT SALDO FROM SIDOSDET WHERE SIDOSID = " +
+            std::to_string(int32_t(Number("SELECT SIDOSID FROM ASIAKAS WHERE AAKKOSID = 'PAJALA OY'")));
+        EXPECT_DOUBLE_EQ(Number(balance), 400.00) << "the invoice is on the customer's balance";
+        std::string reference(open.Pankkiviite, strnlen(open.Pankkiviite, sizeof open.Pankkiviite));
+        reference.erase(reference.find_last_not_of(' ') + 1);
+        ASSERT_NO_FATAL_FAILURE(WriteReferencePaymentFile(reference, "PAJALA OY", 40000));
+
+        Click("MenuRSuoritus");
+        auto& payments = Opened<TLPxMyynmaks>(TLPxMyynmaks::kWindowId);
+        ShowActive(payments);
+        ui::ScriptedDialogRunner runner;
+        runner.Then([](ui::TForm& form) {
+            auto& accounts = dynamic_cast<TUIP3KtllukuVal&>(form);
+            EXPECT_TRUE(accounts.CBTili1->Checked()) << "the account with a file is offered";
+            accounts.ButtonOk->Click();
+        });
+        messages_.Reset();
+        payments.MenuMKtl->Click();
+        Settle();
+        ASSERT_EQ(runner.PendingScripts(), 0u);
+        EXPECT_TRUE(Texts().empty()) << Texts().front();
+        EXPECT_DOUBLE_EQ(payments.ViewYhteensa->AsFloat(), 400.00) << "the batch holds the payment";
+        testsupport::SaveScreenshot(payments, "e2e-incoming-payments.png");
+        payments.MenuTMaksata->Click();
+        Settle();
+        EXPECT_TRUE(Texts().empty()) << Texts().front();
+        EXPECT_DOUBLE_EQ(payments.ViewYhteensa->AsFloat(), 0) << "the batch is posted";
+        CloseChild(TLPxMyynmaks::kWindowId);
+
+        EXPECT_EQ(PhaseRow(200, order_).Lista, 0) << "no longer open";
+        EXPECT_EQ(PhaseRow(210, order_).Lista, order_) << "among the paid invoices";
+        {
+            TDB1AMyyntila headers(nullptr, true);
+            ASSERT_TRUE(headers.Locate("Myyntilista", order_));
+            EXPECT_EQ(headers.GetInt("Tila"), 210);
+        }
+        EXPECT_DOUBLE_EQ(Number(balance), 0) << "the customer owes nothing";
+
+        // The posted payment: a voucher of this year, the invoice and its sum.
+        int32_t voucher = 0;
+        {
+            TDB1AMyynsuor posted(nullptr, true);
+            int rows = 0;
+            for (posted.KVLTable->First(); !posted.KVLTable->Eof(); posted.KVLTable->Next(), ++rows) {
+                voucher = posted.GetInt("Tosite");
+                EXPECT_EQ(posted.GetInt("Laskuno"), invoice_);
+                EXPECT_DOUBLE_EQ(posted.GetFloat("Maksettu"), 400.00);
+                EXPECT_DOUBLE_EQ(posted.GetFloat("Myyntisaatava"), -400.00);
+            }
+            ASSERT_EQ(rows, 1);
+            EXPECT_EQ(voucher / 1000000, 100 + QDate::currentDate().year() % 1000) << voucher;
+        }
+
+        const std::vector<std::string> receivables =
+            RunReport<TUIR3Myynsaatper>("MenuRMyynsaatper", 77, &TUIR3Myynsaatper::MenuVAikavali);
+        EXPECT_FALSE(AnyRowHas(receivables, {"Pajala Oy"})) << ::testing::PrintToString(receivables);
+        const std::vector<std::string> list =
+            RunReport<TUIR3Myynsuorluet>("MenuRMakssuor", 25, &TUIR3Myynsuorluet::MenuVAikavali);
+        // Its row: the voucher's last six digits, the first row, the payer, the
+        // invoice and the booking day, then the paid sum.
+        const std::string lead = std::to_string(voucher % 1000000) + "|1|Pajala Oy|" +
+                                 std::to_string(invoice_) + "|" +
+                                 QDate::currentDate().toString("dd.MM.yyyy").toStdString() + "|";
+        EXPECT_TRUE(AnyRowHas(list, {lead.c_str(), "|400|"})) << ::testing::PrintToString(list);
     }
 
     // The rows a report window shows, each as its fields joined by "|".
@@ -887,6 +1140,17 @@ class WholeTrade : public shelltest::ProgramStart {
             << ::testing::PrintToString(journal);
         CloseChild(24);
     }
+
+    serial_test::PtySimulator terminal_;
+    report::FilePrinter* receiptPrinter_ = nullptr;
+    struct KeptSettings {
+        bool terminalInUse = false;
+        int16_t terminalPort = 0;
+        std::string terminalDevice;
+        int16_t terminalSilence = 180;
+        std::string receiptPrinter;
+        bool receiptsOn = true;
+    } kept_;
 };
 
 #define STEP(call)                                         \
@@ -921,6 +1185,7 @@ TEST_F(WholeTrade, OneCompanysTradeRunsThroughTheProgramsWindows) {
     STEP(IncomingPaymentsFromTheBankFile());
     STEP(OfferPrintedAndTurnedIntoAnOrder());
     STEP(PurchaseOrderReceivedIntoStock());
+    STEP(TillSalePaidByCard());
 }
 
 }  // namespace
