@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdio>
 #include <fstream>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -219,6 +220,26 @@ TEST_F(KtlImport, AMissingFileIsReportedAndTheNextAccountIsRead) {
     EXPECT_EQ(company_.MessageTexts()[0], "KTL-tiedostoa ei löydy !!!\n" + dir_.File("tili1") + "/ktl1.txt");
     ASSERT_EQ(PendingRows().size(), 1u);
     EXPECT_EQ(PendingRows()[0].Laskuno, 7035);
+}
+
+TEST_F(KtlImport, AnAccountWithoutAFolderIsNamedAndTheAccountsAfterItAreRead) {
+    Invoice(31, 100.00, "0001231");
+    Invoice(35, 40.00, "0001235");
+    std::filesystem::create_directory(dir_.File("tili1"));
+    std::filesystem::create_directory(dir_.File("tili3"));
+    WriteFile(dir_.File("tili1/ktl1.txt"), {BatchRecord('1'), PaymentRecord("1231", "VIRTANEN", "10000")});
+    WriteFile(dir_.File("tili3/ktl3.txt"), {BatchRecord('1'), PaymentRecord("1235", "NIEMI", "4000")});
+    // The second of three ticked accounts has a folder of spaces only.
+    BankAccounts[1].MaterialDir = "   ";
+    BankAccounts[2].MaterialDir = dir_.File("tili3");
+    auto window = OpenWindow();
+    window->ReadKtlFiles({true, true, true, false});
+    EXPECT_EQ(company_.MessageTexts(), std::vector<std::string>{"Pankkiaineiston hakemisto puuttuu tililtä " +
+                                                                BankAccountText(1) + " !!!"});
+    EXPECT_NE(BankAccountText(1).find("Pankki 2"), std::string::npos) << BankAccountText(1);
+    std::map<int32_t, int> accountOf;
+    for (const LaskmaksRecord& row : PendingRows()) accountOf[row.Laskuno] = row.Pankkitili;
+    EXPECT_EQ(accountOf, (std::map<int32_t, int>{{7031, 0}, {7035, 2}}));
 }
 
 TEST_F(KtlImport, TheAccountChoiceOffersAccountsWithAFile) {

@@ -13,6 +13,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "PaymentBatchFixture.h"
 #include "forms/TKVL4Search.h"
@@ -170,6 +171,47 @@ TEST_F(PaymentPosting, AFailedPaymentStaysWholeAndTheNextRunBooksItOnce) {
     EXPECT_EQ(Posted().size(), 3u);
     EXPECT_NEAR(Balance(502), 55.00, 1e-9);
     EXPECT_EQ(Rows("KORKSAAT").size(), 1u);
+}
+
+TEST_F(PaymentPosting, AFailedInterestWriteLeavesItsPaymentPendingAndTheNextRunBooksItOnce) {
+    MakeBatch();
+    auto window = OpenWindow();
+    window->BeforeInterestWrite = [](int32_t invoice) { return invoice == 7003 ? 1 : 0; };
+    EXPECT_NE(window->PostPayments(), 0);
+    EXPECT_EQ(
+        company_.MessageTexts(),
+        std::vector<std::string>{"Laskun 7003 suoritusta ei kirjattu: korkosaatavaa ei voitu tallentaa"});
+    // The late payment is untouched: still pending, its receivable open and whole,
+    // its header in its phase, no posted row, no interest, the balance whole.
+    const std::vector<LaskmaksRecord> pending = PendingRows();
+    ASSERT_EQ(pending.size(), 1u);
+    EXPECT_EQ(pending[0].Laskuno, 7003);
+    EXPECT_NEAR(pending[0].Korkosumma, 12.50, 1e-9);
+    for (const PostedRow& row : Posted()) EXPECT_NE(row.Laskuno, 7003);
+    EXPECT_EQ(Posted().size(), 2u);
+    EXPECT_TRUE(Rows("KORKSAAT").empty());
+    bool open = false;
+    for (const MyynkeytRec& row : Rows("MYYNSAAT"))
+        if (row.Lista == 3) open = std::fabs(row.Laskusumma - 50.00) < 1e-9;
+    EXPECT_TRUE(open);
+    for (const MyynkeytRec& row : Rows("MAKSETUT")) EXPECT_NE(row.Lista, 3);
+    EXPECT_EQ(HeaderPhase(3), 200);
+    EXPECT_NEAR(Balance(503), 50.00, 1e-9);
+
+    window->BeforeInterestWrite = nullptr;
+    company_.Messages().Reset();
+    EXPECT_EQ(window->PostPayments(), 0);
+    EXPECT_TRUE(company_.MessageTexts().empty()) << company_.MessageTexts()[0];
+    EXPECT_TRUE(PendingRows().empty());
+    std::map<int32_t, int> perInvoice;
+    for (const PostedRow& row : Posted()) ++perInvoice[row.Laskuno];
+    EXPECT_EQ(perInvoice, (std::map<int32_t, int>{{7001, 1}, {7002, 1}, {7003, 1}}));
+    const auto interest = Rows("KORKSAAT");
+    ASSERT_EQ(interest.size(), 1u);
+    EXPECT_EQ(interest[0].Lasku, 7003);
+    EXPECT_NEAR(interest[0].Laskusumma, 12.50, 1e-9);
+    EXPECT_EQ(HeaderPhase(3), 210);
+    EXPECT_NEAR(Balance(503), 0.00, 1e-9);
 }
 
 TEST_F(PaymentPosting, AFailedBalanceUpdateIsReportedAndTheRunGoesOn) {

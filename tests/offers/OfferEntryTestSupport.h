@@ -38,6 +38,10 @@ struct StoredOffer {
     int32_t followUp = 0;
     int32_t customer = 0;
     bool productRows = true;
+    // The offer's own delivery term, delivery method and currency (ids), over the customer's.
+    int32_t deliveryTerm = 0;
+    int32_t deliveryMethod = 0;
+    int32_t currency = 0;
 };
 
 class OfferEntryTest : public ::testing::Test {
@@ -125,6 +129,9 @@ class OfferEntryTest : public ::testing::Test {
         DO3Tarjous& offer = *business.Offer();
         offer.Clear();
         if (s.customer != 0) business.SetCustomer(CDAO3AsiakasRead(s.customer));
+        if (s.deliveryTerm != 0) business.SetToimehto(CF4DBReadKey::ReadToimehto(s.deliveryTerm, 1));
+        if (s.deliveryMethod != 0) business.SetToimtapa(CF4DBReadKey::ReadToimtapa(s.deliveryMethod, 1));
+        if (s.currency != 0) business.SetValuutta(CF4DBReadKey::ReadValuutta(s.currency, 1));
         offer.Sidosnimi->NIMI = s.name;
         offer.TARJOUSPAIVA = s.offerDate ? s.offerDate : int32_t(vcl::Date());
         offer.TILAPAIVA = s.followUp ? s.followUp : int32_t(vcl::Date());

@@ -46,7 +46,14 @@ std::string WeekOf(int32_t date) {
 class OffersToOrders : public OfferEntryTest {};
 
 TEST_F(OffersToOrders, EachSelectedOfferFillsTheEditorAndOnlyAStoredOrderMovesItsOffer) {
-    const int32_t first = Store({"", kTarjousTilaAvoin, 0, 0, 0, offer_entry::kAlfaId});
+    company_.Exec(
+        "INSERT INTO TOIMEHTO (TOIMEHTOID, TOIMEHTOTUNNUS, TOIMEHTOTEXT, TILA, TAPAHTUMA) "
+        "VALUES (911, 'W', 'Noudettuna', 0, 1)");
+    company_.Exec(
+        "INSERT INTO TOIMTAPA (TOIMTAPAID, TOIMTAPATUNNUS, TOIMTAPATEXT, VALINNAT, TILA, TAPAHTUMA) "
+        "VALUES (911, 'QQ', 'Kuriiri', 0, 0, 1)");
+    // The offer in kronor with its own delivery term and method; the customer has none of them.
+    const int32_t first = Store({"", kTarjousTilaAvoin, 0, 0, 0, offer_entry::kAlfaId, true, 911, 911, 901});
     const int32_t second = Store({"Ulkopuolinen Oy", kTarjousTilaAvoin});
     TDB3Tarjous table(&company_.Database(), 1);
     CBUS3Tarjous business(&table);
@@ -76,6 +83,12 @@ TEST_F(OffersToOrders, EachSelectedOfferFillsTheEditorAndOnlyAStoredOrderMovesIt
     EXPECT_EQ(int32_t(editor->EditToimpv->AsDateTime()), offer.TOIMPAIVA);
     EXPECT_EQ(editor->EditToimvko->AsString(), WeekOf(offer.TOIMPAIVA));
     EXPECT_EQ(editor->EditMaksehtokd->AsString(), "7");
+    EXPECT_EQ(editor->EditToimehto->AsString(), "Noudettuna");
+    EXPECT_EQ(editor->Order->Toimehtokod, "W");
+    EXPECT_EQ(editor->EditToimtapa->AsString(), "Kuriiri");
+    EXPECT_EQ(editor->Order->Toimtapakod, "QQ");
+    EXPECT_EQ(editor->EditValuutta->AsString(), "SEK");
+    EXPECT_EQ(editor->Order->Valuutta, "SEK");
     ASSERT_EQ(editor->RowCount(), 3);
     EXPECT_EQ(editor->Order->Row(0)->Tuotenumero, "P1");
     EXPECT_TRUE(editor->Order->Row(1)->IsComment());
@@ -169,7 +182,8 @@ TEST_F(OffersToOrders, AnOfferHeldByAnotherWorkstationStopsTheRun) {
     EXPECT_EQ(list->OrderEditor(), nullptr);
     const auto texts = company_.MessageTexts();
     ASSERT_EQ(texts.size(), 2u);
-    EXPECT_FALSE(texts[1].empty());
+    // The question, then the lock message of the offer's frame.
+    EXPECT_EQ(texts[1], "Tiedot toisen käyttäjän käytössä !!!\nYritä kohta uudelleen.");
     EXPECT_EQ(list->GridForm->DBGrid->SelectedRows().Count(), 1);
     EXPECT_EQ(State(id), kTarjousTilaAvoin);
 

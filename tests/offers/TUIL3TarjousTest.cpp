@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "OfferEntryTestSupport.h"
@@ -15,7 +16,9 @@
 #include "offers/TUIL3Tarjous.h"
 #include "offers/TUIP3TulvalTarjous.h"
 #include "platform/ui/TDBGrid.h"
+#include "reports/framework/TDR3Myynpaino.h"
 #include "reports/framework/TUIP3Aikavali.h"
+#include "reports/windows/TUIR3Myynpaino.h"
 #include "sales/editor/TUIP3Henkvalinta.h"
 
 namespace {
@@ -248,6 +251,53 @@ TEST_F(OfferLists, ANewOfferFromATemplateLeavesTheTemplateAsItWas) {
     // The new offer has rows of its own; the template keeps its rows.
     EXPECT_EQ(company_.Value("SELECT COUNT(*) FROM TARJOUSRIVI"), 2 * productRows);
     EXPECT_EQ(ListNames(*list), std::vector<std::string>{"Pohja Oy"});
+}
+
+// The weight item opens the owner's weight window on the offer under the cursor.
+TEST_F(OfferLists, TheWeightItemShowsTheWeightOfTheCurrentOffer) {
+    for (const auto& [id, kg] : {std::pair{pumpId_, 2.0}, std::pair{valveId_, 0.5}}) {
+        TDB1ATuotteet products(nullptr, true);
+        ASSERT_TRUE(products.Locate("TuoteID", id));
+        products.KVLTable->Edit();
+        products.KVLTable->FieldByName("Yksikkopainokg")->SetAsFloat(kg);
+        products.KVLTable->Post();
+    }
+    const int32_t empty = Store({"Kevyt Oy", kTarjousTilaAvoin, 0, 0, 0, 0, false});
+    const int32_t loaded = Store({"Painava Oy", kTarjousTilaAvoin});
+    auto list = OpenOfferList<TUIL3TarjousAvoi>(kTarjousTilaAvoin);
+    ui_test::ShowActive(*list);
+    const auto weightWindows = [&list] {
+        std::vector<TUIR3Myynpaino*> found;
+        for (QObject* child : list->children())
+            if (auto* window = dynamic_cast<TUIR3Myynpaino*>(child)) found.push_back(window);
+        return found;
+    };
+    vcl::TDataSet& data = *list->View()->KVLTable;
+    for (data.First(); !data.Eof() && CurrentName(*list) != "Painava Oy";) data.Next();
+    ASSERT_EQ(CurrentName(*list), "Painava Oy");
+    ASSERT_EQ(list->MenuNPaino->Caption(), "Tarjouksen paino");
+    list->MenuNPaino->Click();
+    ui_test::ProcessEvents();
+    ASSERT_EQ(weightWindows().size(), 1u);
+    TUIR3Myynpaino* window = weightWindows()[0];
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(window->WindowId, TUIR3Myynpaino::kWindowId);
+    EXPECT_EQ(window->Caption(), "Paino myyntitilaukselle : " + std::to_string(loaded) + " Painava Oy");
+    // 1 pump of 2 kg and 3 valves of 0.5 kg; the comment row has no weight row.
+    EXPECT_EQ(window->Module->KVLTable->RecordCount(), 2);
+    EXPECT_EQ(window->FooterText("SUMMA2"), "3.50");
+    testsupport::SaveScreenshot(*window, "offer-weight.png");
+
+    // On the other offer the same window shows that one's rows: none.
+    for (data.First(); !data.Eof() && CurrentName(*list) != "Kevyt Oy";) data.Next();
+    ASSERT_EQ(CurrentName(*list), "Kevyt Oy");
+    list->MenuNPaino->Click();
+    ui_test::ProcessEvents();
+    ASSERT_EQ(weightWindows(), std::vector<TUIR3Myynpaino*>{window});
+    EXPECT_EQ(window->Caption(), "Paino myyntitilaukselle : " + std::to_string(empty) + " Kevyt Oy");
+    EXPECT_EQ(window->Module->KVLTable->RecordCount(), 0);
+    EXPECT_TRUE(company_.MessageTexts().empty()) << ::testing::PrintToString(company_.MessageTexts());
+    list->hide();
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "data/DO3Myyntirivi.h"
@@ -13,6 +14,9 @@
 #include "dbengine/components/TQDBTable.h"
 #include "forms/TPrintChoiceDialog.h"
 #include "offers/CBUS3Tarjous.h"
+#include "paradox/CDAO1Myyntila.h"
+#include "paradox/PackedText.h"
+#include "paradox/TDB1AMyynkeyt.h"
 #include "paradox/TDB1AMyynrivi.h"
 #include "paradox/TDB1AMyyntila.h"
 #include "paradox/TDB1ATuoteryhma.h"
@@ -26,6 +30,7 @@
 #include "reports/windows/ReportFilters.h"
 #include "reports/windows/TUIR3Myynpaino.h"
 #include "reports/windows/TUIR3Tilauspainot.h"
+#include "sales/lists/TLPxPhaseWindows.h"
 #include "support/NewCompany.h"
 #include "support/TempDir.h"
 #include "support/WindowDriving.h"
@@ -224,6 +229,45 @@ TEST_F(Weights, TwoWeightWindowsKeepTheirOwnTables) {
     EXPECT_FALSE(second->MenuTMuodosta->Visible());
     EXPECT_TRUE(second->CloseWhenDeactivated);
     testsupport::SaveScreenshot(*second, "TUIR3Myynpaino.png");
+}
+
+// The split phase list's weight item opens its weight window on the order under the cursor.
+TEST_F(Weights, ThePhaseListsWeightItemShowsTheCurrentRowsOrder) {
+    for (const auto& [lista, name] : {std::pair{7001, "Aalto Oy"}, std::pair{7002, "Berg Ab"}}) {
+        MyynkeytRec rec{};
+        rec.Index = rec.Lista = lista;
+        PackText(rec.Toimnimi, sizeof rec.Toimnimi, name);
+        ASSERT_EQ(CDAO1Myyntila::AppendPhaseRow(kPhaseCashDone, &rec), 0);
+    }
+    std::unique_ptr<TLPxKastelty> list(ui::CreateForm<TLPxKastelty>(nullptr, nullptr));
+    list->show();
+    QApplication::processEvents();
+    const auto weightWindows = [&list] {
+        std::vector<TUIR3Myynpaino*> found;
+        for (QObject* child : list->children())
+            if (auto* window = dynamic_cast<TUIR3Myynpaino*>(child)) found.push_back(window);
+        return found;
+    };
+    ui::TMenuItem* item = list->MenuNayta->Find("Myy&ntitilauksen paino");
+    ASSERT_NE(item, nullptr);
+    ASSERT_TRUE(list->LocateValue("Lista", vcl::Variant(7002)));
+    item->Click();
+    ASSERT_EQ(weightWindows().size(), 1u);
+    TUIR3Myynpaino* window = weightWindows()[0];
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(window->Caption(), "Paino myyntitilaukselle : 7002 Berg Ab");
+    // 0.01 of the screw; the plate of no quantity gives no row.
+    ASSERT_EQ(Rows(*window->Module).size(), 1u);
+    ExpectWeights(Rows(*window->Module)[0], 1, 0.01, 0.0025, 0.003, 0.005);
+    testsupport::SaveScreenshot(*window, "TLPxKastelty-weight.png");
+
+    ASSERT_TRUE(list->LocateValue("Lista", vcl::Variant(7001)));
+    item->Click();
+    ASSERT_EQ(weightWindows(), std::vector<TUIR3Myynpaino*>{window}) << "the list's window is reused";
+    EXPECT_EQ(window->Caption(), "Paino myyntitilaukselle : 7001 Aalto Oy");
+    EXPECT_EQ(Rows(*window->Module).size(), 3u);
+    EXPECT_EQ(window->FooterText("SUMMA2"), "-3.50");
+    EXPECT_TRUE(company_.MessageTexts().empty()) << ::testing::PrintToString(company_.MessageTexts());
 }
 
 TEST_F(Weights, ThePrintShowsTheRowsAndTotals) {

@@ -11,11 +11,13 @@
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "FreeFormReportWindowTestData.h"
 #include "app/CKVL3Istunto.h"
+#include "app/Ckvl3setup.h"
 #include "app/Ckvl4struc.h"
 #include "app/MenuWindows.h"
 #include "data/DO3Kayttaja.h"
@@ -26,6 +28,7 @@
 #include "forms/TKVLFormdb.h"
 #include "forms/TPrintChoiceDialog.h"
 #include "paradox/TDB1AMyynkeyt.h"
+#include "paradox/TDB1AMyyntila.h"
 #include "paradox/TDB1AOstokeyt.h"
 #include "paradox/TDB1AOstorivi.h"
 #include "paradox/TKVL1Database.h"
@@ -172,9 +175,9 @@ class OrderTerminal : public ordertest::OrderEditorCase {
     }
 
     // The sales order's stored product rows as number and quantity, and its comments.
-    std::vector<std::pair<std::string, double>> SalesRows() const {
+    std::vector<std::pair<std::string, double>> SalesRows(int32_t list = 0) const {
         TDB1AMyynrivi rows(nullptr, true);
-        rows.SetRangeInt(salesList_);
+        rows.SetRangeInt(list != 0 ? list : salesList_);
         std::vector<std::pair<std::string, double>> found;
         for (rows.KVLTable->First(); !rows.KVLTable->Eof(); rows.KVLTable->Next()) {
             COB1Myynrivi row;
@@ -207,6 +210,27 @@ class OrderTerminal : public ordertest::OrderEditorCase {
     }
 
     std::vector<std::string> Texts() const { return company_.MessageTexts(); }
+
+    // The terminal settings as the program reads them at its start: from QUORV.INI of the
+    // current directory, markers written in the file's code page. The settings are cleared
+    // first, so what the window then uses can only have come from the file.
+    void ReadSettingsFile(const std::array<const char*, 3>& markers) {
+        const std::string file = OrderTerminalFile;
+        {
+            std::ofstream ini(dir_.File("QUORV.INI"), std::ios::binary | std::ios::trunc);
+            ini << "[VIDAZI]\r\nTILAUSPAATETIED=" << file << "\r\nTILAUSTUNNISTE=" << markers[0]
+                << "\r\nTILAUSKOMMENTTITUNNISTE=" << markers[2] << "\r\nOSTOTUNNISTE=" << markers[1]
+                << "\r\n";
+        }
+        OrderTerminalFile = OrderLineMarker = PurchaseLineMarker = OrderCommentMarker = "";
+        const std::filesystem::path previous = std::filesystem::current_path();
+        std::filesystem::current_path(dir_.Path());
+        int result = 1;
+        EXPECT_NO_THROW(result = ReadIniSettings(false));
+        std::filesystem::current_path(previous);
+        ASSERT_EQ(result, 0);
+        ASSERT_EQ(OrderTerminalFile, file);
+    }
 
     // Sales order: P1 x3 (barcode in other case), a comment, an unknown barcode;
     // purchase order: a comment and P2 x1,5.
@@ -252,18 +276,16 @@ TEST_F(OrderTerminal, TheFileIsReadIntoRowsAsItsFormatGives) {
          "...5\n???" + longComment + "\n",
          {{5, 1, 1, 0, longComment.substr(0, 36), longComment.substr(36, 36), longComment.substr(72, 8), 0,
            "Myynti"}}},
-        {"markers of the settings; a purchase marker of another length shifts the number; both markers "
-         "make a sales header",
-         {"TIL:", "L:", "KOM:"},
-         "L:  88\nA,1\nTIL:9\nKOM:x\n",
+        {"markers of the settings, one with an ä; a purchase marker of another length shifts the "
+         "number; both markers make a sales header",
+         {"TIL:", "L:", "K\xC4:"},
+         "L:  88\nA,1\nTIL:9\nK\xC4:x\n",
          {{9, 2, 1, 0, "x", "", "", 0, "Myynti"}, {88, 1, 0, 1, "A", "", "", 1, "Osto"}}},
         {"an empty file", {"...", "%%%", "???"}, "", {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        OrderLineMarker = c.markers[0];
-        PurchaseLineMarker = c.markers[1];
-        OrderCommentMarker = c.markers[2];
+        ReadSettingsFile(c.markers);
         WriteFile(c.file);
         TUIR3Tilauspaate& window = Open();
         EXPECT_EQ(window.Module->Built, 1);
@@ -421,6 +443,57 @@ TEST_F(OrderTerminal, AnOrderLockedElsewhereIsSkippedWithItsMessageAndTheOthersL
     EXPECT_EQ(SalesRows().size(), 1u) << "the locked order is unchanged";
     EXPECT_EQ(PurchaseRows().size(), 3u) << "the purchase order still lands";
     EXPECT_TRUE(FileExists());
+}
+
+TEST_F(OrderTerminal, AnOrderWhoseHeaderCannotBeReadIsSkippedWithItsMessageAndLeavesNoLock) {
+    // A second sales order, and the first one's header gone while its phase row stays.
+    auto editor = NewOrder(1001, 1);
+    PressF9(*editor);
+    const int32_t second = editor->LastSavedList;
+    editor.reset();
+    ordertest::Events();
+    ASSERT_NE(second, 0);
+    {
+        TDB1AMyyntila headers(nullptr, true);
+        ASSERT_TRUE(headers.Locate("Myyntilista", salesList_));
+        headers.KVLTable->Delete();
+    }
+    company_.Messages().Reset();
+    WriteFile("..." + std::to_string(salesList_) + "\n6410001,3\n???Ovelle\n..." + std::to_string(second) +
+              "\nNUT-2,2\n");
+    TUIR3Tilauspaate& window = Open();
+    ASSERT_EQ(Rows().size(), 3u);
+
+    window.MenuTMuodosta->Click();
+    ordertest::Events();
+    // The order load names what it missed, the update what it skipped.
+    const std::vector<std::string> expected = {
+        "Tilaustietoja ei löydy !!!",
+        "Myyntitilausta " + std::to_string(salesList_) +
+            " ei voitu avata (toinen työasema käsittelee sitä tai sitä ei voi lukea); "
+            "sen rivit jätettiin päivittämättä",
+        "Kaikkia tilauksia ei päivitetty.\nTilauspäätteen tiedostoa ei poisteta."};
+    EXPECT_EQ(Texts(), expected);
+    // Its rows are skipped; the next order gets only its own line; the purchase order is untouched.
+    EXPECT_EQ(SalesRows(), (std::vector<std::pair<std::string, double>>{{"P1", 2}}));
+    EXPECT_TRUE(StoredComments(salesList_).empty());
+    EXPECT_EQ(SalesRows(second), (std::vector<std::pair<std::string, double>>{{"P1", 1}, {"P2", 2}}));
+    EXPECT_TRUE(StoredComments(second).empty());
+    EXPECT_EQ(PurchaseRows(), (std::vector<std::pair<std::string, double>>{{"P2", 5}}));
+    EXPECT_EQ(window.Module->AppliedLines, (std::set<int32_t>{3}));
+    EXPECT_TRUE(FileExists());
+    // No editor of the update is left, and another workstation can take the order.
+    int editors = 0;
+    for (QObject* child : window.findChildren<QObject*>())
+        if (dynamic_cast<TEPxMyyntilaLA*>(child) != nullptr) ++editors;
+    EXPECT_EQ(editors, 0);
+    EXPECT_EQ(PhaseRows(kPhaseDeliveryApproval, salesList_), 1);
+    TKVL1Database other;
+    TDB1AMyynkeyt phases(&other, true, "LAHELUPA");
+    ASSERT_TRUE(phases.Locate("Lista", salesList_));
+    MyynkeytRec rec{};
+    EXPECT_EQ(phases.ReadRec(&rec, 1), 0);
+    phases.KVLTable->Cancel();
 }
 
 TEST_F(OrderTerminal, TheUpdateAsksForOrderEntryRights) {

@@ -90,6 +90,8 @@ class TLPxMyynmaks : public TKVLPXSplit {
     // Test seam: a non-zero answer fails the payment of that invoice just before
     // its transaction commits.
     std::function<int(int32_t invoice)> BeforePaymentCommit;
+    // Test seam: a non-zero answer fails the interest receivable write of that invoice.
+    std::function<int(int32_t invoice)> BeforeInterestWrite;
     // Test seam: a non-zero answer fails the balance update of that invoice.
     std::function<int(int32_t invoice)> BeforeBalanceUpdate;
 

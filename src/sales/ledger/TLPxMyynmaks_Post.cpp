@@ -225,7 +225,8 @@ int TLPxMyynmaks::PostCurrent(PostingTables& tables) {
             row.Laskusumma = payment.Korkosumma;
             row.MyyjaID = payment.Maksupaiva + kDayNumberOffset;
             row.Toiminta = int16_t(std::trunc(PenaltyInterestPercent * 10.0));
-            if (tables.interest.WriteRec(&row, 0) != 0)
+            const bool refused = BeforeInterestWrite && BeforeInterestWrite(payment.Laskuno) != 0;
+            if (refused || tables.interest.WriteRec(&row, 0) != 0)
                 throw std::runtime_error("korkosaatavaa ei voitu tallentaa");
         }
 
