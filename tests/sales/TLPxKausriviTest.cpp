@@ -1,21 +1,26 @@
 // Periodic invoicing on a new company: "Päivitä" rebuilds the customer totals
-// from the waiting orders, the selection by cycle toggles the right rows, and
-// the run invoices each chosen customer once, closing its orders.
+// from the waiting orders, the selections by cycle and by customer group
+// toggle the right rows, and the run invoices each chosen customer once,
+// closing its orders, but refuses a customer of more than 1000 orders.
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "InvoicingCustomer.h"
 #include "app/Ckvl4struc.h"
 #include "data/TO4Alvkoodi.h"
 #include "paradox/CDAO1Myyntila.h"
 #include "paradox/TDB1ATuoteryhma.h"
 #include "paradox/TDB1ATuotteet.h"
+#include "parties/TUIP3Asiaryhm.h"
 #include "platform/ui/DialogRunner.h"
 #include "platform/ui/TestApplication.h"
 #include "sales/editor/TEPxMyyntilaLA.h"
@@ -61,32 +66,16 @@ class PeriodicRun : public ::testing::Test {
         product.Varastossa = 100;
         ASSERT_EQ(products.AppendFromObject(&product), 0);
         productId_ = product.TuoteID;
-        struct Customer {
-            int32_t id;
-            int cycle;
-        };
-        for (Customer c : {Customer{2001, 1}, Customer{2002, 2}, Customer{2003, 2}}) {
-            const std::string n = std::to_string(c.id);
-            company_.Exec(
-                "INSERT INTO ASIAKAS (SIDOSID, AAKKOSID, ASIAKASNO, MYYNTYYPPI, POSTINO, POSTITOIMI, "
-                "HENKKUNTAID, "
-                "SIDOSLAJITUNNUS, VALINNAT, HINTARYHMA, KAUSILASKUTUS, AKTIIVI, TILA, TAPAHTUMA) VALUES (" +
-                n + ", 'K" + n + "', " + n + ", 0, 0, '', 0, 0, 0, 0, " + std::to_string(c.cycle) +
-                ", 0, 0, 1)");
-            company_.Exec(
-                "INSERT INTO SIDOSDET (SIDOSID, SIDOSTYYPPI, NIMI, NIMI2, LAHIOSOITE, POSTIOSOITE, MAA, "
-                "PUHELIN, "
-                "FAKSI, EMAIL, LASKUSIDOSID, MAKSEHTOID, TOIMEHTOID, TOIMTAPAID, VALUUTTAID, VERSIO, "
-                "TAPAHTUMA) "
-                "VALUES (" +
-                n + ", 1, 'Asiakas " + n +
-                "', '', 'Katu 1', '00100 HELSINKI', 'Suomi', '', '', '', 0, 901, 0, 0, "
-                "0, 0, 1)");
-        }
+        for (auto [id, cycle] : {std::pair{2001, 1}, std::pair{2002, 2}, std::pair{2003, 2}})
+            AddCustomer(id, cycle);
     }
     void TearDown() override {
         VatRateTable = savedRates_;
         CompanyVatPercent = savedVat_;
+    }
+
+    void AddCustomer(int32_t id, int cycle) {
+        salestest::AddInvoicingCustomer(company_, id, "Asiakas " + std::to_string(id), cycle);
     }
 
     int32_t StoreOrder(int32_t customer, double quantity) {
@@ -223,6 +212,112 @@ TEST_F(PeriodicRun, AClosingStoppedPartWayIsFinishedByTheNextRunWithoutASecondIn
         EXPECT_EQ(window->RowCount(), run == 0 ? 1 : 0) << run;
         window->Orders->BeforeMoveCommit = nullptr;
     }
+}
+
+// The customer totals of the window written directly: one row per customer.
+void WritePeriodicTotals(const std::vector<int32_t>& customers) {
+    TDB1AMyynkeyt totals(nullptr, false, "KAUSRIVI");
+    totals.CreateTable();
+    totals.Open();
+    for (int32_t customer : customers) {
+        MyynkeytRec rec{};
+        rec.Index = rec.LaskuasID = rec.Laskuasnum = customer;
+        const std::string name = "Asiakas " + std::to_string(customer);
+        std::strncpy(rec.Laskunimi, name.c_str(), sizeof rec.Laskunimi - 1);
+        rec.Laskusumma = 10;
+        rec.Laskulaji = 1;
+        totals.WriteRec(&rec, 0);
+    }
+}
+
+TEST_F(PeriodicRun, SelectionByGroupTogglesTheCustomersWhoseGroupCodeIsInTheRange) {
+    for (const auto& [id, code] : {std::pair{601, 3}, std::pair{602, 5}, std::pair{603, 8}})
+        company_.Exec(
+            "INSERT INTO SIDOSLAJI (SIDOSLAJIID, SIDOSLAJITUNNUS, SIDOSLAJINIMI, SIDOSTYYPPI, TILA, "
+            "TAPAHTUMA) "
+            "VALUES (" +
+            std::to_string(id) + ", " + std::to_string(code) + ", 'Ryhmä " + std::to_string(code) +
+            "', 1, 0, 1)");
+    AddCustomer(2004, 1);
+    AddCustomer(2005, 1);
+    // 2004 is in no group; the group of 2005 is missing.
+    for (const auto& [customer, group] :
+         {std::pair{2001, 601}, std::pair{2002, 602}, std::pair{2003, 603}, std::pair{2005, 699}})
+        company_.Exec("UPDATE ASIAKAS SET SIDOSLAJIID = " + std::to_string(group) +
+                      " WHERE SIDOSID = " + std::to_string(customer));
+    WritePeriodicTotals({2001, 2002, 2003, 2004, 2005});
+    std::unique_ptr<TLPxKausrivi> window(ui::CreateForm<TLPxKausrivi>(nullptr, nullptr));
+    window->show();
+    PeriodicEvents();
+    ASSERT_EQ(window->RowCount(), 5);
+    ASSERT_TRUE(window->LocateValue("LaskuasID", vcl::Variant(2003)));
+    window->GridForm->SelectedRows().SetCurrentRowSelected(true);
+
+    struct Step {
+        const char* from;
+        const char* to;
+        bool ok;
+        std::vector<int32_t> selected;
+    };
+    const Step steps[] = {
+        {"5", "0", true, {2002}},        // 5 or more: 2002 chosen, 2003 unchosen
+        {"0", "5", true, {2001}},        // 5 or less: 2001 chosen, 2002 unchosen
+        {"0", "0", true, {2001}},        // no bound: nothing toggled
+        {"3", "5", true, {2002}},        // both ends included
+        {"0", "9", false, {2002}},       // cancelled
+        {"8", "8", true, {2002, 2003}},  // one code
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(std::string(step.from) + "-" + step.to);
+        ui::ScriptedDialogRunner runner;
+        runner.Then([&](ui::TForm& form) {
+            auto& dialog = dynamic_cast<TUIP3Asiaryhm&>(form);
+            EXPECT_EQ(dialog.Caption(), "Valitse asiakasryhmät");
+            dialog.NumRyhmasta->SetAsString(step.from);
+            dialog.NumRyhmaan->SetAsString(step.to);
+            if (step.ok) dialog.ButtonOk->click();
+        });
+        window->MenuVAsryhma->Click();
+        EXPECT_EQ(runner.PendingScripts(), 0u);
+        std::vector<int32_t> chosen = SelectedCustomers(*window);
+        std::sort(chosen.begin(), chosen.end());
+        EXPECT_EQ(chosen, step.selected);
+    }
+    window->resize(640, 320);
+    PeriodicEvents();
+    testsupport::SaveScreenshot(*window, "TLPxKausrivi.png");
+}
+
+TEST_F(PeriodicRun, ACustomerWithMoreThanAThousandWaitingOrdersIsRefusedBeforeItsInvoiceIsBuilt) {
+    {
+        TDB1AMyynkeyt waiting(nullptr, true, "KAUSLASK");
+        for (int32_t i = 1; i <= 1001; ++i) {
+            MyynkeytRec rec{};
+            rec.Index = rec.LaskuasID = 2001;
+            rec.Tilapaiva = 45659;
+            rec.Lista = 7000 + i;
+            rec.Laskusumma = 1;
+            ASSERT_EQ(waiting.WriteRec(&rec, 0), 0) << i;
+        }
+    }
+    WritePeriodicTotals({2001});
+    std::unique_ptr<TLPxKausrivi> window(ui::CreateForm<TLPxKausrivi>(nullptr, nullptr));
+    window->show();
+    PeriodicEvents();
+    window->TableForm->First();
+    window->GridForm->SelectedRows().SetCurrentRowSelected(true);
+    company_.Messages().Reset();
+    company_.Messages().Answer(ui::Button::Yes);
+    window->MenuTLaskutClick(nullptr);
+    PeriodicEvents();
+    EXPECT_EQ(
+        company_.MessageTexts(),
+        (std::vector<std::string>{"Tulostetaan lasku ?", "Yhdistettäviä laskuja voi olla enintään 1000."}));
+    EXPECT_TRUE(Rows("MYYNSAAT").empty());
+    EXPECT_EQ(Rows("KAUSLASK").size(), 1001u);
+    EXPECT_EQ(Rows("KASTELTY").size(), 0u);
+    EXPECT_EQ(window->RowCount(), 1);
+    EXPECT_EQ(SelectedCustomers(*window), std::vector<int32_t>{2001});
 }
 
 }  // namespace

@@ -1,7 +1,9 @@
 // The phase lists on a new company: moving selected orders to invoicing by
 // the customer's invoicing cycle, a move that fails leaving the order in one
 // phase table, the searches, combining orders into one invoice (also when its
-// closing stopped part way) and the split window's screenshot.
+// closing stopped part way, with the heading rows of the customer's row mode,
+// and at most 1000 orders), the rights of the hidden repair commands, a save
+// into the same phase from a looking list, and the split window's screenshot.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -9,12 +11,15 @@
 #include <QApplication>
 #include <QTest>
 #include <array>
+#include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "InvoicingCustomer.h"
 #include "app/CKVL3Istunto.h"
 #include "app/Ckvl4struc.h"
 #include "data/DO3Kayttaja.h"
@@ -30,9 +35,11 @@
 #include "platform/ui/DialogRunner.h"
 #include "platform/ui/RecordingPrompter.h"
 #include "platform/ui/TestApplication.h"
+#include "platform/vcl/SysUtils.h"
 #include "sales/editor/TEPxMyyntilaLA.h"
 #include "sales/editor/TUIP3Henkvalinta.h"
 #include "sales/lists/TLPxLaskutus.h"
+#include "sales/lists/TLPxMyynkeytG.h"
 #include "sales/lists/TLPxPhaseWindows.h"
 #include "support/NewCompany.h"
 #include "support/TempDir.h"
@@ -114,22 +121,13 @@ class PhaseLists : public ::testing::Test {
     }
 
     void AddCustomer(int32_t id, const std::string& name, int cycle) {
-        const std::string n = std::to_string(id);
-        company_.Exec(
-            "INSERT INTO ASIAKAS (SIDOSID, AAKKOSID, ASIAKASNO, MYYNTYYPPI, POSTINO, POSTITOIMI, "
-            "HENKKUNTAID, SIDOSLAJITUNNUS, VALINNAT, HINTARYHMA, KAUSILASKUTUS, AKTIIVI, TILA, TAPAHTUMA) "
-            "VALUES (" +
-            n + ", 'K" + n + "', " + n + ", 0, 0, '', 0, 0, 0, 0, " + std::to_string(cycle) + ", 0, 0, 1)");
-        company_.Exec(
-            "INSERT INTO SIDOSDET (SIDOSID, SIDOSTYYPPI, NIMI, NIMI2, LAHIOSOITE, POSTIOSOITE, MAA, PUHELIN, "
-            "FAKSI, EMAIL, LASKUSIDOSID, MAKSEHTOID, TOIMEHTOID, TOIMTAPAID, VALUUTTAID, VERSIO, TAPAHTUMA) "
-            "VALUES (" +
-            n + ", 1, '" + name +
-            "', '', 'Katu 1', '00100 HELSINKI', 'Suomi', '', '', '', 0, 901, 0, 0, 0, 0, 1)");
+        salestest::AddInvoicingCustomer(company_, id, name, cycle);
     }
 
-    // A stored order of the customer: quantity of the product and delivery costs, saved into the phase.
-    int32_t StoreOrder(int32_t customer, int phase, double quantity = 2, double deliveryCosts = 0) {
+    // A stored order of the customer: quantity of the product, delivery costs,
+    // order number and order mark, saved into the phase.
+    int32_t StoreOrder(int32_t customer, int phase, double quantity = 2, double deliveryCosts = 0,
+                       const std::string& orderNumber = "", const std::string& orderMark = "") {
         auto window =
             std::unique_ptr<TEPxMyyntilaLA>(ui::CreateForm<TEPxMyyntilaLA>(nullptr, "Uusi tilaus", 0));
         window->show();
@@ -146,6 +144,8 @@ class PhaseLists : public ::testing::Test {
         window->NumMaara->SetAsFloat(quantity);
         window->NumMaaraExit();
         window->NumToimkulu->SetAsFloat(deliveryCosts);
+        window->EditTilausno->SetAsString(orderNumber);
+        window->EditTilausmerkki->SetAsString(orderMark);
         window->BatchSave = 1;
         EXPECT_EQ(window->SaveOrder(0, phase), 0);
         return window->LastSavedList;
@@ -605,6 +605,260 @@ TEST_F(PhaseLists, TheSplitterPositionsSurviveClosingAndReopeningTheWindow) {
         PhaseListEvents();
     }
     SetWindowStatePath("");
+}
+
+// The invoice's rows as text, in order: "#" and the text of a comment row,
+// the product name and quantity of a product row.
+std::vector<std::string> InvoiceRowTexts(const MyynkeytRec& invoice) {
+    std::unique_ptr<TEPxMyyntilaLA> editor(ui::CreateForm<TEPxMyyntilaLA>(nullptr, "", 200));
+    std::vector<std::string> texts;
+    if (editor->OpenOrder(invoice) != 0) return texts;
+    for (int i = 0; i < editor->RowCount(); ++i) {
+        const BC1Myynrivi& row = *editor->Order->Row(i);
+        if (row.IsComment())
+            texts.push_back("#" + row.CommentText);
+        else if (!row.Tuotenumero.empty())
+            texts.push_back(row.Tuotenimi + " x " + std::to_string(int(row.Maara)));
+    }
+    return texts;
+}
+
+// The delivery-note heading of an order: its note number right-aligned in
+// six places (blanks without one) and its delivery date.
+std::string DeliveryNoteHeading(const COB1Myyntila& header) {
+    char number[16];
+    if (header.Lahnumero == 0)
+        std::snprintf(number, sizeof number, "      ");
+    else
+        std::snprintf(number, sizeof number, "%6ld", long(header.Lahnumero));
+    const std::string day = header.Toimpaiva == 0 ? "" : vcl::DateToStr(vcl::TDateTime(header.Toimpaiva));
+    return "LÄHETE " + std::string(number) + "   TOIMITUSPÄIVÄ " + day;
+}
+
+TEST_F(PhaseLists, CombiningKeepsEveryOrdersRowsUnderTheHeadingsOfTheCustomersRowMode) {
+    AddCustomer(1001, "Alfa Oy", 0);
+    AddCustomer(1002, "Beta Oy", 0);
+    company_.Exec("UPDATE SIDOSDET SET NIMI2 = 'Varasto' WHERE SIDOSID = 1002");
+    struct Case {
+        int32_t customer;
+        int mode;
+        // The heading rows before an order's rows, from its header.
+        std::function<std::vector<std::string>(const COB1Myyntila&)> headings;
+    };
+    const Case cases[] = {
+        {1001, 1,
+         [](const COB1Myyntila& h) { return std::vector<std::string>{"#" + DeliveryNoteHeading(h)}; }},
+        {1002, 3,
+         [](const COB1Myyntila& h) {
+             return std::vector<std::string>{
+                 "#" + DeliveryNoteHeading(h),
+                 "#TILAUSNUMERO  " + h.Tilausnumero + "   TILAUSMERKKI  " + h.Tilausmerkki,
+                 "#Beta Oy   Varasto"};
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mode);
+        company_.Exec("UPDATE ASIAKAS SET RIVIYHDIS = " + std::to_string(c.mode) +
+                      " WHERE SIDOSID = " + std::to_string(c.customer));
+        std::map<int32_t, int> quantities;
+        for (int q : {1, 2, 3})
+            quantities[StoreOrder(c.customer, 40, q, 2 * q + 1, "T" + std::to_string(q),
+                                  "Työ " + std::to_string(q))] = q;
+        // The invoice takes the orders in the list's order.
+        std::vector<std::string> expected;
+        for (const MyynkeytRec& rec : Rows("LASKUTUS")) {
+            if (rec.LaskuasID != c.customer) continue;
+            const int q = quantities.at(rec.Lista);
+            COB1Myyntila header;
+            ASSERT_EQ(CDAO1Myyntila::LoadHeader(rec.Lista, &header), 0);
+            ASSERT_EQ(header.Tilausnumero, "T" + std::to_string(q));
+            for (const std::string& heading : c.headings(header)) expected.push_back(heading);
+            expected.push_back("Tuote P1 x " + std::to_string(q));
+        }
+        ASSERT_EQ(expected.size(), 3 * (c.headings(COB1Myyntila()).size() + 1));
+
+        auto list = Open<TLPxLaskutus>();
+        for (const auto& [order, q] : quantities) Select(*list, order);
+        company_.Messages().Reset();
+        company_.Messages().Answer(ui::Button::Yes);
+        list->MenuPYhdistaClick(nullptr);
+        PhaseListEvents();
+        EXPECT_EQ(company_.MessageTexts(), std::vector<std::string>{"Tulostetaan lasku ?"});
+
+        std::vector<MyynkeytRec> invoices;
+        for (const MyynkeytRec& rec : Rows("MYYNSAAT"))
+            if (rec.LaskuasID == c.customer) invoices.push_back(rec);
+        ASSERT_EQ(invoices.size(), 1u);
+        EXPECT_EQ(InvoiceRowTexts(invoices[0]), expected);
+        COB1Myyntila header;
+        ASSERT_EQ(CDAO1Myyntila::LoadHeader(invoices[0].Lista, &header), 0);
+        EXPECT_NEAR(header.Toimkulut, 3 + 5 + 7, 0.001);
+        for (const auto& [order, q] : quantities) {
+            EXPECT_EQ(PhaseRows(100, order), 1) << order;
+            EXPECT_EQ(PhaseRows(40, order), 0) << order;
+        }
+    }
+}
+
+// Sets the session user's rights level for the scope.
+class ScopedUserLevel {
+  public:
+    explicit ScopedUserLevel(int16_t level) : level_(CKVL3Istunto::Current().User().Level), saved_(level_) {
+        level_ = level;
+    }
+    ~ScopedUserLevel() { level_ = saved_; }
+
+  private:
+    int16_t& level_;
+    const int16_t saved_;
+};
+
+TEST_F(PhaseLists, HiddenRepairCommandsRefuseAUserBelowTheHighestLevelBeforeTheirQuestion) {
+    AddCustomer(1001, "Alfa Oy", 0);
+    const int32_t order = StoreOrder(1001, 30);
+    MyynkeytRec paid{};
+    paid.Index = paid.Lasku = 7001;
+    paid.Tilapaiva = 45659;
+    paid.Lista = 9001;
+    ASSERT_EQ(CDAO1Myyntila::AppendPhaseRow(210, &paid), 0);
+    auto permission = Open<TLPxLasklupa>();
+    auto paidList = Open<TLPxMaksetut>();
+    struct Case {
+        const char* command;
+        TLPxMyynkeyt* list;
+        int key;
+        Qt::KeyboardModifiers modifiers;
+        int phase;
+        int32_t row;
+        // What a user of the highest level is asked first: a message or a prompt's caption.
+        const char* question;
+        const char* prompt;
+    };
+    const Case cases[] = {
+        {"Rivin poisto", permission.get(), Qt::Key_D, Qt::ControlModifier | Qt::AltModifier, 30, order,
+         "Tieto ollaan poistamassa\nOletko varma ?", nullptr},
+        {"Lisää lista", permission.get(), Qt::Key_F9, Qt::ControlModifier | Qt::ShiftModifier, 30, order,
+         nullptr, "Haetaan lista"},
+        {"Siirrä myynsaat", paidList.get(), Qt::Key_F9, Qt::ControlModifier | Qt::ShiftModifier, 210, 9001,
+         "Siirretään myyntisaataviin ?", nullptr},
+    };
+    for (const Case& c : cases) {
+        for (const int16_t level : {int16_t(1), int16_t(0)}) {
+            SCOPED_TRACE(std::string(c.command) + ", level " + std::to_string(level));
+            ScopedUserLevel user(level);
+            company_.Messages().Reset();
+            ui::ScriptedDialogRunner runner;
+            std::vector<std::string> messages, prompts;
+            if (level != 0) {
+                messages = {"Ei käyttöoikeuksia."};
+            } else if (c.question != nullptr) {
+                messages = {c.question};
+                company_.Messages().Answer(ui::Button::No);
+            } else {
+                prompts = {c.prompt};
+                runner.Then([](ui::TForm&) {});  // cancelled
+            }
+            int key = c.key;
+            c.list->FormKeyDown(key, c.modifiers);
+            EXPECT_EQ(key, 0);
+            EXPECT_EQ(company_.MessageTexts(), messages);
+            EXPECT_EQ(runner.Shown(), prompts);
+            EXPECT_EQ(runner.PendingScripts(), 0u);
+            EXPECT_EQ(company_.Messages().PendingAnswers(), 0u);
+            EXPECT_EQ(PhaseRows(c.phase, c.row), 1);
+            EXPECT_EQ(PhaseRows(200, c.row), 0);
+        }
+    }
+}
+
+TEST_F(PhaseLists, ASaveIntoTheSamePhaseFromALookingListWritesTheNewSumIntoItsRow) {
+    AddCustomer(1001, "Alfa Oy", 0);
+    struct Case {
+        const char* list;
+        int phase;
+        std::function<std::unique_ptr<TLPxMyynkeyt>()> open;
+    };
+    const Case cases[] = {
+        {"Käsitelty", 100, [&] { return std::unique_ptr<TLPxMyynkeyt>(Open<TLPxKastelty>()); }},
+        {"receivables", 200,
+         [&] {
+             std::unique_ptr<TLPxMyynkeyt> list(
+                 ui::CreateForm<TLPxMyynkeytG>(nullptr, int32_t(20), nullptr, std::string()));
+             list->show();
+             PhaseListEvents();
+             return list;
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.list);
+        const int32_t order = StoreOrder(1001, c.phase, 2);
+        auto phaseSum = [&] {
+            for (const MyynkeytRec& rec : Rows(SalesPhaseTable(c.phase).c_str()))
+                if (rec.Lista == order) return rec.Laskusumma;
+            return -1.0;
+        };
+        EXPECT_NEAR(phaseSum(), 2 * 50 * 1.24, 0.01);
+        auto list = c.open();
+        ASSERT_TRUE(list->LocateValue("Lista", vcl::Variant(order)));
+        list->OpenRow(false);
+        ASSERT_NE(list->Editor, nullptr);
+        TEPxMyyntilaLA& editor = *list->Editor;
+        editor.GotoRow(0);
+        editor.NumMaara->SetAsFloat(5);
+        editor.NumMaaraExit();
+        // F9 saves into the phase the order was opened in.
+        company_.Messages().Reset();
+        company_.Messages().Answer(ui::Button::Yes);
+        editor.MenuF9Click();
+        PhaseListEvents();
+        EXPECT_EQ(company_.Messages().PendingAnswers(), 0u);
+
+        COB1Myyntila header;
+        ASSERT_EQ(CDAO1Myyntila::LoadHeader(order, &header), 0);
+        EXPECT_NEAR(header.Tilausyht, 5 * 50 * 1.24, 0.01);
+        EXPECT_NEAR(phaseSum(), header.Tilausyht, 0.001);
+        EXPECT_EQ(PhaseRows(c.phase, order), 1);
+        // The list shows the written row.
+        ASSERT_TRUE(list->LocateValue("Lista", vcl::Variant(order)));
+        EXPECT_NEAR(list->TableForm->FieldByName("Laskusumma")->AsFloat(), header.Tilausyht, 0.001);
+    }
+}
+
+TEST_F(PhaseLists, CombiningMoreThanAThousandOrdersIsRefusedBeforeAnythingIsBuilt) {
+    {
+        TDB1AMyynkeyt frame(nullptr, true, "LASKUTUS");
+        for (int32_t i = 1; i <= 1001; ++i) {
+            MyynkeytRec rec{};
+            rec.Index = 1;
+            rec.Tilapaiva = 45659;
+            rec.Lista = 5000 + i;
+            rec.LaskuasID = 1001;
+            ASSERT_EQ(frame.WriteRec(&rec, 0), 0) << i;
+        }
+    }
+    auto list = Open<TLPxLaskutus>();
+    list->MenuVValkaikkiClick(nullptr);
+    struct Case {
+        int selected;
+        const char* message;
+    };
+    for (const Case c :
+         {Case{1001, "Yhdistettäviä laskuja voi olla enintään 1000."}, Case{1000, "Tulostetaan lasku ?"}}) {
+        if (c.selected == 1000) {
+            ASSERT_TRUE(list->LocateValue("Lista", vcl::Variant(5001)));
+            list->GridForm->SelectedRows().SetCurrentRowSelected(false);
+        }
+        ASSERT_EQ(list->SelectedCount(), c.selected);
+        company_.Messages().Reset();
+        if (c.selected == 1000) company_.Messages().Answer(ui::Button::No);
+        list->MenuPYhdistaClick(nullptr);
+        PhaseListEvents();
+        EXPECT_EQ(company_.MessageTexts(), std::vector<std::string>{c.message}) << c.selected;
+        EXPECT_EQ(company_.Messages().PendingAnswers(), 0u);
+        EXPECT_TRUE(Rows("MYYNSAAT").empty()) << c.selected;
+        EXPECT_EQ(Rows("LASKUTUS").size(), 1001u) << c.selected;
+        EXPECT_EQ(list->SelectedCount(), c.selected);
+    }
 }
 
 }  // namespace

@@ -25,6 +25,10 @@ void PrepareCombinedInvoice(TEPxMyyntilaLA& combined, double deliveryCosts) {
     order.PhaseRecord.Lasku = 0;
     order.Toimkulut = deliveryCosts;
     combined.NumToimkulu->SetAsFloat(deliveryCosts);
+    // The row editor still shows the first order's first row, and the save
+    // stores the row editor into the current row: it must show the new first row.
+    combined.CurrentRow = 0;
+    combined.ShowCurrentRow(false);
     combined.RedrawRows();
     combined.OutputKind = kInvoiceOutput;
     order.WriteRowLog = 0;

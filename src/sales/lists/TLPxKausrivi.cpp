@@ -11,6 +11,7 @@
 #include "app/Ckvl3virhe.h"
 #include "app/Ckvl4struc.h"
 #include "data/CDAO3Asiakas.h"
+#include "data/CDAO3Sidoslaji.h"
 #include "data/DO3Asiakas.h"
 #include "data/DO3Sidoslaji.h"
 #include "forms/ListCommands.h"
@@ -32,10 +33,12 @@ constexpr int kQuestionPrintInvoice = 6;
 constexpr int kPeriodicRunMode = 0;
 
 // The customer's group code, or -1 when the customer or its group is missing.
+// The customer row names its group by id only; the code is the group's own.
 int GroupCode(int32_t customerId) {
     auto customer = CDAO3Asiakas::ReadById(customerId, false);
-    if (!customer || !customer->Sidoslaji) return -1;
-    return customer->Sidoslaji->SIDOSLAJITUNNUS;
+    if (!customer || !customer->Sidoslaji || customer->Sidoslaji->RecordId == 0) return -1;
+    auto group = CDAO3Sidoslaji::ReadById(customer->Sidoslaji->RecordId, false);
+    return group ? group->SIDOSLAJITUNNUS : -1;
 }
 
 bool InGroupRange(int code, int from, int to) {
