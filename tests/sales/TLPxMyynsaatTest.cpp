@@ -21,10 +21,12 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "OrderEditorFixture.h"
 #include "app/CKVL3Istunto.h"
+#include "app/Ckvl4struc.h"
 #include "app/MenuWindows.h"
 #include "data/CDAO3Sidosdet.h"
 #include "data/DO3Kayttaja.h"
@@ -277,9 +279,30 @@ TEST_F(Receivables, ViewsFilterTheOpenInvoicesAndTotalThem) {
     }
 }
 
+// The two reminder text settings, emptied for a test and put back after it.
+class RemarkTexts {
+  public:
+    RemarkTexts() {
+        for (int i = 0; i < kRemarkTextLines; ++i) {
+            kept_[0][i] = std::exchange(RemarkText1[i], "");
+            kept_[1][i] = std::exchange(RemarkText2[i], "");
+        }
+    }
+    ~RemarkTexts() {
+        for (int i = 0; i < kRemarkTextLines; ++i) RemarkText1[i] = kept_[0][i], RemarkText2[i] = kept_[1][i];
+    }
+
+  private:
+    std::string kept_[2][kRemarkTextLines];
+};
+
 TEST_F(Receivables, AReminderRunRaisesEachCountWithItsOwnTextAndFee) {
+    REQUIRE_TOOL("pdftotext");
     const std::string keptDocumentDir = DocumentDir;
     DocumentDir = company_.Directory();
+    const RemarkTexts keptTexts;
+    RemarkText1[0] = "Ensimmäinen huomautus";
+    RemarkText2[0] = "Toinen huomautus";
     const MyynkeytRec first = StoredInvoice(1001);
     const MyynkeytRec second = StoredInvoice(1002);
     auto window = OpenWindow();
@@ -290,18 +313,19 @@ TEST_F(Receivables, AReminderRunRaisesEachCountWithItsOwnTextAndFee) {
         bool feeTicked = false;
     };
     std::vector<Seen> seen;
-    auto reminder = [&seen](int textChoice, bool fee) {
-        return [&seen, textChoice, fee](QWidget* widget) {
+    auto reminder = [&seen](int textChoice, bool fee, double amount = 0) {
+        return [&seen, textChoice, fee, amount](QWidget* widget) {
             auto* dialog = dynamic_cast<TUIP3Huomlask*>(widget);
             ASSERT_NE(dialog, nullptr);
             seen.push_back({dialog->RGMuistutus->ItemIndex(), dialog->CBHuommaksu->Checked()});
             dialog->RGMuistutus->SetItemIndex(textChoice);
             dialog->CBHuommaksu->SetChecked(fee);
+            if (fee) dialog->NumMaksu->SetAsFloat(amount);
             dialog->ButtonOk->click();
         };
     };
     {
-        ModalDialogs dialogs({reminder(2, false), reminder(1, true)});
+        ModalDialogs dialogs({reminder(2, false), reminder(1, true, 6.5)});
         EXPECT_EQ(window->PrintSelected(17, 2, true), 0);
         EXPECT_EQ(dialogs.Left(), 0u);
     }
@@ -315,6 +339,26 @@ TEST_F(Receivables, AReminderRunRaisesEachCountWithItsOwnTextAndFee) {
         MyynkeytRec row{};
         ASSERT_TRUE(FindPhaseRow(200, invoice.Lista, row));
         EXPECT_EQ(row.Huomautuksia, invoice.Huomautuksia + 1) << invoice.Lista;
+    }
+    // Each reminder carries the text and fee chosen for it: none on the first,
+    // the second text and 6.50 on the second.
+    struct Printed {
+        const MyynkeytRec& invoice;
+        std::vector<std::string> shows, hides;
+    };
+    const Printed printed[] = {
+        {first, {}, {"Ensimmäinen huomautus", "Toinen huomautus", "Huomautusmaksu"}},
+        {second, {"Toinen huomautus", "Huomautusmaksu", "6.50"}, {"Ensimmäinen huomautus"}},
+    };
+    for (const Printed& p : printed) {
+        const std::string pdf = DocumentDir + "/Muistutuslasku_" + std::to_string(p.invoice.Lasku) + ".pdf";
+        ASSERT_TRUE(std::filesystem::exists(pdf)) << pdf;
+        std::string text;
+        for (const std::string& page : report_test::PdfPages(pdf)) text += page;
+        for (const std::string& shown : p.shows)
+            EXPECT_NE(text.find(shown), std::string::npos) << pdf << shown;
+        for (const std::string& hidden : p.hides)
+            EXPECT_EQ(text.find(hidden), std::string::npos) << pdf << hidden;
     }
 
     // A cancelled dialog ends the run with nothing changed and the row still selected.
