@@ -10,11 +10,12 @@
 #include "printing/TUIP3Inexoletus.h"
 #include "printing/TUIP3Rahtikirja.h"
 #include "sales/editor/TEPxMyyntilaLA.h"
-#include "sales/lists/TLPxAsvalask.h"
 #include "sales/ledger/TLPxMyynmaks.h"
+#include "sales/lists/TLPxAsvalask.h"
 #include "sales/lists/TLPxKausrivi.h"
 #include "sales/lists/TLPxLaskutus.h"
 #include "sales/lists/TLPxMyynsaat.h"
+#include "sales/lists/TLPxMyynsaatPicker.h"
 #include "sales/lists/TLPxPhaseWindows.h"
 #include "sales/prices/TAsiahint.h"
 #include "settings/TUIA4Tulostus.h"
@@ -58,6 +59,8 @@ void RegisterSalesMenuWindows(MenuWindows& windows) {
         };
         return true;
     });
+    // The payment form's receivables button picks its invoice from window 20.
+    TLPxMyynsaatPicker::Register();
     // The printing settings' "Oletustiedot" buttons: the waybill and terminal-label defaults.
     TUIA4Tulostus::SetDefaultsDialogs(
         [](ui::TForm* owner) {

@@ -1,11 +1,13 @@
 // A party's invoice lists and statement: whose invoices they list, the
-// statement's total, a new order copied from an invoice, and the two editors
-// of a list each freed on its own close.
+// statement's total, the customer register's and the order editor's commands
+// that open them, a new order copied from an invoice, and the two editors of
+// a list each freed on its own close.
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -183,6 +185,68 @@ TEST_F(CustomerInvoices, TheCustomerRegisterOpensThemForItsCurrentCustomer) {
     customers->Follower(TLPxAsvalask::kOpenInvoices)->close();
     ordertest::Events();
     EXPECT_EQ(customers->Follower(TLPxAsvalask::kOpenInvoices), nullptr);
+}
+
+TEST_F(CustomerInvoices, TheOrderEditorShowsItsBillingCustomersStatementAndItsDeliveryCustomersInvoices) {
+    // 1002 takes the deliveries and is billed through 1001.
+    company_.Exec("UPDATE SIDOSDET SET LASKUSIDOSID = 1001 WHERE SIDOSID = 1002");
+    ASSERT_EQ(StoreInvoice(200, Invoice(1, 1001, 1002, 10)), 0);
+    ASSERT_EQ(StoreInvoice(200, Invoice(2, 1001, 1001, 20.50)), 0);
+    ASSERT_EQ(StoreInvoice(200, Invoice(3, 1003, 1002, 30)), 0);
+    ASSERT_EQ(StoreInvoice(200, Invoice(4, 1002, 1003, 35)), 0);
+    ASSERT_EQ(StoreInvoice(210, Invoice(5, 1001, 1002, 40)), 0);
+    ASSERT_EQ(StoreInvoice(210, Invoice(6, 1002, 1002, 50)), 0);
+    // An order typed for the delivery customer, as the user does.
+    auto editor = std::make_unique<TEPxMyyntilaLA>(nullptr, "Uusi tilaus", 0);
+    editor->show();
+    ordertest::Events();
+    testsupport::Type(editor->EditToimasno, "1002");
+    editor->EditToimasiakas->setFocus();
+    ordertest::Events();
+    ASSERT_EQ(editor->Order->Laskuasnum, 1001);
+    ASSERT_EQ(editor->Order->Toimasnum, 1002);
+    struct Case {
+        ui::TMenuItem* item;
+        std::function<TLPxMyynkeyt*()> window;
+        std::vector<int32_t> lists;
+        std::string caption;
+    };
+    const Case cases[] = {
+        {editor->MenuNTiliote,
+         [&] { return editor->StatementWindow.data(); },
+         {1, 2},
+         "Tiliote Asiakas 1001"},
+        {editor->MenuNMyynsaatavista,
+         [&] { return editor->OpenInvoicesWindow.data(); },
+         {1, 3},
+         "Avoimet myyntilaskut :  Asiakas 1002"},
+        {editor->MenuNMaksetuista,
+         [&] { return editor->PaidInvoicesWindow.data(); },
+         {5, 6},
+         "Maksetut myyntilaskut :  Asiakas 1002"},
+    };
+    ASSERT_NE(editor->MenuNVanhat, nullptr);
+    EXPECT_EQ(editor->MenuNVanhat->Caption(), "Asiakkaan &vanhat laskut");
+    EXPECT_EQ(editor->MenuNTiliote->Caption(), "&Asiakkaan tiliote");
+    for (const Case& c : cases) {
+        ASSERT_NE(c.item, nullptr) << c.caption;
+        c.item->Click();
+        ordertest::Events();
+        TLPxMyynkeyt* window = c.window();
+        ASSERT_NE(window, nullptr) << c.caption;
+        EXPECT_TRUE(window->isVisible()) << c.caption;
+        EXPECT_EQ(window->windowTitle().toStdString(), c.caption);
+        EXPECT_EQ(Listed(*window), c.lists) << c.caption;
+    }
+    EXPECT_NEAR(editor->StatementWindow->ViewMyynsaat->AsFloat(), 30.50, 1e-9);
+    // A closed one is made again on the next click.
+    editor->StatementWindow->close();
+    ordertest::Events();
+    EXPECT_TRUE(editor->StatementWindow.isNull());
+    editor->MenuNTiliote->Click();
+    ordertest::Events();
+    ASSERT_FALSE(editor->StatementWindow.isNull());
+    EXPECT_EQ(Listed(*editor->StatementWindow), (std::vector<int32_t>{1, 2}));
 }
 
 TEST_F(CustomerInvoices, ANewOrderFromAnInvoiceLeavesTheInvoiceAndEachEditorClosesAlone) {

@@ -1,8 +1,9 @@
 // Print runs from the phase lists on a new company: the documents of the
 // selected orders, the moves they imply (delivery notes to invoicing
 // permission, invoices to receivables), the documents that never move an
-// order, the preview that asks nothing, and the interest invoice that may
-// only go out electronically.
+// order, the preview that asks nothing, the interest invoice that may only
+// go out electronically, and the waybill and parcel labels that reach their
+// printers once their dialogs are accepted.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -10,6 +11,7 @@
 #include <QTimer>
 #include <array>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -20,9 +22,14 @@
 #include "paradox/TDB1AMyynkeyt.h"
 #include "paradox/TDB1ATuoteryhma.h"
 #include "paradox/TDB1ATuotteet.h"
+#include "platform/report/ReportPrinters.h"
 #include "platform/report/ReportTestSupport.h"
 #include "platform/ui/DialogRunner.h"
 #include "printing/MyyntuloTestSupport.h"
+#include "printing/TUIP3Kollitarra.h"
+#include "printing/TUIP3Rahtikirja.h"
+#include "printing/TUIQ3Kollitarr.h"
+#include "printing/TUIQ3Rahtikirja.h"
 #include "sales/editor/TEPxMyyntilaLA.h"
 #include "sales/lists/TLPxLaskutus.h"
 #include "sales/lists/TLPxPhaseWindows.h"
@@ -47,8 +54,14 @@ class PrintRuns : public printingtest::MyyntuloTest {
         for (bool* flag : Flags()) keptFlags_.push_back(*flag), *flag = false;
         keptPrinter_ = ElectronicPrinter;
         keptFormat_ = ElectronicFileFormat;
+        keptPaperPrinters_ = {InvoicePrinter, WaybillPrinter, ParcelLabelPrinter};
         ElectronicPrinter.clear();
         ElectronicFileFormat = 0;
+        // Paper goes to PDF files named after the job.
+        auto paper = std::make_unique<report::FilePrinter>(kPaperPrinter, PdfPath(""));
+        paper_ = paper.get();
+        report::Printers::Instance().Add(std::move(paper));
+        InvoicePrinter = WaybillPrinter = ParcelLabelPrinter = kPaperPrinter;
         company_.Exec(
             "INSERT INTO MAKSEHTO (MAKSEHTOID, MAKSEHTOTUNNUS, MAKSEHTOTEXT, KASSAPAIVIA, NETTOPAIVIA, "
             "KASSAPROS, TILA, TAPAHTUMA) VALUES (901, '7', '21 pv netto', 0, 21, 0, 0, 1)");
@@ -83,6 +96,10 @@ class PrintRuns : public printingtest::MyyntuloTest {
         for (size_t i = 0; i < keptFlags_.size(); ++i) *Flags()[i] = keptFlags_[i];
         ElectronicPrinter = keptPrinter_;
         ElectronicFileFormat = keptFormat_;
+        InvoicePrinter = keptPaperPrinters_[0];
+        WaybillPrinter = keptPaperPrinters_[1];
+        ParcelLabelPrinter = keptPaperPrinters_[2];
+        report::Printers::Instance().Remove(*paper_);
         MyyntuloTest::TearDown();
     }
     static std::array<bool*, 9> Flags() {
@@ -143,8 +160,20 @@ class PrintRuns : public printingtest::MyyntuloTest {
         return list.LocateValue("Lista", vcl::Variant(order)) && list.CurrentSelected();
     }
 
+    // The text of the PDF a paper job of that title left; empty when none.
+    std::string PaperText(const std::string& title) const {
+        const std::string pdf = paper_->PathFor(title);
+        std::string text;
+        if (!std::filesystem::exists(pdf)) return text;
+        for (const std::string& page : report_test::PdfPages(pdf)) text += page;
+        return text;
+    }
+
+    static constexpr const char* kPaperPrinter = "Paperitulostin";
     COB1Tuotteet product_;
     std::vector<bool> keptFlags_;
+    std::array<std::string, 3> keptPaperPrinters_;
+    report::FilePrinter* paper_ = nullptr;
     std::string keptPrinter_;
     int16_t keptFormat_ = 0;
 };
@@ -260,6 +289,109 @@ TEST_F(PrintRuns, AnInterestInvoiceNotSentElectronicallyStopsTheRunThereWithErro
     EXPECT_EQ(PhaseRow(40, interest).Lista, interest);
     EXPECT_TRUE(Selected(*list, interest));
     EXPECT_FALSE(list->HasOpenEditor());
+}
+
+TEST_F(PrintRuns, AnInterestInvoicePrintedOnPaperStopsTheRunThereWithError23) {
+    REQUIRE_TOOL("pdftotext");
+    PrintLayouts[plInvoice].Copies = 1;
+    const int32_t plain = StoreOrder(40);
+    const int32_t interest = StoreOrder(40);
+    MarkInterestInvoice(40, interest);
+    auto list = Open<TLPxLaskutus>({plain, interest});
+    company_.Messages().Answer(ui::Button::Yes);
+    EXPECT_NE(list->PrintSelected(kMyyntuloInvoice, kMyyntuloPrint), 0);
+    EXPECT_EQ(Messages(),
+              (std::vector<std::string>{"Tulostetaan lasku ?", "Toiminta ei ole mahdollinen !!!"}));
+    // The order before it went out on paper and moved.
+    const MyynkeytRec moved = PhaseRow(200, plain);
+    ASSERT_EQ(moved.Lista, plain);
+    EXPECT_NE(moved.Lasku, 0);
+    EXPECT_NE(PaperText("Quorv lasku").find("Tuote Yksi"), std::string::npos);
+    EXPECT_EQ(PhaseRow(200, interest).Lista, 0);
+    EXPECT_EQ(PhaseRow(40, interest).Lista, interest);
+    EXPECT_TRUE(Selected(*list, interest));
+    EXPECT_FALSE(list->HasOpenEditor());
+}
+
+// A label sheet of two by two labels of 90 x 60 mm, the settings put back afterwards.
+class LabelSheet {
+  public:
+    LabelSheet() {
+        ParcelLabelLeftMargin = ParcelLabelRightMargin = ParcelLabelTopMargin = ParcelLabelBottomMargin = 5;
+        ParcelLabelTopEdge = ParcelLabelLeftEdge = 3;
+        ParcelLabelsAcross = ParcelLabelsDown = 2;
+        ParcelLabelWidth = 90;
+        ParcelLabelHeight = 60;
+    }
+    ~LabelSheet() {
+        ParcelLabelLeftMargin = margins_[0], ParcelLabelRightMargin = margins_[1];
+        ParcelLabelTopMargin = margins_[2], ParcelLabelBottomMargin = margins_[3];
+        ParcelLabelTopEdge = margins_[4], ParcelLabelLeftEdge = margins_[5];
+        ParcelLabelsAcross = across_, ParcelLabelsDown = down_;
+        ParcelLabelWidth = width_, ParcelLabelHeight = height_;
+    }
+
+  private:
+    double margins_[6] = {ParcelLabelLeftMargin,   ParcelLabelRightMargin, ParcelLabelTopMargin,
+                          ParcelLabelBottomMargin, ParcelLabelTopEdge,     ParcelLabelLeftEdge};
+    int16_t across_ = ParcelLabelsAcross, down_ = ParcelLabelsDown;
+    double width_ = ParcelLabelWidth, height_ = ParcelLabelHeight;
+};
+
+TEST_F(PrintRuns, AWaybillAndParcelLabelsAcceptedInTheirDialogsReachThePrinterAndMoveNothing) {
+    REQUIRE_TOOL("pdftotext");
+    PrintLayouts[plWaybill].Copies = 1;
+    const LabelSheet sheet;
+    struct Case {
+        int kind;
+        const char* question;
+        std::function<void(ui::TForm&)> accept;
+        const char* title;
+        std::vector<std::string> shows;
+        size_t recipients;  // one on the waybill, one on each label
+    };
+    const Case cases[] = {
+        {6,
+         "Tulostetaan rahtikirja?",
+         [](ui::TForm& form) {
+             auto& dialog = dynamic_cast<TUIP3Rahtikirja&>(form);
+             dialog.ButtonOk->click();
+         },
+         kWaybillTitle,
+         {"Vastaanottaja", "Rahdinmaksaja"},
+         1},
+        {7,
+         "Tulostetaan kollitarrat ?",
+         [](ui::TForm& form) {
+             auto& dialog = dynamic_cast<TUIP3Kollitarra&>(form);
+             dialog.NumKolleja->SetAsFloat(2);
+             dialog.NumTarroja->SetAsFloat(2);
+             dialog.NumEnsitarra->SetAsFloat(1);
+             dialog.ButtonOk->click();
+         },
+         kParcelLabelTitle,
+         {"Vastaanottaja :", "Kolliluku"},
+         2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.question);
+        const int32_t order = StoreOrder(10);
+        auto list = Open<TLPxLahelupa>({order});
+        ui::ScriptedDialogRunner dialogs;
+        dialogs.Then(c.accept);
+        company_.Messages().Reset();
+        company_.Messages().Answer(ui::Button::Yes);
+        ASSERT_EQ(list->PrintSelected(c.kind, kMyyntuloPrint), 0);
+        EXPECT_EQ(dialogs.PendingScripts(), 0u);
+        EXPECT_EQ(Messages(), std::vector<std::string>{c.question});
+        const std::string printed = PaperText(c.title);
+        ASSERT_FALSE(printed.empty()) << c.title;
+        for (const std::string& text : c.shows) EXPECT_NE(printed.find(text), std::string::npos) << text;
+        EXPECT_EQ(report_test::Count(printed, "Asiakas Alfa"), c.recipients);
+        EXPECT_EQ(PhaseRow(10, order).Lista, order);
+        EXPECT_EQ(PhaseRow(10, order).Lahete, 0);
+        EXPECT_FALSE(Selected(*list, order));
+    }
 }
 
 }  // namespace

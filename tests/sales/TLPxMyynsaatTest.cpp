@@ -1,6 +1,8 @@
 // The receivables window: its views filter and total the open invoices, a
-// reminder run raises each invoice's reminder count, invoices go back to
-// invoicing or are credited whole, and a run stops at a row it cannot lock.
+// reminder run raises each invoice's reminder count and prints each one's own
+// text and fee, invoices go back to invoicing or are credited whole (once,
+// whenever an earlier run broke off), a run stops at a row it cannot lock, and
+// the payment form picks its invoice from the window in payment mode.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -19,15 +21,20 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "OrderEditorFixture.h"
 #include "app/CKVL3Istunto.h"
+#include "app/Ckvl4struc.h"
+#include "app/MenuWindows.h"
 #include "data/CDAO3Sidosdet.h"
 #include "data/DO3Kayttaja.h"
+#include "finance/TEPxMyynmaks.h"
 #include "paradox/CDAO1Myyntila.h"
 #include "paradox/PackedText.h"
 #include "paradox/TDB1AMyynkeyt.h"
+#include "paradox/TDB1AMyyntila.h"
 #include "paradox/TKVL1Database.h"
 #include "platform/legacydb/TLegacyConfig.h"
 #include "platform/report/ReportTestSupport.h"
@@ -175,6 +182,20 @@ class Receivables : public ordertest::OrderEditorCase {
         return party ? party->SALDO : -1;
     }
 
+    // The credit notes (invoice kind 2) among the paid invoices billed to the customer.
+    static std::vector<MyynkeytRec> CreditNotesOf(int32_t customer) {
+        std::vector<MyynkeytRec> notes;
+        for (const MyynkeytRec& row : PhaseRowsOf(210))
+            if (row.Laskulaji == 2 && row.LaskuasID == customer) notes.push_back(row);
+        return notes;
+    }
+
+    static int32_t OriginOf(int32_t list) {
+        TDB1AMyyntila headers(nullptr, true);
+        COB1Myyntila header;
+        return headers.FindKey(list) && headers.ReadCurrent(&header) == 0 ? header.MyyntilistaOrg : 0;
+    }
+
     static std::vector<MyynkeytRec> PhaseRowsOf(int phase) {
         std::vector<MyynkeytRec> rows;
         auto frame = CDAO1Myyntila::OpenPhaseTable(phase);
@@ -258,9 +279,30 @@ TEST_F(Receivables, ViewsFilterTheOpenInvoicesAndTotalThem) {
     }
 }
 
+// The two reminder text settings, emptied for a test and put back after it.
+class RemarkTexts {
+  public:
+    RemarkTexts() {
+        for (int i = 0; i < kRemarkTextLines; ++i) {
+            kept_[0][i] = std::exchange(RemarkText1[i], "");
+            kept_[1][i] = std::exchange(RemarkText2[i], "");
+        }
+    }
+    ~RemarkTexts() {
+        for (int i = 0; i < kRemarkTextLines; ++i) RemarkText1[i] = kept_[0][i], RemarkText2[i] = kept_[1][i];
+    }
+
+  private:
+    std::string kept_[2][kRemarkTextLines];
+};
+
 TEST_F(Receivables, AReminderRunRaisesEachCountWithItsOwnTextAndFee) {
+    REQUIRE_TOOL("pdftotext");
     const std::string keptDocumentDir = DocumentDir;
     DocumentDir = company_.Directory();
+    const RemarkTexts keptTexts;
+    RemarkText1[0] = "Ensimmäinen huomautus";
+    RemarkText2[0] = "Toinen huomautus";
     const MyynkeytRec first = StoredInvoice(1001);
     const MyynkeytRec second = StoredInvoice(1002);
     auto window = OpenWindow();
@@ -271,18 +313,19 @@ TEST_F(Receivables, AReminderRunRaisesEachCountWithItsOwnTextAndFee) {
         bool feeTicked = false;
     };
     std::vector<Seen> seen;
-    auto reminder = [&seen](int textChoice, bool fee) {
-        return [&seen, textChoice, fee](QWidget* widget) {
+    auto reminder = [&seen](int textChoice, bool fee, double amount = 0) {
+        return [&seen, textChoice, fee, amount](QWidget* widget) {
             auto* dialog = dynamic_cast<TUIP3Huomlask*>(widget);
             ASSERT_NE(dialog, nullptr);
             seen.push_back({dialog->RGMuistutus->ItemIndex(), dialog->CBHuommaksu->Checked()});
             dialog->RGMuistutus->SetItemIndex(textChoice);
             dialog->CBHuommaksu->SetChecked(fee);
+            if (fee) dialog->NumMaksu->SetAsFloat(amount);
             dialog->ButtonOk->click();
         };
     };
     {
-        ModalDialogs dialogs({reminder(2, false), reminder(1, true)});
+        ModalDialogs dialogs({reminder(2, false), reminder(1, true, 6.5)});
         EXPECT_EQ(window->PrintSelected(17, 2, true), 0);
         EXPECT_EQ(dialogs.Left(), 0u);
     }
@@ -296,6 +339,26 @@ TEST_F(Receivables, AReminderRunRaisesEachCountWithItsOwnTextAndFee) {
         MyynkeytRec row{};
         ASSERT_TRUE(FindPhaseRow(200, invoice.Lista, row));
         EXPECT_EQ(row.Huomautuksia, invoice.Huomautuksia + 1) << invoice.Lista;
+    }
+    // Each reminder carries the text and fee chosen for it: none on the first,
+    // the second text and 6.50 on the second.
+    struct Printed {
+        const MyynkeytRec& invoice;
+        std::vector<std::string> shows, hides;
+    };
+    const Printed printed[] = {
+        {first, {}, {"Ensimmäinen huomautus", "Toinen huomautus", "Huomautusmaksu"}},
+        {second, {"Toinen huomautus", "Huomautusmaksu", "6.50"}, {"Ensimmäinen huomautus"}},
+    };
+    for (const Printed& p : printed) {
+        const std::string pdf = DocumentDir + "/Muistutuslasku_" + std::to_string(p.invoice.Lasku) + ".pdf";
+        ASSERT_TRUE(std::filesystem::exists(pdf)) << pdf;
+        std::string text;
+        for (const std::string& page : report_test::PdfPages(pdf)) text += page;
+        for (const std::string& shown : p.shows)
+            EXPECT_NE(text.find(shown), std::string::npos) << pdf << shown;
+        for (const std::string& hidden : p.hides)
+            EXPECT_EQ(text.find(hidden), std::string::npos) << pdf << hidden;
     }
 
     // A cancelled dialog ends the run with nothing changed and the row still selected.
@@ -487,40 +550,93 @@ TEST_F(Receivables, BackToInvoicingMarksTheRowAndLowersTheBalance) {
     EXPECT_NE(company_.MessageTexts()[0].find("saldoa ei voitu"), std::string::npos);
 }
 
-TEST_F(Receivables, ACreditedInvoiceIsCreditedOnceEvenAfterABrokenRun) {
+TEST_F(Receivables, ACreditedInvoiceIsCreditedOnceWhereverAnEarlierRunBrokeOff) {
+    struct Case {
+        const char* stop;
+        int32_t customer;
+        // The earlier run, broken off at its point; its window is gone afterwards.
+        std::function<void(const MyynkeytRec&)> brokenRun;
+        size_t creditNotesLeft;
+    };
+    const Case cases[] = {
+        {"after the mark", 1001,
+         [](const MyynkeytRec& invoice) {
+             // Marked, and the process died before the credit note was saved.
+             TDB1AMyynkeyt frame(nullptr, true, SalesPhaseTable(200));
+             ASSERT_TRUE(frame.Locate("Lista", invoice.Lista));
+             MyynkeytRec rec{};
+             ASSERT_EQ(frame.ReadRec(&rec, 1), 0);
+             rec.Toiminta = int16_t(rec.Toiminta | TLPxMyynsaat::kCreditNoteMade);
+             ASSERT_EQ(frame.WriteRec(&rec, 1), 0);
+         },
+         0},
+        {"after the save", 1002,
+         [this](const MyynkeytRec& invoice) {
+             // The credit note saved, and the move of the invoice never committed.
+             auto window = OpenWindow();
+             window->BeforeMoveCommit = [](int32_t) { return 1; };
+             Select(*window, invoice.Lista);
+             company_.Messages().Answer(ui::Button::Yes);
+             company_.Messages().Answer(ui::Button::Yes);
+             EXPECT_NE(window->CreditSelected(), 0);
+         },
+         1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stop);
+        const MyynkeytRec invoice = StoredInvoice(c.customer);
+        const double before = Balance(c.customer);
+        company_.Messages().Reset();
+        c.brokenRun(invoice);
+        EXPECT_EQ(CreditNotesOf(c.customer).size(), c.creditNotesLeft);
+        MyynkeytRec marked{};
+        ASSERT_TRUE(FindPhaseRow(200, invoice.Lista, marked));
+        EXPECT_NE(marked.Toiminta & TLPxMyynsaat::kCreditNoteMade, 0);
+
+        // The next run makes the credit note when it is missing, and moves the invoice.
+        auto window = OpenWindow();
+        Select(*window, invoice.Lista);
+        company_.Messages().Reset();
+        company_.Messages().Answer(ui::Button::Yes);
+        company_.Messages().Answer(ui::Button::Yes);
+        EXPECT_EQ(window->CreditSelected(), 0);
+        EXPECT_EQ(PhaseRows(200, invoice.Lista), 0);
+        MyynkeytRec credited{};
+        ASSERT_TRUE(FindPhaseRow(210, invoice.Lista, credited));
+        EXPECT_EQ(credited.Laskulaji, 4);
+        EXPECT_EQ(credited.Tilapaiva, credited.Laskupaiva);
+        EXPECT_EQ(credited.Toiminta & TLPxMyynsaat::kCreditNoteMade, 0);
+        const std::vector<MyynkeytRec> notes = CreditNotesOf(c.customer);
+        ASSERT_EQ(notes.size(), 1u);
+        EXPECT_NEAR(notes[0].Laskusumma, -invoice.Laskusumma, 1e-9);
+        EXPECT_NE(notes[0].Lasku, invoice.Lasku);
+        EXPECT_EQ(OriginOf(notes[0].Lista), invoice.Lista);
+        EXPECT_NEAR(Balance(c.customer), before - invoice.Laskusumma, 1e-9);
+    }
+}
+
+TEST_F(Receivables, AFailedBalanceUpdateAfterACreditIsReportedAndTheCreditStands) {
     const MyynkeytRec invoice = StoredInvoice(1001);
     const double before = Balance(1001);
     auto window = OpenWindow();
-    window->BeforeMoveCommit = [](int32_t) { return 1; };
+    window->BeforeBalanceUpdate = [](int32_t) { return 1; };
     Select(*window, invoice.Lista);
     company_.Messages().Reset();
     company_.Messages().Answer(ui::Button::Yes);
     company_.Messages().Answer(ui::Button::Yes);
-    EXPECT_NE(window->CreditSelected(), 0);
-    ASSERT_EQ(PhaseRowsOf(210).size(), 1u);
-    EXPECT_EQ(PhaseRows(200, invoice.Lista), 1);
-
-    // The next run only finishes the move.
-    window->BeforeMoveCommit = nullptr;
-    company_.Messages().Reset();
-    company_.Messages().Answer(ui::Button::Yes);
     EXPECT_EQ(window->CreditSelected(), 0);
+    const std::vector<std::string> texts = company_.MessageTexts();
+    EXPECT_EQ(
+        std::count_if(texts.begin(), texts.end(),
+                      [](const std::string& t) { return t.find("saldoa ei voitu") != std::string::npos; }),
+        1)
+        << ::testing::PrintToString(texts);
     EXPECT_EQ(PhaseRows(200, invoice.Lista), 0);
-    const std::vector<MyynkeytRec> paid = PhaseRowsOf(210);
-    ASSERT_EQ(paid.size(), 2u);
-    int credits = 0;
-    for (const MyynkeytRec& row : paid) {
-        if (row.Lista == invoice.Lista) {
-            EXPECT_EQ(row.Laskulaji, 4);
-            EXPECT_EQ(row.Tilapaiva, row.Laskupaiva);
-            EXPECT_EQ(row.Toiminta & TLPxMyynsaat::kCreditNoteMade, 0);
-        } else {
-            ++credits;
-            EXPECT_LT(row.Laskusumma, 0);
-        }
-    }
-    EXPECT_EQ(credits, 1);
-    EXPECT_NEAR(Balance(1001), before - invoice.Laskusumma, 1e-9);
+    MyynkeytRec credited{};
+    ASSERT_TRUE(FindPhaseRow(210, invoice.Lista, credited));
+    EXPECT_EQ(credited.Laskulaji, 4);
+    EXPECT_EQ(CreditNotesOf(1001).size(), 1u);
+    EXPECT_NEAR(Balance(1001), before, 1e-9);
 }
 
 TEST_F(Receivables, AnsweringNoToTheCreditChangesNothing) {
@@ -601,6 +717,66 @@ TEST_F(Receivables, ARowHeldByAnotherWorkstationEndsTheRunWithTheHolderNamed) {
     EXPECT_EQ(PhaseRows(200, held.Lista), 1);
     EXPECT_EQ(PhaseRows(200, free.Lista), 1);
     EXPECT_EQ(window->GridForm->SelectedRows().Items().size(), 2u);
+}
+
+// The receivables window the payment form opened; null when it has none.
+TLPxMyynsaat* ReceivablesOf(QWidget& form) {
+    for (QObject* child : form.children())
+        if (auto* window = dynamic_cast<TLPxMyynsaat*>(child)) return window;
+    return nullptr;
+}
+
+TEST_F(Receivables, ThePaymentFormPicksItsInvoiceFromWindow20InPaymentMode) {
+    RegisterMenuWindows();
+    StoredInvoice(1001);
+    const MyynkeytRec picked = StoredInvoice(1002);
+    std::unique_ptr<TEPxMyynmaks> form(ui::CreateForm<TEPxMyynmaks>(nullptr, 1));
+    struct Seen {
+        bool shown = false, multiSelect = true, selectMenu = true, acceptMenu = false;
+        int32_t lookupId = 0;
+        std::string caption;
+        bool freed = false;
+    } seen;
+    // The user of the modal form: the button, a row of the window, "Hyväksy".
+    const auto pick = [&] {
+        form->SBMyynsaat->click();
+        ordertest::Events();
+        TLPxMyynsaat* receivables = ReceivablesOf(*form);
+        ASSERT_NE(receivables, nullptr);
+        seen.shown = receivables->isVisible();
+        seen.multiSelect = receivables->GridForm->MultiSelect();
+        seen.selectMenu = receivables->MenuValitse->Visible();
+        seen.acceptMenu = receivables->MenuHyvaksy->Visible();
+        seen.lookupId = receivables->LookupId;
+        seen.caption = receivables->windowTitle().toStdString();
+        testsupport::SaveScreenshot(*receivables, "TLPxMyynsaatPaymentMode.png");
+        ASSERT_TRUE(receivables->LocateValue("Lista", vcl::Variant(picked.Lista)));
+        receivables->MenuHyvaksy->Click();
+        ordertest::Events();
+        seen.freed = ReceivablesOf(*form) == nullptr;
+    };
+    {
+        ModalDialogs dialogs({[&](QWidget* widget) {
+            EXPECT_EQ(widget, form.get());
+            pick();
+            company_.Messages().Answer(ui::Button::No);
+            form->SetModalResult(ui::mrCancel);
+        }});
+        form->ShowModal();
+        EXPECT_EQ(dialogs.Left(), 0u);
+    }
+    EXPECT_TRUE(seen.shown);
+    EXPECT_EQ(seen.caption, "Myyntisaatavat");
+    EXPECT_FALSE(seen.multiSelect);
+    EXPECT_FALSE(seen.selectMenu);
+    EXPECT_TRUE(seen.acceptMenu);
+    EXPECT_EQ(seen.lookupId, TLPxMyynsaat::kWindowId);
+    EXPECT_TRUE(seen.freed);
+    EXPECT_EQ(form->InvoiceNumber(), picked.Lasku);
+    EXPECT_EQ(form->EditAsiakasnimi->AsString(), "Asiakas 1002");
+    EXPECT_NEAR(form->ViewLaskusumma->AsFloat(), picked.Laskusumma, 1e-9);
+    EXPECT_EQ(form->EditPankkiviite->AsString(), UnpackText(picked.Pankkiviite, sizeof picked.Pankkiviite));
+    EXPECT_EQ(form->Myyntilista(), picked.Lista);
 }
 
 TEST(ReceivablesSecondWorkstation, HoldRow) {

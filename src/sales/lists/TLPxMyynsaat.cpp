@@ -5,6 +5,7 @@
 #include <QLayout>
 #include <exception>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -20,6 +21,7 @@
 #include "paradox/LegacyTransaction.h"
 #include "paradox/PackedText.h"
 #include "paradox/TDB1AMyynkeyt.h"
+#include "paradox/TDB1AMyyntila.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/EntryFields.h"
 #include "platform/vcl/SysUtils.h"
@@ -484,6 +486,33 @@ int TLPxMyynsaat::MarkCreditNote(int32_t list, bool made) {
     return result;
 }
 
+std::optional<bool> TLPxMyynsaat::CreditNoteStored(const MyynkeytRec& invoice) {
+    constexpr int16_t kCreditNoteKind = 2;
+    try {
+        TDB1AMyynkeyt paid(nullptr, false, SalesPhaseTable(kPhasePaid));
+        paid.KVLTable->SetSessionName(TableForm->SessionName());
+        paid.KVLTable->SetDatabaseName(TableForm->DatabaseName());
+        paid.KVLTable->SetFilterText("Laskulaji = " + std::to_string(kCreditNoteKind));
+        paid.KVLTable->SetFiltered(true);
+        paid.KVLTable->Open();
+        TDB1AMyyntila headers(nullptr, true);
+        for (paid.KVLTable->First(); !paid.KVLTable->Eof(); paid.KVLTable->Next()) {
+            MyynkeytRec note{};
+            if (CDAO1Myyntila::ReadPhaseRow(paid.KVLTable, &note) != 0 || note.Lista == invoice.Lista ||
+                note.LaskuasID != invoice.LaskuasID)
+                continue;
+            COB1Myyntila header;
+            if (headers.FindKey(note.Lista) && headers.ReadCurrent(&header) == 0 &&
+                header.MyyntilistaOrg == invoice.Lista)
+                return true;
+        }
+    } catch (const std::exception& e) {
+        ShowError(0, e.what());
+        return std::nullopt;
+    }
+    return false;
+}
+
 int TLPxMyynsaat::CreditCurrent() {
     using namespace tlpxmyynsaat;
     MyynkeytRec rec{};
@@ -491,14 +520,25 @@ int TLPxMyynsaat::CreditCurrent() {
     const std::string question = "Hyvitetään lasku " + std::to_string(rec.Lasku) + "\n" +
                                  UnpackText(rec.Laskunimi, sizeof rec.Laskunimi);
     if (ShowQuestion(kQuestionCredit, question) != IDYES) return 1;
-    if ((rec.Toiminta & kCreditNoteMade) == 0) {
+    const bool marked = (rec.Toiminta & kCreditNoteMade) != 0;
+    bool stored = false;
+    if (marked) {
+        // A mark alone proves nothing: the run that set it may have broken off
+        // before its credit note was stored. Unknown moves nothing.
+        const std::optional<bool> found = CreditNoteStored(rec);
+        if (!found) return 1;
+        stored = *found;
+    }
+    if (!stored) {
         // Marked first, so that a break after the save never makes a second credit note.
-        if (MarkCreditNote(rec.Lista, true) != 0) return 1;
+        if (!marked && MarkCreditNote(rec.Lista, true) != 0) return 1;
         Editor.reset(ui::CreateForm<TEPxMyyntilaLA>(this, "", kPhaseReceivable));
         int result = Editor->OpenOrder(rec);
         if (result == 0) {
             TEPxMyyntilaLP::MakeNewDocument(*Editor);
             Editor->MakeCreditNote();
+            // The credit note names the invoice it was made from.
+            Editor->Order->MyyntilistaOrg = rec.Lista;
             Editor->OutputKind = kMyyntuloInvoice;
             result = Editor->SaveOrder(0, kPhasePaid);
         }

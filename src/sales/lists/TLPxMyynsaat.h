@@ -9,8 +9,10 @@
 // still selected, and the first failure ends it with that row selected.
 //
 // A credited invoice's row carries kCreditNoteMade from before its credit note
-// is saved until the row leaves MYYNSAAT, so a run that broke off after the
-// save never credits it twice: the next run only finishes the move.
+// is saved until the row leaves MYYNSAAT, and the credit note's header names
+// the invoice as its origin (MyyntilistaOrg). A run that finds the mark looks
+// for that credit note among the paid invoices: found, it only finishes the
+// move; not found (the earlier run broke off before the save), it makes it.
 //
 // The balance update after a return or a credit runs after the phase rows are
 // written; its failure is shown and does not undo the move.
@@ -19,6 +21,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "sales/lists/TLPxMyynkeytG.h"
@@ -103,6 +106,9 @@ class TLPxMyynsaat : public TLPxMyynkeytG {
     int CreditCurrent();
     // The raised reminder count over the invoice's row, locked again when needed.
     int WriteReminderCount(const MyynkeytRec& rec);
+    // Whether a credit note made from the invoice is among the paid invoices;
+    // none when the paid invoices could not be read (the error shown).
+    std::optional<bool> CreditNoteStored(const MyynkeytRec& invoice);
     // Sets or clears kCreditNoteMade on the list's row.
     int MarkCreditNote(int32_t list, bool made);
     // The current row (locked) written into the phase and deleted here, in one transaction.
