@@ -13,9 +13,11 @@
 #include "platform/report/ReportPrinters.h"
 #include "platform/report/ReportTestSupport.h"
 #include "platform/ui/DialogRunner.h"
+#include "platform/ui/RecordingPrompter.h"
 #include "platform/vcl/TFields.h"
 #include "reports/framework/TDR3Tuoteryhtuo.h"
 #include "reports/windows/TUIR3Tuoteryhtuo.h"
+#include "reports/windows/TillSales.h"
 #include "support/WindowDriving.h"
 
 namespace tuir3tuoteryhtuo_test {
@@ -125,6 +127,28 @@ TEST_F(GroupSalesByProduct, AGroupWithoutSalesIsAnEmptyBuiltReport) {
     EXPECT_EQ(window_->Module->KVLTable->RecordCount(), 0);
     EXPECT_FALSE(window_->MenuTTulosta->Enabled());
     EXPECT_EQ(window_->FooterText("SUMMA4"), "0.00");
+}
+
+// Without the till's rows the report would lack the till's sales and look
+// whole: it stays unbuilt and says why.
+TEST_F(GroupSalesByProduct, UnreadableTillRowsLeaveTheReportUnbuiltAndSaySo) {
+    {
+        TKVL1AFRQuery drop(&company_.LegacyModule());
+        drop.KVLQuery->SetDatabaseName(SalesAlias);
+        drop.KVLQuery->SQL().Add("DROP TABLE KASSRIVI");
+        drop.KVLQuery->ExecSQL();
+    }
+    ui::RecordingPrompter prompter;
+    ui::ScopedPrompter scoped(prompter);
+    Open();
+    Choose("AB");
+    window_->MenuTMuodosta->Click();
+    // The table's own error first, then what it means for the report.
+    ASSERT_EQ(prompter.Messages().size(), 2u);
+    EXPECT_NE(prompter.Messages()[0].Text.find("kassrivi"), std::string::npos) << prompter.Messages()[0].Text;
+    EXPECT_EQ(prompter.Messages()[1].Text, reportwindows::kTillSalesUnread);
+    EXPECT_NE(window_->Module->Built, 1);
+    EXPECT_FALSE(window_->MenuTTulosta->Enabled());
 }
 
 TEST_F(GroupSalesByProduct, EveryGroupPrintsOneJobWithItsSubtitle) {

@@ -253,7 +253,8 @@ void TKVL3Rapoform::RunBuild(const std::function<void()>& fill) {
         TableForm->OpenIfClosed();
     fill();
     SetupColumns();
-    EnableOutputs(table.Active() && !table.IsEmpty());
+    // An unbuilt report shows no grid, so there is nothing to print either.
+    EnableOutputs(TableForm->Built == 1 && table.Active() && !table.IsEmpty());
 }
 
 void TKVL3Rapoform::SetupGrid(const std::function<void()>& addColumns) {

@@ -12,6 +12,7 @@
 #include "products/TLPxTuotteet.h"
 #include "reports/framework/TDR3Tuotemyynti.h"
 #include "reports/windows/ReportFilters.h"
+#include "reports/windows/TillSales.h"
 #include "till/CRP1Kassamyynti.h"
 
 namespace tuir3tuotemyynti {
@@ -116,9 +117,9 @@ void TUIR3Tuotemyynti::FillYear(double start, double end, int16_t previousYear) 
     const std::string id = std::to_string(Product->TuoteID);
     Module->Build("(Tuoteindex = " + id + ") AND " + reportfilters::DayRangeFilter("Paiva", start, end),
                   previousYear);
-    CRP1Kassamyynti till(Module);
-    till.CollectSales(reportfilters::MomentRangeFilter("Myyntihetki", start, end), "(TuoteID=" + id + ")",
-                      kReportProductMonths, previousYear);
+    if (Module->Built != 1) return;
+    reportwindows::CollectTillSales(Module, reportfilters::MomentRangeFilter("Myyntihetki", start, end),
+                                    "(TuoteID=" + id + ")", kReportProductMonths, previousYear);
 }
 
 void TUIR3Tuotemyynti::Build() {
@@ -128,7 +129,7 @@ void TUIR3Tuotemyynti::Build() {
         Module->AddMonthRows(12, StartDate);
         FillYear(StartDate, EndDate, 0);
         // The start is the first of its month: the year before ends the day before it.
-        FillYear(YearEarlier(StartDate), StartDate - 1, 1);
+        if (Module->Built == 1) FillYear(YearEarlier(StartDate), StartDate - 1, 1);
         Module->SetMonthDecimals();
     });
 }

@@ -6,6 +6,7 @@
 #include "reports/framework/TDR3Tuoteparas.h"
 #include "reports/framework/TUIP3AsparasLaj.h"
 #include "reports/windows/ReportFilters.h"
+#include "reports/windows/TillSales.h"
 #include "till/CRP1Kassamyynti.h"
 
 TUIR3Tuoteparas::TUIR3Tuoteparas(ui::TForm* owner) : TKVL3Rapoform(owner) {
@@ -68,9 +69,7 @@ void TUIR3Tuoteparas::Build() {
     RunBuild([this] {
         Module->Build(RowFilter());
         if (!Module->Built) return;
-        CRP1Kassamyynti till(Module);
-        Module->Built = till.CollectSales(ReceiptFilter(), "", kReportBestProducts, 0) ? 1 : 0;
-        if (!Module->Built) return;
+        if (!reportwindows::CollectTillSales(Module, ReceiptFilter(), "", kReportBestProducts, 0)) return;
         Module->SetAmountDecimals();
         Module->SetSortOrder(SortCode());
         Module->KVLTable->First();

@@ -15,6 +15,7 @@
 #include "products/TUIL1Tuoteryhma.h"
 #include "reports/framework/TDR3Tuoteryhmyy.h"
 #include "reports/windows/ReportFilters.h"
+#include "reports/windows/TillSales.h"
 #include "till/CRP1Kassamyynti.h"
 
 namespace tuir3tuoteryhmyy {
@@ -133,9 +134,8 @@ void TUIR3Tuoteryhmyy::FillYear(double start, double end, int16_t previousYear) 
     const std::string group = GroupFilter();
     Module->Build(group + " AND " + reportfilters::DayRangeFilter("Paiva", start, end), previousYear);
     if (Module->Built != 1) return;
-    CRP1Kassamyynti till(Module);
-    till.CollectSales(reportfilters::MomentRangeFilter("Myyntihetki", start, end), group, kReportGroupMonths,
-                      previousYear);
+    reportwindows::CollectTillSales(Module, reportfilters::MomentRangeFilter("Myyntihetki", start, end), group,
+                                    kReportGroupMonths, previousYear);
 }
 
 void TUIR3Tuoteryhmyy::Build() {

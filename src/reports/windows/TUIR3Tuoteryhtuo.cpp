@@ -11,6 +11,7 @@
 #include "products/TUIL1Tuoteryhma.h"
 #include "reports/framework/TDR3Tuoteryhtuo.h"
 #include "reports/windows/ReportFilters.h"
+#include "reports/windows/TillSales.h"
 #include "till/CRP1Kassamyynti.h"
 
 TUIR3Tuoteryhtuo::TUIR3Tuoteryhtuo(ui::TForm* owner)
@@ -92,10 +93,11 @@ void TUIR3Tuoteryhtuo::Build() {
     if (StartDate == 0 || Group->Ryhma.empty()) return;
     RunBuild([this] {
         Module->Build(RowFilter());
-        CRP1Kassamyynti till(Module);
-        till.CollectSales(reportfilters::MomentRangeFilter("Myyntihetki", StartDate, EndDate),
-                          "(Ryhma = " + productkeys::QuotedFilterValue(Group->Ryhma) + ")",
-                          kReportGroupProducts, 0);
+        if (Module->Built != 1) return;
+        if (!reportwindows::CollectTillSales(Module, reportfilters::MomentRangeFilter("Myyntihetki", StartDate, EndDate),
+                                             "(Ryhma = " + productkeys::QuotedFilterValue(Group->Ryhma) + ")",
+                                             kReportGroupProducts, 0))
+            return;
         // After the till's rows, so that a product sold only there gets its price too.
         Module->Finish(MenuVTehdashinta->Checked());
     });
