@@ -55,11 +55,31 @@ void TLPxToinventVal::FormKeyDown(int& key, Qt::KeyboardModifiers shift) {
     TKVLFormdb::FormKeyDown(key, shift);
 }
 
-CountingListRun TLPxToinventVal::MakeList(int output) {
+CountingListRun TLPxToinventVal::MakeList(int output, TPrintSender printSender) {
+    ui::TBookmarkList& marks = GridForm->SelectedRows();
+    marks.SetCurrentRowSelected(!marks.CurrentRowSelected());
+    // However the run ends, the handled group's mark goes again, or the next run
+    // would take the mark off and handle no group at all.
+    auto endRun = [this, &marks] {
+        marks.SetCurrentRowSelected(!marks.CurrentRowSelected());
+        TableForm->First();
+    };
+    CountingListRun run;
+    try {
+        run = ListMarkedGroup(output, printSender);
+    } catch (...) {
+        endRun();
+        throw;
+    }
+    endRun();
+    LastRun = run;
+    return run;
+}
+
+CountingListRun TLPxToinventVal::ListMarkedGroup(int output, TPrintSender printSender) {
     using namespace tlpxtoinventval;
     CountingListRun run;
     ui::TBookmarkList& marks = GridForm->SelectedRows();
-    marks.SetCurrentRowSelected(!marks.CurrentRowSelected());
     auto list = std::unique_ptr<TUIL3InventTo>(ui::CreateForm<TUIL3InventTo>(this));
     auto slider = std::unique_ptr<TKVL3Slider>(ui::CreateForm<TKVL3Slider>(this));
     slider->Show();
@@ -134,7 +154,7 @@ CountingListRun TLPxToinventVal::MakeList(int output) {
             if (BeforeOutput) BeforeOutput(*list);
             const std::string heading = "Ryhmä " + group->Ryhma + " " + group->Ryhmanimi;
             if (output == kOutputPrint) {
-                PrintGridReport(this, nullptr, *list->GridForm->DBGrid, *rows.KVLTable, kDoubleHeightRows,
+                PrintGridReport(this, printSender, *list->GridForm->DBGrid, *rows.KVLTable, kDoubleHeightRows,
                                 "Inventointilista", heading, 0);
             } else if (output == kOutputFile) {
                 run.File = CountingListFileName(group->Ryhma);
@@ -149,10 +169,5 @@ CountingListRun TLPxToinventVal::MakeList(int output) {
             }
         }
     }
-    marks.SetCurrentRowSelected(!marks.CurrentRowSelected());
-    slider.reset();
-    list.reset();
-    TableForm->First();
-    LastRun = run;
     return run;
 }

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "forms/Ckvl3printfactory.h"
 #include "products/TLPxVarryhmaVal.h"
 
 class TUIL3InventTo;
@@ -40,9 +41,15 @@ class TLPxToinventVal : public TLPxVarryhmaVal {
     void FormKeyDown(int& key, Qt::KeyboardModifiers shift) override;
     void MenuTTulostaClick(QObject*) override { MakeList(kOutputPrint); }
     void MenuTSahkoinenClick() { MakeList(kOutputFile); }
-    CountingListRun MakeList(int output);
+    // The printed list goes out as printSender's tag says; the menu prints it at once
+    // on the default printer (tests choose their printer in the print dialog).
+    CountingListRun MakeList(int output, TPrintSender printSender = nullptr);
 
     // Called with the built list before it is written out (tests read it here).
     std::function<void(TUIL3InventTo&)> BeforeOutput;
     CountingListRun LastRun;
+
+  private:
+    // The list of the first marked group, written out.
+    CountingListRun ListMarkedGroup(int output, TPrintSender printSender);
 };

@@ -53,8 +53,7 @@ TUIL3InventFrom::TUIL3InventFrom(ui::TForm* owner) : TKVL3Tablelist(owner) {
     Rows->CreateTable();
     Rows->Reset();
     Rows->SetSortOrder(kCountSortByProductNumber);
-    Rows->SetDecimals(
-        {{"SUMMA1", 2}, {"SUMMA2", 2}, {"SUMMA3", 2}, {"SUMMA5", 2}, {"SUMMA6", 2}, {"LASKUSUMMA", 2}});
+    ShowTwoDecimals();
     auto* strip = new QWidget(ClientArea());
     auto* row = new QHBoxLayout(strip);
     row->setContentsMargins(4, 2, 4, 2);
@@ -88,6 +87,12 @@ TUIL3InventFrom::TUIL3InventFrom(ui::TForm* owner) : TKVL3Tablelist(owner) {
 TUIL3InventFrom::~TUIL3InventFrom() {
     GridForm->KVLSource.SetDataSet(nullptr);
     DBNavigator->SetDataSource(nullptr);
+}
+
+// The fields of an opened table are new: the display formats go with every reopening.
+void TUIL3InventFrom::ShowTwoDecimals() {
+    Rows->SetDecimals(
+        {{"SUMMA1", 2}, {"SUMMA2", 2}, {"SUMMA3", 2}, {"SUMMA5", 2}, {"SUMMA6", 2}, {"LASKUSUMMA", 2}});
 }
 
 void TUIL3InventFrom::InitWindowState() {
@@ -147,6 +152,7 @@ void TUIL3InventFrom::SearchProduct(const std::string& typed) {
 void TUIL3InventFrom::LoadGroup(const COB1Tuoteryhma& group) {
     if (Rows->KVLTable->Active()) Rows->KVLTable->Close();
     Rows->Reset();
+    ShowTwoDecimals();
     GroupLine = group.Ryhma + " " + group.Ryhmanimi;
     ViewRyhma->SetAsString(GroupLine);
     vcl::TDataSet& table = *Rows->KVLTable;

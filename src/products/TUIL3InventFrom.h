@@ -78,6 +78,7 @@ class TUIL3InventFrom : public TKVL3Tablelist {
 
   private:
     void EntryColumns();
+    void ShowTwoDecimals();
     // The row the edit window shows; report rows have no data access object of their own.
     DO3Raportti editRow_;
     int numberWidth_ = 0, nameWidth_ = 0;

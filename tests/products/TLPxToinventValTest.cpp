@@ -1,7 +1,8 @@
 // Counting lists: the list of one stock group writes INVENTAR rows and the products'
 // count marks, lists the products by number with their stock and a line for the count,
-// leaves out and names a product another cursor or process holds, and exports into the work directory under
-// a name that keeps only the group code's letters and digits.
+// leaves out and names a product another cursor or process holds, prints in product-number
+// order with rows of two lines, exports into the work directory under a name that keeps
+// only the group code's letters and digits, and leaves no mark behind when the output fails.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -14,12 +15,17 @@
 #include "ProductFixture.h"
 #include "app/Ckvl4struc.h"
 #include "dbengine/components/TQDBTable.h"
+#include "forms/TPrintChoiceDialog.h"
 #include "paradox/TDB1AInventar.h"
 #include "paradox/TKVL1Database.h"
+#include "platform/report/ReportPrinters.h"
+#include "platform/report/ReportTestSupport.h"
 #include "platform/sheet/SheetReader.h"
+#include "platform/ui/DialogRunner.h"
 #include "platform/vcl/TField.h"
 #include "products/TLPxToinventVal.h"
 #include "products/TUIL3InventTo.h"
+#include "support/TempDir.h"
 #include "support/WindowDriving.h"
 
 namespace tlpxtoinventvaltest {
@@ -211,6 +217,80 @@ TEST_F(CountingList, APathInTheGroupCodeExportsIntoTheWorkDirectory) {
         if (entry.path().extension() == ".xlsx") {
             EXPECT_EQ(entry.path().parent_path(), std::filesystem::path(WorkDir)) << entry.path();
         }
+}
+
+// The printed list: the rows in product-number order, not in the order the products
+// were walked, each row two lines high.
+TEST_F(CountingList, ThePrintedListRunsInProductNumberOrderWithDoubleHeightRows) {
+    REQUIRE_TOOL("pdftotext");
+    AddGroup("S5", "Sekalaiset", 1);
+    for (const char* number : {"S-30", "S-10", "S-20", "S-05"}) AddProduct("S5", number, "Osa");
+    testsupport::TempDir pdfs("quorv-counting-list-pdf");
+    auto owned = std::make_unique<report::FilePrinter>("PDF-tiedostoon", pdfs.Path());
+    report::FilePrinter* printer = owned.get();
+    const int index = report::Printers::Instance().Add(std::move(owned));
+    ui::ScriptedDialogRunner runner;
+    runner.Then([index](ui::TForm& f) {
+        auto& dialog = dynamic_cast<TPrintChoiceDialog&>(f);
+        dialog.SetPrinterIndex(index);
+        dialog.ButtonOk->Click();
+    });
+    TPrintSender throughTheDialog(nullptr);
+    throughTheDialog.Tag = kPrintTagDialog;
+    ASSERT_TRUE(window_->LocateText("Ryhmaindex", "S5", 0));
+    const CountingListRun run = window_->MakeList(TLPxToinventVal::kOutputPrint, throughTheDialog);
+    const std::string pdf = printer->PathFor("Inventointilista");
+    const std::vector<std::string> pages = report_test::PdfPages(pdf);
+    const std::vector<report_test::Word> words = report_test::PdfWords(pdf);
+    report::Printers::Instance().Remove(*printer);
+    EXPECT_EQ(run.Listed, 4);
+    ASSERT_EQ(pages.size(), 1u) << pdf;
+    const std::string& text = pages[0];
+    for (const char* expected : {"Inventointilista", "Ryhmä S5 Sekalaiset", "Tuotenumero", "Tuotenimi",
+                                 "Hyllypaikka", "Varastossa", "Inventoitu", "__________"})
+        EXPECT_NE(text.find(expected), std::string::npos) << expected << "\n" << text;
+    // Walked S-30, S-10, S-20, S-05; printed by number.
+    std::vector<std::string> order;
+    std::vector<double> tops;
+    for (const report_test::Word& word : words)
+        if (word.Text.rfind("S-", 0) == 0) {
+            order.push_back(word.Text);
+            tops.push_back(word.yMin);
+        }
+    EXPECT_EQ(order, (std::vector<std::string>{"S-05", "S-10", "S-20", "S-30"})) << text;
+    ASSERT_EQ(tops.size(), 4u);
+    // A row is two text lines: from one row to the next at least twice the text's height.
+    double textHeight = 0;
+    for (const report_test::Word& word : words)
+        if (word.Text == "S-10") textHeight = word.yMax - word.yMin;
+    ASSERT_GT(textHeight, 0);
+    for (size_t i = 1; i < tops.size(); ++i) {
+        EXPECT_NEAR(tops[i] - tops[i - 1], tops[1] - tops[0], 0.1) << "rows of one height";
+        EXPECT_GT(tops[i] - tops[i - 1], 2 * textHeight) << "row " << i;
+    }
+}
+
+// An output that fails (here the work directory is missing) is reported, and the
+// group's mark goes as after any run: the next run makes the list of the group again.
+TEST_F(CountingList, AFailedOutputLeavesNoMarkAndTheNextRunMakesTheList) {
+    window_->TableForm->First();
+    const std::string first = window_->TableForm->FieldByName("Ryhmaindex")->AsString();
+    const std::string work = WorkDir;
+    WorkDir = work + "/puuttuu";
+    ASSERT_TRUE(window_->LocateText("Ryhmaindex", "K'Q", 0));
+    company_.Messages().Reset();
+    window_->MenuTSahkoinen->Click();
+    WorkDir = work;
+    ASSERT_EQ(company_.MessageTexts().size(), 1u) << testing::PrintToString(company_.MessageTexts());
+    EXPECT_NE(company_.MessageTexts()[0].find("Inventointilista_KQ.xlsx"), std::string::npos);
+    EXPECT_EQ(window_->GridForm->SelectedRows().Count(), 0);
+    EXPECT_EQ(window_->TableForm->FieldByName("Ryhmaindex")->AsString(), first) << "back at the first group";
+
+    ASSERT_TRUE(window_->LocateText("Ryhmaindex", "K'Q", 0));
+    window_->MenuTSahkoinen->Click();
+    EXPECT_EQ(window_->LastRun.Listed, 5);
+    EXPECT_TRUE(std::filesystem::exists(WorkDir + "/Inventointilista_KQ.xlsx"));
+    EXPECT_EQ(window_->GridForm->SelectedRows().Count(), 0);
 }
 
 }  // namespace tlpxtoinventvaltest

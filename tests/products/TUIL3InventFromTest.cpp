@@ -1,12 +1,17 @@
 // Count entry and the stock update over a counting list of group B2: counts typed
 // row after row, printing and export refused until they are put into stock, a sale
 // by another process in between listed before the update, the update writing the stock, INVENTAR and
-// the shrinkage, a failed row named and a repeated update changing nothing twice.
+// the shrinkage, a failed row named and a repeated update changing nothing twice; the
+// result printed and exported with the shrinkage, and a group code holding a path
+// exporting into the work directory only.
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -17,13 +22,19 @@
 #include "dbengine/components/TQDBTable.h"
 #include "forms/TKVL3Grid.h"
 #include "forms/TKVL4Search.h"
+#include "forms/TPrintChoiceDialog.h"
 #include "paradox/TDB1AInventar.h"
 #include "paradox/TKVL1Database.h"
+#include "platform/report/ReportPrinters.h"
+#include "platform/report/ReportTestSupport.h"
+#include "platform/ui/DialogRunner.h"
 #include "platform/ui/TDBGrid.h"
 #include "products/TLPxFrinventVal.h"
 #include "products/TLPxToinventVal.h"
 #include "products/TUIE3InventFrom.h"
 #include "products/TUIL3InventFrom.h"
+#include "support/ReportWorkbook.h"
+#include "support/TempDir.h"
 #include "support/WindowDriving.h"
 
 namespace tuil3inventfromtest {
@@ -49,6 +60,17 @@ class CountEntry : public productstest::ProductFixture {
     void SetUp() override {
         ProductFixture::SetUp();
         std::filesystem::create_directories(WorkDir);
+        {
+            // B2-i: the count's unit price 2 + i / 2.
+            TDB1ATuotteet products(nullptr, true);
+            for (int i = 0; i < 15; ++i) {
+                ASSERT_TRUE(products.LocateText("Tuoteindex", productstest::NumberOf("B2", i)));
+                COB1Tuotteet p;
+                ASSERT_EQ(products.EditAndRead(&p), 0);
+                p.Keskihinta = 2 + 0.5 * i;
+                ASSERT_EQ(products.UpdateFromObject(&p, false), 0);
+            }
+        }
         {
             std::unique_ptr<TLPxToinventVal> lists(ui::CreateForm<TLPxToinventVal>(nullptr, DataModule()));
             ASSERT_TRUE(lists->LocateText("Ryhmaindex", "B2", 0));
@@ -241,6 +263,135 @@ TEST_F(CountEntry, TheCountListFollowsTheGroupAndGoesWhenItCloses) {
     QApplication::processEvents();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(window_->CountWindow(), nullptr);
+}
+
+// Rows of a workbook as openpyxl reads them, numbers with two decimals; empty when
+// python3 has no openpyxl.
+std::vector<std::string> WorkbookRows(const std::string& book, const testsupport::TempDir& dir) {
+    const std::string python = "/usr/bin/python3";
+    if (std::system((python + " -c 'import openpyxl' 2>/dev/null").c_str()) != 0) return {};
+    const std::string reader = dir.File("read.py");
+    std::ofstream(reader) << "import openpyxl,sys\n"
+                             "ws=openpyxl.load_workbook(sys.argv[1]).active\n"
+                             "for row in ws.iter_rows(values_only=True):\n"
+                             "    print('|'.join('' if v is None else (('%.2f' % v) if "
+                             "isinstance(v,(int,float)) else str(v)) for v in row))\n";
+    std::vector<std::string> rows;
+    std::istringstream read(
+        report_test::Run(python + " " + report_test::Quote(reader) + " " + report_test::Quote(book)));
+    for (std::string line; std::getline(read, line);) rows.push_back(line);
+    return rows;
+}
+
+// The words of a text with single blanks between them.
+std::string Squeezed(const std::string& text) {
+    std::istringstream in(text);
+    std::string out, word;
+    while (in >> word) out += (out.empty() ? "" : " ") + word;
+    return out;
+}
+
+// After the update, the printout and the workbook show the result layout: stock at the
+// list, count, shrinkage in quantity and value, unit price and stock value, with the
+// totals of the shrinkage value and the stock value.
+TEST_F(CountEntry, TheResultPrintsAndReadsBackWithTheShrinkageOnceTheCountsAreInStock) {
+    REQUIRE_TOOL("pdftotext");
+    TUIL3InventFrom& list = *window_->CountWindow();
+    Count(list, "B2-00", 8);   // 11 at the list: 3 short at 2.00
+    Count(list, "B2-01", 15);  // 12 at the list: 3 over at 2.50
+    company_.Messages().Reset();
+    ASSERT_TRUE(list.UpdateStock());
+    EXPECT_TRUE(company_.MessageTexts().empty());
+
+    testsupport::TempDir files("quorv-count-result");
+    auto owned = std::make_unique<report::FilePrinter>("PDF-tiedostoon", files.Path());
+    report::FilePrinter* printer = owned.get();
+    const int index = report::Printers::Instance().Add(std::move(owned));
+    ui::ScriptedDialogRunner runner;
+    runner.Then([index](ui::TForm& f) {
+        auto& dialog = dynamic_cast<TPrintChoiceDialog&>(f);
+        dialog.SetPrinterIndex(index);
+        dialog.ButtonOk->Click();
+    });
+    list.MenuTTulosta->Click();
+    const std::vector<std::string> pages = report_test::PdfPages(printer->PathFor("Inventaariolista"));
+    report::Printers::Instance().Remove(*printer);
+    ASSERT_FALSE(pages.empty());
+    std::string text;
+    for (const std::string& page : pages) text += page;
+    const std::string flat = Squeezed(text);
+    // Stock value of the group: the sum of (2 + i / 2) x (11 + i) is 1625.00; the two
+    // counts add -6.00 + 7.50.
+    for (const char* expected :
+         {"Inventaariolista", "B2 Baarikalusteet", "Tuotenumero", "Tuotenimi", "Varastossa", "Inventoitu",
+          "Hävikkimäärä", "Hävikkisumma", "Keskihinta", "Varastoarvo",
+          "B2-00 Tuote B 0 11,00 8,00 -3,00 -6,00 2,00 16,00",
+          "B2-01 Tuote B 1 12,00 15,00 3,00 7,50 2,50 37,50",
+          "B2-02 Tuote B 2 13,00 13,00 0,00 0,00 3,00 39,00",
+          "B2-14 Tuote B 14 25,00 25,00 0,00 0,00 9,00 225,00", "Yhteensä 1.50 1626.50"})
+        EXPECT_NE(flat.find(expected), std::string::npos) << expected << "\n" << text;
+    EXPECT_LT(flat.find("B2-00 "), flat.find("B2-01 "));
+    EXPECT_LT(flat.find("B2-09 "), flat.find("B2-10 "));
+
+    list.MenuTSahkoinen->Click();
+    const std::string book = WorkDir + "/Inventaariolista_B2B.xlsx";
+    ASSERT_TRUE(std::filesystem::exists(book));
+    const std::vector<std::string> rows = WorkbookRows(book, files);
+    if (rows.empty()) GTEST_SKIP() << "no openpyxl";
+    const testsupport::ReportWorkbookRows split = testsupport::SplitTitleLines(rows, 1);
+    EXPECT_EQ(split.Titles, std::vector<std::string>{"Inventaariolista"});
+    ASSERT_EQ(split.Grid.size(), 17u) << testing::PrintToString(rows);
+    EXPECT_EQ(split.Grid[0],
+              "Tuotenumero|Tuotenimi|Varastossa|Inventoitu|Hävikkimäärä|Hävikkisumma|Keskihinta|Varastoarvo");
+    EXPECT_EQ(split.Grid[1], "B2-00|Tuote B 0|11.00|8.00|-3.00|-6.00|2.00|16.00");
+    EXPECT_EQ(split.Grid[2], "B2-01|Tuote B 1|12.00|15.00|3.00|7.50|2.50|37.50");
+    EXPECT_EQ(split.Grid[15], "B2-14|Tuote B 14|25.00|25.00|0.00|0.00|9.00|225.00");
+    EXPECT_EQ(split.Grid[16], "Yhteensä|||||1.50||1626.50");
+}
+
+// A group code holding a path: the count result goes into the work directory under
+// the letters and digits of the group line's first four characters, and nowhere else.
+TEST_F(CountEntry, AGroupCodeWithAPathExportsTheResultIntoTheWorkDirectoryOnly) {
+    struct Case {
+        const char* code;
+        const char* name;
+        const char* file;
+    } cases[] = {
+        {"../X", "Polut", "Inventaariolista_X.xlsx"},
+        {"..", "Pisteet", "Inventaariolista_P.xlsx"},
+        {"A/B", "Kauttaviiva", "Inventaariolista_AB.xlsx"},
+        {"/", "Juuri", "Inventaariolista_Ju.xlsx"},
+    };
+    const std::filesystem::path work = std::filesystem::absolute(WorkDir);
+    const std::filesystem::path above = work.parent_path();
+    auto files = [&above] {
+        std::vector<std::string> found;
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(above))
+            if (entry.is_regular_file() &&
+                entry.path().filename().string().find("Inventaariolista") != std::string::npos)
+                found.push_back(entry.path().string());
+        return found;
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.code);
+        AddGroup(c.code, c.name, 1);
+        AddProduct(c.code, "P-" + std::to_string(n++), "Polkutuote");
+        {
+            std::unique_ptr<TLPxToinventVal> lists(ui::CreateForm<TLPxToinventVal>(nullptr, DataModule()));
+            ASSERT_TRUE(lists->LocateText("Ryhmaindex", c.code, 0));
+            ASSERT_EQ(lists->MakeList(0).Listed, 1);
+        }
+        ASSERT_TRUE(window_->LocateText("Ryhmaindex", c.code, 0));
+        QApplication::processEvents();
+        TUIL3InventFrom& list = *window_->CountWindow();
+        ASSERT_EQ(list.Rows->KVLTable->RecordCount(), 1);
+        company_.Messages().Reset();
+        list.MenuTSahkoinen->Click();
+        EXPECT_TRUE(company_.MessageTexts().empty()) << testing::PrintToString(company_.MessageTexts());
+        EXPECT_EQ(files(), std::vector<std::string>{(work / c.file).string()});
+        std::filesystem::remove(work / c.file);
+    }
 }
 
 }  // namespace tuil3inventfromtest
