@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "BenchRatio.h"
+#include "BenchSalesCompany.h"
 #include "data/PartyTestSupport.h"
 #include "data/TDV3Asiakas.h"
 #include "dbengine/components/TQDBTable.h"
@@ -32,32 +33,20 @@ namespace {
 
 constexpr int kCustomers = 100000;
 
-// Keys in the order of their numbers, so that the key index pages in number order.
-std::string KeyOf(int i) {
-    return "ASIAKAS " + std::to_string(100000 + i);
-}
-std::string NameOf(int i) {
-    static const char* const parts[] = {"Kone", "Rakennus", "Kauppa", "Kuljetus", "Palvelu", "Metalli"};
-    return std::string(parts[i % 6]) + " " + std::to_string(i) + " Oy";
-}
-std::string DepartmentOf(int i) {
-    return i % 3 == 0 ? "" : "Osasto " + std::to_string(i % 17);
-}
-std::string PhoneOf(int i) {
-    return "0" + std::to_string(2 + i % 8) + "-" + std::to_string(100000 + i % 900000);
-}
-std::string FaxOf(int i) {
-    return i % 4 == 0 ? PhoneOf(i + 1) : "";
-}
+using benchsales::CustomerDepartment;
+using benchsales::CustomerFax;
+using benchsales::CustomerName;
+using benchsales::CustomerPhone;
 
 class CustomersModel : public QAbstractTableModel {
   public:
     CustomersModel() {
         rows_.reserve(kCustomers);
         for (int i = 0; i < kCustomers; ++i)
-            rows_.push_back({QString::number(i + 1), QString::fromStdString(NameOf(i)),
-                             QString::fromStdString(DepartmentOf(i)), QString::fromStdString(PhoneOf(i)),
-                             QString::fromStdString(FaxOf(i))});
+            rows_.push_back({QString::number(i + 1), QString::fromStdString(CustomerName(i)),
+                             QString::fromStdString(CustomerDepartment(i)),
+                             QString::fromStdString(CustomerPhone(i)),
+                             QString::fromStdString(CustomerFax(i))});
     }
     int rowCount(const QModelIndex&) const override { return kCustomers; }
     int columnCount(const QModelIndex&) const override { return 5; }
@@ -76,42 +65,7 @@ struct Company {
             std::fprintf(stderr, "the company database could not be made\n");
             std::abort();
         }
-        TKVL3Database& db = database.Open();
-        qdb::TQDBTable customers, details;
-        for (auto* table : {&customers, &details}) {
-            table->SetSessionName(db.KVLDB->SessionName());
-            table->SetDatabaseName(db.KVLDB->DatabaseName());
-        }
-        customers.SetTableName("ASIAKAS");
-        details.SetTableName("SIDOSDET");
-        customers.Open();
-        details.Open();
-        for (int i = 0; i < kCustomers; ++i) {
-            customers.Append();
-            customers.FieldByName("SIDOSID")->SetAsInteger(i + 1);
-            customers.FieldByName("AAKKOSID")->SetAsString(KeyOf(i));
-            customers.FieldByName("ASIAKASNO")->SetAsInteger(i + 1);
-            customers.FieldByName("POSTINO")->SetAsInteger(100 + i % 99000);
-            customers.FieldByName("AKTIIVI")->SetAsInteger(0);
-            customers.FieldByName("TILA")->SetAsInteger(0);
-            customers.FieldByName("TAPAHTUMA")->SetAsInteger(1);
-            customers.Post();
-            details.Append();
-            details.FieldByName("SIDOSID")->SetAsInteger(i + 1);
-            details.FieldByName("SIDOSTYYPPI")->SetAsInteger(1);
-            details.FieldByName("NIMI")->SetAsString(NameOf(i));
-            details.FieldByName("NIMI2")->SetAsString(DepartmentOf(i));
-            details.FieldByName("LAHIOSOITE")->SetAsString("Katu " + std::to_string(i % 200));
-            details.FieldByName("POSTIOSOITE")->SetAsString("00100 HELSINKI");
-            details.FieldByName("PUHELIN")->SetAsString(PhoneOf(i));
-            details.FieldByName("FAKSI")->SetAsString(FaxOf(i));
-            details.FieldByName("TAPAHTUMA")->SetAsInteger(1);
-            details.Post();
-        }
-        customers.FlushBuffers();
-        details.FlushBuffers();
-        customers.Close();
-        details.Close();
+        benchsales::AppendCustomers(database.Open(), kCustomers);
     }
     datatest::TestCompanyDatabase database;
 };

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "BenchRatio.h"
+#include "BenchSalesCompany.h"
 #include "BenchTempDirectory.h"
 #include "app/Ckvl4struc.h"
 #include "forms/FormWindowState.h"
@@ -35,21 +36,10 @@ constexpr int kRows = 100000;
 constexpr int kPages = 20;
 constexpr double kTarget = 3.0;
 
-std::string NumberOf(int i) {
-    char text[16];
-    std::snprintf(text, sizeof text, "T%06d", i);
-    return text;
-}
-std::string NameOf(int i) {
-    static const char* const parts[] = {"Ruuvi", "Mutteri", "Aluslevy", "Naula", "Tappi", "Sokka"};
-    return std::string(parts[i % 6]) + " " + std::to_string(i % 977);
-}
-double StockOf(int i) {
-    return i % 50;
-}
-double PriceOf(int i) {
-    return 1 + (i % 300) * 0.25;
-}
+using benchsales::ProductName;
+using benchsales::ProductNumber;
+using benchsales::ProductPrice;
+using benchsales::ProductStock;
 
 // The stock tables on an alias of their own: one group, kRows products.
 struct Stock {
@@ -71,20 +61,7 @@ struct Stock {
         TDB1ATuotteet products(nullptr, false);
         products.CreateTable();
         products.Open();
-        legacydb::TTable& table = *products.KVLTable;
-        for (int i = 0; i < kRows; ++i) {
-            table.Append();
-            table.FieldByName("TuoteID")->SetAsFloat(i + 1);
-            table.FieldByName("Tuoteindex")->SetAsString(NumberOf(i));
-            table.FieldByName("Ryhmaindex")->SetAsString("A1");
-            table.FieldByName("Tuotenumero")->SetAsString(NumberOf(i));
-            table.FieldByName("Tuotenimi")->SetAsString(NameOf(i));
-            table.FieldByName("Hinta 1")->SetAsFloat(PriceOf(i));
-            table.FieldByName("Varastossa")->SetAsFloat(StockOf(i));
-            table.FieldByName("Varattu")->SetAsFloat(1);
-            table.Post();
-        }
-        table.FlushBuffers();
+        benchsales::AppendProducts(*products.KVLTable, kRows, "A1");
     }
     ~Stock() {
         SetDataModule(nullptr);
@@ -100,8 +77,8 @@ class ProductsModel : public QAbstractTableModel {
     ProductsModel() {
         rows_.reserve(kRows);
         for (int i = 0; i < kRows; ++i)
-            rows_.push_back({QString::fromStdString(NumberOf(i)), QString::fromStdString(NameOf(i)),
-                             StockOf(i) - 1, PriceOf(i), StockOf(i)});
+            rows_.push_back({QString::fromStdString(ProductNumber(i)), QString::fromStdString(ProductName(i)),
+                             ProductStock(i) - 1, ProductPrice(i), ProductStock(i)});
     }
     int rowCount(const QModelIndex&) const override { return kRows; }
     int columnCount(const QModelIndex&) const override { return 8; }
@@ -161,7 +138,7 @@ void OpenAndPageList() {
     g_gridSize = grid.size();
     PageDown(grid, kPages);
     g_rowsPaging = list->RowsComputed - g_rowsAtOpen;
-    if (list->TableTuotteet->FieldByName("Tuotenumero")->AsString() == NumberOf(0)) {
+    if (list->TableTuotteet->FieldByName("Tuotenumero")->AsString() == ProductNumber(0)) {
         std::fprintf(stderr, "the products grid did not page\n");
         std::abort();
     }
