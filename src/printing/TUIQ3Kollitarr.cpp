@@ -425,6 +425,12 @@ void TUIQ3Kollitarr::BandTarraBeforePrint(report::TQRBand&, bool&) {
 }
 
 bool TUIQ3Kollitarr::PrintForOrder(ui::TForm* owner, BC1Myyntila& order, bool preview) {
+    // One label a page takes its page size from the label size: without one
+    // the labels would fall outside a page of no size.
+    if (ParcelLabelsDown <= 1 && (ParcelLabelWidth <= 0 || ParcelLabelHeight <= 0)) {
+        ShowError(0, kParcelLabelSizeMissingText);
+        return false;
+    }
     DO3Asiakas empty;
     DO3Asiakas& customer = order.DeliveryCustomer ? *order.DeliveryCustomer : empty;
     try {

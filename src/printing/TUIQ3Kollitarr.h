@@ -35,6 +35,9 @@ inline constexpr int16_t kTerminalLabelForm = 900;
 inline constexpr int16_t kParcelLabelPrintType = 7;
 inline constexpr const char* kParcelLabelTitle = "Quorv kollitarrat";
 inline constexpr const char* kParcelLabelsNotPrintedText = "Kollitarroja ei tulostettu.";
+inline constexpr const char* kParcelLabelSizeMissingText =
+    "Kollitarran kokoa ei ole asetettu. Aseta tarraleveys ja tarrakorkeus tulostusasetusten sivulla "
+    "Kollitarra.";
 
 class TUIQ3Kollitarr : public ui::TForm {
   public:

@@ -50,6 +50,8 @@ TEST_F(ParcelLabelDialogs, LeavingTheParcelCountSetsTheLabelCountWhichMayThenCha
 TEST_F(ParcelLabelDialogs, ACancelledDialogOrNoParcelsPrintsNothing) {
     StoreWaybill(1234, 900);
     auto order = Order(1234);
+    ParcelLabelWidth = 90;
+    ParcelLabelHeight = 60;
     ui::ScriptedDialogRunner runner;
     runner.Then([](ui::TForm& form) { dynamic_cast<TUIP3Kollitarra&>(form).ButtonPer->click(); });
     runner.Then([](ui::TForm& form) {
@@ -61,6 +63,25 @@ TEST_F(ParcelLabelDialogs, ACancelledDialogOrNoParcelsPrintsNothing) {
     EXPECT_FALSE(TUIQ3Kollitarr::PrintForOrder(nullptr, *order, false));
     EXPECT_TRUE(Printed().Jobs().empty());
     EXPECT_TRUE(Messages().empty());
+}
+
+// One label a page takes the label's size as its page: with no size set the
+// run is refused before its dialog, by a message saying what to set.
+TEST_F(ParcelLabelDialogs, OneLabelAPageWithoutALabelSizeIsRefusedBeforeTheDialog) {
+    StoreWaybill(1234, 900);
+    auto order = Order(1234);
+    ParcelLabelsAcross = ParcelLabelsDown = 1;
+    for (const auto& [width, height] : {std::pair{0.0, 60.0}, std::pair{90.0, 0.0}}) {
+        ParcelLabelWidth = width;
+        ParcelLabelHeight = height;
+        ui::ScriptedDialogRunner runner;
+        company_.Messages().Reset();
+        EXPECT_FALSE(TUIQ3Kollitarr::PrintForOrder(nullptr, *order, false));
+        EXPECT_TRUE(runner.Shown().empty());
+        ASSERT_EQ(Messages().size(), 1u);
+        EXPECT_EQ(Messages()[0], kParcelLabelSizeMissingText);
+    }
+    EXPECT_TRUE(Printed().Jobs().empty());
 }
 
 TEST_F(ParcelLabelDialogs, TheTerminalDefaultsRoundTripAndAFailedWriteChangesNone) {
