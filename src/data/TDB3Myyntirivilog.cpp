@@ -1,9 +1,20 @@
 #include "data/TDB3Myyntirivilog.h"
 
+#include <cstdint>
+#include <mutex>
+
 #include "data/DO3Myynrivilog.h"
 #include "data/TDB3Fields.h"
 #include "data/TKVL3Database.h"
 #include "platform/vcl/SysUtils.h"
+
+namespace {
+
+std::mutex myyntirivilogStampMutex;
+// Milliseconds since 1 January 0001 of the last stamp given; guarded by the mutex above.
+int64_t myyntirivilogLastStamp = 0;
+
+}  // namespace
 
 const TKVL3TableDef& TDB3Myyntirivilog::Definition() {
     static const TKVL3TableDef definition{"MYYNTIRIVILOG",
@@ -38,11 +49,25 @@ void TDB3Myyntirivilog::RecordToObject(DA3QuorvObj* object) {
     o.TAPAHTUMA = GetFieldInt("TAPAHTUMA");
 }
 
-// The time stamp is the time of writing, whatever the record holds.
+double TDB3Myyntirivilog::NextStamp() {
+    const vcl::TTimeStamp now = vcl::DateTimeToTimeStamp(vcl::Now());
+    int64_t stamp = int64_t(now.Date) * vcl::MSecsPerDay + now.Time;
+    {
+        const std::lock_guard<std::mutex> lock(myyntirivilogStampMutex);
+        // Also when the clock is set back: the program's own events stay in order.
+        if (stamp <= myyntirivilogLastStamp) stamp = myyntirivilogLastStamp + 1;
+        myyntirivilogLastStamp = stamp;
+    }
+    vcl::TTimeStamp given;
+    given.Date = int32_t(stamp / vcl::MSecsPerDay);
+    given.Time = int32_t(stamp % vcl::MSecsPerDay);
+    return vcl::TimeStampToDateTime(given);
+}
+
 void TDB3Myyntirivilog::ObjectToRecord(DA3QuorvObj* object) {
     auto& o = dynamic_cast<DO3Myynrivilog&>(*object);
     SetFieldInt("MYYNRIVIID", o.RecordId);
-    SetDateTime(*this, "AIKALEIMA", vcl::Now());
+    SetDateTime(*this, "AIKALEIMA", NextStamp());
     SetFieldInt("MYYNLISTA", o.MYYNLISTA);
     SetFieldInt("MYYNLISTAORG", o.MYYNLISTAORG);
     SetFieldInt("MYYNRIVIIDORG", o.MYYNRIVIIDORG);

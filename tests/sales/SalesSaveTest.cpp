@@ -282,11 +282,15 @@ TEST_F(SalesSave, RemovedRowsAreLoggedAsCancelled) {
     ASSERT_EQ(SaveNew(10), 0);
     EXPECT_EQ(Log().size(), 4u);
     AsLoaded();
-    // The last row is removed in the editor.
+    // The last row is removed in the editor. The save frees the removed rows.
     auto* removed = new BC1Myynrivi(order_.Row(4));
+    const int32_t removedId = removed->MyynriviID;
+    ASSERT_NE(removedId, 0);
     order_.Rows.Delete(4);
     order_.RemovedRows.Add(removed);
+    // Saved at once: the cancellation may fall in the millisecond of the row's first event.
     ASSERT_EQ(order_.SaveRows(10, 10, &company_.LegacyModule()), 0);
+    EXPECT_EQ(order_.RemovedRows.Count(), 0);
     EXPECT_EQ(Stored().size(), 4u);
     const std::vector<LogRow> log = Log();
     ASSERT_EQ(log.size(), 5u);
@@ -294,9 +298,34 @@ TEST_F(SalesSave, RemovedRowsAreLoggedAsCancelled) {
     for (const LogRow& row : log)
         if (row.activity == 999) {
             ++cancelled;
-            EXPECT_EQ(row.id, removed->MyynriviID);
+            EXPECT_EQ(row.id, removedId);
         }
     EXPECT_EQ(cancelled, 1);
+    EXPECT_TRUE(company_.MessageTexts().empty());
+}
+
+TEST_F(SalesSave, RowLogEventsOfOneRowWrittenAtOnceAreAllKeptInOrder) {
+    {
+        TDB3Myyntirivilog log(&company_.Database(), 1);
+        DO3Myynrivilog record;
+        record.RecordId = 7;
+        record.MYYNLISTA = record.MYYNLISTAORG = 1;
+        // Written back to back: several fall in one millisecond.
+        for (int i = 0; i < 50; ++i) {
+            record.MAARATILAT = i;
+            ASSERT_EQ(log.Insert(&record), 0) << i;
+        }
+    }
+    const std::vector<LogRow> log = Log();
+    ASSERT_EQ(log.size(), 50u);
+    for (size_t i = 0; i < log.size(); ++i) {
+        EXPECT_EQ(log[i].ordered, double(i)) << "key order is the order of writing";
+        if (i > 0) {
+            EXPECT_GT(log[i].stamp, log[i - 1].stamp) << i;
+        }
+    }
+    EXPECT_LT(log.back().stamp - vcl::Now(), 1.0 / 86400) << "the stamps stay at the time of writing";
+    EXPECT_TRUE(company_.MessageTexts().empty());
 }
 
 TEST_F(SalesSave, StockAcrossPhasesMatchesAHandComputation) {
