@@ -131,8 +131,7 @@ int32_t TKVL3Database::TakeSequence(int32_t sequence) {
 
 int32_t TKVL3Database::ReadSequence(int32_t sequence) {
     KVLQuery->Close();
-    KVLQuery->SetSQL(std::string("select ") + "ARVO" + " from " + "SETUPSEQ" + " where " + "KENTTAID" +
-                     " = " + ":paramSeq");
+    KVLQuery->SetSQL("select ARVO from SETUPSEQ where KENTTAID = :paramSeq");
     KVLQuery->Prepare();
     KVLQuery->ParamByName("paramSeq")->SetAsInteger(sequence);
     KVLQuery->Open();
@@ -142,8 +141,8 @@ int32_t TKVL3Database::ReadSequence(int32_t sequence) {
 }
 
 bool TKVL3Database::AdvanceSequence(int32_t sequence, int32_t value) {
-    KVLQuery->SetSQL(std::string("update ") + "SETUPSEQ" + " set " + "ARVO" + " = :paramArvo where " +
-                     "KENTTAID" + " = :paramSeq and " + "ARVO" + " = :paramArvoOld");
+    KVLQuery->SetSQL(
+        "update SETUPSEQ set ARVO = :paramArvo where KENTTAID = :paramSeq and ARVO = :paramArvoOld");
     KVLQuery->Prepare();
     KVLQuery->ParamByName("paramSeq")->SetAsInteger(sequence);
     KVLQuery->ParamByName("paramArvo")->SetAsInteger(value + 1);

@@ -91,7 +91,7 @@ class PartyEditWindow : public TKVL3Editdb {
     // Where a kind keeps its picker (0..15).
     virtual int PickerSlot(int kind) const { return kind - 1; }
     // False for fields that are only picked.
-    virtual bool Typed(int kind) const { return true; }
+    virtual bool Typed(int /*kind*/) const { return true; }
     // The record of exactly the field's code (not-found report off), or null.
     virtual std::unique_ptr<DA3QuorvDbObj> ReadCode(int kind) = 0;
     virtual ui::TForm* CreatePicker(int kind) = 0;

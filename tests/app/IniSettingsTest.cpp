@@ -56,8 +56,6 @@ class IniSettings : public ::testing::Test {
     int snapshots_ = 0;
 };
 
-}  // namespace
-
 TEST_F(IniSettings, FileWithOneKeyLeavesEveryOtherSettingAtItsDefault) {
     const std::string defaults = Snapshot();
     WriteIni("[KASSAMYYNTI]\r\nTULONOFF=0\r\n");
@@ -272,3 +270,5 @@ TEST_F(IniSettings, FailedWriteRaisesAndLeavesTheFileAsItWas) {
     EXPECT_THROW(WriteIniSettings(), ini::EIniError);
     EXPECT_THROW(ReadIniSettings(false), ini::EIniError);
 }
+
+}  // namespace

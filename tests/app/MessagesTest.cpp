@@ -219,8 +219,6 @@ class Messages : public ::testing::Test {
     ui::ScopedPrompter installed{prompter};
 };
 
-}  // namespace
-
 TEST_F(Messages, EveryCodeShowsItsTextCaptionAndButtons) {
     for (const Row& row : AllMessages()) {
         const std::string what = std::string(NameOf(row.fn)) + " " + std::to_string(row.code);
@@ -293,3 +291,5 @@ TEST_F(Messages, ComposedTextsReadAsTheCallersMeanThem) {
     EXPECT_EQ(ShowWarning(2, "ohitetaan"), IDYES);
     EXPECT_EQ(prompter.Last().Text, "Poistetaan varastoryhmä ja\nkaikki sen tuotteet.\nOletko varma ?");
 }
+
+}  // namespace

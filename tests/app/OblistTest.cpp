@@ -32,8 +32,6 @@ class Oblist : public ::testing::Test {
     std::vector<int> destroyed;
 };
 
-}  // namespace
-
 TEST_F(Oblist, DestroyingTheListDestroysItsItemsUnlessOwnershipWasGivenUp) {
     auto list = std::make_unique<CKVL3Oblist>();
     EXPECT_TRUE(list->OwnsItems);
@@ -133,3 +131,5 @@ TEST(DA3QuorvObj, ClearAndAssignCarryStateAndVersion) {
     EXPECT_EQ(b.TILA, 0);
     EXPECT_EQ(b.VERSIO, 0);
 }
+
+}  // namespace

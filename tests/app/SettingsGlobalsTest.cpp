@@ -37,8 +37,6 @@ class SettingsGlobals : public ::testing::Test {
     fs::path dir_;
 };
 
-}  // namespace
-
 TEST_F(SettingsGlobals, DirectoriesStartFromTheStartDirectoryAndHome) {
     const std::string firma = (dir_ / "Firma").string();
     const std::string data = (dir_ / "koti" / "QuorvData").string();
@@ -148,3 +146,5 @@ TEST_F(SettingsGlobals, PrintRecordCopiesTheReportSettingsWhenMade) {
     EXPECT_EQ(after.ExportMode, 0);
     EXPECT_FALSE(after.VatLine);
 }
+
+}  // namespace

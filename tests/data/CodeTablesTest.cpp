@@ -369,7 +369,9 @@ TEST_F(CodeTables, EveryTableWritesAndReadsBackThroughItsModule) {
         EXPECT_EQ(back.TILA, 0);
         EXPECT_NE(back.TAPAHTUMA, 0);
         EXPECT_LE(back.TAPAHTUMA, stamp);
-        if (c.table != "KAYTTAJA") EXPECT_EQ(back.RecordId, 500);
+        if (c.table != "KAYTTAJA") {
+            EXPECT_EQ(back.RecordId, 500);
+        }
         c.check(back);
         EXPECT_TRUE(company_.MessageTexts().empty());
     }

@@ -117,7 +117,9 @@ TEST_F(PxWindow, ASaveThatFailsWhileAddingLeavesNoHalfMadeRecord) {
             Key(editor, Qt::Key_F9);
             EXPECT_EQ(editor.Code->AsString(), c.code) << "the editor keeps what was typed";
             EXPECT_EQ(list->TableForm->State(), vcl::dsBrowse);
-            if (*c.message) EXPECT_TRUE(Contains(MessageTexts(), c.message));
+            if (*c.message) {
+                EXPECT_TRUE(Contains(MessageTexts(), c.message));
+            }
             messages_.Answer(ui::Button::No);
         });
         Key(*list, Qt::Key_Insert);

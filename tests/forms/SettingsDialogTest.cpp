@@ -145,8 +145,9 @@ TEST_F(SettingsDialogTest, ClosingStoresOnlyValidEntriesAndAsksAboutUnsavedOnes)
         EXPECT_EQ(dialog.stored, c.stores > 0 && c.storeResult == 0 ? "Vanha Oy Ab" : "") << c.what;
         const size_t asked = c.answers.size() + (stayedOpen ? 1 : 0);
         EXPECT_EQ(prompter.Messages().size(), asked) << c.what;
-        if (!prompter.Messages().empty())
+        if (!prompter.Messages().empty()) {
             EXPECT_EQ(prompter.Messages()[0].Text, "Muutokset taltioimatta, taltioidaanko ?") << c.what;
+        }
         EXPECT_FALSE(dialog.SaveRequested()) << c.what;
     }
 }

@@ -162,7 +162,9 @@ TEST_F(PaymentPosting, AFailedPaymentStaysWholeAndTheNextRunBooksItOnce) {
     EXPECT_EQ(Posted().size(), 1u);
     EXPECT_NEAR(Balance(502), 80.00, 1e-9);
     for (const MyynkeytRec& row : Rows("MYYNSAAT"))
-        if (row.Lista == 2) EXPECT_NEAR(row.Laskusumma, 80.00, 1e-9);
+        if (row.Lista == 2) {
+            EXPECT_NEAR(row.Laskusumma, 80.00, 1e-9);
+        }
 
     window->BeforePaymentCommit = nullptr;
     company_.Messages().Reset();
@@ -358,7 +360,9 @@ TEST_F(PaymentPosting, AChangedPaymentIsWrittenBackOverItsRow) {
     ASSERT_EQ(rows.size(), 3u);
     for (const LaskmaksRecord& row : rows) {
         EXPECT_EQ(row.Pankkitili, row.Tosite == 12 ? 4 : row.Tosite == 11 ? 1 : 0) << row.Tosite;
-        if (row.Tosite == 12) EXPECT_NEAR(row.Avoimena, 55.00, 1e-9);
+        if (row.Tosite == 12) {
+            EXPECT_NEAR(row.Avoimena, 55.00, 1e-9);
+        }
     }
     EXPECT_EQ(window->TableForm->FieldByName("Tilino")->AsString(), "Kassa");
 }

@@ -250,8 +250,6 @@ TEST_F(OfferEditor, AProductsTextLinesFollowItsRowOnce) {
     window.Close();
 }
 
-}  // namespace
-
 // The code lists behind F5: each opens on its field, the row the user moves to
 // fills the field and the offer, and the list is gone afterwards.
 class OfferEditorLookups : public OfferEditor {
@@ -340,7 +338,9 @@ TEST_F(OfferEditorLookups, F5OnEachCodeFieldOpensItsListAndTheChoiceFillsTheFiel
         const std::string shown = expectedField.count(c.name) ? expectedField.at(c.name) : c.pick;
         EXPECT_EQ(c.field->AsString(), shown);
         EXPECT_EQ(c.stored(), shown);
-        if (c.view) EXPECT_EQ(c.view->Caption(), c.viewText);
+        if (c.view) {
+            EXPECT_EQ(c.view->Caption(), c.viewText);
+        }
         EXPECT_EQ(c.child->List(), nullptr);
         EXPECT_EQ(window.focusWidget(), c.focusAfter);
     }
@@ -423,3 +423,5 @@ TEST_F(OfferEditorLookups, ATypedCodeIsReadOnLeavingAndAnUnknownOneOpensTheList)
     EXPECT_EQ(window.EditHenkilo->AsString(), "Vapaa Nimi");
     window.hide();
 }
+
+}  // namespace

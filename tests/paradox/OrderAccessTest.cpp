@@ -139,7 +139,9 @@ TEST_F(paradoxOrderAccess, APhaseMoveThatFailsHalfWayLeavesTheOrderWhereItWas) {
         if (held) held->KVLTable->Cancel();
         EXPECT_EQ(Lists(10), std::vector<int>{list}) << c.what;
         EXPECT_TRUE(Lists(30).empty()) << c.what;
-        if (c.header) EXPECT_EQ(Phase(list), 10) << c.what;
+        if (c.header) {
+            EXPECT_EQ(Phase(list), 10) << c.what;
+        }
         ASSERT_EQ(MessageTexts().size(), before + 1) << c.what;
         EXPECT_EQ(MessageTexts().back().rfind(c.message, 0), 0u) << c.what << ": " << MessageTexts().back();
 

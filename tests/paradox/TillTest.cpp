@@ -98,7 +98,9 @@ TEST(paradoxTillVat, VatFromGrossByClass) {
         ASSERT_EQ(receipt.VatClassCount, used) << c.what;
         for (int k = 0; k <= used; ++k) {
             const int slot = k < used ? k : COB1Kassmyyn::kVatTotal;
-            if (k < used) EXPECT_EQ(receipt.Alvluokka[k], c.classes[size_t(k)]) << c.what << " class " << k;
+            if (k < used) {
+                EXPECT_EQ(receipt.Alvluokka[k], c.classes[size_t(k)]) << c.what << " class " << k;
+            }
             EXPECT_NEAR(receipt.Vero[slot], c.vat[size_t(k)], 1e-9) << c.what << " vat " << k;
             EXPECT_NEAR(receipt.Veroton[slot], c.net[size_t(k)], 1e-9) << c.what << " net " << k;
             EXPECT_NEAR(receipt.Verollinen[slot], c.gross[size_t(k)], 1e-9) << c.what << " gross " << k;

@@ -161,9 +161,10 @@ TEST_F(DeliveryNote, NumberDateAndTitleFollowTheOrderAndTheSettings) {
         EXPECT_EQ(form.Item("HTKeNumero").Enabled(), c.numberOn);
         EXPECT_TRUE(form.Item("HOtPaiva").Enabled());
         EXPECT_EQ(form.Item("HTKePaiva").Enabled(), c.dateOn);
-        if (c.dateOn)
+        if (c.dateOn) {
             EXPECT_EQ(form.Label("HTKePaiva").Caption(),
                       vcl::DateToStr(c.dateBasis == 1 ? c.deliveryDay : order.Lahetepaiva));
+        }
         EXPECT_EQ(form.Tuloste.Title(), c.title);
         // The delivery customer number prints also when it is 0.
         EXPECT_TRUE(form.Item("HTKeAsiakasno").Enabled());
@@ -210,7 +211,9 @@ TEST_F(DeliveryNote, TheBarcodeAndPriceSettingsShapeTheHeaderAndTheRowLines) {
         EXPECT_EQ(form.DBText("RD6").DataField(), "Hyllypaikka");
         EXPECT_EQ(form.Item("RO8").Enabled(), c.prices);
         EXPECT_EQ(form.Item("ROFix3").Enabled(), c.prices);
-        if (c.prices) EXPECT_EQ(form.Label("RDFix3").Caption(), "EUR");
+        if (c.prices) {
+            EXPECT_EQ(form.Label("RDFix3").Caption(), "EUR");
+        }
         if (c.options & kPrintDeliveryBarcode) {
             // Without a barcode width: after the product number, as wide as its heading.
             const report::TQRImage& image = form.Image("ImageViivakoodi");

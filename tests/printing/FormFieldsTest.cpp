@@ -10,7 +10,7 @@ namespace {
 // One form row: its number, value, offsets and text.
 struct Field {
     int16_t number = 0, value = 0, horizontal = 0, vertical = 0;
-    std::string text;
+    std::string text{};
 };
 
 void Apply(TUIQ3Myyntulo& form, const Field& f) {

@@ -101,7 +101,9 @@ TEST_F(InvoiceLayouts, EachLayoutAndTheCashInvoicePrintTitleAmountRowsAndTotalsO
         ASSERT_GE(pages.size(), 2u);
         std::string all;
         for (const std::string& p : pages) all += p;
-        if (*c.title) EXPECT_NE(pages[0].find(c.title), std::string::npos) << pages[0];
+        if (*c.title) {
+            EXPECT_NE(pages[0].find(c.title), std::string::npos) << pages[0];
+        }
         for (int i = 1; i <= 60; ++i)
             EXPECT_NE(all.find("Tuote " + std::to_string(i) + " "), std::string::npos) << i;
         for (size_t i = 0; i + 1 < pages.size(); ++i) {
@@ -341,7 +343,9 @@ TEST_F(InvoiceLayouts, APreviewClosedWithoutPrintingPrintsNothingAndOnePrintedFr
         }
         const auto& jobs = printer.recorder->Jobs();
         ASSERT_EQ(jobs.size(), printFromPreview ? 2u : 0u);
-        if (printFromPreview) EXPECT_EQ(jobs[0].Copies + jobs[1].Copies, 3);
+        if (printFromPreview) {
+            EXPECT_EQ(jobs[0].Copies + jobs[1].Copies, 3);
+        }
     }
 }
 

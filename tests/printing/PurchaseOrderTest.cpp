@@ -401,7 +401,8 @@ TEST_F(PurchaseOrder, ARowListThatDoesNotMatchTheStoredRowsStopsBeforeAnyOutput)
     int32_t list = 7600;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        MakeOrder(++list, 12, "M" + std::to_string(list));
+        ++list;
+        MakeOrder(list, 12, "M" + std::to_string(list));
         c.spoil(rows_);
         try {
             Run();

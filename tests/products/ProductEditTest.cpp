@@ -144,8 +144,9 @@ TEST_F(ProductEditWindow, PriceCodesPerLevelInVatAndNetGroups) {
         COB1Tuotteet stored;
         e->StoreToProduct(stored);
         EXPECT_EQ(stored.Koodi[n], c.code) << c.what;
-        if (c.value < 100)
+        if (c.value < 100) {
             EXPECT_NEAR(stored.Hinta[n], c.value, 0.005) << c.what << ": the code's value is stored";
+        }
     }
 }
 

@@ -264,7 +264,9 @@ TEST_F(ProductLookup, LeavingTheNumberFieldLooksUpByEverySetting) {
         const std::vector<std::string> messages = company_.MessageTexts();
         EXPECT_EQ(messages,
                   c.message.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.message});
-        if (!c.taken.empty()) EXPECT_EQ(editor.Lookup->PriceLevel, CUIP2Tuotehaku::kNoPriceLevel);
+        if (!c.taken.empty()) {
+            EXPECT_EQ(editor.Lookup->PriceLevel, CUIP2Tuotehaku::kNoPriceLevel);
+        }
         if (c.listOpens) {
             EXPECT_EQ(editor.Lookup->ProductList->TableForm->FieldByName("Ryhmaindex")->AsString(),
                       c.typed[0]);

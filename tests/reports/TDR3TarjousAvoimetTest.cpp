@@ -149,7 +149,7 @@ TEST_F(OpenOffers, HandlerAndPeriodBoundsSelect) {
     struct Case {
         const char* what;
         int32_t handler;
-        double offerFrom, offerTo, stateFrom, stateTo;
+        int32_t offerFrom, offerTo, stateFrom, stateTo;
         std::vector<int32_t> expected;
         double total;
     };

@@ -168,7 +168,9 @@ TEST_F(FreeFormProductQuery, SortByTheFirstColumnAndASecondWithoutHinta) {
         const std::vector<std::string> numbers = Open(c.columns);
         auto& sql = query_.KVLQuery->SQL();
         EXPECT_EQ(sql.Strings(sql.Count() - 1), c.orderBy);
-        if (!c.expected.empty()) EXPECT_EQ(numbers, c.expected) << c.columns[0];
+        if (!c.expected.empty()) {
+            EXPECT_EQ(numbers, c.expected) << c.columns[0];
+        }
     }
 }
 

@@ -121,7 +121,9 @@ class CustomerGroupSales : public ::testing::Test {
         for (size_t i = 0; i < shown.size(); ++i) {
             SCOPED_TRACE(expected[i].name);
             EXPECT_EQ(shown[i].name, expected[i].name);
-            if (byProduct) EXPECT_NEAR(shown[i].quantity, expected[i].quantity, 1e-9);
+            if (byProduct) {
+                EXPECT_NEAR(shown[i].quantity, expected[i].quantity, 1e-9);
+            }
             EXPECT_NEAR(shown[i].sales, expected[i].sales, 0.011);
             EXPECT_NEAR(shown[i].margin, expected[i].margin, 0.011);
         }

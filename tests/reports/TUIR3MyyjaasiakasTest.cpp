@@ -69,7 +69,9 @@ TEST(SalespersonCustomers, OneRowPerDeliveryCustomerByNameWithTotalsOfTheColumns
     double sales = 0, margin = 0;
     for (size_t i = 0; i < rows.size(); ++i) {
         SCOPED_TRACE(rows[i].NIMI);
-        if (i > 0) EXPECT_LE(rows[i - 1].NIMI, rows[i].NIMI) << "by name";
+        if (i > 0) {
+            EXPECT_LE(rows[i - 1].NIMI, rows[i].NIMI) << "by name";
+        }
         const Expected& e = expected.at(rows[i].LISTA);
         EXPECT_NEAR(rows[i].LASKUSUMMA, e.sales, 0.011);
         EXPECT_NEAR(rows[i].SUMMA1, e.margin, 0.011);

@@ -132,7 +132,9 @@ class InvoicingReportWindow : public ::testing::Test {
         }
         EXPECT_EQ(w.FooterText("LASKUSUMMA"), FormatFixed(sales, 2));
         EXPECT_EQ(w.FooterText("SUMMA1"), FormatFixed(margin, 2));
-        if (freight) EXPECT_EQ(w.FooterText("SUMMA3"), FormatFixed(rahti, 2));
+        if (freight) {
+            EXPECT_EQ(w.FooterText("SUMMA3"), FormatFixed(rahti, 2));
+        }
     }
     std::set<std::string> WrittenCsvFiles() const {
         std::set<std::string> files;

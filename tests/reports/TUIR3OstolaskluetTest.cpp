@@ -153,8 +153,8 @@ TEST_F(PurchaseLedgerWindows, PayablesPrintShowsTitleDateRowsAndTotal) {
     EXPECT_EQ(w.FooterText("LASKUSUMMA"), "385.00");
     testsupport::SaveScreenshot(w, "TUIR3Ostovelkper.png");
     const std::string text = PrintToText(*w.MenuTTulosta, w.Caption());
-    for (const std::string part : {std::string("Ostovelat per"), date, std::string("Alfa Oy"),
-                                   std::string("Beta Ab"), std::string("T-703"), std::string("385.00")})
+    for (const std::string& part : {std::string("Ostovelat per"), date, std::string("Alfa Oy"),
+                                    std::string("Beta Ab"), std::string("T-703"), std::string("385.00")})
         EXPECT_NE(text.find(part), std::string::npos) << part << "\n" << text;
 }
 

@@ -95,8 +95,9 @@ class TwelveMonthWindows : public twelvemonthfixture::TwelveMonthSales {
         }
         EXPECT_EQ(rows, 12);
         for (int i = 0; i < 6; ++i)
-            if (*columns.fields[i] != '\0' && (columns.quantityFooters || (i != 0 && i != 3)))
+            if (*columns.fields[i] != '\0' && (columns.quantityFooters || (i != 0 && i != 3))) {
                 EXPECT_EQ(window.FooterText(columns.fields[i]), FormatFixed(sums[i], 2)) << columns.fields[i];
+            }
     }
 };
 

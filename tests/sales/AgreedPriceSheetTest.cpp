@@ -164,7 +164,9 @@ TEST_F(AgreedPriceSheet, AFaultySheetChangesNothing) {
 
         EXPECT_EQ(store->ImportSheet(), c.imports ? 0 : 1);
         EXPECT_EQ(company_.Messages().Last().Text.rfind(c.message, 0), 0u) << company_.Messages().Last().Text;
-        if (!c.imports) EXPECT_EQ(Listing(*store), before);
+        if (!c.imports) {
+            EXPECT_EQ(Listing(*store), before);
+        }
     }
     // The two importing cases as the sheet said.
     auto store = Store();

@@ -90,7 +90,9 @@ TEST_F(OrderCreditNote, ANewOrderFromAnInvoiceIsStoredAsANewOrderOfToday) {
     EXPECT_EQ(editor->Order->Laskunumero, 0);
     for (int i = 0; i < editor->RowCount(); ++i) {
         EXPECT_EQ(editor->Order->Row(i)->MyynriviID, 0);
-        if (!editor->Order->Row(i)->IsComment()) EXPECT_EQ(editor->Order->Row(i)->Paiva, 0);
+        if (!editor->Order->Row(i)->IsComment()) {
+            EXPECT_EQ(editor->Order->Row(i)->Paiva, 0);
+        }
     }
     editor->ClearAfterSave = 0;
     PressF9(*editor);

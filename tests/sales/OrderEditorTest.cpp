@@ -359,8 +359,9 @@ TEST_F(OrderEditor, TheRowPriceBecomesTheCustomersAgreedPrice) {
         EXPECT_DOUBLE_EQ(agreed->Hinta, step.stored);
         EXPECT_EQ(agreed->Valkoodi, "SEK");
         EXPECT_DOUBLE_EQ(agreed->Valkurssi, 11);
-        if (step.answer != ui::Button::None)
+        if (step.answer != ui::Button::None) {
             EXPECT_EQ(company_.Messages().Messages().front().Text, "Päivitetäänkö asiakkaan sopimushinta ?");
+        }
     }
     EXPECT_NE(company_.Value("SELECT VALINNAT FROM ASIAKAS WHERE SIDOSID = 1001") & 2, 0);
     EXPECT_TRUE(window.Order->BillingCustomer->Asiakashinnat);

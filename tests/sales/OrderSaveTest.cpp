@@ -296,7 +296,9 @@ TEST_F(OrderSave, ASaveFailingAtAnyWriteIsCompletedByOneMoreSave) {
 
         PressF9(*window);
         const int32_t stored = window->LastSavedList;
-        if (!c.storedBefore) EXPECT_EQ(stored, list);
+        if (!c.storedBefore) {
+            EXPECT_EQ(stored, list);
+        }
         EXPECT_EQ(window->Order->Laskunumero, invoice);
         EXPECT_EQ(CDAO3Numesarj::PeekValue(2), invoice + 1);
         EXPECT_EQ(CDAO3Numesarj::PeekValue(4), c.storedBefore ? list : list + 1);
@@ -375,8 +377,6 @@ TEST_F(OrderSave, TheCloseQuestionSavesAModifiedOrderAndCloses) {
     EXPECT_EQ(header.Tilausmerkki, "Matti");
 }
 
-}  // namespace
-
 TEST_F(OrderSave, AStoredOrderOpensFromItsPhaseRowAndAMissingOneLeavesTheEditorReset) {
     int32_t list = 0;
     {
@@ -412,3 +412,5 @@ TEST_F(OrderSave, AStoredOrderOpensFromItsPhaseRowAndAMissingOneLeavesTheEditorR
     EXPECT_EQ(editor.RowCount(), 1);
     EXPECT_EQ(editor.Order->Laskuasnum, 0);
 }
+
+}  // namespace

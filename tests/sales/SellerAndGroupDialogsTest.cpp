@@ -53,7 +53,9 @@ TEST_F(SellerAndGroupDialogs, ThePersonEntryChoosesByCode) {
         dialog.EditHenkiloExit();
         EXPECT_EQ(DO3Henkkunta::IdOf(dialog.Person.get()), c.chosen);
         EXPECT_EQ(dialog.PersonLookup.List() != nullptr, c.listOpened);
-        if (c.listOpened) EXPECT_EQ(dialog.EditHenkilo->AsString(), c.typed);
+        if (c.listOpened) {
+            EXPECT_EQ(dialog.EditHenkilo->AsString(), c.typed);
+        }
     }
 }
 

@@ -139,7 +139,9 @@ TEST_F(InvoiceLists, ThePrintShowsTheInvoicesWithTheTotalOfTheirSums) {
         const std::string& text = pages[0];
         for (const char* expected : {"Myyntisaatavat", "Laskusumma", "Yhteensä", "200.01"})
             EXPECT_NE(text.find(expected), std::string::npos) << expected << "\n" << text;
-        if (*c.header) EXPECT_NE(text.find(c.header), std::string::npos) << text;
+        if (*c.header) {
+            EXPECT_NE(text.find(c.header), std::string::npos) << text;
+        }
         std::filesystem::remove(printer->PathFor("Myyntisaatavat"));
     }
     report::Printers::Instance().Remove(*printer);

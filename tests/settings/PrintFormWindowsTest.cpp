@@ -60,7 +60,9 @@ TEST_F(PrintFormWindows, TheLookupListsTheActiveFormsOfItsTypeOnTheFormNumber) {
         EXPECT_EQ(list->LookupId, 220);
         EXPECT_EQ(list->Caption(), c.caption);
         EXPECT_EQ(list->Table().KVLTable->RecordCount(), c.rows);
-        if (c.current != 0) EXPECT_EQ(Current(*list, "LOMAKENO"), c.current);
+        if (c.current != 0) {
+            EXPECT_EQ(Current(*list, "LOMAKENO"), c.current);
+        }
         EXPECT_EQ(list->MenuHyvaksy->Enabled(), c.rows != 0);
         EXPECT_EQ(list->MenuHHae->Caption(), "&Hae numerolla");
         EXPECT_FALSE(list->MenuHHaeAlt->Visible());

@@ -74,7 +74,9 @@ class TerminalPayment : public TillCompany {
         window_->SBAsiakas->click();
         auto* picker = dynamic_cast<TUIL3Asiakas*>(window_->CustomerLookup());
         EXPECT_NE(picker, nullptr);
-        if (picker) EXPECT_EQ(picker->LookupId, 37);
+        if (picker) {
+            EXPECT_EQ(picker->LookupId, 37);
+        }
         return picker;
     }
 

@@ -494,8 +494,12 @@ TEST_F(EngineCallbacks, HookEventsReplaceTheBuiltInBehaviourOnlyWhileAssigned) {
         engine.Compress(text.data(), int32_t(text.size()), 6, out, size);
         std::free(out);
         EXPECT_EQ(compressed, 1);
-        if (round == 0) EXPECT_EQ(size, 100) << "the handler's copy";
-        if (round == 1) EXPECT_LT(size, 100) << "zlib again";
+        if (round == 0) {
+            EXPECT_EQ(size, 100) << "the handler's copy";
+        }
+        if (round == 1) {
+            EXPECT_LT(size, 100) << "zlib again";
+        }
         Engine().SetOnCompress(nullptr);
     }
 

@@ -38,8 +38,6 @@ class MemoryFileTest : public ::testing::Test {
     std::string data;
 };
 
-}  // namespace
-
 TEST_F(MemoryFileTest, HandlesKeepSeparatePositions) {
     Fill(100);
     int32_t other = file.Open();
@@ -182,8 +180,6 @@ TEST_F(MemoryFileTest, OnlyTheOwnerReleasesItsLockAndClosingReleasesThem) {
     EXPECT_TRUE(file.Lock(1005, 1, b));
 }
 
-namespace {
-
 class PhysicalFileTest : public ::testing::Test {
   protected:
     std::unique_ptr<TPhysicalFile> Make(const std::string& name) {
@@ -195,8 +191,6 @@ class PhysicalFileTest : public ::testing::Test {
     TDataEngine engine;
     filetest::TempDir dir;
 };
-
-}  // namespace
 
 TEST_F(PhysicalFileTest, HandlesShareOneOSHandleUntilTheLastClose) {
     auto file = Make(dir.Write("a.dat", "0123456789"));
@@ -386,3 +380,5 @@ TEST_F(PhysicalFileTest, LocksNeedAnOpenFile) {
     EXPECT_FALSE(file->Lock(0, 1));
     EXPECT_FALSE(file->Unlock(0, 1));
 }
+
+}  // namespace

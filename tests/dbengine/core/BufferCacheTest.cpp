@@ -380,7 +380,9 @@ TEST_F(BufferCache, RecyclingTakesTheLeastRecentlyUsedCleanIdleBuffer) {
         const uint32_t writes = file_.Writes();
         TBuffer* buffer = nullptr;
         EXPECT_TRUE(file_.GetBuffer(&cursor_, 0, n, false, kDirectionNone, buffer));
-        if (!flushes) EXPECT_EQ(file_.Writes(), writes) << n;
+        if (!flushes) {
+            EXPECT_EQ(file_.Writes(), writes) << n;
+        }
         for (int32_t b : before) {
             if (b == expectedVictim)
                 EXPECT_EQ(file_.CachedBuffer(b), nullptr) << "block " << b << " should have been recycled";

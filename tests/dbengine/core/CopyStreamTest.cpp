@@ -80,8 +80,6 @@ class CopyStreamTest : public ::testing::Test {
     std::vector<uint16_t> reports;
 };
 
-}  // namespace
-
 TEST_F(CopyStreamTest, CompressedCopyOfAnEmptyFileIsTheHeaderAlone) {
     Handle source = Make("Memory/empty.dat", "");
     ASSERT_EQ(
@@ -293,3 +291,5 @@ TEST_F(CopyStreamTest, StreamsInsideAFileAreReadAndSkippedBySize) {
             registry().DeleteFile(name, true);
     }
 }
+
+}  // namespace

@@ -51,8 +51,6 @@ class EngineFileTest : public ::testing::TestWithParam<bool> {
     filetest::TempDir dir;
 };
 
-}  // namespace
-
 TEST_P(EngineFileTest, ShortReadRaisesUnlessAskedNotTo) {
     Prepare("a.dat", filetest::Pattern(1000));
     auto file = Make("a.dat");
@@ -198,3 +196,5 @@ TEST_P(EngineFileTest, CopiesThroughEngineFilesAndDamageRaises) {
 
 INSTANTIATE_TEST_SUITE_P(Media, EngineFileTest, ::testing::Values(false, true),
                          [](const auto& info) { return info.param ? "InMemory" : "OnDisk"; });
+
+}  // namespace

@@ -569,8 +569,6 @@ class HookSessionTest : public ::testing::Test {
     uint8_t before[4] = {}, after[4] = {};
 };
 
-}  // namespace
-
 TEST_F(HookSessionTest, TriggerRunsInsideTheEngineAndRestoresTheFlag) {
     engine.Trigger(kTriggerAfterInsert, session, nullptr, nullptr, 7, before, after);
     EXPECT_TRUE(gHookCalls.empty());
@@ -605,3 +603,5 @@ TEST_F(HookSessionTest, ErrorHookGetsTheExceptionAndSetsTheAction) {
     EXPECT_FALSE(session->InsideEngine());
     EXPECT_EQ(gHookCalls, (std::vector<std::string>{"error 3 key violation inside=1"}));
 }
+
+}  // namespace

@@ -43,8 +43,6 @@ class FileRegistryTest : public ::testing::Test {
     filetest::TempDir dir;
 };
 
-}  // namespace
-
 TEST_F(FileRegistryTest, ExclusiveOpensConflictWithEveryOtherOpen) {
     std::string name = dir.Write("a.dat", "abc");
     struct Case {
@@ -271,3 +269,5 @@ TEST_F(FileRegistryTest, EngineFreesEveryFileObject) {
     // The OS handle went with its object: the name can be taken exclusively again.
     EXPECT_GT(Open(dir.File("p.dat"), false, true).handle, 0);
 }
+
+}  // namespace

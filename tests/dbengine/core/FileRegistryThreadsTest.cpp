@@ -63,8 +63,6 @@ class FileRegistryThreadsTest : public ::testing::Test {
     filetest::TempDir dir;
 };
 
-}  // namespace
-
 TEST_F(FileRegistryThreadsTest, CopiesTakeNoFileSectionBeforeTheListLock) {
     Opened source = Open(dir.Write("source.dat", filetest::Pattern(50000)));
     ASSERT_GT(source.handle, 0);
@@ -145,7 +143,9 @@ TEST_F(FileRegistryThreadsTest, OpensLocksAndCopiesOnSeveralThreads) {
                 const int32_t owner = (1 << 30) + t;
                 for (int i = 0; i < kRounds * 4; ++i) {
                     const int64_t offset = 1000 + (i % 16) * 10 + t * 5;
-                    if (keeper.file->Lock(offset, 5, owner)) EXPECT_TRUE(keeper.file->Unlock(offset, 5, owner));
+                    if (keeper.file->Lock(offset, 5, owner)) {
+                        EXPECT_TRUE(keeper.file->Unlock(offset, 5, owner));
+                    }
                 }
             });
         }
@@ -170,3 +170,5 @@ TEST_F(FileRegistryThreadsTest, OpensLocksAndCopiesOnSeveralThreads) {
     EXPECT_EQ(registry().CloseFile(keeper.file, false, keeper.handle), 0);
     EXPECT_EQ(filetest::ReadAll(sourceName), filetest::Pattern(100000));
 }
+
+}  // namespace

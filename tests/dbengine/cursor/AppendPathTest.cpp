@@ -110,7 +110,9 @@ TEST_F(AppendPath, AppendsThroughOneCursorLeaveEveryIndexAsFreshCursorsDo) {
         const TreeReport report = TreeVerifier(*one).Verify();
         EXPECT_EQ(report.Error, "");
         EXPECT_EQ(report.Keys, one->GetTotalRecordCount());
-        if (index == 0) EXPECT_GE(report.Levels, 3);
+        if (index == 0) {
+            EXPECT_GE(report.Levels, 3);
+        }
     }
     EXPECT_EQ(CheckTableConsistent(*one), "");
 }

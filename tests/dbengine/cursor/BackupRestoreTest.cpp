@@ -48,7 +48,7 @@ struct StreamInfo {
     int64_t size = 0;
     int level = 0;  // 0: stored
     size_t chunks = 0;
-    std::string content;
+    std::string content{};
 };
 
 StreamInfo ReadStream(Reader& r, std::string name, int64_t size) {

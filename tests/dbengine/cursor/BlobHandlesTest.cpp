@@ -310,8 +310,6 @@ TEST_F(BlobHandles, RewrittenRecordIsReadAgainFromItsSlot) {
     EXPECT_EQ(read, value);
 }
 
-}  // namespace
-
 // Appends, changes and deletes through the cursor's record writes: the stored
 // record holds its chain's first block (never an open handle), a change saves
 // the new value, and a record appended into a deleted one's slot reuses its chain.
@@ -364,3 +362,5 @@ TEST_F(BlobHandles, RecordWritesSaveTheirBlobsAndReuseADeletedRecordsChain) {
     auto cursor = Open();
     EXPECT_EQ(ReadFirst(*cursor), third);
 }
+
+}  // namespace

@@ -403,8 +403,6 @@ TEST_F(RecordWrites, TwoProcessesSeeEachOthersAppendsAndChanges) {
     EXPECT_EQ(CheckTableConsistent(*cursor), "");
 }
 
-}  // namespace
-
 // An emptied table takes new records into fresh trees, and so does the same
 // table opened again later.
 TEST_F(RecordWrites, AnEmptiedTableTakesNewRecordsInEveryIndex) {
@@ -428,3 +426,5 @@ TEST_F(RecordWrites, AnEmptiedTableTakesNewRecordsInEveryIndex) {
     Append(*cursor, 99, "Vielä", 99);
     EXPECT_EQ(cursor->GetTotalRecordCount(), 31);
 }
+
+}  // namespace

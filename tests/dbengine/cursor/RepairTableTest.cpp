@@ -218,7 +218,9 @@ TEST_F(RepairTable, ABlobChainPointingOutOfTheFileIsCut) {
     // The cut chain keeps what its first block held.
     EXPECT_EQ(rows.at(3), MemoOf(3).substr(0, kRepairBlockSize - 18));
     for (int32_t n = 1; n <= kRepairRows; ++n)
-        if (n != 3) EXPECT_EQ(rows.at(n), MemoOf(n));
+        if (n != 3) {
+            EXPECT_EQ(rows.at(n), MemoOf(n));
+        }
 }
 
 TEST_F(RepairTable, ABlobChainLoopingBackIsCutAtItsLastBlock) {

@@ -47,7 +47,7 @@ struct OldTable {
     uint8_t version;
     int32_t blockSize;
     std::string idName = "ID";
-    std::string data, index, blob;
+    std::string data{}, index{}, blob{};
 
     // Field sizes of the current format, which the old records hold too.
     uint16_t namePhysical = Field(3, "NIMI", NativeType::String, 20).PhysicalSize;

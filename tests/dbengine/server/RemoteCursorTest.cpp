@@ -164,7 +164,9 @@ TEST_F(RemoteServerTest, FindAndLocateAnswerWithTheRecordOnlyWhenAsked) {
         at = UnpackInfo(c);
         if (k.want) {
             const std::vector<uint8_t> record = Item(c);
-            if (k.found) EXPECT_EQ(owner->NumberOf(record.data()), k.key);
+            if (k.found) {
+                EXPECT_EQ(owner->NumberOf(record.data()), k.key);
+            }
         }
         EXPECT_EQ(c.RemainingItemBytes(), 0u);
     }

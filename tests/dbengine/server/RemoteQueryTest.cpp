@@ -104,7 +104,9 @@ class RemoteQueryTest : public ::testing::Test {
         query.SetDatabaseName(database);
         query.SetSQL(sql);
         query.ExecSQL();
-        if (expectedRows >= 0) EXPECT_EQ(query.RowsAffected(), expectedRows) << sql;
+        if (expectedRows >= 0) {
+            EXPECT_EQ(query.RowsAffected(), expectedRows) << sql;
+        }
     }
 
     static uint16_t ErrorOf(const std::function<void()>& f, std::string* message = nullptr) {
@@ -490,8 +492,6 @@ TEST_F(RemoteQueryTest, SessionCallsServerProcedureThroughRemoteParams) {
     DataEngine().SetServerProcedureCallback(0, nullptr);
 }
 
-}  // namespace
-
 TEST_F(RemoteQueryTest, AStatementWhoseReplyWasLostIsNotRunAgain) {
     Connect("alice", "Lossy");
     MakeSequence("Lossy");
@@ -557,3 +557,5 @@ TEST_F(RemoteQueryTest, AProcedureWhoseReplyWasLostIsNotRunAgain) {
     EXPECT_EQ(calls.load(), before + 1);
     DataEngine().SetServerProcedureCallback(0, nullptr);
 }
+
+}  // namespace

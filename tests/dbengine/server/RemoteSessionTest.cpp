@@ -494,8 +494,6 @@ TEST_F(RemoteSessionTest, PingsGoOutWhileLoggedInAndStopAtLogout) {
     EXPECT_EQ(pings.load(), sent);
 }
 
-}  // namespace
-
 // Backup and restore run on the server, which reports progress and log lines back;
 // the backup file stays inside the database's directory.
 TEST_F(RemoteSessionTest, BackupAndRestoreRunOnTheServerInsideTheDatabaseDirectory) {
@@ -698,3 +696,5 @@ TEST_F(RemoteSessionTest, BackupLogLinesNameTheDatabaseAndTheClientsFileName) {
     session.CloseDataDirectory(sales, false);
     session.Logout();
 }
+
+}  // namespace

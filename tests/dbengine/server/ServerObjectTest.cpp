@@ -130,8 +130,6 @@ bool ClosedByPeer(int fd, int ms) {
     return ::recv(fd, &c, 1, 0) <= 0;
 }
 
-}  // namespace
-
 TEST_F(ServerObjectTest, ClientLogsInOpensADatabaseRunsATransactionAndLogsOut) {
     StartServer();
     EXPECT_TRUE(Logged("Starting server on address 127.0.0.1 and port 0"));
@@ -456,3 +454,5 @@ TEST(DataLogRecordTest, FieldsAreCutToTheirWidthsAtTheirOffsets) {
     EXPECT_EQ(r[375], 20);
     EXPECT_EQ(r[412], 7);
 }
+
+}  // namespace

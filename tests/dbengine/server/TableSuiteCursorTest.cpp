@@ -192,7 +192,9 @@ TEST_P(TableSuiteCursor, ReadingOnAfterAnotherRequestStartsFromWhereTheCursorSta
     EXPECT_EQ(cursor->GetNextRecord(record.data()), QDB_EOF);
     EXPECT_EQ(IDIn(*cursor, record.data()), -1);
     // Eight rows a request: one for the first five, four for the other 25 and the end.
-    if (Remote()) EXPECT_EQ(Sent(), 1 + 4 + 1);
+    if (Remote()) {
+        EXPECT_EQ(Sent(), 1 + 4 + 1);
+    }
 }
 
 TEST_P(TableSuiteCursor, AppendWhoseReplyWasLostExistsOnceAfterTheReconnection) {

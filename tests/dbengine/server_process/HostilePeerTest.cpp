@@ -327,8 +327,6 @@ uint32_t CreateCursor(WirePeer& peer, uint32_t database) {
     return peer.codec.UnpackHandle();
 }
 
-}  // namespace
-
 TEST_F(HostilePeerTest, RecordRequestsOnACursorNeverOpenedAreRefusedAndTheServerStaysUp) {
     Start();
     auto reader = LoggedIn("reader", "reads");
@@ -652,5 +650,7 @@ TEST_F(HostilePeerTest, FailedLoginsAreCountedPerUserAndAddressAndSimultaneousTr
     EXPECT_EQ(CountLogLines("Invalid login, too many failed attempts [", "@127.0.0.9"), 3);
     EXPECT_EQ(CountLogLines("Invalid login [carol@127.0.0.9"), 5);
 }
+
+}  // namespace
 
 #endif

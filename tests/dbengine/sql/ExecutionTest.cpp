@@ -162,7 +162,9 @@ TEST_F(Execution, ChangesWithWhereInsideAndOutsideTransactions) {
                 Run("ROLLBACK");
                 // Intermediate commits of a COMMIT INTERVAL stay; without one the
                 // rollback undoes the whole statement.
-                if (std::string(c.sql).find("INTERVAL") == std::string::npos) EXPECT_EQ(Rows("T"), before);
+                if (std::string(c.sql).find("INTERVAL") == std::string::npos) {
+                    EXPECT_EQ(Rows("T"), before);
+                }
             }
         }
     }

@@ -455,8 +455,6 @@ TEST_F(SelectExecution, MemoColumnsAreCopiedIntoResults) {
               std::string::npos);
 }
 
-}  // namespace
-
 // A join seeks the target's index for each row and starts in the leaf where
 // the last seek ended when it can: driving keys ascending, descending,
 // repeated, scattered and missing must find the same matches, also where runs
@@ -632,3 +630,5 @@ TEST_F(SelectExecution, ScansSeeEveryChangeWhileReadingInWindows) {
         if (k <= 5000) kept.push_back(k);
     expect(kept);
 }
+
+}  // namespace

@@ -32,8 +32,6 @@ class IniFileTest : public ::testing::Test {
     fs::path dir_;
 };
 
-}  // namespace
-
 TEST_F(IniFileTest, MissingFileReadsEmptyAndIsCreatedOnUpdate) {
     ini::IniFile file(PathOf("NEW.INI"));
     EXPECT_TRUE(file.Document().SectionNames().empty());
@@ -87,3 +85,5 @@ TEST_F(IniFileTest, ReadOnlyFileRaisesAndStaysAsItWas) {
     EXPECT_EQ(ReadAll(path), "[S]\r\nk=1\r\n");
     EXPECT_EQ(EntryCount(), 1u);
 }
+
+}  // namespace

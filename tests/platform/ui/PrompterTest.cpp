@@ -60,8 +60,6 @@ class QtPrompterTest : public ::testing::Test {
     QtPrompter prompter;
 };
 
-}  // namespace
-
 TEST_F(QtPrompterTest, ShowsFinnishButtonsAndReturnsTheOnePressed) {
     struct Case {
         std::vector<Button> buttons;
@@ -163,3 +161,5 @@ TEST(Prompter, ScopedInstallationRestoresThePreviousPrompter) {
     }
     EXPECT_EQ(&CurrentPrompter(), real);
 }
+
+}  // namespace

@@ -160,7 +160,9 @@ TEST(VclBcd, PackedArithmeticAgreesWithDigitByDigitConversion) {
         TBcd fast, slow;
         const bool fastOk = CurrToBCD(Currency::FromRaw(raw), fast, precision, decimals);
         ASSERT_EQ(fastOk, ReferenceCurrToBCD(Currency::FromRaw(raw), slow, precision, decimals)) << raw;
-        if (fastOk) ASSERT_EQ(fast, slow) << raw << " " << precision << " " << decimals;
+        if (fastOk) {
+            ASSERT_EQ(fast, slow) << raw << " " << precision << " " << decimals;
+        }
 
         TBcd image = fastOk ? fast : TBcd{};
         image.Precision = uint8_t(precision);
@@ -173,6 +175,8 @@ TEST(VclBcd, PackedArithmeticAgreesWithDigitByDigitConversion) {
         Currency a, b;
         const bool readOk = BCDToCurr(image, a);
         ASSERT_EQ(readOk, ReferenceBCDToCurr(image, b)) << round;
-        if (readOk) ASSERT_EQ(a.Raw(), b.Raw()) << round;
+        if (readOk) {
+            ASSERT_EQ(a.Raw(), b.Raw()) << round;
+        }
     }
 }
