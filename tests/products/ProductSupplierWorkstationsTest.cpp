@@ -19,12 +19,10 @@
 #include "paradox/CDAO1Tuotteet.h"
 #include "paradox/TDB1ATuottext.h"
 #include "paradox/TKVL1Database.h"
-#include "platform/legacydb/TLegacyConfig.h"
-#include "platform/ui/RecordingPrompter.h"
 #include "products/TLPxTuotteet.h"
 #include "products/TTuottext.h"
 #include "products/TTuottoim.h"
-#include "support/TempDir.h"
+#include "support/OtherWorkstation.h"
 #include "support/WindowDriving.h"
 
 namespace productsupplierworkstations {
@@ -206,21 +204,10 @@ TEST(ProductSupplierWorkstationB, Run) {
     ASSERT_EQ(read(in, &command, 1), 1);
     ASSERT_EQ(command, 'g');
 
-    testsupport::TempDir work("quorv-sides-b");
-    legacydb::TLegacyConfig::Instance().SetFileName(work.File("legacydb.cfg"));
-    legacydb::TLegacyConfig::Instance().AddStandardAlias("QuorvSidesB", directory, "PARADOX");
-    SalesAlias = StockAlias = CustomerAlias = "QuorvSidesB";
-    SalesDataDir = StockDataDir = CustomerDataDir = directory;
-    WorkDir = work.Path();
-    ui::RecordingPrompter messages;
-    ui::ScopedPrompter prompter(messages);
-    TKVL1Database module;
-    SetDataModule(&module);
-    TKVL3Database database;
-    database.Connect();
-    SetSessionDatabase(&database);
+    testsupport::OtherWorkstation workstation(directory, "QuorvSidesB", "quorv-sides-b");
+    workstation.Connect();
 
-    CDAO1Tuotteet dao(&module);
+    CDAO1Tuotteet dao(&workstation.Module());
     for (int i = 0; i < kSideMovements; ++i) {
         const double qty = SideMovement(i);
         for (int attempt = 0;; ++attempt) {
@@ -236,8 +223,6 @@ TEST(ProductSupplierWorkstationB, Run) {
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
     reply('d');
-    SetSessionDatabase(nullptr);
-    SetDataModule(nullptr);
 }
 
 }  // namespace productsupplierworkstations

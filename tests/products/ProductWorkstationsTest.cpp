@@ -20,12 +20,11 @@
 #include "data/TKVL3Database.h"
 #include "paradox/CDAO1Tuotteet.h"
 #include "paradox/TKVL1Database.h"
-#include "platform/legacydb/TLegacyConfig.h"
 #include "platform/ui/RecordingPrompter.h"
 #include "products/TEPxTuotteet.h"
 #include "products/TLPxTuotteet.h"
 #include "products/TUIP3Varastodialogs.h"
-#include "support/TempDir.h"
+#include "support/OtherWorkstation.h"
 #include "support/WindowDriving.h"
 
 namespace {
@@ -203,20 +202,11 @@ TEST(ProductWorkstationB, Run) {
         return read(in, &c, 1) == 1 ? c : 0;
     };
 
-    testsupport::TempDir work("quorv-products-b");
-    legacydb::TLegacyConfig::Instance().SetFileName(work.File("legacydb.cfg"));
-    legacydb::TLegacyConfig::Instance().AddStandardAlias("QuorvProductsB", directory, "PARADOX");
-    SalesAlias = StockAlias = CustomerAlias = "QuorvProductsB";
-    SalesDataDir = StockDataDir = CustomerDataDir = directory;
-    WorkDir = work.Path();
-    SetWindowStatePath(work.File("QrvIkkuna"));
-    ui::RecordingPrompter messages;
-    ui::ScopedPrompter prompter(messages);
-    TKVL1Database module;
-    SetDataModule(&module);
-    TKVL3Database database;
-    database.Connect();
-    SetSessionDatabase(&database);
+    testsupport::OtherWorkstation workstation(directory, "QuorvProductsB", "quorv-products-b");
+    SetWindowStatePath(workstation.Work().File("QrvIkkuna"));
+    workstation.Connect();
+    ui::RecordingPrompter& messages = workstation.Messages();
+    TKVL1Database& module = workstation.Module();
 
     CDAO1Tuotteet dao(&module);
     // Books one round; the first refusal (the product locked) is reported once.
@@ -274,8 +264,6 @@ TEST(ProductWorkstationB, Run) {
     EXPECT_TRUE(messages.Messages().empty());
     reply(messages.Messages().empty() ? 'y' : 'n');
     list.reset();
-    SetSessionDatabase(nullptr);
-    SetDataModule(nullptr);
 }
 
 }  // namespace

@@ -19,13 +19,12 @@
 #include "paradox/TDB1AMyynrivi.h"
 #include "paradox/TDB1ATuotteet.h"
 #include "paradox/TKVL1Database.h"
-#include "platform/legacydb/TLegacyConfig.h"
 #include "platform/legacydb/TTable.h"
 #include "platform/ui/RecordingPrompter.h"
 #include "platform/vcl/SysUtils.h"
 #include "sales/BC1Myyntila.h"
 #include "support/NewCompany.h"
-#include "support/TempDir.h"
+#include "support/OtherWorkstation.h"
 
 namespace {
 
@@ -440,14 +439,8 @@ TEST(SalesSecondWorkstation, HoldProduct) {
     const int32_t id = std::atoi(std::getenv("QUORV_SALES_PRODUCT"));
     int readFd = -1, writeFd = -1;
     ASSERT_EQ(std::sscanf(std::getenv("QUORV_SALES_FDS"), "%d %d", &readFd, &writeFd), 2);
-    testsupport::TempDir work("quorv-sales-work");
-    legacydb::TLegacyConfig::Instance().SetFileName(work.File("legacydb.cfg"));
-    legacydb::TLegacyConfig::Instance().AddStandardAlias("QuorvSalesElsewhere", directory, "PARADOX");
-    SalesAlias = StockAlias = CustomerAlias = "QuorvSalesElsewhere";
-    SalesDataDir = StockDataDir = CustomerDataDir = directory;
-    WorkDir = work.Path();
-    ui::RecordingPrompter messages;
-    ui::ScopedPrompter prompter(messages);
+    testsupport::OtherWorkstation workstation(directory, "QuorvSalesElsewhere", "quorv-sales-work");
+    ui::RecordingPrompter& messages = workstation.Messages();
     TKVL1Database module;
     TDB1ATuotteet products(&module, true);
     ASSERT_TRUE(products.FindKey(id));
