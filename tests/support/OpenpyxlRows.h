@@ -13,8 +13,9 @@
 namespace testsupport {
 
 enum class OpenpyxlNumbers {
-    AsRead,       // as Python prints them: 2, 2.5
-    TwoDecimals,  // every number with two decimals: 2.00, 2.50
+    AsRead,             // as Python prints them: 2, 2.5
+    TwoDecimals,        // every number with two decimals: 2.00, 2.50
+    FloatsTwoDecimals,  // whole numbers stored as such kept, the others with two: 2, 2.50
 };
 
 // The interpreter that has openpyxl (the Debian one first); empty when there is none.
@@ -30,9 +31,10 @@ inline std::vector<std::string> OpenpyxlRows(const std::string& python, const st
                                              const std::string& scratchDir,
                                              OpenpyxlNumbers numbers = OpenpyxlNumbers::AsRead) {
     const std::string reader = scratchDir + "/read-workbook.py";
-    const char* cell = numbers == OpenpyxlNumbers::TwoDecimals
-                           ? "(('%.2f' % v) if isinstance(v,(int,float)) else str(v))"
-                           : "str(v)";
+    const char* cell = "str(v)";
+    if (numbers == OpenpyxlNumbers::TwoDecimals)
+        cell = "(('%.2f' % v) if isinstance(v,(int,float)) else str(v))";
+    if (numbers == OpenpyxlNumbers::FloatsTwoDecimals) cell = "(('%.2f' % v) if isinstance(v,float) else str(v))";
     std::ofstream(reader) << "import openpyxl,sys\n"
                              "ws=openpyxl.load_workbook(sys.argv[1]).active\n"
                              "for row in ws.iter_rows(values_only=True):\n"
