@@ -25,6 +25,7 @@
 #include "platform/report/ReportPrinters.h"
 #include "platform/report/ReportTestSupport.h"
 #include "platform/ui/DialogRunner.h"
+#include "platform/ui/WindowDriver.h"
 #include "printing/MyyntuloTestSupport.h"
 #include "printing/TUIP3Kollitarra.h"
 #include "printing/TUIP3Rahtikirja.h"
@@ -42,12 +43,6 @@ namespace printrunstest {
 namespace {
 
 constexpr int kInterestInvoiceKind = 3;
-
-void PrintRunEvents() {
-    QApplication::processEvents();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    QApplication::processEvents();
-}
 
 class PrintRuns : public printingtest::MyyntuloTest {
   protected:
@@ -76,10 +71,10 @@ class PrintRuns : public printingtest::MyyntuloTest {
     int32_t StoreOrder(int phase) {
         auto window = std::make_unique<TEPxMyyntilaLA>(nullptr, "Uusi tilaus", 0);
         window->show();
-        PrintRunEvents();
+        ui_test::ProcessEvents();
         testsupport::Type(window->EditToimasno, "1001");
         window->EditToimasiakas->setFocus();
-        PrintRunEvents();
+        ui_test::ProcessEvents();
         window->MenuF2Click();
         window->AddProductRow(product_);
         window->NumMaara->SetAsFloat(2);
@@ -112,7 +107,7 @@ class PrintRuns : public printingtest::MyyntuloTest {
     std::unique_ptr<List> Open(const std::vector<int32_t>& selected) {
         std::unique_ptr<List> list(ui::CreateForm<List>(nullptr, nullptr));
         list->show();
-        PrintRunEvents();
+        ui_test::ProcessEvents();
         for (int32_t order : selected) {
             EXPECT_TRUE(list->LocateValue("Lista", vcl::Variant(order)));
             list->GridForm->SelectedRows().SetCurrentRowSelected(true);

@@ -16,6 +16,7 @@
 #include "platform/legacydb/TQuery.h"
 #include "platform/ui/DialogRunner.h"
 #include "platform/ui/TestApplication.h"
+#include "platform/ui/WindowDriver.h"
 #include "platform/vcl/TField.h"
 #include "sales/OrderCustomerAndProduct.h"
 #include "sales/editor/TEPxMyyntilaLA.h"
@@ -26,12 +27,6 @@
 
 namespace ordersearchtest {
 namespace {
-
-void OrderSearchEvents() {
-    QApplication::processEvents();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    QApplication::processEvents();
-}
 
 struct Names {
     const char* deliveryName;
@@ -57,10 +52,10 @@ class OrderSearch : public ::testing::Test {
     int32_t StoreOrder(int phase, const Names& names) {
         auto window = std::make_unique<TEPxMyyntilaLA>(nullptr, "Uusi tilaus", 0);
         window->show();
-        OrderSearchEvents();
+        ui_test::ProcessEvents();
         testsupport::Type(window->EditToimasno, "1001");
         window->EditToimasiakas->setFocus();
-        OrderSearchEvents();
+        ui_test::ProcessEvents();
         window->MenuF2Click();
         window->AddProductRow(product_);
         window->NumMaara->SetAsFloat(1);
@@ -128,7 +123,7 @@ TEST_F(OrderSearch, APhaseListOpensTheSearchOfItsPhaseAndKeepsTheCriteria) {
     StoreOrder(10, {"Yritys Oy", "", "", ""});
     std::unique_ptr<TLPxLasklupa> list(ui::CreateForm<TLPxLasklupa>(nullptr, nullptr));
     list->show();
-    OrderSearchEvents();
+    ui_test::ProcessEvents();
     ui::ScriptedDialogRunner dialogs;
     dialogs.Then([](ui::TForm& form) {
         auto& dialog = dynamic_cast<TUIP3Myyntilahaku&>(form);

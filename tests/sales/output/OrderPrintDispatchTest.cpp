@@ -16,6 +16,7 @@
 #include "paradox/CDAO1Myyntila.h"
 #include "paradox/TDB1ATuotteet.h"
 #include "platform/report/ReportPrinters.h"
+#include "platform/ui/WindowDriver.h"
 #include "printing/MyyntuloTestSupport.h"
 #include "printing/TUIP3Tulval.h"
 #include "sales/OrderCustomerAndProduct.h"
@@ -26,12 +27,6 @@
 
 namespace orderprintdispatchtest {
 namespace {
-
-void DispatchEvents() {
-    QApplication::processEvents();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    QApplication::processEvents();
-}
 
 class OrderPrintDispatch : public printingtest::MyyntuloTest {
   protected:
@@ -54,10 +49,10 @@ class OrderPrintDispatch : public printingtest::MyyntuloTest {
         window->show();
         window->activateWindow();
         QApplication::setActiveWindow(window.get());
-        DispatchEvents();
+        ui_test::ProcessEvents();
         testsupport::Type(window->EditToimasno, "1001");
         window->EditToimasiakas->setFocus();
-        DispatchEvents();
+        ui_test::ProcessEvents();
         window->MenuF2Click();
         window->AddProductRow(product_);
         window->NumMaara->SetAsFloat(2);
@@ -96,7 +91,7 @@ TEST_F(OrderPrintDispatch, AnElectronicInvoiceIsNumberedMovedToReceivablesAndWri
     ChooseInvoiceWhenAsked();
     company_.Messages().Answer(ui::Button::Yes);
     window->MenuTSahkoinen->Click();
-    DispatchEvents();
+    ui_test::ProcessEvents();
 
     EXPECT_EQ(window->LastSavedList, list);
     EXPECT_EQ(window->Order->Laskunumero, invoice);
@@ -129,7 +124,7 @@ TEST_F(OrderPrintDispatch, F8ToThePrinterPrintsTheInvoicesCopiesWithTheLaterOnes
     ChooseInvoiceWhenAsked();
     company_.Messages().Answer(ui::Button::Yes);
     QTest::keyClick(window.get(), Qt::Key_F8);
-    DispatchEvents();
+    ui_test::ProcessEvents();
 
     EXPECT_EQ(window->Order->Laskunumero, invoice);
     ASSERT_EQ(printer.Jobs().size(), 2u);

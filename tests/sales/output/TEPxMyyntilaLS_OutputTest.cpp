@@ -13,6 +13,7 @@
 #include "data/CDAO3Numesarj.h"
 #include "paradox/CDAO1Myyntila.h"
 #include "paradox/TDB1ATuotteet.h"
+#include "platform/ui/WindowDriver.h"
 #include "printing/MyyntuloTestSupport.h"
 #include "sales/OrderCustomerAndProduct.h"
 #include "sales/OrderOutputSettings.h"
@@ -22,12 +23,6 @@
 
 namespace orderoutputtest {
 namespace {
-
-void OrderOutputEvents() {
-    QApplication::processEvents();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    QApplication::processEvents();
-}
 
 class OrderOutput : public printingtest::MyyntuloTest {
   protected:
@@ -47,10 +42,10 @@ class OrderOutput : public printingtest::MyyntuloTest {
         window->show();
         window->activateWindow();
         QApplication::setActiveWindow(window.get());
-        OrderOutputEvents();
+        ui_test::ProcessEvents();
         testsupport::Type(window->EditToimasno, "1001");
         window->EditToimasiakas->setFocus();
-        OrderOutputEvents();
+        ui_test::ProcessEvents();
         window->MenuF2Click();
         window->AddProductRow(product_);
         window->NumMaara->SetAsFloat(2);
@@ -65,7 +60,7 @@ class OrderOutput : public printingtest::MyyntuloTest {
         window.OutputMode = mode;
         company_.Messages().Answer(ui::Button::Yes);
         QTest::keyClick(&window, Qt::Key_F9);
-        OrderOutputEvents();
+        ui_test::ProcessEvents();
         return window.LastSavedList;
     }
 
