@@ -33,12 +33,11 @@
 #include "paradox/TDB1AMyynrivi.h"
 #include "paradox/TDB1ATuotteet.h"
 #include "paradox/TKVL1Database.h"
-#include "platform/legacydb/TLegacyConfig.h"
 #include "platform/ui/RecordingPrompter.h"
 #include "platform/ui/TestApplication.h"
 #include "sales/OrderEditorFixture.h"
 #include "sales/editor/TEPxMyyntilaLA.h"
-#include "support/TempDir.h"
+#include "support/OtherWorkstation.h"
 #include "support/WindowDriving.h"
 
 namespace e2etest {
@@ -411,20 +410,10 @@ TEST(TwoWorkstationsOther, EnterOrders) {
     const int readyFd = std::atoi(std::getenv("QUORV_TWO_WS_FD"));
 
     ui_test::EnsureApplication();
-    testsupport::TempDir work("quorv-two-ws-work");
-    SalesDataDir = StockDataDir = CustomerDataDir = directory;
-    WorkDir = work.Path();
-    legacydb::TLegacyConfig::Instance().SetFileName(work.File("legacydb.cfg"));
-    legacydb::TLegacyConfig::Instance().AddStandardAlias("QuorvOtherWorkstation", directory, "PARADOX");
-    SalesAlias = StockAlias = CustomerAlias = "QuorvOtherWorkstation";
+    testsupport::OtherWorkstation workstation(directory, "QuorvOtherWorkstation", "quorv-two-ws-work");
     UseTheFixturesOrderSettings();
-    ui::RecordingPrompter messages;
-    ui::ScopedPrompter prompter(messages);
-    TKVL1Database module;
-    SetDataModule(&module);
-    TKVL3Database database;
-    database.Connect();
-    SetSessionDatabase(&database);
+    workstation.Connect();
+    ui::RecordingPrompter& messages = workstation.Messages();
 
     std::vector<std::string> problems;
     std::vector<SavedOrder> saved;
@@ -439,8 +428,6 @@ TEST(TwoWorkstationsOther, EnterOrders) {
         ADD_FAILURE() << error.what();
     }
     WriteSaved(std::getenv("QUORV_TWO_WS_OUT"), saved, problems);
-    SetSessionDatabase(nullptr);
-    SetDataModule(nullptr);
 }
 
 }  // namespace

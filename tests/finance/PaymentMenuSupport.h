@@ -1,5 +1,6 @@
-// The main window started on a new company with the administrator signed in, for the
-// finance windows that open from its menu into their slots.
+// The main window (StartSignedIn: a new company, the administrator signed in) for the
+// finance windows that open from its menu into their slots, with statements on the
+// session's database.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -14,18 +15,6 @@ namespace paymenttest {
 
 class FinanceMenu : public shelltest::ProgramStart {
   protected:
-    TKVL3VantApp& StartSignedIn() {
-        MakeCompany();
-        WriteSettings(CompanyPath());
-        TKVL3VantApp& window = Start();
-        ui::ScriptedDialogRunner runner;
-        runner.Then(Types("ADMIN", testsupport::kNewCompanyAdminPassword));
-        window.FormActivate();
-        EXPECT_EQ(CKVL3Istunto::Current().UserLevel(), 0);
-        messages_.Reset();
-        return window;
-    }
-
     static void Exec(const std::string& sql) {
         qdb::TQDBQuery query;
         Bind(query, sql);

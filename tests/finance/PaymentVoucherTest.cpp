@@ -16,10 +16,8 @@
 #include "data/TKVL3Database.h"
 #include "finance/TEPxMyynmaks.h"
 #include "paradox/TKVL1Database.h"
-#include "platform/legacydb/TLegacyConfig.h"
-#include "platform/ui/RecordingPrompter.h"
 #include "support/NewCompany.h"
-#include "support/TempDir.h"
+#include "support/OtherWorkstation.h"
 
 namespace paymentvouchertest {
 
@@ -76,27 +74,14 @@ TEST(PaymentSecondWorkstation, Run) {
     if (directory == nullptr) GTEST_SKIP() << "run by the two-workstation test";
     int readyFd = -1, goFd = -1;
     std::sscanf(std::getenv("QUORV_PAYMENT_FDS"), "%d %d", &readyFd, &goFd);
-    testsupport::TempDir work("quorv-payment-work");
-    SalesDataDir = StockDataDir = CustomerDataDir = directory;
-    WorkDir = work.Path();
+    testsupport::OtherWorkstation workstation(directory, "QuorvPaymentSecond", "quorv-payment-work");
     ReferenceNumberBasis = 0;
-    legacydb::TLegacyConfig::Instance().SetFileName(work.File("legacydb.cfg"));
-    legacydb::TLegacyConfig::Instance().AddStandardAlias("QuorvPaymentSecond", directory, "PARADOX");
-    SalesAlias = StockAlias = CustomerAlias = "QuorvPaymentSecond";
-    ui::RecordingPrompter messages;
-    ui::ScopedPrompter prompter(messages);
-    TKVL1Database module;
-    SetDataModule(&module);
-    TKVL3Database database;
-    database.Connect();
-    SetSessionDatabase(&database);
+    workstation.Connect();
     char c = 'r';
     ASSERT_EQ(write(readyFd, &c, 1), 1);
     ASSERT_EQ(read(goFd, &c, 1), 1);
     EXPECT_TRUE(EnterPayments(kSecondWorkstationFirstInvoice, kPaymentsPerWorkstation));
-    for (const ui::Message& m : messages.Messages()) ADD_FAILURE() << m.Text;
-    SetSessionDatabase(nullptr);
-    SetDataModule(nullptr);
+    for (const ui::Message& m : workstation.Messages().Messages()) ADD_FAILURE() << m.Text;
 }
 
 TEST(PaymentVouchers, TwoWorkstationsStoringPaymentsGetDistinctVoucherNumbers) {

@@ -14,10 +14,9 @@
 #include "dbengine/components/TQDBTable.h"
 #include "paradox/TDB1ATuotteet.h"
 #include "paradox/TKVL1Database.h"
-#include "platform/legacydb/TLegacyConfig.h"
 #include "platform/legacydb/TTable.h"
 #include "platform/ui/RecordingPrompter.h"
-#include "support/TempDir.h"
+#include "support/OtherWorkstation.h"
 
 namespace inventoryworkstationtest {
 
@@ -40,14 +39,8 @@ TEST(InventorySecondWorkstation, Run) {
     ASSERT_EQ(std::sscanf(std::getenv(kPipesVariable), "%d %d", &in, &out), 2);
     auto reply = [out](char c) { ASSERT_EQ(write(out, &c, 1), 1); };
 
-    testsupport::TempDir work("quorv-inventory-other");
-    legacydb::TLegacyConfig::Instance().SetFileName(work.File("legacydb.cfg"));
-    legacydb::TLegacyConfig::Instance().AddStandardAlias("QuorvInventoryOther", directory, "PARADOX");
-    SalesAlias = StockAlias = CustomerAlias = "QuorvInventoryOther";
-    SalesDataDir = StockDataDir = CustomerDataDir = directory;
-    WorkDir = work.Path();
-    ui::RecordingPrompter messages;
-    ui::ScopedPrompter prompter(messages);
+    testsupport::OtherWorkstation workstation(directory, "QuorvInventoryOther", "quorv-inventory-other");
+    ui::RecordingPrompter& messages = workstation.Messages();
     TKVL1Database module;
     SetDataModule(&module);
 

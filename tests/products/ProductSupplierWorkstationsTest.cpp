@@ -19,12 +19,11 @@
 #include "paradox/CDAO1Tuotteet.h"
 #include "paradox/TDB1ATuottext.h"
 #include "paradox/TKVL1Database.h"
-#include "platform/legacydb/TLegacyConfig.h"
-#include "platform/ui/RecordingPrompter.h"
 #include "products/TLPxTuotteet.h"
 #include "products/TTuottext.h"
 #include "products/TTuottoim.h"
-#include "support/TempDir.h"
+#include "support/OtherWorkstation.h"
+#include "support/PipedChild.h"
 #include "support/WindowDriving.h"
 
 namespace productsupplierworkstations {
@@ -37,48 +36,14 @@ double SideMovement(int i) {
     return i % 3 == 2 ? -1 : 2;
 }
 
-class SideWorkstation {
+class SideWorkstation : public testsupport::PipedChild {
   public:
-    SideWorkstation(const std::string& directory) {
-        if (pipe(toChild_) != 0 || pipe(fromChild_) != 0) return;
-        std::fflush(nullptr);
-        child_ = fork();
-        if (child_ == 0) {
-            close(toChild_[1]);
-            close(fromChild_[0]);
-            setenv("QUORV_SIDES_DIR", directory.c_str(), 1);
-            setenv("QUORV_SIDES_FDS",
-                   (std::to_string(toChild_[0]) + " " + std::to_string(fromChild_[1])).c_str(), 1);
-            execl("/proc/self/exe", "products_tests", "--gtest_filter=ProductSupplierWorkstationB.Run",
-                  nullptr);
-            _exit(127);
-        }
-        close(toChild_[0]);
-        close(fromChild_[1]);
-    }
-    ~SideWorkstation() { Finish(); }
+    explicit SideWorkstation(const std::string& directory)
+        : PipedChild("products_tests", "ProductSupplierWorkstationB.Run", {{"QUORV_SIDES_DIR", directory}},
+                     "QUORV_SIDES_FDS") {}
     void Send(char command) {
-        if (write(toChild_[1], &command, 1) != 1) ADD_FAILURE() << "B is gone";
+        if (!PipedChild::Send(std::string(1, command))) ADD_FAILURE() << "B is gone";
     }
-    char Receive() {
-        char c = 0;
-        return child_ > 0 && read(fromChild_[0], &c, 1) == 1 ? c : 0;
-    }
-    int Finish() {
-        if (child_ <= 0) return -1;
-        close(toChild_[1]);
-        close(fromChild_[0]);
-        int status = 0;
-        const pid_t waited = waitpid(child_, &status, 0);
-        child_ = 0;
-        if (waited <= 0) return -1;
-        return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    }
-
-  private:
-    int toChild_[2] = {-1, -1};
-    int fromChild_[2] = {-1, -1};
-    pid_t child_ = 0;
 };
 
 class ProductSupplierWorkstations : public productstest::ProductFixture {
@@ -206,21 +171,10 @@ TEST(ProductSupplierWorkstationB, Run) {
     ASSERT_EQ(read(in, &command, 1), 1);
     ASSERT_EQ(command, 'g');
 
-    testsupport::TempDir work("quorv-sides-b");
-    legacydb::TLegacyConfig::Instance().SetFileName(work.File("legacydb.cfg"));
-    legacydb::TLegacyConfig::Instance().AddStandardAlias("QuorvSidesB", directory, "PARADOX");
-    SalesAlias = StockAlias = CustomerAlias = "QuorvSidesB";
-    SalesDataDir = StockDataDir = CustomerDataDir = directory;
-    WorkDir = work.Path();
-    ui::RecordingPrompter messages;
-    ui::ScopedPrompter prompter(messages);
-    TKVL1Database module;
-    SetDataModule(&module);
-    TKVL3Database database;
-    database.Connect();
-    SetSessionDatabase(&database);
+    testsupport::OtherWorkstation workstation(directory, "QuorvSidesB", "quorv-sides-b");
+    workstation.Connect();
 
-    CDAO1Tuotteet dao(&module);
+    CDAO1Tuotteet dao(&workstation.Module());
     for (int i = 0; i < kSideMovements; ++i) {
         const double qty = SideMovement(i);
         for (int attempt = 0;; ++attempt) {
@@ -236,8 +190,6 @@ TEST(ProductSupplierWorkstationB, Run) {
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
     reply('d');
-    SetSessionDatabase(nullptr);
-    SetDataModule(nullptr);
 }
 
 }  // namespace productsupplierworkstations

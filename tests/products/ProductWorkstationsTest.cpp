@@ -20,12 +20,12 @@
 #include "data/TKVL3Database.h"
 #include "paradox/CDAO1Tuotteet.h"
 #include "paradox/TKVL1Database.h"
-#include "platform/legacydb/TLegacyConfig.h"
 #include "platform/ui/RecordingPrompter.h"
 #include "products/TEPxTuotteet.h"
 #include "products/TLPxTuotteet.h"
 #include "products/TUIP3Varastodialogs.h"
-#include "support/TempDir.h"
+#include "support/OtherWorkstation.h"
+#include "support/PipedChild.h"
 #include "support/WindowDriving.h"
 
 namespace {
@@ -54,51 +54,15 @@ std::string LoginName() {
 }
 
 // Workstation B: this program run again with only the test at the end of this file.
-class WorkstationB {
+class WorkstationB : public testsupport::PipedChild {
   public:
-    WorkstationB(const std::string& directory, int32_t productId) {
-        if (pipe(toChild_) != 0 || pipe(fromChild_) != 0) return;
-        std::fflush(nullptr);
-        child_ = fork();
-        if (child_ == 0) {
-            close(toChild_[1]);
-            close(fromChild_[0]);
-            setenv("QUORV_PRODUCTS_DIR", directory.c_str(), 1);
-            setenv("QUORV_PRODUCTS_ID", std::to_string(productId).c_str(), 1);
-            setenv("QUORV_PRODUCTS_FDS",
-                   (std::to_string(toChild_[0]) + " " + std::to_string(fromChild_[1])).c_str(), 1);
-            execl("/proc/self/exe", "products_tests", "--gtest_filter=ProductWorkstationB.Run", nullptr);
-            _exit(127);
-        }
-        close(toChild_[0]);
-        close(fromChild_[1]);
-    }
-    ~WorkstationB() { Finish(); }
-
+    WorkstationB(const std::string& directory, int32_t productId)
+        : PipedChild("products_tests", "ProductWorkstationB.Run",
+                     {{"QUORV_PRODUCTS_DIR", directory}, {"QUORV_PRODUCTS_ID", std::to_string(productId)}},
+                     "QUORV_PRODUCTS_FDS") {}
     void Send(char command) {
-        if (write(toChild_[1], &command, 1) != 1) ADD_FAILURE() << "B is gone";
+        if (!PipedChild::Send(std::string(1, command))) ADD_FAILURE() << "B is gone";
     }
-    // B's next answer; 0 when B is gone.
-    char Receive() {
-        char c = 0;
-        return child_ > 0 && read(fromChild_[0], &c, 1) == 1 ? c : 0;
-    }
-    // Closes B's commands; its exit status (0: its own checks passed).
-    int Finish() {
-        if (child_ <= 0) return -1;
-        close(toChild_[1]);
-        close(fromChild_[0]);
-        int status = 0;
-        const pid_t waited = waitpid(child_, &status, 0);
-        child_ = 0;
-        if (waited <= 0) return -1;
-        return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    }
-
-  private:
-    int toChild_[2] = {-1, -1};
-    int fromChild_[2] = {-1, -1};
-    pid_t child_ = 0;
 };
 
 // Adds count products numbered prefix-n to the list's current group through its editor.
@@ -203,20 +167,11 @@ TEST(ProductWorkstationB, Run) {
         return read(in, &c, 1) == 1 ? c : 0;
     };
 
-    testsupport::TempDir work("quorv-products-b");
-    legacydb::TLegacyConfig::Instance().SetFileName(work.File("legacydb.cfg"));
-    legacydb::TLegacyConfig::Instance().AddStandardAlias("QuorvProductsB", directory, "PARADOX");
-    SalesAlias = StockAlias = CustomerAlias = "QuorvProductsB";
-    SalesDataDir = StockDataDir = CustomerDataDir = directory;
-    WorkDir = work.Path();
-    SetWindowStatePath(work.File("QrvIkkuna"));
-    ui::RecordingPrompter messages;
-    ui::ScopedPrompter prompter(messages);
-    TKVL1Database module;
-    SetDataModule(&module);
-    TKVL3Database database;
-    database.Connect();
-    SetSessionDatabase(&database);
+    testsupport::OtherWorkstation workstation(directory, "QuorvProductsB", "quorv-products-b");
+    SetWindowStatePath(workstation.Work().File("QrvIkkuna"));
+    workstation.Connect();
+    ui::RecordingPrompter& messages = workstation.Messages();
+    TKVL1Database& module = workstation.Module();
 
     CDAO1Tuotteet dao(&module);
     // Books one round; the first refusal (the product locked) is reported once.
@@ -274,8 +229,6 @@ TEST(ProductWorkstationB, Run) {
     EXPECT_TRUE(messages.Messages().empty());
     reply(messages.Messages().empty() ? 'y' : 'n');
     list.reset();
-    SetSessionDatabase(nullptr);
-    SetDataModule(nullptr);
 }
 
 }  // namespace

@@ -23,14 +23,8 @@ namespace stockvaluemenutest {
 
 class StockValueMenu : public shelltest::ProgramStart {
   protected:
-    TKVL3VantApp& StartSignedIn() {
-        MakeCompany();
-        WriteSettings(CompanyPath());
-        TKVL3VantApp& window = Start();
-        ui::ScriptedDialogRunner runner;
-        runner.Then(Types("ADMIN", testsupport::kNewCompanyAdminPassword));
-        window.FormActivate();
-        EXPECT_EQ(CKVL3Istunto::Current().UserLevel(), 0);
+    TKVL3VantApp& StartSignedInWithStock() {
+        TKVL3VantApp& window = StartSignedIn();
         // One group of three products worth 2.00 x 5 each.
         // On the menus' module, which goes with the session.
         TKVL1Database* module = CKVL3Istunto::Current().MenuDatabase();
@@ -70,7 +64,7 @@ class StockValueMenu : public shelltest::ProgramStart {
 };
 
 TEST_F(StockValueMenu, ACancelledComputationFreesTheWindowWithoutAnyMessage) {
-    TKVL3VantApp& window = StartSignedIn();
+    TKVL3VantApp& window = StartSignedInWithStock();
     window.MenuClick("MenuVVaraarvo");
     auto* list = dynamic_cast<TLPxVaraarvo*>(window.ChildAt(TLPxVaraarvo::kWindowId));
     ASSERT_NE(list, nullptr);

@@ -33,6 +33,7 @@
 #include "platform/ui/RecordingPrompter.h"
 #include "platform/vcl/TField.h"
 #include "products/TLPxVaraarvo.h"
+#include "support/OtherWorkstation.h"
 #include "support/TempDir.h"
 #include "support/WindowDriving.h"
 
@@ -422,25 +423,16 @@ TEST(StockValueWorkstationB, ComputesAndStores) {
     const char* directory = std::getenv("QUORV_STOCK_VALUE_DIR");
     if (directory == nullptr) GTEST_SKIP() << "run by the two-workstation stock value test";
     Lockstep a(std::atoi(std::getenv(kSocketVariable)));
-    testsupport::TempDir own("quorv-stock-value-b");
-    legacydb::TLegacyConfig::Instance().SetFileName(own.File("legacydb.cfg"));
-    legacydb::TLegacyConfig::Instance().AddStandardAlias("QuorvStockB", directory, "PARADOX");
+    testsupport::OtherWorkstation workstation(directory, "QuorvStockB", "quorv-stock-value-b");
+    // The work tables are the first workstation's.
     legacydb::TLegacyConfig::Instance().AddStandardAlias("QuorvStockBWork",
                                                          std::getenv("QUORV_STOCK_VALUE_WORK"), "PARADOX");
-    SalesAlias = StockAlias = CustomerAlias = "QuorvStockB";
-    SalesDataDir = StockDataDir = CustomerDataDir = directory;
     WorkAlias = "QuorvStockBWork";
     WorkDir = std::getenv("QUORV_STOCK_VALUE_WORK");
     PurchasePriceDecimals = 2;
-    ui::RecordingPrompter messages;
-    ui::ScopedPrompter prompter(messages);
-    TKVL1Database module;
-    SetDataModule(&module);
-    TKVL3Database database;
-    database.Connect();
-    SetSessionDatabase(&database);
+    workstation.Connect();
     {
-        std::unique_ptr<TLPxVaraarvo> list(ui::CreateForm<TLPxVaraarvo>(nullptr, &module));
+        std::unique_ptr<TLPxVaraarvo> list(ui::CreateForm<TLPxVaraarvo>(nullptr, &workstation.Module()));
         list->Show();
         int steps = 0, together = 0;
         list->AfterProduct = [&](TKVL3Slider&) {
@@ -455,11 +447,9 @@ TEST(StockValueWorkstationB, ComputesAndStores) {
         EXPECT_DOUBLE_EQ(list->ViewUusisumma->AsFloat(), 40);
         EXPECT_DOUBLE_EQ(list->TotalOld(), 0);
         EXPECT_TRUE(a.Step('s'));
-        messages.Answer(ui::Button::Yes);
+        workstation.Messages().Answer(ui::Button::Yes);
         EXPECT_TRUE(list->Close());
     }
-    SetSessionDatabase(nullptr);
-    SetDataModule(nullptr);
 }
 
 TEST_F(StockValueList, CancelledComputationStopsAfterTheCurrentProduct) {

@@ -33,6 +33,7 @@
 #include "products/TLPxToinventVal.h"
 #include "products/TUIE3InventFrom.h"
 #include "products/TUIL3InventFrom.h"
+#include "support/OpenpyxlRows.h"
 #include "support/ReportWorkbook.h"
 #include "support/TempDir.h"
 #include "support/WindowDriving.h"
@@ -265,24 +266,6 @@ TEST_F(CountEntry, TheCountListFollowsTheGroupAndGoesWhenItCloses) {
     EXPECT_EQ(window_->CountWindow(), nullptr);
 }
 
-// Rows of a workbook as openpyxl reads them, numbers with two decimals; empty when
-// python3 has no openpyxl.
-std::vector<std::string> WorkbookRows(const std::string& book, const testsupport::TempDir& dir) {
-    const std::string python = "/usr/bin/python3";
-    if (std::system((python + " -c 'import openpyxl' 2>/dev/null").c_str()) != 0) return {};
-    const std::string reader = dir.File("read.py");
-    std::ofstream(reader) << "import openpyxl,sys\n"
-                             "ws=openpyxl.load_workbook(sys.argv[1]).active\n"
-                             "for row in ws.iter_rows(values_only=True):\n"
-                             "    print('|'.join('' if v is None else (('%.2f' % v) if "
-                             "isinstance(v,(int,float)) else str(v)) for v in row))\n";
-    std::vector<std::string> rows;
-    std::istringstream read(
-        report_test::Run(python + " " + report_test::Quote(reader) + " " + report_test::Quote(book)));
-    for (std::string line; std::getline(read, line);) rows.push_back(line);
-    return rows;
-}
-
 // The words of a text with single blanks between them.
 std::string Squeezed(const std::string& text) {
     std::istringstream in(text);
@@ -336,7 +319,8 @@ TEST_F(CountEntry, TheResultPrintsAndReadsBackWithTheShrinkageOnceTheCountsAreIn
     list.MenuTSahkoinen->Click();
     const std::string book = WorkDir + "/Inventaariolista_B2B.xlsx";
     ASSERT_TRUE(std::filesystem::exists(book));
-    const std::vector<std::string> rows = WorkbookRows(book, files);
+    const std::vector<std::string> rows =
+        testsupport::OpenpyxlRows(book, files.Path(), testsupport::OpenpyxlNumbers::TwoDecimals);
     if (rows.empty()) GTEST_SKIP() << "no openpyxl";
     const testsupport::ReportWorkbookRows split = testsupport::SplitTitleLines(rows, 1);
     EXPECT_EQ(split.Titles, std::vector<std::string>{"Inventaariolista"});

@@ -11,6 +11,7 @@
 #include "platform/report/ReportTestSupport.h"
 #include "reports/framework/TUIP3Vapaarap.h"
 #include "support/NewCompany.h"
+#include "support/OpenpyxlRows.h"
 
 namespace freeformtestdata {
 
@@ -75,21 +76,10 @@ inline void ChooseColumns(ui::TForm& form, const std::vector<std::string>& title
     (ok ? chooser.ButtonOk : chooser.ButtonPer)->Click();
 }
 
-// The workbook's rows as "|"-joined cells, read with openpyxl; empty when the
-// Debian interpreter with openpyxl is missing.
+// The workbook's rows as "|"-joined cells, read with openpyxl; empty when no
+// interpreter has openpyxl.
 inline std::vector<std::string> WorkbookRows(const std::string& path, const std::string& scratchDir) {
-    const std::string python = "/usr/bin/python3";
-    if (std::system((python + " -c 'import openpyxl' 2>/dev/null").c_str()) != 0) return {};
-    const std::string reader = scratchDir + "/read-workbook.py";
-    std::ofstream(reader) << "import openpyxl,sys\n"
-                             "ws=openpyxl.load_workbook(sys.argv[1]).active\n"
-                             "for row in ws.iter_rows(values_only=True):\n"
-                             "    print('|'.join('' if v is None else str(v) for v in row))\n";
-    std::istringstream in(
-        report_test::Run(python + " " + report_test::Quote(reader) + " " + report_test::Quote(path)));
-    std::vector<std::string> lines;
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
-    return lines;
+    return testsupport::OpenpyxlRows(path, scratchDir);
 }
 
 }  // namespace freeformtestdata

@@ -6,9 +6,7 @@
 #include <QFont>
 #include <cmath>
 #include <filesystem>
-#include <fstream>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -24,6 +22,7 @@
 #include "platform/ui/DialogRunner.h"
 #include "platform/ui/TDBGrid.h"
 #include "reports/framework/TDR3Raportti.h"
+#include "support/OpenpyxlRows.h"
 #include "support/ReportWorkbook.h"
 #include "support/TempDir.h"
 
@@ -203,31 +202,17 @@ TEST_F(GridReportPrint, TwentyFiveColumnsTurnThePageWrapAndPrintFifteen) {
 }
 
 TEST_F(GridReportPrint, ExportedWorkbookReadsBackWithTitlesRowsAndTotalsOnOneLine) {
-    // The Debian interpreter is the one with python3-openpyxl.
-    std::string python;
-    for (const char* candidate : {"/usr/bin/python3", "python3"})
-        if (python.empty() &&
-            std::system((std::string(candidate) + " -c 'import openpyxl' 2>/dev/null").c_str()) == 0)
-            python = candidate;
+    const std::string python = testsupport::OpenpyxlPython();
     if (python.empty()) GTEST_SKIP() << "openpyxl is not installed";
     Columns(kTwelve, 55);
     ExportReportToExcel(&window_, nullptr, *grid_, *table_->KVLTable, "Myyntiraportti", 5, 10, 0, 0, 0, 0,
                         "Kaikki asiakkaat", dir_.Path() + "\\Myyntiraportti.xls", false);
     const std::string path = dir_.File("Myyntiraportti.xlsx");
     ASSERT_TRUE(std::filesystem::exists(path));
-    const std::string script =
-        "import openpyxl,sys\n"
-        "ws=openpyxl.load_workbook(sys.argv[1]).active\n"
-        "for row in ws.iter_rows(values_only=True):\n"
-        "    print('|'.join('' if v is None else (('%.2f' % v) if isinstance(v,float) else str(v)) for v in "
-        "row))\n";
-    const std::string reader = dir_.File("read.py");
-    std::ofstream(reader) << script;
-    const std::string out =
-        report_test::Run(python + " " + report_test::Quote(reader) + " " + report_test::Quote(path));
-    std::vector<std::string> rows;
-    std::istringstream in(out);
-    for (std::string line; std::getline(in, line);) rows.push_back(line);
+    const std::vector<std::string> rows =
+        testsupport::OpenpyxlRows(python, path, dir_.Path(), testsupport::OpenpyxlNumbers::FloatsTwoDecimals);
+    std::string out;
+    for (const std::string& row : rows) out += row + "\n";
     const testsupport::ReportWorkbookRows sheet = testsupport::SplitTitleLines(rows, 2);
     EXPECT_EQ(sheet.Titles, (std::vector<std::string>{"Myyntiraportti", "Kaikki asiakkaat"}));
     const std::vector<std::string>& lines = sheet.Grid;

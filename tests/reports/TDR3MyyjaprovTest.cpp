@@ -34,6 +34,7 @@
 #include "reports/framework/TDR3Myyjaprov.h"
 #include "reports/windows/TUIR3Myyjaprov.h"
 #include "settings/CodeTableWindows.h"
+#include "support/OpenpyxlRows.h"
 #include "support/ReportWorkbook.h"
 #include "support/TempDir.h"
 #include "support/WindowDriving.h"
@@ -389,19 +390,10 @@ TEST_F(CommissionData, TheWindowBuildsForTheChosenSalespersonAndPrintsRowsAndTot
     WorkDir = savedWorkDir;
     const std::string book = dir.File("Provisio.xlsx");
     ASSERT_TRUE(std::filesystem::exists(book)) << book;
-    const std::string python = "/usr/bin/python3";
-    if (std::system((python + " -c 'import openpyxl' 2>/dev/null").c_str()) != 0)
-        GTEST_SKIP() << "no openpyxl";
-    const std::string reader = dir.File("read.py");
-    std::ofstream(reader) << "import openpyxl,sys\n"
-                             "ws=openpyxl.load_workbook(sys.argv[1]).active\n"
-                             "for row in ws.iter_rows(values_only=True):\n"
-                             "    print('|'.join('' if v is None else (('%.2f' % v) if "
-                             "isinstance(v,(int,float)) else str(v)) for v in row))\n";
-    std::vector<std::string> sheet;
-    std::istringstream rowsRead(
-        report_test::Run(python + " " + report_test::Quote(reader) + " " + report_test::Quote(book)));
-    for (std::string line; std::getline(rowsRead, line);) sheet.push_back(line);
+    const std::string python = testsupport::OpenpyxlPython();
+    if (python.empty()) GTEST_SKIP() << "no openpyxl";
+    const std::vector<std::string> sheet =
+        testsupport::OpenpyxlRows(python, book, dir.Path(), testsupport::OpenpyxlNumbers::TwoDecimals);
     const testsupport::ReportWorkbookRows split = testsupport::SplitTitleLines(sheet, 2);
     ASSERT_EQ(split.Titles.size(), 2u);
     EXPECT_EQ(split.Titles[0], w.Caption());

@@ -35,6 +35,7 @@
 #include "platform/vcl/SysUtils.h"
 #include "platform/vcl/TField.h"
 #include "support/NewCompany.h"
+#include "support/OpenpyxlRows.h"
 #include "support/TempDir.h"
 #include "support/WorkbookCells.h"
 
@@ -293,21 +294,9 @@ class SupplierReports : public ::testing::Test {
     // The rows of the workbook's first sheet, cells joined by "|": through
     // openpyxl where it is installed, else through the zip reader.
     std::vector<std::string> WorkbookRows(const std::string& path) {
-        for (const char* python : {"/usr/bin/python3", "python3"}) {
-            if (std::system((std::string(python) + " -c 'import openpyxl' 2>/dev/null").c_str()) != 0)
-                continue;
-            const std::string reader = dir_.File("read.py");
-            std::ofstream(reader) << "import openpyxl,sys\n"
-                                     "ws=openpyxl.load_workbook(sys.argv[1]).active\n"
-                                     "for row in ws.iter_rows(values_only=True):\n"
-                                     "    print('|'.join('' if v is None else (('%.2f' % v) if "
-                                     "isinstance(v,(int,float)) else str(v)) for v in row))\n";
-            std::vector<std::string> rows;
-            std::istringstream in(report_test::Run(std::string(python) + " " + report_test::Quote(reader) +
-                                                   " " + report_test::Quote(path)));
-            for (std::string line; std::getline(in, line);) rows.push_back(line);
-            return rows;
-        }
+        const std::string python = testsupport::OpenpyxlPython();
+        if (!python.empty())
+            return testsupport::OpenpyxlRows(python, path, dir_.Path(), testsupport::OpenpyxlNumbers::TwoDecimals);
         std::map<int, std::string> byRow;
         for (const auto& [cell, value] : testsupport::ReadXlsxCells(path)) {
             const size_t digit = cell.find_first_of("0123456789");

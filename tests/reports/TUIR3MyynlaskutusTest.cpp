@@ -34,6 +34,7 @@
 #include "reports/framework/TUIP3Aikavali.h"
 #include "reports/windows/TUIR3Myynlaskutus.h"
 #include "reports/windows/TUIR3Myynmyynti.h"
+#include "support/OpenpyxlRows.h"
 #include "support/ReportWorkbook.h"
 #include "support/TempDir.h"
 #include "support/WindowDriving.h"
@@ -41,31 +42,6 @@
 namespace tuir3myynlaskutus_test {
 
 using namespace salesinvoicefixture;
-
-// The interpreter with python3-openpyxl; empty when there is none.
-std::string OpenpyxlPython() {
-    for (const char* candidate : {"/usr/bin/python3", "python3"})
-        if (std::system((std::string(candidate) + " -c 'import openpyxl' 2>/dev/null").c_str()) == 0)
-            return candidate;
-    return {};
-}
-
-// Every number with two decimals, the cells of a row joined by "|".
-std::vector<std::string> SheetRows(const std::string& python, const std::string& book,
-                                   const std::string& dir) {
-    const std::string reader = dir + "/read-sheet.py";
-    std::ofstream(reader)
-        << "import openpyxl,sys\n"
-           "ws=openpyxl.load_workbook(sys.argv[1]).active\n"
-           "for r in ws.iter_rows(values_only=True):\n"
-           "    print('|'.join('' if v is None else ('%.2f' % v if isinstance(v, (int, float)) "
-           "else str(v)) for v in r))\n";
-    std::istringstream out(
-        report_test::Run(python + " " + report_test::Quote(reader) + " " + report_test::Quote(book)));
-    std::vector<std::string> rows;
-    for (std::string line; std::getline(out, line);) rows.push_back(line);
-    return rows;
-}
 
 size_t Occurrences(const std::string& text, const std::string& word) {
     size_t count = 0;
@@ -256,9 +232,10 @@ TEST_F(InvoicingReportWindow, ThePrintAndTheWorkbookCarryEveryInvoiceOnceAndTheT
     w.MenuTSahkoinen->Click();
     const std::string book = dir_.File("Laskutusraportti.xlsx");
     ASSERT_TRUE(std::filesystem::exists(book));
-    const std::string python = OpenpyxlPython();
+    const std::string python = testsupport::OpenpyxlPython();
     if (python.empty()) GTEST_SKIP() << "openpyxl is not installed";
-    const std::vector<std::string> sheet = SheetRows(python, book, dir_.Path());
+    const std::vector<std::string> sheet =
+        testsupport::OpenpyxlRows(python, book, dir_.Path(), testsupport::OpenpyxlNumbers::TwoDecimals);
     EXPECT_EQ(testsupport::SplitTitleLines(sheet, 2).Titles,
               (std::vector<std::string>{w.Caption(), "Aikavälillä : 1.1.2025 - 31.1.2025"}));
     // Each report row stands as one sheet row: invoice number, date, salesperson,

@@ -32,6 +32,7 @@
 #include "reports/windows/TUIR3Myyjatilkan.h"
 #include "reports/windows/TUIR3Myyntlktilaus.h"
 #include "reports/windows/TUIR3Myyntlktuote.h"
+#include "support/OpenpyxlRows.h"
 #include "support/ReportWorkbook.h"
 #include "support/TempDir.h"
 #include "support/WindowDriving.h"
@@ -94,26 +95,6 @@ class OrderStockWindows : public ::testing::Test {
         const std::string pdf = printer_->PathFor(w.Caption());
         EXPECT_TRUE(std::filesystem::exists(pdf)) << pdf;
         return report_test::Run("pdftotext -layout " + report_test::Quote(pdf) + " -");
-    }
-    // The interpreter with openpyxl; empty when there is none.
-    static std::string OpenpyxlPython() {
-        for (const char* candidate : {"/usr/bin/python3", "python3"})
-            if (std::system((std::string(candidate) + " -c 'import openpyxl' 2>/dev/null").c_str()) == 0)
-                return candidate;
-        return {};
-    }
-    std::vector<std::string> WorkbookRows(const std::string& python, const std::string& path) {
-        const std::string reader = dir_.File("read.py");
-        std::ofstream(reader) << "import openpyxl,sys\n"
-                                 "ws=openpyxl.load_workbook(sys.argv[1]).active\n"
-                                 "for row in ws.iter_rows(values_only=True):\n"
-                                 "    print('|'.join('' if v is None else (('%.2f' % v) if "
-                                 "isinstance(v,(int,float)) else str(v)) for v in row))\n";
-        std::vector<std::string> rows;
-        std::istringstream in(
-            report_test::Run(python + " " + report_test::Quote(reader) + " " + report_test::Quote(path)));
-        for (std::string line; std::getline(in, line);) rows.push_back(line);
-        return rows;
     }
 
     testsupport::NewCompany company_;
@@ -200,12 +181,13 @@ TEST_F(OrderStockWindows, ByProductTheRowKindSwitchesColumnsAndTheFooterPrintAnd
     for (const char* part : {"Tilauskanta tuotteittain", "P-7", "P-8", "Keskihinta", "174.00"})
         EXPECT_NE(text.find(part), std::string::npos) << part << "\n" << text;
 
-    const std::string python = OpenpyxlPython();
+    const std::string python = testsupport::OpenpyxlPython();
     if (python.empty()) GTEST_SKIP() << "no openpyxl";
     w.MenuTSahkoinen->Click();
     const std::string book = dir_.File("Tilauskanta_tuotteittain.xlsx");
     ASSERT_TRUE(std::filesystem::exists(book));
-    const std::vector<std::string> sheet = WorkbookRows(python, book);
+    const std::vector<std::string> sheet =
+        testsupport::OpenpyxlRows(python, book, dir_.Path(), testsupport::OpenpyxlNumbers::TwoDecimals);
     const std::vector<std::string> bookTitles = testsupport::SplitTitleLines(sheet, 2).Titles;
     ASSERT_EQ(bookTitles.size(), 2u);
     EXPECT_EQ(bookTitles[0], w.Caption());

@@ -15,6 +15,7 @@
 #include "reports/windows/TUIR3Ostolaskluet.h"
 #include "reports/windows/TUIR3Ostosuorluet.h"
 #include "reports/windows/TUIR3Ostovelkper.h"
+#include "support/OpenpyxlRows.h"
 #include "support/WindowDriving.h"
 
 namespace purchase_ledger_test {
@@ -105,13 +106,9 @@ TEST_F(PurchaseLedgerWindows, InvoiceListViewsShowTheirInvoicesWithAFooterOfThei
     w.MenuTSahkoinen->Click();
     const std::string book = dir_.File("Ostolaskuluettelo.xlsx");
     ASSERT_TRUE(std::filesystem::exists(book));
-    const std::string script = dir_.File("read.py");
-    std::ofstream(script) << "import openpyxl,sys\n"
-                             "ws=openpyxl.load_workbook(sys.argv[1]).active\n"
-                             "for row in ws.iter_rows(values_only=True):\n"
-                             "    print('|'.join('' if v is None else str(v) for v in row))\n";
-    const std::string sheet =
-        report_test::Run("/usr/bin/python3 " + report_test::Quote(script) + " " + report_test::Quote(book));
+    std::string sheet;
+    for (const std::string& row : testsupport::OpenpyxlRows("/usr/bin/python3", book, dir_.Path()))
+        sheet += row + "\n";
     EXPECT_EQ(sheet.rfind(w.Caption() + "|", 0), 0u) << "the title first\n" << sheet;
     for (const char* part :
          {"Lasku|Laskupäivä|Toimno|Toimittaja|Laskusumma|V/H", "Alfa Oy", "HYV/KO", "KÄT/KO", "T-705", "515"})

@@ -19,13 +19,13 @@
 #include "paradox/TDB1AMyynrivi.h"
 #include "paradox/TDB1ATuotteet.h"
 #include "paradox/TKVL1Database.h"
-#include "platform/legacydb/TLegacyConfig.h"
 #include "platform/legacydb/TTable.h"
 #include "platform/ui/RecordingPrompter.h"
 #include "platform/vcl/SysUtils.h"
 #include "sales/BC1Myyntila.h"
 #include "support/NewCompany.h"
-#include "support/TempDir.h"
+#include "support/OtherWorkstation.h"
+#include "support/PipedChild.h"
 
 namespace {
 
@@ -49,49 +49,17 @@ struct LogRow {
 // Another workstation: this program run again with only the test at the end
 // of this file, holding one product of the company's stock table for update
 // until it is released.
-class SecondWorkstation {
+class SecondWorkstation : public testsupport::PipedChild {
   public:
-    SecondWorkstation(const std::string& directory, int32_t productId) {
-        if (pipe(toChild_) != 0 || pipe(fromChild_) != 0) return;
-        std::fflush(nullptr);
-        child_ = fork();
-        if (child_ == 0) {
-            close(toChild_[1]);
-            close(fromChild_[0]);
-            setenv("QUORV_SALES_DIR", directory.c_str(), 1);
-            setenv("QUORV_SALES_PRODUCT", std::to_string(productId).c_str(), 1);
-            setenv("QUORV_SALES_FDS",
-                   (std::to_string(toChild_[0]) + " " + std::to_string(fromChild_[1])).c_str(), 1);
-            execl("/proc/self/exe", "sales_tests", "--gtest_filter=SalesSecondWorkstation.HoldProduct",
-                  nullptr);
-            _exit(127);
-        }
-        close(toChild_[0]);
-        close(fromChild_[1]);
-    }
-    ~SecondWorkstation() { Release(); }
+    SecondWorkstation(const std::string& directory, int32_t productId)
+        : PipedChild("sales_tests", "SalesSecondWorkstation.HoldProduct",
+                     {{"QUORV_SALES_DIR", directory}, {"QUORV_SALES_PRODUCT", std::to_string(productId)}},
+                     "QUORV_SALES_FDS") {}
 
     // True once the product is held.
-    bool Holding() {
-        char c = 0;
-        return child_ > 0 && read(fromChild_[0], &c, 1) == 1 && c == 'h';
-    }
+    bool Holding() { return Receive() == 'h'; }
     // Lets the product go; the child's exit status (0: its checks passed).
-    int Release() {
-        if (child_ <= 0) return -1;
-        close(toChild_[1]);
-        close(fromChild_[0]);
-        int status = 0;
-        const pid_t waited = waitpid(child_, &status, 0);
-        child_ = 0;
-        if (waited <= 0) return -1;
-        return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    }
-
-  private:
-    int toChild_[2] = {-1, -1};
-    int fromChild_[2] = {-1, -1};
-    pid_t child_ = 0;
+    int Release() { return Finish(); }
 };
 
 class SalesSave : public ::testing::Test {
@@ -440,14 +408,8 @@ TEST(SalesSecondWorkstation, HoldProduct) {
     const int32_t id = std::atoi(std::getenv("QUORV_SALES_PRODUCT"));
     int readFd = -1, writeFd = -1;
     ASSERT_EQ(std::sscanf(std::getenv("QUORV_SALES_FDS"), "%d %d", &readFd, &writeFd), 2);
-    testsupport::TempDir work("quorv-sales-work");
-    legacydb::TLegacyConfig::Instance().SetFileName(work.File("legacydb.cfg"));
-    legacydb::TLegacyConfig::Instance().AddStandardAlias("QuorvSalesElsewhere", directory, "PARADOX");
-    SalesAlias = StockAlias = CustomerAlias = "QuorvSalesElsewhere";
-    SalesDataDir = StockDataDir = CustomerDataDir = directory;
-    WorkDir = work.Path();
-    ui::RecordingPrompter messages;
-    ui::ScopedPrompter prompter(messages);
+    testsupport::OtherWorkstation workstation(directory, "QuorvSalesElsewhere", "quorv-sales-work");
+    ui::RecordingPrompter& messages = workstation.Messages();
     TKVL1Database module;
     TDB1ATuotteet products(&module, true);
     ASSERT_TRUE(products.FindKey(id));

@@ -31,9 +31,7 @@
 #include "paradox/TDB1ATuoteryhma.h"
 #include "paradox/TDB1ATuotteet.h"
 #include "paradox/TKVL1Database.h"
-#include "platform/legacydb/TLegacyConfig.h"
 #include "platform/ui/DialogRunner.h"
-#include "platform/ui/RecordingPrompter.h"
 #include "platform/ui/TestApplication.h"
 #include "platform/vcl/SysUtils.h"
 #include "sales/editor/TEPxMyyntilaLA.h"
@@ -42,6 +40,7 @@
 #include "sales/lists/TLPxMyynkeytG.h"
 #include "sales/lists/TLPxPhaseWindows.h"
 #include "support/NewCompany.h"
+#include "support/OtherWorkstation.h"
 #include "support/TempDir.h"
 #include "support/WindowDriving.h"
 
@@ -867,14 +866,7 @@ TEST(PhaseListSecondWorkstation, TryLock) {
     const char* directory = std::getenv("QUORV_PHASE_DIR");
     if (directory == nullptr) GTEST_SKIP() << "run by the two-workstation test";
     const int32_t list = std::atoi(std::getenv("QUORV_PHASE_LIST"));
-    testsupport::TempDir work("quorv-phase-work");
-    legacydb::TLegacyConfig::Instance().SetFileName(work.File("legacydb.cfg"));
-    legacydb::TLegacyConfig::Instance().AddStandardAlias("QuorvPhaseElsewhere", directory, "PARADOX");
-    SalesAlias = StockAlias = CustomerAlias = "QuorvPhaseElsewhere";
-    SalesDataDir = StockDataDir = CustomerDataDir = directory;
-    WorkDir = work.Path();
-    ui::RecordingPrompter messages;
-    ui::ScopedPrompter prompter(messages);
+    testsupport::OtherWorkstation workstation(directory, "QuorvPhaseElsewhere", "quorv-phase-work");
     int result = kRowRefused;
     try {
         TKVL1Database module;

@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -20,16 +21,18 @@
 #include "app/Ckvl4struc.h"
 #include "paradox/CDAO1Myyntila.h"
 #include "paradox/TDB1AMyynkeyt.h"
-#include "paradox/TDB1ATuoteryhma.h"
 #include "paradox/TDB1ATuotteet.h"
 #include "platform/report/ReportPrinters.h"
 #include "platform/report/ReportTestSupport.h"
 #include "platform/ui/DialogRunner.h"
+#include "platform/ui/WindowDriver.h"
 #include "printing/MyyntuloTestSupport.h"
 #include "printing/TUIP3Kollitarra.h"
 #include "printing/TUIP3Rahtikirja.h"
 #include "printing/TUIQ3Kollitarr.h"
 #include "printing/TUIQ3Rahtikirja.h"
+#include "sales/OrderCustomerAndProduct.h"
+#include "sales/OrderOutputSettings.h"
 #include "sales/editor/TEPxMyyntilaLA.h"
 #include "sales/lists/TLPxLaskutus.h"
 #include "sales/lists/TLPxPhaseWindows.h"
@@ -41,81 +44,37 @@ namespace {
 
 constexpr int kInterestInvoiceKind = 3;
 
-void PrintRunEvents() {
-    QApplication::processEvents();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    QApplication::processEvents();
-}
-
 class PrintRuns : public printingtest::MyyntuloTest {
   protected:
     void SetUp() override {
         MyyntuloTest::SetUp();
-        for (bool* flag : Flags()) keptFlags_.push_back(*flag), *flag = false;
-        keptPrinter_ = ElectronicPrinter;
-        keptFormat_ = ElectronicFileFormat;
+        settings_.emplace();
         keptPaperPrinters_ = {InvoicePrinter, WaybillPrinter, ParcelLabelPrinter};
-        ElectronicPrinter.clear();
-        ElectronicFileFormat = 0;
         // Paper goes to PDF files named after the job.
         auto paper = std::make_unique<report::FilePrinter>(kPaperPrinter, PdfPath(""));
         paper_ = paper.get();
         report::Printers::Instance().Add(std::move(paper));
         InvoicePrinter = WaybillPrinter = ParcelLabelPrinter = kPaperPrinter;
-        company_.Exec(
-            "INSERT INTO MAKSEHTO (MAKSEHTOID, MAKSEHTOTUNNUS, MAKSEHTOTEXT, KASSAPAIVIA, NETTOPAIVIA, "
-            "KASSAPROS, TILA, TAPAHTUMA) VALUES (901, '7', '21 pv netto', 0, 21, 0, 0, 1)");
-        company_.Exec(
-            "INSERT INTO ASIAKAS (SIDOSID, AAKKOSID, ASIAKASNO, MYYNTYYPPI, POSTINO, POSTITOIMI, "
-            "HENKKUNTAID, "
-            "SIDOSLAJITUNNUS, VALINNAT, HINTARYHMA, AKTIIVI, TILA, TAPAHTUMA) "
-            "VALUES (1001, 'ALFA', 1001, 0, 0, '', 0, 0, 0, 0, 0, 0, 1)");
-        company_.Exec(
-            "INSERT INTO SIDOSDET (SIDOSID, SIDOSTYYPPI, NIMI, NIMI2, LAHIOSOITE, POSTIOSOITE, MAA, PUHELIN, "
-            "FAKSI, EMAIL, LASKUSIDOSID, MAKSEHTOID, TOIMEHTOID, TOIMTAPAID, VALUUTTAID, VERSIO, TAPAHTUMA) "
-            "VALUES (1001, 1, 'Asiakas Alfa', '', 'Katu 1', '00100 HELSINKI', 'Suomi', '', '', '', 0, 901, "
-            "0, 0, 0, 0, 1)");
-        TDB1ATuoteryhma groups(nullptr, true);
-        COB1Tuoteryhma group;
-        group.Ryhmaindex = group.Ryhma = "G1";
-        group.Ryhmanimi = "Ryhmä";
-        group.Alvkoodi = 1;
-        ASSERT_EQ(groups.AppendFromObject(&group), 0);
-        TDB1ATuotteet products(nullptr, true);
-        product_.Tuoteindex = "G1P1";
-        product_.Tuotenumero = "P1";
-        product_.Tuotenimi = "Tuote Yksi";
-        product_.Ryhmaindex = "G1";
-        product_.Yksikko = "kpl";
-        product_.Hinta[0] = 50;
-        product_.Varastossa = 100;
-        ASSERT_EQ(products.AppendFromObject(&product_), 0);
+        salestest::AddOrderCustomerAndProduct(company_, product_);
     }
     void TearDown() override {
         ui::SetDialogRunner(nullptr);
-        for (size_t i = 0; i < keptFlags_.size(); ++i) *Flags()[i] = keptFlags_[i];
-        ElectronicPrinter = keptPrinter_;
-        ElectronicFileFormat = keptFormat_;
+        settings_.reset();
         InvoicePrinter = keptPaperPrinters_[0];
         WaybillPrinter = keptPaperPrinters_[1];
         ParcelLabelPrinter = keptPaperPrinters_[2];
         report::Printers::Instance().Remove(*paper_);
         MyyntuloTest::TearDown();
     }
-    static std::array<bool*, 9> Flags() {
-        return {&CheckCustomerBalance,        &NewOrderToInvoicing,          &MandatorySalesSeller,
-                &MandatorySalesOrderMark,     &MandatorySalesDeliveryMethod, &MandatorySalesDeliveryTerms,
-                &MandatorySalesDeliveryCosts, &AutoAskSalesBackorder,        &CheckStockBalance};
-    }
 
     // An order of customer 1001 saved into the phase; returns its list number.
     int32_t StoreOrder(int phase) {
         auto window = std::make_unique<TEPxMyyntilaLA>(nullptr, "Uusi tilaus", 0);
         window->show();
-        PrintRunEvents();
+        ui_test::ProcessEvents();
         testsupport::Type(window->EditToimasno, "1001");
         window->EditToimasiakas->setFocus();
-        PrintRunEvents();
+        ui_test::ProcessEvents();
         window->MenuF2Click();
         window->AddProductRow(product_);
         window->NumMaara->SetAsFloat(2);
@@ -148,7 +107,7 @@ class PrintRuns : public printingtest::MyyntuloTest {
     std::unique_ptr<List> Open(const std::vector<int32_t>& selected) {
         std::unique_ptr<List> list(ui::CreateForm<List>(nullptr, nullptr));
         list->show();
-        PrintRunEvents();
+        ui_test::ProcessEvents();
         for (int32_t order : selected) {
             EXPECT_TRUE(list->LocateValue("Lista", vcl::Variant(order)));
             list->GridForm->SelectedRows().SetCurrentRowSelected(true);
@@ -171,11 +130,9 @@ class PrintRuns : public printingtest::MyyntuloTest {
 
     static constexpr const char* kPaperPrinter = "Paperitulostin";
     COB1Tuotteet product_;
-    std::vector<bool> keptFlags_;
+    std::optional<salestest::OrderOutputSettings> settings_;
     std::array<std::string, 3> keptPaperPrinters_;
     report::FilePrinter* paper_ = nullptr;
-    std::string keptPrinter_;
-    int16_t keptFormat_ = 0;
 };
 
 TEST_F(PrintRuns, DeliveryNotesMoveTheSelectedOrdersToInvoicingPermissionWithTheirNumbers) {

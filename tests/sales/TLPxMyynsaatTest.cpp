@@ -36,9 +36,7 @@
 #include "paradox/TDB1AMyynkeyt.h"
 #include "paradox/TDB1AMyyntila.h"
 #include "paradox/TKVL1Database.h"
-#include "platform/legacydb/TLegacyConfig.h"
 #include "platform/report/ReportTestSupport.h"
-#include "platform/ui/RecordingPrompter.h"
 #include "platform/vcl/SysUtils.h"
 #include "printing/TUIP3Tulval.h"
 #include "reports/framework/DO3Raportti.h"
@@ -46,7 +44,7 @@
 #include "reports/windows/TUIR3Myynpaino.h"
 #include "sales/TUIP3TulvalSa.h"
 #include "sales/lists/TLPxMyynsaat.h"
-#include "support/TempDir.h"
+#include "support/OtherWorkstation.h"
 #include "support/WindowDriving.h"
 
 namespace {
@@ -785,14 +783,7 @@ TEST(ReceivablesSecondWorkstation, HoldRow) {
     const int32_t list = std::atoi(std::getenv("QUORV_RECEIVABLES_LIST"));
     const int ready = std::atoi(std::getenv("QUORV_RECEIVABLES_READY"));
     const int release = std::atoi(std::getenv("QUORV_RECEIVABLES_RELEASE"));
-    testsupport::TempDir work("quorv-receivables-work");
-    legacydb::TLegacyConfig::Instance().SetFileName(work.File("legacydb.cfg"));
-    legacydb::TLegacyConfig::Instance().AddStandardAlias("QuorvReceivablesElsewhere", directory, "PARADOX");
-    SalesAlias = StockAlias = CustomerAlias = "QuorvReceivablesElsewhere";
-    SalesDataDir = StockDataDir = CustomerDataDir = directory;
-    WorkDir = work.Path();
-    ui::RecordingPrompter messages;
-    ui::ScopedPrompter prompter(messages);
+    testsupport::OtherWorkstation workstation(directory, "QuorvReceivablesElsewhere", "quorv-receivables-work");
     char answer = 'N';
     try {
         TKVL1Database module;

@@ -12,12 +12,13 @@
 
 #include "app/Ckvl4struc.h"
 #include "paradox/CDAO1Myyntila.h"
-#include "paradox/TDB1ATuoteryhma.h"
 #include "paradox/TDB1ATuotteet.h"
 #include "platform/legacydb/TQuery.h"
 #include "platform/ui/DialogRunner.h"
 #include "platform/ui/TestApplication.h"
+#include "platform/ui/WindowDriver.h"
 #include "platform/vcl/TField.h"
+#include "sales/OrderCustomerAndProduct.h"
 #include "sales/editor/TEPxMyyntilaLA.h"
 #include "sales/lists/TLPxPhaseWindows.h"
 #include "sales/lists/TUIH3Myyntilahaku.h"
@@ -26,12 +27,6 @@
 
 namespace ordersearchtest {
 namespace {
-
-void OrderSearchEvents() {
-    QApplication::processEvents();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    QApplication::processEvents();
-}
 
 struct Names {
     const char* deliveryName;
@@ -46,34 +41,7 @@ class OrderSearch : public ::testing::Test {
         ui_test::EnsureApplication();
         kept_ = CheckCustomerBalance;
         CheckCustomerBalance = false;
-        company_.Exec(
-            "INSERT INTO MAKSEHTO (MAKSEHTOID, MAKSEHTOTUNNUS, MAKSEHTOTEXT, KASSAPAIVIA, NETTOPAIVIA, "
-            "KASSAPROS, TILA, TAPAHTUMA) VALUES (901, '7', '21 pv netto', 0, 21, 0, 0, 1)");
-        company_.Exec(
-            "INSERT INTO ASIAKAS (SIDOSID, AAKKOSID, ASIAKASNO, MYYNTYYPPI, POSTINO, POSTITOIMI, "
-            "HENKKUNTAID, "
-            "SIDOSLAJITUNNUS, VALINNAT, HINTARYHMA, AKTIIVI, TILA, TAPAHTUMA) "
-            "VALUES (1001, 'ALFA', 1001, 0, 0, '', 0, 0, 0, 0, 0, 0, 1)");
-        company_.Exec(
-            "INSERT INTO SIDOSDET (SIDOSID, SIDOSTYYPPI, NIMI, NIMI2, LAHIOSOITE, POSTIOSOITE, MAA, PUHELIN, "
-            "FAKSI, EMAIL, LASKUSIDOSID, MAKSEHTOID, TOIMEHTOID, TOIMTAPAID, VALUUTTAID, VERSIO, TAPAHTUMA) "
-            "VALUES (1001, 1, 'Asiakas Alfa', '', 'Katu 1', '00100 HELSINKI', 'Suomi', '', '', '', 0, 901, "
-            "0, 0, 0, 0, 1)");
-        TDB1ATuoteryhma groups(nullptr, true);
-        COB1Tuoteryhma group;
-        group.Ryhmaindex = group.Ryhma = "G1";
-        group.Ryhmanimi = "Ryhmä";
-        group.Alvkoodi = 1;
-        ASSERT_EQ(groups.AppendFromObject(&group), 0);
-        TDB1ATuotteet products(nullptr, true);
-        product_.Tuoteindex = "G1P1";
-        product_.Tuotenumero = "P1";
-        product_.Tuotenimi = "Tuote Yksi";
-        product_.Ryhmaindex = "G1";
-        product_.Yksikko = "kpl";
-        product_.Hinta[0] = 50;
-        product_.Varastossa = 100;
-        ASSERT_EQ(products.AppendFromObject(&product_), 0);
+        salestest::AddOrderCustomerAndProduct(company_, product_);
     }
     void TearDown() override {
         ui::SetDialogRunner(nullptr);
@@ -84,10 +52,10 @@ class OrderSearch : public ::testing::Test {
     int32_t StoreOrder(int phase, const Names& names) {
         auto window = std::make_unique<TEPxMyyntilaLA>(nullptr, "Uusi tilaus", 0);
         window->show();
-        OrderSearchEvents();
+        ui_test::ProcessEvents();
         testsupport::Type(window->EditToimasno, "1001");
         window->EditToimasiakas->setFocus();
-        OrderSearchEvents();
+        ui_test::ProcessEvents();
         window->MenuF2Click();
         window->AddProductRow(product_);
         window->NumMaara->SetAsFloat(1);
@@ -155,7 +123,7 @@ TEST_F(OrderSearch, APhaseListOpensTheSearchOfItsPhaseAndKeepsTheCriteria) {
     StoreOrder(10, {"Yritys Oy", "", "", ""});
     std::unique_ptr<TLPxLasklupa> list(ui::CreateForm<TLPxLasklupa>(nullptr, nullptr));
     list->show();
-    OrderSearchEvents();
+    ui_test::ProcessEvents();
     ui::ScriptedDialogRunner dialogs;
     dialogs.Then([](ui::TForm& form) {
         auto& dialog = dynamic_cast<TUIP3Myyntilahaku&>(form);

@@ -90,18 +90,6 @@ class MenuTable : public ProgramStart {
         }
     }
 
-    TKVL3VantApp& StartSignedIn() {
-        MakeCompany();
-        WriteSettings(CompanyPath());
-        TKVL3VantApp& window = Start();
-        ui::ScriptedDialogRunner runner;
-        runner.Then(Types("ADMIN", testsupport::kNewCompanyAdminPassword));
-        window.FormActivate();
-        EXPECT_EQ(CKVL3Istunto::Current().UserLevel(), 0);
-        messages_.Reset();
-        return window;
-    }
-
     static void SetBankAccountsComplete(bool complete) {
         for (BankAccountSetting& account : BankAccounts) account = BankAccountSetting{};
         if (complete) {

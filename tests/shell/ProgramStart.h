@@ -82,6 +82,20 @@ class ProgramStart : public ::testing::Test {
         return *window_;
     }
 
+    // The main window on a new company at CompanyPath() with the administrator
+    // signed in, the messages of the start cleared.
+    TKVL3VantApp& StartSignedIn() {
+        MakeCompany();
+        WriteSettings(CompanyPath());
+        TKVL3VantApp& window = Start();
+        ui::ScriptedDialogRunner runner;
+        runner.Then(Types("ADMIN", testsupport::kNewCompanyAdminPassword));
+        window.FormActivate();
+        EXPECT_EQ(CKVL3Istunto::Current().UserLevel(), 0);
+        messages_.Reset();
+        return window;
+    }
+
     // A login script: the dialog filled in and accepted.
     static ui::ScriptedDialogRunner::Script Types(std::string code, std::string password) {
         return [code, password](ui::TForm& form) {

@@ -1,31 +1,14 @@
 #include "reports/windows/TUIR3Asiakmakayt.h"
 
-#include <QHBoxLayout>
 #include <memory>
 
-#include "app/CKVL3Business.h"
-#include "data/CDAO3Asiakas.h"
 #include "data/DO3Asiakas.h"
 #include "forms/TKVL3Grid.h"
-#include "parties/TUIL3Asiakas.h"
 #include "platform/ui/TDBGrid.h"
 #include "platform/ui/WindowMessages.h"
 #include "reports/framework/TDR3Asiakmakayt.h"
+#include "reports/windows/ReportCriterion.h"
 #include "reports/windows/ReportFilters.h"
-
-namespace tuir3asiakmakayt {
-
-// The customer's name field of the panel, display only.
-ui::TEntryField* NewPaymentCustomerField(ui::TPanel* panel) {
-    auto* field = new ui::TEntryField(panel, ui::TEntryDataType::String);
-    field->SetMaxLength(61);
-    field->setFixedWidth(240);
-    field->setReadOnly(true);
-    field->setFocusPolicy(Qt::NoFocus);
-    return field;
-}
-
-}  // namespace tuir3asiakmakayt
 
 TUIR3Asiakmakayt::TUIR3Asiakmakayt(ui::TForm* owner, bool full)
     : TKVL3Rapoform(owner), Customer(std::make_unique<DO3Asiakas>()) {
@@ -35,16 +18,10 @@ TUIR3Asiakmakayt::TUIR3Asiakmakayt(ui::TForm* owner, bool full)
     Period.Create(PanelRapo, "Aikaväli", "Näytä asiakkaat");
     Period.SBAikavali->OnClick = [this](QObject*) { MenuVAikavaliClick(); };
     LblAsiakas = new ui::TLabel(PanelRapo, "Asiakas");
-    SBAsiakas = new ui::TToolButton(PanelRapo, 0, "Näytä asiakkaat");
-    SBAsiakas->setText("...");
-    SBAsiakas->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    SBAsiakas = reportcriterion::NewChooseButton(PanelRapo, "Näytä asiakkaat");
     SBAsiakas->OnClick = [this](QObject*) { MenuVAsiakasClick(); };
-    ViewNimi = tuir3asiakmakayt::NewPaymentCustomerField(PanelRapo);
-    auto* row = static_cast<QHBoxLayout*>(PanelRapo->layout());
-    row->insertWidget(0, LblAsiakas);
-    row->insertWidget(1, SBAsiakas);
-    row->insertWidget(2, ViewNimi);
-    row->insertSpacing(3, 16);
+    ViewNimi = reportcriterion::NewNameField(PanelRapo, 240, 61);
+    reportcriterion::PutFirstOnRow(PanelRapo, LblAsiakas, SBAsiakas, ViewNimi);
     MenuVAsiakas = MenuValitse->Add("&Asiakas", QKeySequence(Qt::Key_F5));
     MenuVAsiakas->OnClick = [this](QObject*) { MenuVAsiakasClick(); };
     MenuVAikavali = MenuValitse->Add("Ai&kaväli", QKeySequence(Qt::SHIFT | Qt::Key_F5));
@@ -129,10 +106,7 @@ void TUIR3Asiakmakayt::RunForCustomer(const DO3Asiakas& customer) {
 }
 
 void TUIR3Asiakmakayt::MenuVAsiakasClick() {
-    if (customerLookup_.List() == nullptr)
-        customerLookup_.Hold(CreateAsiakasLookup(this, Customer->AAKKOSID, 1),
-                             Ckvl3formfactory::kAsiakasLookup);
-    if (ui::TForm* list = customerLookup_.List()) list->show();
+    reportcriterion::ShowCustomerList(customerLookup_, this, Customer->AAKKOSID);
 }
 
 void TUIR3Asiakmakayt::MenuVAikavaliClick() {
@@ -140,14 +114,13 @@ void TUIR3Asiakmakayt::MenuVAikavaliClick() {
 }
 
 void TUIR3Asiakmakayt::OnLookupAccepted(ui::TMessage& message) {
-    auto* list = dynamic_cast<TUIL3Asiakas*>(customerLookup_.Accepted(message));
+    ui::TForm* list = customerLookup_.Accepted(message);
     if (list == nullptr) return;
-    if (auto* dao = dynamic_cast<CDAO3Asiakas*>(list->Business()->Dao()))
-        if (std::unique_ptr<DO3Asiakas> chosen = dao->ReadCurrent()) {
-            Customer = std::move(chosen);
-            ViewNimi->SetAsString(CustomerName());
-            ViewNimi->setCursorPosition(0);
-        }
+    if (std::unique_ptr<DO3Asiakas> chosen = reportcriterion::ChosenCustomer(list)) {
+        Customer = std::move(chosen);
+        ViewNimi->SetAsString(CustomerName());
+        ViewNimi->setCursorPosition(0);
+    }
     customerLookup_.Free();
     if (GridVisible()) Build();
 }

@@ -1,12 +1,10 @@
 #include "reports/windows/TUIR3Asiakmyynti.h"
 
-#include "app/CKVL3Business.h"
-#include "data/CDAO3Asiakas.h"
 #include "data/DO3Asiakas.h"
 #include "forms/TKVL3Grid.h"
-#include "parties/TUIL3Asiakas.h"
 #include "platform/ui/TDBGrid.h"
 #include "reports/framework/TDR3Asiakmyynti.h"
+#include "reports/windows/ReportCriterion.h"
 
 TUIR3Asiakmyynti::TUIR3Asiakmyynti(ui::TForm* owner)
     : TUIR3Myynvuosi(owner, kWindowId, "Asiakkaan vuosimyynti ", std::make_unique<TDR3Asiakmyynti>(nullptr)),
@@ -40,21 +38,17 @@ std::string TUIR3Asiakmyynti::Subtitle() const {
 }
 
 void TUIR3Asiakmyynti::MenuVAsiakasClick() {
-    if (customerLookup_.List() == nullptr)
-        customerLookup_.Hold(CreateAsiakasLookup(this, Customer->AAKKOSID, 1),
-                             Ckvl3formfactory::kAsiakasLookup);
-    if (ui::TForm* list = customerLookup_.List()) list->show();
+    reportcriterion::ShowCustomerList(customerLookup_, this, Customer->AAKKOSID);
 }
 
 void TUIR3Asiakmyynti::OnLookupAccepted(ui::TMessage& message) {
-    auto* list = dynamic_cast<TUIL3Asiakas*>(customerLookup_.Accepted(message));
+    ui::TForm* list = customerLookup_.Accepted(message);
     if (list == nullptr) return;
-    if (auto* dao = dynamic_cast<CDAO3Asiakas*>(list->Business()->Dao()))
-        if (std::unique_ptr<DO3Asiakas> chosen = dao->ReadCurrent()) {
-            Customer = std::move(chosen);
-            ViewNimi->SetAsString(Customer->NIMI + " " + Customer->NIMI2);
-            ViewNimi->setCursorPosition(0);
-        }
+    if (std::unique_ptr<DO3Asiakas> chosen = reportcriterion::ChosenCustomer(list)) {
+        Customer = std::move(chosen);
+        ViewNimi->SetAsString(Customer->NIMI + " " + Customer->NIMI2);
+        ViewNimi->setCursorPosition(0);
+    }
     customerLookup_.Free();
     if (Module->Built == 1) Build();
 }

@@ -1,30 +1,13 @@
 #include "reports/windows/TUIR3AsiakryhmaA.h"
 
-#include <QHBoxLayout>
 #include <memory>
 
-#include "app/CKVL3Business.h"
-#include "data/CDAO3Asiakas.h"
 #include "data/DO3Asiakas.h"
 #include "forms/TKVL3Grid.h"
-#include "parties/TUIL3Asiakas.h"
 #include "platform/ui/TDBGrid.h"
 #include "reports/framework/TDR3AsiakryhmaA.h"
+#include "reports/windows/ReportCriterion.h"
 #include "reports/windows/ReportFilters.h"
-
-namespace tuir3asiakryhmaa {
-
-// The customer's name field of the panel, display only.
-ui::TEntryField* NewGroupSalesCustomerField(ui::TPanel* panel) {
-    auto* field = new ui::TEntryField(panel, ui::TEntryDataType::String);
-    field->SetMaxLength(61);
-    field->setFixedWidth(240);
-    field->setReadOnly(true);
-    field->setFocusPolicy(Qt::NoFocus);
-    return field;
-}
-
-}  // namespace tuir3asiakryhmaa
 
 TUIR3AsiakryhmaA::TUIR3AsiakryhmaA(ui::TForm* owner)
     : TKVL3Rapoform(owner), Customer(std::make_unique<DO3Asiakas>()) {
@@ -34,16 +17,10 @@ TUIR3AsiakryhmaA::TUIR3AsiakryhmaA(ui::TForm* owner)
     Period.Create(PanelRapo, "Myynti aikavälillä", "Näytä asiakkaat");
     Period.SBAikavali->OnClick = [this](QObject*) { MenuVAikavaliClick(); };
     LblAsiakas = new ui::TLabel(PanelRapo, "Asiakas");
-    SBAsiakas = new ui::TToolButton(PanelRapo, 0, "Näytä asiakkaat");
-    SBAsiakas->setText("...");
-    SBAsiakas->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    SBAsiakas = reportcriterion::NewChooseButton(PanelRapo, "Näytä asiakkaat");
     SBAsiakas->OnClick = [this](QObject*) { MenuVAsiakasClick(); };
-    ViewNimi = tuir3asiakryhmaa::NewGroupSalesCustomerField(PanelRapo);
-    auto* row = static_cast<QHBoxLayout*>(PanelRapo->layout());
-    row->insertWidget(0, LblAsiakas);
-    row->insertWidget(1, SBAsiakas);
-    row->insertWidget(2, ViewNimi);
-    row->insertSpacing(3, 16);
+    ViewNimi = reportcriterion::NewNameField(PanelRapo, 240, 61);
+    reportcriterion::PutFirstOnRow(PanelRapo, LblAsiakas, SBAsiakas, ViewNimi);
     MenuVAsiakas = MenuValitse->Add("&Asiakas", QKeySequence(Qt::Key_F5));
     MenuVAsiakas->OnClick = [this](QObject*) { MenuVAsiakasClick(); };
     MenuVN1 = MenuValitse->AddSeparator();
@@ -106,10 +83,7 @@ void TUIR3AsiakryhmaA::MenuTTulostaClick(QObject* sender) {
 }
 
 void TUIR3AsiakryhmaA::MenuVAsiakasClick() {
-    if (customerLookup_.List() == nullptr)
-        customerLookup_.Hold(CreateAsiakasLookup(this, Customer->AAKKOSID, 1),
-                             Ckvl3formfactory::kAsiakasLookup);
-    if (ui::TForm* list = customerLookup_.List()) list->show();
+    reportcriterion::ShowCustomerList(customerLookup_, this, Customer->AAKKOSID);
 }
 
 void TUIR3AsiakryhmaA::MenuVAikavaliClick() {
@@ -117,13 +91,12 @@ void TUIR3AsiakryhmaA::MenuVAikavaliClick() {
 }
 
 void TUIR3AsiakryhmaA::OnLookupAccepted(ui::TMessage& message) {
-    auto* list = dynamic_cast<TUIL3Asiakas*>(customerLookup_.Accepted(message));
+    ui::TForm* list = customerLookup_.Accepted(message);
     if (list == nullptr) return;
-    if (auto* dao = dynamic_cast<CDAO3Asiakas*>(list->Business()->Dao()))
-        if (std::unique_ptr<DO3Asiakas> chosen = dao->ReadCurrent()) {
-            Customer = std::move(chosen);
-            UpdateTitle();
-        }
+    if (std::unique_ptr<DO3Asiakas> chosen = reportcriterion::ChosenCustomer(list)) {
+        Customer = std::move(chosen);
+        UpdateTitle();
+    }
     customerLookup_.Free();
     if (GridVisible()) Build();
 }

@@ -1,33 +1,19 @@
 #include "reports/windows/TUIR3Asiaktilkan.h"
 
-#include <QHBoxLayout>
-
-#include "app/CKVL3Business.h"
-#include "data/CDAO3Asiakas.h"
 #include "data/DO3Asiakas.h"
 #include "forms/TKVL3Grid.h"
-#include "parties/TUIL3Asiakas.h"
 #include "platform/ui/TDBGrid.h"
 #include "reports/framework/TDR3Myyntlktilaus.h"
+#include "reports/windows/ReportCriterion.h"
 
 TUIR3Asiaktilkan::TUIR3Asiaktilkan(ui::TForm* owner)
     : TUIR3Myyntlktuote(owner, kWindowId, "Asiakkaan tilauskanta : ", "Asiakkaan_tilauskanta", false),
       Customer(std::make_unique<DO3Asiakas>()) {
     LblAsiakas = new ui::TLabel(PanelRapo, "Asiakas");
-    SBAsiakas = new ui::TToolButton(PanelRapo, 0, "Näytä asiakkaat");
-    SBAsiakas->setText("...");
-    SBAsiakas->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    SBAsiakas = reportcriterion::NewChooseButton(PanelRapo, "Näytä asiakkaat");
     SBAsiakas->OnClick = [this](QObject*) { MenuVAsiakasClick(); };
-    ViewNimi = new ui::TEntryField(PanelRapo, ui::TEntryDataType::String);
-    ViewNimi->SetMaxLength(61);
-    ViewNimi->setFixedWidth(240);
-    ViewNimi->setReadOnly(true);
-    ViewNimi->setFocusPolicy(Qt::NoFocus);
-    auto* row = static_cast<QHBoxLayout*>(PanelRapo->layout());
-    row->insertWidget(0, LblAsiakas);
-    row->insertWidget(1, SBAsiakas);
-    row->insertWidget(2, ViewNimi);
-    row->insertSpacing(3, 16);
+    ViewNimi = reportcriterion::NewNameField(PanelRapo, 240, 61);
+    reportcriterion::PutFirstOnRow(PanelRapo, LblAsiakas, SBAsiakas, ViewNimi);
     MenuVAsiakas = MenuValitse->Add("&Asiakas", QKeySequence(Qt::Key_F5));
     MenuVAsiakas->OnClick = [this](QObject*) { MenuVAsiakasClick(); };
     MenuVN1 = MenuValitse->AddSeparator();
@@ -68,17 +54,13 @@ void TUIR3Asiaktilkan::ChooseCustomer(std::unique_ptr<DO3Asiakas> customer) {
 }
 
 void TUIR3Asiaktilkan::MenuVAsiakasClick() {
-    if (customerLookup_.List() == nullptr)
-        customerLookup_.Hold(CreateAsiakasLookup(this, Customer->AAKKOSID, 1),
-                             Ckvl3formfactory::kAsiakasLookup);
-    if (ui::TForm* list = customerLookup_.List()) list->show();
+    reportcriterion::ShowCustomerList(customerLookup_, this, Customer->AAKKOSID);
 }
 
 void TUIR3Asiaktilkan::OnLookupAccepted(ui::TMessage& message) {
-    auto* list = dynamic_cast<TUIL3Asiakas*>(customerLookup_.Accepted(message));
+    ui::TForm* list = customerLookup_.Accepted(message);
     if (list == nullptr) return;
-    std::unique_ptr<DO3Asiakas> chosen;
-    if (auto* dao = dynamic_cast<CDAO3Asiakas*>(list->Business()->Dao())) chosen = dao->ReadCurrent();
+    std::unique_ptr<DO3Asiakas> chosen = reportcriterion::ChosenCustomer(list);
     customerLookup_.Free();
     if (chosen) ChooseCustomer(std::move(chosen));
 }

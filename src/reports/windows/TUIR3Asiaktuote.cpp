@@ -1,30 +1,18 @@
 #include "reports/windows/TUIR3Asiaktuote.h"
 
-#include <QHBoxLayout>
 #include <memory>
 
-#include "app/CKVL3Business.h"
 #include "app/Ckvl4struc.h"
-#include "data/CDAO3Asiakas.h"
 #include "data/DO3Asiakas.h"
 #include "dbengine/components/TQDBTable.h"
 #include "forms/TKVL3Grid.h"
-#include "parties/TUIL3Asiakas.h"
 #include "platform/ui/TDBGrid.h"
 #include "reports/framework/TDR3Asiaktuote.h"
 #include "reports/framework/TUIP3TilkanLaj.h"
+#include "reports/windows/ReportCriterion.h"
 #include "reports/windows/ReportFilters.h"
 
 namespace tuir3asiaktuote {
-
-ui::TEntryField* NewCustomerNameField(ui::TPanel* panel) {
-    auto* field = new ui::TEntryField(panel, ui::TEntryDataType::String);
-    field->SetMaxLength(61);
-    field->setFixedWidth(240);
-    field->setReadOnly(true);
-    field->setFocusPolicy(Qt::NoFocus);
-    return field;
-}
 
 // Grid columns of the invoice rows only, and the price column whose title changes.
 constexpr int kPriceColumn = 4;
@@ -40,16 +28,10 @@ TUIR3Asiaktuote::TUIR3Asiaktuote(ui::TForm* owner)
     Period.Create(PanelRapo, "Tuotteet aikavälillä", "Aikaväli");
     Period.SBAikavali->OnClick = [this](QObject*) { MenuVAikavaliClick(); };
     LblAsiakas = new ui::TLabel(PanelRapo, "Asiakas");
-    SBAsiakas = new ui::TToolButton(PanelRapo, 0, "Asiakas");
-    SBAsiakas->setText("...");
-    SBAsiakas->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    SBAsiakas = reportcriterion::NewChooseButton(PanelRapo, "Asiakas");
     SBAsiakas->OnClick = [this](QObject*) { MenuVAsiakasClick(); };
-    ViewNimi = tuir3asiaktuote::NewCustomerNameField(PanelRapo);
-    auto* row = static_cast<QHBoxLayout*>(PanelRapo->layout());
-    row->insertWidget(0, LblAsiakas);
-    row->insertWidget(1, SBAsiakas);
-    row->insertWidget(2, ViewNimi);
-    row->insertSpacing(3, 16);
+    ViewNimi = reportcriterion::NewNameField(PanelRapo, 240, 61);
+    reportcriterion::PutFirstOnRow(PanelRapo, LblAsiakas, SBAsiakas, ViewNimi);
     MenuVAsiakas = MenuValitse->Add("&Asiakas", QKeySequence(Qt::Key_F5));
     MenuVAsiakas->OnClick = [this](QObject*) { MenuVAsiakasClick(); };
     MenuVAikavali = MenuValitse->Add("Ai&kaväli", QKeySequence(Qt::SHIFT | Qt::Key_F5));
@@ -160,10 +142,7 @@ void TUIR3Asiaktuote::MenuLClick() {
 }
 
 void TUIR3Asiaktuote::MenuVAsiakasClick() {
-    if (customerLookup_.List() == nullptr)
-        customerLookup_.Hold(CreateAsiakasLookup(this, Customer->AAKKOSID, 1),
-                             Ckvl3formfactory::kAsiakasLookup);
-    if (ui::TForm* list = customerLookup_.List()) list->show();
+    reportcriterion::ShowCustomerList(customerLookup_, this, Customer->AAKKOSID);
 }
 
 void TUIR3Asiaktuote::MenuVAikavaliClick() {
@@ -171,13 +150,12 @@ void TUIR3Asiaktuote::MenuVAikavaliClick() {
 }
 
 void TUIR3Asiaktuote::OnLookupAccepted(ui::TMessage& message) {
-    auto* list = dynamic_cast<TUIL3Asiakas*>(customerLookup_.Accepted(message));
+    ui::TForm* list = customerLookup_.Accepted(message);
     if (list == nullptr) return;
-    if (auto* dao = dynamic_cast<CDAO3Asiakas*>(list->Business()->Dao()))
-        if (std::unique_ptr<DO3Asiakas> chosen = dao->ReadCurrent()) {
-            Customer = std::move(chosen);
-            UpdateTitle();
-        }
+    if (std::unique_ptr<DO3Asiakas> chosen = reportcriterion::ChosenCustomer(list)) {
+        Customer = std::move(chosen);
+        UpdateTitle();
+    }
     customerLookup_.Free();
     if (GridVisible()) Build();
 }

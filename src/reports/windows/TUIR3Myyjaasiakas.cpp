@@ -1,17 +1,13 @@
 #include "reports/windows/TUIR3Myyjaasiakas.h"
 
-#include <QHBoxLayout>
 #include <memory>
 
 #include "data/DO3Henkkunta.h"
 #include "forms/TKVL3Grid.h"
-#include "forms/TKVL4Tableform.h"
 #include "platform/ui/TDBGrid.h"
-#include "platform/vcl/SysUtils.h"
 #include "reports/framework/TDR3Myyjaasiakas.h"
+#include "reports/windows/ReportCriterion.h"
 #include "reports/windows/ReportFilters.h"
-#include "settings/CodeTableWindows.h"
-#include "till/terminal/TUIP3Kassmyynhenk.h"
 
 TUIR3Myyjaasiakas::TUIR3Myyjaasiakas(ui::TForm* owner)
     : TKVL3Rapoform(owner), Salesperson(std::make_unique<DO3Henkkunta>()) {
@@ -21,20 +17,11 @@ TUIR3Myyjaasiakas::TUIR3Myyjaasiakas(ui::TForm* owner)
     Period.Create(PanelRapo, "Asiakkaat aikav.", "Näytä asiakkaat");
     Period.SBAikavali->OnClick = [this](QObject*) { MenuVAikavaliClick(); };
     LblMyyja = new ui::TLabel(PanelRapo, "Myyjä");
-    SBMyyja = new ui::TToolButton(PanelRapo, 0, "Näytä asiakkaat");
-    SBMyyja->setText("...");
-    SBMyyja->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    SBMyyja = reportcriterion::NewChooseButton(PanelRapo, "Näytä asiakkaat");
     SBMyyja->OnClick = [this](QObject*) { MenuVMyyjaClick(); };
-    ViewNimi = new ui::TEntryField(PanelRapo, ui::TEntryDataType::String);
-    ViewNimi->setFixedWidth(200);
-    ViewNimi->setReadOnly(true);
-    ViewNimi->setFocusPolicy(Qt::NoFocus);
+    ViewNimi = reportcriterion::NewNameField(PanelRapo, 200);
     // The salesperson strip comes first on the panel's row.
-    auto* row = static_cast<QHBoxLayout*>(PanelRapo->layout());
-    row->insertWidget(0, LblMyyja);
-    row->insertWidget(1, SBMyyja);
-    row->insertWidget(2, ViewNimi);
-    row->insertSpacing(3, 16);
+    reportcriterion::PutFirstOnRow(PanelRapo, LblMyyja, SBMyyja, ViewNimi);
     MenuVMyyja = MenuValitse->Add("&Myyjä", QKeySequence(Qt::Key_F5));
     MenuVMyyja->OnClick = [this](QObject*) { MenuVMyyjaClick(); };
     MenuValitse->AddSeparator();
@@ -59,14 +46,7 @@ void TUIR3Myyjaasiakas::InitWindowState() {
 }
 
 void TUIR3Myyjaasiakas::UpdateTitle() {
-    std::string caption = Title;
-    if (HasPeriod()) {
-        caption += " ajalle";
-        if (StartDate != 0) caption += " " + vcl::DateToStr(StartDate);
-        caption += " - ";
-        if (EndDate != 0) caption += vcl::DateToStr(EndDate);
-    }
-    SetCaption(caption);
+    SetCaption(reportcriterion::PeriodTitle(Title, HasPeriod(), StartDate, EndDate));
     Period.Show(StartDate, EndDate);
 }
 
@@ -100,10 +80,7 @@ void TUIR3Myyjaasiakas::MenuTTulostaClick(QObject* sender) {
 }
 
 void TUIR3Myyjaasiakas::MenuVMyyjaClick() {
-    if (staffLookup_.List() == nullptr)
-        staffLookup_.Hold(CreateHenkkuntaLookup(this, Salesperson->TUNNUS),
-                          Ckvl3formfactory::kHenkkuntaLookup);
-    if (ui::TForm* list = staffLookup_.List()) list->show();
+    reportcriterion::ShowStaffList(staffLookup_, this, Salesperson->TUNNUS);
 }
 
 void TUIR3Myyjaasiakas::MenuVAikavaliClick() {
@@ -113,13 +90,8 @@ void TUIR3Myyjaasiakas::MenuVAikavaliClick() {
 void TUIR3Myyjaasiakas::OnLookupAccepted(ui::TMessage& message) {
     ui::TForm* list = staffLookup_.Accepted(message);
     if (list == nullptr) return;
-    if (auto* table = dynamic_cast<TKVL4Tableform*>(list))
-        if (std::unique_ptr<DA3QuorvObj> chosen = table->SelectedObject();
-            auto* staff = dynamic_cast<DO3Henkkunta*>(chosen.get())) {
-            Salesperson->Assign(staff);
-            Salesperson->RecordId = staff->RecordId;
-            ViewNimi->SetAsString(StaffFullName(*Salesperson));
-        }
+    if (std::unique_ptr<DO3Henkkunta> staff = reportcriterion::ChosenStaff(list))
+        reportcriterion::TakeSalesperson(*Salesperson, *staff, *ViewNimi);
     staffLookup_.Free();
     if (Module->Built == 1) Build();
 }

@@ -2,11 +2,9 @@
 
 #include "data/DO3Henkkunta.h"
 #include "forms/TKVL3Grid.h"
-#include "forms/TKVL4Tableform.h"
 #include "platform/ui/TDBGrid.h"
 #include "reports/framework/TDR3Myyjamyynti.h"
-#include "settings/CodeTableWindows.h"
-#include "till/terminal/TUIP3Kassmyynhenk.h"
+#include "reports/windows/ReportCriterion.h"
 
 TUIR3Myyjamyynti::TUIR3Myyjamyynti(ui::TForm* owner)
     : TUIR3Myynvuosi(owner, kWindowId, "Myyjän myynti 12 kk alv 0% ",
@@ -38,22 +36,14 @@ std::string TUIR3Myyjamyynti::Subtitle() const {
 }
 
 void TUIR3Myyjamyynti::MenuVMyyjaClick() {
-    if (staffLookup_.List() == nullptr)
-        staffLookup_.Hold(CreateHenkkuntaLookup(this, Salesperson->TUNNUS),
-                          Ckvl3formfactory::kHenkkuntaLookup);
-    if (ui::TForm* list = staffLookup_.List()) list->show();
+    reportcriterion::ShowStaffList(staffLookup_, this, Salesperson->TUNNUS);
 }
 
 void TUIR3Myyjamyynti::OnLookupAccepted(ui::TMessage& message) {
     ui::TForm* list = staffLookup_.Accepted(message);
     if (list == nullptr) return;
-    if (auto* table = dynamic_cast<TKVL4Tableform*>(list))
-        if (std::unique_ptr<DA3QuorvObj> chosen = table->SelectedObject();
-            auto* staff = dynamic_cast<DO3Henkkunta*>(chosen.get())) {
-            Salesperson->Assign(staff);
-            Salesperson->RecordId = staff->RecordId;
-            ViewNimi->SetAsString(StaffFullName(*Salesperson));
-        }
+    if (std::unique_ptr<DO3Henkkunta> staff = reportcriterion::ChosenStaff(list))
+        reportcriterion::TakeSalesperson(*Salesperson, *staff, *ViewNimi);
     staffLookup_.Free();
     if (Module->Built == 1) Build();
 }

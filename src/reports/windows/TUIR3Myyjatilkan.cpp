@@ -1,33 +1,20 @@
 #include "reports/windows/TUIR3Myyjatilkan.h"
 
-#include <QHBoxLayout>
-
 #include "data/DO3Henkkunta.h"
 #include "forms/TKVL3Grid.h"
-#include "forms/TKVL4Tableform.h"
 #include "platform/ui/TDBGrid.h"
 #include "reports/framework/TDR3Myyntlktilaus.h"
+#include "reports/windows/ReportCriterion.h"
 #include "reports/windows/ReportFilters.h"
-#include "settings/CodeTableWindows.h"
-#include "till/terminal/TUIP3Kassmyynhenk.h"
 
 TUIR3Myyjatilkan::TUIR3Myyjatilkan(ui::TForm* owner)
     : TUIR3Myyntlktuote(owner, kWindowId, "Myyjän tilauskanta : ", "Myyjän_tilauskanta", false),
       Salesperson(std::make_unique<DO3Henkkunta>()) {
     LblMyyja = new ui::TLabel(PanelRapo, "Myyjä");
-    SBMyyja = new ui::TToolButton(PanelRapo, 0, "Näytä asiakkaat");
-    SBMyyja->setText("...");
-    SBMyyja->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    SBMyyja = reportcriterion::NewChooseButton(PanelRapo, "Näytä asiakkaat");
     SBMyyja->OnClick = [this](QObject*) { MenuVMyyjaClick(); };
-    ViewNimi = new ui::TEntryField(PanelRapo, ui::TEntryDataType::String);
-    ViewNimi->setFixedWidth(200);
-    ViewNimi->setReadOnly(true);
-    ViewNimi->setFocusPolicy(Qt::NoFocus);
-    auto* row = static_cast<QHBoxLayout*>(PanelRapo->layout());
-    row->insertWidget(0, LblMyyja);
-    row->insertWidget(1, SBMyyja);
-    row->insertWidget(2, ViewNimi);
-    row->insertSpacing(3, 16);
+    ViewNimi = reportcriterion::NewNameField(PanelRapo, 200);
+    reportcriterion::PutFirstOnRow(PanelRapo, LblMyyja, SBMyyja, ViewNimi);
     MenuVMyyja = MenuValitse->Add("&Myyjä", QKeySequence(Qt::Key_F5));
     MenuVMyyja->OnClick = [this](QObject*) { MenuVMyyjaClick(); };
     MenuVN1 = MenuValitse->AddSeparator();
@@ -57,22 +44,14 @@ std::string TUIR3Myyjatilkan::Subtitle() const {
 }
 
 void TUIR3Myyjatilkan::MenuVMyyjaClick() {
-    if (staffLookup_.List() == nullptr)
-        staffLookup_.Hold(CreateHenkkuntaLookup(this, Salesperson->TUNNUS),
-                          Ckvl3formfactory::kHenkkuntaLookup);
-    if (ui::TForm* list = staffLookup_.List()) list->show();
+    reportcriterion::ShowStaffList(staffLookup_, this, Salesperson->TUNNUS);
 }
 
 void TUIR3Myyjatilkan::OnLookupAccepted(ui::TMessage& message) {
     ui::TForm* list = staffLookup_.Accepted(message);
     if (list == nullptr) return;
-    if (auto* table = dynamic_cast<TKVL4Tableform*>(list))
-        if (std::unique_ptr<DA3QuorvObj> chosen = table->SelectedObject();
-            auto* staff = dynamic_cast<DO3Henkkunta*>(chosen.get())) {
-            Salesperson->Assign(staff);
-            Salesperson->RecordId = staff->RecordId;
-            ViewNimi->SetAsString(StaffFullName(*Salesperson));
-        }
+    if (std::unique_ptr<DO3Henkkunta> staff = reportcriterion::ChosenStaff(list))
+        reportcriterion::TakeSalesperson(*Salesperson, *staff, *ViewNimi);
     staffLookup_.Free();
     if (GridVisible()) Build();
 }

@@ -1,18 +1,14 @@
 #include "reports/windows/TUIR3Myyjatuote.h"
 
-#include <QHBoxLayout>
 #include <QIcon>
 
 #include "app/Ckvl4struc.h"
 #include "data/DO3Henkkunta.h"
 #include "forms/TKVL3Grid.h"
-#include "forms/TKVL4Tableform.h"
 #include "platform/ui/TDBGrid.h"
-#include "platform/vcl/SysUtils.h"
 #include "reports/framework/TDR3Myyjatuote.h"
+#include "reports/windows/ReportCriterion.h"
 #include "reports/windows/ReportFilters.h"
-#include "settings/CodeTableWindows.h"
-#include "till/terminal/TUIP3Kassmyynhenk.h"
 
 TUIR3Myyjatuote::TUIR3Myyjatuote(ui::TForm* owner)
     : TKVL3Rapoform(owner), Salesperson(std::make_unique<DO3Henkkunta>()) {
@@ -22,21 +18,11 @@ TUIR3Myyjatuote::TUIR3Myyjatuote(ui::TForm* owner)
     Period.Create(PanelRapo, "Tuotteet aikav.", "Näytä asiakkaat");
     Period.SBAikavali->OnClick = [this](QObject*) { MenuVAikavaliClick(); };
     LblMyyja = new ui::TLabel(PanelRapo, "Myyjä");
-    SBMyyja = new ui::TToolButton(PanelRapo, 0, "Näytä asiakkaat");
+    SBMyyja = reportcriterion::NewChooseButton(PanelRapo, "Näytä asiakkaat");
     SBMyyja->setIcon(QIcon());
-    SBMyyja->setText("...");
-    SBMyyja->setToolButtonStyle(Qt::ToolButtonTextOnly);
     SBMyyja->OnClick = [this](QObject*) { MenuVMyyjaClick(); };
-    ViewNimi = new ui::TEntryField(PanelRapo, ui::TEntryDataType::String);
-    ViewNimi->SetMaxLength(60);
-    ViewNimi->setFixedWidth(240);
-    ViewNimi->setReadOnly(true);
-    ViewNimi->setFocusPolicy(Qt::NoFocus);
-    auto* row = static_cast<QHBoxLayout*>(PanelRapo->layout());
-    row->insertWidget(0, LblMyyja);
-    row->insertWidget(1, SBMyyja);
-    row->insertWidget(2, ViewNimi);
-    row->insertSpacing(3, 16);
+    ViewNimi = reportcriterion::NewNameField(PanelRapo, 240, 60);
+    reportcriterion::PutFirstOnRow(PanelRapo, LblMyyja, SBMyyja, ViewNimi);
     MenuVMyyja = MenuValitse->Add("&Myyjä", QKeySequence(Qt::Key_F5));
     MenuVMyyja->OnClick = [this](QObject*) { MenuVMyyjaClick(); };
     MenuV1 = MenuValitse->AddSeparator();
@@ -56,14 +42,7 @@ void TUIR3Myyjatuote::InitWindowState() {
 }
 
 void TUIR3Myyjatuote::UpdateTitle() {
-    std::string caption = Title;
-    if (HasPeriod()) {
-        caption += " ajalle";
-        if (StartDate != 0) caption += " " + vcl::DateToStr(StartDate);
-        caption += " - ";
-        if (EndDate != 0) caption += vcl::DateToStr(EndDate);
-    }
-    SetCaption(caption);
+    SetCaption(reportcriterion::PeriodTitle(Title, HasPeriod(), StartDate, EndDate));
     Period.Show(StartDate, EndDate);
 }
 
@@ -100,17 +79,12 @@ void TUIR3Myyjatuote::MenuTSahkoinenClick(QObject* sender) {
 }
 
 void TUIR3Myyjatuote::ChooseSalesperson(const DO3Henkkunta& staff) {
-    Salesperson->Assign(&staff);
-    Salesperson->RecordId = staff.RecordId;
-    ViewNimi->SetAsString(StaffFullName(*Salesperson));
+    reportcriterion::TakeSalesperson(*Salesperson, staff, *ViewNimi);
     CriteriaChanged();
 }
 
 void TUIR3Myyjatuote::MenuVMyyjaClick() {
-    if (staffLookup_.List() == nullptr)
-        staffLookup_.Hold(CreateHenkkuntaLookup(this, Salesperson->TUNNUS),
-                          Ckvl3formfactory::kHenkkuntaLookup);
-    if (ui::TForm* list = staffLookup_.List()) list->show();
+    reportcriterion::ShowStaffList(staffLookup_, this, Salesperson->TUNNUS);
 }
 
 void TUIR3Myyjatuote::MenuVAikavaliClick() {
@@ -120,10 +94,9 @@ void TUIR3Myyjatuote::MenuVAikavaliClick() {
 void TUIR3Myyjatuote::OnLookupAccepted(ui::TMessage& message) {
     ui::TForm* list = staffLookup_.Accepted(message);
     if (list == nullptr) return;
-    std::unique_ptr<DA3QuorvObj> chosen;
-    if (auto* table = dynamic_cast<TKVL4Tableform*>(list)) chosen = table->SelectedObject();
+    std::unique_ptr<DO3Henkkunta> staff = reportcriterion::ChosenStaff(list);
     staffLookup_.Free();
-    if (auto* staff = dynamic_cast<DO3Henkkunta*>(chosen.get())) ChooseSalesperson(*staff);
+    if (staff) ChooseSalesperson(*staff);
 }
 
 void TUIR3Myyjatuote::OnChildClosed(ui::TMessage& message) {

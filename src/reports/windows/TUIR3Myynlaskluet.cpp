@@ -18,6 +18,7 @@
 #include "forms/TKVL3Grid.h"
 #include "reports/framework/TDR3Myynlaskluet.h"
 #include "reports/windows/ReportFilters.h"
+#include "reports/windows/ReportRowWalk.h"
 
 namespace tuir3myynlaskluet {
 namespace {
@@ -25,26 +26,6 @@ namespace {
 // Laskusumma, Alv, Myynti alv and Myynti ei alv.
 constexpr std::array<int, 6> kInvoiceListTotals = {5, 7, 8, 9, 0, 0};
 constexpr const char* kUnbalancedPostings = "Tiliöinti ei täsmää";
-
-// While the accounting outputs walk the rows: the hourglass, the table's
-// controls off, and afterwards the first row again.
-class RowWalk {
-  public:
-    explicit RowWalk(vcl::TDataSet& table) : table_(table) {
-        QApplication::setOverrideCursor(Qt::WaitCursor);
-        table_.DisableControls();
-    }
-    ~RowWalk() {
-        if (table_.Active()) table_.First();
-        table_.EnableControls();
-        QApplication::restoreOverrideCursor();
-    }
-    RowWalk(const RowWalk&) = delete;
-    RowWalk& operator=(const RowWalk&) = delete;
-
-  private:
-    vcl::TDataSet& table_;
-};
 
 }  // namespace
 }  // namespace tuir3myynlaskluet
@@ -222,7 +203,7 @@ void TUIR3Myynlaskluet::ShowVatList() {
     if (Module->Built != 1) return;
     CKVL3Oblist rows;
     {
-        tuir3myynlaskluet::RowWalk walk(*Module->KVLTable);
+        ReportRowWalk walk(*Module->KVLTable);
         vcl::TDataSet& table = *Module->KVLTable;
         for (table.First(); !table.Eof(); table.Next()) {
             auto row = std::make_unique<DO3Raportti>();
@@ -263,7 +244,7 @@ void TUIR3Myynlaskluet::OnDataChanged(ui::TMessage&) {
 }
 
 int32_t TUIR3Myynlaskluet::CollectPostings(const std::function<void(std::unique_ptr<CKVL3Oblist>)>& take) {
-    tuir3myynlaskluet::RowWalk walk(*Module->KVLTable);
+    ReportRowWalk walk(*Module->KVLTable);
     vcl::TDataSet& table = *Module->KVLTable;
     CBS1Mylatiliointi generator;
     DO3Raportti row;

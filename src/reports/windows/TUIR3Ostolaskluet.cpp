@@ -16,6 +16,7 @@
 #include "finance/TUIR3Paivakirja.h"
 #include "forms/TKVL3Grid.h"
 #include "reports/framework/TDR3Ostolaskluet.h"
+#include "reports/windows/ReportRowWalk.h"
 
 namespace tuir3ostolaskluet {
 namespace {
@@ -23,26 +24,6 @@ namespace {
 // Laskusumma, Alv, Ostot alv and Ostot ei alv.
 constexpr std::array<int, 6> kPurchaseListTotals = {5, 7, 8, 9, 0, 0};
 constexpr const char* kPurchasePostingsUnbalanced = "Tiliöinti ei täsmää";
-
-// While the accounting outputs walk the rows: the hourglass, the table's
-// controls off, and afterwards the first row again.
-class PurchaseRowWalk {
-  public:
-    explicit PurchaseRowWalk(vcl::TDataSet& table) : table_(table) {
-        QApplication::setOverrideCursor(Qt::WaitCursor);
-        table_.DisableControls();
-    }
-    ~PurchaseRowWalk() {
-        if (table_.Active()) table_.First();
-        table_.EnableControls();
-        QApplication::restoreOverrideCursor();
-    }
-    PurchaseRowWalk(const PurchaseRowWalk&) = delete;
-    PurchaseRowWalk& operator=(const PurchaseRowWalk&) = delete;
-
-  private:
-    vcl::TDataSet& table_;
-};
 
 }  // namespace
 }  // namespace tuir3ostolaskluet
@@ -204,7 +185,7 @@ void TUIR3Ostolaskluet::OnDataChanged(ui::TMessage&) {
 }
 
 int32_t TUIR3Ostolaskluet::CollectPostings(const std::function<void(std::unique_ptr<CKVL3Oblist>)>& take) {
-    tuir3ostolaskluet::PurchaseRowWalk walk(*Module->KVLTable);
+    ReportRowWalk walk(*Module->KVLTable);
     vcl::TDataSet& table = *Module->KVLTable;
     CBS1Oslatiliointi generator;
     DO3Raportti row;

@@ -8,12 +8,9 @@
 #include "data/DO3Henkkunta.h"
 #include "dbengine/components/TQDBTable.h"
 #include "forms/TKVL3Grid.h"
-#include "forms/TKVL4Tableform.h"
 #include "platform/ui/TDBGrid.h"
-#include "platform/vcl/SysUtils.h"
 #include "reports/framework/TDR3TarjousAvoimet.h"
-#include "settings/CodeTableWindows.h"
-#include "till/terminal/TUIP3Kassmyynhenk.h"
+#include "reports/windows/ReportCriterion.h"
 
 namespace {
 
@@ -45,23 +42,14 @@ TUIR3TarjousAvoimet::TUIR3TarjousAvoimet(ui::TForm* owner)
     Period.Create(PanelRapo, "Tarjoukset aikavälillä", "Näytä asiakkaat");
     Period.SBAikavali->OnClick = [this](QObject*) { MenuVAikavaliClick(); };
     LblMyyja = new ui::TLabel(PanelRapo, "Myyjä");
-    SBMyyja = new ui::TToolButton(PanelRapo, 0, "Näytä asiakkaat");
-    SBMyyja->setText("...");
-    SBMyyja->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    SBMyyja = reportcriterion::NewChooseButton(PanelRapo, "Näytä asiakkaat");
     SBMyyja->OnClick = [this](QObject*) { MenuVMyyjaClick(); };
-    ViewNimi = new ui::TEntryField(PanelRapo, ui::TEntryDataType::String);
-    ViewNimi->setMaxLength(60);
-    ViewNimi->setFixedWidth(200);
-    ViewNimi->setReadOnly(true);
-    ViewNimi->setFocusPolicy(Qt::NoFocus);
+    ViewNimi = reportcriterion::NewNameField(PanelRapo, 200, 60);
     CBSeurantapaiva = new ui::TCheckBox(PanelRapo, "Käytä seurantapäivää");
     CBSeurantapaiva->installEventFilter(new TarjousAvoimetMouseWatch(CBSeurantapaiva, mouseOnCheckBox_));
     CBSeurantapaiva->OnClick = [this](QObject*) { SeurantapaivaClicked(); };
+    reportcriterion::PutFirstOnRow(PanelRapo, LblMyyja, SBMyyja, ViewNimi);
     auto* row = static_cast<QHBoxLayout*>(PanelRapo->layout());
-    row->insertWidget(0, LblMyyja);
-    row->insertWidget(1, SBMyyja);
-    row->insertWidget(2, ViewNimi);
-    row->insertSpacing(3, 16);
     row->addSpacing(16);
     row->addWidget(CBSeurantapaiva);
     MenuVMyyja = MenuValitse->Add("&Myyjä", QKeySequence(Qt::Key_F5));
@@ -84,14 +72,7 @@ void TUIR3TarjousAvoimet::InitWindowState() {
 }
 
 void TUIR3TarjousAvoimet::UpdateTitle() {
-    std::string caption = Title;
-    if (HasPeriod()) {
-        caption += " ajalle";
-        if (StartDate != 0) caption += " " + vcl::DateToStr(StartDate);
-        caption += " - ";
-        if (EndDate != 0) caption += vcl::DateToStr(EndDate);
-    }
-    SetCaption(caption);
+    SetCaption(reportcriterion::PeriodTitle(Title, HasPeriod(), StartDate, EndDate));
     Period.Show(StartDate, EndDate);
 }
 
@@ -138,10 +119,7 @@ void TUIR3TarjousAvoimet::MenuTTulostaClick(QObject* sender) {
 }
 
 void TUIR3TarjousAvoimet::MenuVMyyjaClick() {
-    if (staffLookup_.List() == nullptr)
-        staffLookup_.Hold(CreateHenkkuntaLookup(this, Salesperson->TUNNUS),
-                          Ckvl3formfactory::kHenkkuntaLookup);
-    if (ui::TForm* list = staffLookup_.List()) list->show();
+    reportcriterion::ShowStaffList(staffLookup_, this, Salesperson->TUNNUS);
 }
 
 void TUIR3TarjousAvoimet::MenuVAikavaliClick() {
@@ -157,13 +135,8 @@ void TUIR3TarjousAvoimet::SeurantapaivaClicked() {
 void TUIR3TarjousAvoimet::OnLookupAccepted(ui::TMessage& message) {
     ui::TForm* list = staffLookup_.Accepted(message);
     if (list == nullptr) return;
-    if (auto* table = dynamic_cast<TKVL4Tableform*>(list))
-        if (std::unique_ptr<DA3QuorvObj> chosen = table->SelectedObject();
-            auto* staff = dynamic_cast<DO3Henkkunta*>(chosen.get())) {
-            Salesperson->Assign(staff);
-            Salesperson->RecordId = staff->RecordId;
-            ViewNimi->SetAsString(StaffFullName(*Salesperson));
-        }
+    if (std::unique_ptr<DO3Henkkunta> staff = reportcriterion::ChosenStaff(list))
+        reportcriterion::TakeSalesperson(*Salesperson, *staff, *ViewNimi);
     staffLookup_.Free();
     if (GridVisible()) Build();
 }

@@ -11,21 +11,10 @@
 #include "products/ProductLookups.h"
 #include "products/TLPxTuotteet.h"
 #include "reports/framework/TDR3Tuotemyynti.h"
+#include "reports/windows/ReportCriterion.h"
 #include "reports/windows/ReportFilters.h"
 #include "reports/windows/TillSales.h"
 #include "till/CRP1Kassamyynti.h"
-
-namespace tuir3tuotemyynti {
-
-ui::TToolButton* NewChooseButton(ui::TPanel* panel, const std::string& hint) {
-    auto* button = new ui::TToolButton(panel, 0, hint);
-    button->setIcon(QIcon());
-    button->setText("...");
-    button->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    return button;
-}
-
-}  // namespace tuir3tuotemyynti
 
 TUIR3Tuotemyynti::TUIR3Tuotemyynti(ui::TForm* owner)
     : TKVL3Rapoform(owner), Product(std::make_unique<COB1Tuotteet>()) {
@@ -38,14 +27,12 @@ TUIR3Tuotemyynti::TUIR3Tuotemyynti(ui::TForm* owner)
         row->setContentsMargins(6, 2, 6, 2);
     }
     LblTuote = new ui::TLabel(PanelRapo, "Tuote");
-    SBTuote = tuir3tuotemyynti::NewChooseButton(PanelRapo, "Tuote");
-    ViewTuote = new ui::TEntryField(PanelRapo, ui::TEntryDataType::String);
-    ViewTuote->SetMaxLength(60);
-    ViewTuote->setFixedWidth(300);
-    ViewTuote->setReadOnly(true);
-    ViewTuote->setFocusPolicy(Qt::NoFocus);
+    SBTuote = reportcriterion::NewChooseButton(PanelRapo, "Tuote");
+    SBTuote->setIcon(QIcon());
+    ViewTuote = reportcriterion::NewNameField(PanelRapo, 300, 60);
     LblAlku = new ui::TLabel(PanelRapo, "Alkaen päivästä");
-    SBAlku = tuir3tuotemyynti::NewChooseButton(PanelRapo, "Alkupäivä");
+    SBAlku = reportcriterion::NewChooseButton(PanelRapo, "Alkupäivä");
+    SBAlku->setIcon(QIcon());
     DateAlku = new ui::TEntryField(PanelRapo, ui::TEntryDataType::Date);
     DateAlku->SetMaxLength(10);
     DateAlku->setFixedWidth(96);

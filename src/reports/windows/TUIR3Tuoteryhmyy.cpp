@@ -14,19 +14,12 @@
 #include "products/ProductKeys.h"
 #include "products/TUIL1Tuoteryhma.h"
 #include "reports/framework/TDR3Tuoteryhmyy.h"
+#include "reports/windows/ReportCriterion.h"
 #include "reports/windows/ReportFilters.h"
 #include "reports/windows/TillSales.h"
 #include "till/CRP1Kassamyynti.h"
 
 namespace tuir3tuoteryhmyy {
-
-ui::TToolButton* NewGroupMonthsButton(ui::TPanel* panel, const std::string& hint) {
-    auto* button = new ui::TToolButton(panel, 0, hint);
-    button->setIcon(QIcon());
-    button->setText("...");
-    button->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    return button;
-}
 
 constexpr std::array<int, 6> kGroupMonthTotals = {3, 4, 6, 8, 0, 0};
 
@@ -48,14 +41,12 @@ TUIR3Tuoteryhmyy::TUIR3Tuoteryhmyy(ui::TForm* owner)
         row->setContentsMargins(6, 2, 6, 2);
     }
     LblRyhma = new ui::TLabel(PanelRapo, "Tuoteryhmä");
-    SBRyhma = tuir3tuoteryhmyy::NewGroupMonthsButton(PanelRapo, "Tuoteryhmä");
-    ViewRyhma = new ui::TEntryField(PanelRapo, ui::TEntryDataType::String);
-    ViewRyhma->SetMaxLength(60);
-    ViewRyhma->setFixedWidth(300);
-    ViewRyhma->setReadOnly(true);
-    ViewRyhma->setFocusPolicy(Qt::NoFocus);
+    SBRyhma = reportcriterion::NewChooseButton(PanelRapo, "Tuoteryhmä");
+    SBRyhma->setIcon(QIcon());
+    ViewRyhma = reportcriterion::NewNameField(PanelRapo, 300, 60);
     LblAlku = new ui::TLabel(PanelRapo, "Alkaen päivästä");
-    SBAlku = tuir3tuoteryhmyy::NewGroupMonthsButton(PanelRapo, "Alkupäivä");
+    SBAlku = reportcriterion::NewChooseButton(PanelRapo, "Alkupäivä");
+    SBAlku->setIcon(QIcon());
     DateAlku = new ui::TEntryField(PanelRapo, ui::TEntryDataType::Date);
     DateAlku->SetMaxLength(10);
     DateAlku->setFixedWidth(96);

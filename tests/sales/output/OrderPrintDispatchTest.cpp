@@ -5,20 +5,22 @@
 #include <QApplication>
 #include <QTest>
 #include <QTimer>
-#include <array>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "app/Ckvl4struc.h"
 #include "data/CDAO3Numesarj.h"
 #include "paradox/CDAO1Myyntila.h"
-#include "paradox/TDB1ATuoteryhma.h"
 #include "paradox/TDB1ATuotteet.h"
 #include "platform/report/ReportPrinters.h"
+#include "platform/ui/WindowDriver.h"
 #include "printing/MyyntuloTestSupport.h"
 #include "printing/TUIP3Tulval.h"
+#include "sales/OrderCustomerAndProduct.h"
+#include "sales/OrderOutputSettings.h"
 #include "sales/editor/TEPxMyyntilaLA.h"
 #include "sales/output/CUIQ2Myyntulo.h"
 #include "support/WindowDriving.h"
@@ -26,63 +28,20 @@
 namespace orderprintdispatchtest {
 namespace {
 
-void DispatchEvents() {
-    QApplication::processEvents();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    QApplication::processEvents();
-}
-
 class OrderPrintDispatch : public printingtest::MyyntuloTest {
   protected:
     void SetUp() override {
         MyyntuloTest::SetUp();
-        for (bool* flag : Flags()) keptFlags_.push_back(*flag), *flag = false;
-        keptPrinters_ = {InvoicePrinter, ElectronicPrinter};
-        keptFormat_ = ElectronicFileFormat;
+        settings_.emplace();
+        keptInvoicePrinter_ = InvoicePrinter;
         InvoicePrinter.clear();
-        ElectronicPrinter.clear();
-        ElectronicFileFormat = 0;
-        company_.Exec(
-            "INSERT INTO MAKSEHTO (MAKSEHTOID, MAKSEHTOTUNNUS, MAKSEHTOTEXT, KASSAPAIVIA, NETTOPAIVIA, "
-            "KASSAPROS, TILA, TAPAHTUMA) VALUES (901, '7', '21 pv netto', 0, 21, 0, 0, 1)");
-        company_.Exec(
-            "INSERT INTO ASIAKAS (SIDOSID, AAKKOSID, ASIAKASNO, MYYNTYYPPI, POSTINO, POSTITOIMI, "
-            "HENKKUNTAID, "
-            "SIDOSLAJITUNNUS, VALINNAT, HINTARYHMA, AKTIIVI, TILA, TAPAHTUMA) "
-            "VALUES (1001, 'ALFA', 1001, 0, 0, '', 0, 0, 0, 0, 0, 0, 1)");
-        company_.Exec(
-            "INSERT INTO SIDOSDET (SIDOSID, SIDOSTYYPPI, NIMI, NIMI2, LAHIOSOITE, POSTIOSOITE, MAA, PUHELIN, "
-            "FAKSI, EMAIL, LASKUSIDOSID, MAKSEHTOID, TOIMEHTOID, TOIMTAPAID, VALUUTTAID, VERSIO, TAPAHTUMA) "
-            "VALUES (1001, 1, 'Asiakas Alfa', '', 'Katu 1', '00100 HELSINKI', 'Suomi', '', '', '', 0, 901, "
-            "0, 0, 0, 0, 1)");
-        TDB1ATuoteryhma groups(nullptr, true);
-        COB1Tuoteryhma group;
-        group.Ryhmaindex = group.Ryhma = "G1";
-        group.Ryhmanimi = "Ryhmä";
-        group.Alvkoodi = 1;
-        ASSERT_EQ(groups.AppendFromObject(&group), 0);
-        TDB1ATuotteet products(nullptr, true);
-        product_.Tuoteindex = "G1P1";
-        product_.Tuotenumero = "P1";
-        product_.Tuotenimi = "Tuote Yksi";
-        product_.Ryhmaindex = "G1";
-        product_.Yksikko = "kpl";
-        product_.Hinta[0] = 50;
-        product_.Varastossa = 100;
-        ASSERT_EQ(products.AppendFromObject(&product_), 0);
+        salestest::AddOrderCustomerAndProduct(company_, product_);
     }
     void TearDown() override {
-        for (size_t i = 0; i < keptFlags_.size(); ++i) *Flags()[i] = keptFlags_[i];
-        InvoicePrinter = keptPrinters_[0];
-        ElectronicPrinter = keptPrinters_[1];
-        ElectronicFileFormat = keptFormat_;
+        settings_.reset();
+        InvoicePrinter = keptInvoicePrinter_;
         if (recorder_ != nullptr) report::Printers::Instance().Remove(*recorder_);
         MyyntuloTest::TearDown();
-    }
-    static std::array<bool*, 9> Flags() {
-        return {&CheckCustomerBalance,        &NewOrderToInvoicing,          &MandatorySalesSeller,
-                &MandatorySalesOrderMark,     &MandatorySalesDeliveryMethod, &MandatorySalesDeliveryTerms,
-                &MandatorySalesDeliveryCosts, &AutoAskSalesBackorder,        &CheckStockBalance};
     }
 
     std::unique_ptr<TEPxMyyntilaLA> NewOrder() {
@@ -90,10 +49,10 @@ class OrderPrintDispatch : public printingtest::MyyntuloTest {
         window->show();
         window->activateWindow();
         QApplication::setActiveWindow(window.get());
-        DispatchEvents();
+        ui_test::ProcessEvents();
         testsupport::Type(window->EditToimasno, "1001");
         window->EditToimasiakas->setFocus();
-        DispatchEvents();
+        ui_test::ProcessEvents();
         window->MenuF2Click();
         window->AddProductRow(product_);
         window->NumMaara->SetAsFloat(2);
@@ -119,9 +78,8 @@ class OrderPrintDispatch : public printingtest::MyyntuloTest {
     }
 
     COB1Tuotteet product_;
-    std::vector<bool> keptFlags_;
-    std::array<std::string, 2> keptPrinters_;
-    int16_t keptFormat_ = 0;
+    std::optional<salestest::OrderOutputSettings> settings_;
+    std::string keptInvoicePrinter_;
     report::RecordingPrinter* recorder_ = nullptr;
 };
 
@@ -133,7 +91,7 @@ TEST_F(OrderPrintDispatch, AnElectronicInvoiceIsNumberedMovedToReceivablesAndWri
     ChooseInvoiceWhenAsked();
     company_.Messages().Answer(ui::Button::Yes);
     window->MenuTSahkoinen->Click();
-    DispatchEvents();
+    ui_test::ProcessEvents();
 
     EXPECT_EQ(window->LastSavedList, list);
     EXPECT_EQ(window->Order->Laskunumero, invoice);
@@ -166,7 +124,7 @@ TEST_F(OrderPrintDispatch, F8ToThePrinterPrintsTheInvoicesCopiesWithTheLaterOnes
     ChooseInvoiceWhenAsked();
     company_.Messages().Answer(ui::Button::Yes);
     QTest::keyClick(window.get(), Qt::Key_F8);
-    DispatchEvents();
+    ui_test::ProcessEvents();
 
     EXPECT_EQ(window->Order->Laskunumero, invoice);
     ASSERT_EQ(printer.Jobs().size(), 2u);

@@ -4,17 +4,19 @@
 // while the order itself stays saved.
 #include <QApplication>
 #include <QTest>
-#include <array>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "app/Ckvl4struc.h"
 #include "data/CDAO3Numesarj.h"
 #include "paradox/CDAO1Myyntila.h"
-#include "paradox/TDB1ATuoteryhma.h"
 #include "paradox/TDB1ATuotteet.h"
+#include "platform/ui/WindowDriver.h"
 #include "printing/MyyntuloTestSupport.h"
+#include "sales/OrderCustomerAndProduct.h"
+#include "sales/OrderOutputSettings.h"
 #include "sales/editor/TEPxMyyntilaLA.h"
 #include "sales/output/CUIQ2Myyntulo.h"
 #include "support/WindowDriving.h"
@@ -22,61 +24,16 @@
 namespace orderoutputtest {
 namespace {
 
-void OrderOutputEvents() {
-    QApplication::processEvents();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    QApplication::processEvents();
-}
-
 class OrderOutput : public printingtest::MyyntuloTest {
   protected:
     void SetUp() override {
         MyyntuloTest::SetUp();
-        for (bool* flag : Flags()) keptFlags_.push_back(*flag), *flag = false;
-        keptPrinter_ = ElectronicPrinter;
-        keptFormat_ = ElectronicFileFormat;
-        ElectronicPrinter.clear();
-        ElectronicFileFormat = 0;
-        company_.Exec(
-            "INSERT INTO MAKSEHTO (MAKSEHTOID, MAKSEHTOTUNNUS, MAKSEHTOTEXT, KASSAPAIVIA, NETTOPAIVIA, "
-            "KASSAPROS, TILA, TAPAHTUMA) VALUES (901, '7', '21 pv netto', 0, 21, 0, 0, 1)");
-        company_.Exec(
-            "INSERT INTO ASIAKAS (SIDOSID, AAKKOSID, ASIAKASNO, MYYNTYYPPI, POSTINO, POSTITOIMI, "
-            "HENKKUNTAID, "
-            "SIDOSLAJITUNNUS, VALINNAT, HINTARYHMA, AKTIIVI, TILA, TAPAHTUMA) "
-            "VALUES (1001, 'ALFA', 1001, 0, 0, '', 0, 0, 0, 0, 0, 0, 1)");
-        company_.Exec(
-            "INSERT INTO SIDOSDET (SIDOSID, SIDOSTYYPPI, NIMI, NIMI2, LAHIOSOITE, POSTIOSOITE, MAA, PUHELIN, "
-            "FAKSI, EMAIL, LASKUSIDOSID, MAKSEHTOID, TOIMEHTOID, TOIMTAPAID, VALUUTTAID, VERSIO, TAPAHTUMA) "
-            "VALUES (1001, 1, 'Asiakas Alfa', '', 'Katu 1', '00100 HELSINKI', 'Suomi', '', '', '', 0, 901, "
-            "0, "
-            "0, 0, 0, 1)");
-        TDB1ATuoteryhma groups(nullptr, true);
-        COB1Tuoteryhma group;
-        group.Ryhmaindex = group.Ryhma = "G1";
-        group.Ryhmanimi = "Ryhmä";
-        group.Alvkoodi = 1;
-        ASSERT_EQ(groups.AppendFromObject(&group), 0);
-        TDB1ATuotteet products(nullptr, true);
-        product_.Tuoteindex = "G1P1";
-        product_.Tuotenumero = "P1";
-        product_.Tuotenimi = "Tuote Yksi";
-        product_.Ryhmaindex = "G1";
-        product_.Yksikko = "kpl";
-        product_.Hinta[0] = 50;
-        product_.Varastossa = 100;
-        ASSERT_EQ(products.AppendFromObject(&product_), 0);
+        settings_.emplace();
+        salestest::AddOrderCustomerAndProduct(company_, product_);
     }
     void TearDown() override {
-        for (size_t i = 0; i < keptFlags_.size(); ++i) *Flags()[i] = keptFlags_[i];
-        ElectronicPrinter = keptPrinter_;
-        ElectronicFileFormat = keptFormat_;
+        settings_.reset();
         MyyntuloTest::TearDown();
-    }
-    static std::array<bool*, 9> Flags() {
-        return {&CheckCustomerBalance,        &NewOrderToInvoicing,          &MandatorySalesSeller,
-                &MandatorySalesOrderMark,     &MandatorySalesDeliveryMethod, &MandatorySalesDeliveryTerms,
-                &MandatorySalesDeliveryCosts, &AutoAskSalesBackorder,        &CheckStockBalance};
     }
 
     // A new order of two products for customer 1001, typed in as a user would.
@@ -85,10 +42,10 @@ class OrderOutput : public printingtest::MyyntuloTest {
         window->show();
         window->activateWindow();
         QApplication::setActiveWindow(window.get());
-        OrderOutputEvents();
+        ui_test::ProcessEvents();
         testsupport::Type(window->EditToimasno, "1001");
         window->EditToimasiakas->setFocus();
-        OrderOutputEvents();
+        ui_test::ProcessEvents();
         window->MenuF2Click();
         window->AddProductRow(product_);
         window->NumMaara->SetAsFloat(2);
@@ -103,14 +60,12 @@ class OrderOutput : public printingtest::MyyntuloTest {
         window.OutputMode = mode;
         company_.Messages().Answer(ui::Button::Yes);
         QTest::keyClick(&window, Qt::Key_F9);
-        OrderOutputEvents();
+        ui_test::ProcessEvents();
         return window.LastSavedList;
     }
 
     COB1Tuotteet product_;
-    std::vector<bool> keptFlags_;
-    std::string keptPrinter_;
-    int16_t keptFormat_ = 0;
+    std::optional<salestest::OrderOutputSettings> settings_;
 };
 
 TEST_F(OrderOutput, ASavedOrderLeavesAsItsOrderConfirmationFile) {
