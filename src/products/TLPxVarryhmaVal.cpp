@@ -2,8 +2,10 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <algorithm>
 #include <chrono>
 #include <thread>
+#include <unordered_set>
 
 #include "app/Ckvl3virhe.h"
 #include "app/Ckvl4struc.h"
@@ -19,6 +21,7 @@
 namespace tlpxvarryhmaval {
 
 constexpr int kGroupCodeLength = 4;
+constexpr const char* kGroupIndex = "idxRyhma";
 constexpr int kLockRetryMilliseconds = 20;
 constexpr qint64 kEventIntervalMs = 25;
 constexpr const char* kGroupSearchPrompt = "Anna varastoryhma";
@@ -105,11 +108,15 @@ BulkProductRun TLPxVarryhmaVal::RunMarkedProducts(const std::string& progressCap
     slider->SetCaption(progressCaption);
     slider->Show();
     progressCaption_ = progressCaption;
+    // One product table for the whole run, walked on its group index: a group is the
+    // index's range, so a group costs its own products, not a pass over the table.
+    TDB1ATuotteet frame(nullptr, true);
+    frame.SetIndexName(tlpxvarryhmaval::kGroupIndex);
     ui::TBookmarkList& marks = GridForm->SelectedRows();
     while (marks.Count() > 0) {
         TableForm->GotoBookmark(marks.Items().front());
         if (std::unique_ptr<COB1Tuoteryhma> group = CurrentGroup()) {
-            if (!RunGroup(*group, *slider, change, run)) {
+            if (!RunGroup(*group, frame, *slider, change, run)) {
                 run.Cancelled = true;
                 break;
             }
@@ -124,22 +131,33 @@ BulkProductRun TLPxVarryhmaVal::RunMarkedProducts(const std::string& progressCap
     return run;
 }
 
-bool TLPxVarryhmaVal::RunGroup(const COB1Tuoteryhma& group, TKVL3Slider& slider, const ProductChange& change,
-                               BulkProductRun& run) {
+void TLPxVarryhmaVal::SelectGroup(TDB1ATuotteet& frame, const COB1Tuoteryhma& group) {
+    // The index ignores case, so its range may hold more than the group; the filter
+    // keeps exactly the group's products and only looks at the range's.
+    frame.KVLTable->SetRange({vcl::Variant(productkeys::KeyOf(group.Ryhmaindex))},
+                             {vcl::Variant(productkeys::KeyOf(group.Ryhmaindex))});
+    frame.SetFilter(productkeys::GroupFilterText(group.Ryhmaindex));
+}
+
+bool TLPxVarryhmaVal::RunGroup(const COB1Tuoteryhma& group, TDB1ATuotteet& frame, TKVL3Slider& slider,
+                               const ProductChange& change, BulkProductRun& run) {
     using namespace tlpxvarryhmaval;
     slider.OvcMeter1->SetPercent(0);
     slider.SetCaption(progressCaption_ + group.Ryhma);
     QApplication::processEvents();
-    TDB1ATuotteet frame(nullptr, true);
-    frame.SetFilter(productkeys::GroupFilterText(group.Ryhmaindex));
+    SelectGroup(frame, group);
     legacydb::TTable& table = *frame.KVLTable;
     const int count = table.RecordCount();
     int done = 0;
-    // Events are let through a few dozen times a second, not per product: enough for
-    // the meter and the cancel button, and the run no longer waits on the painting.
+    // A product whose number another user changes while the run goes moves in the
+    // index and could come round again: each product is changed once per group.
+    std::unordered_set<int32_t> handled;
+    // The meter is set and events are let through a few dozen times a second, not
+    // per product: enough for the cancel button, and the run does not wait on painting.
     QElapsedTimer sinceEvents;
     sinceEvents.start();
     for (table.First(); !table.Eof(); table.Next()) {
+        if (!handled.insert(frame.GetInt("TuoteID")).second) continue;
         ++done;
         std::string number, name;
         ReadNumberAndName(frame, number, name);
@@ -159,9 +177,9 @@ bool TLPxVarryhmaVal::RunGroup(const COB1Tuoteryhma& group, TKVL3Slider& slider,
         } else {
             ++run.Changed;
         }
-        slider.OvcMeter1->SetPercent(count > 0 ? done * 100 / count : 100);
         if (AfterProduct) AfterProduct(slider);
-        if (sinceEvents.elapsed() >= tlpxvarryhmaval::kEventIntervalMs) {
+        if (sinceEvents.elapsed() >= kEventIntervalMs) {
+            slider.OvcMeter1->SetPercent(count > 0 ? std::min(done * 100 / count, 100) : 100);
             QApplication::processEvents();
             sinceEvents.restart();
         }

@@ -3,8 +3,9 @@
 // its caption, window id and one action, and runs the action through
 // RunMarkedProducts, which changes the products of every marked group one by one.
 //
-// A run, group by group in the table's order: each product of the group is locked,
-// changed and posted on its own (a locked product is tried again for a moment before
+// A run, group by group in the table's order, each group's products in the product
+// table's group index order: each product of the group is locked, changed and posted
+// on its own (a locked product is tried again for a moment before
 // it counts as failed). A product that cannot be locked, is refused by the change or
 // cannot be written is reported by number and name and left as it was; the run goes
 // on. Cancel in the progress window stops after the current product: the group being
@@ -26,6 +27,7 @@ class COB1Tuoteryhma;
 class COB1Tuotteet;
 class TKVL1Database;
 class TKVL3Slider;
+class TDB1ATuotteet;
 
 // What a run did: products written, and the number and name of those left as they were.
 struct BulkProductRun {
@@ -60,9 +62,11 @@ class TLPxVarryhmaVal : public TKVLPXGridval {
 
   private:
     std::string progressCaption_;
+    // The frame's range and filter on the group's products.
+    static void SelectGroup(TDB1ATuotteet& frame, const COB1Tuoteryhma& group);
     // False when cancelled.
-    bool RunGroup(const COB1Tuoteryhma& group, TKVL3Slider& slider, const ProductChange& change,
-                  BulkProductRun& run);
+    bool RunGroup(const COB1Tuoteryhma& group, TDB1ATuotteet& frame, TKVL3Slider& slider,
+                  const ProductChange& change, BulkProductRun& run);
 };
 
 namespace legacydb {
