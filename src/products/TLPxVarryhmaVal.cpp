@@ -131,22 +131,17 @@ BulkProductRun TLPxVarryhmaVal::RunMarkedProducts(const std::string& progressCap
     return run;
 }
 
-void TLPxVarryhmaVal::SelectGroup(TDB1ATuotteet& frame, const COB1Tuoteryhma& group) {
-    // The index ignores case, so its range may hold more than the group; the filter
-    // keeps exactly the group's products and only looks at the range's.
-    frame.KVLTable->SetRange({vcl::Variant(productkeys::KeyOf(group.Ryhmaindex))},
-                             {vcl::Variant(productkeys::KeyOf(group.Ryhmaindex))});
-    frame.SetFilter(productkeys::GroupFilterText(group.Ryhmaindex));
-}
-
 bool TLPxVarryhmaVal::RunGroup(const COB1Tuoteryhma& group, TDB1ATuotteet& frame, TKVL3Slider& slider,
                                const ProductChange& change, BulkProductRun& run) {
     using namespace tlpxvarryhmaval;
     slider.OvcMeter1->SetPercent(0);
     slider.SetCaption(progressCaption_ + group.Ryhma);
     QApplication::processEvents();
-    SelectGroup(frame, group);
+    // The index ignores case, so its range may also hold a code written in other
+    // case: only the group's own key is the group's, as the key of each product is.
+    const std::string groupKey = productkeys::KeyOf(group.Ryhmaindex);
     legacydb::TTable& table = *frame.KVLTable;
+    table.SetRange({vcl::Variant(groupKey)}, {vcl::Variant(groupKey)});
     const int count = table.RecordCount();
     int done = 0;
     // A product whose number another user changes while the run goes moves in the
@@ -157,7 +152,8 @@ bool TLPxVarryhmaVal::RunGroup(const COB1Tuoteryhma& group, TDB1ATuotteet& frame
     QElapsedTimer sinceEvents;
     sinceEvents.start();
     for (table.First(); !table.Eof(); table.Next()) {
-        if (!handled.insert(frame.GetInt("TuoteID")).second) continue;
+        if (frame.GetString("Ryhmaindex") != groupKey || !handled.insert(frame.GetInt("TuoteID")).second)
+            continue;
         ++done;
         std::string number, name;
         ReadNumberAndName(frame, number, name);
@@ -165,6 +161,11 @@ bool TLPxVarryhmaVal::RunGroup(const COB1Tuoteryhma& group, TDB1ATuotteet& frame
         if (!failure) {
             COB1Tuotteet product;
             frame.RecordToObject(&product);
+            if (product.Ryhmaindex != groupKey) {
+                // Moved to another group by another user since the walk read it.
+                CancelPendingEdit(&table);
+                continue;
+            }
             number = product.Tuotenumero;
             name = product.Tuotenimi;
             failure = change(product, group);

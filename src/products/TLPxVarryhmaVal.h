@@ -62,8 +62,6 @@ class TLPxVarryhmaVal : public TKVLPXGridval {
 
   private:
     std::string progressCaption_;
-    // The frame's range and filter on the group's products.
-    static void SelectGroup(TDB1ATuotteet& frame, const COB1Tuoteryhma& group);
     // False when cancelled.
     bool RunGroup(const COB1Tuoteryhma& group, TDB1ATuotteet& frame, TKVL3Slider& slider,
                   const ProductChange& change, BulkProductRun& run);
