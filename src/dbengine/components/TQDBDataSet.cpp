@@ -7,8 +7,8 @@
 #include "dbengine/components/TQDBEngine.h"
 #include "dbengine/components/TQDBFieldDefs.h"
 #include "dbengine/components/TQDBUpdateSQL.h"
-#include "dbengine/core/TDataEngine.h"
 #include "dbengine/cursor/TDataCursor.h"
+#include "dbengine/core/TDataEngine.h"
 #include "dbengine/cursor/storage/TBlobBuffer.h"
 #include "dbengine/error/EngineErrorCodes.h"
 #include "dbengine/error/Win1252.h"
@@ -93,8 +93,7 @@ void TQDBDataSet::SetUpdateObject(TQDBDataSetUpdateObject* value) {
     if (updateObject_ != nullptr && updateObject_->GetDataSet() == this) updateObject_->SetDataSet(nullptr);
     updateObject_ = value;
     if (value == nullptr) return;
-    if (TQDBDataSet* other = value->GetDataSet();
-        other != nullptr && other != this && other->UpdateObject() == value)
+    if (TQDBDataSet* other = value->GetDataSet(); other != nullptr && other != this && other->UpdateObject() == value)
         other->SetUpdateObject(nullptr);
     value->SetDataSet(this);
 }
@@ -135,8 +134,7 @@ void TQDBDataSet::ComputeBufferOffsets() {
     bookmarkOffset_ = recordInfoOffset_ + kRecordInfoSize;
     recordBufferSize_ = bookmarkOffset_ + uint32_t(BookmarkSize);
     engineFields_.assign(size_t(handle_->GetFieldCount()) + 1, nullptr);
-    for (uint16_t n = 1; n <= handle_->GetFieldCount(); ++n)
-        engineFields_[n] = handle_->GetFieldDefinition(n);
+    for (uint16_t n = 1; n <= handle_->GetFieldCount(); ++n) engineFields_[n] = handle_->GetFieldDefinition(n);
 }
 
 void TQDBDataSet::InternalClose() {
@@ -205,8 +203,7 @@ void TQDBDataSet::SetFieldDisplayLabels() {
     for (TField* field : Fields()) {
         if (field->FieldKind() != fkData || field->FieldNo() < 1) continue;
         const TFieldDefinition* def = EngineField(field->FieldNo());
-        if (def != nullptr && !def->Description.empty())
-            field->DisplayLabel = Win1252ToUtf8(def->Description);
+        if (def != nullptr && !def->Description.empty()) field->DisplayLabel = Win1252ToUtf8(def->Description);
     }
 }
 
@@ -284,15 +281,9 @@ TGetResult TQDBDataSet::GetRecord(char* buffer, TGetMode mode, bool doCheck) {
     // A remote cursor fetches as many as the dataset is about to read.
     handle_->RemoteReadSize = uint32_t(std::max(readSize_, 1));
     switch (mode) {
-        case gmCurrent:
-            code = handle_->GetCurrentRecord(record, false);
-            break;
-        case gmNext:
-            code = handle_->GetNextRecord(record);
-            break;
-        case gmPrior:
-            code = handle_->GetPriorRecord(record);
-            break;
+        case gmCurrent: code = handle_->GetCurrentRecord(record, false); break;
+        case gmNext: code = handle_->GetNextRecord(record); break;
+        case gmPrior: code = handle_->GetPriorRecord(record); break;
     }
     // Counting within a filtered set walks its bitmap: numbers are for plain sets.
     const uint32_t number = handle_->GetBitmapNavigation() ? 0 : uint32_t(handle_->GetRecordNumber());
@@ -493,8 +484,7 @@ bool TQDBDataSet::GetFieldData(int fieldNo, void* buffer) {
 bool TQDBDataSet::GetFieldData(TField* field, void* buffer) {
     if (field->FieldNo() >= 1) return GetFieldData(field->FieldNo(), buffer);
     const TDataSetState state = State();
-    if (state != dsBrowse && state != dsEdit && state != dsInsert && state != dsCalcFields &&
-        state != dsBlockRead)
+    if (state != dsBrowse && state != dsEdit && state != dsInsert && state != dsCalcFields && state != dsBlockRead)
         return false;
     char* recBuf = nullptr;
     if (!GetActiveRecBuf(recBuf)) return false;
@@ -503,10 +493,11 @@ bool TQDBDataSet::GetFieldData(TField* field, void* buffer) {
 
 void TQDBDataSet::SetFieldData(TField* field, const void* buffer) {
     const TDataSetState state = State();
-    if (state != dsEdit && state != dsInsert && state != dsSetKey && state != dsCalcFields &&
-        state != dsFilter && state != dsNewValue && state != dsInternalCalc)
+    if (state != dsEdit && state != dsInsert && state != dsSetKey && state != dsCalcFields && state != dsFilter &&
+        state != dsNewValue && state != dsInternalCalc)
         DatabaseError(SNotEditingTable, this);
-    if (state == dsSetKey && (field->FieldNo() < 0 || (indexFieldCount_ > 0 && !GetIsIndexField(field))))
+    if (state == dsSetKey &&
+        (field->FieldNo() < 0 || (indexFieldCount_ > 0 && !GetIsIndexField(field))))
         DatabaseErrorFmt(SNotIndexField, {field->DisplayName()}, this);
     char* recBuf = nullptr;
     GetActiveRecBuf(recBuf);
@@ -535,8 +526,7 @@ void TQDBDataSet::SetFieldData(TField* field, const void* buffer) {
             }
         }
     }
-    if (state != dsCalcFields && state != dsFilter && state != dsNewValue)
-        DataEvent(deFieldChange, intptr_t(field));
+    if (state != dsCalcFields && state != dsFilter && state != dsNewValue) DataEvent(deFieldChange, intptr_t(field));
 }
 
 void TQDBDataSet::SetStateFieldValue(TDataSetState state, TField* field, const Variant& value) {
@@ -589,8 +579,7 @@ void TQDBDataSet::InternalPost() {
 }
 
 void TQDBDataSet::InternalAddRecord(const void* buffer, bool) {
-    std::vector<uint8_t> record(static_cast<const uint8_t*>(buffer),
-                                static_cast<const uint8_t*>(buffer) + recordSize_);
+    std::vector<uint8_t> record(static_cast<const uint8_t*>(buffer), static_cast<const uint8_t*>(buffer) + recordSize_);
     handle_->AppendRecord(record.data(), true, true, false, false, false);
 }
 
@@ -643,8 +632,7 @@ void TQDBDataSet::InternalRefresh() {
 void TQDBDataSet::FlushBuffers() {
     CheckActive();
     if (!handle_) return;
-    if (handle_->Exclusive && !handle_->GetInTransaction())
-        handle_->FlushBuffers(true, false, false, false, false);
+    if (handle_->Exclusive && !handle_->GetInTransaction()) handle_->FlushBuffers(true, false, false, false, false);
     handle_->FlushOSBuffers();
 }
 
@@ -657,8 +645,7 @@ bool TQDBDataSet::PSUpdateRecord(TUpdateKind kind, TDataSet* delta) {
     return action == uaApplied;
 }
 
-std::unique_ptr<EUpdateError> TQDBDataSet::PSGetUpdateException(std::exception_ptr error,
-                                                                EUpdateError* previous) {
+std::unique_ptr<EUpdateError> TQDBDataSet::PSGetUpdateException(std::exception_ptr error, EUpdateError* previous) {
     try {
         std::rethrow_exception(error);
     } catch (const EQDBEngineError& e) {
