@@ -16,6 +16,7 @@
 #include "paradox/TDB1ATuotteet.h"
 #include "platform/legacydb/EDBEngineError.h"
 #include "platform/ui/TForm.h"
+#include "platform/vcl/TField.h"
 #include "products/ProductKeys.h"
 
 namespace tlpxvarryhmaval {
@@ -27,11 +28,24 @@ constexpr qint64 kEventIntervalMs = 25;
 constexpr const char* kGroupSearchPrompt = "Anna varastoryhma";
 constexpr const char* kGroupSearchCaption = "Haetaan varasroryhmä";
 
+// The product fields the walk reads before it locks a product, looked up once per group.
+struct WalkFields {
+    explicit WalkFields(legacydb::TTable& table)
+        : Group(table.FieldByName("Ryhmaindex")),
+          Id(table.FieldByName("TuoteID")),
+          Number(table.FieldByName("Tuotenumero")),
+          Name(table.FieldByName("Tuotenimi")) {}
+    vcl::TField* Group;
+    vcl::TField* Id;
+    vcl::TField* Number;
+    vcl::TField* Name;
+};
+
 // The product's number and name, read without a lock (for a product that could not be locked).
-void ReadNumberAndName(TDB1ATuotteet& frame, std::string& number, std::string& name) {
+void ReadNumberAndName(const WalkFields& fields, std::string& number, std::string& name) {
     try {
-        number = frame.GetString("Tuotenumero");
-        name = frame.GetString("Tuotenimi");
+        number = fields.Number->AsString();
+        name = fields.Name->AsString();
     } catch (const std::exception&) {
     }
 }
@@ -151,12 +165,12 @@ bool TLPxVarryhmaVal::RunGroup(const COB1Tuoteryhma& group, TDB1ATuotteet& frame
     // per product: enough for the cancel button, and the run does not wait on painting.
     QElapsedTimer sinceEvents;
     sinceEvents.start();
+    const WalkFields fields(table);
     for (table.First(); !table.Eof(); table.Next()) {
-        if (frame.GetString("Ryhmaindex") != groupKey || !handled.insert(frame.GetInt("TuoteID")).second)
-            continue;
+        if (fields.Group->AsString() != groupKey || !handled.insert(fields.Id->AsInteger()).second) continue;
         ++done;
         std::string number, name;
-        ReadNumberAndName(frame, number, name);
+        ReadNumberAndName(fields, number, name);
         std::optional<std::string> failure = LockRowForChange(table, LockWaitMilliseconds);
         if (!failure) {
             COB1Tuotteet product;
