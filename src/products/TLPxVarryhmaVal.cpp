@@ -2,8 +2,10 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <algorithm>
 #include <chrono>
 #include <thread>
+#include <unordered_set>
 
 #include "app/Ckvl3virhe.h"
 #include "app/Ckvl4struc.h"
@@ -14,21 +16,36 @@
 #include "paradox/TDB1ATuotteet.h"
 #include "platform/legacydb/EDBEngineError.h"
 #include "platform/ui/TForm.h"
+#include "platform/vcl/TField.h"
 #include "products/ProductKeys.h"
 
 namespace tlpxvarryhmaval {
 
 constexpr int kGroupCodeLength = 4;
+constexpr const char* kGroupIndex = "idxRyhma";
 constexpr int kLockRetryMilliseconds = 20;
 constexpr qint64 kEventIntervalMs = 25;
 constexpr const char* kGroupSearchPrompt = "Anna varastoryhma";
 constexpr const char* kGroupSearchCaption = "Haetaan varasroryhmä";
 
+// The product fields the walk reads before it locks a product, looked up once per group.
+struct WalkFields {
+    explicit WalkFields(legacydb::TTable& table)
+        : Group(table.FieldByName("Ryhmaindex")),
+          Id(table.FieldByName("TuoteID")),
+          Number(table.FieldByName("Tuotenumero")),
+          Name(table.FieldByName("Tuotenimi")) {}
+    vcl::TField* Group;
+    vcl::TField* Id;
+    vcl::TField* Number;
+    vcl::TField* Name;
+};
+
 // The product's number and name, read without a lock (for a product that could not be locked).
-void ReadNumberAndName(TDB1ATuotteet& frame, std::string& number, std::string& name) {
+void ReadNumberAndName(const WalkFields& fields, std::string& number, std::string& name) {
     try {
-        number = frame.GetString("Tuotenumero");
-        name = frame.GetString("Tuotenimi");
+        number = fields.Number->AsString();
+        name = fields.Name->AsString();
     } catch (const std::exception&) {
     }
 }
@@ -105,11 +122,15 @@ BulkProductRun TLPxVarryhmaVal::RunMarkedProducts(const std::string& progressCap
     slider->SetCaption(progressCaption);
     slider->Show();
     progressCaption_ = progressCaption;
+    // One product table for the whole run, walked on its group index: a group is the
+    // index's range, so a group costs its own products, not a pass over the table.
+    TDB1ATuotteet frame(nullptr, true);
+    frame.SetIndexName(tlpxvarryhmaval::kGroupIndex);
     ui::TBookmarkList& marks = GridForm->SelectedRows();
     while (marks.Count() > 0) {
         TableForm->GotoBookmark(marks.Items().front());
         if (std::unique_ptr<COB1Tuoteryhma> group = CurrentGroup()) {
-            if (!RunGroup(*group, *slider, change, run)) {
+            if (!RunGroup(*group, frame, *slider, change, run)) {
                 run.Cancelled = true;
                 break;
             }
@@ -124,29 +145,41 @@ BulkProductRun TLPxVarryhmaVal::RunMarkedProducts(const std::string& progressCap
     return run;
 }
 
-bool TLPxVarryhmaVal::RunGroup(const COB1Tuoteryhma& group, TKVL3Slider& slider, const ProductChange& change,
-                               BulkProductRun& run) {
+bool TLPxVarryhmaVal::RunGroup(const COB1Tuoteryhma& group, TDB1ATuotteet& frame, TKVL3Slider& slider,
+                               const ProductChange& change, BulkProductRun& run) {
     using namespace tlpxvarryhmaval;
     slider.OvcMeter1->SetPercent(0);
     slider.SetCaption(progressCaption_ + group.Ryhma);
     QApplication::processEvents();
-    TDB1ATuotteet frame(nullptr, true);
-    frame.SetFilter(productkeys::GroupFilterText(group.Ryhmaindex));
+    // The index ignores case, so its range may also hold a code written in other
+    // case: only the group's own key is the group's, as the key of each product is.
+    const std::string groupKey = productkeys::KeyOf(group.Ryhmaindex);
     legacydb::TTable& table = *frame.KVLTable;
+    table.SetRange({vcl::Variant(groupKey)}, {vcl::Variant(groupKey)});
     const int count = table.RecordCount();
     int done = 0;
-    // Events are let through a few dozen times a second, not per product: enough for
-    // the meter and the cancel button, and the run no longer waits on the painting.
+    // A product whose number another user changes while the run goes moves in the
+    // index and could come round again: each product is changed once per group.
+    std::unordered_set<int32_t> handled;
+    // The meter is set and events are let through a few dozen times a second, not
+    // per product: enough for the cancel button, and the run does not wait on painting.
     QElapsedTimer sinceEvents;
     sinceEvents.start();
+    const WalkFields fields(table);
     for (table.First(); !table.Eof(); table.Next()) {
+        if (fields.Group->AsString() != groupKey || !handled.insert(fields.Id->AsInteger()).second) continue;
         ++done;
         std::string number, name;
-        ReadNumberAndName(frame, number, name);
+        ReadNumberAndName(fields, number, name);
         std::optional<std::string> failure = LockRowForChange(table, LockWaitMilliseconds);
         if (!failure) {
             COB1Tuotteet product;
             frame.RecordToObject(&product);
+            if (product.Ryhmaindex != groupKey) {
+                // Moved to another group by another user since the walk read it.
+                CancelPendingEdit(&table);
+                continue;
+            }
             number = product.Tuotenumero;
             name = product.Tuotenimi;
             failure = change(product, group);
@@ -159,9 +192,9 @@ bool TLPxVarryhmaVal::RunGroup(const COB1Tuoteryhma& group, TKVL3Slider& slider,
         } else {
             ++run.Changed;
         }
-        slider.OvcMeter1->SetPercent(count > 0 ? done * 100 / count : 100);
         if (AfterProduct) AfterProduct(slider);
-        if (sinceEvents.elapsed() >= tlpxvarryhmaval::kEventIntervalMs) {
+        if (sinceEvents.elapsed() >= kEventIntervalMs) {
+            slider.OvcMeter1->SetPercent(count > 0 ? std::min(done * 100 / count, 100) : 100);
             QApplication::processEvents();
             sinceEvents.restart();
         }

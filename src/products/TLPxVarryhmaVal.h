@@ -3,14 +3,16 @@
 // its caption, window id and one action, and runs the action through
 // RunMarkedProducts, which changes the products of every marked group one by one.
 //
-// A run, group by group in the table's order: each product of the group is locked,
-// changed and posted on its own (a locked product is tried again for a moment before
-// it counts as failed). A product that cannot be locked, is refused by the change or
-// cannot be written is reported by number and name and left as it was; the run goes
-// on. Cancel in the progress window stops after the current product: the group being
-// handled and those not reached stay marked, so the next run finishes them, and the
-// user is told how many products were changed. A group's mark is cleared only when
-// the group has been gone through. GUI thread only.
+// A run, group by group in the table's order, each group's products in the order of
+// the product table's group index (products whose group key is exactly the group's):
+// each product is locked, changed and posted on its own (a locked product is tried
+// again for a moment before it counts as failed). A product that another user moved
+// out of the group before it was locked is left alone. A product that cannot be
+// locked, is refused by the change or cannot be written is reported by number and
+// name and left as it was; the run goes on. Cancel in the progress window stops after
+// the current product: the group being handled and those not reached stay marked, so
+// the next run finishes them, and the user is told how many products were changed. A
+// group's mark is cleared only when the group has been gone through. GUI thread only.
 #pragma once
 
 #include <cstdint>
@@ -26,6 +28,7 @@ class COB1Tuoteryhma;
 class COB1Tuotteet;
 class TKVL1Database;
 class TKVL3Slider;
+class TDB1ATuotteet;
 
 // What a run did: products written, and the number and name of those left as they were.
 struct BulkProductRun {
@@ -61,8 +64,8 @@ class TLPxVarryhmaVal : public TKVLPXGridval {
   private:
     std::string progressCaption_;
     // False when cancelled.
-    bool RunGroup(const COB1Tuoteryhma& group, TKVL3Slider& slider, const ProductChange& change,
-                  BulkProductRun& run);
+    bool RunGroup(const COB1Tuoteryhma& group, TDB1ATuotteet& frame, TKVL3Slider& slider,
+                  const ProductChange& change, BulkProductRun& run);
 };
 
 namespace legacydb {

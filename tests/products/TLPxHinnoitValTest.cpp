@@ -296,6 +296,27 @@ TEST_F(GroupPricingWindows, ACancelledRunKeepsTheRestMarkedAndASecondRunFinishes
     EXPECT_DOUBLE_EQ(Price1("B2-00"), 4 * (100 + 1021 % 20));
 }
 
+// The group index ignores case; the group is its own key only, as the filter on it was.
+TEST_F(GroupPricingWindows, AProductFiledUnderTheCodeInOtherCaseIsNotTheGroups) {
+    Decimals decimals(2, 2, false);
+    AddProduct("b2", "XB-00", "Tuote X", 50);
+    TUIP3Hinnoit& dialog = Dialog();
+    dialog.RGMista->SetItemIndex(G::kPrice1);
+    dialog.CBHinta1ker->click();
+    testsupport::Type(dialog.NumHinta1ker, "2");
+    ui::ScriptedDialogRunner runner;
+    runner.Then([&](ui::TForm& form) {
+        auto& groups = dynamic_cast<TLPxHinnoitVal&>(form);
+        Mark(groups, {"B2"});
+        groups.MenuTHinnoitClick();
+        EXPECT_EQ(groups.LastRun.Changed, 15);
+        EXPECT_TRUE(groups.LastRun.Failed.empty());
+    });
+    dialog.ButtonOk->click();
+    EXPECT_DOUBLE_EQ(Price1("XB-00"), 50);
+    EXPECT_DOUBLE_EQ(Price1("B2-14"), 2 * (100 + 1035 % 20));
+}
+
 TEST_F(GroupPricingWindows, AProductWithAMarginOfHundredIsReportedAndTheRunGoesOn) {
     Decimals decimals(2, 2, false);
     {

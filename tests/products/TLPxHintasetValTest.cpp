@@ -282,7 +282,9 @@ TEST_F(ValueSettingWindows, SetsTheValuesOfTheMarkedGroupsProducts) {
         const bool inGroup = p.Ryhmaindex == "B2";
         EXPECT_EQ(p.Koodi[1], inGroup ? "+" : "") << p.Tuotenumero;
         EXPECT_EQ(p.Valuuttakoodi, inGroup ? "EUR" : "") << p.Tuotenumero;
-        if (inGroup) EXPECT_DOUBLE_EQ(p.Hinta[1], 30);
+        if (inGroup) {
+            EXPECT_DOUBLE_EQ(p.Hinta[1], 30);
+        }
         changed += inGroup ? 1 : 0;
     }
     EXPECT_EQ(changed, 15);

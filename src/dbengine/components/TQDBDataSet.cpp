@@ -512,8 +512,15 @@ void TQDBDataSet::SetFieldData(TField* field, const void* buffer) {
         if (field->FieldKind() != fkInternalCalc && def != nullptr && recBuf != nullptr) {
             auto* record = reinterpret_cast<uint8_t*>(recBuf);
             if (buffer != nullptr && IsTextField(*def)) {
-                const std::string text = Utf8ToWin1252(static_cast<const char*>(buffer));
-                handle_->InternalPutField(*def, record, text.c_str(), false, false);
+                const auto* utf8 = static_cast<const char*>(buffer);
+                const size_t length = std::strlen(utf8);
+                // Plain ASCII is already Windows-1252; scanning is cheaper than converting.
+                if (std::all_of(utf8, utf8 + length, [](char c) { return uint8_t(c) < 0x80; })) {
+                    handle_->InternalPutField(*def, record, utf8, false, false);
+                } else {
+                    const std::string text = Utf8ToWin1252(std::string_view(utf8, length));
+                    handle_->InternalPutField(*def, record, text.c_str(), false, false);
+                }
             } else {
                 handle_->InternalPutField(*def, record, buffer, false, false);
             }

@@ -88,6 +88,13 @@ class TDataCursor::TWriteScope {
         journal_ = std::make_unique<TWriteJournal>(cursor_.Files());
         cursor_.journal_ = journal_.get();
     }
+    // The write is out: what follows (the reposition) only reads, and an image
+    // of each block it reads would cost a copy for an undo that cannot come.
+    void EndJournal() {
+        if (!journal_) return;
+        cursor_.journal_ = nullptr;
+        journal_.reset();
+    }
     // Puts every block back and writes the old state out again; a flush
     // that fails once more leaves the restored blocks changed in memory.
     void Undo() {
@@ -173,7 +180,8 @@ void TDataCursor::CheckUniqueKeys(const uint8_t* record, const uint8_t* compareT
 
 void TDataCursor::RepositionAfterWrite(bool reposition) {
     if (!reposition) return;
-    UpdateRange();
+    // In index order the reposition finds the range's bounds itself.
+    if (!IndexOrder()) UpdateRange();
     RepositionCurrentRecord();
 }
 
@@ -257,6 +265,7 @@ int32_t TDataCursor::AppendBody(uint8_t* record, bool reposition, bool computeHa
             throw;
         }
     }
+    scope.EndJournal();
     if (reposition) RefreshFilterUpdate(number, currentRecord_->Data());
     RepositionAfterWrite(reposition);
     return number;
@@ -339,6 +348,7 @@ void TDataCursor::ModifyBody(uint8_t* record, bool unlockAfterwards, bool reposi
             throw;
         }
     }
+    scope.EndJournal();
     // The lock a pessimistic edit took when it began.
     if (pessimistic && unlockAfterwards && LocksTable() && dataTable_->RecordIsLocked(number))
         UnlockRecord(number);
@@ -419,6 +429,7 @@ void TDataCursor::DeleteBody(uint8_t* record, bool reposition) {
             throw;
         }
     }
+    scope.EndJournal();
     if (reposition) RefreshFilterDelete(number);
     RepositionAfterWrite(reposition);
 }
