@@ -150,7 +150,13 @@ class TBufferedFile : public TEngineFile {
     bool FindFirstBuffer(int32_t number, TBuffer*& buffer);
     // The cached buffer of block number, or null.
     TBuffer* Lookup(int32_t number) const;
-    size_t HomeSlot(int32_t number) const { return (uint32_t(number) * 0x9E3779B1u) >> slotShift_; }
+    // Runs of four neighbouring blocks share one spread home, so that a scan or
+    // a growing file probes a new cache line once per run, not once per block.
+    // The table has at least 16 slots, so the run fits inside it.
+    size_t HomeSlot(int32_t number) const {
+        const uint32_t run = uint32_t(number) >> 2;
+        return (size_t((run * 0x9E3779B1u) >> (slotShift_ + 2)) << 2) | (uint32_t(number) & 3u);
+    }
     void HashInsert(TBuffer* buffer);
     // The erased buffer, or null when the number is not there.
     TBuffer* HashErase(int32_t number);
