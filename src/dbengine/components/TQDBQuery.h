@@ -171,6 +171,10 @@ class TQDBQuery : public TQDBDBDataSet {
     ParsePosition parse_;
     ParsePosition savedParse_;
     std::unique_ptr<TQDBParams> params_;
+    // The packed parameters of the last run, refilled by the next; in use while
+    // a statement runs, so a run started from inside a run packs its own.
+    TNativeParams native_;
+    bool nativeInUse_ = false;
     std::unique_ptr<TQueryStatement> statement_;
     std::unique_ptr<TQDBQueryDataLink> dataLink_;
     bool explicitlyPrepared_ = false;
