@@ -175,7 +175,8 @@ TEST(NativeParams, ARefilledFormEqualsAFreshOne) {
             if (b.DataType == NativeType::Blob && fresh.Record[b.Offset] != 0) {
                 // Handles differ between forms; each must reach its own copy.
                 const uint32_t handle = ReadUInt32LE(reused.Record.data() + a.Offset + 5);
-                EXPECT_EQ(GetParamDataFromHandle(handle), reinterpret_cast<const uint8_t*>(reused.Blobs[0]->data()));
+                EXPECT_EQ(GetParamDataFromHandle(handle),
+                          reinterpret_cast<const uint8_t*>(reused.Blobs[0]->data()));
                 std::fill_n(reusedRecord.begin() + a.Offset + 5, 4, 0);
                 std::fill_n(freshRecord.begin() + b.Offset + 5, 4, 0);
             }
