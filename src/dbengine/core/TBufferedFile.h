@@ -177,7 +177,8 @@ class TBufferedFile : public TEngineFile {
     TBuffer* GetNewBuffer(uint8_t kind, int32_t number, int32_t readBytes);
     TBuffer* CreateNewBuffer(uint8_t kind, int32_t number);
     TBuffer* ClearLastBuffer(uint8_t kind, int32_t number, int32_t readBytes);
-    void DropBuffers(const std::unordered_set<TBuffer*>& victims);
+    // victims holds each buffer once.
+    void DropBuffers(const std::vector<TBuffer*>& victims);
     TBuffer* ReadBuffers(uint8_t kind, int32_t number, int32_t count, uint8_t direction);
     void WriteRun(size_t first, size_t count);
     bool InReadWindow(int32_t number);
