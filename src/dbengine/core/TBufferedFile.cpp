@@ -203,7 +203,10 @@ void TBufferedFile::MoveToFirstBuffer(TBuffer* buffer) {
 // Resumes in front of the passed run; only when that finds nothing is the
 // run looked at again (a buffer made clean behind the cache's back), so a
 // search that ends in growing or flushing the cache costs what those cost.
-TBuffer* TBufferedFile::FindBufferToDelete() {
+// Without lookAgain the passed run is not looked at again: inside a
+// transaction, where every changed buffer stays until the commit, that second
+// walk over the whole cache would only confirm that it has to grow.
+TBuffer* TBufferedFile::FindBufferToDelete(bool lookAgain) {
     for (;;) {
         const bool fromTail = !passedTop_;
         TBuffer* b = fromTail ? mruTail_ : passedTop_->previous_;
@@ -220,7 +223,7 @@ TBuffer* TBufferedFile::FindBufferToDelete() {
             }
             b = before;
         }
-        if (fromTail) return nullptr;
+        if (fromTail || !lookAgain) return nullptr;
         ForgetPassedBuffers();
     }
 }
@@ -328,8 +331,9 @@ TBuffer* TBufferedFile::CreateNewBuffer(uint8_t kind, int32_t number) {
 }
 
 TBuffer* TBufferedFile::ClearLastBuffer(uint8_t kind, int32_t number, int32_t readBytes) {
-    TBuffer* victim = FindBufferToDelete();
-    if (!victim && !table_.GetInTransaction() && FlushBuffers(true)) victim = FindBufferToDelete();
+    const bool inTransaction = table_.GetInTransaction();
+    TBuffer* victim = FindBufferToDelete(!inTransaction);
+    if (!victim && !inTransaction && FlushBuffers(true)) victim = FindBufferToDelete(true);
     if (!victim) {
         // Every buffer is dirty or in use: the cache grows, AdjustBuffers shrinks it later.
         // Growing by half at least keeps a long transaction from searching the

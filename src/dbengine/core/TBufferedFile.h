@@ -166,7 +166,7 @@ class TBufferedFile : public TEngineFile {
     void MoveToFirstBuffer(TBuffer* buffer);
     void DeleteBuffer(TBuffer* buffer);
     // The least recently used buffer that is clean and unused, or null.
-    TBuffer* FindBufferToDelete();
+    TBuffer* FindBufferToDelete(bool lookAgain);
     // Forgets which buffers the search went past: it starts at the tail again.
     void ForgetPassedBuffers();
     // A passed buffer that became clean and unused goes just in front of the

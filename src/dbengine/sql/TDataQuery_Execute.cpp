@@ -389,9 +389,14 @@ void TDataQuery::PutUpdateValue(TUpdateField& field, TExpToken& value, bool upda
         cursor.PutField(field.FieldNo, record, nullptr);
         return;
     }
-    std::array<uint8_t, kConversionBufferSize + 1> work{};
+    // Cleared only as far as anything reads it: the conversion reads the value
+    // and writes the column's size, the cursor reads the column's size.
+    std::array<uint8_t, kConversionBufferSize + 1> work;
     const size_t copied = size_t(std::clamp(value.ValueBufferSize, 0, kConversionBufferSize));
     std::memcpy(work.data(), value.ValueBuffer.get(), copied);
+    const size_t readTo = std::min(
+        work.size(), std::max({copied, size_t(std::max(value.DataSize, 0)), size_t(field.Size)}) + 1);
+    std::memset(work.data() + copied, 0, readTo - copied);
     if (value.DataType != field.DataType) {
         if (!ConvertExpression(value.DataType, uint16_t(std::min(value.DataSize, kConversionBufferSize)),
                                value.Scale, field.DataType, field.Size, field.Scale,
