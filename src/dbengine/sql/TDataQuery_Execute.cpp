@@ -395,8 +395,10 @@ void TDataQuery::PutUpdateValue(TUpdateField& field, TExpToken& value, bool upda
     // the column's, the cursor reads the column's size.
     std::array<uint8_t, kConversionBufferSize + 1> work;
     const size_t readTo = std::min(
-        work.size(), std::max({size_t(std::max(value.DataSize, 0)), size_t(field.Size), vcl::TBcd::ImageSize}) + 1);
-    const size_t copied = std::min(size_t(std::clamp(value.ValueBufferSize, 0, kConversionBufferSize)), readTo);
+        work.size(),
+        std::max({size_t(std::max(value.DataSize, 0)), size_t(field.Size), vcl::TBcd::ImageSize}) + 1);
+    const size_t copied =
+        std::min(size_t(std::clamp(value.ValueBufferSize, 0, kConversionBufferSize)), readTo);
     std::memcpy(work.data(), value.ValueBuffer.get(), copied);
     std::memset(work.data() + copied, 0, readTo - copied);
     if (value.DataType != field.DataType) {
