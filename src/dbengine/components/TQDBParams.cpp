@@ -1,8 +1,7 @@
 #include "dbengine/components/TQDBParams.h"
 
-#include <strings.h>
-
 #include <algorithm>
+#include <cctype>
 #include <climits>
 #include <cstring>
 #include <limits>
@@ -15,10 +14,10 @@
 #include "dbengine/util/NativeTypes.h"
 #include "dbengine/util/QdbStrings.h"
 #include "dbengine/util/expr/TExpToken.h"
-#include "platform/vcl/FMTBcd.h"
-#include "platform/vcl/SysUtils.h"
 #include "platform/vcl/DBConsts.h"
 #include "platform/vcl/EDatabaseError.h"
+#include "platform/vcl/FMTBcd.h"
+#include "platform/vcl/SysUtils.h"
 
 namespace qdb {
 
@@ -273,16 +272,23 @@ void TNativeParams::ReleaseBlobs() {
 
 namespace {
 
+// strcasecmp's equality: every byte equal after tolower.
+bool SameParamName(const std::string& a, const std::string& b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (a[i] != b[i] &&
+            std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
+            return false;
+    return true;
+}
+
 // The first item whose name equals item index's, looked for among the items
-// before it only (the item itself is the answer when none is found). Names
-// compare as FindParam compares them; names of different lengths never match.
+// before it only (the item itself is the answer when none is found).
 int FirstOfItsName(const TQDBParams& params, int index) {
     const std::string& name = params.Items(index)->Name();
     if (name.empty()) return index;
-    for (int i = 0; i < index; ++i) {
-        const std::string& other = params.Items(i)->Name();
-        if (other.size() == name.size() && strcasecmp(other.c_str(), name.c_str()) == 0) return i;
-    }
+    for (int i = 0; i < index; ++i)
+        if (SameParamName(params.Items(i)->Name(), name)) return i;
     return index;
 }
 
@@ -290,6 +296,13 @@ int FirstOfItsName(const TQDBParams& params, int index) {
 
 const TParam& TQDBParams::ParamRef(int index) const {
     return *Items(FirstOfItsName(*this, index));
+}
+
+TParam* TQDBParams::FindByName(const std::string& name) const {
+    const int count = Count();
+    for (int i = 0; i < count; ++i)
+        if (SameParamName(Items(i)->Name(), name)) return Items(i);
+    return nullptr;
 }
 
 TNativeParams TQDBParams::GetNativeBuffer() const {

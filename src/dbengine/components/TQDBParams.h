@@ -89,7 +89,11 @@ class TQDBParams : public vcl::TParams {
 
     // The parameter that holds the value of item i: the first of its name.
     const vcl::TParam& ParamRef(int index) const;
-
+    // The first parameter of the name, compared as FindParam compares (case
+    // folded byte by byte under the C library's locale), or null; without
+    // FindParam's calls per name, since a statement run in a loop looks its
+    // parameters up on every run.
+    vcl::TParam* FindByName(const std::string& name) const;
 };
 
 }  // namespace qdb

@@ -74,7 +74,11 @@ class TQDBQuery : public TQDBDBDataSet {
     TQDBParams& Params() { return *params_; }
     // Params takes the values of same-named parameters of value.
     void SetParamsList(const vcl::TParams& value) { params_->AssignValues(value); }
-    vcl::TParam* ParamByName(const std::string& name) const { return params_->ParamByName(name); }
+    vcl::TParam* ParamByName(const std::string& name) const {
+        vcl::TParam* param = params_->FindByName(name);
+        // A missing name raises the collection's own error.
+        return param != nullptr ? param : params_->ParamByName(name);
+    }
     int GetParamsCount() const { return params_->Count(); }
     // The current statement with "?" for each parameter.
     const std::string& StatementText() const { return statementText_; }

@@ -186,5 +186,15 @@ TEST(NativeParams, ARefilledFormEqualsAFreshOne) {
     }
 }
 
+// The query's own lookup answers as the collection's FindParam does.
+TEST(NativeParams, FindByNameAnswersAsFindParam) {
+    TQDBParams params;
+    for (const char* name : {"id", "ID", "a", "Ab", "aB", "\xc3\xa4", "x_1", ""})
+        params.CreateParam(vcl::ftInteger, name, vcl::ptInput);
+    for (const char* name :
+         {"id", "Id", "A", "ab", "AB", "\xc3\xa4", "\xc3\x84", "X_1", "x_2", "", "i", "idd"})
+        EXPECT_EQ(params.FindByName(name), params.FindParam(name)) << name;
+}
+
 }  // namespace
 }  // namespace qdb
