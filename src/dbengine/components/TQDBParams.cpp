@@ -275,6 +275,7 @@ namespace {
 // strcasecmp's equality: every byte equal after tolower.
 bool SameParamName(const std::string& a, const std::string& b) {
     if (a.size() != b.size()) return false;
+    if (a == b) return true;
     for (size_t i = 0; i < a.size(); ++i)
         if (a[i] != b[i] &&
             std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
@@ -321,11 +322,25 @@ void TQDBParams::GetNativeBuffer(TNativeParams& form) const {
         return;
     }
     if (count > kMaxNativeParams) RaiseEngineError(nullptr, QDB_RECTOOBIG, {}, {}, {}, {}, "");
+    // The names decide which item holds each value; while they stay as they
+    // were at the last fill, so do those choices and the definitions' names.
+    std::vector<const TParam*>& items = form.Items;
+    items.resize(size_t(count));
+    for (int i = 0; i < count; ++i) items[size_t(i)] = Items(i);
+    bool sameNames =
+        form.NamesKept && form.Utf8Names.size() == size_t(count) && form.Definitions.size() == size_t(count);
+    for (int i = 0; sameNames && i < count; ++i)
+        sameNames = form.Utf8Names[size_t(i)] == items[size_t(i)]->Name();
+    std::vector<int>& firsts = form.FirstOfName;
+    if (!sameNames) {
+        // Until this fill has set every name, none of them is to be trusted.
+        form.NamesKept = false;
+        firsts.resize(size_t(count));
+        for (int i = 0; i < count; ++i) firsts[size_t(i)] = FirstOfItsName(*this, i);
+    }
     // Sizes first: nothing is copied when the record would not fit the form.
     std::vector<std::string>& values = form.Values;
     values.resize(size_t(count));
-    std::vector<int>& firsts = form.FirstOfName;
-    firsts.resize(size_t(count));
     // A statement's few parameters keep their shapes on the stack.
     constexpr int kShapesAtHand = 16;
     TNativeShape shapesAtHand[kShapesAtHand];
@@ -333,28 +348,26 @@ void TQDBParams::GetNativeBuffer(TNativeParams& form) const {
     TNativeShape* shapes = count > kShapesAtHand ? moreShapes.data() : shapesAtHand;
     int64_t total = 0;
     for (int i = 0; i < count; ++i) {
-        firsts[size_t(i)] = FirstOfItsName(*this, i);
-        const TParam& param = *Items(firsts[size_t(i)]);
+        const TParam& param = *items[size_t(firsts[size_t(i)])];
         values[size_t(i)] = ValueBytes(param);
         shapes[i] = NativeShape(param, values[size_t(i)]);
-        if (shapes[i].Type == 0) DatabaseErrorFmt(SNoParamType, {Items(i)->Name()});
+        if (shapes[i].Type == 0) DatabaseErrorFmt(SNoParamType, {items[size_t(i)]->Name()});
         total += shapes[i].Size + 1;
         if (total > kMaxParamRecord)
-            RaiseEngineError(nullptr, QDB_RECTOOBIG, {}, {}, {}, {}, Utf8ToWin1252(Items(i)->Name()));
+            RaiseEngineError(nullptr, QDB_RECTOOBIG, {}, {}, {}, {}, Utf8ToWin1252(items[size_t(i)]->Name()));
     }
     form.Record.assign(size_t(total), 0);
-    // Definitions kept from the last fill change only in the members set here;
-    // a name is converted again only when it changed.
+    // Definitions kept from the last fill change only in the members set here.
     form.Definitions.resize(size_t(count));
     form.Utf8Names.resize(size_t(count));
     uint16_t offset = 0;
     for (int i = 0; i < count; ++i) {
-        const TParam& param = *Items(firsts[size_t(i)]);
+        const TParam& param = *items[size_t(firsts[size_t(i)])];
         const TNativeShape& shape = shapes[i];
         std::string& bytes = values[size_t(i)];
         TFieldDefinition& definition = form.Definitions[size_t(i)];
-        const std::string& name = Items(i)->Name();
-        if (definition.FieldNo != uint16_t(i + 1) || form.Utf8Names[size_t(i)] != name) {
+        if (!sameNames) {
+            const std::string& name = items[size_t(i)]->Name();
             definition.FieldNo = uint16_t(i + 1);
             definition.Name = Utf8ToWin1252(name).substr(0, TFieldDefinition::NameLength);
             form.Utf8Names[size_t(i)] = name;
@@ -391,6 +404,7 @@ void TQDBParams::GetNativeBuffer(TNativeParams& form) const {
     }
     form.Pointers.clear();
     for (const TFieldDefinition& definition : form.Definitions) form.Pointers.push_back(&definition);
+    form.NamesKept = true;
 }
 
 void TQDBParams::PutNativeBuffer(uint16_t count, const TFieldDefinition* const* definitions,

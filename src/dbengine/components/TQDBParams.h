@@ -51,6 +51,10 @@ struct TNativeParams {
     std::vector<std::string> Values;
     std::vector<std::string> Utf8Names;
     std::vector<int> FirstOfName;
+    std::vector<const vcl::TParam*> Items;
+    // Utf8Names, FirstOfName and the definitions' names all come from one
+    // complete fill.
+    bool NamesKept = false;
 };
 
 // At most this many parameters go to one engine call.

@@ -139,6 +139,20 @@ TEST(NativeParams, ARefilledFormEqualsAFreshOne) {
             p.CreateParam(vcl::ftInteger, "a", vcl::ptInput)->SetAsInteger(99);
         },
         [](TQDBParams& p) {
+            p.CreateParam(vcl::ftString, "A", vcl::ptInput)->SetAsString("same names");
+            p.CreateParam(vcl::ftInteger, "a", vcl::ptInput)->SetAsInteger(5);
+        },
+        // Fails after choosing its items: the next fill with the earlier names
+        // must not take this one's choices.
+        [](TQDBParams& p) {
+            p.CreateParam(vcl::ftInteger, "Q", vcl::ptInput)->SetAsInteger(1);
+            p.CreateParam(vcl::ftUnknown, "U", vcl::ptInput);
+        },
+        [](TQDBParams& p) {
+            p.CreateParam(vcl::ftInteger, "A", vcl::ptInput)->SetAsInteger(7);
+            p.CreateParam(vcl::ftInteger, "a", vcl::ptInput)->SetAsInteger(8);
+        },
+        [](TQDBParams& p) {
             p.CreateParam(vcl::ftInteger, "X", vcl::ptInput)->SetAsInteger(-1);
             p.CreateParam(vcl::ftBlob, "Y", vcl::ptInput)->SetAsBlob(std::string(10, 'b'));
             p.CreateParam(vcl::ftString, "ZZ", vcl::ptInput)->SetAsString("z");
@@ -152,6 +166,10 @@ TEST(NativeParams, ARefilledFormEqualsAFreshOne) {
         SCOPED_TRACE(i);
         TQDBParams params;
         fills[i](params);
+        if (params.Count() == 2 && params.Items(1)->DataType() == vcl::ftUnknown) {
+            EXPECT_THROW(params.GetNativeBuffer(reused), vcl::EDatabaseError);
+            continue;
+        }
         params.GetNativeBuffer(reused);
         const TNativeParams fresh = params.GetNativeBuffer();
         ASSERT_EQ(reused.Definitions.size(), fresh.Definitions.size());
