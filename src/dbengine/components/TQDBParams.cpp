@@ -1,6 +1,7 @@
 #include "dbengine/components/TQDBParams.h"
 
 #include <algorithm>
+#include <cctype>
 #include <climits>
 #include <cstring>
 #include <limits>
@@ -13,10 +14,10 @@
 #include "dbengine/util/NativeTypes.h"
 #include "dbengine/util/QdbStrings.h"
 #include "dbengine/util/expr/TExpToken.h"
-#include "platform/vcl/FMTBcd.h"
-#include "platform/vcl/SysUtils.h"
 #include "platform/vcl/DBConsts.h"
 #include "platform/vcl/EDatabaseError.h"
+#include "platform/vcl/FMTBcd.h"
+#include "platform/vcl/SysUtils.h"
 
 namespace qdb {
 
@@ -263,46 +264,119 @@ std::vector<const TFieldDefinition*> TNativeParams::DefinitionPointers() const {
     return pointers;
 }
 
+void TNativeParams::ReleaseBlobs() {
+    // The handles point into the copies.
+    BlobHandles.clear();
+    Blobs.clear();
+}
+
+namespace {
+
+// strcasecmp's equality: every byte equal after tolower.
+bool SameParamName(const std::string& a, const std::string& b) {
+    if (a.size() != b.size()) return false;
+    if (a == b) return true;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (a[i] != b[i] &&
+            std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
+            return false;
+    return true;
+}
+
+// The first item whose name equals item index's, looked for among the items
+// before it only (the item itself is the answer when none is found).
+int FirstOfItsName(const TQDBParams& params, int index) {
+    const std::string& name = params.Items(index)->Name();
+    if (name.empty()) return index;
+    for (int i = 0; i < index; ++i)
+        if (SameParamName(params.Items(i)->Name(), name)) return i;
+    return index;
+}
+
+}  // namespace
+
 const TParam& TQDBParams::ParamRef(int index) const {
-    const TParam* item = Items(index);
-    if (item->Name().empty()) return *item;
-    const TParam* first = FindParam(item->Name());
-    return first != nullptr ? *first : *item;
+    return *Items(FirstOfItsName(*this, index));
+}
+
+TParam* TQDBParams::FindByName(const std::string& name) const {
+    const int count = Count();
+    for (int i = 0; i < count; ++i)
+        if (SameParamName(Items(i)->Name(), name)) return Items(i);
+    return nullptr;
 }
 
 TNativeParams TQDBParams::GetNativeBuffer() const {
     TNativeParams form;
+    GetNativeBuffer(form);
+    return form;
+}
+
+void TQDBParams::GetNativeBuffer(TNativeParams& form) const {
+    form.ReleaseBlobs();
     const int count = Count();
-    if (count == 0) return form;
+    if (count == 0) {
+        form.Definitions.clear();
+        form.Record.clear();
+        form.Pointers.clear();
+        return;
+    }
     if (count > kMaxNativeParams) RaiseEngineError(nullptr, QDB_RECTOOBIG, {}, {}, {}, {}, "");
+    // The names decide which item holds each value; while they stay as they
+    // were at the last fill, so do those choices and the definitions' names.
+    std::vector<const TParam*>& items = form.Items;
+    items.resize(size_t(count));
+    for (int i = 0; i < count; ++i) items[size_t(i)] = Items(i);
+    bool sameNames =
+        form.NamesKept && form.Utf8Names.size() == size_t(count) && form.Definitions.size() == size_t(count);
+    for (int i = 0; sameNames && i < count; ++i)
+        sameNames = form.Utf8Names[size_t(i)] == items[size_t(i)]->Name();
+    std::vector<int>& firsts = form.FirstOfName;
+    if (!sameNames) {
+        // Until this fill has set every name, none of them is to be trusted.
+        form.NamesKept = false;
+        firsts.resize(size_t(count));
+        for (int i = 0; i < count; ++i) firsts[size_t(i)] = FirstOfItsName(*this, i);
+    }
     // Sizes first: nothing is copied when the record would not fit the form.
-    std::vector<std::string> values(static_cast<size_t>(count));
-    std::vector<TNativeShape> shapes(static_cast<size_t>(count));
+    std::vector<std::string>& values = form.Values;
+    values.resize(size_t(count));
+    // A statement's few parameters keep their shapes on the stack.
+    constexpr int kShapesAtHand = 16;
+    TNativeShape shapesAtHand[kShapesAtHand];
+    std::vector<TNativeShape> moreShapes(count > kShapesAtHand ? size_t(count) : 0);
+    TNativeShape* shapes = count > kShapesAtHand ? moreShapes.data() : shapesAtHand;
     int64_t total = 0;
     for (int i = 0; i < count; ++i) {
-        const TParam& param = ParamRef(i);
+        const TParam& param = *items[size_t(firsts[size_t(i)])];
         values[size_t(i)] = ValueBytes(param);
-        shapes[size_t(i)] = NativeShape(param, values[size_t(i)]);
-        if (shapes[size_t(i)].Type == 0) DatabaseErrorFmt(SNoParamType, {Items(i)->Name()});
-        total += shapes[size_t(i)].Size + 1;
+        shapes[i] = NativeShape(param, values[size_t(i)]);
+        if (shapes[i].Type == 0) DatabaseErrorFmt(SNoParamType, {items[size_t(i)]->Name()});
+        total += shapes[i].Size + 1;
         if (total > kMaxParamRecord)
-            RaiseEngineError(nullptr, QDB_RECTOOBIG, {}, {}, {}, {}, Utf8ToWin1252(Items(i)->Name()));
+            RaiseEngineError(nullptr, QDB_RECTOOBIG, {}, {}, {}, {}, Utf8ToWin1252(items[size_t(i)]->Name()));
     }
     form.Record.assign(size_t(total), 0);
+    // Definitions kept from the last fill change only in the members set here.
     form.Definitions.resize(size_t(count));
+    form.Utf8Names.resize(size_t(count));
     uint16_t offset = 0;
     for (int i = 0; i < count; ++i) {
-        const TParam& param = ParamRef(i);
-        const TNativeShape& shape = shapes[size_t(i)];
+        const TParam& param = *items[size_t(firsts[size_t(i)])];
+        const TNativeShape& shape = shapes[i];
         std::string& bytes = values[size_t(i)];
         TFieldDefinition& definition = form.Definitions[size_t(i)];
-        definition.FieldNo = uint16_t(i + 1);
-        definition.Name = Utf8ToWin1252(Items(i)->Name()).substr(0, TFieldDefinition::NameLength);
+        if (!sameNames) {
+            const std::string& name = items[size_t(i)]->Name();
+            definition.FieldNo = uint16_t(i + 1);
+            definition.Name = Utf8ToWin1252(name).substr(0, TFieldDefinition::NameLength);
+            form.Utf8Names[size_t(i)] = name;
+        }
         definition.DataType = shape.Type;
         definition.SubType = shape.SubType;
         definition.Size = uint16_t(shape.Type == NativeType::String ? shape.Size - 1 : shape.Size);
         definition.PhysicalSize = uint16_t(shape.Size);
-        if (shape.Type == NativeType::BCD) definition.Scale = definition.PhysicalScale = kBcdDecimals;
+        definition.Scale = definition.PhysicalScale = shape.Type == NativeType::BCD ? kBcdDecimals : 0;
         definition.Offset = offset;
         uint8_t* data = form.Record.data() + offset + 1;
         bool present = !param.IsNull();
@@ -328,7 +402,9 @@ TNativeParams TQDBParams::GetNativeBuffer() const {
         form.Record[offset] = present ? 1 : 0;
         offset = uint16_t(offset + shape.Size + 1);
     }
-    return form;
+    form.Pointers.clear();
+    for (const TFieldDefinition& definition : form.Definitions) form.Pointers.push_back(&definition);
+    form.NamesKept = true;
 }
 
 void TQDBParams::PutNativeBuffer(uint16_t count, const TFieldDefinition* const* definitions,

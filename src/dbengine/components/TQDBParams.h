@@ -38,9 +38,23 @@ struct TNativeParams {
     std::vector<uint8_t> Record;
     std::vector<std::unique_ptr<std::string>> Blobs;
     std::vector<TParamDataHandle> BlobHandles;
+    // The definitions as the engine takes them, one per definition.
+    std::vector<const TFieldDefinition*> Pointers;
 
     // The definitions as the engine takes them.
     std::vector<const TFieldDefinition*> DefinitionPointers() const;
+    // Lets go of the BLOB copies and their handles.
+    void ReleaseBlobs();
+
+    // Kept between fills of one form, so that a statement run again and again
+    // packs its parameters without allocating.
+    std::vector<std::string> Values;
+    std::vector<std::string> Utf8Names;
+    std::vector<int> FirstOfName;
+    std::vector<const vcl::TParam*> Items;
+    // Utf8Names, FirstOfName and the definitions' names all come from one
+    // complete fill.
+    bool NamesKept = false;
 };
 
 // At most this many parameters go to one engine call.
@@ -67,6 +81,9 @@ class TQDBParams : public vcl::TParams {
     // more than kMaxNativeParams parameters, is refused with the engine's
     // QDB_RECTOOBIG before anything is copied.
     TNativeParams GetNativeBuffer() const;
+    // The same into form, reusing what it holds (its BLOB copies are let go
+    // first); after an error form holds no complete value.
+    void GetNativeBuffer(TNativeParams& form) const;
     // Rebuilds the collection from the engine's form (PutNativeArguments):
     // names, types from the definitions' engine types, values where the null
     // byte is set. A form over 16 bits or a value outside the record raises
@@ -76,7 +93,11 @@ class TQDBParams : public vcl::TParams {
 
     // The parameter that holds the value of item i: the first of its name.
     const vcl::TParam& ParamRef(int index) const;
-
+    // The first parameter of the name, compared as FindParam compares (case
+    // folded byte by byte under the C library's locale), or null; without
+    // FindParam's calls per name, since a statement run in a loop looks its
+    // parameters up on every run.
+    vcl::TParam* FindByName(const std::string& name) const;
 };
 
 }  // namespace qdb

@@ -74,7 +74,11 @@ class TQDBQuery : public TQDBDBDataSet {
     TQDBParams& Params() { return *params_; }
     // Params takes the values of same-named parameters of value.
     void SetParamsList(const vcl::TParams& value) { params_->AssignValues(value); }
-    vcl::TParam* ParamByName(const std::string& name) const { return params_->ParamByName(name); }
+    vcl::TParam* ParamByName(const std::string& name) const {
+        vcl::TParam* param = params_->FindByName(name);
+        // A missing name raises the collection's own error.
+        return param != nullptr ? param : params_->ParamByName(name);
+    }
     int GetParamsCount() const { return params_->Count(); }
     // The current statement with "?" for each parameter.
     const std::string& StatementText() const { return statementText_; }
@@ -171,6 +175,10 @@ class TQDBQuery : public TQDBDBDataSet {
     ParsePosition parse_;
     ParsePosition savedParse_;
     std::unique_ptr<TQDBParams> params_;
+    // The packed parameters of the last run, refilled by the next; in use while
+    // a statement runs, so a run started from inside a run packs its own.
+    TNativeParams native_;
+    bool nativeInUse_ = false;
     std::unique_ptr<TQueryStatement> statement_;
     std::unique_ptr<TQDBQueryDataLink> dataLink_;
     bool explicitlyPrepared_ = false;

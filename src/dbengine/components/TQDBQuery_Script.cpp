@@ -113,11 +113,22 @@ TDataCursor* TQDBQuery::ExecuteStatement() {
         if (BeforeExecute) BeforeExecute(this);
         plan_.clear();
         // The packed values and their BLOB copies live until the statement has run.
-        const TNativeParams native = params_->GetNativeBuffer();
-        const std::vector<const TFieldDefinition*> definitions = native.DefinitionPointers();
+        TNativeParams own;
+        TNativeParams& native = nativeInUse_ ? own : native_;
+        struct TInUse {
+            bool& flag;
+            TNativeParams& form;
+            bool was;
+            ~TInUse() {
+                form.ReleaseBlobs();
+                flag = was;
+            }
+        } inUse{nativeInUse_, native, nativeInUse_};
+        nativeInUse_ = true;
+        params_->GetNativeBuffer(native);
         statement_->GeneratePlan = GeneratePlan;
-        result =
-            statement_->ExecuteStatement(uint16_t(definitions.size()), definitions.data(), native.Record);
+        result = statement_->ExecuteStatement(uint16_t(native.Pointers.size()), native.Pointers.data(),
+                                              native.Record);
     } catch (...) {
         RemoveStatementCallbacks();
         // A statement that failed its planning is parsed afresh next time.

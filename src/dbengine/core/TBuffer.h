@@ -79,6 +79,8 @@ class TBuffer {
     bool passed_ = false;
     // KeepLonger's one pass is used up; a hit gives it back.
     bool spared_ = false;
+    // Chosen to be dropped by the file's current DropBuffers.
+    bool dropping_ = false;
 };
 
 }  // namespace qdb

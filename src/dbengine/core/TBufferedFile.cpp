@@ -203,7 +203,10 @@ void TBufferedFile::MoveToFirstBuffer(TBuffer* buffer) {
 // Resumes in front of the passed run; only when that finds nothing is the
 // run looked at again (a buffer made clean behind the cache's back), so a
 // search that ends in growing or flushing the cache costs what those cost.
-TBuffer* TBufferedFile::FindBufferToDelete() {
+// Without lookAgain the passed run is not looked at again: inside a
+// transaction, where every changed buffer stays until the commit, that second
+// walk over the whole cache would only confirm that it has to grow.
+TBuffer* TBufferedFile::FindBufferToDelete(bool lookAgain) {
     for (;;) {
         const bool fromTail = !passedTop_;
         TBuffer* b = fromTail ? mruTail_ : passedTop_->previous_;
@@ -220,7 +223,7 @@ TBuffer* TBufferedFile::FindBufferToDelete() {
             }
             b = before;
         }
-        if (fromTail) return nullptr;
+        if (fromTail || !lookAgain) return nullptr;
         ForgetPassedBuffers();
     }
 }
@@ -328,8 +331,9 @@ TBuffer* TBufferedFile::CreateNewBuffer(uint8_t kind, int32_t number) {
 }
 
 TBuffer* TBufferedFile::ClearLastBuffer(uint8_t kind, int32_t number, int32_t readBytes) {
-    TBuffer* victim = FindBufferToDelete();
-    if (!victim && !table_.GetInTransaction() && FlushBuffers(true)) victim = FindBufferToDelete();
+    const bool inTransaction = table_.GetInTransaction();
+    TBuffer* victim = FindBufferToDelete(!inTransaction);
+    if (!victim && !inTransaction && FlushBuffers(true)) victim = FindBufferToDelete(true);
     if (!victim) {
         // Every buffer is dirty or in use: the cache grows, AdjustBuffers shrinks it later.
         // Growing by half at least keeps a long transaction from searching the
@@ -510,25 +514,28 @@ void TBufferedFile::KeepSpare(std::unique_ptr<TBuffer> buffer) {
 
 // Drops the given buffers from the MRU list, the hash table and the pool in
 // one pass over the pool.
-void TBufferedFile::DropBuffers(const std::unordered_set<TBuffer*>& victims) {
+void TBufferedFile::DropBuffers(const std::vector<TBuffer*>& victims) {
     if (victims.empty()) return;
     for (TBuffer* victim : victims) {
         DeleteBuffer(victim);
         if (HashErase(victim->number_) != victim) RaiseCorrupt();
+        victim->dropping_ = true;
     }
-    auto kept = std::partition(pool_.begin(), pool_.end(), [&](const std::unique_ptr<TBuffer>& b) {
-        return victims.count(b.get()) == 0;
-    });
-    for (auto it = kept; it != pool_.end(); ++it) KeepSpare(std::move(*it));
+    auto kept = std::partition(pool_.begin(), pool_.end(),
+                               [](const std::unique_ptr<TBuffer>& b) { return !b->dropping_; });
+    for (auto it = kept; it != pool_.end(); ++it) {
+        (*it)->dropping_ = false;
+        KeepSpare(std::move(*it));
+    }
     pool_.erase(kept, pool_.end());
 }
 
 void TBufferedFile::DiscardBuffersFrom(int32_t number) {
-    std::unordered_set<TBuffer*> victims;
+    std::vector<TBuffer*> victims;
     for (const auto& buffer : pool_) {
         if (buffer->number_ < number) continue;
         if (buffer->useCount_ > 0) RaiseCorrupt();
-        victims.insert(buffer.get());
+        victims.push_back(buffer.get());
     }
     DropBuffers(victims);
 }
@@ -540,12 +547,12 @@ void TBufferedFile::AdjustBuffers() {
         // The least recently used clean buffers go, all in one pass: a cache
         // that grew in a long transaction shrinks in linear time.
         auto collect = [&] {
-            std::unordered_set<TBuffer*> victims;
+            std::vector<TBuffer*> victims;
             for (TBuffer* b = mruTail_; b && victims.size() < excess; b = b->previous_)
-                if (!b->Dirty && b->useCount_ == 0) victims.insert(b);
+                if (!b->Dirty && b->useCount_ == 0) victims.push_back(b);
             return victims;
         };
-        std::unordered_set<TBuffer*> victims = collect();
+        std::vector<TBuffer*> victims = collect();
         if (victims.size() < excess && !table_.GetInTransaction() && FlushBuffers(true)) victims = collect();
         DropBuffers(victims);
     }

@@ -150,7 +150,13 @@ class TBufferedFile : public TEngineFile {
     bool FindFirstBuffer(int32_t number, TBuffer*& buffer);
     // The cached buffer of block number, or null.
     TBuffer* Lookup(int32_t number) const;
-    size_t HomeSlot(int32_t number) const { return (uint32_t(number) * 0x9E3779B1u) >> slotShift_; }
+    // Runs of four neighbouring blocks share one spread home, so that a scan or
+    // a growing file probes a new cache line once per run, not once per block.
+    // The table has at least 16 slots, so the run fits inside it.
+    size_t HomeSlot(int32_t number) const {
+        const uint32_t run = uint32_t(number) >> 2;
+        return (size_t((run * 0x9E3779B1u) >> (slotShift_ + 2)) << 2) | (uint32_t(number) & 3u);
+    }
     void HashInsert(TBuffer* buffer);
     // The erased buffer, or null when the number is not there.
     TBuffer* HashErase(int32_t number);
@@ -160,7 +166,7 @@ class TBufferedFile : public TEngineFile {
     void MoveToFirstBuffer(TBuffer* buffer);
     void DeleteBuffer(TBuffer* buffer);
     // The least recently used buffer that is clean and unused, or null.
-    TBuffer* FindBufferToDelete();
+    TBuffer* FindBufferToDelete(bool lookAgain);
     // Forgets which buffers the search went past: it starts at the tail again.
     void ForgetPassedBuffers();
     // A passed buffer that became clean and unused goes just in front of the
@@ -171,7 +177,8 @@ class TBufferedFile : public TEngineFile {
     TBuffer* GetNewBuffer(uint8_t kind, int32_t number, int32_t readBytes);
     TBuffer* CreateNewBuffer(uint8_t kind, int32_t number);
     TBuffer* ClearLastBuffer(uint8_t kind, int32_t number, int32_t readBytes);
-    void DropBuffers(const std::unordered_set<TBuffer*>& victims);
+    // victims holds each buffer once.
+    void DropBuffers(const std::vector<TBuffer*>& victims);
     TBuffer* ReadBuffers(uint8_t kind, int32_t number, int32_t count, uint8_t direction);
     void WriteRun(size_t first, size_t count);
     bool InReadWindow(int32_t number);

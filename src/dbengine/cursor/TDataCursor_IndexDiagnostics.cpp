@@ -177,15 +177,22 @@ std::string TDataCursor::DumpNextIndexPage(int32_t number, bool recurse) {
     text += std::to_string(number);
     const std::string rule(30, '=');
     text += kCrLf + rule + kCrLf + "Key Count: " + std::to_string(page.Keys);
-    text += std::string(kCrLf) + "Total Page Size: " + std::to_string(page.CompressedSize);
+    // Appended piece by piece: GCC 12 warns wrongly on a temporary string plus literals.
+    text += kCrLf;
+    text += "Total Page Size: ";
+    text += std::to_string(page.CompressedSize);
     text += kCrLf + rule + kCrLf;
     for (int32_t i = 0; i < page.Keys; ++i) {
         const std::vector<uint8_t>& key = page.KeyBytes[size_t(i)];
         const void* zero = std::memchr(key.data(), 0, key.size());
         const size_t length = zero ? size_t(static_cast<const uint8_t*>(zero) - key.data()) : key.size();
         text.append(reinterpret_cast<const char*>(key.data()), length);
-        text += std::string(kCrLf) + kCrLf + "Row/Page Pointer: " + std::to_string(page.Numbers[size_t(i)]);
-        text += std::string(kCrLf) + kCrLf;
+        text += kCrLf;
+        text += kCrLf;
+        text += "Row/Page Pointer: ";
+        text += std::to_string(page.Numbers[size_t(i)]);
+        text += kCrLf;
+        text += kCrLf;
     }
     if (recurse && page.IsBranch())
         for (int32_t child : page.Numbers) text += DumpNextIndexPage(child, true);

@@ -42,7 +42,10 @@ const TMD5Digest& DefaultSignatureDigest() {
 }
 
 struct TWireCodec::CipherContext {
-    std::unique_ptr<void, CodecMallocFree> State;
+    struct FreeState {
+        void operator()(void* p) const noexcept { std::free(p); }
+    };
+    std::unique_ptr<void, FreeState> State;
 };
 
 TWireCodec::TWireCodec(TWireLimits limits)

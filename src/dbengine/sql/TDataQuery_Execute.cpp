@@ -22,6 +22,7 @@
 #include "dbengine/util/expr/FilterBuilder.h"
 #include "dbengine/util/expr/TExpressionEvaluator.h"
 #include "dbengine/util/expr/TExpressionVerifier.h"
+#include "platform/vcl/FMTBcd.h"
 
 namespace qdb {
 
@@ -389,9 +390,17 @@ void TDataQuery::PutUpdateValue(TUpdateField& field, TExpToken& value, bool upda
         cursor.PutField(field.FieldNo, record, nullptr);
         return;
     }
-    std::array<uint8_t, kConversionBufferSize + 1> work{};
-    const size_t copied = size_t(std::clamp(value.ValueBufferSize, 0, kConversionBufferSize));
+    // Filled only as far as anything reads it: the conversion reads the value's
+    // size (a fixed-size value its type's size, at most a BCD image) and writes
+    // the column's, the cursor reads the column's size.
+    std::array<uint8_t, kConversionBufferSize + 1> work;
+    const size_t readTo = std::min(
+        work.size(),
+        std::max({size_t(std::max(value.DataSize, 0)), size_t(field.Size), vcl::TBcd::ImageSize}) + 1);
+    const size_t copied =
+        std::min(size_t(std::clamp(value.ValueBufferSize, 0, kConversionBufferSize)), readTo);
     std::memcpy(work.data(), value.ValueBuffer.get(), copied);
+    std::memset(work.data() + copied, 0, readTo - copied);
     if (value.DataType != field.DataType) {
         if (!ConvertExpression(value.DataType, uint16_t(std::min(value.DataSize, kConversionBufferSize)),
                                value.Scale, field.DataType, field.Size, field.Scale,

@@ -1,9 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
+#include <vector>
+
 #include "dbengine/components/EQDBEngineError.h"
 #include "dbengine/components/TQDBParams.h"
 #include "dbengine/error/EngineErrorCodes.h"
 #include "dbengine/util/LittleEndian.h"
+#include "dbengine/util/NativeTypes.h"
+#include "dbengine/util/expr/TExpToken.h"
 #include "platform/vcl/EDatabaseError.h"
 
 namespace qdb {
@@ -115,6 +121,97 @@ TEST(NativeParams, ARecordOverTheSixteenBitFormIsRefused) {
     TQDBParams untyped;
     untyped.CreateParam(vcl::ftUnknown, "U", vcl::ptInput);
     EXPECT_THROW(untyped.GetNativeBuffer(), vcl::EDatabaseError);
+}
+
+// A statement run again and again refills one form: whatever the earlier
+// fills held (more parameters, other names and types, BLOB copies), the
+// refilled form equals a fresh one.
+TEST(NativeParams, ARefilledFormEqualsAFreshOne) {
+    using Fill = std::function<void(TQDBParams&)>;
+    const std::vector<Fill> fills = {
+        [](TQDBParams& p) {
+            p.CreateParam(vcl::ftBCD, "A", vcl::ptInput)->SetAsBCD(vcl::Currency::FromDouble(12.5));
+            p.CreateParam(vcl::ftString, "B", vcl::ptInput)->SetAsString(std::string(600, 'm'));
+            p.CreateParam(vcl::ftString, "C", vcl::ptInput)->SetAsString("text  ");
+        },
+        [](TQDBParams& p) {
+            p.CreateParam(vcl::ftInteger, "A", vcl::ptInput)->SetAsInteger(3);
+            p.CreateParam(vcl::ftInteger, "a", vcl::ptInput)->SetAsInteger(99);
+        },
+        [](TQDBParams& p) {
+            p.CreateParam(vcl::ftString, "A", vcl::ptInput)->SetAsString("same names");
+            p.CreateParam(vcl::ftInteger, "a", vcl::ptInput)->SetAsInteger(5);
+        },
+        // Fails after choosing its items: the next fill with the earlier names
+        // must not take this one's choices.
+        [](TQDBParams& p) {
+            p.CreateParam(vcl::ftInteger, "Q", vcl::ptInput)->SetAsInteger(1);
+            p.CreateParam(vcl::ftUnknown, "U", vcl::ptInput);
+        },
+        [](TQDBParams& p) {
+            p.CreateParam(vcl::ftInteger, "A", vcl::ptInput)->SetAsInteger(7);
+            p.CreateParam(vcl::ftInteger, "a", vcl::ptInput)->SetAsInteger(8);
+        },
+        [](TQDBParams& p) {
+            p.CreateParam(vcl::ftInteger, "X", vcl::ptInput)->SetAsInteger(-1);
+            p.CreateParam(vcl::ftBlob, "Y", vcl::ptInput)->SetAsBlob(std::string(10, 'b'));
+            p.CreateParam(vcl::ftString, "ZZ", vcl::ptInput)->SetAsString("z");
+            p.CreateParam(vcl::ftString, "x", vcl::ptInput)->SetAsString("ignored");
+        },
+        [](TQDBParams&) {},
+        [](TQDBParams& p) { p.CreateParam(vcl::ftFloat, "A", vcl::ptInput)->SetAsFloat(0.25); },
+    };
+    TNativeParams reused;
+    for (size_t i = 0; i < fills.size(); ++i) {
+        SCOPED_TRACE(i);
+        TQDBParams params;
+        fills[i](params);
+        if (params.Count() == 2 && params.Items(1)->DataType() == vcl::ftUnknown) {
+            EXPECT_THROW(params.GetNativeBuffer(reused), vcl::EDatabaseError);
+            continue;
+        }
+        params.GetNativeBuffer(reused);
+        const TNativeParams fresh = params.GetNativeBuffer();
+        ASSERT_EQ(reused.Definitions.size(), fresh.Definitions.size());
+        ASSERT_EQ(reused.Pointers.size(), fresh.Definitions.size());
+        ASSERT_EQ(reused.Record.size(), fresh.Record.size());
+        ASSERT_EQ(reused.Blobs.size(), fresh.Blobs.size());
+        std::vector<uint8_t> reusedRecord = reused.Record, freshRecord = fresh.Record;
+        for (size_t d = 0; d < fresh.Definitions.size(); ++d) {
+            const TFieldDefinition& a = reused.Definitions[d];
+            const TFieldDefinition& b = fresh.Definitions[d];
+            EXPECT_EQ(reused.Pointers[d], &a);
+            EXPECT_EQ(a.FieldNo, b.FieldNo);
+            EXPECT_EQ(a.Name, b.Name);
+            EXPECT_EQ(a.DataType, b.DataType);
+            EXPECT_EQ(a.SubType, b.SubType);
+            EXPECT_EQ(a.Size, b.Size);
+            EXPECT_EQ(a.PhysicalSize, b.PhysicalSize);
+            EXPECT_EQ(a.Scale, b.Scale);
+            EXPECT_EQ(a.PhysicalScale, b.PhysicalScale);
+            EXPECT_EQ(a.Offset, b.Offset);
+            if (b.DataType == NativeType::Blob && fresh.Record[b.Offset] != 0) {
+                // Handles differ between forms; each must reach its own copy.
+                const uint32_t handle = ReadUInt32LE(reused.Record.data() + a.Offset + 5);
+                EXPECT_EQ(GetParamDataFromHandle(handle),
+                          reinterpret_cast<const uint8_t*>(reused.Blobs[0]->data()));
+                std::fill_n(reusedRecord.begin() + a.Offset + 5, 4, 0);
+                std::fill_n(freshRecord.begin() + b.Offset + 5, 4, 0);
+            }
+        }
+        EXPECT_EQ(reusedRecord, freshRecord);
+        for (size_t b = 0; b < fresh.Blobs.size(); ++b) EXPECT_EQ(*reused.Blobs[b], *fresh.Blobs[b]);
+    }
+}
+
+// The query's own lookup answers as the collection's FindParam does.
+TEST(NativeParams, FindByNameAnswersAsFindParam) {
+    TQDBParams params;
+    for (const char* name : {"id", "ID", "a", "Ab", "aB", "\xc3\xa4", "x_1", ""})
+        params.CreateParam(vcl::ftInteger, name, vcl::ptInput);
+    for (const char* name :
+         {"id", "Id", "A", "ab", "AB", "\xc3\xa4", "\xc3\x84", "X_1", "x_2", "", "i", "idd"})
+        EXPECT_EQ(params.FindByName(name), params.FindParam(name)) << name;
 }
 
 }  // namespace

@@ -342,6 +342,52 @@ TEST_F(BufferCache, RandomUseKeepsLookupAndMRUListInStep) {
     }
 }
 
+// A long transaction grows the file by thousands of blocks in runs, as
+// appends do, and the cache with it; after the commit the cache shrinks back.
+// Every cached block stays findable under its own number with its own bytes,
+// and the lookup and the MRU list agree, at every size the table passes.
+TEST_F(BufferCache, ThousandsOfBlocksInRunsStayFoundThroughGrowthAndShrinking) {
+    constexpr int32_t kGrown = 3000;
+    auto check = [&](const std::map<int32_t, char>& changed, const char* when) {
+        int32_t found = 0;
+        for (int32_t k = 1; k <= 20 + kGrown; ++k) {
+            const TBuffer* buffer = file_.CachedBuffer(k);
+            if (!buffer) continue;
+            ++found;
+            ASSERT_EQ(buffer->Number(), k) << when;
+            const auto change = changed.find(k);
+            ASSERT_EQ(Contents(buffer), change == changed.end()
+                                            ? BlockImage(k)
+                                            : std::string(size_t(kBlockSize), change->second))
+                << when << " block " << k;
+        }
+        ASSERT_EQ(found, file_.CachedBufferCount()) << when;
+        int32_t listed = 0;
+        for (const TBuffer* b = file_.MRUHead(); b; b = b->Next(), ++listed)
+            ASSERT_EQ(file_.CachedBuffer(b->Number()), b) << when;
+        ASSERT_EQ(listed, found) << when;
+    };
+    file_.capacity = 8;
+    file_.InitializeBuffers();
+    table_.inTransaction = true;
+    std::map<int32_t, char> changed;
+    for (int32_t n = 1; n <= 20; n += 2) Touch(n);
+    for (int32_t n = 21; n <= 20 + kGrown; ++n) {
+        const char fill = char('a' + n % 26);
+        MakeDirty(n, fill);
+        changed[n] = fill;
+    }
+    check(changed, "grown in the transaction");
+    ASSERT_GE(file_.CachedBufferCount(), kGrown);
+    table_.inTransaction = false;
+    file_.FlushBuffers(false);
+    file_.AdjustBuffers();
+    check(changed, "shrunk after the commit");
+    EXPECT_LE(file_.CachedBufferCount(), 8);
+    for (int32_t n = 20 + kGrown; n >= 1; n -= 3) Touch(n);
+    check(changed, "read back");
+}
+
 // Changes, pins, releases and flushes in random order, with a cache held
 // small: a block that has to make room is always the least recently used one
 // that is neither changed nor in use; when there is none the cache flushes

@@ -16,16 +16,9 @@ namespace qdb {
 
 namespace T = NativeType;
 
-namespace {
-
-// Longest stored text read through a stack copy when it lacks a terminator.
-constexpr uint16_t kMaxTextField = 1024;
-// The comparison of a pair of types that has none.
-constexpr int kNoComparison = 2;
-
 // How a field value meets the constant: the branches of the tree
 // evaluator's comparison of two values, chosen once.
-enum class TMode : uint8_t {
+enum class TTypedFilterMode : uint8_t {
     Int,         // integers: 64-bit compare
     Float,       // a FLOAT and a number without BCD: doubles
     BcdField,    // a BCD field and another number: raw against the number x 10,000
@@ -40,7 +33,18 @@ enum class TMode : uint8_t {
     None,        // a pair without a comparison
 };
 
-enum class TTestKind : uint8_t { Compare, Between, In, Like, Partial };
+enum class TTypedFilterTestKind : uint8_t { Compare, Between, In, Like, Partial };
+
+namespace {
+
+// Longest stored text read through a stack copy when it lacks a terminator.
+constexpr uint16_t kMaxTextField = 1024;
+// The comparison of a pair of types that has none.
+constexpr int kNoComparison = 2;
+
+using TMode = TTypedFilterMode;
+
+using TTestKind = TTypedFilterTestKind;
 
 int CompareSign(long double a, long double b) {
     return a < b ? -1 : (a > b ? 1 : 0);
