@@ -255,7 +255,6 @@ class TQDBDataSet : public TQDBBaseDataSet {
     int32_t readSize_ = 1;
     uint32_t filterHandle_ = 0;
     std::vector<const TFieldDefinition*> engineFields_;
-    std::vector<uint8_t> textBuffer_;
 };
 
 // Registers the dataset for the cursor's filter callback (a 32-bit tag).

@@ -89,6 +89,9 @@ namespace {
 
 // What one window read fetches at most.
 constexpr int32_t kSeekWindowBytes = 65536;
+// Keys in a row, from the current one, whose records must be neighbours
+// before an index-order scan reads a window.
+constexpr int32_t kIndexWindowRun = 8;
 
 }  // namespace
 
@@ -119,14 +122,29 @@ bool TDataCursor::ReadWindowSlot(int32_t number) {
     return true;
 }
 
+// The same for a forward step in index order. A window is read only where the
+// keys ahead name neighbouring records: keys in scattered order would pull a
+// window for every record.
+bool TDataCursor::ReadIndexWindowSlot(int32_t number) {
+    if (!SeekWindowHolds(number) &&
+        CountSequentialRecords(kIndexWindowRun, kDirectionForward) < kIndexWindowRun)
+        return false;
+    if (!ReadWindowRecord(number, *currentRecord_, kSeekWindowBytes)) return false;
+    currentPhysicalRecord_ = number;
+    return true;
+}
+
+bool TDataCursor::SeekWindowHolds(int32_t number) {
+    return seekWindowCount_ > 0 && seekWindowStamp_ == uint32_t(DataFile().GetLastUpdateStamp()) &&
+           number >= seekWindowFirst_ && number < seekWindowFirst_ + seekWindowCount_;
+}
+
 // A cached block may be newer than the file (changed, not yet written), so the
 // window answers only for blocks the cache does not hold.
 bool TDataCursor::ReadWindowRecord(int32_t number, TRecord& record, int32_t windowBytes) {
     TDataFile& file = DataFile();
     if (number < 1 || number > file.GetIOBlocksUsed() || file.CachedBuffer(number) != nullptr) return false;
-    const bool held = seekWindowCount_ > 0 && seekWindowStamp_ == uint32_t(file.GetLastUpdateStamp()) &&
-                      number >= seekWindowFirst_ && number < seekWindowFirst_ + seekWindowCount_;
-    if (!held && !FillSeekWindow(number, windowBytes)) return false;
+    if (!SeekWindowHolds(number) && !FillSeekWindow(number, windowBytes)) return false;
     record.Read(seekWindow_.data() + size_t(number - seekWindowFirst_) * size_t(file.GetIOBlockSize()));
     // Bytes a field mapping places behind the stored record read as blank.
     const int32_t stored = file.GetRecordSize();

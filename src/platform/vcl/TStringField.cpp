@@ -48,6 +48,21 @@ std::string TStringField::GetAsString() const {
     return text;
 }
 
+void TStringField::ReadAsString(std::string& value) const {
+    const size_t size = static_cast<size_t>(std::max(DataSize(), 1));
+    value.assign(size, '\0');
+    if (!GetData(value.data())) {
+        value.clear();
+        return;
+    }
+    value[size - 1] = '\0';
+    size_t length = std::strlen(value.c_str());
+    if (FixedChar || DataType() == ftFixedChar) {
+        while (length > 0 && value[length - 1] == ' ') --length;
+    }
+    value.resize(length);
+}
+
 void TStringField::SetAsString(const std::string& value) {
     const std::string cut = CutToCharacters(value, Size());
     std::vector<char> buffer(static_cast<size_t>(DataSize()), '\0');
