@@ -9,6 +9,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <memory>
@@ -16,6 +17,8 @@
 #include <string>
 #include <vector>
 
+#include "BenchEngineSupport.h"
+#include "BenchTempDirectory.h"
 #include "dbengine/components/TQDBDatabase.h"
 #include "dbengine/components/TQDBEngine.h"
 #include "dbengine/components/TQDBTable.h"
@@ -27,8 +30,6 @@
 #include "dbengine/cursor/storage/TTableFiles.h"
 #include "dbengine/util/NativeTypes.h"
 #include "dbengine/util/TIndexDefinition.h"
-#include "BenchEngineSupport.h"
-#include "BenchTempDirectory.h"
 
 using namespace qdb;
 using bench::Check;
@@ -37,7 +38,11 @@ using bench::Seconds;
 
 namespace {
 
-constexpr int32_t kRows = 1'000'000;
+// QDB_DATASET_ROWS gives a smaller table for profiling under valgrind.
+const int32_t kRows = [] {
+    const char* rows = std::getenv("QDB_DATASET_ROWS");
+    return rows != nullptr && std::atoi(rows) > 0 ? std::atoi(rows) : 1'000'000;
+}();
 // The scan through the table component may take this many times SQLite's.
 constexpr double kTableSqliteTarget = 1.5;
 

@@ -30,9 +30,15 @@ bool IsTextField(const TFieldDefinition& field) {
 }
 
 bool IsAscii(std::string_view text) {
-    uint8_t bits = 0;
-    for (const char c : text) bits |= uint8_t(c);
-    return bits < 0x80;
+    uint64_t bits = 0;
+    size_t i = 0;
+    for (; i + 8 <= text.size(); i += 8) {
+        uint64_t word;
+        std::memcpy(&word, text.data() + i, 8);
+        bits |= word;
+    }
+    for (; i < text.size(); ++i) bits |= uint8_t(text[i]);
+    return (bits & 0x8080808080808080u) == 0;
 }
 
 // Records fetched at once while the platform fills its buffers.
@@ -485,6 +491,25 @@ bool TQDBDataSet::GetFieldData(int fieldNo, void* buffer) {
         return true;
     }
     out[Win1252ToUtf8(text, out)] = 0;
+    return true;
+}
+
+bool TQDBDataSet::GetFieldText(TField* field, std::string& value) {
+    const TFieldDefinition* def = field->FieldNo() >= 1 ? EngineField(field->FieldNo()) : nullptr;
+    if (def == nullptr || !IsTextField(*def)) return TQDBBaseDataSet::GetFieldText(field, value);
+    value.clear();
+    char* recBuf = nullptr;
+    if (!GetActiveRecBuf(recBuf)) return false;
+    bool isNull = true;
+    const std::string_view text =
+        handle_->InternalFieldText(*def, reinterpret_cast<const uint8_t*>(recBuf), isNull);
+    if (isNull) return false;
+    if (IsAscii(text)) {
+        value.assign(text);
+        return true;
+    }
+    value.resize(text.size() * 3);
+    value.resize(Win1252ToUtf8(text, value.data()));
     return true;
 }
 

@@ -167,6 +167,7 @@ class TQDBDataSet : public TQDBBaseDataSet {
     bool GetActiveRecBuf(char*& recBuf) override;
     bool GetFieldData(vcl::TField* field, void* buffer) override;
     bool GetFieldData(int fieldNo, void* buffer) override;
+    bool GetFieldText(vcl::TField* field, std::string& value) override;
     void SetFieldData(vcl::TField* field, const void* buffer) override;
     void SetStateFieldValue(vcl::TDataSetState state, vcl::TField* field, const vcl::Variant& value) override;
 

@@ -165,6 +165,8 @@ class TField : public TComponent {
 
     void SetDataType(TFieldType type) { dataType_ = type; }
     [[noreturn]] void AccessError(const char* typeName) const;
+    // GetData for text fields, into a string (see TDataSet::GetFieldText).
+    bool GetDataText(std::string& value) const;
     void CheckInactive() const;
 
   private:
