@@ -1293,7 +1293,8 @@ class TDataCursor : public TSafeObject,
     bool ReadWindowSlot(int32_t number);
     bool ReadIndexWindowSlot(int32_t number);
     bool SeekWindowHolds(int32_t number);
-    bool ReadWindowRecord(int32_t number, TRecord& record, int32_t windowBytes);
+    // held: SeekWindowHolds(number) answered true just before.
+    bool ReadWindowRecord(int32_t number, TRecord& record, int32_t windowBytes, bool held);
     bool ScanWindowAllowed();
     bool scanWindow_ = false;
     // Records appended by AppendResultRecord since the last EndResultAppend.

@@ -117,7 +117,8 @@ bool TDataCursor::FillSeekWindow(int32_t number, int32_t windowBytes) {
 // hold it; false when the cache or the file has to answer. The caller runs
 // inside a read operation.
 bool TDataCursor::ReadWindowSlot(int32_t number) {
-    if (IndexOrder() || !ReadWindowRecord(number, *currentRecord_, kSeekWindowBytes)) return false;
+    if (IndexOrder() || !ReadWindowRecord(number, *currentRecord_, kSeekWindowBytes, SeekWindowHolds(number)))
+        return false;
     currentPhysicalRecord_ = number;
     return true;
 }
@@ -126,10 +127,9 @@ bool TDataCursor::ReadWindowSlot(int32_t number) {
 // keys ahead name neighbouring records: keys in scattered order would pull a
 // window for every record.
 bool TDataCursor::ReadIndexWindowSlot(int32_t number) {
-    if (!SeekWindowHolds(number) &&
-        CountSequentialRecords(kIndexWindowRun, kDirectionForward) < kIndexWindowRun)
-        return false;
-    if (!ReadWindowRecord(number, *currentRecord_, kSeekWindowBytes)) return false;
+    const bool held = SeekWindowHolds(number);
+    if (!held && CountSequentialRecords(kIndexWindowRun, kDirectionForward) < kIndexWindowRun) return false;
+    if (!ReadWindowRecord(number, *currentRecord_, kSeekWindowBytes, held)) return false;
     currentPhysicalRecord_ = number;
     return true;
 }
@@ -141,10 +141,10 @@ bool TDataCursor::SeekWindowHolds(int32_t number) {
 
 // A cached block may be newer than the file (changed, not yet written), so the
 // window answers only for blocks the cache does not hold.
-bool TDataCursor::ReadWindowRecord(int32_t number, TRecord& record, int32_t windowBytes) {
+bool TDataCursor::ReadWindowRecord(int32_t number, TRecord& record, int32_t windowBytes, bool held) {
     TDataFile& file = DataFile();
     if (number < 1 || number > file.GetIOBlocksUsed() || file.CachedBuffer(number) != nullptr) return false;
-    if (!SeekWindowHolds(number) && !FillSeekWindow(number, windowBytes)) return false;
+    if (!held && !FillSeekWindow(number, windowBytes)) return false;
     record.Read(seekWindow_.data() + size_t(number - seekWindowFirst_) * size_t(file.GetIOBlockSize()));
     // Bytes a field mapping places behind the stored record read as blank.
     const int32_t stored = file.GetRecordSize();
