@@ -1,13 +1,15 @@
 // Scanning a million rows through the table component (Next and two field
 // reads per row) against the same scan on the cursor directly and against
 // SQLite's step loop over the same rows, in one program. The counters give
-// the three times and the ratios TQDBTable/cursor and TQDBTable/SQLite.
+// the three times, the ratios TQDBTable/cursor and TQDBTable/SQLite, and the
+// target of the latter.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <memory>
@@ -15,6 +17,8 @@
 #include <string>
 #include <vector>
 
+#include "BenchEngineSupport.h"
+#include "BenchTempDirectory.h"
 #include "dbengine/components/TQDBDatabase.h"
 #include "dbengine/components/TQDBEngine.h"
 #include "dbengine/components/TQDBTable.h"
@@ -26,8 +30,6 @@
 #include "dbengine/cursor/storage/TTableFiles.h"
 #include "dbengine/util/NativeTypes.h"
 #include "dbengine/util/TIndexDefinition.h"
-#include "BenchEngineSupport.h"
-#include "BenchTempDirectory.h"
 
 using namespace qdb;
 using bench::Check;
@@ -36,8 +38,13 @@ using bench::Seconds;
 
 namespace {
 
-constexpr int32_t kRows = 1'000'000;
-
+// QDB_DATASET_ROWS gives a smaller table for profiling under valgrind.
+const int32_t kRows = [] {
+    const char* rows = std::getenv("QDB_DATASET_ROWS");
+    return rows != nullptr && std::atoi(rows) > 0 ? std::atoi(rows) : 1'000'000;
+}();
+// The scan through the table component may take this many times SQLite's.
+constexpr double kTableSqliteTarget = 1.5;
 
 std::string NameOf(int32_t i) {
     char name[32];
@@ -146,12 +153,17 @@ Tables& SharedTables() {
     return *g_tables;
 }
 
-// Each scan sums the IDs and the name lengths, so every value is read.
+// Each scan sums the IDs and the name lengths, so every value is read. The
+// name goes into one string kept for the scan, as a report's loop keeps it.
 int64_t ScanTable(TQDBTable& table) {
     vcl::TField* id = table.FieldByName("ID");
     vcl::TField* name = table.FieldByName("NAME");
+    std::string text;
     int64_t sum = 0;
-    for (table.First(); !table.Eof(); table.Next()) sum += id->AsInteger() + int64_t(name->AsString().size());
+    for (table.First(); !table.Eof(); table.Next()) {
+        name->AsString(text);
+        sum += id->AsInteger() + int64_t(text.size());
+    }
     return sum;
 }
 
@@ -205,6 +217,7 @@ void BM_Scan(benchmark::State& state) {
     state.counters["sqlite_ms"] = Counter(sqliteTotal * 1000, Counter::kAvgIterations);
     state.counters["Table/cursor"] = tableTotal / cursorTotal;
     state.counters["Table/SQLite"] = tableTotal / sqliteTotal;
+    state.counters["target"] = kTableSqliteTarget;
 }
 
 }  // namespace

@@ -29,6 +29,18 @@ bool IsTextField(const TFieldDefinition& field) {
     return field.DataType == NativeType::String && field.SubType != NativeSubType::WideChar;
 }
 
+bool IsAscii(std::string_view text) {
+    uint64_t bits = 0;
+    size_t i = 0;
+    for (; i + 8 <= text.size(); i += 8) {
+        uint64_t word;
+        std::memcpy(&word, text.data() + i, 8);
+        bits |= word;
+    }
+    for (; i < text.size(); ++i) bits |= uint8_t(text[i]);
+    return (bits & 0x8080808080808080u) == 0;
+}
+
 // Records fetched at once while the platform fills its buffers.
 class ReadSizeRaise {
   public:
@@ -120,6 +132,9 @@ void TQDBDataSet::InternalOpen() {
     oldRecord_.assign(recordBufferSize_, 0);
     AllocKeyBuffers();
     PrepareCursor();
+    // Stepping forward reads runs of neighbouring records from the file in
+    // one go, past the cache (which keeps every change it holds first).
+    handle_->SetScanWindow(true);
     if (Filtered()) {
         filtersActive_ = true;
         ActivateFilters();
@@ -465,19 +480,36 @@ bool TQDBDataSet::GetFieldData(int fieldNo, void* buffer) {
         handle_->InternalGetField(*def, record, buffer, isNull);
         return !isNull;
     }
-    textBuffer_.resize(size_t(def->PhysicalSize) + 1);
-    handle_->InternalGetField(*def, record, textBuffer_.data(), isNull);
+    // The text goes from the record straight into the field buffer (4 bytes per
+    // character and the terminator), converted only when it is not plain ASCII.
+    const std::string_view text = handle_->InternalFieldText(*def, record, isNull);
     if (isNull) return false;
-    textBuffer_.back() = 0;
-    const auto* text = reinterpret_cast<const char*>(textBuffer_.data());
-    const size_t length = std::strlen(text);
-    // Plain ASCII is already UTF-8; scanning is cheaper than converting.
-    if (std::all_of(text, text + length, [](char c) { return uint8_t(c) < 0x80; })) {
-        std::memcpy(buffer, text, length + 1);
+    char* out = static_cast<char*>(buffer);
+    if (IsAscii(text)) {
+        std::memcpy(out, text.data(), text.size());
+        out[text.size()] = 0;
         return true;
     }
-    const std::string converted = Win1252ToUtf8(std::string_view(text, length));
-    std::memcpy(buffer, converted.c_str(), converted.size() + 1);
+    out[Win1252ToUtf8(text, out)] = 0;
+    return true;
+}
+
+bool TQDBDataSet::GetFieldText(TField* field, std::string& value) {
+    const TFieldDefinition* def = field->FieldNo() >= 1 ? EngineField(field->FieldNo()) : nullptr;
+    if (def == nullptr || !IsTextField(*def)) return TQDBBaseDataSet::GetFieldText(field, value);
+    value.clear();
+    char* recBuf = nullptr;
+    if (!GetActiveRecBuf(recBuf)) return false;
+    bool isNull = true;
+    const std::string_view text =
+        handle_->InternalFieldText(*def, reinterpret_cast<const uint8_t*>(recBuf), isNull);
+    if (isNull) return false;
+    if (IsAscii(text)) {
+        value.assign(text);
+        return true;
+    }
+    value.resize(text.size() * 3);
+    value.resize(Win1252ToUtf8(text, value.data()));
     return true;
 }
 

@@ -167,6 +167,7 @@ class TQDBDataSet : public TQDBBaseDataSet {
     bool GetActiveRecBuf(char*& recBuf) override;
     bool GetFieldData(vcl::TField* field, void* buffer) override;
     bool GetFieldData(int fieldNo, void* buffer) override;
+    bool GetFieldText(vcl::TField* field, std::string& value) override;
     void SetFieldData(vcl::TField* field, const void* buffer) override;
     void SetStateFieldValue(vcl::TDataSetState state, vcl::TField* field, const vcl::Variant& value) override;
 
@@ -255,7 +256,6 @@ class TQDBDataSet : public TQDBBaseDataSet {
     int32_t readSize_ = 1;
     uint32_t filterHandle_ = 0;
     std::vector<const TFieldDefinition*> engineFields_;
-    std::vector<uint8_t> textBuffer_;
 };
 
 // Registers the dataset for the cursor's filter callback (a 32-bit tag).

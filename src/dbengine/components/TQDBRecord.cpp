@@ -157,8 +157,8 @@ bool TQDBRecordDataSet::GetFieldData(int fieldNo, void* buffer) {
         handle_->GetField(number, record, target, isNull);
     if (isNull || !text) return !isNull;
     textBuffer_.back() = 0;
-    const std::string converted = Win1252ToUtf8(textBuffer_.data());
-    std::memcpy(buffer, converted.c_str(), converted.size() + 1);
+    char* out = static_cast<char*>(buffer);
+    out[Win1252ToUtf8(std::string_view(textBuffer_.data()), out)] = 0;
     return true;
 }
 

@@ -287,6 +287,10 @@ class TDataCursor : public TSafeObject,
                   bool isNull = false);
     void PutPhysicalField(uint16_t fieldNumber, uint8_t* record, const void* value, bool isNull = false);
     void InternalGetField(const TFieldDefinition& field, const uint8_t* record, void* value, bool& isNull);
+    // The stored bytes of a single-byte text field inside record, without a
+    // copy, up to the first NUL within PhysicalSize bytes.
+    std::string_view InternalFieldText(const TFieldDefinition& field, const uint8_t* record,
+                                       bool& isNull) const;
     void InternalPutField(const TFieldDefinition& field, uint8_t* record, const void* value,
                           bool allowComputed, bool isNull);
     uint16_t GetPhysicalRecordSize();
@@ -1287,7 +1291,10 @@ class TDataCursor : public TSafeObject,
     uint32_t seekWindowStamp_ = 0;
     bool FillSeekWindow(int32_t number, int32_t windowBytes);
     bool ReadWindowSlot(int32_t number);
-    bool ReadWindowRecord(int32_t number, TRecord& record, int32_t windowBytes);
+    bool ReadIndexWindowSlot(int32_t number);
+    bool SeekWindowHolds(int32_t number);
+    // held: SeekWindowHolds(number) answered true just before.
+    bool ReadWindowRecord(int32_t number, TRecord& record, int32_t windowBytes, bool held);
     bool ScanWindowAllowed();
     bool scanWindow_ = false;
     // Records appended by AppendResultRecord since the last EndResultAppend.

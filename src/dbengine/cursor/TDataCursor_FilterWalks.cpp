@@ -69,7 +69,8 @@ void TDataCursor::WalkRecords(TRecordsBitmap& bitmap, bool everyRecord, Visit vi
         try {
             while (everyRecord ? ++number <= size : bitmap.GetNextBitsSet(number, 1)) {
                 currentPhysicalRecord_ = number;
-                if (windowed && ReadWindowRecord(number, *walkRecord_, kFilterWalkWindowBytes)) {
+                if (windowed &&
+                    ReadWindowRecord(number, *walkRecord_, kFilterWalkWindowBytes, SeekWindowHolds(number))) {
                     if (walkRecord_->GetStatus() == kRecordDeleted)
                         bitmap.ClearBit(number);
                     else

@@ -89,6 +89,9 @@ namespace {
 
 // What one window read fetches at most.
 constexpr int32_t kSeekWindowBytes = 65536;
+// Keys in a row, from the current one, whose records must be neighbours
+// before an index-order scan reads a window.
+constexpr int32_t kIndexWindowRun = 8;
 
 }  // namespace
 
@@ -114,18 +117,33 @@ bool TDataCursor::FillSeekWindow(int32_t number, int32_t windowBytes) {
 // hold it; false when the cache or the file has to answer. The caller runs
 // inside a read operation.
 bool TDataCursor::ReadWindowSlot(int32_t number) {
-    if (IndexOrder() || !ReadWindowRecord(number, *currentRecord_, kSeekWindowBytes)) return false;
+    if (IndexOrder() || !ReadWindowRecord(number, *currentRecord_, kSeekWindowBytes, SeekWindowHolds(number)))
+        return false;
     currentPhysicalRecord_ = number;
     return true;
 }
 
+// The same for a forward step in index order. A window is read only where the
+// keys ahead name neighbouring records: keys in scattered order would pull a
+// window for every record.
+bool TDataCursor::ReadIndexWindowSlot(int32_t number) {
+    const bool held = SeekWindowHolds(number);
+    if (!held && CountSequentialRecords(kIndexWindowRun, kDirectionForward) < kIndexWindowRun) return false;
+    if (!ReadWindowRecord(number, *currentRecord_, kSeekWindowBytes, held)) return false;
+    currentPhysicalRecord_ = number;
+    return true;
+}
+
+bool TDataCursor::SeekWindowHolds(int32_t number) {
+    return seekWindowCount_ > 0 && seekWindowStamp_ == uint32_t(DataFile().GetLastUpdateStamp()) &&
+           number >= seekWindowFirst_ && number < seekWindowFirst_ + seekWindowCount_;
+}
+
 // A cached block may be newer than the file (changed, not yet written), so the
 // window answers only for blocks the cache does not hold.
-bool TDataCursor::ReadWindowRecord(int32_t number, TRecord& record, int32_t windowBytes) {
+bool TDataCursor::ReadWindowRecord(int32_t number, TRecord& record, int32_t windowBytes, bool held) {
     TDataFile& file = DataFile();
     if (number < 1 || number > file.GetIOBlocksUsed() || file.CachedBuffer(number) != nullptr) return false;
-    const bool held = seekWindowCount_ > 0 && seekWindowStamp_ == uint32_t(file.GetLastUpdateStamp()) &&
-                      number >= seekWindowFirst_ && number < seekWindowFirst_ + seekWindowCount_;
     if (!held && !FillSeekWindow(number, windowBytes)) return false;
     record.Read(seekWindow_.data() + size_t(number - seekWindowFirst_) * size_t(file.GetIOBlockSize()));
     // Bytes a field mapping places behind the stored record read as blank.

@@ -21,7 +21,8 @@ namespace qdb {
 // Reads slot number into CurrentRecord; true when it holds a record of the set.
 bool TDataCursor::ReadSlot(int32_t number, uint8_t direction) {
     currentPhysicalRecord_ = number;
-    if (direction == kDirectionForward && ScanWindowAllowed() && ReadWindowSlot(number))
+    if (direction == kDirectionForward && ScanWindowAllowed() &&
+        (IndexOrder() ? ReadIndexWindowSlot(number) : ReadWindowSlot(number)))
         return currentRecord_->GetStatus() != kRecordDeleted;
     TRecord* record = nullptr;
     // A miss that finds the table changed empties the caches: read again.

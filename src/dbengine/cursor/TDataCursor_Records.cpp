@@ -174,6 +174,16 @@ void TDataCursor::InternalGetField(const TFieldDefinition& field, const uint8_t*
     std::memcpy(value, record + field.Offset + 1, size);
 }
 
+std::string_view TDataCursor::InternalFieldText(const TFieldDefinition& field, const uint8_t* record,
+                                                bool& isNull) const {
+    isNull = record[field.Offset] == FieldIsNull;
+    if (isNull) return {};
+    const auto* text = reinterpret_cast<const char*>(record + field.Offset + 1);
+    const size_t capacity = field.PhysicalSize;
+    const void* end = std::memchr(text, 0, capacity);
+    return {text, end ? size_t(static_cast<const char*>(end) - text) : capacity};
+}
+
 void TDataCursor::InternalPutField(const TFieldDefinition& field, uint8_t* record, const void* value,
                                    bool allowComputed, bool isNull) {
     if ((field.IsExpression && !allowComputed) || IsPseudoField(field)) return;

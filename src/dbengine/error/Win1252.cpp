@@ -127,4 +127,22 @@ std::string Win1252ToUtf8(std::string_view win1252) {
     return out;
 }
 
+size_t Win1252ToUtf8(std::string_view win1252, char* out) {
+    char* at = out;
+    for (const char c : win1252) {
+        const char32_t cp = ByteToCodePoint(static_cast<uint8_t>(c));
+        if (cp < 0x80) {
+            *at++ = static_cast<char>(cp);
+        } else if (cp < 0x800) {
+            *at++ = static_cast<char>(0xC0 | (cp >> 6));
+            *at++ = static_cast<char>(0x80 | (cp & 0x3F));
+        } else {
+            *at++ = static_cast<char>(0xE0 | (cp >> 12));
+            *at++ = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+            *at++ = static_cast<char>(0x80 | (cp & 0x3F));
+        }
+    }
+    return size_t(at - out);
+}
+
 }  // namespace qdb

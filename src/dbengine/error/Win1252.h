@@ -26,4 +26,8 @@ bool TryUtf8ToWin1252(std::string_view utf8, std::string& result);
 // 0x90, 0x9D) map to the C1 controls of the same value, so every byte round-trips.
 std::string Win1252ToUtf8(std::string_view win1252);
 
+// The same conversion into out, which takes at most 3 bytes per input byte;
+// returns the bytes written (no terminator). Allocates nothing.
+size_t Win1252ToUtf8(std::string_view win1252, char* out);
+
 }  // namespace qdb

@@ -178,6 +178,7 @@ void TDataSet::DataEvent(TDataEvent event, intptr_t info) {
             break;
     }
     if (!ControlsDisabled() && state_ != dsBlockRead) {
+        if (dataSources_.empty()) return;
         // A source may leave the list while it is told (a link that closes things).
         const std::vector<TDataSource*> sources = dataSources_;
         for (TDataSource* source : sources)

@@ -149,6 +149,10 @@ class TDataSet : public TComponent {
 
     // Field buffers in the given form (see TField.h).
     bool GetFieldData(TField* field, void* buffer, bool nativeFormat);
+    // A text field's value (UTF-8) into value, reusing its storage; false, and
+    // value empty, when the field has no value. A dataset whose records hold
+    // the text in another form converts it here without a field buffer.
+    virtual bool GetFieldText(TField* field, std::string& value);
     void SetFieldData(TField* field, const void* buffer, bool nativeFormat);
     virtual Variant GetStateFieldValue(TDataSetState state, TField* field);
     virtual void SetStateFieldValue(TDataSetState state, TField* field, const Variant& value);

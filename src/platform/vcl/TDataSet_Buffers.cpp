@@ -88,6 +88,11 @@ void TDataSet::ActivateBuffers() {
 
 void TDataSet::MoveBuffer(int curIndex, int newIndex) {
     if (curIndex == newIndex) return;
+    // One buffer and the spare: what every step of a plain scan moves.
+    if (curIndex - newIndex == 1 || newIndex - curIndex == 1) {
+        std::swap(buffers_[static_cast<size_t>(curIndex)], buffers_[static_cast<size_t>(newIndex)]);
+        return;
+    }
     auto cur = buffers_.begin() + curIndex;
     auto dst = buffers_.begin() + newIndex;
     if (curIndex < newIndex)

@@ -1,6 +1,7 @@
 // Fields of the dataset: making and binding them, field buffers and their conversion,
 // calculated and lookup fields.
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 
@@ -181,6 +182,23 @@ void TDataSet::SetFieldData(TField* field, const void* buffer, bool nativeFormat
     std::vector<char> native(static_cast<size_t>(NativeSize(field)));
     DataConvert(field, buffer, native.data(), true);
     SetFieldData(field, native.data());
+}
+
+bool TDataSet::GetFieldText(TField* field, std::string& value) {
+    // Values of ordinary width go through the stack, so that value takes
+    // only the bytes of the text.
+    constexpr size_t kStackBytes = 512;
+    const size_t size = static_cast<size_t>(std::max(field->DataSize(), 1));
+    std::array<char, kStackBytes> onStack;
+    std::vector<char> onHeap;
+    if (size > kStackBytes) onHeap.resize(size);
+    char* buffer = size > kStackBytes ? onHeap.data() : onStack.data();
+    std::memset(buffer, 0, size);
+    value.clear();
+    if (!GetFieldData(field, buffer)) return false;
+    buffer[size - 1] = '\0';
+    value.assign(buffer);
+    return true;
 }
 
 bool TDataSet::GetFieldData(TField*, void*) {

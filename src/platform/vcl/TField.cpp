@@ -2,6 +2,7 @@
 
 #include <strings.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "platform/vcl/DBConsts.h"
@@ -94,6 +95,16 @@ bool TField::GetData(void* buffer, bool nativeFormat) const {
         return true;
     }
     return dataSet_->GetFieldData(const_cast<TField*>(this), buffer, nativeFormat);
+}
+
+bool TField::GetDataText(std::string& value) const {
+    if (dataSet_ == nullptr) DatabaseErrorFmt(SDataSetMissing, {DisplayName()});
+    if (!validating_) return dataSet_->GetFieldText(const_cast<TField*>(this), value);
+    value.clear();
+    if (validateBuffer_ == nullptr) return false;
+    const auto* text = static_cast<const char*>(validateBuffer_);
+    value.assign(text, strnlen(text, static_cast<size_t>(std::max(DataSize(), 1)) - 1));
+    return true;
 }
 
 void TField::SetData(const void* buffer, bool nativeFormat) {

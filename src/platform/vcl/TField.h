@@ -94,6 +94,9 @@ class TField : public TComponent {
     // Values. Reading a field without a value gives 0, "" or False.
     bool IsNull() const;
     std::string AsString() const { return GetAsString(); }
+    // The same text into value, reusing its storage: a scan that keeps one
+    // string per field allocates nothing once the string is large enough.
+    void AsString(std::string& value) const { ReadAsString(value); }
     int32_t AsInteger() const { return GetAsInteger(); }
     int64_t AsLargeInt() const { return GetAsLargeInt(); }
     double AsFloat() const { return GetAsFloat(); }
@@ -146,6 +149,7 @@ class TField : public TComponent {
 
   protected:
     virtual std::string GetAsString() const;
+    virtual void ReadAsString(std::string& value) const { value = GetAsString(); }
     virtual int32_t GetAsInteger() const;
     virtual int64_t GetAsLargeInt() const;
     virtual double GetAsFloat() const;
@@ -161,6 +165,8 @@ class TField : public TComponent {
 
     void SetDataType(TFieldType type) { dataType_ = type; }
     [[noreturn]] void AccessError(const char* typeName) const;
+    // GetData for text fields, into a string (see TDataSet::GetFieldText).
+    bool GetDataText(std::string& value) const;
     void CheckInactive() const;
 
   private:

@@ -28,24 +28,20 @@ bool TStringField::IsValidFieldType(TFieldType type) const {
     return type == ftString || type == ftFixedChar || type == ftWideString || type == ftGuid;
 }
 
+// Reading a field costs no allocation beyond the one the result itself may need.
 std::string TStringField::GetAsString() const {
-    // Values of ordinary width go through the stack: reading a field costs no
-    // allocation beyond the one the result itself may need.
-    constexpr size_t kStackBytes = 512;
-    const size_t size = static_cast<size_t>(std::max(DataSize(), 1));
-    std::array<char, kStackBytes> onStack;
-    std::vector<char> onHeap;
-    if (size > kStackBytes) onHeap.resize(size);
-    char* buffer = size > kStackBytes ? onHeap.data() : onStack.data();
-    std::memset(buffer, 0, size);
-    if (!GetData(buffer)) return "";
-    buffer[size - 1] = '\0';
-    std::string text(buffer);
-    if (FixedChar || DataType() == ftFixedChar) {
-        const size_t end = text.find_last_not_of(' ');
-        text.erase(end == std::string::npos ? 0 : end + 1);
-    }
+    std::string text;
+    ReadAsString(text);
     return text;
+}
+
+void TStringField::ReadAsString(std::string& value) const {
+    if (!GetDataText(value)) return;
+    if (FixedChar || DataType() == ftFixedChar) {
+        size_t length = value.size();
+        while (length > 0 && value[length - 1] == ' ') --length;
+        value.resize(length);
+    }
 }
 
 void TStringField::SetAsString(const std::string& value) {

@@ -22,6 +22,7 @@ class TStringField : public TField {
 
   protected:
     std::string GetAsString() const override;
+    void ReadAsString(std::string& value) const override;
     int32_t GetAsInteger() const override;
     int64_t GetAsLargeInt() const override;
     double GetAsFloat() const override;

@@ -1,0 +1,146 @@
+// Scanning a table component: text values read into one kept string, and a
+// forward scan that reads neighbouring records past the cache still seeing
+// every change made meanwhile.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "ComponentTestSupport.h"
+
+namespace qdb::componenttest {
+namespace {
+
+using vcl::Variant;
+
+class TableScan : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        static int counter = 0;
+        database_ = std::make_unique<TQDBDatabase>();
+        database_->SetDatabaseName("Scan" + std::to_string(++counter));
+        database_->SetDirectory(dir_.Path());
+        database_->Open();
+        CreatePeopleTable(*database_, "people");
+        table_ = OpenPeople();
+    }
+    void TearDown() override {
+        table_.reset();
+        database_.reset();
+    }
+    std::unique_ptr<TQDBTable> OpenPeople() {
+        auto table = std::make_unique<TQDBTable>();
+        table->SetDatabaseName(database_->DatabaseName());
+        table->SetTableName("people");
+        table->Open();
+        return table;
+    }
+    int CurrentID() { return table_->FieldByName("ID")->AsInteger(); }
+
+    testsupport::TempDir dir_;
+    std::unique_ptr<TQDBDatabase> database_;
+    std::unique_ptr<TQDBTable> table_;
+};
+
+TEST_F(TableScan, TextReadIntoAKeptStringEqualsAsStringForEveryKindOfValue) {
+    // Long before short, so that the kept string must shrink; characters of two
+    // and three UTF-8 bytes, the full width, empty (stored as null).
+    const std::vector<std::string> names = {std::string(30, 'x'),
+                                            "Äänekoski Öljy €",
+                                            "ÿÿÿÿÿÿÿÿÿÿÿÿÿÿÿÿÿÿÿÿÿÿÿÿÿÿÿÿÿÿ",
+                                            "",
+                                            "Ab",
+                                            "“Oy” – š",
+                                            "A"};
+    for (size_t i = 0; i < names.size(); ++i) {
+        table_->Append();
+        table_->FieldByName("ID")->SetAsInteger(int32_t(i + 1));
+        table_->FieldByName("NAME")->SetAsString(names[i]);
+        table_->Post();
+    }
+    vcl::TField* name = table_->FieldByName("NAME");
+    std::string kept = "left over from before";
+    size_t row = 0;
+    for (table_->First(); !table_->Eof(); table_->Next(), ++row) {
+        ASSERT_LT(row, names.size());
+        name->AsString(kept);
+        EXPECT_EQ(kept, names[row]) << "row " << row + 1;
+        EXPECT_EQ(kept, name->AsString()) << "row " << row + 1;
+    }
+    EXPECT_EQ(row, names.size());
+}
+
+// Enough rows for many read windows; the other component changes records
+// ahead of the scan, inside the stretch it has just read and behind it.
+TEST_F(TableScan, AForwardScanSeesChangesMadeMeanwhileAheadOfItAndInsideItsWindow) {
+    constexpr int kRows = 6000;
+    FillPeople(*table_, kRows);
+    std::unique_ptr<TQDBTable> other = OpenPeople();
+    auto rename = [&](int id, const std::string& text) {
+        ASSERT_TRUE(other->FindKey({Variant(int32_t(id))}));
+        other->Edit();
+        other->FieldByName("NAME")->SetAsString(text);
+        other->Post();
+    };
+    auto remove = [&](int id) {
+        ASSERT_TRUE(other->FindKey({Variant(int32_t(id))}));
+        other->Delete();
+    };
+    // Records looked up one by one go through the cache and push the changed
+    // ones out of it, so that only the file (and the scan's window) holds them.
+    auto crowdTheCache = [&](int from) {
+        for (int id = from; id < from + 1000; ++id) ASSERT_TRUE(other->FindKey({Variant(int32_t(id))}));
+    };
+    std::vector<int> ids;
+    std::vector<std::string> seen(kRows + 1);
+    for (table_->First(); !table_->Eof(); table_->Next()) {
+        const int id = CurrentID();
+        ids.push_back(id);
+        seen[size_t(id)] = table_->FieldByName("NAME")->AsString();
+        if (id == 100) {
+            rename(101, "Next one");
+            rename(4000, "Far ahead");
+            remove(102);
+            remove(5000);
+            crowdTheCache(2000);
+        }
+        if (id == 4500) {
+            rename(4501, "After the flush");
+            crowdTheCache(1000);
+        }
+    }
+    EXPECT_EQ(int(ids.size()), kRows - 2);
+    EXPECT_TRUE(std::is_sorted(ids.begin(), ids.end()));
+    EXPECT_EQ(std::count(ids.begin(), ids.end(), 102), 0);
+    EXPECT_EQ(std::count(ids.begin(), ids.end(), 5000), 0);
+    EXPECT_EQ(seen[101], "Next one");
+    EXPECT_EQ(seen[4000], "Far ahead");
+    EXPECT_EQ(seen[4501], "After the flush");
+    EXPECT_EQ(seen[4502], NameOf(4502));
+}
+
+// Inside a transaction the scan reads through the cache, where the
+// transaction's own uncommitted changes are; a rollback takes them back.
+TEST_F(TableScan, AScanInsideATransactionSeesItsChangesAndTheRollbackUndoesThem) {
+    constexpr int kRows = 3000;
+    FillPeople(*table_, kRows);
+    database_->StartTransaction();
+    std::unique_ptr<TQDBTable> other = OpenPeople();
+    ASSERT_TRUE(other->FindKey({Variant(int32_t(2500))}));
+    other->Edit();
+    other->FieldByName("NAME")->SetAsString("Uncommitted");
+    other->Post();
+    std::string name2500;
+    for (table_->First(); !table_->Eof(); table_->Next())
+        if (CurrentID() == 2500) name2500 = table_->FieldByName("NAME")->AsString();
+    EXPECT_EQ(name2500, "Uncommitted");
+    database_->Rollback();
+    table_->Refresh();
+    for (table_->First(); !table_->Eof(); table_->Next())
+        if (CurrentID() == 2500) name2500 = table_->FieldByName("NAME")->AsString();
+    EXPECT_EQ(name2500, NameOf(2500));
+}
+
+}  // namespace
+}  // namespace qdb::componenttest
