@@ -1,5 +1,6 @@
 #include "dbengine/util/expr/TTypedFilter.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstring>
 #include <string>
@@ -22,25 +23,6 @@ namespace {
 constexpr uint16_t kMaxTextField = 1024;
 // The comparison of a pair of types that has none.
 constexpr int kNoComparison = 2;
-
-// How a field value meets the constant: the branches of the tree
-// evaluator's comparison of two values, chosen once.
-enum class TMode : uint8_t {
-    Int,         // integers: 64-bit compare
-    Float,       // a FLOAT and a number without BCD: doubles
-    BcdField,    // a BCD field and another number: raw against the number x 10,000
-    BcdBoth,     // BCD and BCD: raw values
-    BcdConst,    // a number field and a BCD constant
-    Bool,        // BOOLEAN with BOOLEAN or an integer: equality of truth only
-    DateDate,    // DATE and DATE, TIME and TIME: 32-bit values
-    DateStamp,   // a DATE field and a TIMESTAMP constant
-    StampDate,   // a TIMESTAMP field and a DATE constant
-    StampStamp,  // TIMESTAMPs
-    Text,        // texts under the locale
-    None,        // a pair without a comparison
-};
-
-enum class TTestKind : uint8_t { Compare, Between, In, Like, Partial };
 
 int CompareSign(long double a, long double b) {
     return a < b ? -1 : (a > b ? 1 : 0);
@@ -77,6 +59,10 @@ bool IsConstant(const TExpToken* t) {
            t->DataType != T::Unknown;
 }
 
+bool IsNullConstant(const TExpToken* t) {
+    return t != nullptr && t->TokenType == etCONST && t->IsNull;
+}
+
 // The text of a constant as the evaluator reads it, with at least `room`
 // bytes of its buffer; false when the buffer holds no terminator.
 bool ConstantText(const TExpToken& t, size_t room, std::string& text) {
@@ -90,7 +76,28 @@ bool ConstantText(const TExpToken& t, size_t room, std::string& text) {
 
 }  // namespace
 
+// The test's own types live inside it: the struct has external linkage, so its
+// members may not use types of the anonymous namespace.
 struct TTypedFilter::TTest {
+    // How a field value meets the constant: the branches of the tree
+    // evaluator's comparison of two values, chosen once.
+    enum class TMode : uint8_t {
+        Int,         // integers: 64-bit compare
+        Float,       // a FLOAT and a number without BCD: doubles
+        BcdField,    // a BCD field and another number: raw against the number x 10,000
+        BcdBoth,     // BCD and BCD: raw values
+        BcdConst,    // a number field and a BCD constant
+        Bool,        // BOOLEAN with BOOLEAN or an integer: equality of truth only
+        DateDate,    // DATE and DATE, TIME and TIME: 32-bit values
+        DateStamp,   // a DATE field and a TIMESTAMP constant
+        StampDate,   // a TIMESTAMP field and a DATE constant
+        StampStamp,  // TIMESTAMPs
+        Text,        // texts under the locale
+        None,        // a pair without a comparison
+    };
+
+    enum class TTestKind : uint8_t { Compare, Between, In, Like, Partial };
+
     TTestKind kind = TTestKind::Compare;
     TExpOperator op = eoEQ;
     bool negate = false;
@@ -98,13 +105,26 @@ struct TTypedFilter::TTest {
     uint16_t offset = 0;
     uint16_t size = 0;
     uint8_t type = 0;
+    // The constants' mode when they share one (the kernels need it).
     TMode mode = TMode::None;
-    // One constant per operand (BETWEEN: low and high; IN: the items), in the mode's form.
+    // eoUPPER or eoLOWER when the field is read through that function.
+    TExpOperator fold = eoNOTDEFINED;
+    // A comparison of two fields of the record: the right one's place and type
+    // (its value meets the left field in `mode`, as a constant would).
+    bool pair = false;
+    uint16_t offset2 = 0;
+    uint8_t type2 = 0;
+    // One constant per operand (BETWEEN: low and high; IN: the items), each
+    // in the form of its own mode, as the tree compares each pair by its types.
     struct TConstant {
+        TMode mode = TMode::None;
         int64_t i = 0;
         double d = 0;
         long double ld = 0;
         bool truth = false;
+        // A NULL constant; untyped when it has no type of its own (SQL's bare NULL).
+        bool isNull = false;
+        bool untyped = false;
         std::string text;
     };
     std::vector<TConstant> constants;
@@ -123,6 +143,11 @@ struct TTypedFilter::TNode {
     int32_t first = 0;  // children_ index (And, Or), node (Not) or test (Test)
     int32_t count = 0;
 };
+
+namespace {
+using TMode = TTypedFilter::TTest::TMode;
+using TTestKind = TTypedFilter::TTest::TTestKind;
+}  // namespace
 
 class TTypedFilterBuilder {
   public:
@@ -196,6 +221,100 @@ class TTypedFilterBuilder {
             }
         }
         return nullptr;
+    }
+
+    // A stored field, or UPPER/LOWER of a stored text field (fold says which).
+    const TFieldDefinition* Operand(const TExpToken* t, TExpOperator& fold) const {
+        fold = eoNOTDEFINED;
+        if (t != nullptr && t->TokenType == etFUNC &&
+            (t->TokenOperator == eoUPPER || t->TokenOperator == eoLOWER)) {
+            if (t->DataType != T::String || t->GetArgumentCount() != 1) return nullptr;
+            const TFieldDefinition* field = StoredField(t->GetArgumentExpToken(0));
+            if (field == nullptr || field->DataType != T::String) return nullptr;
+            fold = t->TokenOperator;
+            return field;
+        }
+        return StoredField(t);
+    }
+
+    // A sign or UPPER/LOWER over constants, as SQL leaves "-5" and
+    // UPPER('x'), evaluated once into a constant the way the tree evaluates
+    // it on every record; anything else, or a value that fails, as it is.
+    const TExpToken* Folded(const TExpToken* t) const {
+        if (t == nullptr || t->TokenType == etCONST || !Foldable(t, 0)) return t;
+        std::unique_ptr<TExpToken> copy(CopyExpressionTokens(t));
+        try {
+            EvaluateExpressionToken(copy.get(), nullptr, nullptr, nullptr, filter_.locale_);
+        } catch (...) {
+            return t;
+        }
+        copy->TokenType = etCONST;
+        copy->TokenOperator = eoCONST;
+        copy->LeftToken.reset();
+        copy->RightToken.reset();
+        copy->ArgumentTokens.clear();
+        folded_.push_back(std::move(copy));
+        return folded_.back().get();
+    }
+
+    static bool Foldable(const TExpToken* t, int depth) {
+        if (t == nullptr || depth > kMaxExpressionDepth) return false;
+        switch (t->TokenType) {
+            case etCONST:
+                return true;
+            case etUNARY:
+                return (t->TokenOperator == eoMINUS || t->TokenOperator == eoPLUS) &&
+                       Foldable(t->LeftToken.get(), depth + 1);
+            case etFUNC:
+                return (t->TokenOperator == eoUPPER || t->TokenOperator == eoLOWER) &&
+                       t->GetArgumentCount() == 1 && Foldable(t->GetArgumentExpToken(0), depth + 1);
+            default:
+                return false;
+        }
+    }
+
+    // The tree's comparison of two stored values by their types; texts, bytes
+    // and pairs without a comparison stay with the tree.
+    static bool PairMode(uint8_t lt, uint8_t rt, TMode& mode) {
+        if (IsNumberType(lt) && IsNumberType(rt)) {
+            if (lt == T::BCD && rt == T::BCD)
+                mode = TMode::BcdBoth;
+            else if (lt == T::BCD)
+                mode = TMode::BcdField;
+            else if (rt == T::BCD)
+                mode = TMode::BcdConst;
+            else if (lt == T::Float || rt == T::Float)
+                mode = TMode::Float;
+            else
+                mode = TMode::Int;
+            return true;
+        }
+        if ((lt == T::Boolean && (rt == T::Boolean || IsIntegerType(rt))) ||
+            (rt == T::Boolean && IsIntegerType(lt)))
+            mode = TMode::Bool;
+        else if ((lt == T::Date && rt == T::Date) || (lt == T::Time && rt == T::Time))
+            mode = TMode::DateDate;
+        else if (lt == T::Date && rt == T::Timestamp)
+            mode = TMode::DateStamp;
+        else if (lt == T::Timestamp && rt == T::Date)
+            mode = TMode::StampDate;
+        else if (lt == T::Timestamp && rt == T::Timestamp)
+            mode = TMode::StampStamp;
+        else
+            return false;
+        return true;
+    }
+
+    static bool BuildPair(const TFieldDefinition& left, const TFieldDefinition& right, TExpOperator op,
+                          TTypedFilter::TTest& test) {
+        if (!PairMode(left.DataType, right.DataType, test.mode)) return false;
+        test.kind = TTestKind::Compare;
+        test.op = op;
+        SetField(left, test);
+        test.pair = true;
+        test.offset2 = right.Offset;
+        test.type2 = right.DataType;
+        return true;
     }
 
     static void SetField(const TFieldDefinition& f, TTypedFilter::TTest& test) {
@@ -274,14 +393,27 @@ class TTypedFilterBuilder {
         return true;
     }
 
-    // Every constant of one test must meet the field in the same mode.
     static bool AddConstant(uint8_t ft, const TExpToken* k, TTypedFilter::TTest& test) {
+        if (IsNullConstant(k)) return AddNullConstant(ft, *k, test);
         if (!IsConstant(k)) return false;
-        TMode mode;
         TTypedFilter::TTest::TConstant c;
-        if (!Constant(ft, *k, mode, c)) return false;
-        if (!test.constants.empty() && mode != test.mode) return false;
-        test.mode = mode;
+        if (!Constant(ft, *k, c.mode, c)) return false;
+        test.constants.push_back(std::move(c));
+        return true;
+    }
+
+    // NULL equals only a NULL field and orders against none, except that
+    // texts order by their bytes whatever the flags say: a text field takes a
+    // NULL text's bytes, or the empty text for an untyped NULL.
+    static bool AddNullConstant(uint8_t ft, const TExpToken& k, TTypedFilter::TTest& test) {
+        TTypedFilter::TTest::TConstant c;
+        c.isNull = true;
+        c.untyped = k.DataType == T::Unknown;
+        if (!c.untyped && k.DataType != ft) return false;
+        if (ft == T::String) {
+            if (!c.untyped && k.ValueBuffer && !ConstantText(k, 0, c.text)) return false;
+            c.mode = TMode::Text;
+        }
         test.constants.push_back(std::move(c));
         return true;
     }
@@ -292,10 +424,13 @@ class TTypedFilterBuilder {
                 if (t.TokenOperator < eoEQ || t.TokenOperator > eoLE) return false;
                 const TExpToken* left = t.LeftToken.get();
                 const TExpToken* right = t.RightToken.get();
-                const TFieldDefinition* field = StoredField(left);
+                const TFieldDefinition* leftField = StoredField(left);
+                const TFieldDefinition* rightField = StoredField(right);
+                if (leftField && rightField) return BuildPair(*leftField, *rightField, t.TokenOperator, test);
+                const TFieldDefinition* field = Operand(left, test.fold);
                 const TExpToken* constant = right;
                 if (!field) {
-                    field = StoredField(right);
+                    field = Operand(right, test.fold);
                     constant = left;
                     test.constLeft = true;
                 }
@@ -303,14 +438,22 @@ class TTypedFilterBuilder {
                 test.kind = TTestKind::Compare;
                 test.op = t.TokenOperator;
                 SetField(*field, test);
-                return AddConstant(field->DataType, constant, test);
+                return AddConstant(field->DataType, Folded(constant), test);
             }
             case etCOMPARE: {
-                const TFieldDefinition* field = StoredField(t.LeftToken.get());
-                const TExpToken* constant = t.RightToken.get();
-                if (!field || field->DataType != T::String || !IsConstant(constant) ||
-                    constant->DataType != T::String || t.CompareLength < 0)
-                    return false;
+                const TFieldDefinition* field = Operand(t.LeftToken.get(), test.fold);
+                const TExpToken* constant = Folded(t.RightToken.get());
+                if (!field || field->DataType != T::String || t.CompareLength < 0) return false;
+                if (IsNullConstant(constant)) {
+                    // Equal only to a NULL field, whatever the length.
+                    test.kind = TTestKind::Partial;
+                    test.op = t.TokenOperator;
+                    test.mode = TMode::Text;
+                    SetField(*field, test);
+                    test.constants.emplace_back().isNull = true;
+                    return true;
+                }
+                if (!IsConstant(constant) || constant->DataType != T::String) return false;
                 // With a length the locale-free comparison reads that many bytes of
                 // both values: they must lie inside the stored text and the constant's buffer.
                 const size_t room = size_t(uint16_t(t.CompareLength));
@@ -327,11 +470,11 @@ class TTypedFilterBuilder {
             case etEXTBINARY: {
                 const TExpOperator op = t.TokenOperator;
                 test.negate = op == eoNOTLIKE || op == eoNOTBETWEEN || op == eoNOTIN;
-                const TFieldDefinition* field = StoredField(t.GetArgumentExpToken(0));
+                const TFieldDefinition* field = Operand(t.GetArgumentExpToken(0), test.fold);
                 if (!field) return false;
                 SetField(*field, test);
                 if (op == eoLIKE || op == eoNOTLIKE) {
-                    const TExpToken* pattern = t.GetArgumentExpToken(1);
+                    const TExpToken* pattern = Folded(t.GetArgumentExpToken(1));
                     const TExpToken* escape = t.GetArgumentExpToken(2);
                     if (field->DataType != T::String || !IsConstant(pattern) ||
                         pattern->DataType != T::String || t.GetArgumentCount() > 3)
@@ -345,15 +488,15 @@ class TTypedFilterBuilder {
                 if (op == eoBETWEEN || op == eoNOTBETWEEN) {
                     if (t.GetArgumentCount() != 3) return false;
                     test.kind = TTestKind::Between;
-                    return AddConstant(field->DataType, t.GetArgumentExpToken(1), test) &&
-                           AddConstant(field->DataType, t.GetArgumentExpToken(2), test);
+                    return AddConstant(field->DataType, Folded(t.GetArgumentExpToken(1)), test) &&
+                           AddConstant(field->DataType, Folded(t.GetArgumentExpToken(2)), test);
                 }
                 if (op == eoIN || op == eoNOTIN) {
                     test.kind = TTestKind::In;
                     for (int32_t i = 1; i < t.GetArgumentCount(); ++i) {
                         const TExpToken* item = t.GetArgumentExpToken(i);
                         if (item == nullptr) continue;  // the evaluator skips empty slots too
-                        if (!AddConstant(field->DataType, item, test)) return false;
+                        if (!AddConstant(field->DataType, Folded(item), test)) return false;
                     }
                     return true;
                 }
@@ -366,6 +509,8 @@ class TTypedFilterBuilder {
 
     TTypedFilter& filter_;
     std::span<const TFieldDefinition> fields_;
+    // Constants folded from the tree, alive while the tests take their values.
+    mutable std::vector<std::unique_ptr<TExpToken>> folded_;
 };
 
 namespace {
@@ -377,6 +522,19 @@ const char* FieldText(const uint8_t* v, uint16_t size, char* scratch) {
     if (std::memchr(text, 0, size_t(size - 1)) != nullptr) return text;
     std::memcpy(scratch, text, size_t(size - 1));
     scratch[size - 1] = 0;
+    return scratch;
+}
+
+// UPPER or LOWER of the stored text, as the function leaves its value: the
+// text, zeros to the field's size, mapped under the locale.
+const char* FoldedText(const uint8_t* v, uint16_t size, TExpOperator fold, uint32_t locale, char* scratch) {
+    const size_t length = strnlen(reinterpret_cast<const char*>(v), size_t(size - 1));
+    std::memcpy(scratch, v, length);
+    std::memset(scratch + length, 0, size - length);
+    if (fold == eoUPPER)
+        OSUpperString(locale, scratch);
+    else
+        OSLowerString(locale, scratch);
     return scratch;
 }
 
@@ -513,13 +671,34 @@ bool PlainPrefix(const std::string& pattern, char escape, std::string& prefix) {
     return escape == '\0' || pattern.find(escape) == std::string::npos;
 }
 
+// IS NULL and IS NOT NULL (= NULL, <> NULL).
+template <bool WantNull>
+bool NullKernel(const TTypedFilter::TTest& t, const uint8_t* record) {
+    return (record[t.offset] == FieldIsNull) == WantNull;
+}
+
 void PickRun(TTypedFilter::TTest& t, uint32_t locale) {
+    if (t.pair) return;
+    const bool anyNull =
+        std::any_of(t.constants.begin(), t.constants.end(), [](const TConstant& k) { return k.isNull; });
+    if (anyNull) {
+        if (t.kind == TTestKind::Compare && (t.op == eoEQ || t.op == eoNE))
+            t.run = t.op == eoEQ ? &NullKernel<true> : &NullKernel<false>;
+        return;
+    }
+    // A folded text goes through the general path.
+    if (t.fold != eoNOTDEFINED) return;
     if (t.kind == TTestKind::Like) {
         if (locale == 0 && PlainPrefix(t.constants[0].text.c_str(), t.escape, t.prefix))
             t.run = &PrefixLikeKernel;
         return;
     }
     if (t.kind != TTestKind::Compare && t.kind != TTestKind::Between) return;
+    // BETWEEN bounds of two modes (5 AND 4.5) take the general path.
+    t.mode = t.constants.front().mode;
+    if (!std::all_of(t.constants.begin(), t.constants.end(),
+                     [&](const TConstant& k) { return k.mode == t.mode; }))
+        return;
     const TExpOperator op = t.constLeft ? Mirrored(t.op) : t.op;
     switch (t.mode) {
         case TMode::Int:
@@ -634,18 +813,69 @@ std::unique_ptr<TTypedFilter> TTypedFilter::Prepare(const TExpToken* root,
     return filter;
 }
 
+namespace {
+
+// The right field of a pair in the form a constant of the pair's mode takes.
+TConstant SecondField(const TTypedFilter::TTest& test, const uint8_t* record) {
+    const uint8_t* at = record + test.offset2;
+    TConstant k;
+    k.mode = test.mode;
+    k.isNull = at[0] == FieldIsNull;
+    if (k.isNull) return k;
+    const uint8_t* v = at + 1;
+    switch (test.mode) {
+        case TMode::Int:
+            k.i = FieldInteger(test.type2, v);
+            break;
+        case TMode::Float:
+            k.d = test.type2 == T::Float ? ReadDoubleLE(v) : static_cast<double>(FieldInteger(test.type2, v));
+            break;
+        case TMode::BcdField:
+            k.ld = ConvertToExtended(test.type2, v) * kCurrencyScale;
+            break;
+        case TMode::BcdBoth:
+            k.i = BcdRaw(v);
+            break;
+        case TMode::BcdConst:
+            k.ld = static_cast<long double>(BcdRaw(v));
+            break;
+        case TMode::Bool:
+            k.truth = test.type2 == T::Boolean ? ReadUInt16LE(v) != 0 : FieldInteger(test.type2, v) != 0;
+            break;
+        case TMode::DateDate:
+            k.i = ReadInt32LE(v);
+            break;
+        case TMode::DateStamp:
+        case TMode::StampStamp:
+            k.d = ReadDoubleLE(v);
+            break;
+        case TMode::StampDate:
+            k.ld = ReadInt32LE(v) * static_cast<long double>(kMSecsPerDay);
+            break;
+        default:
+            break;
+    }
+    return k;
+}
+
+}  // namespace
+
 bool TTypedFilter::RunTest(const TTest& test, const uint8_t* record) const {
     const uint8_t* at = record + test.offset;
     const bool null = at[0] == FieldIsNull;
     const uint8_t* v = at + 1;
     char scratch[kMaxTextField];
+    auto text = [&]() {
+        return test.fold == eoNOTDEFINED ? FieldText(v, test.size, scratch)
+                                         : FoldedText(v, test.size, test.fold, locale_, scratch);
+    };
 
     // c for the operands in the tree's order (field and constant k, or k and
     // the field), or kNoComparison; ordering says whether the operator orders
     // (the evaluator's BOOLEAN pairs only test equality).
     auto compare = [&](const TTest::TConstant& k, bool ordering) -> int {
         int c;
-        switch (test.mode) {
+        switch (k.mode) {
             case TMode::Int: {
                 const int64_t a = FieldInteger(test.type, v);
                 c = a < k.i ? -1 : (a > k.i ? 1 : 0);
@@ -690,9 +920,9 @@ bool TTypedFilter::RunTest(const TTest& test, const uint8_t* record) const {
                 break;
             case TMode::Text: {
                 // In the tree's operand order, so not turned round below.
-                const char* text = null ? "" : FieldText(v, test.size, scratch);
-                return test.constLeft ? OSCompareStrings(locale_, k.text.c_str(), text, 0, false)
-                                      : OSCompareStrings(locale_, text, k.text.c_str(), 0, false);
+                const char* value = null ? "" : text();
+                return test.constLeft ? OSCompareStrings(locale_, k.text.c_str(), value, 0, false)
+                                      : OSCompareStrings(locale_, value, k.text.c_str(), 0, false);
             }
             default:
                 return kNoComparison;
@@ -702,11 +932,16 @@ bool TTypedFilter::RunTest(const TTest& test, const uint8_t* record) const {
     // One operator as the evaluator applies it to the field and a non-NULL constant.
     auto apply = [&](TExpOperator op, const TTest::TConstant& k) -> bool {
         if (op == eoEQ || op == eoNE) {
-            const bool equal = !null && compare(k, false) == 0;
+            const bool equal = k.isNull ? null : !null && compare(k, false) == 0;
             return (op == eoEQ) == equal;
         }
-        // Texts order by their bytes whatever the NULL flag says.
-        if (null && test.mode != TMode::Text) return false;
+        // Texts order by their bytes whatever the NULL flags say; an untyped
+        // NULL is the empty text only on the right of >= and <=.
+        if (k.isNull) {
+            if (k.mode != TMode::Text) return false;
+            if (k.untyped && (test.constLeft || (op != eoGE && op != eoLE))) return false;
+        }
+        if (null && k.mode != TMode::Text) return false;
         const int c = compare(k, true);
         if (c == kNoComparison) return false;
         switch (op) {
@@ -726,7 +961,10 @@ bool TTypedFilter::RunTest(const TTest& test, const uint8_t* record) const {
     bool result = false;
     switch (test.kind) {
         case TTestKind::Compare:
-            result = apply(test.op, test.constants[0]);
+            if (test.pair)
+                result = apply(test.op, SecondField(test, record));
+            else
+                result = apply(test.op, test.constants[0]);
             break;
         case TTestKind::Between:
             result = apply(eoGE, test.constants[0]) && apply(eoLE, test.constants[1]);
@@ -739,17 +977,17 @@ bool TTypedFilter::RunTest(const TTest& test, const uint8_t* record) const {
                 }
             break;
         case TTestKind::Like:
-            result = !null && LikeString(locale_, FieldText(v, test.size, scratch),
-                                         test.constants[0].text.c_str(), test.escape);
+            result = !null && LikeString(locale_, text(), test.constants[0].text.c_str(), test.escape);
             break;
         case TTestKind::Partial: {
+            const TTest::TConstant& k = test.constants[0];
             bool equal;
-            if (null)
-                equal = false;
+            if (null || k.isNull)
+                equal = null && k.isNull;
             else
-                equal = OSCompareStrings(
-                            locale_, FieldText(v, test.size, scratch), test.constants[0].text.c_str(),
-                            static_cast<uint16_t>(test.compareLength), test.caseInsensitive) == 0;
+                equal =
+                    OSCompareStrings(locale_, text(), k.text.c_str(),
+                                     static_cast<uint16_t>(test.compareLength), test.caseInsensitive) == 0;
             result = (test.op == eoNE) != equal;
             break;
         }
