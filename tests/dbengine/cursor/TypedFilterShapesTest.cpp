@@ -2,8 +2,8 @@
 // numbers, dates, times, timestamps, booleans and texts, with NULL tests,
 // NULL constants on both sides of every operator, UPPER and LOWER of a text,
 // and shapes that stay with the tree evaluator (two fields, arithmetic,
-// SUBSTRING) mixed in. Each random condition runs as a cursor filter and as
-// SQL WHERE with the typed tests off (the reference) and on.
+// SUBSTRING) mixed in, which the tree then evaluates in their place. Each random condition runs as a cursor
+// filter and as SQL WHERE with the typed tests off (the reference) and on.
 #include <gtest/gtest.h>
 
 #include <random>
@@ -73,6 +73,7 @@ class RandomShapes {
     }
 
     std::string Filter() {
+        withTreeShape_ = false;
         std::string text = Condition();
         for (int n = 1, count = Pick(1, 4); n < count; ++n) {
             const std::string join = Chance(50) ? " AND " : " OR ";
@@ -80,6 +81,9 @@ class RandomShapes {
         }
         return Chance(15) ? "NOT (" + text + ")" : text;
     }
+
+    // Whether the last filter has a part the typed tests leave to the tree.
+    bool WithTreeShape() const { return withTreeShape_; }
 
   private:
     int Pick(int low, int high) { return std::uniform_int_distribution<int>(low, high)(random_); }
@@ -142,6 +146,7 @@ class RandomShapes {
                 return Value(Number()) + " " + Op() + " " + names[Pick(0, 3)];
             default: {
                 // Shapes the typed tests leave to the tree.
+                withTreeShape_ = true;
                 switch (Pick(0, 2)) {
                     case 0:
                         return "S " + Op() + " W";
@@ -155,6 +160,7 @@ class RandomShapes {
     }
 
     std::mt19937 random_;
+    bool withTreeShape_ = false;
 };
 
 // A result, or the error both sides must raise alike.
@@ -184,7 +190,8 @@ class TypedFilterShapes : public ::testing::Test, protected FilterFixture {
         }
     }
 
-    TAnswer Filtered(TDataCursor& cursor, const std::string& text, bool caseInsensitive, bool typed) {
+    TAnswer Filtered(TDataCursor& cursor, const std::string& text, bool caseInsensitive, bool typed,
+                     bool withTreeShape = false) {
         TTypedTestsInUse scope(typed);
         TAnswer answer;
         TFilter* filter = nullptr;
@@ -192,7 +199,11 @@ class TypedFilterShapes : public ::testing::Test, protected FilterFixture {
             filter = cursor.AddFilter(0, text.c_str(), nullptr, true, nullptr, false, true, caseInsensitive,
                                       false);
             cursor.ActivateFilter(filter);
-            if (typed) (cursor.PrepareTypedFilter(filter->Expression) ? typedFilters_ : treeFilters_)++;
+            if (typed) {
+                const bool prepared = cursor.PrepareTypedFilter(filter->Expression) != nullptr;
+                (prepared ? typedFilters_ : treeFilters_)++;
+                mixedFilters_ += prepared && withTreeShape;
+            }
             answer.ids = Values(cursor, true);
             // A record checked alone after a change: the filter's own verdict.
             std::vector<uint8_t> record(cursor.GetRecordSize());
@@ -234,6 +245,8 @@ class TypedFilterShapes : public ::testing::Test, protected FilterFixture {
 
     int typedFilters_ = 0;
     int treeFilters_ = 0;
+    // Typed with a part evaluated by the tree in its place.
+    int mixedFilters_ = 0;
 };
 
 TEST_F(TypedFilterShapes, CursorFiltersOfEveryTypeGiveTheRecordsOfTheTreeEvaluator) {
@@ -248,15 +261,17 @@ TEST_F(TypedFilterShapes, CursorFiltersOfEveryTypeGiveTheRecordsOfTheTreeEvaluat
             const bool caseInsensitive = f % 3 == 0;
             const TAnswer expected = Filtered(*cursor, text, caseInsensitive, false);
             failed += !expected.error.empty();
-            const TAnswer typed = Filtered(*cursor, text, caseInsensitive, true);
+            const TAnswer typed = Filtered(*cursor, text, caseInsensitive, true, random.WithTreeShape());
             EXPECT_EQ(typed.ids, expected.ids) << text;
             EXPECT_EQ(typed.error, expected.error) << text;
         }
     }
-    // Nearly every condition is valid; most are typed as a whole, some go to the tree.
+    // Nearly every condition is valid and typed; many have a part left to the
+    // tree, and a few are nothing but such parts.
     EXPECT_LT(failed, 16);
-    EXPECT_GT(typedFilters_, 160);
-    EXPECT_GT(treeFilters_, 20);
+    EXPECT_GT(typedFilters_, 250);
+    EXPECT_GT(mixedFilters_, 40);
+    EXPECT_GT(treeFilters_, 0);
 }
 
 TEST_F(TypedFilterShapes, SqlWhereOfEveryTypeGivesTheRowsOfTheTreeEvaluator) {

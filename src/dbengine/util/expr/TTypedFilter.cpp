@@ -139,8 +139,8 @@ struct TTypedFilter::TTest {
 };
 
 struct TTypedFilter::TNode {
-    enum Kind : uint8_t { And, Or, Not, Test } kind = Test;
-    int32_t first = 0;  // children_ index (And, Or), node (Not) or test (Test)
+    enum Kind : uint8_t { And, Or, Not, Test, Tree } kind = Test;
+    int32_t first = 0;  // children_ index (And, Or), node (Not), test (Test) or trees_ index (Tree)
     int32_t count = 0;
 };
 
@@ -165,7 +165,12 @@ class TTypedFilterBuilder {
             return AddNode({TTypedFilter::TNode::Not, child, 0});
         }
         TTypedFilter::TTest test;
-        if (!BuildTest(*token, test)) return -1;
+        if (!BuildTest(*token, test)) {
+            if (filter_.fallback_.fieldCallback == nullptr) return -1;
+            // Only the caller's own (non-const) tree comes here: see PrepareWithFallback.
+            filter_.trees_.push_back(const_cast<TExpToken*>(token));
+            return AddNode({TTypedFilter::TNode::Tree, int32_t(filter_.trees_.size() - 1), 0});
+        }
         filter_.tests_.push_back(std::move(test));
         return AddNode({TTypedFilter::TNode::Test, int32_t(filter_.tests_.size() - 1), 0});
     }
@@ -777,11 +782,26 @@ bool TTypedFilter::InUse() {
 std::unique_ptr<TTypedFilter> TTypedFilter::Prepare(const TExpToken* root,
                                                     std::span<const TFieldDefinition> fields,
                                                     uint32_t localeId) {
+    return Build(root, fields, localeId, {});
+}
+
+std::unique_ptr<TTypedFilter> TTypedFilter::PrepareWithFallback(TExpToken* root,
+                                                                std::span<const TFieldDefinition> fields,
+                                                                uint32_t localeId,
+                                                                const TTreeFallback& fallback) {
+    return Build(root, fields, localeId, fallback);
+}
+
+std::unique_ptr<TTypedFilter> TTypedFilter::Build(const TExpToken* root,
+                                                  std::span<const TFieldDefinition> fields, uint32_t localeId,
+                                                  const TTreeFallback& fallback) {
     std::unique_ptr<TTypedFilter> filter(new TTypedFilter);
     filter->locale_ = localeId;
+    filter->fallback_ = fallback;
     TTypedFilterBuilder builder(*filter, fields);
     const int32_t top = builder.Build(root, 0);
-    if (top < 0) return nullptr;
+    // Nothing typed: the tree alone does the same work.
+    if (top < 0 || filter->tests_.empty()) return nullptr;
     // The root is evaluated first: keep it at index 0.
     if (top != 0) {
         std::swap(filter->nodes_[0], filter->nodes_[size_t(top)]);
@@ -1008,6 +1028,12 @@ bool TTypedFilter::Evaluate(int32_t index, const uint8_t* record) const {
             return false;
         case TNode::Not:
             return !Evaluate(node.first, record);
+        case TNode::Tree: {
+            // As the tree's AND, OR and NOT read an operand.
+            TExpToken* part = trees_[size_t(node.first)];
+            EvaluateExpressionToken(part, record, fallback_.callbackData, fallback_.fieldCallback, locale_);
+            return ReadWordValue(*part) != 0;
+        }
         case TNode::Test:
         default: {
             const TTest& test = tests_[size_t(node.first)];

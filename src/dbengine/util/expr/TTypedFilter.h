@@ -5,6 +5,9 @@
 // that decides them. The results are exactly those of evaluating the tree
 // (TExpressionEvaluator), which stays the reference: a condition with any part
 // this form does not cover is not prepared, and the caller evaluates the tree.
+// Given the tree evaluator's field callback, the parts of an AND, OR or NOT
+// that it does not cover are evaluated by the tree in their place instead,
+// in the tree's own order, so that each record sees the same evaluations.
 #pragma once
 
 #include <cstdint>
@@ -13,6 +16,7 @@
 #include <vector>
 
 #include "dbengine/util/TFieldDefinition.h"
+#include "dbengine/util/expr/ExpRecordSource.h"
 #include "dbengine/util/expr/TExpToken.h"
 
 namespace qdb {
@@ -23,6 +27,19 @@ class TTypedFilter {
     // field that is not stored in the record image. fields are found by FieldNo.
     static std::unique_ptr<TTypedFilter> Prepare(const TExpToken* root,
                                                  std::span<const TFieldDefinition> fields, uint32_t localeId);
+
+    // The tree evaluator's reading of fields, for the parts left to it.
+    struct TTreeFallback {
+        void* callbackData = nullptr;
+        TExpFieldCallback fieldCallback = nullptr;
+    };
+    // As Prepare, with uncovered parts below an AND, OR or NOT left to the
+    // tree, whose tokens then take their values as the tree evaluator writes
+    // them: root must outlive the filter. Null when no part is covered.
+    static std::unique_ptr<TTypedFilter> PrepareWithFallback(TExpToken* root,
+                                                             std::span<const TFieldDefinition> fields,
+                                                             uint32_t localeId,
+                                                             const TTreeFallback& fallback);
 
     // Whether cursor filters and SQL WHERE take typed tests where they apply
     // (the default). Turned off, everything goes through the tree evaluator:
@@ -44,6 +61,9 @@ class TTypedFilter {
 
   private:
     TTypedFilter();
+    static std::unique_ptr<TTypedFilter> Build(const TExpToken* root,
+                                               std::span<const TFieldDefinition> fields, uint32_t localeId,
+                                               const TTreeFallback& fallback);
     bool Evaluate(int32_t node, const uint8_t* record) const;
     bool RunTest(const TTest& test, const uint8_t* record) const;
 
@@ -52,6 +72,9 @@ class TTypedFilter {
     std::vector<int32_t> children_;
     // The tests of a filter that is one AND of tests (or one test), in order.
     std::vector<int32_t> flat_;
+    // The parts left to the tree evaluator, in the caller's tree.
+    std::vector<TExpToken*> trees_;
+    TTreeFallback fallback_;
     uint32_t locale_ = 0;
 
     friend class TTypedFilterBuilder;

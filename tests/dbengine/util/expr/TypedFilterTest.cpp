@@ -258,11 +258,13 @@ TEST(TypedFilter, AgreesWithTheTreeEvaluatorOnRandomFiltersAndRecords) {
 // and two fields compared.
 class ShapeGenerator {
   public:
-    explicit ShapeGenerator(Generator& generate) : generate_(generate) {}
+    // With uncovered, a part of every fifth leaf is one the typed tests leave to the tree.
+    ShapeGenerator(Generator& generate, bool uncovered) : generate_(generate), uncovered_(uncovered) {}
 
     TExpToken* Leaf() {
         const uint16_t no = generate_.AnyField();
         const uint8_t type = generate_.TypeFor(no);
+        if (uncovered_ && rng_() % 5 == 0) return Uncovered();
         switch (rng_() % 8) {
             case 0: {
                 TExpToken* null = rng_() % 2 ? Null(generate_.FieldOf(no)->DataType) : Null();
@@ -311,6 +313,21 @@ class ShapeGenerator {
     }
 
   private:
+    TExpToken* Uncovered() {
+        switch (rng_() % 4) {
+            case 0:
+                return Compare(Binary(eoADD, T::Integer, generate_.FieldOf(kInt), Int(1)),
+                               Int(int32_t(rng_() % 5) - 2));
+            case 1:
+                return Compare(TextFunc(eoSUBSTRING, {generate_.FieldOf(kText), Int(1), Int(2)}),
+                               generate_.Constant(T::String));
+            case 2:
+                return Compare(generate_.FieldOf(kText), Folded());
+            default:
+                // A bare field as an operand of AND, OR and NOT.
+                return generate_.FieldOf(rng_() % 2 ? kBool : kInt);
+        }
+    }
     // Either operand order, any comparison.
     TExpToken* Compare(TExpToken* a, TExpToken* b) {
         const auto op = TExpOperator(eoEQ + rng_() % 6);
@@ -333,6 +350,7 @@ class ShapeGenerator {
     }
 
     Generator& generate_;
+    bool uncovered_;
     std::mt19937 rng_{4077};
 };
 
@@ -341,7 +359,7 @@ TEST(TypedFilter, AgreesWithTheTreeEvaluatorOnNullsFoldedTextsAndFieldPairs) {
     uint32_t size = RecordHeaderSize;
     for (const TFieldDefinition& f : fields) size = std::max<uint32_t>(size, f.Offset + f.PhysicalSize + 1u);
     Generator generate(fields);
-    ShapeGenerator shapes(generate);
+    ShapeGenerator shapes(generate, false);
     Reader reader(fields);
     std::vector<std::vector<uint8_t>> records;
     for (int i = 0; i < 150; ++i) records.push_back(generate.Record(size));
@@ -364,6 +382,40 @@ TEST(TypedFilter, AgreesWithTheTreeEvaluatorOnNullsFoldedTextsAndFieldPairs) {
     }
     // Text pairs and pairs without a comparison are left to the tree; the rest is typed.
     EXPECT_GT(prepared, kFilters * 7 / 10);
+}
+
+// With the tree's field callback, what the tests do not cover is evaluated by
+// the tree in its place, in the tree's order.
+TEST(TypedFilter, LeavesThePartsItDoesNotCoverToTheTreeInTheirPlace) {
+    const std::vector<TFieldDefinition> fields = MakeFields();
+    uint32_t size = RecordHeaderSize;
+    for (const TFieldDefinition& f : fields) size = std::max<uint32_t>(size, f.Offset + f.PhysicalSize + 1u);
+    Generator generate(fields);
+    ShapeGenerator shapes(generate, true);
+    Reader reader(fields);
+    std::vector<std::vector<uint8_t>> records;
+    for (int i = 0; i < 150; ++i) records.push_back(generate.Record(size));
+
+    int mixed = 0;
+    constexpr int kFilters = 800;
+    for (int n = 0; n < kFilters; ++n) {
+        const uint32_t locale = n % 2 ? kTypedFinnish : 0;
+        TExpToken* tree = shapes.Filter(0);
+        const std::unique_ptr<TTypedFilter> typed =
+            TTypedFilter::PrepareWithFallback(tree, fields, locale, {&reader, ExpRecordReaderCallback});
+        if (typed) {
+            mixed += TTypedFilter::Prepare(tree, fields, locale) == nullptr;
+            for (size_t r = 0; r < records.size(); ++r) {
+                EvaluateExpressionToken(tree, records[r].data(), &reader, ExpRecordReaderCallback, locale);
+                const bool expected = ReadWordValue(*tree) != 0;
+                ASSERT_EQ(typed->Matches(records[r].data()), expected)
+                    << "filter " << n << ", record " << r << ", locale " << locale;
+            }
+        }
+        FreeExpressionTokens(tree);
+    }
+
+    EXPECT_GT(mixed, kFilters / 5);
 }
 
 TEST(TypedFilter, PartsItDoesNotCoverLeaveTheFilterToTheTree) {
