@@ -32,16 +32,28 @@ class TTypedTestsInUse {
     bool saved_;
 };
 
-enum Column : uint16_t { kId = 1, kSmall, kWord, kLarge, kMoney, kDay, kStamp, kFlag, kText, kClock };
+enum ShapeColumn : uint16_t {
+    kShapeId = 1,
+    kShapeSmall,
+    kShapeWord,
+    kShapeLarge,
+    kShapeMoney,
+    kShapeDay,
+    kShapeStamp,
+    kShapeFlag,
+    kShapeText,
+    kShapeClock
+};
 
 std::vector<TFieldDefinition> ShapeFields() {
     std::vector<TFieldDefinition> fields = {
-        Field(kId, "ID", T::Integer),      Field(kSmall, "S", T::SmallInt), Field(kWord, "W", T::Word),
-        Field(kLarge, "G", T::LargeInt),   Field(kMoney, "B", T::BCD),      Field(kDay, "D", T::Date),
-        Field(kStamp, "TS", T::Timestamp), Field(kFlag, "L", T::Boolean),   Field(kText, "T", T::String, 12),
-        Field(kClock, "TM", T::Time)};
-    fields[kMoney - 1].Scale = 2;
-    UpdateFieldSize(fields[kMoney - 1]);
+        Field(kShapeId, "ID", T::Integer),      Field(kShapeSmall, "S", T::SmallInt),
+        Field(kShapeWord, "W", T::Word),        Field(kShapeLarge, "G", T::LargeInt),
+        Field(kShapeMoney, "B", T::BCD),        Field(kShapeDay, "D", T::Date),
+        Field(kShapeStamp, "TS", T::Timestamp), Field(kShapeFlag, "L", T::Boolean),
+        Field(kShapeText, "T", T::String, 12),  Field(kShapeClock, "TM", T::Time)};
+    fields[kShapeMoney - 1].Scale = 2;
+    UpdateFieldSize(fields[kShapeMoney - 1]);
     return fields;
 }
 
@@ -56,7 +68,7 @@ class RandomShapes {
     // One record image's values through the cursor, NULL in about one field of seven.
     void Fill(TDataCursor& cursor, uint8_t* image, int32_t id) {
         cursor.ClearRecord(image);
-        cursor.PutField(kId, image, &id);
+        cursor.PutField(kShapeId, image, &id);
         const int16_t small = int16_t(Pick(-3, 12));
         const uint16_t word = uint16_t(Pick(0, 12));
         const int64_t large = Pick(-3, 12) * (Chance(30) ? int64_t(10'000'000'000) : 1);
@@ -68,8 +80,8 @@ class RandomShapes {
         const std::string text = kWords[size_t(Pick(0, int(kWords.size()) - 1))];
         const int32_t clock = Pick(0, 5) * 3'600'000;
         const void* values[] = {&small, &word, &large, money, &day, &stamp, &flag, text.c_str(), &clock};
-        for (uint16_t column = kSmall; column <= kClock; ++column)
-            cursor.PutField(column, image, Chance(14) ? nullptr : values[column - kSmall]);
+        for (uint16_t column = kShapeSmall; column <= kShapeClock; ++column)
+            cursor.PutField(column, image, Chance(14) ? nullptr : values[column - kShapeSmall]);
     }
 
     std::string Filter() {
