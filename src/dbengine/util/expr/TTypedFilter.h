@@ -1,7 +1,8 @@
 // A filter or WHERE condition turned, when it is prepared, into typed tests
-// that read the record image directly: each comparison of a stored field with a
-// constant knows the field's offset and native type and holds the constant
-// converted once; AND and OR chains run as loops that stop at the first test
+// that read the record image directly: each comparison of a stored field (or
+// UPPER/LOWER of a stored text) with a constant, NULL included, or with another
+// stored non-text field knows the fields' offsets and native types and holds
+// the constant converted once; AND and OR chains run as loops that stop at the first test
 // that decides them. The results are exactly those of evaluating the tree
 // (TExpressionEvaluator), which stays the reference: a condition with any part
 // this form does not cover is not prepared, and the caller evaluates the tree.
@@ -23,8 +24,8 @@ namespace qdb {
 
 class TTypedFilter {
   public:
-    // Null when the tree has a part that is not a field-constant test, or a
-    // field that is not stored in the record image. fields are found by FieldNo.
+    // Null when the tree has a part that is none of those tests, or a field
+    // that is not stored in the record image. fields are found by FieldNo.
     static std::unique_ptr<TTypedFilter> Prepare(const TExpToken* root,
                                                  std::span<const TFieldDefinition> fields, uint32_t localeId);
 
