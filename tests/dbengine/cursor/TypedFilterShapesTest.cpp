@@ -255,6 +255,13 @@ class TypedFilterShapes : public ::testing::Test, protected FilterFixture {
         return answer;
     }
 
+    void Execute(const std::string& sql, bool typed) {
+        TTypedTestsInUse scope(typed);
+        TQueryStatement statement(directory_);
+        statement.PrepareStatement(sql, 1, 1);
+        statement.ExecuteStatement(0, nullptr, {});
+    }
+
     int typedFilters_ = 0;
     int treeFilters_ = 0;
     // Typed with a part evaluated by the tree in its place.
@@ -302,6 +309,35 @@ TEST_F(TypedFilterShapes, SqlWhereOfEveryTypeGivesTheRowsOfTheTreeEvaluator) {
         }
     }
     EXPECT_LT(failed, 10);
+}
+
+// Statements that change rows pick them the same way: each runs on one of two
+// equal tables, with the typed tests off and on.
+TEST_F(TypedFilterShapes, SqlUpdatesAndDeletesOfEveryTypeTouchTheRowsOfTheTreeEvaluator) {
+    RandomShapes conditions(9500);
+    int changed = 0;
+    for (int n = 0; n < 24; ++n) {
+        const std::string reference = "viite" + std::to_string(n), typed = "tyypit" + std::to_string(n);
+        RandomShapes first(uint32_t(9600 + n)), second(uint32_t(9600 + n));
+        MakeTable(reference, n % 2 ? kFinnish : 0, first, 120);
+        MakeTable(typed, n % 2 ? kFinnish : 0, second, 120);
+        const std::string where = conditions.Filter();
+        const std::string change = n % 2 ? "DELETE FROM " : "UPDATE ";
+        const std::string set = n % 2 ? "" : " SET W = 99";
+        try {
+            Execute(change + reference + set + " WHERE " + where, false);
+            Execute(change + typed + set + " WHERE " + where, true);
+        } catch (const std::exception& e) {
+            ADD_FAILURE() << where << ": " << e.what();
+            continue;
+        }
+        const std::string all = n % 2 ? "ID > 0" : "W = 99";
+        const TAnswer expected = Selected(reference, all, false);
+        EXPECT_EQ(Selected(typed, all, false), expected) << change << where;
+        changed += !expected.ids.empty() && expected.ids.size() < 120;
+    }
+    // Most statements change some rows and leave others.
+    EXPECT_GT(changed, 12);
 }
 
 }  // namespace
