@@ -267,7 +267,7 @@ class ShapeGenerator {
         if (uncovered_ && rng_() % 5 == 0) return Uncovered();
         switch (rng_() % 8) {
             case 0: {
-                TExpToken* null = rng_() % 2 ? Null(generate_.FieldOf(no)->DataType) : Null();
+                TExpToken* null = rng_() % 2 ? Null(FieldType(no)) : Null();
                 return Compare(generate_.FieldOf(no), null);
             }
             case 1: {
@@ -333,6 +333,12 @@ class ShapeGenerator {
         const auto op = TExpOperator(eoEQ + rng_() % 6);
         return rng_() % 3 ? Bool2(op, a, b) : Bool2(op, b, a);
     }
+    uint8_t FieldType(uint16_t no) {
+        TExpToken* field = generate_.FieldOf(no);
+        const uint8_t type = field->DataType;
+        FreeExpressionTokens(field);
+        return type;
+    }
     TExpToken* Folded() { return TextFunc(rng_() % 2 ? eoUPPER : eoLOWER, {generate_.FieldOf(kText)}); }
     TExpToken* FieldOrFolded(uint16_t no) {
         return no == kText && rng_() % 2 ? Folded() : generate_.FieldOf(no);
@@ -341,7 +347,7 @@ class ShapeGenerator {
     TExpToken* Value(uint16_t no) {
         switch (rng_() % 6) {
             case 0:
-                return rng_() % 2 ? Null(generate_.FieldOf(no)->DataType) : Null();
+                return rng_() % 2 ? Null(FieldType(no)) : Null();
             case 1:
                 return generate_.Constant(generate_.AnyType());
             default:
