@@ -7,7 +7,9 @@
 //
 // The floor is a hand-written loop testing the same conditions on the same
 // images; the counter "ratio" is the filter's time over the loop's, and both
-// must find the same number of matches.
+// must find the same number of matches. A third case adds the NULL tests
+// "Qty IS NOT NULL AND Name <> NULL" in front, which the floor's own NULL
+// checks already make: the same matches, as the typed tests run them.
 //
 // A counting operator new checks that nothing is allocated per record: the
 // counter "allocs" is the number of allocations during the record loop, and the
@@ -185,6 +187,17 @@ TExpToken* BuildFilter(const std::vector<TFieldDefinition>& fields) {
     return Condition(eoAND, filter, Condition(eoNE, FieldToken(fields[kPrice - 1]), zero));
 }
 
+// NOT NULL tests on Qty and Name before the five conditions.
+TExpToken* BuildFilterWithNullTests(const std::vector<TFieldDefinition>& fields) {
+    TExpToken* qtyNull = Constant(T::SmallInt, 2);
+    qtyNull->IsNull = true;
+    TExpToken* nameNull = Constant(T::String, 21);
+    nameNull->IsNull = true;
+    TExpToken* filter = Condition(eoNE, FieldToken(fields[kQty - 1]), qtyNull);
+    filter = Condition(eoAND, filter, Condition(eoNE, FieldToken(fields[kName - 1]), nameNull));
+    return Condition(eoAND, filter, BuildFilter(fields));
+}
+
 const Records& SharedRecords() {
     static const Records records;
     return records;
@@ -256,7 +269,8 @@ BENCHMARK(BM_FilterTree)->Unit(benchmark::kMillisecond)->UseManualTime();
 // runs it.
 void BM_FilterTyped(benchmark::State& state) {
     const Records& records = SharedRecords();
-    TExpToken* filter = BuildFilter(records.fields);
+    TExpToken* filter =
+        state.range(0) ? BuildFilterWithNullTests(records.fields) : BuildFilter(records.fields);
     const std::unique_ptr<TTypedFilter> typed = TTypedFilter::Prepare(filter, records.fields, 0);
     FreeExpressionTokens(filter);
     if (!typed) {
@@ -289,6 +303,11 @@ void BM_FilterTyped(benchmark::State& state) {
     if (allocations != 0) state.SkipWithError("the filter allocated memory per record");
     if (matches != floorMatches) state.SkipWithError("the filter and the hand-written loop disagree");
 }
-BENCHMARK(BM_FilterTyped)->Unit(benchmark::kMillisecond)->UseManualTime();
+BENCHMARK(BM_FilterTyped)
+    ->ArgName("null_tests")
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime();
 
 }  // namespace

@@ -889,10 +889,10 @@ class TDataCursor : public TSafeObject,
     bool EvaluateFilterForRecord(const uint8_t* record, int32_t recordNumber, TFilterCallback* callback,
                                  int32_t tag, TExpToken* expression, TRecordsBitmap& bitmap);
     static bool EvaluateFilterFieldData(void* cursor, const uint8_t* record, TExpToken* token);
-    // The tree as typed tests over this table's record images, or null when a
-    // part of it is left to the tree evaluator. Built for the constants the
-    // tree holds now: a rebinding needs a new one.
-    std::unique_ptr<TTypedFilter> PrepareTypedFilter(const TExpToken* tree);
+    // The tree as typed tests over this table's record images, the parts they
+    // do not cover evaluated by the tree in place; null when none is covered.
+    // Built for the constants the tree holds now: a rebinding needs a new one.
+    std::unique_ptr<TTypedFilter> PrepareTypedFilter(TExpToken* tree);
     size_t GetFilterCount() const { return filters_.size(); }
     TFilter* GetFilter(size_t position) const { return filters_.at(position).get(); }
     double GetLastFilterTime() const { return lastFilterTime_; }

@@ -6,7 +6,6 @@
 #include "dbengine/core/EngineErrorCodes.h"
 #include "dbengine/core/TDataEngine.h"
 #include "dbengine/cursor/TDataCursor.h"
-#include "dbengine/util/expr/TTypedFilter.h"
 #include "dbengine/cursor/TDataCursorInternal.h"
 #include "dbengine/error/RemoteRequestCodes.h"
 #include "dbengine/util/NativeTypes.h"
@@ -15,6 +14,7 @@
 #include "dbengine/util/expr/TExpressionEvaluator.h"
 #include "dbengine/util/expr/TExpressionParser.h"
 #include "dbengine/util/expr/TExpressionVerifier.h"
+#include "dbengine/util/expr/TTypedFilter.h"
 
 namespace qdb {
 
@@ -317,7 +317,7 @@ bool TDataCursor::EvaluateFilterForRecord(const uint8_t* record, int32_t recordN
     return passes;
 }
 
-std::unique_ptr<TTypedFilter> TDataCursor::PrepareTypedFilter(const TExpToken* tree) {
+std::unique_ptr<TTypedFilter> TDataCursor::PrepareTypedFilter(TExpToken* tree) {
     // While a table is altered, field numbers are not positions: the tree evaluator answers.
     if (tree == nullptr || remote_ || !isOpen_ || AlterMode || !TTypedFilter::InUse()) return nullptr;
     // The definitions the field callback reads, found by the numbers the tokens carry.
@@ -328,7 +328,9 @@ std::unique_ptr<TTypedFilter> TDataCursor::PrepareTypedFilter(const TExpToken* t
         fields.push_back(*GetPhysicalFieldDefinition(position));
         fields.back().FieldNo = position;
     }
-    return TTypedFilter::Prepare(tree, fields, localeID_);
+    // What the typed tests do not cover is read as EvaluateFilterForRecord reads it.
+    return TTypedFilter::PrepareWithFallback(tree, fields, localeID_,
+                                             {this, &TDataCursor::EvaluateFilterFieldData});
 }
 
 bool TDataCursor::EvaluateFilterFieldData(void* cursor, const uint8_t* record, TExpToken* token) {

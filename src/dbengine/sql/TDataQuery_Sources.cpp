@@ -267,7 +267,8 @@ void TDataQuery::PrepareTypedTempScan() {
         const TFieldDefinition* field = cursor.GetFieldDefinitionByPos(position);
         if (field != nullptr && cursor.GetFieldDefinitionByNumber(field->FieldNo) == field) fields.push_back(*field);
     }
-    tempScanTyped_ = TTypedFilter::Prepare(TempScanTokens.get(), fields, uint32_t(LocaleID));
+    tempScanTyped_ = TTypedFilter::PrepareWithFallback(TempScanTokens.get(), fields, uint32_t(LocaleID),
+                                                       {this, EvaluateExpressionFieldData});
     if (tempScanTyped_) tempScanTable_ = &table;
 }
 

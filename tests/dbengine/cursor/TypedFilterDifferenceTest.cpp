@@ -82,9 +82,9 @@ TEST_F(TypedFilterDifference, CursorFiltersGiveTheRecordsOfTheTreeEvaluator) {
             EXPECT_EQ(Filtered(*cursor, text, caseInsensitive, true), expected) << text;
         }
     }
-    // Most random conditions are typed tests as a whole; the rest fall back to the tree.
-    EXPECT_GT(typedFilters_, 60);
-    EXPECT_LT(typedFilters_, 240);
+    // Every shape these conditions take is a typed test as a whole; the
+    // shapes left to the tree are mixed in by TypedFilterShapesTest.
+    EXPECT_EQ(typedFilters_, 240);
 }
 
 TEST_F(TypedFilterDifference, SqlWhereGivesTheRowsOfTheTreeEvaluator) {

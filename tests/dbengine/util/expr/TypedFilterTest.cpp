@@ -252,6 +252,178 @@ TEST(TypedFilter, AgreesWithTheTreeEvaluatorOnRandomFiltersAndRecords) {
     EXPECT_GT(prepared, kFilters * 8 / 10);
 }
 
+// The shapes beyond field-constant tests: NULL constants (typed and untyped)
+// on both sides and inside IN and BETWEEN, UPPER and LOWER of the text field,
+// signs and UPPER over constants, BETWEEN and IN over constants of two types,
+// and two fields compared.
+class ShapeGenerator {
+  public:
+    // With uncovered, a part of every fifth leaf is one the typed tests leave to the tree.
+    ShapeGenerator(Generator& generate, bool uncovered) : generate_(generate), uncovered_(uncovered) {}
+
+    TExpToken* Leaf() {
+        const uint16_t no = generate_.AnyField();
+        const uint8_t type = generate_.TypeFor(no);
+        if (uncovered_ && rng_() % 5 == 0) return Uncovered();
+        switch (rng_() % 8) {
+            case 0: {
+                TExpToken* null = rng_() % 2 ? Null(FieldType(no)) : Null();
+                return Compare(generate_.FieldOf(no), null);
+            }
+            case 1: {
+                TExpToken* in = Ext(rng_() % 2 ? eoIN : eoNOTIN, {FieldOrFolded(no)});
+                for (int n = 1 + int(rng_() % 3); n > 0; --n) in->ArgumentTokens.emplace_back(Value(no));
+                return in;
+            }
+            case 2:
+                return Ext(rng_() % 2 ? eoBETWEEN : eoNOTBETWEEN, {FieldOrFolded(no), Value(no), Value(no)});
+            case 3: {
+                static const char* patterns[] = {"A%", "a%", "%B", "_", "Ä%", "ä%", "AB%"};
+                return Ext(rng_() % 2 ? eoLIKE : eoNOTLIKE,
+                           {Folded(), Str(patterns[rng_() % std::size(patterns)])});
+            }
+            case 4: {
+                TExpToken* t = Typed(etCOMPARE, rng_() % 2 ? eoEQ : eoNE, T::Boolean, 2);
+                t->LeftToken.reset(rng_() % 2 ? Folded() : generate_.FieldOf(kText));
+                t->RightToken.reset(rng_() % 3 ? generate_.Constant(T::String) : Null(T::String));
+                t->CompareLength = int32_t(rng_() % 4);
+                t->CaseInsensitive = rng_() % 2;
+                return t;
+            }
+            case 5:
+                return Compare(Folded(), rng_() % 2 ? generate_.Constant(T::String)
+                                                    : TextFunc(eoUPPER, {generate_.Constant(T::String)}));
+            case 6:
+                return Compare(generate_.FieldOf(no), Unary(eoMINUS, type, generate_.Constant(type)));
+            default:
+                return Compare(generate_.FieldOf(no), generate_.FieldOf(generate_.AnyField()));
+        }
+    }
+
+    TExpToken* Filter(int depth) {
+        if (depth >= 3 || rng_() % 3 == 0) return Leaf();
+        switch (rng_() % 4) {
+            case 0:
+                return Unary(eoNOT, T::Boolean, Filter(depth + 1));
+            case 1:
+                return Bool2(eoOR, Filter(depth + 1), Filter(depth + 1));
+            default:
+                return Bool2(eoAND, Filter(depth + 1), Filter(depth + 1));
+        }
+    }
+
+  private:
+    TExpToken* Uncovered() {
+        switch (rng_() % 4) {
+            case 0:
+                return Compare(Binary(eoADD, T::Integer, generate_.FieldOf(kInt), Int(1)),
+                               Int(int32_t(rng_() % 5) - 2));
+            case 1:
+                return Compare(TextFunc(eoSUBSTRING, {generate_.FieldOf(kText), Int(1), Int(2)}),
+                               generate_.Constant(T::String));
+            case 2:
+                return Compare(generate_.FieldOf(kText), Folded());
+            default:
+                // A bare field as an operand of AND, OR and NOT.
+                return generate_.FieldOf(rng_() % 2 ? kBool : kInt);
+        }
+    }
+    // Either operand order, any comparison.
+    TExpToken* Compare(TExpToken* a, TExpToken* b) {
+        const auto op = TExpOperator(eoEQ + rng_() % 6);
+        return rng_() % 3 ? Bool2(op, a, b) : Bool2(op, b, a);
+    }
+    uint8_t FieldType(uint16_t no) {
+        TExpToken* field = generate_.FieldOf(no);
+        const uint8_t type = field->DataType;
+        FreeExpressionTokens(field);
+        return type;
+    }
+    TExpToken* Folded() { return TextFunc(rng_() % 2 ? eoUPPER : eoLOWER, {generate_.FieldOf(kText)}); }
+    TExpToken* FieldOrFolded(uint16_t no) {
+        return no == kText && rng_() % 2 ? Folded() : generate_.FieldOf(no);
+    }
+    // A constant of the field's type or another, at times NULL or a negated constant.
+    TExpToken* Value(uint16_t no) {
+        switch (rng_() % 6) {
+            case 0:
+                return rng_() % 2 ? Null(FieldType(no)) : Null();
+            case 1:
+                return generate_.Constant(generate_.AnyType());
+            default:
+                return generate_.Constant(generate_.TypeFor(no));
+        }
+    }
+
+    Generator& generate_;
+    bool uncovered_;
+    std::mt19937 rng_{4077};
+};
+
+TEST(TypedFilter, AgreesWithTheTreeEvaluatorOnNullsFoldedTextsAndFieldPairs) {
+    const std::vector<TFieldDefinition> fields = MakeFields();
+    uint32_t size = RecordHeaderSize;
+    for (const TFieldDefinition& f : fields) size = std::max<uint32_t>(size, f.Offset + f.PhysicalSize + 1u);
+    Generator generate(fields);
+    ShapeGenerator shapes(generate, false);
+    Reader reader(fields);
+    std::vector<std::vector<uint8_t>> records;
+    for (int i = 0; i < 150; ++i) records.push_back(generate.Record(size));
+
+    int prepared = 0;
+    constexpr int kFilters = 800;
+    for (int n = 0; n < kFilters; ++n) {
+        const uint32_t locale = n % 2 ? kTypedFinnish : 0;
+        TExpToken* tree = shapes.Filter(0);
+        const std::unique_ptr<TTypedFilter> typed = TTypedFilter::Prepare(tree, fields, locale);
+        if (typed) {
+            ++prepared;
+            for (size_t r = 0; r < records.size(); ++r) {
+                EvaluateExpressionToken(tree, records[r].data(), &reader, ExpRecordReaderCallback, locale);
+                ASSERT_EQ(typed->Matches(records[r].data()), ReadWordValue(*tree) != 0)
+                    << "filter " << n << ", record " << r << ", locale " << locale;
+            }
+        }
+        FreeExpressionTokens(tree);
+    }
+    // Text pairs and pairs without a comparison are left to the tree; the rest is typed.
+    EXPECT_GT(prepared, kFilters * 7 / 10);
+}
+
+// With the tree's field callback, what the tests do not cover is evaluated by
+// the tree in its place, in the tree's order.
+TEST(TypedFilter, LeavesThePartsItDoesNotCoverToTheTreeInTheirPlace) {
+    const std::vector<TFieldDefinition> fields = MakeFields();
+    uint32_t size = RecordHeaderSize;
+    for (const TFieldDefinition& f : fields) size = std::max<uint32_t>(size, f.Offset + f.PhysicalSize + 1u);
+    Generator generate(fields);
+    ShapeGenerator shapes(generate, true);
+    Reader reader(fields);
+    std::vector<std::vector<uint8_t>> records;
+    for (int i = 0; i < 150; ++i) records.push_back(generate.Record(size));
+
+    int mixed = 0;
+    constexpr int kFilters = 800;
+    for (int n = 0; n < kFilters; ++n) {
+        const uint32_t locale = n % 2 ? kTypedFinnish : 0;
+        TExpToken* tree = shapes.Filter(0);
+        const std::unique_ptr<TTypedFilter> typed =
+            TTypedFilter::PrepareWithFallback(tree, fields, locale, {&reader, ExpRecordReaderCallback});
+        if (typed) {
+            mixed += TTypedFilter::Prepare(tree, fields, locale) == nullptr;
+            for (size_t r = 0; r < records.size(); ++r) {
+                EvaluateExpressionToken(tree, records[r].data(), &reader, ExpRecordReaderCallback, locale);
+                const bool expected = ReadWordValue(*tree) != 0;
+                ASSERT_EQ(typed->Matches(records[r].data()), expected)
+                    << "filter " << n << ", record " << r << ", locale " << locale;
+            }
+        }
+        FreeExpressionTokens(tree);
+    }
+
+    EXPECT_GT(mixed, kFilters / 5);
+}
+
 TEST(TypedFilter, PartsItDoesNotCoverLeaveTheFilterToTheTree) {
     const std::vector<TFieldDefinition> fields = MakeFields();
     Generator generate(fields);
@@ -259,8 +431,11 @@ TEST(TypedFilter, PartsItDoesNotCoverLeaveTheFilterToTheTree) {
         const char* what;
         TExpToken* tree;
     } cases[] = {
-        {"two fields", Bool2(eoEQ, generate.FieldOf(kInt), generate.FieldOf(kSmall))},
-        {"a NULL constant", Bool2(eoEQ, generate.FieldOf(kInt), Null(T::Integer))},
+        {"two texts", Bool2(eoEQ, generate.FieldOf(kText), generate.FieldOf(kText))},
+        {"a NULL of another type", Bool2(eoEQ, generate.FieldOf(kInt), Null(T::String))},
+        {"another function of a field",
+         Bool2(eoEQ, TextFunc(eoSUBSTRING, {generate.FieldOf(kText), Int(1), Int(2)}), Str("a"))},
+        {"a sign over a field", Bool2(eoEQ, Unary(eoMINUS, T::Integer, generate.FieldOf(kInt)), Int(1))},
         {"arithmetic", Bool2(eoGT, Binary(eoADD, T::Integer, generate.FieldOf(kInt), Int(1)), Int(2))},
         {"a field unknown to the record", Bool2(eoEQ, Field(99), Int(1))},
         {"a text against a memo", Bool2(eoEQ, generate.FieldOf(kText), Memo("a"))},
