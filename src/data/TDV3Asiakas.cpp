@@ -1,9 +1,18 @@
 #include "data/TDV3Asiakas.h"
 
+#include "app/Ckvl3virhe.h"
+#include "data/CustomerFieldScan.h"
 #include "data/TDV3Fields.h"
+#include "data/WaitKeepingWindows.h"
 #include "dbengine/components/TQDBTable.h"
 #include "platform/vcl/SysUtils.h"
 #include "platform/vcl/TField.h"
+
+namespace {
+
+constexpr int kCustomerNothingFound = 10;
+
+}  // namespace
 
 std::string PartyActiveFilter(int16_t activeValue) {
     return std::string(kActiveRowsFilter) + " AND " + FilterCondition("AKTIIVI", " = ", activeValue);
@@ -86,16 +95,26 @@ void TDV3Asiakas::GotoNearestBy(int kind, const std::string& text) {
 }
 
 bool TDV3Asiakas::FindNextBy(int kind, const std::string& text) {
-    switch (kind) {
-        case 4:
-            return FindNextContaining("NIMI", text);
-        case 5:
-            return FindNextContaining("POSTITOIMI", text);
-        case 6:
-            return FindNextContaining("PUHELIN", text);
-        default:
-            return false;
+    const char* field = kind == 4 ? "NIMI" : kind == 5 ? "POSTITOIMI" : kind == 6 ? "PUHELIN" : nullptr;
+    if (field == nullptr) return false;
+    if (!KVLTable->Active() || KVLTable->Eof()) return FindNextContaining(field, text);
+    int32_t found = 0;
+    {
+        Hourglass busy;
+        if (!scan_) scan_ = std::make_unique<CustomerFieldScan>(Database());
+        found = scan_->Find(*KVLTable, GetFieldInt("SIDOSID"), field, kind != 5, text);
     }
+    // A search the scan cannot take (a range, a text with no Windows-1252
+    // form, a row gone under it) is walked on the view as before.
+    if (found == kCustomerScanNotPlaced) return FindNextContaining(field, text);
+    if (found != 0) {
+        if (KVLTable->Locate("SIDOSID", vcl::Variant(found), vcl::TLocateOptions())) return true;
+        return FindNextContaining(field, text);
+    }
+    // As the view's own walk leaves it: one row back from where it began.
+    KVLTable->Prior();
+    ShowError(kCustomerNothingFound, "");
+    return false;
 }
 
 int TDV3Asiakas::SetListFilter(int32_t staffId, int16_t groupFrom, int16_t groupTo, int16_t activeValue) {

@@ -13,6 +13,8 @@
 #include "data/TDB3Asiakas.h"
 #include "data/TDB3Sidosdet.h"
 
+class CustomerFieldScan;
+
 namespace ui {
 class TForm;
 }
@@ -35,7 +37,9 @@ class TDV3Asiakas : public TDB3Asiakas {
     // POSTINO; other kinds do nothing.
     void GotoNearestBy(int kind, const std::string& text);
     // The next row from the current one whose field holds the text: 4 NIMI,
-    // 5 POSTITOIMI, 6 PUHELIN; other kinds find nothing.
+    // 5 POSTITOIMI, 6 PUHELIN; other kinds find nothing. The rows are walked
+    // on a cursor of the search's own and the view is moved once, onto the
+    // row found; when none is, it moves one row back and error 10 is shown.
     bool FindNextBy(int kind, const std::string& text);
     // Active state, and the salesperson and group range when given; 1 when
     // nothing narrowed the list beyond the active state.
@@ -50,6 +54,8 @@ class TDV3Asiakas : public TDB3Asiakas {
   private:
     void AddViewFields();
     ui::TForm* window_ = nullptr;
+    // Made on the first search.
+    std::unique_ptr<CustomerFieldScan> scan_;
 };
 
 // The list filters of the party views, shared by customers and suppliers.

@@ -1,6 +1,7 @@
 #include "data/TKVL3Database.h"
 
 #include <exception>
+#include <limits>
 
 #include "app/Ckvl4struc.h"
 #include "dbengine/components/TQDBDatabase.h"
@@ -93,15 +94,20 @@ int32_t TKVL3Database::NextId() {
     return TakeOutsideTransaction(kSequenceRecordId);
 }
 
+int32_t TKVL3Database::NextIds(int32_t count) {
+    if (count < 1) return 0;
+    return TakeOutsideTransaction(kSequenceRecordId, count);
+}
+
 int32_t TKVL3Database::NextSeq3() {
     return TakeOutsideTransaction(kSequencePaymentRun);
 }
 
-int32_t TKVL3Database::TakeOutsideTransaction(int32_t sequence) {
+int32_t TKVL3Database::TakeOutsideTransaction(int32_t sequence, int32_t count) {
     if (KVLDB->InTransaction()) {
         // Part of the open transaction: the value returns with it on a rollback.
         try {
-            return TakeSequence(sequence);
+            return TakeSequence(sequence, count);
         } catch (const std::exception&) {
             return 0;
         }
@@ -109,7 +115,7 @@ int32_t TKVL3Database::TakeOutsideTransaction(int32_t sequence) {
     int32_t value = 0;
     try {
         KVLDB->StartTransaction();
-        value = TakeSequence(sequence);
+        value = TakeSequence(sequence, count);
         KVLDB->Commit(true);
     } catch (const std::exception&) {
         try {
@@ -121,10 +127,13 @@ int32_t TKVL3Database::TakeOutsideTransaction(int32_t sequence) {
     return value;
 }
 
-int32_t TKVL3Database::TakeSequence(int32_t sequence) {
+int32_t TKVL3Database::TakeSequence(int32_t sequence, int32_t count) {
+    if (count < 1) throw vcl::Exception(kSequenceLostText);
     for (int attempt = 0; attempt < kSequenceAttempts; ++attempt) {
         const int32_t value = ReadSequence(sequence);
-        if (AdvanceSequence(sequence, value)) return value;
+        // Past the largest id the values would wrap onto ones handed out before.
+        if (value > std::numeric_limits<int32_t>::max() - count) break;
+        if (AdvanceSequence(sequence, value, count)) return value;
     }
     throw vcl::Exception(kSequenceLostText);
 }
@@ -140,12 +149,12 @@ int32_t TKVL3Database::ReadSequence(int32_t sequence) {
     return value;
 }
 
-bool TKVL3Database::AdvanceSequence(int32_t sequence, int32_t value) {
+bool TKVL3Database::AdvanceSequence(int32_t sequence, int32_t value, int32_t count) {
     KVLQuery->SetSQL(
         "update SETUPSEQ set ARVO = :paramArvo where KENTTAID = :paramSeq and ARVO = :paramArvoOld");
     KVLQuery->Prepare();
     KVLQuery->ParamByName("paramSeq")->SetAsInteger(sequence);
-    KVLQuery->ParamByName("paramArvo")->SetAsInteger(value + 1);
+    KVLQuery->ParamByName("paramArvo")->SetAsInteger(value + count);
     KVLQuery->ParamByName("paramArvoOld")->SetAsInteger(value);
     KVLQuery->ExecSQL();
     return KVLQuery->RowsAffected() == 1;

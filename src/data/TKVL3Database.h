@@ -10,7 +10,10 @@
 //
 // A writer starts a transaction, takes the ids of its new records (inside its
 // transaction, so that they go back together with its rows when it rolls
-// back), writes, and ends the transaction with its result on every path.
+// back), writes, and ends the transaction with its result on every path. A
+// writer that needs many ids takes them as one block: one compare-and-set
+// moves ARVO past all of them, so the block is never shared and never half
+// taken.
 // Transactions do not nest: StartTransaction reports false while one is open.
 // GUI thread only.
 #pragma once
@@ -68,15 +71,20 @@ class TKVL3Database : public vcl::TComponent {
     // its own; inside one it is taken as part of that transaction. 0 only when
     // no id could be taken: the caller must not write with it.
     int32_t NextId();
+    // count new record ids taken in one step, the way NextId takes one: the
+    // first of them, the others following it (first to first + count - 1).
+    // 0 when none could be taken, or count is below 1.
+    int32_t NextIds(int32_t count);
     // The next value of sequence 3, taken the same way; 0 when none was taken.
     int32_t NextSeq3();
     // The number of the last transaction started; stamps TAPAHTUMA.
     int32_t TransactionNumber() const { return transactionNumber_; }
 
-    // Takes the value of sequence n (compare-and-set with bounded retries).
-    // Raises vcl::Exception(kSequenceLostText) when every try was lost or the
-    // row is missing; engine errors pass.
-    int32_t TakeSequence(int32_t sequence);
+    // Takes count values of sequence n, the first returned (compare-and-set
+    // with bounded retries). Raises vcl::Exception(kSequenceLostText) when
+    // every try was lost, the row is missing or the values would run past the
+    // largest id; engine errors pass.
+    int32_t TakeSequence(int32_t sequence, int32_t count = 1);
 
     // Components, in the order they are made and freed in reverse.
     std::unique_ptr<qdb::TQDBSession> KVLSession;
@@ -84,9 +92,9 @@ class TKVL3Database : public vcl::TComponent {
     std::unique_ptr<qdb::TQDBQuery> KVLQuery;
 
   private:
-    int32_t TakeOutsideTransaction(int32_t sequence);
+    int32_t TakeOutsideTransaction(int32_t sequence, int32_t count = 1);
     int32_t ReadSequence(int32_t sequence);
-    bool AdvanceSequence(int32_t sequence, int32_t value);
+    bool AdvanceSequence(int32_t sequence, int32_t value, int32_t count);
 
     int32_t transactionNumber_ = 0;
 };

@@ -13,10 +13,14 @@
 #include "platform/vcl/TIndexDefs.h"
 
 int32_t TakeRowId() {
+    return TakeRowIds(1);
+}
+
+int32_t TakeRowIds(int32_t count) {
     TKVL3Database* database = SessionDatabase();
-    const int32_t id = database != nullptr ? database->NextId() : 0;
-    if (id == 0) throw vcl::Exception(kRowIdMissingText);
-    return id;
+    const int32_t first = database != nullptr ? database->NextIds(count) : 0;
+    if (first == 0) throw vcl::Exception(kRowIdMissingText);
+    return first;
 }
 
 void COB1Myynrivi::Clear() {

@@ -126,3 +126,6 @@ class TDB1AMyynrahti : public TKVL1AFRTable {
 inline constexpr const char* kRowIdMissingText = "Rivin tunnistetta ei saatu varattua !!!";
 // A new record id from the company database's sequence; raises when none.
 int32_t TakeRowId();
+// count new record ids taken as one block (one committed step, however many):
+// the first of them, the others following it. Raises when none were taken.
+int32_t TakeRowIds(int32_t count);

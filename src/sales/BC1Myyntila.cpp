@@ -535,6 +535,16 @@ int BC1Myyntila::BookStockAndSaveRows(int oldPhase, int newPhase, TDB1ATuotteet*
 
 // Rows and their log
 
+void BC1Myyntila::TakeMissingRowIds() {
+    int32_t missing = 0;
+    for (int i = 0; i < Rows.Count(); ++i)
+        if (!Row(i)->IsComment() && Row(i)->MyynriviID == 0) ++missing;
+    if (missing == 0) return;
+    int32_t next = TakeRowIds(missing);
+    for (int i = 0; i < Rows.Count(); ++i)
+        if (!Row(i)->IsComment() && Row(i)->MyynriviID == 0) Row(i)->MyynriviID = next++;
+}
+
 int BC1Myyntila::SaveRows(int oldPhase, int newPhase, TKVL1Database* module) {
     const int32_t list = PhaseRecord.Lista;
     TDB1AMyynrivi rows(module, true);
@@ -544,9 +554,9 @@ int BC1Myyntila::SaveRows(int oldPhase, int newPhase, TKVL1Database* module) {
     // The stored rows are replaced in one transaction, so a failure leaves them as they were.
     try {
         // Row ids come from the company database's sequence, which cannot be
-        // reached from inside the rows' transaction: taken first, and kept.
-        for (int i = 0; i < Rows.Count(); ++i)
-            if (!Row(i)->IsComment() && Row(i)->MyynriviID == 0) Row(i)->MyynriviID = TakeRowId();
+        // reached from inside the rows' transaction: taken first, as one
+        // block, and kept, so a save tried again writes the same ids.
+        TakeMissingRowIds();
         LegacyTransaction transaction({rows.KVLTable, comments.KVLTable});
         while (comments.Locate("Lista", list))
             if (comments.DeleteCurrent() != 0) throw vcl::Exception("");

@@ -98,6 +98,9 @@ class BC1Myyntila : public COB1Myyntila {
 
   private:
     void SplitCharge(double charge, double vatShare);
+    // Gives every product row without an id one of a block taken at once;
+    // raises when the block could not be taken (no row gets an id then).
+    void TakeMissingRowIds();
     // Books one row for the phase (reverse: gives back what the phase booked;
     // undo: the opposite quantity of the same move); asks again while the user wants.
     void BookRow(BC1Myynrivi& row, int phase, bool reverse, TDB1ATuotteet* products, bool undo = false);

@@ -31,6 +31,50 @@ TEST_F(DatabaseFrame, NextIdHandsOutTheStoredValueAndLeavesTheNextOne) {
     EXPECT_EQ(Arvo(3), 2);
 }
 
+TEST_F(DatabaseFrame, NextIdsHandsOutABlockInOneCommittedStep) {
+    EXPECT_EQ(Db().NextIds(50), 500);
+    EXPECT_EQ(Arvo(1), 550);
+    EXPECT_EQ(Arvo(2), 40) << "no transaction number is used up";
+    EXPECT_FALSE(Db().InTransaction());
+    // Another workstation takes ids in between: the next block starts after them.
+    company_.Exec("UPDATE SETUPSEQ SET ARVO = 553 WHERE KENTTAID = 1");
+    EXPECT_EQ(Db().NextIds(2), 553);
+    EXPECT_EQ(Db().NextId(), 555);
+    for (int32_t count : {0, -3}) {
+        SCOPED_TRACE(count);
+        EXPECT_EQ(Db().NextIds(count), 0);
+        EXPECT_EQ(Arvo(1), 556);
+    }
+}
+
+TEST_F(DatabaseFrame, ABlockThatCannotBeTakenWholeTakesNothing) {
+    constexpr int32_t kNearTheEnd = 2147483600;
+    struct Case {
+        const char* name;
+        const char* statement;
+        int32_t count;
+        int32_t first;      // 0: none taken
+        int32_t arvoAfter;  // -1: the row is gone
+    };
+    const Case cases[] = {
+        {"past the largest id", "UPDATE SETUPSEQ SET ARVO = 2147483600 WHERE KENTTAID = 1", 48, 0,
+         kNearTheEnd},
+        {"up to the largest id", "UPDATE SETUPSEQ SET ARVO = 2147483600 WHERE KENTTAID = 1", 47, kNearTheEnd,
+         kNearTheEnd + 47},
+        {"no sequence row", "DELETE FROM SETUPSEQ WHERE KENTTAID = 1", 5, 0, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        company_.Exec(c.statement);
+        EXPECT_EQ(Db().NextIds(c.count), c.first);
+        EXPECT_FALSE(Db().InTransaction());
+        if (c.arvoAfter >= 0) {
+            EXPECT_EQ(Arvo(1), c.arvoAfter);
+        }
+    }
+    EXPECT_EQ(company_.Value("SELECT COUNT(*) FROM SETUPSEQ WHERE KENTTAID = 1"), 0);
+}
+
 TEST_F(DatabaseFrame, TransactionsDoNotNestAndKeepTheFirstNumber) {
     EXPECT_TRUE(Db().StartTransaction());
     EXPECT_EQ(Db().TransactionNumber(), 40);
@@ -50,6 +94,7 @@ TEST_F(DatabaseFrame, ARolledBackTransactionGivesItsNumberAndItsIdsBack) {
     const int32_t id = Db().NextId();
     EXPECT_EQ(id, 500) << "an id taken inside a transaction is a real one, never 0";
     EXPECT_EQ(Db().NextId(), 501);
+    EXPECT_EQ(Db().NextIds(10), 502) << "a block inside a transaction is part of it";
     Db().EndTransaction(1);
     EXPECT_EQ(Arvo(1), 500);
     EXPECT_EQ(Arvo(2), 40);

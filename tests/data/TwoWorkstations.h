@@ -1,6 +1,7 @@
 // Two workstation processes taking ids from sequence 1 and numbers from
-// number series 1 at the same time. Shared by the test (small) and the
-// benchmark (full size).
+// number series 1 at the same time, the second one, when asked, its ids in
+// blocks as an order save does. Shared by the test (small) and the benchmark
+// (full size).
 #pragma once
 
 #include <fstream>
@@ -17,15 +18,16 @@ namespace datatest {
 inline constexpr int32_t kTwoWorkstationsFirstId = 5000;
 inline constexpr int32_t kTwoWorkstationsFirstNumber = 100;
 
-// One workstation: takes an id and a number, count times, and writes them to the file.
-inline int TakeIdsAndNumbers(TestCompanyDatabase& company, const std::string& out, int count) {
+// One workstation: takes an id (or a block of that many) and a number, count
+// times, and writes them to the file.
+inline int TakeIdsAndNumbers(TestCompanyDatabase& company, const std::string& out, int count, int block = 1) {
     TKVL3Database& database = company.Open(2, 50);
     std::ofstream file(out);
     int failures = 0;
     for (int taken = 0; taken < count;) {
-        const int32_t id = database.NextId();
-        if (id == 0) return 20;
-        file << "id " << id << "\n";
+        const int32_t first = block == 1 ? database.NextId() : database.NextIds(block);
+        if (first == 0) return 20;
+        for (int32_t id = first; id < first + block; ++id) file << "id " << id << "\n";
         int32_t number = 0;
         if (CDAO3Numesarj::TakeNext(1, number) != 0) {
             // Every try found the row held or changed: the user would try again.
@@ -42,9 +44,10 @@ inline int TakeIdsAndNumbers(TestCompanyDatabase& company, const std::string& ou
     return 0;
 }
 
-// Runs the two workstations on a new database; an empty text when every id and
-// every number was handed out exactly once, else what went wrong.
-inline std::string RunTwoWorkstations(int takesEach) {
+// Runs the two workstations on a new database, the second taking its ids in
+// blocks of secondBlock; an empty text when every id and every number was
+// handed out exactly once, else what went wrong.
+inline std::string RunTwoWorkstations(int takesEach, int secondBlock = 1) {
     TestCompanyDatabase company;
     if (!company.Create({SetupseqTable(kTwoWorkstationsFirstId, 1),
                          NumesarjTable(),
@@ -53,8 +56,10 @@ inline std::string RunTwoWorkstations(int takesEach) {
     const std::string dir = company.Directory();
     std::vector<pid_t> children;
     for (int p = 0; p < 2; ++p)
-        children.push_back(StartChild(
-            [&, p] { return TakeIdsAndNumbers(company, dir + "/taken" + std::to_string(p), takesEach); }));
+        children.push_back(StartChild([&, p] {
+            return TakeIdsAndNumbers(company, dir + "/taken" + std::to_string(p), takesEach,
+                                     p == 1 ? secondBlock : 1);
+        }));
     std::string failure;
     for (pid_t child : children)
         if (const int status = WaitChild(child); status != 0)
@@ -73,6 +78,8 @@ inline std::string RunTwoWorkstations(int takesEach) {
         if (n != expected++)
             return "number " + std::to_string(n) + " where " + std::to_string(expected - 1) + " was due";
     const int32_t lastNumber = expected;
+    if (ids.size() != size_t(takesEach * (1 + secondBlock)))
+        return "ids taken: " + std::to_string(ids.size());
     expected = kTwoWorkstationsFirstId;
     for (int32_t id : ids)
         if (id != expected++)

@@ -11,5 +11,9 @@ TEST(TwoWorkstations, TakeEveryIdAndEveryNumberExactlyOnce) {
     EXPECT_EQ(RunTwoWorkstations(200), "");
 }
 
+TEST(TwoWorkstations, BlocksOfIdsTakenBetweenSingleIdsAreNeverShared) {
+    EXPECT_EQ(RunTwoWorkstations(150, 7), "");
+}
+
 }  // namespace
 }  // namespace datatest

@@ -146,6 +146,76 @@ TEST_F(CustomerListWindow, ANamePartAndF3WalkTheMatchesThenError10LeavesTheLastM
     EXPECT_EQ(runner.PendingScripts(), 0u);
 }
 
+TEST_F(CustomerListWindow, TextSearchesKeepTheSortOrderFilterAndCaseRules) {
+    auto list = OpenList();
+    list->SortBy(1);
+    ui::ScriptedDialogRunner runner;
+    struct Case {
+        const char* caption;
+        ui::TMenuItem* item;
+        const char* text;
+        const char* found;  // AAKKOSID; null when nothing matches
+    };
+    // Number order: BETA 10, KONE 20, ALFA 30, (PASSIIVI 40), ÖLJY 50, ÖÖKKÖNEN 60, ÄIJÄLÄ 70.
+    const Case cases[] = {
+        {"Haetaan asiakasta nimellä tai nimen osalla", list->MenuHAsnimi, "oy", "KONE"},
+        {"Haetaan asiakasta nimellä tai nimen osalla", list->MenuHAsnimi, "äIJ", "ÄIJÄLÄ"},
+        {"Haetaan asiakasta nimellä tai nimen osalla", list->MenuHAsnimi, "ökkö", "ÖÖKKÖNEN"},
+        {"Haetaan asiakasta nimellä tai nimen osalla", list->MenuHAsnimi, "passiivi", nullptr},
+        {"Haetaan asiakasta nimellä tai nimen osalla", list->MenuHAsnimi, "Łódź", nullptr},
+        {"Haetaan asiakasta puhelinnumerolla", list->MenuHPuhelin, "-4", "ÖLJY"},
+        {"Haetaan asiakasta postitoimipaikalla", list->MenuHPostitoimi, "ampe", "ALFA"},
+        {"Haetaan asiakasta postitoimipaikalla", list->MenuHPostitoimi, "jyväs", nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        company_.Messages().Reset();
+        AnswerSearch(runner, c.caption, "", c.text);
+        c.item->Click();
+        EXPECT_EQ(runner.PendingScripts(), 0u);
+        EXPECT_TRUE(list->MenuLAsnumero->Checked()) << "a text search keeps the sort order";
+        if (c.found) {
+            EXPECT_EQ(Current(*list), c.found);
+            EXPECT_TRUE(Texts().empty());
+        } else {
+            EXPECT_EQ(Texts(), std::vector<std::string>{"Haetavaa tietoa ei löydy !!!"});
+            EXPECT_EQ(Current(*list), "BETA") << "a failed search stays on the first row";
+        }
+        EXPECT_EQ(list->MenuF3->Enabled(), c.found != nullptr);
+    }
+}
+
+TEST_F(CustomerListWindow, F3GoesOnFromTheRowTheUserMovedToAndSeesNamesSavedInBetween) {
+    auto list = OpenList();
+    ui::ScriptedDialogRunner runner;
+    AnswerSearch(runner, "Haetaan asiakasta nimellä tai nimen osalla", "", "oy");
+    list->MenuHAsnimi->Click();
+    EXPECT_EQ(Current(*list), "ALFA");
+    // The user steps on past KONE; F3 goes on from the row after the current one.
+    auto& view = *list->Table()->KVLTable;
+    view.Next();
+    view.Next();
+    EXPECT_EQ(Current(*list), "KONE");
+    list->MenuF3->Click();
+    EXPECT_EQ(Current(*list), "ÖLJY");
+    // Another workstation renames a customer ahead of the list and one behind it.
+    company_.Exec("UPDATE SIDOSDET SET NIMI = 'Ökkönen Oy' WHERE SIDOSID = 7");
+    company_.Exec("UPDATE SIDOSDET SET NIMI = 'Beta Oy' WHERE SIDOSID = 2");
+    list->MenuF3->Click();
+    EXPECT_EQ(Current(*list), "ÖÖKKÖNEN");
+    EXPECT_TRUE(list->MenuF3->Enabled());
+    EXPECT_TRUE(Texts().empty());
+    list->MenuF3->Click();
+    EXPECT_EQ(Texts(), std::vector<std::string>{"Haetavaa tietoa ei löydy !!!"});
+    EXPECT_EQ(Current(*list), "ÖÖKKÖNEN") << "the last match was the last row";
+    EXPECT_FALSE(list->MenuF3->Enabled());
+    // A new search starts from the first row and finds the renamed one behind.
+    AnswerSearch(runner, "Haetaan asiakasta nimellä tai nimen osalla", "", "beta oy");
+    list->MenuHAsnimi->Click();
+    EXPECT_EQ(Current(*list), "BETA");
+    EXPECT_EQ(runner.PendingScripts(), 0u);
+}
+
 TEST_F(CustomerListWindow, SortOrdersSwitchTheIndexAndTheirChecks) {
     auto list = OpenList();
     struct Case {

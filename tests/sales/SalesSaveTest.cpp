@@ -15,6 +15,7 @@
 #include "data/TDB3Myyntirivilog.h"
 #include "data/TO4Alvkoodi.h"
 #include "dbengine/components/TQDBTable.h"
+#include "dbengine/util/OSLayer.h"
 #include "paradox/CDAO1Myyntila.h"
 #include "paradox/TDB1AMyynrivi.h"
 #include "paradox/TDB1ATuotteet.h"
@@ -378,6 +379,71 @@ TEST_F(SalesSave, AFailureAtAnyWriteLeavesTheStoredRowsAsBefore) {
     ASSERT_EQ(order_.SaveRows(10, 10, &company_.LegacyModule()), 0);
     EXPECT_EQ(Stored(), (std::vector<std::string>{"1 P1 x 1", "2 P2 x 9", "4 P3 x 3", "5 P4 x 4", "6 P1 x 11",
                                                   "3 # Toimitus ovelle"}));
+    EXPECT_TRUE(company_.MessageTexts().empty());
+}
+
+// The product rows of a save take their ids from the record-id sequence as
+// one block, in row order; a save that fails keeps them for its next try, and
+// a block taken later starts after the ids another workstation took between.
+TEST_F(SalesSave, NewRowsTakeTheirIdsAsOneBlockThatAFailedSaveKeeps) {
+    auto nextId = [&] { return company_.Value("SELECT ARVO FROM SETUPSEQ WHERE KENTTAID = 1"); };
+    auto rowIds = [&] {
+        std::vector<int32_t> ids;
+        for (int i = 0; i < order_.Rows.Count(); ++i) ids.push_back(order_.Row(i)->MyynriviID);
+        return ids;
+    };
+    auto storedIds = [&] {
+        std::vector<int32_t> ids;
+        TDB1AMyynrivi rows(&company_.LegacyModule(), true);
+        rows.SetRangeInt(order_.PhaseRecord.Lista);
+        for (rows.KVLTable->First(); !rows.KVLTable->Eof(); rows.KVLTable->Next())
+            ids.push_back(rows.GetInt("MyynriviID"));
+        return ids;
+    };
+    FillOrder({1, 2, 3, 4});
+    ASSERT_EQ(order_.BuildPhaseRow(false, 10), 0);
+    order_.Myyntilista = order_.PhaseRecord.Lista;
+    uint64_t syncs = qdb::OSFileSyncCount();
+    ASSERT_NE(company_.Database().NextId(), 0);
+    const uint64_t syncsOfOneTake = qdb::OSFileSyncCount() - syncs;
+    ASSERT_GT(syncsOfOneTake, 0u) << "a take is committed durably";
+    const int32_t first = nextId();
+
+    // No block can be taken: no row gets an id and nothing is stored.
+    company_.Exec("DELETE FROM SETUPSEQ WHERE KENTTAID = 1");
+    EXPECT_NE(order_.SaveRows(0, 10, &company_.LegacyModule()), 0);
+    EXPECT_EQ(rowIds(), std::vector<int32_t>(5, 0));
+    EXPECT_TRUE(Stored().empty());
+    EXPECT_EQ(company_.MessageTexts(), std::vector<std::string>{kRowsNotSavedText});
+    company_.Exec("INSERT INTO SETUPSEQ (KENTTAID, ARVO) VALUES (1, " + std::to_string(first) + ")");
+
+    // The rows' first write fails: the block stays on the rows, the comment takes none.
+    company_.Messages().Reset();
+    order_.RowTablesOpened = [](vcl::TDataSet* rows, vcl::TDataSet*) {
+        rows->BeforePost = [](vcl::TDataSet*) { throw vcl::Exception("injected"); };
+    };
+    syncs = qdb::OSFileSyncCount();
+    EXPECT_NE(order_.SaveRows(0, 10, &company_.LegacyModule()), 0);
+    EXPECT_EQ(qdb::OSFileSyncCount() - syncs, syncsOfOneTake) << "four ids in one take";
+    order_.RowTablesOpened = nullptr;
+    EXPECT_EQ(rowIds(), (std::vector<int32_t>{first, first + 1, 0, first + 2, first + 3}));
+    EXPECT_EQ(nextId(), first + 4);
+    EXPECT_TRUE(Stored().empty());
+
+    // Another workstation takes three ids; the save tried again writes its own.
+    company_.Exec("UPDATE SETUPSEQ SET ARVO = ARVO + 3 WHERE KENTTAID = 1");
+    company_.Messages().Reset();
+    ASSERT_EQ(order_.SaveRows(0, 10, &company_.LegacyModule()), 0);
+    EXPECT_EQ(storedIds(), (std::vector<int32_t>{first, first + 1, first + 2, first + 3}));
+    EXPECT_EQ(nextId(), first + 7);
+
+    // A row added later takes the first id after the other workstation's.
+    AsLoaded();
+    order_.Rows.Add(new BC1Myynrivi(order_.Row(0)));
+    order_.Row(5)->MyynriviID = 0;
+    ASSERT_EQ(order_.SaveRows(10, 10, &company_.LegacyModule()), 0);
+    EXPECT_EQ(storedIds(), (std::vector<int32_t>{first, first + 1, first + 2, first + 3, first + 7}));
+    EXPECT_EQ(nextId(), first + 8);
     EXPECT_TRUE(company_.MessageTexts().empty());
 }
 

@@ -1,0 +1,74 @@
+#include "data/CustomerFieldScan.h"
+
+#include "dbengine/components/TQDBTable.h"
+#include "dbengine/error/Win1252.h"
+#include "dbengine/util/AnsiCase.h"
+#include "platform/vcl/TField.h"
+
+namespace {
+
+// Upper-cases a Windows-1252 text in place.
+void UpperNativeInPlace(std::string& text) {
+    for (char& c : text) c = qdb::AnsiUpperChar(c);
+}
+
+}  // namespace
+
+CustomerFieldScan::CustomerFieldScan(TKVL3Database* database)
+    : customers_(std::make_unique<TDB3Asiakas>(database, 0)),
+      details_(std::make_unique<TDB3Sidosdet>(database, 0)) {}
+
+CustomerFieldScan::~CustomerFieldScan() = default;
+
+int32_t CustomerFieldScan::Find(qdb::TQDBTable& view, int32_t startId, const std::string& field,
+                                bool fromDetails, const std::string& text) {
+    // The scan follows the view's index and filter, not a range.
+    if (view.GetRanged()) return kCustomerScanNotPlaced;
+    // Every stored text has a Windows-1252 form, so the texts compare there as
+    // their UTF-8 forms would; a text without one is left to the view.
+    if (!qdb::TryUtf8ToWin1252(text, wanted_)) return kCustomerScanNotPlaced;
+    UpperNativeInPlace(wanted_);
+    detailMatches_.clear();
+    if (fromDetails) NoteDetailMatches(field);
+    FollowView(view);
+    qdb::TQDBTable& scan = *customers_->KVLTable;
+    scan.Refresh();
+    if (!scan.Locate("SIDOSID", vcl::Variant(startId), vcl::TLocateOptions())) return kCustomerScanNotPlaced;
+    vcl::TField* id = scan.FieldByName("SIDOSID");
+    vcl::TField* own = fromDetails ? nullptr : scan.FieldByName(field);
+    for (; !scan.Eof(); scan.Next()) {
+        const int32_t sidosId = id->AsInteger();
+        if (own ? Holds(own->AsString()) : detailMatches_.count(sidosId) != 0) return sidosId;
+    }
+    return 0;
+}
+
+void CustomerFieldScan::FollowView(qdb::TQDBTable& view) {
+    qdb::TQDBTable& scan = *customers_->KVLTable;
+    if (scan.IndexName() != view.IndexName() || scan.IndexFieldNames() != view.IndexFieldNames()) {
+        if (!view.IndexFieldNames().empty())
+            scan.SetIndexFieldNames(view.IndexFieldNames());
+        else
+            scan.SetIndexName(view.IndexName());
+    }
+    if (scan.Filter() != view.Filter()) scan.SetFilterText(view.Filter());
+    if (scan.Filtered() != view.Filtered()) scan.SetFiltered(view.Filtered());
+    customers_->OpenIfClosed();
+}
+
+void CustomerFieldScan::NoteDetailMatches(const std::string& field) {
+    // One pass over the parties is far cheaper than a keyed read per customer.
+    details_->OpenIfClosed();
+    qdb::TQDBTable& data = *details_->KVLTable;
+    data.Refresh();
+    vcl::TField* key = data.FieldByName("SIDOSID");
+    vcl::TField* value = data.FieldByName(field);
+    for (data.First(); !data.Eof(); data.Next())
+        if (Holds(value->AsString())) detailMatches_.insert(key->AsInteger());
+}
+
+bool CustomerFieldScan::Holds(const std::string& value) {
+    if (!qdb::TryUtf8ToWin1252(value, value_)) return false;
+    UpperNativeInPlace(value_);
+    return value_.find(wanted_) != std::string::npos;
+}
