@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <random>
 #include <thread>
 
@@ -28,6 +29,15 @@ uint16_t RandomReadByte() {
     thread_local std::minstd_rand generator(std::random_device{}() ^ OSGetProcessID());
     std::uniform_int_distribution<uint32_t> pick(0, kReadRegionBytes - 1);
     return uint16_t(std::max<uint32_t>(1, pick(generator)));
+}
+
+// A new name beside the lock file for making it: "qdb.lck.<process>-<random>".
+// Not guessable, so nobody can take it first on purpose.
+std::string TempLockFileName(const std::string& lockFileName) {
+    thread_local std::mt19937 generator(std::random_device{}() ^ OSGetProcessID());
+    char suffix[16];
+    std::snprintf(suffix, sizeof suffix, "%08x", uint32_t(generator()));
+    return lockFileName + "." + std::to_string(OSGetProcessID()) + "-" + suffix;
 }
 
 }  // namespace
@@ -71,9 +81,17 @@ void TDataDirectoryLocks::Open() {
 bool TDataDirectoryLocks::CreateLockFile() {
     // Made exclusively: when another process makes it first, that one writes
     // the first list and this one opens what it made. Replacing an existing
-    // file would lose the slots others gave out meanwhile.
+    // file would lose the slots others gave out meanwhile. On disk the file
+    // appears only with its list: made in place, another process could open
+    // it between its making and its first list, and neither would write one.
     lockFile_.Exclusive = true;
     lockFile_.MustBeNew = true;
+    const bool made = lockFile_.InMemory ? CreateLockFileInPlace() : PublishLockFile();
+    lockFile_.MustBeNew = false;
+    return made || lockFile_.Exists();
+}
+
+bool TDataDirectoryLocks::CreateLockFileInPlace() {
     bool made = false;
     try {
         lockFile_.CreateFile();
@@ -84,9 +102,64 @@ bool TDataDirectoryLocks::CreateLockFile() {
     } catch (const std::exception&) {
         if (made) FreeDataTableLocks();
     }
-    lockFile_.MustBeNew = false;
     lockFile_.CloseFile();
-    return made || lockFile_.Exists();
+    return made;
+}
+
+bool TDataDirectoryLocks::PublishLockFile() {
+    const std::string name = lockFile_.Name;
+    bool written = false;
+    for (int attempt = 0; attempt < kLockFileTempAttempts && !written; ++attempt) {
+        lockFile_.Name = TempLockFileName(name);
+        written = WriteTempLockFile();
+        // Only a name somebody else holds is worth another try.
+        if (!written && !lockFile_.Exists()) break;
+    }
+    bool published = false;
+    if (written) {
+        try {
+            // Never replaces: a file already in place is the lock file, and
+            // this one's list goes with this one's file.
+            lockFile_.RenameFile(name);
+            published = created_ = true;
+        } catch (const std::exception&) {
+            DeleteTempLockFile();
+        }
+    }
+    lockFile_.Name = name;
+    if (!published) {
+        // The other's list is read afresh, not taken for this one's.
+        FreeDataTableLocks();
+        changeCounter_ = 0;
+    }
+    return published;
+}
+
+bool TDataDirectoryLocks::WriteTempLockFile() {
+    try {
+        lockFile_.CreateFile();
+    } catch (const std::exception&) {
+        return false;
+    }
+    try {
+        changeCounter_ = 0;
+        PopulateDataTables();
+        WriteDataTables();
+        lockFile_.CloseFile();
+        return true;
+    } catch (const std::exception&) {
+        lockFile_.CloseFile();
+        DeleteTempLockFile();
+        return false;
+    }
+}
+
+void TDataDirectoryLocks::DeleteTempLockFile() {
+    try {
+        lockFile_.DeleteFile();
+    } catch (const std::exception&) {
+        // A leftover under a name nobody uses again harms nothing.
+    }
 }
 
 bool TDataDirectoryLocks::TryOpenLockFile() {

@@ -7,8 +7,16 @@
 //   0   int32  change counter, advanced (WrapIncInteger) at every write of the list
 //   4   int32  L = 4 + sum over the names of (1 + length)
 //   8   ...    the names in slot order, each a length byte and its characters
-// The file is L + 4 bytes long. A file shorter than 8 bytes (its creator died
-// before it wrote the list) reads as an empty list.
+// The file is L + 4 bytes long. A file shorter than 8 bytes reads as an empty
+// list.
+//
+// No process sees the file before its first list: the creator writes it whole
+// under a new name beside it and renames it into place, a rename that never
+// replaces. When two processes make it at once, the one whose rename succeeds
+// made it; the other deletes its own and opens the one in place. A creator that
+// dies before its rename leaves only its own file ("qdb.lck.<process>-<random>").
+// The in-memory database's lock file, which no other process can open, is
+// made in place.
 //
 // Far beyond its end lies the directory's lock space (TDataEngine's lock-region
 // constants):
@@ -60,6 +68,8 @@ constexpr uint16_t kLockFileRetryCount = 32768;
 constexpr uint16_t kLockFileWaitTime = 3;
 constexpr int kLockFileOpenAttempts = 11;
 constexpr int kLockFileOpenWait = 100;
+// New names tried for making the lock file when one is taken.
+constexpr int kLockFileTempAttempts = 8;
 
 class TDataDirectoryLocks {
   public:
@@ -119,8 +129,16 @@ class TDataDirectoryLocks {
 
   private:
     // Makes the lock file when it does not exist; only the process that
-    // creates it writes the first list. False when it could not be made.
+    // creates it writes the first list. False when it could not be made and
+    // nobody else made it.
     bool CreateLockFile();
+    bool CreateLockFileInPlace();
+    // True when this object's file, list and all, was put in place.
+    bool PublishLockFile();
+    // Makes lockFile_'s new file with the first list and closes it; a file it
+    // could not finish is deleted.
+    bool WriteTempLockFile();
+    void DeleteTempLockFile();
     bool TryOpenLockFile();
     void MarkAll(uint8_t bits, bool held);
     [[noreturn]] void Raise(uint16_t code) const;

@@ -151,7 +151,21 @@ bool OSFileRename(std::string_view oldName, std::string_view newName) {
         oslayer::SetErrorFromErrno();
         return false;
     }
-    // A file system that cannot refuse to replace: look first.
+    // A file system that cannot refuse to replace: a hard link can, and does so
+    // atomically, which a file put in place once by several processes needs;
+    // the old name goes afterwards.
+    if (link(from.c_str(), to.c_str()) == 0) {
+        if (unlink(from.c_str()) == 0) return true;
+        const int e = errno;
+        unlink(to.c_str());
+        oslayer::SetError(e);
+        return false;
+    }
+    if (errno != EPERM && errno != EOPNOTSUPP && errno != ENOSYS && errno != EMLINK) {
+        oslayer::SetErrorFromErrno();
+        return false;
+    }
+    // No hard link either (a directory, or a file system without them): look first.
     struct stat st {};
     if (lstat(to.c_str(), &st) == 0) {
         oslayer::SetError(EEXIST);

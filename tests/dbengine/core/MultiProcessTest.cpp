@@ -3,9 +3,11 @@
 // another's open files or their locks.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -121,6 +123,54 @@ TEST_F(MultiProcess, AFullTransactionKeepsTheOtherOutAndItsCommitEmptiesTheOther
 
     channel.TellChild('q');
     EXPECT_EQ(WaitChild(child), 0);
+}
+
+// Several processes open one new directory at the same moment, round after
+// round: exactly one makes the lock file, and every one reads the list it made,
+// never a file whose list is not written yet.
+TEST_F(MultiProcess, ProcessesOpeningANewDirectoryAtOnceAllReadTheOneListMade) {
+    constexpr int kRounds = 24;
+    constexpr int kProcesses = 4;
+    constexpr int kMadeIt = 10;
+    constexpr int kOpenedIt = 11;
+    const std::vector<std::string> tables{"asiakas", "kassa"};
+    for (int round = 0; round < kRounds; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        const std::string path = dir_.File("kierros" + std::to_string(round));
+        ASSERT_EQ(mkdir(path.c_str(), 0700), 0);
+        for (const std::string& table : tables) testsupport::WriteAll(path + "/" + table + ".dat", "x");
+        // Every child waits on the gate; closing it lets them all go at once.
+        int gate[2];
+        ASSERT_EQ(pipe(gate), 0);
+        std::vector<pid_t> children;
+        for (int p = 0; p < kProcesses; ++p)
+            children.push_back(StartChild([&] {
+                close(gate[1]);
+                char c;
+                if (read(gate[0], &c, 1) != 0) return 1;
+                Database db(path);
+                std::vector<std::string> names;
+                for (const auto& slot : db.directory->LockFile()->TableLocks()) names.push_back(slot->Name());
+                if (db.directory->ReadOnly || names != tables) return 2;
+                return db.directory->LockFile()->Created() ? kMadeIt : kOpenedIt;
+            }));
+        close(gate[0]);
+        close(gate[1]);
+        std::vector<int> results;
+        for (pid_t child : children) results.push_back(WaitChild(child));
+        EXPECT_EQ(std::count(results.begin(), results.end(), kMadeIt), 1);
+        EXPECT_EQ(std::count(results.begin(), results.end(), kOpenedIt), kProcesses - 1);
+
+        std::vector<std::string> files;
+        for (const auto& entry : std::filesystem::directory_iterator(path))
+            files.push_back(entry.path().filename().string());
+        std::sort(files.begin(), files.end());
+        EXPECT_EQ(files, (std::vector<std::string>{"asiakas.dat", "kassa.dat", "qdb.lck"}))
+            << "nothing of the losers stays";
+        Database db(path);
+        EXPECT_EQ(db.directory->LockFile()->ChangeCounter(), 1) << "the list was written once";
+        EXPECT_EQ(db.directory->LockFile()->TableLocks().size(), tables.size());
+    }
 }
 
 // The shared-counter workload at a size for the test suite; the benchmark
