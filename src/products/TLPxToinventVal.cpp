@@ -55,7 +55,7 @@ void TLPxToinventVal::FormKeyDown(int& key, Qt::KeyboardModifiers shift) {
     TKVLFormdb::FormKeyDown(key, shift);
 }
 
-CountingListRun TLPxToinventVal::MakeList(int output, TPrintSender printSender) {
+CountingListRun TLPxToinventVal::MakeList(int output) {
     ui::TBookmarkList& marks = GridForm->SelectedRows();
     marks.SetCurrentRowSelected(!marks.CurrentRowSelected());
     // However the run ends, the handled group's mark goes again, or the next run
@@ -66,7 +66,7 @@ CountingListRun TLPxToinventVal::MakeList(int output, TPrintSender printSender) 
     };
     CountingListRun run;
     try {
-        run = ListMarkedGroup(output, printSender);
+        run = ListMarkedGroup(output);
     } catch (...) {
         endRun();
         throw;
@@ -76,7 +76,7 @@ CountingListRun TLPxToinventVal::MakeList(int output, TPrintSender printSender) 
     return run;
 }
 
-CountingListRun TLPxToinventVal::ListMarkedGroup(int output, TPrintSender printSender) {
+CountingListRun TLPxToinventVal::ListMarkedGroup(int output) {
     using namespace tlpxtoinventval;
     CountingListRun run;
     ui::TBookmarkList& marks = GridForm->SelectedRows();
@@ -154,7 +154,7 @@ CountingListRun TLPxToinventVal::ListMarkedGroup(int output, TPrintSender printS
             if (BeforeOutput) BeforeOutput(*list);
             const std::string heading = "Ryhmä " + group->Ryhma + " " + group->Ryhmanimi;
             if (output == kOutputPrint) {
-                PrintGridReport(this, printSender, *list->GridForm->DBGrid, *rows.KVLTable, kDoubleHeightRows,
+                PrintGridReport(this, nullptr, *list->GridForm->DBGrid, *rows.KVLTable, kDoubleHeightRows,
                                 "Inventointilista", heading, 0);
             } else if (output == kOutputFile) {
                 run.File = CountingListFileName(group->Ryhma);

@@ -41,9 +41,8 @@ class TLPxToinventVal : public TLPxVarryhmaVal {
     void FormKeyDown(int& key, Qt::KeyboardModifiers shift) override;
     void MenuTTulostaClick(QObject*) override { MakeList(kOutputPrint); }
     void MenuTSahkoinenClick() { MakeList(kOutputFile); }
-    // The printed list goes out as printSender's tag says; the menu prints it at once
-    // on the default printer (tests choose their printer in the print dialog).
-    CountingListRun MakeList(int output, TPrintSender printSender = nullptr);
+    // The printed list goes out at once on the default printer.
+    CountingListRun MakeList(int output);
 
     // Called with the built list before it is written out (tests read it here).
     std::function<void(TUIL3InventTo&)> BeforeOutput;
@@ -51,5 +50,5 @@ class TLPxToinventVal : public TLPxVarryhmaVal {
 
   private:
     // The list of the first marked group, written out.
-    CountingListRun ListMarkedGroup(int output, TPrintSender printSender);
+    CountingListRun ListMarkedGroup(int output);
 };

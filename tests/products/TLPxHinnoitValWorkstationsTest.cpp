@@ -3,7 +3,6 @@
 // (B) books 500 stock movements on the same products, retrying while a product is
 // locked. Afterwards every product has A's prices and exactly B's stock changes.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -24,6 +23,7 @@
 #include "products/TLPxHinnoitVal.h"
 #include "products/TUIE3ImportHinnasto.h"
 #include "products/TUIP3Hinnoit.h"
+#include "support/PipedChild.h"
 #include "support/TempDir.h"
 
 namespace tlpxhinnoitvalworkstationstest {
@@ -47,47 +47,14 @@ double Price1Of(int i) {
 }
 
 // Workstation B: this program run again with only B's test of this file.
-class BookingWorkstation {
+class BookingWorkstation : public testsupport::PipedChild {
   public:
-    explicit BookingWorkstation(const std::string& directory) {
-        if (pipe(toChild_) != 0 || pipe(fromChild_) != 0) return;
-        std::fflush(nullptr);
-        child_ = fork();
-        if (child_ == 0) {
-            close(toChild_[1]);
-            close(fromChild_[0]);
-            setenv("QUORV_BULK_DIR", directory.c_str(), 1);
-            setenv("QUORV_BULK_FDS",
-                   (std::to_string(toChild_[0]) + " " + std::to_string(fromChild_[1])).c_str(), 1);
-            execl("/proc/self/exe", "products_tests", "--gtest_filter=BulkUpdateWorkstationB.Books", nullptr);
-            _exit(127);
-        }
-        close(toChild_[0]);
-        close(fromChild_[1]);
-    }
-    ~BookingWorkstation() { Finish(); }
+    explicit BookingWorkstation(const std::string& directory)
+        : PipedChild("products_tests", "BulkUpdateWorkstationB.Books", {{"QUORV_BULK_DIR", directory}},
+                     "QUORV_BULK_FDS") {}
     void Send(char command) {
-        if (write(toChild_[1], &command, 1) != 1) ADD_FAILURE() << "B is gone";
+        if (!PipedChild::Send(std::string(1, command))) ADD_FAILURE() << "B is gone";
     }
-    char Receive() {
-        char c = 0;
-        return child_ > 0 && read(fromChild_[0], &c, 1) == 1 ? c : 0;
-    }
-    int Finish() {
-        if (child_ <= 0) return -1;
-        close(toChild_[1]);
-        close(fromChild_[0]);
-        int status = 0;
-        const pid_t waited = waitpid(child_, &status, 0);
-        child_ = 0;
-        if (waited <= 0) return -1;
-        return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    }
-
-  private:
-    int toChild_[2] = {-1, -1};
-    int fromChild_[2] = {-1, -1};
-    pid_t child_ = 0;
 };
 
 class BulkUpdateWorkstations : public productstest::ProductFixture {

@@ -15,7 +15,6 @@
 #include "ProductFixture.h"
 #include "app/Ckvl4struc.h"
 #include "dbengine/components/TQDBTable.h"
-#include "forms/TPrintChoiceDialog.h"
 #include "paradox/TDB1AInventar.h"
 #include "paradox/TKVL1Database.h"
 #include "platform/report/ReportPrinters.h"
@@ -228,17 +227,13 @@ TEST_F(CountingList, ThePrintedListRunsInProductNumberOrderWithDoubleHeightRows)
     testsupport::TempDir pdfs("quorv-counting-list-pdf");
     auto owned = std::make_unique<report::FilePrinter>("PDF-tiedostoon", pdfs.Path());
     report::FilePrinter* printer = owned.get();
-    const int index = report::Printers::Instance().Add(std::move(owned));
+    report::Printers::Instance().Add(std::move(owned));
+    // The list goes out at once on the default printer, no dialog.
+    report::Printers::Instance().SetDefault(printer);
     ui::ScriptedDialogRunner runner;
-    runner.Then([index](ui::TForm& f) {
-        auto& dialog = dynamic_cast<TPrintChoiceDialog&>(f);
-        dialog.SetPrinterIndex(index);
-        dialog.ButtonOk->Click();
-    });
-    TPrintSender throughTheDialog(nullptr);
-    throughTheDialog.Tag = kPrintTagDialog;
     ASSERT_TRUE(window_->LocateText("Ryhmaindex", "S5", 0));
-    const CountingListRun run = window_->MakeList(TLPxToinventVal::kOutputPrint, throughTheDialog);
+    const CountingListRun run = window_->MakeList(TLPxToinventVal::kOutputPrint);
+    EXPECT_TRUE(runner.Shown().empty());
     const std::string pdf = printer->PathFor("Inventointilista");
     const std::vector<std::string> pages = report_test::PdfPages(pdf);
     const std::vector<report_test::Word> words = report_test::PdfWords(pdf);
