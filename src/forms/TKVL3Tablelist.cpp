@@ -20,6 +20,10 @@ TKVL3Tablelist::~TKVL3Tablelist() {
     DBNavigator->SetDataSource(nullptr);
 }
 
+void TKVL3Tablelist::ReleaseBusiness() {
+    business_.reset();
+}
+
 CKVL3Business* TKVL3Tablelist::Business() {
     if (!business_) business_ = CreateBusiness();
     return business_.get();

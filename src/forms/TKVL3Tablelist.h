@@ -47,6 +47,9 @@ class TKVL3Tablelist : public TableWindow<TKVL3Listform> {
 
   protected:
     TKVL3Table* ListTable() override { return Table(); }
+    // Frees the business object now: a window whose business works on a table of
+    // its own members calls this first in its destructor, before those members go.
+    void ReleaseBusiness();
     ui::TDBGrid* ListGrid() override;
 
   private:

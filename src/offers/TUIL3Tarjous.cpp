@@ -218,6 +218,7 @@ TUIL3Tarjous::TUIL3Tarjous(ui::TForm* owner, int32_t windowNumber, const std::st
 
 TUIL3Tarjous::~TUIL3Tarjous() {
     DropEditForm();
+    ReleaseBusiness();  // its data object reads the offer view, a member of this window
     GridTuote->KVLSource.SetDataSet(nullptr);
     GridForm->KVLSource.OnDataChange = nullptr;
     if (view_) view_->DB3TarjousriviTarj->KVLTable->SetMasterSource(nullptr);

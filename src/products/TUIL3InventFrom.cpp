@@ -85,6 +85,7 @@ TUIL3InventFrom::TUIL3InventFrom(ui::TForm* owner) : TKVL3Tablelist(owner) {
 }
 
 TUIL3InventFrom::~TUIL3InventFrom() {
+    ReleaseBusiness();  // its data object reads the rows table, a member of this window
     GridForm->KVLSource.SetDataSet(nullptr);
     DBNavigator->SetDataSource(nullptr);
 }

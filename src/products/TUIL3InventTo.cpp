@@ -44,6 +44,7 @@ TUIL3InventTo::TUIL3InventTo(ui::TForm* owner) : TKVL3Tablelist(owner) {
 }
 
 TUIL3InventTo::~TUIL3InventTo() {
+    ReleaseBusiness();  // its data object reads the rows table, a member of this window
     GridForm->KVLSource.SetDataSet(nullptr);
     DBNavigator->SetDataSource(nullptr);
 }

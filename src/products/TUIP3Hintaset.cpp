@@ -122,7 +122,9 @@ TUIP3Hintaset::TUIP3Hintaset(ui::TForm* owner) : TKVL3OK(owner) {
         NumPyor[i] = NumberField(PanelPyoristys, &ControllerOK, HashDecimalFormat(SalesPriceDecimals));
         rounding->addWidget(new ui::TLabel(PanelPyoristys, kBandLabels[i]), i + 1, 0);
         rounding->addWidget(NumPyor[i], i + 1, 1);
-        NumPyor[i]->installEventFilter(new BandExitWatch(NumPyor[i], [this, i] { NumPyorExit(i + 1); }));
+        NumPyor[i]->installEventFilter(new BandExitWatch(NumPyor[i], [this, i, alive = alive_] {
+            if (*alive) NumPyorExit(i + 1);
+        }));
     }
     PanelPyoristys->setVisible(PricePointRounding);
 
@@ -136,6 +138,10 @@ TUIP3Hintaset::TUIP3Hintaset(ui::TForm* owner) : TKVL3OK(owner) {
     adjustSize();
     PlaceGroupToolDialog(*this);
     SetActiveControl(CBValkoodi);
+}
+
+TUIP3Hintaset::~TUIP3Hintaset() {
+    *alive_ = false;
 }
 
 ValueSetting TUIP3Hintaset::Setting() const {

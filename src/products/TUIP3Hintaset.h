@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "forms/TKVL3OK.h"
 #include "products/TLPxHintasetVal.h"
@@ -17,6 +18,7 @@ class TUIP3Hintaset : public TKVL3OK {
     static constexpr int32_t kSlot = 29;
 
     explicit TUIP3Hintaset(ui::TForm* owner);
+    ~TUIP3Hintaset() override;
 
     ui::TPanel* PanelValuutta;
     ui::TCheckBox* CBValkoodi;
@@ -38,4 +40,9 @@ class TUIP3Hintaset : public TKVL3OK {
     void ButtonOkClick();
     // band 1 to 5; false when the value was refused (the focus is back in the field).
     bool NumPyorExit(int band);
+
+  private:
+    // False once the window is being destroyed: the band fields lose their
+    // focus during teardown, after this class is gone.
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };

@@ -158,9 +158,9 @@ TEST_F(paradoxStockValue, OrderListRowsGoThroughPackedRecordsAndObjects) {
     EXPECT_STREQ(back.Toimittajaosasto, "Myynti");
     EXPECT_STREQ(back.Yksikko, "kpl");
     EXPECT_EQ(+back.Maara, 250);  // a packed member: compared by value
-    EXPECT_EQ(back.Paiva, 46010);
-    EXPECT_EQ(back.TuoteID, 31);
-    EXPECT_EQ(back.ToimID, 77);
+    EXPECT_EQ(+back.Paiva, 46010);
+    EXPECT_EQ(+back.TuoteID, 31);
+    EXPECT_EQ(+back.ToimID, 77);
 
     table->KVLTable->Next();
     EXPECT_TRUE(table->KVLTable->FieldByName("Paiva")->IsNull()) << "no date is a blank date";

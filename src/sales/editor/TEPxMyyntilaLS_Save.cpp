@@ -197,10 +197,12 @@ void TEPxMyyntilaLS::ReadHeaderFields() {
 void TEPxMyyntilaLS::UpdateTotals(int32_t, int32_t targetPhase) {
     using namespace myyntila_save;
     const bool negativeRows = Order->CalcTotals(targetPhase);
-    int16_t& flags = Order->PhaseRecord.Toiminta;
+    // A packed member: read and written by value.
+    const int16_t flags = Order->PhaseRecord.Toiminta;
     if (!CreditReturnAsked && (targetPhase == 50 || targetPhase >= kReceivablesPhase) && negativeRows &&
         (flags & kCreditedNotToStock) == 0) {
-        if (ShowQuestion(kQuestionCreditReturn, "") == IDNO) flags = int16_t(flags | kCreditedNotToStock);
+        if (ShowQuestion(kQuestionCreditReturn, "") == IDNO)
+            Order->PhaseRecord.Toiminta = int16_t(flags | kCreditedNotToStock);
         CreditReturnAsked = 1;
     }
     NumTilausyhtM->SetAsFloat(Order->Tilausyht);
