@@ -237,6 +237,13 @@ TUIE3TarjousE::TUIE3TarjousE(ui::TForm* owner, CBUS3Tarjous* business, uint8_t n
 }
 
 TUIE3TarjousE::~TUIE3TarjousE() {
+    // The focus leaving a field as the fields go must reach neither this editor,
+    // already being destroyed, nor its freed product lookup.
+    const QObjectList children = this->children();
+    for (QObject* child : children)
+        if (dynamic_cast<tuie3tarjouse::EditorFieldWatch*>(child) != nullptr ||
+            dynamic_cast<CUIP2TuotehakuWiring*>(child) != nullptr)
+            delete child;
     customerLookup_.Free();
     for (LookupChild* child : {&HandlerLookup, &ContactLookup, &DeliveryTermLookup, &DeliveryMethodLookup,
                                &PaymentTermLookup, &CurrencyLookup, &VatLookup})

@@ -49,7 +49,9 @@ CUIP2Tuotehaku::CUIP2Tuotehaku(ui::TForm* owner, int32_t mode, ui::TEntryField* 
             if (control != nullptr) control->setEnabled(false);
 }
 
-CUIP2Tuotehaku::~CUIP2Tuotehaku() = default;
+CUIP2Tuotehaku::~CUIP2Tuotehaku() {
+    delete Wiring.data();
+}
 
 void CUIP2Tuotehaku::SnapshotFields() {
     if (!SnapshotPending) return;

@@ -54,6 +54,10 @@ class CUIP2Tuotehaku {
     CUIP2Tuotehaku(const CUIP2Tuotehaku&) = delete;
     CUIP2Tuotehaku& operator=(const CUIP2Tuotehaku&) = delete;
 
+    // The wiring that feeds this lookup its fields' events; it goes with the
+    // lookup, so that no focus change after the lookup is freed reaches it.
+    QPointer<QObject> Wiring;
+
     void GroupEnter() { SnapshotFields(); }
     void NumberEnter() { SnapshotFields(); }
     void NameEnter() { SnapshotFields(); }

@@ -7,6 +7,7 @@
 
 CUIP2TuotehakuWiring::CUIP2TuotehakuWiring(QObject* parent, CUIP2Tuotehaku& lookup, bool nameFieldExits)
     : QObject(parent), lookup_(lookup), nameFieldExits_(nameFieldExits) {
+    lookup.Wiring = this;
     for (QObject* field :
          {static_cast<QObject*>(lookup.GroupField), static_cast<QObject*>(lookup.NumberField),
           static_cast<QObject*>(lookup.NameField)})
