@@ -163,7 +163,7 @@ TEST_F(PaymentPosting, AFailedPaymentStaysWholeAndTheNextRunBooksItOnce) {
     EXPECT_NEAR(Balance(502), 80.00, 1e-9);
     for (const MyynkeytRec& row : Rows("MYYNSAAT"))
         if (row.Lista == 2) {
-            EXPECT_NEAR(row.Laskusumma, 80.00, 1e-9);
+            EXPECT_NEAR(+row.Laskusumma, 80.00, 1e-9);
         }
 
     window->BeforePaymentCommit = nullptr;
@@ -187,8 +187,8 @@ TEST_F(PaymentPosting, AFailedInterestWriteLeavesItsPaymentPendingAndTheNextRunB
     // its header in its phase, no posted row, no interest, the balance whole.
     const std::vector<LaskmaksRecord> pending = PendingRows();
     ASSERT_EQ(pending.size(), 1u);
-    EXPECT_EQ(pending[0].Laskuno, 7003);
-    EXPECT_NEAR(pending[0].Korkosumma, 12.50, 1e-9);
+    EXPECT_EQ(+pending[0].Laskuno, 7003);
+    EXPECT_NEAR(+pending[0].Korkosumma, 12.50, 1e-9);
     for (const PostedRow& row : Posted()) EXPECT_NE(row.Laskuno, 7003);
     EXPECT_EQ(Posted().size(), 2u);
     EXPECT_TRUE(Rows("KORKSAAT").empty());
@@ -196,7 +196,7 @@ TEST_F(PaymentPosting, AFailedInterestWriteLeavesItsPaymentPendingAndTheNextRunB
     for (const MyynkeytRec& row : Rows("MYYNSAAT"))
         if (row.Lista == 3) open = std::fabs(row.Laskusumma - 50.00) < 1e-9;
     EXPECT_TRUE(open);
-    for (const MyynkeytRec& row : Rows("MAKSETUT")) EXPECT_NE(row.Lista, 3);
+    for (const MyynkeytRec& row : Rows("MAKSETUT")) EXPECT_NE(+row.Lista, 3);
     EXPECT_EQ(HeaderPhase(3), 200);
     EXPECT_NEAR(Balance(503), 50.00, 1e-9);
 
@@ -359,9 +359,9 @@ TEST_F(PaymentPosting, AChangedPaymentIsWrittenBackOverItsRow) {
     const std::vector<LaskmaksRecord> rows = PendingRows();
     ASSERT_EQ(rows.size(), 3u);
     for (const LaskmaksRecord& row : rows) {
-        EXPECT_EQ(row.Pankkitili, row.Tosite == 12 ? 4 : row.Tosite == 11 ? 1 : 0) << row.Tosite;
+        EXPECT_EQ(+row.Pankkitili, row.Tosite == 12 ? 4 : row.Tosite == 11 ? 1 : 0) << +row.Tosite;
         if (row.Tosite == 12) {
-            EXPECT_NEAR(row.Avoimena, 55.00, 1e-9);
+            EXPECT_NEAR(+row.Avoimena, 55.00, 1e-9);
         }
     }
     EXPECT_EQ(window->TableForm->FieldByName("Tilino")->AsString(), "Kassa");

@@ -44,14 +44,14 @@ TEST_F(InterestWindow, RefreshTotalsEachCustomersReceivables) {
     const auto totals = Rows("KORKRIVI");
     ASSERT_EQ(totals.size(), 2u);
     for (const MyynkeytRec& total : totals) {
-        EXPECT_EQ(total.Index, total.LaskuasID);
+        EXPECT_EQ(+total.Index, +total.LaskuasID);
         if (total.LaskuasID == 1001) {
-            EXPECT_NEAR(total.Laskusumma, 4.65, 1e-9);
-            EXPECT_EQ(total.Laskulaji, 3);
+            EXPECT_NEAR(+total.Laskusumma, 4.65, 1e-9);
+            EXPECT_EQ(+total.Laskulaji, 3);
         } else {
-            EXPECT_EQ(total.LaskuasID, 1002);
-            EXPECT_NEAR(total.Laskusumma, 2.00, 1e-9);
-            EXPECT_EQ(total.Laskulaji, 1);
+            EXPECT_EQ(+total.LaskuasID, 1002);
+            EXPECT_NEAR(+total.Laskusumma, 2.00, 1e-9);
+            EXPECT_EQ(+total.Laskulaji, 1);
         }
     }
     // A second refresh builds the same totals, not twice the sums.
