@@ -567,20 +567,21 @@ TEST_F(PaymentStore, APendingPaymentShownAndReadBackKeepsEveryFieldAndItsVoucher
     EXPECT_EQ(NextVoucher(), voucher);
     EXPECT_EQ(UnpackText(read.Pankkiviite, sizeof read.Pankkiviite), "7071000");
     EXPECT_EQ(UnpackText(read.Asiakasnimi, sizeof read.Asiakasnimi), "Virtanen Oy");
-    for (auto field :
-         {&LaskmaksRecord::Laskuno, &LaskmaksRecord::Kassapaiva, &LaskmaksRecord::Nettopaiva,
-          &LaskmaksRecord::Maksupaiva, &LaskmaksRecord::Kirjauspaiva, &LaskmaksRecord::Muudebettili,
-          &LaskmaksRecord::Muukredittili, &LaskmaksRecord::AsiakasID, &LaskmaksRecord::Myyntilista})
-        EXPECT_EQ(read.*field, pending.*field);
-    for (auto field :
-         {&LaskmaksRecord::Korkopaivia, &LaskmaksRecord::Pankkitili, &LaskmaksRecord::Nettopaivia,
-          &LaskmaksRecord::Kassapaivia, &LaskmaksRecord::Kassapros, &LaskmaksRecord::Maksumuistutuksia})
-        EXPECT_EQ(read.*field, pending.*field);
-    for (auto field :
-         {&LaskmaksRecord::Laskusumma, &LaskmaksRecord::Maksettu, &LaskmaksRecord::Korkosumma,
-          &LaskmaksRecord::Myyntisaatava, &LaskmaksRecord::Kassaalen, &LaskmaksRecord::Korko,
-          &LaskmaksRecord::Kurssiero, &LaskmaksRecord::Perintakulut, &LaskmaksRecord::Muukreditsumma})
-        EXPECT_DOUBLE_EQ(read.*field, pending.*field);
+    // Packed members: copied out by value, never reached through a member pointer.
+    const auto numbers = [](const LaskmaksRecord& r) {
+        return std::vector<int32_t>{r.Laskuno,      r.Kassapaiva,   r.Nettopaiva,       r.Maksupaiva,
+                                    r.Kirjauspaiva, r.Muudebettili, r.Muukredittili,    r.AsiakasID,
+                                    r.Myyntilista,  r.Korkopaivia,  r.Pankkitili,       r.Nettopaivia,
+                                    r.Kassapaivia,  r.Kassapros,    r.Maksumuistutuksia};
+    };
+    EXPECT_EQ(numbers(read), numbers(pending));
+    const auto amounts = [](const LaskmaksRecord& r) {
+        return std::vector<double>{r.Laskusumma, r.Maksettu,  r.Korkosumma,   r.Myyntisaatava, r.Kassaalen,
+                                   r.Korko,      r.Kurssiero, r.Perintakulut, r.Muukreditsumma};
+    };
+    const std::vector<double> readAmounts = amounts(read), pendingAmounts = amounts(pending);
+    for (size_t i = 0; i < pendingAmounts.size(); ++i)
+        EXPECT_DOUBLE_EQ(readAmounts[i], pendingAmounts[i]) << i;
     EXPECT_DOUBLE_EQ(+read.Erotus, 0);
     EXPECT_DOUBLE_EQ(+read.Avoimena, 0);
 
@@ -591,8 +592,8 @@ TEST_F(PaymentStore, APendingPaymentShownAndReadBackKeepsEveryFieldAndItsVoucher
     EXPECT_EQ(owner_->PendingChecks, 0);
     EXPECT_EQ(owner_->StoreRequests, 1);
     ASSERT_EQ(owner_->Rows().size(), 1u);
-    EXPECT_EQ(owner_->Rows()[0].Tosite, 4711);
-    EXPECT_DOUBLE_EQ(owner_->Rows()[0].Korkosumma, 0.12);
+    EXPECT_EQ(+owner_->Rows()[0].Tosite, 4711);
+    EXPECT_DOUBLE_EQ(+owner_->Rows()[0].Korkosumma, 0.12);
     EXPECT_FALSE(form.isVisible());
     ASSERT_EQ(company_.MessageTexts().size(), 1u);
     EXPECT_EQ(company_.MessageTexts()[0], "Muodostetaanko korkolasku summalle\n0,12\nHyväksytäänkö ?");

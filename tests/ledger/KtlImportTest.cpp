@@ -219,7 +219,7 @@ TEST_F(KtlImport, AMissingFileIsReportedAndTheNextAccountIsRead) {
     ASSERT_GE(company_.MessageTexts().size(), 1u);
     EXPECT_EQ(company_.MessageTexts()[0], "KTL-tiedostoa ei löydy !!!\n" + dir_.File("tili1") + "/ktl1.txt");
     ASSERT_EQ(PendingRows().size(), 1u);
-    EXPECT_EQ(PendingRows()[0].Laskuno, 7035);
+    EXPECT_EQ(+PendingRows()[0].Laskuno, 7035);
 }
 
 TEST_F(KtlImport, AnAccountWithoutAFolderIsNamedAndTheAccountsAfterItAreRead) {

@@ -109,8 +109,8 @@ TEST_F(InterestWindow, InterestInvoiceRowsAndOnlyItsCustomersReceivablesGoWhenSa
     EXPECT_EQ(CustomersOf("KORKRIVI"), std::vector<int32_t>{1002});
     const auto invoices = Rows("MYYNSAAT");
     ASSERT_EQ(invoices.size(), 1u);
-    EXPECT_EQ(invoices[0].LaskuasID, 1001);
-    EXPECT_NEAR(invoices[0].Laskusumma, 4.60, 0.005);
+    EXPECT_EQ(+invoices[0].LaskuasID, 1001);
+    EXPECT_NEAR(+invoices[0].Laskusumma, 4.60, 0.005);
     EXPECT_EQ(StoredRows(invoices[0].Lista).size(), 2u);
 }
 

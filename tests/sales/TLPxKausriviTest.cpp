@@ -180,10 +180,10 @@ TEST_F(PeriodicRun, RefreshSelectionAndRunInvoiceEachChosenCustomerOnce) {
         EXPECT_NEAR(+invoice.Laskusumma, expected[+invoice.LaskuasID].first, 0.02) << +invoice.LaskuasID;
     const auto left = Rows("KAUSRIVI");
     ASSERT_EQ(left.size(), 1u);
-    EXPECT_EQ(left[0].Index, 2003);
+    EXPECT_EQ(+left[0].Index, 2003);
     const auto waiting = Rows("KAUSLASK");
     ASSERT_EQ(waiting.size(), 1u);
-    EXPECT_EQ(waiting[0].Lista, third);
+    EXPECT_EQ(+waiting[0].Lista, third);
     const auto processed = Rows("KASTELTY");
     EXPECT_EQ(processed.size(), 3u);
 }

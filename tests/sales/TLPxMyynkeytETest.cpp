@@ -218,9 +218,9 @@ TEST_F(PhaseLists, MoveToInvoicingFollowsEachCustomersInvoicingCycle) {
     EXPECT_EQ(PhaseRows(30, monthly), 0);
     const auto totals = Rows("KAUSRIVI");
     ASSERT_EQ(totals.size(), 1u);
-    EXPECT_EQ(totals[0].Index, 1002);
-    EXPECT_EQ(totals[0].Laskulaji, 1);
-    EXPECT_NEAR(totals[0].Laskusumma, 150 * 1.24, 0.01);
+    EXPECT_EQ(+totals[0].Index, 1002);
+    EXPECT_EQ(+totals[0].Laskulaji, 1);
+    EXPECT_NEAR(+totals[0].Laskusumma, 150 * 1.24, 0.01);
 
     // The sales-account order stopped the move silently and stays chosen.
     EXPECT_EQ(PhaseRows(30, account), 1);
