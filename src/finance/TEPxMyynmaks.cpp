@@ -119,7 +119,13 @@ TEPxMyynmaks::TEPxMyynmaks(ui::TForm* owner, uint8_t newPayment)
     FitFormToControls(*ViewVienero, *RGPankkitili, 80, 30);
 }
 
-TEPxMyynmaks::~TEPxMyynmaks() = default;
+TEPxMyynmaks::~TEPxMyynmaks() {
+    // A field losing the focus as the fields go must not call into this form,
+    // already being destroyed.
+    for (ui::TEntryField* field : {EditPankkiviite, EditMaksupaiva, NumMaksettu, NumMyynsaat, NumKassalen,
+                                   NumKorko, NumKurssiero, NumPerkulut, NumMuusumma})
+        QObject::disconnect(field, &QLineEdit::editingFinished, nullptr, nullptr);
+}
 
 void TEPxMyynmaks::BuildControls() {
     using tepxmyynmaks::AddPaymentField;

@@ -351,8 +351,9 @@ int CDAO1Myyntila::LoadOrder(BC1Myyntila* order, const MyynkeytRec* rec, TDB1ATu
         order->BillingCustomer->Clear();
         order->DeliveryCustomer->Clear();
         bool customerMissing = false;
-        const std::pair<int32_t, DO3Asiakas*> customers[] = {{rec->LaskuasID, order->BillingCustomer.get()},
-                                                             {rec->ToimasID, order->DeliveryCustomer.get()}};
+        // Packed members: taken by value.
+        const std::pair<int32_t, DO3Asiakas*> customers[] = {{+rec->LaskuasID, order->BillingCustomer.get()},
+                                                             {+rec->ToimasID, order->DeliveryCustomer.get()}};
         for (auto [id, target] : customers) {
             if (id == 0) continue;
             if (auto read = CDAO3Asiakas::ReadById(id, false))

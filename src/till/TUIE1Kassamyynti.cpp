@@ -138,7 +138,13 @@ TUIE1Kassamyynti::TUIE1Kassamyynti(ui::TForm* owner)
     resize(760, 520);
 }
 
-TUIE1Kassamyynti::~TUIE1Kassamyynti() = default;
+TUIE1Kassamyynti::~TUIE1Kassamyynti() {
+    // The focus leaving a field as the fields go must not reach this window,
+    // already being destroyed.
+    // The hooks have no meta-object of their own: found by their C++ type.
+    for (QObject* child : findChildren<QObject*>())
+        if (dynamic_cast<KassamyyntiFieldHooks*>(child) != nullptr) delete child;
+}
 
 void TUIE1Kassamyynti::BuildControls() {
     auto* grid = new QGridLayout(TabSivu1);

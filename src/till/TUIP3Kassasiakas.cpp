@@ -59,7 +59,13 @@ TUIP3Kassasiakas::TUIP3Kassasiakas(ui::TForm* owner) : TKVL3OK(owner), customer_
     EditAsiakno->setFocus();
 }
 
-TUIP3Kassasiakas::~TUIP3Kassasiakas() = default;
+TUIP3Kassasiakas::~TUIP3Kassasiakas() {
+    // The focus leaving the number field as the fields go must not reach this
+    // dialog, already being destroyed.
+    const QObjectList children = this->children();
+    for (QObject* child : children)
+        if (dynamic_cast<KassasiakasFocusHooks*>(child) != nullptr) delete child;
+}
 
 void TUIP3Kassasiakas::SetCustomer(const DO3Asiakas& customer) {
     customer_->Assign(&customer);

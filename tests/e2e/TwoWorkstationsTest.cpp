@@ -269,8 +269,8 @@ class TwoWorkstations : public ordertest::OrderEditorCase {
             for (frame->KVLTable->First(); !frame->KVLTable->Eof(); frame->KVLTable->Next()) {
                 MyynkeytRec rec{};
                 if (CDAO1Myyntila::ReadPhaseRow(frame->KVLTable, &rec) != 0) continue;
-                lists[phase].insert(rec.Lista);
-                rows[rec.Lista] = rec;
+                lists[phase].insert(+rec.Lista);
+                rows[+rec.Lista] = rec;
             }
         }
         return lists;

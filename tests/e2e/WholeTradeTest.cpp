@@ -612,8 +612,8 @@ class WholeTrade : public shelltest::ProgramStart {
     void DeliverTheOrder() {
         PrintFromList<TLPxLahelupa>("MenuMLahetys", 10, order_, &TUIP3TulvalKa::BtnLahete);
         const MyynkeytRec moved = PhaseRow(30, order_);
-        ASSERT_EQ(moved.Lista, order_) << (Texts().empty() ? "" : Texts().back());
-        ASSERT_NE(moved.Lahete, 0);
+        ASSERT_EQ(+moved.Lista, order_) << (Texts().empty() ? "" : Texts().back());
+        ASSERT_NE(+moved.Lahete, 0);
         const std::string note = DocumentText("Lähete_" + std::to_string(moved.Lahete) + ".pdf");
         EXPECT_NE(note.find("Vasara"), std::string::npos) << note;
         EXPECT_NE(note.find("Pajala Oy"), std::string::npos) << note;
@@ -638,7 +638,7 @@ class WholeTrade : public shelltest::ProgramStart {
 
         PrintFromList<TLPxLaskutus>("MenuMLasku", 13, order_, &TUIP3TulvalKa::BtnLasku);
         const MyynkeytRec invoiced = PhaseRow(200, order_);
-        ASSERT_EQ(invoiced.Lista, order_) << (Texts().empty() ? "" : Texts().back());
+        ASSERT_EQ(+invoiced.Lista, order_) << (Texts().empty() ? "" : Texts().back());
         invoice_ = invoiced.Index;
         ASSERT_NE(invoice_, 0);
         const std::string pdf = DocumentDir + "/Lasku_" + std::to_string(invoice_) + ".pdf";
@@ -915,7 +915,7 @@ class WholeTrade : public shelltest::ProgramStart {
     // the voucher.
     void IncomingPaymentsFromTheBankFile() {
         const MyynkeytRec open = PhaseRow(200, order_);
-        ASSERT_EQ(open.Lista, order_) << "the invoice waits for its payment";
+        ASSERT_EQ(+open.Lista, order_) << "the invoice waits for its payment";
         const std::string balance =
             "SELECT SALDO FROM SIDOSDET WHERE SIDOSID = " +
             std::to_string(int32_t(Number("SELECT SIDOSID FROM ASIAKAS WHERE AAKKOSID = 'PAJALA OY'")));

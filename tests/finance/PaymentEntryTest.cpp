@@ -144,14 +144,14 @@ TEST_F(PaymentEntry, AReferenceOfEachBasisFindsItsInvoiceWhateverItsLengthAndCas
             TEPxMyynmaks& form = NewForm();
             form.EditPankkiviite->SetAsString(v.typed);
             ASSERT_EQ(form.FindByReference(), 0);
-            EXPECT_EQ(form.InvoiceNumber(), invoice.Lasku);
+            EXPECT_EQ(form.InvoiceNumber(), +invoice.Lasku);
             EXPECT_EQ(form.EditAsiakasnimi->AsString(), "Virtanen Oy");
             EXPECT_DOUBLE_EQ(form.ViewLaskusumma->AsFloat(), invoice.Amount);
             EXPECT_EQ(static_cast<int32_t>(form.EditNettopaiva->AsDateTime()), invoice.NetDue);
             // Manual entry proposes the due date and the whole amount.
             EXPECT_EQ(static_cast<int32_t>(form.EditMaksupaiva->AsDateTime()), invoice.NetDue);
             EXPECT_DOUBLE_EQ(form.NumMaksettu->AsFloat(), invoice.Amount);
-            EXPECT_EQ(form.Myyntilista(), invoice.Lista);
+            EXPECT_EQ(form.Myyntilista(), +invoice.Lista);
             EXPECT_EQ(form.Caption(), "Laskun maksu : " + std::to_string(invoice.Lasku) + " Virtanen Oy");
         }
     }
@@ -429,18 +429,18 @@ TEST_F(PaymentStore, AStoredPaymentReachesThePaymentsWindowWithOneVoucherNumber)
     const std::vector<LaskmaksRecord> rows = owner_->Rows();
     ASSERT_EQ(rows.size(), 1u);
     const LaskmaksRecord& row = rows[0];
-    EXPECT_EQ(row.Tosite, voucher);
-    EXPECT_EQ(row.Laskuno, 7071);
+    EXPECT_EQ(+row.Tosite, voucher);
+    EXPECT_EQ(+row.Laskuno, 7071);
     EXPECT_EQ(UnpackText(row.Pankkiviite, sizeof row.Pankkiviite), "7071000");
     EXPECT_EQ(UnpackText(row.Asiakasnimi, sizeof row.Asiakasnimi), "Virtanen Oy");
-    EXPECT_DOUBLE_EQ(row.Maksettu, 100);
-    EXPECT_DOUBLE_EQ(row.Myyntisaatava, -100);
-    EXPECT_DOUBLE_EQ(row.Avoimena, 0);
-    EXPECT_DOUBLE_EQ(row.Erotus, 0);
-    EXPECT_EQ(row.Myyntilista, 71);
-    EXPECT_EQ(row.AsiakasID, 501);
-    EXPECT_EQ(row.Maksupaiva, Day(2026, 3, 1));
-    EXPECT_EQ(row.Kirjauspaiva, Day(2026, 3, 1));
+    EXPECT_DOUBLE_EQ(+row.Maksettu, 100);
+    EXPECT_DOUBLE_EQ(+row.Myyntisaatava, -100);
+    EXPECT_DOUBLE_EQ(+row.Avoimena, 0);
+    EXPECT_DOUBLE_EQ(+row.Erotus, 0);
+    EXPECT_EQ(+row.Myyntilista, 71);
+    EXPECT_EQ(+row.AsiakasID, 501);
+    EXPECT_EQ(+row.Maksupaiva, Day(2026, 3, 1));
+    EXPECT_EQ(+row.Kirjauspaiva, Day(2026, 3, 1));
 
     // A second payment of the same invoice is refused while the first is pending.
     company_.Messages().Reset();
@@ -504,10 +504,10 @@ TEST_F(PaymentStore, AnOpenPartNotLeftOpenBecomesDiscountAndRefusedInterestIsDro
     EXPECT_NE(texts[1].find("Muodostetaanko korkolasku summalle"), std::string::npos);
     const std::vector<LaskmaksRecord> rows = owner_->Rows();
     ASSERT_EQ(rows.size(), 1u);
-    EXPECT_DOUBLE_EQ(rows[0].Myyntisaatava, -100);
-    EXPECT_DOUBLE_EQ(rows[0].Kassaalen, 40);
-    EXPECT_DOUBLE_EQ(rows[0].Avoimena, 0);
-    EXPECT_DOUBLE_EQ(rows[0].Korkosumma, 0);
+    EXPECT_DOUBLE_EQ(+rows[0].Myyntisaatava, -100);
+    EXPECT_DOUBLE_EQ(+rows[0].Kassaalen, 40);
+    EXPECT_DOUBLE_EQ(+rows[0].Avoimena, 0);
+    EXPECT_DOUBLE_EQ(+rows[0].Korkosumma, 0);
 }
 
 TEST_F(PaymentStore, LeavingAnUnchangedAmountPaidKeepsTheUsersOwnDivision) {
@@ -563,26 +563,27 @@ TEST_F(PaymentStore, APendingPaymentShownAndReadBackKeepsEveryFieldAndItsVoucher
     EXPECT_FALSE(form.IsModified());
     LaskmaksRecord read{};
     ASSERT_EQ(form.ReadPayment(read), 0);
-    EXPECT_EQ(read.Tosite, 4711) << "a payment keeps its voucher";
+    EXPECT_EQ(+read.Tosite, 4711) << "a payment keeps its voucher";
     EXPECT_EQ(NextVoucher(), voucher);
     EXPECT_EQ(UnpackText(read.Pankkiviite, sizeof read.Pankkiviite), "7071000");
     EXPECT_EQ(UnpackText(read.Asiakasnimi, sizeof read.Asiakasnimi), "Virtanen Oy");
-    for (auto field :
-         {&LaskmaksRecord::Laskuno, &LaskmaksRecord::Kassapaiva, &LaskmaksRecord::Nettopaiva,
-          &LaskmaksRecord::Maksupaiva, &LaskmaksRecord::Kirjauspaiva, &LaskmaksRecord::Muudebettili,
-          &LaskmaksRecord::Muukredittili, &LaskmaksRecord::AsiakasID, &LaskmaksRecord::Myyntilista})
-        EXPECT_EQ(read.*field, pending.*field);
-    for (auto field :
-         {&LaskmaksRecord::Korkopaivia, &LaskmaksRecord::Pankkitili, &LaskmaksRecord::Nettopaivia,
-          &LaskmaksRecord::Kassapaivia, &LaskmaksRecord::Kassapros, &LaskmaksRecord::Maksumuistutuksia})
-        EXPECT_EQ(read.*field, pending.*field);
-    for (auto field :
-         {&LaskmaksRecord::Laskusumma, &LaskmaksRecord::Maksettu, &LaskmaksRecord::Korkosumma,
-          &LaskmaksRecord::Myyntisaatava, &LaskmaksRecord::Kassaalen, &LaskmaksRecord::Korko,
-          &LaskmaksRecord::Kurssiero, &LaskmaksRecord::Perintakulut, &LaskmaksRecord::Muukreditsumma})
-        EXPECT_DOUBLE_EQ(read.*field, pending.*field);
-    EXPECT_DOUBLE_EQ(read.Erotus, 0);
-    EXPECT_DOUBLE_EQ(read.Avoimena, 0);
+    // Packed members: copied out by value, never reached through a member pointer.
+    const auto numbers = [](const LaskmaksRecord& r) {
+        return std::vector<int32_t>{r.Laskuno,      r.Kassapaiva,   r.Nettopaiva,       r.Maksupaiva,
+                                    r.Kirjauspaiva, r.Muudebettili, r.Muukredittili,    r.AsiakasID,
+                                    r.Myyntilista,  r.Korkopaivia,  r.Pankkitili,       r.Nettopaivia,
+                                    r.Kassapaivia,  r.Kassapros,    r.Maksumuistutuksia};
+    };
+    EXPECT_EQ(numbers(read), numbers(pending));
+    const auto amounts = [](const LaskmaksRecord& r) {
+        return std::vector<double>{r.Laskusumma, r.Maksettu,  r.Korkosumma,   r.Myyntisaatava, r.Kassaalen,
+                                   r.Korko,      r.Kurssiero, r.Perintakulut, r.Muukreditsumma};
+    };
+    const std::vector<double> readAmounts = amounts(read), pendingAmounts = amounts(pending);
+    for (size_t i = 0; i < pendingAmounts.size(); ++i)
+        EXPECT_DOUBLE_EQ(readAmounts[i], pendingAmounts[i]) << i;
+    EXPECT_DOUBLE_EQ(+read.Erotus, 0);
+    EXPECT_DOUBLE_EQ(+read.Avoimena, 0);
 
     // "Taltioi" stores the changed payment without the pending check and closes the form.
     form.Show();
@@ -591,8 +592,8 @@ TEST_F(PaymentStore, APendingPaymentShownAndReadBackKeepsEveryFieldAndItsVoucher
     EXPECT_EQ(owner_->PendingChecks, 0);
     EXPECT_EQ(owner_->StoreRequests, 1);
     ASSERT_EQ(owner_->Rows().size(), 1u);
-    EXPECT_EQ(owner_->Rows()[0].Tosite, 4711);
-    EXPECT_DOUBLE_EQ(owner_->Rows()[0].Korkosumma, 0.12);
+    EXPECT_EQ(+owner_->Rows()[0].Tosite, 4711);
+    EXPECT_DOUBLE_EQ(+owner_->Rows()[0].Korkosumma, 0.12);
     EXPECT_FALSE(form.isVisible());
     ASSERT_EQ(company_.MessageTexts().size(), 1u);
     EXPECT_EQ(company_.MessageTexts()[0], "Muodostetaanko korkolasku summalle\n0,12\nHyväksytäänkö ?");

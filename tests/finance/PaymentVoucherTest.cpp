@@ -110,10 +110,10 @@ TEST(PaymentVouchers, TwoWorkstationsStoringPaymentsGetDistinctVoucherNumbers) {
     std::set<int32_t> vouchers;
     std::set<int32_t> invoices;
     for (const LaskmaksRecord& row : reader.Rows()) {
-        vouchers.insert(row.Tosite);
-        invoices.insert(row.Laskuno);
-        EXPECT_GE(row.Tosite, first);
-        EXPECT_LT(row.Tosite, first + 2 * kPaymentsPerWorkstation);
+        vouchers.insert(+row.Tosite);
+        invoices.insert(+row.Laskuno);
+        EXPECT_GE(+row.Tosite, first);
+        EXPECT_LT(+row.Tosite, first + 2 * kPaymentsPerWorkstation);
     }
     EXPECT_EQ(invoices.size(), 2u * kPaymentsPerWorkstation);
     EXPECT_EQ(vouchers.size(), 2u * kPaymentsPerWorkstation);

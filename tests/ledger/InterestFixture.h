@@ -59,7 +59,7 @@ class InterestCase : public ordertest::OrderEditorCase {
 
     static std::vector<int32_t> CustomersOf(const char* tableName) {
         std::vector<int32_t> customers;
-        for (const MyynkeytRec& rec : Rows(tableName)) customers.push_back(rec.LaskuasID);
+        for (const MyynkeytRec& rec : Rows(tableName)) customers.push_back(+rec.LaskuasID);
         return customers;
     }
 

@@ -128,14 +128,14 @@ TEST_F(KtlImport, RecordsAreReadAtTheirPositions) {
         LaskmaksRecord payment{};
         EXPECT_EQ(window->ParseKtlLine(c.line, 1, payment), c.result);
         if (c.line.empty() || c.line[0] != '3') continue;
-        EXPECT_NEAR(payment.Maksettu, c.amount, 1e-9);
-        EXPECT_EQ(payment.Kirjauspaiva, c.booked);
+        EXPECT_NEAR(+payment.Maksettu, c.amount, 1e-9);
+        EXPECT_EQ(+payment.Kirjauspaiva, c.booked);
         EXPECT_EQ(UnpackText(payment.Pankkiviite, sizeof payment.Pankkiviite), c.reference);
-        EXPECT_EQ(payment.Pankkitili, 1);
+        EXPECT_EQ(+payment.Pankkitili, 1);
     }
     LaskmaksRecord dated{};
     ASSERT_EQ(window->ParseKtlLine(PaymentRecord("1234", "A", "1", "240220", "240105"), 0, dated), 0);
-    EXPECT_EQ(dated.Maksupaiva, Day(2024, 1, 5));
+    EXPECT_EQ(+dated.Maksupaiva, Day(2024, 1, 5));
     // A line cut short or a date that is no date is an error of the file, never a field read past its end.
     LaskmaksRecord payment{};
     EXPECT_THROW(window->ParseKtlLine(PaymentRecord("1234", "A", "1").substr(0, 80), 0, payment),
@@ -188,13 +188,13 @@ TEST_F(KtlImport, TwoAccountsFillTheBatchAndASecondReadingIsRefused) {
         for (const LaskmaksRecord& r : rows)
             if (r.Laskuno == e.invoice) row = &r;
         ASSERT_NE(row, nullptr);
-        EXPECT_NEAR(row->Maksettu, e.paid, 1e-9);
-        EXPECT_NEAR(row->Myyntisaatava, e.receivable, 1e-9);
-        EXPECT_NEAR(row->Avoimena, e.open, 1e-9);
-        EXPECT_EQ(row->Pankkitili, e.account);
-        EXPECT_EQ(row->Kirjauspaiva, Day(2024, 2, 20));
-        EXPECT_EQ(row->Maksupaiva, Day(2024, 2, 19));
-        EXPECT_NE(row->Tosite, 0);
+        EXPECT_NEAR(+row->Maksettu, e.paid, 1e-9);
+        EXPECT_NEAR(+row->Myyntisaatava, e.receivable, 1e-9);
+        EXPECT_NEAR(+row->Avoimena, e.open, 1e-9);
+        EXPECT_EQ(+row->Pankkitili, e.account);
+        EXPECT_EQ(+row->Kirjauspaiva, Day(2024, 2, 20));
+        EXPECT_EQ(+row->Maksupaiva, Day(2024, 2, 19));
+        EXPECT_NE(+row->Tosite, 0);
     }
     EXPECT_NEAR(window->ViewYhteensa->AsFloat(), 165.00, 1e-9);
 
@@ -219,7 +219,7 @@ TEST_F(KtlImport, AMissingFileIsReportedAndTheNextAccountIsRead) {
     ASSERT_GE(company_.MessageTexts().size(), 1u);
     EXPECT_EQ(company_.MessageTexts()[0], "KTL-tiedostoa ei löydy !!!\n" + dir_.File("tili1") + "/ktl1.txt");
     ASSERT_EQ(PendingRows().size(), 1u);
-    EXPECT_EQ(PendingRows()[0].Laskuno, 7035);
+    EXPECT_EQ(+PendingRows()[0].Laskuno, 7035);
 }
 
 TEST_F(KtlImport, AnAccountWithoutAFolderIsNamedAndTheAccountsAfterItAreRead) {
@@ -238,7 +238,7 @@ TEST_F(KtlImport, AnAccountWithoutAFolderIsNamedAndTheAccountsAfterItAreRead) {
                                                                 BankAccountText(1) + " !!!"});
     EXPECT_NE(BankAccountText(1).find("Pankki 2"), std::string::npos) << BankAccountText(1);
     std::map<int32_t, int> accountOf;
-    for (const LaskmaksRecord& row : PendingRows()) accountOf[row.Laskuno] = row.Pankkitili;
+    for (const LaskmaksRecord& row : PendingRows()) accountOf[+row.Laskuno] = row.Pankkitili;
     EXPECT_EQ(accountOf, (std::map<int32_t, int>{{7031, 0}, {7035, 2}}));
 }
 

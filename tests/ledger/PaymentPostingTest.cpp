@@ -88,13 +88,13 @@ TEST_F(PaymentPosting, ABatchSettlesReducesAndChargesInterest) {
     // Full: moved to the paid invoices with the booking date, header phase 210.
     const auto paid = Rows("MAKSETUT");
     ASSERT_EQ(paid.size(), 2u);
-    EXPECT_EQ(paid[0].Lista == 1 ? paid[0].Tilapaiva : paid[1].Tilapaiva, Day(2024, 3, 20));
+    EXPECT_EQ(+(paid[0].Lista == 1 ? paid[0].Tilapaiva : paid[1].Tilapaiva), Day(2024, 3, 20));
     EXPECT_EQ(HeaderPhase(1), 210);
     // Partial: 55.00 left open, the phase kept.
     const auto open = Rows("MYYNSAAT");
     ASSERT_EQ(open.size(), 1u);
-    EXPECT_EQ(open[0].Lista, 2);
-    EXPECT_NEAR(open[0].Laskusumma, 55.00, 1e-9);
+    EXPECT_EQ(+open[0].Lista, 2);
+    EXPECT_NEAR(+open[0].Laskusumma, 55.00, 1e-9);
     EXPECT_EQ(HeaderPhase(2), 200);
     // Balances fall by the receivable parts.
     EXPECT_NEAR(Balance(501), 0.00, 1e-9);
@@ -103,13 +103,13 @@ TEST_F(PaymentPosting, ABatchSettlesReducesAndChargesInterest) {
     // Interest: the receivable for the late payment.
     const auto interest = Rows("KORKSAAT");
     ASSERT_EQ(interest.size(), 1u);
-    EXPECT_EQ(interest[0].Index, 503);
-    EXPECT_EQ(interest[0].Lasku, 7003);
-    EXPECT_NEAR(interest[0].Laskusumma, 12.50, 1e-9);
-    EXPECT_EQ(interest[0].Tilapaiva, Day(2024, 3, 1) + 1);
-    EXPECT_EQ(interest[0].MyyjaID, Day(2024, 3, 20) + 693594);
-    EXPECT_EQ(interest[0].Toiminta, 130);
-    EXPECT_NE(interest[0].Lista, 0);
+    EXPECT_EQ(+interest[0].Index, 503);
+    EXPECT_EQ(+interest[0].Lasku, 7003);
+    EXPECT_NEAR(+interest[0].Laskusumma, 12.50, 1e-9);
+    EXPECT_EQ(+interest[0].Tilapaiva, Day(2024, 3, 1) + 1);
+    EXPECT_EQ(+interest[0].MyyjaID, Day(2024, 3, 20) + 693594);
+    EXPECT_EQ(+interest[0].Toiminta, 130);
+    EXPECT_NE(+interest[0].Lista, 0);
     EXPECT_TRUE(PendingRows().empty());
     EXPECT_NEAR(window->ViewYhteensa->AsFloat(), 0.0, 1e-9);
 }
@@ -163,7 +163,7 @@ TEST_F(PaymentPosting, AFailedPaymentStaysWholeAndTheNextRunBooksItOnce) {
     EXPECT_NEAR(Balance(502), 80.00, 1e-9);
     for (const MyynkeytRec& row : Rows("MYYNSAAT"))
         if (row.Lista == 2) {
-            EXPECT_NEAR(row.Laskusumma, 80.00, 1e-9);
+            EXPECT_NEAR(+row.Laskusumma, 80.00, 1e-9);
         }
 
     window->BeforePaymentCommit = nullptr;
@@ -187,8 +187,8 @@ TEST_F(PaymentPosting, AFailedInterestWriteLeavesItsPaymentPendingAndTheNextRunB
     // its header in its phase, no posted row, no interest, the balance whole.
     const std::vector<LaskmaksRecord> pending = PendingRows();
     ASSERT_EQ(pending.size(), 1u);
-    EXPECT_EQ(pending[0].Laskuno, 7003);
-    EXPECT_NEAR(pending[0].Korkosumma, 12.50, 1e-9);
+    EXPECT_EQ(+pending[0].Laskuno, 7003);
+    EXPECT_NEAR(+pending[0].Korkosumma, 12.50, 1e-9);
     for (const PostedRow& row : Posted()) EXPECT_NE(row.Laskuno, 7003);
     EXPECT_EQ(Posted().size(), 2u);
     EXPECT_TRUE(Rows("KORKSAAT").empty());
@@ -196,7 +196,7 @@ TEST_F(PaymentPosting, AFailedInterestWriteLeavesItsPaymentPendingAndTheNextRunB
     for (const MyynkeytRec& row : Rows("MYYNSAAT"))
         if (row.Lista == 3) open = std::fabs(row.Laskusumma - 50.00) < 1e-9;
     EXPECT_TRUE(open);
-    for (const MyynkeytRec& row : Rows("MAKSETUT")) EXPECT_NE(row.Lista, 3);
+    for (const MyynkeytRec& row : Rows("MAKSETUT")) EXPECT_NE(+row.Lista, 3);
     EXPECT_EQ(HeaderPhase(3), 200);
     EXPECT_NEAR(Balance(503), 50.00, 1e-9);
 
@@ -210,8 +210,8 @@ TEST_F(PaymentPosting, AFailedInterestWriteLeavesItsPaymentPendingAndTheNextRunB
     EXPECT_EQ(perInvoice, (std::map<int32_t, int>{{7001, 1}, {7002, 1}, {7003, 1}}));
     const auto interest = Rows("KORKSAAT");
     ASSERT_EQ(interest.size(), 1u);
-    EXPECT_EQ(interest[0].Lasku, 7003);
-    EXPECT_NEAR(interest[0].Laskusumma, 12.50, 1e-9);
+    EXPECT_EQ(+interest[0].Lasku, 7003);
+    EXPECT_NEAR(+interest[0].Laskusumma, 12.50, 1e-9);
     EXPECT_EQ(HeaderPhase(3), 210);
     EXPECT_NEAR(Balance(503), 0.00, 1e-9);
 }
@@ -359,9 +359,9 @@ TEST_F(PaymentPosting, AChangedPaymentIsWrittenBackOverItsRow) {
     const std::vector<LaskmaksRecord> rows = PendingRows();
     ASSERT_EQ(rows.size(), 3u);
     for (const LaskmaksRecord& row : rows) {
-        EXPECT_EQ(row.Pankkitili, row.Tosite == 12 ? 4 : row.Tosite == 11 ? 1 : 0) << row.Tosite;
+        EXPECT_EQ(+row.Pankkitili, row.Tosite == 12 ? 4 : row.Tosite == 11 ? 1 : 0) << +row.Tosite;
         if (row.Tosite == 12) {
-            EXPECT_NEAR(row.Avoimena, 55.00, 1e-9);
+            EXPECT_NEAR(+row.Avoimena, 55.00, 1e-9);
         }
     }
     EXPECT_EQ(window->TableForm->FieldByName("Tilino")->AsString(), "Kassa");

@@ -137,13 +137,13 @@ TEST_F(PaytrailImport, PaymentsClearTheirInvoicesAndBadLinesAreReported) {
         for (const LaskmaksRecord& r : rows)
             if (r.Laskuno == e.invoice) row = &r;
         ASSERT_NE(row, nullptr);
-        EXPECT_NEAR(row->Maksettu, e.paid, 1e-9);
-        EXPECT_NEAR(row->Myyntisaatava, e.receivable, 1e-9);
-        EXPECT_NEAR(row->Kassaalen, e.discount, 1e-9);
-        EXPECT_NEAR(row->Avoimena, 0.0, 1e-9);
-        EXPECT_EQ(row->Maksupaiva, e.day);
-        EXPECT_EQ(row->Kirjauspaiva, e.day);
-        EXPECT_EQ(row->Pankkitili, 1);
+        EXPECT_NEAR(+row->Maksettu, e.paid, 1e-9);
+        EXPECT_NEAR(+row->Myyntisaatava, e.receivable, 1e-9);
+        EXPECT_NEAR(+row->Kassaalen, e.discount, 1e-9);
+        EXPECT_NEAR(+row->Avoimena, 0.0, 1e-9);
+        EXPECT_EQ(+row->Maksupaiva, e.day);
+        EXPECT_EQ(+row->Kirjauspaiva, e.day);
+        EXPECT_EQ(+row->Pankkitili, 1);
     }
 
     // The folder is remembered in the settings file and offered next time.
@@ -213,9 +213,9 @@ TEST_F(PaytrailImport, LinesAreReadFieldByField) {
         LaskmaksRecord payment{};
         EXPECT_EQ(window->ParsePaytrailLine(c.line, 2, payment), c.result);
         if (c.result != 0) continue;
-        EXPECT_NEAR(payment.Maksettu, c.paid, 1e-9);
-        EXPECT_EQ(payment.Maksupaiva, Day(2024, 3, 7));
-        EXPECT_EQ(payment.Pankkitili, 2);
+        EXPECT_NEAR(+payment.Maksettu, c.paid, 1e-9);
+        EXPECT_EQ(+payment.Maksupaiva, Day(2024, 3, 7));
+        EXPECT_EQ(+payment.Pankkitili, 2);
         EXPECT_EQ(UnpackText(payment.Pankkiviite, sizeof payment.Pankkiviite), "T1");
     }
 }

@@ -44,14 +44,14 @@ TEST_F(InterestWindow, RefreshTotalsEachCustomersReceivables) {
     const auto totals = Rows("KORKRIVI");
     ASSERT_EQ(totals.size(), 2u);
     for (const MyynkeytRec& total : totals) {
-        EXPECT_EQ(total.Index, total.LaskuasID);
+        EXPECT_EQ(+total.Index, +total.LaskuasID);
         if (total.LaskuasID == 1001) {
-            EXPECT_NEAR(total.Laskusumma, 4.65, 1e-9);
-            EXPECT_EQ(total.Laskulaji, 3);
+            EXPECT_NEAR(+total.Laskusumma, 4.65, 1e-9);
+            EXPECT_EQ(+total.Laskulaji, 3);
         } else {
-            EXPECT_EQ(total.LaskuasID, 1002);
-            EXPECT_NEAR(total.Laskusumma, 2.00, 1e-9);
-            EXPECT_EQ(total.Laskulaji, 1);
+            EXPECT_EQ(+total.LaskuasID, 1002);
+            EXPECT_NEAR(+total.Laskusumma, 2.00, 1e-9);
+            EXPECT_EQ(+total.Laskulaji, 1);
         }
     }
     // A second refresh builds the same totals, not twice the sums.
@@ -109,8 +109,8 @@ TEST_F(InterestWindow, InterestInvoiceRowsAndOnlyItsCustomersReceivablesGoWhenSa
     EXPECT_EQ(CustomersOf("KORKRIVI"), std::vector<int32_t>{1002});
     const auto invoices = Rows("MYYNSAAT");
     ASSERT_EQ(invoices.size(), 1u);
-    EXPECT_EQ(invoices[0].LaskuasID, 1001);
-    EXPECT_NEAR(invoices[0].Laskusumma, 4.60, 0.005);
+    EXPECT_EQ(+invoices[0].LaskuasID, 1001);
+    EXPECT_NEAR(+invoices[0].Laskusumma, 4.60, 0.005);
     EXPECT_EQ(StoredRows(invoices[0].Lista).size(), 2u);
 }
 

@@ -103,9 +103,9 @@ TEST_F(paradoxPayments, TheWorkingRecordSplitsCashDaysAndReminders) {
         LaskmaksRecord record;
         std::memset(&record, 0x5A, sizeof record);
         ASSERT_EQ(invoices.ReadRec(record, 2), 0);
-        EXPECT_EQ(record.Kassapaivia, c.days) << c.stored;
-        EXPECT_EQ(record.Maksumuistutuksia, c.reminders) << c.stored;
-        EXPECT_EQ(record.Kassapaiva, 0) << "an empty date reads 0";
+        EXPECT_EQ(+record.Kassapaivia, c.days) << c.stored;
+        EXPECT_EQ(+record.Maksumuistutuksia, c.reminders) << c.stored;
+        EXPECT_EQ(+record.Kassapaiva, 0) << "an empty date reads 0";
         EXPECT_STREQ(record.Pankkiviite, "");
         ASSERT_EQ(invoices.ReadRec(record, 1), 0);
         ASSERT_EQ(invoices.WriteRec(record, 1), 0);

@@ -216,7 +216,7 @@ TEST_F(paradoxPurchaseTables, AHeaderIsClearedToTodayAndEurosAndWritesAsHeld) {
     auto& r = dynamic_cast<COB1Ostotila&>(*read);
     EXPECT_EQ(r.Riveja, 0x205);
     EXPECT_EQ(r.Lahetepaiva, 0);
-    EXPECT_EQ(r.Tilauspaiva, today);
+    EXPECT_EQ(+r.Tilauspaiva, today);
     EXPECT_EQ(r.Toimittajanimi, std::string(30, 'S'));
     EXPECT_EQ(r.HuolitsijaID, 8);
     EXPECT_EQ(r.Ostokurssi, MarkkaFactor);
@@ -247,7 +247,7 @@ TEST_F(paradoxPurchaseTables, TheDisplayedRowsShowQuantityAndPriceFormats) {
     EXPECT_EQ(shown.KVLTable->FieldByName("Tuotenumero")->AsString(), "123456789012345678901234");
     OstoriviRecord read;
     ASSERT_EQ(shown.ReadRec(read, 0), 0);
-    EXPECT_EQ(read.Hyvalvpros, 140);
+    EXPECT_EQ(+read.Hyvalvpros, 140);
 }
 
 }  // namespace

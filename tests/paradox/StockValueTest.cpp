@@ -86,8 +86,8 @@ TEST_F(paradoxStockValue, GroupValuesFollowTheProductsStockValues) {
         ASSERT_EQ(table->ReadRec(&r, 0), 0);
         EXPECT_STREQ(r.Ryhma, e.group);
         EXPECT_EQ(std::string(r.Ryhmanimi), std::string("Ryhmä ") + e.group);
-        EXPECT_NEAR(r.Uusiarvo, e.value, 1e-9) << e.group;
-        EXPECT_NEAR(r.Vanhaarvo, e.previous, 1e-9) << e.group;
+        EXPECT_NEAR(+r.Uusiarvo, e.value, 1e-9) << e.group;
+        EXPECT_NEAR(+r.Vanhaarvo, e.previous, 1e-9) << e.group;
     }
     PurchasePriceDecimals = savedDecimals;
 }

@@ -143,7 +143,8 @@ TEST_F(BestCustomers, EachRankingAndDirectionOrdersTheCustomerSums) {
         }
     }
     // The credit note lowers Berg's sales; the percent is against the absolute total.
-    const Row* berg = Find(Rows(*w.Module), PartyId(102));
+    const std::vector<Row> after = Rows(*w.Module);  // Find points into it
+    const Row* berg = Find(after, PartyId(102));
     ASSERT_NE(berg, nullptr);
     EXPECT_EQ(berg->NIMI, "Berg Ab");
     EXPECT_TRUE(company_.MessageTexts().empty());

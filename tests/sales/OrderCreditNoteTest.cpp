@@ -27,7 +27,7 @@ class OrderCreditNote : public ordertest::OrderEditorCase {
         PressF9(*window);
         MyynkeytRec phaseRow{};
         EXPECT_TRUE(FindPhaseRow(200, window->LastSavedList, phaseRow));
-        EXPECT_NE(phaseRow.Lasku, 0);
+        EXPECT_NE(+phaseRow.Lasku, 0);
         return phaseRow;
     }
 };
@@ -52,13 +52,13 @@ TEST_F(OrderCreditNote, ACreditNoteNegatesTheRowsAndIsNumberedAsAnInvoiceOfKind2
               std::vector<std::string>{"Palautetaanko hyvitettävät tuotteet varastoon ?"});
 
     const int32_t credit = editor.LastSavedList;
-    ASSERT_NE(credit, invoice.Lista);
+    ASSERT_NE(credit, +invoice.Lista);
     MyynkeytRec phaseRow{};
     ASSERT_TRUE(FindPhaseRow(210, credit, phaseRow));
-    EXPECT_EQ(phaseRow.Laskulaji, 2);
-    EXPECT_EQ(phaseRow.Lasku, number);
+    EXPECT_EQ(+phaseRow.Laskulaji, 2);
+    EXPECT_EQ(+phaseRow.Lasku, number);
     EXPECT_EQ(CDAO3Numesarj::PeekValue(2), number + 1);
-    EXPECT_LT(phaseRow.Laskusumma, 0);
+    EXPECT_LT(+phaseRow.Laskusumma, 0);
     EXPECT_EQ(StoredQuantities(credit), (std::vector<double>{-2, -3}));
     const std::string heading = "Hyvitys laskuun " + std::to_string(invoice.Lasku) + " / " +
                                 vcl::DateToStr(vcl::TDateTime(invoice.Laskupaiva));

@@ -51,8 +51,8 @@ TEST_F(OrderRecurringInvoicing, EachCustomerOfTheGroupGetsANewOrderInInvoicing) 
     for (const auto& [order, customer] : orders) {
         MyynkeytRec phaseRow{};
         ASSERT_TRUE(FindPhaseRow(40, order, phaseRow));
-        EXPECT_EQ(phaseRow.LaskuasID, customer);
-        EXPECT_EQ(phaseRow.ToimasID, customer);
+        EXPECT_EQ(+phaseRow.LaskuasID, customer);
+        EXPECT_EQ(+phaseRow.ToimasID, customer);
         EXPECT_EQ(StoredQuantities(order), std::vector<double>{1});
     }
     EXPECT_FALSE(window->isVisible());

@@ -81,8 +81,8 @@ TEST_F(OrderRowDialogs, TheInvoiceKindIsOnlyShownUnlessEnabled) {
         dialog.RGLaskutyyppi->SetItemIndex(2);
         dialog.RGLaskulaji->SetItemIndex(0);
         dialog.ButtonOkClick();
-        EXPECT_EQ(phase.Laskutyyppi, enabled ? 2 : 1);
-        EXPECT_EQ(phase.Laskulaji, enabled ? 0 : 2);
+        EXPECT_EQ(+phase.Laskutyyppi, enabled ? 2 : 1);
+        EXPECT_EQ(+phase.Laskulaji, enabled ? 0 : 2);
     }
 }
 

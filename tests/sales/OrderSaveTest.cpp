@@ -390,7 +390,7 @@ TEST_F(OrderSave, AStoredOrderOpensFromItsPhaseRowAndAMissingOneLeavesTheEditorR
         for (frame->KVLTable->First(); !frame->KVLTable->Eof(); frame->KVLTable->Next())
             if (CDAO1Myyntila::ReadPhaseRow(frame->KVLTable, &phaseRow) == 0 && phaseRow.Lista == list) break;
     }
-    ASSERT_EQ(phaseRow.Lista, list);
+    ASSERT_EQ(+phaseRow.Lista, list);
 
     company_.Messages().Reset();
     TEPxMyyntilaLA editor(nullptr, "", 10);

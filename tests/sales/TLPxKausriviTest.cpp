@@ -136,14 +136,14 @@ TEST_F(PeriodicRun, RefreshSelectionAndRunInvoiceEachChosenCustomerOnce) {
 
     std::map<int32_t, std::pair<double, int>> expected;
     for (const MyynkeytRec& order : Rows("KAUSLASK")) {
-        expected[order.LaskuasID].first += order.Laskusumma;
-        expected[order.LaskuasID].second += 1;
+        expected[+order.LaskuasID].first += order.Laskusumma;
+        expected[+order.LaskuasID].second += 1;
     }
     const auto totals = Rows("KAUSRIVI");
     ASSERT_EQ(totals.size(), 3u);
     for (const MyynkeytRec& total : totals) {
-        EXPECT_NEAR(total.Laskusumma, expected[total.Index].first, 0.001) << total.Index;
-        EXPECT_EQ(total.Laskulaji, expected[total.Index].second) << total.Index;
+        EXPECT_NEAR(+total.Laskusumma, expected[+total.Index].first, 0.001) << +total.Index;
+        EXPECT_EQ(+total.Laskulaji, expected[+total.Index].second) << +total.Index;
     }
     EXPECT_EQ(expected[2001].second, 2);
 
@@ -177,13 +177,13 @@ TEST_F(PeriodicRun, RefreshSelectionAndRunInvoiceEachChosenCustomerOnce) {
     std::sort(billed.begin(), billed.end());
     EXPECT_EQ(billed, (std::vector<int32_t>{2001, 2002}));
     for (const MyynkeytRec& invoice : invoices)
-        EXPECT_NEAR(invoice.Laskusumma, expected[invoice.LaskuasID].first, 0.02) << invoice.LaskuasID;
+        EXPECT_NEAR(+invoice.Laskusumma, expected[+invoice.LaskuasID].first, 0.02) << +invoice.LaskuasID;
     const auto left = Rows("KAUSRIVI");
     ASSERT_EQ(left.size(), 1u);
-    EXPECT_EQ(left[0].Index, 2003);
+    EXPECT_EQ(+left[0].Index, 2003);
     const auto waiting = Rows("KAUSLASK");
     ASSERT_EQ(waiting.size(), 1u);
-    EXPECT_EQ(waiting[0].Lista, third);
+    EXPECT_EQ(+waiting[0].Lista, third);
     const auto processed = Rows("KASTELTY");
     EXPECT_EQ(processed.size(), 3u);
 }

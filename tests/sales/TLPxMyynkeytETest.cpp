@@ -218,9 +218,9 @@ TEST_F(PhaseLists, MoveToInvoicingFollowsEachCustomersInvoicingCycle) {
     EXPECT_EQ(PhaseRows(30, monthly), 0);
     const auto totals = Rows("KAUSRIVI");
     ASSERT_EQ(totals.size(), 1u);
-    EXPECT_EQ(totals[0].Index, 1002);
-    EXPECT_EQ(totals[0].Laskulaji, 1);
-    EXPECT_NEAR(totals[0].Laskusumma, 150 * 1.24, 0.01);
+    EXPECT_EQ(+totals[0].Index, 1002);
+    EXPECT_EQ(+totals[0].Laskulaji, 1);
+    EXPECT_NEAR(+totals[0].Laskusumma, 150 * 1.24, 0.01);
 
     // The sales-account order stopped the move silently and stays chosen.
     EXPECT_EQ(PhaseRows(30, account), 1);
@@ -338,7 +338,7 @@ TEST_F(PhaseLists, CombiningOrdersMakesOneInvoiceAndARerunFinishesAStoppedClosin
     auto invoices = Rows("MYYNSAAT");
     ASSERT_EQ(invoices.size(), 1u);
     const int32_t invoiceList = invoices[0].Lista;
-    EXPECT_NEAR(invoices[0].Laskusumma, ordersTotal, 0.02);
+    EXPECT_NEAR(+invoices[0].Laskusumma, ordersTotal, 0.02);
     COB1Myyntila header;
     ASSERT_EQ(CDAO1Myyntila::LoadHeader(invoiceList, &header), 0);
     EXPECT_NEAR(header.Toimkulut, 23, 0.001);
@@ -667,7 +667,7 @@ TEST_F(PhaseLists, CombiningKeepsEveryOrdersRowsUnderTheHeadingsOfTheCustomersRo
         std::vector<std::string> expected;
         for (const MyynkeytRec& rec : Rows("LASKUTUS")) {
             if (rec.LaskuasID != c.customer) continue;
-            const int q = quantities.at(rec.Lista);
+            const int q = quantities.at(+rec.Lista);
             COB1Myyntila header;
             ASSERT_EQ(CDAO1Myyntila::LoadHeader(rec.Lista, &header), 0);
             ASSERT_EQ(header.Tilausnumero, "T" + std::to_string(q));

@@ -148,9 +148,9 @@ TEST_F(PrintRuns, DeliveryNotesMoveTheSelectedOrdersToInvoicingPermissionWithThe
     for (int32_t order : {first, second}) {
         EXPECT_EQ(PhaseRow(10, order).Lista, 0);
         const MyynkeytRec moved = PhaseRow(30, order);
-        ASSERT_EQ(moved.Lista, order);
-        ASSERT_NE(moved.Lahete, 0);
-        notes.push_back(moved.Lahete);
+        ASSERT_EQ(+moved.Lista, order);
+        ASSERT_NE(+moved.Lahete, 0);
+        notes.push_back(+moved.Lahete);
         const std::string pdf = PdfPath("Lähete_" + std::to_string(moved.Lahete) + ".pdf");
         ASSERT_TRUE(std::filesystem::exists(pdf)) << pdf;
         const std::vector<std::string> pages = report_test::PdfPages(pdf);
@@ -171,8 +171,8 @@ TEST_F(PrintRuns, ElectronicInvoicesLeaveOneFilePerOrderAndTheOrdersInReceivable
     for (int32_t order : {first, second}) {
         EXPECT_EQ(PhaseRow(40, order).Lista, 0);
         const MyynkeytRec moved = PhaseRow(200, order);
-        ASSERT_EQ(moved.Lista, order);
-        ASSERT_NE(moved.Index, 0);
+        ASSERT_EQ(+moved.Lista, order);
+        ASSERT_NE(+moved.Index, 0);
         const std::string pdf = PdfPath("Lasku_" + std::to_string(moved.Index) + ".pdf");
         ASSERT_TRUE(std::filesystem::exists(pdf)) << pdf;
         EXPECT_FALSE(report_test::PdfPages(pdf).empty());
@@ -220,8 +220,8 @@ TEST_F(PrintRuns, ConfirmationsWorkOrdersAndParcelLabelsNeverMoveAnOrder) {
         ASSERT_GT(Messages().size(), before);
         EXPECT_EQ(Messages()[before], c.question);
         const MyynkeytRec stays = PhaseRow(10, order);
-        EXPECT_EQ(stays.Lista, order);
-        EXPECT_EQ(stays.Lahete, 0);
+        EXPECT_EQ(+stays.Lista, order);
+        EXPECT_EQ(+stays.Lahete, 0);
         EXPECT_EQ(PhaseRow(30, order).Lista, 0);
         EXPECT_FALSE(Selected(*list, order));
     }
@@ -261,8 +261,8 @@ TEST_F(PrintRuns, AnInterestInvoicePrintedOnPaperStopsTheRunThereWithError23) {
               (std::vector<std::string>{"Tulostetaan lasku ?", "Toiminta ei ole mahdollinen !!!"}));
     // The order before it went out on paper and moved.
     const MyynkeytRec moved = PhaseRow(200, plain);
-    ASSERT_EQ(moved.Lista, plain);
-    EXPECT_NE(moved.Lasku, 0);
+    ASSERT_EQ(+moved.Lista, plain);
+    EXPECT_NE(+moved.Lasku, 0);
     EXPECT_NE(PaperText("Quorv lasku").find("Tuote Yksi"), std::string::npos);
     EXPECT_EQ(PhaseRow(200, interest).Lista, 0);
     EXPECT_EQ(PhaseRow(40, interest).Lista, interest);

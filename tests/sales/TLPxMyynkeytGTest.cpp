@@ -80,8 +80,8 @@ TEST_F(InvoiceLists, TheTotalConvertsMarkkaRowsOnceAndDaysCountFromToday) {
         EXPECT_EQ(list->TableForm->FieldByName("Eropaiva")->AsInteger(), c.days) << c.list;
         MyynkeytRec rec{};
         ASSERT_TRUE(list->ReadCurrent(rec, false));
-        EXPECT_NEAR(rec.Laskusumma, c.sum, 1e-9) << c.list;
-        EXPECT_EQ(rec.Toiminta, c.flags) << c.list;
+        EXPECT_NEAR(+rec.Laskusumma, c.sum, 1e-9) << c.list;
+        EXPECT_EQ(+rec.Toiminta, c.flags) << c.list;
     }
 }
 

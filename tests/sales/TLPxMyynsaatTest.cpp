@@ -150,7 +150,7 @@ class Receivables : public ordertest::OrderEditorCase {
         PressF9(*window);
         MyynkeytRec phaseRow{};
         EXPECT_TRUE(FindPhaseRow(200, window->LastSavedList, phaseRow));
-        EXPECT_NE(phaseRow.Lasku, 0);
+        EXPECT_NE(+phaseRow.Lasku, 0);
         return phaseRow;
     }
 
@@ -336,7 +336,7 @@ TEST_F(Receivables, AReminderRunRaisesEachCountWithItsOwnTextAndFee) {
     for (const MyynkeytRec& invoice : {first, second}) {
         MyynkeytRec row{};
         ASSERT_TRUE(FindPhaseRow(200, invoice.Lista, row));
-        EXPECT_EQ(row.Huomautuksia, invoice.Huomautuksia + 1) << invoice.Lista;
+        EXPECT_EQ(+row.Huomautuksia, invoice.Huomautuksia + 1) << +invoice.Lista;
     }
     // Each reminder carries the text and fee chosen for it: none on the first,
     // the second text and 6.50 on the second.
@@ -371,7 +371,7 @@ TEST_F(Receivables, AReminderRunRaisesEachCountWithItsOwnTextAndFee) {
     }
     MyynkeytRec row{};
     ASSERT_TRUE(FindPhaseRow(200, first.Lista, row));
-    EXPECT_EQ(row.Huomautuksia, first.Huomautuksia + 1);
+    EXPECT_EQ(+row.Huomautuksia, first.Huomautuksia + 1);
     EXPECT_EQ(window->GridForm->SelectedRows().Items().size(), 1u);
     DocumentDir = keptDocumentDir;
 }
@@ -470,7 +470,7 @@ TEST_F(Receivables, TheReminderCommandAsksForPaperOrElectronicFirst) {
     }
     MyynkeytRec row{};
     ASSERT_TRUE(FindPhaseRow(200, invoice.Lista, row));
-    EXPECT_EQ(row.Huomautuksia, invoice.Huomautuksia);
+    EXPECT_EQ(+row.Huomautuksia, +invoice.Huomautuksia);
     EXPECT_FALSE(std::filesystem::exists(pdf));
     EXPECT_EQ(window->GridForm->SelectedRows().Items().size(), 1u);
 
@@ -487,7 +487,7 @@ TEST_F(Receivables, TheReminderCommandAsksForPaperOrElectronicFirst) {
         EXPECT_EQ(dialogs.Left(), 0u);
     }
     ASSERT_TRUE(FindPhaseRow(200, invoice.Lista, row));
-    EXPECT_EQ(row.Huomautuksia, invoice.Huomautuksia + 1);
+    EXPECT_EQ(+row.Huomautuksia, invoice.Huomautuksia + 1);
     ASSERT_TRUE(std::filesystem::exists(pdf)) << pdf;
     const std::vector<std::string> pages = report_test::PdfPages(pdf);
     ASSERT_FALSE(pages.empty());
@@ -601,14 +601,14 @@ TEST_F(Receivables, ACreditedInvoiceIsCreditedOnceWhereverAnEarlierRunBrokeOff) 
         EXPECT_EQ(PhaseRows(200, invoice.Lista), 0);
         MyynkeytRec credited{};
         ASSERT_TRUE(FindPhaseRow(210, invoice.Lista, credited));
-        EXPECT_EQ(credited.Laskulaji, 4);
-        EXPECT_EQ(credited.Tilapaiva, credited.Laskupaiva);
+        EXPECT_EQ(+credited.Laskulaji, 4);
+        EXPECT_EQ(+credited.Tilapaiva, +credited.Laskupaiva);
         EXPECT_EQ(credited.Toiminta & TLPxMyynsaat::kCreditNoteMade, 0);
         const std::vector<MyynkeytRec> notes = CreditNotesOf(c.customer);
         ASSERT_EQ(notes.size(), 1u);
-        EXPECT_NEAR(notes[0].Laskusumma, -invoice.Laskusumma, 1e-9);
-        EXPECT_NE(notes[0].Lasku, invoice.Lasku);
-        EXPECT_EQ(OriginOf(notes[0].Lista), invoice.Lista);
+        EXPECT_NEAR(+notes[0].Laskusumma, -invoice.Laskusumma, 1e-9);
+        EXPECT_NE(+notes[0].Lasku, +invoice.Lasku);
+        EXPECT_EQ(OriginOf(notes[0].Lista), +invoice.Lista);
         EXPECT_NEAR(Balance(c.customer), before - invoice.Laskusumma, 1e-9);
     }
 }
@@ -632,7 +632,7 @@ TEST_F(Receivables, AFailedBalanceUpdateAfterACreditIsReportedAndTheCreditStands
     EXPECT_EQ(PhaseRows(200, invoice.Lista), 0);
     MyynkeytRec credited{};
     ASSERT_TRUE(FindPhaseRow(210, invoice.Lista, credited));
-    EXPECT_EQ(credited.Laskulaji, 4);
+    EXPECT_EQ(+credited.Laskulaji, 4);
     EXPECT_EQ(CreditNotesOf(1001).size(), 1u);
     EXPECT_NEAR(Balance(1001), before, 1e-9);
 }
@@ -648,7 +648,7 @@ TEST_F(Receivables, AnsweringNoToTheCreditChangesNothing) {
     EXPECT_TRUE(PhaseRowsOf(210).empty());
     MyynkeytRec row{};
     ASSERT_TRUE(FindPhaseRow(200, invoice.Lista, row));
-    EXPECT_EQ(row.Toiminta, invoice.Toiminta);
+    EXPECT_EQ(+row.Toiminta, +invoice.Toiminta);
     EXPECT_EQ(window->GridForm->SelectedRows().Items().size(), 1u);
 }
 
@@ -770,11 +770,11 @@ TEST_F(Receivables, ThePaymentFormPicksItsInvoiceFromWindow20InPaymentMode) {
     EXPECT_TRUE(seen.acceptMenu);
     EXPECT_EQ(seen.lookupId, TLPxMyynsaat::kWindowId);
     EXPECT_TRUE(seen.freed);
-    EXPECT_EQ(form->InvoiceNumber(), picked.Lasku);
+    EXPECT_EQ(form->InvoiceNumber(), +picked.Lasku);
     EXPECT_EQ(form->EditAsiakasnimi->AsString(), "Asiakas 1002");
-    EXPECT_NEAR(form->ViewLaskusumma->AsFloat(), picked.Laskusumma, 1e-9);
+    EXPECT_NEAR(form->ViewLaskusumma->AsFloat(), +picked.Laskusumma, 1e-9);
     EXPECT_EQ(form->EditPankkiviite->AsString(), UnpackText(picked.Pankkiviite, sizeof picked.Pankkiviite));
-    EXPECT_EQ(form->Myyntilista(), picked.Lista);
+    EXPECT_EQ(form->Myyntilista(), +picked.Lista);
 }
 
 TEST(ReceivablesSecondWorkstation, HoldRow) {

@@ -294,8 +294,8 @@ TEST_F(TillWindow, F12MakesAnOrderInInvoicingPermissionAtTheTillsPrices) {
             continue;
         }
         ASSERT_NE(order, 0) << "no order in invoicing permission";
-        EXPECT_EQ(found.Laskuasnum, c.billedTo);
-        EXPECT_EQ(found.Toimasnum, c.deliveredTo);
+        EXPECT_EQ(+found.Laskuasnum, c.billedTo);
+        EXPECT_EQ(+found.Toimasnum, c.deliveredTo);
         TDB1AMyynrivi rows(nullptr, true);
         rows.SetRangeInt(order);
         int count = 0;

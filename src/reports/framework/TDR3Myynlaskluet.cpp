@@ -50,6 +50,10 @@ TDR3Myynlaskluet::TDR3Myynlaskluet(vcl::TComponent* owner) : TDR3Raportti(owner)
     };
 }
 
+TDR3Myynlaskluet::~TDR3Myynlaskluet() {
+    KVLTable->AfterScroll = nullptr;
+}
+
 void TDR3Myynlaskluet::FollowRowsIn(ui::TForm* window) {
     window_ = window;
 }

@@ -40,6 +40,8 @@ class TDR3Myynlaskluet : public TDR3Raportti {
     static constexpr int32_t kInvoiceNumberOrder = 180;
 
     explicit TDR3Myynlaskluet(vcl::TComponent* owner);
+    // Drops the row follower: the base's teardown still moves the table.
+    ~TDR3Myynlaskluet() override;
 
     // The invoices the filter (over the phase tables' fields) selects; an empty
     // filter does nothing. The caller empties the table first. Null module:

@@ -35,6 +35,10 @@ TDR3Ostolaskluet::TDR3Ostolaskluet(vcl::TComponent* owner) : TDR3Raportti(owner)
     };
 }
 
+TDR3Ostolaskluet::~TDR3Ostolaskluet() {
+    KVLTable->AfterScroll = nullptr;
+}
+
 void TDR3Ostolaskluet::FollowRowsIn(ui::TForm* window) {
     window_ = window;
 }

@@ -34,6 +34,8 @@ class TDR3Ostolaskluet : public TDR3Raportti {
     static constexpr int32_t kInvoiceNumberOrder = 180;
 
     explicit TDR3Ostolaskluet(vcl::TComponent* owner);
+    // Drops the row follower: the base's teardown still moves the table.
+    ~TDR3Ostolaskluet() override;
 
     // The invoices dated from start to end (whole days, 0 = open); without
     // either date nothing happens. The caller empties the table first. Null

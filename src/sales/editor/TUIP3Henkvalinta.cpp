@@ -43,6 +43,14 @@ TUIP3Henkvalinta::TUIP3Henkvalinta(ui::TForm* owner) : TKVL3OK(owner) {
     EditHenkilo->setFocus();
 }
 
+TUIP3Henkvalinta::~TUIP3Henkvalinta() {
+    // The focus leaving a field as the fields go must not reach this window,
+    // already being destroyed.
+    // The hooks have no meta-object of their own: found by their C++ type.
+    for (QObject* child : findChildren<QObject*>())
+        if (dynamic_cast<henkvalinta_dialog::HenkvalintaFocusHooks*>(child) != nullptr) delete child;
+}
+
 void TUIP3Henkvalinta::SetPerson(const DO3Henkkunta& person) {
     TakePerson(person);
 }

@@ -13,6 +13,7 @@
 class TUIP3Henkvalinta : public TKVL3OK {
   public:
     explicit TUIP3Henkvalinta(ui::TForm* owner);
+    ~TUIP3Henkvalinta() override;
 
     // Primes the dialog with a copy of the person (the caller keeps its own).
     void SetPerson(const DO3Henkkunta& person);

@@ -307,7 +307,13 @@ TMyynsuorEdit::TMyynsuorEdit(ui::TForm* owner, uint8_t addFlag) : TKVL2Editdb(ow
     FitFormToControls(*RGPankkitili, *NumMuusumma, 80, 30);
 }
 
-TMyynsuorEdit::~TMyynsuorEdit() = default;
+TMyynsuorEdit::~TMyynsuorEdit() {
+    // A field losing the focus as the fields go must not call into this form,
+    // already being destroyed.
+    for (ui::TEntryField* field : {EditMaksupaiva, NumMaksettu, NumMyynsaat, NumKassalen, NumKorko,
+                                   NumKurssiero, NumPerkulut, NumMuusumma})
+        QObject::disconnect(field, &QLineEdit::editingFinished, nullptr, nullptr);
+}
 
 void TMyynsuorEdit::InitForm(bool isNew) {
     if (isNew) {

@@ -56,10 +56,10 @@ int TLPxKauslask::BuildCombinedInvoice(int32_t customerId, std::vector<int32_t>&
             ShowError(kErrorPeriodic, first ? "Vaihe2" : "Vaihe3");
             return 1;
         }
-        lists.push_back(rec.Lista);
+        lists.push_back(+rec.Lista);  // a packed member: by value
         if ((rec.Toiminta & kCombinedClosingPending) != 0) continue;
         orders.push_back(rec);
-        toBill.push_back(rec.Lista);
+        toBill.push_back(+rec.Lista);
     }
     if (orders.empty()) return 0;
     int32_t invoice = 0;

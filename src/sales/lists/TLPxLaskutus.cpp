@@ -71,7 +71,7 @@ void TLPxLaskutus::MenuPYhdistaClick(QObject*) {
         else if (rec.LaskuasID != customer && error == 0)
             error = kErrorOtherCustomer;
         if ((rec.Toiminta & kCombinedClosingPending) != 0) {
-            pending.push_back(rec.Lista);
+            pending.push_back(+rec.Lista);  // a packed member: by value
             pendingCustomer = rec.LaskuasID;
         }
     }
@@ -105,7 +105,7 @@ int TLPxLaskutus::CombineSelected(int32_t customerId, std::vector<int32_t>& list
             return 1;
         }
         orders.push_back(rec);
-        lists.push_back(rec.Lista);
+        lists.push_back(+rec.Lista);
     }
     int32_t invoice = 0;
     const int result = SaveCombinedInvoice(this, kPhaseInvoicing, orders, invoice);

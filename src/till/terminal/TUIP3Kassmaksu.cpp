@@ -50,6 +50,14 @@ void TUIP3Kassmaksu::SetDriverFactoryForTest(DriverFactory factory) {
     kassmaksuDriverFactory = std::move(factory);
 }
 
+TUIP3Kassmaksu::~TUIP3Kassmaksu() {
+    // The focus leaving a field as the fields go must not reach this window,
+    // already being destroyed. The hooks have no meta-object of their own:
+    // found by their C++ type.
+    for (QObject* child : findChildren<QObject*>())
+        if (dynamic_cast<KassmaksuFocusHooks*>(child) != nullptr) delete child;
+}
+
 TUIP3Kassmaksu::TUIP3Kassmaksu(ui::TForm* owner, CLK1Kassamyynti* till) : TKVL3OK(owner), till_(till) {
     SetCaption("Maksutavat ja summat");
     auto* grid = new QGridLayout(PanelForm);

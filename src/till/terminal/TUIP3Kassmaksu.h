@@ -30,6 +30,7 @@ class TUIP3Kassmaksu : public TKVL3OK {
     using DriverFactory = std::function<std::unique_ptr<TKVL3MaksupaateFrame>(ui::TForm*, DO3Kassamaksu&)>;
 
     TUIP3Kassmaksu(ui::TForm* owner, CLK1Kassamyynti* till);
+    ~TUIP3Kassmaksu() override;
 
     void SetTotal(double total);
     void Recalculate();

@@ -52,6 +52,14 @@ TUIP3Kassmyynhenk::TUIP3Kassmyynhenk(ui::TForm* owner)
     EditTunnus->setFocus();
 }
 
+TUIP3Kassmyynhenk::~TUIP3Kassmyynhenk() {
+    // The focus leaving a field as the fields go must not reach this window,
+    // already being destroyed.
+    // The hooks have no meta-object of their own: found by their C++ type.
+    for (QObject* child : findChildren<QObject*>())
+        if (dynamic_cast<KassmyynhenkFocusHooks*>(child) != nullptr) delete child;
+}
+
 void TUIP3Kassmyynhenk::EditTunnusEnter() {
     codeAtEntry_ = EditTunnus->AsString();
 }

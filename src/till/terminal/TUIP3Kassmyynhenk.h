@@ -13,6 +13,7 @@
 class TUIP3Kassmyynhenk : public TKVL3OK {
   public:
     explicit TUIP3Kassmyynhenk(ui::TForm* owner);
+    ~TUIP3Kassmyynhenk() override;
 
     void EditTunnusEnter();
     void EditTunnusExit();
