@@ -81,6 +81,9 @@ class TBuffer {
     bool spared_ = false;
     // Chosen to be dropped by the file's current DropBuffers.
     bool dropping_ = false;
+    // Place in the file's list of buffers handed out since the last flush,
+    // or -1 when not in it.
+    int32_t touchedAt_ = -1;
 };
 
 }  // namespace qdb

@@ -278,6 +278,7 @@ bool TBufferedFile::FetchBuffer(TCursorFileServices* cursor, uint8_t kind, int32
         found->IncUseCount();
         ++cacheHits_;
         IncNextBuffer();
+        NoteTouched(found);
         buffer = found;
         return true;
     }
@@ -301,6 +302,7 @@ bool TBufferedFile::FetchBuffer(TCursorFileServices* cursor, uint8_t kind, int32
     }
     if (!found || found->number_ != number) RaiseCorrupt();
     found->IncUseCount();
+    NoteTouched(found);
     buffer = found;
     return true;
 }
@@ -343,6 +345,7 @@ TBuffer* TBufferedFile::ClearLastBuffer(uint8_t kind, int32_t number, int32_t re
         return CreateNewBuffer(kind, number);
     }
     if (HashErase(victim->number_) != victim) RaiseCorrupt();
+    ForgetTouched(victim);
     MoveToFirstBuffer(victim);
     victim->spared_ = false;
     if (readBytes > 0) victim->readOverwrites_ = std::min(victim->size_, readBytes);
@@ -432,13 +435,24 @@ bool TBufferedFile::InReadWindow(int32_t number) {
     return offset >= readOffset_ && offset < readOffset_ + readLength_;
 }
 
+// A buffer in use stays listed, as it may change yet; so does one in the
+// read window or one whose write fails, being still dirty.
 bool TBufferedFile::FlushBuffers(bool force) {
     flushList_.clear();
-    for (TBuffer* b = mruHead_; b; b = b->next_) {
-        if (b->Dirty && b->useCount_ == 0 && !InReadWindow(b->number_))
+    for (size_t i = 0; i < touched_.size();) {
+        TBuffer* b = touched_[i];
+        // The list and the buffers agree, or a freed buffer was left in it.
+        if (b->touchedAt_ != int32_t(i)) RaiseCorrupt();
+        if (b->useCount_ > 0) {
+            if (!force && b->Dirty) RaiseCorrupt();
+        } else if (!b->Dirty) {
+            // The last one moves into its place.
+            ForgetTouched(b);
+            continue;
+        } else if (!InReadWindow(b->number_)) {
             flushList_.push_back(b);
-        else if (!force && b->Dirty && b->useCount_ > 0)
-            RaiseCorrupt();
+        }
+        ++i;
     }
     if (flushList_.empty()) return false;
     std::sort(flushList_.begin(), flushList_.end(),
@@ -476,6 +490,23 @@ void TBufferedFile::WriteRun(size_t first, size_t count) {
     }
     table_.SetWritten(true);
     ++writes_;
+    for (size_t k = 0; k < count; ++k) ForgetTouched(flushList_[first + k]);
+}
+
+void TBufferedFile::NoteTouched(TBuffer* buffer) {
+    if (buffer->touchedAt_ >= 0) return;
+    buffer->touchedAt_ = int32_t(touched_.size());
+    touched_.push_back(buffer);
+}
+
+void TBufferedFile::ForgetTouched(TBuffer* buffer) {
+    const int32_t at = buffer->touchedAt_;
+    if (at < 0) return;
+    TBuffer* last = touched_.back();
+    touched_[size_t(at)] = last;
+    last->touchedAt_ = at;
+    touched_.pop_back();
+    buffer->touchedAt_ = -1;
 }
 
 // --- Sizing and freeing --------------------------------------------------------------------
@@ -487,6 +518,7 @@ void TBufferedFile::FreeBuffers() {
 void TBufferedFile::ClearBuffers(bool keepSpares) {
     HashClear();
     passedTop_ = nullptr;
+    touched_.clear();
     while (!pool_.empty()) {
         if (keepSpares) KeepSpare(std::move(pool_.back()));
         pool_.pop_back();
@@ -508,6 +540,7 @@ void TBufferedFile::KeepSpare(std::unique_ptr<TBuffer> buffer) {
     buffer->useCount_ = 0;
     buffer->Dirty = false;
     buffer->passed_ = false;
+    buffer->touchedAt_ = -1;
     buffer->next_ = buffer->previous_ = nullptr;
     spare_.push_back(std::move(buffer));
 }
@@ -519,6 +552,7 @@ void TBufferedFile::DropBuffers(const std::vector<TBuffer*>& victims) {
     for (TBuffer* victim : victims) {
         DeleteBuffer(victim);
         if (HashErase(victim->number_) != victim) RaiseCorrupt();
+        ForgetTouched(victim);
         victim->dropping_ = true;
     }
     auto kept = std::partition(pool_.begin(), pool_.end(),

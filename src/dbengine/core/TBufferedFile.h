@@ -15,6 +15,12 @@
 // when they are flushed. Inside a transaction no dirty block ever
 // leaves memory before commit.
 //
+// A buffer is changed only while it is handed out (GetBuffer to PutBuffer),
+// so a flush looks only at the buffers handed out since the last flush, kept
+// in a list of their own, never at the whole cache: it keeps those still in
+// use or not written, and forgets the rest. Whatever frees or recycles a
+// buffer takes it out of that list.
+//
 // The cache takes no lock of its own: it belongs to one shared table object.
 // Only disk transfers take the file section, because the file object may be
 // shared with table objects of other sessions. Changes made by others are
@@ -181,6 +187,9 @@ class TBufferedFile : public TEngineFile {
     void DropBuffers(const std::vector<TBuffer*>& victims);
     TBuffer* ReadBuffers(uint8_t kind, int32_t number, int32_t count, uint8_t direction);
     void WriteRun(size_t first, size_t count);
+    // In and out of touched_, in constant time.
+    void NoteTouched(TBuffer* buffer);
+    void ForgetTouched(TBuffer* buffer);
     bool InReadWindow(int32_t number);
 
     TTableFileServices& table_;
@@ -206,6 +215,9 @@ class TBufferedFile : public TEngineFile {
     int32_t count_ = 0;
     int32_t capacity_ = 0;
     std::vector<TBuffer*> flushList_;
+    // Every buffer that may have changed since the last flush, each once; a
+    // buffer's touchedAt_ is its place here.
+    std::vector<TBuffer*> touched_;
     uint32_t cacheHits_ = 0;
     uint32_t cacheMisses_ = 0;
     uint32_t reads_ = 0;

@@ -3,6 +3,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 #include <map>
 #include <memory>
@@ -13,6 +14,7 @@
 
 #include "FileTestSupport.h"
 #include "dbengine/components/EQDBEngineError.h"
+#include "dbengine/core/FileFaults.h"
 #include "dbengine/core/TBaseFile.h"
 #include "dbengine/core/TBufferedFile.h"
 #include "dbengine/core/TDataEngine.h"
@@ -667,6 +669,189 @@ TEST_F(BufferCache, FailedWriteKeepsTheBlocksChanged) {
     EXPECT_TRUE(file_.CachedBuffer(3)->Dirty);
     EXPECT_TRUE(file_.CachedBuffer(4)->Dirty);
     EXPECT_EQ(OnDisk(3), BlockImage(3));
+}
+
+// A flush looks only at the buffers handed out since the last one. With a
+// cache far larger than the file, changes, appends, buffers held across a
+// flush (changed before or after it) and reads in random order: once a flush
+// returns, every block not changed by a holder is on disk as last changed.
+TEST_F(BufferCache, EveryChangedBlockOfALargeCacheIsOnDiskOnceAFlushReturns) {
+    file_.capacity = 4096;
+    file_.InitializeBuffers();
+    std::mt19937 random(11);
+    std::vector<std::string> expected(1);
+    for (int32_t n = 1; n <= 20; ++n) expected.push_back(BlockImage(n));
+    std::vector<TBuffer*> held;
+    // Without a cursor a miss takes no read lock, whose change detection
+    // would read back the header's count of blocks, which this test does not write.
+    auto get = [&](int32_t n) {
+        TBuffer* buffer = nullptr;
+        EXPECT_TRUE(file_.GetBuffer(nullptr, 0, n, false, kDirectionNone, buffer));
+        return buffer;
+    };
+    auto change = [&](TBuffer* buffer) {
+        const char fill = char('A' + random() % 50);
+        std::memset(buffer->Data(), fill, size_t(kBlockSize));
+        buffer->Dirty = true;
+        if (size_t(buffer->Number()) >= expected.size()) expected.resize(size_t(buffer->Number()) + 1);
+        expected[size_t(buffer->Number())] = std::string(size_t(kBlockSize), fill);
+    };
+    auto check = [&](int step) {
+        const std::string disk = filetest::ReadAll(path_);
+        for (int32_t n = 1; n < int32_t(expected.size()); ++n) {
+            const bool changing = std::any_of(held.begin(), held.end(),
+                                              [&](const TBuffer* b) { return b->Number() == n && b->Dirty; });
+            if (changing) continue;
+            const size_t at = size_t(kDataHeaderSize + (n - 1) * kBlockSize);
+            ASSERT_EQ(disk.size() >= at + kBlockSize ? disk.substr(at, size_t(kBlockSize)) : std::string(),
+                      expected[size_t(n)])
+                << "step " << step << " block " << n;
+        }
+    };
+    int flushes = 0;
+    for (int step = 0; step < 3000 && !HasFailure(); ++step) {
+        const int32_t n = int32_t(random() % uint32_t(file_.blocksUsed)) + 1;
+        switch (random() % 10) {
+            case 0:
+            case 1:
+            case 2: {
+                // One in four appends a block.
+                TBuffer* buffer = get(random() % 4 == 0 ? file_.blocksUsed + 1 : n);
+                change(buffer);
+                file_.PutBuffer(buffer);
+                break;
+            }
+            case 3:
+                if (held.size() < 3) held.push_back(get(n));
+                break;
+            case 4:
+                if (!held.empty()) change(held[random() % held.size()]);
+                break;
+            case 5:
+                if (!held.empty()) {
+                    // One hold of it: a block may be held twice.
+                    const auto it = held.begin() + std::ptrdiff_t(random() % held.size());
+                    file_.PutBuffer(*it);
+                    held.erase(it);
+                }
+                break;
+            case 6:
+            case 7:
+                file_.PutBuffer(get(n));
+                break;
+            default:
+                // Unforced, a changed buffer still held would be corruption.
+                file_.FlushBuffers(!held.empty());
+                ++flushes;
+                check(step);
+                break;
+        }
+    }
+    for (TBuffer* buffer : held) file_.PutBuffer(buffer);
+    held.clear();
+    file_.FlushBuffers(false);
+    check(-1);
+    EXPECT_GT(flushes, 400);
+    EXPECT_GT(file_.blocksUsed, 100);
+    EXPECT_LE(file_.CachedBufferCount(), file_.BufferCapacity());
+    EXPECT_FALSE(file_.FlushBuffers(false));
+}
+
+// Every way a buffer leaves the cache or is reused for another block also
+// takes it off the flush's list: a later flush neither reaches the freed
+// buffer nor writes a reused one twice.
+TEST_F(BufferCache, BufferFreedOrRecycledAfterUseIsNotReachedByALaterFlush) {
+    // Blocks 1 to 10 were used and block 6 changed before the buffers leave;
+    // block 6 goes out with the blocks changed afterwards unless it was dropped.
+    struct Case {
+        const char* what;
+        std::function<void()> leave;
+        bool sixDropped;
+    } cases[] = {
+        {"all buffers freed", [&] { file_.FreeBuffers(); }, true},
+        {"appended blocks discarded",
+         [&] {
+             for (int32_t n = 21; n <= 24; ++n) MakeDirty(n, 'd');
+             file_.DiscardBuffersFrom(21);
+             file_.blocksUsed = 20;
+         },
+         false},
+        {"cache shrunk",
+         [&] {
+             file_.capacity = 2;
+             file_.AdjustBuffers();
+             file_.capacity = 16;
+             file_.AdjustBuffers();
+         },
+         false},
+        {"buffers recycled for other blocks",
+         [&] {
+             for (int32_t n = 11; n <= 20; ++n) Touch(n);
+         },
+         false},
+        {"file closed and opened again",
+         [&] {
+             file_.CloseFile();
+             file_.OpenFile();
+             file_.ReadHeader();
+         },
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        file_.FreeBuffers();
+        file_.capacity = 16;
+        file_.InitializeBuffers();
+        for (int32_t n = 1; n <= 10; ++n) Touch(n);
+        MakeDirty(6, 'x');
+        c.leave();
+        const uint32_t writes = file_.Writes();
+        for (int32_t n = 11; n <= 14; ++n) MakeDirty(n, char('k' + n));
+        EXPECT_TRUE(file_.FlushBuffers(false));
+        EXPECT_EQ(file_.Writes() - writes, c.sixDropped ? 1u : 2u);
+        EXPECT_EQ(OnDisk(6), c.sixDropped ? BlockImage(6) : std::string(size_t(kBlockSize), 'x'));
+        for (int32_t n = 11; n <= 14; ++n)
+            EXPECT_EQ(OnDisk(n), std::string(size_t(kBlockSize), char('k' + n)));
+        EXPECT_EQ(filetest::ReadAll(path_).size(), size_t(kDataHeaderSize + 20 * kBlockSize));
+        EXPECT_FALSE(file_.FlushBuffers(false));
+        // Back to the file as it started.
+        for (int32_t n : {6, 11, 12, 13, 14}) {
+            TBuffer* buffer = Touch(n);
+            std::memcpy(buffer->Data(), BlockImage(n).data(), size_t(kBlockSize));
+            buffer->Dirty = true;
+        }
+        file_.FlushBuffers(false);
+    }
+}
+
+// The runs 3-4, 9 and 15 go out in three writes; the second fails. The first
+// run is on disk and forgotten, the failed and the unattempted runs stay
+// changed and the next flush writes just those.
+TEST_F(BufferCache, FailedWriteLeavesTheUnwrittenBlocksForTheNextFlush) {
+    file_.capacity = 4096;
+    file_.InitializeBuffers();
+    for (int32_t n : {3, 4, 9, 15}) MakeDirty(n, char('a' + n));
+    const uint32_t writes = file_.Writes();
+    SetWriteFaultAfter(2);
+    const uint16_t error = ErrorOf([&] { file_.FlushBuffers(false); });
+    SetWriteFaultAfter(0);
+    ASSERT_EQ(error, QDB_WRITEERR);
+    EXPECT_EQ(file_.Writes() - writes, 1u);
+    for (int32_t n : {3, 4}) {
+        EXPECT_EQ(OnDisk(n), std::string(size_t(kBlockSize), char('a' + n))) << n;
+        EXPECT_FALSE(file_.CachedBuffer(n)->Dirty) << n;
+    }
+    for (int32_t n : {9, 15}) {
+        EXPECT_EQ(OnDisk(n), BlockImage(n)) << n;
+        EXPECT_TRUE(file_.CachedBuffer(n)->Dirty) << n;
+    }
+    EXPECT_TRUE(file_.FlushBuffers(false));
+    EXPECT_EQ(file_.Writes() - writes, 3u);
+    for (int32_t n : {3, 4, 9, 15}) {
+        EXPECT_EQ(OnDisk(n), std::string(size_t(kBlockSize), char('a' + n))) << n;
+        EXPECT_FALSE(file_.CachedBuffer(n)->Dirty) << n;
+    }
+    EXPECT_FALSE(file_.FlushBuffers(false));
 }
 
 TEST_F(BufferCache, ClosingDropsEveryBufferUnwritten) {
