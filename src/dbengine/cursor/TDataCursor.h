@@ -116,6 +116,9 @@ class TDataCursor : public TSafeObject,
     bool AlterMode = false;
     bool KeepRecordIDs = false;
     bool NoTriggers = false;
+    // Set by a statement that found at its start that no trigger handler would
+    // run: its record writes skip the trigger procedure (error events still run).
+    bool StatementWithoutTriggers = false;
     // Set by an UPDATE or DELETE on its own source cursors: no resynchronising.
     bool NoChangeDetection = false;
     // The record wrapper that trigger and error handlers get; made on demand by
@@ -989,6 +992,15 @@ class TDataCursor : public TSafeObject,
     // and cached updates, so that a scan neither churns the cache nor reads
     // the file in small pieces.
     void SetScanWindow(bool on) { scanWindow_ = on; }
+    // For a statement that reads every row it will change before it writes
+    // any: while on, its scan takes the window inside a transaction too. The
+    // transaction's changed blocks stay in the cache until the commit, which
+    // answers for them, so the file holds every other block as it is. Nothing
+    // may be written while it is on; either switch drops the window.
+    void SetScanWindowInTransaction(bool on) {
+        scanWindowInTransaction_ = on;
+        seekWindowCount_ = 0;
+    }
     // In physical order: moves to the slot of that number and copies it, deleted
     // or not (read ahead forward when asked); QDB_NOCURRREC when there is none.
     uint16_t GetPhysicalRecord(int32_t number, uint8_t* buffer, bool readAhead);
@@ -1297,6 +1309,7 @@ class TDataCursor : public TSafeObject,
     bool ReadWindowRecord(int32_t number, TRecord& record, int32_t windowBytes, bool held);
     bool ScanWindowAllowed();
     bool scanWindow_ = false;
+    bool scanWindowInTransaction_ = false;
     // Records appended by AppendResultRecord since the last EndResultAppend.
     bool resultAppendPending_ = false;
 
