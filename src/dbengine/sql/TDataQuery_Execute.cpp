@@ -541,9 +541,10 @@ void TDataQuery::ExecuteSubSelectInsertQuery() {
         if (sub.Where) sub.EvaluateWhereExpression(true);
         if (sub.Joins) sub.ProcessJoins();
         if (sub.Where) sub.EvaluateWhereExpression(false);
-        // The new rows are built first: a SELECT from the target itself must not
-        // read the rows it adds.
-        std::vector<std::vector<uint8_t>> rows;
+        // The new rows are built first, one after another in one block: a SELECT
+        // from the target itself must not read the rows it adds.
+        std::vector<uint8_t> rows;
+        const size_t rowSize = target.RecordBuffer.size();
         uint8_t* record = target.RecordBuffer.data();
         int32_t read = 0;
         TTypedTempScanScope typedScan(sub);
@@ -560,20 +561,21 @@ void TDataQuery::ExecuteSubSelectInsertQuery() {
                 EvaluateExpressionToken(value, nullptr, &sub, EvaluateExpressionFieldData, uint32_t(LocaleID));
                 PutUpdateValue(*UpdateFields[i], *value, false);
             }
-            rows.emplace_back(record, record + target.RecordBuffer.size());
+            rows.insert(rows.end(), record, record + rowSize);
         }
+        const size_t rowTotal = size_t(read);
         int32_t rowCount = 0;
         bool abort = false;
         int32_t lastProgress = 0;
-        const int32_t total = std::max<int32_t>(1, int32_t(rows.size()));
-        for (auto& row : rows) {
+        const int32_t total = std::max<int32_t>(1, int32_t(rowTotal));
+        for (size_t row = 0; row < rowTotal; ++row) {
             const int32_t percent = int32_t(int64_t(rowCount + 1) * 100 / total);
             if (percent != lastProgress) {
                 AbortProgress(uint16_t(percent), abort);
                 lastProgress = percent;
             }
             if (abort) break;
-            std::copy(row.begin(), row.end(), record);
+            std::memcpy(record, rows.data() + row * rowSize, rowSize);
             cursor.AppendRecord(record);
             ++rowCount;
             if (callerTransaction) RowsAffected = rowCount;
