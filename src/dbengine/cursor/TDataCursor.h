@@ -1251,6 +1251,11 @@ class TDataCursor : public TSafeObject,
     void SplitPage(TPage* page, TPage* newPage);
     void UpdateUpperIndexKeys(TPage* page, const uint8_t* key);
     void BeginIndexKeyDelete(const uint8_t* key);
+    // The leaf of the last deletion's path, held, when the ordinary descent for
+    // key would take exactly that path; the path state is then set as it sets it.
+    using TDeletePathPages = std::array<TPage*, kMaxIndexLevels>;
+    TPage* HoldDeletePath(const uint8_t* key, bool& equal, TDeletePathPages& branches);
+    void TakeDownDeletePath(TPage* leaf, bool equal, TDeletePathPages* held);
     void DeleteIndexKey(TPage* page);
     void BalanceLeftPage(TPage* page, TPage* left);
     void BalanceRightPage(TPage* page, TPage* right);
@@ -1434,6 +1439,16 @@ class TDataCursor : public TSafeObject,
         std::array<int32_t, kMaxIndexLevels> Pages{};
     };
     std::vector<TAppendPath> appendPaths_;
+    // The branch pages and entry positions (root first) of the last deletion's
+    // descent, with its index; a hint only, checked level by level before use.
+    struct TDeletePath {
+        uint8_t Index = 0;
+        uint8_t Depth = 0;
+        int32_t Leaf = 0;
+        std::array<int32_t, kMaxIndexLevels> Pages{};
+        std::array<int32_t, kMaxIndexLevels> Positions{};
+    };
+    TDeletePath deletePath_;
     int32_t requestedBlockCount_ = 1;
 
     std::vector<std::unique_ptr<TFieldDefinition>> fields_;

@@ -1,8 +1,8 @@
 // Appends whose keys arrive past the end of an index go down the path the
-// previous append remembered. The tree they leave must be the one the
-// ordinary descent leaves, page for page, also when other writes in between
-// made the remembered path stale, and readers in another process must see a
-// sound index while the appends run.
+// previous append remembered, and deletes the path the previous delete took.
+// The tree they leave must be the one the ordinary descent leaves, page for
+// page, also when other writes in between made the remembered path stale, and
+// readers in another process must see a sound index while the appends run.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -113,6 +113,55 @@ TEST_F(AppendPath, AppendsThroughOneCursorLeaveEveryIndexAsFreshCursorsDo) {
         if (index == 0) {
             EXPECT_GE(report.Levels, 3);
         }
+    }
+    EXPECT_EQ(CheckTableConsistent(*one), "");
+}
+
+// Deletes go down the path the previous delete took while that path still
+// leads to the key. Deleting from the front of one index (the others follow
+// in order or scattered), with appends and deletes at the end in between,
+// leaves every index page for page as deletes through fresh cursors do.
+TEST_F(AppendPath, DeletesThroughOneCursorLeaveEveryIndexAsFreshCursorsDo) {
+    Make("poisto");
+    Make("tuore");
+    for (const char* name : {"poisto", "tuore"}) {
+        auto cursor = Open(name);
+        for (int32_t i = 1; i <= 2000; ++i) Append(*cursor, i * 10);
+    }
+    auto deleteEnd = [](TDataCursor& c, bool last) {
+        c.SetIndexPos(0);
+        std::vector<uint8_t> row(c.GetRecordSize());
+        if (last) {
+            c.SetToEnd();
+            ASSERT_EQ(c.GetPriorRecord(row.data()), 0);
+        } else {
+            c.SetToBegin();
+            ASSERT_EQ(c.GetNextRecord(row.data()), 0);
+        }
+        c.DeleteRecord(row.data(), false);
+    };
+    auto deletes = [&](auto each) {
+        for (int32_t i = 1; i <= 1800; ++i) {
+            each([&](TDataCursor& c) { deleteEnd(c, false); });
+            if (i % 250 == 0) each([&](TDataCursor& c) { Append(c, 100000 + i); });
+            if (i % 400 == 0) each([&](TDataCursor& c) { deleteEnd(c, true); });
+        }
+    };
+    auto one = Open("poisto");
+    deletes([&](auto write) { write(*one); });
+    deletes([&](auto write) {
+        auto fresh = Open("tuore");
+        write(*fresh);
+    });
+    auto fresh = Open("tuore");
+    EXPECT_EQ(one->GetTotalRecordCount(), 2000 - 1800 + 7 - 4);
+    for (uint8_t index = 0; index <= 2; ++index) {
+        SCOPED_TRACE(int(index));
+        EXPECT_EQ(IndexImage(*one, index), IndexImage(*fresh, index));
+        one->InternalSetIndexPos(index);
+        const TreeReport report = TreeVerifier(*one).Verify();
+        EXPECT_EQ(report.Error, "");
+        EXPECT_EQ(report.Keys, one->GetTotalRecordCount());
     }
     EXPECT_EQ(CheckTableConsistent(*one), "");
 }
