@@ -1445,6 +1445,7 @@ class TDataCursor : public TSafeObject,
         uint8_t Index = 0;
         uint8_t Depth = 0;
         int32_t Leaf = 0;
+        int32_t LeafPosition = 0;
         std::array<int32_t, kMaxIndexLevels> Pages{};
         std::array<int32_t, kMaxIndexLevels> Positions{};
     };

@@ -101,7 +101,16 @@ TPage* TDataCursor::HoldDeletePath(const uint8_t* key, bool& equal, TDeletePathP
         IncCurIndexLevel();
         SetParentNumber(path.Pages[level]);
     }
-    SetIndexKeyCounter(LastEntryNotAbove(*leaf, key, keySize_, equal));
+    // Deletes in key order find their key where the last one was; leaf keys
+    // are unique, so an equal key there is the one the search would find.
+    const int32_t hint = path.LeafPosition;
+    if (hint >= 1 && hint <= leaf->GetNumberOfKeys() && CompareKeys(leaf->GetKey(hint), key, keySize_) == 0) {
+        equal = true;
+        SetIndexKeyCounter(hint);
+    } else {
+        SetIndexKeyCounter(LastEntryNotAbove(*leaf, key, keySize_, equal));
+    }
+    path.LeafPosition = GetIndexKeyCounter();
     return leaf;
 }
 
@@ -147,6 +156,7 @@ void TDataCursor::BeginIndexKeyDelete(const uint8_t* key) {
     deletePath_.Depth = depth;
     // A root leaf has no path worth keeping.
     deletePath_.Leaf = depth > 0 ? page->Number() : 0;
+    deletePath_.LeafPosition = GetIndexKeyCounter();
     TakeDownDeletePath(page, equal, nullptr);
 }
 
