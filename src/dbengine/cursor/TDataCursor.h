@@ -1247,6 +1247,9 @@ class TDataCursor : public TSafeObject,
     bool AppendIndexKey(const uint8_t* key, int32_t recordNumber);
     void RememberAppendPath(const int32_t* pages, uint8_t levels);
     void ForgetAppendPath();
+    // True when key lies above the key the last append put at the end and the
+    // index has not changed since: then it is no duplicate.
+    bool AboveAppendEnd(const uint8_t* key);
     void InsertIndexKey(TPage* page, const uint8_t* key, int32_t number, int32_t lowerCount);
     void SplitPage(TPage* page, TPage* newPage);
     void UpdateUpperIndexKeys(TPage* page, const uint8_t* key);
@@ -1437,6 +1440,12 @@ class TDataCursor : public TSafeObject,
     struct TAppendPath {
         uint8_t Levels = 0;
         std::array<int32_t, kMaxIndexLevels> Pages{};
+        // The key the last append put at the end, no lower than any key of
+        // the index while the root and the index file's change mark are the
+        // ones noted with it: a key above it is no duplicate.
+        std::vector<uint8_t> EndKey;
+        int32_t EndRoot = 0;
+        uint64_t EndMark = 0;
     };
     std::vector<TAppendPath> appendPaths_;
     // The branch pages and entry positions (root first) of the last deletion's

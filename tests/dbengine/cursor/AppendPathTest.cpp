@@ -233,4 +233,49 @@ TEST(AppendPathProcesses, AReaderInAnotherProcessSeesASoundIndexDuringAppends) {
     EXPECT_EQ(tabletest::WaitChild(reader), 0);
 }
 
+// A key above the one the last append put at the end needs no search while
+// the index is unchanged; a key another process appended meanwhile is still
+// found, as is one appended through another session of this process.
+TEST(AppendPathProcesses, AKeyAppendedElsewhereIsStillAKeyViolation) {
+    TempDir dir;
+    {
+        tabletest::Database db(dir.Path());
+        std::vector<TFieldDefinition> fields = {Field(1, "N", NativeType::Integer)};
+        AssignFieldOffsets(fields);
+        CreateIndexedTable(*db.directory, "loppu", fields, {MakeIndex(fields, "", {1}, true, icFull)}, 512);
+    }
+    unlink((dir.Path() + "/qdb.lck").c_str());
+    auto append = [](TDataCursor& cursor, int32_t n) {
+        std::vector<uint8_t> row(cursor.GetRecordSize());
+        SetInt(cursor, row.data(), 1, n);
+        return ErrorOf([&] { cursor.AppendRecord(row.data(), false); });
+    };
+    tabletest::Database db(dir.Path());
+    TDataCursor cursor(*db.directory);
+    cursor.SetTableName("loppu");
+    cursor.OpenCursor();
+    for (int32_t n = 1; n <= 600; ++n) ASSERT_EQ(append(cursor, n), 0);
+    const pid_t writer = tabletest::StartChild([&] {
+        tabletest::Database other(dir.Path());
+        TDataCursor theirs(*other.directory);
+        theirs.SetTableName("loppu");
+        theirs.OpenCursor();
+        return append(theirs, 601) == 0 ? 0 : 3;
+    });
+    ASSERT_EQ(tabletest::WaitChild(writer), 0);
+    EXPECT_EQ(append(cursor, 601), QDB_KEYVIOL);
+    EXPECT_EQ(append(cursor, 602), 0);
+    {
+        tabletest::Database other(dir.Path());
+        TDataCursor theirs(*other.directory);
+        theirs.SetTableName("loppu");
+        theirs.OpenCursor();
+        EXPECT_EQ(append(theirs, 603), 0);
+    }
+    EXPECT_EQ(append(cursor, 603), QDB_KEYVIOL);
+    EXPECT_EQ(append(cursor, 604), 0);
+    EXPECT_EQ(cursor.GetTotalRecordCount(), 604);
+    EXPECT_EQ(CheckTableConsistent(cursor), "");
+}
+
 }  // namespace
