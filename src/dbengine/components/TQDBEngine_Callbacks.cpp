@@ -388,6 +388,11 @@ void TriggerCallback(uint32_t userData, uint8_t kind, TDataSession* session, TDa
     }
 }
 
+bool TriggersWantedCallback(uint32_t userData) {
+    TQDBEngine* engine = EngineOf(userData);
+    return engine != nullptr && AnyTriggerEvent(*engine);
+}
+
 const TErrorEvent* ErrorEvent(TQDBEngine& engine, uint8_t kind) {
     switch (kind) {
         case kErrorInsert:
@@ -444,6 +449,7 @@ void TQDBEngine::RegisterCallbacks() {
     callbackHandle_ = EngineHandles().Add(this);
     handle_.SetGetCustomFunctionsCallback(callbackHandle_, &GetCustomFunctionsCallback);
     handle_.SetTriggerCallback(callbackHandle_, &TriggerCallback);
+    handle_.SetTriggersWantedCallback(callbackHandle_, &TriggersWantedCallback);
     handle_.SetErrorCallback(callbackHandle_, &ErrorCallback);
     RegisterServerCallbacks();
 }
@@ -452,6 +458,7 @@ void TQDBEngine::UnregisterCallbacks() {
     ClearEvents();
     handle_.SetGetCustomFunctionsCallback(0, nullptr);
     handle_.SetTriggerCallback(0, nullptr);
+    handle_.SetTriggersWantedCallback(0, nullptr);
     handle_.SetErrorCallback(0, nullptr);
     UnregisterServerCallbacks();
     EngineHandles().Remove(callbackHandle_);

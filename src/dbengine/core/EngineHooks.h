@@ -72,6 +72,9 @@ using TGetCustomFunctionsProc = void (*)(uint32_t userData, uint16_t& count,
 using TTriggerProc = void (*)(uint32_t userData, uint8_t kind, TDataSession* session,
                               TDataDirectory* directory, TDataCursor* cursor, int32_t recordValue,
                               uint8_t* buffer, uint8_t* otherBuffer);
+// Whether the trigger procedure would run any handler now. A statement asks
+// once at its start, so that its rows need not call the procedure each.
+using TTriggersWantedProc = bool (*)(uint32_t userData);
 using TErrorProc = void (*)(uint32_t userData, uint8_t kind, TDataSession* session, TDataDirectory* directory,
                             TDataCursor* cursor, int32_t recordValue, uint8_t* buffer,
                             const std::exception& error, uint8_t& action);
@@ -96,6 +99,7 @@ struct TEngineHookSlots {
     THookSlot<TCustomFunctionProc> CustomFunction;
     THookSlot<TGetCustomFunctionsProc> GetCustomFunctions;
     THookSlot<TTriggerProc> Trigger;
+    THookSlot<TTriggersWantedProc> TriggersWanted;
     THookSlot<TErrorProc> Error;
 };
 

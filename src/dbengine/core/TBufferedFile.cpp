@@ -267,6 +267,7 @@ bool TBufferedFile::GetBufferRun(TCursorFileServices* cursor, uint8_t kind, int3
 bool TBufferedFile::FetchBuffer(TCursorFileServices* cursor, uint8_t kind, int32_t number, int32_t readCount,
                                 uint8_t direction, TBuffer*& buffer) {
     buffer = nullptr;
+    ++changeMark_;
     if (number < 1) RaiseCorrupt();
     TBuffer* found = nullptr;
     if (number == GetIOBlocksUsed() + 1) {
@@ -516,6 +517,7 @@ void TBufferedFile::FreeBuffers() {
 }
 
 void TBufferedFile::ClearBuffers(bool keepSpares) {
+    ++changeMark_;
     HashClear();
     passedTop_ = nullptr;
     touched_.clear();
@@ -549,6 +551,7 @@ void TBufferedFile::KeepSpare(std::unique_ptr<TBuffer> buffer) {
 // one pass over the pool.
 void TBufferedFile::DropBuffers(const std::vector<TBuffer*>& victims) {
     if (victims.empty()) return;
+    ++changeMark_;
     for (TBuffer* victim : victims) {
         DeleteBuffer(victim);
         if (HashErase(victim->number_) != victim) RaiseCorrupt();

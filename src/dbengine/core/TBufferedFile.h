@@ -134,6 +134,10 @@ class TBufferedFile : public TEngineFile {
     int32_t CachedBufferCount() const { return count_; }
     // The cached buffer of block number, or null; changes nothing.
     TBuffer* CachedBuffer(int32_t number) const;
+    // Moves on with every buffer handed out and every time buffers are dropped:
+    // a block changes in memory only through a buffer handed out, so while the
+    // mark stands still no block of the file has changed since it was taken.
+    uint64_t ChangeMark() const { return changeMark_; }
     TBuffer* MRUHead() const { return mruHead_; }
     TBuffer* MRUTail() const { return mruTail_; }
 
@@ -218,6 +222,7 @@ class TBufferedFile : public TEngineFile {
     // Every buffer that may have changed since the last flush, each once; a
     // buffer's touchedAt_ is its place here.
     std::vector<TBuffer*> touched_;
+    uint64_t changeMark_ = 0;
     uint32_t cacheHits_ = 0;
     uint32_t cacheMisses_ = 0;
     uint32_t reads_ = 0;

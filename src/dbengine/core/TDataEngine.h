@@ -170,6 +170,7 @@ class TDataEngine : public TErrorReporter, public TCustomFunctionHost {
     void SetCustomFunctionCallback(uint32_t userData, TCustomFunctionProc proc);
     void SetGetCustomFunctionsCallback(uint32_t userData, TGetCustomFunctionsProc proc);
     void SetTriggerCallback(uint32_t userData, TTriggerProc proc);
+    void SetTriggersWantedCallback(uint32_t userData, TTriggersWantedProc proc);
     void SetErrorCallback(uint32_t userData, TErrorProc proc);
 
     // The caller owns the context (DeAllocMem).
@@ -226,6 +227,9 @@ class TDataEngine : public TErrorReporter, public TCustomFunctionHost {
 
     void Trigger(uint8_t kind, TDataSession* session, TDataDirectory* directory, TDataCursor* cursor,
                  int32_t recordValue, uint8_t* buffer, uint8_t* otherBuffer);
+    // False only when no trigger procedure is set or the one set says that no
+    // handler would run; a procedure that cannot tell counts as wanting rows.
+    bool TriggersWanted() const;
     void Error(uint8_t kind, TDataSession* session, TDataDirectory* directory, TDataCursor* cursor,
                int32_t recordValue, uint8_t* buffer, const std::exception& error, uint8_t& action);
 

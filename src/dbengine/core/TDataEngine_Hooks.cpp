@@ -164,6 +164,9 @@ void TDataEngine::SetGetCustomFunctionsCallback(uint32_t userData, TGetCustomFun
 void TDataEngine::SetTriggerCallback(uint32_t userData, TTriggerProc proc) {
     HookSlots.Trigger = {userData, proc};
 }
+void TDataEngine::SetTriggersWantedCallback(uint32_t userData, TTriggersWantedProc proc) {
+    HookSlots.TriggersWanted = {userData, proc};
+}
 void TDataEngine::SetErrorCallback(uint32_t userData, TErrorProc proc) {
     HookSlots.Error = {userData, proc};
 }
@@ -408,6 +411,12 @@ void TDataEngine::Trigger(uint8_t kind, TDataSession* session, TDataDirectory* d
     InsideEngineScope inside(session);
     HookSlots.Trigger.Procedure(HookSlots.Trigger.UserData, kind, session, directory, cursor, recordValue,
                                 buffer, otherBuffer);
+}
+
+bool TDataEngine::TriggersWanted() const {
+    if (!HookSlots.Trigger) return false;
+    if (!HookSlots.TriggersWanted) return true;
+    return HookSlots.TriggersWanted.Procedure(HookSlots.TriggersWanted.UserData);
 }
 
 void TDataEngine::Error(uint8_t kind, TDataSession* session, TDataDirectory* directory, TDataCursor* cursor,

@@ -116,6 +116,9 @@ class TDataCursor : public TSafeObject,
     bool AlterMode = false;
     bool KeepRecordIDs = false;
     bool NoTriggers = false;
+    // Set by a statement that found at its start that no trigger handler would
+    // run: its record writes skip the trigger procedure (error events still run).
+    bool StatementWithoutTriggers = false;
     // Set by an UPDATE or DELETE on its own source cursors: no resynchronising.
     bool NoChangeDetection = false;
     // The record wrapper that trigger and error handlers get; made on demand by
@@ -989,6 +992,15 @@ class TDataCursor : public TSafeObject,
     // and cached updates, so that a scan neither churns the cache nor reads
     // the file in small pieces.
     void SetScanWindow(bool on) { scanWindow_ = on; }
+    // For a statement that reads every row it will change before it writes
+    // any: while on, its scan takes the window inside a transaction too. The
+    // transaction's changed blocks stay in the cache until the commit, which
+    // answers for them, so the file holds every other block as it is. Nothing
+    // may be written while it is on; either switch drops the window.
+    void SetScanWindowInTransaction(bool on) {
+        scanWindowInTransaction_ = on;
+        seekWindowCount_ = 0;
+    }
     // In physical order: moves to the slot of that number and copies it, deleted
     // or not (read ahead forward when asked); QDB_NOCURRREC when there is none.
     uint16_t GetPhysicalRecord(int32_t number, uint8_t* buffer, bool readAhead);
@@ -1235,10 +1247,18 @@ class TDataCursor : public TSafeObject,
     bool AppendIndexKey(const uint8_t* key, int32_t recordNumber);
     void RememberAppendPath(const int32_t* pages, uint8_t levels);
     void ForgetAppendPath();
+    // True when key lies above the key the last append put at the end and the
+    // index has not changed since: then it is no duplicate.
+    bool AboveAppendEnd(const uint8_t* key);
     void InsertIndexKey(TPage* page, const uint8_t* key, int32_t number, int32_t lowerCount);
     void SplitPage(TPage* page, TPage* newPage);
     void UpdateUpperIndexKeys(TPage* page, const uint8_t* key);
     void BeginIndexKeyDelete(const uint8_t* key);
+    // The leaf of the last deletion's path, held, when the ordinary descent for
+    // key would take exactly that path; the path state is then set as it sets it.
+    using TDeletePathPages = std::array<TPage*, kMaxIndexLevels>;
+    TPage* HoldDeletePath(const uint8_t* key, bool& equal, TDeletePathPages& branches);
+    void TakeDownDeletePath(TPage* leaf, bool equal, TDeletePathPages* held);
     void DeleteIndexKey(TPage* page);
     void BalanceLeftPage(TPage* page, TPage* left);
     void BalanceRightPage(TPage* page, TPage* right);
@@ -1297,6 +1317,7 @@ class TDataCursor : public TSafeObject,
     bool ReadWindowRecord(int32_t number, TRecord& record, int32_t windowBytes, bool held);
     bool ScanWindowAllowed();
     bool scanWindow_ = false;
+    bool scanWindowInTransaction_ = false;
     // Records appended by AppendResultRecord since the last EndResultAppend.
     bool resultAppendPending_ = false;
 
@@ -1419,8 +1440,25 @@ class TDataCursor : public TSafeObject,
     struct TAppendPath {
         uint8_t Levels = 0;
         std::array<int32_t, kMaxIndexLevels> Pages{};
+        // The key the last append put at the end, no lower than any key of
+        // the index while the root and the index file's change mark are the
+        // ones noted with it: a key above it is no duplicate.
+        std::vector<uint8_t> EndKey;
+        int32_t EndRoot = 0;
+        uint64_t EndMark = 0;
     };
     std::vector<TAppendPath> appendPaths_;
+    // The branch pages and entry positions (root first) of the last deletion's
+    // descent, with its index; a hint only, checked level by level before use.
+    struct TDeletePath {
+        uint8_t Index = 0;
+        uint8_t Depth = 0;
+        int32_t Leaf = 0;
+        int32_t LeafPosition = 0;
+        std::array<int32_t, kMaxIndexLevels> Pages{};
+        std::array<int32_t, kMaxIndexLevels> Positions{};
+    };
+    TDeletePath deletePath_;
     int32_t requestedBlockCount_ = 1;
 
     std::vector<std::unique_ptr<TFieldDefinition>> fields_;

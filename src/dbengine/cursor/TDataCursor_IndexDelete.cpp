@@ -43,6 +43,17 @@ void SetEntries(TPage& page, const uint8_t* entries, int32_t count) {
     page.Dirty = true;
 }
 
+// A branch entry is the one the descent takes when it is the last not above
+// the key: keys within a page are strictly ascending, so its neighbours tell.
+bool DeletePathEntryHolds(const TDataCursor& cursor, const TPage& page, int32_t position,
+                          const uint8_t* key) {
+    const int32_t count = page.GetNumberOfKeys();
+    const uint16_t size = cursor.GetKeySize();
+    if (position < 1 || position > count) return false;
+    if (position > 1 && cursor.CompareKeys(page.GetKey(position), key, size) > 0) return false;
+    return position == count || cursor.CompareKeys(page.GetKey(position + 1), key, size) > 0;
+}
+
 }  // namespace
 
 void TDataCursor::RemoveIndexKey(const uint8_t* key) {
@@ -57,17 +68,69 @@ void TDataCursor::UpdateIndexKey(const uint8_t* oldKey, const uint8_t* newKey, i
 // One descent finds the key before anything changes: a missing key is
 // QDB_INDEXCORRUPT with the index untouched. The counts of the path are then
 // taken down on the pages the descent passed.
-void TDataCursor::BeginIndexKeyDelete(const uint8_t* key) {
-    const int32_t root = GetRootPageNumber();
-    if (root == 0) Raise(QDB_INDEXCORRUPT);
+TPage* TDataCursor::HoldDeletePath(const uint8_t* key, bool& equal, TDeletePathPages& branches) {
+    TDeletePath& path = deletePath_;
+    if (path.Leaf == 0 || path.Index != indexPos_ || path.Depth == 0 || path.Pages[0] != GetRootPageNumber())
+        return nullptr;
+    uint8_t held = 0;
+    auto giveBack = [&] {
+        while (held > 0) PutPage(branches[--held]);
+    };
+    for (uint8_t level = 0; level < path.Depth; ++level) {
+        TPage* page = FetchPage(path.Pages[level]);
+        branches[held++] = page;
+        const int32_t next = level + 1 < path.Depth ? path.Pages[level + 1] : path.Leaf;
+        const int32_t position = path.Positions[level];
+        if (page->IsLeaf() || page->IsRoot() != (level == 0) ||
+            !DeletePathEntryHolds(*this, *page, position, key) || page->GetRecordNumber(position) != next) {
+            giveBack();
+            return nullptr;
+        }
+    }
+    TPage* leaf = FetchPage(path.Leaf);
+    if (!leaf->IsLeaf() || leaf->IsRoot() || leaf->GetNumberOfKeys() == 0) {
+        PutPage(leaf);
+        giveBack();
+        return nullptr;
+    }
     curIndexLevel_ = 1;
     ClearIndexKeyCounters();
     ClearParentNumbers();
-    std::array<int32_t, kMaxIndexLevels> branches{};
-    std::array<int32_t, kMaxIndexLevels> positions{};
+    for (uint8_t level = 0; level < path.Depth; ++level) {
+        SetIndexKeyCounter(path.Positions[level]);
+        IncCurIndexLevel();
+        SetParentNumber(path.Pages[level]);
+    }
+    // Deletes in key order find their key where the last one was; leaf keys
+    // are unique, so an equal key there is the one the search would find.
+    const int32_t hint = path.LeafPosition;
+    if (hint >= 1 && hint <= leaf->GetNumberOfKeys() && CompareKeys(leaf->GetKey(hint), key, keySize_) == 0) {
+        equal = true;
+        SetIndexKeyCounter(hint);
+    } else {
+        SetIndexKeyCounter(LastEntryNotAbove(*leaf, key, keySize_, equal));
+    }
+    path.LeafPosition = GetIndexKeyCounter();
+    return leaf;
+}
+
+void TDataCursor::BeginIndexKeyDelete(const uint8_t* key) {
+    const int32_t root = GetRootPageNumber();
+    if (root == 0) Raise(QDB_INDEXCORRUPT);
+    std::array<int32_t, kMaxIndexLevels>& branches = deletePath_.Pages;
+    std::array<int32_t, kMaxIndexLevels>& positions = deletePath_.Positions;
+    bool equal = false;
+    TDeletePathPages held{};
+    if (TPage* leaf = HoldDeletePath(key, equal, held)) {
+        TakeDownDeletePath(leaf, equal, &held);
+        return;
+    }
+    deletePath_.Leaf = 0;
+    curIndexLevel_ = 1;
+    ClearIndexKeyCounters();
+    ClearParentNumbers();
     uint8_t depth = 0;
     TPage* page = FetchPage(root);
-    bool equal = false;
     for (;;) {
         if (page->GetNumberOfKeys() == 0) {
             PutPage(page);
@@ -89,14 +152,43 @@ void TDataCursor::BeginIndexKeyDelete(const uint8_t* key) {
         PutPage(page);
         page = child;
     }
-    TPageHold hold(*this, page);
-    if (!equal) Raise(QDB_INDEXCORRUPT);
-    for (uint8_t level = 0; level < depth; ++level) {
-        TPage* branch = FetchPage(branches[level]);
-        branch->DecLowerKeyCount(positions[level]);
-        PutPage(branch);
+    deletePath_.Index = indexPos_;
+    deletePath_.Depth = depth;
+    // A root leaf has no path worth keeping.
+    deletePath_.Leaf = depth > 0 ? page->Number() : 0;
+    deletePath_.LeafPosition = GetIndexKeyCounter();
+    TakeDownDeletePath(page, equal, nullptr);
+}
+
+// The key found in the held leaf: the counts of the path go down, then the
+// key. Branch pages the check of the path holds already are given back here.
+void TDataCursor::TakeDownDeletePath(TPage* leaf, bool equal, TDeletePathPages* held) {
+    TPageHold hold(*this, leaf);
+    const uint8_t depth = deletePath_.Depth;
+    struct TGiveBack {
+        TDataCursor& cursor;
+        TDeletePathPages* pages;
+        uint8_t count;
+        ~TGiveBack() {
+            if (pages != nullptr)
+                while (count > 0) cursor.PutPage((*pages)[--count]);
+        }
+    } giveBack{*this, held, depth};
+    if (!equal) {
+        deletePath_.Leaf = 0;
+        Raise(QDB_INDEXCORRUPT);
     }
-    DeleteIndexKey(page);
+    for (uint8_t level = 0; level < depth; ++level) {
+        TPage* branch = held != nullptr ? (*held)[level] : FetchPage(deletePath_.Pages[level]);
+        branch->DecLowerKeyCount(deletePath_.Positions[level]);
+        if (held == nullptr) PutPage(branch);
+    }
+    try {
+        DeleteIndexKey(leaf);
+    } catch (...) {
+        deletePath_.Leaf = 0;
+        throw;
+    }
 }
 
 void TDataCursor::DeleteIndexKey(TPage* page) {

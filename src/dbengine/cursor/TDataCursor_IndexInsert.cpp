@@ -202,11 +202,27 @@ bool TDataCursor::AppendIndexKey(const uint8_t* key, int32_t recordNumber) {
         ForgetAppendPath();
         throw;
     }
-    if (leaf->GetRightNumber() != 0 || GetRootPageNumber() != pages[0]->Number()) ForgetAppendPath();
+    if (leaf->GetRightNumber() != 0 || GetRootPageNumber() != pages[0]->Number()) {
+        ForgetAppendPath();
+        return true;
+    }
+    TAppendPath& path = appendPaths_[indexPos_];
+    path.EndKey.assign(key, key + keySize_);
+    path.EndRoot = GetRootPageNumber();
+    // Every fetch of the insertion is made; giving the pages back fetches nothing.
+    path.EndMark = IndexFile().ChangeMark();
     return true;
 }
 
+bool TDataCursor::AboveAppendEnd(const uint8_t* key) {
+    if (indexPos_ > kTextIndexNumber || appendPaths_.empty()) return false;
+    const TAppendPath& path = appendPaths_[indexPos_];
+    return path.EndKey.size() == keySize_ && path.EndMark == IndexFile().ChangeMark() &&
+           path.EndRoot == GetRootPageNumber() && CompareKeys(path.EndKey.data(), key, keySize_) < 0;
+}
+
 bool TDataCursor::CheckForKeyViolationAppending(const uint8_t* key) {
+    if (AboveAppendEnd(key)) return false;
     std::array<TPage*, kMaxIndexLevels> pages;
     uint8_t levels = 0;
     if (HoldAppendPath(key, pages, levels)) {

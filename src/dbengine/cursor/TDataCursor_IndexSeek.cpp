@@ -156,7 +156,7 @@ bool TDataCursor::ReadWindowRecord(int32_t number, TRecord& record, int32_t wind
 
 bool TDataCursor::ScanWindowAllowed() {
     return scanWindow_ && !remote_ && dataTable_ && !InCachedUpdates && !bitmapNavigation_ &&
-           !GetInTransaction();
+           (!GetInTransaction() || scanWindowInTransaction_);
 }
 
 uint16_t TDataCursor::GetSeekRecord(int32_t number, uint8_t* buffer) {

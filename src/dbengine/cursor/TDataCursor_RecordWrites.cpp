@@ -160,7 +160,8 @@ void TDataCursor::RunRecordWrite(uint8_t errorKind, int32_t recordValue, uint8_t
 }
 
 void TDataCursor::FireTrigger(uint8_t kind, int32_t recordNumber, uint8_t* record, uint8_t* other) {
-    if (!NoTriggers) Engine().Trigger(kind, GetDataSession(), &directory_, this, recordNumber, record, other);
+    if (!NoTriggers && !StatementWithoutTriggers)
+        Engine().Trigger(kind, GetDataSession(), &directory_, this, recordNumber, record, other);
 }
 
 void TDataCursor::CheckUniqueKeys(const uint8_t* record, const uint8_t* compareTo) {

@@ -72,6 +72,44 @@ void HoldSourceTables(TTableReadScope& scope, TDataQuery& query) {
         for (auto& inner : *queries) HoldSourceTables(scope, *inner);
 }
 
+// A statement asks once whether any trigger handler would run; when none
+// would, its rows skip the trigger procedure. The next statement asks again.
+class TStatementTriggerCheck {
+  public:
+    explicit TStatementTriggerCheck(TSourceTable* target) {
+        if (target == nullptr || !target->Cursor || target->DataDirectory == nullptr) return;
+        cursor_ = target->Cursor.get();
+        cursor_->StatementWithoutTriggers = !target->DataDirectory->Engine().TriggersWanted();
+    }
+    ~TStatementTriggerCheck() {
+        if (cursor_ != nullptr) cursor_->StatementWithoutTriggers = false;
+    }
+    TStatementTriggerCheck(const TStatementTriggerCheck&) = delete;
+    TStatementTriggerCheck& operator=(const TStatementTriggerCheck&) = delete;
+
+  private:
+    TDataCursor* cursor_ = nullptr;
+};
+
+// The first pass of a DELETE only reads, so it may take the scan window even
+// inside the statement's transaction.
+class TReadOnlyPassWindow {
+  public:
+    explicit TReadOnlyPassWindow(TDataCursor& cursor) : cursor_(cursor) {
+        cursor_.SetScanWindow(true);
+        cursor_.SetScanWindowInTransaction(true);
+    }
+    ~TReadOnlyPassWindow() {
+        cursor_.SetScanWindowInTransaction(false);
+        cursor_.SetScanWindow(false);
+    }
+    TReadOnlyPassWindow(const TReadOnlyPassWindow&) = delete;
+    TReadOnlyPassWindow& operator=(const TReadOnlyPassWindow&) = delete;
+
+  private:
+    TDataCursor& cursor_;
+};
+
 }  // namespace
 
 // --- Bridges -------------------------------------------------------------------------------------
@@ -189,6 +227,7 @@ bool TDataQuery::ExecuteQuery(TDataCursor*& result) {
                 RefreshSourceTables();
                 RefreshExtraTables();
             }
+            TStatementTriggerCheck triggers(GetMasterSourceTable());
             if (StatementType == skUpdate) {
                 ExecuteUpdateQuery();
             } else if (StatementType == skDelete) {
@@ -502,9 +541,10 @@ void TDataQuery::ExecuteSubSelectInsertQuery() {
         if (sub.Where) sub.EvaluateWhereExpression(true);
         if (sub.Joins) sub.ProcessJoins();
         if (sub.Where) sub.EvaluateWhereExpression(false);
-        // The new rows are built first: a SELECT from the target itself must not
-        // read the rows it adds.
-        std::vector<std::vector<uint8_t>> rows;
+        // The new rows are built first, one after another in one block: a SELECT
+        // from the target itself must not read the rows it adds.
+        std::vector<uint8_t> rows;
+        const size_t rowSize = target.RecordBuffer.size();
         uint8_t* record = target.RecordBuffer.data();
         int32_t read = 0;
         TTypedTempScanScope typedScan(sub);
@@ -521,20 +561,21 @@ void TDataQuery::ExecuteSubSelectInsertQuery() {
                 EvaluateExpressionToken(value, nullptr, &sub, EvaluateExpressionFieldData, uint32_t(LocaleID));
                 PutUpdateValue(*UpdateFields[i], *value, false);
             }
-            rows.emplace_back(record, record + target.RecordBuffer.size());
+            rows.insert(rows.end(), record, record + rowSize);
         }
+        const size_t rowTotal = size_t(read);
         int32_t rowCount = 0;
         bool abort = false;
         int32_t lastProgress = 0;
-        const int32_t total = std::max<int32_t>(1, int32_t(rows.size()));
-        for (auto& row : rows) {
+        const int32_t total = std::max<int32_t>(1, int32_t(rowTotal));
+        for (size_t row = 0; row < rowTotal; ++row) {
             const int32_t percent = int32_t(int64_t(rowCount + 1) * 100 / total);
             if (percent != lastProgress) {
                 AbortProgress(uint16_t(percent), abort);
                 lastProgress = percent;
             }
             if (abort) break;
-            std::copy(row.begin(), row.end(), record);
+            std::memcpy(record, rows.data() + row * rowSize, rowSize);
             cursor.AppendRecord(record);
             ++rowCount;
             if (callerTransaction) RowsAffected = rowCount;
@@ -634,23 +675,67 @@ void TDataQuery::ExecuteRowChanges(bool deleting) {
             }
         };
 
+        // The progress of the scan as it reaches its counter-th physical record.
+        auto reportProgress = [&] {
+            const int32_t percent = int32_t(int64_t(counter) * 100 / total);
+            if (percent >= lastProgress + step) {
+                AbortProgress(uint16_t(std::min(percent, 100)), abort);
+                lastProgress = percent;
+            }
+            ++counter;
+        };
+        auto accepted = [&] {
+            return !(ScanExpression && !EvaluateScanExpression()) &&
+                   !(TempScanExpression && !EvaluateTempScanExpression());
+        };
+
         TTypedTempScanScope typedScan(*this);
-        bool more = FirstRecordRead();
+        // Without joins and triggers a DELETE reads first and deletes after: the
+        // scan then passes the cache by, and the rows it picks stay as they are
+        // under the transaction lock. The progress is told in the same steps, each
+        // before the deletes the single pass would have made after it.
+        const bool collectFirst = deleting && !Joins && SourceTables.size() == 1 && !cursor.GetIsRemote() &&
+                                  cursor.StatementWithoutTriggers && cursor.GetIsPhysicalNavigation();
+        if (collectFirst) {
+            std::vector<int32_t> numbers, reachedAt;
+            int32_t visited = 0;
+            {
+                TReadOnlyPassWindow window(cursor);
+                for (bool more = FirstRecordRead(); more; more = NextRecordRead()) {
+                    const int32_t physical = cursor.GetCurrentPhysicalRecord();
+                    if (physical != lastPhysical) {
+                        lastPhysical = physical;
+                        ++visited;
+                    }
+                    if (!accepted()) continue;
+                    numbers.push_back(physical);
+                    reachedAt.push_back(visited);
+                }
+            }
+            auto progressThrough = [&](int32_t reached) {
+                while (counter <= reached && !abort) reportProgress();
+            };
+            uint8_t* record = target.RecordBuffer.data();
+            for (size_t i = 0; i < numbers.size() && !abort; ++i) {
+                progressThrough(reachedAt[i]);
+                if (abort) break;
+                if (cursor.GetPhysicalRecord(numbers[i], record, true) != 0)
+                    ExecuteError("Internal error: a row to delete is gone from " + target.TableName);
+                cursor.DeleteRecord(record, false);
+                ++rowCount;
+                commitStep();
+            }
+            progressThrough(visited);
+        }
+        bool more = !collectFirst && FirstRecordRead();
         while (more && !abort) {
             const int32_t physical = cursor.GetCurrentPhysicalRecord();
             if (physical != lastPhysical) {
                 lastPhysical = physical;
-                const int32_t percent = int32_t(int64_t(counter) * 100 / total);
-                if (percent >= lastProgress + step) {
-                    AbortProgress(uint16_t(std::min(percent, 100)), abort);
-                    lastProgress = percent;
-                }
-                ++counter;
+                reportProgress();
                 if (abort) break;
             }
-            const bool accepted = !(ScanExpression && !EvaluateScanExpression()) &&
-                                  !(TempScanExpression && !EvaluateTempScanExpression());
-            if (!accepted) {
+            if (!accepted()) {
                 more = NextRecordRead();
                 continue;
             }

@@ -170,7 +170,15 @@ bool TDataQuery::IsOuterQueryField(const TExpToken* token) {
 
 bool TDataQuery::EvaluateExpressionFieldData(void* query, const uint8_t* /*record*/, TExpToken* token) {
     auto& self = *static_cast<TDataQuery*>(query);
-    TSourceTable* table = self.FindSourceTable(token->TableName);
+    // The verifier bound the token to its table: that table answers without a
+    // lookup by name, which compares names by collation, for every row.
+    TSourceTable* table = nullptr;
+    for (const auto& source : self.SourceTables)
+        if (static_cast<TExpFieldSource*>(source.get()) == token->FieldSource) {
+            if (source->AliasName == token->TableName) table = source.get();
+            break;
+        }
+    if (table == nullptr) table = self.FindSourceTable(token->TableName);
     if (table == nullptr || table->RecordBuffer.empty()) return false;
     const TFieldDefinition* field = table->Cursor->GetFieldDefinitionByNumber(token->FieldNo);
     if (field == nullptr) return false;

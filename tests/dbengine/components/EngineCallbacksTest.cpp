@@ -6,6 +6,7 @@
 #include "ComponentTestSupport.h"
 #include "dbengine/components/TQDBFunctions.h"
 #include "dbengine/components/TQDBParams.h"
+#include "dbengine/components/TQDBQuery.h"
 #include "dbengine/components/TQDBRecord.h"
 #include "dbengine/core/TDataEngine.h"
 #include "dbengine/core/TDataSession.h"
@@ -464,6 +465,58 @@ TEST_F(EngineCallbacks, ATriggerLeavesTheSessionsPasswordHandlerInPlace) {
     session.Handle()->AskForPassword();
     EXPECT_EQ(asked, 1);
     session.OnPassword = nullptr;
+}
+
+// A statement asks at its start whether any trigger would run: one set or
+// cleared between two runs of a prepared statement counts from the next run,
+// for every row it writes.
+TEST_F(EngineCallbacks, SqlStatementsRunTheTriggersSetWhenTheyStart) {
+    People(12);
+    int inserts = 0, deletes = 0;
+    auto countInsert = [&](TObject*, TQDBSession*, TQDBDatabase*, const std::string&, TQDBRecord*) {
+        ++inserts;
+    };
+    auto countDelete = [&](TObject*, TQDBSession*, TQDBDatabase*, const std::string&, TQDBRecord*) {
+        ++deletes;
+    };
+    TQDBQuery insert;
+    insert.SetDatabaseName(database_->DatabaseName());
+    insert.SetSQL("INSERT INTO people (ID, NAME) VALUES (:id, 'Uusi')");
+    insert.Prepare();
+    auto insertRow = [&](int id) {
+        insert.ParamByName("id")->SetAsInteger(id);
+        insert.ExecSQL();
+    };
+    insertRow(100);
+    Engine().AfterInsertTrigger = countInsert;
+    insertRow(101);
+    insertRow(102);
+    Engine().AfterInsertTrigger = nullptr;
+    insertRow(103);
+    EXPECT_EQ(inserts, 2);
+
+    auto run = [&](const std::string& sql) {
+        TQDBQuery query;
+        query.SetDatabaseName(database_->DatabaseName());
+        query.SetSQL(sql);
+        query.ExecSQL();
+        return query.RowsAffected();
+    };
+    EXPECT_EQ(run("DELETE FROM people WHERE ID <= 3"), 3);
+    Engine().BeforeDeleteTrigger = countDelete;
+    EXPECT_EQ(run("DELETE FROM people WHERE ID >= 100"), 4);
+    EXPECT_EQ(deletes, 4);
+    // A trigger that refuses the third row stops the statement, which takes
+    // back the rows it had deleted.
+    Engine().BeforeDeleteTrigger = [&](TObject*, TQDBSession*, TQDBDatabase*, const std::string&,
+                                       TQDBRecord*) {
+        if (++deletes == 7) throw Exception("Poisto estetty");
+    };
+    EXPECT_THROW(run("DELETE FROM people WHERE ID > 4"), EQDBEngineError);
+    EXPECT_EQ(PeopleRows(database_->DatabaseName(), "people").size(), 9u);
+    Engine().BeforeDeleteTrigger = nullptr;
+    EXPECT_EQ(run("DELETE FROM people WHERE ID > 10"), 2);
+    EXPECT_EQ(deletes, 7);
 }
 
 TEST_F(EngineCallbacks, NoTriggerEventMakesNoComponents) {

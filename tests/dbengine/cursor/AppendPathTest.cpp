@@ -1,8 +1,8 @@
 // Appends whose keys arrive past the end of an index go down the path the
-// previous append remembered. The tree they leave must be the one the
-// ordinary descent leaves, page for page, also when other writes in between
-// made the remembered path stale, and readers in another process must see a
-// sound index while the appends run.
+// previous append remembered, and deletes the path the previous delete took.
+// The tree they leave must be the one the ordinary descent leaves, page for
+// page, also when other writes in between made the remembered path stale, and
+// readers in another process must see a sound index while the appends run.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -117,6 +117,55 @@ TEST_F(AppendPath, AppendsThroughOneCursorLeaveEveryIndexAsFreshCursorsDo) {
     EXPECT_EQ(CheckTableConsistent(*one), "");
 }
 
+// Deletes go down the path the previous delete took while that path still
+// leads to the key. Deleting from the front of one index (the others follow
+// in order or scattered), with appends and deletes at the end in between,
+// leaves every index page for page as deletes through fresh cursors do.
+TEST_F(AppendPath, DeletesThroughOneCursorLeaveEveryIndexAsFreshCursorsDo) {
+    Make("poisto");
+    Make("tuore");
+    for (const char* name : {"poisto", "tuore"}) {
+        auto cursor = Open(name);
+        for (int32_t i = 1; i <= 2000; ++i) Append(*cursor, i * 10);
+    }
+    auto deleteEnd = [](TDataCursor& c, bool last) {
+        c.SetIndexPos(0);
+        std::vector<uint8_t> row(c.GetRecordSize());
+        if (last) {
+            c.SetToEnd();
+            ASSERT_EQ(c.GetPriorRecord(row.data()), 0);
+        } else {
+            c.SetToBegin();
+            ASSERT_EQ(c.GetNextRecord(row.data()), 0);
+        }
+        c.DeleteRecord(row.data(), false);
+    };
+    auto deletes = [&](auto each) {
+        for (int32_t i = 1; i <= 1800; ++i) {
+            each([&](TDataCursor& c) { deleteEnd(c, false); });
+            if (i % 250 == 0) each([&](TDataCursor& c) { Append(c, 100000 + i); });
+            if (i % 400 == 0) each([&](TDataCursor& c) { deleteEnd(c, true); });
+        }
+    };
+    auto one = Open("poisto");
+    deletes([&](auto write) { write(*one); });
+    deletes([&](auto write) {
+        auto fresh = Open("tuore");
+        write(*fresh);
+    });
+    auto fresh = Open("tuore");
+    EXPECT_EQ(one->GetTotalRecordCount(), 2000 - 1800 + 7 - 4);
+    for (uint8_t index = 0; index <= 2; ++index) {
+        SCOPED_TRACE(int(index));
+        EXPECT_EQ(IndexImage(*one, index), IndexImage(*fresh, index));
+        one->InternalSetIndexPos(index);
+        const TreeReport report = TreeVerifier(*one).Verify();
+        EXPECT_EQ(report.Error, "");
+        EXPECT_EQ(report.Keys, one->GetTotalRecordCount());
+    }
+    EXPECT_EQ(CheckTableConsistent(*one), "");
+}
+
 // A duplicate of the last key is still refused after appends took the
 // remembered path, and nothing of the refused row stays behind.
 TEST_F(AppendPath, TheLastKeyAgainIsAKeyViolation) {
@@ -182,6 +231,51 @@ TEST(AppendPathProcesses, AReaderInAnotherProcessSeesASoundIndexDuringAppends) {
         EXPECT_EQ(TreeVerifier(cursor).Verify().Error, "");
     }
     EXPECT_EQ(tabletest::WaitChild(reader), 0);
+}
+
+// A key above the one the last append put at the end needs no search while
+// the index is unchanged; a key another process appended meanwhile is still
+// found, as is one appended through another session of this process.
+TEST(AppendPathProcesses, AKeyAppendedElsewhereIsStillAKeyViolation) {
+    TempDir dir;
+    {
+        tabletest::Database db(dir.Path());
+        std::vector<TFieldDefinition> fields = {Field(1, "N", NativeType::Integer)};
+        AssignFieldOffsets(fields);
+        CreateIndexedTable(*db.directory, "loppu", fields, {MakeIndex(fields, "", {1}, true, icFull)}, 512);
+    }
+    unlink((dir.Path() + "/qdb.lck").c_str());
+    auto append = [](TDataCursor& cursor, int32_t n) {
+        std::vector<uint8_t> row(cursor.GetRecordSize());
+        SetInt(cursor, row.data(), 1, n);
+        return ErrorOf([&] { cursor.AppendRecord(row.data(), false); });
+    };
+    tabletest::Database db(dir.Path());
+    TDataCursor cursor(*db.directory);
+    cursor.SetTableName("loppu");
+    cursor.OpenCursor();
+    for (int32_t n = 1; n <= 600; ++n) ASSERT_EQ(append(cursor, n), 0);
+    const pid_t writer = tabletest::StartChild([&] {
+        tabletest::Database other(dir.Path());
+        TDataCursor theirs(*other.directory);
+        theirs.SetTableName("loppu");
+        theirs.OpenCursor();
+        return append(theirs, 601) == 0 ? 0 : 3;
+    });
+    ASSERT_EQ(tabletest::WaitChild(writer), 0);
+    EXPECT_EQ(append(cursor, 601), QDB_KEYVIOL);
+    EXPECT_EQ(append(cursor, 602), 0);
+    {
+        tabletest::Database other(dir.Path());
+        TDataCursor theirs(*other.directory);
+        theirs.SetTableName("loppu");
+        theirs.OpenCursor();
+        EXPECT_EQ(append(theirs, 603), 0);
+    }
+    EXPECT_EQ(append(cursor, 603), QDB_KEYVIOL);
+    EXPECT_EQ(append(cursor, 604), 0);
+    EXPECT_EQ(cursor.GetTotalRecordCount(), 604);
+    EXPECT_EQ(CheckTableConsistent(cursor), "");
 }
 
 }  // namespace

@@ -287,6 +287,45 @@ TEST_F(Execution, RowChangesKeepToOthersRecordLocksAndLeaveTheTableFree) {
     editor.CloseCursor();
 }
 
+// A DELETE finds every row it deletes before it deletes the first. It still
+// sees what its transaction changed before it, also past the cache; one that
+// fails part way takes back its deletes, and the caller's rollback the rest.
+TEST_F(Execution, DeleteSeesItsTransactionsChangesAndFailsWhole) {
+    Make("T", 5000, false);
+    std::map<int32_t, int32_t> expected = Rows("T");
+    Run("START TRANSACTION");
+    EXPECT_EQ(Run("UPDATE T SET A = 99 WHERE N <= 3 OR N = 4500"), 4);
+    EXPECT_EQ(Run("INSERT INTO T SELECT N + 10000, 99 FROM T WHERE N <= 5"), 5);
+    EXPECT_EQ(Run("DELETE FROM T WHERE A = 99"), 9);
+    Run("COMMIT");
+    for (int32_t n : {1, 2, 3, 4500}) expected.erase(n);
+    EXPECT_EQ(Rows("T"), expected);
+
+    session.SetLockRetries(0);
+    session.SetLockWait(0);
+    TDataSession otherSession{engine};
+    TDataDirectory other{otherSession, "Tests", dir_.Path() + "/"};
+    TDataCursor editor(other);
+    editor.SetTableName("T");
+    editor.OpenCursor();
+    std::vector<uint8_t> record(editor.GetRecordSize());
+    editor.SetToBegin();
+    int32_t locked = 0;
+    while (editor.GetNextRecord(record.data()) == 0)
+        if (GetInt(editor, record.data(), 1) == 3000) locked = editor.GetCurrentPhysicalRecord();
+    ASSERT_NE(locked, 0);
+    editor.LockRecord(locked);
+    for (const bool inTransaction : {false, true}) {
+        SCOPED_TRACE(inTransaction ? "in a transaction" : "own transaction");
+        if (inTransaction) Run("START TRANSACTION");
+        EXPECT_THROW(Run("DELETE FROM T WHERE N >= 2000 AND A < 50"), EQDBEngineError);
+        if (inTransaction) Run("ROLLBACK");
+        EXPECT_EQ(Rows("T"), expected);
+    }
+    editor.UnlockRecord(locked);
+    editor.CloseCursor();
+}
+
 TEST_F(Execution, PlanTellsRowsAffected) {
     Make("T", 10, true);
     auto statement = Prepare("UPDATE T SET A = 0 WHERE N < 4");
