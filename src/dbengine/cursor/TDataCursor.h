@@ -976,7 +976,7 @@ class TDataCursor : public TSafeObject,
     // inside it and the index is unchanged since: keys sought in ascending
     // order then skip the descent from the root.
     void CollectIndexedRecords(const uint8_t* low, const uint8_t* high, std::vector<int32_t>& records);
-    void ForgetCollectLeaf() { collectLeaf_ = 0; }
+    void ForgetCollectLeaf();
     // GetPhysicalRecord reading forward for a join's seek: records the cache
     // does not hold come from a window of neighbouring records read from the
     // file in one go and kept while the data file is unchanged, so that the
@@ -1285,6 +1285,18 @@ class TDataCursor : public TSafeObject,
     uint8_t collectLeafIndex_ = 0;
     uint32_t collectLeafStamp_ = 0;
     bool StartAtCollectLeaf(const uint8_t* low, TPage*& page, int32_t& position, bool& restart);
+    // Copies of the branch pages the walks went through, upper levels first,
+    // while the index's shape (its update stamp, root, free chain head and
+    // size) is what it was when they were taken: a walk then reads only its
+    // leaf, which it checks holds the key.
+    std::vector<std::unique_ptr<TPage>> seekBranches_;
+    uint8_t seekBranchesIndex_ = 0;
+    uint32_t seekBranchesStamp_ = 0;
+    int32_t seekBranchesRoot_ = 0;
+    int32_t seekBranchesFree_ = 0;
+    int32_t seekBranchesBlocks_ = 0;
+    bool StartAtHeldBranches(const uint8_t* low, TPage*& page, int32_t& position, bool& restart);
+    const TPage* HeldBranch(int32_t number) const;
     std::vector<uint8_t> seekWindow_;
     int32_t seekWindowFirst_ = 0;
     int32_t seekWindowCount_ = 0;

@@ -4,6 +4,7 @@
 // one record by its physical number.
 #include <algorithm>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include "dbengine/core/EngineErrorCodes.h"
@@ -11,6 +12,7 @@
 #include "dbengine/cursor/TDataCursorInternal.h"
 #include "dbengine/cursor/storage/TDataFile.h"
 #include "dbengine/cursor/storage/TIndexFile.h"
+#include "dbengine/cursor/storage/TPage.h"
 #include "dbengine/cursor/storage/TTableFiles.h"
 
 namespace qdb {
@@ -38,6 +40,85 @@ bool TDataCursor::StartAtCollectLeaf(const uint8_t* low, TPage*& page, int32_t& 
     return true;
 }
 
+namespace {
+
+// Branch pages a cursor's walks keep copies of: one index cache's worth.
+constexpr size_t kHeldBranchPages = 16;
+
+}  // namespace
+
+void TDataCursor::ForgetCollectLeaf() {
+    collectLeaf_ = 0;
+    seekBranches_.clear();
+}
+
+const TPage* TDataCursor::HeldBranch(int32_t number) const {
+    for (const auto& page : seekBranches_)
+        if (page->Number() == number) return page.get();
+    return nullptr;
+}
+
+// A descent through held copies of the branches, reading the leaf through the
+// cache. A copy may be older than a change that moved keys between leaves
+// without taking or freeing a page; the leaf is then accepted only when it
+// holds the first key not below low (its first key below low, its last not),
+// else the ordinary descent answers.
+bool TDataCursor::StartAtHeldBranches(const uint8_t* low, TPage*& page, int32_t& position, bool& restart) {
+    page = nullptr;
+    TIndexFile& file = IndexFile();
+    const int32_t root = GetRootPageNumber();
+    if (root == 0) return false;
+    if (seekBranchesIndex_ != indexPos_ || seekBranchesStamp_ != uint32_t(file.GetLastUpdateStamp()) ||
+        seekBranchesRoot_ != root || seekBranchesFree_ != file.GetNextFreeNumber() ||
+        seekBranchesBlocks_ != file.GetIOBlocksUsed()) {
+        seekBranches_.clear();
+        seekBranchesIndex_ = indexPos_;
+        seekBranchesStamp_ = uint32_t(file.GetLastUpdateStamp());
+        seekBranchesRoot_ = root;
+        seekBranchesFree_ = file.GetNextFreeNumber();
+        seekBranchesBlocks_ = file.GetIOBlocksUsed();
+    }
+    int32_t number = root;
+    for (uint8_t level = 1;; ++level) {
+        if (level > kMaxIndexLevels) return false;
+        const TPage* branch = HeldBranch(number);
+        if (branch == nullptr) {
+            if (!ReadIndexPage(number, page, restart)) {
+                page = nullptr;
+                seekBranches_.clear();
+                return false;
+            }
+            if (page->IsLeaf()) break;
+            if (!page->IsBranch() || page->GetNumberOfKeys() == 0) {
+                ReleasePage(page);
+                return false;
+            }
+            if (seekBranches_.size() < kHeldBranchPages) {
+                auto copy = std::make_unique<TPage>(file);
+                copy->Copy(*page);
+                copy->Dirty = false;
+                branch = copy.get();
+                seekBranches_.push_back(std::move(copy));
+            } else {
+                branch = page;
+            }
+        }
+        bool equal = false;
+        number = branch->GetRecordNumber(LastEntryNotAbove(*branch, low, keySize_, equal));
+        if (page) ReleasePage(page);
+    }
+    const int32_t count = page->GetNumberOfKeys();
+    if (count == 0 || CompareKeys(page->GetKey(1), low, keySize_) >= 0 ||
+        CompareKeys(page->GetKey(count), low, keySize_) < 0) {
+        ReleasePage(page);
+        return false;
+    }
+    bool equal = false;
+    position = LastEntryNotAbove(*page, low, keySize_, equal);
+    if (!equal && CompareKeys(page->GetKey(position), low, keySize_) < 0) ++position;
+    return true;
+}
+
 void TDataCursor::CollectIndexedRecords(const uint8_t* low, const uint8_t* high,
                                         std::vector<int32_t>& records) {
     TReadOperation operation(*this);
@@ -49,6 +130,7 @@ void TDataCursor::CollectIndexedRecords(const uint8_t* low, const uint8_t* high,
         int32_t position = 0, keyNumber = 0;
         bool restart = false, equal = false;
         bool found = StartAtCollectLeaf(low, page, position, restart);
+        if (!found && !restart) found = StartAtHeldBranches(low, page, position, restart);
         if (!found && !restart)
             found = DescendTo(low, TDescent::LowerBound, page, position, keyNumber, restart, equal);
         if (found) {
@@ -69,6 +151,7 @@ void TDataCursor::CollectIndexedRecords(const uint8_t* low, const uint8_t* high,
             ReleasePage(page);
         }
         if (!restart) return;
+        seekBranches_.clear();
         records.clear();
     }
 }
