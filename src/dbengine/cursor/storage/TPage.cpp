@@ -376,15 +376,21 @@ void TPage::AllocateBuffer() {
 void TPage::Read(const uint8_t* block) {
     ++changes_;
     const int32_t pageSize = indexFile_.GetPageSize();
-    std::vector<uint8_t> bytes(block, block + pageSize);
-    if (indexFile_.DataFile().GetEncrypted()) indexFile_.Owner().Decrypt(bytes.data(), pageSize);
+    // Only an encrypted page needs a copy to decrypt; a plain one is read in place.
+    std::vector<uint8_t> decrypted;
+    const uint8_t* bytes = block;
+    if (indexFile_.DataFile().GetEncrypted()) {
+        decrypted.assign(block, block + pageSize);
+        indexFile_.Owner().Decrypt(decrypted.data(), pageSize);
+        bytes = decrypted.data();
+    }
     pageType_ = bytes[0];
-    numberOfKeys_ = ReadUInt16LE(bytes.data() + kOffNumberOfKeys);
-    leftNumber_ = ReadInt32LE(bytes.data() + kOffLeftNumber);
-    rightNumber_ = ReadInt32LE(bytes.data() + kOffRightNumber);
-    compressedSize_ = ReadUInt16LE(bytes.data() + kOffCompressedSize);
+    numberOfKeys_ = ReadUInt16LE(bytes + kOffNumberOfKeys);
+    leftNumber_ = ReadInt32LE(bytes + kOffLeftNumber);
+    rightNumber_ = ReadInt32LE(bytes + kOffRightNumber);
+    compressedSize_ = ReadUInt16LE(bytes + kOffCompressedSize);
     entries_.clear();
-    const uint8_t* data = bytes.data() + kIndexPageHeaderSize;
+    const uint8_t* data = bytes + kIndexPageHeaderSize;
     const int32_t size = pageSize - kIndexPageHeaderSize;
     if (pageType_ == kPageData) {
         AllocateBuffer();
