@@ -411,30 +411,27 @@ void TPage::ReadEntries(const uint8_t* data, int32_t size) {
     numberOfKeys_ = count;
     const uint8_t* in = data;
     const uint8_t* end = data + size;
-    auto take = [&](uint8_t* out, int32_t n) {
-        if (n < 0 || end - in < n) Corrupt();
-        std::memcpy(out, in, size_t(n));
-        in += n;
-    };
-    for (int32_t i = 1; i <= count; ++i) {
-        uint8_t* entry = Entry(i);
-        if (IsBranch()) {
-            take(entry, keySize_);
-            take(entry + keySize_ + kOffNumber, 4);
-            if (!noKeyStatistics_) take(entry + keySize_ + kOffCount, 4);
-        } else if (compression_ == icNone) {
-            take(entry, keySize_);
-            take(entry + keySize_ + kOffNumber, 4);
-        } else {
-            ReadLeafEntry(i, in, end);
-        }
-    }
+    compressedSize_ = 0;
     if (IsLeaf() && compression_ != icNone) {
         int32_t total = 0;
-        for (int32_t i = 1; i <= count; ++i) total += PackedEntrySize(i);
+        for (int32_t i = 1; i <= count; ++i) {
+            ReadLeafEntry(i, in, end);
+            total += PackedEntrySize(i);
+        }
         compressedSize_ = total;
-    } else {
-        compressedSize_ = 0;
+        return;
+    }
+    // Fixed-width entries: one bound for them all, then straight copies.
+    const bool counts = IsBranch() && !noKeyStatistics_;
+    const size_t key = size_t(keySize_);
+    const size_t stride = key + 4 + (counts ? 4 : 0);
+    if (size_t(count) * stride > size_t(end - in)) Corrupt();
+    const size_t width = size_t(EntrySize());
+    uint8_t* entry = entries_.data();
+    for (int32_t i = 1; i <= count; ++i, in += stride, entry += width) {
+        std::memcpy(entry, in, key);
+        std::memcpy(entry + key + kOffNumber, in + key, 4);
+        if (counts) std::memcpy(entry + key + kOffCount, in + key + 4, 4);
     }
 }
 
