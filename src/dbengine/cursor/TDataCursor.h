@@ -1295,7 +1295,22 @@ class TDataCursor : public TSafeObject,
     int32_t seekBranchesRoot_ = 0;
     int32_t seekBranchesFree_ = 0;
     int32_t seekBranchesBlocks_ = 0;
-    bool StartAtHeldBranches(const uint8_t* low, TPage*& page, int32_t& position, bool& restart);
+    uint8_t seekLeafLevel_ = 0;
+    // uncached: the leaf's number when the cache does not hold it; it is then not read.
+    bool StartAtHeldBranches(const uint8_t* low, TPage*& page, int32_t& position, bool& restart,
+                             int32_t& uncached);
+    // The last leaf a walk read past the cache, as stored, with the index's
+    // update stamp and the index file's write count then: it answers while
+    // both are unchanged and the cache does not hold the leaf (a block only
+    // this process changed is in the cache or was written since).
+    std::vector<uint8_t> storedLeaf_;
+    int32_t storedLeafNumber_ = 0;
+    uint8_t storedLeafIndex_ = 0;
+    uint32_t storedLeafStamp_ = 0;
+    uint32_t storedLeafWrites_ = 0;
+    bool StoredLeafAllowed();
+    bool ReadStoredLeaf(int32_t number, bool& restart);
+    bool CollectFromStoredLeaf(const uint8_t* low, const uint8_t* high, std::vector<int32_t>& records);
     const TPage* HeldBranch(int32_t number) const;
     std::vector<uint8_t> seekWindow_;
     int32_t seekWindowFirst_ = 0;

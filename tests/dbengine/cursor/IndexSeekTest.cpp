@@ -19,6 +19,8 @@ using namespace qdb::cursortest;
 
 namespace {
 
+constexpr int32_t kSmallIndexCache = 4096;
+
 // The record numbers a walk of [low, high] over N collects, in the order collected.
 std::vector<int32_t> Collect(TDataCursor& cursor, int32_t low, int32_t high) {
     cursor.SetIndexPos(0);
@@ -50,13 +52,17 @@ void CheckWalks(TDataCursor& cursor, const std::set<int32_t>& present, int32_t t
     }
 }
 
-class IndexSeek : public ::testing::Test, protected IndexFixture {
+// Leaves packed, and leaves of fixed-width entries, which a walk may read
+// past the cache.
+class IndexSeek : public ::testing::TestWithParam<TIndexCompression>, protected IndexFixture {
   protected:
+    // An index cache of a few pages: most leaves a walk needs are not in it.
+    IndexSeek() { engine.MaxTableIndexBufferSize = kSmallIndexCache; }
     // N unique, small pages: thousands of keys make a tree of several levels.
     void Make(const std::string& name) {
         std::vector<TFieldDefinition> fields = {Field(1, "N", NativeType::Integer)};
         AssignFieldOffsets(fields);
-        CreateIndexedTable(directory_, name, fields, {MakeIndex(fields, "", {1}, true, icFull)}, 512);
+        CreateIndexedTable(directory_, name, fields, {MakeIndex(fields, "", {1}, true, GetParam())}, 512);
     }
     static void Add(TDataCursor& cursor, std::set<int32_t>& present, int32_t value) {
         std::vector<uint8_t> row(cursor.GetRecordSize());
@@ -75,7 +81,7 @@ class IndexSeek : public ::testing::Test, protected IndexFixture {
     }
 };
 
-TEST_F(IndexSeek, WalksFindWhatAnotherCursorsWritesLeftBetweenThem) {
+TEST_P(IndexSeek, WalksFindWhatAnotherCursorsWritesLeftBetweenThem) {
     Make("haku");
     auto writer = Open("haku");
     auto reader = Open("haku");
@@ -97,22 +103,40 @@ TEST_F(IndexSeek, WalksFindWhatAnotherCursorsWritesLeftBetweenThem) {
             size_t(std::distance(present.lower_bound(value - 50), present.upper_bound(value + 50)));
         ASSERT_EQ(Collect(*reader, value - 50, value + 50).size(), expected) << value;
     }
+    // Inside a transaction the header waits for the commit: only the cache and
+    // the blocks written since tell a walk what changed.
+    directory_.StartTransaction(false, nullptr);
+    for (int32_t i = 0; i < 600; ++i) {
+        const int32_t value = 30010 + i * 7;
+        Add(*writer, present, value);
+        const auto expected =
+            size_t(std::distance(present.lower_bound(value - 60), present.upper_bound(value + 60)));
+        ASSERT_EQ(Collect(*reader, value - 60, value + 60).size(), expected) << value;
+    }
+    directory_.CommitTransaction(true, true, false);
+    CheckWalks(*reader, present, 34300, fresh);
     reader->InternalSetIndexPos(0);
     EXPECT_EQ(TreeVerifier(*reader).Verify().Error, "");
 }
 
+INSTANTIATE_TEST_SUITE_P(Compressions, IndexSeek, ::testing::Values(icFull, icNone));
+
 // Another process reshapes the tree between two walks of this one.
-TEST(IndexSeekProcesses, AWalkAfterAnotherProcessChangedTheIndexFindsItsChanges) {
+class IndexSeekProcesses : public ::testing::TestWithParam<TIndexCompression> {};
+
+TEST_P(IndexSeekProcesses, AWalkAfterAnotherProcessChangedTheIndexFindsItsChanges) {
     TempDir dir;
     std::set<int32_t> present;
     {
         tabletest::Database db(dir.Path());
         std::vector<TFieldDefinition> fields = {Field(1, "N", NativeType::Integer)};
         AssignFieldOffsets(fields);
-        CreateIndexedTable(*db.directory, "haku", fields, {MakeIndex(fields, "", {1}, true, icFull)}, 512);
+        CreateIndexedTable(*db.directory, "haku", fields, {MakeIndex(fields, "", {1}, true, GetParam())},
+                           512);
     }
     unlink((dir.Path() + "/qdb.lck").c_str());
     tabletest::Database db(dir.Path());
+    db.engine.MaxTableIndexBufferSize = kSmallIndexCache;
     TDataCursor cursor(*db.directory);
     cursor.SetTableName("haku");
     cursor.OpenCursor();
@@ -145,5 +169,7 @@ TEST(IndexSeekProcesses, AWalkAfterAnotherProcessChangedTheIndexFindsItsChanges)
     writeInChild(15, 30000, 20);
     CheckWalks(cursor, present, 30000, fresh);
 }
+
+INSTANTIATE_TEST_SUITE_P(Compressions, IndexSeekProcesses, ::testing::Values(icFull, icNone));
 
 }  // namespace

@@ -404,6 +404,20 @@ void TPage::Read(const uint8_t* block) {
     Dirty = false;
 }
 
+bool TPage::ViewStoredLeaf(const uint8_t* block, int32_t pageSize, int32_t keySize, TStoredLeaf& leaf) {
+    if (pageSize <= kIndexPageHeaderSize || keySize <= 0) return false;
+    if (block[0] != kPageLeaf && block[0] != kPageRootLeaf) return false;
+    leaf.Count = ReadUInt16LE(block + kOffNumberOfKeys);
+    leaf.RightNumber = ReadInt32LE(block + kOffRightNumber);
+    leaf.Stride = keySize + 4;
+    leaf.Entries = block + kIndexPageHeaderSize;
+    return int64_t(leaf.Count) * leaf.Stride <= int64_t(pageSize - kIndexPageHeaderSize);
+}
+
+int32_t TPage::TStoredLeaf::RecordNumber(int32_t i) const {
+    return ReadInt32LE(Key(i) + Stride - 4);
+}
+
 void TPage::ReadEntries(const uint8_t* data, int32_t size) {
     const uint16_t count = numberOfKeys_;
     numberOfKeys_ = 0;
