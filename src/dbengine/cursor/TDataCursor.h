@@ -979,7 +979,7 @@ class TDataCursor : public TSafeObject,
     // inside it and the index is unchanged since: keys sought in ascending
     // order then skip the descent from the root.
     void CollectIndexedRecords(const uint8_t* low, const uint8_t* high, std::vector<int32_t>& records);
-    void ForgetCollectLeaf() { collectLeaf_ = 0; }
+    void ForgetCollectLeaf();
     // GetPhysicalRecord reading forward for a join's seek: records the cache
     // does not hold come from a window of neighbouring records read from the
     // file in one go and kept while the data file is unchanged, so that the
@@ -1305,6 +1305,33 @@ class TDataCursor : public TSafeObject,
     uint8_t collectLeafIndex_ = 0;
     uint32_t collectLeafStamp_ = 0;
     bool StartAtCollectLeaf(const uint8_t* low, TPage*& page, int32_t& position, bool& restart);
+    // Copies of the branch pages the walks went through, upper levels first,
+    // while the index's shape (its update stamp, root, free chain head and
+    // size) is what it was when they were taken: a walk then reads only its
+    // leaf, which it checks holds the key.
+    std::vector<std::unique_ptr<TPage>> seekBranches_;
+    uint8_t seekBranchesIndex_ = 0;
+    uint32_t seekBranchesStamp_ = 0;
+    int32_t seekBranchesRoot_ = 0;
+    int32_t seekBranchesFree_ = 0;
+    int32_t seekBranchesBlocks_ = 0;
+    uint8_t seekLeafLevel_ = 0;
+    // uncached: the leaf's number when the cache does not hold it; it is then not read.
+    bool StartAtHeldBranches(const uint8_t* low, TPage*& page, int32_t& position, bool& restart,
+                             int32_t& uncached);
+    // The last leaf a walk read past the cache, as stored, with the index's
+    // update stamp and the index file's write count then: it answers while
+    // both are unchanged and the cache does not hold the leaf (a block only
+    // this process changed is in the cache or was written since).
+    std::vector<uint8_t> storedLeaf_;
+    int32_t storedLeafNumber_ = 0;
+    uint8_t storedLeafIndex_ = 0;
+    uint32_t storedLeafStamp_ = 0;
+    uint32_t storedLeafWrites_ = 0;
+    bool StoredLeafAllowed();
+    bool ReadStoredLeaf(int32_t number, bool& restart);
+    bool CollectFromStoredLeaf(const uint8_t* low, const uint8_t* high, std::vector<int32_t>& records);
+    const TPage* HeldBranch(int32_t number) const;
     std::vector<uint8_t> seekWindow_;
     int32_t seekWindowFirst_ = 0;
     int32_t seekWindowCount_ = 0;

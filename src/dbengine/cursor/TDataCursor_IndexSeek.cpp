@@ -4,6 +4,7 @@
 // one record by its physical number.
 #include <algorithm>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include "dbengine/core/EngineErrorCodes.h"
@@ -11,6 +12,7 @@
 #include "dbengine/cursor/TDataCursorInternal.h"
 #include "dbengine/cursor/storage/TDataFile.h"
 #include "dbengine/cursor/storage/TIndexFile.h"
+#include "dbengine/cursor/storage/TPage.h"
 #include "dbengine/cursor/storage/TTableFiles.h"
 
 namespace qdb {
@@ -38,6 +40,158 @@ bool TDataCursor::StartAtCollectLeaf(const uint8_t* low, TPage*& page, int32_t& 
     return true;
 }
 
+namespace {
+
+// Branch pages a cursor's walks keep copies of: one index cache's worth.
+constexpr size_t kHeldBranchPages = 16;
+
+}  // namespace
+
+void TDataCursor::ForgetCollectLeaf() {
+    collectLeaf_ = 0;
+    seekBranches_.clear();
+    storedLeafNumber_ = 0;
+}
+
+const TPage* TDataCursor::HeldBranch(int32_t number) const {
+    for (const auto& page : seekBranches_)
+        if (page->Number() == number) return page.get();
+    return nullptr;
+}
+
+// A descent through held copies of the branches, reading the leaf through the
+// cache. A copy may be older than a change that moved keys between leaves
+// without taking or freeing a page; the leaf is then accepted only when it
+// holds the first key not below low (its first key below low, its last not),
+// else the ordinary descent answers.
+bool TDataCursor::StartAtHeldBranches(const uint8_t* low, TPage*& page, int32_t& position, bool& restart,
+                                      int32_t& uncached) {
+    page = nullptr;
+    uncached = 0;
+    const bool stored = StoredLeafAllowed();
+    TIndexFile& file = IndexFile();
+    const int32_t root = GetRootPageNumber();
+    if (root == 0) return false;
+    if (seekBranchesIndex_ != indexPos_ || seekBranchesStamp_ != uint32_t(file.GetLastUpdateStamp()) ||
+        seekBranchesRoot_ != root || seekBranchesFree_ != file.GetNextFreeNumber() ||
+        seekBranchesBlocks_ != file.GetIOBlocksUsed()) {
+        seekBranches_.clear();
+        seekLeafLevel_ = 0;
+        seekBranchesIndex_ = indexPos_;
+        seekBranchesStamp_ = uint32_t(file.GetLastUpdateStamp());
+        seekBranchesRoot_ = root;
+        seekBranchesFree_ = file.GetNextFreeNumber();
+        seekBranchesBlocks_ = file.GetIOBlocksUsed();
+    }
+    int32_t number = root;
+    for (uint8_t level = 1;; ++level) {
+        if (level > kMaxIndexLevels) return false;
+        const TPage* branch = HeldBranch(number);
+        // The leaves' level, as the last descent met it: a leaf the cache
+        // does not hold is left to the caller to read past the cache.
+        if (branch == nullptr && stored && level == seekLeafLevel_ && file.CachedBuffer(number) == nullptr) {
+            uncached = number;
+            return false;
+        }
+        if (branch == nullptr) {
+            if (!ReadIndexPage(number, page, restart)) {
+                page = nullptr;
+                seekBranches_.clear();
+                return false;
+            }
+            if (page->IsLeaf()) {
+                seekLeafLevel_ = level;
+                break;
+            }
+            if (!page->IsBranch() || page->GetNumberOfKeys() == 0) {
+                ReleasePage(page);
+                return false;
+            }
+            if (seekBranches_.size() < kHeldBranchPages) {
+                auto copy = std::make_unique<TPage>(file);
+                copy->Copy(*page);
+                copy->Dirty = false;
+                branch = copy.get();
+                seekBranches_.push_back(std::move(copy));
+            } else {
+                branch = page;
+            }
+        }
+        bool equal = false;
+        number = branch->GetRecordNumber(LastEntryNotAbove(*branch, low, keySize_, equal));
+        if (page) ReleasePage(page);
+    }
+    const int32_t count = page->GetNumberOfKeys();
+    if (count == 0 || CompareKeys(page->GetKey(1), low, keySize_) >= 0 ||
+        CompareKeys(page->GetKey(count), low, keySize_) < 0) {
+        ReleasePage(page);
+        return false;
+    }
+    bool equal = false;
+    position = LastEntryNotAbove(*page, low, keySize_, equal);
+    if (!equal && CompareKeys(page->GetKey(position), low, keySize_) < 0) ++position;
+    return true;
+}
+
+bool TDataCursor::StoredLeafAllowed() {
+    return !remote_ && dataTable_ && indexPos_ < kTextIndexNumber && !IndexFile().DataFile().GetEncrypted() &&
+           IndexFile().GetIndexDefinition(indexPos_).Compression == icNone;
+}
+
+bool TDataCursor::ReadStoredLeaf(int32_t number, bool& restart) {
+    storedLeafNumber_ = 0;
+    // As a miss of the cache does: a changed table empties the caches first.
+    if (InternalReadLockTable()) {
+        restart = true;
+        return false;
+    }
+    TIndexFile& file = IndexFile();
+    const int32_t size = file.GetPageSize();
+    storedLeaf_.resize(size_t(size));
+    if (file.ReadBlocksUncached(number, 1, storedLeaf_.data()) != size) return false;
+    storedLeafNumber_ = number;
+    storedLeafIndex_ = indexPos_;
+    storedLeafStamp_ = uint32_t(file.GetLastUpdateStamp());
+    storedLeafWrites_ = file.Writes();
+    return true;
+}
+
+// The walk when it lies inside the stored leaf: its first key below low, and
+// its last key above high or no leaf to its right. False, with records empty,
+// when the leaf can not answer.
+bool TDataCursor::CollectFromStoredLeaf(const uint8_t* low, const uint8_t* high,
+                                        std::vector<int32_t>& records) {
+    records.clear();
+    TIndexFile& file = IndexFile();
+    if (storedLeafNumber_ == 0 || storedLeafIndex_ != indexPos_ ||
+        storedLeafStamp_ != uint32_t(file.GetLastUpdateStamp()) || storedLeafWrites_ != file.Writes() ||
+        file.CachedBuffer(storedLeafNumber_) != nullptr || !StoredLeafAllowed())
+        return false;
+    TPage::TStoredLeaf leaf;
+    if (!TPage::ViewStoredLeaf(storedLeaf_.data(), int32_t(storedLeaf_.size()), keySize_, leaf)) return false;
+    const int32_t count = leaf.Count;
+    if (count == 0 || CompareKeys(leaf.Key(1), low, keySize_) >= 0 ||
+        CompareKeys(leaf.Key(count), low, keySize_) < 0)
+        return false;
+    // The first key not below low.
+    int32_t first = 2, last = count;
+    while (first < last) {
+        const int32_t middle = (first + last) / 2;
+        if (CompareKeys(leaf.Key(middle), low, keySize_) < 0)
+            first = middle + 1;
+        else
+            last = middle;
+    }
+    int32_t at = first;
+    for (; at <= count && CompareKeys(leaf.Key(at), high, keySize_) <= 0; ++at)
+        records.push_back(leaf.RecordNumber(at));
+    if (at > count && leaf.RightNumber != 0) {
+        records.clear();
+        return false;
+    }
+    return true;
+}
+
 void TDataCursor::CollectIndexedRecords(const uint8_t* low, const uint8_t* high,
                                         std::vector<int32_t>& records) {
     TReadOperation operation(*this);
@@ -48,7 +202,16 @@ void TDataCursor::CollectIndexedRecords(const uint8_t* low, const uint8_t* high,
         TPage* page = nullptr;
         int32_t position = 0, keyNumber = 0;
         bool restart = false, equal = false;
+        if (CollectFromStoredLeaf(low, high, records)) return;
         bool found = StartAtCollectLeaf(low, page, position, restart);
+        int32_t uncached = 0;
+        if (!found && !restart) found = StartAtHeldBranches(low, page, position, restart, uncached);
+        if (!found && !restart && uncached != 0) {
+            if (ReadStoredLeaf(uncached, restart) && CollectFromStoredLeaf(low, high, records)) {
+                collectLeaf_ = 0;
+                return;
+            }
+        }
         if (!found && !restart)
             found = DescendTo(low, TDescent::LowerBound, page, position, keyNumber, restart, equal);
         if (found) {
@@ -69,6 +232,8 @@ void TDataCursor::CollectIndexedRecords(const uint8_t* low, const uint8_t* high,
             ReleasePage(page);
         }
         if (!restart) return;
+        seekBranches_.clear();
+        storedLeafNumber_ = 0;
         records.clear();
     }
 }

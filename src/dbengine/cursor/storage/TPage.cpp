@@ -376,15 +376,21 @@ void TPage::AllocateBuffer() {
 void TPage::Read(const uint8_t* block) {
     ++changes_;
     const int32_t pageSize = indexFile_.GetPageSize();
-    std::vector<uint8_t> bytes(block, block + pageSize);
-    if (indexFile_.DataFile().GetEncrypted()) indexFile_.Owner().Decrypt(bytes.data(), pageSize);
+    // Only an encrypted page needs a copy to decrypt; a plain one is read in place.
+    std::vector<uint8_t> decrypted;
+    const uint8_t* bytes = block;
+    if (indexFile_.DataFile().GetEncrypted()) {
+        decrypted.assign(block, block + pageSize);
+        indexFile_.Owner().Decrypt(decrypted.data(), pageSize);
+        bytes = decrypted.data();
+    }
     pageType_ = bytes[0];
-    numberOfKeys_ = ReadUInt16LE(bytes.data() + kOffNumberOfKeys);
-    leftNumber_ = ReadInt32LE(bytes.data() + kOffLeftNumber);
-    rightNumber_ = ReadInt32LE(bytes.data() + kOffRightNumber);
-    compressedSize_ = ReadUInt16LE(bytes.data() + kOffCompressedSize);
+    numberOfKeys_ = ReadUInt16LE(bytes + kOffNumberOfKeys);
+    leftNumber_ = ReadInt32LE(bytes + kOffLeftNumber);
+    rightNumber_ = ReadInt32LE(bytes + kOffRightNumber);
+    compressedSize_ = ReadUInt16LE(bytes + kOffCompressedSize);
     entries_.clear();
-    const uint8_t* data = bytes.data() + kIndexPageHeaderSize;
+    const uint8_t* data = bytes + kIndexPageHeaderSize;
     const int32_t size = pageSize - kIndexPageHeaderSize;
     if (pageType_ == kPageData) {
         AllocateBuffer();
@@ -398,6 +404,20 @@ void TPage::Read(const uint8_t* block) {
     Dirty = false;
 }
 
+bool TPage::ViewStoredLeaf(const uint8_t* block, int32_t pageSize, int32_t keySize, TStoredLeaf& leaf) {
+    if (pageSize <= kIndexPageHeaderSize || keySize <= 0) return false;
+    if (block[0] != kPageLeaf && block[0] != kPageRootLeaf) return false;
+    leaf.Count = ReadUInt16LE(block + kOffNumberOfKeys);
+    leaf.RightNumber = ReadInt32LE(block + kOffRightNumber);
+    leaf.Stride = keySize + 4;
+    leaf.Entries = block + kIndexPageHeaderSize;
+    return int64_t(leaf.Count) * leaf.Stride <= int64_t(pageSize - kIndexPageHeaderSize);
+}
+
+int32_t TPage::TStoredLeaf::RecordNumber(int32_t i) const {
+    return ReadInt32LE(Key(i) + Stride - 4);
+}
+
 void TPage::ReadEntries(const uint8_t* data, int32_t size) {
     const uint16_t count = numberOfKeys_;
     numberOfKeys_ = 0;
@@ -405,30 +425,27 @@ void TPage::ReadEntries(const uint8_t* data, int32_t size) {
     numberOfKeys_ = count;
     const uint8_t* in = data;
     const uint8_t* end = data + size;
-    auto take = [&](uint8_t* out, int32_t n) {
-        if (n < 0 || end - in < n) Corrupt();
-        std::memcpy(out, in, size_t(n));
-        in += n;
-    };
-    for (int32_t i = 1; i <= count; ++i) {
-        uint8_t* entry = Entry(i);
-        if (IsBranch()) {
-            take(entry, keySize_);
-            take(entry + keySize_ + kOffNumber, 4);
-            if (!noKeyStatistics_) take(entry + keySize_ + kOffCount, 4);
-        } else if (compression_ == icNone) {
-            take(entry, keySize_);
-            take(entry + keySize_ + kOffNumber, 4);
-        } else {
-            ReadLeafEntry(i, in, end);
-        }
-    }
+    compressedSize_ = 0;
     if (IsLeaf() && compression_ != icNone) {
         int32_t total = 0;
-        for (int32_t i = 1; i <= count; ++i) total += PackedEntrySize(i);
+        for (int32_t i = 1; i <= count; ++i) {
+            ReadLeafEntry(i, in, end);
+            total += PackedEntrySize(i);
+        }
         compressedSize_ = total;
-    } else {
-        compressedSize_ = 0;
+        return;
+    }
+    // Fixed-width entries: one bound for them all, then straight copies.
+    const bool counts = IsBranch() && !noKeyStatistics_;
+    const size_t key = size_t(keySize_);
+    const size_t stride = key + 4 + (counts ? 4 : 0);
+    if (size_t(count) * stride > size_t(end - in)) Corrupt();
+    const size_t width = size_t(EntrySize());
+    uint8_t* entry = entries_.data();
+    for (int32_t i = 1; i <= count; ++i, in += stride, entry += width) {
+        std::memcpy(entry, in, key);
+        std::memcpy(entry + key + kOffNumber, in + key, 4);
+        if (counts) std::memcpy(entry + key + kOffCount, in + key + 4, 4);
     }
 }
 

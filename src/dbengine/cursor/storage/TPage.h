@@ -136,6 +136,20 @@ class TPage : public TBuffer {
     // Marks the page dirty.
     void RestoreImage(const TImage& image);
 
+    // A stored leaf of an uncompressed, unencrypted index, read where it lies:
+    // its entries are key and u32 record number, stride KeySize + 4 bytes.
+    struct TStoredLeaf {
+        int32_t Count = 0;
+        int32_t RightNumber = 0;
+        const uint8_t* Entries = nullptr;
+        int32_t Stride = 0;
+        const uint8_t* Key(int32_t i) const { return Entries + size_t(i - 1) * size_t(Stride); }
+        int32_t RecordNumber(int32_t i) const;
+    };
+    // False unless block (pageSize bytes) is a leaf whose keySize-byte entries
+    // all fit the page.
+    static bool ViewStoredLeaf(const uint8_t* block, int32_t pageSize, int32_t keySize, TStoredLeaf& leaf);
+
     void Initialize(uint8_t kind) override;
     void Copy(const TBuffer& other) override;
     void Read(const uint8_t* block) override;
