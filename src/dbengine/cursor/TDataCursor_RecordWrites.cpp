@@ -323,7 +323,10 @@ void TDataCursor::ModifyBody(uint8_t* record, bool unlockAfterwards, bool reposi
             if (!skipKeyCheck) CheckUniqueKeys(work, currentRecord_->Data());
 
             TRecord* slot = nullptr;
-            while (!GetRecord(number, false, kDirectionNone, slot, false)) {
+            // A forward scan that writes as it goes will want the records after
+            // this one too: they come in the same read.
+            const uint8_t direction = windowCurrent ? kDirectionForward : kDirectionNone;
+            while (!GetRecord(number, windowCurrent, direction, slot, false)) {
             }
             bool blobsChanged = false;
             {

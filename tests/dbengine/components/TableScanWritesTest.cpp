@@ -88,15 +88,21 @@ TEST_F(WritingScan, WhatTheScanWroteAndWhatOthersChangedMeanwhileAreBothSeen) {
         }
         if (id == 190) rename(*stranger, 195, "Stranger in the window");
         if (id == 200) {
-            crowdTheCache(2000);
-            // Back onto the one before and forward again: the step forward reads
-            // records the cache no longer holds from the window.
-            ASSERT_TRUE(table_->FindKey({Variant(int32_t(197))}));
-            for (int step = 0; step < 3; ++step) {
+            // Back onto the one before and forward again: with the cache crowded
+            // the step forward reads a fresh window, and writes the record from it.
+            auto stepOntoAgain = [&] {
+                crowdTheCache(2000);
+                ASSERT_TRUE(table_->FindKey({Variant(int32_t(197))}));
                 table_->Next();
                 readBack.push_back(table_->FieldByName("NAME")->AsString());
-            }
-            ASSERT_EQ(table_->FieldByName("ID")->AsInteger(), 200);
+            };
+            stepOntoAgain();
+            table_->Edit();
+            table_->FieldByName("NAME")->SetAsString("Again 198");
+            table_->Post();
+            // Once more: the window alone still holds the record, as now written.
+            stepOntoAgain();
+            ASSERT_TRUE(table_->FindKey({Variant(int32_t(200))}));
         }
         if (id == 300) rename(*neighbour, 301, "Neighbour in the window");
     }
@@ -107,14 +113,14 @@ TEST_F(WritingScan, WhatTheScanWroteAndWhatOthersChangedMeanwhileAreBothSeen) {
     EXPECT_EQ(seen[301], "Neighbour in the window");
     EXPECT_EQ(seen[3000], "Stranger far");
     EXPECT_EQ(seen[3001], NameOf(3001));
-    EXPECT_EQ(readBack, (std::vector<std::string>{Priced(198), Priced(199), Priced(200)}));
+    EXPECT_EQ(readBack, (std::vector<std::string>{Priced(198), "Again 198"}));
     // Every record holds the scan's write, for the scan's own cursor and for the other database.
     for (TQDBTable* reader : {table_.get(), stranger.get()}) {
         reader->Refresh();
         int written = 0;
         for (reader->First(); !reader->Eof(); reader->Next()) {
             const int id = reader->FieldByName("ID")->AsInteger();
-            if (reader->FieldByName("NAME")->AsString() == Priced(id)) ++written;
+            if (reader->FieldByName("NAME")->AsString() == (id == 198 ? "Again 198" : Priced(id))) ++written;
         }
         EXPECT_EQ(written, kRows);
     }
