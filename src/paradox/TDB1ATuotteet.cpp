@@ -365,6 +365,70 @@ void TDB1ATuotteet::ObjectToRecord(DA3QuorvObj* object) {
     Field(54)->SetAsInteger(CurrentUnixSeconds());
 }
 
+int TDB1ATuotteet::UpdateChangesFromObject(const COB1Tuotteet& before, COB1Tuotteet& o) {
+    try {
+        // A field already holding the value is left as it is: a run that
+        // changes a price or two does not rewrite fifty fields.
+        auto real = [this](int index, double now, double was) {
+            if (now != was) Field(index)->SetAsFloat(now);
+        };
+        auto whole = [this](int index, int32_t now, int32_t was) {
+            if (now != was) Field(index)->SetAsInteger(now);
+        };
+        auto text = [this](int index, const std::string& now, const std::string& was) {
+            if (now != was) SetText(index, now);
+        };
+        whole(0, o.TuoteID, before.TuoteID);
+        text(1, o.Tuoteindex, before.Tuoteindex);
+        text(2, o.Ryhmaindex, before.Ryhmaindex);
+        text(3, o.Tuotenumero, before.Tuotenumero);
+        text(4, o.Tuotenimi, before.Tuotenimi);
+        text(5, o.Viivakoodi, before.Viivakoodi);
+        text(6, o.Yksikko, before.Yksikko);
+        text(7, o.Hyllypaikka, before.Hyllypaikka);
+        real(8, o.Pyoristys, before.Pyoristys);
+        real(26, o.Varastossa, before.Varastossa);
+        real(28, o.Halytysraja, before.Halytysraja);
+        real(29, o.Keskihinta, before.Keskihinta);
+        real(30, o.Ostohinta, before.Ostohinta);
+        real(32, o.Tilattuna, before.Tilattuna);
+        real(33, o.Tilausera, before.Tilausera);
+        whole(34, o.Toimitusaikapv, before.Toimitusaikapv);
+        real(35, o.Tehdashinta, before.Tehdashinta);
+        real(36, o.Tehdasalennus, before.Tehdasalennus);
+        real(37, o.Hintakerroin, before.Hintakerroin);
+        real(38, o.Valuuttakurssi, before.Valuuttakurssi);
+        real(39, o.Tullipros, before.Tullipros);
+        real(40, o.Tuonnintasauspros, before.Tuonnintasauspros);
+        real(41, o.Kulupros, before.Kulupros);
+        real(42, o.Katepros, before.Katepros);
+        real(43, o.Yksikkopainokg, before.Yksikkopainokg);
+        real(44, o.YksikkotilDM3, before.YksikkotilDM3);
+        whole(45, o.Kollissakpl, before.Kollissakpl);
+        real(46, o.Kollipainokg, before.Kollipainokg);
+        whole(47, o.Resepti, before.Resepti);
+        whole(48, o.Reseptitoim, before.Reseptitoim);
+        whole(49, o.Inventaario, before.Inventaario);
+        whole(50, o.ABCluokka, before.ABCluokka);
+        text(51, o.Tullinimike, before.Tullinimike);
+        text(52, o.Valuuttakoodi, before.Valuuttakoodi);
+        for (int i = 0; i < 6; ++i) real(9 + i, o.Hinta[i], before.Hinta[i]);
+        for (int i = 0; i < 6; ++i) text(15 + i, o.Koodi[i], before.Koodi[i]);
+        for (int i = 0; i < 5; ++i) real(21 + i, o.Raja[i], before.Raja[i]);
+        if (o.Varattu < 0) o.Varattu = 0;
+        Field(27)->SetAsFloat(o.Varattu);
+        const int w = (o.Myyntiteksti ? 1 : 0) | (o.Ostoteksti ? 2 : 0) | (o.Toimittajia ? 4 : 0) |
+                      (o.Lippu8 ? 8 : 0) | ((int(o.Kiermaksutunnus) << 8) & 0xFF00);
+        Field(31)->SetAsFloat(o.StockValue());
+        Field(53)->SetAsInteger(int16_t(uint16_t(w)));
+        Field(54)->SetAsInteger(CurrentUnixSeconds());
+        KVLTable->Post();
+        return 0;
+    } catch (...) {
+        return 1;
+    }
+}
+
 TDB1ATuoteshop::TDB1ATuoteshop(TKVL1Database* module, bool open) {
     Construct(module);
     if (open && !KVLTable->Active()) {

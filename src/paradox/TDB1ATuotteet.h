@@ -97,6 +97,11 @@ class TDB1ATuotteet : public TKVL1AFRTable {
     // object keeps it); reserved stock below 0 is stored as 0; the stock value
     // and the time stamp are written.
     void ObjectToRecord(DA3QuorvObj* object) override;
+    // As ObjectToRecord for the record that before was read from: the fields
+    // whose values the product no longer has are written, the reserved stock,
+    // stock value, flags and time stamp as ObjectToRecord writes them. Then
+    // posts; 0 when written, 1 when not.
+    int UpdateChangesFromObject(const COB1Tuotteet& before, COB1Tuotteet& product);
 
   protected:
     void DefineTable() override;

@@ -182,8 +182,9 @@ bool TLPxVarryhmaVal::RunGroup(const COB1Tuoteryhma& group, TDB1ATuotteet& frame
             }
             number = product.Tuotenumero;
             name = product.Tuotenimi;
+            const COB1Tuotteet read(&product);
             failure = change(product, group);
-            if (!failure && frame.UpdateFromObject(&product, false) != 0) failure = std::string();
+            if (!failure && frame.UpdateChangesFromObject(read, product) != 0) failure = std::string();
             CancelPendingEdit(&table);
         }
         if (failure) {

@@ -5,7 +5,8 @@
 //
 // A run, group by group in the table's order, each group's products in the order of
 // the product table's group index (products whose group key is exactly the group's):
-// each product is locked, changed and posted on its own (a locked product is tried
+// each product is locked, changed and posted on its own, only the fields the change
+// altered written back with the stamps (a locked product is tried
 // again for a moment before it counts as failed). A product that another user moved
 // out of the group before it was locked is left alone. A product that cannot be
 // locked, is refused by the change or cannot be written is reported by number and

@@ -1340,6 +1340,10 @@ class TDataCursor : public TSafeObject,
     bool ReadWindowSlot(int32_t number);
     bool ReadIndexWindowSlot(int32_t number);
     bool SeekWindowHolds(int32_t number);
+    // After this cursor's modify of slot number has gone to the file: the
+    // window takes the written slot and the file's new stamp
+    // (TDataCursor_RecordWrites.cpp).
+    void KeepSeekWindowAfterWrite(int32_t number, const TRecord& written);
     // held: SeekWindowHolds(number) answered true just before.
     bool ReadWindowRecord(int32_t number, TRecord& record, int32_t windowBytes, bool held);
     bool ScanWindowAllowed();

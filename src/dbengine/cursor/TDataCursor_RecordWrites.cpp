@@ -8,6 +8,7 @@
 // (a page split, a full table, an I/O error while flushing) is undone from
 // its journal before the error goes on, so data and indexes agree; inside a
 // transaction the rollback discards it.
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -295,6 +296,10 @@ void TDataCursor::ModifyBody(uint8_t* record, bool unlockAfterwards, bool reposi
     TWriteScope scope(*this);
     if (isBOF_ || isEOF_) Raise(QDB_NOCURRREC);
     const int32_t number = currentRecord_->GetOriginalNumber();
+    // The lock has brought the cursor up to date with everyone's changes
+    // (unless change detection is off and it missed one).
+    const bool inStep = !PerformChangeDetection();
+    const bool windowCurrent = inStep && SeekWindowHolds(number);
     TDataSession* session = GetDataSession();
     const bool pessimistic = !session || session->LockProtocol() == lpPessimistic;
     if (!pessimistic) {
@@ -303,6 +308,7 @@ void TDataCursor::ModifyBody(uint8_t* record, bool unlockAfterwards, bool reposi
             Raise(QDB_KEYORRECDELETED);
         scope.LockRecord(number);
     }
+    bool indexChanged = false;
     {
         TIndexScope indexes(*this);
         scope.StartJournal();
@@ -317,9 +323,11 @@ void TDataCursor::ModifyBody(uint8_t* record, bool unlockAfterwards, bool reposi
             if (!skipKeyCheck) CheckUniqueKeys(work, currentRecord_->Data());
 
             TRecord* slot = nullptr;
-            while (!GetRecord(number, false, kDirectionNone, slot, false)) {
+            // A forward scan that writes as it goes will want the records after
+            // this one too: they come in the same read.
+            const uint8_t direction = windowCurrent ? kDirectionForward : kDirectionNone;
+            while (!GetRecord(number, windowCurrent, direction, slot, false)) {
             }
-            bool indexChanged = false;
             bool blobsChanged = false;
             {
                 TRecordHold hold(*this, slot);
@@ -344,6 +352,7 @@ void TDataCursor::ModifyBody(uint8_t* record, bool unlockAfterwards, bool reposi
                 workRecord_->Copy(*slot);
             }
             FlushBuffers(false, false, true, indexChanged, blobsChanged);
+            if (windowCurrent) KeepSeekWindowAfterWrite(number, *currentRecord_);
         } catch (...) {
             scope.Undo();
             throw;
@@ -354,7 +363,24 @@ void TDataCursor::ModifyBody(uint8_t* record, bool unlockAfterwards, bool reposi
     if (pessimistic && unlockAfterwards && LocksTable() && dataTable_->RecordIsLocked(number))
         UnlockRecord(number);
     if (reposition) RefreshFilterUpdate(number, currentRecord_->Data());
-    RepositionAfterWrite(reposition);
+    // With no key changed and no filter to leave, the cursor already stands
+    // where a reposition would put it, on the record just written.
+    const bool inPlace = inStep && !indexChanged && !bitmapNavigation_ && !HasCallbackFilters();
+    RepositionAfterWrite(reposition && !inPlace);
+}
+
+// A window that matched the file before this cursor's own write of one slot
+// matches it after, once the slot is put in it: under the write lock nobody
+// else wrote, and a modify changes no other data block. Only for writes that
+// go out at once; an enciphered slot is left to the next read of the window.
+void TDataCursor::KeepSeekWindowAfterWrite(int32_t number, const TRecord& written) {
+    TDataFile& file = DataFile();
+    if (GetInTransaction() || InCachedUpdates || !LocksTable() || file.GetEncrypted()) return;
+    // Past the cursor's copy the slot kept the bytes the window has already.
+    const int32_t size = std::min<int32_t>(file.GetRecordSize(), written.Size());
+    std::memcpy(seekWindow_.data() + size_t(number - seekWindowFirst_) * size_t(file.GetIOBlockSize()),
+                written.Data(), size_t(size));
+    seekWindowStamp_ = uint32_t(file.GetLastUpdateStamp());
 }
 
 // --- Delete ----------------------------------------------------------------------------------
