@@ -248,10 +248,13 @@ void TDataCursor::FreeFieldDefinitions() {
 bool TDataCursor::PerformChangeDetection() {
     // A remote cursor learns of changes from the server with each reply.
     if (!isOpen_ || !LocksTable() || remote_) return false;
-    TBlobFile* blob = BlobFile();
-    return uint32_t(DataFile().GetLastUpdateStamp()) != lastDataUpdateStamp_ ||
-           uint32_t(IndexFile().GetLastUpdateStamp()) != lastIndexUpdateStamp_ ||
-           (blob && uint32_t(blob->GetLastUpdateStamp()) != lastBlobUpdateStamp_);
+    // Asked at every record read: the file set is looked up once.
+    TTableFiles& files = Files();
+    if (uint32_t(files.Data().GetLastUpdateStamp()) != lastDataUpdateStamp_ ||
+        uint32_t(files.Index().GetLastUpdateStamp()) != lastIndexUpdateStamp_)
+        return true;
+    return files.GetBlobFieldCount() > 0 &&
+           uint32_t(files.Blob().GetLastUpdateStamp()) != lastBlobUpdateStamp_;
 }
 
 void TDataCursor::SynchLastUpdateStamps() {

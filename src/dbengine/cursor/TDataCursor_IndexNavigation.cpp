@@ -245,7 +245,8 @@ bool TDataCursor::LeafCopyCurrent() {
 bool TDataCursor::StepInLeafCopy(int32_t step) {
     const int32_t next = currentKeyPos_ + step;
     if (isBOF_ || isEOF_ || !currentPage_ || next < 1 || next > currentPage_->GetNumberOfKeys()) return false;
-    if (!bitmapNavigation_ && GetRecordCount() == 0) return false;
+    // Without a range, an unchanged cached leaf with keys is a table with records.
+    if (rangeActive_ && GetRecordCount() == 0) return false;
     if (!LeafCopyCurrent()) return false;
     if (rangeActive_) {
         const uint8_t* key = currentPage_->GetKey(next);
