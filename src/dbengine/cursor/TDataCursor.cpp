@@ -248,13 +248,14 @@ void TDataCursor::FreeFieldDefinitions() {
 bool TDataCursor::PerformChangeDetection() {
     // A remote cursor learns of changes from the server with each reply.
     if (!isOpen_ || !LocksTable() || remote_) return false;
-    // Asked at every record read: the file set is looked up once.
+    // Asked at every record read: the file set is looked up once and the
+    // stamps read straight from the headers held in memory.
     TTableFiles& files = Files();
-    if (uint32_t(files.Data().GetLastUpdateStamp()) != lastDataUpdateStamp_ ||
-        uint32_t(files.Index().GetLastUpdateStamp()) != lastIndexUpdateStamp_)
+    if (files.Data().GetHeader().UpdateStamp() != lastDataUpdateStamp_ ||
+        files.Index().GetHeader().UpdateStamp() != lastIndexUpdateStamp_)
         return true;
-    return files.GetBlobFieldCount() > 0 &&
-           uint32_t(files.Blob().GetLastUpdateStamp()) != lastBlobUpdateStamp_;
+    return files.Data().GetHeader().BlobFieldCount() > 0 &&
+           files.Blob().GetHeader().UpdateStamp() != lastBlobUpdateStamp_;
 }
 
 void TDataCursor::SynchLastUpdateStamps() {
@@ -281,8 +282,7 @@ void TDataCursor::CheckForCursorChanges() {
 
 void TDataCursor::CheckForChangeDetection() {
     if (!isOpen_ || !LocksTable() || remote_) return;
-    TDataSession* session = GetDataSession();
-    if (session && session->StrictChangeDetection())
+    if (directory_.Session().StrictChangeDetection())
         ReadLockTable();
     else
         CheckForCursorChanges();
