@@ -248,10 +248,14 @@ void TDataCursor::FreeFieldDefinitions() {
 bool TDataCursor::PerformChangeDetection() {
     // A remote cursor learns of changes from the server with each reply.
     if (!isOpen_ || !LocksTable() || remote_) return false;
-    TBlobFile* blob = BlobFile();
-    return uint32_t(DataFile().GetLastUpdateStamp()) != lastDataUpdateStamp_ ||
-           uint32_t(IndexFile().GetLastUpdateStamp()) != lastIndexUpdateStamp_ ||
-           (blob && uint32_t(blob->GetLastUpdateStamp()) != lastBlobUpdateStamp_);
+    // Asked at every record read: the file set is looked up once and the
+    // stamps read straight from the headers held in memory.
+    TTableFiles& files = Files();
+    if (files.Data().GetHeader().UpdateStamp() != lastDataUpdateStamp_ ||
+        files.Index().GetHeader().UpdateStamp() != lastIndexUpdateStamp_)
+        return true;
+    return files.Data().GetHeader().BlobFieldCount() > 0 &&
+           files.Blob().GetHeader().UpdateStamp() != lastBlobUpdateStamp_;
 }
 
 void TDataCursor::SynchLastUpdateStamps() {
@@ -278,8 +282,7 @@ void TDataCursor::CheckForCursorChanges() {
 
 void TDataCursor::CheckForChangeDetection() {
     if (!isOpen_ || !LocksTable() || remote_) return;
-    TDataSession* session = GetDataSession();
-    if (session && session->StrictChangeDetection())
+    if (directory_.Session().StrictChangeDetection())
         ReadLockTable();
     else
         CheckForCursorChanges();

@@ -1191,6 +1191,11 @@ class TDataCursor : public TSafeObject,
     TFindOutcome TryFindIndexKey(const uint8_t* key, bool nearest);
     bool TryGotoEdge(bool last);
     bool TrySkipIndexKeys(int32_t count);
+    // The leaf copy still is the cached leaf: the cache holds the very page
+    // object it was copied from, unchanged since.
+    bool LeafCopyCurrent();
+    // One key of the set inside the leaf copy; false leaves the position alone.
+    bool StepInLeafCopy(int32_t step);
     bool TryGotoRecordNumber(int32_t number);
     enum class TDescent { First, Last, LowerBound, NotAbove };
     int32_t LastEntryNotAbove(const TPage& page, const uint8_t* key, uint16_t length, bool& equal) const;

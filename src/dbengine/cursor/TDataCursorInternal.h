@@ -21,7 +21,9 @@ class TDataCursor::TReadOperation {
             throw;
         }
     }
-    ~TReadOperation() { cursor_.ReleaseReadLocksTo(heldBefore_); }
+    ~TReadOperation() {
+        if (cursor_.readLocks_ > heldBefore_) cursor_.ReleaseReadLocksTo(heldBefore_);
+    }
     TReadOperation(const TReadOperation&) = delete;
     TReadOperation& operator=(const TReadOperation&) = delete;
 

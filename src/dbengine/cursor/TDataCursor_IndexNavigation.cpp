@@ -230,8 +230,39 @@ bool TDataCursor::TrySkipIndexKeys(int32_t count) {
     return true;
 }
 
+// Every change to a cached page counts on that page object, and a page read
+// again from the file is a new object. So while the cache holds the object the
+// copy came from, unchanged, the copy is what a fetch would give; a leaf that
+// left the cache is fetched as before (a miss looks for changes by others).
+bool TDataCursor::LeafCopyCurrent() {
+    if (!currentPage_ || !currentPage_->IsLeaf() || currentKeyPos_ < 1) return false;
+    const TBuffer* cached = IndexFile().CachedBuffer(currentPage_->Number());
+    return cached && currentPage_->HoldsCopyOf(static_cast<const TPage&>(*cached));
+}
+
+// The step TrySkipIndexKeys takes when the next key lies in the same leaf,
+// without fetching the leaf; anything else is left to it.
+bool TDataCursor::StepInLeafCopy(int32_t step) {
+    const int32_t next = currentKeyPos_ + step;
+    if (isBOF_ || isEOF_ || !currentPage_ || next < 1 || next > currentPage_->GetNumberOfKeys()) return false;
+    // Without a range, an unchanged cached leaf with keys is a table with records.
+    if (rangeActive_ && GetRecordCount() == 0) return false;
+    if (!LeafCopyCurrent()) return false;
+    if (rangeActive_) {
+        const uint8_t* key = currentPage_->GetKey(next);
+        if (step > 0 ? CompareKeys(key, endRangeKey_.data(), keySize_) > 0
+                     : CompareKeys(key, beginRangeKey_.data(), keySize_) < 0)
+            return false;
+    }
+    if (!KeyInSet(*currentPage_, next)) return false;
+    currentKeyPos_ = next;
+    currentKeyNumber_ += step;
+    return true;
+}
+
 void TDataCursor::SkipIndexKeys(int32_t count) {
     if (count == 0) return;
+    if ((count == 1 || count == -1) && IndexOrder() && StepInLeafCopy(count)) return;
     if (!IndexOrder()) {
         for (int32_t n = std::abs(count); n > 0 && !(count > 0 ? isEOF_ : isBOF_); --n) {
             if (count > 0)

@@ -30,6 +30,17 @@ constexpr int32_t kOffTrailing = 9;
 
 namespace {
 std::atomic<uint64_t> pageObjects{0};
+
+// The packed parts of a leaf entry are a few bytes each. Through a call the
+// library moves them with a couple of vector moves; inlined, for a size the
+// compiler knows stays below 256, they become string instructions whose
+// start-up costs more than the copy, and a page read unpacks every entry.
+[[gnu::noipa]] void CopyPackedBytes(uint8_t* out, const uint8_t* in, size_t n) {
+    std::memcpy(out, in, n);
+}
+[[gnu::noipa]] void ZeroPackedBytes(uint8_t* out, size_t n) {
+    std::memset(out, 0, n);
+}
 }  // namespace
 
 TPage::TPage(TIndexFile& file)
@@ -443,7 +454,7 @@ void TPage::ReadEntries(const uint8_t* data, int32_t size) {
     const size_t width = size_t(EntrySize());
     uint8_t* entry = entries_.data();
     for (int32_t i = 1; i <= count; ++i, in += stride, entry += width) {
-        std::memcpy(entry, in, key);
+        CopyPackedBytes(entry, in, key);
         std::memcpy(entry + key + kOffNumber, in + key, 4);
         if (counts) std::memcpy(entry + key + kOffCount, in + key + 4, 4);
     }
@@ -460,7 +471,7 @@ void TPage::ReadLeafEntry(int32_t i, const uint8_t*& in, const uint8_t* end) {
     };
     auto take = [&](uint8_t* out, int32_t n) {
         if (n < 0 || end - in < n) Corrupt();
-        std::memcpy(out, in, size_t(n));
+        CopyPackedBytes(out, in, size_t(n));
         in += n;
     };
     int32_t d = 0;
@@ -472,18 +483,20 @@ void TPage::ReadLeafEntry(int32_t i, const uint8_t*& in, const uint8_t* end) {
     }
     if (compression_ == icTrailingByte || compression_ == icFull) t = byte();
     if (d > k || t > k || d + t > k) Corrupt();
-    if (d > 0) std::memcpy(key, Entry(i - 1), size_t(d));
+    if (d > 0) CopyPackedBytes(key, Entry(i - 1), size_t(d));
     if (t > 0 && k - d - t < suffix) Corrupt();
     if (t > 0 && suffix > 0) {
         // Zeros sit before the suffix, which is stored last.
         take(key + d, k - d - t - suffix);
-        std::memset(key + k - suffix - t, 0, size_t(t));
+        ZeroPackedBytes(key + k - suffix - t, size_t(t));
         take(key + k - suffix, suffix);
     } else {
         take(key + d, k - d - t);
-        std::memset(key + k - t, 0, size_t(t));
+        if (t > 0) ZeroPackedBytes(key + k - t, size_t(t));
     }
-    take(key + k + kOffNumber, 4);
+    if (end - in < 4) Corrupt();
+    std::memcpy(key + k + kOffNumber, in, 4);
+    in += 4;
     key[k + kOffDuplicates] = uint8_t(d);
     key[k + kOffTrailing] = uint8_t(t);
 }

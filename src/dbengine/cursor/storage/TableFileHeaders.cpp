@@ -10,12 +10,6 @@ static_assert(TDataHeader::OffDescription + 1 + TDataHeader::DescriptionLength =
 static_assert(TDataHeader::OffPasswordDigest + 16 == TDataHeader::OffLocaleID);
 static_assert(TDataHeader::OffHeaderChanged + 1 == 198);
 
-uint16_t TTableFileHeader::U16(int32_t offset) const {
-    return ReadUInt16LE(image_.data() + offset);
-}
-uint32_t TTableFileHeader::U32(int32_t offset) const {
-    return ReadUInt32LE(image_.data() + offset);
-}
 double TTableFileHeader::F64(int32_t offset) const {
     return ReadDoubleLE(image_.data() + offset);
 }

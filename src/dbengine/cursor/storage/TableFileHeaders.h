@@ -16,6 +16,7 @@
 #include <string>
 #include <string_view>
 
+#include "dbengine/util/LittleEndian.h"
 #include "dbengine/util/QdbMD5.h"
 
 namespace qdb {
@@ -50,8 +51,9 @@ class TTableFileHeader {
 
   protected:
     uint8_t U8(int32_t offset) const { return image_[size_t(offset)]; }
-    uint16_t U16(int32_t offset) const;
-    uint32_t U32(int32_t offset) const;
+    // Inline: the scans ask for counts and stamps at every record.
+    uint16_t U16(int32_t offset) const { return ReadUInt16LE(image_.data() + offset); }
+    uint32_t U32(int32_t offset) const { return ReadUInt32LE(image_.data() + offset); }
     double F64(int32_t offset) const;
     TMD5Digest Digest(int32_t offset) const;
     std::string Text(int32_t offset, size_t capacity) const;

@@ -218,6 +218,22 @@ bool NullKernel(const TTypedFilter::TTest& t, const uint8_t* record) {
     return (record[t.offset] == FieldIsNull) == WantNull;
 }
 
+// = and <> of a stored text and a text constant in byte order: the stored
+// text (up to its first zero, at most size - 1 bytes) is the constant's
+// bytes and no more. NULL equals no constant.
+template <bool Equal>
+bool TextEqualKernel(const TTypedFilter::TTest& t, const uint8_t* record) {
+    const uint8_t* at = record + t.offset;
+    bool equal = false;
+    if (at[0] != FieldIsNull) {
+        const std::string& k = t.constants[0].text;
+        const size_t capacity = size_t(t.size - 1);
+        equal = k.size() <= capacity && std::memcmp(at + 1, k.data(), k.size()) == 0 &&
+                (k.size() == capacity || at[1 + k.size()] == 0);
+    }
+    return (equal == Equal) != t.negate;
+}
+
 }  // namespace
 
 void typedfilter::PickRun(TTypedFilter::TTest& t, uint32_t locale) {
@@ -294,6 +310,16 @@ void typedfilter::PickRun(TTypedFilter::TTest& t, uint32_t locale) {
             break;
         case TMode::BcdBoth:
             t.run = PickKernel<BcdBothRead>(t, op);
+            break;
+        case TMode::Text:
+            // Byte order only. The constant compares as a C string: it is cut
+            // at its first zero, which changes nothing for the general path.
+            if (locale == 0 && t.kind == TTestKind::Compare && t.size >= 1 &&
+                (t.op == eoEQ || t.op == eoNE)) {
+                std::string& k = t.constants.front().text;
+                k.resize(std::strlen(k.c_str()));
+                t.run = t.op == eoEQ ? &TextEqualKernel<true> : &TextEqualKernel<false>;
+            }
             break;
         default:
             break;

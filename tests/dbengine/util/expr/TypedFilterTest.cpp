@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <memory>
 #include <random>
 #include <string>
@@ -422,6 +423,47 @@ TEST(TypedFilter, LeavesThePartsItDoesNotCoverToTheTreeInTheirPlace) {
     }
 
     EXPECT_GT(mixed, kFilters / 5);
+}
+
+// = and <> of the text field and a constant at the field's edges: a stored
+// text that fills the field without a terminator, constants that fill it,
+// run past it or stop short of it, the empty text and NULL, on either side.
+TEST(TypedFilter, TextEqualityAgreesWithTheTreeAtTheFieldsEdges) {
+    const std::vector<TFieldDefinition> fields = MakeFields();
+    const TFieldDefinition& text = fields[kText - 1];
+    uint32_t size = RecordHeaderSize;
+    for (const TFieldDefinition& f : fields) size = std::max<uint32_t>(size, f.Offset + f.PhysicalSize + 1u);
+    Generator generate(fields);
+    Reader reader(fields);
+    std::vector<std::vector<uint8_t>> records;
+    for (const char* stored : {"", "abc", "abcd", "abcz", "ab"}) {
+        std::vector<uint8_t> image(size, 0);
+        image[text.Offset] = FieldHasValue;
+        std::memcpy(image.data() + text.Offset + 1, stored, std::strlen(stored));
+        records.push_back(image);
+    }
+    records.push_back(records[1]);
+    records.back()[text.Offset] = FieldIsNull;
+    // Four characters and no terminator in the whole field.
+    records.push_back(records[2]);
+    records.back()[text.Offset + text.PhysicalSize] = 'x';
+    for (const uint32_t locale : {0u, kTypedFinnish})
+        for (const TExpOperator op : {eoEQ, eoNE})
+            for (const char* constant : {"", "ab", "abc", "abcd", "abcde", "abd"})
+                for (const bool constLeft : {false, true}) {
+                    TExpToken* tree = constLeft ? Bool2(op, Str(constant), generate.FieldOf(kText))
+                                                : Bool2(op, generate.FieldOf(kText), Str(constant));
+                    const std::unique_ptr<TTypedFilter> typed = TTypedFilter::Prepare(tree, fields, locale);
+                    ASSERT_NE(typed, nullptr);
+                    for (size_t r = 0; r < records.size(); ++r) {
+                        EvaluateExpressionToken(tree, records[r].data(), &reader, ExpRecordReaderCallback,
+                                                locale);
+                        EXPECT_EQ(typed->Matches(records[r].data()), ReadWordValue(*tree) != 0)
+                            << (op == eoEQ ? "= '" : "<> '") << constant << "', record " << r << ", locale "
+                            << locale << (constLeft ? ", constant on the left" : "");
+                    }
+                    FreeExpressionTokens(tree);
+                }
 }
 
 TEST(TypedFilter, PartsItDoesNotCoverLeaveTheFilterToTheTree) {
