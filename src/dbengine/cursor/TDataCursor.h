@@ -1310,6 +1310,9 @@ class TDataCursor : public TSafeObject,
     uint8_t collectLeafIndex_ = 0;
     uint32_t collectLeafStamp_ = 0;
     bool StartAtCollectLeaf(const uint8_t* low, TPage*& page, int32_t& position, bool& restart);
+    // The place of the first key not below low in a leaf that holds it; false,
+    // with the leaf released, when the leaf does not.
+    bool PlaceInLeaf(TPage*& page, const uint8_t* low, int32_t& position);
     // Copies of the branch pages the walks went through, upper levels first,
     // while the index's shape (its update stamp, root, free chain head and
     // size) is what it was when they were taken: a walk then reads only its

@@ -28,8 +28,16 @@ bool TDataCursor::StartAtCollectLeaf(const uint8_t* low, TPage*& page, int32_t& 
         page = nullptr;
         return false;
     }
+    if (!page->IsLeaf()) {
+        ReleasePage(page);
+        return false;
+    }
+    return PlaceInLeaf(page, low, position);
+}
+
+bool TDataCursor::PlaceInLeaf(TPage*& page, const uint8_t* low, int32_t& position) {
     const int32_t count = page->GetNumberOfKeys();
-    if (!page->IsLeaf() || count == 0 || CompareKeys(page->GetKey(1), low, keySize_) >= 0 ||
+    if (count == 0 || CompareKeys(page->GetKey(1), low, keySize_) >= 0 ||
         CompareKeys(page->GetKey(count), low, keySize_) < 0) {
         ReleasePage(page);
         return false;
@@ -121,16 +129,7 @@ bool TDataCursor::StartAtHeldBranches(const uint8_t* low, TPage*& page, int32_t&
         number = branch->GetRecordNumber(LastEntryNotAbove(*branch, low, keySize_, equal));
         if (page) ReleasePage(page);
     }
-    const int32_t count = page->GetNumberOfKeys();
-    if (count == 0 || CompareKeys(page->GetKey(1), low, keySize_) >= 0 ||
-        CompareKeys(page->GetKey(count), low, keySize_) < 0) {
-        ReleasePage(page);
-        return false;
-    }
-    bool equal = false;
-    position = LastEntryNotAbove(*page, low, keySize_, equal);
-    if (!equal && CompareKeys(page->GetKey(position), low, keySize_) < 0) ++position;
-    return true;
+    return PlaceInLeaf(page, low, position);
 }
 
 bool TDataCursor::StoredLeafAllowed() {
