@@ -458,6 +458,11 @@ bool TQDBDataSet::BookmarkValid(const char* bookmark) {
 // --- Field values -----------------------------------------------------------------------
 
 bool TQDBDataSet::GetActiveRecBuf(char*& recBuf) {
+    // Browsing, what every field read of a scan meets, is answered before the switch.
+    if (State() == dsBrowse) {
+        recBuf = IsEmpty() ? nullptr : ActiveBuffer();
+        return recBuf != nullptr;
+    }
     recBuf = nullptr;
     switch (State()) {
         case dsInactive:
