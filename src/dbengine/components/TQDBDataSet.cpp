@@ -29,16 +29,35 @@ bool IsTextField(const TFieldDefinition& field) {
     return field.DataType == NativeType::String && field.SubType != NativeSubType::WideChar;
 }
 
+// The tail is read as the last whole word, over bytes already seen, instead of
+// byte by byte: names and codes are mostly a little over a word long.
 bool IsAscii(std::string_view text) {
-    uint64_t bits = 0;
-    size_t i = 0;
-    for (; i + 8 <= text.size(); i += 8) {
+    const char* bytes = text.data();
+    const size_t size = text.size();
+    if (size >= 8) {
+        uint64_t bits = 0;
         uint64_t word;
-        std::memcpy(&word, text.data() + i, 8);
-        bits |= word;
+        size_t i = 0;
+        for (; i + 8 <= size; i += 8) {
+            std::memcpy(&word, bytes + i, 8);
+            bits |= word;
+        }
+        if (i < size) {
+            std::memcpy(&word, bytes + size - 8, 8);
+            bits |= word;
+        }
+        return (bits & 0x8080808080808080u) == 0;
     }
-    for (; i < text.size(); ++i) bits |= uint8_t(text[i]);
-    return (bits & 0x8080808080808080u) == 0;
+    uint32_t bits = 0;
+    if (size >= 4) {
+        uint32_t head, tail;
+        std::memcpy(&head, bytes, 4);
+        std::memcpy(&tail, bytes + size - 4, 4);
+        bits = head | tail;
+    } else {
+        for (size_t i = 0; i < size; ++i) bits |= uint8_t(bytes[i]);
+    }
+    return (bits & 0x80808080u) == 0;
 }
 
 // Records fetched at once while the platform fills its buffers.
@@ -439,6 +458,11 @@ bool TQDBDataSet::BookmarkValid(const char* bookmark) {
 // --- Field values -----------------------------------------------------------------------
 
 bool TQDBDataSet::GetActiveRecBuf(char*& recBuf) {
+    // Browsing, what every field read of a scan meets, is answered before the switch.
+    if (State() == dsBrowse) {
+        recBuf = IsEmpty() ? nullptr : ActiveBuffer();
+        return recBuf != nullptr;
+    }
     recBuf = nullptr;
     switch (State()) {
         case dsInactive:
@@ -497,15 +521,23 @@ bool TQDBDataSet::GetFieldData(int fieldNo, void* buffer) {
 bool TQDBDataSet::GetFieldText(TField* field, std::string& value) {
     const TFieldDefinition* def = field->FieldNo() >= 1 ? EngineField(field->FieldNo()) : nullptr;
     if (def == nullptr || !IsTextField(*def)) return TQDBBaseDataSet::GetFieldText(field, value);
-    value.clear();
     char* recBuf = nullptr;
-    if (!GetActiveRecBuf(recBuf)) return false;
+    if (!GetActiveRecBuf(recBuf)) {
+        value.clear();
+        return false;
+    }
     bool isNull = true;
     const std::string_view text =
         handle_->InternalFieldText(*def, reinterpret_cast<const uint8_t*>(recBuf), isNull);
-    if (isNull) return false;
+    if (isNull) {
+        value.clear();
+        return false;
+    }
     if (IsAscii(text)) {
-        value.assign(text);
+        // A loop reading one field into one string mostly meets the same length
+        // again: the resize is then a compare, and the bytes are written over.
+        value.resize(text.size());
+        std::memcpy(value.data(), text.data(), text.size());
         return true;
     }
     value.resize(text.size() * 3);

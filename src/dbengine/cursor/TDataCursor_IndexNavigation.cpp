@@ -467,7 +467,10 @@ void TDataCursor::RefreshIndexRecord(uint8_t direction) {
 void TDataCursor::VerifyIndexRecord(uint8_t direction) {
     for (int32_t guard = 0; guard < 1000000; ++guard) {
         if (isBOF_ || isEOF_) return;
-        if (currentRecord_->GetStatus() != kRecordDeleted && SlotInSet(GetPhysicalRecordNumber())) return;
+        // Only a filter's bitmap needs the key's record number, which the leaf decodes.
+        if (currentRecord_->GetStatus() != kRecordDeleted &&
+            (!bitmapNavigation_ || SlotInSet(GetPhysicalRecordNumber())))
+            return;
         SkipIndexKeys(direction == kDirectionBackward ? -1 : 1);
         RefreshIndexRecord(direction == kDirectionBackward ? kDirectionBackward : kDirectionForward);
     }

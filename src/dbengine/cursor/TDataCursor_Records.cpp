@@ -171,7 +171,13 @@ void TDataCursor::InternalGetField(const TFieldDefinition& field, const uint8_t*
     isNull = record[field.Offset] == FieldIsNull;
     if (!value) return;
     const size_t size = field.DataType == NativeType::Blob ? 4 : field.PhysicalSize;
-    std::memcpy(value, record + field.Offset + 1, size);
+    // Integers and dates are copied as one move rather than through the library.
+    if (size == 4)
+        std::memcpy(value, record + field.Offset + 1, 4);
+    else if (size == 8)
+        std::memcpy(value, record + field.Offset + 1, 8);
+    else
+        std::memcpy(value, record + field.Offset + 1, size);
 }
 
 std::string_view TDataCursor::InternalFieldText(const TFieldDefinition& field, const uint8_t* record,

@@ -178,15 +178,18 @@ void TDataSet::DataEvent(TDataEvent event, intptr_t info) {
             break;
     }
     if (!ControlsDisabled() && state_ != dsBlockRead) {
-        if (dataSources_.empty()) return;
-        // A source may leave the list while it is told (a link that closes things).
-        const std::vector<TDataSource*> sources = dataSources_;
-        for (TDataSource* source : sources)
-            if (std::find(dataSources_.begin(), dataSources_.end(), source) != dataSources_.end())
-                source->DataEvent(event, info);
+        if (!dataSources_.empty()) TellDataSources(event, info);
     } else if ((event == deUpdateState && state_ == dsInactive) || event == deLayoutChange) {
         enableEvent_ = deLayoutChange;
     }
+}
+
+void TDataSet::TellDataSources(TDataEvent event, intptr_t info) {
+    // A source may leave the list while it is told (a link that closes things).
+    const std::vector<TDataSource*> sources = dataSources_;
+    for (TDataSource* source : sources)
+        if (std::find(dataSources_.begin(), dataSources_.end(), source) != dataSources_.end())
+            source->DataEvent(event, info);
 }
 
 void TDataSet::AddDataSource(TDataSource* source) {

@@ -343,6 +343,9 @@ class TDataSet : public TComponent {
     void SetOnFilterRecordValue(const TFilterRecordEvent& value) { onFilterRecord_ = value; }
 
   private:
+    // Kept out of DataEvent, which a scan calls twice a record with no source to tell.
+    void TellDataSources(TDataEvent event, intptr_t info);
+
     friend class TDataSource;
     friend class TDataLink;
     friend class TCustomConnection;

@@ -45,14 +45,25 @@ class TableScan : public ::testing::Test {
 
 TEST_F(TableScan, TextReadIntoAKeptStringEqualsAsStringForEveryKindOfValue) {
     // Long before short, so that the kept string must shrink; characters of two
-    // and three UTF-8 bytes, the full width, empty (stored as null).
+    // and three UTF-8 bytes, the full width, empty (stored as null); the same
+    // length twice running, and a single non-ASCII character only at the end of
+    // texts of 3 to 17 stored bytes.
     const std::vector<std::string> names = {std::string(30, 'x'),
                                             "Äänekoski Öljy €",
                                             "ÿÿÿÿÿÿÿÿÿÿÿÿÿÿÿÿÿÿÿÿÿÿÿÿÿÿÿÿÿÿ",
                                             "",
                                             "Ab",
                                             "“Oy” – š",
-                                            "A"};
+                                            "A",
+                                            "Helsinki",
+                                            "Turku ab",
+                                            "Kerava ä",
+                                            "Oulunkylä",
+                                            "Iiä",
+                                            "Pyhä",
+                                            "Salmiä",
+                                            "Kauniaisten kylä",
+                                            "Kauniaisten kylää"};
     for (size_t i = 0; i < names.size(); ++i) {
         table_->Append();
         table_->FieldByName("ID")->SetAsInteger(int32_t(i + 1));
