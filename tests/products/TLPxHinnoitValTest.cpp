@@ -198,6 +198,14 @@ class GroupPricingWindows : public productstest::ProductFixture {
         dialog_->Show();
         return *dialog_;
     }
+    // The pricing dialog set to price 1 from itself times the coefficient typed.
+    TUIP3Hinnoit& PriceOneTimes(const char* coefficient) {
+        TUIP3Hinnoit& dialog = Dialog();
+        dialog.RGMista->SetItemIndex(G::kPrice1);
+        dialog.CBHinta1ker->click();
+        testsupport::Type(dialog.NumHinta1ker, coefficient);
+        return dialog;
+    }
     // Marks the groups whose codes are given, in the choice window.
     static void Mark(TLPxHinnoitVal& groups, std::initializer_list<std::string> codes) {
         for (const std::string& code : codes) {
@@ -236,10 +244,7 @@ TEST_F(GroupPricingWindows, NoTargetTickedSaysSoAndOpensNothing) {
 
 TEST_F(GroupPricingWindows, PricesTheMarkedGroupsAndOnlyThem) {
     Decimals decimals(2, 2, false);
-    TUIP3Hinnoit& dialog = Dialog();
-    dialog.RGMista->SetItemIndex(G::kPrice1);
-    dialog.CBHinta1ker->click();
-    testsupport::Type(dialog.NumHinta1ker, "1,5");
+    TUIP3Hinnoit& dialog = PriceOneTimes("1,5");
     ui::ScriptedDialogRunner runner;
     runner.Then([&](ui::TForm& form) {
         auto& groups = dynamic_cast<TLPxHinnoitVal&>(form);
@@ -263,10 +268,7 @@ TEST_F(GroupPricingWindows, PricesTheMarkedGroupsAndOnlyThem) {
 
 TEST_F(GroupPricingWindows, ACancelledRunKeepsTheRestMarkedAndASecondRunFinishes) {
     Decimals decimals(2, 2, false);
-    TUIP3Hinnoit& dialog = Dialog();
-    dialog.RGMista->SetItemIndex(G::kPrice1);
-    dialog.CBHinta1ker->click();
-    testsupport::Type(dialog.NumHinta1ker, "2");
+    TUIP3Hinnoit& dialog = PriceOneTimes("2");
     ui::ScriptedDialogRunner runner;
     runner.Then([&](ui::TForm& form) {
         auto& groups = dynamic_cast<TLPxHinnoitVal&>(form);
@@ -300,10 +302,7 @@ TEST_F(GroupPricingWindows, ACancelledRunKeepsTheRestMarkedAndASecondRunFinishes
 TEST_F(GroupPricingWindows, AProductFiledUnderTheCodeInOtherCaseIsNotTheGroups) {
     Decimals decimals(2, 2, false);
     AddProduct("b2", "XB-00", "Tuote X", 50);
-    TUIP3Hinnoit& dialog = Dialog();
-    dialog.RGMista->SetItemIndex(G::kPrice1);
-    dialog.CBHinta1ker->click();
-    testsupport::Type(dialog.NumHinta1ker, "2");
+    TUIP3Hinnoit& dialog = PriceOneTimes("2");
     ui::ScriptedDialogRunner runner;
     runner.Then([&](ui::TForm& form) {
         auto& groups = dynamic_cast<TLPxHinnoitVal&>(form);
@@ -350,10 +349,7 @@ TEST_F(GroupPricingWindows, AProductWithAMarginOfHundredIsReportedAndTheRunGoesO
 
 TEST_F(GroupPricingWindows, AProductHeldByAnotherUserIsReportedAndNotCountedAsDone) {
     Decimals decimals(2, 2, false);
-    TUIP3Hinnoit& dialog = Dialog();
-    dialog.RGMista->SetItemIndex(G::kPrice1);
-    dialog.CBHinta1ker->click();
-    testsupport::Type(dialog.NumHinta1ker, "2");
+    TUIP3Hinnoit& dialog = PriceOneTimes("2");
     // The lookups' session is another session: its lock holds against the run.
     TDB1ATuotteet holder(CKVL3Istunto::Current().LookupDatabase(), true);
     ASSERT_TRUE(holder.LocateText("Tuotenumero", "KQ-02"));

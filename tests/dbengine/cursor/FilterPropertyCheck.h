@@ -13,8 +13,21 @@
 #include <vector>
 
 #include "FilterTestSupport.h"
+#include "dbengine/util/expr/TTypedFilter.h"
 
 namespace qdb::filtertest {
+
+// Turns the typed tests on or off for one scope.
+class TTypedTests {
+  public:
+    explicit TTypedTests(bool inUse) : saved_(TTypedFilter::InUse()) { TTypedFilter::SetInUse(inUse); }
+    ~TTypedTests() { TTypedFilter::SetInUse(saved_); }
+    TTypedTests(const TTypedTests&) = delete;
+    TTypedTests& operator=(const TTypedTests&) = delete;
+
+  private:
+    bool saved_;
+};
 
 constexpr int32_t kFinnish = 0x040B;
 

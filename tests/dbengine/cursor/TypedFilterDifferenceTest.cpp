@@ -13,16 +13,6 @@ using namespace qdb::filtertest;
 
 namespace {
 
-// Turns the typed tests on or off for one scope.
-class TTypedTests {
-  public:
-    explicit TTypedTests(bool inUse) : saved_(TTypedFilter::InUse()) { TTypedFilter::SetInUse(inUse); }
-    ~TTypedTests() { TTypedFilter::SetInUse(saved_); }
-
-  private:
-    bool saved_;
-};
-
 class TypedFilterDifference : public ::testing::Test, protected FilterPropertyRun {
   protected:
     std::vector<int32_t> Filtered(TDataCursor& cursor, const std::string& text, bool caseInsensitive,

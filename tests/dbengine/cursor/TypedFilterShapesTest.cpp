@@ -23,15 +23,6 @@ namespace {
 
 namespace T = NativeType;
 
-class TTypedTestsInUse {
-  public:
-    explicit TTypedTestsInUse(bool inUse) : saved_(TTypedFilter::InUse()) { TTypedFilter::SetInUse(inUse); }
-    ~TTypedTestsInUse() { TTypedFilter::SetInUse(saved_); }
-
-  private:
-    bool saved_;
-};
-
 enum ShapeColumn : uint16_t {
     kShapeId = 1,
     kShapeSmall,
@@ -204,7 +195,7 @@ class TypedFilterShapes : public ::testing::Test, protected FilterFixture {
 
     TAnswer Filtered(TDataCursor& cursor, const std::string& text, bool caseInsensitive, bool typed,
                      bool withTreeShape = false) {
-        TTypedTestsInUse scope(typed);
+        TTypedTests scope(typed);
         TAnswer answer;
         TFilter* filter = nullptr;
         try {
@@ -234,7 +225,7 @@ class TypedFilterShapes : public ::testing::Test, protected FilterFixture {
     }
 
     TAnswer Selected(const std::string& table, const std::string& where, bool typed) {
-        TTypedTestsInUse scope(typed);
+        TTypedTests scope(typed);
         TAnswer answer;
         try {
             TQueryStatement statement(directory_);
@@ -256,7 +247,7 @@ class TypedFilterShapes : public ::testing::Test, protected FilterFixture {
     }
 
     void Execute(const std::string& sql, bool typed) {
-        TTypedTestsInUse scope(typed);
+        TTypedTests scope(typed);
         TQueryStatement statement(directory_);
         statement.PrepareStatement(sql, 1, 1);
         statement.ExecuteStatement(0, nullptr, {});

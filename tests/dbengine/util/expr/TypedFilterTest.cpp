@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <random>
 #include <string>
@@ -224,31 +225,46 @@ class Generator {
     std::mt19937 rng_{2025};
 };
 
-TEST(TypedFilter, AgreesWithTheTreeEvaluatorOnRandomFiltersAndRecords) {
-    const std::vector<TFieldDefinition> fields = MakeFields();
+// A record image large enough for every field.
+uint32_t RecordSizeOf(const std::vector<TFieldDefinition>& fields) {
     uint32_t size = RecordHeaderSize;
     for (const TFieldDefinition& f : fields) size = std::max<uint32_t>(size, f.Offset + f.PhysicalSize + 1u);
-    Generator generate(fields);
-    Reader reader(fields);
-    std::vector<std::vector<uint8_t>> records;
-    for (int i = 0; i < 120; ++i) records.push_back(generate.Record(size));
+    return size;
+}
 
+// Makes that many filters, alternately in byte order and in Finnish, and
+// checks every one that prepares typed against the tree on every record; the
+// number that prepared.
+int CountTypedAgreeing(const std::vector<TFieldDefinition>& fields, const std::vector<std::vector<uint8_t>>& records,
+                       Reader& reader, int filters, const std::function<TExpToken*()>& make) {
     int prepared = 0;
-    constexpr int kFilters = 600;
-    for (int n = 0; n < kFilters; ++n) {
+    for (int n = 0; n < filters; ++n) {
         const uint32_t locale = n % 2 ? kTypedFinnish : 0;
-        TExpToken* tree = generate.Filter(0);
+        TExpToken* tree = make();
         const std::unique_ptr<TTypedFilter> typed = TTypedFilter::Prepare(tree, fields, locale);
         if (typed) {
             ++prepared;
             for (size_t r = 0; r < records.size(); ++r) {
                 EvaluateExpressionToken(tree, records[r].data(), &reader, ExpRecordReaderCallback, locale);
-                ASSERT_EQ(typed->Matches(records[r].data()), ReadWordValue(*tree) != 0)
+                EXPECT_EQ(typed->Matches(records[r].data()), ReadWordValue(*tree) != 0)
                     << "filter " << n << ", record " << r << ", locale " << locale;
             }
         }
         FreeExpressionTokens(tree);
     }
+    return prepared;
+}
+
+TEST(TypedFilter, AgreesWithTheTreeEvaluatorOnRandomFiltersAndRecords) {
+    const std::vector<TFieldDefinition> fields = MakeFields();
+    const uint32_t size = RecordSizeOf(fields);
+    Generator generate(fields);
+    Reader reader(fields);
+    std::vector<std::vector<uint8_t>> records;
+    for (int i = 0; i < 120; ++i) records.push_back(generate.Record(size));
+
+    constexpr int kFilters = 600;
+    const int prepared = CountTypedAgreeing(fields, records, reader, kFilters, [&] { return generate.Filter(0); });
     // Nearly every filter here is made of field-constant tests.
     EXPECT_GT(prepared, kFilters * 8 / 10);
 }
@@ -363,30 +379,15 @@ class ShapeGenerator {
 
 TEST(TypedFilter, AgreesWithTheTreeEvaluatorOnNullsFoldedTextsAndFieldPairs) {
     const std::vector<TFieldDefinition> fields = MakeFields();
-    uint32_t size = RecordHeaderSize;
-    for (const TFieldDefinition& f : fields) size = std::max<uint32_t>(size, f.Offset + f.PhysicalSize + 1u);
+    const uint32_t size = RecordSizeOf(fields);
     Generator generate(fields);
     ShapeGenerator shapes(generate, false);
     Reader reader(fields);
     std::vector<std::vector<uint8_t>> records;
     for (int i = 0; i < 150; ++i) records.push_back(generate.Record(size));
 
-    int prepared = 0;
     constexpr int kFilters = 800;
-    for (int n = 0; n < kFilters; ++n) {
-        const uint32_t locale = n % 2 ? kTypedFinnish : 0;
-        TExpToken* tree = shapes.Filter(0);
-        const std::unique_ptr<TTypedFilter> typed = TTypedFilter::Prepare(tree, fields, locale);
-        if (typed) {
-            ++prepared;
-            for (size_t r = 0; r < records.size(); ++r) {
-                EvaluateExpressionToken(tree, records[r].data(), &reader, ExpRecordReaderCallback, locale);
-                ASSERT_EQ(typed->Matches(records[r].data()), ReadWordValue(*tree) != 0)
-                    << "filter " << n << ", record " << r << ", locale " << locale;
-            }
-        }
-        FreeExpressionTokens(tree);
-    }
+    const int prepared = CountTypedAgreeing(fields, records, reader, kFilters, [&] { return shapes.Filter(0); });
     // Text pairs and pairs without a comparison are left to the tree; the rest is typed.
     EXPECT_GT(prepared, kFilters * 7 / 10);
 }
@@ -395,8 +396,7 @@ TEST(TypedFilter, AgreesWithTheTreeEvaluatorOnNullsFoldedTextsAndFieldPairs) {
 // the tree in its place, in the tree's order.
 TEST(TypedFilter, LeavesThePartsItDoesNotCoverToTheTreeInTheirPlace) {
     const std::vector<TFieldDefinition> fields = MakeFields();
-    uint32_t size = RecordHeaderSize;
-    for (const TFieldDefinition& f : fields) size = std::max<uint32_t>(size, f.Offset + f.PhysicalSize + 1u);
+    const uint32_t size = RecordSizeOf(fields);
     Generator generate(fields);
     ShapeGenerator shapes(generate, true);
     Reader reader(fields);
@@ -431,8 +431,7 @@ TEST(TypedFilter, LeavesThePartsItDoesNotCoverToTheTreeInTheirPlace) {
 TEST(TypedFilter, TextEqualityAgreesWithTheTreeAtTheFieldsEdges) {
     const std::vector<TFieldDefinition> fields = MakeFields();
     const TFieldDefinition& text = fields[kText - 1];
-    uint32_t size = RecordHeaderSize;
-    for (const TFieldDefinition& f : fields) size = std::max<uint32_t>(size, f.Offset + f.PhysicalSize + 1u);
+    const uint32_t size = RecordSizeOf(fields);
     Generator generate(fields);
     Reader reader(fields);
     std::vector<std::vector<uint8_t>> records;
