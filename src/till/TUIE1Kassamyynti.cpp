@@ -22,6 +22,7 @@
 #include "forms/FormWindowState.h"
 #include "forms/TKVL4Tableform.h"
 #include "paradox/TDB1ATuotteet.h"
+#include "platform/ui/EventHooks.h"
 #include "platform/ui/WindowMessages.h"
 #include "products/ProductLookups.h"
 #include "products/TLPxTuotteet.h"
@@ -139,11 +140,7 @@ TUIE1Kassamyynti::TUIE1Kassamyynti(ui::TForm* owner)
 }
 
 TUIE1Kassamyynti::~TUIE1Kassamyynti() {
-    // The focus leaving a field as the fields go must not reach this window,
-    // already being destroyed.
-    // The hooks have no meta-object of their own: found by their C++ type.
-    for (QObject* child : findChildren<QObject*>())
-        if (dynamic_cast<KassamyyntiFieldHooks*>(child) != nullptr) delete child;
+    ui::DropEventHooks<KassamyyntiFieldHooks>(*this);
 }
 
 void TUIE1Kassamyynti::BuildControls() {

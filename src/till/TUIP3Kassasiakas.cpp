@@ -9,6 +9,7 @@
 #include "data/CDAO3Asiakas.h"
 #include "data/DO3Sidososoite.h"
 #include "forms/AreaLookups.h"
+#include "platform/ui/EventHooks.h"
 
 namespace {
 
@@ -60,11 +61,7 @@ TUIP3Kassasiakas::TUIP3Kassasiakas(ui::TForm* owner) : TKVL3OK(owner), customer_
 }
 
 TUIP3Kassasiakas::~TUIP3Kassasiakas() {
-    // The focus leaving the number field as the fields go must not reach this
-    // dialog, already being destroyed.
-    const QObjectList children = this->children();
-    for (QObject* child : children)
-        if (dynamic_cast<KassasiakasFocusHooks*>(child) != nullptr) delete child;
+    ui::DropEventHooks<KassasiakasFocusHooks>(*this);
 }
 
 void TUIP3Kassasiakas::SetCustomer(const DO3Asiakas& customer) {

@@ -5,6 +5,7 @@
 
 #include "data/CF4DBReadKey.h"
 #include "forms/TKVL4Tableform.h"
+#include "platform/ui/EventHooks.h"
 #include "settings/CodeTableWindows.h"
 
 namespace henkvalinta_dialog {
@@ -44,11 +45,7 @@ TUIP3Henkvalinta::TUIP3Henkvalinta(ui::TForm* owner) : TKVL3OK(owner) {
 }
 
 TUIP3Henkvalinta::~TUIP3Henkvalinta() {
-    // The focus leaving a field as the fields go must not reach this window,
-    // already being destroyed.
-    // The hooks have no meta-object of their own: found by their C++ type.
-    for (QObject* child : findChildren<QObject*>())
-        if (dynamic_cast<henkvalinta_dialog::HenkvalintaFocusHooks*>(child) != nullptr) delete child;
+    ui::DropEventHooks<henkvalinta_dialog::HenkvalintaFocusHooks>(*this);
 }
 
 void TUIP3Henkvalinta::SetPerson(const DO3Henkkunta& person) {

@@ -7,6 +7,7 @@
 #include "app/Ckvl3lib.h"
 #include "app/Ckvl3virhe.h"
 #include "app/Ckvl4struc.h"
+#include "platform/ui/EventHooks.h"
 #include "till/CLK1Kassamyynti.h"
 #include "till/terminal/CDAO3Maksupyynto.h"
 #include "till/terminal/TUIM3MaksupaatePoint.h"
@@ -51,11 +52,7 @@ void TUIP3Kassmaksu::SetDriverFactoryForTest(DriverFactory factory) {
 }
 
 TUIP3Kassmaksu::~TUIP3Kassmaksu() {
-    // The focus leaving a field as the fields go must not reach this window,
-    // already being destroyed. The hooks have no meta-object of their own:
-    // found by their C++ type.
-    for (QObject* child : findChildren<QObject*>())
-        if (dynamic_cast<KassmaksuFocusHooks*>(child) != nullptr) delete child;
+    ui::DropEventHooks<KassmaksuFocusHooks>(*this);
 }
 
 TUIP3Kassmaksu::TUIP3Kassmaksu(ui::TForm* owner, CLK1Kassamyynti* till) : TKVL3OK(owner), till_(till) {

@@ -5,6 +5,7 @@
 
 #include "data/CF4DBReadKey.h"
 #include "forms/TKVL4Tableform.h"
+#include "platform/ui/EventHooks.h"
 #include "settings/CodeTableWindows.h"
 
 namespace {
@@ -53,11 +54,7 @@ TUIP3Kassmyynhenk::TUIP3Kassmyynhenk(ui::TForm* owner)
 }
 
 TUIP3Kassmyynhenk::~TUIP3Kassmyynhenk() {
-    // The focus leaving a field as the fields go must not reach this window,
-    // already being destroyed.
-    // The hooks have no meta-object of their own: found by their C++ type.
-    for (QObject* child : findChildren<QObject*>())
-        if (dynamic_cast<KassmyynhenkFocusHooks*>(child) != nullptr) delete child;
+    ui::DropEventHooks<KassmyynhenkFocusHooks>(*this);
 }
 
 void TUIP3Kassmyynhenk::EditTunnusEnter() {
