@@ -318,46 +318,63 @@ void TDB1ATuotteet::RecordToObject(DA3QuorvObj* object) {
 void TDB1ATuotteet::ObjectToRecord(DA3QuorvObj* object) {
     auto& o = dynamic_cast<COB1Tuotteet&>(*object);
     if (o.TuoteID == 0) o.TuoteID = TakeRowId();
+    WriteFields(o, nullptr);
+}
+
+void TDB1ATuotteet::WriteFields(COB1Tuotteet& o, const COB1Tuotteet* before) {
+    // Against the record as read, a field already holding its value is left
+    // as it is: a run that changes a price or two does not rewrite fifty fields.
+    auto real = [&](int index, double now, double was) {
+        if (before == nullptr || now != was) Field(index)->SetAsFloat(now);
+    };
+    auto whole = [&](int index, int32_t now, int32_t was) {
+        if (before == nullptr || now != was) Field(index)->SetAsInteger(now);
+    };
+    auto text = [&](int index, const std::string& now, const std::string& was) {
+        if (before == nullptr || now != was) SetText(index, now);
+    };
+    const COB1Tuotteet& was = before != nullptr ? *before : o;
     const int w = (o.Myyntiteksti ? 1 : 0) | (o.Ostoteksti ? 2 : 0) | (o.Toimittajia ? 4 : 0) |
                   (o.Lippu8 ? 8 : 0) | ((int(o.Kiermaksutunnus) << 8) & 0xFF00);
-    Field(0)->SetAsInteger(o.TuoteID);
-    SetText(1, o.Tuoteindex);
-    SetText(2, o.Ryhmaindex);
-    SetText(3, o.Tuotenumero);
-    SetText(4, o.Tuotenimi);
-    SetText(5, o.Viivakoodi);
-    SetText(6, o.Yksikko);
-    SetText(7, o.Hyllypaikka);
-    Field(8)->SetAsFloat(o.Pyoristys);
-    Field(26)->SetAsFloat(o.Varastossa);
-    Field(28)->SetAsFloat(o.Halytysraja);
-    Field(29)->SetAsFloat(o.Keskihinta);
-    Field(30)->SetAsFloat(o.Ostohinta);
-    Field(32)->SetAsFloat(o.Tilattuna);
-    Field(33)->SetAsFloat(o.Tilausera);
-    Field(34)->SetAsInteger(o.Toimitusaikapv);
-    Field(35)->SetAsFloat(o.Tehdashinta);
-    Field(36)->SetAsFloat(o.Tehdasalennus);
-    Field(37)->SetAsFloat(o.Hintakerroin);
-    Field(38)->SetAsFloat(o.Valuuttakurssi);
-    Field(39)->SetAsFloat(o.Tullipros);
-    Field(40)->SetAsFloat(o.Tuonnintasauspros);
-    Field(41)->SetAsFloat(o.Kulupros);
-    Field(42)->SetAsFloat(o.Katepros);
-    Field(43)->SetAsFloat(o.Yksikkopainokg);
-    Field(44)->SetAsFloat(o.YksikkotilDM3);
-    Field(45)->SetAsInteger(o.Kollissakpl);
-    Field(46)->SetAsFloat(o.Kollipainokg);
-    Field(47)->SetAsInteger(o.Resepti);
-    Field(48)->SetAsInteger(o.Reseptitoim);
-    Field(49)->SetAsInteger(o.Inventaario);
-    Field(50)->SetAsInteger(o.ABCluokka);
-    SetText(51, o.Tullinimike);
-    SetText(52, o.Valuuttakoodi);
+    whole(0, o.TuoteID, was.TuoteID);
+    text(1, o.Tuoteindex, was.Tuoteindex);
+    text(2, o.Ryhmaindex, was.Ryhmaindex);
+    text(3, o.Tuotenumero, was.Tuotenumero);
+    text(4, o.Tuotenimi, was.Tuotenimi);
+    text(5, o.Viivakoodi, was.Viivakoodi);
+    text(6, o.Yksikko, was.Yksikko);
+    text(7, o.Hyllypaikka, was.Hyllypaikka);
+    real(8, o.Pyoristys, was.Pyoristys);
+    real(26, o.Varastossa, was.Varastossa);
+    real(28, o.Halytysraja, was.Halytysraja);
+    real(29, o.Keskihinta, was.Keskihinta);
+    real(30, o.Ostohinta, was.Ostohinta);
+    real(32, o.Tilattuna, was.Tilattuna);
+    real(33, o.Tilausera, was.Tilausera);
+    whole(34, o.Toimitusaikapv, was.Toimitusaikapv);
+    real(35, o.Tehdashinta, was.Tehdashinta);
+    real(36, o.Tehdasalennus, was.Tehdasalennus);
+    real(37, o.Hintakerroin, was.Hintakerroin);
+    real(38, o.Valuuttakurssi, was.Valuuttakurssi);
+    real(39, o.Tullipros, was.Tullipros);
+    real(40, o.Tuonnintasauspros, was.Tuonnintasauspros);
+    real(41, o.Kulupros, was.Kulupros);
+    real(42, o.Katepros, was.Katepros);
+    real(43, o.Yksikkopainokg, was.Yksikkopainokg);
+    real(44, o.YksikkotilDM3, was.YksikkotilDM3);
+    whole(45, o.Kollissakpl, was.Kollissakpl);
+    real(46, o.Kollipainokg, was.Kollipainokg);
+    whole(47, o.Resepti, was.Resepti);
+    whole(48, o.Reseptitoim, was.Reseptitoim);
+    whole(49, o.Inventaario, was.Inventaario);
+    whole(50, o.ABCluokka, was.ABCluokka);
+    text(51, o.Tullinimike, was.Tullinimike);
+    text(52, o.Valuuttakoodi, was.Valuuttakoodi);
 
-    for (int i = 0; i < 6; ++i) Field(9 + i)->SetAsFloat(o.Hinta[i]);
-    for (int i = 0; i < 6; ++i) SetText(15 + i, o.Koodi[i]);
-    for (int i = 0; i < 5; ++i) Field(21 + i)->SetAsFloat(o.Raja[i]);
+    for (int i = 0; i < 6; ++i) real(9 + i, o.Hinta[i], was.Hinta[i]);
+    for (int i = 0; i < 6; ++i) text(15 + i, o.Koodi[i], was.Koodi[i]);
+    for (int i = 0; i < 5; ++i) real(21 + i, o.Raja[i], was.Raja[i]);
+    // These follow the stock and the clock: always written.
     if (o.Varattu < 0) o.Varattu = 0;
     Field(27)->SetAsFloat(o.Varattu);
     Field(31)->SetAsFloat(o.StockValue());
@@ -367,61 +384,7 @@ void TDB1ATuotteet::ObjectToRecord(DA3QuorvObj* object) {
 
 int TDB1ATuotteet::UpdateChangesFromObject(const COB1Tuotteet& before, COB1Tuotteet& o) {
     try {
-        // A field already holding the value is left as it is: a run that
-        // changes a price or two does not rewrite fifty fields.
-        auto real = [this](int index, double now, double was) {
-            if (now != was) Field(index)->SetAsFloat(now);
-        };
-        auto whole = [this](int index, int32_t now, int32_t was) {
-            if (now != was) Field(index)->SetAsInteger(now);
-        };
-        auto text = [this](int index, const std::string& now, const std::string& was) {
-            if (now != was) SetText(index, now);
-        };
-        whole(0, o.TuoteID, before.TuoteID);
-        text(1, o.Tuoteindex, before.Tuoteindex);
-        text(2, o.Ryhmaindex, before.Ryhmaindex);
-        text(3, o.Tuotenumero, before.Tuotenumero);
-        text(4, o.Tuotenimi, before.Tuotenimi);
-        text(5, o.Viivakoodi, before.Viivakoodi);
-        text(6, o.Yksikko, before.Yksikko);
-        text(7, o.Hyllypaikka, before.Hyllypaikka);
-        real(8, o.Pyoristys, before.Pyoristys);
-        real(26, o.Varastossa, before.Varastossa);
-        real(28, o.Halytysraja, before.Halytysraja);
-        real(29, o.Keskihinta, before.Keskihinta);
-        real(30, o.Ostohinta, before.Ostohinta);
-        real(32, o.Tilattuna, before.Tilattuna);
-        real(33, o.Tilausera, before.Tilausera);
-        whole(34, o.Toimitusaikapv, before.Toimitusaikapv);
-        real(35, o.Tehdashinta, before.Tehdashinta);
-        real(36, o.Tehdasalennus, before.Tehdasalennus);
-        real(37, o.Hintakerroin, before.Hintakerroin);
-        real(38, o.Valuuttakurssi, before.Valuuttakurssi);
-        real(39, o.Tullipros, before.Tullipros);
-        real(40, o.Tuonnintasauspros, before.Tuonnintasauspros);
-        real(41, o.Kulupros, before.Kulupros);
-        real(42, o.Katepros, before.Katepros);
-        real(43, o.Yksikkopainokg, before.Yksikkopainokg);
-        real(44, o.YksikkotilDM3, before.YksikkotilDM3);
-        whole(45, o.Kollissakpl, before.Kollissakpl);
-        real(46, o.Kollipainokg, before.Kollipainokg);
-        whole(47, o.Resepti, before.Resepti);
-        whole(48, o.Reseptitoim, before.Reseptitoim);
-        whole(49, o.Inventaario, before.Inventaario);
-        whole(50, o.ABCluokka, before.ABCluokka);
-        text(51, o.Tullinimike, before.Tullinimike);
-        text(52, o.Valuuttakoodi, before.Valuuttakoodi);
-        for (int i = 0; i < 6; ++i) real(9 + i, o.Hinta[i], before.Hinta[i]);
-        for (int i = 0; i < 6; ++i) text(15 + i, o.Koodi[i], before.Koodi[i]);
-        for (int i = 0; i < 5; ++i) real(21 + i, o.Raja[i], before.Raja[i]);
-        if (o.Varattu < 0) o.Varattu = 0;
-        Field(27)->SetAsFloat(o.Varattu);
-        const int w = (o.Myyntiteksti ? 1 : 0) | (o.Ostoteksti ? 2 : 0) | (o.Toimittajia ? 4 : 0) |
-                      (o.Lippu8 ? 8 : 0) | ((int(o.Kiermaksutunnus) << 8) & 0xFF00);
-        Field(31)->SetAsFloat(o.StockValue());
-        Field(53)->SetAsInteger(int16_t(uint16_t(w)));
-        Field(54)->SetAsInteger(CurrentUnixSeconds());
+        WriteFields(o, &before);
         KVLTable->Post();
         return 0;
     } catch (...) {

@@ -105,6 +105,11 @@ class TDB1ATuotteet : public TKVL1AFRTable {
 
   protected:
     void DefineTable() override;
+
+  private:
+    // Every field from the product, or with before only those that differ
+    // from it (the stock, flags and time stamp fields always).
+    void WriteFields(COB1Tuotteet& product, const COB1Tuotteet* before);
 };
 
 // TUOTESHOP: declared with its layout; nothing reads or writes it.
