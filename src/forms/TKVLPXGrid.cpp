@@ -1,8 +1,10 @@
 #include "forms/TKVLPXGrid.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLayout>
 #include <algorithm>
+#include <functional>
 #include <vector>
 
 #include "app/Ckvl3lib.h"
@@ -18,6 +20,22 @@ constexpr int kFormMarginWidth = 16;
 constexpr int kSplitMarginHeight = 12;
 constexpr int kSplitMarginWidth = 10;
 constexpr int kSplitPosition = 347;
+
+// Calls back when the watched widget has been resized. The panel is sized by
+// the layout after the window's own resize, so the grid follows the panel.
+class PanelResizeHook : public QObject {
+  public:
+    PanelResizeHook(QObject* panel, std::function<void()> resized) : QObject(panel), resized_(std::move(resized)) {}
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Resize) resized_();
+        return QObject::eventFilter(watched, event);
+    }
+
+  private:
+    std::function<void()> resized_;
+};
 
 }  // namespace
 
@@ -67,6 +85,7 @@ TKVLPXGrid::TKVLPXGrid(ui::TForm* owner, int32_t windowId, TKVL1Database* module
     GridForm->setParent(PanelForm);
     GridForm->move(4, 4);
     GridForm->show();
+    PanelForm->installEventFilter(new PanelResizeHook(PanelForm, [this] { FormResize(); }));
 }
 
 void TKVLPXGrid::FormResize() {

@@ -251,6 +251,9 @@ TEST_F(GroupPricingWindows, PricesTheMarkedGroupsAndOnlyThem) {
         EXPECT_EQ(groups.Caption(), "Valittujen varastoryhmien hinnoittelu");
         Mark(groups, {"A1", "K'Q"});
         ui_test::ProcessEvents();
+        // The grid fills its panel's height once the layout has sized the panel.
+        EXPECT_GE(groups.GridForm->height(), groups.PanelForm->height() - 8);
+        EXPECT_GT(groups.PanelForm->height(), 200);
         testsupport::SaveScreenshot(groups, "TLPxHinnoitVal.png");
         groups.MenuTHinnoit->Action()->trigger();
         EXPECT_EQ(groups.LastRun.Changed, 25);
