@@ -11,6 +11,7 @@
 #include "forms/TKVL3Memo.h"
 #include "platform/ui/TFormState.h"
 #include "platform/ui/WindowDriver.h"
+#include "support/TempDir.h"
 
 using namespace ui;
 using ui_test::ProcessEvents;
@@ -27,17 +28,13 @@ class PlacedMemo : public TKVL3Memo {
 
 class WindowStateTest : public ::testing::Test {
   protected:
+    // A directory of its own: tests run as parallel processes.
     void SetUp() override {
-        dir_ = std::filesystem::temp_directory_path() /
-               ("quorv_winstate_" + std::to_string(reinterpret_cast<uintptr_t>(this)));
-        std::filesystem::create_directories(dir_);
-        path_ = (dir_ / "QrvIkkuna").string();
+        ASSERT_FALSE(dir_.Path().empty());
+        path_ = dir_.File("QrvIkkuna");
         SetWindowStatePath(path_);
     }
-    void TearDown() override {
-        SetWindowStatePath("");
-        std::filesystem::remove_all(dir_);
-    }
+    void TearDown() override { SetWindowStatePath(""); }
     std::string FileText() const {
         std::ifstream in(path_);
         std::stringstream text;
@@ -45,7 +42,7 @@ class WindowStateTest : public ::testing::Test {
         return text.str();
     }
 
-    std::filesystem::path dir_;
+    testsupport::TempDir dir_{"quorv-winstate"};
     std::string path_;
 };
 
