@@ -185,6 +185,8 @@ void TDataCursor::CloseCursor(bool discard) {
     filteredRecordCount_ = 0;
     FreeRecordBuffers();
     currentPage_.reset();
+    leafSourceFile_ = nullptr;
+    leafSource_ = nullptr;
     currentKeyPos_ = currentKeyNumber_ = 0;
     rangeActive_ = false;
     rangeStart_ = rangeEnd_ = 0;

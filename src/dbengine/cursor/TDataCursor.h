@@ -48,6 +48,7 @@ namespace qdb {
 class TDataEngine;
 class TDataFile;
 class TDataTable;
+class TBuffer;
 class TIndexFile;
 class TBlobFile;
 class TTableFiles;
@@ -1196,6 +1197,18 @@ class TDataCursor : public TSafeObject,
     bool LeafCopyCurrent();
     // One key of the set inside the leaf copy; false leaves the position alone.
     bool StepInLeafCopy(int32_t step);
+    // IndexMoveNext's step when the next key lies in the leaf copy and its
+    // record in the held read window; false leaves everything alone.
+    bool StepForwardInWindow();
+    // The cached buffer LeafCopyCurrent last found for block leafSourceNumber_
+    // of leafSourceFile_, and that file's change mark then. While the mark
+    // stands still the cache has handed out, dropped and recycled nothing, so
+    // the buffer still is that block's and the look-up is not made again; the
+    // copy is still checked against it. Forgotten when the cursor closes.
+    const TBuffer* leafSource_ = nullptr;
+    const TIndexFile* leafSourceFile_ = nullptr;
+    int32_t leafSourceNumber_ = 0;
+    uint64_t leafSourceMark_ = 0;
     bool TryGotoRecordNumber(int32_t number);
     enum class TDescent { First, Last, LowerBound, NotAbove };
     int32_t LastEntryNotAbove(const TPage& page, const uint8_t* key, uint16_t length, bool& equal) const;
@@ -1354,6 +1367,8 @@ class TDataCursor : public TSafeObject,
     void KeepSeekWindowAfterWrite(int32_t number, const TRecord& written);
     // held: SeekWindowHolds(number) answered true just before.
     bool ReadWindowRecord(int32_t number, TRecord& record, int32_t windowBytes, bool held);
+    // Slot number, which the held window covers, into record.
+    void CopyWindowRecord(TDataFile& file, int32_t number, TRecord& record);
     bool ScanWindowAllowed();
     bool scanWindow_ = false;
     bool scanWindowInTransaction_ = false;

@@ -236,8 +236,15 @@ bool TDataCursor::TrySkipIndexKeys(int32_t count) {
 // left the cache is fetched as before (a miss looks for changes by others).
 bool TDataCursor::LeafCopyCurrent() {
     if (!currentPage_ || !currentPage_->IsLeaf() || currentKeyPos_ < 1) return false;
-    const TBuffer* cached = IndexFile().CachedBuffer(currentPage_->Number());
-    return cached && currentPage_->HoldsCopyOf(static_cast<const TPage&>(*cached));
+    const TIndexFile& file = IndexFile();
+    const int32_t number = currentPage_->Number();
+    if (leafSourceFile_ != &file || leafSourceNumber_ != number || leafSourceMark_ != file.ChangeMark()) {
+        leafSource_ = file.CachedBuffer(number);
+        leafSourceFile_ = &file;
+        leafSourceNumber_ = number;
+        leafSourceMark_ = file.ChangeMark();
+    }
+    return leafSource_ && currentPage_->HoldsCopyOf(static_cast<const TPage&>(*leafSource_));
 }
 
 // The step TrySkipIndexKeys takes when the next key lies in the same leaf,
@@ -257,6 +264,29 @@ bool TDataCursor::StepInLeafCopy(int32_t step) {
     if (!KeyInSet(*currentPage_, next)) return false;
     currentKeyPos_ = next;
     currentKeyNumber_ += step;
+    return true;
+}
+
+// A scan in index order mostly steps to the next key of an unchanged leaf
+// whose record the read window holds and the cache does not. That step is
+// taken here in one go, ending where SkipIndexKeys, RefreshIndexRecord and
+// VerifyIndexRecord end on the same path.
+bool TDataCursor::StepForwardInWindow() {
+    const int32_t next = currentKeyPos_ + 1;
+    if (isBOF_ || isEOF_ || rangeActive_ || bitmapNavigation_ || seekWindowCount_ == 0 || !currentPage_ ||
+        next > currentPage_->GetNumberOfKeys() || !ScanWindowAllowed() || !LeafCopyCurrent())
+        return false;
+    const int32_t number = currentPage_->GetRecordNumber(next);
+    TDataFile& file = DataFile();
+    if (number < std::max(seekWindowFirst_, 1) || number >= seekWindowFirst_ + seekWindowCount_ ||
+        number > file.GetIOBlocksUsed() || seekWindowStamp_ != uint32_t(file.GetLastUpdateStamp()) ||
+        file.CachedBuffer(number) != nullptr)
+        return false;
+    currentKeyPos_ = next;
+    ++currentKeyNumber_;
+    currentPhysicalRecord_ = number;
+    CopyWindowRecord(file, number, *currentRecord_);
+    if (currentRecord_->GetStatus() == kRecordDeleted) VerifyIndexRecord(kDirectionForward);
     return true;
 }
 
@@ -485,6 +515,7 @@ void TDataCursor::IndexMoveNext() {
     } else if (isEOF_) {
         return;
     } else {
+        if (StepForwardInWindow()) return;
         SkipIndexKeys(1);
         if (isEOF_) return;
     }

@@ -309,13 +309,17 @@ bool TDataCursor::ReadWindowRecord(int32_t number, TRecord& record, int32_t wind
     TDataFile& file = DataFile();
     if (number < 1 || number > file.GetIOBlocksUsed() || file.CachedBuffer(number) != nullptr) return false;
     if (!held && !FillSeekWindow(number, windowBytes)) return false;
+    CopyWindowRecord(file, number, record);
+    return true;
+}
+
+void TDataCursor::CopyWindowRecord(TDataFile& file, int32_t number, TRecord& record) {
     record.Read(seekWindow_.data() + size_t(number - seekWindowFirst_) * size_t(file.GetIOBlockSize()));
     // Bytes a field mapping places behind the stored record read as blank.
     const int32_t stored = file.GetRecordSize();
     const int32_t end = std::min<int32_t>(record.Size(), std::max<int32_t>(recordSize_, stored));
     if (end > stored) std::memset(record.Data() + stored, 0, size_t(end - stored));
     record.SetNumber(number);
-    return true;
 }
 
 bool TDataCursor::ScanWindowAllowed() {

@@ -147,8 +147,12 @@ class TDataSet : public TComponent {
     // Size of the BLOB; buffer receives its bytes.
     virtual int GetBlobFieldData(int fieldNo, TBlobByteData& buffer);
 
-    // Field buffers in the given form (see TField.h).
-    bool GetFieldData(TField* field, void* buffer, bool nativeFormat);
+    // Field buffers in the given form (see TField.h). Most reads need no
+    // conversion and go straight to the dataset's own read.
+    bool GetFieldData(TField* field, void* buffer, bool nativeFormat) {
+        if (nativeFormat || !NeedsConversion(field->DataType())) return GetFieldData(field, buffer);
+        return GetConvertedFieldData(field, buffer);
+    }
     // A text field's value (UTF-8) into value, reusing its storage; false, and
     // value empty, when the field has no value. A dataset whose records hold
     // the text in another form converts it here without a field buffer.
@@ -367,7 +371,11 @@ class TDataSet : public TComponent {
     void UpdateCalcFields();
     void CalcLookupValue(TField* field);
     void InsertOrAppendRecord(const std::vector<Variant>& values, bool append);
-    static bool NeedsConversion(TFieldType type);
+    static bool NeedsConversion(TFieldType type) {
+        return type == ftDate || type == ftTime || type == ftDateTime || type == ftBCD;
+    }
+    // Reads a field whose native form differs from its buffer form, and converts.
+    bool GetConvertedFieldData(TField* field, void* buffer);
     static int NativeSize(const TField* field);
 
     TDataSetState state_ = dsInactive;

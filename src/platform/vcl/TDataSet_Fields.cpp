@@ -148,10 +148,6 @@ void TDataSet::SetFieldValues(const std::string& fieldNames, const Variant& valu
     SpreadOverList(list, values, [](TField* f, const Variant& v) { f->SetAsVariant(v); });
 }
 
-bool TDataSet::NeedsConversion(TFieldType type) {
-    return type == ftDate || type == ftTime || type == ftDateTime || type == ftBCD;
-}
-
 int TDataSet::NativeSize(const TField* field) {
     switch (field->DataType()) {
         case ftDate:
@@ -166,8 +162,7 @@ int TDataSet::NativeSize(const TField* field) {
     }
 }
 
-bool TDataSet::GetFieldData(TField* field, void* buffer, bool nativeFormat) {
-    if (nativeFormat || !NeedsConversion(field->DataType())) return GetFieldData(field, buffer);
+bool TDataSet::GetConvertedFieldData(TField* field, void* buffer) {
     std::vector<char> native(static_cast<size_t>(NativeSize(field)));
     const bool present = GetFieldData(field, buffer != nullptr ? native.data() : nullptr);
     if (present && buffer != nullptr) DataConvert(field, native.data(), buffer, false);

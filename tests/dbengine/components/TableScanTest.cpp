@@ -131,6 +131,62 @@ TEST_F(TableScan, AForwardScanSeesChangesMadeMeanwhileAheadOfItAndInsideItsWindo
     EXPECT_EQ(seen[4502], NameOf(4502));
 }
 
+// The scan's usual step takes the next key of its leaf copy and the record
+// from its window. A key added to or taken from the leaf it stands in, by a
+// component of its own database, is met at the next step; another session's
+// changes further on are met when the scan gets there.
+TEST_F(TableScan, AStepInsideTheCurrentLeafSeesKeysAddedAndTakenByOthers) {
+    constexpr int kRows = 6000;
+    FillPeople(*table_, kRows);
+    TQDBSession session;
+    session.SetSessionName("Elsewhere");
+    TQDBDatabase elsewhere(&session);
+    elsewhere.SetDatabaseName("ElsewhereDatabase");
+    elsewhere.SetDirectory(dir_.Path());
+    struct Case {
+        const char* what;
+        bool ownSession;
+        int at;
+        // The changed rows lie this far past the scan's position.
+        int ahead;
+    };
+    const Case cases[] = {{"inside the leaf, same database", false, 1000, 1},
+                          {"far ahead, another session", true, 3000, 1500}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TQDBTable other;
+        if (c.ownSession) other.SetSessionName("Elsewhere");
+        other.SetDatabaseName(c.ownSession ? "ElsewhereDatabase" : database_->DatabaseName());
+        other.SetTableName("people");
+        other.Open();
+        const int removed = c.at + c.ahead, renamed = removed + 1, added = removed + 2;
+        ASSERT_TRUE(other.FindKey({Variant(int32_t(added))}));
+        other.Delete();
+        std::vector<int> ids;
+        std::string renamedName;
+        for (table_->First(); !table_->Eof(); table_->Next()) {
+            const int id = CurrentID();
+            ids.push_back(id);
+            if (id == renamed) renamedName = table_->FieldByName("NAME")->AsString();
+            if (id != c.at) continue;
+            ASSERT_TRUE(other.FindKey({Variant(int32_t(removed))}));
+            other.Delete();
+            ASSERT_TRUE(other.FindKey({Variant(int32_t(renamed))}));
+            other.Edit();
+            other.FieldByName("NAME")->SetAsString("Changed");
+            other.Post();
+            other.Append();
+            other.FieldByName("ID")->SetAsInteger(added);
+            other.FieldByName("NAME")->SetAsString("Added");
+            other.Post();
+        }
+        EXPECT_TRUE(std::is_sorted(ids.begin(), ids.end()));
+        EXPECT_EQ(std::count(ids.begin(), ids.end(), removed), 0);
+        EXPECT_EQ(std::count(ids.begin(), ids.end(), added), 1);
+        EXPECT_EQ(renamedName, "Changed");
+    }
+}
+
 // Inside a transaction the scan reads through the cache, where the
 // transaction's own uncommitted changes are; a rollback takes them back.
 TEST_F(TableScan, AScanInsideATransactionSeesItsChangesAndTheRollbackUndoesThem) {
