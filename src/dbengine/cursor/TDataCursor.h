@@ -458,6 +458,12 @@ class TDataCursor : public TSafeObject,
     void ModifyRecord(uint8_t* record, bool unlockAfterwards = true, bool reposition = true,
                       bool skipKeyCheck = false);
     void DeleteRecord(uint8_t* record, bool reposition = true);
+    // Deletes records by physical number, in one write inside the caller's
+    // transaction, for a statement without triggers. Answers how many of the
+    // first it deleted: it stops before one it cannot lock or that is gone,
+    // which the caller deletes with DeleteRecord to hear why; 0 where the
+    // cursor needs the single deletes (remote, cached updates, no transaction).
+    size_t DeleteRecordRun(std::span<const int32_t> numbers);
     void CancelRecord();
 
     // --- Find, locate, ranges --------------------------------------------------------
@@ -1301,6 +1307,8 @@ class TDataCursor : public TSafeObject,
                        bool keepAutoIncrement, bool keepOriginalNumber);
     void ModifyBody(uint8_t* record, bool unlockAfterwards, bool reposition, bool skipKeyCheck);
     void DeleteBody(uint8_t* record, bool reposition);
+    bool FreeRunSlot(int32_t number, std::vector<uint8_t>& images, bool& blobsChanged);
+    void RemoveRunKeys(const std::vector<uint8_t>& images, size_t count);
     // The delete under way removes the record this cursor was editing.
     bool deleteEndsEdit_ = false;
     void RepositionAfterWrite(bool reposition);

@@ -6,6 +6,7 @@
 #include <array>
 #include <chrono>
 #include <cstring>
+#include <span>
 #include <sstream>
 #include <unordered_set>
 
@@ -715,15 +716,36 @@ void TDataQuery::ExecuteRowChanges(bool deleting) {
             auto progressThrough = [&](int32_t reached) {
                 while (counter <= reached && !abort) reportProgress();
             };
+            // The rows go in runs that end where the single pass would tell its
+            // progress or commit, so both come between the same rows as before.
+            const bool commits = !(callerTransaction && !CommitIntervalGiven) && CommitInterval > 0;
+            auto progressDue = [&](int32_t reached) {
+                return reached >= counter && int32_t(int64_t(reached) * 100 / total) >= lastProgress + step;
+            };
             uint8_t* record = target.RecordBuffer.data();
-            for (size_t i = 0; i < numbers.size() && !abort; ++i) {
+            size_t i = 0;
+            while (i < numbers.size() && !abort) {
                 progressThrough(reachedAt[i]);
                 if (abort) break;
+                size_t end = i + 1;
+                const size_t room =
+                    commits ? size_t(CommitInterval - rowCount % CommitInterval) : numbers.size();
+                while (end < numbers.size() && end - i < room && !progressDue(reachedAt[end])) ++end;
+                const size_t deleted =
+                    cursor.DeleteRecordRun(std::span<const int32_t>(numbers.data() + i, end - i));
+                for (size_t k = 0; k < deleted; ++k) {
+                    ++rowCount;
+                    commitStep();
+                }
+                i += deleted;
+                if (i == end) continue;
+                // The row the run stopped at is deleted alone, which tells why it could not be.
                 if (cursor.GetPhysicalRecord(numbers[i], record, true) != 0)
                     ExecuteError("Internal error: a row to delete is gone from " + target.TableName);
                 cursor.DeleteRecord(record, false);
                 ++rowCount;
                 commitStep();
+                ++i;
             }
             progressThrough(visited);
         }
