@@ -464,6 +464,11 @@ class TDataCursor : public TSafeObject,
     // which the caller deletes with DeleteRecord to hear why; 0 where the
     // cursor needs the single deletes (remote, cached updates, no transaction).
     size_t DeleteRecordRun(std::span<const int32_t> numbers);
+    // From the first record to the last, each copied into buffer and handed to
+    // visit with its physical number, as GetNextRecord steps would give them.
+    // In physical order through the scan window, changes looked for before
+    // each window; any other cursor takes the steps.
+    void WalkPhysicalRecords(uint8_t* buffer, const std::function<void(int32_t)>& visit);
     void CancelRecord();
 
     // --- Find, locate, ranges --------------------------------------------------------

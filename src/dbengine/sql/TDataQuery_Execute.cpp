@@ -702,16 +702,21 @@ void TDataQuery::ExecuteRowChanges(bool deleting) {
             int32_t visited = 0;
             {
                 TReadOnlyPassWindow window(cursor);
-                for (bool more = FirstRecordRead(); more; more = NextRecordRead()) {
-                    const int32_t physical = cursor.GetCurrentPhysicalRecord();
-                    if (physical != lastPhysical) {
-                        lastPhysical = physical;
+                // As the first read would, a condition without columns that fails reads nothing.
+                const bool none =
+                    (ScanExpression && !ContainsFields(ScanTokens.get()) && !EvaluateScanExpression()) ||
+                    (TempScanExpression && !ContainsFields(TempScanTokens.get()) &&
+                     !EvaluateTempScanExpression());
+                uint8_t* record = target.RecordBuffer.data();
+                if (!none)
+                    cursor.WalkPhysicalRecords(record, [&](int32_t physical) {
+                        // Only live records are rows of the source.
+                        if (record[0] != 0) return;
                         ++visited;
-                    }
-                    if (!accepted()) continue;
-                    numbers.push_back(physical);
-                    reachedAt.push_back(visited);
-                }
+                        if (!accepted()) return;
+                        numbers.push_back(physical);
+                        reachedAt.push_back(visited);
+                    });
             }
             auto progressThrough = [&](int32_t reached) {
                 while (counter <= reached && !abort) reportProgress();

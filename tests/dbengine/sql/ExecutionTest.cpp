@@ -355,9 +355,11 @@ TEST_F(Execution, DeletedRunsLeaveEveryIndexWhole) {
         bool (*deleted)(int32_t n, int32_t a);
     };
     const Case cases[] = {
+        {"1 = 0", [](int32_t, int32_t) { return false; }},
         {"A = 3", [](int32_t, int32_t a) { return a == 3; }},
         {"N BETWEEN 500 AND 2200", [](int32_t n, int32_t) { return n >= 500 && n <= 2200; }},
         {"N > 2900 OR A = 0", [](int32_t n, int32_t a) { return n > 2900 || a == 0; }},
+        {"1 = 1", [](int32_t, int32_t) { return true; }},
     };
     auto consistent = [&] {
         auto cursor = Open("T");
