@@ -433,6 +433,8 @@ class TDataCursor : public TSafeObject,
     void AddIndexKey(const uint8_t* key, int32_t recordNumber);
     // QDB_INDEXCORRUPT when the key is missing.
     void RemoveIndexKey(const uint8_t* key);
+    // Keys of the current index in ascending order, each in it once.
+    void RemoveOrderedIndexKeys(std::span<const uint8_t* const> keys);
     void UpdateIndexKey(const uint8_t* oldKey, const uint8_t* newKey, int32_t recordNumber);
     bool CheckForKeyViolation(const uint8_t* key) { return SearchIndexKeys(key); }
     // The same answer as CheckForKeyViolation, but a key past the last key of
@@ -1314,6 +1316,7 @@ class TDataCursor : public TSafeObject,
     void DeleteBody(uint8_t* record, bool reposition);
     bool FreeRunSlot(int32_t number, std::vector<uint8_t>& images, bool& blobsChanged);
     void RemoveRunKeys(const std::vector<uint8_t>& images, size_t count);
+    void TakeDownPathCounts(int32_t taken);
     // The delete under way removes the record this cursor was editing.
     bool deleteEndsEdit_ = false;
     void RepositionAfterWrite(bool reposition);

@@ -100,6 +100,7 @@ void TDataCursor::RemoveRunKeys(const std::vector<uint8_t>& images, size_t count
     TIndexPosSaver saved(*this);
     std::vector<uint8_t> keys;
     std::vector<uint32_t> order(count);
+    std::vector<const uint8_t*> ordered(count);
     for (uint8_t index = 0; index <= GetIndexCount(); ++index) {
         InternalSetIndexPos(index);
         const size_t size = keySize_;
@@ -110,7 +111,8 @@ void TDataCursor::RemoveRunKeys(const std::vector<uint8_t>& images, size_t count
         std::sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) {
             return CompareKeys(keys.data() + a * size, keys.data() + b * size, keySize_) < 0;
         });
-        for (const uint32_t i : order) RemoveIndexKey(keys.data() + i * size);
+        for (size_t i = 0; i < count; ++i) ordered[i] = keys.data() + size_t(order[i]) * size;
+        RemoveOrderedIndexKeys(ordered);
     }
 }
 
