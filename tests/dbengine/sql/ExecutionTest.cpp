@@ -572,6 +572,11 @@ TEST_F(Execution, MemoColumnsTakeTextsWithoutTheTerminatorAndNullEmptiesThem) {
     EXPECT_EQ(size(), 18);
     EXPECT_EQ(Run("UPDATE MEMOS SET M = NULL"), 1);
     EXPECT_EQ(size(), 0);
+    // A DELETE's condition reads the texts of the rows it passes.
+    EXPECT_EQ(Run("INSERT INTO MEMOS VALUES (2, 'Hyvää yötä')"), 1);
+    EXPECT_EQ(Run("INSERT INTO MEMOS VALUES (3, 'Huomenta')"), 1);
+    EXPECT_EQ(Run("DELETE FROM MEMOS WHERE M LIKE 'Hyv%'"), 1);
+    EXPECT_EQ(Run("DELETE FROM MEMOS WHERE N = 1 OR M = 'Huomenta'"), 2);
 }
 
 }  // namespace
