@@ -108,9 +108,16 @@ void TDataCursor::RemoveRunKeys(const std::vector<uint8_t>& images, size_t count
         for (size_t i = 0; i < count; ++i)
             GetKeyValues(images.data() + i * recordSize_, keys.data() + i * size);
         std::iota(order.begin(), order.end(), 0u);
-        std::sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) {
+        auto below = [&](uint32_t a, uint32_t b) {
             return CompareKeys(keys.data() + a * size, keys.data() + b * size, keySize_) < 0;
-        });
+        };
+        // Slots freed in order are taken again the other way round, so a run
+        // often comes in key order one way or the other.
+        if (!std::is_sorted(order.begin(), order.end(), below)) {
+            std::reverse(order.begin(), order.end());
+            if (!std::is_sorted(order.begin(), order.end(), below))
+                std::sort(order.begin(), order.end(), below);
+        }
         for (size_t i = 0; i < count; ++i) ordered[i] = keys.data() + size_t(order[i]) * size;
         RemoveOrderedIndexKeys(ordered);
     }

@@ -341,8 +341,8 @@ TEST_F(Execution, DeletedRunsLeaveEveryIndexWhole) {
         auto cursor = Open("T");
         std::vector<uint8_t> record(cursor->GetRecordSize());
         for (int32_t i = 1; i <= 3000; ++i) {
-            // Keys in an order of their own, not that of the slots.
-            const int32_t n = (i * 1237) % 3001;
+            // Keys falling from slot to slot, then in an order of their own.
+            const int32_t n = i <= 1000 ? 4001 - i : (i * 1237) % 3001;
             cursor->InitRecord(record.data());
             SetInt(*cursor, record.data(), 1, n);
             SetInt(*cursor, record.data(), 2, n % 7);
