@@ -434,6 +434,8 @@ class TDataCursor : public TSafeObject,
     void AddIndexKey(const uint8_t* key, int32_t recordNumber);
     // QDB_INDEXCORRUPT when the key is missing.
     void RemoveIndexKey(const uint8_t* key);
+    // Keys of the current index in ascending order, each in it once.
+    void RemoveOrderedIndexKeys(std::span<const uint8_t* const> keys);
     void UpdateIndexKey(const uint8_t* oldKey, const uint8_t* newKey, int32_t recordNumber);
     bool CheckForKeyViolation(const uint8_t* key) { return SearchIndexKeys(key); }
     // The same answer as CheckForKeyViolation, but a key past the last key of
@@ -459,6 +461,17 @@ class TDataCursor : public TSafeObject,
     void ModifyRecord(uint8_t* record, bool unlockAfterwards = true, bool reposition = true,
                       bool skipKeyCheck = false);
     void DeleteRecord(uint8_t* record, bool reposition = true);
+    // Deletes records by physical number, in one write inside the caller's
+    // transaction, for a statement without triggers. Answers how many of the
+    // first it deleted: it stops before one it cannot lock or that is gone,
+    // which the caller deletes with DeleteRecord to hear why; 0 where the
+    // cursor needs the single deletes (remote, cached updates, no transaction).
+    size_t DeleteRecordRun(std::span<const int32_t> numbers);
+    // From the first record to the last, each copied into buffer and handed to
+    // visit with its physical number, as GetNextRecord steps would give them.
+    // In physical order through the scan window, changes looked for before
+    // each window; any other cursor takes the steps.
+    void WalkPhysicalRecords(uint8_t* buffer, const std::function<void(int32_t)>& visit);
     void CancelRecord();
 
     // --- Find, locate, ranges --------------------------------------------------------
@@ -1314,6 +1327,9 @@ class TDataCursor : public TSafeObject,
                        bool keepAutoIncrement, bool keepOriginalNumber);
     void ModifyBody(uint8_t* record, bool unlockAfterwards, bool reposition, bool skipKeyCheck);
     void DeleteBody(uint8_t* record, bool reposition);
+    bool FreeRunSlot(int32_t number, std::vector<uint8_t>& images, bool& blobsChanged);
+    void RemoveRunKeys(const std::vector<uint8_t>& images, size_t count);
+    void TakeDownPathCounts(int32_t taken);
     // The delete under way removes the record this cursor was editing.
     bool deleteEndsEdit_ = false;
     void RepositionAfterWrite(bool reposition);

@@ -7,6 +7,7 @@
 // into it when both fit one page. Runs under the write lock, as insertion.
 #include <array>
 #include <cstring>
+#include <span>
 #include <vector>
 
 #include "dbengine/core/EngineErrorCodes.h"
@@ -58,6 +59,47 @@ bool DeletePathEntryHolds(const TDataCursor& cursor, const TPage& page, int32_t 
 
 void TDataCursor::RemoveIndexKey(const uint8_t* key) {
     BeginIndexKeyDelete(key);
+}
+
+// Each key goes down the tree once for its leaf; the keys after it that the
+// same leaf holds go out of it there, as long as it keeps one, and the counts
+// of the path go down once for all of them.
+void TDataCursor::RemoveOrderedIndexKeys(std::span<const uint8_t* const> keys) {
+    size_t next = 0;
+    while (next < keys.size()) {
+        BeginIndexKeyDelete(keys[next++]);
+        if (next == keys.size() || deletePath_.Leaf == 0 || deletePath_.Index != indexPos_) continue;
+        TPage* leaf = FetchPage(deletePath_.Leaf);
+        TPageHold hold(*this, leaf);
+        int32_t taken = 0;
+        try {
+            while (next < keys.size() && leaf->IsLeaf() && leaf->GetNumberOfKeys() > 1) {
+                bool equal = false;
+                const int32_t position = LastEntryNotAbove(*leaf, keys[next], keySize_, equal);
+                if (!equal) break;
+                SetIndexKeyCounter(position);
+                DeleteIndexKey(leaf);
+                deletePath_.LeafPosition = GetIndexKeyCounter();
+                ++taken;
+                ++next;
+            }
+        } catch (...) {
+            deletePath_.Leaf = 0;
+            TakeDownPathCounts(taken);
+            throw;
+        }
+        TakeDownPathCounts(taken);
+    }
+}
+
+void TDataCursor::TakeDownPathCounts(int32_t taken) {
+    if (taken == 0) return;
+    for (uint8_t level = 0; level < deletePath_.Depth; ++level) {
+        TPage* branch = FetchPage(deletePath_.Pages[level]);
+        TPageHold hold(*this, branch);
+        const int32_t position = deletePath_.Positions[level];
+        branch->SetLowerKeyCount(position, branch->GetLowerKeyCount(position) - taken);
+    }
 }
 
 void TDataCursor::UpdateIndexKey(const uint8_t* oldKey, const uint8_t* newKey, int32_t recordNumber) {

@@ -6,6 +6,7 @@
 #include <array>
 #include <chrono>
 #include <cstring>
+#include <span>
 #include <sstream>
 #include <unordered_set>
 
@@ -701,29 +702,55 @@ void TDataQuery::ExecuteRowChanges(bool deleting) {
             int32_t visited = 0;
             {
                 TReadOnlyPassWindow window(cursor);
-                for (bool more = FirstRecordRead(); more; more = NextRecordRead()) {
-                    const int32_t physical = cursor.GetCurrentPhysicalRecord();
-                    if (physical != lastPhysical) {
-                        lastPhysical = physical;
+                // As the first read would, a condition without columns that fails reads nothing.
+                const bool none =
+                    (ScanExpression && !ContainsFields(ScanTokens.get()) && !EvaluateScanExpression()) ||
+                    (TempScanExpression && !ContainsFields(TempScanTokens.get()) &&
+                     !EvaluateTempScanExpression());
+                uint8_t* record = target.RecordBuffer.data();
+                if (!none)
+                    cursor.WalkPhysicalRecords(record, [&](int32_t physical) {
+                        // Only live records are rows of the source.
+                        if (record[0] != 0) return;
                         ++visited;
-                    }
-                    if (!accepted()) continue;
-                    numbers.push_back(physical);
-                    reachedAt.push_back(visited);
-                }
+                        if (!accepted()) return;
+                        numbers.push_back(physical);
+                        reachedAt.push_back(visited);
+                    });
             }
             auto progressThrough = [&](int32_t reached) {
                 while (counter <= reached && !abort) reportProgress();
             };
+            // The rows go in runs that end where the single pass would tell its
+            // progress or commit, so both come between the same rows as before.
+            const bool commits = !(callerTransaction && !CommitIntervalGiven) && CommitInterval > 0;
+            auto progressDue = [&](int32_t reached) {
+                return reached >= counter && int32_t(int64_t(reached) * 100 / total) >= lastProgress + step;
+            };
             uint8_t* record = target.RecordBuffer.data();
-            for (size_t i = 0; i < numbers.size() && !abort; ++i) {
+            size_t i = 0;
+            while (i < numbers.size() && !abort) {
                 progressThrough(reachedAt[i]);
                 if (abort) break;
+                size_t end = i + 1;
+                const size_t room =
+                    commits ? size_t(CommitInterval - rowCount % CommitInterval) : numbers.size();
+                while (end < numbers.size() && end - i < room && !progressDue(reachedAt[end])) ++end;
+                const size_t deleted =
+                    cursor.DeleteRecordRun(std::span<const int32_t>(numbers.data() + i, end - i));
+                for (size_t k = 0; k < deleted; ++k) {
+                    ++rowCount;
+                    commitStep();
+                }
+                i += deleted;
+                if (i == end) continue;
+                // The row the run stopped at is deleted alone, which tells why it could not be.
                 if (cursor.GetPhysicalRecord(numbers[i], record, true) != 0)
                     ExecuteError("Internal error: a row to delete is gone from " + target.TableName);
                 cursor.DeleteRecord(record, false);
                 ++rowCount;
                 commitStep();
+                ++i;
             }
             progressThrough(visited);
         }

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <map>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "../cursor/CursorTestSupport.h"
@@ -326,6 +327,147 @@ TEST_F(Execution, DeleteSeesItsTransactionsChangesAndFailsWhole) {
     editor.CloseCursor();
 }
 
+// A DELETE takes its rows out in runs: the keys of a run leave each index in
+// key order, many to a leaf, leaves emptying on the way. Whether the
+// transaction keeps them or takes them back, every index stays whole, with
+// one key for each live row; small pages give many leaves.
+TEST_F(Execution, DeletedRunsLeaveEveryIndexWhole) {
+    const std::vector<TFieldDefinition> fields = Fields();
+    CreateIndexedTable(directory_, "T", fields,
+                       {MakeIndex(fields, "Primary", {1}, true), MakeIndex(fields, "ByA", {2}, false),
+                        MakeIndex(fields, "ByAN", {2, 1}, true)},
+                       512);
+    {
+        auto cursor = Open("T");
+        std::vector<uint8_t> record(cursor->GetRecordSize());
+        for (int32_t i = 1; i <= 3000; ++i) {
+            // Keys falling from slot to slot, then in an order of their own.
+            const int32_t n = i <= 1000 ? 4001 - i : (i * 1237) % 3001;
+            cursor->InitRecord(record.data());
+            SetInt(*cursor, record.data(), 1, n);
+            SetInt(*cursor, record.data(), 2, n % 7);
+            cursor->AppendRecord(record.data(), false);
+        }
+    }
+    const std::map<int32_t, int32_t> all = Rows("T");
+    struct Case {
+        const char* where;
+        bool (*deleted)(int32_t n, int32_t a);
+    };
+    const Case cases[] = {
+        {"1 = 0", [](int32_t, int32_t) { return false; }},
+        {"A = 3", [](int32_t, int32_t a) { return a == 3; }},
+        {"N BETWEEN 500 AND 2200", [](int32_t n, int32_t) { return n >= 500 && n <= 2200; }},
+        {"N > 2900 OR A = 0", [](int32_t n, int32_t a) { return n > 2900 || a == 0; }},
+        {"1 = 1", [](int32_t, int32_t) { return true; }},
+    };
+    auto consistent = [&] {
+        auto cursor = Open("T");
+        return CheckTableConsistent(*cursor);
+    };
+    std::map<int32_t, int32_t> expected = all;
+    bool interval = false;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.where);
+        Run("START TRANSACTION");
+        const int32_t undone = Run(std::string("DELETE FROM T WHERE ") + c.where);
+        Run("ROLLBACK");
+        EXPECT_EQ(Rows("T"), expected);
+        EXPECT_EQ(consistent(), "");
+        int32_t found = 0;
+        for (const auto& [n, a] : expected) found += c.deleted(n, a) ? 1 : 0;
+        EXPECT_EQ(undone, found);
+        // Commits part way end runs early.
+        interval = !interval;
+        const int32_t affected =
+            Run(std::string("DELETE FROM T WHERE ") + c.where + (interval ? " COMMIT INTERVAL 37" : ""));
+        int32_t matching = 0;
+        for (auto it = expected.begin(); it != expected.end();) {
+            if (c.deleted(it->first, it->second)) {
+                ++matching;
+                it = expected.erase(it);
+            } else {
+                ++it;
+            }
+        }
+        EXPECT_EQ(affected, matching);
+        EXPECT_EQ(Rows("T"), expected);
+        EXPECT_EQ(consistent(), "");
+    }
+}
+
+// A DELETE deletes the rows it found, and only those: a matching row that
+// another session adds while the statement runs waits for the statement's
+// transaction and stays; a change committed before the statement is what it
+// sees.
+struct TIntrusion {
+    TDataCursor* cursor = nullptr;
+    int32_t n = 0;
+    std::thread thread;
+};
+TIntrusion* g_intrusion = nullptr;
+bool AddAMatchingRowMeanwhile(uint32_t, uint16_t, bool&) {
+    TIntrusion& intrusion = *g_intrusion;
+    if (intrusion.thread.joinable()) return true;
+    intrusion.thread = std::thread([&intrusion] {
+        std::vector<uint8_t> record(intrusion.cursor->GetRecordSize());
+        intrusion.cursor->InitRecord(record.data());
+        SetInt(*intrusion.cursor, record.data(), 1, intrusion.n);
+        SetInt(*intrusion.cursor, record.data(), 2, 2);
+        intrusion.cursor->AppendRecord(record.data(), false);
+    });
+    return true;
+}
+
+TEST_F(Execution, ADeleteDeletesOnlyTheRowsItFound) {
+    Make("T", 2000, true, 3);
+    TDataSession otherSession{engine};
+    TDataDirectory other{otherSession, "Tests", dir_.Path() + "/"};
+    TDataCursor intruder(other);
+    intruder.SetTableName("T");
+    intruder.OpenCursor();
+    // Committed before the statement: row 1 (A 1) now matches.
+    std::vector<uint8_t> record(intruder.GetRecordSize());
+    intruder.SetToBegin();
+    ASSERT_EQ(intruder.GetNextRecord(record.data()), 0);
+    SetInt(intruder, record.data(), 2, 2);
+    intruder.ModifyRecord(record.data(), true, false);
+
+    for (const bool inTransaction : {false, true}) {
+        SCOPED_TRACE(inTransaction ? "in a transaction" : "own transaction");
+        std::map<int32_t, int32_t> expected = Rows("T");
+        int32_t matching = 0;
+        for (auto it = expected.begin(); it != expected.end();) {
+            if (it->second == 2) {
+                ++matching;
+                it = expected.erase(it);
+            } else {
+                ++it;
+            }
+        }
+        TIntrusion intrusion;
+        intrusion.cursor = &intruder;
+        intrusion.n = inTransaction ? 5002 : 5001;
+        expected[intrusion.n] = 2;
+        g_intrusion = &intrusion;
+        if (inTransaction) Run("START TRANSACTION");
+        auto statement = Prepare("DELETE FROM T WHERE A = 2");
+        statement->SetAbortProgressCallback(0, AddAMatchingRowMeanwhile);
+        statement->ExecuteStatement(0, nullptr, {});
+        if (inTransaction) Run("COMMIT");
+        ASSERT_TRUE(intrusion.thread.joinable());
+        intrusion.thread.join();
+        g_intrusion = nullptr;
+        EXPECT_EQ(statement->RowsAffected, matching);
+        EXPECT_EQ(Rows("T"), expected);
+        // Rows that match again for the second round.
+        Run("UPDATE T SET A = 2 WHERE A = 0");
+    }
+    intruder.CloseCursor();
+    auto cursor = Open("T");
+    EXPECT_EQ(CheckTableConsistent(*cursor), "");
+}
+
 TEST_F(Execution, PlanTellsRowsAffected) {
     Make("T", 10, true);
     auto statement = Prepare("UPDATE T SET A = 0 WHERE N < 4");
@@ -430,6 +572,11 @@ TEST_F(Execution, MemoColumnsTakeTextsWithoutTheTerminatorAndNullEmptiesThem) {
     EXPECT_EQ(size(), 18);
     EXPECT_EQ(Run("UPDATE MEMOS SET M = NULL"), 1);
     EXPECT_EQ(size(), 0);
+    // A DELETE's condition reads the texts of the rows it passes.
+    EXPECT_EQ(Run("INSERT INTO MEMOS VALUES (2, 'Hyvää yötä')"), 1);
+    EXPECT_EQ(Run("INSERT INTO MEMOS VALUES (3, 'Huomenta')"), 1);
+    EXPECT_EQ(Run("DELETE FROM MEMOS WHERE M LIKE 'Hyv%'"), 1);
+    EXPECT_EQ(Run("DELETE FROM MEMOS WHERE N = 1 OR M = 'Huomenta'"), 2);
 }
 
 }  // namespace

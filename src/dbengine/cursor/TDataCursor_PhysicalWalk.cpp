@@ -1,0 +1,61 @@
+// A walk over every record of the set in physical order for a statement's
+// read-only pass: the records come one after another through the scan window,
+// without the steps of a cursor move for each.
+#include <algorithm>
+#include <cstring>
+
+#include "dbengine/cursor/TDataCursor.h"
+#include "dbengine/cursor/TDataCursorInternal.h"
+#include "dbengine/cursor/storage/TDataFile.h"
+#include "dbengine/cursor/storage/TRecord.h"
+
+namespace qdb {
+
+namespace {
+
+// What one window read of the walk fetches at most.
+constexpr int32_t kWalkWindowBytes = 65536;
+
+}  // namespace
+
+void TDataCursor::WalkPhysicalRecords(uint8_t* buffer, const std::function<void(int32_t)>& visit) {
+    SetToBegin();
+    const bool plain = !remote_ && dataTable_ && !IndexOrder() && !bitmapNavigation_ && !InCachedUpdates &&
+                       ScanWindowAllowed() && !DataFile().GetEncrypted();
+    if (!plain) {
+        while (GetNextRecord(buffer) == 0) visit(currentPhysicalRecord_);
+        return;
+    }
+    TDataFile& file = DataFile();
+    const int32_t used = file.GetIOBlocksUsed();
+    const int32_t blockSize = file.GetIOBlockSize();
+    const size_t stored = size_t(std::min<int32_t>(file.GetRecordSize(), recordSize_));
+    // Changes are looked for before each window, as a read of the next record
+    // would; the read lock a window read takes goes again after it.
+    auto windowHolds = [&](int32_t number) {
+        if (SeekWindowHolds(number)) return true;
+        TReadOperation operation(*this);
+        return FillSeekWindow(number, kWalkWindowBytes);
+    };
+    for (int32_t number = 1; number <= used; ++number) {
+        // A cached block may be newer than the file: the cache answers for it.
+        if (file.CachedBuffer(number) == nullptr && windowHolds(number)) {
+            const uint8_t* image = seekWindow_.data() + size_t(number - seekWindowFirst_) * size_t(blockSize);
+            if (GetRecordStatus(image) == kRecordDeleted) continue;
+            std::memcpy(buffer, image, stored);
+            // Bytes a field mapping places behind the stored record read as blank.
+            if (stored < recordSize_) std::memset(buffer + stored, 0, recordSize_ - stored);
+            currentPhysicalRecord_ = number;
+        } else {
+            TReadOperation operation(*this);
+            if (!ReadSlot(number, kDirectionNone)) continue;
+            std::memcpy(buffer, currentRecord_->Data(), recordSize_);
+        }
+        isBOF_ = isEOF_ = false;
+        visit(number);
+    }
+    // Where a move past the last record leaves the cursor.
+    isEOF_ = true;
+}
+
+}  // namespace qdb
