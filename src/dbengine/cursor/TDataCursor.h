@@ -1134,6 +1134,8 @@ class TDataCursor : public TSafeObject,
                           const std::vector<TBuildOutcome>& outcome);
     bool InsertNewIndexKeys(uint8_t number, std::string_view name, bool removeDuplicates,
                             std::vector<int32_t>& duplicates);
+    // Writes every key of keys into the empty active index, bottom up.
+    void LoadAllNewIndexKeys(const TNewIndexKeys& keys);
     void AnswerBuildFailure(const std::exception& e, std::string_view name, int32_t record,
                             bool& continueBuild, bool& stopAsking, std::vector<int32_t>& duplicates);
     void RemoveDuplicateRecord(int32_t number, uint8_t skipIndex);
@@ -1359,6 +1361,23 @@ class TDataCursor : public TSafeObject,
     bool scanWindowInTransaction_ = false;
     // Records appended by AppendResultRecord since the last EndResultAppend.
     bool resultAppendPending_ = false;
+    // A run that starts on empty indexes gathers every index's keys here and
+    // builds each tree bottom up at its end (TDataCursor_ResultAppend.cpp).
+    // Nothing reads the table between the appends of a run.
+    bool resultKeysDeferred_ = false;
+    std::vector<TNewIndexKeys> resultKeys_;
+    void StartResultAppend();
+    bool ResultKeysDeferrable();
+    void DeferResultKey(uint8_t index, const uint8_t* key, int32_t number);
+    void LoadResultKeys();
+    // A fresh table's new slots, gathered for one write of neighbouring blocks.
+    bool resultBlockWrites_ = false;
+    std::vector<uint8_t> resultBlock_;
+    int32_t resultBlockFirst_ = 0;
+    int32_t resultBlockCount_ = 0;
+    void FillResultSlot(uint8_t* data, int32_t number);
+    void AppendResultBlockSlot(const uint8_t* work, int32_t number);
+    void WriteResultBlock();
 
     // The remote branches (TDataCursor_Remote*.cpp).
     std::unique_ptr<TRemoteCursorRequests> remote_;

@@ -1,7 +1,11 @@
 // The result table a SELECT fills: it is exclusive, temporary and nobody's
 // but the statement's, so the ordinary append's undo journal, record lock,
 // change checks and repositioning after every row only cost time. The data
-// and index changes are the ordinary append's.
+// changes are the ordinary append's. A run of appends that starts on empty
+// indexes (a fresh result) keeps the keys in memory and builds each index
+// bottom up at the end of the run, as a new index is built over a table:
+// inserting key by key costs a descent and a page change for every row.
+#include <algorithm>
 #include <cstring>
 
 #include "dbengine/cursor/TDataCursor.h"
@@ -11,38 +15,135 @@
 
 namespace qdb {
 
+namespace {
+
+// Key bytes a run may hold back; beyond it the keys so far are built and the
+// rest of the run inserts key by key.
+constexpr size_t kResultKeyBudget = size_t(64) << 20;
+// Bytes of new slots gathered before one write.
+constexpr size_t kResultBlockBytes = 65536;
+
+}  // namespace
+
+// The keys can wait when every index is empty and none can refuse a key: a
+// unique index whose key ends in the record ID never meets a duplicate.
+bool TDataCursor::ResultKeysDeferrable() {
+    TIndexPosSaver indexes(*this);
+    for (uint8_t index = 0; index <= GetIndexCount(); ++index) {
+        InternalSetIndexPos(index);
+        if (GetRootPageNumber() != 0) return false;
+        const TIndexDefinition& definition = IndexFile().GetIndexDefinition(index);
+        if (definition.Unique && (definition.FieldCount == 0 ||
+                                  definition.FieldNumbers[definition.FieldCount - 1] != RecordIDFieldNo))
+            return false;
+    }
+    return true;
+}
+
+void TDataCursor::StartResultAppend() {
+    resultKeys_.clear();
+    resultKeysDeferred_ = ResultKeysDeferrable();
+    if (resultKeysDeferred_) resultKeys_.resize(size_t(GetIndexCount()) + 1);
+    // A table that never had a record: no slot to reuse, none cached.
+    resultBlockWrites_ = resultKeysDeferred_ && GetPhysicalRecordsUsed() == 0 &&
+                         GetNextFreeRecordNumber() == DataFile().GetNextIOBlock() &&
+                         DataFile().CachedBufferCount() == 0;
+    resultBlockCount_ = 0;
+}
+
+void TDataCursor::DeferResultKey(uint8_t index, const uint8_t* key, int32_t number) {
+    TNewIndexKeys& keys = resultKeys_[index];
+    keys.keySize = keySize_;
+    keys.bytes.insert(keys.bytes.end(), key, key + keySize_);
+    keys.records.push_back(number);
+    keys.used = std::max(keys.used, number);
+}
+
+void TDataCursor::LoadResultKeys() {
+    if (!resultKeysDeferred_) return;
+    resultKeysDeferred_ = false;
+    std::vector<TNewIndexKeys> all;
+    all.swap(resultKeys_);
+    TIndexPosSaver indexes(*this);
+    for (uint8_t index = 0; index < all.size(); ++index) {
+        if (all[index].records.empty()) continue;
+        InternalSetIndexPos(index);
+        LoadAllNewIndexKeys(all[index]);
+        ForgetAppendPath();
+    }
+    ClearKeyInformation();
+}
+
+// The slot image's header, the table's counters and every index entry of a
+// new record; data holds the record as the append prepared it.
+void TDataCursor::FillResultSlot(uint8_t* data, int32_t number) {
+    PutRecordStatus(data, kRecordLive);
+    PutRecordNo(data, number);
+    DataFile().IncRecordCount();
+    if (HasAutoIncField()) SetAutoIncFields(data, true);
+    SetRecordID(data, true);
+    uint8_t* key = writeKey_.data();
+    for (uint8_t index = 0; index <= GetIndexCount(); ++index) {
+        InternalSetIndexPos(index);
+        GetKeyValues(data, key);
+        if (resultKeysDeferred_)
+            DeferResultKey(index, key, number);
+        else
+            AddIndexKey(key, number);
+    }
+    AddTextIndexes(data, number);
+}
+
+// A fresh table's new slots go to the file in blocks written past the cache:
+// taking a cache buffer for each of them recycles, and writes, another.
+void TDataCursor::AppendResultBlockSlot(const uint8_t* work, int32_t number) {
+    TRecord& slot = *currentRecord_;
+    if (slot.Size() < recordSize_) slot.SetSize(recordSize_);
+    std::memcpy(slot.Data(), work, recordSize_);
+    FillResultSlot(slot.Data(), number);
+    slot.SetNumber(number);
+    const size_t blockSize = size_t(DataFile().GetIOBlockSize());
+    if (resultBlockCount_ == 0) {
+        resultBlockFirst_ = number;
+        resultBlock_.assign(std::max<size_t>(1, kResultBlockBytes / blockSize) * blockSize, 0);
+    }
+    slot.Write(resultBlock_.data() + size_t(resultBlockCount_) * blockSize);
+    if (size_t(++resultBlockCount_) * blockSize >= resultBlock_.size()) WriteResultBlock();
+}
+
+void TDataCursor::WriteResultBlock() {
+    const int32_t count = resultBlockCount_;
+    resultBlockCount_ = 0;
+    DataFile().WriteBlocksUncached(resultBlockFirst_, count, resultBlock_.data());
+}
+
 bool TDataCursor::AppendResultRecord(uint8_t* record, bool computeHash) {
     if (remote_ || !dataTable_ || !IsTemporary || !Exclusive || !NoTriggers || ReadOnly || InCachedUpdates ||
         bitmapNavigation_ || GetBlobFieldCount() > 0 || GetInTransaction())
         return false;
-    const int32_t number = GetNextFreeRecordNumber();
+    if (!resultAppendPending_) StartResultAppend();
     TIndexPosSaver indexes(*this);
     uint8_t* work = workRecord_->Data();
     std::memcpy(work, record, recordSize_);
-    workRecord_->SetNumber(number);
     PutRecordNo(work, 0);
     if (HasValidityChecks()) CheckRecordValidity(work);
     SetRecordID(work, false);
     if (computeHash) PutRecordHash(work, CalcRecordHash(work));
-    TRecord* slot = nullptr;
-    while (!GetNextFreeRecord(slot)) {
-    }
-    {
+    int32_t number;
+    if (resultBlockWrites_) {
+        number = DataFile().GrowUncached();
+        workRecord_->SetNumber(number);
+        AppendResultBlockSlot(work, number);
+    } else {
+        number = GetNextFreeRecordNumber();
+        workRecord_->SetNumber(number);
+        TRecord* slot = nullptr;
+        while (!GetNextFreeRecord(slot)) {
+        }
         TRecordHold hold(*this, slot);
         std::memcpy(slot->Data(), work, recordSize_);
-        PutRecordStatus(slot->Data(), kRecordLive);
-        slot->SetOriginalNumber(number);
         slot->Dirty = true;
-        DataFile().IncRecordCount();
-        if (HasAutoIncField()) SetAutoIncFields(slot->Data(), true);
-        SetRecordID(slot->Data(), true);
-        uint8_t* key = writeKey_.data();
-        for (uint8_t index = 0; index <= GetIndexCount(); ++index) {
-            InternalSetIndexPos(index);
-            GetKeyValues(slot->Data(), key);
-            AddIndexKey(key, number);
-        }
-        AddTextIndexes(slot->Data(), number);
+        FillResultSlot(slot->Data(), number);
         currentRecord_->Copy(*slot);
         currentRecord_->SetNumber(number);
     }
@@ -50,12 +151,18 @@ bool TDataCursor::AppendResultRecord(uint8_t* record, bool computeHash) {
     isBOF_ = isEOF_ = false;
     PutRecordNo(record, number);
     resultAppendPending_ = true;
+    if (resultKeysDeferred_ && resultKeys_[0].bytes.size() * resultKeys_.size() > kResultKeyBudget)
+        LoadResultKeys();
     return true;
 }
 
 void TDataCursor::EndResultAppend() {
     if (!resultAppendPending_) return;
     resultAppendPending_ = false;
+    if (resultBlockCount_ > 0) WriteResultBlock();
+    resultBlock_ = {};
+    resultBlockWrites_ = false;
+    LoadResultKeys();
     FlushBuffers(false, false, true, true, false);
     RepositionAfterWrite(true);
 }

@@ -632,3 +632,88 @@ TEST_F(SelectExecution, ScansSeeEveryChangeWhileReadingInWindows) {
 }
 
 }  // namespace
+
+// A fresh result table takes its rows in blocks written past the cache and
+// builds its indexes once at the end; a table named by INTO takes every row
+// through the ordinary append. Both must answer the same: rows both ways, the
+// count, each row's hash, bookmarks and the secondary indexes. Enough rows
+// for many blocks; a UNION ALL adds a second run to a filled result.
+TEST_F(SelectExecution, ResultsBuiltInBlocksAnswerAsResultsBuiltRowByRow) {
+    const std::vector<TFieldDefinition> fields = {Field(1, "K", NativeType::Integer),
+                                                  Field(2, "G", NativeType::Integer),
+                                                  Field(3, "PAD", NativeType::String, 40)};
+    CreateIndexedTable(directory_, "R", fields, {MakeIndex(fields, "", {1}, true)});
+    constexpr int kRows = 6000;
+    {
+        TDataCursor cursor(directory_);
+        cursor.SetTableName("R");
+        cursor.OpenCursor();
+        std::vector<uint8_t> row(cursor.GetRecordSize());
+        // Keys out of physical order, so that the result's key order is not its append order.
+        for (int i = 1; i <= kRows; ++i) {
+            cursor.InitRecord(row.data());
+            const int k = int((uint32_t(i) * 2654435761u) % 1000003u);
+            SetInt(cursor, row.data(), 1, k);
+            SetInt(cursor, row.data(), 2, i % 37);
+            SetText(cursor, row.data(), 3, "rivi " + std::to_string(i));
+            cursor.AppendRecord(row.data());
+        }
+    }
+    // Everything a reader of the result can ask, as text.
+    auto trace = [](TDataCursor& cursor, const std::string& secondary) {
+        std::vector<std::string> out;
+        out.push_back("count " + std::to_string(cursor.GetRecordCount()));
+        std::vector<uint8_t> record(cursor.GetRecordSize());
+        std::vector<std::vector<uint8_t>> marks;
+        std::vector<std::string> marked;
+        cursor.SetIndexName("");
+        cursor.SetToBegin();
+        for (int n = 0; cursor.GetNextRecord(record.data()) == 0; ++n) {
+            out.push_back(RowText(cursor, record.data()));
+            if (GetRecordHash(record.data()) != cursor.CalcRecordHash(record.data()))
+                out.push_back("bad hash");
+            if (n % 97 != 0) continue;
+            marks.emplace_back(cursor.GetBookmarkSize());
+            cursor.GetBookmark(marks.back().data());
+            marked.push_back(out.back());
+        }
+        cursor.SetToEnd();
+        while (cursor.GetPriorRecord(record.data()) == 0) out.push_back("<" + RowText(cursor, record.data()));
+        for (size_t i = marks.size(); i-- > 0;) {
+            const bool found = cursor.SetToBookmark(marks[i].data(), false);
+            const bool read = found && cursor.GetCurrentRecord(record.data(), false) == 0;
+            if (!read || RowText(cursor, record.data()) != marked[i]) out.push_back("lost mark " + marked[i]);
+        }
+        if (!secondary.empty()) {
+            cursor.SetIndexName(secondary);
+            cursor.SetToBegin();
+            while (cursor.GetNextRecord(record.data()) == 0)
+                out.push_back("2:" + RowText(cursor, record.data()));
+            cursor.SetIndexName("");
+        }
+        return out;
+    };
+    struct Case {
+        std::string columns, rest, secondary;
+    };
+    const Case cases[] = {
+        {"K, G", "FROM R WHERE K > 1000", ""},
+        {"G, PAD", "FROM R", ""},
+        {"K, G, PAD", "FROM R ORDER BY G DESC, K", ""},
+        {"DISTINCT G", "FROM R", "Distinct"},
+        {"G, COUNT(*), MAX(K)", "FROM R GROUP BY G", "GroupBy"},
+        {"A.K, B.PAD", "FROM R A JOIN R B ON A.G = B.G WHERE B.K < 20000", ""},
+        {"K", "FROM R WHERE G < 20 UNION ALL SELECT K FROM R WHERE G > 10", ""},
+    };
+    for (const Case& c : cases) {
+        auto fast = Prepare("SELECT " + c.columns + " " + c.rest);
+        TDataCursor* result = fast->ExecuteStatement(0, nullptr, {});
+        ASSERT_NE(result, nullptr) << c.rest;
+        const std::vector<std::string> got = trace(*result, c.secondary);
+        Run("SELECT " + c.columns + " INTO KEPT " + c.rest);
+        auto kept = Open("KEPT");
+        const std::vector<std::string> expected = trace(*kept, c.secondary);
+        EXPECT_GT(expected.size(), 20u) << c.rest;
+        EXPECT_EQ(got, expected) << c.columns << " " << c.rest;
+    }
+}
