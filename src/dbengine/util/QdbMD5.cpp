@@ -10,6 +10,9 @@ namespace qdb {
 namespace {
 
 constexpr size_t kStreamChunk = 4096;
+constexpr uint32_t kInitialState[4] = {0x67452301, 0xefcdab89, 0x98badcfe, 0x10325476};
+// The longest input whose padding and bit count fit in its one block.
+constexpr size_t kOneBlockLength = 55;
 
 constexpr uint32_t RotateLeft(uint32_t x, int n) {
     return (x << n) | (x >> (32 - n));
@@ -85,10 +88,7 @@ void Transform(uint32_t state[4], const uint8_t block[64]) {
 }  // namespace
 
 void MD5Init(TMD5Context& context) {
-    context.State[0] = 0x67452301;
-    context.State[1] = 0xefcdab89;
-    context.State[2] = 0x98badcfe;
-    context.State[3] = 0x10325476;
+    for (int i = 0; i < 4; ++i) context.State[i] = kInitialState[i];
     context.Count[0] = 0;
     context.Count[1] = 0;
     std::memset(context.Buffer, 0, sizeof context.Buffer);
@@ -130,6 +130,21 @@ TMD5Digest MD5Final(TMD5Context& context) {
 }
 
 TMD5Digest MD5Buffer(const void* buffer, size_t length) {
+    // Up to 55 bytes, the padding and the bit count fit one block: every
+    // narrow record written is hashed, so this case goes without a context.
+    if (length <= kOneBlockLength) {
+        uint8_t block[64] = {};
+        if (length > 0) std::memcpy(block, buffer, length);
+        block[length] = 0x80;
+        WriteLE32(block + 56, uint32_t(length << 3));
+        uint32_t state[4] = {kInitialState[0], kInitialState[1], kInitialState[2], kInitialState[3]};
+        Transform(state, block);
+        TMD5Digest digest;
+        for (int i = 0; i < 4; ++i) WriteLE32(digest.data() + 4 * i, state[i]);
+        // As the context is, the input's copy is cleared (passwords are digested too).
+        explicit_bzero(block, sizeof block);
+        return digest;
+    }
     TMD5Context context;
     MD5Init(context);
     MD5Update(context, buffer, length);

@@ -42,6 +42,18 @@ TEST(MD5, IncrementalUpdatesAcrossBlockBoundariesMatchOneShot) {
     }
 }
 
+TEST(MD5, OneShotMatchesIncrementalAtEveryLengthAroundTheBlock) {
+    std::string text;
+    for (int i = 0; i < 130; ++i) text += char(i * 13 + 1);
+    for (size_t length = 0; length <= text.size(); ++length) {
+        TMD5Context context;
+        MD5Init(context);
+        for (size_t at = 0; at < length; ++at) MD5Update(context, text.data() + at, 1);
+        EXPECT_TRUE(MD5DigestCompare(MD5Buffer(text.data(), length), MD5Final(context)))
+            << "length " << length;
+    }
+}
+
 TEST(MD5, DigestCompareLooksAtEveryByte) {
     TMD5Digest a = MD5String("abc");
     TMD5Digest b = a;
