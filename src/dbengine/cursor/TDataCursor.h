@@ -1338,9 +1338,12 @@ class TDataCursor : public TSafeObject,
     uint8_t storedLeafIndex_ = 0;
     uint32_t storedLeafStamp_ = 0;
     uint32_t storedLeafWrites_ = 0;
+    // Where the last walk in the stored leaf ended: a search hint, checked before use.
+    int32_t storedLeafHint_ = 0;
     bool StoredLeafAllowed();
     bool ReadStoredLeaf(int32_t number, bool& restart);
     bool CollectFromStoredLeaf(const uint8_t* low, const uint8_t* high, std::vector<int32_t>& records);
+    bool RightLeafStartsAbove(int32_t right, const uint8_t* high);
     const TPage* HeldBranch(int32_t number) const;
     std::vector<uint8_t> seekWindow_;
     int32_t seekWindowFirst_ = 0;

@@ -513,6 +513,17 @@ TEST_F(SelectExecution, JoinSeeksFindEveryMatchWhateverTheOrderOfTheKeys) {
         EXPECT_EQ(rows, expected);
     };
     check([](int) { return 0; });
+    // On the unique key: every match is one entry, runs end at the ends of leaves.
+    {
+        std::vector<std::string> expected;
+        for (size_t i = 0; i < keys.size(); ++i)
+            if (keys[i] >= 1 && keys[i] <= kRows)
+                expected.push_back(std::to_string(i + 1) + "|" + std::to_string(keys[i] / kRun));
+        std::vector<std::string> rows = Select("SELECT D.I, T.G FROM D JOIN T ON D.W = T.K");
+        std::sort(rows.begin(), rows.end());
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(rows, expected);
+    }
     // Records changed in the cache and not yet in the file are read as changed.
     Run("UPDATE T SET K = K + 100000 WHERE G = 20");
     Run("START TRANSACTION");
