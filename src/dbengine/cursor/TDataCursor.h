@@ -1379,6 +1379,11 @@ class TDataCursor : public TSafeObject,
     int32_t resultBlockFirst_ = 0;
     int32_t resultBlockCount_ = 0;
     void FillResultSlot(uint8_t* data, int32_t number);
+    // The bytes CalcRecordHash takes of a record, as (offset, length) runs
+    // found once per run: one run when the record's fields are all hashed.
+    std::vector<std::pair<uint16_t, uint16_t>> resultHashRuns_;
+    void FindResultHashRuns();
+    TMD5Digest ResultRecordHash(const uint8_t* record);
     void AppendResultBlockSlot(const uint8_t* work, int32_t number);
     void WriteResultBlock();
 

@@ -49,6 +49,38 @@ void TDataCursor::StartResultAppend() {
                          GetNextFreeRecordNumber() == DataFile().GetNextIOBlock() &&
                          DataFile().CachedBufferCount() == 0;
     resultBlockCount_ = 0;
+    FindResultHashRuns();
+}
+
+// As CalcRecordHash does: BLOB, hidden and expression fields count as zero bytes.
+void TDataCursor::FindResultHashRuns() {
+    resultHashRuns_.clear();
+    const bool whole = GetBlobFieldCount() == 0 && !IsResultSet;
+    for (uint16_t position = 1; !whole && position <= GetPhysicalFieldCount(); ++position) {
+        const TFieldDefinition& field = *GetPhysicalFieldDefinitionByPos(position);
+        if (field.DataType == NativeType::Blob || field.Hidden || field.IsExpression) continue;
+        const uint16_t length = uint16_t(field.PhysicalSize + 1);
+        if (!resultHashRuns_.empty() &&
+            resultHashRuns_.back().first + resultHashRuns_.back().second == field.Offset)
+            resultHashRuns_.back().second = uint16_t(resultHashRuns_.back().second + length);
+        else
+            resultHashRuns_.emplace_back(field.Offset, length);
+    }
+    const uint16_t physicalSize = GetPhysicalRecordSize();
+    const uint16_t length = physicalSize > RecordHeaderSize ? uint16_t(physicalSize - RecordHeaderSize) : 0;
+    if (whole) resultHashRuns_.emplace_back(uint16_t(RecordHeaderSize), length);
+}
+
+TMD5Digest TDataCursor::ResultRecordHash(const uint8_t* record) {
+    const uint16_t physicalSize = GetPhysicalRecordSize();
+    const size_t length = physicalSize > RecordHeaderSize ? physicalSize - RecordHeaderSize : 0;
+    if (resultHashRuns_.size() == 1 && resultHashRuns_[0].first == RecordHeaderSize &&
+        resultHashRuns_[0].second == length)
+        return MD5Buffer(record + RecordHeaderSize, length);
+    uint8_t* compare = compareRecord_->Data();
+    std::memset(compare, 0, size_t(compareRecord_->Size()));
+    for (const auto& [offset, size] : resultHashRuns_) std::memcpy(compare + offset, record + offset, size);
+    return MD5Buffer(compare + RecordHeaderSize, length);
 }
 
 void TDataCursor::DeferResultKey(uint8_t index, const uint8_t* key, int32_t number) {
@@ -128,7 +160,7 @@ bool TDataCursor::AppendResultRecord(uint8_t* record, bool computeHash) {
     PutRecordNo(work, 0);
     if (HasValidityChecks()) CheckRecordValidity(work);
     SetRecordID(work, false);
-    if (computeHash) PutRecordHash(work, CalcRecordHash(work));
+    if (computeHash) PutRecordHash(work, ResultRecordHash(work));
     int32_t number;
     if (resultBlockWrites_) {
         number = DataFile().GrowUncached();

@@ -727,4 +727,11 @@ TEST_F(SelectExecution, ResultsBuiltInBlocksAnswerAsResultsBuiltRowByRow) {
         EXPECT_GT(expected.size(), 20u) << c.rest;
         EXPECT_EQ(got, expected) << c.columns << " " << c.rest;
     }
+    // An average's hidden count counts as zero bytes in each row's hash.
+    auto averages = Prepare("SELECT G, AVG(K) FROM R GROUP BY G");
+    TDataCursor* result = averages->ExecuteStatement(0, nullptr, {});
+    ASSERT_NE(result, nullptr);
+    const std::vector<std::string> rows = trace(*result, "GroupBy");
+    EXPECT_EQ(rows.front(), "count 37");
+    EXPECT_EQ(std::count(rows.begin(), rows.end(), "bad hash"), 0);
 }
