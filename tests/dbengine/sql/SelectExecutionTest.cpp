@@ -642,8 +642,6 @@ TEST_F(SelectExecution, ScansSeeEveryChangeWhileReadingInWindows) {
     expect(kept);
 }
 
-}  // namespace
-
 // A fresh result table takes its rows in blocks written past the cache and
 // builds its indexes once at the end; a table named by INTO takes every row
 // through the ordinary append. Both must answer the same: rows both ways, the
@@ -735,3 +733,5 @@ TEST_F(SelectExecution, ResultsBuiltInBlocksAnswerAsResultsBuiltRowByRow) {
     EXPECT_EQ(rows.front(), "count 37");
     EXPECT_EQ(std::count(rows.begin(), rows.end(), "bad hash"), 0);
 }
+
+}  // namespace
