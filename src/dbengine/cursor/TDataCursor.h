@@ -1384,8 +1384,15 @@ class TDataCursor : public TSafeObject,
     std::vector<std::pair<uint16_t, uint16_t>> resultHashRuns_;
     void FindResultHashRuns();
     TMD5Digest ResultRecordHash(const uint8_t* record);
-    void AppendResultBlockSlot(const uint8_t* work, int32_t number);
+    // hashLater: the slot's hash is taken when its block is written.
+    void AppendResultBlockSlot(const uint8_t* work, int32_t number, bool hashLater);
     void WriteResultBlock();
+    bool resultHashBatch_ = false;
+    std::vector<uint8_t> resultBlockHashes_;  // per slot of the block: hash pending
+    std::vector<uint8_t> resultHashBytes_;    // per slot: the bytes its hash takes
+    size_t HashedLength();
+    bool ResultHashesBatchable();
+    void HashResultBlock(int32_t count);
 
     // The remote branches (TDataCursor_Remote*.cpp).
     std::unique_ptr<TRemoteCursorRequests> remote_;

@@ -50,6 +50,21 @@ void TDataCursor::StartResultAppend() {
                          DataFile().CachedBufferCount() == 0;
     resultBlockCount_ = 0;
     FindResultHashRuns();
+    resultHashBatch_ = resultBlockWrites_ && ResultHashesBatchable();
+}
+
+// A block's hashes can wait for its write when nothing changes a field after
+// the hash (no auto-increment), no key holds the hash and the slots go out as
+// they are (not enciphered).
+bool TDataCursor::ResultHashesBatchable() {
+    if (GetPhysicalRecordSize() <= RecordHeaderSize || HasAutoIncField() || DataFile().GetEncrypted())
+        return false;
+    for (uint8_t index = 0; index <= GetIndexCount(); ++index) {
+        const TIndexDefinition& definition = IndexFile().GetIndexDefinition(index);
+        for (uint8_t k = 0; k < definition.FieldCount; ++k)
+            if (definition.FieldNumbers[k] == RecordHashFieldNo) return false;
+    }
+    return true;
 }
 
 // As CalcRecordHash does: BLOB, hidden and expression fields count as zero bytes.
@@ -69,6 +84,11 @@ void TDataCursor::FindResultHashRuns() {
     const uint16_t physicalSize = GetPhysicalRecordSize();
     const uint16_t length = physicalSize > RecordHeaderSize ? uint16_t(physicalSize - RecordHeaderSize) : 0;
     if (whole) resultHashRuns_.emplace_back(uint16_t(RecordHeaderSize), length);
+}
+
+size_t TDataCursor::HashedLength() {
+    const uint16_t physicalSize = GetPhysicalRecordSize();
+    return physicalSize > RecordHeaderSize ? size_t(physicalSize - RecordHeaderSize) : 0;
 }
 
 TMD5Digest TDataCursor::ResultRecordHash(const uint8_t* record) {
@@ -128,7 +148,7 @@ void TDataCursor::FillResultSlot(uint8_t* data, int32_t number) {
 
 // A fresh table's new slots go to the file in blocks written past the cache:
 // taking a cache buffer for each of them recycles, and writes, another.
-void TDataCursor::AppendResultBlockSlot(const uint8_t* work, int32_t number) {
+void TDataCursor::AppendResultBlockSlot(const uint8_t* work, int32_t number, bool hashLater) {
     TRecord& slot = *currentRecord_;
     if (slot.Size() < recordSize_) slot.SetSize(recordSize_);
     std::memcpy(slot.Data(), work, recordSize_);
@@ -138,6 +158,16 @@ void TDataCursor::AppendResultBlockSlot(const uint8_t* work, int32_t number) {
     if (resultBlockCount_ == 0) {
         resultBlockFirst_ = number;
         resultBlock_.assign(std::max<size_t>(1, kResultBlockBytes / blockSize) * blockSize, 0);
+        resultBlockHashes_.assign(resultBlock_.size() / blockSize, 0);
+        if (resultHashBatch_) resultHashBytes_.assign(resultBlockHashes_.size() * HashedLength(), 0);
+    }
+    resultBlockHashes_[size_t(resultBlockCount_)] = hashLater ? 1 : 0;
+    // The bytes the hash takes, as CalcRecordHash lays them out.
+    if (hashLater) {
+        uint8_t* bytes = resultHashBytes_.data() + size_t(resultBlockCount_) * HashedLength();
+        std::memset(bytes, 0, HashedLength());
+        for (const auto& [offset, size] : resultHashRuns_)
+            std::memcpy(bytes + (offset - RecordHeaderSize), work + offset, size);
     }
     slot.Write(resultBlock_.data() + size_t(resultBlockCount_) * blockSize);
     if (size_t(++resultBlockCount_) * blockSize >= resultBlock_.size()) WriteResultBlock();
@@ -146,7 +176,27 @@ void TDataCursor::AppendResultBlockSlot(const uint8_t* work, int32_t number) {
 void TDataCursor::WriteResultBlock() {
     const int32_t count = resultBlockCount_;
     resultBlockCount_ = 0;
+    HashResultBlock(count);
     DataFile().WriteBlocksUncached(resultBlockFirst_, count, resultBlock_.data());
+}
+
+// The hashes the block's slots wait for, several digested at once; the last
+// slot is the current record, which takes its hash too.
+void TDataCursor::HashResultBlock(int32_t count) {
+    const size_t blockSize = size_t(DataFile().GetIOBlockSize());
+    std::vector<const uint8_t*> inputs;
+    std::vector<int32_t> slots;
+    for (int32_t i = 0; i < count; ++i) {
+        if (resultBlockHashes_[size_t(i)] == 0) continue;
+        inputs.push_back(resultHashBytes_.data() + size_t(i) * HashedLength());
+        slots.push_back(i);
+    }
+    if (inputs.empty()) return;
+    std::vector<TMD5Digest> digests(inputs.size());
+    MD5Buffers(inputs.data(), inputs.size(), HashedLength(), digests.data());
+    for (size_t k = 0; k < slots.size(); ++k)
+        PutRecordHash(resultBlock_.data() + size_t(slots[k]) * blockSize, digests[k]);
+    if (slots.back() == count - 1) PutRecordHash(currentRecord_->Data(), digests.back());
 }
 
 bool TDataCursor::AppendResultRecord(uint8_t* record, bool computeHash) {
@@ -160,12 +210,13 @@ bool TDataCursor::AppendResultRecord(uint8_t* record, bool computeHash) {
     PutRecordNo(work, 0);
     if (HasValidityChecks()) CheckRecordValidity(work);
     SetRecordID(work, false);
-    if (computeHash) PutRecordHash(work, ResultRecordHash(work));
+    const bool hashLater = computeHash && resultHashBatch_;
+    if (computeHash && !hashLater) PutRecordHash(work, ResultRecordHash(work));
     int32_t number;
     if (resultBlockWrites_) {
         number = DataFile().GrowUncached();
         workRecord_->SetNumber(number);
-        AppendResultBlockSlot(work, number);
+        AppendResultBlockSlot(work, number, hashLater);
     } else {
         number = GetNextFreeRecordNumber();
         workRecord_->SetNumber(number);
@@ -194,6 +245,8 @@ void TDataCursor::EndResultAppend() {
     if (resultBlockCount_ > 0) WriteResultBlock();
     resultBlock_ = {};
     resultBlockWrites_ = false;
+    resultHashBatch_ = false;
+    resultHashBytes_ = {};
     LoadResultKeys();
     FlushBuffers(false, false, true, true, false);
     RepositionAfterWrite(true);
