@@ -106,7 +106,9 @@ TMD5Digest TDataCursor::ResultRecordHash(const uint8_t* record) {
 void TDataCursor::DeferResultKey(uint8_t index, const uint8_t* key, int32_t number) {
     TNewIndexKeys& keys = resultKeys_[index];
     keys.keySize = keySize_;
-    keys.bytes.insert(keys.bytes.end(), key, key + keySize_);
+    const size_t at = keys.bytes.size();
+    keys.bytes.resize(at + keySize_);
+    std::memcpy(keys.bytes.data() + at, key, keySize_);
     keys.records.push_back(number);
     keys.used = std::max(keys.used, number);
 }
