@@ -2,6 +2,8 @@
 // they must give, IN sub-selects, aggregates over NULLs, result column names,
 // the result table's place and name, UNION, INTERSECT and EXCEPT.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
@@ -640,6 +642,77 @@ TEST_F(SelectExecution, ScansSeeEveryChangeWhileReadingInWindows) {
     for (int k : changed)
         if (k <= 5000) kept.push_back(k);
     expect(kept);
+}
+
+// A join run again sees what another process changed in the target since:
+// keys moved, removed and added across the leaves its seeks keep and the
+// right neighbours they read past the cache.
+TEST_F(SelectExecution, JoinSeeksSeeAnotherProcesssChangesOnTheNextRun) {
+    const std::vector<TFieldDefinition> target = {Field(1, "K", NativeType::Integer),
+                                                  Field(2, "G", NativeType::Integer)};
+    CreateIndexedTable(directory_, "T", target, {MakeIndex(target, "", {1}, true)}, 1024);
+    const std::vector<TFieldDefinition> driver = {Field(1, "I", NativeType::Integer),
+                                                  Field(2, "W", NativeType::Integer)};
+    CreateIndexedTable(directory_, "D", driver, {MakeIndex(driver, "", {1}, true)});
+    constexpr int kRows = 3000;
+    for (const char* name : {"T", "D"}) {
+        TDataCursor cursor(directory_);
+        cursor.SetTableName(name);
+        cursor.OpenCursor();
+        std::vector<uint8_t> row(cursor.GetRecordSize());
+        for (int k = 1; k <= kRows; ++k) {
+            cursor.InitRecord(row.data());
+            SetInt(cursor, row.data(), 1, k);
+            SetInt(cursor, row.data(), 2, k);
+            cursor.AppendRecord(row.data());
+        }
+    }
+    auto statement = Prepare("SELECT D.I, T.G FROM D JOIN T ON D.W = T.K");
+    auto rows = [&] {
+        TDataCursor* cursor = statement->ExecuteStatement(0, nullptr, {});
+        std::vector<std::string> all = cursor ? AllRows(*cursor) : std::vector<std::string>{"<no cursor>"};
+        std::sort(all.begin(), all.end());
+        return all;
+    };
+    auto expected = [](auto g) {
+        std::vector<std::string> all;
+        for (int k = 1; k <= kRows; ++k)
+            if (g(k) >= 0) all.push_back(std::to_string(k) + "|" + std::to_string(g(k)));
+        std::sort(all.begin(), all.end());
+        return all;
+    };
+    EXPECT_EQ(rows(), expected([](int k) { return k; }));
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        int code = 0;
+        try {
+            TDataEngine other;
+            other.Initialize("qdb.lck", "", "", "", 12005, 10, "", 12006, 10, false, "", "", "");
+            other.PopulateLocales();
+            TDataSession otherSession{other};
+            TDataDirectory otherDirectory{otherSession, "Tests", dir_.Path() + "/"};
+            for (const char* sql :
+                 {"UPDATE T SET G = G + 100000 WHERE K > 1000 AND K <= 1200",
+                  "DELETE FROM T WHERE K > 2000 AND K <= 2300", "UPDATE T SET K = K + 10000 WHERE K > 2900",
+                  "INSERT INTO T VALUES (2100, 7)"}) {
+                TQueryStatement write(otherDirectory);
+                write.PrepareStatement(sql, 1, 1);
+                write.ExecuteStatement(0, nullptr, {});
+            }
+        } catch (...) {
+            code = 1;
+        }
+        _exit(code);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_EQ(rows(), expected([](int k) {
+                  if (k == 2100) return 7;
+                  if ((k > 2000 && k <= 2300) || k > 2900) return -1;
+                  return k > 1000 && k <= 1200 ? k + 100000 : k;
+              }));
 }
 
 // A fresh result table takes its rows in blocks written past the cache and
