@@ -473,6 +473,27 @@ bool TBufferedFile::FlushBuffers(bool force) {
     return true;
 }
 
+int32_t TBufferedFile::GrowUncached() {
+    const int32_t number = GetIOBlocksUsed() + 1;
+    CheckMaxBuffers();
+    if (Lookup(number)) RaiseCorrupt();
+    ++changeMark_;
+    IncNextBuffer();
+    return number;
+}
+
+void TBufferedFile::WriteBlocksUncached(int32_t number, int32_t count, const uint8_t* bytes) {
+    if (count < 1) return;
+    if (number < 1 || number + count - 1 > GetIOBlocksUsed()) RaiseCorrupt();
+    {
+        TEngineFileLock lock(*this);
+        Seek(BlockOffset(number), kSeekFromStart);
+        Write(bytes, count * GetIOBlockSize());
+    }
+    table_.SetWritten(true);
+    ++writes_;
+}
+
 // One write for a run of consecutive blocks of the flush list.
 void TBufferedFile::WriteRun(size_t first, size_t count) {
     const int32_t blockSize = GetIOBlockSize();

@@ -113,6 +113,13 @@ class TBufferedFile : public TEngineFile {
     // that arrived.
     int32_t ReadBlocksUncached(int32_t number, int32_t count, uint8_t* bytes);
 
+    // For a writer that alone fills new blocks at the end of the file and
+    // writes them itself, passing the cache by: GrowUncached counts one more
+    // block (raising as a growing read does) and answers its number; the
+    // block is neither cached nor on disk until WriteBlocksUncached writes
+    // count counted blocks from number on. Nobody may read such a block before.
+    int32_t GrowUncached();
+    void WriteBlocksUncached(int32_t number, int32_t count, const uint8_t* bytes);
     // Header size + blocks used * block size.
     int64_t GetFileSize();
     std::string GetTableName();

@@ -1148,6 +1148,8 @@ class TDataCursor : public TSafeObject,
                           const std::vector<TBuildOutcome>& outcome);
     bool InsertNewIndexKeys(uint8_t number, std::string_view name, bool removeDuplicates,
                             std::vector<int32_t>& duplicates);
+    // Writes every key of keys into the empty active index, bottom up.
+    void LoadAllNewIndexKeys(const TNewIndexKeys& keys);
     void AnswerBuildFailure(const std::exception& e, std::string_view name, int32_t record,
                             bool& continueBuild, bool& stopAsking, std::vector<int32_t>& duplicates);
     void RemoveDuplicateRecord(int32_t number, uint8_t skipIndex);
@@ -1365,9 +1367,12 @@ class TDataCursor : public TSafeObject,
     uint8_t storedLeafIndex_ = 0;
     uint32_t storedLeafStamp_ = 0;
     uint32_t storedLeafWrites_ = 0;
+    // Where the last walk in the stored leaf ended: a search hint, checked before use.
+    int32_t storedLeafHint_ = 0;
     bool StoredLeafAllowed();
     bool ReadStoredLeaf(int32_t number, bool& restart);
     bool CollectFromStoredLeaf(const uint8_t* low, const uint8_t* high, std::vector<int32_t>& records);
+    bool RightLeafStartsAbove(int32_t right, const uint8_t* high);
     const TPage* HeldBranch(int32_t number) const;
     std::vector<uint8_t> seekWindow_;
     int32_t seekWindowFirst_ = 0;
@@ -1390,6 +1395,35 @@ class TDataCursor : public TSafeObject,
     bool scanWindowInTransaction_ = false;
     // Records appended by AppendResultRecord since the last EndResultAppend.
     bool resultAppendPending_ = false;
+    // A run that starts on empty indexes gathers every index's keys here and
+    // builds each tree bottom up at its end (TDataCursor_ResultAppend.cpp).
+    // Nothing reads the table between the appends of a run.
+    bool resultKeysDeferred_ = false;
+    std::vector<TNewIndexKeys> resultKeys_;
+    void StartResultAppend();
+    bool ResultKeysDeferrable();
+    void DeferResultKey(uint8_t index, const uint8_t* key, int32_t number);
+    void LoadResultKeys();
+    // A fresh table's new slots, gathered for one write of neighbouring blocks.
+    bool resultBlockWrites_ = false;
+    std::vector<uint8_t> resultBlock_;
+    int32_t resultBlockFirst_ = 0;
+    int32_t resultBlockCount_ = 0;
+    void FillResultSlot(uint8_t* data, int32_t number);
+    // The bytes CalcRecordHash takes of a record, as (offset, length) runs
+    // found once per run: one run when the record's fields are all hashed.
+    std::vector<std::pair<uint16_t, uint16_t>> resultHashRuns_;
+    void FindResultHashRuns();
+    TMD5Digest ResultRecordHash(const uint8_t* record);
+    // hashLater: the slot's hash is taken when its block is written.
+    void AppendResultBlockSlot(const uint8_t* work, int32_t number, bool hashLater);
+    void WriteResultBlock();
+    bool resultHashBatch_ = false;
+    std::vector<uint8_t> resultBlockHashes_;  // per slot of the block: hash pending
+    std::vector<uint8_t> resultHashBytes_;    // per slot: the bytes its hash takes
+    size_t HashedLength();
+    bool ResultHashesBatchable();
+    void HashResultBlock(int32_t count);
 
     // The remote branches (TDataCursor_Remote*.cpp).
     std::unique_ptr<TRemoteCursorRequests> remote_;

@@ -296,6 +296,20 @@ void TDataCursor::LoadNewIndexKeys(const TNewIndexKeys& keys, const std::vector<
     }
 }
 
+void TDataCursor::LoadAllNewIndexKeys(const TNewIndexKeys& keys) {
+    std::vector<uint32_t> order(keys.records.size());
+    for (size_t i = 0; i < order.size(); ++i) order[i] = uint32_t(i);
+    bool sorted = true;
+    for (size_t i = 1; i < order.size() && sorted; ++i) {
+        const int c = CompareKeys(keys.Key(uint32_t(i - 1)), keys.Key(uint32_t(i)), keys.keySize);
+        sorted = c < 0 || (c == 0 && keys.records[i - 1] < keys.records[i]);
+    }
+    if (!sorted) order = SortNewIndexKeys(keys);
+    std::vector<TBuildOutcome> outcome(size_t(keys.used) + 1, TBuildOutcome::Absent);
+    for (int32_t record : keys.records) outcome[size_t(record)] = TBuildOutcome::Kept;
+    LoadNewIndexKeys(keys, order, outcome);
+}
+
 // The build by insertion: every live record's key through the B-tree's
 // ordinary insert, for tables whose keys are too many to sort in memory.
 bool TDataCursor::InsertNewIndexKeys(uint8_t number, std::string_view name, bool removeDuplicates,

@@ -172,8 +172,20 @@ bool TDataCursor::CollectFromStoredLeaf(const uint8_t* low, const uint8_t* high,
     if (count == 0 || CompareKeys(leaf.Key(1), low, keySize_) >= 0 ||
         CompareKeys(leaf.Key(count), low, keySize_) < 0)
         return false;
-    // The first key not below low.
+    // The first key not below low. Keys that come in ascending runs find it
+    // just after where the last walk ended: the search widens from there.
     int32_t first = 2, last = count;
+    const int32_t hint = storedLeafHint_;
+    if (hint > 2 && hint <= count && CompareKeys(leaf.Key(hint - 1), low, keySize_) < 0) {
+        first = hint;
+        int32_t step = 1, bound = first;
+        while (bound < count && CompareKeys(leaf.Key(bound), low, keySize_) < 0) {
+            first = bound + 1;
+            step *= 2;
+            bound = std::min(count, first + step - 1);
+        }
+        last = bound;
+    }
     while (first < last) {
         const int32_t middle = (first + last) / 2;
         if (CompareKeys(leaf.Key(middle), low, keySize_) < 0)
@@ -184,11 +196,28 @@ bool TDataCursor::CollectFromStoredLeaf(const uint8_t* low, const uint8_t* high,
     int32_t at = first;
     for (; at <= count && CompareKeys(leaf.Key(at), high, keySize_) <= 0; ++at)
         records.push_back(leaf.RecordNumber(at));
-    if (at > count && leaf.RightNumber != 0) {
+    storedLeafHint_ = at;
+    if (at > count && leaf.RightNumber != 0 && !RightLeafStartsAbove(leaf.RightNumber, high)) {
         records.clear();
         return false;
     }
     return true;
+}
+
+// A walk that ran to the end of the stored leaf is complete when the right
+// neighbour, read now under the same update stamp and write count, starts
+// above high; that leaf is then the stored one, where ascending keys go on.
+bool TDataCursor::RightLeafStartsAbove(int32_t right, const uint8_t* high) {
+    TIndexFile& file = IndexFile();
+    const uint32_t stamp = storedLeafStamp_;
+    const uint32_t writes = storedLeafWrites_;
+    bool restart = false;
+    if (file.CachedBuffer(right) != nullptr || !ReadStoredLeaf(right, restart)) return false;
+    if (storedLeafStamp_ != stamp || storedLeafWrites_ != writes) return false;
+    storedLeafHint_ = 0;
+    TPage::TStoredLeaf leaf;
+    if (!TPage::ViewStoredLeaf(storedLeaf_.data(), int32_t(storedLeaf_.size()), keySize_, leaf)) return false;
+    return leaf.Count > 0 && CompareKeys(leaf.Key(1), high, keySize_) > 0;
 }
 
 void TDataCursor::CollectIndexedRecords(const uint8_t* low, const uint8_t* high,

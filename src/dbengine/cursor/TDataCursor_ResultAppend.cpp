@@ -1,7 +1,11 @@
 // The result table a SELECT fills: it is exclusive, temporary and nobody's
 // but the statement's, so the ordinary append's undo journal, record lock,
 // change checks and repositioning after every row only cost time. The data
-// and index changes are the ordinary append's.
+// changes are the ordinary append's. A run of appends that starts on empty
+// indexes (a fresh result) keeps the keys in memory and builds each index
+// bottom up at the end of the run, as a new index is built over a table:
+// inserting key by key costs a descent and a page change for every row.
+#include <algorithm>
 #include <cstring>
 
 #include "dbengine/cursor/TDataCursor.h"
@@ -11,38 +15,220 @@
 
 namespace qdb {
 
+namespace {
+
+// Key bytes a run may hold back; beyond it the keys so far are built and the
+// rest of the run inserts key by key.
+constexpr size_t kResultKeyBudget = size_t(64) << 20;
+// Bytes of new slots gathered before one write.
+constexpr size_t kResultBlockBytes = 65536;
+
+}  // namespace
+
+// The keys can wait when every index is empty and none can refuse a key: a
+// unique index whose key ends in the record ID never meets a duplicate.
+bool TDataCursor::ResultKeysDeferrable() {
+    TIndexPosSaver indexes(*this);
+    for (uint8_t index = 0; index <= GetIndexCount(); ++index) {
+        InternalSetIndexPos(index);
+        if (GetRootPageNumber() != 0) return false;
+        const TIndexDefinition& definition = IndexFile().GetIndexDefinition(index);
+        if (definition.Unique && (definition.FieldCount == 0 ||
+                                  definition.FieldNumbers[definition.FieldCount - 1] != RecordIDFieldNo))
+            return false;
+    }
+    return true;
+}
+
+void TDataCursor::StartResultAppend() {
+    resultKeys_.clear();
+    resultKeysDeferred_ = ResultKeysDeferrable();
+    if (resultKeysDeferred_) resultKeys_.resize(size_t(GetIndexCount()) + 1);
+    // A table that never had a record: no slot to reuse, none cached.
+    resultBlockWrites_ = resultKeysDeferred_ && GetPhysicalRecordsUsed() == 0 &&
+                         GetNextFreeRecordNumber() == DataFile().GetNextIOBlock() &&
+                         DataFile().CachedBufferCount() == 0;
+    resultBlockCount_ = 0;
+    FindResultHashRuns();
+    resultHashBatch_ = resultBlockWrites_ && ResultHashesBatchable();
+}
+
+// A block's hashes can wait for its write when nothing changes a field after
+// the hash (no auto-increment), no key holds the hash and the slots go out as
+// they are (not enciphered).
+bool TDataCursor::ResultHashesBatchable() {
+    if (GetPhysicalRecordSize() <= RecordHeaderSize || HasAutoIncField() || DataFile().GetEncrypted())
+        return false;
+    for (uint8_t index = 0; index <= GetIndexCount(); ++index) {
+        const TIndexDefinition& definition = IndexFile().GetIndexDefinition(index);
+        for (uint8_t k = 0; k < definition.FieldCount; ++k)
+            if (definition.FieldNumbers[k] == RecordHashFieldNo) return false;
+    }
+    return true;
+}
+
+// As CalcRecordHash does: BLOB, hidden and expression fields count as zero bytes.
+void TDataCursor::FindResultHashRuns() {
+    resultHashRuns_.clear();
+    const bool whole = GetBlobFieldCount() == 0 && !IsResultSet;
+    for (uint16_t position = 1; !whole && position <= GetPhysicalFieldCount(); ++position) {
+        const TFieldDefinition& field = *GetPhysicalFieldDefinitionByPos(position);
+        if (field.DataType == NativeType::Blob || field.Hidden || field.IsExpression) continue;
+        const uint16_t length = uint16_t(field.PhysicalSize + 1);
+        if (!resultHashRuns_.empty() &&
+            resultHashRuns_.back().first + resultHashRuns_.back().second == field.Offset)
+            resultHashRuns_.back().second = uint16_t(resultHashRuns_.back().second + length);
+        else
+            resultHashRuns_.emplace_back(field.Offset, length);
+    }
+    const uint16_t physicalSize = GetPhysicalRecordSize();
+    const uint16_t length = physicalSize > RecordHeaderSize ? uint16_t(physicalSize - RecordHeaderSize) : 0;
+    if (whole) resultHashRuns_.emplace_back(uint16_t(RecordHeaderSize), length);
+}
+
+size_t TDataCursor::HashedLength() {
+    const uint16_t physicalSize = GetPhysicalRecordSize();
+    return physicalSize > RecordHeaderSize ? size_t(physicalSize - RecordHeaderSize) : 0;
+}
+
+TMD5Digest TDataCursor::ResultRecordHash(const uint8_t* record) {
+    const uint16_t physicalSize = GetPhysicalRecordSize();
+    const size_t length = physicalSize > RecordHeaderSize ? physicalSize - RecordHeaderSize : 0;
+    if (resultHashRuns_.size() == 1 && resultHashRuns_[0].first == RecordHeaderSize &&
+        resultHashRuns_[0].second == length)
+        return MD5Buffer(record + RecordHeaderSize, length);
+    uint8_t* compare = compareRecord_->Data();
+    std::memset(compare, 0, size_t(compareRecord_->Size()));
+    for (const auto& [offset, size] : resultHashRuns_) std::memcpy(compare + offset, record + offset, size);
+    return MD5Buffer(compare + RecordHeaderSize, length);
+}
+
+void TDataCursor::DeferResultKey(uint8_t index, const uint8_t* key, int32_t number) {
+    TNewIndexKeys& keys = resultKeys_[index];
+    keys.keySize = keySize_;
+    const size_t at = keys.bytes.size();
+    keys.bytes.resize(at + keySize_);
+    std::memcpy(keys.bytes.data() + at, key, keySize_);
+    keys.records.push_back(number);
+    keys.used = std::max(keys.used, number);
+}
+
+void TDataCursor::LoadResultKeys() {
+    if (!resultKeysDeferred_) return;
+    resultKeysDeferred_ = false;
+    std::vector<TNewIndexKeys> all;
+    all.swap(resultKeys_);
+    TIndexPosSaver indexes(*this);
+    for (uint8_t index = 0; index < all.size(); ++index) {
+        if (all[index].records.empty()) continue;
+        InternalSetIndexPos(index);
+        LoadAllNewIndexKeys(all[index]);
+        ForgetAppendPath();
+    }
+    ClearKeyInformation();
+}
+
+// The slot image's header, the table's counters and every index entry of a
+// new record; data holds the record as the append prepared it.
+void TDataCursor::FillResultSlot(uint8_t* data, int32_t number) {
+    PutRecordStatus(data, kRecordLive);
+    PutRecordNo(data, number);
+    DataFile().IncRecordCount();
+    if (HasAutoIncField()) SetAutoIncFields(data, true);
+    SetRecordID(data, true);
+    uint8_t* key = writeKey_.data();
+    for (uint8_t index = 0; index <= GetIndexCount(); ++index) {
+        InternalSetIndexPos(index);
+        GetKeyValues(data, key);
+        if (resultKeysDeferred_)
+            DeferResultKey(index, key, number);
+        else
+            AddIndexKey(key, number);
+    }
+    AddTextIndexes(data, number);
+}
+
+// A fresh table's new slots go to the file in blocks written past the cache:
+// taking a cache buffer for each of them recycles, and writes, another.
+void TDataCursor::AppendResultBlockSlot(const uint8_t* work, int32_t number, bool hashLater) {
+    TRecord& slot = *currentRecord_;
+    if (slot.Size() < recordSize_) slot.SetSize(recordSize_);
+    std::memcpy(slot.Data(), work, recordSize_);
+    FillResultSlot(slot.Data(), number);
+    slot.SetNumber(number);
+    const size_t blockSize = size_t(DataFile().GetIOBlockSize());
+    if (resultBlockCount_ == 0) {
+        resultBlockFirst_ = number;
+        resultBlock_.assign(std::max<size_t>(1, kResultBlockBytes / blockSize) * blockSize, 0);
+        resultBlockHashes_.assign(resultBlock_.size() / blockSize, 0);
+        if (resultHashBatch_) resultHashBytes_.assign(resultBlockHashes_.size() * HashedLength(), 0);
+    }
+    resultBlockHashes_[size_t(resultBlockCount_)] = hashLater ? 1 : 0;
+    // The bytes the hash takes, as CalcRecordHash lays them out.
+    if (hashLater) {
+        uint8_t* bytes = resultHashBytes_.data() + size_t(resultBlockCount_) * HashedLength();
+        std::memset(bytes, 0, HashedLength());
+        for (const auto& [offset, size] : resultHashRuns_)
+            std::memcpy(bytes + (offset - RecordHeaderSize), work + offset, size);
+    }
+    slot.Write(resultBlock_.data() + size_t(resultBlockCount_) * blockSize);
+    if (size_t(++resultBlockCount_) * blockSize >= resultBlock_.size()) WriteResultBlock();
+}
+
+void TDataCursor::WriteResultBlock() {
+    const int32_t count = resultBlockCount_;
+    resultBlockCount_ = 0;
+    HashResultBlock(count);
+    DataFile().WriteBlocksUncached(resultBlockFirst_, count, resultBlock_.data());
+}
+
+// The hashes the block's slots wait for, several digested at once; the last
+// slot is the current record, which takes its hash too.
+void TDataCursor::HashResultBlock(int32_t count) {
+    const size_t blockSize = size_t(DataFile().GetIOBlockSize());
+    std::vector<const uint8_t*> inputs;
+    std::vector<int32_t> slots;
+    for (int32_t i = 0; i < count; ++i) {
+        if (resultBlockHashes_[size_t(i)] == 0) continue;
+        inputs.push_back(resultHashBytes_.data() + size_t(i) * HashedLength());
+        slots.push_back(i);
+    }
+    if (inputs.empty()) return;
+    std::vector<TMD5Digest> digests(inputs.size());
+    MD5Buffers(inputs.data(), inputs.size(), HashedLength(), digests.data());
+    for (size_t k = 0; k < slots.size(); ++k)
+        PutRecordHash(resultBlock_.data() + size_t(slots[k]) * blockSize, digests[k]);
+    if (slots.back() == count - 1) PutRecordHash(currentRecord_->Data(), digests.back());
+}
+
 bool TDataCursor::AppendResultRecord(uint8_t* record, bool computeHash) {
     if (remote_ || !dataTable_ || !IsTemporary || !Exclusive || !NoTriggers || ReadOnly || InCachedUpdates ||
         bitmapNavigation_ || GetBlobFieldCount() > 0 || GetInTransaction())
         return false;
-    const int32_t number = GetNextFreeRecordNumber();
+    if (!resultAppendPending_) StartResultAppend();
     TIndexPosSaver indexes(*this);
     uint8_t* work = workRecord_->Data();
     std::memcpy(work, record, recordSize_);
-    workRecord_->SetNumber(number);
     PutRecordNo(work, 0);
     if (HasValidityChecks()) CheckRecordValidity(work);
     SetRecordID(work, false);
-    if (computeHash) PutRecordHash(work, CalcRecordHash(work));
-    TRecord* slot = nullptr;
-    while (!GetNextFreeRecord(slot)) {
-    }
-    {
+    const bool hashLater = computeHash && resultHashBatch_;
+    if (computeHash && !hashLater) PutRecordHash(work, ResultRecordHash(work));
+    int32_t number;
+    if (resultBlockWrites_) {
+        number = DataFile().GrowUncached();
+        workRecord_->SetNumber(number);
+        AppendResultBlockSlot(work, number, hashLater);
+    } else {
+        number = GetNextFreeRecordNumber();
+        workRecord_->SetNumber(number);
+        TRecord* slot = nullptr;
+        while (!GetNextFreeRecord(slot)) {
+        }
         TRecordHold hold(*this, slot);
         std::memcpy(slot->Data(), work, recordSize_);
-        PutRecordStatus(slot->Data(), kRecordLive);
-        slot->SetOriginalNumber(number);
         slot->Dirty = true;
-        DataFile().IncRecordCount();
-        if (HasAutoIncField()) SetAutoIncFields(slot->Data(), true);
-        SetRecordID(slot->Data(), true);
-        uint8_t* key = writeKey_.data();
-        for (uint8_t index = 0; index <= GetIndexCount(); ++index) {
-            InternalSetIndexPos(index);
-            GetKeyValues(slot->Data(), key);
-            AddIndexKey(key, number);
-        }
-        AddTextIndexes(slot->Data(), number);
+        FillResultSlot(slot->Data(), number);
         currentRecord_->Copy(*slot);
         currentRecord_->SetNumber(number);
     }
@@ -50,12 +236,20 @@ bool TDataCursor::AppendResultRecord(uint8_t* record, bool computeHash) {
     isBOF_ = isEOF_ = false;
     PutRecordNo(record, number);
     resultAppendPending_ = true;
+    if (resultKeysDeferred_ && resultKeys_[0].bytes.size() * resultKeys_.size() > kResultKeyBudget)
+        LoadResultKeys();
     return true;
 }
 
 void TDataCursor::EndResultAppend() {
     if (!resultAppendPending_) return;
     resultAppendPending_ = false;
+    if (resultBlockCount_ > 0) WriteResultBlock();
+    resultBlock_ = {};
+    resultBlockWrites_ = false;
+    resultHashBatch_ = false;
+    resultHashBytes_ = {};
+    LoadResultKeys();
     FlushBuffers(false, false, true, true, false);
     RepositionAfterWrite(true);
 }

@@ -12,6 +12,7 @@
 
 #include "dbengine/sql/ParseTrees.h"
 #include "dbengine/util/QdbPlanTexts.h"
+#include "dbengine/util/TFieldDefinition.h"
 
 namespace qdb {
 
@@ -93,6 +94,22 @@ class TJoin {
     std::vector<int32_t> seekBoth_;
     std::vector<uint8_t> seekLow_;
     std::vector<uint8_t> seekHigh_;
+    // The bytes an equality's key range has past the constant's own: the
+    // padding of the index's other fields, the same for every row while the
+    // index and the field are (the table's structure is fixed while it is open).
+    struct TSeekPadding {
+        bool valid = false;
+        uint8_t index = 0;
+        uint16_t keySize = 0;
+        uint16_t keyLength = 0;
+        uint16_t used = 0;
+        const void* field = nullptr;
+        std::vector<uint8_t> low, high;
+    };
+    std::vector<TSeekPadding> seekPadding_;  // one per seek key
+    // Builds low and high of an equality with a non-blank constant from the
+    // padding kept, or through the cursor, keeping the padding.
+    void BuildSeekRange(TSeekPadding& padding, const TFieldDefinition& definition, uint16_t used);
     std::ptrdiff_t seekAt_ = -1;
     int32_t lastSeekRead_ = 0;
 };

@@ -47,6 +47,7 @@ bool TJoin::StartSeek() {
     if (TargetTable->SeekingJoin != nullptr) return false;
     seekKeys_.clear();
     seekChecks_.clear();
+    seekPadding_.clear();
     cursor.ForgetCollectLeaf();
     cursor.ForgetSeekWindow();
     if (!CollectSeekTerms(FilterHandle->Expression) || seekKeys_.empty() || !SeekMatches()) {
@@ -90,7 +91,8 @@ bool TJoin::SeekMatches() {
     std::vector<uint8_t>& low = seekLow_;
     std::vector<uint8_t>& high = seekHigh_;
     bool first = true;
-    for (TExpToken* term : seekKeys_) {
+    seekPadding_.resize(seekKeys_.size());
+    for (TExpToken* const& term : seekKeys_) {
         const TExpToken* field = term->LeftToken.get();
         const TExpToken* constant = term->RightToken.get();
         if (!cursor.ChangeToIndexForFields(field->FieldNo, term->CaseInsensitive, false)) return false;
@@ -110,8 +112,12 @@ bool TJoin::SeekMatches() {
                                 cursor.GetIndexCaseInsensitive(), int32_t(cursor.GetLocaleIDValue()));
             low[0] = 1;
         }
-        cursor.BuildRangeFromConstant(eoEQ, definition.DataType, GetIndexedSize(definition), 0, low.data(),
-                                      high.data(), blank, false);
+        const uint16_t used = GetIndexedSize(definition);
+        if (blank)
+            cursor.BuildRangeFromConstant(eoEQ, definition.DataType, used, 0, low.data(), high.data(), true,
+                                          false);
+        else
+            BuildSeekRange(seekPadding_[size_t(&term - seekKeys_.data())], definition, used);
         cursor.CollectIndexedRecords(low.data(), high.data(), found);
         if (!std::is_sorted(found.begin(), found.end())) std::sort(found.begin(), found.end());
         if (first) {
@@ -131,6 +137,38 @@ bool TJoin::SeekMatches() {
                        seekRecords_.end());
     seekAt_ = -1;
     return true;
+}
+
+// An equality's range is the constant's key in both ends, each padded past
+// it as the cursor pads: the padding depends on the index alone.
+void TJoin::BuildSeekRange(TSeekPadding& padding, const TFieldDefinition& definition, uint16_t used) {
+    TDataCursor& cursor = *TargetTable->Cursor;
+    uint8_t* low = seekLow_.data();
+    uint8_t* high = seekHigh_.data();
+    const uint16_t keyLength = cursor.GetCurrentKeyLength();
+    const size_t from = size_t(used) + 1;
+    const bool same = padding.valid && padding.index == cursor.GetIndexPos() &&
+                      padding.keySize == cursor.GetKeySize() && padding.keyLength == keyLength &&
+                      padding.used == used && padding.field == &definition;
+    if (same) {
+        std::copy_n(low, from, high);
+        std::copy(padding.low.begin(), padding.low.end(), low + from);
+        std::copy(padding.high.begin(), padding.high.end(), high + from);
+        return;
+    }
+    cursor.BuildRangeFromConstant(eoEQ, definition.DataType, used, 0, low, high, false, false);
+    padding = TSeekPadding();
+    // Kept only where the ends agree on the constant's bytes and the padding fits the buffers.
+    const size_t end = std::max<size_t>(from, size_t(keyLength) + 1);
+    if (end > seekLow_.size() || !std::equal(low, low + from, high)) return;
+    padding.valid = true;
+    padding.index = cursor.GetIndexPos();
+    padding.keySize = cursor.GetKeySize();
+    padding.keyLength = keyLength;
+    padding.used = used;
+    padding.field = &definition;
+    padding.low.assign(low + from, low + end);
+    padding.high.assign(high + from, high + end);
 }
 
 // The record when the target's other active filters let it through, it is
@@ -186,6 +224,7 @@ void TJoin::StopSeek() {
     seekKeys_.clear();
     seekChecks_.clear();
     seekRecords_.clear();
+    seekPadding_.clear();
     seekAt_ = -1;
     lastSeekRead_ = 0;
 }

@@ -2,6 +2,9 @@
 
 #include <cstring>
 #include <fstream>
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 #include "platform/vcl/SysUtils.h"
 
@@ -10,6 +13,9 @@ namespace qdb {
 namespace {
 
 constexpr size_t kStreamChunk = 4096;
+constexpr uint32_t kInitialState[4] = {0x67452301, 0xefcdab89, 0x98badcfe, 0x10325476};
+// The longest input whose padding and bit count fit in its one block.
+constexpr size_t kOneBlockLength = 55;
 
 constexpr uint32_t RotateLeft(uint32_t x, int n) {
     return (x << n) | (x >> (32 - n));
@@ -82,13 +88,102 @@ void Transform(uint32_t state[4], const uint8_t block[64]) {
     state[3] += d;
 }
 
+// The one block of an input of at most kOneBlockLength bytes.
+void OneBlock(const uint8_t* input, size_t length, uint8_t block[64]) {
+    std::memset(block, 0, 64);
+    if (length > 0) std::memcpy(block, input, length);
+    block[length] = 0x80;
+    WriteLE32(block + 56, uint32_t(length << 3));
+}
+
+void WriteDigest(const uint32_t state[4], TMD5Digest& digest) {
+    for (int i = 0; i < 4; ++i) WriteLE32(digest.data() + 4 * i, state[i]);
+}
+
+#ifdef __SSE2__
+// Four blocks side by side, one in each 32-bit lane: the same steps as Transform.
+inline __m128i RotateLeft4(__m128i x, int n) {
+    return _mm_or_si128(_mm_sll_epi32(x, _mm_cvtsi32_si128(n)), _mm_srl_epi32(x, _mm_cvtsi32_si128(32 - n)));
+}
+
+void Transform4(uint32_t states[4][4], const uint8_t* const blocks[4]) {
+    __m128i x[16];
+    for (int i = 0; i < 16; ++i)
+        x[i] = _mm_set_epi32(int(ReadLE32(blocks[3] + 4 * i)), int(ReadLE32(blocks[2] + 4 * i)),
+                             int(ReadLE32(blocks[1] + 4 * i)), int(ReadLE32(blocks[0] + 4 * i)));
+    const __m128i ones = _mm_set1_epi32(-1);
+    __m128i start[4];
+    for (int w = 0; w < 4; ++w)
+        start[w] = _mm_set_epi32(int(states[3][w]), int(states[2][w]), int(states[1][w]), int(states[0][w]));
+    __m128i a = start[0], b = start[1], c = start[2], d = start[3];
+    // Unrolled, the round, the word and the shift of each step are constants.
+#pragma GCC unroll 64
+    for (int i = 0; i < 64; ++i) {
+        const int round = i / 16;
+        __m128i f;
+        int index;
+        switch (round) {
+            case 0:
+                f = _mm_or_si128(_mm_and_si128(b, c), _mm_andnot_si128(b, d));
+                index = i;
+                break;
+            case 1:
+                f = _mm_or_si128(_mm_and_si128(b, d), _mm_andnot_si128(d, c));
+                index = (5 * i + 1) % 16;
+                break;
+            case 2:
+                f = _mm_xor_si128(_mm_xor_si128(b, c), d);
+                index = (3 * i + 5) % 16;
+                break;
+            default:
+                f = _mm_xor_si128(c, _mm_or_si128(b, _mm_xor_si128(d, ones)));
+                index = (7 * i) % 16;
+                break;
+        }
+        const __m128i sum =
+            _mm_add_epi32(_mm_add_epi32(a, f), _mm_add_epi32(x[index], _mm_set1_epi32(int(kSine[i]))));
+        const __m128i rotated = RotateLeft4(sum, kShift[round][i % 4]);
+        a = d;
+        d = c;
+        c = b;
+        b = _mm_add_epi32(b, rotated);
+    }
+    const __m128i result[4] = {_mm_add_epi32(start[0], a), _mm_add_epi32(start[1], b),
+                               _mm_add_epi32(start[2], c), _mm_add_epi32(start[3], d)};
+    for (int w = 0; w < 4; ++w) {
+        alignas(16) uint32_t lanes[4];
+        _mm_store_si128(reinterpret_cast<__m128i*>(lanes), result[w]);
+        for (int lane = 0; lane < 4; ++lane) states[lane][w] = lanes[lane];
+    }
+}
+#endif
+
 }  // namespace
 
+void MD5Buffers(const uint8_t* const* inputs, size_t count, size_t length, TMD5Digest* digests) {
+    size_t done = 0;
+#ifdef __SSE2__
+    if (length <= kOneBlockLength) {
+        uint8_t blocks[4][64];
+        for (; done + 4 <= count; done += 4) {
+            uint32_t states[4][4];
+            const uint8_t* pointers[4];
+            for (int lane = 0; lane < 4; ++lane) {
+                OneBlock(inputs[done + size_t(lane)], length, blocks[lane]);
+                pointers[lane] = blocks[lane];
+                for (int w = 0; w < 4; ++w) states[lane][w] = kInitialState[w];
+            }
+            Transform4(states, pointers);
+            for (int lane = 0; lane < 4; ++lane) WriteDigest(states[lane], digests[done + size_t(lane)]);
+        }
+        explicit_bzero(blocks, sizeof blocks);
+    }
+#endif
+    for (; done < count; ++done) digests[done] = MD5Buffer(inputs[done], length);
+}
+
 void MD5Init(TMD5Context& context) {
-    context.State[0] = 0x67452301;
-    context.State[1] = 0xefcdab89;
-    context.State[2] = 0x98badcfe;
-    context.State[3] = 0x10325476;
+    for (int i = 0; i < 4; ++i) context.State[i] = kInitialState[i];
     context.Count[0] = 0;
     context.Count[1] = 0;
     std::memset(context.Buffer, 0, sizeof context.Buffer);
@@ -130,6 +225,21 @@ TMD5Digest MD5Final(TMD5Context& context) {
 }
 
 TMD5Digest MD5Buffer(const void* buffer, size_t length) {
+    // Up to 55 bytes, the padding and the bit count fit one block: every
+    // narrow record written is hashed, so this case goes without a context.
+    if (length <= kOneBlockLength) {
+        uint8_t block[64] = {};
+        if (length > 0) std::memcpy(block, buffer, length);
+        block[length] = 0x80;
+        WriteLE32(block + 56, uint32_t(length << 3));
+        uint32_t state[4] = {kInitialState[0], kInitialState[1], kInitialState[2], kInitialState[3]};
+        Transform(state, block);
+        TMD5Digest digest;
+        for (int i = 0; i < 4; ++i) WriteLE32(digest.data() + 4 * i, state[i]);
+        // As the context is, the input's copy is cleared (passwords are digested too).
+        explicit_bzero(block, sizeof block);
+        return digest;
+    }
     TMD5Context context;
     MD5Init(context);
     MD5Update(context, buffer, length);

@@ -25,6 +25,9 @@ void MD5Update(TMD5Context& context, const void* buffer, size_t length);
 TMD5Digest MD5Final(TMD5Context& context);
 
 TMD5Digest MD5Buffer(const void* buffer, size_t length);
+// The digests of count inputs of one length, each as MD5Buffer gives it;
+// inputs of one block are digested four at a time.
+void MD5Buffers(const uint8_t* const* inputs, size_t count, size_t length, TMD5Digest* digests);
 // Digest of the text's bytes, without a terminator.
 TMD5Digest MD5String(std::string_view text);
 // Digests the whole stream from its start and leaves its position where it was.

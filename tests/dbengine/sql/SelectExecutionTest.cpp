@@ -2,6 +2,8 @@
 // they must give, IN sub-selects, aggregates over NULLs, result column names,
 // the result table's place and name, UNION, INTERSECT and EXCEPT.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
@@ -513,6 +515,17 @@ TEST_F(SelectExecution, JoinSeeksFindEveryMatchWhateverTheOrderOfTheKeys) {
         EXPECT_EQ(rows, expected);
     };
     check([](int) { return 0; });
+    // On the unique key: every match is one entry, runs end at the ends of leaves.
+    {
+        std::vector<std::string> expected;
+        for (size_t i = 0; i < keys.size(); ++i)
+            if (keys[i] >= 1 && keys[i] <= kRows)
+                expected.push_back(std::to_string(i + 1) + "|" + std::to_string(keys[i] / kRun));
+        std::vector<std::string> rows = Select("SELECT D.I, T.G FROM D JOIN T ON D.W = T.K");
+        std::sort(rows.begin(), rows.end());
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(rows, expected);
+    }
     // Records changed in the cache and not yet in the file are read as changed.
     Run("UPDATE T SET K = K + 100000 WHERE G = 20");
     Run("START TRANSACTION");
@@ -629,6 +642,169 @@ TEST_F(SelectExecution, ScansSeeEveryChangeWhileReadingInWindows) {
     for (int k : changed)
         if (k <= 5000) kept.push_back(k);
     expect(kept);
+}
+
+// A join run again sees what another process changed in the target since:
+// keys moved, removed and added across the leaves its seeks keep and the
+// right neighbours they read past the cache.
+TEST_F(SelectExecution, JoinSeeksSeeAnotherProcesssChangesOnTheNextRun) {
+    const std::vector<TFieldDefinition> target = {Field(1, "K", NativeType::Integer),
+                                                  Field(2, "G", NativeType::Integer)};
+    CreateIndexedTable(directory_, "T", target, {MakeIndex(target, "", {1}, true)}, 1024);
+    const std::vector<TFieldDefinition> driver = {Field(1, "I", NativeType::Integer),
+                                                  Field(2, "W", NativeType::Integer)};
+    CreateIndexedTable(directory_, "D", driver, {MakeIndex(driver, "", {1}, true)});
+    constexpr int kRows = 3000;
+    for (const char* name : {"T", "D"}) {
+        TDataCursor cursor(directory_);
+        cursor.SetTableName(name);
+        cursor.OpenCursor();
+        std::vector<uint8_t> row(cursor.GetRecordSize());
+        for (int k = 1; k <= kRows; ++k) {
+            cursor.InitRecord(row.data());
+            SetInt(cursor, row.data(), 1, k);
+            SetInt(cursor, row.data(), 2, k);
+            cursor.AppendRecord(row.data());
+        }
+    }
+    auto statement = Prepare("SELECT D.I, T.G FROM D JOIN T ON D.W = T.K");
+    auto rows = [&] {
+        TDataCursor* cursor = statement->ExecuteStatement(0, nullptr, {});
+        std::vector<std::string> all = cursor ? AllRows(*cursor) : std::vector<std::string>{"<no cursor>"};
+        std::sort(all.begin(), all.end());
+        return all;
+    };
+    auto expected = [](auto g) {
+        std::vector<std::string> all;
+        for (int k = 1; k <= kRows; ++k)
+            if (g(k) >= 0) all.push_back(std::to_string(k) + "|" + std::to_string(g(k)));
+        std::sort(all.begin(), all.end());
+        return all;
+    };
+    EXPECT_EQ(rows(), expected([](int k) { return k; }));
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        int code = 0;
+        try {
+            TDataEngine other;
+            other.Initialize("qdb.lck", "", "", "", 12005, 10, "", 12006, 10, false, "", "", "");
+            other.PopulateLocales();
+            TDataSession otherSession{other};
+            TDataDirectory otherDirectory{otherSession, "Tests", dir_.Path() + "/"};
+            for (const char* sql :
+                 {"UPDATE T SET G = G + 100000 WHERE K > 1000 AND K <= 1200",
+                  "DELETE FROM T WHERE K > 2000 AND K <= 2300", "UPDATE T SET K = K + 10000 WHERE K > 2900",
+                  "INSERT INTO T VALUES (2100, 7)"}) {
+                TQueryStatement write(otherDirectory);
+                write.PrepareStatement(sql, 1, 1);
+                write.ExecuteStatement(0, nullptr, {});
+            }
+        } catch (...) {
+            code = 1;
+        }
+        _exit(code);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_EQ(rows(), expected([](int k) {
+                  if (k == 2100) return 7;
+                  if ((k > 2000 && k <= 2300) || k > 2900) return -1;
+                  return k > 1000 && k <= 1200 ? k + 100000 : k;
+              }));
+}
+
+// A fresh result table takes its rows in blocks written past the cache and
+// builds its indexes once at the end; a table named by INTO takes every row
+// through the ordinary append. Both must answer the same: rows both ways, the
+// count, each row's hash, bookmarks and the secondary indexes. Enough rows
+// for many blocks; a UNION ALL adds a second run to a filled result.
+TEST_F(SelectExecution, ResultsBuiltInBlocksAnswerAsResultsBuiltRowByRow) {
+    const std::vector<TFieldDefinition> fields = {Field(1, "K", NativeType::Integer),
+                                                  Field(2, "G", NativeType::Integer),
+                                                  Field(3, "PAD", NativeType::String, 40)};
+    CreateIndexedTable(directory_, "R", fields, {MakeIndex(fields, "", {1}, true)});
+    constexpr int kRows = 6000;
+    {
+        TDataCursor cursor(directory_);
+        cursor.SetTableName("R");
+        cursor.OpenCursor();
+        std::vector<uint8_t> row(cursor.GetRecordSize());
+        // Keys out of physical order, so that the result's key order is not its append order.
+        for (int i = 1; i <= kRows; ++i) {
+            cursor.InitRecord(row.data());
+            const int k = int((uint32_t(i) * 2654435761u) % 1000003u);
+            SetInt(cursor, row.data(), 1, k);
+            SetInt(cursor, row.data(), 2, i % 37);
+            SetText(cursor, row.data(), 3, "rivi " + std::to_string(i));
+            cursor.AppendRecord(row.data());
+        }
+    }
+    // Everything a reader of the result can ask, as text.
+    auto trace = [](TDataCursor& cursor, const std::string& secondary) {
+        std::vector<std::string> out;
+        out.push_back("count " + std::to_string(cursor.GetRecordCount()));
+        std::vector<uint8_t> record(cursor.GetRecordSize());
+        std::vector<std::vector<uint8_t>> marks;
+        std::vector<std::string> marked;
+        cursor.SetIndexName("");
+        cursor.SetToBegin();
+        for (int n = 0; cursor.GetNextRecord(record.data()) == 0; ++n) {
+            out.push_back(RowText(cursor, record.data()));
+            if (GetRecordHash(record.data()) != cursor.CalcRecordHash(record.data()))
+                out.push_back("bad hash");
+            if (n % 97 != 0) continue;
+            marks.emplace_back(cursor.GetBookmarkSize());
+            cursor.GetBookmark(marks.back().data());
+            marked.push_back(out.back());
+        }
+        cursor.SetToEnd();
+        while (cursor.GetPriorRecord(record.data()) == 0) out.push_back("<" + RowText(cursor, record.data()));
+        for (size_t i = marks.size(); i-- > 0;) {
+            const bool found = cursor.SetToBookmark(marks[i].data(), false);
+            const bool read = found && cursor.GetCurrentRecord(record.data(), false) == 0;
+            if (!read || RowText(cursor, record.data()) != marked[i]) out.push_back("lost mark " + marked[i]);
+        }
+        if (!secondary.empty()) {
+            cursor.SetIndexName(secondary);
+            cursor.SetToBegin();
+            while (cursor.GetNextRecord(record.data()) == 0)
+                out.push_back("2:" + RowText(cursor, record.data()));
+            cursor.SetIndexName("");
+        }
+        return out;
+    };
+    struct Case {
+        std::string columns, rest, secondary;
+    };
+    const Case cases[] = {
+        {"K, G", "FROM R WHERE K > 1000", ""},
+        {"G, PAD", "FROM R", ""},
+        {"K, G, PAD", "FROM R ORDER BY G DESC, K", ""},
+        {"DISTINCT G", "FROM R", "Distinct"},
+        {"G, COUNT(*), MAX(K)", "FROM R GROUP BY G", "GroupBy"},
+        {"A.K, B.PAD", "FROM R A JOIN R B ON A.G = B.G WHERE B.K < 20000", ""},
+        {"K", "FROM R WHERE G < 20 UNION ALL SELECT K FROM R WHERE G > 10", ""},
+    };
+    for (const Case& c : cases) {
+        auto fast = Prepare("SELECT " + c.columns + " " + c.rest);
+        TDataCursor* result = fast->ExecuteStatement(0, nullptr, {});
+        ASSERT_NE(result, nullptr) << c.rest;
+        const std::vector<std::string> got = trace(*result, c.secondary);
+        Run("SELECT " + c.columns + " INTO KEPT " + c.rest);
+        auto kept = Open("KEPT");
+        const std::vector<std::string> expected = trace(*kept, c.secondary);
+        EXPECT_GT(expected.size(), 20u) << c.rest;
+        EXPECT_EQ(got, expected) << c.columns << " " << c.rest;
+    }
+    // An average's hidden count counts as zero bytes in each row's hash.
+    auto averages = Prepare("SELECT G, AVG(K) FROM R GROUP BY G");
+    TDataCursor* result = averages->ExecuteStatement(0, nullptr, {});
+    ASSERT_NE(result, nullptr);
+    const std::vector<std::string> rows = trace(*result, "GroupBy");
+    EXPECT_EQ(rows.front(), "count 37");
+    EXPECT_EQ(std::count(rows.begin(), rows.end(), "bad hash"), 0);
 }
 
 }  // namespace

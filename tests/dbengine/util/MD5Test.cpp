@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "dbengine/util/QdbMD5.h"
 #include "support/TempDir.h"
@@ -39,6 +40,39 @@ TEST(MD5, IncrementalUpdatesAcrossBlockBoundariesMatchOneShot) {
         for (size_t at = 0; at < text.size(); at += step)
             MD5Update(context, text.data() + at, std::min(step, text.size() - at));
         EXPECT_TRUE(MD5DigestCompare(MD5Final(context), whole)) << "step " << step;
+    }
+}
+
+TEST(MD5, OneShotMatchesIncrementalAtEveryLengthAroundTheBlock) {
+    std::string text;
+    for (int i = 0; i < 130; ++i) text += char(i * 13 + 1);
+    for (size_t length = 0; length <= text.size(); ++length) {
+        TMD5Context context;
+        MD5Init(context);
+        for (size_t at = 0; at < length; ++at) MD5Update(context, text.data() + at, 1);
+        EXPECT_TRUE(MD5DigestCompare(MD5Buffer(text.data(), length), MD5Final(context)))
+            << "length " << length;
+    }
+}
+
+TEST(MD5, ManyInputsGiveEachInputsOwnDigest) {
+    std::vector<std::string> texts;
+    for (int i = 0; i < 11; ++i) {
+        std::string text;
+        for (int j = 0; j < 130; ++j) text += char(i * 31 + j * 7 + 3);
+        texts.push_back(text);
+    }
+    for (size_t length : {0u, 1u, 10u, 54u, 55u, 56u, 64u, 129u}) {
+        for (size_t count = 0; count <= texts.size(); ++count) {
+            std::vector<const uint8_t*> inputs;
+            for (size_t i = 0; i < count; ++i)
+                inputs.push_back(reinterpret_cast<const uint8_t*>(texts[i].data()));
+            std::vector<TMD5Digest> digests(count);
+            MD5Buffers(inputs.data(), count, length, digests.data());
+            for (size_t i = 0; i < count; ++i)
+                EXPECT_TRUE(MD5DigestCompare(digests[i], MD5Buffer(texts[i].data(), length)))
+                    << "length " << length << " input " << i << " of " << count;
+        }
     }
 }
 
