@@ -388,8 +388,42 @@ void TDataQuery::VerifyUpdateFields(bool allowAll) {
                               [](const auto& f) { return f->DataType == NativeType::Blob; });
 }
 
+TDataQuery::TParamShape TDataQuery::ParamShape(const TExpToken& token) {
+    return {token.DataType, token.SubType, token.Scale, token.IsNull, token.DataSize};
+}
+
+bool TDataQuery::ParamsKeepVerifiedShapes() const {
+    const std::vector<TExpToken*>& params = Owner().Params;
+    if (params.size() != verifiedParamShapes_.size()) return false;
+    for (size_t i = 0; i < params.size(); ++i)
+        if (!(ParamShape(*params[i]) == verifiedParamShapes_[i])) return false;
+    return true;
+}
+
 void TDataQuery::VerifyUpdateValues(bool allowNull) {
     if (StatementType == skInsert && !SubQueries.empty()) return;
+    // Only values that are plain constants and parameters: an operator or a
+    // function keeps sizes its runs may have changed, which verifying resets.
+    const bool insertValues =
+        StatementType == skInsert && allowNull &&
+        std::all_of(UpdateValues.begin(), UpdateValues.end(), [](const auto& value) {
+            const TExpToken* token = value->ValueExpression.get();
+            return token != nullptr && token->TokenType == etCONST;
+        });
+    if (insertValues && insertValuesVerified_ && ParamsKeepVerifiedShapes()) return;
+    insertValuesVerified_ = false;
+    const std::vector<TExpToken*>& params = Owner().Params;
+    if (insertValues) {
+        verifiedParamShapes_.clear();
+        for (const TExpToken* token : params) verifiedParamShapes_.push_back(ParamShape(*token));
+    }
+    VerifyUpdateValueExpressions(allowNull);
+    // A parameter the verification retyped (a text for a date column) is
+    // retyped again on every run, after the run has set it afresh.
+    if (insertValues) insertValuesVerified_ = ParamsKeepVerifiedShapes();
+}
+
+void TDataQuery::VerifyUpdateValueExpressions(bool allowNull) {
     TExpressionVerifier& verifier = Verifier();
     for (size_t i = 0; i < UpdateValues.size() && i < UpdateFields.size(); ++i) {
         TExpToken* value = UpdateValues[i]->ValueExpression.get();

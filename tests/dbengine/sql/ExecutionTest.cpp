@@ -35,6 +35,16 @@ class ParamValues {
         Add(NativeType::Integer, &value);
         return *this;
     }
+    ParamValues& Text(const std::string& text) {
+        char value[kTextParamSize + 1] = {};
+        text.copy(value, kTextParamSize);
+        Add(NativeType::String, value, kTextParamSize);
+        return *this;
+    }
+    ParamValues& Date(int32_t days) {
+        Add(NativeType::Date, &days);
+        return *this;
+    }
     ParamValues& Null(uint8_t type) {
         Add(type, nullptr, type == NativeType::String ? 10 : 0);
         return *this;
@@ -46,6 +56,7 @@ class ParamValues {
     }
 
   private:
+    static constexpr uint16_t kTextParamSize = 20;
     std::vector<TFieldDefinition> definitions_;
     std::vector<const TFieldDefinition*> pointers_;
     std::vector<uint8_t> buffer_;
@@ -229,6 +240,44 @@ TEST_F(Execution, InsertTakesParametersOfEveryTypeAndNull) {
         cursor->GetField(no, record.data(), nullptr, isNull);
         EXPECT_TRUE(isNull) << "field " << no;
     }
+}
+
+// A prepared INSERT run again and again checks its values once for as long as
+// the parameters keep their types; a text for a date column is read as a date
+// on every run, and a parameter of another type is checked again.
+TEST_F(Execution, PreparedInsertChecksEachRunsParameterTypes) {
+    CreateIndexedTable(directory_, "DATED", {Field(1, "N", NativeType::Integer), Field(2, "D", NativeType::Date)},
+                       {});
+    auto statement = Prepare("INSERT INTO DATED VALUES (?, ?)");
+    ParamValues().Int(1).Text("2024-01-31").Run(*statement);
+    ParamValues().Int(2).Text("2024-02-01").Run(*statement);
+    auto cursor = Open("DATED");
+    std::vector<uint8_t> record(cursor->GetRecordSize());
+    cursor->SetToBegin();
+    ASSERT_EQ(cursor->GetNextRecord(record.data()), 0);
+    int32_t first = 0;
+    bool isNull = false;
+    cursor->GetField(2, record.data(), &first, isNull);
+    cursor.reset();
+    ParamValues().Int(3).Date(first + 10).Run(*statement);
+    ParamValues().Int(4).Date(first + 11).Run(*statement);
+    ParamValues().Int(5).Text("2024-01-31").Run(*statement);
+    ParamValues().Int(6).Null(NativeType::Date).Run(*statement);
+    struct Case {
+        const char* name;
+        ParamValues values;
+    };
+    Case refused[] = {{"a text for the integer", ParamValues().Text("abc").Date(first)},
+                      {"a text that is no date", ParamValues().Int(7).Text("ei päivä")}};
+    for (Case& c : refused) {
+        SCOPED_TRACE(c.name);
+        EXPECT_THROW(c.values.Run(*statement), EQDBEngineError);
+    }
+    ParamValues().Int(8).Date(first + 1).Run(*statement);
+
+    const std::map<int32_t, int32_t> expected = {{1, first},      {2, first + 1}, {3, first + 10}, {4, first + 11},
+                                                 {5, first},      {6, -1},        {8, first + 1}};
+    EXPECT_EQ(Rows("DATED"), expected);
 }
 
 TEST_F(Execution, ColumnAndValueCountsMustMatch) {
