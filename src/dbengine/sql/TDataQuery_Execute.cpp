@@ -463,6 +463,13 @@ void TDataQuery::PutUpdateValue(TUpdateField& field, TExpToken& value, bool upda
         cursor.PutField(field.FieldNo, record, nullptr);
         return;
     }
+    // A value of the column's own type, other than a text, needs neither a
+    // conversion nor a cut: the cursor reads the column's size straight from it.
+    if (value.DataType == field.DataType && field.DataType != NativeType::String &&
+        value.ValueBufferSize >= int32_t(field.Size)) {
+        cursor.PutField(field.FieldNo, record, value.ValueBuffer.get());
+        return;
+    }
     // Filled only as far as anything reads it: the conversion reads the value's
     // size (a fixed-size value its type's size, at most a BCD image) and writes
     // the column's, the cursor reads the column's size.
