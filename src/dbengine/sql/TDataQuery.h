@@ -476,6 +476,7 @@ class TDataQuery : public TSqlQueryServices, public TExpSubSelectSource {
     void ExecuteUpdateQuery();
     void ExecuteDeleteQuery();
     void ExecuteInsertQuery();
+    static bool RepositionAfterInsert(const TDataCursor& cursor);
     // INSERT ... SELECT reads the sub-select's rows straight from its tables.
     void ExecuteSubSelectInsertQuery();
     void ProcessSubSelectUpdateValues();

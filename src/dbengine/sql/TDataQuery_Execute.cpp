@@ -512,6 +512,13 @@ bool TDataQuery::StartOwnTransaction() {
     return true;
 }
 
+// The statement's own cursor of the target is read after its appends only by
+// a trigger handler, which is given it: without one, the cursor need not find
+// its place again after each new row.
+bool TDataQuery::RepositionAfterInsert(const TDataCursor& cursor) {
+    return !cursor.StatementWithoutTriggers;
+}
+
 void TDataQuery::ExecuteInsertQuery() {
     RowsAffected = 0;
     TSourceTable& target = *GetMasterSourceTable();
@@ -522,7 +529,7 @@ void TDataQuery::ExecuteInsertQuery() {
         EvaluateExpressionToken(value, nullptr, this, nullptr, uint32_t(LocaleID));
         PutUpdateValue(*UpdateFields[i], *value, false);
     }
-    target.Cursor->AppendRecord(record);
+    target.Cursor->AppendRecord(record, RepositionAfterInsert(*target.Cursor));
     RowsAffected = 1;
 }
 
@@ -617,7 +624,7 @@ void TDataQuery::ExecuteSubSelectInsertQuery() {
             }
             if (abort) break;
             std::memcpy(record, rows.data() + row * rowSize, rowSize);
-            cursor.AppendRecord(record);
+            cursor.AppendRecord(record, RepositionAfterInsert(cursor));
             ++rowCount;
             if (callerTransaction) RowsAffected = rowCount;
             if ((!callerTransaction || CommitIntervalGiven) && CommitInterval > 0 && rowCount % CommitInterval == 0) {
