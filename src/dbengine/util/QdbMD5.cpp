@@ -130,6 +130,20 @@ TMD5Digest MD5Final(TMD5Context& context) {
 }
 
 TMD5Digest MD5Buffer(const void* buffer, size_t length) {
+    // A message that fits one block with its padding and bit count, as most
+    // records do, takes one transform of a block made on the stack.
+    constexpr size_t kOneBlockMessage = 55;
+    if (length <= kOneBlockMessage) {
+        uint8_t block[64] = {};
+        if (length > 0) std::memcpy(block, buffer, length);
+        block[length] = 0x80;
+        WriteLE32(block + 56, uint32_t(length << 3));
+        uint32_t state[4] = {0x67452301, 0xefcdab89, 0x98badcfe, 0x10325476};
+        Transform(state, block);
+        TMD5Digest digest;
+        for (int i = 0; i < 4; ++i) WriteLE32(digest.data() + 4 * i, state[i]);
+        return digest;
+    }
     TMD5Context context;
     MD5Init(context);
     MD5Update(context, buffer, length);

@@ -42,6 +42,19 @@ TEST(MD5, IncrementalUpdatesAcrossBlockBoundariesMatchOneShot) {
     }
 }
 
+// Short messages take a path of their own; the padding border lies between 55
+// and 56 bytes.
+TEST(MD5, OneShotMatchesTheRunningContextAtEveryLengthUpToTwoBlocks) {
+    std::string text;
+    for (int i = 0; i < 130; ++i) text += char(i * 13 + 1);
+    for (size_t length = 0; length <= text.size(); ++length) {
+        TMD5Context context;
+        MD5Init(context);
+        MD5Update(context, text.data(), length);
+        EXPECT_TRUE(MD5DigestCompare(MD5Buffer(text.data(), length), MD5Final(context))) << "length " << length;
+    }
+}
+
 TEST(MD5, DigestCompareLooksAtEveryByte) {
     TMD5Digest a = MD5String("abc");
     TMD5Digest b = a;
