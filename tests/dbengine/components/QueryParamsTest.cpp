@@ -152,6 +152,31 @@ TEST(NativeParams, ARefilledFormEqualsAFreshOne) {
             p.CreateParam(vcl::ftInteger, "A", vcl::ptInput)->SetAsInteger(7);
             p.CreateParam(vcl::ftInteger, "a", vcl::ptInput)->SetAsInteger(8);
         },
+        // The same names and types again: the values alone are refilled,
+        // a null among them.
+        [](TQDBParams& p) {
+            p.CreateParam(vcl::ftInteger, "A", vcl::ptInput)->Clear();
+            p.CreateParam(vcl::ftInteger, "a", vcl::ptInput)->SetAsInteger(9);
+        },
+        [](TQDBParams& p) {
+            p.CreateParam(vcl::ftInteger, "A", vcl::ptInput)->SetAsInteger(10);
+            p.CreateParam(vcl::ftInteger, "a", vcl::ptInput)->SetAsInteger(11);
+        },
+        [](TQDBParams& p) {
+            p.CreateParam(vcl::ftLargeint, "A", vcl::ptInput)->SetValue(vcl::Variant(int64_t(1) << 40));
+            p.CreateParam(vcl::ftDate, "B", vcl::ptInput)->SetAsDate(45000);
+            p.CreateParam(vcl::ftBoolean, "C", vcl::ptInput)->SetAsBoolean(true);
+        },
+        [](TQDBParams& p) {
+            p.CreateParam(vcl::ftLargeint, "A", vcl::ptInput)->SetValue(vcl::Variant(int64_t(-5)));
+            p.CreateParam(vcl::ftDate, "B", vcl::ptInput)->Clear();
+            p.CreateParam(vcl::ftBoolean, "C", vcl::ptInput)->SetAsBoolean(false);
+        },
+        [](TQDBParams& p) {
+            p.CreateParam(vcl::ftFloat, "A", vcl::ptInput)->SetAsFloat(2.5);
+            p.CreateParam(vcl::ftDate, "B", vcl::ptInput)->SetAsDate(45001);
+            p.CreateParam(vcl::ftSmallint, "C", vcl::ptInput)->SetAsInteger(-3);
+        },
         [](TQDBParams& p) {
             p.CreateParam(vcl::ftInteger, "X", vcl::ptInput)->SetAsInteger(-1);
             p.CreateParam(vcl::ftBlob, "Y", vcl::ptInput)->SetAsBlob(std::string(10, 'b'));
