@@ -308,7 +308,7 @@ namespace {
 // strcasecmp's equality: every byte equal after tolower.
 bool SameParamName(const std::string& a, const std::string& b) {
     if (a.size() != b.size()) return false;
-    if (a == b) return true;
+    // Names are a few bytes: one walk, without a library compare first.
     for (size_t i = 0; i < a.size(); ++i)
         if (a[i] != b[i] &&
             std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
