@@ -280,6 +280,44 @@ TEST_F(Execution, PreparedInsertChecksEachRunsParameterTypes) {
     EXPECT_EQ(Rows("DATED"), expected);
 }
 
+// What another session writes between two runs of a prepared INSERT is seen
+// by the next run: the keys it added are taken, the slot it freed is used
+// once, and every row of both sessions is in the table.
+TEST_F(Execution, PreparedInsertSeesAnotherSessionsChangesBetweenRuns) {
+    const std::vector<TFieldDefinition> fields = Fields();
+    CreateIndexedTable(directory_, "U", fields, {MakeIndex(fields, "", {1}, true), MakeIndex(fields, "ByA", {2}, false)});
+    auto statement = Prepare("INSERT INTO U VALUES (?, ?)");
+    TDataSession otherSession{engine};
+    TDataDirectory other{otherSession, "Tests", dir_.Path() + "/"};
+    TDataCursor writer(other);
+    writer.SetTableName("U");
+    writer.OpenCursor();
+    std::vector<uint8_t> record(writer.GetRecordSize());
+    auto otherAppends = [&](int32_t n) {
+        writer.InitRecord(record.data());
+        SetInt(writer, record.data(), 1, n);
+        SetInt(writer, record.data(), 2, n);
+        writer.AppendRecord(record.data(), false);
+    };
+    auto otherDeletes = [&](int32_t n) {
+        writer.SetToBegin();
+        while (writer.GetNextRecord(record.data()) == 0)
+            if (GetInt(writer, record.data(), 1) == n) return writer.DeleteRecord(record.data(), false);
+        FAIL() << "no row " << n;
+    };
+    for (int32_t n = 1; n <= 3; ++n) ParamValues().Int(n).Int(n).Run(*statement);
+    otherAppends(4);
+    EXPECT_THROW(ParamValues().Int(4).Int(0).Run(*statement), EQDBEngineError);
+    ParamValues().Int(5).Int(5).Run(*statement);
+    otherDeletes(2);
+    otherAppends(6);
+    for (int32_t n : {7, 8}) ParamValues().Int(n).Int(n).Run(*statement);
+    EXPECT_THROW(ParamValues().Int(6).Int(0).Run(*statement), EQDBEngineError);
+    writer.CloseCursor();
+    const std::map<int32_t, int32_t> expected = {{1, 1}, {3, 3}, {4, 4}, {5, 5}, {6, 6}, {7, 7}, {8, 8}};
+    EXPECT_EQ(Rows("U"), expected);
+}
+
 TEST_F(Execution, ColumnAndValueCountsMustMatch) {
     Make("T", 1, false);
     const char* texts[] = {"INSERT INTO T (N) VALUES (1, 2)", "INSERT INTO T (N, A) VALUES (1)",
