@@ -318,6 +318,33 @@ TEST_F(Execution, PreparedInsertSeesAnotherSessionsChangesBetweenRuns) {
     EXPECT_EQ(Rows("U"), expected);
 }
 
+// A transaction that grew a table's cache past its size fits it back at its
+// end while the table stays open: in use by a cursor, or kept open.
+TEST_F(Execution, TransactionEndFitsTheCacheOfATableThatStaysOpen) {
+    engine.MaxTableDataBufferCount = 16;
+    for (const bool keptOpen : {false, true}) {
+        SCOPED_TRACE(keptOpen ? "kept open" : "in use");
+        const std::string name = keptOpen ? "KEPT" : "USED";
+        Make(name, 0, true);
+        directory_.KeepTablesOpen = keptOpen;
+        auto reader = Open(name);
+        TDataTable& table = *reader->GetDataTable();
+        const int32_t capacity = DataFileOf(*reader).BufferCapacity();
+        if (keptOpen) reader.reset();
+        Run("START TRANSACTION");
+        {
+            auto statement = Prepare("INSERT INTO " + name + " VALUES (?, ?)");
+            for (int32_t n = 1; n <= 4 * capacity; ++n) ParamValues().Int(n).Int(n).Run(*statement);
+        }
+        EXPECT_GT(table.DataFile().CachedBufferCount(), capacity);
+        Run("COMMIT");
+        EXPECT_LE(table.DataFile().CachedBufferCount(), capacity);
+        EXPECT_EQ(Rows(name).size(), size_t(4 * capacity));
+        reader.reset();
+        directory_.KeepTablesOpen = false;
+    }
+}
+
 TEST_F(Execution, ColumnAndValueCountsMustMatch) {
     Make("T", 1, false);
     const char* texts[] = {"INSERT INTO T (N) VALUES (1, 2)", "INSERT INTO T (N, A) VALUES (1)",
