@@ -1,7 +1,9 @@
 #include "dbengine/util/QdbMD5.h"
 
+#include <algorithm>
 #include <cstring>
 #include <fstream>
+#include <iterator>
 
 #include "platform/vcl/SysUtils.h"
 
@@ -10,6 +12,7 @@ namespace qdb {
 namespace {
 
 constexpr size_t kStreamChunk = 4096;
+constexpr uint32_t kInitialState[4] = {0x67452301, 0xefcdab89, 0x98badcfe, 0x10325476};
 
 constexpr uint32_t RotateLeft(uint32_t x, int n) {
     return (x << n) | (x >> (32 - n));
@@ -85,10 +88,7 @@ void Transform(uint32_t state[4], const uint8_t block[64]) {
 }  // namespace
 
 void MD5Init(TMD5Context& context) {
-    context.State[0] = 0x67452301;
-    context.State[1] = 0xefcdab89;
-    context.State[2] = 0x98badcfe;
-    context.State[3] = 0x10325476;
+    std::copy(std::begin(kInitialState), std::end(kInitialState), context.State);
     context.Count[0] = 0;
     context.Count[1] = 0;
     std::memset(context.Buffer, 0, sizeof context.Buffer);
@@ -138,7 +138,8 @@ TMD5Digest MD5Buffer(const void* buffer, size_t length) {
         if (length > 0) std::memcpy(block, buffer, length);
         block[length] = 0x80;
         WriteLE32(block + 56, uint32_t(length << 3));
-        uint32_t state[4] = {0x67452301, 0xefcdab89, 0x98badcfe, 0x10325476};
+        uint32_t state[4];
+        std::copy(std::begin(kInitialState), std::end(kInitialState), state);
         Transform(state, block);
         TMD5Digest digest;
         for (int i = 0; i < 4; ++i) WriteLE32(digest.data() + 4 * i, state[i]);
