@@ -309,10 +309,15 @@ namespace {
 bool SameParamName(const std::string& a, const std::string& b) {
     if (a.size() != b.size()) return false;
     // Names are a few bytes: one walk, without a library compare first.
-    for (size_t i = 0; i < a.size(); ++i)
-        if (a[i] != b[i] &&
-            std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
-            return false;
+    for (size_t i = 0; i < a.size(); ++i) {
+        const auto x = static_cast<unsigned char>(a[i]);
+        const auto y = static_cast<unsigned char>(b[i]);
+        if (x == y) continue;
+        // Two ASCII bytes that differ in more than the letter case bit differ
+        // after tolower too.
+        if (x < 0x80 && y < 0x80 && (x | 0x20) != (y | 0x20)) return false;
+        if (std::tolower(x) != std::tolower(y)) return false;
+    }
     return true;
 }
 
