@@ -248,6 +248,39 @@ void WriteFixedValue(uint8_t* data, const TParam& param) {
     }
 }
 
+// Refills the values of a form whose every item keeps the fixed-size shape
+// the last fill gave its definition: the definitions, offsets and record size
+// stay. False, with nothing changed, when an item's shape differs or has to
+// be measured from its bytes.
+bool RefillKeptFixedShapes(TNativeParams& form) {
+    static const std::string kNoBytes;
+    const size_t count = form.Definitions.size();
+    // The offsets are checked too: a fill that failed half-way left them mixed.
+    size_t offset = 0;
+    for (size_t i = 0; i < count; ++i) {
+        const TParam& param = *form.Items[size_t(form.FirstOfName[i])];
+        const TFieldType type = param.DataType();
+        if (IsStringParam(type) || IsBlobParam(type) || type == ftBytes || type == ftVarBytes) return false;
+        const TNativeShape shape = NativeShape(param, kNoBytes);
+        const TFieldDefinition& definition = form.Definitions[i];
+        if (shape.Type != definition.DataType || shape.SubType != definition.SubType ||
+            shape.Size != definition.PhysicalSize || definition.Offset != offset)
+            return false;
+        offset += size_t(shape.Size) + 1;
+    }
+    if (offset != form.Record.size()) return false;
+    for (size_t i = 0; i < count; ++i) {
+        const TParam& param = *form.Items[size_t(form.FirstOfName[i])];
+        const TFieldDefinition& definition = form.Definitions[i];
+        uint8_t* flag = form.Record.data() + definition.Offset;
+        const bool present = !param.IsNull();
+        std::memset(flag + 1, 0, definition.PhysicalSize);
+        if (present) WriteFixedValue(flag + 1, param);
+        *flag = present ? 1 : 0;
+    }
+    return true;
+}
+
 }  // namespace
 
 TParamDataHandle::TParamDataHandle(const std::string& bytes)
@@ -275,11 +308,16 @@ namespace {
 // strcasecmp's equality: every byte equal after tolower.
 bool SameParamName(const std::string& a, const std::string& b) {
     if (a.size() != b.size()) return false;
-    if (a == b) return true;
-    for (size_t i = 0; i < a.size(); ++i)
-        if (a[i] != b[i] &&
-            std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
-            return false;
+    // Names are a few bytes: one walk, without a library compare first.
+    for (size_t i = 0; i < a.size(); ++i) {
+        const auto x = static_cast<unsigned char>(a[i]);
+        const auto y = static_cast<unsigned char>(b[i]);
+        if (x == y) continue;
+        // Two ASCII bytes that differ in more than the letter case bit differ
+        // after tolower too.
+        if (x < 0x80 && y < 0x80 && (x | 0x20) != (y | 0x20)) return false;
+        if (std::tolower(x) != std::tolower(y)) return false;
+    }
     return true;
 }
 
@@ -338,6 +376,7 @@ void TQDBParams::GetNativeBuffer(TNativeParams& form) const {
         firsts.resize(size_t(count));
         for (int i = 0; i < count; ++i) firsts[size_t(i)] = FirstOfItsName(*this, i);
     }
+    if (sameNames && RefillKeptFixedShapes(form)) return;
     // Sizes first: nothing is copied when the record would not fit the form.
     std::vector<std::string>& values = form.Values;
     values.resize(size_t(count));

@@ -456,8 +456,14 @@ bool TBufferedFile::FlushBuffers(bool force) {
         ++i;
     }
     if (flushList_.empty()) return false;
-    std::sort(flushList_.begin(), flushList_.end(),
-              [](const TBuffer* a, const TBuffer* b) { return a->number_ < b->number_; });
+    // Blocks are mostly handed out in order, forwards for appends and
+    // backwards for a chain of freed records: those lists need no sort.
+    const auto before = [](const TBuffer* a, const TBuffer* b) { return a->number_ < b->number_; };
+    const auto after = [](const TBuffer* a, const TBuffer* b) { return a->number_ > b->number_; };
+    if (std::is_sorted(flushList_.begin(), flushList_.end(), after))
+        std::reverse(flushList_.begin(), flushList_.end());
+    else if (!std::is_sorted(flushList_.begin(), flushList_.end(), before))
+        std::sort(flushList_.begin(), flushList_.end(), before);
     size_t start = 0;
     for (size_t i = 1; i <= flushList_.size(); ++i) {
         if (i == flushList_.size() || flushList_[i]->number_ != flushList_[i - 1]->number_ + 1) {

@@ -129,15 +129,20 @@ void TDataDirectory::CommitTransaction(bool forceFlush, bool endTransaction, boo
         }
         return;
     }
+    // A table nobody uses is closed as the transaction ends: fitting its cache
+    // to size first would only drop the buffers its close frees again.
+    const auto adjustBuffers = [&](const TDataTable& table) {
+        return !(endTransaction && table.UseCount() == 0 && (!KeepTablesOpen || table.Exclusive));
+    };
     if (restrictedTransaction_) {
         // A table listed twice commits once: the second call finds it out of the transaction.
         for (auto t = transactionTables_.rbegin(); t != transactionTables_.rend(); ++t)
-            (*t)->CommitTransaction(forceFlush, endTransaction);
+            (*t)->CommitTransaction(forceFlush, endTransaction, adjustBuffers(**t));
     } else {
         if (!GetIsRemote()) locks_->TransWriteLockDataDirectory();
         try {
             for (auto t = tables_.rbegin(); t != tables_.rend(); ++t)
-                (*t)->CommitTransaction(forceFlush, endTransaction);
+                (*t)->CommitTransaction(forceFlush, endTransaction, adjustBuffers(**t));
         } catch (...) {
             if (!GetIsRemote()) locks_->TransWriteUnlockDataDirectory();
             throw;

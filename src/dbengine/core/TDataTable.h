@@ -121,7 +121,9 @@ class TDataTable : public TTableFileServices {
 
     // --- Transactions --------------------------------------------------------------------
     void StartTransaction();
-    void CommitTransaction(bool forceFlush, bool endTransaction);
+    // Without adjustBuffers the ending transaction leaves the cache at the size
+    // it grew to (for a table closed right after).
+    void CommitTransaction(bool forceFlush, bool endTransaction, bool adjustBuffers = true);
     void RollbackTransaction();
 
     // --- Buffers and headers -------------------------------------------------------------

@@ -308,7 +308,7 @@ void TDataTable::StartTransaction() {
     inTransaction_ = true;
 }
 
-void TDataTable::CommitTransaction(bool forceFlush, bool endTransaction) {
+void TDataTable::CommitTransaction(bool forceFlush, bool endTransaction, bool adjustBuffers) {
     if (readOnly_ || !inTransaction_) return;
     const bool restricted = directory_.RestrictedTransaction();
     inTransaction_ = false;
@@ -317,7 +317,7 @@ void TDataTable::CommitTransaction(bool forceFlush, bool endTransaction) {
             if (restricted && lockSlot_) {
                 lockSlot_->WriteLock(false);
                 try {
-                    FlushBuffers(endTransaction, false, false, false, forceFlush);
+                    FlushBuffers(endTransaction && adjustBuffers, false, false, false, forceFlush);
                 } catch (...) {
                     lockSlot_->WriteUnlock(false);
                     throw;
@@ -325,7 +325,7 @@ void TDataTable::CommitTransaction(bool forceFlush, bool endTransaction) {
                 lockSlot_->WriteUnlock(false);
                 if (endTransaction) lockSlot_->TransUnlock();
             } else {
-                FlushBuffers(endTransaction, false, false, false, forceFlush);
+                FlushBuffers(endTransaction && adjustBuffers, false, false, false, forceFlush);
             }
         } catch (...) {
             // What was not written stays in memory for a later commit or rollback.

@@ -1536,6 +1536,9 @@ class TDataCursor : public TSafeObject,
     int32_t rangeEnd_ = 0;
     // Set while a record write runs outside a transaction: before-images for its undo.
     TWriteJournal* journal_ = nullptr;
+    // The copy of the current record a write keeps for its undo, handed from
+    // write to write so that each does not allocate one of its own.
+    std::vector<uint8_t> spareUndoRecord_;
     uint8_t curIndexLevel_ = 1;
     std::array<int32_t, kMaxIndexLevels> parentNumbers_{};
     std::array<int32_t, kMaxIndexLevels> indexKeyCounters_{};

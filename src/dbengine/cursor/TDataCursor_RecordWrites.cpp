@@ -45,6 +45,7 @@ class TDataCursor::TWriteScope {
   public:
     explicit TWriteScope(TDataCursor& cursor)
         : cursor_(cursor), locked_(!cursor.GetInTransaction()), readLocks_(cursor.readLocks_) {
+        savedRecord_.swap(cursor_.spareUndoRecord_);
         if (locked_)
             cursor_.WriteLockTable();
         else
@@ -62,6 +63,8 @@ class TDataCursor::TWriteScope {
         // Read locks the cache took while repositioning would keep writers out.
         cursor_.ReleaseReadLocksTo(readLocks_);
         if (locked_) cursor_.WriteUnlockTable();
+        savedRecord_.clear();
+        cursor_.spareUndoRecord_.swap(savedRecord_);
     }
     TWriteScope(const TWriteScope&) = delete;
     TWriteScope& operator=(const TWriteScope&) = delete;

@@ -472,9 +472,11 @@ class TDataQuery : public TSqlQueryServices, public TExpSubSelectSource {
     void VerifyUpdateFields(bool allowAll);
     void AddAllUpdateFields(TSourceTable& table, int32_t line, int32_t column);
     void VerifyUpdateValues(bool allowNull);
+    void VerifyUpdateValueExpressions(bool allowNull);
     void ExecuteUpdateQuery();
     void ExecuteDeleteQuery();
     void ExecuteInsertQuery();
+    static bool RepositionAfterInsert(const TDataCursor& cursor);
     // INSERT ... SELECT reads the sub-select's rows straight from its tables.
     void ExecuteSubSelectInsertQuery();
     void ProcessSubSelectUpdateValues();
@@ -500,6 +502,23 @@ class TDataQuery : public TSqlQueryServices, public TExpSubSelectSource {
     bool BlobColumns = false;
     bool aborted_ = false;
     size_t insertAt_ = 0;
+    // What the verification of INSERT values reads of each parameter. Values
+    // that are constants and parameters alone name no fields, so while every
+    // parameter keeps the shape it had at a verification that retyped none of
+    // them, verifying again would only repeat it. A new preparation makes a
+    // new tree, which verifies afresh.
+    struct TParamShape {
+        uint8_t DataType = 0;
+        uint8_t SubType = 0;
+        uint8_t Scale = 0;
+        bool IsNull = false;
+        int32_t DataSize = 0;
+        bool operator==(const TParamShape&) const = default;
+    };
+    static TParamShape ParamShape(const TExpToken& token);
+    bool ParamsKeepVerifiedShapes() const;
+    std::vector<TParamShape> verifiedParamShapes_;
+    bool insertValuesVerified_ = false;
 
     // --- Result columns and the result table (TDataQuery_Results.cpp) ---------------------
     // Expands stars, types, binds and names the select list; raises the verifier's

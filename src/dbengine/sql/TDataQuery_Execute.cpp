@@ -389,8 +389,42 @@ void TDataQuery::VerifyUpdateFields(bool allowAll) {
                               [](const auto& f) { return f->DataType == NativeType::Blob; });
 }
 
+TDataQuery::TParamShape TDataQuery::ParamShape(const TExpToken& token) {
+    return {token.DataType, token.SubType, token.Scale, token.IsNull, token.DataSize};
+}
+
+bool TDataQuery::ParamsKeepVerifiedShapes() const {
+    const std::vector<TExpToken*>& params = Owner().Params;
+    if (params.size() != verifiedParamShapes_.size()) return false;
+    for (size_t i = 0; i < params.size(); ++i)
+        if (!(ParamShape(*params[i]) == verifiedParamShapes_[i])) return false;
+    return true;
+}
+
 void TDataQuery::VerifyUpdateValues(bool allowNull) {
     if (StatementType == skInsert && !SubQueries.empty()) return;
+    // Only values that are plain constants and parameters: an operator or a
+    // function keeps sizes its runs may have changed, which verifying resets.
+    const bool insertValues =
+        StatementType == skInsert && allowNull &&
+        std::all_of(UpdateValues.begin(), UpdateValues.end(), [](const auto& value) {
+            const TExpToken* token = value->ValueExpression.get();
+            return token != nullptr && token->TokenType == etCONST;
+        });
+    if (insertValues && insertValuesVerified_ && ParamsKeepVerifiedShapes()) return;
+    insertValuesVerified_ = false;
+    const std::vector<TExpToken*>& params = Owner().Params;
+    if (insertValues) {
+        verifiedParamShapes_.clear();
+        for (const TExpToken* token : params) verifiedParamShapes_.push_back(ParamShape(*token));
+    }
+    VerifyUpdateValueExpressions(allowNull);
+    // A parameter the verification retyped (a text for a date column) is
+    // retyped again on every run, after the run has set it afresh.
+    if (insertValues) insertValuesVerified_ = ParamsKeepVerifiedShapes();
+}
+
+void TDataQuery::VerifyUpdateValueExpressions(bool allowNull) {
     TExpressionVerifier& verifier = Verifier();
     for (size_t i = 0; i < UpdateValues.size() && i < UpdateFields.size(); ++i) {
         TExpToken* value = UpdateValues[i]->ValueExpression.get();
@@ -428,6 +462,13 @@ void TDataQuery::PutUpdateValue(TUpdateField& field, TExpToken& value, bool upda
     }
     if (value.IsNull || !value.ValueBuffer) {
         cursor.PutField(field.FieldNo, record, nullptr);
+        return;
+    }
+    // A value of the column's own type, other than a text, needs neither a
+    // conversion nor a cut: the cursor reads the column's size straight from it.
+    if (value.DataType == field.DataType && field.DataType != NativeType::String &&
+        value.ValueBufferSize >= int32_t(field.Size)) {
+        cursor.PutField(field.FieldNo, record, value.ValueBuffer.get());
         return;
     }
     // Filled only as far as anything reads it: the conversion reads the value's
@@ -472,6 +513,13 @@ bool TDataQuery::StartOwnTransaction() {
     return true;
 }
 
+// The statement's own cursor of the target is read after its appends only by
+// a trigger handler, which is given it: without one, the cursor need not find
+// its place again after each new row.
+bool TDataQuery::RepositionAfterInsert(const TDataCursor& cursor) {
+    return !cursor.StatementWithoutTriggers;
+}
+
 void TDataQuery::ExecuteInsertQuery() {
     RowsAffected = 0;
     TSourceTable& target = *GetMasterSourceTable();
@@ -482,7 +530,7 @@ void TDataQuery::ExecuteInsertQuery() {
         EvaluateExpressionToken(value, nullptr, this, nullptr, uint32_t(LocaleID));
         PutUpdateValue(*UpdateFields[i], *value, false);
     }
-    target.Cursor->AppendRecord(record);
+    target.Cursor->AppendRecord(record, RepositionAfterInsert(*target.Cursor));
     RowsAffected = 1;
 }
 
@@ -577,7 +625,7 @@ void TDataQuery::ExecuteSubSelectInsertQuery() {
             }
             if (abort) break;
             std::memcpy(record, rows.data() + row * rowSize, rowSize);
-            cursor.AppendRecord(record);
+            cursor.AppendRecord(record, RepositionAfterInsert(cursor));
             ++rowCount;
             if (callerTransaction) RowsAffected = rowCount;
             if ((!callerTransaction || CommitIntervalGiven) && CommitInterval > 0 && rowCount % CommitInterval == 0) {

@@ -152,6 +152,31 @@ TEST(NativeParams, ARefilledFormEqualsAFreshOne) {
             p.CreateParam(vcl::ftInteger, "A", vcl::ptInput)->SetAsInteger(7);
             p.CreateParam(vcl::ftInteger, "a", vcl::ptInput)->SetAsInteger(8);
         },
+        // The same names and types again: the values alone are refilled,
+        // a null among them.
+        [](TQDBParams& p) {
+            p.CreateParam(vcl::ftInteger, "A", vcl::ptInput)->Clear();
+            p.CreateParam(vcl::ftInteger, "a", vcl::ptInput)->SetAsInteger(9);
+        },
+        [](TQDBParams& p) {
+            p.CreateParam(vcl::ftInteger, "A", vcl::ptInput)->SetAsInteger(10);
+            p.CreateParam(vcl::ftInteger, "a", vcl::ptInput)->SetAsInteger(11);
+        },
+        [](TQDBParams& p) {
+            p.CreateParam(vcl::ftLargeint, "A", vcl::ptInput)->SetValue(vcl::Variant(int64_t(1) << 40));
+            p.CreateParam(vcl::ftDate, "B", vcl::ptInput)->SetAsDate(45000);
+            p.CreateParam(vcl::ftBoolean, "C", vcl::ptInput)->SetAsBoolean(true);
+        },
+        [](TQDBParams& p) {
+            p.CreateParam(vcl::ftLargeint, "A", vcl::ptInput)->SetValue(vcl::Variant(int64_t(-5)));
+            p.CreateParam(vcl::ftDate, "B", vcl::ptInput)->Clear();
+            p.CreateParam(vcl::ftBoolean, "C", vcl::ptInput)->SetAsBoolean(false);
+        },
+        [](TQDBParams& p) {
+            p.CreateParam(vcl::ftFloat, "A", vcl::ptInput)->SetAsFloat(2.5);
+            p.CreateParam(vcl::ftDate, "B", vcl::ptInput)->SetAsDate(45001);
+            p.CreateParam(vcl::ftSmallint, "C", vcl::ptInput)->SetAsInteger(-3);
+        },
         [](TQDBParams& p) {
             p.CreateParam(vcl::ftInteger, "X", vcl::ptInput)->SetAsInteger(-1);
             p.CreateParam(vcl::ftBlob, "Y", vcl::ptInput)->SetAsBlob(std::string(10, 'b'));
@@ -207,10 +232,12 @@ TEST(NativeParams, ARefilledFormEqualsAFreshOne) {
 // The query's own lookup answers as the collection's FindParam does.
 TEST(NativeParams, FindByNameAnswersAsFindParam) {
     TQDBParams params;
-    for (const char* name : {"id", "ID", "a", "Ab", "aB", "\xc3\xa4", "x_1", ""})
+    for (const char* name : {"id", "ID", "a", "Ab", "aB", "\xc3\xa4", "x_1", "", "a@"})
         params.CreateParam(vcl::ftInteger, name, vcl::ptInput);
-    for (const char* name :
-         {"id", "Id", "A", "ab", "AB", "\xc3\xa4", "\xc3\x84", "X_1", "x_2", "", "i", "idd"})
+    // Bytes that differ in the letter case bit alone but are no letters: "_"
+    // and DEL, "@" and "`".
+    for (const char* name : {"id", "Id", "A", "ab", "AB", "\xc3\xa4", "\xc3\x84", "X_1", "x_2", "", "i", "idd",
+                             "x\x7f" "1", "A@", "a`", "A`"})
         EXPECT_EQ(params.FindByName(name), params.FindParam(name)) << name;
 }
 

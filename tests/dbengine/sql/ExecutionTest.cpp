@@ -36,6 +36,16 @@ class ParamValues {
         Add(NativeType::Integer, &value);
         return *this;
     }
+    ParamValues& Text(const std::string& text) {
+        char value[kTextParamSize + 1] = {};
+        text.copy(value, kTextParamSize);
+        Add(NativeType::String, value, kTextParamSize);
+        return *this;
+    }
+    ParamValues& Date(int32_t days) {
+        Add(NativeType::Date, &days);
+        return *this;
+    }
     ParamValues& Null(uint8_t type) {
         Add(type, nullptr, type == NativeType::String ? 10 : 0);
         return *this;
@@ -47,6 +57,7 @@ class ParamValues {
     }
 
   private:
+    static constexpr uint16_t kTextParamSize = 20;
     std::vector<TFieldDefinition> definitions_;
     std::vector<const TFieldDefinition*> pointers_;
     std::vector<uint8_t> buffer_;
@@ -229,6 +240,109 @@ TEST_F(Execution, InsertTakesParametersOfEveryTypeAndNull) {
     for (uint16_t no = 1; no <= fields.size(); ++no) {
         cursor->GetField(no, record.data(), nullptr, isNull);
         EXPECT_TRUE(isNull) << "field " << no;
+    }
+}
+
+// A prepared INSERT run again and again checks its values once for as long as
+// the parameters keep their types; a text for a date column is read as a date
+// on every run, and a parameter of another type is checked again.
+TEST_F(Execution, PreparedInsertChecksEachRunsParameterTypes) {
+    CreateIndexedTable(directory_, "DATED", {Field(1, "N", NativeType::Integer), Field(2, "D", NativeType::Date)},
+                       {});
+    auto statement = Prepare("INSERT INTO DATED VALUES (?, ?)");
+    ParamValues().Int(1).Text("2024-01-31").Run(*statement);
+    ParamValues().Int(2).Text("2024-02-01").Run(*statement);
+    auto cursor = Open("DATED");
+    std::vector<uint8_t> record(cursor->GetRecordSize());
+    cursor->SetToBegin();
+    ASSERT_EQ(cursor->GetNextRecord(record.data()), 0);
+    int32_t first = 0;
+    bool isNull = false;
+    cursor->GetField(2, record.data(), &first, isNull);
+    cursor.reset();
+    ParamValues().Int(3).Date(first + 10).Run(*statement);
+    ParamValues().Int(4).Date(first + 11).Run(*statement);
+    ParamValues().Int(5).Text("2024-01-31").Run(*statement);
+    ParamValues().Int(6).Null(NativeType::Date).Run(*statement);
+    struct Case {
+        const char* name;
+        ParamValues values;
+    };
+    Case refused[] = {{"a text for the integer", ParamValues().Text("abc").Date(first)},
+                      {"a text that is no date", ParamValues().Int(7).Text("ei päivä")}};
+    for (Case& c : refused) {
+        SCOPED_TRACE(c.name);
+        EXPECT_THROW(c.values.Run(*statement), EQDBEngineError);
+    }
+    ParamValues().Int(8).Date(first + 1).Run(*statement);
+
+    const std::map<int32_t, int32_t> expected = {{1, first},      {2, first + 1}, {3, first + 10}, {4, first + 11},
+                                                 {5, first},      {6, -1},        {8, first + 1}};
+    EXPECT_EQ(Rows("DATED"), expected);
+}
+
+// What another session writes between two runs of a prepared INSERT is seen
+// by the next run: the keys it added are taken, the slot it freed is used
+// once, and every row of both sessions is in the table.
+TEST_F(Execution, PreparedInsertSeesAnotherSessionsChangesBetweenRuns) {
+    const std::vector<TFieldDefinition> fields = Fields();
+    CreateIndexedTable(directory_, "U", fields, {MakeIndex(fields, "", {1}, true), MakeIndex(fields, "ByA", {2}, false)});
+    auto statement = Prepare("INSERT INTO U VALUES (?, ?)");
+    TDataSession otherSession{engine};
+    TDataDirectory other{otherSession, "Tests", dir_.Path() + "/"};
+    TDataCursor writer(other);
+    writer.SetTableName("U");
+    writer.OpenCursor();
+    std::vector<uint8_t> record(writer.GetRecordSize());
+    auto otherAppends = [&](int32_t n) {
+        writer.InitRecord(record.data());
+        SetInt(writer, record.data(), 1, n);
+        SetInt(writer, record.data(), 2, n);
+        writer.AppendRecord(record.data(), false);
+    };
+    auto otherDeletes = [&](int32_t n) {
+        writer.SetToBegin();
+        while (writer.GetNextRecord(record.data()) == 0)
+            if (GetInt(writer, record.data(), 1) == n) return writer.DeleteRecord(record.data(), false);
+        FAIL() << "no row " << n;
+    };
+    for (int32_t n = 1; n <= 3; ++n) ParamValues().Int(n).Int(n).Run(*statement);
+    otherAppends(4);
+    EXPECT_THROW(ParamValues().Int(4).Int(0).Run(*statement), EQDBEngineError);
+    ParamValues().Int(5).Int(5).Run(*statement);
+    otherDeletes(2);
+    otherAppends(6);
+    for (int32_t n : {7, 8}) ParamValues().Int(n).Int(n).Run(*statement);
+    EXPECT_THROW(ParamValues().Int(6).Int(0).Run(*statement), EQDBEngineError);
+    writer.CloseCursor();
+    const std::map<int32_t, int32_t> expected = {{1, 1}, {3, 3}, {4, 4}, {5, 5}, {6, 6}, {7, 7}, {8, 8}};
+    EXPECT_EQ(Rows("U"), expected);
+}
+
+// A transaction that grew a table's cache past its size fits it back at its
+// end while the table stays open: in use by a cursor, or kept open.
+TEST_F(Execution, TransactionEndFitsTheCacheOfATableThatStaysOpen) {
+    engine.MaxTableDataBufferCount = 16;
+    for (const bool keptOpen : {false, true}) {
+        SCOPED_TRACE(keptOpen ? "kept open" : "in use");
+        const std::string name = keptOpen ? "KEPT" : "USED";
+        Make(name, 0, true);
+        directory_.KeepTablesOpen = keptOpen;
+        auto reader = Open(name);
+        TDataTable& table = *reader->GetDataTable();
+        const int32_t capacity = DataFileOf(*reader).BufferCapacity();
+        if (keptOpen) reader.reset();
+        Run("START TRANSACTION");
+        {
+            auto statement = Prepare("INSERT INTO " + name + " VALUES (?, ?)");
+            for (int32_t n = 1; n <= 4 * capacity; ++n) ParamValues().Int(n).Int(n).Run(*statement);
+        }
+        EXPECT_GT(table.DataFile().CachedBufferCount(), capacity);
+        Run("COMMIT");
+        EXPECT_LE(table.DataFile().CachedBufferCount(), capacity);
+        EXPECT_EQ(Rows(name).size(), size_t(4 * capacity));
+        reader.reset();
+        directory_.KeepTablesOpen = false;
     }
 }
 
