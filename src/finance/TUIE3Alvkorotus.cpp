@@ -92,7 +92,8 @@ bool TUIE3Alvkorotus::LoadCodes() {
     if (shown != static_cast<int>(items.size())) {
         auto* fresh = new ui::TRadioGroup(this, "Muutettava alvkoodi", items);
         fresh->OnClick = RGAlvkoodi->OnClick;
-        if (layout() != nullptr) layout()->replaceWidget(RGAlvkoodi, fresh);
+        // The layout hands back the old item, which is ours to free.
+        if (layout() != nullptr) delete layout()->replaceWidget(RGAlvkoodi, fresh);
         delete RGAlvkoodi;
         RGAlvkoodi = fresh;
     } else {
