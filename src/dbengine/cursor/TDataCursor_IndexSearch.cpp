@@ -10,6 +10,7 @@
 
 #include "dbengine/core/EngineErrorCodes.h"
 #include "dbengine/core/TDataTable.h"
+#include "dbengine/cursor/ShortKeyOrder.h"
 #include "dbengine/cursor/TDataCursor.h"
 #include "dbengine/cursor/TDataCursorInternal.h"
 #include "dbengine/cursor/storage/TDataFile.h"
@@ -30,9 +31,12 @@ int32_t TDataCursor::LastEntryNotAbove(const TPage& page, const uint8_t* key, ui
     const int32_t count = page.GetNumberOfKeys();
     int32_t low = 1, high = count, result = 0;
     equal = false;
+    const TShortKeyOrder order(plainKeyCompare_ && indexPos_ != kTextIndexNumber, length);
+    const uint64_t keyValue = order.Short() ? order.Value(key) : 0;
     while (low <= high) {
         const int32_t middle = (low + high) / 2;
-        const int c = CompareKeys(page.GetKey(middle), key, length);
+        const int c = order.Short() ? TShortKeyOrder::Compare(order.Value(page.GetKey(middle)), keyValue)
+                                    : CompareKeys(page.GetKey(middle), key, length);
         if (c == 0) {
             equal = true;
             return middle;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "dbengine/core/EngineErrorCodes.h"
+#include "dbengine/cursor/ShortKeyOrder.h"
 #include "dbengine/cursor/TDataCursor.h"
 #include "dbengine/cursor/TDataCursorInternal.h"
 #include "dbengine/cursor/storage/TDataFile.h"
@@ -169,17 +170,27 @@ bool TDataCursor::CollectFromStoredLeaf(const uint8_t* low, const uint8_t* high,
     TPage::TStoredLeaf leaf;
     if (!TPage::ViewStoredLeaf(storedLeaf_.data(), int32_t(storedLeaf_.size()), keySize_, leaf)) return false;
     const int32_t count = leaf.Count;
-    if (count == 0 || CompareKeys(leaf.Key(1), low, keySize_) >= 0 ||
-        CompareKeys(leaf.Key(count), low, keySize_) < 0)
-        return false;
+    // Keys are compared with low and high only: their numbers are taken once.
+    const TShortKeyOrder order(plainKeyCompare_ && indexPos_ != kTextIndexNumber, keySize_);
+    const uint64_t lowValue = order.Short() ? order.Value(low) : 0;
+    const uint64_t highValue = order.Short() ? order.Value(high) : 0;
+    auto toLow = [&](const uint8_t* key) {
+        return order.Short() ? TShortKeyOrder::Compare(order.Value(key), lowValue)
+                             : CompareKeys(key, low, keySize_);
+    };
+    auto toHigh = [&](const uint8_t* key) {
+        return order.Short() ? TShortKeyOrder::Compare(order.Value(key), highValue)
+                             : CompareKeys(key, high, keySize_);
+    };
+    if (count == 0 || toLow(leaf.Key(1)) >= 0 || toLow(leaf.Key(count)) < 0) return false;
     // The first key not below low. Keys that come in ascending runs find it
     // just after where the last walk ended: the search widens from there.
     int32_t first = 2, last = count;
     const int32_t hint = storedLeafHint_;
-    if (hint > 2 && hint <= count && CompareKeys(leaf.Key(hint - 1), low, keySize_) < 0) {
+    if (hint > 2 && hint <= count && toLow(leaf.Key(hint - 1)) < 0) {
         first = hint;
         int32_t step = 1, bound = first;
-        while (bound < count && CompareKeys(leaf.Key(bound), low, keySize_) < 0) {
+        while (bound < count && toLow(leaf.Key(bound)) < 0) {
             first = bound + 1;
             step *= 2;
             bound = std::min(count, first + step - 1);
@@ -188,14 +199,13 @@ bool TDataCursor::CollectFromStoredLeaf(const uint8_t* low, const uint8_t* high,
     }
     while (first < last) {
         const int32_t middle = (first + last) / 2;
-        if (CompareKeys(leaf.Key(middle), low, keySize_) < 0)
+        if (toLow(leaf.Key(middle)) < 0)
             first = middle + 1;
         else
             last = middle;
     }
     int32_t at = first;
-    for (; at <= count && CompareKeys(leaf.Key(at), high, keySize_) <= 0; ++at)
-        records.push_back(leaf.RecordNumber(at));
+    for (; at <= count && toHigh(leaf.Key(at)) <= 0; ++at) records.push_back(leaf.RecordNumber(at));
     storedLeafHint_ = at;
     if (at > count && leaf.RightNumber != 0 && !RightLeafStartsAbove(leaf.RightNumber, high)) {
         records.clear();

@@ -18,11 +18,35 @@ namespace qdb {
 
 // --- Physical positioning ------------------------------------------------------------------
 
+namespace {
+
+// A filtered scan reads a window only where the set is dense just ahead: at
+// least this many of the next slots in the set, so that a sparse set does not
+// pull a whole window for each of its records.
+constexpr int32_t kDenseSetSlots = 32;
+constexpr int32_t kDenseSetMembers = 8;
+
+bool DenseSetAhead(const TRecordsBitmap& set, int32_t number) {
+    const int32_t last = std::min(set.NumOfBits(), number + kDenseSetSlots);
+    int32_t members = 0;
+    for (int32_t slot = number + 1; slot <= last && members < kDenseSetMembers; ++slot)
+        members += set.IsBitSet(slot);
+    return members >= kDenseSetMembers;
+}
+
+}  // namespace
+
 // Reads slot number into CurrentRecord; true when it holds a record of the set.
 bool TDataCursor::ReadSlot(int32_t number, uint8_t direction) {
     currentPhysicalRecord_ = number;
     if (direction == kDirectionForward && ScanWindowAllowed() &&
         (IndexOrder() ? ReadIndexWindowSlot(number) : ReadWindowSlot(number)))
+        return currentRecord_->GetStatus() != kRecordDeleted;
+    // A filter's set walked in physical order: the window under the same rules
+    // as a scan of every record, where the set is dense.
+    if (direction == kDirectionForward && bitmapNavigation_ && !IndexOrder() && scanWindow_ && !remote_ &&
+        dataTable_ && !InCachedUpdates && (!GetInTransaction() || scanWindowInTransaction_) &&
+        (SeekWindowHolds(number) || DenseSetAhead(filterBitmap_, number)) && ReadWindowSlot(number))
         return currentRecord_->GetStatus() != kRecordDeleted;
     TRecord* record = nullptr;
     // A miss that finds the table changed empties the caches: read again.

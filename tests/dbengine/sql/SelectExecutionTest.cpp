@@ -715,6 +715,77 @@ TEST_F(SelectExecution, JoinSeeksSeeAnotherProcesssChangesOnTheNextRun) {
               }));
 }
 
+// A filtered scan reads the dense stretches of its set from windows of the
+// file: run again, it sees what another process changed, removed and added in
+// the set since, in the first window, in the middle and in the last.
+TEST_F(SelectExecution, FilteredScansSeeAnotherProcesssChangesOnTheNextRun) {
+    const std::vector<TFieldDefinition> fields = {Field(1, "K", NativeType::Integer),
+                                                  Field(2, "V", NativeType::Integer),
+                                                  Field(3, "PAD", NativeType::String, 60)};
+    CreateIndexedTable(directory_, "S", fields, {MakeIndex(fields, "", {1}, true)});
+    constexpr int kRows = 6000;
+    constexpr int kSet = 5000;
+    {
+        TDataCursor writer(directory_);
+        writer.SetTableName("S");
+        writer.OpenCursor();
+        std::vector<uint8_t> row(writer.GetRecordSize());
+        for (int k = 1; k <= kRows; ++k) {
+            writer.InitRecord(row.data());
+            SetInt(writer, row.data(), 1, k);
+            SetInt(writer, row.data(), 2, k);
+            writer.AppendRecord(row.data());
+        }
+    }
+    auto statement = Prepare("SELECT K, V FROM S WHERE K <= 5000");
+    auto rows = [&] {
+        TDataCursor* cursor = statement->ExecuteStatement(0, nullptr, {});
+        std::vector<std::string> all = cursor ? AllRows(*cursor) : std::vector<std::string>{"<no cursor>"};
+        std::sort(all.begin(), all.end());
+        return all;
+    };
+    auto expected = [](auto v) {
+        std::vector<std::string> all;
+        for (int k = 1; k <= kRows; ++k)
+            if (v(k) >= 0) all.push_back(std::to_string(k) + "|" + std::to_string(v(k)));
+        std::sort(all.begin(), all.end());
+        return all;
+    };
+    EXPECT_EQ(rows(), expected([](int k) { return k <= kSet ? k : -1; }));
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        int code = 0;
+        try {
+            TDataEngine other;
+            other.Initialize("qdb.lck", "", "", "", 12005, 10, "", 12006, 10, false, "", "", "");
+            other.PopulateLocales();
+            TDataSession otherSession{other};
+            TDataDirectory otherDirectory{otherSession, "Tests", dir_.Path() + "/"};
+            for (const char* sql : {"UPDATE S SET V = 7 WHERE K = 1 OR K = 2500 OR K = 5000",
+                                    "DELETE FROM S WHERE K > 3000 AND K <= 3100",
+                                    "UPDATE S SET K = K + 10000 WHERE K > 4990 AND K < 5000",
+                                    "INSERT INTO S (K, V) VALUES (3050, 9)"}) {
+                TQueryStatement write(otherDirectory);
+                write.PrepareStatement(sql, 1, 1);
+                write.ExecuteStatement(0, nullptr, {});
+            }
+        } catch (...) {
+            code = 1;
+        }
+        _exit(code);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_EQ(rows(), expected([](int k) {
+                  if (k == 1 || k == 2500 || k == 5000) return 7;
+                  if (k == 3050) return 9;
+                  if ((k > 3000 && k <= 3100) || (k > 4990 && k < 5000) || k > kSet) return -1;
+                  return k;
+              }));
+}
+
 // A fresh result table takes its rows in blocks written past the cache and
 // builds its indexes once at the end; a table named by INTO takes every row
 // through the ordinary append. Both must answer the same: rows both ways, the
