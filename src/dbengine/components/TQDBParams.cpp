@@ -305,9 +305,21 @@ void TNativeParams::ReleaseBlobs() {
 
 namespace {
 
-// strcasecmp's equality: every byte equal after tolower.
-bool SameParamName(const std::string& a, const std::string& b) {
+bool SameParamNameWalk(const std::string& a, const std::string& b);
+
+// strcasecmp's equality: every byte equal after tolower. Most names of a
+// statement differ in length or in their first letter: those are told apart
+// here, in line, before the walk.
+inline bool SameParamName(const std::string& a, const std::string& b) {
     if (a.size() != b.size()) return false;
+    if (a.empty()) return true;
+    const auto x = static_cast<unsigned char>(a[0]);
+    const auto y = static_cast<unsigned char>(b[0]);
+    if (x != y && x < 0x80 && y < 0x80 && (x | 0x20) != (y | 0x20)) return false;
+    return SameParamNameWalk(a, b);
+}
+
+bool SameParamNameWalk(const std::string& a, const std::string& b) {
     // Names are a few bytes: one walk, without a library compare first.
     for (size_t i = 0; i < a.size(); ++i) {
         const auto x = static_cast<unsigned char>(a[i]);

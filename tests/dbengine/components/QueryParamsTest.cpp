@@ -232,12 +232,12 @@ TEST(NativeParams, ARefilledFormEqualsAFreshOne) {
 // The query's own lookup answers as the collection's FindParam does.
 TEST(NativeParams, FindByNameAnswersAsFindParam) {
     TQDBParams params;
-    for (const char* name : {"id", "ID", "a", "Ab", "aB", "\xc3\xa4", "x_1", "", "a@"})
+    for (const char* name : {"id", "ID", "a", "Ab", "aB", "\xc3\xa4", "x_1", "", "a@", "@b"})
         params.CreateParam(vcl::ftInteger, name, vcl::ptInput);
     // Bytes that differ in the letter case bit alone but are no letters: "_"
-    // and DEL, "@" and "`".
+    // and DEL, "@" and "`", also as the first byte.
     for (const char* name : {"id", "Id", "A", "ab", "AB", "\xc3\xa4", "\xc3\x84", "X_1", "x_2", "", "i", "idd",
-                             "x\x7f" "1", "A@", "a`", "A`"})
+                             "x\x7f" "1", "A@", "a`", "A`", "`b", "@B", "\xc3"})
         EXPECT_EQ(params.FindByName(name), params.FindParam(name)) << name;
 }
 
