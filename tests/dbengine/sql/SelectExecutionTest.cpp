@@ -139,6 +139,65 @@ class SelectExecution : public ::testing::Test, protected IndexFixture {
         return statement;
     }
 
+    // Rows 1..rows with both of the first two fields k.
+    void FillKeys(const char* table, int rows) {
+        TDataCursor cursor(directory_);
+        cursor.SetTableName(table);
+        cursor.OpenCursor();
+        std::vector<uint8_t> row(cursor.GetRecordSize());
+        for (int k = 1; k <= rows; ++k) {
+            cursor.InitRecord(row.data());
+            SetInt(cursor, row.data(), 1, k);
+            SetInt(cursor, row.data(), 2, k);
+            cursor.AppendRecord(row.data());
+        }
+    }
+
+    // The statement's rows, sorted.
+    static std::vector<std::string> SortedRows(TQueryStatement& statement) {
+        TDataCursor* cursor = statement.ExecuteStatement(0, nullptr, {});
+        std::vector<std::string> all = cursor ? AllRows(*cursor) : std::vector<std::string>{"<no cursor>"};
+        std::sort(all.begin(), all.end());
+        return all;
+    }
+
+    // "k|value(k)" for each k of 1..rows whose value is not negative, sorted.
+    template <typename Value>
+    static std::vector<std::string> ExpectedRows(int rows, Value value) {
+        std::vector<std::string> all;
+        for (int k = 1; k <= rows; ++k)
+            if (value(k) >= 0) all.push_back(std::to_string(k) + "|" + std::to_string(value(k)));
+        std::sort(all.begin(), all.end());
+        return all;
+    }
+
+    // Runs the statements in a process of its own, with an engine of its own.
+    void RunInOtherProcess(std::initializer_list<const char*> statements) {
+        const pid_t pid = fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            int code = 0;
+            try {
+                TDataEngine other;
+                other.Initialize("qdb.lck", "", "", "", 12005, 10, "", 12006, 10, false, "", "", "");
+                other.PopulateLocales();
+                TDataSession otherSession{other};
+                TDataDirectory otherDirectory{otherSession, "Tests", dir_.Path() + "/"};
+                for (const char* sql : statements) {
+                    TQueryStatement write(otherDirectory);
+                    write.PrepareStatement(sql, 1, 1);
+                    write.ExecuteStatement(0, nullptr, {});
+                }
+            } catch (...) {
+                code = 1;
+            }
+            _exit(code);
+        }
+        int status = 0;
+        waitpid(pid, &status, 0);
+        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    }
+
     int32_t Run(const std::string& sql) {
         auto statement = Prepare(sql);
         statement->ExecuteStatement(0, nullptr, {});
@@ -655,60 +714,14 @@ TEST_F(SelectExecution, JoinSeeksSeeAnotherProcesssChangesOnTheNextRun) {
                                                   Field(2, "W", NativeType::Integer)};
     CreateIndexedTable(directory_, "D", driver, {MakeIndex(driver, "", {1}, true)});
     constexpr int kRows = 3000;
-    for (const char* name : {"T", "D"}) {
-        TDataCursor cursor(directory_);
-        cursor.SetTableName(name);
-        cursor.OpenCursor();
-        std::vector<uint8_t> row(cursor.GetRecordSize());
-        for (int k = 1; k <= kRows; ++k) {
-            cursor.InitRecord(row.data());
-            SetInt(cursor, row.data(), 1, k);
-            SetInt(cursor, row.data(), 2, k);
-            cursor.AppendRecord(row.data());
-        }
-    }
+    FillKeys("T", kRows);
+    FillKeys("D", kRows);
     auto statement = Prepare("SELECT D.I, T.G FROM D JOIN T ON D.W = T.K");
-    auto rows = [&] {
-        TDataCursor* cursor = statement->ExecuteStatement(0, nullptr, {});
-        std::vector<std::string> all = cursor ? AllRows(*cursor) : std::vector<std::string>{"<no cursor>"};
-        std::sort(all.begin(), all.end());
-        return all;
-    };
-    auto expected = [](auto g) {
-        std::vector<std::string> all;
-        for (int k = 1; k <= kRows; ++k)
-            if (g(k) >= 0) all.push_back(std::to_string(k) + "|" + std::to_string(g(k)));
-        std::sort(all.begin(), all.end());
-        return all;
-    };
-    EXPECT_EQ(rows(), expected([](int k) { return k; }));
-    const pid_t pid = fork();
-    ASSERT_GE(pid, 0);
-    if (pid == 0) {
-        int code = 0;
-        try {
-            TDataEngine other;
-            other.Initialize("qdb.lck", "", "", "", 12005, 10, "", 12006, 10, false, "", "", "");
-            other.PopulateLocales();
-            TDataSession otherSession{other};
-            TDataDirectory otherDirectory{otherSession, "Tests", dir_.Path() + "/"};
-            for (const char* sql :
-                 {"UPDATE T SET G = G + 100000 WHERE K > 1000 AND K <= 1200",
-                  "DELETE FROM T WHERE K > 2000 AND K <= 2300", "UPDATE T SET K = K + 10000 WHERE K > 2900",
-                  "INSERT INTO T VALUES (2100, 7)"}) {
-                TQueryStatement write(otherDirectory);
-                write.PrepareStatement(sql, 1, 1);
-                write.ExecuteStatement(0, nullptr, {});
-            }
-        } catch (...) {
-            code = 1;
-        }
-        _exit(code);
-    }
-    int status = 0;
-    waitpid(pid, &status, 0);
-    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-    EXPECT_EQ(rows(), expected([](int k) {
+    EXPECT_EQ(SortedRows(*statement), ExpectedRows(kRows, [](int k) { return k; }));
+    RunInOtherProcess({"UPDATE T SET G = G + 100000 WHERE K > 1000 AND K <= 1200",
+                       "DELETE FROM T WHERE K > 2000 AND K <= 2300", "UPDATE T SET K = K + 10000 WHERE K > 2900",
+                       "INSERT INTO T VALUES (2100, 7)"});
+    EXPECT_EQ(SortedRows(*statement), ExpectedRows(kRows, [](int k) {
                   if (k == 2100) return 7;
                   if ((k > 2000 && k <= 2300) || k > 2900) return -1;
                   return k > 1000 && k <= 1200 ? k + 100000 : k;
@@ -725,60 +738,14 @@ TEST_F(SelectExecution, FilteredScansSeeAnotherProcesssChangesOnTheNextRun) {
     CreateIndexedTable(directory_, "S", fields, {MakeIndex(fields, "", {1}, true)});
     constexpr int kRows = 6000;
     constexpr int kSet = 5000;
-    {
-        TDataCursor writer(directory_);
-        writer.SetTableName("S");
-        writer.OpenCursor();
-        std::vector<uint8_t> row(writer.GetRecordSize());
-        for (int k = 1; k <= kRows; ++k) {
-            writer.InitRecord(row.data());
-            SetInt(writer, row.data(), 1, k);
-            SetInt(writer, row.data(), 2, k);
-            writer.AppendRecord(row.data());
-        }
-    }
+    FillKeys("S", kRows);
     auto statement = Prepare("SELECT K, V FROM S WHERE K <= 5000");
-    auto rows = [&] {
-        TDataCursor* cursor = statement->ExecuteStatement(0, nullptr, {});
-        std::vector<std::string> all = cursor ? AllRows(*cursor) : std::vector<std::string>{"<no cursor>"};
-        std::sort(all.begin(), all.end());
-        return all;
-    };
-    auto expected = [](auto v) {
-        std::vector<std::string> all;
-        for (int k = 1; k <= kRows; ++k)
-            if (v(k) >= 0) all.push_back(std::to_string(k) + "|" + std::to_string(v(k)));
-        std::sort(all.begin(), all.end());
-        return all;
-    };
-    EXPECT_EQ(rows(), expected([](int k) { return k <= kSet ? k : -1; }));
-    const pid_t pid = fork();
-    ASSERT_GE(pid, 0);
-    if (pid == 0) {
-        int code = 0;
-        try {
-            TDataEngine other;
-            other.Initialize("qdb.lck", "", "", "", 12005, 10, "", 12006, 10, false, "", "", "");
-            other.PopulateLocales();
-            TDataSession otherSession{other};
-            TDataDirectory otherDirectory{otherSession, "Tests", dir_.Path() + "/"};
-            for (const char* sql : {"UPDATE S SET V = 7 WHERE K = 1 OR K = 2500 OR K = 5000",
-                                    "DELETE FROM S WHERE K > 3000 AND K <= 3100",
-                                    "UPDATE S SET K = K + 10000 WHERE K > 4990 AND K < 5000",
-                                    "INSERT INTO S (K, V) VALUES (3050, 9)"}) {
-                TQueryStatement write(otherDirectory);
-                write.PrepareStatement(sql, 1, 1);
-                write.ExecuteStatement(0, nullptr, {});
-            }
-        } catch (...) {
-            code = 1;
-        }
-        _exit(code);
-    }
-    int status = 0;
-    waitpid(pid, &status, 0);
-    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-    EXPECT_EQ(rows(), expected([](int k) {
+    EXPECT_EQ(SortedRows(*statement), ExpectedRows(kRows, [](int k) { return k <= kSet ? k : -1; }));
+    RunInOtherProcess({"UPDATE S SET V = 7 WHERE K = 1 OR K = 2500 OR K = 5000",
+                       "DELETE FROM S WHERE K > 3000 AND K <= 3100",
+                       "UPDATE S SET K = K + 10000 WHERE K > 4990 AND K < 5000",
+                       "INSERT INTO S (K, V) VALUES (3050, 9)"});
+    EXPECT_EQ(SortedRows(*statement), ExpectedRows(kRows, [](int k) {
                   if (k == 1 || k == 2500 || k == 5000) return 7;
                   if (k == 3050) return 9;
                   if ((k > 3000 && k <= 3100) || (k > 4990 && k < 5000) || k > kSet) return -1;
