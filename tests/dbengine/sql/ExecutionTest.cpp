@@ -112,6 +112,22 @@ class Execution : public ::testing::Test, protected IndexFixture {
         statement->ExecuteStatement(0, nullptr, {});
         return statement->RowsAffected;
     }
+
+    // An open cursor on a table through a session and directory of its own,
+    // as another user of the database would have.
+    struct TOtherCursor {
+        TOtherCursor(TDataEngine& engine, const std::string& path, const std::string& table)
+            : session{engine}, directory{session, "Tests", path}, cursor(directory) {
+            cursor.SetTableName(table);
+            cursor.OpenCursor();
+        }
+        TDataSession session;
+        TDataDirectory directory;
+        TDataCursor cursor;
+    };
+    std::unique_ptr<TOtherCursor> OtherCursor(const std::string& table) {
+        return std::make_unique<TOtherCursor>(engine, dir_.Path() + "/", table);
+    }
 };
 
 TEST_F(Execution, CompareAndSetUpdateHandsOutEachValueOnce) {
@@ -288,11 +304,8 @@ TEST_F(Execution, PreparedInsertSeesAnotherSessionsChangesBetweenRuns) {
     const std::vector<TFieldDefinition> fields = Fields();
     CreateIndexedTable(directory_, "U", fields, {MakeIndex(fields, "", {1}, true), MakeIndex(fields, "ByA", {2}, false)});
     auto statement = Prepare("INSERT INTO U VALUES (?, ?)");
-    TDataSession otherSession{engine};
-    TDataDirectory other{otherSession, "Tests", dir_.Path() + "/"};
-    TDataCursor writer(other);
-    writer.SetTableName("U");
-    writer.OpenCursor();
+    auto other = OtherCursor("U");
+    TDataCursor& writer = other->cursor;
     std::vector<uint8_t> record(writer.GetRecordSize());
     auto otherAppends = [&](int32_t n) {
         writer.InitRecord(record.data());
@@ -418,11 +431,8 @@ TEST_F(Execution, DeleteSeesItsTransactionsChangesAndFailsWhole) {
 
     session.SetLockRetries(0);
     session.SetLockWait(0);
-    TDataSession otherSession{engine};
-    TDataDirectory other{otherSession, "Tests", dir_.Path() + "/"};
-    TDataCursor editor(other);
-    editor.SetTableName("T");
-    editor.OpenCursor();
+    auto other = OtherCursor("T");
+    TDataCursor& editor = other->cursor;
     std::vector<uint8_t> record(editor.GetRecordSize());
     editor.SetToBegin();
     int32_t locked = 0;
@@ -535,11 +545,8 @@ bool AddAMatchingRowMeanwhile(uint32_t, uint16_t, bool&) {
 
 TEST_F(Execution, ADeleteDeletesOnlyTheRowsItFound) {
     Make("T", 2000, true, 3);
-    TDataSession otherSession{engine};
-    TDataDirectory other{otherSession, "Tests", dir_.Path() + "/"};
-    TDataCursor intruder(other);
-    intruder.SetTableName("T");
-    intruder.OpenCursor();
+    auto other = OtherCursor("T");
+    TDataCursor& intruder = other->cursor;
     // Committed before the statement: row 1 (A 1) now matches.
     std::vector<uint8_t> record(intruder.GetRecordSize());
     intruder.SetToBegin();
