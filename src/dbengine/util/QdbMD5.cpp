@@ -228,14 +228,12 @@ TMD5Digest MD5Buffer(const void* buffer, size_t length) {
     // Up to 55 bytes, the padding and the bit count fit one block: every
     // narrow record written is hashed, so this case goes without a context.
     if (length <= kOneBlockLength) {
-        uint8_t block[64] = {};
-        if (length > 0) std::memcpy(block, buffer, length);
-        block[length] = 0x80;
-        WriteLE32(block + 56, uint32_t(length << 3));
+        uint8_t block[64];
+        OneBlock(static_cast<const uint8_t*>(buffer), length, block);
         uint32_t state[4] = {kInitialState[0], kInitialState[1], kInitialState[2], kInitialState[3]};
         Transform(state, block);
         TMD5Digest digest;
-        for (int i = 0; i < 4; ++i) WriteLE32(digest.data() + 4 * i, state[i]);
+        WriteDigest(state, digest);
         // As the context is, the input's copy is cleared (passwords are digested too).
         explicit_bzero(block, sizeof block);
         return digest;
