@@ -28,6 +28,15 @@ int CompareBytes(const uint8_t* a, const uint8_t* b, size_t length) {
     return c < 0 ? -1 : c > 0 ? 1 : 0;
 }
 
+// An integer, date or time field of the record itself (not the record ID
+// or hash, which the record keeps elsewhere).
+bool KeyNumberInPlace(const TFieldDefinition& field) {
+    const bool number = field.DataType == NativeType::Integer || field.DataType == NativeType::Date ||
+                        field.DataType == NativeType::Time;
+    return number && field.PhysicalSize == 4 && field.FieldNo != RecordIDFieldNo &&
+           field.FieldNo != RecordHashFieldNo;
+}
+
 }  // namespace
 
 void TDataCursor::InternalSetIndexPos(uint8_t index) {
@@ -130,12 +139,18 @@ void TDataCursor::GetKeyValues(const uint8_t* record, uint8_t* key) {
     std::memset(key, 0, keySize_);
     uint16_t offset = 0;
     for (const TKeyField& k : keyFields_) {
+        const TFieldDefinition& field = *k.Field;
         bool isNull = false;
-        InternalGetField(*k.Field, record, keyScratch_.data(), isNull);
+        const uint8_t* value = keyScratch_.data();
+        if (KeyNumberInPlace(field)) {
+            // A stored 4-byte number is read where it lies, after its null byte.
+            isNull = record[field.Offset] == FieldIsNull;
+            value = record + field.Offset + 1;
+        } else {
+            InternalGetField(field, record, keyScratch_.data(), isNull);
+        }
         key[offset] = isNull ? 0 : 1;
-        if (!isNull)
-            PrepareDataForIndex(*k.Field, keyScratch_.data(), key + offset, caseInsensitiveIndex_,
-                                int32_t(localeID_));
+        if (!isNull) PrepareDataForIndex(field, value, key + offset, caseInsensitiveIndex_, int32_t(localeID_));
         offset = uint16_t(offset + k.Size);
     }
     if (!uniqueIndex_ && offset + NonUniqueKeySuffixSize <= keySize_)
