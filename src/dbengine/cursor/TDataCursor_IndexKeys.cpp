@@ -150,7 +150,8 @@ void TDataCursor::GetKeyValues(const uint8_t* record, uint8_t* key) {
             InternalGetField(field, record, keyScratch_.data(), isNull);
         }
         key[offset] = isNull ? 0 : 1;
-        if (!isNull) PrepareDataForIndex(field, value, key + offset, caseInsensitiveIndex_, int32_t(localeID_));
+        if (!isNull)
+            PrepareDataForIndex(field, value, key + offset, caseInsensitiveIndex_, int32_t(localeID_));
         offset = uint16_t(offset + k.Size);
     }
     if (!uniqueIndex_ && offset + NonUniqueKeySuffixSize <= keySize_)
