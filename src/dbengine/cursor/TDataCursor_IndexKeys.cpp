@@ -136,26 +136,38 @@ bool TDataCursor::GetInTransaction() {
 // --- Building keys -------------------------------------------------------------------------
 
 void TDataCursor::GetKeyValues(const uint8_t* record, uint8_t* key) {
-    std::memset(key, 0, keySize_);
+    // Every byte of the key is written once: the parts in turn, then the
+    // suffix, then zeros to the end.
     uint16_t offset = 0;
     for (const TKeyField& k : keyFields_) {
         const TFieldDefinition& field = *k.Field;
-        bool isNull = false;
-        const uint8_t* value = keyScratch_.data();
-        if (KeyNumberInPlace(field)) {
+        const uint16_t end = uint16_t(offset + k.Size);
+        if (KeyNumberInPlace(field) && k.Size == 5 && end <= keySize_) {
             // A stored 4-byte number is read where it lies, after its null byte.
-            isNull = record[field.Offset] == FieldIsNull;
-            value = record + field.Offset + 1;
-        } else {
-            InternalGetField(field, record, keyScratch_.data(), isNull);
+            const uint8_t* stored = record + field.Offset;
+            if (stored[0] == FieldIsNull) {
+                std::memset(key + offset, 0, 5);
+            } else {
+                key[offset] = 1;
+                PrepareDataForIndex(field, stored + 1, key + offset, caseInsensitiveIndex_, int32_t(localeID_));
+            }
+            offset = end;
+            continue;
         }
+        if (offset < keySize_) std::memset(key + offset, 0, size_t(std::min(end, keySize_) - offset));
+        bool isNull = false;
+        InternalGetField(field, record, keyScratch_.data(), isNull);
         key[offset] = isNull ? 0 : 1;
         if (!isNull)
-            PrepareDataForIndex(field, value, key + offset, caseInsensitiveIndex_, int32_t(localeID_));
-        offset = uint16_t(offset + k.Size);
+            PrepareDataForIndex(field, keyScratch_.data(), key + offset, caseInsensitiveIndex_,
+                                int32_t(localeID_));
+        offset = end;
     }
-    if (!uniqueIndex_ && offset + NonUniqueKeySuffixSize <= keySize_)
+    if (!uniqueIndex_ && offset + NonUniqueKeySuffixSize <= keySize_) {
         FlipIntegerBits(GetRecordID(record), key + offset);
+        offset = uint16_t(offset + NonUniqueKeySuffixSize);
+    }
+    if (offset < keySize_) std::memset(key + offset, 0, size_t(keySize_ - offset));
 }
 
 bool TDataCursor::CompareCurrentRecordToKey(const uint8_t* key, uint16_t length) {
