@@ -28,6 +28,9 @@ int CompareBytes(const uint8_t* a, const uint8_t* b, size_t length) {
     return c < 0 ? -1 : c > 0 ? 1 : 0;
 }
 
+// The null indicator and the 4 bytes of a number's key part.
+constexpr uint16_t kNumberKeyPart = 5;
+
 // An integer, date or time field of the record itself (not the record ID
 // or hash, which the record keeps elsewhere).
 bool KeyNumberInPlace(const TFieldDefinition& field) {
@@ -142,14 +145,15 @@ void TDataCursor::GetKeyValues(const uint8_t* record, uint8_t* key) {
     for (const TKeyField& k : keyFields_) {
         const TFieldDefinition& field = *k.Field;
         const uint16_t end = uint16_t(offset + k.Size);
-        if (KeyNumberInPlace(field) && k.Size == 5 && end <= keySize_) {
+        if (KeyNumberInPlace(field) && k.Size == kNumberKeyPart && end <= keySize_) {
             // A stored 4-byte number is read where it lies, after its null byte.
             const uint8_t* stored = record + field.Offset;
             if (stored[0] == FieldIsNull) {
-                std::memset(key + offset, 0, 5);
+                std::memset(key + offset, 0, kNumberKeyPart);
             } else {
                 key[offset] = 1;
-                PrepareDataForIndex(field, stored + 1, key + offset, caseInsensitiveIndex_, int32_t(localeID_));
+                PrepareDataForIndex(field, stored + 1, key + offset, caseInsensitiveIndex_,
+                                    int32_t(localeID_));
             }
             offset = end;
             continue;
