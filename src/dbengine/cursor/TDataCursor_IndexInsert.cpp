@@ -97,7 +97,7 @@ void TDataCursor::BeginIndexKeyInsert(const uint8_t* key, int32_t recordNumber) 
         rightmost = rightmost && position == page->GetNumberOfKeys() && page->GetRightNumber() == 0;
         path[levels++] = page->Number();
         SetIndexKeyCounter(position);
-        page->IncLowerKeyCount(position);
+        page->AddLowerKeyCount(position, 1);
         TPage* child = FetchPage(page->GetRecordNumber(position));
         if (curIndexLevel_ >= kMaxIndexLevels) {
             PutPage(child);
@@ -151,16 +151,18 @@ bool TDataCursor::HoldAppendPath(const uint8_t* key, std::array<TPage*, kMaxInde
     if (indexPos_ > kTextIndexNumber || appendPaths_.empty()) return false;
     const TAppendPath& path = appendPaths_[indexPos_];
     if (path.Levels == 0 || path.Pages[0] != GetRootPageNumber()) return false;
+    const uint8_t last = uint8_t(path.Levels - 1);
     bool valid = true;
-    for (uint8_t level = 0; valid && level < path.Levels; ++level) {
-        TPage* page = FetchPage(path.Pages[level]);
-        pages[levels++] = page;
-        const bool last = level + 1 == path.Levels;
+    for (uint8_t level = 0; valid && level <= last; ++level) {
+        const TPage* page = pages[levels++] = FetchPage(path.Pages[level]);
         const uint16_t count = page->GetNumberOfKeys();
-        valid = count > 0 && page->GetRightNumber() == 0 && page->IsLeaf() == last &&
+        valid = count > 0 && page->GetRightNumber() == 0 && page->IsLeaf() == (level == last) &&
                 page->IsRoot() == (level == 0);
-        if (valid && !last) valid = page->GetRecordNumber(count) == path.Pages[level + 1];
-        if (valid && last) valid = CompareKeys(page->GetKey(count), key, keySize_) < 0;
+        if (!valid) break;
+        if (level < last)
+            valid = page->GetRecordNumber(count) == path.Pages[level + 1];
+        else
+            valid = CompareKeys(page->GetKey(count), key, keySize_) < 0;
     }
     if (valid) return true;
     while (levels > 0) PutPage(pages[--levels]);
@@ -182,20 +184,20 @@ bool TDataCursor::AppendIndexKey(const uint8_t* key, int32_t recordNumber) {
             for (uint8_t i = levels; i > 0; --i) cursor.PutPage(pages[i - 1]);
         }
     } hold{*this, pages, levels};
-    // The path stack and the counts as the ordinary descent leaves them.
-    curIndexLevel_ = 1;
-    ClearIndexKeyCounters();
-    ClearParentNumbers();
+    // The path stack and the counts as the ordinary descent leaves them: the
+    // last entry of every page, each page's parent beside it. No insertion
+    // reads the stack deeper than its leaf, so only the path's levels are set.
+    parentNumbers_[0] = 0;
     for (uint8_t level = 0; level + 1 < levels; ++level) {
         TPage* page = pages[level];
         const int32_t position = page->GetNumberOfKeys();
-        SetIndexKeyCounter(position);
-        page->IncLowerKeyCount(position);
-        IncCurIndexLevel();
-        SetParentNumber(page->Number());
+        indexKeyCounters_[level] = position;
+        page->AddLowerKeyCount(position, 1);
+        parentNumbers_[level + 1] = page->Number();
     }
+    curIndexLevel_ = levels;
     TPage* leaf = pages[levels - 1];
-    SetIndexKeyCounter(leaf->GetNumberOfKeys());
+    indexKeyCounters_[levels - 1] = leaf->GetNumberOfKeys();
     try {
         InsertIndexKey(leaf, key, recordNumber, 0);
     } catch (...) {
@@ -233,13 +235,13 @@ bool TDataCursor::CheckForKeyViolationAppending(const uint8_t* key) {
 }
 
 void TDataCursor::InsertIndexKey(TPage* page, const uint8_t* key, int32_t number, int32_t lowerCount) {
-    int32_t position = GetIndexKeyCounter();
-    page->InsertKey(key, position);
-    SetIndexKeyCounter(position);
-    page->SetRecordNumber(position, number);
-    page->SetLowerKeyCount(position, lowerCount);
+    int32_t& counter = indexKeyCounters_[curIndexLevel_ - 1u];
+    int32_t position = counter;
+    page->InsertEntry(key, number, lowerCount, position);
+    counter = position;
     page->CalculateCompressedSize(position, true);
-    UpdateUpperIndexKeys(page, page->GetKey(position));
+    // Only a new first entry changes the keys above.
+    if (position == 1) UpdateUpperIndexKeys(page, page->GetKey(position));
     if (!page->PageDataOverflowed()) return;
 
     TPage* newPage = TakeFreePage();

@@ -28,6 +28,18 @@ int CompareBytes(const uint8_t* a, const uint8_t* b, size_t length) {
     return c < 0 ? -1 : c > 0 ? 1 : 0;
 }
 
+// The null indicator and the 4 bytes of a number's key part.
+constexpr uint16_t kNumberKeyPart = 5;
+
+// An integer, date or time field of the record itself (not the record ID
+// or hash, which the record keeps elsewhere).
+bool KeyNumberInPlace(const TFieldDefinition& field) {
+    const bool number = field.DataType == NativeType::Integer || field.DataType == NativeType::Date ||
+                        field.DataType == NativeType::Time;
+    return number && field.PhysicalSize == 4 && field.FieldNo != RecordIDFieldNo &&
+           field.FieldNo != RecordHashFieldNo;
+}
+
 }  // namespace
 
 void TDataCursor::InternalSetIndexPos(uint8_t index) {
@@ -127,19 +139,39 @@ bool TDataCursor::GetInTransaction() {
 // --- Building keys -------------------------------------------------------------------------
 
 void TDataCursor::GetKeyValues(const uint8_t* record, uint8_t* key) {
-    std::memset(key, 0, keySize_);
+    // Every byte of the key is written once: the parts in turn, then the
+    // suffix, then zeros to the end.
     uint16_t offset = 0;
     for (const TKeyField& k : keyFields_) {
+        const TFieldDefinition& field = *k.Field;
+        const uint16_t end = uint16_t(offset + k.Size);
+        if (KeyNumberInPlace(field) && k.Size == kNumberKeyPart && end <= keySize_) {
+            // A stored 4-byte number is read where it lies, after its null byte.
+            const uint8_t* stored = record + field.Offset;
+            if (stored[0] == FieldIsNull) {
+                std::memset(key + offset, 0, kNumberKeyPart);
+            } else {
+                key[offset] = 1;
+                PrepareDataForIndex(field, stored + 1, key + offset, caseInsensitiveIndex_,
+                                    int32_t(localeID_));
+            }
+            offset = end;
+            continue;
+        }
+        if (offset < keySize_) std::memset(key + offset, 0, size_t(std::min(end, keySize_) - offset));
         bool isNull = false;
-        InternalGetField(*k.Field, record, keyScratch_.data(), isNull);
+        InternalGetField(field, record, keyScratch_.data(), isNull);
         key[offset] = isNull ? 0 : 1;
         if (!isNull)
-            PrepareDataForIndex(*k.Field, keyScratch_.data(), key + offset, caseInsensitiveIndex_,
+            PrepareDataForIndex(field, keyScratch_.data(), key + offset, caseInsensitiveIndex_,
                                 int32_t(localeID_));
-        offset = uint16_t(offset + k.Size);
+        offset = end;
     }
-    if (!uniqueIndex_ && offset + NonUniqueKeySuffixSize <= keySize_)
+    if (!uniqueIndex_ && offset + NonUniqueKeySuffixSize <= keySize_) {
         FlipIntegerBits(GetRecordID(record), key + offset);
+        offset = uint16_t(offset + NonUniqueKeySuffixSize);
+    }
+    if (offset < keySize_) std::memset(key + offset, 0, size_t(keySize_ - offset));
 }
 
 bool TDataCursor::CompareCurrentRecordToKey(const uint8_t* key, uint16_t length) {

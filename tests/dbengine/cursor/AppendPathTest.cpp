@@ -166,6 +166,74 @@ TEST_F(AppendPath, DeletesThroughOneCursorLeaveEveryIndexAsFreshCursorsDo) {
     EXPECT_EQ(CheckTableConsistent(*one), "");
 }
 
+// Keys of every shape added in one transaction through one cursor: a rising
+// primary key, runs of one value, scattered values, falling values and
+// numbers that are NULL now and then. Small pages split often. Every index
+// ends page for page as the same rows added one by one through fresh
+// cursors leave it, and in index order each field's values never fall.
+TEST_F(AppendPath, KeysOfEveryShapeInATransactionLeaveEveryIndexAsFreshCursorsDo) {
+    struct Shape {
+        const char* name;
+        uint8_t type;
+        int32_t (*value)(int32_t i);  // -1: NULL
+    };
+    static const Shape kShapes[] = {
+        {"ID", NativeType::Integer, [](int32_t i) { return i; }},
+        {"SARJA", NativeType::Integer, [](int32_t i) { return i / 37 % 20; }},
+        {"SEKA", NativeType::Integer, [](int32_t i) { return int32_t(uint32_t(i) * 2654435761u % 9973u); }},
+        {"LASKEVA", NativeType::Date, [](int32_t i) { return 800000 - i; }},
+        {"VAPAA", NativeType::Time, [](int32_t i) { return i % 5 == 0 ? -1 : i % 300 * 1000; }},
+    };
+    std::vector<TFieldDefinition> fields;
+    for (const Shape& shape : kShapes)
+        fields.push_back(Field(uint16_t(fields.size() + 1), shape.name, shape.type));
+    AssignFieldOffsets(fields);
+    const std::vector<TIndexDefinition> indexes = {MakeIndex(fields, "", {1}, true, icNone),
+                                                   MakeIndex(fields, "Sarja", {2}, false, icFull),
+                                                   MakeIndex(fields, "Seka", {3}, false, icNone),
+                                                   MakeIndex(fields, "Laskeva", {4}, true, icDuplicateByte),
+                                                   MakeIndex(fields, "Vapaa", {5}, false, icTrailingByte)};
+    constexpr int32_t kRows = 3000;
+    auto add = [&](TDataCursor& cursor, int32_t i) {
+        std::vector<uint8_t> row(cursor.GetRecordSize());
+        cursor.InitRecord(row.data());
+        for (uint16_t f = 0; f < std::size(kShapes); ++f) {
+            const int32_t value = kShapes[f].value(i);
+            if (value >= 0) SetInt(cursor, row.data(), uint16_t(f + 1), value);
+        }
+        cursor.AppendRecord(row.data(), false);
+    };
+    CreateIndexedTable(directory_, "kerralla", fields, indexes, 512);
+    CreateIndexedTable(directory_, "yksittain", fields, indexes, 512);
+    auto together = Open("kerralla");
+    directory_.StartTransaction(false, nullptr);
+    for (int32_t i = 1; i <= kRows; ++i) add(*together, i);
+    directory_.CommitTransaction(false, true, false);
+    for (int32_t i = 1; i <= kRows; ++i) add(*Open("yksittain"), i);
+    auto alone = Open("yksittain");
+    ASSERT_EQ(together->GetTotalRecordCount(), kRows);
+    for (uint8_t index = 0; index < indexes.size(); ++index) {
+        SCOPED_TRACE(int(index));
+        EXPECT_EQ(IndexImage(*together, index), IndexImage(*alone, index));
+        together->InternalSetIndexPos(index);
+        const TreeReport report = TreeVerifier(*together).Verify();
+        EXPECT_EQ(report.Error, "");
+        EXPECT_EQ(report.Keys, kRows);
+        together->SetIndexPos(index);
+        together->SetToBegin();
+        std::vector<uint8_t> row(together->GetRecordSize());
+        int32_t previous = -2, rows = 0;
+        while (together->GetNextRecord(row.data()) == 0) {
+            const int32_t value = GetInt(*together, row.data(), uint16_t(index + 1));
+            EXPECT_LE(previous, value);
+            previous = value;
+            ++rows;
+        }
+        EXPECT_EQ(rows, kRows);
+    }
+    EXPECT_EQ(CheckTableConsistent(*together), "");
+}
+
 // A duplicate of the last key is still refused after appends took the
 // remembered path, and nothing of the refused row stays behind.
 TEST_F(AppendPath, TheLastKeyAgainIsAKeyViolation) {
@@ -275,6 +343,64 @@ TEST(AppendPathProcesses, AKeyAppendedElsewhereIsStillAKeyViolation) {
     EXPECT_EQ(append(cursor, 603), QDB_KEYVIOL);
     EXPECT_EQ(append(cursor, 604), 0);
     EXPECT_EQ(cursor.GetTotalRecordCount(), 604);
+    EXPECT_EQ(CheckTableConsistent(cursor), "");
+}
+
+// Two runs of appends, each in its own transaction, with another process
+// adding a key above the end and deleting the last keys of the first run in
+// between: the second run refuses that process's key, takes the keys it
+// deleted, and the index stays sound with every key it should have.
+TEST(AppendPathProcesses, AnotherProcessesWritesBetweenTwoTransactionsAreSeen) {
+    TempDir dir;
+    {
+        tabletest::Database db(dir.Path());
+        std::vector<TFieldDefinition> fields = {Field(1, "N", NativeType::Integer),
+                                                Field(2, "M", NativeType::Integer)};
+        AssignFieldOffsets(fields);
+        CreateIndexedTable(
+            *db.directory, "jaksot", fields,
+            {MakeIndex(fields, "", {1}, true, icNone), MakeIndex(fields, "M", {2}, false, icFull)}, 512);
+    }
+    unlink((dir.Path() + "/qdb.lck").c_str());
+    auto append = [](TDataCursor& cursor, int32_t n) {
+        std::vector<uint8_t> row(cursor.GetRecordSize());
+        SetInt(cursor, row.data(), 1, n);
+        SetInt(cursor, row.data(), 2, n % 11);
+        return ErrorOf([&] { cursor.AppendRecord(row.data(), false); });
+    };
+    tabletest::Database db(dir.Path());
+    TDataCursor cursor(*db.directory);
+    cursor.SetTableName("jaksot");
+    cursor.OpenCursor();
+    db.directory->StartTransaction(false, nullptr);
+    for (int32_t n = 1; n <= 800; ++n) ASSERT_EQ(append(cursor, n), 0);
+    db.directory->CommitTransaction(false, true, false);
+    const pid_t writer = tabletest::StartChild([&] {
+        tabletest::Database other(dir.Path());
+        TDataCursor theirs(*other.directory);
+        theirs.SetTableName("jaksot");
+        theirs.OpenCursor();
+        std::vector<uint8_t> row(theirs.GetRecordSize());
+        theirs.SetIndexPos(0);
+        for (int k = 0; k < 50; ++k) {
+            theirs.SetToEnd();
+            if (theirs.GetPriorRecord(row.data()) != 0 || GetInt(theirs, row.data(), 1) != 800 - k) return 3;
+            theirs.DeleteRecord(row.data(), false);
+        }
+        return append(theirs, 900) == 0 ? 0 : 4;
+    });
+    ASSERT_EQ(tabletest::WaitChild(writer), 0);
+    db.directory->StartTransaction(false, nullptr);
+    for (int32_t n = 751; n <= 1000; ++n) EXPECT_EQ(append(cursor, n), n == 900 ? QDB_KEYVIOL : 0) << n;
+    db.directory->CommitTransaction(false, true, false);
+    EXPECT_EQ(cursor.GetTotalRecordCount(), 1000);
+    for (uint8_t index = 0; index <= 1; ++index) {
+        SCOPED_TRACE(int(index));
+        cursor.InternalSetIndexPos(index);
+        const TreeReport report = TreeVerifier(cursor).Verify();
+        EXPECT_EQ(report.Error, "");
+        EXPECT_EQ(report.Keys, 1000);
+    }
     EXPECT_EQ(CheckTableConsistent(cursor), "");
 }
 

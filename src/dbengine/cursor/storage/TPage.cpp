@@ -109,6 +109,13 @@ void TPage::InsertKey(const uint8_t* key, int32_t& p) {
     ++changes_;
 }
 
+void TPage::InsertEntry(const uint8_t* key, int32_t number, int32_t lowerCount, int32_t& p) {
+    InsertKey(key, p);
+    uint8_t* entry = entries_.data() + size_t(p - 1) * size_t(EntrySize()) + keySize_;
+    WriteInt32LE(entry + kOffNumber, number);
+    if (IsBranch() && !noKeyStatistics_) WriteInt32LE(entry + kOffCount, lowerCount);
+}
+
 void TPage::UpdateKey(const uint8_t* key, int32_t i) {
     if (i < 1 || i > numberOfKeys_) return;
     std::memmove(Entry(i), key, keySize_);
@@ -153,7 +160,15 @@ void TPage::SetLowerKeyCount(int32_t i, int32_t count) {
 }
 
 void TPage::IncLowerKeyCount(int32_t i) {
-    SetLowerKeyCount(i, GetLowerKeyCount(i) + 1);
+    AddLowerKeyCount(i, 1);
+}
+
+void TPage::AddLowerKeyCount(int32_t i, int32_t delta) {
+    if (IsLeaf() || noKeyStatistics_ || i < 1 || i > numberOfKeys_) return;
+    uint8_t* count = entries_.data() + size_t(i - 1) * size_t(EntrySize()) + keySize_ + kOffCount;
+    WriteInt32LE(count, ReadInt32LE(count) + delta);
+    Dirty = true;
+    ++changes_;
 }
 
 void TPage::DecLowerKeyCount(int32_t i) {

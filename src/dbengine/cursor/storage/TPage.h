@@ -75,6 +75,9 @@ class TPage : public TBuffer {
     // Adds an entry after position p (0: in front) holding the key; p becomes
     // the new entry's position. Number and counts are the caller's.
     void InsertKey(const uint8_t* key, int32_t& p);
+    // InsertKey, then the new entry's number and (a branch with statistics)
+    // its lower-key count.
+    void InsertEntry(const uint8_t* key, int32_t number, int32_t lowerCount, int32_t& p);
     void UpdateKey(const uint8_t* key, int32_t i);
     // Removes entry p; past the end p becomes the last position.
     void DeleteKey(int32_t& p);
@@ -85,6 +88,8 @@ class TPage : public TBuffer {
     int32_t GetLowerKeyCount(int32_t i) const;
     void SetLowerKeyCount(int32_t i, int32_t count);
     void IncLowerKeyCount(int32_t i);
+    // As SetLowerKeyCount(i, GetLowerKeyCount(i) + delta), in one step.
+    void AddLowerKeyCount(int32_t i, int32_t delta);
     void DecLowerKeyCount(int32_t i);
     // Branch: sum of the counts; leaf: the number of keys.
     int32_t GetTotalLowerKeyCount() const;
