@@ -472,6 +472,15 @@ class TDataCursor : public TSafeObject,
     // In physical order through the scan window, changes looked for before
     // each window; any other cursor takes the steps.
     void WalkPhysicalRecords(uint8_t* buffer, const std::function<void(int32_t)>& visit);
+    // What a screen of a physical walk says of one record.
+    enum class TWalkScreen : uint8_t { Skip, Take, Stop };
+    // The same walk, with each record first shown to screen: in the window's
+    // image when that holds every field of the cursor's record, else after
+    // the copy into buffer. A taken record is copied into buffer and made the
+    // current record, as a GetNextRecord step leaves it, then handed to
+    // visit, which answers false to stop there; Stop stops before it.
+    void WalkPhysicalRecords(uint8_t* buffer, const std::function<TWalkScreen(const uint8_t*)>& screen,
+                             const std::function<bool(int32_t)>& visit);
     void CancelRecord();
 
     // --- Find, locate, ranges --------------------------------------------------------
