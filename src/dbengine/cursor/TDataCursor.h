@@ -949,6 +949,10 @@ class TDataCursor : public TSafeObject,
     void NavigateNonIndexedRecords(TRecordsBitmap& bitmap, TExpToken* token, TExpOperator mode,
                                    TFilterCallback* callback, int32_t tag);
     void NavigateNonDeletedRecords(TRecordsBitmap& bitmap);
+    // The same reading for typed tests that need nothing but the record image
+    // (TDataCursor_FilterScreen.cpp): each record is tested where the window
+    // holds it. False, with nothing done, where the walk does not apply.
+    bool ScreenNonIndexedRecords(TRecordsBitmap& bitmap, const TTypedFilter& typed, TExpOperator mode);
 
     // --- Filter optimizer (TDataCursor_Optimizer.cpp) --------------------------------
     TOptimizeLevel GetExpressionOptimizeLevel(TExpToken* token, bool useCosts);
