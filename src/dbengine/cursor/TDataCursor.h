@@ -949,10 +949,6 @@ class TDataCursor : public TSafeObject,
     void NavigateNonIndexedRecords(TRecordsBitmap& bitmap, TExpToken* token, TExpOperator mode,
                                    TFilterCallback* callback, int32_t tag);
     void NavigateNonDeletedRecords(TRecordsBitmap& bitmap);
-    // The same reading for typed tests that need nothing but the record image
-    // (TDataCursor_FilterScreen.cpp): each record is tested where the window
-    // holds it. False, with nothing done, where the walk does not apply.
-    bool ScreenNonIndexedRecords(TRecordsBitmap& bitmap, const TTypedFilter& typed, TExpOperator mode);
 
     // --- Filter optimizer (TDataCursor_Optimizer.cpp) --------------------------------
     TOptimizeLevel GetExpressionOptimizeLevel(TExpToken* token, bool useCosts);
@@ -1644,8 +1640,10 @@ class TDataCursor : public TSafeObject,
     void StepKeyBuffer(uint8_t* key, const uint8_t* original, uint8_t dataType, uint16_t length, bool up);
     // Visits records 1 to the bitmap's size, or only its set bits; deleted ones
     // have their bits cleared, the others go to visit(number, record image).
+    // inPlace: visit reads no more than the cursor's fields of the image, which
+    // it may then be given in the read window itself.
     template <typename Visit>
-    void WalkRecords(TRecordsBitmap& bitmap, bool everyRecord, Visit visit);
+    void WalkRecords(TRecordsBitmap& bitmap, bool everyRecord, Visit visit, bool inPlace = false);
     bool TryNavigateIndexedRecords(const uint8_t* low, const uint8_t* high, TRecordsBitmap& bitmap);
     bool TryCountIndexedRecords(const uint8_t* low, const uint8_t* high, int32_t& count);
     // Two keys of the current index over its key length, in index order.

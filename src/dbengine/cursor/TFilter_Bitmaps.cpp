@@ -13,7 +13,6 @@
 #include "dbengine/util/NativeTypes.h"
 #include "dbengine/util/expr/FilterBuilder.h"
 #include "dbengine/util/expr/TExpressionEvaluator.h"
-#include "dbengine/util/expr/TTypedFilter.h"
 
 namespace qdb {
 
@@ -273,10 +272,6 @@ void TFilter::BuildIndexedRangeBitmap(TRecordsBitmap& bitmap, TExpOperator op, T
 
 void TFilter::BuildNonIndexedBitmap(TRecordsBitmap& bitmap, TExpToken* token, TFilterCallback* callback,
                                     int32_t tag, TExpOperator mode) {
-    if (callback == nullptr && token != nullptr) {
-        const std::unique_ptr<TTypedFilter> typed = Cursor.PrepareTypedFilter(token);
-        if (typed && Cursor.ScreenNonIndexedRecords(bitmap, *typed, mode)) return;
-    }
     Cursor.NavigateNonIndexedRecords(bitmap, token, mode, callback, tag);
 }
 
