@@ -3,13 +3,11 @@
 // it is seen when the walk gets there, and its own edits of each record in
 // turn leave every record of the set read once, with the values written.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "../util/OSTestSupport.h"
 #include "FilterTestSupport.h"
 
 using namespace qdb;
@@ -87,34 +85,27 @@ TEST_F(FilteredWindowReads, SeeAnotherProcesssWritesAheadWhenTheyGetThere) {
     while (cursor_->GetNextRecord(record.data()) == 0 && Get(record, 1) < 1000) {
     }
     ASSERT_EQ(Get(record, 1), 1001);
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        int status = 1;
+    const std::string path = dir_.Path() + "/";
+    ASSERT_TRUE(ostest::InChild([&] {
         try {
             EngineFixture own;
-            TDataDirectory directory(own.session, "Tests", dir_.Path() + "/");
+            TDataDirectory directory(own.session, "Tests", path);
             TDataCursor other(directory);
             other.SetTableName("rivit");
             other.OpenCursor();
             std::vector<uint8_t> image(other.GetRecordSize());
             for (int32_t n : {1501, 2901, kWindowRows - 1}) {
-                if (other.GetPhysicalRecord(n, image.data(), false) != 0) throw std::runtime_error("gone");
+                if (other.GetPhysicalRecord(n, image.data(), false) != 0) return false;
                 other.GetCurrentRecord(image.data(), true);
                 const int32_t b = -n;
                 other.PutField(3, image.data(), &b);
                 other.ModifyRecord(image.data());
             }
-            status = 0;
+            return true;
         } catch (...) {
-            status = 3;
+            return false;
         }
-        _exit(status);
-    }
-    int status = -1;
-    waitpid(child, &status, 0);
-    ASSERT_TRUE(WIFEXITED(status));
-    ASSERT_EQ(WEXITSTATUS(status), 0);
+    }));
     int32_t expected = 1001;
     while (cursor_->GetNextRecord(record.data()) == 0) {
         if (++expected % 4 == 0) ++expected;

@@ -3,8 +3,6 @@
 // row-by-row walk, whatever the statement makes of the rows, and a statement
 // run again sees what another process changed since.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <string>
@@ -12,6 +10,7 @@
 
 #include "../cursor/CursorTestSupport.h"
 #include "../cursor/IndexTestSupport.h"
+#include "../util/OSTestSupport.h"
 #include "SqlTestSupport.h"
 #include "dbengine/util/expr/TTypedFilter.h"
 
@@ -105,30 +104,25 @@ class UnindexedScan : public ::testing::Test, protected IndexFixture {
     }
 
     // Runs the statements in a process of its own, with an engine of its own.
-    void RunInOtherProcess(std::initializer_list<const char*> statements) {
-        const pid_t pid = fork();
-        ASSERT_GE(pid, 0);
-        if (pid == 0) {
-            int code = 0;
+    bool RunInOtherProcess(std::initializer_list<const char*> statements) {
+        const std::string path = dir_.Path() + "/";
+        return ostest::InChild([&] {
             try {
                 TDataEngine other;
                 other.Initialize("qdb.lck", "", "", "", 12005, 10, "", 12006, 10, false, "", "", "");
                 other.PopulateLocales();
                 TDataSession otherSession{other};
-                TDataDirectory otherDirectory{otherSession, "Tests", dir_.Path() + "/"};
+                TDataDirectory otherDirectory{otherSession, "Tests", path};
                 for (const char* sql : statements) {
                     TQueryStatement write(otherDirectory);
                     write.PrepareStatement(sql, 1, 1);
                     write.ExecuteStatement(0, nullptr, {});
                 }
+                return true;
             } catch (...) {
-                code = 1;
+                return false;
             }
-            _exit(code);
-        }
-        int status = 0;
-        waitpid(pid, &status, 0);
-        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+        });
     }
 
     static constexpr int kRows = 3000;
@@ -216,9 +210,10 @@ TEST_F(UnindexedScan, ARunAgainSeesAnotherProcesssChanges) {
         EXPECT_EQ(keys(), expected(before)) << "tree";
     }
     EXPECT_EQ(keys(), expected(before));
-    RunInOtherProcess({"UPDATE T SET V = 4 WHERE N = 1 OR N = 1501 OR N = 2999",
-                       "DELETE FROM T WHERE N > 2000 AND N <= 2100", "UPDATE T SET V = 0 WHERE N = 24",
-                       "INSERT INTO T (N, V) VALUES (3001, 4)"});
+    ASSERT_TRUE(
+        RunInOtherProcess({"UPDATE T SET V = 4 WHERE N = 1 OR N = 1501 OR N = 2999",
+                           "DELETE FROM T WHERE N > 2000 AND N <= 2100", "UPDATE T SET V = 0 WHERE N = 24",
+                           "INSERT INTO T (N, V) VALUES (3001, 4)"}));
     EXPECT_EQ(keys(), expected([&](int n) {
                   if (n == 1 || n == 1501 || n == 2999 || n == 3001) return true;
                   if (n == 24 || (n > 2000 && n <= 2100)) return false;
