@@ -472,6 +472,15 @@ class TDataCursor : public TSafeObject,
     // In physical order through the scan window, changes looked for before
     // each window; any other cursor takes the steps.
     void WalkPhysicalRecords(uint8_t* buffer, const std::function<void(int32_t)>& visit);
+    // What a screen of a physical walk says of one record.
+    enum class TWalkScreen : uint8_t { Skip, Take, Stop };
+    // The same walk, with each record first shown to screen: in the window's
+    // image when that holds every field of the cursor's record, else after
+    // the copy into buffer. A taken record is copied into buffer and made the
+    // current record, as a GetNextRecord step leaves it, then handed to
+    // visit, which answers false to stop there; Stop stops before it.
+    void WalkPhysicalRecords(uint8_t* buffer, const std::function<TWalkScreen(const uint8_t*)>& screen,
+                             const std::function<bool(int32_t)>& visit);
     void CancelRecord();
 
     // --- Find, locate, ranges --------------------------------------------------------
@@ -1631,8 +1640,10 @@ class TDataCursor : public TSafeObject,
     void StepKeyBuffer(uint8_t* key, const uint8_t* original, uint8_t dataType, uint16_t length, bool up);
     // Visits records 1 to the bitmap's size, or only its set bits; deleted ones
     // have their bits cleared, the others go to visit(number, record image).
+    // inPlace: visit reads no more than the cursor's fields of the image, which
+    // it may then be given in the read window itself.
     template <typename Visit>
-    void WalkRecords(TRecordsBitmap& bitmap, bool everyRecord, Visit visit);
+    void WalkRecords(TRecordsBitmap& bitmap, bool everyRecord, Visit visit, bool inPlace = false);
     bool TryNavigateIndexedRecords(const uint8_t* low, const uint8_t* high, TRecordsBitmap& bitmap);
     bool TryCountIndexedRecords(const uint8_t* low, const uint8_t* high, int32_t& count);
     // Two keys of the current index over its key length, in index order.

@@ -6,6 +6,7 @@
 #include "dbengine/cursor/TDataCursor.h"
 #include "dbengine/cursor/TDataCursorInternal.h"
 #include "dbengine/cursor/storage/TDataFile.h"
+#include "dbengine/cursor/storage/TRecord.h"
 #include "dbengine/cursor/storage/TTableFiles.h"
 #include "dbengine/util/expr/TTypedFilter.h"
 
@@ -50,7 +51,7 @@ constexpr int32_t kFilterWalkWindowBytes = 262144;
 }  // namespace
 
 template <typename Visit>
-void TDataCursor::WalkRecords(TRecordsBitmap& bitmap, bool everyRecord, Visit visit) {
+void TDataCursor::WalkRecords(TRecordsBitmap& bitmap, bool everyRecord, Visit visit, bool inPlace) {
     const int32_t heldBefore = readLocks_;
     {
         TWalkState state(indexPos_, currentPhysicalRecord_, bitmapNavigation_);
@@ -63,18 +64,31 @@ void TDataCursor::WalkRecords(TRecordsBitmap& bitmap, bool everyRecord, Visit vi
         // Inside a transaction blocks may be written before it ends: the cache alone answers there.
         const bool windowed = !remote_ && dataTable_ && !InCachedUpdates && !GetInTransaction();
         if (windowed && !walkRecord_) walkRecord_ = CreateRecord();
+        // The window's image is the record's own where it is stored whole and in the clear.
+        TDataFile* file = windowed ? &DataFile() : nullptr;
+        inPlace = inPlace && file && !file->GetEncrypted() && file->GetRecordSize() >= int32_t(recordSize_);
         // A window left from before may predate another workstation's writes: the
         // walk's first read asks the file again, as a miss of the cache does.
         ForgetSeekWindow();
         try {
             while (everyRecord ? ++number <= size : bitmap.GetNextBitsSet(number, 1)) {
                 currentPhysicalRecord_ = number;
-                if (windowed &&
-                    ReadWindowRecord(number, *walkRecord_, kFilterWalkWindowBytes, SeekWindowHolds(number))) {
-                    if (walkRecord_->GetStatus() == kRecordDeleted)
+                const uint8_t* image = nullptr;
+                if (inPlace) {
+                    // A cached block may be newer than the file: the cache answers for it.
+                    if (number <= file->GetIOBlocksUsed() && file->CachedBuffer(number) == nullptr &&
+                        (SeekWindowHolds(number) || FillSeekWindow(number, kFilterWalkWindowBytes)))
+                        image = seekWindow_.data() +
+                                size_t(number - seekWindowFirst_) * size_t(file->GetIOBlockSize());
+                } else if (windowed && ReadWindowRecord(number, *walkRecord_, kFilterWalkWindowBytes,
+                                                        SeekWindowHolds(number))) {
+                    image = walkRecord_->Data();
+                }
+                if (image) {
+                    if (GetRecordStatus(image) == kRecordDeleted)
                         bitmap.ClearBit(number);
                     else
-                        visit(number, walkRecord_->Data());
+                        visit(number, image);
                     if (++visited % cadence == 0) ReleaseReadLocksTo(heldBefore);
                     continue;
                 }
@@ -107,9 +121,12 @@ void TDataCursor::NavigateNonIndexedRecords(TRecordsBitmap& bitmap, TExpToken* t
     // field copy and a tree walk per record.
     const std::unique_ptr<TTypedFilter> typed = callback ? nullptr : PrepareTypedFilter(token);
     if (typed) {
-        WalkRecords(bitmap, fresh, [&](int32_t number, const uint8_t* record) {
-            if (!typed->Matches(record)) bitmap.ClearBit(number);
-        });
+        WalkRecords(
+            bitmap, fresh,
+            [&](int32_t number, const uint8_t* record) {
+                if (!typed->Matches(record)) bitmap.ClearBit(number);
+            },
+            typed->ReadsImageOnly());
         return;
     }
     WalkRecords(bitmap, fresh, [&](int32_t number, const uint8_t* record) {

@@ -58,4 +58,64 @@ void TDataCursor::WalkPhysicalRecords(uint8_t* buffer, const std::function<void(
     isEOF_ = true;
 }
 
+void TDataCursor::WalkPhysicalRecords(uint8_t* buffer,
+                                      const std::function<TWalkScreen(const uint8_t*)>& screen,
+                                      const std::function<bool(int32_t)>& visit) {
+    SetToBegin();
+    const bool plain = !remote_ && dataTable_ && !IndexOrder() && !bitmapNavigation_ && !InCachedUpdates &&
+                       ScanWindowAllowed() && !DataFile().GetEncrypted();
+    if (!plain) {
+        while (GetNextRecord(buffer) == 0) {
+            const TWalkScreen said = screen(buffer);
+            if (said == TWalkScreen::Stop) return;
+            if (said == TWalkScreen::Take && !visit(currentPhysicalRecord_)) return;
+        }
+        return;
+    }
+    TDataFile& file = DataFile();
+    const int32_t used = file.GetIOBlocksUsed();
+    const int32_t blockSize = file.GetIOBlockSize();
+    const size_t stored = size_t(std::min<int32_t>(file.GetRecordSize(), recordSize_));
+    // A stored record at least as long as the cursor's holds all its fields:
+    // the screen reads the window itself, and only taken records are copied.
+    const bool inPlace = stored == recordSize_;
+    auto windowHolds = [&](int32_t number) {
+        if (SeekWindowHolds(number)) return true;
+        TReadOperation operation(*this);
+        return FillSeekWindow(number, kWalkWindowBytes);
+    };
+    for (int32_t number = 1; number <= used; ++number) {
+        TWalkScreen said;
+        if (file.CachedBuffer(number) == nullptr && windowHolds(number)) {
+            const uint8_t* image = seekWindow_.data() + size_t(number - seekWindowFirst_) * size_t(blockSize);
+            if (GetRecordStatus(image) == kRecordDeleted) continue;
+            currentPhysicalRecord_ = number;
+            isBOF_ = isEOF_ = false;
+            if (!inPlace) {
+                std::memcpy(buffer, image, stored);
+                std::memset(buffer + stored, 0, recordSize_ - stored);
+            }
+            said = screen(inPlace ? image : buffer);
+            if (said != TWalkScreen::Take) {
+                if (said == TWalkScreen::Stop) return;
+                continue;
+            }
+            CopyWindowRecord(file, number, *currentRecord_);
+            std::memcpy(buffer, currentRecord_->Data(), recordSize_);
+        } else {
+            {
+                TReadOperation operation(*this);
+                if (!ReadSlot(number, kDirectionNone)) continue;
+            }
+            std::memcpy(buffer, currentRecord_->Data(), recordSize_);
+            isBOF_ = isEOF_ = false;
+            said = screen(buffer);
+            if (said == TWalkScreen::Stop) return;
+            if (said == TWalkScreen::Skip) continue;
+        }
+        if (!visit(number)) return;
+    }
+    isEOF_ = true;
+}
+
 }  // namespace qdb

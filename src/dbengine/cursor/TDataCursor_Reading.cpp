@@ -43,9 +43,14 @@ bool TDataCursor::ReadSlot(int32_t number, uint8_t direction) {
         (IndexOrder() ? ReadIndexWindowSlot(number) : ReadWindowSlot(number)))
         return currentRecord_->GetStatus() != kRecordDeleted;
     // A filter's set walked in physical order: the window under the same rules
-    // as a scan of every record, where the set is dense.
-    if (direction == kDirectionForward && bitmapNavigation_ && !IndexOrder() && scanWindow_ && !remote_ &&
-        dataTable_ && !InCachedUpdates && (!GetInTransaction() || scanWindowInTransaction_) &&
+    // as a scan of every record, where the set is dense. A cursor not told to
+    // scan that way takes it too until a write moves the file on from the
+    // window it read last (an edit of each record in turn would read a window
+    // for each): the cache answers from then on.
+    if (direction == kDirectionForward && bitmapNavigation_ && !IndexOrder() && !remote_ && dataTable_ &&
+        !InCachedUpdates && (!GetInTransaction() || scanWindowInTransaction_) &&
+        (scanWindow_ || seekWindowCount_ == 0 ||
+         seekWindowStamp_ == uint32_t(DataFile().GetLastUpdateStamp())) &&
         (SeekWindowHolds(number) || DenseSetAhead(filterBitmap_, number)) && ReadWindowSlot(number))
         return currentRecord_->GetStatus() != kRecordDeleted;
     TRecord* record = nullptr;

@@ -15,6 +15,7 @@
 
 #include <bitset>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <span>
 #include <string>
@@ -431,6 +432,13 @@ class TDataQuery : public TSqlQueryServices, public TExpSubSelectSource {
     void BuildWhereFilter(bool optimizedPass, TExpToken* condition, TSourceTable& table);
     bool EvaluateScanExpression();
     bool EvaluateTempScanExpression();
+    // A walk over the rows of a single table whose conditions are all typed
+    // tests of its record image: each record is tested in the scan window and
+    // only the rows that pass are read into the table's buffer for onRow
+    // (false: stop). Progress is told as the row-by-row walk tells it. False
+    // when the walk does not apply; done is then untouched, else false when
+    // the user aborted.
+    bool WalkScreenedRows(const std::function<bool()>& onRow, bool& done);
     // For one walk over the rows: the conditions left to the scan of a single
     // table as typed tests over its record image, when they cover them; the
     // tree evaluator answers otherwise, and after the walk.

@@ -744,6 +744,7 @@ bool WalkRows(TDataQuery& query, OnRow onRow) {
     int32_t lastPhysical = -1;
     bool abort = false;
     TDataQuery::TTypedTempScanScope typedScan(query);
+    if (bool done = true; query.WalkScreenedRows(onRow, done)) return done;
     for (bool more = query.FirstRecordRead(); more; more = query.NextRecordRead()) {
         const int32_t physical = cursor.GetCurrentPhysicalRecord();
         if (physical != lastPhysical) {

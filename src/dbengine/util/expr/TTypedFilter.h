@@ -55,6 +55,9 @@ class TTypedFilter {
     // Whether the record image passes. A damaged BCD value raises as the
     // tree evaluator does.
     bool Matches(const uint8_t* record) const;
+    // Whether Matches reads nothing but the record image: no part is left to
+    // the tree, whose field callback reads the caller's own buffers.
+    bool ReadsImageOnly() const { return trees_.empty(); }
 
     // Public for the preparation's helpers; not part of the interface.
     struct TTest;
