@@ -1328,6 +1328,8 @@ bool TDataQuery::ExecuteSelectStatement() {
     }
     result.DropAllFilters();
     SubSelectFilterHandle = nullptr;
+    // The run reads its own rows through the cache; the window comes back at the end.
+    result.SetScanWindow(false);
     result.EmptyTable();
     if (Distinct && !Grouped) {
         result.SetIndexName("Distinct");
@@ -1391,6 +1393,9 @@ bool TDataQuery::ExecuteSelectStatement() {
     if (done) ExecuteMerge();
     result.ForceRefresh();
     result.SetIndexName("");
+    // Its rows went to the file past the cache: reading them back forward
+    // takes runs of slots in one go, as the query components' reads do.
+    result.SetScanWindow(true);
     result.SetToBegin();
     RowsAffected = result.GetRecordCount();
     Executed = true;

@@ -845,4 +845,72 @@ TEST_F(SelectExecution, ResultsBuiltInBlocksAnswerAsResultsBuiltRowByRow) {
     EXPECT_EQ(std::count(rows.begin(), rows.end(), "bad hash"), 0);
 }
 
+// The statement's result after a run with its one parameter.
+TDataCursor* ExecuteWithLow(TQueryStatement& statement, int32_t low) {
+    TFieldDefinition definition = Field(1, "P", NativeType::Integer);
+    definition.Offset = 0;
+    std::vector<uint8_t> buffer(1 + definition.PhysicalSize, 0);
+    buffer[0] = 1;
+    std::memcpy(buffer.data() + 1, &low, 4);
+    const TFieldDefinition* pointers[] = {&definition};
+    return statement.ExecuteStatement(1, pointers, buffer);
+}
+
+std::vector<std::string> RunWithLow(TQueryStatement& statement, int32_t low) {
+    TDataCursor* cursor = ExecuteWithLow(statement, low);
+    return cursor != nullptr ? AllRows(*cursor) : std::vector<std::string>{"<no cursor>"};
+}
+
+// A result reads its rows forward in windows straight from its file: a new
+// run of the statement, and a change made through the result's own cursor,
+// are read as they are, never from a window read before.
+TEST_F(SelectExecution, ResultReadsSeeTheirOwnNewRowsAndChanges) {
+    const std::vector<TFieldDefinition> fields = {Field(1, "K", NativeType::Integer),
+                                                  Field(2, "V", NativeType::Integer)};
+    CreateIndexedTable(directory_, "W", fields, {MakeIndex(fields, "", {1}, true)});
+    constexpr int kRows = 5000;
+    FillKeys("W", kRows);
+    auto expected = [](int low, int high) {
+        std::vector<std::string> rows;
+        for (int k = low + 1; k <= high; ++k) rows.push_back(std::to_string(k) + "|" + std::to_string(k));
+        return rows;
+    };
+    struct Case {
+        const char* sql;
+        int32_t low;
+    };
+    const Case cases[] = {{"SELECT K, V FROM W WHERE K > ?", 0},
+                          {"SELECT K, V FROM W WHERE K > ?", 1500},
+                          {"SELECT K, V FROM W WHERE K > ?", 4000},
+                          {"SELECT K, V FROM W WHERE K > ?", 10},
+                          {"SELECT K, V FROM W WHERE K > ? ORDER BY V DESC", 2500}};
+    auto statement = Prepare(cases[0].sql);
+    for (const Case& c : cases) {
+        if (std::strcmp(c.sql, cases[0].sql) != 0) statement = Prepare(c.sql);
+        std::vector<std::string> want = expected(c.low, kRows);
+        if (std::strstr(c.sql, "DESC") != nullptr) std::reverse(want.begin(), want.end());
+        EXPECT_EQ(RunWithLow(*statement, c.low), want) << c.sql << " " << c.low;
+    }
+    // Rows changed through the result's cursor: the first, one in the middle, the last.
+    statement = Prepare(cases[0].sql);
+    std::vector<std::string> want = expected(0, kRows);
+    TDataCursor* cursor = ExecuteWithLow(*statement, 0);
+    ASSERT_NE(cursor, nullptr);
+    TDataCursor& result = *cursor;
+    ASSERT_EQ(AllRows(result), want);
+    std::vector<uint8_t> row(result.GetRecordSize());
+    for (int k : {1, 2500, kRows}) {
+        result.SetToBegin();
+        while (result.GetNextRecord(row.data()) == 0) {
+            if (GetInt(result, row.data(), 1) != k) continue;
+            result.GetCurrentRecord(row.data(), true);
+            SetInt(result, row.data(), 2, -k);
+            result.ModifyRecord(row.data(), true);
+            break;
+        }
+        want[size_t(k - 1)] = std::to_string(k) + "|" + std::to_string(-k);
+        EXPECT_EQ(AllRows(result), want) << k;
+    }
+}
+
 }  // namespace
