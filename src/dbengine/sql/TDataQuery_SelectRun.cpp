@@ -20,6 +20,7 @@
 #include "dbengine/cursor/storage/TRecord.h"
 #include "dbengine/sql/TDataQuery.h"
 #include "dbengine/sql/TQueryStatement.h"
+#include "dbengine/sql/TResultRowCopier.h"
 #include "dbengine/util/NativeTypes.h"
 #include "dbengine/util/OSLayer.h"
 #include "dbengine/util/QdbNumbers.h"
@@ -795,6 +796,7 @@ bool TDataQuery::ExecuteSelectQuery() {
     const std::vector<bool> keyColumns = sortedTop && !dropRepeats ? TopKeyColumns() : std::vector<bool>();
     topInteger_ = keyColumns.empty() ? nullptr : TopIntegerColumn();
     std::vector<uint8_t> keyRow(keyColumns.empty() ? 0 : row.size());
+    TResultRowCopier copier(*this);
     int32_t rows = 0;
     return WalkRows(*this, [&] {
         if (HitMaxRows(rows)) return false;
@@ -803,7 +805,7 @@ bool TDataQuery::ExecuteSelectQuery() {
             return true;
         }
         result.InitRecord(row.data());
-        PopulateResultRecord(row.data());
+        copier.Populate(row.data());
         if (CalculatedColumns) EvaluateResultFields(row.data());
         if (dropRepeats && !AddIfNew(seen, probe, row.data() + RecordHeaderSize, fieldArea)) return true;
         if (sortedTop)
@@ -829,10 +831,11 @@ bool TDataQuery::ExecuteDistinctSelectQuery() {
     std::unordered_set<std::string> seen;
     std::string probe;
     const size_t fieldArea = size_t(result.GetPhysicalRecordSize()) - RecordHeaderSize;
+    TResultRowCopier copier(*this);
     const bool done = WalkRows(*this, [&] {
         if (HitMaxRows(rows)) return false;
         result.InitRecord(row.data());
-        PopulateResultRecord(row.data());
+        copier.Populate(row.data());
         if (CalculatedColumns) EvaluateResultFields(row.data());
         if (!AddIfNew(seen, probe, row.data() + RecordHeaderSize, fieldArea)) return true;
         if (sortedTop) {
@@ -867,11 +870,12 @@ bool TDataQuery::ExecuteGroupedSelectQuery() {
     }
     std::unordered_map<std::string, size_t> groupOf;
     std::vector<std::vector<uint8_t>> groups;
+    TResultRowCopier copier(*this);
     const bool done = WalkRows(*this, [&] {
         if (HitMaxRows(rows)) return false;
         ++rows;
         result.InitRecord(row.data());
-        PopulateResultRecord(row.data());
+        copier.Populate(row.data());
         if (CalculatedColumns) EvaluateResultFields(row.data());
         if (inMemory) {
             std::string key;
