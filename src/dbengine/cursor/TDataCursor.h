@@ -1428,6 +1428,7 @@ class TDataCursor : public TSafeObject,
     void AppendResultBlockSlot(const uint8_t* work, int32_t number, bool hashLater);
     void WriteResultBlock();
     bool resultHashBatch_ = false;
+    bool resultTextIndexes_ = false;          // the run's table keeps text indexes
     std::vector<uint8_t> resultBlockHashes_;  // per slot of the block: hash pending
     std::vector<uint8_t> resultHashBytes_;    // per slot: the bytes its hash takes
     size_t HashedLength();

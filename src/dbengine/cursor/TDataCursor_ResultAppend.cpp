@@ -49,6 +49,7 @@ void TDataCursor::StartResultAppend() {
                          GetNextFreeRecordNumber() == DataFile().GetNextIOBlock() &&
                          DataFile().CachedBufferCount() == 0;
     resultBlockCount_ = 0;
+    resultTextIndexes_ = !TextIndexedFields().empty();
     FindResultHashRuns();
     resultHashBatch_ = resultBlockWrites_ && ResultHashesBatchable();
 }
@@ -135,7 +136,8 @@ void TDataCursor::FillResultSlot(uint8_t* data, int32_t number) {
     PutRecordNo(data, number);
     DataFile().IncRecordCount();
     if (HasAutoIncField()) SetAutoIncFields(data, true);
-    SetRecordID(data, true);
+    // The append gave the record the next ID already, unless it keeps its own.
+    if (KeepRecordIDs) SetRecordID(data, true);
     uint8_t* key = writeKey_.data();
     for (uint8_t index = 0; index <= GetIndexCount(); ++index) {
         InternalSetIndexPos(index);
@@ -145,7 +147,7 @@ void TDataCursor::FillResultSlot(uint8_t* data, int32_t number) {
         else
             AddIndexKey(key, number);
     }
-    AddTextIndexes(data, number);
+    if (resultTextIndexes_) AddTextIndexes(data, number);
 }
 
 // A fresh table's new slots go to the file in blocks written past the cache:
@@ -159,7 +161,9 @@ void TDataCursor::AppendResultBlockSlot(const uint8_t* work, int32_t number, boo
     const size_t blockSize = size_t(DataFile().GetIOBlockSize());
     if (resultBlockCount_ == 0) {
         resultBlockFirst_ = number;
-        resultBlock_.assign(std::max<size_t>(1, kResultBlockBytes / blockSize) * blockSize, 0);
+        // Each slot of a block takes the same bytes every time; the rest stays zero.
+        const size_t bytes = std::max<size_t>(1, kResultBlockBytes / blockSize) * blockSize;
+        if (resultBlock_.size() != bytes) resultBlock_.assign(bytes, 0);
         resultBlockHashes_.assign(resultBlock_.size() / blockSize, 0);
         if (resultHashBatch_) resultHashBytes_.assign(resultBlockHashes_.size() * HashedLength(), 0);
     }

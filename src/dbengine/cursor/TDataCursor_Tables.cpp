@@ -126,6 +126,9 @@ void TDataCursor::EmptyTable() {
     // The word rules outlive the records: they are written again into the emptied index file.
     GetTextIndexParams();
     dataTable_->EmptyTable();
+    // The emptied file's stamps start again from zero: a window read before
+    // could pass for the new rows.
+    ForgetSeekWindow();
     TextParamsChanged = true;
     WriteTextIndexParams();
     SetToBegin();

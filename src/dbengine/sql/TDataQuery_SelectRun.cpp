@@ -20,6 +20,7 @@
 #include "dbengine/cursor/storage/TRecord.h"
 #include "dbengine/sql/TDataQuery.h"
 #include "dbengine/sql/TQueryStatement.h"
+#include "dbengine/sql/TResultRowCopier.h"
 #include "dbengine/util/NativeTypes.h"
 #include "dbengine/util/OSLayer.h"
 #include "dbengine/util/QdbNumbers.h"
@@ -796,6 +797,7 @@ bool TDataQuery::ExecuteSelectQuery() {
     const std::vector<bool> keyColumns = sortedTop && !dropRepeats ? TopKeyColumns() : std::vector<bool>();
     topInteger_ = keyColumns.empty() ? nullptr : TopIntegerColumn();
     std::vector<uint8_t> keyRow(keyColumns.empty() ? 0 : row.size());
+    TResultRowCopier copier(*this);
     int32_t rows = 0;
     return WalkRows(*this, [&] {
         if (HitMaxRows(rows)) return false;
@@ -804,7 +806,7 @@ bool TDataQuery::ExecuteSelectQuery() {
             return true;
         }
         result.InitRecord(row.data());
-        PopulateResultRecord(row.data());
+        copier.Populate(row.data());
         if (CalculatedColumns) EvaluateResultFields(row.data());
         if (dropRepeats && !AddIfNew(seen, probe, row.data() + RecordHeaderSize, fieldArea)) return true;
         if (sortedTop)
@@ -830,10 +832,11 @@ bool TDataQuery::ExecuteDistinctSelectQuery() {
     std::unordered_set<std::string> seen;
     std::string probe;
     const size_t fieldArea = size_t(result.GetPhysicalRecordSize()) - RecordHeaderSize;
+    TResultRowCopier copier(*this);
     const bool done = WalkRows(*this, [&] {
         if (HitMaxRows(rows)) return false;
         result.InitRecord(row.data());
-        PopulateResultRecord(row.data());
+        copier.Populate(row.data());
         if (CalculatedColumns) EvaluateResultFields(row.data());
         if (!AddIfNew(seen, probe, row.data() + RecordHeaderSize, fieldArea)) return true;
         if (sortedTop) {
@@ -868,11 +871,12 @@ bool TDataQuery::ExecuteGroupedSelectQuery() {
     }
     std::unordered_map<std::string, size_t> groupOf;
     std::vector<std::vector<uint8_t>> groups;
+    TResultRowCopier copier(*this);
     const bool done = WalkRows(*this, [&] {
         if (HitMaxRows(rows)) return false;
         ++rows;
         result.InitRecord(row.data());
-        PopulateResultRecord(row.data());
+        copier.Populate(row.data());
         if (CalculatedColumns) EvaluateResultFields(row.data());
         if (inMemory) {
             std::string key;
@@ -1329,6 +1333,8 @@ bool TDataQuery::ExecuteSelectStatement() {
     }
     result.DropAllFilters();
     SubSelectFilterHandle = nullptr;
+    // The run reads its own rows through the cache; the window comes back at the end.
+    result.SetScanWindow(false);
     result.EmptyTable();
     if (Distinct && !Grouped) {
         result.SetIndexName("Distinct");
@@ -1392,6 +1398,9 @@ bool TDataQuery::ExecuteSelectStatement() {
     if (done) ExecuteMerge();
     result.ForceRefresh();
     result.SetIndexName("");
+    // Its rows went to the file past the cache: reading them back forward
+    // takes runs of slots in one go, as the query components' reads do.
+    result.SetScanWindow(true);
     result.SetToBegin();
     RowsAffected = result.GetRecordCount();
     Executed = true;

@@ -5,6 +5,10 @@
 #ifdef __SSE2__
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#define QDB_MD5_EIGHT_LANES 1
+#endif
 
 #include "platform/vcl/SysUtils.h"
 
@@ -158,10 +162,89 @@ void Transform4(uint32_t states[4][4], const uint8_t* const blocks[4]) {
 }
 #endif
 
+#ifdef QDB_MD5_EIGHT_LANES
+// Eight one-block inputs at once where the processor has 256-bit integer
+// lanes: the same steps as Transform4. Answers how many inputs it digested,
+// a multiple of eight.
+__attribute__((target("avx2"))) size_t OneBlocks8(const uint8_t* const* inputs, size_t count, size_t length,
+                                                  TMD5Digest* digests) {
+    // The words past the input and its end marker are the same in every block:
+    // zero, and the bit count. Only the first ones differ from lane to lane.
+    const size_t varying = (length + 4) / 4;
+    uint8_t block[64];
+    alignas(32) uint32_t words[16][8];
+    size_t done = 0;
+    const __m256i ones = _mm256_set1_epi32(-1);
+    __m256i x[16];
+    for (size_t w = varying; w < 16; ++w) x[w] = _mm256_setzero_si256();
+    x[14] = _mm256_set1_epi32(int(uint32_t(length << 3)));
+    for (; done + 8 <= count; done += 8) {
+        for (int lane = 0; lane < 8; ++lane) {
+            OneBlock(inputs[done + size_t(lane)], length, block);
+            for (size_t w = 0; w < varying; ++w) words[w][lane] = ReadLE32(block + 4 * w);
+        }
+        for (size_t w = 0; w < varying; ++w)
+            x[w] = _mm256_load_si256(reinterpret_cast<const __m256i*>(words[w]));
+        const __m256i start[4] = {
+            _mm256_set1_epi32(int(kInitialState[0])), _mm256_set1_epi32(int(kInitialState[1])),
+            _mm256_set1_epi32(int(kInitialState[2])), _mm256_set1_epi32(int(kInitialState[3]))};
+        __m256i a = start[0], b = start[1], c = start[2], d = start[3];
+#pragma GCC unroll 64
+        for (int i = 0; i < 64; ++i) {
+            const int round = i / 16;
+            __m256i f;
+            int index;
+            switch (round) {
+                case 0:
+                    f = _mm256_or_si256(_mm256_and_si256(b, c), _mm256_andnot_si256(b, d));
+                    index = i;
+                    break;
+                case 1:
+                    f = _mm256_or_si256(_mm256_and_si256(b, d), _mm256_andnot_si256(d, c));
+                    index = (5 * i + 1) % 16;
+                    break;
+                case 2:
+                    f = _mm256_xor_si256(_mm256_xor_si256(b, c), d);
+                    index = (3 * i + 5) % 16;
+                    break;
+                default:
+                    f = _mm256_xor_si256(c, _mm256_or_si256(b, _mm256_xor_si256(d, ones)));
+                    index = (7 * i) % 16;
+                    break;
+            }
+            const __m256i sum = _mm256_add_epi32(
+                _mm256_add_epi32(a, f), _mm256_add_epi32(x[index], _mm256_set1_epi32(int(kSine[i]))));
+            const int shift = kShift[round][i % 4];
+            const __m256i rotated = _mm256_or_si256(_mm256_sll_epi32(sum, _mm_cvtsi32_si128(shift)),
+                                                    _mm256_srl_epi32(sum, _mm_cvtsi32_si128(32 - shift)));
+            a = d;
+            d = c;
+            c = b;
+            b = _mm256_add_epi32(b, rotated);
+        }
+        const __m256i result[4] = {_mm256_add_epi32(start[0], a), _mm256_add_epi32(start[1], b),
+                                   _mm256_add_epi32(start[2], c), _mm256_add_epi32(start[3], d)};
+        uint32_t lanes[4][8];
+        for (int w = 0; w < 4; ++w) _mm256_storeu_si256(reinterpret_cast<__m256i*>(lanes[w]), result[w]);
+        for (int lane = 0; lane < 8; ++lane) {
+            const uint32_t state[4] = {lanes[0][lane], lanes[1][lane], lanes[2][lane], lanes[3][lane]};
+            WriteDigest(state, digests[done + size_t(lane)]);
+        }
+    }
+    explicit_bzero(block, sizeof block);
+    explicit_bzero(words, sizeof words);
+    return done;
+}
+#endif
+
 }  // namespace
 
 void MD5Buffers(const uint8_t* const* inputs, size_t count, size_t length, TMD5Digest* digests) {
     size_t done = 0;
+#ifdef QDB_MD5_EIGHT_LANES
+    static const bool eightLanes = __builtin_cpu_supports("avx2");
+    if (length <= kOneBlockLength && eightLanes) done = OneBlocks8(inputs, count, length, digests);
+#endif
 #ifdef __SSE2__
     if (length <= kOneBlockLength) {
         uint8_t blocks[4][64];

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstring>
 #include <filesystem>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -843,6 +844,155 @@ TEST_F(SelectExecution, ResultsBuiltInBlocksAnswerAsResultsBuiltRowByRow) {
     const std::vector<std::string> rows = trace(*result, "GroupBy");
     EXPECT_EQ(rows.front(), "count 37");
     EXPECT_EQ(std::count(rows.begin(), rows.end(), "bad hash"), 0);
+}
+
+// The statement's result after a run with its one parameter.
+TDataCursor* ExecuteWithLow(TQueryStatement& statement, int32_t low) {
+    TFieldDefinition definition = Field(1, "P", NativeType::Integer);
+    definition.Offset = 0;
+    std::vector<uint8_t> buffer(1 + definition.PhysicalSize, 0);
+    buffer[0] = 1;
+    std::memcpy(buffer.data() + 1, &low, 4);
+    const TFieldDefinition* pointers[] = {&definition};
+    return statement.ExecuteStatement(1, pointers, buffer);
+}
+
+std::vector<std::string> RunWithLow(TQueryStatement& statement, int32_t low) {
+    TDataCursor* cursor = ExecuteWithLow(statement, low);
+    return cursor != nullptr ? AllRows(*cursor) : std::vector<std::string>{"<no cursor>"};
+}
+
+// A result reads its rows forward in windows straight from its file: a new
+// run of the statement, and a change made through the result's own cursor,
+// are read as they are, never from a window read before.
+TEST_F(SelectExecution, ResultReadsSeeTheirOwnNewRowsAndChanges) {
+    const std::vector<TFieldDefinition> fields = {Field(1, "K", NativeType::Integer),
+                                                  Field(2, "V", NativeType::Integer)};
+    CreateIndexedTable(directory_, "W", fields, {MakeIndex(fields, "", {1}, true)});
+    constexpr int kRows = 5000;
+    FillKeys("W", kRows);
+    auto expected = [](int low, int high) {
+        std::vector<std::string> rows;
+        for (int k = low + 1; k <= high; ++k) rows.push_back(std::to_string(k) + "|" + std::to_string(k));
+        return rows;
+    };
+    struct Case {
+        const char* sql;
+        int32_t low;
+    };
+    const Case cases[] = {{"SELECT K, V FROM W WHERE K > ?", 0},
+                          {"SELECT K, V FROM W WHERE K > ?", 1500},
+                          {"SELECT K, V FROM W WHERE K > ?", 4000},
+                          {"SELECT K, V FROM W WHERE K > ?", 10},
+                          {"SELECT K, V FROM W WHERE K > ? ORDER BY V DESC", 2500}};
+    auto statement = Prepare(cases[0].sql);
+    for (const Case& c : cases) {
+        if (std::strcmp(c.sql, cases[0].sql) != 0) statement = Prepare(c.sql);
+        std::vector<std::string> want = expected(c.low, kRows);
+        if (std::strstr(c.sql, "DESC") != nullptr) std::reverse(want.begin(), want.end());
+        EXPECT_EQ(RunWithLow(*statement, c.low), want) << c.sql << " " << c.low;
+    }
+    // Rows changed through the result's cursor: the first, one in the middle, the last.
+    statement = Prepare(cases[0].sql);
+    std::vector<std::string> want = expected(0, kRows);
+    TDataCursor* cursor = ExecuteWithLow(*statement, 0);
+    ASSERT_NE(cursor, nullptr);
+    TDataCursor& result = *cursor;
+    ASSERT_EQ(AllRows(result), want);
+    std::vector<uint8_t> row(result.GetRecordSize());
+    for (int k : {1, 2500, kRows}) {
+        result.SetToBegin();
+        while (result.GetNextRecord(row.data()) == 0) {
+            if (GetInt(result, row.data(), 1) != k) continue;
+            result.GetCurrentRecord(row.data(), true);
+            SetInt(result, row.data(), 2, -k);
+            result.ModifyRecord(row.data(), true);
+            break;
+        }
+        want[size_t(k - 1)] = std::to_string(k) + "|" + std::to_string(-k);
+        EXPECT_EQ(AllRows(result), want) << k;
+    }
+}
+
+// Plain columns of every fixed-size type carry their null flag and value
+// bytes into the result as reading and storing each field does: a NULL keeps
+// no stray bytes, any flag but NULL's is a value, and a row without a match
+// of an outer join gives NULLs.
+TEST_F(SelectExecution, PlainColumnsCarryTheirValuesAndNullsIntoTheResult) {
+    const std::vector<TFieldDefinition> typed = {
+        Field(1, "ID", NativeType::Integer),   Field(2, "N16", NativeType::SmallInt),
+        Field(3, "N64", NativeType::LargeInt), Field(4, "REAL", NativeType::Float),
+        Field(5, "DAY", NativeType::Date),     Field(6, "W", NativeType::Word),
+        Field(7, "RAW", NativeType::Bytes, 3), Field(8, "FLAG", NativeType::Boolean),
+        Field(9, "TXT", NativeType::String, 8)};
+    CreateIndexedTable(directory_, "TY", typed, {MakeIndex(typed, "", {1}, true)});
+    const std::vector<TFieldDefinition> keys = {Field(1, "ID", NativeType::Integer)};
+    CreateIndexedTable(directory_, "TX", keys, {});
+    {
+        auto cursor = Open("TY");
+        std::vector<uint8_t> row(cursor->GetRecordSize());
+        for (int id = 1; id <= 6; ++id) {
+            cursor->InitRecord(row.data());
+            SetInt(*cursor, row.data(), 1, id);
+            for (uint16_t pos = 2; pos <= typed.size(); ++pos) {
+                const TFieldDefinition& field = *cursor->GetFieldDefinitionByPos(pos);
+                uint8_t* at = row.data() + field.Offset;
+                // 3: NULL flags over stray bytes; 4: a flag that is neither; 5: NULLs.
+                if (id == 5) continue;
+                std::memset(at + 1, 0x30 + id + pos, field.PhysicalSize);
+                at[0] = id == 3 ? FieldIsNull : id == 4 ? 2 : FieldHasValue;
+            }
+            if (id != 3 && id != 4 && id != 5) {
+                const uint16_t flag = uint16_t(id % 2);
+                cursor->PutField(8, row.data(), &flag);
+                SetText(*cursor, row.data(), 9, "t" + std::to_string(id));
+            }
+            cursor->AppendRecord(row.data());
+        }
+    }
+    for (int id = 1; id <= 8; ++id) Run("INSERT INTO TX VALUES (" + std::to_string(id) + ")");
+    std::map<int, std::vector<uint8_t>> sources;
+    {
+        auto cursor = Open("TY");
+        std::vector<uint8_t> row(cursor->GetRecordSize());
+        cursor->SetToBegin();
+        while (cursor->GetNextRecord(row.data()) == 0) sources[GetInt(*cursor, row.data(), 1)] = row;
+    }
+    auto statement = Prepare(
+        "SELECT X.ID, Y.N16, Y.N64, Y.REAL, Y.DAY, Y.W, Y.RAW, Y.FLAG, Y.TXT FROM TX X LEFT OUTER JOIN TY Y "
+        "ON X.ID = Y.ID");
+    TDataCursor* result = statement->ExecuteStatement(0, nullptr, {});
+    ASSERT_NE(result, nullptr);
+    auto typedTable = Open("TY");
+    std::vector<uint8_t> record(result->GetRecordSize());
+    int rows = 0;
+    result->SetToBegin();
+    while (result->GetNextRecord(record.data()) == 0) {
+        ++rows;
+        const int id = GetInt(*result, record.data(), 1);
+        const auto source = sources.find(id);
+        for (uint16_t pos = 2; pos <= 7; ++pos) {
+            const TFieldDefinition& from = *typedTable->GetFieldDefinitionByPos(pos);
+            const TFieldDefinition& to = *result->GetFieldDefinitionByPos(pos);
+            std::vector<uint8_t> expected(size_t(from.PhysicalSize) + 1, 0);
+            if (source != sources.end() && source->second[from.Offset] != FieldIsNull) {
+                expected[0] = FieldHasValue;
+                std::memcpy(expected.data() + 1, source->second.data() + from.Offset + 1, from.PhysicalSize);
+            }
+            const std::vector<uint8_t> got(record.begin() + to.Offset,
+                                           record.begin() + to.Offset + to.PhysicalSize + 1);
+            EXPECT_EQ(got, expected) << "row " << id << " column " << from.Name;
+        }
+        const std::string text = RowText(*result, record.data());
+        const std::string tail = text.substr(text.rfind('|', text.rfind('|') - 1) + 1);
+        if (id == 3 || id == 5 || id > 6) {
+            EXPECT_EQ(tail, "null|null") << id;
+        } else if (id != 4) {
+            EXPECT_EQ(tail, std::string(id % 2 ? "true" : "false") + "|t" + std::to_string(id)) << id;
+        }
+        EXPECT_EQ(GetRecordHash(record.data()), result->CalcRecordHash(record.data())) << id;
+    }
+    EXPECT_EQ(rows, 8);
 }
 
 }  // namespace

@@ -57,7 +57,8 @@ TEST(MD5, OneShotMatchesIncrementalAtEveryLengthAroundTheBlock) {
 
 TEST(MD5, ManyInputsGiveEachInputsOwnDigest) {
     std::vector<std::string> texts;
-    for (int i = 0; i < 11; ++i) {
+    // Up to two full groups of the widest lanes and every remainder after them.
+    for (int i = 0; i < 19; ++i) {
         std::string text;
         for (int j = 0; j < 130; ++j) text += char(i * 31 + j * 7 + 3);
         texts.push_back(text);
