@@ -6,19 +6,54 @@
 // buffer in use (use count above 0) or dirty is never recycled.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <memory>
+#include <new>
 
 namespace qdb {
 
 class TBufferedFile;
 
+// Bytes laid out right behind a buffer object, in the allocation that holds it.
+struct TBytesBehind {
+    uint8_t* bytes = nullptr;
+    int32_t size = 0;
+};
+
 class TBuffer {
   public:
     // size := the owner's GetBufferSize.
     explicit TBuffer(TBufferedFile& file);
+    // The same with bytes.size zeroed bytes at bytes.bytes, which the
+    // buffer does not free (MakeWithBytesBehind).
+    TBuffer(TBufferedFile& file, TBytesBehind bytes);
     virtual ~TBuffer();
     TBuffer(const TBuffer&) = delete;
     TBuffer& operator=(const TBuffer&) = delete;
+
+    // A buffer of kind T (constructible from the file and TBytesBehind)
+    // whose GetBufferSize bytes follow the object in one allocation: a cache
+    // that makes a buffer for every record slot a long transaction touches
+    // then allocates and frees once per slot, not twice. The memory goes
+    // back with the buffer; a later change of size moves the bytes to an
+    // allocation of their own.
+    template <class T, class File>
+    static std::unique_ptr<T> MakeWithBytesBehind(File& file) {
+        constexpr size_t kOffset = (sizeof(T) + alignof(std::max_align_t) - 1) / alignof(std::max_align_t) *
+                                   alignof(std::max_align_t);
+        const int32_t size = file.GetBufferSize();
+        void* memory = ::operator new(kOffset + size_t(size > 0 ? size : 0));
+        try {
+            return std::unique_ptr<T>(
+                ::new (memory) T(file, TBytesBehind{static_cast<uint8_t*>(memory) + kOffset, size}));
+        } catch (...) {
+            ::operator delete(memory);
+            throw;
+        }
+    }
+    // Every buffer goes back as it came, whatever size its allocation had.
+    static void operator delete(void* memory) { ::operator delete(memory); }
 
     // Dirty flag, number and the first min(size, other's size) bytes.
     virtual void Copy(const TBuffer& other);
@@ -63,6 +98,8 @@ class TBuffer {
   private:
     friend class TBufferedFile;
 
+    void MoveBytesToHeap();
+
     TBufferedFile& file_;
     uint16_t useCount_ = 0;
     int32_t number_ = 0;
@@ -84,6 +121,8 @@ class TBuffer {
     // Place in the file's list of buffers handed out since the last flush,
     // or -1 when not in it.
     int32_t touchedAt_ = -1;
+    // data_ lies behind the object (MakeWithBytesBehind) and is not freed.
+    bool bytesBehind_ = false;
 };
 
 }  // namespace qdb
