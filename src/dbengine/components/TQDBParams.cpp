@@ -248,6 +248,15 @@ void WriteFixedValue(uint8_t* data, const TParam& param) {
     }
 }
 
+// Names are a few bytes: compared in line, without a library call.
+inline bool SameBytes(const std::string& a, const std::string& b) {
+    const size_t size = a.size();
+    if (size != b.size()) return false;
+    for (size_t i = 0; i < size; ++i)
+        if (a[i] != b[i]) return false;
+    return true;
+}
+
 // Refills the values of a form whose every item keeps the type the last
 // complete fill gave it, all of them of a fixed size: a fixed size follows
 // from the type alone, so the definitions, offsets and record size stay.
@@ -371,7 +380,7 @@ void TQDBParams::GetNativeBuffer(TNativeParams& form) const {
     bool sameNames =
         form.NamesKept && form.Utf8Names.size() == size_t(count) && form.Definitions.size() == size_t(count);
     for (int i = 0; sameNames && i < count; ++i)
-        sameNames = form.Utf8Names[size_t(i)] == items[size_t(i)]->Name();
+        sameNames = SameBytes(form.Utf8Names[size_t(i)], items[size_t(i)]->Name());
     std::vector<int>& firsts = form.FirstOfName;
     if (!sameNames) {
         // Until this fill has set every name, none of them is to be trusted.

@@ -141,7 +141,8 @@ TDataCursor* TQDBQuery::ExecuteStatement() {
     RemoveStatementCallbacks();
     rowsAffected_ += statement_->RowsAffected;
     executionTime_ += statement_->ExecutionTime;
-    plan_ = statement_->PlanLines;
+    // plan_ was emptied before the run (a run inside it may have filled it).
+    if (!statement_->PlanLines.empty() || !plan_.empty()) plan_ = statement_->PlanLines;
     return result;
 }
 

@@ -128,6 +128,10 @@ class TQueryStatement : public TSafeObject, public TSqlStatementServices, public
     uint32_t RemoteHandle = 0;
 
   private:
+    void SetBlobParameter(size_t index, const TFieldDefinition& definition, TExpToken& token,
+                          std::span<const uint8_t> buffer);
+    [[noreturn]] void InvalidParameterBuffer(size_t index) const;
+
     // --- Remote branches (TQueryStatement_Remote.cpp) ---------------------------------
     void RemoteCreate();
     void RemoteReset();
