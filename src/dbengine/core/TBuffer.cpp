@@ -21,6 +21,24 @@ TBuffer::TBuffer(TBufferedFile& file, TBytesBehind bytes) : file_(file) {
     std::memset(data_, 0, size_t(size_));
 }
 
+// The header holds 1 when the allocation is a block of a TBufferMemory.
+void* TBuffer::AllocateBytesBehind(size_t size, TBufferMemory* memory) {
+    const size_t total = kBytesBehindHeader + size;
+    uint8_t* start = memory ? static_cast<uint8_t*>(memory->Take(total)) : nullptr;
+    const uint8_t fromMemory = start ? 1 : 0;
+    if (!start) start = static_cast<uint8_t*>(::operator new(total));
+    start[0] = fromMemory;
+    return start + kBytesBehindHeader;
+}
+
+void TBuffer::FreeBytesBehind(void* object) {
+    uint8_t* start = static_cast<uint8_t*>(object) - kBytesBehindHeader;
+    if (start[0] == 1)
+        TBufferMemory::Give(start);
+    else
+        ::operator delete(start);
+}
+
 TBuffer::~TBuffer() {
     if (!bytesBehind_) DeAllocMem(data_);
 }

@@ -228,7 +228,13 @@ void TDataCursor::InternalPutField(const TFieldDefinition& field, uint8_t* recor
             *flag = FieldHasValue;
             break;
         default:
-            std::memcpy(data, bytes, field.PhysicalSize);
+            // Integers, dates and floats move as one word, not through the library.
+            if (field.PhysicalSize == 4)
+                std::memcpy(data, bytes, 4);
+            else if (field.PhysicalSize == 8)
+                std::memcpy(data, bytes, 8);
+            else
+                std::memcpy(data, bytes, field.PhysicalSize);
             *flag = FieldHasValue;
             break;
     }

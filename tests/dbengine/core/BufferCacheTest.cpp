@@ -52,7 +52,7 @@ class FakeDataFile : public TBufferedFile {
     FakeDataFile(TDataEngine& engine, FakeTable& table) : TBufferedFile(engine, table) {}
 
     std::unique_ptr<TBuffer> CreateBuffer() override {
-        if (bytesBehind) return TBuffer::MakeWithBytesBehind<TBuffer>(*this);
+        if (bytesBehind) return TBuffer::MakeWithBytesBehind<TBuffer>(*this, BufferMemory());
         return std::make_unique<TBuffer>(*this);
     }
     void CorruptError() override { Engine().RaiseError(QDB_FILECORRUPT, {}, {}, "Tests", "Kassa"); }

@@ -314,7 +314,7 @@ bool TDataFile::UnlockSemaphore(int32_t slot) {
 
 // A long transaction makes a cache buffer for every record slot it touches.
 std::unique_ptr<TBuffer> TDataFile::CreateBuffer() {
-    return TBuffer::MakeWithBytesBehind<TRecord>(*this);
+    return TBuffer::MakeWithBytesBehind<TRecord>(*this, BufferMemory());
 }
 
 void TDataFile::CorruptError() {
