@@ -308,15 +308,20 @@ namespace {
 bool SameParamNameWalk(const std::string& a, const std::string& b);
 
 // strcasecmp's equality: every byte equal after tolower. Most names of a
-// statement differ in length or in their first letter: those are told apart
-// here, in line, before the walk.
+// statement differ in length or in their first letter, and most lookups
+// give the name as it was written: both are told apart here, in line,
+// before the walk.
 inline bool SameParamName(const std::string& a, const std::string& b) {
-    if (a.size() != b.size()) return false;
-    if (a.empty()) return true;
+    const size_t size = a.size();
+    if (size != b.size()) return false;
+    if (size == 0) return true;
     const auto x = static_cast<unsigned char>(a[0]);
     const auto y = static_cast<unsigned char>(b[0]);
     if (x != y && x < 0x80 && y < 0x80 && (x | 0x20) != (y | 0x20)) return false;
-    return SameParamNameWalk(a, b);
+    // A name is mostly looked up as it was written: equal bytes need no case folding.
+    size_t i = 0;
+    while (i < size && a[i] == b[i]) ++i;
+    return i == size || SameParamNameWalk(a, b);
 }
 
 bool SameParamNameWalk(const std::string& a, const std::string& b) {
