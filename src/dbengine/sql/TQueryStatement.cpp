@@ -232,7 +232,7 @@ TDataCursor* TQueryStatement::ExecuteStatement(uint16_t paramCount, const TField
     if (GetIsRemote()) return RemoteExecute(paramCount, definitions, buffer, aborted);
     if (!query_) ExecuteError("No SQL statement available");
     if (paramCount > 0) SetStatementParameters(paramCount, definitions, buffer);
-    PlanStatement();
+    if (!queryPrepared_) PlanStatement();
     PlanLines.clear();
     RowsAffected = 0;
     ExecutionTime = 0;
@@ -245,26 +245,6 @@ TDataCursor* TQueryStatement::ExecuteStatement(uint16_t paramCount, const TField
 }
 
 // --- Callbacks ---------------------------------------------------------------------------------
-
-void TQueryStatement::SetAbortProgressCallback(uint32_t userData, TAbortProgressCallback* callback) {
-    abortProgress_ = {userData, callback};
-}
-
-void TQueryStatement::SetProgressCallback(uint32_t userData, TCursorProgressCallback* callback) {
-    progress_ = {userData, callback};
-}
-
-void TQueryStatement::SetSteppedProgressCallback(uint32_t userData, TSteppedProgressCallback* callback) {
-    steppedProgress_ = {userData, callback};
-}
-
-void TQueryStatement::SetDataLostCallback(uint32_t userData, TDataLostCallback* callback) {
-    dataLost_ = {userData, callback};
-}
-
-void TQueryStatement::SetLogCallback(uint32_t userData, TLogCallback* callback) {
-    log_ = {userData, callback};
-}
 
 void TQueryStatement::DoAbortProgress(uint16_t percentDone, bool& abort) {
     if (abortProgress_.Callback) abortProgress_.Callback(abortProgress_.UserData, percentDone, abort);
