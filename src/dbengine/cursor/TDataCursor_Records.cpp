@@ -154,7 +154,12 @@ void TDataCursor::GetPhysicalField(uint16_t fieldNumber, const uint8_t* record, 
 
 void TDataCursor::PutField(uint16_t fieldNumber, uint8_t* record, const void* value, bool allowComputed,
                            bool isNull) {
-    InternalPutField(*GetFieldDefinition(fieldNumber), record, value, allowComputed, isNull);
+    // A statement puts every value of every row: the usual case, a position
+    // outside alter mode, is found here; GetFieldDefinition answers the rest.
+    const TFieldDefinition& field = !AlterMode && fieldNumber >= 1 && fieldNumber <= fields_.size()
+                                        ? *fields_[fieldNumber - 1u]
+                                        : *GetFieldDefinition(fieldNumber);
+    InternalPutField(field, record, value, allowComputed, isNull);
 }
 
 void TDataCursor::PutPhysicalField(uint16_t fieldNumber, uint8_t* record, const void* value, bool isNull) {
