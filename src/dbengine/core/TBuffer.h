@@ -138,7 +138,8 @@ std::unique_ptr<T> TBuffer::MakeWithBytesBehind(FileKind& file, TBufferMemory* m
     const int32_t size = file.GetBufferSize();
     void* object = AllocateBytesBehind(kObject + size_t(size > 0 ? size : 0), memory);
     try {
-        return std::unique_ptr<T>(::new (object) Made(file, TBytesBehind{static_cast<uint8_t*>(object) + kObject, size}));
+        return std::unique_ptr<T>(
+            ::new (object) Made(file, TBytesBehind{static_cast<uint8_t*>(object) + kObject, size}));
     } catch (...) {
         FreeBytesBehind(object);
         throw;

@@ -105,7 +105,8 @@ void* TBufferMemory::Take(size_t size) {
     if (block) {
         std::memcpy(&chunk->free, block + kBufferBlockHeader, sizeof chunk->free);
     } else {
-        block = reinterpret_cast<uint8_t*>(chunk) + RoundToBufferAlign(sizeof(TChunk)) + chunk->carved * stride_;
+        block =
+            reinterpret_cast<uint8_t*>(chunk) + RoundToBufferAlign(sizeof(TChunk)) + chunk->carved * stride_;
         ++chunk->carved;
         std::memcpy(block, &chunk, sizeof chunk);
     }

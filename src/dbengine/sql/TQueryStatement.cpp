@@ -153,9 +153,15 @@ namespace {
 // statement run in a loop copies every parameter on every run.
 void CopyParamValue(uint8_t* to, const uint8_t* from, size_t size) {
     switch (size) {
-        case 2: std::memcpy(to, from, 2); break;
-        case 4: std::memcpy(to, from, 4); break;
-        case 8: std::memcpy(to, from, 8); break;
+        case 2:
+            std::memcpy(to, from, 2);
+            break;
+        case 4:
+            std::memcpy(to, from, 4);
+            break;
+        case 8:
+            std::memcpy(to, from, 8);
+            break;
         default:
             if (size > 0) std::memcpy(to, from, size);
             break;

@@ -88,7 +88,9 @@ class TQueryStatement : public TSafeObject, public TSqlStatementServices, public
     void SetSteppedProgressCallback(uint32_t userData, TSteppedProgressCallback* callback) {
         steppedProgress_ = {userData, callback};
     }
-    void SetDataLostCallback(uint32_t userData, TDataLostCallback* callback) { dataLost_ = {userData, callback}; }
+    void SetDataLostCallback(uint32_t userData, TDataLostCallback* callback) {
+        dataLost_ = {userData, callback};
+    }
     bool HasDataLostCallback() const { return dataLost_.Callback != nullptr; }
     void SetLogCallback(uint32_t userData, TLogCallback* callback) { log_ = {userData, callback}; }
     void DoAbortProgress(uint16_t percentDone, bool& abort);
