@@ -248,34 +248,34 @@ void WriteFixedValue(uint8_t* data, const TParam& param) {
     }
 }
 
-// Refills the values of a form whose every item keeps the fixed-size shape
-// the last fill gave its definition: the definitions, offsets and record size
-// stay. False, with nothing changed, when an item's shape differs or has to
-// be measured from its bytes.
+// Names are a few bytes: compared in line, without a library call.
+inline bool SameBytes(const std::string& a, const std::string& b) {
+    const size_t size = a.size();
+    if (size != b.size()) return false;
+    for (size_t i = 0; i < size; ++i)
+        if (a[i] != b[i]) return false;
+    return true;
+}
+
+// Refills the values of a form whose every item keeps the type the last
+// complete fill gave it, all of them of a fixed size: a fixed size follows
+// from the type alone, so the definitions, offsets and record size stay.
+// False when an item's type changed; the values already written are then
+// written again by the complete fill.
 bool RefillKeptFixedShapes(TNativeParams& form) {
-    static const std::string kNoBytes;
+    if (!form.FixedTypesKept) return false;
     const size_t count = form.Definitions.size();
-    // The offsets are checked too: a fill that failed half-way left them mixed.
-    size_t offset = 0;
     for (size_t i = 0; i < count; ++i) {
         const TParam& param = *form.Items[size_t(form.FirstOfName[i])];
-        const TFieldType type = param.DataType();
-        if (IsStringParam(type) || IsBlobParam(type) || type == ftBytes || type == ftVarBytes) return false;
-        const TNativeShape shape = NativeShape(param, kNoBytes);
-        const TFieldDefinition& definition = form.Definitions[i];
-        if (shape.Type != definition.DataType || shape.SubType != definition.SubType ||
-            shape.Size != definition.PhysicalSize || definition.Offset != offset)
-            return false;
-        offset += size_t(shape.Size) + 1;
-    }
-    if (offset != form.Record.size()) return false;
-    for (size_t i = 0; i < count; ++i) {
-        const TParam& param = *form.Items[size_t(form.FirstOfName[i])];
+        if (param.DataType() != form.Types[i]) return false;
         const TFieldDefinition& definition = form.Definitions[i];
         uint8_t* flag = form.Record.data() + definition.Offset;
         const bool present = !param.IsNull();
-        std::memset(flag + 1, 0, definition.PhysicalSize);
-        if (present) WriteFixedValue(flag + 1, param);
+        // Each fixed-size value fills its whole place.
+        if (present)
+            WriteFixedValue(flag + 1, param);
+        else
+            std::memset(flag + 1, 0, definition.PhysicalSize);
         *flag = present ? 1 : 0;
     }
     return true;
@@ -308,15 +308,20 @@ namespace {
 bool SameParamNameWalk(const std::string& a, const std::string& b);
 
 // strcasecmp's equality: every byte equal after tolower. Most names of a
-// statement differ in length or in their first letter: those are told apart
-// here, in line, before the walk.
+// statement differ in length or in their first letter, and most lookups
+// give the name as it was written: both are told apart here, in line,
+// before the walk.
 inline bool SameParamName(const std::string& a, const std::string& b) {
-    if (a.size() != b.size()) return false;
-    if (a.empty()) return true;
+    const size_t size = a.size();
+    if (size != b.size()) return false;
+    if (size == 0) return true;
     const auto x = static_cast<unsigned char>(a[0]);
     const auto y = static_cast<unsigned char>(b[0]);
     if (x != y && x < 0x80 && y < 0x80 && (x | 0x20) != (y | 0x20)) return false;
-    return SameParamNameWalk(a, b);
+    // A name is mostly looked up as it was written: equal bytes need no case folding.
+    size_t i = 0;
+    while (i < size && a[i] == b[i]) ++i;
+    return i == size || SameParamNameWalk(a, b);
 }
 
 bool SameParamNameWalk(const std::string& a, const std::string& b) {
@@ -380,15 +385,17 @@ void TQDBParams::GetNativeBuffer(TNativeParams& form) const {
     bool sameNames =
         form.NamesKept && form.Utf8Names.size() == size_t(count) && form.Definitions.size() == size_t(count);
     for (int i = 0; sameNames && i < count; ++i)
-        sameNames = form.Utf8Names[size_t(i)] == items[size_t(i)]->Name();
+        sameNames = SameBytes(form.Utf8Names[size_t(i)], items[size_t(i)]->Name());
     std::vector<int>& firsts = form.FirstOfName;
     if (!sameNames) {
         // Until this fill has set every name, none of them is to be trusted.
         form.NamesKept = false;
+        form.FixedTypesKept = false;
         firsts.resize(size_t(count));
         for (int i = 0; i < count; ++i) firsts[size_t(i)] = FirstOfItsName(*this, i);
     }
     if (sameNames && RefillKeptFixedShapes(form)) return;
+    form.FixedTypesKept = false;
     // Sizes first: nothing is copied when the record would not fit the form.
     std::vector<std::string>& values = form.Values;
     values.resize(size_t(count));
@@ -456,6 +463,14 @@ void TQDBParams::GetNativeBuffer(TNativeParams& form) const {
     form.Pointers.clear();
     for (const TFieldDefinition& definition : form.Definitions) form.Pointers.push_back(&definition);
     form.NamesKept = true;
+    form.Types.resize(size_t(count));
+    bool fixed = true;
+    for (int i = 0; i < count; ++i) {
+        const TFieldType type = items[size_t(firsts[size_t(i)])]->DataType();
+        form.Types[size_t(i)] = type;
+        fixed = fixed && !(IsStringParam(type) || IsBlobParam(type) || type == ftBytes || type == ftVarBytes);
+    }
+    form.FixedTypesKept = fixed;
 }
 
 void TQDBParams::PutNativeBuffer(uint16_t count, const TFieldDefinition* const* definitions,

@@ -55,6 +55,10 @@ struct TNativeParams {
     // Utf8Names, FirstOfName and the definitions' names all come from one
     // complete fill.
     bool NamesKept = false;
+    // The type of each value's item at the last complete fill, which gave
+    // every value a fixed size; the form's layout holds while they stay.
+    std::vector<vcl::TFieldType> Types;
+    bool FixedTypesKept = false;
 };
 
 // At most this many parameters go to one engine call.

@@ -1,6 +1,8 @@
 // One run of a query's text: each statement of the script is prepared, given
 // its callbacks and parameters, executed, and its errors handed to
 // OnQueryError.
+#include <optional>
+
 #include "dbengine/components/ComponentHandles.h"
 #include "dbengine/components/TQDBDatabase.h"
 #include "dbengine/components/TQDBQuery.h"
@@ -113,8 +115,9 @@ TDataCursor* TQDBQuery::ExecuteStatement() {
         if (BeforeExecute) BeforeExecute(this);
         plan_.clear();
         // The packed values and their BLOB copies live until the statement has run.
-        TNativeParams own;
-        TNativeParams& native = nativeInUse_ ? own : native_;
+        // A form of its own only for a run inside a run (from an event handler).
+        std::optional<TNativeParams> own;
+        TNativeParams& native = nativeInUse_ ? own.emplace() : native_;
         struct TInUse {
             bool& flag;
             TNativeParams& form;
@@ -138,7 +141,8 @@ TDataCursor* TQDBQuery::ExecuteStatement() {
     RemoveStatementCallbacks();
     rowsAffected_ += statement_->RowsAffected;
     executionTime_ += statement_->ExecutionTime;
-    plan_ = statement_->PlanLines;
+    // plan_ was emptied before the run (a run inside it may have filled it).
+    if (!statement_->PlanLines.empty() || !plan_.empty()) plan_ = statement_->PlanLines;
     return result;
 }
 

@@ -13,18 +13,57 @@ TBuffer::TBuffer(TBufferedFile& file) : file_(file) {
     SetSize(file.GetBufferSize());
 }
 
+TBuffer::TBuffer(TBufferedFile& file, TBytesBehind bytes) : file_(file) {
+    if (bytes.size <= 0) return;
+    data_ = bytes.bytes;
+    allocated_ = size_ = bytes.size;
+    bytesBehind_ = true;
+    std::memset(data_, 0, size_t(size_));
+}
+
+// The header holds 1 when the allocation is a block of a TBufferMemory.
+void* TBuffer::AllocateBytesBehind(size_t size, TBufferMemory* memory) {
+    const size_t total = kBytesBehindHeader + size;
+    uint8_t* start = memory ? static_cast<uint8_t*>(memory->Take(total)) : nullptr;
+    const uint8_t fromMemory = start ? 1 : 0;
+    if (!start) start = static_cast<uint8_t*>(::operator new(total));
+    start[0] = fromMemory;
+    return start + kBytesBehindHeader;
+}
+
+void TBuffer::FreeBytesBehind(void* object) {
+    uint8_t* start = static_cast<uint8_t*>(object) - kBytesBehindHeader;
+    if (start[0] == 1)
+        TBufferMemory::Give(start);
+    else
+        ::operator delete(start);
+}
+
 TBuffer::~TBuffer() {
-    DeAllocMem(data_);
+    if (!bytesBehind_) DeAllocMem(data_);
+}
+
+// Bytes behind the object cannot grow or shrink in place.
+void TBuffer::MoveBytesToHeap() {
+    uint8_t* own = nullptr;
+    int32_t allocated = 0;
+    if (!ResizeBuffer(allocated_, own, allocated, true)) throw std::bad_alloc();
+    std::memcpy(own, data_, size_t(allocated_));
+    data_ = own;
+    bytesBehind_ = false;
 }
 
 void TBuffer::SetSize(int32_t size) {
     if (size == size_ && data_) return;
+    if (bytesBehind_) MoveBytesToHeap();
     if (!ResizeBuffer(size, data_, allocated_, true)) throw std::bad_alloc();
     size_ = size;
 }
 
 void TBuffer::ResizeFileBuffer(int32_t size) {
-    if (size > allocated_ && !ResizeBuffer(size, data_, allocated_, false)) throw std::bad_alloc();
+    if (size <= allocated_) return;
+    if (bytesBehind_) MoveBytesToHeap();
+    if (!ResizeBuffer(size, data_, allocated_, false)) throw std::bad_alloc();
 }
 
 void TBuffer::Copy(const TBuffer& other) {

@@ -6,19 +6,43 @@
 // buffer in use (use count above 0) or dirty is never recycled.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <memory>
+#include <new>
+
+#include "dbengine/core/TBufferMemory.h"
 
 namespace qdb {
 
 class TBufferedFile;
 
+// Bytes laid out right behind a buffer object, in the allocation that holds it.
+struct TBytesBehind {
+    uint8_t* bytes = nullptr;
+    int32_t size = 0;
+};
+
 class TBuffer {
   public:
     // size := the owner's GetBufferSize.
     explicit TBuffer(TBufferedFile& file);
+    // The same with bytes.size zeroed bytes at bytes.bytes, which the
+    // buffer does not free (MakeWithBytesBehind).
+    TBuffer(TBufferedFile& file, TBytesBehind bytes);
     virtual ~TBuffer();
     TBuffer(const TBuffer&) = delete;
     TBuffer& operator=(const TBuffer&) = delete;
+
+    // A buffer of kind T (constructible from the file and TBytesBehind)
+    // whose GetBufferSize bytes follow the object in one allocation, taken
+    // from memory when given (and serving that size), else from the heap: a
+    // cache that makes a buffer for every record slot a long transaction
+    // touches then allocates once per slot at most. The allocation goes back
+    // where it came from with the buffer; a later change of size moves the
+    // bytes to an allocation of their own.
+    template <class T, class FileKind>
+    static std::unique_ptr<T> MakeWithBytesBehind(FileKind& file, TBufferMemory* memory = nullptr);
 
     // Dirty flag, number and the first min(size, other's size) bytes.
     virtual void Copy(const TBuffer& other);
@@ -60,8 +84,18 @@ class TBuffer {
     // The contents changed since they were read or written.
     bool Dirty = false;
 
+    // The allocation of a MakeWithBytesBehind buffer whose object is at object.
+    static void FreeBytesBehind(void* object);
+
   private:
     friend class TBufferedFile;
+
+    // In front of a MakeWithBytesBehind object: where its allocation came from.
+    static constexpr size_t kBytesBehindHeader = alignof(std::max_align_t);
+    static constexpr size_t kBytesBehindAlign = alignof(std::max_align_t);
+    static void* AllocateBytesBehind(size_t size, TBufferMemory* memory);
+
+    void MoveBytesToHeap();
 
     TBufferedFile& file_;
     uint16_t useCount_ = 0;
@@ -84,6 +118,32 @@ class TBuffer {
     // Place in the file's list of buffers handed out since the last flush,
     // or -1 when not in it.
     int32_t touchedAt_ = -1;
+    // data_ lies behind the object (MakeWithBytesBehind) and is not freed.
+    bool bytesBehind_ = false;
 };
+
+// The dynamic type of a MakeWithBytesBehind buffer: its allocation is given
+// back the way it was taken.
+template <class T>
+class TBytesBehindBuffer final : public T {
+  public:
+    using T::T;
+    static void operator delete(void* object) { TBuffer::FreeBytesBehind(object); }
+};
+
+template <class T, class FileKind>
+std::unique_ptr<T> TBuffer::MakeWithBytesBehind(FileKind& file, TBufferMemory* memory) {
+    using Made = TBytesBehindBuffer<T>;
+    constexpr size_t kObject = (sizeof(Made) + kBytesBehindAlign - 1) / kBytesBehindAlign * kBytesBehindAlign;
+    const int32_t size = file.GetBufferSize();
+    void* object = AllocateBytesBehind(kObject + size_t(size > 0 ? size : 0), memory);
+    try {
+        return std::unique_ptr<T>(
+            ::new (object) Made(file, TBytesBehind{static_cast<uint8_t*>(object) + kObject, size}));
+    } catch (...) {
+        FreeBytesBehind(object);
+        throw;
+    }
+}
 
 }  // namespace qdb

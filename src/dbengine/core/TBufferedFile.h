@@ -151,6 +151,9 @@ class TBufferedFile : public TEngineFile {
   protected:
     // Calls CorruptError, which must not return.
     [[noreturn]] void RaiseCorrupt();
+    // Where the file kind's CreateBuffer may take its buffers' memory from
+    // (TBuffer::MakeWithBytesBehind); it outlives every buffer of the cache.
+    TBufferMemory* BufferMemory() { return &bufferMemory_; }
 
   private:
     // One place of the hash table; number 0 marks a free place.
@@ -216,6 +219,8 @@ class TBufferedFile : public TEngineFile {
     // The buffer nearest the head of the run at the MRU tail that the search
     // went past, or null when that run is empty.
     TBuffer* passedTop_ = nullptr;
+    // Declared before the buffers, whose memory it may hold, so that it goes after them.
+    TBufferMemory bufferMemory_;
     // Owns every buffer in no particular order; slots_ finds them by number.
     // Recycling a buffer moves only pointers.
     std::vector<std::unique_ptr<TBuffer>> pool_;

@@ -154,7 +154,12 @@ void TDataCursor::GetPhysicalField(uint16_t fieldNumber, const uint8_t* record, 
 
 void TDataCursor::PutField(uint16_t fieldNumber, uint8_t* record, const void* value, bool allowComputed,
                            bool isNull) {
-    InternalPutField(*GetFieldDefinition(fieldNumber), record, value, allowComputed, isNull);
+    // A statement puts every value of every row: the usual case, a position
+    // outside alter mode, is found here; GetFieldDefinition answers the rest.
+    const TFieldDefinition& field = !AlterMode && fieldNumber >= 1 && fieldNumber <= fields_.size()
+                                        ? *fields_[fieldNumber - 1u]
+                                        : *GetFieldDefinition(fieldNumber);
+    InternalPutField(field, record, value, allowComputed, isNull);
 }
 
 void TDataCursor::PutPhysicalField(uint16_t fieldNumber, uint8_t* record, const void* value, bool isNull) {
@@ -228,7 +233,13 @@ void TDataCursor::InternalPutField(const TFieldDefinition& field, uint8_t* recor
             *flag = FieldHasValue;
             break;
         default:
-            std::memcpy(data, bytes, field.PhysicalSize);
+            // Integers, dates and floats move as one word, not through the library.
+            if (field.PhysicalSize == 4)
+                std::memcpy(data, bytes, 4);
+            else if (field.PhysicalSize == 8)
+                std::memcpy(data, bytes, 8);
+            else
+                std::memcpy(data, bytes, field.PhysicalSize);
             *flag = FieldHasValue;
             break;
     }

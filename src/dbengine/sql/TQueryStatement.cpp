@@ -1,5 +1,6 @@
 #include "dbengine/sql/TQueryStatement.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstring>
 
@@ -146,38 +147,73 @@ void TQueryStatement::SetMaxNumOfRows(int32_t value) {
 
 // --- Parameters --------------------------------------------------------------------------------
 
+namespace {
+
+// A fixed-size value of the usual sizes moves without a library call: a
+// statement run in a loop copies every parameter on every run.
+void CopyParamValue(uint8_t* to, const uint8_t* from, size_t size) {
+    switch (size) {
+        case 2:
+            std::memcpy(to, from, 2);
+            break;
+        case 4:
+            std::memcpy(to, from, 4);
+            break;
+        case 8:
+            std::memcpy(to, from, 8);
+            break;
+        default:
+            if (size > 0) std::memcpy(to, from, size);
+            break;
+    }
+}
+
+}  // namespace
+
+void TQueryStatement::SetBlobParameter(size_t index, const TFieldDefinition& definition, TExpToken& token,
+                                       std::span<const uint8_t> buffer) {
+    if (size_t(definition.Offset) + 1 + kBlobParamSize > buffer.size()) InvalidParameterBuffer(index);
+    const uint8_t* flag = buffer.data() + definition.Offset;
+    const uint8_t* value = flag + 1;
+    token.DataType = definition.DataType;
+    token.SubType = definition.SubType;
+    token.IsNull = *flag == 0;
+    const uint32_t length = ReadUInt32(value);
+    const uint8_t* bytes = GetParamDataFromHandle(ReadUInt32(value + 4));
+    // Checked for a NULL value too: its length still sizes the token.
+    if ((bytes == nullptr && length > 0) || length >= uint32_t(INT32_MAX)) {
+        ExecuteError("Invalid BLOB value for parameter " + std::to_string(index + 1));
+    }
+    const bool memo = definition.SubType == NativeSubType::Memo;
+    token.SetDataSize(static_cast<int32_t>(memo ? length + 1 : length));
+    token.Scale = 0;
+    if (bytes != nullptr && length > 0) std::memcpy(token.ValueBuffer.get(), bytes, length);
+    if (memo) token.ValueBuffer[length] = 0;
+}
+
+void TQueryStatement::InvalidParameterBuffer(size_t index) const {
+    ExecuteError("Invalid parameter buffer for parameter " + std::to_string(index + 1));
+}
+
 void TQueryStatement::SetStatementParameters(uint16_t paramCount, const TFieldDefinition* const* definitions,
                                              std::span<const uint8_t> buffer) {
-    for (size_t i = 0; i < paramCount && i < Params.size(); ++i) {
+    const size_t count = std::min<size_t>(paramCount, Params.size());
+    for (size_t i = 0; i < count; ++i) {
         const TFieldDefinition& definition = *definitions[i];
         TExpToken& token = *Params[i];
-        const size_t valueSize =
-            definition.DataType == NativeType::Blob ? kBlobParamSize : size_t(definition.PhysicalSize);
-        if (size_t(definition.Offset) + 1 + valueSize > buffer.size()) {
-            ExecuteError("Invalid parameter buffer for parameter " + std::to_string(i + 1));
+        if (definition.DataType == NativeType::Blob) {
+            SetBlobParameter(i, definition, token, buffer);
+            continue;
         }
+        const size_t valueSize = definition.PhysicalSize;
+        if (size_t(definition.Offset) + 1 + valueSize > buffer.size()) InvalidParameterBuffer(i);
         const uint8_t* flag = buffer.data() + definition.Offset;
-        const uint8_t* value = flag + 1;
         token.DataType = definition.DataType;
         token.SubType = definition.SubType;
         token.IsNull = *flag == 0;
-        if (definition.DataType == NativeType::Blob) {
-            const uint32_t length = ReadUInt32(value);
-            const uint8_t* bytes = GetParamDataFromHandle(ReadUInt32(value + 4));
-            // Checked for a NULL value too: its length still sizes the token.
-            if ((bytes == nullptr && length > 0) || length >= uint32_t(INT32_MAX)) {
-                ExecuteError("Invalid BLOB value for parameter " + std::to_string(i + 1));
-            }
-            const bool memo = definition.SubType == NativeSubType::Memo;
-            token.SetDataSize(static_cast<int32_t>(memo ? length + 1 : length));
-            token.Scale = 0;
-            if (bytes != nullptr && length > 0) std::memcpy(token.ValueBuffer.get(), bytes, length);
-            if (memo) token.ValueBuffer[length] = 0;
-        } else {
-            token.SetDataSize(definition.PhysicalSize);
-            token.Scale = definition.PhysicalScale;
-            if (valueSize > 0) std::memcpy(token.ValueBuffer.get(), value, valueSize);
-        }
+        if (token.DataSize != int32_t(valueSize)) token.SetDataSize(int32_t(valueSize));
+        token.Scale = definition.PhysicalScale;
+        CopyParamValue(token.ValueBuffer.get(), flag + 1, valueSize);
     }
 }
 
@@ -202,7 +238,7 @@ TDataCursor* TQueryStatement::ExecuteStatement(uint16_t paramCount, const TField
     if (GetIsRemote()) return RemoteExecute(paramCount, definitions, buffer, aborted);
     if (!query_) ExecuteError("No SQL statement available");
     if (paramCount > 0) SetStatementParameters(paramCount, definitions, buffer);
-    PlanStatement();
+    if (!queryPrepared_) PlanStatement();
     PlanLines.clear();
     RowsAffected = 0;
     ExecutionTime = 0;
@@ -215,26 +251,6 @@ TDataCursor* TQueryStatement::ExecuteStatement(uint16_t paramCount, const TField
 }
 
 // --- Callbacks ---------------------------------------------------------------------------------
-
-void TQueryStatement::SetAbortProgressCallback(uint32_t userData, TAbortProgressCallback* callback) {
-    abortProgress_ = {userData, callback};
-}
-
-void TQueryStatement::SetProgressCallback(uint32_t userData, TCursorProgressCallback* callback) {
-    progress_ = {userData, callback};
-}
-
-void TQueryStatement::SetSteppedProgressCallback(uint32_t userData, TSteppedProgressCallback* callback) {
-    steppedProgress_ = {userData, callback};
-}
-
-void TQueryStatement::SetDataLostCallback(uint32_t userData, TDataLostCallback* callback) {
-    dataLost_ = {userData, callback};
-}
-
-void TQueryStatement::SetLogCallback(uint32_t userData, TLogCallback* callback) {
-    log_ = {userData, callback};
-}
 
 void TQueryStatement::DoAbortProgress(uint16_t percentDone, bool& abort) {
     if (abortProgress_.Callback) abortProgress_.Callback(abortProgress_.UserData, percentDone, abort);

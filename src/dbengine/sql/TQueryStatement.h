@@ -78,12 +78,21 @@ class TQueryStatement : public TSafeObject, public TSqlStatementServices, public
     TDataCursor* ExecuteStatement(uint16_t paramCount, const TFieldDefinition* const* definitions,
                                   std::span<const uint8_t> buffer, bool* aborted = nullptr);
 
-    void SetAbortProgressCallback(uint32_t userData, TAbortProgressCallback* callback);
-    void SetProgressCallback(uint32_t userData, TCursorProgressCallback* callback);
-    void SetSteppedProgressCallback(uint32_t userData, TSteppedProgressCallback* callback);
-    void SetDataLostCallback(uint32_t userData, TDataLostCallback* callback);
+    // Set and cleared around every run of a query component's statement.
+    void SetAbortProgressCallback(uint32_t userData, TAbortProgressCallback* callback) {
+        abortProgress_ = {userData, callback};
+    }
+    void SetProgressCallback(uint32_t userData, TCursorProgressCallback* callback) {
+        progress_ = {userData, callback};
+    }
+    void SetSteppedProgressCallback(uint32_t userData, TSteppedProgressCallback* callback) {
+        steppedProgress_ = {userData, callback};
+    }
+    void SetDataLostCallback(uint32_t userData, TDataLostCallback* callback) {
+        dataLost_ = {userData, callback};
+    }
     bool HasDataLostCallback() const { return dataLost_.Callback != nullptr; }
-    void SetLogCallback(uint32_t userData, TLogCallback* callback);
+    void SetLogCallback(uint32_t userData, TLogCallback* callback) { log_ = {userData, callback}; }
     void DoAbortProgress(uint16_t percentDone, bool& abort);
     void DoProgress(uint16_t percentDone);
     void DoSteppedProgress(std::string_view step, uint16_t percentDone);
@@ -128,6 +137,10 @@ class TQueryStatement : public TSafeObject, public TSqlStatementServices, public
     uint32_t RemoteHandle = 0;
 
   private:
+    void SetBlobParameter(size_t index, const TFieldDefinition& definition, TExpToken& token,
+                          std::span<const uint8_t> buffer);
+    [[noreturn]] void InvalidParameterBuffer(size_t index) const;
+
     // --- Remote branches (TQueryStatement_Remote.cpp) ---------------------------------
     void RemoteCreate();
     void RemoteReset();

@@ -26,9 +26,8 @@ void TCollectionItem::Changed(bool allItems) {
         collection_->Update(allItems ? nullptr : this);
 }
 
-TCollectionItem* TCollection::Items(int index) const {
-    if (index < 0 || index >= Count()) throw Exception(Format(SListIndexError, {std::to_string(index)}));
-    return items_[static_cast<size_t>(index)].get();
+void TCollection::RaiseIndexError(int index) {
+    throw Exception(Format(SListIndexError, {std::to_string(index)}));
 }
 
 TCollectionItem* TCollection::Add() {

@@ -39,7 +39,11 @@ class TCollection : public TObject {
     TCollection& operator=(const TCollection&) = delete;
 
     int Count() const { return static_cast<int>(items_.size()); }
-    TCollectionItem* Items(int index) const;
+    // Inline: statements run in a loop look their parameters up by walking the items.
+    TCollectionItem* Items(int index) const {
+        if (index < 0 || index >= Count()) RaiseIndexError(index);
+        return items_[static_cast<size_t>(index)].get();
+    }
     // Adds a new item made by CreateItem.
     TCollectionItem* Add();
     TCollectionItem* Insert(int index);
@@ -57,6 +61,7 @@ class TCollection : public TObject {
 
   private:
     friend class TCollectionItem;
+    [[noreturn]] static void RaiseIndexError(int index);
     void Changed();
     std::vector<std::unique_ptr<TCollectionItem>> items_;
     int updateCount_ = 0;

@@ -162,6 +162,15 @@ TEST(NativeParams, ARefilledFormEqualsAFreshOne) {
             p.CreateParam(vcl::ftInteger, "A", vcl::ptInput)->SetAsInteger(10);
             p.CreateParam(vcl::ftInteger, "a", vcl::ptInput)->SetAsInteger(11);
         },
+        // Same names and sizes, other types: the layout is not kept.
+        [](TQDBParams& p) {
+            p.CreateParam(vcl::ftDate, "A", vcl::ptInput)->SetAsDate(45002);
+            p.CreateParam(vcl::ftInteger, "a", vcl::ptInput)->SetAsInteger(12);
+        },
+        [](TQDBParams& p) {
+            p.CreateParam(vcl::ftAutoInc, "A", vcl::ptInput)->SetValue(vcl::Variant(int32_t(13)));
+            p.CreateParam(vcl::ftInteger, "a", vcl::ptInput)->Clear();
+        },
         [](TQDBParams& p) {
             p.CreateParam(vcl::ftLargeint, "A", vcl::ptInput)->SetValue(vcl::Variant(int64_t(1) << 40));
             p.CreateParam(vcl::ftDate, "B", vcl::ptInput)->SetAsDate(45000);

@@ -51,7 +51,10 @@ class FakeDataFile : public TBufferedFile {
   public:
     FakeDataFile(TDataEngine& engine, FakeTable& table) : TBufferedFile(engine, table) {}
 
-    std::unique_ptr<TBuffer> CreateBuffer() override { return std::make_unique<TBuffer>(*this); }
+    std::unique_ptr<TBuffer> CreateBuffer() override {
+        if (bytesBehind) return TBuffer::MakeWithBytesBehind<TBuffer>(*this, BufferMemory());
+        return std::make_unique<TBuffer>(*this);
+    }
     void CorruptError() override { Engine().RaiseError(QDB_FILECORRUPT, {}, {}, "Tests", "Kassa"); }
     void CheckMaxBuffers() override {}
     void IncNextBuffer() override { ++blocksUsed; }
@@ -96,6 +99,8 @@ class FakeDataFile : public TBufferedFile {
     }
 
     int32_t capacity = 16;
+    // Buffers are made as the record cache makes them, their bytes behind the object.
+    bool bytesBehind = false;
     int32_t blocksUsed = 0;
     int32_t updateCounter = 0;
 
@@ -860,6 +865,55 @@ TEST_F(BufferCache, ClosingDropsEveryBufferUnwritten) {
     EXPECT_EQ(file_.CachedBufferCount(), 0);
     EXPECT_EQ(file_.MRUHead(), nullptr);
     EXPECT_EQ(OnDisk(2), BlockImage(2));
+}
+
+// A buffer whose bytes lie behind it keeps them through every change of size.
+TEST_F(BufferCache, BytesBehindABufferSurviveItsChangesOfSize) {
+    file_.bytesBehind = true;
+    for (int32_t size : {3 * kBlockSize, 16, kBlockSize}) {
+        SCOPED_TRACE(size);
+        file_.FreeBuffers();
+        TBuffer* buffer = Touch(3);
+        ASSERT_EQ(Contents(buffer), BlockImage(3));
+        buffer->SetSize(size);
+        const std::string kept = BlockImage(3).substr(0, size_t(std::min(size, kBlockSize)));
+        EXPECT_EQ(Contents(buffer).substr(0, kept.size()), kept);
+        EXPECT_EQ(Contents(buffer).substr(kept.size()), std::string(size_t(size) - kept.size(), '\0'));
+        buffer->SetSize(kBlockSize);
+    }
+    TBuffer* buffer = Touch(4);
+    buffer->ResizeFileBuffer(4 * kBlockSize);
+    EXPECT_EQ(Contents(buffer), BlockImage(4));
+    EXPECT_GE(buffer->Allocated(), 4 * kBlockSize);
+    file_.FreeBuffers();
+    EXPECT_EQ(Contents(Touch(4)), BlockImage(4));
+}
+
+// Buffers dropped in a long transaction are reused for new blocks, which
+// start empty, whichever way their bytes were allocated.
+TEST_F(BufferCache, ANewBlockNeverShowsTheBytesOfADroppedOne) {
+    for (bool behind : {false, true}) {
+        SCOPED_TRACE(behind);
+        file_.bytesBehind = behind;
+        file_.blocksUsed = 20;
+        table_.inTransaction = true;
+        file_.capacity = 4;
+        file_.InitializeBuffers();
+        for (int32_t n = 1; n <= 20; ++n) MakeDirty(n, 'x');
+        file_.DiscardBuffersFrom(1);
+        file_.FreeBuffers();
+        for (int32_t n = 21; n <= 60; ++n) {
+            TBuffer* buffer = nullptr;
+            ASSERT_TRUE(file_.GetBuffer(&cursor_, 0, n, false, kDirectionNone, buffer));
+            EXPECT_EQ(Contents(buffer), std::string(size_t(kBlockSize), '\0')) << n;
+            std::memset(buffer->Data(), 'y', size_t(kBlockSize));
+            buffer->Dirty = true;
+            file_.PutBuffer(buffer);
+        }
+        file_.DiscardBuffersFrom(21);
+        file_.FreeBuffers();
+        table_.inTransaction = false;
+    }
 }
 
 TEST(TableFileServices, CacheCapacityFollowsTheEngineLimits) {

@@ -312,8 +312,9 @@ bool TDataFile::UnlockSemaphore(int32_t slot) {
 
 // --- Cache parameters --------------------------------------------------------------------------
 
+// A long transaction makes a cache buffer for every record slot it touches.
 std::unique_ptr<TBuffer> TDataFile::CreateBuffer() {
-    return std::make_unique<TRecord>(*this);
+    return TBuffer::MakeWithBytesBehind<TRecord>(*this, BufferMemory());
 }
 
 void TDataFile::CorruptError() {

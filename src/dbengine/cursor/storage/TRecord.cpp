@@ -37,6 +37,8 @@ void PutRecordHash(uint8_t* record, const TMD5Digest& hash) {
 
 TRecord::TRecord(TDataFile& file) : TBuffer(file), dataFile_(file) {}
 
+TRecord::TRecord(TDataFile& file, TBytesBehind bytes) : TBuffer(file, bytes), dataFile_(file) {}
+
 void TRecord::SetStatus(uint8_t status) {
     PutRecordStatus(Data(), status);
     Dirty = true;

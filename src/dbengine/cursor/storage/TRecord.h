@@ -40,6 +40,8 @@ void PutRecordHash(uint8_t* record, const TMD5Digest& hash);
 class TRecord : public TBuffer {
   public:
     explicit TRecord(TDataFile& file);
+    // For TBuffer::MakeWithBytesBehind.
+    TRecord(TDataFile& file, TBytesBehind bytes);
 
     // Every setter except SetOriginalNumber marks the buffer dirty.
     uint8_t GetStatus() const { return GetRecordStatus(Data()); }
