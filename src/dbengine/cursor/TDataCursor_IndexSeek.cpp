@@ -3,6 +3,7 @@
 // index that collects record numbers instead of setting bits, and the read of
 // one record by its physical number.
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -53,6 +54,14 @@ namespace {
 
 // Branch pages a cursor's walks keep copies of: one index cache's worth.
 constexpr size_t kHeldBranchPages = 16;
+
+// Bytes kept past a stored leaf, so that any key in it can be loaded as one
+// word of eight bytes.
+constexpr size_t kStoredLeafSlack = 8;
+
+int32_t StoredPageSize(const std::vector<uint8_t>& leaf) {
+    return int32_t(leaf.size() > kStoredLeafSlack ? leaf.size() - kStoredLeafSlack : 0);
+}
 
 }  // namespace
 
@@ -147,7 +156,7 @@ bool TDataCursor::ReadStoredLeaf(int32_t number, bool& restart) {
     }
     TIndexFile& file = IndexFile();
     const int32_t size = file.GetPageSize();
-    storedLeaf_.resize(size_t(size));
+    storedLeaf_.assign(size_t(size) + kStoredLeafSlack, 0);
     if (file.ReadBlocksUncached(number, 1, storedLeaf_.data()) != size) return false;
     storedLeafNumber_ = number;
     storedLeafIndex_ = indexPos_;
@@ -155,6 +164,66 @@ bool TDataCursor::ReadStoredLeaf(int32_t number, bool& restart) {
     storedLeafWrites_ = file.Writes();
     return true;
 }
+
+namespace {
+
+// A short key of a stored leaf as its order number, loaded as one word: the
+// leaf's slack keeps the load inside the buffer.
+class TStoredShortKeys {
+  public:
+    explicit TStoredShortKeys(uint16_t length)
+        : shift_(unsigned(TShortKeyOrder::kMaxLength - length) * 8u), order_(true, length) {}
+    uint64_t Value(const uint8_t* key) const {
+        if constexpr (std::endian::native == std::endian::little) {
+            uint64_t word = 0;
+            std::memcpy(&word, key, sizeof word);
+            return __builtin_bswap64(word) >> shift_;
+        } else {
+            return order_.Value(key);
+        }
+    }
+
+  private:
+    unsigned shift_;
+    TShortKeyOrder order_;
+};
+
+// The walk's keys in one stored leaf, below telling a key below low and
+// notAbove one not above high. False when the leaf does not hold the first
+// key not below low (its first key below low, its last not). Keys that come
+// in ascending runs find it just after where the last walk ended (hint): the
+// search widens from there. atEnd: the walk ran past the leaf's last key.
+template <typename Below, typename NotAbove>
+bool WalkStoredLeaf(const TPage::TStoredLeaf& leaf, int32_t& hint, Below below, NotAbove notAbove,
+                    std::vector<int32_t>& records, bool& atEnd) {
+    const int32_t count = leaf.Count;
+    if (count == 0 || !below(leaf.Key(1)) || below(leaf.Key(count))) return false;
+    int32_t first = 2, last = count;
+    if (hint > 2 && hint <= count && below(leaf.Key(hint - 1))) {
+        first = hint;
+        int32_t step = 1, bound = first;
+        while (bound < count && below(leaf.Key(bound))) {
+            first = bound + 1;
+            step *= 2;
+            bound = std::min(count, first + step - 1);
+        }
+        last = bound;
+    }
+    while (first < last) {
+        const int32_t middle = (first + last) / 2;
+        if (below(leaf.Key(middle)))
+            first = middle + 1;
+        else
+            last = middle;
+    }
+    int32_t at = first;
+    for (; at <= count && notAbove(leaf.Key(at)); ++at) records.push_back(leaf.RecordNumber(at));
+    hint = at;
+    atEnd = at > count;
+    return true;
+}
+
+}  // namespace
 
 // The walk when it lies inside the stored leaf: its first key below low, and
 // its last key above high or no leaf to its right. False, with records empty,
@@ -168,46 +237,24 @@ bool TDataCursor::CollectFromStoredLeaf(const uint8_t* low, const uint8_t* high,
         file.CachedBuffer(storedLeafNumber_) != nullptr || !StoredLeafAllowed())
         return false;
     TPage::TStoredLeaf leaf;
-    if (!TPage::ViewStoredLeaf(storedLeaf_.data(), int32_t(storedLeaf_.size()), keySize_, leaf)) return false;
-    const int32_t count = leaf.Count;
+    if (!TPage::ViewStoredLeaf(storedLeaf_.data(), StoredPageSize(storedLeaf_), keySize_, leaf)) return false;
     // Keys are compared with low and high only: their numbers are taken once.
     const TShortKeyOrder order(plainKeyCompare_ && indexPos_ != kTextIndexNumber, keySize_);
-    const uint64_t lowValue = order.Short() ? order.Value(low) : 0;
-    const uint64_t highValue = order.Short() ? order.Value(high) : 0;
-    auto toLow = [&](const uint8_t* key) {
-        return order.Short() ? TShortKeyOrder::Compare(order.Value(key), lowValue)
-                             : CompareKeys(key, low, keySize_);
-    };
-    auto toHigh = [&](const uint8_t* key) {
-        return order.Short() ? TShortKeyOrder::Compare(order.Value(key), highValue)
-                             : CompareKeys(key, high, keySize_);
-    };
-    if (count == 0 || toLow(leaf.Key(1)) >= 0 || toLow(leaf.Key(count)) < 0) return false;
-    // The first key not below low. Keys that come in ascending runs find it
-    // just after where the last walk ended: the search widens from there.
-    int32_t first = 2, last = count;
-    const int32_t hint = storedLeafHint_;
-    if (hint > 2 && hint <= count && toLow(leaf.Key(hint - 1)) < 0) {
-        first = hint;
-        int32_t step = 1, bound = first;
-        while (bound < count && toLow(leaf.Key(bound)) < 0) {
-            first = bound + 1;
-            step *= 2;
-            bound = std::min(count, first + step - 1);
-        }
-        last = bound;
+    bool atEnd = false, inside = false;
+    if (order.Short()) {
+        const TStoredShortKeys keys(keySize_);
+        const uint64_t lowValue = order.Value(low);
+        const uint64_t highValue = order.Value(high);
+        inside = WalkStoredLeaf(
+            leaf, storedLeafHint_, [&](const uint8_t* key) { return keys.Value(key) < lowValue; },
+            [&](const uint8_t* key) { return keys.Value(key) <= highValue; }, records, atEnd);
+    } else {
+        inside = WalkStoredLeaf(
+            leaf, storedLeafHint_, [&](const uint8_t* key) { return CompareKeys(key, low, keySize_) < 0; },
+            [&](const uint8_t* key) { return CompareKeys(key, high, keySize_) <= 0; }, records, atEnd);
     }
-    while (first < last) {
-        const int32_t middle = (first + last) / 2;
-        if (toLow(leaf.Key(middle)) < 0)
-            first = middle + 1;
-        else
-            last = middle;
-    }
-    int32_t at = first;
-    for (; at <= count && toHigh(leaf.Key(at)) <= 0; ++at) records.push_back(leaf.RecordNumber(at));
-    storedLeafHint_ = at;
-    if (at > count && leaf.RightNumber != 0 && !RightLeafStartsAbove(leaf.RightNumber, high)) {
+    if (!inside) return false;
+    if (atEnd && leaf.RightNumber != 0 && !RightLeafStartsAbove(leaf.RightNumber, high)) {
         records.clear();
         return false;
     }
@@ -226,7 +273,7 @@ bool TDataCursor::RightLeafStartsAbove(int32_t right, const uint8_t* high) {
     if (storedLeafStamp_ != stamp || storedLeafWrites_ != writes) return false;
     storedLeafHint_ = 0;
     TPage::TStoredLeaf leaf;
-    if (!TPage::ViewStoredLeaf(storedLeaf_.data(), int32_t(storedLeaf_.size()), keySize_, leaf)) return false;
+    if (!TPage::ViewStoredLeaf(storedLeaf_.data(), StoredPageSize(storedLeaf_), keySize_, leaf)) return false;
     return leaf.Count > 0 && CompareKeys(leaf.Key(1), high, keySize_) > 0;
 }
 
