@@ -98,6 +98,13 @@ class TJoin {
     // padding of the index's other fields, the same for every row while the
     // index and the field are (the table's structure is fixed while it is open).
     struct TSeekPadding {
+        // The index and field of the key, found on the first seek.
+        bool selected = false;
+        uint8_t selectedIndex = 0;
+        uint8_t indexCount = 0;
+        const TFieldDefinition* definition = nullptr;
+        bool caseInsensitive = false;
+        int32_t locale = 0;
         bool valid = false;
         uint8_t index = 0;
         uint16_t keySize = 0;
@@ -107,6 +114,7 @@ class TJoin {
         std::vector<uint8_t> low, high;
     };
     std::vector<TSeekPadding> seekPadding_;  // one per seek key
+    bool SelectSeekIndex(TSeekPadding& key, const TExpToken& term);
     // Builds low and high of an equality with a non-blank constant from the
     // padding kept, or through the cursor, keeping the padding.
     void BuildSeekRange(TSeekPadding& padding, const TFieldDefinition& definition, uint16_t used);

@@ -83,6 +83,29 @@ bool TJoin::CollectSeekTerms(TExpToken* token) {
     return true;
 }
 
+// Puts the cursor on the index of the key's field: the one found first while
+// the table keeps its number of indexes (they change only while the table is
+// open exclusively, which an open statement's cursor rules out).
+bool TJoin::SelectSeekIndex(TSeekPadding& key, const TExpToken& term) {
+    TDataCursor& cursor = *TargetTable->Cursor;
+    const uint8_t count = cursor.GetIndexCount();
+    if (key.selected && key.indexCount == count) {
+        cursor.InternalSetIndexPos(key.selectedIndex);
+        return true;
+    }
+    key.selected = false;
+    const uint16_t fieldNo = term.LeftToken->FieldNo;
+    if (!cursor.ChangeToIndexForFields(fieldNo, term.CaseInsensitive, false)) return false;
+    key.definition = cursor.GetPhysicalFieldDefinition(fieldNo);
+    if (key.definition == nullptr) return false;
+    key.selected = true;
+    key.selectedIndex = cursor.GetIndexPos();
+    key.indexCount = count;
+    key.caseInsensitive = cursor.GetIndexCaseInsensitive();
+    key.locale = int32_t(cursor.GetLocaleIDValue());
+    return true;
+}
+
 bool TJoin::SeekMatches() {
     TDataCursor& cursor = *TargetTable->Cursor;
     TIndexRestore restore(cursor);
@@ -92,24 +115,24 @@ bool TJoin::SeekMatches() {
     std::vector<uint8_t>& high = seekHigh_;
     bool first = true;
     seekPadding_.resize(seekKeys_.size());
+    if (low.size() < TDataCursor::kMaxKeyBufferSize) low.resize(TDataCursor::kMaxKeyBufferSize);
+    if (high.size() < TDataCursor::kMaxKeyBufferSize) high.resize(TDataCursor::kMaxKeyBufferSize);
     for (TExpToken* const& term : seekKeys_) {
-        const TExpToken* field = term->LeftToken.get();
+        TSeekPadding& key = seekPadding_[size_t(&term - seekKeys_.data())];
+        if (!SelectSeekIndex(key, *term)) return false;
         const TExpToken* constant = term->RightToken.get();
-        if (!cursor.ChangeToIndexForFields(field->FieldNo, term->CaseInsensitive, false)) return false;
         // The key range of the equality, built as the filter builds it: a
         // blank constant gives the range of the blank keys.
-        const TFieldDefinition& definition = *cursor.GetPhysicalFieldDefinition(field->FieldNo);
+        const TFieldDefinition& definition = *key.definition;
         const bool blank = constant->IsNull;
         // Keys are compared over the index's key size: only that part is cleared.
-        low.resize(TDataCursor::kMaxKeyBufferSize);
-        high.resize(TDataCursor::kMaxKeyBufferSize);
         const size_t cleared =
             std::min<size_t>(TDataCursor::kMaxKeyBufferSize, size_t(cursor.GetKeySize()) + 1);
         std::fill_n(low.begin(), cleared, uint8_t(0));
         std::fill_n(high.begin(), cleared, uint8_t(0));
         if (!blank) {
-            PrepareDataForIndex(definition, constant->ValueBuffer.get(), low.data(),
-                                cursor.GetIndexCaseInsensitive(), int32_t(cursor.GetLocaleIDValue()));
+            PrepareDataForIndex(definition, constant->ValueBuffer.get(), low.data(), key.caseInsensitive,
+                                key.locale);
             low[0] = 1;
         }
         const uint16_t used = GetIndexedSize(definition);
@@ -117,7 +140,7 @@ bool TJoin::SeekMatches() {
             cursor.BuildRangeFromConstant(eoEQ, definition.DataType, used, 0, low.data(), high.data(), true,
                                           false);
         else
-            BuildSeekRange(seekPadding_[size_t(&term - seekKeys_.data())], definition, used);
+            BuildSeekRange(key, definition, used);
         cursor.CollectIndexedRecords(low.data(), high.data(), found);
         if (!std::is_sorted(found.begin(), found.end())) std::sort(found.begin(), found.end());
         if (first) {
@@ -157,7 +180,7 @@ void TJoin::BuildSeekRange(TSeekPadding& padding, const TFieldDefinition& defini
         return;
     }
     cursor.BuildRangeFromConstant(eoEQ, definition.DataType, used, 0, low, high, false, false);
-    padding = TSeekPadding();
+    padding.valid = false;
     // Kept only where the ends agree on the constant's bytes and the padding fits the buffers.
     const size_t end = std::max<size_t>(from, size_t(keyLength) + 1);
     if (end > seekLow_.size() || !std::equal(low, low + from, high)) return;
