@@ -156,7 +156,8 @@ bool TDataCursor::ReadStoredLeaf(int32_t number, bool& restart) {
     }
     TIndexFile& file = IndexFile();
     const int32_t size = file.GetPageSize();
-    storedLeaf_.assign(size_t(size) + kStoredLeafSlack, 0);
+    storedLeaf_.resize(size_t(size) + kStoredLeafSlack);
+    std::fill_n(storedLeaf_.begin() + size, kStoredLeafSlack, uint8_t(0));
     if (file.ReadBlocksUncached(number, 1, storedLeaf_.data()) != size) return false;
     storedLeafNumber_ = number;
     storedLeafIndex_ = indexPos_;
