@@ -118,6 +118,20 @@ class TJoin {
     // Builds low and high of an equality with a non-blank constant from the
     // padding kept, or through the cursor, keeping the padding.
     void BuildSeekRange(TSeekPadding& padding, const TFieldDefinition& definition, uint16_t used);
+    // The filter's constants bound to a field of another table, each read
+    // straight from that table's current record as a reset of the filter
+    // reads it; direct only while every bound constant of the filter is one.
+    struct TSeekBinding {
+        TExpToken* constant = nullptr;  // in the filter's tree
+        TExpToken* field = nullptr;     // its source expression
+        TSourceTable* table = nullptr;
+        const TFieldDefinition* definition = nullptr;
+    };
+    std::vector<TSeekBinding> seekBindings_;
+    bool seekBindingsDirect_ = false;
+    bool CollectSeekBindings(TExpToken* token);
+    // False when the filter's reset has to bind the constants.
+    bool RebindSeekConstants();
     std::ptrdiff_t seekAt_ = -1;
     int32_t lastSeekRead_ = 0;
 };

@@ -11,9 +11,11 @@
 #include "dbengine/core/FieldCompare.h"
 #include "dbengine/cursor/TDataCursor.h"
 #include "dbengine/error/EngineErrorCodes.h"
+#include "dbengine/sql/TDataQuery.h"
 #include "dbengine/sql/TJoin.h"
 #include "dbengine/sql/TSourceTable.h"
 #include "dbengine/util/NativeTypes.h"
+#include "dbengine/util/expr/ExpRecordSource.h"
 #include "dbengine/util/expr/FilterBuilder.h"
 #include "dbengine/util/expr/TExpressionEvaluator.h"
 
@@ -58,6 +60,72 @@ bool TJoin::StartSeek() {
     }
     seeking_ = true;
     TargetTable->SeekingJoin = this;
+    seekBindings_.clear();
+    seekBindingsDirect_ = CollectSeekBindings(FilterHandle->Expression);
+    if (!seekBindingsDirect_) seekBindings_.clear();
+    return true;
+}
+
+// The bound constants as the filter's reset walks them. A constant is bound
+// directly when its source is a plain field, not a BLOB, of the constant's
+// own type (or text), so that the reset would copy the field's value as read.
+bool TJoin::CollectSeekBindings(TExpToken* token) {
+    if (token == nullptr) return true;
+    switch (token->TokenType) {
+        case etUNARY:
+            return CollectSeekBindings(token->LeftToken.get());
+        case etBINARY:
+        case etCOMPARE:
+            return CollectSeekBindings(token->LeftToken.get()) &&
+                   CollectSeekBindings(token->RightToken.get());
+        case etEXTBINARY:
+        case etFUNC:
+            for (TExpToken* argument : token->Arguments())
+                if (!CollectSeekBindings(argument)) return false;
+            return true;
+        case etCONST:
+            break;
+        default:
+            return true;
+    }
+    TExpToken* source = token->SourceExpression;
+    if (source == nullptr) return true;
+    if (source->TokenType != etFIELD) return false;
+    // The table the query's field reader would take.
+    TDataQuery& query = Query();
+    TSourceTable* table = nullptr;
+    for (const auto& candidate : query.SourceTables)
+        if (static_cast<TExpFieldSource*>(candidate.get()) == source->FieldSource) {
+            if (candidate->AliasName == source->TableName) table = candidate.get();
+            break;
+        }
+    if (table == nullptr) table = query.FindSourceTable(source->TableName);
+    if (table == nullptr || table == TargetTable || !table->Cursor) return false;
+    const TFieldDefinition* definition = table->Cursor->GetFieldDefinitionByNumber(source->FieldNo);
+    if (definition == nullptr || definition->DataType == NativeType::Blob) return false;
+    if (source->DataType != NativeType::String && source->DataType != token->DataType) return false;
+    seekBindings_.push_back({token, source, table, definition});
+    return true;
+}
+
+bool TJoin::RebindSeekConstants() {
+    if (!seekBindingsDirect_) return false;
+    for (const TSeekBinding& binding : seekBindings_)
+        if (binding.table->RecordBuffer.empty()) return false;
+    for (const TSeekBinding& binding : seekBindings_) {
+        TExpToken& field = *binding.field;
+        field.OutOfRange = false;
+        if (!field.ValueBuffer) field.ResizeValueBuffer(kMinValueBufferSize);
+        field.IsNull = false;
+        // Past the end of a left outer join the fields read as blank.
+        if (binding.table->EOF_ || binding.table->BOF) {
+            field.IsNull = true;
+            std::fill_n(field.ValueBuffer.get(), field.ValueBufferSize, 0);
+        } else {
+            ReadRecordFieldValue(*binding.definition, binding.table->RecordBuffer.data(), field);
+        }
+        binding.constant->CopyValue(field);
+    }
     return true;
 }
 
@@ -248,6 +316,8 @@ void TJoin::StopSeek() {
     seekChecks_.clear();
     seekRecords_.clear();
     seekPadding_.clear();
+    seekBindings_.clear();
+    seekBindingsDirect_ = false;
     seekAt_ = -1;
     lastSeekRead_ = 0;
 }
