@@ -1369,6 +1369,15 @@ class TDataCursor : public TSafeObject,
     uint32_t storedLeafWrites_ = 0;
     // Where the last walk in the stored leaf ended: a search hint, checked before use.
     int32_t storedLeafHint_ = 0;
+    // The last key of the stored leaf's left neighbour (storedLeafLeft_) when
+    // the stored leaf (storedLeafLeftFor_) was read as its right neighbour
+    // under the same update stamp and write count; a walk whose low is above
+    // that key starts in the stored leaf even at its first key.
+    std::vector<uint8_t> storedLeafLeftLast_;
+    int32_t storedLeafLeft_ = 0;
+    int32_t storedLeafLeftFor_ = 0;
+    bool KeepStoredLeafLast(int32_t number);
+    bool StoredLeafLeftBelow(const uint8_t* low);
     bool StoredLeafAllowed();
     bool ReadStoredLeaf(int32_t number, bool& restart);
     bool CollectFromStoredLeaf(const uint8_t* low, const uint8_t* high, std::vector<int32_t>& records);

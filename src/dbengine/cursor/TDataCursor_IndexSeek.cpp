@@ -69,6 +69,7 @@ void TDataCursor::ForgetCollectLeaf() {
     collectLeaf_ = 0;
     seekBranches_.clear();
     storedLeafNumber_ = 0;
+    storedLeafLeftFor_ = 0;
 }
 
 const TPage* TDataCursor::HeldBranch(int32_t number) const {
@@ -148,7 +149,13 @@ bool TDataCursor::StoredLeafAllowed() {
 }
 
 bool TDataCursor::ReadStoredLeaf(int32_t number, bool& restart) {
+    // A leaf read as the right neighbour of the stored one, under the same
+    // update stamp and write count, keeps the neighbour's last key.
+    const bool neighbour = KeepStoredLeafLast(number);
+    const uint32_t stamp = storedLeafStamp_;
+    const uint32_t writes = storedLeafWrites_;
     storedLeafNumber_ = 0;
+    storedLeafLeftFor_ = 0;
     // As a miss of the cache does: a changed table empties the caches first.
     if (InternalReadLockTable()) {
         restart = true;
@@ -163,7 +170,33 @@ bool TDataCursor::ReadStoredLeaf(int32_t number, bool& restart) {
     storedLeafIndex_ = indexPos_;
     storedLeafStamp_ = uint32_t(file.GetLastUpdateStamp());
     storedLeafWrites_ = file.Writes();
+    if (neighbour && stamp == storedLeafStamp_ && writes == storedLeafWrites_) storedLeafLeftFor_ = number;
     return true;
+}
+
+// Copies the stored leaf's last key and number when it is still valid and
+// number is its right neighbour.
+bool TDataCursor::KeepStoredLeafLast(int32_t number) {
+    TIndexFile& file = IndexFile();
+    if (storedLeafNumber_ == 0 || storedLeafIndex_ != indexPos_ ||
+        storedLeafStamp_ != uint32_t(file.GetLastUpdateStamp()) || storedLeafWrites_ != file.Writes() ||
+        file.CachedBuffer(storedLeafNumber_) != nullptr)
+        return false;
+    TPage::TStoredLeaf leaf;
+    if (!TPage::ViewStoredLeaf(storedLeaf_.data(), StoredPageSize(storedLeaf_), keySize_, leaf) ||
+        leaf.Count == 0 || leaf.RightNumber != number)
+        return false;
+    storedLeafLeftLast_.assign(leaf.Key(leaf.Count), leaf.Key(leaf.Count) + keySize_);
+    storedLeafLeft_ = storedLeafNumber_;
+    return true;
+}
+
+// Every key left of the stored leaf is below low: its left neighbour's last
+// key is, and the neighbour is as it was when the stored leaf was read.
+bool TDataCursor::StoredLeafLeftBelow(const uint8_t* low) {
+    return storedLeafLeftFor_ == storedLeafNumber_ && storedLeafLeftLast_.size() == keySize_ &&
+           IndexFile().CachedBuffer(storedLeafLeft_) == nullptr &&
+           CompareKeys(storedLeafLeftLast_.data(), low, keySize_) < 0;
 }
 
 namespace {
@@ -191,16 +224,21 @@ class TStoredShortKeys {
 
 // The walk's keys in one stored leaf, below telling a key below low and
 // notAbove one not above high. False when the leaf does not hold the first
-// key not below low (its first key below low, its last not). Keys that come
+// key not below low (its first key below low or leftBelow telling that every
+// key left of the leaf is, its last key not). Keys that come
 // in ascending runs find it just after where the last walk ended (hint): the
 // search widens from there. atEnd: the walk ran past the leaf's last key.
-template <typename Below, typename NotAbove>
+template <typename Below, typename NotAbove, typename LeftBelow>
 bool WalkStoredLeaf(const TPage::TStoredLeaf& leaf, int32_t& hint, Below below, NotAbove notAbove,
-                    std::vector<int32_t>& records, bool& atEnd) {
+                    LeftBelow leftBelow, std::vector<int32_t>& records, bool& atEnd) {
     const int32_t count = leaf.Count;
-    if (count == 0 || !below(leaf.Key(1)) || below(leaf.Key(count))) return false;
+    if (count == 0 || below(leaf.Key(count))) return false;
     int32_t first = 2, last = count;
-    if (hint > 2 && hint <= count && below(leaf.Key(hint - 1))) {
+    if (!below(leaf.Key(1))) {
+        // The first key is the first not below low when every key left of the leaf is below it.
+        if (!leftBelow()) return false;
+        first = last = 1;
+    } else if (hint > 2 && hint <= count && below(leaf.Key(hint - 1))) {
         first = hint;
         int32_t step = 1, bound = first;
         while (bound < count && below(leaf.Key(bound))) {
@@ -242,17 +280,19 @@ bool TDataCursor::CollectFromStoredLeaf(const uint8_t* low, const uint8_t* high,
     // Keys are compared with low and high only: their numbers are taken once.
     const TShortKeyOrder order(plainKeyCompare_ && indexPos_ != kTextIndexNumber, keySize_);
     bool atEnd = false, inside = false;
+    const auto leftBelow = [&] { return StoredLeafLeftBelow(low); };
     if (order.Short()) {
         const TStoredShortKeys keys(keySize_);
         const uint64_t lowValue = order.Value(low);
         const uint64_t highValue = order.Value(high);
         inside = WalkStoredLeaf(
             leaf, storedLeafHint_, [&](const uint8_t* key) { return keys.Value(key) < lowValue; },
-            [&](const uint8_t* key) { return keys.Value(key) <= highValue; }, records, atEnd);
+            [&](const uint8_t* key) { return keys.Value(key) <= highValue; }, leftBelow, records, atEnd);
     } else {
         inside = WalkStoredLeaf(
             leaf, storedLeafHint_, [&](const uint8_t* key) { return CompareKeys(key, low, keySize_) < 0; },
-            [&](const uint8_t* key) { return CompareKeys(key, high, keySize_) <= 0; }, records, atEnd);
+            [&](const uint8_t* key) { return CompareKeys(key, high, keySize_) <= 0; }, leftBelow, records,
+            atEnd);
     }
     if (!inside) return false;
     if (atEnd && leaf.RightNumber != 0 && !RightLeafStartsAbove(leaf.RightNumber, high)) {
