@@ -993,6 +993,12 @@ class TDataCursor : public TSafeObject,
     // inside it and the index is unchanged since: keys sought in ascending
     // order then skip the descent from the root.
     void CollectIndexedRecords(const uint8_t* low, const uint8_t* high, std::vector<int32_t>& records);
+    // The same walk of index while another index (or physical order) stays
+    // current, answered from the leaf the last walk of index kept, reading
+    // nothing; for short keys that compare byte by byte, once index has been
+    // current. False, with records empty, when the walk needs index made current.
+    bool CollectStoredLeafRecords(uint8_t index, const uint8_t* low, const uint8_t* high,
+                                  std::vector<int32_t>& records);
     void ForgetCollectLeaf();
     // GetPhysicalRecord reading forward for a join's seek: records the cache
     // does not hold come from a window of neighbouring records read from the
@@ -1380,7 +1386,9 @@ class TDataCursor : public TSafeObject,
     bool StoredLeafLeftBelow(const uint8_t* low);
     bool StoredLeafAllowed();
     bool ReadStoredLeaf(int32_t number, bool& restart);
-    bool CollectFromStoredLeaf(const uint8_t* low, const uint8_t* high, std::vector<int32_t>& records);
+    // mayRead: a walk that runs to the leaf's end may read its right neighbour.
+    bool CollectFromStoredLeaf(const uint8_t* low, const uint8_t* high, std::vector<int32_t>& records,
+                               bool mayRead = true);
     bool RightLeafStartsAbove(int32_t right, const uint8_t* high);
     const TPage* HeldBranch(int32_t number) const;
     std::vector<uint8_t> seekWindow_;

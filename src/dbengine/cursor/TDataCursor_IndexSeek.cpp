@@ -268,7 +268,7 @@ bool WalkStoredLeaf(const TPage::TStoredLeaf& leaf, int32_t& hint, Below below, 
 // its last key above high or no leaf to its right. False, with records empty,
 // when the leaf can not answer.
 bool TDataCursor::CollectFromStoredLeaf(const uint8_t* low, const uint8_t* high,
-                                        std::vector<int32_t>& records) {
+                                        std::vector<int32_t>& records, bool mayRead) {
     records.clear();
     TIndexFile& file = IndexFile();
     if (storedLeafNumber_ == 0 || storedLeafIndex_ != indexPos_ ||
@@ -295,7 +295,7 @@ bool TDataCursor::CollectFromStoredLeaf(const uint8_t* low, const uint8_t* high,
             atEnd);
     }
     if (!inside) return false;
-    if (atEnd && leaf.RightNumber != 0 && !RightLeafStartsAbove(leaf.RightNumber, high)) {
+    if (atEnd && leaf.RightNumber != 0 && (!mayRead || !RightLeafStartsAbove(leaf.RightNumber, high))) {
         records.clear();
         return false;
     }
@@ -316,6 +316,58 @@ bool TDataCursor::RightLeafStartsAbove(int32_t right, const uint8_t* high) {
     TPage::TStoredLeaf leaf;
     if (!TPage::ViewStoredLeaf(storedLeaf_.data(), StoredPageSize(storedLeaf_), keySize_, leaf)) return false;
     return leaf.Count > 0 && CompareKeys(leaf.Key(1), high, keySize_) > 0;
+}
+
+namespace {
+
+// Another index's key size and compare for a walk that reads nothing, the
+// cursor's own put back however the walk ends.
+class TStoredWalkKeys {
+  public:
+    TStoredWalkKeys(uint8_t& indexPos, uint16_t& keySize, bool& plainCompare, uint8_t index, uint16_t size)
+        : indexPos_(indexPos),
+          keySize_(keySize),
+          plainCompare_(plainCompare),
+          savedIndexPos_(indexPos),
+          savedKeySize_(keySize),
+          savedPlainCompare_(plainCompare) {
+        indexPos_ = index;
+        keySize_ = size;
+        plainCompare_ = true;
+    }
+    ~TStoredWalkKeys() {
+        indexPos_ = savedIndexPos_;
+        keySize_ = savedKeySize_;
+        plainCompare_ = savedPlainCompare_;
+    }
+    TStoredWalkKeys(const TStoredWalkKeys&) = delete;
+    TStoredWalkKeys& operator=(const TStoredWalkKeys&) = delete;
+
+  private:
+    uint8_t& indexPos_;
+    uint16_t& keySize_;
+    bool& plainCompare_;
+    uint8_t savedIndexPos_;
+    uint16_t savedKeySize_;
+    bool savedPlainCompare_;
+};
+
+}  // namespace
+
+// Only the key size and compare of the index matter to a walk in the stored
+// leaf that reads nothing; byte-compared keys need no key fields.
+bool TDataCursor::CollectStoredLeafRecords(uint8_t index, const uint8_t* low, const uint8_t* high,
+                                           std::vector<int32_t>& records) {
+    records.clear();
+    if (remote_ || !dataTable_ || index >= kIndexDefinitionCount || index == kTextIndexNumber) return false;
+    const TKeyInformation& information = keyInformation_[index];
+    if (!information.Valid || !information.PlainCompare || information.KeySize == 0 ||
+        information.KeySize > TShortKeyOrder::kMaxLength)
+        return false;
+    TReadOperation operation(*this);
+    TStoredWalkKeys keys(indexPos_, keySize_, plainKeyCompare_, index, information.KeySize);
+    if (CompareKeys(low, high, keySize_) > 0) return false;
+    return CollectFromStoredLeaf(low, high, records, false);
 }
 
 void TDataCursor::CollectIndexedRecords(const uint8_t* low, const uint8_t* high,

@@ -105,6 +105,8 @@ class TJoin {
         const TFieldDefinition* definition = nullptr;
         bool caseInsensitive = false;
         int32_t locale = 0;
+        uint16_t selectedKeySize = 0;
+        uint16_t selectedKeyLength = 0;
         bool valid = false;
         uint8_t index = 0;
         uint16_t keySize = 0;
@@ -115,9 +117,18 @@ class TJoin {
     };
     std::vector<TSeekPadding> seekPadding_;  // one per seek key
     bool SelectSeekIndex(TSeekPadding& key, const TExpToken& term);
+    // The key of the term: its constant's bytes, cleared to the key size.
+    void PrepareSeekKey(const TSeekPadding& key, const TExpToken& constant);
+    // A single equality whose index and padding are known, answered from the
+    // leaf the last seek kept without making the index current.
+    bool SeekStoredMatches();
+    void KeepUsedSeekRecords();
     // Builds low and high of an equality with a non-blank constant from the
     // padding kept, or through the cursor, keeping the padding.
     void BuildSeekRange(TSeekPadding& padding, const TFieldDefinition& definition, uint16_t used);
+    // The padding kept answers for this index and field.
+    bool SamePadding(const TSeekPadding& padding, const TFieldDefinition& definition, uint16_t used) const;
+    void ApplySeekPadding(const TSeekPadding& padding, uint16_t used);
     // The filter's constants bound to a field of another table, each read
     // straight from that table's current record as a reset of the filter
     // reads it; direct only while every bound constant of the filter is one.

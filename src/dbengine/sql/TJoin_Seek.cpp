@@ -171,10 +171,55 @@ bool TJoin::SelectSeekIndex(TSeekPadding& key, const TExpToken& term) {
     key.indexCount = count;
     key.caseInsensitive = cursor.GetIndexCaseInsensitive();
     key.locale = int32_t(cursor.GetLocaleIDValue());
+    key.selectedKeySize = cursor.GetKeySize();
+    key.selectedKeyLength = cursor.GetCurrentKeyLength();
     return true;
 }
 
+void TJoin::PrepareSeekKey(const TSeekPadding& key, const TExpToken& constant) {
+    uint8_t* low = seekLow_.data();
+    // Keys are compared over the index's key size: only that part is cleared.
+    const size_t cleared = std::min<size_t>(TDataCursor::kMaxKeyBufferSize, size_t(key.selectedKeySize) + 1);
+    std::fill_n(low, cleared, uint8_t(0));
+    std::fill_n(seekHigh_.data(), cleared, uint8_t(0));
+    if (constant.IsNull) return;
+    PrepareDataForIndex(*key.definition, constant.ValueBuffer.get(), low, key.caseInsensitive, key.locale);
+    low[0] = 1;
+}
+
+bool TJoin::SeekStoredMatches() {
+    if (seekKeys_.size() != 1 || seekPadding_.size() != 1) return false;
+    TSeekPadding& key = seekPadding_[0];
+    const TExpToken& constant = *seekKeys_[0]->RightToken;
+    TDataCursor& cursor = *TargetTable->Cursor;
+    if (!key.selected || !key.valid || constant.IsNull || cursor.GetIndexCount() != key.indexCount)
+        return false;
+    const uint16_t used = GetIndexedSize(*key.definition);
+    if (!SamePadding(key, *key.definition, used)) return false;
+    if (seekLow_.size() < TDataCursor::kMaxKeyBufferSize || seekHigh_.size() < TDataCursor::kMaxKeyBufferSize)
+        return false;
+    PrepareSeekKey(key, constant);
+    ApplySeekPadding(key, used);
+    if (!cursor.CollectStoredLeafRecords(key.selectedIndex, seekLow_.data(), seekHigh_.data(), seekFound_))
+        return false;
+    if (!std::is_sorted(seekFound_.begin(), seekFound_.end()))
+        std::sort(seekFound_.begin(), seekFound_.end());
+    seekRecords_.swap(seekFound_);
+    KeepUsedSeekRecords();
+    return true;
+}
+
+// The filter's bitmap covers the records in use, no more.
+void TJoin::KeepUsedSeekRecords() {
+    const int32_t used = TargetTable->Cursor->GetPhysicalRecordsUsed();
+    seekRecords_.erase(std::remove_if(seekRecords_.begin(), seekRecords_.end(),
+                                      [used](int32_t number) { return number < 1 || number > used; }),
+                       seekRecords_.end());
+    seekAt_ = -1;
+}
+
 bool TJoin::SeekMatches() {
+    if (SeekStoredMatches()) return true;
     TDataCursor& cursor = *TargetTable->Cursor;
     TIndexRestore restore(cursor);
     std::vector<int32_t>& found = seekFound_;
@@ -193,16 +238,7 @@ bool TJoin::SeekMatches() {
         // blank constant gives the range of the blank keys.
         const TFieldDefinition& definition = *key.definition;
         const bool blank = constant->IsNull;
-        // Keys are compared over the index's key size: only that part is cleared.
-        const size_t cleared =
-            std::min<size_t>(TDataCursor::kMaxKeyBufferSize, size_t(cursor.GetKeySize()) + 1);
-        std::fill_n(low.begin(), cleared, uint8_t(0));
-        std::fill_n(high.begin(), cleared, uint8_t(0));
-        if (!blank) {
-            PrepareDataForIndex(definition, constant->ValueBuffer.get(), low.data(), key.caseInsensitive,
-                                key.locale);
-            low[0] = 1;
-        }
+        PrepareSeekKey(key, *constant);
         const uint16_t used = GetIndexedSize(definition);
         if (blank)
             cursor.BuildRangeFromConstant(eoEQ, definition.DataType, used, 0, low.data(), high.data(), true,
@@ -221,32 +257,39 @@ bool TJoin::SeekMatches() {
         }
         first = false;
     }
-    // The filter's bitmap covers the records in use, no more.
-    const int32_t used = cursor.GetPhysicalRecordsUsed();
-    seekRecords_.erase(std::remove_if(seekRecords_.begin(), seekRecords_.end(),
-                                      [used](int32_t number) { return number < 1 || number > used; }),
-                       seekRecords_.end());
-    seekAt_ = -1;
+    KeepUsedSeekRecords();
     return true;
 }
 
 // An equality's range is the constant's key in both ends, each padded past
 // it as the cursor pads: the padding depends on the index alone.
+bool TJoin::SamePadding(const TSeekPadding& padding, const TFieldDefinition& definition,
+                        uint16_t used) const {
+    return padding.valid && padding.index == padding.selectedIndex &&
+           padding.keySize == padding.selectedKeySize && padding.keyLength == padding.selectedKeyLength &&
+           padding.used == used && padding.field == &definition;
+}
+
+void TJoin::ApplySeekPadding(const TSeekPadding& padding, uint16_t used) {
+    uint8_t* low = seekLow_.data();
+    uint8_t* high = seekHigh_.data();
+    const size_t from = size_t(used) + 1;
+    std::copy_n(low, from, high);
+    std::copy(padding.low.begin(), padding.low.end(), low + from);
+    std::copy(padding.high.begin(), padding.high.end(), high + from);
+}
+
+// With the cursor on the key's index.
 void TJoin::BuildSeekRange(TSeekPadding& padding, const TFieldDefinition& definition, uint16_t used) {
+    if (SamePadding(padding, definition, used)) {
+        ApplySeekPadding(padding, used);
+        return;
+    }
     TDataCursor& cursor = *TargetTable->Cursor;
     uint8_t* low = seekLow_.data();
     uint8_t* high = seekHigh_.data();
     const uint16_t keyLength = cursor.GetCurrentKeyLength();
     const size_t from = size_t(used) + 1;
-    const bool same = padding.valid && padding.index == cursor.GetIndexPos() &&
-                      padding.keySize == cursor.GetKeySize() && padding.keyLength == keyLength &&
-                      padding.used == used && padding.field == &definition;
-    if (same) {
-        std::copy_n(low, from, high);
-        std::copy(padding.low.begin(), padding.low.end(), low + from);
-        std::copy(padding.high.begin(), padding.high.end(), high + from);
-        return;
-    }
     cursor.BuildRangeFromConstant(eoEQ, definition.DataType, used, 0, low, high, false, false);
     padding.valid = false;
     // Kept only where the ends agree on the constant's bytes and the padding fits the buffers.

@@ -756,6 +756,29 @@ TEST_F(SelectExecution, JoinSeeksPastTheCacheSeeAnotherProcesssChangesOnTheNextR
                   if ((k > 7000 && k <= 7700) || (k > 14000 && k <= 14350)) return -1;
                   return k > 20000 ? 5 : k;
               }));
+    // On the first field of a short unique key of two the matches of a row run
+    // on into the next leaf.
+    const std::vector<TFieldDefinition> pairs = {Field(1, "A", NativeType::SmallInt),
+                                                 Field(2, "B", NativeType::SmallInt)};
+    CreateIndexedTable(directory_, "R", pairs, {MakeIndex(pairs, "", {1, 2}, true)}, 1024);
+    constexpr int16_t kRun = 30;
+    std::vector<std::string> runs;
+    {
+        TDataCursor cursor(directory_);
+        cursor.SetTableName("R");
+        cursor.OpenCursor();
+        std::vector<uint8_t> row(cursor.GetRecordSize());
+        for (int16_t a = 1; a <= 600; ++a)
+            for (int16_t b = 0; b < kRun; ++b) {
+                cursor.InitRecord(row.data());
+                cursor.PutField(1, row.data(), &a);
+                cursor.PutField(2, row.data(), &b);
+                cursor.AppendRecord(row.data());
+                runs.push_back(std::to_string(a) + "|" + std::to_string(b));
+            }
+    }
+    std::sort(runs.begin(), runs.end());
+    EXPECT_EQ(SortedRows(*Prepare("SELECT D.I, R.B FROM D JOIN R ON D.I = R.A")), runs);
 }
 
 // A filtered scan reads the dense stretches of its set from windows of the
