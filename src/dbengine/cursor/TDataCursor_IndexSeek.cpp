@@ -366,7 +366,7 @@ bool TDataCursor::CollectStoredLeafRecords(uint8_t index, const uint8_t* low, co
         return false;
     TReadOperation operation(*this);
     TStoredWalkKeys keys(indexPos_, keySize_, plainKeyCompare_, index, information.KeySize);
-    if (CompareKeys(low, high, keySize_) > 0) return false;
+    // A low above high finds the first key not below low and none not above high.
     return CollectFromStoredLeaf(low, high, records, false);
 }
 
