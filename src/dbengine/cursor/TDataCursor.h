@@ -1002,6 +1002,12 @@ class TDataCursor : public TSafeObject,
     // inside it and the index is unchanged since: keys sought in ascending
     // order then skip the descent from the root.
     void CollectIndexedRecords(const uint8_t* low, const uint8_t* high, std::vector<int32_t>& records);
+    // The same walk of index while another index (or physical order) stays
+    // current, answered from the leaf the last walk of index kept, reading
+    // nothing; for short keys that compare byte by byte, once index has been
+    // current. False, with records empty, when the walk needs index made current.
+    bool CollectStoredLeafRecords(uint8_t index, const uint8_t* low, const uint8_t* high,
+                                  std::vector<int32_t>& records);
     void ForgetCollectLeaf();
     // GetPhysicalRecord reading forward for a join's seek: records the cache
     // does not hold come from a window of neighbouring records read from the
@@ -1378,9 +1384,20 @@ class TDataCursor : public TSafeObject,
     uint32_t storedLeafWrites_ = 0;
     // Where the last walk in the stored leaf ended: a search hint, checked before use.
     int32_t storedLeafHint_ = 0;
+    // The last key of the stored leaf's left neighbour (storedLeafLeft_) when
+    // the stored leaf (storedLeafLeftFor_) was read as its right neighbour
+    // under the same update stamp and write count; a walk whose low is above
+    // that key starts in the stored leaf even at its first key.
+    std::vector<uint8_t> storedLeafLeftLast_;
+    int32_t storedLeafLeft_ = 0;
+    int32_t storedLeafLeftFor_ = 0;
+    bool KeepStoredLeafLast(int32_t number);
+    bool StoredLeafLeftBelow(const uint8_t* low);
     bool StoredLeafAllowed();
     bool ReadStoredLeaf(int32_t number, bool& restart);
-    bool CollectFromStoredLeaf(const uint8_t* low, const uint8_t* high, std::vector<int32_t>& records);
+    // mayRead: a walk that runs to the leaf's end may read its right neighbour.
+    bool CollectFromStoredLeaf(const uint8_t* low, const uint8_t* high, std::vector<int32_t>& records,
+                               bool mayRead = true);
     bool RightLeafStartsAbove(int32_t right, const uint8_t* high);
     const TPage* HeldBranch(int32_t number) const;
     std::vector<uint8_t> seekWindow_;

@@ -3,6 +3,7 @@
 // index that collects record numbers instead of setting bits, and the read of
 // one record by its physical number.
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -54,12 +55,21 @@ namespace {
 // Branch pages a cursor's walks keep copies of: one index cache's worth.
 constexpr size_t kHeldBranchPages = 16;
 
+// Bytes kept past a stored leaf, so that any key in it can be loaded as one
+// word of eight bytes.
+constexpr size_t kStoredLeafSlack = 8;
+
+int32_t StoredPageSize(const std::vector<uint8_t>& leaf) {
+    return int32_t(leaf.size() > kStoredLeafSlack ? leaf.size() - kStoredLeafSlack : 0);
+}
+
 }  // namespace
 
 void TDataCursor::ForgetCollectLeaf() {
     collectLeaf_ = 0;
     seekBranches_.clear();
     storedLeafNumber_ = 0;
+    storedLeafLeftFor_ = 0;
 }
 
 const TPage* TDataCursor::HeldBranch(int32_t number) const {
@@ -139,7 +149,13 @@ bool TDataCursor::StoredLeafAllowed() {
 }
 
 bool TDataCursor::ReadStoredLeaf(int32_t number, bool& restart) {
+    // A leaf read as the right neighbour of the stored one, under the same
+    // update stamp and write count, keeps the neighbour's last key.
+    const bool neighbour = KeepStoredLeafLast(number);
+    const uint32_t stamp = storedLeafStamp_;
+    const uint32_t writes = storedLeafWrites_;
     storedLeafNumber_ = 0;
+    storedLeafLeftFor_ = 0;
     // As a miss of the cache does: a changed table empties the caches first.
     if (InternalReadLockTable()) {
         restart = true;
@@ -147,50 +163,85 @@ bool TDataCursor::ReadStoredLeaf(int32_t number, bool& restart) {
     }
     TIndexFile& file = IndexFile();
     const int32_t size = file.GetPageSize();
-    storedLeaf_.resize(size_t(size));
+    storedLeaf_.resize(size_t(size) + kStoredLeafSlack);
+    std::fill_n(storedLeaf_.begin() + size, kStoredLeafSlack, uint8_t(0));
     if (file.ReadBlocksUncached(number, 1, storedLeaf_.data()) != size) return false;
     storedLeafNumber_ = number;
     storedLeafIndex_ = indexPos_;
     storedLeafStamp_ = uint32_t(file.GetLastUpdateStamp());
     storedLeafWrites_ = file.Writes();
+    if (neighbour && stamp == storedLeafStamp_ && writes == storedLeafWrites_) storedLeafLeftFor_ = number;
     return true;
 }
 
-// The walk when it lies inside the stored leaf: its first key below low, and
-// its last key above high or no leaf to its right. False, with records empty,
-// when the leaf can not answer.
-bool TDataCursor::CollectFromStoredLeaf(const uint8_t* low, const uint8_t* high,
-                                        std::vector<int32_t>& records) {
-    records.clear();
+// Copies the stored leaf's last key and number when it is still valid and
+// number is its right neighbour.
+bool TDataCursor::KeepStoredLeafLast(int32_t number) {
     TIndexFile& file = IndexFile();
     if (storedLeafNumber_ == 0 || storedLeafIndex_ != indexPos_ ||
         storedLeafStamp_ != uint32_t(file.GetLastUpdateStamp()) || storedLeafWrites_ != file.Writes() ||
-        file.CachedBuffer(storedLeafNumber_) != nullptr || !StoredLeafAllowed())
+        file.CachedBuffer(storedLeafNumber_) != nullptr)
         return false;
     TPage::TStoredLeaf leaf;
-    if (!TPage::ViewStoredLeaf(storedLeaf_.data(), int32_t(storedLeaf_.size()), keySize_, leaf)) return false;
+    if (!TPage::ViewStoredLeaf(storedLeaf_.data(), StoredPageSize(storedLeaf_), keySize_, leaf) ||
+        leaf.Count == 0 || leaf.RightNumber != number)
+        return false;
+    storedLeafLeftLast_.assign(leaf.Key(leaf.Count), leaf.Key(leaf.Count) + keySize_);
+    storedLeafLeft_ = storedLeafNumber_;
+    return true;
+}
+
+// Every key left of the stored leaf is below low: its left neighbour's last
+// key is, and the neighbour is as it was when the stored leaf was read.
+bool TDataCursor::StoredLeafLeftBelow(const uint8_t* low) {
+    return storedLeafLeftFor_ == storedLeafNumber_ && storedLeafLeftLast_.size() == keySize_ &&
+           IndexFile().CachedBuffer(storedLeafLeft_) == nullptr &&
+           CompareKeys(storedLeafLeftLast_.data(), low, keySize_) < 0;
+}
+
+namespace {
+
+// A short key of a stored leaf as its order number, loaded as one word: the
+// leaf's slack keeps the load inside the buffer.
+class TStoredShortKeys {
+  public:
+    explicit TStoredShortKeys(uint16_t length)
+        : shift_(unsigned(TShortKeyOrder::kMaxLength - length) * 8u), order_(true, length) {}
+    uint64_t Value(const uint8_t* key) const {
+        if constexpr (std::endian::native == std::endian::little) {
+            uint64_t word = 0;
+            std::memcpy(&word, key, sizeof word);
+            return __builtin_bswap64(word) >> shift_;
+        } else {
+            return order_.Value(key);
+        }
+    }
+
+  private:
+    unsigned shift_;
+    TShortKeyOrder order_;
+};
+
+// The walk's keys in one stored leaf, below telling a key below low and
+// notAbove one not above high. False when the leaf does not hold the first
+// key not below low (its first key below low or leftBelow telling that every
+// key left of the leaf is, its last key not). Keys that come
+// in ascending runs find it just after where the last walk ended (hint): the
+// search widens from there. atEnd: the walk ran past the leaf's last key.
+template <typename Below, typename NotAbove, typename LeftBelow>
+bool WalkStoredLeaf(const TPage::TStoredLeaf& leaf, int32_t& hint, Below below, NotAbove notAbove,
+                    LeftBelow leftBelow, std::vector<int32_t>& records, bool& atEnd) {
     const int32_t count = leaf.Count;
-    // Keys are compared with low and high only: their numbers are taken once.
-    const TShortKeyOrder order(plainKeyCompare_ && indexPos_ != kTextIndexNumber, keySize_);
-    const uint64_t lowValue = order.Short() ? order.Value(low) : 0;
-    const uint64_t highValue = order.Short() ? order.Value(high) : 0;
-    auto toLow = [&](const uint8_t* key) {
-        return order.Short() ? TShortKeyOrder::Compare(order.Value(key), lowValue)
-                             : CompareKeys(key, low, keySize_);
-    };
-    auto toHigh = [&](const uint8_t* key) {
-        return order.Short() ? TShortKeyOrder::Compare(order.Value(key), highValue)
-                             : CompareKeys(key, high, keySize_);
-    };
-    if (count == 0 || toLow(leaf.Key(1)) >= 0 || toLow(leaf.Key(count)) < 0) return false;
-    // The first key not below low. Keys that come in ascending runs find it
-    // just after where the last walk ended: the search widens from there.
+    if (count == 0 || below(leaf.Key(count))) return false;
     int32_t first = 2, last = count;
-    const int32_t hint = storedLeafHint_;
-    if (hint > 2 && hint <= count && toLow(leaf.Key(hint - 1)) < 0) {
+    if (!below(leaf.Key(1))) {
+        // The first key is the first not below low when every key left of the leaf is below it.
+        if (!leftBelow()) return false;
+        first = last = 1;
+    } else if (hint > 2 && hint <= count && below(leaf.Key(hint - 1))) {
         first = hint;
         int32_t step = 1, bound = first;
-        while (bound < count && toLow(leaf.Key(bound)) < 0) {
+        while (bound < count && below(leaf.Key(bound))) {
             first = bound + 1;
             step *= 2;
             bound = std::min(count, first + step - 1);
@@ -199,15 +250,52 @@ bool TDataCursor::CollectFromStoredLeaf(const uint8_t* low, const uint8_t* high,
     }
     while (first < last) {
         const int32_t middle = (first + last) / 2;
-        if (toLow(leaf.Key(middle)) < 0)
+        if (below(leaf.Key(middle)))
             first = middle + 1;
         else
             last = middle;
     }
     int32_t at = first;
-    for (; at <= count && toHigh(leaf.Key(at)) <= 0; ++at) records.push_back(leaf.RecordNumber(at));
-    storedLeafHint_ = at;
-    if (at > count && leaf.RightNumber != 0 && !RightLeafStartsAbove(leaf.RightNumber, high)) {
+    for (; at <= count && notAbove(leaf.Key(at)); ++at) records.push_back(leaf.RecordNumber(at));
+    hint = at;
+    atEnd = at > count;
+    return true;
+}
+
+}  // namespace
+
+// The walk when it lies inside the stored leaf: its first key below low, and
+// its last key above high or no leaf to its right. False, with records empty,
+// when the leaf can not answer.
+bool TDataCursor::CollectFromStoredLeaf(const uint8_t* low, const uint8_t* high,
+                                        std::vector<int32_t>& records, bool mayRead) {
+    records.clear();
+    TIndexFile& file = IndexFile();
+    if (storedLeafNumber_ == 0 || storedLeafIndex_ != indexPos_ ||
+        storedLeafStamp_ != uint32_t(file.GetLastUpdateStamp()) || storedLeafWrites_ != file.Writes() ||
+        file.CachedBuffer(storedLeafNumber_) != nullptr || !StoredLeafAllowed())
+        return false;
+    TPage::TStoredLeaf leaf;
+    if (!TPage::ViewStoredLeaf(storedLeaf_.data(), StoredPageSize(storedLeaf_), keySize_, leaf)) return false;
+    // Keys are compared with low and high only: their numbers are taken once.
+    const TShortKeyOrder order(plainKeyCompare_ && indexPos_ != kTextIndexNumber, keySize_);
+    bool atEnd = false, inside = false;
+    const auto leftBelow = [&] { return StoredLeafLeftBelow(low); };
+    if (order.Short()) {
+        const TStoredShortKeys keys(keySize_);
+        const uint64_t lowValue = order.Value(low);
+        const uint64_t highValue = order.Value(high);
+        inside = WalkStoredLeaf(
+            leaf, storedLeafHint_, [&](const uint8_t* key) { return keys.Value(key) < lowValue; },
+            [&](const uint8_t* key) { return keys.Value(key) <= highValue; }, leftBelow, records, atEnd);
+    } else {
+        inside = WalkStoredLeaf(
+            leaf, storedLeafHint_, [&](const uint8_t* key) { return CompareKeys(key, low, keySize_) < 0; },
+            [&](const uint8_t* key) { return CompareKeys(key, high, keySize_) <= 0; }, leftBelow, records,
+            atEnd);
+    }
+    if (!inside) return false;
+    if (atEnd && leaf.RightNumber != 0 && (!mayRead || !RightLeafStartsAbove(leaf.RightNumber, high))) {
         records.clear();
         return false;
     }
@@ -226,8 +314,60 @@ bool TDataCursor::RightLeafStartsAbove(int32_t right, const uint8_t* high) {
     if (storedLeafStamp_ != stamp || storedLeafWrites_ != writes) return false;
     storedLeafHint_ = 0;
     TPage::TStoredLeaf leaf;
-    if (!TPage::ViewStoredLeaf(storedLeaf_.data(), int32_t(storedLeaf_.size()), keySize_, leaf)) return false;
+    if (!TPage::ViewStoredLeaf(storedLeaf_.data(), StoredPageSize(storedLeaf_), keySize_, leaf)) return false;
     return leaf.Count > 0 && CompareKeys(leaf.Key(1), high, keySize_) > 0;
+}
+
+namespace {
+
+// Another index's key size and compare for a walk that reads nothing, the
+// cursor's own put back however the walk ends.
+class TStoredWalkKeys {
+  public:
+    TStoredWalkKeys(uint8_t& indexPos, uint16_t& keySize, bool& plainCompare, uint8_t index, uint16_t size)
+        : indexPos_(indexPos),
+          keySize_(keySize),
+          plainCompare_(plainCompare),
+          savedIndexPos_(indexPos),
+          savedKeySize_(keySize),
+          savedPlainCompare_(plainCompare) {
+        indexPos_ = index;
+        keySize_ = size;
+        plainCompare_ = true;
+    }
+    ~TStoredWalkKeys() {
+        indexPos_ = savedIndexPos_;
+        keySize_ = savedKeySize_;
+        plainCompare_ = savedPlainCompare_;
+    }
+    TStoredWalkKeys(const TStoredWalkKeys&) = delete;
+    TStoredWalkKeys& operator=(const TStoredWalkKeys&) = delete;
+
+  private:
+    uint8_t& indexPos_;
+    uint16_t& keySize_;
+    bool& plainCompare_;
+    uint8_t savedIndexPos_;
+    uint16_t savedKeySize_;
+    bool savedPlainCompare_;
+};
+
+}  // namespace
+
+// Only the key size and compare of the index matter to a walk in the stored
+// leaf that reads nothing; byte-compared keys need no key fields.
+bool TDataCursor::CollectStoredLeafRecords(uint8_t index, const uint8_t* low, const uint8_t* high,
+                                           std::vector<int32_t>& records) {
+    records.clear();
+    if (remote_ || !dataTable_ || index >= kIndexDefinitionCount || index == kTextIndexNumber) return false;
+    const TKeyInformation& information = keyInformation_[index];
+    if (!information.Valid || !information.PlainCompare || information.KeySize == 0 ||
+        information.KeySize > TShortKeyOrder::kMaxLength)
+        return false;
+    TReadOperation operation(*this);
+    TStoredWalkKeys keys(indexPos_, keySize_, plainKeyCompare_, index, information.KeySize);
+    // A low above high finds the first key not below low and none not above high.
+    return CollectFromStoredLeaf(low, high, records, false);
 }
 
 void TDataCursor::CollectIndexedRecords(const uint8_t* low, const uint8_t* high,

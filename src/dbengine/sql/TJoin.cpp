@@ -157,7 +157,8 @@ TExpToken* TJoin::BuildNextJoinFilter(TExpToken* token) {
                 SetLeft(copy, convert(token->RightToken.get()));
                 SetRight(copy, bound(*token->RightToken.get(), token->LeftToken.get()));
                 ReverseBinaryOperator(copy);
-                if (IsCaseInsensitiveToken(token->LeftToken.get()) && IsCaseInsensitiveToken(token->RightToken.get()) &&
+                if (IsCaseInsensitiveToken(token->LeftToken.get()) &&
+                    IsCaseInsensitiveToken(token->RightToken.get()) &&
                     token->LeftToken->TokenOperator == token->RightToken->TokenOperator)
                     copy->CaseInsensitive = true;
                 return copy;
@@ -205,10 +206,16 @@ void TJoin::BuildJoinFilter() {
     TDataCursor& cursor = *TargetTable->Cursor;
     if (FilterHandle != nullptr) {
         if (seeking_) {
-            FilterHandle->ResetFilterExpression(nullptr, &query, TDataQuery::EvaluateResetFieldData,
-                                                query.LocaleID);
+            const bool rebound = RebindSeekConstants();
+            if (!rebound)
+                FilterHandle->ResetFilterExpression(nullptr, &query, TDataQuery::EvaluateResetFieldData,
+                                                    query.LocaleID);
             if (SeekMatches()) return;
-            // The index went away under the statement: the filter answers from here on.
+            // The index went away under the statement: the filter answers from
+            // here on, its evaluation reset to this binding.
+            if (rebound)
+                FilterHandle->ResetFilterExpression(nullptr, &query, TDataQuery::EvaluateResetFieldData,
+                                                    query.LocaleID);
             StopSeek();
             cursor.ActivateFilter(FilterHandle);
             return;

@@ -98,6 +98,15 @@ class TJoin {
     // padding of the index's other fields, the same for every row while the
     // index and the field are (the table's structure is fixed while it is open).
     struct TSeekPadding {
+        // The index and field of the key, found on the first seek.
+        bool selected = false;
+        uint8_t selectedIndex = 0;
+        uint8_t indexCount = 0;
+        const TFieldDefinition* definition = nullptr;
+        bool caseInsensitive = false;
+        int32_t locale = 0;
+        uint16_t selectedKeySize = 0;
+        uint16_t selectedKeyLength = 0;
         bool valid = false;
         uint8_t index = 0;
         uint16_t keySize = 0;
@@ -107,9 +116,33 @@ class TJoin {
         std::vector<uint8_t> low, high;
     };
     std::vector<TSeekPadding> seekPadding_;  // one per seek key
+    bool SelectSeekIndex(TSeekPadding& key, const TExpToken& term);
+    // The key of the term: its constant's bytes, cleared to the key size.
+    void PrepareSeekKey(const TSeekPadding& key, const TExpToken& constant);
+    // A single equality whose index and padding are known, answered from the
+    // leaf the last seek kept without making the index current.
+    bool SeekStoredMatches();
+    void KeepUsedSeekRecords();
     // Builds low and high of an equality with a non-blank constant from the
     // padding kept, or through the cursor, keeping the padding.
     void BuildSeekRange(TSeekPadding& padding, const TFieldDefinition& definition, uint16_t used);
+    // The padding kept answers for this index and field.
+    bool SamePadding(const TSeekPadding& padding, const TFieldDefinition& definition, uint16_t used) const;
+    void ApplySeekPadding(const TSeekPadding& padding, uint16_t used);
+    // The filter's constants bound to a field of another table, each read
+    // straight from that table's current record as a reset of the filter
+    // reads it; direct only while every bound constant of the filter is one.
+    struct TSeekBinding {
+        TExpToken* constant = nullptr;  // in the filter's tree
+        TExpToken* field = nullptr;     // its source expression
+        TSourceTable* table = nullptr;
+        const TFieldDefinition* definition = nullptr;
+    };
+    std::vector<TSeekBinding> seekBindings_;
+    bool seekBindingsDirect_ = false;
+    bool CollectSeekBindings(TExpToken* token);
+    // False when the filter's reset has to bind the constants.
+    bool RebindSeekConstants();
     std::ptrdiff_t seekAt_ = -1;
     int32_t lastSeekRead_ = 0;
 };

@@ -11,9 +11,11 @@
 #include "dbengine/core/FieldCompare.h"
 #include "dbengine/cursor/TDataCursor.h"
 #include "dbengine/error/EngineErrorCodes.h"
+#include "dbengine/sql/TDataQuery.h"
 #include "dbengine/sql/TJoin.h"
 #include "dbengine/sql/TSourceTable.h"
 #include "dbengine/util/NativeTypes.h"
+#include "dbengine/util/expr/ExpRecordSource.h"
 #include "dbengine/util/expr/FilterBuilder.h"
 #include "dbengine/util/expr/TExpressionEvaluator.h"
 
@@ -58,6 +60,72 @@ bool TJoin::StartSeek() {
     }
     seeking_ = true;
     TargetTable->SeekingJoin = this;
+    seekBindings_.clear();
+    seekBindingsDirect_ = CollectSeekBindings(FilterHandle->Expression);
+    if (!seekBindingsDirect_) seekBindings_.clear();
+    return true;
+}
+
+// The bound constants as the filter's reset walks them. A constant is bound
+// directly when its source is a plain field, not a BLOB, of the constant's
+// own type (or text), so that the reset would copy the field's value as read.
+bool TJoin::CollectSeekBindings(TExpToken* token) {
+    if (token == nullptr) return true;
+    switch (token->TokenType) {
+        case etUNARY:
+            return CollectSeekBindings(token->LeftToken.get());
+        case etBINARY:
+        case etCOMPARE:
+            return CollectSeekBindings(token->LeftToken.get()) &&
+                   CollectSeekBindings(token->RightToken.get());
+        case etEXTBINARY:
+        case etFUNC:
+            for (TExpToken* argument : token->Arguments())
+                if (!CollectSeekBindings(argument)) return false;
+            return true;
+        case etCONST:
+            break;
+        default:
+            return true;
+    }
+    TExpToken* source = token->SourceExpression;
+    if (source == nullptr) return true;
+    if (source->TokenType != etFIELD) return false;
+    // The table the query's field reader would take.
+    TDataQuery& query = Query();
+    TSourceTable* table = nullptr;
+    for (const auto& candidate : query.SourceTables)
+        if (static_cast<TExpFieldSource*>(candidate.get()) == source->FieldSource) {
+            if (candidate->AliasName == source->TableName) table = candidate.get();
+            break;
+        }
+    if (table == nullptr) table = query.FindSourceTable(source->TableName);
+    if (table == nullptr || table == TargetTable || !table->Cursor) return false;
+    const TFieldDefinition* definition = table->Cursor->GetFieldDefinitionByNumber(source->FieldNo);
+    if (definition == nullptr || definition->DataType == NativeType::Blob) return false;
+    if (source->DataType != NativeType::String && source->DataType != token->DataType) return false;
+    seekBindings_.push_back({token, source, table, definition});
+    return true;
+}
+
+bool TJoin::RebindSeekConstants() {
+    if (!seekBindingsDirect_) return false;
+    for (const TSeekBinding& binding : seekBindings_)
+        if (binding.table->RecordBuffer.empty()) return false;
+    for (const TSeekBinding& binding : seekBindings_) {
+        TExpToken& field = *binding.field;
+        field.OutOfRange = false;
+        if (!field.ValueBuffer) field.ResizeValueBuffer(kMinValueBufferSize);
+        field.IsNull = false;
+        // Past the end of a left outer join the fields read as blank.
+        if (binding.table->EOF_ || binding.table->BOF) {
+            field.IsNull = true;
+            std::fill_n(field.ValueBuffer.get(), field.ValueBufferSize, 0);
+        } else {
+            ReadRecordFieldValue(*binding.definition, binding.table->RecordBuffer.data(), field);
+        }
+        binding.constant->CopyValue(field);
+    }
     return true;
 }
 
@@ -83,7 +151,75 @@ bool TJoin::CollectSeekTerms(TExpToken* token) {
     return true;
 }
 
+// Puts the cursor on the index of the key's field: the one found first while
+// the table keeps its number of indexes (they change only while the table is
+// open exclusively, which an open statement's cursor rules out).
+bool TJoin::SelectSeekIndex(TSeekPadding& key, const TExpToken& term) {
+    TDataCursor& cursor = *TargetTable->Cursor;
+    const uint8_t count = cursor.GetIndexCount();
+    if (key.selected && key.indexCount == count) {
+        cursor.InternalSetIndexPos(key.selectedIndex);
+        return true;
+    }
+    key.selected = false;
+    const uint16_t fieldNo = term.LeftToken->FieldNo;
+    if (!cursor.ChangeToIndexForFields(fieldNo, term.CaseInsensitive, false)) return false;
+    key.definition = cursor.GetPhysicalFieldDefinition(fieldNo);
+    if (key.definition == nullptr) return false;
+    key.selected = true;
+    key.selectedIndex = cursor.GetIndexPos();
+    key.indexCount = count;
+    key.caseInsensitive = cursor.GetIndexCaseInsensitive();
+    key.locale = int32_t(cursor.GetLocaleIDValue());
+    key.selectedKeySize = cursor.GetKeySize();
+    key.selectedKeyLength = cursor.GetCurrentKeyLength();
+    return true;
+}
+
+void TJoin::PrepareSeekKey(const TSeekPadding& key, const TExpToken& constant) {
+    uint8_t* low = seekLow_.data();
+    // Keys are compared over the index's key size: only that part is cleared.
+    const size_t cleared = std::min<size_t>(TDataCursor::kMaxKeyBufferSize, size_t(key.selectedKeySize) + 1);
+    std::fill_n(low, cleared, uint8_t(0));
+    std::fill_n(seekHigh_.data(), cleared, uint8_t(0));
+    if (constant.IsNull) return;
+    PrepareDataForIndex(*key.definition, constant.ValueBuffer.get(), low, key.caseInsensitive, key.locale);
+    low[0] = 1;
+}
+
+bool TJoin::SeekStoredMatches() {
+    if (seekKeys_.size() != 1 || seekPadding_.size() != 1) return false;
+    TSeekPadding& key = seekPadding_[0];
+    const TExpToken& constant = *seekKeys_[0]->RightToken;
+    TDataCursor& cursor = *TargetTable->Cursor;
+    if (!key.selected || !key.valid || constant.IsNull || cursor.GetIndexCount() != key.indexCount)
+        return false;
+    const uint16_t used = GetIndexedSize(*key.definition);
+    if (!SamePadding(key, *key.definition, used)) return false;
+    if (seekLow_.size() < TDataCursor::kMaxKeyBufferSize || seekHigh_.size() < TDataCursor::kMaxKeyBufferSize)
+        return false;
+    PrepareSeekKey(key, constant);
+    ApplySeekPadding(key, used);
+    if (!cursor.CollectStoredLeafRecords(key.selectedIndex, seekLow_.data(), seekHigh_.data(), seekFound_))
+        return false;
+    if (!std::is_sorted(seekFound_.begin(), seekFound_.end()))
+        std::sort(seekFound_.begin(), seekFound_.end());
+    seekRecords_.swap(seekFound_);
+    KeepUsedSeekRecords();
+    return true;
+}
+
+// The filter's bitmap covers the records in use, no more.
+void TJoin::KeepUsedSeekRecords() {
+    const int32_t used = TargetTable->Cursor->GetPhysicalRecordsUsed();
+    seekRecords_.erase(std::remove_if(seekRecords_.begin(), seekRecords_.end(),
+                                      [used](int32_t number) { return number < 1 || number > used; }),
+                       seekRecords_.end());
+    seekAt_ = -1;
+}
+
 bool TJoin::SeekMatches() {
+    if (SeekStoredMatches()) return true;
     TDataCursor& cursor = *TargetTable->Cursor;
     TIndexRestore restore(cursor);
     std::vector<int32_t>& found = seekFound_;
@@ -92,32 +228,23 @@ bool TJoin::SeekMatches() {
     std::vector<uint8_t>& high = seekHigh_;
     bool first = true;
     seekPadding_.resize(seekKeys_.size());
+    if (low.size() < TDataCursor::kMaxKeyBufferSize) low.resize(TDataCursor::kMaxKeyBufferSize);
+    if (high.size() < TDataCursor::kMaxKeyBufferSize) high.resize(TDataCursor::kMaxKeyBufferSize);
     for (TExpToken* const& term : seekKeys_) {
-        const TExpToken* field = term->LeftToken.get();
+        TSeekPadding& key = seekPadding_[size_t(&term - seekKeys_.data())];
+        if (!SelectSeekIndex(key, *term)) return false;
         const TExpToken* constant = term->RightToken.get();
-        if (!cursor.ChangeToIndexForFields(field->FieldNo, term->CaseInsensitive, false)) return false;
         // The key range of the equality, built as the filter builds it: a
         // blank constant gives the range of the blank keys.
-        const TFieldDefinition& definition = *cursor.GetPhysicalFieldDefinition(field->FieldNo);
+        const TFieldDefinition& definition = *key.definition;
         const bool blank = constant->IsNull;
-        // Keys are compared over the index's key size: only that part is cleared.
-        low.resize(TDataCursor::kMaxKeyBufferSize);
-        high.resize(TDataCursor::kMaxKeyBufferSize);
-        const size_t cleared =
-            std::min<size_t>(TDataCursor::kMaxKeyBufferSize, size_t(cursor.GetKeySize()) + 1);
-        std::fill_n(low.begin(), cleared, uint8_t(0));
-        std::fill_n(high.begin(), cleared, uint8_t(0));
-        if (!blank) {
-            PrepareDataForIndex(definition, constant->ValueBuffer.get(), low.data(),
-                                cursor.GetIndexCaseInsensitive(), int32_t(cursor.GetLocaleIDValue()));
-            low[0] = 1;
-        }
+        PrepareSeekKey(key, *constant);
         const uint16_t used = GetIndexedSize(definition);
         if (blank)
             cursor.BuildRangeFromConstant(eoEQ, definition.DataType, used, 0, low.data(), high.data(), true,
                                           false);
         else
-            BuildSeekRange(seekPadding_[size_t(&term - seekKeys_.data())], definition, used);
+            BuildSeekRange(key, definition, used);
         cursor.CollectIndexedRecords(low.data(), high.data(), found);
         if (!std::is_sorted(found.begin(), found.end())) std::sort(found.begin(), found.end());
         if (first) {
@@ -130,34 +257,41 @@ bool TJoin::SeekMatches() {
         }
         first = false;
     }
-    // The filter's bitmap covers the records in use, no more.
-    const int32_t used = cursor.GetPhysicalRecordsUsed();
-    seekRecords_.erase(std::remove_if(seekRecords_.begin(), seekRecords_.end(),
-                                      [used](int32_t number) { return number < 1 || number > used; }),
-                       seekRecords_.end());
-    seekAt_ = -1;
+    KeepUsedSeekRecords();
     return true;
 }
 
 // An equality's range is the constant's key in both ends, each padded past
 // it as the cursor pads: the padding depends on the index alone.
+bool TJoin::SamePadding(const TSeekPadding& padding, const TFieldDefinition& definition,
+                        uint16_t used) const {
+    return padding.valid && padding.index == padding.selectedIndex &&
+           padding.keySize == padding.selectedKeySize && padding.keyLength == padding.selectedKeyLength &&
+           padding.used == used && padding.field == &definition;
+}
+
+void TJoin::ApplySeekPadding(const TSeekPadding& padding, uint16_t used) {
+    uint8_t* low = seekLow_.data();
+    uint8_t* high = seekHigh_.data();
+    const size_t from = size_t(used) + 1;
+    std::copy_n(low, from, high);
+    std::copy(padding.low.begin(), padding.low.end(), low + from);
+    std::copy(padding.high.begin(), padding.high.end(), high + from);
+}
+
+// With the cursor on the key's index.
 void TJoin::BuildSeekRange(TSeekPadding& padding, const TFieldDefinition& definition, uint16_t used) {
+    if (SamePadding(padding, definition, used)) {
+        ApplySeekPadding(padding, used);
+        return;
+    }
     TDataCursor& cursor = *TargetTable->Cursor;
     uint8_t* low = seekLow_.data();
     uint8_t* high = seekHigh_.data();
     const uint16_t keyLength = cursor.GetCurrentKeyLength();
     const size_t from = size_t(used) + 1;
-    const bool same = padding.valid && padding.index == cursor.GetIndexPos() &&
-                      padding.keySize == cursor.GetKeySize() && padding.keyLength == keyLength &&
-                      padding.used == used && padding.field == &definition;
-    if (same) {
-        std::copy_n(low, from, high);
-        std::copy(padding.low.begin(), padding.low.end(), low + from);
-        std::copy(padding.high.begin(), padding.high.end(), high + from);
-        return;
-    }
     cursor.BuildRangeFromConstant(eoEQ, definition.DataType, used, 0, low, high, false, false);
-    padding = TSeekPadding();
+    padding.valid = false;
     // Kept only where the ends agree on the constant's bytes and the padding fits the buffers.
     const size_t end = std::max<size_t>(from, size_t(keyLength) + 1);
     if (end > seekLow_.size() || !std::equal(low, low + from, high)) return;
@@ -225,6 +359,8 @@ void TJoin::StopSeek() {
     seekChecks_.clear();
     seekRecords_.clear();
     seekPadding_.clear();
+    seekBindings_.clear();
+    seekBindingsDirect_ = false;
     seekAt_ = -1;
     lastSeekRead_ = 0;
 }

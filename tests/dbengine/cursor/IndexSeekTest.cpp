@@ -22,8 +22,13 @@ namespace {
 constexpr int32_t kSmallIndexCache = 4096;
 
 // The record numbers a walk of [low, high] over N collects, in the order collected.
-std::vector<int32_t> Collect(TDataCursor& cursor, int32_t low, int32_t high) {
-    cursor.SetIndexPos(0);
+// Through SetIndexPos, or, as a join's seek goes, only switching the index for the walk.
+std::vector<int32_t> Collect(TDataCursor& cursor, int32_t low, int32_t high, bool setIndex = true) {
+    const uint8_t before = cursor.GetIndexPos();
+    if (setIndex)
+        cursor.SetIndexPos(0);
+    else
+        cursor.InternalSetIndexPos(0);
     std::vector<uint8_t> row(cursor.GetRecordSize());
     std::vector<uint8_t> lowKey(TDataCursor::kMaxKeyBufferSize), highKey(TDataCursor::kMaxKeyBufferSize);
     SetInt(cursor, row.data(), 1, low);
@@ -32,6 +37,7 @@ std::vector<int32_t> Collect(TDataCursor& cursor, int32_t low, int32_t high) {
     cursor.GetKeyValues(row.data(), highKey.data());
     std::vector<int32_t> numbers;
     cursor.CollectIndexedRecords(lowKey.data(), highKey.data(), numbers);
+    if (!setIndex) cursor.InternalSetIndexPos(before);
     return numbers;
 }
 
@@ -117,6 +123,37 @@ TEST_P(IndexSeek, WalksFindWhatAnotherCursorsWritesLeftBetweenThem) {
     CheckWalks(*reader, present, 34300, fresh);
     reader->InternalSetIndexPos(0);
     EXPECT_EQ(TreeVerifier(*reader).Verify().Error, "");
+}
+
+// Ranges walked in ascending order meet each leaf at its first key just after
+// its left neighbour, while another cursor adds keys just before and inside
+// the ranges between the walks.
+TEST_P(IndexSeek, AscendingWalksFindKeysAddedAroundTheEdgesOfLeaves) {
+    Make("reuna");
+    auto writer = Open("reuna");
+    auto reader = Open("reuna");
+    std::set<int32_t> present;
+    for (int32_t i = 1; i <= 3000; ++i) Add(*writer, present, i * 10);
+    // Only the reader walks between the writes: a fresh cursor's reads would
+    // bring the leaves into the cache, where the reader no longer keeps them.
+    auto walk = [&](int32_t from, int32_t to, int32_t every) {
+        for (int32_t value = from; value <= to; value += 10) {
+            if (value % every == 0) {
+                Add(*writer, present, value - 5);
+                Add(*writer, present, value + 5);
+            }
+            const std::vector<int32_t> found = Collect(*reader, value, value + 9, false);
+            const auto expected =
+                size_t(std::distance(present.lower_bound(value), present.upper_bound(value + 9)));
+            ASSERT_EQ(found.size(), expected) << value;
+        }
+    };
+    walk(10, 15000, 1000);
+    // Inside a transaction only the cache tells that the neighbour has changed.
+    directory_.StartTransaction(false, nullptr);
+    walk(15010, 30000, 700);
+    directory_.CommitTransaction(true, true, false);
+    CheckWalks(*reader, present, 30010, [&] { return Open("reuna"); });
 }
 
 INSTANTIATE_TEST_SUITE_P(Compressions, IndexSeek, ::testing::Values(icFull, icNone));

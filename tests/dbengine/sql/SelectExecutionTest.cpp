@@ -720,13 +720,66 @@ TEST_F(SelectExecution, JoinSeeksSeeAnotherProcesssChangesOnTheNextRun) {
     auto statement = Prepare("SELECT D.I, T.G FROM D JOIN T ON D.W = T.K");
     EXPECT_EQ(SortedRows(*statement), ExpectedRows(kRows, [](int k) { return k; }));
     RunInOtherProcess({"UPDATE T SET G = G + 100000 WHERE K > 1000 AND K <= 1200",
-                       "DELETE FROM T WHERE K > 2000 AND K <= 2300", "UPDATE T SET K = K + 10000 WHERE K > 2900",
-                       "INSERT INTO T VALUES (2100, 7)"});
+                       "DELETE FROM T WHERE K > 2000 AND K <= 2300",
+                       "UPDATE T SET K = K + 10000 WHERE K > 2900", "INSERT INTO T VALUES (2100, 7)"});
     EXPECT_EQ(SortedRows(*statement), ExpectedRows(kRows, [](int k) {
                   if (k == 2100) return 7;
                   if ((k > 2000 && k <= 2300) || k > 2900) return -1;
                   return k > 1000 && k <= 1200 ? k + 100000 : k;
               }));
+}
+
+// With an index cache of a few pages the seeks read the target's leaves past
+// the cache and go from each leaf to its right neighbour; keys in ascending
+// steps meet leaves at their first keys. Run again, the join sees what another
+// process moved, removed and added, also at the ends of leaves.
+TEST_F(SelectExecution, JoinSeeksPastTheCacheSeeAnotherProcesssChangesOnTheNextRun) {
+    engine.MaxTableIndexBufferSize = 4096;
+    const std::vector<TFieldDefinition> target = {Field(1, "K", NativeType::Integer),
+                                                  Field(2, "G", NativeType::Integer)};
+    CreateIndexedTable(directory_, "T", target, {MakeIndex(target, "", {1}, true)}, 1024);
+    const std::vector<TFieldDefinition> driver = {Field(1, "I", NativeType::Integer),
+                                                  Field(2, "W", NativeType::Integer)};
+    CreateIndexedTable(directory_, "D", driver, {MakeIndex(driver, "", {1}, true)});
+    constexpr int kRows = 21000;
+    constexpr int kStep = 7;
+    FillKeys("T", kRows);
+    FillKeys("D", kRows / kStep);
+    Run("UPDATE D SET W = W * 7");
+    auto statement = Prepare("SELECT D.W, T.G FROM D JOIN T ON D.W = T.K");
+    auto expected = [&](auto value) {
+        return ExpectedRows(kRows, [&](int k) { return k % kStep == 0 ? value(k) : -1; });
+    };
+    EXPECT_EQ(SortedRows(*statement), expected([](int k) { return k; }));
+    RunInOtherProcess({"UPDATE T SET K = K + 100000 WHERE K > 7000 AND K <= 7700",
+                       "DELETE FROM T WHERE K > 14000 AND K <= 14350", "UPDATE T SET G = 5 WHERE K > 20000"});
+    EXPECT_EQ(SortedRows(*statement), expected([](int k) {
+                  if ((k > 7000 && k <= 7700) || (k > 14000 && k <= 14350)) return -1;
+                  return k > 20000 ? 5 : k;
+              }));
+    // On the first field of a short unique key of two the matches of a row run
+    // on into the next leaf.
+    const std::vector<TFieldDefinition> pairs = {Field(1, "A", NativeType::SmallInt),
+                                                 Field(2, "B", NativeType::SmallInt)};
+    CreateIndexedTable(directory_, "R", pairs, {MakeIndex(pairs, "", {1, 2}, true)}, 1024);
+    constexpr int16_t kRun = 30;
+    std::vector<std::string> runs;
+    {
+        TDataCursor cursor(directory_);
+        cursor.SetTableName("R");
+        cursor.OpenCursor();
+        std::vector<uint8_t> row(cursor.GetRecordSize());
+        for (int16_t a = 1; a <= 600; ++a)
+            for (int16_t b = 0; b < kRun; ++b) {
+                cursor.InitRecord(row.data());
+                cursor.PutField(1, row.data(), &a);
+                cursor.PutField(2, row.data(), &b);
+                cursor.AppendRecord(row.data());
+                runs.push_back(std::to_string(a) + "|" + std::to_string(b));
+            }
+    }
+    std::sort(runs.begin(), runs.end());
+    EXPECT_EQ(SortedRows(*Prepare("SELECT D.I, R.B FROM D JOIN R ON D.I = R.A")), runs);
 }
 
 // A filtered scan reads the dense stretches of its set from windows of the
