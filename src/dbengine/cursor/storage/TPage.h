@@ -170,7 +170,9 @@ class TPage : public TBuffer {
   private:
     void TakeDefinition(uint8_t kind);
     void ReadEntries(const uint8_t* data, int32_t size);
-    void ReadLeafEntry(int32_t i, const uint8_t*& in, const uint8_t* end);
+    // Unpacks one compressed leaf entry into key (the previous entry's stands
+    // just before it) and gives the bytes it took packed.
+    int32_t ReadLeafEntry(uint8_t* key, bool first, const uint8_t*& in, const uint8_t* end);
     void WriteEntries(uint8_t* data, int32_t size) const;
     [[noreturn]] void Corrupt() const;
 
