@@ -116,6 +116,38 @@ void TPage::InsertEntry(const uint8_t* key, int32_t number, int32_t lowerCount, 
     if (IsBranch() && !noKeyStatistics_) WriteInt32LE(entry + kOffCount, lowerCount);
 }
 
+bool TPage::AppendEntry(const uint8_t* key, int32_t number, int32_t lowerCount) {
+    const bool packed = IsLeaf() && compression_ != icNone;
+    if (!packed && numberOfKeys_ >= GetMaximumKeys()) return false;
+    const size_t width = size_t(EntrySize());
+    const size_t at = size_t(numberOfKeys_) * width;
+    // The new entry's bytes start as zeros, as an inserted one's do.
+    entries_.resize(at + width);
+    uint8_t* entry = entries_.data() + at;
+    std::memcpy(entry, key, keySize_);
+    WriteInt32LE(entry + keySize_ + kOffNumber, number);
+    if (!IsLeaf() && !noKeyStatistics_) WriteInt32LE(entry + keySize_ + kOffCount, lowerCount);
+    const int32_t i = ++numberOfKeys_;
+    if (packed) {
+        const uint8_t d = compression_ != icTrailingByte ? CalculateDuplicateByteCount(i - 1, i) : 0;
+        entry[keySize_ + kOffDuplicates] = d;
+        entry[keySize_ + kOffTrailing] =
+            compression_ != icDuplicateByte ? CalculateTrailingByteCount(i, d) : 0;
+        const int32_t size = PackedEntrySize(i);
+        if (compressedSize_ + size > BufferSize()) {
+            --numberOfKeys_;
+            entries_.resize(at);
+            return false;
+        }
+        compressedSize_ += size;
+    } else {
+        compressedSize_ = 0;
+    }
+    Dirty = true;
+    ++changes_;
+    return true;
+}
+
 void TPage::UpdateKey(const uint8_t* key, int32_t i) {
     if (i < 1 || i > numberOfKeys_) return;
     std::memmove(Entry(i), key, keySize_);

@@ -78,6 +78,10 @@ class TPage : public TBuffer {
     // InsertKey, then the new entry's number and (a branch with statistics)
     // its lower-key count.
     void InsertEntry(const uint8_t* key, int32_t number, int32_t lowerCount, int32_t& p);
+    // A new last entry as InsertEntry at the end followed by the compressed
+    // size's upkeep would leave it; false, with the page as it was, when the
+    // entry does not fit.
+    bool AppendEntry(const uint8_t* key, int32_t number, int32_t lowerCount);
     void UpdateKey(const uint8_t* key, int32_t i);
     // Removes entry p; past the end p becomes the last position.
     void DeleteKey(int32_t& p);
