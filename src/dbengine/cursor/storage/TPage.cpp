@@ -121,28 +121,28 @@ bool TPage::AppendEntry(const uint8_t* key, int32_t number, int32_t lowerCount) 
     if (!packed && numberOfKeys_ >= GetMaximumKeys()) return false;
     const size_t width = size_t(EntrySize());
     const size_t at = size_t(numberOfKeys_) * width;
+    // The counts as CalculateCompressedSize gives a new last entry, from the
+    // key itself and the entry before it.
+    uint8_t d = 0;
+    uint8_t t = 0;
+    int32_t size = 0;
+    if (packed) {
+        if (compression_ != icTrailingByte && numberOfKeys_ > 0)
+            d = SharedByteCount(entries_.data() + at - width, key);
+        if (compression_ != icDuplicateByte) t = TrailingZeroCount(key, d);
+        size = PackedSize(d, t);
+        if (compressedSize_ + size > BufferSize()) return false;
+    }
     // The new entry's bytes start as zeros, as an inserted one's do.
     entries_.resize(at + width);
     uint8_t* entry = entries_.data() + at;
     std::memcpy(entry, key, keySize_);
     WriteInt32LE(entry + keySize_ + kOffNumber, number);
     if (!IsLeaf() && !noKeyStatistics_) WriteInt32LE(entry + keySize_ + kOffCount, lowerCount);
-    const int32_t i = ++numberOfKeys_;
-    if (packed) {
-        const uint8_t d = compression_ != icTrailingByte ? CalculateDuplicateByteCount(i - 1, i) : 0;
-        entry[keySize_ + kOffDuplicates] = d;
-        entry[keySize_ + kOffTrailing] =
-            compression_ != icDuplicateByte ? CalculateTrailingByteCount(i, d) : 0;
-        const int32_t size = PackedEntrySize(i);
-        if (compressedSize_ + size > BufferSize()) {
-            --numberOfKeys_;
-            entries_.resize(at);
-            return false;
-        }
-        compressedSize_ += size;
-    } else {
-        compressedSize_ = 0;
-    }
+    entry[keySize_ + kOffDuplicates] = d;
+    entry[keySize_ + kOffTrailing] = t;
+    ++numberOfKeys_;
+    compressedSize_ = packed ? compressedSize_ + size : 0;
     Dirty = true;
     ++changes_;
     return true;
@@ -245,8 +245,10 @@ void TPage::SetTrailingByteCount(int32_t i, uint8_t count) {
 
 uint8_t TPage::CalculateDuplicateByteCount(int32_t a, int32_t b) const {
     if (a < 1 || b < 1) return 0;
-    const uint8_t* x = Entry(a);
-    const uint8_t* y = Entry(b);
+    return SharedByteCount(Entry(a), Entry(b));
+}
+
+uint8_t TPage::SharedByteCount(const uint8_t* x, const uint8_t* y) const {
     const int32_t limit = std::min<int32_t>(keySize_, kMaxCompressionCount);
     int32_t n = 0;
     while (n < limit && x[n] == y[n]) ++n;
@@ -254,7 +256,10 @@ uint8_t TPage::CalculateDuplicateByteCount(int32_t a, int32_t b) const {
 }
 
 uint8_t TPage::CalculateTrailingByteCount(int32_t i, uint8_t duplicates) const {
-    const uint8_t* key = Entry(i);
+    return TrailingZeroCount(Entry(i), duplicates);
+}
+
+uint8_t TPage::TrailingZeroCount(const uint8_t* key, uint8_t duplicates) const {
     int32_t last;
     int32_t limit;
     if (unique_) {
@@ -273,8 +278,10 @@ uint8_t TPage::CalculateTrailingByteCount(int32_t i, uint8_t duplicates) const {
 }
 
 int32_t TPage::PackedEntrySize(int32_t i) const {
-    const int32_t d = GetDuplicateByteCount(i);
-    const int32_t t = GetTrailingByteCount(i);
+    return PackedSize(GetDuplicateByteCount(i), GetTrailingByteCount(i));
+}
+
+int32_t TPage::PackedSize(int32_t d, int32_t t) const {
     switch (compression_) {
         case icDuplicateByte:
             return keySize_ - d + 1 + 4;

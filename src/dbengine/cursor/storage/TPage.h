@@ -174,6 +174,10 @@ class TPage : public TBuffer {
   private:
     void TakeDefinition(uint8_t kind);
     void ReadEntries(const uint8_t* data, int32_t size);
+    // The counts and packed size of an entry from its bytes.
+    uint8_t SharedByteCount(const uint8_t* x, const uint8_t* y) const;
+    uint8_t TrailingZeroCount(const uint8_t* key, uint8_t duplicates) const;
+    int32_t PackedSize(int32_t d, int32_t t) const;
     // Unpacks one compressed leaf entry into key (the previous entry's stands
     // just before it) and gives the bytes it took packed.
     int32_t ReadLeafEntry(uint8_t* key, bool first, const uint8_t*& in, const uint8_t* end);
