@@ -124,15 +124,7 @@ class TDataCursor::TIndexLevelWriter {
 
     // False, with the page as it was, when the entry does not fit.
     bool Append(const uint8_t* key, int32_t number, int32_t count) {
-        int32_t position = current_->GetNumberOfKeys();
-        current_->InsertKey(key, position);
-        current_->SetRecordNumber(position, number);
-        current_->SetLowerKeyCount(position, count);
-        current_->CalculateCompressedSize(position, true);
-        if (!current_->PageDataOverflowed()) return true;
-        current_->CalculateCompressedSize(position, false);
-        current_->DeleteKey(position);
-        return false;
+        return current_->AppendEntry(key, number, count);
     }
 
     void ClosePage() {

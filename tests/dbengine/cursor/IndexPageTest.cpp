@@ -185,4 +185,60 @@ TEST_F(IndexPage, DamagedCountsAreIndexCorruption) {
     }
 }
 
+// Appending at the end in one step leaves the page, its packed size and its
+// written bytes as insertion with the size's upkeep does, and a refused entry
+// leaves the page as it was: for every compression, unique or not, leaves and
+// branches, until the page is full.
+TEST_F(IndexPage, AppendedEntriesMatchInsertedOnesUntilThePageIsFull) {
+    struct Case {
+        TIndexCompression compression;
+        bool unique;
+        uint8_t type;
+    };
+    const Case cases[] = {{icNone, true, kPageLeaf},          {icDuplicateByte, true, kPageLeaf},
+                          {icTrailingByte, false, kPageLeaf}, {icFull, true, kPageLeaf},
+                          {icFull, false, kPageLeaf},         {icFull, true, kPageInterior}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(int(c.compression) * 10 + int(c.unique) + 100 * int(c.type));
+        auto appended = Page(9, c.unique, c.compression);
+        auto inserted = Page(9, c.unique, c.compression);
+        appended->SetPageType(c.type);
+        inserted->SetPageType(c.type);
+        int32_t count = 0;
+        for (int32_t n = 0; n < 2000; ++n) {
+            // Shared leading bytes, trailing zeros of varying length, and the suffix.
+            std::vector<uint8_t> key = {
+                1, uint8_t(n / 256), uint8_t(n % 256), uint8_t(n % 3 ? 0 : n % 7 + 1), 0, 0, uint8_t(n % 5),
+                0, uint8_t(n % 2)};
+            const std::vector<uint8_t> before = Block(*appended);
+            const bool fits = appended->AppendEntry(key.data(), n + 1, n + 100);
+            int32_t position = inserted->GetNumberOfKeys();
+            inserted->InsertEntry(key.data(), n + 1, n + 100, position);
+            inserted->CalculateCompressedSize(position, true);
+            if (!fits) {
+                ASSERT_TRUE(inserted->PageDataOverflowed());
+                EXPECT_EQ(Block(*appended), before);
+                break;
+            }
+            ASSERT_FALSE(inserted->PageDataOverflowed()) << n;
+            ++count;
+        }
+        EXPECT_GT(count, 10);
+        EXPECT_LT(count, 2000);
+        ASSERT_EQ(appended->GetNumberOfKeys(), count);
+        EXPECT_EQ(appended->GetCompressedSize(),
+                  c.compression == icNone || c.type != kPageLeaf
+                      ? 0
+                      : inserted->GetCompressedSize() - inserted->PackedEntrySize(count + 1));
+        int32_t last = count + 1;
+        inserted->DeleteKey(last);
+        inserted->RecalculateTotalCompressedSize();
+        EXPECT_EQ(appended->GetCompressedSize(), inserted->GetCompressedSize());
+        EXPECT_EQ(Block(*appended), Block(*inserted));
+        for (int32_t i = 1; i <= count; ++i) {
+            ASSERT_EQ(std::memcmp(appended->GetKey(i), inserted->GetKey(i), 9 + TPage::kEntryExtra), 0) << i;
+        }
+    }
+}
+
 }  // namespace

@@ -116,6 +116,38 @@ void TPage::InsertEntry(const uint8_t* key, int32_t number, int32_t lowerCount, 
     if (IsBranch() && !noKeyStatistics_) WriteInt32LE(entry + kOffCount, lowerCount);
 }
 
+bool TPage::AppendEntry(const uint8_t* key, int32_t number, int32_t lowerCount) {
+    const bool packed = IsLeaf() && compression_ != icNone;
+    if (!packed && numberOfKeys_ >= GetMaximumKeys()) return false;
+    const size_t width = size_t(EntrySize());
+    const size_t at = size_t(numberOfKeys_) * width;
+    // The counts as CalculateCompressedSize gives a new last entry, from the
+    // key itself and the entry before it.
+    uint8_t d = 0;
+    uint8_t t = 0;
+    int32_t size = 0;
+    if (packed) {
+        if (compression_ != icTrailingByte && numberOfKeys_ > 0)
+            d = SharedByteCount(entries_.data() + at - width, key);
+        if (compression_ != icDuplicateByte) t = TrailingZeroCount(key, d);
+        size = PackedSize(d, t);
+        if (compressedSize_ + size > BufferSize()) return false;
+    }
+    // The new entry's bytes start as zeros, as an inserted one's do.
+    entries_.resize(at + width);
+    uint8_t* entry = entries_.data() + at;
+    std::memcpy(entry, key, keySize_);
+    WriteInt32LE(entry + keySize_ + kOffNumber, number);
+    if (!IsLeaf() && !noKeyStatistics_) WriteInt32LE(entry + keySize_ + kOffCount, lowerCount);
+    entry[keySize_ + kOffDuplicates] = d;
+    entry[keySize_ + kOffTrailing] = t;
+    ++numberOfKeys_;
+    compressedSize_ = packed ? compressedSize_ + size : 0;
+    Dirty = true;
+    ++changes_;
+    return true;
+}
+
 void TPage::UpdateKey(const uint8_t* key, int32_t i) {
     if (i < 1 || i > numberOfKeys_) return;
     std::memmove(Entry(i), key, keySize_);
@@ -213,8 +245,10 @@ void TPage::SetTrailingByteCount(int32_t i, uint8_t count) {
 
 uint8_t TPage::CalculateDuplicateByteCount(int32_t a, int32_t b) const {
     if (a < 1 || b < 1) return 0;
-    const uint8_t* x = Entry(a);
-    const uint8_t* y = Entry(b);
+    return SharedByteCount(Entry(a), Entry(b));
+}
+
+uint8_t TPage::SharedByteCount(const uint8_t* x, const uint8_t* y) const {
     const int32_t limit = std::min<int32_t>(keySize_, kMaxCompressionCount);
     int32_t n = 0;
     while (n < limit && x[n] == y[n]) ++n;
@@ -222,7 +256,10 @@ uint8_t TPage::CalculateDuplicateByteCount(int32_t a, int32_t b) const {
 }
 
 uint8_t TPage::CalculateTrailingByteCount(int32_t i, uint8_t duplicates) const {
-    const uint8_t* key = Entry(i);
+    return TrailingZeroCount(Entry(i), duplicates);
+}
+
+uint8_t TPage::TrailingZeroCount(const uint8_t* key, uint8_t duplicates) const {
     int32_t last;
     int32_t limit;
     if (unique_) {
@@ -241,8 +278,10 @@ uint8_t TPage::CalculateTrailingByteCount(int32_t i, uint8_t duplicates) const {
 }
 
 int32_t TPage::PackedEntrySize(int32_t i) const {
-    const int32_t d = GetDuplicateByteCount(i);
-    const int32_t t = GetTrailingByteCount(i);
+    return PackedSize(GetDuplicateByteCount(i), GetTrailingByteCount(i));
+}
+
+int32_t TPage::PackedSize(int32_t d, int32_t t) const {
     switch (compression_) {
         case icDuplicateByte:
             return keySize_ - d + 1 + 4;
@@ -453,11 +492,10 @@ void TPage::ReadEntries(const uint8_t* data, int32_t size) {
     const uint8_t* end = data + size;
     compressedSize_ = 0;
     if (IsLeaf() && compression_ != icNone) {
+        const size_t width = size_t(EntrySize());
+        uint8_t* key = entries_.data();
         int32_t total = 0;
-        for (int32_t i = 1; i <= count; ++i) {
-            ReadLeafEntry(i, in, end);
-            total += PackedEntrySize(i);
-        }
+        for (int32_t i = 1; i <= count; ++i, key += width) total += ReadLeafEntry(key, i == 1, in, end);
         compressedSize_ = total;
         return;
     }
@@ -476,44 +514,39 @@ void TPage::ReadEntries(const uint8_t* data, int32_t size) {
 }
 
 // One packed entry of a compressed leaf into its fixed slot.
-void TPage::ReadLeafEntry(int32_t i, const uint8_t*& in, const uint8_t* end) {
-    uint8_t* key = Entry(i);
+int32_t TPage::ReadLeafEntry(uint8_t* key, bool first, const uint8_t*& in, const uint8_t* end) {
     const int32_t k = keySize_;
     const int32_t suffix = unique_ ? 0 : int32_t(NonUniqueKeySuffixSize);
-    auto byte = [&]() -> int32_t {
-        if (in >= end) Corrupt();
-        return *in++;
-    };
-    auto take = [&](uint8_t* out, int32_t n) {
-        if (n < 0 || end - in < n) Corrupt();
-        CopyPackedBytes(out, in, size_t(n));
-        in += n;
-    };
-    int32_t d = 0;
-    int32_t t = 0;
-    if (compression_ == icDuplicateByte || compression_ == icFull) {
-        d = byte();
-        // The first entry has no neighbour to share bytes with.
-        if (i == 1) d = 0;
-    }
-    if (compression_ == icTrailingByte || compression_ == icFull) t = byte();
-    if (d > k || t > k || d + t > k) Corrupt();
-    if (d > 0) CopyPackedBytes(key, Entry(i - 1), size_t(d));
-    if (t > 0 && k - d - t < suffix) Corrupt();
+    const bool duplicates = compression_ == icDuplicateByte || compression_ == icFull;
+    const bool trailing = compression_ == icTrailingByte || compression_ == icFull;
+    const int32_t counts = int32_t(duplicates) + int32_t(trailing);
+    if (end - in < counts) Corrupt();
+    int32_t d = duplicates ? *in++ : 0;
+    const int32_t t = trailing ? *in++ : 0;
+    // The first entry has no neighbour to share bytes with.
+    if (first) d = 0;
+    if (d + t > k) Corrupt();
+    const int32_t stored = k - d - t;
+    if (end - in < stored + 4) Corrupt();
+    // The shared bytes stand where the previous entry keeps them.
+    if (d > 0) CopyPackedBytes(key, key - EntrySize(), size_t(d));
     if (t > 0 && suffix > 0) {
         // Zeros sit before the suffix, which is stored last.
-        take(key + d, k - d - t - suffix);
+        if (stored < suffix) Corrupt();
+        CopyPackedBytes(key + d, in, size_t(stored - suffix));
         ZeroPackedBytes(key + k - suffix - t, size_t(t));
-        take(key + k - suffix, suffix);
+        CopyPackedBytes(key + k - suffix, in + stored - suffix, size_t(suffix));
     } else {
-        take(key + d, k - d - t);
+        CopyPackedBytes(key + d, in, size_t(stored));
         if (t > 0) ZeroPackedBytes(key + k - t, size_t(t));
     }
-    if (end - in < 4) Corrupt();
+    in += stored;
     std::memcpy(key + k + kOffNumber, in, 4);
     in += 4;
     key[k + kOffDuplicates] = uint8_t(d);
     key[k + kOffTrailing] = uint8_t(t);
+    // As PackedEntrySize counts it: key bytes kept, a byte per count, the number.
+    return stored + counts + 4;
 }
 
 void TPage::Write(uint8_t* block) {

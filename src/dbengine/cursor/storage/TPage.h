@@ -78,6 +78,10 @@ class TPage : public TBuffer {
     // InsertKey, then the new entry's number and (a branch with statistics)
     // its lower-key count.
     void InsertEntry(const uint8_t* key, int32_t number, int32_t lowerCount, int32_t& p);
+    // A new last entry as InsertEntry at the end followed by the compressed
+    // size's upkeep would leave it; false, with the page as it was, when the
+    // entry does not fit.
+    bool AppendEntry(const uint8_t* key, int32_t number, int32_t lowerCount);
     void UpdateKey(const uint8_t* key, int32_t i);
     // Removes entry p; past the end p becomes the last position.
     void DeleteKey(int32_t& p);
@@ -170,7 +174,13 @@ class TPage : public TBuffer {
   private:
     void TakeDefinition(uint8_t kind);
     void ReadEntries(const uint8_t* data, int32_t size);
-    void ReadLeafEntry(int32_t i, const uint8_t*& in, const uint8_t* end);
+    // The counts and packed size of an entry from its bytes.
+    uint8_t SharedByteCount(const uint8_t* x, const uint8_t* y) const;
+    uint8_t TrailingZeroCount(const uint8_t* key, uint8_t duplicates) const;
+    int32_t PackedSize(int32_t d, int32_t t) const;
+    // Unpacks one compressed leaf entry into key (the previous entry's stands
+    // just before it) and gives the bytes it took packed.
+    int32_t ReadLeafEntry(uint8_t* key, bool first, const uint8_t*& in, const uint8_t* end);
     void WriteEntries(uint8_t* data, int32_t size) const;
     [[noreturn]] void Corrupt() const;
 
