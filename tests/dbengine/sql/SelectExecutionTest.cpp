@@ -141,6 +141,18 @@ class SelectExecution : public ::testing::Test, protected IndexFixture {
     }
 
     // Rows 1..rows with both of the first two fields k.
+    // The target T (K, G; unique on K, and on G when asked) on 1 KB index
+    // pages, and the driver D (I, W; unique on I) of the join tests.
+    void CreateJoinTables(bool indexG = false) {
+        const std::vector<TFieldDefinition> target = {Field(1, "K", NativeType::Integer),
+                                                      Field(2, "G", NativeType::Integer)};
+        std::vector<TIndexDefinition> indexes = {MakeIndex(target, "", {1}, true)};
+        if (indexG) indexes.push_back(MakeIndex(target, "ByG", {2}, false));
+        CreateIndexedTable(directory_, "T", target, indexes, 1024);
+        const std::vector<TFieldDefinition> driver = {Field(1, "I", NativeType::Integer),
+                                                      Field(2, "W", NativeType::Integer)};
+        CreateIndexedTable(directory_, "D", driver, {MakeIndex(driver, "", {1}, true)});
+    }
     void FillKeys(const char* table, int rows) {
         TDataCursor cursor(directory_);
         cursor.SetTableName(table);
@@ -522,13 +534,7 @@ TEST_F(SelectExecution, MemoColumnsAreCopiedIntoResults) {
 // repeated, scattered and missing must find the same matches, also where runs
 // of equal keys of a non-unique index cross leaves.
 TEST_F(SelectExecution, JoinSeeksFindEveryMatchWhateverTheOrderOfTheKeys) {
-    const std::vector<TFieldDefinition> target = {Field(1, "K", NativeType::Integer),
-                                                  Field(2, "G", NativeType::Integer)};
-    CreateIndexedTable(directory_, "T", target,
-                       {MakeIndex(target, "", {1}, true), MakeIndex(target, "ByG", {2}, false)}, 1024);
-    const std::vector<TFieldDefinition> driver = {Field(1, "I", NativeType::Integer),
-                                                  Field(2, "W", NativeType::Integer)};
-    CreateIndexedTable(directory_, "D", driver, {MakeIndex(driver, "", {1}, true)});
+    CreateJoinTables(true);
     constexpr int kRows = 2000;
     constexpr int kRun = 7;
     {
@@ -708,12 +714,7 @@ TEST_F(SelectExecution, ScansSeeEveryChangeWhileReadingInWindows) {
 // keys moved, removed and added across the leaves its seeks keep and the
 // right neighbours they read past the cache.
 TEST_F(SelectExecution, JoinSeeksSeeAnotherProcesssChangesOnTheNextRun) {
-    const std::vector<TFieldDefinition> target = {Field(1, "K", NativeType::Integer),
-                                                  Field(2, "G", NativeType::Integer)};
-    CreateIndexedTable(directory_, "T", target, {MakeIndex(target, "", {1}, true)}, 1024);
-    const std::vector<TFieldDefinition> driver = {Field(1, "I", NativeType::Integer),
-                                                  Field(2, "W", NativeType::Integer)};
-    CreateIndexedTable(directory_, "D", driver, {MakeIndex(driver, "", {1}, true)});
+    CreateJoinTables();
     constexpr int kRows = 3000;
     FillKeys("T", kRows);
     FillKeys("D", kRows);
@@ -735,12 +736,7 @@ TEST_F(SelectExecution, JoinSeeksSeeAnotherProcesssChangesOnTheNextRun) {
 // process moved, removed and added, also at the ends of leaves.
 TEST_F(SelectExecution, JoinSeeksPastTheCacheSeeAnotherProcesssChangesOnTheNextRun) {
     engine.MaxTableIndexBufferSize = 4096;
-    const std::vector<TFieldDefinition> target = {Field(1, "K", NativeType::Integer),
-                                                  Field(2, "G", NativeType::Integer)};
-    CreateIndexedTable(directory_, "T", target, {MakeIndex(target, "", {1}, true)}, 1024);
-    const std::vector<TFieldDefinition> driver = {Field(1, "I", NativeType::Integer),
-                                                  Field(2, "W", NativeType::Integer)};
-    CreateIndexedTable(directory_, "D", driver, {MakeIndex(driver, "", {1}, true)});
+    CreateJoinTables();
     constexpr int kRows = 21000;
     constexpr int kStep = 7;
     FillKeys("T", kRows);
