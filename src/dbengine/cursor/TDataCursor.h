@@ -1536,7 +1536,9 @@ class TDataCursor : public TSafeObject,
         bool Descending = false;
         bool LocaleString = false;
     };
-    std::vector<TKeyField> keyFields_;
+    // The active index's parts in its keyInformation_ entry, which outlives the view:
+    // a record write switches index twice per record without copying them.
+    std::span<const TKeyField> keyFields_;
     std::vector<uint8_t> keyScratch_;
     // Key information of every index as last read, so that record writes can
     // switch index after index cheaply; emptied when definitions may change.

@@ -58,7 +58,7 @@ void TDataCursor::InternalUpdateKeyInformation() {
 }
 
 void TDataCursor::ApplyKeyInformation() {
-    keyFields_.clear();
+    keyFields_ = {};
     indexName_.clear();
     keySize_ = 0;
     indexFieldCount_ = 0;
