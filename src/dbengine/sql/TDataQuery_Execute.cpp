@@ -527,7 +527,11 @@ void TDataQuery::ExecuteInsertQuery() {
     target.Cursor->InitRecord(record);
     for (size_t i = 0; i < UpdateFields.size() && i < UpdateValues.size(); ++i) {
         TExpToken* value = UpdateValues[i]->ValueExpression.get();
-        EvaluateExpressionToken(value, nullptr, this, nullptr, uint32_t(LocaleID));
+        // A constant or parameter that has its buffer and is not marked out of
+        // range is left as it is by the evaluation: a run of a prepared INSERT
+        // of parameters goes straight to the values.
+        if (value == nullptr || value->TokenType != etCONST || !value->ValueBuffer || value->OutOfRange)
+            EvaluateExpressionToken(value, nullptr, this, nullptr, uint32_t(LocaleID));
         PutUpdateValue(*UpdateFields[i], *value, false);
     }
     target.Cursor->AppendRecord(record, RepositionAfterInsert(*target.Cursor));
