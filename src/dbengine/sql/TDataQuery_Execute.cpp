@@ -405,12 +405,14 @@ void TDataQuery::VerifyUpdateValues(bool allowNull) {
     if (StatementType == skInsert && !SubQueries.empty()) return;
     // Only values that are plain constants and parameters: an operator or a
     // function keeps sizes its runs may have changed, which verifying resets.
-    const bool insertValues =
-        StatementType == skInsert && allowNull &&
-        std::all_of(UpdateValues.begin(), UpdateValues.end(), [](const auto& value) {
-            const TExpToken* token = value->ValueExpression.get();
-            return token != nullptr && token->TokenType == etCONST;
-        });
+    if (!insertValuesConstant_)
+        insertValuesConstant_ =
+            StatementType == skInsert &&
+            std::all_of(UpdateValues.begin(), UpdateValues.end(), [](const auto& value) {
+                const TExpToken* token = value->ValueExpression.get();
+                return token != nullptr && token->TokenType == etCONST;
+            });
+    const bool insertValues = allowNull && insertValuesConstant_;
     if (insertValues && insertValuesVerified_ && ParamsKeepVerifiedShapes()) return;
     insertValuesVerified_ = false;
     const std::vector<TExpToken*>& params = Owner().Params;
