@@ -59,7 +59,7 @@ void TDataCursor::InternalUpdateKeyInformation() {
 
 void TDataCursor::ApplyKeyInformation() {
     keyFields_ = {};
-    indexName_.clear();
+    indexName_ = &kNoIndexName;
     keySize_ = 0;
     indexFieldCount_ = 0;
     uniqueIndex_ = caseInsensitiveIndex_ = noKeyStatistics_ = false;
@@ -91,7 +91,7 @@ void TDataCursor::ApplyKeyInformation() {
         if (indexPos_ == kTextIndexNumber) information.PlainCompare = false;
         information.Valid = true;
     }
-    indexName_ = information.Name;
+    indexName_ = &information.Name;
     keySize_ = information.KeySize;
     indexFieldCount_ = information.FieldCount;
     uniqueIndex_ = information.Unique;
