@@ -78,7 +78,9 @@ inline void Round(uint32_t& a, uint32_t& b, uint32_t& c, uint32_t& d, const uint
     }
 }
 
-void TransformWords(uint32_t state[4], const uint32_t x[16]) {
+void Transform(uint32_t state[4], const uint8_t block[64]) {
+    uint32_t x[16];
+    for (int i = 0; i < 16; ++i) x[i] = ReadLE32(block + 4 * i);
     uint32_t a = state[0], b = state[1], c = state[2], d = state[3];
     Round(a, b, c, d, x, 0, F, [](int i) { return i; });
     Round(a, b, c, d, x, 1, G, [](int i) { return (5 * i + 1) % 16; });
@@ -88,26 +90,6 @@ void TransformWords(uint32_t state[4], const uint32_t x[16]) {
     state[1] += b;
     state[2] += c;
     state[3] += d;
-}
-
-void Transform(uint32_t state[4], const uint8_t block[64]) {
-    uint32_t x[16];
-    for (int i = 0; i < 16; ++i) x[i] = ReadLE32(block + 4 * i);
-    TransformWords(state, x);
-}
-
-// The words of the one block of an input of at most kOneBlockLength bytes,
-// made from the input itself: its whole words, the last bytes with the end
-// marker, zeros, and the bit count in word 14.
-void OneBlockWords(const uint8_t* input, size_t length, uint32_t x[16]) {
-    const size_t whole = length / 4;
-    for (size_t w = 0; w < whole; ++w) x[w] = ReadLE32(input + 4 * w);
-    const size_t rest = length % 4;
-    uint32_t last = uint32_t(0x80) << (8 * rest);
-    for (size_t i = 0; i < rest; ++i) last |= uint32_t(input[4 * whole + i]) << (8 * i);
-    x[whole] = last;
-    for (size_t w = whole + 1; w < 16; ++w) x[w] = 0;
-    x[14] = uint32_t(length << 3);
 }
 
 // The one block of an input of at most kOneBlockLength bytes.
@@ -329,14 +311,14 @@ TMD5Digest MD5Buffer(const void* buffer, size_t length) {
     // Up to 55 bytes, the padding and the bit count fit one block: every
     // narrow record written is hashed, so this case goes without a context.
     if (length <= kOneBlockLength) {
-        uint32_t x[16];
-        OneBlockWords(static_cast<const uint8_t*>(buffer), length, x);
+        uint8_t block[64];
+        OneBlock(static_cast<const uint8_t*>(buffer), length, block);
         uint32_t state[4] = {kInitialState[0], kInitialState[1], kInitialState[2], kInitialState[3]};
-        TransformWords(state, x);
+        Transform(state, block);
         TMD5Digest digest;
         WriteDigest(state, digest);
         // As the context is, the input's copy is cleared (passwords are digested too).
-        explicit_bzero(x, sizeof x);
+        explicit_bzero(block, sizeof block);
         return digest;
     }
     TMD5Context context;
