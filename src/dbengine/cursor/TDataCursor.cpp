@@ -190,7 +190,7 @@ void TDataCursor::CloseCursor(bool discard) {
     currentKeyPos_ = currentKeyNumber_ = 0;
     rangeActive_ = false;
     rangeStart_ = rangeEnd_ = 0;
-    keyFields_.clear();
+    keyFields_ = {};
     keySize_ = 0;
     currentPhysicalRecord_ = 0;
     isBOF_ = isEOF_ = false;

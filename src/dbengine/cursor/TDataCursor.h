@@ -388,7 +388,7 @@ class TDataCursor : public TSafeObject,
     void SetIndexPos(uint8_t index);
     uint16_t GetKeySize() const { return keySize_; }
     uint8_t GetIndexFieldCount() const { return indexFieldCount_; }
-    const std::string& GetIndexName() const { return indexName_; }
+    const std::string& GetIndexName() const { return *indexName_; }
     bool GetUniqueIndex() const { return uniqueIndex_; }
     bool IsUniqueIndex(uint8_t index);
     uint8_t GetIndexCount();
@@ -1522,7 +1522,9 @@ class TDataCursor : public TSafeObject,
     std::unique_ptr<TPage> currentPage_;
     int32_t currentKeyPos_ = 0;
     int32_t currentKeyNumber_ = 0;
-    std::string indexName_;
+    // The active index's name in its keyInformation_ entry; the empty name without one.
+    const std::string* indexName_ = &kNoIndexName;
+    static inline const std::string kNoIndexName;
     uint16_t keySize_ = 0;
     uint8_t indexFieldCount_ = 0;
     bool uniqueIndex_ = false;
@@ -1536,7 +1538,9 @@ class TDataCursor : public TSafeObject,
         bool Descending = false;
         bool LocaleString = false;
     };
-    std::vector<TKeyField> keyFields_;
+    // The active index's parts in its keyInformation_ entry, which outlives the view:
+    // a record write switches index twice per record without copying them.
+    std::span<const TKeyField> keyFields_;
     std::vector<uint8_t> keyScratch_;
     // Key information of every index as last read, so that record writes can
     // switch index after index cheaply; emptied when definitions may change.

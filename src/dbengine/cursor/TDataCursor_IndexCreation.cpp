@@ -304,7 +304,7 @@ void TDataCursor::DeleteAllIndexes() {
 // --- Choosing an index ---------------------------------------------------------------------------
 
 void TDataCursor::SetIndexName(std::string_view name) {
-    if (indexPos_ != kPhysicalIndexPos && indexPos_ < kIndexDefinitionCount && AnsiSameText(name, indexName_))
+    if (indexPos_ != kPhysicalIndexPos && indexPos_ < kIndexDefinitionCount && AnsiSameText(name, GetIndexName()))
         return;
     if (remote_) {
         RemoteSetIndexName(name);

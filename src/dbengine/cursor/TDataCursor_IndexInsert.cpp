@@ -44,7 +44,7 @@ void TDataCursor::AddIndexKey(const uint8_t* key, int32_t recordNumber) {
 
 void TDataCursor::RaiseKeyViolationError() {
     Engine().RaiseError(QDB_KEYVIOL, {}, {}, GetProperDataDirectoryName(), GetProperTableName(), {},
-                        indexName_.empty() ? std::string("Primary") : indexName_);
+                        GetIndexName().empty() ? std::string("Primary") : GetIndexName());
 }
 
 // Leaf: keys smaller than the new key (the insertion point); branch: the

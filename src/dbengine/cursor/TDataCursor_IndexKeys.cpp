@@ -58,8 +58,8 @@ void TDataCursor::InternalUpdateKeyInformation() {
 }
 
 void TDataCursor::ApplyKeyInformation() {
-    keyFields_.clear();
-    indexName_.clear();
+    keyFields_ = {};
+    indexName_ = &kNoIndexName;
     keySize_ = 0;
     indexFieldCount_ = 0;
     uniqueIndex_ = caseInsensitiveIndex_ = noKeyStatistics_ = false;
@@ -91,7 +91,7 @@ void TDataCursor::ApplyKeyInformation() {
         if (indexPos_ == kTextIndexNumber) information.PlainCompare = false;
         information.Valid = true;
     }
-    indexName_ = information.Name;
+    indexName_ = &information.Name;
     keySize_ = information.KeySize;
     indexFieldCount_ = information.FieldCount;
     uniqueIndex_ = information.Unique;

@@ -527,6 +527,9 @@ class TDataQuery : public TSqlQueryServices, public TExpSubSelectSource {
     bool ParamsKeepVerifiedShapes() const;
     std::vector<TParamShape> verifiedParamShapes_;
     bool insertValuesVerified_ = false;
+    // Set once every value of the INSERT was seen to be a constant or a parameter:
+    // verifying never makes one of those anything else.
+    bool insertValuesConstant_ = false;
 
     // --- Result columns and the result table (TDataQuery_Results.cpp) ---------------------
     // Expands stars, types, binds and names the select list; raises the verifier's

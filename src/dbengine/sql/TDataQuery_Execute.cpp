@@ -405,12 +405,14 @@ void TDataQuery::VerifyUpdateValues(bool allowNull) {
     if (StatementType == skInsert && !SubQueries.empty()) return;
     // Only values that are plain constants and parameters: an operator or a
     // function keeps sizes its runs may have changed, which verifying resets.
-    const bool insertValues =
-        StatementType == skInsert && allowNull &&
-        std::all_of(UpdateValues.begin(), UpdateValues.end(), [](const auto& value) {
-            const TExpToken* token = value->ValueExpression.get();
-            return token != nullptr && token->TokenType == etCONST;
-        });
+    if (!insertValuesConstant_)
+        insertValuesConstant_ =
+            StatementType == skInsert &&
+            std::all_of(UpdateValues.begin(), UpdateValues.end(), [](const auto& value) {
+                const TExpToken* token = value->ValueExpression.get();
+                return token != nullptr && token->TokenType == etCONST;
+            });
+    const bool insertValues = allowNull && insertValuesConstant_;
     if (insertValues && insertValuesVerified_ && ParamsKeepVerifiedShapes()) return;
     insertValuesVerified_ = false;
     const std::vector<TExpToken*>& params = Owner().Params;
@@ -527,7 +529,11 @@ void TDataQuery::ExecuteInsertQuery() {
     target.Cursor->InitRecord(record);
     for (size_t i = 0; i < UpdateFields.size() && i < UpdateValues.size(); ++i) {
         TExpToken* value = UpdateValues[i]->ValueExpression.get();
-        EvaluateExpressionToken(value, nullptr, this, nullptr, uint32_t(LocaleID));
+        // A constant or parameter that has its buffer and is not marked out of
+        // range is left as it is by the evaluation: a run of a prepared INSERT
+        // of parameters goes straight to the values.
+        if (value == nullptr || value->TokenType != etCONST || !value->ValueBuffer || value->OutOfRange)
+            EvaluateExpressionToken(value, nullptr, this, nullptr, uint32_t(LocaleID));
         PutUpdateValue(*UpdateFields[i], *value, false);
     }
     target.Cursor->AppendRecord(record, RepositionAfterInsert(*target.Cursor));

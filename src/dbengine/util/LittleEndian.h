@@ -43,12 +43,18 @@ inline void WriteUInt16LE(uint8_t* p, uint16_t v) {
     p[1] = static_cast<uint8_t>(v >> 8);
 }
 
+// Written out byte by byte, not in a loop, so that the compiler merges the
+// stores into one: headers and records take these on every write.
 inline void WriteUInt32LE(uint8_t* p, uint32_t v) {
-    for (int i = 0; i < 4; ++i) p[i] = static_cast<uint8_t>(v >> (8 * i));
+    p[0] = static_cast<uint8_t>(v);
+    p[1] = static_cast<uint8_t>(v >> 8);
+    p[2] = static_cast<uint8_t>(v >> 16);
+    p[3] = static_cast<uint8_t>(v >> 24);
 }
 
 inline void WriteUInt64LE(uint8_t* p, uint64_t v) {
-    for (int i = 0; i < 8; ++i) p[i] = static_cast<uint8_t>(v >> (8 * i));
+    WriteUInt32LE(p, static_cast<uint32_t>(v));
+    WriteUInt32LE(p + 4, static_cast<uint32_t>(v >> 32));
 }
 
 inline void WriteInt16LE(uint8_t* p, int16_t v) {

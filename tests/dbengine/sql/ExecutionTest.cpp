@@ -297,6 +297,54 @@ TEST_F(Execution, PreparedInsertChecksEachRunsParameterTypes) {
     EXPECT_EQ(Rows("DATED"), expected);
 }
 
+// Every run of a prepared INSERT writes that run's values, whether its values
+// are parameters, constants or expressions over parameters, and a NULL
+// parameter between values is NULL in its row alone.
+TEST_F(Execution, PreparedInsertWritesEachRunsValues) {
+    struct Step {
+        int32_t n;
+        bool nullValue;
+        int32_t value;
+    };
+    struct Case {
+        const char* sql;
+        bool valueIsParameter;
+        std::vector<Step> runs;
+        std::map<int32_t, int32_t> expected;
+    };
+    const Case cases[] = {
+        {"INSERT INTO T VALUES (?, 10)", false, {{1, false, 0}, {2, false, 0}}, {{1, 10}, {2, 10}}},
+        {"INSERT INTO T VALUES (?, ?)",
+         true,
+         {{1, true, 0}, {2, false, 7}, {3, true, 0}, {4, false, 8}},
+         {{1, -1}, {2, 7}, {3, -1}, {4, 8}}},
+        {"INSERT INTO T VALUES (?, ? + 1)",
+         true,
+         {{1, false, 1}, {2, false, 5}, {3, true, 0}, {4, false, 9}},
+         {{1, 2}, {2, 6}, {3, -1}, {4, 10}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.sql);
+        CreateIndexedTable(directory_, "T", Fields(), {});
+        {
+            auto statement = Prepare(c.sql);
+            for (const Step& run : c.runs) {
+                ParamValues values;
+                values.Int(run.n);
+                if (c.valueIsParameter) {
+                    if (run.nullValue)
+                        values.Null(NativeType::Integer);
+                    else
+                        values.Int(run.value);
+                }
+                values.Run(*statement);
+            }
+        }
+        EXPECT_EQ(Rows("T"), c.expected);
+        Run("DROP TABLE T");
+    }
+}
+
 // What another session writes between two runs of a prepared INSERT is seen
 // by the next run: the keys it added are taken, the slot it freed is used
 // once, and every row of both sessions is in the table.

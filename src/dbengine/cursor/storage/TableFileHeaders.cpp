@@ -30,10 +30,6 @@ void TTableFileHeader::PutU16(int32_t offset, uint16_t value) {
     WriteUInt16LE(image_.data() + offset, value);
     Changed();
 }
-void TTableFileHeader::PutU32(int32_t offset, uint32_t value) {
-    WriteUInt32LE(image_.data() + offset, value);
-    Changed();
-}
 void TTableFileHeader::PutF64(int32_t offset, double value) {
     WriteDoubleLE(image_.data() + offset, value);
     Changed();

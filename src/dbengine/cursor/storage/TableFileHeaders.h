@@ -60,7 +60,11 @@ class TTableFileHeader {
     // Setters mark the change through Changed.
     void PutU8(int32_t offset, uint8_t value);
     void PutU16(int32_t offset, uint16_t value);
-    void PutU32(int32_t offset, uint32_t value);
+    // Inline: a record write sets counts, the free chain and the stamp.
+    void PutU32(int32_t offset, uint32_t value) {
+        WriteUInt32LE(image_.data() + offset, value);
+        Changed();
+    }
     void PutF64(int32_t offset, double value);
     void PutDigest(int32_t offset, const TMD5Digest& value);
     void PutText(int32_t offset, size_t capacity, std::string_view value);
