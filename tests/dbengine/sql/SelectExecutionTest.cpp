@@ -487,16 +487,21 @@ TEST_F(SelectExecution, ResultTablesLiveUnderUnguessableNamesInThePrivateDirecto
     EXPECT_EQ(first->RowsAffected, 5);
 }
 
+// The statement's result after a run with its one parameter.
+TDataCursor* ExecuteWithLow(TQueryStatement& statement, int32_t low) {
+    TFieldDefinition definition = Field(1, "P", NativeType::Integer);
+    definition.Offset = 0;
+    std::vector<uint8_t> buffer(1 + definition.PhysicalSize, 0);
+    buffer[0] = 1;
+    std::memcpy(buffer.data() + 1, &low, 4);
+    const TFieldDefinition* pointers[] = {&definition};
+    return statement.ExecuteStatement(1, pointers, buffer);
+}
+
 TEST_F(SelectExecution, ParametersTakeEffectOnEveryRun) {
     auto statement = Prepare("SELECT ID, NAME FROM EMP WHERE ID > ? ORDER BY ID");
     for (int32_t low : {3, 0, 5}) {
-        TFieldDefinition definition = Field(1, "P", NativeType::Integer);
-        definition.Offset = 0;
-        std::vector<uint8_t> buffer(1 + definition.PhysicalSize, 0);
-        buffer[0] = 1;
-        std::memcpy(buffer.data() + 1, &low, 4);
-        const TFieldDefinition* pointers[] = {&definition};
-        TDataCursor* cursor = statement->ExecuteStatement(1, pointers, buffer);
+        TDataCursor* cursor = ExecuteWithLow(*statement, low);
         ASSERT_NE(cursor, nullptr);
         EXPECT_EQ(int32_t(AllRows(*cursor).size()), 5 - low);
     }
@@ -893,17 +898,6 @@ TEST_F(SelectExecution, ResultsBuiltInBlocksAnswerAsResultsBuiltRowByRow) {
     const std::vector<std::string> rows = trace(*result, "GroupBy");
     EXPECT_EQ(rows.front(), "count 37");
     EXPECT_EQ(std::count(rows.begin(), rows.end(), "bad hash"), 0);
-}
-
-// The statement's result after a run with its one parameter.
-TDataCursor* ExecuteWithLow(TQueryStatement& statement, int32_t low) {
-    TFieldDefinition definition = Field(1, "P", NativeType::Integer);
-    definition.Offset = 0;
-    std::vector<uint8_t> buffer(1 + definition.PhysicalSize, 0);
-    buffer[0] = 1;
-    std::memcpy(buffer.data() + 1, &low, 4);
-    const TFieldDefinition* pointers[] = {&definition};
-    return statement.ExecuteStatement(1, pointers, buffer);
 }
 
 std::vector<std::string> RunWithLow(TQueryStatement& statement, int32_t low) {
