@@ -25,19 +25,6 @@ constexpr uint32_t RotateLeft(uint32_t x, int n) {
     return (x << n) | (x >> (32 - n));
 }
 
-constexpr uint32_t F(uint32_t x, uint32_t y, uint32_t z) {
-    return (x & y) | (~x & z);
-}
-constexpr uint32_t G(uint32_t x, uint32_t y, uint32_t z) {
-    return (x & z) | (y & ~z);
-}
-constexpr uint32_t H(uint32_t x, uint32_t y, uint32_t z) {
-    return x ^ y ^ z;
-}
-constexpr uint32_t I(uint32_t x, uint32_t y, uint32_t z) {
-    return y ^ (x | ~z);
-}
-
 // Per-step additive constants: floor(abs(sin(i + 1)) * 2^32).
 constexpr uint32_t kSine[64] = {
     0xd76aa478, 0xe8c7b756, 0x242070db, 0xc1bdceee, 0xf57c0faf, 0x4787c62a, 0xa8304613, 0xfd469501,
@@ -62,30 +49,44 @@ void WriteLE32(uint8_t* p, uint32_t v) {
     p[3] = uint8_t(v >> 24);
 }
 
-// One round of sixteen steps; unrolled, the turn of the four words is only
-// renaming. Every record written is hashed, so this runs for each of them.
-template <typename Function, typename Index>
-inline void Round(uint32_t& a, uint32_t& b, uint32_t& c, uint32_t& d, const uint32_t x[16], int round,
-                  Function f, Index index) {
-#pragma GCC unroll 16
-    for (int j = 0; j < 16; ++j) {
-        const int i = round * 16 + j;
-        const uint32_t rotated = RotateLeft(a + f(b, c, d) + x[index(i)] + kSine[i], kShift[round][j % 4]);
+// The 64 steps, unrolled, so the turn of the four words is only renaming.
+// Each step waits on b, the word the last step made: the words known
+// earlier are summed first and b's part goes in last, so that wait is as
+// short as it can be. Every record written is hashed, so this runs for each
+// of them.
+void Transform(uint32_t state[4], const uint8_t block[64]) {
+    uint32_t x[16];
+    for (int i = 0; i < 16; ++i) x[i] = ReadLE32(block + 4 * i);
+    uint32_t a = state[0], b = state[1], c = state[2], d = state[3];
+#pragma GCC unroll 64
+    for (int i = 0; i < 64; ++i) {
+        const int round = i / 16;
+        uint32_t early = a + kSine[i];
+        uint32_t late;
+        switch (round) {
+            case 0:  // F
+                early += x[i];
+                late = d ^ (b & (c ^ d));
+                break;
+            case 1:  // G, whose two halves never both have a bit set
+                early += x[(5 * i + 1) % 16] + (c & ~d);
+                late = b & d;
+                break;
+            case 2:  // H
+                early += x[(3 * i + 5) % 16];
+                late = b ^ c ^ d;
+                break;
+            default:  // I
+                early += x[(7 * i) % 16];
+                late = c ^ (b | ~d);
+                break;
+        }
+        const uint32_t rotated = RotateLeft(early + late, kShift[round][i % 4]);
         a = d;
         d = c;
         c = b;
         b = b + rotated;
     }
-}
-
-void Transform(uint32_t state[4], const uint8_t block[64]) {
-    uint32_t x[16];
-    for (int i = 0; i < 16; ++i) x[i] = ReadLE32(block + 4 * i);
-    uint32_t a = state[0], b = state[1], c = state[2], d = state[3];
-    Round(a, b, c, d, x, 0, F, [](int i) { return i; });
-    Round(a, b, c, d, x, 1, G, [](int i) { return (5 * i + 1) % 16; });
-    Round(a, b, c, d, x, 2, H, [](int i) { return (3 * i + 5) % 16; });
-    Round(a, b, c, d, x, 3, I, [](int i) { return (7 * i) % 16; });
     state[0] += a;
     state[1] += b;
     state[2] += c;
