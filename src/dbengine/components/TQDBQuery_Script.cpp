@@ -1,7 +1,7 @@
 // One run of a query's text: each statement of the script is prepared, given
 // its callbacks and parameters, executed, and its errors handed to
 // OnQueryError.
-#include <optional>
+#include <memory>
 
 #include "dbengine/components/ComponentHandles.h"
 #include "dbengine/components/TQDBDatabase.h"
@@ -116,8 +116,9 @@ TDataCursor* TQDBQuery::ExecuteStatement() {
         plan_.clear();
         // The packed values and their BLOB copies live until the statement has run.
         // A form of its own only for a run inside a run (from an event handler).
-        std::optional<TNativeParams> own;
-        TNativeParams& native = nativeInUse_ ? own.emplace() : native_;
+        // Held by pointer: an empty form in place would be cleared on every run.
+        std::unique_ptr<TNativeParams> own;
+        TNativeParams& native = nativeInUse_ ? *(own = std::make_unique<TNativeParams>()) : native_;
         struct TInUse {
             bool& flag;
             TNativeParams& form;
