@@ -36,12 +36,6 @@ TFieldType TypeOfValue(const Variant& value) {
 
 }  // namespace
 
-void TParam::Set(TFieldType type, const Variant& value) {
-    dataType_ = type;
-    value_ = value;
-    Bound = true;
-}
-
 void TParam::SetValue(const Variant& value) {
     if (dataType_ == ftUnknown) dataType_ = TypeOfValue(value);
     value_ = value;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/vcl/DBTypes.h"
@@ -61,7 +62,12 @@ class TParam : public TCollectionItem {
     std::string GetDisplayName() const override { return name_; }
 
   private:
-    void Set(TFieldType type, const Variant& value);
+    // In line: a statement run in a loop sets its parameters on every run.
+    void Set(TFieldType type, Variant&& value) {
+        dataType_ = type;
+        value_ = std::move(value);
+        Bound = true;
+    }
     std::string name_;
     TFieldType dataType_ = ftUnknown;
     Variant value_;
