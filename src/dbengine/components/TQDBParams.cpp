@@ -348,6 +348,13 @@ int FirstOfItsName(const TQDBParams& params, int index) {
     return index;
 }
 
+bool NoNameTwice(const TQDBParams& params) {
+    const int count = params.Count();
+    for (int i = 1; i < count; ++i)
+        if (FirstOfItsName(params, i) != i) return false;
+    return true;
+}
+
 }  // namespace
 
 const TParam& TQDBParams::ParamRef(int index) const {
@@ -356,8 +363,24 @@ const TParam& TQDBParams::ParamRef(int index) const {
 
 TParam* TQDBParams::FindByName(const std::string& name) const {
     const int count = Count();
-    for (int i = 0; i < count; ++i)
-        if (SameParamName(Items(i)->Name(), name)) return Items(i);
+    if (hint_.Stamp != Stamp()) {
+        hint_.Stamp = Stamp();
+        hint_.DistinctNames = NoNameTwice(*this);
+        hint_.Next = 0;
+    }
+    // With distinct names, any item of the name is the first of it.
+    if (hint_.DistinctNames && hint_.Next < count) {
+        TParam* guess = Items(hint_.Next);
+        if (SameParamName(guess->Name(), name)) {
+            hint_.Next = hint_.Next + 1 < count ? hint_.Next + 1 : 0;
+            return guess;
+        }
+    }
+    for (int i = 0; i < count; ++i) {
+        if (!SameParamName(Items(i)->Name(), name)) continue;
+        if (hint_.DistinctNames) hint_.Next = i + 1 < count ? i + 1 : 0;
+        return Items(i);
+    }
     return nullptr;
 }
 
@@ -380,12 +403,18 @@ void TQDBParams::GetNativeBuffer(TNativeParams& form) const {
     // The names decide which item holds each value; while they stay as they
     // were at the last fill, so do those choices and the definitions' names.
     std::vector<const TParam*>& items = form.Items;
-    items.resize(size_t(count));
-    for (int i = 0; i < count; ++i) items[size_t(i)] = Items(i);
-    bool sameNames =
-        form.NamesKept && form.Utf8Names.size() == size_t(count) && form.Definitions.size() == size_t(count);
-    for (int i = 0; sameNames && i < count; ++i)
-        sameNames = SameBytes(form.Utf8Names[size_t(i)], items[size_t(i)]->Name());
+    // Stamps are unique in the process: an equal one says that Items are this
+    // list's and the names those of the fill.
+    bool sameNames = form.NamesKept && form.NamesStamp == Stamp();
+    if (!sameNames) {
+        items.resize(size_t(count));
+        for (int i = 0; i < count; ++i) items[size_t(i)] = Items(i);
+        sameNames = form.NamesKept && form.Utf8Names.size() == size_t(count) &&
+                    form.Definitions.size() == size_t(count);
+        for (int i = 0; sameNames && i < count; ++i)
+            sameNames = SameBytes(form.Utf8Names[size_t(i)], items[size_t(i)]->Name());
+        if (sameNames) form.NamesStamp = Stamp();
+    }
     std::vector<int>& firsts = form.FirstOfName;
     if (!sameNames) {
         // Until this fill has set every name, none of them is to be trusted.
@@ -463,6 +492,7 @@ void TQDBParams::GetNativeBuffer(TNativeParams& form) const {
     form.Pointers.clear();
     for (const TFieldDefinition& definition : form.Definitions) form.Pointers.push_back(&definition);
     form.NamesKept = true;
+    form.NamesStamp = Stamp();
     form.Types.resize(size_t(count));
     bool fixed = true;
     for (int i = 0; i < count; ++i) {

@@ -55,6 +55,9 @@ struct TNativeParams {
     // Utf8Names, FirstOfName and the definitions' names all come from one
     // complete fill.
     bool NamesKept = false;
+    // The list's stamp when Items and the names were last found to agree
+    // with it: while the stamp stays, they need no compare.
+    uint64_t NamesStamp = 0;
     // The type of each value's item at the last complete fill, which gave
     // every value a fixed size; the form's layout holds while they stay.
     std::vector<vcl::TFieldType> Types;
@@ -102,6 +105,17 @@ class TQDBParams : public vcl::TParams {
     // FindParam's calls per name, since a statement run in a loop looks its
     // parameters up on every run.
     vcl::TParam* FindByName(const std::string& name) const;
+
+  private:
+    // While the list keeps its stamp and no two names are equal, the item
+    // after the last one found is tried first: a statement's parameters are
+    // mostly set in the order they were written.
+    struct TLookupHint {
+        uint64_t Stamp = 0;
+        bool DistinctNames = false;
+        int Next = 0;
+    };
+    mutable TLookupHint hint_;
 };
 
 }  // namespace qdb

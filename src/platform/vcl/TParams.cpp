@@ -44,6 +44,7 @@ void TParam::SetValue(const Variant& value) {
 
 void TParam::Assign(const TParam& source) {
     name_ = source.name_;
+    NameChanged();
     dataType_ = source.dataType_;
     ParamType = source.ParamType;
     value_ = source.value_;
@@ -64,6 +65,7 @@ void TParam::AssignFieldValue(const TField& field, const Variant& value) {
 void TParam::AssignField(const TField& field) {
     AssignFieldValue(field, field.AsVariant());
     name_ = field.FieldName();
+    NameChanged();
 }
 
 void TParam::AssignTo(TField& field) const {

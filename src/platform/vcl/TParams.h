@@ -19,7 +19,10 @@ class TParam : public TCollectionItem {
     using TCollectionItem::TCollectionItem;
 
     const std::string& Name() const { return name_; }
-    void SetName(const std::string& value) { name_ = value; }
+    void SetName(const std::string& value) {
+        name_ = value;
+        NameChanged();
+    }
     TFieldType DataType() const { return dataType_; }
     void SetDataType(TFieldType value) { dataType_ = value; }
     TParamType ParamType = ptUnknown;
