@@ -129,11 +129,13 @@ void TQDBQuery::ParseParams(bool create) {
     if (!create) {
         statementText_ =
             params_->ParseSQL(sql_, p.Position, p.Line, p.Column, p.StatementLine, p.StatementColumn, false);
+        preparedTextCurrent_ = preparedText_ == statementText_;
         return;
     }
     auto fresh = std::make_unique<TQDBParams>(this);
     statementText_ =
         fresh->ParseSQL(sql_, p.Position, p.Line, p.Column, p.StatementLine, p.StatementColumn, true);
+    preparedTextCurrent_ = preparedText_ == statementText_;
     fresh->AssignValues(*params_);
     params_ = std::move(fresh);
 }
@@ -222,6 +224,7 @@ void TQDBQuery::PrepareSQL(const std::string& text) {
     if (statement->ParamCount == 0) statement->PlanStatement();
     statement_ = std::move(statement);
     preparedText_ = text;
+    preparedTextCurrent_ = preparedText_ == statementText_;
 }
 
 // --- Opening and ExecSQL ------------------------------------------------------------------

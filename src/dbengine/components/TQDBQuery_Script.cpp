@@ -29,7 +29,7 @@ TDataCursor* TQDBQuery::GetQueryCursor() {
     TDataCursor* result = nullptr;
     // A statement object left from another statement of the text (the last
     // one of an earlier run) is not the one to run now.
-    if (statement_ && preparedText_ != statementText_) SetPrepared(false);
+    if (statement_ && !preparedTextCurrent_) SetPrepared(false);
     // Later statements of a script replace Params with their own; the first
     // statement's values as the caller gave them come back after the run.
     std::unique_ptr<TQDBParams> callerParams;
