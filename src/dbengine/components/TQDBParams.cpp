@@ -264,18 +264,17 @@ inline bool SameBytes(const std::string& a, const std::string& b) {
 // written again by the complete fill.
 bool RefillKeptFixedShapes(TNativeParams& form) {
     if (!form.FixedTypesKept) return false;
-    const size_t count = form.Definitions.size();
-    for (size_t i = 0; i < count; ++i) {
-        const TParam& param = *form.Items[size_t(form.FirstOfName[i])];
-        if (param.DataType() != form.Types[i]) return false;
-        const TFieldDefinition& definition = form.Definitions[i];
-        uint8_t* flag = form.Record.data() + definition.Offset;
+    uint8_t* record = form.Record.data();
+    for (const TNativeParams::TKeptSlot& slot : form.KeptSlots) {
+        const TParam& param = *slot.Param;
+        if (param.DataType() != slot.Type) return false;
+        uint8_t* flag = record + slot.Offset;
         const bool present = !param.IsNull();
         // Each fixed-size value fills its whole place.
         if (present)
             WriteFixedValue(flag + 1, param);
         else
-            std::memset(flag + 1, 0, definition.PhysicalSize);
+            std::memset(flag + 1, 0, slot.Size);
         *flag = present ? 1 : 0;
     }
     return true;
@@ -413,7 +412,12 @@ void TQDBParams::GetNativeBuffer(TNativeParams& form) const {
                     form.Definitions.size() == size_t(count);
         for (int i = 0; sameNames && i < count; ++i)
             sameNames = SameBytes(form.Utf8Names[size_t(i)], items[size_t(i)]->Name());
-        if (sameNames) form.NamesStamp = Stamp();
+        if (sameNames) {
+            form.NamesStamp = Stamp();
+            // Items may be another list's of the same names.
+            for (int i = 0; form.FixedTypesKept && i < count; ++i)
+                form.KeptSlots[size_t(i)].Param = items[size_t(form.FirstOfName[size_t(i)])];
+        }
     }
     std::vector<int>& firsts = form.FirstOfName;
     if (!sameNames) {
@@ -493,11 +497,13 @@ void TQDBParams::GetNativeBuffer(TNativeParams& form) const {
     for (const TFieldDefinition& definition : form.Definitions) form.Pointers.push_back(&definition);
     form.NamesKept = true;
     form.NamesStamp = Stamp();
-    form.Types.resize(size_t(count));
+    form.KeptSlots.resize(size_t(count));
     bool fixed = true;
     for (int i = 0; i < count; ++i) {
-        const TFieldType type = items[size_t(firsts[size_t(i)])]->DataType();
-        form.Types[size_t(i)] = type;
+        const TParam* param = items[size_t(firsts[size_t(i)])];
+        const TFieldType type = param->DataType();
+        const TFieldDefinition& definition = form.Definitions[size_t(i)];
+        form.KeptSlots[size_t(i)] = {param, type, definition.Offset, definition.PhysicalSize};
         fixed = fixed && !(IsStringParam(type) || IsBlobParam(type) || type == ftBytes || type == ftVarBytes);
     }
     form.FixedTypesKept = fixed;

@@ -58,9 +58,16 @@ struct TNativeParams {
     // The list's stamp when Items and the names were last found to agree
     // with it: while the stamp stays, they need no compare.
     uint64_t NamesStamp = 0;
-    // The type of each value's item at the last complete fill, which gave
-    // every value a fixed size; the form's layout holds while they stay.
-    std::vector<vcl::TFieldType> Types;
+    // Per value of the last complete fill, which gave every value a fixed
+    // size: its item, that item's type then, and its place in Record. The
+    // form's layout holds while the types stay.
+    struct TKeptSlot {
+        const vcl::TParam* Param = nullptr;
+        vcl::TFieldType Type = vcl::ftUnknown;
+        uint16_t Offset = 0;
+        uint16_t Size = 0;
+    };
+    std::vector<TKeptSlot> KeptSlots;
     bool FixedTypesKept = false;
 };
 
