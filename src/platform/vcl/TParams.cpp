@@ -39,6 +39,7 @@ TFieldType TypeOfValue(const Variant& value) {
 void TParam::SetValue(const Variant& value) {
     if (dataType_ == ftUnknown) dataType_ = TypeOfValue(value);
     value_ = value;
+    wholeKept_ = false;
     Bound = true;
 }
 
@@ -48,6 +49,7 @@ void TParam::Assign(const TParam& source) {
     dataType_ = source.dataType_;
     ParamType = source.ParamType;
     value_ = source.value_;
+    wholeKept_ = false;
     Bound = source.Bound;
 }
 
@@ -59,6 +61,7 @@ void TParam::AssignFieldValue(const TField& field, const Variant& value) {
     else
         dataType_ = field.DataType();
     value_ = value.IsNullOrEmpty() ? Variant() : value;
+    wholeKept_ = false;
     Bound = true;
 }
 
