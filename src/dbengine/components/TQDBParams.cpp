@@ -248,15 +248,6 @@ void WriteFixedValue(uint8_t* data, const TParam& param) {
     }
 }
 
-// Names are a few bytes: compared in line, without a library call.
-inline bool SameBytes(const std::string& a, const std::string& b) {
-    const size_t size = a.size();
-    if (size != b.size()) return false;
-    for (size_t i = 0; i < size; ++i)
-        if (a[i] != b[i]) return false;
-    return true;
-}
-
 // Refills the values of a form whose every item keeps the type the last
 // complete fill gave it, all of them of a fixed size: a fixed size follows
 // from the type alone, so the definitions, offsets and record size stay.
@@ -360,7 +351,7 @@ const TParam& TQDBParams::ParamRef(int index) const {
     return *Items(FirstOfItsName(*this, index));
 }
 
-TParam* TQDBParams::FindByName(const std::string& name) const {
+TParam* TQDBParams::FindByNameWalk(const std::string& name) const {
     const int count = Count();
     if (hint_.Stamp != Stamp()) {
         hint_.Stamp = Stamp();

@@ -111,9 +111,30 @@ class TQDBParams : public vcl::TParams {
     // folded byte by byte under the C library's locale), or null; without
     // FindParam's calls per name, since a statement run in a loop looks its
     // parameters up on every run.
-    vcl::TParam* FindByName(const std::string& name) const;
+    vcl::TParam* FindByName(const std::string& name) const {
+        // In line, the usual case: the hinted item, named with the very bytes.
+        const int count = Count();
+        if (hint_.Stamp == Stamp() && hint_.DistinctNames && hint_.Next < count) {
+            vcl::TParam* guess = Items(hint_.Next);
+            if (SameBytes(guess->Name(), name)) {
+                hint_.Next = hint_.Next + 1 < count ? hint_.Next + 1 : 0;
+                return guess;
+            }
+        }
+        return FindByNameWalk(name);
+    }
 
   private:
+    vcl::TParam* FindByNameWalk(const std::string& name) const;
+    // Names are a few bytes: compared without a library call.
+    static bool SameBytes(const std::string& a, const std::string& b) {
+        const size_t size = a.size();
+        if (size != b.size()) return false;
+        for (size_t i = 0; i < size; ++i)
+            if (a[i] != b[i]) return false;
+        return true;
+    }
+
     // While the list keeps its stamp and no two names are equal, the item
     // after the last one found is tried first: a statement's parameters are
     // mostly set in the order they were written.

@@ -141,7 +141,10 @@ void TQDBQuery::ParseParams(bool create) {
 }
 
 bool TQDBQuery::IsBlankStatement(const std::string& text) {
-    return text.find_first_not_of(" \t\r\n") == std::string::npos;
+    // A walk in line: every run asks this of its text, which mostly starts with a word.
+    for (const char c : text)
+        if (c != ' ' && c != '\t' && c != '\r' && c != '\n') return false;
+    return true;
 }
 
 // --- Properties ---------------------------------------------------------------------------
