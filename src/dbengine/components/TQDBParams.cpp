@@ -261,8 +261,11 @@ bool RefillKeptFixedShapes(TNativeParams& form) {
         if (param.DataType() != slot.Type) return false;
         uint8_t* flag = record + slot.Offset;
         const bool present = !param.IsNull();
-        // Each fixed-size value fills its whole place.
-        if (present)
+        // Each fixed-size value fills its whole place; integers, the usual
+        // values, are written here in line.
+        if (present && slot.Type == ftInteger)
+            WriteInt32LE(flag + 1, param.AsInteger());
+        else if (present)
             WriteFixedValue(flag + 1, param);
         else
             std::memset(flag + 1, 0, slot.Size);
