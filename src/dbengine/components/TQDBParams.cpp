@@ -248,15 +248,6 @@ void WriteFixedValue(uint8_t* data, const TParam& param) {
     }
 }
 
-// Names are a few bytes: compared in line, without a library call.
-inline bool SameBytes(const std::string& a, const std::string& b) {
-    const size_t size = a.size();
-    if (size != b.size()) return false;
-    for (size_t i = 0; i < size; ++i)
-        if (a[i] != b[i]) return false;
-    return true;
-}
-
 // Refills the values of a form whose every item keeps the type the last
 // complete fill gave it, all of them of a fixed size: a fixed size follows
 // from the type alone, so the definitions, offsets and record size stay.
@@ -264,18 +255,20 @@ inline bool SameBytes(const std::string& a, const std::string& b) {
 // written again by the complete fill.
 bool RefillKeptFixedShapes(TNativeParams& form) {
     if (!form.FixedTypesKept) return false;
-    const size_t count = form.Definitions.size();
-    for (size_t i = 0; i < count; ++i) {
-        const TParam& param = *form.Items[size_t(form.FirstOfName[i])];
-        if (param.DataType() != form.Types[i]) return false;
-        const TFieldDefinition& definition = form.Definitions[i];
-        uint8_t* flag = form.Record.data() + definition.Offset;
+    uint8_t* record = form.Record.data();
+    for (const TNativeParams::TKeptSlot& slot : form.KeptSlots) {
+        const TParam& param = *slot.Param;
+        if (param.DataType() != slot.Type) return false;
+        uint8_t* flag = record + slot.Offset;
         const bool present = !param.IsNull();
-        // Each fixed-size value fills its whole place.
-        if (present)
+        // Each fixed-size value fills its whole place; integers, the usual
+        // values, are written here in line.
+        if (present && slot.Type == ftInteger)
+            WriteInt32LE(flag + 1, param.AsInteger());
+        else if (present)
             WriteFixedValue(flag + 1, param);
         else
-            std::memset(flag + 1, 0, definition.PhysicalSize);
+            std::memset(flag + 1, 0, slot.Size);
         *flag = present ? 1 : 0;
     }
     return true;
@@ -348,16 +341,39 @@ int FirstOfItsName(const TQDBParams& params, int index) {
     return index;
 }
 
+bool NoNameTwice(const TQDBParams& params) {
+    const int count = params.Count();
+    for (int i = 1; i < count; ++i)
+        if (FirstOfItsName(params, i) != i) return false;
+    return true;
+}
+
 }  // namespace
 
 const TParam& TQDBParams::ParamRef(int index) const {
     return *Items(FirstOfItsName(*this, index));
 }
 
-TParam* TQDBParams::FindByName(const std::string& name) const {
+TParam* TQDBParams::FindByNameWalk(const std::string& name) const {
     const int count = Count();
-    for (int i = 0; i < count; ++i)
-        if (SameParamName(Items(i)->Name(), name)) return Items(i);
+    if (hint_.Stamp != Stamp()) {
+        hint_.Stamp = Stamp();
+        hint_.DistinctNames = NoNameTwice(*this);
+        hint_.Next = 0;
+    }
+    // With distinct names, any item of the name is the first of it.
+    if (hint_.DistinctNames && hint_.Next < count) {
+        TParam* guess = Items(hint_.Next);
+        if (SameParamName(guess->Name(), name)) {
+            hint_.Next = hint_.Next + 1 < count ? hint_.Next + 1 : 0;
+            return guess;
+        }
+    }
+    for (int i = 0; i < count; ++i) {
+        if (!SameParamName(Items(i)->Name(), name)) continue;
+        if (hint_.DistinctNames) hint_.Next = i + 1 < count ? i + 1 : 0;
+        return Items(i);
+    }
     return nullptr;
 }
 
@@ -380,12 +396,23 @@ void TQDBParams::GetNativeBuffer(TNativeParams& form) const {
     // The names decide which item holds each value; while they stay as they
     // were at the last fill, so do those choices and the definitions' names.
     std::vector<const TParam*>& items = form.Items;
-    items.resize(size_t(count));
-    for (int i = 0; i < count; ++i) items[size_t(i)] = Items(i);
-    bool sameNames =
-        form.NamesKept && form.Utf8Names.size() == size_t(count) && form.Definitions.size() == size_t(count);
-    for (int i = 0; sameNames && i < count; ++i)
-        sameNames = SameBytes(form.Utf8Names[size_t(i)], items[size_t(i)]->Name());
+    // Stamps are unique in the process: an equal one says that Items are this
+    // list's and the names those of the fill.
+    bool sameNames = form.NamesKept && form.NamesStamp == Stamp();
+    if (!sameNames) {
+        items.resize(size_t(count));
+        for (int i = 0; i < count; ++i) items[size_t(i)] = Items(i);
+        sameNames = form.NamesKept && form.Utf8Names.size() == size_t(count) &&
+                    form.Definitions.size() == size_t(count);
+        for (int i = 0; sameNames && i < count; ++i)
+            sameNames = SameBytes(form.Utf8Names[size_t(i)], items[size_t(i)]->Name());
+        if (sameNames) {
+            form.NamesStamp = Stamp();
+            // Items may be another list's of the same names.
+            for (int i = 0; form.FixedTypesKept && i < count; ++i)
+                form.KeptSlots[size_t(i)].Param = items[size_t(form.FirstOfName[size_t(i)])];
+        }
+    }
     std::vector<int>& firsts = form.FirstOfName;
     if (!sameNames) {
         // Until this fill has set every name, none of them is to be trusted.
@@ -463,11 +490,14 @@ void TQDBParams::GetNativeBuffer(TNativeParams& form) const {
     form.Pointers.clear();
     for (const TFieldDefinition& definition : form.Definitions) form.Pointers.push_back(&definition);
     form.NamesKept = true;
-    form.Types.resize(size_t(count));
+    form.NamesStamp = Stamp();
+    form.KeptSlots.resize(size_t(count));
     bool fixed = true;
     for (int i = 0; i < count; ++i) {
-        const TFieldType type = items[size_t(firsts[size_t(i)])]->DataType();
-        form.Types[size_t(i)] = type;
+        const TParam* param = items[size_t(firsts[size_t(i)])];
+        const TFieldType type = param->DataType();
+        const TFieldDefinition& definition = form.Definitions[size_t(i)];
+        form.KeptSlots[size_t(i)] = {param, type, definition.Offset, definition.PhysicalSize};
         fixed = fixed && !(IsStringParam(type) || IsBlobParam(type) || type == ftBytes || type == ftVarBytes);
     }
     form.FixedTypesKept = fixed;

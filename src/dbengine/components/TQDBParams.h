@@ -55,9 +55,19 @@ struct TNativeParams {
     // Utf8Names, FirstOfName and the definitions' names all come from one
     // complete fill.
     bool NamesKept = false;
-    // The type of each value's item at the last complete fill, which gave
-    // every value a fixed size; the form's layout holds while they stay.
-    std::vector<vcl::TFieldType> Types;
+    // The list's stamp when Items and the names were last found to agree
+    // with it: while the stamp stays, they need no compare.
+    uint64_t NamesStamp = 0;
+    // Per value of the last complete fill, which gave every value a fixed
+    // size: its item, that item's type then, and its place in Record. The
+    // form's layout holds while the types stay.
+    struct TKeptSlot {
+        const vcl::TParam* Param = nullptr;
+        vcl::TFieldType Type = vcl::ftUnknown;
+        uint16_t Offset = 0;
+        uint16_t Size = 0;
+    };
+    std::vector<TKeptSlot> KeptSlots;
     bool FixedTypesKept = false;
 };
 
@@ -101,7 +111,39 @@ class TQDBParams : public vcl::TParams {
     // folded byte by byte under the C library's locale), or null; without
     // FindParam's calls per name, since a statement run in a loop looks its
     // parameters up on every run.
-    vcl::TParam* FindByName(const std::string& name) const;
+    vcl::TParam* FindByName(const std::string& name) const {
+        // In line, the usual case: the hinted item, named with the very bytes.
+        const int count = Count();
+        if (hint_.Stamp == Stamp() && hint_.DistinctNames && hint_.Next < count) {
+            vcl::TParam* guess = Items(hint_.Next);
+            if (SameBytes(guess->Name(), name)) {
+                hint_.Next = hint_.Next + 1 < count ? hint_.Next + 1 : 0;
+                return guess;
+            }
+        }
+        return FindByNameWalk(name);
+    }
+
+  private:
+    vcl::TParam* FindByNameWalk(const std::string& name) const;
+    // Names are a few bytes: compared without a library call.
+    static bool SameBytes(const std::string& a, const std::string& b) {
+        const size_t size = a.size();
+        if (size != b.size()) return false;
+        for (size_t i = 0; i < size; ++i)
+            if (a[i] != b[i]) return false;
+        return true;
+    }
+
+    // While the list keeps its stamp and no two names are equal, the item
+    // after the last one found is tried first: a statement's parameters are
+    // mostly set in the order they were written.
+    struct TLookupHint {
+        uint64_t Stamp = 0;
+        bool DistinctNames = false;
+        int Next = 0;
+    };
+    mutable TLookupHint hint_;
 };
 
 }  // namespace qdb

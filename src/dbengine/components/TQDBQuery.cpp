@@ -129,17 +129,22 @@ void TQDBQuery::ParseParams(bool create) {
     if (!create) {
         statementText_ =
             params_->ParseSQL(sql_, p.Position, p.Line, p.Column, p.StatementLine, p.StatementColumn, false);
+        preparedTextCurrent_ = preparedText_ == statementText_;
         return;
     }
     auto fresh = std::make_unique<TQDBParams>(this);
     statementText_ =
         fresh->ParseSQL(sql_, p.Position, p.Line, p.Column, p.StatementLine, p.StatementColumn, true);
+    preparedTextCurrent_ = preparedText_ == statementText_;
     fresh->AssignValues(*params_);
     params_ = std::move(fresh);
 }
 
 bool TQDBQuery::IsBlankStatement(const std::string& text) {
-    return text.find_first_not_of(" \t\r\n") == std::string::npos;
+    // A walk in line: every run asks this of its text, which mostly starts with a word.
+    for (const char c : text)
+        if (c != ' ' && c != '\t' && c != '\r' && c != '\n') return false;
+    return true;
 }
 
 // --- Properties ---------------------------------------------------------------------------
@@ -222,6 +227,7 @@ void TQDBQuery::PrepareSQL(const std::string& text) {
     if (statement->ParamCount == 0) statement->PlanStatement();
     statement_ = std::move(statement);
     preparedText_ = text;
+    preparedTextCurrent_ = preparedText_ == statementText_;
 }
 
 // --- Opening and ExecSQL ------------------------------------------------------------------

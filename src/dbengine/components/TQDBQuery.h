@@ -172,6 +172,8 @@ class TQDBQuery : public TQDBDBDataSet {
     std::string sql_;
     std::string statementText_;   // the current statement, with "?" for each marker
     std::string preparedText_;    // the statement text the statement object was prepared from
+    // preparedText_ == statementText_, worked out when either is set, not on every run.
+    bool preparedTextCurrent_ = false;
     ParsePosition parse_;
     ParsePosition savedParse_;
     std::unique_ptr<TQDBParams> params_;

@@ -1,7 +1,7 @@
 // One run of a query's text: each statement of the script is prepared, given
 // its callbacks and parameters, executed, and its errors handed to
 // OnQueryError.
-#include <optional>
+#include <memory>
 
 #include "dbengine/components/ComponentHandles.h"
 #include "dbengine/components/TQDBDatabase.h"
@@ -29,7 +29,7 @@ TDataCursor* TQDBQuery::GetQueryCursor() {
     TDataCursor* result = nullptr;
     // A statement object left from another statement of the text (the last
     // one of an earlier run) is not the one to run now.
-    if (statement_ && preparedText_ != statementText_) SetPrepared(false);
+    if (statement_ && !preparedTextCurrent_) SetPrepared(false);
     // Later statements of a script replace Params with their own; the first
     // statement's values as the caller gave them come back after the run.
     std::unique_ptr<TQDBParams> callerParams;
@@ -116,8 +116,9 @@ TDataCursor* TQDBQuery::ExecuteStatement() {
         plan_.clear();
         // The packed values and their BLOB copies live until the statement has run.
         // A form of its own only for a run inside a run (from an event handler).
-        std::optional<TNativeParams> own;
-        TNativeParams& native = nativeInUse_ ? own.emplace() : native_;
+        // Held by pointer: an empty form in place would be cleared on every run.
+        std::unique_ptr<TNativeParams> own;
+        TNativeParams& native = nativeInUse_ ? *(own = std::make_unique<TNativeParams>()) : native_;
         struct TInUse {
             bool& flag;
             TNativeParams& form;

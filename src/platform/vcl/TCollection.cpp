@@ -2,6 +2,8 @@
 
 #include <strings.h>
 
+#include <atomic>
+
 #include "platform/vcl/DBConsts.h"
 #include "platform/vcl/EDatabaseError.h"
 #include "platform/vcl/TDataSet.h"
@@ -26,6 +28,15 @@ void TCollectionItem::Changed(bool allItems) {
         collection_->Update(allItems ? nullptr : this);
 }
 
+void TCollectionItem::NameChanged() {
+    if (collection_ != nullptr) collection_->stamp_ = TCollection::NextStamp();
+}
+
+uint64_t TCollection::NextStamp() {
+    static std::atomic<uint64_t> last{0};
+    return last.fetch_add(1, std::memory_order_relaxed) + 1;
+}
+
 void TCollection::RaiseIndexError(int index) {
     throw Exception(Format(SListIndexError, {std::to_string(index)}));
 }
@@ -42,6 +53,7 @@ TCollectionItem* TCollection::Insert(int index) {
     TCollectionItem* raw = item.get();
     items_.insert(items_.begin() + index, std::move(item));
     SetItemName(raw);
+    stamp_ = NextStamp();
     Changed();
     return raw;
 }
@@ -49,6 +61,7 @@ TCollectionItem* TCollection::Insert(int index) {
 void TCollection::Delete(int index) {
     Items(index);
     items_.erase(items_.begin() + index);
+    stamp_ = NextStamp();
     Changed();
 }
 
@@ -56,6 +69,7 @@ void TCollection::Clear() {
     if (items_.empty()) return;
     BeginUpdate();
     items_.clear();
+    stamp_ = NextStamp();
     EndUpdate();
 }
 
@@ -80,6 +94,7 @@ void TNamedItem::SetName(const std::string& name) {
             DatabaseErrorFmt(SDuplicateItemName, {name, defs->ClassName()});
     }
     name_ = name;
+    NameChanged();
     Changed(false);
 }
 

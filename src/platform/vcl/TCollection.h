@@ -2,6 +2,7 @@
 // an update bracket, and an "updated" flag that says the definitions are current.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -25,6 +26,8 @@ class TCollectionItem : public TObject {
   protected:
     // Tells the collection that this item changed (or the whole collection, when allItems).
     void Changed(bool allItems);
+    // Tells the collection that this item's name changed (see TCollection::Stamp).
+    void NameChanged();
 
   private:
     friend class TCollection;
@@ -52,6 +55,10 @@ class TCollection : public TObject {
     void BeginUpdate() { ++updateCount_; }
     void EndUpdate();
     int UpdateCount() const { return updateCount_; }
+    // Changes whenever an item is added, removed or renamed, inside an update
+    // bracket too; unique in the process, so an equal stamp means the same
+    // collection with the same items under the same names.
+    uint64_t Stamp() const { return stamp_; }
 
   protected:
     virtual std::unique_ptr<TCollectionItem> CreateItem() = 0;
@@ -63,9 +70,11 @@ class TCollection : public TObject {
     friend class TCollectionItem;
     [[noreturn]] static void RaiseIndexError(int index);
     void Changed();
+    static uint64_t NextStamp();
     std::vector<std::unique_ptr<TCollectionItem>> items_;
     int updateCount_ = 0;
     int nextId_ = 0;
+    uint64_t stamp_ = NextStamp();
 };
 
 class TOwnedCollection : public TCollection {

@@ -36,23 +36,20 @@ TFieldType TypeOfValue(const Variant& value) {
 
 }  // namespace
 
-void TParam::Set(TFieldType type, const Variant& value) {
-    dataType_ = type;
-    value_ = value;
-    Bound = true;
-}
-
 void TParam::SetValue(const Variant& value) {
     if (dataType_ == ftUnknown) dataType_ = TypeOfValue(value);
     value_ = value;
+    wholeKept_ = false;
     Bound = true;
 }
 
 void TParam::Assign(const TParam& source) {
     name_ = source.name_;
+    NameChanged();
     dataType_ = source.dataType_;
     ParamType = source.ParamType;
     value_ = source.value_;
+    wholeKept_ = false;
     Bound = source.Bound;
 }
 
@@ -64,12 +61,14 @@ void TParam::AssignFieldValue(const TField& field, const Variant& value) {
     else
         dataType_ = field.DataType();
     value_ = value.IsNullOrEmpty() ? Variant() : value;
+    wholeKept_ = false;
     Bound = true;
 }
 
 void TParam::AssignField(const TField& field) {
     AssignFieldValue(field, field.AsVariant());
     name_ = field.FieldName();
+    NameChanged();
 }
 
 void TParam::AssignTo(TField& field) const {

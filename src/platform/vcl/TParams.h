@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/vcl/DBTypes.h"
@@ -18,30 +19,36 @@ class TParam : public TCollectionItem {
     using TCollectionItem::TCollectionItem;
 
     const std::string& Name() const { return name_; }
-    void SetName(const std::string& value) { name_ = value; }
+    void SetName(const std::string& value) {
+        name_ = value;
+        NameChanged();
+    }
     TFieldType DataType() const { return dataType_; }
     void SetDataType(TFieldType value) { dataType_ = value; }
     TParamType ParamType = ptUnknown;
     bool Bound = false;
 
     bool IsNull() const { return value_.IsNullOrEmpty(); }
-    void Clear() { value_ = Variant(); }
+    void Clear() {
+        value_ = Variant();
+        wholeKept_ = false;
+    }
     Variant Value() const { return value_; }
     // An untyped parameter takes its type from the value.
     void SetValue(const Variant& value);
 
     // Null parameters read as 0, "" and False. Each setter sets the type and Bound.
     std::string AsString() const { return value_.ToString(); }
-    int32_t AsInteger() const { return value_.ToInt32(); }
+    int32_t AsInteger() const { return wholeKept_ ? whole_ : value_.ToInt32(); }
     double AsFloat() const { return value_.ToDouble(); }
     Currency AsCurrency() const { return value_.ToCurrency(); }
     TDateTime AsDateTime() const { return value_.ToDateTime(); }
     bool AsBoolean() const { return value_.ToBoolean(); }
     void SetAsString(const std::string& value) { Set(ftString, Variant(value)); }
     void SetAsMemo(const std::string& value) { Set(ftMemo, Variant(value)); }
-    void SetAsInteger(int32_t value) { Set(ftInteger, Variant(value)); }
-    void SetAsSmallInt(int32_t value) { Set(ftSmallint, Variant(value)); }
-    void SetAsWord(int32_t value) { Set(ftWord, Variant(value)); }
+    void SetAsInteger(int32_t value) { SetWhole(ftInteger, value); }
+    void SetAsSmallInt(int32_t value) { SetWhole(ftSmallint, value); }
+    void SetAsWord(int32_t value) { SetWhole(ftWord, value); }
     void SetAsFloat(double value) { Set(ftFloat, Variant(value)); }
     void SetAsCurrency(Currency value) { Set(ftCurrency, Variant(value)); }
     void SetAsBCD(Currency value) { Set(ftBCD, Variant(value)); }
@@ -61,10 +68,26 @@ class TParam : public TCollectionItem {
     std::string GetDisplayName() const override { return name_; }
 
   private:
-    void Set(TFieldType type, const Variant& value);
+    // In line: a statement run in a loop sets its parameters on every run.
+    void Set(TFieldType type, Variant&& value) {
+        dataType_ = type;
+        value_ = std::move(value);
+        wholeKept_ = false;
+        Bound = true;
+    }
+    // A whole number is kept beside the value too, so that a statement run in
+    // a loop reads it back without converting the value.
+    void SetWhole(TFieldType type, int32_t value) {
+        Set(type, Variant(value));
+        whole_ = value;
+        wholeKept_ = true;
+    }
     std::string name_;
     TFieldType dataType_ = ftUnknown;
     Variant value_;
+    // While set, whole_ is value_.ToInt32(), and value_ holds that whole number.
+    bool wholeKept_ = false;
+    int32_t whole_ = 0;
 };
 
 class TParams : public TOwnedCollection {

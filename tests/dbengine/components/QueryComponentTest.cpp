@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <functional>
 #include <set>
 
 #include "ComponentTestSupport.h"
@@ -209,6 +210,92 @@ TEST_F(QueryComponent, PrepareReportsABadColumnAndLeavesTheQueryUnprepared) {
     query.ExecSQL();
     EXPECT_EQ(query.RowsAffected(), 1);
     EXPECT_EQ(query.GetTableName(), "SEQ");
+}
+
+// Between runs of one prepared statement its parameters are renamed, retyped,
+// freed and made again: each run binds the values the list then holds.
+TEST_F(QueryComponent, APreparedStatementBindsWhatItsChangedParametersHold) {
+    CreateTable("T",
+                {Field(1, "A", NativeType::Integer), Field(2, "B", NativeType::Integer),
+                 Field(3, "C", NativeType::String, 10)},
+                false);
+    TQDBQuery query;
+    query.SetDatabaseName(name_);
+    query.SetSQL("INSERT INTO T VALUES (:a, :b, :c)");
+    query.Prepare();
+    TQDBParams& params = query.Params();
+    auto make = [&](int a, int b, const std::string& c) {
+        params.CreateParam(vcl::ftInteger, "a", vcl::ptInput)->SetAsInteger(a);
+        params.CreateParam(vcl::ftInteger, "b", vcl::ptInput)->SetAsInteger(b);
+        params.CreateParam(vcl::ftString, "c", vcl::ptInput)->SetAsString(c);
+    };
+    struct Case {
+        const char* change;
+        std::function<void()> apply;
+        const char* row;
+    };
+    const std::vector<Case> cases = {
+        {"first values",
+         [&] {
+             query.ParamByName("a")->SetAsInteger(1);
+             query.ParamByName("b")->SetAsInteger(2);
+             query.ParamByName("c")->SetAsString("x");
+         },
+         "1 2 x"},
+        // A repeated name gives every marker of it the first one's value.
+        {"first renamed to the second's name",
+         [&] {
+             params.Items(0)->SetAsInteger(5);
+             params.Items(0)->SetName("B");
+         },
+         "5 5 x"},
+        {"renamed back", [&] { params.Items(0)->SetName("a"); }, "5 2 x"},
+        {"retyped", [&] { query.ParamByName("b")->SetAsSmallInt(-3); }, "5 -3 x"},
+        {"freed and made again",
+         [&] {
+             params.Delete(2);
+             params.CreateParam(vcl::ftString, "c", vcl::ptInput)->SetAsString("new");
+         },
+         "5 -3 new"},
+        {"all made again",
+         [&] {
+             params.Clear();
+             make(7, 8, "y");
+         },
+         "7 8 y"},
+        {"renamed inside an update bracket",
+         [&] {
+             params.BeginUpdate();
+             params.Items(1)->SetName("a");
+             query.ParamByName("a")->SetAsInteger(9);
+             params.EndUpdate();
+         },
+         "9 9 y"},
+        {"copied from another list",
+         [&] {
+             vcl::TParams other;
+             other.CreateParam(vcl::ftInteger, "B", vcl::ptInput)->SetAsInteger(4);
+             params.Items(1)->Assign(*other.Items(0));
+         },
+         "9 4 y"},
+    };
+    std::vector<std::string> expected;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.change);
+        c.apply();
+        query.ExecSQL();
+        ASSERT_EQ(query.RowsAffected(), 1);
+        expected.push_back(c.row);
+    }
+    TQDBTable table;
+    table.SetDatabaseName(name_);
+    table.SetTableName("T");
+    table.Open();
+    std::vector<std::string> rows;
+    for (table.First(); !table.Eof(); table.Next())
+        rows.push_back(table.FieldByName("A")->AsString() + " " + table.FieldByName("B")->AsString() + " " +
+                       table.FieldByName("C")->AsString());
+    EXPECT_EQ(rows, expected);
 }
 
 }  // namespace

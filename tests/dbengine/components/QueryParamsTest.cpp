@@ -250,5 +250,56 @@ TEST(NativeParams, FindByNameAnswersAsFindParam) {
         EXPECT_EQ(params.FindByName(name), params.FindParam(name)) << name;
 }
 
+// Every change of the list between lookups: the next lookups answer as
+// FindParam, in the order the names were written and in any other.
+TEST(NativeParams, FindByNameFollowsEveryChangeOfTheList) {
+    TQDBParams params;
+    using Change = std::function<void()>;
+    const std::vector<std::pair<const char*, Change>> changes = {
+        {"made",
+         [&] {
+             for (const char* n : {"id", "c", "s", "a"}) params.CreateParam(vcl::ftInteger, n, vcl::ptInput);
+         }},
+        {"renamed to a name already there", [&] { params.Items(3)->SetName("ID"); }},
+        {"renamed back", [&] { params.Items(3)->SetName("a"); }},
+        {"renamed inside an update bracket",
+         [&] {
+             params.BeginUpdate();
+             params.Items(0)->SetName("s");
+             EXPECT_EQ(params.FindByName("s"), params.Items(0)) << "inside the bracket";
+             params.EndUpdate();
+         }},
+        {"copied from another", [&] { params.Items(0)->Assign(*params.Items(3)); }},
+        {"freed", [&] { params.Delete(0); }},
+        {"made at the front", [&] { static_cast<vcl::TParam*>(params.Insert(0))->SetName("a"); }},
+        {"all freed and made again",
+         [&] {
+             params.Clear();
+             for (const char* n : {"x", "y"}) params.CreateParam(vcl::ftInteger, n, vcl::ptInput);
+         }},
+        {"all freed", [&] { params.Clear(); }},
+    };
+    const std::vector<std::string> probes = {"id", "c", "s", "a", "ID", "S", "x", "y", "zz"};
+    TNativeParams reused;
+    for (const auto& [change, apply] : changes) {
+        SCOPED_TRACE(change);
+        apply();
+        // The packed form, kept from the last change, holds what a fresh one holds.
+        for (int i = 0; i < params.Count(); ++i) params.Items(i)->SetAsInteger(i * 10 + 1);
+        params.GetNativeBuffer(reused);
+        const TNativeParams fresh = params.GetNativeBuffer();
+        EXPECT_EQ(reused.Record, fresh.Record);
+        ASSERT_EQ(reused.Definitions.size(), fresh.Definitions.size());
+        for (size_t d = 0; d < fresh.Definitions.size(); ++d)
+            EXPECT_EQ(reused.Definitions[d].Name, fresh.Definitions[d].Name);
+        for (int round = 0; round < 2; ++round) {
+            for (const std::string& name : probes)
+                EXPECT_EQ(params.FindByName(name), params.FindParam(name)) << name;
+            for (auto it = probes.rbegin(); it != probes.rend(); ++it)
+                EXPECT_EQ(params.FindByName(*it), params.FindParam(*it)) << *it;
+        }
+    }
+}
+
 }  // namespace
 }  // namespace qdb

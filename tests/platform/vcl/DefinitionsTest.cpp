@@ -1,6 +1,9 @@
 // Index definitions, parameters and variants.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <vector>
+
 #include "ErrorText.h"
 #include "platform/vcl/ApplicationException.h"
 #include "platform/vcl/DB.h"
@@ -80,6 +83,39 @@ TEST(Params, TypedValuesAndNames) {
     EXPECT_FALSE(copy.IsEqual(params));
     params.AssignValues(copy);
     EXPECT_EQ(params.ParamByName("Lista")->AsInteger(), 13);
+}
+
+// A whole number set on a parameter reads back as its value does after any
+// later change, whichever setter made it.
+TEST(Params, AWholeNumberReadsBackAsTheValueAfterEveryLaterChange) {
+    TParams other;
+    other.CreateParam(ftInteger, "Muu", ptInput)->SetAsInteger(99);
+    struct Case {
+        const char* change;
+        std::function<void(TParam&)> apply;
+        int32_t expected;
+    };
+    const std::vector<Case> cases = {
+        {"kept", [](TParam&) {}, 7},
+        {"set again", [](TParam& p) { p.SetAsInteger(-8); }, -8},
+        {"small", [](TParam& p) { p.SetAsSmallInt(-3); }, -3},
+        {"word", [](TParam& p) { p.SetAsWord(60000); }, 60000},
+        {"a variant", [](TParam& p) { p.SetValue(Variant(int32_t(41))); }, 41},
+        {"a text", [](TParam& p) { p.SetAsString("12"); }, 12},
+        {"a float", [](TParam& p) { p.SetAsFloat(3.0); }, 3},
+        {"a Boolean", [](TParam& p) { p.SetAsBoolean(true); }, Variant(true).ToInt32()},
+        {"cleared", [](TParam& p) { p.Clear(); }, 0},
+        {"copied", [&](TParam& p) { p.Assign(*other.Items(0)); }, 99},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.change);
+        TParams params;
+        TParam& param = *params.CreateParam(ftUnknown, "Luku", ptInput);
+        param.SetAsInteger(7);
+        c.apply(param);
+        EXPECT_EQ(param.AsInteger(), c.expected);
+        EXPECT_EQ(param.AsInteger(), param.Value().ToInt32());
+    }
 }
 
 TEST(Variants, ConversionsFollowTheFormatSettings) {
