@@ -4,7 +4,6 @@
 // their own transaction and COMMIT INTERVAL.
 #include <algorithm>
 #include <array>
-#include <chrono>
 #include <cstring>
 #include <span>
 #include <sstream>
@@ -20,6 +19,7 @@
 #include "dbengine/sql/TQueryStatement.h"
 #include "dbengine/util/AnsiCase.h"
 #include "dbengine/util/NativeTypes.h"
+#include "dbengine/util/OSLayer.h"
 #include "dbengine/util/expr/FilterBuilder.h"
 #include "dbengine/util/expr/TExpressionEvaluator.h"
 #include "dbengine/util/expr/TExpressionVerifier.h"
@@ -146,7 +146,7 @@ void TDataQuery::SetCursorChangeDetection(bool noDetection) {
 
 bool TDataQuery::ExecuteQuery(TDataCursor*& result) {
     result = nullptr;
-    const auto start = std::chrono::steady_clock::now();
+    const uint32_t start = OSGetCoarseTickCount();
     const bool plan = GetGeneratePlan();
     const bool top = SubSelectType == stNone && MergeType == mtNone;
     // A statement that only reads locks each table and looks for changes
@@ -280,8 +280,7 @@ bool TDataQuery::ExecuteQuery(TDataCursor*& result) {
     }
     if (aborted_) return false;
 
-    const auto elapsed = std::chrono::steady_clock::now() - start;
-    ExecutionTime = std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count() / 1000.0;
+    ExecutionTime = OSCalcElapsedTime(start, OSGetCoarseTickCount()) / 1000.0;
     if (plan) {
         if (top) {
             Plan(kEquals);
