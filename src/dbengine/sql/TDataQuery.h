@@ -493,6 +493,19 @@ class TDataQuery : public TSqlQueryServices, public TExpSubSelectSource {
     void ExecuteRowChanges(bool deleting);
     bool StartOwnTransaction();
     void PutUpdateValue(TUpdateField& field, TExpToken& value, bool update);
+    // Where an INSERT value of its column's own type, or a null, is copied
+    // straight into the record: Offset -1 for a column it is put the long way.
+    // Worked out from the target's cursor, again for another cursor.
+    struct TPlainPlacement {
+        int32_t Offset = -1;
+        uint16_t Size = 0;
+    };
+    const std::vector<TPlainPlacement>& InsertPlacements(TSourceTable& target);
+    static bool PutPlainValue(const TPlainPlacement& place, const TUpdateField& field, const TExpToken& value,
+                              uint8_t* record);
+    std::vector<TPlainPlacement> placements_;
+    const TDataCursor* placementsCursor_ = nullptr;
+    bool placementsAlterMode_ = false;
 
     // --- DDL and maintenance statements (TDataQuery_Maintenance.cpp) --------------------
     void ExecuteMaintenanceQuery();
