@@ -529,18 +529,23 @@ bool TDataQuery::RepositionAfterInsert(const TDataCursor& cursor) {
 
 const std::vector<TDataQuery::TPlainPlacement>& TDataQuery::InsertPlacements(TSourceTable& target) {
     TDataCursor& cursor = *target.Cursor;
+    const size_t count = std::min(UpdateFields.size(), UpdateValues.size());
     if (placementsCursor_ == &cursor && placementsAlterMode_ == cursor.AlterMode &&
-        placements_.size() == UpdateFields.size())
+        placements_.size() == count)
         return placements_;
-    placements_.assign(UpdateFields.size(), TPlainPlacement{});
-    for (size_t i = 0; i < UpdateFields.size(); ++i) {
+    placements_.assign(count, TPlainPlacement{});
+    for (size_t i = 0; i < count; ++i) {
         const TUpdateField& field = *UpdateFields[i];
+        TPlainPlacement& place = placements_[i];
+        place.Value = UpdateValues[i]->ValueExpression.get();
+        place.DataType = field.DataType;
         const TFieldDefinition* definition = cursor.PlainPutField(field.FieldNo);
         if (definition == nullptr || definition->DataType != field.DataType ||
             definition->PhysicalSize != field.Size)
             continue;
         if (definition->Offset + 1u + definition->PhysicalSize > target.RecordBuffer.size()) continue;
-        placements_[i] = {int32_t(definition->Offset), definition->PhysicalSize};
+        place.Offset = int32_t(definition->Offset);
+        place.Size = definition->PhysicalSize;
     }
     placementsCursor_ = &cursor;
     placementsAlterMode_ = cursor.AlterMode;
@@ -549,8 +554,7 @@ const std::vector<TDataQuery::TPlainPlacement>& TDataQuery::InsertPlacements(TSo
 
 // What PutUpdateValue does with a null or a value of the column's own type,
 // for a column whose bytes the cursor stores as they are given.
-bool TDataQuery::PutPlainValue(const TPlainPlacement& place, const TUpdateField& field,
-                               const TExpToken& value, uint8_t* record) {
+inline bool TDataQuery::PutPlainValue(const TPlainPlacement& place, const TExpToken& value, uint8_t* record) {
     if (place.Offset < 0) return false;
     uint8_t* flag = record + place.Offset;
     if (value.IsNull) {
@@ -558,7 +562,7 @@ bool TDataQuery::PutPlainValue(const TPlainPlacement& place, const TUpdateField&
         *flag = FieldIsNull;
         return true;
     }
-    if (value.DataType != field.DataType || value.ValueBufferSize < int32_t(place.Size)) return false;
+    if (value.DataType != place.DataType || value.ValueBufferSize < int32_t(place.Size)) return false;
     // Integers, dates and floats move as one word.
     if (place.Size == 4)
         std::memcpy(flag + 1, value.ValueBuffer.get(), 4);
@@ -576,14 +580,14 @@ void TDataQuery::ExecuteInsertQuery() {
     uint8_t* record = target.RecordBuffer.data();
     target.Cursor->InitRecord(record);
     const std::vector<TPlainPlacement>& placements = InsertPlacements(target);
-    for (size_t i = 0; i < UpdateFields.size() && i < UpdateValues.size(); ++i) {
-        TExpToken* value = UpdateValues[i]->ValueExpression.get();
+    for (size_t i = 0; i < placements.size(); ++i) {
+        TExpToken* value = placements[i].Value;
         // A constant or parameter that has its buffer and is not marked out of
         // range is left as it is by the evaluation: a run of a prepared INSERT
         // of parameters goes straight to the values.
         const bool held =
             value != nullptr && value->TokenType == etCONST && value->ValueBuffer && !value->OutOfRange;
-        if (held && PutPlainValue(placements[i], *UpdateFields[i], *value, record)) continue;
+        if (held && PutPlainValue(placements[i], *value, record)) continue;
         if (!held) EvaluateExpressionToken(value, nullptr, this, nullptr, uint32_t(LocaleID));
         PutUpdateValue(*UpdateFields[i], *value, false);
     }
