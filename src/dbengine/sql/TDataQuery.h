@@ -504,7 +504,7 @@ class TDataQuery : public TSqlQueryServices, public TExpSubSelectSource {
         uint16_t Size = 0;
         uint8_t DataType = 0;
     };
-    const std::vector<TPlainPlacement>& InsertPlacements(TSourceTable& target);
+    void PlaceInsertValues(TSourceTable& target);
     static bool PutPlainValue(const TPlainPlacement& place, const TExpToken& value, uint8_t* record);
     std::vector<TPlainPlacement> placements_;
     const TDataCursor* placementsCursor_ = nullptr;

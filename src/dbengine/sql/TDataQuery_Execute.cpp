@@ -527,12 +527,9 @@ bool TDataQuery::RepositionAfterInsert(const TDataCursor& cursor) {
     return !cursor.StatementWithoutTriggers;
 }
 
-const std::vector<TDataQuery::TPlainPlacement>& TDataQuery::InsertPlacements(TSourceTable& target) {
+void TDataQuery::PlaceInsertValues(TSourceTable& target) {
     TDataCursor& cursor = *target.Cursor;
     const size_t count = std::min(UpdateFields.size(), UpdateValues.size());
-    if (placementsCursor_ == &cursor && placementsAlterMode_ == cursor.AlterMode &&
-        placements_.size() == count)
-        return placements_;
     placements_.assign(count, TPlainPlacement{});
     for (size_t i = 0; i < count; ++i) {
         const TUpdateField& field = *UpdateFields[i];
@@ -549,7 +546,6 @@ const std::vector<TDataQuery::TPlainPlacement>& TDataQuery::InsertPlacements(TSo
     }
     placementsCursor_ = &cursor;
     placementsAlterMode_ = cursor.AlterMode;
-    return placements_;
 }
 
 // What PutUpdateValue does with a null or a value of the column's own type,
@@ -578,20 +574,23 @@ void TDataQuery::ExecuteInsertQuery() {
     RowsAffected = 0;
     TSourceTable& target = *GetMasterSourceTable();
     uint8_t* record = target.RecordBuffer.data();
-    target.Cursor->InitRecord(record);
-    const std::vector<TPlainPlacement>& placements = InsertPlacements(target);
-    for (size_t i = 0; i < placements.size(); ++i) {
-        TExpToken* value = placements[i].Value;
+    TDataCursor& cursor = *target.Cursor;
+    cursor.InitRecord(record);
+    if (placementsCursor_ != &cursor || placementsAlterMode_ != cursor.AlterMode ||
+        placements_.size() != std::min(UpdateFields.size(), UpdateValues.size()))
+        PlaceInsertValues(target);
+    for (size_t i = 0; i < placements_.size(); ++i) {
+        TExpToken* value = placements_[i].Value;
         // A constant or parameter that has its buffer and is not marked out of
         // range is left as it is by the evaluation: a run of a prepared INSERT
         // of parameters goes straight to the values.
         const bool held =
             value != nullptr && value->TokenType == etCONST && value->ValueBuffer && !value->OutOfRange;
-        if (held && PutPlainValue(placements[i], *value, record)) continue;
+        if (held && PutPlainValue(placements_[i], *value, record)) continue;
         if (!held) EvaluateExpressionToken(value, nullptr, this, nullptr, uint32_t(LocaleID));
         PutUpdateValue(*UpdateFields[i], *value, false);
     }
-    target.Cursor->AppendRecord(record, RepositionAfterInsert(*target.Cursor));
+    cursor.AppendRecord(record, RepositionAfterInsert(cursor));
     RowsAffected = 1;
 }
 
