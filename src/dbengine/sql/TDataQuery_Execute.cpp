@@ -126,7 +126,9 @@ void TDataQuery::ResetAllSourceFilters() {
             join->ScanPlanGenerated = false;
         }
     for (auto& table : SourceTables) {
-        if (table->Cursor) table->Cursor->DropAllFilters();
+        // Bitmap navigation is on only while a filter is active, so a cursor
+        // without filters has nothing to drop.
+        if (table->Cursor && table->Cursor->GetFilterCount() > 0) table->Cursor->DropAllFilters();
         SubSelectFilterHandle = nullptr;
         table->EOF_ = false;
     }
