@@ -290,6 +290,11 @@ class TDataCursor : public TSafeObject,
     void PutField(uint16_t fieldNumber, uint8_t* record, const void* value, bool allowComputed = false,
                   bool isNull = false);
     void PutPhysicalField(uint16_t fieldNumber, uint8_t* record, const void* value, bool isNull = false);
+    // The field PutField writes for fieldNumber when it stores a value of the
+    // field's own type as its PhysicalSize bytes after the null flag, and a
+    // null as zeros; null for texts, booleans, BLOBs, computed and internal
+    // fields, in alter mode and for a number out of range.
+    const TFieldDefinition* PlainPutField(uint16_t fieldNumber);
     void InternalGetField(const TFieldDefinition& field, const uint8_t* record, void* value, bool& isNull);
     // The stored bytes of a single-byte text field inside record, without a
     // copy, up to the first NUL within PhysicalSize bytes.

@@ -4,10 +4,10 @@
 #include <cstring>
 
 #include "dbengine/core/EngineErrorCodes.h"
+#include "dbengine/core/RemoteRequestCodes.h"
 #include "dbengine/core/TDataEngine.h"
 #include "dbengine/core/TDataSession.h"
 #include "dbengine/core/TDataTable.h"
-#include "dbengine/core/RemoteRequestCodes.h"
 #include "dbengine/cursor/TDataCursor.h"
 #include "dbengine/cursor/TDataCursorInternal.h"
 #include "dbengine/cursor/storage/TDataFile.h"
@@ -160,6 +160,16 @@ void TDataCursor::PutField(uint16_t fieldNumber, uint8_t* record, const void* va
                                         ? *fields_[fieldNumber - 1u]
                                         : *GetFieldDefinition(fieldNumber);
     InternalPutField(field, record, value, allowComputed, isNull);
+}
+
+const TFieldDefinition* TDataCursor::PlainPutField(uint16_t fieldNumber) {
+    // Alter mode and a number out of range go the long way, which raises.
+    if (AlterMode || fieldNumber < 1 || fieldNumber > fields_.size()) return nullptr;
+    const TFieldDefinition& field = *fields_[fieldNumber - 1u];
+    // The types InternalPutField copies as they are.
+    const bool copied = field.DataType != NativeType::String && field.DataType != NativeType::Blob &&
+                        field.DataType != NativeType::Boolean;
+    return copied && !field.IsExpression && !IsPseudoField(field) ? &field : nullptr;
 }
 
 void TDataCursor::PutPhysicalField(uint16_t fieldNumber, uint8_t* record, const void* value, bool isNull) {

@@ -493,6 +493,22 @@ class TDataQuery : public TSqlQueryServices, public TExpSubSelectSource {
     void ExecuteRowChanges(bool deleting);
     bool StartOwnTransaction();
     void PutUpdateValue(TUpdateField& field, TExpToken& value, bool update);
+    // Each INSERT value's token and, for a value of its column's own type or
+    // a null, where it is copied straight into the record: Offset -1 for a
+    // column it is put the long way. Worked out from the target's cursor,
+    // again for another cursor; kept side by side, so that a run reads no
+    // column or value object of its statement.
+    struct TPlainPlacement {
+        TExpToken* Value = nullptr;
+        int32_t Offset = -1;
+        uint16_t Size = 0;
+        uint8_t DataType = 0;
+    };
+    void PlaceInsertValues(TSourceTable& target);
+    static bool PutPlainValue(const TPlainPlacement& place, const TExpToken& value, uint8_t* record);
+    std::vector<TPlainPlacement> placements_;
+    const TDataCursor* placementsCursor_ = nullptr;
+    bool placementsAlterMode_ = false;
 
     // --- DDL and maintenance statements (TDataQuery_Maintenance.cpp) --------------------
     void ExecuteMaintenanceQuery();

@@ -4,7 +4,6 @@
 // their own transaction and COMMIT INTERVAL.
 #include <algorithm>
 #include <array>
-#include <chrono>
 #include <cstring>
 #include <span>
 #include <sstream>
@@ -20,6 +19,7 @@
 #include "dbengine/sql/TQueryStatement.h"
 #include "dbengine/util/AnsiCase.h"
 #include "dbengine/util/NativeTypes.h"
+#include "dbengine/util/OSLayer.h"
 #include "dbengine/util/expr/FilterBuilder.h"
 #include "dbengine/util/expr/TExpressionEvaluator.h"
 #include "dbengine/util/expr/TExpressionVerifier.h"
@@ -33,8 +33,8 @@ const std::string kEquals(80, '=');
 const std::string kDashes(80, '-');
 
 std::string TrimRight(std::string text) {
-    while (!text.empty() && (text.back() == ' ' || text.back() == '\r' || text.back() == '\n' ||
-                             text.back() == '\t'))
+    while (!text.empty() &&
+           (text.back() == ' ' || text.back() == '\r' || text.back() == '\n' || text.back() == '\t'))
         text.pop_back();
     return text;
 }
@@ -126,7 +126,9 @@ void TDataQuery::ResetAllSourceFilters() {
             join->ScanPlanGenerated = false;
         }
     for (auto& table : SourceTables) {
-        if (table->Cursor) table->Cursor->DropAllFilters();
+        // Bitmap navigation is on only while a filter is active, so a cursor
+        // without filters has nothing to drop.
+        if (table->Cursor && table->Cursor->GetFilterCount() > 0) table->Cursor->DropAllFilters();
         SubSelectFilterHandle = nullptr;
         table->EOF_ = false;
     }
@@ -146,7 +148,7 @@ void TDataQuery::SetCursorChangeDetection(bool noDetection) {
 
 bool TDataQuery::ExecuteQuery(TDataCursor*& result) {
     result = nullptr;
-    const auto start = std::chrono::steady_clock::now();
+    const uint32_t start = OSGetCoarseTickCount();
     const bool plan = GetGeneratePlan();
     const bool top = SubSelectType == stNone && MergeType == mtNone;
     // A statement that only reads locks each table and looks for changes
@@ -280,8 +282,7 @@ bool TDataQuery::ExecuteQuery(TDataCursor*& result) {
     }
     if (aborted_) return false;
 
-    const auto elapsed = std::chrono::steady_clock::now() - start;
-    ExecutionTime = std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count() / 1000.0;
+    ExecutionTime = OSCalcElapsedTime(start, OSGetCoarseTickCount()) / 1000.0;
     if (plan) {
         if (top) {
             Plan(kEquals);
@@ -343,7 +344,8 @@ void TDataQuery::VerifyUpdateFields(bool allowAll) {
         if (star && !allowAll) Verifier().ExpectedTokenTypesError(token, columnKinds);
         if (table == nullptr) Verifier().ExpectedTokenTypesError(token, columnKinds);
         if (table != master)
-            Verifier().GeneralError(token, "Only columns from the table being updated can be assigned a value");
+            Verifier().GeneralError(token,
+                                    "Only columns from the table being updated can be assigned a value");
         if (star) {
             const int32_t line = token ? token->Line : 0;
             const int32_t column = token ? token->Column : 0;
@@ -354,7 +356,8 @@ void TDataQuery::VerifyUpdateFields(bool allowAll) {
             continue;
         }
         no = table->FindField(field.FieldName);
-        const TFieldDefinition* definition = no == 0 ? nullptr : table->Cursor->GetFieldDefinitionByNumber(no);
+        const TFieldDefinition* definition =
+            no == 0 ? nullptr : table->Cursor->GetFieldDefinitionByNumber(no);
         if (definition == nullptr) Verifier().ExpectedTokenTypesError(token, columnKinds);
         field.SourceTable = table;
         field.TableName = table->AliasName;
@@ -406,12 +409,11 @@ void TDataQuery::VerifyUpdateValues(bool allowNull) {
     // Only values that are plain constants and parameters: an operator or a
     // function keeps sizes its runs may have changed, which verifying resets.
     if (!insertValuesConstant_)
-        insertValuesConstant_ =
-            StatementType == skInsert &&
-            std::all_of(UpdateValues.begin(), UpdateValues.end(), [](const auto& value) {
-                const TExpToken* token = value->ValueExpression.get();
-                return token != nullptr && token->TokenType == etCONST;
-            });
+        insertValuesConstant_ = StatementType == skInsert &&
+                                std::all_of(UpdateValues.begin(), UpdateValues.end(), [](const auto& value) {
+                                    const TExpToken* token = value->ValueExpression.get();
+                                    return token != nullptr && token->TokenType == etCONST;
+                                });
     const bool insertValues = allowNull && insertValuesConstant_;
     if (insertValues && insertValuesVerified_ && ParamsKeepVerifiedShapes()) return;
     insertValuesVerified_ = false;
@@ -453,11 +455,14 @@ void TDataQuery::PutUpdateValue(TUpdateField& field, TExpToken& value, bool upda
         cursor.TruncateBlob(field.FieldNo, record, 0, false);
         if (!value.IsNull && value.ValueBuffer) {
             int32_t length = value.DataSize;
-            const bool terminated = value.DataType == NativeType::String ||
-                                    (value.DataType == NativeType::Blob && value.SubType == NativeSubType::Memo);
+            const bool terminated =
+                value.DataType == NativeType::String ||
+                (value.DataType == NativeType::Blob && value.SubType == NativeSubType::Memo);
             length = std::min(length, value.ValueBufferSize);
             // Texts are stored without their terminating zero.
-            if (terminated) length = int32_t(strnlen(reinterpret_cast<const char*>(value.ValueBuffer.get()), size_t(length)));
+            if (terminated)
+                length =
+                    int32_t(strnlen(reinterpret_cast<const char*>(value.ValueBuffer.get()), size_t(length)));
             if (length > 0) cursor.PutBlob(field.FieldNo, record, 0, value.ValueBuffer.get(), length, false);
         }
         return;
@@ -493,7 +498,8 @@ void TDataQuery::PutUpdateValue(TUpdateField& field, TExpToken& value, bool upda
                          (update ? " in UPDATE statement" : " in INSERT statement"));
     }
     // A text longer than the column is cut at the column.
-    if (field.DataType == NativeType::String && field.Size > 0) work[std::min<size_t>(field.Size - 1, kConversionBufferSize)] = 0;
+    if (field.DataType == NativeType::String && field.Size > 0)
+        work[std::min<size_t>(field.Size - 1, kConversionBufferSize)] = 0;
     cursor.PutField(field.FieldNo, record, work.data());
 }
 
@@ -506,8 +512,9 @@ bool TDataQuery::StartOwnTransaction() {
     if (!CommitIntervalGiven) {
         TDataEngine& engine = directory.Engine();
         const int32_t recordSize = std::max<int32_t>(1, target.Cursor->GetPhysicalRecordSize());
-        CommitInterval = std::max<int32_t>(
-            1, std::min<int32_t>((2 * engine.MaxTableDataBufferSize) / recordSize, engine.MaxTableDataBufferCount));
+        CommitInterval =
+            std::max<int32_t>(1, std::min<int32_t>((2 * engine.MaxTableDataBufferSize) / recordSize,
+                                                   engine.MaxTableDataBufferCount));
     }
     if (!TransactionTables) TransactionTables = std::make_unique<std::vector<std::string>>();
     TransactionTables->assign(1, target.TableName);
@@ -522,21 +529,70 @@ bool TDataQuery::RepositionAfterInsert(const TDataCursor& cursor) {
     return !cursor.StatementWithoutTriggers;
 }
 
+void TDataQuery::PlaceInsertValues(TSourceTable& target) {
+    TDataCursor& cursor = *target.Cursor;
+    const size_t count = std::min(UpdateFields.size(), UpdateValues.size());
+    placements_.assign(count, TPlainPlacement{});
+    for (size_t i = 0; i < count; ++i) {
+        const TUpdateField& field = *UpdateFields[i];
+        TPlainPlacement& place = placements_[i];
+        place.Value = UpdateValues[i]->ValueExpression.get();
+        place.DataType = field.DataType;
+        const TFieldDefinition* definition = cursor.PlainPutField(field.FieldNo);
+        if (definition == nullptr || definition->DataType != field.DataType ||
+            definition->PhysicalSize != field.Size)
+            continue;
+        if (definition->Offset + 1u + definition->PhysicalSize > target.RecordBuffer.size()) continue;
+        place.Offset = int32_t(definition->Offset);
+        place.Size = definition->PhysicalSize;
+    }
+    placementsCursor_ = &cursor;
+    placementsAlterMode_ = cursor.AlterMode;
+}
+
+// What PutUpdateValue does with a null or a value of the column's own type,
+// for a column whose bytes the cursor stores as they are given.
+inline bool TDataQuery::PutPlainValue(const TPlainPlacement& place, const TExpToken& value, uint8_t* record) {
+    if (place.Offset < 0) return false;
+    uint8_t* flag = record + place.Offset;
+    if (value.IsNull) {
+        std::memset(flag + 1, 0, place.Size);
+        *flag = FieldIsNull;
+        return true;
+    }
+    if (value.DataType != place.DataType || value.ValueBufferSize < int32_t(place.Size)) return false;
+    // Integers, dates and floats move as one word.
+    if (place.Size == 4)
+        std::memcpy(flag + 1, value.ValueBuffer.get(), 4);
+    else if (place.Size == 8)
+        std::memcpy(flag + 1, value.ValueBuffer.get(), 8);
+    else
+        std::memcpy(flag + 1, value.ValueBuffer.get(), place.Size);
+    *flag = FieldHasValue;
+    return true;
+}
+
 void TDataQuery::ExecuteInsertQuery() {
     RowsAffected = 0;
     TSourceTable& target = *GetMasterSourceTable();
     uint8_t* record = target.RecordBuffer.data();
-    target.Cursor->InitRecord(record);
-    for (size_t i = 0; i < UpdateFields.size() && i < UpdateValues.size(); ++i) {
-        TExpToken* value = UpdateValues[i]->ValueExpression.get();
+    TDataCursor& cursor = *target.Cursor;
+    cursor.InitRecord(record);
+    if (placementsCursor_ != &cursor || placementsAlterMode_ != cursor.AlterMode ||
+        placements_.size() != std::min(UpdateFields.size(), UpdateValues.size()))
+        PlaceInsertValues(target);
+    for (size_t i = 0; i < placements_.size(); ++i) {
+        TExpToken* value = placements_[i].Value;
         // A constant or parameter that has its buffer and is not marked out of
         // range is left as it is by the evaluation: a run of a prepared INSERT
         // of parameters goes straight to the values.
-        if (value == nullptr || value->TokenType != etCONST || !value->ValueBuffer || value->OutOfRange)
-            EvaluateExpressionToken(value, nullptr, this, nullptr, uint32_t(LocaleID));
+        const bool held =
+            value != nullptr && value->TokenType == etCONST && value->ValueBuffer && !value->OutOfRange;
+        if (held && PutPlainValue(placements_[i], *value, record)) continue;
+        if (!held) EvaluateExpressionToken(value, nullptr, this, nullptr, uint32_t(LocaleID));
         PutUpdateValue(*UpdateFields[i], *value, false);
     }
-    target.Cursor->AppendRecord(record, RepositionAfterInsert(*target.Cursor));
+    cursor.AppendRecord(record, RepositionAfterInsert(cursor));
     RowsAffected = 1;
 }
 
@@ -559,7 +615,8 @@ void TDataQuery::ProcessSubSelectUpdateValues() {
             ExecuteError("INSERT ... SELECT with grouping, DISTINCT or merged queries is not supported");
         if (column->SourceFieldName == "*") {
             for (auto& table : sub.SourceTables) {
-                if (!column->CorrelationName.empty() && !AnsiSameText(column->CorrelationName, table->AliasName))
+                if (!column->CorrelationName.empty() &&
+                    !AnsiSameText(column->CorrelationName, table->AliasName))
                     continue;
                 TDataCursor& cursor = *table->Cursor;
                 for (uint16_t no = 1; no <= cursor.GetPhysicalFieldCount(); ++no) {
@@ -613,7 +670,8 @@ void TDataQuery::ExecuteSubSelectInsertQuery() {
                 if (UpdateFields[i]->DataType == NativeType::Blob)
                     ExecuteError("INSERT ... SELECT into BLOB columns is not supported");
                 TExpToken* value = UpdateValues[i]->ValueExpression.get();
-                EvaluateExpressionToken(value, nullptr, &sub, EvaluateExpressionFieldData, uint32_t(LocaleID));
+                EvaluateExpressionToken(value, nullptr, &sub, EvaluateExpressionFieldData,
+                                        uint32_t(LocaleID));
                 PutUpdateValue(*UpdateFields[i], *value, false);
             }
             rows.insert(rows.end(), record, record + rowSize);
@@ -634,7 +692,8 @@ void TDataQuery::ExecuteSubSelectInsertQuery() {
             cursor.AppendRecord(record, RepositionAfterInsert(cursor));
             ++rowCount;
             if (callerTransaction) RowsAffected = rowCount;
-            if ((!callerTransaction || CommitIntervalGiven) && CommitInterval > 0 && rowCount % CommitInterval == 0) {
+            if ((!callerTransaction || CommitIntervalGiven) && CommitInterval > 0 &&
+                rowCount % CommitInterval == 0) {
                 directory.CommitTransaction(Flush, false, false);
                 cursor.SynchLastUpdateStamps();
                 RowsAffected = rowCount;
@@ -700,8 +759,10 @@ void TDataQuery::ExecuteRowChanges(bool deleting) {
             Plan("");
             Plan(BuildExpressionLiteral(ScanTokens.get()));
             Plan("");
-            Plan("is UN-OPTIMIZED and will be applied to each candidate row in the result set as the result set is "
-                 "generated");
+            Plan(
+                "is UN-OPTIMIZED and will be applied to each candidate row in the result set as the result "
+                "set is "
+                "generated");
             Plan("");
         }
         SetCursorChangeDetection(true);
@@ -836,7 +897,8 @@ void TDataQuery::ExecuteRowChanges(bool deleting) {
             try {
                 for (size_t i = 0; i < UpdateFields.size() && i < UpdateValues.size(); ++i) {
                     TExpToken* value = UpdateValues[i]->ValueExpression.get();
-                    EvaluateExpressionToken(value, nullptr, this, EvaluateExpressionFieldData, uint32_t(LocaleID));
+                    EvaluateExpressionToken(value, nullptr, this, EvaluateExpressionFieldData,
+                                            uint32_t(LocaleID));
                     PutUpdateValue(*UpdateFields[i], *value, true);
                 }
                 cursor.ModifyRecord(record, true, false);

@@ -225,6 +225,11 @@ constexpr uint32_t OSPlatformNT = 2;
 uint32_t OSGetPlatform();
 // Milliseconds of a monotonic clock, wrapping at 2^32.
 uint32_t OSGetTickCount();
+// Milliseconds of the monotonic clock as of the kernel's last tick, wrapping
+// at 2^32: it steps by the tick (a few milliseconds), like the tick count
+// that elapsed times were always measured with, and is read without a
+// counter read, so it is cheap enough for every run of a statement.
+uint32_t OSGetCoarseTickCount();
 // now - start, tolerating one wrap of the counter.
 constexpr uint32_t OSCalcElapsedTime(uint32_t start, uint32_t now) {
     return now - start;

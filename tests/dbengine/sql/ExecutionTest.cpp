@@ -2,6 +2,8 @@
 // of a sequence table, rows changed once across joins, WHERE over indexed and
 // unindexed fields inside and outside transactions, parameters of every type.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstring>
 #include <map>
@@ -170,8 +172,8 @@ TEST_F(Execution, ChangesWithWhereInsideAndOutsideTransactions) {
         size_t rowsLeft;
     };
     const Case cases[] = {
-        {"DELETE FROM T WHERE N <= 20", 20, 80},       // indexed
-        {"DELETE FROM T WHERE A = 3", 14, 86},         // unindexed
+        {"DELETE FROM T WHERE N <= 20", 20, 80},  // indexed
+        {"DELETE FROM T WHERE A = 3", 14, 86},    // unindexed
         {"DELETE FROM T WHERE A = 3 COMMIT INTERVAL 1", 14, 86},
         {"UPDATE T SET A = 99 WHERE A = 3 COMMIT INTERVAL 5", 14, 100},
         {"UPDATE T SET A = 99 WHERE N > 90", 10, 100},
@@ -263,8 +265,8 @@ TEST_F(Execution, InsertTakesParametersOfEveryTypeAndNull) {
 // the parameters keep their types; a text for a date column is read as a date
 // on every run, and a parameter of another type is checked again.
 TEST_F(Execution, PreparedInsertChecksEachRunsParameterTypes) {
-    CreateIndexedTable(directory_, "DATED", {Field(1, "N", NativeType::Integer), Field(2, "D", NativeType::Date)},
-                       {});
+    CreateIndexedTable(directory_, "DATED",
+                       {Field(1, "N", NativeType::Integer), Field(2, "D", NativeType::Date)}, {});
     auto statement = Prepare("INSERT INTO DATED VALUES (?, ?)");
     ParamValues().Int(1).Text("2024-01-31").Run(*statement);
     ParamValues().Int(2).Text("2024-02-01").Run(*statement);
@@ -292,8 +294,8 @@ TEST_F(Execution, PreparedInsertChecksEachRunsParameterTypes) {
     }
     ParamValues().Int(8).Date(first + 1).Run(*statement);
 
-    const std::map<int32_t, int32_t> expected = {{1, first},      {2, first + 1}, {3, first + 10}, {4, first + 11},
-                                                 {5, first},      {6, -1},        {8, first + 1}};
+    const std::map<int32_t, int32_t> expected = {{1, first}, {2, first + 1}, {3, first + 10}, {4, first + 11},
+                                                 {5, first}, {6, -1},        {8, first + 1}};
     EXPECT_EQ(Rows("DATED"), expected);
 }
 
@@ -345,12 +347,203 @@ TEST_F(Execution, PreparedInsertWritesEachRunsValues) {
     }
 }
 
+// One value of a run: the parameter's type and bytes, no bytes for a null.
+struct TRunValue {
+    uint8_t type;
+    std::vector<uint8_t> bytes;
+};
+template <typename T>
+std::vector<uint8_t> BytesOf(T value) {
+    std::vector<uint8_t> bytes(sizeof value);
+    std::memcpy(bytes.data(), &value, sizeof value);
+    return bytes;
+}
+template <typename T>
+TRunValue ValueOf(uint8_t type, T value) {
+    return {type, BytesOf(value)};
+}
+std::vector<uint8_t> StoredBoolean(uint16_t value) {
+    std::vector<uint8_t> bytes(2);
+    PutBooleanValue(bytes.data(), value);
+    return bytes;
+}
+
+// Each run of a prepared INSERT of parameters and constants stores that run's
+// values of every fixed-size type, and its nulls, in its own row alone; a
+// parameter whose type changes between runs is converted on that run and
+// taken as it is again on the next.
+TEST_F(Execution, PreparedInsertStoresEachRunsValuesOfEveryFixedType) {
+    using namespace NativeType;
+    const std::vector<TFieldDefinition> fields = {
+        Field(1, "N", Integer),
+        Field(2, "I", Integer),
+        Field(3, "M", SmallInt),
+        Field(4, "W", Word),
+        Field(5, "L", LargeInt),
+        Field(6, "F", Float),
+        Field(7, "C", Float, 0, NativeSubType::Money),
+        Field(8, "D", Date),
+        Field(9, "T", Time),
+        Field(10, "S", Timestamp),
+        Field(11, "B", Boolean),
+        Field(12, "K", Integer),
+        Field(13, "X", Float),
+    };
+    CreateIndexedTable(directory_, "FIXED", fields, {});
+    auto statement = Prepare("INSERT INTO FIXED VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 7, 2.5)");
+    struct Run {
+        std::vector<TRunValue> values;             // I .. B
+        std::vector<std::vector<uint8_t>> stored;  // I .. B as stored, empty for null
+    };
+    auto own = [](int32_t i, int16_t m, uint16_t w, int64_t l, double f, double c, int32_t d, int32_t t,
+                  double s, uint16_t b) {
+        return Run{{ValueOf(Integer, i), ValueOf(SmallInt, m), ValueOf(Word, w), ValueOf(LargeInt, l),
+                    ValueOf(Float, f), ValueOf(Float, c), ValueOf(Date, d), ValueOf(Time, t),
+                    ValueOf(Timestamp, s), ValueOf(Boolean, b)},
+                   {BytesOf(i), BytesOf(m), BytesOf(w), BytesOf(l), BytesOf(f), BytesOf(c), BytesOf(d),
+                    BytesOf(t), BytesOf(s), StoredBoolean(b)}};
+    };
+    Run nulls;
+    for (uint8_t type : {Integer, SmallInt, Word, LargeInt, Float, Float, Date, Time, Timestamp, Boolean}) {
+        nulls.values.push_back({type, {}});
+        nulls.stored.emplace_back();
+    }
+    // Integers for the small, large and float columns, a small integer for the integer.
+    const Run retyped{{ValueOf(SmallInt, int16_t(-3)), ValueOf(Integer, 12), ValueOf(Integer, 65000),
+                       ValueOf(Integer, -5), ValueOf(Integer, 3), ValueOf(Integer, 4), ValueOf(Date, 738001),
+                       ValueOf(Time, 1000), ValueOf(Timestamp, 2.0), ValueOf(Boolean, uint16_t(0))},
+                      {BytesOf(int32_t(-3)), BytesOf(int16_t(12)), BytesOf(uint16_t(65000)),
+                       BytesOf(int64_t(-5)), BytesOf(3.0), BytesOf(4.0), BytesOf(int32_t(738001)),
+                       BytesOf(int32_t(1000)), BytesOf(2.0), StoredBoolean(0)}};
+    const std::vector<Run> runs = {
+        own(42, -7, 65535, 1LL << 40, 2.25, 19.95, 738000, 3600000, 6.5e13, 1),
+        nulls,
+        own(-1, 32767, 0, -(1LL << 50), -0.5, 0.01, 1, 0, 1.0, 0),
+        retyped,
+        own(7, -32768, 1, 9, 1e300, -19.95, 738002, 86399999, 6.6e13, 1),
+    };
+    for (size_t r = 0; r < runs.size(); ++r) {
+        ParamValues values;
+        values.Int(int32_t(r + 1));
+        for (const TRunValue& value : runs[r].values)
+            values.Add(value.type, value.bytes.empty() ? nullptr : value.bytes.data());
+        values.Run(*statement);
+    }
+
+    auto cursor = Open("FIXED");
+    std::vector<uint8_t> record(cursor->GetRecordSize());
+    cursor->SetToBegin();
+    for (size_t r = 0; r < runs.size(); ++r) {
+        SCOPED_TRACE("run " + std::to_string(r + 1));
+        ASSERT_EQ(cursor->GetNextRecord(record.data()), 0);
+        EXPECT_EQ(GetInt(*cursor, record.data(), 1), int32_t(r + 1));
+        for (uint16_t no = 2; no <= 11; ++no) {
+            const std::vector<uint8_t>& expected = runs[r].stored[no - 2u];
+            std::vector<uint8_t> value(8, 0);
+            bool isNull = false;
+            cursor->GetField(no, record.data(), value.data(), isNull);
+            EXPECT_EQ(isNull, expected.empty()) << "field " << no;
+            if (!expected.empty()) value.resize(expected.size());
+            if (!expected.empty()) EXPECT_EQ(value, expected) << "field " << no;
+        }
+        EXPECT_EQ(GetInt(*cursor, record.data(), 12), 7);
+        double x = 0;
+        bool isNull = true;
+        cursor->GetField(13, record.data(), &x, isNull);
+        EXPECT_FALSE(isNull);
+        EXPECT_EQ(x, 2.5);
+    }
+    EXPECT_NE(cursor->GetNextRecord(record.data()), 0);
+}
+
+// A value that needs a conversion its column cannot take is refused on its
+// run as it always was, also after runs that stored values of the column's
+// own type, and the runs after it store their values again.
+TEST_F(Execution, PreparedInsertRefusesValuesItCannotConvert) {
+    CreateIndexedTable(directory_, "SMALL",
+                       {Field(1, "N", NativeType::Integer), Field(2, "M", NativeType::SmallInt)}, {});
+    auto statement = Prepare("INSERT INTO SMALL VALUES (?, ?)");
+    const int16_t small = 5;
+    ParamValues first;
+    first.Int(1).Add(NativeType::SmallInt, &small);
+    first.Run(*statement);
+    struct Case {
+        const char* name;
+        ParamValues values;
+    };
+    Case refused[] = {{"a text for the integer", ParamValues().Text("abc").Int(2)},
+                      {"a text for the small integer", ParamValues().Int(3).Text("ei luku")}};
+    for (Case& c : refused) {
+        SCOPED_TRACE(c.name);
+        EXPECT_THROW(c.values.Run(*statement), EQDBEngineError);
+    }
+    ParamValues last;
+    last.Int(4).Add(NativeType::SmallInt, &small);
+    last.Run(*statement);
+    const std::map<int32_t, int32_t> expected = {{1, 5}, {4, 5}};
+    EXPECT_EQ(Rows("SMALL"), expected);
+}
+
+// The exit code of a process of its own, with an engine of its own, that runs
+// sql: 0 when it ran, 1 when the engine refused it.
+int RunInOtherProcess(const std::string& path, const char* sql) {
+    const pid_t pid = fork();
+    if (pid < 0) return -1;
+    if (pid == 0) {
+        int code = 2;
+        try {
+            TDataEngine other;
+            other.Initialize("qdb.lck", "", "", "", 12005, 10, "", 12006, 10, false, "", "", "");
+            other.PopulateLocales();
+            TDataSession session{other};
+            TDataDirectory directory{session, "Tests", path};
+            TQueryStatement statement(directory);
+            statement.PrepareStatement(sql, 1, 1);
+            statement.ExecuteStatement(0, nullptr, {});
+            code = 0;
+        } catch (const EQDBEngineError&) {
+            code = 1;
+        } catch (...) {
+        }
+        _exit(code);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// A prepared INSERT places its values where its table's fields were when it
+// first ran: while it is prepared, neither this session nor another session
+// or process may change the table's fields, while the rows another process
+// adds between its runs are kept beside its own whole rows.
+TEST_F(Execution, PreparedInsertKeepsItsTableFromBeingRestructured) {
+    CreateIndexedTable(directory_, "U", Fields(), {});
+    auto statement = Prepare("INSERT INTO U VALUES (?, ?)");
+    ParamValues().Int(1).Int(1).Run(*statement);
+    EXPECT_THROW(Run("ALTER TABLE U ADD Z INTEGER AT 1"), EQDBEngineError);
+    {
+        TDataSession session{engine};
+        TDataDirectory directory{session, "Tests", dir_.Path() + "/"};
+        TQueryStatement other(directory);
+        other.PrepareStatement("ALTER TABLE U DROP A", 1, 1);
+        EXPECT_THROW(other.ExecuteStatement(0, nullptr, {}), EQDBEngineError);
+    }
+    EXPECT_EQ(RunInOtherProcess(dir_.Path() + "/", "ALTER TABLE U ADD Z INTEGER AT 1"), 1);
+    ParamValues().Int(2).Null(NativeType::Integer).Run(*statement);
+    EXPECT_EQ(RunInOtherProcess(dir_.Path() + "/", "INSERT INTO U VALUES (10, 20)"), 0);
+    ParamValues().Int(3).Int(3).Run(*statement);
+    statement.reset();
+    const std::map<int32_t, int32_t> expected = {{1, 1}, {2, -1}, {3, 3}, {10, 20}};
+    EXPECT_EQ(Rows("U"), expected);
+}
+
 // What another session writes between two runs of a prepared INSERT is seen
 // by the next run: the keys it added are taken, the slot it freed is used
 // once, and every row of both sessions is in the table.
 TEST_F(Execution, PreparedInsertSeesAnotherSessionsChangesBetweenRuns) {
     const std::vector<TFieldDefinition> fields = Fields();
-    CreateIndexedTable(directory_, "U", fields, {MakeIndex(fields, "", {1}, true), MakeIndex(fields, "ByA", {2}, false)});
+    CreateIndexedTable(directory_, "U", fields,
+                       {MakeIndex(fields, "", {1}, true), MakeIndex(fields, "ByA", {2}, false)});
     auto statement = Prepare("INSERT INTO U VALUES (?, ?)");
     auto other = OtherCursor("U");
     TDataCursor& writer = other->cursor;

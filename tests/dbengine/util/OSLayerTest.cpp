@@ -105,6 +105,19 @@ TEST(OSLayer, ElapsedTimeToleratesOneWrap) {
     EXPECT_LT(OSCalcElapsedTime(start, OSGetTickCount()), 60000u);
 }
 
+// The coarse count is the same clock as of its last tick: it never goes back
+// and never runs ahead of the tick count.
+TEST(OSLayer, CoarseTickCountTrailsTheTickCountWithoutGoingBack) {
+    uint32_t last = OSGetCoarseTickCount();
+    for (int i = 0; i < 1000; ++i) {
+        const uint32_t coarse = OSGetCoarseTickCount();
+        const uint32_t fine = OSGetTickCount();
+        EXPECT_LT(OSCalcElapsedTime(last, coarse), 60000u);
+        EXPECT_LT(OSCalcElapsedTime(coarse, fine), 1000u);
+        last = coarse;
+    }
+}
+
 TEST(OSLayer, SystemQueries) {
     EXPECT_GT(OSGetVersion(), 10000);
     EXPECT_EQ(OSGetPlatform(), OSPlatformNT);
