@@ -12,6 +12,7 @@
 #include "dbengine/core/TDataEngine.h"
 #include "dbengine/cursor/TDataCursor.h"
 #include "dbengine/cursor/TDataCursorInternal.h"
+#include "dbengine/cursor/TWriteJournal.h"
 #include "dbengine/cursor/storage/TIndexFile.h"
 #include "dbengine/cursor/storage/TTableFiles.h"
 
@@ -135,10 +136,31 @@ void TDataCursor::RememberAppendPath(const int32_t* pages, uint8_t levels) {
     TAppendPath& path = appendPaths_[indexPos_];
     path.Levels = levels;
     std::copy(pages, pages + levels, path.Pages.begin());
+    path.HeldFile = nullptr;
 }
 
 void TDataCursor::ForgetAppendPath() {
-    if (indexPos_ <= kTextIndexNumber && !appendPaths_.empty()) appendPaths_[indexPos_].Levels = 0;
+    if (indexPos_ > kTextIndexNumber || appendPaths_.empty()) return;
+    appendPaths_[indexPos_].Levels = 0;
+    appendPaths_[indexPos_].HeldFile = nullptr;
+}
+
+// The buffers the previous append left the path in, taken again without a
+// fetch while the index file has not moved on since (see TAppendPath::Held).
+// Only changed pages qualify: one that a flush wrote would be changed again
+// outside the cache's list of buffers to write.
+bool TDataCursor::RetakeAppendPath(const uint8_t* key, std::array<TPage*, kMaxIndexLevels>& pages,
+                                   uint8_t& levels) {
+    const TAppendPath& path = appendPaths_[indexPos_];
+    if (path.HeldFile != &IndexFile() || !AboveAppendEnd(key)) return false;
+    for (uint8_t level = 0; level < path.Levels; ++level)
+        if (!path.Held[level]->Dirty) return false;
+    for (levels = 0; levels < path.Levels; ++levels) {
+        TPage* page = pages[levels] = path.Held[levels];
+        page->IncUseCount();
+        if (journal_) journal_->NotePage(*page, indexPos_);
+    }
+    return true;
 }
 
 // The remembered path is the rightmost one when, from the index's current
@@ -151,6 +173,7 @@ bool TDataCursor::HoldAppendPath(const uint8_t* key, std::array<TPage*, kMaxInde
     if (indexPos_ > kTextIndexNumber || appendPaths_.empty()) return false;
     const TAppendPath& path = appendPaths_[indexPos_];
     if (path.Levels == 0 || path.Pages[0] != GetRootPageNumber()) return false;
+    if (RetakeAppendPath(key, pages, levels)) return true;
     const uint8_t last = uint8_t(path.Levels - 1);
     bool valid = true;
     for (uint8_t level = 0; valid && level <= last; ++level) {
@@ -213,6 +236,8 @@ bool TDataCursor::AppendIndexKey(const uint8_t* key, int32_t recordNumber) {
     path.EndRoot = GetRootPageNumber();
     // Every fetch of the insertion is made; giving the pages back fetches nothing.
     path.EndMark = IndexFile().ChangeMark();
+    std::copy(pages.begin(), pages.begin() + levels, path.Held.begin());
+    path.HeldFile = &IndexFile();
     return true;
 }
 

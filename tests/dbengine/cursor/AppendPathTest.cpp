@@ -7,6 +7,8 @@
 
 #include <chrono>
 #include <cstdio>
+#include <iterator>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -402,6 +404,124 @@ TEST(AppendPathProcesses, AnotherProcessesWritesBetweenTwoTransactionsAreSeen) {
         EXPECT_EQ(report.Keys, 1000);
     }
     EXPECT_EQ(CheckTableConsistent(cursor), "");
+}
+
+// With a single index the appends of a transaction take the pages the
+// previous append left held, without fetching them again. Between two
+// transactions of appends through one cursor, and between rows of the second
+// where the writer may, another writer deletes the last keys, adds the key
+// the next append brings and one in a gap: every such key is refused, the
+// index holds exactly the keys it should, and it ends page for page as the
+// same writes made through fresh cursors outside a transaction leave it.
+TEST(AppendPathProcesses, WritesElsewhereBetweenAppendsOfASingleIndexAreSeen) {
+    enum class Writer { Cursor, Session, Process };
+    struct Case {
+        const char* name;
+        Writer writer;
+    };
+    static const Case kCases[] = {
+        {"another cursor of the session", Writer::Cursor},
+        {"another session", Writer::Session},
+        {"another process", Writer::Process},
+    };
+    struct Step {
+        int32_t key;  // 0: delete the last key
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        {
+            tabletest::Database db(dir.Path());
+            std::vector<TFieldDefinition> fields = {Field(1, "N", NativeType::Integer)};
+            AssignFieldOffsets(fields);
+            for (const char* name : {"yksi", "tuore"})
+                CreateIndexedTable(*db.directory, name, fields, {MakeIndex(fields, "", {1}, true, icFull)},
+                                   512);
+        }
+        unlink((dir.Path() + "/qdb.lck").c_str());
+        auto open = [](tabletest::Database& db, const char* name) {
+            auto cursor = std::make_unique<TDataCursor>(*db.directory);
+            cursor->SetTableName(name);
+            cursor->OpenCursor();
+            return cursor;
+        };
+        auto write = [](TDataCursor& cursor, const Step& step) -> int32_t {
+            std::vector<uint8_t> row(cursor.GetRecordSize());
+            if (step.key != 0) {
+                SetInt(cursor, row.data(), 1, step.key);
+                return ErrorOf([&] { cursor.AppendRecord(row.data(), false); });
+            }
+            cursor.SetIndexPos(0);
+            cursor.SetToEnd();
+            if (cursor.GetPriorRecord(row.data()) != 0) return -1;
+            return ErrorOf([&] { cursor.DeleteRecord(row.data(), false); });
+        };
+        std::vector<Step> done;
+        std::set<int32_t> keys;
+        tabletest::Database db(dir.Path());
+        auto cursor = open(db, "yksi");
+        auto other = open(db, "yksi");
+        // The writer's steps before the append of key next.
+        auto elsewhere = [&](int32_t next) {
+            std::vector<Step> steps = {{0}, {0}, {0}, {next}, {next / 20 * 10 + 5}};
+            if (c.writer == Writer::Cursor) {
+                for (const Step& step : steps) ASSERT_EQ(write(*other, step), 0);
+            } else if (c.writer == Writer::Session) {
+                tabletest::Database session(db, dir.Path());
+                auto theirs = open(session, "yksi");
+                for (const Step& step : steps) ASSERT_EQ(write(*theirs, step), 0);
+            } else {
+                const pid_t child = tabletest::StartChild([&] {
+                    tabletest::Database process(dir.Path());
+                    auto theirs = open(process, "yksi");
+                    for (const Step& step : steps)
+                        if (write(*theirs, step) != 0) return 3;
+                    return 0;
+                });
+                ASSERT_EQ(tabletest::WaitChild(child), 0);
+            }
+            for (const Step& step : steps) {
+                done.push_back(step);
+                if (step.key == 0)
+                    keys.erase(std::prev(keys.end()));
+                else
+                    keys.insert(step.key);
+            }
+        };
+        auto append = [&](int32_t key) {
+            const bool taken = keys.count(key) > 0;
+            EXPECT_EQ(write(*cursor, {key}), taken ? QDB_KEYVIOL : 0) << key;
+            if (taken) return;
+            done.push_back({key});
+            keys.insert(key);
+        };
+        db.directory->StartTransaction(false, nullptr);
+        for (int32_t n = 1; n <= 600; ++n) append(n * 10);
+        db.directory->CommitTransaction(false, true, false);
+        elsewhere(6010);
+        db.directory->StartTransaction(false, nullptr);
+        for (int32_t n = 601; n <= 1400; ++n) {
+            if (c.writer == Writer::Cursor && n % 150 == 0) elsewhere(n * 10);
+            append(n * 10);
+        }
+        db.directory->CommitTransaction(false, true, false);
+
+        ASSERT_EQ(cursor->GetTotalRecordCount(), int32_t(keys.size()));
+        cursor->SetIndexPos(0);
+        cursor->SetToBegin();
+        std::vector<uint8_t> row(cursor->GetRecordSize());
+        std::vector<int32_t> walked;
+        while (cursor->GetNextRecord(row.data()) == 0) walked.push_back(GetInt(*cursor, row.data(), 1));
+        EXPECT_EQ(walked, std::vector<int32_t>(keys.begin(), keys.end()));
+        cursor->InternalSetIndexPos(0);
+        const TreeReport report = TreeVerifier(*cursor).Verify();
+        EXPECT_EQ(report.Error, "");
+        EXPECT_EQ(report.Keys, int32_t(keys.size()));
+        EXPECT_GE(report.Levels, 2);
+        EXPECT_EQ(CheckTableConsistent(*cursor), "");
+        for (const Step& step : done) ASSERT_EQ(write(*open(db, "tuore"), step), 0);
+        EXPECT_EQ(IndexImage(*cursor, 0), IndexImage(*open(db, "tuore"), 0));
+    }
 }
 
 }  // namespace
