@@ -171,9 +171,11 @@ bool TDataCursor::HoldAppendPath(const uint8_t* key, std::array<TPage*, kMaxInde
                                  uint8_t& levels) {
     levels = 0;
     if (indexPos_ > kTextIndexNumber || appendPaths_.empty()) return false;
-    const TAppendPath& path = appendPaths_[indexPos_];
+    TAppendPath& path = appendPaths_[indexPos_];
     if (path.Levels == 0 || path.Pages[0] != GetRootPageNumber()) return false;
     if (RetakeAppendPath(key, pages, levels)) return true;
+    // The pages fetched now may lie in other buffers.
+    path.HeldFile = nullptr;
     const uint8_t last = uint8_t(path.Levels - 1);
     bool valid = true;
     for (uint8_t level = 0; valid && level <= last; ++level) {
@@ -232,12 +234,18 @@ bool TDataCursor::AppendIndexKey(const uint8_t* key, int32_t recordNumber) {
         return true;
     }
     TAppendPath& path = appendPaths_[indexPos_];
-    path.EndKey.assign(key, key + keySize_);
+    if (path.EndKey.size() == keySize_)
+        std::memcpy(path.EndKey.data(), key, keySize_);
+    else
+        path.EndKey.assign(key, key + keySize_);
     path.EndRoot = GetRootPageNumber();
+    TIndexFile& file = IndexFile();
     // Every fetch of the insertion is made; giving the pages back fetches nothing.
-    path.EndMark = IndexFile().ChangeMark();
-    std::copy(pages.begin(), pages.begin() + levels, path.Held.begin());
-    path.HeldFile = &IndexFile();
+    path.EndMark = file.ChangeMark();
+    if (path.HeldFile != &file) {
+        std::copy(pages.begin(), pages.begin() + levels, path.Held.begin());
+        path.HeldFile = &file;
+    }
     return true;
 }
 
