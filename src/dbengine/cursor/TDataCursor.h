@@ -1299,6 +1299,7 @@ class TDataCursor : public TSafeObject,
     // True when key lies above the key the last append put at the end and the
     // index has not changed since: then it is no duplicate.
     bool AboveAppendEnd(const uint8_t* key);
+    void NoteAppendPathsAfterRecord(uint64_t since);
     void InsertIndexKey(TPage* page, const uint8_t* key, int32_t number, int32_t lowerCount);
     void SplitPage(TPage* page, TPage* newPage);
     void UpdateUpperIndexKeys(TPage* page, const uint8_t* key);

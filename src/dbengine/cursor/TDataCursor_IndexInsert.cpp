@@ -249,6 +249,32 @@ bool TDataCursor::AppendIndexKey(const uint8_t* key, int32_t recordNumber) {
     return true;
 }
 
+// A record's appends to several indexes move the index file's mark past the
+// mark each of them noted. A path its append noted since `since` whose pages
+// are still cached and changed in the buffers it held is noted again: only
+// this record's appends to other indexes came in between, and they change no
+// page of another index. The cache is asked, as a refused read may have
+// emptied it and freed the buffers.
+void TDataCursor::NoteAppendPathsAfterRecord(uint64_t since) {
+    if (appendPaths_.empty()) return;
+    TIndexFile& file = IndexFile();
+    const uint64_t mark = file.ChangeMark();
+    const uint8_t indexCount = GetIndexCount();
+    for (uint8_t index = 0; index <= indexCount && index < appendPaths_.size(); ++index) {
+        TAppendPath& path = appendPaths_[index];
+        if (path.HeldFile != &file || path.EndMark < since || path.EndMark == mark) continue;
+        bool held = true;
+        for (uint8_t level = 0; held && level < path.Levels; ++level) {
+            const TBuffer* cached = file.CachedBuffer(path.Pages[level]);
+            held = cached == path.Held[level] && cached->Dirty;
+        }
+        if (held)
+            path.EndMark = mark;
+        else
+            path.HeldFile = nullptr;
+    }
+}
+
 bool TDataCursor::AboveAppendEnd(const uint8_t* key) {
     if (indexPos_ > kTextIndexNumber || appendPaths_.empty()) return false;
     const TAppendPath& path = appendPaths_[indexPos_];

@@ -253,11 +253,13 @@ int32_t TDataCursor::AppendBody(uint8_t* record, bool reposition, bool computeHa
                 SetRecordID(slot->Data(), true);
                 uint8_t* key = writeKey_.data();
                 const uint8_t indexCount = GetIndexCount();
+                const uint64_t indexMark = indexCount > 0 ? IndexFile().ChangeMark() : 0;
                 for (uint8_t index = 0; index <= indexCount; ++index) {
                     InternalSetIndexPos(index);
                     GetKeyValues(slot->Data(), key);
                     AddIndexKey(key, number);
                 }
+                if (indexCount > 0) NoteAppendPathsAfterRecord(indexMark);
                 AddTextIndexes(slot->Data(), number);
                 if (hasBlobs) blobsChanged = SaveSlotBlobs(slot->Data(), reused.data());
                 currentRecord_->Copy(*slot);

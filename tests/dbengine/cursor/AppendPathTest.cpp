@@ -406,23 +406,28 @@ TEST(AppendPathProcesses, AnotherProcessesWritesBetweenTwoTransactionsAreSeen) {
     EXPECT_EQ(CheckTableConsistent(cursor), "");
 }
 
-// With a single index the appends of a transaction take the pages the
-// previous append left held, without fetching them again. Between two
-// transactions of appends through one cursor, and between rows of the second
-// where the writer may, another writer deletes the last keys, adds the key
-// the next append brings and one in a gap: every such key is refused, the
-// index holds exactly the keys it should, and it ends page for page as the
-// same writes made through fresh cursors outside a transaction leave it.
-TEST(AppendPathProcesses, WritesElsewhereBetweenAppendsOfASingleIndexAreSeen) {
+// The appends of a transaction take the pages the previous append left held
+// without fetching them again, with one index or with several (one of them
+// scattered, which never appends). Between two transactions of appends
+// through one cursor, and between rows of the second where the writer may,
+// another writer deletes the last keys, adds the key the next append brings
+// and one in a gap: every such key is refused, each index holds exactly the
+// keys it should, and it ends page for page as the same writes made through
+// fresh cursors outside a transaction leave it.
+TEST(AppendPathProcesses, WritesElsewhereBetweenAppendsOfATransactionAreSeen) {
     enum class Writer { Cursor, Session, Process };
     struct Case {
         const char* name;
         Writer writer;
+        bool moreIndexes;
     };
     static const Case kCases[] = {
-        {"another cursor of the session", Writer::Cursor},
-        {"another session", Writer::Session},
-        {"another process", Writer::Process},
+        {"another cursor of the session", Writer::Cursor, false},
+        {"another session", Writer::Session, false},
+        {"another process", Writer::Process, false},
+        {"another cursor of the session, three indexes", Writer::Cursor, true},
+        {"another session, three indexes", Writer::Session, true},
+        {"another process, three indexes", Writer::Process, true},
     };
     struct Step {
         int32_t key;  // 0: delete the last key
@@ -432,12 +437,19 @@ TEST(AppendPathProcesses, WritesElsewhereBetweenAppendsOfASingleIndexAreSeen) {
         TempDir dir;
         {
             tabletest::Database db(dir.Path());
-            std::vector<TFieldDefinition> fields = {Field(1, "N", NativeType::Integer)};
+            std::vector<TFieldDefinition> fields = {Field(1, "N", NativeType::Integer),
+                                                    Field(2, "SAMA", NativeType::Integer),
+                                                    Field(3, "SEKA", NativeType::Integer)};
             AssignFieldOffsets(fields);
+            std::vector<TIndexDefinition> indexes = {MakeIndex(fields, "", {1}, true, icFull)};
+            if (c.moreIndexes) {
+                indexes.push_back(MakeIndex(fields, "Sama", {2}, false, icNone));
+                indexes.push_back(MakeIndex(fields, "Seka", {3}, true, icDuplicateByte));
+            }
             for (const char* name : {"yksi", "tuore"})
-                CreateIndexedTable(*db.directory, name, fields, {MakeIndex(fields, "", {1}, true, icFull)},
-                                   512);
+                CreateIndexedTable(*db.directory, name, fields, indexes, 512);
         }
+        const uint8_t indexCount = c.moreIndexes ? 3 : 1;
         unlink((dir.Path() + "/qdb.lck").c_str());
         auto open = [](tabletest::Database& db, const char* name) {
             auto cursor = std::make_unique<TDataCursor>(*db.directory);
@@ -449,6 +461,8 @@ TEST(AppendPathProcesses, WritesElsewhereBetweenAppendsOfASingleIndexAreSeen) {
             std::vector<uint8_t> row(cursor.GetRecordSize());
             if (step.key != 0) {
                 SetInt(cursor, row.data(), 1, step.key);
+                SetInt(cursor, row.data(), 2, step.key);
+                SetInt(cursor, row.data(), 3, int32_t(uint32_t(step.key) * 2654435761u % 1000003u));
                 return ErrorOf([&] { cursor.AppendRecord(row.data(), false); });
             }
             cursor.SetIndexPos(0);
@@ -491,7 +505,6 @@ TEST(AppendPathProcesses, WritesElsewhereBetweenAppendsOfASingleIndexAreSeen) {
         auto append = [&](int32_t key) {
             const bool taken = keys.count(key) > 0;
             EXPECT_EQ(write(*cursor, {key}), taken ? QDB_KEYVIOL : 0) << key;
-            if (taken) return;
             done.push_back({key});
             keys.insert(key);
         };
@@ -505,6 +518,15 @@ TEST(AppendPathProcesses, WritesElsewhereBetweenAppendsOfASingleIndexAreSeen) {
             append(n * 10);
         }
         db.directory->CommitTransaction(false, true, false);
+        // In one transaction too: a row it refuses has used up a record ID.
+        std::set<int32_t> made;
+        db.directory->StartTransaction(false, nullptr);
+        for (const Step& step : done) {
+            const bool taken = step.key != 0 && !made.insert(step.key).second;
+            if (step.key == 0) made.erase(std::prev(made.end()));
+            ASSERT_EQ(write(*open(db, "tuore"), step), taken ? QDB_KEYVIOL : 0);
+        }
+        db.directory->CommitTransaction(false, true, false);
 
         ASSERT_EQ(cursor->GetTotalRecordCount(), int32_t(keys.size()));
         cursor->SetIndexPos(0);
@@ -513,14 +535,18 @@ TEST(AppendPathProcesses, WritesElsewhereBetweenAppendsOfASingleIndexAreSeen) {
         std::vector<int32_t> walked;
         while (cursor->GetNextRecord(row.data()) == 0) walked.push_back(GetInt(*cursor, row.data(), 1));
         EXPECT_EQ(walked, std::vector<int32_t>(keys.begin(), keys.end()));
-        cursor->InternalSetIndexPos(0);
-        const TreeReport report = TreeVerifier(*cursor).Verify();
-        EXPECT_EQ(report.Error, "");
-        EXPECT_EQ(report.Keys, int32_t(keys.size()));
-        EXPECT_GE(report.Levels, 2);
+        for (uint8_t index = 0; index < indexCount; ++index) {
+            SCOPED_TRACE(int(index));
+            cursor->InternalSetIndexPos(index);
+            const TreeReport report = TreeVerifier(*cursor).Verify();
+            EXPECT_EQ(report.Error, "");
+            EXPECT_EQ(report.Keys, int32_t(keys.size()));
+            EXPECT_GE(report.Levels, 2);
+        }
         EXPECT_EQ(CheckTableConsistent(*cursor), "");
-        for (const Step& step : done) ASSERT_EQ(write(*open(db, "tuore"), step), 0);
-        EXPECT_EQ(IndexImage(*cursor, 0), IndexImage(*open(db, "tuore"), 0));
+        auto fresh = open(db, "tuore");
+        for (uint8_t index = 0; index < indexCount; ++index)
+            EXPECT_TRUE(IndexImage(*cursor, index) == IndexImage(*fresh, index)) << int(index);
     }
 }
 
