@@ -236,6 +236,41 @@ TEST_F(AppendPath, KeysOfEveryShapeInATransactionLeaveEveryIndexAsFreshCursorsDo
     EXPECT_EQ(CheckTableConsistent(*together), "");
 }
 
+// An exclusive cursor keeps its changed pages outside a transaction until
+// its small index cache has to write and recycle them, as it does here while
+// the appends run: the paths one record leaves held for the next must still
+// be the index's, so every index ends page for page as fresh cursors leave it.
+TEST_F(AppendPath, AnExclusiveCursorWithASmallCacheAppendsAsFreshCursorsDo) {
+    Make("pieni");
+    Make("tuore");
+    auto writes = [&](auto each) {
+        for (int32_t i = 1; i <= 2500; ++i) {
+            each(i * 10);
+            if (i % 300 == 0) each(i * 10 - 5);
+        }
+    };
+    const int32_t defaultCount = engine.MaxTableIndexBufferCount;
+    engine.MaxTableIndexBufferCount = 6;
+    {
+        auto exclusive = Open("pieni", true);
+        writes([&](int32_t i) { Append(*exclusive, i); });
+        EXPECT_LE(static_cast<TTableFiles&>(exclusive->GetDataTable()->Files()).Index().BufferCapacity(), 64);
+    }
+    engine.MaxTableIndexBufferCount = defaultCount;
+    writes([&](int32_t i) { Append(*Open("tuore"), i); });
+    auto small = Open("pieni");
+    auto fresh = Open("tuore");
+    for (uint8_t index = 0; index <= 2; ++index) {
+        SCOPED_TRACE(int(index));
+        EXPECT_TRUE(IndexImage(*small, index) == IndexImage(*fresh, index));
+        small->InternalSetIndexPos(index);
+        const TreeReport report = TreeVerifier(*small).Verify();
+        EXPECT_EQ(report.Error, "");
+        EXPECT_EQ(report.Keys, 2508);
+    }
+    EXPECT_EQ(CheckTableConsistent(*small), "");
+}
+
 // A duplicate of the last key is still refused after appends took the
 // remembered path, and nothing of the refused row stays behind.
 TEST_F(AppendPath, TheLastKeyAgainIsAKeyViolation) {
