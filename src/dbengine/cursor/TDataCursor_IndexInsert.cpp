@@ -278,8 +278,10 @@ void TDataCursor::NoteAppendPathsAfterRecord(uint64_t since) {
 bool TDataCursor::AboveAppendEnd(const uint8_t* key) {
     if (indexPos_ > kTextIndexNumber || appendPaths_.empty()) return false;
     const TAppendPath& path = appendPaths_[indexPos_];
-    return path.EndKey.size() == keySize_ && path.EndMark == IndexFile().ChangeMark() &&
-           path.EndRoot == GetRootPageNumber() && CompareKeys(path.EndKey.data(), key, keySize_) < 0;
+    if (path.EndKey.size() != keySize_) return false;
+    const TIndexFile& file = IndexFile();
+    return path.EndMark == file.ChangeMark() && path.EndRoot == file.GetRootPageNumber(indexPos_) &&
+           CompareKeys(path.EndKey.data(), key, keySize_) < 0;
 }
 
 bool TDataCursor::CheckForKeyViolationAppending(const uint8_t* key) {
