@@ -187,6 +187,8 @@ void TDataCursor::CloseCursor(bool discard) {
     currentPage_.reset();
     leafSourceFile_ = nullptr;
     leafSource_ = nullptr;
+    // They point into the table's files.
+    appendPaths_.clear();
     currentKeyPos_ = currentKeyNumber_ = 0;
     rangeActive_ = false;
     rangeStart_ = rangeEnd_ = 0;

@@ -1297,12 +1297,14 @@ class TDataCursor : public TSafeObject,
     // a search on every level. The path is checked from the root down before
     // it is used, so a stale one only costs the ordinary descent.
     bool HoldAppendPath(const uint8_t* key, std::array<TPage*, kMaxIndexLevels>& pages, uint8_t& levels);
+    bool RetakeAppendPath(const uint8_t* key, std::array<TPage*, kMaxIndexLevels>& pages, uint8_t& levels);
     bool AppendIndexKey(const uint8_t* key, int32_t recordNumber);
     void RememberAppendPath(const int32_t* pages, uint8_t levels);
     void ForgetAppendPath();
     // True when key lies above the key the last append put at the end and the
     // index has not changed since: then it is no duplicate.
     bool AboveAppendEnd(const uint8_t* key);
+    void NoteAppendPathsAfterRecord(uint64_t since);
     void InsertIndexKey(TPage* page, const uint8_t* key, int32_t number, int32_t lowerCount);
     void SplitPage(TPage* page, TPage* newPage);
     void UpdateUpperIndexKeys(TPage* page, const uint8_t* key);
@@ -1589,6 +1591,11 @@ class TDataCursor : public TSafeObject,
         std::vector<uint8_t> EndKey;
         int32_t EndRoot = 0;
         uint64_t EndMark = 0;
+        // The path's buffers as that append held them, in HeldFile: while its
+        // change mark is EndMark no buffer of it was handed out, dropped or
+        // recycled since, so they still hold the path's blocks unchanged.
+        std::array<TPage*, kMaxIndexLevels> Held{};
+        const void* HeldFile = nullptr;
     };
     std::vector<TAppendPath> appendPaths_;
     // The branch pages and entry positions (root first) of the last deletion's

@@ -12,6 +12,7 @@
 #include "dbengine/core/TDataEngine.h"
 #include "dbengine/cursor/TDataCursor.h"
 #include "dbengine/cursor/TDataCursorInternal.h"
+#include "dbengine/cursor/TWriteJournal.h"
 #include "dbengine/cursor/storage/TIndexFile.h"
 #include "dbengine/cursor/storage/TTableFiles.h"
 
@@ -135,10 +136,31 @@ void TDataCursor::RememberAppendPath(const int32_t* pages, uint8_t levels) {
     TAppendPath& path = appendPaths_[indexPos_];
     path.Levels = levels;
     std::copy(pages, pages + levels, path.Pages.begin());
+    path.HeldFile = nullptr;
 }
 
 void TDataCursor::ForgetAppendPath() {
-    if (indexPos_ <= kTextIndexNumber && !appendPaths_.empty()) appendPaths_[indexPos_].Levels = 0;
+    if (indexPos_ > kTextIndexNumber || appendPaths_.empty()) return;
+    appendPaths_[indexPos_].Levels = 0;
+    appendPaths_[indexPos_].HeldFile = nullptr;
+}
+
+// The buffers the previous append left the path in, taken again without a
+// fetch while the index file has not moved on since (see TAppendPath::Held).
+// Only changed pages qualify: one that a flush wrote would be changed again
+// outside the cache's list of buffers to write.
+bool TDataCursor::RetakeAppendPath(const uint8_t* key, std::array<TPage*, kMaxIndexLevels>& pages,
+                                   uint8_t& levels) {
+    const TAppendPath& path = appendPaths_[indexPos_];
+    if (path.HeldFile != &IndexFile() || !AboveAppendEnd(key)) return false;
+    for (uint8_t level = 0; level < path.Levels; ++level)
+        if (!path.Held[level]->Dirty) return false;
+    for (levels = 0; levels < path.Levels; ++levels) {
+        TPage* page = pages[levels] = path.Held[levels];
+        page->IncUseCount();
+        if (journal_) journal_->NotePage(*page, indexPos_);
+    }
+    return true;
 }
 
 // The remembered path is the rightmost one when, from the index's current
@@ -149,8 +171,11 @@ bool TDataCursor::HoldAppendPath(const uint8_t* key, std::array<TPage*, kMaxInde
                                  uint8_t& levels) {
     levels = 0;
     if (indexPos_ > kTextIndexNumber || appendPaths_.empty()) return false;
-    const TAppendPath& path = appendPaths_[indexPos_];
+    TAppendPath& path = appendPaths_[indexPos_];
     if (path.Levels == 0 || path.Pages[0] != GetRootPageNumber()) return false;
+    if (RetakeAppendPath(key, pages, levels)) return true;
+    // The pages fetched now may lie in other buffers.
+    path.HeldFile = nullptr;
     const uint8_t last = uint8_t(path.Levels - 1);
     bool valid = true;
     for (uint8_t level = 0; valid && level <= last; ++level) {
@@ -209,18 +234,54 @@ bool TDataCursor::AppendIndexKey(const uint8_t* key, int32_t recordNumber) {
         return true;
     }
     TAppendPath& path = appendPaths_[indexPos_];
-    path.EndKey.assign(key, key + keySize_);
+    if (path.EndKey.size() == keySize_)
+        std::memcpy(path.EndKey.data(), key, keySize_);
+    else
+        path.EndKey.assign(key, key + keySize_);
     path.EndRoot = GetRootPageNumber();
+    TIndexFile& file = IndexFile();
     // Every fetch of the insertion is made; giving the pages back fetches nothing.
-    path.EndMark = IndexFile().ChangeMark();
+    path.EndMark = file.ChangeMark();
+    if (path.HeldFile != &file) {
+        std::copy(pages.begin(), pages.begin() + levels, path.Held.begin());
+        path.HeldFile = &file;
+    }
     return true;
+}
+
+// A record's appends to several indexes move the index file's mark past the
+// mark each of them noted. A path its append noted since `since` whose pages
+// are still cached and changed in the buffers it held is noted again: only
+// this record's appends to other indexes came in between, and they change no
+// page of another index. The cache is asked, as a refused read may have
+// emptied it and freed the buffers.
+void TDataCursor::NoteAppendPathsAfterRecord(uint64_t since) {
+    if (appendPaths_.empty()) return;
+    TIndexFile& file = IndexFile();
+    const uint64_t mark = file.ChangeMark();
+    const uint8_t indexCount = GetIndexCount();
+    for (uint8_t index = 0; index <= indexCount && index < appendPaths_.size(); ++index) {
+        TAppendPath& path = appendPaths_[index];
+        if (path.HeldFile != &file || path.EndMark < since || path.EndMark == mark) continue;
+        bool held = true;
+        for (uint8_t level = 0; held && level < path.Levels; ++level) {
+            const TBuffer* cached = file.CachedBuffer(path.Pages[level]);
+            held = cached == path.Held[level] && cached->Dirty;
+        }
+        if (held)
+            path.EndMark = mark;
+        else
+            path.HeldFile = nullptr;
+    }
 }
 
 bool TDataCursor::AboveAppendEnd(const uint8_t* key) {
     if (indexPos_ > kTextIndexNumber || appendPaths_.empty()) return false;
     const TAppendPath& path = appendPaths_[indexPos_];
-    return path.EndKey.size() == keySize_ && path.EndMark == IndexFile().ChangeMark() &&
-           path.EndRoot == GetRootPageNumber() && CompareKeys(path.EndKey.data(), key, keySize_) < 0;
+    if (path.EndKey.size() != keySize_) return false;
+    const TIndexFile& file = IndexFile();
+    return path.EndMark == file.ChangeMark() && path.EndRoot == file.GetRootPageNumber(indexPos_) &&
+           CompareKeys(path.EndKey.data(), key, keySize_) < 0;
 }
 
 bool TDataCursor::CheckForKeyViolationAppending(const uint8_t* key) {

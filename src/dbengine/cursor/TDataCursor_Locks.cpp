@@ -144,7 +144,8 @@ void TDataCursor::FlushBuffers(bool force, bool adjustCache, bool dataChanged, b
         return;
     }
     if (!Exclusive || force) {
-        TDataSession* session = GetDataSession();
+        // A transaction's flush only moves the header stamps on.
+        TDataSession* session = dataTable_->GetInTransaction() ? nullptr : GetDataSession();
         dataTable_->FlushBuffers(adjustCache, dataChanged, indexChanged, blobChanged,
                                  session && session->ForceBufferFlush());
     } else {

@@ -171,7 +171,8 @@ void TDataCursor::FireTrigger(uint8_t kind, int32_t recordNumber, uint8_t* recor
 void TDataCursor::CheckUniqueKeys(const uint8_t* record, const uint8_t* compareTo) {
     uint8_t* key = writeKey_.data();
     uint8_t* old = writeOldKey_.data();
-    for (uint8_t index = 0; index <= GetIndexCount(); ++index) {
+    const uint8_t indexCount = GetIndexCount();
+    for (uint8_t index = 0; index <= indexCount; ++index) {
         if (!IsUniqueIndex(index)) continue;
         InternalSetIndexPos(index);
         GetKeyValues(record, key);
@@ -251,11 +252,14 @@ int32_t TDataCursor::AppendBody(uint8_t* record, bool reposition, bool computeHa
                 if (HasAutoIncField()) SetAutoIncFields(slot->Data(), true);
                 SetRecordID(slot->Data(), true);
                 uint8_t* key = writeKey_.data();
-                for (uint8_t index = 0; index <= GetIndexCount(); ++index) {
+                const uint8_t indexCount = GetIndexCount();
+                const uint64_t indexMark = indexCount > 0 ? IndexFile().ChangeMark() : 0;
+                for (uint8_t index = 0; index <= indexCount; ++index) {
                     InternalSetIndexPos(index);
                     GetKeyValues(slot->Data(), key);
                     AddIndexKey(key, number);
                 }
+                if (indexCount > 0) NoteAppendPathsAfterRecord(indexMark);
                 AddTextIndexes(slot->Data(), number);
                 if (hasBlobs) blobsChanged = SaveSlotBlobs(slot->Data(), reused.data());
                 currentRecord_->Copy(*slot);

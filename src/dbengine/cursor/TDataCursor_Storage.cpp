@@ -98,18 +98,18 @@ void TDataCursor::SetNextFreeRecordNumber(int32_t number) {
 }
 
 bool TDataCursor::GetNextFreeRecord(TRecord*& record) {
-    const int32_t number = GetNextFreeRecordNumber();
+    TDataFile& file = DataFile();
+    const int32_t number = file.GetNextFreeRecordNumber();
     // Deleting records in order chains their slots next to each other, and
     // the chain is taken back the other way round: once two slots taken in
     // a row were neighbours, the next slots are read in one go.
     uint8_t direction = kDirectionNone;
     if (lastFreeSlot_ != 0 && number == lastFreeSlot_ - 1) direction = kDirectionBackward;
     if (lastFreeSlot_ != 0 && number == lastFreeSlot_ + 1) direction = kDirectionForward;
-    if (direction != kDirectionNone && number <= DataFile().GetIOBlocksUsed()) {
+    if (direction != kDirectionNone && number <= file.GetIOBlocksUsed()) {
         record = nullptr;
         TBuffer* buffer = nullptr;
-        if (!DataFile().GetBufferRun(this, 0, number, DataFile().ReadAhead(), direction, buffer))
-            return false;
+        if (!file.GetBufferRun(this, 0, number, file.ReadAhead(), direction, buffer)) return false;
         record = static_cast<TRecord*>(buffer);
         if (journal_) journal_->NoteRecord(*record);
         if (record->Size() < recordSize_) record->SetSize(recordSize_);
@@ -118,7 +118,7 @@ bool TDataCursor::GetNextFreeRecord(TRecord*& record) {
     }
     lastFreeSlot_ = number;
     // A new slot has no link, so the chain stays empty.
-    SetNextFreeRecordNumber(record->GetNextFreeNumber());
+    file.SetNextFreeRecordNumber(record->GetNextFreeNumber());
     record->SetOriginalNumber(number);
     return true;
 }

@@ -196,6 +196,8 @@ bool TDataCursor::MemoChangedInImage(const TFieldDefinition& field, const uint8_
 }
 
 void TDataCursor::AddTextIndexes(const uint8_t* record, int32_t recordNumber) {
+    // Most tables have no text index: an append asks no more than that.
+    if (!isOpen_ || IndexFile().GetIndexDefinition(kTextIndexNumber).FieldNumbers[0] == 0) return;
     const int32_t id = GetRecordID(record);
     for (const TFieldDefinition* field : TextIndexedFields())
         AddTextKeyValues(*field, recordNumber, id, TextFieldValue(*field, record));

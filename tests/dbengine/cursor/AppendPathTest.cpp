@@ -7,6 +7,8 @@
 
 #include <chrono>
 #include <cstdio>
+#include <iterator>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -234,6 +236,41 @@ TEST_F(AppendPath, KeysOfEveryShapeInATransactionLeaveEveryIndexAsFreshCursorsDo
     EXPECT_EQ(CheckTableConsistent(*together), "");
 }
 
+// An exclusive cursor keeps its changed pages outside a transaction until
+// its small index cache has to write and recycle them, as it does here while
+// the appends run: the paths one record leaves held for the next must still
+// be the index's, so every index ends page for page as fresh cursors leave it.
+TEST_F(AppendPath, AnExclusiveCursorWithASmallCacheAppendsAsFreshCursorsDo) {
+    Make("pieni");
+    Make("tuore");
+    auto writes = [&](auto each) {
+        for (int32_t i = 1; i <= 2500; ++i) {
+            each(i * 10);
+            if (i % 300 == 0) each(i * 10 - 5);
+        }
+    };
+    const int32_t defaultCount = engine.MaxTableIndexBufferCount;
+    engine.MaxTableIndexBufferCount = 6;
+    {
+        auto exclusive = Open("pieni", true);
+        writes([&](int32_t i) { Append(*exclusive, i); });
+        EXPECT_LE(static_cast<TTableFiles&>(exclusive->GetDataTable()->Files()).Index().BufferCapacity(), 64);
+    }
+    engine.MaxTableIndexBufferCount = defaultCount;
+    writes([&](int32_t i) { Append(*Open("tuore"), i); });
+    auto small = Open("pieni");
+    auto fresh = Open("tuore");
+    for (uint8_t index = 0; index <= 2; ++index) {
+        SCOPED_TRACE(int(index));
+        EXPECT_TRUE(IndexImage(*small, index) == IndexImage(*fresh, index));
+        small->InternalSetIndexPos(index);
+        const TreeReport report = TreeVerifier(*small).Verify();
+        EXPECT_EQ(report.Error, "");
+        EXPECT_EQ(report.Keys, 2508);
+    }
+    EXPECT_EQ(CheckTableConsistent(*small), "");
+}
+
 // A duplicate of the last key is still refused after appends took the
 // remembered path, and nothing of the refused row stays behind.
 TEST_F(AppendPath, TheLastKeyAgainIsAKeyViolation) {
@@ -402,6 +439,150 @@ TEST(AppendPathProcesses, AnotherProcessesWritesBetweenTwoTransactionsAreSeen) {
         EXPECT_EQ(report.Keys, 1000);
     }
     EXPECT_EQ(CheckTableConsistent(cursor), "");
+}
+
+// The appends of a transaction take the pages the previous append left held
+// without fetching them again, with one index or with several (one of them
+// scattered, which never appends). Between two transactions of appends
+// through one cursor, and between rows of the second where the writer may,
+// another writer deletes the last keys, adds the key the next append brings
+// and one in a gap: every such key is refused, each index holds exactly the
+// keys it should, and it ends page for page as the same writes made through
+// fresh cursors outside a transaction leave it.
+TEST(AppendPathProcesses, WritesElsewhereBetweenAppendsOfATransactionAreSeen) {
+    enum class Writer { Cursor, Session, Process };
+    struct Case {
+        const char* name;
+        Writer writer;
+        bool moreIndexes;
+    };
+    static const Case kCases[] = {
+        {"another cursor of the session", Writer::Cursor, false},
+        {"another session", Writer::Session, false},
+        {"another process", Writer::Process, false},
+        {"another cursor of the session, three indexes", Writer::Cursor, true},
+        {"another session, three indexes", Writer::Session, true},
+        {"another process, three indexes", Writer::Process, true},
+    };
+    struct Step {
+        int32_t key;  // 0: delete the last key
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        {
+            tabletest::Database db(dir.Path());
+            std::vector<TFieldDefinition> fields = {Field(1, "N", NativeType::Integer),
+                                                    Field(2, "SAMA", NativeType::Integer),
+                                                    Field(3, "SEKA", NativeType::Integer)};
+            AssignFieldOffsets(fields);
+            std::vector<TIndexDefinition> indexes = {MakeIndex(fields, "", {1}, true, icFull)};
+            if (c.moreIndexes) {
+                indexes.push_back(MakeIndex(fields, "Sama", {2}, false, icNone));
+                indexes.push_back(MakeIndex(fields, "Seka", {3}, true, icDuplicateByte));
+            }
+            for (const char* name : {"yksi", "tuore"})
+                CreateIndexedTable(*db.directory, name, fields, indexes, 512);
+        }
+        const uint8_t indexCount = c.moreIndexes ? 3 : 1;
+        unlink((dir.Path() + "/qdb.lck").c_str());
+        auto open = [](tabletest::Database& db, const char* name) {
+            auto cursor = std::make_unique<TDataCursor>(*db.directory);
+            cursor->SetTableName(name);
+            cursor->OpenCursor();
+            return cursor;
+        };
+        auto write = [](TDataCursor& cursor, const Step& step) -> int32_t {
+            std::vector<uint8_t> row(cursor.GetRecordSize());
+            if (step.key != 0) {
+                SetInt(cursor, row.data(), 1, step.key);
+                SetInt(cursor, row.data(), 2, step.key);
+                SetInt(cursor, row.data(), 3, int32_t(uint32_t(step.key) * 2654435761u % 1000003u));
+                return ErrorOf([&] { cursor.AppendRecord(row.data(), false); });
+            }
+            cursor.SetIndexPos(0);
+            cursor.SetToEnd();
+            if (cursor.GetPriorRecord(row.data()) != 0) return -1;
+            return ErrorOf([&] { cursor.DeleteRecord(row.data(), false); });
+        };
+        std::vector<Step> done;
+        std::set<int32_t> keys;
+        tabletest::Database db(dir.Path());
+        auto cursor = open(db, "yksi");
+        auto other = open(db, "yksi");
+        // The writer's steps before the append of key next.
+        auto elsewhere = [&](int32_t next) {
+            std::vector<Step> steps = {{0}, {0}, {0}, {next}, {next / 20 * 10 + 5}};
+            if (c.writer == Writer::Cursor) {
+                for (const Step& step : steps) ASSERT_EQ(write(*other, step), 0);
+            } else if (c.writer == Writer::Session) {
+                tabletest::Database session(db, dir.Path());
+                auto theirs = open(session, "yksi");
+                for (const Step& step : steps) ASSERT_EQ(write(*theirs, step), 0);
+            } else {
+                const pid_t child = tabletest::StartChild([&] {
+                    tabletest::Database process(dir.Path());
+                    auto theirs = open(process, "yksi");
+                    for (const Step& step : steps)
+                        if (write(*theirs, step) != 0) return 3;
+                    return 0;
+                });
+                ASSERT_EQ(tabletest::WaitChild(child), 0);
+            }
+            for (const Step& step : steps) {
+                done.push_back(step);
+                if (step.key == 0)
+                    keys.erase(std::prev(keys.end()));
+                else
+                    keys.insert(step.key);
+            }
+        };
+        auto append = [&](int32_t key) {
+            const bool taken = keys.count(key) > 0;
+            EXPECT_EQ(write(*cursor, {key}), taken ? QDB_KEYVIOL : 0) << key;
+            done.push_back({key});
+            keys.insert(key);
+        };
+        db.directory->StartTransaction(false, nullptr);
+        for (int32_t n = 1; n <= 600; ++n) append(n * 10);
+        db.directory->CommitTransaction(false, true, false);
+        elsewhere(6010);
+        db.directory->StartTransaction(false, nullptr);
+        for (int32_t n = 601; n <= 1400; ++n) {
+            if (c.writer == Writer::Cursor && n % 150 == 0) elsewhere(n * 10);
+            append(n * 10);
+        }
+        db.directory->CommitTransaction(false, true, false);
+        // In one transaction too: a row it refuses has used up a record ID.
+        std::set<int32_t> made;
+        db.directory->StartTransaction(false, nullptr);
+        for (const Step& step : done) {
+            const bool taken = step.key != 0 && !made.insert(step.key).second;
+            if (step.key == 0) made.erase(std::prev(made.end()));
+            ASSERT_EQ(write(*open(db, "tuore"), step), taken ? QDB_KEYVIOL : 0);
+        }
+        db.directory->CommitTransaction(false, true, false);
+
+        ASSERT_EQ(cursor->GetTotalRecordCount(), int32_t(keys.size()));
+        cursor->SetIndexPos(0);
+        cursor->SetToBegin();
+        std::vector<uint8_t> row(cursor->GetRecordSize());
+        std::vector<int32_t> walked;
+        while (cursor->GetNextRecord(row.data()) == 0) walked.push_back(GetInt(*cursor, row.data(), 1));
+        EXPECT_EQ(walked, std::vector<int32_t>(keys.begin(), keys.end()));
+        for (uint8_t index = 0; index < indexCount; ++index) {
+            SCOPED_TRACE(int(index));
+            cursor->InternalSetIndexPos(index);
+            const TreeReport report = TreeVerifier(*cursor).Verify();
+            EXPECT_EQ(report.Error, "");
+            EXPECT_EQ(report.Keys, int32_t(keys.size()));
+            EXPECT_GE(report.Levels, 2);
+        }
+        EXPECT_EQ(CheckTableConsistent(*cursor), "");
+        auto fresh = open(db, "tuore");
+        for (uint8_t index = 0; index < indexCount; ++index)
+            EXPECT_TRUE(IndexImage(*cursor, index) == IndexImage(*fresh, index)) << int(index);
+    }
 }
 
 }  // namespace

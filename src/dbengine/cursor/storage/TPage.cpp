@@ -343,14 +343,15 @@ void TPage::RecalculateTotalCompressedSize() {
 }
 
 uint16_t TPage::GetMaximumKeys() const {
-    const int32_t size = BufferSize();
-    const int32_t width = IsBranch() && !noKeyStatistics_ ? keySize_ + 8 : keySize_ + 4;
-    return uint16_t(std::min<int32_t>(size / std::max(width, 1), 65535));
+    return uint16_t(std::min<int32_t>(BufferSize() / StoredEntryWidth(), 65535));
 }
 
+// More keys than GetMaximumKeys, without its division: a count of keys
+// never passes the cap of 65535.
 bool TPage::PageDataOverflowed() const {
-    if (IsLeaf() && compression_ != icNone) return compressedSize_ > BufferSize();
-    return numberOfKeys_ > GetMaximumKeys();
+    const int32_t size = BufferSize();
+    if (IsLeaf() && compression_ != icNone) return compressedSize_ > size;
+    return int64_t(numberOfKeys_) * StoredEntryWidth() > size;
 }
 
 // --- Buffer ---------------------------------------------------------------------------------

@@ -23,6 +23,7 @@
 // that do not fit the key or the page. Every change marks the page dirty.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -173,6 +174,10 @@ class TPage : public TBuffer {
 
   private:
     void TakeDefinition(uint8_t kind);
+    // The bytes an unpacked entry takes in the page's block.
+    int32_t StoredEntryWidth() const {
+        return std::max(IsBranch() && !noKeyStatistics_ ? keySize_ + 8 : keySize_ + 4, 1);
+    }
     void ReadEntries(const uint8_t* data, int32_t size);
     // The counts and packed size of an entry from its bytes.
     uint8_t SharedByteCount(const uint8_t* x, const uint8_t* y) const;
