@@ -29,6 +29,10 @@ constexpr uint32_t kFirstSlotBits = 4;
 constexpr int32_t kKeptWriteBufferSize = 65536;
 }  // namespace
 
+TBufferedFile::TSlots::TSlots(size_t size) : size_(size) {
+    if (size > 0 && !(slots_ = static_cast<TSlot*>(std::calloc(size, sizeof(TSlot))))) throw std::bad_alloc();
+}
+
 TBufferedFile::TBufferedFile(TDataEngine& engine, TTableFileServices& table)
     : TEngineFile(engine, &table),
       table_(table),
@@ -106,7 +110,7 @@ void TBufferedFile::HashInsert(TBuffer* buffer) {
 
 void TBufferedFile::RoomForOneMore() {
     if (size_t(count_ + 1) * 4 <= slots_.size()) return;
-    std::vector<TSlot> old(slots_.size() * 2);
+    TSlots old(slots_.size() * 2);
     old.swap(slots_);
     --slotShift_;
     const size_t mask = slots_.size() - 1;
@@ -172,10 +176,10 @@ void TBufferedFile::HashClear() {
     count_ = 0;
     const size_t wanted = WantedSlots();
     if (slots_.size() <= wanted * 4) {
-        std::fill(slots_.begin(), slots_.end(), TSlot{});
+        std::memset(slots_.begin(), 0, slots_.size() * sizeof(TSlot));
         return;
     }
-    std::vector<TSlot>(wanted).swap(slots_);
+    TSlots(wanted).swap(slots_);
     slotShift_ = SlotShift(wanted);
 }
 
@@ -197,7 +201,7 @@ uint32_t TBufferedFile::SlotShift(size_t size) {
 bool TBufferedFile::ShrinkSlots() {
     const size_t wanted = WantedSlots();
     if (slots_.size() <= wanted * 4) return false;
-    std::vector<TSlot> old(wanted);
+    TSlots old(wanted);
     old.swap(slots_);
     slotShift_ = SlotShift(wanted);
     const size_t mask = slots_.size() - 1;

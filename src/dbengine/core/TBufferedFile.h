@@ -28,9 +28,11 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "dbengine/core/TBuffer.h"
@@ -162,8 +164,31 @@ class TBufferedFile : public TEngineFile {
 
     // One place of the hash table; number 0 marks a free place.
     struct TSlot {
-        int32_t number = 0;
-        TBuffer* buffer = nullptr;
+        int32_t number;
+        TBuffer* buffer;
+    };
+    // Places that start zeroed, taken zeroed from the allocator: a table grown
+    // for a long transaction gets its pages as the system clears them, not
+    // cleared once more place by place.
+    class TSlots {
+      public:
+        explicit TSlots(size_t size = 0);
+        ~TSlots() { std::free(slots_); }
+        TSlots(const TSlots&) = delete;
+        TSlots& operator=(const TSlots&) = delete;
+        void swap(TSlots& other) noexcept {
+            std::swap(slots_, other.slots_);
+            std::swap(size_, other.size_);
+        }
+        size_t size() const { return size_; }
+        TSlot& operator[](size_t i) { return slots_[i]; }
+        const TSlot& operator[](size_t i) const { return slots_[i]; }
+        TSlot* begin() { return slots_; }
+        TSlot* end() { return slots_ + size_; }
+
+      private:
+        TSlot* slots_ = nullptr;
+        size_t size_ = 0;
     };
 
     // readCount -1: as many as GetReadAheadBuffers says.
@@ -251,7 +276,7 @@ class TBufferedFile : public TEngineFile {
     // A buffer may have bytes of their own allocation, to be freed with it,
     // since the cache last held none.
     bool buffersOwnBytes_ = false;
-    std::vector<TSlot> slots_;
+    TSlots slots_;
     uint32_t slotShift_ = 32;
     int32_t count_ = 0;
     int32_t capacity_ = 0;
