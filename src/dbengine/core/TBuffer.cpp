@@ -14,29 +14,40 @@ TBuffer::TBuffer(TBufferedFile& file) : file_(file) {
 }
 
 TBuffer::TBuffer(TBufferedFile& file, TBytesBehind bytes) : file_(file) {
-    if (bytes.size <= 0) return;
+    // Bytes it gets later are its own.
+    if (bytes.size <= 0) {
+        file.buffersOwnBytes_ = true;
+        return;
+    }
     data_ = bytes.bytes;
     allocated_ = size_ = bytes.size;
     bytesBehind_ = true;
     std::memset(data_, 0, size_t(size_));
 }
 
-// The header holds 1 when the allocation is a block of a TBufferMemory.
-void* TBuffer::AllocateBytesBehind(size_t size, TBufferMemory* memory) {
+// The header holds 1 when the allocation is a block of a TBufferMemory, 2
+// when it is one pinned there because the object must be destroyed.
+void* TBuffer::AllocateBytesBehind(size_t size, TBufferMemory* memory, bool onlyBytes) {
     const size_t total = kBytesBehindHeader + size;
     uint8_t* start = memory ? static_cast<uint8_t*>(memory->Take(total)) : nullptr;
-    const uint8_t fromMemory = start ? 1 : 0;
-    if (!start) start = static_cast<uint8_t*>(::operator new(total));
-    start[0] = fromMemory;
+    if (!start) {
+        start = static_cast<uint8_t*>(::operator new(total));
+        start[0] = 0;
+    } else if (onlyBytes) {
+        start[0] = 1;
+    } else {
+        start[0] = 2;
+        TBufferMemory::Pin(start);
+    }
     return start + kBytesBehindHeader;
 }
 
 void TBuffer::FreeBytesBehind(void* object) {
     uint8_t* start = static_cast<uint8_t*>(object) - kBytesBehindHeader;
-    if (start[0] == 1)
-        TBufferMemory::Give(start);
-    else
+    if (start[0] == 0)
         ::operator delete(start);
+    else
+        TBufferMemory::Give(start, start[0] == 2);
 }
 
 TBuffer::~TBuffer() {
@@ -51,6 +62,8 @@ void TBuffer::MoveBytesToHeap() {
     std::memcpy(own, data_, size_t(allocated_));
     data_ = own;
     bytesBehind_ = false;
+    // Its own bytes must now be freed with it.
+    file_.buffersOwnBytes_ = true;
 }
 
 void TBuffer::SetSize(int32_t size) {

@@ -93,7 +93,8 @@ class TBuffer {
     // In front of a MakeWithBytesBehind object: where its allocation came from.
     static constexpr size_t kBytesBehindHeader = alignof(std::max_align_t);
     static constexpr size_t kBytesBehindAlign = alignof(std::max_align_t);
-    static void* AllocateBytesBehind(size_t size, TBufferMemory* memory);
+    // onlyBytes: the object holds nothing to free but the allocation.
+    static void* AllocateBytesBehind(size_t size, TBufferMemory* memory, bool onlyBytes);
 
     void MoveBytesToHeap();
 
@@ -122,6 +123,14 @@ class TBuffer {
     bool bytesBehind_ = false;
 };
 
+// True for a buffer class whose objects, while their bytes lie behind them,
+// hold nothing that their destruction frees: the cache may then give back
+// their memory whole without destroying them one by one. Not inherited.
+template <class T>
+inline constexpr bool kBufferHoldsOnlyItsBytes = false;
+template <>
+inline constexpr bool kBufferHoldsOnlyItsBytes<TBuffer> = true;
+
 // The dynamic type of a MakeWithBytesBehind buffer: its allocation is given
 // back the way it was taken.
 template <class T>
@@ -136,7 +145,8 @@ std::unique_ptr<T> TBuffer::MakeWithBytesBehind(FileKind& file, TBufferMemory* m
     using Made = TBytesBehindBuffer<T>;
     constexpr size_t kObject = (sizeof(Made) + kBytesBehindAlign - 1) / kBytesBehindAlign * kBytesBehindAlign;
     const int32_t size = file.GetBufferSize();
-    void* object = AllocateBytesBehind(kObject + size_t(size > 0 ? size : 0), memory);
+    void* object =
+        AllocateBytesBehind(kObject + size_t(size > 0 ? size : 0), memory, kBufferHoldsOnlyItsBytes<T>);
     try {
         return std::unique_ptr<T>(
             ::new (object) Made(file, TBytesBehind{static_cast<uint8_t*>(object) + kObject, size}));

@@ -28,6 +28,8 @@ struct TBufferMemory::TChunk {
     TBufferMemory* memory = nullptr;
     TChunk* previous = nullptr;
     TChunk* next = nullptr;
+    TChunk* allPrevious = nullptr;
+    TChunk* allNext = nullptr;
     uint8_t* free = nullptr;
     size_t carved = 0;
     size_t live = 0;
@@ -60,12 +62,30 @@ TBufferMemory::TChunk* TBufferMemory::NewChunk() {
     }
     void* memory = ::operator new(RoundToBufferAlign(sizeof(TChunk)) + blocksPerChunk_ * stride_);
     ++chunkCount_;
-    return ::new (memory) TChunk{this};
+    auto* chunk = ::new (memory) TChunk{this};
+    chunk->allNext = all_;
+    if (all_) all_->allPrevious = chunk;
+    all_ = chunk;
+    return chunk;
 }
 
 void TBufferMemory::FreeChunk(TChunk* chunk) {
+    if (chunk->allPrevious)
+        chunk->allPrevious->allNext = chunk->allNext;
+    else
+        all_ = chunk->allNext;
+    if (chunk->allNext) chunk->allNext->allPrevious = chunk->allPrevious;
     --chunkCount_;
     ::operator delete(static_cast<void*>(chunk));
+}
+
+bool TBufferMemory::Abandon() {
+    if (pinnedOut_ != 0) return false;
+    while (all_) FreeChunk(all_);
+    open_ = nullptr;
+    empty_ = nullptr;
+    blocksOut_ = 0;
+    return true;
 }
 
 void TBufferMemory::Unlink(TChunk* chunk) {
@@ -117,9 +137,20 @@ void* TBufferMemory::Take(size_t size) {
 }
 
 void TBufferMemory::Give(void* block) {
+    Give(block, false);
+}
+
+void TBufferMemory::Pin(void* block) {
+    TChunk* chunk = nullptr;
+    std::memcpy(&chunk, static_cast<uint8_t*>(block) - kBufferBlockHeader, sizeof chunk);
+    ++chunk->memory->pinnedOut_;
+}
+
+void TBufferMemory::Give(void* block, bool pinned) {
     uint8_t* start = static_cast<uint8_t*>(block) - kBufferBlockHeader;
     TChunk* chunk = nullptr;
     std::memcpy(&chunk, start, sizeof chunk);
+    if (pinned) --chunk->memory->pinnedOut_;
     chunk->memory->Release(chunk, start);
 }
 

@@ -33,9 +33,19 @@ class TBufferMemory {
     void* Take(size_t size);
     // A block from Take of any memory back to the memory it came from.
     static void Give(void* block);
+    // Counts a block out whose object must be destroyed before its block
+    // goes back, so that Abandon is refused while it is out; Give with
+    // pinned true takes it off again.
+    static void Pin(void* block);
+    static void Give(void* block, bool pinned);
+    // Takes every block back at once, leaving what is in them as it is: for a
+    // cache dropping objects that hold nothing but their bytes. False, with
+    // nothing changed, while a pinned block is out.
+    bool Abandon();
 
     size_t BlockSize() const { return blockSize_; }
     size_t BlocksOut() const { return blocksOut_; }
+    size_t PinnedOut() const { return pinnedOut_; }
     // Chunks held, the kept empty one included.
     size_t ChunkCount() const { return chunkCount_; }
 
@@ -52,7 +62,10 @@ class TBufferMemory {
     size_t stride_ = 0;
     size_t blocksPerChunk_ = 0;
     size_t blocksOut_ = 0;
+    size_t pinnedOut_ = 0;
     size_t chunkCount_ = 0;
+    // Every chunk held, the kept empty one included.
+    TChunk* all_ = nullptr;
     // Chunks with a free or an uncarved block, most recently freed into first.
     TChunk* open_ = nullptr;
     // One emptied chunk kept for the next blocks.

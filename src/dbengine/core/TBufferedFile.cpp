@@ -29,6 +29,10 @@ constexpr uint32_t kFirstSlotBits = 4;
 constexpr int32_t kKeptWriteBufferSize = 65536;
 }  // namespace
 
+TBufferedFile::TSlots::TSlots(size_t size) : size_(size) {
+    if (size > 0 && !(slots_ = static_cast<TSlot*>(std::calloc(size, sizeof(TSlot))))) throw std::bad_alloc();
+}
+
 TBufferedFile::TBufferedFile(TDataEngine& engine, TTableFileServices& table)
     : TEngineFile(engine, &table),
       table_(table),
@@ -54,6 +58,7 @@ void TBufferedFile::CloseFile() {
     // Without keeping spares: the file kind may be gone already (the destructor closes).
     if (Opened()) ClearBuffers(false);
     spare_.clear();
+    buffersOwnBytes_ = false;
     TEngineFile::CloseFile();
 }
 
@@ -96,26 +101,51 @@ TBuffer* TBufferedFile::CachedBuffer(int32_t number) const {
 
 // Linear probing, kept at most a quarter full so that probe runs stay short.
 void TBufferedFile::HashInsert(TBuffer* buffer) {
-    if (size_t(count_ + 1) * 4 > slots_.size()) {
-        std::vector<TSlot> old(slots_.size() * 2);
-        old.swap(slots_);
-        --slotShift_;
-        const size_t mask = slots_.size() - 1;
-        for (const TSlot& slot : old) {
-            if (slot.number == 0) continue;
-            size_t i = HomeSlot(slot.number);
-            while (slots_[i].number != 0) i = (i + 1) & mask;
-            slots_[i] = slot;
-        }
-    }
-    const size_t mask = slots_.size() - 1;
-    size_t i = HomeSlot(buffer->number_);
-    while (slots_[i].number != 0) {
-        if (slots_[i].number == buffer->number_) RaiseCorrupt();
-        i = (i + 1) & mask;
-    }
+    RoomForOneMore();
+    const size_t i = FindSlot(buffer->number_);
+    if (slots_[i].number != 0) RaiseCorrupt();
     slots_[i] = TSlot{buffer->number_, buffer};
     ++count_;
+}
+
+void TBufferedFile::RoomForOneMore() {
+    if (size_t(count_ + 1) * 4 <= slots_.size()) return;
+    TSlots old(slots_.size() * 2);
+    old.swap(slots_);
+    --slotShift_;
+    const size_t mask = slots_.size() - 1;
+    for (const TSlot& slot : old) {
+        if (slot.number == 0) continue;
+        size_t i = HomeSlot(slot.number);
+        while (slots_[i].number != 0) i = (i + 1) & mask;
+        slots_[i] = slot;
+    }
+}
+
+size_t TBufferedFile::FindSlot(int32_t number) const {
+    const size_t mask = slots_.size() - 1;
+    size_t i = HomeSlot(number);
+    while (slots_[i].number != 0 && slots_[i].number != number) i = (i + 1) & mask;
+    return i;
+}
+
+// One probe finds the block or the free place it takes. Making a buffer
+// without recycling one leaves the table as it was, so the place stays free;
+// a recycled victim's erase may have moved entries, and the block goes in anew.
+TBuffer* TBufferedFile::FindOrMakeBuffer(uint8_t kind, int32_t number, int32_t readBytes, bool& made) {
+    RoomForOneMore();
+    const size_t i = FindSlot(number);
+    made = slots_[i].number == 0;
+    if (!made) return slots_[i].buffer;
+    const int32_t before = count_;
+    TBuffer* fresh = GetNewBuffer(kind, number, readBytes);
+    if (count_ != before) {
+        HashInsert(fresh);
+        return fresh;
+    }
+    slots_[i] = TSlot{number, fresh};
+    ++count_;
+    return fresh;
 }
 
 // Removes by shifting back the entries of the probe run behind the hole, so
@@ -141,24 +171,39 @@ TBuffer* TBufferedFile::HashErase(int32_t number) {
     return erased;
 }
 
+// A table too large for what the cache may hold is not cleared but replaced.
 void TBufferedFile::HashClear() {
     count_ = 0;
-    std::fill(slots_.begin(), slots_.end(), TSlot{});
-    ShrinkSlots();
+    const size_t wanted = WantedSlots();
+    if (slots_.size() <= wanted * 4) {
+        std::memset(slots_.begin(), 0, slots_.size() * sizeof(TSlot));
+        return;
+    }
+    TSlots(wanted).swap(slots_);
+    slotShift_ = SlotShift(wanted);
+}
+
+size_t TBufferedFile::WantedSlots() const {
+    size_t wanted = size_t(1) << kFirstSlotBits;
+    while (wanted < size_t(std::max(count_, capacity_)) * 4) wanted *= 2;
+    return wanted;
+}
+
+uint32_t TBufferedFile::SlotShift(size_t size) {
+    uint32_t bits = 0;
+    while ((size_t(1) << bits) < size) ++bits;
+    return 32 - bits;
 }
 
 // A table grown for a long transaction is cut back to what the cache now
 // holds: lookups that land all over a table of millions of places each miss
 // the processor's caches. True when the table was rebuilt.
 bool TBufferedFile::ShrinkSlots() {
-    size_t wanted = size_t(1) << kFirstSlotBits;
-    while (wanted < size_t(std::max(count_, capacity_)) * 4) wanted *= 2;
+    const size_t wanted = WantedSlots();
     if (slots_.size() <= wanted * 4) return false;
-    std::vector<TSlot> old(wanted);
+    TSlots old(wanted);
     old.swap(slots_);
-    uint32_t bits = 0;
-    while ((size_t(1) << bits) < wanted) ++bits;
-    slotShift_ = 32 - bits;
+    slotShift_ = SlotShift(wanted);
     const size_t mask = slots_.size() - 1;
     for (const TSlot& slot : old) {
         if (slot.number == 0) continue;
@@ -273,9 +318,9 @@ bool TBufferedFile::FetchBuffer(TCursorFileServices* cursor, uint8_t kind, int32
     if (number == GetIOBlocksUsed() + 1) {
         // The file grows: the new block exists only in memory until flushed.
         CheckMaxBuffers();
-        if (Lookup(number)) RaiseCorrupt();
-        found = GetNewBuffer(kind, number, 0);
-        HashInsert(found);
+        bool made = false;
+        found = FindOrMakeBuffer(kind, number, 0, made);
+        if (!made) RaiseCorrupt();
         found->IncUseCount();
         ++cacheHits_;
         IncNextBuffer();
@@ -315,18 +360,28 @@ void TBufferedFile::PutBuffer(TBuffer* buffer) {
 }
 
 TBuffer* TBufferedFile::GetNewBuffer(uint8_t kind, int32_t number, int32_t readBytes) {
-    if (count_ < capacity_) return CreateNewBuffer(kind, number);
+    if (count_ < capacity_) return CreateNewBuffer(kind, number, readBytes);
     return ClearLastBuffer(kind, number, readBytes);
 }
 
-TBuffer* TBufferedFile::CreateNewBuffer(uint8_t kind, int32_t number) {
+TBuffer* TBufferedFile::CreateNewBuffer(uint8_t kind, int32_t number, int32_t readBytes) {
     if (!spare_.empty() && spare_.back()->size_ >= GetBufferSize()) {
         pool_.push_back(std::move(spare_.back()));
         spare_.pop_back();
     } else {
-        pool_.push_back(CreateBuffer());
+        makingBuffer_ = true;
+        std::unique_ptr<TBuffer> made;
+        try {
+            made = CreateBuffer();
+        } catch (...) {
+            makingBuffer_ = false;
+            throw;
+        }
+        makingBuffer_ = false;
+        pool_.push_back(std::move(made));
     }
     TBuffer* buffer = pool_.back().get();
+    if (readBytes > 0) buffer->readOverwrites_ = std::min(buffer->size_, readBytes);
     buffer->Initialize(kind);
     buffer->SetNumber(number);
     InsertAsFirstBuffer(buffer);
@@ -343,7 +398,7 @@ TBuffer* TBufferedFile::ClearLastBuffer(uint8_t kind, int32_t number, int32_t re
         // whole cache for every new block, and from searching it again at many
         // small steps; buffers are still made only as they are needed.
         capacity_ += std::max<int32_t>(GetBufferExpand(), capacity_ / 2);
-        return CreateNewBuffer(kind, number);
+        return CreateNewBuffer(kind, number, readBytes);
     }
     if (HashErase(victim->number_) != victim) RaiseCorrupt();
     ForgetTouched(victim);
@@ -406,15 +461,11 @@ TBuffer* TBufferedFile::ReadBuffers(uint8_t kind, int32_t number, int32_t count,
 
     auto place = [&](int32_t block) {
         const uint8_t* bytes = readBuffer_ + int64_t(block - first) * blockSize;
-        if (TBuffer* cached = Lookup(block)) {
-            // A changed or busy buffer is newer than the file.
-            if (!cached->Dirty && cached->useCount_ == 0) cached->Read(bytes);
-            return cached;
-        }
-        TBuffer* fresh = GetNewBuffer(kind, block, bufferSize);
-        HashInsert(fresh);
-        fresh->Read(bytes);
-        return fresh;
+        bool made = false;
+        TBuffer* buffer = FindOrMakeBuffer(kind, block, bufferSize, made);
+        // A changed or busy buffer is newer than the file.
+        if (made || (!buffer->Dirty && buffer->useCount_ == 0)) buffer->Read(bytes);
+        return buffer;
     };
     // The walk ends with the requested block, which lands at the MRU head with
     // the read-ahead blocks behind it.
@@ -437,24 +488,39 @@ bool TBufferedFile::InReadWindow(int32_t number) {
 }
 
 // A buffer in use stays listed, as it may change yet; so does one in the
-// read window or one whose write fails, being still dirty.
+// read window or one whose write fails, being still dirty. The list is
+// closed up in one pass rather than entry by entry: moving the last entry
+// into each hole would reach a buffer the pass has not come to yet.
 bool TBufferedFile::FlushBuffers(bool force) {
     flushList_.clear();
-    for (size_t i = 0; i < touched_.size();) {
+    size_t kept = 0;
+    size_t i = 0;
+    // On a raise, the entries not looked at yet close the gap behind the kept ones.
+    auto closeUp = [&](size_t from) {
+        for (; from < touched_.size(); ++from) Keep(touched_[from], kept);
+        touched_.resize(kept);
+    };
+    for (; i < touched_.size(); ++i) {
         TBuffer* b = touched_[i];
         // The list and the buffers agree, or a freed buffer was left in it.
-        if (b->touchedAt_ != int32_t(i)) RaiseCorrupt();
+        if (b->touchedAt_ != int32_t(i)) {
+            closeUp(i + 1);
+            RaiseCorrupt();
+        }
         if (b->useCount_ > 0) {
-            if (!force && b->Dirty) RaiseCorrupt();
+            if (!force && b->Dirty) {
+                closeUp(i);
+                RaiseCorrupt();
+            }
         } else if (!b->Dirty) {
-            // The last one moves into its place.
-            ForgetTouched(b);
+            b->touchedAt_ = -1;
             continue;
         } else if (!InReadWindow(b->number_)) {
             flushList_.push_back(b);
         }
-        ++i;
+        Keep(b, kept);
     }
+    touched_.resize(kept);
     if (flushList_.empty()) return false;
     // Blocks are mostly handed out in order, forwards for appends and
     // backwards for a chain of freed records: those lists need no sort.
@@ -464,11 +530,22 @@ bool TBufferedFile::FlushBuffers(bool force) {
         std::reverse(flushList_.begin(), flushList_.end());
     else if (!std::is_sorted(flushList_.begin(), flushList_.end(), before))
         std::sort(flushList_.begin(), flushList_.end(), before);
+    // Written buffers leave holes in the list, closed up once the writes end,
+    // however they end.
+    struct TCloseHoles {
+        TBufferedFile& file;
+        ~TCloseHoles() {
+            size_t at = 0;
+            for (TBuffer* b : file.touched_)
+                if (b) file.Keep(b, at);
+            file.touched_.resize(at);
+        }
+    } holes{*this};
     size_t start = 0;
-    for (size_t i = 1; i <= flushList_.size(); ++i) {
-        if (i == flushList_.size() || flushList_[i]->number_ != flushList_[i - 1]->number_ + 1) {
-            WriteRun(start, i - start);
-            start = i;
+    for (size_t k = 1; k <= flushList_.size(); ++k) {
+        if (k == flushList_.size() || flushList_[k]->number_ != flushList_[k - 1]->number_ + 1) {
+            WriteRun(start, k - start);
+            start = k;
         }
     }
     // A write buffer of a few blocks is kept for the next flush, which comes
@@ -518,13 +595,26 @@ void TBufferedFile::WriteRun(size_t first, size_t count) {
     }
     table_.SetWritten(true);
     ++writes_;
-    for (size_t k = 0; k < count; ++k) ForgetTouched(flushList_[first + k]);
+    // A hole that FlushBuffers closes up.
+    for (size_t k = 0; k < count; ++k) {
+        TBuffer* b = flushList_[first + k];
+        touched_[size_t(b->touchedAt_)] = nullptr;
+        b->touchedAt_ = -1;
+    }
 }
 
 void TBufferedFile::NoteTouched(TBuffer* buffer) {
     if (buffer->touchedAt_ >= 0) return;
     buffer->touchedAt_ = int32_t(touched_.size());
     touched_.push_back(buffer);
+}
+
+void TBufferedFile::Keep(TBuffer* buffer, size_t& at) {
+    if (buffer->touchedAt_ != int32_t(at)) {
+        buffer->touchedAt_ = int32_t(at);
+        touched_[at] = buffer;
+    }
+    ++at;
 }
 
 void TBufferedFile::ForgetTouched(TBuffer* buffer) {
@@ -548,12 +638,33 @@ void TBufferedFile::ClearBuffers(bool keepSpares) {
     HashClear();
     passedTop_ = nullptr;
     touched_.clear();
-    while (!pool_.empty()) {
-        if (keepSpares) KeepSpare(std::move(pool_.back()));
-        pool_.pop_back();
+    if (keepSpares) {
+        while (!pool_.empty()) {
+            KeepSpare(std::move(pool_.back()));
+            pool_.pop_back();
+        }
+    } else if (!AbandonBuffers()) {
+        // Newest first: freed oldest first, the heap gives the memory back to
+        // the system and the next long transaction faults it in again.
+        while (!pool_.empty()) pool_.pop_back();
     }
     mruHead_ = nullptr;
     mruTail_ = nullptr;
+    if (spare_.empty()) buffersOwnBytes_ = false;
+}
+
+// The memory serves only buffers the cache makes, each of which sits in the
+// pool or among the spares until destroyed: when it has as many blocks out as
+// those two hold, every buffer is in it, and none pinned means none holds
+// anything else to free.
+bool TBufferedFile::AbandonBuffers() {
+    if (buffersOwnBytes_ || bufferMemory_.BlocksOut() != pool_.size() + spare_.size()) return false;
+    if (!bufferMemory_.Abandon()) return false;
+    for (auto& buffer : pool_) (void)buffer.release();
+    for (auto& buffer : spare_) (void)buffer.release();
+    pool_.clear();
+    spare_.clear();
+    return true;
 }
 
 // A dropped buffer is kept for the next one the cache creates, so that a

@@ -28,9 +28,11 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "dbengine/core/TBuffer.h"
@@ -145,6 +147,7 @@ class TBufferedFile : public TEngineFile {
     // a block changes in memory only through a buffer handed out, so while the
     // mark stands still no block of the file has changed since it was taken.
     uint64_t ChangeMark() const { return changeMark_; }
+    const TBufferMemory& Memory() const { return bufferMemory_; }
     TBuffer* MRUHead() const { return mruHead_; }
     TBuffer* MRUTail() const { return mruTail_; }
 
@@ -153,13 +156,39 @@ class TBufferedFile : public TEngineFile {
     [[noreturn]] void RaiseCorrupt();
     // Where the file kind's CreateBuffer may take its buffers' memory from
     // (TBuffer::MakeWithBytesBehind); it outlives every buffer of the cache.
-    TBufferMemory* BufferMemory() { return &bufferMemory_; }
+    // Null outside the cache's own making of a buffer.
+    TBufferMemory* BufferMemory() { return makingBuffer_ ? &bufferMemory_ : nullptr; }
 
   private:
+    friend class TBuffer;
+
     // One place of the hash table; number 0 marks a free place.
     struct TSlot {
-        int32_t number = 0;
-        TBuffer* buffer = nullptr;
+        int32_t number;
+        TBuffer* buffer;
+    };
+    // Places that start zeroed, taken zeroed from the allocator: a table grown
+    // for a long transaction gets its pages as the system clears them, not
+    // cleared once more place by place.
+    class TSlots {
+      public:
+        explicit TSlots(size_t size = 0);
+        ~TSlots() { std::free(slots_); }
+        TSlots(const TSlots&) = delete;
+        TSlots& operator=(const TSlots&) = delete;
+        void swap(TSlots& other) noexcept {
+            std::swap(slots_, other.slots_);
+            std::swap(size_, other.size_);
+        }
+        size_t size() const { return size_; }
+        TSlot& operator[](size_t i) { return slots_[i]; }
+        const TSlot& operator[](size_t i) const { return slots_[i]; }
+        TSlot* begin() { return slots_; }
+        TSlot* end() { return slots_ + size_; }
+
+      private:
+        TSlot* slots_ = nullptr;
+        size_t size_ = 0;
     };
 
     // readCount -1: as many as GetReadAheadBuffers says.
@@ -178,9 +207,22 @@ class TBufferedFile : public TEngineFile {
         return (size_t((run * 0x9E3779B1u) >> (slotShift_ + 2)) << 2) | (uint32_t(number) & 3u);
     }
     void HashInsert(TBuffer* buffer);
+    // Doubles the table when one more entry would fill it past a quarter.
+    void RoomForOneMore();
+    // The place of block number, or the free place where its probe ends.
+    size_t FindSlot(int32_t number) const;
+    // The cached buffer of block number, else a new one (GetNewBuffer) entered
+    // in the table; made tells which.
+    TBuffer* FindOrMakeBuffer(uint8_t kind, int32_t number, int32_t readBytes, bool& made);
     // The erased buffer, or null when the number is not there.
     TBuffer* HashErase(int32_t number);
     void HashClear();
+    // The table size for the cache's count and capacity.
+    size_t WantedSlots() const;
+    static uint32_t SlotShift(size_t size);
+    // Closing: lets every buffer go with its memory whole, undestroyed, when
+    // all of them may (see kBufferHoldsOnlyItsBytes); false when they must go one by one.
+    bool AbandonBuffers();
     bool ShrinkSlots();
     void InsertAsFirstBuffer(TBuffer* buffer);
     void MoveToFirstBuffer(TBuffer* buffer);
@@ -195,7 +237,7 @@ class TBufferedFile : public TEngineFile {
     // A buffer for block number at the MRU head, not yet in the hash table.
     // The first readBytes bytes, which a read fills at once, are not cleared.
     TBuffer* GetNewBuffer(uint8_t kind, int32_t number, int32_t readBytes);
-    TBuffer* CreateNewBuffer(uint8_t kind, int32_t number);
+    TBuffer* CreateNewBuffer(uint8_t kind, int32_t number, int32_t readBytes);
     TBuffer* ClearLastBuffer(uint8_t kind, int32_t number, int32_t readBytes);
     // victims holds each buffer once.
     void DropBuffers(const std::vector<TBuffer*>& victims);
@@ -204,6 +246,9 @@ class TBufferedFile : public TEngineFile {
     // In and out of touched_, in constant time.
     void NoteTouched(TBuffer* buffer);
     void ForgetTouched(TBuffer* buffer);
+    // Puts a listed buffer at place at of touched_, which its old place is
+    // not before, and moves at on.
+    void Keep(TBuffer* buffer, size_t& at);
     bool InReadWindow(int32_t number);
 
     TTableFileServices& table_;
@@ -226,7 +271,12 @@ class TBufferedFile : public TEngineFile {
     std::vector<std::unique_ptr<TBuffer>> pool_;
     // Dropped buffers of the current size, reused before new ones are made.
     std::vector<std::unique_ptr<TBuffer>> spare_;
-    std::vector<TSlot> slots_;
+    // Set while CreateBuffer runs for the cache.
+    bool makingBuffer_ = false;
+    // A buffer may have bytes of their own allocation, to be freed with it,
+    // since the cache last held none.
+    bool buffersOwnBytes_ = false;
+    TSlots slots_;
     uint32_t slotShift_ = 32;
     int32_t count_ = 0;
     int32_t capacity_ = 0;

@@ -45,6 +45,27 @@ class FakeTable : public TTableFileServices {
     bool written = false;
 };
 
+// Buffers that count their destruction; the first kind says it holds nothing
+// but its bytes, the second does not.
+int g_destroyed = 0;
+class TBytesOnlyBuffer : public TBuffer {
+  public:
+    using TBuffer::TBuffer;
+    ~TBytesOnlyBuffer() override { ++g_destroyed; }
+};
+class TPinnedBuffer : public TBuffer {
+  public:
+    using TBuffer::TBuffer;
+    ~TPinnedBuffer() override { ++g_destroyed; }
+};
+
+}  // namespace
+
+template <>
+inline constexpr bool qdb::kBufferHoldsOnlyItsBytes<TBytesOnlyBuffer> = true;
+
+namespace {
+
 // A data file as the cursor layer will make it, cut down to what the cache uses:
 // fixed 64-byte blocks after a 512-byte header.
 class FakeDataFile : public TBufferedFile {
@@ -52,6 +73,9 @@ class FakeDataFile : public TBufferedFile {
     FakeDataFile(TDataEngine& engine, FakeTable& table) : TBufferedFile(engine, table) {}
 
     std::unique_ptr<TBuffer> CreateBuffer() override {
+        if (counted == 1) return TBuffer::MakeWithBytesBehind<TBytesOnlyBuffer>(*this, BufferMemory());
+        if (counted == 2) return TBuffer::MakeWithBytesBehind<TPinnedBuffer>(*this, BufferMemory());
+        if (counted == 3) return std::make_unique<TBytesOnlyBuffer>(*this);
         if (bytesBehind) return TBuffer::MakeWithBytesBehind<TBuffer>(*this, BufferMemory());
         return std::make_unique<TBuffer>(*this);
     }
@@ -101,6 +125,9 @@ class FakeDataFile : public TBufferedFile {
     int32_t capacity = 16;
     // Buffers are made as the record cache makes them, their bytes behind the object.
     bool bytesBehind = false;
+    // 1: TBytesOnlyBuffer, 2: TPinnedBuffer, their bytes behind them; 3:
+    // TBytesOnlyBuffer with bytes of its own.
+    int counted = 0;
     int32_t blocksUsed = 0;
     int32_t updateCounter = 0;
 
@@ -420,7 +447,8 @@ TEST_F(BufferCache, RecyclingTakesTheLeastRecentlyUsedCleanIdleBuffer) {
                     break;
                 }
             if (!expectedVictim && !table_.inTransaction) {
-                for (auto it = dirty.begin(); it != dirty.end();) it = pins[*it] == 0 ? dirty.erase(it) : ++it;
+                for (auto it = dirty.begin(); it != dirty.end();)
+                    it = pins[*it] == 0 ? dirty.erase(it) : ++it;
                 flushes = true;
                 for (int32_t b : recency)
                     if (eligible(b)) {
@@ -440,7 +468,8 @@ TEST_F(BufferCache, RecyclingTakesTheLeastRecentlyUsedCleanIdleBuffer) {
             if (b == expectedVictim)
                 EXPECT_EQ(file_.CachedBuffer(b), nullptr) << "block " << b << " should have been recycled";
             else
-                EXPECT_NE(file_.CachedBuffer(b), nullptr) << "block " << b << " was recycled, not " << expectedVictim;
+                EXPECT_NE(file_.CachedBuffer(b), nullptr)
+                    << "block " << b << " was recycled, not " << expectedVictim;
         }
         if (expectedVictim) ++recycled;
         std::erase(recency, expectedVictim);
@@ -465,7 +494,8 @@ TEST_F(BufferCache, RecyclingTakesTheLeastRecentlyUsedCleanIdleBuffer) {
                 break;
             case 1:
                 file_.FlushBuffers(true);
-                for (auto it = dirty.begin(); it != dirty.end();) it = pins[*it] == 0 ? dirty.erase(it) : ++it;
+                for (auto it = dirty.begin(); it != dirty.end();)
+                    it = pins[*it] == 0 ? dirty.erase(it) : ++it;
                 break;
             case 2:
             case 3:
@@ -913,6 +943,170 @@ TEST_F(BufferCache, ANewBlockNeverShowsTheBytesOfADroppedOne) {
         file_.DiscardBuffersFrom(21);
         file_.FreeBuffers();
         table_.inTransaction = false;
+    }
+}
+
+// Closing lets the buffers go with their memory whole only when none of
+// them holds anything else: a kind that does not say so, or a buffer whose
+// bytes moved to an allocation of their own, is destroyed one by one. Spares
+// go the same way, and the file reads as before once opened again.
+TEST_F(BufferCache, ClosingGivesTheMemoryBackWholeOnlyWhenNoBufferHoldsMore) {
+    struct Case {
+        const char* what;
+        int kind;
+        bool resizeOne;
+        bool whole;
+    } cases[] = {{"bytes only", 1, false, true},
+                 {"bytes only, one resized", 1, true, false},
+                 {"pinned kind", 2, false, false},
+                 {"bytes of its own", 3, false, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        file_.counted = c.kind;
+        file_.bytesBehind = true;
+        file_.capacity = 4;
+        file_.InitializeBuffers();
+        table_.inTransaction = true;
+        int made = 0;
+        for (int32_t n = 1; n <= 20; ++n, ++made) MakeDirty(n, char('a' + n));
+        file_.DiscardBuffersFrom(15);
+        table_.inTransaction = false;
+        if (c.resizeOne) file_.CachedBuffer(3)->SetSize(3 * kBlockSize);
+        g_destroyed = 0;
+        file_.CloseFile();
+        EXPECT_EQ(g_destroyed, c.whole ? 0 : made);
+        EXPECT_EQ(file_.Memory().BlocksOut(), 0u);
+        if (c.whole) EXPECT_EQ(file_.Memory().ChunkCount(), 0u);
+        EXPECT_LE(file_.Memory().ChunkCount(), 1u);
+        EXPECT_EQ(file_.CachedBufferCount(), 0);
+        file_.OpenFile();
+        file_.InitializeBuffers();
+        for (int32_t n = 1; n <= 20; ++n) ASSERT_EQ(Contents(Touch(n)), BlockImage(n)) << n;
+        // No spare of this kind is left for the next case.
+        file_.CloseFile();
+        file_.OpenFile();
+        file_.InitializeBuffers();
+    }
+    file_.counted = 0;
+}
+
+// A flush that a failed write or a changed block still in use stops leaves
+// the list of handed-out buffers whole: the blocks it did not write go out
+// with the next flush, and every way of leaving the cache still finds its place.
+TEST_F(BufferCache, AStoppedFlushLeavesEveryUnwrittenBlockForTheNext) {
+    struct Case {
+        const char* what;
+        int32_t faultAfter;
+        bool holdChanged;
+    } cases[] = {
+        {"second write fails", 2, false}, {"first write fails", 1, false}, {"changed block in use", 0, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        file_.FreeBuffers();
+        file_.capacity = 4096;
+        file_.InitializeBuffers();
+        std::map<int32_t, char> changed;
+        // Runs of changed blocks between clean and held ones.
+        for (int32_t n : {2, 3, 4, 8, 9, 12, 15, 16, 17, 19}) {
+            MakeDirty(n, char('A' + n));
+            changed[n] = char('A' + n);
+        }
+        for (int32_t n : {1, 5, 11}) Touch(n);
+        TBuffer* held = nullptr;
+        ASSERT_TRUE(file_.GetBuffer(&cursor_, 0, 10, false, kDirectionNone, held));
+        if (c.holdChanged) {
+            std::memset(held->Data(), 'z', size_t(kBlockSize));
+            held->Dirty = true;
+            changed[10] = 'z';
+        }
+        SetWriteFaultAfter(c.faultAfter);
+        const uint16_t error = ErrorOf([&] { file_.FlushBuffers(false); });
+        SetWriteFaultAfter(0);
+        EXPECT_EQ(error, c.holdChanged ? QDB_FILECORRUPT : QDB_WRITEERR);
+        file_.PutBuffer(held);
+        // Dropping a block and recycling others go through the list's places.
+        file_.DiscardBuffersFrom(19);
+        changed.erase(19);
+        EXPECT_TRUE(file_.FlushBuffers(false));
+        for (int32_t n = 1; n <= 18; ++n) {
+            const auto it = changed.find(n);
+            EXPECT_EQ(OnDisk(n),
+                      it == changed.end() ? BlockImage(n) : std::string(size_t(kBlockSize), it->second))
+                << n;
+        }
+        EXPECT_FALSE(file_.FlushBuffers(false));
+        // Put the file back as it was for the next case.
+        for (int32_t n = 1; n <= 18; ++n) {
+            TBuffer* buffer = Touch(n);
+            std::memcpy(buffer->Data(), BlockImage(n).data(), size_t(kBlockSize));
+            buffer->Dirty = true;
+        }
+        EXPECT_TRUE(file_.FlushBuffers(false));
+        EXPECT_EQ(OnDisk(19), BlockImage(19));
+    }
+}
+
+// Read-ahead runs through a cache that is full, recycling clean blocks in
+// the middle of a run, or growing inside a transaction: every block read or
+// changed is found under its number with its bytes, once, and in the MRU list.
+TEST_F(BufferCache, ReadAheadThroughAFullCacheKeepsEveryBlockFindable) {
+    struct Case {
+        const char* what;
+        bool inTransaction;
+        int32_t capacity;
+        int32_t readAhead;
+        uint8_t direction;
+    } cases[] = {{"recycling forwards", false, 4, 6, kDirectionForward},
+                 {"recycling backwards", false, 5, 7, kDirectionBackward},
+                 {"growing forwards", true, 4, 6, kDirectionForward},
+                 {"growing backwards", true, 3, 8, kDirectionBackward}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        file_.FreeBuffers();
+        file_.capacity = c.capacity;
+        file_.InitializeBuffers();
+        table_.inTransaction = c.inTransaction;
+        cursor_.readAhead = c.readAhead;
+        std::map<int32_t, char> changed;
+        const bool forward = c.direction == kDirectionForward;
+        for (int32_t k = 0; k < 20; ++k) {
+            const int32_t n = forward ? 1 + k : 20 - k;
+            TBuffer* buffer = nullptr;
+            ASSERT_TRUE(file_.GetBuffer(&cursor_, 0, n, true, c.direction, buffer));
+            ASSERT_EQ(buffer->Number(), n);
+            ASSERT_EQ(Contents(buffer), BlockImage(n));
+            // Every third block changes, so that the cache holds changed and clean ones.
+            if (k % 3 == 0 && c.inTransaction) {
+                std::memset(buffer->Data(), 'a' + k, size_t(kBlockSize));
+                buffer->Dirty = true;
+                changed[n] = char('a' + k);
+            }
+            file_.PutBuffer(buffer);
+        }
+        int32_t found = 0;
+        for (int32_t n = 1; n <= 20; ++n) {
+            const TBuffer* buffer = file_.CachedBuffer(n);
+            if (!buffer) continue;
+            ++found;
+            ASSERT_EQ(buffer->Number(), n);
+            const auto it = changed.find(n);
+            ASSERT_EQ(Contents(buffer),
+                      it == changed.end() ? BlockImage(n) : std::string(size_t(kBlockSize), it->second))
+                << n;
+        }
+        EXPECT_EQ(found, file_.CachedBufferCount());
+        int32_t listed = 0;
+        for (const TBuffer* b = file_.MRUHead(); b; b = b->Next(), ++listed)
+            ASSERT_EQ(file_.CachedBuffer(b->Number()), b);
+        EXPECT_EQ(listed, found);
+        if (c.inTransaction)
+            EXPECT_GE(found, int32_t(changed.size()));
+        else
+            EXPECT_LE(found, c.capacity);
+        for (const auto& [n, fill] : changed) ASSERT_NE(file_.CachedBuffer(n), nullptr) << n;
+        file_.DiscardBuffersFrom(1);
+        table_.inTransaction = false;
+        cursor_.readAhead = 1;
     }
 }
 

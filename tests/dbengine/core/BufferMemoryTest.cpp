@@ -94,3 +94,34 @@ TEST(BufferMemory, AnotherSizeIsServedOnlyOnceNoBlockIsOut) {
     EXPECT_EQ(memory.BlockSize(), 65u);
     TBufferMemory::Give(other);
 }
+
+// Abandoning gives back every chunk at once, full ones included, and the
+// memory serves blocks again afterwards; a pinned block out refuses it until
+// that block is back.
+TEST(BufferMemory, AbandonTakesEveryChunkBackUnlessABlockIsPinned) {
+    struct Case {
+        const char* what;
+        size_t pinned;
+    } cases[] = {{"none pinned", 0}, {"one pinned", 1}, {"many pinned", 40}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TBufferMemory memory;
+        std::vector<uint8_t*> blocks = TakeFilled(memory, 150, 500);
+        for (size_t i = 0; i < c.pinned; ++i) TBufferMemory::Pin(blocks[i * 7]);
+        EXPECT_EQ(memory.PinnedOut(), c.pinned);
+        if (c.pinned > 0) {
+            EXPECT_FALSE(memory.Abandon());
+            EXPECT_EQ(memory.BlocksOut(), blocks.size());
+            for (size_t i = 0; i < blocks.size(); ++i) ASSERT_EQ(blocks[i][0], uint8_t(i & 0xFF)) << i;
+            for (size_t i = 0; i < c.pinned; ++i) TBufferMemory::Give(blocks[i * 7], true);
+            EXPECT_EQ(memory.PinnedOut(), 0u);
+            EXPECT_EQ(memory.BlocksOut(), blocks.size() - c.pinned);
+        }
+        EXPECT_TRUE(memory.Abandon());
+        EXPECT_EQ(memory.BlocksOut(), 0u);
+        EXPECT_EQ(memory.ChunkCount(), 0u);
+        const std::vector<uint8_t*> again = TakeFilled(memory, 150, 40);
+        for (uint8_t* block : again) TBufferMemory::Give(block);
+        EXPECT_EQ(memory.BlocksOut(), 0u);
+    }
+}

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "CursorTestSupport.h"
+#include "IndexTestSupport.h"
 #include "dbengine/cursor/storage/DataFileLayout.h"
 #include "dbengine/cursor/storage/TRecord.h"
 
@@ -266,3 +267,74 @@ TEST_F(DataFile, AppendingPastTheSlotLimitMakesTheTableFull) {
 }
 
 }  // namespace
+
+namespace {
+
+class SlotReuse : public ::testing::Test, protected IndexFixture {
+  protected:
+    void Make(const std::string& name) {
+        std::vector<TFieldDefinition> fields = {Field(1, "ID", NativeType::Integer),
+                                                Field(2, "NIMI", NativeType::String, 20),
+                                                Field(3, "SUMMA", NativeType::Integer)};
+        AssignFieldOffsets(fields);
+        CreateIndexedTable(
+            directory_, name, fields,
+            {MakeIndex(fields, "", {1}, true, icNone), MakeIndex(fields, "Summa", {3}, false, icFull)}, 512);
+        auto cursor = Open(name);
+        for (int32_t i = 1; i <= 400; ++i) Append(*cursor, i);
+        // The first 250 rows free their slots, chained in the order deleted.
+        std::vector<uint8_t> row(cursor->GetRecordSize());
+        for (int32_t i = 1; i <= 250; ++i) {
+            cursor->SetIndexPos(0);
+            cursor->SetToBegin();
+            ASSERT_EQ(cursor->GetNextRecord(row.data()), 0);
+            cursor->DeleteRecord(row.data(), false);
+        }
+    }
+    static void Append(TDataCursor& cursor, int32_t i) {
+        std::vector<uint8_t> row(cursor.GetRecordSize());
+        cursor.InitRecord(row.data());
+        SetInt(cursor, row.data(), 1, i);
+        SetText(cursor, row.data(), 2, "rivi " + std::to_string(i % 97));
+        SetInt(cursor, row.data(), 3, i % 13);
+        cursor.AppendRecord(row.data(), false);
+    }
+    // The data file's slots as stored.
+    std::string Slots(TDataCursor& cursor, const std::string& name) {
+        const std::string image = ReadAll(dir_.Path() + "/" + name + ".dat");
+        return image.substr(size_t(FilesOf(cursor).Data().GetHeaderSize()));
+    }
+};
+
+}  // namespace
+
+// A transaction that takes freed slots back, growing the record cache far
+// past its size, leaves the data file's slots as the same rows added one at
+// a time do; rolled back, it leaves them as they were.
+TEST_F(SlotReuse, ATransactionOfAppendsLeavesTheSlotsAsAppendsOneByOneDo) {
+    Make("kerralla");
+    Make("yksittain");
+    auto together = Open("kerralla");
+    auto alone = Open("yksittain");
+    const std::string before = Slots(*together, "kerralla");
+    ASSERT_EQ(before, Slots(*alone, "yksittain"));
+    for (bool commit : {false, true}) {
+        SCOPED_TRACE(commit ? "committed" : "rolled back");
+        TDataFile& data = FilesOf(*together).Data();
+        const int32_t capacity = data.BufferCapacity();
+        directory_.StartTransaction(false, nullptr);
+        for (int32_t i = 1001; i <= 1600; ++i) Append(*together, i);
+        EXPECT_GT(data.CachedBufferCount(), capacity);
+        if (commit)
+            directory_.CommitTransaction(false, true, false);
+        else
+            directory_.RollbackTransaction(false);
+        EXPECT_EQ(together->GetTotalRecordCount(), commit ? 150 + 600 : 150);
+        if (!commit) EXPECT_EQ(Slots(*together, "kerralla"), before);
+    }
+    for (int32_t i = 1001; i <= 1600; ++i) Append(*Open("yksittain"), i);
+    const std::string after = Slots(*together, "kerralla");
+    EXPECT_NE(after, before);
+    EXPECT_EQ(after, Slots(*alone, "yksittain"));
+    EXPECT_EQ(CheckTableConsistent(*together), "");
+}

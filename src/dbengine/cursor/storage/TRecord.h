@@ -64,4 +64,7 @@ class TRecord : public TBuffer {
     TDataFile& dataFile_;
 };
 
+template <>
+inline constexpr bool kBufferHoldsOnlyItsBytes<TRecord> = true;
+
 }  // namespace qdb
