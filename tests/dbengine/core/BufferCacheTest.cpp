@@ -998,8 +998,13 @@ TEST_F(BufferCache, AStoppedFlushLeavesEveryUnwrittenBlockForTheNext) {
         const char* what;
         int32_t faultAfter;
         bool holdChanged;
-    } cases[] = {
-        {"second write fails", 2, false}, {"first write fails", 1, false}, {"changed block in use", 0, true}};
+        // Blocks changed in this order: rising, falling (a chain of freed
+        // records taken back) or mixed.
+        std::vector<int32_t> order;
+    } cases[] = {{"second write fails", 2, false, {2, 3, 4, 8, 9, 12, 15, 16, 17, 19}},
+                 {"first write fails", 1, false, {19, 17, 16, 15, 12, 9, 8, 4, 3, 2}},
+                 {"third write fails, mixed order", 3, false, {9, 2, 17, 3, 19, 12, 4, 16, 8, 15}},
+                 {"changed block in use", 0, true, {2, 3, 4, 8, 9, 12, 15, 16, 17, 19}}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         file_.FreeBuffers();
@@ -1007,7 +1012,7 @@ TEST_F(BufferCache, AStoppedFlushLeavesEveryUnwrittenBlockForTheNext) {
         file_.InitializeBuffers();
         std::map<int32_t, char> changed;
         // Runs of changed blocks between clean and held ones.
-        for (int32_t n : {2, 3, 4, 8, 9, 12, 15, 16, 17, 19}) {
+        for (int32_t n : c.order) {
             MakeDirty(n, char('A' + n));
             changed[n] = char('A' + n);
         }
