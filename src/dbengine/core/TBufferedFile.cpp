@@ -495,6 +495,9 @@ bool TBufferedFile::FlushBuffers(bool force) {
     flushList_.clear();
     size_t kept = 0;
     size_t i = 0;
+    // The order of the flush list, seen as it is made.
+    bool rising = true;
+    bool falling = true;
     // On a raise, the entries not looked at yet close the gap behind the kept ones.
     auto closeUp = [&](size_t from) {
         for (; from < touched_.size(); ++from) Keep(touched_[from], kept);
@@ -516,6 +519,10 @@ bool TBufferedFile::FlushBuffers(bool force) {
             b->touchedAt_ = -1;
             continue;
         } else if (!InReadWindow(b->number_)) {
+            if (!flushList_.empty()) {
+                rising = rising && b->number_ > flushList_.back()->number_;
+                falling = falling && b->number_ < flushList_.back()->number_;
+            }
             flushList_.push_back(b);
         }
         Keep(b, kept);
@@ -524,12 +531,11 @@ bool TBufferedFile::FlushBuffers(bool force) {
     if (flushList_.empty()) return false;
     // Blocks are mostly handed out in order, forwards for appends and
     // backwards for a chain of freed records: those lists need no sort.
-    const auto before = [](const TBuffer* a, const TBuffer* b) { return a->number_ < b->number_; };
-    const auto after = [](const TBuffer* a, const TBuffer* b) { return a->number_ > b->number_; };
-    if (std::is_sorted(flushList_.begin(), flushList_.end(), after))
+    if (falling)
         std::reverse(flushList_.begin(), flushList_.end());
-    else if (!std::is_sorted(flushList_.begin(), flushList_.end(), before))
-        std::sort(flushList_.begin(), flushList_.end(), before);
+    else if (!rising)
+        std::sort(flushList_.begin(), flushList_.end(),
+                  [](const TBuffer* a, const TBuffer* b) { return a->number_ < b->number_; });
     // Written buffers leave holes in the list, closed up once the writes end,
     // however they end.
     struct TCloseHoles {

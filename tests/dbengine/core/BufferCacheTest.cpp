@@ -998,8 +998,13 @@ TEST_F(BufferCache, AStoppedFlushLeavesEveryUnwrittenBlockForTheNext) {
         const char* what;
         int32_t faultAfter;
         bool holdChanged;
-    } cases[] = {
-        {"second write fails", 2, false}, {"first write fails", 1, false}, {"changed block in use", 0, true}};
+        // Blocks changed in this order: rising, falling (a chain of freed
+        // records taken back) or mixed.
+        std::vector<int32_t> order;
+    } cases[] = {{"second write fails", 2, false, {2, 3, 4, 8, 9, 12, 15, 16, 17, 19}},
+                 {"first write fails", 1, false, {19, 17, 16, 15, 12, 9, 8, 4, 3, 2}},
+                 {"third write fails, mixed order", 3, false, {9, 2, 17, 3, 19, 12, 4, 16, 8, 15}},
+                 {"changed block in use", 0, true, {2, 3, 4, 8, 9, 12, 15, 16, 17, 19}}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         file_.FreeBuffers();
@@ -1007,7 +1012,7 @@ TEST_F(BufferCache, AStoppedFlushLeavesEveryUnwrittenBlockForTheNext) {
         file_.InitializeBuffers();
         std::map<int32_t, char> changed;
         // Runs of changed blocks between clean and held ones.
-        for (int32_t n : {2, 3, 4, 8, 9, 12, 15, 16, 17, 19}) {
+        for (int32_t n : c.order) {
             MakeDirty(n, char('A' + n));
             changed[n] = char('A' + n);
         }
@@ -1047,66 +1052,74 @@ TEST_F(BufferCache, AStoppedFlushLeavesEveryUnwrittenBlockForTheNext) {
 }
 
 // Read-ahead runs through a cache that is full, recycling clean blocks in
-// the middle of a run, or growing inside a transaction: every block read or
+// the middle of a run, or growing inside a transaction, at every small size
+// (whose few places make blocks share probe runs): every block read or
 // changed is found under its number with its bytes, once, and in the MRU list.
 TEST_F(BufferCache, ReadAheadThroughAFullCacheKeepsEveryBlockFindable) {
     struct Case {
         const char* what;
         bool inTransaction;
-        int32_t capacity;
-        int32_t readAhead;
         uint8_t direction;
-    } cases[] = {{"recycling forwards", false, 4, 6, kDirectionForward},
-                 {"recycling backwards", false, 5, 7, kDirectionBackward},
-                 {"growing forwards", true, 4, 6, kDirectionForward},
-                 {"growing backwards", true, 3, 8, kDirectionBackward}};
+    } cases[] = {{"recycling forwards", false, kDirectionForward},
+                 {"recycling backwards", false, kDirectionBackward},
+                 {"growing forwards", true, kDirectionForward},
+                 {"growing backwards", true, kDirectionBackward}};
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        file_.FreeBuffers();
-        file_.capacity = c.capacity;
-        file_.InitializeBuffers();
-        table_.inTransaction = c.inTransaction;
-        cursor_.readAhead = c.readAhead;
-        std::map<int32_t, char> changed;
-        const bool forward = c.direction == kDirectionForward;
-        for (int32_t k = 0; k < 20; ++k) {
-            const int32_t n = forward ? 1 + k : 20 - k;
-            TBuffer* buffer = nullptr;
-            ASSERT_TRUE(file_.GetBuffer(&cursor_, 0, n, true, c.direction, buffer));
-            ASSERT_EQ(buffer->Number(), n);
-            ASSERT_EQ(Contents(buffer), BlockImage(n));
-            // Every third block changes, so that the cache holds changed and clean ones.
-            if (k % 3 == 0 && c.inTransaction) {
-                std::memset(buffer->Data(), 'a' + k, size_t(kBlockSize));
-                buffer->Dirty = true;
-                changed[n] = char('a' + k);
+        for (int32_t capacity = 3; capacity <= 8; ++capacity) {
+            for (int32_t readAhead = 2; readAhead <= 9; ++readAhead) {
+                SCOPED_TRACE(std::string(c.what) + " capacity " + std::to_string(capacity) + " read-ahead " +
+                             std::to_string(readAhead));
+                file_.FreeBuffers();
+                file_.capacity = capacity;
+                file_.InitializeBuffers();
+                table_.inTransaction = c.inTransaction;
+                cursor_.readAhead = readAhead;
+                std::map<int32_t, char> changed;
+                const bool forward = c.direction == kDirectionForward;
+                for (int32_t pass = 0; pass < 3; ++pass) {
+                    for (int32_t k = 0; k < 20; ++k) {
+                        const int32_t step = (k + pass * 7) % 20;
+                        const int32_t n = forward ? 1 + step : 20 - step;
+                        TBuffer* buffer = nullptr;
+                        ASSERT_TRUE(file_.GetBuffer(&cursor_, 0, n, true, c.direction, buffer));
+                        ASSERT_EQ(buffer->Number(), n);
+                        const auto was = changed.find(n);
+                        ASSERT_EQ(Contents(buffer), was == changed.end()
+                                                        ? BlockImage(n)
+                                                        : std::string(size_t(kBlockSize), was->second));
+                        // Some blocks change, so that the cache holds changed and clean ones.
+                        if ((k + pass) % 3 == 0 && c.inTransaction) {
+                            std::memset(buffer->Data(), 'a' + k, size_t(kBlockSize));
+                            buffer->Dirty = true;
+                            changed[n] = char('a' + k);
+                        }
+                        file_.PutBuffer(buffer);
+                    }
+                    int32_t found = 0;
+                    for (int32_t n = 1; n <= 20; ++n) {
+                        const TBuffer* buffer = file_.CachedBuffer(n);
+                        if (!buffer) continue;
+                        ++found;
+                        ASSERT_EQ(buffer->Number(), n);
+                        const auto it = changed.find(n);
+                        ASSERT_EQ(Contents(buffer), it == changed.end()
+                                                        ? BlockImage(n)
+                                                        : std::string(size_t(kBlockSize), it->second))
+                            << n;
+                    }
+                    ASSERT_EQ(found, file_.CachedBufferCount());
+                    int32_t listed = 0;
+                    for (const TBuffer* b = file_.MRUHead(); b; b = b->Next(), ++listed)
+                        ASSERT_EQ(file_.CachedBuffer(b->Number()), b) << b->Number();
+                    ASSERT_EQ(listed, found);
+                    if (!c.inTransaction) ASSERT_LE(found, capacity);
+                    for (const auto& entry : changed) ASSERT_NE(file_.CachedBuffer(entry.first), nullptr);
+                }
+                file_.DiscardBuffersFrom(1);
+                table_.inTransaction = false;
+                cursor_.readAhead = 1;
             }
-            file_.PutBuffer(buffer);
         }
-        int32_t found = 0;
-        for (int32_t n = 1; n <= 20; ++n) {
-            const TBuffer* buffer = file_.CachedBuffer(n);
-            if (!buffer) continue;
-            ++found;
-            ASSERT_EQ(buffer->Number(), n);
-            const auto it = changed.find(n);
-            ASSERT_EQ(Contents(buffer),
-                      it == changed.end() ? BlockImage(n) : std::string(size_t(kBlockSize), it->second))
-                << n;
-        }
-        EXPECT_EQ(found, file_.CachedBufferCount());
-        int32_t listed = 0;
-        for (const TBuffer* b = file_.MRUHead(); b; b = b->Next(), ++listed)
-            ASSERT_EQ(file_.CachedBuffer(b->Number()), b);
-        EXPECT_EQ(listed, found);
-        if (c.inTransaction)
-            EXPECT_GE(found, int32_t(changed.size()));
-        else
-            EXPECT_LE(found, c.capacity);
-        for (const auto& [n, fill] : changed) ASSERT_NE(file_.CachedBuffer(n), nullptr) << n;
-        file_.DiscardBuffersFrom(1);
-        table_.inTransaction = false;
-        cursor_.readAhead = 1;
     }
 }
 
