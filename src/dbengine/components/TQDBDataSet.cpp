@@ -250,11 +250,6 @@ void TQDBDataSet::SetFieldOrigins() {
     }
 }
 
-const TFieldDefinition* TQDBDataSet::EngineField(int fieldNo) const {
-    if (fieldNo < 1 || size_t(fieldNo) >= engineFields_.size()) return nullptr;
-    return engineFields_[size_t(fieldNo)];
-}
-
 // --- Record buffers ---------------------------------------------------------------------
 
 char* TQDBDataSet::AllocRecordBuffer() {
@@ -495,7 +490,7 @@ bool TQDBDataSet::GetActiveRecBuf(char*& recBuf) {
 
 bool TQDBDataSet::GetFieldData(int fieldNo, void* buffer) {
     char* recBuf = nullptr;
-    if (!GetActiveRecBuf(recBuf)) return false;
+    if (!FieldRecBuf(recBuf)) return false;
     const TFieldDefinition* def = EngineField(fieldNo);
     if (def == nullptr) return false;
     const auto* record = reinterpret_cast<const uint8_t*>(recBuf);
@@ -522,7 +517,7 @@ bool TQDBDataSet::GetFieldText(TField* field, std::string& value) {
     const TFieldDefinition* def = field->FieldNo() >= 1 ? EngineField(field->FieldNo()) : nullptr;
     if (def == nullptr || !IsTextField(*def)) return TQDBBaseDataSet::GetFieldText(field, value);
     char* recBuf = nullptr;
-    if (!GetActiveRecBuf(recBuf)) {
+    if (!FieldRecBuf(recBuf)) {
         value.clear();
         return false;
     }

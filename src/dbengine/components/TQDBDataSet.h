@@ -218,7 +218,17 @@ class TQDBDataSet : public TQDBBaseDataSet {
   private:
     friend struct TDataSetFilterBridge;
     void ComputeBufferOffsets();
-    const TFieldDefinition* EngineField(int fieldNo) const;
+    // Asked at every field read of a scan: inline, as is the browsing case of
+    // the record buffer, which no descendant answers differently.
+    const TFieldDefinition* EngineField(int fieldNo) const {
+        if (fieldNo < 1 || size_t(fieldNo) >= engineFields_.size()) return nullptr;
+        return engineFields_[size_t(fieldNo)];
+    }
+    bool FieldRecBuf(char*& recBuf) {
+        if (State() != vcl::dsBrowse) return GetActiveRecBuf(recBuf);
+        recBuf = IsEmpty() ? nullptr : ActiveBuffer();
+        return recBuf != nullptr;
+    }
     uint8_t* RecordInfo(const char* buffer) const {
         return reinterpret_cast<uint8_t*>(const_cast<char*>(buffer)) + recordInfoOffset_;
     }
