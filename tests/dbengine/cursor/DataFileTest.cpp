@@ -306,8 +306,6 @@ class SlotReuse : public ::testing::Test, protected IndexFixture {
     }
 };
 
-}  // namespace
-
 // A transaction that takes freed slots back, growing the record cache far
 // past its size, leaves the data file's slots as the same rows added one at
 // a time do; rolled back, it leaves them as they were.
@@ -330,7 +328,9 @@ TEST_F(SlotReuse, ATransactionOfAppendsLeavesTheSlotsAsAppendsOneByOneDo) {
         else
             directory_.RollbackTransaction(false);
         EXPECT_EQ(together->GetTotalRecordCount(), commit ? 150 + 600 : 150);
-        if (!commit) EXPECT_EQ(Slots(*together, "kerralla"), before);
+        if (!commit) {
+            EXPECT_EQ(Slots(*together, "kerralla"), before);
+        }
     }
     for (int32_t i = 1001; i <= 1600; ++i) Append(*Open("yksittain"), i);
     const std::string after = Slots(*together, "kerralla");
@@ -338,3 +338,5 @@ TEST_F(SlotReuse, ATransactionOfAppendsLeavesTheSlotsAsAppendsOneByOneDo) {
     EXPECT_EQ(after, Slots(*alone, "yksittain"));
     EXPECT_EQ(CheckTableConsistent(*together), "");
 }
+
+}  // namespace

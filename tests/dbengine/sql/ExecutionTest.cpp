@@ -443,8 +443,10 @@ TEST_F(Execution, PreparedInsertStoresEachRunsValuesOfEveryFixedType) {
             bool isNull = false;
             cursor->GetField(no, record.data(), value.data(), isNull);
             EXPECT_EQ(isNull, expected.empty()) << "field " << no;
-            if (!expected.empty()) value.resize(expected.size());
-            if (!expected.empty()) EXPECT_EQ(value, expected) << "field " << no;
+            if (!expected.empty()) {
+                value.resize(expected.size());
+                EXPECT_EQ(value, expected) << "field " << no;
+            }
         }
         EXPECT_EQ(GetInt(*cursor, record.data(), 12), 7);
         double x = 0;
