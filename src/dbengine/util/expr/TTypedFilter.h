@@ -68,6 +68,7 @@ class TTypedFilter {
     static std::unique_ptr<TTypedFilter> Build(const TExpToken* root,
                                                std::span<const TFieldDefinition> fields, uint32_t localeId,
                                                const TTreeFallback& fallback);
+    void DropImpliedNullTests();
     bool Evaluate(int32_t node, const uint8_t* record) const;
     bool RunTest(const TTest& test, const uint8_t* record) const;
 
