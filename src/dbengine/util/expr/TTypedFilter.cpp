@@ -204,11 +204,10 @@ bool BetweenKernel(const TTypedFilter::TTest& t, const uint8_t* record) {
 
 bool PrefixLikeKernel(const TTypedFilter::TTest& t, const uint8_t* record) {
     const uint8_t* at = record + t.offset;
-    bool match = false;
-    if (at[0] != FieldIsNull) {
-        char scratch[kMaxTextField];
-        match = std::strncmp(FieldText(at + 1, t.size, scratch), t.prefix.data(), t.prefix.size()) == 0;
-    }
+    // The prefix holds no zero, so its bytes at the front of the field are
+    // the stored text's own.
+    const bool match = at[0] != FieldIsNull && t.prefix.size() < t.size &&
+                       std::memcmp(at + 1, t.prefix.data(), t.prefix.size()) == 0;
     return match != t.negate;
 }
 

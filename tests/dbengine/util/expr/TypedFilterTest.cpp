@@ -485,6 +485,40 @@ std::string TypedOutcome(const TTypedFilter& typed, const uint8_t* record) {
     }
 }
 
+// LIKE of a plain prefix at the text field's edges: prefixes that fill the
+// field, run past it or stop short, against a stored text without a
+// terminator, the empty text and NULL.
+TEST(TypedFilter, PrefixLikeAgreesWithTheTreeAtTheFieldsEdges) {
+    const std::vector<TFieldDefinition> fields = MakeFields();
+    const TFieldDefinition& text = fields[kText - 1];
+    const uint32_t size = RecordSizeOf(fields);
+    Generator generate(fields);
+    Reader reader(fields);
+    std::vector<std::vector<uint8_t>> records;
+    for (const char* stored : {"", "a", "abc", "abcd", "abd"}) {
+        std::vector<uint8_t> image(size, 0);
+        image[text.Offset] = FieldHasValue;
+        std::memcpy(image.data() + text.Offset + 1, stored, std::strlen(stored));
+        records.push_back(image);
+    }
+    records.push_back(records[2]);
+    records.back()[text.Offset] = FieldIsNull;
+    // Four characters and no terminator in the whole field.
+    records.push_back(records[3]);
+    records.back()[text.Offset + text.PhysicalSize] = 'x';
+    for (const TExpOperator op : {eoLIKE, eoNOTLIKE})
+        for (const char* pattern : {"a%", "ab%", "abc%", "abcd%", "abcdx%", "abcd%%", "b%"}) {
+            TExpToken* tree = Ext(op, {generate.FieldOf(kText), Str(pattern)});
+            const std::unique_ptr<TTypedFilter> typed = TTypedFilter::Prepare(tree, fields, 0);
+            ASSERT_NE(typed, nullptr) << pattern;
+            for (size_t r = 0; r < records.size(); ++r)
+                EXPECT_EQ(TypedOutcome(*typed, records[r].data()),
+                          TreeOutcome(tree, records[r].data(), reader))
+                    << (op == eoLIKE ? "LIKE '" : "NOT LIKE '") << pattern << "', record " << r;
+            FreeExpressionTokens(tree);
+        }
+}
+
 // Stored BCD values of every precision and number of places, short and long,
 // at the edges of the currency's range and damaged, against whole and
 // fractional numbers and BCD constants on either side.
