@@ -63,7 +63,13 @@ uint64_t PackedToBinary(uint64_t x) {
     return x;
 }
 
-int64_t BcdRaw(const uint8_t* v) {
+[[gnu::noinline]] int64_t ConvertedBcdRaw(const uint8_t* v) {
+    TBcd bcd;
+    std::memcpy(&bcd, v, TBcd::ImageSize);
+    return TBCDToCurr(bcd).Raw();
+}
+
+[[gnu::always_inline]] inline int64_t BcdRaw(const uint8_t* v) {
     static_assert(sizeof(TBcd) == TBcd::ImageSize && std::is_trivially_copyable_v<TBcd>);
     // Any precision with at most 4 places whose value is below 10^14 units,
     // with good digits: exact, no rounding digit, far inside the currency's
@@ -88,9 +94,7 @@ int64_t BcdRaw(const uint8_t* v) {
             }
         }
     }
-    TBcd bcd;
-    std::memcpy(&bcd, v, TBcd::ImageSize);
-    return TBCDToCurr(bcd).Raw();
+    return ConvertedBcdRaw(v);
 }
 
 }  // namespace
