@@ -626,6 +626,11 @@ bool TTypedFilter::Evaluate(int32_t index, const uint8_t* record) const {
 }
 
 bool TTypedFilter::Matches(const uint8_t* record) const {
+    if (!kernels_.empty()) {
+        for (const TKernelRun& k : kernels_)
+            if (!k.run(*k.test, record)) return false;
+        return true;
+    }
     if (flat_.empty()) return Evaluate(0, record);
     for (int32_t index : flat_) {
         const TTest& test = tests_[size_t(index)];

@@ -77,6 +77,12 @@ class TTypedFilter {
     std::vector<int32_t> children_;
     // The tests of a filter that is one AND of tests (or one test), in order.
     std::vector<int32_t> flat_;
+    // flat_ as its kernels, when every one of its tests has one.
+    struct TKernelRun {
+        bool (*run)(const TTest&, const uint8_t*);
+        const TTest* test;
+    };
+    std::vector<TKernelRun> kernels_;
     // The parts left to the tree evaluator, in the caller's tree.
     std::vector<TExpToken*> trees_;
     TTreeFallback fallback_;

@@ -465,6 +465,14 @@ std::unique_ptr<TTypedFilter> TTypedFilter::Build(const TExpToken* root,
         }
     }
     filter->DropImpliedNullTests();
+    for (int32_t index : filter->flat_) {
+        const TTest& test = filter->tests_[size_t(index)];
+        if (test.run == nullptr) {
+            filter->kernels_.clear();
+            break;
+        }
+        filter->kernels_.push_back({test.run, &test});
+    }
     return filter;
 }
 
