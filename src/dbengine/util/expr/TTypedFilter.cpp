@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <cstring>
 #include <string>
 #include <type_traits>
@@ -47,11 +48,53 @@ int64_t FieldInteger(uint8_t type, const uint8_t* v) {
     }
 }
 
-int64_t BcdRaw(const uint8_t* v) {
-    static_assert(sizeof(TBcd) == TBcd::ImageSize && std::is_trivially_copyable_v<TBcd>);
+// The packed-digit steps of the BCD conversion, for its common short form.
+bool HasBadDigit(uint64_t packed) {
+    const uint64_t eights = packed & 0x8888888888888888ull;
+    const uint64_t others = ((packed & 0x4444444444444444ull) << 1) | ((packed & 0x2222222222222222ull) << 2);
+    return (eights & others) != 0;
+}
+
+uint64_t PackedToBinary(uint64_t x) {
+    x -= ((x >> 4) & 0x0F0F0F0F0F0F0F0Full) * 6;
+    x -= ((x >> 8) & 0x00FF00FF00FF00FFull) * 156;
+    x -= ((x >> 16) & 0x0000FFFF0000FFFFull) * 55536;
+    x -= (x >> 32) * 4194967296ull;
+    return x;
+}
+
+[[gnu::noinline]] int64_t ConvertedBcdRaw(const uint8_t* v) {
     TBcd bcd;
     std::memcpy(&bcd, v, TBcd::ImageSize);
     return TBCDToCurr(bcd).Raw();
+}
+
+[[gnu::always_inline]] inline int64_t BcdRaw(const uint8_t* v) {
+    static_assert(sizeof(TBcd) == TBcd::ImageSize && std::is_trivially_copyable_v<TBcd>);
+    // Any precision with at most 4 places whose value is below 10^14 units,
+    // with good digits: exact, no rounding digit, far inside the currency's
+    // range. Anything else, a bad digit included, goes through the
+    // conversion, which raises as the evaluator does.
+    const int precision = v[0];
+    const int places = v[1] & TBcd::PlacesMask;
+    if (precision >= 1 && precision <= 32 && places <= 4 && places <= precision) {
+        uint64_t high, low;
+        std::memcpy(&high, v + 2, sizeof high);
+        std::memcpy(&low, v + 10, sizeof low);
+        using u128 = unsigned __int128;
+        const u128 packed =
+            ((u128(__builtin_bswap64(high)) << 64) | __builtin_bswap64(low)) >> (4 * (32 - precision));
+        const uint64_t top = uint64_t(packed >> 64), digits = uint64_t(packed);
+        if (top == 0 && !HasBadDigit(digits)) {
+            const uint64_t value = PackedToBinary(digits);
+            if (value < 100000000000000ull) {
+                static constexpr int64_t kScale[] = {10000, 1000, 100, 10, 1};
+                const int64_t magnitude = static_cast<int64_t>(value) * kScale[places];
+                return (v[1] & TBcd::SignBit) != 0 ? -magnitude : magnitude;
+            }
+        }
+    }
+    return ConvertedBcdRaw(v);
 }
 
 }  // namespace
@@ -117,6 +160,14 @@ struct BcdFieldRead {
         return CompareSign(static_cast<long double>(BcdRaw(v)), k.ld);
     }
 };
+// A BCD field against a number constant that is a whole count of the raw
+// unit: the same order as in long double, where both are exact.
+struct BcdWholeRead {
+    static int Compare(const uint8_t* v, const TConstant& k) {
+        const int64_t a = BcdRaw(v);
+        return a < k.i ? -1 : (a > k.i ? 1 : 0);
+    }
+};
 struct BcdBothRead {
     static int Compare(const uint8_t* v, const TConstant& k) {
         const int64_t a = BcdRaw(v);
@@ -157,11 +208,10 @@ bool BetweenKernel(const TTypedFilter::TTest& t, const uint8_t* record) {
 
 bool PrefixLikeKernel(const TTypedFilter::TTest& t, const uint8_t* record) {
     const uint8_t* at = record + t.offset;
-    bool match = false;
-    if (at[0] != FieldIsNull) {
-        char scratch[kMaxTextField];
-        match = std::strncmp(FieldText(at + 1, t.size, scratch), t.prefix.data(), t.prefix.size()) == 0;
-    }
+    // The prefix holds no zero, so its bytes at the front of the field are
+    // the stored text's own.
+    const bool match = at[0] != FieldIsNull && t.prefix.size() < t.size &&
+                       std::memcmp(at + 1, t.prefix.data(), t.prefix.size()) == 0;
     return match != t.negate;
 }
 
@@ -234,15 +284,37 @@ bool TextEqualKernel(const TTypedFilter::TTest& t, const uint8_t* record) {
     return (equal == Equal) != t.negate;
 }
 
+// Whether every constant of a BcdField test is a whole raw value well inside
+// int64: then it is held as that integer too.
+bool WholeRawConstants(TTypedFilter::TTest& t) {
+    for (const TConstant& k : t.constants)
+        if (!(k.ld >= -0x1p62L && k.ld <= 0x1p62L && k.ld == truncl(k.ld))) return false;
+    for (TConstant& k : t.constants) k.i = static_cast<int64_t>(k.ld);
+    return true;
+}
+
+void PickFlags(TTypedFilter::TTest& t, TExpOperator op) {
+    if (t.run == nullptr) return;
+    t.quiet = t.mode != TMode::BcdField && t.mode != TMode::BcdBoth;
+    t.falseOnNull = t.kind == TTestKind::Between ? !t.negate : op != eoNE;
+}
+
 }  // namespace
+
+bool typedfilter::IsNotNullKernel(const TTypedFilter::TTest& t) {
+    return t.run == &NullKernel<false>;
+}
 
 void typedfilter::PickRun(TTypedFilter::TTest& t, uint32_t locale) {
     if (t.pair) return;
     const bool anyNull =
         std::any_of(t.constants.begin(), t.constants.end(), [](const TConstant& k) { return k.isNull; });
     if (anyNull) {
-        if (t.kind == TTestKind::Compare && (t.op == eoEQ || t.op == eoNE))
+        if (t.kind == TTestKind::Compare && (t.op == eoEQ || t.op == eoNE)) {
             t.run = t.op == eoEQ ? &NullKernel<true> : &NullKernel<false>;
+            t.quiet = true;
+            t.falseOnNull = t.op == eoNE;
+        }
         return;
     }
     // A folded text goes through the general path.
@@ -250,6 +322,8 @@ void typedfilter::PickRun(TTypedFilter::TTest& t, uint32_t locale) {
     if (t.kind == TTestKind::Like) {
         if (locale == 0 && PlainPrefix(t.constants[0].text.c_str(), t.escape, t.prefix))
             t.run = &PrefixLikeKernel;
+        t.quiet = t.run != nullptr;
+        t.falseOnNull = t.run != nullptr && !t.negate;
         return;
     }
     if (t.kind != TTestKind::Compare && t.kind != TTestKind::Between) return;
@@ -306,7 +380,7 @@ void typedfilter::PickRun(TTypedFilter::TTest& t, uint32_t locale) {
             t.run = PickKernel<DoubleRead>(t, op);
             break;
         case TMode::BcdField:
-            t.run = PickKernel<BcdFieldRead>(t, op);
+            t.run = WholeRawConstants(t) ? PickKernel<BcdWholeRead>(t, op) : PickKernel<BcdFieldRead>(t, op);
             break;
         case TMode::BcdBoth:
             t.run = PickKernel<BcdBothRead>(t, op);
@@ -324,6 +398,7 @@ void typedfilter::PickRun(TTypedFilter::TTest& t, uint32_t locale) {
         default:
             break;
     }
+    PickFlags(t, op);
 }
 
 TTypedFilter::TTypedFilter() = default;
@@ -551,6 +626,11 @@ bool TTypedFilter::Evaluate(int32_t index, const uint8_t* record) const {
 }
 
 bool TTypedFilter::Matches(const uint8_t* record) const {
+    if (!kernels_.empty()) {
+        for (const TKernelRun& k : kernels_)
+            if (!k.run(*k.test, record)) return false;
+        return true;
+    }
     if (flat_.empty()) return Evaluate(0, record);
     for (int32_t index : flat_) {
         const TTest& test = tests_[size_t(index)];

@@ -68,6 +68,7 @@ class TTypedFilter {
     static std::unique_ptr<TTypedFilter> Build(const TExpToken* root,
                                                std::span<const TFieldDefinition> fields, uint32_t localeId,
                                                const TTreeFallback& fallback);
+    void DropImpliedNullTests();
     bool Evaluate(int32_t node, const uint8_t* record) const;
     bool RunTest(const TTest& test, const uint8_t* record) const;
 
@@ -76,6 +77,12 @@ class TTypedFilter {
     std::vector<int32_t> children_;
     // The tests of a filter that is one AND of tests (or one test), in order.
     std::vector<int32_t> flat_;
+    // flat_ as its kernels, when every one of its tests has one.
+    struct TKernelRun {
+        bool (*run)(const TTest&, const uint8_t*);
+        const TTest* test;
+    };
+    std::vector<TKernelRun> kernels_;
     // The parts left to the tree evaluator, in the caller's tree.
     std::vector<TExpToken*> trees_;
     TTreeFallback fallback_;

@@ -66,6 +66,10 @@ struct TTypedFilter::TTest {
     // A test of the common kinds runs through a function made for its types
     // and operator; null for the general path.
     bool (*run)(const TTest&, const uint8_t* record) = nullptr;
+    // Set with run: whether the kernel is false for a NULL field, and whether
+    // it can never raise (no BCD value is read).
+    bool falseOnNull = false;
+    bool quiet = false;
     // LIKE 'text%' without locale: the text.
     std::string prefix;
     char escape = 0;
@@ -91,6 +95,9 @@ constexpr uint16_t kMaxTextField = 1024;
 // Gives a test of the common kinds its kernel (a function made for its types
 // and operator); the rest keep the general path.
 void PickRun(TTypedFilter::TTest& test, uint32_t locale);
+
+// Whether the test is only "field IS NOT NULL" through its kernel.
+bool IsNotNullKernel(const TTypedFilter::TTest& test);
 
 }  // namespace typedfilter
 }  // namespace qdb

@@ -464,7 +464,39 @@ std::unique_ptr<TTypedFilter> TTypedFilter::Build(const TExpToken* root,
             filter->flat_.push_back(child.first);
         }
     }
+    filter->DropImpliedNullTests();
+    for (int32_t index : filter->flat_) {
+        const TTest& test = filter->tests_[size_t(index)];
+        if (test.run == nullptr) {
+            filter->kernels_.clear();
+            break;
+        }
+        filter->kernels_.push_back({test.run, &test});
+    }
     return filter;
+}
+
+// A NOT NULL test is dropped when a later test of the same field is false for
+// NULL and every test between them is a kernel that cannot raise: a NULL
+// record still fails, having run only tests without effects.
+void TTypedFilter::DropImpliedNullTests() {
+    std::vector<int32_t> kept;
+    for (size_t i = 0; i < flat_.size(); ++i) {
+        const TTest& test = tests_[size_t(flat_[i])];
+        bool implied = false;
+        if (typedfilter::IsNotNullKernel(test)) {
+            for (size_t j = i + 1; j < flat_.size(); ++j) {
+                const TTest& later = tests_[size_t(flat_[j])];
+                if (later.run != nullptr && later.offset == test.offset && later.falseOnNull) {
+                    implied = true;
+                    break;
+                }
+                if (later.run == nullptr || !later.quiet) break;
+            }
+        }
+        if (!implied) kept.push_back(flat_[i]);
+    }
+    flat_ = std::move(kept);
 }
 
 }  // namespace qdb

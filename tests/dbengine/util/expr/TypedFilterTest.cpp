@@ -235,8 +235,9 @@ uint32_t RecordSizeOf(const std::vector<TFieldDefinition>& fields) {
 // Makes that many filters, alternately in byte order and in Finnish, and
 // checks every one that prepares typed against the tree on every record; the
 // number that prepared.
-int CountTypedAgreeing(const std::vector<TFieldDefinition>& fields, const std::vector<std::vector<uint8_t>>& records,
-                       Reader& reader, int filters, const std::function<TExpToken*()>& make) {
+int CountTypedAgreeing(const std::vector<TFieldDefinition>& fields,
+                       const std::vector<std::vector<uint8_t>>& records, Reader& reader, int filters,
+                       const std::function<TExpToken*()>& make) {
     int prepared = 0;
     for (int n = 0; n < filters; ++n) {
         const uint32_t locale = n % 2 ? kTypedFinnish : 0;
@@ -264,7 +265,8 @@ TEST(TypedFilter, AgreesWithTheTreeEvaluatorOnRandomFiltersAndRecords) {
     for (int i = 0; i < 120; ++i) records.push_back(generate.Record(size));
 
     constexpr int kFilters = 600;
-    const int prepared = CountTypedAgreeing(fields, records, reader, kFilters, [&] { return generate.Filter(0); });
+    const int prepared =
+        CountTypedAgreeing(fields, records, reader, kFilters, [&] { return generate.Filter(0); });
     // Nearly every filter here is made of field-constant tests.
     EXPECT_GT(prepared, kFilters * 8 / 10);
 }
@@ -387,7 +389,8 @@ TEST(TypedFilter, AgreesWithTheTreeEvaluatorOnNullsFoldedTextsAndFieldPairs) {
     for (int i = 0; i < 150; ++i) records.push_back(generate.Record(size));
 
     constexpr int kFilters = 800;
-    const int prepared = CountTypedAgreeing(fields, records, reader, kFilters, [&] { return shapes.Filter(0); });
+    const int prepared =
+        CountTypedAgreeing(fields, records, reader, kFilters, [&] { return shapes.Filter(0); });
     // Text pairs and pairs without a comparison are left to the tree; the rest is typed.
     EXPECT_GT(prepared, kFilters * 7 / 10);
 }
@@ -463,6 +466,209 @@ TEST(TypedFilter, TextEqualityAgreesWithTheTreeAtTheFieldsEdges) {
                     }
                     FreeExpressionTokens(tree);
                 }
+}
+
+// What the tree and a typed filter make of a record: "true", "false" or "raises".
+std::string TreeOutcome(TExpToken* tree, const uint8_t* record, Reader& reader) {
+    try {
+        EvaluateExpressionToken(tree, record, &reader, ExpRecordReaderCallback, 0);
+        return ReadWordValue(*tree) != 0 ? "true" : "false";
+    } catch (...) {
+        return "raises";
+    }
+}
+std::string TypedOutcome(const TTypedFilter& typed, const uint8_t* record) {
+    try {
+        return typed.Matches(record) ? "true" : "false";
+    } catch (...) {
+        return "raises";
+    }
+}
+
+// LIKE of a plain prefix at the text field's edges: prefixes that fill the
+// field, run past it or stop short, against a stored text without a
+// terminator, the empty text and NULL.
+TEST(TypedFilter, PrefixLikeAgreesWithTheTreeAtTheFieldsEdges) {
+    const std::vector<TFieldDefinition> fields = MakeFields();
+    const TFieldDefinition& text = fields[kText - 1];
+    const uint32_t size = RecordSizeOf(fields);
+    Generator generate(fields);
+    Reader reader(fields);
+    std::vector<std::vector<uint8_t>> records;
+    for (const char* stored : {"", "a", "abc", "abcd", "abd"}) {
+        std::vector<uint8_t> image(size, 0);
+        image[text.Offset] = FieldHasValue;
+        std::memcpy(image.data() + text.Offset + 1, stored, std::strlen(stored));
+        records.push_back(image);
+    }
+    records.push_back(records[2]);
+    records.back()[text.Offset] = FieldIsNull;
+    // Four characters and no terminator in the whole field.
+    records.push_back(records[3]);
+    records.back()[text.Offset + text.PhysicalSize] = 'x';
+    for (const TExpOperator op : {eoLIKE, eoNOTLIKE})
+        for (const char* pattern : {"a%", "ab%", "abc%", "abcd%", "abcdx%", "abcd%%", "b%"}) {
+            TExpToken* tree = Ext(op, {generate.FieldOf(kText), Str(pattern)});
+            const std::unique_ptr<TTypedFilter> typed = TTypedFilter::Prepare(tree, fields, 0);
+            ASSERT_NE(typed, nullptr) << pattern;
+            for (size_t r = 0; r < records.size(); ++r)
+                EXPECT_EQ(TypedOutcome(*typed, records[r].data()),
+                          TreeOutcome(tree, records[r].data(), reader))
+                    << (op == eoLIKE ? "LIKE '" : "NOT LIKE '") << pattern << "', record " << r;
+            FreeExpressionTokens(tree);
+        }
+}
+
+// Stored BCD values of every precision and number of places, short and long,
+// at the edges of the currency's range and damaged, against whole and
+// fractional numbers and BCD constants on either side.
+TEST(TypedFilter, BcdComparisonsAgreeWithTheTreeOnEveryStoredForm) {
+    const std::vector<TFieldDefinition> fields = MakeFields();
+    const TFieldDefinition& bcd = fields[kBcd - 1];
+    const uint32_t size = RecordSizeOf(fields);
+    Generator generate(fields);
+    Reader reader(fields);
+    struct Form {
+        int precision;
+        int places;
+        int64_t raw;
+    } forms[] = {{32, 2, 0},
+                 {32, 2, 12500},
+                 {32, 2, -12500},
+                 {32, 4, -1},
+                 {32, 0, -70000},
+                 {1, 0, 90000},
+                 {3, 3, 5000},
+                 {5, 1, -99999000},
+                 {16, 4, 9999999999999999},
+                 {17, 4, 99999999999999},
+                 {17, 4, 100000000000000},
+                 {32, 4, INT64_MAX},
+                 {32, 4, INT64_MIN},
+                 {32, 6, 12345},
+                 {20, 5, -30000}};
+    std::vector<std::vector<uint8_t>> records;
+    for (const Form& form : forms) {
+        vcl::TBcd value;
+        ASSERT_TRUE(vcl::CurrToBCD(Currency::FromRaw(form.raw), value, form.precision, form.places))
+            << form.precision << "/" << form.places << "/" << form.raw;
+        std::vector<uint8_t> image(size, 0);
+        image[bcd.Offset] = FieldHasValue;
+        value.WriteTo(image.data() + bcd.Offset + 1);
+        records.push_back(image);
+    }
+    const std::vector<uint8_t> good = records[1];
+    auto damaged = [&](size_t at, uint8_t byte) {
+        records.push_back(good);
+        records.back()[bcd.Offset + 1 + at] = byte;
+    };
+    damaged(2 + 15, 0x5B);  // a bad last digit
+    damaged(2, 0xC0);       // a bad first digit
+    damaged(0, 5);          // five digits: the bad last digit lies past them
+    records.back()[bcd.Offset + 1 + 2 + 15] = 0x5B;
+    damaged(0, 0);   // no digits
+    damaged(0, 40);  // more digits than the short form reads
+    damaged(0, 1);   // fewer digits than places
+    // Sixteen whole digits: past the currency's range.
+    damaged(0, 16);
+    records.back()[bcd.Offset + 2] = 0;
+    std::memset(records.back().data() + bcd.Offset + 3, 0x99, 8);
+    records.push_back(good);
+    records.back()[bcd.Offset] = FieldIsNull;
+
+    const std::function<TExpToken*()> constants[] = {
+        [] { return Int(0); },         [] { return Int(3); },       [] { return Float(1.25); },
+        [] { return Float(0.00005); }, [] { return Float(-1e30); }, [] { return Large(INT64_MAX); },
+        [] { return Bcd(12500, 2); },  [] { return Bcd(-1, 4); },   [] { return Float(NAN); }};
+    int cases = 0;
+    auto check = [&](TExpToken* tree, const std::string& what) {
+        const std::unique_ptr<TTypedFilter> typed = TTypedFilter::Prepare(tree, fields, 0);
+        ASSERT_NE(typed, nullptr) << what;
+        for (size_t r = 0; r < records.size(); ++r)
+            EXPECT_EQ(TypedOutcome(*typed, records[r].data()), TreeOutcome(tree, records[r].data(), reader))
+                << what << ", record " << r;
+        FreeExpressionTokens(tree);
+        ++cases;
+    };
+    for (size_t k = 0; k < std::size(constants); ++k)
+        for (int op = eoEQ; op <= eoLE; ++op)
+            for (const bool constLeft : {false, true})
+                check(constLeft ? Bool2(TExpOperator(op), constants[k](), generate.FieldOf(kBcd))
+                                : Bool2(TExpOperator(op), generate.FieldOf(kBcd), constants[k]()),
+                      "constant " + std::to_string(k) + ", operator " + std::to_string(op) +
+                          (constLeft ? " on the left" : ""));
+    for (const TExpOperator op : {eoBETWEEN, eoNOTBETWEEN}) {
+        check(Ext(op, {generate.FieldOf(kBcd), Int(-1), Int(2)}), "between whole numbers");
+        check(Ext(op, {generate.FieldOf(kBcd), Float(-0.5), Float(1.25)}), "between fractions");
+        check(Ext(op, {generate.FieldOf(kBcd), Float(-0.5), Int(2)}), "between two kinds");
+    }
+    EXPECT_EQ(cases, 9 * 6 * 2 + 6);
+}
+
+// A NOT NULL test that a later test of its field implies still stops a NULL
+// record before any test that could raise, and one that nothing implies
+// keeps its place.
+TEST(TypedFilter, NotNullTestsInFrontKeepTheTreesAnswersAndFailures) {
+    const std::vector<TFieldDefinition> fields = MakeFields();
+    const uint32_t size = RecordSizeOf(fields);
+    Generator generate(fields);
+    Reader reader(fields);
+    const TFieldDefinition& integer = fields[kInt - 1];
+    const TFieldDefinition& bcd = fields[kBcd - 1];
+    const TFieldDefinition& text = fields[kText - 1];
+    std::vector<std::vector<uint8_t>> records;
+    for (const bool intNull : {false, true})
+        for (const bool bcdDamaged : {false, true})
+            for (const char* stored : {"", "ab", "b"}) {
+                std::vector<uint8_t> image(size, 0);
+                image[integer.Offset] = intNull ? FieldIsNull : FieldHasValue;
+                WriteInt32LE(image.data() + integer.Offset + 1, 1);
+                image[bcd.Offset] = FieldHasValue;
+                CurrToTBCD(Currency::FromRaw(10000), 2).WriteTo(image.data() + bcd.Offset + 1);
+                if (bcdDamaged) image[bcd.Offset + 1 + 2 + 15] = 0xAA;
+                image[text.Offset] = *stored ? FieldHasValue : FieldIsNull;
+                std::memcpy(image.data() + text.Offset + 1, stored, std::strlen(stored));
+                records.push_back(image);
+            }
+    auto notNull = [&](uint16_t no) {
+        return Bool2(eoNE, generate.FieldOf(no), Null(fields[no - 1].DataType));
+    };
+    auto and3 = [](TExpToken* a, TExpToken* b, TExpToken* c) { return Bool2(eoAND, Bool2(eoAND, a, b), c); };
+    struct Case {
+        const char* what;
+        TExpToken* tree;
+    } cases[] = {
+        {"implied past a quiet test",
+         Bool2(eoAND,
+               and3(notNull(kInt), Bool2(eoNE, generate.FieldOf(kText), Str("b")),
+                    Bool2(eoEQ, generate.FieldOf(kInt), Int(1))),
+               Bool2(eoGT, generate.FieldOf(kBcd), Int(0)))},
+        {"a BCD test before the implying one",
+         and3(notNull(kInt), Bool2(eoGT, generate.FieldOf(kBcd), Int(0)),
+              Bool2(eoEQ, generate.FieldOf(kInt), Int(1)))},
+        {"a later <>, true for NULL", and3(notNull(kInt), Bool2(eoNE, generate.FieldOf(kInt), Int(2)),
+                                           Bool2(eoGT, generate.FieldOf(kBcd), Int(0)))},
+        {"a later NOT BETWEEN",
+         and3(notNull(kInt), Ext(eoNOTBETWEEN, {generate.FieldOf(kInt), Int(3), Int(4)}),
+              Bool2(eoGT, generate.FieldOf(kBcd), Int(0)))},
+        {"LIKE then BCD", and3(notNull(kText), Ext(eoLIKE, {generate.FieldOf(kText), Str("a%")}),
+                               Bool2(eoGT, generate.FieldOf(kBcd), Int(0)))},
+        {"NOT LIKE then BCD", and3(notNull(kText), Ext(eoNOTLIKE, {generate.FieldOf(kText), Str("a%")}),
+                                   Bool2(eoGT, generate.FieldOf(kBcd), Int(0)))},
+        {"two in front, implied after BETWEEN", and3(Bool2(eoAND, notNull(kInt), notNull(kText)),
+                                                     Ext(eoBETWEEN, {generate.FieldOf(kInt), Int(0), Int(5)}),
+                                                     Bool2(eoEQ, generate.FieldOf(kText), Str("ab")))},
+        {"another field's test", and3(notNull(kText), Bool2(eoEQ, generate.FieldOf(kInt), Int(1)),
+                                      Bool2(eoGT, generate.FieldOf(kBcd), Int(0)))},
+    };
+    for (Case& c : cases) {
+        const std::unique_ptr<TTypedFilter> typed = TTypedFilter::Prepare(c.tree, fields, 0);
+        ASSERT_NE(typed, nullptr) << c.what;
+        for (size_t r = 0; r < records.size(); ++r)
+            EXPECT_EQ(TypedOutcome(*typed, records[r].data()), TreeOutcome(c.tree, records[r].data(), reader))
+                << c.what << ", record " << r;
+        FreeExpressionTokens(c.tree);
+    }
 }
 
 TEST(TypedFilter, PartsItDoesNotCoverLeaveTheFilterToTheTree) {
