@@ -108,11 +108,7 @@ void TBufferedFile::HashInsert(TBuffer* buffer) {
     ++count_;
 }
 
-void TBufferedFile::RoomForOneMore() {
-    if (size_t(count_ + 1) * 4 <= slots_.size()) return;
-    TSlots old(slots_.size() * 2);
-    old.swap(slots_);
-    --slotShift_;
+void TBufferedFile::Reenter(const TSlots& old) {
     const size_t mask = slots_.size() - 1;
     for (const TSlot& slot : old) {
         if (slot.number == 0) continue;
@@ -120,6 +116,14 @@ void TBufferedFile::RoomForOneMore() {
         while (slots_[i].number != 0) i = (i + 1) & mask;
         slots_[i] = slot;
     }
+}
+
+void TBufferedFile::RoomForOneMore() {
+    if (size_t(count_ + 1) * 4 <= slots_.size()) return;
+    TSlots old(slots_.size() * 2);
+    old.swap(slots_);
+    --slotShift_;
+    Reenter(old);
 }
 
 size_t TBufferedFile::FindSlot(int32_t number) const {
@@ -204,13 +208,7 @@ bool TBufferedFile::ShrinkSlots() {
     TSlots old(wanted);
     old.swap(slots_);
     slotShift_ = SlotShift(wanted);
-    const size_t mask = slots_.size() - 1;
-    for (const TSlot& slot : old) {
-        if (slot.number == 0) continue;
-        size_t i = HomeSlot(slot.number);
-        while (slots_[i].number != 0) i = (i + 1) & mask;
-        slots_[i] = slot;
-    }
+    Reenter(old);
     return true;
 }
 

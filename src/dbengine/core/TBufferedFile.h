@@ -185,6 +185,8 @@ class TBufferedFile : public TEngineFile {
         const TSlot& operator[](size_t i) const { return slots_[i]; }
         TSlot* begin() { return slots_; }
         TSlot* end() { return slots_ + size_; }
+        const TSlot* begin() const { return slots_; }
+        const TSlot* end() const { return slots_ + size_; }
 
       private:
         TSlot* slots_ = nullptr;
@@ -209,6 +211,8 @@ class TBufferedFile : public TEngineFile {
     void HashInsert(TBuffer* buffer);
     // Doubles the table when one more entry would fill it past a quarter.
     void RoomForOneMore();
+    // Enters the entries of a table's old places into the new ones.
+    void Reenter(const TSlots& old);
     // The place of block number, or the free place where its probe ends.
     size_t FindSlot(int32_t number) const;
     // The cached buffer of block number, else a new one (GetNewBuffer) entered

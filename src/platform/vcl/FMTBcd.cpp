@@ -47,23 +47,6 @@ void StoreBigEndian64(uint64_t v, uint8_t* p) {
     for (int i = 7; i >= 0; --i, v >>= 8) p[i] = static_cast<uint8_t>(v);
 }
 
-// True when a nibble of the packed digits is above 9 (8 plus 2 or 4).
-bool HasBadDigit(uint64_t packed) {
-    const uint64_t eights = packed & 0x8888888888888888ull;
-    const uint64_t others = ((packed & 0x4444444444444444ull) << 1) | ((packed & 0x2222222222222222ull) << 2);
-    return (eights & others) != 0;
-}
-
-// Sixteen packed decimal digits to their value, all lanes at once: pairs of
-// digits to bytes, bytes to 16-bit lanes, those to 32-bit lanes, then the two halves.
-uint64_t PackedToBinary(uint64_t x) {
-    x -= ((x >> 4) & 0x0F0F0F0F0F0F0F0Full) * 6;
-    x -= ((x >> 8) & 0x00FF00FF00FF00FFull) * 156;
-    x -= ((x >> 16) & 0x0000FFFF0000FFFFull) * 55536;
-    x -= (x >> 32) * 4194967296ull;
-    return x;
-}
-
 // The packed byte of every number below 100.
 constexpr std::array<uint8_t, 100> kPackedPairs = [] {
     std::array<uint8_t, 100> t{};
@@ -164,14 +147,14 @@ bool BCDToCurr(const TBcd& bcd, Currency& value) {
         packed = counted == 0 ? 0 : packed >> (4 * (kFastDigits - counted));
         const uint64_t high = static_cast<uint64_t>(packed >> 64);
         const uint64_t low = static_cast<uint64_t>(packed);
-        if (HasBadDigit(high) || HasBadDigit(low)) return false;
+        if (HasBadBcdDigit(high) || HasBadBcdDigit(low)) return false;
         int roundingDigit = 0;
         if (usedDigits < precision) {
             roundingDigit = static_cast<int>(low & 0x0F);
             packed >>= 4;
         }
-        u128 magnitude = static_cast<u128>(PackedToBinary(static_cast<uint64_t>(packed >> 64))) * kPow10[16] +
-                         PackedToBinary(static_cast<uint64_t>(packed));
+        u128 magnitude = static_cast<u128>(PackedBcdToBinary(static_cast<uint64_t>(packed >> 64))) * kPow10[16] +
+                         PackedBcdToBinary(static_cast<uint64_t>(packed));
         if (places < kCurrencyDecimals) magnitude *= kPow10[kCurrencyDecimals - places];
         if (roundingDigit >= 5) ++magnitude;
         if (magnitude > kMaxMagnitude || (!negative && magnitude == kMaxMagnitude)) return false;

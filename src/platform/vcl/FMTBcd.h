@@ -42,4 +42,22 @@ bool CurrToBCD(Currency value, TBcd& bcd, int precision = 32, int decimals = 4);
 // decimal or the value is outside the currency range.
 bool BCDToCurr(const TBcd& bcd, Currency& value);
 
+// Steps of the conversion over sixteen packed digits (a 64-bit word, high
+// nibble first), for readers of the stored form that go without a TBcd.
+// True when a nibble is above 9 (8 plus 2 or 4).
+inline bool HasBadBcdDigit(uint64_t packed) {
+    const uint64_t eights = packed & 0x8888888888888888ull;
+    const uint64_t others = ((packed & 0x4444444444444444ull) << 1) | ((packed & 0x2222222222222222ull) << 2);
+    return (eights & others) != 0;
+}
+// The digits' value, all lanes at once: pairs of digits to bytes, bytes to
+// 16-bit lanes, those to 32-bit lanes, then the two halves.
+inline uint64_t PackedBcdToBinary(uint64_t x) {
+    x -= ((x >> 4) & 0x0F0F0F0F0F0F0F0Full) * 6;
+    x -= ((x >> 8) & 0x00FF00FF00FF00FFull) * 156;
+    x -= ((x >> 16) & 0x0000FFFF0000FFFFull) * 55536;
+    x -= (x >> 32) * 4194967296ull;
+    return x;
+}
+
 }  // namespace vcl

@@ -976,7 +976,9 @@ TEST_F(BufferCache, ClosingGivesTheMemoryBackWholeOnlyWhenNoBufferHoldsMore) {
         file_.CloseFile();
         EXPECT_EQ(g_destroyed, c.whole ? 0 : made);
         EXPECT_EQ(file_.Memory().BlocksOut(), 0u);
-        if (c.whole) EXPECT_EQ(file_.Memory().ChunkCount(), 0u);
+        if (c.whole) {
+            EXPECT_EQ(file_.Memory().ChunkCount(), 0u);
+        }
         EXPECT_LE(file_.Memory().ChunkCount(), 1u);
         EXPECT_EQ(file_.CachedBufferCount(), 0);
         file_.OpenFile();
@@ -1112,7 +1114,9 @@ TEST_F(BufferCache, ReadAheadThroughAFullCacheKeepsEveryBlockFindable) {
                     for (const TBuffer* b = file_.MRUHead(); b; b = b->Next(), ++listed)
                         ASSERT_EQ(file_.CachedBuffer(b->Number()), b) << b->Number();
                     ASSERT_EQ(listed, found);
-                    if (!c.inTransaction) ASSERT_LE(found, capacity);
+                    if (!c.inTransaction) {
+                        ASSERT_LE(found, capacity);
+                    }
                     for (const auto& entry : changed) ASSERT_NE(file_.CachedBuffer(entry.first), nullptr);
                 }
                 file_.DiscardBuffersFrom(1);

@@ -14,6 +14,7 @@
 #include "dbengine/util/expr/ExpValueAccess.h"
 #include "dbengine/util/expr/TExpressionEvaluator.h"
 #include "dbengine/util/expr/TTypedFilterParts.h"
+#include "platform/vcl/FMTBcd.h"
 
 namespace qdb {
 
@@ -48,21 +49,6 @@ int64_t FieldInteger(uint8_t type, const uint8_t* v) {
     }
 }
 
-// The packed-digit steps of the BCD conversion, for its common short form.
-bool HasBadDigit(uint64_t packed) {
-    const uint64_t eights = packed & 0x8888888888888888ull;
-    const uint64_t others = ((packed & 0x4444444444444444ull) << 1) | ((packed & 0x2222222222222222ull) << 2);
-    return (eights & others) != 0;
-}
-
-uint64_t PackedToBinary(uint64_t x) {
-    x -= ((x >> 4) & 0x0F0F0F0F0F0F0F0Full) * 6;
-    x -= ((x >> 8) & 0x00FF00FF00FF00FFull) * 156;
-    x -= ((x >> 16) & 0x0000FFFF0000FFFFull) * 55536;
-    x -= (x >> 32) * 4194967296ull;
-    return x;
-}
-
 [[gnu::noinline]] int64_t ConvertedBcdRaw(const uint8_t* v) {
     TBcd bcd;
     std::memcpy(&bcd, v, TBcd::ImageSize);
@@ -85,8 +71,8 @@ uint64_t PackedToBinary(uint64_t x) {
         const u128 packed =
             ((u128(__builtin_bswap64(high)) << 64) | __builtin_bswap64(low)) >> (4 * (32 - precision));
         const uint64_t top = uint64_t(packed >> 64), digits = uint64_t(packed);
-        if (top == 0 && !HasBadDigit(digits)) {
-            const uint64_t value = PackedToBinary(digits);
+        if (top == 0 && !vcl::HasBadBcdDigit(digits)) {
+            const uint64_t value = vcl::PackedBcdToBinary(digits);
             if (value < 100000000000000ull) {
                 static constexpr int64_t kScale[] = {10000, 1000, 100, 10, 1};
                 const int64_t magnitude = static_cast<int64_t>(value) * kScale[places];
