@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <random>
 #include <string>
@@ -428,6 +429,26 @@ TEST(TypedFilter, LeavesThePartsItDoesNotCoverToTheTreeInTheirPlace) {
     EXPECT_GT(mixed, kFilters / 5);
 }
 
+// Images holding each stored text in the text field, then a NULL copy of
+// stored[nullOf] and a copy of stored[fullOf] (four characters) with no
+// terminator in the whole field.
+std::vector<std::vector<uint8_t>> TextEdgeRecords(const TFieldDefinition& text, uint32_t size,
+                                                  std::initializer_list<const char*> stored, size_t nullOf,
+                                                  size_t fullOf) {
+    std::vector<std::vector<uint8_t>> records;
+    for (const char* value : stored) {
+        std::vector<uint8_t> image(size, 0);
+        image[text.Offset] = FieldHasValue;
+        std::memcpy(image.data() + text.Offset + 1, value, std::strlen(value));
+        records.push_back(image);
+    }
+    records.push_back(records[nullOf]);
+    records.back()[text.Offset] = FieldIsNull;
+    records.push_back(records[fullOf]);
+    records.back()[text.Offset + text.PhysicalSize] = 'x';
+    return records;
+}
+
 // = and <> of the text field and a constant at the field's edges: a stored
 // text that fills the field without a terminator, constants that fill it,
 // run past it or stop short of it, the empty text and NULL, on either side.
@@ -437,18 +458,8 @@ TEST(TypedFilter, TextEqualityAgreesWithTheTreeAtTheFieldsEdges) {
     const uint32_t size = RecordSizeOf(fields);
     Generator generate(fields);
     Reader reader(fields);
-    std::vector<std::vector<uint8_t>> records;
-    for (const char* stored : {"", "abc", "abcd", "abcz", "ab"}) {
-        std::vector<uint8_t> image(size, 0);
-        image[text.Offset] = FieldHasValue;
-        std::memcpy(image.data() + text.Offset + 1, stored, std::strlen(stored));
-        records.push_back(image);
-    }
-    records.push_back(records[1]);
-    records.back()[text.Offset] = FieldIsNull;
-    // Four characters and no terminator in the whole field.
-    records.push_back(records[2]);
-    records.back()[text.Offset + text.PhysicalSize] = 'x';
+    const std::vector<std::vector<uint8_t>> records =
+        TextEdgeRecords(text, size, {"", "abc", "abcd", "abcz", "ab"}, 1, 2);
     for (const uint32_t locale : {0u, kTypedFinnish})
         for (const TExpOperator op : {eoEQ, eoNE})
             for (const char* constant : {"", "ab", "abc", "abcd", "abcde", "abd"})
@@ -494,18 +505,8 @@ TEST(TypedFilter, PrefixLikeAgreesWithTheTreeAtTheFieldsEdges) {
     const uint32_t size = RecordSizeOf(fields);
     Generator generate(fields);
     Reader reader(fields);
-    std::vector<std::vector<uint8_t>> records;
-    for (const char* stored : {"", "a", "abc", "abcd", "abd"}) {
-        std::vector<uint8_t> image(size, 0);
-        image[text.Offset] = FieldHasValue;
-        std::memcpy(image.data() + text.Offset + 1, stored, std::strlen(stored));
-        records.push_back(image);
-    }
-    records.push_back(records[2]);
-    records.back()[text.Offset] = FieldIsNull;
-    // Four characters and no terminator in the whole field.
-    records.push_back(records[3]);
-    records.back()[text.Offset + text.PhysicalSize] = 'x';
+    const std::vector<std::vector<uint8_t>> records =
+        TextEdgeRecords(text, size, {"", "a", "abc", "abcd", "abd"}, 2, 3);
     for (const TExpOperator op : {eoLIKE, eoNOTLIKE})
         for (const char* pattern : {"a%", "ab%", "abc%", "abcd%", "abcdx%", "abcd%%", "b%"}) {
             TExpToken* tree = Ext(op, {generate.FieldOf(kText), Str(pattern)});
