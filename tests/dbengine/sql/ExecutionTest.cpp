@@ -486,34 +486,6 @@ TEST_F(Execution, PreparedInsertRefusesValuesItCannotConvert) {
     EXPECT_EQ(Rows("SMALL"), expected);
 }
 
-// The exit code of a process of its own, with an engine of its own, that runs
-// sql: 0 when it ran, 1 when the engine refused it.
-int RunInOtherProcess(const std::string& path, const char* sql) {
-    const pid_t pid = fork();
-    if (pid < 0) return -1;
-    if (pid == 0) {
-        int code = 2;
-        try {
-            TDataEngine other;
-            other.Initialize("qdb.lck", "", "", "", 12005, 10, "", 12006, 10, false, "", "", "");
-            other.PopulateLocales();
-            TDataSession session{other};
-            TDataDirectory directory{session, "Tests", path};
-            TQueryStatement statement(directory);
-            statement.PrepareStatement(sql, 1, 1);
-            statement.ExecuteStatement(0, nullptr, {});
-            code = 0;
-        } catch (const EQDBEngineError&) {
-            code = 1;
-        } catch (...) {
-        }
-        _exit(code);
-    }
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
 // A prepared INSERT places its values where its table's fields were when it
 // first ran: while it is prepared, neither this session nor another session
 // or process may change the table's fields, while the rows another process
@@ -530,9 +502,9 @@ TEST_F(Execution, PreparedInsertKeepsItsTableFromBeingRestructured) {
         other.PrepareStatement("ALTER TABLE U DROP A", 1, 1);
         EXPECT_THROW(other.ExecuteStatement(0, nullptr, {}), EQDBEngineError);
     }
-    EXPECT_EQ(RunInOtherProcess(dir_.Path() + "/", "ALTER TABLE U ADD Z INTEGER AT 1"), 1);
+    EXPECT_EQ(sqltest::RunSqlInOtherProcess(dir_.Path() + "/", {"ALTER TABLE U ADD Z INTEGER AT 1"}), 1);
     ParamValues().Int(2).Null(NativeType::Integer).Run(*statement);
-    EXPECT_EQ(RunInOtherProcess(dir_.Path() + "/", "INSERT INTO U VALUES (10, 20)"), 0);
+    EXPECT_EQ(sqltest::RunSqlInOtherProcess(dir_.Path() + "/", {"INSERT INTO U VALUES (10, 20)"}), 0);
     ParamValues().Int(3).Int(3).Run(*statement);
     statement.reset();
     const std::map<int32_t, int32_t> expected = {{1, 1}, {2, -1}, {3, 3}, {10, 20}};

@@ -186,29 +186,7 @@ class SelectExecution : public ::testing::Test, protected IndexFixture {
 
     // Runs the statements in a process of its own, with an engine of its own.
     void RunInOtherProcess(std::initializer_list<const char*> statements) {
-        const pid_t pid = fork();
-        ASSERT_GE(pid, 0);
-        if (pid == 0) {
-            int code = 0;
-            try {
-                TDataEngine other;
-                other.Initialize("qdb.lck", "", "", "", 12005, 10, "", 12006, 10, false, "", "", "");
-                other.PopulateLocales();
-                TDataSession otherSession{other};
-                TDataDirectory otherDirectory{otherSession, "Tests", dir_.Path() + "/"};
-                for (const char* sql : statements) {
-                    TQueryStatement write(otherDirectory);
-                    write.PrepareStatement(sql, 1, 1);
-                    write.ExecuteStatement(0, nullptr, {});
-                }
-            } catch (...) {
-                code = 1;
-            }
-            _exit(code);
-        }
-        int status = 0;
-        waitpid(pid, &status, 0);
-        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+        ASSERT_EQ(sqltest::RunSqlInOtherProcess(dir_.Path() + "/", statements), 0);
     }
 
     int32_t Run(const std::string& sql) {

@@ -2,6 +2,10 @@
 // parser asks the database only for its name and the engine for its locales.
 #pragma once
 
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <initializer_list>
 #include <memory>
 #include <string>
 
@@ -45,6 +49,37 @@ inline std::string ErrorText(const EQDBEngineError& e) {
     AssignErrorContext(context, e.ErrorCode(), 0, 0, {}, {}, {}, {}, {}, {}, Utf8ToWin1252(e.ErrorMessage()),
                        {}, {}, e.ErrorLine(), e.ErrorColumn());
     return FormatEngineErrorText(context, e.ErrorCode());
+}
+
+// Runs the statements in turn in a process of its own, with an engine of its
+// own, on the database in path (ending in a slash). 0 when all ran, 1 when the
+// engine refused one, else another failure.
+inline int RunSqlInOtherProcess(const std::string& path, std::initializer_list<const char*> statements) {
+    const pid_t pid = fork();
+    if (pid < 0) return -1;
+    if (pid == 0) {
+        int code = 2;
+        try {
+            TDataEngine other;
+            other.Initialize("qdb.lck", "", "", "", 12005, 10, "", 12006, 10, false, "", "", "");
+            other.PopulateLocales();
+            TDataSession session{other};
+            TDataDirectory directory{session, "Tests", path};
+            for (const char* sql : statements) {
+                TQueryStatement statement(directory);
+                statement.PrepareStatement(sql, 1, 1);
+                statement.ExecuteStatement(0, nullptr, {});
+            }
+            code = 0;
+        } catch (const EQDBEngineError&) {
+            code = 1;
+        } catch (...) {
+        }
+        _exit(code);
+    }
+    int status = 0;
+    if (waitpid(pid, &status, 0) != pid) return -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 }  // namespace qdb::sqltest

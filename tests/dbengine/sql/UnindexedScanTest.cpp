@@ -10,7 +10,6 @@
 
 #include "../cursor/CursorTestSupport.h"
 #include "../cursor/IndexTestSupport.h"
-#include "../util/OSTestSupport.h"
 #include "SqlTestSupport.h"
 #include "dbengine/util/expr/TTypedFilter.h"
 
@@ -105,24 +104,7 @@ class UnindexedScan : public ::testing::Test, protected IndexFixture {
 
     // Runs the statements in a process of its own, with an engine of its own.
     bool RunInOtherProcess(std::initializer_list<const char*> statements) {
-        const std::string path = dir_.Path() + "/";
-        return ostest::InChild([&] {
-            try {
-                TDataEngine other;
-                other.Initialize("qdb.lck", "", "", "", 12005, 10, "", 12006, 10, false, "", "", "");
-                other.PopulateLocales();
-                TDataSession otherSession{other};
-                TDataDirectory otherDirectory{otherSession, "Tests", path};
-                for (const char* sql : statements) {
-                    TQueryStatement write(otherDirectory);
-                    write.PrepareStatement(sql, 1, 1);
-                    write.ExecuteStatement(0, nullptr, {});
-                }
-                return true;
-            } catch (...) {
-                return false;
-            }
-        });
+        return sqltest::RunSqlInOtherProcess(dir_.Path() + "/", statements) == 0;
     }
 
     static constexpr int kRows = 3000;
