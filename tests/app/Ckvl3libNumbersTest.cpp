@@ -328,7 +328,8 @@ TEST(Ckvl3libMoneyTexts, NumberTextsKeepTheDecimalPointUnderACommaLocale) {
             commaLocale = name;
             break;
         }
-    if (!commaLocale) GTEST_SKIP() << "no locale with a decimal comma installed";
+    ASSERT_NE(commaLocale, nullptr)
+        << "no locale with a decimal comma (scripts/install-deps makes fi_FI.UTF-8)";
     // The comma of the locale would otherwise be the only one, and FormatDecimalComma one too many.
     EXPECT_EQ(FormatFixed(12.5, 2), "12.50");
     EXPECT_EQ(FormatDecimalComma("%.2f", 1234.5), "1234,50");

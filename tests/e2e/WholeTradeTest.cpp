@@ -650,19 +650,20 @@ class WholeTrade : public shelltest::ProgramStart {
               "Yhteensä alv.                   81.28", "MAKSETTAVA                 400.00",
               "Käyttäkää maksussa pankkiviitettä : 13", "FI21 1234 5600 0007 85"})
             EXPECT_NE(text.find(expected), std::string::npos) << expected << "\n" << text;
-        if (testsupport::HaveZbar() && report_test::HaveTool("pdftoppm")) {
-            const std::string png = root_.File("invoice");
-            report_test::Run("pdftoppm -r 300 -png -singlefile " + report_test::Quote(pdf) + " " +
-                             report_test::Quote(png));
-            const QImage image(QString::fromStdString(png + ".png"));
-            ASSERT_FALSE(image.isNull());
-            const std::string decoded = testsupport::DecodeBarcodes(image, root_);
-            ASSERT_EQ(decoded.rfind("CODE-128:4", 0), 0u) << decoded;
-            const std::string code = decoded.substr(std::string("CODE-128:").size());
-            EXPECT_EQ(code.substr(1, 16), "2112345600000785") << "the account without its country";
-            EXPECT_EQ(code.substr(17, 8), "00040000") << "the sum in cents";
-            EXPECT_EQ(code.substr(28, 20), "00000000000000000013") << "the reference";
-        }
+        ASSERT_TRUE(testsupport::HaveZbar())
+            << "zbarimg is not installed (scripts/install-deps installs zbar-tools)";
+        ASSERT_TRUE(report_test::HaveTool("pdftoppm")) << "pdftoppm is not installed";
+        const std::string png = root_.File("invoice");
+        report_test::Run("pdftoppm -r 300 -png -singlefile " + report_test::Quote(pdf) + " " +
+                         report_test::Quote(png));
+        const QImage image(QString::fromStdString(png + ".png"));
+        ASSERT_FALSE(image.isNull());
+        const std::string decoded = testsupport::DecodeBarcodes(image, root_);
+        ASSERT_EQ(decoded.rfind("CODE-128:4", 0), 0u) << decoded;
+        const std::string code = decoded.substr(std::string("CODE-128:").size());
+        EXPECT_EQ(code.substr(1, 16), "2112345600000785") << "the account without its country";
+        EXPECT_EQ(code.substr(17, 8), "00040000") << "the sum in cents";
+        EXPECT_EQ(code.substr(28, 20), "00000000000000000013") << "the reference";
         EXPECT_EQ(Stock("VA-100"), (std::pair<double, double>{90, 0})) << "invoiced goods leave the stock";
         EXPECT_EQ(Stock("SA-200"), (std::pair<double, double>{36, 0}));
 

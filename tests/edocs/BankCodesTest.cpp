@@ -135,7 +135,8 @@ TEST_F(BankCodes, CasesThatWouldGiveAWrongBarcodeGiveNoneAndOneMessage) {
 
 TEST_F(BankCodes, EveryBarcodeDecodesToItsDigitsAsCode128C) {
     ui_test::EnsureApplication();
-    if (!testsupport::HaveZbar()) GTEST_SKIP() << "zbarimg is not installed";
+    ASSERT_TRUE(testsupport::HaveZbar())
+        << "zbarimg is not installed (scripts/install-deps installs zbar-tools)";
     testsupport::TempDir dir;
     for (const BarcodeCase& c : BarcodeCases()) {
         const std::string code = BankBarcode(c.iban, c.due, c.reference, c.amount);

@@ -100,7 +100,8 @@ TEST_F(DeliveryNote, TheSignatureLinesStandOnTheLastPageOnly) {
 
 TEST_F(DeliveryNote, WithTheTerminalSettingTheOrderNumberPrintsAsCode39) {
     REQUIRE_TOOL("pdftoppm");
-    if (!testsupport::HaveZbar()) GTEST_SKIP() << "zbarimg is not installed";
+    ASSERT_TRUE(testsupport::HaveZbar())
+        << "zbarimg is not installed (scripts/install-deps installs zbar-tools)";
     for (const bool on : {true, false}) {
         SCOPED_TRACE(on);
         DeliveryNoteEan = on;

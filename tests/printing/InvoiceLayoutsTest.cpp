@@ -219,8 +219,9 @@ TEST_F(InvoiceLayouts, ALayoutValueOutsideTheThreePrintsLayoutZeroAndSaysSoOnce)
 }
 
 TEST_F(InvoiceLayouts, TheLayoutZeroBankBarcodeDecodesToTheBankBarcodeOfTheInvoice) {
-    if (!testsupport::HaveZbar() || !report_test::HaveTool("pdftoppm"))
-        GTEST_SKIP() << "zbarimg is not installed";
+    ASSERT_TRUE(testsupport::HaveZbar())
+        << "zbarimg is not installed (scripts/install-deps installs zbar-tools)";
+    REQUIRE_TOOL("pdftoppm");
     PrintLayouts[plInvoice].Options |= kPrintInvoiceBarcode;
     struct Case {
         const char* name;

@@ -321,7 +321,6 @@ TEST_F(CountEntry, TheResultPrintsAndReadsBackWithTheShrinkageOnceTheCountsAreIn
     ASSERT_TRUE(std::filesystem::exists(book));
     const std::vector<std::string> rows =
         testsupport::OpenpyxlRows(book, files.Path(), testsupport::OpenpyxlNumbers::TwoDecimals);
-    if (rows.empty()) GTEST_SKIP() << "no openpyxl";
     const testsupport::ReportWorkbookRows split = testsupport::SplitTitleLines(rows, 1);
     EXPECT_EQ(split.Titles, std::vector<std::string>{"Inventaariolista"});
     ASSERT_EQ(split.Grid.size(), 17u) << testing::PrintToString(rows);

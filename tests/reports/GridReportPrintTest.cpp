@@ -203,7 +203,6 @@ TEST_F(GridReportPrint, TwentyFiveColumnsTurnThePageWrapAndPrintFifteen) {
 
 TEST_F(GridReportPrint, ExportedWorkbookReadsBackWithTitlesRowsAndTotalsOnOneLine) {
     const std::string python = testsupport::OpenpyxlPython();
-    if (python.empty()) GTEST_SKIP() << "openpyxl is not installed";
     Columns(kTwelve, 55);
     ExportReportToExcel(&window_, nullptr, *grid_, *table_->KVLTable, "Myyntiraportti", 5, 10, 0, 0, 0, 0,
                         "Kaikki asiakkaat", dir_.Path() + "\\Myyntiraportti.xls", false);

@@ -391,7 +391,6 @@ TEST_F(CommissionData, TheWindowBuildsForTheChosenSalespersonAndPrintsRowsAndTot
     const std::string book = dir.File("Provisio.xlsx");
     ASSERT_TRUE(std::filesystem::exists(book)) << book;
     const std::string python = testsupport::OpenpyxlPython();
-    if (python.empty()) GTEST_SKIP() << "no openpyxl";
     const std::vector<std::string> sheet =
         testsupport::OpenpyxlRows(python, book, dir.Path(), testsupport::OpenpyxlNumbers::TwoDecimals);
     const testsupport::ReportWorkbookRows split = testsupport::SplitTitleLines(sheet, 2);

@@ -26,9 +26,9 @@
 #include "reports/framework/TDR3Myynsaatper.h"
 #include "reports/windows/TUIR3Myynsaatper.h"
 #include "support/NewCompany.h"
+#include "support/ReportWorkbook.h"
 #include "support/TempDir.h"
 #include "support/WindowDriving.h"
-#include "support/ReportWorkbook.h"
 
 namespace tdr3myynsaatper_test {
 
@@ -246,7 +246,6 @@ TEST_F(ReceivablesAtADay, ThePrintTotalsTheAmountsAndTheWorkbookReadsBackTheRows
     ASSERT_TRUE(std::filesystem::exists(book));
     const std::vector<std::string> bookRows = freeformtestdata::WorkbookRows(book, dir.Path());
     WorkDir = savedWorkDir;
-    if (bookRows.empty()) GTEST_SKIP() << "openpyxl is not installed";
     const testsupport::ReportWorkbookRows split = testsupport::SplitTitleLines(bookRows, 1);
     EXPECT_EQ(split.Titles[0].rfind("Myyntisaatavat per", 0), 0u) << split.Titles[0];
     const std::vector<std::string>& rows = split.Grid;

@@ -291,21 +291,9 @@ class SupplierReports : public ::testing::Test {
         return report_test::Run("pdftotext -layout " + report_test::Quote(pdf) + " -");
     }
 
-    // The rows of the workbook's first sheet, cells joined by "|": through
-    // openpyxl where it is installed, else through the zip reader.
+    // The rows of the workbook's first sheet, cells joined by "|", as openpyxl reads them.
     std::vector<std::string> WorkbookRows(const std::string& path) {
-        const std::string python = testsupport::OpenpyxlPython();
-        if (!python.empty())
-            return testsupport::OpenpyxlRows(python, path, dir_.Path(), testsupport::OpenpyxlNumbers::TwoDecimals);
-        std::map<int, std::string> byRow;
-        for (const auto& [cell, value] : testsupport::ReadXlsxCells(path)) {
-            const size_t digit = cell.find_first_of("0123456789");
-            std::string& row = byRow[std::stoi(cell.substr(digit))];
-            row += (row.empty() ? "" : "|") + value;
-        }
-        std::vector<std::string> rows;
-        for (const auto& [n, row] : byRow) rows.push_back(row);
-        return rows;
+        return testsupport::OpenpyxlRows(path, dir_.Path(), testsupport::OpenpyxlNumbers::TwoDecimals);
     }
 
     // The supplier picked through the window's supplier lookup, as a user picks it.

@@ -223,7 +223,6 @@ TEST_F(FreeFormProductQuery, PrintedAndExportedWithTheChosenColumnsOnly) {
     const std::string book = dir.File("Tuotevapaamuotoinen.xlsx");
     ASSERT_TRUE(std::filesystem::exists(book));
     const std::vector<std::string> rows = freeformtestdata::WorkbookRows(book, dir.Path());
-    if (rows.empty()) GTEST_SKIP() << "openpyxl is not installed";
     const testsupport::ReportWorkbookRows sheet = testsupport::SplitTitleLines(rows, 1);
     EXPECT_EQ(sheet.Titles, std::vector<std::string>{window.Caption()});
     ASSERT_FALSE(sheet.Grid.empty());

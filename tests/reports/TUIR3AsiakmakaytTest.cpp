@@ -249,7 +249,6 @@ TEST_F(PaymentBehaviour, TheWindowForOneCustomerBuildsAtOnceShowsTheAverageAndPr
     const std::string book = dir_.File("AsiakMaksuKayt.xlsx");
     ASSERT_TRUE(std::filesystem::exists(book));
     const std::vector<std::string> rows = freeformtestdata::WorkbookRows(book, dir_.Path());
-    if (rows.empty()) GTEST_SKIP() << "openpyxl is not installed";
     std::string all;
     for (const std::string& row : rows) all += row + "\n";
     for (const char* expected : {"Laskuno", "+ / -", "5001", "USD", "-11"})

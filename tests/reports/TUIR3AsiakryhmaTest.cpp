@@ -270,12 +270,10 @@ TEST_F(CustomerGroupSales, TheWindowsBuildForTheirCriterionShowTheFooterAndPrint
     const std::string book = dir_.File("Asiakasryhmän_tuoteryhmäkohtainen_myynti.xlsx");
     ASSERT_TRUE(std::filesystem::exists(book));
     const std::vector<std::string> rows = freeformtestdata::WorkbookRows(book, dir_.Path());
-    if (!rows.empty()) {
-        std::string all;
-        for (const std::string& row : rows) all += row + "\n";
-        for (const char* expected : {"Ryhmänimi", "Aterimet", "Astiat"})
-            EXPECT_NE(all.find(expected), std::string::npos) << expected << "\n" << all;
-    }
+    std::string all;
+    for (const std::string& row : rows) all += row + "\n";
+    for (const char* expected : {"Ryhmänimi", "Aterimet", "Astiat"})
+        EXPECT_NE(all.find(expected), std::string::npos) << expected << "\n" << all;
 
     std::unique_ptr<TUIR3AsiakryhmaT> products(ui::CreateForm<TUIR3AsiakryhmaT>(&owner_));
     products->show();

@@ -159,7 +159,6 @@ TEST_F(CustomerProducts, TheWorkbookOfTheProductTotalsReadsBack) {
     const std::string book = dir_.Path() + "/Asiakkaan_tuotteet.xlsx";
     ASSERT_TRUE(std::filesystem::exists(book));
     const std::vector<std::string> rows = freeformtestdata::WorkbookRows(book, dir_.Path());
-    if (rows.empty()) GTEST_SKIP() << "openpyxl is not installed";
     EXPECT_EQ(testsupport::SplitTitleLines(rows, 1).Titles, std::vector<std::string>{w.Caption()});
     std::string all;
     for (const std::string& row : rows) all += row + "\n";

@@ -178,7 +178,6 @@ TEST_F(FreeFormStaffWindow, PrintAndWorkbookShowTheChosenColumnsOnly) {
     const std::string book = WorkDir + "/Myyjavapaamuotoinen.xlsx";
     ASSERT_TRUE(std::filesystem::exists(book));
     const std::vector<std::string> rows = freeformtestdata::WorkbookRows(book, dir_.Path());
-    if (rows.empty()) GTEST_SKIP() << "openpyxl is not installed";
     const testsupport::ReportWorkbookRows sheet = testsupport::SplitTitleLines(rows, 1);
     EXPECT_EQ(sheet.Titles, std::vector<std::string>{w.Caption()});
     ASSERT_FALSE(sheet.Grid.empty());

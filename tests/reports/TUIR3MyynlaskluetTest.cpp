@@ -37,9 +37,9 @@
 #include "reports/framework/TDR3Myynlaskluet.h"
 #include "reports/windows/ReportFilters.h"
 #include "reports/windows/TUIR3Myynlaskluet.h"
+#include "support/ReportWorkbook.h"
 #include "support/TempDir.h"
 #include "support/WindowDriving.h"
-#include "support/ReportWorkbook.h"
 
 namespace tuir3myynlaskluet_test {
 
@@ -312,7 +312,6 @@ TEST_F(SalesInvoiceList, TheWorkbookReadsBackAsTheGridShowsIt) {
         const std::string book = dir_.File("Myyntilaskuluettelo.xlsx");
         ASSERT_TRUE(std::filesystem::exists(book));
         const std::vector<std::string> bookRows = freeformtestdata::WorkbookRows(book, dir_.Path());
-        if (bookRows.empty()) GTEST_SKIP() << "openpyxl is not installed";
         // The title with the view, the period, then the grid.
         const testsupport::ReportWorkbookRows split = testsupport::SplitTitleLines(bookRows, 2);
         ASSERT_EQ(split.Titles.size(), 2u);

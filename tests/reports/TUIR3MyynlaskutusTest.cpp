@@ -233,7 +233,6 @@ TEST_F(InvoicingReportWindow, ThePrintAndTheWorkbookCarryEveryInvoiceOnceAndTheT
     const std::string book = dir_.File("Laskutusraportti.xlsx");
     ASSERT_TRUE(std::filesystem::exists(book));
     const std::string python = testsupport::OpenpyxlPython();
-    if (python.empty()) GTEST_SKIP() << "openpyxl is not installed";
     const std::vector<std::string> sheet =
         testsupport::OpenpyxlRows(python, book, dir_.Path(), testsupport::OpenpyxlNumbers::TwoDecimals);
     EXPECT_EQ(testsupport::SplitTitleLines(sheet, 2).Titles,

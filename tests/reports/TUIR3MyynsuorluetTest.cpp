@@ -25,9 +25,9 @@
 #include "reports/framework/TDR3Myynsuorluet.h"
 #include "reports/windows/TUIR3Myynsuorluet.h"
 #include "support/NewCompany.h"
+#include "support/ReportWorkbook.h"
 #include "support/TempDir.h"
 #include "support/WindowDriving.h"
-#include "support/ReportWorkbook.h"
 
 namespace tuir3myynsuorluet_test {
 
@@ -208,7 +208,6 @@ TEST_F(SalesPaymentList, TheAccountViewPrintsItsTotalsAndTheWorkbookReadsBackIts
     ASSERT_TRUE(std::filesystem::exists(book));
     const std::vector<std::string> bookRows = freeformtestdata::WorkbookRows(book, dir_.Path());
     WorkDir = savedWorkDir;
-    if (bookRows.empty()) GTEST_SKIP() << "openpyxl is not installed";
     const testsupport::ReportWorkbookRows split = testsupport::SplitTitleLines(bookRows, 2);
     EXPECT_EQ(split.Titles[0], w.Caption());
     const std::vector<std::string>& rows = split.Grid;

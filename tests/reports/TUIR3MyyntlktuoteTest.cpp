@@ -182,7 +182,6 @@ TEST_F(OrderStockWindows, ByProductTheRowKindSwitchesColumnsAndTheFooterPrintAnd
         EXPECT_NE(text.find(part), std::string::npos) << part << "\n" << text;
 
     const std::string python = testsupport::OpenpyxlPython();
-    if (python.empty()) GTEST_SKIP() << "no openpyxl";
     w.MenuTSahkoinen->Click();
     const std::string book = dir_.File("Tilauskanta_tuotteittain.xlsx");
     ASSERT_TRUE(std::filesystem::exists(book));

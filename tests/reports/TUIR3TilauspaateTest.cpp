@@ -546,7 +546,6 @@ TEST_F(OrderTerminal, ThePrintShowsTheRows) {
     const std::string book = dir.File("Tilauspääte.xlsx");
     ASSERT_TRUE(std::filesystem::exists(book)) << book;
     const std::vector<std::string> bookRows = freeformtestdata::WorkbookRows(book, dir.Path());
-    if (bookRows.empty()) GTEST_SKIP() << "openpyxl is not installed";
     const testsupport::ReportWorkbookRows split = testsupport::SplitTitleLines(bookRows, 1);
     EXPECT_EQ(split.Titles[0].rfind("Tilauspäätteen tiedot", 0), 0u) << split.Titles[0];
     ASSERT_EQ(split.Grid.size(), 6u) << ::testing::PrintToString(split.Grid);

@@ -11,6 +11,7 @@
 #include "dbengine/core/TDataEngine.h"
 #include "dbengine/core/TMemoryFile.h"
 #include "dbengine/core/TPhysicalFile.h"
+#include "support/Unprivileged.h"
 
 using namespace qdb;
 
@@ -296,13 +297,14 @@ TEST_F(PhysicalFileTest, OpenReportsTheEngineCodeOfTheOSFailure) {
 }
 
 TEST_F(PhysicalFileTest, FileWithoutWriteAccessOpensReadOnlyWithTheAttribute) {
-    if (geteuid() == 0) GTEST_SKIP() << "file permissions do not bind the superuser";
-    std::string name = dir.Write("ro.dat", "abc");
-    chmod(name.c_str(), 0444);
-    auto file = Make(name);
-    ASSERT_GT(file->Open(), 0);
-    EXPECT_TRUE(file->ReadOnly);
-    EXPECT_TRUE(file->ReadOnlyAttribute);
+    testsupport::RunUnprivileged({dir.Path()}, [&] {
+        std::string name = dir.Write("ro.dat", "abc");
+        chmod(name.c_str(), 0444);
+        auto file = Make(name);
+        ASSERT_GT(file->Open(), 0);
+        EXPECT_TRUE(file->ReadOnly);
+        EXPECT_TRUE(file->ReadOnlyAttribute);
+    });
 }
 
 TEST_F(PhysicalFileTest, CreateNewTruncatesButATemporaryNameMustBeNew) {

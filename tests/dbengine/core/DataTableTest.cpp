@@ -9,6 +9,7 @@
 #include "dbengine/core/TDataDirectoryLocks.h"
 #include "dbengine/core/TDataTableLocks.h"
 #include "dbengine/core/TTableReadScope.h"
+#include "support/Unprivileged.h"
 
 using namespace qdb;
 using namespace qdb::tabletest;
@@ -278,15 +279,16 @@ TEST_P(DataTable, AMissingIndexFileIsMadeAgainAndMarkedForRebuilding) {
 }
 
 TEST_P(DataTable, FilesMarkedReadOnlyOpenWithoutALockSlot) {
-    if (geteuid() == 0) GTEST_SKIP() << "root writes read-only files";
-    a_.directory->CloseDataTable(mine_, false, false, false, false);
-    b_.directory->CloseDataTable(theirs_, false, false, false, false);
-    chmod(dir_.File("kassa.dat").c_str(), 0444);
-    TDataTable* table = Open(a_);
-    EXPECT_TRUE(table->ReadOnly());
-    EXPECT_TRUE(table->ReadOnlyAttribute());
-    EXPECT_EQ(table->LockSlot(), nullptr);
-    EXPECT_FALSE(table->ReadLockTable());
+    testsupport::RunUnprivileged({dir_.Path()}, [&] {
+        a_.directory->CloseDataTable(mine_, false, false, false, false);
+        b_.directory->CloseDataTable(theirs_, false, false, false, false);
+        chmod(dir_.File("kassa.dat").c_str(), 0444);
+        TDataTable* table = Open(a_);
+        EXPECT_TRUE(table->ReadOnly());
+        EXPECT_TRUE(table->ReadOnlyAttribute());
+        EXPECT_EQ(table->LockSlot(), nullptr);
+        EXPECT_FALSE(table->ReadLockTable());
+    });
 }
 
 TEST_P(DataTable, AFailedOpenLeavesNoTableBehind) {

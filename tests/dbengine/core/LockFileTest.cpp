@@ -9,6 +9,7 @@
 #include "TableTestSupport.h"
 #include "dbengine/core/TDataDirectoryLocks.h"
 #include "dbengine/core/TDataTableLocks.h"
+#include "support/Unprivileged.h"
 
 using namespace qdb;
 using namespace qdb::tabletest;
@@ -155,28 +156,30 @@ TEST_F(LockFile, ReadersShareTheListWhileAWriterWaits) {
 }
 
 TEST_F(LockFile, AReadOnlyLockFileMakesEveryLockSucceedAtOnce) {
-    if (geteuid() == 0) GTEST_SKIP() << "root writes read-only files";
-    dir_.Write("qdb.lck", LockFileImage(2, {"kassa"}));
-    chmod(dir_.File("qdb.lck").c_str(), 0444);
-    Database reader(dir_.Path());
-    Database other(dir_.Path());
-    ASSERT_TRUE(reader.directory->ReadOnly);
-    TDataTableLocks& slot = Locks(reader).AddDataTable("tuote");
-    TDataTableLocks& same = Locks(other).AddDataTable("tuote");
-    EXPECT_TRUE(slot.WriteLock(true));
-    EXPECT_TRUE(same.WriteLock(true));
-    EXPECT_NO_THROW(Locks(reader).TransLockDataDirectory());
-    EXPECT_NO_THROW(Locks(other).TransLockDataDirectory());
-    EXPECT_EQ(filetest::ReadAll(dir_.File("qdb.lck")), LockFileImage(2, {"kassa"}));
+    testsupport::RunUnprivileged({dir_.Path()}, [&] {
+        dir_.Write("qdb.lck", LockFileImage(2, {"kassa"}));
+        chmod(dir_.File("qdb.lck").c_str(), 0444);
+        Database reader(dir_.Path());
+        Database other(dir_.Path());
+        ASSERT_TRUE(reader.directory->ReadOnly);
+        TDataTableLocks& slot = Locks(reader).AddDataTable("tuote");
+        TDataTableLocks& same = Locks(other).AddDataTable("tuote");
+        EXPECT_TRUE(slot.WriteLock(true));
+        EXPECT_TRUE(same.WriteLock(true));
+        EXPECT_NO_THROW(Locks(reader).TransLockDataDirectory());
+        EXPECT_NO_THROW(Locks(other).TransLockDataDirectory());
+        EXPECT_EQ(filetest::ReadAll(dir_.File("qdb.lck")), LockFileImage(2, {"kassa"}));
+    });
 }
 
 TEST_F(LockFile, ADirectoryThatCannotHoldTheLockFileIsReadOnly) {
-    if (geteuid() == 0) GTEST_SKIP() << "root writes read-only directories";
-    chmod(dir_.Path().c_str(), 0555);
-    Database db(dir_.Path());
-    EXPECT_TRUE(db.directory->ReadOnly);
-    EXPECT_EQ(ErrorOf([&] { CreateTable(*db.directory, "kassa"); }), QDB_OSEACCES);
-    chmod(dir_.Path().c_str(), 0755);
+    testsupport::RunUnprivileged({dir_.Path()}, [&] {
+        chmod(dir_.Path().c_str(), 0555);
+        Database db(dir_.Path());
+        EXPECT_TRUE(db.directory->ReadOnly);
+        EXPECT_EQ(ErrorOf([&] { CreateTable(*db.directory, "kassa"); }), QDB_OSEACCES);
+        chmod(dir_.Path().c_str(), 0755);
+    });
 }
 
 TEST_F(LockFile, TheMemoryDatabaseKeepsItsLockFileInMemory) {

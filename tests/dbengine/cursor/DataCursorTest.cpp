@@ -9,6 +9,7 @@
 #include "CursorTestSupport.h"
 #include "dbengine/cursor/PhysicalReadAhead.h"
 #include "platform/vcl/SysUtils.h"
+#include "support/Unprivileged.h"
 
 using namespace qdb;
 using namespace qdb::cursortest;
@@ -342,15 +343,17 @@ TEST_F(DataCursor, FailedOpenLeavesTheCursorClosedAndReusable) {
 }
 
 TEST_F(DataCursor, ReadOnlyFilesGiveReadOnlyCursors) {
-    if (geteuid() == 0) GTEST_SKIP() << "file permissions do not bind root";
-    Create("luku", {Field(1, "N", NativeType::Integer)});
-    for (const char* extension : {".dat", ".idx"})
-        std::filesystem::permissions(dir_.Path() + "/luku" + extension, std::filesystem::perms::owner_read);
-    TDataCursor cursor(directory_);
-    cursor.SetTableName("luku");
-    cursor.OpenCursor();
-    EXPECT_TRUE(cursor.ReadOnly);
-    EXPECT_EQ(ErrorOf([&] { cursor.CheckNotReadOnly(); }), QDB_OSEACCES);
+    testsupport::RunUnprivileged({dir_.Path()}, [&] {
+        Create("luku", {Field(1, "N", NativeType::Integer)});
+        for (const char* extension : {".dat", ".idx"})
+            std::filesystem::permissions(dir_.Path() + "/luku" + extension,
+                                         std::filesystem::perms::owner_read);
+        TDataCursor cursor(directory_);
+        cursor.SetTableName("luku");
+        cursor.OpenCursor();
+        EXPECT_TRUE(cursor.ReadOnly);
+        EXPECT_EQ(ErrorOf([&] { cursor.CheckNotReadOnly(); }), QDB_OSEACCES);
+    });
 }
 
 TEST_F(DataCursor, ReadLocksAreCountedSoAnInnerUnlockKeepsTheCallersLock) {

@@ -13,6 +13,7 @@
 #include "dbengine/core/EngineErrorCodes.h"
 #include "dbengine/util/OSLayer.h"
 #include "platform/vcl/SysUtils.h"
+#include "support/Unprivileged.h"
 
 namespace qdb {
 namespace {
@@ -231,16 +232,17 @@ TEST_F(OSFiles, ReadOnlyHandleReadsButRefusesWrites) {
 }
 
 TEST_F(OSFiles, FileWithoutWriteAccessOpensReadOnlyOnly) {
-    if (geteuid() == 0) GTEST_SKIP() << "file permissions do not bind the superuser";
-    std::string name = dir.Write("orders.dat", "abc");
-    chmod(name.c_str(), 0444);
-    EXPECT_EQ(OSFileAttr(name), 1);
-    EXPECT_EQ(OSFileOpen(name, false, false, false, false), OSInvalidHandle);
-    EXPECT_EQ(OSLastNativeError(), QDB_OSEACCES);
-    OSHandle h = OSFileOpen(name, true, false, false, false);
-    ASSERT_NE(h, OSInvalidHandle);
-    EXPECT_EQ(ReadAll(h), "abc");
-    EXPECT_TRUE(OSFileClose(h));
+    testsupport::RunUnprivileged({dir.Path()}, [&] {
+        std::string name = dir.Write("orders.dat", "abc");
+        chmod(name.c_str(), 0444);
+        EXPECT_EQ(OSFileAttr(name), 1);
+        EXPECT_EQ(OSFileOpen(name, false, false, false, false), OSInvalidHandle);
+        EXPECT_EQ(OSLastNativeError(), QDB_OSEACCES);
+        OSHandle h = OSFileOpen(name, true, false, false, false);
+        ASSERT_NE(h, OSInvalidHandle);
+        EXPECT_EQ(ReadAll(h), "abc");
+        EXPECT_TRUE(OSFileClose(h));
+    });
 }
 
 TEST_F(OSFiles, AttrAgeAndExistsTellFilesFromDirectoriesAndMissingNames) {

@@ -65,7 +65,8 @@ void ExpectSameDataSymbols(const std::string& text) {
 
 TEST(Barcode, EveryKindDecodesToItsInput) {
     ui_test::EnsureApplication();
-    if (!HaveZbar()) GTEST_SKIP() << "zbarimg is not installed";
+    ASSERT_TRUE(testsupport::HaveZbar())
+        << "zbarimg is not installed (scripts/install-deps installs zbar-tools)";
     testsupport::TempDir dir;
     struct Case {
         TStBarCodeType type;

@@ -8,6 +8,7 @@
 #include "platform/ini/IniError.h"
 #include "platform/ini/IniFile.h"
 #include "support/TempDir.h"
+#include "support/Unprivileged.h"
 
 namespace fs = std::filesystem;
 using testsupport::ReadAll;
@@ -75,15 +76,16 @@ TEST_F(IniFileTest, UnreadableOrUnwritablePlacesRaise) {
 }
 
 TEST_F(IniFileTest, ReadOnlyFileRaisesAndStaysAsItWas) {
-    if (::geteuid() == 0) GTEST_SKIP() << "permissions do not bind root";
-    const std::string path = PathOf("RO.INI");
-    WriteAll(path, "[S]\r\nk=1\r\n");
-    ::chmod(path.c_str(), 0444);
-    ini::IniFile readOnly(path);
-    readOnly.Document().WriteInteger("S", "k", 2);
-    EXPECT_THROW(readOnly.UpdateFile(), ini::EIniError);
-    EXPECT_EQ(ReadAll(path), "[S]\r\nk=1\r\n");
-    EXPECT_EQ(EntryCount(), 1u);
+    testsupport::RunUnprivileged({temp_.Path()}, [&] {
+        const std::string path = PathOf("RO.INI");
+        WriteAll(path, "[S]\r\nk=1\r\n");
+        ::chmod(path.c_str(), 0444);
+        ini::IniFile readOnly(path);
+        readOnly.Document().WriteInteger("S", "k", 2);
+        EXPECT_THROW(readOnly.UpdateFile(), ini::EIniError);
+        EXPECT_EQ(ReadAll(path), "[S]\r\nk=1\r\n");
+        EXPECT_EQ(EntryCount(), 1u);
+    });
 }
 
 }  // namespace

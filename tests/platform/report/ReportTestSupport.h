@@ -97,4 +97,4 @@ struct RecorderFixture {
 }  // namespace report_test
 
 #define REQUIRE_TOOL(tool) \
-    if (!report_test::HaveTool(tool)) GTEST_SKIP() << tool " is not installed"
+    if (!report_test::HaveTool(tool)) FAIL() << tool " is not installed (scripts/install-deps installs it)"
