@@ -522,9 +522,6 @@ static std::string AddressText(const std::string& address, int port, const char*
 
 void TDataServer::StartMainServer() {
     if (!mainStopped_.load()) return;
-    LogEvent(lcInformation, leServerStart,
-             AddressText(settings_.MainAddress, settings_.MainPort, "Starting server on address ",
-                         "Starting server on all addresses and port "));
     try {
         main_.Open(settings_.MainAddress, static_cast<uint16_t>(settings_.MainPort),
                    settings_.MainThreadCacheSize, ListenerHooks(mainPreLogin_, false));
@@ -532,6 +529,10 @@ void TDataServer::StartMainServer() {
         LogEvent(lcError, leServerStart, "Internal error starting server [" + std::string(e.what()) + "]");
         throw;
     }
+    // Logged once bound, so a free port taken for port 0 is the one named.
+    LogEvent(lcInformation, leServerStart,
+             AddressText(settings_.MainAddress, main_.BoundPort(), "Starting server on address ",
+                         "Starting server on all addresses and port "));
     startedOn_ = vcl::Now();
     mainStopped_ = false;
     // Said at every start, so a default left in place never goes unnoticed.
@@ -542,7 +543,7 @@ void TDataServer::StartMainServer() {
 void TDataServer::StopMainServer() {
     if (mainStopped_.load()) return;
     LogEvent(lcInformation, leServerStop,
-             AddressText(settings_.MainAddress, settings_.MainPort, "Stopping server on address ",
+             AddressText(settings_.MainAddress, main_.BoundPort(), "Stopping server on address ",
                          "Stopping server on all addresses and port "));
     mainStopped_ = true;
     main_.Close([this] {
@@ -553,9 +554,7 @@ void TDataServer::StopMainServer() {
 }
 
 void TDataServer::StartAdminServer() {
-    LogEvent(lcInformation, leServerStart,
-             AddressText(settings_.AdminAddress, settings_.AdminPort, "Starting admin server on address ",
-                         "Starting admin server on all addresses and port "));
+    if (admin_.Active()) return;
     try {
         admin_.Open(settings_.AdminAddress, static_cast<uint16_t>(settings_.AdminPort),
                     settings_.AdminThreadCacheSize, ListenerHooks(adminPreLogin_, true));
@@ -563,11 +562,16 @@ void TDataServer::StartAdminServer() {
         LogEvent(lcError, leServerStart, "Internal error starting admin server [" + std::string(e.what()) + "]");
         throw;
     }
+    LogEvent(lcInformation, leServerStart,
+             AddressText(settings_.AdminAddress, admin_.BoundPort(), "Starting admin server on address ",
+                         "Starting admin server on all addresses and port "));
 }
 
 void TDataServer::StopAdminServer() {
+    // Stopped already (the program stops it, then its destructor does): nothing to say.
+    if (!admin_.Active()) return;
     LogEvent(lcInformation, leServerStop,
-             AddressText(settings_.AdminAddress, settings_.AdminPort, "Stopping admin server on address ",
+             AddressText(settings_.AdminAddress, admin_.BoundPort(), "Stopping admin server on address ",
                          "Stopping admin server on all addresses and port "));
     admin_.Close([this] {
         std::lock_guard lock(connectionsLock_);
