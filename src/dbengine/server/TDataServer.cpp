@@ -762,6 +762,7 @@ bool TDataServer::LoginServerSession(TServerSession& session, const std::string&
 
 uint16_t TDataServer::ReconnectServerSession(TBaseThread& thread, uint32_t sessionID,
                                              const std::array<uint8_t, kSessionKeySize>& key) {
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(ConnectionTimeout());
     for (;;) {
         std::unique_lock lock(sessionsLock_);
         TServerSession* s = FindSessionLocked(sessionID);
@@ -772,6 +773,10 @@ uint16_t TDataServer::ReconnectServerSession(TBaseThread& thread, uint32_t sessi
         if (s->Connected() || !s->TryLock()) {
             if (s->Connected() && !s->Busy()) s->Thread->CloseConnection();
             lock.unlock();
+            // The old connection lets go of the session as it ends; waiting for that
+            // ends with this connection, or the server, or the connection timeout.
+            if (!thread.Transport().Active() || std::chrono::steady_clock::now() >= giveUp)
+                return QDB_REMOTECONNECT;
             std::this_thread::sleep_for(std::chrono::milliseconds(200));
             continue;
         }
@@ -809,17 +814,23 @@ void TDataServer::RemoveSessionLocked(std::unique_ptr<TServerSession> session, T
     }
 }
 
-bool TDataServer::DisconnectServerSession(TServerSession* session) {
+bool TDataServer::DisconnectServerSession(TServerSession* session, const TBaseThread* boundTo) {
     for (;;) {
         std::unique_lock lock(sessionsLock_);
         auto it = std::find_if(sessions_.begin(), sessions_.end(), [&](auto& s) { return s.get() == session; });
         if (it == sessions_.end()) return false;
+        if (boundTo != nullptr && session->Thread != boundTo) return false;
         if (!session->TryLock()) {
             lock.unlock();
             std::this_thread::sleep_for(std::chrono::milliseconds(200));
             continue;
         }
-        NotifySessionEnd(*session, false);
+        // Whatever the application says, the session lets go of the thread below.
+        try {
+            NotifySessionEnd(*session, false);
+        } catch (const std::exception& e) {
+            LogEvent(lcError, leDisconnect, "Internal error ending session [" + std::string(e.what()) + "]");
+        }
         if (session->Connected()) --connectedSessionCount_;
         UnbindThread(*session);
         if (session->UserName.empty()) {
@@ -865,8 +876,17 @@ bool TDataServer::RemoveServerSession(TServerSession* session) {
 }
 
 void TDataServer::ConnectionEnded(TBaseThread& thread) {
-    auto* session = dynamic_cast<TServerSession*>(thread.BoundSession());
-    if (session != nullptr) DisconnectServerSession(session);
+    // No session may keep the thread once it has gone.
+    for (;;) {
+        TServerSession* session = nullptr;
+        {
+            std::lock_guard lock(sessionsLock_);
+            for (const auto& s : sessions_)
+                if (s->Thread == &thread) session = s.get();
+        }
+        if (session == nullptr) return;
+        DisconnectServerSession(session, &thread);
+    }
 }
 
 void TDataServer::CheckForDeadServerSessions() {

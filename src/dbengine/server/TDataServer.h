@@ -273,7 +273,8 @@ class TDataServer : public TServerHost, public TServerLog {
     // 0 reconnected; else the refusal code.
     uint16_t ReconnectServerSession(TBaseThread& thread, uint32_t sessionID,
                                     const std::array<uint8_t, kSessionKeySize>& key);
-    bool DisconnectServerSession(TServerSession* session);
+    // With boundTo, only while the session is bound to that thread.
+    bool DisconnectServerSession(TServerSession* session, const TBaseThread* boundTo = nullptr);
     bool RemoveServerSession(TServerSession* session);
     void CheckForDeadServerSessions();
     // Runs the expiry rules as if the time were now (date-time).
@@ -325,7 +326,9 @@ class TDataServer : public TServerHost, public TServerLog {
     // 0 reconnected; else the refusal code.
     uint16_t ReconnectAdminSession(TBaseThread& thread, uint32_t sessionID,
                                    const std::array<uint8_t, kSessionKeySize>& key);
-    bool DisconnectAdminSession(TAdminSession* session);
+    bool DisconnectAdminSession(TAdminSession* session, const TBaseThread* boundTo = nullptr);
+    // The connection of an administration thread has ended: every session bound to it lets go.
+    void AdminConnectionEnded(TBaseThread& thread);
     bool RemoveAdminSession(TAdminSession* session);
     int GetAdminSessionCount();
 

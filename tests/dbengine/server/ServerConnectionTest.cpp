@@ -30,6 +30,15 @@ using namespace qdb;
 
 namespace {
 
+uint16_t CodeOf(const std::function<void()>& f) {
+    try {
+        f();
+    } catch (const EQDBEngineError& e) {
+        return e.ErrorCode();
+    }
+    return 0;
+}
+
 template <class Pred>
 bool Eventually(Pred pred, int ms = 3000) {
     const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
@@ -38,6 +47,61 @@ bool Eventually(Pred pred, int ms = 3000) {
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     return pred();
+}
+
+int Dial(uint16_t port) {
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_port = htons(port);
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+std::vector<uint8_t> ConnectRequest() {
+    TWireCodec codec;
+    codec.BeginPack(REQUEST_CONNECTPARAMS);
+    codec.PackCurrency(kServerEngineVersion);
+    codec.PackBool(false);
+    codec.PackString("rawhost");
+    codec.PackU32(1);
+    codec.EndPack();
+    return codec.Message();
+}
+
+bool SendAll(int fd, const std::vector<uint8_t>& message) {
+    return ::send(fd, message.data(), message.size(), MSG_NOSIGNAL) == long(message.size());
+}
+
+// The code of the next reply, or -1 when the server closed the connection first.
+int ReplyCode(int fd) {
+    pollfd p{fd, POLLIN, 0};
+    if (::poll(&p, 1, 3000) <= 0) return -1;
+    uint8_t header[kWireHeaderSize];
+    if (::recv(fd, header, sizeof header, MSG_WAITALL) != long(sizeof header)) return -1;
+    const uint32_t total = header[kWireTotalOffset] | (header[kWireTotalOffset + 1] << 8) |
+                           (header[kWireTotalOffset + 2] << 16) |
+                           (uint32_t(header[kWireTotalOffset + 3]) << 24);
+    std::vector<uint8_t> rest(total > sizeof header ? total - sizeof header : 0);
+    if (!rest.empty() && ::recv(fd, rest.data(), rest.size(), MSG_WAITALL) != long(rest.size())) return -1;
+    return header[21] | (header[22] << 8);
+}
+
+// True when the server closed the socket within the time, reading past what it sent.
+bool Closed(int fd, int ms) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    while (std::chrono::steady_clock::now() < end) {
+        pollfd p{fd, POLLIN, 0};
+        if (::poll(&p, 1, 50) > 0) {
+            char sink[256];
+            if (::recv(fd, sink, sizeof sink, 0) <= 0) return true;
+        }
+    }
+    return false;
 }
 
 class ServerConnectionTest : public ::testing::Test {
@@ -120,6 +184,73 @@ class ServerConnectionTest : public ::testing::Test {
     std::vector<TDataLogEntry> log;
     std::unique_ptr<TDataServer> server;
 };
+
+TEST_F(ServerConnectionTest, RepeatedConnectionRequestsOnOneConnectionMakeOneSession) {
+    StartServer();
+    const int fd = Dial(server->MainPort());
+    ASSERT_GE(fd, 0);
+    const std::vector<uint8_t> request = ConnectRequest();
+    ASSERT_TRUE(SendAll(fd, request));
+    ASSERT_EQ(ReplyCode(fd), 0);
+    // The next ones are refused and the connection closes; without that each made a
+    // session of its own that outlived the connection.
+    std::vector<int> codes;
+    for (int i = 0; i < 300; ++i) {
+        if (!SendAll(fd, request)) break;
+        const int code = ReplyCode(fd);
+        if (code < 0) break;
+        codes.push_back(code);
+    }
+    EXPECT_EQ(codes, std::vector<int>{QDB_REMOTECONNECT});
+    EXPECT_TRUE(Closed(fd, 3000));
+    ::close(fd);
+    EXPECT_TRUE(Eventually([&] { return server->GetServerSessionCount() == 0; }))
+        << server->GetServerSessionCount() << " sessions left";
+    EXPECT_EQ(CountLogged("Connection request rejected, the connection already has a session"), 1);
+}
+
+TEST_F(ServerConnectionTest, SecondRequestsAfterLoginLeaveNoPlaceTakenAndTheSessionReconnects) {
+    StartServer({}, 2);
+    // A logged-in reader asks again for a session, or to take over another one, and
+    // leaves; four times, with two places in all.
+    for (uint32_t i = 1; i <= 4; ++i) {
+        TRemoteClient client(Client(i));
+        client.Connect();
+        client.Login();
+        if (i % 2 == 1) {
+            EXPECT_EQ(SecondConnectionRequest(client), QDB_REMOTECONNECT) << i;
+        } else {
+            TWireCodec& c = client.Begin(REQUEST_RECONNECT);
+            c.PackCurrency(kServerEngineVersion);
+            c.PackU32(client.SessionID());
+            c.PackBool(false);
+            c.PackString(client.Settings().ClientIdentifier);
+            c.PackU32(i);
+            EXPECT_EQ(BareReplyCode(client), QDB_REMOTECONNECT) << i;
+        }
+        client.Drop();
+    }
+    ASSERT_TRUE(Eventually([&] { return server->GetServerConnectedSessionCount() == 0; }));
+    // Both places are free, and a session whose connection was refused its second
+    // request comes back on a new one.
+    TRemoteClient a(Client(11)), b(Client(12));
+    a.Connect();
+    EXPECT_EQ(CodeOf([&] { a.Login(); }), 0);
+    b.Connect();
+    EXPECT_EQ(CodeOf([&] { b.Login(); }), 0);
+    a.Logout();
+    TRemoteClient again(Client(21));
+    again.Connect();
+    again.Login();
+    EXPECT_EQ(SecondConnectionRequest(again), QDB_REMOTECONNECT);
+    again.Drop();
+    ASSERT_TRUE(Eventually([&] { return server->GetServerConnectedSessionCount() == 1; }));
+    EXPECT_EQ(CodeOf([&] { again.Reconnect(); }), 0);
+    EXPECT_EQ(again.GetDatabaseNames(), std::vector<std::string>{"Sales"});
+    again.Logout();
+    b.Logout();
+    EXPECT_TRUE(Eventually([&] { return server->GetServerSessionCount() == 4; }));
+}
 
 TEST_F(ServerConnectionTest, TheLogNamesThePortsReallyBoundAndEachStopOnce) {
     StartServer();
