@@ -80,6 +80,31 @@ std::string EscapeLogText(std::string_view text) {
     return out;
 }
 
+}  // namespace
+
+// Says so when a connection ends because it did not log in in time.
+struct TLoginDeadlineLog {
+    TDataServer& Server;
+    TSocketTransport& Transport;
+    const std::string& Address;
+    bool Admin;
+    ~TLoginDeadlineLog() {
+        if (!Transport.ClosedByDeadline()) return;
+        try {
+            TConnectionLogInfo info;
+            info.ClientAddress = Address;
+            Server.LogConnectionEvent(lcWarning, leDisconnect,
+                                      Admin ? "Admin connection closed, no login within the login deadline"
+                                            : "Connection closed, no login within the login deadline",
+                                      info);
+        } catch (...) {
+            // Logging may fail; the connection has gone all the same.
+        }
+    }
+};
+
+namespace {
+
 class TSlotHolder {
   public:
     virtual ~TSlotHolder() = default;
@@ -620,6 +645,8 @@ TBindServerSocket::THooks TDataServer::ListenerHooks(TConnectionLimiter& limiter
 void TDataServer::ServeMain(int fd, const std::string& address) {
     TPreLoginSlot slot(mainPreLogin_, address);
     TSocketTransport transport(fd, settings_.MessageDeadlineMs);
+    SetLoginDeadline(transport);
+    TLoginDeadlineLog logDeadline{*this, transport, address, false};
     {
         std::lock_guard lock(connectionsLock_);
         connections_.insert(&transport);
@@ -650,6 +677,8 @@ void TDataServer::RunMainConnection(TWireTransport& transport, const std::string
 void TDataServer::ServeAdmin(int fd, const std::string& address) {
     TPreLoginSlot slot(adminPreLogin_, address);
     TSocketTransport transport(fd, settings_.MessageDeadlineMs);
+    SetLoginDeadline(transport);
+    TLoginDeadlineLog logDeadline{*this, transport, address, true};
     {
         std::lock_guard lock(connectionsLock_);
         adminConnections_.insert(&transport);
@@ -668,9 +697,17 @@ void TDataServer::ServeAdmin(int fd, const std::string& address) {
     adminConnections_.erase(&transport);
 }
 
+void TDataServer::SetLoginDeadline(TSocketTransport& transport) {
+    if (settings_.LoginDeadlineMs > 0)
+        transport.SetCloseBy(std::chrono::steady_clock::now() +
+                             std::chrono::milliseconds(settings_.LoginDeadlineMs));
+}
+
 void TDataServer::ConnectionLoggedIn(TBaseThread& thread) {
     if (auto* holder = dynamic_cast<TSlotHolder*>(&thread); holder != nullptr && holder->Slot != nullptr)
         holder->Slot->Release();
+    if (auto* socket = dynamic_cast<TSocketTransport*>(&thread.Transport()); socket != nullptr)
+        socket->ClearCloseBy();
     thread.Codec.SetLimits(TWireLimits{});
 }
 

@@ -231,6 +231,11 @@ struct TDataServerSettings {
     int LoginFailureWindowSeconds = 60;
     // Milliseconds a message may take once its first byte arrived.
     uint32_t MessageDeadlineMs = 30000;
+
+    // --- Logins ---
+    // Milliseconds a connection has from its start to log in (or reconnect); then it is
+    // closed, whatever it sends. 0: no deadline.
+    uint32_t LoginDeadlineMs = 30000;
 };
 
 class TDataServer : public TServerHost, public TServerLog {
@@ -338,6 +343,7 @@ class TDataServer : public TServerHost, public TServerLog {
     void ServeMain(int fd, const std::string& address);
     void ServeAdmin(int fd, const std::string& address);
     void RunMainConnection(TWireTransport& transport, const std::string& address, TPreLoginSlot* slot);
+    void SetLoginDeadline(TSocketTransport& transport);
     TBindServerSocket::THooks ListenerHooks(TConnectionLimiter& limiter, bool admin);
     int LoggedInConnectedLocked() const;
     void Housekeeping();

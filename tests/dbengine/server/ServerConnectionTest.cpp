@@ -73,6 +73,13 @@ std::vector<uint8_t> ConnectRequest() {
     return codec.Message();
 }
 
+std::vector<uint8_t> PingRequest() {
+    TWireCodec codec;
+    codec.BeginPack(REQUEST_PING);
+    codec.EndPack();
+    return codec.Message();
+}
+
 bool SendAll(int fd, const std::vector<uint8_t>& message) {
     return ::send(fd, message.data(), message.size(), MSG_NOSIGNAL) == long(message.size());
 }
@@ -250,6 +257,67 @@ TEST_F(ServerConnectionTest, SecondRequestsAfterLoginLeaveNoPlaceTakenAndTheSess
     again.Logout();
     b.Logout();
     EXPECT_TRUE(Eventually([&] { return server->GetServerSessionCount() == 4; }));
+}
+
+TEST_F(ServerConnectionTest, ConnectionsThatDoNotLogInInTimeAreClosedWhateverTheySend) {
+    TDataServerSettings settings;
+    settings.LoginDeadlineMs = 600;
+    StartServer(settings);
+    struct Case {
+        const char* what;
+        uint16_t port;
+        bool connect;
+        bool trickle;  // one byte of a message at a time, well inside its own deadline
+    } cases[] = {{"main, pings only", server->MainPort(), false, false},
+                 {"main, a session and pings", server->MainPort(), true, false},
+                 {"main, a message trickled", server->MainPort(), true, true},
+                 {"administration, pings only", server->AdminPort(), false, false}};
+    std::vector<int> fds;
+    for (const Case& c : cases) {
+        const int fd = Dial(c.port);
+        ASSERT_GE(fd, 0) << c.what;
+        if (c.connect) {
+            ASSERT_TRUE(SendAll(fd, ConnectRequest()));
+            ASSERT_EQ(ReplyCode(fd), 0) << c.what;
+        }
+        fds.push_back(fd);
+    }
+    TRemoteClient member(Client());
+    member.Connect();
+    member.Login();
+    const auto start = std::chrono::steady_clock::now();
+    std::vector<bool> closed(fds.size(), false);
+    const std::vector<uint8_t> ping = PingRequest();
+    const std::vector<uint8_t> slow = PingRequest();
+    size_t trickled = 0;
+    while (std::chrono::steady_clock::now() - start < std::chrono::seconds(4)) {
+        for (size_t i = 0; i < fds.size(); ++i) {
+            if (closed[i]) continue;
+            if (cases[i].trickle)
+                ::send(fds[i], &slow[trickled++ % slow.size()], 1, MSG_NOSIGNAL);
+            else
+                SendAll(fds[i], ping);
+            pollfd p{fds[i], POLLIN, 0};
+            char sink[64];
+            if (::poll(&p, 1, 0) > 0 && ::recv(fds[i], sink, sizeof sink, MSG_DONTWAIT) <= 0)
+                closed[i] = true;
+        }
+        if (std::all_of(closed.begin(), closed.end(), [](bool b) { return b; })) break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    for (size_t i = 0; i < fds.size(); ++i) {
+        EXPECT_TRUE(closed[i]) << cases[i].what;
+        ::close(fds[i]);
+    }
+    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(400));
+    EXPECT_TRUE(Eventually([&] { return server->PreLoginConnectionCount() == 0; }));
+    EXPECT_TRUE(Eventually([&] { return server->AdminPreLoginConnectionCount() == 0; }));
+    EXPECT_TRUE(Eventually([&] { return server->GetServerSessionCount() == 1; }));
+    EXPECT_EQ(CountLogged("Connection closed, no login within the login deadline"), 3);
+    EXPECT_EQ(CountLogged("Admin connection closed, no login within the login deadline"), 1);
+    // A logged-in connection is past the deadline and stays.
+    EXPECT_EQ(member.GetDatabaseNames(), std::vector<std::string>{"Sales"});
+    member.Logout();
 }
 
 TEST_F(ServerConnectionTest, TheLogNamesThePortsReallyBoundAndEachStopOnce) {
