@@ -456,6 +456,8 @@ TDataServer::TDataServer(TDataServerSettings settings) : settings_(std::move(set
     configuration_->CheckTemporaryDirectory();
     mainPreLogin_.SetLimits(settings_.MaxPreLoginConnections, settings_.MaxPreLoginPerAddress);
     adminPreLogin_.SetLimits(settings_.AdminMaxPreLoginConnections, settings_.AdminMaxPreLoginPerAddress);
+    passwordChecks_.SetLimits(settings_.LoginChecksAtOnce, settings_.LoginCheckQueue,
+                              settings_.LoginCheckWaitMs);
     RegisterHandlers();
     // Its sessions act for clients: the engine's server-side checks and names apply.
     // Last, so a constructor that fails leaves the engine as it was.

@@ -380,6 +380,10 @@ void TDataServer::RegisterAdminHandlers() {
         TAdminSession& session = AdminOf(t);
         if (!session.UserName.empty())
             return Refuse(t, QDB_REMOTEINVLOGIN, leInvalidLogin, "Invalid admin login");
+        const TPasswordCheckTurn turn(PasswordChecks());
+        if (!turn.Taken())
+            return Refuse(t, QDB_REMOTENOLOGIN, leLoginDenied,
+                          "Admin login refused, too many logins under way");
         if (!BeginLoginAttempt(user, t.RemoteAddress))
             return Refuse(t, QDB_REMOTEINVLOGIN, leInvalidLogin, "Invalid admin login");
         bool valid = false;

@@ -115,6 +115,7 @@ class ServerConnectionTest : public ::testing::Test {
   protected:
     void SetUp() override { servertest::UseCheapPasswordHashing(); }
     void TearDown() override {
+        SetPasswordCheckHook({});
         if (!HasFailure()) return;
         std::lock_guard lock(logLock);
         for (const auto& e : log) std::cerr << "log: " << e.Message << "\n";
@@ -317,6 +318,91 @@ TEST_F(ServerConnectionTest, ConnectionsThatDoNotLogInInTimeAreClosedWhateverThe
     EXPECT_EQ(CountLogged("Admin connection closed, no login within the login deadline"), 1);
     // A logged-in connection is past the deadline and stays.
     EXPECT_EQ(member.GetDatabaseNames(), std::vector<std::string>{"Sales"});
+    member.Logout();
+}
+
+// Holds every password check until released, and tells when one has begun.
+class HeldChecks {
+  public:
+    HeldChecks() {
+        SetPasswordCheckHook([this] {
+            std::unique_lock lock(lock_);
+            ++entered_;
+            changed_.notify_all();
+            changed_.wait(lock, [this] { return released_; });
+        });
+    }
+    ~HeldChecks() {
+        Release();
+        SetPasswordCheckHook({});
+    }
+    bool WaitEntered(int count) {
+        std::unique_lock lock(lock_);
+        return changed_.wait_for(lock, std::chrono::seconds(5), [&] { return entered_ >= count; });
+    }
+    void Release() {
+        std::lock_guard lock(lock_);
+        released_ = true;
+        changed_.notify_all();
+    }
+
+  private:
+    std::mutex lock_;
+    std::condition_variable changed_;
+    int entered_ = 0;
+    bool released_ = false;
+};
+
+TEST_F(ServerConnectionTest, APasswordCheckHoldsUpNoLoggedInUserAndOnlySoManyRunAtOnce) {
+    TDataServerSettings settings;
+    settings.LoginChecksAtOnce = 1;
+    settings.LoginCheckQueue = 1;
+    settings.LoginCheckWaitMs = 300;
+    StartServer(settings);
+    TRemoteClient member(Client(1));
+    member.Connect();
+    member.Login();
+    const uint32_t db = member.OpenDatabase("Sales");
+
+    auto held = std::make_unique<HeldChecks>();
+    std::atomic<uint16_t> slowResult{1};
+    std::thread slow([&] {
+        TRemoteClient c(Client(2));
+        c.Connect();
+        slowResult = CodeOf([&] { c.Login(); });
+        if (slowResult == 0) c.Logout();
+    });
+    ASSERT_TRUE(held->WaitEntered(1));
+    // The configuration answers the logged-in user while the check is under way.
+    EXPECT_EQ(CodeOf([&] { EXPECT_EQ(member.GetDatabaseNames(), std::vector<std::string>{"Sales"}); }), 0);
+    EXPECT_EQ(CodeOf([&] { member.StartTransaction(db); }), 0);
+    EXPECT_EQ(CodeOf([&] { member.Commit(db); }), 0);
+    // One more waits its turn, and is refused when it does not come in time; with
+    // the line full, the next is refused at once.
+    std::atomic<uint16_t> waitingResult{1};
+    const auto waitStart = std::chrono::steady_clock::now();
+    std::thread waiting([&] {
+        TRemoteClient c(Client(3));
+        c.Connect();
+        waitingResult = CodeOf([&] { c.Login(); });
+    });
+    // Time for it to reach the line.
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    TRemoteClient third(Client(4));
+    third.Connect();
+    EXPECT_EQ(CodeOf([&] { third.Login(); }), QDB_REMOTENOLOGIN);
+    waiting.join();
+    EXPECT_EQ(waitingResult.load(), QDB_REMOTENOLOGIN);
+    EXPECT_GE(std::chrono::steady_clock::now() - waitStart, std::chrono::milliseconds(250));
+    held->Release();
+    slow.join();
+    EXPECT_EQ(slowResult.load(), 0);
+    held.reset();
+    // Once the checks are done, logins pass again.
+    TRemoteClient after(Client(5));
+    after.Connect();
+    EXPECT_EQ(CodeOf([&] { after.Login(); }), 0);
+    after.Logout();
     member.Logout();
 }
 
