@@ -40,4 +40,9 @@ int TPasswordCheckGate::Running() const {
     return running_;
 }
 
+int TPasswordCheckGate::Waiting() const {
+    std::lock_guard lock(lock_);
+    return waiting_;
+}
+
 }  // namespace qdb

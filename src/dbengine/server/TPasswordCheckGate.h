@@ -19,6 +19,7 @@ class TPasswordCheckGate {
     bool Enter();
     void Leave();
     int Running() const;
+    int Waiting() const;
 
   private:
     mutable std::mutex lock_;

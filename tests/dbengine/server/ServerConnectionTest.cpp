@@ -273,6 +273,8 @@ TEST_F(ServerConnectionTest, ConnectionsThatDoNotLogInInTimeAreClosedWhateverThe
                  {"main, a session and pings", server->MainPort(), true, false},
                  {"main, a message trickled", server->MainPort(), true, true},
                  {"administration, pings only", server->AdminPort(), false, false}};
+    // Before the first connection, so no deadline can have begun earlier.
+    const auto start = std::chrono::steady_clock::now();
     std::vector<int> fds;
     for (const Case& c : cases) {
         const int fd = Dial(c.port);
@@ -286,16 +288,14 @@ TEST_F(ServerConnectionTest, ConnectionsThatDoNotLogInInTimeAreClosedWhateverThe
     TRemoteClient member(Client());
     member.Connect();
     member.Login();
-    const auto start = std::chrono::steady_clock::now();
     std::vector<bool> closed(fds.size(), false);
     const std::vector<uint8_t> ping = PingRequest();
-    const std::vector<uint8_t> slow = PingRequest();
     size_t trickled = 0;
     while (std::chrono::steady_clock::now() - start < std::chrono::seconds(4)) {
         for (size_t i = 0; i < fds.size(); ++i) {
             if (closed[i]) continue;
             if (cases[i].trickle)
-                ::send(fds[i], &slow[trickled++ % slow.size()], 1, MSG_NOSIGNAL);
+                ::send(fds[i], &ping[trickled++ % ping.size()], 1, MSG_NOSIGNAL);
             else
                 SendAll(fds[i], ping);
             pollfd p{fds[i], POLLIN, 0};
@@ -357,7 +357,7 @@ TEST_F(ServerConnectionTest, APasswordCheckHoldsUpNoLoggedInUserAndOnlySoManyRun
     TDataServerSettings settings;
     settings.LoginChecksAtOnce = 1;
     settings.LoginCheckQueue = 1;
-    settings.LoginCheckWaitMs = 300;
+    settings.LoginCheckWaitMs = 1000;
     StartServer(settings);
     TRemoteClient member(Client(1));
     member.Connect();
@@ -386,14 +386,13 @@ TEST_F(ServerConnectionTest, APasswordCheckHoldsUpNoLoggedInUserAndOnlySoManyRun
         c.Connect();
         waitingResult = CodeOf([&] { c.Login(); });
     });
-    // Time for it to reach the line.
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    ASSERT_TRUE(Eventually([&] { return server->PasswordChecks().Waiting() == 1; }));
     TRemoteClient third(Client(4));
     third.Connect();
     EXPECT_EQ(CodeOf([&] { third.Login(); }), QDB_REMOTENOLOGIN);
     waiting.join();
     EXPECT_EQ(waitingResult.load(), QDB_REMOTENOLOGIN);
-    EXPECT_GE(std::chrono::steady_clock::now() - waitStart, std::chrono::milliseconds(250));
+    EXPECT_GE(std::chrono::steady_clock::now() - waitStart, std::chrono::milliseconds(1000));
     held->Release();
     slow.join();
     EXPECT_EQ(slowResult.load(), 0);
