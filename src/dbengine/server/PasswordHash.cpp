@@ -12,6 +12,7 @@ namespace {
 
 std::mutex costMutex;
 TPasswordHashCost currentCost = DefaultPasswordHashCost();
+std::function<void()> checkHook;
 
 void EnsureSodium() {
     static const bool ready = sodium_init() >= 0;
@@ -51,7 +52,18 @@ bool IsPasswordHash(std::string_view stored) {
     return stored.size() < crypto_pwhash_STRBYTES && stored.substr(0, kHashPrefix.size()) == kHashPrefix;
 }
 
+void SetPasswordCheckHook(std::function<void()> hook) {
+    std::lock_guard lock(costMutex);
+    checkHook = std::move(hook);
+}
+
 bool VerifyPassword(std::string_view stored, std::string_view password) {
+    std::function<void()> hook;
+    {
+        std::lock_guard lock(costMutex);
+        hook = checkHook;
+    }
+    if (hook) hook();
     if (!IsPasswordHash(stored)) return false;
     EnsureSodium();
     char hash[crypto_pwhash_STRBYTES] = {};

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -30,6 +31,8 @@ bool VerifyPassword(std::string_view stored, std::string_view password);
 // Spends the time of one verification, so a missing user answers as slowly as a
 // wrong password.
 void BurnPasswordVerification(std::string_view password);
+// For tests: called on the verifying thread as every verification starts; empty: none.
+void SetPasswordCheckHook(std::function<void()> hook);
 
 // A fresh random password of printable, unambiguous characters.
 std::string GeneratePassword(size_t length = 20);

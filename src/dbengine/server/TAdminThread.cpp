@@ -15,9 +15,8 @@ void TAdminThread::HandleReceive(uint16_t code, bool inCallback) {
 void TAdminThread::Reset() {
     TBaseThread::Reset();
     Log(lcInformation, leDisconnect, "Admin connection closed");
-    auto* session = dynamic_cast<TAdminSession*>(BoundSession());
-    auto* server = dynamic_cast<TDataServer*>(&Host());
-    if (session != nullptr && server != nullptr) server->DisconnectAdminSession(session);
+    if (auto* server = dynamic_cast<TDataServer*>(&Host()); server != nullptr)
+        server->AdminConnectionEnded(*this);
 }
 
 }  // namespace qdb

@@ -143,6 +143,15 @@ void TBaseThread::RouteRequest(uint16_t code, bool inCallback, TListenerKind lis
             DoInvalidRequest();
             return;
         }
+        // A connection has one session from its first request on: a second one would
+        // leave the first bound to this thread, which goes when the connection ends.
+        if ((code == REQUEST_CONNECTPARAMS || code == REQUEST_RECONNECT) && BoundSession() != nullptr) {
+            Codec.BeginPack(QDB_REMOTECONNECT);
+            Codec.EndPack();
+            Log(lcWarning, leNoSession, "Connection request rejected, the connection already has a session");
+            CloseAfterReply = true;
+            return;
+        }
         const bool accepted = RunHandler(*handler);
         if (!accepted && (code == REQUEST_CONNECTPARAMS || code == REQUEST_RECONNECT)) CloseAfterReply = true;
         return;

@@ -51,7 +51,7 @@ class TServerHost {
     virtual uint32_t ConnectionTimeout() = 0;
     // The password of the connection cipher (ServerEncryptionPassword).
     virtual std::string EncryptionPassword() = 0;
-    // The connection of the session's thread has ended.
+    // The connection of the session's thread has ended: no session may keep the thread.
     virtual void ConnectionEnded(TBaseThread& thread) = 0;
 };
 

@@ -149,13 +149,21 @@ TConfigUser* TConfiguration::FindUser(std::string_view userName) {
 }
 
 bool TConfiguration::LoginUser(std::string_view userName, std::string_view password) {
-    std::lock_guard lock(lock_);
-    const TConfigUser* user = FindUser(userName);
-    if (user == nullptr) {
+    std::string stored;
+    bool found = false;
+    {
+        std::lock_guard lock(lock_);
+        if (const TConfigUser* user = FindUser(userName); user != nullptr) {
+            stored = user->Password;
+            found = true;
+        }
+    }
+    // The slow check runs outside the lock, which every other session needs.
+    if (!found) {
         BurnPasswordVerification(password);
         return false;
     }
-    return VerifyPassword(user->Password, password);
+    return VerifyPassword(stored, password);
 }
 
 bool TConfiguration::CheckUserMaxConnections(std::string_view userName) {
@@ -262,11 +270,12 @@ void TConfiguration::GetEventList(std::vector<std::string>& list) {
 
 bool TConfiguration::AddUser(std::string_view userName, std::string_view password,
                              std::string_view description, bool admin, uint16_t maxConnections) {
+    std::string hash = HashPassword(ToShortString(password));
     std::lock_guard lock(lock_);
     const std::string name = ToShortString(userName);
     if (FindUser(name) != nullptr) return false;
     auto user = std::make_unique<TConfigUser>();
-    user->Password = HashPassword(ToShortString(password));
+    user->Password = std::move(hash);
     user->Description = ToShortString(description);
     user->Admin = admin;
     user->MaxConnections = maxConnections;
@@ -277,9 +286,10 @@ bool TConfiguration::AddUser(std::string_view userName, std::string_view passwor
 
 bool TConfiguration::ModifyUser(std::string_view userName, std::string_view password,
                                 std::string_view description, bool admin, uint16_t maxConnections) {
+    const std::string hash = password.empty() ? std::string() : HashPassword(ToShortString(password));
     std::lock_guard lock(lock_);
     return ChangeItem(users_, userName, [&](TConfigUser& user) {
-        if (!password.empty()) user.Password = HashPassword(ToShortString(password));
+        if (!hash.empty()) user.Password = hash;
         user.Description = ToShortString(description);
         user.Admin = admin;
         user.MaxConnections = maxConnections;
@@ -288,9 +298,10 @@ bool TConfiguration::ModifyUser(std::string_view userName, std::string_view pass
 }
 
 bool TConfiguration::ModifyUserPassword(std::string_view userName, std::string_view password) {
+    const std::string hash = HashPassword(ToShortString(password));
     std::lock_guard lock(lock_);
     return ChangeItem(users_, userName, [&](TConfigUser& user) {
-        user.Password = HashPassword(ToShortString(password));
+        user.Password = hash;
         return true;
     });
 }

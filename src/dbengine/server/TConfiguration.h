@@ -8,7 +8,8 @@
 // EConfigurationError for a file it cannot read (the server must not start on
 // guessed settings); WriteToFile never raises, it logs and keeps Modified.
 // Locking: every public operation holds the configuration's re-entrant lock from
-// start to end, including the file write a change causes.
+// start to end, including the file write a change causes; password hashes alone are
+// made and checked outside it, so a slow hash holds up no other session.
 // Texts: Windows-1252; names compare without regard to case and hold at most 255
 // bytes (longer texts are cut). Passwords are kept only as salted hashes.
 #pragma once

@@ -80,6 +80,31 @@ std::string EscapeLogText(std::string_view text) {
     return out;
 }
 
+}  // namespace
+
+// Says so when a connection ends because it did not log in in time.
+struct TLoginDeadlineLog {
+    TDataServer& Server;
+    TSocketTransport& Transport;
+    const std::string& Address;
+    bool Admin;
+    ~TLoginDeadlineLog() {
+        if (!Transport.ClosedByDeadline()) return;
+        try {
+            TConnectionLogInfo info;
+            info.ClientAddress = Address;
+            Server.LogConnectionEvent(lcWarning, leDisconnect,
+                                      Admin ? "Admin connection closed, no login within the login deadline"
+                                            : "Connection closed, no login within the login deadline",
+                                      info);
+        } catch (...) {
+            // Logging may fail; the connection has gone all the same.
+        }
+    }
+};
+
+namespace {
+
 class TSlotHolder {
   public:
     virtual ~TSlotHolder() = default;
@@ -431,6 +456,8 @@ TDataServer::TDataServer(TDataServerSettings settings) : settings_(std::move(set
     configuration_->CheckTemporaryDirectory();
     mainPreLogin_.SetLimits(settings_.MaxPreLoginConnections, settings_.MaxPreLoginPerAddress);
     adminPreLogin_.SetLimits(settings_.AdminMaxPreLoginConnections, settings_.AdminMaxPreLoginPerAddress);
+    passwordChecks_.SetLimits(settings_.LoginChecksAtOnce, settings_.LoginCheckQueue,
+                              settings_.LoginCheckWaitMs);
     RegisterHandlers();
     // Its sessions act for clients: the engine's server-side checks and names apply.
     // Last, so a constructor that fails leaves the engine as it was.
@@ -522,9 +549,6 @@ static std::string AddressText(const std::string& address, int port, const char*
 
 void TDataServer::StartMainServer() {
     if (!mainStopped_.load()) return;
-    LogEvent(lcInformation, leServerStart,
-             AddressText(settings_.MainAddress, settings_.MainPort, "Starting server on address ",
-                         "Starting server on all addresses and port "));
     try {
         main_.Open(settings_.MainAddress, static_cast<uint16_t>(settings_.MainPort),
                    settings_.MainThreadCacheSize, ListenerHooks(mainPreLogin_, false));
@@ -532,6 +556,10 @@ void TDataServer::StartMainServer() {
         LogEvent(lcError, leServerStart, "Internal error starting server [" + std::string(e.what()) + "]");
         throw;
     }
+    // Logged once bound, so a free port taken for port 0 is the one named.
+    LogEvent(lcInformation, leServerStart,
+             AddressText(settings_.MainAddress, main_.BoundPort(), "Starting server on address ",
+                         "Starting server on all addresses and port "));
     startedOn_ = vcl::Now();
     mainStopped_ = false;
     // Said at every start, so a default left in place never goes unnoticed.
@@ -542,7 +570,7 @@ void TDataServer::StartMainServer() {
 void TDataServer::StopMainServer() {
     if (mainStopped_.load()) return;
     LogEvent(lcInformation, leServerStop,
-             AddressText(settings_.MainAddress, settings_.MainPort, "Stopping server on address ",
+             AddressText(settings_.MainAddress, main_.BoundPort(), "Stopping server on address ",
                          "Stopping server on all addresses and port "));
     mainStopped_ = true;
     main_.Close([this] {
@@ -553,9 +581,7 @@ void TDataServer::StopMainServer() {
 }
 
 void TDataServer::StartAdminServer() {
-    LogEvent(lcInformation, leServerStart,
-             AddressText(settings_.AdminAddress, settings_.AdminPort, "Starting admin server on address ",
-                         "Starting admin server on all addresses and port "));
+    if (admin_.Active()) return;
     try {
         admin_.Open(settings_.AdminAddress, static_cast<uint16_t>(settings_.AdminPort),
                     settings_.AdminThreadCacheSize, ListenerHooks(adminPreLogin_, true));
@@ -563,11 +589,16 @@ void TDataServer::StartAdminServer() {
         LogEvent(lcError, leServerStart, "Internal error starting admin server [" + std::string(e.what()) + "]");
         throw;
     }
+    LogEvent(lcInformation, leServerStart,
+             AddressText(settings_.AdminAddress, admin_.BoundPort(), "Starting admin server on address ",
+                         "Starting admin server on all addresses and port "));
 }
 
 void TDataServer::StopAdminServer() {
+    // Stopped already (the program stops it, then its destructor does): nothing to say.
+    if (!admin_.Active()) return;
     LogEvent(lcInformation, leServerStop,
-             AddressText(settings_.AdminAddress, settings_.AdminPort, "Stopping admin server on address ",
+             AddressText(settings_.AdminAddress, admin_.BoundPort(), "Stopping admin server on address ",
                          "Stopping admin server on all addresses and port "));
     admin_.Close([this] {
         std::lock_guard lock(connectionsLock_);
@@ -616,6 +647,8 @@ TBindServerSocket::THooks TDataServer::ListenerHooks(TConnectionLimiter& limiter
 void TDataServer::ServeMain(int fd, const std::string& address) {
     TPreLoginSlot slot(mainPreLogin_, address);
     TSocketTransport transport(fd, settings_.MessageDeadlineMs);
+    SetLoginDeadline(transport);
+    TLoginDeadlineLog logDeadline{*this, transport, address, false};
     {
         std::lock_guard lock(connectionsLock_);
         connections_.insert(&transport);
@@ -646,6 +679,8 @@ void TDataServer::RunMainConnection(TWireTransport& transport, const std::string
 void TDataServer::ServeAdmin(int fd, const std::string& address) {
     TPreLoginSlot slot(adminPreLogin_, address);
     TSocketTransport transport(fd, settings_.MessageDeadlineMs);
+    SetLoginDeadline(transport);
+    TLoginDeadlineLog logDeadline{*this, transport, address, true};
     {
         std::lock_guard lock(connectionsLock_);
         adminConnections_.insert(&transport);
@@ -664,9 +699,17 @@ void TDataServer::ServeAdmin(int fd, const std::string& address) {
     adminConnections_.erase(&transport);
 }
 
+void TDataServer::SetLoginDeadline(TSocketTransport& transport) {
+    if (settings_.LoginDeadlineMs > 0)
+        transport.SetCloseBy(std::chrono::steady_clock::now() +
+                             std::chrono::milliseconds(settings_.LoginDeadlineMs));
+}
+
 void TDataServer::ConnectionLoggedIn(TBaseThread& thread) {
     if (auto* holder = dynamic_cast<TSlotHolder*>(&thread); holder != nullptr && holder->Slot != nullptr)
         holder->Slot->Release();
+    if (auto* socket = dynamic_cast<TSocketTransport*>(&thread.Transport()); socket != nullptr)
+        socket->ClearCloseBy();
     thread.Codec.SetLimits(TWireLimits{});
 }
 
@@ -758,6 +801,7 @@ bool TDataServer::LoginServerSession(TServerSession& session, const std::string&
 
 uint16_t TDataServer::ReconnectServerSession(TBaseThread& thread, uint32_t sessionID,
                                              const std::array<uint8_t, kSessionKeySize>& key) {
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(ConnectionTimeout());
     for (;;) {
         std::unique_lock lock(sessionsLock_);
         TServerSession* s = FindSessionLocked(sessionID);
@@ -768,6 +812,10 @@ uint16_t TDataServer::ReconnectServerSession(TBaseThread& thread, uint32_t sessi
         if (s->Connected() || !s->TryLock()) {
             if (s->Connected() && !s->Busy()) s->Thread->CloseConnection();
             lock.unlock();
+            // The old connection lets go of the session as it ends; waiting for that
+            // ends with this connection, or the server, or the connection timeout.
+            if (!thread.Transport().Active() || std::chrono::steady_clock::now() >= giveUp)
+                return QDB_REMOTECONNECT;
             std::this_thread::sleep_for(std::chrono::milliseconds(200));
             continue;
         }
@@ -805,17 +853,23 @@ void TDataServer::RemoveSessionLocked(std::unique_ptr<TServerSession> session, T
     }
 }
 
-bool TDataServer::DisconnectServerSession(TServerSession* session) {
+bool TDataServer::DisconnectServerSession(TServerSession* session, const TBaseThread* boundTo) {
     for (;;) {
         std::unique_lock lock(sessionsLock_);
         auto it = std::find_if(sessions_.begin(), sessions_.end(), [&](auto& s) { return s.get() == session; });
         if (it == sessions_.end()) return false;
+        if (boundTo != nullptr && session->Thread != boundTo) return false;
         if (!session->TryLock()) {
             lock.unlock();
             std::this_thread::sleep_for(std::chrono::milliseconds(200));
             continue;
         }
-        NotifySessionEnd(*session, false);
+        // Whatever the application says, the session lets go of the thread below.
+        try {
+            NotifySessionEnd(*session, false);
+        } catch (const std::exception& e) {
+            LogEvent(lcError, leDisconnect, "Internal error ending session [" + std::string(e.what()) + "]");
+        }
         if (session->Connected()) --connectedSessionCount_;
         UnbindThread(*session);
         if (session->UserName.empty()) {
@@ -861,8 +915,17 @@ bool TDataServer::RemoveServerSession(TServerSession* session) {
 }
 
 void TDataServer::ConnectionEnded(TBaseThread& thread) {
-    auto* session = dynamic_cast<TServerSession*>(thread.BoundSession());
-    if (session != nullptr) DisconnectServerSession(session);
+    // No session may keep the thread once it has gone.
+    for (;;) {
+        TServerSession* session = nullptr;
+        {
+            std::lock_guard lock(sessionsLock_);
+            for (const auto& s : sessions_)
+                if (s->Thread == &thread) session = s.get();
+        }
+        if (session == nullptr) return;
+        DisconnectServerSession(session, &thread);
+    }
 }
 
 void TDataServer::CheckForDeadServerSessions() {

@@ -17,9 +17,10 @@
 // that reconnects finds its cursors but no transaction.
 //
 // Before login a connection holds one of its listener's few places (in all and per
-// client address) and may send no message larger than a login needs; only logged-in
-// sessions count against MaxConnections. Failed logins are counted per user and
-// address.
+// client address), may send no message larger than a login needs, and is closed
+// once the login deadline has passed; only logged-in sessions count against
+// MaxConnections. Failed logins are counted per user and address. Password checks
+// run outside every lock other sessions need, and only a few at a time.
 //
 // Locks, in this order: a session's lock, then the session-list lock. A request
 // holds its session's lock for its whole run and may take the list lock (a login
@@ -46,6 +47,7 @@
 #include "dbengine/server/TBaseThread.h"
 #include "dbengine/server/TConfiguration.h"
 #include "dbengine/server/TConnectionLimiter.h"
+#include "dbengine/server/TPasswordCheckGate.h"
 #include "dbengine/server/TServerThread.h"
 #include "dbengine/server/TSessionHandles.h"
 
@@ -231,6 +233,16 @@ struct TDataServerSettings {
     int LoginFailureWindowSeconds = 60;
     // Milliseconds a message may take once its first byte arrived.
     uint32_t MessageDeadlineMs = 30000;
+
+    // --- Logins ---
+    // Milliseconds a connection has from its start to log in (or reconnect); then it is
+    // closed, whatever it sends. 0: no deadline.
+    uint32_t LoginDeadlineMs = 30000;
+    // Password checks of logins run at most this many at once; at most LoginCheckQueue
+    // more wait, each no longer than LoginCheckWaitMs, and the rest are refused at once.
+    int LoginChecksAtOnce = 2;
+    int LoginCheckQueue = 32;
+    uint32_t LoginCheckWaitMs = 10000;
 };
 
 class TDataServer : public TServerHost, public TServerLog {
@@ -273,7 +285,8 @@ class TDataServer : public TServerHost, public TServerLog {
     // 0 reconnected; else the refusal code.
     uint16_t ReconnectServerSession(TBaseThread& thread, uint32_t sessionID,
                                     const std::array<uint8_t, kSessionKeySize>& key);
-    bool DisconnectServerSession(TServerSession* session);
+    // With boundTo, only while the session is bound to that thread.
+    bool DisconnectServerSession(TServerSession* session, const TBaseThread* boundTo = nullptr);
     bool RemoveServerSession(TServerSession* session);
     void CheckForDeadServerSessions();
     // Runs the expiry rules as if the time were now (date-time).
@@ -293,6 +306,8 @@ class TDataServer : public TServerHost, public TServerLog {
     // by one End; a success clears the pair's failures, and only that pair's.
     bool BeginLoginAttempt(const std::string& userName, const std::string& address);
     void EndLoginAttempt(const std::string& userName, const std::string& address, bool succeeded);
+    // The turn of a login's password check; refused when too many are under way.
+    TPasswordCheckGate& PasswordChecks() { return passwordChecks_; }
     // A connection has logged in (or reconnected): it gives back its place among those
     // waiting for login and may now send messages of any size.
     void ConnectionLoggedIn(TBaseThread& thread);
@@ -325,7 +340,9 @@ class TDataServer : public TServerHost, public TServerLog {
     // 0 reconnected; else the refusal code.
     uint16_t ReconnectAdminSession(TBaseThread& thread, uint32_t sessionID,
                                    const std::array<uint8_t, kSessionKeySize>& key);
-    bool DisconnectAdminSession(TAdminSession* session);
+    bool DisconnectAdminSession(TAdminSession* session, const TBaseThread* boundTo = nullptr);
+    // The connection of an administration thread has ended: every session bound to it lets go.
+    void AdminConnectionEnded(TBaseThread& thread);
     bool RemoveAdminSession(TAdminSession* session);
     int GetAdminSessionCount();
 
@@ -335,6 +352,7 @@ class TDataServer : public TServerHost, public TServerLog {
     void ServeMain(int fd, const std::string& address);
     void ServeAdmin(int fd, const std::string& address);
     void RunMainConnection(TWireTransport& transport, const std::string& address, TPreLoginSlot* slot);
+    void SetLoginDeadline(TSocketTransport& transport);
     TBindServerSocket::THooks ListenerHooks(TConnectionLimiter& limiter, bool admin);
     int LoggedInConnectedLocked() const;
     void Housekeeping();
@@ -368,6 +386,7 @@ class TDataServer : public TServerHost, public TServerLog {
 
     std::recursive_mutex logLock_;
 
+    TPasswordCheckGate passwordChecks_;
     std::mutex loginLock_;
     struct TLoginFailures {
         int Count = 0;

@@ -205,6 +205,7 @@ void TDataServer::LoginAdminSession(TAdminSession& session, const std::string& u
 
 uint16_t TDataServer::ReconnectAdminSession(TBaseThread& thread, uint32_t sessionID,
                                             const std::array<uint8_t, kSessionKeySize>& key) {
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(ConnectionTimeout());
     for (;;) {
         std::unique_lock lock(adminSessionsLock_);
         TAdminSession* s = FindAdminSessionLocked(sessionID);
@@ -215,6 +216,8 @@ uint16_t TDataServer::ReconnectAdminSession(TBaseThread& thread, uint32_t sessio
         if (s->Connected() || !s->TryLock()) {
             if (s->Connected() && !s->Busy()) s->Thread->CloseConnection();
             lock.unlock();
+            if (!thread.Transport().Active() || std::chrono::steady_clock::now() >= giveUp)
+                return QDB_REMOTECONNECT;
             std::this_thread::sleep_for(std::chrono::milliseconds(200));
             continue;
         }
@@ -248,12 +251,13 @@ void UnbindAdmin(TAdminSession& session, TConfiguration& configuration) {
 
 }  // namespace
 
-bool TDataServer::DisconnectAdminSession(TAdminSession* session) {
+bool TDataServer::DisconnectAdminSession(TAdminSession* session, const TBaseThread* boundTo) {
     for (;;) {
         std::unique_lock lock(adminSessionsLock_);
         auto it = std::find_if(adminSessions_.begin(), adminSessions_.end(),
                                [&](auto& s) { return s.get() == session; });
         if (it == adminSessions_.end()) return false;
+        if (boundTo != nullptr && session->Thread != boundTo) return false;
         if (!session->TryLock()) {
             lock.unlock();
             std::this_thread::sleep_for(std::chrono::milliseconds(200));
@@ -282,6 +286,19 @@ bool TDataServer::RemoveAdminSession(TAdminSession* session) {
         session->Unlock();
         adminSessions_.erase(it);
         return true;
+    }
+}
+
+void TDataServer::AdminConnectionEnded(TBaseThread& thread) {
+    for (;;) {
+        TAdminSession* session = nullptr;
+        {
+            std::lock_guard lock(adminSessionsLock_);
+            for (const auto& s : adminSessions_)
+                if (s->Thread == &thread) session = s.get();
+        }
+        if (session == nullptr) return;
+        DisconnectAdminSession(session, &thread);
     }
 }
 
@@ -363,6 +380,10 @@ void TDataServer::RegisterAdminHandlers() {
         TAdminSession& session = AdminOf(t);
         if (!session.UserName.empty())
             return Refuse(t, QDB_REMOTEINVLOGIN, leInvalidLogin, "Invalid admin login");
+        const TPasswordCheckTurn turn(PasswordChecks());
+        if (!turn.Taken())
+            return Refuse(t, QDB_REMOTENOLOGIN, leLoginDenied,
+                          "Admin login refused, too many logins under way");
         if (!BeginLoginAttempt(user, t.RemoteAddress))
             return Refuse(t, QDB_REMOTEINVLOGIN, leInvalidLogin, "Invalid admin login");
         bool valid = false;

@@ -117,6 +117,10 @@ void TDataServer::RegisterHandlers() {
         if (!session.UserName.empty())
             return RefuseRequest(t, QDB_REMOTEINVLOGIN, leInvalidLogin, "Invalid login, session already logged in");
         if (configuration_->DenyLogins()) return RefuseRequest(t, QDB_REMOTENOLOGIN, leLoginDenied, "Login denied");
+        const TPasswordCheckTurn turn(passwordChecks_);
+        if (!turn.Taken())
+            return RefuseRequest(t, QDB_REMOTENOLOGIN, leLoginDenied,
+                                 "Login refused, too many logins under way");
         // The slot is taken before the slow password check, so tries sent at once
         // cannot all pass before the first failure counts.
         if (!BeginLoginAttempt(user, t.RemoteAddress))

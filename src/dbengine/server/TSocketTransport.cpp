@@ -27,11 +27,29 @@ TSocketTransport::~TSocketTransport() {
 }
 
 bool TSocketTransport::Active() {
-    return !closed_.load();
+    return !closed_.load() && !CloseByPassed();
+}
+
+void TSocketTransport::SetCloseBy(std::chrono::steady_clock::time_point when) {
+    closeBy_ = std::max<int64_t>(
+        1, std::chrono::duration_cast<std::chrono::nanoseconds>(when.time_since_epoch()).count());
+}
+
+void TSocketTransport::ClearCloseBy() {
+    closeBy_ = 0;
+}
+
+bool TSocketTransport::CloseByPassed() {
+    const int64_t by = closeBy_.load();
+    if (by == 0 || std::chrono::steady_clock::now().time_since_epoch() < std::chrono::nanoseconds(by))
+        return false;
+    if (!closed_.load()) closedByDeadline_ = true;
+    Close();
+    return true;
 }
 
 bool TSocketTransport::WaitForData(uint32_t milliseconds) {
-    if (closed_.load()) return false;
+    if (closed_.load() || CloseByPassed()) return false;
     const auto now = std::chrono::steady_clock::now();
     if (seen_ > 0) {
         // Inside a message: never wait past its deadline. A late message ends the
@@ -52,6 +70,7 @@ bool TSocketTransport::WaitForData(uint32_t milliseconds) {
         const int step = static_cast<int>(std::clamp<long long>(rest, 0, 100));
         pollfd p{fd_, POLLIN, 0};
         const int r = ::poll(&p, 1, step);
+        if (CloseByPassed()) return false;
         if (r > 0) return true;
         if (r < 0 && errno != EINTR) return false;
         if (seen_ > 0 && std::chrono::steady_clock::now() >= deadline_) {
@@ -63,7 +82,7 @@ bool TSocketTransport::WaitForData(uint32_t milliseconds) {
 }
 
 long TSocketTransport::ReceiveBuffer(void* buffer, size_t length) {
-    if (closed_.load()) return 0;
+    if (closed_.load() || CloseByPassed()) return 0;
     if (seen_ > 0 && std::chrono::steady_clock::now() >= deadline_) return 0;
     // Never read past the current message, so the next one starts its own deadline.
     size_t want = length;

@@ -4,7 +4,8 @@
 // message frames itself (the total length sits in the clear in every header), so a
 // peer that starts a message and then trickles or stalls is cut off after the
 // deadline however the codec waits for the parts. Waiting for a message to start is
-// bounded only by the caller's own timeout.
+// bounded only by the caller's own timeout, and by the close-by time when one is set:
+// past it the connection closes, whatever arrives meanwhile.
 // Locking: one thread receives and sends; Close may come from any thread.
 #pragma once
 
@@ -30,6 +31,11 @@ class TSocketTransport : public TWireTransport {
     long ReceiveBuffer(void* buffer, size_t length) override;
     long SendBuffer(const void* buffer, size_t length) override;
     void Close() override;
+    // Closes the connection at that time unless ClearCloseBy comes first.
+    void SetCloseBy(std::chrono::steady_clock::time_point when);
+    void ClearCloseBy();
+    // True when the connection closed because the close-by time passed.
+    bool ClosedByDeadline() const { return closedByDeadline_.load(); }
 
     // A connected TCP socket to host:port, or -1.
     static int ConnectTo(const std::string& host, uint16_t port, uint32_t timeoutMs);
@@ -45,6 +51,11 @@ class TSocketTransport : public TWireTransport {
     size_t total_ = 0;
     uint8_t header_[kWireHeaderSize]{};
     std::chrono::steady_clock::time_point deadline_{};
+    // Steady-clock nanoseconds; 0 when none is set.
+    std::atomic<int64_t> closeBy_{0};
+    std::atomic<bool> closedByDeadline_{false};
+    // Closes when the close-by time has passed; true when it has.
+    bool CloseByPassed();
 };
 
 }  // namespace qdb

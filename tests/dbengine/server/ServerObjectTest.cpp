@@ -132,7 +132,8 @@ bool ClosedByPeer(int fd, int ms) {
 
 TEST_F(ServerObjectTest, ClientLogsInOpensADatabaseRunsATransactionAndLogsOut) {
     StartServer();
-    EXPECT_TRUE(Logged("Starting server on address 127.0.0.1 and port 0"));
+    EXPECT_TRUE(
+        Logged("Starting server on address 127.0.0.1 and port " + std::to_string(server->MainPort())));
     TRemoteClient client(Client());
     client.Connect();
     EXPECT_EQ(client.ServerVersion(), 42900);

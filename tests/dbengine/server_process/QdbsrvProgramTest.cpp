@@ -23,6 +23,7 @@
 #include "dbengine/components/TQDBQuery.h"
 #include "dbengine/components/TQDBSession.h"
 #include "dbengine/core/EngineErrorCodes.h"
+#include "dbengine/core/RemoteRequestCodes.h"
 #include "dbengine/error/EQDBEngineError.h"
 #include "dbengine/server/PasswordHash.h"
 #include "dbengine/server/TConfiguration.h"
@@ -208,9 +209,9 @@ class QdbsrvProgram : public ::testing::Test {
     }
 
     // SIGTERM; a server still busy after a few seconds (a failed test may leave a
-    // request waiting for a lock) is killed.
-    void Stop() {
-        if (pid_ <= 0) return;
+    // request waiting for a lock) is killed. The exit status, or -1 when killed.
+    int Stop() {
+        if (pid_ <= 0) return 0;
         ::kill(pid_, SIGTERM);
         int status = 0;
         const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
@@ -218,11 +219,13 @@ class QdbsrvProgram : public ::testing::Test {
             if (std::chrono::steady_clock::now() > end) {
                 ::kill(pid_, SIGKILL);
                 ::waitpid(pid_, &status, 0);
+                status = -1;
                 break;
             }
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }
         pid_ = -1;
+        return status;
     }
 
     std::vector<std::string> LogLines() {
@@ -282,6 +285,44 @@ TEST_F(QdbsrvProgram, EveryStartWarnsWhileABuiltInPasswordIsInUse) {
     EXPECT_NE(log.find("Starting server on address 127.0.0.1"), std::string::npos);
     EXPECT_EQ(log.find("pass-1"), std::string::npos);
     EXPECT_EQ(log.find(kBuiltInServerPassword), std::string::npos);
+}
+
+TEST_F(QdbsrvProgram, ASessionLeftByASecondConnectionRequestReconnectsAndTheServerStopsOnSigterm) {
+    Start();
+    // Logged in, the client asks for a session again on the same connection, then
+    // its connection drops. Once, that left the first session pointing at a thread
+    // that had gone: a reconnection to it crashed the server or hung it for good.
+    TRemoteClientSettings settings = ClientOf(port, "alice", 1);
+    settings.RemoteTimeout = 3;
+    TRemoteClient client(settings);
+    client.Connect();
+    client.Login();
+    TWireCodec& c = client.Begin(REQUEST_CONNECTPARAMS);
+    c.PackCurrency(kServerEngineVersion);
+    c.PackBool(false);
+    c.PackString(settings.ClientIdentifier);
+    c.PackU32(1);
+    try {
+        client.Call();
+    } catch (const EQDBEngineError&) {
+        // The refusal is a bare code, no error reply.
+    }
+    EXPECT_EQ(client.Codec().ReceivedCode(), QDB_REMOTECONNECT);
+    client.Drop();
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    EXPECT_EQ(ErrorOf([&] { client.Reconnect(); }), 0);
+    EXPECT_EQ(ErrorOf([&] { EXPECT_EQ(client.GetDatabaseNames(), std::vector<std::string>{"Sales"}); }), 0);
+    const int status = Stop();
+    EXPECT_TRUE(status >= 0 && WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+    int starting = 0, stoppingAdmin = 0;
+    for (const std::string& line : LogLines()) {
+        starting += line.find("Starting server on address 127.0.0.1 and port " + std::to_string(port)) !=
+                    std::string::npos;
+        stoppingAdmin += line.find("Stopping admin server on address 127.0.0.1 and port " +
+                                   std::to_string(adminPort)) != std::string::npos;
+    }
+    EXPECT_EQ(starting, 1);
+    EXPECT_EQ(stoppingAdmin, 1);
 }
 
 TEST_F(QdbsrvProgram, ControlCharactersFromAClientCannotForgeALogLine) {
