@@ -45,9 +45,8 @@ int32_t Date(std::string_view yymmdd) {
 
 }  // namespace ktlrecord
 
-using namespace ktlrecord;
-
 KtlRecordReader::Kind KtlRecordReader::Read(std::string_view line, KtlPayment& payment) {
+    using namespace ktlrecord;
     if (line.empty()) return Kind::Skip;
     if (line[0] == '0') {
         // A batch record too short for its currency code is taken to be in euros.
@@ -72,6 +71,7 @@ KtlRecordReader::Kind KtlRecordReader::Read(std::string_view line, KtlPayment& p
 
 // Compared on all 20 digits, so a long reference never passes on its low digits.
 bool KtlRecordReader::WithinBounds(const std::string& reference) const {
+    using namespace ktlrecord;
     if (lower_ == 0 || upper_ == 0) return true;
     const std::string digits = TrimBoth(reference);
     if (!AllDigits(digits) || digits.size() > kReferenceLength) return false;

@@ -50,9 +50,8 @@ bool ReadDay(const std::string& text, int32_t& day) {
 
 }  // namespace paytrailline
 
-using namespace paytrailline;
-
 PaytrailLine ReadPaytrailLine(std::string_view line, PaytrailPayment& payment, std::string& reason) {
+    using namespace paytrailline;
     payment = PaytrailPayment{};
     reason.clear();
     if (TrimBoth(std::string(line)).empty()) return PaytrailLine::Skip;

@@ -11,6 +11,13 @@
 // the other database and is lowered after the commit; its failure is reported and
 // does not stop the run. The first failed payment ends the run with a message.
 //
+// A new payment is stored in one transaction over LASKMAKS (and MAKSARKI for a
+// payment of a bank file): its transaction lock makes every other workstation's
+// store wait, so the check for a pending payment of the same invoice and the
+// store cannot be split. A bank file's payment keeps the bank's archive id from
+// its store until it is deleted, pending or posted; a payment whose id is there
+// already is not entered again.
+//
 // The imports make their own payment form for the time they run; each payment
 // passes through it as if typed, and the form stores it through this window.
 // GUI thread only.

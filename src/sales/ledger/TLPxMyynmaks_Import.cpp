@@ -1,18 +1,14 @@
-// The bank reference-payment (KTL) and Paytrail file imports. Both files are
-// Windows-1252; fields are cut from the bytes of a line only after its length has
-// been checked, and only the texts are decoded. Every payment goes through the
-// import's own payment form, which finds the open invoice, divides the amount and
-// stores the payment through this window as if it had been typed.
-#include <charconv>
+// The bank reference-payment (KTL) and Paytrail file imports. The lines are read
+// by the parsers of KtlRecordReader and PaytrailLineReader; every payment goes
+// through the import's own payment form, which finds the open invoice, divides
+// the amount and stores the payment through this window as if it had been typed.
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <memory>
-#include <sstream>
 #include <stdexcept>
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "app/Ckvl3lib.h"
