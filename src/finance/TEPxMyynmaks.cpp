@@ -300,13 +300,17 @@ void TEPxMyynmaks::ShowPayment(const LaskmaksRecord& p) {
     UpdateCaption();
 }
 
+int TEPxMyynmaks::TakeVoucher() {
+    if (tosite_ != 0) return 0;
+    int32_t voucher = 0;
+    if (CDAO3Numesarj::TakeNext(kPaymentVoucherSeries, voucher) != 0) return 1;
+    tosite_ = voucher;
+    return 0;
+}
+
 int TEPxMyynmaks::ReadPayment(LaskmaksRecord& p) {
     ShowDifference();
-    if (tosite_ == 0) {
-        int32_t voucher = 0;
-        if (CDAO3Numesarj::TakeNext(kPaymentVoucherSeries, voucher) != 0) return 1;
-        tosite_ = voucher;
-    }
+    if (TakeVoucher() != 0) return 1;
     p = LaskmaksRecord{};
     p.Tosite = tosite_;
     PackText(p.Pankkiviite, sizeof p.Pankkiviite, EditPankkiviite->AsString());

@@ -105,6 +105,10 @@ class TEPxMyynmaks : public TKVLEditdb {
     // The form into the record; a payment without a voucher number takes the next number of
     // series 9 once. 0, or 1 when no number could be taken.
     int ReadPayment(LaskmaksRecord& payment);
+    // The voucher number of series 9 for a payment that has none; 0, or 1 when none
+    // could be taken. The number series is a transaction of its own, so a store
+    // takes it before its own transaction starts.
+    int TakeVoucher();
     // clear 1: forgets the allocation and selects the first account; the chosen account
     // is always remembered.
     void ResetPayment(uint8_t clear);

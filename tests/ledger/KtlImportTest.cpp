@@ -3,6 +3,7 @@
 // in another currency, correction records, missing folders and files read twice.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <fstream>
@@ -20,11 +21,19 @@ namespace ktlimporttest {
 
 using ledgertest::Day;
 
+// The bank's archive id of a payment: one per reference and amount here.
+std::string ArchiveId(const std::string& reference, const std::string& cents) {
+    std::string id = "2402" + reference.substr(reference.size() > 6 ? reference.size() - 6 : 0) + "C" + cents;
+    id.resize(16, '0');
+    return id;
+}
+
 // A fixed-position record of 90 characters.
 std::string PaymentRecord(const std::string& reference, const std::string& payer, const std::string& cents,
                           const std::string& booked = "240220", const std::string& paid = "240219",
-                          char correction = '0') {
-    std::string line = "3" + std::string("12345600001234") + booked + paid + std::string(16, 'A');
+                          char correction = '0', const std::string& archive = "") {
+    std::string line = "3" + std::string("12345600001234") + booked + paid +
+                       (archive.empty() ? ArchiveId(reference, cents) : archive);
     line += std::string(20 - reference.size(), '0') + reference;
     line += (payer + std::string(12, ' ')).substr(0, 12);
     line += "1 ";
@@ -198,15 +207,19 @@ TEST_F(KtlImport, TwoAccountsFillTheBatchAndASecondReadingIsRefused) {
     }
     EXPECT_NEAR(window->ViewYhteensa->AsFloat(), 165.00, 1e-9);
 
-    // Read again while the batch is pending: every payment is refused as a duplicate.
+    // Read again while the batch is pending: every payment already read is skipped, and counted per file.
     company_.Messages().Reset();
-    company_.Messages().Answer(ui::Button::Ok);
-    company_.Messages().Answer(ui::Button::No);
     window->ReadKtlFiles({true, true, false, false});
-    int duplicates = 0;
-    for (const std::string& text : company_.MessageTexts())
-        if (text == "Laskulla on jo vienti !!!") ++duplicates;
-    EXPECT_EQ(duplicates, 3) << ::testing::PrintToString(company_.MessageTexts());
+    std::vector<std::string> counted;
+    for (const std::string& text : company_.MessageTexts()) {
+        EXPECT_NE(text, "Laskulla on jo vienti !!!");
+        if (text.find("oli jo luettu") != std::string::npos) counted.push_back(text);
+    }
+    EXPECT_EQ(counted, (std::vector<std::string>{
+                           "KTL-tiedoston " + dir_.File("tili1") +
+                               "/ktl1.txt maksuista 2 oli jo luettu aiemmin, niitä ei kirjattu uudelleen",
+                           "KTL-tiedoston " + dir_.File("tili2") +
+                               "/ktl2.txt maksuista 1 oli jo luettu aiemmin, niitä ei kirjattu uudelleen"}));
     EXPECT_EQ(PendingRows().size(), 3u);
 }
 
@@ -249,6 +262,102 @@ TEST_F(KtlImport, TheAccountChoiceOffersAccountsWithAFile) {
     EXPECT_EQ(dialog.Ticked(), expected);
     EXPECT_EQ(dialog.CBTili1->text().toStdString(), BankAccountText(0));
     EXPECT_FALSE(dialog.CBTili4->isEnabled());
+}
+
+}  // namespace ktlimporttest
+
+namespace ktlimporttest {
+
+// A file read again after its payments were posted, or whose pending payment was
+// deleted: the bank's archive id decides what is entered again.
+TEST_F(KtlImport, AFileReadAgainEntersOnlyPaymentsThatAreNeitherPendingNorPosted) {
+    Invoice(31, 100.00, "0001231");
+    Invoice(32, 80.00, "0001232");
+    std::filesystem::create_directory(dir_.File("tili1"));
+    WriteFile(dir_.File("tili1/ktl1.txt"), {BatchRecord('1'), PaymentRecord("1231", "VIRTANEN", "2500"),
+                                            PaymentRecord("1232", "LAINE", "8000")});
+    const std::string alreadyRead =
+        "KTL-tiedoston " + dir_.File("tili1") +
+        "/ktl1.txt maksuista 1 oli jo luettu aiemmin, niitä ei kirjattu uudelleen";
+    auto window = OpenWindow();
+    // 25.00 of 100.00: not cash discount (question 16), the rest left open (question 17).
+    company_.Messages().Answer(ui::Button::No);
+    company_.Messages().Answer(ui::Button::Yes);
+    window->ReadKtlFiles({true, false, false, false});
+    ASSERT_EQ(PendingRows().size(), 2u);
+    ASSERT_EQ(window->PostPayments(), 0);
+    ASSERT_TRUE(PendingRows().empty());
+
+    // The partly paid invoice is still open for 75.00: the same payment again would match it.
+    company_.Messages().Reset();
+    window->ReadKtlFiles({true, false, false, false});
+    EXPECT_TRUE(PendingRows().empty());
+    const std::vector<std::string> messages = company_.MessageTexts();
+    EXPECT_NE(std::find(messages.begin(), messages.end(),
+                        "KTL-tiedoston " + dir_.File("tili1") +
+                            "/ktl1.txt maksuista 2 oli jo luettu aiemmin, niitä ei kirjattu uudelleen"),
+              messages.end())
+        << ::testing::PrintToString(messages);
+    std::map<int32_t, double> posted;
+    for (const PostedRow& row : Posted()) posted[row.Laskuno] += row.Maksettu;
+    EXPECT_EQ(posted, (std::map<int32_t, double>{{7031, 25.00}, {7032, 80.00}}));
+    const std::vector<MyynkeytRec> open = Rows("MYYNSAAT");
+    ASSERT_EQ(open.size(), 1u);
+    EXPECT_NEAR(+open[0].Laskusumma, 75.00, 1e-9);
+
+    // A second payment of the same invoice, with an archive id of its own, is entered.
+    WriteFile(dir_.File("tili1/ktl1.txt"),
+              {BatchRecord('1'), PaymentRecord("1231", "VIRTANEN", "2500"),
+               PaymentRecord("1231", "VIRTANEN", "7500", "240301", "240229", '0', "240301ARK0000099")});
+    company_.Messages().Reset();
+    window->ReadKtlFiles({true, false, false, false});
+    EXPECT_EQ(company_.MessageTexts(), std::vector<std::string>{alreadyRead});
+    ASSERT_EQ(PendingRows().size(), 1u);
+    EXPECT_NEAR(+PendingRows()[0].Maksettu, 75.00, 1e-9);
+
+    // Deleted while pending, the payment was never booked: the file brings it back.
+    window->TableForm->First();
+    company_.Messages().Answer(ui::Button::Yes);
+    window->MenuMPoistaClick(nullptr);
+    ASSERT_TRUE(PendingRows().empty());
+    company_.Messages().Reset();
+    window->ReadKtlFiles({true, false, false, false});
+    EXPECT_EQ(company_.MessageTexts(), std::vector<std::string>{alreadyRead});
+    ASSERT_EQ(PendingRows().size(), 1u);
+    EXPECT_NEAR(+PendingRows()[0].Maksettu, 75.00, 1e-9);
+}
+
+// Files come with LF, CR LF or CR alone; a file without a reference payment says so.
+TEST_F(KtlImport, EveryLineEndIsReadAndAFileWithoutPaymentsSaysSo) {
+    auto window = OpenWindow();
+    std::filesystem::create_directories(dir_.File("tili1"));
+    int32_t list = 31;
+    for (const char* end : {"\n", "\r\n", "\r"}) {
+        SCOPED_TRACE(::testing::PrintToString(std::string(end)));
+        const std::string first = std::to_string(1200 + list), second = std::to_string(1201 + list);
+        Invoice(list, 100.00, "000" + first);
+        Invoice(list + 1, 80.00, "000" + second);
+        {
+            std::ofstream out(dir_.File("tili1/ktl1.txt"), std::ios::binary | std::ios::trunc);
+            out << BatchRecord('1') << end << PaymentRecord(first, "VIRTANEN", "10000") << end
+                << PaymentRecord(second, "LAINE", "8000");
+        }
+        company_.Messages().Reset();
+        window->ReadKtlFiles({true, false, false, false});
+        EXPECT_TRUE(company_.MessageTexts().empty()) << ::testing::PrintToString(company_.MessageTexts());
+        std::map<int32_t, double> paid;
+        for (const LaskmaksRecord& row : PendingRows())
+            if (row.Laskuno >= 7000 + list) paid[row.Laskuno] += row.Maksettu;
+        EXPECT_EQ(paid, (std::map<int32_t, double>{{7000 + list, 100.00}, {7001 + list, 80.00}}));
+        list += 2;
+    }
+    for (const std::string& content : {std::string(), BatchRecord('1') + "\r" + "9" + std::string(89, '0')}) {
+        std::ofstream(dir_.File("tili1/ktl1.txt"), std::ios::binary | std::ios::trunc) << content;
+        company_.Messages().Reset();
+        window->ReadKtlFiles({true, false, false, false});
+        EXPECT_EQ(company_.MessageTexts(), std::vector<std::string>{"KTL-tiedostossa " + dir_.File("tili1") +
+                                                                    "/ktl1.txt ei ole yhtään viitemaksua"});
+    }
 }
 
 }  // namespace ktlimporttest

@@ -121,7 +121,8 @@ TEST_F(PaytrailImport, PaymentsClearTheirInvoicesAndBadLinesAreReported) {
     const std::vector<std::string> messages = company_.MessageTexts();
     ASSERT_EQ(messages.size(), 2u) << ::testing::PrintToString(messages);
     EXPECT_EQ(messages[0], "Tilausnumeroa T99 ei löydy avoimista laskuista !!!\n\nTuntematon\n10 EUR");
-    EXPECT_EQ(messages[1], "Paytrail-tiedoston virheelliset rivit ohitettiin: 4");
+    EXPECT_EQ(messages[1], "Paytrail-tiedoston " + path +
+                               " virheelliset rivit ohitettiin:\n4: summa \"abc\" ei ole kelvollinen");
 
     const std::vector<LaskmaksRecord> rows = PendingRows();
     ASSERT_EQ(rows.size(), 2u);
@@ -217,6 +218,73 @@ TEST_F(PaytrailImport, LinesAreReadFieldByField) {
         EXPECT_EQ(+payment.Maksupaiva, Day(2024, 3, 7));
         EXPECT_EQ(+payment.Pankkitili, 2);
         EXPECT_EQ(UnpackText(payment.Pankkiviite, sizeof payment.Pankkiviite), "T1");
+    }
+}
+
+}  // namespace paytrailimporttest
+
+namespace paytrailimporttest {
+
+// Amounts that are no amounts, or not above zero, are refused where the file is read,
+// by file and line, and nothing of them is entered; any line end is read.
+TEST_F(PaytrailImport, AmountsThatAreNoPaymentAreRefusedByLineAndEveryLineEndIsRead) {
+    SetAccount(0, true);
+    for (int list : {51, 52}) {
+        paymenttest::Invoice invoice;
+        invoice.Lista = list;
+        invoice.Lasku = 7000 + list;
+        invoice.Amount = 100.00;
+        invoice.NetDue = Day(2024, 3, 1);
+        invoice.OrderNumber = "T" + std::to_string(list);
+        invoice.Customer = 500 + list;
+        AddCustomer(invoice.Customer, invoice.Amount);
+        paymenttest::AddInvoice(invoice);
+    }
+    const std::string path = dir_.File("tilitys.csv");
+    auto window = OpenWindow();
+    window->ChoosePaytrailFile = [&](const std::string&) { return path; };
+    for (const char* end : {"\r", "\n", "\r\n"}) {
+        SCOPED_TRACE(::testing::PrintToString(std::string(end)));
+        {
+            std::ofstream out(path, std::ios::binary | std::ios::trunc);
+            out << "\"Aika\";\"Maksutapahtuma\";\"Summa\";\"Maksaja\"" << end;
+            out << ReportLine("100,00", "Miinus", "0", "0", "-100,00", "2024-02-20", "T51") << end;
+            out << ReportLine("100,00", "Nolla", "0", "0", "0,00", "2024-02-20", "T51") << end;
+            out << ReportLine("nan", "Luku", "0", "0", "100,00", "2024-02-20", "T51") << end;
+            out << ReportLine("100,00", "Luku", "inf", "0", "100,00", "2024-02-20", "T51") << end;
+            out << ReportLine("100,00", "Luku", "0", "0", "1e308", "2024-02-20", "T51") << end;
+            out << ReportLine("100,00", "Luku", "0", "0", "1000000000,00", "2024-02-20", "T51") << end;
+            out << ReportLine("100,00", "Oikea", "0", "0", "100,00", "2024-02-20", "T52") << end;
+        }
+        company_.Messages().Reset();
+        window->MenuMPaytrailClick(nullptr);
+        EXPECT_EQ(company_.MessageTexts(),
+                  std::vector<std::string>{"Paytrail-tiedoston " + path +
+                                           " virheelliset rivit ohitettiin:"
+                                           "\n2: maksettu summa -100,00 ei ole nollaa suurempi"
+                                           "\n3: maksettu summa 0,00 ei ole nollaa suurempi"
+                                           "\n4: summa \"nan\" ei ole kelvollinen"
+                                           "\n5: summa \"inf\" ei ole kelvollinen"
+                                           "\n6: summa \"1e308\" ei ole kelvollinen"
+                                           "\n7: summa \"1000000000,00\" ei ole kelvollinen"});
+        const std::vector<LaskmaksRecord> rows = PendingRows();
+        ASSERT_EQ(rows.size(), 1u);
+        EXPECT_EQ(+rows[0].Laskuno, 7052);
+        EXPECT_NEAR(+rows[0].Maksettu, 100.00, 1e-9);
+        EXPECT_NEAR(+rows[0].Kassaalen, 0.00, 1e-9);
+        // The next line end reads the same file again.
+        window->TableForm->First();
+        company_.Messages().Answer(ui::Button::Yes);
+        window->MenuMPoistaClick(nullptr);
+        ASSERT_TRUE(PendingRows().empty());
+    }
+    // A report without a payment says so.
+    for (const std::string& content : {std::string(), std::string("\"Aika\";\"Maksutapahtuma\";\r\r\r")}) {
+        std::ofstream(path, std::ios::binary | std::ios::trunc) << content;
+        company_.Messages().Reset();
+        window->MenuMPaytrailClick(nullptr);
+        EXPECT_EQ(company_.MessageTexts(),
+                  std::vector<std::string>{"Paytrail-tiedostossa " + path + " ei ole yhtään maksua"});
     }
 }
 

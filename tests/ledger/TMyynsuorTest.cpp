@@ -13,6 +13,7 @@
 #include "data/DO3Kayttaja.h"
 #include "forms/TKVL4Search.h"
 #include "paradox/CDAO1Myyntila.h"
+#include "paradox/TDB1AMaksarki.h"
 #include "paradox/TDB1AMyynsuor.h"
 #include "platform/ui/DialogRunner.h"
 #include "platform/ui/TestApplication.h"
@@ -163,6 +164,26 @@ TEST_F(InvoicePayments, OnlyTheTopLevelChangesOrDeletesAPayment) {
     window->Dataset->First();
     window->MenuMPoistaClick(nullptr);
     EXPECT_EQ(Vouchers(*window), std::vector<int32_t>{124000124});
+}
+
+// A deleted payment is neither pending nor posted: its bank archive id goes with it,
+// so the bank file may bring the payment again; the other payments keep theirs.
+TEST_F(InvoicePayments, DeletingAPaymentForgetsItsArchiveIdOnly) {
+    {
+        TDB1AMyynsuor posted(nullptr, true);
+        TDB1AMaksarki archive(*posted.KVLTable);
+        archive.Add("240220ARK0000123", 124000123);
+        archive.Add("240220ARK0000124", 124000124);
+    }
+    auto window = OpenInvoice(501);
+    company_.Messages().Answer(ui::Button::Yes);
+    window->Dataset->First();
+    window->MenuMPoistaClick(nullptr);
+    ASSERT_EQ(Vouchers(*window), std::vector<int32_t>{124000124});
+    TDB1AMyynsuor posted(nullptr, true);
+    TDB1AMaksarki archive(*posted.KVLTable);
+    EXPECT_FALSE(archive.Known("240220ARK0000123"));
+    EXPECT_TRUE(archive.Known("240220ARK0000124"));
 }
 
 TEST_F(InvoicePayments, AChangeIsSavedOnlyWithBalancedPostings) {

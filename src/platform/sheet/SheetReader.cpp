@@ -1,6 +1,7 @@
 #include "platform/sheet/SheetReader.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -41,6 +42,20 @@ bool SameSheetName(const std::string& a, const std::string& b) {
 
 void ThrowDamaged(const std::string& path) {
     throw ESheetError("Tiedosto " + path + " ei ole luettava Excel-työkirja tai se on vioittunut");
+}
+
+// Beyond this no number or amount field of the program keeps a value, and a
+// product code of 13 digits still fits below it.
+constexpr double kMaxCellNumber = 1e15;
+
+void CheckNumber(double value, const std::string& text, const std::string& path, int32_t column,
+                 int32_t row) {
+    if (std::isfinite(value) && std::fabs(value) < kMaxCellNumber) return;
+    std::string name;
+    for (int64_t c = int64_t(column) + 1; c > 0; c = (c - 1) / 26)
+        name.insert(name.begin(), char('A' + (c - 1) % 26));
+    throw ESheetError("Työkirjan " + path + " solun " + name + std::to_string(int64_t(row) + 1) + " luku " +
+                      text + " ei kelpaa");
 }
 
 void ThrowTooLarge(const std::string& what) {

@@ -28,6 +28,9 @@ class ReadBudget {
 bool SameSheetName(const std::string& a, const std::string& b);
 
 [[noreturn]] void ThrowDamaged(const std::string& path);
+// A number of a cell must be finite and below kMaxCellNumber in size; else the
+// error names the file and the cell (text: the number as the file wrote it).
+void CheckNumber(double value, const std::string& text, const std::string& path, int32_t column, int32_t row);
 [[noreturn]] void ThrowTooLarge(const std::string& what);
 
 Sheet ReadXlsx(const std::string& path, const std::string& sheetName, ReadBudget& budget);

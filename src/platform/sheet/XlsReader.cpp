@@ -32,14 +32,16 @@ class XlsHandle {
     const void* handle_ = nullptr;
 };
 
-void StoreValue(Sheet& sheet, const FreeXL_CellValue& value, int32_t column, int32_t row,
-                ReadBudget& budget) {
+void StoreValue(Sheet& sheet, const FreeXL_CellValue& value, int32_t column, int32_t row, ReadBudget& budget,
+                const std::string& path) {
     switch (value.type) {
         case FREEXL_CELL_INT:
             budget.CheckCell(sheet, column, row, 0);
             sheet.SetNumber(column, row, value.value.int_value, GeneralNumberText(value.value.int_value));
             break;
         case FREEXL_CELL_DOUBLE:
+            CheckNumber(value.value.double_value, GeneralNumberText(value.value.double_value), path, column,
+                        row);
             budget.CheckCell(sheet, column, row, 0);
             sheet.SetNumber(column, row, value.value.double_value,
                             GeneralNumberText(value.value.double_value));
@@ -93,7 +95,7 @@ Sheet ReadXls(const std::string& path, const std::string& sheetName, ReadBudget&
         for (unsigned short column = 0; column < columns; ++column) {
             FreeXL_CellValue value{};
             if (freexl_get_cell_value(xls.Get(), row, column, &value) != FREEXL_OK) ThrowDamaged(path);
-            StoreValue(sheet, value, column, static_cast<int32_t>(row), budget);
+            StoreValue(sheet, value, column, static_cast<int32_t>(row), budget, path);
         }
     }
     if (rows > 0 && static_cast<int32_t>(rows) > sheet.RowCount()) {

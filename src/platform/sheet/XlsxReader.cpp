@@ -218,6 +218,7 @@ void StoreCell(Sheet& sheet, CellState& cell, int32_t row, const std::vector<std
         const auto result = std::from_chars(cell.value.data(), cell.value.data() + cell.value.size(), number);
         if (result.ec != std::errc() || result.ptr != cell.value.data() + cell.value.size())
             ThrowDamaged(path);
+        CheckNumber(number, cell.value, path, cell.column, row);
         budget.CheckCell(sheet, cell.column, row, 0);
         sheet.SetNumber(cell.column, row, number, GeneralNumberText(number));
     } else {

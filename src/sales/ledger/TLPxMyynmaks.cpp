@@ -16,6 +16,7 @@
 #include "forms/TKVL4Search.h"
 #include "paradox/LegacyTransaction.h"
 #include "paradox/PackedText.h"
+#include "paradox/TDB1AMaksarki.h"
 #include "paradox/TKVL1Database.h"
 #include "platform/legacydb/TTable.h"
 #include "platform/ui/Controls.h"
@@ -34,6 +35,7 @@ constexpr int kSplitMargin = 12;
 constexpr int kGridPaneWidth = 600;
 constexpr int kGridPaneMinimum = 320;
 constexpr int kDetailFieldWidth = 100;
+constexpr int kAlreadyPendingError = 32;
 
 std::string AccountText(int pankkitili) {
     const int kind = pankkitili & 0xFF;
@@ -102,6 +104,7 @@ TLPxMyynmaks::TLPxMyynmaks(ui::TForm* owner, TKVL1Database* module)
     TBCustom1->setToolTip("Maksata laskut");
     TBCustom1->OnClick = [this](QObject* s) { MenuTMaksataClick(s); };
     HandleMessage(kMsgPaymentPending, [this](ui::TMessage& m) { m.Result = HasPendingPayment(); });
+    HandleMessage(kMsgPaymentStore, [this](ui::TMessage& m) { StoreNewPayment(m); });
     // The grid follows its pane, which the layout sizes after the window has been resized.
     GridForm->parentWidget()->installEventFilter(this);
     TableForm->AfterScroll = [this](vcl::TDataSet*) { ShowCurrentRow(); };
@@ -266,10 +269,85 @@ int TLPxMyynmaks::ShowRowInEditForm() {
 
 int TLPxMyynmaks::FillRowFromEditForm() {
     if (paymentForm_ == nullptr) return 1;
+    const bool adding = IsAdding();
+    // Checked again under the store's transaction: another workstation may have
+    // stored a payment of the same invoice since the form asked.
+    if (adding && HasPendingPayment() != 0) {
+        ShowError(tlpxmyynmaks::kAlreadyPendingError, "");
+        return 1;
+    }
+    if (adding && archive_ != nullptr && archive_->Known(importArchiveId_)) {
+        archiveRefused_ = true;
+        return 1;
+    }
     LaskmaksRecord payment{};
     if (paymentForm_->ReadPayment(payment) != 0) return 1;
     TDB1ALaskmaks frame(TableForm.get());
-    return frame.WriteRec(payment, 3);
+    if (frame.WriteRec(payment, 3) != 0) return 1;
+    if (adding && archive_ != nullptr) archive_->Add(importArchiveId_, payment.Tosite);
+    return 0;
+}
+
+void TLPxMyynmaks::StoreNewPayment(ui::TMessage& message) {
+    if (!IsAdding()) {
+        OnSaveRequest(message);
+        return;
+    }
+    if (paymentForm_ == nullptr || paymentForm_->TakeVoucher() != 0) {
+        message.Result = 1;
+        return;
+    }
+    std::string failure;
+    try {
+        std::unique_ptr<TDB1AMaksarki> archive;
+        std::vector<legacydb::TTable*> tables{TableForm.get()};
+        if (!importArchiveId_.empty()) {
+            archive = std::make_unique<TDB1AMaksarki>(*TableForm);
+            tables.push_back(archive->KVLTable);
+        }
+        // The transaction holds the tables' transaction locks, which every other
+        // workstation's store waits for.
+        LegacyTransaction transaction(tables);
+        archive_ = archive.get();
+        OnSaveRequest(message);
+        archive_ = nullptr;
+        if (message.Result == 0) transaction.Commit();
+    } catch (const std::exception& error) {
+        archive_ = nullptr;
+        failure = error.what();
+        message.Result = 1;
+    }
+    if (message.Result == 0) return;
+    // A row the rollback took back must not stay in the list.
+    try {
+        CancelPendingEdit(TableForm.get());
+        TableForm->Refresh();
+    } catch (const std::exception&) {
+        // The list shows what the engine has at its next refresh.
+    }
+    if (!failure.empty()) ShowError(0, "Maksua ei voitu tallentaa: " + failure);
+}
+
+void TLPxMyynmaks::MenuMPoistaClick(QObject*) {
+    DeletedFlag = 0;
+    if (!ListIsEmpty(TableForm.get()) && ShowWarning(kWarningDelete, NameWord) == IDYES) {
+        ErrorShown = 0;
+        const int result = RunConfirmedDelete(
+            *TableForm, [this] { return ErrorShown != 0; },
+            [this] {
+                // A payment read from a bank file can be read again once it is gone.
+                const int32_t voucher = TableForm->FieldByName("Tosite")->AsInteger();
+                TDB1AMaksarki archive(*TableForm);
+                LegacyTransaction transaction({TableForm.get(), archive.KVLTable});
+                archive.ForgetVoucher(voucher);
+                TableForm->Delete();
+                transaction.Commit();
+                return 0;
+            });
+        DeletedFlag = result == 0 ? 1 : 0;
+    }
+    UpdateMenus();
+    UpdateTotals();
 }
 
 bool TLPxMyynmaks::IsAdding() {

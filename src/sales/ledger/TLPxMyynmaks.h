@@ -11,6 +11,13 @@
 // the other database and is lowered after the commit; its failure is reported and
 // does not stop the run. The first failed payment ends the run with a message.
 //
+// A new payment is stored in one transaction over LASKMAKS (and MAKSARKI for a
+// payment of a bank file): its transaction lock makes every other workstation's
+// store wait, so the check for a pending payment of the same invoice and the
+// store cannot be split. A bank file's payment keeps the bank's archive id from
+// its store until it is deleted, pending or posted; a payment whose id is there
+// already is not entered again.
+//
 // The imports make their own payment form for the time they run; each payment
 // passes through it as if typed, and the form stores it through this window.
 // GUI thread only.
@@ -27,6 +34,10 @@
 #include "forms/TKVLPXGrid.h"
 #include "platform/ui/EntryFields.h"
 #include "platform/ui/TDBGrid.h"
+#include "sales/ledger/KtlRecordReader.h"
+#include "sales/ledger/PaytrailLineReader.h"
+
+class TDB1AMaksarki;
 
 class TLPxMyynmaks : public TKVLPXSplit {
   public:
@@ -59,6 +70,9 @@ class TLPxMyynmaks : public TKVLPXSplit {
     int FillRowFromEditForm();
     // 1 when the form's invoice has no number or already has a pending payment.
     int HasPendingPayment();
+    // A new payment is stored as one step that no other workstation can split: the
+    // pending check, the row and its archive id commit together or not at all.
+    void StoreNewPayment(ui::TMessage& message);
     void UpdateTotals();
 
     // "&Maksata laskut": 0 when the whole batch was posted.
@@ -68,6 +82,8 @@ class TLPxMyynmaks : public TKVLPXSplit {
     void MenuMKtlClick(QObject* sender);
     void MenuMPaytrailClick(QObject* sender);
     void MenuTTulostaClick(QObject* sender) override;
+    // Deletes the pending payment with its archive id.
+    void MenuMPoistaClick(QObject* sender) override;
 
     // Reads the files of the ticked accounts (1 to 4) through a payment form of its own.
     void ReadKtlFiles(const std::array<bool, 4>& ticked);
@@ -81,6 +97,8 @@ class TLPxMyynmaks : public TKVLPXSplit {
     void ReadPaytrailFile(int account, const std::string& path);
     // 0 for a payment line, 1 for a line to skip.
     int ParsePaytrailLine(const std::string& line, int account, LaskmaksRecord& payment);
+    ledgerimport::PaytrailLine ReadPaytrailPayment(const std::string& line, int account,
+                                                   LaskmaksRecord& payment, std::string& reason);
     // The bank account the Paytrail payments go to: its index 0 to 3, -1 when the
     // user cancels. Asks only when another account than the first has an IBAN.
     std::function<int()> ChoosePaytrailAccount;
@@ -129,8 +147,16 @@ class TLPxMyynmaks : public TKVLPXSplit {
     // The reference, interest and difference columns, left out of the print.
     std::vector<ui::TColumn*> unprinted_;
     LaskmaksRecord kept_{};
-    // Set by a KTL batch record whose currency is not the euro; its payments are skipped.
-    bool ktlForeignBatch_ = false;
-    // Set by ParseKtlLine for a payment record carrying a correction code.
-    bool ktlCorrection_ = false;
+    // True when the bank's archive id of a payment is pending or posted already.
+    bool ArchiveIdRead(const std::string& archiveId);
+
+    // The KTL file being read, and its last payment record.
+    ledgerimport::KtlRecordReader ktl_{0, 0};
+    ledgerimport::KtlPayment ktlLast_;
+    // The archive id of the imported payment being stored; empty for others.
+    std::string importArchiveId_;
+    // Set when the store found the archive id read already.
+    bool archiveRefused_ = false;
+    // The archive table in the store's transaction while an imported payment is stored.
+    TDB1AMaksarki* archive_ = nullptr;
 };

@@ -16,6 +16,7 @@
 #include "forms/ListCommands.h"
 #include "paradox/LegacyTransaction.h"
 #include "paradox/PackedText.h"
+#include "paradox/TDB1AMaksarki.h"
 #include "paradox/TDB1AMyynkeyt.h"
 #include "paradox/TDB1AMyynsuor.h"
 #include "paradox/TDB1AMyyntila.h"
@@ -66,7 +67,8 @@ struct TLPxMyynmaks::PostingTables {
           receivables(nullptr, false, SalesPhaseTable(kPhaseReceivable)),
           paid(nullptr, false, SalesPhaseTable(kPhasePaid)),
           headers(nullptr, false),
-          interest(nullptr, false, tlpxmyynmaks_post::kInterestTable) {
+          interest(nullptr, false, tlpxmyynmaks_post::kInterestTable),
+          archive(pendingTable) {
         using tlpxmyynmaks_post::Attach;
         Attach(payments, pendingTable);
         Attach(receivables, pendingTable, SalesPhaseTable(kPhaseReceivable));
@@ -81,8 +83,8 @@ struct TLPxMyynmaks::PostingTables {
     }
 
     std::vector<legacydb::TTable*> All() {
-        return {pending,       payments.KVLTable, receivables.KVLTable,
-                paid.KVLTable, headers.KVLTable,  interest.KVLTable};
+        return {pending,          payments.KVLTable, receivables.KVLTable, paid.KVLTable,
+                headers.KVLTable, interest.KVLTable, archive.KVLTable};
     }
 
     legacydb::TTable* pending;
@@ -91,6 +93,8 @@ struct TLPxMyynmaks::PostingTables {
     TDB1AMyynkeyt paid;
     TDB1AMyyntila headers;
     TDB1AMyynkeyt interest;
+    // The archive ids of bank payments follow their payment to its posted voucher.
+    TDB1AMaksarki archive;
 };
 
 void TLPxMyynmaks::MenuTMaksataClick(QObject*) {
@@ -230,6 +234,7 @@ int TLPxMyynmaks::PostCurrent(PostingTables& tables) {
                 throw std::runtime_error("korkosaatavaa ei voitu tallentaa");
         }
 
+        tables.archive.Revoucher(payment.Tosite, posted.Tosite);
         TableForm->Delete();
         if (BeforePaymentCommit && BeforePaymentCommit(payment.Laskuno) != 0)
             throw std::runtime_error("kirjaus keskeytettiin");

@@ -19,7 +19,9 @@
 #include "forms/ListCommands.h"
 #include "forms/TKVL2FRGrid.h"
 #include "forms/TKVL4Search.h"
+#include "paradox/LegacyTransaction.h"
 #include "paradox/PackedText.h"
+#include "paradox/TDB1AMaksarki.h"
 #include "platform/legacydb/TTable.h"
 #include "platform/vcl/TField.h"
 
@@ -175,7 +177,19 @@ void TMyynsuorView::DeleteText(std::string& text) {
 }
 
 int TMyynsuorView::DeleteRecord() {
-    return FTableForm->DeleteCurrent();
+    try {
+        // A deleted payment of a bank file may be read from the file again.
+        const int32_t voucher = FTableForm->GetInt("Tosite");
+        TDB1AMaksarki archive(*FTableForm->KVLTable);
+        LegacyTransaction transaction({FTableForm->KVLTable, archive.KVLTable});
+        archive.ForgetVoucher(voucher);
+        if (FTableForm->DeleteCurrent() != 0) return 1;
+        transaction.Commit();
+        return 0;
+    } catch (const std::exception&) {
+        CancelPendingEdit(FTableForm->KVLTable);
+        return 1;
+    }
 }
 
 void TMyynsuorView::SetErrorShown(uint8_t flag) {

@@ -235,3 +235,41 @@ TEST(SheetCellReference, ReferencesReadAsColumnAndRowFromZero) {
 }
 
 }  // namespace
+
+namespace {
+
+// A number that no field can hold is refused where the workbook is read, naming the file
+// and the cell; a product code of 13 digits is still a number.
+TEST_F(SheetReader, ANumberThatIsNotFiniteOrTooLargeNamesTheFileAndCell) {
+    struct Case {
+        double value;
+        bool read;
+    };
+    const Case cases[] = {
+        {std::nan(""), false}, {INFINITY, false}, {-INFINITY, false},        {1e308, false},
+        {-1e15, false},        {1e15, false},     {999999999999999.0, true}, {6412345678901.0, true},
+        {-12.5, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.value);
+        const std::string xlsx = dir_.File("luku.xlsx"), xls = dir_.File("luku.xls");
+        lxw_workbook* book = workbook_new(xlsx.c_str());
+        lxw_worksheet* page = workbook_add_worksheet(book, "Hinnasto");
+        worksheet_write_string(page, 0, 0, "Hinta", nullptr);
+        worksheet_write_number(page, 2, 1, c.value, nullptr);
+        ASSERT_EQ(workbook_close(book), LXW_NO_ERROR);
+        sheettest::WriteXls(xls, {{"Hinnasto", {{0, 0, std::string("Hinta")}, {2, 1, c.value}}}});
+        for (const std::string& path : {xlsx, xls}) {
+            SCOPED_TRACE(path);
+            const std::string error = ErrorOf(path, "Hinnasto");
+            if (c.read) {
+                EXPECT_EQ(error, "");
+                EXPECT_EQ(*sheet::ReadSheet(path, "Hinnasto").At(1, 2).Number, c.value);
+            } else {
+                EXPECT_EQ(error.rfind("Työkirjan " + path + " solun B3 luku ", 0), 0u) << error;
+                EXPECT_NE(error.find(" ei kelpaa"), std::string::npos) << error;
+            }
+        }
+    }
+}
+
+}  // namespace
