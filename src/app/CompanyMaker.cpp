@@ -14,6 +14,8 @@
 #include <system_error>
 #include <variant>
 
+#include "app/Ckvl3lib.h"
+#include "app/Ckvl4struc.h"
 #include "data/DO3Kayttaja.h"
 #include "data/TDB3Alvkoodi.h"
 #include "data/TDB3Asiakas.h"
@@ -220,7 +222,7 @@ class CompanyBuild {
         for (const CompanyNumberSeries& series : NewCompanyNumberSeries())
             Append("NUMESARJ", {{"NUMESARJID", series.Id},
                                 {"SELITE", std::string(series.Description)},
-                                {"LUKUARVO", 1},
+                                {"LUKUARVO", series.Start},
                                 {"MAXARVO", 0},
                                 {"HALYTYSRAJA", 0},
                                 {"TAPAHTUMA", 0}});
@@ -230,7 +232,8 @@ class CompanyBuild {
                                 {"ALVKUVAUS", std::string(vat.Description)},
                                 {"ALVTEXT", std::string(vat.InvoiceText)},
                                 {"ALVPROS", Hundredths(vat.Rate)},
-                                {"ALVSISPROS", Hundredths(vat.Rate * 100.0 / (100.0 + vat.Rate))},
+                                // Prices include VAT: the included percent is the rate itself.
+                                {"ALVSISPROS", Hundredths(vat.Rate)},
                                 {"MYYNKPTILIID", 0},
                                 {"OSTOKPTILIID", 0},
                                 {"TILA", 0},
@@ -253,6 +256,10 @@ class CompanyBuild {
     }
 
     void WriteSettings() {
+        Append("SETUPASC",
+               {{"KENTTAID", kSetupInvoicingNameKey}, {"ARVO", options_.InvoicingName}, {"TAPAHTUMA", 0}});
+        Append("SETUPASC",
+               {{"KENTTAID", kSetupCompanyNameKey}, {"ARVO", options_.CompanyName}, {"TAPAHTUMA", 0}});
         for (int32_t key : kCompanyTextKeys)
             Append("SETUPASC", {{"KENTTAID", key}, {"ARVO", std::string()}, {"TAPAHTUMA", 0}});
         Append("SETUPINT",
@@ -293,6 +300,10 @@ void CheckAdmin(const NewCompanyOptions& options) {
         throw vcl::Exception(
             "Käyttäjätunnus ei kelpaa !!!\nTunnuksessa saa olla 1-12 kirjainta tai numeroa.");
     if (options.AdminPassword.empty()) throw vcl::Exception("Salasana puuttuu !!!");
+    if (Utf8Length(options.InvoicingName) > size_t(kCompanyNameLength) ||
+        Utf8Length(options.CompanyName) > size_t(kCompanyNameLength))
+        throw vcl::Exception("Yrityksen nimi on liian pitkä !!!\nNimessä saa olla enintään " +
+                             std::to_string(kCompanyNameLength) + " merkkiä.");
     if (!DO3Kayttaja::PasswordFits(options.AdminPassword)) throw vcl::Exception(kPasswordTooLongText);
 }
 
@@ -377,7 +388,7 @@ const std::vector<LegacyCompanyTable>& LegacyCompanyTables() {
 
 const std::vector<CompanyNumberSeries>& NewCompanyNumberSeries() {
     static const std::vector<CompanyNumberSeries> series{{1, "Lähetenumero"},
-                                                         {2, "Laskunumero"},
+                                                         {2, "Laskunumero", kFirstInvoiceNumber},
                                                          {3, "Käteismyynnin laskunumero"},
                                                          {4, "Myyntitilausnumero"},
                                                          {5, "Ostotilausnumero"},

@@ -178,7 +178,8 @@ class WholeTrade : public shelltest::ProgramStart {
         const std::string passwordFile = root_.File("password");
         std::ofstream(passwordFile) << kAdminPassword << "\n";
         const std::string command = std::string("'") + QUORV_PATH + "' --new-company '" + CompanyPath() +
-                                    "' --admin-password-file '" + passwordFile + "' >/dev/null 2>&1";
+                                    "' --billing-name 'Kauppa Oy' --company-name Kauppa" +
+                                    " --admin-password-file '" + passwordFile + "' >/dev/null 2>&1";
         ASSERT_EQ(std::system(command.c_str()), 0);
         WriteSettings(CompanyPath());
         // The card terminal's line: no window names its device, the settings
