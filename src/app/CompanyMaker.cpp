@@ -16,6 +16,7 @@
 
 #include "app/Ckvl3lib.h"
 #include "app/Ckvl4struc.h"
+#include "app/CompanyDefaults.h"
 #include "data/DO3Kayttaja.h"
 #include "data/TDB3Alvkoodi.h"
 #include "data/TDB3Asiakas.h"
@@ -83,6 +84,7 @@
 #include "platform/vcl/SysUtils.h"
 #include "platform/vcl/TField.h"
 #include "products/TDB3Materiaali.h"
+#include "settings/CBUS3Setup.h"
 #include "till/terminal/TDB3Maksupyynto.h"
 
 namespace fs = std::filesystem;
@@ -249,6 +251,7 @@ class CompanyBuild {
                             {"TAPAHTUMA", 0}});
         WriteSettings();
         WriteAdmin();
+        WriteFirstDayRows();
         // Sequence 1 goes on from the ids given above; 2 and 3 start at 1.
         Append("SETUPSEQ", {{"KENTTAID", kSequenceRecordId}, {"ARVO", nextId_}});
         Append("SETUPSEQ", {{"KENTTAID", kSequenceTransaction}, {"ARVO", 1}});
@@ -284,6 +287,44 @@ class CompanyBuild {
                             {"TASO", int32_t(kAdminLevel)},
                             {"TILA", 0},
                             {"TAPAHTUMA", 0}});
+    }
+
+    // The codes, accounts and print settings a company needs to trade on its first day.
+    void WriteFirstDayRows() {
+        for (const CompanyPaymentTerm& term : NewCompanyPaymentTerms())
+            Append("MAKSEHTO", {{"MAKSEHTOID", nextId_++},
+                                {"MAKSEHTOTUNNUS", std::string(term.Code)},
+                                {"MAKSEHTOTEXT", std::string(term.Text)},
+                                {"KASSAPAIVIA", int32_t(term.CashDays)},
+                                {"NETTOPAIVIA", int32_t(term.NetDays)},
+                                {"KASSAPROS", 0},
+                                {"TILA", 0},
+                                {"TAPAHTUMA", 0}});
+        for (const CompanyCode& term : NewCompanyDeliveryTerms())
+            Append("TOIMEHTO", {{"TOIMEHTOID", nextId_++},
+                                {"TOIMEHTOTUNNUS", std::string(term.Code)},
+                                {"TOIMEHTOTEXT", std::string(term.Text)},
+                                {"TILA", 0},
+                                {"TAPAHTUMA", 0}});
+        for (const CompanyCode& method : NewCompanyDeliveryMethods())
+            Append("TOIMTAPA", {{"TOIMTAPAID", nextId_++},
+                                {"TOIMTAPATUNNUS", std::string(method.Code)},
+                                {"TOIMTAPATEXT", std::string(method.Text)},
+                                {"VALINNAT", 0},
+                                {"TILA", 0},
+                                {"TAPAHTUMA", 0}});
+        for (const CompanyAccount& account : NewCompanyPostingAccounts())
+            Append("KPTILI", {{"KPTILIID", nextId_++},
+                              {"KPKAUSIID", 0},
+                              {"TILINO", account.Number},
+                              {"TILIKOODI", 0},
+                              {"TILINIMI", std::string(account.Name)},
+                              {"ALVKPTILIID", 0},
+                              {"TILA", 0},
+                              {"TAPAHTUMA", 0}});
+        for (const CompanyPrintLayout& print : NewCompanyPrintLayouts())
+            for (const auto& [key, value] : PrintLayoutRows(print.Kind, print.Layout))
+                Append("SETUPINT", {{"KENTTAID", key}, {"ARVO", value}, {"TAPAHTUMA", 0}});
     }
 
     std::string directory_;

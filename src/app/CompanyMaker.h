@@ -3,7 +3,8 @@
 // the rows the program reads before it can start (the three sequences, the
 // number series, the VAT codes and the default VAT rate, the currency EUR, the
 // company's names and its other company data keys left empty, and a first user
-// of the highest level with logins switched on, whose password is stored hashed).
+// of the highest level with logins switched on, whose password is stored hashed),
+// and what it trades with on its first day (CompanyDefaults.h).
 //
 // Safety: a directory that holds anything is never touched. The company is
 // built in a fresh directory beside the target and renamed to the target only
