@@ -5,12 +5,9 @@
 #include <filesystem>
 #include <string>
 
+#include "StoredSetting.h"
 #include "app/Ckvl4struc.h"
 #include "app/TNewCompanyDialog.h"
-#include "data/TKVL3Database.h"
-#include "dbengine/components/TQDBDatabase.h"
-#include "dbengine/components/TQDBQuery.h"
-#include "dbengine/components/TQDBSession.h"
 #include "platform/ui/DialogRunner.h"
 #include "platform/ui/RecordingPrompter.h"
 #include "support/TempDir.h"
@@ -29,30 +26,6 @@ class NewCompanyOffer : public ::testing::Test {
     ui::ScopedPrompter installed_{messages_};
     ui::ScriptedDialogRunner runner_;
 };
-
-// A text setting of the company made in directory, read through its own session.
-std::string StoredText(const std::string& directory, int32_t key) {
-    static int counter = 0;
-    const std::string name = "OfferCheck" + std::to_string(++counter);
-    qdb::TQDBSession session;
-    session.SetEngineVersion(kKvlEngineVersion);
-    session.SetSessionName(name);
-    qdb::TQDBDatabase database;
-    database.SetEngineVersion(kKvlEngineVersion);
-    database.SetSessionName(name);
-    database.SetDatabaseName(name);
-    database.SetDirectory(directory);
-    database.Open();
-    qdb::TQDBQuery query;
-    query.SetSessionName(name);
-    query.SetDatabaseName(name);
-    query.SetSQL("SELECT ARVO FROM SETUPASC WHERE KENTTAID = " + std::to_string(key));
-    query.Open();
-    const std::string text = query.IsEmpty() ? "<none>" : query.Fields().Fields(0)->AsString();
-    query.Close();
-    database.Close();
-    return text;
-}
 
 void Type(ui::TForm& form, const std::string& password, const std::string& again, bool ok = true,
           const std::string& billingName = "Kauppa Oy", const std::string& companyName = "Kauppa") {
@@ -100,8 +73,8 @@ TEST_F(NewCompanyOffer, BothNamesAreAskedAndStoredInTheCompany) {
     ASSERT_EQ(messages_.Messages().size(), 4u);
     EXPECT_EQ(messages_.Messages()[1].Text, "Anna yrityksen laskutusnimi ja yritysnimi.");
     EXPECT_EQ(messages_.Messages()[2].Text, "Anna yrityksen laskutusnimi ja yritysnimi.");
-    EXPECT_EQ(StoredText(Target(), kSetupInvoicingNameKey), "Kauppa Pajunen Oy");
-    EXPECT_EQ(StoredText(Target(), kSetupCompanyNameKey), "Pajunen");
+    EXPECT_EQ(companytest::StoredText(Target(), kSetupInvoicingNameKey), "Kauppa Pajunen Oy");
+    EXPECT_EQ(companytest::StoredText(Target(), kSetupCompanyNameKey), "Pajunen");
 }
 
 TEST_F(NewCompanyOffer, AFailureIsShownAndLeavesNothing) {
