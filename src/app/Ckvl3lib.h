@@ -65,11 +65,18 @@ std::string CurrencyCodeOfFlags(int32_t flags);
 double MarkkaToEuroFactor();
 // The bank reference number by the company's ReferenceNumberBasis, with its check digit;
 // empty for the basis "Ei viitelaskentaa". Raises vcl::Exception "Tarkistetta ei voi laskea"
-// when the digits cannot be checked (a negative number or a non-digit in a factoring setting).
+// when the digits cannot be checked (a negative number or a non-digit in a factoring setting),
+// and a Finnish text when the reference would not be valid (ValidReference: too few digits).
 std::string ReferenceNumber(int32_t invoiceNumber, int32_t customerNumber, int32_t salesOrderNumber);
 // The 7-3-1 check digit of a Finnish bank reference; raises vcl::Exception
 // "Tarkistetta ei voi laskea" for an empty text or one holding anything but digits.
 int ReferenceCheckDigit(const std::string& digits);
+// True for a Finnish bank reference the banks take: blanks aside only digits, at most 20,
+// at least 4 of them after the leading zeros, the last one the check digit of the others.
+bool ValidReference(const std::string& reference);
+// True for a Finnish business id "1234567-1": seven digits, a hyphen and the check digit
+// of the weights 7 9 10 5 8 4 2 (modulo 11; a remainder of 1 gives no valid id).
+bool ValidBusinessId(const std::string& id);
 
 // ---------------------------------------------------------------------------
 // Texts

@@ -429,7 +429,10 @@ std::string ReferenceNumber(int32_t invoiceNumber, int32_t customerNumber, int32
         default:
             return std::string();  // no reference numbers
     }
-    return digits + FormatInt("%1lld", ReferenceCheckDigit(digits));
+    std::string reference = digits + FormatInt("%1lld", ReferenceCheckDigit(digits));
+    if (!ValidReference(reference))
+        throw vcl::Exception("Viitenumero " + reference + " ei kelpaa: viitteessä on oltava 4-20 numeroa.");
+    return reference;
 }
 
 int ReferenceCheckDigit(const std::string& digits) {
@@ -443,4 +446,30 @@ int ReferenceCheckDigit(const std::string& digits) {
         w = (w + 1) % 3;
     }
     return static_cast<int>((10 - sum % 10) % 10);
+}
+
+bool ValidReference(const std::string& reference) {
+    std::string digits;
+    for (char c : reference) {
+        if (c == ' ') continue;
+        if (c < '0' || c > '9') return false;
+        digits += c;
+    }
+    const size_t first = digits.find_first_not_of('0');
+    if (digits.size() > 20 || first == std::string::npos || digits.size() - first < 4) return false;
+    return ReferenceCheckDigit(digits.substr(0, digits.size() - 1)) == digits.back() - '0';
+}
+
+bool ValidBusinessId(const std::string& id) {
+    static constexpr int kWeights[7] = {7, 9, 10, 5, 8, 4, 2};
+    if (id.size() != 9 || id[7] != '-') return false;
+    int sum = 0;
+    for (int i = 0; i < 9; ++i) {
+        if (i == 7) continue;
+        if (id[size_t(i)] < '0' || id[size_t(i)] > '9') return false;
+        if (i < 7) sum += (id[size_t(i)] - '0') * kWeights[i];
+    }
+    const int rest = sum % 11;
+    if (rest == 1) return false;
+    return (rest == 0 ? 0 : 11 - rest) == id[8] - '0';
 }

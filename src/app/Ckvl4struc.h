@@ -96,16 +96,16 @@ extern bool DeliveryNoteEan;            // LAHETEEAN
 extern bool WorkOrderEan;               // TYOMAARAINEAN
 
 // KASSAMYYNTI: till and card terminal
-extern bool CardTerminalInUse;     // PKPAATE
-extern int16_t CardTerminalPort;   // COMPORT: 0 none, 1..9 COM1..COM9
-extern int16_t CardTerminalType;   // LAITETYYPPI: 0 Point
-extern std::string CardTerminalDevice;     // COMLAITE: a device path in place of /dev/ttyS<COMPORT-1>
-extern int16_t CardTerminalSilenceLimit;   // PKHILJAISUUS: seconds the terminal may stay silent, 180
-extern bool ReceiptPrintingOn;     // TULONOFF, true
-extern bool LunchVoucherPayment;   // LOUNASSETELIMAKSU
-extern int16_t TillProductSearch;  // HAKUTAPATUOTE: 0 product number, 1 barcode
-extern bool TillDiscountOn;        // ALEONOFF
-extern std::string EmvCardDir;     // EMVCARDDIR
+extern bool CardTerminalInUse;            // PKPAATE
+extern int16_t CardTerminalPort;          // COMPORT: 0 none, 1..9 COM1..COM9
+extern int16_t CardTerminalType;          // LAITETYYPPI: 0 Point
+extern std::string CardTerminalDevice;    // COMLAITE: a device path in place of /dev/ttyS<COMPORT-1>
+extern int16_t CardTerminalSilenceLimit;  // PKHILJAISUUS: seconds the terminal may stay silent, 180
+extern bool ReceiptPrintingOn;            // TULONOFF, true
+extern bool LunchVoucherPayment;          // LOUNASSETELIMAKSU
+extern int16_t TillProductSearch;         // HAKUTAPATUOTE: 0 product number, 1 barcode
+extern bool TillDiscountOn;               // ALEONOFF
+extern std::string EmvCardDir;            // EMVCARDDIR
 
 // ---------------------------------------------------------------------------
 // Company settings of the database, by settings group.
@@ -327,8 +327,11 @@ extern std::string CashDayExtraText;                          // 57
 extern bool CashDayExtraTextOnInvoice;                        // SETUPINT 114 bit 1
 
 // Group 8: company data.
-extern std::string CompanyInvoicingName;     // "Laskutusnimi", the main window's caption
-extern std::string CompanyName;              // "Yritysnimi"
+extern std::string CompanyInvoicingName;  // SETUPASC 150, "Laskutusnimi", the main window's caption
+extern std::string CompanyName;           // SETUPASC 151, "Yritysnimi"
+inline constexpr int32_t kSetupInvoicingNameKey = 150;
+inline constexpr int32_t kSetupCompanyNameKey = 151;
+inline constexpr int kCompanyNameLength = 35;
 extern std::string CompanyStreetAddress;     // SETUPASC 1, "Lähiosoite"
 extern std::string CompanyPostalAddress;     // SETUPASC 2, "Postiosoite"
 extern std::string CompanyPhone;             // SETUPASC 3, "Puhelin"

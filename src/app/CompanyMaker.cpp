@@ -14,6 +14,9 @@
 #include <system_error>
 #include <variant>
 
+#include "app/Ckvl3lib.h"
+#include "app/Ckvl4struc.h"
+#include "app/CompanyDefaults.h"
 #include "data/DO3Kayttaja.h"
 #include "data/TDB3Alvkoodi.h"
 #include "data/TDB3Asiakas.h"
@@ -81,6 +84,7 @@
 #include "platform/vcl/SysUtils.h"
 #include "platform/vcl/TField.h"
 #include "products/TDB3Materiaali.h"
+#include "settings/CBUS3Setup.h"
 #include "till/terminal/TDB3Maksupyynto.h"
 
 namespace fs = std::filesystem;
@@ -220,7 +224,7 @@ class CompanyBuild {
         for (const CompanyNumberSeries& series : NewCompanyNumberSeries())
             Append("NUMESARJ", {{"NUMESARJID", series.Id},
                                 {"SELITE", std::string(series.Description)},
-                                {"LUKUARVO", 1},
+                                {"LUKUARVO", series.Start},
                                 {"MAXARVO", 0},
                                 {"HALYTYSRAJA", 0},
                                 {"TAPAHTUMA", 0}});
@@ -230,7 +234,8 @@ class CompanyBuild {
                                 {"ALVKUVAUS", std::string(vat.Description)},
                                 {"ALVTEXT", std::string(vat.InvoiceText)},
                                 {"ALVPROS", Hundredths(vat.Rate)},
-                                {"ALVSISPROS", Hundredths(vat.Rate * 100.0 / (100.0 + vat.Rate))},
+                                // Prices include VAT: the included percent is the rate itself.
+                                {"ALVSISPROS", Hundredths(vat.Rate)},
                                 {"MYYNKPTILIID", 0},
                                 {"OSTOKPTILIID", 0},
                                 {"TILA", 0},
@@ -246,6 +251,7 @@ class CompanyBuild {
                             {"TAPAHTUMA", 0}});
         WriteSettings();
         WriteAdmin();
+        WriteFirstDayRows();
         // Sequence 1 goes on from the ids given above; 2 and 3 start at 1.
         Append("SETUPSEQ", {{"KENTTAID", kSequenceRecordId}, {"ARVO", nextId_}});
         Append("SETUPSEQ", {{"KENTTAID", kSequenceTransaction}, {"ARVO", 1}});
@@ -253,6 +259,10 @@ class CompanyBuild {
     }
 
     void WriteSettings() {
+        Append("SETUPASC",
+               {{"KENTTAID", kSetupInvoicingNameKey}, {"ARVO", options_.InvoicingName}, {"TAPAHTUMA", 0}});
+        Append("SETUPASC",
+               {{"KENTTAID", kSetupCompanyNameKey}, {"ARVO", options_.CompanyName}, {"TAPAHTUMA", 0}});
         for (int32_t key : kCompanyTextKeys)
             Append("SETUPASC", {{"KENTTAID", key}, {"ARVO", std::string()}, {"TAPAHTUMA", 0}});
         Append("SETUPINT",
@@ -279,6 +289,44 @@ class CompanyBuild {
                             {"TAPAHTUMA", 0}});
     }
 
+    // The codes, accounts and print settings a company needs to trade on its first day.
+    void WriteFirstDayRows() {
+        for (const CompanyPaymentTerm& term : NewCompanyPaymentTerms())
+            Append("MAKSEHTO", {{"MAKSEHTOID", nextId_++},
+                                {"MAKSEHTOTUNNUS", std::string(term.Code)},
+                                {"MAKSEHTOTEXT", std::string(term.Text)},
+                                {"KASSAPAIVIA", int32_t(term.CashDays)},
+                                {"NETTOPAIVIA", int32_t(term.NetDays)},
+                                {"KASSAPROS", 0},
+                                {"TILA", 0},
+                                {"TAPAHTUMA", 0}});
+        for (const CompanyCode& term : NewCompanyDeliveryTerms())
+            Append("TOIMEHTO", {{"TOIMEHTOID", nextId_++},
+                                {"TOIMEHTOTUNNUS", std::string(term.Code)},
+                                {"TOIMEHTOTEXT", std::string(term.Text)},
+                                {"TILA", 0},
+                                {"TAPAHTUMA", 0}});
+        for (const CompanyCode& method : NewCompanyDeliveryMethods())
+            Append("TOIMTAPA", {{"TOIMTAPAID", nextId_++},
+                                {"TOIMTAPATUNNUS", std::string(method.Code)},
+                                {"TOIMTAPATEXT", std::string(method.Text)},
+                                {"VALINNAT", 0},
+                                {"TILA", 0},
+                                {"TAPAHTUMA", 0}});
+        for (const CompanyAccount& account : NewCompanyPostingAccounts())
+            Append("KPTILI", {{"KPTILIID", nextId_++},
+                              {"KPKAUSIID", 0},
+                              {"TILINO", account.Number},
+                              {"TILIKOODI", 0},
+                              {"TILINIMI", std::string(account.Name)},
+                              {"ALVKPTILIID", 0},
+                              {"TILA", 0},
+                              {"TAPAHTUMA", 0}});
+        for (const CompanyPrintLayout& print : NewCompanyPrintLayouts())
+            for (const auto& [key, value] : PrintLayoutRows(print.Kind, print.Layout))
+                Append("SETUPINT", {{"KENTTAID", key}, {"ARVO", value}, {"TAPAHTUMA", 0}});
+    }
+
     std::string directory_;
     const NewCompanyOptions& options_;
     qdb::TQDBSession session_;
@@ -293,6 +341,10 @@ void CheckAdmin(const NewCompanyOptions& options) {
         throw vcl::Exception(
             "Käyttäjätunnus ei kelpaa !!!\nTunnuksessa saa olla 1-12 kirjainta tai numeroa.");
     if (options.AdminPassword.empty()) throw vcl::Exception("Salasana puuttuu !!!");
+    if (Utf8Length(options.InvoicingName) > size_t(kCompanyNameLength) ||
+        Utf8Length(options.CompanyName) > size_t(kCompanyNameLength))
+        throw vcl::Exception("Yrityksen nimi on liian pitkä !!!\nNimessä saa olla enintään " +
+                             std::to_string(kCompanyNameLength) + " merkkiä.");
     if (!DO3Kayttaja::PasswordFits(options.AdminPassword)) throw vcl::Exception(kPasswordTooLongText);
 }
 
@@ -377,7 +429,7 @@ const std::vector<LegacyCompanyTable>& LegacyCompanyTables() {
 
 const std::vector<CompanyNumberSeries>& NewCompanyNumberSeries() {
     static const std::vector<CompanyNumberSeries> series{{1, "Lähetenumero"},
-                                                         {2, "Laskunumero"},
+                                                         {2, "Laskunumero", kFirstInvoiceNumber},
                                                          {3, "Käteismyynnin laskunumero"},
                                                          {4, "Myyntitilausnumero"},
                                                          {5, "Ostotilausnumero"},

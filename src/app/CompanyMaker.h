@@ -2,8 +2,9 @@
 // and every older-generation table, with their indexes, in one directory, and
 // the rows the program reads before it can start (the three sequences, the
 // number series, the VAT codes and the default VAT rate, the currency EUR, the
-// company data keys left empty, and a first user of the highest level with
-// logins switched on, whose password is stored hashed).
+// company's names and its other company data keys left empty, and a first user
+// of the highest level with logins switched on, whose password is stored hashed),
+// and what it trades with on its first day (CompanyDefaults.h).
 //
 // Safety: a directory that holds anything is never touched. The company is
 // built in a fresh directory beside the target and renamed to the target only
@@ -28,10 +29,17 @@ struct NewCompanyOptions {
     // The first user's login code (stored in upper case) and password.
     std::string AdminLogin = "ADMIN";
     std::string AdminPassword;
+    // The company's two names ("Laskutusnimi", "Yritysnimi"), at most
+    // kCompanyNameLength characters each.
+    std::string InvoicingName;
+    std::string CompanyName;
     // Called after each step with the step's name; a test throws from it to
     // stop the making half way.
     std::function<void(const std::string& step)> AfterStep;
 };
+
+// The text of a new-company step given no names.
+inline constexpr const char* kCompanyNamesMissingText = "Anna yrityksen laskutusnimi ja yritysnimi.";
 
 // Makes the company in directory (which must not exist, or be empty, and
 // whose parent must exist). Raises on failure with nothing left behind.
@@ -47,11 +55,15 @@ struct LegacyCompanyTable {
 };
 const std::vector<LegacyCompanyTable>& LegacyCompanyTables();
 
-// The number series a new company starts with (each at 1).
+// The number series a new company starts with, each at Start.
 struct CompanyNumberSeries {
     int32_t Id;
     const char* Description;
+    int32_t Start = 1;
 };
+// Invoices start where their bank references (the number and its check digit)
+// have the four digits the reference standard asks for.
+inline constexpr int32_t kFirstInvoiceNumber = 100;
 const std::vector<CompanyNumberSeries>& NewCompanyNumberSeries();
 
 // The VAT codes a new company starts with; Rate is the percentage payable.

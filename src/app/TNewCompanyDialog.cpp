@@ -3,7 +3,9 @@
 #include <QFormLayout>
 #include <exception>
 
+#include "app/Ckvl3lib.h"
 #include "app/Ckvl3virhe.h"
+#include "app/Ckvl4struc.h"
 #include "app/CompanyMaker.h"
 
 namespace {
@@ -16,6 +18,11 @@ constexpr int kPasswordLength = 8;
 TNewCompanyDialog::TNewCompanyDialog(ui::TForm* owner) : TKVL3OK(owner) {
     SetCaption("Uusi yritys");
     auto* layout = new QFormLayout(PanelForm);
+    EditLaskunimi = new ui::TEntryField(PanelForm, ui::TEntryDataType::String, &ControllerOK);
+    EditYritysnimi = new ui::TEntryField(PanelForm, ui::TEntryDataType::String, &ControllerOK);
+    for (ui::TEntryField* name : {EditLaskunimi, EditYritysnimi}) name->SetMaxLength(kCompanyNameLength);
+    layout->addRow(new ui::TLabel(PanelForm, "Laskutusnimi"), EditLaskunimi);
+    layout->addRow(new ui::TLabel(PanelForm, "Yritysnimi"), EditYritysnimi);
     EditSalasana = new ui::TEntryField(PanelForm, ui::TEntryDataType::String, &ControllerOK);
     EditUudelleen = new ui::TEntryField(PanelForm, ui::TEntryDataType::String, &ControllerOK);
     for (ui::TEntryField* field : {EditSalasana, EditUudelleen}) {
@@ -43,6 +50,12 @@ bool OfferNewCompany(const std::string& directory, ui::TForm* owner) {
             continue;
         }
         NewCompanyOptions options;
+        options.InvoicingName = dialog.EditLaskunimi->AsString();
+        options.CompanyName = dialog.EditYritysnimi->AsString();
+        if (RemoveBlanks(options.InvoicingName).empty() || RemoveBlanks(options.CompanyName).empty()) {
+            ShowError(0, kCompanyNamesMissingText);
+            continue;
+        }
         options.AdminPassword = password;
         try {
             MakeNewCompany(directory, options);

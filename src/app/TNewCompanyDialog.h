@@ -1,5 +1,6 @@
 // At start-up, when the data directory is missing: the offer to make a new
-// company there, and the dialog that takes the first user's password.
+// company there, and the dialog that takes the company's two names and the
+// first user's password.
 #pragma once
 
 #include <string>
@@ -10,6 +11,8 @@ class TNewCompanyDialog : public TKVL3OK {
   public:
     explicit TNewCompanyDialog(ui::TForm* owner = nullptr);
 
+    ui::TEntryField* EditLaskunimi;
+    ui::TEntryField* EditYritysnimi;
     ui::TEntryField* EditSalasana;
     ui::TEntryField* EditUudelleen;
 };

@@ -2,12 +2,14 @@
 //
 //   quorv                 the desktop program: one copy per user; a second
 //                         start brings the running copy's window up and ends
-//   quorv --new-company DIR [--admin-password-file FILE]
+//   quorv --new-company DIR [--billing-name NAME] [--company-name NAME]
+//         [--admin-password-file FILE]
 //                         makes a new company database
 //
-// The first user's password is read from the first line of FILE, or asked
-// twice on the terminal without echo. Exit status: 0 made, 1 failed, 2 wrong
-// use.
+// The company's two names ("Laskutusnimi", "Yritysnimi") not given are asked
+// on the terminal. The first user's password is read from the first line of
+// FILE, or asked twice on the terminal without echo. Exit status: 0 made, 1
+// failed, 2 wrong use.
 #include <termios.h>
 #include <unistd.h>
 
@@ -26,7 +28,9 @@
 
 namespace {
 
-constexpr const char* kUsage = "Käyttö: quorv [--new-company HAKEMISTO [--admin-password-file TIEDOSTO]]";
+constexpr const char* kUsage =
+    "Käyttö: quorv [--new-company HAKEMISTO [--billing-name LASKUTUSNIMI] [--company-name YRITYSNIMI]\n"
+    "              [--admin-password-file TIEDOSTO]]";
 
 int Usage() {
     std::cerr << kUsage << "\n";
@@ -62,6 +66,18 @@ bool AskHidden(const char* prompt, std::string& answer) {
     std::cerr << "\n";
     answer = WithoutLineEnd(line);
     return read;
+}
+
+// A name not given as an option, asked on the terminal; false when there is none.
+bool AskName(const char* prompt, const char* option, std::string& name) {
+    if (name.empty() && ::isatty(STDIN_FILENO)) {
+        std::cerr << prompt << std::flush;
+        std::string line;
+        if (std::getline(std::cin, line)) name = WithoutLineEnd(line);
+    }
+    if (!name.empty()) return true;
+    std::cerr << kCompanyNamesMissingText << " (" << option << ")\n";
+    return false;
 }
 
 bool AskPassword(std::string& password) {
@@ -109,11 +125,16 @@ int main(int argc, char** argv) {
     if (argc == 1) return RunProgram(argc, argv);
     std::string directory, passwordFile;
     bool haveDirectory = false, haveFile = false;
+    NewCompanyOptions options;
     for (int i = 1; i < argc; ++i) {
         const std::string argument = argv[i];
         if (argument == "--new-company" && i + 1 < argc && !haveDirectory) {
             directory = argv[++i];
             haveDirectory = true;
+        } else if (argument == "--billing-name" && i + 1 < argc && options.InvoicingName.empty()) {
+            options.InvoicingName = argv[++i];
+        } else if (argument == "--company-name" && i + 1 < argc && options.CompanyName.empty()) {
+            options.CompanyName = argv[++i];
         } else if (argument == "--admin-password-file" && i + 1 < argc && !haveFile) {
             passwordFile = argv[++i];
             haveFile = true;
@@ -123,7 +144,9 @@ int main(int argc, char** argv) {
     }
     if (!haveDirectory || directory.empty()) return Usage();
 
-    NewCompanyOptions options;
+    if (!AskName("Laskutusnimi: ", "--billing-name", options.InvoicingName) ||
+        !AskName("Yritysnimi: ", "--company-name", options.CompanyName))
+        return 1;
     if (haveFile) {
         if (!ReadPasswordFile(passwordFile, options.AdminPassword)) {
             std::cerr << "Salasanatiedostoa ei voi lukea: " << passwordFile << "\n";

@@ -73,15 +73,6 @@ int Mod97(const std::string& iban) {
     return rest;
 }
 
-bool ValidReference(const std::string& reference) {
-    // A Finnish reference: 4 to 20 digits, the last one its 7-3-1 check digit.
-    if (reference.size() < 4 || reference.size() > 20) return false;
-    for (char c : reference)
-        if (!IsDigit(c)) return false;
-    const std::string body = reference.substr(0, reference.size() - 1);
-    return ReferenceCheckDigit(body) == reference.back() - '0';
-}
-
 std::string TwoDigits(int value) {
     return std::string(1, static_cast<char>('0' + value / 10 % 10)) + static_cast<char>('0' + value % 10);
 }

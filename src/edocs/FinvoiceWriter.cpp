@@ -55,7 +55,7 @@ int16_t AccountGroup(bool factoring) {
 std::string Reference(const BC1Myyntila& document) {
     std::string stored(document.PhaseRecord.Pankkiviite,
                        strnlen(document.PhaseRecord.Pankkiviite, sizeof document.PhaseRecord.Pankkiviite));
-    if (!stored.empty()) return stored;
+    if (!stored.empty()) return ValidReference(stored) ? stored : std::string();
     try {
         return ReferenceNumber(document.Laskunumero, document.Laskuasnum, document.Myyntilista);
     } catch (...) {

@@ -31,10 +31,6 @@ std::string PercentText(double percent) {
 
 }  // namespace tuie3alvkorotus
 
-double AlvkorotusIncludedPercent(double payablePercent) {
-    return RoundTo(payablePercent * 100.0 / (100.0 + payablePercent), 2);
-}
-
 TUIE3Alvkorotus::TUIE3Alvkorotus(ui::TForm* owner) : ui::TForm(owner) {
     SetCaption("Alv-prosenttien muutos");
     auto* layout = new QVBoxLayout(this);
@@ -139,6 +135,7 @@ bool TUIE3Alvkorotus::BtnMuutaClick() {
     TKVL3Database* database = SessionDatabase();
     bool changedElsewhere = false;
     int result = 1;
+    double included = 0;
     if (database != nullptr && database->StartTransaction()) {
         try {
             TDB3Alvkoodi row(database, 1);
@@ -149,8 +146,10 @@ bool TUIE3Alvkorotus::BtnMuutaClick() {
                     row.KVLTable->Cancel();
                     changedElsewhere = true;
                 } else {
+                    // A code of VAT-inclusive prices includes the new rate itself.
+                    included = IsZeroAtDecimals(GetPercent(row, "ALVSISPROS"), 2) ? 0 : rate;
                     SetPercent(row, "ALVPROS", rate);
-                    SetPercent(row, "ALVSISPROS", AlvkorotusIncludedPercent(rate));
+                    SetPercent(row, "ALVSISPROS", included);
                     row.SetFieldInt("TAPAHTUMA", database->TransactionNumber());
                     row.KVLTable->Post();
                     result = 0;
@@ -171,7 +170,7 @@ bool TUIE3Alvkorotus::BtnMuutaClick() {
         return false;
     }
     if (chosen.Tunnus >= 0 && chosen.Tunnus < kVatRateCodes)
-        VatRateTable[static_cast<size_t>(chosen.Tunnus)] = {rate, AlvkorotusIncludedPercent(rate)};
+        VatRateTable[static_cast<size_t>(chosen.Tunnus)] = {rate, included};
     LoadCodes();
     RGAlvkoodi->SetItemIndex(index);
     ShowCurrent();

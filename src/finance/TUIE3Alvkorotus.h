@@ -40,6 +40,3 @@ class TUIE3Alvkorotus : public ui::TForm {
     void ShowCurrent();
     std::vector<Code> codes_;
 };
-
-// The rate a price includes for a rate payable on it, in percent.
-double AlvkorotusIncludedPercent(double payablePercent);

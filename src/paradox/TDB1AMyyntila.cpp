@@ -175,7 +175,7 @@ void TDB1AMyyntila::DefineTable() {
     f.Add("Toimpaiva", vcl::ftDate);
     f.Add("Toimehto", vcl::ftString, 25);
     f.Add("Toimtapa", vcl::ftString, 25);
-    f.Add("Maksuehto", vcl::ftString, 1);
+    f.Add("Maksuehto", vcl::ftString, 3);
     f.Add("Mkehtoteksti", vcl::ftString, 25);
     f.Add("Toimkulut", vcl::ftFloat);
     f.Add("Alvpros", vcl::ftFloat);
@@ -208,8 +208,8 @@ void TDB1AMyyntila::DefineTable() {
     f.Add("Provisiopros", vcl::ftFloat);
     f.Add("Katemk", vcl::ftFloat);
     f.Add("Viimmuutos", vcl::ftFloat);
-    f.Add("Toimehtokod", vcl::ftString, 1);
-    f.Add("Toimtapakod", vcl::ftString, 2);
+    f.Add("Toimehtokod", vcl::ftString, 3);
+    f.Add("Toimtapakod", vcl::ftString, 3);
     f.Add("Kiermaksutot", vcl::ftFloat);
     f.Add("MyyntilistaOrg", vcl::ftFloat);
 

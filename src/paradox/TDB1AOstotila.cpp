@@ -149,7 +149,7 @@ void TDB1AOstotila::DefineTable() {
     f.Add("Toimpaiva", vcl::ftDate);
     f.Add("Toimehto", vcl::ftString, 25);
     f.Add("Toimtapa", vcl::ftString, 25);
-    f.Add("Maksuehto", vcl::ftString, 1);
+    f.Add("Maksuehto", vcl::ftString, 3);
     f.Add("Mkehtoteksti", vcl::ftString, 25);
     f.Add("Toimkulut", vcl::ftFloat);
     f.Add("Alvpros", vcl::ftFloat);

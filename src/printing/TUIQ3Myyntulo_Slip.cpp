@@ -25,6 +25,8 @@ std::string SlipFormat(const char* format, double value) {
 
 std::string TUIQ3Myyntulo::ReferenceGrouped() const {
     std::string digits = TrimMyyntuloText(PhaseRow.Pankkiviite);
+    // A reference the banks would refuse is not printed at all.
+    if (!ValidReference(digits)) return std::string();
     const size_t first = digits.find_first_not_of('0');
     digits = first == std::string::npos ? "" : digits.substr(first);
     const size_t head = digits.size() % kSlipReferenceGroup;

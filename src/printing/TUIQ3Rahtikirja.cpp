@@ -268,9 +268,9 @@ void TUIQ3Rahtikirja::FillParties(DO3Asiakas& customer) {
 
 void TUIQ3Rahtikirja::FillCountry(const MyynkeytRec& phase, int cashOnDelivery) {
     ForeignInvoice = phase.Laskutyyppi != 0;
-    if (cashOnDelivery == 1)
-        Label("HTKeViite")
-            .SetCaption(std::string(phase.Pankkiviite, strnlen(phase.Pankkiviite, sizeof phase.Pankkiviite)));
+    const std::string reference(phase.Pankkiviite, strnlen(phase.Pankkiviite, sizeof phase.Pankkiviite));
+    // A reference the banks would refuse is not printed for the cash on delivery.
+    if (cashOnDelivery == 1) Label("HTKeViite").SetCaption(ValidReference(reference) ? reference : "");
 }
 
 void TUIQ3Rahtikirja::FillRows(const TUIP3Rahtikirja& d) {

@@ -6,8 +6,11 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 class CDAO3Setup;
+struct PrintLayoutSetting;
 
 class CBUS3Setup {
   public:
@@ -56,3 +59,7 @@ class CBUS3Setup {
 
     std::unique_ptr<CDAO3Setup> dao_;
 };
+
+// The SETUPINT rows (key, value) that keep one document kind's layout, as the
+// printing group stores them (the invoice's unit-price key aside).
+std::vector<std::pair<int32_t, int32_t>> PrintLayoutRows(int kind, const PrintLayoutSetting& layout);

@@ -17,11 +17,23 @@ struct CompanyText {
 
 // In the order of loading and saving.
 const CompanyText kCompanyTexts[] = {
-    {1, &CompanyStreetAddress, 30},  {2, &CompanyPostalAddress, 30},     {3, &CompanyPhone, 30},
-    {4, &CompanyTelefax, 30},        {5, &CompanyBusinessId, 30},        {6, &CompanyVatNumber, 30},
-    {7, &CompanyDomicile, 30},       {122, &CompanyOrgUnit, 30},         {16, &CompanyHomePage, 80},
-    {17, &CompanyEmail, 80},         {129, &FactoringContractNumber, 6}, {130, &FinanceCompanyId, 2},
-    {131, &FinanceApplicationId, 4}, {132, &FinanceContractId, 3},       {138, &EInvoiceAddress, 35},
+    {kSetupInvoicingNameKey, &CompanyInvoicingName, kCompanyNameLength},
+    {kSetupCompanyNameKey, &CompanyName, kCompanyNameLength},
+    {1, &CompanyStreetAddress, 30},
+    {2, &CompanyPostalAddress, 30},
+    {3, &CompanyPhone, 30},
+    {4, &CompanyTelefax, 30},
+    {5, &CompanyBusinessId, 30},
+    {6, &CompanyVatNumber, 30},
+    {7, &CompanyDomicile, 30},
+    {122, &CompanyOrgUnit, 30},
+    {16, &CompanyHomePage, 80},
+    {17, &CompanyEmail, 80},
+    {129, &FactoringContractNumber, 6},
+    {130, &FinanceCompanyId, 2},
+    {131, &FinanceApplicationId, 4},
+    {132, &FinanceContractId, 3},
+    {138, &EInvoiceAddress, 35},
     {139, &EInvoiceOperator, 35},
 };
 

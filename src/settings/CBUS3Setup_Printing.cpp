@@ -75,9 +75,8 @@ struct KeyValue {
     int32_t value;
 };
 
-std::vector<KeyValue> LayoutValues(int kind) {
+std::vector<KeyValue> LayoutValues(int kind, const PrintLayoutSetting& layout) {
     const LayoutKeys& keys = kLayouts[kind];
-    const PrintLayoutSetting& layout = PrintLayouts[kind];
     const int32_t k = keys.firstKey;
     int32_t bottom = Tenths(layout.BottomMargin);
     if (keys.bottom == BottomPacking::MillimetreAndIndex) bottom = bottom * 10000 + layout.UnitPriceMode;
@@ -88,7 +87,13 @@ std::vector<KeyValue> LayoutValues(int kind) {
         {k + 3, bottom},
         {k + 4, layout.Options & keys.switchBits},
     };
-    if (kind == plInvoice) values.push_back({kInvoicePriceKey, Pair(layout.UnitPriceMode, InvoiceBaseForm)});
+    return values;
+}
+
+std::vector<KeyValue> LayoutValues(int kind) {
+    std::vector<KeyValue> values = LayoutValues(kind, PrintLayouts[kind]);
+    if (kind == plInvoice)
+        values.push_back({kInvoicePriceKey, Pair(PrintLayouts[kind].UnitPriceMode, InvoiceBaseForm)});
     return values;
 }
 
@@ -298,4 +303,10 @@ int CBUS3Setup::SavePrinting() {
         if (result == 0) result = WriteChangeStamp();
         return result;
     });
+}
+
+std::vector<std::pair<int32_t, int32_t>> PrintLayoutRows(int kind, const PrintLayoutSetting& layout) {
+    std::vector<std::pair<int32_t, int32_t>> rows;
+    for (const KeyValue& value : LayoutValues(kind, layout)) rows.emplace_back(value.key, value.value);
+    return rows;
 }

@@ -19,6 +19,7 @@
 #include "data/TDV3Valuutta.h"
 #include "data/TKVL3Database.h"
 #include "platform/ui/Controls.h"
+#include "settings/CodeHolders.h"
 
 namespace {
 
@@ -216,7 +217,7 @@ QUORV_CODE_LIST_DEFINE(Henkkunta)
 TUIE4Maksehto::TUIE4Maksehto(ui::TForm* owner, uint8_t addFlag)
     : CodeTableEditor(owner, addFlag, "Maksuehto") {
     using R = DO3Maksehto;
-    EditKoodi = AddText<R>("Tunnus", "!!!", 3, &R::MAKSEHTOTUNNUS, 3);
+    EditKoodi = AddText<R>("Tunnus", "!!!", HeldCodeLength("MAKSEHTOTUNNUS", 3), &R::MAKSEHTOTUNNUS, 3);
     EditTeksti = AddText<R>("Maksuehtoteksti", "", 35, &R::MAKSEHTOTEXT, 25);
     NumKassapv = AddNumber<R>("Kassapäiviä", "9999", &R::KASSAPAIVIA);
     NumKassapros = AddNumber<R>("Kassa-al. prosentti", "##.#", &R::KASSAPROS);
@@ -238,7 +239,7 @@ bool TUIE4Maksehto::RequiredFilled() {
 TUIE4Toimehto::TUIE4Toimehto(ui::TForm* owner, uint8_t addFlag)
     : CodeTableEditor(owner, addFlag, "Toimitusehto") {
     using R = DO3Toimehto;
-    EditKoodi = AddText<R>("Tunnus", "!!!", 3, &R::TOIMEHTOTUNNUS, 3);
+    EditKoodi = AddText<R>("Tunnus", "!!!", HeldCodeLength("TOIMEHTOTUNNUS", 3), &R::TOIMEHTOTUNNUS, 3);
     EditEhto = AddText<R>("Toimitusehto", "", 25, &R::TOIMEHTOTEXT, 25);
     RenewCaptionOnExit(EditKoodi);
     RenewCaptionOnExit(EditEhto);
@@ -257,7 +258,7 @@ bool TUIE4Toimehto::RequiredFilled() {
 TUIE4Toimtapa::TUIE4Toimtapa(ui::TForm* owner, uint8_t addFlag)
     : CodeTableEditor(owner, addFlag, "Toimitustapa") {
     using R = DO3Toimtapa;
-    EditKoodi = AddText<R>("Tunnus", "!!!", 3, &R::TOIMTAPATUNNUS, 3);
+    EditKoodi = AddText<R>("Tunnus", "!!!", HeldCodeLength("TOIMTAPATUNNUS", 3), &R::TOIMTAPATUNNUS, 3);
     EditTapa = AddText<R>("Toimitustapa", "", 25, &R::TOIMTAPATEXT, 25);
     CBPikatoimitus = new ui::TCheckBox(this, "Pikatoimitus");
     AddControl("", CBPikatoimitus);
@@ -288,7 +289,7 @@ TUIE4Valuutta::TUIE4Valuutta(ui::TForm* owner, uint8_t addFlag)
     using R = DO3Valuutta;
     // The mask takes letters; the code is kept in upper case.
     EditKoodi = AddField(
-        "Valuuttakoodi", ui::TEntryDataType::String, "AAA", 3,
+        "Valuuttakoodi", ui::TEntryDataType::String, "AAA", HeldCodeLength("VALUUTTATUNNUS", 3),
         [this](ui::TEntryField& f) { f.SetAsString(Record<R>().VALUUTTATUNNUS); },
         [this](ui::TEntryField& f) {
             Record<R>().VALUUTTATUNNUS = CutToColumn(CodeListUpper(f.AsString()), 3);

@@ -21,6 +21,8 @@ constexpr int kCompanyGroup = 8;
 constexpr int kOperatingGroup = 4;
 // Levels above this one may look but not change.
 constexpr int16_t kYritysEditingLevel = 1;
+// The company's names are the highest level's to change.
+constexpr int16_t kYritysNamingLevel = 0;
 // The factoring company number is kept in 16 bits.
 constexpr int kLargestFactoringCompany = 32767;
 constexpr int kIbanFieldLength = 42;
@@ -66,9 +68,9 @@ ui::TEntryField* TUIA4Yritys::TextField(QWidget* parent, int maxLength) {
 void TUIA4Yritys::BuildCompanyPage() {
     auto* page = new QVBoxLayout(TabSivu1);
     auto* names = new QFormLayout;
-    EditLaskunimi = TextField(TabSivu1, 35);
-    EditYritysnimi = TextField(TabSivu1, 35);
-    for (ui::TEntryField* name : {EditLaskunimi, EditYritysnimi}) name->setReadOnly(true);
+    EditLaskunimi = TextField(TabSivu1, kCompanyNameLength);
+    EditYritysnimi = TextField(TabSivu1, kCompanyNameLength);
+    for (ui::TEntryField* name : {EditLaskunimi, EditYritysnimi}) name->setReadOnly(!NamesEditable());
     names->addRow(new ui::TLabel(TabSivu1, "Laskutusnimi"), EditLaskunimi);
     names->addRow(new ui::TLabel(TabSivu1, "Yritysnimi"), EditYritysnimi);
     page->addLayout(names);
@@ -153,6 +155,10 @@ void TUIA4Yritys::BuildEInvoicePage() {
     form->addRow(new ui::TLabel(TabVerkkolasku, "Verkkolaskuoper."), EditVerkkolaskuoper);
 }
 
+bool TUIA4Yritys::NamesEditable() const {
+    return userLevel_ <= kYritysNamingLevel;
+}
+
 std::vector<ui::TEntryField*> TUIA4Yritys::EditableFields() const {
     std::vector<ui::TEntryField*> fields = {EditLahiosoite,
                                             EditPostiosoite,
@@ -173,6 +179,7 @@ std::vector<ui::TEntryField*> TUIA4Yritys::EditableFields() const {
                                             EditVerkkolaskuoper};
     fields.insert(fields.end(), std::begin(bic_), std::end(bic_));
     fields.insert(fields.end(), std::begin(iban_), std::end(iban_));
+    if (NamesEditable()) fields.insert(fields.end(), {EditLaskunimi, EditYritysnimi});
     return fields;
 }
 
@@ -216,6 +223,10 @@ void TUIA4Yritys::SettingsToControls() {
 }
 
 void TUIA4Yritys::ControlsToSettings() {
+    if (NamesEditable()) {
+        CompanyInvoicingName = EditLaskunimi->AsString();
+        CompanyName = EditYritysnimi->AsString();
+    }
     for (const TextBinding& text : kTexts) *text.Setting = (this->*text.Field)->AsString();
     for (int i = 0; i < kBanks; ++i) {
         BankAccounts[i].Bic = bic_[i]->AsString();
@@ -235,6 +246,13 @@ bool TUIA4Yritys::IsChanged() {
 int TUIA4Yritys::IsValid() {
     for (ui::TEntryField* field : EditableFields())
         if (!field->Commit()) return 0;
+    const std::string businessId = RemoveBlanks(EditLytunnus->AsString());
+    if (!businessId.empty() && !ValidBusinessId(businessId)) {
+        ShowError(0, "Y-tunnus \"" + businessId + "\" on virheellinen.");
+        PageControl->SetActivePage(TabSivu1);
+        SetActiveControl(EditLytunnus);
+        return 0;
+    }
     for (int i = 0; i < kBanks; ++i) {
         const std::string iban = RemoveBlanks(iban_[i]->AsString());
         if (!iban.empty() && CheckIban(iban).empty()) {

@@ -2,7 +2,8 @@
 // and e-invoice details), the BIC and IBAN of the four bank accounts with their
 // details dialogs, and the factoring company number. Saving writes the bank
 // accounts, company data and operating conditions groups, in that order.
-// Users of level 2 and 3 see every field disabled.
+// Users of level 2 and 3 see every field disabled; the two names
+// ("Laskutusnimi", "Yritysnimi") only a user of level 0 may change.
 #pragma once
 
 #include <QMetaObject>
@@ -74,6 +75,7 @@ class TUIA4Yritys : public TKVL4Editconf {
     void BuildEInvoicePage();
     ui::TEntryField* TextField(QWidget* parent, int maxLength);
     std::vector<ui::TEntryField*> EditableFields() const;
+    bool NamesEditable() const;
 
     // Account n's controls at index n - 1.
     ui::TEntryField* bic_[kBanks];

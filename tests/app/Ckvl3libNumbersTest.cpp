@@ -456,7 +456,7 @@ TEST_F(Ckvl3libReferenceNumber, EachBasisBuildsItsDigitsAndCheckDigit) {
     const Case cases[] = {
         {0, 123, 45, 77, "0001232"},
         {1, 123, 45, 77, "0000450001235"},
-        {2, 123, 45, 77, "0000770"},
+        {2, 123, 45, 1077, "0010773"},
         {3, 9, 45, 77, "0012345000000000096"},
         {4, 5, 45, 77, "00120000000058"},
         {5, 5, 45, 77, "70000001200000000059"},
@@ -475,6 +475,57 @@ TEST_F(Ckvl3libReferenceNumber, ALongContractNumberIsUsedWhole) {
     FinanceContractId = "";
     std::string digits = "1234567" + std::string("00000000009");
     EXPECT_EQ(ReferenceNumber(9, 0, 0), digits + std::to_string(ReferenceCheckDigit(digits)));
+}
+
+TEST_F(Ckvl3libReferenceNumber, ANumberGivingFewerThanFourDigitsGivesNoReference) {
+    struct Case {
+        int16_t basis;
+        int32_t invoice, order;
+    };
+    // Invoice 1 would give "13", order 77 "770": the banks take no reference that short.
+    for (const Case& c : {Case{0, 1, 500}, Case{0, 99, 500}, Case{2, 500, 77}}) {
+        ReferenceNumberBasis = c.basis;
+        EXPECT_THROW(ReferenceNumber(c.invoice, 45, c.order), vcl::Exception) << c.invoice << " " << c.order;
+    }
+    ReferenceNumberBasis = 0;
+    EXPECT_EQ(ReferenceNumber(100, 45, 77), "0001009");
+    EXPECT_TRUE(ValidReference(ReferenceNumber(100, 45, 77)));
+}
+
+TEST(Ckvl3libReference, ValidReferencesHaveFourToTwentyDigitsAndTheirCheckDigit) {
+    struct Case {
+        const char* reference;
+        bool valid;
+    };
+    const Case cases[] = {{"1232", true},
+                          {"0001232", true},
+                          {"12345 67897", true},
+                          {"1009", true},
+                          {"13", false},
+                          {"0000013", false},
+                          {"00123", false},
+                          {"1233", false},
+                          {"12A2", false},
+                          {"", false},
+                          {"0000", false},
+                          {"RF18539007547034", false},
+                          {"70000001200000000059", true},
+                          {"123456789012345678905", false}};
+    for (const Case& c : cases) EXPECT_EQ(ValidReference(c.reference), c.valid) << c.reference;
+}
+
+TEST(Ckvl3libBusinessId, TheCheckDigitOfSevenWeightsModuloElevenDecides) {
+    struct Case {
+        const char* id;
+        bool valid;
+    };
+    // 1234567: 7+18+30+20+40+24+14 = 153, 153 mod 11 = 10, check 1; 1000008 leaves 1: no id.
+    const Case cases[] = {{"1234567-1", true},  {"1234567-2", false}, {"0737546-2", true},
+                          {"2206640-9", false}, {"0000000-0", true},  {"1000008-0", false},
+                          {"1000008-1", false}, {"12345671", false},  {"123456-7", false},
+                          {"1234567-", false},  {"123456A-1", false}, {"", false},
+                          {"1234567-1 ", false}};
+    for (const Case& c : cases) EXPECT_EQ(ValidBusinessId(c.id), c.valid) << c.id;
 }
 
 TEST_F(Ckvl3libReferenceNumber, DigitsThatCannotBeCheckedAreAnError) {

@@ -5,6 +5,8 @@
 #include <filesystem>
 #include <string>
 
+#include "StoredSetting.h"
+#include "app/Ckvl4struc.h"
 #include "app/TNewCompanyDialog.h"
 #include "platform/ui/DialogRunner.h"
 #include "platform/ui/RecordingPrompter.h"
@@ -25,8 +27,11 @@ class NewCompanyOffer : public ::testing::Test {
     ui::ScriptedDialogRunner runner_;
 };
 
-void Type(ui::TForm& form, const std::string& password, const std::string& again, bool ok = true) {
+void Type(ui::TForm& form, const std::string& password, const std::string& again, bool ok = true,
+          const std::string& billingName = "Kauppa Oy", const std::string& companyName = "Kauppa") {
     auto& dialog = static_cast<TNewCompanyDialog&>(form);
+    dialog.EditLaskunimi->SetAsString(billingName);
+    dialog.EditYritysnimi->SetAsString(companyName);
     EXPECT_EQ(dialog.EditSalasana->echoMode(), QLineEdit::Password);
     dialog.EditSalasana->SetAsString(password);
     dialog.EditUudelleen->SetAsString(again);
@@ -56,6 +61,20 @@ TEST_F(NewCompanyOffer, MistypedPasswordsAreAskedAgainThenTheCompanyIsMade) {
     EXPECT_EQ(messages_.Messages()[1].Text, "Salasanat eivät täsmää !!!");
     EXPECT_EQ(messages_.Messages()[2].Text, "Salasana ei voi olla tyhjä.");
     EXPECT_NE(messages_.Messages()[3].Text.find("ADMIN"), std::string::npos);
+}
+
+TEST_F(NewCompanyOffer, BothNamesAreAskedAndStoredInTheCompany) {
+    messages_.Answer(Button::Yes);
+    runner_.Then([](ui::TForm& f) { Type(f, "salainen", "salainen", true, "", "Kauppa"); });
+    runner_.Then([](ui::TForm& f) { Type(f, "salainen", "salainen", true, "Kauppa Oy", "  "); });
+    runner_.Then([](ui::TForm& f) { Type(f, "salainen", "salainen", true, "Kauppa Pajunen Oy", "Pajunen"); });
+    EXPECT_TRUE(OfferNewCompany(Target()));
+    ASSERT_TRUE(Made());
+    ASSERT_EQ(messages_.Messages().size(), 4u);
+    EXPECT_EQ(messages_.Messages()[1].Text, "Anna yrityksen laskutusnimi ja yritysnimi.");
+    EXPECT_EQ(messages_.Messages()[2].Text, "Anna yrityksen laskutusnimi ja yritysnimi.");
+    EXPECT_EQ(companytest::StoredText(Target(), kSetupInvoicingNameKey), "Kauppa Pajunen Oy");
+    EXPECT_EQ(companytest::StoredText(Target(), kSetupCompanyNameKey), "Pajunen");
 }
 
 TEST_F(NewCompanyOffer, AFailureIsShownAndLeavesNothing) {

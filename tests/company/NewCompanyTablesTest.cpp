@@ -4,9 +4,11 @@
 // table classes.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 #include <string>
 
+#include "app/Ckvl3lib.h"
 #include "app/Ckvl4struc.h"
 #include "app/CompanyMaker.h"
 #include "data/DO3Alvkoodi.h"
@@ -143,7 +145,7 @@ TEST_F(NewCompanyTables, SequencesStartAfterTheRowsAndTransactionsStartAtOne) {
     EXPECT_EQ(db.NextSeq3(), 1);
 }
 
-TEST_F(NewCompanyTables, NumberSeriesStartAtOneWithTheirDescriptions) {
+TEST_F(NewCompanyTables, NumberSeriesStartAtOneButInvoicesWhereTheirReferencesAreValid) {
     TDB3Numesarj series(&company_.Database(), 1);
     ASSERT_FALSE(NewCompanyNumberSeries().empty());
     for (const CompanyNumberSeries& expected : NewCompanyNumberSeries()) {
@@ -152,8 +154,16 @@ TEST_F(NewCompanyTables, NumberSeriesStartAtOneWithTheirDescriptions) {
         DO3Numesarj row;
         ASSERT_EQ(series.ReadInto(&row), 0);
         EXPECT_EQ(row.SELITE, expected.Description);
-        EXPECT_EQ(row.LUKUARVO, 1);
+        EXPECT_EQ(row.LUKUARVO, expected.Id == 2 ? 100 : 1);
     }
+    // The first invoice's reference by its number: "1009", not "13" as invoice 1 would give.
+    ASSERT_TRUE(series.FindById(2));
+    DO3Numesarj invoices;
+    ASSERT_EQ(series.ReadInto(&invoices), 0);
+    const int16_t basis = ReferenceNumberBasis;
+    ReferenceNumberBasis = 0;
+    EXPECT_TRUE(ValidReference(ReferenceNumber(invoices.LUKUARVO, 1, 1)));
+    ReferenceNumberBasis = basis;
     for (int32_t used : {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 13, 15, 17, 18, 19, 20})
         EXPECT_TRUE(series.FindById(used)) << used;
     EXPECT_EQ(company_.Value("SELECT COUNT(*) FROM NUMESARJ"), int(NewCompanyNumberSeries().size()));
@@ -166,7 +176,7 @@ TEST_F(NewCompanyTables, VatCodesHoldTheFinnishRatesInHundredths) {
         int32_t storedRate;
     };
     const Case cases[] = {
-        {1, 25.5, 20.32, 2550}, {2, 13.5, 11.89, 1350}, {3, 10.0, 9.09, 1000}, {0, 0.0, 0.0, 0}};
+        {1, 25.5, 25.5, 2550}, {2, 13.5, 13.5, 1350}, {3, 10.0, 10.0, 1000}, {0, 0.0, 0.0, 0}};
     TDB3Alvkoodi table(&company_.Database(), 1);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.code);
@@ -244,6 +254,35 @@ TEST(NewCompanyOwnOptions, UserGivenWhenTheCompanyIsMadeSignsIn) {
     EXPECT_EQ(user.Level, kAdminLevel);
     EXPECT_TRUE(user.PasswordMatches("ÄäkköSet"));
     EXPECT_FALSE(user.PasswordMatches(testsupport::kNewCompanyAdminPassword));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(NewCompanyNames, TheNamesGivenAreLoadedAsTheCompanysAndOverlongOnesAreRefused) {
+    // 35 characters, two of them outside ASCII.
+    const std::string longest = "Kauppa Ähtäri Oy 123456789012345678";
+    NewCompanyOptions options = testsupport::NewCompanyDefaults();
+    options.InvoicingName = longest;
+    options.CompanyName = "Kauppa";
+    {
+        testsupport::NewCompany company(options);
+        CompanyInvoicingName = CompanyName = "";
+        CBUS3Setup setup;
+        setup.LoadAll();
+        EXPECT_EQ(CompanyInvoicingName, longest);
+        EXPECT_EQ(CompanyName, "Kauppa");
+        CompanyInvoicingName = CompanyName = "";
+    }
+    for (bool billing : {true, false}) {
+        SCOPED_TRACE(billing);
+        testsupport::TempDir root("quorv-names");
+        NewCompanyOptions overlong = options;
+        (billing ? overlong.InvoicingName : overlong.CompanyName) = longest + "x";
+        EXPECT_THROW(MakeNewCompany(root.File("yritys"), overlong), std::exception);
+        EXPECT_FALSE(std::filesystem::exists(root.File("yritys")));
+    }
 }
 
 }  // namespace

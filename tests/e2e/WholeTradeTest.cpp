@@ -178,7 +178,8 @@ class WholeTrade : public shelltest::ProgramStart {
         const std::string passwordFile = root_.File("password");
         std::ofstream(passwordFile) << kAdminPassword << "\n";
         const std::string command = std::string("'") + QUORV_PATH + "' --new-company '" + CompanyPath() +
-                                    "' --admin-password-file '" + passwordFile + "' >/dev/null 2>&1";
+                                    "' --billing-name 'Kauppa Oy' --company-name Kauppa" +
+                                    " --admin-password-file '" + passwordFile + "' >/dev/null 2>&1";
         ASSERT_EQ(std::system(command.c_str()), 0);
         WriteSettings(CompanyPath());
         // The card terminal's line: no window names its device, the settings
@@ -210,7 +211,7 @@ class WholeTrade : public shelltest::ProgramStart {
             auto& dialog = dynamic_cast<TUIA4Yritys&>(form);
             Type(dialog.EditLahiosoite, "Tehtaankatu 1");
             Type(dialog.EditPostiosoite, "00140 HELSINKI");
-            Type(dialog.EditLytunnus, "1234567-8");
+            Type(dialog.EditLytunnus, "1234567-1");
             Type(dialog.EditBIC1, "NDEAFIHH");
             Type(dialog.EditIBAN1, "FI21 1234 5600 0007 85");
             Type(dialog.EditVerkkolaskutunnus, "003712345678");
@@ -648,7 +649,7 @@ class WholeTrade : public shelltest::ProgramStart {
         for (const char* expected :
              {"Vasara", "Saha", "Yhteensä ei alv.               318.72",
               "Yhteensä alv.                   81.28", "MAKSETTAVA                 400.00",
-              "Käyttäkää maksussa pankkiviitettä : 13", "FI21 1234 5600 0007 85"})
+              "Käyttäkää maksussa pankkiviitettä : 1009", "FI21 1234 5600 0007 85"})
             EXPECT_NE(text.find(expected), std::string::npos) << expected << "\n" << text;
         ASSERT_TRUE(testsupport::HaveZbar())
             << "zbarimg is not installed (scripts/install-deps installs zbar-tools)";
@@ -663,12 +664,12 @@ class WholeTrade : public shelltest::ProgramStart {
         const std::string code = decoded.substr(std::string("CODE-128:").size());
         EXPECT_EQ(code.substr(1, 16), "2112345600000785") << "the account without its country";
         EXPECT_EQ(code.substr(17, 8), "00040000") << "the sum in cents";
-        EXPECT_EQ(code.substr(28, 20), "00000000000000000013") << "the reference";
+        EXPECT_EQ(code.substr(28, 20), "00000000000000001009") << "the reference";
         EXPECT_EQ(Stock("VA-100"), (std::pair<double, double>{90, 0})) << "invoiced goods leave the stock";
         EXPECT_EQ(Stock("SA-200"), (std::pair<double, double>{36, 0}));
 
         // Pajala takes e-invoices: the Finvoice file beside the PDF.
-        std::ifstream finvoice(DocumentDir + "/Lasku_000001.xml", std::ios::binary);
+        std::ifstream finvoice(DocumentDir + "/Lasku_000100.xml", std::ios::binary);
         ASSERT_TRUE(finvoice) << "no e-invoice";
         const std::string xml((std::istreambuf_iterator<char>(finvoice)), std::istreambuf_iterator<char>());
         for (const char* expected :
@@ -676,7 +677,7 @@ class WholeTrade : public shelltest::ProgramStart {
               "<InvoiceTotalVatExcludedAmount AmountCurrencyIdentifier=\"EUR\">318,72<",
               "<InvoiceTotalVatAmount AmountCurrencyIdentifier=\"EUR\">81,28<",
               "<InvoiceTotalVatIncludedAmount AmountCurrencyIdentifier=\"EUR\">400,00<",
-              "<EpiRemittanceInfoIdentifier IdentificationSchemeName=\"SPY\">0000013<",
+              "<EpiRemittanceInfoIdentifier IdentificationSchemeName=\"SPY\">0001009<",
               "<EpiAccountID IdentificationSchemeName=\"IBAN\">FI2112345600000785<"})
             EXPECT_NE(xml.find(expected), std::string::npos) << expected;
     }

@@ -122,6 +122,8 @@ TEST_F(BankCodes, CasesThatWouldGiveAWrongBarcodeGiveNoneAndOneMessage) {
         {"FI2112345600000785", "1233", 10.0},           // wrong check digit
         {"FI2112345600000785", "12A2", 10.0},           // not digits
         {"FI2112345600000785", "", 10.0},               // no reference
+        {"FI2112345600000785", "0000013", 10.0},        // two digits after the zeros
+        {"FI2112345600000785", "00123", 10.0},          // three digits after the zeros
         {"FI2112345600000785", "RF18539007547034", 10.0},
         {"FI2112345600000785", Reference("12345678901234567890"), 10.0},  // 21 digits
         {"FI2112345600000785", "1232", -10.0},                            // a credit note

@@ -71,7 +71,9 @@ TEST_F(VatRateChange, OneCodesRateChangesOnlyAfterTheConfirmation) {
         EXPECT_EQ(Texts()[0], c.message);
         EXPECT_DOUBLE_EQ(Rate(2), c.changed ? 14.0 : rateBefore);
     }
-    EXPECT_DOUBLE_EQ(Rate(2, "ALVSISPROS"), 12.28);  // 14 x 100 / 114
+    // Prices of the code include VAT: the included percent is the new rate itself.
+    EXPECT_DOUBLE_EQ(Rate(2, "ALVSISPROS"), 14.0);
+    EXPECT_DOUBLE_EQ(VatRateOfCode(2).Included, 14.0);
     EXPECT_DOUBLE_EQ(VatRateOfCode(2).Payable, 14.0);
     EXPECT_EQ(OtherColumns(), others) << "nothing but the code's rates changes";
     EXPECT_DOUBLE_EQ(Number("SELECT MYYNKPTILIID FROM ALVKOODI WHERE ALVTUNNUS = 2"), 77);
@@ -80,6 +82,24 @@ TEST_F(VatRateChange, OneCodesRateChangesOnlyAfterTheConfirmation) {
     dialog->resize(380, 320);
     QApplication::processEvents();
     testsupport::SaveScreenshot(*dialog, "TUIE3Alvkorotus.png");
+    dialog->Close();
+    EXPECT_TRUE(WaitFor([&] { return window.ChildAt(TUIE3Alvkorotus::kWindowId) == nullptr; }, 5000));
+}
+
+TEST_F(VatRateChange, ACodeOfPricesWithoutVatStaysWithoutVat) {
+    TKVL3VantApp& window = StartSignedIn();
+    Exec("UPDATE ALVKOODI SET ALVSISPROS = 0 WHERE ALVTUNNUS = 3");
+    window.MenuClick("MenuEAlvkorotus");
+    auto* dialog = dynamic_cast<TUIE3Alvkorotus*>(window.ChildAt(TUIE3Alvkorotus::kWindowId));
+    ASSERT_NE(dialog, nullptr);
+    dialog->RGAlvkoodi->SetItemIndex(3);
+    dialog->RGAlvkoodi->OnClick(nullptr);
+    testsupport::Type(dialog->NumUusi, "12");
+    messages_.Answer(ui::Button::Yes);
+    EXPECT_TRUE(dialog->BtnMuutaClick());
+    EXPECT_DOUBLE_EQ(Rate(3), 12.0);
+    EXPECT_DOUBLE_EQ(Rate(3, "ALVSISPROS"), 0.0);
+    EXPECT_DOUBLE_EQ(VatRateOfCode(3).Included, 0.0);
     dialog->Close();
     EXPECT_TRUE(WaitFor([&] { return window.ChildAt(TUIE3Alvkorotus::kWindowId) == nullptr; }, 5000));
 }

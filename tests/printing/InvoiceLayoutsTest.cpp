@@ -184,15 +184,18 @@ TEST_F(InvoiceLayouts, TheInvoiceCarriesTheGroupedReferenceIbanBicAndDueDate) {
     }
 }
 
-TEST_F(InvoiceLayouts, ReferencesAreGroupedInFivesFromTheRight) {
+TEST_F(InvoiceLayouts, ValidReferencesAreGroupedInFivesFromTheRightOthersNotPrinted) {
     TUIQ3Myyntulo form;
     const std::pair<const char*, const char*> cases[] = {
         {"", ""},
         {"000", ""},
-        {"13", "13"},
-        {"12345", "12345"},
+        {"12344", "12344"},
         {"00012345672", "123 45672"},
-        {"12345678901", "1 23456 78901"},
+        {"12345678907", "1 23456 78907"},
+        // What the banks refuse is not printed: too few digits, a wrong check digit.
+        {"13", ""},
+        {"0000013", ""},
+        {"12345", ""},
     };
     for (const auto& [reference, grouped] : cases) {
         std::snprintf(form.PhaseRow.Pankkiviite, sizeof form.PhaseRow.Pankkiviite, "%s", reference);

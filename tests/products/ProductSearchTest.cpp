@@ -219,6 +219,8 @@ TEST_F(ProductInformation, DigitKeysPickALevelAndF3F4Browse) {
 class GroupEditWindow : public ProductFixture {};
 
 TEST_F(GroupEditWindow, AnAccountLookupWritesOnlyIntoTheFocusedAccountField) {
+    // A chart of one account, so the lookup's current row is 3000.
+    company_.Exec("DELETE FROM KPTILI");
     company_.Exec("INSERT INTO KPTILI VALUES (1, 0, 3000, 0, 'Myynti', 0, 0, 0)");
     ui::TForm owner;
     auto* editor = ui::CreateForm<TEPxVarryhma>(&owner, uint8_t(1));

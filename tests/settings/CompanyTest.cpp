@@ -32,7 +32,7 @@ const std::vector<CompanyText>& CompanyTexts() {
         {7, &CompanyDomicile, 30},       {122, &CompanyOrgUnit, 30},         {16, &CompanyHomePage, 80},
         {17, &CompanyEmail, 80},         {129, &FactoringContractNumber, 6}, {130, &FinanceCompanyId, 2},
         {131, &FinanceApplicationId, 4}, {132, &FinanceContractId, 3},       {138, &EInvoiceAddress, 35},
-        {139, &EInvoiceOperator, 35},
+        {139, &EInvoiceOperator, 35},    {150, &CompanyInvoicingName, 35},   {151, &CompanyName, 35},
     };
     return texts;
 }
@@ -106,7 +106,7 @@ class CompanyDialogWithData : public CompanyDialog {
         CompanyDialog::SetUp();
         StoreText(1, "Tehtaankatu 1");
         StoreText(2, "00140 HELSINKI");
-        StoreText(5, "1234567-8");
+        StoreText(5, "1234567-1");
         StoreText(16, "www.esimerkki.fi");
         StoreText(132, "123");
         StoreText(138, "003712345678");
@@ -115,8 +115,8 @@ class CompanyDialogWithData : public CompanyDialog {
         StoreText(115, "FI21 1234 5600 0007 85");
         StoreInt(52, 5002);
         StoreInt(143, 1);
-        CompanyInvoicingName = "Esimerkki Oy";
-        CompanyName = "Esimerkki";
+        StoreText(150, "Esimerkki Oy");
+        StoreText(151, "Esimerkki");
     }
 };
 
@@ -129,10 +129,10 @@ TEST_F(CompanyDialogWithData, FillsEveryPageFromTheThreeGroups) {
     for (int i = 0; i < 4; ++i) EXPECT_EQ(dialog.PageControl->tabText(i).toStdString(), pages[i]);
     EXPECT_EQ(dialog.EditLaskunimi->AsString(), "Esimerkki Oy");
     EXPECT_EQ(dialog.EditYritysnimi->AsString(), "Esimerkki");
-    EXPECT_TRUE(dialog.EditLaskunimi->isReadOnly());
+    EXPECT_FALSE(dialog.EditLaskunimi->isReadOnly()) << "level 0 names the company";
     EXPECT_EQ(dialog.EditLahiosoite->AsString(), "Tehtaankatu 1");
     EXPECT_EQ(dialog.EditPostiosoite->AsString(), "00140 HELSINKI");
-    EXPECT_EQ(dialog.EditLytunnus->AsString(), "1234567-8");
+    EXPECT_EQ(dialog.EditLytunnus->AsString(), "1234567-1");
     EXPECT_EQ(dialog.EditWWW->AsString(), "www.esimerkki.fi");
     EXPECT_EQ(dialog.EditRahsopimustunnus->AsString(), "123");
     EXPECT_EQ(dialog.EditVerkkolaskutunnus->AsString(), "003712345678");
@@ -191,6 +191,54 @@ TEST_F(CompanyDialogWithData, TaltioiSavesTheBankCompanyAndOperatingGroups) {
     EXPECT_EQ(reopened.EditIBAN2->AsString(), "DE89 3704 0044 0532 0130 00");
     EXPECT_EQ(reopened.NumRahyhtio->AsInteger(), 32767);
     EXPECT_EQ(RowCollectionMode, 2);
+}
+
+TEST_F(CompanyDialogWithData, TheHighestLevelRenamesTheCompanyOthersOnlySeeTheNames) {
+    {
+        ui::ScriptedDialogRunner runner;
+        TUIA4Yritys dialog(nullptr, 0);
+        runner.Then([&](ui::TForm&) {
+            Retype(dialog.EditLaskunimi, "Esimerkki Kauppa Oy");
+            Retype(dialog.EditYritysnimi, "Esimerkki Kauppa");
+            dialog.BtnOK->Click();
+        });
+        EXPECT_EQ(dialog.ShowModal(), ui::mrOk);
+        EXPECT_TRUE(Messages().empty());
+    }
+    EXPECT_EQ(StoredText(150), "Esimerkki Kauppa Oy");
+    EXPECT_EQ(StoredText(151), "Esimerkki Kauppa");
+    ResetSettings();
+    ASSERT_EQ(LoadDbSettings(8), 0);
+    EXPECT_EQ(CompanyInvoicingName, "Esimerkki Kauppa Oy");
+    EXPECT_EQ(CompanyName, "Esimerkki Kauppa");
+
+    for (int16_t level : {1, 2, 3}) {
+        SCOPED_TRACE(level);
+        TUIA4Yritys dialog(nullptr, level);
+        EXPECT_EQ(dialog.EditLaskunimi->AsString(), "Esimerkki Kauppa Oy");
+        EXPECT_TRUE(dialog.EditLaskunimi->isReadOnly());
+        EXPECT_TRUE(dialog.EditYritysnimi->isReadOnly());
+    }
+}
+
+TEST_F(CompanyDialogWithData, RefusesABusinessIdWithAWrongCheckDigit) {
+    ui::ScriptedDialogRunner runner;
+    TUIA4Yritys dialog(nullptr);
+    runner.Then([&](ui::TForm&) {
+        Retype(dialog.EditLytunnus, "1234567-2");
+        dialog.BtnOK->Click();
+    });
+    runner.Then([&](ui::TForm&) {
+        EXPECT_EQ(dialog.PageControl->ActivePage(), dialog.TabSivu1);
+        EXPECT_EQ(dialog.ActiveControl(), dialog.EditLytunnus);
+        Retype(dialog.EditLytunnus, "2206640-6");
+        dialog.BtnOK->Click();
+    });
+    EXPECT_EQ(dialog.ShowModal(), ui::mrOk);
+    EXPECT_EQ(runner.PendingScripts(), 0u);
+    ASSERT_EQ(Messages().size(), 1u);
+    EXPECT_EQ(Messages()[0], "Y-tunnus \"1234567-2\" on virheellinen.");
+    EXPECT_EQ(StoredText(5), "2206640-6");
 }
 
 TEST_F(CompanyDialogWithData, RefusesAWrongIbanAndAFactoringNumberBeyond16Bits) {

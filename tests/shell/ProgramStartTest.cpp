@@ -87,6 +87,8 @@ TEST_F(ProgramStart, AMissingDataDirectoryOffersANewCompanyAndStartsOnIt) {
     ui::ScriptedDialogRunner runner;
     runner.Then([](ui::TForm& form) {
         auto& dialog = dynamic_cast<TNewCompanyDialog&>(form);
+        dialog.EditLaskunimi->SetAsString("Uusi Kauppa Oy");
+        dialog.EditYritysnimi->SetAsString("Uusi Kauppa");
         dialog.EditSalasana->SetAsString("Uusi1");
         dialog.EditUudelleen->SetAsString("Uusi1");
         dialog.SetModalResult(ui::mrOk);
@@ -99,6 +101,8 @@ TEST_F(ProgramStart, AMissingDataDirectoryOffersANewCompanyAndStartsOnIt) {
     runner.Then(Types("ADMIN", "Uusi1"));
     window.FormActivate();
     EXPECT_EQ(CKVL3Istunto::Current().UserLevel(), 0);
+    EXPECT_EQ(CompanyInvoicingName, "Uusi Kauppa Oy");
+    EXPECT_EQ(CompanyName, "Uusi Kauppa");
 }
 
 TEST_F(ProgramStart, ADeclinedOfferEndsInTheDirectoriesDialogAndCloses) {

@@ -62,8 +62,9 @@ TEST_F(ProgramStart, TheCompanyTheRunScriptMakesStartsAndLogsIn) {
     const std::string passwordFile = root_.File("password");
     std::ofstream(passwordFile) << "Alku2024\n";
     QProcess maker;
-    maker.start(QUORV_PATH, {"--new-company", QString::fromStdString(CompanyPath()), "--admin-password-file",
-                             QString::fromStdString(passwordFile)});
+    maker.start(QUORV_PATH,
+                {"--new-company", QString::fromStdString(CompanyPath()), "--billing-name", "Alku Oy",
+                 "--company-name", "Alku", "--admin-password-file", QString::fromStdString(passwordFile)});
     ASSERT_TRUE(maker.waitForFinished(120000));
     ASSERT_EQ(maker.exitCode(), 0) << maker.readAllStandardError().toStdString();
 

@@ -123,7 +123,7 @@ TEPxMyyntila::TEPxMyyntila(ui::TForm* owner, const std::string& caption, int32_t
     EditTilausno = AddEntry(header, TabSivu1, &ControllerEdit, "Potilas", S, 30, 1);
     EditToimehto = AddEntry(header, TabSivu1, &ControllerEdit, "Toimitusehto", S, 30, 1);
     EditToimtapa = AddEntry(header, TabSivu1, &ControllerEdit, "Toimitustapa", S, 30, 1);
-    EditMaksehtokd = AddEntry(header, TabSivu1, &ControllerEdit, "Maksuehto", S, 1, 1);
+    EditMaksehtokd = AddEntry(header, TabSivu1, &ControllerEdit, "Maksuehto", S, 3, 1);
     EditMaksehtotek = AddEntry(header, TabSivu1, &ControllerEdit, "", S, 50, 1);
     CBJalkvaat = new ui::TCheckBox(TabSivu1, "Jälkivaatimus");
     header->addWidget(CBJalkvaat, header->rowCount(), 4);
