@@ -351,7 +351,8 @@ void CLK1Ostotilaus::MoveOnOrder(const Stored& previous, int target, TDB1ATuotte
     for (const auto& [productId, quantity] : change) {
         if (IsZeroAtDecimals(quantity, 4)) continue;
         if (OstotilausOnOrderFails() || products.AddOnOrder(productId, quantity) != 0)
-            throw std::runtime_error("Tuotteen " + std::to_string(productId) + " tilattua määrää ei voitu päivittää");
+            throw std::runtime_error("Tuotteen " + std::to_string(productId) +
+                                     " tilattua määrää ei voitu päivittää");
     }
 }
 

@@ -15,6 +15,8 @@
 #include "paradox/TDB1AOstorivi.h"
 #include "paradox/TDB1AOstotila.h"
 #include "paradox/TDB1ATuotteet.h"
+#include "platform/ui/Prompter.h"
+#include "platform/ui/RecordingPrompter.h"
 #include "purchasing/CLK1Ostotilaus.h"
 #include "till/CLK1Kassamyynti.h"
 
@@ -70,9 +72,9 @@ class VastaanottoTables {
   private:
     // When the products share the purchases' database, one transaction covers them all.
     std::vector<legacydb::TTable*> PurchaseTables(bool purchases) {
-        std::vector<legacydb::TTable*> tables{headers_.KVLTable,   rows_.KVLTable,       comments_.KVLTable,
-                                              waiting_.KVLTable,   backOrders_.KVLTable, toInvoice_.KVLTable,
-                                              payables_.KVLTable,  arrivals_.KVLTable};
+        std::vector<legacydb::TTable*> tables{headers_.KVLTable,  rows_.KVLTable,       comments_.KVLTable,
+                                              waiting_.KVLTable,  backOrders_.KVLTable, toInvoice_.KVLTable,
+                                              payables_.KVLTable, arrivals_.KVLTable};
         const bool shared = &productFrame_.KVLTable->Database() == &headers_.KVLTable->Database();
         if (purchases) {
             if (shared) tables.push_back(productFrame_.KVLTable);
@@ -93,12 +95,29 @@ class VastaanottoTables {
     CDAO1Tuotteet products_;
 };
 
-// The stored order of the list in one of the given states, loaded; raises (shown) otherwise.
-int VastaanottoLoad(CLK1Ostotilaus& order, int32_t list, std::initializer_list<int> states, const char* notThere) {
+// Loads the order of the phase row. Loading names what the order's related records lack (an
+// order without a payment term, say), which the editor shows; a receipt needs none of them, so
+// those notes are kept back and become the reason only when the load fails.
+void VastaanottoLoadQuietly(CLK1Ostotilaus& order, const COB1Ostokeyt& phaseRow) {
+    ui::RecordingPrompter notes;
+    int result = 1;
+    {
+        ui::ScopedPrompter quiet(notes);
+        result = order.LoadOrder(phaseRow);
+    }
+    if (result == 0) return;
+    std::string reason;
+    for (const ui::Message& note : notes.Messages()) reason += (reason.empty() ? "" : "\n") + note.Text;
+    throw std::runtime_error(reason.empty() ? std::string("Ostotilausta ei voitu lukea") : reason);
+}
+
+// The stored order of the list in one of the given states, loaded; raises otherwise.
+int VastaanottoLoad(CLK1Ostotilaus& order, int32_t list, std::initializer_list<int> states,
+                    const char* notThere) {
     for (int state : states) {
         COB1Ostokeyt phaseRow;
         if (!CLK1Vastaanotto::FindPhaseRow(list, state, phaseRow)) continue;
-        if (order.LoadOrder(phaseRow) != 0) throw VastaanottoShown{};
+        VastaanottoLoadQuietly(order, phaseRow);
         return state;
     }
     throw std::runtime_error(std::string(notThere) + "\nLista " + std::to_string(list));
@@ -110,7 +129,7 @@ bool VastaanottoIsProductRow(const COB1Ostorivi& row) {
 
 // Which rows came and how much, checked against the order; empty arrivals: every product row whole.
 std::map<int16_t, double> VastaanottoQuantities(CLK1Ostotilaus& order,
-                                                 const std::vector<CLK1Vastaanotto::Arrival>& arrivals) {
+                                                const std::vector<CLK1Vastaanotto::Arrival>& arrivals) {
     std::map<int16_t, const COB1Ostorivi*> rows;
     for (int i = 0; i < order.RowCount(); ++i)
         if (VastaanottoIsProductRow(*order.Row(i))) rows[order.Row(i)->Ostorivi] = order.Row(i);
@@ -143,10 +162,22 @@ std::map<int16_t, double> VastaanottoQuantities(CLK1Ostotilaus& order,
                                      " ei voi olla yli tilatun " + FormatFixed(row.Maara, 2));
         came[found->first] += arrival.Quantity;
         if (came[found->first] > row.Maara + 0.00005)
-            throw std::runtime_error("Rivin " + std::to_string(found->first) + " saapunut määrä on yli tilatun");
+            throw std::runtime_error("Rivin " + std::to_string(found->first) +
+                                     " saapunut määrä on yli tilatun");
     }
     if (came.empty()) throw std::runtime_error("Saapuneita määriä ei ole annettu");
     return came;
+}
+
+// The supplier's sum must be the order's total to the cent: the posting credits the payables by
+// the invoice and debits the rows, so any other sum would post a voucher that does not balance.
+void VastaanottoCheckSum(CLK1Ostotilaus& order, double sum) {
+    order.CalcTotals();
+    const double total = order.Header().Tilausyht;
+    if (std::fabs(RoundTo(sum, 2) - total) >= 0.005)
+        throw std::runtime_error("Laskun summa " + VastaanottoAmountText(sum) +
+                                 " ei vastaa ostotilauksen summaa " + VastaanottoAmountText(total) +
+                                 ".\nKorjaa tilauksen rivit ennen laskun kirjausta.");
 }
 
 // True when every product row of the order came whole.
@@ -177,6 +208,16 @@ void VastaanottoShowFailure(const char* title, const std::exception* error) {
 
 void CLK1Vastaanotto::FailStockWriteForTest(int n) {
     vastaanottoFailStockAt = n;
+}
+
+int CLK1Vastaanotto::LoadForReceipt(CLK1Ostotilaus& order, const COB1Ostokeyt& phaseRow) {
+    try {
+        VastaanottoLoadQuietly(order, phaseRow);
+        return 0;
+    } catch (const std::exception& error) {
+        ShowError(0, error.what());
+        return 1;
+    }
 }
 
 bool CLK1Vastaanotto::FindPhaseRow(int32_t list, int state, COB1Ostokeyt& row) {
@@ -227,7 +268,7 @@ int CLK1Vastaanotto::Receive(int32_t list, const std::vector<Arrival>& arrivals)
             CLK1Ostotilaus part(nullptr);
             part.Unattended = 1;
             COB1Ostokeyt phaseRow(&order.PhaseRow());
-            if (part.LoadOrder(phaseRow) != 0) throw VastaanottoShown{};
+            VastaanottoLoadQuietly(part, phaseRow);
             VastaanottoKeepRows(part, [&](COB1Ostorivi& row) {
                 const auto found = came.find(row.Ostorivi);
                 if (!VastaanottoIsProductRow(row) || found == came.end()) return false;
@@ -235,7 +276,8 @@ int CLK1Vastaanotto::Receive(int32_t list, const std::vector<Arrival>& arrivals)
                 return true;
             });
             // Read again inside the transaction, the order may now be all that is left.
-            if (partNumber == 0) throw std::runtime_error("Ostotilaus muuttui kesken vastaanoton, yritä uudelleen");
+            if (partNumber == 0)
+                throw std::runtime_error("Ostotilaus muuttui kesken vastaanoton, yritä uudelleen");
             part.Header().Ostolista = partNumber;
             if (part.Save(0, kPurchaseAwaitingInvoice) != 0) throw VastaanottoShown{};
             // The rest waits as a back order, rows keeping their numbers.
@@ -268,21 +310,33 @@ int CLK1Vastaanotto::EnterInvoice(int32_t list, const std::string& number, int32
                                   double sum) {
     try {
         if (VastaanottoTrimmed(number).empty()) throw std::runtime_error("Laskun numero puuttuu !!!");
-        if (number.size() > 12) throw std::runtime_error("Laskun numero on liian pitkä (enintään 12 merkkiä)");
+        if (number.size() > 12)
+            throw std::runtime_error("Laskun numero on liian pitkä (enintään 12 merkkiä)");
         if (date == 0) throw std::runtime_error("Laskun päivämäärä puuttuu !!!");
         if (dueDate == 0) throw std::runtime_error("Laskun eräpäivä puuttuu !!!");
         if (dueDate < date) throw std::runtime_error("Laskun eräpäivä on ennen laskun päivää !!!");
         if (!std::isfinite(sum)) throw std::runtime_error("Laskun summa ei ole luku");
+        // The posting's voucher is the internal invoice number (series 6). The series cannot be
+        // taken inside the purchase tables' transaction, so everything that can refuse the invoice
+        // is checked on a look at the order first, and the number is taken only then.
+        int32_t internalNumber = 0;
+        {
+            CLK1Ostotilaus look(nullptr);
+            look.Unattended = 1;
+            VastaanottoLoad(look, list, {kPurchaseAwaitingInvoice}, "Ostotilaus ei odota laskua !!!");
+            VastaanottoCheckSum(look, sum);
+            internalNumber = look.Header().Omalaskuno;
+            if (internalNumber == 0 &&
+                (CDAO3Numesarj::TakeNext(kPurchaseInvoiceSeries, internalNumber) != 0 || internalNumber == 0))
+                throw std::runtime_error(MissingSeriesText(kPurchaseInvoiceSeries));
+        }
         VastaanottoTables tables;
         CLK1Ostotilaus order(nullptr);
         order.Unattended = 1;
         VastaanottoLoad(order, list, {kPurchaseAwaitingInvoice}, "Ostotilaus ei odota laskua !!!");
+        VastaanottoCheckSum(order, sum);
         COV1Ostotila& header = order.Header();
-        order.CalcTotals();
-        if (std::fabs(RoundTo(sum, 2) - header.Tilausyht) >= 0.005)
-            throw std::runtime_error("Laskun summa " + VastaanottoAmountText(sum) +
-                                     " ei vastaa ostotilauksen summaa " + VastaanottoAmountText(header.Tilausyht) +
-                                     ".\nKorjaa tilauksen rivit ennen laskun kirjausta.");
+        header.Omalaskuno = internalNumber;
         header.Laskunumero = VastaanottoTrimmed(number);
         header.Laskupaiva = date;
         header.Nettopaiva = dueDate;

@@ -19,7 +19,11 @@
 #include <string>
 #include <vector>
 
+class CLK1Ostotilaus;
 class COB1Ostokeyt;
+
+// The number series of the internal purchase invoice number, the voucher of its posting.
+inline constexpr int32_t kPurchaseInvoiceSeries = 6;
 
 class CLK1Vastaanotto {
   public:
@@ -35,11 +39,15 @@ class CLK1Vastaanotto {
     static int Receive(int32_t list, const std::vector<Arrival>& arrivals = {});
     // Enters the supplier's invoice of an order awaiting it and files it in the payables.
     // The sum must be the order's total to the cent: the posting credits the payables by it.
-    static int EnterInvoice(int32_t list, const std::string& number, int32_t date, int32_t dueDate, double sum);
+    static int EnterInvoice(int32_t list, const std::string& number, int32_t date, int32_t dueDate,
+                            double sum);
     // Rows of the goods-arrival list into stock at rate 1, lowering the quantities on order,
     // and off the list. rows: their keys (Ostolista, Ostorivi).
     static int ReceiveArrivalRows(const std::vector<std::pair<int32_t, int16_t>>& rows);
 
+    // Loads the order of the phase row for a receipt or an invoice, without the notes loading
+    // gives on what the order's related records lack; 0, or 1 with the reason shown.
+    static int LoadForReceipt(CLK1Ostotilaus& order, const COB1Ostokeyt& phaseRow);
     // The phase row of the order in its state's table; false when it is in none of them.
     static bool FindPhaseRow(int32_t list, int state, COB1Ostokeyt& row);
 

@@ -74,7 +74,8 @@ class PurchaseReceipt : public PurchasingCompany {
         order.Unattended = 1;
         EXPECT_EQ(order.SetSupplier(kSupplierA), 0);
         for (const auto& [number, quantity] : rows) Put(order, number, quantity);
-        EXPECT_EQ(order.Save(0, kPurchaseAwaitingDelivery), 0) << ::testing::PrintToString(company_.MessageTexts());
+        EXPECT_EQ(order.Save(0, kPurchaseAwaitingDelivery), 0)
+            << ::testing::PrintToString(company_.MessageTexts());
         return order.Header().Ostolista;
     }
     static std::string Lists(int state) {
@@ -186,12 +187,9 @@ TEST_F(PurchaseReceipt, AReceiptThatDoesNotFitTheOrderIsRefusedWhole) {
         const char* why;
     };
     const Case cases[] = {
-        {{{1, 21}}, "more than ordered"},
-        {{{1, 5}, {1, 16}}, "more than ordered in two parts"},
-        {{{7, 1}}, "no such row"},
-        {{{1, -1}}, "a negative quantity"},
-        {{{1, 0}}, "nothing came"},
-        {{{1, std::nan("")}}, "not a number"},
+        {{{1, 21}}, "more than ordered"}, {{{1, 5}, {1, 16}}, "more than ordered in two parts"},
+        {{{7, 1}}, "no such row"},        {{{1, -1}}, "a negative quantity"},
+        {{{1, 0}}, "nothing came"},       {{{1, std::nan("")}}, "not a number"},
     };
     for (const Case& c : cases) {
         company_.Messages().Reset();
@@ -233,16 +231,22 @@ TEST_F(PurchaseReceipt, TheSuppliersInvoiceFilesTheOrderInThePayablesWhenItsSumI
     ASSERT_EQ(CLK1Vastaanotto::Receive(list), 0);
     // 20 x 10.00 + 10 x 5.00 = 250.00 net, VAT 24 % 60.00: 310.00.
     const int32_t day = 46000;
+    const int32_t internal = Series(kPurchaseInvoiceSeries);
     EXPECT_NE(CLK1Vastaanotto::EnterInvoice(list, "L-77", day, day + 14, 300), 0) << "a sum not the order's";
     EXPECT_NE(CLK1Vastaanotto::EnterInvoice(list, "", day, day + 14, 310), 0) << "no number";
     EXPECT_NE(CLK1Vastaanotto::EnterInvoice(list, "L-77", day, day - 1, 310), 0) << "due before its date";
     EXPECT_EQ(Lists(kPurchaseAwaitingInvoice), std::to_string(list));
+    EXPECT_EQ(Series(kPurchaseInvoiceSeries), internal) << "a refused invoice takes no voucher number";
 
     ASSERT_EQ(CLK1Vastaanotto::EnterInvoice(list, "L-77", day, day + 14, 310), 0)
         << ::testing::PrintToString(company_.MessageTexts());
     EXPECT_EQ(Lists(kPurchaseAwaitingInvoice), "");
     EXPECT_EQ(Lists(kPurchasePayable), std::to_string(list));
-    EXPECT_EQ(PhaseRows(kPurchasePayable, "Lasku = 'L-77' AND Laskusumma = 310"), 1);
+    EXPECT_EQ(PhaseRows(kPurchasePayable, "Lasku = 'L-77' AND Laskusumma = 310 AND Sisainenlasku = " +
+                                              std::to_string(internal)),
+              1)
+        << "the internal invoice number is the posting's voucher";
+    EXPECT_EQ(Series(kPurchaseInvoiceSeries), internal + 1);
 
     TOstoOstovelk payables(nullptr, &company_.LegacyModule());
     payables.Reopen();
@@ -307,10 +311,11 @@ TEST_F(PurchaseReceipt, TwoWorkstationsReceivingPartsOfOneOrderAndAnotherOrderKe
     for (int round = 0; round < kWorkstationRounds; ++round) {
         const int32_t shared = Order({{"SAHA", 20}, {"VASARA", 10}});
         const int32_t other = Order({{"RUUVI", 100}});
-        const std::string lists = std::to_string(shared) + " " + std::to_string(other) + " " +
-                                  std::to_string(hammerId) + "\n";
+        const std::string lists =
+            std::to_string(shared) + " " + std::to_string(other) + " " + std::to_string(hammerId) + "\n";
         ASSERT_TRUE(b.Send(lists));
-        EXPECT_GE(ReceiveRetrying(shared, {{1, 15, sawId}}), 0) << ::testing::PrintToString(company_.MessageTexts());
+        EXPECT_GE(ReceiveRetrying(shared, {{1, 15, sawId}}), 0)
+            << ::testing::PrintToString(company_.MessageTexts());
         ASSERT_EQ(b.Receive(), 'd') << "B's receipts failed";
         backOrders.push_back(shared);
     }
@@ -340,7 +345,8 @@ TEST(ReceiptSecondWorkstation, Run) {
     ASSERT_NE(commands, nullptr);
     int32_t shared = 0, other = 0, hammerId = 0;
     while (std::fscanf(commands, "%d %d %d", &shared, &other, &hammerId) == 3) {
-        const bool done = ReceiveRetrying(shared, {{2, 10, hammerId}}) >= 0 && ReceiveRetrying(other, {}) >= 0;
+        const bool done =
+            ReceiveRetrying(shared, {{2, 10, hammerId}}) >= 0 && ReceiveRetrying(other, {}) >= 0;
         EXPECT_TRUE(done) << ::testing::PrintToString(workstation.Messages().Messages().size());
         const char reply = done ? 'd' : 'f';
         ASSERT_EQ(write(out, &reply, 1), 1);
