@@ -267,8 +267,17 @@ void TOstotilaEditA::StoreRow() {
     }
     NumMaara->Commit();
     NumHinta->Commit();
-    row.Maara = NumMaara->AsFloat();
-    row.Hinta = NumHinta->AsFloat();
+    const double quantity = NumMaara->AsFloat();
+    const double price = NumHinta->AsFloat();
+    const bool priceTyped = NumHinta->Modified();
+    // A product number typed into its field and the row's key pressed there, before leaving
+    // the field looked it up: the lookup runs now, or the row would be stored without its product.
+    const std::string typed = EditTuotenumero->AsString();
+    const bool lookedUp = !typed.empty() && typed != row.Tuotenumero;
+    if (lookedUp) Lookup->ProductFieldExit();
+    COB1Ostorivi& stored = *Order.CurrentRow();
+    stored.Maara = quantity;
+    if (!lookedUp || priceTyped) stored.Hinta = price;
     Order.RecalcCurrentRow();
 }
 

@@ -160,3 +160,31 @@ TEST_F(PurchaseReceiptWindows, AnOrderIsReceivedInTwoPartsAndItsInvoicesPostBala
 }
 
 }  // namespace
+
+namespace {
+
+using namespace purchasingtest;
+
+TEST_F(PurchaseReceiptWindows, AProductNumberTypedAndTheRowKeyPressedBeforeLeavingItsFieldKeepsItsProduct) {
+    auto* editor = ui::CreateForm<TOstotilaEditE>(nullptr, "Uusi ostotilaus", 0);
+    QPointer<TOstotilaEditE> alive(editor);
+    editor->Order.Unattended = 1;
+    ui_test::ShowActive(*editor);
+    editor->SupplierChosen(kSupplierA);
+    // The quantity first, then the number, and F3 while the number field still has the focus.
+    testsupport::Type(editor->NumMaara, "20");
+    testsupport::Type(editor->EditTuotenumero, "SAHA");
+    ASSERT_EQ(QApplication::focusWidget(), editor->EditTuotenumero);
+    Press(*editor, Qt::Key_F3);
+    ASSERT_GE(editor->Order.RowCount(), 1);
+    const COB1Ostorivi& row = *editor->Order.Row(0);
+    EXPECT_EQ(row.Tuotenumero, "SAHA");
+    EXPECT_NE(row.TuoteID, 0);
+    EXPECT_DOUBLE_EQ(row.Maara, 20) << "the typed quantity stays";
+    EXPECT_DOUBLE_EQ(row.Hinta, 10) << "the product's purchase price";
+    ASSERT_EQ(editor->Order.Save(0, kPurchaseAwaitingDelivery), 0);
+    EXPECT_EQ(StockOf("SAHA"), (std::pair<double, double>{0, 20}));
+    delete alive.data();
+}
+
+}  // namespace
