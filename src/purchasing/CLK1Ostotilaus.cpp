@@ -1,6 +1,8 @@
 #include "purchasing/CLK1Ostotilaus.h"
 
 #include <algorithm>
+#include <map>
+#include <stdexcept>
 
 #include "app/CKVL3Oblist.h"
 #include "app/Ckvl3lib.h"
@@ -8,6 +10,8 @@
 #include "data/CDAO3Numesarj.h"
 #include "data/CDAO3Toimitta.h"
 #include "data/TO4Alvkoodi.h"
+#include "paradox/CDAO1Tuotteet.h"
+#include "paradox/LegacyTransaction.h"
 #include "paradox/TDB1AMyynrivi.h"
 #include "paradox/TDB1ATuoteryhma.h"
 #include "paradox/TDB1ATuotteet.h"
@@ -22,11 +26,28 @@ constexpr const char* kOstotilausSaveFailedText = "Ostotilauksen taltiointi epä
 constexpr const char* kOstotilausNotFoundText = "Ostotilausta ei löydy !!!";
 
 int ostotilausFailRowAt = 0;
+bool ostotilausFailOnOrder = false;
+
+bool OstotilausOnOrderFails() {
+    if (!ostotilausFailOnOrder) return false;
+    ostotilausFailOnOrder = false;
+    return true;
+}
 
 bool OstotilausRowWriteFails(int written) {
     if (ostotilausFailRowAt == 0 || written != ostotilausFailRowAt) return false;
     ostotilausFailRowAt = 0;
     return true;
+}
+
+// An order waiting for its goods, whole or as a back order, holds its rows' quantities on order.
+bool OstotilausHoldsOnOrder(int state) {
+    return state == kPurchaseAwaitingDelivery || state == kPurchaseBackorder;
+}
+
+void OstotilausAddOnOrder(std::map<int32_t, double>& onOrder, const COB1Ostorivi& row, double sign) {
+    if (row.Kommenttirivi || row.TuoteID == 0) return;
+    onOrder[row.TuoteID] += sign * row.Maara;
 }
 
 bool OstotilausRowHasContent(const COB1Ostorivi& row) {
@@ -48,6 +69,10 @@ struct CLK1Ostotilaus::Stored {
 
 void CLK1Ostotilaus::FailRowWriteForTest(int n) {
     ostotilausFailRowAt = n;
+}
+
+void CLK1Ostotilaus::FailOnOrderForTest() {
+    ostotilausFailOnOrder = true;
 }
 
 CLK1Ostotilaus::CLK1Ostotilaus(ui::TForm* owner) : owner_(owner), header_(std::make_unique<COV1Ostotila>()) {
@@ -285,8 +310,16 @@ int CLK1Ostotilaus::Save(int phase, int target) {
     int result = 1;
     std::string reason;
     try {
+        // The products' ordered quantities move with the order, in one transaction that is
+        // committed only when the order itself was stored.
+        TDB1ATuotteet products(nullptr, true);
+        LegacyTransaction stock({products.KVLTable});
         if (oldList != 0 && phase != 0) TakePrevious(phase, previous);
         result = WriteOrder(phase, target, written, previous);
+        if (result == 0) {
+            MoveOnOrder(previous, target, products);
+            stock.Commit();
+        }
     } catch (const std::exception& error) {
         reason = error.what();
         result = 1;
@@ -304,6 +337,23 @@ int CLK1Ostotilaus::Save(int phase, int target) {
     PrintSaved();
     if (OnSavedClose) OnSavedClose();
     return 0;
+}
+
+void CLK1Ostotilaus::MoveOnOrder(const Stored& previous, int target, TDB1ATuotteet& frame) {
+    // Only the difference between what the stored order held on order and what the
+    // order holds now moves, so saving again, moving or shrinking never counts twice.
+    std::map<int32_t, double> change;
+    if (previous.header && OstotilausHoldsOnOrder(previous.header->Tila))
+        for (const auto& row : previous.rows) OstotilausAddOnOrder(change, *row, -1);
+    if (OstotilausHoldsOnOrder(target))
+        for (COB1Ostorivi* row : RowsToStore()) OstotilausAddOnOrder(change, *row, 1);
+    CDAO1Tuotteet products(&frame);
+    for (const auto& [productId, quantity] : change) {
+        if (IsZeroAtDecimals(quantity, 4)) continue;
+        if (OstotilausOnOrderFails() || products.AddOnOrder(productId, quantity) != 0)
+            throw std::runtime_error("Tuotteen " + std::to_string(productId) +
+                                     " tilattua määrää ei voitu päivittää");
+    }
 }
 
 void CLK1Ostotilaus::TakePrevious(int phase, Stored& previous) {

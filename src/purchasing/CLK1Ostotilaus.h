@@ -23,6 +23,7 @@
 #include "paradox/TDB1AOstorivi.h"
 
 class COB1Tuotteet;
+class TDB1ATuotteet;
 namespace ui {
 class TForm;
 }
@@ -85,6 +86,8 @@ class CLK1Ostotilaus {
 
     // Test hook: the nth row write (product and comment rows counted from 1) of the next save fails.
     static void FailRowWriteForTest(int n);
+    // Test hook: the next change of a product's ordered quantity fails.
+    static void FailOnOrderForTest();
 
   private:
     struct Stored;
@@ -93,6 +96,9 @@ class CLK1Ostotilaus {
     void MakePhaseRow(int target, COB1Ostokeyt& row) const;
     int WriteOrder(int phase, int target, Stored& written, Stored& previous);
     void TakePrevious(int phase, Stored& previous);
+    // Moves the products' ordered quantities by what the order holds on order in the
+    // target state less what its stored form held; raises when a product cannot be changed.
+    void MoveOnOrder(const Stored& previous, int target, TDB1ATuotteet& products);
     void RemoveWritten(Stored& written);
     void PutBack(Stored& previous);
     void PrintSaved();

@@ -2,10 +2,13 @@
 
 #include <QLayout>
 
+#include "app/Ckvl3lib.h"
+#include "app/Ckvl3virhe.h"
 #include "forms/ListCommands.h"
 #include "forms/TKVL2FRGrid.h"
 #include "paradox/TDB1AOstorivi.h"
 #include "paradox/TDB1ATuoteryhma.h"
+#include "purchasing/CLK1Vastaanotto.h"
 
 PurchaseStockList::PurchaseStockList(ui::TForm* owner, std::unique_ptr<TKVL1AFRTable> table, int32_t windowId,
                                      const std::string& caption, std::vector<Column> columns)
@@ -60,7 +63,30 @@ TLPxSaaplist::TLPxSaaplist(ui::TForm* owner, TKVL1Database* module)
                          {"Tuotenumero", 1, 110, "Tuotenumero"},
                          {"Tuotenimi", 1, 180, "Tuotenimi"},
                          {"Maara", 0, 70, "Määrä"},
-                         {"Hinta", 0, 80, "Hinta"}}) {}
+                         {"Hinta", 0, 80, "Hinta"}}) {
+    MenuVastaanotto = MenuForm.Add("&Vastaanotto");
+    MenuVVarastoon = MenuVastaanotto->Add("&Vastaanota varastoon", QKeySequence(Qt::Key_F2));
+    MenuVVarastoon->OnClick = [this](QObject* sender) { MenuVVarastoonClick(sender); };
+}
+
+void TLPxSaaplist::UpdateMenus(bool empty) {
+    PurchaseStockList::UpdateMenus(empty);
+    MenuVVarastoon->SetEnabled(!empty);
+}
+
+void TLPxSaaplist::MenuVVarastoonClick(QObject*) {
+    COB1Ostorivi row;
+    if (ListIsEmpty(Table().KVLTable) || Table().ReadCurrent(&row) != 0) {
+        ShowError(0, "Saapumislistalla ei ole riviä");
+        return;
+    }
+    if (ShowQuestion(0, "Vastaanotetaanko " + row.Tuotenumero + " " + row.Tuotenimi + ", " +
+                            FormatFixed(row.Maara, 2) + " " + row.Yksikko + " varastoon ?") != IDYES)
+        return;
+    CLK1Vastaanotto::ReceiveArrivalRows({{row.Ostolista, row.Ostorivi}});
+    Table().KVLTable->Refresh();
+    RefreshMenus();
+}
 
 TLPxSapeihin::TLPxSapeihin(ui::TForm* owner, TKVL1Database* module)
     : PurchaseStockList(owner, std::make_unique<TDB1ASapeihin>(module, false), kWindowId,

@@ -1,7 +1,7 @@
 // The three stock windows of purchasing: the stock groups to choose for the
 // order list, the goods-arrival list and the arrivals still without a price.
 // Each lists its own older-generation table and reports its window id to its
-// owner when it closes. They only show. GUI thread only.
+// owner when it closes. Only the arrival list acts: it receives its rows. GUI thread only.
 #pragma once
 
 #include <cstdint>
@@ -59,11 +59,18 @@ class TLPxTilalistVal : public PurchaseStockList {
     TLPxTilalistVal(ui::TForm* owner, TKVL1Database* module);
 };
 
-// "Saapumislista": the rows of the goods-arrival list.
+// "Saapumislista": the rows of the goods-arrival list. Its receipt takes the current
+// row into stock, lowering the quantity on order, and off the list.
 class TLPxSaaplist : public PurchaseStockList {
   public:
     static constexpr int32_t kWindowId = 33;
     TLPxSaaplist(ui::TForm* owner, TKVL1Database* module);
+    // "&Vastaanota varastoon" (F2): asks, then receives the current row.
+    void MenuVVarastoonClick(QObject* sender);
+    void UpdateMenus(bool empty) override;
+
+    ui::TMenuItem* MenuVastaanotto;
+    ui::TMenuItem* MenuVVarastoon;
 };
 
 // "Saapumiset ilman hintaa": arrivals still without a price.

@@ -3,11 +3,16 @@
 #include <QLayout>
 
 #include "app/Ckvl3lib.h"
+#include "app/Ckvl3virhe.h"
 #include "data/DO3Toimitta.h"
 #include "forms/ListCommands.h"
 #include "forms/TKVL2FRGrid.h"
 #include "paradox/TDB1AOstokeyt.h"
 #include "platform/vcl/SysUtils.h"
+#include "purchasing/CLK1Ostotilaus.h"
+#include "purchasing/CLK1Vastaanotto.h"
+#include "purchasing/TUIP3Ostolasku.h"
+#include "purchasing/TUIP3Vastaanotto.h"
 
 TOstokeytView::TOstokeytView(ui::TForm* owner, TKVL1Database* module, int32_t windowId,
                              const std::string& caption, int state, bool invoiceColumns)
@@ -72,14 +77,93 @@ int TOstokeytView::RowCount() {
     return count;
 }
 
+bool TOstokeytView::CurrentPhaseRow(COB1Ostokeyt& row) {
+    if (ListIsEmpty(view_->KVLTable) || view_->ReadCurrent(&row) != 0) {
+        ShowError(0, "Listalla ei ole ostotilausta");
+        return false;
+    }
+    return true;
+}
+
+void TOstokeytView::ReopenAt(int32_t list) {
+    Reopen();
+    if (!view_->Locate("Lista", list)) view_->KVLTable->First();
+}
+
+TOstoSaapuvat::TOstoSaapuvat(ui::TForm* owner, TKVL1Database* module, int32_t windowId,
+                             const std::string& caption, int state)
+    : TOstokeytView(owner, module, windowId, caption, state, false) {
+    MenuVastaanotto = MenuForm.Add("&Vastaanotto");
+    MenuVKoko = MenuVastaanotto->Add("Vastaanota &koko tilaus", QKeySequence(Qt::Key_F2));
+    MenuVOsittain = MenuVastaanotto->Add("Vastaanota &saapuneet määrät...", QKeySequence(Qt::Key_F3));
+    MenuVKoko->OnClick = [this](QObject* sender) { MenuVKokoClick(sender); };
+    MenuVOsittain->OnClick = [this](QObject* sender) { MenuVOsittainClick(sender); };
+}
+
+void TOstoSaapuvat::UpdateMenus(bool empty) {
+    TOstokeytView::UpdateMenus(empty);
+    MenuVKoko->SetEnabled(!empty);
+    MenuVOsittain->SetEnabled(!empty);
+}
+
+void TOstoSaapuvat::MenuVKokoClick(QObject*) {
+    COB1Ostokeyt row;
+    if (!CurrentPhaseRow(row)) return;
+    if (ShowQuestion(0, "Vastaanotetaanko ostotilauksen " + std::to_string(row.Lista) +
+                            " koko tilaus varastoon ?") != IDYES)
+        return;
+    if (CLK1Vastaanotto::Receive(row.Lista) == 0) ReopenAt(row.Lista);
+}
+
+void TOstoSaapuvat::MenuVOsittainClick(QObject*) {
+    COB1Ostokeyt row;
+    if (!CurrentPhaseRow(row)) return;
+    CLK1Ostotilaus order(nullptr);
+    order.Unattended = 1;
+    if (CLK1Vastaanotto::LoadForReceipt(order, row) != 0) return;
+    TUIP3Vastaanotto dialog(this, order);
+    std::vector<CLK1Vastaanotto::Arrival> arrivals;
+    while (dialog.ShowModal() == ui::mrOk) {
+        if (!dialog.ReadArrivals(arrivals)) continue;
+        if (CLK1Vastaanotto::Receive(row.Lista, arrivals) == 0) break;
+    }
+    ReopenAt(row.Lista);
+}
+
 TOstoOdotatoi::TOstoOdotatoi(ui::TForm* owner, TKVL1Database* module)
-    : TOstokeytView(owner, module, kWindowId, "Odottaa toimitusta", kPurchaseAwaitingDelivery, false) {}
+    : TOstoSaapuvat(owner, module, kWindowId, "Odottaa toimitusta", kPurchaseAwaitingDelivery) {}
 
 TOstoOsjalkto::TOstoOsjalkto(ui::TForm* owner, TKVL1Database* module)
-    : TOstokeytView(owner, module, kWindowId, "Jälkitoimituksessa", kPurchaseBackorder, false) {}
+    : TOstoSaapuvat(owner, module, kWindowId, "Jälkitoimituksessa", kPurchaseBackorder) {}
 
 TOstoOstolask::TOstoOstolask(ui::TForm* owner, TKVL1Database* module)
-    : TOstokeytView(owner, module, kWindowId, "Odottaa laskua", kPurchaseAwaitingInvoice, false) {}
+    : TOstokeytView(owner, module, kWindowId, "Odottaa laskua", kPurchaseAwaitingInvoice, false) {
+    MenuOstolasku = MenuForm.Add("&Ostolasku");
+    MenuOKirjaa = MenuOstolasku->Add("&Kirjaa ostolasku...", QKeySequence(Qt::Key_F2));
+    MenuOKirjaa->OnClick = [this](QObject* sender) { MenuOKirjaaClick(sender); };
+}
+
+void TOstoOstolask::UpdateMenus(bool empty) {
+    TOstokeytView::UpdateMenus(empty);
+    MenuOKirjaa->SetEnabled(!empty);
+}
+
+void TOstoOstolask::MenuOKirjaaClick(QObject*) {
+    COB1Ostokeyt row;
+    if (!CurrentPhaseRow(row)) return;
+    CLK1Ostotilaus order(nullptr);
+    order.Unattended = 1;
+    if (CLK1Vastaanotto::LoadForReceipt(order, row) != 0) return;
+    TUIP3Ostolasku dialog(this, row.Lista, order.Header().Tilausyht);
+    std::string number;
+    int32_t date = 0, dueDate = 0;
+    double sum = 0;
+    while (dialog.ShowModal() == ui::mrOk) {
+        if (!dialog.Read(number, date, dueDate, sum)) continue;
+        if (CLK1Vastaanotto::EnterInvoice(row.Lista, number, date, dueDate, sum) == 0) break;
+    }
+    ReopenAt(row.Lista);
+}
 
 TOstoOstokast::TOstoOstokast(ui::TForm* owner, TKVL1Database* module)
     : TOstokeytView(owner, module, kWindowId, "Käsitellyt", kPurchaseProcessed, false) {}

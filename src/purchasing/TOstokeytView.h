@@ -3,7 +3,9 @@
 // owner when it closes. The payables list also shows the open total; the two
 // supplier lists show one supplier's rows, chosen by its party id.
 //
-// The lists only show: they offer no editing. GUI thread only.
+// The lists offer no editing. The awaiting-delivery and back-order lists receive
+// the current order (whole, or the quantities that came), and the list of orders
+// awaiting their invoice enters the supplier's invoice. GUI thread only.
 #pragma once
 
 #include <cstdint>
@@ -13,6 +15,7 @@
 #include "forms/TKVL1Tablelist.h"
 #include "platform/ui/Controls.h"
 
+class COB1Ostokeyt;
 class DO3Toimitta;
 class TDV1AOstokeyt;
 class TKVL1Database;
@@ -43,6 +46,10 @@ class TOstokeytView : public TKVL1Tablelist {
   protected:
     TOstokeytView(ui::TForm* owner, TKVL1Database* module, int32_t windowId, const std::string& caption,
                   int state, bool invoiceColumns);
+    // The phase row of the current order; false (shown) when the list is empty.
+    bool CurrentPhaseRow(COB1Ostokeyt& row);
+    // Shows the table again on the order of the list number, or the first one when it left.
+    void ReopenAt(int32_t list);
 
     std::unique_ptr<TDV1AOstokeyt> view_;
     std::string baseCaption_;
@@ -53,13 +60,32 @@ class TOstokeytView : public TKVL1Tablelist {
     uint8_t errorShown_ = 0;
 };
 
-class TOstoOdotatoi : public TOstokeytView {
+// The lists of orders whose goods are still to come, with the receipt commands.
+class TOstoSaapuvat : public TOstokeytView {
+  public:
+    // "Vastaanota &koko tilaus" (F2): asks, then takes the whole current order into stock.
+    void MenuVKokoClick(QObject* sender);
+    // "Vastaanota &saapuneet määrät..." (F3): the quantities that came, in TUIP3Vastaanotto.
+    void MenuVOsittainClick(QObject* sender);
+
+    void UpdateMenus(bool empty) override;
+
+    ui::TMenuItem* MenuVastaanotto;
+    ui::TMenuItem* MenuVKoko;
+    ui::TMenuItem* MenuVOsittain;
+
+  protected:
+    TOstoSaapuvat(ui::TForm* owner, TKVL1Database* module, int32_t windowId, const std::string& caption,
+                  int state);
+};
+
+class TOstoOdotatoi : public TOstoSaapuvat {
   public:
     static constexpr int32_t kWindowId = 81;
     TOstoOdotatoi(ui::TForm* owner, TKVL1Database* module);
 };
 
-class TOstoOsjalkto : public TOstokeytView {
+class TOstoOsjalkto : public TOstoSaapuvat {
   public:
     static constexpr int32_t kWindowId = 82;
     TOstoOsjalkto(ui::TForm* owner, TKVL1Database* module);
@@ -69,6 +95,13 @@ class TOstoOstolask : public TOstokeytView {
   public:
     static constexpr int32_t kWindowId = 83;
     TOstoOstolask(ui::TForm* owner, TKVL1Database* module);
+    // "&Kirjaa ostolasku..." (F2): the supplier's invoice of the current order, in TUIP3Ostolasku.
+    void MenuOKirjaaClick(QObject* sender);
+
+    void UpdateMenus(bool empty) override;
+
+    ui::TMenuItem* MenuOstolasku;
+    ui::TMenuItem* MenuOKirjaa;
 };
 
 class TOstoOstokast : public TOstokeytView {

@@ -20,6 +20,8 @@
 #include "platform/ui/WindowMessages.h"
 #include "products/CUIP2Tuotehaku.h"
 #include "products/CUIP2TuotehakuWiring.h"
+#include "purchasing/CLK1Vastaanotto.h"
+#include "purchasing/TUIP3Vastaanotto.h"
 #include "reports/framework/DO3Raportti.h"
 #include "reports/windows/TUIR3Toimjalktoim.h"
 #include "settings/CodeTableWindows.h"
@@ -265,8 +267,17 @@ void TOstotilaEditA::StoreRow() {
     }
     NumMaara->Commit();
     NumHinta->Commit();
-    row.Maara = NumMaara->AsFloat();
-    row.Hinta = NumHinta->AsFloat();
+    const double quantity = NumMaara->AsFloat();
+    const double price = NumHinta->AsFloat();
+    const bool priceTyped = NumHinta->Modified();
+    // A product number typed into its field and the row's key pressed there, before leaving
+    // the field looked it up: the lookup runs now, or the row would be stored without its product.
+    const std::string typed = EditTuotenumero->AsString();
+    const bool lookedUp = !typed.empty() && typed != row.Tuotenumero;
+    if (lookedUp) Lookup->ProductFieldExit();
+    COB1Ostorivi& stored = *Order.CurrentRow();
+    stored.Maara = quantity;
+    if (!lookedUp || priceTyped) stored.Hinta = price;
     Order.RecalcCurrentRow();
 }
 
@@ -356,6 +367,30 @@ TOstotilaEditE::TOstotilaEditE(ui::TForm* owner, const std::string& caption, int
     PopupEdit.AddSeparator();
     MenuNJalktuot = PopupEdit.Add("&Jälkitoimituksessa olevat tuotteet");
     MenuNJalktuot->OnClick = [this](QObject* s) { MenuNJalktuotClick(s); };
+    MenuNVastaanota = PopupEdit.Add("&Vastaanota tavara...");
+    MenuNVastaanota->OnClick = [this](QObject* s) { MenuNVastaanotaClick(s); };
+}
+
+void TOstotilaEditE::MenuNVastaanotaClick(QObject*) {
+    const int32_t list = Order.Header().Ostolista;
+    if (list == 0 || (Phase != kPurchaseAwaitingDelivery && Phase != kPurchaseBackorder)) {
+        ShowError(0, "Vain toimitusta odottavan ostotilauksen tavaran voi vastaanottaa");
+        return;
+    }
+    if (IsModified()) {
+        ShowError(0, "Taltioi ostotilauksen muutokset ennen tavaran vastaanottoa");
+        return;
+    }
+    TUIP3Vastaanotto dialog(this, Order);
+    std::vector<CLK1Vastaanotto::Arrival> arrivals;
+    while (dialog.ShowModal() == ui::mrOk) {
+        if (!dialog.ReadArrivals(arrivals)) continue;
+        if (CLK1Vastaanotto::Receive(list, arrivals) != 0) continue;
+        // The order has moved on: the editor shows it no more.
+        ClearModified();
+        Close();
+        return;
+    }
 }
 
 void TOstotilaEditE::MenuNJalktuotClick(QObject*) {

@@ -138,6 +138,11 @@ class TOstotilaEditE : public TOstotilaEditA {
     // The back-order window's accept and close reach these first.
     void Dispatch(ui::TMessage& message) override;
 
+    // "&Vastaanota tavara...": the goods that came for this stored order awaiting delivery
+    // (or back order), in TUIP3Vastaanotto; a received order leaves the editor.
+    void MenuNVastaanotaClick(QObject* sender);
+
     ui::TMenuItem* MenuNJalktuot;
+    ui::TMenuItem* MenuNVastaanota;
     TUIR3Toimjalktoim* BackOrderWindow = nullptr;
 };

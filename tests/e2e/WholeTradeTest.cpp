@@ -35,6 +35,7 @@
 #include "dbengine/components/TQDBQuery.h"
 #include "finance/TUIR3Alverit.h"
 #include "forms/Ckvl3formfactory.h"
+#include "forms/TKVL2FRGrid.h"
 #include "offers/TUIE3TarjousE.h"
 #include "offers/TUIL3Tarjous.h"
 #include "offers/TUIP3TulvalTarjous.h"
@@ -60,6 +61,7 @@
 #include "products/TLPxVaraarvo.h"
 #include "products/TUIL1Tuoteryhma.h"
 #include "products/TUIP3Varastodialogs.h"
+#include "purchasing/TOstokeytView.h"
 #include "purchasing/TOstotilaEdit.h"
 #include "reports/framework/TDR3Myynlaskluet.h"
 #include "reports/framework/TUIP3Aikavali.h"
@@ -499,6 +501,14 @@ class WholeTrade : public shelltest::ProgramStart {
         return {product.Varastossa, product.Varattu};
     }
 
+    static double OnOrder(const std::string& number) {
+        TDB1ATuotteet products(nullptr, true);
+        if (!products.LocateText("Tuotenumero", number)) return -1;
+        COB1Tuotteet product;
+        products.ReadCurrent(&product);
+        return product.Tilattuna;
+    }
+
     static double StockOf(const std::string& number) {
         TDB1ATuotteet products(nullptr, true);
         if (!products.LocateText("Tuotenumero", number)) return -1;
@@ -685,7 +695,7 @@ class WholeTrade : public shelltest::ProgramStart {
     int32_t invoice_ = 0;
 
     // A purchase order to Rauta Oy for 20 saws, its supplier picked from the
-    // supplier list; the saws then received into stock on the product card.
+    // supplier list; the saws then received from the awaiting-delivery list.
     void PurchaseOrderReceivedIntoStock() {
         Click("MenuOUusiosto");
         auto& editor = Opened<TOstotilaEditE>(80);
@@ -716,30 +726,21 @@ class WholeTrade : public shelltest::ProgramStart {
         EXPECT_EQ(orders, 1) << (Texts().empty() ? "" : Texts().back());
         CloseChild(80);
 
-        // The arrival: 20 saws at 25,00 each added on the product's card.
-        Click("MenuVTuotteet");
-        auto& list = Opened<TLPxTuotteet>(27);
-        ShowActive(list);
-        QTest::mouseClick(list.GridTuotteet->viewport(), Qt::LeftButton);
+        EXPECT_DOUBLE_EQ(OnOrder("SA-200"), 20) << "the order puts the saws on order";
+
+        // The arrival: the whole order received from the awaiting-delivery list with F2.
+        Click("MenuOOdota");
+        auto& waitingList = Opened<TOstoOdotatoi>(81);
+        ShowActive(waitingList);
+        QTest::mouseClick(waitingList.GridForm->DBGrid->viewport(), Qt::LeftButton);
         Settle();
-        list.LocateProduct("TUOTEINDEX", "TYSA-200", 0);
-        runner.Then([&runner](ui::TForm& form) {
-            auto& card = dynamic_cast<TEPxTuotteet&>(form);
-            ShowActive(card);
-            EXPECT_EQ(card.EditTuotenumero->AsString(), "SA-200");
-            runner.Then([](ui::TForm& form) {
-                auto& receipt = dynamic_cast<TUIP3VarastoLis&>(form);
-                Type(receipt.NumMaara, "20");
-                Type(receipt.NumHintayht, "500");
-                receipt.ButtonOk->Click();
-            });
-            card.MenuPopupLisvarClick();
-            card.BtnTalt->Click();
-        });
-        list.MenuMMuutatuote->Click();
+        messages_.Answer(ui::Button::Yes);
+        QWidget* focused = QApplication::focusWidget();
+        QTest::keyClick(focused != nullptr ? focused : &waitingList, Qt::Key_F2);
         Settle();
-        EXPECT_EQ(runner.PendingScripts(), 0u);
-        CloseChild(27);
+        EXPECT_EQ(waitingList.RowCount(), 0) << (Texts().empty() ? "" : Texts().back());
+        CloseChild(81);
+        EXPECT_DOUBLE_EQ(OnOrder("SA-200"), 0) << "received: nothing left on order";
         EXPECT_EQ(Stock("SA-200"), (std::pair<double, double>{56, 2}))
             << "36 left after the invoice, 20 received";
     }
