@@ -183,6 +183,12 @@ void TServerSession::RemoveDirectory(uint32_t handle) {
     directories_.erase(handle);
 }
 
+bool TServerSession::HoldsDirectory(const TDataDirectory* directory) const {
+    for (const auto& [handle, held] : directories_)
+        if (held == directory) return true;
+    return false;
+}
+
 void TServerSession::RollbackAll() {
     if (EngineSession == nullptr) return;
     for (const auto& base : EngineSession->DataDirectories()) {

@@ -110,6 +110,7 @@ class TServerSession : public TBaseSession {
     uint32_t AddDirectory(TDataDirectory* directory);
     TDataDirectory* FindDirectory(uint32_t handle) const;
     void RemoveDirectory(uint32_t handle);
+    bool HoldsDirectory(const TDataDirectory* directory) const;
     // Rolls back every transaction still open; the locks go with them.
     void RollbackAll();
     // Cursors made for the client, and replies kept by request id.

@@ -104,7 +104,7 @@ std::function<void(TBaseThread&)> OnFilter(Work work) {
 
 void LoadFromStream(TBaseThread& t) {
     TDataCursor& cursor = UnpackOpenCursor(t);
-    CheckRight(t, cursor.GetDataDirectory(), drInsert);
+    CheckRight(t, cursor, drInsert);
     CheckPosition(t.Codec, cursor);
     const uint32_t length = t.Codec.UnpackU32();
     const std::vector<uint8_t> stream = UnpackExact(t.Codec, length);

@@ -110,13 +110,24 @@ bool ProcedureProgressCallback(uint32_t, std::string_view status, uint16_t perce
 
 // --- Result description -----------------------------------------------------------------------
 
-// The rights later cursor requests on the result are checked against.
+// The rights later cursor requests on the result are checked against. A database
+// the session opened keeps the rights it was opened with; the private directory,
+// where results without INTO live, holds nothing but results, and another database
+// a live result reads gets the user's rights on it. The result itself is limited to
+// the user's rights on the statement's database, and on the INTO target.
+// Call it after the result has its handle (StatementResultHandle).
 void SetResultRights(TBaseThread& t, TQueryStatement& statement, TDataCursor& result) {
+    TServerSession& session = SessionOf(t);
     TDataDirectory& directory = result.GetDataDirectory();
-    if (statement.ResultIsLive && !IsMemoryName(directory.Name))
-        directory.Rights = int32_t(UserRights(t, directory.Name));
-    else
-        directory.Rights = int32_t(TConfiguration::GetAdminRights());
+    if (!session.HoldsDirectory(&directory)) {
+        if (statement.ResultIsLive && !IsMemoryName(directory.Name))
+            directory.Rights = int32_t(UserRights(t, directory.Name));
+        else if (!statement.ResultIsLive)
+            directory.Rights = int32_t(TConfiguration::GetAdminRights());
+    }
+    uint32_t limit = uint32_t(directory.Rights);
+    if (!statement.ResultIsLive) limit &= uint32_t(statement.DataDirectory().Rights);
+    session.Handles.LimitRights(&result, limit);
 }
 
 void PackResultSetInfo(TWireCodec& codec, uint32_t handle, TDataCursor& cursor) {
@@ -157,8 +168,8 @@ uint32_t DatabaseHandleOf(TServerSession& session, uint32_t statementDatabase, T
 void PackResultDescription(TBaseThread& t, TQueryStatement& statement, uint32_t statementHandle,
                            uint32_t databaseHandle, TDataCursor& result) {
     TServerSession& session = SessionOf(t);
-    SetResultRights(t, statement, result);
     const uint32_t resultHandle = session.Handles.StatementResultHandle(statementHandle, &result);
+    SetResultRights(t, statement, result);
     if (statement.ResultIsLive) {
         t.Codec.PackString(result.GetDataDirectory().Name);
         if (t.ClientVersion() >= kVersionResultDatabaseHandle)
@@ -293,12 +304,15 @@ class TStatementCallbacks {
 
 // The SQL engine checks reads and row changes on the tables themselves; the other
 // statements need their right on the statement's database, where their tables are.
-void CheckStatementRight(TQueryStatement& statement) {
+void CheckStatementRight(TBaseThread& t, TQueryStatement& statement) {
     switch (statement.StatementType) {
         case skSelect:
         case skInsert:
         case skUpdate:
         case skDelete:
+            return;
+        case skStartTransaction:
+            CheckWriteRight(t, statement.DataDirectory());
             return;
         default:
             if (const std::optional<uint8_t> right = StatementRight(statement.StatementType))
@@ -318,7 +332,7 @@ void ExecuteStatement(TBaseThread& t) {
     const bool log = t.Codec.UnpackBool();
 
     TServerSession& session = SessionOf(t);
-    CheckStatementRight(statement);
+    CheckStatementRight(t, statement);
     TDataCursor* result = nullptr;
     {
         TStatementCallbacks callbacks(statement, progress, dataLost, log);
@@ -337,12 +351,12 @@ void ExecuteStatement(TBaseThread& t) {
     switch (statement.StatementType) {
         case skSelect: {
             if (result == nullptr) Invalid();
-            SetResultRights(t, statement, *result);
-            PackCursorInfo(t.Codec, *result);
             // A result made by this run (its statement had parameters) is described
             // after the cursor information; clients that know it read it from there.
             bool described = false;
             session.Handles.StatementResultHandle(ref.Handle, result, &described);
+            SetResultRights(t, statement, *result);
+            PackCursorInfo(t.Codec, *result);
             if (!described) {
                 t.Codec.PackBool(true);
                 PackResultDescription(t, statement, ref.Handle, StatementDatabase(t, ref.Handle), *result);

@@ -25,6 +25,7 @@ void TSessionHandles::FreeCursor(uint32_t handle) {
     TDataCursor& cursor = Cursor(handle);
     const bool owned = cursors_[handle].Owned;
     cursors_.erase(handle);
+    rightsLimits_.erase(&cursor);
     if (owned) delete &cursor;
 }
 
@@ -35,7 +36,19 @@ uint32_t TSessionHandles::AddBorrowedCursor(TDataCursor* cursor, uint32_t databa
 }
 
 void TSessionHandles::ForgetCursor(uint32_t handle) {
-    cursors_.erase(handle);
+    auto it = cursors_.find(handle);
+    if (it == cursors_.end()) return;
+    rightsLimits_.erase(it->second.Cursor);
+    cursors_.erase(it);
+}
+
+void TSessionHandles::LimitRights(const TDataCursor* cursor, uint32_t rights) {
+    rightsLimits_[cursor] = rights;
+}
+
+uint32_t TSessionHandles::RightsLimit(const TDataCursor* cursor) const {
+    auto it = rightsLimits_.find(cursor);
+    return it != rightsLimits_.end() ? it->second : ~0u;
 }
 
 uint32_t TSessionHandles::AddStatement(TQueryStatement* statement, uint32_t databaseHandle) {
@@ -103,6 +116,7 @@ void TSessionHandles::FreeCursorsOf(uint32_t databaseHandle) {
         }
         TDataCursor* cursor = it->second.Cursor;
         const bool owned = it->second.Owned;
+        rightsLimits_.erase(cursor);
         it = cursors_.erase(it);
         if (owned && TSafeObject::IsObject(cursor)) delete cursor;
     }

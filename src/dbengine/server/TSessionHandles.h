@@ -40,6 +40,11 @@ class TSessionHandles {
     // only forgets it.
     uint32_t AddBorrowedCursor(TDataCursor* cursor, uint32_t databaseHandle);
     void ForgetCursor(uint32_t handle);
+    // The rights a cursor may be used with at most, beside its database's: a
+    // statement's result is limited to what its user may do with its source. Every
+    // right for a cursor given no limit.
+    void LimitRights(const TDataCursor* cursor, uint32_t rights);
+    uint32_t RightsLimit(const TDataCursor* cursor) const;
 
     // SQL statements, owned here until freed or their database closes.
     uint32_t AddStatement(TQueryStatement* statement, uint32_t databaseHandle);
@@ -66,6 +71,7 @@ class TSessionHandles {
         bool Owned = true;
     };
     std::map<uint32_t, TCursorEntry> cursors_;
+    std::map<const TDataCursor*, uint32_t> rightsLimits_;
     struct TStatementEntry {
         TQueryStatement* Statement = nullptr;
         uint32_t DatabaseHandle = 0;

@@ -1,0 +1,311 @@
+// Requests a logged-in client may send in any order and with any values: table
+// requests on a cursor that is not open, export columns the cursor has no field of,
+// the rights a SELECT's result carries, transactions of a reader, and what one
+// session may make the server hold.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "RemoteCursorSupport.h"
+#include "dbengine/sql/SqlStatementKinds.h"
+
+namespace remotetest {
+namespace {
+
+constexpr uint32_t kReadCreate = (1u << drRead) | (1u << drCreate);
+
+class RemoteRequestGuardTest : public RemoteServerTest {
+  protected:
+    void SetUp() override {
+        RemoteServerTest::SetUp();
+        TConfiguration& c = server->Configuration();
+        ASSERT_TRUE(c.AddUser("maker", "secret", "", false, 2));
+        ASSERT_TRUE(c.AddDatabaseUser("Sales", "maker", kReadCreate));
+        // The private directory where results without INTO live.
+        std::filesystem::create_directories(dir.File("private"));
+        TConfigServerValues values;
+        c.GetServer(values);
+        values.TempDirectory = dir.File("private");
+        c.ModifyServer(values);
+        owner = Owner(ownerCursor, ownerAt);
+        Fill(*owner, ownerCursor, ownerAt, 5);
+    }
+
+    std::unique_ptr<CursorClient> Login(const std::string& user) {
+        auto c = std::make_unique<CursorClient>(Client(user, 3));
+        c->Start();
+        return c;
+    }
+
+    // The server still serves: a new client reads the table.
+    void ExpectServing() {
+        auto probe = Login("alice");
+        const uint32_t cursor = probe->CreateCursor();
+        probe->Open(cursor, "asiakas", true);
+        EXPECT_EQ(probe->ReadBlock(REQUEST_READFIRSTRECORDBLOCK, cursor, 10).Count, 5u);
+    }
+
+    static void PackField(TWireCodec& c, uint16_t fieldNo, const TFieldDefinition& like) {
+        TFieldDefinition f = like;
+        f.FieldNo = fieldNo;
+        uint8_t image[768];
+        f.WriteTo(image);
+        c.Pack(image, 768);
+    }
+
+    // Export (570) or import (560) of the columns named by field number.
+    static void BeginTransfer(CursorClient& c, uint16_t code, uint32_t cursor, const CursorInfo& at,
+                              const std::string& file, const std::vector<uint16_t>& columns) {
+        TWireCodec& w = c.client.Begin(code);
+        w.PackHandle(cursor);
+        CursorClient::PackPosition(w, at);
+        w.PackString(file);
+        w.PackU8(';');
+        w.PackU16(uint16_t(columns.size()));
+        const auto fields = CustomerFields();
+        for (uint16_t no : columns) PackField(w, no, fields[no >= 1 && no <= 3 ? no - 1 : 1]);
+        w.PackString("dd.mm.yyyy");
+        w.PackString("hh:nn");
+        w.PackU8(',');
+        w.PackBool(false);
+        w.PackBool(false);
+    }
+
+    // Prepares a SELECT; the handle of its result (0 when it comes with the run).
+    static uint32_t Prepare(CursorClient& c, uint32_t& statement, const std::string& sql, bool live) {
+        c.client.Begin(REQUEST_CREATESTMT).PackHandle(c.Database);
+        statement = c.client.Call().UnpackHandle();
+        TWireCodec& w = c.client.Begin(REQUEST_PREPARESTMT);
+        w.PackHandle(statement);
+        w.PackU32(uint32_t(sql.size()));
+        w.Pack(sql.data(), uint32_t(sql.size()));
+        w.PackBool(live);
+        w.PackI32(-1);
+        w.PackI32(1);
+        w.PackI32(1);
+        TWireCodec& r = c.client.Call();
+        const uint8_t type = r.UnpackU8();
+        const bool resultIsLive = r.UnpackBool();
+        r.UnpackBool();
+        r.UnpackBool();
+        r.UnpackU32();
+        if (type != skSelect || r.RemainingItemBytes() == 0) return 0;
+        if (resultIsLive) {
+            r.UnpackString();
+            r.UnpackHandle();
+        }
+        return r.UnpackHandle();
+    }
+
+    // Runs the statement; for a SELECT whose result this run described, its handle.
+    static uint32_t Execute(CursorClient& c, uint32_t statement, bool select = false) {
+        TWireCodec& w = c.client.Begin(REQUEST_EXECUTESTMT);
+        w.PackHandle(statement);
+        w.PackU16(0);
+        w.PackBool(false);
+        w.PackBool(false);
+        w.PackBool(false);
+        w.PackBool(false);
+        TWireCodec& r = c.client.Call();
+        if (!select) return 0;
+        r.UnpackDouble();
+        r.UnpackU32();
+        UnpackInfo(r);
+        if (r.RemainingItemBytes() == 0 || !r.UnpackBool()) return 0;
+        return r.UnpackHandle();
+    }
+
+    // A canned SELECT, prepared and run: the handle of its result.
+    static uint32_t Select(CursorClient& c, const std::string& sql) {
+        uint32_t statement = 0;
+        const uint32_t described = Prepare(c, statement, sql, false);
+        const uint32_t made = Execute(c, statement, true);
+        return described != 0 ? described : made;
+    }
+
+    std::unique_ptr<CursorClient> owner;
+    uint32_t ownerCursor = 0;
+    CursorInfo ownerAt;
+};
+
+// Each table request that works on an open cursor, packed as a client sends it.
+struct TableRequest {
+    const char* Name;
+    std::function<void(CursorClient&, uint32_t, const CursorInfo&)> Send;
+};
+
+std::vector<TableRequest> OpenCursorTableRequests() {
+    auto transfer = [](uint16_t code) {
+        return [code](CursorClient& c, uint32_t cursor, const CursorInfo& at) {
+            TWireCodec& w = c.client.Begin(code);
+            w.PackHandle(cursor);
+            CursorClient::PackPosition(w, at);
+            w.PackString("siirto.txt");
+            w.PackU8(';');
+            w.PackU16(1);
+            TFieldDefinition f = CustomerFields()[0];
+            uint8_t image[768];
+            f.WriteTo(image);
+            w.Pack(image, 768);
+            w.PackString("");
+            w.PackString("");
+            w.PackU8(',');
+            w.PackBool(false);
+            w.PackBool(false);
+            c.client.Call();
+        };
+    };
+    auto addIndex = [](uint16_t code) {
+        return [code](CursorClient& c, uint32_t cursor, const CursorInfo& at) {
+            TWireCodec& w = c.client.Begin(code);
+            w.PackHandle(cursor);
+            CursorClient::PackPosition(w, at);
+            TIndexDefinition index = PrimaryOnNumber(CustomerFields());
+            index.Name = code == REQUEST_ADDSECONDARYINDEX ? "NIMI" : "";
+            uint8_t image[768];
+            index.WriteTo(image);
+            w.Pack(image, 768);
+            w.PackBool(false);
+            w.PackBool(false);
+            c.client.Call();
+        };
+    };
+    return {
+        {"export", transfer(REQUEST_EXPORTTABLE)},
+        {"import", transfer(REQUEST_IMPORTTABLE)},
+        {"add primary index", addIndex(REQUEST_ADDPRIMARYINDEX)},
+        {"add secondary index", addIndex(REQUEST_ADDSECONDARYINDEX)},
+        {"delete index",
+         [](CursorClient& c, uint32_t cursor, const CursorInfo& at) {
+             TWireCodec& w = c.client.Begin(REQUEST_DELETEINDEX);
+             w.PackHandle(cursor);
+             CursorClient::PackPosition(w, at);
+             w.PackString("");
+             c.client.Call();
+         }},
+        {"delete all indexes",
+         [](CursorClient& c, uint32_t cursor, const CursorInfo& at) {
+             TWireCodec& w = c.client.Begin(REQUEST_DELETEALLINDEXES);
+             w.PackHandle(cursor);
+             CursorClient::PackPosition(w, at);
+             c.client.Call();
+         }},
+        {"text index parameters",
+         [](CursorClient& c, uint32_t cursor, const CursorInfo&) {
+             c.client.Begin(REQUEST_TEXTINDEXPARAMS).PackHandle(cursor);
+             c.client.Call();
+         }},
+        {"empty table",
+         [](CursorClient& c, uint32_t cursor, const CursorInfo&) {
+             c.client.Begin(REQUEST_EMPTYTABLE).PackHandle(cursor);
+             c.client.Call();
+         }},
+    };
+}
+
+TEST_F(RemoteRequestGuardTest, TableRequestsOnACursorThatIsNotOpenAreRefused) {
+    for (const TableRequest& request : OpenCursorTableRequests()) {
+        SCOPED_TRACE(request.Name);
+        auto c = Login("alice");
+        // Made and never opened.
+        const uint32_t made = c->CreateCursor();
+        EXPECT_EQ(ErrorOf([&] { request.Send(*c, made, CursorInfo{}); }), QDB_REMOTEINVREQUEST);
+        // Opened, then closed: the client still holds its last position.
+        const uint32_t closed = c->CreateCursor();
+        const CursorInfo at = c->Open(closed, "asiakas", true);
+        c->client.Begin(REQUEST_CLOSECURSOR).PackHandle(closed);
+        c->client.Call();
+        EXPECT_EQ(ErrorOf([&] { request.Send(*c, closed, at); }), QDB_REMOTEINVREQUEST);
+        // A SELECT's result, closed.
+        const uint32_t result = Select(*c, "SELECT * FROM asiakas");
+        ASSERT_NE(result, 0u);
+        c->client.Begin(REQUEST_CLOSECURSOR).PackHandle(result);
+        c->client.Call();
+        EXPECT_EQ(ErrorOf([&] { request.Send(*c, result, at); }), QDB_REMOTEINVREQUEST);
+    }
+    ExpectServing();
+}
+
+TEST_F(RemoteRequestGuardTest, ExportOfAColumnTheCursorHasNoFieldOfIsTheEnginesError) {
+    auto c = Login("alice");
+    const uint32_t cursor = c->CreateCursor();
+    const CursorInfo at = c->Open(cursor, "asiakas", true);
+    for (const std::vector<uint16_t>& columns : {std::vector<uint16_t>{0}, std::vector<uint16_t>{1, 0},
+                                                 std::vector<uint16_t>{4}, std::vector<uint16_t>{999}}) {
+        BeginTransfer(*c, REQUEST_EXPORTTABLE, cursor, at, "vienti.txt", columns);
+        EXPECT_EQ(ErrorOf([&] { c->client.Call(); }), QDB_OUTOFRANGE) << columns.back();
+        EXPECT_FALSE(std::filesystem::exists(dir.File("sales/vienti.txt")));
+    }
+    // Field numbers the cursor has export as before.
+    BeginTransfer(*c, REQUEST_EXPORTTABLE, cursor, at, "vienti.txt", {1, 2});
+    c->client.Call();
+    std::ifstream in(dir.File("sales/vienti.txt"));
+    std::string first;
+    std::getline(in, first);
+    EXPECT_EQ(first, "1;\"Asiakas 1\"\r");
+    ExpectServing();
+}
+
+TEST_F(RemoteRequestGuardTest, ASelectsResultCarriesNoMoreRightsThanItsUserHas) {
+    std::ofstream(dir.File("private/temp-left.txt")) << "1;\"Toisen ohjelman\"\r\n";
+    // A reader reads the rows of a result, and writes no file beside it.
+    auto reader = Login("reader");
+    const uint32_t result = Select(*reader, "SELECT NUMERO, NIMI FROM asiakas");
+    ASSERT_NE(result, 0u);
+    EXPECT_EQ(reader->ReadBlock(REQUEST_READFIRSTRECORDBLOCK, result, 10).Count, 5u);
+    const CursorInfo at = reader->Move(REQUEST_SETTOBEGIN, result);
+    BeginTransfer(*reader, REQUEST_EXPORTTABLE, result, at, "luettu.txt", {1, 2});
+    EXPECT_EQ(ErrorOf([&] { reader->client.Call(); }), QDB_REMOTENOTAUTH);
+    BeginTransfer(*reader, REQUEST_IMPORTTABLE, result, at, "temp-left.txt", {1, 2});
+    EXPECT_EQ(ErrorOf([&] { reader->client.Call(); }), QDB_REMOTENOTAUTH);
+    // A result of a database the user may read only stays read-only after a result
+    // of a writer's database was described in the same private directory.
+    auto alice = Login("alice");
+    const uint32_t ownResult = Select(*alice, "SELECT NUMERO, NIMI FROM asiakas");
+    ASSERT_NE(ownResult, 0u);
+    BeginTransfer(*alice, REQUEST_EXPORTTABLE, ownResult, alice->Move(REQUEST_SETTOBEGIN, ownResult),
+                  "omat.txt", {1, 2});
+    alice->client.Call();
+    BeginTransfer(*reader, REQUEST_EXPORTTABLE, result, at, "luettu.txt", {1, 2});
+    EXPECT_EQ(ErrorOf([&] { reader->client.Call(); }), QDB_REMOTENOTAUTH);
+
+    // SELECT ... INTO makes the table with the create right; dropping it takes Drop.
+    auto maker = Login("maker");
+    const uint32_t made = Select(*maker, "SELECT NUMERO, NIMI INTO kopio FROM asiakas");
+    ASSERT_NE(made, 0u);
+    TWireCodec& w = maker->client.Begin(REQUEST_DELETETABLE);
+    w.PackHandle(made);
+    w.PackString("kopio");
+    EXPECT_EQ(ErrorOf([&] { maker->client.Call(); }), QDB_REMOTENOTAUTH);
+    const uint32_t plain = maker->CreateCursor();
+    TWireCodec& d = maker->client.Begin(REQUEST_DELETETABLE);
+    d.PackHandle(plain);
+    d.PackString("asiakas");
+    EXPECT_EQ(ErrorOf([&] { maker->client.Call(); }), QDB_REMOTENOTAUTH);
+    TWireCodec& e = owner->client.Begin(REQUEST_TABLEEXISTS);
+    e.PackHandle(owner->Database);
+    e.PackString("kopio");
+    EXPECT_TRUE(owner->client.Call().UnpackBool());
+    EXPECT_FALSE(std::filesystem::exists(dir.File("private/luettu.txt")));
+    ExpectServing();
+}
+
+TEST_F(RemoteRequestGuardTest, ATransactionTakesARightToWrite) {
+    auto reader = Login("reader");
+    EXPECT_EQ(ErrorOf([&] { reader->client.StartTransaction(reader->Database); }), QDB_REMOTENOTAUTH);
+    uint32_t statement = 0;
+    Prepare(*reader, statement, "START TRANSACTION", false);
+    EXPECT_EQ(ErrorOf([&] { Execute(*reader, statement); }), QDB_REMOTENOTAUTH);
+    // Not in a transaction: a writer appends at once.
+    const CursorInfo at = owner->Append(ownerCursor, ownerAt, owner->Record(6, "Kuudes"));
+    EXPECT_EQ(at.RecordCount, 6);
+    auto clerk = Login("clerk");
+    clerk->client.StartTransaction(clerk->Database);
+    clerk->client.Rollback(clerk->Database);
+}
+
+}  // namespace
+}  // namespace remotetest
