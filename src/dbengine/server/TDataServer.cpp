@@ -837,6 +837,7 @@ bool TDataServer::DisconnectServerSession(TServerSession* session) {
         // the session's lock alone, so a large one does not hold up the list.
         lock.unlock();
         session->RollbackAll();
+        session->Handles.ReleaseGrowable();
         session->Unlock();
         return true;
     }

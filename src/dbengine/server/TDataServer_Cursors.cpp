@@ -208,6 +208,8 @@ void RegisterCursorRequests(TRequestHandlers& h) {
         TServerSession& session = SessionOf(t);
         const uint32_t database = t.Codec.UnpackHandle();
         TDataDirectory* directory = session.FindDirectory(database);
+        if (session.Handles.CursorCount() >= size_t(std::max(session.Server.Settings().MaxSessionCursors, 0)))
+            RaiseEngineError(nullptr, QDB_OSENOMEM);
         t.Codec.PackHandle(session.Handles.AddCursor(new TDataCursor(*directory), database));
     });
     Register(h, REQUEST_OPENCURSOR, OpenCursor);

@@ -209,6 +209,9 @@ void CreateStatement(TBaseThread& t) {
     TServerSession& session = SessionOf(t);
     const uint32_t databaseHandle = t.Codec.UnpackHandle();
     TDataDirectory* directory = session.FindDirectory(databaseHandle);
+    if (session.Handles.StatementCount() >=
+        size_t(std::max(session.Server.Settings().MaxSessionStatements, 0)))
+        RaiseEngineError(nullptr, QDB_OSENOMEM);
     InstallServerSessionCallbacks(*session.EngineSession);
     auto statement = std::make_unique<TQueryStatement>(*directory);
     const uint32_t handle = session.Handles.AddStatement(statement.get(), databaseHandle);
@@ -221,6 +224,14 @@ void PrepareStatement(TBaseThread& t) {
     TQueryStatement& statement = *ref.Statement;
     const uint32_t length = t.Codec.UnpackU32();
     if (length > kMaxSqlLength) Invalid();
+    // A statement holds many times its text: the session's limits bound them all.
+    TSessionHandles& handles = SessionOf(t).Handles;
+    const TDataServerSettings& limits = SessionOf(t).Server.Settings();
+    if (length > limits.MaxStatementTextBytes ||
+        handles.StatementTextBytes() - handles.StatementTextBytes(ref.Handle) + length >
+            limits.MaxSessionStatementTextBytes)
+        RaiseEngineError(nullptr, QDB_OSENOMEM);
+    handles.SetStatementText(ref.Handle, length);
     std::vector<uint8_t> block = t.Codec.UnpackBlock(length);
     const std::string text(block.begin(), block.end());
     std::string logged = text.substr(0, kLoggedSqlLength);

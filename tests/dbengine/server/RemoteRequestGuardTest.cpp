@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "RemoteCursorSupport.h"
+#include "dbengine/cursor/storage/TBlobBuffer.h"
 #include "dbengine/sql/SqlStatementKinds.h"
 
 namespace remotetest {
@@ -305,6 +306,169 @@ TEST_F(RemoteRequestGuardTest, ATransactionTakesARightToWrite) {
     auto clerk = Login("clerk");
     clerk->client.StartTransaction(clerk->Database);
     clerk->client.Rollback(clerk->Database);
+}
+
+// The same server with small limits of what one session may hold.
+class RemoteSessionLimitTest : public RemoteRequestGuardTest {
+  protected:
+    void SetUp() override {
+        RemoteRequestGuardTest::SetUp();
+        owner.reset();
+        // The configuration goes to its file with the old server and comes back.
+        TDataServerSettings settings = server->Settings();
+        server.reset();
+        settings.MaxSessionCursors = 8;
+        settings.MaxSessionStatements = 4;
+        settings.MaxStatementTextBytes = 4096;
+        settings.MaxSessionStatementTextBytes = 8192;
+        server = std::make_unique<TDataServer>(settings);
+        server->StartMainServer();
+    }
+
+    // A SELECT of the given length in bytes.
+    static std::string SqlOfLength(size_t length) {
+        std::string sql = "SELECT NUMERO FROM asiakas WHERE NUMERO IN (1";
+        while (sql.size() + 3 < length) sql += ",1";
+        return sql + ")";
+    }
+
+    static uint16_t PrepareError(CursorClient& c, uint32_t statement, const std::string& sql) {
+        return ErrorOf([&] {
+            TWireCodec& w = c.client.Begin(REQUEST_PREPARESTMT);
+            w.PackHandle(statement);
+            w.PackU32(uint32_t(sql.size()));
+            w.Pack(sql.data(), uint32_t(sql.size()));
+            w.PackBool(false);
+            w.PackI32(-1);
+            w.PackI32(1);
+            w.PackI32(1);
+            c.client.Call();
+        });
+    }
+
+    static uint32_t CreateStatement(CursorClient& c) {
+        c.client.Begin(REQUEST_CREATESTMT).PackHandle(c.Database);
+        return c.client.Call().UnpackHandle();
+    }
+
+    struct Blob {
+        std::vector<uint8_t> Record;
+        uint32_t Size = 0;
+    };
+    static Blob BlobCall(CursorClient& c, uint16_t code, uint32_t cursor, const std::vector<uint8_t>& record,
+                         const std::function<void(TWireCodec&)>& args) {
+        TWireCodec& w = c.client.Begin(code);
+        w.PackHandle(cursor);
+        w.PackU16(3);
+        w.Pack(record.data(), uint32_t(record.size()));
+        args(w);
+        TWireCodec& r = c.client.Call();
+        Blob b;
+        if (code == REQUEST_GETBLOBSIZE) {
+            b.Size = r.UnpackU32();
+            b.Record = record;
+            return b;
+        }
+        b.Record = Item(r);
+        if (code == REQUEST_OPENBLOB) b.Size = r.UnpackU32();
+        return b;
+    }
+    static uint32_t BlobSize(CursorClient& c, uint32_t cursor, const std::vector<uint8_t>& record) {
+        return BlobCall(c, REQUEST_GETBLOBSIZE, cursor, record, [](TWireCodec& w) { w.PackBool(false); })
+            .Size;
+    }
+    static std::vector<uint8_t> Put(CursorClient& c, uint32_t cursor, const std::vector<uint8_t>& record,
+                                    uint32_t offset, const std::string& bytes) {
+        return BlobCall(c, REQUEST_PUTBLOB, cursor, record,
+                        [&](TWireCodec& w) {
+                            w.PackU32(offset);
+                            w.PackU32(uint32_t(bytes.size()));
+                            w.Pack(bytes.data(), uint32_t(bytes.size()));
+                            w.PackBool(false);
+                        })
+            .Record;
+    }
+    // The reader's cursor on the table with a memo opened for writing in a new record.
+    uint32_t OpenMemo(CursorClient& c, std::vector<uint8_t>& record) {
+        const uint32_t cursor = c.CreateCursor();
+        c.Open(cursor, "asiakas", true);
+        record = BlobCall(c, REQUEST_OPENBLOB, cursor, c.Record(7, "Muistio"), [](TWireCodec& w) {
+                     w.PackU8(kBlobOpenReadWrite);
+                     w.PackBool(false);
+                 }).Record;
+        return cursor;
+    }
+};
+
+TEST_F(RemoteSessionLimitTest, ASessionHoldsNoMoreCursorsAndStatementsThanItsLimits) {
+    auto reader = Login("reader");
+    std::vector<uint32_t> cursors;
+    for (int i = 0; i < 8; ++i) cursors.push_back(reader->CreateCursor());
+    EXPECT_EQ(ErrorOf([&] { reader->CreateCursor(); }), QDB_OSENOMEM);
+    // Another session has limits of its own; a freed cursor makes room.
+    auto other = Login("reader");
+    other->CreateCursor();
+    reader->client.Begin(REQUEST_FREECURSOR).PackHandle(cursors.back());
+    reader->client.Call();
+    cursors.pop_back();
+    const uint32_t again = reader->CreateCursor();
+    reader->Open(again, "asiakas", true);
+
+    std::vector<uint32_t> statements;
+    for (int i = 0; i < 4; ++i) statements.push_back(CreateStatement(*other));
+    EXPECT_EQ(ErrorOf([&] { CreateStatement(*other); }), QDB_OSENOMEM);
+    // One text over its limit; then the texts of all statements together.
+    EXPECT_EQ(PrepareError(*other, statements[0], SqlOfLength(5000)), QDB_OSENOMEM);
+    EXPECT_EQ(PrepareError(*other, statements[0], SqlOfLength(4000)), 0);
+    EXPECT_EQ(PrepareError(*other, statements[1], SqlOfLength(4000)), 0);
+    EXPECT_EQ(PrepareError(*other, statements[2], SqlOfLength(1000)), QDB_OSENOMEM);
+    // A statement prepared again counts its new text only; a freed one counts none.
+    EXPECT_EQ(PrepareError(*other, statements[1], SqlOfLength(100)), 0);
+    EXPECT_EQ(PrepareError(*other, statements[2], SqlOfLength(3000)), 0);
+    other->client.Begin(REQUEST_FREESTMT).PackHandle(statements[0]);
+    other->client.Call();
+    EXPECT_EQ(PrepareError(*other, statements[3], SqlOfLength(4000)), 0);
+    EXPECT_NE(CreateStatement(*other), 0u);
+}
+
+TEST_F(RemoteSessionLimitTest, ABlobGrowsOnlyByTheBytesItWasSent) {
+    auto reader = Login("reader");
+    std::vector<uint8_t> record;
+    const uint32_t cursor = OpenMemo(*reader, record);
+    EXPECT_EQ(ErrorOf([&] { Put(*reader, cursor, record, 64u * 1024 * 1024 - 1, "x"); }),
+              QDB_INVALIDBLOBOFFSET);
+    EXPECT_EQ(ErrorOf([&] { Put(*reader, cursor, record, 1, "x"); }), QDB_INVALIDBLOBOFFSET);
+    EXPECT_EQ(BlobSize(*reader, cursor, record), 0u);
+    record = Put(*reader, cursor, record, 0, "0123456789");
+    record = Put(*reader, cursor, record, 10, "abcde");
+    record = Put(*reader, cursor, record, 3, "XY");
+    EXPECT_EQ(BlobSize(*reader, cursor, record), 15u);
+    auto truncate = [&](uint32_t size) {
+        record = BlobCall(*reader, REQUEST_TRUNCATEBLOB, cursor, record, [&](TWireCodec& w) {
+                     w.PackU32(size);
+                     w.PackBool(false);
+                 }).Record;
+    };
+    EXPECT_EQ(ErrorOf([&] { truncate(64u * 1024 * 1024); }), QDB_INVALIDBLOBLEN);
+    EXPECT_EQ(ErrorOf([&] { truncate(16); }), QDB_INVALIDBLOBLEN);
+    truncate(5);
+    EXPECT_EQ(BlobSize(*reader, cursor, record), 5u);
+}
+
+TEST_F(RemoteSessionLimitTest, ASessionWhoseClientIsGoneKeepsNoStatementsNorBlobBuffers) {
+    auto reader = Login("reader");
+    std::vector<uint8_t> record;
+    const uint32_t cursor = OpenMemo(*reader, record);
+    record = Put(*reader, cursor, record, 0, std::string(1000, 'm'));
+    uint32_t statement = 0;
+    Prepare(*reader, statement, "SELECT NUMERO FROM asiakas", false);
+    reader->client.Drop();
+    ASSERT_TRUE(WaitFor([&] { return server->GetServerConnectedSessionCount() == 0; }));
+    reader->client.Reconnect();
+    EXPECT_EQ(ErrorOf([&] { Execute(*reader, statement); }), QDB_REMOTEINVREQUEST);
+    EXPECT_NE(ErrorOf([&] { BlobSize(*reader, cursor, record); }), 0);
+    // The cursor itself stays for the client.
+    EXPECT_EQ(reader->ReadBlock(REQUEST_READFIRSTRECORDBLOCK, cursor, 10).Count, 5u);
 }
 
 }  // namespace
