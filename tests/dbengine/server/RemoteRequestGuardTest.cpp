@@ -308,6 +308,51 @@ TEST_F(RemoteRequestGuardTest, ATransactionTakesARightToWrite) {
     clerk->client.Rollback(clerk->Database);
 }
 
+TEST_F(RemoteRequestGuardTest, ALogoutWhileARequestWaitsForItsCallbackAnswerIsRefused) {
+    auto c = Login("reader");
+    c->client.Begin(REQUEST_CREATESTMT).PackHandle(c->Database);
+    const uint32_t statement = c->client.Call().UnpackHandle();
+    const std::string sql = "SELECT * FROM asiakas WHERE NUMERO > 0";
+    TWireCodec& p = c->client.Begin(REQUEST_PREPARESTMT);
+    p.PackHandle(statement);
+    p.PackU32(uint32_t(sql.size()));
+    p.Pack(sql.data(), uint32_t(sql.size()));
+    p.PackBool(false);
+    p.PackI32(-1);
+    p.PackI32(1);
+    p.PackI32(1);
+    c->client.Call();
+    // Run with progress: the server asks whether to go on before the result is made.
+    TWireCodec& w = c->client.Begin(REQUEST_EXECUTESTMT);
+    w.PackHandle(statement);
+    w.PackU16(0);
+    w.PackBool(false);
+    w.PackBool(true);
+    w.PackBool(false);
+    w.PackBool(false);
+    c->client.Send();
+    ASSERT_EQ(c->client.Receive().ReceivedCode(), kRemoteCallbackCode);
+    for (uint16_t code : {uint16_t(REQUEST_LOGOUT), uint16_t(REQUEST_CONNECTPARAMS)}) {
+        TWireCodec& inside = c->client.Begin(code);
+        if (code == REQUEST_CONNECTPARAMS) {
+            inside.PackCurrency(c->client.Settings().EngineVersion);
+            inside.PackBool(false);
+            inside.PackString("toinen");
+            inside.PackU32(9);
+        }
+        c->client.Send();
+        EXPECT_EQ(ErrorOf([&] { c->client.Receive(); }), QDB_REMOTEINVREQUEST) << code;
+    }
+    // The statement then runs to its end, and the session is still the client's.
+    for (int answered = 0; answered < 1000; ++answered) {
+        c->client.Begin(REQUEST_CALLBACKRESPONSE).PackBool(false);
+        c->client.Send();
+        if (c->client.Receive().ReceivedCode() != kRemoteCallbackCode) break;
+    }
+    EXPECT_EQ(server->GetServerSessionCount(), 2);
+    ExpectServing();
+}
+
 // The same server with small limits of what one session may hold.
 class RemoteSessionLimitTest : public RemoteRequestGuardTest {
   protected:
