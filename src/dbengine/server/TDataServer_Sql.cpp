@@ -49,6 +49,7 @@ constexpr int64_t kVersionResultDatabaseHandle = 42400;
 // The longest SQL text a client may send, and the part of it a failure logs.
 constexpr uint32_t kMaxSqlLength = 16u * 1024 * 1024;
 constexpr size_t kLoggedSqlLength = 255;
+constexpr int32_t kMaxStatementPosition = 1 << 24;
 
 bool IsMemoryName(std::string_view name) {
     return name.size() == std::char_traits<char>::length(kMemoryDatabaseName) &&
@@ -240,8 +241,10 @@ void PrepareStatement(TBaseThread& t) {
         const int32_t maxRowCount = t.Codec.UnpackI32();
         int32_t line = 1, column = 1;
         if (t.ClientVersion() >= kVersionStatementPosition) {
-            line = t.Codec.UnpackI32();
-            column = t.Codec.UnpackI32();
+            // Where the text starts in the client's editor, for the positions of errors:
+            // kept where counting on from it cannot overflow.
+            line = std::clamp(t.Codec.UnpackI32(), 1, kMaxStatementPosition);
+            column = std::clamp(t.Codec.UnpackI32(), 1, kMaxStatementPosition);
         }
         statement.RequestLive = requestLive;
         statement.SetMaxNumOfRows(maxRowCount);

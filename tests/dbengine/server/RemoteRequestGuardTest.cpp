@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -42,11 +43,11 @@ class RemoteRequestGuardTest : public RemoteServerTest {
     }
 
     // The server still serves: a new client reads the table.
-    void ExpectServing() {
+    void ExpectServing(uint32_t rows = 5) {
         auto probe = Login("alice");
         const uint32_t cursor = probe->CreateCursor();
         probe->Open(cursor, "asiakas", true);
-        EXPECT_EQ(probe->ReadBlock(REQUEST_READFIRSTRECORDBLOCK, cursor, 10).Count, 5u);
+        EXPECT_EQ(probe->ReadBlock(REQUEST_READFIRSTRECORDBLOCK, cursor, 10).Count, rows);
     }
 
     static void PackField(TWireCodec& c, uint16_t fieldNo, const TFieldDefinition& like) {
@@ -350,6 +351,63 @@ TEST_F(RemoteRequestGuardTest, ALogoutWhileARequestWaitsForItsCallbackAnswerIsRe
         if (c->client.Receive().ReceivedCode() != kRemoteCallbackCode) break;
     }
     EXPECT_EQ(server->GetServerSessionCount(), 2);
+    ExpectServing();
+}
+
+TEST_F(RemoteRequestGuardTest, ADelimiterTheTextCouldNotBeReadBackWithIsRefused) {
+    // A file as an export with a zero delimiter would write it.
+    std::ofstream(dir.File("sales/nolla.txt"), std::ios::binary) << std::string("1\0\"Rivi\"\r\n", 11);
+    auto c = Login("alice");
+    const uint32_t cursor = c->CreateCursor();
+    const CursorInfo at = c->Open(cursor, "asiakas", true);
+    auto transfer = [&](uint16_t code, const std::string& file, char delimiter) {
+        TWireCodec& w = c->client.Begin(code);
+        w.PackHandle(cursor);
+        CursorClient::PackPosition(w, at);
+        w.PackString(file);
+        w.PackU8(uint8_t(delimiter));
+        w.PackU16(2);
+        const auto fields = CustomerFields();
+        PackField(w, 1, fields[0]);
+        PackField(w, 2, fields[1]);
+        w.PackString("dd.mm.yyyy");
+        w.PackString("hh:nn");
+        w.PackU8(',');
+        w.PackBool(false);
+        w.PackBool(false);
+        return ErrorOf([&] { c->client.Call(); });
+    };
+    for (char delimiter : {'\0', '\r', '\n', '"', '\''}) {
+        EXPECT_EQ(transfer(REQUEST_IMPORTTABLE, "nolla.txt", delimiter), QDB_IMPORTERROR) << int(delimiter);
+        EXPECT_EQ(transfer(REQUEST_EXPORTTABLE, "ulos.txt", delimiter), QDB_EXPORTERROR) << int(delimiter);
+    }
+    EXPECT_FALSE(std::filesystem::exists(dir.File("sales/ulos.txt")));
+    // An ordinary delimiter imports the same line.
+    std::ofstream(dir.File("sales/puoli.txt"), std::ios::binary) << "7;\"Rivi\"\r\n";
+    EXPECT_EQ(transfer(REQUEST_IMPORTTABLE, "puoli.txt", ';'), 0);
+    ExpectServing(6);
+}
+
+// The position a client gives its text at the largest numbers of its items: errors
+// are still counted from it (the undefined-behaviour sanitizer watches the sums).
+TEST_F(RemoteRequestGuardTest, AStatementPositionAtTheLimitsOfItsNumbersStillReportsErrors) {
+    auto c = Login("reader");
+    c->client.Begin(REQUEST_CREATESTMT).PackHandle(c->Database);
+    const uint32_t statement = c->client.Call().UnpackHandle();
+    for (int32_t position : {std::numeric_limits<int32_t>::max(), std::numeric_limits<int32_t>::min(), 0}) {
+        const std::string sql = "SELECT NUMERO FROM asiakas WHERE ((NUMERO";
+        TWireCodec& w = c->client.Begin(REQUEST_PREPARESTMT);
+        w.PackHandle(statement);
+        w.PackU32(uint32_t(sql.size()));
+        w.Pack(sql.data(), uint32_t(sql.size()));
+        w.PackBool(false);
+        w.PackI32(-1);
+        w.PackI32(position);
+        w.PackI32(position);
+        const uint16_t error = ErrorOf([&] { c->client.Call(); });
+        EXPECT_NE(error, 0) << position;
+        EXPECT_NE(error, QDB_REMOTECOMMLOST) << position;
+    }
     ExpectServing();
 }
 
