@@ -536,8 +536,11 @@ FuzzResult Fuzz(bool writer) {
         values.TempDirectory = (root / "private").string();
         c.ModifyServer(values);
         server.StartMainServer();
-        // A lock another session holds is waited for briefly, as in the server tests.
+        // A lock another session holds is waited for briefly, as in the server tests:
+        // a fuzzed session may hold a table lock when the next one wants to write.
         DataEngine().TableTransLockRetryCount = 20;
+        DataEngine().TableWriteLockRetryCount = 20;
+        DataEngine().TableReadLockRetryCount = 20;
 
         const std::vector<uint16_t> codes = MainCodes();
         RequestMaker maker(writer ? 2 : 1, shape);
@@ -613,6 +616,8 @@ FuzzResult Fuzz(bool writer) {
                 ++result.Errors;
                 session.reset();
             }
+            // A session whose client went on an error is dead; it goes with its locks.
+            if (session == nullptr) server.CheckForDeadServerSessionsAt(1e9);
             // Requests that end or replace the session leave it unusable.
             if (code == REQUEST_LOGOUT || code == REQUEST_CONNECTPARAMS || code == REQUEST_LOGIN ||
                 code == REQUEST_RECONNECT || code == REQUEST_CLOSEDATADIR)
