@@ -220,6 +220,14 @@ struct TDataServerSettings {
     std::string EncryptionPassword;  // empty: the built-in default
     std::string ConfigFileName;      // empty: the default name
     std::string ConfigPassword;      // empty: the built-in default
+    // What one session may hold at once, so that no client grows the server's memory
+    // without bound: cursors (results of statements included), SQL statements, the
+    // SQL text of one statement and of all its statements together (a statement holds
+    // many times its text). A request over a limit fails with 11016 (QDB_OSENOMEM).
+    int MaxSessionCursors = 2048;
+    int MaxSessionStatements = 256;
+    uint32_t MaxStatementTextBytes = 1024 * 1024;
+    uint64_t MaxSessionStatementTextBytes = 4 * 1024 * 1024;
     // Connections that have not logged in yet, in all and from one address, over which
     // new ones are refused at once; the administration listener has its own.
     int MaxPreLoginConnections = 64;
@@ -232,15 +240,6 @@ struct TDataServerSettings {
     int LoginFailureWindowSeconds = 60;
     // Milliseconds a message may take once its first byte arrived.
     uint32_t MessageDeadlineMs = 30000;
-
-    // What one session may hold at once, so that no client grows the server's memory
-    // without bound: cursors (results of statements included), SQL statements, the
-    // SQL text of one statement and of all its statements together (a statement holds
-    // many times its text). A request over a limit fails with 11016 (QDB_OSENOMEM).
-    int MaxSessionCursors = 2048;
-    int MaxSessionStatements = 256;
-    uint32_t MaxStatementTextBytes = 1024 * 1024;
-    uint64_t MaxSessionStatementTextBytes = 4 * 1024 * 1024;
 };
 
 class TDataServer : public TServerHost, public TServerLog {
