@@ -23,6 +23,7 @@
 #include <string>
 #include <vector>
 
+#include "FuzzServerSessionCodes.h"
 #include "dbengine/core/RemoteRequestCodes.h"
 #include "dbengine/core/TDataDirectory.h"
 #include "dbengine/core/TDataEngine.h"
@@ -65,83 +66,7 @@ class QueuedTransport : public TWireTransport {
     bool closed_ = false;
 };
 
-// Codes of the main listener's data requests a logged-in session may send.
-constexpr uint16_t kCodes[] = {REQUEST_PING,
-                               REQUEST_SESSIONPARAMS,
-                               REQUEST_GETTABLENAMES,
-                               REQUEST_OPENDATADIR,
-                               REQUEST_CLOSEDATADIR,
-                               REQUEST_ADDPASSWORD,
-                               REQUEST_DELPASSWORD,
-                               REQUEST_DELALLPASSWORDS,
-                               REQUEST_STARTTRANS,
-                               REQUEST_COMMITTRANS,
-                               REQUEST_ROLLBACKTRANS,
-                               REQUEST_CREATECURSOR,
-                               REQUEST_OPENCURSOR,
-                               REQUEST_CLOSECURSOR,
-                               REQUEST_FREECURSOR,
-                               REQUEST_SETINDEXNAME,
-                               REQUEST_SETTOBEGIN,
-                               REQUEST_SETTOEND,
-                               REQUEST_SETTORECNO,
-                               REQUEST_SETTOCURSOR,
-                               REQUEST_GETCURRECORD,
-                               REQUEST_CLONECURRECORD,
-                               REQUEST_GETNEXTRECORD,
-                               REQUEST_GETPRIORRECORD,
-                               REQUEST_APPENDRECORD,
-                               REQUEST_MODIFYRECORD,
-                               REQUEST_DELETERECORD,
-                               REQUEST_CANCELRECORD,
-                               REQUEST_FLUSHBUFFERS,
-                               REQUEST_FLUSHOSBUFFERS,
-                               REQUEST_REFRESH,
-                               REQUEST_SETTOBOOKMARK,
-                               REQUEST_FIND,
-                               REQUEST_LOCATE,
-                               REQUEST_SETRANGE,
-                               REQUEST_RESETRANGE,
-                               REQUEST_LOCKTABLE,
-                               REQUEST_UNLOCKTABLE,
-                               REQUEST_UNLOCKRECORD,
-                               REQUEST_LOCKSEMAPHORE,
-                               REQUEST_UNLOCKSEMAPHORE,
-                               REQUEST_GETDATAHEADER,
-                               REQUEST_TABLEEXISTS,
-                               REQUEST_TABLESIZE,
-                               REQUEST_OPENBLOB,
-                               REQUEST_FREEBLOB,
-                               REQUEST_FREEALLBLOBS,
-                               REQUEST_GETBLOB,
-                               REQUEST_PUTBLOB,
-                               REQUEST_TRUNCATEBLOB,
-                               REQUEST_GETBLOBSIZE,
-                               REQUEST_ADDEXPRFILTER,
-                               REQUEST_ADDCALLBACKFILTER,
-                               REQUEST_DROPFILTER,
-                               REQUEST_ACTIVATEFILTER,
-                               REQUEST_DEACTIVATEFILTER,
-                               REQUEST_LOADFROMSTREAM,
-                               REQUEST_SAVETOSTREAM,
-                               REQUEST_TEXTINDEXPARAMS,
-                               REQUEST_CALLBACKRESPONSE,
-                               REQUEST_READNEXTRECORDBLOCK,
-                               REQUEST_READPRIORRECORDBLOCK,
-                               REQUEST_READFIRSTRECORDBLOCK,
-                               REQUEST_READLASTRECORDBLOCK,
-                               REQUEST_READABSOLUTERECORDBLOCK,
-                               REQUEST_READBOOKMARKRECORDBLOCK,
-                               REQUEST_REFRESHRECORDBLOCK,
-                               REQUEST_ADDRECORDBLOCK,
-                               REQUEST_UPDATERECORDBLOCK,
-                               REQUEST_DELETERECORDBLOCK,
-                               REQUEST_GETDBNAMES,
-                               REQUEST_GETPROCNAMES,
-                               REQUEST_GETDBUSER,
-                               840,
-                               REQUEST_LOGOUT};
-constexpr size_t kCodeCount = sizeof kCodes / sizeof kCodes[0];
+constexpr size_t kCodeCount = sizeof kSessionFuzzCodes / sizeof kSessionFuzzCodes[0];
 
 // Reads the input front to back; past its end every read gives zeros.
 class InputReader {
@@ -329,7 +254,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
             c.PackBool(false);
         });
     for (int requests = 0; !in.AtEnd() && requests < 64; ++requests) {
-        const uint16_t code = kCodes[in.U8() % kCodeCount];
+        const uint16_t code = kSessionFuzzCodes[in.U8() % kCodeCount];
         const uint8_t count = in.U8() % 16;
         Queue(transport, codec, code, [&](TWireCodec& c) {
             for (uint8_t i = 0; i < count; ++i) PackItem(c, in, fixture);

@@ -1,6 +1,7 @@
 // Writes a seed corpus for every fuzz target, made by the engine's own code:
 // real table files, table streams, copy streams, packed trees, wire messages,
-// login blocks, configuration bodies, filter texts and SQL statements.
+// login blocks, configuration bodies, filter texts, SQL statements and request
+// runs of a logged-in server session.
 //   make_fuzz_seeds <corpus root> <SQL statements file>
 // Each target's seeds go to <corpus root>/<target>/seed-<n>; the statements
 // are those of the SQL tests (each ends at a line "---").
@@ -18,7 +19,9 @@
 #include <string>
 #include <vector>
 
+#include "FuzzServerSessionCodes.h"
 #include "dbengine/core/EngineErrorCodes.h"
+#include "dbengine/core/RemoteRequestCodes.h"
 #include "dbengine/core/TBaseFile.h"
 #include "dbengine/core/TDataDirectory.h"
 #include "dbengine/core/TDataEngine.h"
@@ -26,6 +29,7 @@
 #include "dbengine/core/TDataTable.h"
 #include "dbengine/core/TFileRegistry.h"
 #include "dbengine/cursor/TDataCursor.h"
+#include "dbengine/cursor/storage/TBlobBuffer.h"
 #include "dbengine/cursor/storage/TTableFiles.h"
 #include "dbengine/server/ServerTypes.h"
 #include "dbengine/server/TConfiguration.h"
@@ -285,6 +289,171 @@ void ConfigSeeds(Corpus& corpus, const fs::path& work) {
     corpus.Add("fuzz_config_reader", seed);
 }
 
+// --- The server-session target ---------------------------------------------------------------
+// Runs of requests in the target's own input language (see fuzz_server_session.cpp):
+// a mode byte, then per request the index of its code, its item count and its items,
+// each a kind byte and the kind's bytes. Records and bookmarks are images the engine
+// makes of a table laid out as the target's "rivit".
+
+class SessionRun {
+  public:
+    explicit SessionRun(uint8_t mode) { bytes_.push_back(mode); }
+    SessionRun& Request(uint16_t code, std::initializer_list<Bytes> items) {
+        uint8_t index = 0;
+        while (kSessionFuzzCodes[index] != code) ++index;
+        bytes_.push_back(index);
+        bytes_.push_back(uint8_t(items.size()));
+        for (const Bytes& item : items) bytes_.insert(bytes_.end(), item.begin(), item.end());
+        return *this;
+    }
+    const Bytes& Data() const { return bytes_; }
+
+  private:
+    Bytes bytes_;
+};
+
+// Items: kinds 0 handle, 1 u8, 2 u16, 3 u32, 4 string, 5 record, 6 bookmark, 7 block.
+Bytes HandleItem(uint8_t handle) {
+    return {0, handle};
+}
+Bytes BoolItem(bool value) {
+    return {1, uint8_t(value ? 1 : 0)};
+}
+Bytes U8Item(uint8_t value) {
+    return {1, value};
+}
+Bytes U16Item(uint16_t value) {
+    return {2, uint8_t(value), uint8_t(value >> 8)};
+}
+Bytes U32Item(uint32_t value) {
+    Bytes b(5);
+    b[0] = 3;
+    WriteUInt32LE(b.data() + 1, value);
+    return b;
+}
+Bytes StringItem(const std::string& text) {
+    Bytes b{4, uint8_t(text.size())};
+    b.insert(b.end(), text.begin(), text.end());
+    return b;
+}
+Bytes ImageItem(uint8_t kind, const Bytes& image) {
+    Bytes b{kind};
+    b.insert(b.end(), image.begin(), image.end());
+    return b;
+}
+Bytes BlockItem(const Bytes& block) {
+    Bytes b{7, uint8_t(block.size()), uint8_t(block.size() >> 8)};
+    b.insert(b.end(), block.begin(), block.end());
+    return b;
+}
+
+void ServerSessionSeeds(Corpus& corpus, const fs::path& work) {
+    TDataEngine engine;
+    engine.Initialize("qdb.lck", "", "", "", 0, 0, "", 0, 0, false, "", "", "");
+    TDataSession session(engine);
+    fs::create_directories(work);
+    TDataDirectory directory(session, "Seeds", work.string() + "/");
+    RegisterTableFiles();
+    std::vector<TFieldDefinition> fields = {Field(1, "ID", NativeType::Integer, 0),
+                                            Field(2, "NAME", NativeType::String, 20),
+                                            Field(3, "NOTE", NativeType::Blob, 0)};
+    AssignFieldOffsets(fields);
+    std::vector<TIndexDefinition> indexes(kIndexDefinitionCount);
+    indexes[0].Unique = true;
+    indexes[0].FieldCount = 1;
+    indexes[0].FieldNumbers[0] = 1;
+    indexes[0].KeySize = uint16_t(GetIndexedSize(fields[0]) + 1);
+    TDataCursor cursor(directory);
+    cursor.SetTableName("rivit");
+    cursor.Exclusive = true;
+    cursor.CreateTable(0, 0, 0, false, "", "", 4096, 512, 0, true, uint16_t(fields.size()), fields.data(), 0,
+                       indexes.data(), false);
+    cursor.OpenCursor();
+    Bytes record(cursor.GetRecordSize());
+    Bytes begin(cursor.GetBookmarkSize());
+    for (int32_t i = 1; i <= 3; ++i) {
+        cursor.InitRecord(record.data());
+        cursor.PutField(1, record.data(), &i);
+        cursor.PutField(2, record.data(), "Rivi");
+        cursor.AppendRecord(record.data());
+    }
+    cursor.SetToBegin();
+    cursor.GetBookmark(begin.data());
+    cursor.GetNextRecord(record.data());
+    Bytes first(cursor.GetBookmarkSize());
+    cursor.GetBookmark(first.data());
+    const Bytes firstRow = record;
+    int32_t newID = 99;
+    cursor.InitRecord(record.data());
+    cursor.PutField(1, record.data(), &newID);
+    cursor.PutField(2, record.data(), "Uusi");
+    const Bytes newRow = record;
+    Bytes key(1 + 4);
+    key[0] = 1;
+    WriteInt32LE(key.data() + 1, 2);
+    cursor.CloseCursor();
+
+    const Bytes rec = ImageItem(5, firstRow), fresh = ImageItem(5, newRow);
+    const Bytes atBegin = ImageItem(6, begin), atFirst = ImageItem(6, first);
+    // Mode bits: 1 the reader, 2 a cursor opened first, 4 an older client.
+    for (uint8_t mode : {uint8_t(2), uint8_t(3), uint8_t(6)}) {
+        corpus.Add(
+            "fuzz_server_session",
+            SessionRun(mode)
+                .Request(REQUEST_SETTOBEGIN, {HandleItem(1)})
+                .Request(REQUEST_READFIRSTRECORDBLOCK, {HandleItem(1), U32Item(10)})
+                .Request(REQUEST_GETNEXTRECORD,
+                         {HandleItem(1), atBegin, BoolItem(true), BoolItem(false), U32Item(2)})
+                .Request(REQUEST_SETTOBOOKMARK, {HandleItem(1), atFirst, BoolItem(false), BoolItem(false)})
+                .Request(REQUEST_GETCURRECORD,
+                         {HandleItem(1), atFirst, BoolItem(false), BoolItem(false), rec, BoolItem(false)})
+                .Data());
+        corpus.Add("fuzz_server_session",
+                   SessionRun(mode)
+                       .Request(REQUEST_STARTTRANS, {HandleItem(1)})
+                       .Request(REQUEST_APPENDRECORD, {HandleItem(1), atBegin, BoolItem(true),
+                                                       BoolItem(false), fresh, BoolItem(true), U32Item(0)})
+                       .Request(REQUEST_ROLLBACKTRANS, {HandleItem(1)})
+                       .Request(REQUEST_LOCKTABLE, {HandleItem(1)})
+                       .Request(REQUEST_UNLOCKTABLE, {HandleItem(1)})
+                       .Data());
+        corpus.Add(
+            "fuzz_server_session",
+            SessionRun(mode)
+                .Request(REQUEST_OPENBLOB,
+                         {HandleItem(1), U16Item(3), rec, U8Item(kBlobOpenReadWrite), BoolItem(false)})
+                .Request(REQUEST_PUTBLOB, {HandleItem(1), U16Item(3), rec, U32Item(0), U32Item(5),
+                                           BlockItem(TextBytes("muist")), BoolItem(false)})
+                .Request(REQUEST_GETBLOBSIZE, {HandleItem(1), U16Item(3), rec, BoolItem(false)})
+                .Request(REQUEST_TRUNCATEBLOB, {HandleItem(1), U16Item(3), rec, U32Item(2), BoolItem(false)})
+                .Request(REQUEST_FREEALLBLOBS, {HandleItem(1), BoolItem(true)})
+                .Data());
+        corpus.Add("fuzz_server_session",
+                   SessionRun(mode)
+                       .Request(REQUEST_SETRANGE, {HandleItem(1), atBegin, BoolItem(true), BoolItem(false),
+                                                   BlockItem(key), U32Item(1), BlockItem(key), U32Item(1)})
+                       .Request(REQUEST_FIND,
+                                {HandleItem(1), atBegin, BoolItem(true), BoolItem(false), BlockItem(key),
+                                 U32Item(1), BoolItem(true), U16Item(0), BoolItem(true)})
+                       .Request(REQUEST_RESETRANGE, {HandleItem(1), atBegin, BoolItem(true), BoolItem(false)})
+                       .Request(REQUEST_SAVETOSTREAM, {HandleItem(1), atBegin, BoolItem(true),
+                                                       BoolItem(false), U8Item(0), BoolItem(false)})
+                       .Request(REQUEST_ADDCALLBACKFILTER, {HandleItem(1), BoolItem(false), BoolItem(false)})
+                       .Data());
+    }
+    // Without the opened cursor: the session's own objects made and freed.
+    corpus.Add("fuzz_server_session",
+               SessionRun(0)
+                   .Request(REQUEST_GETTABLENAMES, {HandleItem(1)})
+                   .Request(REQUEST_CREATECURSOR, {HandleItem(1)})
+                   .Request(REQUEST_OPENCURSOR,
+                            {HandleItem(2), StringItem("rivit"), BoolItem(false), BoolItem(true)})
+                   .Request(REQUEST_CLOSECURSOR, {HandleItem(2)})
+                   .Request(REQUEST_FREECURSOR, {HandleItem(2)})
+                   .Request(REQUEST_GETDATAHEADER, {HandleItem(1), StringItem("rivit")})
+                   .Data());
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -303,6 +472,7 @@ int main(int argc, char** argv) {
         SqlSeeds(corpus, argv[2]);
         WireSeeds(corpus);
         ConfigSeeds(corpus, work);
+        ServerSessionSeeds(corpus, work / "session");
     } catch (const std::exception& e) {
         std::fprintf(stderr, "seeds: %s\n", e.what());
         status = 1;

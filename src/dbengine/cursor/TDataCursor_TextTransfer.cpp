@@ -42,11 +42,20 @@ std::string ReadText(const std::vector<uint8_t>& buffer) {
     return std::string(buffer.begin(), end);
 }
 
+// A delimiter that ends a line, quotes a value or ends the text could not be read
+// back: the import would never get past it.
+bool IsValidDelimiter(char delimiter) {
+    return delimiter != 0 && delimiter != '\r' && delimiter != '\n' && delimiter != '"' && delimiter != '\'';
+}
+
 }  // namespace
 
 int32_t TDataCursor::ImportTable(std::string_view fileName, char delimiter,
                                  std::span<const TFieldDefinition* const> fields, const std::string& dateFormat,
                                  const std::string& timeFormat, char decimalSeparator, bool withHeaders) {
+    if (!IsValidDelimiter(delimiter))
+        Engine().RaiseError(QDB_IMPORTERROR, {}, {}, GetProperDataDirectoryName(), GetProperTableName(), {},
+                            {}, "Invalid delimiter");
     // The file is one of the server's database directory; the server counts nothing back.
     if (GetIsRemote()) {
         RemoteTransferText(true, fileName, delimiter, fields, dateFormat, timeFormat, decimalSeparator,
@@ -199,6 +208,7 @@ int32_t TDataCursor::ExportTable(std::string_view fileName, char delimiter,
                             message);
     };
     if (fields.empty()) raiseExport("No fields specified for export data");
+    if (!IsValidDelimiter(delimiter)) raiseExport("Invalid delimiter");
     // The server never replaces an existing file with an export.
     if (GetIsRemote()) {
         RemoteTransferText(false, fileName, delimiter, fields, dateFormat, timeFormat, decimalSeparator,

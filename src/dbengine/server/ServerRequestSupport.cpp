@@ -32,6 +32,11 @@ bool HasRight(const TDataDirectory& directory, TDatabaseRight right) {
     return (static_cast<uint32_t>(directory.Rights) & (1u << right)) != 0;
 }
 
+uint32_t CursorRights(TBaseThread& thread, TDataCursor& cursor) {
+    return static_cast<uint32_t>(cursor.GetDataDirectory().Rights) &
+           SessionOf(thread).Handles.RightsLimit(&cursor);
+}
+
 }  // namespace
 
 TServerSession& SessionOf(TBaseThread& thread) {
@@ -46,13 +51,24 @@ TDataCursor& UnpackOpenCursor(TBaseThread& thread) {
     TDataCursor& cursor = UnpackCursor(thread);
     // A cursor made and never opened has no table files behind it.
     if (!cursor.IsOpen() || cursor.GetDataTable() == nullptr) InvalidRequest();
-    CheckRight(thread, cursor.GetDataDirectory(), drRead);
+    CheckRight(thread, cursor, drRead);
     return cursor;
 }
 
 void CheckRight(TBaseThread& thread, TDataDirectory& directory, TDatabaseRight right) {
     if (!HasRight(directory, right))
         RaiseEngineError(nullptr, QDB_REMOTENOTAUTH, {}, thread.GetSessionUserName(), directory.Name);
+}
+
+void CheckWriteRight(TBaseThread& thread, TDataDirectory& directory) {
+    if (!HasRight(directory, drInsert) && !HasRight(directory, drUpdate) && !HasRight(directory, drDelete))
+        RaiseEngineError(nullptr, QDB_REMOTENOTAUTH, {}, thread.GetSessionUserName(), directory.Name);
+}
+
+void CheckRight(TBaseThread& thread, TDataCursor& cursor, TDatabaseRight right) {
+    if ((CursorRights(thread, cursor) & (1u << right)) == 0)
+        RaiseEngineError(nullptr, QDB_REMOTENOTAUTH, {}, thread.GetSessionUserName(),
+                         cursor.GetDataDirectory().Name);
 }
 
 std::vector<uint8_t> UnpackExact(TWireCodec& codec, size_t size) {
@@ -101,11 +117,10 @@ void PackCursorInfo(TWireCodec& codec, TDataCursor& cursor) {
 
 void PackTableInfo(TBaseThread& thread, TDataCursor& cursor) {
     TWireCodec& codec = thread.Codec;
-    TDataDirectory& directory = cursor.GetDataDirectory();
     TDataTable& table = *cursor.GetDataTable();
     auto& files = static_cast<TTableFiles&>(table.Files());
-    const bool mayWrite =
-        HasRight(directory, drInsert) || HasRight(directory, drUpdate) || HasRight(directory, drDelete);
+    const uint32_t rights = CursorRights(thread, cursor);
+    const bool mayWrite = (rights & ((1u << drInsert) | (1u << drUpdate) | (1u << drDelete))) != 0;
     codec.PackBool(!mayWrite || cursor.ReadOnly || table.ReadOnly());
     codec.PackBool(table.ReadOnlyAttribute());
     const TDataHeader& header = files.Data().GetHeader();

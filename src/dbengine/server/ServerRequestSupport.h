@@ -66,6 +66,12 @@ TDataCursor& UnpackCursor(TBaseThread& thread);
 TDataCursor& UnpackOpenCursor(TBaseThread& thread);
 // 11288 when the session's user lacks the right on the database.
 void CheckRight(TBaseThread& thread, TDataDirectory& directory, TDatabaseRight right);
+// The same for a request on a cursor: its database's rights, within the cursor's
+// limit (a statement's result, TSessionHandles::LimitRights).
+void CheckRight(TBaseThread& thread, TDataCursor& cursor, TDatabaseRight right);
+// 11288 unless the user may change rows there (insert, update or delete): a
+// transaction locks out every writer of the database while it lasts.
+void CheckWriteRight(TBaseThread& thread, TDataDirectory& directory);
 
 // A block item of exactly size bytes; 11308 otherwise.
 std::vector<uint8_t> UnpackExact(TWireCodec& codec, size_t size);

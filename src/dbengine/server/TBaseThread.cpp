@@ -137,6 +137,12 @@ void TBaseThread::RouteRequest(uint16_t code, bool inCallback, TListenerKind lis
         return it == handlers.end() ? nullptr : &it->second;
     };
     if (code == REQUEST_PING) return;
+    // The session is taken by the request whose callback waits: it can be neither
+    // replaced nor removed from inside it.
+    if (inCallback && IsPreSessionRequest(code)) {
+        DoInvalidRequest();
+        return;
+    }
     if (IsPreSessionRequest(code)) {
         const TRequestHandler* handler = handlerOf(code);
         if (handler == nullptr) {

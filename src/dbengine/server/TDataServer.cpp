@@ -208,6 +208,12 @@ void TServerSession::RemoveDirectory(uint32_t handle) {
     directories_.erase(handle);
 }
 
+bool TServerSession::HoldsDirectory(const TDataDirectory* directory) const {
+    for (const auto& [handle, held] : directories_)
+        if (held == directory) return true;
+    return false;
+}
+
 void TServerSession::RollbackAll() {
     if (EngineSession == nullptr) return;
     for (const auto& base : EngineSession->DataDirectories()) {
@@ -885,6 +891,7 @@ bool TDataServer::DisconnectServerSession(TServerSession* session, const TBaseTh
         // the session's lock alone, so a large one does not hold up the list.
         lock.unlock();
         session->RollbackAll();
+        session->Handles.ReleaseGrowable();
         session->Unlock();
         return true;
     }

@@ -112,6 +112,7 @@ class TServerSession : public TBaseSession {
     uint32_t AddDirectory(TDataDirectory* directory);
     TDataDirectory* FindDirectory(uint32_t handle) const;
     void RemoveDirectory(uint32_t handle);
+    bool HoldsDirectory(const TDataDirectory* directory) const;
     // Rolls back every transaction still open; the locks go with them.
     void RollbackAll();
     // Cursors made for the client, and replies kept by request id.
@@ -221,6 +222,14 @@ struct TDataServerSettings {
     std::string EncryptionPassword;  // empty: the built-in default
     std::string ConfigFileName;      // empty: the default name
     std::string ConfigPassword;      // empty: the built-in default
+    // What one session may hold at once, so that no client grows the server's memory
+    // without bound: cursors (results of statements included), SQL statements, the
+    // SQL text of one statement and of all its statements together (a statement holds
+    // many times its text). A request over a limit fails with 11016 (QDB_OSENOMEM).
+    int MaxSessionCursors = 2048;
+    int MaxSessionStatements = 256;
+    uint32_t MaxStatementTextBytes = 1024 * 1024;
+    uint64_t MaxSessionStatementTextBytes = 4 * 1024 * 1024;
     // Connections that have not logged in yet, in all and from one address, over which
     // new ones are refused at once; the administration listener has its own.
     int MaxPreLoginConnections = 64;

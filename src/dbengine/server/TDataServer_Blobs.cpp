@@ -104,7 +104,7 @@ std::function<void(TBaseThread&)> OnFilter(Work work) {
 
 void LoadFromStream(TBaseThread& t) {
     TDataCursor& cursor = UnpackOpenCursor(t);
-    CheckRight(t, cursor.GetDataDirectory(), drInsert);
+    CheckRight(t, cursor, drInsert);
     CheckPosition(t.Codec, cursor);
     const uint32_t length = t.Codec.UnpackU32();
     const std::vector<uint8_t> stream = UnpackExact(t.Codec, length);
@@ -176,6 +176,12 @@ void RegisterBlobRequests(TRequestHandlers& h) {
         const std::vector<uint8_t> bytes = UnpackExact(t.Codec, length);
         const bool physical = t.Codec.UnpackBool();
         CheckBlobExtent(*a.Cursor, uint64_t(offset) + length);
+        // Bytes go where the BLOB has bytes or at its end: an offset past the end
+        // would make the server hold a gap the client never sent.
+        const int64_t size = a.Cursor->GetBlobSize(a.Field, a.Record.data(), physical);
+        if (int64_t(offset) > size)
+            RaiseEngineError(nullptr, QDB_INVALIDBLOBOFFSET, {}, {}, a.Cursor->GetDataDirectory().Name,
+                             a.Cursor->GetTableName());
         a.Cursor->PutBlob(a.Field, a.Record.data(), int32_t(offset), bytes.data(), int32_t(length), physical);
         t.Codec.Pack(a.Record.data(), uint32_t(a.Record.size()));
     });
@@ -184,6 +190,10 @@ void RegisterBlobRequests(TRequestHandlers& h) {
         const uint32_t size = t.Codec.UnpackU32();
         const bool physical = t.Codec.UnpackBool();
         CheckBlobExtent(*a.Cursor, size);
+        // Truncation only shortens, for the same reason.
+        if (int64_t(size) > a.Cursor->GetBlobSize(a.Field, a.Record.data(), physical))
+            RaiseEngineError(nullptr, QDB_INVALIDBLOBLEN, {}, {}, a.Cursor->GetDataDirectory().Name,
+                             a.Cursor->GetTableName());
         a.Cursor->TruncateBlob(a.Field, a.Record.data(), int32_t(size), physical);
         t.Codec.Pack(a.Record.data(), uint32_t(a.Record.size()));
     });

@@ -89,7 +89,7 @@ void WriteBlock(TBaseThread& t, TDatabaseRight right, Write write) {
     std::vector<std::vector<uint8_t>> blobs;
     const std::vector<uint8_t> values = UnpackValueSlots(t.Codec, cursor, blobs);
     uint64_t requestID = 0;
-    CheckRight(t, cursor.GetDataDirectory(), right);
+    CheckRight(t, cursor, right);
     if (ReplayApplied(t, requestID)) return;
     int32_t count = 0;
     write(cursor, count, values, blobs, record.data(), bookmark.data());
@@ -164,7 +164,7 @@ void RegisterBlockRequests(TRequestHandlers& h) {
         TDataCursor& cursor = UnpackOpenCursor(t);
         const int32_t count = t.Codec.UnpackI32();
         TRecordBlock block = UnpackRecordBlock(t.Codec, cursor, count);
-        CheckRight(t, cursor.GetDataDirectory(), drDelete);
+        CheckRight(t, cursor, drDelete);
         uint64_t requestID = 0;
         if (ReplayApplied(t, requestID)) return;
         int32_t deleted = 0;

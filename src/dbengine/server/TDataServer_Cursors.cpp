@@ -28,7 +28,7 @@ constexpr uint16_t kMaxLocateFields = kLocateFieldBlockSize / 2;
 
 void OpenCursor(TBaseThread& t) {
     TDataCursor& cursor = UnpackCursor(t);
-    CheckRight(t, cursor.GetDataDirectory(), drRead);
+    CheckRight(t, cursor, drRead);
     const std::string name = t.Codec.UnpackString();
     const bool exclusive = t.Codec.UnpackBool();
     const bool readOnly = t.Codec.UnpackBool();
@@ -69,7 +69,7 @@ void FetchRecords(TBaseThread& t, Fetch fetch) {
 // with the reply of the first.
 void AppendRecord(TBaseThread& t) {
     TDataCursor& cursor = UnpackOpenCursor(t);
-    CheckRight(t, cursor.GetDataDirectory(), drInsert);
+    CheckRight(t, cursor, drInsert);
     CheckPosition(t.Codec, cursor);
     std::vector<uint8_t> record = UnpackRecord(t.Codec, cursor);
     const bool reposition = t.Codec.UnpackBool();
@@ -89,7 +89,7 @@ void AppendRecord(TBaseThread& t) {
 
 void ModifyRecord(TBaseThread& t) {
     TDataCursor& cursor = UnpackOpenCursor(t);
-    CheckRight(t, cursor.GetDataDirectory(), drUpdate);
+    CheckRight(t, cursor, drUpdate);
     CheckPosition(t.Codec, cursor);
     std::vector<uint8_t> record = UnpackRecord(t.Codec, cursor);
     const bool first = t.Codec.UnpackBool();
@@ -110,7 +110,7 @@ void ModifyRecord(TBaseThread& t) {
 
 void DeleteRecord(TBaseThread& t) {
     TDataCursor& cursor = UnpackOpenCursor(t);
-    CheckRight(t, cursor.GetDataDirectory(), drDelete);
+    CheckRight(t, cursor, drDelete);
     CheckPosition(t.Codec, cursor);
     std::vector<uint8_t> record = UnpackRecord(t.Codec, cursor);
     const bool option = t.Codec.UnpackBool();
@@ -208,6 +208,8 @@ void RegisterCursorRequests(TRequestHandlers& h) {
         TServerSession& session = SessionOf(t);
         const uint32_t database = t.Codec.UnpackHandle();
         TDataDirectory* directory = session.FindDirectory(database);
+        if (session.Handles.CursorCount() >= size_t(std::max(session.Server.Settings().MaxSessionCursors, 0)))
+            RaiseEngineError(nullptr, QDB_OSENOMEM);
         t.Codec.PackHandle(session.Handles.AddCursor(new TDataCursor(*directory), database));
     });
     Register(h, REQUEST_OPENCURSOR, OpenCursor);

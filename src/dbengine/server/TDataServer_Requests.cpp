@@ -33,7 +33,6 @@ bool RefuseRequest(TBaseThread& thread, uint16_t code, TLogEventType eventType, 
 
 }  // namespace
 
-using serverrequests::CheckRight;
 using serverrequests::SessionOf;
 
 void TDataServer::RegisterHandlers() {
@@ -236,6 +235,7 @@ void TDataServer::RegisterHandlers() {
 
     h[REQUEST_STARTTRANS] = [](TBaseThread& t) {
         TDataDirectory* directory = SessionOf(t).FindDirectory(t.Codec.UnpackHandle());
+        serverrequests::CheckWriteRight(t, *directory);
         std::vector<std::string> tables;
         if (t.ClientVersion() >= 40600 && t.Codec.RemainingItemBytes() > 0) {
             const uint32_t count = t.Codec.UnpackCount(4);
@@ -298,7 +298,6 @@ void TDataServer::RegisterHandlers() {
             RaiseEngineError(nullptr, QDB_REMOTENOUSER, {}, user);
         return true;
     };
-    (void)&CheckRight;
     RegisterCursorRequests(h);
     RegisterBlockRequests(h);
     RegisterBlobRequests(h);

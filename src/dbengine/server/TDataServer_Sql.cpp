@@ -49,6 +49,7 @@ constexpr int64_t kVersionResultDatabaseHandle = 42400;
 // The longest SQL text a client may send, and the part of it a failure logs.
 constexpr uint32_t kMaxSqlLength = 16u * 1024 * 1024;
 constexpr size_t kLoggedSqlLength = 255;
+constexpr int32_t kMaxStatementPosition = 1 << 24;
 
 bool IsMemoryName(std::string_view name) {
     return name.size() == std::char_traits<char>::length(kMemoryDatabaseName) &&
@@ -110,13 +111,24 @@ bool ProcedureProgressCallback(uint32_t, std::string_view status, uint16_t perce
 
 // --- Result description -----------------------------------------------------------------------
 
-// The rights later cursor requests on the result are checked against.
+// The rights later cursor requests on the result are checked against. A database
+// the session opened keeps the rights it was opened with; the private directory,
+// where results without INTO live, holds nothing but results, and another database
+// a live result reads gets the user's rights on it. The result itself is limited to
+// the user's rights on the statement's database, and on the INTO target.
+// Call it after the result has its handle (StatementResultHandle).
 void SetResultRights(TBaseThread& t, TQueryStatement& statement, TDataCursor& result) {
+    TServerSession& session = SessionOf(t);
     TDataDirectory& directory = result.GetDataDirectory();
-    if (statement.ResultIsLive && !IsMemoryName(directory.Name))
-        directory.Rights = int32_t(UserRights(t, directory.Name));
-    else
-        directory.Rights = int32_t(TConfiguration::GetAdminRights());
+    if (!session.HoldsDirectory(&directory)) {
+        if (statement.ResultIsLive && !IsMemoryName(directory.Name))
+            directory.Rights = int32_t(UserRights(t, directory.Name));
+        else if (!statement.ResultIsLive)
+            directory.Rights = int32_t(TConfiguration::GetAdminRights());
+    }
+    uint32_t limit = uint32_t(directory.Rights);
+    if (!statement.ResultIsLive) limit &= uint32_t(statement.DataDirectory().Rights);
+    session.Handles.LimitRights(&result, limit);
 }
 
 void PackResultSetInfo(TWireCodec& codec, uint32_t handle, TDataCursor& cursor) {
@@ -157,8 +169,8 @@ uint32_t DatabaseHandleOf(TServerSession& session, uint32_t statementDatabase, T
 void PackResultDescription(TBaseThread& t, TQueryStatement& statement, uint32_t statementHandle,
                            uint32_t databaseHandle, TDataCursor& result) {
     TServerSession& session = SessionOf(t);
-    SetResultRights(t, statement, result);
     const uint32_t resultHandle = session.Handles.StatementResultHandle(statementHandle, &result);
+    SetResultRights(t, statement, result);
     if (statement.ResultIsLive) {
         t.Codec.PackString(result.GetDataDirectory().Name);
         if (t.ClientVersion() >= kVersionResultDatabaseHandle)
@@ -198,6 +210,9 @@ void CreateStatement(TBaseThread& t) {
     TServerSession& session = SessionOf(t);
     const uint32_t databaseHandle = t.Codec.UnpackHandle();
     TDataDirectory* directory = session.FindDirectory(databaseHandle);
+    if (session.Handles.StatementCount() >=
+        size_t(std::max(session.Server.Settings().MaxSessionStatements, 0)))
+        RaiseEngineError(nullptr, QDB_OSENOMEM);
     InstallServerSessionCallbacks(*session.EngineSession);
     auto statement = std::make_unique<TQueryStatement>(*directory);
     const uint32_t handle = session.Handles.AddStatement(statement.get(), databaseHandle);
@@ -210,6 +225,14 @@ void PrepareStatement(TBaseThread& t) {
     TQueryStatement& statement = *ref.Statement;
     const uint32_t length = t.Codec.UnpackU32();
     if (length > kMaxSqlLength) Invalid();
+    // A statement holds many times its text: the session's limits bound them all.
+    TSessionHandles& handles = SessionOf(t).Handles;
+    const TDataServerSettings& limits = SessionOf(t).Server.Settings();
+    if (length > limits.MaxStatementTextBytes ||
+        handles.StatementTextBytes() - handles.StatementTextBytes(ref.Handle) + length >
+            limits.MaxSessionStatementTextBytes)
+        RaiseEngineError(nullptr, QDB_OSENOMEM);
+    handles.SetStatementText(ref.Handle, length);
     std::vector<uint8_t> block = t.Codec.UnpackBlock(length);
     const std::string text(block.begin(), block.end());
     std::string logged = text.substr(0, kLoggedSqlLength);
@@ -218,8 +241,10 @@ void PrepareStatement(TBaseThread& t) {
         const int32_t maxRowCount = t.Codec.UnpackI32();
         int32_t line = 1, column = 1;
         if (t.ClientVersion() >= kVersionStatementPosition) {
-            line = t.Codec.UnpackI32();
-            column = t.Codec.UnpackI32();
+            // Where the text starts in the client's editor, for the positions of errors:
+            // kept where counting on from it cannot overflow.
+            line = std::clamp(t.Codec.UnpackI32(), 1, kMaxStatementPosition);
+            column = std::clamp(t.Codec.UnpackI32(), 1, kMaxStatementPosition);
         }
         statement.RequestLive = requestLive;
         statement.SetMaxNumOfRows(maxRowCount);
@@ -293,12 +318,15 @@ class TStatementCallbacks {
 
 // The SQL engine checks reads and row changes on the tables themselves; the other
 // statements need their right on the statement's database, where their tables are.
-void CheckStatementRight(TQueryStatement& statement) {
+void CheckStatementRight(TBaseThread& t, TQueryStatement& statement) {
     switch (statement.StatementType) {
         case skSelect:
         case skInsert:
         case skUpdate:
         case skDelete:
+            return;
+        case skStartTransaction:
+            CheckWriteRight(t, statement.DataDirectory());
             return;
         default:
             if (const std::optional<uint8_t> right = StatementRight(statement.StatementType))
@@ -318,7 +346,7 @@ void ExecuteStatement(TBaseThread& t) {
     const bool log = t.Codec.UnpackBool();
 
     TServerSession& session = SessionOf(t);
-    CheckStatementRight(statement);
+    CheckStatementRight(t, statement);
     TDataCursor* result = nullptr;
     {
         TStatementCallbacks callbacks(statement, progress, dataLost, log);
@@ -337,12 +365,12 @@ void ExecuteStatement(TBaseThread& t) {
     switch (statement.StatementType) {
         case skSelect: {
             if (result == nullptr) Invalid();
-            SetResultRights(t, statement, *result);
-            PackCursorInfo(t.Codec, *result);
             // A result made by this run (its statement had parameters) is described
             // after the cursor information; clients that know it read it from there.
             bool described = false;
             session.Handles.StatementResultHandle(ref.Handle, result, &described);
+            SetResultRights(t, statement, *result);
+            PackCursorInfo(t.Codec, *result);
             if (!described) {
                 t.Codec.PackBool(true);
                 PackResultDescription(t, statement, ref.Handle, StatementDatabase(t, ref.Handle), *result);

@@ -116,7 +116,7 @@ void NameTable(TDataCursor& cursor, const std::string& name) {
 
 void CreateTable(TBaseThread& t) {
     TDataCursor& cursor = UnpackCursor(t);
-    CheckRight(t, cursor.GetDataDirectory(), drCreate);
+    CheckRight(t, cursor, drCreate);
     const std::string name = t.Codec.UnpackString();
     const bool temporary = t.Codec.UnpackBool();
     TTableParameters p = UnpackTableParameters(t.Codec);
@@ -132,7 +132,7 @@ void CreateTable(TBaseThread& t) {
 
 void AlterTable(TBaseThread& t) {
     TDataCursor& cursor = UnpackCursor(t);
-    CheckRight(t, cursor.GetDataDirectory(), drAlter);
+    CheckRight(t, cursor, drAlter);
     const std::string name = t.Codec.UnpackString();
     TTableParameters p = UnpackTableParameters(t.Codec);
     const bool noBackup = t.Codec.UnpackBool();
@@ -154,7 +154,7 @@ void AlterTable(TBaseThread& t) {
 // Repair, upgrade and optimize: the name, their options and the callbacks asked for.
 void MaintainTable(TBaseThread& t, uint16_t code) {
     TDataCursor& cursor = UnpackCursor(t);
-    CheckRight(t, cursor.GetDataDirectory(), drMaintain);
+    CheckRight(t, cursor, drMaintain);
     const std::string name = t.Codec.UnpackString();
     bool verifyOnly = false, secondOption = false, forceRebuild = false, noBackup = false;
     bool stepped = false, log = false, progress = false;
@@ -211,9 +211,9 @@ std::string ConfinedFileName(TDataCursor& cursor, const std::string& name, uint1
 
 // Import and export: the client position, the file and its layout.
 void TransferText(TBaseThread& t, bool import) {
-    TDataCursor& cursor = UnpackCursor(t);
+    TDataCursor& cursor = UnpackOpenCursor(t);
     // Writing a file into the database's directory takes the create right.
-    CheckRight(t, cursor.GetDataDirectory(), import ? drInsert : drCreate);
+    CheckRight(t, cursor, import ? drInsert : drCreate);
     CheckPosition(t.Codec, cursor);
     const std::string fileName = t.Codec.UnpackString();
     const char delimiter = char(t.Codec.UnpackU8());
@@ -225,9 +225,13 @@ void TransferText(TBaseThread& t, bool import) {
     const bool progress = t.Codec.UnpackBool();
     const std::string path = ConfinedFileName(cursor, fileName, import ? QDB_IMPORTERROR : QDB_EXPORTERROR);
     if (progress) cursor.SetProgressCallback(0, ProgressCallback);
+    // Each column is the cursor's own field of the number the client names, so a
+    // type or size the client made up never sizes a value; a number the cursor has
+    // no field of is the engine's error. Only an import may leave a column of the
+    // file unread: it travels as a definition of field 0.
     std::vector<const TFieldDefinition*> columns;
-    // A column the client leaves unread travels as a definition of no field.
-    for (const TFieldDefinition& field : fields) columns.push_back(field.FieldNo == 0 ? nullptr : &field);
+    for (const TFieldDefinition& field : fields)
+        columns.push_back(import && field.FieldNo == 0 ? nullptr : cursor.GetFieldDefinition(field.FieldNo));
     if (import)
         cursor.ImportTable(path, delimiter, columns, dateFormat, timeFormat, decimalSeparator, headers);
     else
@@ -237,8 +241,8 @@ void TransferText(TBaseThread& t, bool import) {
 }
 
 void AddIndex(TBaseThread& t, bool primary) {
-    TDataCursor& cursor = UnpackCursor(t);
-    CheckRight(t, cursor.GetDataDirectory(), drCreate);
+    TDataCursor& cursor = UnpackOpenCursor(t);
+    CheckRight(t, cursor, drCreate);
     CheckPosition(t.Codec, cursor);
     const TIndexDefinition index = UnpackIndexDefinition(t.Codec);
     const bool progress = t.Codec.UnpackBool();
@@ -253,7 +257,7 @@ void AddIndex(TBaseThread& t, bool primary) {
 }
 
 void TextIndexParams(TBaseThread& t) {
-    TDataCursor& cursor = UnpackCursor(t);
+    TDataCursor& cursor = UnpackOpenCursor(t);
     cursor.GetTextIndexParams();
     const TLocaleStringList& words = cursor.GetTextStopWords();
     t.Codec.PackU32(uint32_t(words.Count()));
@@ -277,28 +281,28 @@ void RegisterTableRequests(TRequestHandlers& h) {
     Register(h, REQUEST_UPGRADETABLE, [](TBaseThread& t) { MaintainTable(t, REQUEST_UPGRADETABLE); });
     Register(h, REQUEST_OPTIMIZETABLE, [](TBaseThread& t) { MaintainTable(t, REQUEST_OPTIMIZETABLE); });
     Register(h, REQUEST_EMPTYTABLE, [](TBaseThread& t) {
-        TDataCursor& cursor = UnpackCursor(t);
-        CheckRight(t, cursor.GetDataDirectory(), drDelete);
+        TDataCursor& cursor = UnpackOpenCursor(t);
+        CheckRight(t, cursor, drDelete);
         cursor.EmptyTable();
         PackCursorInfo(t.Codec, cursor);
     });
     Register(h, REQUEST_DELETETABLE, [](TBaseThread& t) {
         TDataCursor& cursor = UnpackCursor(t);
-        CheckRight(t, cursor.GetDataDirectory(), drDrop);
+        CheckRight(t, cursor, drDrop);
         NameTable(cursor, t.Codec.UnpackString());
         cursor.DeleteTable();
     });
     Register(h, REQUEST_RENAMETABLE, [](TBaseThread& t) {
         TDataCursor& cursor = UnpackCursor(t);
-        CheckRight(t, cursor.GetDataDirectory(), drRename);
+        CheckRight(t, cursor, drRename);
         const std::string name = t.Codec.UnpackString();
         const std::string newName = t.Codec.UnpackString();
         NameTable(cursor, name);
         cursor.RenameTable(newName);
     });
     Register(h, REQUEST_COPYTABLE, [](TBaseThread& t) {
-        TDataCursor& cursor = UnpackCursor(t);
-        CheckRight(t, cursor.GetDataDirectory(), drCreate);
+        TDataCursor& cursor = UnpackOpenCursor(t);
+        CheckRight(t, cursor, drCreate);
         const std::string database = t.Codec.UnpackString();
         const std::string newName = t.Codec.UnpackString();
         const bool copyIndexes = t.Codec.UnpackBool();
@@ -311,15 +315,15 @@ void RegisterTableRequests(TRequestHandlers& h) {
     Register(h, REQUEST_ADDPRIMARYINDEX, [](TBaseThread& t) { AddIndex(t, true); });
     Register(h, REQUEST_ADDSECONDARYINDEX, [](TBaseThread& t) { AddIndex(t, false); });
     Register(h, REQUEST_DELETEINDEX, [](TBaseThread& t) {
-        TDataCursor& cursor = UnpackCursor(t);
-        CheckRight(t, cursor.GetDataDirectory(), drDrop);
+        TDataCursor& cursor = UnpackOpenCursor(t);
+        CheckRight(t, cursor, drDrop);
         CheckPosition(t.Codec, cursor);
         cursor.DeleteIndex(t.Codec.UnpackString());
         PackCursorInfo(t.Codec, cursor);
     });
     Register(h, REQUEST_DELETEALLINDEXES, [](TBaseThread& t) {
-        TDataCursor& cursor = UnpackCursor(t);
-        CheckRight(t, cursor.GetDataDirectory(), drDrop);
+        TDataCursor& cursor = UnpackOpenCursor(t);
+        CheckRight(t, cursor, drDrop);
         CheckPosition(t.Codec, cursor);
         cursor.DeleteAllIndexes();
         PackCursorInfo(t.Codec, cursor);

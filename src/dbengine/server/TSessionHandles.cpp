@@ -25,6 +25,7 @@ void TSessionHandles::FreeCursor(uint32_t handle) {
     TDataCursor& cursor = Cursor(handle);
     const bool owned = cursors_[handle].Owned;
     cursors_.erase(handle);
+    rightsLimits_.erase(&cursor);
     if (owned) delete &cursor;
 }
 
@@ -35,12 +36,24 @@ uint32_t TSessionHandles::AddBorrowedCursor(TDataCursor* cursor, uint32_t databa
 }
 
 void TSessionHandles::ForgetCursor(uint32_t handle) {
-    cursors_.erase(handle);
+    auto it = cursors_.find(handle);
+    if (it == cursors_.end()) return;
+    rightsLimits_.erase(it->second.Cursor);
+    cursors_.erase(it);
+}
+
+void TSessionHandles::LimitRights(const TDataCursor* cursor, uint32_t rights) {
+    rightsLimits_[cursor] = rights;
+}
+
+uint32_t TSessionHandles::RightsLimit(const TDataCursor* cursor) const {
+    auto it = rightsLimits_.find(cursor);
+    return it != rightsLimits_.end() ? it->second : ~0u;
 }
 
 uint32_t TSessionHandles::AddStatement(TQueryStatement* statement, uint32_t databaseHandle) {
     const uint32_t handle = nextHandle_++;
-    statements_[handle] = {statement, databaseHandle, nullptr, 0};
+    statements_[handle] = {statement, databaseHandle, nullptr, 0, 0};
     return handle;
 }
 
@@ -72,8 +85,27 @@ uint32_t TSessionHandles::StatementDatabase(uint32_t statementHandle) const {
     return it->second.DatabaseHandle;
 }
 
+void TSessionHandles::SetStatementText(uint32_t handle, uint64_t bytes) {
+    auto it = statements_.find(handle);
+    if (it == statements_.end()) RaiseEngineError(nullptr, QDB_REMOTEINVREQUEST);
+    statementTextBytes_ = statementTextBytes_ - it->second.TextBytes + bytes;
+    it->second.TextBytes = bytes;
+}
+
+uint64_t TSessionHandles::StatementTextBytes(uint32_t handle) const {
+    auto it = statements_.find(handle);
+    return it != statements_.end() ? it->second.TextBytes : 0;
+}
+
+void TSessionHandles::ReleaseGrowable() {
+    while (!statements_.empty()) FreeStatementEntry(statements_.begin());
+    for (auto& [handle, entry] : cursors_)
+        if (entry.Owned && TSafeObject::IsObject(entry.Cursor)) entry.Cursor->FreeAllBlobs(true, true);
+}
+
 void TSessionHandles::FreeStatementEntry(std::map<uint32_t, TStatementEntry>::iterator at) {
     TQueryStatement* statement = at->second.Statement;
+    statementTextBytes_ -= at->second.TextBytes;
     if (at->second.ResultHandle != 0) ForgetCursor(at->second.ResultHandle);
     statements_.erase(at);
     // The database may have freed it already when it closed.
@@ -103,6 +135,7 @@ void TSessionHandles::FreeCursorsOf(uint32_t databaseHandle) {
         }
         TDataCursor* cursor = it->second.Cursor;
         const bool owned = it->second.Owned;
+        rightsLimits_.erase(cursor);
         it = cursors_.erase(it);
         if (owned && TSafeObject::IsObject(cursor)) delete cursor;
     }

@@ -40,6 +40,11 @@ class TSessionHandles {
     // only forgets it.
     uint32_t AddBorrowedCursor(TDataCursor* cursor, uint32_t databaseHandle);
     void ForgetCursor(uint32_t handle);
+    // The rights a cursor may be used with at most, beside its database's: a
+    // statement's result is limited to what its user may do with its source. Every
+    // right for a cursor given no limit.
+    void LimitRights(const TDataCursor* cursor, uint32_t rights);
+    uint32_t RightsLimit(const TDataCursor* cursor) const;
 
     // SQL statements, owned here until freed or their database closes.
     uint32_t AddStatement(TQueryStatement* statement, uint32_t databaseHandle);
@@ -52,6 +57,14 @@ class TSessionHandles {
     uint32_t StatementDatabase(uint32_t statementHandle) const;
     void FreeStatement(uint32_t handle);
     size_t StatementCount() const { return statements_.size(); }
+    // The length of the SQL text a statement was last prepared with, and the sum of
+    // them over the live statements.
+    void SetStatementText(uint32_t handle, uint64_t bytes);
+    uint64_t StatementTextBytes(uint32_t handle) const;
+    uint64_t StatementTextBytes() const { return statementTextBytes_; }
+    // A session whose client is gone keeps its cursors for a reconnection, but not
+    // what it can grow: its statements and the BLOB buffers of its cursors go.
+    void ReleaseGrowable();
     // Filters are named by numbers the session gives them (the filter keeps its own).
     uint32_t NewFilterHandle() { return nextFilterHandle_++; }
 
@@ -66,13 +79,16 @@ class TSessionHandles {
         bool Owned = true;
     };
     std::map<uint32_t, TCursorEntry> cursors_;
+    std::map<const TDataCursor*, uint32_t> rightsLimits_;
     struct TStatementEntry {
         TQueryStatement* Statement = nullptr;
         uint32_t DatabaseHandle = 0;
         TDataCursor* Result = nullptr;
         uint32_t ResultHandle = 0;
+        uint64_t TextBytes = 0;
     };
     std::map<uint32_t, TStatementEntry> statements_;
+    uint64_t statementTextBytes_ = 0;
     void FreeStatementEntry(std::map<uint32_t, TStatementEntry>::iterator at);
     uint32_t nextHandle_ = 1;
     uint32_t nextFilterHandle_ = 1;
