@@ -7,6 +7,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <limits>
 
 #include "app/Ckvl3lib.h"
@@ -443,4 +444,68 @@ int ReferenceCheckDigit(const std::string& digits) {
         w = (w + 1) % 3;
     }
     return static_cast<int>((10 - sum % 10) % 10);
+}
+
+int64_t WholeCents(double amount) {
+    return static_cast<int64_t>(std::llround(RoundTo(amount, 2) * 100));
+}
+
+std::vector<int64_t> CentsAddingUpTo(const std::vector<double>& amounts, int64_t totalCents) {
+    std::vector<int64_t> cents;
+    cents.reserve(amounts.size());
+    int64_t missing = totalCents;
+    bool anyNonZero = false;
+    for (double amount : amounts) {
+        cents.push_back(WholeCents(amount));
+        missing -= cents.back();
+        if (!IsZeroAtDecimals(amount, 4)) anyNonZero = true;
+    }
+    if (cents.empty()) return cents;
+    // Totals that lie far from the amounts: the bulk goes to the largest amount
+    // at once, so that the loop below moves at most one cent per amount.
+    size_t largest = 0, candidates = 0;
+    for (size_t i = 0; i < amounts.size(); ++i) {
+        if (anyNonZero && IsZeroAtDecimals(amounts[i], 4)) continue;
+        ++candidates;
+        if (std::fabs(amounts[i]) > std::fabs(amounts[largest])) largest = i;
+    }
+    const auto limit = static_cast<int64_t>(candidates);
+    if (std::llabs(missing) > limit) {
+        const int64_t bulk = missing > 0 ? missing - limit : missing + limit;
+        cents[largest] += bulk;
+        missing -= bulk;
+    }
+    while (missing != 0) {
+        const int64_t step = missing > 0 ? 1 : -1;
+        size_t best = amounts.size();
+        double bestGap = 0;
+        for (size_t i = 0; i < amounts.size(); ++i) {
+            if (anyNonZero && IsZeroAtDecimals(amounts[i], 4)) continue;
+            // How far the rounded cents lie from the amount against the step.
+            const double gap = (amounts[i] * 100 - static_cast<double>(cents[i])) * static_cast<double>(step);
+            if (best == amounts.size() || gap > bestGap + 1e-9 ||
+                (gap > bestGap - 1e-9 && std::fabs(amounts[i]) > std::fabs(amounts[best]))) {
+                best = i;
+                bestGap = gap;
+            }
+        }
+        if (best == amounts.size()) best = 0;
+        cents[best] += step;
+        missing -= step;
+    }
+    return cents;
+}
+
+std::vector<VatSlotCents> RoundVatBreakdown(const std::vector<VatSlotAmounts>& slots, int64_t vatTotalCents,
+                                            int64_t grossTotalCents) {
+    std::vector<double> net, vat;
+    for (const VatSlotAmounts& slot : slots) {
+        net.push_back(slot.Net);
+        vat.push_back(slot.Vat);
+    }
+    const std::vector<int64_t> vatCents = CentsAddingUpTo(vat, vatTotalCents);
+    const std::vector<int64_t> netCents = CentsAddingUpTo(net, grossTotalCents - vatTotalCents);
+    std::vector<VatSlotCents> rounded(slots.size());
+    for (size_t i = 0; i < slots.size(); ++i) rounded[i] = {netCents[i], vatCents[i]};
+    return rounded;
 }

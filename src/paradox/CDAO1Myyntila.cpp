@@ -390,5 +390,6 @@ int CDAO1Myyntila::LoadOrder(BC1Myyntila* order, const MyynkeytRec* rec, TDB1ATu
         else
             order->AddVatAmount(0, amount, 0);
     }
+    order->RoundVatSlots();
     return result;
 }
