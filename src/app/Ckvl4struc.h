@@ -96,16 +96,16 @@ extern bool DeliveryNoteEan;            // LAHETEEAN
 extern bool WorkOrderEan;               // TYOMAARAINEAN
 
 // KASSAMYYNTI: till and card terminal
-extern bool CardTerminalInUse;     // PKPAATE
-extern int16_t CardTerminalPort;   // COMPORT: 0 none, 1..9 COM1..COM9
-extern int16_t CardTerminalType;   // LAITETYYPPI: 0 Point
-extern std::string CardTerminalDevice;     // COMLAITE: a device path in place of /dev/ttyS<COMPORT-1>
-extern int16_t CardTerminalSilenceLimit;   // PKHILJAISUUS: seconds the terminal may stay silent, 180
-extern bool ReceiptPrintingOn;     // TULONOFF, true
-extern bool LunchVoucherPayment;   // LOUNASSETELIMAKSU
-extern int16_t TillProductSearch;  // HAKUTAPATUOTE: 0 product number, 1 barcode
-extern bool TillDiscountOn;        // ALEONOFF
-extern std::string EmvCardDir;     // EMVCARDDIR
+extern bool CardTerminalInUse;            // PKPAATE
+extern int16_t CardTerminalPort;          // COMPORT: 0 none, 1..9 COM1..COM9
+extern int16_t CardTerminalType;          // LAITETYYPPI: 0 Point
+extern std::string CardTerminalDevice;    // COMLAITE: a device path in place of /dev/ttyS<COMPORT-1>
+extern int16_t CardTerminalSilenceLimit;  // PKHILJAISUUS: seconds the terminal may stay silent, 180
+extern bool ReceiptPrintingOn;            // TULONOFF, true
+extern bool LunchVoucherPayment;          // LOUNASSETELIMAKSU
+extern int16_t TillProductSearch;         // HAKUTAPATUOTE: 0 product number, 1 barcode
+extern bool TillDiscountOn;               // ALEONOFF
+extern std::string EmvCardDir;            // EMVCARDDIR
 
 // ---------------------------------------------------------------------------
 // Company settings of the database, by settings group.
@@ -216,6 +216,17 @@ inline constexpr int32_t kDefaultCashAccount = 1910;         // "Kassa"
 extern int32_t ReceivablesAccount;  // SETUPINT 160
 extern int32_t PayablesAccount;     // SETUPINT 161
 extern int32_t CashAccount;         // SETUPINT 162
+// The accounts of a sales invoice's charges and of its cash rounding, kept
+// beside them (SETUPINT 163..166), with the usual chart's accounts as defaults.
+inline constexpr int32_t kDefaultDeliveryCostsAccount = 3450;     // "Toimitusmaksut"
+inline constexpr int32_t kDefaultSurchargeAccount = 3460;         // "Laskutuslisät"
+inline constexpr int32_t kDefaultFreightInsuranceAccount = 3470;  // "Kuljetusvakuutukset"
+inline constexpr int32_t kDefaultCashRoundingAccount = 8590;      // "Senttipyöristys"
+
+extern int32_t DeliveryCostsAccount;     // SETUPINT 163
+extern int32_t SurchargeAccount;         // SETUPINT 164
+extern int32_t FreightInsuranceAccount;  // SETUPINT 165
+extern int32_t CashRoundingAccount;      // SETUPINT 166
 
 // Group 6: the six document fonts of the printing group.
 extern std::string DocCompanyFont;       // SETUPASC 18, "Arial"
