@@ -48,10 +48,12 @@ int64_t WholeCents(double amount);
 
 // Whole cents of the amounts that add up to totalCents: each amount is rounded
 // half away from zero, and the cents that the rounded amounts miss go one by
-// one to the amounts that rounding moved furthest the other way (the larger
-// amount first on a tie). Amounts that are zero at 4 decimals take no cents
-// while another amount can; the result has the size of the input.
-std::vector<int64_t> CentsAddingUpTo(const std::vector<double>& amounts, int64_t totalCents);
+// one to the amounts that rounding moved furthest the other way; on a tie to
+// the one whose preferred value (when given, one per amount) the cent brings
+// nearer, then to the larger amount. Amounts that are zero at 4 decimals take
+// no cents while another amount can; the result has the size of the input.
+std::vector<int64_t> CentsAddingUpTo(const std::vector<double>& amounts, int64_t totalCents,
+                                     const std::vector<double>* preferred = nullptr);
 
 struct VatSlotAmounts {
     double Net = 0;
@@ -64,7 +66,9 @@ struct VatSlotCents {
 };
 
 // The slots in whole cents, in the given order: the VAT amounts add up to
-// vatTotalCents, net plus VAT of every slot to grossTotalCents.
+// vatTotalCents, net plus VAT of every slot to grossTotalCents. The VAT is
+// rounded first, then the nets, a tie going to the slot whose own total
+// (net plus VAT) the cent keeps nearer.
 std::vector<VatSlotCents> RoundVatBreakdown(const std::vector<VatSlotAmounts>& slots, int64_t vatTotalCents,
                                             int64_t grossTotalCents);
 

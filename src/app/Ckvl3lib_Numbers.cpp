@@ -450,7 +450,8 @@ int64_t WholeCents(double amount) {
     return static_cast<int64_t>(std::llround(RoundTo(amount, 2) * 100));
 }
 
-std::vector<int64_t> CentsAddingUpTo(const std::vector<double>& amounts, int64_t totalCents) {
+std::vector<int64_t> CentsAddingUpTo(const std::vector<double>& amounts, int64_t totalCents,
+                                     const std::vector<double>* preferred) {
     std::vector<int64_t> cents;
     cents.reserve(amounts.size());
     int64_t missing = totalCents;
@@ -461,11 +462,12 @@ std::vector<int64_t> CentsAddingUpTo(const std::vector<double>& amounts, int64_t
         if (!IsZeroAtDecimals(amount, 4)) anyNonZero = true;
     }
     if (cents.empty()) return cents;
+    const auto candidate = [&](size_t i) { return !anyNonZero || !IsZeroAtDecimals(amounts[i], 4); };
     // Totals that lie far from the amounts: the bulk goes to the largest amount
     // at once, so that the loop below moves at most one cent per amount.
     size_t largest = 0, candidates = 0;
     for (size_t i = 0; i < amounts.size(); ++i) {
-        if (anyNonZero && IsZeroAtDecimals(amounts[i], 4)) continue;
+        if (!candidate(i)) continue;
         ++candidates;
         if (std::fabs(amounts[i]) > std::fabs(amounts[largest])) largest = i;
     }
@@ -475,19 +477,33 @@ std::vector<int64_t> CentsAddingUpTo(const std::vector<double>& amounts, int64_t
         cents[largest] += bulk;
         missing -= bulk;
     }
+    // Gaps closer than this are ties: the doubles of one decimal amount differ by less.
+    constexpr double kTie = 1e-6;
     while (missing != 0) {
         const int64_t step = missing > 0 ? 1 : -1;
+        // How far the cents lie from a value, against the step.
+        const auto gap = [&](double value, size_t i) {
+            return (value * 100 - static_cast<double>(cents[i])) * static_cast<double>(step);
+        };
         size_t best = amounts.size();
-        double bestGap = 0;
         for (size_t i = 0; i < amounts.size(); ++i) {
-            if (anyNonZero && IsZeroAtDecimals(amounts[i], 4)) continue;
-            // How far the rounded cents lie from the amount against the step.
-            const double gap = (amounts[i] * 100 - static_cast<double>(cents[i])) * static_cast<double>(step);
-            if (best == amounts.size() || gap > bestGap + 1e-9 ||
-                (gap > bestGap - 1e-9 && std::fabs(amounts[i]) > std::fabs(amounts[best]))) {
+            if (!candidate(i)) continue;
+            if (best == amounts.size()) {
                 best = i;
-                bestGap = gap;
+                continue;
             }
+            const double d = gap(amounts[i], i) - gap(amounts[best], best);
+            if (d > kTie) {
+                best = i;
+                continue;
+            }
+            if (d < -kTie) continue;
+            if (preferred != nullptr) {
+                const double p = gap((*preferred)[i], i) - gap((*preferred)[best], best);
+                if (p > kTie) best = i;
+                if (std::fabs(p) > kTie) continue;
+            }
+            if (std::fabs(amounts[i]) > std::fabs(amounts[best])) best = i;
         }
         if (best == amounts.size()) best = 0;
         cents[best] += step;
@@ -504,7 +520,12 @@ std::vector<VatSlotCents> RoundVatBreakdown(const std::vector<VatSlotAmounts>& s
         vat.push_back(slot.Vat);
     }
     const std::vector<int64_t> vatCents = CentsAddingUpTo(vat, vatTotalCents);
-    const std::vector<int64_t> netCents = CentsAddingUpTo(net, grossTotalCents - vatTotalCents);
+    // Of nets that round alike, the one whose slot then keeps its own total takes the cent.
+    std::vector<double> grossLessVat;
+    for (size_t i = 0; i < slots.size(); ++i)
+        grossLessVat.push_back(slots[i].Net + slots[i].Vat - static_cast<double>(vatCents[i]) / 100);
+    const std::vector<int64_t> netCents =
+        CentsAddingUpTo(net, grossTotalCents - vatTotalCents, &grossLessVat);
     std::vector<VatSlotCents> rounded(slots.size());
     for (size_t i = 0; i < slots.size(); ++i) rounded[i] = {netCents[i], vatCents[i]};
     return rounded;
