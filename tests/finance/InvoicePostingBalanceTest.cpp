@@ -12,6 +12,7 @@
 #include "finance/CBS1Mylatiliointi.h"
 #include "finance/CBS1Oslatiliointi.h"
 #include "finance/CLK1Tilirivi.h"
+#include "finance/TUIR3Alverit.h"
 #include "settings/CBUS3Setup.h"
 
 namespace postingtest {
@@ -233,6 +234,27 @@ TEST_F(InvoicePostingBalance, EveryKindOfInvoiceIsPostedBalancedWithTheAmountsOn
         EXPECT_EQ(balance, 0);
     }
     EXPECT_TRUE(generator.UnpostedInvoices().empty());
+}
+
+// The VAT view reads the invoices as the postings do: the charges' VAT is in
+// the header rate's line, the amounts those of the VAT accounts above.
+TEST_F(InvoicePostingBalance, TheVatViewCarriesTheChargesAsTheVoucherDoes) {
+    CKVL3Oblist rows;
+    rows.Add(Write(7301, {"delivery costs", {{3000, 1, 255, 100, 1}}, 135.50, 0, 10}).release());
+    rows.Add(
+        Write(7302, {"two rates", {{3000, 1, 255, 100, 1}, {3010, 2, 135, 10, 3}}, 167.06, 0, 0, 5, 2.51})
+            .release());
+    TUIR3Alverit view(nullptr);
+    view.Fill(rows);
+    ASSERT_EQ(view.TopLevelCount(), 3);
+    using Cells = std::vector<std::string>;
+    // 107.97 + 27.53 and 105.98 + 27.03 at 25.5 %; 30.00 + 4.05 at 13.5 %.
+    EXPECT_EQ(TKVL3ReportView::Cells(view.TopLevel(0)),
+              (Cells{"Alv 13.5%", "", "", "30.00", "4.05", "34.05"}));
+    EXPECT_EQ(TKVL3ReportView::Cells(view.TopLevel(1)),
+              (Cells{"Alv 25.5%", "", "", "213.95", "54.56", "268.51"}));
+    EXPECT_EQ(TKVL3ReportView::Cells(view.TopLevel(2)),
+              (Cells{"Yhteensä", "", "", "243.95", "58.61", "302.56"}));
 }
 
 TEST_F(InvoicePostingBalance, AnInvoiceWhoseTotalItsAmountsDoNotMakeIsListedUnpostedWithTheReason) {
