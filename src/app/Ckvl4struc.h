@@ -96,16 +96,16 @@ extern bool DeliveryNoteEan;            // LAHETEEAN
 extern bool WorkOrderEan;               // TYOMAARAINEAN
 
 // KASSAMYYNTI: till and card terminal
-extern bool CardTerminalInUse;            // PKPAATE
-extern int16_t CardTerminalPort;          // COMPORT: 0 none, 1..9 COM1..COM9
-extern int16_t CardTerminalType;          // LAITETYYPPI: 0 Point
-extern std::string CardTerminalDevice;    // COMLAITE: a device path in place of /dev/ttyS<COMPORT-1>
-extern int16_t CardTerminalSilenceLimit;  // PKHILJAISUUS: seconds the terminal may stay silent, 180
-extern bool ReceiptPrintingOn;            // TULONOFF, true
-extern bool LunchVoucherPayment;          // LOUNASSETELIMAKSU
-extern int16_t TillProductSearch;         // HAKUTAPATUOTE: 0 product number, 1 barcode
-extern bool TillDiscountOn;               // ALEONOFF
-extern std::string EmvCardDir;            // EMVCARDDIR
+extern bool CardTerminalInUse;     // PKPAATE
+extern int16_t CardTerminalPort;   // COMPORT: 0 none, 1..9 COM1..COM9
+extern int16_t CardTerminalType;   // LAITETYYPPI: 0 Point
+extern std::string CardTerminalDevice;     // COMLAITE: a device path in place of /dev/ttyS<COMPORT-1>
+extern int16_t CardTerminalSilenceLimit;   // PKHILJAISUUS: seconds the terminal may stay silent, 180
+extern bool ReceiptPrintingOn;     // TULONOFF, true
+extern bool LunchVoucherPayment;   // LOUNASSETELIMAKSU
+extern int16_t TillProductSearch;  // HAKUTAPATUOTE: 0 product number, 1 barcode
+extern bool TillDiscountOn;        // ALEONOFF
+extern std::string EmvCardDir;     // EMVCARDDIR
 
 // ---------------------------------------------------------------------------
 // Company settings of the database, by settings group.
