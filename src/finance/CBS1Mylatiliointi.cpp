@@ -71,7 +71,7 @@ bool ReadRows(int32_t list, double factor, std::vector<SalesInvoiceLine>& lines,
 CBS1Mylatiliointi::CBS1Mylatiliointi() : CBS1Tilirivi(kSalesPostingTable) {}
 
 bool CBS1Mylatiliointi::ReadInvoice(int32_t list, COB1Myyntila& header, std::vector<SalesInvoiceLine>& lines,
-                                    std::string* reason) {
+                                    std::string* reason, const int64_t* totalCents) {
     namespace m = cbs1mylatiliointi;
     TDB1AMyyntila headers(nullptr, true);
     if (!headers.FindKey(list) || headers.ReadCurrent(&header) != 0) return false;
@@ -115,7 +115,9 @@ bool CBS1Mylatiliointi::ReadInvoice(int32_t list, COB1Myyntila& header, std::vec
         lines.push_back(line);
     }
 
-    const int64_t total = WholeCents(header.Tilausyht * factor) - WholeCents(header.Pennipyor * factor);
+    const int64_t rounding = WholeCents(header.Pennipyor * factor);
+    const int64_t total =
+        (totalCents != nullptr ? *totalCents : WholeCents(header.Tilausyht * factor)) - rounding;
     std::string why;
     if (!RoundLines(lines, total, why)) {
         if (reason != nullptr) *reason = why;
@@ -127,7 +129,9 @@ bool CBS1Mylatiliointi::ReadInvoice(int32_t list, COB1Myyntila& header, std::vec
 bool CBS1Mylatiliointi::Generate(const DO3Raportti& row, Amounts& amounts, std::string& reason) {
     COB1Myyntila header;
     std::vector<SalesInvoiceLine> lines;
-    if (!ReadInvoice(row.LISTA, header, lines, &reason)) return false;
+    // The list's total in euros is the one the receivables carry.
+    const int64_t total = WholeCents(row.LASKUSUMMA);
+    if (!ReadInvoice(row.LISTA, header, lines, &reason, &total)) return false;
     std::map<int16_t, int64_t> vatByCode;
     int64_t credited = 0;
     for (const SalesInvoiceLine& line : lines) {
@@ -140,8 +144,6 @@ bool CBS1Mylatiliointi::Generate(const DO3Raportti& row, Amounts& amounts, std::
         WholeCents(header.Pennipyor * EuroFactor(header.Valuutta, header.Laskutuskurssi));
     amounts.Credit(CashRoundingAccount, rounding);
     credited += rounding;
-    // The list's total is the one the receivables carry.
-    const int64_t total = WholeCents(row.LASKUSUMMA);
     if (total != credited) {
         reason = TotalMismatchText(total, credited);
         return false;

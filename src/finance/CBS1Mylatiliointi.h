@@ -22,9 +22,10 @@ class CBS1Mylatiliointi : public CBS1Tilirivi {
     // invoicing surcharge and the freight insurance, each with its account, net
     // and VAT at the header's rate under that rate's VAT code. False when the
     // header or a row cannot be read, and, with the reason, when the amounts do
-    // not make the invoice's total. Comment rows are not product rows.
+    // not make the invoice's total: the given total in euro cents, else the
+    // header's. Comment rows are not product rows.
     static bool ReadInvoice(int32_t list, COB1Myyntila& header, std::vector<SalesInvoiceLine>& lines,
-                            std::string* reason = nullptr);
+                            std::string* reason = nullptr, const int64_t* totalCents = nullptr);
 
   protected:
     // The invoice of the row's LISTA: the total (LASKUSUMMA) debited to the

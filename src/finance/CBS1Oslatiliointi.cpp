@@ -41,7 +41,9 @@ bool CBS1Oslatiliointi::Generate(const DO3Raportti& row, Amounts& amounts, std::
         if (account == 0) account = product.Kpalvtili;
     }
     rows.KVLTable->CancelRange();
-    if (!RoundLines(lines, WholeCents(header.Tilausyht * factor), reason)) return false;
+    // The list's total in euros is the one the payables carry.
+    const int64_t total = WholeCents(row.LASKUSUMMA);
+    if (!RoundLines(lines, total, reason)) return false;
 
     std::map<int16_t, int64_t> vatByCode;
     int64_t debited = 0;
@@ -54,7 +56,6 @@ bool CBS1Oslatiliointi::Generate(const DO3Raportti& row, Amounts& amounts, std::
         const int32_t account = VatAccount(code, true);
         amounts.Debit(account != 0 ? account : rowVatAccount[code], vat);
     }
-    const int64_t total = WholeCents(row.LASKUSUMMA);
     if (total != debited) {
         reason = TotalMismatchText(total, debited);
         return false;
