@@ -36,6 +36,42 @@ double ClampNegativeToZero(double value);
 // The adjustment that brings a total of whole cents to the nearest multiple of 0.05
 // (cent digits 1, 2 and 6, 7 go down, 3, 4 and 8, 9 up; negatives mirrored).
 double CashRounding(double amount);
+
+// The one rounding rule of VAT breakdowns: a breakdown's slots in whole cents
+// whose VAT amounts add up to the document's VAT total and whose net and VAT
+// together add up to the document's total, so that the net amounts add up to
+// the total without VAT. Invoices, order confirmations, offers, the Finvoice
+// and the invoice postings all round through here.
+
+// Whole cents of a money amount, halves away from zero.
+int64_t WholeCents(double amount);
+
+// Whole cents of the amounts that add up to totalCents: each amount is rounded
+// half away from zero, and the cents that the rounded amounts miss go one by
+// one to the amounts that rounding moved furthest the other way; on a tie to
+// the one whose preferred value (when given, one per amount) the cent brings
+// nearer, then to the larger amount. Amounts that are zero at 4 decimals take
+// no cents while another amount can; the result has the size of the input.
+std::vector<int64_t> CentsAddingUpTo(const std::vector<double>& amounts, int64_t totalCents,
+                                     const std::vector<double>* preferred = nullptr);
+
+struct VatSlotAmounts {
+    double Net = 0;
+    double Vat = 0;
+};
+
+struct VatSlotCents {
+    int64_t Net = 0;
+    int64_t Vat = 0;
+};
+
+// The slots in whole cents, in the given order: the VAT amounts add up to
+// vatTotalCents, net plus VAT of every slot to grossTotalCents. The VAT is
+// rounded first, then the nets, a tie going to the slot whose own total
+// (net plus VAT) the cent keeps nearer.
+std::vector<VatSlotCents> RoundVatBreakdown(const std::vector<VatSlotAmounts>& slots, int64_t vatTotalCents,
+                                            int64_t grossTotalCents);
+
 // The price at the product's price point for a rounding step; the company's
 // PricePointRounding selects the step table or the bands. A zero step leaves the price, and
 // a positive price below half the unit of an "up to a unit" step goes up to the unit.

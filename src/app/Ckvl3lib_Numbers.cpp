@@ -7,6 +7,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <limits>
 
 #include "app/Ckvl3lib.h"
@@ -472,4 +473,89 @@ bool ValidBusinessId(const std::string& id) {
     const int rest = sum % 11;
     if (rest == 1) return false;
     return (rest == 0 ? 0 : 11 - rest) == id[8] - '0';
+}
+
+int64_t WholeCents(double amount) {
+    return static_cast<int64_t>(std::llround(RoundTo(amount, 2) * 100));
+}
+
+std::vector<int64_t> CentsAddingUpTo(const std::vector<double>& amounts, int64_t totalCents,
+                                     const std::vector<double>* preferred) {
+    std::vector<int64_t> cents;
+    cents.reserve(amounts.size());
+    int64_t missing = totalCents;
+    bool anyNonZero = false;
+    for (double amount : amounts) {
+        cents.push_back(WholeCents(amount));
+        missing -= cents.back();
+        if (!IsZeroAtDecimals(amount, 4)) anyNonZero = true;
+    }
+    if (cents.empty()) return cents;
+    const auto candidate = [&](size_t i) { return !anyNonZero || !IsZeroAtDecimals(amounts[i], 4); };
+    // Totals that lie far from the amounts: the bulk goes to the largest amount
+    // at once, so that the loop below moves at most one cent per amount.
+    size_t largest = 0, candidates = 0;
+    for (size_t i = 0; i < amounts.size(); ++i) {
+        if (!candidate(i)) continue;
+        ++candidates;
+        if (std::fabs(amounts[i]) > std::fabs(amounts[largest])) largest = i;
+    }
+    const auto limit = static_cast<int64_t>(candidates);
+    if (std::llabs(missing) > limit) {
+        const int64_t bulk = missing > 0 ? missing - limit : missing + limit;
+        cents[largest] += bulk;
+        missing -= bulk;
+    }
+    // Gaps closer than this are ties: the doubles of one decimal amount differ by less.
+    constexpr double kTie = 1e-6;
+    while (missing != 0) {
+        const int64_t step = missing > 0 ? 1 : -1;
+        // How far the cents lie from a value, against the step.
+        const auto gap = [&](double value, size_t i) {
+            return (value * 100 - static_cast<double>(cents[i])) * static_cast<double>(step);
+        };
+        size_t best = amounts.size();
+        for (size_t i = 0; i < amounts.size(); ++i) {
+            if (!candidate(i)) continue;
+            if (best == amounts.size()) {
+                best = i;
+                continue;
+            }
+            const double d = gap(amounts[i], i) - gap(amounts[best], best);
+            if (d > kTie) {
+                best = i;
+                continue;
+            }
+            if (d < -kTie) continue;
+            if (preferred != nullptr) {
+                const double p = gap((*preferred)[i], i) - gap((*preferred)[best], best);
+                if (p > kTie) best = i;
+                if (std::fabs(p) > kTie) continue;
+            }
+            if (std::fabs(amounts[i]) > std::fabs(amounts[best])) best = i;
+        }
+        if (best == amounts.size()) best = 0;
+        cents[best] += step;
+        missing -= step;
+    }
+    return cents;
+}
+
+std::vector<VatSlotCents> RoundVatBreakdown(const std::vector<VatSlotAmounts>& slots, int64_t vatTotalCents,
+                                            int64_t grossTotalCents) {
+    std::vector<double> net, vat;
+    for (const VatSlotAmounts& slot : slots) {
+        net.push_back(slot.Net);
+        vat.push_back(slot.Vat);
+    }
+    const std::vector<int64_t> vatCents = CentsAddingUpTo(vat, vatTotalCents);
+    // Of nets that round alike, the one whose slot then keeps its own total takes the cent.
+    std::vector<double> grossLessVat;
+    for (size_t i = 0; i < slots.size(); ++i)
+        grossLessVat.push_back(slots[i].Net + slots[i].Vat - static_cast<double>(vatCents[i]) / 100);
+    const std::vector<int64_t> netCents =
+        CentsAddingUpTo(net, grossTotalCents - vatTotalCents, &grossLessVat);
+    std::vector<VatSlotCents> rounded(slots.size());
+    for (size_t i = 0; i < slots.size(); ++i) rounded[i] = {netCents[i], vatCents[i]};
+    return rounded;
 }

@@ -200,6 +200,10 @@ int16_t VoucherSeriesCashBook = 0;
 int32_t ReceivablesAccount = kDefaultReceivablesAccount;
 int32_t PayablesAccount = kDefaultPayablesAccount;
 int32_t CashAccount = kDefaultCashAccount;
+int32_t DeliveryCostsAccount = kDefaultDeliveryCostsAccount;
+int32_t SurchargeAccount = kDefaultSurchargeAccount;
+int32_t FreightInsuranceAccount = kDefaultFreightInsuranceAccount;
+int32_t CashRoundingAccount = kDefaultCashRoundingAccount;
 
 const double MarkkaPerEuro = 5.94573;
 
@@ -327,6 +331,10 @@ void InitNumericDefaults() {
     ReceivablesAccount = kDefaultReceivablesAccount;
     PayablesAccount = kDefaultPayablesAccount;
     CashAccount = kDefaultCashAccount;
+    DeliveryCostsAccount = kDefaultDeliveryCostsAccount;
+    SurchargeAccount = kDefaultSurchargeAccount;
+    FreightInsuranceAccount = kDefaultFreightInsuranceAccount;
+    CashRoundingAccount = kDefaultCashRoundingAccount;
 }
 
 // Every text setting, in initialisation order.

@@ -216,6 +216,17 @@ inline constexpr int32_t kDefaultCashAccount = 1910;         // "Kassa"
 extern int32_t ReceivablesAccount;  // SETUPINT 160
 extern int32_t PayablesAccount;     // SETUPINT 161
 extern int32_t CashAccount;         // SETUPINT 162
+// The accounts of a sales invoice's charges and of its cash rounding, kept
+// beside them (SETUPINT 163..166), with the usual chart's accounts as defaults.
+inline constexpr int32_t kDefaultDeliveryCostsAccount = 3450;     // "Toimitusmaksut"
+inline constexpr int32_t kDefaultSurchargeAccount = 3460;         // "Laskutuslisät"
+inline constexpr int32_t kDefaultFreightInsuranceAccount = 3470;  // "Kuljetusvakuutukset"
+inline constexpr int32_t kDefaultCashRoundingAccount = 8590;      // "Senttipyöristys"
+
+extern int32_t DeliveryCostsAccount;     // SETUPINT 163
+extern int32_t SurchargeAccount;         // SETUPINT 164
+extern int32_t FreightInsuranceAccount;  // SETUPINT 165
+extern int32_t CashRoundingAccount;      // SETUPINT 166
 
 // Group 6: the six document fonts of the printing group.
 extern std::string DocCompanyFont;       // SETUPASC 18, "Arial"

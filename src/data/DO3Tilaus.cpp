@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "app/Ckvl3lib.h"
 #include "app/Ckvl4struc.h"
@@ -227,14 +228,26 @@ void DO3Tilaus::CalcTotals(uint8_t recompute) {
         AddToVatSlot(slots, nextFree, 0, TOIMKULUT, 0);
     }
     double vat = 0;
+    std::vector<VatSlotAmounts> amounts;
     for (VatSlot& slot : slots) {
         if (slot.Key < 0) continue;
         slot.Net = RoundTo(slot.Net, 4);
         slot.Vat = RoundTo(slot.Vat, 4);
         vat += slot.Vat;
+        amounts.push_back({slot.Net, slot.Vat});
+    }
+    ALVSUMMA = RoundTo(vat, 2);
+    // The breakdown in cents adds up to the totals the rows and delivery costs make.
+    const std::vector<VatSlotCents> cents =
+        RoundVatBreakdown(amounts, WholeCents(ALVSUMMA), WholeCents(gross + TOIMKULUT));
+    size_t next = 0;
+    for (VatSlot& slot : slots) {
+        if (slot.Key < 0) continue;
+        slot.Net = static_cast<double>(cents[next].Net) / 100;
+        slot.Vat = static_cast<double>(cents[next].Vat) / 100;
+        ++next;
     }
     vatSlots_ = slots;
-    ALVSUMMA = RoundTo(vat, 2);
     VEROTONSUMMA = RoundTo(vatFree, 2);
     if (recompute != 0) TARJOUSYHT = RoundTo(gross + TOIMKULUT, 2);
 }

@@ -1,7 +1,10 @@
 #include "finance/CBS1Oslatiliointi.h"
 
 #include <map>
+#include <string>
+#include <vector>
 
+#include "app/Ckvl3lib.h"
 #include "app/Ckvl4struc.h"
 #include "paradox/TDB1AOstorivi.h"
 #include "paradox/TDB1AOstotila.h"
@@ -9,17 +12,14 @@
 
 CBS1Oslatiliointi::CBS1Oslatiliointi() : CBS1Tilirivi(kPurchasePostingTable) {}
 
-bool CBS1Oslatiliointi::Generate(const DO3Raportti& row, Amounts& amounts) {
+bool CBS1Oslatiliointi::Generate(const DO3Raportti& row, Amounts& amounts, std::string& reason) {
     COB1Ostotila header;
     TDB1AOstotila headers(nullptr, true);
     if (!headers.FindKey(row.LISTA) || headers.ReadCurrent(&header) != 0) return false;
     const double factor = EuroFactor(header.Valuutta, header.Laskutuskurssi);
 
-    struct Vat {
-        double Amount = 0;
-        int32_t RowAccount = 0;
-    };
-    std::map<int16_t, Vat> vatByCode;
+    std::vector<InvoiceLine> lines;
+    std::map<int16_t, int32_t> rowVatAccount;
     TDB1AOstorivi rows(nullptr, true);
     rows.SetRangeInt(row.LISTA);
     for (rows.KVLTable->First(); !rows.KVLTable->Eof(); rows.KVLTable->Next()) {
@@ -30,17 +30,37 @@ bool CBS1Oslatiliointi::Generate(const DO3Raportti& row, Amounts& amounts) {
         }
         if (product.Kommenttirivi) continue;
         product.CalcTotals();
-        amounts.Debit(product.Kptili, PostingCents(product.Riviyht * factor));
-        Vat& vat = vatByCode[product.Alvkoodi];
-        vat.Amount += product.Rivialv * factor;
-        if (vat.RowAccount == 0) vat.RowAccount = product.Kpalvtili;
+        InvoiceLine line;
+        line.Account = product.Kptili;
+        line.VatCode = product.Alvkoodi;
+        line.VatPercent = product.Hyvalvpros;
+        line.Net = product.Riviyht * factor;
+        line.Vat = product.Rivialv * factor;
+        lines.push_back(line);
+        int32_t& account = rowVatAccount[product.Alvkoodi];
+        if (account == 0) account = product.Kpalvtili;
     }
     rows.KVLTable->CancelRange();
+    // The list's total in euros is the one the payables carry.
+    const int64_t total = WholeCents(row.LASKUSUMMA);
+    if (!RoundLines(lines, total, reason)) return false;
+
+    std::map<int16_t, int64_t> vatByCode;
+    int64_t debited = 0;
+    for (const InvoiceLine& line : lines) {
+        amounts.Debit(line.Account, WholeCents(line.Net));
+        vatByCode[line.VatCode] += WholeCents(line.Vat);
+        debited += WholeCents(line.Net) + WholeCents(line.Vat);
+    }
     for (const auto& [code, vat] : vatByCode) {
         const int32_t account = VatAccount(code, true);
-        amounts.Debit(account != 0 ? account : vat.RowAccount, PostingCents(vat.Amount));
+        amounts.Debit(account != 0 ? account : rowVatAccount[code], vat);
+    }
+    if (total != debited) {
+        reason = TotalMismatchText(total, debited);
+        return false;
     }
     const bool cash = static_cast<int>(row.SUMMA5) == kInvoiceKindCash;
-    amounts.Credit(cash ? CashAccount : PayablesAccount, PostingCents(row.LASKUSUMMA));
+    amounts.Credit(cash ? CashAccount : PayablesAccount, total);
     return true;
 }

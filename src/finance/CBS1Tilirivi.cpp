@@ -1,6 +1,8 @@
 #include "finance/CBS1Tilirivi.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <exception>
 
 #include "app/Ckvl3lib.h"
@@ -18,7 +20,22 @@ int32_t AccountNumberOfId(int32_t id) {
     return account != nullptr ? account->TILINO : 0;
 }
 
+constexpr const char* kUnreadableText = "Laskua ei voitu lukea.";
+
+std::string CentsText(int64_t cents) {
+    return DotToComma(FormatFixed(static_cast<double>(cents) / 100, 2));
+}
+
+std::string UnbalancedText(int64_t balance) {
+    return "Vientien debet ja kredit eroavat " + CentsText(balance) + ".";
+}
+
 }  // namespace cbs1tilirivi
+
+std::string TotalMismatchText(int64_t totalCents, int64_t linesCents) {
+    return "Laskun summa " + cbs1tilirivi::CentsText(totalCents) + " ei vastaa sen rivejä ja lisiä " +
+           cbs1tilirivi::CentsText(linesCents) + ".";
+}
 
 CBS1Tilirivi::CBS1Tilirivi(const std::string& tableName)
     : store_(std::make_unique<CLK1Tilirivi>(tableName)) {}
@@ -44,6 +61,12 @@ std::vector<PostingLine> CBS1Tilirivi::Amounts::Rows() const {
     return rows;
 }
 
+int64_t CBS1Tilirivi::Amounts::Balance() const {
+    int64_t balance = 0;
+    for (const auto& [account, cents] : cents_) balance += cents;
+    return balance;
+}
+
 bool CBS1Tilirivi::EnsurePosted(const DO3Raportti& row) {
     const int32_t voucher = CLK1Tilirivi::VoucherOf(row);
     if (voucher == 0) {
@@ -53,15 +76,78 @@ bool CBS1Tilirivi::EnsurePosted(const DO3Raportti& row) {
     CLK1Tilirivi& store = Store();
     if (!store.HasRows(voucher)) {
         Amounts amounts;
-        if (!Generate(row, amounts)) {
-            ++skipped_;
+        std::string reason;
+        if (!Generate(row, amounts, reason)) {
+            if (reason.empty()) {
+                ++skipped_;
+                reason = cbs1tilirivi::kUnreadableText;
+            }
+            unposted_.push_back({row.LISTA, row.LASKUNO, reason});
+            return true;
+        }
+        if (amounts.Balance() != 0) {
+            unposted_.push_back({row.LISTA, row.LASKUNO, cbs1tilirivi::UnbalancedText(amounts.Balance())});
             return true;
         }
         if (TurnsSigns(row)) amounts.TurnSigns();
         if (store.WriteVoucher(voucher, amounts.Rows()) == CLK1Tilirivi::Failed) return true;
     }
     std::unique_ptr<CKVL3Oblist> stored = store.ReadVoucher(voucher);
-    return stored != nullptr && PostingBalanceCents(*stored) != 0;
+    if (stored == nullptr) return false;
+    const int64_t balance = PostingBalanceCents(*stored);
+    if (balance == 0) return false;
+    unposted_.push_back({row.LISTA, row.LASKUNO, cbs1tilirivi::UnbalancedText(balance)});
+    return true;
+}
+
+std::string CBS1Tilirivi::UnpostedReason(int32_t list) const {
+    for (auto it = unposted_.rbegin(); it != unposted_.rend(); ++it)
+        if (it->List == list) return it->Reason;
+    return "";
+}
+
+bool CBS1Tilirivi::RoundLines(std::vector<InvoiceLine>& lines, int64_t grossCents, std::string& reason) {
+    // The rates in the order met, as the breakdown's slots.
+    std::vector<int32_t> keys;
+    std::vector<VatSlotAmounts> slots;
+    double vat = 0, gross = 0;
+    for (const InvoiceLine& line : lines) {
+        const auto key = static_cast<int32_t>(std::trunc(line.VatPercent * 10));
+        auto found = std::find(keys.begin(), keys.end(), key);
+        if (found == keys.end()) {
+            keys.push_back(key);
+            slots.emplace_back();
+            found = keys.end() - 1;
+        }
+        VatSlotAmounts& slot = slots[static_cast<size_t>(found - keys.begin())];
+        slot.Net += line.Net;
+        slot.Vat += line.Vat;
+        vat += line.Vat;
+        gross += line.Net + line.Vat;
+    }
+    const int64_t linesCents = WholeCents(gross);
+    if (std::llabs(linesCents - grossCents) > kLinesTolerance) {
+        reason = TotalMismatchText(grossCents, linesCents);
+        return false;
+    }
+    const std::vector<VatSlotCents> rounded = RoundVatBreakdown(slots, WholeCents(vat), grossCents);
+    for (size_t k = 0; k < keys.size(); ++k) {
+        std::vector<size_t> of;
+        std::vector<double> nets, vats;
+        for (size_t i = 0; i < lines.size(); ++i) {
+            if (static_cast<int32_t>(std::trunc(lines[i].VatPercent * 10)) != keys[k]) continue;
+            of.push_back(i);
+            nets.push_back(lines[i].Net);
+            vats.push_back(lines[i].Vat);
+        }
+        const std::vector<int64_t> net = CentsAddingUpTo(nets, rounded[k].Net);
+        const std::vector<int64_t> tax = CentsAddingUpTo(vats, rounded[k].Vat);
+        for (size_t j = 0; j < of.size(); ++j) {
+            lines[of[j]].Net = static_cast<double>(net[j]) / 100;
+            lines[of[j]].Vat = static_cast<double>(tax[j]) / 100;
+        }
+    }
+    return true;
 }
 
 std::unique_ptr<CKVL3Oblist> CBS1Tilirivi::MergeRows(const CKVL3Oblist& rows) {

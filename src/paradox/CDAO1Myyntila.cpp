@@ -376,7 +376,8 @@ int CDAO1Myyntila::LoadOrder(BC1Myyntila* order, const MyynkeytRec* rec, TDB1ATu
     }
 
     // The stored discounts and charges into the breakdown, without recomputing the totals.
-    double factor = 0;
+    // Each discount given scales the breakdown, the second one also alone.
+    double factor = 1;
     if (!IsZeroAtDecimals(order->Alennus1, 2))
         factor = (100 - std::max(0.0, order->BillingCustomer->LASKUAL1PROS)) * 0.01;
     if (!IsZeroAtDecimals(order->Alennus2, 2))
@@ -390,5 +391,6 @@ int CDAO1Myyntila::LoadOrder(BC1Myyntila* order, const MyynkeytRec* rec, TDB1ATu
         else
             order->AddVatAmount(0, amount, 0);
     }
+    order->RoundVatSlots();
     return result;
 }

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <vector>
 
 #include "app/Ckvl3lib.h"
 #include "app/Ckvl4struc.h"
@@ -144,14 +145,21 @@ void COB1Kassmyyn::CalcVat(std::vector<COB1Kassrivi*>& rows) {
         }
         Verollinen[k] += g;
     }
+    // A till prices with VAT included: each class's VAT is taken from its
+    // gross and rounded on its own, the breakdown rounded by the common rule.
+    std::vector<VatSlotAmounts> slots;
+    int64_t vatCents = 0, grossCents = 0;
     for (int k = 0; k < VatClassCount; ++k) {
-        if (Alvluokka[k] != 0) {
-            Vero[k] = RoundTo(Verollinen[k] - Verollinen[k] * 100 / (100 + Alvluokka[k] * 0.1), 2);
-            Veroton[k] = RoundTo(Verollinen[k] - Vero[k], 2);
-        } else {
-            Vero[k] = 0;
-            Veroton[k] = RoundTo(Verollinen[k], 2);
-        }
+        const double vat =
+            Alvluokka[k] != 0 ? Verollinen[k] - Verollinen[k] * 100 / (100 + Alvluokka[k] * 0.1) : 0;
+        slots.push_back({Verollinen[k] - vat, vat});
+        vatCents += WholeCents(vat);
+        grossCents += WholeCents(Verollinen[k]);
+    }
+    const std::vector<VatSlotCents> cents = RoundVatBreakdown(slots, vatCents, grossCents);
+    for (int k = 0; k < VatClassCount; ++k) {
+        Vero[k] = static_cast<double>(cents[size_t(k)].Vat) / 100;
+        Veroton[k] = static_cast<double>(cents[size_t(k)].Net) / 100;
         Vero[kVatTotal] += Vero[k];
         Veroton[kVatTotal] += Veroton[k];
         Verollinen[kVatTotal] += Verollinen[k];

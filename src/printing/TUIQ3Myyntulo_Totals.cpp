@@ -136,7 +136,10 @@ void TUIQ3Myyntulo::LayoutTotals(int& line, double x0) {
         PlaceTotal("FTKeMyynerit", 491, breakdownX, top(line));
         PlaceTotal("FOtsVeroton", 439, captionX, top(line));
         currency("FOtsValVeroton", 441, line);
-        PlaceTotalAmount("FTKeVeroton", 440, TotalsFormat("%11.2lf", DueAmount() - Order->Alvosuus),
+        // The cash rounding prints among the charges and is no sale: the net
+        // total is what the net breakdown adds up to.
+        PlaceTotalAmount("FTKeVeroton", 440,
+                         TotalsFormat("%11.2lf", DueAmount() - Order->Pennipyor - Order->Alvosuus),
                          "FOtsValVeroton", top(line));
         ++line;
         PlaceTotal("FOtsAlverit", 442, x0, top(line));

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 #include <thread>
+#include <vector>
 
 #include "app/Ckvl3lib.h"
 #include "app/Ckvl3virhe.h"
@@ -279,11 +280,28 @@ bool BC1Myyntila::CalcTotals(int phase) {
     }
 
     Alvosuus = VatTotal();
-    Eialvyht = ZeroRateNet();
     Tilausyht = RoundTo(Tilausyht, 2);
     Alvosuus = RoundTo(Alvosuus, 2);
-    Eialvyht = RoundTo(Eialvyht, 2);
+    RoundVatSlots();
+    Eialvyht = RoundTo(ZeroRateNet(), 2);
     return negative;
+}
+
+void BC1Myyntila::RoundVatSlots() {
+    std::vector<VatSlotAmounts> amounts;
+    std::vector<int> used;
+    for (int i = 0; i < kVatSlots; ++i) {
+        if (VatRateKey[i] < 0) continue;
+        used.push_back(i);
+        amounts.push_back({VatNet[i], VatAmount[i]});
+    }
+    // The cash rounding is in no slot; a reminder's fee is in a slot and in the amount due.
+    const std::vector<VatSlotCents> cents =
+        RoundVatBreakdown(amounts, WholeCents(Alvosuus), WholeCents(Tilausyht - Pennipyor + Perintalisa));
+    for (size_t k = 0; k < used.size(); ++k) {
+        VatNet[used[k]] = static_cast<double>(cents[k].Net) / 100;
+        VatAmount[used[k]] = static_cast<double>(cents[k].Vat) / 100;
+    }
 }
 
 void BC1Myyntila::CalcInvoiceSum() {

@@ -69,6 +69,10 @@ class BC1Myyntila : public COB1Myyntila {
     double VatTotal();
     double NetTotal();
     double ZeroRateNet() const;
+    // The slots in whole cents that add up to the VAT total (Alvosuus) and,
+    // with their net amounts, to the amount the slots carry: the total less
+    // the cash rounding, with a reminder's fee.
+    void RoundVatSlots();
 
     BC1Myynrivi* Row(int index) const { return static_cast<BC1Myynrivi*>(Rows.Items(index)); }
 

@@ -16,6 +16,10 @@ constexpr int32_t kCashBookKey = 117;
 constexpr int32_t kReceivablesAccountKey = 160;
 constexpr int32_t kPayablesAccountKey = 161;
 constexpr int32_t kCashAccountKey = 162;
+constexpr int32_t kDeliveryCostsAccountKey = 163;
+constexpr int32_t kSurchargeAccountKey = 164;
+constexpr int32_t kFreightInsuranceAccountKey = 165;
+constexpr int32_t kCashRoundingAccountKey = 166;
 // Three digits of a pair: a larger series would run into the other half.
 constexpr int16_t kLargestPairedSeries = 999;
 
@@ -38,6 +42,10 @@ void CBUS3Setup::LoadVoucherSeries() {
     ReceivablesAccount = account(kReceivablesAccountKey, kDefaultReceivablesAccount);
     PayablesAccount = account(kPayablesAccountKey, kDefaultPayablesAccount);
     CashAccount = account(kCashAccountKey, kDefaultCashAccount);
+    DeliveryCostsAccount = account(kDeliveryCostsAccountKey, kDefaultDeliveryCostsAccount);
+    SurchargeAccount = account(kSurchargeAccountKey, kDefaultSurchargeAccount);
+    FreightInsuranceAccount = account(kFreightInsuranceAccountKey, kDefaultFreightInsuranceAccount);
+    CashRoundingAccount = account(kCashRoundingAccountKey, kDefaultCashRoundingAccount);
 }
 
 int CBUS3Setup::SaveVoucherSeries() {
@@ -60,6 +68,10 @@ int CBUS3Setup::SaveVoucherSeries() {
             .Int(kReceivablesAccountKey, ReceivablesAccount)
             .Int(kPayablesAccountKey, PayablesAccount)
             .Int(kCashAccountKey, CashAccount)
+            .Int(kDeliveryCostsAccountKey, DeliveryCostsAccount)
+            .Int(kSurchargeAccountKey, SurchargeAccount)
+            .Int(kFreightInsuranceAccountKey, FreightInsuranceAccount)
+            .Int(kCashRoundingAccountKey, CashRoundingAccount)
             .Then([&] { return WriteChangeStamp(); })
             .Result();
     });

@@ -101,7 +101,16 @@ std::vector<TotalsCase> TotalsCases() {
          12.18,
          0,
          62.92,
-         {{240, 50.745, 12.1788}}},
+         {{240, 50.74, 12.18}}},
+        // 0.125 of VAT in each of two slots, 0.25 in all: the breakdown gives a cent back.
+        {"half cents in two slots",
+         25,
+         0,
+         {{0.5, "", 1, 25, 0}, {1, "", 1, 12.5, 0}},
+         0.25,
+         0,
+         1.75,
+         {{250, 0.50, 0.12}, {125, 1.00, 0.13}}},
         {"a VAT-free row counts in the VAT-free sum",
          24,
          0,
@@ -141,6 +150,13 @@ TEST(OfferTotals, WorkedExamplesGiveTheirTotalsAndBreakdown) {
         std::vector<Slot> used;
         for (const DO3Tilaus::VatSlot& slot : offer->VatSlots())
             if (slot.Key >= 0) used.push_back({slot.Key, slot.Net, slot.Vat});
+        double net = 0, vat = 0;
+        for (const Slot& slot : used) {
+            net += slot.net;
+            vat += slot.vat;
+        }
+        EXPECT_NEAR(vat, offer->ALVSUMMA, 1e-9) << "the breakdown adds up";
+        EXPECT_NEAR(net + vat, offer->TARJOUSYHT, 1e-9) << "the breakdown adds up";
         ASSERT_EQ(used.size(), c.slots.size());
         for (size_t i = 0; i < used.size(); ++i) {
             EXPECT_EQ(used[i].key, c.slots[i].key) << "slot " << i;

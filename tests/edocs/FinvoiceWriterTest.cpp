@@ -104,6 +104,49 @@ TEST_F(FinvoiceFiles, BothVersionsValidateAndCarryTheOrdersFigures) {
     EXPECT_TRUE(messages_.Messages().empty());
 }
 
+// Parses "1 234,56" style amounts of the file.
+double FileAmount(const std::string& text) {
+    std::string plain;
+    for (char c : text)
+        if (c != ' ') plain += c == ',' ? '.' : c;
+    return std::stod(plain);
+}
+
+TEST_F(FinvoiceFiles, TheVatSpecificationsAddUpToTheInvoiceTotals) {
+    for (int16_t setting : {1, 0}) {
+        SCOPED_TRACE(setting);
+        MakeInvoice(order_);
+        // 200.00 + 200.00 with VAT included: 318.725 of net and 81.275 of VAT; and
+        // 3 x 0.995 without VAT at 14 %, 0.4179 of VAT. The VAT makes 81.69, so the
+        // half cent of 81.275 goes; the nets make 321.71, each slot keeping its total.
+        order_.Rows.Clear();
+        order_.Alvpros = 25.5;
+        for (const auto& [quantity, price] : {std::pair{10.0, 20.0}, std::pair{4.0, 50.0}}) {
+            BC1Myynrivi* row = AddProductRow(order_, "A-100", "Ruuvi", quantity, price, 255);
+            row->Sisalvpros = 255;
+        }
+        AddProductRow(order_, "B-200", "Kirja", 3, 0.995, 140);
+        order_.CalcTotals(40);
+        const std::string bytes = ReadBytes(WriteFinvoice(order_, Settings(setting), 0));
+        XmlReadBack xml(bytes);
+        ASSERT_TRUE(xml.Parsed());
+        EXPECT_EQ(xml.Text("//InvoiceTotalVatIncludedAmount"), "403,40");
+        EXPECT_EQ(xml.Text("//InvoiceTotalVatAmount"), "81,69");
+        EXPECT_EQ(xml.Text("//InvoiceTotalVatExcludedAmount"), "321,71");
+        EXPECT_EQ(xml.Text("//VatSpecificationDetails[VatRatePercent='25,5']/VatBaseAmount"), "318,73");
+        EXPECT_EQ(xml.Text("//VatSpecificationDetails[VatRatePercent='25,5']/VatRateAmount"), "81,27");
+        EXPECT_EQ(xml.Text("//VatSpecificationDetails[VatRatePercent='14']/VatBaseAmount"), "2,98");
+        EXPECT_EQ(xml.Text("//VatSpecificationDetails[VatRatePercent='14']/VatRateAmount"), "0,42");
+        double net = 0, vat = 0;
+        for (const std::string& amount : xml.All("//VatSpecificationDetails/VatBaseAmount"))
+            net += FileAmount(amount);
+        for (const std::string& amount : xml.All("//VatSpecificationDetails/VatRateAmount"))
+            vat += FileAmount(amount);
+        EXPECT_NEAR(net, FileAmount(xml.Text("//InvoiceTotalVatExcludedAmount")), 1e-9);
+        EXPECT_NEAR(vat, FileAmount(xml.Text("//InvoiceTotalVatAmount")), 1e-9);
+    }
+}
+
 TEST_F(FinvoiceFiles, AFactoredCustomerPaysToTheFactoringAccount) {
     struct Case {
         int16_t account;

@@ -121,6 +121,23 @@ TEST_F(OfferDocument, AStoredOfferIsWrittenWithItsBlocksRowsVatLinesTotalAndText
                                                          "Tarjous_" + offer.TARJOUSNO + ".rtf"}));
 }
 
+TEST_F(OfferDocument, ThePrintedBreakdownsAddUpToThePrintedTotals) {
+    REQUIRE_TOOL("pdftotext");
+    // Nets 9.996 at 24 % and 2.226 at 14 %, each rounding up, and the delivery costs
+    // 12.40 without VAT in the offer's own slot at 0 %: VAT 2.39904 + 0.31164 make 2.71,
+    // the total 27.33268 makes 27.33, so the nets make 24.62 and one of them gives a cent back.
+    DO3Tarjous& offer =
+        StoreOffer({Product("A-100", "Hyllykkö", 3, 3.332), Product("B-200", "Kirja", 2, 1.113, kVat14Id)});
+    ASSERT_EQ(Output(kTarjousToFile), "");
+    const std::vector<std::string> pages = PdfPages(FileOf(offer));
+    ASSERT_EQ(pages.size(), 1u);
+    const std::string& page = pages[0];
+    for (const char* text :
+         {"24.0% = 9.99", "14.0% = 2.23", "24.0% = 2.40", "14.0% = 0.31", "24.62", "2.71", "27.33"})
+        EXPECT_TRUE(Contains(page, text)) << text << "\n" << page;
+    EXPECT_FALSE(Contains(page, "24.0% = 10.00")) << page;
+}
+
 TEST_F(OfferDocument, ALongOfferNumbersItsPagesAndTotalsOnTheLastPageOnly) {
     REQUIRE_TOOL("pdftotext");
     std::vector<OfferRow> rows;

@@ -116,6 +116,58 @@ TEST_F(InvoiceTotals, BreakdownsFollowTheSlotsAndTheCashDiscount) {
     EXPECT_EQ(form.VatBreakdownText(), "14.0% = 0.00  10.0% = 3.33");
 }
 
+// Totalled as the editor totals them: the printed breakdowns add up to the
+// printed totals whatever the rows and the slots round to.
+TEST_F(InvoiceTotals, PrintedBreakdownsAddUpToThePrintedTotals) {
+    struct Case {
+        const char* name;
+        std::vector<std::pair<double, double>> rows;  // quantity, price at 25.5 % VAT included
+        bool centRounding;
+        std::vector<const char*> shown, hidden;
+    } cases[] = {
+        // 159.3625 + 40.6375 per row: 318.725 of net and 81.275 of VAT.
+        {"VAT included",
+         {{10, 20}, {4, 50}},
+         false,
+         {"25.5% = 318.72", "25.5% = 81.28", "Yhteensä ei alv. 318.72", "Yhteensä alv. 81.28", "400.00"},
+         {"318.73"}},
+        // 3 x 4.19 = 12.57: 10.0159 + 2.5541; 12.55 in cash, the 0.02 among the charges.
+        {"cash rounding",
+         {{3, 4.19}},
+         true,
+         {"25.5% = 10.02", "25.5% = 2.55", "Yhteensä ei alv. 10.02", "Yhteensä alv. 2.55", "12.55"},
+         {"10.00"}},
+    };
+    int32_t list = 610;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        UseCentRounding = c.centRounding;
+        BC1Myyntila order;
+        for (const auto& [quantity, price] : c.rows) {
+            BC1Myynrivi* row = ProductRow("P", "Tuote", quantity, price);
+            row->Maksalvpros = row->Sisalvpros = 255;
+            order.Rows.Add(row);
+        }
+        SaveOrder(order, ++list);
+        order.Valuutta = "EUR";
+        order.Alvpros = 25.5;
+        order.Laskutuskurssi = 1;
+        order.CalcTotals(200);
+        TUIQ3Myyntulo form;
+        const std::string pdf = PdfPath("erittely" + std::to_string(list) + ".pdf");
+        ASSERT_EQ(RunDocument(
+                      form, order, [](TUIQ3Myyntulo& f) { BuildInvoiceWithTotals(f, 60); }, pdf),
+                  "");
+        const std::vector<std::string> pages = PdfPages(pdf);
+        ASSERT_EQ(pages.size(), 1u);
+        const std::string page = Squeezed(pages[0]);
+        for (const char* shown : c.shown)
+            EXPECT_NE(page.find(shown), std::string::npos) << shown << "\n" << page;
+        for (const char* hidden : c.hidden) EXPECT_EQ(page.find(hidden), std::string::npos) << hidden;
+    }
+    UseCentRounding = false;
+}
+
 TEST_F(InvoiceTotals, AZeroVatInvoiceShowsOnlyTheAmountAndAReminderAddsItsFee) {
     BC1Myyntila order;
     order.Rows.Add(ProductRow("P1", "Tuote", 1, 10, kZeroVatCode));

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "InvoicingCustomer.h"
 #include "app/Ckvl4struc.h"
 #include "data/DO3Myynrivilog.h"
 #include "data/TDB3Myyntirividef.h"
@@ -244,6 +245,39 @@ TEST_F(SalesSave, ALoadedOrderHasItsRowsInOrderAndSavesUnchangedWithoutLog) {
     ASSERT_EQ(loaded.SaveRows(10, 10, &company_.LegacyModule()), 0);
     EXPECT_EQ(Log().size(), logged);
     EXPECT_EQ(Stored().size(), 5u);
+}
+
+// Rows of 300.00 + 72.00 at 24 %, 10 % off by the second discount alone, and
+// delivery costs of 1140.00 with 140.00 of VAT at the header's 14 %: the rows'
+// slot is 270.00 + 64.80, the header's 1000.00 + 140.00, as the editor totalled them.
+TEST_F(SalesSave, ALoadedOrderWithOnlyTheSecondDiscountHasTheBreakdownItWasSavedWith) {
+    salestest::AddInvoicingCustomer(company_, 501, "Asiakas Oy", 0);
+    company_.Exec("UPDATE ASIAKAS SET LASKUAL2PROS = 1000 WHERE SIDOSID = 501");  // in hundredths
+    FillOrder({1, 2, 3, 4});
+    order_.Alvpros = 14;
+    order_.Toimkulut = 1140;
+    order_.BillingCustomer->RecordId = 501;
+    order_.BillingCustomer->LASKUAL2PROS = 10;
+    ASSERT_EQ(SaveNew(10), 0);
+    order_.CalcTotals(10);
+    ASSERT_NEAR(order_.Alennus2, 37.20, 1e-9);
+    ASSERT_EQ(CDAO1Myyntila::SaveHeader(order_.PhaseRecord.Lista, &order_), 0);
+
+    BC1Myyntila loaded;
+    ASSERT_EQ(CDAO1Myyntila::LoadOrder(&loaded, &order_.PhaseRecord, products_.get(), false), 0);
+    const struct {
+        int16_t key;
+        double net, vat;
+    } expected[] = {{240, 270.00, 64.80}, {140, 1000.00, 140.00}};
+    for (const auto& slot : expected) {
+        int found = -1;
+        for (int i = 0; i < kVatSlots; ++i)
+            if (loaded.VatRateKey[i] == slot.key) found = i;
+        ASSERT_GE(found, 0) << slot.key;
+        EXPECT_NEAR(loaded.VatNet[found], slot.net, 1e-9) << slot.key;
+        EXPECT_NEAR(loaded.VatAmount[found], slot.vat, 1e-9) << slot.key;
+    }
+    EXPECT_TRUE(company_.MessageTexts().empty());
 }
 
 TEST_F(SalesSave, RemovedRowsAreLoggedAsCancelled) {

@@ -88,8 +88,9 @@ TEST_F(SalesTotals, InvoiceDiscountsScaleTheVatSlots) {
     EXPECT_NEAR(order_.Alennus1, 20, 1e-9);
     EXPECT_NEAR(order_.Alennus2, 9, 1e-9);
     EXPECT_NEAR(order_.Tilausyht, 171, 1e-9);
-    EXPECT_NEAR(order_.VatNet[0], RoundTo(161.2903 * 0.855, 4), 1e-9);
-    EXPECT_NEAR(order_.VatAmount[0], RoundTo(38.7097 * 0.855, 4), 1e-9);
+    // 161.2903 and 38.7097 scaled by 0.855, in cents adding up to 171.00.
+    EXPECT_NEAR(order_.VatNet[0], 137.90, 1e-9);
+    EXPECT_NEAR(order_.VatAmount[0], 33.10, 1e-9);
     EXPECT_NEAR(order_.Alvosuus, 33.10, 1e-9);
     EXPECT_NEAR(order_.Row(0)->Kerroin, 0.9 * 0.95 * 5.94573, 1e-12);
 
@@ -186,6 +187,104 @@ TEST_F(SalesTotals, CashRoundingOnlyInEuros) {
         order_.CalcTotals(40);
         EXPECT_NEAR(order_.Pennipyor, c.rounding, 1e-9) << c.total << " " << c.currency;
         EXPECT_NEAR(order_.Tilausyht, c.total + c.rounding, 1e-9) << c.total << " " << c.currency;
+    }
+}
+
+// The breakdown in whole cents: its VAT adds up to the VAT total and its net
+// amounts to the total without VAT, whatever the rows and slots round to.
+TEST_F(SalesTotals, TheBreakdownAddsUpToTheTotalsToTheCent) {
+    struct Row {
+        double price, quantity;
+        int16_t payable, included;
+    };
+    struct Slot {
+        int16_t key;
+        double net, vat;
+    };
+    struct Case {
+        const char* name;
+        std::vector<Row> rows;
+        double discount1, deliveryCosts;
+        bool centRounding;
+        double total, vat;
+        std::vector<Slot> slots;  // the used slots with amounts, worked by hand
+    } cases[] = {
+        // Rows of 200.00 with VAT included: 159.3625 + 40.6375 each.
+        {"two rows, VAT included",
+         {{20, 10, 255, 255}, {50, 4, 255, 255}},
+         0,
+         0,
+         false,
+         400,
+         81.28,
+         {{255, 318.72, 81.28}}},
+        // 0.125 of VAT in each of two slots: 0.25 in all, so one slot gives a cent back.
+        {"half cents in two slots",
+         {{0.5, 1, 250, 0}, {1, 1, 125, 0}},
+         0,
+         0,
+         false,
+         1.75,
+         0.25,
+         {{250, 0.50, 0.12}, {125, 1.00, 0.13}}},
+        // 3 x 3.33 at 24 %: net 9.99, VAT 2.3976; delivery costs 1.00 with 0.1935 of VAT.
+        {"delivery costs in the header slot",
+         {{3.33, 3, 240, 0}, {0.99, 1, 140, 0}},
+         0,
+         1,
+         false,
+         14.52,
+         2.73,
+         {{240, 10.80, 2.59}, {140, 0.99, 0.14}}},
+        // 10 % off 10.00 + 2.40 and 5.00 + 0.70: 11.16 + 5.13 = 16.29 at the slots, Alennus1 1.81.
+        {"a customer discount",
+         {{10, 1, 240, 0}, {5, 1, 140, 0}},
+         10,
+         0,
+         false,
+         16.29,
+         2.79,
+         {{240, 9.00, 2.16}, {140, 4.50, 0.63}}},
+        // 12.40 + 24 % = 15.376 -> 15.38, rounded to 15.40 in cash: the slot keeps 15.38.
+        {"cash rounding outside the slots",
+         {{12.4, 1, 240, 0}},
+         0,
+         0,
+         true,
+         15.40,
+         2.98,
+         {{240, 12.40, 2.98}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        order_.Clear();
+        order_.Laskutuskurssi = 1;
+        UseCentRounding = c.centRounding;
+        order_.BillingCustomer->LASKUAL1PROS = c.discount1;
+        order_.Toimkulut = c.deliveryCosts;
+        for (const Row& r : c.rows) AddRow(r.price, r.quantity, r.payable, r.included);
+        order_.CalcTotals(40);
+        EXPECT_NEAR(order_.Tilausyht, c.total, 1e-9);
+        EXPECT_NEAR(order_.Alvosuus, c.vat, 1e-9);
+        std::vector<Slot> slots;
+        double net = 0, vat = 0;
+        for (int i = 0; i < kVatSlots; ++i) {
+            if (order_.VatRateKey[i] < 0) continue;
+            EXPECT_NEAR(order_.VatNet[i], RoundTo(order_.VatNet[i], 2), 1e-9) << "whole cents";
+            EXPECT_NEAR(order_.VatAmount[i], RoundTo(order_.VatAmount[i], 2), 1e-9) << "whole cents";
+            net += order_.VatNet[i];
+            vat += order_.VatAmount[i];
+            if (!IsZeroAtDecimals(order_.VatNet[i], 2) || !IsZeroAtDecimals(order_.VatAmount[i], 2))
+                slots.push_back({order_.VatRateKey[i], order_.VatNet[i], order_.VatAmount[i]});
+        }
+        EXPECT_NEAR(vat, order_.Alvosuus, 1e-9);
+        EXPECT_NEAR(net, order_.Tilausyht - order_.Pennipyor - order_.Alvosuus, 1e-9);
+        ASSERT_EQ(slots.size(), c.slots.size());
+        for (size_t i = 0; i < slots.size(); ++i) {
+            EXPECT_EQ(slots[i].key, c.slots[i].key) << i;
+            EXPECT_NEAR(slots[i].net, c.slots[i].net, 1e-9) << i;
+            EXPECT_NEAR(slots[i].vat, c.slots[i].vat, 1e-9) << i;
+        }
     }
 }
 

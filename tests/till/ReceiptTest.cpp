@@ -319,4 +319,26 @@ TEST_F(ReceiptTest, EveryVatRateOfTheSaleHasItsLineOnTheReceipt) {
     ExpectNoOverprint(words);
 }
 
+TEST_F(ReceiptTest, TheVatLinesAddUpToTheReceiptsTotals) {
+    REQUIRE_TOOL("pdftotext");
+    // 3 x 4.19 at 25.5 %: 12.57 with 2.5541 of VAT; 2 x 0.57 at 14 %: 1.14 with 0.14.
+    std::vector<COB1Kassrivi*> rows = {Row("Tuote", 3, 4.19), Row("Kirja", 2, 0.57)};
+    rows[0]->Alvpros = 25.5;
+    rows[1]->Alvpros = 14;
+    COB1Kassmyyn header;
+    header.Myyntiyht = 13.71;
+    header.Kateinen = header.Saatukat = 13.71;
+    header.CalcVat(rows);
+    ASSERT_EQ(header.VatClassCount, 2);
+    for (int k = 0; k < 2; ++k)
+        EXPECT_NEAR(header.Veroton[k] + header.Vero[k], header.Verollinen[k], 1e-9) << k;
+    EXPECT_NEAR(header.Veroton[COB1Kassmyyn::kVatTotal], 11.02, 1e-9);
+    EXPECT_NEAR(header.Vero[COB1Kassmyyn::kVatTotal], 2.69, 1e-9);
+    EXPECT_NEAR(header.Verollinen[COB1Kassmyyn::kVatTotal], 13.71, 1e-9);
+    auto r = Receipt(TUIQ3Kassakuitti::kModeSale, rows, header, nullptr);
+    const std::string text = Text(PdfWords(Pdf(r->Report(), "vat-lines.pdf")));
+    for (const char* amount : {"10,02", "2,55", "12,57", "1,00", "0,14", "1,14", "11,02", "2,69", "13,71"})
+        EXPECT_NE(text.find(amount), std::string::npos) << amount << "\n" << text;
+}
+
 }  // namespace

@@ -91,4 +91,6 @@ class TUIR3Myynlaskluet : public TKVL3Rapoform {
     // list number of the first invoice that does not balance, else 0.
     int32_t CollectPostings(const std::function<void(std::unique_ptr<CKVL3Oblist>)>& take);
     void PostingsFailed(int32_t lista);
+    // The invoice and the reason of the last walk that stopped, for its message.
+    std::string PostingFailure;
 };

@@ -191,14 +191,18 @@ int32_t TUIR3Ostolaskluet::CollectPostings(const std::function<void(std::unique_
     DO3Raportti row;
     for (table.First(); !table.Eof(); table.Next()) {
         if (Module->ReadInto(&row) != 0) continue;
-        if (generator.EnsurePosted(row)) return row.LISTA;
+        if (generator.EnsurePosted(row)) {
+            PostingFailure =
+                "Lasku " + std::to_string(row.LASKUNO) + ": " + generator.UnpostedReason(row.LISTA);
+            return row.LISTA;
+        }
         if (auto rows = generator.Store().ReadRows(row)) take(std::move(rows));
     }
     return 0;
 }
 
 void TUIR3Ostolaskluet::PostingsFailed(int32_t lista) {
-    ShowError(0, tuir3ostolaskluet::kPurchasePostingsUnbalanced);
+    ShowError(0, tuir3ostolaskluet::kPurchasePostingsUnbalanced + std::string("\n") + PostingFailure);
     // The postings list opens on the invoice that failed, the report's row with it.
     QApplication::processEvents();
     Module->LocateInt("LISTA", lista);
