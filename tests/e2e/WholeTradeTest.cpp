@@ -85,6 +85,7 @@
 #include "shell/ProgramStart.h"
 #include "support/ApplicationEnvironment.h"
 #include "support/BarcodeDecoder.h"
+#include "support/ShownGrid.h"
 #include "support/WindowDriving.h"
 #include "till/TUIE1Kassamyynti.h"
 #include "till/TerminalTestSupport.h"
@@ -978,26 +979,16 @@ class WholeTrade : public shelltest::ProgramStart {
         EXPECT_FALSE(AnyRowHas(receivables, {"Pajala Oy"})) << ::testing::PrintToString(receivables);
         const std::vector<std::string> list =
             RunReport<TUIR3Myynsuorluet>("MenuRMakssuor", 25, &TUIR3Myynsuorluet::MenuVAikavali);
-        // Its row: the voucher's last six digits, the first row, the payer, the
-        // invoice and the booking day, then the paid sum.
-        const std::string lead = std::to_string(voucher % 1000000) + "|1|Pajala Oy|" +
-                                 std::to_string(invoice_) + "|" +
+        // Its row as the grid shows it: the first row of the voucher, the invoice,
+        // the payer and the booking day, then the paid sum.
+        const std::string lead = "1|" + std::to_string(invoice_) + "|Pajala Oy|" +
                                  QDate::currentDate().toString("dd.MM.yyyy").toStdString() + "|";
-        EXPECT_TRUE(AnyRowHas(list, {lead.c_str(), "|400|"})) << ::testing::PrintToString(list);
+        EXPECT_TRUE(AnyRowHas(list, {lead.c_str(), "|400,00|"})) << ::testing::PrintToString(list);
     }
 
-    // The rows a report window shows, each as its fields joined by "|".
-    static std::vector<std::string> ShownRows(vcl::TDataSet* data) {
-        std::vector<std::string> rows;
-        if (data == nullptr || !data->Active()) return rows;
-        for (data->First(); !data->Eof(); data->Next()) {
-            std::string row;
-            for (int i = 0; i < data->Fields().Count(); ++i)
-                row += data->Fields().Fields(i)->AsString() + "|";
-            rows.push_back(row);
-        }
-        data->First();
-        return rows;
+    // The rows a grid shows, each its painted cells joined by "|".
+    static std::vector<std::string> ShownRows(ui::TDBGrid& grid) {
+        return testsupport::ReadShownGrid(grid).RowTexts();
     }
 
     static bool AnyRowHas(const std::vector<std::string>& rows, std::initializer_list<const char*> parts) {
@@ -1039,11 +1030,11 @@ class WholeTrade : public shelltest::ProgramStart {
         (report->*periodItem)->Click();
         Settle();
         EXPECT_EQ(runner.PendingScripts(), 0u) << item;
-        std::vector<std::string> rows = ShownRows(report->GridForm->KVLSource.DataSet());
+        std::vector<std::string> rows = ShownRows(*report->GridForm->DBGrid);
         if (rows.empty()) {
             report->MenuTMuodosta->Click();
             Settle();
-            rows = ShownRows(report->GridForm->KVLSource.DataSet());
+            rows = ShownRows(*report->GridForm->DBGrid);
         }
         testsupport::SaveScreenshot(*report, std::string("e2e-report-") + item + ".png");
         CloseChild(slot);
@@ -1056,8 +1047,8 @@ class WholeTrade : public shelltest::ProgramStart {
         const std::string invoice = std::to_string(invoice_);
         const std::vector<std::string> invoicing =
             RunReport<TUIR3Myynlaskutus>("MenuPMMyyntilaskutus", 45, &TUIR3Myynlaskutus::MenuVAikavali);
-        // Net 318,72, VAT 81,28 and a margin of 138,72 over the goods' cost 10 x 8,00 + 4 x 25,00.
-        EXPECT_TRUE(AnyRowHas(invoicing, {"|Pajala Oy|", "|318,72|", "|81,28|", "|138,72|"}))
+        // Net 318,72 and a margin of 138,72 over the goods' cost 10 x 8,00 + 4 x 25,00: 43,5 %.
+        EXPECT_TRUE(AnyRowHas(invoicing, {"|Pajala Oy|", "|318,72|", "|138,72|", "|43,5|"}))
             << ::testing::PrintToString(invoicing);
 
         const std::vector<std::string> receivables =

@@ -27,6 +27,7 @@
 #include "reports/framework/TDR3Raportti.h"
 #include "reports/framework/TKVL3Rapoform.h"
 #include "reports/framework/TUIP3Aikavali.h"
+#include "support/ShownGrid.h"
 #include "support/TempDir.h"
 #include "support/WorkbookCells.h"
 
@@ -239,14 +240,19 @@ class ReportWindowTest : public ::testing::Test {
         EXPECT_TRUE(all || none) << "outputs enabled apart";
         return all;
     }
+    // The customers' names in the grid's "Asiakas" column, as the grid shows them.
     std::vector<std::string> Names() const {
-        std::vector<std::string> names;
-        auto& t = *window_->Module->KVLTable;
-        for (t.First(); !t.Eof(); t.Next()) names.push_back(t.FieldByName("NIMI")->AsString());
-        t.First();
-        return names;
+        return testsupport::ReadShownGrid(*window_->GridForm->DBGrid).Cells("Asiakas");
     }
-    std::string Footer(const std::string& field) const { return window_->FooterText(field); }
+    // The footer under the column of the field, as the grid paints it.
+    std::string Footer(const std::string& field) const {
+        static const std::map<std::string, std::string> titles{
+            {"NIMI", "Asiakas"}, {"LASKUSUMMA", "Summa"}, {"SUMMA1", "Alv"}, {"LUKU1", "Numero"}};
+        const std::string shown =
+            testsupport::ReadShownGrid(*window_->GridForm->DBGrid).FooterOf(titles.at(field));
+        EXPECT_EQ(shown, window_->FooterText(field)) << "the painted footer and the window's own";
+        return shown;
+    }
 
     datatest::TestCompanyDatabase company_;
     testsupport::TempDir state_{"report-window"};

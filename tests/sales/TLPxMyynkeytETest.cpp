@@ -41,6 +41,7 @@
 #include "sales/lists/TLPxPhaseWindows.h"
 #include "support/NewCompany.h"
 #include "support/OtherWorkstation.h"
+#include "support/ShownGrid.h"
 #include "support/TempDir.h"
 #include "support/WindowDriving.h"
 
@@ -94,6 +95,15 @@ class PhaseListSettings {
 
 class PhaseLists : public ::testing::Test {
   protected:
+    // The cell of the current row under the column title, as the list's grid shows it.
+    static std::string CurrentCell(TLPxMyynkeyt& list, const std::string& title) {
+        const testsupport::ShownGrid shown = testsupport::ReadShownGrid(*list.GridForm);
+        EXPECT_GE(shown.Current, 0) << "no current row";
+        if (shown.Current < 0) return {};
+        EXPECT_EQ(shown.Highlighted, std::vector<int>{shown.Current})
+            << "the current row is the one highlighted";
+        return shown.Rows[size_t(shown.Current)][shown.Column(title)];
+    }
     void SetUp() override {
         ui_test::EnsureApplication();
         company_.Exec(
@@ -285,7 +295,7 @@ TEST_F(PhaseLists, SearchesFindNumbersExactlyAndNamesAnywhereInAnyCase) {
             EXPECT_EQ(company_.MessageTexts()[0], "Haetavaa tietoa ei löydy !!!");
         } else {
             EXPECT_TRUE(company_.MessageTexts().empty()) << i;
-            EXPECT_EQ(list->TableForm->FieldByName("Lista")->AsInteger(), steps[i].expected) << i;
+            EXPECT_EQ(CurrentCell(*list, "Myyntilista"), std::to_string(steps[i].expected)) << i;
         }
     }
 }
@@ -393,7 +403,7 @@ TEST_F(PhaseLists, TheDeliveryWeekIsTheYearsLastDigitsAndTheIsoWeek) {
     auto list = Open<TLPxLahelupa>();
     for (const Case& c : cases) {
         ASSERT_TRUE(list->LocateValue("Lista", vcl::Variant(c.list)));
-        EXPECT_EQ(list->TableForm->FieldByName("Toimvko")->AsString(), c.week) << c.list;
+        EXPECT_EQ(CurrentCell(*list, "Toimvko"), c.week) << c.list;
     }
 }
 
@@ -477,8 +487,8 @@ TEST_F(PhaseLists, TheDepartmentColumnsComeFromTheOrderHeader) {
         TLPxMyynkeytS& list = listOf(cases[i].phase);
         SCOPED_TRACE(list.Caption());
         ASSERT_TRUE(list.LocateValue("Lista", vcl::Variant(orders[i])));
-        EXPECT_EQ(list.TableForm->FieldByName("Toimosasto")->AsString(), cases[i].department);
-        EXPECT_EQ(list.TableForm->FieldByName("Laskuosasto")->AsString(), cases[i].department);
+        EXPECT_EQ(CurrentCell(list, "Toimitusosasto"), cases[i].department);
+        EXPECT_EQ(CurrentCell(list, "Laskutusosasto"), cases[i].department);
     }
     bool shown = false;
     for (int i = 0; i < lists[1]->GridForm->ColumnCount(); ++i)
@@ -504,9 +514,8 @@ TEST_F(PhaseLists, TheSellersOrdersShowOnlyThatSellersRows) {
     auto list = Open<TLPxLahelupa>();
     auto lists = [&] {
         std::vector<int32_t> shown;
-        vcl::TDataSet& table = *list->TableForm;
-        for (table.First(); !table.Eof(); table.Next())
-            shown.push_back(table.FieldByName("Lista")->AsInteger());
+        for (const std::string& cell : testsupport::ReadShownGrid(*list->GridForm).Cells("Myyntilista"))
+            shown.push_back(std::stoi(cell));
         return shown;
     };
     ui::ScriptedDialogRunner runner;

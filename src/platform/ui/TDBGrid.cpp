@@ -92,9 +92,8 @@ class TDBGrid::Footer : public QWidget {
             p.setPen(palette().color(QPalette::Mid));
             p.drawLine(cell.right(), cell.top(), cell.right(), cell.bottom());
             if (!grid_.OnGetFooterText) continue;
-            std::string text;
             Qt::Alignment alignment = Qt::AlignLeft;
-            grid_.OnGetFooterText(c, grid_.ColumnField(c), text, alignment);
+            const std::string text = grid_.FooterText(c, &alignment);
             p.setPen(palette().color(QPalette::ButtonText));
             p.drawText(cell.adjusted(3, 0, -4, 0), static_cast<int>(alignment | Qt::AlignVCenter), ToQ(text));
         }
@@ -468,6 +467,15 @@ QVariant TDBGrid::HeaderData(int section, Qt::Orientation orientation, int role)
 
 std::string TDBGrid::CellText(int row, int column) const {
     return FromQ(CellData(row, column, Qt::DisplayRole).toString());
+}
+
+std::string TDBGrid::FooterText(int column, Qt::Alignment* alignment) const {
+    std::string text;
+    Qt::Alignment align = Qt::AlignLeft;
+    if (OnGetFooterText && column >= 0 && column < ColumnCount())
+        OnGetFooterText(column, ColumnField(column), text, align);
+    if (alignment != nullptr) *alignment = align;
+    return text;
 }
 
 void TDBGrid::RedrawFooter() {

@@ -120,6 +120,8 @@ class TDBGrid : public QTableView {
     int CurrentRow() const { return activeRow_; }
     // What the grid shows in a cell (0-based model row); empty outside the shown rows.
     std::string CellText(int row, int column) const;
+    // What the footer shows under a column, as it paints it.
+    std::string FooterText(int column, Qt::Alignment* alignment = nullptr) const;
     void RedrawFooter();
 
   protected:
