@@ -200,8 +200,17 @@ void VastaanottoKeepRows(CLK1Ostotilaus& order, const std::function<bool(COB1Ost
     }
 }
 
-void VastaanottoShowFailure(const char* title, const std::exception* error) {
-    ShowError(0, std::string(title) + (error ? std::string("\n") + error->what() : std::string()));
+// Runs one receipt or invoice entry: 0 when it went through, else 1 with its failure shown under the title.
+int VastaanottoRun(const char* title, const std::function<void()>& work) {
+    try {
+        work();
+        return 0;
+    } catch (const VastaanottoShown&) {
+        ShowError(0, title);
+    } catch (const std::exception& error) {
+        ShowError(0, std::string(title) + "\n" + error.what());
+    }
+    return 1;
 }
 
 }  // namespace
@@ -229,7 +238,7 @@ bool CLK1Vastaanotto::FindPhaseRow(int32_t list, int state, COB1Ostokeyt& row) {
 }
 
 int CLK1Vastaanotto::Receive(int32_t list, const std::vector<Arrival>& arrivals) {
-    try {
+    return VastaanottoRun(kReceiptFailedText, [&] {
         // A part delivery files what came under a new list number. The number series lives in
         // the company database, whose transaction cannot start inside the purchase tables' own,
         // so the number is taken first, from a look at the order before the transaction.
@@ -297,18 +306,12 @@ int CLK1Vastaanotto::Receive(int32_t list, const std::vector<Arrival>& arrivals)
                 throw std::runtime_error("Tuotetta " + row->Tuotenumero + " ei voitu kirjata varastoon");
         }
         tables.Commit();
-        return 0;
-    } catch (const VastaanottoShown&) {
-        VastaanottoShowFailure(kReceiptFailedText, nullptr);
-    } catch (const std::exception& error) {
-        VastaanottoShowFailure(kReceiptFailedText, &error);
-    }
-    return 1;
+    });
 }
 
 int CLK1Vastaanotto::EnterInvoice(int32_t list, const std::string& number, int32_t date, int32_t dueDate,
                                   double sum) {
-    try {
+    return VastaanottoRun(kInvoiceEntryFailedText, [&] {
         if (VastaanottoTrimmed(number).empty()) throw std::runtime_error("Laskun numero puuttuu !!!");
         if (number.size() > 12)
             throw std::runtime_error("Laskun numero on liian pitkä (enintään 12 merkkiä)");
@@ -342,17 +345,11 @@ int CLK1Vastaanotto::EnterInvoice(int32_t list, const std::string& number, int32
         header.Nettopaiva = dueDate;
         if (order.Save(kPurchaseAwaitingInvoice, kPurchasePayable) != 0) throw VastaanottoShown{};
         tables.Commit();
-        return 0;
-    } catch (const VastaanottoShown&) {
-        VastaanottoShowFailure(kInvoiceEntryFailedText, nullptr);
-    } catch (const std::exception& error) {
-        VastaanottoShowFailure(kInvoiceEntryFailedText, &error);
-    }
-    return 1;
+    });
 }
 
 int CLK1Vastaanotto::ReceiveArrivalRows(const std::vector<std::pair<int32_t, int16_t>>& keys) {
-    try {
+    return VastaanottoRun(kReceiptFailedText, [&] {
         VastaanottoTables tables;
         TDB1ATilatriv& arrivals = tables.Arrivals();
         int writes = 0;
@@ -367,11 +364,5 @@ int CLK1Vastaanotto::ReceiveArrivalRows(const std::vector<std::pair<int32_t, int
             if (arrivals.DeleteCurrent() != 0) throw VastaanottoShown{};
         }
         tables.Commit();
-        return 0;
-    } catch (const VastaanottoShown&) {
-        VastaanottoShowFailure(kReceiptFailedText, nullptr);
-    } catch (const std::exception& error) {
-        VastaanottoShowFailure(kReceiptFailedText, &error);
-    }
-    return 1;
+    });
 }

@@ -12,23 +12,15 @@ using namespace purchasingtest;
 
 class PurchaseOrderSave : public PurchasingCompany {
   protected:
-    void Put(CLK1Ostotilaus& order, const std::string& number, double quantity) {
-        CDAO1Tuotteet products;
-        ASSERT_EQ(products.FindByIndex(number, 0, 0), 0) << number;
-        order.PutProductOnRow(*products.Product());
-        order.CurrentRow()->Maara = quantity;
-        order.RecalcCurrentRow();
-        order.NextRow();
-    }
     // Supplier A, screws x4, a comment, a manual x1.
     void Fill(CLK1Ostotilaus& order) {
         order.Unattended = 1;
         ASSERT_EQ(order.SetSupplier(kSupplierA), 0);
         order.Header().Tilausnumero = "PO-1";
-        Put(order, "RUUVI", 4);
+        PutProduct(order, "RUUVI", 4);
         order.InsertCommentRow("Toimitus ovelle 3");
         order.NextRow();
-        Put(order, "KIRJA", 1);
+        PutProduct(order, "KIRJA", 1);
     }
     std::string ListWhere(int32_t list, const char* field = "Ostolista") {
         return std::string(field) + " = " + std::to_string(list);
@@ -39,7 +31,7 @@ TEST_F(PurchaseOrderSave, AProductRowTakesGroupAccountsPurchasePriceAndVatAndThe
     CLK1Ostotilaus order(nullptr);
     int totalsShown = 0;
     order.OnTotalsChanged = [&] { ++totalsShown; };
-    Put(order, "RUUVI", 4);
+    PutProduct(order, "RUUVI", 4);
     const COB1Ostorivi& row = *order.Row(0);
     EXPECT_EQ(row.Ryhma, "R1");
     EXPECT_EQ(row.Tuotenimi, "Ruuvi 5 mm");
@@ -51,7 +43,7 @@ TEST_F(PurchaseOrderSave, AProductRowTakesGroupAccountsPurchasePriceAndVatAndThe
     EXPECT_EQ(row.Kpalvtili, 1763);
     EXPECT_DOUBLE_EQ(row.Riviyht, 10);
     EXPECT_DOUBLE_EQ(row.Riviyhtalv, 12.4);
-    Put(order, "KIRJA", 2);
+    PutProduct(order, "KIRJA", 2);
     EXPECT_DOUBLE_EQ(order.Header().Eialvyht, 50);
     EXPECT_DOUBLE_EQ(order.Header().Alvosuus, 2.4 + 5.6);
     EXPECT_DOUBLE_EQ(order.Header().Tilausyht, 58);
@@ -120,7 +112,7 @@ TEST_F(PurchaseOrderSave, AFailedSaveOfAStoredOrderPutsBackWhatItHadStored) {
     edited.Unattended = 1;
     ASSERT_EQ(edited.LoadOrder(order.PhaseRow()), 0);
     edited.GotoRow(edited.RowCount());
-    Put(edited, "MUTTERI", 10);
+    PutProduct(edited, "MUTTERI", 10);
     CLK1Ostotilaus::FailRowWriteForTest(3);
     EXPECT_NE(edited.Save(edited.LoadedPhase(), kPurchaseAwaitingDelivery), 0);
     EXPECT_EQ(LegacyRows<TDB1AOstotila>(ListWhere(list)), 1);

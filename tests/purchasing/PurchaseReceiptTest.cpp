@@ -60,20 +60,12 @@ class PurchaseReceipt : public PurchasingCompany {
         products.KVLTable->FieldByName("Keskihinta")->SetAsFloat(average);
         products.KVLTable->Post();
     }
-    static void Put(CLK1Ostotilaus& order, const std::string& number, double quantity) {
-        CDAO1Tuotteet products;
-        ASSERT_EQ(products.FindByIndex(number, 0, 0), 0) << number;
-        order.PutProductOnRow(*products.Product());
-        order.CurrentRow()->Maara = quantity;
-        order.RecalcCurrentRow();
-        order.NextRow();
-    }
     // A new order of the rows, saved awaiting delivery; its list number.
     int32_t Order(const std::vector<std::pair<std::string, double>>& rows) {
         CLK1Ostotilaus order(nullptr);
         order.Unattended = 1;
         EXPECT_EQ(order.SetSupplier(kSupplierA), 0);
-        for (const auto& [number, quantity] : rows) Put(order, number, quantity);
+        for (const auto& [number, quantity] : rows) PutProduct(order, number, quantity);
         EXPECT_EQ(order.Save(0, kPurchaseAwaitingDelivery), 0)
             << ::testing::PrintToString(company_.MessageTexts());
         return order.Header().Ostolista;

@@ -11,12 +11,14 @@
 
 #include "app/Ckvl4struc.h"
 #include "data/TO4Alvkoodi.h"
+#include "paradox/CDAO1Tuotteet.h"
 #include "paradox/TDB1AOstokeyt.h"
 #include "paradox/TDB1AOstorivi.h"
 #include "paradox/TDB1AOstotila.h"
 #include "paradox/TDB1ATuoteryhma.h"
 #include "paradox/TDB1ATuotteet.h"
 #include "platform/ui/TestApplication.h"
+#include "purchasing/CLK1Ostotilaus.h"
 #include "support/NewCompany.h"
 #include "support/TempDir.h"
 
@@ -88,6 +90,16 @@ class PurchasingCompany : public ::testing::Test {
             "EMAIL, VERSIO, TAPAHTUMA) VALUES (" +
             sid + ", 2, '" + name + "', 'Tehdaskatu " + sid +
             "', '00100 HELSINKI', 'Suomi', '', '', '', 0, 1)");
+    }
+
+    // The product on the order's current row with the quantity, then the next row.
+    static void PutProduct(CLK1Ostotilaus& order, const std::string& number, double quantity) {
+        CDAO1Tuotteet products;
+        ASSERT_EQ(products.FindByIndex(number, 0, 0), 0) << number;
+        order.PutProductOnRow(*products.Product());
+        order.CurrentRow()->Maara = quantity;
+        order.RecalcCurrentRow();
+        order.NextRow();
     }
 
     int32_t Series(int id) {
