@@ -221,7 +221,7 @@ bool TFlushJournal::Commit(bool flushOS) {
     }
     Apply(image_.data() + kHeaderSize, entries, files_);
     for (size_t i = 0; i < kFiles; ++i)
-        if ((flushWanted_[i] || flushOS) && files_[i] && files_[i]->Opened()) files_[i]->Flush();
+        if (flushWanted_[i] && files_[i] && files_[i]->Opened()) files_[i]->Flush();
     if (opened) MarkDone(size);
     Abandon();
     return journaled;

@@ -51,7 +51,8 @@ class TFlushJournal : public TWriteCapture {
     // Gives the files back their own writes; what was collected is dropped.
     void Abandon();
     // Ends the capture and makes the collected writes as described above;
-    // flushOS also syncs the journal before the writes and the files after.
+    // flushOS also syncs the journal before the writes; the files asked to be
+    // flushed while captured are synced after them.
     // False when nothing was collected or the journal could not be written.
     bool Commit(bool flushOS);
     // Makes the writes of a journal a killed flush left behind; true when it
