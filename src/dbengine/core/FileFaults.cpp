@@ -1,5 +1,7 @@
 #include "dbengine/core/FileFaults.h"
 
+#include <unistd.h>
+
 #include <atomic>
 
 namespace qdb {
@@ -7,6 +9,16 @@ namespace qdb {
 namespace {
 
 std::atomic<int32_t> writesUntilFault{0};
+std::atomic<int32_t> writesUntilCut{0};
+
+// Counts one down; true when it reached its end.
+bool CountDown(std::atomic<int32_t>& counter) {
+    int32_t left = counter.load(std::memory_order_relaxed);
+    while (left > 0) {
+        if (counter.compare_exchange_weak(left, left - 1)) return left == 1;
+    }
+    return false;
+}
 
 }  // namespace
 
@@ -15,11 +27,15 @@ void SetWriteFaultAfter(int32_t writes) {
 }
 
 bool WriteFaultDue() {
-    int32_t left = writesUntilFault.load(std::memory_order_relaxed);
-    while (left > 0) {
-        if (writesUntilFault.compare_exchange_weak(left, left - 1)) return left == 1;
-    }
-    return false;
+    return CountDown(writesUntilFault);
+}
+
+void SetWriteCutAfter(int32_t writes) {
+    writesUntilCut.store(writes > 0 ? writes : 0);
+}
+
+void WriteCutPoint() {
+    if (CountDown(writesUntilCut)) _exit(137);
 }
 
 }  // namespace qdb

@@ -128,6 +128,8 @@ class TDataEngine : public TErrorReporter, public TCustomFunctionHost {
     std::string TableDataExtension = ".dat";
     std::string TableIndexExtension = ".idx";
     std::string TableBlobExtension = ".blb";
+    // A table's flush journal (TFlushJournal).
+    std::string TableJournalExtension = ".jnl";
     std::string TableDataBackupExtension = ".dbk";
     std::string TableIndexBackupExtension = ".ibk";
     std::string TableBlobBackupExtension = ".bbk";

@@ -1,7 +1,6 @@
 // Opening, creating, closing, renaming and deleting the table's files.
 #include "dbengine/core/TDataTable.h"
 
-
 #include <stdexcept>
 
 #include "dbengine/core/EngineErrorCodes.h"
@@ -9,7 +8,9 @@
 #include "dbengine/core/TDataEngine.h"
 #include "dbengine/core/TDataPassword.h"
 #include "dbengine/core/TDataTableLocks.h"
+#include "dbengine/core/TFlushJournal.h"
 #include "dbengine/core/TableFileNames.h"
+#include "dbengine/util/OSLayer.h"
 #include "dbengine/util/QdbPaths.h"
 #include "dbengine/util/TFieldDefinition.h"
 #include "dbengine/util/TIndexDefinition.h"
@@ -119,9 +120,11 @@ void TDataTable::OpenTable(bool internal, bool checkHeaders) {
         AssignTableParams(true);
         for (TBufferedFile* file : {&DataFile(), &IndexFile(), &BlobFile()}) file->CheckFreePointerAtOpen = checkHeaders;
         OpenFiles();
+        OpenJournal();
         if (lockSlot_) {
             bool locked = lockSlot_->ReadLock();
             try {
+                if (FinishInterruptedFlush()) files_->ReadIndexes();
                 ReadHeaders();
                 if (checkHeaders) CheckHeaders();
             } catch (...) {
@@ -130,6 +133,7 @@ void TDataTable::OpenTable(bool internal, bool checkHeaders) {
             }
             if (locked) lockSlot_->ReadUnlock();
         } else {
+            if (FinishInterruptedFlush()) files_->ReadIndexes();
             ReadHeaders();
             if (checkHeaders) CheckHeaders();
         }
@@ -230,6 +234,7 @@ void TDataTable::CloseTable(bool discard, bool internal) {
 }
 
 void TDataTable::CloseFiles() {
+    journal_.reset();
     IndexFile().CloseFile();
     if (BlobFile().Opened()) BlobFile().CloseFile();
     DataFile().CloseFile();
@@ -282,6 +287,7 @@ void TDataTable::CreateTable(int32_t localeID, uint16_t userMajorVersion, uint16
             BlobFile().WriteHeader(true);
             BlobFile().InitializeBuffers();
         }
+        OpenJournal();
     } catch (...) {
         DeleteExistingFiles();
         open_ = false;
@@ -317,6 +323,11 @@ void TDataTable::DeleteTable() {
     DataFile().DeleteFile();
     if (IndexFile().Exists()) IndexFile().DeleteFile();
     if (BlobFile().Exists()) BlobFile().DeleteFile();
+    journal_.reset();
+    if (!directory_.GetInMemory()) {
+        const std::string journal = JournalFileName(name_);
+        if (OSFileExists(journal)) OSFileDelete(journal);
+    }
 }
 
 void TDataTable::RenameTable(TDataDirectory& targetDirectory, std::string_view newName, bool toBackup) {
@@ -343,6 +354,15 @@ void TDataTable::RenameTable(TDataDirectory& targetDirectory, std::string_view n
             if (old.Exists()) old.DeleteFile();
         }
         if (k.file.Exists()) k.file.RenameFile(target);
+    }
+    // The journal goes with the table's name; backup copies need none.
+    journal_.reset();
+    const std::string journal = JournalFileName(name_);
+    if (!directory_.GetInMemory() && OSFileExists(journal)) {
+        if (toBackup || targetDirectory.GetInMemory())
+            OSFileDelete(journal);
+        else
+            OSFileRename(journal, targetDirectory.Path + root + e.TableJournalExtension);
     }
 }
 
@@ -393,6 +413,27 @@ bool TDataTable::FlushFile(TBufferedFile& file, bool writeHeader, bool adjustBuf
     return wroteHeader;
 }
 
+std::string TDataTable::JournalFileName(std::string_view tableName) const {
+    return directory_.Path + TableFileRoot(tableName) + Engine().TableJournalExtension;
+}
+
+void TDataTable::OpenJournal() {
+    journal_.reset();
+    if (readOnly_ || Temporary || GetIsRemote() || directory_.GetInMemory()) return;
+    journal_ = std::make_unique<TFlushJournal>(JournalFileName(name_));
+}
+
+bool TDataTable::FinishInterruptedFlush() {
+    if (!journal_ || readOnly_) return false;
+    if (!journal_->Recover({&DataFile(), &IndexFile(), &BlobFile()})) return false;
+    written_ = true;
+    if (lockSlot_ && lockSlot_->HasChangeCounter()) lockSlot_->AdvanceChangeCounter();
+    seenChangesValid_ = false;
+    return true;
+}
+
+// The writes of a flush reach the files all or, when the process dies on
+// the way, through the next user of the table (TFlushJournal).
 void TDataTable::FlushBuffers(bool adjustBuffers, bool writeDataHeader, bool writeIndexHeader,
                               bool writeBlobHeader, bool flushOS) {
     if (readOnly_) return;
@@ -400,6 +441,24 @@ void TDataTable::FlushBuffers(bool adjustBuffers, bool writeDataHeader, bool wri
         UpdateHeaderStamps(writeDataHeader, writeIndexHeader, writeBlobHeader);
         return;
     }
+    // An exclusive table has no other user to keep sound on the way: its bulk
+    // writes spill from the cache as it fills anyway.
+    if (!journal_ || Exclusive)
+        return WriteBuffers(adjustBuffers, writeDataHeader, writeIndexHeader, writeBlobHeader, flushOS);
+    const bool syncs = flushOS || directory_.Session().ForceBufferFlush();
+    journal_->Begin({&DataFile(), &IndexFile(), &BlobFile()});
+    try {
+        WriteBuffers(adjustBuffers, writeDataHeader, writeIndexHeader, writeBlobHeader, flushOS);
+    } catch (...) {
+        // The buffers taken before the failure count as written: they are.
+        journal_->Commit(syncs);
+        throw;
+    }
+    journal_->Commit(syncs);
+}
+
+void TDataTable::WriteBuffers(bool adjustBuffers, bool writeDataHeader, bool writeIndexHeader,
+                              bool writeBlobHeader, bool flushOS) {
     bool dataHeader = false;
     bool otherHeader = false;
     if (DataFile().Opened())

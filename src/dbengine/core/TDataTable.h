@@ -33,6 +33,7 @@ class TDataDirectory;
 class TDataEngine;
 class TDataPassword;
 class TDataTableLocks;
+class TFlushJournal;
 class TBuffer;
 struct TFieldDefinition;
 struct TIndexDefinition;
@@ -233,6 +234,14 @@ class TDataTable : public TTableFileServices {
     // Flush step of one file; true when anything of it was written.
     bool FlushFile(TBufferedFile& file, bool writeHeader, bool adjustBuffers, bool flushOS, bool isData,
                    bool isIndex);
+    void WriteBuffers(bool adjustBuffers, bool writeDataHeader, bool writeIndexHeader, bool writeBlobHeader,
+                      bool flushOS);
+    // The journal of a writable table on disk; none for a temporary one.
+    void OpenJournal();
+    std::string JournalFileName(std::string_view tableName) const;
+    // Makes the writes of a flush that a killed process left unfinished;
+    // true when it made any.
+    bool FinishInterruptedFlush();
     bool TryRecordLock(int32_t recordID, bool lock);
     bool TryTableLock(bool lock);
     bool TrySemaphoreLock(int32_t number, bool lock);
@@ -263,6 +272,7 @@ class TDataTable : public TTableFileServices {
     // Before the files, which may use the cipher until they are gone.
     std::unique_ptr<TDataPassword> password_;
     std::unique_ptr<TTableFileSet> files_;
+    std::unique_ptr<TFlushJournal> journal_;
     bool indexRecreated_ = false;
     bool inTransaction_ = false;
     bool written_ = false;

@@ -82,8 +82,10 @@ bool TDataTable::PerformChangeDetection() {
     const bool counted = lockSlot_ && lockSlot_->HasChangeCounter();
     const uint64_t counter = counted ? lockSlot_->ReadChangeCounter() : 0;
     if (counted && seenChangesValid_ && counter == seenChanges_) return false;
-    const bool changed = DataFile().CheckForChanges();
-    seenChanges_ = counter;
+    // Somebody wrote: perhaps a flush that a killed process left half done.
+    const bool recovered = FinishInterruptedFlush();
+    const bool changed = DataFile().CheckForChanges() || recovered;
+    seenChanges_ = recovered && counted ? lockSlot_->ReadChangeCounter() : counter;
     seenChangesValid_ = counted;
     if (!changed) return false;
     DataFile().FreeBuffers();

@@ -121,10 +121,27 @@ int32_t TEngineFile::Read(void* buffer, int32_t count, bool noError) {
 
 void TEngineFile::Write(const void* buffer, int32_t count) {
     if (WriteFaultDue()) RaiseFileError(QDB_WRITEERR);
+    if (Capture && file_) {
+        const int64_t at = GetPos();
+        Capture->Captured(*this, at, buffer, count);
+        if (count > 0) Seek(at + count, kSeekFromStart);
+        return;
+    }
+    WriteCutPoint();
     if (!file_ || file_->Write(handle_, buffer, count) != count) RaiseFileError(QDB_WRITEERR);
 }
 
+void TEngineFile::WriteThrough(int64_t offset, const void* buffer, int32_t count) {
+    if (!file_) RaiseFileError(QDB_WRITEERR);
+    WriteCutPoint();
+    TFileSectionGuard guard(*file_);
+    if (file_->Seek(handle_, offset, kSeekFromStart) != offset ||
+        file_->Write(handle_, buffer, count) != count)
+        RaiseFileError(QDB_WRITEERR);
+}
+
 void TEngineFile::Flush() {
+    if (Capture && file_) return Capture->FlushWanted(*this);
     if (file_) file_->Flush(handle_);
 }
 

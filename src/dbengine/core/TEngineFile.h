@@ -19,6 +19,17 @@
 namespace qdb {
 
 class TDataEngine;
+class TEngineFile;
+
+// Takes the writes of a file in place of the file while it is set on it (see
+// TEngineFile::Capture), so that a group of writes can go to disk as one.
+class TWriteCapture {
+  public:
+    virtual ~TWriteCapture() = default;
+    // count 0 cuts the file at offset.
+    virtual void Captured(TEngineFile& file, int64_t offset, const void* buffer, int32_t count) = 0;
+    virtual void FlushWanted(TEngineFile& file) = 0;
+};
 
 class TEngineFile {
   public:
@@ -54,6 +65,8 @@ class TEngineFile {
     // A short write raises QDB_WRITEERR.
     virtual void Write(const void* buffer, int32_t count);
     virtual void Flush();
+    // Writes at offset past any capture (count 0 cuts the file there).
+    void WriteThrough(int64_t offset, const void* buffer, int32_t count);
 
     bool Exists();
     // Both 0 when not open. Origins are kSeekFromStart, kSeekFromCurrent and
@@ -84,6 +97,9 @@ class TEngineFile {
     bool Hidden = false;
     // CreateFile fails when the name exists already instead of replacing it.
     bool MustBeNew = false;
+    // While set, writes and flushes go to it instead of the file; the
+    // position moves as if they had been made.
+    TWriteCapture* Capture = nullptr;
 
   protected:
     // Raises code with this file's proper name in the error context.

@@ -23,6 +23,7 @@
 #include "dbengine/core/TDataSession.h"
 #include "dbengine/cursor/TDataCursor.h"
 #include "dbengine/cursor/TDataCursorInternal.h"
+#include "dbengine/cursor/storage/TIndexFile.h"
 #include "dbengine/cursor/storage/TPage.h"
 
 namespace qdb {

@@ -1,0 +1,89 @@
+// The redo journal of a table's flushes. A flush writes blocks and headers of
+// up to three files; a process killed between two of those writes would leave
+// files that disagree (a record counted but not indexed, an index entry
+// pointing at a slot the data file does not hold). So a flush first collects
+// its writes (the journal is set as the files' capture), writes them into the
+// journal file in one piece, then makes them in the table files, the data
+// file's header last, and finally marks the journal done. The journal file
+// stays beside the table's files, made at the table's first flush.
+//
+// Whoever next locks or opens the table finds a journal that is not marked
+// done and makes its writes again: writing the same bytes twice does no harm,
+// and nobody can have written the table in between, as the flusher held the
+// write lock and the finder holds it, or a lock that excludes writers, now.
+// A journal cut short by the kill fails its check and is dropped: none of its
+// writes had been made yet.
+//
+// File image (little-endian):
+//   0  "QDBFLUSH"; cleared to zeros when the journal is done
+//   8  nonce: a number of this flush alone, repeated in the trailer
+//  16  bytes of the entries (u64)
+//  24  CRC-32 of the entries
+//  28  entry count (u32)
+//  32  entries: file (u8: 0 data, 1 index, 2 BLOB), offset (i64), count (i32),
+//      then count bytes; count 0 cuts the file at offset
+//  then the nonce again and "QDBFLUSH"
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "dbengine/core/TEngineFile.h"
+
+namespace qdb {
+
+class TFlushJournal : public TWriteCapture {
+  public:
+    static constexpr size_t kFiles = 3;
+    using TFiles = std::array<TEngineFile*, kFiles>;
+
+    explicit TFlushJournal(std::string fileName);
+    ~TFlushJournal() override;
+    TFlushJournal(const TFlushJournal&) = delete;
+    TFlushJournal& operator=(const TFlushJournal&) = delete;
+
+    const std::string& FileName() const { return fileName_; }
+
+    // Sets the journal as the capture of the open files among them.
+    void Begin(const TFiles& files);
+    // Gives the files back their own writes; what was collected is dropped.
+    void Abandon();
+    // Ends the capture and makes the collected writes as described above;
+    // flushOS also syncs the journal before the writes; the files asked to be
+    // flushed while captured are synced after them.
+    // False when nothing was collected or the journal could not be written.
+    bool Commit(bool flushOS);
+    // Makes the writes of a journal a killed flush left behind; true when it
+    // made any. Raises when the files refuse them.
+    bool Recover(const TFiles& files);
+
+    void Captured(TEngineFile& file, int64_t offset, const void* buffer, int32_t count) override;
+    void FlushWanted(TEngineFile& file) override;
+
+  private:
+    void Close();
+    int32_t FileIndex(const TEngineFile& file) const;
+    bool Open(bool create, size_t need, bool map);
+    static uint64_t NextNonce();
+    void Unmap();
+    // Makes the writes of an image of entries; the data file's header last.
+    static void Apply(const uint8_t* entries, size_t size, const TFiles& files);
+    // written: the bytes of the journal just done.
+    void MarkDone(size_t written);
+
+    std::string fileName_;
+    int handle_ = -1;
+    uint8_t* mapping_ = nullptr;
+    size_t mappedSize_ = 0;
+    TFiles files_{};
+    bool capturing_ = false;
+    std::array<bool, kFiles> flushWanted_{};
+    uint32_t entryCount_ = 0;
+    uint32_t commits_ = 0;
+    // Header, entries and trailer as they go to the journal file.
+    std::vector<uint8_t> image_;
+};
+
+}  // namespace qdb
