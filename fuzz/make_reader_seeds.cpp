@@ -92,7 +92,7 @@ void OrderTerminalSeeds(Corpus& corpus) {
     // The first byte picks the markers (0: the defaults "...", "%%%", "???").
     corpus.Add("fuzz_order_terminal",
                std::string(1, '\0') +
-                   "...  1024\r\n6412345678901,2\r\n6412345678902,1.5\r\n"
+                   "...  1024\r\n6412345678901,2\r\n6412345678902,1,5\r\n"
                    "???Toimitus ovelle                   klo 8-16\r\n%%%77\r\n6412345000001,10\r\n");
     corpus.Add("fuzz_order_terminal", std::string(1, '\1') + "#5\n123,1\n?kommentti\n%6\n456,-2,5\n");
     corpus.Add("fuzz_order_terminal", std::string(1, '\0') + "...x\n");
