@@ -5,6 +5,7 @@
 
 #include <fstream>
 #include <stdexcept>
+#include <string_view>
 
 namespace receivedeinvoice {
 namespace {
@@ -13,18 +14,27 @@ namespace {
     throw std::runtime_error(kEInvoiceOpenFailedText);
 }
 
-std::string ReadKeptLines(const std::string& path) {
+std::string ReadFileBytes(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     if (!in) Fail();
     in.seekg(0, std::ios::end);
     const std::streamoff size = in.tellg();
     if (size < 0 || static_cast<std::size_t>(size) > kReceivedEInvoiceMaxBytes) Fail();
     in.seekg(0, std::ios::beg);
+    std::string bytes(static_cast<std::size_t>(size), '\0');
+    if (!in.read(bytes.data(), size)) Fail();
+    return bytes;
+}
+
+// The lines from the first one holding "<?" on, each ended with LF.
+std::string KeptLines(std::string_view bytes) {
     std::string kept;
-    std::string line;
     bool keeping = false;
-    while (std::getline(in, line)) {
-        if (!keeping && line.find("<?") == std::string::npos) continue;
+    while (!bytes.empty()) {
+        const std::size_t end = bytes.find('\n');
+        const std::string_view line = bytes.substr(0, end);
+        bytes.remove_prefix(end == std::string_view::npos ? bytes.size() : end + 1);
+        if (!keeping && line.find("<?") == std::string_view::npos) continue;
         keeping = true;
         kept += line;
         kept += '\n';
@@ -46,8 +56,13 @@ const xmlNode* FindElement(const xmlNode* node, const std::string& localName) {
 }  // namespace receivedeinvoice
 
 ReceivedEInvoice ReceivedEInvoice::Read(const std::string& path) {
+    return Parse(receivedeinvoice::ReadFileBytes(path));
+}
+
+ReceivedEInvoice ReceivedEInvoice::Parse(std::string_view bytes) {
+    if (bytes.size() > kReceivedEInvoiceMaxBytes) receivedeinvoice::Fail();
     ReceivedEInvoice invoice;
-    invoice.xml_ = receivedeinvoice::ReadKeptLines(path);
+    invoice.xml_ = receivedeinvoice::KeptLines(bytes);
     std::unique_ptr<xmlParserCtxt, void (*)(xmlParserCtxtPtr)> context(xmlNewParserCtxt(), xmlFreeParserCtxt);
     if (!context) receivedeinvoice::Fail();
     // No XML_PARSE_NOENT or XML_PARSE_DTDLOAD: external entities and DTDs stay

@@ -12,6 +12,7 @@
 #include <cstddef>
 #include <memory>
 #include <string>
+#include <string_view>
 
 struct _xmlDoc;
 
@@ -21,6 +22,8 @@ inline constexpr std::size_t kReceivedEInvoiceMaxBytes = 32u * 1024u * 1024u;
 class ReceivedEInvoice {
   public:
     static ReceivedEInvoice Read(const std::string& path);
+    // The same from the file's bytes.
+    static ReceivedEInvoice Parse(std::string_view bytes);
 
     // The kept text, from its "<?" line on.
     const std::string& Xml() const { return xml_; }

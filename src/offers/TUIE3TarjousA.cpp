@@ -25,6 +25,7 @@
 #include "forms/TKVL4Search.h"
 #include "offers/CBUS3Tarjous.h"
 #include "offers/TUIP3Tarjousdialogs.h"
+#include "platform/ui/FindChildren.h"
 #include "sales/TUIP3RiviToimaika.h"
 #include "sales/TUIP3Tarjousostohinta.h"
 #include "sales/TUIP3TilausProjekti.h"
@@ -401,7 +402,7 @@ int TUIE3TarjousA::Load() {
 
 void TUIE3TarjousA::SetEntryReadOnly(bool readOnly) {
     for (QWidget* page : {TabTarjous, TabTuote})
-        for (ui::TEntryField* field : page->findChildren<ui::TEntryField*>()) field->setReadOnly(readOnly);
+        for (ui::TEntryField* field : ui::FindChildren<ui::TEntryField>(page)) field->setReadOnly(readOnly);
 }
 
 void TUIE3TarjousA::StoreRow() {

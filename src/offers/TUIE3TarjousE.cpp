@@ -27,6 +27,7 @@
 #include "offers/TUIP3TulvalTarjous.h"
 #include "paradox/TDB1ATuotteet.h"
 #include "paradox/TDB1ATuottext.h"
+#include "platform/ui/FindChildren.h"
 #include "products/CUIP2Tuotehaku.h"
 #include "products/CUIP2TuotehakuWiring.h"
 
@@ -296,14 +297,14 @@ void TUIE3TarjousE::ShowAsFromTemplate() {
 
 void TUIE3TarjousE::ClearFieldMarks() {
     for (QWidget* page : {TabTarjous, TabTuote})
-        for (ui::TEntryField* field : page->findChildren<ui::TEntryField*>()) field->ClearModified();
+        for (ui::TEntryField* field : ui::FindChildren<ui::TEntryField>(page)) field->ClearModified();
     modified_ = false;
 }
 
 void TUIE3TarjousE::UpdateModified() {
     if (modified_) return;
     for (QWidget* page : {TabTarjous, TabTuote})
-        for (ui::TEntryField* field : page->findChildren<ui::TEntryField*>())
+        for (ui::TEntryField* field : ui::FindChildren<ui::TEntryField>(page))
             if (field->Modified()) {
                 modified_ = true;
                 return;

@@ -22,6 +22,7 @@
 #include "parties/TUIE3Sidoshenk.h"
 #include "platform/ui/DataControls.h"
 #include "platform/ui/EntryFields.h"
+#include "platform/ui/FindChildren.h"
 #include "platform/vcl/SysUtils.h"
 
 namespace {
@@ -75,7 +76,7 @@ ContactList::ContactList(ui::TForm* owner, const ContactListKind& kind)
 
 ContactList::~ContactList() {
     DropEditForm();
-    for (auto* view : SplitForm->findChildren<ui::TDBEdit*>()) view->SetDataSource(nullptr);
+    for (auto* view : ui::FindChildren<ui::TDBEdit>(SplitForm)) view->SetDataSource(nullptr);
     GridForm->KVLSource.SetDataSet(nullptr);
     DBNavigator->SetDataSource(nullptr);
 }

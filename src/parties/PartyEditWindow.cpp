@@ -10,6 +10,7 @@
 #include "forms/TKVL4Tableform.h"
 #include "parties/PartyEditSupport.h"
 #include "parties/PartyGroupWindows.h"
+#include "platform/ui/FindChildren.h"
 
 PartyEditWindow::PartyEditWindow(ui::TForm* owner, DA3QuorvObj* object, uint8_t addFlag)
     : TKVL3Editdb(owner, object, addFlag) {}
@@ -59,14 +60,14 @@ void PartyEditWindow::SetPages(std::initializer_list<QWidget*> pages) {
 bool PartyEditWindow::IsModified() {
     if (linkModified_ || ChoicesDifferFromRecord()) return true;
     for (QWidget* page : pages_)
-        for (ui::TEntryField* field : page->findChildren<ui::TEntryField*>())
+        for (ui::TEntryField* field : ui::FindChildren<ui::TEntryField>(page))
             if (field->Modified()) return true;
     return false;
 }
 
 void PartyEditWindow::ClearModified() {
     for (QWidget* page : pages_)
-        for (ui::TEntryField* field : page->findChildren<ui::TEntryField*>()) field->ClearModified();
+        for (ui::TEntryField* field : ui::FindChildren<ui::TEntryField>(page)) field->ClearModified();
     linkModified_ = false;
 }
 

@@ -5,6 +5,7 @@
 
 #include "app/Ckvl3lib.h"
 #include "app/Ckvl4struc.h"
+#include "platform/ui/FindChildren.h"
 
 namespace {
 
@@ -59,7 +60,7 @@ void TulvalFlip(Dialog& dialog) {
 // The document button whose caption's accelerator is the typed digit.
 bool TulvalAccelerator(QWidget& panel, std::string& key) {
     if (key.size() != 1 || key[0] < '1' || key[0] > '9') return false;
-    for (auto* button : panel.findChildren<ui::TButton*>()) {
+    for (auto* button : ui::FindChildren<ui::TButton>(&panel)) {
         if (button->Caption().rfind(std::string("&") + key[0], 0) != 0) continue;
         key.clear();
         button->Click();

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "forms/TKVL4Editconf.h"
+#include "platform/ui/FindChildren.h"
 
 class DA3QuorvObj;
 
@@ -63,7 +64,7 @@ class TUIA4Tulostus : public TKVL4Editconf {
 
     template <typename T>
     T* Control(const char* name) const {
-        return findChild<T*>(name);
+        return ui::FindChild<T>(this, name);
     }
     ui::TEntryField* Field(const char* name) const { return Control<ui::TEntryField>(name); }
     ui::TForm* FormChoice() const { return formChoice_; }

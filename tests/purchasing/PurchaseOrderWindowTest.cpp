@@ -9,6 +9,7 @@
 #include "PurchasingTestSupport.h"
 #include "platform/report/ReportTestSupport.h"
 #include "platform/ui/DialogRunner.h"
+#include "platform/ui/FindChildren.h"
 #include "printing/TUIP3Tulval.h"
 #include "products/CUIP2Tuotehaku.h"
 #include "purchasing/TOstotilaEdit.h"
@@ -36,7 +37,7 @@ class PurchaseOrderWindow : public PurchasingCompany {
     }
     // The persons list the editor holds open, or null (the list class has no meta object of its own).
     static TUIL4Henkkunta* PersonsList(TOstotilaEditE& editor) {
-        for (ui::TForm* child : editor.findChildren<ui::TForm*>())
+        for (ui::TForm* child : ui::FindChildren<ui::TForm>(&editor))
             if (auto* persons = dynamic_cast<TUIL4Henkkunta*>(child)) return persons;
         return nullptr;
     }

@@ -8,6 +8,7 @@
 
 #include "OrderEditorFixture.h"
 #include "data/CDAO3Numesarj.h"
+#include "platform/ui/FindChildren.h"
 #include "printing/TUIP3Tulval.h"
 
 namespace {
@@ -46,7 +47,7 @@ TEST_F(OrderPrintChoice, TheChosenDocumentSavesIntoItsPhase) {
             ASSERT_NE(dialog, nullptr);
             modeShown = !dialog->ButtonOk->isHidden();
             if (c.electronic) testsupport::SaveScreenshot(*dialog, "OrderPrintChoiceElectronic.png");
-            auto* button = dialog->findChild<ui::TButton*>(c.button);
+            auto* button = ui::FindChild<ui::TButton>(dialog, c.button);
             ASSERT_NE(button, nullptr);
             button->click();
         });

@@ -47,20 +47,15 @@ TSharedChangeCounters::~TSharedChangeCounters() {
     Close();
 }
 
-// The counters live in shared memory, not beside the lock file: the database
-// directory holds the tables' files and the lock file alone. The name comes
-// from the lock file's device and inode, so that every process that opens
-// that lock file finds the same counters; empty when it has none.
+// "qdb.lck" -> "qdb.chg.lck": beside the lock file, so that every process that
+// shares the database directory shares the counters, also processes whose
+// shared memory is not shared (containers with the directory mounted in).
 std::string TSharedChangeCounters::FileNameFor(const std::string& lockFileName) {
-#if defined(__linux__)
-    struct stat lock {};
-    if (stat(lockFileName.c_str(), &lock) != 0) return {};
-    return "/dev/shm/qdb-" + std::to_string(uint64_t(lock.st_dev)) + "-" +
-           std::to_string(uint64_t(lock.st_ino)) + ".chg";
-#else
-    (void)lockFileName;
-    return {};
-#endif
+    const size_t slash = lockFileName.find_last_of('/');
+    const size_t dot = lockFileName.find_last_of('.');
+    if (dot == std::string::npos || (slash != std::string::npos && dot < slash) || dot == slash + 1)
+        return lockFileName + ".chg";
+    return lockFileName.substr(0, dot) + ".chg" + lockFileName.substr(dot);
 }
 
 void TSharedChangeCounters::Open(const std::string& lockFileName) {

@@ -206,8 +206,8 @@ void TDataCursor::FreeAllBlobs(bool all, bool noRemoteRequest) {
 }
 
 void TDataCursor::CancelAllBlobs(uint8_t* record) {
+    // An open empty BLOB is marked null but holds its handle all the same.
     ForEachBlobField(*this, true, [&](uint16_t, const TFieldDefinition& field) {
-        if (record[field.Offset] == FieldIsNull) return;
         TBlobBuffer* buffer = OpenBufferOf(field, record);
         if (!buffer || (buffer->Modified && !buffer->Temporary)) return;
         int32_t index;

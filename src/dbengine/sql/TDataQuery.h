@@ -352,6 +352,9 @@ class TDataQuery : public TSqlQueryServices, public TExpSubSelectSource {
     // --- Source tables (TDataQuery_Sources.cpp) -----------------------------------------
     void OpenSourceTables();
     void OpenExtraTables();
+    // The verifier's extra-table callback: a table of its own for the named table
+    // of a LASTAUTOINC or IDENT_CURRENT, which answers from that table's cursor.
+    static void* AddExtraTable(void* query, std::string_view tableName);
     void RefreshSourceTables();
     void RefreshExtraTables();
     void InitializeSourceRecordBuffers();

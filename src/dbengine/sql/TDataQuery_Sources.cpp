@@ -73,6 +73,16 @@ void TDataQuery::OpenExtraTables() {
         if (!table->IsOpen()) table->Open(false);
 }
 
+void* TDataQuery::AddExtraTable(void* query, std::string_view tableName) {
+    // Without a query (INSERT values read no table) the function answers 0.
+    if (query == nullptr) return nullptr;
+    TDataQuery& self = *static_cast<TDataQuery*>(query);
+    auto table = std::make_unique<TSourceTable>(self);
+    table->SetTableName(tableName);
+    self.ExtraTables.push_back(std::move(table));
+    return static_cast<TExpFieldSource*>(self.ExtraTables.back().get());
+}
+
 void TDataQuery::RefreshSourceTables() {
     for (auto& table : SourceTables) table->Cursor->Refresh();
     if (!GetGeneratePlan()) return;

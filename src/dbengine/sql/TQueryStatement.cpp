@@ -29,6 +29,7 @@ TQueryStatement::TQueryStatement(TDataDirectory& directory) : directory_(directo
     } else {
         parser_ = std::make_unique<TExpressionParser>(this, this);
         verifier_ = std::make_unique<TExpressionVerifier>(this);
+        verifier_->SetExtraTableCallback(&TDataQuery::AddExtraTable);
         query_ = std::make_unique<qdb::TDataQuery>(*this);
     }
     directory_.AddQueryStatement(this);

@@ -23,56 +23,8 @@
 #include "platform/vcl/SysUtils.h"
 #include "platform/vcl/TFields.h"
 #include "purchasing/TOstotilaEdit.h"
+#include "reports/framework/OrderTerminalFile.h"
 #include "sales/editor/TEPxMyyntilaLA.h"
-
-namespace tdr3tilauspaate {
-
-// The file's lines as Windows-1252 bytes; a line ends at CR, LF or CR LF, and
-// a last line without an end counts.
-std::vector<std::string> SplitTerminalLines(const std::string& bytes) {
-    std::vector<std::string> lines;
-    std::string line;
-    for (size_t i = 0; i < bytes.size(); ++i) {
-        const char c = bytes[i];
-        if (c == '\r' || c == '\n') {
-            lines.push_back(std::move(line));
-            line.clear();
-            if (c == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n') ++i;
-        } else {
-            line += c;
-        }
-    }
-    if (!line.empty()) lines.push_back(std::move(line));
-    return lines;
-}
-
-std::string TrimTerminalSpaces(const std::string& text) {
-    size_t begin = 0, end = text.size();
-    while (begin < end && static_cast<unsigned char>(text[begin]) <= ' ') ++begin;
-    while (end > begin && static_cast<unsigned char>(text[end - 1]) <= ' ') --end;
-    return text.substr(begin, end - begin);
-}
-
-// A marker of the settings in the file's code page; an empty one never matches.
-std::string TerminalMarkerBytes(const std::string& utf8) {
-    std::string bytes;
-    return qdb::TryUtf8ToWin1252(utf8, bytes) ? bytes : utf8;
-}
-
-bool TerminalLineHas(const std::string& line, const std::string& marker) {
-    return !marker.empty() && line.find(marker) != std::string::npos;
-}
-
-std::string TerminalPart(const std::string& line, size_t from, size_t length) {
-    return from < line.size() ? qdb::Win1252ToUtf8(line.substr(from, length)) : std::string();
-}
-
-bool SaneTerminalQuantity(double quantity) {
-    return std::isfinite(quantity) && !IsZeroAtDecimals(quantity, 2) &&
-           std::fabs(quantity) < TDR3Tilauspaate::kQuantityLimit;
-}
-
-}  // namespace tdr3tilauspaate
 
 TDR3Tilauspaate::TDR3Tilauspaate(vcl::TComponent* owner) : TDR3Raportti(owner) {
     KVLTable->OnCalcFields = [this](vcl::TDataSet* data) { KVLTableCalcFields(data); };
@@ -101,7 +53,6 @@ void TDR3Tilauspaate::LoadFile() {
 }
 
 void TDR3Tilauspaate::LoadFile(const std::string& path, const Markers& markers) {
-    using namespace tdr3tilauspaate;
     FilePath = path;
     Built = 0;
     const auto unreadable = [&path] { ShowInfo(0, "Tiedostoa " + path + "\nei voitu lukea"); };
@@ -114,47 +65,22 @@ void TDR3Tilauspaate::LoadFile(const std::string& path, const Markers& markers) 
         if (in.bad()) return unreadable();
         bytes = all.str();
     }
-    const std::string sales = TerminalMarkerBytes(markers.Sales);
-    const std::string purchase = TerminalMarkerBytes(markers.Purchase);
-    const std::string comment = TerminalMarkerBytes(markers.Comment);
-
+    const std::optional<std::vector<orderterminal::Row>> rows =
+        orderterminal::ParseOrderTerminalFile(bytes, markers);
     OpenIfClosed();
+    // A file refused part way gives no rows at all.
+    if (!rows) return unreadable();
     BuildScope scope(*this);
     DO3Raportti row;
-    int32_t line = 1;
-    for (const std::string& text : SplitTerminalLines(bytes)) {
-        const bool isSales = TerminalLineHas(text, sales);
-        if (isSales || TerminalLineHas(text, purchase)) {
-            // Both kinds of header carry the number after the sales marker's length.
-            int32_t number = 0;
-            const std::string digits =
-                TrimTerminalSpaces(text.size() > sales.size() ? text.substr(sales.size()) : std::string());
-            if (!vcl::TryStrToInt(digits, number)) return unreadable();
-            row.LISTA = number;
-            row.LUKU2 = isSales ? 0 : 1;
-            continue;
-        }
-        row.RIVI = line++;
-        if (TerminalLineHas(text, comment)) {
-            const size_t from = comment.size();
-            row.TEKSTI1 = TerminalPart(text, from, 36);
-            row.TEKSTI2 = TerminalPart(text, from + 36, 36);
-            row.TEKSTI3 = TerminalPart(text, from + 72, 8);
-            row.SUMMA1 = 0;
-            row.LUKU1 = 1;
-        } else {
-            const size_t comma = text.find(',');
-            if (comma == std::string::npos) continue;
-            double quantity = 0;
-            if (!vcl::TryStrToFloat(TrimTerminalSpaces(text.substr(comma + 1)), quantity) ||
-                !SaneTerminalQuantity(quantity))
-                return unreadable();
-            row.TEKSTI1 = qdb::Win1252ToUtf8(text.substr(0, comma));
-            row.TEKSTI2.clear();
-            row.TEKSTI3.clear();
-            row.SUMMA1 = quantity;
-            row.LUKU1 = 0;
-        }
+    for (const orderterminal::Row& line : *rows) {
+        row.LISTA = line.Order;
+        row.LUKU2 = line.Purchase ? 1 : 0;
+        row.RIVI = line.Line;
+        row.TEKSTI1 = line.Text1;
+        row.TEKSTI2 = line.Text2;
+        row.TEKSTI3 = line.Text3;
+        row.SUMMA1 = line.Quantity;
+        row.LUKU1 = line.Comment ? 1 : 0;
         Insert(&row);
     }
     Built = 1;

@@ -22,6 +22,7 @@
 #include <set>
 #include <string>
 
+#include "reports/framework/OrderTerminalFile.h"
 #include "reports/framework/TDR3Raportti.h"
 
 namespace ui {
@@ -31,14 +32,8 @@ class TForm;
 class TDR3Tilauspaate : public TDR3Raportti {
   public:
     static constexpr int32_t kWindowId = 239;
-    // The order rows' quantity fields hold fewer digits than this.
-    static constexpr double kQuantityLimit = 1e9;
-
-    struct Markers {
-        std::string Sales = "...";
-        std::string Purchase = "%%%";
-        std::string Comment = "???";
-    };
+    static constexpr double kQuantityLimit = orderterminal::kQuantityLimit;
+    using Markers = orderterminal::Markers;
 
     explicit TDR3Tilauspaate(vcl::TComponent* owner);
 

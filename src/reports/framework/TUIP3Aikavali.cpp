@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "app/Ckvl3lib.h"
+#include "platform/ui/FindChildren.h"
 
 ReportDateDialog::ReportDateDialog(ui::TForm* owner) : TKVL3OK(owner) {
     new QGridLayout(PanelForm);
@@ -40,7 +41,7 @@ double ReportDateDialog::Day(const ui::TEntryField& field) {
 }
 
 void ReportDateDialog::OpenFocusedCalendar() {
-    for (auto* field : PanelForm->findChildren<ui::TEntryField*>())
+    for (auto* field : ui::FindChildren<ui::TEntryField>(PanelForm))
         if (field->hasFocus() || QApplication::focusWidget() == field) {
             field->DropDownCalendar();
             return;
@@ -48,7 +49,7 @@ void ReportDateDialog::OpenFocusedCalendar() {
 }
 
 bool ReportDateDialog::FieldsValid() {
-    for (auto* field : PanelForm->findChildren<ui::TEntryField*>())
+    for (auto* field : ui::FindChildren<ui::TEntryField>(PanelForm))
         if (!field->Commit()) {
             field->setFocus();
             return false;

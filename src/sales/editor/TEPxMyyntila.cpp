@@ -17,6 +17,7 @@
 #include "paradox/CDAO1Myyntila.h"
 #include "paradox/Ckvl1calc.h"
 #include "paradox/TDB1ATuotteet.h"
+#include "platform/ui/FindChildren.h"
 #include "sales/TUIP3RiviToimaika.h"
 #include "sales/TUIP3TilausProjekti.h"
 #include "sales/editor/TUIP3Myynlaji.h"
@@ -334,7 +335,7 @@ void TEPxMyyntila::ClearRows() {
 
 void TEPxMyyntila::ClearModified() {
     for (QWidget* page : {TabSivu1, TabSivu2})
-        for (ui::TEntryField* field : page->findChildren<ui::TEntryField*>()) field->ClearModified();
+        for (ui::TEntryField* field : ui::FindChildren<ui::TEntryField>(page)) field->ClearModified();
 }
 
 void TEPxMyyntila::ShowHeader() {

@@ -15,6 +15,7 @@
 #include "data/CF4DBReadKey.h"
 #include "paradox/CDAO1Myyntila.h"
 #include "paradox/Ckvl1calc.h"
+#include "platform/ui/FindChildren.h"
 #include "platform/ui/WindowMessages.h"
 #include "platform/vcl/SysUtils.h"
 #include "products/CUIP2Tuotehaku.h"
@@ -123,7 +124,7 @@ void TEPxMyyntilaLS::FormCloseQuery(bool& canClose) {
     if (!AskOnCloseFlag) return;
     bool modified = false;
     for (QWidget* page : {TabSivu1, TabSivu2})
-        for (ui::TEntryField* field : page->findChildren<ui::TEntryField*>())
+        for (ui::TEntryField* field : ui::FindChildren<ui::TEntryField>(page))
             modified = modified || field->Modified();
     if (!modified) return;
     const int answer = ShowWarningYesNoCancel(kWarningUnsaved, "");

@@ -300,3 +300,54 @@ TEST_F(QueryComponent, APreparedStatementBindsWhatItsChangedParametersHold) {
 
 }  // namespace
 }  // namespace qdb::componenttest
+
+namespace qdb::componenttest {
+namespace {
+
+// LASTAUTOINC and IDENT_CURRENT read the named table's last auto-increment
+// value, whether the rows came through SQL or through a table component, in the
+// select list and in WHERE.
+TEST_F(QueryComponent, LastAutoIncAnswersTheLastValueOfTheNamedTable) {
+    TQDBQuery query;
+    query.SetDatabaseName(name_);
+    query.SetSQL("CREATE TABLE ASIAKAS (ID AUTOINC, NIMI VARCHAR(20), PRIMARY KEY (ID))");
+    query.ExecSQL();
+    query.SetSQL("CREATE TABLE MUU (N INTEGER)");
+    query.ExecSQL();
+    query.SetSQL("INSERT INTO MUU VALUES (1)");
+    query.ExecSQL();
+    auto answer = [&](const std::string& sql) {
+        TQDBQuery select;
+        select.SetDatabaseName(name_);
+        select.SetSQL(sql);
+        select.Open();
+        return select.IsEmpty() ? -1 : select.FieldByNumber(1)->AsInteger();
+    };
+    const std::string lastAutoInc = "SELECT LASTAUTOINC('ASIAKAS') FROM MUU";
+    const std::string identCurrent = "SELECT IDENT_CURRENT('ASIAKAS') FROM MUU";
+    EXPECT_EQ(answer(lastAutoInc), 0);
+    for (const char* name : {"Aalto", "Berg", "Castren"}) {
+        query.SetSQL(std::string("INSERT INTO ASIAKAS (NIMI) VALUES ('") + name + "')");
+        query.ExecSQL();
+    }
+    EXPECT_EQ(answer(lastAutoInc), 3);
+    EXPECT_EQ(answer(identCurrent), 3);
+
+    TQDBTable table;
+    table.SetDatabaseName(name_);
+    table.SetTableName("ASIAKAS");
+    table.Open();
+    for (const char* name : {"Dahl", "Eklund"}) {
+        table.Append();
+        table.FieldByName("NIMI")->SetAsString(name);
+        table.Post();
+    }
+    table.Close();
+    EXPECT_EQ(answer(lastAutoInc), 5);
+    EXPECT_EQ(answer(identCurrent), 5);
+    EXPECT_EQ(answer("SELECT N FROM MUU WHERE LASTAUTOINC('ASIAKAS') = 5"), 1);
+    EXPECT_EQ(answer("SELECT ID FROM ASIAKAS WHERE ID = IDENT_CURRENT('ASIAKAS')"), 5);
+}
+
+}  // namespace
+}  // namespace qdb::componenttest

@@ -1,13 +1,17 @@
 // Several processes on one database directory. Each child is forked before
 // the parent opens any file of the directory, so that no process inherits
 // another's open files or their locks.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sched.h>
 #include <signal.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -56,6 +60,26 @@ class Channel {
     int toChild_[2];
     int toParent_[2];
 };
+
+// Gives the calling process a /dev/shm of its own, as a container has: a new
+// user and mount namespace with an empty tmpfs there. False where the system
+// allows no such namespace.
+bool UseOwnSharedMemory() {
+    const uid_t uid = getuid();
+    const gid_t gid = getgid();
+    if (unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0) return false;
+    auto put = [](const char* file, const std::string& text) {
+        std::ofstream out(file);
+        out << text;
+        return bool(out.flush());
+    };
+    if (!put("/proc/self/setgroups", "deny") ||
+        !put("/proc/self/uid_map", std::to_string(uid) + " " + std::to_string(uid) + " 1") ||
+        !put("/proc/self/gid_map", std::to_string(gid) + " " + std::to_string(gid) + " 1"))
+        return false;
+    if (mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) return false;
+    return mount("tmpfs", "/dev/shm", "tmpfs", 0, "mode=1777") == 0;
+}
 
 class MultiProcess : public ::testing::Test {
   protected:
@@ -162,8 +186,9 @@ TEST_F(MultiProcess, ProcessesOpeningANewDirectoryAtOnceAllReadTheOneListMade) {
         EXPECT_EQ(std::count(results.begin(), results.end(), kOpenedIt), kProcesses - 1);
 
         std::vector<std::string> files;
+        // The shared change counters beside the lock file belong to every process.
         for (const auto& entry : std::filesystem::directory_iterator(path))
-            files.push_back(entry.path().filename().string());
+            if (entry.path().filename() != "qdb.chg.lck") files.push_back(entry.path().filename().string());
         std::sort(files.begin(), files.end());
         EXPECT_EQ(files, (std::vector<std::string>{"asiakas.dat", "kassa.dat", "qdb.lck"}))
             << "nothing of the losers stays";
@@ -253,6 +278,57 @@ TEST_F(MultiProcess, AKilledProcessLeavesNoLocksBehind) {
     kassa->WriteUnlockTable();
     EXPECT_NO_THROW(db.directory->StartTransaction(false, nullptr));
     db.directory->CommitTransaction(false, true, false);
+}
+
+// Two processes whose shared memory is not shared (two containers with the
+// company directory mounted in) each see the other's writes at once.
+TEST_F(MultiProcess, ProcessesWithoutSharedMemoryInCommonSeeEachOthersWrites) {
+    MakeTables({"kassa"});
+    Channel channel;
+    pid_t child = StartChild([&] {
+        channel.BecomeChild();
+        if (!UseOwnSharedMemory()) {
+            channel.TellParent('S');
+            return 0;
+        }
+        Database db(dir_.Path());
+        TDataTable* kassa = db.directory->OpenDataTable("kassa", "", false, false, false, false, false, true);
+        kassa->ReadLockTable();
+        const int32_t before = kassa->GetPhysicalRecordsUsed();
+        kassa->ReadUnlockTable();
+        channel.TellParent(before == 0 ? 'r' : 'x');
+        if (channel.FromParent() != 'w') return 3;
+        kassa->ReadLockTable();
+        const int32_t seen = kassa->GetPhysicalRecordsUsed();
+        kassa->ReadUnlockTable();
+        if (seen != 1) return 4;
+        if (ReadRow(*kassa, 1) != 41) return 5;
+        AppendRow(*kassa, 42);
+        channel.TellParent('a');
+        channel.FromParent();
+        return 0;
+    });
+    channel.BecomeParent();
+    const char ready = channel.FromChild();
+    if (ready == 'S') {
+        EXPECT_EQ(WaitChild(child), 0);
+        GTEST_SKIP() << "no user namespaces here";
+    }
+    ASSERT_EQ(ready, 'r');
+    Database db(dir_.Path());
+    TDataTable* kassa = db.directory->OpenDataTable("kassa", "", false, false, false, false, false, true);
+    kassa->ReadLockTable();
+    EXPECT_EQ(kassa->GetPhysicalRecordsUsed(), 0);
+    kassa->ReadUnlockTable();
+    AppendRow(*kassa, 41);
+    channel.TellChild('w');
+    EXPECT_EQ(channel.FromChild(), 'a') << "the child saw the parent's row";
+    kassa->ReadLockTable();
+    EXPECT_EQ(kassa->GetPhysicalRecordsUsed(), 2);
+    kassa->ReadUnlockTable();
+    EXPECT_EQ(ReadRow(*kassa, 2), 42);
+    channel.TellChild('q');
+    EXPECT_EQ(WaitChild(child), 0);
 }
 
 }  // namespace

@@ -81,8 +81,9 @@ class AlterTable : public ::testing::Test, protected IndexFixture {
     }
     std::vector<std::string> Files() {
         std::vector<std::string> names;
+        // The shared change counters beside the lock file are not the tables'.
         for (const auto& entry : fs::directory_iterator(dir_.Path()))
-            names.push_back(entry.path().filename().string());
+            if (entry.path().filename() != "qdb.chg.lck") names.push_back(entry.path().filename().string());
         std::sort(names.begin(), names.end());
         return names;
     }

@@ -55,8 +55,9 @@ class TableOperations : public ::testing::Test, protected EngineFixture {
     }
     std::vector<std::string> Files(const std::string& path) {
         std::vector<std::string> names;
+        // The shared change counters beside the lock file are not the tables'.
         for (const auto& entry : fs::directory_iterator(path))
-            names.push_back(entry.path().filename().string());
+            if (entry.path().filename() != "qdb.chg.lck") names.push_back(entry.path().filename().string());
         std::sort(names.begin(), names.end());
         return names;
     }

@@ -257,4 +257,33 @@ TEST_F(TableStream, DamagedAndTruncatedStreamsGiveTheirErrors) {
     EXPECT_EQ(target->GetRecordCount(), before);
 }
 
+// A record whose memo is present but empty, then a field cut short: each refused
+// load gives its BLOB back, so the cursor never runs out of BLOBs to open.
+TEST_F(TableStream, RefusedLoadsOfAnEmptyMemoLeaveNoBlobOpen) {
+    CreateIndexedTable(directory_, "muistot",
+                       {Field(1, "MUISTIO", NativeType::Blob, 0, NativeSubType::Memo),
+                        Field(2, "NIMI", NativeType::String, 20)},
+                       {});
+    auto source = Open("muistot", true);
+    std::vector<uint8_t> header;
+    source->SaveToStream(header, 0);
+    std::vector<uint8_t> record(source->GetRecordSize());
+    source->InitRecord(record.data());
+    SetText(*source, record.data(), 2, "Rivi");
+    source->AppendRecord(record.data());
+    std::vector<uint8_t> full;
+    source->SaveToStream(full, 0);
+    ASSERT_GT(full.size(), header.size() + 2);
+    // The memo: present, length 0; the name: present, its bytes cut to three.
+    std::vector<uint8_t> stream = header;
+    for (uint8_t byte : {1, 0, 0, 0, 0, 1, int('R'), int('i'), int('v')}) stream.push_back(byte);
+    auto target = Open("kohde", true);
+    for (int round = 0; round < 200; ++round) {
+        ASSERT_EQ(Load(*target, stream, 0, stream.size()), QDB_LOADSTREAMERROR) << round;
+        ASSERT_EQ(target->OpenBlobCount(), 0) << round;
+    }
+    EXPECT_EQ(Load(*target, full, 0, full.size()), 0) << message_;
+    EXPECT_EQ(target->GetRecordCount(), 1);
+}
+
 }  // namespace

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTest>
 #include <QVBoxLayout>
 #include <string>
@@ -8,6 +9,8 @@
 
 #include "WindowDriver.h"
 #include "platform/ui/Controls.h"
+#include "platform/ui/EntryFields.h"
+#include "platform/ui/FindChildren.h"
 #include "platform/ui/Menus.h"
 #include "platform/ui/TForm.h"
 
@@ -166,6 +169,37 @@ TEST_F(MenusAndControlsTest, MeterPagesAndCheckBoxesKeepTheirState) {
     TCheckBox box(&w, "Käyttäjärajoitukset käytössä");
     box.SetChecked(true);
     EXPECT_TRUE(box.Checked());
+}
+
+}  // namespace
+
+namespace {
+
+// A plain QLineEdit and QPushButton beside the layer's own: each lookup answers
+// only objects of the class asked for, by name too, and nested ones.
+TEST_F(MenusAndControlsTest, ChildLookupsAnswerOnlyTheClassAskedFor) {
+    TForm form;
+    auto* page = new QWidget(&form);
+    auto* plainEdit = new QLineEdit(page);
+    plainEdit->setObjectName("Nimi");
+    auto* field = new TEntryField(page, TEntryDataType::String);
+    field->setObjectName("Nimi");
+    auto* nested = new QWidget(page);
+    auto* deepField = new TEntryField(nested, TEntryDataType::String);
+    auto* plainButton = new QPushButton(&form);
+    auto* button = new TButton(nested, "&Ok");
+
+    EXPECT_EQ(FindChildren<TEntryField>(&form), (QList<TEntryField*>{field, deepField}));
+    EXPECT_EQ(FindChildren<TEntryField>(page, QString(), Qt::FindDirectChildrenOnly),
+              (QList<TEntryField*>{field}));
+    EXPECT_EQ(FindChildren<TButton>(&form), (QList<TButton*>{button}));
+    EXPECT_EQ(FindChildren<QLineEdit>(page).size(), 3) << "Qt classes are found as before";
+    EXPECT_EQ(FindChild<TEntryField>(&form, "Nimi"), field);
+    EXPECT_EQ(FindChild<TEntryField>(&form), field);
+    EXPECT_EQ(FindChild<TButton>(&form), button);
+    EXPECT_EQ(FindChild<TEntryField>(&form, "Muu"), nullptr);
+    EXPECT_EQ(FindChild<TButton>(&form, QString(), Qt::FindDirectChildrenOnly), nullptr);
+    (void)plainButton;
 }
 
 }  // namespace
