@@ -14,8 +14,8 @@ namespace qdb {
 
 namespace {
 
-// A text value may not need more bytes than a value size holds.
-constexpr int64_t kMaxTextResultSize = std::numeric_limits<int32_t>::max();
+// A text value may not need more bytes than the expressions' limit.
+constexpr int64_t kMaxTextResultSize = kMaxTextValueSize;
 
 [[noreturn]] void TextTooLongError() {
     RaiseEngineError(nullptr, QDB_OSENOMEM);

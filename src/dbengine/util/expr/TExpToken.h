@@ -9,8 +9,8 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <memory>
 #include <iterator>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -171,6 +171,10 @@ constexpr int32_t kMinValueBufferSize = 64;
 constexpr int32_t kInitialValueSize = kMinValueBufferSize;
 // A string argument longer than this is handed to custom functions as a memo.
 constexpr int32_t kMaxParamStringLength = 512;
+// The most bytes a text value of an expression may take, its end included: as much as
+// the largest BLOB a peer may send. An expression such as REPEAT('ab', 2000000000) would
+// otherwise make whoever may run a query allocate gigabytes.
+constexpr int32_t kMaxTextValueSize = 64 * 1024 * 1024;
 
 // Bytes of a packed record besides its text, field name and value: 19 length
 // prefixes and the fixed-width fields.

@@ -87,6 +87,13 @@ void RestoreText(TExpToken* t, const std::string& text) {
 
 // --- The walk ------------------------------------------------------------------------------
 
+int32_t TExpressionVerifier::CheckedTextSize(const TExpToken* token, int64_t size) const {
+    if (size > kMaxTextValueSize)
+        GeneralError(
+            token, std::string(kTextTooLongMessage) + std::to_string(kMaxTextValueSize - 1) + " characters");
+    return static_cast<int32_t>(size);
+}
+
 void TExpressionVerifier::VerifyExpression(TExpToken* token, bool transformBooleans, bool allowNull) {
     VerifyNextToken(token, nullptr, transformBooleans, allowNull);
 }
@@ -140,7 +147,7 @@ void TExpressionVerifier::VerifyBinary(TExpToken* token, bool transformBooleans,
     token->SubType =
         GetBinaryResultSubType(op, left->DataType, left->SubType, right->DataType, right->SubType);
     if (op == eoADD && IsStringOrBlob(left) && IsStringOrBlob(right)) {
-        SetValueSize(token, (left->DataSize - 1) + (right->DataSize - 1) + 1);
+        SetValueSize(token, CheckedTextSize(token, int64_t{left->DataSize - 1} + (right->DataSize - 1) + 1));
         token->Scale = 0;
         return;
     }
@@ -320,8 +327,7 @@ void TExpressionVerifier::VerifyTextFunction(TExpToken* token, bool allowNull) {
                 const int64_t count64 =
                     std::max(ConvertToInteger(times->DataType, times->ValueBuffer.get()), 0);
                 const int64_t size = int64_t{text->DataSize - 1} * count64 + 1;
-                SetValueSize(token, static_cast<int32_t>(
-                                        std::min<int64_t>(size, std::numeric_limits<int32_t>::max())));
+                SetValueSize(token, CheckedTextSize(token, size));
             }
             return;
         }
@@ -333,7 +339,7 @@ void TExpressionVerifier::VerifyTextFunction(TExpToken* token, bool allowNull) {
             SetResult(token, GetBinaryResultDataType(eoADD, first->DataType, second->DataType),
                       GetBinaryResultSubType(eoADD, first->DataType, first->SubType, second->DataType,
                                              second->SubType),
-                      (first->DataSize - 1) + (second->DataSize - 1) + 1);
+                      CheckedTextSize(token, int64_t{first->DataSize - 1} + (second->DataSize - 1) + 1));
             return;
         }
         case eoLENGTH:

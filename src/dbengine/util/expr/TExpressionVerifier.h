@@ -41,6 +41,7 @@ constexpr int32_t kGuidValueSize = 39;
 // Size of a string or byte type written without a length and without an operand.
 constexpr int32_t kDefaultDeclaredSize = 10;
 
+constexpr const char* kTextTooLongMessage = "Text result would be longer than the maximum of ";
 constexpr const char* kLengthArgumentMessage =
     "Length argument must be greater than 0 and less than or equal to ";
 constexpr const char* kScaleArgumentMessage =
@@ -78,6 +79,8 @@ class TExpressionVerifier : public TExpressionTypeRules {
     void VerifyDateTimeLiteral(const TExpToken* model, TExpToken* literal);
 
   private:
+    // The size of a text result at the token, refused when it would pass kMaxTextValueSize.
+    int32_t CheckedTextSize(const TExpToken* token, int64_t size) const;
     void VerifyUnary(TExpToken* token, bool transformBooleans, bool allowNull);
     void VerifyBinary(TExpToken* token, bool transformBooleans, bool allowNull);
     void VerifyExtBinary(TExpToken* token, bool transformBooleans, bool allowNull);

@@ -114,6 +114,13 @@ TEST_F(ExpressionVerifier, RejectsBadExpressionsWithTheExactMessageAtTheToken) {
         {"Born - 'x'", true, "Expected " + kDateTime + " but instead found 'x' in SQL statement", 8},
         {"Data = 1", true,
          "Expected NULL, Bytes, or VarBytes expression but instead found 1 in SQL statement", 8},
+        // Texts that would take gigabytes are refused before anything is allocated.
+        {"REPEAT('ab', 2000000000) = 'x'", true,
+         "Text result would be longer than the maximum of 67108863 characters in SQL statement", 1},
+        {"CONCAT(REPEAT('ab', 30000000), REPEAT('cd', 30000000))", true,
+         "Text result would be longer than the maximum of 67108863 characters in SQL statement", 1},
+        {"REPEAT('ab', 30000000) + REPEAT('cd', 30000000)", true,
+         "Text result would be longer than the maximum of 67108863 characters in SQL statement", 26},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
