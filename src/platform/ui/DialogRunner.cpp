@@ -1,7 +1,9 @@
 #include "platform/ui/DialogRunner.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QPointer>
+#include <QWindow>
 #include <stdexcept>
 
 #include "platform/ui/TForm.h"
@@ -11,6 +13,17 @@ namespace ui {
 namespace {
 
 DialogRunner* installed = nullptr;
+
+// A dialog with no owner window stays above the window the user was working in.
+void KeepAboveActiveWindow(TForm& form) {
+    if (form.parentWidget() != nullptr) return;
+    QWidget* active = QApplication::activeModalWidget();
+    if (active == nullptr || active == &form) active = QApplication::activeWindow();
+    if (active == nullptr || active == &form) return;
+    form.winId();
+    if (QWindow* window = form.windowHandle(); window != nullptr && active->windowHandle() != nullptr)
+        window->setTransientParent(active->windowHandle());
+}
 
 }  // namespace
 
@@ -27,7 +40,10 @@ DialogRunner* SetDialogRunner(DialogRunner* runner) {
 
 int QtDialogRunner::Run(TForm& form) {
     QPointer<TForm> guard(&form);
+    // Qt reads the modality only when a window is shown or hidden: change it while hidden.
+    if (form.isVisible()) form.hide();
     form.setWindowModality(Qt::ApplicationModal);
+    KeepAboveActiveWindow(form);
     form.Show();
     form.activateWindow();
     for (;;) {
@@ -38,6 +54,8 @@ int QtDialogRunner::Run(TForm& form) {
         if (form.QueryClose() != TCloseAction::caNone) break;
         form.modalResult_ = mrNone;
     }
+    // Hidden while still modal, so Qt unblocks the windows it blocked for it.
+    form.hide();
     form.setWindowModality(Qt::NonModal);
     return form.ModalResult();
 }

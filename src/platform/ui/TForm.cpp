@@ -137,6 +137,28 @@ void TForm::ApplyPosition() {
     move(area.x() + (area.width() - width()) / 2, area.y() + (area.height() - height()) / 2);
 }
 
+void TForm::KeepOnScreen() {
+    const QScreen* screen = QGuiApplication::screenAt(geometry().center());
+    if (screen == nullptr) screen = QGuiApplication::primaryScreen();
+    if (screen == nullptr) return;
+    const QRect area = screen->availableGeometry();
+    // Until the window is shown the window system has not told its frame: allow for a title bar.
+    const QRect frame = frameGeometry();
+    const bool known = testAttribute(Qt::WA_Mapped) && frame != geometry();
+    const int above = known ? y() - frame.top() : kTitleBarAllowance;
+    const int side = known ? x() - frame.left() : 0;
+    const int below = known ? frame.bottom() - geometry().bottom() : 0;
+    const int w = std::min(width(), area.width() - 2 * side);
+    const int h = std::min(height(), area.height() - above - below);
+    if (w != width() || h != height()) resize(std::max(w, 1), std::max(h, 1));
+    const int left =
+        std::clamp(x(), area.left() + side, std::max(area.left() + side, area.right() + 1 - side - width()));
+    const int top = std::clamp(y(), area.top() + above,
+                               std::max(area.top() + above, area.bottom() + 1 - below - height()));
+    // move() places the frame, whose margins pos() counts once they are known.
+    if (left != x() || top != y()) move(left + (pos().x() - x()), top + (pos().y() - y()));
+}
+
 void TForm::Show() {
     ApplyPosition();
     show();
@@ -145,6 +167,7 @@ void TForm::Show() {
 
 void TForm::showEvent(QShowEvent* event) {
     ApplyPosition();
+    if (!event->spontaneous()) KeepOnScreen();
     QWidget::showEvent(event);
     if (OnShow) OnShow(this);
 }
@@ -310,9 +333,10 @@ void TForm::keyPressEvent(QKeyEvent* event) {
 bool TForm::PreviewKey(QKeyEvent* event) {
     if (!KeyPreview) return false;
     if (OnKeyDown) {
+        // A key with no code (text from an input method) cannot be swallowed by clearing it.
         int key = event->key();
         OnKeyDown(this, key, event->modifiers());
-        if (key == 0) return true;
+        if (key == 0 && event->key() != 0) return true;
     }
     if (OnKeyPress && !event->text().isEmpty()) {
         std::string ch = FromQ(event->text());

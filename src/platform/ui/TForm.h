@@ -64,6 +64,9 @@ enum class TPosition {
 
 class TButton;
 
+// Room above a window for the window system's title bar while its frame is not known yet.
+inline constexpr int kTitleBarAllowance = 32;
+
 class TForm : public QWidget {
   public:
     explicit TForm(TForm* owner = nullptr);
@@ -158,6 +161,8 @@ class TForm : public QWidget {
     bool HandleDialogKey(QKeyEvent* event);
     bool PreviewWheel(QWheelEvent* event);
     void ApplyPosition();
+    // Moves (and if need be shrinks) the window so that all of it lies on the screen.
+    void KeepOnScreen();
     void DoActivate();
     // Runs the close query and the close handler; the action to take.
     TCloseAction QueryClose();
