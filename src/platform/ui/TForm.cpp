@@ -3,6 +3,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QEventLoop>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QPlainTextEdit>
@@ -173,6 +174,7 @@ void TForm::showEvent(QShowEvent* event) {
 }
 
 void TForm::hideEvent(QHideEvent* event) {
+    WakeModalRun();
     QWidget::hideEvent(event);
     if (OnHide) OnHide(this);
 }
@@ -194,6 +196,7 @@ TCloseAction TForm::QueryClose() {
 bool TForm::Close() {
     if (modal_) {
         if (modalResult_ == mrNone) modalResult_ = mrCancel;
+        WakeModalRun();
         return true;
     }
     if (closing_) return false;
@@ -269,8 +272,13 @@ int TForm::ShowModal() {
     return result;
 }
 
+void TForm::WakeModalRun() {
+    if (modalLoop_ != nullptr) modalLoop_->quit();
+}
+
 void TForm::SetModalResult(int result) {
     modalResult_ = result;
+    WakeModalRun();
     if (!modal_ && result != mrNone) Close();
 }
 
@@ -287,6 +295,22 @@ void TForm::SelectNext(bool forward) {
               FormOf(next) != this));
     if (next != nullptr && next != current)
         next->setFocus(forward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+}
+
+bool TForm::LastFieldHasFocus() const {
+    QWidget* current = QApplication::focusWidget();
+    if (current == nullptr || FormOf(current) != this) return false;
+    // The window's focus chain starts at the window itself: reaching it means Tab would
+    // come round to the first control again.
+    for (QWidget* next = current->nextInFocusChain(); next != nullptr && next != current;
+         next = next->nextInFocusChain()) {
+        if (next == this) return true;
+        if (!(next->focusPolicy() & Qt::TabFocus) || !next->isEnabled() || !next->isVisibleTo(this) ||
+            FormOf(next) != this)
+            continue;
+        return qobject_cast<QAbstractButton*>(next) != nullptr;
+    }
+    return true;
 }
 
 QWidget* TForm::ActiveControl() const {
@@ -351,8 +375,17 @@ bool TForm::HandleDialogKey(QKeyEvent* event) {
     const int key = event->key();
     if (key == Qt::Key_Return || key == Qt::Key_Enter) {
         if (EnterAsTab) {
-            SelectNext(true);
-            return true;
+            // Enter presses a focused button; in the last field it presses the default
+            // button, so a dialog can always be accepted from the keyboard.
+            if (auto* button = qobject_cast<QAbstractButton*>(QApplication::focusWidget())) {
+                button->click();
+                return true;
+            }
+            if (defaultButton_ == nullptr || !defaultButton_->isEnabled() || !defaultButton_->isVisible() ||
+                !LastFieldHasFocus()) {
+                SelectNext(true);
+                return true;
+            }
         }
         if (defaultButton_ != nullptr && defaultButton_->isEnabled() && defaultButton_->isVisible()) {
             defaultButton_->Click();

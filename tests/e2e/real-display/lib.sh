@@ -45,7 +45,11 @@ shot() {
   shot_number=$((shot_number + 1))
   local name
   name=$(printf '%s/real-display-%02d-%s' "$SHOTS" "$shot_number" "$1")
-  xwd -root -silent | xwdtopnm 2>/dev/null | pnmtopng >"$name.png" 2>/dev/null || true
+  # The active window as its client drew it: a capture of the whole screen can miss a
+  # window's contents under the window manager.
+  local id where=(-root)
+  id=$(xdotool getactivewindow 2>/dev/null) && where=(-id "$id")
+  xwd "${where[@]}" -silent | xwdtopnm 2>/dev/null | pnmtopng >"$name.png" 2>/dev/null || true
 }
 
 # A click at x,y inside window $1 (coordinates of its client area).

@@ -114,6 +114,26 @@ TEST_F(TFormTest, EnterMovesTheFocusAsTabDoesOrPressesTheDefaultButton) {
     EXPECT_FALSE(form.isVisible()) << "the OK button's modal result closes a modeless form";
 }
 
+TEST_F(TFormTest, WithEnterAsTabEnterInTheLastFieldOrOnAButtonPressesIt) {
+    EntryDialog form;
+    form.EnterAsTab = true;
+    int oks = 0, cancels = 0;
+    form.ok->OnClick = [&](QObject*) { ++oks; };
+    form.cancel->OnClick = [&](QObject*) { ++cancels; };
+    ShowActive(form);
+    form.edits[1]->setFocus();
+    PressKey(Qt::Key_Return);
+    EXPECT_EQ(QApplication::focusWidget(), form.edits[2]);
+    EXPECT_EQ(oks, 0);
+    PressKey(Qt::Key_Return);  // the last field: the default button
+    EXPECT_EQ(oks, 1);
+    ShowActive(form);  // OK's modal result closed the modeless form
+    form.cancel->setFocus();
+    PressKey(Qt::Key_Return);  // a focused button takes Enter as a press
+    EXPECT_EQ(cancels, 1);
+    EXPECT_EQ(oks, 1);
+}
+
 TEST_F(TFormTest, CloseQueryThatVetoesKeepsTheWindowOpen) {
     TForm form;
     bool allow = false;
