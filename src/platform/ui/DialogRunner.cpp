@@ -1,10 +1,8 @@
 #include "platform/ui/DialogRunner.h"
 
-#include <QApplication>
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QPointer>
-#include <QWindow>
 #include <stdexcept>
 
 #include "platform/ui/TForm.h"
@@ -14,17 +12,6 @@ namespace ui {
 namespace {
 
 DialogRunner* installed = nullptr;
-
-// A dialog with no owner window stays above the window the user was working in.
-void KeepAboveActiveWindow(TForm& form) {
-    if (form.parentWidget() != nullptr) return;
-    QWidget* active = QApplication::activeModalWidget();
-    if (active == nullptr || active == &form) active = QApplication::activeWindow();
-    if (active == nullptr || active == &form) return;
-    form.winId();
-    if (QWindow* window = form.windowHandle(); window != nullptr && active->windowHandle() != nullptr)
-        window->setTransientParent(active->windowHandle());
-}
 
 }  // namespace
 
@@ -44,7 +31,6 @@ int QtDialogRunner::Run(TForm& form) {
     // Qt reads the modality only when a window is shown or hidden: change it while hidden.
     if (form.isVisible()) form.hide();
     form.setWindowModality(Qt::ApplicationModal);
-    KeepAboveActiveWindow(form);
     form.Show();
     form.activateWindow();
     // A loop of its own, as a dialog's: events keep flowing at every depth of nesting.

@@ -11,6 +11,7 @@
 #include <QScreen>
 #include <QTextEdit>
 #include <QWheelEvent>
+#include <QWindow>
 #include <algorithm>
 #include <vector>
 
@@ -160,6 +161,19 @@ void TForm::KeepOnScreen() {
     if (left != x() || top != y()) move(left + (pos().x() - x()), top + (pos().y() - y()));
 }
 
+void TForm::KeepAboveOwner() {
+    // A window with an owner stays above it; a modal one without stays above the window
+    // the user was working in.
+    QWidget* above = owner_ != nullptr ? owner_->window() : nullptr;
+    if (above == nullptr && modal_) {
+        above = QApplication::activeModalWidget();
+        if (above == nullptr || above == this) above = QApplication::activeWindow();
+    }
+    if (above == nullptr || above == this || windowHandle() == nullptr || above->windowHandle() == nullptr)
+        return;
+    windowHandle()->setTransientParent(above->windowHandle());
+}
+
 void TForm::Show() {
     ApplyPosition();
     show();
@@ -168,7 +182,10 @@ void TForm::Show() {
 
 void TForm::showEvent(QShowEvent* event) {
     ApplyPosition();
-    if (!event->spontaneous()) KeepOnScreen();
+    if (!event->spontaneous()) {
+        KeepAboveOwner();
+        KeepOnScreen();
+    }
     QWidget::showEvent(event);
     if (OnShow) OnShow(this);
 }
@@ -257,6 +274,9 @@ int TForm::ShowModal() {
             }
         }
     } unhold{held};
+    // A dialog to the window system: it is kept above the window it belongs to.
+    if (windowType() != Qt::Dialog && !isVisible())
+        setWindowFlags((windowFlags() & ~Qt::WindowType_Mask) | Qt::Dialog);
     modal_ = true;
     modalResult_ = mrNone;
     int result = mrCancel;

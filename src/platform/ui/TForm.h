@@ -166,6 +166,7 @@ class TForm : public QWidget {
     void ApplyPosition();
     // Moves (and if need be shrinks) the window so that all of it lies on the screen.
     void KeepOnScreen();
+    void KeepAboveOwner();
     void DoActivate();
     // Runs the close query and the close handler; the action to take.
     TCloseAction QueryClose();

@@ -331,7 +331,7 @@ TEST_F(TFormTest, WindowsBlockedByModalRunsTakeClicksAgainAtEveryDepth) {
     EXPECT_EQ(ownerClicks, 2);
 }
 
-TEST_F(TFormTest, AModalFormWithoutOwnerStaysAboveTheActiveWindow) {
+TEST_F(TFormTest, DialogsStayAboveTheirOwnerOrTheActiveWindow) {
     TForm main;
     main.SetBounds(50, 50, 300, 200);
     ShowActive(main);
@@ -343,6 +343,18 @@ TEST_F(TFormTest, AModalFormWithoutOwnerStaysAboveTheActiveWindow) {
     });
     question.ShowModal();
     EXPECT_EQ(transient, main.windowHandle());
+
+    // An owned window stays above its owner, shown modally or not.
+    TForm child(&main);
+    child.Show();
+    EXPECT_EQ(child.windowHandle()->transientParent(), main.windowHandle());
+    EntryDialog owned(&child);
+    QTimer::singleShot(0, [&] {
+        transient = owned.windowHandle()->transientParent();
+        owned.cancel->click();
+    });
+    owned.ShowModal();
+    EXPECT_EQ(transient, child.windowHandle());
 }
 
 TEST_F(TFormTest, EveryWindowOpensInsideTheScreen) {
