@@ -47,6 +47,7 @@ shot() {
   name=$(printf '%s/real-display-%02d-%s' "$SHOTS" "$shot_number" "$1")
   # The active window as its client drew it: a capture of the whole screen can miss a
   # window's contents under the window manager.
+  sleep 0.3  # the window repaints what a closed one uncovered
   local id where=(-root)
   id=$(xdotool getactivewindow 2>/dev/null) && where=(-id "$id")
   xwd "${where[@]}" -silent | xwdtopnm 2>/dev/null | pnmtopng >"$name.png" 2>/dev/null || true
