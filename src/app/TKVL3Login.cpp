@@ -49,6 +49,14 @@ TKVL3Login::TKVL3Login(ui::TForm* owner) : TKVL3OK(owner) {
     layout->addRow(LblKayttaja, EditTunnus);
     layout->addRow(LblSalasana, EditSalasana);
     SetActiveControl(EditTunnus);
+    // Enter in the code goes on to the password; Enter in the password signs in.
+    SetEnterAsTab(0);
+    OnKeyDown = [this](ui::TForm*, int& key, Qt::KeyboardModifiers) {
+        if ((key == Qt::Key_Return || key == Qt::Key_Enter) && ActiveControl() == EditTunnus) {
+            SelectNext(true);
+            key = 0;
+        }
+    };
 }
 
 int RunLogin(ui::TForm* owner) {

@@ -7,11 +7,12 @@
 #include "app/Ckvl3virhe.h"
 #include "app/Ckvl4struc.h"
 #include "app/CompanyMaker.h"
+#include "data/DO3Kayttaja.h"
 
 namespace {
 
-// The stored hash takes any length; the login dialog takes eight characters.
-constexpr int kPasswordLength = 8;
+// As long as the login dialog takes.
+constexpr int kPasswordLength = kMaxPasswordLength;
 
 }  // namespace
 

@@ -21,8 +21,10 @@
 #include <string>
 
 #include "app/CompanyMaker.h"
+#include "app/QuitOnClose.h"
 #include "app/SingleInstance.h"
 #include "app/TKVL3VantApp.h"
+#include "data/DO3Kayttaja.h"
 #include "dbengine/dialogs/TQDBPasswordDialog.h"
 #include "platform/ui/Application.h"
 
@@ -58,8 +60,9 @@ bool AskHidden(const char* prompt, std::string& answer) {
     if (::tcgetattr(STDIN_FILENO, &saved) != 0) return false;
     termios quiet = saved;
     quiet.c_lflag &= ~tcflag_t(ECHO);
-    std::cerr << prompt << std::flush;
+    // Echo goes off before the prompt shows, so nothing typed after it is echoed or thrown away.
     ::tcsetattr(STDIN_FILENO, TCSAFLUSH, &quiet);
+    std::cerr << prompt << std::flush;
     std::string line;
     const bool read = bool(std::getline(std::cin, line));
     ::tcsetattr(STDIN_FILENO, TCSAFLUSH, &saved);
@@ -80,23 +83,43 @@ bool AskName(const char* prompt, const char* option, std::string& name) {
     return false;
 }
 
-bool AskPassword(std::string& password) {
-    std::string again;
-    if (!AskHidden("Pääkäyttäjän salasana: ", password) || !AskHidden("Salasana uudelleen: ", again)) {
-        std::cerr << "Salasanaa ei voi kysyä: anna se tiedostossa (--admin-password-file).\n";
-        return false;
-    }
-    if (password != again) {
-        std::cerr << "Salasanat eivät täsmää !!!\n";
-        return false;
-    }
-    return true;
+std::string NotAnsweringText(qint64 process) {
+    std::string text = "Quorv on jo käynnissä";
+    if (process > 0) text += " (prosessi " + std::to_string(process) + ")";
+    return text + ", mutta se ei vastaa eikä näytä ikkunaansa.\nLopeta se ja käynnistä Quorv uudelleen.";
 }
 
-void RaiseWindow(ui::TForm& window) {
+// A password that cannot be used is told of before it is asked again; a few tries.
+bool AskPassword(std::string& password) {
+    constexpr int kTries = 3;
+    for (int attempt = 0; attempt < kTries; ++attempt) {
+        std::string again;
+        if (!AskHidden("Pääkäyttäjän salasana: ", password)) {
+            std::cerr << "Salasanaa ei voi kysyä: anna se tiedostossa (--admin-password-file).\n";
+            return false;
+        }
+        if (password.empty()) {
+            std::cerr << "Salasana puuttuu !!!\n";
+            continue;
+        }
+        if (!DO3Kayttaja::PasswordFits(password)) {
+            std::cerr << kPasswordTooLongText << "\n";
+            continue;
+        }
+        if (!AskHidden("Salasana uudelleen: ", again)) return false;
+        if (password == again) return true;
+        std::cerr << "Salasanat eivät täsmää !!!\n";
+    }
+    return false;
+}
+
+// False when the window is closed: this copy is about to end and shows nothing.
+bool RaiseWindow(ui::TForm& window) {
+    if (!window.isVisible() && !window.isMinimized()) return false;
     if (window.isMinimized()) window.showNormal();
     window.raise();
     window.activateWindow();
+    return true;
 }
 
 int RunProgram(int argc, char** argv) {
@@ -105,7 +128,12 @@ int RunProgram(int argc, char** argv) {
     ui::InstallApplicationExceptionHandler();
     qdb::InstallPasswordDialog();
     SingleInstance instance;
-    if (!instance.Acquire()) return 0;
+    if (!instance.Acquire()) {
+        if (instance.Result() != SingleInstance::Outcome::NotAnswering) return 0;
+        ui::MessageBox(NotAnsweringText(instance.HolderProcess()), ui::kApplicationTitle,
+                       ui::MessageIcon::Error, {ui::Button::Ok});
+        return 1;
+    }
     std::unique_ptr<TKVL3VantApp> window;
     try {
         window.reset(ui::CreateForm<TKVL3VantApp>());
@@ -113,7 +141,12 @@ int RunProgram(int argc, char** argv) {
         ui::ShowException(error);
         return 0;
     }
-    instance.OnRaise = [&window] { RaiseWindow(*window); };
+    instance.OnRaise = [&window] {
+        if (RaiseWindow(*window)) return true;
+        QCoreApplication::quit();
+        return false;
+    };
+    QuitOnClose(*window);
     window->Show();
     application.exec();
     return 0;

@@ -12,10 +12,11 @@
 #include "data/DA3QuorvDbObj.h"
 #include "data/DO3Henkkunta.h"
 
-// Longest password, in characters; a longer one is refused, never cut.
-inline constexpr int kMaxPasswordLength = 8;
+// Longest password, in characters; a longer one is refused, never cut. Only its
+// hash is stored, so the length costs nothing in the row.
+inline constexpr int kMaxPasswordLength = 128;
 inline constexpr const char* kPasswordTooLongText =
-    "Salasana on liian pitkä !!!\nSalasanassa saa olla enintään 8 merkkiä.";
+    "Salasana on liian pitkä !!!\nSalasanassa saa olla enintään 128 merkkiä.";
 
 class DO3Kayttaja : public DA3QuorvDbObj {
   public:

@@ -1,5 +1,5 @@
 // Where the list, memo and PX windows keep their place: one window-state store for the
-// program, the file "QrvIkkuna" beside the program file unless a test points it
+// program, the file "QrvIkkuna" in the workstation directory unless a test points it
 // elsewhere. KeepWindowState gives a window its section ("Ikkuna" + window id),
 // restores the saved position and size and writes them back when the window is hidden
 // or closed.

@@ -38,7 +38,8 @@ TKVL3OK::TKVL3OK(ui::TForm* owner) : ui::TForm(owner), PopupOK(this) {
 void TKVL3OK::SetEnterAsTab(uint8_t flag) {
     enterAsTab_ = flag;
     EnterAsTab = flag == 1;
-    ButtonOk->SetDefault(flag != 1);
+    // OK stays the default button: with Enter as Tab it takes Enter in the last field.
+    ButtonOk->SetDefault(true);
 }
 
 void TKVL3OK::FormKeyPress(std::string& key) {

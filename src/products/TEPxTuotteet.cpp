@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <exception>
+#include <vector>
 
 #include "app/Ckvl3lib.h"
 #include "app/Ckvl3virhe.h"
@@ -148,6 +149,14 @@ void TEPxTuotteet::BuildPage1() {
     SBPopup->setFixedWidth(28);
     grid->addWidget(SBPopup, 0, 4);
     for (ui::TEntryField* field : NumHinta) field->setEnabled(false);
+    // Tab goes down the first column to the barcode and shelf, then down the prices: a
+    // barcode typed after the stock fields never lands in a price.
+    std::vector<QWidget*> order{EditTuotenumero, EditTuotenimi, EditYksikko,    NumVarastossa,  NumVarattu,
+                                NumHalyraja,     NumTilattuna,  EditViivakoodi, EditHyllypaikka};
+    for (ui::TEntryField* field : NumHinta) order.push_back(field);
+    order.push_back(NumPyor);
+    order.push_back(NumKluokka);
+    for (size_t i = 1; i < order.size(); ++i) QWidget::setTabOrder(order[i - 1], order[i]);
 }
 
 void TEPxTuotteet::BuildPage2() {

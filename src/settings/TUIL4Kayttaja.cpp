@@ -117,8 +117,9 @@ TUIE4Kayttaja::TUIE4Kayttaja(ui::TForm* owner, uint8_t addFlag)
     SBMyynhenk->setToolTip("Näytä henkilökunta");
     AddControl("", SBMyynhenk);
     // The passwords are written, never shown: both fields start empty.
-    EditSala1 = AddField("Salasana", ui::TEntryDataType::String, "", 8, none, none);
-    EditSala2 = AddField("Salasana uudelleen", ui::TEntryDataType::String, "", 8, none, none);
+    EditSala1 = AddField("Salasana", ui::TEntryDataType::String, "", kMaxPasswordLength, none, none);
+    EditSala2 =
+        AddField("Salasana uudelleen", ui::TEntryDataType::String, "", kMaxPasswordLength, none, none);
     for (ui::TEntryField* field : {EditSala1, EditSala2}) {
         field->SetPasswordMode(true);
         field->TrimBlanks = true;

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "app/CompanyMaker.h"
+#include "data/DO3Kayttaja.h"
 #include "support/NewCompany.h"
 #include "support/TempDir.h"
 
@@ -106,7 +107,7 @@ TEST(CompanyMaker, BadInputIsRefusedWithoutMakingAnything) {
         std::string login, password, directory;
     };
     const Case cases[] = {{"no password", "ADMIN", "", "yritys"},
-                          {"password too long", "ADMIN", "123456789", "yritys"},
+                          {"password too long", "ADMIN", std::string(kMaxPasswordLength + 1, '9'), "yritys"},
                           {"no login", "", "Salasana", "yritys"},
                           {"login too long", "PAAKAYTTAJA12", "Salasana", "yritys"},
                           {"login with a blank", "PAA KAYTTAJA", "Salasana", "yritys"},

@@ -547,14 +547,17 @@ TEST_F(CodeTables, AUsersPasswordIsKeptOnlyAsASlowHash) {
 
 TEST_F(CodeTables, AnOverLongPasswordIsRefusedNotCut) {
     auto user = CreateRecord<DO3Kayttaja>();
-    EXPECT_EQ(user->SetPassword("ääkkösiä"), 0) << "eight characters fit, whatever their bytes";
-    EXPECT_EQ(user->SetPassword("123456789"), 1);
-    EXPECT_EQ(user->Password, "ääkkösiä") << "a refused password changes nothing";
+    // The longest password counts characters, whatever their bytes.
+    std::string longest;
+    for (int i = 0; i < kMaxPasswordLength; ++i) longest += "ä";
+    EXPECT_EQ(user->SetPassword(longest), 0) << "the longest password fits";
+    EXPECT_EQ(user->SetPassword(longest + "x"), 1);
+    EXPECT_EQ(user->Password, longest) << "a refused password changes nothing";
 
     TDB3Kayttaja users(&company_.Database(), 1);
     DO3Henkkunta::SetIdOf(user->Henkilo, 9);
     user->LOGINTUNNUS = "LIISA";
-    user->Password = "salasana9";
+    user->Password = std::string(kMaxPasswordLength + 1, 's');
     EXPECT_EQ(users.Insert(user.get()), 1);
     EXPECT_EQ(company_.Value("SELECT COUNT(*) FROM KAYTTAJA"), 0);
 }

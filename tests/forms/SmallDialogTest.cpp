@@ -65,7 +65,8 @@ TEST_F(SmallDialogTest, EnterMovesToTheNextFieldOrPressesOkByTheWorkstationSetti
     ::EnterAsTab = true;
     TwoFieldDialog tabbing;
     EXPECT_EQ(tabbing.EnterAsTabFlag(), 1);
-    EXPECT_FALSE(tabbing.ButtonOk->Default());
+    // OK stays the default: Enter in the last field accepts the dialog.
+    EXPECT_TRUE(tabbing.ButtonOk->Default());
     runner.Then([](TForm& f) {
         auto& d = static_cast<TwoFieldDialog&>(f);
         Activate(d, d.first);
@@ -73,9 +74,10 @@ TEST_F(SmallDialogTest, EnterMovesToTheNextFieldOrPressesOkByTheWorkstationSetti
         EXPECT_EQ(QApplication::focusWidget(), d.second);
         EXPECT_EQ(d.ModalResult(), mrNone);
         EXPECT_TRUE(d.isVisible());
-        PressKey(Qt::Key_Escape, "\x1b");
+        PressKey(Qt::Key_Return, "\r");
+        EXPECT_EQ(d.ModalResult(), mrOk);
     });
-    EXPECT_EQ(tabbing.ShowModal(), mrCancel);
+    EXPECT_EQ(tabbing.ShowModal(), mrOk);
 
     ::EnterAsTab = false;
     TwoFieldDialog pressing;

@@ -4,6 +4,7 @@
 // mandatory-field switches, and the wiring of the exit handlers to the fields.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QTest>
 #include <functional>
 #include <memory>
@@ -93,6 +94,35 @@ TEST_F(ProductEditWindow, PurchasePriceIsBuiltFromTheFactoryPrice) {
         EXPECT_NEAR(Num(e->NumOstohinta1), c.purchase, 0.005) << c.what << ": the mirror on page 3";
         EXPECT_EQ(e->NumOstohinta->isEnabled(), c.typedByHand) << c.what;
     }
+}
+
+TEST_F(ProductEditWindow, TabGoesDownTheFirstColumnSoABarcodeLandsInItsField) {
+    COB1Tuotteet product;
+    Product(product, 60, 50);
+    TEPxTuotteet* e = Editor(kNet, &product);
+    for (ui::TEntryField* price : e->NumHinta) price->setEnabled(true);  // levels without a price code
+    // The first-column fields that take the keyboard, top to bottom, then the first price.
+    std::vector<QWidget*> expected;
+    for (QWidget* w : std::initializer_list<QWidget*>{e->EditTuotenumero, e->EditTuotenimi, e->EditYksikko,
+                                                      e->NumVarastossa, e->NumVarattu, e->NumHalyraja,
+                                                      e->NumTilattuna, e->EditViivakoodi, e->EditHyllypaikka})
+        if (w->isEnabled()) expected.push_back(w);
+    expected.push_back(e->NumHinta[0]);
+    e->EditTuotenumero->setFocus();
+    std::vector<QWidget*> visited{QApplication::focusWidget()};
+    while (visited.size() < expected.size()) {
+        ui_test::PressKey(Qt::Key_Tab);
+        visited.push_back(QApplication::focusWidget());
+    }
+    EXPECT_EQ(visited, expected);
+
+    // Tabbing on from the stock fields and typing an EAN fills the barcode whole.
+    const std::string price1 = e->NumHinta[0]->AsString();
+    e->NumTilattuna->isEnabled() ? e->NumTilattuna->setFocus() : e->NumHalyraja->setFocus();
+    ui_test::PressKey(Qt::Key_Tab);
+    ui_test::TypeText("6412345678903");
+    EXPECT_EQ(e->EditViivakoodi->AsString(), "6412345678903");
+    EXPECT_EQ(e->NumHinta[0]->AsString(), price1);
 }
 
 TEST_F(ProductEditWindow, PriceCodesPerLevelInVatAndNetGroups) {

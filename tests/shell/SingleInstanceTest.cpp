@@ -1,7 +1,9 @@
 // One copy per user: a second start brings the first copy's window up and ends.
+#include <QLockFile>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QSysInfo>
+#include <QTimer>
 #include <QWidget>
 #include <fstream>
 
@@ -17,10 +19,42 @@ TEST_F(SingleInstanceStart, ASecondCopyAsksTheFirstToRaiseItself) {
     SingleInstance first("Quorv", root_.Path());
     ASSERT_TRUE(first.Acquire());
     int raised = 0;
-    first.OnRaise = [&] { ++raised; };
+    first.OnRaise = [&] { return ++raised > 0; };
     SingleInstance second("Quorv", root_.Path());
     EXPECT_FALSE(second.Acquire());
+    EXPECT_EQ(second.Result(), SingleInstance::Outcome::Raised);
     EXPECT_TRUE(WaitFor([&] { return raised == 1; }, 5000));
+}
+
+TEST_F(SingleInstanceStart, ACopyWithNoWindowLeftEndsAndTheNewCopyTakesOver) {
+    auto first = std::make_unique<SingleInstance>("Quorv", root_.Path());
+    ASSERT_TRUE(first->Acquire());
+    // Its window is closed: it answers that it ends, and lets go of the lock soon after.
+    first->OnRaise = [&] {
+        QTimer::singleShot(200, [&] { first.reset(); });
+        return false;
+    };
+    SingleInstance second("Quorv", root_.Path());
+    EXPECT_TRUE(second.Acquire());
+    EXPECT_EQ(second.Result(), SingleInstance::Outcome::Holder);
+    EXPECT_EQ(first, nullptr);
+    // The new copy answers later starts in turn.
+    int raised = 0;
+    second.OnRaise = [&] { return ++raised > 0; };
+    SingleInstance third("Quorv", root_.Path());
+    EXPECT_FALSE(third.Acquire());
+    EXPECT_EQ(third.Result(), SingleInstance::Outcome::Raised);
+    EXPECT_EQ(raised, 1);
+}
+
+TEST_F(SingleInstanceStart, ACopyThatHoldsTheLockButDoesNotAnswerIsToldOf) {
+    // A live process (this one) holds the lock and listens nowhere.
+    QLockFile held(QString::fromStdString(root_.File("Quorv.lock")));
+    ASSERT_TRUE(held.tryLock(0));
+    SingleInstance copy("Quorv", root_.Path());
+    EXPECT_FALSE(copy.Acquire());
+    EXPECT_EQ(copy.Result(), SingleInstance::Outcome::NotAnswering);
+    EXPECT_EQ(copy.HolderProcess(), QCoreApplication::applicationPid());
 }
 
 TEST_F(SingleInstanceStart, ALockLeftByACopyThatDiedIsTakenOver) {
@@ -41,6 +75,7 @@ TEST_F(SingleInstanceStart, TheProgramStartedAgainRaisesTheRunningWindowAndExits
     running.OnRaise = [&] {
         window.showNormal();
         window.raise();
+        return true;
     };
 
     QProcess second;

@@ -1,8 +1,8 @@
 #include "platform/ini/WindowStateStore.h"
 
-#include <unistd.h>
-
 #include <climits>
+#include <cstdlib>
+#include <filesystem>
 #include <string>
 
 #include "platform/ini/IniFile.h"
@@ -24,12 +24,19 @@ bool ReadInt(const IniDocument& doc, const std::string& section, const char* key
 WindowStateStore::WindowStateStore(std::string path) : path_(std::move(path)) {}
 
 std::string WindowStateStore::DefaultPath() {
-    char buffer[PATH_MAX];
-    const ssize_t n = readlink("/proc/self/exe", buffer, sizeof buffer - 1);
-    if (n <= 0) return kWindowStateFileName;
-    std::string exe(buffer, static_cast<size_t>(n));
-    const auto slash = exe.rfind('/');
-    return exe.substr(0, slash + 1) + kWindowStateFileName;
+    // Per-user state: never beside the program, which many users may share.
+    std::filesystem::path directory;
+    const char* workstation = std::getenv("QUORV_WORKSTATION_DIR");
+    const char* home = std::getenv("HOME");
+    if (workstation != nullptr && *workstation != '\0')
+        directory = workstation;
+    else if (home != nullptr && *home != '\0')
+        directory = std::filesystem::path(home) / ".local/share/quorv";
+    else
+        return kWindowStateFileName;
+    std::error_code ignored;
+    std::filesystem::create_directories(directory, ignored);
+    return (directory / kWindowStateFileName).string();
 }
 
 std::string WindowStateStore::SectionFor(int windowId) {

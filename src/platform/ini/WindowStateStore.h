@@ -1,4 +1,4 @@
-// The window-state store "QrvIkkuna": an INI file in the program's directory where the
+// The window-state store "QrvIkkuna": an INI file in the workstation directory where the
 // windows keep their place. Each list, memo and PX window has the section "Ikkuna"
 // followed by its window id in decimal ("Ikkuna27"); the main window keeps its position
 // only, in the section "Ohjelma". A section holds the integer keys Left and Top, and
@@ -31,7 +31,8 @@ struct WindowPlacement {
 class WindowStateStore {
   public:
     explicit WindowStateStore(std::string path);
-    // "QrvIkkuna" in the directory of the running program.
+    // "QrvIkkuna" in the workstation directory: QUORV_WORKSTATION_DIR, or
+    // ~/.local/share/quorv when it is not set.
     static std::string DefaultPath();
     static std::string SectionFor(int windowId);
 

@@ -1,6 +1,7 @@
 #include "platform/ui/DialogRunner.h"
 
 #include <QCoreApplication>
+#include <QEventLoop>
 #include <QPointer>
 #include <stdexcept>
 
@@ -27,17 +28,26 @@ DialogRunner* SetDialogRunner(DialogRunner* runner) {
 
 int QtDialogRunner::Run(TForm& form) {
     QPointer<TForm> guard(&form);
+    // Qt reads the modality only when a window is shown or hidden: change it while hidden.
+    if (form.isVisible()) form.hide();
     form.setWindowModality(Qt::ApplicationModal);
     form.Show();
     form.activateWindow();
+    // A loop of its own, as a dialog's: events keep flowing at every depth of nesting.
+    QEventLoop loop;
+    QObject::connect(&form, &QObject::destroyed, &loop, &QEventLoop::quit);
+    form.modalLoop_ = &loop;
     for (;;) {
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        if (form.ModalResult() == mrNone && form.isVisible()) loop.exec(QEventLoop::DialogExec);
         if (guard.isNull()) return mrCancel;
         if (form.ModalResult() == mrNone && !form.isVisible()) form.modalResult_ = mrCancel;
         if (form.ModalResult() == mrNone) continue;
         if (form.QueryClose() != TCloseAction::caNone) break;
         form.modalResult_ = mrNone;
     }
+    form.modalLoop_ = nullptr;
+    // Hidden while still modal, so Qt unblocks the windows it blocked for it.
+    form.hide();
     form.setWindowModality(Qt::NonModal);
     return form.ModalResult();
 }

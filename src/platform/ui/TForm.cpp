@@ -3,6 +3,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QEventLoop>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QPlainTextEdit>
@@ -10,6 +11,7 @@
 #include <QScreen>
 #include <QTextEdit>
 #include <QWheelEvent>
+#include <QWindow>
 #include <algorithm>
 #include <vector>
 
@@ -137,6 +139,41 @@ void TForm::ApplyPosition() {
     move(area.x() + (area.width() - width()) / 2, area.y() + (area.height() - height()) / 2);
 }
 
+void TForm::KeepOnScreen() {
+    const QScreen* screen = QGuiApplication::screenAt(geometry().center());
+    if (screen == nullptr) screen = QGuiApplication::primaryScreen();
+    if (screen == nullptr) return;
+    const QRect area = screen->availableGeometry();
+    // Until the window is shown the window system has not told its frame: allow for a title bar.
+    const QRect frame = frameGeometry();
+    const bool known = testAttribute(Qt::WA_Mapped) && frame != geometry();
+    const int above = known ? y() - frame.top() : kTitleBarAllowance;
+    const int side = known ? x() - frame.left() : 0;
+    const int below = known ? frame.bottom() - geometry().bottom() : 0;
+    const int w = std::min(width(), area.width() - 2 * side);
+    const int h = std::min(height(), area.height() - above - below);
+    if (w != width() || h != height()) resize(std::max(w, 1), std::max(h, 1));
+    const int left =
+        std::clamp(x(), area.left() + side, std::max(area.left() + side, area.right() + 1 - side - width()));
+    const int top = std::clamp(y(), area.top() + above,
+                               std::max(area.top() + above, area.bottom() + 1 - below - height()));
+    // move() places the frame, whose margins pos() counts once they are known.
+    if (left != x() || top != y()) move(left + (pos().x() - x()), top + (pos().y() - y()));
+}
+
+void TForm::KeepAboveOwner() {
+    // A window with an owner stays above it; a modal one without stays above the window
+    // the user was working in.
+    QWidget* above = owner_ != nullptr ? owner_->window() : nullptr;
+    if (above == nullptr && modal_) {
+        above = QApplication::activeModalWidget();
+        if (above == nullptr || above == this) above = QApplication::activeWindow();
+    }
+    if (above == nullptr || above == this || windowHandle() == nullptr || above->windowHandle() == nullptr)
+        return;
+    windowHandle()->setTransientParent(above->windowHandle());
+}
+
 void TForm::Show() {
     ApplyPosition();
     show();
@@ -145,11 +182,16 @@ void TForm::Show() {
 
 void TForm::showEvent(QShowEvent* event) {
     ApplyPosition();
+    if (!event->spontaneous()) {
+        KeepAboveOwner();
+        KeepOnScreen();
+    }
     QWidget::showEvent(event);
     if (OnShow) OnShow(this);
 }
 
 void TForm::hideEvent(QHideEvent* event) {
+    WakeModalRun();
     QWidget::hideEvent(event);
     if (OnHide) OnHide(this);
 }
@@ -171,6 +213,7 @@ TCloseAction TForm::QueryClose() {
 bool TForm::Close() {
     if (modal_) {
         if (modalResult_ == mrNone) modalResult_ = mrCancel;
+        WakeModalRun();
         return true;
     }
     if (closing_) return false;
@@ -231,6 +274,9 @@ int TForm::ShowModal() {
             }
         }
     } unhold{held};
+    // A dialog to the window system: it is kept above the window it belongs to.
+    if (windowType() != Qt::Dialog && !isVisible())
+        setWindowFlags((windowFlags() & ~Qt::WindowType_Mask) | Qt::Dialog);
     modal_ = true;
     modalResult_ = mrNone;
     int result = mrCancel;
@@ -246,8 +292,13 @@ int TForm::ShowModal() {
     return result;
 }
 
+void TForm::WakeModalRun() {
+    if (modalLoop_ != nullptr) modalLoop_->quit();
+}
+
 void TForm::SetModalResult(int result) {
     modalResult_ = result;
+    WakeModalRun();
     if (!modal_ && result != mrNone) Close();
 }
 
@@ -264,6 +315,22 @@ void TForm::SelectNext(bool forward) {
               FormOf(next) != this));
     if (next != nullptr && next != current)
         next->setFocus(forward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+}
+
+bool TForm::LastFieldHasFocus() const {
+    QWidget* current = QApplication::focusWidget();
+    if (current == nullptr || FormOf(current) != this) return false;
+    // The window's focus chain starts at the window itself: reaching it means Tab would
+    // come round to the first control again.
+    for (QWidget* next = current->nextInFocusChain(); next != nullptr && next != current;
+         next = next->nextInFocusChain()) {
+        if (next == this) return true;
+        if (!(next->focusPolicy() & Qt::TabFocus) || !next->isEnabled() || !next->isVisibleTo(this) ||
+            FormOf(next) != this)
+            continue;
+        return qobject_cast<QAbstractButton*>(next) != nullptr;
+    }
+    return true;
 }
 
 QWidget* TForm::ActiveControl() const {
@@ -310,9 +377,10 @@ void TForm::keyPressEvent(QKeyEvent* event) {
 bool TForm::PreviewKey(QKeyEvent* event) {
     if (!KeyPreview) return false;
     if (OnKeyDown) {
+        // A key with no code (text from an input method) cannot be swallowed by clearing it.
         int key = event->key();
         OnKeyDown(this, key, event->modifiers());
-        if (key == 0) return true;
+        if (key == 0 && event->key() != 0) return true;
     }
     if (OnKeyPress && !event->text().isEmpty()) {
         std::string ch = FromQ(event->text());
@@ -327,8 +395,17 @@ bool TForm::HandleDialogKey(QKeyEvent* event) {
     const int key = event->key();
     if (key == Qt::Key_Return || key == Qt::Key_Enter) {
         if (EnterAsTab) {
-            SelectNext(true);
-            return true;
+            // Enter presses a focused button; in the last field it presses the default
+            // button, so a dialog can always be accepted from the keyboard.
+            if (auto* button = qobject_cast<QAbstractButton*>(QApplication::focusWidget())) {
+                button->click();
+                return true;
+            }
+            if (defaultButton_ == nullptr || !defaultButton_->isEnabled() || !defaultButton_->isVisible() ||
+                !LastFieldHasFocus()) {
+                SelectNext(true);
+                return true;
+            }
         }
         if (defaultButton_ != nullptr && defaultButton_->isEnabled() && defaultButton_->isVisible()) {
             defaultButton_->Click();

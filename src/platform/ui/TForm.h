@@ -36,6 +36,7 @@
 
 #include "platform/ui/WindowMessages.h"
 
+class QEventLoop;
 class QPushButton;
 
 namespace ui {
@@ -63,6 +64,9 @@ enum class TPosition {
 };
 
 class TButton;
+
+// Room above a window for the window system's title bar while its frame is not known yet.
+inline constexpr int kTitleBarAllowance = 32;
 
 class TForm : public QWidget {
   public:
@@ -156,8 +160,13 @@ class TForm : public QWidget {
     bool PreviewKey(QKeyEvent* event);
     // Enter-as-Tab and the Default/Cancel buttons; true when the key was used.
     bool HandleDialogKey(QKeyEvent* event);
+    // True when Tab from the focused control would go on to a button (or nowhere else).
+    bool LastFieldHasFocus() const;
     bool PreviewWheel(QWheelEvent* event);
     void ApplyPosition();
+    // Moves (and if need be shrinks) the window so that all of it lies on the screen.
+    void KeepOnScreen();
+    void KeepAboveOwner();
     void DoActivate();
     // Runs the close query and the close handler; the action to take.
     TCloseAction QueryClose();
@@ -175,6 +184,9 @@ class TForm : public QWidget {
     bool releasing_ = false;
     int modalHolds_ = 0;
     bool releaseWhenFree_ = false;
+    // The event loop of the form's modal run, woken when the run may have ended.
+    QEventLoop* modalLoop_ = nullptr;
+    void WakeModalRun();
 };
 
 // Makes a form and runs its creation step.

@@ -50,12 +50,13 @@ void TFormState::Activate() {
         width = saved->Width;
         height = saved->Height;
     }
+    // A place that would put any of the window or its title bar off the screen (left by
+    // another screen, or by a run without a window manager) is not used.
     const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
-    width = std::min(width, screen.width());
-    height = std::min(height, screen.height());
-    const int left = std::clamp(saved->Left, screen.left(), screen.right() - width + 1);
-    const int top = std::clamp(saved->Top, screen.top(), screen.bottom() - height + 1);
-    form_->SetBounds(left, top, width, height);
+    if (!screen.contains(
+            QRect(saved->Left, saved->Top - kTitleBarAllowance, width, height + kTitleBarAllowance)))
+        return;
+    form_->SetBounds(saved->Left, saved->Top, width, height);
 }
 
 void TFormState::Save() {

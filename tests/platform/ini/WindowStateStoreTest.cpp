@@ -99,10 +99,45 @@ TEST_F(WindowStateStoreTest, AFailedWriteRaisesAndKeepsTheOldFile) {
     EXPECT_EQ(FileText(), before);
 }
 
-TEST(WindowStateStorePath, LiesBesideTheProgram) {
-    const std::string path = WindowStateStore::DefaultPath();
-    EXPECT_EQ(std::filesystem::path(path).filename(), kWindowStateFileName);
-    EXPECT_TRUE(std::filesystem::exists(std::filesystem::path(path).parent_path() / "platform_ini_tests"));
+// Sets an environment variable for the life of the object.
+class ScopedEnv {
+  public:
+    ScopedEnv(const char* name, const char* value) : name_(name) {
+        if (const char* old = std::getenv(name)) old_ = old;
+        if (value != nullptr)
+            setenv(name, value, 1);
+        else
+            unsetenv(name);
+    }
+    ~ScopedEnv() {
+        if (old_)
+            setenv(name_, old_->c_str(), 1);
+        else
+            unsetenv(name_);
+    }
+
+  private:
+    const char* name_;
+    std::optional<std::string> old_;
+};
+
+TEST_F(WindowStateStoreTest, TheFileLiesInTheWorkstationDirectoryNeverBesideTheProgram) {
+    const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe").parent_path();
+    {
+        const std::string workstation = (dir_ / "asema").string();
+        ScopedEnv env("QUORV_WORKSTATION_DIR", workstation.c_str());
+        EXPECT_EQ(WindowStateStore::DefaultPath(), workstation + "/" + kWindowStateFileName);
+    }
+    {
+        ScopedEnv env("QUORV_WORKSTATION_DIR", nullptr);
+        ScopedEnv home("HOME", dir_.c_str());
+        const std::string path = WindowStateStore::DefaultPath();
+        EXPECT_EQ(path, (dir_ / ".local/share/quorv" / kWindowStateFileName).string());
+        EXPECT_NE(std::filesystem::path(path).parent_path(), program);
+        // The default directory is made, so the first window closed can keep its place.
+        WindowStateStore(path).Write("Ohjelma", {10, 40, 0, 0}, false);
+        EXPECT_TRUE(std::filesystem::exists(path));
+    }
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 #include <stdlib.h>
 
 #include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QTest>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -125,6 +127,32 @@ TEST_F(ApplicationTest, FormsKeepTheirPlacesPerWindowId) {
     EXPECT_EQ(again.geometry(), QRect(40, 50, 320, 240));
     EXPECT_EQ(fresh.geometry(), QRect(5, 6, 111, 112)) << "a window without a section stays where it was";
     EXPECT_EQ(store.Read("Ikkuna207")->Width, 300);
+}
+
+TEST_F(ApplicationTest, ASavedPlaceOffTheScreenIsNotUsed) {
+    const ini::WindowStateStore store((dir_ / ini::kWindowStateFileName).string());
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    struct Case {
+        const char* what;
+        ini::WindowPlacement saved;
+    };
+    const Case cases[] = {
+        {"title bar above the screen (a run without a window manager)", {area.left(), area.top(), 300, 200}},
+        {"left of the screen", {area.left() - 200, area.top() + 100, 300, 200}},
+        {"past the right edge", {area.right() - 50, area.top() + 100, 300, 200}},
+        {"below the screen", {area.left() + 10, area.bottom() + 10, 300, 200}},
+        {"larger than the screen", {area.left() + 10, area.top() + 40, area.width() + 100, 200}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        store.Write("Ikkuna5", c.saved, true);
+        TForm form;
+        form.SetBounds(area.left() + 20, area.top() + 60, 120, 90);
+        TFormState state(&form, store);
+        state.SetSection("Ikkuna5");
+        state.Activate();
+        EXPECT_EQ(form.geometry(), QRect(area.left() + 20, area.top() + 60, 120, 90));
+    }
 }
 
 }  // namespace

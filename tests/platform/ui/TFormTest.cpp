@@ -4,9 +4,12 @@
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QPointer>
+#include <QPushButton>
 #include <QScreen>
+#include <QTest>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <QWindow>
 #include <memory>
 #include <string>
 #include <vector>
@@ -109,6 +112,26 @@ TEST_F(TFormTest, EnterMovesTheFocusAsTabDoesOrPressesTheDefaultButton) {
     PressKey(Qt::Key_Return);
     EXPECT_EQ(clicks, 1);
     EXPECT_FALSE(form.isVisible()) << "the OK button's modal result closes a modeless form";
+}
+
+TEST_F(TFormTest, WithEnterAsTabEnterInTheLastFieldOrOnAButtonPressesIt) {
+    EntryDialog form;
+    form.EnterAsTab = true;
+    int oks = 0, cancels = 0;
+    form.ok->OnClick = [&](QObject*) { ++oks; };
+    form.cancel->OnClick = [&](QObject*) { ++cancels; };
+    ShowActive(form);
+    form.edits[1]->setFocus();
+    PressKey(Qt::Key_Return);
+    EXPECT_EQ(QApplication::focusWidget(), form.edits[2]);
+    EXPECT_EQ(oks, 0);
+    PressKey(Qt::Key_Return);  // the last field: the default button
+    EXPECT_EQ(oks, 1);
+    ShowActive(form);  // OK's modal result closed the modeless form
+    form.cancel->setFocus();
+    PressKey(Qt::Key_Return);  // a focused button takes Enter as a press
+    EXPECT_EQ(cancels, 1);
+    EXPECT_EQ(oks, 1);
 }
 
 TEST_F(TFormTest, CloseQueryThatVetoesKeepsTheWindowOpen) {
@@ -255,6 +278,112 @@ TEST_F(TFormTest, TheRealRunnerKeepsTheEventLoopGoingUntilAResultIsAccepted) {
     EXPECT_EQ(queries, 2);
     EXPECT_FALSE(dialog.isVisible());
     EXPECT_EQ(dialog.windowModality(), Qt::NonModal);
+}
+
+// A click as the window system delivers it: Qt drops it when a modal window blocks the target.
+void ClickAsTheWindowSystem(QWidget& button) {
+    QWindow* window = button.window()->windowHandle();
+    QTest::mouseClick(window, Qt::LeftButton, {}, button.mapTo(button.window(), button.rect().center()));
+    ProcessEvents();
+}
+
+TEST_F(TFormTest, WindowsBlockedByModalRunsTakeClicksAgainAtEveryDepth) {
+    TForm owner;
+    auto* ownerButton = new QPushButton("Asiakkaat", &owner);
+    int ownerClicks = 0;
+    QObject::connect(ownerButton, &QPushButton::clicked, [&] { ++ownerClicks; });
+    owner.SetBounds(50, 50, 300, 200);
+    ShowActive(owner);
+
+    EntryDialog outer(&owner);
+    EntryDialog inner(&outer);
+    auto* outerButton = new QPushButton("...", &outer);
+    int outerClicks = 0;
+    QObject::connect(outerButton, &QPushButton::clicked, [&] { ++outerClicks; });
+    std::vector<std::string> seen;
+    QTimer::singleShot(0, [&] {
+        ClickAsTheWindowSystem(*ownerButton);  // blocked
+        QTimer::singleShot(0, [&] {
+            EXPECT_EQ(inner.ShowModal(), mrOk);
+            seen.push_back(QGuiApplication::modalWindow() == outer.windowHandle() ? "outer modal" : "other");
+            ClickAsTheWindowSystem(*ownerButton);  // still blocked by the outer dialog
+            ClickAsTheWindowSystem(*outerButton);
+            outer.ok->click();
+        });
+        QTimer::singleShot(0, [&] { inner.ok->click(); });
+    });
+    EXPECT_EQ(outer.ShowModal(), mrOk);
+    EXPECT_EQ(seen, (std::vector<std::string>{"outer modal"}));
+    EXPECT_EQ(outerClicks, 1);
+    EXPECT_EQ(ownerClicks, 0);
+    EXPECT_EQ(QGuiApplication::modalWindow(), nullptr);
+    ClickAsTheWindowSystem(*ownerButton);
+    EXPECT_EQ(ownerClicks, 1);
+
+    // A second run of the same dialog blocks and frees the owner again.
+    QTimer::singleShot(0, [&] {
+        ClickAsTheWindowSystem(*ownerButton);
+        outer.cancel->click();
+    });
+    EXPECT_EQ(outer.ShowModal(), mrCancel);
+    EXPECT_EQ(ownerClicks, 1);
+    ClickAsTheWindowSystem(*ownerButton);
+    EXPECT_EQ(ownerClicks, 2);
+}
+
+TEST_F(TFormTest, DialogsStayAboveTheirOwnerOrTheActiveWindow) {
+    TForm main;
+    main.SetBounds(50, 50, 300, 200);
+    ShowActive(main);
+    EntryDialog question;
+    QWindow* transient = nullptr;
+    QTimer::singleShot(0, [&] {
+        transient = question.windowHandle()->transientParent();
+        question.cancel->click();
+    });
+    question.ShowModal();
+    EXPECT_EQ(transient, main.windowHandle());
+
+    // An owned window stays above its owner, shown modally or not.
+    TForm child(&main);
+    child.Show();
+    EXPECT_EQ(child.windowHandle()->transientParent(), main.windowHandle());
+    EntryDialog owned(&child);
+    QTimer::singleShot(0, [&] {
+        transient = owned.windowHandle()->transientParent();
+        owned.cancel->click();
+    });
+    owned.ShowModal();
+    EXPECT_EQ(transient, child.windowHandle());
+}
+
+TEST_F(TFormTest, EveryWindowOpensInsideTheScreen) {
+    constexpr int kFrame = 4;
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    struct Case {
+        QRect asked;
+    };
+    for (const Case& c :
+         {Case{{-400, -300, 300, 200}}, Case{{area.right() + 500, area.bottom() + 500, 300, 200}},
+          Case{{area.right() - 100, 10, 300, 200}}, Case{{10, 10, area.width() + 400, 200}}}) {
+        TForm form;
+        form.SetBounds(c.asked.x(), c.asked.y(), c.asked.width(), c.asked.height());
+        form.Show();
+        ProcessEvents();
+        SCOPED_TRACE(c.asked.x());
+        // The offscreen screen gives windows a frame of a few pixels.
+        const QRect inside = area.adjusted(-kFrame, -kFrame, kFrame, kFrame);
+        EXPECT_GE(form.Left(), inside.left());
+        EXPECT_LE(form.Left() + form.Width(), inside.right() + 1);
+        EXPECT_GE(form.Top(), area.top() + kTitleBarAllowance - kFrame) << "room for the title bar";
+        EXPECT_LE(form.Top() + form.Height(), inside.bottom() + 1);
+    }
+    // One that fits stays where it was put.
+    TForm placed;
+    placed.SetBounds(area.left() + 60, area.top() + 70, 200, 100);
+    placed.Show();
+    EXPECT_NEAR(placed.Left(), area.left() + 60, kFrame);
+    EXPECT_NEAR(placed.Top(), area.top() + 70, kFrame);
 }
 
 TEST_F(TFormTest, PlacementsPutTheWindowWhereAsked) {
