@@ -65,6 +65,13 @@ void CheckWriteRight(TBaseThread& thread, TDataDirectory& directory) {
         RaiseEngineError(nullptr, QDB_REMOTENOTAUTH, {}, thread.GetSessionUserName(), directory.Name);
 }
 
+void CheckWriteRight(TBaseThread& thread, TDataCursor& cursor) {
+    const uint32_t write = (1u << drInsert) | (1u << drUpdate) | (1u << drDelete);
+    if ((CursorRights(thread, cursor) & write) == 0)
+        RaiseEngineError(nullptr, QDB_REMOTENOTAUTH, {}, thread.GetSessionUserName(),
+                         cursor.GetDataDirectory().Name);
+}
+
 void CheckRight(TBaseThread& thread, TDataCursor& cursor, TDatabaseRight right) {
     if ((CursorRights(thread, cursor) & (1u << right)) == 0)
         RaiseEngineError(nullptr, QDB_REMOTENOTAUTH, {}, thread.GetSessionUserName(),

@@ -72,6 +72,8 @@ void CheckRight(TBaseThread& thread, TDataCursor& cursor, TDatabaseRight right);
 // 11288 unless the user may change rows there (insert, update or delete): a
 // transaction locks out every writer of the database while it lasts.
 void CheckWriteRight(TBaseThread& thread, TDataDirectory& directory);
+// The same on a cursor, within its limit: a table lock holds off the table's writers.
+void CheckWriteRight(TBaseThread& thread, TDataCursor& cursor);
 
 // A block item of exactly size bytes; 11308 otherwise.
 std::vector<uint8_t> UnpackExact(TWireCodec& codec, size_t size);
@@ -131,9 +133,9 @@ bool AbortProgressCallback(uint32_t userData, uint16_t percentDone, bool& abort)
 bool FilterCallback(int32_t tag, int32_t recordSize, const uint8_t* record, int32_t recordNumber);
 // A record of applied cached updates failed: the client's answer is the action
 // (0 fail, 1 abort, 2 retry, 3 skip); no answer fails.
-void CacheErrorCallback(uint32_t context, int32_t originalNumber, uint16_t recordSize, const uint8_t* newRecord,
-                        const uint8_t* oldRecord, const std::exception& error, uint8_t kind, bool retrying,
-                        uint8_t& action);
+void CacheErrorCallback(uint32_t context, int32_t originalNumber, uint16_t recordSize,
+                        const uint8_t* newRecord, const uint8_t* oldRecord, const std::exception& error,
+                        uint8_t kind, bool retrying, uint8_t& action);
 
 // The full path of a file a client names inside the database's directory. A name
 // that is absolute, climbs with "..", resolves (links followed) out of the

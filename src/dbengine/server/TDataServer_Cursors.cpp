@@ -278,7 +278,10 @@ void RegisterCursorRequests(TRequestHandlers& h) {
     Register(h, REQUEST_LOCATE, Locate);
     Register(h, REQUEST_SETRANGE, SetRange);
     Register(h, REQUEST_RESETRANGE, Moving(true, [](TBaseThread&, TDataCursor& c) { c.ResetRange(); }));
-    Register(h, REQUEST_LOCKTABLE, Moving(false, [](TBaseThread&, TDataCursor& c) { c.LockTable(); }));
+    Register(h, REQUEST_LOCKTABLE, Moving(false, [](TBaseThread& t, TDataCursor& c) {
+                 CheckWriteRight(t, c);
+                 c.LockTable();
+             }));
     Register(h, REQUEST_UNLOCKTABLE, [](TBaseThread& t) { UnpackOpenCursor(t).UnlockTable(); });
     Register(h, REQUEST_UNLOCKRECORD, [](TBaseThread& t) {
         TDataCursor& cursor = UnpackOpenCursor(t);

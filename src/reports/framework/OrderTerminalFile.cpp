@@ -11,7 +11,7 @@ namespace {
 
 // The file's lines as Windows-1252 bytes; a line ends at CR, LF or CR LF, and
 // a last line without an end counts.
-std::vector<std::string> SplitLines(const std::string& bytes) {
+std::vector<std::string> SplitTerminalFileLines(const std::string& bytes) {
     std::vector<std::string> lines;
     std::string line;
     for (size_t i = 0; i < bytes.size(); ++i) {
@@ -63,7 +63,7 @@ std::optional<std::vector<Row>> ParseOrderTerminalFile(const std::string& bytes,
     std::vector<Row> rows;
     Row row;
     int32_t line = 1;
-    for (const std::string& text : SplitLines(bytes)) {
+    for (const std::string& text : SplitTerminalFileLines(bytes)) {
         const bool isSales = LineHas(text, sales);
         if (isSales || LineHas(text, purchase)) {
             // Both kinds of header carry the number after the sales marker's length.

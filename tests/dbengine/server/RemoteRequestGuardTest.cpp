@@ -309,6 +309,22 @@ TEST_F(RemoteRequestGuardTest, ATransactionTakesARightToWrite) {
     clerk->client.Rollback(clerk->Database);
 }
 
+TEST_F(RemoteRequestGuardTest, ATableLockTakesARightToWrite) {
+    // A lock held by a reader who then leaves would hold every writer off the table.
+    auto reader = Login("reader");
+    const uint32_t read = reader->CreateCursor();
+    reader->Open(read, "asiakas", true);
+    EXPECT_EQ(ErrorOf([&] { reader->Move(REQUEST_LOCKTABLE, read); }), QDB_REMOTENOTAUTH);
+    const CursorInfo at = owner->Append(ownerCursor, ownerAt, owner->Record(7, "Seitsemäs"));
+    EXPECT_EQ(at.RecordCount, 6) << "the writer was not held off";
+    auto clerk = Login("clerk");
+    const uint32_t written = clerk->CreateCursor();
+    clerk->Open(written, "asiakas", true);
+    clerk->Move(REQUEST_LOCKTABLE, written);
+    clerk->client.Begin(REQUEST_UNLOCKTABLE).PackHandle(written);
+    clerk->client.Call();
+}
+
 TEST_F(RemoteRequestGuardTest, ALogoutWhileARequestWaitsForItsCallbackAnswerIsRefused) {
     auto c = Login("reader");
     c->client.Begin(REQUEST_CREATESTMT).PackHandle(c->Database);

@@ -85,7 +85,7 @@ active "^Quorv" || die "the main window did not get the focus back"
 
 # "Lopeta" by its tool button; the question is answered with Enter and the process ends.
 at 32 37
-window "^Quorv$" >/dev/null
+window "^Kysymys$" >/dev/null || die "Lopeta asked nothing"
 sleep 0.3
 shot quit-question
 keys Return
