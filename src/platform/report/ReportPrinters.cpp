@@ -54,7 +54,10 @@ void RecordingPrinter::PrintJob(const PreparedDocument& document, int copies) {
     for (const PreparedPage& page : document.Pages) {
         std::vector<std::string> texts;
         for (const DrawOp& op : page.Ops)
-            if (const auto* t = std::get_if<TextOp>(&op)) texts.push_back(t->Text);
+            if (const auto* t = std::get_if<TextOp>(&op)) {
+                texts.push_back(t->Text);
+                if (t->Clip) job.CutTexts.push_back(t->Text);
+            }
         job.PageTexts.push_back(std::move(texts));
     }
     jobs_.push_back(std::move(job));

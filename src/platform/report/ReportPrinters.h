@@ -55,6 +55,7 @@ class RecordingPrinter : public ReportPrinter {
         int Copies = 0;
         int Pages = 0;
         std::vector<std::vector<std::string>> PageTexts;  // per page, the drawn texts in order
+        std::vector<std::string> CutTexts;                // texts wider than their boxes, cut
     };
     explicit RecordingPrinter(std::string name) : name_(std::move(name)) {}
     std::string Name() const override { return name_; }
