@@ -22,6 +22,7 @@
 #include "app/SingleInstance.h"
 #include "app/TKVL3VantApp.h"
 #include "dbengine/dialogs/TQDBPasswordDialog.h"
+#include "forms/WrittenFilesNotice.h"
 #include "platform/ui/Application.h"
 
 namespace {
@@ -88,6 +89,7 @@ int RunProgram(int argc, char** argv) {
     QApplication::setApplicationName(ui::kApplicationTitle);
     ui::InstallApplicationExceptionHandler();
     qdb::InstallPasswordDialog();
+    forms::InstallWrittenFileNotice();
     SingleInstance instance;
     if (!instance.Acquire()) return 0;
     std::unique_ptr<TKVL3VantApp> window;

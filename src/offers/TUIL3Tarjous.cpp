@@ -26,6 +26,7 @@
 #include "dbengine/components/TQDBTable.h"
 #include "forms/TKVL3Grid.h"
 #include "forms/TKVL4Search.h"
+#include "forms/WrittenFilesNotice.h"
 #include "offers/CBUS3Tarjous.h"
 #include "offers/CUIQ3Tarjoustulo.h"
 #include "offers/TDV3Tarjous.h"
@@ -429,6 +430,8 @@ void TUIL3Tarjous::MenuTTulostaClick(QObject*) {
 
 void TUIL3Tarjous::OutputSelected(bool electronic) {
     if (state_ == kTarjousTilaPohja) return;
+    // The files of the whole run are named in one message.
+    forms::WrittenFilesBatch files;
     int32_t choice = 0, destination = 0;
     if (!TUIP3TulvalTarjous::Ask(this, electronic, choice, destination)) return;
     CBUS3Tarjous& business = *Tarjous();

@@ -12,6 +12,7 @@
 #include "data/DO3Asiakas.h"
 #include "forms/ListCommands.h"
 #include "forms/TKVL4Search.h"
+#include "paradox/LegacyTransaction.h"
 #include "paradox/TDB1AMyynkeyt.h"
 #include "platform/ui/WindowMessages.h"
 #include "platform/vcl/TField.h"

@@ -17,6 +17,7 @@
 #include "data/CDAO3Sidosdet.h"
 #include "forms/ListCommands.h"
 #include "forms/TKVL3Grid.h"
+#include "forms/WrittenFilesNotice.h"
 #include "paradox/CDAO1Myyntila.h"
 #include "paradox/LegacyTransaction.h"
 #include "paradox/PackedText.h"
@@ -332,6 +333,8 @@ int TLPxMyynsaat::PrintSelected(int32_t kind, int32_t mode, bool reminder) {
     using namespace tlpxmyynsaat;
     if (mode != kMyyntuloPreview && !reminder && ShowQuestion(kQuestionPrintBase + kind, "") != IDYES)
         return 1;
+    // The files of the whole run are named in one message.
+    forms::WrittenFilesBatch files;
     int result = 0;
     while (result == 0 && GotoFirstSelected()) {
         result = 1;
