@@ -20,6 +20,7 @@
 
 #include "app/Ckvl3virhe.h"
 #include "app/Ckvl4struc.h"
+#include "forms/ListCommands.h"
 #include "forms/WrittenFilesNotice.h"
 #include "paradox/CDAO1Myyntila.h"
 #include "paradox/TDB1AMyynkeyt.h"
@@ -222,6 +223,21 @@ TEST_F(PrintRuns, WithoutASystemPrinterTheRunWritesPdfFilesAndNamesThemInOneMess
     const std::vector<std::string> messages = Messages();
     ASSERT_FALSE(messages.empty());
     EXPECT_EQ(messages.back(), "Tuloste tallennettiin tiedostoon\n" + electronic);
+}
+
+// With no order marked, printing and "Tulosta sähköinen" say so and ask nothing.
+TEST_F(PrintRuns, APrintRunWithNoMarkedOrderSaysSoAndAsksNothing) {
+    const int32_t order = StoreOrder(40);
+    auto list = Open<TLPxLaskutus>({});
+    ASSERT_TRUE(list->LocateValue("Lista", vcl::Variant(order)));
+    for (int mode : {kMyyntuloPrint, kMyyntuloPreview, kMyyntuloElectronic}) {
+        SCOPED_TRACE(mode);
+        const size_t before = Messages().size();
+        EXPECT_EQ(list->PrintSelected(kMyyntuloInvoice, mode), 1);
+        ASSERT_EQ(Messages().size(), before + 1);
+        EXPECT_EQ(Messages().back(), kNoRowsMarkedText);
+    }
+    EXPECT_EQ(+PhaseRow(40, order).Lista, order);
 }
 
 TEST_F(PrintRuns, PreviewAsksNothingButMovesTheOrder) {

@@ -74,6 +74,10 @@ void TLPxMyynkeytE::MenuTSahkoinenClick(QObject*) {
 int TLPxMyynkeytE::PrintSelected(int kind, int mode) {
     using namespace tlpxmyynkeyteprint;
     if (RefuseWhileEditing()) return 1;
+    if (ListIsEmpty(TableForm.get()) || GridForm->SelectedRows().Items().empty()) {
+        ShowError(0, kNoRowsMarkedText);
+        return 1;
+    }
     if (mode != kMyyntuloPreview && ShowQuestion(kind + 4, "") != IDYES) return 1;
     // The files of the whole run are named in one message.
     forms::WrittenFilesBatch files;

@@ -331,6 +331,10 @@ int TLPxMyynsaat::AskReminderOptions(MyynkeytRec& rec, int32_t& textChoice, doub
 
 int TLPxMyynsaat::PrintSelected(int32_t kind, int32_t mode, bool reminder) {
     using namespace tlpxmyynsaat;
+    if (ListIsEmpty(TableForm.get()) || GridForm->SelectedRows().Items().empty()) {
+        ShowError(0, kNoRowsMarkedText);
+        return 1;
+    }
     if (mode != kMyyntuloPreview && !reminder && ShowQuestion(kQuestionPrintBase + kind, "") != IDYES)
         return 1;
     // The files of the whole run are named in one message.
