@@ -128,7 +128,8 @@ std::string TwoDecimals(double value) {
 TEST_F(GridReportPrint, TwelveColumnsOverThreeHundredRowsPrintInPortraitWithTotals) {
     REQUIRE_TOOL("pdftotext");
     REQUIRE_TOOL("pdfinfo");
-    Columns(kTwelve, 55);
+    // Narrow enough that the twelve, "Rivisumma" widened to its title, fit a portrait page.
+    Columns(kTwelve, 50);
     const std::string pdf = PrintToPdf("Myyntiraportti", 5, 10);
     ASSERT_TRUE(std::filesystem::exists(pdf));
     const std::string size = report_test::PdfInfoField(pdf, "Page size");

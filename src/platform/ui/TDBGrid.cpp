@@ -5,6 +5,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
+#include <QStyle>
 #include <algorithm>
 
 #include "platform/ui/Application.h"
@@ -192,9 +193,13 @@ void TDBGrid::LayoutChanged() {
 }
 
 void TDBGrid::ApplyColumnWidths() {
+    QHeaderView* header = horizontalHeader();
+    const int margins = 2 * header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header);
     for (int c = 0; c < ColumnCount(); ++c) {
         const TColumn& col = Column(c);
-        setColumnWidth(c, col.Width);
+        // A column is never narrower than its title, so no title is cut.
+        const QString title = HeaderData(c, Qt::Horizontal, Qt::DisplayRole).toString();
+        setColumnWidth(c, std::max(col.Width, header->fontMetrics().horizontalAdvance(title) + margins));
         setColumnHidden(c, !col.Visible);
     }
 }
