@@ -26,6 +26,7 @@
 #include "app/TKVL3VantApp.h"
 #include "data/DO3Kayttaja.h"
 #include "dbengine/dialogs/TQDBPasswordDialog.h"
+#include "forms/WrittenFilesNotice.h"
 #include "platform/ui/Application.h"
 
 namespace {
@@ -127,6 +128,7 @@ int RunProgram(int argc, char** argv) {
     QApplication::setApplicationName(ui::kApplicationTitle);
     ui::InstallApplicationExceptionHandler();
     qdb::InstallPasswordDialog();
+    forms::InstallWrittenFileNotice();
     SingleInstance instance;
     if (!instance.Acquire()) {
         if (instance.Result() != SingleInstance::Outcome::NotAnswering) return 0;

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "platform/report/ReportPrinters.h"
 #include "platform/report/TQuickRep.h"
 #include "platform/vcl/SysUtils.h"
 
@@ -46,6 +47,7 @@ std::string WriteDocumentFile(report::TQuickRep& report, const std::string& dire
         fs::remove(temporary, error);
         throw vcl::Exception("Tiedostoa " + target.string() + " ei voitu kirjoittaa.");
     }
+    report::NoteWrittenFile(target.string());
     return target.string();
 }
 

@@ -19,7 +19,7 @@ std::string DocumentFileToken(const std::string& text);
 // returns the path. baseName must be a single file-name component (as built
 // from DocumentFileToken). Raises vcl::Exception with a Finnish message when
 // the directory is missing or the file cannot be written; no partial file is
-// left behind.
+// left behind. The written file is told through report::NoteWrittenFile.
 std::string WriteDocumentFile(report::TQuickRep& report, const std::string& directory,
                               const std::string& baseName, bool rtf);
 

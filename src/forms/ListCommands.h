@@ -13,6 +13,10 @@ class TDataSet;
 inline constexpr const char* kDeleteFailedText =
     "Tietojen poisto ei onnistunut !!!\nTiedot jäivät ennalleen.";
 
+// A command over the marked rows found none marked.
+inline constexpr const char* kNoRowsMarkedText =
+    "Yhtään riviä ei ole valittu !!!\nValitse ensin rivit komennolla Valitse.";
+
 // Runs remove on the current row of table; on failure shows kDeleteFailedText unless
 // the table frame has shown the engine's own message, cancels any edit state and
 // returns to the row that was current. Returns remove's result (1 on an exception).

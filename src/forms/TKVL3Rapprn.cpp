@@ -238,8 +238,13 @@ std::vector<TKVL3TotalLabel*> TKVL3Rapprn::AddTotalsBand(const std::vector<const
     }
     std::vector<TKVL3TotalLabel*> labels;
     for (const Column* c : columns) labels.push_back(c != nullptr ? slots[c - columns_.data()] : nullptr);
-    if (!slots.empty() && std::find(columns.begin(), columns.end(), &columns_.front()) == columns.end())
-        slots.front()->SetCaption(kTotalsCaption);
+    if (!slots.empty() && std::find(columns.begin(), columns.end(), &columns_.front()) == columns.end()) {
+        // From the column's left edge and whole, however narrow the column.
+        TKVL3TotalLabel& caption = *slots.front();
+        caption.SetCaption(kTotalsCaption);
+        caption.SetAlignment(report::TAlignment::taLeftJustify);
+        caption.SetWidth(std::max(caption.Width(), report::MeasureText(font, kTotalsCaption).Width));
+    }
     band.SetHeight(std::max(report::PixelsToMm(40), top + dataRowHeight_));
     return labels;
 }

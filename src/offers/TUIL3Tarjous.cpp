@@ -24,8 +24,10 @@
 #include "data/DO3Valuutta.h"
 #include "data/TKVL3Database.h"
 #include "dbengine/components/TQDBTable.h"
+#include "forms/ListCommands.h"
 #include "forms/TKVL3Grid.h"
 #include "forms/TKVL4Search.h"
+#include "forms/WrittenFilesNotice.h"
 #include "offers/CBUS3Tarjous.h"
 #include "offers/CUIQ3Tarjoustulo.h"
 #include "offers/TDV3Tarjous.h"
@@ -429,6 +431,12 @@ void TUIL3Tarjous::MenuTTulostaClick(QObject*) {
 
 void TUIL3Tarjous::OutputSelected(bool electronic) {
     if (state_ == kTarjousTilaPohja) return;
+    if (GridForm->DBGrid->SelectedRows().Count() == 0) {
+        ShowError(0, kNoRowsMarkedText);
+        return;
+    }
+    // The files of the whole run are named in one message.
+    forms::WrittenFilesBatch files;
     int32_t choice = 0, destination = 0;
     if (!TUIP3TulvalTarjous::Ask(this, electronic, choice, destination)) return;
     CBUS3Tarjous& business = *Tarjous();
@@ -482,14 +490,23 @@ TUIL3TarjousAvoi::~TUIL3TarjousAvoi() {
 }
 
 void TUIL3TarjousAvoi::MenuTMuodtilausClick() {
+    if (GridForm->DBGrid->SelectedRows().Count() == 0) {
+        ShowError(0, kNoRowsMarkedText);
+        return;
+    }
+    NextOrderFromSelection();
+}
+
+void TUIL3TarjousAvoi::NextOrderFromSelection() {
     auto& selected = GridForm->DBGrid->SelectedRows();
+    // The run ends quietly after its last offer.
     if (selected.Count() == 0) return;
     view_->KVLTable->GotoBookmark(selected.Items().front());
     MakeOrderFromCurrent();
 }
 
 void TUIL3TarjousAvoi::OnRecalculate(ui::TMessage& message) {
-    if (message.WParam == tuil3tarjous::kContinueOrders) MenuTMuodtilausClick();
+    if (message.WParam == tuil3tarjous::kContinueOrders) NextOrderFromSelection();
 }
 
 void TUIL3TarjousAvoi::MakeOrderFromCurrent() {

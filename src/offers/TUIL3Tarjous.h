@@ -109,7 +109,10 @@ class TUIL3TarjousAvoi : public TUIL3Tarjous {
     explicit TUIL3TarjousAvoi(ui::TForm* owner);
     ~TUIL3TarjousAvoi() override;
 
+    // "Muodosta tilaus": says so when no offer is marked.
     void MenuTMuodtilausClick();
+    // The next marked offer into an order; nothing when none is left.
+    void NextOrderFromSelection();
     void MakeOrderFromCurrent();
     void OnChildClosed(ui::TMessage& message) override;
     void OnRecalculate(ui::TMessage& message) override;

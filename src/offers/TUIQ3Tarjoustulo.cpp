@@ -52,11 +52,11 @@ constexpr std::pair<const char*, const char*> kTarjoustuloCaptions[] = {
 
 struct TarjoustuloPriceColumn {
     const char *heading, *data, *field;
-    double chars;
+    double chars;  // the VAT percent takes two decimals ("25,50")
 };
 constexpr TarjoustuloPriceColumn kTarjoustuloPriceColumns[] = {
     {"RO6", "RD6", "HINTA", 9},  {"RO7", "RD7", "ALENNUS", 5},   {"RO8", "RD8", "YHTEIALV", 9},
-    {"RO9", "RD9", "ALVYHT", 8}, {"RO10", "RD10", "RIVIYHT", 9}, {"RO11", "RD11", "ALVPROS", 4},
+    {"RO9", "RD9", "ALVYHT", 8}, {"RO10", "RD10", "RIVIYHT", 9}, {"RO11", "RD11", "ALVPROS", 5},
 };
 
 constexpr double kTarjoustuloTopMarginCap = 23.0;
@@ -286,7 +286,9 @@ void TUIQ3Tarjoustulo::LayoutPriceColumns(int dataTop, double charWidth, double&
         heading.SetEnabled(true);
         heading.SetAutoSize(false);
         heading.SetAlignment(report::TAlignment::taRightJustify);
-        heading.SetBounds(x, headingTop, c.chars * charWidth, report::LineHeight(heading.Font()));
+        const double width =
+            std::max(c.chars * charWidth, report::MeasureText(heading.Font(), heading.Caption()).Width);
+        heading.SetBounds(x, headingTop, width, report::LineHeight(heading.Font()));
         report::TQRDBText& data = DBText(c.data);
         data.SetDataField(c.field);
         data.SetAutoSize(false);

@@ -1,6 +1,8 @@
 // The first five row columns under their headings, and the row calculation that
 // fills the calculated fields of each record from the document's row objects
 // and decides which row items print.
+#include <algorithm>
+
 #include "app/Ckvl3lib.h"
 #include "app/Ckvl4struc.h"
 #include "data/DO3Tilaus.h"
@@ -70,7 +72,10 @@ void TUIQ3Tilaustulo::LayoutRowColumns(int dataTop, double& charWidth, double& x
         heading.SetEnabled(true);
         heading.SetAutoSize(false);
         heading.SetAlignment(alignment);
-        heading.SetBounds(x, headingTop, chars * charWidth, report::LineHeight(heading.Font()));
+        // A heading wider than its characters widens the column rather than being cut.
+        const double width =
+            std::max(chars * charWidth, report::MeasureText(heading.Font(), heading.Caption()).Width);
+        heading.SetBounds(x, headingTop, width, report::LineHeight(heading.Font()));
         report::TQRDBText& data = DBText(c.data);
         data.SetDataField(c.field);
         data.SetAutoSize(false);

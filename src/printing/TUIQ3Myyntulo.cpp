@@ -287,6 +287,10 @@ void TUIQ3Myyntulo::BuildFooterBand() {
         line.SetHeight(1);
     }
     Add<report::TQRImage>(*BandFooter, "ImagePankkiviiva").SetBounds(0, 0, 100, 11.9);
+    for (int i = 1; i <= kGiroLineCount; ++i)
+        Add<report::TQRShape>(*BandFooter, "FGiroViiva" + std::to_string(i));
+    for (int i = 1; i <= kGiroCaptionCount; ++i)
+        Add<report::TQRLabel>(*BandFooter, "FGiroOts" + std::to_string(i));
 }
 
 report::TFont TUIQ3Myyntulo::SettingsFont(int index) {

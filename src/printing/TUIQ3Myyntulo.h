@@ -146,6 +146,14 @@ class TUIQ3Myyntulo : public ui::TForm {
     void FillBankSlip(int line, double x, double xL);
     // The bank reference without leading zeros in groups of five from the right.
     std::string ReferenceGrouped() const;
+    // The giro's boxes and captions around the slip laid out from line L on plain
+    // paper, and the bank barcode under it (TUIQ3Myyntulo_Giro.cpp); they print on
+    // the last page with the slip.
+    void LayoutGiroForm(int line, double x, double xL);
+    static constexpr int kGiroLineCount = 12;
+    static constexpr int kGiroCaptionCount = 22;
+    // The caption column of the giro form: the slip's values start right of it.
+    static constexpr double kGiroCaptionColumn = 20.0;
 
     // Invoice entries (TUIQ3Myyntulo_Invoice.cpp). PrintInvoice picks the layout of
     // the invoice setting; a value outside 0-2 prints layout 0 and says so once.

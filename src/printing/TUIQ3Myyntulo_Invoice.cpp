@@ -292,7 +292,9 @@ void TUIQ3Myyntulo::PrintInvoiceLayout2() {
     LayoutReferenceLine(f, false, 0);
     ++f;
     LayoutFooterCompany(prePrinted, false, kInvoiceSlipLayout2, f, 0);
-    FillBankSlip(f, kInvoiceRightCaptionX, 0);
+    // The values of the slip stand right of the caption column of its printed form.
+    FillBankSlip(f, kInvoiceRightCaptionX, kGiroCaptionColumn);
+    LayoutGiroForm(f, kInvoiceRightCaptionX, kGiroCaptionColumn);
 }
 
 void TUIQ3Myyntulo::PrintInvoiceLayout1() {

@@ -163,7 +163,9 @@ void TUIQ3Myyntulo::PlaceExtraColumn(const char* heading, int column, double cha
     h.SetEnabled(true);
     h.SetAutoSize(false);
     h.SetAlignment(right ? report::TAlignment::taRightJustify : report::TAlignment::taLeftJustify);
-    h.SetBounds(x, y, chars * cw, report::LineHeight(h.Font()));
+    // A heading wider than its characters widens the column rather than being cut.
+    const double width = std::max(chars * cw, report::MeasureText(h.Font(), h.Caption()).Width);
+    h.SetBounds(x, y, width, report::LineHeight(h.Font()));
     for (const char* name : data) {
         auto& item = dynamic_cast<report::TQRCustomText&>(Item(name));
         item.SetAutoSize(false);

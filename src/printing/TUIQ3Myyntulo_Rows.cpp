@@ -1,6 +1,8 @@
 // The row columns under their headings, and the row calculation that fills the
 // calculated fields of each record from the order's row objects and decides
 // which row items print.
+#include <algorithm>
+
 #include "app/Ckvl3lib.h"
 #include "app/Ckvl4struc.h"
 #include "data/CF4DBReadKey.h"
@@ -57,15 +59,18 @@ bool TUIQ3Myyntulo::RowsCarryBarcode() const {
 }
 
 // Heading and data item of one column: the heading at (x, y), the data item under it.
-static void PlaceMyyntuloColumn(TUIQ3Myyntulo& form, const MyyntuloColumn& c, double chars, double cw,
-                                double left, double headingTop, double dataTop) {
+// The column is as wide as its characters, or as its heading when that is wider,
+// so no heading is cut; returns the width.
+static double PlaceMyyntuloColumn(TUIQ3Myyntulo& form, const MyyntuloColumn& c, double chars, double cw,
+                                  double left, double headingTop, double dataTop) {
     report::TQRLabel& heading = form.Label(c.heading);
+    const double width = std::max(chars * cw, report::MeasureText(heading.Font(), heading.Caption()).Width);
     heading.SetEnabled(true);
     heading.SetAutoSize(false);
     heading.SetAlignment(c.right ? report::TAlignment::taRightJustify : report::TAlignment::taLeftJustify);
     heading.SetTop(headingTop);
     heading.SetLeft(left);
-    heading.SetWidth(chars * cw);
+    heading.SetWidth(width);
     heading.SetHeight(report::LineHeight(heading.Font()));
     report::TQRDBText& data = form.DBText(c.data);
     data.SetDataField(c.field);
@@ -75,6 +80,7 @@ static void PlaceMyyntuloColumn(TUIQ3Myyntulo& form, const MyyntuloColumn& c, do
     data.SetLeft(left);
     data.SetWidth(heading.Width());
     data.SetHeight(report::LineHeight(data.Font()));
+    return width;
 }
 
 double TUIQ3Myyntulo::LayoutRowColumns(int line, double& x, double headingTop) {
@@ -101,8 +107,7 @@ double TUIQ3Myyntulo::LayoutRowColumns(int line, double& x, double headingTop) {
         double chars = c.chars;
         if (i == 1) chars = (n - 12) / 12 * 11 + 12;
         if (i == 2) chars = (m - 24) / 12 * 11 + 23;
-        PlaceMyyntuloColumn(*this, c, chars, cw, left, y, dataLine * LineHeight);
-        x = left + chars * cw + cw;
+        x = left + PlaceMyyntuloColumn(*this, c, chars, cw, left, y, dataLine * LineHeight) + cw;
     }
     return cw;
 }
@@ -114,8 +119,7 @@ void TUIQ3Myyntulo::LayoutPriceColumns(int line, double cw, double& x, double he
             Item(c.heading).SetEnabled(false);
             continue;
         }
-        PlaceMyyntuloColumn(*this, c, c.chars, cw, x, headingTop, line * LineHeight);
-        x += c.chars * cw + cw;
+        x += PlaceMyyntuloColumn(*this, c, c.chars, cw, x, headingTop, line * LineHeight) + cw;
     }
     if (ColumnOn[kMyyntuloColFixFirst]) {
         report::TQRLabel& fix = Label("RDFix1");

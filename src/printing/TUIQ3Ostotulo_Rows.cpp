@@ -205,7 +205,9 @@ void TUIQ3Ostotulo::PlaceColumn(const char* heading, const char* data, const cha
     h.SetEnabled(true);
     h.SetAutoSize(false);
     h.SetAlignment(right ? report::TAlignment::taRightJustify : report::TAlignment::taLeftJustify);
-    h.SetBounds(x, headingTop, units * unit, report::LineHeight(h.Font()));
+    // A heading wider than its units widens the column rather than being cut.
+    const double width = std::max(units * unit, report::MeasureText(h.Font(), h.Caption()).Width);
+    h.SetBounds(x, headingTop, width, report::LineHeight(h.Font()));
     report::TQRDBText& d = DBText(data);
     d.SetDataField(field);
     d.SetAutoSize(false);

@@ -3,13 +3,13 @@
 #include <QFontDialog>
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QPrinterInfo>
 #include <QVBoxLayout>
 #include <exception>
 
 #include "app/Ckvl3virhe.h"
 #include "app/Ckvl4struc.h"
 #include "data/DO3Lomake.h"
+#include "platform/report/ReportPrinters.h"
 #include "platform/ui/WindowMessages.h"
 #include "settings/CBUS3Setup.h"
 #include "settings/SettingsStore.h"
@@ -186,7 +186,9 @@ QComboBox* TUIA4Tulostus::PrinterBox(QWidget* page, const char* name, std::strin
     box->setEditable(true);
     box->setMinimumWidth(220);
     box->addItem(QString());
-    for (const QString& installed : QPrinterInfo::availablePrinterNames()) box->addItem(installed);
+    // The system's printers and the PDF file printer.
+    for (const std::string& name : report::Printers::Instance().Names())
+        box->addItem(QString::fromStdString(name));
     bindings_.push_back({[box, printer] { box->setCurrentText(QString::fromStdString(*printer)); },
                          [box, printer] { *printer = box->currentText().toStdString(); },
                          [box, printer] { return box->currentText().toStdString() != *printer; }});

@@ -296,5 +296,34 @@ TEST_F(OfferDocument, MemoTextsSplitAtLineBreaks) {
     }
 }
 
+// With the print form's 10 mm margins no word stands within them, and the
+// recorded job draws no caption cut at the edge of its box.
+TEST_F(OfferDocument, TheOfferKeepsItsMarginsAndShowsEveryCaptionWhole) {
+    REQUIRE_TOOL("pdftotext");
+    constexpr double kMargin = 10.0, kSlack = 0.3;
+    PrintLayouts[plOffer].LeftMargin = PrintLayouts[plOffer].TopMargin = kMargin;
+    PrintLayouts[plOffer].BottomMargin = kMargin;
+    PrintLayouts[plOffer].Options = kPrintOfferBankAccount | kPrintOfferClause;
+    BankAccounts[0].BankName = "Nordea";
+    BankAccounts[0].Bic = "NDEAFIHH";
+    BankAccounts[0].Iban = "FI2112345600000785";
+    DO3Tarjous& offer = StoreOffer(TwoRateRows());
+    ASSERT_EQ(Output(kTarjousToFile), "");
+    const std::string pdf = FileOf(offer);
+    std::string faults;
+    for (const report_test::Word& w : PdfWords(pdf)) {
+        const double k = report_test::kPointToMm;
+        if (w.xMin * k < kMargin - kSlack || w.xMax * k > 210 - kMargin + kSlack ||
+            w.yMin * k < kMargin - kSlack || w.yMax * k > 297 - kMargin + kSlack)
+            faults += w.Text + " at " + std::to_string(w.xMin * k) + "," + std::to_string(w.yMin * k) + "\n";
+    }
+    EXPECT_EQ(faults, "");
+    report_test::RecorderFixture printer;
+    ElectronicPrinter = "Testitulostin";
+    ASSERT_EQ(Output(kTarjousToFile), "");
+    ASSERT_EQ(printer.recorder->Jobs().size(), 1u);
+    EXPECT_TRUE(printer.recorder->Jobs()[0].CutTexts.empty()) << printer.recorder->Jobs()[0].CutTexts[0];
+}
+
 }  // namespace
 }  // namespace offerprint

@@ -16,6 +16,7 @@
 
 #include "OfferEntryTestSupport.h"
 #include "data/TKVL3Database.h"
+#include "forms/ListCommands.h"
 #include "forms/TKVL3Grid.h"
 #include "offers/TDV3Tarjous.h"
 #include "offers/TUIL3Tarjous.h"
@@ -156,6 +157,21 @@ TEST(OfferOrderSecondWorkstation, Hold) {
         SetSessionDatabase(nullptr);
     }
     std::fflush(nullptr);
+}
+
+// The commands over marked offers say so when none is marked, and do nothing else.
+TEST_F(OffersToOrders, CommandsOverMarkedOffersSaySoWhenNoneIsMarked) {
+    Store({"Ulkopuolinen Oy", kTarjousTilaAvoin});
+    auto list = OpenOffers();
+    ui_test::ShowActive(*list);
+    ASSERT_EQ(list->GridForm->DBGrid->SelectedRows().Count(), 0);
+    for (ui::TMenuItem* command : {list->MenuTMuodtilaus, list->MenuTTulosta, list->MenuTSahkoinen}) {
+        const size_t before = company_.MessageTexts().size();
+        command->Click();
+        ASSERT_EQ(company_.MessageTexts().size(), before + 1);
+        EXPECT_EQ(company_.MessageTexts().back(), kNoRowsMarkedText);
+        EXPECT_EQ(list->OrderEditor(), nullptr);
+    }
 }
 
 TEST_F(OffersToOrders, AnOfferHeldByAnotherWorkstationStopsTheRun) {

@@ -208,9 +208,13 @@ TEST_F(SalesDocumentForm, RowColumnWidthsFollowTheProductNumberAndNameLengths) {
         const Word* name = FindWord(words, "Tuotenimi");
         const Word* quantity = FindWord(words, "Määrä");
         ASSERT_TRUE(group && number && name && quantity);
-        // The group column is 5 characters and one character of space: the unit of the rest.
-        const double cw = (number->xMin - group->xMin) / 6;
+        // From the number to the right edge of the quantity: number and name columns, a
+        // character of space after each, and 9 characters of quantity.
+        const double cw = (quantity->xMax - number->xMin) / (c.numberChars + 1 + c.nameChars + 1 + 9);
         EXPECT_NEAR(name->xMin - number->xMin, (c.numberChars + 1) * cw, 0.3 * kPointsPerMm);
+        // The group column is as wide as its heading, which is wider than its 5 characters.
+        EXPECT_GE(number->xMin - group->xMin, 6 * cw);
+        EXPECT_GE(number->xMin - group->xMax, 0.8 * cw);
         // The quantity heading is right-aligned in its 9 characters after the name column.
         EXPECT_NEAR(quantity->xMax - name->xMin, (c.nameChars + 1 + 9) * cw, 0.3 * kPointsPerMm);
     }

@@ -128,7 +128,8 @@ std::string TwoDecimals(double value) {
 TEST_F(GridReportPrint, TwelveColumnsOverThreeHundredRowsPrintInPortraitWithTotals) {
     REQUIRE_TOOL("pdftotext");
     REQUIRE_TOOL("pdfinfo");
-    Columns(kTwelve, 55);
+    // Narrow enough that the twelve, "Rivisumma" widened to its title, fit a portrait page.
+    Columns(kTwelve, 50);
     const std::string pdf = PrintToPdf("Myyntiraportti", 5, 10);
     ASSERT_TRUE(std::filesystem::exists(pdf));
     const std::string size = report_test::PdfInfoField(pdf, "Page size");
@@ -158,6 +159,41 @@ TEST_F(GridReportPrint, TwelveColumnsOverThreeHundredRowsPrintInPortraitWithTota
     const std::string total10 = TwoDecimals(ExpectedTotal([](int i) { return -i * 0.5; }));
     EXPECT_NE(last.find(total5), std::string::npos) << total5 << "\n" << last;
     EXPECT_NE(last.find(total10), std::string::npos) << total10 << "\n" << last;
+}
+
+// The report's margins hold on every page, and narrow columns still show their
+// titles whole.
+TEST_F(GridReportPrint, NoWordStandsInTheMarginsAndNarrowColumnsShowTheirTitlesWhole) {
+    REQUIRE_TOOL("pdftotext");
+    Columns(kTwelve, 30);
+    const std::string pdf = PrintToPdf("Kapea raportti", 5, 10);
+    std::string faults;
+    const double k = report_test::kPointToMm;
+    for (const report_test::Word& w : report_test::PdfWords(pdf))
+        if (w.xMin * k < ReportLeftMargin - 0.3 || w.xMax * k > 210 - ReportRightMargin + 0.3 ||
+            w.yMin * k < ReportTopMargin - 0.3 || w.yMax * k > 297 - ReportBottomMargin + 0.3)
+            faults += w.Text + " at " + std::to_string(w.xMin * k) + "," + std::to_string(w.yMin * k) + "\n";
+    EXPECT_EQ(faults, "");
+
+    report_test::RecorderFixture recorder;
+    ui::ScriptedDialogRunner runner;
+    runner.Then([&](ui::TForm& f) {
+        auto& dialog = dynamic_cast<TPrintChoiceDialog&>(f);
+        dialog.SetPrinterIndex(recorder.index);
+        dialog.ButtonOk->Click();
+    });
+    ui::TButton button(&window_, "Tulosta");
+    button.Tag = kPrintTagDialog;
+    PrintSumReport(&window_, &button, *grid_, *table_->KVLTable, "Kapea raportti", 5, 10, 0, 0, 0, 0,
+                   "Kaikki asiakkaat", 0, false);
+    ASSERT_EQ(recorder.recorder->Jobs().size(), 1u);
+    std::string cut;
+    for (const std::string& text : recorder.recorder->Jobs()[0].CutTexts) {
+        bool caption = text == "Yhteensä";
+        for (const GridColumn& c : kTwelve) caption = caption || text == c.title;
+        if (caption) cut += text + " ";
+    }
+    EXPECT_EQ(cut, "");
 }
 
 TEST_F(GridReportPrint, TwentyFiveColumnsTurnThePageWrapAndPrintFifteen) {

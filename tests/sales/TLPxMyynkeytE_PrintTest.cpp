@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QPrinterInfo>
 #include <QTimer>
 #include <array>
 #include <filesystem>
@@ -19,6 +20,8 @@
 
 #include "app/Ckvl3virhe.h"
 #include "app/Ckvl4struc.h"
+#include "forms/ListCommands.h"
+#include "forms/WrittenFilesNotice.h"
 #include "paradox/CDAO1Myyntila.h"
 #include "paradox/TDB1AMyynkeyt.h"
 #include "paradox/TDB1ATuotteet.h"
@@ -182,6 +185,59 @@ TEST_F(PrintRuns, ElectronicInvoicesLeaveOneFilePerOrderAndTheOrdersInReceivable
          std::filesystem::directory_iterator(std::filesystem::path(PdfPath("x")).parent_path()))
         files += entry.path().extension() == ".pdf";
     EXPECT_EQ(files, 2u);
+}
+
+// A machine with no system printer prints on the PDF printer into the
+// document folder, and the run names every file it wrote in one message, on
+// paper and electronically alike.
+TEST_F(PrintRuns, WithoutASystemPrinterTheRunWritesPdfFilesAndNamesThemInOneMessage) {
+    REQUIRE_TOOL("pdftotext");
+    if (!QPrinterInfo::defaultPrinterName().isEmpty()) GTEST_SKIP() << "this machine has a system printer";
+    forms::InstallWrittenFileNotice();
+    struct Restore {
+        ~Restore() {
+            report::SetWrittenFileNotice(nullptr);
+            report::Printers::Instance().SetPdfDirectory(nullptr);
+        }
+    } restore;
+    InvoicePrinter.clear();
+    PrintLayouts[plInvoice].Copies = 1;
+    const int32_t first = StoreOrder(40);
+    const int32_t second = StoreOrder(40);
+    auto list = Open<TLPxLaskutus>({first, second});
+    company_.Messages().Answer(ui::Button::Yes);
+    ASSERT_EQ(list->PrintSelected(kMyyntuloInvoice, kMyyntuloPrint), 0);
+    const std::vector<std::string> files = {PdfPath("Quorv lasku.pdf"), PdfPath("Quorv lasku (2).pdf")};
+    ASSERT_EQ(Messages(), (std::vector<std::string>{"Tulostetaan lasku ?", forms::WrittenFilesText(files)}));
+    for (const std::string& pdf : files) EXPECT_FALSE(report_test::PdfPages(pdf).empty()) << pdf;
+    EXPECT_NE(forms::WrittenFilesText(files).find(files[1]), std::string::npos);
+
+    // "Tulosta sähköinen" names its files too.
+    const int32_t third = StoreOrder(40);
+    auto again = Open<TLPxLaskutus>({third});
+    company_.Messages().Answer(ui::Button::Yes);
+    ASSERT_EQ(again->PrintSelected(kMyyntuloInvoice, kMyyntuloElectronic), 0);
+    const MyynkeytRec moved = PhaseRow(200, third);
+    const std::string electronic = PdfPath("Lasku_" + std::to_string(moved.Index) + ".pdf");
+    ASSERT_TRUE(std::filesystem::exists(electronic));
+    const std::vector<std::string> messages = Messages();
+    ASSERT_FALSE(messages.empty());
+    EXPECT_EQ(messages.back(), "Tuloste tallennettiin tiedostoon\n" + electronic);
+}
+
+// With no order marked, printing and "Tulosta sähköinen" say so and ask nothing.
+TEST_F(PrintRuns, APrintRunWithNoMarkedOrderSaysSoAndAsksNothing) {
+    const int32_t order = StoreOrder(40);
+    auto list = Open<TLPxLaskutus>({});
+    ASSERT_TRUE(list->LocateValue("Lista", vcl::Variant(order)));
+    for (int mode : {kMyyntuloPrint, kMyyntuloPreview, kMyyntuloElectronic}) {
+        SCOPED_TRACE(mode);
+        const size_t before = Messages().size();
+        EXPECT_EQ(list->PrintSelected(kMyyntuloInvoice, mode), 1);
+        ASSERT_EQ(Messages().size(), before + 1);
+        EXPECT_EQ(Messages().back(), kNoRowsMarkedText);
+    }
+    EXPECT_EQ(+PhaseRow(40, order).Lista, order);
 }
 
 TEST_F(PrintRuns, PreviewAsksNothingButMovesTheOrder) {

@@ -31,6 +31,7 @@
 #include "data/CDAO3Sidosdet.h"
 #include "data/DO3Kayttaja.h"
 #include "finance/TEPxMyynmaks.h"
+#include "forms/ListCommands.h"
 #include "paradox/CDAO1Myyntila.h"
 #include "paradox/PackedText.h"
 #include "paradox/TDB1AMyynkeyt.h"
@@ -398,6 +399,22 @@ class PreviewCloser {
   private:
     QTimer timer_;
 };
+
+// With no invoice marked, reprints and reminders say so and ask nothing.
+TEST_F(Receivables, ReprintsAndRemindersWithNoMarkedInvoiceSaySo) {
+    StoredInvoice(1001);
+    auto window = OpenWindow();
+    struct Case {
+        int32_t kind, mode;
+        bool reminder;
+    };
+    for (const Case& c : {Case{2, 0, false}, Case{1, 1, false}, Case{2, 2, false}, Case{17, 2, true}}) {
+        SCOPED_TRACE(c.kind);
+        company_.Messages().Reset();
+        EXPECT_NE(window->PrintSelected(c.kind, c.mode, c.reminder), 0);
+        EXPECT_EQ(company_.MessageTexts(), std::vector<std::string>{kNoRowsMarkedText});
+    }
+}
 
 TEST_F(Receivables, ReprintsRefuseAnInterestInvoiceOutsideTheInvoiceLayoutAndHoldTheWindowMeanwhile) {
     REQUIRE_TOOL("pdftotext");
@@ -783,7 +800,8 @@ TEST(ReceivablesSecondWorkstation, HoldRow) {
     const int32_t list = std::atoi(std::getenv("QUORV_RECEIVABLES_LIST"));
     const int ready = std::atoi(std::getenv("QUORV_RECEIVABLES_READY"));
     const int release = std::atoi(std::getenv("QUORV_RECEIVABLES_RELEASE"));
-    testsupport::OtherWorkstation workstation(directory, "QuorvReceivablesElsewhere", "quorv-receivables-work");
+    testsupport::OtherWorkstation workstation(directory, "QuorvReceivablesElsewhere",
+                                              "quorv-receivables-work");
     char answer = 'N';
     try {
         TKVL1Database module;

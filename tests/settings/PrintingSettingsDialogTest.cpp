@@ -2,12 +2,16 @@
 // the settings tables and the settings file, the page it opens on, the rights
 // check, the fonts, the label size fields and the print-form choice.
 #include <QApplication>
+#include <QComboBox>
+#include <QPrinterInfo>
 #include <QTest>
 #include <filesystem>
 #include <memory>
 
 #include "app/Ckvl3setup.h"
 #include "data/DO3Lomake.h"
+#include "forms/TPrintChoiceDialog.h"
+#include "platform/report/ReportPrinters.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/DialogRunner.h"
 #include "platform/ui/WindowMessages.h"
@@ -93,6 +97,24 @@ TEST_F(PrintingDialog, OpensOnTheLabelPageFromTheLabelsAndOnlyWithTheMenusRights
             EXPECT_EQ(runner.PendingScripts(), 1u);
         }
     }
+}
+
+// Every document's printer box offers the PDF file printer, and the print
+// dialog of the reports too, also where the system has no printer.
+TEST_F(PrintingDialog, EveryPrinterChoiceOffersThePdfFilePrinter) {
+    TUIA4Tulostus dialog(nullptr);
+    for (const char* name :
+         {"ComboKatTulostin", "ComboLasTulostin", "ComboLahTulostin", "ComboTilTulostin", "ComboTyoTulostin",
+          "ComboTarTulostin", "ComboOstTulostin", "ComboRahTulostin", "ComboKolTulostin"}) {
+        auto* box = dialog.findChild<QComboBox*>(name);
+        if (box == nullptr) continue;
+        EXPECT_GE(box->findText(report::kPdfPrinterName), 0) << name;
+    }
+    EXPECT_GE(dialog.Control<QComboBox>("ComboLasTulostin")->findText("PDF-tiedosto"), 0);
+    TPrintChoiceDialog choice(nullptr, -1, 1);
+    EXPECT_GE(choice.ComboTulostin->findText("PDF-tiedosto"), 0);
+    if (QPrinterInfo::availablePrinterNames().isEmpty())
+        EXPECT_EQ(choice.ComboTulostin->currentText().toStdString(), "PDF-tiedosto");
 }
 
 TEST_F(PrintingDialog, SavesWhatIsEnteredToTheTablesAndTheSettingsFile) {

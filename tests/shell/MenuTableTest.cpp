@@ -2,8 +2,13 @@
 // click, the bank-account guard, error handling, items shown only with a
 // registered window, the tool bar, screenshots of the menus, and the list of
 // items still waiting for their real windows.
+#include <QApplication>
+#include <QHeaderView>
+#include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QRegularExpression>
+#include <QStyle>
 #include <algorithm>
 #include <filesystem>
 #include <iostream>
@@ -15,6 +20,7 @@
 #include "app/MenuTable.h"
 #include "app/MenuWindows.h"
 #include "data/DO3Kayttaja.h"
+#include "platform/ui/TDBGrid.h"
 #include "platform/ui/WindowMessages.h"
 #include "platform/vcl/EDatabaseError.h"
 
@@ -403,6 +409,55 @@ TEST_F(MenuTable, EveryRegisteredRealWindowTellsItsOwnSlotWhenItCloses) {
             << "the window does not tell slot " << entry->Slot << " when it closes";
         window.MenuTSulje->Click();
     }
+}
+
+// Every caption of every window the menu opens fits its place: label texts
+// their labels' widths and the grids' column titles their columns, measured
+// with the fonts' metrics (a title's header also keeps the style's margins).
+TEST_F(MenuTable, EveryWindowShowsItsCaptionsAndColumnTitlesWhole) {
+    TKVL3VantApp& window = StartSignedIn();
+    SetBankAccountsComplete(true);
+    std::string faults;
+    int windows = 0, grids = 0;
+    for (const MenuEntry* entry : WindowEntries()) {
+        if (MenuWindows::Instance().Find(entry->Name) == nullptr) continue;
+        window.MenuClick(entry->Name);
+        ui::TForm* opened = window.ChildAt(entry->Slot);
+        if (opened == nullptr) continue;  // refused to open on an empty company; it has said why
+        ++windows;
+        QApplication::processEvents();
+        const std::string where = ScreenshotName(entry->Name) + ": ";
+        for (QLabel* label : opened->findChildren<QLabel*>()) {
+            if (!label->isVisibleTo(opened) || label->wordWrap() || label->text().isEmpty()) continue;
+            QString text = label->text();
+            text.remove(QRegularExpression("&(?!&)"));
+            const int needed = label->fontMetrics().horizontalAdvance(text);
+            if (needed > label->contentsRect().width())
+                faults += where + "\"" + text.toStdString() + "\" needs " + std::to_string(needed) +
+                          " px, has " + std::to_string(label->contentsRect().width()) + "\n";
+        }
+        for (ui::TDBGrid* grid : opened->findChildren<ui::TDBGrid*>()) {
+            if (!grid->isVisibleTo(opened) || grid->model() == nullptr) continue;
+            ++grids;
+            QHeaderView* header = grid->horizontalHeader();
+            const int margins = 2 * header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header);
+            for (int c = 0; c < grid->model()->columnCount(); ++c) {
+                if (grid->isColumnHidden(c)) continue;
+                const QString title = grid->model()->headerData(c, Qt::Horizontal).toString();
+                const int needed = header->fontMetrics().horizontalAdvance(title) + margins;
+                if (needed > grid->columnWidth(c))
+                    faults += where + "column \"" + title.toStdString() + "\" needs " +
+                              std::to_string(needed) + " px, has " + std::to_string(grid->columnWidth(c)) +
+                              "\n";
+            }
+        }
+        opened->Close();
+        EXPECT_TRUE(WaitFor([&] { return window.ChildAt(entry->Slot) == nullptr; }, 5000));
+        window.MenuTSulje->Click();
+    }
+    EXPECT_GT(windows, 10);
+    EXPECT_GT(grids, 5);
+    EXPECT_EQ(faults, "");
 }
 
 // Runs once every window has its real registration; until then it lists the

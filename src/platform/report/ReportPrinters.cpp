@@ -49,12 +49,48 @@ void FilePrinter::PrintJob(const PreparedDocument& document, int) {
     WritePdf(document, PathFor(document.Title), author_);
 }
 
+namespace {
+
+std::function<void(const std::string&)>& WrittenFileNotice() {
+    static std::function<void(const std::string&)> notice;
+    return notice;
+}
+
+}  // namespace
+
+void NoteWrittenFile(const std::string& path) {
+    if (WrittenFileNotice()) WrittenFileNotice()(path);
+}
+
+void SetWrittenFileNotice(std::function<void(const std::string& path)> notice) {
+    WrittenFileNotice() = std::move(notice);
+}
+
+void PdfFilePrinter::PrintJob(const PreparedDocument& document, int) {
+    const std::string directory = directory_ ? directory_() : std::string();
+    std::error_code error;
+    if (directory.empty())
+        throw EReportError("PDF-tiedostojen kansiota (asiakirjahakemisto) ei ole asetettu");
+    if (!std::filesystem::is_directory(directory, error))
+        throw EReportError("PDF-tiedostojen kansiota " + directory + " ei ole");
+    const FilePrinter names(kPdfPrinterName, directory);
+    const std::string title = document.Title.empty() ? "Tuloste" : document.Title;
+    std::string path = names.PathFor(title);
+    for (int n = 2; std::filesystem::exists(path, error); ++n)
+        path = names.PathFor(title + " (" + std::to_string(n) + ")");
+    WritePdf(document, path, "Quorv");
+    NoteWrittenFile(path);
+}
+
 void RecordingPrinter::PrintJob(const PreparedDocument& document, int copies) {
     Job job{document.Title, copies, static_cast<int>(document.Pages.size()), {}};
     for (const PreparedPage& page : document.Pages) {
         std::vector<std::string> texts;
         for (const DrawOp& op : page.Ops)
-            if (const auto* t = std::get_if<TextOp>(&op)) texts.push_back(t->Text);
+            if (const auto* t = std::get_if<TextOp>(&op)) {
+                texts.push_back(t->Text);
+                if (t->Clip) job.CutTexts.push_back(t->Text);
+            }
         job.PageTexts.push_back(std::move(texts));
     }
     jobs_.push_back(std::move(job));
@@ -68,6 +104,9 @@ Printers& Printers::Instance() {
 Printers::Printers() {
     for (const QString& name : QPrinterInfo::availablePrinterNames())
         printers_.push_back(std::make_unique<QtReportPrinter>(name.toStdString()));
+    auto pdf = std::make_unique<PdfFilePrinter>(nullptr);
+    pdf_ = pdf.get();
+    printers_.push_back(std::move(pdf));
 }
 
 std::vector<std::string> Printers::Names() const {
@@ -87,7 +126,8 @@ ReportPrinter& Printers::At(int index) {
     if (index != -1) throw EReportError("Tulostinta " + std::to_string(index) + " ei ole");
     if (chosenDefault_ != nullptr) return *chosenDefault_;
     const QString name = QPrinterInfo::defaultPrinterName();
-    if (name.isEmpty()) throw EReportError("Oletustulostinta ei ole määritetty");
+    // Without a system printer the documents still come out, as PDF files.
+    if (name.isEmpty()) return *pdf_;
     default_ = std::make_unique<QtReportPrinter>(name.toStdString());
     return *default_;
 }
@@ -109,6 +149,7 @@ int Printers::Add(std::unique_ptr<ReportPrinter> printer) {
 }
 
 void Printers::Remove(const ReportPrinter& printer) {
+    if (&printer == pdf_) return;
     if (chosenDefault_ == &printer) chosenDefault_ = nullptr;
     printers_.erase(std::remove_if(printers_.begin(), printers_.end(),
                                    [&](const auto& p) { return p.get() == &printer; }),

@@ -3,6 +3,7 @@
 // prepared document with its title (the document name) and copy count.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -47,6 +48,31 @@ class FilePrinter : public ReportPrinter {
     std::string author_;
 };
 
+// The printer that every printer choice offers, also where the system has none.
+inline constexpr const char* kPdfPrinterName = "PDF-tiedosto";
+
+// The PDF file printer: writes every job as a PDF file into the directory its
+// provider names (the program's document folder), under the job's title, with
+// " (2)", " (3)" ... added when that name is taken, so no earlier file is
+// overwritten; then tells the path through NoteWrittenFile. No directory, or
+// one that does not exist, raises EReportError.
+class PdfFilePrinter : public ReportPrinter {
+  public:
+    explicit PdfFilePrinter(std::function<std::string()> directory) : directory_(std::move(directory)) {}
+    std::string Name() const override { return kPdfPrinterName; }
+    void PrintJob(const PreparedDocument& document, int copies) override;
+    void SetDirectory(std::function<std::string()> directory) { directory_ = std::move(directory); }
+
+  private:
+    std::function<std::string()> directory_;
+};
+
+// Files written for the user to find (PDF printer jobs, documents written as
+// files): each path goes to the notice the program installed; without one
+// nothing is told.
+void NoteWrittenFile(const std::string& path);
+void SetWrittenFileNotice(std::function<void(const std::string& path)> notice);
+
 // Keeps what each job would have printed, for tests.
 class RecordingPrinter : public ReportPrinter {
   public:
@@ -55,6 +81,7 @@ class RecordingPrinter : public ReportPrinter {
         int Copies = 0;
         int Pages = 0;
         std::vector<std::vector<std::string>> PageTexts;  // per page, the drawn texts in order
+        std::vector<std::string> CutTexts;                // texts wider than their boxes, cut
     };
     explicit RecordingPrinter(std::string name) : name_(std::move(name)) {}
     std::string Name() const override { return name_; }
@@ -67,8 +94,9 @@ class RecordingPrinter : public ReportPrinter {
 };
 
 // The printer list of the process: the system printers as Qt lists them when
-// first asked, then the added ones. The default printer (index -1) is the
-// system's unless one of the list was made the default.
+// first asked, the PDF file printer, then the added ones. The default printer
+// (index -1) is the system's unless one of the list was made the default; with
+// no system default it is the PDF file printer.
 class Printers {
   public:
     static Printers& Instance();
@@ -91,11 +119,16 @@ class Printers {
     // default gives the system's default back.
     void Remove(const ReportPrinter& printer);
 
+    // The PDF file printer of the list, and where it writes.
+    PdfFilePrinter& PdfPrinter() { return *pdf_; }
+    void SetPdfDirectory(std::function<std::string()> directory) { pdf_->SetDirectory(std::move(directory)); }
+
   private:
     Printers();
     std::vector<std::unique_ptr<ReportPrinter>> printers_;
     std::unique_ptr<ReportPrinter> default_;
     ReportPrinter* chosenDefault_ = nullptr;  // one of printers_, or null
+    PdfFilePrinter* pdf_ = nullptr;           // one of printers_
 };
 
 }  // namespace report

@@ -137,10 +137,18 @@ class TQuickRep::Pass {
         return print;
     }
 
+    // A page footer reaches down to its lowest item when that stands below the
+    // band's height, so no item runs into the bottom margin.
+    static double FooterReach(const TQRBand& band) {
+        double h = band.Height();
+        for (const auto& item : band.Items())
+            if (item->Enabled()) h = std::max(h, item->Top() + item->Height());
+        return h;
+    }
     double FooterHeight() const {
         double h = 0;
         for (const auto& band : r_.bands_)
-            if (band->BandType() == TQRBandType::rbPageFooter && band->Enabled()) h += band->Height();
+            if (band->BandType() == TQRBandType::rbPageFooter && band->Enabled()) h += FooterReach(*band);
         return h;
     }
     double BodyBottom() const { return r_.page_.PaperLength() - r_.page_.BottomMargin - FooterHeight(); }
@@ -169,7 +177,7 @@ class TQuickRep::Pass {
         double top = BodyBottom();
         for (const auto& band : r_.bands_) {
             if (band->BandType() != TQRBandType::rbPageFooter || !band->Enabled()) continue;
-            const double h = band->Height();
+            const double h = FooterReach(*band);
             if (WantsPrint(*band)) Emit(*band, r_.page_.LeftMargin, top);
             top += h;
         }

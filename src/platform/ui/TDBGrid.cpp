@@ -5,6 +5,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
+#include <QStyle>
 #include <algorithm>
 
 #include "platform/ui/Application.h"
@@ -86,16 +87,28 @@ class TDBGrid::Footer : public QWidget {
         p.setPen(palette().color(QPalette::Mid));
         p.drawLine(0, 0, width(), 0);
         const int offset = grid_.viewport()->x();
-        for (int c = 0; c < grid_.ColumnCount(); ++c) {
+        const int count = grid_.ColumnCount();
+        std::vector<std::string> texts(static_cast<size_t>(count));
+        std::vector<Qt::Alignment> alignments(static_cast<size_t>(count), Qt::AlignLeft);
+        for (int c = 0; c < count; ++c) {
             if (grid_.isColumnHidden(c)) continue;
             const QRect cell(offset + grid_.columnViewportPosition(c), 1, grid_.columnWidth(c), height() - 1);
             p.setPen(palette().color(QPalette::Mid));
             p.drawLine(cell.right(), cell.top(), cell.right(), cell.bottom());
-            if (!grid_.OnGetFooterText) continue;
-            Qt::Alignment alignment = Qt::AlignLeft;
-            const std::string text = grid_.FooterText(c, &alignment);
-            p.setPen(palette().color(QPalette::ButtonText));
-            p.drawText(cell.adjusted(3, 0, -4, 0), static_cast<int>(alignment | Qt::AlignVCenter), ToQ(text));
+            if (grid_.OnGetFooterText) texts[size_t(c)] = grid_.FooterText(c, &alignments[size_t(c)]);
+        }
+        p.setPen(palette().color(QPalette::ButtonText));
+        for (int c = 0; c < count; ++c) {
+            if (grid_.isColumnHidden(c) || texts[size_t(c)].empty()) continue;
+            QRect cell(offset + grid_.columnViewportPosition(c), 1, grid_.columnWidth(c), height() - 1);
+            // A left-aligned text wider than its cell ("Yhteensä" in a narrow first
+            // column) runs on over the following cells that show nothing.
+            const int needed = fontMetrics().horizontalAdvance(ToQ(texts[size_t(c)])) + 7;
+            if (!(alignments[size_t(c)] & (Qt::AlignRight | Qt::AlignHCenter)))
+                for (int n = c + 1; n < count && cell.width() < needed && texts[size_t(n)].empty(); ++n)
+                    if (!grid_.isColumnHidden(n)) cell.setWidth(cell.width() + grid_.columnWidth(n));
+            p.drawText(cell.adjusted(3, 0, -4, 0), static_cast<int>(alignments[size_t(c)] | Qt::AlignVCenter),
+                       ToQ(texts[size_t(c)]));
         }
     }
 
@@ -106,6 +119,7 @@ class TDBGrid::Footer : public QWidget {
 TDBGrid::TDBGrid(QWidget* parent)
     : QTableView(parent), model_(std::make_unique<Model>(*this)), link_(std::make_unique<Link>(*this)) {
     footer_ = new Footer(*this);
+    footer_->setObjectName("GridFooter");
     footer_->hide();
     setModel(model_.get());
     setSelectionMode(QAbstractItemView::NoSelection);
@@ -191,9 +205,13 @@ void TDBGrid::LayoutChanged() {
 }
 
 void TDBGrid::ApplyColumnWidths() {
+    QHeaderView* header = horizontalHeader();
+    const int margins = 2 * header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header);
     for (int c = 0; c < ColumnCount(); ++c) {
         const TColumn& col = Column(c);
-        setColumnWidth(c, col.Width);
+        // A column is never narrower than its title, so no title is cut.
+        const QString title = HeaderData(c, Qt::Horizontal, Qt::DisplayRole).toString();
+        setColumnWidth(c, std::max(col.Width, header->fontMetrics().horizontalAdvance(title) + margins));
         setColumnHidden(c, !col.Visible);
     }
 }

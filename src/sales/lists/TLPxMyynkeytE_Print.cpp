@@ -9,6 +9,7 @@
 #include "app/Ckvl3virhe.h"
 #include "app/Ckvl4struc.h"
 #include "forms/ListCommands.h"
+#include "forms/WrittenFilesNotice.h"
 #include "platform/ui/Application.h"
 #include "platform/vcl/Variant.h"
 #include "printing/TUIP3Tulval.h"
@@ -73,7 +74,13 @@ void TLPxMyynkeytE::MenuTSahkoinenClick(QObject*) {
 int TLPxMyynkeytE::PrintSelected(int kind, int mode) {
     using namespace tlpxmyynkeyteprint;
     if (RefuseWhileEditing()) return 1;
+    if (ListIsEmpty(TableForm.get()) || GridForm->SelectedRows().Items().empty()) {
+        ShowError(0, kNoRowsMarkedText);
+        return 1;
+    }
     if (mode != kMyyntuloPreview && ShowQuestion(kind + 4, "") != IDYES) return 1;
+    // The files of the whole run are named in one message.
+    forms::WrittenFilesBatch files;
     int result = 0;
     while (result == 0 && GotoFirstSelected()) {
         Moving = 0;

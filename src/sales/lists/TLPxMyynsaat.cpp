@@ -17,6 +17,7 @@
 #include "data/CDAO3Sidosdet.h"
 #include "forms/ListCommands.h"
 #include "forms/TKVL3Grid.h"
+#include "forms/WrittenFilesNotice.h"
 #include "paradox/CDAO1Myyntila.h"
 #include "paradox/LegacyTransaction.h"
 #include "paradox/PackedText.h"
@@ -330,8 +331,14 @@ int TLPxMyynsaat::AskReminderOptions(MyynkeytRec& rec, int32_t& textChoice, doub
 
 int TLPxMyynsaat::PrintSelected(int32_t kind, int32_t mode, bool reminder) {
     using namespace tlpxmyynsaat;
+    if (ListIsEmpty(TableForm.get()) || GridForm->SelectedRows().Items().empty()) {
+        ShowError(0, kNoRowsMarkedText);
+        return 1;
+    }
     if (mode != kMyyntuloPreview && !reminder && ShowQuestion(kQuestionPrintBase + kind, "") != IDYES)
         return 1;
+    // The files of the whole run are named in one message.
+    forms::WrittenFilesBatch files;
     int result = 0;
     while (result == 0 && GotoFirstSelected()) {
         result = 1;

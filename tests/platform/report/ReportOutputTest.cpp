@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QImage>
+#include <QPrinterInfo>
 #include <QPushButton>
 #include <QTimer>
 #include <filesystem>
@@ -209,6 +210,57 @@ TEST(ReportOutput, PrintersByExactNameAndTheFilePrinter) {
     EXPECT_EQ(file.PathFor(".."), dir.File("_...pdf"));
     EXPECT_EQ(file.PathFor("a\nb"), dir.File("a_b.pdf"));
     printers.Remove(file);
+}
+
+// The PDF file printer stands in every printer list, writes into the folder it
+// is pointed at without overwriting an earlier file, tells each path, and is
+// the default printer of a machine that has no system printer.
+TEST(ReportOutput, ThePdfFilePrinterIsListedWritesNewFilesAndTellsWhere) {
+    REQUIRE_TOOL("pdftotext");
+    testsupport::TempDir dir;
+    Printers& printers = Printers::Instance();
+    const int index = printers.IndexOf(kPdfPrinterName);
+    ASSERT_GE(index, 0);
+    EXPECT_EQ(std::string(kPdfPrinterName), "PDF-tiedosto");
+    std::vector<std::string> told;
+    SetWrittenFileNotice([&](const std::string& path) { told.push_back(path); });
+    std::string folder;
+    printers.SetPdfDirectory([&] { return folder; });
+
+    Document d(3);
+    d.report.SetPrinterIndex(index);
+    d.report.SetTitle("Lasku 12");
+    // No folder, and a folder that is not there: a Finnish error and no file.
+    for (const std::string& missing : {std::string(), dir.File("ei-ole")}) {
+        folder = missing;
+        try {
+            d.report.Print();
+            ADD_FAILURE() << "printed into " << missing;
+        } catch (const EReportError& e) {
+            EXPECT_NE(std::string(e.what()).find("kansio"), std::string::npos) << e.what();
+        }
+    }
+    EXPECT_TRUE(told.empty());
+    folder = dir.Path();
+    d.report.Print();
+    d.report.Print();
+    EXPECT_EQ(told, (std::vector<std::string>{dir.File("Lasku 12.pdf"), dir.File("Lasku 12 (2).pdf")}));
+    for (const std::string& pdf : told)
+        EXPECT_NE(report_test::Run("pdftotext " + report_test::Quote(pdf) + " -").find("Rivi003"),
+                  std::string::npos);
+
+    // A machine without a system printer prints on the PDF printer by default.
+    if (QPrinterInfo::defaultPrinterName().isEmpty()) {
+        d.report.SetPrinterIndex(-1);
+        d.report.SetTitle("Oletus");
+        EXPECT_NO_THROW(d.report.Print());
+        EXPECT_EQ(told.back(), dir.File("Oletus.pdf"));
+    }
+    // It cannot be taken off the list.
+    printers.Remove(printers.PdfPrinter());
+    EXPECT_EQ(printers.IndexOf(kPdfPrinterName), index);
+    SetWrittenFileNotice(nullptr);
+    printers.SetPdfDirectory(nullptr);
 }
 
 TEST(ReportOutput, APrinterOfTheListCanStandInForTheDefaultPrinter) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QImage>
 #include <QScrollBar>
 #include <QTest>
 #include <QVBoxLayout>
@@ -177,6 +178,36 @@ TEST_F(TDBGridTest, ColumnsFormatsRowColoursAndTheFooterCallback) {
     form_->repaint();
     ProcessEvents();
     EXPECT_GE(footerCalls, 3);
+}
+
+// A footer caption wider than its narrow column runs on over the empty cell
+// beside it instead of being cut at the column's edge.
+TEST_F(TDBGridTest, AWideFooterCaptionRunsOnOverTheEmptyCellsBesideIt) {
+    Build();
+    grid_->AddColumn("NUMERO", "N", 30, vcl::taRightJustify);
+    grid_->AddColumn("NIMI", "Nimi", 160);
+    grid_->LayoutChanged();
+    ASSERT_LT(grid_->columnWidth(0), grid_->fontMetrics().horizontalAdvance("Yhteensä"));
+    grid_->OnGetFooterText = [](int column, TField*, std::string& text, Qt::Alignment&) {
+        if (column == 0) text = "Yhteensä";
+    };
+    grid_->SetShowFooter(true);
+    form_->repaint();
+    ProcessEvents();
+    auto* footer = grid_->findChild<QWidget*>("GridFooter");
+    ASSERT_NE(footer, nullptr);
+    const QImage image = footer->grab().toImage();
+    // Text pixels in the second column's cell, right of its left edge.
+    const int from = grid_->viewport()->x() + grid_->columnViewportPosition(1) + 2;
+    const int to = from + grid_->fontMetrics().horizontalAdvance("Yhteensä");
+    const QColor text = footer->palette().color(QPalette::ButtonText);
+    int inked = 0;
+    for (int x = from; x < std::min(to, image.width()); ++x)
+        for (int y = 2; y < image.height() - 1; ++y) {
+            const QColor pixel = image.pixelColor(x, y);
+            if (std::abs(pixel.lightness() - text.lightness()) < 60) ++inked;
+        }
+    EXPECT_GT(inked, 5);
 }
 
 TEST_F(TDBGridTest, LookupAndCalculatedFieldsShowInTheGrid) {
