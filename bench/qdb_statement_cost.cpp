@@ -37,13 +37,11 @@ using bench::TTimes;
 
 namespace {
 
-
 std::vector<TFieldDefinition> RowFields() {
     using bench::Field;
-    std::vector<TFieldDefinition> fields = {Field(1, "ID", NativeType::Integer, 0),
-                                            Field(2, "NAME", NativeType::String, 40),
-                                            Field(3, "PRICE", NativeType::Float, 0),
-                                            Field(4, "U", NativeType::Integer, 0)};
+    std::vector<TFieldDefinition> fields = {
+        Field(1, "ID", NativeType::Integer, 0), Field(2, "NAME", NativeType::String, 40),
+        Field(3, "PRICE", NativeType::Float, 0), Field(4, "U", NativeType::Integer, 0)};
     AssignFieldOffsets(fields);
     return fields;
 }
@@ -115,7 +113,8 @@ struct Loaded {
         Exec("CREATE INDEX rivit_name ON rivit (name)");
         Exec("BEGIN");
         sqlite3_stmt* insert = nullptr;
-        Check(sqlite3_prepare_v2(sqlite, "INSERT INTO rivit VALUES (?, ?, ?, ?)", -1, &insert, nullptr), sqlite);
+        Check(sqlite3_prepare_v2(sqlite, "INSERT INTO rivit VALUES (?, ?, ?, ?)", -1, &insert, nullptr),
+              sqlite);
         for (int32_t id = 1; id <= rows; ++id) {
             const std::string name = NameOf(id, rows);
             sqlite3_bind_int(insert, 1, id);
@@ -255,7 +254,8 @@ void BM_TableRange(benchmark::State& state) {
     table.Open();
     vcl::TField* nameField = table.FieldByName("NAME");
     vcl::TField* priceField = table.FieldByName("PRICE");
-    sqlite3_stmt* select = Prepare(data.sqlite, "SELECT length(name), price FROM rivit WHERE id BETWEEN ? AND ?");
+    sqlite3_stmt* select =
+        Prepare(data.sqlite, "SELECT length(name), price FROM rivit WHERE id BETWEEN ? AND ?");
     TTimes times;
     std::string text;
     for (auto _ : state) {
