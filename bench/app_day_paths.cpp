@@ -14,7 +14,7 @@
 //                    row ids, rows, row log, reservations, header, phase row),
 //                    against SQLite doing the same inserts and updates in one
 //                    transaction, as durable as the program's ("syncs" per save);
-//                    the program's row log waits 1 ms between its rows;
+//                    each new row logs one event, without waiting;
 //   InvoicingReport  the invoicing report over 2024, against SQLite joining the
 //                    same phase rows, headers and customers (BenchInvoicingPeer.h).
 // The company is made once per run, before the benchmarks. "ratio" is the
@@ -610,7 +610,6 @@ void BM_SaveOrder(benchmark::State& state) {
             return Fail(state, "the reservations differ");
     }
     state.counters["syncs"] = double(syncs);
-    state.counters["waits_ms"] = kOrderRows;
     state.SetItemsProcessed(state.iterations() * kOrderRows);
 }
 BENCHMARK(BM_SaveOrder)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);

@@ -2,7 +2,7 @@
 // stored rows replaced in one transaction) against the same deletes and
 // appends made straight through the row table frames. A resave of an
 // unchanged order writes no row log, so both sides do the same row writes;
-// the save of a new order adds its log rows with their 1 ms waits.
+// the save of a new order adds its log rows, one event a row, without waiting.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -71,7 +71,7 @@ void BM_SaveRowsOfAnOrder(benchmark::State& state) {
 }
 BENCHMARK(BM_SaveRowsOfAnOrder)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
 
-// A new order: rows, one definition and one log row each, 1 ms apart.
+// A new order: rows, one definition and one log row each.
 void BM_SaveNewOrderWithLog(benchmark::State& state) {
     testsupport::NewCompany company;
     BC1Myyntila order;
@@ -83,7 +83,6 @@ void BM_SaveNewOrderWithLog(benchmark::State& state) {
         state.ResumeTiming();
         if (order.SaveRows(0, 10, &company.LegacyModule()) != 0) throw std::runtime_error("not saved");
     }
-    state.counters["waits_ms"] = kRows;
     state.SetItemsProcessed(state.iterations() * kRows);
 }
 BENCHMARK(BM_SaveNewOrderWithLog)->Unit(benchmark::kMillisecond)->Iterations(5);

@@ -28,6 +28,9 @@ constexpr double kMyyntilaMarkkaPerEuro = 5.94573;
 constexpr int32_t kMyyntilaDayOffset = 693594;
 constexpr int kMyyntilaListNumberSeries = 4;
 
+// Between two log events of one row, so that the second is written in a later
+// millisecond; rows that log one event each do not wait, their keys differ by
+// the row and the log's stamps keep rising on their own.
 void MyyntilaWaitOneMillisecond() {
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
 }
@@ -662,7 +665,6 @@ void BC1Myyntila::LogRow(int oldPhase, int newPhase, BC1Myynrivi& row, TDB3Myynt
         record.MAARATILAT = row.Maara;
         record.TOIMPAIVA = Toimpaiva;
         definitions.Insert(&record);
-        if (isNew) MyyntilaWaitOneMillisecond();
     }
     LogBase(row, record);
     bool write = false;
@@ -722,6 +724,5 @@ void BC1Myyntila::LogRemovedRows(TDB3Myyntirivilog& log, DO3Myynrivilog& record)
         record.MAARATILAT = record.MAARAPERUTTU = row->Maara;
         record.AKTIVITEETTI = 999;
         log.Insert(&record);
-        MyyntilaWaitOneMillisecond();
     }
 }

@@ -2,10 +2,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -326,6 +328,47 @@ TEST_F(SalesSave, RowLogEventsOfOneRowWrittenAtOnceAreAllKeptInOrder) {
         if (i > 0) {
             EXPECT_GT(log[i].stamp, log[i - 1].stamp) << i;
         }
+    }
+    EXPECT_LT(log.back().stamp - vcl::Now(), 1.0 / 86400) << "the stamps stay at the time of writing";
+    EXPECT_TRUE(company_.MessageTexts().empty());
+}
+
+// Rows that log one event each are written back to back: each keeps its one
+// event, and the stamps still rise in the order of writing.
+TEST_F(SalesSave, RowsAddedToAStoredOrderLogOneEventEachAndAllAreKept) {
+    FillOrder({1, 2, 3, 4});
+    ASSERT_EQ(SaveNew(10), 0);
+    ASSERT_EQ(Log().size(), 4u);
+    AsLoaded();
+    for (int product = 1; product <= 4; ++product) {
+        auto* row = new BC1Myynrivi(true);
+        row->Tuoteindex = product;
+        row->Tuotenumero = "P" + std::to_string(product);
+        row->Tuotenimi = "Tuote " + std::to_string(product);
+        row->Hinta = 10 * product;
+        row->Maara = 10 + product;
+        row->Maksalvpros = 240;
+        order_.Rows.Add(row);
+    }
+    order_.CalcTotals(10);
+    const double before = vcl::Now();
+    ASSERT_EQ(order_.SaveRows(10, 10, &company_.LegacyModule()), 0);
+    EXPECT_EQ(Definitions(), 8);
+
+    std::vector<LogRow> log = Log();
+    ASSERT_EQ(log.size(), 8u);
+    std::set<int32_t> ids;
+    for (const LogRow& row : log) {
+        ids.insert(row.id);
+        EXPECT_EQ(row.activity, 10);
+    }
+    EXPECT_EQ(ids.size(), 8u) << "one event for each row";
+    // The row ids are given in the order the rows are written.
+    std::sort(log.begin(), log.end(), [](const LogRow& a, const LogRow& b) { return a.id < b.id; });
+    for (size_t i = 1; i < log.size(); ++i) EXPECT_GT(log[i].stamp, log[i - 1].stamp) << i;
+    for (size_t i = 4; i < log.size(); ++i) {
+        EXPECT_EQ(log[i].ordered, double(10 + i - 3)) << i;
+        EXPECT_GE(log[i].stamp, before - 1.0 / 86400000) << i;
     }
     EXPECT_LT(log.back().stamp - vcl::Now(), 1.0 / 86400) << "the stamps stay at the time of writing";
     EXPECT_TRUE(company_.MessageTexts().empty());

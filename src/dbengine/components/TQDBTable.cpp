@@ -1,5 +1,6 @@
 #include "dbengine/components/TQDBTable.h"
 
+#include <array>
 #include <cstring>
 
 #include "dbengine/components/ComponentMessages.h"
@@ -210,6 +211,11 @@ std::unique_ptr<TDataCursor> TQDBTable::CreateHandle() {
     indexDefs_->SetUpdated(false);
     std::unique_ptr<TDataCursor> cursor = GetHandle(true, exclusive_);
     readOnly_ = cursor->ReadOnly;
+    struct TOpening {
+        TDataCursor*& slot;
+        ~TOpening() { slot = nullptr; }
+    } opening{openingHandle_};
+    openingHandle_ = cursor.get();
     // A cursor opens in physical order; the empty name is the primary index.
     cursor->SetIndexName(Utf8ToWin1252(GetIndexParams(indexName_, fieldsIndex_)));
     return cursor;
@@ -230,7 +236,7 @@ void TQDBTable::InitFieldDefs() {
     DBFlagHold hold(*this, kFlagFieldDefs);
     if (tableName_.empty()) DatabaseError(STableNameMissing, this);
     std::unique_ptr<TDataCursor> temporary;
-    TDataCursor* cursor = Handle();
+    TDataCursor* cursor = Handle() != nullptr ? Handle() : openingHandle_;
     if (cursor == nullptr) {
         temporary = GetHandle(true, false);
         cursor = temporary.get();
@@ -321,7 +327,7 @@ void TQDBTable::UpdateIndexDefs() {
     DBFlagHold hold(*this, kFlagIndexes);
     fieldDefs_->Update();
     std::unique_ptr<TDataCursor> temporary;
-    TDataCursor* cursor = Handle();
+    TDataCursor* cursor = Handle() != nullptr ? Handle() : openingHandle_;
     if (cursor == nullptr) {
         temporary = GetHandle(true, false);
         cursor = temporary.get();
@@ -369,7 +375,8 @@ bool TQDBTable::GotoKey() {
     DoBeforeScroll();
     CursorPosChanged();
     TKeyBuffer* key = GetKeyBuffer(kiLookup);
-    std::vector<uint8_t> values(4096, 0);
+    // On the stack: a key search allocates nothing.
+    std::array<uint8_t, kMaxKeySize> values{};
     handle_->GetKeyValues(key->Record(), values.data());
     bool found = handle_->Find(true, values.data(), key->FieldCount(), false, 0, nullptr);
     if (found) {
@@ -388,7 +395,8 @@ void TQDBTable::GotoNearest() {
     CheckBrowseMode();
     CursorPosChanged();
     TKeyBuffer* key = GetKeyBuffer(kiLookup);
-    std::vector<uint8_t> values(4096, 0);
+    // On the stack: a key search allocates nothing.
+    std::array<uint8_t, kMaxKeySize> values{};
     handle_->GetKeyValues(key->Record(), values.data());
     handle_->Find(true, values.data(), key->FieldCount(), true, 0, nullptr);
     Resync(TResyncMode{rmCenter});

@@ -194,6 +194,9 @@ class TQDBTable : public TQDBDBDataSet {
     std::unique_ptr<TQDBIndexDefs> indexDefs_;
     std::unique_ptr<vcl::TMasterDataLink> masterLink_;
     bool exclusive_ = false;
+    // The cursor CreateHandle is opening: the definitions are read from it, as
+    // an exclusive table cannot be opened a second time to read them.
+    TDataCursor* openingHandle_ = nullptr;
     bool readOnly_ = false;
     bool fieldsIndex_ = false;
     std::string tableName_;

@@ -749,7 +749,10 @@ void TBufferedFile::InitializeBuffers() {
 }
 
 void TBufferedFile::ClearHeader() {
-    {
+    // A result table is its statement's alone and is emptied at every run: its
+    // files keep their length, the blocks past the header out of reach until
+    // written again, which saves cutting the files at every run.
+    if (!table_.IsPrivateResultTable()) {
         TEngineFileLock lock(*this);
         Seek(GetHeaderSize(), kSeekFromStart);
         Write(nullptr, 0);

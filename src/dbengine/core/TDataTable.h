@@ -224,6 +224,9 @@ class TDataTable : public TTableFileServices {
 
     bool Exclusive = false;
     bool Temporary = false;
+    // A statement's result table, emptied at every run of the statement.
+    bool ResultSet = false;
+    bool IsPrivateResultTable() override { return ResultSet && Exclusive && Temporary; }
 
   private:
     [[noreturn]] void Raise(uint16_t code) const;

@@ -64,6 +64,8 @@ class TTableFileServices {
     virtual void SetWritten(bool written) = 0;
     virtual std::string GetTableName() = 0;
     virtual std::string GetProperDataDirectoryName() = 0;
+    // A statement's result table that only its statement opens.
+    virtual bool IsPrivateResultTable() { return false; }
 };
 
 // What the data, index and BLOB files ask of their table beyond the cache:

@@ -113,6 +113,7 @@ void TDataCursor::OpenCursor(bool infoReceived, bool tableAttached) {
             directory_.OpenDataTable(tableName_, errorTableName_, Exclusive, IsTemporary, IsResultSet,
                                      IsSQLSource, AttachOnly, !RepairMode && !AlterMode);
     if (!dataTable_) Raise(QDB_OSENOENT);
+    if (IsResultSet && Exclusive) dataTable_->ResultSet = true;
     isOpen_ = true;
     try {
         if (remote_) {

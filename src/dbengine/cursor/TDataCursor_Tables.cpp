@@ -58,6 +58,7 @@ void TDataCursor::CreateTable(int32_t localeID, uint16_t userMajorVersion, uint1
         directory_.CreateDataTable(tableName_, localeID, userMajorVersion, userMinorVersion, encrypted,
                                    password, description, indexPageSize, blobBlockSize, lastAutoIncValue,
                                    fieldCount, fields, indexCount, indexes, IsTemporary, openAfterCreate);
+    if (IsResultSet && Exclusive) dataTable_->ResultSet = true;
     isOpen_ = true;
     try {
         // A replaced table's BLOB file must not outlive it when the new one has no BLOB fields.

@@ -1,13 +1,11 @@
 #include "sales/lists/TLPxMyynkeytE.h"
 
-#include <chrono>
 #include <cstring>
 #include <exception>
 #include <functional>
 #include <memory>
 #include <stdexcept>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "app/Ckvl3lib.h"
@@ -469,8 +467,6 @@ void TLPxMyynkeytE::LogMovedRows(int32_t list, int32_t originList) {
             } catch (const std::exception&) {
                 // A log row that cannot be written does not stop the move.
             }
-            // The log's key carries the time stamp.
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
     } catch (const std::exception&) {
     }

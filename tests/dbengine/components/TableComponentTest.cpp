@@ -169,6 +169,53 @@ TEST_F(TableComponent, FindKeyAndFindNearestOnTheCurrentIndex) {
     }
 }
 
+// Opened exclusive on a secondary index: the index definitions come from the
+// table's one cursor, and lookups see the table's own writes at once.
+TEST_F(TableComponent, AnExclusiveTableOpensOnASecondaryIndexAndFindsItsOwnWrites) {
+    table_->Close();
+    table_->SetExclusive(true);
+    table_->SetIndexName("ByName");
+    ASSERT_NO_THROW(table_->Open());
+    EXPECT_EQ(table_->IndexName(), "ByName");
+    ASSERT_TRUE(table_->FindKey({Variant("Smith 120")}));
+    EXPECT_EQ(CurrentID(), 120);
+
+    TQDBTable other;
+    other.SetDatabaseName(database_->DatabaseName());
+    other.SetTableName("people");
+    EXPECT_ANY_THROW(other.Open()) << "an exclusive table has no second opener";
+
+    table_->Edit();
+    table_->FieldByName("NAME")->SetAsString("Renamed 120");
+    table_->Post();
+    EXPECT_FALSE(table_->FindKey({Variant("Smith 120")}));
+    ASSERT_TRUE(table_->FindKey({Variant("Renamed 120")}));
+    EXPECT_EQ(CurrentID(), 120);
+    table_->Append();
+    table_->FieldByName("ID")->SetAsInteger(kRows + 1);
+    table_->FieldByName("NAME")->SetAsString("Newcomer");
+    table_->FieldByName("CITY")->SetAsString("Oulu");
+    table_->Post();
+    ASSERT_TRUE(table_->FindKey({Variant("Newcomer")}));
+    EXPECT_EQ(CurrentID(), kRows + 1);
+    table_->SetIndexName("");
+    ASSERT_TRUE(table_->FindKey({Variant(int32_t(kRows + 1))}));
+    EXPECT_EQ(table_->FieldByName("NAME")->AsString(), "Newcomer");
+    table_->Delete();
+    EXPECT_FALSE(table_->FindKey({Variant(int32_t(kRows + 1))}));
+    table_->Close();
+
+    // Shared again: another opener reads what the exclusive one wrote.
+    table_->SetExclusive(false);
+    table_->Open();
+    other.Open();
+    other.SetIndexName("ByName");
+    ASSERT_TRUE(other.FindKey({Variant("Renamed 120")}));
+    EXPECT_EQ(other.FieldByName("ID")->AsInteger(), 120);
+    EXPECT_FALSE(other.FindKey({Variant("Newcomer")}));
+    EXPECT_EQ(other.RecordCount(), kRows);
+}
+
 TEST_F(TableComponent, SwitchingIndexesChangesTheOrderAndKeepsTheRecord) {
     ASSERT_TRUE(table_->FindKey({Variant(int32_t(333))}));
     table_->SetIndexName("ByName");

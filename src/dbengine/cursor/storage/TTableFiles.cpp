@@ -37,6 +37,9 @@ TDataSession* TTableFiles::GetDataSession() {
 bool TTableFiles::GetIsRemote() {
     return table_.GetIsRemote();
 }
+bool TTableFiles::IsPrivateResultTable() {
+    return table_.IsPrivateResultTable();
+}
 bool TTableFiles::GetInTransaction() {
     return table_.GetInTransaction();
 }

@@ -56,6 +56,7 @@ class TTableFiles : public TTableFileSet, private TTableFileOwner {
     void SetWritten(bool written) override;
     std::string GetTableName() override;
     std::string GetProperDataDirectoryName() override;
+    bool IsPrivateResultTable() override;
     void VerifyDigest(const TMD5Digest& digest) override;
     void Encrypt(void* buffer, int32_t size) override;
     void Decrypt(void* buffer, int32_t size) override;
