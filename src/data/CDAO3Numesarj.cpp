@@ -5,6 +5,7 @@
 #include "data/TDB3Numesarj.h"
 #include "data/TKVL3Database.h"
 #include "data/WaitKeepingWindows.h"
+#include "dbengine/components/TQDBDatabase.h"
 #include "dbengine/components/TQDBTable.h"
 #include "dbengine/error/EngineErrorCodes.h"
 #include "platform/vcl/SysUtils.h"
@@ -153,6 +154,47 @@ int CDAO3Numesarj::Take(int32_t seriesId, int32_t& value, bool ownTransaction) {
     }
     ReportGivingUp(*module.operator->());
     return result;
+}
+
+int CDAO3Numesarj::TakeNextIn(qdb::TQDBDatabase& database, int32_t seriesId, int32_t& value) {
+    if (SaveBlocked() || !database.InTransaction()) return 1;
+    qdb::TQDBTable table;
+    table.SetSessionName(database.SessionName());
+    table.SetDatabaseName(database.DatabaseName());
+    table.SetTableName(kSeriesTable);
+    try {
+        table.Open();
+        table.SetIndexFieldNames("NUMESARJID");
+        if (!table.FindKey({vcl::Variant(seriesId)})) {
+            ShowError(0, SeriesReadFailedText(seriesId));
+            return 1;
+        }
+        // The engine's lock retries wait for another workstation's take; the
+        // lock taken here is kept until the transaction ends.
+        table.Edit();
+        const int32_t taken = table.FieldByName("LUKUARVO")->AsInteger();
+        DO3Numesarj series;
+        series.RecordId = seriesId;
+        series.MAXARVO = table.FieldByName("MAXARVO")->AsInteger();
+        series.HALYTYSRAJA = table.FieldByName("HALYTYSRAJA")->AsInteger();
+        if (PastMaximum(series, taken)) {
+            table.Cancel();
+            ShowError(0, SeriesExhaustedText(seriesId));
+            return 1;
+        }
+        table.FieldByName("LUKUARVO")->SetAsInteger(taken + 1);
+        table.Post();
+        value = taken;
+        WarnWhenRunningOut(series, taken);
+        return 0;
+    } catch (const std::exception&) {
+        try {
+            if (table.State() != vcl::dsBrowse && table.State() != vcl::dsInactive) table.Cancel();
+        } catch (const std::exception&) {
+        }
+        ShowError(0, SeriesReadFailedText(seriesId));
+        return 1;
+    }
 }
 
 int32_t CDAO3Numesarj::PeekValue(int32_t seriesId) {

@@ -19,7 +19,13 @@
 
 #include "data/CKVL3Dao.h"
 
+namespace qdb {
+class TQDBDatabase;
+}
+
 inline constexpr int kSeriesAttempts = 10;
+// The series table as a transaction's table list names it.
+inline constexpr const char* kSeriesTable = "NUMESARJ";
 inline constexpr int kSeriesRetryPauseMs = 1000;
 // AdvanceFrom's answer when another workstation had moved the series past the number.
 inline constexpr int kSeriesMovedPast = 2;
@@ -35,6 +41,13 @@ class CDAO3Numesarj : public CKVL3Dao {
     static int TakeNext(int32_t seriesId, int32_t& value);
     // The same inside the caller's transaction.
     static int TakeNextNoTx(int32_t seriesId, int32_t& value);
+    // The same through another database object of the company's directory,
+    // inside its open transaction, which must cover NUMESARJ (kSeriesTable):
+    // the row stays locked until that transaction ends and a rollback gives
+    // the number back, so a save that fails leaves no gap. Used by the older
+    // tables' saves, whose transaction a full one of the company database
+    // cannot join. 0, or 1 with the series' message.
+    static int TakeNextIn(qdb::TQDBDatabase& database, int32_t seriesId, int32_t& value);
     // The next number without advancing; raises vcl::Exception when it cannot be read.
     static int32_t PeekValue(int32_t seriesId);
     // Records the number as used: LUKUARVO := number + 1 unless it is past
