@@ -30,6 +30,22 @@ class OrderCreditNote : public ordertest::OrderEditorCase {
         EXPECT_NE(+phaseRow.Lasku, 0);
         return phaseRow;
     }
+
+    // Product and comment rows whose order has no header.
+    static int OrphanRows() {
+        int orphans = 0;
+        auto hasHeader = [](int32_t list) {
+            COB1Myyntila header;
+            return CDAO1Myyntila::LoadHeader(list, &header) == 0;
+        };
+        TDB1AMyynrivi rows(nullptr, true);
+        for (rows.KVLTable->First(); !rows.KVLTable->Eof(); rows.KVLTable->Next())
+            if (!hasHeader(rows.KVLTable->FieldByName("Lista")->AsInteger())) ++orphans;
+        TDB1AMyynkomm comments(nullptr, true);
+        for (comments.KVLTable->First(); !comments.KVLTable->Eof(); comments.KVLTable->Next())
+            if (!hasHeader(comments.KVLTable->FieldByName("Lista")->AsInteger())) ++orphans;
+        return orphans;
+    }
 };
 
 TEST_F(OrderCreditNote, ACreditNoteNegatesTheRowsAndIsNumberedAsAnInvoiceOfKind2) {
@@ -73,6 +89,60 @@ TEST_F(OrderCreditNote, ACreditNoteNegatesTheRowsAndIsNumberedAsAnInvoiceOfKind2
     // The invoice is untouched.
     EXPECT_EQ(PhaseRows(200, invoice.Lista), 1);
     EXPECT_EQ(StoredQuantities(invoice.Lista), (std::vector<double>{2, 3}));
+}
+
+// A credit note whose save fails at any of its writes, its editor gone with it
+// (as the receivables window's credit run drops it), leaves nothing behind:
+// made again, the goods come back to stock once, no row is left without its
+// order, and the invoice number the failed save took is the one the next gets.
+TEST_F(OrderCreditNote, ACreditNoteWhoseSaveFailsHalfWayAndIsMadeAgainMovesStockOnce) {
+    using Write = TEPxMyyntilaLS::SaveWrite;
+    for (Write failing : {Write::Rows, Write::AfterRows, Write::Header, Write::PhaseRow}) {
+        SCOPED_TRACE(static_cast<int>(failing));
+        const double before = ProductStock().InStock;
+        auto window = NewOrder(1001, 2);
+        window->ClearAfterSave = 0;
+        window->TargetPhase = 200;
+        PressF9(*window);
+        MyynkeytRec invoice{};
+        ASSERT_TRUE(FindPhaseRow(200, window->LastSavedList, invoice));
+        window->AskOnCloseFlag = 0;
+        window.reset();
+        ASSERT_DOUBLE_EQ(ProductStock().InStock, before - 2);
+        const int32_t number = CDAO3Numesarj::PeekValue(2);
+        const int32_t list = CDAO3Numesarj::PeekValue(4);
+
+        auto makeCreditNote = [&](bool fail) {
+            auto editor = std::make_unique<TEPxMyyntilaLA>(nullptr, "", 200);
+            EXPECT_EQ(editor->OpenOrder(invoice), 0);
+            TEPxMyyntilaLP::MakeNewDocument(*editor);
+            editor->MakeCreditNote();
+            editor->Order->MyyntilistaOrg = invoice.Lista;
+            editor->BeforeSaveWrite = [&](Write write) { return fail && write == failing ? 1 : 0; };
+            company_.Messages().Reset();
+            company_.Messages().Answer(ui::Button::Yes);
+            const int32_t result = editor->SaveOrder(0, 210);
+            const int32_t saved = editor->LastSavedList;
+            editor->AskOnCloseFlag = 0;
+            return std::make_pair(result, saved);
+        };
+        ASSERT_NE(makeCreditNote(true).first, 0);
+        EXPECT_DOUBLE_EQ(ProductStock().InStock, before - 2);
+        EXPECT_EQ(OrphanRows(), 0);
+        EXPECT_EQ(CDAO3Numesarj::PeekValue(2), number);
+        EXPECT_EQ(CDAO3Numesarj::PeekValue(4), list);
+
+        const auto [result, credit] = makeCreditNote(false);
+        ASSERT_EQ(result, 0);
+        EXPECT_EQ(credit, list);
+        EXPECT_DOUBLE_EQ(ProductStock().InStock, before);
+        EXPECT_EQ(OrphanRows(), 0);
+        MyynkeytRec phaseRow{};
+        ASSERT_TRUE(FindPhaseRow(210, credit, phaseRow));
+        EXPECT_EQ(+phaseRow.Lasku, number);
+        EXPECT_EQ(CDAO3Numesarj::PeekValue(2), number + 1);
+        EXPECT_EQ(StoredQuantities(credit), (std::vector<double>{-2}));
+    }
 }
 
 TEST_F(OrderCreditNote, ANewOrderFromAnInvoiceIsStoredAsANewOrderOfToday) {
