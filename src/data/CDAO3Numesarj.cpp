@@ -257,6 +257,38 @@ int CDAO3Numesarj::MoveTo(int32_t seriesId, int32_t number, bool refuseMovedPast
     return 1;
 }
 
+int CDAO3Numesarj::GiveBack(int32_t seriesId, int32_t number) {
+    if (SaveBlocked() || number <= 0) return 1;
+    SeriesModule module;
+    if (!module.Find(seriesId)) return 1;
+    for (int attempt = 0; attempt < kSeriesAttempts; ++attempt) {
+        try {
+            if (attempt > 0 && !module.Find(seriesId)) return 1;
+            std::unique_ptr<DA3QuorvObj> read = module->ReadForUpdate();
+            if (!read) {
+                WaitKeepingWindows(retryPauseMs);
+                continue;
+            }
+            auto& series = dynamic_cast<DO3Numesarj&>(*read);
+            if (series.LUKUARVO != number + 1) {
+                ReleaseRow(*module.operator->());
+                return kSeriesMovedPast;
+            }
+            series.LUKUARVO = number;
+            if (module->Update(&series, false) != 0) {
+                ReleaseRow(*module.operator->());
+                return 1;
+            }
+            return 0;
+        } catch (const vcl::Exception&) {
+            ReleaseRow(*module.operator->());
+            WaitKeepingWindows(retryPauseMs);
+        }
+    }
+    ReportGivingUp(*module.operator->());
+    return 1;
+}
+
 int CDAO3Numesarj::SetValue(int32_t seriesId, int32_t number) {
     return MoveTo(seriesId, number, false);
 }

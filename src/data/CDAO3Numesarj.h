@@ -62,6 +62,13 @@ class CDAO3Numesarj : public CKVL3Dao {
     // workstation has used it), 1 on failure. No transaction of its own.
     static int AdvanceFrom(int32_t seriesId, int32_t number);
 
+    // Gives a number taken from the series back when nothing stored carries it:
+    // LUKUARVO := number only while it is number + 1, so the series never goes
+    // back past a number another workstation took meanwhile. 0 given back,
+    // kSeriesMovedPast when it was not (the number stays used), 1 on failure.
+    // No transaction of its own.
+    static int GiveBack(int32_t seriesId, int32_t number);
+
     // Test hook: the pause between tries (a test shortens it).
     static void SetRetryPause(int milliseconds);
 

@@ -216,6 +216,15 @@ class TEPxMyyntilaLS : public TEPxMyyntila {
     // A new document's save: those steps in one transaction, all or nothing.
     int32_t WriteNewDocument(int32_t targetPhase, int32_t fromPhase);
     qdb::TQDBDatabase* saveNumbers_ = nullptr;
+    // A stored order's save takes its numbers in transactions of their own: those
+    // it took go back to their series when it fails before its header carries them.
+    struct TakenNumber {
+        int32_t Series;
+        int32_t* Field;
+    };
+    std::vector<TakenNumber> takenNumbers_;
+    bool headerWritten_ = false;
+    void GiveBackTakenNumbers();
     // True when the message was one of the header pickers' (or the memo window's).
     bool HeaderLookupAccepted(ui::TMessage& message);
     bool HeaderLookupClosed(ui::TMessage& message);

@@ -328,8 +328,17 @@ int TEPxMyyntilaLS::AfterRowsWritten() {
 }
 
 int TEPxMyyntilaLS::TakeSeriesNumber(int32_t series, int32_t& number) {
-    return saveNumbers_ ? CDAO3Numesarj::TakeNextIn(*saveNumbers_, series, number)
-                        : CDAO3Numesarj::TakeNext(series, number);
+    if (saveNumbers_) return CDAO3Numesarj::TakeNextIn(*saveNumbers_, series, number);
+    const int result = CDAO3Numesarj::TakeNext(series, number);
+    if (result == 0) takenNumbers_.push_back({series, &number});
+    return result;
+}
+
+void TEPxMyyntilaLS::GiveBackTakenNumbers() {
+    // The last one taken first: only the series' newest number can go back.
+    for (auto taken = takenNumbers_.rbegin(); taken != takenNumbers_.rend(); ++taken)
+        if (CDAO3Numesarj::GiveBack(taken->Series, *taken->Field) == 0) *taken->Field = 0;
+    takenNumbers_.clear();
 }
 
 int32_t TEPxMyyntilaLS::WriteDocument(int32_t sourcePhase, int32_t targetPhase, int32_t fromPhase,
@@ -374,6 +383,7 @@ int32_t TEPxMyyntilaLS::WriteDocument(int32_t sourcePhase, int32_t targetPhase, 
     if (result == 0) {
         result = FailedSaveWrite(SaveWrite::Header);
         if (result == 0) result = CDAO1Myyntila::SaveHeader(phaseRow.Lista, &o, saveNumbers_ == nullptr);
+        if (result == 0) headerWritten_ = true;
     }
     const bool entersReceivables = targetPhase == kReceivablesPhase && fromPhase != kReceivablesPhase;
     if (result == 0) {
@@ -465,8 +475,17 @@ int32_t TEPxMyyntilaLS::SaveOrder(int32_t sourcePhase, int32_t targetPhase) {
     // The phase the stored order is in now: a new order saved before is saved again from there.
     const int32_t fromPhase = sourcePhase != 0 ? sourcePhase : StoredPhase;
     int32_t rowsPhase = 0;
-    int32_t result = sourcePhase != 0 ? WriteDocument(sourcePhase, targetPhase, fromPhase, rowsPhase)
-                                      : WriteNewDocument(targetPhase, fromPhase);
+    int32_t result = 0;
+    if (sourcePhase != 0) {
+        takenNumbers_.clear();
+        headerWritten_ = false;
+        result = WriteDocument(sourcePhase, targetPhase, fromPhase, rowsPhase);
+        // A save tried again after the header was written keeps the numbers it carries.
+        if (result != 0 && !headerWritten_) GiveBackTakenNumbers();
+        takenNumbers_.clear();
+    } else {
+        result = WriteNewDocument(targetPhase, fromPhase);
+    }
     if (result == 0 && targetPhase == kReceivablesPhase && BalancePending) {
         result = FailedSaveWrite(SaveWrite::Balance);
         if (result == 0) result = CDAO3Sidosdet::AddToSaldo(phaseRow.LaskuasID, phaseRow.Laskusumma);
