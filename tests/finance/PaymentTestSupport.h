@@ -110,7 +110,7 @@ class PaymentsStandIn : public ui::TForm {
         if (Form == nullptr) return 1;
         TDB1ALaskmaks table(DataModule(), true);
         int result = 1;
-        {
+        try {
             LegacyTransaction transaction({table.KVLTable}, {kSeriesTable});
             LaskmaksRecord payment{};
             if (Form->TakeVoucher(*transaction.Database()) == 0 && Form->ReadPayment(payment) == 0) {
@@ -120,6 +120,9 @@ class PaymentsStandIn : public ui::TForm {
                     result = table.WriteRec(payment, 0);
             }
             if (result == 0) transaction.Commit();
+        } catch (const std::exception& error) {
+            ADD_FAILURE() << "store: " << error.what();
+            result = 1;
         }
         if (result != 0) Form->StoreRolledBack();
         return result;

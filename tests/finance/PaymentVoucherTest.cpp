@@ -143,7 +143,7 @@ TEST(PaymentVouchers, FailedStoresGiveTheirNumbersBackWhileAnotherWorkstationTak
         owner.FailStores = 1;
         EXPECT_FALSE(form->StorePayment());
         EXPECT_EQ(form->Tosite(), 0);
-        EXPECT_TRUE(form->StorePayment());
+        EXPECT_TRUE(form->StorePayment()) << ::testing::PrintToString(company.MessageTexts());
         owner.Form = nullptr;
     }
     int status = -1;
