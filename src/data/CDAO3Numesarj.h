@@ -11,6 +11,10 @@
 // next try keeps the windows working, and no second save can start meanwhile
 // (SaveBlocked). The operations work on a private module of the session's
 // database, deleted on every path. GUI thread only.
+//
+// Lock order: a take's transaction first, then the series row, whether the
+// take has a transaction of its own or runs inside a save's (TakeNextIn), so
+// two workstations taking numbers never wait on each other in a circle.
 #pragma once
 
 #include <cstdint>
