@@ -12,6 +12,7 @@
 
 #include "OrderEditorFixture.h"
 #include "data/CDAO3Numesarj.h"
+#include "platform/legacydb/TLegacyConfig.h"
 #include "platform/vcl/SysUtils.h"
 #include "support/OtherWorkstation.h"
 #include "support/PipedChild.h"
@@ -109,8 +110,20 @@ TEST_F(OrderCreditNote, ACreditNoteNegatesTheRowsAndIsNumberedAsAnInvoiceOfKind2
 // order, and the invoice number the failed save took is the one the next gets.
 TEST_F(OrderCreditNote, ACreditNoteWhoseSaveFailsHalfWayAndIsMadeAgainMovesStockOnce) {
     using Write = TEPxMyyntilaLS::SaveWrite;
-    for (Write failing : {Write::Rows, Write::AfterRows, Write::Header, Write::PhaseRow}) {
-        SCOPED_TRACE(static_cast<int>(failing));
+    // The stock also under an alias of its own on the same directory, as a new installation keeps it.
+    legacydb::TLegacyConfig::Instance().AddStandardAlias("QuorvStockToo", company_.Directory(), "PARADOX");
+    const std::string salesStockAlias = StockAlias;
+    struct Case {
+        Write failing;
+        const char* stockAlias;
+    };
+    const std::string ownAlias = "QuorvStockToo";
+    for (const Case& c : {Case{Write::Rows, nullptr}, Case{Write::AfterRows, nullptr},
+                          Case{Write::Header, nullptr}, Case{Write::PhaseRow, nullptr},
+                          Case{Write::Header, "QuorvStockToo"}, Case{Write::PhaseRow, "QuorvStockToo"}}) {
+        const Write failing = c.failing;
+        StockAlias = c.stockAlias ? ownAlias : salesStockAlias;
+        SCOPED_TRACE(std::to_string(static_cast<int>(failing)) + " " + StockAlias);
         const double before = ProductStock().InStock;
         auto window = NewOrder(1001, 2);
         window->ClearAfterSave = 0;
@@ -155,6 +168,7 @@ TEST_F(OrderCreditNote, ACreditNoteWhoseSaveFailsHalfWayAndIsMadeAgainMovesStock
         EXPECT_EQ(CDAO3Numesarj::PeekValue(2), number + 1);
         EXPECT_EQ(StoredQuantities(credit), (std::vector<double>{-2}));
     }
+    StockAlias = salesStockAlias;
 }
 
 // A workstation whose program dies in the middle of a credit note's save: the

@@ -85,8 +85,8 @@ struct KeptSave {
 
 // The older tables a new document's save writes, and the number series, in
 // one transaction of the sales database. The stock table joins it when it is
-// kept in that database; otherwise it has a transaction of its own on its
-// database, committed right after.
+// kept in that directory (under whatever alias); otherwise it has a
+// transaction of its own on its directory, committed right after.
 class DocumentTransaction {
   public:
     DocumentTransaction(int32_t targetPhase, int32_t storedPhase, TDB1ATuotteet* products) {
@@ -99,7 +99,9 @@ class DocumentTransaction {
             phases_.push_back(std::move(frame));
         }
         legacydb::TTable* stock = products ? products->KVLTable : nullptr;
-        const bool shared = stock && &stock->Database().Handle() == &rows_.KVLTable->Database().Handle();
+        // Aliases of one directory share its engine directory, and so its transaction.
+        const bool shared =
+            stock && stock->Database().Handle().Handle() == rows_.KVLTable->Database().Handle().Handle();
         if (shared) tables.push_back(stock);
         document_ = std::make_unique<LegacyTransaction>(tables, std::vector<std::string>{kSeriesTable});
         if (stock && !shared)
