@@ -5,6 +5,7 @@
 #include "data/TDB3Numesarj.h"
 #include "data/TKVL3Database.h"
 #include "data/WaitKeepingWindows.h"
+#include "dbengine/components/TQDBDatabase.h"
 #include "dbengine/components/TQDBTable.h"
 #include "dbengine/error/EngineErrorCodes.h"
 #include "platform/vcl/SysUtils.h"
@@ -114,26 +115,35 @@ int CDAO3Numesarj::Take(int32_t seriesId, int32_t& value, bool ownTransaction) {
     int result = 1;
     for (int attempt = 0; attempt < kSeriesAttempts; ++attempt) {
         bool started = false;
+        // The transaction before the row's lock, as a save taking its number
+        // inside its own transaction (TakeNextIn) has them: holding the row
+        // while waiting for the transaction would wait for that save in a circle.
+        auto giveUp = [&] {
+            ReleaseRow(*module.operator->());
+            // Open also when its start raised after beginning it: none was open before.
+            if (ownTransaction && database->InTransaction()) database->EndTransaction(1);
+            started = false;
+        };
         try {
             // Another workstation may have advanced the row since the last look.
             if (attempt > 0 && !module.Find(seriesId)) return 1;
+            if (ownTransaction) {
+                started = database->StartTransaction();
+                if (!started) return 1;
+            }
             std::unique_ptr<DA3QuorvObj> read = module->ReadForUpdate();
-            if (!read) continue;
+            if (!read) {
+                giveUp();
+                continue;
+            }
             auto& series = dynamic_cast<DO3Numesarj&>(*read);
             const int32_t taken = series.LUKUARVO;
             if (PastMaximum(series, taken)) {
-                ReleaseRow(*module.operator->());
+                giveUp();
                 ShowError(0, SeriesExhaustedText(seriesId));
                 return 1;
             }
             series.LUKUARVO = taken + 1;
-            if (ownTransaction) {
-                started = database->StartTransaction();
-                if (!started) {
-                    ReleaseRow(*module.operator->());
-                    return 1;
-                }
-            }
             result = module->Update(&series, false);
             if (started) database->EndTransaction(result);
             started = false;
@@ -145,14 +155,62 @@ int CDAO3Numesarj::Take(int32_t seriesId, int32_t& value, bool ownTransaction) {
             WarnWhenRunningOut(series, taken);
             return 0;
         } catch (const vcl::Exception&) {
-            if (started) database->EndTransaction(1);
-            ReleaseRow(*module.operator->());
+            giveUp();
             value = -1;
             WaitKeepingWindows(retryPauseMs);
         }
     }
     ReportGivingUp(*module.operator->());
     return result;
+}
+
+int CDAO3Numesarj::TakeNextIn(qdb::TQDBDatabase& database, int32_t seriesId, int32_t& value) {
+    if (SaveBlocked() || !database.InTransaction()) return 1;
+    qdb::TQDBTable table;
+    table.SetSessionName(database.SessionName());
+    table.SetDatabaseName(database.DatabaseName());
+    table.SetTableName(kSeriesTable);
+    for (int attempt = 0; attempt < kSeriesAttempts; ++attempt) {
+        try {
+            if (attempt == 0) {
+                table.Open();
+                table.SetIndexFieldNames("NUMESARJID");
+            } else {
+                table.Refresh();
+            }
+            if (!table.FindKey({vcl::Variant(seriesId)})) {
+                ShowError(0, SeriesReadFailedText(seriesId));
+                return 1;
+            }
+            // Another workstation taking a number holds the row for a moment; the
+            // lock taken here is kept until the transaction ends.
+            table.Edit();
+            const int32_t taken = table.FieldByName("LUKUARVO")->AsInteger();
+            DO3Numesarj series;
+            series.RecordId = seriesId;
+            series.MAXARVO = table.FieldByName("MAXARVO")->AsInteger();
+            series.HALYTYSRAJA = table.FieldByName("HALYTYSRAJA")->AsInteger();
+            if (PastMaximum(series, taken)) {
+                table.Cancel();
+                ShowError(0, SeriesExhaustedText(seriesId));
+                return 1;
+            }
+            table.FieldByName("LUKUARVO")->SetAsInteger(taken + 1);
+            table.Post();
+            value = taken;
+            WarnWhenRunningOut(series, taken);
+            return 0;
+        } catch (const std::exception&) {
+            try {
+                if (table.State() == vcl::dsEdit) table.Cancel();
+            } catch (const std::exception&) {
+            }
+            if (!table.Active()) break;
+            WaitKeepingWindows(retryPauseMs);
+        }
+    }
+    ShowError(0, SeriesReadFailedText(seriesId));
+    return 1;
 }
 
 int32_t CDAO3Numesarj::PeekValue(int32_t seriesId) {
@@ -205,6 +263,38 @@ int CDAO3Numesarj::MoveTo(int32_t seriesId, int32_t number, bool refuseMovedPast
                 return 1;
             }
             WarnWhenRunningOut(series, number);
+            return 0;
+        } catch (const vcl::Exception&) {
+            ReleaseRow(*module.operator->());
+            WaitKeepingWindows(retryPauseMs);
+        }
+    }
+    ReportGivingUp(*module.operator->());
+    return 1;
+}
+
+int CDAO3Numesarj::GiveBack(int32_t seriesId, int32_t number) {
+    if (SaveBlocked() || number <= 0) return 1;
+    SeriesModule module;
+    if (!module.Find(seriesId)) return 1;
+    for (int attempt = 0; attempt < kSeriesAttempts; ++attempt) {
+        try {
+            if (attempt > 0 && !module.Find(seriesId)) return 1;
+            std::unique_ptr<DA3QuorvObj> read = module->ReadForUpdate();
+            if (!read) {
+                WaitKeepingWindows(retryPauseMs);
+                continue;
+            }
+            auto& series = dynamic_cast<DO3Numesarj&>(*read);
+            if (series.LUKUARVO != number + 1) {
+                ReleaseRow(*module.operator->());
+                return kSeriesMovedPast;
+            }
+            series.LUKUARVO = number;
+            if (module->Update(&series, false) != 0) {
+                ReleaseRow(*module.operator->());
+                return 1;
+            }
             return 0;
         } catch (const vcl::Exception&) {
             ReleaseRow(*module.operator->());

@@ -11,6 +11,10 @@
 // next try keeps the windows working, and no second save can start meanwhile
 // (SaveBlocked). The operations work on a private module of the session's
 // database, deleted on every path. GUI thread only.
+//
+// Lock order: a take's transaction first, then the series row, whether the
+// take has a transaction of its own or runs inside a save's (TakeNextIn), so
+// two workstations taking numbers never wait on each other in a circle.
 #pragma once
 
 #include <cstdint>
@@ -19,7 +23,13 @@
 
 #include "data/CKVL3Dao.h"
 
+namespace qdb {
+class TQDBDatabase;
+}
+
 inline constexpr int kSeriesAttempts = 10;
+// The series table as a transaction's table list names it.
+inline constexpr const char* kSeriesTable = "NUMESARJ";
 inline constexpr int kSeriesRetryPauseMs = 1000;
 // AdvanceFrom's answer when another workstation had moved the series past the number.
 inline constexpr int kSeriesMovedPast = 2;
@@ -35,6 +45,13 @@ class CDAO3Numesarj : public CKVL3Dao {
     static int TakeNext(int32_t seriesId, int32_t& value);
     // The same inside the caller's transaction.
     static int TakeNextNoTx(int32_t seriesId, int32_t& value);
+    // The same through another database object of the company's directory,
+    // inside its open transaction, which must cover NUMESARJ (kSeriesTable):
+    // the row stays locked until that transaction ends and a rollback gives
+    // the number back, so a save that fails leaves no gap. Used by the older
+    // tables' saves, whose transaction a full one of the company database
+    // cannot join. 0, or 1 with the series' message.
+    static int TakeNextIn(qdb::TQDBDatabase& database, int32_t seriesId, int32_t& value);
     // The next number without advancing; raises vcl::Exception when it cannot be read.
     static int32_t PeekValue(int32_t seriesId);
     // Records the number as used: LUKUARVO := number + 1 unless it is past
@@ -48,6 +65,13 @@ class CDAO3Numesarj : public CKVL3Dao {
     // is at most number; kSeriesMovedPast when it is past number already (another
     // workstation has used it), 1 on failure. No transaction of its own.
     static int AdvanceFrom(int32_t seriesId, int32_t number);
+
+    // Gives a number taken from the series back when nothing stored carries it:
+    // LUKUARVO := number only while it is number + 1, so the series never goes
+    // back past a number another workstation took meanwhile. 0 given back,
+    // kSeriesMovedPast when it was not (the number stays used), 1 on failure.
+    // No transaction of its own.
+    static int GiveBack(int32_t seriesId, int32_t number);
 
     // Test hook: the pause between tries (a test shortens it).
     static void SetRetryPause(int milliseconds);

@@ -268,6 +268,7 @@ bool TEPxMyynmaks::HasDiscountTerms() const {
 
 void TEPxMyynmaks::ShowPayment(const LaskmaksRecord& p) {
     tosite_ = p.Tosite;
+    voucherTakenInStore_ = false;
     EditPankkiviite->SetAsString(UnpackText(p.Pankkiviite, sizeof p.Pankkiviite));
     NumLaskuno->SetAsString(p.Laskuno == 0 ? "" : std::to_string(p.Laskuno));
     EditAsiakasnimi->SetAsString(UnpackText(p.Asiakasnimi, sizeof p.Asiakasnimi));
@@ -300,17 +301,23 @@ void TEPxMyynmaks::ShowPayment(const LaskmaksRecord& p) {
     UpdateCaption();
 }
 
-int TEPxMyynmaks::TakeVoucher() {
+int TEPxMyynmaks::TakeVoucher(qdb::TQDBDatabase& storeDatabase) {
     if (tosite_ != 0) return 0;
     int32_t voucher = 0;
-    if (CDAO3Numesarj::TakeNext(kPaymentVoucherSeries, voucher) != 0) return 1;
+    if (CDAO3Numesarj::TakeNextIn(storeDatabase, kPaymentVoucherSeries, voucher) != 0) return 1;
     tosite_ = voucher;
+    voucherTakenInStore_ = true;
     return 0;
+}
+
+void TEPxMyynmaks::StoreRolledBack() {
+    if (voucherTakenInStore_) tosite_ = 0;
+    voucherTakenInStore_ = false;
 }
 
 int TEPxMyynmaks::ReadPayment(LaskmaksRecord& p) {
     ShowDifference();
-    if (TakeVoucher() != 0) return 1;
+    if (tosite_ == 0) return 1;
     p = LaskmaksRecord{};
     p.Tosite = tosite_;
     PackText(p.Pankkiviite, sizeof p.Pankkiviite, EditPankkiviite->AsString());
@@ -363,6 +370,7 @@ void TEPxMyynmaks::ClearFields() {
           NumMuusumma,     ViewAvoimena,     ViewVienero})
         f->SetAsString("");
     tosite_ = asiakasId_ = myyntilista_ = 0;
+    voucherTakenInStore_ = false;
     laskulaji_ = nettopaivia_ = kassapaivia_ = kassapros_ = maksumuistutuksia_ = 0;
     korkopros_ = 0;
     Recolour(ViewAvoimena, true);
@@ -590,6 +598,7 @@ bool TEPxMyynmaks::StorePayment() {
         AskOnClose = 1;
         // The stored payment has used its voucher; the next one the form takes is another payment.
         tosite_ = 0;
+        voucherTakenInStore_ = false;
     }
     return true;
 }

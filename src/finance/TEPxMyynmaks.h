@@ -7,9 +7,10 @@
 // has a pending payment (pending message).
 //
 // Money is divided in whole cents, so receivable + cash discount + open part always
-// equal the amount paid. A payment keeps the voucher number it was given once: a
-// store that fails and is tried again reuses it. A reference from a bank file is only
-// ever compared as a value. GUI thread only.
+// equal the amount paid. A new payment's voucher number is taken inside the
+// transaction that stores it, so voucher numbers run without gaps: a store that
+// fails gives its number back. A reference from a bank file is only ever
+// compared as a value. GUI thread only.
 #pragma once
 
 #include <climits>
@@ -23,6 +24,9 @@
 #include "paradox/TDB1AMyynsuor.h"
 
 class TKVL1Database;
+namespace qdb {
+class TQDBDatabase;
+}
 
 // The owner's answers: the pending check (1: the invoice has a pending payment) and
 // the store request (0: stored).
@@ -102,13 +106,15 @@ class TEPxMyynmaks : public TKVLEditdb {
     ui::TEntryField* ViewVienero;
 
     void ShowPayment(const LaskmaksRecord& payment);
-    // The form into the record; a payment without a voucher number takes the next number of
-    // series 9 once. 0, or 1 when no number could be taken.
+    // The form into the record; 0, or 1 for a payment without a voucher number.
     int ReadPayment(LaskmaksRecord& payment);
-    // The voucher number of series 9 for a payment that has none; 0, or 1 when none
-    // could be taken. The number series is a transaction of its own, so a store
-    // takes it before its own transaction starts.
-    int TakeVoucher();
+    // Inside the owner's store transaction, which covers the number series: a
+    // payment without a voucher number takes the next one of series 9 there.
+    // 0, or 1 when none could be taken.
+    int TakeVoucher(qdb::TQDBDatabase& storeDatabase);
+    // The owner's store transaction was rolled back: a voucher number taken in
+    // it went back to the series, and the next store takes one again.
+    void StoreRolledBack();
     // clear 1: forgets the allocation and selects the first account; the chosen account
     // is always remembered.
     void ResetPayment(uint8_t clear);
@@ -158,6 +164,8 @@ class TEPxMyynmaks : public TKVLEditdb {
     TKVL1Database* DataModule() const;
 
     int32_t tosite_ = 0;
+    // tosite_ was taken by the store under way, and goes back with its rollback.
+    bool voucherTakenInStore_ = false;
     int32_t asiakasId_ = 0;
     int32_t myyntilista_ = 0;
     int16_t laskulaji_ = 0;

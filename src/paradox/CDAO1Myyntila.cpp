@@ -260,7 +260,11 @@ int CDAO1Myyntila::LoadHeader(int list, COB1Myyntila* header) {
     return result;
 }
 
-int CDAO1Myyntila::SaveHeader(int list, COB1Myyntila* header) {
+void CDAO1Myyntila::SaveFinvoiceOf(int list, COB1Myyntila* header) {
+    SaveFinvoice(list, header);
+}
+
+int CDAO1Myyntila::SaveHeader(int list, COB1Myyntila* header, bool finvoice) {
     TDB1AMyyntila frame(nullptr, true);
     const int result =
         frame.FindKey(list) ? frame.UpdateFromObject(header, true) : frame.AppendFromObject(header);
@@ -268,7 +272,7 @@ int CDAO1Myyntila::SaveHeader(int list, COB1Myyntila* header) {
         CancelPendingEdit(frame.KVLTable);
         return result;
     }
-    SaveFinvoice(list, header);
+    if (finvoice) SaveFinvoice(list, header);
     return 0;
 }
 

@@ -65,8 +65,11 @@ class CDAO1Myyntila {
     static int LoadOrder(BC1Myyntila* order, const MyynkeytRec* rec, TDB1ATuotteet* products, bool keep);
     // Appends or updates the list's header, then its FINVOICE30 row: updated
     // when there is one, appended only when the header has Finvoice texts.
-    // The result is MYYNTILA's.
-    static int SaveHeader(int list, COB1Myyntila* header);
+    // The result is MYYNTILA's. Without finvoice only the header is written:
+    // inside an older tables' transaction the company database's FINVOICE30
+    // cannot be reached, and SaveFinvoiceOf writes it once that has ended.
+    static int SaveHeader(int list, COB1Myyntila* header, bool finvoice = true);
+    static void SaveFinvoiceOf(int list, COB1Myyntila* header);
     static int SetPhase(int list, int phaseCode);
 
   private:

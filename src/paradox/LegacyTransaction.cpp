@@ -16,12 +16,14 @@ namespace {
 
 }  // namespace
 
-LegacyTransaction::LegacyTransaction(const std::vector<legacydb::TTable*>& tables) {
+LegacyTransaction::LegacyTransaction(const std::vector<legacydb::TTable*>& tables,
+                                     const std::vector<std::string>& companyTables) {
     if (tables.empty()) return;
     database_ = &tables.front()->Database().Handle();
     if (database_->InTransaction()) return;
     std::vector<std::string> names;
     for (legacydb::TTable* table : tables) names.push_back(legacydb::StoredTableName(table->TableName()));
+    names.insert(names.end(), companyTables.begin(), companyTables.end());
     try {
         database_->StartTransaction(&names);
     } catch (const qdb::EQDBEngineError& error) {

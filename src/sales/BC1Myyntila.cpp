@@ -333,11 +333,12 @@ int32_t BC1Myyntila::EarliestRowDate() const {
 
 // Phase record
 
-int BC1Myyntila::BuildPhaseRow(bool keepState, int phase) {
+int BC1Myyntila::BuildPhaseRow(bool keepState, int phase, qdb::TQDBDatabase* numbers) {
     int32_t list = PhaseRecord.Lista;
     if (!keepState && list == 0) {
         int32_t taken = 0;
-        const int error = CDAO3Numesarj::TakeNext(kMyyntilaListNumberSeries, taken);
+        const int error = numbers ? CDAO3Numesarj::TakeNextIn(*numbers, kMyyntilaListNumberSeries, taken)
+                                  : CDAO3Numesarj::TakeNext(kMyyntilaListNumberSeries, taken);
         if (error != 0) return error;
         list = taken;
     }
@@ -619,7 +620,21 @@ int BC1Myyntila::SaveRows(int oldPhase, int newPhase, TKVL1Database* module) {
         if (!rows.ErrorFlag() && !comments.ErrorFlag()) ShowError(0, kRowsNotSavedText);
         return result;
     }
+    if (!DeferRowLog) LogSavedRows(oldPhase, newPhase);
+    return 0;
+}
 
+int BC1Myyntila::TakeNewRowIds() {
+    try {
+        TakeMissingRowIds();
+        return 0;
+    } catch (...) {
+        ShowError(0, kRowsNotSavedText);
+        return 1;
+    }
+}
+
+void BC1Myyntila::LogSavedRows(int oldPhase, int newPhase) {
     TKVL3Database* database = SessionDatabase();
     TDB3Myyntirividef definitions(database, 1);
     TDB3Myyntirivilog log(database, 1);
@@ -640,7 +655,6 @@ int BC1Myyntila::SaveRows(int oldPhase, int newPhase, TKVL1Database* module) {
         row.NewRow = 0;
     }
     RemovedRows.Clear();
-    return 0;
 }
 
 void BC1Myyntila::LogBase(const BC1Myynrivi& row, DO3Myynrivilog& record) const {

@@ -21,6 +21,9 @@ class TDB1ATuotteet;
 class TDB3Myyntirivilog;
 class TDB3Myyntirividef;
 class DO3Myynrivilog;
+namespace qdb {
+class TQDBDatabase;
+}
 namespace vcl {
 class TDataSet;
 }
@@ -42,7 +45,9 @@ class BC1Myyntila : public COB1Myyntila {
     void CalcInvoiceSum();
     double CashDiscountAmount() const;
     // 0, or the error of the number series when no list number could be taken.
-    int BuildPhaseRow(bool keepState, int phase);
+    // With numbers, a new list number is taken inside that database's open
+    // transaction (CDAO3Numesarj::TakeNextIn).
+    int BuildPhaseRow(bool keepState, int phase, qdb::TQDBDatabase* numbers = nullptr);
     int32_t EarliestRowDate() const;
     void AppendToCombinedInvoice(CKVL3Oblist& target, int mode) const;
     int ReverseStock(int phase, TKVL1Database* module, TDB1ATuotteet* products);
@@ -59,6 +64,15 @@ class BC1Myyntila : public COB1Myyntila {
     // result is non-zero. Once saved and logged the rows count as stored rows
     // (their stored quantity is their quantity) and the removed rows are forgotten.
     int SaveRows(int oldPhase, int newPhase, TKVL1Database* module);
+    // Gives every product row without an id one of a block taken from the
+    // record-id sequence, which no open transaction of the older tables may
+    // hold back: taken before such a transaction starts. 0, or 1 with a message.
+    int TakeNewRowIds();
+    // With DeferRowLog set, SaveRows writes the row tables only, inside the
+    // caller's transaction, and LogSavedRows writes the movement log once that
+    // transaction has been committed.
+    void LogSavedRows(int oldPhase, int newPhase);
+    uint8_t DeferRowLog = 0;
 
     void ClearVatTable();
     void ResetVatTable(double rate);

@@ -419,12 +419,13 @@ TEST_F(PaymentStore, AStoredPaymentReachesThePaymentsWindowWithOneVoucherNumber)
     Pay(form, "100");
     owner_->FailStores = 1;
     EXPECT_FALSE(form.StorePayment());
-    EXPECT_EQ(form.Tosite(), voucher) << "the voucher is taken for the first store";
+    EXPECT_EQ(form.Tosite(), 0) << "a failed store gives its voucher back";
+    EXPECT_EQ(NextVoucher(), voucher);
     EXPECT_TRUE(owner_->Rows().empty());
     EXPECT_TRUE(form.StorePayment()) << company_.MessageTexts().size();
     EXPECT_EQ(owner_->StoreRequests, 2);
     EXPECT_EQ(owner_->PendingChecks, 2);
-    EXPECT_EQ(NextVoucher(), voucher + 1) << "a failed store gives no second number";
+    EXPECT_EQ(NextVoucher(), voucher + 1) << "the store that succeeds takes the number given back";
     EXPECT_EQ(form.Tosite(), 0) << "the next payment of this form takes a number of its own";
     const std::vector<LaskmaksRecord> rows = owner_->Rows();
     ASSERT_EQ(rows.size(), 1u);

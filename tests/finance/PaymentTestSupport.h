@@ -11,7 +11,9 @@
 #include <vector>
 
 #include "app/Ckvl4struc.h"
+#include "data/CDAO3Numesarj.h"
 #include "finance/TEPxMyynmaks.h"
+#include "paradox/LegacyTransaction.h"
 #include "paradox/PackedText.h"
 #include "paradox/TDB1AMyynkeyt.h"
 #include "paradox/TDB1AMyynsuor.h"
@@ -102,17 +104,28 @@ class PaymentsStandIn : public ui::TForm {
         return table.Locate("Laskuno", Form->InvoiceNumber()) ? 1 : 0;
     }
 
+    // As the payments window stores: the voucher taken inside the store's transaction.
     intptr_t Store() {
         ++StoreRequests;
         if (Form == nullptr) return 1;
-        LaskmaksRecord payment{};
-        if (Form->ReadPayment(payment) != 0) return 1;
-        if (FailStores > 0) {
-            --FailStores;
-            return 1;
-        }
         TDB1ALaskmaks table(DataModule(), true);
-        return table.WriteRec(payment, 0);
+        int result = 1;
+        try {
+            LegacyTransaction transaction({table.KVLTable}, {kSeriesTable});
+            LaskmaksRecord payment{};
+            if (Form->TakeVoucher(*transaction.Database()) == 0 && Form->ReadPayment(payment) == 0) {
+                if (FailStores > 0)
+                    --FailStores;
+                else
+                    result = table.WriteRec(payment, 0);
+            }
+            if (result == 0) transaction.Commit();
+        } catch (const std::exception& error) {
+            ADD_FAILURE() << "store: " << error.what();
+            result = 1;
+        }
+        if (result != 0) Form->StoreRolledBack();
+        return result;
     }
 };
 

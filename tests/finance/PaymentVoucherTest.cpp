@@ -13,6 +13,7 @@
 
 #include "PaymentTestSupport.h"
 #include "app/Ckvl4struc.h"
+#include "data/CDAO3Numesarj.h"
 #include "data/TKVL3Database.h"
 #include "finance/TEPxMyynmaks.h"
 #include "paradox/TKVL1Database.h"
@@ -82,6 +83,89 @@ TEST(PaymentSecondWorkstation, Run) {
     ASSERT_EQ(read(goFd, &c, 1), 1);
     EXPECT_TRUE(EnterPayments(kSecondWorkstationFirstInvoice, kPaymentsPerWorkstation));
     for (const ui::Message& m : workstation.Messages().Messages()) ADD_FAILURE() << m.Text;
+}
+
+// The second workstation of the mixed test: voucher numbers taken one at a time
+// in transactions of their own, written one a line to the file named.
+TEST(VoucherTakerWorkstation, Run) {
+    const char* directory = std::getenv("QUORV_VOUCHER_DIR");
+    if (directory == nullptr) GTEST_SKIP() << "run by the two-workstation test";
+    int readyFd = -1, goFd = -1;
+    std::sscanf(std::getenv("QUORV_PAYMENT_FDS"), "%d %d", &readyFd, &goFd);
+    testsupport::OtherWorkstation workstation(directory, "QuorvVoucherTaker", "quorv-voucher-work");
+    workstation.Connect();
+    char c = 'r';
+    ASSERT_EQ(write(readyFd, &c, 1), 1);
+    ASSERT_EQ(read(goFd, &c, 1), 1);
+    FILE* out = std::fopen(std::getenv("QUORV_VOUCHER_FILE"), "w");
+    ASSERT_NE(out, nullptr);
+    for (int i = 0; i < kPaymentsPerWorkstation; ++i) {
+        int32_t number = 0;
+        EXPECT_EQ(CDAO3Numesarj::TakeNext(kPaymentVoucherSeries, number), 0);
+        std::fprintf(out, "%d\n", number);
+    }
+    std::fclose(out);
+    for (const ui::Message& m : workstation.Messages().Messages()) ADD_FAILURE() << m.Text;
+}
+
+// Stores that fail give their voucher numbers back while another workstation
+// takes numbers of the same series: every number is used once and none is lost.
+TEST(PaymentVouchers, FailedStoresGiveTheirNumbersBackWhileAnotherWorkstationTakesNumbers) {
+    testsupport::NewCompany company;
+    const int16_t savedBasis = ReferenceNumberBasis;
+    ReferenceNumberBasis = 0;
+    for (int i = 0; i < kPaymentsPerWorkstation; ++i) AddInvoice(VoucherInvoice(i));
+    const int32_t first = company.Value("SELECT LUKUARVO FROM NUMESARJ WHERE NUMESARJID = 9");
+    const std::string taken = company.Directory() + "/../taken.txt";
+    int ready[2], go[2];
+    ASSERT_EQ(pipe(ready), 0);
+    ASSERT_EQ(pipe(go), 0);
+    std::fflush(nullptr);
+    const pid_t child = fork();
+    if (child == 0) {
+        setenv("QUORV_VOUCHER_DIR", company.Directory().c_str(), 1);
+        setenv("QUORV_VOUCHER_FILE", taken.c_str(), 1);
+        setenv("QUORV_PAYMENT_FDS", (std::to_string(ready[1]) + " " + std::to_string(go[0])).c_str(), 1);
+        execl("/proc/self/exe", "finance_tests", "--gtest_filter=VoucherTakerWorkstation.Run", nullptr);
+        _exit(127);
+    }
+    char c = 0;
+    ASSERT_EQ(read(ready[0], &c, 1), 1);
+    ASSERT_EQ(write(go[1], &c, 1), 1);
+    PaymentsStandIn owner;
+    for (int i = 0; i < kPaymentsPerWorkstation; ++i) {
+        std::unique_ptr<TEPxMyynmaks> form(ui::CreateForm<TEPxMyynmaks>(&owner, uint8_t(1)));
+        owner.Form = form.get();
+        form->EditPankkiviite->SetAsString(VoucherInvoice(i).Reference);
+        ASSERT_EQ(form->FindByReference(), 0);
+        form->EditMaksupaivaExit();
+        form->NumMaksettuAfterExit();
+        owner.FailStores = 1;
+        EXPECT_FALSE(form->StorePayment());
+        EXPECT_EQ(form->Tosite(), 0);
+        EXPECT_TRUE(form->StorePayment()) << ::testing::PrintToString(company.MessageTexts());
+        owner.Form = nullptr;
+    }
+    int status = -1;
+    waitpid(child, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    for (int fd : {ready[0], ready[1], go[0], go[1]}) close(fd);
+
+    std::set<int32_t> used;
+    for (const LaskmaksRecord& row : owner.Rows())
+        EXPECT_TRUE(used.insert(+row.Tosite).second) << +row.Tosite;
+    FILE* in = std::fopen(taken.c_str(), "r");
+    ASSERT_NE(in, nullptr);
+    for (int number = 0; std::fscanf(in, "%d", &number) == 1;)
+        EXPECT_TRUE(used.insert(number).second) << number;
+    std::fclose(in);
+    ASSERT_EQ(used.size(), 2u * kPaymentsPerWorkstation);
+    EXPECT_EQ(*used.begin(), first);
+    EXPECT_EQ(*used.rbegin(), first + 2 * kPaymentsPerWorkstation - 1);
+    EXPECT_EQ(company.Value("SELECT LUKUARVO FROM NUMESARJ WHERE NUMESARJID = 9"),
+              first + 2 * kPaymentsPerWorkstation);
+    for (const std::string& text : company.MessageTexts()) ADD_FAILURE() << text;
+    ReferenceNumberBasis = savedBasis;
 }
 
 TEST(PaymentVouchers, TwoWorkstationsStoringPaymentsGetDistinctVoucherNumbers) {

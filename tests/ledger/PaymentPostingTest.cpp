@@ -178,8 +178,13 @@ TEST_F(PaymentPosting, AFailedPaymentStaysWholeAndTheNextRunBooksItOnce) {
 TEST_F(PaymentPosting, AFailedInterestWriteLeavesItsPaymentPendingAndTheNextRunBooksItOnce) {
     MakeBatch();
     auto window = OpenWindow();
+    const auto nextInterestList = [this] {
+        return company_.Value("SELECT LUKUARVO FROM NUMESARJ WHERE NUMESARJID = 13");
+    };
+    const int32_t interestList = nextInterestList();
     window->BeforeInterestWrite = [](int32_t invoice) { return invoice == 7003 ? 1 : 0; };
     EXPECT_NE(window->PostPayments(), 0);
+    EXPECT_EQ(nextInterestList(), interestList) << "the failed posting gives its list number back";
     EXPECT_EQ(
         company_.MessageTexts(),
         std::vector<std::string>{"Laskun 7003 suoritusta ei kirjattu: korkosaatavaa ei voitu tallentaa"});
@@ -212,6 +217,8 @@ TEST_F(PaymentPosting, AFailedInterestWriteLeavesItsPaymentPendingAndTheNextRunB
     ASSERT_EQ(interest.size(), 1u);
     EXPECT_EQ(+interest[0].Lasku, 7003);
     EXPECT_NEAR(+interest[0].Laskusumma, 12.50, 1e-9);
+    EXPECT_EQ(+interest[0].Lista, interestList);
+    EXPECT_EQ(nextInterestList(), interestList + 1);
     EXPECT_EQ(HeaderPhase(3), 210);
     EXPECT_NEAR(Balance(503), 0.00, 1e-9);
 }

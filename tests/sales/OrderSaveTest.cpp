@@ -290,9 +290,18 @@ TEST_F(OrderSave, ASaveFailingAtAnyWriteIsCompletedByOneMoreSave) {
                 company_.MessageTexts().back(),
                 "Asiakkaan saldoa ei voitu päivittää.\nTaltioi tilaus uudelleen, niin saldo päivitetään.");
         }
-        // The editor keeps the order with the numbers it took.
+        // A save that failed before its document was stored gave its numbers
+        // back; one that stored it and failed at the balance keeps them.
         EXPECT_EQ(window->RowCount(), 1);
-        EXPECT_EQ(window->Order->Laskunumero, invoice);
+        const bool documentStored = c.failing == Write::Balance;
+        EXPECT_EQ(window->Order->Laskunumero, documentStored ? invoice : 0);
+        EXPECT_EQ(CDAO3Numesarj::PeekValue(2), documentStored ? invoice + 1 : invoice);
+        if (!c.storedBefore) {
+            EXPECT_EQ(CDAO3Numesarj::PeekValue(4), documentStored ? list + 1 : list);
+            EXPECT_EQ(PhaseRows(200, list), documentStored ? 1 : 0);
+            EXPECT_EQ(StoredRows(list), documentStored ? 1 : 0);
+            EXPECT_EQ(HeaderStored(list), documentStored);
+        }
 
         PressF9(*window);
         const int32_t stored = window->LastSavedList;

@@ -1,6 +1,7 @@
 // The stock and the row log of a save: a save into receivables takes the rows
 // from stock once, and a save that fails at any of its writes, saved once more,
-// leaves the stock, the stored rows and the row log as one clean save does.
+// leaves the stock, the stored rows and the row log as one clean save does; a
+// stored order's failed save gives back the invoice number nothing carries yet.
 #include <gtest/gtest.h>
 
 #include "OrderEditorFixture.h"
@@ -96,6 +97,53 @@ TEST_F(OrderStockBooking, SavingAStoredOrderAgainMovesItsReservation) {
     EXPECT_EQ(PhaseRows(200, list), 1);
     EXPECT_DOUBLE_EQ(ProductStock().Reserved, before.Reserved);
     EXPECT_DOUBLE_EQ(ProductStock().InStock, before.InStock - 3);
+}
+
+// A stored order taken into receivables whose save fails: the invoice number it
+// took goes back to the series while no stored record carries it and no later
+// number was taken; otherwise the editor keeps it for the save tried again.
+TEST_F(OrderStockBooking, AStoredOrderWhoseSaveFailsBeforeItsHeaderGivesItsInvoiceNumberBack) {
+    using Write = TEPxMyyntilaLS::SaveWrite;
+    struct Case {
+        const char* name;
+        Write failing;
+        bool anotherTakesOne;  // another workstation takes the next number meanwhile
+        bool givenBack;
+    } cases[] = {
+        {"stock", Write::Stock, false, true},
+        {"rows", Write::Rows, false, true},
+        {"header", Write::Header, false, true},
+        {"rows, a later number taken", Write::Rows, true, false},
+        {"phase row, the header carries it", Write::PhaseRow, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        MyynkeytRec stored{};
+        {
+            auto window = NewOrder(1001);
+            window->ClearAfterSave = 0;
+            window->TargetPhase = 30;
+            PressF9(*window);
+            ASSERT_TRUE(FindPhaseRow(30, window->LastSavedList, stored));
+            window->AskOnCloseFlag = 0;
+        }
+        TEPxMyyntilaLA editor(nullptr, "", 30);
+        ASSERT_EQ(editor.OpenOrder(stored), 0);
+        const int32_t invoice = CDAO3Numesarj::PeekValue(2);
+        editor.BeforeSaveWrite = [&](Write write) {
+            if (write != c.failing) return 0;
+            int32_t later = 0;
+            if (c.anotherTakesOne) {
+                EXPECT_EQ(CDAO3Numesarj::TakeNext(2, later), 0);
+            }
+            return 1;
+        };
+        company_.Messages().Reset();
+        EXPECT_NE(editor.SaveOrder(30, 200), 0);
+        EXPECT_EQ(editor.Order->Laskunumero, c.givenBack ? 0 : invoice);
+        EXPECT_EQ(CDAO3Numesarj::PeekValue(2), invoice + (c.givenBack ? 0 : c.anotherTakesOne ? 2 : 1));
+        editor.AskOnCloseFlag = 0;
+    }
 }
 
 }  // namespace

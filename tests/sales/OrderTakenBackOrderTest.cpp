@@ -150,9 +150,9 @@ TEST_F(OrderTakenBackOrder, ASaveFailingAtAnyWriteIsCompletedByOneMoreWithoutASe
         };
         PressF9(*window);
         ASSERT_TRUE(failed);
-        const bool settled = failing != Write::Rows && failing != Write::AfterRows;
-        const std::vector<double> left = settled ? std::vector<double>{6} : std::vector<double>{4, 6, 9};
-        EXPECT_EQ(StoredQuantities(kTakenBackOrderList), left);
+        // The failed save settled nothing: its rows are still in their back order.
+        EXPECT_EQ(StoredQuantities(kTakenBackOrderList), (std::vector<double>{4, 6, 9}));
+        EXPECT_EQ(PhaseRows(10, list), 0);
         PressF9(*window);
         EXPECT_EQ(StoredQuantities(kTakenBackOrderList), (std::vector<double>{6}));
         EXPECT_EQ(StoredQuantities(list), (std::vector<double>{4, 9, 0}));

@@ -59,6 +59,9 @@ class TEPxMyyntilaLP : public TEPxMyyntilaLS {
     // on the order leaves its back order and releases its reservation. A
     // repeated save goes on from the first row not yet done.
     int AfterRowsWritten() override;
+    // The taken rows a rolled-back save had settled are owed again.
+    void KeepSaveState() override { keptTakenRows_ = TakenBackOrderRows; }
+    void RestoreSaveState() override { TakenBackOrderRows = keptTakenRows_; }
     // The back-order window's accept and close reach these first.
     void Dispatch(ui::TMessage& message) override;
     // A reset order forgets the back-order window and the taken rows too.
@@ -88,6 +91,7 @@ class TEPxMyyntilaLP : public TEPxMyyntilaLS {
     // --- end of payment behaviour ---
 
   private:
+    std::vector<TakenBackOrderRow> keptTakenRows_;
     void WirePrintCommands();
     void ChoosePrint(bool electronic);
     // The commands whose windows live in other files, wired by those files.

@@ -17,6 +17,9 @@
 class COB1Tuotteet;
 class CUIP2Tuotehaku;
 class DO3Valuutta;
+namespace qdb {
+class TQDBDatabase;
+}
 
 // The row command sub-codes of the editor's recalculate message.
 inline constexpr intptr_t kMyyntilaDeleteThenNext = 32883;
@@ -131,6 +134,11 @@ class TEPxMyyntilaLS : public TEPxMyyntila {
     // The rows are stored for the target phase: what waited for that is done
     // now. A failure fails the save; the repeat runs it again.
     virtual int AfterRowsWritten();
+    // A new document's save runs in one transaction: what the levels above
+    // keep of a save under way is kept before it and put back when it is
+    // rolled back, so the save tried again starts where this one did.
+    virtual void KeepSaveState() {}
+    virtual void RestoreSaveState() {}
     // The split of an order with back-ordered rows: the remainder as a new order.
     void PrepareBackOrder();
     // The order in the editor is no stored order (a copy or a split about to be saved as new).
@@ -199,6 +207,24 @@ class TEPxMyyntilaLS : public TEPxMyyntila {
     void CloseAfterSave();
     uint8_t closeQueryRunning_ = 0;
     int FailedSaveWrite(SaveWrite write) const { return BeforeSaveWrite ? BeforeSaveWrite(write) : 0; }
+    // The next number of the series into the field: inside the save's
+    // transaction while one is open (saveNumbers_), else in one of its own.
+    int TakeSeriesNumber(int32_t series, int32_t& number);
+    // The steps of a save from its numbers to its phase row; rowsPhase: the
+    // phase the stored rows were written from.
+    int32_t WriteDocument(int32_t sourcePhase, int32_t targetPhase, int32_t fromPhase, int32_t& rowsPhase);
+    // A new document's save: those steps in one transaction, all or nothing.
+    int32_t WriteNewDocument(int32_t targetPhase, int32_t fromPhase);
+    qdb::TQDBDatabase* saveNumbers_ = nullptr;
+    // A stored order's save takes its numbers in transactions of their own: those
+    // it took go back to their series when it fails before its header carries them.
+    struct TakenNumber {
+        int32_t Series;
+        int32_t* Field;
+    };
+    std::vector<TakenNumber> takenNumbers_;
+    bool headerWritten_ = false;
+    void GiveBackTakenNumbers();
     // True when the message was one of the header pickers' (or the memo window's).
     bool HeaderLookupAccepted(ui::TMessage& message);
     bool HeaderLookupClosed(ui::TMessage& message);

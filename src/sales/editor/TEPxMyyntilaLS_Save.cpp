@@ -1,11 +1,21 @@
 // The order editor's save: the checks, the numbers, the totals and the writes of
 // the header, rows, phase row and customer balance.
 //
+// A new document (a new order, a copy, a credit note) is stored whole or not at
+// all: its numbers are taken inside the one transaction that writes its stock,
+// rows, header and phase row, so a save that fails or dies half way leaves
+// nothing behind and no gap in the number series. The row log, the Finvoice
+// texts and the customer's balance, kept in the company database, follow once
+// it is committed.
+//
 // A save that stops part way can be run again: every number is taken only while
 // its field is 0, the rows and the header are replaced by list number, the phase
 // row is overwritten in the phase that holds it, and the balance is raised only
 // while the invoice's entry into receivables is still owed to it.
 #include <cmath>
+#include <memory>
+#include <string>
+#include <vector>
 
 #include "app/Ckvl3lib.h"
 #include "app/Ckvl3virhe.h"
@@ -15,6 +25,12 @@
 #include "data/CF4DBReadKey.h"
 #include "paradox/CDAO1Myyntila.h"
 #include "paradox/Ckvl1calc.h"
+#include "paradox/LegacyTransaction.h"
+#include "paradox/TDB1AMyynrivi.h"
+#include "paradox/TDB1AMyyntila.h"
+#include "paradox/TDB1ATuotteet.h"
+#include "platform/legacydb/TSession.h"
+#include "platform/legacydb/TTable.h"
 #include "platform/ui/FindChildren.h"
 #include "platform/ui/WindowMessages.h"
 #include "platform/vcl/SysUtils.h"
@@ -59,6 +75,53 @@ int32_t FieldDate(const ui::TEntryField* field, int32_t current) {
     if (!field->EntryError().empty()) return current;
     return static_cast<int32_t>(std::trunc(field->AsDateTime()));
 }
+
+// What a new document's save changes in the editor before it knows whether it is stored.
+struct KeptSave {
+    int32_t DeliveryNote, Invoice, List, SalesList;
+    int16_t Phase;
+    int32_t LastSaved, RowsStored, Stored;
+    uint8_t Balance;
+};
+
+// The older tables a new document's save writes, and the number series, in
+// one transaction of the sales database. The stock table joins it when it is
+// kept in that directory (under whatever alias); otherwise it has a
+// transaction of its own on its directory, committed right after.
+class DocumentTransaction {
+  public:
+    DocumentTransaction(int32_t targetPhase, int32_t storedPhase, TDB1ATuotteet* products) {
+        std::vector<legacydb::TTable*> tables{rows_.KVLTable, comments_.KVLTable, header_.KVLTable};
+        for (int32_t phase : {targetPhase, storedPhase, kBackOrderPhase}) {
+            if (phase <= 0) continue;
+            std::unique_ptr<TDB1AMyynkeyt> frame = CDAO1Myyntila::OpenPhaseTable(phase);
+            if (!frame) continue;
+            tables.push_back(frame->KVLTable);
+            phases_.push_back(std::move(frame));
+        }
+        legacydb::TTable* stock = products ? products->KVLTable : nullptr;
+        // Aliases of one directory share its engine directory, and so its transaction.
+        const bool shared =
+            stock && stock->Database().Handle().Handle() == rows_.KVLTable->Database().Handle().Handle();
+        if (shared) tables.push_back(stock);
+        document_ = std::make_unique<LegacyTransaction>(tables, std::vector<std::string>{kSeriesTable});
+        if (stock && !shared)
+            stock_ = std::make_unique<LegacyTransaction>(std::vector<legacydb::TTable*>{stock});
+    }
+    qdb::TQDBDatabase& Numbers() { return *document_->Database(); }
+    void Commit() {
+        document_->Commit();
+        if (stock_) stock_->Commit();
+    }
+
+  private:
+    TDB1AMyynrivi rows_{nullptr, true};
+    TDB1AMyynkomm comments_{nullptr, true};
+    TDB1AMyyntila header_{nullptr, true};
+    std::vector<std::unique_ptr<TDB1AMyynkeyt>> phases_;
+    std::unique_ptr<LegacyTransaction> document_;
+    std::unique_ptr<LegacyTransaction> stock_;
+};
 
 }  // namespace myyntila_save
 
@@ -229,7 +292,7 @@ int TEPxMyyntilaLS::SetInvoiceDates() {
 int TEPxMyyntilaLS::TakeDeliveryNoteNumber() {
     using namespace myyntila_save;
     BC1Myyntila& o = *Order;
-    if (o.Lahnumero == 0 && CDAO3Numesarj::TakeNext(kDeliveryNoteSeries, o.Lahnumero) != 0) return 1;
+    if (o.Lahnumero == 0 && TakeSeriesNumber(kDeliveryNoteSeries, o.Lahnumero) != 0) return 1;
     if (o.Lahetepaiva == 0) o.Lahetepaiva = Today();
     return 0;
 }
@@ -237,14 +300,14 @@ int TEPxMyyntilaLS::TakeDeliveryNoteNumber() {
 int TEPxMyyntilaLS::TakeInvoiceNumber() {
     using namespace myyntila_save;
     if (SetInvoiceDates() != 0) return 1;
-    if (Order->Laskunumero == 0 && CDAO3Numesarj::TakeNext(kInvoiceSeries, Order->Laskunumero) != 0) return 1;
+    if (Order->Laskunumero == 0 && TakeSeriesNumber(kInvoiceSeries, Order->Laskunumero) != 0) return 1;
     return 0;
 }
 
 int TEPxMyyntilaLS::TakeCashInvoiceNumber() {
     using namespace myyntila_save;
     BC1Myyntila& o = *Order;
-    if (o.Laskunumero == 0 && CDAO3Numesarj::TakeNext(kCashInvoiceSeries, o.Laskunumero) != 0) return 1;
+    if (o.Laskunumero == 0 && TakeSeriesNumber(kCashInvoiceSeries, o.Laskunumero) != 0) return 1;
     if (o.Laskupaiva == 0) o.Laskupaiva = o.Nettopaiva = Today();
     return 0;
 }
@@ -267,32 +330,32 @@ int TEPxMyyntilaLS::AfterRowsWritten() {
     return 0;
 }
 
-int32_t TEPxMyyntilaLS::SaveOrder(int32_t sourcePhase, int32_t targetPhase) {
+int TEPxMyyntilaLS::TakeSeriesNumber(int32_t series, int32_t& number) {
+    if (saveNumbers_) return CDAO3Numesarj::TakeNextIn(*saveNumbers_, series, number);
+    const int result = CDAO3Numesarj::TakeNext(series, number);
+    if (result == 0) takenNumbers_.push_back({series, &number});
+    return result;
+}
+
+void TEPxMyyntilaLS::GiveBackTakenNumbers() {
+    // The last one taken first: only the series' newest number can go back.
+    for (auto taken = takenNumbers_.rbegin(); taken != takenNumbers_.rend(); ++taken)
+        if (CDAO3Numesarj::GiveBack(taken->Series, *taken->Field) == 0) *taken->Field = 0;
+    takenNumbers_.clear();
+}
+
+int32_t TEPxMyyntilaLS::WriteDocument(int32_t sourcePhase, int32_t targetPhase, int32_t fromPhase,
+                                      int32_t& rowsPhase) {
     using namespace myyntila_save;
     BC1Myyntila& o = *Order;
     MyynkeytRec& phaseRow = o.PhaseRecord;
-    StoreCurrentRow();
-    ReadHeaderFields();
-    if (sourcePhase == kBackOrderPhase)
-        phaseRow.Toiminta = int16_t(phaseRow.Toiminta | kNoSmallInvoiceSurcharge);
-    UpdateTotals(sourcePhase, targetPhase);
-
-    if (CheckCustomerBalance && o.BillingCustomer && !IsZeroAtDecimals(o.BillingCustomer->LUOTTORAJA, 2)) {
-        o.CalcInvoiceSum();
-        if (o.BillingCustomer->LUOTTORAJA < o.BillingCustomer->SALDO + phaseRow.Laskusumma &&
-            ShowQuestion(kQuestionCreditLimit, "") != IDYES)
-            return 1;
-    }
-
-    // The phase the stored order is in now: a new order saved before is saved again from there.
-    const int32_t fromPhase = sourcePhase != 0 ? sourcePhase : StoredPhase;
     int32_t result = 0;
     if (OutputKind == 1) result = TakeDeliveryNoteNumber();
     if (result == 0 && (targetPhase == kReceivablesPhase || (targetPhase == kPaidPhase && o.CreditNote) ||
                         o.InvoiceNumberWanted))
         result = TakeInvoiceNumber();
     if (result == 0 && targetPhase == kPaidPhase && !o.CreditNote) result = TakeCashInvoiceNumber();
-    if (result == 0) result = o.BuildPhaseRow(sourcePhase != 0, targetPhase);
+    if (result == 0) result = o.BuildPhaseRow(sourcePhase != 0, targetPhase, saveNumbers_);
     if (result == 0) {
         LastSavedList = phaseRow.Lista;
         o.Myyntilista = phaseRow.Lista;
@@ -300,7 +363,7 @@ int32_t TEPxMyyntilaLS::SaveOrder(int32_t sourcePhase, int32_t targetPhase) {
     }
     // The stored rows' stock: an earlier attempt that wrote the rows booked it for their phase.
     const bool rowsStored = RowsStoredPhase != 0;
-    const int32_t rowsPhase = rowsStored ? RowsStoredPhase : fromPhase;
+    rowsPhase = rowsStored ? RowsStoredPhase : fromPhase;
     bool stockMoved = false;
     if (result == 0 && rowsPhase > 0) {
         result = FailedSaveWrite(SaveWrite::Stock);
@@ -322,7 +385,8 @@ int32_t TEPxMyyntilaLS::SaveOrder(int32_t sourcePhase, int32_t targetPhase) {
     }
     if (result == 0) {
         result = FailedSaveWrite(SaveWrite::Header);
-        if (result == 0) result = CDAO1Myyntila::SaveHeader(phaseRow.Lista, &o);
+        if (result == 0) result = CDAO1Myyntila::SaveHeader(phaseRow.Lista, &o, saveNumbers_ == nullptr);
+        if (result == 0) headerWritten_ = true;
     }
     const bool entersReceivables = targetPhase == kReceivablesPhase && fromPhase != kReceivablesPhase;
     if (result == 0) {
@@ -343,6 +407,87 @@ int32_t TEPxMyyntilaLS::SaveOrder(int32_t sourcePhase, int32_t targetPhase) {
             if (entersReceivables) BalancePending = 1;
             StoredPhase = targetPhase;
         }
+    }
+    return result;
+}
+
+int32_t TEPxMyyntilaLS::WriteNewDocument(int32_t targetPhase, int32_t fromPhase) {
+    using namespace myyntila_save;
+    BC1Myyntila& o = *Order;
+    // A new document is stored whole or not at all: its numbers, stock, rows,
+    // header and phase row in one transaction, so a save that fails or dies
+    // half way leaves no rows and no stock move behind and gives its numbers
+    // back. What the save changed in the editor is put back with it.
+    const KeptSave kept{o.Lahnumero,   o.Laskunumero,   o.PhaseRecord.Lista, o.Myyntilista, o.Tila,
+                        LastSavedList, RowsStoredPhase, StoredPhase,         BalancePending};
+    KeepSaveState();
+    int32_t rowsPhase = 0;
+    int32_t result = o.TakeNewRowIds();
+    if (result == 0) {
+        try {
+            DocumentTransaction transaction(targetPhase, StoredPhase, ProductTable.get());
+            saveNumbers_ = &transaction.Numbers();
+            o.DeferRowLog = 1;
+            result = WriteDocument(0, targetPhase, fromPhase, rowsPhase);
+            saveNumbers_ = nullptr;
+            o.DeferRowLog = 0;
+            if (result == 0) transaction.Commit();
+        } catch (const std::exception& error) {
+            if (*error.what() != '\0') ShowError(0, error.what());
+            result = 1;
+        }
+        saveNumbers_ = nullptr;
+        o.DeferRowLog = 0;
+    }
+    if (result != 0) {
+        o.Lahnumero = kept.DeliveryNote;
+        o.Laskunumero = kept.Invoice;
+        o.PhaseRecord.Lista = kept.List;
+        o.Myyntilista = kept.SalesList;
+        o.Tila = kept.Phase;
+        LastSavedList = kept.LastSaved;
+        RowsStoredPhase = kept.RowsStored;
+        StoredPhase = kept.Stored;
+        BalancePending = kept.Balance;
+        RestoreSaveState();
+        return result;
+    }
+    // The company database's part, once the transaction has ended.
+    if (targetPhase > 0) o.LogSavedRows(rowsPhase, targetPhase);
+    CDAO1Myyntila::SaveFinvoiceOf(o.PhaseRecord.Lista, &o);
+    return 0;
+}
+
+int32_t TEPxMyyntilaLS::SaveOrder(int32_t sourcePhase, int32_t targetPhase) {
+    using namespace myyntila_save;
+    BC1Myyntila& o = *Order;
+    MyynkeytRec& phaseRow = o.PhaseRecord;
+    StoreCurrentRow();
+    ReadHeaderFields();
+    if (sourcePhase == kBackOrderPhase)
+        phaseRow.Toiminta = int16_t(phaseRow.Toiminta | kNoSmallInvoiceSurcharge);
+    UpdateTotals(sourcePhase, targetPhase);
+
+    if (CheckCustomerBalance && o.BillingCustomer && !IsZeroAtDecimals(o.BillingCustomer->LUOTTORAJA, 2)) {
+        o.CalcInvoiceSum();
+        if (o.BillingCustomer->LUOTTORAJA < o.BillingCustomer->SALDO + phaseRow.Laskusumma &&
+            ShowQuestion(kQuestionCreditLimit, "") != IDYES)
+            return 1;
+    }
+
+    // The phase the stored order is in now: a new order saved before is saved again from there.
+    const int32_t fromPhase = sourcePhase != 0 ? sourcePhase : StoredPhase;
+    int32_t rowsPhase = 0;
+    int32_t result = 0;
+    if (sourcePhase != 0) {
+        takenNumbers_.clear();
+        headerWritten_ = false;
+        result = WriteDocument(sourcePhase, targetPhase, fromPhase, rowsPhase);
+        // A save tried again after the header was written keeps the numbers it carries.
+        if (result != 0 && !headerWritten_) GiveBackTakenNumbers();
+        takenNumbers_.clear();
+    } else {
+        result = WriteNewDocument(targetPhase, fromPhase);
     }
     if (result == 0 && targetPhase == kReceivablesPhase && BalancePending) {
         result = FailedSaveWrite(SaveWrite::Balance);

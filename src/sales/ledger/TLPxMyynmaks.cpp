@@ -12,6 +12,7 @@
 #include "app/Ckvl3lib.h"
 #include "app/Ckvl3virhe.h"
 #include "app/Ckvl4struc.h"
+#include "data/CDAO3Numesarj.h"
 #include "forms/ListCommands.h"
 #include "forms/TKVL4Search.h"
 #include "paradox/LegacyTransaction.h"
@@ -293,7 +294,7 @@ void TLPxMyynmaks::StoreNewPayment(ui::TMessage& message) {
         OnSaveRequest(message);
         return;
     }
-    if (paymentForm_ == nullptr || paymentForm_->TakeVoucher() != 0) {
+    if (paymentForm_ == nullptr) {
         message.Result = 1;
         return;
     }
@@ -307,10 +308,14 @@ void TLPxMyynmaks::StoreNewPayment(ui::TMessage& message) {
         }
         // The transaction holds the tables' transaction locks, which every other
         // workstation's store waits for.
-        LegacyTransaction transaction(tables);
-        archive_ = archive.get();
-        OnSaveRequest(message);
-        archive_ = nullptr;
+        // The voucher number too is taken inside it: a store that fails gives it back.
+        LegacyTransaction transaction(tables, {kSeriesTable});
+        message.Result = paymentForm_->TakeVoucher(*transaction.Database());
+        if (message.Result == 0) {
+            archive_ = archive.get();
+            OnSaveRequest(message);
+            archive_ = nullptr;
+        }
         if (message.Result == 0) transaction.Commit();
     } catch (const std::exception& error) {
         archive_ = nullptr;
@@ -318,6 +323,7 @@ void TLPxMyynmaks::StoreNewPayment(ui::TMessage& message) {
         message.Result = 1;
     }
     if (message.Result == 0) return;
+    paymentForm_->StoreRolledBack();
     // A row the rollback took back must not stay in the list.
     try {
         CancelPendingEdit(TableForm.get());

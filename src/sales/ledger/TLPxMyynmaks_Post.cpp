@@ -163,14 +163,17 @@ int TLPxMyynmaks::PostCurrent(PostingTables& tables) {
     }
     const std::string invoice = PostedInvoiceText(payment.Laskuno);
     const bool interest = !IsZeroCents(payment.Korkosumma);
-    int32_t interestList = 0;
-    if (interest && CDAO3Numesarj::TakeNext(kInterestListSeries, interestList) != 0) {
-        ShowError(0, "Korkosaatavalle ei saatu listanumeroa, laskun " + invoice + " suoritusta ei kirjattu");
-        return 1;
-    }
     std::string failure;
     try {
-        LegacyTransaction transaction(tables.All());
+        // The interest list number is taken inside: a posting that fails gives it back.
+        LegacyTransaction transaction(tables.All(), {kSeriesTable});
+        int32_t interestList = 0;
+        if (interest &&
+            CDAO3Numesarj::TakeNextIn(*transaction.Database(), kInterestListSeries, interestList) != 0) {
+            ShowError(0,
+                      "Korkosaatavalle ei saatu listanumeroa, laskun " + invoice + " suoritusta ei kirjattu");
+            return 1;
+        }
 
         COB1Myynsuor posted;
         posted.Tosite = VoucherWithYear(payment.Tosite, payment.Kirjauspaiva);
