@@ -20,6 +20,7 @@
 #include "app/MenuTable.h"
 #include "app/MenuWindows.h"
 #include "data/DO3Kayttaja.h"
+#include "platform/ui/FindChildren.h"
 #include "platform/ui/TDBGrid.h"
 #include "platform/ui/WindowMessages.h"
 #include "platform/vcl/EDatabaseError.h"
@@ -436,7 +437,7 @@ TEST_F(MenuTable, EveryWindowShowsItsCaptionsAndColumnTitlesWhole) {
                 faults += where + "\"" + text.toStdString() + "\" needs " + std::to_string(needed) +
                           " px, has " + std::to_string(label->contentsRect().width()) + "\n";
         }
-        for (ui::TDBGrid* grid : opened->findChildren<ui::TDBGrid*>()) {
+        for (ui::TDBGrid* grid : ui::FindChildren<ui::TDBGrid>(opened)) {
             if (!grid->isVisibleTo(opened) || grid->model() == nullptr) continue;
             ++grids;
             QHeaderView* header = grid->horizontalHeader();
