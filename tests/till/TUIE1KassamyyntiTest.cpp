@@ -49,8 +49,8 @@ class TillWindow : public TillWindowCompany {
     static void PayCash(ui::ScriptedDialogRunner& runner) {
         runner.Then([](ui::TForm& form) {
             auto& split = dynamic_cast<TUIP3Kassmaksu&>(form);
-            split.maksuKateinenClick();
-            if (split.ModalResult() == ui::mrNone) split.ButtonOk->Click();
+            testsupport::Press(split, Qt::Key_F9);
+            if (split.ModalResult() == ui::mrNone) testsupport::Click(split.ButtonOk);
         });
     }
 
@@ -261,7 +261,7 @@ TEST_F(TillWindow, F12MakesAnOrderInInvoicingPermissionAtTheTillsPrices) {
              runner.Then([](ui::TForm& form) {
                  auto& dialog = dynamic_cast<TUIP3Kassasiakas&>(form);
                  testsupport::Type(dialog.EditAsiakas, "Kävijä Keijo");
-                 dialog.ButtonOk->Click();
+                 testsupport::Click(dialog.ButtonOk);
              });
              testsupport::Press(w, Qt::Key_F6);
              EXPECT_EQ(w.ViewAsiakas->AsString(), "Kävijä Keijo");
