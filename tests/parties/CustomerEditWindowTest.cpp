@@ -96,7 +96,7 @@ TEST_F(CustomerEditWindow, PajalaOyIsSavedWholeAndReopensWithEveryFieldAndLink) 
     EXPECT_EQ(editor.OViewNimi2->AsString(), "Tukku");
     SaveScreenshot(editor, "customer-edit-page3.png");
 
-    editor.BtnTalt->click();
+    testsupport::Press(editor, Qt::Key_F9);
     ASSERT_EQ(owner_.Saves, 1) << (Texts().empty() ? "" : Texts().back());
     ASSERT_EQ(answers_.Shown.size(), 1u);
     EXPECT_EQ(answers_.Shown[0].Caption, "Asiakkaan aakkostustekijä ja asiakasnumero");
@@ -151,7 +151,7 @@ TEST_F(CustomerEditWindow, AFailureAtThePrintFormsLeavesNoRowAndTheSeriesAsItWas
     TUIE3Asiakas& editor = NewEditor();
     FillPajala(editor);
     CBUS3Asiakas::FailPrintFormsForTest(true);
-    editor.BtnTalt->click();
+    testsupport::Press(editor, Qt::Key_F9);
     EXPECT_EQ(owner_.Saves, 0);
     for (const char* table : {"ASIAKAS", "SIDOSDET", "SIDOSOSOITE", "SIDOSLOMAKE"})
         EXPECT_EQ(Count(std::string("SELECT COUNT(*) FROM ") + table), 0) << table;
@@ -159,7 +159,7 @@ TEST_F(CustomerEditWindow, AFailureAtThePrintFormsLeavesNoRowAndTheSeriesAsItWas
     EXPECT_EQ(editor.EditNimi->AsString(), "Pajala Oy") << "the window keeps what was typed";
 
     CBUS3Asiakas::FailPrintFormsForTest(false);
-    editor.BtnTalt->click();
+    testsupport::Press(editor, Qt::Key_F9);
     EXPECT_EQ(owner_.Saves, 1) << "the same window saves once the failure is gone";
     EXPECT_EQ(Count("SELECT COUNT(*) FROM SIDOSOSOITE"), 1);
     EXPECT_EQ(Count("SELECT ASIAKASNO FROM ASIAKAS"), 4000);
@@ -202,7 +202,7 @@ TEST_F(CustomerEditWindow, EachMandatorySwitchOfKey120RefusesItsGapWithItsMessag
         c.leaveGap(editor);
         *c.mandatory = true;
         company_.Messages().Reset();
-        editor.BtnTalt->click();
+        testsupport::Press(editor, Qt::Key_F9);
         EXPECT_EQ(Texts(),
                   (std::vector<std::string>{c.message, "Kaikkia pakollisia kenttiä ei ole täytetty !!!"}));
         EXPECT_EQ(Count("SELECT COUNT(*) FROM ASIAKAS"), 0);
@@ -216,7 +216,7 @@ TEST_F(CustomerEditWindow, EachMandatorySwitchOfKey120RefusesItsGapWithItsMessag
     Type(editor.EditLaslahios, "");
     Type(editor.NumLuottoraja, "0,01");
     MandatoryCustomerCreditLimit = true;
-    editor.BtnTalt->click();
+    testsupport::Press(editor, Qt::Key_F9);
     EXPECT_EQ(owner_.Saves, 1);
 }
 
@@ -229,14 +229,15 @@ TEST_F(CustomerEditWindow, ANumberAcceptedWhileChangingACustomerReachesTheSeries
     TUIE3Asiakas& editor = *owner_.Editor;
     Activate(editor);
     Type(editor.EditNimi, "Uusi Nimi Oy");
-    editor.BtnTalt->click();
+    testsupport::Press(editor, Qt::Key_F9);
     ASSERT_EQ(answers_.Shown.size(), 1u);
     EXPECT_EQ(answers_.Shown[0].Mode, 1) << "the number is locked while changing";
     EXPECT_EQ(Count("SELECT ASIAKASNO FROM ASIAKAS WHERE SIDOSID = 777"), 4000);
     EXPECT_EQ(Series(), 4001) << "the next customer does not get 4000 again";
 
     ASSERT_EQ(owner_.Modify(777), 0);
-    owner_.Editor->BtnTalt->click();
+    Activate(*owner_.Editor);
+    testsupport::Press(*owner_.Editor, Qt::Key_F9);
     EXPECT_EQ(answers_.Shown.size(), 1u) << "an unchanged name saves without the dialog";
     EXPECT_EQ(owner_.Saves, 2);
 }
@@ -247,11 +248,11 @@ TEST_F(CustomerEditWindow, ANumberAnotherCustomerTookIsRefusedAndTheNextFreeOneO
         "0)");
     TUIE3Asiakas& editor = NewEditor();
     Type(editor.EditNimi, "Kolari Oy");
-    editor.BtnTalt->click();
+    testsupport::Press(editor, Qt::Key_F9);
     EXPECT_EQ(owner_.Saves, 0);
     EXPECT_EQ(Texts().back(), AsiakasnoTakenText(4000, 4001));
     EXPECT_EQ(editor.NumAsnumero->AsInteger(), 4001);
-    editor.BtnTalt->click();
+    testsupport::Press(editor, Qt::Key_F9);
     ASSERT_EQ(owner_.Saves, 1) << "the offered number saves";
     EXPECT_EQ(answers_.Shown.back().Number, 4001);
     EXPECT_EQ(Count("SELECT COUNT(*) FROM ASIAKAS WHERE AAKKOSID = 'KOLARI OY' AND ASIAKASNO = 4001"), 1);
@@ -263,7 +264,7 @@ TEST_F(CustomerEditWindow, AnUnreadableSeriesSaysSoAndSavesNothing) {
     CDAO3Numesarj::SetRetryPause(1);
     TUIE3Asiakas& editor = NewEditor();
     Type(editor.EditNimi, "Muonio Oy");
-    editor.BtnTalt->click();
+    testsupport::Press(editor, Qt::Key_F9);
     CDAO3Numesarj::SetRetryPause(kSeriesRetryPauseMs);
     EXPECT_EQ(owner_.Saves, 0);
     EXPECT_EQ(Texts().back(), kAsiakasnoSeriesUnreadableText);
@@ -300,7 +301,7 @@ TEST_F(CustomerEditWindow, ClearingTheBillToCustomerStoresNone) {
     editor.MenuTyhjennaClick();
     EXPECT_EQ(editor.EditLaskutetas->AsString(), "");
     Type(editor.EditNimi, "Ylläs Oy");
-    editor.BtnTalt->click();
+    testsupport::Press(editor, Qt::Key_F9);
     ASSERT_EQ(owner_.Saves, 1);
     EXPECT_EQ(Count("SELECT LASKUSIDOSID FROM SIDOSDET WHERE NIMI = 'Ylläs Oy'"), 0);
 }

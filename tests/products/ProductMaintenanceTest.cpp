@@ -109,7 +109,7 @@ TEST_F(ProductMaintenance, FourProductsAddedInOneWindowTakeNewIdsAndTheWindowCle
             testsupport::Type(e.EditTuotenimi, "Uusi tuote " + std::to_string(i));
             testsupport::Type(e.NumVarastossa, std::to_string(i * 10));
             testsupport::Type(e.NumHinta[0], "19,90");
-            e.BtnTalt->Click();
+            testsupport::Press(e, Qt::Key_F9);
             EXPECT_TRUE(Messages().empty()) << i;
             EXPECT_EQ(e.EditTuotenumero->AsString(), "") << "cleared after save " << i;
             EXPECT_EQ(e.EditTuotenimi->AsString(), "");
@@ -121,15 +121,15 @@ TEST_F(ProductMaintenance, FourProductsAddedInOneWindowTakeNewIdsAndTheWindowCle
         // A number the group holds, in another case: error 7, the values stay.
         testsupport::Type(e.EditTuotenumero, "a1-03");
         testsupport::Type(e.EditTuotenimi, "Kaksoiskappale");
-        e.BtnTalt->Click();
+        testsupport::Press(e, Qt::Key_F9);
         ASSERT_EQ(Messages().size(), 1u);
         EXPECT_EQ(Messages()[0], "Tiedot ovat jo olemassa !!!");
         EXPECT_EQ(e.EditTuotenumero->AsString(), "a1-03");
         EXPECT_EQ(e.EditTuotenimi->AsString(), "Kaksoiskappale");
         company_.Messages().Answer(ui::Button::No);
-        e.BtnPer->Click();
+        testsupport::Press(e, Qt::Key_Escape);
     });
-    list_->MenuMListuoteClick();
+    testsupport::Press(*list_, Qt::Key_Insert);
     EXPECT_EQ(runner.PendingScripts(), 0u);
 
     std::vector<Stored> a1 = InGroup("A1");
@@ -157,11 +157,11 @@ TEST_F(ProductMaintenance, FourProductsAddedInOneWindowTakeNewIdsAndTheWindowCle
         ui_test::ShowActive(e);
         testsupport::Type(e.EditTuotenumero, "A1-03");
         testsupport::Type(e.EditTuotenimi, "Toisessa ryhmässä");
-        e.BtnTalt->Click();
+        testsupport::Press(e, Qt::Key_F9);
         EXPECT_TRUE(Messages().empty());
-        e.BtnPer->Click();
+        testsupport::Press(e, Qt::Key_Escape);
     });
-    list_->MenuMListuoteClick();
+    testsupport::Press(*list_, Qt::Key_Insert);
     EXPECT_EQ(Find("B2", "A1-03").name, "Toisessa ryhmässä");
 }
 
@@ -216,9 +216,9 @@ TEST_F(ProductMaintenance, AChangedProductShowsItsRowAsReadUnderTheLockAndKeepsI
         EXPECT_FALSE(e.NumVarastossa->isEnabled()) << "stock changes through the dialogs only";
         EXPECT_EQ(e.Caption(), "Ryhmä : A1 Tuote : A1-02 Tuote A 2");
         testsupport::Type(e.EditTuotenimi, "Muutettu nimi");
-        e.BtnTalt->Click();
+        testsupport::Press(e, Qt::Key_F9);
     });
-    list_->MenuMMuutatuoteClick();
+    testsupport::Press(*list_, Qt::Key_F9);
     EXPECT_EQ(runner.PendingScripts(), 0u);
     const Stored s = Find("A1", "A1-02");
     EXPECT_EQ(s.name, "Muutettu nimi");
@@ -237,15 +237,15 @@ TEST_F(ProductMaintenance, NextAndPreviousStopAtTheEnds) {
         auto& e = dynamic_cast<TEPxTuotteet&>(form);
         ui_test::ShowActive(e);
         shown.push_back(e.EditTuotenumero->AsString());
-        e.BtnSeur->Click();
+        testsupport::Click(e.BtnSeur);
         shown.push_back(e.EditTuotenumero->AsString());
-        e.BtnSeur->Click();
+        testsupport::Click(e.BtnSeur);
         shown.push_back(e.EditTuotenumero->AsString());
-        e.BtnEdel->Click();
+        testsupport::Click(e.BtnEdel);
         shown.push_back(e.EditTuotenumero->AsString());
-        e.BtnPer->Click();
+        testsupport::Press(e, Qt::Key_Escape);
     });
-    list_->MenuMMuutatuoteClick();
+    testsupport::Press(*list_, Qt::Key_F9);
     EXPECT_EQ(shown, (std::vector<std::string>{"KQ-03", "KQ-04", "KQ-04", "KQ-03"}));
 }
 
@@ -271,7 +271,7 @@ TEST_F(ProductMaintenance, AGroupCodeChangedToLowerCaseIsStoredUpperAndItsProduc
         EXPECT_EQ(e.EditRyhma->AsString(), "AB");
         testsupport::Type(e.EditRyhma, "ac");
         testsupport::Type(e.EditRyhmanimi, "Uusi nimi");
-        e.BtnTalt->Click();
+        testsupport::Press(e, Qt::Key_F9);
     });
     list_->MenuMMuuta->Click();
     EXPECT_EQ(runner.PendingScripts(), 0u);
@@ -295,9 +295,9 @@ TEST_F(ProductMaintenance, AGroupCodeChangedToLowerCaseIsStoredUpperAndItsProduc
         ui_test::ShowActive(e);
         testsupport::Type(e.EditRyhma, "nn");
         testsupport::Type(e.EditRyhmanimi, "Uusi ryhmä");
-        e.BtnTalt->Click();
+        testsupport::Press(e, Qt::Key_F9);
         EXPECT_EQ(e.EditRyhma->AsString(), "");
-        e.BtnPer->Click();
+        testsupport::Press(e, Qt::Key_Escape);
     });
     list_->MenuMLisaa->Click();
     ASSERT_TRUE(groups.FindKeyStr("NN"));
@@ -412,7 +412,7 @@ TEST_F(ProductMaintenance, DeletesAskFirstAndAGroupGoesWithItsProducts) {
     Open();
     list_->PositionOn("A1", "A1-04");
     company_.Messages().Answer(ui::Button::Yes);
-    list_->MenuMPoistuoteClick();
+    testsupport::Press(*list_, Qt::Key_Delete, Qt::ControlModifier);
     EXPECT_TRUE(Find("A1", "A1-04").number.empty());
     EXPECT_EQ(company_.Messages().Last().Text, "Poistetaan tuote.\nOletko varma ?");
 
@@ -459,9 +459,9 @@ TEST_F(ProductMaintenance, TheEditWindowsThreePages) {
         EXPECT_FALSE(e.NumOstohinta->isEnabled()) << "built from the factory price";
         EXPECT_TRUE(e.NumHinta3[1]->isEnabled());
         EXPECT_FALSE(e.NumHinta[1]->isEnabled());
-        e.BtnPer->Click();
+        testsupport::Press(e, Qt::Key_Escape);
     });
-    list_->MenuMMuutatuoteClick();
+    testsupport::Press(*list_, Qt::Key_F9);
     EXPECT_EQ(runner.PendingScripts(), 0u);
 }
 

@@ -125,15 +125,16 @@ class OrderEditorCase : public ::testing::Test {
         window->EditToimasiakas->setFocus();
         Events();
         EXPECT_EQ(window->Order->Laskuasnum, customer);
-        window->MenuF2Click();
+        testsupport::Press(*window, Qt::Key_F2);
         AddRow(*window, quantity);
         return window;
     }
 
-    // F9 answered Yes.
+    // F9 pressed in the editor in front, answered Yes.
     void PressF9(TEPxMyyntilaLA& window) {
         company_.Messages().Answer(ui::Button::Yes);
-        window.MenuF9Click();
+        window.show();
+        testsupport::Press(window, Qt::Key_F9);
         Events();
     }
 

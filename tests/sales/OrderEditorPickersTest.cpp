@@ -102,9 +102,10 @@ class OrderEditorPickers : public ::testing::Test {
         return product;
     }
 
-    void Accept(int32_t lookupId) {
-        ui::TMessage accepted{ui::kMsgLookupAccepted, lookupId, 0, 0};
-        window_->Dispatch(accepted);
+    // The user chooses the list's current row: Space in the lookup list.
+    void Choose(ui::TForm* list) {
+        ASSERT_NE(list, nullptr);
+        testsupport::Press(*list, Qt::Key_Space);
         PickerEvents();
     }
 
@@ -131,7 +132,7 @@ TEST_F(OrderEditorPickers, EachHeaderPickerFillsItsFieldsOnAcceptance) {
     testsupport::Type(w.EditKasittelija, "KK");
     w.SBKasittelijaClick();
     ASSERT_NE(w.PersonLookup.List(), nullptr);
-    Accept(Ckvl3formfactory::kHenkkuntaLookup);
+    Choose(w.PersonLookup.List());
     EXPECT_EQ(w.EditKasittelija->AsString(), "KK");
     EXPECT_EQ(w.Order->Kasittelija, "KK");
     EXPECT_EQ(w.ViewKasittelija->Caption(), "Käsittelijä Kaisa");
@@ -140,21 +141,21 @@ TEST_F(OrderEditorPickers, EachHeaderPickerFillsItsFieldsOnAcceptance) {
     testsupport::Type(w.EditMaksehtokd, "8");
     w.SBMaksehtoClick();
     ASSERT_NE(w.PaymentTermLookup.List(), nullptr);
-    Accept(Ckvl3formfactory::kMaksehtoLookup);
+    Choose(w.PaymentTermLookup.List());
     EXPECT_EQ(w.EditMaksehtotek->AsString(), "30 pv netto");
     EXPECT_EQ(w.Order->Maksuehto, "8");
 
     w.Order->Toimehtokod = "W";
     w.SBToimehtoClick();
     ASSERT_NE(w.DeliveryTermLookup.List(), nullptr);
-    Accept(Ckvl3formfactory::kToimehtoLookup);
+    Choose(w.DeliveryTermLookup.List());
     EXPECT_EQ(w.EditToimehto->AsString(), "Noudettuna");
     EXPECT_EQ(w.Order->Toimehtokod, "W");
 
     w.Order->Toimtapakod = "QQ";
     w.SBToimtapaClick();
     ASSERT_NE(w.DeliveryMethodLookup.List(), nullptr);
-    Accept(Ckvl3formfactory::kToimtapaLookup);
+    Choose(w.DeliveryMethodLookup.List());
     EXPECT_EQ(w.EditToimtapa->AsString(), "Kuriiri");
     EXPECT_EQ(w.Order->Toimtapakod, "QQ");
 
@@ -194,7 +195,7 @@ TEST_F(OrderEditorPickers, TheDeliveryCustomersContactBecomesTheOrderMark) {
     ASSERT_NE(contacts, nullptr);
     w.SBTilmerkkiClick();
     EXPECT_EQ(w.ContactLookup.List(), contacts) << "one contact list at a time";
-    Accept(Ckvl3formfactory::kAsiahenkLookup);
+    Choose(w.ContactLookup.List());
     EXPECT_EQ(w.EditTilausmerkki->AsString(), "Olli Ostaja");
     EXPECT_EQ(w.ContactLookup.List(), nullptr);
 }
@@ -213,7 +214,7 @@ TEST_F(OrderEditorPickers, TheVatCodePickerSetsTheRowCodeAndCommitsIt) {
     w.NumAlvkoodi->SetAsFloat(2);
     w.SBAlvClick();
     ASSERT_NE(w.VatLookup.List(), nullptr);
-    Accept(Ckvl3formfactory::kAlvkoodiLookup);
+    Choose(w.VatLookup.List());
     EXPECT_EQ(w.CurrentRowObject()->Alvkoodi, 2);
     EXPECT_EQ(w.CurrentRowObject()->Sisalvpros, 240);
     EXPECT_EQ(w.LblBrhinta->Caption(), "Bruttohinta sis alv");

@@ -393,19 +393,20 @@ TEST_F(OrderEditor, LoweringAStoredQuantityAsksAboutTheRest) {
 
 TEST_F(OrderEditor, NextRowAppendsAndDeletingTheOnlyRowLeavesAnEmptyOne) {
     TEPxMyyntilaLS window(nullptr, "Uusi tilaus", 0);
-    window.MenuF2Click();
+    window.show();
+    testsupport::Press(window, Qt::Key_F2);
     ASSERT_EQ(window.RowCount(), 1);
-    window.EditTuotenimi->SetAsString("Vapaa rivi");
-    window.NumMaara->SetAsFloat(2);
-    window.MenuF3Click();
+    testsupport::Type(window.EditTuotenimi, "Vapaa rivi");
+    testsupport::Type(window.NumMaara, "2");
+    testsupport::Press(window, Qt::Key_F3);
     EXPECT_EQ(window.RowCount(), 2);
     EXPECT_EQ(window.CurrentRow, 1);
-    window.MenuF4Click();
+    testsupport::Press(window, Qt::Key_F4);
     EXPECT_EQ(window.CurrentRow, 0);
     EXPECT_EQ(window.EditTuotenimi->AsString(), "Vapaa rivi");
-    window.MenuMPoisriviClick();
+    testsupport::Press(window, Qt::Key_Delete, Qt::ControlModifier);
     EXPECT_EQ(window.RowCount(), 1);
-    window.MenuMPoisriviClick();
+    testsupport::Press(window, Qt::Key_Delete, Qt::ControlModifier);
     OrderEditorEvents();
     ASSERT_EQ(window.RowCount(), 1);
     EXPECT_EQ(window.CurrentRowObject()->Tuotenimi, "");

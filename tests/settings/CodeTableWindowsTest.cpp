@@ -156,11 +156,11 @@ TEST_F(CodeTableWindows, EachListAddsChangesAndDeletesSoftly) {
             c.FillNew(editor);
             e.UpdateCaption();
             EXPECT_EQ(e.Caption(), c.Caption);
-            e.BtnTaltClick(nullptr);
+            testsupport::Press(e, Qt::Key_F9);
             EXPECT_FALSE(e.IsModified()) << "add mode stays open on an empty record";
-            e.BtnPerClick(nullptr);
+            testsupport::Press(e, Qt::Key_Escape);
         });
-        list->MenuMLisaa->Click();
+        testsupport::Press(*list, Qt::Key_Insert);
         EXPECT_EQ(runner.PendingScripts(), 0u);
         EXPECT_EQ(Value("SELECT COUNT(*) FROM " + c.Table + " WHERE TILA = 0 AND " + c.NewRowWhere), 1);
         EXPECT_EQ(list->Table().KVLTable->RecordCount(), 1);
@@ -170,17 +170,17 @@ TEST_F(CodeTableWindows, EachListAddsChangesAndDeletesSoftly) {
             EXPECT_EQ(e.Caption(), c.Caption);
             c.Change(editor);
             EXPECT_TRUE(e.IsModified());
-            e.BtnTalt->click();
+            testsupport::Click(e.BtnTalt);
             EXPECT_EQ(e.ModalResult(), ui::mrCancel) << "a saved change closes the editor";
         });
-        list->MenuMMuuta->Click();
+        testsupport::Press(*list, Qt::Key_F9);
         EXPECT_EQ(runner.PendingScripts(), 0u);
         EXPECT_EQ(Value("SELECT COUNT(*) FROM " + c.Table + " WHERE " + c.ChangedWhere), 1);
 
         std::string name;
         list->EntityName(name);
         company_.Messages().Answer(ui::Button::Yes);
-        list->DeleteWithWarning();
+        testsupport::Press(*list, Qt::Key_Delete, Qt::ControlModifier);
         EXPECT_EQ(Texts().back(), name + " ollaan poistamassa\nOletko varma ?");
         EXPECT_EQ(Value("SELECT COUNT(*) FROM " + c.Table + " WHERE TILA <> 0 AND " + c.ChangedWhere), 1)
             << "the row stays, marked deleted";
@@ -196,13 +196,13 @@ TEST_F(CodeTableWindows, AnEmptyCodeIsRefusedAndNothingStored) {
     runner.Then([&](ui::TForm& editor) {
         auto& e = As<TUIE4Maksehto>(editor);
         Type(e.EditTeksti, "Ilman tunnusta");
-        e.BtnTaltClick(nullptr);
+        testsupport::Press(e, Qt::Key_F9);
         EXPECT_EQ(Texts().back(), "Kaikkia pakollisia kenttiä ei ole täytetty !!!");
         EXPECT_EQ(e.EditTeksti->AsString(), "Ilman tunnusta") << "the entries stay";
         e.ClearModified();
-        e.BtnPerClick(nullptr);
+        testsupport::Press(e, Qt::Key_Escape);
     });
-    list->MenuMLisaa->Click();
+    testsupport::Press(*list, Qt::Key_Insert);
     EXPECT_EQ(Value("SELECT COUNT(*) FROM MAKSEHTO"), 0);
 }
 

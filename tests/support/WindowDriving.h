@@ -2,8 +2,12 @@
 // QUORV_SCREENSHOT_DIR comes from the test program's build.
 #pragma once
 
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
 #include <QApplication>
 #include <QKeyEvent>
+#include <QKeySequence>
 #include <QTest>
 #include <QWidget>
 #include <filesystem>
@@ -27,6 +31,41 @@ inline void Type(ui::TEntryField* field, const std::string& text) {
         QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(ch));
         QApplication::sendEvent(field, &press);
     }
+}
+
+// A key pressed in the window as a user presses it: the window is brought to the front when another
+// one (or none) is active, and the key goes to its focused widget through Qt's key path, so the
+// window's shortcuts and accelerators fire as they would for the user.
+inline void Press(QWidget& window, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    if (!window.isVisible()) {
+        ADD_FAILURE() << "the window is not shown";
+        return;
+    }
+    if (QApplication::activeWindow() != window.window()) {
+        window.window()->activateWindow();
+        QApplication::setActiveWindow(window.window());
+        QApplication::processEvents();
+    }
+    QWidget* target = QApplication::focusWidget();
+    if (target == nullptr || target->window() != window.window()) target = window.window();
+    QTest::keyClick(target, key, modifiers);
+    QApplication::processEvents();
+}
+
+// The key combination of a shortcut, e.g. the one a menu item shows.
+inline void Press(QWidget& window, const QKeySequence& shortcut) {
+    if (shortcut.isEmpty()) {
+        ADD_FAILURE() << "the command has no shortcut";
+        return;
+    }
+    const QKeyCombination combination = shortcut[0];
+    Press(window, combination.key(), combination.keyboardModifiers());
+}
+
+// A button clicked with the mouse: a hidden or disabled one does nothing, as for a user.
+inline void Click(QAbstractButton* button) {
+    QTest::mouseClick(button, Qt::LeftButton);
+    QApplication::processEvents();
 }
 
 #ifdef QUORV_SCREENSHOT_DIR

@@ -6,6 +6,7 @@
 #include "app/CKVL3Istunto.h"
 #include "data/DO3Kayttaja.h"
 #include "dbengine/components/TQDBSession.h"
+#include "support/WindowDriving.h"
 #include "till/terminal/TUIP3Kassmaksu.h"
 
 namespace {
@@ -25,11 +26,12 @@ TEST_F(PaymentSplit, TheSplitAsTheOperatorKeysIt) {
     };
     using D = TUIP3Kassmaksu;
     const Case cases[] = {
-        {"F9 rounds the cash part", 10.02, true, false, false, false, [](D& d) { d.maksuKateinenClick(); },
-         10.00, 10.00, 0, true},
+        {"F9 rounds the cash part", 10.02, true, false, false, false,
+         [](D& d) { testsupport::Press(d, Qt::Key_F9); }, 10.00, 10.00, 0, true},
         {"Shift+F9 all on the card: no rounding", 10.02, true, true, false, false,
-         [](D& d) { d.maksuPankkikorttiClick(); }, 0, 0, 0, true},
-        {"Insert as Shift+F9", 20, false, true, false, false, [](D& d) { d.MenuF9Click(); }, 0, 0, 0, true},
+         [](D& d) { testsupport::Press(d, Qt::Key_F9, Qt::ShiftModifier); }, 0, 0, 0, true},
+        {"Insert as Shift+F9", 20, false, true, false, false,
+         [](D& d) { testsupport::Press(d, Qt::Key_Insert); }, 0, 0, 0, true},
         {"voucher and card cover the total", 20, false, true, true, false,
          [](D& d) {
              d.NumLounasseteli->SetAsFloat(8);
@@ -85,6 +87,7 @@ TEST_F(PaymentSplit, TheSplitAsTheOperatorKeysIt) {
         TUIP3Kassmaksu split(nullptr, &till);
         split.SetTotal(c.total);
         if (!c.terminal && !c.voucher) split.Recalculate();
+        split.show();
         c.keys(split);
         const bool cancelled = split.Cancelled;
         if (!cancelled) split.ButtonOkClick();

@@ -49,8 +49,8 @@ class TillWindow : public TillWindowCompany {
     static void PayCash(ui::ScriptedDialogRunner& runner) {
         runner.Then([](ui::TForm& form) {
             auto& split = dynamic_cast<TUIP3Kassmaksu&>(form);
-            split.maksuKateinenClick();
-            if (split.ModalResult() == ui::mrNone) split.ButtonOk->Click();
+            testsupport::Press(split, Qt::Key_F9);
+            if (split.ModalResult() == ui::mrNone) testsupport::Click(split.ButtonOk);
         });
     }
 
@@ -108,7 +108,7 @@ TEST_F(TillWindow, RingsUpByNumberAndBarcodeAndF9StoresAndPrintsTheReceipt) {
         dynamic_cast<TUIP3Kasstuotehaku&>(form).RGHakutapa->SetItemIndex(1);
         form.SetModalResult(ui::mrOk);
     });
-    w->MenuCtrlH->Click();
+    testsupport::Press(*w, Qt::Key_H, Qt::ControlModifier);
     EXPECT_EQ(TillProductSearch, 1);
     EXPECT_NE(IniText().find("HAKUTAPATUOTE=1"), std::string::npos);
 
@@ -120,16 +120,16 @@ TEST_F(TillWindow, RingsUpByNumberAndBarcodeAndF9StoresAndPrintsTheReceipt) {
     // A third row, then back onto it with F4 and removed.
     Key(*w, "6412345678903");
     EXPECT_EQ(w->Till().RowIndex(), 3);
-    w->MenuF4Click();
+    testsupport::Press(*w, Qt::Key_F4);
     EXPECT_EQ(w->Till().RowIndex(), 2);
-    w->BitRivipoisClick();
+    testsupport::Click(w->BitRivipois);
     EXPECT_EQ(w->Till().RowCount(), 3);
     EXPECT_DOUBLE_EQ(w->ViewYhteensa->AsFloat(), 53.60);
-    w->MenuF3Click();
+    testsupport::Press(*w, Qt::Key_F3);
     testsupport::SaveScreenshot(*w, "TUIE1Kassamyynti.png");
 
     PayCash(runner);
-    w->BtnOKClick();
+    testsupport::Press(*w, Qt::Key_F9);
     EXPECT_EQ(runner.PendingScripts(), 0u);
     EXPECT_EQ(Receipts(), 1);
     EXPECT_EQ(w->Till().RowCount(), 1) << "the window is emptied";
@@ -143,13 +143,13 @@ TEST_F(TillWindow, RingsUpByNumberAndBarcodeAndF9StoresAndPrintsTheReceipt) {
 TEST_F(TillWindow, WithReceiptsOffAFinishedSaleIsStoredAndNothingPrints) {
     ui::ScriptedDialogRunner runner;
     auto w = Open();
-    w->BtnKuittiClick();
+    testsupport::Click(w->BtnKuitti);
     EXPECT_FALSE(ReceiptPrintingOn);
     EXPECT_EQ(w->BtnKuitti->text().toStdString(), "Kuitti ei tulostu");
     EXPECT_NE(IniText().find("TULONOFF=0"), std::string::npos);
     Key(*w, "HAMMER", "1");
     PayCash(runner);
-    w->BtnOKClick();
+    testsupport::Press(*w, Qt::Key_F9);
     EXPECT_EQ(Receipts(), 1);
     EXPECT_FALSE(AnyReceiptPrinted());
 }
@@ -171,7 +171,7 @@ TEST_F(TillWindow, EachOptionCommandTogglesItsOptionAndWritesTheIniFile) {
         SCOPED_TRACE(c.what);
         auto w = Open();
         const bool before = *c.option;
-        c.item(*w)->Click();
+        testsupport::Press(*w, c.item(*w)->ShortCut());
         EXPECT_NE(*c.option, before);
         EXPECT_NE(IniText().find(c.written), std::string::npos) << IniText();
         company_.Messages().Answer(ui::Button::Yes);
@@ -222,7 +222,7 @@ TEST_F(TillWindow, F9RefusesWithoutOpeningTheSplit) {
         ui::ScriptedDialogRunner runner;
         auto w = Open();
         c.keys(*w);
-        w->BtnOKClick();
+        testsupport::Press(*w, Qt::Key_F9);
         EXPECT_EQ(company_.MessageTexts(), c.messages);
         EXPECT_TRUE(runner.Shown().empty()) << "no payment split";
         EXPECT_EQ(Receipts(), 0);
@@ -234,7 +234,7 @@ TEST_F(TillWindow, F9RefusesWithoutOpeningTheSplit) {
 
 TEST_F(TillWindow, F3OnARowWithoutAProductStaysOnTheRow) {
     auto w = Open();
-    w->MenuF3Click();
+    testsupport::Press(*w, Qt::Key_F3);
     EXPECT_EQ(company_.MessageTexts(), std::vector<std::string>{"Tuotetieto puuttuu"});
     EXPECT_EQ(w->Till().RowIndex(), 0);
     EXPECT_EQ(w->Till().RowCount(), 1);
@@ -261,9 +261,9 @@ TEST_F(TillWindow, F12MakesAnOrderInInvoicingPermissionAtTheTillsPrices) {
              runner.Then([](ui::TForm& form) {
                  auto& dialog = dynamic_cast<TUIP3Kassasiakas&>(form);
                  testsupport::Type(dialog.EditAsiakas, "Kävijä Keijo");
-                 dialog.ButtonOk->Click();
+                 testsupport::Click(dialog.ButtonOk);
              });
-             w.MenuF6->Click();
+             testsupport::Press(w, Qt::Key_F6);
              EXPECT_EQ(w.ViewAsiakas->AsString(), "Kävijä Keijo");
          },
          true, 0, 0, "Kävijä Keijo"},
@@ -278,7 +278,7 @@ TEST_F(TillWindow, F12MakesAnOrderInInvoicingPermissionAtTheTillsPrices) {
         c.customer(*w);
         company_.Messages().Answer(ui::Button::Yes);
         int32_t order = 0;
-        w->BtnLaskutusClick();
+        testsupport::Press(*w, Qt::Key_F12);
         const auto frame = CDAO1Myyntila::OpenPhaseTable(30);
         MyynkeytRec found{};
         for (frame->KVLTable->First(); !frame->KVLTable->Eof(); frame->KVLTable->Next()) {
@@ -343,7 +343,7 @@ TEST_F(TillWindow, AnUnsavedCardApprovalKeepsTheSaleAndTheWindow) {
         Key(*w, "HAMMER", "1");
         w->Till().CardPayment().TerminalPaid = c.approved;
         if (c.answer != ui::Button::None) company_.Messages().Answer(c.answer);
-        w->BitPeruutaClick();
+        testsupport::Press(*w, Qt::Key_F9, Qt::ControlModifier);
         EXPECT_EQ(w->Till().RowCount(), c.answer == ui::Button::Yes ? 1 : 2);
         if (c.answer != ui::Button::None) company_.Messages().Answer(c.answer);
         EXPECT_EQ(w->Close(), c.closes);
@@ -369,7 +369,7 @@ TEST_F(TillWindow, ReceiptTextsStoreOnlyTheSixTexts) {
         form.SetModalResult(ui::mrOk);
     });
     auto w = Open();
-    w->MenuCtrlT->Click();
+    testsupport::Press(*w, Qt::Key_T, Qt::ControlModifier);
     for (auto& line : ReceiptTextLines) line = "vanha";
     CashQuantityDecimals = 0;
     ASSERT_EQ(LoadDbSettings(10), 0);

@@ -1,7 +1,9 @@
 #include <QElapsedTimer>
 #include <QTimer>
 #include <cctype>
+#include <chrono>
 #include <cmath>
+#include <memory>
 
 #include "TerminalTestSupport.h"
 
@@ -265,14 +267,19 @@ TEST_F(TerminalTest, TheSilenceLimitOfTheSettingRunsOnTheInjectedClock) {
 }
 
 TEST_F(TerminalTest, NoAnswerToEnqEndsAfterMoreThanThreeAndAtMostFourSeconds) {
+    // The real limit on a clock that moves 100 ms per reading; the last reading is when it gave up.
+    const auto start = std::chrono::steady_clock::now();
+    auto now = std::make_shared<std::chrono::steady_clock::time_point>(start);
     DO3Kassamaksu record;
-    TUIM3MaksupaatePoint point(nullptr, record);  // the real limit and clock
+    TUIM3MaksupaatePoint point(nullptr, record);
+    point.SetClock([now] { return *now += std::chrono::milliseconds(100); });
     sim.Script({});
     QElapsedTimer t;
     t.start();
     EXPECT_EQ(point.RunPayment(12.34), PaymentOutcome::Failed);
-    EXPECT_GT(t.elapsed(), 3000);
-    EXPECT_LE(t.elapsed(), 4000);
+    EXPECT_GT(*now - start, std::chrono::seconds(3));
+    EXPECT_LE(*now - start, std::chrono::seconds(4));
+    EXPECT_LT(t.elapsed(), 2000);
     EXPECT_EQ(prompter.Last().Text, "Maksupääte ei ole valmiudessa");
     EXPECT_EQ(sim.Received(), std::string(1, ENQ));
 }

@@ -7,6 +7,7 @@
 #include "app/MenuWindows.h"
 #include "parties/TUIL3Asiakas.h"
 #include "platform/ui/DialogRunner.h"
+#include "support/WindowDriving.h"
 #include "till/terminal/TUIE3Maksupaatemaksu.h"
 #include "till/terminal/TUIP3Kassmaksu.h"
 
@@ -135,7 +136,7 @@ TEST_F(TerminalPayment, ACustomerPickedThroughTheButtonIsStoredWithThePayment) {
     ASSERT_NE(picker, nullptr);
     picker->SelectFound("KOIVU");
     RunPostedMessages();
-    picker->MenuHyvaksy->Click();
+    testsupport::Press(*picker, Qt::Key_Space);
     RunPostedMessages();
     EXPECT_EQ(window_->CustomerLookup(), nullptr) << "the picker is freed once its row is taken";
     EXPECT_EQ(window_->ViewAsiakas->AsString(), "Koivu Ky");

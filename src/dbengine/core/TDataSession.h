@@ -360,6 +360,8 @@ class TDataSession {
     void StartPinging();
     void StopPinging();
     bool Pinging() const { return pingActive_; }
+    // The timer that sends them, for a look at whether it runs and how often.
+    const TThreadTimer& PingTimer() const { return *pingTimer_; }
 
     // --- Remote administration (TDataSession_RemoteAdmin.cpp) ---------------------------
     // The counterparts of the engine's server administration over a connection to the

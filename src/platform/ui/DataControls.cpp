@@ -5,6 +5,7 @@
 
 #include "platform/ui/Application.h"
 #include "platform/ui/Menus.h"
+#include "platform/ui/WindowShortCuts.h"
 #include "platform/vcl/TBooleanField.h"
 
 namespace ui {
@@ -181,6 +182,11 @@ void TDBEdit::Load() {
 void TDBEdit::focusOutEvent(QFocusEvent* event) {
     QLineEdit::focusOutEvent(event);
     if (changed_) link_.UpdateRecord();
+}
+
+bool TDBEdit::event(QEvent* event) {
+    if (LeaveToWindowShortCut(*this, event)) return true;
+    return QLineEdit::event(event);
 }
 
 void TDBEdit::keyPressEvent(QKeyEvent* event) {

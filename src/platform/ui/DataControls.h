@@ -86,6 +86,7 @@ class TDBEdit : public QLineEdit {
     vcl::TField* Field() const { return link_.Field(); }
 
   protected:
+    bool event(QEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
 

@@ -11,6 +11,7 @@
 
 #include "platform/ui/Controls.h"
 #include "platform/ui/Prompter.h"
+#include "platform/ui/WindowShortCuts.h"
 
 namespace ui {
 
@@ -315,6 +316,11 @@ void TEntryField::focusOutEvent(QFocusEvent* event) {
     QLineEdit::focusOutEvent(event);
     // A popup (the calendar, a menu) is not leaving the field.
     if (event->reason() != Qt::PopupFocusReason && !committing_) Commit();
+}
+
+bool TEntryField::event(QEvent* event) {
+    if (LeaveToWindowShortCut(*this, event)) return true;
+    return QLineEdit::event(event);
 }
 
 void TEntryField::keyPressEvent(QKeyEvent* event) {

@@ -95,6 +95,7 @@ class TEntryField : public QLineEdit {
     QCalendarWidget* Calendar() const { return calendar_; }
 
   protected:
+    bool event(QEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;

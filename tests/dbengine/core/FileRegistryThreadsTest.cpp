@@ -2,6 +2,7 @@
 // the file sections, and two file sections are taken in one order.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <string>
 #include <thread>
@@ -49,9 +50,14 @@ class FileRegistryThreadsTest : public ::testing::Test {
     // started on a third thread.
     bool SectionFreeWhileCopyWaitsForList(TBaseFile& file, const std::function<void()>& copy) {
         engine.LockPhysicalFileList();
-        std::thread copier(copy);
-        // The copier reaches the list lock and waits there.
-        std::this_thread::sleep_for(100ms);
+        std::atomic<pid_t> copierId = 0;
+        std::thread copier([&] {
+            copierId = threadtest::ThisThreadId();
+            copy();
+        });
+        // The copier gets as far as the list lock and waits there.
+        while (copierId == 0) std::this_thread::yield();
+        EXPECT_TRUE(threadtest::BlockedWithin(10s, copierId)) << "the copy never waited for the list lock";
         bool free = threadtest::TakenWithin(
             2s, [&] { file.LockFileSection(); }, [&] { file.UnlockFileSection(); },
             [&] { engine.UnlockPhysicalFileList(); });
@@ -96,11 +102,19 @@ TEST_F(FileRegistryThreadsTest, CrossedCopiesBetweenTwoFilesFinish) {
         threadtest::FinishesWithin(10s, "crossed copies", [&] {
             // Both copies start while b is busy, so either may get it first.
             b.file->LockFileSection();
-            std::thread aToB(
-                [&] { registry().CopyToHandle(a.file, a.handle, b.file, b.handle, 1, 0, nullptr, 0); });
-            std::thread bToA(
-                [&] { registry().CopyToHandle(b.file, b.handle, a.file, a.handle, 1, 0, nullptr, 0); });
-            std::this_thread::sleep_for(5ms);
+            std::atomic<pid_t> aToBId = 0, bToAId = 0;
+            std::thread aToB([&] {
+                aToBId = threadtest::ThisThreadId();
+                registry().CopyToHandle(a.file, a.handle, b.file, b.handle, 1, 0, nullptr, 0);
+            });
+            std::thread bToA([&] {
+                bToAId = threadtest::ThisThreadId();
+                registry().CopyToHandle(b.file, b.handle, a.file, a.handle, 1, 0, nullptr, 0);
+            });
+            while (aToBId == 0 || bToAId == 0) std::this_thread::yield();
+            // Both wait, for b or for the section the other took, before b comes free.
+            EXPECT_TRUE(threadtest::BlockedWithin(5s, aToBId));
+            EXPECT_TRUE(threadtest::BlockedWithin(5s, bToAId));
             b.file->UnlockFileSection();
             aToB.join();
             bToA.join();

@@ -25,6 +25,7 @@
 #include "dbengine/error/EQDBEngineError.h"
 #include "dbengine/server/TDataServer.h"
 #include "dbengine/server/TRemoteSessionLink.h"
+#include "dbengine/util/TThreadTimer.h"
 #include "platform/vcl/SysUtils.h"
 #include "support/TempDir.h"
 
@@ -487,11 +488,12 @@ TEST_F(RemoteSessionTest, PingsGoOutWhileLoggedInAndStopAtLogout) {
         },
         5000));
     session.CloseDataDirectory(sales, false);
+    EXPECT_EQ(session.PingTimer().Interval(), 1000u);
     session.Logout();
     EXPECT_FALSE(session.Pinging());
-    const int sent = pings.load();
-    std::this_thread::sleep_for(std::chrono::milliseconds(1300));
-    EXPECT_EQ(pings.load(), sent);
+    // The timer is stopped, and a stopped timer fires no more (its own tests show that).
+    EXPECT_FALSE(session.PingTimer().Enabled());
+    EXPECT_EQ(session.PingTimer().Thread(), nullptr);
 }
 
 // Backup and restore run on the server, which reports progress and log lines back;

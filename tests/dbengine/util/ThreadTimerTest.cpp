@@ -51,6 +51,17 @@ class FireCounter {
     std::thread::id FThread;
 };
 
+// Waits until a second timer at the interval has fired a number of times: a
+// stopped timer that kept running would have fired about as often meanwhile.
+void WaitOtherTimerFirings(uint32_t interval, int firings) {
+    FireCounter other;
+    TThreadTimer timer;
+    timer.SetInterval(interval);
+    timer.SetOnTimer(other.Handler());
+    timer.SetEnabled(true);
+    ASSERT_TRUE(other.WaitFor(firings));
+}
+
 TEST(TThreadTimer, DefaultsToADisabledOneSecondTimer) {
     TThreadTimer timer;
     EXPECT_EQ(timer.Interval(), 1000u);
@@ -73,17 +84,17 @@ TEST(TThreadTimer, FiresOnAWorkerThreadAtItsIntervalAndStopsCleanly) {
         timer.SetEnabled(false);
         EXPECT_EQ(timer.Thread(), nullptr);
         // A firing already under way may still complete; none follows it.
-        std::this_thread::sleep_for(50ms);
-        int stopped = counter.Count();
-        std::this_thread::sleep_for(100ms);
-        EXPECT_EQ(counter.Count(), stopped);
+        const int stopped = counter.Count();
+        WaitOtherTimerFirings(10, 10);
+        EXPECT_LE(counter.Count(), stopped + 1);
 
+        const int restarted = counter.Count();
         timer.SetEnabled(true);
-        ASSERT_TRUE(counter.WaitFor(stopped + 2));
+        ASSERT_TRUE(counter.WaitFor(restarted + 2));
     }
-    // Destroyed: nothing fires any more.
-    int final = counter.Count();
-    std::this_thread::sleep_for(100ms);
+    // Destroyed: the destructor waited for a firing under way, and nothing fires any more.
+    const int final = counter.Count();
+    WaitOtherTimerFirings(10, 10);
     EXPECT_EQ(counter.Count(), final);
 }
 

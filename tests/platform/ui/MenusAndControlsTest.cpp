@@ -9,6 +9,7 @@
 
 #include "WindowDriver.h"
 #include "platform/ui/Controls.h"
+#include "platform/ui/DataControls.h"
 #include "platform/ui/EntryFields.h"
 #include "platform/ui/FindChildren.h"
 #include "platform/ui/Menus.h"
@@ -105,6 +106,49 @@ TEST_F(MenusAndControlsTest, PopupShortcutsWorkWhileThePopupIsClosed) {
     edit->setFocus();
     QTest::keyClick(edit, Qt::Key_F5);
     EXPECT_EQ(chosen, 1);
+}
+
+// Ctrl+A and Ctrl+Delete are a line edit's own editing keys; where the window has them as
+// commands, the command runs from the field and the field's text stays as it was.
+TEST_F(MenusAndControlsTest, WindowCommandsComeBeforeTheFieldsEditingKeys) {
+    TForm w;
+    auto* layout = new QVBoxLayout(&w);
+    auto* field = new TEntryField(&w, TEntryDataType::String);
+    auto* dataField = new TDBEdit(&w);
+    layout->addWidget(field);
+    layout->addWidget(dataField);
+    TPopupMenu popup(&w);
+    int discounts = 0, removed = 0;
+    TMenuItem* discount = popup.Add("Ale&nnuskenttä", QKeySequence(Qt::CTRL | Qt::Key_A));
+    discount->OnClick = [&](QObject*) { ++discounts; };
+    TMenuItem* remove = popup.Add("&Rivi pois", QKeySequence(Qt::CTRL | Qt::Key_Delete));
+    remove->OnClick = [&](QObject*) { ++removed; };
+    ShowActive(w);
+    field->setFocus();
+    field->setText("Vasara Oy");
+    field->setCursorPosition(0);
+
+    QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+    EXPECT_EQ(discounts, 1);
+    EXPECT_FALSE(field->hasSelectedText());
+    QTest::keyClick(field, Qt::Key_Delete, Qt::ControlModifier);
+    EXPECT_EQ(removed, 1);
+    EXPECT_EQ(field->text(), "Vasara Oy");
+    dataField->setFocus();
+    QTest::keyClick(dataField, Qt::Key_A, Qt::ControlModifier);
+    EXPECT_EQ(discounts, 2);
+
+    // Without the command (disabled here) the key is the field's again.
+    discount->SetEnabled(false);
+    remove->SetEnabled(false);
+    field->setFocus();
+    field->setCursorPosition(0);
+    QTest::keyClick(field, Qt::Key_Delete, Qt::ControlModifier);
+    EXPECT_EQ(removed, 1);
+    EXPECT_NE(field->text(), "Vasara Oy");
+    QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+    EXPECT_EQ(discounts, 2);
+    EXPECT_TRUE(field->hasSelectedText());
 }
 
 TEST_F(MenusAndControlsTest, StatusBarShowsItsSimpleText) {
