@@ -26,6 +26,7 @@
 #include <iostream>
 #include <iterator>
 #include <memory>
+#include <regex>
 #include <string>
 #include <utility>
 
@@ -657,11 +658,12 @@ class WholeTrade : public shelltest::ProgramStart {
         const std::string text = DocumentText("Lasku_" + std::to_string(invoice_) + ".pdf");
         // Rows 10 x 20,00 and 4 x 50,00 with 25,5 % VAT included: each row's
         // net 159,36 and VAT 40,64.
+        // The layout's spacing follows the page margins: runs of blanks count as one.
+        const std::string words = std::regex_replace(text, std::regex(" +"), " ");
         for (const char* expected :
-             {"Vasara", "Saha", "Yhteensä ei alv.               318.72",
-              "Yhteensä alv.                   81.28", "MAKSETTAVA                 400.00",
+             {"Vasara", "Saha", "Yhteensä ei alv. 318.72", "Yhteensä alv. 81.28", "MAKSETTAVA 400.00",
               "Käyttäkää maksussa pankkiviitettä : 1009", "FI21 1234 5600 0007 85"})
-            EXPECT_NE(text.find(expected), std::string::npos) << expected << "\n" << text;
+            EXPECT_NE(words.find(expected), std::string::npos) << expected << "\n" << text;
         ASSERT_TRUE(testsupport::HaveZbar())
             << "zbarimg is not installed (scripts/install-deps installs zbar-tools)";
         ASSERT_TRUE(report_test::HaveTool("pdftoppm")) << "pdftoppm is not installed";
