@@ -12,6 +12,7 @@
 #include "reports/framework/TDR3Tuoteasiakas.h"
 #include "reports/windows/TUIR3Tuoteasiakas.h"
 #include "support/ReportWorkbook.h"
+#include "support/ShownGrid.h"
 #include "support/WindowDriving.h"
 
 namespace tuir3tuoteasiakas_test {
@@ -58,7 +59,8 @@ TEST_F(CustomersOfAProduct, InvoiceRowsAndCustomerTotals) {
     std::multiset<std::pair<std::string, double>> got(itemised.begin(), itemised.end());
     EXPECT_EQ(got, (std::multiset<std::pair<std::string, double>>(expected.begin(), expected.end())));
     EXPECT_NEAR(window_->Module->Total2, 12, 1e-9);
-    EXPECT_EQ(window_->FooterText("SUMMA1"), "12.00");
+    // 2 + 3 + 1 + 5 and June's 1.
+    EXPECT_EQ(testsupport::ReadShownGrid(*window_->GridForm->DBGrid).FooterOf("Määrä"), "12.00");
     testsupport::SaveScreenshot(*window_, "TUIR3Tuoteasiakas.png");
 
     // Summed: one row per delivery customer, the average price its sum over its quantity.
@@ -103,9 +105,15 @@ TEST_F(CustomersOfAProduct, TheWorkbookReadsBack) {
     EXPECT_TRUE(AnyContains(rows, "Aalto Oy Tampere|5.00|"));
     EXPECT_TRUE(AnyContains(rows, "Berg Ab|1.00|"));
     EXPECT_FALSE(AnyContains(rows, "9705")) << "June is outside the period";
-    // The totalled columns: quantity, sales and margin.
-    const std::string totals = "Yhteensä|11.00|||||" + FormatFixed(window_->Module->Total5, 2) + "|" +
-                               FormatFixed(window_->Module->Total6, 2) + "|";
+    // The totalled columns: quantity 2 + 3 + 1 + 5 = 11; sales 2 * 59.46 mk = 20.00, 3 * 59.46 mk
+    // = 30.00, 65 mk = 10.93 and 5 * 59.46 mk = 50.00, 110.93 in all; margins over the cost of 2 mk
+    // 2 * 57.46 mk = 19.33, 3 * 57.46 mk = 28.99, 63 mk = 10.60 and 5 * 57.46 mk = 48.32, 107.24.
+    const testsupport::ShownGrid shown = testsupport::ReadShownGrid(*window_->GridForm->DBGrid);
+    EXPECT_EQ(shown.FooterOf("Asiakas"), "Yhteensä");
+    EXPECT_EQ(shown.FooterOf("Määrä"), "11.00");
+    EXPECT_EQ(shown.FooterOf("Yhteensä"), "110.93");
+    EXPECT_EQ(shown.FooterOf("Katesumma"), "107.24");
+    const std::string totals = "Yhteensä|11.00|||||110.93|107.24|";
     EXPECT_TRUE(AnyContains(rows, totals)) << totals;
 }
 
