@@ -108,6 +108,11 @@ TEST_F(GroupSalesByProduct, OneRowPerProductEqualToTheStoredRowsWithFactoryPrice
         const double rowSales = t.FieldByName("SUMMA4")->AsFloat();
         const double rowMargin = t.FieldByName("SUMMA5")->AsFloat();
         EXPECT_NEAR(t.FieldByName("CALC_KATEPROS")->AsFloat(), rowMargin / std::fabs(rowSales) * 100, 1e-9);
+        // RUUVI: 123.37 with the margin 107.28 + 12.20 (as worked below); MUTTERI: 5.00 with 3.00.
+        const double workedSales = id == 31 ? 123.37 : 5.00, workedMargin = id == 31 ? 119.48 : 3.00;
+        EXPECT_NEAR(rowSales, workedSales, 0.001);
+        EXPECT_NEAR(rowMargin, workedMargin, 0.001);
+        EXPECT_NEAR(t.FieldByName("CALC_KATEPROS")->AsFloat(), workedMargin * 100 / workedSales, 1e-6);
         sales += rowSales;
         margin += rowMargin;
     }
