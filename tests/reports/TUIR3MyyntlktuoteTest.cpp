@@ -77,6 +77,13 @@ class OrderStockWindows : public ::testing::Test {
     static std::string Footer(TKVL3Rapoform& w, const std::string& title) {
         return testsupport::ReadShownGrid(*w.GridForm->DBGrid).FooterOf(title);
     }
+    // The list numbers as the order window's grid paints them.
+    static std::vector<int32_t> ShownLists(TKVL3Rapoform& w) {
+        std::vector<int32_t> lists;
+        for (const std::string& cell : testsupport::ReadShownGrid(*w.GridForm->DBGrid).Cells("Lista"))
+            lists.push_back(std::stoi(cell));
+        return lists;
+    }
     static std::vector<std::string> Titles(TKVL3Rapoform& w) {
         std::vector<std::string> titles;
         for (int i = 0; i < w.GridForm->DBGrid->ColumnCount(); ++i)
@@ -119,7 +126,7 @@ TEST_F(OrderStockWindows, ByOrderTickingInvoicingAddsItsOrdersAtTheNextBuild) {
     January(w);
     w.Build();
     ASSERT_TRUE(w.GridVisible());
-    EXPECT_EQ(Lists(*w.Module), (std::vector<int32_t>{7001, 7002, 7003}));
+    EXPECT_EQ(ShownLists(w), (std::vector<int32_t>{7001, 7002, 7003}));
     EXPECT_EQ(w.GridForm->DBGrid->ColumnCount(), 10);
     // 7001: 3 * 10 + 5 + 0.001 * 99 = 35.10 with margin 3 * 4 + 3 + 0.001 * 98 = 15.10; 7002: 2 * 12.5
     // + 20 = 45 with 2 * 6.5 + 5 = 18; 7003: 4 * 20 + 2 * 7 = 94 with 4 * 5 + 2 * 4 = 28.
@@ -139,7 +146,7 @@ TEST_F(OrderStockWindows, ByOrderTickingInvoicingAddsItsOrdersAtTheNextBuild) {
     });
     w.MenuVSislista->Click();
     EXPECT_EQ(runner.PendingScripts(), 0u);
-    EXPECT_EQ(Lists(*w.Module), (std::vector<int32_t>{7001, 7002, 7003, 7004}));
+    EXPECT_EQ(ShownLists(w), (std::vector<int32_t>{7001, 7002, 7003, 7004}));
     // 7004 adds 10 with the margin 4.
     EXPECT_EQ(Footer(w, "Tilaus yht."), "184.10");
     EXPECT_EQ(Footer(w, "Katesumma"), "65.10");

@@ -51,13 +51,18 @@ TEST_F(CustomersOfAProduct, InvoiceRowsAndCustomerTotals) {
     Open(0, 0);
     ASSERT_TRUE(window_->GridVisible());
     // Every invoiced row of the product but the one of 0.004, by customer name.
-    std::vector<std::pair<std::string, double>> itemised;
-    for (const DO3Raportti& r : Rows()) itemised.emplace_back(r.NIMI, r.SUMMA1);
-    const std::vector<std::pair<std::string, double>> expected = {
-        {"Aalto Oy", 2}, {"Aalto Oy", 3}, {"Aalto Oy", 1}, {"Aalto Oy Tampere", 5}, {"Berg Ab", 1}};
+    const testsupport::ShownGrid painted = testsupport::ReadShownGrid(*window_->GridForm->DBGrid);
+    std::vector<std::pair<std::string, std::string>> itemised;
+    for (const std::vector<std::string>& row : painted.Rows)
+        itemised.emplace_back(row.at(painted.Column("Asiakas")), row.at(painted.Column("Määrä")));
+    const std::vector<std::pair<std::string, std::string>> expected = {{"Aalto Oy", "2,00"},
+                                                                       {"Aalto Oy", "3,00"},
+                                                                       {"Aalto Oy", "1,00"},
+                                                                       {"Aalto Oy Tampere", "5,00"},
+                                                                       {"Berg Ab", "1,00"}};
     ASSERT_EQ(itemised.size(), expected.size());
-    std::multiset<std::pair<std::string, double>> got(itemised.begin(), itemised.end());
-    EXPECT_EQ(got, (std::multiset<std::pair<std::string, double>>(expected.begin(), expected.end())));
+    std::multiset<std::pair<std::string, std::string>> got(itemised.begin(), itemised.end());
+    EXPECT_EQ(got, (std::multiset<std::pair<std::string, std::string>>(expected.begin(), expected.end())));
     EXPECT_NEAR(window_->Module->Total2, 12, 1e-9);
     // 2 + 3 + 1 + 5 and June's 1.
     EXPECT_EQ(testsupport::ReadShownGrid(*window_->GridForm->DBGrid).FooterOf("Määrä"), "12.00");
@@ -79,9 +84,8 @@ TEST_F(CustomersOfAProduct, InvoiceRowsAndCustomerTotals) {
     // By invoice number, only re-sorted.
     window_->ChooseRowsAndSort(0, 2);
     window_->ChooseRowsAndSort(0, 2);
-    std::vector<int32_t> invoices;
-    for (const DO3Raportti& r : Rows()) invoices.push_back(r.LASKUNO);
-    EXPECT_EQ(invoices, (std::vector<int32_t>{9701, 9701, 9702, 9703, 9705}));
+    EXPECT_EQ(testsupport::ReadShownGrid(*window_->GridForm->DBGrid).Cells("Laskuno"),
+              (std::vector<std::string>{"9701", "9701", "9702", "9703", "9705"}));
     window_->Module->KVLTable->First();
     EXPECT_EQ(window_->Module->KVLTable->FieldByName("SUMMA1")->DisplayText(), "2,00")
         << "formats kept by a sort";
