@@ -277,7 +277,8 @@ TEST_F(InvoicingReportWindow, TheSalesReportListsEveryPhaseButProcessedAndWrites
     EXPECT_EQ(listed.size(), 32u);
     EXPECT_EQ(std::count(listed.begin(), listed.end(), 5106), 0) << "processed";
     EXPECT_EQ(std::count(listed.begin(), listed.end(), 5107), 1) << "still being invoiced";
-    for (const Row& row : Rows(*w.Module)) EXPECT_EQ(row.VALUUTTA, "EUR") << row.LISTA;
+    EXPECT_EQ(testsupport::ReadShownGrid(*w.GridForm->DBGrid).Cells("Val."),
+              std::vector<std::string>(32, "EUR"));
     EXPECT_EQ(w.FooterText("LISTA"), "Yhteensä");
     // Ordered from 1.1. to 28.2. (invoiced two days later): 9002..9024 with nets 110 + ... + 330
     // = 5060 and margins 21 + ... + 43 = 736; 5101 -500, 5102 925.03 (as above), 5103 1100, 5104 0,

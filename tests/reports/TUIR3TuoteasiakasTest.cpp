@@ -77,6 +77,19 @@ TEST_F(CustomersOfAProduct, InvoiceRowsAndCustomerTotals) {
     EXPECT_NEAR(summed[0].SUMMA2, summed[0].SUMMA4 / 6, 1e-9);
     EXPECT_NEAR(summed[0].SUMMA3, summed[0].SUMMA2, 1e-9);
     EXPECT_NEAR(summed[0].SUMMA6, summed[0].SUMMA5 / summed[0].SUMMA4 * 100, 1e-9);
+    // Aalto Oy took 2 and 3 * 59.46 mk = 20.00 and 30.00 and in June 59.46 mk = 10.00: 60.00 for 6,
+    // 10.00 a piece, with the margins 19.33 + 28.99 + 57.46 mk = 9.66, 57.98, 96.6 %.
+    EXPECT_NEAR(summed[0].SUMMA4, 60, 1e-9);
+    EXPECT_NEAR(summed[0].SUMMA5, 57.98, 1e-9);
+    const testsupport::ShownGrid shownSums = testsupport::ReadShownGrid(*window_->GridForm->DBGrid);
+    ASSERT_EQ(shownSums.Rows.size(), 3u);
+    EXPECT_EQ(shownSums.Cells("Asiakas").at(0), "Aalto Oy");
+    EXPECT_EQ(shownSums.Cells("Määrä").at(0), "6,00");
+    EXPECT_EQ(shownSums.Cells("Keskihinta").at(0), "10,00");
+    EXPECT_EQ(shownSums.Cells("Yhteensä").at(0), "60,00");
+    EXPECT_EQ(shownSums.Cells("Katesumma").at(0), "57,98");
+    EXPECT_EQ(shownSums.Cells("Kate %").at(0), "96,6");
+    EXPECT_EQ(shownSums.Cells("Asiakas").at(1), "Aalto Oy Tampere");
     EXPECT_EQ(summed[1].LISTA, PartyId(105)) << "the delivery customer, not the billed one";
     EXPECT_EQ(window_->GridForm->DBGrid->Column(2).Title, "Keskihinta");
     EXPECT_FALSE(window_->GridForm->DBGrid->Column(10).Visible);
