@@ -36,6 +36,7 @@
 #include "settings/CodeTableWindows.h"
 #include "support/OpenpyxlRows.h"
 #include "support/ReportWorkbook.h"
+#include "support/ShownGrid.h"
 #include "support/TempDir.h"
 #include "support/WindowDriving.h"
 
@@ -359,8 +360,13 @@ TEST_F(CommissionData, TheWindowBuildsForTheChosenSalespersonAndPrintsRowsAndTot
     ASSERT_TRUE(w.GridVisible());
     EXPECT_EQ(w.Salesperson->PROVISIOPROS, 2);
     EXPECT_EQ(w.Module->KVLTable->RecordCount(), 8);
-    EXPECT_EQ(w.FooterText("LISTA"), "Yhteensä");
-    EXPECT_EQ(w.FooterText("SUMMA4"), FormatFixed(w.Module->Total5, 2));
+    // The sums: 191.81 mk / 5.94573 = 32.26 (P-A) + 10 + 20 + 20 + 10 - 10 + 10 + 10 = 102.26; the
+    // commissions 8 % of 32.26 = 2.58 + 0.5 + 0.4 + 0.4 + 0.3 - 0.3 + 0.2 + 0.2 = 4.28.
+    const testsupport::ShownGrid shown = testsupport::ReadShownGrid(*w.GridForm->DBGrid);
+    EXPECT_EQ(shown.Rows.size(), 8u);
+    EXPECT_EQ(shown.FooterOf("Lista"), "Yhteensä");
+    EXPECT_EQ(shown.FooterOf("Summa"), "102.26");
+    EXPECT_EQ(shown.FooterOf("Provisio"), "4.28");
     EXPECT_NEAR(w.Module->Total5, 191.81 / kMarkka * 0.08 + 0.5 + 0.4 + 0.4 + 0.3 - 0.3 + 0.2 + 0.2, 0.005);
     testsupport::SaveScreenshot(w, "TUIR3Myyjaprov.png");
 
@@ -379,7 +385,7 @@ TEST_F(CommissionData, TheWindowBuildsForTheChosenSalespersonAndPrintsRowsAndTot
     const std::string text = report_test::Run("pdftotext -layout " + report_test::Quote(pdf) + " -");
     for (const std::string& part :
          {std::string("Myyjän provisiolaskenta"), std::string("Virtanen"), std::string("Kuitti 8001"),
-          std::string("P-A"), FormatFixed(w.Module->Total2, 2), FormatFixed(w.Module->Total5, 2)})
+          std::string("P-A"), std::string("102.26"), std::string("4.28")})
         EXPECT_NE(text.find(part), std::string::npos) << part << "\n" << text;
     report::Printers::Instance().Remove(*file);
 
@@ -408,7 +414,7 @@ TEST_F(CommissionData, TheWindowBuildsForTheChosenSalespersonAndPrintsRowsAndTot
         "8002.00|5.00|9002.00|10.1.2025|Aalto Oy|-10.00|-0.30|G0|P-C||-1.00",
         "8003.00|1.00|8003.00|11.1.2025|Aalto Oy|10.00|0.20|||Kassatuote|1.00",
         "8004.00|1.00|9004.00|10.1.2025|Aalto Oy|10.00|0.20|G0|P-C||1.00",
-        "Yhteensä|||||" + FormatFixed(w.Module->Total2, 2) + "|" + FormatFixed(w.Module->Total5, 2) + "||||",
+        "Yhteensä|||||102.26|4.28||||",
     };
     EXPECT_EQ(split.Grid, expected);
 }

@@ -28,6 +28,7 @@
 #include "reports/windows/TUIR3Asiaklasku.h"
 #include "reports/windows/TUIR3Myyjalasku.h"
 #include "settings/CodeTableWindows.h"
+#include "support/ShownGrid.h"
 #include "support/TempDir.h"
 #include "support/WindowDriving.h"
 
@@ -41,9 +42,11 @@ void RunPostedMessages() {
     QApplication::processEvents();
 }
 
-std::vector<int32_t> ShownInvoices(TDR3Raportti& report) {
+// The invoice numbers as the grid paints them.
+std::vector<int32_t> ShownInvoices(TKVL3Rapoform& w) {
     std::vector<int32_t> shown;
-    for (const Row& row : Rows(report)) shown.push_back(row.LASKUNO);
+    for (const std::string& cell : testsupport::ReadShownGrid(*w.GridForm->DBGrid).Cells("Laskuno"))
+        shown.push_back(std::stoi(cell));
     return shown;
 }
 
@@ -107,24 +110,29 @@ TEST_F(InvoiceListWindows, ACustomerChosenAfterABuildIsBuiltAtOnceAndOneBilledEl
     EXPECT_FALSE(w.GridVisible()) << "a choice before the first build builds nothing";
     w.MenuTMuodosta->Click();
     ASSERT_TRUE(w.GridVisible());
-    EXPECT_EQ(ShownInvoices(*w.Module),
+    EXPECT_EQ(ShownInvoices(w),
               (std::vector<int32_t>{9001, 9005, 9007, 9011, 9013, 9017, 9019, 9023, 9104, 9111, 9112}))
         << "every period, its own and the deliveries billed to it";
-    EXPECT_EQ(w.FooterText("LASKUNO"), "Yhteensä");
-    EXPECT_EQ(w.FooterText("LASKUSUMMA"), FormatFixed(w.Module->Total1, 2));
-    EXPECT_EQ(w.FooterText("SUMMA2"), FormatFixed(w.Module->Total3, 1));
+    // Aalto Oy's nets: 100 + 140 + 160 + 200 + 220 + 260 + 280 + 320 (9001..9023) + 0 (9104)
+    // + 70 (9111) + 250 (9112) = 2000; margins 20 + 24 + 26 + 30 + 32 + 36 + 38 + 42 + 30 + 7
+    // + 50 = 335, 335 * 100 / 2000 = 16.75 %.
+    const testsupport::ShownGrid shown = testsupport::ReadShownGrid(*w.GridForm->DBGrid);
+    EXPECT_EQ(shown.FooterOf("Laskuno"), "Yhteensä");
+    EXPECT_EQ(shown.FooterOf("Laskusumma"), "2000.00");
+    EXPECT_EQ(shown.FooterOf("Katesumma"), "335.00");
+    EXPECT_EQ(shown.FooterOf("Kate %"), "16.8");
     EXPECT_EQ(w.GridForm->DBGrid->ColumnCount(), 7);
     testsupport::SaveScreenshot(w, "TUIR3Asiaklasku.png");
 
     PickCustomer(kCustomers[4]);
     EXPECT_EQ(w.Caption(), "Asiakkaan laskut : Aalto Oy Tampere Myynti");
-    EXPECT_EQ(ShownInvoices(*w.Module), (std::vector<int32_t>{9112})) << "built at once";
+    EXPECT_EQ(ShownInvoices(w), (std::vector<int32_t>{9112})) << "built at once";
 
     // A period narrows the list and rebuilds a shown report.
     w.StartDate = Jan(1);
     w.EndDate = Jan(31);
     PickCustomer(kCustomers[0]);
-    EXPECT_EQ(ShownInvoices(*w.Module), (std::vector<int32_t>{9001, 9005, 9007, 9011}));
+    EXPECT_EQ(ShownInvoices(w), (std::vector<int32_t>{9001, 9005, 9007, 9011}));
     EXPECT_TRUE(company_.MessageTexts().empty());
 }
 
@@ -143,14 +151,16 @@ TEST_F(InvoiceListWindows, ASalespersonChosenBeforeABuildOnlyFillsTheNameAndTheP
     EXPECT_EQ(w.Caption(), "Myyjän laskut  ajalle 1.2.2025 - 28.2.2025");
     w.MenuTMuodosta->Click();
     ASSERT_TRUE(w.GridVisible());
-    EXPECT_EQ(ShownInvoices(*w.Module),
+    EXPECT_EQ(ShownInvoices(w),
               (std::vector<int32_t>{9014, 9016, 9018, 9020, 9022, 9024, 9102, 9104, 9108, 9112}));
-    EXPECT_EQ(w.FooterText("SUMMA1"), FormatFixed(w.Module->Total2, 2));
+    // Koski's February margins: 33 + 35 + 37 + 39 + 41 + 43 (9014..9024) + 150 (9102) + 30 (9104)
+    // + 40 (9108) + 50 (9112) = 498.
+    EXPECT_EQ(testsupport::ReadShownGrid(*w.GridForm->DBGrid).FooterOf("Kate"), "498.00");
     testsupport::SaveScreenshot(w, "TUIR3Myyjalasku.png");
 
     PickSeller("MV");
     EXPECT_EQ(w.ViewNimi->AsString(), "Virtanen Matti");
-    EXPECT_EQ(ShownInvoices(*w.Module), (std::vector<int32_t>{9013, 9015, 9017, 9019, 9021, 9023, 9105}))
+    EXPECT_EQ(ShownInvoices(w), (std::vector<int32_t>{9013, 9015, 9017, 9019, 9021, 9023, 9105}))
         << "built at once";
 
     auto printer = std::make_unique<report::FilePrinter>("PDF-tiedostoon", dir_.Path());
@@ -168,7 +178,10 @@ TEST_F(InvoiceListWindows, ASalespersonChosenBeforeABuildOnlyFillsTheNameAndTheP
     const std::string text = report_test::Run("pdftotext -layout " + report_test::Quote(pdf) + " -");
     EXPECT_NE(text.find("Myyjä : Virtanen Matti"), std::string::npos) << text;
     EXPECT_NE(text.find("9105"), std::string::npos);
-    EXPECT_EQ(text.find(FormatFixed(w.Module->Total1, 2)), std::string::npos) << "no total line:\n" << text;
+    // Virtanen's February nets: 220 + 240 + 260 + 280 + 300 + 320 (9013..9023) + 100 (9105) = 1720.
+    EXPECT_EQ(testsupport::ReadShownGrid(*w.GridForm->DBGrid).FooterOf("Laskusumma"), "1720.00");
+    EXPECT_EQ(text.find("1720.00"), std::string::npos) << "no total line:\n" << text;
+    EXPECT_EQ(text.find("1720,00"), std::string::npos) << "no total line:\n" << text;
 
     w.MenuTSahkoinen->Click();
     EXPECT_TRUE(std::filesystem::exists(dir_.File("Myyjän_laskut.xlsx")));

@@ -35,6 +35,7 @@
 #include "reports/windows/TUIR3AsiakryhmaA.h"
 #include "reports/windows/TUIR3AsiakryhmaR.h"
 #include "reports/windows/TUIR3AsiakryhmaT.h"
+#include "support/ShownGrid.h"
 #include "support/TempDir.h"
 #include "support/WindowDriving.h"
 
@@ -241,10 +242,16 @@ TEST_F(CustomerGroupSales, TheWindowsBuildForTheirCriterionShowTheFooterAndPrint
     EXPECT_EQ(w.Module->KVLTable->RecordCount(), 2);
     // Choosing another group rebuilds a shown report.
     w.ChooseGroup(*GroupOf(1));
-    EXPECT_EQ(w.FooterText("NIMI"), "Yhteensä");
-    EXPECT_EQ(w.FooterText("LASKUSUMMA"), FormatFixed(w.Module->Total1, 2));
-    EXPECT_EQ(w.FooterText("SUMMA5"), FormatFixed(w.Module->Total6, 2));
-    EXPECT_EQ(w.FooterText("SUMMA6"), FormatFixed(w.Module->Total7, 1));
+    // Group 1's rows: A 2 * 10 + 1 * 10 (5001, "a") + 3 * 10 (5002) - 2 * 10 (5101) = 40 with the
+    // margin 4 a piece, 16; B 100 (5001) + 2 * 100 (5112) = 300 with 30 a piece, 90: 340 and 106,
+    // 106 * 100 / 340 = 31.18 %.
+    const testsupport::ShownGrid shown = testsupport::ReadShownGrid(*w.GridForm->DBGrid);
+    EXPECT_EQ(shown.Cells("Ryhmä"), (std::vector<std::string>{"A", "B"}));
+    EXPECT_EQ(shown.Cells("Ryhmänimi"), (std::vector<std::string>{"Aterimet", "Astiat"}));
+    EXPECT_EQ(shown.FooterOf("Ryhmä"), "Yhteensä");
+    EXPECT_EQ(shown.FooterOf("Myynti yhteensä"), "340.00");
+    EXPECT_EQ(shown.FooterOf("Katesumma"), "106.00");
+    EXPECT_EQ(shown.FooterOf("Kate %"), "31.2");
     EXPECT_NEAR(w.Module->Total7, 106.0 * 100 / 340, 0.01);
     EXPECT_EQ(w.GridForm->DBGrid->ColumnCount(), 5);
     testsupport::SaveScreenshot(w, "TUIR3AsiakryhmaR.png");
@@ -281,8 +288,14 @@ TEST_F(CustomerGroupSales, TheWindowsBuildForTheirCriterionShowTheFooterAndPrint
     products->MenuTMuodosta->Click();
     ASSERT_TRUE(products->GridVisible());
     EXPECT_EQ(products->Module->KVLTable->RecordCount(), 3);
-    EXPECT_EQ(products->FooterText("SUMMA1"), "8.00");
-    EXPECT_EQ(products->FooterText("SUMMA6"), FormatFixed(products->Module->Total7, 2));
+    // P-7 4 pieces for 40 with the margin 16 as above, P-8 3 for 300 with 90 and P-9 of the missing
+    // group X for 50 with 10: 8 pieces, 390 and 116, 116 * 100 / 390 = 29.74 %.
+    const testsupport::ShownGrid productsShown = testsupport::ReadShownGrid(*products->GridForm->DBGrid);
+    EXPECT_EQ(productsShown.Cells("Tuotenumero"), (std::vector<std::string>{"P-7", "P-8", "P-9"}));
+    EXPECT_EQ(productsShown.FooterOf("Määrä"), "8.00");
+    EXPECT_EQ(productsShown.FooterOf("Yhteensä"), "390.00");
+    EXPECT_EQ(productsShown.FooterOf("Katesumma"), "116.00");
+    EXPECT_EQ(productsShown.FooterOf("Kate %"), "29.74");
     testsupport::SaveScreenshot(*products, "TUIR3AsiakryhmaT.png");
 
     std::unique_ptr<TUIR3AsiakryhmaA> customer(ui::CreateForm<TUIR3AsiakryhmaA>(&owner_));
@@ -298,7 +311,13 @@ TEST_F(CustomerGroupSales, TheWindowsBuildForTheirCriterionShowTheFooterAndPrint
     ASSERT_TRUE(customer->GridVisible());
     EXPECT_EQ(customer->Caption(), "Asiakkaan tuoteryhmäkohtainen myynti : Aalto Oy Myynti");
     EXPECT_EQ(customer->Module->KVLTable->RecordCount(), 2);
-    EXPECT_EQ(customer->FooterText("SUMMA6"), FormatFixed(customer->Module->Total7, 1));
+    // Aalto Oy's invoices: A 2 * 10 + 1 * 10 (5001) = 30 with 12; B 100 (5001) + 200 (5112) = 300
+    // with 90: 330 and 102, 102 * 100 / 330 = 30.91 %.
+    const testsupport::ShownGrid customerShown = testsupport::ReadShownGrid(*customer->GridForm->DBGrid);
+    EXPECT_EQ(customerShown.Cells("Ryhmä"), (std::vector<std::string>{"A", "B"}));
+    EXPECT_EQ(customerShown.FooterOf("Myynti yhteensä"), "330.00");
+    EXPECT_EQ(customerShown.FooterOf("Katesumma"), "102.00");
+    EXPECT_EQ(customerShown.FooterOf("Kate %"), "30.9");
     testsupport::SaveScreenshot(*customer, "TUIR3AsiakryhmaA.png");
 }
 

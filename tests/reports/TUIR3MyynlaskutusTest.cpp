@@ -36,6 +36,7 @@
 #include "reports/windows/TUIR3Myynmyynti.h"
 #include "support/OpenpyxlRows.h"
 #include "support/ReportWorkbook.h"
+#include "support/ShownGrid.h"
 #include "support/TempDir.h"
 #include "support/WindowDriving.h"
 
@@ -91,25 +92,21 @@ class InvoicingReportWindow : public ::testing::Test {
         Key(w, Qt::Key_F5);
         EXPECT_EQ(runner.PendingScripts(), 0u);
     }
-    std::vector<int32_t> ShownInvoices(TDR3Raportti& report, const char* field = "LASKUNO") {
+    // The numbers of the column as the grid paints them.
+    static std::vector<int32_t> ShownInvoices(TKVL3Rapoform& w, const char* title = "Laskuno") {
         std::vector<int32_t> shown;
-        auto& t = *report.KVLTable;
-        for (t.First(); !t.Eof(); t.Next()) shown.push_back(t.FieldByName(field)->AsInteger());
-        t.First();
+        for (const std::string& cell : testsupport::ReadShownGrid(*w.GridForm->DBGrid).Cells(title))
+            shown.push_back(std::stoi(cell));
         return shown;
     }
-    // The footer's totals against the rows shown.
-    void ExpectFooterOfShownRows(TKVL3Rapoform& w, TDR3Raportti& report, bool freight) {
-        double sales = 0, margin = 0, rahti = 0;
-        for (const Row& row : Rows(report)) {
-            sales += RoundTo(row.LASKUSUMMA, 2);
-            margin += RoundTo(row.SUMMA1, 2);
-            rahti += RoundTo(row.SUMMA3, 2);
-        }
-        EXPECT_EQ(w.FooterText("LASKUSUMMA"), FormatFixed(sales, 2));
-        EXPECT_EQ(w.FooterText("SUMMA1"), FormatFixed(margin, 2));
-        if (freight) {
-            EXPECT_EQ(w.FooterText("SUMMA3"), FormatFixed(rahti, 2));
+    // The footer as the grid paints it under the sales, the margin and, given, the freight.
+    static void ExpectFooter(TKVL3Rapoform& w, const std::string& sales, const std::string& margin,
+                             const char* freight = nullptr) {
+        const testsupport::ShownGrid shown = testsupport::ReadShownGrid(*w.GridForm->DBGrid);
+        EXPECT_EQ(shown.FooterOf("Laskusumma"), sales);
+        EXPECT_EQ(shown.FooterOf("Katesumma"), margin);
+        if (freight != nullptr) {
+            EXPECT_EQ(shown.FooterOf("Rahti"), freight);
         }
     }
     std::set<std::string> WrittenCsvFiles() const {
@@ -131,6 +128,12 @@ class InvoicingReportWindow : public ::testing::Test {
 
 const std::vector<int32_t> kJanuaryInvoices = {9001, 9002, 9003, 9004, 9005, 9006, 9007, 9008,
                                                9009, 9010, 9011, 9012, 9101, 9103, 9110};
+// January's nets: 100 + 110 + ... + 210 (9001..9012) = 1860, - 500 (9101) + 1100 (9103) + 50 (9110)
+// = 2510; margins 20 + ... + 31 = 306, - 100 + 250 + 5 = 461; freight without VAT 12.40 / 1.24
+// on 9001, 9005 and 9009 and 124 / 1.24 on 9103 = 130.
+const char* const kJanuarySales = "2510.00";
+const char* const kJanuaryMargin = "461.00";
+const char* const kJanuaryFreight = "130.00";
 
 TEST_F(InvoicingReportWindow, AMonthThenAGroupRangeNarrowTheRowsAndTheFooterFollows) {
     invoicing_.reset(ui::CreateForm<TUIR3Myynlaskutus>(&owner_));
@@ -152,23 +155,23 @@ TEST_F(InvoicingReportWindow, AMonthThenAGroupRangeNarrowTheRowsAndTheFooterFoll
     EXPECT_FALSE(w.GridVisible());
     Key(w, Qt::Key_F2);
     ASSERT_TRUE(w.GridVisible());
-    EXPECT_EQ(ShownInvoices(*w.Module), kJanuaryInvoices);
+    EXPECT_EQ(ShownInvoices(w), kJanuaryInvoices);
     EXPECT_EQ(w.GridForm->DBGrid->ColumnCount(), 10);
     EXPECT_EQ(w.FooterText("LASKUNO"), "Yhteensä");
-    ExpectFooterOfShownRows(w, *w.Module, true);
+    ExpectFooter(w, kJanuarySales, kJanuaryMargin, kJanuaryFreight);
     EXPECT_TRUE(w.MenuTTulosta->Enabled());
 
     // Margin percents as the grid shows them: without freight, 0 for no sales.
-    const std::vector<Row> rows = Rows(*w.Module);
     std::map<int32_t, std::string> percents;
-    auto& t = *w.Module->KVLTable;
-    for (t.First(); !t.Eof(); t.Next())
-        percents[t.FieldByName("LASKUNO")->AsInteger()] = t.FieldByName("SUMMA2")->DisplayText();
+    const testsupport::ShownGrid painted = testsupport::ReadShownGrid(*w.GridForm->DBGrid);
+    for (size_t r = 0; r < painted.Rows.size(); ++r)
+        percents[std::stoi(painted.Rows[r][painted.Column("Laskuno")])] =
+            painted.Rows[r][painted.Column("Kate %")];
     EXPECT_EQ(percents[9103], "25,0");
     EXPECT_EQ(percents[9101], "-20,0");
     EXPECT_EQ(percents[9001], "22,2");
     // The grid grew while the build held its controls: every row it shows is read.
-    const std::vector<int32_t> shown = ShownInvoices(*w.Module);
+    const std::vector<int32_t> shown = ShownInvoices(w);
     for (int r = 0; r < std::min<int>(int(shown.size()), w.GridForm->DBGrid->VisibleRowCount()); ++r)
         EXPECT_EQ(w.GridForm->DBGrid->CellText(r, 0), std::to_string(shown[size_t(r)])) << r;
     testsupport::SaveScreenshot(w, "TUIR3Myynlaskutus.png");
@@ -176,26 +179,32 @@ TEST_F(InvoicingReportWindow, AMonthThenAGroupRangeNarrowTheRowsAndTheFooterFoll
     ChooseGroups(w, "2", "300");
     EXPECT_EQ(w.Groups.NumRyhmasta->text(), "2");
     EXPECT_EQ(w.Groups.NumRyhmaan->text(), "300");
-    EXPECT_EQ(ShownInvoices(*w.Module), (std::vector<int32_t>{9003, 9004, 9009, 9010, 9103}))
+    EXPECT_EQ(ShownInvoices(w), (std::vector<int32_t>{9003, 9004, 9009, 9010, 9103}))
         << "the group 300 is compared by its whole code";
-    ExpectFooterOfShownRows(w, *w.Module, true);
+    // 120 + 130 + 180 + 190 + 1100 (9003, 9004, 9009, 9010, 9103); margins 22 + 23 + 28 + 29 + 250;
+    // freight 12.40 / 1.24 (9009) + 124 / 1.24 (9103).
+    ExpectFooter(w, "1720.00", "352.00", "110.00");
 
     ChooseGroups(w, "2", "2");
-    EXPECT_EQ(ShownInvoices(*w.Module), (std::vector<int32_t>{9003, 9009, 9103}));
-    ExpectFooterOfShownRows(w, *w.Module, true);
+    EXPECT_EQ(ShownInvoices(w), (std::vector<int32_t>{9003, 9009, 9103}));
+    // 120 + 180 + 1100; margins 22 + 28 + 250; freight 10 + 100.
+    ExpectFooter(w, "1400.00", "300.00", "110.00");
 
     ChooseGroups(w, "", "");
     EXPECT_EQ(w.Groups.NumRyhmasta->text(), "");
-    EXPECT_EQ(ShownInvoices(*w.Module), kJanuaryInvoices);
-    ExpectFooterOfShownRows(w, *w.Module, true);
+    EXPECT_EQ(ShownInvoices(w), kJanuaryInvoices);
+    ExpectFooter(w, kJanuarySales, kJanuaryMargin, kJanuaryFreight);
 
     // A build keeps the range and applies it to the new rows.
     ChooseGroups(w, "300", "");
     w.EndDate = Feb(28);
     w.UpdateTitle();
     w.Build();
-    EXPECT_EQ(ShownInvoices(*w.Module), (std::vector<int32_t>{9004, 9010, 9016, 9022, 9102}));
-    ExpectFooterOfShownRows(w, *w.Module, true);
+    EXPECT_EQ(ShownInvoices(w), (std::vector<int32_t>{9004, 9010, 9016, 9022, 9102}));
+    // 130 + 190 + 250 + 310 (9004, 9010, 9016, 9022) + the dollars' 1240 * 5.5 / 5.94573 = 1147.04
+    // less their VAT 240 * 5.5 / 5.94573 = 222.01 (9102) = 1805.03; margins 23 + 29 + 35 + 41 + 150;
+    // freight 124 / 1.24 * 5.5 / 5.94573 = 92.50.
+    ExpectFooter(w, "1805.03", "278.00", "92.50");
     EXPECT_TRUE(company_.MessageTexts().empty());
 }
 
@@ -207,7 +216,7 @@ TEST_F(InvoicingReportWindow, ThePrintAndTheWorkbookCarryEveryInvoiceOnceAndTheT
     w.EndDate = Jan(31);
     w.UpdateTitle();
     w.Build();
-    ASSERT_EQ(ShownInvoices(*w.Module), kJanuaryInvoices);
+    ASSERT_EQ(ShownInvoices(w), kJanuaryInvoices);
 
     auto printer = std::make_unique<report::FilePrinter>("PDF-tiedostoon", dir_.Path());
     printer_ = printer.get();
@@ -226,8 +235,8 @@ TEST_F(InvoicingReportWindow, ThePrintAndTheWorkbookCarryEveryInvoiceOnceAndTheT
     EXPECT_NE(text.find("Aikavälillä : 1.1.2025 - 31.1.2025"), std::string::npos) << text;
     for (int32_t invoice : kJanuaryInvoices)
         EXPECT_EQ(Occurrences(text, std::to_string(invoice)), 1u) << invoice << "\n" << text;
-    EXPECT_NE(text.find(FormatFixed(w.Module->Total1, 2)), std::string::npos) << text;
-    EXPECT_NE(text.find(FormatFixed(w.Module->Total2, 2)), std::string::npos) << text;
+    EXPECT_NE(text.find(kJanuarySales), std::string::npos) << text;
+    EXPECT_NE(text.find(kJanuaryMargin), std::string::npos) << text;
 
     w.MenuTSahkoinen->Click();
     const std::string book = dir_.File("Laskutusraportti.xlsx");
@@ -264,13 +273,18 @@ TEST_F(InvoicingReportWindow, TheSalesReportListsEveryPhaseButProcessedAndWrites
     w.UpdateTitle();
     w.Build();
     ASSERT_TRUE(w.GridVisible());
-    const std::vector<int32_t> listed = ShownInvoices(*w.Module, "LISTA");
+    const std::vector<int32_t> listed = ShownInvoices(w, "Lista");
     EXPECT_EQ(listed.size(), 32u);
     EXPECT_EQ(std::count(listed.begin(), listed.end(), 5106), 0) << "processed";
     EXPECT_EQ(std::count(listed.begin(), listed.end(), 5107), 1) << "still being invoiced";
-    for (const Row& row : Rows(*w.Module)) EXPECT_EQ(row.VALUUTTA, "EUR") << row.LISTA;
+    EXPECT_EQ(testsupport::ReadShownGrid(*w.GridForm->DBGrid).Cells("Val."),
+              std::vector<std::string>(32, "EUR"));
     EXPECT_EQ(w.FooterText("LISTA"), "Yhteensä");
-    ExpectFooterOfShownRows(w, *w.Module, false);
+    // Ordered from 1.1. to 28.2. (invoiced two days later): 9002..9024 with nets 110 + ... + 330
+    // = 5060 and margins 21 + ... + 43 = 736; 5101 -500, 5102 925.03 (as above), 5103 1100, 5104 0,
+    // 5105 100, 5107 400, 5108 200, 5110 50, 5112 250 = 2525.03 with margins -100 + 150 + 250 + 30
+    // + 10 + 80 + 40 + 5 + 50 = 515.
+    ExpectFooter(w, "7585.03", "1251.00");
     testsupport::SaveScreenshot(w, "TUIR3Myynmyynti.png");
 
     CKVL3Istunto::Current().User().Level = 1;
@@ -280,7 +294,7 @@ TEST_F(InvoicingReportWindow, TheSalesReportListsEveryPhaseButProcessedAndWrites
 
     CKVL3Istunto::Current().User().Level = 0;
     ChooseGroups(w, "2", "300");
-    const std::vector<int32_t> shown = ShownInvoices(*w.Module, "LISTA");
+    const std::vector<int32_t> shown = ShownInvoices(w, "Lista");
     w.MenuTLaaja->Click();
     const std::set<std::string> files = WrittenCsvFiles();
     ASSERT_EQ(files.size(), 1u);

@@ -34,6 +34,7 @@
 #include "reports/windows/TUIR3Myyntlktuote.h"
 #include "support/OpenpyxlRows.h"
 #include "support/ReportWorkbook.h"
+#include "support/ShownGrid.h"
 #include "support/TempDir.h"
 #include "support/WindowDriving.h"
 
@@ -70,6 +71,17 @@ class OrderStockWindows : public ::testing::Test {
         auto& t = *report.KVLTable;
         for (t.First(); !t.Eof(); t.Next()) lists.push_back(t.FieldByName(field)->AsInteger());
         t.First();
+        return lists;
+    }
+    // The footer under the column of this title as the grid paints it.
+    static std::string Footer(TKVL3Rapoform& w, const std::string& title) {
+        return testsupport::ReadShownGrid(*w.GridForm->DBGrid).FooterOf(title);
+    }
+    // The list numbers as the order window's grid paints them.
+    static std::vector<int32_t> ShownLists(TKVL3Rapoform& w) {
+        std::vector<int32_t> lists;
+        for (const std::string& cell : testsupport::ReadShownGrid(*w.GridForm->DBGrid).Cells("Lista"))
+            lists.push_back(std::stoi(cell));
         return lists;
     }
     static std::vector<std::string> Titles(TKVL3Rapoform& w) {
@@ -114,10 +126,13 @@ TEST_F(OrderStockWindows, ByOrderTickingInvoicingAddsItsOrdersAtTheNextBuild) {
     January(w);
     w.Build();
     ASSERT_TRUE(w.GridVisible());
-    EXPECT_EQ(Lists(*w.Module), (std::vector<int32_t>{7001, 7002, 7003}));
+    EXPECT_EQ(ShownLists(w), (std::vector<int32_t>{7001, 7002, 7003}));
     EXPECT_EQ(w.GridForm->DBGrid->ColumnCount(), 10);
-    EXPECT_EQ(w.FooterText("LISTA"), "Yhteensä");
-    EXPECT_EQ(w.FooterText("LASKUSUMMA"), FormatFixed(w.Module->Total1, 2));
+    // 7001: 3 * 10 + 5 + 0.001 * 99 = 35.10 with margin 3 * 4 + 3 + 0.001 * 98 = 15.10; 7002: 2 * 12.5
+    // + 20 = 45 with 2 * 6.5 + 5 = 18; 7003: 4 * 20 + 2 * 7 = 94 with 4 * 5 + 2 * 4 = 28.
+    EXPECT_EQ(Footer(w, "Lista"), "Yhteensä");
+    EXPECT_EQ(Footer(w, "Tilaus yht."), "174.10");
+    EXPECT_EQ(Footer(w, "Katesumma"), "61.10");
     testsupport::SaveScreenshot(w, "TUIR3Myyntlktilaus.png");
 
     ui::ScriptedDialogRunner runner;
@@ -131,8 +146,10 @@ TEST_F(OrderStockWindows, ByOrderTickingInvoicingAddsItsOrdersAtTheNextBuild) {
     });
     w.MenuVSislista->Click();
     EXPECT_EQ(runner.PendingScripts(), 0u);
-    EXPECT_EQ(Lists(*w.Module), (std::vector<int32_t>{7001, 7002, 7003, 7004}));
-    EXPECT_EQ(w.FooterText("LASKUSUMMA"), FormatFixed(w.Module->Total1, 2));
+    EXPECT_EQ(ShownLists(w), (std::vector<int32_t>{7001, 7002, 7003, 7004}));
+    // 7004 adds 10 with the margin 4.
+    EXPECT_EQ(Footer(w, "Tilaus yht."), "184.10");
+    EXPECT_EQ(Footer(w, "Katesumma"), "65.10");
 
     // The delivery-date order and back.
     w.MenuLToimpaiva->Click();
@@ -143,7 +160,8 @@ TEST_F(OrderStockWindows, ByOrderTickingInvoicingAddsItsOrdersAtTheNextBuild) {
     // The printed total is the footer's.
     REQUIRE_TOOL("pdftotext");
     const std::string text = PrintToText(w);
-    EXPECT_NE(text.find(w.FooterText("LASKUSUMMA")), std::string::npos) << text;
+    EXPECT_EQ(Footer(w, "Tilaus yht."), "184.10");
+    EXPECT_NE(text.find("184.10"), std::string::npos) << text;
     EXPECT_NE(text.find("7004"), std::string::npos) << text;
 }
 
@@ -157,8 +175,8 @@ TEST_F(OrderStockWindows, ByProductTheRowKindSwitchesColumnsAndTheFooterPrintAnd
     EXPECT_EQ(Titles(w).size(), 14u);
     EXPECT_EQ(Titles(w)[4], "Bruttohinta");
     EXPECT_EQ(Lists(*w.Module).size(), 4u) << "product rows one by one";
-    EXPECT_EQ(w.FooterText("TEKSTI3"), "Yhteensä");
-    EXPECT_EQ(w.FooterText("SUMMA4"), "155.00");
+    EXPECT_EQ(Footer(w, "Ryhmä"), "Yhteensä");
+    EXPECT_EQ(Footer(w, "Yhteensä"), "155.00");
 
     ui::ScriptedDialogRunner runner;
     runner.Then([](ui::TForm& form) {
@@ -173,7 +191,7 @@ TEST_F(OrderStockWindows, ByProductTheRowKindSwitchesColumnsAndTheFooterPrintAnd
     EXPECT_EQ(titles.size(), 9u) << "the summed kinds hide the row columns";
     EXPECT_EQ(titles[4], "Keskihinta");
     EXPECT_EQ(Lists(*w.Module), (std::vector<int32_t>{0, 7, 8})) << "product number order, free rows first";
-    EXPECT_EQ(w.FooterText("SUMMA4"), "174.00");
+    EXPECT_EQ(Footer(w, "Yhteensä"), "174.00");
     testsupport::SaveScreenshot(w, "TUIR3Myyntlktuote.png");
 
     REQUIRE_TOOL("pdftotext");

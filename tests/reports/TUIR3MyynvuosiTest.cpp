@@ -79,7 +79,7 @@ class CompanySalesByMonth : public supplier_reports_test::SupplierReports {
         return months;
     }
 
-    // Twelve rows from March 2024 as expected; the column sums.
+    // Twelve rows from March 2024 as expected; the sums of the expected columns.
     std::array<double, 4> CheckMonths(TDR3Raportti& module,
                                       const std::map<std::pair<int, int>, Month>& expected);
 
@@ -110,7 +110,7 @@ std::array<double, 4> CompanySalesByMonth::CheckMonths(TDR3Raportti& module,
         const double want[4] = {m.sales, m.margin, m.earlierSales, m.earlierMargin};
         for (int i = 0; i < 4; ++i) {
             EXPECT_NEAR(got[i], want[i], 0.005) << i;
-            sums[i] += got[i];
+            sums[i] += want[i];
         }
         vcl::TField* margin = t.FieldByName("KATEPROS");
         vcl::TField* change = t.FieldByName("MUUTOS");

@@ -193,7 +193,7 @@ TEST_F(ProductSalesByMonth, InvoicedRowsAndTillSalesInTwelveMonthsBesideTheTwelv
         for (int i = 0; i < 6; ++i) {
             const double got = t.FieldByName(fields[i])->AsFloat();
             EXPECT_NEAR(got, want[i], 0.005) << fields[i];
-            sums[i] += got;
+            sums[i] += want[i];
         }
         vcl::TField* margin = t.FieldByName("KATEPROS");
         vcl::TField* change = t.FieldByName("MUUTOSPROS");

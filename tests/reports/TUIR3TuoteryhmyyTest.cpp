@@ -23,6 +23,7 @@
 #include "platform/vcl/TFields.h"
 #include "reports/framework/TDR3Tuoteryhmyy.h"
 #include "reports/windows/TUIR3Tuoteryhmyy.h"
+#include "support/ShownGrid.h"
 #include "support/WindowDriving.h"
 
 namespace tuir3tuoteryhmyy_test {
@@ -64,6 +65,15 @@ const std::vector<NineReceipt> kNineReceipts = {
 };
 
 using Sums = std::array<double, 4>;  // quantity, sales this year; the same a year earlier
+
+// The percents of the months with sales: margin, change of sales and change of margin. April 2024:
+// 2 * 100 mk = 33.64 with the margin 2 * 98 mk = 32.96 beside 80 mk = 13.46 and 78 mk = 13.12 a year
+// earlier (7012). March 2025: the till's 2 * 3.00 = 6.00 of margin 6.00 beside 3 * 60 mk = 30.27 and
+// 3 * 58 mk = 29.26 of 31.3.2024 (7013).
+const std::map<std::pair<int, int>, std::array<double, 3>> kNinePercents = {
+    {{2024, 4}, {32.96 * 100 / 33.64, (33.64 - 13.46) * 100 / 13.46, (32.96 - 13.12) * 100 / 13.12}},
+    {{2025, 3}, {100, (6.00 - 30.27) * 100 / 30.27, (6.00 - 29.26) * 100 / 29.26}},
+};
 
 class GroupSalesByMonth : public ProductReports {
   protected:
@@ -170,7 +180,6 @@ TEST_F(GroupSalesByMonth, TwelveMonthRowsEqualToTheStoredRowsByIndexOrCode) {
     ASSERT_EQ(expected.size(), 2u) << "April and March 2025, each with both years";
     auto& t = *w.Module->KVLTable;
     int year = 2024, month = 4, rows = 0;
-    std::array<double, 4> columns{};
     const char* fields[] = {"SUMMA1", "SUMMA2", "SUMMA4", "SUMMA5"};
     for (t.First(); !t.Eof(); t.Next(), ++rows) {
         SCOPED_TRACE(std::to_string(year) + "/" + std::to_string(month));
@@ -182,17 +191,16 @@ TEST_F(GroupSalesByMonth, TwelveMonthRowsEqualToTheStoredRowsByIndexOrCode) {
         for (int i = 0; i < 4; ++i) {
             // Each row is rounded to the cent before it is added.
             EXPECT_NEAR(t.FieldByName(fields[i])->AsFloat(), want[i], 0.011) << fields[i];
-            columns[i] += t.FieldByName(fields[i])->AsFloat();
         }
-        const double sales = t.FieldByName("SUMMA2")->AsFloat(), before = t.FieldByName("SUMMA5")->AsFloat();
-        vcl::TField* change = t.FieldByName("MUUTOSPROS");
-        if (std::fabs(sales) < 0.005 || std::fabs(before) < 0.005) {
-            EXPECT_TRUE(change->IsNull());
-        } else {
-            EXPECT_NEAR(change->AsFloat(), (sales - before) * 100 / std::fabs(before), 1e-6);
-        }
-        if (std::fabs(sales) < 0.005) {
+        const auto percents = kNinePercents.find({year, month});
+        if (percents == kNinePercents.end()) {
             EXPECT_TRUE(t.FieldByName("KATEPROS")->IsNull());
+            EXPECT_TRUE(t.FieldByName("MUUTOSPROS")->IsNull());
+            EXPECT_TRUE(t.FieldByName("KATEMUUTOS")->IsNull());
+        } else {
+            EXPECT_NEAR(t.FieldByName("KATEPROS")->AsFloat(), percents->second[0], 1e-6);
+            EXPECT_NEAR(t.FieldByName("MUUTOSPROS")->AsFloat(), percents->second[1], 1e-6);
+            EXPECT_NEAR(t.FieldByName("KATEMUUTOS")->AsFloat(), percents->second[2], 1e-6);
         }
         if (++month > 12) {
             month = 1;
@@ -200,12 +208,17 @@ TEST_F(GroupSalesByMonth, TwelveMonthRowsEqualToTheStoredRowsByIndexOrCode) {
         }
     }
     EXPECT_EQ(rows, 12);
-    EXPECT_EQ(w.FooterText("LISTA"), "Yhteensä");
-    EXPECT_EQ(w.FooterText("SUMMA2"), FormatFixed(columns[1], 2));
-    EXPECT_EQ(w.FooterText("SUMMA5"), FormatFixed(columns[3], 2));
-    double margins = 0;
-    for (t.First(); !t.Eof(); t.Next()) margins += t.FieldByName("SUMMA3")->AsFloat();
-    EXPECT_EQ(w.FooterText("SUMMA3"), FormatFixed(margins, 2));
+    // As the grid paints them: the two months with sales and the footer, 33.64 + 6.00 sold and
+    // 32.96 + 6.00 of margin; a year earlier 13.46 + 30.27 and 13.12 + 29.26.
+    const testsupport::ShownGrid shown = testsupport::ReadShownGrid(*w.GridForm->DBGrid);
+    ASSERT_EQ(shown.Rows.size(), 12u);
+    EXPECT_EQ(shown.RowText(0), "2024|4|33,64|32,96|98,0|13,46|149,9|13,12|151,2|");
+    EXPECT_EQ(shown.RowText(11), "2025|3|6,00|6,00|100,0|30,27|-80,2|29,26|-79,5|");
+    EXPECT_EQ(shown.FooterOf("Vuosi"), "Yhteensä");
+    EXPECT_EQ(shown.FooterOf("Myynti"), "39.64");
+    EXPECT_EQ(shown.FooterOf("Kate"), "38.96");
+    EXPECT_EQ(shown.FooterOf("Ed. v. myynti"), "43.73");
+    EXPECT_EQ(shown.FooterOf("Ed. v. kate"), "42.38");
     testsupport::SaveScreenshot(w, "TUIR3Tuoteryhmyy.png");
 
     // A code with a quote is a value of the filter, not a part of it.
@@ -382,7 +395,8 @@ TEST_F(GroupSalesByMonth, ThePrintedPageShowsGroupRowsAndTotals) {
     ASSERT_TRUE(window_->GridVisible());
     const std::string text = PrintToText(*window_, *window_->MenuTTulosta, window_->Caption());
     EXPECT_NE(text.find("Tuoteryhmä : G-9 Yhdeksän"), std::string::npos) << text;
-    const std::string total = FormatFixed(window_->Module->Total3, 2);
+    // 33.64 sold in April and 6.00 in March as above.
+    const std::string total = "39.64";
     std::string comma = total;
     for (char& c : comma)
         if (c == '.') c = ',';

@@ -18,12 +18,21 @@
 #include "reports/framework/TDR3Tuoteryhtuo.h"
 #include "reports/windows/TUIR3Tuoteryhtuo.h"
 #include "reports/windows/TillSales.h"
+#include "support/ShownGrid.h"
 #include "support/WindowDriving.h"
 
 namespace tuir3tuoteryhtuo_test {
 namespace {
 
 using namespace product_reports_test;
+
+// The group AB in April. RUUVI invoiced 2 and 3 * 59.46 mk = 20.00 and 30.00, 65 mk = 10.93,
+// 5 * 59.46 mk = 50.00 and 0.004 * 59.46 = 0.24 mk = 0.04, at the till 12.40; MUTTERI at the till
+// 10 * 0.50 = 5.00: 128.37. Margins over the cost of 2 mk a piece on the invoices: 2 and 3 * 57.46 mk
+// = 19.33 and 28.99, 63 mk = 10.60, 5 * 57.46 mk = 48.32, 0.23 mk = 0.04; over 0.20 € at the till
+// 12.20 and 3.00: 122.48.
+constexpr double kAprilSales = 128.37;
+constexpr double kAprilMargin = 122.48;
 
 struct Sums {
     double quantity = 0, sales = 0;
@@ -99,13 +108,22 @@ TEST_F(GroupSalesByProduct, OneRowPerProductEqualToTheStoredRowsWithFactoryPrice
         const double rowSales = t.FieldByName("SUMMA4")->AsFloat();
         const double rowMargin = t.FieldByName("SUMMA5")->AsFloat();
         EXPECT_NEAR(t.FieldByName("CALC_KATEPROS")->AsFloat(), rowMargin / std::fabs(rowSales) * 100, 1e-9);
+        // RUUVI: 123.37 with the margin 107.28 + 12.20 (as worked below); MUTTERI: 5.00 with 3.00.
+        const double workedSales = id == 31 ? 123.37 : 5.00, workedMargin = id == 31 ? 119.48 : 3.00;
+        EXPECT_NEAR(rowSales, workedSales, 0.001);
+        EXPECT_NEAR(rowMargin, workedMargin, 0.001);
+        EXPECT_NEAR(t.FieldByName("CALC_KATEPROS")->AsFloat(), workedMargin * 100 / workedSales, 1e-6);
         sales += rowSales;
         margin += rowMargin;
     }
     EXPECT_EQ(numbers, (std::vector<std::string>{"MUTTERI", "RUUVI"})) << "by product number";
-    EXPECT_EQ(w.FooterText("SUMMA4"), FormatFixed(sales, 2));
-    EXPECT_EQ(w.FooterText("SUMMA5"), FormatFixed(margin, 2));
-    EXPECT_EQ(w.FooterText("NIMI"), "Yhteensä");
+    EXPECT_NEAR(sales, kAprilSales, 0.005);
+    EXPECT_NEAR(margin, kAprilMargin, 0.005);
+    const testsupport::ShownGrid shown = testsupport::ReadShownGrid(*w.GridForm->DBGrid);
+    EXPECT_EQ(shown.Cells("Tuotenumero"), (std::vector<std::string>{"MUTTERI", "RUUVI"}));
+    EXPECT_EQ(shown.FooterOf("Summa"), "128.37");
+    EXPECT_EQ(shown.FooterOf("Katesumma"), "122.48");
+    EXPECT_EQ(shown.FooterOf("Tuotenumero"), "Yhteensä");
     EXPECT_TRUE(w.MenuTTulosta->Enabled());
     testsupport::SaveScreenshot(w, "TUIR3Tuoteryhtuo.png");
 
@@ -200,7 +218,7 @@ TEST_F(GroupSalesByProduct, ThePrintedPageShowsSubtitleRowsAndTotals) {
     EXPECT_NE(text.find("Tuoteryhmä : AB Rautatavara"), std::string::npos) << text;
     EXPECT_NE(text.find("RUUVI"), std::string::npos) << text;
     EXPECT_NE(text.find("MUTTERI"), std::string::npos) << text;
-    const std::string total = FormatFixed(window_->Module->Total1, 2);
+    const std::string total = "128.37";
     std::string shown = total;
     for (char& c : shown)
         if (c == '.') c = ',';

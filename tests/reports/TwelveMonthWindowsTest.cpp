@@ -45,6 +45,21 @@ const MonthColumns kRowColumns = {
 const MonthColumns kGroupColumns = {
     {"SUMMA1", "SUMMA2", "SUMMA3", "SUMMA4", "SUMMA5", "SUMMA6"}, "KATEPROS", "MUUTOSPROS", false};
 
+// How far a percent of two sums may lie from the percent of the SQL sums when each sum may be
+// off by slack, the cents of rounding each invoice or row: top / bottom moves by at most
+// slack / |bottom| + |top| * slack / bottom², doubled for the second order.
+double PercentSlack(double top, double bottom, double slack) {
+    return 2 * 100 * slack * (1 / std::fabs(bottom) + std::fabs(top) / (bottom * bottom));
+}
+
+// A footer's text as a number.
+double FooterNumber(const std::string& text) {
+    std::string number = text;
+    for (char& c : number)
+        if (c == ',') c = '.';
+    return std::stod(number);
+}
+
 class TwelveMonthWindows : public twelvemonthfixture::TwelveMonthSales {
   protected:
     static void RunPostedMessages() {
@@ -60,7 +75,7 @@ class TwelveMonthWindows : public twelvemonthfixture::TwelveMonthSales {
         ASSERT_EQ(module.Built, 1);
         auto& t = *module.KVLTable;
         int year = 2024, month = 3, rows = 0;
-        double sums[6] = {};
+        double sums[6] = {}, wanted[6] = {};
         for (t.First(); !t.Eof(); t.Next(), ++rows) {
             SCOPED_TRACE(std::to_string(year) + "/" + std::to_string(month));
             ASSERT_LT(rows, 12);
@@ -74,6 +89,7 @@ class TwelveMonthWindows : public twelvemonthfixture::TwelveMonthSales {
                 got[i] = t.FieldByName(columns.fields[i])->AsFloat();
                 EXPECT_NEAR(got[i], want[i], tolerance) << columns.fields[i];
                 sums[i] += got[i];
+                wanted[i] += want[i];
             }
             vcl::TField* margin = t.FieldByName(columns.marginPercent);
             vcl::TField* change = t.FieldByName(columns.change);
@@ -82,11 +98,17 @@ class TwelveMonthWindows : public twelvemonthfixture::TwelveMonthSales {
                 EXPECT_TRUE(change->IsNull());
             } else {
                 EXPECT_NEAR(margin->AsFloat(), got[2] * 100 / std::fabs(got[1]), 1e-6);
+                EXPECT_NEAR(margin->AsFloat(), want[2] * 100 / std::fabs(want[1]),
+                            PercentSlack(want[2], want[1], tolerance))
+                    << "against the SQL sums";
             }
             if (std::fabs(got[4]) < 0.005) {
                 EXPECT_TRUE(change->IsNull());
             } else if (std::fabs(got[1]) >= 0.005) {
                 EXPECT_NEAR(change->AsFloat(), (got[1] - got[4]) * 100 / std::fabs(got[4]), 1e-6);
+                EXPECT_NEAR(change->AsFloat(), (want[1] - want[4]) * 100 / std::fabs(want[4]),
+                            PercentSlack(want[1], want[4], tolerance))
+                    << "against the SQL sums";
             }
             if (++month > 12) {
                 month = 1;
@@ -97,6 +119,8 @@ class TwelveMonthWindows : public twelvemonthfixture::TwelveMonthSales {
         for (int i = 0; i < 6; ++i)
             if (*columns.fields[i] != '\0' && (columns.quantityFooters || (i != 0 && i != 3))) {
                 EXPECT_EQ(window.FooterText(columns.fields[i]), FormatFixed(sums[i], 2)) << columns.fields[i];
+                EXPECT_NEAR(FooterNumber(window.FooterText(columns.fields[i])), wanted[i], 12 * tolerance)
+                    << columns.fields[i] << " against the SQL sums";
             }
     }
 };
@@ -196,10 +220,18 @@ TEST_F(TwelveMonthWindows, ProductAndGroupMonthsEqualTheInvoicedAndTillRowsGroup
     for (t.First(); !t.Eof(); t.Next()) {
         const double margin = t.FieldByName("SUMMA3")->AsFloat(), before = t.FieldByName("SUMMA6")->AsFloat();
         vcl::TField* change = t.FieldByName("KATEMUUTOS");
-        if (std::fabs(margin) < 0.005 || std::fabs(before) < 0.005)
+        if (std::fabs(margin) < 0.005 || std::fabs(before) < 0.005) {
             EXPECT_TRUE(change->IsNull());
-        else
+        } else {
             EXPECT_NEAR(change->AsFloat(), (margin - before) * 100 / std::fabs(before), 1e-6);
+            const auto at =
+                groupMonths.find({t.FieldByName("LISTA")->AsInteger(), t.FieldByName("RIVI")->AsInteger()});
+            ASSERT_NE(at, groupMonths.end());
+            const MonthSums& want = at->second;
+            EXPECT_NEAR(change->AsFloat(), (want[2] - want[5]) * 100 / std::fabs(want[5]),
+                        PercentSlack(want[2], want[5], 0.06))
+                << "against the SQL sums";
+        }
     }
 }
 

@@ -28,6 +28,7 @@
 #include "sales/lists/TLPxKausrivi.h"
 #include "sales/lists/TUIP3Kauslask.h"
 #include "support/NewCompany.h"
+#include "support/ShownGrid.h"
 #include "support/WindowDriving.h"
 
 namespace {
@@ -134,18 +135,29 @@ TEST_F(PeriodicRun, RefreshSelectionAndRunInvoiceEachChosenCustomerOnce) {
     PeriodicEvents();
     window->MenuTPaivitaClick(nullptr);
 
-    std::map<int32_t, std::pair<double, int>> expected;
+    // P1 at 10.00 with 24 % VAT, 12.40 a piece: 2001 1 + 2 pieces in two orders, 2002 3, 2003 4.
+    std::map<int32_t, std::pair<double, int>> expected = {
+        {2001, {37.20, 2}}, {2002, {37.20, 1}}, {2003, {49.60, 1}}};
+    std::map<int32_t, std::pair<double, int>> ordered;
     for (const MyynkeytRec& order : Rows("KAUSLASK")) {
-        expected[+order.LaskuasID].first += order.Laskusumma;
-        expected[+order.LaskuasID].second += 1;
+        ordered[+order.LaskuasID].first += order.Laskusumma;
+        ordered[+order.LaskuasID].second += 1;
     }
     const auto totals = Rows("KAUSRIVI");
     ASSERT_EQ(totals.size(), 3u);
     for (const MyynkeytRec& total : totals) {
+        EXPECT_NEAR(ordered[+total.Index].first, expected[+total.Index].first, 0.001) << +total.Index;
+        EXPECT_EQ(ordered[+total.Index].second, expected[+total.Index].second) << +total.Index;
         EXPECT_NEAR(+total.Laskusumma, expected[+total.Index].first, 0.001) << +total.Index;
         EXPECT_EQ(+total.Laskulaji, expected[+total.Index].second) << +total.Index;
     }
-    EXPECT_EQ(expected[2001].second, 2);
+    const testsupport::ShownGrid shown = testsupport::ReadShownGrid(*window->GridForm);
+    std::map<std::string, std::string> painted;
+    for (const std::vector<std::string>& row : shown.Rows)
+        painted[row.at(shown.Column("Asiakasno"))] =
+            row.at(shown.Column("Tilaukset yht.")) + "/" + row.at(shown.Column("Tilauksia kpl"));
+    EXPECT_EQ(painted, (std::map<std::string, std::string>{
+                           {"2001", "37,20/2"}, {"2002", "37,20/1"}, {"2003", "49,60/1"}}));
 
     // Cycle 2 toggles exactly its customers; a row chosen before is unchosen.
     window->TableForm->First();
@@ -177,7 +189,7 @@ TEST_F(PeriodicRun, RefreshSelectionAndRunInvoiceEachChosenCustomerOnce) {
     std::sort(billed.begin(), billed.end());
     EXPECT_EQ(billed, (std::vector<int32_t>{2001, 2002}));
     for (const MyynkeytRec& invoice : invoices)
-        EXPECT_NEAR(+invoice.Laskusumma, expected[+invoice.LaskuasID].first, 0.02) << +invoice.LaskuasID;
+        EXPECT_NEAR(+invoice.Laskusumma, expected[+invoice.LaskuasID].first, 0.001) << +invoice.LaskuasID;
     const auto left = Rows("KAUSRIVI");
     ASSERT_EQ(left.size(), 1u);
     EXPECT_EQ(+left[0].Index, 2003);

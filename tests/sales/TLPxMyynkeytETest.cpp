@@ -10,6 +10,7 @@
 
 #include <QApplication>
 #include <QTest>
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <cstdlib>
@@ -38,6 +39,7 @@
 #include "sales/editor/TUIP3Henkvalinta.h"
 #include "sales/lists/TLPxLaskutus.h"
 #include "sales/lists/TLPxMyynkeytG.h"
+#include "sales/lists/TLPxMyynsaat.h"
 #include "sales/lists/TLPxPhaseWindows.h"
 #include "support/NewCompany.h"
 #include "support/OtherWorkstation.h"
@@ -321,9 +323,12 @@ TEST_F(PhaseLists, CombiningOrdersMakesOneInvoiceAndARerunFinishesAStoppedClosin
     const std::vector<int32_t> orders = {StoreOrder(1001, 40, 1, 5), StoreOrder(1001, 40, 2, 7),
                                          StoreOrder(1001, 40, 3, 11)};
     const int32_t foreign = StoreOrder(1002, 40);
-    double ordersTotal = 0;
+    // P1 at 50.00 with 24 % VAT, 62.00 a piece, and the delivery costs with their VAT: 1 * 62 + 5,
+    // 2 * 62 + 7 and 3 * 62 + 11, 395.00 with the VAT 6 * 12 + 23 * 24 / 124 = 76.45.
+    std::vector<double> ordered;
     for (const MyynkeytRec& rec : Rows("LASKUTUS"))
-        if (rec.LaskuasID == 1001) ordersTotal += rec.Laskusumma;
+        if (rec.LaskuasID == 1001) ordered.push_back(rec.Laskusumma);
+    EXPECT_EQ(ordered, (std::vector<double>{67, 131, 197}));
 
     // Two billing customers: error 36, nothing saved.
     {
@@ -348,10 +353,21 @@ TEST_F(PhaseLists, CombiningOrdersMakesOneInvoiceAndARerunFinishesAStoppedClosin
     auto invoices = Rows("MYYNSAAT");
     ASSERT_EQ(invoices.size(), 1u);
     const int32_t invoiceList = invoices[0].Lista;
-    EXPECT_NEAR(+invoices[0].Laskusumma, ordersTotal, 0.02);
+    EXPECT_NEAR(+invoices[0].Laskusumma, 395, 0.001);
     COB1Myyntila header;
     ASSERT_EQ(CDAO1Myyntila::LoadHeader(invoiceList, &header), 0);
     EXPECT_NEAR(header.Toimkulut, 23, 0.001);
+    EXPECT_NEAR(header.Tilausyht, 395, 0.001);
+    EXPECT_NEAR(header.Alvosuus, 76.45, 0.001);
+    {
+        auto receivables = Open<TLPxMyynsaat>();
+        const testsupport::ShownGrid shown = testsupport::ReadShownGrid(*receivables->GridForm);
+        ASSERT_EQ(shown.Rows.size(), 1u);
+        EXPECT_EQ(shown.Cells("Asiakasno"), std::vector<std::string>{"1001"});
+        std::string sum = shown.Cells("Laskusumma").at(0);
+        std::replace(sum.begin(), sum.end(), ',', '.');
+        EXPECT_NEAR(std::stod(sum), 395, 0.001) << shown.Cells("Laskusumma").at(0);
+    }
     TDB1AMyynrivi rows(nullptr, true);
     rows.SetRangeInt(invoiceList);
     int productRows = 0;
