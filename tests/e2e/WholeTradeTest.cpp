@@ -418,17 +418,20 @@ class WholeTrade : public shelltest::ProgramStart {
         runner.Then([this, &runner](ui::TForm& form) {
             auto& editor = dynamic_cast<TUIE3Asiakas&>(form);
             ShowActive(editor);
-            // Pajala takes its invoices electronically.
-            for (const auto& [name, street, postal, eInvoice] :
-                 {std::tuple<const char*, const char*, const char*, bool>{"Pajala Oy", "Kauppatie 4",
-                                                                          "95800 PAJALA", true},
-                  {"Kuusamon Kone Oy", "Tehdastie 2", "93600 KUUSAMO", false}}) {
+            // Pajala takes its invoices electronically; Rovaniemen Puu has an
+            // invoice discount of 10 %.
+            for (const auto& [name, street, postal, eInvoice, discount] :
+                 {std::tuple<const char*, const char*, const char*, bool, const char*>{
+                      "Pajala Oy", "Kauppatie 4", "95800 PAJALA", true, ""},
+                  {"Kuusamon Kone Oy", "Tehdastie 2", "93600 KUUSAMO", false, ""},
+                  {"Rovaniemen Puu Oy", "Koskikatu 9", "96100 ROVANIEMI", false, "10"}}) {
                 SCOPED_TRACE(name);
                 ShowActive(editor);
                 Type(editor.EditNimi, name);
                 Type(editor.EditLaslahios, street);
                 Type(editor.EditLaspostios, postal);
                 editor.CBELasku->SetChecked(eInvoice);
+                if (*discount != 0) EnterCustomerField(editor, editor.NumLaskual1, discount);
                 EnterCustomerField(editor, editor.EditMaksehto, "7");
                 EXPECT_EQ(editor.ViewMaksehto->Caption(), "14 pv netto");
                 runner.Then([](ui::TForm& form) { dynamic_cast<TUIP3Aakkosno&>(form).ButtonOk->Click(); });
@@ -439,7 +442,8 @@ class WholeTrade : public shelltest::ProgramStart {
         });
         list.MenuMLisaa->Click();
         ASSERT_EQ(runner.PendingScripts(), 0u);
-        EXPECT_EQ(Number("SELECT COUNT(*) FROM ASIAKAS WHERE TILA = 0"), 2);
+        EXPECT_EQ(Number("SELECT COUNT(*) FROM ASIAKAS WHERE TILA = 0"), 3);
+        EXPECT_EQ(Number("SELECT LASKUAL1PROS FROM ASIAKAS WHERE AAKKOSID = 'ROVANIEMEN PUU OY'"), 1000);
         testsupport::SaveScreenshot(list, "e2e-customers.png");
         CloseChild(37);
     }
@@ -458,6 +462,7 @@ class WholeTrade : public shelltest::ProgramStart {
             Type(group.EditRyhma, "TY");
             Type(group.EditRyhmanimi, "Työkalut");
             Type(group.NumAlvkoodi, "1");
+            Type(group.NumMyyntitili, "3000");
             group.BtnTalt->Click();
             group.BtnPer->Click();
         });
@@ -527,13 +532,19 @@ class WholeTrade : public shelltest::ProgramStart {
 
     // The order editor of "Uusi tilaus": the customer by number, a row of
     // each product typed by its number, saved with F9.
-    int32_t EnterOrder(const std::string& customer, const std::vector<std::pair<std::string, double>>& rows) {
+    int32_t EnterOrder(const std::string& customer, const std::vector<std::pair<std::string, double>>& rows,
+                       const std::string& deliveryCosts = "") {
         Click("MenuMUusi");
         auto& editor = Opened<TEPxMyyntilaLA>(9);
         ShowActive(editor);
         Type(editor.EditToimasno, customer);
         editor.EditToimasiakas->setFocus();
         Settle();
+        if (!deliveryCosts.empty()) {
+            Type(editor.NumToimkulu, deliveryCosts);
+            QTest::keyClick(editor.NumToimkulu, Qt::Key_Tab);
+            Settle();
+        }
         editor.MenuF2Click();
         Settle();
         bool first = true;
@@ -611,6 +622,14 @@ class WholeTrade : public shelltest::ProgramStart {
         CloseChild(slot);
     }
 
+    // The text with each run of blanks made one blank.
+    static std::string Words(const std::string& text) {
+        std::string words;
+        for (const char c : text)
+            if (c != ' ' || (!words.empty() && words.back() != ' ')) words += c;
+        return words;
+    }
+
     static std::string DocumentText(const std::string& name) {
         const std::string pdf = DocumentDir + "/" + name;
         if (!std::filesystem::exists(pdf)) return "missing " + pdf;
@@ -636,22 +655,29 @@ class WholeTrade : public shelltest::ProgramStart {
 
     // Moved to invoicing and invoiced: the invoice PDF with its reference and
     // bank barcode, and the customer's e-invoice.
-    void InvoiceTheOrder() {
+    // A delivered order moved on from the invoicing permissions and its invoice
+    // printed from the invoicing list; its invoice number.
+    int32_t InvoiceDelivered(int32_t order) {
         Click("MenuMLasklupa");
         auto& permitted = Opened<TLPxLasklupa>(11);
         ShowActive(permitted);
-        ASSERT_TRUE(permitted.LocateValue("Lista", vcl::Variant(order_)));
+        EXPECT_TRUE(permitted.LocateValue("Lista", vcl::Variant(order)));
         permitted.GridForm->SelectedRows().SetCurrentRowSelected(true);
         messages_.Answer(ui::Button::Yes);
         permitted.MenuPSiirlask->Click();
         Settle();
         CloseChild(11);
-        ASSERT_EQ(PhaseRow(40, order_).Lista, order_) << (Texts().empty() ? "" : Texts().back());
+        EXPECT_EQ(PhaseRow(40, order).Lista, order) << (Texts().empty() ? "" : Texts().back());
+        if (PhaseRow(40, order).Lista != order) return 0;
 
-        PrintFromList<TLPxLaskutus>("MenuMLasku", 13, order_, &TUIP3TulvalKa::BtnLasku);
-        const MyynkeytRec invoiced = PhaseRow(200, order_);
-        ASSERT_EQ(+invoiced.Lista, order_) << (Texts().empty() ? "" : Texts().back());
-        invoice_ = invoiced.Index;
+        PrintFromList<TLPxLaskutus>("MenuMLasku", 13, order, &TUIP3TulvalKa::BtnLasku);
+        const MyynkeytRec invoiced = PhaseRow(200, order);
+        EXPECT_EQ(+invoiced.Lista, order) << (Texts().empty() ? "" : Texts().back());
+        return invoiced.Lista == order ? invoiced.Index : 0;
+    }
+
+    void InvoiceTheOrder() {
+        invoice_ = InvoiceDelivered(order_);
         ASSERT_NE(invoice_, 0);
         const std::string pdf = DocumentDir + "/Lasku_" + std::to_string(invoice_) + ".pdf";
         const std::string text = DocumentText("Lasku_" + std::to_string(invoice_) + ".pdf");
@@ -694,6 +720,34 @@ class WholeTrade : public shelltest::ProgramStart {
     }
 
     int32_t invoice_ = 0;
+
+    // Rovaniemen Puu orders five hammers with delivery costs of 12,55; the order
+    // is delivered and invoiced with the customer's invoice discount of 10 %.
+    // Worked by hand: the row 5 x 20,00 = 100,00 with 25,5 % VAT included, less
+    // the discount of 10,00, leaves 90,00: VAT 90 x 25,5 / 125,5 = 18,2869, so
+    // 18,29, and net 71,71. The delivery costs include VAT at the same rate:
+    // VAT 12,55 x 25,5 / 125,5 = 2,55 and net 10,00. The invoice: net 81,71,
+    // VAT 20,84, to pay 90,00 + 12,55 = 102,55.
+    void InvoiceWithDeliveryCostsAndADiscount() {
+        discounted_ =
+            EnterOrder(std::to_string(CustomerNumber("ROVANIEMEN PUU OY")), {{"VA-100", 5}}, "12,55");
+        ASSERT_NE(discounted_, 0) << (Texts().empty() ? "" : Texts().back());
+        PrintFromList<TLPxLahelupa>("MenuMLahetys", 10, discounted_, &TUIP3TulvalKa::BtnLahete);
+        ASSERT_EQ(PhaseRow(30, discounted_).Lista, discounted_) << (Texts().empty() ? "" : Texts().back());
+        discountedInvoice_ = InvoiceDelivered(discounted_);
+        ASSERT_NE(discountedInvoice_, 0);
+        const std::string text = DocumentText("Lasku_" + std::to_string(discountedInvoice_) + ".pdf");
+        for (const char* expected :
+             {"Rovaniemen Puu Oy", "Vasara", "Laskualennus10.00 %             10.00", "Toim.kulu      12.55",
+              "Myyntierittely : 25.5% = 81.71", "Alverittely : 25.5% = 20.84",
+              "Yhteensä ei alv.                81.71", "Yhteensä alv.                   20.84",
+              "MAKSETTAVA                 102.55"})
+            EXPECT_NE(text.find(expected), std::string::npos) << expected << "\n" << text;
+        EXPECT_EQ(Stock("VA-100"), (std::pair<double, double>{85, 0})) << "five more hammers invoiced";
+    }
+
+    int32_t discounted_ = 0;
+    int32_t discountedInvoice_ = 0;
 
     // A purchase order to Rauta Oy for 20 saws, its supplier picked from the
     // supplier list; the saws then received from the awaiting-delivery list.
@@ -821,14 +875,14 @@ class WholeTrade : public shelltest::ProgramStart {
         for (const char* shown : {"Vasara", "40,00", "YHTEENSÄ"})
             EXPECT_NE(receipt.find(shown), std::string::npos) << shown << "\n" << receipt;
 
-        EXPECT_EQ(Stock("VA-100"), (std::pair<double, double>{88, 0}))
-            << "90 after the invoice, 2 sold at the till";
+        EXPECT_EQ(Stock("VA-100"), (std::pair<double, double>{83, 0}))
+            << "85 after the invoices, 2 sold at the till";
         EXPECT_EQ(Stock("SA-200"), (std::pair<double, double>{56, 2}))
             << "as the purchase and the offer left it";
         Click("MenuVVaraarvo");
         auto* value = dynamic_cast<TLPxVaraarvo*>(window_->ChildAt(31));
         ASSERT_NE(value, nullptr);
-        EXPECT_DOUBLE_EQ(value->TotalNew(), 88 * 8.00 + 56 * 25.00) << "the stock left after the day";
+        EXPECT_DOUBLE_EQ(value->TotalNew(), 83 * 8.00 + 56 * 25.00) << "the stock left after the day";
         CloseChild(31);
     }
 
@@ -883,15 +937,34 @@ class WholeTrade : public shelltest::ProgramStart {
         EXPECT_EQ(StoredRows(fromOffer), std::vector<std::string>{"SA-200 2"});
         EXPECT_EQ(Stock("SA-200"), (std::pair<double, double>{36, 2})) << "the offer's goods are reserved";
         CloseChild(95);
+        PrintFromList<TLPxLahelupa>("MenuMLahetys", 10, fromOffer, &TUIP3TulvalKa::BtnTilvah);
+        // The offer and the order of the same row carry the same VAT, worked by
+        // hand: 2 x 50,00 = 100,00 with 25,5 % VAT included, VAT 100 x 25,5 /
+        // 125,5 = 20,32 and net 79,68, on the row and in the totals.
+        const std::string confirmation = Words(DocumentText("Tilvah_" + std::to_string(fromOffer) + ".pdf"));
+        for (const std::string& document : {Words(printed), confirmation})
+            for (const char* expected :
+                 {"Saha 2,00 39,84 79,68 20,32 100,00 25,5", "erittely : 25.5% = 79.68",
+                  "Alverittely : 25.5% = 20.32", "Yhteensä ei alv. 79.68 EUR", "Yhteensä alv. 20.32 EUR"})
+                EXPECT_NE(document.find(expected), std::string::npos) << expected << "\n" << document;
+        EXPECT_NE(Words(printed).find("TARJOUS YHTEENSÄ 100.00"), std::string::npos) << printed;
+        EXPECT_NE(confirmation.find("TILAUS YHTEENSÄ 100.00"), std::string::npos) << confirmation;
     }
 
+    struct BankPayment {
+        std::string Reference;
+        std::string Payer;
+        long long Cents;
+        std::string ArchiveId;
+    };
+
     // Today's reference-payment (KTL) file as the bank writes it into the
-    // account's folder: Windows-1252 records of 90 characters, the batch, one
-    // payment and the batch's totals. The payment record: "3", the account,
-    // the booking and payment days, the archive id, the reference of 20
+    // account's folder: Windows-1252 records of 90 characters, the batch, its
+    // payments and the batch's totals. A payment record: "3", the account, the
+    // booking and payment days, the bank's archive id, the reference of 20
     // digits, the payer, the currency (1 euro), the amount in cents, and the
     // correction (0 none), delivery and feedback codes.
-    void WriteReferencePaymentFile(const std::string& reference, const std::string& payer, long long cents) {
+    void WriteReferencePaymentFile(const std::vector<BankPayment>& payments) {
         const std::string day = QDate::currentDate().toString("yyMMdd").toStdString();
         const auto digits = [](const std::string& text, size_t width) {
             return std::string(width - std::min(width, text.size()), '0') + text;
@@ -899,12 +972,18 @@ class WholeTrade : public shelltest::ProgramStart {
         const auto filled = [](const std::string& text, size_t width) {
             return (text + std::string(width, ' ')).substr(0, width);
         };
-        const std::string amount = std::to_string(cents);
-        const std::string records[] = {
-            filled("0" + day + "0930" + "01" + "123456789" + "1", 90),
-            "3" + std::string("12345600000785") + day + day + "2406ARCH00000001" + digits(reference, 20) +
-                filled(payer, 12) + "1" + " " + digits(amount, 10) + "0" + "A" + " ",
-            filled("9" + digits("1", 6) + digits(amount, 11) + digits("0", 6) + digits("0", 11), 90)};
+        std::vector<std::string> records = {filled("0" + day + "0930" + "01" + "123456789" + "1", 90)};
+        long long total = 0;
+        for (const BankPayment& payment : payments) {
+            records.push_back("3" + std::string("12345600000785") + day + day +
+                              filled(payment.ArchiveId, 16) + digits(payment.Reference, 20) +
+                              filled(payment.Payer, 12) + "1" + " " +
+                              digits(std::to_string(payment.Cents), 10) + "0" + "A" + " ");
+            total += payment.Cents;
+        }
+        records.push_back(filled("9" + digits(std::to_string(payments.size()), 6) +
+                                     digits(std::to_string(total), 11) + digits("0", 6) + digits("0", 11),
+                                 90));
         std::filesystem::create_directories(root_.File(kBankFolder));
         std::ofstream file(root_.File(kBankFolder) + "/" + kReferencePaymentFile, std::ios::binary);
         for (const std::string& record : records) {
@@ -913,24 +992,22 @@ class WholeTrade : public shelltest::ProgramStart {
         }
     }
 
-    // Pajala pays its invoice: the bank's file read in "Myyntilaskun suoritus"
-    // and the batch posted. The invoice moves to the paid ones, the receivables
-    // and the customer's balance are left at zero, and the payments list shows
-    // the voucher.
-    void IncomingPaymentsFromTheBankFile() {
-        const MyynkeytRec open = PhaseRow(200, order_);
-        ASSERT_EQ(+open.Lista, order_) << "the invoice waits for its payment";
-        const std::string balance =
-            "SELECT SALDO FROM SIDOSDET WHERE SIDOSID = " +
-            std::to_string(int32_t(Number("SELECT SIDOSID FROM ASIAKAS WHERE AAKKOSID = 'PAJALA OY'")));
-        EXPECT_DOUBLE_EQ(Number(balance), 400.00) << "the invoice is on the customer's balance";
-        std::string reference(open.Pankkiviite, strnlen(open.Pankkiviite, sizeof open.Pankkiviite));
+    static std::string Reference(const MyynkeytRec& row) {
+        std::string reference(row.Pankkiviite, strnlen(row.Pankkiviite, sizeof row.Pankkiviite));
         reference.erase(reference.find_last_not_of(' ') + 1);
-        ASSERT_NO_FATAL_FAILURE(WriteReferencePaymentFile(reference, "PAJALA OY", 40000));
+        return reference;
+    }
 
-        Click("MenuRSuoritus");
-        auto& payments = Opened<TLPxMyynmaks>(TLPxMyynmaks::kWindowId);
-        ShowActive(payments);
+    std::string BalanceQuery(const std::string& customerKey) {
+        return "SELECT SALDO FROM SIDOSDET WHERE SIDOSID = " +
+               std::to_string(
+                   int32_t(Number("SELECT SIDOSID FROM ASIAKAS WHERE AAKKOSID = '" + customerKey + "'")));
+    }
+
+    // The bank's file read in "Myyntilaskun suoritus", the account offered
+    // ticked; the messages the reading gave, answered as given.
+    std::vector<std::string> ReadTheBankFile(TLPxMyynmaks& payments,
+                                             std::initializer_list<ui::Button> answers = {}) {
         ui::ScriptedDialogRunner runner;
         runner.Then([](ui::TForm& form) {
             auto& accounts = dynamic_cast<TUIP3KtllukuVal&>(form);
@@ -938,52 +1015,100 @@ class WholeTrade : public shelltest::ProgramStart {
             accounts.ButtonOk->Click();
         });
         messages_.Reset();
+        for (const ui::Button answer : answers) messages_.Answer(answer);
         payments.MenuMKtl->Click();
         Settle();
-        ASSERT_EQ(runner.PendingScripts(), 0u);
-        EXPECT_TRUE(Texts().empty()) << Texts().front();
-        EXPECT_DOUBLE_EQ(payments.ViewYhteensa->AsFloat(), 400.00) << "the batch holds the payment";
+        EXPECT_EQ(runner.PendingScripts(), 0u);
+        EXPECT_EQ(messages_.PendingAnswers(), 0u);
+        return Texts();
+    }
+
+    // Pajala pays its invoice and Rovaniemen Puu 25,00 of its 102,55: the
+    // bank's file read in "Myyntilaskun suoritus" and the batch posted. Pajala's
+    // invoice moves to the paid ones and its balance is left at zero; the other
+    // stays open with 77,55 to pay. The same file read again enters nothing and
+    // says that both payments were read before. The payments list shows the
+    // vouchers and the receivables what is left.
+    void IncomingPaymentsFromTheBankFile() {
+        const MyynkeytRec open = PhaseRow(200, order_);
+        ASSERT_EQ(+open.Lista, order_) << "the invoice waits for its payment";
+        const MyynkeytRec partly = PhaseRow(200, discounted_);
+        ASSERT_EQ(+partly.Lista, discounted_) << "the invoice waits for its payment";
+        const std::string balance = BalanceQuery("PAJALA OY");
+        const std::string partlyBalance = BalanceQuery("ROVANIEMEN PUU OY");
+        EXPECT_DOUBLE_EQ(Number(balance), 400.00) << "the invoice is on the customer's balance";
+        EXPECT_DOUBLE_EQ(Number(partlyBalance), 102.55) << "the invoice is on the customer's balance";
+        ASSERT_NO_FATAL_FAILURE(
+            WriteReferencePaymentFile({{Reference(open), "PAJALA OY", 40000, "2406ARCH00000001"},
+                                       {Reference(partly), "ROVANIEMEN P", 2500, "2406ARCH00000002"}}));
+
+        Click("MenuRSuoritus");
+        auto& payments = Opened<TLPxMyynmaks>(TLPxMyynmaks::kWindowId);
+        ShowActive(payments);
+        // The part payment is no cash discount: the rest, 102,55 - 25,00, stays open.
+        std::vector<std::string> said = ReadTheBankFile(payments, {ui::Button::No, ui::Button::Yes});
+        EXPECT_EQ(said, (std::vector<std::string>{
+                            "Asiakas suorittanut\n77,55\nliian vähän\nHyväksytäänkö kassa-alennus ?",
+                            "Lasku jää avoimeksi summalle\n77,55\nJää avoikmeksi ?"}));
+        EXPECT_DOUBLE_EQ(payments.ViewYhteensa->AsFloat(), 425.00) << "the batch holds both payments";
         testsupport::SaveScreenshot(payments, "e2e-incoming-payments.png");
+        messages_.Reset();
         payments.MenuTMaksata->Click();
         Settle();
         EXPECT_TRUE(Texts().empty()) << Texts().front();
         EXPECT_DOUBLE_EQ(payments.ViewYhteensa->AsFloat(), 0) << "the batch is posted";
+
+        said = ReadTheBankFile(payments);
+        EXPECT_EQ(said, std::vector<std::string>{
+                            "KTL-tiedoston " + root_.File(kBankFolder) + "/" + kReferencePaymentFile +
+                            " maksuista 2 oli jo luettu aiemmin, niitä ei kirjattu uudelleen"});
+        EXPECT_DOUBLE_EQ(payments.ViewYhteensa->AsFloat(), 0) << "nothing entered again";
+        EXPECT_TRUE(ShownRows(*payments.GridForm).empty()) << "the payments list shows none";
         CloseChild(TLPxMyynmaks::kWindowId);
 
         EXPECT_EQ(PhaseRow(200, order_).Lista, 0) << "no longer open";
         EXPECT_EQ(PhaseRow(210, order_).Lista, order_) << "among the paid invoices";
+        EXPECT_EQ(PhaseRow(200, discounted_).Lista, discounted_) << "partly paid, still open";
         {
             TDB1AMyyntila headers(nullptr, true);
             ASSERT_TRUE(headers.Locate("Myyntilista", order_));
             EXPECT_EQ(headers.GetInt("Tila"), 210);
         }
         EXPECT_DOUBLE_EQ(Number(balance), 0) << "the customer owes nothing";
+        EXPECT_NEAR(Number(partlyBalance), 77.55, 0.001) << "102,55 less 25,00";
 
-        // The posted payment: a voucher of this year, the invoice and its sum.
-        int32_t voucher = 0;
+        // The posted payments: vouchers of this year, each invoice and its sum, once.
         {
             TDB1AMyynsuor posted(nullptr, true);
-            int rows = 0;
-            for (posted.KVLTable->First(); !posted.KVLTable->Eof(); posted.KVLTable->Next(), ++rows) {
-                voucher = posted.GetInt("Tosite");
-                EXPECT_EQ(posted.GetInt("Laskuno"), invoice_);
-                EXPECT_DOUBLE_EQ(posted.GetFloat("Maksettu"), 400.00);
-                EXPECT_DOUBLE_EQ(posted.GetFloat("Myyntisaatava"), -400.00);
+            std::vector<std::string> rows;
+            for (posted.KVLTable->First(); !posted.KVLTable->Eof(); posted.KVLTable->Next()) {
+                const int32_t voucher = posted.GetInt("Tosite");
+                EXPECT_EQ(voucher / 1000000, 100 + QDate::currentDate().year() % 1000) << voucher;
+                rows.push_back(std::to_string(posted.GetInt("Laskuno")) + " " +
+                               QString::number(posted.GetFloat("Maksettu"), 'f', 2).toStdString() + " " +
+                               QString::number(posted.GetFloat("Myyntisaatava"), 'f', 2).toStdString());
             }
-            ASSERT_EQ(rows, 1);
-            EXPECT_EQ(voucher / 1000000, 100 + QDate::currentDate().year() % 1000) << voucher;
+            std::sort(rows.begin(), rows.end());
+            EXPECT_EQ(rows, (std::vector<std::string>{std::to_string(invoice_) + " 400.00 -400.00",
+                                                      std::to_string(discountedInvoice_) + " 25.00 -25.00"}));
         }
 
+        const std::string day = QDate::currentDate().toString("dd.MM.yyyy").toStdString();
         const std::vector<std::string> receivables =
             RunReport<TUIR3Myynsaatper>("MenuRMyynsaatper", 77, &TUIR3Myynsaatper::MenuVAikavali);
-        EXPECT_FALSE(AnyRowHas(receivables, {"Pajala Oy"})) << ::testing::PrintToString(receivables);
+        EXPECT_EQ(receivables,
+                  (std::vector<std::string>{"Rovaniemen Puu Oy|" + std::to_string(discountedInvoice_) + "|" +
+                                            day + "|77,55|EUR|"}));
         const std::vector<std::string> list =
             RunReport<TUIR3Myynsuorluet>("MenuRMakssuor", 25, &TUIR3Myynsuorluet::MenuVAikavali);
-        // Its row as the grid shows it: the first row of the voucher, the invoice,
-        // the payer and the booking day, then the paid sum.
-        const std::string lead = "1|" + std::to_string(invoice_) + "|Pajala Oy|" +
-                                 QDate::currentDate().toString("dd.MM.yyyy").toStdString() + "|";
-        EXPECT_TRUE(AnyRowHas(list, {lead.c_str(), "|400,00|"})) << ::testing::PrintToString(list);
+        // The rows as the grid shows them: the row's number, the invoice, the
+        // payer and the booking day, the paid sum, no discounts or interest, and
+        // the account paid to; each payment once.
+        EXPECT_EQ(list, (std::vector<std::string>{
+                            "1|" + std::to_string(invoice_) + "|Pajala Oy|" + day +
+                                "|400,00|0,00|0,00|0,00|0,00|0,00||FI2112345600000785|",
+                            "2|" + std::to_string(discountedInvoice_) + "|Rovaniemen Puu Oy|" + day +
+                                "|25,00|0,00|0,00|0,00|0,00|0,00||FI2112345600000785|"}));
     }
 
     // The rows a grid shows, each its painted cells joined by "|".
@@ -1053,17 +1178,23 @@ class WholeTrade : public shelltest::ProgramStart {
 
         const std::vector<std::string> receivables =
             RunReport<TUIR3Myynsaatper>("MenuRMyynsaatper", 77, &TUIR3Myynsaatper::MenuVAikavali);
-        EXPECT_TRUE(AnyRowHas(receivables, {"Pajala Oy", "400"})) << ::testing::PrintToString(receivables);
+        // Each customer owes its invoice's total, as worked above.
+        const std::string day = QDate::currentDate().toString("dd.MM.yyyy").toStdString();
+        EXPECT_EQ(receivables,
+                  (std::vector<std::string>{"Pajala Oy|" + std::to_string(invoice_) + "|" + day + "|400|EUR|",
+                                            "Rovaniemen Puu Oy|" + std::to_string(discountedInvoice_) + "|" +
+                                                day + "|102,55|EUR|"}));
 
         const std::vector<std::string> products =
             RunReport<TUIR3Tuoteparas>("MenuPTParastuote", 51, &TUIR3Tuoteparas::MenuVAikavali);
-        EXPECT_TRUE(AnyRowHas(products, {"VA-100", "|10"})) << ::testing::PrintToString(products);
-        EXPECT_TRUE(AnyRowHas(products, {"SA-200", "|4"})) << ::testing::PrintToString(products);
+        // Hammers: 10 to Pajala and 5 to Rovaniemen Puu.
+        EXPECT_TRUE(AnyRowHas(products, {"|VA-100|", "|15|"})) << ::testing::PrintToString(products);
+        EXPECT_TRUE(AnyRowHas(products, {"|SA-200|", "|4|"})) << ::testing::PrintToString(products);
 
         Click("MenuVVaraarvo");
         auto* value = dynamic_cast<TLPxVaraarvo*>(window_->ChildAt(31));
         ASSERT_NE(value, nullptr);
-        EXPECT_DOUBLE_EQ(value->TotalNew(), 90 * 8.00 + 36 * 25.00) << "the stock left after the invoice";
+        EXPECT_DOUBLE_EQ(value->TotalNew(), 85 * 8.00 + 36 * 25.00) << "the stock left after the invoices";
         testsupport::SaveScreenshot(*value, "e2e-stock-value.png");
         CloseChild(31);
     }
@@ -1087,11 +1218,17 @@ class WholeTrade : public shelltest::ProgramStart {
         if (report.Module->Built != 1) report.MenuTMuodosta->Click();
         Settle();
         ASSERT_EQ(report.Module->Built, 1) << (Texts().empty() ? "" : Texts().back());
-        auto& table = *report.Module->KVLTable;
-        table.First();
-        ASSERT_FALSE(table.Eof());
-        EXPECT_EQ(table.FieldByName("LASKUNO")->AsInteger(), invoice_);
-        EXPECT_DOUBLE_EQ(table.FieldByName("LASKUSUMMA")->AsFloat(), 400.00);
+        const testsupport::ShownGrid shown = testsupport::ReadShownGrid(*report.GridForm->DBGrid);
+        // The invoices as worked by hand: Pajala's 400,00 (net 318,72, VAT 81,28)
+        // and Rovaniemen Puu's 102,55 (net 81,71, VAT 20,84); together 502,55.
+        const std::string day = QDate::currentDate().toString("dd.MM.yyyy").toStdString();
+        EXPECT_EQ(shown.RowTexts(),
+                  (std::vector<std::string>{
+                      std::to_string(invoice_) + "|" + day + "|1|Pajala Oy|400,00|VEL|81,28|318,72|0,00|",
+                      std::to_string(discountedInvoice_) + "|" + day +
+                          "|3|Rovaniemen Puu Oy|102,55|VEL|20,84|81,71|0,00|"}))
+            << ::testing::PrintToString(shown.Titles);
+        EXPECT_EQ(shown.FooterOf("Laskusumma"), "502.55");
         testsupport::SaveScreenshot(report, "e2e-sales-invoice-list.png");
 
         std::vector<std::vector<std::string>> vatRows;
@@ -1106,11 +1243,12 @@ class WholeTrade : public shelltest::ProgramStart {
         report.MenuKAlv->Click();
         ASSERT_EQ(runner.PendingScripts(), 0u);
         using Cells = std::vector<std::string>;
-        EXPECT_EQ(vatRows, (std::vector<Cells>{Cells{"Alv 25.5%", "", "", "318.72", "81.28", "400.00"},
-                                               Cells{"Yhteensä", "", "", "318.72", "81.28", "400.00"}}));
+        // One rate: net 318,72 + 81,71 = 400,43, VAT 81,28 + 20,84 = 102,12.
+        EXPECT_EQ(vatRows, (std::vector<Cells>{Cells{"Alv 25.5%", "", "", "400.43", "102.12", "502.55"},
+                                               Cells{"Yhteensä", "", "", "400.43", "102.12", "502.55"}}));
 
-        // The journal posts the invoice: the receivable debited with what the
-        // customer pays and as much credited.
+        // The journal posts each invoice balanced: the receivable debited with
+        // what the customer pays, the sales, delivery costs and VAT credited.
         std::vector<std::string> journal;
         runner.Then([&journal](ui::TForm& form) {
             auto& view = dynamic_cast<TKVL3ReportView&>(form);
@@ -1128,10 +1266,16 @@ class WholeTrade : public shelltest::ProgramStart {
         report.MenuKPaivakirja->Click();
         ASSERT_EQ(runner.PendingScripts(), 0u) << (Texts().empty() ? "" : Texts().back());
         EXPECT_TRUE(Texts().empty()) << Texts().front();
-        // No accounts are set up yet, so sales and VAT fall on account 0; the
-        // voucher still balances at the invoice's sum.
-        EXPECT_NE(std::find(journal.begin(), journal.end(), "Yhteensä|||400.00|400.00|"), journal.end())
-            << ::testing::PrintToString(journal);
+        // The products' group posts its sales to 3000 and the new company's
+        // delivery costs go to 3450; the VAT code has no account yet, so VAT
+        // falls on account 0. Each voucher's debits equal its credits.
+        const std::string first = std::to_string(invoice_), second = std::to_string(discountedInvoice_);
+        EXPECT_EQ(journal, (std::vector<std::string>{
+                               first + "|||400.00|400.00|", first + "|0|||81.28|",
+                               first + "|1700|Myyntisaamiset|400.00||", first + "|3000|||318.72|",
+                               second + "|||102.55|102.55|", second + "|0|||20.84|",
+                               second + "|1700|Myyntisaamiset|102.55||", second + "|3000|||71.71|",
+                               second + "|3450|||10.00|", "Yhteensä|||502.55|502.55|"}));
         CloseChild(24);
     }
 
@@ -1174,6 +1318,7 @@ TEST_F(WholeTrade, OneCompanysTradeRunsThroughTheProgramsWindows) {
     STEP(OrderForPajala());
     STEP(DeliverTheOrder());
     STEP(InvoiceTheOrder());
+    STEP(InvoiceWithDeliveryCostsAndADiscount());
     STEP(SalesInvoiceListAndVatView());
     STEP(SalesReceivablesStockAndProductReports());
     STEP(IncomingPaymentsFromTheBankFile());
