@@ -11,9 +11,12 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <QAbstractItemModel>
 #include <QApplication>
 #include <QComboBox>
 #include <QDate>
+#include <QMenu>
+#include <QMenuBar>
 #include <QTest>
 #include <QTreeWidgetItem>
 #include <algorithm>
@@ -26,6 +29,7 @@
 #include <iostream>
 #include <iterator>
 #include <memory>
+#include <set>
 #include <string>
 #include <utility>
 
@@ -147,11 +151,122 @@ class WholeTrade : public shelltest::ProgramStart {
         return query.IsEmpty() ? 0 : query.Fields().Fields(0)->AsFloat();
     }
 
+    // A menu item of the main window chosen through its menus.
     void Click(const std::string& itemName) {
         ui::TMenuItem* item = window_->MenuItem(itemName);
         ASSERT_NE(item, nullptr) << itemName;
-        item->Click();
-        QApplication::processEvents();
+        Choose(*window_, item);
+    }
+
+    // A button pressed with the mouse.
+    static void Press(QAbstractButton* button) {
+        QTest::mouseClick(button, Qt::LeftButton);
+        Settle();
+    }
+
+    // The lookup list a button opens: the row showing text clicked in its grid
+    // and taken with Space, the lookup lists' key for taking the chosen row.
+    static void ChooseInLookup(QAbstractButton* opener, const std::string& text) {
+        std::set<QWidget*> before;
+        for (QWidget* window : QApplication::topLevelWidgets())
+            if (window->isVisible()) before.insert(window);
+        Press(opener);
+        QWidget* lookup = nullptr;
+        for (QWidget* window : QApplication::topLevelWidgets())
+            if (window->isVisible() && before.count(window) == 0 &&
+                window->findChild<ui::TDBGrid*>() != nullptr)
+                lookup = window;
+        ASSERT_NE(lookup, nullptr) << "no lookup list opened";
+        ShowActive(*lookup);
+        ui::TDBGrid* grid = nullptr;
+        for (ui::TDBGrid* candidate : lookup->findChildren<ui::TDBGrid*>())
+            if (candidate->isVisible() && grid == nullptr) grid = candidate;
+        ASSERT_NE(grid, nullptr) << "the lookup list shows no grid";
+        QAbstractItemModel& model = *grid->model();
+        int row = -1;
+        for (int r = 0; r < model.rowCount() && row < 0; ++r)
+            for (int c = 0; c < model.columnCount(); ++c)
+                if (!grid->isColumnHidden(c) &&
+                    model.data(model.index(r, c), Qt::DisplayRole).toString().toStdString() == text)
+                    row = r;
+        ASSERT_GE(row, 0) << "the lookup list shows no " << text;
+        int column = 0;
+        while (grid->isColumnHidden(column)) ++column;
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier,
+                          grid->visualRect(model.index(row, column)).center());
+        Settle();
+        const testsupport::ShownGrid shown = testsupport::ReadShownGrid(*grid);
+        ASSERT_GE(shown.Current, 0);
+        ASSERT_NE(shown.RowText(size_t(shown.Current)).find(text + "|"), std::string::npos)
+            << "the clicked row is not the chosen one: " << shown.RowText(size_t(shown.Current));
+        Key(Qt::Key_Space);
+    }
+
+    // A key pressed where the keyboard focus is, in the active window.
+    static void Key(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        QWidget* target = QApplication::focusWidget();
+        if (target == nullptr) target = QApplication::activeWindow();
+        ASSERT_NE(target, nullptr) << "no window is active";
+        QTest::keyClick(target, key, modifiers);
+        Settle();
+    }
+
+    // A menu item chosen as a user does, in its window made active: its
+    // shortcut pressed, or for an item without one, its menus opened from the
+    // window's menu bar and the item clicked.
+    static void Choose(QWidget& window, ui::TMenuItem* item) {
+        ASSERT_NE(item, nullptr);
+        ASSERT_TRUE(item->Enabled() && item->Visible()) << item->Caption() << " cannot be chosen";
+        ShowActive(window);
+        if (!item->ShortCut().isEmpty()) {
+            QWidget* target = QApplication::focusWidget();
+            QTest::keySequence(target != nullptr ? target : &window, item->ShortCut());
+            Settle();
+            return;
+        }
+        // The menus from the bar down to the item, each with the entry to click.
+        std::vector<std::pair<QWidget*, QAction*>> path;
+        for (QAction* action = item->Action(); action != nullptr;) {
+            // A menu of the bar is also in the bar's overflow menu, which the bar is made wide enough not to
+            // need.
+            QWidget* holder = nullptr;
+            for (QObject* object : action->associatedObjects())
+                if (auto* bar = qobject_cast<QMenuBar*>(object); bar != nullptr && bar->window() == &window) {
+                    holder = bar;
+                    if (bar->width() < bar->sizeHint().width()) {
+                        window.resize(window.width() + bar->sizeHint().width() - bar->width(),
+                                      window.height());
+                        Settle();
+                    }
+                }
+            for (QObject* object : action->associatedObjects())
+                if (auto* menu = qobject_cast<QMenu*>(object); menu != nullptr && holder == nullptr)
+                    holder = menu;
+            ASSERT_NE(holder, nullptr) << item->Caption() << " is in no menu of its window";
+            path.insert(path.begin(), {holder, action});
+            auto* menu = qobject_cast<QMenu*>(holder);
+            action = menu != nullptr ? menu->menuAction() : nullptr;
+        }
+        ASSERT_NE(qobject_cast<QMenuBar*>(path.front().first), nullptr)
+            << item->Caption() << " is not under the window's menu bar";
+        QWidget* opened = nullptr;
+        for (const auto& [holder, action] : path) {
+            // A submenu opens at once from the keyboard, where a click would open it after a delay.
+            if (!holder->isVisible() && opened != nullptr) {
+                QTest::keyClick(opened, Qt::Key_Right);
+                QApplication::processEvents();
+            }
+            ASSERT_TRUE(holder->isVisible()) << item->Caption() << ": a menu did not open";
+            opened = holder;
+            const QRect place = qobject_cast<QMenuBar*>(holder) != nullptr
+                                    ? qobject_cast<QMenuBar*>(holder)->actionGeometry(action)
+                                    : qobject_cast<QMenu*>(holder)->actionGeometry(action);
+            ASSERT_TRUE(place.isValid() && holder->rect().contains(place.center()))
+                << item->Caption() << " is not shown in its menu";
+            QTest::mouseClick(holder, Qt::LeftButton, Qt::NoModifier, place.center());
+            QApplication::processEvents();
+        }
+        Settle();
     }
 
     template <class Window>
@@ -225,12 +340,12 @@ class WholeTrade : public shelltest::ProgramStart {
                 Type(details.EditPankki, "Nordea");
                 Type(details.EditPankkihak, bankFolder);
                 Type(details.EditKTL, kReferencePaymentFile);
-                details.BtnOK->Click();
+                Press(details.BtnOK);
             });
-            dialog.SBPankki1->click();
+            Press(dialog.SBPankki1);
             EXPECT_EQ(runner.PendingScripts(), 0u) << "the bank's details";
             testsupport::SaveScreenshot(dialog, "e2e-company-data.png");
-            dialog.BtnOK->Click();
+            Press(dialog.BtnOK);
         });
         Click("MenuEYritys");
         ASSERT_EQ(runner.PendingScripts(), 0u);
@@ -244,7 +359,7 @@ class WholeTrade : public shelltest::ProgramStart {
             auto& dialog = dynamic_cast<TUIA4Tulostus&>(form);
             dialog.Control<ui::TCheckBox>("CBLasViivakoodi")->SetChecked(true);
             dialog.Control<QComboBox>("ComboKatTulostin")->setCurrentText(kReceiptPrinter);
-            dialog.BtnOK->Click();
+            Press(dialog.BtnOK);
         });
         Click("MenuETulostus");
         ASSERT_EQ(runner.PendingScripts(), 0u);
@@ -261,10 +376,10 @@ class WholeTrade : public shelltest::ProgramStart {
             Type(editor.EditKuvaus, "Kirjat");
             Type(editor.EditTeksti, "Alv 10%");
             Type(editor.NumMaksettava, "10");
-            editor.BtnTaltClick(nullptr);
-            editor.BtnPerClick(nullptr);
+            Press(editor.BtnTalt);
+            Press(editor.BtnPer);
         });
-        list.MenuMLisaa->Click();
+        Choose(list, list.MenuMLisaa);
         ASSERT_EQ(runner.PendingScripts(), 0u);
         EXPECT_EQ(Number("SELECT ALVPROS FROM ALVKOODI WHERE ALVTUNNUS = 7 AND TILA = 0"), 1000);
         CloseChild(6);
@@ -280,10 +395,10 @@ class WholeTrade : public shelltest::ProgramStart {
             Type(editor.EditKoodi, "mv");
             Type(editor.EditSukunimi, "Virtanen");
             Type(editor.EditEtunimet, "Matti");
-            editor.BtnTaltClick(nullptr);
-            editor.BtnPerClick(nullptr);
+            Press(editor.BtnTalt);
+            Press(editor.BtnPer);
         });
-        staff.MenuMLisaa->Click();
+        Choose(staff, staff.MenuMLisaa);
         ASSERT_EQ(runner.PendingScripts(), 0u);
         testsupport::SaveScreenshot(staff, "e2e-staff.png");
         CloseChild(41);
@@ -293,18 +408,15 @@ class WholeTrade : public shelltest::ProgramStart {
         runner.Then([](ui::TForm& form) {
             auto& editor = dynamic_cast<TUIE4Kayttaja&>(form);
             Type(editor.EditTunnus, "matti");
-            editor.SBMyynhenkClick();
-            auto* people = dynamic_cast<TUIL4Henkkunta*>(editor.StaffLookup());
-            ASSERT_NE(people, nullptr);
-            people->FindCode("MV");
-            ui::SendMessage(&editor, ui::kMsgLookupAccepted, 41, 0);
+            ChooseInLookup(editor.SBMyynhenk, "MV");
+            ShowActive(editor);
             editor.CmbKayttooikeus->setCurrentText("Myyjäkäyttäjä");
             Type(editor.EditSala1, kSellerPassword);
             Type(editor.EditSala2, kSellerPassword);
-            editor.BtnTalt->click();
-            editor.BtnPerClick(nullptr);
+            Press(editor.BtnTalt);
+            Press(editor.BtnPer);
         });
-        users.MenuMLisaa->Click();
+        Choose(users, users.MenuMLisaa);
         ASSERT_EQ(runner.PendingScripts(), 0u);
         EXPECT_EQ(Number("SELECT TASO FROM KAYTTAJA WHERE LOGINTUNNUS = 'MATTI'"), 2);
         CloseChild(1);
@@ -317,7 +429,7 @@ class WholeTrade : public shelltest::ProgramStart {
         runner.Then([](ui::TForm& form) {
             auto& dialog = dynamic_cast<TUIA4Toiminehto&>(form);
             dialog.CBKaytRajoitus->SetChecked(true);
-            dialog.BtnOK->Click();
+            Press(dialog.BtnOK);
         });
         Click("MenuEToiminehto");
         ASSERT_EQ(runner.PendingScripts(), 0u);
@@ -366,10 +478,10 @@ class WholeTrade : public shelltest::ProgramStart {
             Type(editor.EditKoodi, "7");
             Type(editor.EditTeksti, "14 pv netto");
             Type(editor.NumNettopv, "14");
-            editor.BtnTaltClick(nullptr);
-            editor.BtnPerClick(nullptr);
+            Press(editor.BtnTalt);
+            Press(editor.BtnPer);
         });
-        list.MenuMLisaa->Click();
+        Choose(list, list.MenuMLisaa);
         ASSERT_EQ(runner.PendingScripts(), 0u);
         CloseChild(3);
     }
@@ -399,12 +511,12 @@ class WholeTrade : public shelltest::ProgramStart {
             Type(editor.EditNimi, "Rauta Oy");
             Type(editor.EditLahios, "Satamatie 3");
             Type(editor.EditPostiosoite, "00980 HELSINKI");
-            runner.Then([](ui::TForm& form) { dynamic_cast<TUIP3Aakkosno&>(form).ButtonOk->Click(); });
-            editor.BtnTalt->click();
+            runner.Then([](ui::TForm& form) { Press(dynamic_cast<TUIP3Aakkosno&>(form).ButtonOk); });
+            Press(editor.BtnTalt);
             EXPECT_EQ(runner.PendingScripts(), 0u) << "the key and number are asked";
-            editor.BtnPerClick(nullptr);
+            Press(editor.BtnPer);
         });
-        list.MenuMLisaa->Click();
+        Choose(list, list.MenuMLisaa);
         ASSERT_EQ(runner.PendingScripts(), 0u);
         EXPECT_EQ(Number("SELECT COUNT(*) FROM TOIMITTA WHERE TILA = 0"), 1);
         CloseChild(91);
@@ -434,13 +546,13 @@ class WholeTrade : public shelltest::ProgramStart {
                 if (*discount != 0) EnterCustomerField(editor, editor.NumLaskual1, discount);
                 EnterCustomerField(editor, editor.EditMaksehto, "7");
                 EXPECT_EQ(editor.ViewMaksehto->Caption(), "14 pv netto");
-                runner.Then([](ui::TForm& form) { dynamic_cast<TUIP3Aakkosno&>(form).ButtonOk->Click(); });
-                editor.BtnTalt->click();
+                runner.Then([](ui::TForm& form) { Press(dynamic_cast<TUIP3Aakkosno&>(form).ButtonOk); });
+                Press(editor.BtnTalt);
                 EXPECT_EQ(runner.PendingScripts(), 0u) << (Texts().empty() ? "" : Texts().back());
             }
-            editor.BtnPerClick(nullptr);
+            Press(editor.BtnPer);
         });
-        list.MenuMLisaa->Click();
+        Choose(list, list.MenuMLisaa);
         ASSERT_EQ(runner.PendingScripts(), 0u);
         EXPECT_EQ(Number("SELECT COUNT(*) FROM ASIAKAS WHERE TILA = 0"), 3);
         EXPECT_EQ(Number("SELECT LASKUAL1PROS FROM ASIAKAS WHERE AAKKOSID = 'ROVANIEMEN PUU OY'"), 1000);
@@ -463,10 +575,10 @@ class WholeTrade : public shelltest::ProgramStart {
             Type(group.EditRyhmanimi, "Työkalut");
             Type(group.NumAlvkoodi, "1");
             Type(group.NumMyyntitili, "3000");
-            group.BtnTalt->Click();
-            group.BtnPer->Click();
+            Press(group.BtnTalt);
+            Press(group.BtnPer);
         });
-        list.MenuMLisaa->Click();
+        Choose(list, list.MenuMLisaa);
         ASSERT_EQ(runner.PendingScripts(), 0u) << (Texts().empty() ? "" : Texts().back());
 
         ShowActive(list);
@@ -486,11 +598,11 @@ class WholeTrade : public shelltest::ProgramStart {
                 Type(card.NumHinta[0], price);
                 Type(card.NumVarastossa, quantity);
                 Type(card.NumOstohinta, cost);
-                card.BtnTalt->Click();
+                Press(card.BtnTalt);
             }
-            card.BtnPer->Click();
+            Press(card.BtnPer);
         });
-        list.MenuMListuote->Click();
+        Choose(list, list.MenuMListuote);
         ASSERT_EQ(runner.PendingScripts(), 0u) << (Texts().empty() ? "" : Texts().back());
         EXPECT_EQ(StockOf("VA-100"), 100);
         EXPECT_EQ(StockOf("SA-200"), 40);
@@ -545,11 +657,11 @@ class WholeTrade : public shelltest::ProgramStart {
             QTest::keyClick(editor.NumToimkulu, Qt::Key_Tab);
             Settle();
         }
-        editor.MenuF2Click();
+        Key(Qt::Key_F2);
         Settle();
         bool first = true;
         for (const auto& [number, quantity] : rows) {
-            if (!first) editor.MenuF3Click();
+            if (!first) Key(Qt::Key_F3);
             first = false;
             Settle();
             Type(editor.EditRyhma, "TY");
@@ -562,7 +674,7 @@ class WholeTrade : public shelltest::ProgramStart {
         }
         testsupport::SaveScreenshot(editor, "e2e-order-editor.png");
         messages_.Answer(ui::Button::Yes);
-        editor.MenuF9Click();
+        Key(Qt::Key_F9);
         Settle();
         const int32_t list = editor.LastSavedList;
         CloseChild(9);
@@ -614,9 +726,9 @@ class WholeTrade : public shelltest::ProgramStart {
         ASSERT_TRUE(list.LocateValue("Lista", vcl::Variant(order)));
         list.GridForm->SelectedRows().SetCurrentRowSelected(true);
         ui::ScriptedDialogRunner runner;
-        runner.Then([button](ui::TForm& form) { (dynamic_cast<TUIP3TulvalKa&>(form).*button)->click(); });
+        runner.Then([button](ui::TForm& form) { Press(dynamic_cast<TUIP3TulvalKa&>(form).*button); });
         messages_.Answer(ui::Button::Yes);
-        list.MenuTSahkoinen->Click();
+        Choose(list, list.MenuTSahkoinen);
         Settle();
         EXPECT_EQ(runner.PendingScripts(), 0u);
         CloseChild(slot);
@@ -664,7 +776,7 @@ class WholeTrade : public shelltest::ProgramStart {
         EXPECT_TRUE(permitted.LocateValue("Lista", vcl::Variant(order)));
         permitted.GridForm->SelectedRows().SetCurrentRowSelected(true);
         messages_.Answer(ui::Button::Yes);
-        permitted.MenuPSiirlask->Click();
+        Choose(permitted, permitted.MenuPSiirlask);
         Settle();
         CloseChild(11);
         EXPECT_EQ(PhaseRow(40, order).Lista, order) << (Texts().empty() ? "" : Texts().back());
@@ -755,10 +867,8 @@ class WholeTrade : public shelltest::ProgramStart {
         Click("MenuOUusiosto");
         auto& editor = Opened<TOstotilaEditE>(80);
         ShowActive(editor);
-        editor.SBToimittaja->click();
-        Settle();
-        ui::SendMessage(&editor, ui::kMsgLookupAccepted, Ckvl3formfactory::kToimittaLookup, 0);
-        Settle();
+        ChooseInLookup(editor.SBToimittaja, "Rauta Oy");
+        ShowActive(editor);
         ASSERT_EQ(editor.EditToimittaja->AsString(), "Rauta Oy");
         Type(editor.EditTilausnumero, "PO-1");
         Type(editor.EditRyhma, "TY");
@@ -766,13 +876,13 @@ class WholeTrade : public shelltest::ProgramStart {
         editor.NumMaara->setFocus();
         Settle();
         Type(editor.NumMaara, "20");
-        editor.MenuF3Click(nullptr);
+        Key(Qt::Key_F3);
         Settle();
         testsupport::SaveScreenshot(editor, "e2e-purchase-order.png");
         ui::ScriptedDialogRunner runner;
-        runner.Then([](ui::TForm& form) { dynamic_cast<TUIP3TulvalOsto&>(form).ButtonPer->Click(); });
+        runner.Then([](ui::TForm& form) { Press(dynamic_cast<TUIP3TulvalOsto&>(form).ButtonPer); });
         messages_.Answer(ui::Button::Yes);
-        editor.MenuTaltioi->Click();
+        Choose(editor, editor.MenuTaltioi);
         Settle();
         EXPECT_EQ(runner.PendingScripts(), 0u);
         TDB1AOstokeyt waiting(nullptr, true, PurchasePhaseTable(kPurchaseAwaitingDelivery));
@@ -815,9 +925,9 @@ class WholeTrade : public shelltest::ProgramStart {
             auto& terminal = dynamic_cast<TUIP3Pankkipaate&>(form);
             terminal.CBPankkipaate->SetChecked(true);
             terminal.RGComportti->SetItemIndex(1);
-            terminal.ButtonOk->Click();
+            Press(terminal.ButtonOk);
         });
-        till.MenuCtrlX->Click();
+        Choose(till, till.MenuCtrlX);
         ASSERT_EQ(runner.PendingScripts(), 0u);
         const std::string settings = testsupport::ReadAll(IniSettingsPath());
         for (const std::string& line :
@@ -841,11 +951,11 @@ class WholeTrade : public shelltest::ProgramStart {
                                                  serial_test::Frame(till_test::ResultText(approval))));
         runner.Then([](ui::TForm& form) {
             auto& split = dynamic_cast<TUIP3Kassmaksu&>(form);
-            split.maksuPankkikortti->Click();
-            split.ButtonOk->Click();
+            Choose(split, split.maksuPankkikortti);
+            Press(split.ButtonOk);
         });
         messages_.Reset();
-        till.MenuTaltioi->Click();
+        Choose(till, till.MenuTaltioi);
         Settle();
         ASSERT_EQ(runner.PendingScripts(), 0u);
         EXPECT_TRUE(Texts().empty()) << Texts().front();
@@ -894,7 +1004,7 @@ class WholeTrade : public shelltest::ProgramStart {
         ShowActive(offer);
         Type(offer.EditAsiakasno, std::to_string(CustomerNumber("KUUSAMON KONE OY")));
         offer.EditAsiakasnoExit();
-        offer.MenuF2Click();
+        Key(Qt::Key_F2);
         Settle();
         Type(offer.EditRyhma, "TY");
         Type(offer.EditTuotetunnus, "SA-200");
@@ -904,9 +1014,9 @@ class WholeTrade : public shelltest::ProgramStart {
         offer.NumMaaraExit();
         testsupport::SaveScreenshot(offer, "e2e-offer.png");
         ui::ScriptedDialogRunner runner;
-        runner.Then([](ui::TForm& form) { dynamic_cast<TUIP3TulvalTarjous&>(form).BtnTarjous->Click(); });
+        runner.Then([](ui::TForm& form) { Press(dynamic_cast<TUIP3TulvalTarjous&>(form).BtnTarjous); });
         messages_.Answer(ui::Button::Yes);
-        offer.MenuTSahkoinen->Click();
+        Choose(offer, offer.MenuTSahkoinen);
         Settle();
         ASSERT_EQ(runner.PendingScripts(), 0u);
         std::string printed;
@@ -922,14 +1032,14 @@ class WholeTrade : public shelltest::ProgramStart {
         ShowActive(offers);
         offers.GridForm->DBGrid->SelectedRows().SetCurrentRowSelected(true);
         messages_.Answer(ui::Button::Yes);
-        offers.MenuTMuodtilaus->Click();
+        Choose(offers, offers.MenuTMuodtilaus);
         Settle();
         TEPxMyyntilaTarj* editor = offers.OrderEditor();
         ASSERT_NE(editor, nullptr) << (Texts().empty() ? "" : Texts().back());
         ShowActive(*editor);
         testsupport::SaveScreenshot(*editor, "e2e-order-from-offer.png");
         messages_.Answer(ui::Button::Yes);
-        editor->MenuF9Click();
+        Key(Qt::Key_F9);
         Settle();
         const int32_t fromOffer = editor->LastSavedList;
         ASSERT_NE(fromOffer, 0) << (Texts().empty() ? "" : Texts().back());
@@ -1012,11 +1122,11 @@ class WholeTrade : public shelltest::ProgramStart {
         runner.Then([](ui::TForm& form) {
             auto& accounts = dynamic_cast<TUIP3KtllukuVal&>(form);
             EXPECT_TRUE(accounts.CBTili1->Checked()) << "the account with a file is offered";
-            accounts.ButtonOk->Click();
+            Press(accounts.ButtonOk);
         });
         messages_.Reset();
         for (const ui::Button answer : answers) messages_.Answer(answer);
-        payments.MenuMKtl->Click();
+        Choose(payments, payments.MenuMKtl);
         Settle();
         EXPECT_EQ(runner.PendingScripts(), 0u);
         EXPECT_EQ(messages_.PendingAnswers(), 0u);
@@ -1053,7 +1163,7 @@ class WholeTrade : public shelltest::ProgramStart {
         EXPECT_DOUBLE_EQ(payments.ViewYhteensa->AsFloat(), 425.00) << "the batch holds both payments";
         testsupport::SaveScreenshot(payments, "e2e-incoming-payments.png");
         messages_.Reset();
-        payments.MenuTMaksata->Click();
+        Choose(payments, payments.MenuTMaksata);
         Settle();
         EXPECT_TRUE(Texts().empty()) << Texts().front();
         EXPECT_DOUBLE_EQ(payments.ViewYhteensa->AsFloat(), 0) << "the batch is posted";
@@ -1143,21 +1253,21 @@ class WholeTrade : public shelltest::ProgramStart {
             if (auto* range = dynamic_cast<TUIP3Aikavali*>(&form)) {
                 Type(range->EditAlku, today);
                 Type(range->EditLoppu, today);
-                range->ButtonOk->Click();
+                Press(range->ButtonOk);
             } else if (auto* day = dynamic_cast<TUIP3Aikapaiva*>(&form)) {
                 Type(day->EditPaiva, today);
-                day->ButtonOk->Click();
+                Press(day->ButtonOk);
             } else {
                 ADD_FAILURE() << "unexpected dialog " << form.Caption();
             }
         });
         if (before) before(*report);
-        (report->*periodItem)->Click();
+        Choose(*report, report->*periodItem);
         Settle();
         EXPECT_EQ(runner.PendingScripts(), 0u) << item;
         std::vector<std::string> rows = ShownRows(*report->GridForm->DBGrid);
         if (rows.empty()) {
-            report->MenuTMuodosta->Click();
+            Choose(*report, report->MenuTMuodosta);
             Settle();
             rows = ShownRows(*report->GridForm->DBGrid);
         }
@@ -1211,11 +1321,11 @@ class WholeTrade : public shelltest::ProgramStart {
             const std::string today = QDate::currentDate().toString("dd.MM.yyyy").toStdString();
             Type(dialog.EditAlku, today);
             Type(dialog.EditLoppu, today);
-            dialog.ButtonOk->Click();
+            Press(dialog.ButtonOk);
         });
-        report.MenuVAikavali->Click();
+        Choose(report, report.MenuVAikavali);
         ASSERT_EQ(period.PendingScripts(), 0u);
-        if (report.Module->Built != 1) report.MenuTMuodosta->Click();
+        if (report.Module->Built != 1) Choose(report, report.MenuTMuodosta);
         Settle();
         ASSERT_EQ(report.Module->Built, 1) << (Texts().empty() ? "" : Texts().back());
         const testsupport::ShownGrid shown = testsupport::ReadShownGrid(*report.GridForm->DBGrid);
@@ -1240,7 +1350,7 @@ class WholeTrade : public shelltest::ProgramStart {
             testsupport::SaveScreenshot(view, "e2e-vat-view.png");
             view.Close();
         });
-        report.MenuKAlv->Click();
+        Choose(report, report.MenuKAlv);
         ASSERT_EQ(runner.PendingScripts(), 0u);
         using Cells = std::vector<std::string>;
         // One rate: net 318,72 + 81,71 = 400,43, VAT 81,28 + 20,84 = 102,12.
@@ -1263,7 +1373,7 @@ class WholeTrade : public shelltest::ProgramStart {
             view.Close();
         });
         messages_.Reset();
-        report.MenuKPaivakirja->Click();
+        Choose(report, report.MenuKPaivakirja);
         ASSERT_EQ(runner.PendingScripts(), 0u) << (Texts().empty() ? "" : Texts().back());
         EXPECT_TRUE(Texts().empty()) << Texts().front();
         // The products' group posts its sales to 3000 and the new company's
