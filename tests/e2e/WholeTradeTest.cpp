@@ -669,8 +669,7 @@ class WholeTrade : public shelltest::ProgramStart {
             editor.NumMaara->setFocus();
             Settle();
             Type(editor.NumMaara, std::to_string(int(quantity)));
-            editor.NumMaaraExit();
-            Settle();
+            Key(Qt::Key_Tab);
         }
         testsupport::SaveScreenshot(editor, "e2e-order-editor.png");
         messages_.Answer(ui::Button::Yes);
@@ -935,11 +934,14 @@ class WholeTrade : public shelltest::ProgramStart {
             EXPECT_NE(settings.find(line), std::string::npos) << line << "\n" << settings;
         ASSERT_EQ(till.BtnKuitti->text().toStdString(), "Kuitti tulostuu");
 
+        // The product, its quantity and its price each left with Tab.
+        ShowActive(till);
         Type(till.EditTuote, "VA-100");
-        till.EditTuoteExit();
+        Key(Qt::Key_Tab);
         Type(till.NumMaara, "2");
-        till.NumMaaraExit();
-        till.NumHintaExit();
+        Key(Qt::Key_Tab);
+        ASSERT_EQ(QApplication::focusWidget(), till.NumHinta);
+        Key(Qt::Key_Tab);
         EXPECT_NE(till.LineText(0).find("Vasara"), std::string::npos) << till.LineText(0);
         EXPECT_DOUBLE_EQ(till.ViewYhteensa->AsFloat(), 40.00);
         testsupport::SaveScreenshot(till, "e2e-till-sale.png");
@@ -1003,7 +1005,7 @@ class WholeTrade : public shelltest::ProgramStart {
         auto& offer = Opened<TUIE3TarjousE>(94);
         ShowActive(offer);
         Type(offer.EditAsiakasno, std::to_string(CustomerNumber("KUUSAMON KONE OY")));
-        offer.EditAsiakasnoExit();
+        Key(Qt::Key_Tab);
         Key(Qt::Key_F2);
         Settle();
         Type(offer.EditRyhma, "TY");
@@ -1011,7 +1013,7 @@ class WholeTrade : public shelltest::ProgramStart {
         offer.NumMaara->setFocus();
         Settle();
         Type(offer.NumMaara, "2");
-        offer.NumMaaraExit();
+        Key(Qt::Key_Tab);
         testsupport::SaveScreenshot(offer, "e2e-offer.png");
         ui::ScriptedDialogRunner runner;
         runner.Then([](ui::TForm& form) { Press(dynamic_cast<TUIP3TulvalTarjous&>(form).BtnTarjous); });
@@ -1348,7 +1350,9 @@ class WholeTrade : public shelltest::ProgramStart {
             for (int i = 0; i < view.TopLevelCount(); ++i)
                 vatRows.push_back(TKVL3ReportView::Cells(view.TopLevel(i)));
             testsupport::SaveScreenshot(view, "e2e-vat-view.png");
-            view.Close();
+            ShowActive(view);
+            Key(Qt::Key_Escape);
+            EXPECT_NE(view.ModalResult(), ui::mrNone) << "Esc closes the view";
         });
         Choose(report, report.MenuKAlv);
         ASSERT_EQ(runner.PendingScripts(), 0u);
@@ -1370,7 +1374,9 @@ class WholeTrade : public shelltest::ProgramStart {
             };
             for (int i = 0; i < view.TopLevelCount(); ++i) walk(view.TopLevel(i));
             testsupport::SaveScreenshot(view, "e2e-journal.png");
-            view.Close();
+            ShowActive(view);
+            Key(Qt::Key_Escape);
+            EXPECT_NE(view.ModalResult(), ui::mrNone) << "Esc closes the view";
         });
         messages_.Reset();
         Choose(report, report.MenuKPaivakirja);
