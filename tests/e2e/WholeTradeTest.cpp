@@ -1,18 +1,23 @@
 // One company's trade driven through the program's windows as its users work:
 // the company made by the program itself, its settings, a seller who may do
 // less than the administrator, a supplier, customers, products with stock, an
-// order delivered and invoiced (PDFs, bank barcode, e-invoice), the VAT view,
-// journal and reports, the invoice paid through the bank's reference-payment
-// file, an offer turned into an order, a purchase received into stock, and a
-// till sale paid by card through a terminal stand-in on a pseudo-terminal.
+// order delivered and invoiced (PDFs, bank barcode, e-invoice), an invoice with
+// delivery costs and a customer discount, the VAT view, journal and reports
+// against sums worked by hand, the invoices paid in full and in part through
+// the bank's reference-payment file (read twice, entered once), an offer turned
+// into an order of the same VAT, a purchase received into stock, and a till
+// sale paid by card through a terminal stand-in on a pseudo-terminal.
 // Each step is a function run under its own trace; a step that fails stops
-// the walk, as the later steps build on it. Data is read directly only to
-// check what the windows did.
+// the walk, as the later steps build on it. The windows are driven as a user
+// drives them: menus and buttons clicked, keys pressed where the focus is,
+// lookups taken by their row. Data is read directly only to check what the
+// windows did; lists and reports are checked as their grids show them.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <QAbstractItemModel>
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDate>
 #include <QMenu>
@@ -202,6 +207,39 @@ class WholeTrade : public shelltest::ProgramStart {
         Key(Qt::Key_Space);
     }
 
+    // The row whose column of this title shows text, clicked with Ctrl held:
+    // the grid marks it, as its user marks the rows a command takes.
+    static void MarkRow(ui::TDBGrid& grid, const std::string& title, const std::string& text) {
+        QAbstractItemModel& model = *grid.model();
+        int column = -1;
+        for (int c = 0; c < model.columnCount(); ++c)
+            if (!grid.isColumnHidden(c) &&
+                model.headerData(c, Qt::Horizontal, Qt::DisplayRole).toString().toStdString() == title)
+                column = c;
+        ASSERT_GE(column, 0) << "the grid shows no column " << title;
+        int row = -1;
+        for (int r = 0; r < model.rowCount() && row < 0; ++r)
+            if (model.data(model.index(r, column), Qt::DisplayRole).toString().toStdString() == text) row = r;
+        ASSERT_GE(row, 0) << "no row shows " << title << " " << text;
+        QTest::mouseClick(grid.viewport(), Qt::LeftButton, Qt::ControlModifier,
+                          grid.visualRect(model.index(row, column)).center());
+        Settle();
+        const testsupport::ShownGrid shown = testsupport::ReadShownGrid(grid);
+        ASSERT_GE(shown.Current, 0);
+        EXPECT_EQ(shown.Rows.at(size_t(shown.Current)).at(shown.Column(title)), text)
+            << "the clicked row is current";
+        ASSERT_TRUE(grid.SelectedRows().CurrentRowSelected()) << title << " " << text << " is not marked";
+    }
+
+    // A check box clicked when it does not show the state wanted.
+    static void Tick(QCheckBox* box, bool on) {
+        ASSERT_NE(box, nullptr);
+        if (box->isChecked() != on)
+            QTest::mouseClick(box, Qt::LeftButton, Qt::NoModifier, QPoint(6, box->height() / 2));
+        Settle();
+        EXPECT_EQ(box->isChecked(), on) << box->text().toStdString();
+    }
+
     // A key pressed where the keyboard focus is, in the active window.
     static void Key(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
         QWidget* target = QApplication::focusWidget();
@@ -357,7 +395,7 @@ class WholeTrade : public shelltest::ProgramStart {
         // Invoices carry the bank barcode; the till's receipts go to the roll printer.
         runner.Then([](ui::TForm& form) {
             auto& dialog = dynamic_cast<TUIA4Tulostus&>(form);
-            dialog.Control<ui::TCheckBox>("CBLasViivakoodi")->SetChecked(true);
+            Tick(dialog.Control<ui::TCheckBox>("CBLasViivakoodi"), true);
             dialog.Control<QComboBox>("ComboKatTulostin")->setCurrentText(kReceiptPrinter);
             Press(dialog.BtnOK);
         });
@@ -428,7 +466,7 @@ class WholeTrade : public shelltest::ProgramStart {
         ui::ScriptedDialogRunner runner;
         runner.Then([](ui::TForm& form) {
             auto& dialog = dynamic_cast<TUIA4Toiminehto&>(form);
-            dialog.CBKaytRajoitus->SetChecked(true);
+            Tick(dialog.CBKaytRajoitus, true);
             Press(dialog.BtnOK);
         });
         Click("MenuEToiminehto");
@@ -542,7 +580,7 @@ class WholeTrade : public shelltest::ProgramStart {
                 Type(editor.EditNimi, name);
                 Type(editor.EditLaslahios, street);
                 Type(editor.EditLaspostios, postal);
-                editor.CBELasku->SetChecked(eInvoice);
+                Tick(editor.CBELasku, eInvoice);
                 if (*discount != 0) EnterCustomerField(editor, editor.NumLaskual1, discount);
                 EnterCustomerField(editor, editor.EditMaksehto, "7");
                 EXPECT_EQ(editor.ViewMaksehto->Caption(), "14 pv netto");
@@ -722,8 +760,7 @@ class WholeTrade : public shelltest::ProgramStart {
         Click(item);
         auto& list = Opened<List>(slot);
         ShowActive(list);
-        ASSERT_TRUE(list.LocateValue("Lista", vcl::Variant(order)));
-        list.GridForm->SelectedRows().SetCurrentRowSelected(true);
+        ASSERT_NO_FATAL_FAILURE(MarkRow(*list.GridForm, "Myyntilista", std::to_string(order)));
         ui::ScriptedDialogRunner runner;
         runner.Then([button](ui::TForm& form) { Press(dynamic_cast<TUIP3TulvalKa&>(form).*button); });
         messages_.Answer(ui::Button::Yes);
@@ -772,8 +809,7 @@ class WholeTrade : public shelltest::ProgramStart {
         Click("MenuMLasklupa");
         auto& permitted = Opened<TLPxLasklupa>(11);
         ShowActive(permitted);
-        EXPECT_TRUE(permitted.LocateValue("Lista", vcl::Variant(order)));
-        permitted.GridForm->SelectedRows().SetCurrentRowSelected(true);
+        MarkRow(*permitted.GridForm, "Myyntilista", std::to_string(order));
         messages_.Answer(ui::Button::Yes);
         Choose(permitted, permitted.MenuPSiirlask);
         Settle();
@@ -922,7 +958,7 @@ class WholeTrade : public shelltest::ProgramStart {
         ui::ScriptedDialogRunner runner;
         runner.Then([](ui::TForm& form) {
             auto& terminal = dynamic_cast<TUIP3Pankkipaate&>(form);
-            terminal.CBPankkipaate->SetChecked(true);
+            Tick(terminal.CBPankkipaate, true);
             terminal.RGComportti->SetItemIndex(1);
             Press(terminal.ButtonOk);
         });
@@ -1032,7 +1068,7 @@ class WholeTrade : public shelltest::ProgramStart {
         Click("MenuMTarjavoin");
         auto& offers = Opened<TUIL3TarjousAvoi>(95);
         ShowActive(offers);
-        offers.GridForm->DBGrid->SelectedRows().SetCurrentRowSelected(true);
+        ASSERT_NO_FATAL_FAILURE(MarkRow(*offers.GridForm->DBGrid, "Asiakas", "Kuusamon Kone Oy"));
         messages_.Answer(ui::Button::Yes);
         Choose(offers, offers.MenuTMuodtilaus);
         Settle();
