@@ -317,6 +317,8 @@ class WholeTrade : public shelltest::ProgramStart {
         return *window;
     }
 
+    // A child window closed as by its title bar's close button: list windows
+    // have no key of their own for it.
     void CloseChild(int slot) {
         if (ui::TForm* child = window_->ChildAt(slot)) child->Close();
         WaitFor([&] { return window_->ChildAt(slot) == nullptr; }, 5000);
