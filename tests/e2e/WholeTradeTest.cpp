@@ -1330,10 +1330,10 @@ class WholeTrade : public shelltest::ProgramStart {
             RunReport<TUIR3Myynsaatper>("MenuRMyynsaatper", 77, &TUIR3Myynsaatper::MenuVAikavali);
         // Each customer owes its invoice's total, as worked above.
         const std::string day = QDate::currentDate().toString("dd.MM.yyyy").toStdString();
-        EXPECT_EQ(receivables,
-                  (std::vector<std::string>{"Pajala Oy|" + std::to_string(invoice_) + "|" + day + "|400|EUR|",
-                                            "Rovaniemen Puu Oy|" + std::to_string(discountedInvoice_) + "|" +
-                                                day + "|102,55|EUR|"}));
+        EXPECT_EQ(receivables, (std::vector<std::string>{
+                                   "Pajala Oy|" + std::to_string(invoice_) + "|" + day + "|400,00|EUR|",
+                                   "Rovaniemen Puu Oy|" + std::to_string(discountedInvoice_) + "|" + day +
+                                       "|102,55|EUR|"}));
 
         const std::vector<std::string> products =
             RunReport<TUIR3Tuoteparas>("MenuPTParastuote", 51, &TUIR3Tuoteparas::MenuVAikavali);
