@@ -1422,7 +1422,10 @@ class WholeTrade : public shelltest::ProgramStart {
         EXPECT_TRUE(Texts().empty()) << Texts().front();
         // The products' group posts its sales to 3000 and the new company's
         // delivery costs go to 3450; the VAT code has no account yet, so VAT
-        // falls on account 0. Each voucher's debits equal its credits.
+        // falls on account 0. Each voucher's debits equal its credits, with the
+        // sums worked above: Pajala's receivable 400,00 = sales 318,72 + VAT
+        // 81,28; Rovaniemen Puu's 102,55 = sales 71,71 + delivery costs 10,00
+        // + VAT 18,29 + 2,55.
         const std::string first = std::to_string(invoice_), second = std::to_string(discountedInvoice_);
         EXPECT_EQ(journal, (std::vector<std::string>{
                                first + "|||400.00|400.00|", first + "|0|||81.28|",
