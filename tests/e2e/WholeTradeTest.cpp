@@ -354,9 +354,10 @@ class WholeTrade : public shelltest::ProgramStart {
         Start();
         ui::ScriptedDialogRunner runner;
         runner.Then(Types("admin", kAdminPassword));
-        window_->FormActivate();
+        // The program's window shown and made active asks the login.
+        ShowActive(*window_);
+        ASSERT_EQ(runner.PendingScripts(), 0u) << "no login was asked";
         ASSERT_EQ(CKVL3Istunto::Current().UserLevel(), 0) << "the first user is the administrator";
-        window_->show();
         testsupport::SaveScreenshot(*window_, "e2e-main-window.png");
     }
 
