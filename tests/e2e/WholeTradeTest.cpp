@@ -830,12 +830,12 @@ class WholeTrade : public shelltest::ProgramStart {
         invoice_ = InvoiceDelivered(order_);
         ASSERT_NE(invoice_, 0);
         const std::string pdf = DocumentDir + "/Lasku_" + std::to_string(invoice_) + ".pdf";
-        const std::string text = DocumentText("Lasku_" + std::to_string(invoice_) + ".pdf");
+        const std::string text = Words(DocumentText("Lasku_" + std::to_string(invoice_) + ".pdf"));
         // Rows 10 x 20,00 and 4 x 50,00 with 25,5 % VAT included: each row's
-        // net 159,36 and VAT 40,64.
+        // net 159,36 and VAT 40,64; the breakdown adds up to the totals.
         for (const char* expected :
-             {"Vasara", "Saha", "Yhteensä ei alv.               318.72",
-              "Yhteensä alv.                   81.28", "MAKSETTAVA                 400.00",
+             {"Vasara", "Saha", "Myyntierittely : 25.5% = 318.72", "Alverittely : 25.5% = 81.28",
+              "Yhteensä ei alv. 318.72", "Yhteensä alv. 81.28", "MAKSETTAVA 400.00",
               "Käyttäkää maksussa pankkiviitettä : 1009", "FI21 1234 5600 0007 85"})
             EXPECT_NE(text.find(expected), std::string::npos) << expected << "\n" << text;
         ASSERT_TRUE(testsupport::HaveZbar())
@@ -886,12 +886,11 @@ class WholeTrade : public shelltest::ProgramStart {
         ASSERT_EQ(PhaseRow(30, discounted_).Lista, discounted_) << (Texts().empty() ? "" : Texts().back());
         discountedInvoice_ = InvoiceDelivered(discounted_);
         ASSERT_NE(discountedInvoice_, 0);
-        const std::string text = DocumentText("Lasku_" + std::to_string(discountedInvoice_) + ".pdf");
+        const std::string text = Words(DocumentText("Lasku_" + std::to_string(discountedInvoice_) + ".pdf"));
         for (const char* expected :
-             {"Rovaniemen Puu Oy", "Vasara", "Laskualennus10.00 %             10.00", "Toim.kulu      12.55",
-              "Myyntierittely : 25.5% = 81.71", "Alverittely : 25.5% = 20.84",
-              "Yhteensä ei alv.                81.71", "Yhteensä alv.                   20.84",
-              "MAKSETTAVA                 102.55"})
+             {"Rovaniemen Puu Oy", "Vasara", "Laskualennus10.00 % 10.00", "Toim.kulu 12.55",
+              "Myyntierittely : 25.5% = 81.71", "Alverittely : 25.5% = 20.84", "Yhteensä ei alv. 81.71",
+              "Yhteensä alv. 20.84", "MAKSETTAVA 102.55"})
             EXPECT_NE(text.find(expected), std::string::npos) << expected << "\n" << text;
         EXPECT_EQ(Stock("VA-100"), (std::pair<double, double>{85, 0})) << "five more hammers invoiced";
     }
