@@ -1,19 +1,27 @@
 // One company's trade driven through the program's windows as its users work:
 // the company made by the program itself, its settings, a seller who may do
 // less than the administrator, a supplier, customers, products with stock, an
-// order delivered and invoiced (PDFs, bank barcode, e-invoice), the VAT view,
-// journal and reports, the invoice paid through the bank's reference-payment
-// file, an offer turned into an order, a purchase received into stock, and a
-// till sale paid by card through a terminal stand-in on a pseudo-terminal.
+// order delivered and invoiced (PDFs, bank barcode, e-invoice), an invoice with
+// delivery costs and a customer discount, the VAT view, journal and reports
+// against sums worked by hand, the invoices paid in full and in part through
+// the bank's reference-payment file (read twice, entered once), an offer turned
+// into an order of the same VAT, a purchase received into stock, and a till
+// sale paid by card through a terminal stand-in on a pseudo-terminal.
 // Each step is a function run under its own trace; a step that fails stops
-// the walk, as the later steps build on it. Data is read directly only to
-// check what the windows did.
+// the walk, as the later steps build on it. The windows are driven as a user
+// drives them: menus and buttons clicked, keys pressed where the focus is,
+// lookups taken by their row. Data is read directly only to check what the
+// windows did; lists and reports are checked as their grids show them.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <QAbstractItemModel>
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDate>
+#include <QMenu>
+#include <QMenuBar>
 #include <QTest>
 #include <QTreeWidgetItem>
 #include <algorithm>
@@ -26,7 +34,7 @@
 #include <iostream>
 #include <iterator>
 #include <memory>
-#include <regex>
+#include <set>
 #include <string>
 #include <utility>
 
@@ -148,11 +156,155 @@ class WholeTrade : public shelltest::ProgramStart {
         return query.IsEmpty() ? 0 : query.Fields().Fields(0)->AsFloat();
     }
 
+    // A menu item of the main window chosen through its menus.
     void Click(const std::string& itemName) {
         ui::TMenuItem* item = window_->MenuItem(itemName);
         ASSERT_NE(item, nullptr) << itemName;
-        item->Click();
-        QApplication::processEvents();
+        Choose(*window_, item);
+    }
+
+    // A button pressed with the mouse.
+    static void Press(QAbstractButton* button) {
+        QTest::mouseClick(button, Qt::LeftButton);
+        Settle();
+    }
+
+    // The lookup list a button opens: the row showing text clicked in its grid
+    // and taken with Space, the lookup lists' key for taking the chosen row.
+    static void ChooseInLookup(QAbstractButton* opener, const std::string& text) {
+        std::set<QWidget*> before;
+        for (QWidget* window : QApplication::topLevelWidgets())
+            if (window->isVisible()) before.insert(window);
+        Press(opener);
+        QWidget* lookup = nullptr;
+        for (QWidget* window : QApplication::topLevelWidgets())
+            if (window->isVisible() && before.count(window) == 0 &&
+                window->findChild<ui::TDBGrid*>() != nullptr)
+                lookup = window;
+        ASSERT_NE(lookup, nullptr) << "no lookup list opened";
+        ShowActive(*lookup);
+        ui::TDBGrid* grid = nullptr;
+        for (ui::TDBGrid* candidate : lookup->findChildren<ui::TDBGrid*>())
+            if (candidate->isVisible() && grid == nullptr) grid = candidate;
+        ASSERT_NE(grid, nullptr) << "the lookup list shows no grid";
+        QAbstractItemModel& model = *grid->model();
+        int row = -1;
+        for (int r = 0; r < model.rowCount() && row < 0; ++r)
+            for (int c = 0; c < model.columnCount(); ++c)
+                if (!grid->isColumnHidden(c) &&
+                    model.data(model.index(r, c), Qt::DisplayRole).toString().toStdString() == text)
+                    row = r;
+        ASSERT_GE(row, 0) << "the lookup list shows no " << text;
+        int column = 0;
+        while (grid->isColumnHidden(column)) ++column;
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier,
+                          grid->visualRect(model.index(row, column)).center());
+        Settle();
+        const testsupport::ShownGrid shown = testsupport::ReadShownGrid(*grid);
+        ASSERT_GE(shown.Current, 0);
+        ASSERT_NE(shown.RowText(size_t(shown.Current)).find(text + "|"), std::string::npos)
+            << "the clicked row is not the chosen one: " << shown.RowText(size_t(shown.Current));
+        Key(Qt::Key_Space);
+    }
+
+    // The row whose column of this title shows text, clicked with Ctrl held:
+    // the grid marks it, as its user marks the rows a command takes.
+    static void MarkRow(ui::TDBGrid& grid, const std::string& title, const std::string& text) {
+        QAbstractItemModel& model = *grid.model();
+        int column = -1;
+        for (int c = 0; c < model.columnCount(); ++c)
+            if (!grid.isColumnHidden(c) &&
+                model.headerData(c, Qt::Horizontal, Qt::DisplayRole).toString().toStdString() == title)
+                column = c;
+        ASSERT_GE(column, 0) << "the grid shows no column " << title;
+        int row = -1;
+        for (int r = 0; r < model.rowCount() && row < 0; ++r)
+            if (model.data(model.index(r, column), Qt::DisplayRole).toString().toStdString() == text) row = r;
+        ASSERT_GE(row, 0) << "no row shows " << title << " " << text;
+        QTest::mouseClick(grid.viewport(), Qt::LeftButton, Qt::ControlModifier,
+                          grid.visualRect(model.index(row, column)).center());
+        Settle();
+        const testsupport::ShownGrid shown = testsupport::ReadShownGrid(grid);
+        ASSERT_GE(shown.Current, 0);
+        EXPECT_EQ(shown.Rows.at(size_t(shown.Current)).at(shown.Column(title)), text)
+            << "the clicked row is current";
+        ASSERT_TRUE(grid.SelectedRows().CurrentRowSelected()) << title << " " << text << " is not marked";
+    }
+
+    // A check box clicked when it does not show the state wanted.
+    static void Tick(QCheckBox* box, bool on) {
+        ASSERT_NE(box, nullptr);
+        if (box->isChecked() != on)
+            QTest::mouseClick(box, Qt::LeftButton, Qt::NoModifier, QPoint(6, box->height() / 2));
+        Settle();
+        EXPECT_EQ(box->isChecked(), on) << box->text().toStdString();
+    }
+
+    // A key pressed where the keyboard focus is, in the active window.
+    static void Key(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        QWidget* target = QApplication::focusWidget();
+        if (target == nullptr) target = QApplication::activeWindow();
+        ASSERT_NE(target, nullptr) << "no window is active";
+        QTest::keyClick(target, key, modifiers);
+        Settle();
+    }
+
+    // A menu item chosen as a user does, in its window made active: its
+    // shortcut pressed, or for an item without one, its menus opened from the
+    // window's menu bar and the item clicked.
+    static void Choose(QWidget& window, ui::TMenuItem* item) {
+        ASSERT_NE(item, nullptr);
+        ASSERT_TRUE(item->Enabled() && item->Visible()) << item->Caption() << " cannot be chosen";
+        ShowActive(window);
+        if (!item->ShortCut().isEmpty()) {
+            QWidget* target = QApplication::focusWidget();
+            QTest::keySequence(target != nullptr ? target : &window, item->ShortCut());
+            Settle();
+            return;
+        }
+        // The menus from the bar down to the item, each with the entry to click.
+        std::vector<std::pair<QWidget*, QAction*>> path;
+        for (QAction* action = item->Action(); action != nullptr;) {
+            // A menu of the bar is also in the bar's overflow menu, which the bar is made wide enough not to
+            // need.
+            QWidget* holder = nullptr;
+            for (QObject* object : action->associatedObjects())
+                if (auto* bar = qobject_cast<QMenuBar*>(object); bar != nullptr && bar->window() == &window) {
+                    holder = bar;
+                    if (bar->width() < bar->sizeHint().width()) {
+                        window.resize(window.width() + bar->sizeHint().width() - bar->width(),
+                                      window.height());
+                        Settle();
+                    }
+                }
+            for (QObject* object : action->associatedObjects())
+                if (auto* menu = qobject_cast<QMenu*>(object); menu != nullptr && holder == nullptr)
+                    holder = menu;
+            ASSERT_NE(holder, nullptr) << item->Caption() << " is in no menu of its window";
+            path.insert(path.begin(), {holder, action});
+            auto* menu = qobject_cast<QMenu*>(holder);
+            action = menu != nullptr ? menu->menuAction() : nullptr;
+        }
+        ASSERT_NE(qobject_cast<QMenuBar*>(path.front().first), nullptr)
+            << item->Caption() << " is not under the window's menu bar";
+        QWidget* opened = nullptr;
+        for (const auto& [holder, action] : path) {
+            // A submenu opens at once from the keyboard, where a click would open it after a delay.
+            if (!holder->isVisible() && opened != nullptr) {
+                QTest::keyClick(opened, Qt::Key_Right);
+                QApplication::processEvents();
+            }
+            ASSERT_TRUE(holder->isVisible()) << item->Caption() << ": a menu did not open";
+            opened = holder;
+            const QRect place = qobject_cast<QMenuBar*>(holder) != nullptr
+                                    ? qobject_cast<QMenuBar*>(holder)->actionGeometry(action)
+                                    : qobject_cast<QMenu*>(holder)->actionGeometry(action);
+            ASSERT_TRUE(place.isValid() && holder->rect().contains(place.center()))
+                << item->Caption() << " is not shown in its menu";
+            QTest::mouseClick(holder, Qt::LeftButton, Qt::NoModifier, place.center());
+            QApplication::processEvents();
+        }
+        Settle();
     }
 
     template <class Window>
@@ -165,6 +317,8 @@ class WholeTrade : public shelltest::ProgramStart {
         return *window;
     }
 
+    // A child window closed as by its title bar's close button: list windows
+    // have no key of their own for it.
     void CloseChild(int slot) {
         if (ui::TForm* child = window_->ChildAt(slot)) child->Close();
         WaitFor([&] { return window_->ChildAt(slot) == nullptr; }, 5000);
@@ -200,9 +354,10 @@ class WholeTrade : public shelltest::ProgramStart {
         Start();
         ui::ScriptedDialogRunner runner;
         runner.Then(Types("admin", kAdminPassword));
-        window_->FormActivate();
+        // The program's window shown and made active asks the login.
+        ShowActive(*window_);
+        ASSERT_EQ(runner.PendingScripts(), 0u) << "no login was asked";
         ASSERT_EQ(CKVL3Istunto::Current().UserLevel(), 0) << "the first user is the administrator";
-        window_->show();
         testsupport::SaveScreenshot(*window_, "e2e-main-window.png");
     }
 
@@ -226,12 +381,12 @@ class WholeTrade : public shelltest::ProgramStart {
                 Type(details.EditPankki, "Nordea");
                 Type(details.EditPankkihak, bankFolder);
                 Type(details.EditKTL, kReferencePaymentFile);
-                details.BtnOK->Click();
+                Press(details.BtnOK);
             });
-            dialog.SBPankki1->click();
+            Press(dialog.SBPankki1);
             EXPECT_EQ(runner.PendingScripts(), 0u) << "the bank's details";
             testsupport::SaveScreenshot(dialog, "e2e-company-data.png");
-            dialog.BtnOK->Click();
+            Press(dialog.BtnOK);
         });
         Click("MenuEYritys");
         ASSERT_EQ(runner.PendingScripts(), 0u);
@@ -243,9 +398,9 @@ class WholeTrade : public shelltest::ProgramStart {
         // Invoices carry the bank barcode; the till's receipts go to the roll printer.
         runner.Then([](ui::TForm& form) {
             auto& dialog = dynamic_cast<TUIA4Tulostus&>(form);
-            dialog.Control<ui::TCheckBox>("CBLasViivakoodi")->SetChecked(true);
+            Tick(dialog.Control<ui::TCheckBox>("CBLasViivakoodi"), true);
             dialog.Control<QComboBox>("ComboKatTulostin")->setCurrentText(kReceiptPrinter);
-            dialog.BtnOK->Click();
+            Press(dialog.BtnOK);
         });
         Click("MenuETulostus");
         ASSERT_EQ(runner.PendingScripts(), 0u);
@@ -262,10 +417,10 @@ class WholeTrade : public shelltest::ProgramStart {
             Type(editor.EditKuvaus, "Kirjat");
             Type(editor.EditTeksti, "Alv 10%");
             Type(editor.NumMaksettava, "10");
-            editor.BtnTaltClick(nullptr);
-            editor.BtnPerClick(nullptr);
+            Press(editor.BtnTalt);
+            Press(editor.BtnPer);
         });
-        list.MenuMLisaa->Click();
+        Choose(list, list.MenuMLisaa);
         ASSERT_EQ(runner.PendingScripts(), 0u);
         EXPECT_EQ(Number("SELECT ALVPROS FROM ALVKOODI WHERE ALVTUNNUS = 7 AND TILA = 0"), 1000);
         CloseChild(6);
@@ -281,10 +436,10 @@ class WholeTrade : public shelltest::ProgramStart {
             Type(editor.EditKoodi, "mv");
             Type(editor.EditSukunimi, "Virtanen");
             Type(editor.EditEtunimet, "Matti");
-            editor.BtnTaltClick(nullptr);
-            editor.BtnPerClick(nullptr);
+            Press(editor.BtnTalt);
+            Press(editor.BtnPer);
         });
-        staff.MenuMLisaa->Click();
+        Choose(staff, staff.MenuMLisaa);
         ASSERT_EQ(runner.PendingScripts(), 0u);
         testsupport::SaveScreenshot(staff, "e2e-staff.png");
         CloseChild(41);
@@ -294,18 +449,15 @@ class WholeTrade : public shelltest::ProgramStart {
         runner.Then([](ui::TForm& form) {
             auto& editor = dynamic_cast<TUIE4Kayttaja&>(form);
             Type(editor.EditTunnus, "matti");
-            editor.SBMyynhenkClick();
-            auto* people = dynamic_cast<TUIL4Henkkunta*>(editor.StaffLookup());
-            ASSERT_NE(people, nullptr);
-            people->FindCode("MV");
-            ui::SendMessage(&editor, ui::kMsgLookupAccepted, 41, 0);
+            ChooseInLookup(editor.SBMyynhenk, "MV");
+            ShowActive(editor);
             editor.CmbKayttooikeus->setCurrentText("Myyjäkäyttäjä");
             Type(editor.EditSala1, kSellerPassword);
             Type(editor.EditSala2, kSellerPassword);
-            editor.BtnTalt->click();
-            editor.BtnPerClick(nullptr);
+            Press(editor.BtnTalt);
+            Press(editor.BtnPer);
         });
-        users.MenuMLisaa->Click();
+        Choose(users, users.MenuMLisaa);
         ASSERT_EQ(runner.PendingScripts(), 0u);
         EXPECT_EQ(Number("SELECT TASO FROM KAYTTAJA WHERE LOGINTUNNUS = 'MATTI'"), 2);
         CloseChild(1);
@@ -317,8 +469,8 @@ class WholeTrade : public shelltest::ProgramStart {
         ui::ScriptedDialogRunner runner;
         runner.Then([](ui::TForm& form) {
             auto& dialog = dynamic_cast<TUIA4Toiminehto&>(form);
-            dialog.CBKaytRajoitus->SetChecked(true);
-            dialog.BtnOK->Click();
+            Tick(dialog.CBKaytRajoitus, true);
+            Press(dialog.BtnOK);
         });
         Click("MenuEToiminehto");
         ASSERT_EQ(runner.PendingScripts(), 0u);
@@ -367,10 +519,10 @@ class WholeTrade : public shelltest::ProgramStart {
             Type(editor.EditKoodi, "7");
             Type(editor.EditTeksti, "14 pv netto");
             Type(editor.NumNettopv, "14");
-            editor.BtnTaltClick(nullptr);
-            editor.BtnPerClick(nullptr);
+            Press(editor.BtnTalt);
+            Press(editor.BtnPer);
         });
-        list.MenuMLisaa->Click();
+        Choose(list, list.MenuMLisaa);
         ASSERT_EQ(runner.PendingScripts(), 0u);
         CloseChild(3);
     }
@@ -400,12 +552,12 @@ class WholeTrade : public shelltest::ProgramStart {
             Type(editor.EditNimi, "Rauta Oy");
             Type(editor.EditLahios, "Satamatie 3");
             Type(editor.EditPostiosoite, "00980 HELSINKI");
-            runner.Then([](ui::TForm& form) { dynamic_cast<TUIP3Aakkosno&>(form).ButtonOk->Click(); });
-            editor.BtnTalt->click();
+            runner.Then([](ui::TForm& form) { Press(dynamic_cast<TUIP3Aakkosno&>(form).ButtonOk); });
+            Press(editor.BtnTalt);
             EXPECT_EQ(runner.PendingScripts(), 0u) << "the key and number are asked";
-            editor.BtnPerClick(nullptr);
+            Press(editor.BtnPer);
         });
-        list.MenuMLisaa->Click();
+        Choose(list, list.MenuMLisaa);
         ASSERT_EQ(runner.PendingScripts(), 0u);
         EXPECT_EQ(Number("SELECT COUNT(*) FROM TOIMITTA WHERE TILA = 0"), 1);
         CloseChild(91);
@@ -419,28 +571,32 @@ class WholeTrade : public shelltest::ProgramStart {
         runner.Then([this, &runner](ui::TForm& form) {
             auto& editor = dynamic_cast<TUIE3Asiakas&>(form);
             ShowActive(editor);
-            // Pajala takes its invoices electronically.
-            for (const auto& [name, street, postal, eInvoice] :
-                 {std::tuple<const char*, const char*, const char*, bool>{"Pajala Oy", "Kauppatie 4",
-                                                                          "95800 PAJALA", true},
-                  {"Kuusamon Kone Oy", "Tehdastie 2", "93600 KUUSAMO", false}}) {
+            // Pajala takes its invoices electronically; Rovaniemen Puu has an
+            // invoice discount of 10 %.
+            for (const auto& [name, street, postal, eInvoice, discount] :
+                 {std::tuple<const char*, const char*, const char*, bool, const char*>{
+                      "Pajala Oy", "Kauppatie 4", "95800 PAJALA", true, ""},
+                  {"Kuusamon Kone Oy", "Tehdastie 2", "93600 KUUSAMO", false, ""},
+                  {"Rovaniemen Puu Oy", "Koskikatu 9", "96100 ROVANIEMI", false, "10"}}) {
                 SCOPED_TRACE(name);
                 ShowActive(editor);
                 Type(editor.EditNimi, name);
                 Type(editor.EditLaslahios, street);
                 Type(editor.EditLaspostios, postal);
-                editor.CBELasku->SetChecked(eInvoice);
+                Tick(editor.CBELasku, eInvoice);
+                if (*discount != 0) EnterCustomerField(editor, editor.NumLaskual1, discount);
                 EnterCustomerField(editor, editor.EditMaksehto, "7");
                 EXPECT_EQ(editor.ViewMaksehto->Caption(), "14 pv netto");
-                runner.Then([](ui::TForm& form) { dynamic_cast<TUIP3Aakkosno&>(form).ButtonOk->Click(); });
-                editor.BtnTalt->click();
+                runner.Then([](ui::TForm& form) { Press(dynamic_cast<TUIP3Aakkosno&>(form).ButtonOk); });
+                Press(editor.BtnTalt);
                 EXPECT_EQ(runner.PendingScripts(), 0u) << (Texts().empty() ? "" : Texts().back());
             }
-            editor.BtnPerClick(nullptr);
+            Press(editor.BtnPer);
         });
-        list.MenuMLisaa->Click();
+        Choose(list, list.MenuMLisaa);
         ASSERT_EQ(runner.PendingScripts(), 0u);
-        EXPECT_EQ(Number("SELECT COUNT(*) FROM ASIAKAS WHERE TILA = 0"), 2);
+        EXPECT_EQ(Number("SELECT COUNT(*) FROM ASIAKAS WHERE TILA = 0"), 3);
+        EXPECT_EQ(Number("SELECT LASKUAL1PROS FROM ASIAKAS WHERE AAKKOSID = 'ROVANIEMEN PUU OY'"), 1000);
         testsupport::SaveScreenshot(list, "e2e-customers.png");
         CloseChild(37);
     }
@@ -459,10 +615,11 @@ class WholeTrade : public shelltest::ProgramStart {
             Type(group.EditRyhma, "TY");
             Type(group.EditRyhmanimi, "Työkalut");
             Type(group.NumAlvkoodi, "1");
-            group.BtnTalt->Click();
-            group.BtnPer->Click();
+            Type(group.NumMyyntitili, "3000");
+            Press(group.BtnTalt);
+            Press(group.BtnPer);
         });
-        list.MenuMLisaa->Click();
+        Choose(list, list.MenuMLisaa);
         ASSERT_EQ(runner.PendingScripts(), 0u) << (Texts().empty() ? "" : Texts().back());
 
         ShowActive(list);
@@ -482,11 +639,11 @@ class WholeTrade : public shelltest::ProgramStart {
                 Type(card.NumHinta[0], price);
                 Type(card.NumVarastossa, quantity);
                 Type(card.NumOstohinta, cost);
-                card.BtnTalt->Click();
+                Press(card.BtnTalt);
             }
-            card.BtnPer->Click();
+            Press(card.BtnPer);
         });
-        list.MenuMListuote->Click();
+        Choose(list, list.MenuMListuote);
         ASSERT_EQ(runner.PendingScripts(), 0u) << (Texts().empty() ? "" : Texts().back());
         EXPECT_EQ(StockOf("VA-100"), 100);
         EXPECT_EQ(StockOf("SA-200"), 40);
@@ -528,18 +685,24 @@ class WholeTrade : public shelltest::ProgramStart {
 
     // The order editor of "Uusi tilaus": the customer by number, a row of
     // each product typed by its number, saved with F9.
-    int32_t EnterOrder(const std::string& customer, const std::vector<std::pair<std::string, double>>& rows) {
+    int32_t EnterOrder(const std::string& customer, const std::vector<std::pair<std::string, double>>& rows,
+                       const std::string& deliveryCosts = "") {
         Click("MenuMUusi");
         auto& editor = Opened<TEPxMyyntilaLA>(9);
         ShowActive(editor);
         Type(editor.EditToimasno, customer);
         editor.EditToimasiakas->setFocus();
         Settle();
-        editor.MenuF2Click();
+        if (!deliveryCosts.empty()) {
+            Type(editor.NumToimkulu, deliveryCosts);
+            QTest::keyClick(editor.NumToimkulu, Qt::Key_Tab);
+            Settle();
+        }
+        Key(Qt::Key_F2);
         Settle();
         bool first = true;
         for (const auto& [number, quantity] : rows) {
-            if (!first) editor.MenuF3Click();
+            if (!first) Key(Qt::Key_F3);
             first = false;
             Settle();
             Type(editor.EditRyhma, "TY");
@@ -547,12 +710,11 @@ class WholeTrade : public shelltest::ProgramStart {
             editor.NumMaara->setFocus();
             Settle();
             Type(editor.NumMaara, std::to_string(int(quantity)));
-            editor.NumMaaraExit();
-            Settle();
+            Key(Qt::Key_Tab);
         }
         testsupport::SaveScreenshot(editor, "e2e-order-editor.png");
         messages_.Answer(ui::Button::Yes);
-        editor.MenuF9Click();
+        Key(Qt::Key_F9);
         Settle();
         const int32_t list = editor.LastSavedList;
         CloseChild(9);
@@ -601,15 +763,22 @@ class WholeTrade : public shelltest::ProgramStart {
         Click(item);
         auto& list = Opened<List>(slot);
         ShowActive(list);
-        ASSERT_TRUE(list.LocateValue("Lista", vcl::Variant(order)));
-        list.GridForm->SelectedRows().SetCurrentRowSelected(true);
+        ASSERT_NO_FATAL_FAILURE(MarkRow(*list.GridForm, "Myyntilista", std::to_string(order)));
         ui::ScriptedDialogRunner runner;
-        runner.Then([button](ui::TForm& form) { (dynamic_cast<TUIP3TulvalKa&>(form).*button)->click(); });
+        runner.Then([button](ui::TForm& form) { Press(dynamic_cast<TUIP3TulvalKa&>(form).*button); });
         messages_.Answer(ui::Button::Yes);
-        list.MenuTSahkoinen->Click();
+        Choose(list, list.MenuTSahkoinen);
         Settle();
         EXPECT_EQ(runner.PendingScripts(), 0u);
         CloseChild(slot);
+    }
+
+    // The text with each run of blanks made one blank.
+    static std::string Words(const std::string& text) {
+        std::string words;
+        for (const char c : text)
+            if (c != ' ' || (!words.empty() && words.back() != ' ')) words += c;
+        return words;
     }
 
     static std::string DocumentText(const std::string& name) {
@@ -637,33 +806,38 @@ class WholeTrade : public shelltest::ProgramStart {
 
     // Moved to invoicing and invoiced: the invoice PDF with its reference and
     // bank barcode, and the customer's e-invoice.
-    void InvoiceTheOrder() {
+    // A delivered order moved on from the invoicing permissions and its invoice
+    // printed from the invoicing list; its invoice number.
+    int32_t InvoiceDelivered(int32_t order) {
         Click("MenuMLasklupa");
         auto& permitted = Opened<TLPxLasklupa>(11);
         ShowActive(permitted);
-        ASSERT_TRUE(permitted.LocateValue("Lista", vcl::Variant(order_)));
-        permitted.GridForm->SelectedRows().SetCurrentRowSelected(true);
+        MarkRow(*permitted.GridForm, "Myyntilista", std::to_string(order));
         messages_.Answer(ui::Button::Yes);
-        permitted.MenuPSiirlask->Click();
+        Choose(permitted, permitted.MenuPSiirlask);
         Settle();
         CloseChild(11);
-        ASSERT_EQ(PhaseRow(40, order_).Lista, order_) << (Texts().empty() ? "" : Texts().back());
+        EXPECT_EQ(PhaseRow(40, order).Lista, order) << (Texts().empty() ? "" : Texts().back());
+        if (PhaseRow(40, order).Lista != order) return 0;
 
-        PrintFromList<TLPxLaskutus>("MenuMLasku", 13, order_, &TUIP3TulvalKa::BtnLasku);
-        const MyynkeytRec invoiced = PhaseRow(200, order_);
-        ASSERT_EQ(+invoiced.Lista, order_) << (Texts().empty() ? "" : Texts().back());
-        invoice_ = invoiced.Index;
+        PrintFromList<TLPxLaskutus>("MenuMLasku", 13, order, &TUIP3TulvalKa::BtnLasku);
+        const MyynkeytRec invoiced = PhaseRow(200, order);
+        EXPECT_EQ(+invoiced.Lista, order) << (Texts().empty() ? "" : Texts().back());
+        return invoiced.Lista == order ? invoiced.Index : 0;
+    }
+
+    void InvoiceTheOrder() {
+        invoice_ = InvoiceDelivered(order_);
         ASSERT_NE(invoice_, 0);
         const std::string pdf = DocumentDir + "/Lasku_" + std::to_string(invoice_) + ".pdf";
-        const std::string text = DocumentText("Lasku_" + std::to_string(invoice_) + ".pdf");
+        const std::string text = Words(DocumentText("Lasku_" + std::to_string(invoice_) + ".pdf"));
         // Rows 10 x 20,00 and 4 x 50,00 with 25,5 % VAT included: each row's
-        // net 159,36 and VAT 40,64.
-        // The layout's spacing follows the page margins: runs of blanks count as one.
-        const std::string words = std::regex_replace(text, std::regex(" +"), " ");
+        // net 159,36 and VAT 40,64; the breakdown adds up to the totals.
         for (const char* expected :
-             {"Vasara", "Saha", "Yhteensä ei alv. 318.72", "Yhteensä alv. 81.28", "MAKSETTAVA 400.00",
+             {"Vasara", "Saha", "Myyntierittely : 25.5% = 318.72", "Alverittely : 25.5% = 81.28",
+              "Yhteensä ei alv. 318.72", "Yhteensä alv. 81.28", "MAKSETTAVA 400.00",
               "Käyttäkää maksussa pankkiviitettä : 1009", "FI21 1234 5600 0007 85"})
-            EXPECT_NE(words.find(expected), std::string::npos) << expected << "\n" << text;
+            EXPECT_NE(text.find(expected), std::string::npos) << expected << "\n" << text;
         ASSERT_TRUE(testsupport::HaveZbar())
             << "zbarimg is not installed (scripts/install-deps installs zbar-tools)";
         ASSERT_TRUE(report_test::HaveTool("pdftoppm")) << "pdftoppm is not installed";
@@ -697,16 +871,41 @@ class WholeTrade : public shelltest::ProgramStart {
 
     int32_t invoice_ = 0;
 
+    // Rovaniemen Puu orders five hammers with delivery costs of 12,55; the order
+    // is delivered and invoiced with the customer's invoice discount of 10 %.
+    // Worked by hand: the row 5 x 20,00 = 100,00 with 25,5 % VAT included, less
+    // the discount of 10,00, leaves 90,00: VAT 90 x 25,5 / 125,5 = 18,2869, so
+    // 18,29, and net 71,71. The delivery costs include VAT at the same rate:
+    // VAT 12,55 x 25,5 / 125,5 = 2,55 and net 10,00. The invoice: net 81,71,
+    // VAT 20,84, to pay 90,00 + 12,55 = 102,55.
+    void InvoiceWithDeliveryCostsAndADiscount() {
+        discounted_ =
+            EnterOrder(std::to_string(CustomerNumber("ROVANIEMEN PUU OY")), {{"VA-100", 5}}, "12,55");
+        ASSERT_NE(discounted_, 0) << (Texts().empty() ? "" : Texts().back());
+        PrintFromList<TLPxLahelupa>("MenuMLahetys", 10, discounted_, &TUIP3TulvalKa::BtnLahete);
+        ASSERT_EQ(PhaseRow(30, discounted_).Lista, discounted_) << (Texts().empty() ? "" : Texts().back());
+        discountedInvoice_ = InvoiceDelivered(discounted_);
+        ASSERT_NE(discountedInvoice_, 0);
+        const std::string text = Words(DocumentText("Lasku_" + std::to_string(discountedInvoice_) + ".pdf"));
+        for (const char* expected :
+             {"Rovaniemen Puu Oy", "Vasara", "Laskualennus10.00 % 10.00", "Toim.kulu 12.55",
+              "Myyntierittely : 25.5% = 81.71", "Alverittely : 25.5% = 20.84", "Yhteensä ei alv. 81.71",
+              "Yhteensä alv. 20.84", "MAKSETTAVA 102.55"})
+            EXPECT_NE(text.find(expected), std::string::npos) << expected << "\n" << text;
+        EXPECT_EQ(Stock("VA-100"), (std::pair<double, double>{85, 0})) << "five more hammers invoiced";
+    }
+
+    int32_t discounted_ = 0;
+    int32_t discountedInvoice_ = 0;
+
     // A purchase order to Rauta Oy for 20 saws, its supplier picked from the
     // supplier list; the saws then received from the awaiting-delivery list.
     void PurchaseOrderReceivedIntoStock() {
         Click("MenuOUusiosto");
         auto& editor = Opened<TOstotilaEditE>(80);
         ShowActive(editor);
-        editor.SBToimittaja->click();
-        Settle();
-        ui::SendMessage(&editor, ui::kMsgLookupAccepted, Ckvl3formfactory::kToimittaLookup, 0);
-        Settle();
+        ChooseInLookup(editor.SBToimittaja, "Rauta Oy");
+        ShowActive(editor);
         ASSERT_EQ(editor.EditToimittaja->AsString(), "Rauta Oy");
         Type(editor.EditTilausnumero, "PO-1");
         Type(editor.EditRyhma, "TY");
@@ -714,13 +913,13 @@ class WholeTrade : public shelltest::ProgramStart {
         editor.NumMaara->setFocus();
         Settle();
         Type(editor.NumMaara, "20");
-        editor.MenuF3Click(nullptr);
+        Key(Qt::Key_F3);
         Settle();
         testsupport::SaveScreenshot(editor, "e2e-purchase-order.png");
         ui::ScriptedDialogRunner runner;
-        runner.Then([](ui::TForm& form) { dynamic_cast<TUIP3TulvalOsto&>(form).ButtonPer->Click(); });
+        runner.Then([](ui::TForm& form) { Press(dynamic_cast<TUIP3TulvalOsto&>(form).ButtonPer); });
         messages_.Answer(ui::Button::Yes);
-        editor.MenuTaltioi->Click();
+        Choose(editor, editor.MenuTaltioi);
         Settle();
         EXPECT_EQ(runner.PendingScripts(), 0u);
         TDB1AOstokeyt waiting(nullptr, true, PurchasePhaseTable(kPurchaseAwaitingDelivery));
@@ -761,11 +960,11 @@ class WholeTrade : public shelltest::ProgramStart {
         ui::ScriptedDialogRunner runner;
         runner.Then([](ui::TForm& form) {
             auto& terminal = dynamic_cast<TUIP3Pankkipaate&>(form);
-            terminal.CBPankkipaate->SetChecked(true);
+            Tick(terminal.CBPankkipaate, true);
             terminal.RGComportti->SetItemIndex(1);
-            terminal.ButtonOk->Click();
+            Press(terminal.ButtonOk);
         });
-        till.MenuCtrlX->Click();
+        Choose(till, till.MenuCtrlX);
         ASSERT_EQ(runner.PendingScripts(), 0u);
         const std::string settings = testsupport::ReadAll(IniSettingsPath());
         for (const std::string& line :
@@ -773,11 +972,14 @@ class WholeTrade : public shelltest::ProgramStart {
             EXPECT_NE(settings.find(line), std::string::npos) << line << "\n" << settings;
         ASSERT_EQ(till.BtnKuitti->text().toStdString(), "Kuitti tulostuu");
 
+        // The product, its quantity and its price each left with Tab.
+        ShowActive(till);
         Type(till.EditTuote, "VA-100");
-        till.EditTuoteExit();
+        Key(Qt::Key_Tab);
         Type(till.NumMaara, "2");
-        till.NumMaaraExit();
-        till.NumHintaExit();
+        Key(Qt::Key_Tab);
+        ASSERT_EQ(QApplication::focusWidget(), till.NumHinta);
+        Key(Qt::Key_Tab);
         EXPECT_NE(till.LineText(0).find("Vasara"), std::string::npos) << till.LineText(0);
         EXPECT_DOUBLE_EQ(till.ViewYhteensa->AsFloat(), 40.00);
         testsupport::SaveScreenshot(till, "e2e-till-sale.png");
@@ -789,11 +991,11 @@ class WholeTrade : public shelltest::ProgramStart {
                                                  serial_test::Frame(till_test::ResultText(approval))));
         runner.Then([](ui::TForm& form) {
             auto& split = dynamic_cast<TUIP3Kassmaksu&>(form);
-            split.maksuPankkikortti->Click();
-            split.ButtonOk->Click();
+            Choose(split, split.maksuPankkikortti);
+            Press(split.ButtonOk);
         });
         messages_.Reset();
-        till.MenuTaltioi->Click();
+        Choose(till, till.MenuTaltioi);
         Settle();
         ASSERT_EQ(runner.PendingScripts(), 0u);
         EXPECT_TRUE(Texts().empty()) << Texts().front();
@@ -823,14 +1025,14 @@ class WholeTrade : public shelltest::ProgramStart {
         for (const char* shown : {"Vasara", "40,00", "YHTEENSÄ"})
             EXPECT_NE(receipt.find(shown), std::string::npos) << shown << "\n" << receipt;
 
-        EXPECT_EQ(Stock("VA-100"), (std::pair<double, double>{88, 0}))
-            << "90 after the invoice, 2 sold at the till";
+        EXPECT_EQ(Stock("VA-100"), (std::pair<double, double>{83, 0}))
+            << "85 after the invoices, 2 sold at the till";
         EXPECT_EQ(Stock("SA-200"), (std::pair<double, double>{56, 2}))
             << "as the purchase and the offer left it";
         Click("MenuVVaraarvo");
         auto* value = dynamic_cast<TLPxVaraarvo*>(window_->ChildAt(31));
         ASSERT_NE(value, nullptr);
-        EXPECT_DOUBLE_EQ(value->TotalNew(), 88 * 8.00 + 56 * 25.00) << "the stock left after the day";
+        EXPECT_DOUBLE_EQ(value->TotalNew(), 83 * 8.00 + 56 * 25.00) << "the stock left after the day";
         CloseChild(31);
     }
 
@@ -841,20 +1043,20 @@ class WholeTrade : public shelltest::ProgramStart {
         auto& offer = Opened<TUIE3TarjousE>(94);
         ShowActive(offer);
         Type(offer.EditAsiakasno, std::to_string(CustomerNumber("KUUSAMON KONE OY")));
-        offer.EditAsiakasnoExit();
-        offer.MenuF2Click();
+        Key(Qt::Key_Tab);
+        Key(Qt::Key_F2);
         Settle();
         Type(offer.EditRyhma, "TY");
         Type(offer.EditTuotetunnus, "SA-200");
         offer.NumMaara->setFocus();
         Settle();
         Type(offer.NumMaara, "2");
-        offer.NumMaaraExit();
+        Key(Qt::Key_Tab);
         testsupport::SaveScreenshot(offer, "e2e-offer.png");
         ui::ScriptedDialogRunner runner;
-        runner.Then([](ui::TForm& form) { dynamic_cast<TUIP3TulvalTarjous&>(form).BtnTarjous->Click(); });
+        runner.Then([](ui::TForm& form) { Press(dynamic_cast<TUIP3TulvalTarjous&>(form).BtnTarjous); });
         messages_.Answer(ui::Button::Yes);
-        offer.MenuTSahkoinen->Click();
+        Choose(offer, offer.MenuTSahkoinen);
         Settle();
         ASSERT_EQ(runner.PendingScripts(), 0u);
         std::string printed;
@@ -868,16 +1070,16 @@ class WholeTrade : public shelltest::ProgramStart {
         Click("MenuMTarjavoin");
         auto& offers = Opened<TUIL3TarjousAvoi>(95);
         ShowActive(offers);
-        offers.GridForm->DBGrid->SelectedRows().SetCurrentRowSelected(true);
+        ASSERT_NO_FATAL_FAILURE(MarkRow(*offers.GridForm->DBGrid, "Asiakas", "Kuusamon Kone Oy"));
         messages_.Answer(ui::Button::Yes);
-        offers.MenuTMuodtilaus->Click();
+        Choose(offers, offers.MenuTMuodtilaus);
         Settle();
         TEPxMyyntilaTarj* editor = offers.OrderEditor();
         ASSERT_NE(editor, nullptr) << (Texts().empty() ? "" : Texts().back());
         ShowActive(*editor);
         testsupport::SaveScreenshot(*editor, "e2e-order-from-offer.png");
         messages_.Answer(ui::Button::Yes);
-        editor->MenuF9Click();
+        Key(Qt::Key_F9);
         Settle();
         const int32_t fromOffer = editor->LastSavedList;
         ASSERT_NE(fromOffer, 0) << (Texts().empty() ? "" : Texts().back());
@@ -885,15 +1087,34 @@ class WholeTrade : public shelltest::ProgramStart {
         EXPECT_EQ(StoredRows(fromOffer), std::vector<std::string>{"SA-200 2"});
         EXPECT_EQ(Stock("SA-200"), (std::pair<double, double>{36, 2})) << "the offer's goods are reserved";
         CloseChild(95);
+        PrintFromList<TLPxLahelupa>("MenuMLahetys", 10, fromOffer, &TUIP3TulvalKa::BtnTilvah);
+        // The offer and the order of the same row carry the same VAT, worked by
+        // hand: 2 x 50,00 = 100,00 with 25,5 % VAT included, VAT 100 x 25,5 /
+        // 125,5 = 20,32 and net 79,68, on the row and in the totals.
+        const std::string confirmation = Words(DocumentText("Tilvah_" + std::to_string(fromOffer) + ".pdf"));
+        for (const std::string& document : {Words(printed), confirmation})
+            for (const char* expected :
+                 {"Saha 2,00 39,84 79,68 20,32 100,00 25,5", "erittely : 25.5% = 79.68",
+                  "Alverittely : 25.5% = 20.32", "Yhteensä ei alv. 79.68 EUR", "Yhteensä alv. 20.32 EUR"})
+                EXPECT_NE(document.find(expected), std::string::npos) << expected << "\n" << document;
+        EXPECT_NE(Words(printed).find("TARJOUS YHTEENSÄ 100.00"), std::string::npos) << printed;
+        EXPECT_NE(confirmation.find("TILAUS YHTEENSÄ 100.00"), std::string::npos) << confirmation;
     }
 
+    struct BankPayment {
+        std::string Reference;
+        std::string Payer;
+        long long Cents;
+        std::string ArchiveId;
+    };
+
     // Today's reference-payment (KTL) file as the bank writes it into the
-    // account's folder: Windows-1252 records of 90 characters, the batch, one
-    // payment and the batch's totals. The payment record: "3", the account,
-    // the booking and payment days, the archive id, the reference of 20
+    // account's folder: Windows-1252 records of 90 characters, the batch, its
+    // payments and the batch's totals. A payment record: "3", the account, the
+    // booking and payment days, the bank's archive id, the reference of 20
     // digits, the payer, the currency (1 euro), the amount in cents, and the
     // correction (0 none), delivery and feedback codes.
-    void WriteReferencePaymentFile(const std::string& reference, const std::string& payer, long long cents) {
+    void WriteReferencePaymentFile(const std::vector<BankPayment>& payments) {
         const std::string day = QDate::currentDate().toString("yyMMdd").toStdString();
         const auto digits = [](const std::string& text, size_t width) {
             return std::string(width - std::min(width, text.size()), '0') + text;
@@ -901,12 +1122,18 @@ class WholeTrade : public shelltest::ProgramStart {
         const auto filled = [](const std::string& text, size_t width) {
             return (text + std::string(width, ' ')).substr(0, width);
         };
-        const std::string amount = std::to_string(cents);
-        const std::string records[] = {
-            filled("0" + day + "0930" + "01" + "123456789" + "1", 90),
-            "3" + std::string("12345600000785") + day + day + "2406ARCH00000001" + digits(reference, 20) +
-                filled(payer, 12) + "1" + " " + digits(amount, 10) + "0" + "A" + " ",
-            filled("9" + digits("1", 6) + digits(amount, 11) + digits("0", 6) + digits("0", 11), 90)};
+        std::vector<std::string> records = {filled("0" + day + "0930" + "01" + "123456789" + "1", 90)};
+        long long total = 0;
+        for (const BankPayment& payment : payments) {
+            records.push_back("3" + std::string("12345600000785") + day + day +
+                              filled(payment.ArchiveId, 16) + digits(payment.Reference, 20) +
+                              filled(payment.Payer, 12) + "1" + " " +
+                              digits(std::to_string(payment.Cents), 10) + "0" + "A" + " ");
+            total += payment.Cents;
+        }
+        records.push_back(filled("9" + digits(std::to_string(payments.size()), 6) +
+                                     digits(std::to_string(total), 11) + digits("0", 6) + digits("0", 11),
+                                 90));
         std::filesystem::create_directories(root_.File(kBankFolder));
         std::ofstream file(root_.File(kBankFolder) + "/" + kReferencePaymentFile, std::ios::binary);
         for (const std::string& record : records) {
@@ -915,77 +1142,123 @@ class WholeTrade : public shelltest::ProgramStart {
         }
     }
 
-    // Pajala pays its invoice: the bank's file read in "Myyntilaskun suoritus"
-    // and the batch posted. The invoice moves to the paid ones, the receivables
-    // and the customer's balance are left at zero, and the payments list shows
-    // the voucher.
-    void IncomingPaymentsFromTheBankFile() {
-        const MyynkeytRec open = PhaseRow(200, order_);
-        ASSERT_EQ(+open.Lista, order_) << "the invoice waits for its payment";
-        const std::string balance =
-            "SELECT SALDO FROM SIDOSDET WHERE SIDOSID = " +
-            std::to_string(int32_t(Number("SELECT SIDOSID FROM ASIAKAS WHERE AAKKOSID = 'PAJALA OY'")));
-        EXPECT_DOUBLE_EQ(Number(balance), 400.00) << "the invoice is on the customer's balance";
-        std::string reference(open.Pankkiviite, strnlen(open.Pankkiviite, sizeof open.Pankkiviite));
+    static std::string Reference(const MyynkeytRec& row) {
+        std::string reference(row.Pankkiviite, strnlen(row.Pankkiviite, sizeof row.Pankkiviite));
         reference.erase(reference.find_last_not_of(' ') + 1);
-        ASSERT_NO_FATAL_FAILURE(WriteReferencePaymentFile(reference, "PAJALA OY", 40000));
+        return reference;
+    }
 
-        Click("MenuRSuoritus");
-        auto& payments = Opened<TLPxMyynmaks>(TLPxMyynmaks::kWindowId);
-        ShowActive(payments);
+    std::string BalanceQuery(const std::string& customerKey) {
+        return "SELECT SALDO FROM SIDOSDET WHERE SIDOSID = " +
+               std::to_string(
+                   int32_t(Number("SELECT SIDOSID FROM ASIAKAS WHERE AAKKOSID = '" + customerKey + "'")));
+    }
+
+    // The bank's file read in "Myyntilaskun suoritus", the account offered
+    // ticked; the messages the reading gave, answered as given.
+    std::vector<std::string> ReadTheBankFile(TLPxMyynmaks& payments,
+                                             std::initializer_list<ui::Button> answers = {}) {
         ui::ScriptedDialogRunner runner;
         runner.Then([](ui::TForm& form) {
             auto& accounts = dynamic_cast<TUIP3KtllukuVal&>(form);
             EXPECT_TRUE(accounts.CBTili1->Checked()) << "the account with a file is offered";
-            accounts.ButtonOk->Click();
+            Press(accounts.ButtonOk);
         });
         messages_.Reset();
-        payments.MenuMKtl->Click();
+        for (const ui::Button answer : answers) messages_.Answer(answer);
+        Choose(payments, payments.MenuMKtl);
         Settle();
-        ASSERT_EQ(runner.PendingScripts(), 0u);
-        EXPECT_TRUE(Texts().empty()) << Texts().front();
-        EXPECT_DOUBLE_EQ(payments.ViewYhteensa->AsFloat(), 400.00) << "the batch holds the payment";
+        EXPECT_EQ(runner.PendingScripts(), 0u);
+        EXPECT_EQ(messages_.PendingAnswers(), 0u);
+        return Texts();
+    }
+
+    // Pajala pays its invoice and Rovaniemen Puu 25,00 of its 102,55: the
+    // bank's file read in "Myyntilaskun suoritus" and the batch posted. Pajala's
+    // invoice moves to the paid ones and its balance is left at zero; the other
+    // stays open with 77,55 to pay. The same file read again enters nothing and
+    // says that both payments were read before. The payments list shows the
+    // vouchers and the receivables what is left.
+    void IncomingPaymentsFromTheBankFile() {
+        const MyynkeytRec open = PhaseRow(200, order_);
+        ASSERT_EQ(+open.Lista, order_) << "the invoice waits for its payment";
+        const MyynkeytRec partly = PhaseRow(200, discounted_);
+        ASSERT_EQ(+partly.Lista, discounted_) << "the invoice waits for its payment";
+        const std::string balance = BalanceQuery("PAJALA OY");
+        const std::string partlyBalance = BalanceQuery("ROVANIEMEN PUU OY");
+        EXPECT_DOUBLE_EQ(Number(balance), 400.00) << "the invoice is on the customer's balance";
+        EXPECT_DOUBLE_EQ(Number(partlyBalance), 102.55) << "the invoice is on the customer's balance";
+        ASSERT_NO_FATAL_FAILURE(
+            WriteReferencePaymentFile({{Reference(open), "PAJALA OY", 40000, "2406ARCH00000001"},
+                                       {Reference(partly), "ROVANIEMEN P", 2500, "2406ARCH00000002"}}));
+
+        Click("MenuRSuoritus");
+        auto& payments = Opened<TLPxMyynmaks>(TLPxMyynmaks::kWindowId);
+        ShowActive(payments);
+        // The part payment is no cash discount: the rest, 102,55 - 25,00, stays open.
+        std::vector<std::string> said = ReadTheBankFile(payments, {ui::Button::No, ui::Button::Yes});
+        EXPECT_EQ(said, (std::vector<std::string>{
+                            "Asiakas suorittanut\n77,55\nliian vähän\nHyväksytäänkö kassa-alennus ?",
+                            "Lasku jää avoimeksi summalle\n77,55\nJää avoikmeksi ?"}));
+        EXPECT_DOUBLE_EQ(payments.ViewYhteensa->AsFloat(), 425.00) << "the batch holds both payments";
         testsupport::SaveScreenshot(payments, "e2e-incoming-payments.png");
-        payments.MenuTMaksata->Click();
+        messages_.Reset();
+        Choose(payments, payments.MenuTMaksata);
         Settle();
         EXPECT_TRUE(Texts().empty()) << Texts().front();
         EXPECT_DOUBLE_EQ(payments.ViewYhteensa->AsFloat(), 0) << "the batch is posted";
+
+        said = ReadTheBankFile(payments);
+        EXPECT_EQ(said, std::vector<std::string>{
+                            "KTL-tiedoston " + root_.File(kBankFolder) + "/" + kReferencePaymentFile +
+                            " maksuista 2 oli jo luettu aiemmin, niitä ei kirjattu uudelleen"});
+        EXPECT_DOUBLE_EQ(payments.ViewYhteensa->AsFloat(), 0) << "nothing entered again";
+        EXPECT_TRUE(ShownRows(*payments.GridForm).empty()) << "the payments list shows none";
         CloseChild(TLPxMyynmaks::kWindowId);
 
         EXPECT_EQ(PhaseRow(200, order_).Lista, 0) << "no longer open";
         EXPECT_EQ(PhaseRow(210, order_).Lista, order_) << "among the paid invoices";
+        EXPECT_EQ(PhaseRow(200, discounted_).Lista, discounted_) << "partly paid, still open";
         {
             TDB1AMyyntila headers(nullptr, true);
             ASSERT_TRUE(headers.Locate("Myyntilista", order_));
             EXPECT_EQ(headers.GetInt("Tila"), 210);
         }
         EXPECT_DOUBLE_EQ(Number(balance), 0) << "the customer owes nothing";
+        EXPECT_NEAR(Number(partlyBalance), 77.55, 0.001) << "102,55 less 25,00";
 
-        // The posted payment: a voucher of this year, the invoice and its sum.
-        int32_t voucher = 0;
+        // The posted payments: vouchers of this year, each invoice and its sum, once.
         {
             TDB1AMyynsuor posted(nullptr, true);
-            int rows = 0;
-            for (posted.KVLTable->First(); !posted.KVLTable->Eof(); posted.KVLTable->Next(), ++rows) {
-                voucher = posted.GetInt("Tosite");
-                EXPECT_EQ(posted.GetInt("Laskuno"), invoice_);
-                EXPECT_DOUBLE_EQ(posted.GetFloat("Maksettu"), 400.00);
-                EXPECT_DOUBLE_EQ(posted.GetFloat("Myyntisaatava"), -400.00);
+            std::vector<std::string> rows;
+            for (posted.KVLTable->First(); !posted.KVLTable->Eof(); posted.KVLTable->Next()) {
+                const int32_t voucher = posted.GetInt("Tosite");
+                EXPECT_EQ(voucher / 1000000, 100 + QDate::currentDate().year() % 1000) << voucher;
+                rows.push_back(std::to_string(posted.GetInt("Laskuno")) + " " +
+                               QString::number(posted.GetFloat("Maksettu"), 'f', 2).toStdString() + " " +
+                               QString::number(posted.GetFloat("Myyntisaatava"), 'f', 2).toStdString());
             }
-            ASSERT_EQ(rows, 1);
-            EXPECT_EQ(voucher / 1000000, 100 + QDate::currentDate().year() % 1000) << voucher;
+            std::sort(rows.begin(), rows.end());
+            EXPECT_EQ(rows, (std::vector<std::string>{std::to_string(invoice_) + " 400.00 -400.00",
+                                                      std::to_string(discountedInvoice_) + " 25.00 -25.00"}));
         }
 
+        const std::string day = QDate::currentDate().toString("dd.MM.yyyy").toStdString();
         const std::vector<std::string> receivables =
             RunReport<TUIR3Myynsaatper>("MenuRMyynsaatper", 77, &TUIR3Myynsaatper::MenuVAikavali);
-        EXPECT_FALSE(AnyRowHas(receivables, {"Pajala Oy"})) << ::testing::PrintToString(receivables);
+        EXPECT_EQ(receivables,
+                  (std::vector<std::string>{"Rovaniemen Puu Oy|" + std::to_string(discountedInvoice_) + "|" +
+                                            day + "|77,55|EUR|"}));
         const std::vector<std::string> list =
             RunReport<TUIR3Myynsuorluet>("MenuRMakssuor", 25, &TUIR3Myynsuorluet::MenuVAikavali);
-        // Its row as the grid shows it: the first row of the voucher, the invoice,
-        // the payer and the booking day, then the paid sum.
-        const std::string lead = "1|" + std::to_string(invoice_) + "|Pajala Oy|" +
-                                 QDate::currentDate().toString("dd.MM.yyyy").toStdString() + "|";
-        EXPECT_TRUE(AnyRowHas(list, {lead.c_str(), "|400,00|"})) << ::testing::PrintToString(list);
+        // The rows as the grid shows them: the row's number, the invoice, the
+        // payer and the booking day, the paid sum, no discounts or interest, and
+        // the account paid to; each payment once.
+        EXPECT_EQ(list, (std::vector<std::string>{
+                            "1|" + std::to_string(invoice_) + "|Pajala Oy|" + day +
+                                "|400,00|0,00|0,00|0,00|0,00|0,00||FI2112345600000785|",
+                            "2|" + std::to_string(discountedInvoice_) + "|Rovaniemen Puu Oy|" + day +
+                                "|25,00|0,00|0,00|0,00|0,00|0,00||FI2112345600000785|"}));
     }
 
     // The rows a grid shows, each its painted cells joined by "|".
@@ -1020,21 +1293,21 @@ class WholeTrade : public shelltest::ProgramStart {
             if (auto* range = dynamic_cast<TUIP3Aikavali*>(&form)) {
                 Type(range->EditAlku, today);
                 Type(range->EditLoppu, today);
-                range->ButtonOk->Click();
+                Press(range->ButtonOk);
             } else if (auto* day = dynamic_cast<TUIP3Aikapaiva*>(&form)) {
                 Type(day->EditPaiva, today);
-                day->ButtonOk->Click();
+                Press(day->ButtonOk);
             } else {
                 ADD_FAILURE() << "unexpected dialog " << form.Caption();
             }
         });
         if (before) before(*report);
-        (report->*periodItem)->Click();
+        Choose(*report, report->*periodItem);
         Settle();
         EXPECT_EQ(runner.PendingScripts(), 0u) << item;
         std::vector<std::string> rows = ShownRows(*report->GridForm->DBGrid);
         if (rows.empty()) {
-            report->MenuTMuodosta->Click();
+            Choose(*report, report->MenuTMuodosta);
             Settle();
             rows = ShownRows(*report->GridForm->DBGrid);
         }
@@ -1055,17 +1328,23 @@ class WholeTrade : public shelltest::ProgramStart {
 
         const std::vector<std::string> receivables =
             RunReport<TUIR3Myynsaatper>("MenuRMyynsaatper", 77, &TUIR3Myynsaatper::MenuVAikavali);
-        EXPECT_TRUE(AnyRowHas(receivables, {"Pajala Oy", "400"})) << ::testing::PrintToString(receivables);
+        // Each customer owes its invoice's total, as worked above.
+        const std::string day = QDate::currentDate().toString("dd.MM.yyyy").toStdString();
+        EXPECT_EQ(receivables, (std::vector<std::string>{
+                                   "Pajala Oy|" + std::to_string(invoice_) + "|" + day + "|400,00|EUR|",
+                                   "Rovaniemen Puu Oy|" + std::to_string(discountedInvoice_) + "|" + day +
+                                       "|102,55|EUR|"}));
 
         const std::vector<std::string> products =
             RunReport<TUIR3Tuoteparas>("MenuPTParastuote", 51, &TUIR3Tuoteparas::MenuVAikavali);
-        EXPECT_TRUE(AnyRowHas(products, {"VA-100", "|10"})) << ::testing::PrintToString(products);
-        EXPECT_TRUE(AnyRowHas(products, {"SA-200", "|4"})) << ::testing::PrintToString(products);
+        // Hammers: 10 to Pajala and 5 to Rovaniemen Puu.
+        EXPECT_TRUE(AnyRowHas(products, {"|VA-100|", "|15|"})) << ::testing::PrintToString(products);
+        EXPECT_TRUE(AnyRowHas(products, {"|SA-200|", "|4|"})) << ::testing::PrintToString(products);
 
         Click("MenuVVaraarvo");
         auto* value = dynamic_cast<TLPxVaraarvo*>(window_->ChildAt(31));
         ASSERT_NE(value, nullptr);
-        EXPECT_DOUBLE_EQ(value->TotalNew(), 90 * 8.00 + 36 * 25.00) << "the stock left after the invoice";
+        EXPECT_DOUBLE_EQ(value->TotalNew(), 85 * 8.00 + 36 * 25.00) << "the stock left after the invoices";
         testsupport::SaveScreenshot(*value, "e2e-stock-value.png");
         CloseChild(31);
     }
@@ -1082,18 +1361,24 @@ class WholeTrade : public shelltest::ProgramStart {
             const std::string today = QDate::currentDate().toString("dd.MM.yyyy").toStdString();
             Type(dialog.EditAlku, today);
             Type(dialog.EditLoppu, today);
-            dialog.ButtonOk->Click();
+            Press(dialog.ButtonOk);
         });
-        report.MenuVAikavali->Click();
+        Choose(report, report.MenuVAikavali);
         ASSERT_EQ(period.PendingScripts(), 0u);
-        if (report.Module->Built != 1) report.MenuTMuodosta->Click();
+        if (report.Module->Built != 1) Choose(report, report.MenuTMuodosta);
         Settle();
         ASSERT_EQ(report.Module->Built, 1) << (Texts().empty() ? "" : Texts().back());
-        auto& table = *report.Module->KVLTable;
-        table.First();
-        ASSERT_FALSE(table.Eof());
-        EXPECT_EQ(table.FieldByName("LASKUNO")->AsInteger(), invoice_);
-        EXPECT_DOUBLE_EQ(table.FieldByName("LASKUSUMMA")->AsFloat(), 400.00);
+        const testsupport::ShownGrid shown = testsupport::ReadShownGrid(*report.GridForm->DBGrid);
+        // The invoices as worked by hand: Pajala's 400,00 (net 318,72, VAT 81,28)
+        // and Rovaniemen Puu's 102,55 (net 81,71, VAT 20,84); together 502,55.
+        const std::string day = QDate::currentDate().toString("dd.MM.yyyy").toStdString();
+        EXPECT_EQ(shown.RowTexts(),
+                  (std::vector<std::string>{
+                      std::to_string(invoice_) + "|" + day + "|1|Pajala Oy|400,00|VEL|81,28|318,72|0,00|",
+                      std::to_string(discountedInvoice_) + "|" + day +
+                          "|3|Rovaniemen Puu Oy|102,55|VEL|20,84|81,71|0,00|"}))
+            << ::testing::PrintToString(shown.Titles);
+        EXPECT_EQ(shown.FooterOf("Laskusumma"), "502.55");
         testsupport::SaveScreenshot(report, "e2e-sales-invoice-list.png");
 
         std::vector<std::vector<std::string>> vatRows;
@@ -1103,16 +1388,19 @@ class WholeTrade : public shelltest::ProgramStart {
             for (int i = 0; i < view.TopLevelCount(); ++i)
                 vatRows.push_back(TKVL3ReportView::Cells(view.TopLevel(i)));
             testsupport::SaveScreenshot(view, "e2e-vat-view.png");
-            view.Close();
+            ShowActive(view);
+            Key(Qt::Key_Escape);
+            EXPECT_NE(view.ModalResult(), ui::mrNone) << "Esc closes the view";
         });
-        report.MenuKAlv->Click();
+        Choose(report, report.MenuKAlv);
         ASSERT_EQ(runner.PendingScripts(), 0u);
         using Cells = std::vector<std::string>;
-        EXPECT_EQ(vatRows, (std::vector<Cells>{Cells{"Alv 25.5%", "", "", "318.72", "81.28", "400.00"},
-                                               Cells{"Yhteensä", "", "", "318.72", "81.28", "400.00"}}));
+        // One rate: net 318,72 + 81,71 = 400,43, VAT 81,28 + 20,84 = 102,12.
+        EXPECT_EQ(vatRows, (std::vector<Cells>{Cells{"Alv 25.5%", "", "", "400.43", "102.12", "502.55"},
+                                               Cells{"Yhteensä", "", "", "400.43", "102.12", "502.55"}}));
 
-        // The journal posts the invoice: the receivable debited with what the
-        // customer pays and as much credited.
+        // The journal posts each invoice balanced: the receivable debited with
+        // what the customer pays, the sales, delivery costs and VAT credited.
         std::vector<std::string> journal;
         runner.Then([&journal](ui::TForm& form) {
             auto& view = dynamic_cast<TKVL3ReportView&>(form);
@@ -1124,16 +1412,27 @@ class WholeTrade : public shelltest::ProgramStart {
             };
             for (int i = 0; i < view.TopLevelCount(); ++i) walk(view.TopLevel(i));
             testsupport::SaveScreenshot(view, "e2e-journal.png");
-            view.Close();
+            ShowActive(view);
+            Key(Qt::Key_Escape);
+            EXPECT_NE(view.ModalResult(), ui::mrNone) << "Esc closes the view";
         });
         messages_.Reset();
-        report.MenuKPaivakirja->Click();
+        Choose(report, report.MenuKPaivakirja);
         ASSERT_EQ(runner.PendingScripts(), 0u) << (Texts().empty() ? "" : Texts().back());
         EXPECT_TRUE(Texts().empty()) << Texts().front();
-        // No accounts are set up yet, so sales and VAT fall on account 0; the
-        // voucher still balances at the invoice's sum.
-        EXPECT_NE(std::find(journal.begin(), journal.end(), "Yhteensä|||400.00|400.00|"), journal.end())
-            << ::testing::PrintToString(journal);
+        // The products' group posts its sales to 3000 and the new company's
+        // delivery costs go to 3450; the VAT code has no account yet, so VAT
+        // falls on account 0. Each voucher's debits equal its credits, with the
+        // sums worked above: Pajala's receivable 400,00 = sales 318,72 + VAT
+        // 81,28; Rovaniemen Puu's 102,55 = sales 71,71 + delivery costs 10,00
+        // + VAT 18,29 + 2,55.
+        const std::string first = std::to_string(invoice_), second = std::to_string(discountedInvoice_);
+        EXPECT_EQ(journal, (std::vector<std::string>{
+                               first + "|||400.00|400.00|", first + "|0|||81.28|",
+                               first + "|1700|Myyntisaamiset|400.00||", first + "|3000|||318.72|",
+                               second + "|||102.55|102.55|", second + "|0|||20.84|",
+                               second + "|1700|Myyntisaamiset|102.55||", second + "|3000|||71.71|",
+                               second + "|3450|||10.00|", "Yhteensä|||502.55|502.55|"}));
         CloseChild(24);
     }
 
@@ -1176,6 +1475,7 @@ TEST_F(WholeTrade, OneCompanysTradeRunsThroughTheProgramsWindows) {
     STEP(OrderForPajala());
     STEP(DeliverTheOrder());
     STEP(InvoiceTheOrder());
+    STEP(InvoiceWithDeliveryCostsAndADiscount());
     STEP(SalesInvoiceListAndVatView());
     STEP(SalesReceivablesStockAndProductReports());
     STEP(IncomingPaymentsFromTheBankFile());

@@ -12,6 +12,7 @@
 #include "paradox/TDB1AMyynrivi.h"
 #include "paradox/TDB1AMyynsuor.h"
 #include "paradox/TDB1AMyyntila.h"
+#include "platform/vcl/TFields.h"
 #include "reports/windows/ReportFilters.h"
 
 namespace tdr3myynsaatper {
@@ -167,5 +168,9 @@ void TDR3Myynsaatper::Build(double day, TKVL1Database* module) {
         }
     }
     if (Built == 1) SetSortOrder(kNameOrder);
-    if (KVLTable->Active()) KVLTable->First();
+    if (!KVLTable->Active()) return;
+    // Euros and cents, whole euros too, as the other reports' money columns.
+    if (auto* amount = dynamic_cast<vcl::TNumericField*>(KVLTable->FindField("LASKUSUMMA")))
+        amount->DisplayFormat = DecimalFormat(2);
+    KVLTable->First();
 }
