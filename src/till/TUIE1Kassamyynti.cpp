@@ -6,8 +6,6 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
-#include <QKeyEvent>
-#include <QKeySequence>
 #include <QTableWidget>
 #include <algorithm>
 #include <cstdio>
@@ -64,29 +62,14 @@ std::string KassamyyntiNumber(double value, int decimals) {
     return buffer;
 }
 
-// True when one of the window's commands has this key.
-bool IsCommandKey(const ui::TMenuItem& menu, const QKeySequence& key) {
-    for (int i = 0; i < menu.Count(); ++i)
-        if (!menu.Item(i)->ShortCut().isEmpty() && menu.Item(i)->ShortCut() == key) return true;
-    return false;
-}
-
 // Field events of the till: the window hears of a field the user enters or
 // leaves; focus moves of a window losing the activation or of a popup are not exits.
-// The till's command keys (Ctrl+X, Ctrl+A, Ctrl+Delete) go to its commands, not to
-// the field's editing keys of the same combination.
 class KassamyyntiFieldHooks : public QObject {
   public:
     explicit KassamyyntiFieldHooks(TUIE1Kassamyynti* window) : QObject(window), window_(window) {}
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::ShortcutOverride) {
-            const QKeySequence key(static_cast<QKeyEvent*>(event)->keyCombination());
-            if (!IsCommandKey(window_->PopupEdit.Items(), key)) return QObject::eventFilter(watched, event);
-            event->ignore();
-            return true;
-        }
         if (event->type() != QEvent::FocusIn && event->type() != QEvent::FocusOut)
             return QObject::eventFilter(watched, event);
         const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
