@@ -9,16 +9,18 @@
 #include "app/Ckvl3lib.h"
 #include "app/Ckvl3virhe.h"
 #include "data/CDAO3Numesarj.h"
+#include "dbengine/components/TQDBDatabase.h"
 #include "paradox/CDAO1Tuotteet.h"
 #include "paradox/LegacyTransaction.h"
 #include "paradox/TDB1AOstokeyt.h"
 #include "paradox/TDB1AOstorivi.h"
 #include "paradox/TDB1AOstotila.h"
 #include "paradox/TDB1ATuotteet.h"
+#include "platform/legacydb/TSession.h"
+#include "platform/legacydb/TTable.h"
 #include "platform/ui/Prompter.h"
 #include "platform/ui/RecordingPrompter.h"
 #include "purchasing/CLK1Ostotilaus.h"
-#include "till/CLK1Kassamyynti.h"
 
 namespace {
 
@@ -58,7 +60,7 @@ class VastaanottoTables {
           payables_(nullptr, true, PurchasePhaseTable(kPurchasePayable)),
           arrivals_(nullptr, true),
           productFrame_(nullptr, true),
-          purchases_(PurchaseTables(true)),
+          purchases_(PurchaseTables(true), {kSeriesTable}),
           stock_(PurchaseTables(false)),
           products_(&productFrame_) {}
 
@@ -68,14 +70,18 @@ class VastaanottoTables {
     }
     CDAO1Tuotteet& Products() { return products_; }
     TDB1ATilatriv& Arrivals() { return arrivals_; }
+    // The database whose transaction also holds the number series, for numbers taken inside it.
+    qdb::TQDBDatabase& Numbers() { return *purchases_.Database(); }
 
   private:
-    // When the products share the purchases' database, one transaction covers them all.
+    // When the products lie in the purchases' directory (under the same alias or another), they
+    // share its engine directory and so its transaction, which must then name them too.
     std::vector<legacydb::TTable*> PurchaseTables(bool purchases) {
         std::vector<legacydb::TTable*> tables{headers_.KVLTable,  rows_.KVLTable,       comments_.KVLTable,
                                               waiting_.KVLTable,  backOrders_.KVLTable, toInvoice_.KVLTable,
                                               payables_.KVLTable, arrivals_.KVLTable};
-        const bool shared = &productFrame_.KVLTable->Database() == &headers_.KVLTable->Database();
+        const bool shared = productFrame_.KVLTable->Database().Handle().Handle() ==
+                            headers_.KVLTable->Database().Handle().Handle();
         if (purchases) {
             if (shared) tables.push_back(productFrame_.KVLTable);
             return tables;
@@ -239,19 +245,6 @@ bool CLK1Vastaanotto::FindPhaseRow(int32_t list, int state, COB1Ostokeyt& row) {
 
 int CLK1Vastaanotto::Receive(int32_t list, const std::vector<Arrival>& arrivals) {
     return VastaanottoRun(kReceiptFailedText, [&] {
-        // A part delivery files what came under a new list number. The number series lives in
-        // the company database, whose transaction cannot start inside the purchase tables' own,
-        // so the number is taken first, from a look at the order before the transaction.
-        int32_t partNumber = 0;
-        {
-            CLK1Ostotilaus look(nullptr);
-            look.Unattended = 1;
-            VastaanottoLoad(look, list, {kPurchaseAwaitingDelivery, kPurchaseBackorder},
-                            "Ostotilaus ei odota toimitusta !!!");
-            if (!VastaanottoIsWhole(look, VastaanottoQuantities(look, arrivals)) &&
-                (CDAO3Numesarj::TakeNext(kPurchaseListSeries, partNumber) != 0 || partNumber == 0))
-                throw std::runtime_error(MissingSeriesText(kPurchaseListSeries));
-        }
         VastaanottoTables tables;
         CLK1Ostotilaus order(nullptr);
         order.Unattended = 1;
@@ -284,9 +277,11 @@ int CLK1Vastaanotto::Receive(int32_t list, const std::vector<Arrival>& arrivals)
                 row.Maara = found->second;
                 return true;
             });
-            // Read again inside the transaction, the order may now be all that is left.
-            if (partNumber == 0)
-                throw std::runtime_error("Ostotilaus muuttui kesken vastaanoton, yritä uudelleen");
+            // The number is taken inside the transaction, so a receipt that fails gives it back.
+            int32_t partNumber = 0;
+            if (CDAO3Numesarj::TakeNextIn(tables.Numbers(), kPurchaseListSeries, partNumber) != 0 ||
+                partNumber == 0)
+                throw VastaanottoShown{};
             part.Header().Ostolista = partNumber;
             if (part.Save(0, kPurchaseAwaitingInvoice) != 0) throw VastaanottoShown{};
             // The rest waits as a back order, rows keeping their numbers.
@@ -319,27 +314,18 @@ int CLK1Vastaanotto::EnterInvoice(int32_t list, const std::string& number, int32
         if (dueDate == 0) throw std::runtime_error("Laskun eräpäivä puuttuu !!!");
         if (dueDate < date) throw std::runtime_error("Laskun eräpäivä on ennen laskun päivää !!!");
         if (!std::isfinite(sum)) throw std::runtime_error("Laskun summa ei ole luku");
-        // The posting's voucher is the internal invoice number (series 6). The series cannot be
-        // taken inside the purchase tables' transaction, so everything that can refuse the invoice
-        // is checked on a look at the order first, and the number is taken only then.
-        int32_t internalNumber = 0;
-        {
-            CLK1Ostotilaus look(nullptr);
-            look.Unattended = 1;
-            VastaanottoLoad(look, list, {kPurchaseAwaitingInvoice}, "Ostotilaus ei odota laskua !!!");
-            VastaanottoCheckSum(look, sum);
-            internalNumber = look.Header().Omalaskuno;
-            if (internalNumber == 0 &&
-                (CDAO3Numesarj::TakeNext(kPurchaseInvoiceSeries, internalNumber) != 0 || internalNumber == 0))
-                throw std::runtime_error(MissingSeriesText(kPurchaseInvoiceSeries));
-        }
         VastaanottoTables tables;
         CLK1Ostotilaus order(nullptr);
         order.Unattended = 1;
         VastaanottoLoad(order, list, {kPurchaseAwaitingInvoice}, "Ostotilaus ei odota laskua !!!");
         VastaanottoCheckSum(order, sum);
         COV1Ostotila& header = order.Header();
-        header.Omalaskuno = internalNumber;
+        // The posting's voucher is the internal invoice number, taken inside the transaction:
+        // an entry that fails gives it back.
+        if (header.Omalaskuno == 0 &&
+            (CDAO3Numesarj::TakeNextIn(tables.Numbers(), kPurchaseInvoiceSeries, header.Omalaskuno) != 0 ||
+             header.Omalaskuno == 0))
+            throw VastaanottoShown{};
         header.Laskunumero = VastaanottoTrimmed(number);
         header.Laskupaiva = date;
         header.Nettopaiva = dueDate;

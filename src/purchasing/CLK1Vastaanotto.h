@@ -7,9 +7,10 @@
 // under the order's own list number and row numbers, as a back order. The ordered
 // quantities of the products follow through the order's save.
 //
-// Each operation is one transaction over the purchase tables and one over the
-// products, so a failure part way changes no stock, no quantity on order and no
-// state. The order is read again inside the transaction, so two workstations
+// Each operation is one transaction over the purchase tables, the number series
+// and, where they share the directory, the products (else one more over them), so
+// a failure part way changes no stock, no quantity on order, no state and uses up
+// no number. The order is read inside the transaction, so two workstations
 // receiving parts of one order each take what is still open.
 //
 // Results: 0 done, 1 not done (the reason has been shown). GUI thread only.

@@ -13,6 +13,7 @@
 
 #include "PurchasingTestSupport.h"
 #include "paradox/CDAO1Tuotteet.h"
+#include "platform/legacydb/TLegacyConfig.h"
 #include "purchasing/CLK1Ostotilaus.h"
 #include "purchasing/CLK1Vastaanotto.h"
 #include "purchasing/TOstokeytView.h"
@@ -194,28 +195,41 @@ TEST_F(PurchaseReceipt, AReceiptThatDoesNotFitTheOrderIsRefusedWhole) {
     EXPECT_NE(CLK1Vastaanotto::Receive(list + 100), 0) << "no such order";
 }
 
-TEST_F(PurchaseReceipt, AReceiptFailingAtItsThirdRowChangesNoStockQuantityOrState) {
-    for (const bool whole : {true, false}) {
+TEST_F(PurchaseReceipt, AReceiptFailingAtItsThirdRowChangesNoStockQuantityStateOrNumber) {
+    // The products also under an alias of their own on the same directory, as a new installation keeps them.
+    legacydb::TLegacyConfig::Instance().AddStandardAlias("QuorvStockToo", company_.Directory(), "PARADOX");
+    const std::string salesStockAlias = StockAlias;
+    struct Case {
+        bool whole;
+        bool ownStockAlias;
+    };
+    for (const Case& c : {Case{true, false}, Case{false, false}, Case{true, true}, Case{false, true}}) {
+        SCOPED_TRACE(std::string(c.whole ? "whole" : "part") + (c.ownStockAlias ? ", own stock alias" : ""));
+        StockAlias = salesStockAlias;
         const int32_t list = Order({{"SAHA", 20}, {"VASARA", 10}, {"RUUVI", 100}});
+        StockAlias = c.ownStockAlias ? "QuorvStockToo" : salesStockAlias;
         const Stock saw = StockOf("SAHA"), hammer = StockOf("VASARA"), screw = StockOf("RUUVI");
         const std::string waiting = Lists(kPurchaseAwaitingDelivery), back = Lists(kPurchaseBackorder),
                           toInvoice = Lists(kPurchaseAwaitingInvoice);
+        const int32_t next = Series(kPurchaseListSeries);
         CLK1Vastaanotto::FailStockWriteForTest(3);
         const std::vector<CLK1Vastaanotto::Arrival> arrivals =
-            whole ? std::vector<CLK1Vastaanotto::Arrival>{}
-                  : std::vector<CLK1Vastaanotto::Arrival>{{1, 15}, {2, 10}, {3, 50}};
-        EXPECT_NE(CLK1Vastaanotto::Receive(list, arrivals), 0) << whole;
+            c.whole ? std::vector<CLK1Vastaanotto::Arrival>{}
+                    : std::vector<CLK1Vastaanotto::Arrival>{{1, 15}, {2, 10}, {3, 50}};
+        EXPECT_NE(CLK1Vastaanotto::Receive(list, arrivals), 0);
         for (const auto& [number, before] : {std::pair{"SAHA", saw}, {"VASARA", hammer}, {"RUUVI", screw}}) {
             const Stock after = StockOf(number);
-            EXPECT_DOUBLE_EQ(after.Varastossa, before.Varastossa) << number << whole;
-            EXPECT_DOUBLE_EQ(after.Tilattuna, before.Tilattuna) << number << whole;
-            EXPECT_DOUBLE_EQ(after.Keskihinta, before.Keskihinta) << number << whole;
+            EXPECT_DOUBLE_EQ(after.Varastossa, before.Varastossa) << number;
+            EXPECT_DOUBLE_EQ(after.Tilattuna, before.Tilattuna) << number;
+            EXPECT_DOUBLE_EQ(after.Keskihinta, before.Keskihinta) << number;
         }
-        EXPECT_EQ(Lists(kPurchaseAwaitingDelivery), waiting) << whole;
-        EXPECT_EQ(Lists(kPurchaseBackorder), back) << whole;
-        EXPECT_EQ(Lists(kPurchaseAwaitingInvoice), toInvoice) << whole;
-        EXPECT_EQ(RowsOf(list), "SAHA:20 VASARA:10 RUUVI:100") << whole;
+        EXPECT_EQ(Lists(kPurchaseAwaitingDelivery), waiting);
+        EXPECT_EQ(Lists(kPurchaseBackorder), back);
+        EXPECT_EQ(Lists(kPurchaseAwaitingInvoice), toInvoice);
+        EXPECT_EQ(RowsOf(list), "SAHA:20 VASARA:10 RUUVI:100");
+        EXPECT_EQ(Series(kPurchaseListSeries), next) << "the part's list number is given back";
     }
+    StockAlias = salesStockAlias;
 }
 
 TEST_F(PurchaseReceipt, TheSuppliersInvoiceFilesTheOrderInThePayablesWhenItsSumIsTheOrders) {
