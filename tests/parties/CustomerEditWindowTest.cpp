@@ -16,6 +16,8 @@
 #include "data/CDAO3Numesarj.h"
 #include "data/CDAO3Sidosdet.h"
 #include "data/DO3Asiakas.h"
+#include "data/DO3Maksehto.h"
+#include "forms/TKVL4Tableform.h"
 
 namespace partiestest {
 namespace {
@@ -290,6 +292,27 @@ TEST_F(CustomerEditWindow, ATypedCodeLinksClearsOrOpensThePicker) {
     Enter(editor, editor.EditMaksehto, "XYZ");
     EXPECT_NE(editor.Picker(5), nullptr) << "a code that does not exist opens the payment-term picker";
     EXPECT_TRUE(Texts().empty()) << "and says nothing";
+}
+
+TEST_F(CustomerEditWindow, ThePaymentTermPickersAcceptedRowFillsTheCard) {
+    TUIE3Asiakas& editor = NewEditor();
+    editor.PageForm->SetActivePage(editor.TabAsiakas);
+    editor.OpenPicker(5);
+    auto* picker = dynamic_cast<TKVL4Tableform*>(editor.Picker(5));
+    ASSERT_NE(picker, nullptr) << "the \"...\" button opens the payment-term list";
+    QApplication::processEvents();
+    const std::unique_ptr<DA3QuorvObj> current = picker->SelectedObject();
+    const auto* term = dynamic_cast<const DO3Maksehto*>(current.get());
+    ASSERT_NE(term, nullptr) << "the list stands on a payment term";
+    ASSERT_TRUE(picker->MenuHyvaksy->Enabled());
+    picker->MenuHyvaksy->Click();
+    QApplication::processEvents();
+    EXPECT_EQ(editor.EditMaksehto->AsString(), term->MAKSEHTOTUNNUS);
+    EXPECT_EQ(editor.ViewMaksehto->Caption(), term->MAKSEHTOTEXT);
+    ASSERT_TRUE(owner_.Business->Customer()->Maksehto);
+    EXPECT_EQ(owner_.Business->Customer()->Maksehto->RecordId, term->RecordId);
+    EXPECT_TRUE(editor.IsModified());
+    EXPECT_EQ(editor.Picker(5), nullptr) << "the picker is freed once its row is taken";
 }
 
 TEST_F(CustomerEditWindow, ClearingTheBillToCustomerStoresNone) {

@@ -60,3 +60,27 @@ click_in() {
 
 keys() { xdotool key --delay 30 "$@"; }
 type_text() { xdotool type --delay 20 -- "$1"; }
+
+# The number of colours on the screen inside the client area of window $1.
+colours_in() {
+  local info x y w h
+  info=$(xwininfo -id "$1" 2>/dev/null) || return 1
+  x=$(awk '/Absolute upper-left X/{print $4}' <<<"$info")
+  y=$(awk '/Absolute upper-left Y/{print $4}' <<<"$info")
+  w=$(awk '/Width:/{print $2}' <<<"$info")
+  h=$(awk '/Height:/{print $2}' <<<"$info")
+  xwd -root -silent | xwdtopnm 2>/dev/null | pnmcut -left "$x" -top "$y" -width "$w" -height "$h" 2>/dev/null |
+    ppmhist -noheader 2>/dev/null | wc -l
+}
+
+# Waits until window $1 shows on the screen what its program drew: a window left
+# unpainted is one flat colour.
+drawn() {
+  local i n
+  for ((i = 0; i < 50; i++)); do
+    n=$(colours_in "$1") || n=0
+    [ "$n" -gt 8 ] && return 0
+    sleep 0.1
+  done
+  return 1
+}

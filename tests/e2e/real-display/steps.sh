@@ -1,8 +1,9 @@
 # The user's steps; run by run-test with the program started.
 
 # Login: the code, Tab, the password, and Enter presses OK.
-window "Kirjottaudu Quorviin" >/dev/null || die "no login dialog"
+login=$(window "Kirjottaudu Quorviin") || die "no login dialog"
 active "Kirjottaudu" || die "the login dialog does not have the focus"
+drawn "$login" || die "the login dialog is not drawn on the screen"
 shot login
 type_text admin
 keys Tab
@@ -11,6 +12,7 @@ keys Return
 gone "Kirjottaudu Quorviin" || die "Enter did not accept the login"
 main=$(window "^Quorv") || die "no main window"
 active "^Quorv" || die "the main window does not have the focus after the login"
+drawn "$main" || die "the main window is not drawn on the screen"
 shot main-window
 
 # A click at a point of the main window's client area.
@@ -22,12 +24,14 @@ sleep 0.3
 at 390 32
 customers=$(window "^Asiakkaat") || die "the customer list did not open by mouse after the login"
 active "^Asiakkaat" || die "the customer list does not have the focus"
+drawn "$customers" || die "the customer list is not drawn on the screen"
 shot customer-list
 
 # A new customer: the list's "+" tool button opens the card.
 xdotool mousemove --window "$customers" 127 37 click 1
 card=$(window "^Asiakas :") || die "the customer card did not open"
 active "^Asiakas :" || die "the customer card does not have the focus"
+drawn "$card" || die "the customer card is not drawn on the screen"
 type_text "Pajala Oy"
 keys Tab Tab Tab
 type_text "Kauppatie 4"
@@ -63,6 +67,7 @@ sleep 0.3
 at 130 32
 company=$(window "^Yritystiedot") || die "Yritystiedot did not open by mouse"
 active "^Yritystiedot" || die "Yritystiedot does not have the focus"
+drawn "$company" || die "Yritystiedot is not drawn on the screen"
 type_text "Kauppatie 4"
 shot company-details
 xdotool mousemove --window "$company" 582 266 click 1
@@ -86,7 +91,7 @@ active "^Quorv" || die "the main window did not get the focus back"
 # "Lopeta" by its tool button; the question is answered with Enter and the process ends.
 at 32 37
 window "^Kysymys$" >/dev/null || die "Lopeta asked nothing"
-sleep 0.3
+active "^Kysymys$" || die "the quit question does not have the focus"
 shot quit-question
 keys Return
 for ((i = 0; i < 50; i++)); do
