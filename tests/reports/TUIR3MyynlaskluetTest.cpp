@@ -38,6 +38,7 @@
 #include "reports/windows/ReportFilters.h"
 #include "reports/windows/TUIR3Myynlaskluet.h"
 #include "support/ReportWorkbook.h"
+#include "support/ShownGrid.h"
 #include "support/TempDir.h"
 #include "support/WindowDriving.h"
 
@@ -229,6 +230,16 @@ TEST_F(SalesInvoiceList, KindFiltersAndGroupRangesShowTheirInvoicesWithFootersOf
     EXPECT_EQ(w.Caption(), "Myyntilaskuluettelo : Kaikki");
     EXPECT_TRUE(w.MenuNKaikki->Checked());
     EXPECT_EQ(Shown(), (std::vector<int32_t>{7001, 7002, 7003, 7004, 7005, 7006, 7007}));
+    {
+        // The invoices and their sums as the grid shows them, as the fixture gives them.
+        const testsupport::ShownGrid grid = testsupport::ReadShownGrid(*w.GridForm->DBGrid);
+        EXPECT_EQ(grid.Cells("Laskuno"),
+                  (std::vector<std::string>{"7001", "7002", "7003", "7004", "7005", "7006", "7007"}));
+        EXPECT_EQ(grid.Cells("Laskusumma"), (std::vector<std::string>{"125,50", "34,05", "251,00", "11,35",
+                                                                      "-25,10", "50,20", "23,90"}));
+        EXPECT_EQ(grid.FooterOf("Laskusumma"),
+                  "470.90");  // 125,50 + 34,05 + 251,00 + 11,35 - 25,10 + 50,20 + 23,90
+    }
     EXPECT_EQ(w.FooterText("LASKUNO"), "Yhteensä");
     EXPECT_EQ(w.FooterText("LASKUSUMMA"), FormatFixed(ShownSum(), 2));
     testsupport::SaveScreenshot(w, "TUIR3Myynlaskluet.png");
