@@ -1,4 +1,5 @@
 // Unary, comparison and arithmetic operators over evaluated operands.
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -381,6 +382,18 @@ void EvaluateBinary(TExpOperator op, const TExpToken& left, const TExpToken& rig
     }
 }
 
+namespace {
+
+// Bytes a partial comparison reads: never past either value's buffer, whatever
+// length the token carries (a text ends within its buffer, so no result changes).
+uint32_t PartialCompareLength(int32_t compareLength, const TExpToken& left, const TExpToken& right) {
+    if (compareLength <= 0) return 0;
+    auto room = [](const TExpToken& t) { return t.ValueBuffer ? t.ValueBufferSize : 1; };
+    return static_cast<uint32_t>(std::min({compareLength, room(left), room(right)}));
+}
+
+}  // namespace
+
 void EvaluateCompare(TExpOperator op, int32_t compareLength, bool caseInsensitive, const TExpToken& left,
                      const TExpToken& right, TExpToken& result, uint32_t localeId) {
     const bool leftNull = IsNullOperand(left);
@@ -389,8 +402,8 @@ void EvaluateCompare(TExpOperator op, int32_t compareLength, bool caseInsensitiv
     if (leftNull || rightNull)
         equal = leftNull && rightNull;
     else
-        equal = OSCompareStrings(localeId, TextOf(left), TextOf(right), static_cast<uint16_t>(compareLength),
-                                 caseInsensitive) == 0;
+        equal = OSCompareStrings(localeId, TextOf(left), TextOf(right),
+                                 PartialCompareLength(compareLength, left, right), caseInsensitive) == 0;
     WriteBooleanValue(result, (op == eoNE) != equal);
 }
 

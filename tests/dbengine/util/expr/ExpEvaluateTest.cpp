@@ -348,6 +348,24 @@ TEST_F(ExpEvaluate, FilterCompareTokensComparePartsOfTexts) {
     });
 }
 
+// A packed tree from a peer may carry any length: the bytes compared end at the
+// smaller value buffer, and a length past 16 bits is not cut down to its low bits.
+TEST_F(ExpEvaluate, PartialCompareLengthsLongerThanTheValuesCompareTheWholeTexts) {
+    const std::string longText(100, 'x');
+    RunCases({
+        {"equal texts, length past both buffers",
+         [] { return Compare(eoEQ, 1000, false, Str("Oulu"), Str("Oulu")); }, "TRUE"},
+        {"without case, length past both buffers",
+         [] { return Compare(eoEQ, 1000, true, Str("oulu"), Str("OULU")); }, "TRUE"},
+        {"texts filling their buffers",
+         [&] { return Compare(eoEQ, 500, false, Str(longText), Str(longText)); }, "TRUE"},
+        {"texts differing at the end",
+         [&] { return Compare(eoNE, 500, false, Str(longText + "a"), Str(longText + "b")); }, "TRUE"},
+        {"length of 2 and 65536", [] { return Compare(eoEQ, 65536 + 2, false, Str("Oulu"), Str("Ouxx")); },
+         "FALSE"},
+    });
+}
+
 // A sub-query that answers with a fixed record count.
 class FakeSubQuery : public TSqlQueryServices, public TExpSubSelectSource {
   public:
