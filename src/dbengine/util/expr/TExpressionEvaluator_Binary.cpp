@@ -3,9 +3,13 @@
 #include <cmath>
 #include <cstring>
 
+#include "dbengine/error/EngineErrorCodes.h"
+#include "dbengine/error/TErrorReporter.h"
 #include "dbengine/util/OSLayer.h"
+#include "dbengine/util/QdbStrings.h"
 #include "dbengine/util/expr/ExpValueAccess.h"
 #include "dbengine/util/expr/TExpressionEvaluator.h"
+#include "platform/vcl/SysUtils.h"
 
 namespace qdb {
 
@@ -353,8 +357,8 @@ void Arithmetic(TExpOperator op, const TExpToken& l, const TExpToken& r, TExpTok
 
 }  // namespace
 
-void EvaluateBinary(TExpOperator op, const TExpToken& left, const TExpToken& right, TExpToken& result,
-                    uint32_t localeId) {
+static void BinaryOperator(TExpOperator op, const TExpToken& left, const TExpToken& right, TExpToken& result,
+                           uint32_t localeId) {
     switch (op) {
         case eoAND:
             WriteBooleanValue(result, ReadWordValue(left) != 0 && ReadWordValue(right) != 0);
@@ -407,7 +411,7 @@ void EvaluateCompare(TExpOperator op, int32_t compareLength, bool caseInsensitiv
     WriteBooleanValue(result, (op == eoNE) != equal);
 }
 
-void EvaluateUnary(TExpOperator op, const TExpToken& operand, TExpToken& result) {
+static void UnaryOperator(TExpOperator op, const TExpToken& operand, TExpToken& result) {
     if (op == eoNOT) {
         WriteBooleanValue(result, ReadWordValue(operand) == 0);
         return;
@@ -452,6 +456,30 @@ void EvaluateUnary(TExpOperator op, const TExpToken& operand, TExpToken& result)
         default:
             break;
     }
+}
+
+namespace {
+
+// A BCD operand that no currency holds (a damaged value, or a constant of a packed
+// tree from outside) ends the evaluation with an engine error, as other bad input does.
+template <typename Operator>
+void ReadingOperands(Operator&& evaluate) {
+    try {
+        evaluate();
+    } catch (const vcl::EConvertError& e) {
+        RaiseEngineError(nullptr, QDB_SQLEXEC, {}, {}, {}, {}, {}, {}, ToShortString(e.Message()));
+    }
+}
+
+}  // namespace
+
+void EvaluateBinary(TExpOperator op, const TExpToken& left, const TExpToken& right, TExpToken& result,
+                    uint32_t localeId) {
+    ReadingOperands([&] { BinaryOperator(op, left, right, result, localeId); });
+}
+
+void EvaluateUnary(TExpOperator op, const TExpToken& operand, TExpToken& result) {
+    ReadingOperands([&] { UnaryOperator(op, operand, result); });
 }
 
 }  // namespace qdb

@@ -403,6 +403,38 @@ TEST_F(ExpEvaluate, SubSelectInAsksTheSubQueryForItsRecords) {
     }
 }
 
+// A BCD that no currency holds, as a damaged record or a packed tree from outside
+// may carry: operators end the evaluation with an engine error.
+TEST_F(ExpEvaluate, OperatorsOverADamagedBcdRaiseAnEngineError) {
+    auto damaged = [] {
+        TExpToken* t = Bcd(100, 2);
+        TBcd bcd;
+        bcd.Precision = 1;
+        bcd.Fraction[0] = 0xF0;
+        bcd.WriteTo(t->ValueBuffer.get());
+        return t;
+    };
+    const std::vector<std::pair<const char*, std::function<TExpToken*()>>> cases = {
+        {"comparison", [&] { return Bool2(eoGT, damaged(), Bcd(100, 2)); }},
+        {"BETWEEN",
+         [&] {
+             return Ext(eoBETWEEN, {damaged(), Int(1), Int(5)});
+         }},
+        {"addition", [&] { return Binary(eoADD, T::BCD, Bcd(100, 2), damaged(), BCDSize); }},
+        {"negation", [&] { return Unary(eoMINUS, T::BCD, damaged()); }},
+    };
+    for (const auto& [what, build] : cases) {
+        SCOPED_TRACE(what);
+        Tree tree(build());
+        try {
+            EvaluateExpressionToken(tree.get(), nullptr, nullptr, nullptr, 0);
+            ADD_FAILURE() << "no error";
+        } catch (const EQDBEngineError& e) {
+            EXPECT_EQ(e.ErrorCode(), QDB_SQLEXEC);
+        }
+    }
+}
+
 TEST_F(ExpEvaluate, FieldWithoutCallbackRaisesColumnSpecifiedIllegally) {
     Tree tree(Bool2(eoEQ, Field(3, "Amount"), Int(1)));
     try {
