@@ -238,6 +238,9 @@ int32_t TExpToken::CopyFromBuffer(const uint8_t* buffer, size_t size, int32_t of
         *valueBudget -= static_cast<size_t>(dataSize);
     }
     SetDataSize(dataSize);
+    // A zero byte after the value: a text read from outside may lack its terminator,
+    // and texts are read up to it.
+    if (dataSize > 0) ResizeValueBuffer(dataSize + 1);
     if (ValueBuffer) std::memset(ValueBuffer.get(), 0, static_cast<size_t>(ValueBufferSize));
     field(ValueBuffer.get(), static_cast<size_t>(dataSize));
     IsNull = byteField() != 0;

@@ -1,10 +1,15 @@
 // Unary, comparison and arithmetic operators over evaluated operands.
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
+#include "dbengine/error/EngineErrorCodes.h"
+#include "dbengine/error/TErrorReporter.h"
 #include "dbengine/util/OSLayer.h"
+#include "dbengine/util/QdbStrings.h"
 #include "dbengine/util/expr/ExpValueAccess.h"
 #include "dbengine/util/expr/TExpressionEvaluator.h"
+#include "platform/vcl/SysUtils.h"
 
 namespace qdb {
 
@@ -352,8 +357,8 @@ void Arithmetic(TExpOperator op, const TExpToken& l, const TExpToken& r, TExpTok
 
 }  // namespace
 
-void EvaluateBinary(TExpOperator op, const TExpToken& left, const TExpToken& right, TExpToken& result,
-                    uint32_t localeId) {
+static void BinaryOperator(TExpOperator op, const TExpToken& left, const TExpToken& right, TExpToken& result,
+                           uint32_t localeId) {
     switch (op) {
         case eoAND:
             WriteBooleanValue(result, ReadWordValue(left) != 0 && ReadWordValue(right) != 0);
@@ -381,6 +386,18 @@ void EvaluateBinary(TExpOperator op, const TExpToken& left, const TExpToken& rig
     }
 }
 
+namespace {
+
+// Bytes a partial comparison reads: never past either value's buffer, whatever
+// length the token carries (a text ends within its buffer, so no result changes).
+uint32_t PartialCompareLength(int32_t compareLength, const TExpToken& left, const TExpToken& right) {
+    if (compareLength <= 0) return 0;
+    auto room = [](const TExpToken& t) { return t.ValueBuffer ? t.ValueBufferSize : 1; };
+    return static_cast<uint32_t>(std::min({compareLength, room(left), room(right)}));
+}
+
+}  // namespace
+
 void EvaluateCompare(TExpOperator op, int32_t compareLength, bool caseInsensitive, const TExpToken& left,
                      const TExpToken& right, TExpToken& result, uint32_t localeId) {
     const bool leftNull = IsNullOperand(left);
@@ -389,12 +406,12 @@ void EvaluateCompare(TExpOperator op, int32_t compareLength, bool caseInsensitiv
     if (leftNull || rightNull)
         equal = leftNull && rightNull;
     else
-        equal = OSCompareStrings(localeId, TextOf(left), TextOf(right), static_cast<uint16_t>(compareLength),
-                                 caseInsensitive) == 0;
+        equal = OSCompareStrings(localeId, TextOf(left), TextOf(right),
+                                 PartialCompareLength(compareLength, left, right), caseInsensitive) == 0;
     WriteBooleanValue(result, (op == eoNE) != equal);
 }
 
-void EvaluateUnary(TExpOperator op, const TExpToken& operand, TExpToken& result) {
+static void UnaryOperator(TExpOperator op, const TExpToken& operand, TExpToken& result) {
     if (op == eoNOT) {
         WriteBooleanValue(result, ReadWordValue(operand) == 0);
         return;
@@ -439,6 +456,30 @@ void EvaluateUnary(TExpOperator op, const TExpToken& operand, TExpToken& result)
         default:
             break;
     }
+}
+
+namespace {
+
+// A BCD operand that no currency holds (a damaged value, or a constant of a packed
+// tree from outside) ends the evaluation with an engine error, as other bad input does.
+template <typename Operator>
+void ReadingOperands(Operator&& evaluate) {
+    try {
+        evaluate();
+    } catch (const vcl::EConvertError& e) {
+        RaiseEngineError(nullptr, QDB_SQLEXEC, {}, {}, {}, {}, {}, {}, ToShortString(e.Message()));
+    }
+}
+
+}  // namespace
+
+void EvaluateBinary(TExpOperator op, const TExpToken& left, const TExpToken& right, TExpToken& result,
+                    uint32_t localeId) {
+    ReadingOperands([&] { BinaryOperator(op, left, right, result, localeId); });
+}
+
+void EvaluateUnary(TExpOperator op, const TExpToken& operand, TExpToken& result) {
+    ReadingOperands([&] { UnaryOperator(op, operand, result); });
 }
 
 }  // namespace qdb

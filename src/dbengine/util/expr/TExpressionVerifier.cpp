@@ -115,8 +115,9 @@ void TExpressionVerifier::VerifyNextToken(TExpToken* token, TExpToken* parent, b
             return TransformBooleanExpression(token, transformBooleans);
         case etFUNC:
             return VerifyFunction(token, transformBooleans, allowNull);
-        case etNULL:
         case etCOMPARE:
+            return VerifyCompare(token, transformBooleans, allowNull);
+        case etNULL:
         case etTUPLE:
             return;
     }
@@ -153,6 +154,21 @@ void TExpressionVerifier::VerifyBinary(TExpToken* token, bool transformBooleans,
     }
     SetValueSize(token, VerifierFixedValueSize(token->DataType));
     token->Scale = token->DataType == NativeType::BCD ? std::max(left->Scale, right->Scale) : 0;
+}
+
+// A compare token is made by the filter builder from a comparison, but a peer's
+// packed tree may carry any operands, operator and length in one.
+void TExpressionVerifier::VerifyCompare(TExpToken* token, bool transformBooleans, bool allowNull) {
+    TExpToken* left = token->LeftToken.get();
+    TExpToken* right = token->RightToken.get();
+    if (left == nullptr || right == nullptr) ExpectedExpressionError(token, "expression");
+    const TExpOperator op = token->TokenOperator;
+    if (op < eoEQ || op > eoLE) ExpectedExpressionError(token, "comparison operator");
+    VerifyNextToken(left, token, transformBooleans, allowNull);
+    VerifyNextToken(right, token, transformBooleans, allowNull);
+    CheckBinaryTypes(op, left, right, allowNull);
+    if (token->CompareLength < 0) GeneralError(token, kCompareLengthMessage);
+    SetResult(token, NativeType::Boolean, 0, kBooleanValueSize);
 }
 
 void TExpressionVerifier::VerifyExtBinary(TExpToken* token, bool transformBooleans, bool allowNull) {

@@ -42,6 +42,7 @@ constexpr int32_t kGuidValueSize = 39;
 constexpr int32_t kDefaultDeclaredSize = 10;
 
 constexpr const char* kTextTooLongMessage = "Text result would be longer than the maximum of ";
+constexpr const char* kCompareLengthMessage = "Invalid length of a partial comparison";
 constexpr const char* kLengthArgumentMessage =
     "Length argument must be greater than 0 and less than or equal to ";
 constexpr const char* kScaleArgumentMessage =
@@ -83,6 +84,7 @@ class TExpressionVerifier : public TExpressionTypeRules {
     int32_t CheckedTextSize(const TExpToken* token, int64_t size) const;
     void VerifyUnary(TExpToken* token, bool transformBooleans, bool allowNull);
     void VerifyBinary(TExpToken* token, bool transformBooleans, bool allowNull);
+    void VerifyCompare(TExpToken* token, bool transformBooleans, bool allowNull);
     void VerifyExtBinary(TExpToken* token, bool transformBooleans, bool allowNull);
     void VerifyField(TExpToken* token, bool transformBooleans);
     void VerifyFunction(TExpToken* token, bool transformBooleans, bool allowNull);

@@ -348,6 +348,24 @@ TEST_F(ExpEvaluate, FilterCompareTokensComparePartsOfTexts) {
     });
 }
 
+// A packed tree from a peer may carry any length: the bytes compared end at the
+// smaller value buffer, and a length past 16 bits is not cut down to its low bits.
+TEST_F(ExpEvaluate, PartialCompareLengthsLongerThanTheValuesCompareTheWholeTexts) {
+    const std::string longText(100, 'x');
+    RunCases({
+        {"equal texts, length past both buffers",
+         [] { return Compare(eoEQ, 1000, false, Str("Oulu"), Str("Oulu")); }, "TRUE"},
+        {"without case, length past both buffers",
+         [] { return Compare(eoEQ, 1000, true, Str("oulu"), Str("OULU")); }, "TRUE"},
+        {"texts filling their buffers",
+         [&] { return Compare(eoEQ, 500, false, Str(longText), Str(longText)); }, "TRUE"},
+        {"texts differing at the end",
+         [&] { return Compare(eoNE, 500, false, Str(longText + "a"), Str(longText + "b")); }, "TRUE"},
+        {"length of 2 and 65536", [] { return Compare(eoEQ, 65536 + 2, false, Str("Oulu"), Str("Ouxx")); },
+         "FALSE"},
+    });
+}
+
 // A sub-query that answers with a fixed record count.
 class FakeSubQuery : public TSqlQueryServices, public TExpSubSelectSource {
   public:
@@ -382,6 +400,38 @@ TEST_F(ExpEvaluate, SubSelectInAsksTheSubQueryForItsRecords) {
         Tree notIn(Ext(eoNOTSUBIN, {Int(1), notSubSelect}));
         EvaluateExpressionToken(notIn.get(), nullptr, nullptr, nullptr, 0);
         EXPECT_EQ(ValueText(*notIn), count > 0 ? "FALSE" : "TRUE");
+    }
+}
+
+// A BCD that no currency holds, as a damaged record or a packed tree from outside
+// may carry: operators end the evaluation with an engine error.
+TEST_F(ExpEvaluate, OperatorsOverADamagedBcdRaiseAnEngineError) {
+    auto damaged = [] {
+        TExpToken* t = Bcd(100, 2);
+        TBcd bcd;
+        bcd.Precision = 1;
+        bcd.Fraction[0] = 0xF0;
+        bcd.WriteTo(t->ValueBuffer.get());
+        return t;
+    };
+    const std::vector<std::pair<const char*, std::function<TExpToken*()>>> cases = {
+        {"comparison", [&] { return Bool2(eoGT, damaged(), Bcd(100, 2)); }},
+        {"BETWEEN",
+         [&] {
+             return Ext(eoBETWEEN, {damaged(), Int(1), Int(5)});
+         }},
+        {"addition", [&] { return Binary(eoADD, T::BCD, Bcd(100, 2), damaged(), BCDSize); }},
+        {"negation", [&] { return Unary(eoMINUS, T::BCD, damaged()); }},
+    };
+    for (const auto& [what, build] : cases) {
+        SCOPED_TRACE(what);
+        Tree tree(build());
+        try {
+            EvaluateExpressionToken(tree.get(), nullptr, nullptr, nullptr, 0);
+            ADD_FAILURE() << "no error";
+        } catch (const EQDBEngineError& e) {
+            EXPECT_EQ(e.ErrorCode(), QDB_SQLEXEC);
+        }
     }
 }
 

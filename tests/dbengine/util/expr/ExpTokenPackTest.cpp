@@ -401,6 +401,26 @@ TEST(PackedExpressionTokens, OverlongPrefixesNeverOverfillAField) {
     EXPECT_EQ(back.root->DataType, NativeType::String);
 }
 
+// Texts are read up to their zero byte, which a text from outside may lack.
+TEST(PackedExpressionTokens, AValueWithoutItsTerminatorGetsOneAfterIt) {
+    for (const int32_t size : {1, 63, 64, 65, 300}) {
+        SCOPED_TRACE(size);
+        TreeGuard text{MakeToken(etCONST, eoCONST, "'x'")};
+        text.root->DataType = NativeType::String;
+        text.root->SetDataSize(size);
+        std::memset(text.root->ValueBuffer.get(), 'x', static_cast<size_t>(size));
+        const std::vector<uint8_t> image = Pack(text.root);
+        TreeGuard back;
+        UnpackExpressionTokens(image.data(), image.size(), back.root);
+        ASSERT_NE(back.root, nullptr);
+        EXPECT_EQ(back.root->DataSize, size);
+        ASSERT_GT(back.root->ValueBufferSize, size);
+        EXPECT_EQ(back.root->ValueBuffer[static_cast<size_t>(size)], 0);
+        EXPECT_EQ(std::strlen(reinterpret_cast<const char*>(back.root->ValueBuffer.get())),
+                  static_cast<size_t>(size));
+    }
+}
+
 TEST(PackedExpressionTokens, ValueSizesMustFitWhatRemainsOfTheImage) {
     TreeGuard call{MakeToken(etFUNC, eoCOALESCE, "COALESCE")};
     for (int i = 0; i < 900; ++i) call.root->SetArgumentExpToken(i, MakeToken(etCONST, eoCONST, "c"));

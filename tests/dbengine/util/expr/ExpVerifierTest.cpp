@@ -143,6 +143,51 @@ TEST_F(ExpressionVerifier, FilterErrorsCarryTheFilterCodeTableAndContext) {
     EXPECT_EQ(failure.column, 3);
 }
 
+// The filter builder's compare tokens also arrive in packed trees from peers, with
+// any operator, operands and length in them: they are verified as comparisons.
+TEST_F(ExpressionVerifier, CompareTokensAreVerifiedAsComparisons) {
+    auto verifyAsCompare = [&](const std::string& text, int32_t length) {
+        Tree tree = filter.Parse(text);
+        tree->TokenType = etCOMPARE;
+        tree->CompareLength = length;
+        Failure failure;
+        try {
+            filter.verifier.VerifyExpression(tree.get(), true, true);
+        } catch (const EQDBEngineError& e) {
+            failure = {e.ErrorCode(), e.ErrorMessage(), {}, {}, e.ErrorLine(), e.ErrorColumn()};
+        }
+        return std::make_pair(std::move(tree), failure);
+    };
+
+    auto [good, none] = verifyAsCompare("Name = 'Oulu'", 4);
+    EXPECT_EQ(none.code, 0) << none.message;
+    EXPECT_EQ(good->DataType, NativeType::Boolean);
+    EXPECT_EQ(good->DataSize, kBooleanValueSize);
+    EXPECT_EQ(good->LeftToken->FieldNo, 1);
+    EXPECT_EQ(good->LeftToken->DataType, NativeType::String);
+
+    struct Case {
+        std::string text;
+        int32_t length;
+        std::string message;
+    } cases[] = {
+        {"Flag AND Flag", 0, "Expected comparison operator but instead found AND in filter expression"},
+        {"Name + 'x'", 0, "Expected comparison operator but instead found + in filter expression"},
+        {"Nosuch = 'x'", 0, "Expected column name but instead found Nosuch in filter expression"},
+        {"(Id > 1) = 'x'", 0,
+         "Expected NULL, Boolean, SmallInt, Word, AutoInc, Integer, or LargeInt expression but instead found "
+         "'x' "
+         "in filter expression"},
+        {"Name = 'Oulu'", -1, "Invalid length of a partial comparison in filter expression"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        const Failure failure = verifyAsCompare(c.text, c.length).second;
+        EXPECT_EQ(failure.code, QDB_INVALIDFILTER);
+        EXPECT_EQ(failure.message, c.message);
+    }
+}
+
 TEST_F(ExpressionVerifier, GivesEveryTokenItsResultType) {
     struct Case {
         std::string text;
