@@ -76,6 +76,14 @@ void AddExpressionFilter(TBaseThread& t) {
         RaiseEngineError(nullptr, expression == nullptr ? QDB_INVALIDFILTER : QDB_INTERNALLIMIT, {}, {},
                          cursor.GetDataDirectory().Name, cursor.GetTableName());
     }
+    // A tree from a peer is checked against this cursor's fields as a filter typed here
+    // would be: its types, sizes and operands must agree before anything evaluates it.
+    try {
+        cursor.VerifyFilter(expression);
+    } catch (...) {
+        FreeExpressionTokens(expression);
+        throw;
+    }
     // From here the filter owns the tree, also when it fails to be made.
     TFilter* filter = cursor.AddFilter(0, nullptr, expression, true, nullptr, second, third, false, false);
     t.Codec.PackU32(NameFilter(t, filter));

@@ -612,6 +612,41 @@ TEST_F(RemoteServerTest, ExpressionFilterBuiltByTheClientRunsOnTheServer) {
     EXPECT_NE(ErrorOf([&] { owner->client.Call(); }), 0);
 }
 
+TEST_F(RemoteServerTest, AnExpressionFilterTreeThatDoesNotVerifyIsRefusedOnArrival) {
+    uint32_t cursor = 0;
+    CursorInfo at;
+    auto owner = Owner(cursor, at);
+    Fill(*owner, cursor, at, 10);
+    // Trees a peer packs without verifying them: the server evaluated whatever came.
+    for (const char* text : {"NUMERO > 'x'", "NOSUCH = 1", "NUMERO + 1"}) {
+        SCOPED_TRACE(text);
+        std::vector<uint8_t> packed;
+        {
+            TDataSession* local = DataEngine().StartDataSession();
+            auto* directory = dynamic_cast<TDataDirectory*>(
+                local->OpenDataDirectory("Local", dir.File("sales") + "/", false, false, true));
+            {
+                TDataCursor builder(*directory);
+                builder.SetTableName("asiakas");
+                builder.OpenCursor();
+                TExpToken* tree = builder.ParseFilter(text);
+                PackExpressionTokensForPeer(tree, packed, kServerEngineVersion);
+                FreeExpressionTokens(tree);
+            }
+            local->CloseDataDirectory(directory, true);
+            DataEngine().CloseDataSession(local);
+        }
+        TWireCodec& c = owner->client.Begin(REQUEST_ADDEXPRFILTER);
+        c.PackHandle(cursor);
+        c.PackU32(uint32_t(packed.size()));
+        c.Pack(packed.data(), uint32_t(packed.size()));
+        c.PackBool(true);
+        c.PackBool(false);
+        c.PackBool(true);
+        EXPECT_EQ(ErrorOf([&] { owner->client.Call(); }), QDB_INVALIDFILTER);
+    }
+}
+
 TEST_F(RemoteServerTest, LocksAndSemaphoresPassBetweenSessions) {
     uint32_t cursor = 0;
     CursorInfo at;
