@@ -24,6 +24,8 @@
 #include <string>
 #include <vector>
 
+#include "BenchEngineSupport.h"
+#include "BenchTempDirectory.h"
 #include "dbengine/core/TDataDirectory.h"
 #include "dbengine/core/TDataEngine.h"
 #include "dbengine/core/TDataSession.h"
@@ -32,14 +34,12 @@
 #include "dbengine/cursor/storage/TTableFiles.h"
 #include "dbengine/util/NativeTypes.h"
 #include "dbengine/util/TIndexDefinition.h"
-#include "BenchEngineSupport.h"
-#include "BenchTempDirectory.h"
 
 using namespace qdb;
 using bench::Check;
 using bench::Clock;
-using bench::Seconds;
 using bench::QdbEngine;
+using bench::Seconds;
 using bench::TTimes;
 
 namespace {
@@ -56,27 +56,6 @@ std::vector<TFieldDefinition> RowFields() {
     return fields;
 }
 
-// Names in an order unrelated to the IDs, so the secondary index is filled at random places.
-std::string NameOf(int32_t id, int32_t count) {
-    const int64_t scrambled = (int64_t(id) * 7919) % (int64_t(count) * 2 + 1);
-    char text[64];
-    std::snprintf(text, sizeof text, "Asiakas %09lld Oy", static_cast<long long>(scrambled));
-    return text;
-}
-
-
-TIndexDefinition Index(const std::vector<TFieldDefinition>& fields, const char* name, uint16_t field,
-                       bool unique, TIndexCompression compression) {
-    TIndexDefinition index;
-    index.Name = name;
-    index.Unique = unique;
-    index.Compression = compression;
-    index.FieldCount = 1;
-    index.FieldNumbers[0] = field;
-    index.KeySize = uint16_t(GetIndexedSize(fields[field - 1u]) + 1 + (unique ? 0 : NonUniqueKeySuffixSize));
-    return index;
-}
-
 struct QdbDatabase {
     QdbDatabase(const std::string& path, bool bigCache) {
         if (bigCache) {
@@ -89,8 +68,8 @@ struct QdbDatabase {
         RegisterTableFiles();
         std::vector<TFieldDefinition> fields = RowFields();
         std::vector<TIndexDefinition> indexes(32);
-        indexes[0] = Index(fields, "", 1, true, icNone);
-        indexes[1] = Index(fields, "Name", 2, false, icFull);
+        indexes[0] = bench::FieldIndex(fields, "", 1, true, icNone);
+        indexes[1] = bench::FieldIndex(fields, "Name", 2, false, icFull);
         TDataTable* table =
             directory->CreateDataTable("rivit", 0, 0, 0, false, "", "", 4096, 512, 0, uint16_t(fields.size()),
                                        fields.data(), 1, indexes.data(), false, false);
@@ -122,7 +101,7 @@ std::vector<uint8_t> QdbRow(TDataCursor& cursor, int32_t id, const std::string& 
 void QdbInsert(QdbDatabase& db, int32_t count, bool oneTransaction) {
     if (oneTransaction) db.directory->StartTransaction(false, nullptr);
     for (int32_t id = 1; id <= count; ++id) {
-        auto image = QdbRow(*db.cursor, id, NameOf(id, count));
+        auto image = QdbRow(*db.cursor, id, bench::ScrambledName(id, count));
         db.cursor->AppendRecord(image.data(), false);
     }
     if (oneTransaction) db.directory->CommitTransaction(false, true, false);
@@ -150,7 +129,7 @@ void SqliteInsert(SqliteDatabase& db, int32_t count, bool oneTransaction) {
     if (oneTransaction) db.Exec("BEGIN");
     sqlite3_stmt* insert = db.Prepare("INSERT INTO rivit VALUES (?, ?, ?)");
     for (int32_t id = 1; id <= count; ++id) {
-        const std::string name = NameOf(id, count);
+        const std::string name = bench::ScrambledName(id, count);
         sqlite3_bind_int(insert, 1, id);
         sqlite3_bind_text(insert, 2, name.c_str(), int(name.size()), SQLITE_TRANSIENT);
         sqlite3_bind_double(insert, 3, id * 0.25);
@@ -239,7 +218,7 @@ void BM_PointLookup(benchmark::State& state) {
         int64_t found = 0;
         auto start = Clock::now();
         for (int32_t id : ids) {
-            auto search = QdbRow(cursor, id, NameOf(id, Loaded::kRows));
+            auto search = QdbRow(cursor, id, bench::ScrambledName(id, Loaded::kRows));
             found += cursor.Find(false, search.data(), byName ? 1 : 0, false, 0, result.data()) ? 1 : 0;
         }
         const double qdbTime = Seconds(start);
@@ -247,7 +226,7 @@ void BM_PointLookup(benchmark::State& state) {
         start = Clock::now();
         for (int32_t id : ids) {
             if (byName) {
-                const std::string name = NameOf(id, Loaded::kRows);
+                const std::string name = bench::ScrambledName(id, Loaded::kRows);
                 sqlite3_bind_text(select, 1, name.c_str(), int(name.size()), SQLITE_TRANSIENT);
             } else {
                 sqlite3_bind_int(select, 1, id);

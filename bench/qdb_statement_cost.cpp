@@ -51,26 +51,6 @@ int32_t UOf(int32_t id, int32_t count) {
     return int32_t((int64_t(id) * 104729) % (int64_t(count) / 2 + 1));
 }
 
-// Names in an order unrelated to the IDs.
-std::string NameOf(int32_t id, int32_t count) {
-    const int64_t scrambled = (int64_t(id) * 7919) % (int64_t(count) * 2 + 1);
-    char text[64];
-    std::snprintf(text, sizeof text, "Asiakas %09lld Oy", static_cast<long long>(scrambled));
-    return text;
-}
-
-TIndexDefinition Index(const std::vector<TFieldDefinition>& fields, const char* name, uint16_t field,
-                       bool unique) {
-    TIndexDefinition index;
-    index.Name = name;
-    index.Unique = unique;
-    index.Compression = unique ? icNone : icFull;
-    index.FieldCount = 1;
-    index.FieldNumbers[0] = field;
-    index.KeySize = uint16_t(GetIndexedSize(fields[field - 1u]) + 1 + (unique ? 0 : NonUniqueKeySuffixSize));
-    return index;
-}
-
 struct Loaded {
     explicit Loaded(int32_t rows) : rows(rows) {
         database.SetDatabaseName("StatementBench" + std::to_string(rows));
@@ -80,8 +60,8 @@ struct Loaded {
         TDataDirectory& directory = *database.Handle();
         std::vector<TFieldDefinition> fields = RowFields();
         std::vector<TIndexDefinition> indexes(32);
-        indexes[0] = Index(fields, "", 1, true);
-        indexes[1] = Index(fields, "Name", 2, false);
+        indexes[0] = bench::FieldIndex(fields, "", 1, true);
+        indexes[1] = bench::FieldIndex(fields, "Name", 2, false);
         TDataTable* created =
             directory.CreateDataTable("rivit", 0, 0, 0, false, "", "", 4096, 512, 0, uint16_t(fields.size()),
                                       fields.data(), 1, indexes.data(), false, false);
@@ -94,7 +74,7 @@ struct Loaded {
             std::vector<uint8_t> image(cursor.GetRecordSize());
             directory.StartTransaction(false, nullptr);
             for (int32_t id = 1; id <= rows; ++id) {
-                const std::string name = NameOf(id, rows);
+                const std::string name = bench::ScrambledName(id, rows);
                 const double price = id * 0.25;
                 cursor.ClearRecord(image.data());
                 cursor.PutField(1, image.data(), &id);
@@ -116,7 +96,7 @@ struct Loaded {
         Check(sqlite3_prepare_v2(sqlite, "INSERT INTO rivit VALUES (?, ?, ?, ?)", -1, &insert, nullptr),
               sqlite);
         for (int32_t id = 1; id <= rows; ++id) {
-            const std::string name = NameOf(id, rows);
+            const std::string name = bench::ScrambledName(id, rows);
             sqlite3_bind_int(insert, 1, id);
             sqlite3_bind_text(insert, 2, name.c_str(), int(name.size()), SQLITE_TRANSIENT);
             sqlite3_bind_double(insert, 3, id * 0.25);

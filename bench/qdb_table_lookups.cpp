@@ -45,26 +45,6 @@ std::vector<TFieldDefinition> RowFields() {
     return fields;
 }
 
-// Names in an order unrelated to the IDs.
-std::string NameOf(int32_t id, int32_t count) {
-    const int64_t scrambled = (int64_t(id) * 7919) % (int64_t(count) * 2 + 1);
-    char text[64];
-    std::snprintf(text, sizeof text, "Asiakas %09lld Oy", static_cast<long long>(scrambled));
-    return text;
-}
-
-TIndexDefinition Index(const std::vector<TFieldDefinition>& fields, const char* name, uint16_t field,
-                       bool unique) {
-    TIndexDefinition index;
-    index.Name = name;
-    index.Unique = unique;
-    index.Compression = unique ? icNone : icFull;
-    index.FieldCount = 1;
-    index.FieldNumbers[0] = field;
-    index.KeySize = uint16_t(GetIndexedSize(fields[field - 1u]) + 1 + (unique ? 0 : NonUniqueKeySuffixSize));
-    return index;
-}
-
 struct Loaded {
     explicit Loaded(int32_t rows) : rows(rows) {
         database.SetDatabaseName("LookupBench" + std::to_string(rows));
@@ -74,8 +54,8 @@ struct Loaded {
         TDataDirectory& directory = *database.Handle();
         std::vector<TFieldDefinition> fields = RowFields();
         std::vector<TIndexDefinition> indexes(32);
-        indexes[0] = Index(fields, "", 1, true);
-        indexes[1] = Index(fields, "Name", 2, false);
+        indexes[0] = bench::FieldIndex(fields, "", 1, true);
+        indexes[1] = bench::FieldIndex(fields, "Name", 2, false);
         TDataTable* created =
             directory.CreateDataTable("rivit", 0, 0, 0, false, "", "", 4096, 512, 0, uint16_t(fields.size()),
                                       fields.data(), 1, indexes.data(), false, false);
@@ -88,7 +68,7 @@ struct Loaded {
             std::vector<uint8_t> image(cursor.GetRecordSize());
             directory.StartTransaction(false, nullptr);
             for (int32_t id = 1; id <= rows; ++id) {
-                const std::string name = NameOf(id, rows);
+                const std::string name = bench::ScrambledName(id, rows);
                 const double price = id * 0.25;
                 cursor.ClearRecord(image.data());
                 cursor.PutField(1, image.data(), &id);
@@ -107,7 +87,7 @@ struct Loaded {
         sqlite3_stmt* insert = nullptr;
         Check(sqlite3_prepare_v2(sqlite, "INSERT INTO rivit VALUES (?, ?, ?)", -1, &insert, nullptr), sqlite);
         for (int32_t id = 1; id <= rows; ++id) {
-            const std::string name = NameOf(id, rows);
+            const std::string name = bench::ScrambledName(id, rows);
             sqlite3_bind_int(insert, 1, id);
             sqlite3_bind_text(insert, 2, name.c_str(), int(name.size()), SQLITE_TRANSIENT);
             sqlite3_bind_double(insert, 3, id * 0.25);
@@ -154,7 +134,7 @@ void BM_TableFindKey(benchmark::State& state) {
     std::vector<int32_t> ids(kLookups);
     for (int32_t& id : ids) id = 1 + int32_t(random() % uint32_t(rows));
     std::vector<std::string> names;
-    for (int32_t id : ids) names.push_back(NameOf(id, rows));
+    for (int32_t id : ids) names.push_back(bench::ScrambledName(id, rows));
     sqlite3_stmt* select = nullptr;
     Check(sqlite3_prepare_v2(data.sqlite,
                              byName ? "SELECT id, price FROM rivit WHERE name = ?"

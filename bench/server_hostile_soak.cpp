@@ -41,6 +41,7 @@
 #include "dbengine/util/NativeTypes.h"
 #include "dbengine/util/TFieldDefinition.h"
 #include "dbengine/util/TIndexDefinition.h"
+#include "support/PrimaryKeyTable.h"
 
 using namespace qdb;
 
@@ -81,11 +82,7 @@ void MakeTable(const std::filesystem::path& directory) {
         std::vector<TFieldDefinition> fields = {Field(1, "ID", NativeType::Integer),
                                                 Field(2, "NAME", NativeType::String, 30)};
         AssignFieldOffsets(fields);
-        std::vector<TIndexDefinition> indexes(kIndexDefinitionCount);
-        indexes[0].Unique = true;
-        indexes[0].FieldCount = 1;
-        indexes[0].FieldNumbers[0] = 1;
-        indexes[0].KeySize = uint16_t(GetIndexedSize(fields[0]) + 1);
+        std::vector<TIndexDefinition> indexes = PrimaryKeyIndexes(fields);
         TDataCursor maker(*d);
         maker.SetTableName("rivit");
         maker.Exclusive = true;

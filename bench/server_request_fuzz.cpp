@@ -48,6 +48,7 @@
 #include "dbengine/util/NativeTypes.h"
 #include "dbengine/util/TFieldDefinition.h"
 #include "dbengine/util/TIndexDefinition.h"
+#include "support/PrimaryKeyTable.h"
 
 using namespace qdb;
 namespace fs = std::filesystem;
@@ -97,17 +98,8 @@ TableShape MakeTable(const fs::path& directory) {
             UpdateFieldSize(fields[i]);
         }
         AssignFieldOffsets(fields);
-        std::vector<TIndexDefinition> indexes(kIndexDefinitionCount);
-        indexes[0].Unique = true;
-        indexes[0].FieldCount = 1;
-        indexes[0].FieldNumbers[0] = 1;
-        indexes[0].KeySize = uint16_t(GetIndexedSize(fields[0]) + 1);
         TDataCursor cursor(*d);
-        cursor.SetTableName("rivit");
-        cursor.Exclusive = true;
-        cursor.CreateTable(0, 0, 0, false, "", "", 4096, 512, 0, true, uint16_t(fields.size()), fields.data(),
-                           0, indexes.data(), false);
-        cursor.OpenCursor();
+        CreatePrimaryKeyTable(cursor, "rivit", fields);
         std::vector<uint8_t> record(cursor.GetRecordSize());
         for (int32_t i = 1; i <= 50; ++i) {
             cursor.InitRecord(record.data());

@@ -37,6 +37,7 @@
 #include "dbengine/util/TFieldDefinition.h"
 #include "dbengine/util/TIndexDefinition.h"
 #include "platform/vcl/SysUtils.h"
+#include "support/PrimaryKeyTable.h"
 
 using namespace qdb;
 
@@ -112,17 +113,8 @@ void MakeTable(const std::string& directory, Fixture& fixture) {
             UpdateFieldSize(fields[i]);
         }
         AssignFieldOffsets(fields);
-        std::vector<TIndexDefinition> indexes(kIndexDefinitionCount);
-        indexes[0].Unique = true;
-        indexes[0].FieldCount = 1;
-        indexes[0].FieldNumbers[0] = 1;
-        indexes[0].KeySize = uint16_t(GetIndexedSize(fields[0]) + 1);
         TDataCursor cursor(*d);
-        cursor.SetTableName("rivit");
-        cursor.Exclusive = true;
-        cursor.CreateTable(0, 0, 0, false, "", "", 4096, 512, 0, true, uint16_t(fields.size()), fields.data(),
-                           0, indexes.data(), false);
-        cursor.OpenCursor();
+        CreatePrimaryKeyTable(cursor, "rivit", fields);
         std::vector<uint8_t> record(cursor.GetRecordSize());
         for (int32_t i = 1; i <= 20; ++i) {
             cursor.InitRecord(record.data());

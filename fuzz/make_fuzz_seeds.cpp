@@ -40,6 +40,7 @@
 #include "dbengine/util/TIndexDefinition.h"
 #include "dbengine/util/expr/TExpToken.h"
 #include "dbengine/util/expr/TExpressionParser.h"
+#include "support/PrimaryKeyTable.h"
 
 using namespace qdb;
 namespace fs = std::filesystem;
@@ -358,17 +359,8 @@ void ServerSessionSeeds(Corpus& corpus, const fs::path& work) {
                                             Field(2, "NAME", NativeType::String, 20),
                                             Field(3, "NOTE", NativeType::Blob, 0)};
     AssignFieldOffsets(fields);
-    std::vector<TIndexDefinition> indexes(kIndexDefinitionCount);
-    indexes[0].Unique = true;
-    indexes[0].FieldCount = 1;
-    indexes[0].FieldNumbers[0] = 1;
-    indexes[0].KeySize = uint16_t(GetIndexedSize(fields[0]) + 1);
     TDataCursor cursor(directory);
-    cursor.SetTableName("rivit");
-    cursor.Exclusive = true;
-    cursor.CreateTable(0, 0, 0, false, "", "", 4096, 512, 0, true, uint16_t(fields.size()), fields.data(), 0,
-                       indexes.data(), false);
-    cursor.OpenCursor();
+    CreatePrimaryKeyTable(cursor, "rivit", fields);
     Bytes record(cursor.GetRecordSize());
     Bytes begin(cursor.GetBookmarkSize());
     for (int32_t i = 1; i <= 3; ++i) {

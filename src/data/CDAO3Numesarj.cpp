@@ -71,6 +71,32 @@ void WarnWhenRunningOut(const DO3Numesarj& series, int32_t number) {
         ShowInfo(0, SeriesRunningOutText(series.RecordId, series.MAXARVO));
 }
 
+// Reads the series row for update and hands it to change, which returns the result
+// and leaves the row updated or released; a row locked or changed under the read is
+// tried again.
+template <class Change>
+int ChangeSeriesRow(int32_t seriesId, Change change) {
+    SeriesModule module;
+    if (!module.Find(seriesId)) return 1;
+    for (int attempt = 0; attempt < kSeriesAttempts; ++attempt) {
+        try {
+            if (attempt > 0 && !module.Find(seriesId)) return 1;
+            std::unique_ptr<DA3QuorvObj> read = module->ReadForUpdate();
+            if (!read) {
+                // The frame has shown the locked-row message.
+                WaitKeepingWindows(retryPauseMs);
+                continue;
+            }
+            return change(*module.operator->(), dynamic_cast<DO3Numesarj&>(*read));
+        } catch (const vcl::Exception&) {
+            ReleaseRow(*module.operator->());
+            WaitKeepingWindows(retryPauseMs);
+        }
+    }
+    ReportGivingUp(*module.operator->());
+    return 1;
+}
+
 }  // namespace
 
 std::string SeriesReadFailedText(int32_t seriesId) {
@@ -235,74 +261,41 @@ int32_t CDAO3Numesarj::PeekValue(int32_t seriesId) {
 
 int CDAO3Numesarj::MoveTo(int32_t seriesId, int32_t number, bool refuseMovedPast) {
     if (SaveBlocked()) return 1;
-    SeriesModule module;
-    if (!module.Find(seriesId)) return 1;
-    for (int attempt = 0; attempt < kSeriesAttempts; ++attempt) {
-        try {
-            if (attempt > 0 && !module.Find(seriesId)) return 1;
-            std::unique_ptr<DA3QuorvObj> read = module->ReadForUpdate();
-            if (!read) {
-                // The frame has shown the locked-row message.
-                WaitKeepingWindows(retryPauseMs);
-                continue;
-            }
-            auto& series = dynamic_cast<DO3Numesarj&>(*read);
-            if (refuseMovedPast && series.LUKUARVO > number) {
-                ReleaseRow(*module.operator->());
-                return kSeriesMovedPast;
-            }
-            if (PastMaximum(series, number)) {
-                ReleaseRow(*module.operator->());
-                ShowError(0, SeriesExhaustedText(seriesId));
-                return 1;
-            }
-            // A number at or past the stored one moves the series on; an older one changes nothing.
-            if (number + 1 > series.LUKUARVO) series.LUKUARVO = number + 1;
-            if (module->Update(&series, false) != 0) {
-                ReleaseRow(*module.operator->());
-                return 1;
-            }
-            WarnWhenRunningOut(series, number);
-            return 0;
-        } catch (const vcl::Exception&) {
-            ReleaseRow(*module.operator->());
-            WaitKeepingWindows(retryPauseMs);
+    return ChangeSeriesRow(seriesId, [&](TDB3Numesarj& module, DO3Numesarj& series) {
+        if (refuseMovedPast && series.LUKUARVO > number) {
+            ReleaseRow(module);
+            return kSeriesMovedPast;
         }
-    }
-    ReportGivingUp(*module.operator->());
-    return 1;
+        if (PastMaximum(series, number)) {
+            ReleaseRow(module);
+            ShowError(0, SeriesExhaustedText(seriesId));
+            return 1;
+        }
+        // A number at or past the stored one moves the series on; an older one changes nothing.
+        if (number + 1 > series.LUKUARVO) series.LUKUARVO = number + 1;
+        if (module.Update(&series, false) != 0) {
+            ReleaseRow(module);
+            return 1;
+        }
+        WarnWhenRunningOut(series, number);
+        return 0;
+    });
 }
 
 int CDAO3Numesarj::GiveBack(int32_t seriesId, int32_t number) {
     if (SaveBlocked() || number <= 0) return 1;
-    SeriesModule module;
-    if (!module.Find(seriesId)) return 1;
-    for (int attempt = 0; attempt < kSeriesAttempts; ++attempt) {
-        try {
-            if (attempt > 0 && !module.Find(seriesId)) return 1;
-            std::unique_ptr<DA3QuorvObj> read = module->ReadForUpdate();
-            if (!read) {
-                WaitKeepingWindows(retryPauseMs);
-                continue;
-            }
-            auto& series = dynamic_cast<DO3Numesarj&>(*read);
-            if (series.LUKUARVO != number + 1) {
-                ReleaseRow(*module.operator->());
-                return kSeriesMovedPast;
-            }
-            series.LUKUARVO = number;
-            if (module->Update(&series, false) != 0) {
-                ReleaseRow(*module.operator->());
-                return 1;
-            }
-            return 0;
-        } catch (const vcl::Exception&) {
-            ReleaseRow(*module.operator->());
-            WaitKeepingWindows(retryPauseMs);
+    return ChangeSeriesRow(seriesId, [&](TDB3Numesarj& module, DO3Numesarj& series) {
+        if (series.LUKUARVO != number + 1) {
+            ReleaseRow(module);
+            return kSeriesMovedPast;
         }
-    }
-    ReportGivingUp(*module.operator->());
-    return 1;
+        series.LUKUARVO = number;
+        if (module.Update(&series, false) != 0) {
+            ReleaseRow(module);
+            return 1;
+        }
+        return 0;
+    });
 }
 
 int CDAO3Numesarj::SetValue(int32_t seriesId, int32_t number) {

@@ -38,6 +38,16 @@ class OrderCreditNote : public ordertest::OrderEditorCase {
         return phaseRow;
     }
 
+    // An invoice of P1 2 saved from the order window, its window closed.
+    void SaveInvoiceOfTwo(MyynkeytRec& invoice) {
+        auto window = NewOrder(1001, 2);
+        window->ClearAfterSave = 0;
+        window->TargetPhase = 200;
+        PressF9(*window);
+        ASSERT_TRUE(FindPhaseRow(200, window->LastSavedList, invoice));
+        window->AskOnCloseFlag = 0;
+    }
+
     // Product and comment rows of an order that is in no phase: no list holds it.
     static int OrphanRows() {
         std::set<int32_t> held;
@@ -125,14 +135,8 @@ TEST_F(OrderCreditNote, ACreditNoteWhoseSaveFailsHalfWayAndIsMadeAgainMovesStock
         StockAlias = c.stockAlias ? ownAlias : salesStockAlias;
         SCOPED_TRACE(std::to_string(static_cast<int>(failing)) + " " + StockAlias);
         const double before = ProductStock().InStock;
-        auto window = NewOrder(1001, 2);
-        window->ClearAfterSave = 0;
-        window->TargetPhase = 200;
-        PressF9(*window);
         MyynkeytRec invoice{};
-        ASSERT_TRUE(FindPhaseRow(200, window->LastSavedList, invoice));
-        window->AskOnCloseFlag = 0;
-        window.reset();
+        ASSERT_NO_FATAL_FAILURE(SaveInvoiceOfTwo(invoice));
         ASSERT_DOUBLE_EQ(ProductStock().InStock, before - 2);
         const int32_t number = CDAO3Numesarj::PeekValue(2);
         const int32_t list = CDAO3Numesarj::PeekValue(4);
@@ -183,14 +187,8 @@ class DyingWorkstation : public testsupport::PipedChild {
 
 TEST_F(OrderCreditNote, ACreditNoteWhoseProgramDiesMidSaveLeavesNothingAndIsMadeAgainOnce) {
     const double before = ProductStock().InStock;
-    auto window = NewOrder(1001, 2);
-    window->ClearAfterSave = 0;
-    window->TargetPhase = 200;
-    PressF9(*window);
     MyynkeytRec invoice{};
-    ASSERT_TRUE(FindPhaseRow(200, window->LastSavedList, invoice));
-    window->AskOnCloseFlag = 0;
-    window.reset();
+    ASSERT_NO_FATAL_FAILURE(SaveInvoiceOfTwo(invoice));
     const int32_t number = CDAO3Numesarj::PeekValue(2);
     const int32_t list = CDAO3Numesarj::PeekValue(4);
     {

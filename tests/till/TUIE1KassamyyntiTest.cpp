@@ -23,15 +23,6 @@ namespace {
 
 class TillWindow : public TillWindowCompany {
   protected:
-    std::unique_ptr<TUIE1Kassamyynti> Open() {
-        std::unique_ptr<TUIE1Kassamyynti> window(ui::CreateForm<TUIE1Kassamyynti>(nullptr));
-        window->show();
-        window->activateWindow();
-        QApplication::setActiveWindow(window.get());
-        TillWindowEvents();
-        return window;
-    }
-
     // The current row gets the product text, then quantity and price when given.
     static void Key(TUIE1Kassamyynti& w, const std::string& product, const std::string& quantity = "",
                     const std::string& price = "") {
@@ -94,7 +85,7 @@ TEST(TillRowLines, HeadingAndRowsKeepTheirColumns) {
 TEST_F(TillWindow, RingsUpByNumberAndBarcodeAndF9StoresAndPrintsTheReceipt) {
     REQUIRE_TOOL("pdftotext");
     ui::ScriptedDialogRunner runner;
-    auto w = Open();
+    auto w = OpenTill();
     EXPECT_EQ(w->Caption(), "Kassamyynti");
     EXPECT_EQ(w->BtnKuitti->text().toStdString(), "Kuitti tulostuu");
     EXPECT_FALSE(w->EditAlennus->isVisible());
@@ -142,7 +133,7 @@ TEST_F(TillWindow, RingsUpByNumberAndBarcodeAndF9StoresAndPrintsTheReceipt) {
 
 TEST_F(TillWindow, WithReceiptsOffAFinishedSaleIsStoredAndNothingPrints) {
     ui::ScriptedDialogRunner runner;
-    auto w = Open();
+    auto w = OpenTill();
     testsupport::Click(w->BtnKuitti);
     EXPECT_FALSE(ReceiptPrintingOn);
     EXPECT_EQ(w->BtnKuitti->text().toStdString(), "Kuitti ei tulostu");
@@ -169,7 +160,7 @@ TEST_F(TillWindow, EachOptionCommandTogglesItsOptionAndWritesTheIniFile) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        auto w = Open();
+        auto w = OpenTill();
         const bool before = *c.option;
         testsupport::Press(*w, c.item(*w)->ShortCut());
         EXPECT_NE(*c.option, before);
@@ -178,12 +169,12 @@ TEST_F(TillWindow, EachOptionCommandTogglesItsOptionAndWritesTheIniFile) {
         w->Close();
         TillWindowEvents();
     }
-    EXPECT_TRUE(Open()->MenuCtrlA->Checked());
+    EXPECT_TRUE(OpenTill()->MenuCtrlA->Checked());
 }
 
 TEST_F(TillWindow, WithTheDiscountFieldOnLeavingItMovesToTheNextRow) {
     TillDiscountOn = true;
-    auto w = Open();
+    auto w = OpenTill();
     EXPECT_FALSE(w->EditAlennus->isHidden());
     Key(*w, "HAMMER", "1");
     EXPECT_EQ(w->Till().RowIndex(), 0) << "leaving the price stays on the row";
@@ -220,7 +211,7 @@ TEST_F(TillWindow, F9RefusesWithoutOpeningTheSplit) {
         MandatorySalesSeller = c.sellerMandatory;
         company_.Messages().Reset();
         ui::ScriptedDialogRunner runner;
-        auto w = Open();
+        auto w = OpenTill();
         c.keys(*w);
         testsupport::Press(*w, Qt::Key_F9);
         EXPECT_EQ(company_.MessageTexts(), c.messages);
@@ -233,7 +224,7 @@ TEST_F(TillWindow, F9RefusesWithoutOpeningTheSplit) {
 }
 
 TEST_F(TillWindow, F3OnARowWithoutAProductStaysOnTheRow) {
-    auto w = Open();
+    auto w = OpenTill();
     testsupport::Press(*w, Qt::Key_F3);
     EXPECT_EQ(company_.MessageTexts(), std::vector<std::string>{"Tuotetieto puuttuu"});
     EXPECT_EQ(w->Till().RowIndex(), 0);
@@ -273,7 +264,7 @@ TEST_F(TillWindow, F12MakesAnOrderInInvoicingPermissionAtTheTillsPrices) {
         SCOPED_TRACE(c.what);
         company_.Messages().Reset();
         const size_t jobsBefore = slips->Jobs().size();
-        auto w = Open();
+        auto w = OpenTill();
         Key(*w, "HAMMER", "2", "20");
         c.customer(*w);
         company_.Messages().Answer(ui::Button::Yes);
@@ -339,7 +330,7 @@ TEST_F(TillWindow, AnUnsavedCardApprovalKeepsTheSaleAndTheWindow) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         company_.Messages().Reset();
-        auto w = Open();
+        auto w = OpenTill();
         Key(*w, "HAMMER", "1");
         w->Till().CardPayment().TerminalPaid = c.approved;
         if (c.answer != ui::Button::None) company_.Messages().Answer(c.answer);
@@ -368,7 +359,7 @@ TEST_F(TillWindow, ReceiptTextsStoreOnlyTheSixTexts) {
         texts.EditTeksti[5]->SetAsString("Kiitos");
         form.SetModalResult(ui::mrOk);
     });
-    auto w = Open();
+    auto w = OpenTill();
     testsupport::Press(*w, Qt::Key_T, Qt::ControlModifier);
     for (auto& line : ReceiptTextLines) line = "vanha";
     CashQuantityDecimals = 0;

@@ -19,15 +19,6 @@ namespace {
 
 class TillCommandKeys : public TillWindowCompany {
   protected:
-    std::unique_ptr<TUIE1Kassamyynti> Open() {
-        std::unique_ptr<TUIE1Kassamyynti> window(ui::CreateForm<TUIE1Kassamyynti>(nullptr));
-        window->show();
-        window->activateWindow();
-        QApplication::setActiveWindow(window.get());
-        TillWindowEvents();
-        return window;
-    }
-
     static void Press(Qt::Key key, Qt::KeyboardModifiers modifiers) {
         ASSERT_NE(QApplication::focusWidget(), nullptr);
         QTest::keyClick(QApplication::focusWidget(), key, modifiers);
@@ -36,7 +27,7 @@ class TillCommandKeys : public TillWindowCompany {
 };
 
 TEST_F(TillCommandKeys, CtrlXInTheProductFieldOpensTheTerminalSettingsAndCutsNothing) {
-    auto till = Open();
+    auto till = OpenTill();
     testsupport::Type(till->EditTuote, "HAMM");
     till->EditTuote->selectAll();
     ui::ScriptedDialogRunner runner;
@@ -49,7 +40,7 @@ TEST_F(TillCommandKeys, CtrlXInTheProductFieldOpensTheTerminalSettingsAndCutsNot
 }
 
 TEST_F(TillCommandKeys, CtrlAInTheQuantityFieldSwitchesTheDiscountField) {
-    auto till = Open();
+    auto till = OpenTill();
     testsupport::Type(till->NumMaara, "2");
     ASSERT_FALSE(TillDiscountOn);
     Press(Qt::Key_A, Qt::ControlModifier);

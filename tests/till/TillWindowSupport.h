@@ -19,7 +19,9 @@
 #include "paradox/TDB1ATuotteet.h"
 #include "platform/report/ReportPrinters.h"
 #include "platform/report/ReportTestSupport.h"
+#include "platform/ui/DialogRunner.h"
 #include "support/TempDir.h"
+#include "till/TUIE1Kassamyynti.h"
 
 namespace till_test {
 
@@ -73,6 +75,16 @@ class TillWindowCompany : public TillCompany {
         CashQuantityDecimals = saved_.quantityDecimals;
         SetWindowStatePath("");
         TillWindowEvents();
+    }
+
+    // The till window shown and active, as the menu opens it.
+    std::unique_ptr<TUIE1Kassamyynti> OpenTill() {
+        std::unique_ptr<TUIE1Kassamyynti> window(ui::CreateForm<TUIE1Kassamyynti>(nullptr));
+        window->show();
+        window->activateWindow();
+        QApplication::setActiveWindow(window.get());
+        TillWindowEvents();
+        return window;
     }
 
     int32_t AddBarcodeProduct(const std::string& number, const std::string& barcode, int code, double price) {

@@ -5,28 +5,10 @@
 
 #include "dbengine/error/Win1252.h"
 #include "platform/vcl/SysUtils.h"
+#include "platform/vcl/TextLines.h"
 
 namespace orderterminal {
 namespace {
-
-// The file's lines as Windows-1252 bytes; a line ends at CR, LF or CR LF, and
-// a last line without an end counts.
-std::vector<std::string> SplitTerminalFileLines(const std::string& bytes) {
-    std::vector<std::string> lines;
-    std::string line;
-    for (size_t i = 0; i < bytes.size(); ++i) {
-        const char c = bytes[i];
-        if (c == '\r' || c == '\n') {
-            lines.push_back(std::move(line));
-            line.clear();
-            if (c == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n') ++i;
-        } else {
-            line += c;
-        }
-    }
-    if (!line.empty()) lines.push_back(std::move(line));
-    return lines;
-}
 
 std::string TrimSpaces(const std::string& text) {
     size_t begin = 0, end = text.size();
@@ -63,7 +45,7 @@ std::optional<std::vector<Row>> ParseOrderTerminalFile(const std::string& bytes,
     std::vector<Row> rows;
     Row row;
     int32_t line = 1;
-    for (const std::string& text : SplitTerminalFileLines(bytes)) {
+    for (const std::string& text : vcl::SplitTextLines(bytes)) {
         const bool isSales = LineHas(text, sales);
         if (isSales || LineHas(text, purchase)) {
             // Both kinds of header carry the number after the sales marker's length.

@@ -3,23 +3,12 @@
 #include <charconv>
 #include <cmath>
 
+#include "platform/vcl/TextLines.h"
+
 namespace ledgerimport {
 
 std::vector<std::string> SplitFileLines(std::string_view bytes) {
-    std::vector<std::string> lines;
-    std::string line;
-    for (size_t i = 0; i < bytes.size(); ++i) {
-        const char c = bytes[i];
-        if (c == '\r' || c == '\n') {
-            lines.push_back(std::move(line));
-            line.clear();
-            if (c == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n') ++i;
-        } else {
-            line += c;
-        }
-    }
-    if (!line.empty()) lines.push_back(std::move(line));
-    return lines;
+    return vcl::SplitTextLines(bytes);
 }
 
 std::string DecodeWin1252(std::string_view bytes) {

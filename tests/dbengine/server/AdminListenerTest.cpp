@@ -24,25 +24,6 @@ using namespace qdb;
 
 namespace {
 
-uint16_t AdminErrorOf(const std::function<void()>& f) {
-    try {
-        f();
-    } catch (const EQDBEngineError& e) {
-        return e.ErrorCode();
-    }
-    return 0;
-}
-
-template <class Pred>
-bool AdminWaitFor(Pred pred, int ms = 3000) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-    while (std::chrono::steady_clock::now() < end) {
-        if (pred()) return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return pred();
-}
-
 class AdminListenerTest : public ::testing::Test {
   protected:
     void SetUp() override {
@@ -179,11 +160,14 @@ TEST_F(AdminListenerTest, RequestsAnswerWithTheErrorsOfTheirOutcome) {
         {"duplicate user", [&] { admin.AddRemoteUser("ALICE", "x", "", false, 1); }, QDB_REMOTEDUPUSER},
         {"missing user", [&] { admin.DeleteRemoteUser("nobody"); }, QDB_REMOTENOUSER},
         {"reserved name memory", [&] { admin.AddRemoteDatabase("memory", "", books); }, QDB_REMOTEINVDB},
-        {"reserved name remote_query", [&] { admin.AddRemoteDatabase("REMOTE_QUERY", "", books); }, QDB_REMOTEINVDB},
-        {"missing database", [&] {
+        {"reserved name remote_query", [&] { admin.AddRemoteDatabase("REMOTE_QUERY", "", books); },
+         QDB_REMOTEINVDB},
+        {"missing database",
+         [&] {
              std::string d, p;
              admin.GetRemoteDatabase("Nowhere", d, p);
-         }, QDB_REMOTENODB},
+         },
+         QDB_REMOTENODB},
         {"blank user pattern before the database", [&] { admin.AddRemoteDatabaseUser("Nowhere", "", 1); },
          QDB_REMOTEINVDBUSER},
         {"user of a missing database", [&] { admin.AddRemoteDatabaseUser("Nowhere", "alice", 1); },
@@ -193,7 +177,7 @@ TEST_F(AdminListenerTest, RequestsAnswerWithTheErrorsOfTheirOutcome) {
         {"blank event", [&] { admin.AddRemoteEvent("", TServerEventValues{}); }, QDB_REMOTEINVEVENT},
         {"missing event", [&] { admin.DeleteRemoteEvent("Nope"); }, QDB_REMOTENOEVENT},
     };
-    for (const auto& c : cases) EXPECT_EQ(AdminErrorOf(c.call), c.code) << c.what;
+    for (const auto& c : cases) EXPECT_EQ(servertest::ErrorCodeOf(c.call), c.code) << c.what;
     std::vector<std::string> names;
     admin.GetRemoteDatabaseNames(names);
     EXPECT_TRUE(names.empty());
@@ -262,20 +246,20 @@ TEST_F(AdminListenerTest, OnlyEncipheredAdministratorsGetIn) {
     TRemoteClientSettings plain = Admin();
     plain.RemoteEncryption = false;
     TRemoteClient plainClient(plain);
-    EXPECT_EQ(AdminErrorOf([&] { plainClient.Connect(); }), QDB_REMOTEENCRYPTREQ);
+    EXPECT_EQ(servertest::ErrorCodeOf([&] { plainClient.Connect(); }), QDB_REMOTEENCRYPTREQ);
 
     // A user without the administrator flag, and a wrong password.
     TRemoteClient alice(Admin("alice", "secret"));
     alice.Connect();
-    EXPECT_EQ(AdminErrorOf([&] { alice.Login(); }), QDB_REMOTENOTADMIN);
+    EXPECT_EQ(servertest::ErrorCodeOf([&] { alice.Login(); }), QDB_REMOTENOTADMIN);
     TRemoteClient wrong(Admin("root", "nope"));
     wrong.Connect();
-    EXPECT_EQ(AdminErrorOf([&] { wrong.Login(); }), QDB_REMOTEINVLOGIN);
+    EXPECT_EQ(servertest::ErrorCodeOf([&] { wrong.Login(); }), QDB_REMOTEINVLOGIN);
 
     // Nothing but the connection requests before a login.
     TRemoteClient early(Admin());
     early.Connect();
-    EXPECT_EQ(AdminErrorOf([&] {
+    EXPECT_EQ(servertest::ErrorCodeOf([&] {
                   early.Begin(REQUEST_GETUSERNAMES);
                   early.Call();
               }),
@@ -285,7 +269,7 @@ TEST_F(AdminListenerTest, OnlyEncipheredAdministratorsGetIn) {
     TWireCodec& reply = early.Call();
     EXPECT_GE(reply.UnpackI32(), 2);
     // A request of the main listener is not served here.
-    EXPECT_EQ(AdminErrorOf([&] {
+    EXPECT_EQ(servertest::ErrorCodeOf([&] {
                   early.Begin(REQUEST_OPENDATADIR).PackString("x");
                   early.Call();
               }),
@@ -297,7 +281,7 @@ TEST_F(AdminListenerTest, OnlyEncipheredAdministratorsGetIn) {
     demoted.Connect();
     demoted.Login();
     ASSERT_TRUE(server->Configuration().ModifyUser("temp", "", "", false, 2));
-    EXPECT_EQ(AdminErrorOf([&] {
+    EXPECT_EQ(servertest::ErrorCodeOf([&] {
                   demoted.Begin(REQUEST_GETUSERNAMES);
                   demoted.Call();
               }),
@@ -355,17 +339,18 @@ TEST_F(AdminListenerTest, ServerTellsTheEngineOfConnectionsLoginsAndLogouts) {
         client.Connect();
         client.Login();
         client.Drop();
-        EXPECT_TRUE(AdminWaitFor([&] { return count() >= 3; }));
+        EXPECT_TRUE(servertest::WaitUntil([&] { return count() >= 3; }));
         client.Reconnect();
         client.Logout();
     }
-    EXPECT_TRUE(AdminWaitFor([&] { return count() >= 5; }));
+    EXPECT_TRUE(servertest::WaitUntil([&] { return count() >= 5; }));
     // Its threads read the callbacks: they go before the callbacks do.
     server.reset();
     engine.ServerHookSlots = {};
     std::lock_guard l(seen.lock);
-    EXPECT_EQ(seen.events, (std::vector<std::string>{"connect 127.0.0.1", "login alice same",
-                                                     "disconnect 127.0.0.1 same", "reconnect same", "logout same"}));
+    EXPECT_EQ(seen.events,
+              (std::vector<std::string>{"connect 127.0.0.1", "login alice same", "disconnect 127.0.0.1 same",
+                                        "reconnect same", "logout same"}));
 }
 
 TEST_F(AdminListenerTest, ProcedureCallbackRunsInsideTheEngineAndOnlyInAServerEngine) {

@@ -27,15 +27,6 @@ using namespace qdb;
 
 namespace {
 
-uint16_t EngineAdminErrorOf(const std::function<void()>& f) {
-    try {
-        f();
-    } catch (const EQDBEngineError& e) {
-        return e.ErrorCode();
-    }
-    return 0;
-}
-
 class EngineAdminTest : public ::testing::Test {
   protected:
     void SetUp() override {
@@ -129,13 +120,14 @@ TEST_F(EngineAdminTest, ServerEngineAdministersItsOwnServer) {
     EXPECT_EQ(description, "Kirjanpito");
     EXPECT_FALSE(admin);
     EXPECT_EQ(max, 2);
-    EXPECT_EQ(EngineAdminErrorOf([&] { e.AddServerUser("", "x", "", false, 1); }), QDB_REMOTEINVUSER);
-    EXPECT_EQ(EngineAdminErrorOf([&] { e.AddServerUser("CAROL", "x", "", false, 1); }), QDB_REMOTEDUPUSER);
-    EXPECT_EQ(EngineAdminErrorOf([&] { e.GetServerUser("nobody", password, description, admin, max); }),
+    EXPECT_EQ(servertest::ErrorCodeOf([&] { e.AddServerUser("", "x", "", false, 1); }), QDB_REMOTEINVUSER);
+    EXPECT_EQ(servertest::ErrorCodeOf([&] { e.AddServerUser("CAROL", "x", "", false, 1); }),
+              QDB_REMOTEDUPUSER);
+    EXPECT_EQ(servertest::ErrorCodeOf([&] { e.GetServerUser("nobody", password, description, admin, max); }),
               QDB_REMOTENOUSER);
 
     std::filesystem::create_directories(dir.File("books"));
-    EXPECT_EQ(EngineAdminErrorOf([&] { e.AddServerDatabase("memory", "", dir.File("books")); }),
+    EXPECT_EQ(servertest::ErrorCodeOf([&] { e.AddServerDatabase("memory", "", dir.File("books")); }),
               QDB_REMOTEINVDB);
     e.AddServerDatabase("Books", "", dir.File("books"));
     e.AddServerDatabaseUser("Books", "carol", TDatabaseRights{drRead, drInsert});
@@ -146,9 +138,9 @@ TEST_F(EngineAdminTest, ServerEngineAdministersItsOwnServer) {
     DataEngine().GetServerDatabaseUser("Books", "carol", raw);
     EXPECT_EQ(raw, 3);
     // The database is looked for first, even when the user exists elsewhere.
-    EXPECT_EQ(EngineAdminErrorOf([&] { e.GetServerDatabaseUser("Nowhere", "carol", rights); }),
+    EXPECT_EQ(servertest::ErrorCodeOf([&] { e.GetServerDatabaseUser("Nowhere", "carol", rights); }),
               QDB_REMOTENODB);
-    EXPECT_EQ(EngineAdminErrorOf([&] { e.GetServerDatabaseUser("Books", "dave", rights); }),
+    EXPECT_EQ(servertest::ErrorCodeOf([&] { e.GetServerDatabaseUser("Books", "dave", rights); }),
               QDB_REMOTENODBUSER);
 
     TEventDays days{};
@@ -246,11 +238,12 @@ TEST_F(EngineAdminTest, ServerProcedureHandlerWorksOnTheSessionsRemoteParams) {
     in.Record = form.Record;
     TDataSession* session = DataEngine().StartDataSession();
     static std::string progressStatus;
-    session->SetProcedureProgressCallback(0, [](uint32_t, std::string_view status, uint16_t percent, bool& abort) {
-        progressStatus = std::string(status) + " " + std::to_string(percent);
-        abort = true;
-        return true;
-    });
+    session->SetProcedureProgressCallback(
+        0, [](uint32_t, std::string_view status, uint16_t percent, bool& abort) {
+            progressStatus = std::string(status) + " " + std::to_string(percent);
+            abort = true;
+            return true;
+        });
     DataEngine().ServerProcedure(*session, "Summa", in, out);
     EXPECT_EQ(progressStatus, "Laskee 50");
     EXPECT_EQ(procedureName, "Summa");
@@ -292,7 +285,7 @@ TEST_F(EngineAdminTest, RemoteSessionComponentAdministersAServer) {
     EXPECT_NE(plain.GetCurrentRemoteID(), 0);
 
     // A user who is no administrator cannot log in to administer.
-    EXPECT_EQ(EngineAdminErrorOf([&] { RemoteSession(server.AdminPort(), "alice", "secret", true); }),
+    EXPECT_EQ(servertest::ErrorCodeOf([&] { RemoteSession(server.AdminPort(), "alice", "secret", true); }),
               QDB_REMOTENOTADMIN);
 
     TQDBSession& admin = RemoteSession(server.AdminPort(), "root", "rootpw", true);
@@ -326,7 +319,8 @@ TEST_F(EngineAdminTest, RemoteSessionComponentAdministersAServer) {
     TEventDays days{};
     days[3] = true;
     TEventMonths months{};
-    admin.AddRemoteEvent("Weekly", "Viikko", rtWeekly, 46000, 0, 0.25, 0, 0, days, md2nd, wdWednesday, months);
+    admin.AddRemoteEvent("Weekly", "Viikko", rtWeekly, 46000, 0, 0.25, 0, 0, days, md2nd, wdWednesday,
+                         months);
     std::string d;
     TEventRunType run = rtOnce;
     double sd = 0, ed = 0, st = 0, et = 0, lastRun = -1;

@@ -32,22 +32,12 @@ namespace remotetest {
 using namespace qdb;
 
 inline uint16_t ErrorOf(const std::function<void()>& f) {
-    try {
-        f();
-    } catch (const EQDBEngineError& e) {
-        return e.ErrorCode();
-    }
-    return 0;
+    return servertest::ErrorCodeOf(f);
 }
 
 template <class Pred>
 bool WaitFor(Pred pred, int ms = 5000) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-    while (std::chrono::steady_clock::now() < end) {
-        if (pred()) return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return pred();
+    return servertest::WaitUntil(pred, ms);
 }
 
 // The cursor info block of a reply.

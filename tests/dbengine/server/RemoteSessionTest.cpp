@@ -33,25 +33,6 @@ using namespace qdb;
 
 namespace {
 
-uint16_t SessionErrorOf(const std::function<void()>& f) {
-    try {
-        f();
-    } catch (const EQDBEngineError& e) {
-        return e.ErrorCode();
-    }
-    return 0;
-}
-
-template <class Pred>
-bool SessionWaitFor(Pred pred, int ms = 3000) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-    while (std::chrono::steady_clock::now() < end) {
-        if (pred()) return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return pred();
-}
-
 class RemoteSessionTest : public ::testing::Test {
   protected:
     void SetUp() override {
@@ -135,7 +116,7 @@ TEST_F(RemoteSessionTest, SessionLogsInOpensADatabaseRunsTransactionsAndLogsOut)
     EXPECT_FALSE(sales->InTransaction());
 
     // The server's error comes back with its code.
-    EXPECT_EQ(SessionErrorOf([&] { session.OpenDataDirectory("Nowhere", "", false, false, false); }),
+    EXPECT_EQ(servertest::ErrorCodeOf([&] { session.OpenDataDirectory("Nowhere", "", false, false, false); }),
               QDB_REMOTENODB);
     // Each session has its own in-memory database on the server.
     auto* memory = session.OpenDataDirectory("Memory", "", false, false, false);
@@ -148,7 +129,7 @@ TEST_F(RemoteSessionTest, SessionLogsInOpensADatabaseRunsTransactionsAndLogsOut)
     session.Logout();
     EXPECT_FALSE(session.LoggedIn());
     EXPECT_FALSE(session.Connected());
-    EXPECT_TRUE(SessionWaitFor([&] { return server->GetServerSessionCount() == 0; }));
+    EXPECT_TRUE(servertest::WaitUntil([&] { return server->GetServerSessionCount() == 0; }));
 }
 
 TEST_F(RemoteSessionTest, LoginAttemptsFollowTheLoginCallback) {
@@ -162,8 +143,10 @@ TEST_F(RemoteSessionTest, LoginAttemptsFollowTheLoginCallback) {
     const Case cases[] = {
         {"no callback and no password", {}, QDB_REMOTEINVLOGIN, 0},
         {"right on the second attempt", {{"alice", "wrong"}, {"alice", "secret"}}, 0, 2},
-        {"wrong three times", {{"alice", "a"}, {"alice", "b"}, {"alice", "c"}, {"alice", "secret"}},
-         QDB_REMOTEINVLOGIN, 3},
+        {"wrong three times",
+         {{"alice", "a"}, {"alice", "b"}, {"alice", "c"}, {"alice", "secret"}},
+         QDB_REMOTEINVLOGIN,
+         3},
     };
     for (const Case& c : cases) {
         TDataSession& session = NewSession("", "");
@@ -182,7 +165,7 @@ TEST_F(RemoteSessionTest, LoginAttemptsFollowTheLoginCallback) {
                 return true;
             });
         session.Connect();
-        EXPECT_EQ(SessionErrorOf([&] { session.Login(); }), c.error) << c.what;
+        EXPECT_EQ(servertest::ErrorCodeOf([&] { session.Login(); }), c.error) << c.what;
         EXPECT_EQ(state.calls, c.calls) << c.what;
         EXPECT_EQ(session.LoggedIn(), c.error == 0) << c.what;
         session.Logout();
@@ -199,7 +182,8 @@ TEST_F(RemoteSessionTest, EncipheredAndCompressedSessionsWork) {
         session.RemoteCompression = level;
         session.Connect();
         session.Login();
-        auto* sales = static_cast<TDataDirectory*>(session.OpenDataDirectory("Sales", "", false, false, false));
+        auto* sales =
+            static_cast<TDataDirectory*>(session.OpenDataDirectory("Sales", "", false, false, false));
         std::vector<std::string> names;
         sales->ListTableNames(names);
         EXPECT_TRUE(names.empty()) << int(level);
@@ -215,7 +199,7 @@ TEST_F(RemoteSessionTest, EncipheredAndCompressedSessionsWork) {
     TDataSession& other = NewSession();
     other.SetEncryptPassword("not the server's");
     other.Connect();
-    EXPECT_EQ(SessionErrorOf([&] { other.Login(); }), QDB_REMOTEINVLOGIN);
+    EXPECT_EQ(servertest::ErrorCodeOf([&] { other.Login(); }), QDB_REMOTEINVLOGIN);
 }
 
 TEST_F(RemoteSessionTest, ADroppedConnectionReconnectsToTheSameSessionOrAbortsWhenDeclined) {
@@ -257,7 +241,7 @@ TEST_F(RemoteSessionTest, ConnectionFailuresRaiseTheConnectError) {
     const int port = server->MainPort();
     server->StopMainServer();
     session.RemotePort = uint32_t(port);
-    EXPECT_EQ(SessionErrorOf([&] { session.Connect(); }), QDB_REMOTECONNECT);
+    EXPECT_EQ(servertest::ErrorCodeOf([&] { session.Connect(); }), QDB_REMOTECONNECT);
     EXPECT_FALSE(session.Connected());
 }
 
@@ -290,7 +274,8 @@ TEST_F(RemoteSessionTest, SessionComponentConnectsThroughItsRemoteSettings) {
     session.SetRemoteEncryption(true);
     session.RemoteCompression = 6;
     int logins = 0;
-    session.OnRemoteLogin = [&](vcl::TObject*, std::string& user, std::string& password, bool& continueLogin) {
+    session.OnRemoteLogin = [&](vcl::TObject*, std::string& user, std::string& password,
+                                bool& continueLogin) {
         ++logins;
         user = "alice";
         password = "secret";
@@ -319,7 +304,7 @@ TEST_F(RemoteSessionTest, SessionComponentConnectsThroughItsRemoteSettings) {
     database.Close();
 
     session.Close();
-    EXPECT_TRUE(SessionWaitFor([&] { return server->GetServerSessionCount() == 0; }));
+    EXPECT_TRUE(servertest::WaitUntil([&] { return server->GetServerSessionCount() == 0; }));
 }
 
 // The whole way of a workstation's rows: made through a remote session in one
@@ -331,7 +316,8 @@ TEST_F(RemoteSessionTest, RowsAppendedRemotelyInATransactionAreInTheFilesAfterTh
         TDataSession& session = NewSession();
         session.Connect();
         session.Login();
-        auto* sales = static_cast<TDataDirectory*>(session.OpenDataDirectory("Sales", "", false, false, false));
+        auto* sales =
+            static_cast<TDataDirectory*>(session.OpenDataDirectory("Sales", "", false, false, false));
         // The cursor goes before its database closes: freeing it talks to the server.
         auto cursorOwner = std::make_unique<TRemoteCursorRequests>(*sales);
         TRemoteCursorRequests& cursor = *cursorOwner;
@@ -395,8 +381,8 @@ TEST_F(RemoteSessionTest, RowsAppendedRemotelyInATransactionAreInTheFilesAfterTh
 
     TDataSession* local = DataEngine().StartDataSession();
     sessions.push_back(local);
-    auto* directory =
-        static_cast<TDataDirectory*>(local->OpenDataDirectory("Local", dir.File("sales"), false, false, true));
+    auto* directory = static_cast<TDataDirectory*>(
+        local->OpenDataDirectory("Local", dir.File("sales"), false, false, true));
     {
         TDataCursor cursor(*directory);
         cursor.SetTableName("asiakas");
@@ -460,7 +446,7 @@ TEST_F(RemoteSessionTest, RemoteRecordsAreChangedAndDeletedThroughTheCursorReque
 
     // A key that is there already is refused by the server with its error.
     fill(3, "Kaksoiskappale");
-    EXPECT_NE(SessionErrorOf([&] { cursor.AppendRecord(record.data()); }), 0);
+    EXPECT_NE(servertest::ErrorCodeOf([&] { cursor.AppendRecord(record.data()); }), 0);
 }
 
 TEST_F(RemoteSessionTest, PingsGoOutWhileLoggedInAndStopAtLogout) {
@@ -481,7 +467,7 @@ TEST_F(RemoteSessionTest, PingsGoOutWhileLoggedInAndStopAtLogout) {
     auto* sales = static_cast<TDataDirectory*>(session.OpenDataDirectory("Sales", "", false, false, false));
     // Requests and pings share the connection without mixing their messages.
     std::vector<std::string> names;
-    EXPECT_TRUE(SessionWaitFor(
+    EXPECT_TRUE(servertest::WaitUntil(
         [&] {
             sales->ListTableNames(names);
             return pings.load() >= 2;
@@ -575,12 +561,13 @@ TEST_F(RemoteSessionTest, BackupAndRestoreRunOnTheServerInsideTheDatabaseDirecto
     // Names that leave the database's directory are refused before any file is touched.
     std::filesystem::create_symlink(dir.Path(), dir.File("sales/ulos"));
     for (const std::string name : {"../x.bak", "/tmp/x.bak", "..\\x.bak", "ulos/x.bak"}) {
-        EXPECT_EQ(SessionErrorOf([&] { sales->Backup(name, "", 0, {"asiakas"}, false, false); }),
+        EXPECT_EQ(servertest::ErrorCodeOf([&] { sales->Backup(name, "", 0, {"asiakas"}, false, false); }),
                   QDB_OSEACCES)
             << name;
-        EXPECT_EQ(SessionErrorOf([&] { sales->Restore(name, {"asiakas"}, false, false); }), QDB_OSEACCES)
+        EXPECT_EQ(servertest::ErrorCodeOf([&] { sales->Restore(name, {"asiakas"}, false, false); }),
+                  QDB_OSEACCES)
             << name;
-        EXPECT_EQ(SessionErrorOf([&] { sales->BackupInfo(name, description, backupTime, tables); }),
+        EXPECT_EQ(servertest::ErrorCodeOf([&] { sales->BackupInfo(name, description, backupTime, tables); }),
                   QDB_OSEACCES)
             << name;
     }
@@ -603,10 +590,11 @@ TEST_F(RemoteSessionTest, BackupAndRestoreNeedTheirRights) {
     std::string description;
     double backupTime = 0;
     std::vector<std::string> tables;
-    EXPECT_EQ(SessionErrorOf([&] { sales->Backup("b.bak", "", 0, {}, false, false); }), QDB_REMOTENOTAUTH);
-    EXPECT_EQ(SessionErrorOf([&] { sales->BackupInfo("b.bak", description, backupTime, tables); }),
+    EXPECT_EQ(servertest::ErrorCodeOf([&] { sales->Backup("b.bak", "", 0, {}, false, false); }),
               QDB_REMOTENOTAUTH);
-    EXPECT_EQ(SessionErrorOf([&] { sales->Restore("b.bak", {}, false, false); }), QDB_REMOTENOTAUTH);
+    EXPECT_EQ(servertest::ErrorCodeOf([&] { sales->BackupInfo("b.bak", description, backupTime, tables); }),
+              QDB_REMOTENOTAUTH);
+    EXPECT_EQ(servertest::ErrorCodeOf([&] { sales->Restore("b.bak", {}, false, false); }), QDB_REMOTENOTAUTH);
     EXPECT_FALSE(std::filesystem::exists(dir.File("sales/b.bak")));
     session.CloseDataDirectory(sales, false);
     session.Logout();
@@ -668,7 +656,8 @@ TEST_F(RemoteSessionTest, BackupLogLinesNameTheDatabaseAndTheClientsFileName) {
     ASSERT_TRUE(sales->Restore("viikko.bak", {"asiakas"}, false, true));
     sales->SetLogCallback(0, nullptr);
     auto has = [&](const std::string& start) {
-        return std::any_of(lines.begin(), lines.end(), [&](const std::string& l) { return l.rfind(start, 0) == 0; });
+        return std::any_of(lines.begin(), lines.end(),
+                           [&](const std::string& l) { return l.rfind(start, 0) == 0; });
     };
     EXPECT_TRUE(has("Backup of database Sales started at "));
     EXPECT_TRUE(has("Backup file viikko.bak created"));

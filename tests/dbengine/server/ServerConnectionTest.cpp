@@ -30,25 +30,6 @@ using namespace qdb;
 
 namespace {
 
-uint16_t CodeOf(const std::function<void()>& f) {
-    try {
-        f();
-    } catch (const EQDBEngineError& e) {
-        return e.ErrorCode();
-    }
-    return 0;
-}
-
-template <class Pred>
-bool Eventually(Pred pred, int ms = 3000) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-    while (std::chrono::steady_clock::now() < end) {
-        if (pred()) return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return pred();
-}
-
 int Dial(uint16_t port) {
     const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
     sockaddr_in a{};
@@ -212,7 +193,7 @@ TEST_F(ServerConnectionTest, RepeatedConnectionRequestsOnOneConnectionMakeOneSes
     EXPECT_EQ(codes, std::vector<int>{QDB_REMOTECONNECT});
     EXPECT_TRUE(Closed(fd, 3000));
     ::close(fd);
-    EXPECT_TRUE(Eventually([&] { return server->GetServerSessionCount() == 0; }))
+    EXPECT_TRUE(servertest::WaitUntil([&] { return server->GetServerSessionCount() == 0; }))
         << server->GetServerSessionCount() << " sessions left";
     EXPECT_EQ(CountLogged("Connection request rejected, the connection already has a session"), 1);
 }
@@ -238,26 +219,26 @@ TEST_F(ServerConnectionTest, SecondRequestsAfterLoginLeaveNoPlaceTakenAndTheSess
         }
         client.Drop();
     }
-    ASSERT_TRUE(Eventually([&] { return server->GetServerConnectedSessionCount() == 0; }));
+    ASSERT_TRUE(servertest::WaitUntil([&] { return server->GetServerConnectedSessionCount() == 0; }));
     // Both places are free, and a session whose connection was refused its second
     // request comes back on a new one.
     TRemoteClient a(Client(11)), b(Client(12));
     a.Connect();
-    EXPECT_EQ(CodeOf([&] { a.Login(); }), 0);
+    EXPECT_EQ(servertest::ErrorCodeOf([&] { a.Login(); }), 0);
     b.Connect();
-    EXPECT_EQ(CodeOf([&] { b.Login(); }), 0);
+    EXPECT_EQ(servertest::ErrorCodeOf([&] { b.Login(); }), 0);
     a.Logout();
     TRemoteClient again(Client(21));
     again.Connect();
     again.Login();
     EXPECT_EQ(SecondConnectionRequest(again), QDB_REMOTECONNECT);
     again.Drop();
-    ASSERT_TRUE(Eventually([&] { return server->GetServerConnectedSessionCount() == 1; }));
-    EXPECT_EQ(CodeOf([&] { again.Reconnect(); }), 0);
+    ASSERT_TRUE(servertest::WaitUntil([&] { return server->GetServerConnectedSessionCount() == 1; }));
+    EXPECT_EQ(servertest::ErrorCodeOf([&] { again.Reconnect(); }), 0);
     EXPECT_EQ(again.GetDatabaseNames(), std::vector<std::string>{"Sales"});
     again.Logout();
     b.Logout();
-    EXPECT_TRUE(Eventually([&] { return server->GetServerSessionCount() == 4; }));
+    EXPECT_TRUE(servertest::WaitUntil([&] { return server->GetServerSessionCount() == 4; }));
 }
 
 TEST_F(ServerConnectionTest, ConnectionsThatDoNotLogInInTimeAreClosedWhateverTheySend) {
@@ -311,9 +292,9 @@ TEST_F(ServerConnectionTest, ConnectionsThatDoNotLogInInTimeAreClosedWhateverThe
         ::close(fds[i]);
     }
     EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(400));
-    EXPECT_TRUE(Eventually([&] { return server->PreLoginConnectionCount() == 0; }));
-    EXPECT_TRUE(Eventually([&] { return server->AdminPreLoginConnectionCount() == 0; }));
-    EXPECT_TRUE(Eventually([&] { return server->GetServerSessionCount() == 1; }));
+    EXPECT_TRUE(servertest::WaitUntil([&] { return server->PreLoginConnectionCount() == 0; }));
+    EXPECT_TRUE(servertest::WaitUntil([&] { return server->AdminPreLoginConnectionCount() == 0; }));
+    EXPECT_TRUE(servertest::WaitUntil([&] { return server->GetServerSessionCount() == 1; }));
     EXPECT_EQ(CountLogged("Connection closed, no login within the login deadline"), 3);
     EXPECT_EQ(CountLogged("Admin connection closed, no login within the login deadline"), 1);
     // A logged-in connection is past the deadline and stays.
@@ -369,14 +350,16 @@ TEST_F(ServerConnectionTest, APasswordCheckHoldsUpNoLoggedInUserAndOnlySoManyRun
     std::thread slow([&] {
         TRemoteClient c(Client(2));
         c.Connect();
-        slowResult = CodeOf([&] { c.Login(); });
+        slowResult = servertest::ErrorCodeOf([&] { c.Login(); });
         if (slowResult == 0) c.Logout();
     });
     ASSERT_TRUE(held->WaitEntered(1));
     // The configuration answers the logged-in user while the check is under way.
-    EXPECT_EQ(CodeOf([&] { EXPECT_EQ(member.GetDatabaseNames(), std::vector<std::string>{"Sales"}); }), 0);
-    EXPECT_EQ(CodeOf([&] { member.StartTransaction(db); }), 0);
-    EXPECT_EQ(CodeOf([&] { member.Commit(db); }), 0);
+    EXPECT_EQ(servertest::ErrorCodeOf(
+                  [&] { EXPECT_EQ(member.GetDatabaseNames(), std::vector<std::string>{"Sales"}); }),
+              0);
+    EXPECT_EQ(servertest::ErrorCodeOf([&] { member.StartTransaction(db); }), 0);
+    EXPECT_EQ(servertest::ErrorCodeOf([&] { member.Commit(db); }), 0);
     // One more waits its turn, and is refused when it does not come in time; with
     // the line full, the next is refused at once.
     std::atomic<uint16_t> waitingResult{1};
@@ -384,12 +367,12 @@ TEST_F(ServerConnectionTest, APasswordCheckHoldsUpNoLoggedInUserAndOnlySoManyRun
     std::thread waiting([&] {
         TRemoteClient c(Client(3));
         c.Connect();
-        waitingResult = CodeOf([&] { c.Login(); });
+        waitingResult = servertest::ErrorCodeOf([&] { c.Login(); });
     });
-    ASSERT_TRUE(Eventually([&] { return server->PasswordChecks().Waiting() == 1; }));
+    ASSERT_TRUE(servertest::WaitUntil([&] { return server->PasswordChecks().Waiting() == 1; }));
     TRemoteClient third(Client(4));
     third.Connect();
-    EXPECT_EQ(CodeOf([&] { third.Login(); }), QDB_REMOTENOLOGIN);
+    EXPECT_EQ(servertest::ErrorCodeOf([&] { third.Login(); }), QDB_REMOTENOLOGIN);
     waiting.join();
     EXPECT_EQ(waitingResult.load(), QDB_REMOTENOLOGIN);
     EXPECT_GE(std::chrono::steady_clock::now() - waitStart, std::chrono::milliseconds(1000));
@@ -400,7 +383,7 @@ TEST_F(ServerConnectionTest, APasswordCheckHoldsUpNoLoggedInUserAndOnlySoManyRun
     // Once the checks are done, logins pass again.
     TRemoteClient after(Client(5));
     after.Connect();
-    EXPECT_EQ(CodeOf([&] { after.Login(); }), 0);
+    EXPECT_EQ(servertest::ErrorCodeOf([&] { after.Login(); }), 0);
     after.Logout();
     member.Logout();
 }

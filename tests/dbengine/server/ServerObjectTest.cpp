@@ -26,15 +26,6 @@ using namespace qdb;
 
 namespace {
 
-uint16_t ObjectErrorOf(const std::function<void()>& f) {
-    try {
-        f();
-    } catch (const EQDBEngineError& e) {
-        return e.ErrorCode();
-    }
-    return 0;
-}
-
 class ServerObjectTest : public ::testing::Test {
   protected:
     void SetUp() override {
@@ -92,16 +83,6 @@ class ServerObjectTest : public ::testing::Test {
         return false;
     }
 
-    template <class Pred>
-    static bool WaitFor(Pred pred, int ms = 3000) {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-        while (std::chrono::steady_clock::now() < end) {
-            if (pred()) return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
-        return pred();
-    }
-
     testsupport::TempDir dir{"qdb-server"};
     std::mutex logLock;
     std::vector<TDataLogEntry> log;
@@ -145,16 +126,16 @@ TEST_F(ServerObjectTest, ClientLogsInOpensADatabaseRunsATransactionAndLogsOut) {
     client.Commit(db);
     client.StartTransaction(db);
     client.Rollback(db);
-    EXPECT_EQ(ObjectErrorOf([&] { client.OpenDatabase("Nowhere"); }), QDB_REMOTENODB);
+    EXPECT_EQ(servertest::ErrorCodeOf([&] { client.OpenDatabase("Nowhere"); }), QDB_REMOTENODB);
     // The in-memory database needs no configuration, in any letter case.
     const uint32_t memory = client.OpenDatabase("memory");
     EXPECT_TRUE(client.GetTableNames(memory).empty());
     client.CloseDatabase(memory);
-    EXPECT_EQ(ObjectErrorOf([&] { client.Commit(db + 100); }), QDB_REMOTEINVREQUEST);
+    EXPECT_EQ(servertest::ErrorCodeOf([&] { client.Commit(db + 100); }), QDB_REMOTEINVREQUEST);
     EXPECT_EQ(server->GetServerSessionCount(), 1);
     EXPECT_EQ(server->GetServerConnectedSessionCount(), 1);
     client.Logout();
-    EXPECT_TRUE(WaitFor([&] { return server->GetServerSessionCount() == 0; }));
+    EXPECT_TRUE(servertest::WaitUntil([&] { return server->GetServerSessionCount() == 0; }));
     EXPECT_TRUE(Logged("Logout"));
     server->StopMainServer();
     EXPECT_EQ(server->GetUpTime(), -1);
@@ -177,7 +158,8 @@ TEST_F(ServerObjectTest, ClientVersionsOutsideFourAreRefused) {
         codec.PackString("raw");
         codec.PackU32(1);
         codec.EndPack();
-        ASSERT_EQ(::send(fd, codec.Message().data(), codec.Message().size(), 0), long(codec.Message().size()));
+        ASSERT_EQ(::send(fd, codec.Message().data(), codec.Message().size(), 0),
+                  long(codec.Message().size()));
         uint8_t header[27];
         ASSERT_EQ(::recv(fd, header, sizeof header, MSG_WAITALL), 27);
         EXPECT_EQ(header[21] | (header[22] << 8), c.code) << c.version;
@@ -192,11 +174,11 @@ TEST_F(ServerObjectTest, WrongLoginsAreRefusedAndTheAddressIsHeldBackAfterTooMan
     for (int i = 0; i < 3; ++i) {
         TRemoteClient bad(Client("alice", "wrong"));
         bad.Connect();
-        EXPECT_EQ(ObjectErrorOf([&] { bad.Login(); }), QDB_REMOTEINVLOGIN);
+        EXPECT_EQ(servertest::ErrorCodeOf([&] { bad.Login(); }), QDB_REMOTEINVLOGIN);
     }
     TRemoteClient good(Client());
     good.Connect();
-    EXPECT_EQ(ObjectErrorOf([&] { good.Login(); }), QDB_REMOTEINVLOGIN);
+    EXPECT_EQ(servertest::ErrorCodeOf([&] { good.Login(); }), QDB_REMOTEINVLOGIN);
     EXPECT_TRUE(Logged("Invalid login, too many failed attempts"));
 }
 
@@ -206,7 +188,7 @@ TEST_F(ServerObjectTest, LoginBlockUnderAnotherCipherPasswordFails) {
     s.EncryptionPassword = "not the server's";
     TRemoteClient client(s);
     client.Connect();
-    EXPECT_EQ(ObjectErrorOf([&] { client.Login(); }), QDB_REMOTEINVLOGIN);
+    EXPECT_EQ(servertest::ErrorCodeOf([&] { client.Login(); }), QDB_REMOTEINVLOGIN);
 }
 
 TEST_F(ServerObjectTest, DeadSessionReconnectsOnlyWithItsKeyAndLosesItsTransactionWithItsConnection) {
@@ -217,7 +199,7 @@ TEST_F(ServerObjectTest, DeadSessionReconnectsOnlyWithItsKeyAndLosesItsTransacti
     const uint32_t db = dropped->OpenDatabase("Sales");
     dropped->StartTransaction(db);
     dropped->Drop();
-    ASSERT_TRUE(WaitFor([&] { return server->GetServerConnectedSessionCount() == 0; }));
+    ASSERT_TRUE(servertest::WaitUntil([&] { return server->GetServerConnectedSessionCount() == 0; }));
     EXPECT_EQ(server->GetServerSessionCount(), 1);
 
     // Same id and client, but without the session's key: refused.
@@ -231,7 +213,8 @@ TEST_F(ServerObjectTest, DeadSessionReconnectsOnlyWithItsKeyAndLosesItsTransacti
         codec.PackString(Client().ClientIdentifier);
         codec.PackU32(1);
         codec.EndPack();
-        ASSERT_EQ(::send(fd, codec.Message().data(), codec.Message().size(), 0), long(codec.Message().size()));
+        ASSERT_EQ(::send(fd, codec.Message().data(), codec.Message().size(), 0),
+                  long(codec.Message().size()));
         uint8_t header[27];
         ASSERT_EQ(::recv(fd, header, sizeof header, MSG_WAITALL), 27);
         EXPECT_EQ(header[21] | (header[22] << 8), QDB_REMOTECONNECT);
@@ -245,7 +228,7 @@ TEST_F(ServerObjectTest, DeadSessionReconnectsOnlyWithItsKeyAndLosesItsTransacti
     EXPECT_EQ(server->GetServerConnectedSessionCount(), 1);
     dropped->StartTransaction(db);
     dropped->Drop();
-    ASSERT_TRUE(WaitFor([&] { return server->GetServerConnectedSessionCount() == 0; }));
+    ASSERT_TRUE(servertest::WaitUntil([&] { return server->GetServerConnectedSessionCount() == 0; }));
 
     // Another client starts a transaction as soon as the dead one's is rolled back.
     TRemoteClient other(Client("alice", "secret", 2));
@@ -262,7 +245,8 @@ TEST_F(ServerObjectTest, DeadSessionReconnectsOnlyWithItsKeyAndLosesItsTransacti
         other.Call();
     }
     const uint32_t otherDb = other.OpenDatabase("Sales");
-    EXPECT_TRUE(WaitFor([&] { return ObjectErrorOf([&] { other.StartTransaction(otherDb); }) == 0; }));
+    EXPECT_TRUE(servertest::WaitUntil(
+        [&] { return servertest::ErrorCodeOf([&] { other.StartTransaction(otherDb); }) == 0; }));
     other.Commit(otherDb);
 
     // The session itself stays, dead, until it expires.
@@ -281,15 +265,15 @@ TEST_F(ServerObjectTest, UserConnectionCountFollowsBindAndUnbind) {
     first->Login();
     TRemoteClient second(Client("bob", "other", 2));
     second.Connect();
-    EXPECT_EQ(ObjectErrorOf([&] { second.Login(); }), QDB_REMOTEMAXCONNECT);
+    EXPECT_EQ(servertest::ErrorCodeOf([&] { second.Login(); }), QDB_REMOTEMAXCONNECT);
     first->Drop();
-    ASSERT_TRUE(WaitFor([&] { return server->GetServerConnectedSessionCount() <= 1; }));
+    ASSERT_TRUE(servertest::WaitUntil([&] { return server->GetServerConnectedSessionCount() <= 1; }));
     first->Reconnect();
     first->Drop();
-    ASSERT_TRUE(WaitFor([&] { return server->GetServerConnectedSessionCount() == 1; }));
+    ASSERT_TRUE(servertest::WaitUntil([&] { return server->GetServerConnectedSessionCount() == 1; }));
     TRemoteClient third(Client("bob", "other", 3));
     third.Connect();
-    EXPECT_EQ(ObjectErrorOf([&] { third.Login(); }), 0);
+    EXPECT_EQ(servertest::ErrorCodeOf([&] { third.Login(); }), 0);
     third.Logout();
 }
 
@@ -307,9 +291,9 @@ TEST_F(ServerObjectTest, ConnectionsOverTheLimitAreRefused) {
     c.Connect();
     a.Login();
     b.Login();
-    EXPECT_EQ(ObjectErrorOf([&] { c.Login(); }), QDB_REMOTEMAXCONNECT);
+    EXPECT_EQ(servertest::ErrorCodeOf([&] { c.Login(); }), QDB_REMOTEMAXCONNECT);
     TRemoteClient d(Client("alice", "secret", 4));
-    EXPECT_EQ(ObjectErrorOf([&] { d.Connect(); }), QDB_REMOTEMAXCONNECT);
+    EXPECT_EQ(servertest::ErrorCodeOf([&] { d.Connect(); }), QDB_REMOTEMAXCONNECT);
     EXPECT_TRUE(Logged("Connection rejected, max connections reached"));
 }
 
@@ -327,12 +311,12 @@ TEST_F(ServerObjectTest, ConnectDisconnectCyclesKeepTheThreadCountBounded) {
         }
         most = std::max(most, server->MainThreadCount());
     }
-    EXPECT_TRUE(WaitFor([&] { return server->GetServerSessionCount() == 0; }));
+    EXPECT_TRUE(servertest::WaitUntil([&] { return server->GetServerSessionCount() == 0; }));
     // A dropped connection may still be ending on the server while the next one
     // arrives, so threads overlap, more on a busy machine; without the cache
     // there would be one per cycle.
     EXPECT_LE(most, 32);
-    EXPECT_TRUE(WaitFor([&] { return server->MainThreadCount() <= 3; }));
+    EXPECT_TRUE(servertest::WaitUntil([&] { return server->MainThreadCount() <= 3; }));
 }
 
 TEST_F(ServerObjectTest, PreLoginConnectionsAreCappedAndAStalledMessageIsCutOff) {
@@ -342,7 +326,7 @@ TEST_F(ServerObjectTest, PreLoginConnectionsAreCappedAndAStalledMessageIsCutOff)
     StartServer(settings);
     const int a = RawConnect(server->MainPort());
     const int b = RawConnect(server->MainPort());
-    ASSERT_TRUE(WaitFor([&] { return server->PreLoginConnectionCount() == 2; }));
+    ASSERT_TRUE(servertest::WaitUntil([&] { return server->PreLoginConnectionCount() == 2; }));
     // Refused at once: the refusal is there to read, then the server hangs up.
     const int c = RawConnect(server->MainPort());
     uint8_t reply[32];

@@ -4,17 +4,43 @@
 
 #include <sodium.h>
 
+#include <chrono>
+#include <cstdint>
 #include <cstdlib>
+#include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "dbengine/core/TDataEngine.h"
+#include "dbengine/error/EQDBEngineError.h"
 #include "dbengine/server/PasswordHash.h"
 #include "dbengine/server/ServerTypes.h"
 #include "dbengine/util/LittleEndian.h"
 #include "dbengine/util/QdbBlowfish.h"
 
 namespace servertest {
+
+// The engine error code a call raises; 0 when it raises none.
+inline uint16_t ErrorCodeOf(const std::function<void()>& call) {
+    try {
+        call();
+    } catch (const qdb::EQDBEngineError& e) {
+        return e.ErrorCode();
+    }
+    return 0;
+}
+
+// Polls until pred holds or ms milliseconds have passed; says whether it held.
+template <class Pred>
+bool WaitUntil(Pred pred, int ms = 3000) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    while (std::chrono::steady_clock::now() < end) {
+        if (pred()) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return pred();
+}
 
 // Keeps hashing fast: the suite makes many users.
 inline void UseCheapPasswordHashing() {

@@ -42,6 +42,7 @@
 #include "dbengine/util/NativeTypes.h"
 #include "dbengine/util/TFieldDefinition.h"
 #include "dbengine/util/TIndexDefinition.h"
+#include "support/PrimaryKeyTable.h"
 #include "support/TempDir.h"
 
 #ifdef QDBSRV_PATH
@@ -186,17 +187,8 @@ void MakeTable(const std::string& directory) {
         session->OpenDataDirectory("Local", directory + "/", false, false, true));
     {
         std::vector<TFieldDefinition> fields = Fields();
-        std::vector<TIndexDefinition> indexes(kIndexDefinitionCount);
-        indexes[0].Unique = true;
-        indexes[0].FieldCount = 1;
-        indexes[0].FieldNumbers[0] = 1;
-        indexes[0].KeySize = uint16_t(GetIndexedSize(fields[0]) + 1);
         TDataCursor cursor(*d);
-        cursor.SetTableName("rivit");
-        cursor.Exclusive = true;
-        cursor.CreateTable(0, 0, 0, false, "", "", 4096, 512, 0, true, uint16_t(fields.size()), fields.data(),
-                           0, indexes.data(), false);
-        cursor.OpenCursor();
+        CreatePrimaryKeyTable(cursor, "rivit", fields);
         std::vector<uint8_t> record(cursor.GetRecordSize());
         for (int32_t i = 1; i <= kRows; ++i) {
             std::fill(record.begin(), record.end(), 0);

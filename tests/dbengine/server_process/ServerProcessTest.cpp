@@ -21,8 +21,8 @@
 #include "dbengine/core/TDataEngine.h"
 #include "dbengine/core/TDataSession.h"
 #include "dbengine/cursor/TDataCursor.h"
-#include "dbengine/error/TErrorReporter.h"
 #include "dbengine/error/EQDBEngineError.h"
+#include "dbengine/error/TErrorReporter.h"
 #include "dbengine/server/PasswordHash.h"
 #include "dbengine/server/TConfiguration.h"
 #include "dbengine/server/TDataServer.h"
@@ -32,6 +32,7 @@
 #include "dbengine/util/LittleEndian.h"
 #include "dbengine/util/NativeTypes.h"
 #include "platform/vcl/SysUtils.h"
+#include "support/PrimaryKeyTable.h"
 #include "support/TempDir.h"
 
 using namespace qdb;
@@ -156,14 +157,16 @@ TEST_F(ServerProcessTest, KilledClientsLeaveTheServerUpAndTheirDeadSessionExpire
     other.Connect();
     other.Login();
     const uint32_t db = other.OpenDatabase("Sales");
-    EXPECT_NE([&] {
-        try {
-            other.StartTransaction(db);
-        } catch (const EQDBEngineError& e) {
-            return int(e.ErrorCode());
-        }
-        return 0;
-    }(), 0);
+    EXPECT_NE(
+        [&] {
+            try {
+                other.StartTransaction(db);
+            } catch (const EQDBEngineError& e) {
+                return int(e.ErrorCode());
+            }
+            return 0;
+        }(),
+        0);
 
     Kill(idle);
     Kill(sending);
@@ -199,9 +202,10 @@ TEST_F(ServerProcessTest, QdbsrvStartsServesAndStopsOnSigterm) {
     if (pid == 0) {
         ::dup2(out[1], 1);
         ::close(out[0]);
-        ::execl(QDBSRV_PATH, "qdbsrv", "--config", dir.File("qdbsrv.scf").c_str(), "--data", dir.File("data").c_str(),
-                "--address", "127.0.0.1", "--port", "0", "--admin-address", "127.0.0.1", "--admin-port", "0",
-                "--log", dir.File("qdbsrv.log").c_str(), static_cast<char*>(nullptr));
+        ::execl(QDBSRV_PATH, "qdbsrv", "--config", dir.File("qdbsrv.scf").c_str(), "--data",
+                dir.File("data").c_str(), "--address", "127.0.0.1", "--port", "0", "--admin-address",
+                "127.0.0.1", "--admin-port", "0", "--log", dir.File("qdbsrv.log").c_str(),
+                static_cast<char*>(nullptr));
         ::_exit(127);
     }
     ::close(out[1]);
@@ -209,8 +213,8 @@ TEST_F(ServerProcessTest, QdbsrvStartsServesAndStopsOnSigterm) {
     char line[256] = {};
     ASSERT_NE(std::fgets(line, sizeof line, lines), nullptr);
     unsigned port = 0, adminPort = 0;
-    ASSERT_EQ(std::sscanf(line, "qdbsrv: listening on 127.0.0.1 port %u, administration on 127.0.0.1 port %u", &port,
-                          &adminPort),
+    ASSERT_EQ(std::sscanf(line, "qdbsrv: listening on 127.0.0.1 port %u, administration on 127.0.0.1 port %u",
+                          &port, &adminPort),
               2)
         << line;
 
@@ -276,17 +280,8 @@ void PutInteger(std::vector<uint8_t>& record, const TFieldDefinition& field, int
 // A table with a unique primary index on its first field, made and filled locally.
 void CreateTable(TDataDirectory& directory, const std::string& name, std::vector<TFieldDefinition> fields,
                  const std::vector<std::vector<int32_t>>& rows) {
-    std::vector<TIndexDefinition> indexes(kIndexDefinitionCount);
-    indexes[0].Unique = true;
-    indexes[0].FieldCount = 1;
-    indexes[0].FieldNumbers[0] = 1;
-    indexes[0].KeySize = uint16_t(GetIndexedSize(fields[0]) + 1);
     TDataCursor cursor(directory);
-    cursor.SetTableName(name);
-    cursor.Exclusive = true;
-    cursor.CreateTable(0, 0, 0, false, "", "", 4096, 512, 0, true, uint16_t(fields.size()), fields.data(), 0,
-                       indexes.data(), false);
-    cursor.OpenCursor();
+    CreatePrimaryKeyTable(cursor, name, fields);
     std::vector<uint8_t> record(cursor.GetRecordSize());
     for (const auto& row : rows) {
         std::fill(record.begin(), record.end(), 0);
@@ -372,7 +367,8 @@ int Transfer(TRemoteClient& client, uint32_t db, TRemoteClientCursor& from, TRem
 
 }  // namespace
 
-TEST_F(ServerProcessTest, SixteenClientProcessesMoveAmountsUnderRecordLocksExactlyAndTheSeventeenthIsRefused) {
+TEST_F(ServerProcessTest,
+       SixteenClientProcessesMoveAmountsUnderRecordLocksExactlyAndTheSeventeenthIsRefused) {
     constexpr int kProcesses = 16;
     constexpr int kTransactions = 6;
     // Every transfer of every process: key, from, to, amount.
@@ -418,7 +414,8 @@ TEST_F(ServerProcessTest, SixteenClientProcessesMoveAmountsUnderRecordLocksExact
                 if (::write(ready[1], &one, 1) != 1) ::_exit(5);
                 char wait;
                 (void)::read(go[0], &wait, 1);  // EOF once the parent lets all go
-                for (int t = 0; t < kTransactions; ++t) conflicts += Transfer(c, db, from, to, entries, entryOf(p, t));
+                for (int t = 0; t < kTransactions; ++t)
+                    conflicts += Transfer(c, db, from, to, entries, entryOf(p, t));
                 from.Close();
                 to.Close();
                 entries.Close();
@@ -442,8 +439,8 @@ TEST_F(ServerProcessTest, SixteenClientProcessesMoveAmountsUnderRecordLocksExact
     // The tables, made on the server's engine before it serves.
     {
         TDataSession* local = DataEngine().StartDataSession();
-        auto* directory =
-            dynamic_cast<TDataDirectory*>(local->OpenDataDirectory("Local", dir.File("sales"), false, false, true));
+        auto* directory = dynamic_cast<TDataDirectory*>(
+            local->OpenDataDirectory("Local", dir.File("sales"), false, false, true));
         std::vector<std::vector<int32_t>> accounts;
         for (int32_t a = 0; a < kAccounts; ++a) accounts.push_back({a, kOpeningBalance});
         CreateTable(*directory, "tili", IntegerFields({"NUMERO", "SALDO"}), accounts);
@@ -459,7 +456,8 @@ TEST_F(ServerProcessTest, SixteenClientProcessesMoveAmountsUnderRecordLocksExact
     const uint16_t port = server->MainPort();
     // Every child takes the port from the pipe; closing it lets a child that
     // found none end.
-    for (int p = 0; p < kProcesses; ++p) ASSERT_EQ(::write(ports[1], &port, sizeof port), ssize_t(sizeof port));
+    for (int p = 0; p < kProcesses; ++p)
+        ASSERT_EQ(::write(ports[1], &port, sizeof port), ssize_t(sizeof port));
     ::close(ports[1]);
     ::close(ready[1]);
     ::close(go[0]);
@@ -494,8 +492,8 @@ TEST_F(ServerProcessTest, SixteenClientProcessesMoveAmountsUnderRecordLocksExact
     // Read back without the server: every entry once, and each balance is the
     // opening balance moved by exactly its entries.
     TDataSession* local = DataEngine().StartDataSession();
-    auto* directory =
-        dynamic_cast<TDataDirectory*>(local->OpenDataDirectory("Local", dir.File("sales"), false, false, true));
+    auto* directory = dynamic_cast<TDataDirectory*>(
+        local->OpenDataDirectory("Local", dir.File("sales"), false, false, true));
     std::vector<std::vector<int32_t>> expectedEntries;
     std::vector<int32_t> expectedBalances(kAccounts, kOpeningBalance);
     for (int p = 0; p < kProcesses; ++p)
