@@ -28,6 +28,7 @@ TUIP3Vastaanotto::TUIP3Vastaanotto(ui::TForm* owner, CLK1Ostotilaus& order) : TK
         auto* field = new ui::TEntryField(lines, ui::TEntryDataType::Numeric, &ControllerOK);
         field->SetPictureMask("#########.##");
         field->SetAsFloat(row.Maara);
+        field->setFixedWidth(100);
         grid->addWidget(field, line, 4);
         NumSaapui.push_back(field);
         rows_.push_back({row.Ostorivi, row.Maara, row.TuoteID});
