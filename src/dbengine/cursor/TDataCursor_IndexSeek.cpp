@@ -476,7 +476,7 @@ bool TDataCursor::ReadIndexWindowSlot(int32_t number) {
         // The walk ends with the range: the window takes no records past it.
         const int64_t keysLeft = rangeActive_ && currentKeyNumber_ > 0
                                      ? int64_t(rangeEnd_) - currentKeyNumber_ + 1
-                                     : kSeekWindowBytes;
+                                     : int64_t(kSeekWindowBytes);
         const int64_t blockSize = DataFile().GetIOBlockSize();
         if (keysLeft < kIndexWindowRun)
             windowBytes = int32_t(blockSize);
