@@ -1,6 +1,7 @@
 // The fixed cost of a statement on a small table, against SQLite on the same
 // rows in the same program, at 1k, 20k and 1M rows: a prepared SELECT by key
-// opened, read and closed per run; a prepared ORDER BY an unindexed column
+// (primary, secondary, primary and an unindexed condition) opened, read and
+// closed per run; a prepared ORDER BY an unindexed column
 // with TOP 10 opened, read and closed per run; a 10 % range of the primary
 // index walked through a table component (SetRange, every row, two fields
 // read). SQLite runs its prepared statements (bind, step, reset). Both sides
@@ -137,27 +138,50 @@ sqlite3_stmt* Prepare(sqlite3* db, const char* sql) {
     return statement;
 }
 
-// Args: rows. Per run: the key set, Open, the row read, Close.
+// The statements of the key select: by the primary key, by the secondary
+// name index, and by the primary key ANDed with an unindexed condition.
+struct TKeySelect {
+    const char* qdb;
+    const char* sqlite;
+    bool byName;
+};
+constexpr TKeySelect kKeySelects[] = {
+    {"SELECT NAME, PRICE FROM rivit WHERE ID = :id", "SELECT length(name), price FROM rivit WHERE id = ?",
+     false},
+    {"SELECT NAME, PRICE FROM rivit WHERE NAME = :id", "SELECT length(name), price FROM rivit WHERE name = ?",
+     true},
+    {"SELECT NAME, PRICE FROM rivit WHERE ID = :id AND U >= 0",
+     "SELECT length(name), price FROM rivit WHERE id = ? AND u >= 0", false},
+};
+
+// Args: rows, statement (kKeySelects). Per run: the key set, Open, the row read, Close.
 void BM_PreparedKeySelect(benchmark::State& state) {
     const int32_t rows = int32_t(state.range(0));
+    const TKeySelect& statement = kKeySelects[state.range(1)];
     Loaded& data = Loaded::Get(rows);
     constexpr int32_t kRuns = 5000;
     std::mt19937 random(11);
     std::vector<int32_t> ids(kRuns);
     for (int32_t& id : ids) id = 1 + int32_t(random() % uint32_t(rows));
+    std::vector<std::string> names;
+    if (statement.byName)
+        for (int32_t id : ids) names.push_back(bench::ScrambledName(id, rows));
     TQDBQuery query;
     query.SetDatabaseName(data.database.DatabaseName());
-    query.SetSQL("SELECT NAME, PRICE FROM rivit WHERE ID = :id");
+    query.SetSQL(statement.qdb);
     query.Prepare();
     vcl::TParam* id = query.ParamByName("id");
-    sqlite3_stmt* select = Prepare(data.sqlite, "SELECT length(name), price FROM rivit WHERE id = ?");
+    sqlite3_stmt* select = Prepare(data.sqlite, statement.sqlite);
     TTimes times;
     std::string text;
     for (auto _ : state) {
         double qdbSum = 0;
         auto start = Clock::now();
-        for (int32_t key : ids) {
-            id->SetAsInteger(key);
+        for (size_t run = 0; run < ids.size(); ++run) {
+            if (statement.byName)
+                id->SetAsString(names[run]);
+            else
+                id->SetAsInteger(ids[run]);
             query.Open();
             for (; !query.Eof(); query.Next()) {
                 query.Fields()[0]->AsString(text);
@@ -168,8 +192,11 @@ void BM_PreparedKeySelect(benchmark::State& state) {
         const double qdbTime = Seconds(start);
         double sqliteSum = 0;
         start = Clock::now();
-        for (int32_t key : ids) {
-            sqlite3_bind_int(select, 1, key);
+        for (size_t run = 0; run < ids.size(); ++run) {
+            if (statement.byName)
+                sqlite3_bind_text(select, 1, names[run].c_str(), int(names[run].size()), SQLITE_STATIC);
+            else
+                sqlite3_bind_int(select, 1, ids[run]);
             while (sqlite3_step(select) == SQLITE_ROW)
                 sqliteSum += sqlite3_column_int(select, 0) + sqlite3_column_double(select, 1);
             sqlite3_reset(select);
@@ -270,10 +297,8 @@ void BM_TableRange(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(BM_PreparedKeySelect)
-    ->ArgNames({"rows"})
-    ->Arg(1000)
-    ->Arg(20000)
-    ->Arg(1000000)
+    ->ArgNames({"rows", "statement"})
+    ->ArgsProduct({{1000, 20000, 1000000}, {0, 1, 2}})
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3);

@@ -980,6 +980,10 @@ class TDataCursor : public TSafeObject,
     // next key); callers take them out.
     void BuildRangeFromConstant(TExpOperator op, uint8_t dataType, uint16_t keySize, uint16_t partialLength,
                                 uint8_t* low, uint8_t* high, bool blank, bool keepBlanks);
+    // For `field = constant` of a filter tree, the index a filter's bitmap would
+    // take it from and the inclusive keys of that range on it; false when the
+    // comparison is not answered from an index.
+    bool EqualityKeyRange(TExpToken* comparison, uint8_t& index, uint8_t* low, uint8_t* high);
     // Pads after used with the lowest / highest bytes, texts with the ends of
     // the locale's collation.
     void PadKey(uint8_t* key, uint16_t used, bool high);

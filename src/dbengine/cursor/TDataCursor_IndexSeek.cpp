@@ -471,8 +471,21 @@ bool TDataCursor::ReadWindowSlot(int32_t number) {
 // window for every record.
 bool TDataCursor::ReadIndexWindowSlot(int32_t number) {
     const bool held = SeekWindowHolds(number);
-    if (!held && CountSequentialRecords(kIndexWindowRun, kDirectionForward) < kIndexWindowRun) return false;
-    if (!ReadWindowRecord(number, *currentRecord_, kSeekWindowBytes, held)) return false;
+    int32_t windowBytes = kSeekWindowBytes;
+    if (!held) {
+        // The walk ends with the range: the window takes no records past it.
+        const int64_t keysLeft = rangeActive_ && currentKeyNumber_ > 0
+                                     ? int64_t(rangeEnd_) - currentKeyNumber_ + 1
+                                     : int64_t(kSeekWindowBytes);
+        const int64_t blockSize = DataFile().GetIOBlockSize();
+        if (keysLeft < kIndexWindowRun)
+            windowBytes = int32_t(blockSize);
+        else if (CountSequentialRecords(kIndexWindowRun, kDirectionForward) < kIndexWindowRun)
+            return false;
+        else
+            windowBytes = int32_t(std::min<int64_t>(kSeekWindowBytes, keysLeft * blockSize));
+    }
+    if (!ReadWindowRecord(number, *currentRecord_, windowBytes, held)) return false;
     currentPhysicalRecord_ = number;
     return true;
 }

@@ -9,8 +9,10 @@
 #include <algorithm>
 #include <cstring>
 
+#include "dbengine/core/FieldCompare.h"
 #include "dbengine/core/TDataEngine.h"
 #include "dbengine/cursor/TDataCursor.h"
+#include "dbengine/cursor/TDataCursorInternal.h"
 #include "dbengine/cursor/storage/TIndexFile.h"
 #include "dbengine/cursor/storage/TTableFiles.h"
 #include "dbengine/util/NativeTypes.h"
@@ -52,6 +54,29 @@ const std::vector<TDataCursor::TKeySpan>& TDataCursor::CurrentKeySpans() {
         spans.push_back(span);
     }
     return spans;
+}
+
+bool TDataCursor::EqualityKeyRange(TExpToken* comparison, uint8_t& index, uint8_t* low, uint8_t* high) {
+    if (comparison == nullptr || comparison->TokenType != etBINARY || comparison->TokenOperator != eoEQ ||
+        comparison->CaseInsensitive)
+        return false;
+    const TExpToken* field = comparison->LeftToken.get();
+    const TExpToken* constant = comparison->RightToken.get();
+    if (field == nullptr || field->TokenType != etFIELD || constant == nullptr ||
+        constant->TokenType != etCONST || constant->IsNull || !constant->ValueBuffer)
+        return false;
+    TIndexPosSaver saved(*this);
+    if (RateComparison(comparison, false) == olNone || !IndexOrder()) return false;
+    index = indexPos_;
+    // The keys as the filter's bitmap takes them for an equality.
+    const TFieldDefinition& definition = *GetPhysicalFieldDefinition(field->FieldNo);
+    std::memset(low, 0, kMaxKeyBufferSize);
+    std::memset(high, 0, kMaxKeyBufferSize);
+    PrepareDataForIndex(definition, constant->ValueBuffer.get(), low, GetIndexCaseInsensitive(),
+                        int32_t(GetLocaleIDValue()));
+    low[0] = 1;
+    BuildRangeFromConstant(eoEQ, definition.DataType, GetIndexedSize(definition), 0, low, high, false, false);
+    return true;
 }
 
 uint16_t TDataCursor::GetCurrentKeyLength() {

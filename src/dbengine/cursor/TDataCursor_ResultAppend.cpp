@@ -248,8 +248,16 @@ bool TDataCursor::AppendResultRecord(uint8_t* record, bool computeHash) {
 void TDataCursor::EndResultAppend() {
     if (!resultAppendPending_) return;
     resultAppendPending_ = false;
-    if (resultBlockCount_ > 0) WriteResultBlock();
-    resultBlock_ = {};
+    // A result of one block keeps its buffer for the next run, the slots it
+    // used blank again: a statement that answers a few rows at every run
+    // neither allocates nor clears a whole block for them.
+    const int32_t pending = resultBlockCount_;
+    const bool onlyBlock = pending > 0 && resultBlockFirst_ + pending - 1 == GetPhysicalRecordsUsed();
+    if (pending > 0) WriteResultBlock();
+    if (onlyBlock)
+        std::memset(resultBlock_.data(), 0, size_t(pending) * size_t(DataFile().GetIOBlockSize()));
+    else
+        resultBlock_ = {};
     resultBlockWrites_ = false;
     resultHashBatch_ = false;
     resultHashBytes_ = {};

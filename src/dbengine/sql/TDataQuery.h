@@ -431,6 +431,11 @@ class TDataQuery : public TSqlQueryServices, public TExpSubSelectSource {
     static bool VerifyHavingExpressionResultFieldData(void* query, TExpToken* token);
     void GenerateWherePlan();
     void EvaluateWhereExpression(bool optimizedPass);
+    // A WHERE on one table with `indexed field = value` among its ANDed terms,
+    // when the key range on that index holds at most one row: the range is
+    // walked and the other terms test each row.
+    bool TakeWhereKeyRange();
+    void ReturnFromKeyRange(TSourceTable& table);
     void EvaluateNextWhereExpression(bool optimizedPass, TExpToken* token);
     void BuildWhereFilter(bool optimizedPass, TExpToken* condition, TSourceTable& table);
     bool EvaluateScanExpression();
@@ -684,6 +689,9 @@ class TDataQuery : public TSqlQueryServices, public TExpSubSelectSource {
     TExpToken* NewToken();
 
     TQueryStatement& owner_;
+    // The bounds of the key range a run takes (TakeWhereKeyRange).
+    std::vector<uint8_t> keyRangeLow_;
+    std::vector<uint8_t> keyRangeHigh_;
 };
 
 }  // namespace qdb

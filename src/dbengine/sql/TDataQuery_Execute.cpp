@@ -131,6 +131,8 @@ void TDataQuery::ResetAllSourceFilters() {
         if (table->Cursor && table->Cursor->GetFilterCount() > 0) table->Cursor->DropAllFilters();
         SubSelectFilterHandle = nullptr;
         table->EOF_ = false;
+        // A held key range stays until the run decides whether it takes one.
+        table->KeyRangeTaken = false;
     }
 }
 

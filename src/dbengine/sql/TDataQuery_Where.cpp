@@ -392,7 +392,80 @@ void TDataQuery::GenerateWherePlan() {
 }
 
 void TDataQuery::EvaluateWhereExpression(bool optimizedPass) {
+    const TSourceTable* master = GetMasterSourceTable();
+    if (master != nullptr && master->KeyRangeTaken) return;
+    if (optimizedPass && TakeWhereKeyRange()) return;
     EvaluateNextWhereExpression(optimizedPass, WhereTokens.get());
+}
+
+namespace {
+
+void CollectAndTerms(TExpToken* token, std::vector<TExpToken*>& terms) {
+    if (token != nullptr && token->TokenType == etBINARY && token->TokenOperator == eoAND) {
+        CollectAndTerms(token->LeftToken.get(), terms);
+        CollectAndTerms(token->RightToken.get(), terms);
+        return;
+    }
+    if (token != nullptr) terms.push_back(token);
+}
+
+}  // namespace
+
+// Filtering builds bitmaps as large as the table, so a statement that picks
+// one row by a key would cost what the table's size does. With at most one
+// row in the range its order cannot differ from the filtered walk's.
+bool TDataQuery::TakeWhereKeyRange() {
+    auto returnAll = [&] {
+        for (auto& table : SourceTables) ReturnFromKeyRange(*table);
+        return false;
+    };
+    if (SourceTables.size() != 1 || Joins || ScanExpression || !WhereTokens || SubSelectType != stNone ||
+        MergeType != mtNone || !MergeQueries.empty() || !SubQueries.empty() || ResultIsLive ||
+        SimpleFunctionResult || OrderBy || IdentityQuery || GetGeneratePlan() ||
+        (StatementType != skSelect && StatementType != skUpdate))
+        return returnAll();
+    TSourceTable& table = *SourceTables.front();
+    if (!table.Cursor || table.Cursor->GetIsRemote() || table.SeekingJoin || !table.Joins.empty() ||
+        table.JoinScanTokens || ContainsTextSearch(WhereTokens.get()))
+        return returnAll();
+    TDataCursor& cursor = *table.Cursor;
+    std::vector<TExpToken*> terms;
+    CollectAndTerms(WhereTokens.get(), terms);
+    keyRangeLow_.resize(TDataCursor::kMaxKeyBufferSize);
+    keyRangeHigh_.resize(TDataCursor::kMaxKeyBufferSize);
+    for (TExpToken* term : terms) {
+        if (term->TokenType != etBINARY || term->TokenOperator != eoEQ) continue;
+        const TExpToken* column = term->LeftToken.get();
+        // A row whose key the statement changes would move inside the walk.
+        if (StatementType == skUpdate &&
+            (column == nullptr || column->TokenType != etFIELD ||
+             std::any_of(UpdateFields.begin(), UpdateFields.end(),
+                         [&](const auto& field) { return field->FieldNo == column->FieldNo; })))
+            continue;
+        TExpToken* tree = BuildNextFilterExpression(term, this, EvaluateExpressionFieldData,
+                                                    uint32_t(LocaleID), false, true);
+        uint8_t index = 0;
+        const bool found = cursor.EqualityKeyRange(tree, index, keyRangeLow_.data(), keyRangeHigh_.data());
+        FreeExpressionTokens(tree);
+        if (!found) continue;
+        if (!table.KeyRangeHeld) table.KeyRangeReturnIndex = cursor.GetIndexPos();
+        if (cursor.GetIndexPos() != index) cursor.SetIndexPos(index);
+        table.KeyRangeHeld = true;
+        cursor.SetRange(true, keyRangeLow_.data(), 0, keyRangeHigh_.data(), 0);
+        if (cursor.GetRecordCount() > 1) continue;
+        table.KeyRangeTaken = true;
+        for (TExpToken* other : terms)
+            if (other != term) AddTempScanTokens(CopyExpressionTokens(other));
+        return true;
+    }
+    return returnAll();
+}
+
+void TDataQuery::ReturnFromKeyRange(TSourceTable& table) {
+    table.KeyRangeTaken = false;
+    if (!table.KeyRangeHeld) return;
+    table.KeyRangeHeld = false;
+    if (table.Cursor && table.Cursor->IsOpen()) table.Cursor->SetIndexPos(table.KeyRangeReturnIndex);
 }
 
 void TDataQuery::EvaluateNextWhereExpression(bool optimizedPass, TExpToken* token) {
@@ -401,7 +474,8 @@ void TDataQuery::EvaluateNextWhereExpression(bool optimizedPass, TExpToken* toke
     if (type != etUNARY && type != etBINARY && type != etEXTBINARY) return;
     std::string aliases;
     const bool conflicts = ContainsMultipleDataSources(aliases, 255, token);
-    if (conflicts && type == etUNARY) return EvaluateNextWhereExpression(optimizedPass, token->LeftToken.get());
+    if (conflicts && type == etUNARY)
+        return EvaluateNextWhereExpression(optimizedPass, token->LeftToken.get());
     if (conflicts && type == etBINARY) {
         EvaluateNextWhereExpression(optimizedPass, token->LeftToken.get());
         EvaluateNextWhereExpression(optimizedPass, token->RightToken.get());

@@ -109,6 +109,13 @@ class TSourceTable : public TExpFieldSource {
     // The join that answers this table's reads by seeking an index; null while
     // the cursor's own navigation does.
     TJoin* SeekingJoin = nullptr;
+    // A run that walks a key range of one index instead of filtering the
+    // table leaves the cursor on it (held), so that the next run of the same
+    // statement only moves the range; the cursor goes back to its own index
+    // when a run takes no range.
+    bool KeyRangeTaken = false;
+    bool KeyRangeHeld = false;
+    uint8_t KeyRangeReturnIndex = 0;
     int32_t Line = 0;
     int32_t Column = 0;
 
