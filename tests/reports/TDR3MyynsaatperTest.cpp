@@ -29,6 +29,7 @@
 #include "reports/windows/TUIR3Myynsaatper.h"
 #include "support/NewCompany.h"
 #include "support/ReportWorkbook.h"
+#include "support/ScreenshotCompare.h"
 #include "support/ShownGrid.h"
 #include "support/TempDir.h"
 #include "support/WindowDriving.h"
@@ -207,7 +208,8 @@ TEST_F(ReceivablesAtADay, TheWindowListsTheDaysReceivablesByNameOrNumberWithThei
     EXPECT_EQ(numbers(), (std::vector<int32_t>{8002, 8005, 8001, 8004, 8006}));
     EXPECT_EQ(w.FooterText("NIMI"), "Yhteensä");
     EXPECT_EQ(w.FooterText("LASKUSUMMA"), "365.00");
-    testsupport::SaveScreenshot(w, "TUIR3Myynsaatper.png");
+    EXPECT_TRUE(
+        testsupport::MatchesReferenceScreenshot(testsupport::SaveScreenshot(w, "TUIR3Myynsaatper.png")));
     w.MenuLNumero->Click();
     EXPECT_TRUE(w.MenuLNumero->Checked());
     EXPECT_EQ(numbers(), (std::vector<int32_t>{8001, 8002, 8004, 8005, 8006}));
