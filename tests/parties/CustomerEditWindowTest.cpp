@@ -18,6 +18,7 @@
 #include "data/DO3Asiakas.h"
 #include "data/DO3Maksehto.h"
 #include "forms/TKVL4Tableform.h"
+#include "support/ScreenshotCompare.h"
 
 namespace partiestest {
 namespace {
@@ -90,7 +91,7 @@ TEST_F(CustomerEditWindow, PajalaOyIsSavedWholeAndReopensWithEveryFieldAndLink) 
     EXPECT_EQ(editor.ViewTarjouslom->Caption(), "Tarjous A4");
     editor.UpdateCaption();
     editor.PageForm->SetActivePage(editor.TabAsiakas);
-    SaveScreenshot(editor, "customer-edit-page1.png");
+    EXPECT_TRUE(testsupport::MatchesReferenceScreenshot(SaveScreenshot(editor, "customer-edit-page1.png")));
     editor.PageForm->SetActivePage(editor.TabLisatiedot);
     EXPECT_EQ(editor.LViewNimi->AsString(), "Pajala Oy");
     SaveScreenshot(editor, "customer-edit-page2.png");

@@ -22,6 +22,7 @@
 #include "platform/ui/DialogRunner.h"
 #include "platform/ui/WindowMessages.h"
 #include "platform/vcl/TField.h"
+#include "support/ScreenshotCompare.h"
 
 namespace customerwindows {
 namespace {
@@ -109,7 +110,7 @@ TEST_F(CustomerListWindow, ATypedDigitOrLetterOpensTheRightSearchPrefilled) {
     EXPECT_TRUE(list->MenuLPostino->Checked());
     EXPECT_EQ(Current(*list, "POSTINO"), "20100");
     EXPECT_FALSE(list->MenuMuokkaa->Visible()) << "the plain list changes nothing";
-    SaveScreenshot(*list, "customer-list.png");
+    EXPECT_TRUE(testsupport::MatchesReferenceScreenshot(SaveScreenshot(*list, "customer-list.png")));
 }
 
 TEST_F(CustomerListWindow, ANamePartAndF3WalkTheMatchesThenError10LeavesTheLastMatch) {

@@ -20,6 +20,8 @@
 #include "products/ProductKeys.h"
 #include "products/ProductLookups.h"
 #include "products/TLPxTuotteet.h"
+#include "support/ScreenshotCompare.h"
+#include "support/WindowDriving.h"
 
 namespace {
 
@@ -169,8 +171,8 @@ TEST_F(ProductList, CaptionsAndItemsFollowTheFocusedGrid) {
 
     FocusGroups();
     ASSERT_TRUE(list_->LocateText("RYHMAINDEX", "A1", 0));
-    std::filesystem::create_directories(QUORV_SCREENSHOT_DIR);
-    EXPECT_TRUE(list_->grab().save(QUORV_SCREENSHOT_DIR "/product-list.png", "PNG"));
+    EXPECT_TRUE(
+        testsupport::MatchesReferenceScreenshot(testsupport::SaveScreenshot(*list_, "product-list.png")));
 }
 
 TEST_F(ProductList, PlusAndPoimiPickAMarkedRowAndARefusalUnmarksIt) {

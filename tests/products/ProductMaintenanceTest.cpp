@@ -18,6 +18,7 @@
 #include "products/TLPxTuotteet.h"
 #include "products/TUIL1Tuoteryhma.h"
 #include "products/TUIP3Varastodialogs.h"
+#include "support/ScreenshotCompare.h"
 #include "support/WindowDriving.h"
 
 namespace {
@@ -454,7 +455,8 @@ TEST_F(ProductMaintenance, TheEditWindowsThreePages) {
         for (int page = 0; page < 3; ++page) {
             e.PageForm->SetActivePageIndex(page);
             ui_test::ProcessEvents();
-            testsupport::SaveScreenshot(e, names[page]);
+            const std::string shot = testsupport::SaveScreenshot(e, names[page]);
+            if (page == 0) EXPECT_TRUE(testsupport::MatchesReferenceScreenshot(shot));
         }
         EXPECT_FALSE(e.NumOstohinta->isEnabled()) << "built from the factory price";
         EXPECT_TRUE(e.NumHinta3[1]->isEnabled());

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QStyle>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -14,6 +15,7 @@
 #include "app/Ckvl3lib.h"
 #include "app/Ckvl4struc.h"
 #include "dbengine/components/TQDBTable.h"
+#include "forms/TKVL3Grid.h"
 #include "forms/TPrintChoiceDialog.h"
 #include "paradox/TDB1AMyynkeyt.h"
 #include "paradox/TDB1AMyynrivi.h"
@@ -27,6 +29,8 @@
 #include "reports/windows/TUIR3Myynsaatper.h"
 #include "support/NewCompany.h"
 #include "support/ReportWorkbook.h"
+#include "support/ScreenshotCompare.h"
+#include "support/ShownGrid.h"
 #include "support/TempDir.h"
 #include "support/WindowDriving.h"
 
@@ -204,10 +208,57 @@ TEST_F(ReceivablesAtADay, TheWindowListsTheDaysReceivablesByNameOrNumberWithThei
     EXPECT_EQ(numbers(), (std::vector<int32_t>{8002, 8005, 8001, 8004, 8006}));
     EXPECT_EQ(w.FooterText("NIMI"), "Yhteensä");
     EXPECT_EQ(w.FooterText("LASKUSUMMA"), "365.00");
-    testsupport::SaveScreenshot(w, "TUIR3Myynsaatper.png");
+    EXPECT_TRUE(
+        testsupport::MatchesReferenceScreenshot(testsupport::SaveScreenshot(w, "TUIR3Myynsaatper.png")));
     w.MenuLNumero->Click();
     EXPECT_TRUE(w.MenuLNumero->Checked());
     EXPECT_EQ(numbers(), (std::vector<int32_t>{8001, 8002, 8004, 8005, 8006}));
+}
+
+// Every cell fits its column within the item margins and the grid line, and the day
+// fits its field, as the grid and the field draw them in the window's font.
+TEST_F(ReceivablesAtADay, TheWindowShowsItsDaysAndCurrenciesWhole) {
+    ui::TForm owner;
+    std::unique_ptr<TUIR3Myynsaatper> window(ui::CreateForm<TUIR3Myynsaatper>(&owner));
+    TUIR3Myynsaatper& w = *window;
+    w.StartDate = Day(10);
+    w.UpdateTitle();
+    w.show();
+    w.MenuTMuodosta->Click();
+    QApplication::processEvents();
+    ASSERT_EQ(w.Module->Built, 1);
+    ui::TDBGrid& grid = *w.GridForm->DBGrid;
+    const testsupport::ShownGrid shown = testsupport::ReadShownGrid(grid);
+    ASSERT_FALSE(shown.Rows.empty());
+    EXPECT_EQ(shown.Cells("Laskupäivä").front(), "10.12.2026");
+    EXPECT_EQ(shown.Cells("Val").front(), "EUR");
+    const int margins = 2 * (grid.style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &grid) + 1) + 1;
+    std::string cut;
+    for (const std::string& title : shown.Titles) {
+        int column = 0;
+        while (grid.model()->headerData(column, Qt::Horizontal).toString().toStdString() != title) ++column;
+        for (const std::string& text : shown.Cells(title)) {
+            const int needed = grid.fontMetrics().horizontalAdvance(QString::fromStdString(text)) + margins;
+            if (needed > grid.columnWidth(column))
+                cut += title + " \"" + text + "\" needs " + std::to_string(needed) + " px, has " +
+                       std::to_string(grid.columnWidth(column)) + "\n";
+        }
+    }
+    EXPECT_EQ(cut, "");
+
+    // The field scrolls its text to keep the cursor in sight: with the cursor at the end, the
+    // text's start moves left of where it stands with the cursor at the start when the day is cut.
+    ui::TEntryField& day = *w.Period.DateAlku;
+    EXPECT_EQ(day.text().toStdString(), "10.12.2026");
+    auto cursorAt = [&day](int position) {
+        day.setCursorPosition(position);
+        day.grab();
+        return day.inputMethodQuery(Qt::ImCursorRectangle).toRect().x();
+    };
+    const int start = cursorAt(0);
+    const int end = cursorAt(int(day.text().size()));
+    EXPECT_GE(end - start, day.fontMetrics().horizontalAdvance(day.text()) - 1)
+        << "the day is cut in its field";
 }
 
 TEST_F(ReceivablesAtADay, ThePrintTotalsTheAmountsAndTheWorkbookReadsBackTheRows) {

@@ -38,6 +38,7 @@
 #include "reports/windows/ReportFilters.h"
 #include "reports/windows/TUIR3Myynlaskluet.h"
 #include "support/ReportWorkbook.h"
+#include "support/ScreenshotCompare.h"
 #include "support/ShownGrid.h"
 #include "support/TempDir.h"
 #include "support/WindowDriving.h"
@@ -242,7 +243,8 @@ TEST_F(SalesInvoiceList, KindFiltersAndGroupRangesShowTheirInvoicesWithFootersOf
     }
     EXPECT_EQ(w.FooterText("LASKUNO"), "Yhteensä");
     EXPECT_EQ(w.FooterText("LASKUSUMMA"), FormatFixed(ShownSum(), 2));
-    testsupport::SaveScreenshot(w, "TUIR3Myynlaskluet.png");
+    EXPECT_TRUE(
+        testsupport::MatchesReferenceScreenshot(testsupport::SaveScreenshot(w, "TUIR3Myynlaskluet.png")));
 
     struct Case {
         ui::TMenuItem* item;

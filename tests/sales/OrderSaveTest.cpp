@@ -23,6 +23,7 @@
 #include "sales/editor/TEPxMyyntilaLS.h"
 #include "sales/editor/TUIP3TalvalMyyn.h"
 #include "support/NewCompany.h"
+#include "support/ScreenshotCompare.h"
 #include "support/WindowDriving.h"
 
 namespace {
@@ -179,7 +180,8 @@ TEST_F(OrderSave, F9NumbersANewOrderAndASecondSaveKeepsEveryNumber) {
     const int32_t firstList = CDAO3Numesarj::PeekValue(4);
     {
         auto window = NewOrder(1001);
-        testsupport::SaveScreenshot(*window, "OrderSaveBeforeF9.png");
+        EXPECT_TRUE(testsupport::MatchesReferenceScreenshot(
+            testsupport::SaveScreenshot(*window, "OrderSaveBeforeF9.png")));
         PressF9(*window);
         EXPECT_EQ(company_.MessageTexts(), std::vector<std::string>{"Taltioidaan myyntitilaus ?"});
         EXPECT_EQ(window->LastSavedList, firstList);

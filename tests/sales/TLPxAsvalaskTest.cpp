@@ -18,6 +18,7 @@
 #include "paradox/CDAO1Myyntila.h"
 #include "parties/TUIL3Asiakas.h"
 #include "sales/lists/TLPxAsvalask.h"
+#include "support/ScreenshotCompare.h"
 #include "support/WindowDriving.h"
 
 namespace {
@@ -92,7 +93,8 @@ TEST_F(CustomerInvoices, ListsFollowWhoIsBilledAndWhoTookDelivery) {
         EXPECT_GE(window->GridForm->viewport()->height(), window->GridForm->DefaultRowHeight());
         EXPECT_EQ(window->GridForm->CellText(0, 0), std::to_string(7000 + c.lists.front()));
         if (c.mode == TLPxAsvalask::kOpenInvoices && c.billTo == 0)
-            testsupport::SaveScreenshot(*window, "TLPxAsvalask.png");
+            EXPECT_TRUE(testsupport::MatchesReferenceScreenshot(
+                testsupport::SaveScreenshot(*window, "TLPxAsvalask.png")));
     }
 }
 

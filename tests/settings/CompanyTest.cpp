@@ -11,6 +11,8 @@
 #include "settings/SettingsStore.h"
 #include "settings/TUIA4Pankkitieto.h"
 #include "settings/TUIA4Yritys.h"
+#include "support/ScreenshotCompare.h"
+#include "support/WindowDriving.h"
 
 namespace groupsettings {
 namespace {
@@ -152,8 +154,8 @@ TEST_F(CompanyDialogWithData, FillsEveryPageFromTheThreeGroups) {
 
     runner.Then([&](ui::TForm&) {
         Focus(dialog, dialog.EditLahiosoite);
-        std::filesystem::create_directories(QUORV_SCREENSHOT_DIR);
-        EXPECT_TRUE(dialog.grab().save(QUORV_SCREENSHOT_DIR "/company-data-dialog.png", "PNG"));
+        EXPECT_TRUE(testsupport::MatchesReferenceScreenshot(
+            testsupport::SaveScreenshot(dialog, "company-data-dialog.png")));
         dialog.BtnSulje->Click();
     });
     EXPECT_EQ(dialog.ShowModal(), ui::mrCancel);

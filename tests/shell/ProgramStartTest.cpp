@@ -12,6 +12,8 @@
 #include "dbengine/components/TQDBQuery.h"
 #include "settings/SettingsStore.h"
 #include "settings/TUIL4Alvkoodi.h"
+#include "support/ScreenshotCompare.h"
+#include "support/WindowDriving.h"
 
 namespace shelltest {
 namespace {
@@ -42,8 +44,8 @@ TEST_F(ProgramStart, LogsInAndShowsTheMainWindowWithTheUsersName) {
     window.resize(900, 600);
     window.Show();
     QCoreApplication::processEvents();
-    std::filesystem::create_directories(QUORV_SCREENSHOT_DIR);
-    window.grab().save(QUORV_SCREENSHOT_DIR "/main-window.png", "PNG");
+    EXPECT_TRUE(
+        testsupport::MatchesReferenceScreenshot(testsupport::SaveScreenshot(window, "main-window.png")));
     EXPECT_TRUE(window.isVisible());
 
     window.Hide();

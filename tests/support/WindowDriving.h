@@ -70,6 +70,10 @@ inline void Click(QAbstractButton* button) {
 
 #ifdef QUORV_SCREENSHOT_DIR
 inline std::string SaveScreenshot(QWidget& widget, const std::string& name) {
+    // A blinking text cursor would be caught on or off by chance; it stays on, and the window's
+    // pending layout runs first, so the picture is the same whatever ran before.
+    QApplication::setCursorFlashTime(0);
+    QApplication::processEvents();
     std::filesystem::create_directories(QUORV_SCREENSHOT_DIR);
     const std::string path = std::string(QUORV_SCREENSHOT_DIR) + "/" + name;
     widget.grab().save(QString::fromStdString(path), "PNG");

@@ -11,6 +11,7 @@
 #include "paradox/TDB1AMyynrivi.h"
 #include "platform/ui/DialogRunner.h"
 #include "settings/SettingsStore.h"
+#include "support/ScreenshotCompare.h"
 #include "support/WindowDriving.h"
 #include "till/TUIE1Kassamyynti.h"
 #include "till/TUIP3Kassasiakas.h"
@@ -117,7 +118,8 @@ TEST_F(TillWindow, RingsUpByNumberAndBarcodeAndF9StoresAndPrintsTheReceipt) {
     EXPECT_EQ(w->Till().RowCount(), 3);
     EXPECT_DOUBLE_EQ(w->ViewYhteensa->AsFloat(), 53.60);
     testsupport::Press(*w, Qt::Key_F3);
-    testsupport::SaveScreenshot(*w, "TUIE1Kassamyynti.png");
+    EXPECT_TRUE(
+        testsupport::MatchesReferenceScreenshot(testsupport::SaveScreenshot(*w, "TUIE1Kassamyynti.png")));
 
     PayCash(runner);
     testsupport::Press(*w, Qt::Key_F9);

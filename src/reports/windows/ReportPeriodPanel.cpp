@@ -1,15 +1,21 @@
 #include "reports/windows/ReportPeriodPanel.h"
 
 #include <QFont>
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QIcon>
+#include <algorithm>
 
 namespace {
 
 ui::TEntryField* NewPeriodDateField(ui::TPanel* panel) {
     auto* field = new ui::TEntryField(panel, ui::TEntryDataType::Date);
     field->SetMaxLength(10);
-    field->setFixedWidth(96);
+    // Room for the longest day beside the frame, the margins and the calendar button, which the
+    // field's size hint counts around its seventeen "x".
+    const QFontMetrics metrics(field->font());
+    const int chrome = field->sizeHint().width() - 17 * metrics.horizontalAdvance(QLatin1Char('x'));
+    field->setFixedWidth(std::max(96, chrome + metrics.horizontalAdvance(QStringLiteral("00.00.0000")) + 1));
     field->setEnabled(false);
     return field;
 }

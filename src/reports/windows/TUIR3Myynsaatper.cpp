@@ -1,8 +1,12 @@
 #include "reports/windows/TUIR3Myynsaatper.h"
 
+#include <QStyle>
+#include <QWidget>
+#include <algorithm>
 #include <memory>
 
 #include "dbengine/components/TQDBTable.h"
+#include "forms/TKVL3Grid.h"
 #include "platform/vcl/SysUtils.h"
 #include "reports/framework/TDR3Myynsaatper.h"
 
@@ -12,6 +16,12 @@ namespace {
 // NIMI;LASKUNO and LASKUNO;LISTA.
 constexpr int32_t kReceivablesByName = 1;
 constexpr int32_t kReceivablesByNumber = 2;
+
+// The widest text of a column as the grid draws it, within its item margins and grid line.
+int TextWidth(QWidget& grid, const QString& widest) {
+    const int margin = grid.style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &grid) + 1;
+    return grid.fontMetrics().horizontalAdvance(widest) + 2 * margin + 1;
+}
 
 }  // namespace
 }  // namespace tuir3myynsaatper
@@ -56,9 +66,12 @@ void TUIR3Myynsaatper::SetupColumns() {
     SetupGrid([this] {
         AddGridColumn("NIMI", 1, "Nimi", 217);
         AddGridColumn("LASKUNO", 1, "Laskuno", 50);
-        AddGridColumn("LASKUPAIVA", 1, "Laskupäivä", 64);
+        QWidget& grid = *GridForm->DBGrid;
+        AddGridColumn("LASKUPAIVA", 1, "Laskupäivä",
+                      std::max(64, tuir3myynsaatper::TextWidth(grid, QStringLiteral("00.00.0000"))));
         AddGridColumn("LASKUSUMMA", 0, "Laskusumma", 90);
-        AddGridColumn("VALUUTTA", 1, "Val", 30);
+        AddGridColumn("VALUUTTA", 1, "Val",
+                      std::max(30, tuir3myynsaatper::TextWidth(grid, QStringLiteral("EUR"))));
     });
 }
 
