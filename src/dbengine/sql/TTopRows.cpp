@@ -149,7 +149,8 @@ void TTopRows::NoteWorst() {
 void TTopRows::Flush() {
     std::sort_heap(kept_.begin(), kept_.end(),
                    [this](const TEntry& a, const TEntry& b) { return Before(a, b); });
-    for (TEntry& entry : kept_) result_.AppendRecord(entry.row.data(), true, true, true, true);
+    // The statement stands on its first row once the run ends.
+    for (TEntry& entry : kept_) result_.AppendRecord(entry.row.data(), false, true, true, true);
     kept_.clear();
 }
 
