@@ -329,4 +329,32 @@ TEST_F(SelectDifferential, SortedTopKeepsTheRowsTheFullSortPutsFirst) {
     Peer("ROLLBACK");
 }
 
+// A result table takes its rows in blocks that grow with the result: results
+// of one row, of a few, and across the sizes where a block grows or is
+// written read back every row, plain and DISTINCT (whose rows carry hashes).
+TEST_F(SelectDifferential, ResultsOfEverySizeReadBackEveryRow) {
+    for (const int rows : {1, 7, 8, 9, 16, 17, 33, 299}) {
+        for (const std::string& select :
+             {"SELECT ID, G, S, X, F FROM T1 WHERE ID <= " + std::to_string(rows),
+              "SELECT DISTINCT G, S FROM T1 WHERE ID <= " + std::to_string(rows)}) {
+            SCOPED_TRACE(select);
+            std::vector<std::string> mine = QdbRows(select), theirs = PeerRows(select);
+            std::sort(mine.begin(), mine.end());
+            std::sort(theirs.begin(), theirs.end());
+            EXPECT_EQ(mine, theirs);
+        }
+    }
+    for (const int outer : {4, 5, 9, 20}) {
+        for (const std::string& select :
+             {"SELECT A.ID, B.ID, B.S FROM T1 A, T1 B WHERE A.ID <= " + std::to_string(outer),
+              "SELECT DISTINCT A.ID, B.G, B.S FROM T1 A, T1 B WHERE A.ID <= " + std::to_string(outer)}) {
+            SCOPED_TRACE(select);
+            std::vector<std::string> mine = QdbRows(select), theirs = PeerRows(select);
+            std::sort(mine.begin(), mine.end());
+            std::sort(theirs.begin(), theirs.end());
+            EXPECT_EQ(mine, theirs);
+        }
+    }
+}
+
 }  // namespace
