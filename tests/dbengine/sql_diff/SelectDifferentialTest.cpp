@@ -294,6 +294,7 @@ TEST_F(SelectDifferential, SortedTopKeepsTheRowsTheFullSortPutsFirst) {
         {"SELECT S, ID FROM T4 ORDER BY S, ID", false},
         {"SELECT ID, S FROM T4 ORDER BY S DESC NOCASE", false},
         {"SELECT ID, N + 1 AS M FROM T4 ORDER BY M, ID", false},
+        {"SELECT ID, N + 1 AS M FROM T4 ORDER BY M DESC", false},
         {"SELECT ID, N FROM T4 WHERE F > 0 ORDER BY N, ID", true},
         {"SELECT T4.ID, T2.V, T2.ID FROM T4 LEFT JOIN T2 ON T4.ID = T2.T1ID ORDER BY T2.V, T4.ID, T2.ID",
          true},
