@@ -109,8 +109,9 @@ struct Empty {
         query.SetDatabaseName(database.DatabaseName());
         query.SetSQL("SELECT COUNT(*), SUM(U), SUM(LENGTH(NAME)) FROM rivit");
         query.Open();
-        const int64_t sum = int64_t(query.Fields()[0]->AsInteger()) * 1000003 +
-                            int64_t(query.Fields()[1]->AsInteger()) * 7 + query.Fields()[2]->AsInteger();
+        // Sums over 1M rows pass the 32-bit range.
+        const int64_t sum = int64_t(query.Fields()[0]->AsFloat()) * 1000003 +
+                            int64_t(query.Fields()[1]->AsFloat()) * 7 + int64_t(query.Fields()[2]->AsFloat());
         query.Close();
         return sum;
     }
