@@ -99,6 +99,12 @@ TBuffer* TBufferedFile::CachedBuffer(int32_t number) const {
     return number > 0 ? Lookup(number) : nullptr;
 }
 
+bool TBufferedFile::InCache(int32_t first, int32_t last) const {
+    for (int32_t number = first; number <= last; ++number)
+        if (CachedBuffer(number) == nullptr) return false;
+    return true;
+}
+
 // Linear probing, kept at most a quarter full so that probe runs stay short.
 void TBufferedFile::HashInsert(TBuffer* buffer) {
     RoomForOneMore();
@@ -450,8 +456,10 @@ TBuffer* TBufferedFile::ReadBuffers(uint8_t kind, int32_t number, int32_t count,
         Seek(readOffset_, kSeekFromStart);
         got = Read(readBuffer_, readLength_, true);
     }
-    // Blocks may exist only in memory while nobody else can read the file.
-    if (got < readLength_ && !((Exclusive || table_.GetInTransaction()) && table_.GetWritten()))
+    // Blocks may exist only in memory while nobody else can read the file: a
+    // transaction's appends stay in the cache, unwritten, until it commits.
+    if (got < readLength_ && !((Exclusive || table_.GetInTransaction()) &&
+                               (table_.GetWritten() || InCache(first + got / blockSize, first + count - 1))))
         RaiseFileError(QDB_READERR);
     ++reads_;
     bytesRead_ += got;

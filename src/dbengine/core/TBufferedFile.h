@@ -143,6 +143,8 @@ class TBufferedFile : public TEngineFile {
     int32_t CachedBufferCount() const { return count_; }
     // The cached buffer of block number, or null; changes nothing.
     TBuffer* CachedBuffer(int32_t number) const;
+    // True when every block from first to last has a cached buffer.
+    bool InCache(int32_t first, int32_t last) const;
     // Moves on with every buffer handed out and every time buffers are dropped:
     // a block changes in memory only through a buffer handed out, so while the
     // mark stands still no block of the file has changed since it was taken.

@@ -159,15 +159,21 @@ void TDataCursor::AppendResultBlockSlot(const uint8_t* work, int32_t number, boo
     FillResultSlot(slot.Data(), number);
     slot.SetNumber(number);
     const size_t blockSize = size_t(DataFile().GetIOBlockSize());
-    if (resultBlockCount_ == 0) {
-        resultBlockFirst_ = number;
-        // Each slot of a block takes the same bytes every time; the rest stays zero.
-        const size_t bytes = std::max<size_t>(1, kResultBlockBytes / blockSize) * blockSize;
-        if (resultBlock_.size() != bytes) resultBlock_.assign(bytes, 0);
-        resultBlockHashes_.assign(resultBlock_.size() / blockSize, 0);
-        if (resultHashBatch_) resultHashBytes_.assign(resultBlockHashes_.size() * HashedLength(), 0);
+    const size_t maxSlots = std::max<size_t>(1, kResultBlockBytes / blockSize);
+    if (resultBlockCount_ == 0) resultBlockFirst_ = number;
+    const size_t at = size_t(resultBlockCount_);
+    // The buffers grow with the rows, so a small result zeroes no more than it
+    // holds. Each slot of a block takes the same bytes every time; the rest
+    // stays zero.
+    if ((at + 1) * blockSize > resultBlock_.size() || at >= resultBlockHashes_.size() ||
+        (hashLater && (at + 1) * HashedLength() > resultHashBytes_.size())) {
+        const size_t slots = std::min(maxSlots, std::max({size_t(8), 2 * at, at + 1}));
+        if (resultBlock_.size() < slots * blockSize) resultBlock_.resize(slots * blockSize, 0);
+        if (resultBlockHashes_.size() < slots) resultBlockHashes_.resize(slots, 0);
+        if (hashLater && resultHashBytes_.size() < slots * HashedLength())
+            resultHashBytes_.resize(slots * HashedLength(), 0);
     }
-    resultBlockHashes_[size_t(resultBlockCount_)] = hashLater ? 1 : 0;
+    resultBlockHashes_[at] = hashLater ? 1 : 0;
     // The bytes the hash takes, as CalcRecordHash lays them out.
     if (hashLater) {
         uint8_t* bytes = resultHashBytes_.data() + size_t(resultBlockCount_) * HashedLength();
@@ -176,7 +182,7 @@ void TDataCursor::AppendResultBlockSlot(const uint8_t* work, int32_t number, boo
             std::memcpy(bytes + (offset - RecordHeaderSize), work + offset, size);
     }
     slot.Write(resultBlock_.data() + size_t(resultBlockCount_) * blockSize);
-    if (size_t(++resultBlockCount_) * blockSize >= resultBlock_.size()) WriteResultBlock();
+    if (size_t(++resultBlockCount_) >= maxSlots) WriteResultBlock();
 }
 
 void TDataCursor::WriteResultBlock() {

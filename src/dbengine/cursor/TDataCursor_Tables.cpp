@@ -50,9 +50,9 @@ void TDataCursor::CreateTable(int32_t localeID, uint16_t userMajorVersion, uint1
     VerifyStructureInformation(uint32_t(localeID), encrypted, password, indexPageSize, blobBlockSize,
                                fieldCount, fields, indexCount, indexes, false);
     if (GetIsRemote())
-        return RemoteCreateTable(localeID, userMajorVersion, userMinorVersion, encrypted, password, description,
-                                 indexPageSize, blobBlockSize, lastAutoIncValue, overwrite, fieldCount, fields,
-                                 indexCount, indexes, openAfterCreate);
+        return RemoteCreateTable(localeID, userMajorVersion, userMinorVersion, encrypted, password,
+                                 description, indexPageSize, blobBlockSize, lastAutoIncValue, overwrite,
+                                 fieldCount, fields, indexCount, indexes, openAfterCreate);
     if (!overwrite && directory_.DataTableExists(tableName_, false, IsTemporary)) Raise(QDB_TABLEEXISTS);
     dataTable_ =
         directory_.CreateDataTable(tableName_, localeID, userMajorVersion, userMinorVersion, encrypted,
@@ -124,14 +124,19 @@ void TDataCursor::EmptyTable() {
         return RemoteEmptyTable();
     }
     FreeAllBlobs(true, true);
-    // The word rules outlive the records: they are written again into the emptied index file.
+    // The word rules outlive the records: they are written again into the
+    // emptied index file. A table that never stored any (a statement's
+    // result, emptied at every run) reads the defaults as before.
+    const bool storedParams = TextParamsChanged || GetDataRootPageNumber() != 0;
     GetTextIndexParams();
     dataTable_->EmptyTable();
     // The emptied file's stamps start again from zero: a window read before
     // could pass for the new rows.
     ForgetSeekWindow();
-    TextParamsChanged = true;
-    WriteTextIndexParams();
+    if (storedParams) {
+        TextParamsChanged = true;
+        WriteTextIndexParams();
+    }
     SetToBegin();
 }
 

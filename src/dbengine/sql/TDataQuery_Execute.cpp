@@ -231,6 +231,8 @@ bool TDataQuery::ExecuteQuery(TDataCursor*& result) {
             if (!(StatementType == skInsert && SubQueries.empty())) {
                 RefreshSourceTables();
                 RefreshExtraTables();
+            } else if (!ExtraTables.empty()) {
+                RefreshExtraTables();
             }
             TStatementTriggerCheck triggers(GetMasterSourceTable());
             if (StatementType == skUpdate) {
@@ -436,8 +438,9 @@ void TDataQuery::VerifyUpdateValueExpressions(bool allowNull) {
         TExpToken* value = UpdateValues[i]->ValueExpression.get();
         TExpToken* column = UpdateFields[i]->ColumnToken.get();
         if (value == nullptr || column == nullptr) continue;
+        // INSERT values name no column; LASTAUTOINC still finds its table through the query.
         if (StatementType == skInsert)
-            verifier.SetFieldCallback(nullptr, nullptr);
+            verifier.SetFieldCallback(this, nullptr);
         else
             verifier.SetFieldCallback(this, VerifyExpressionFieldData);
         verifier.VerifyExpression(value, false, allowNull);

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstring>
 #include <map>
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
@@ -21,6 +22,7 @@
 #include "dbengine/sql/TDataQuery.h"
 #include "dbengine/sql/TQueryStatement.h"
 #include "dbengine/sql/TResultRowCopier.h"
+#include "dbengine/sql/TTopRows.h"
 #include "dbengine/util/NativeTypes.h"
 #include "dbengine/util/OSLayer.h"
 #include "dbengine/util/QdbNumbers.h"
@@ -797,11 +799,15 @@ bool TDataQuery::ExecuteSelectQuery() {
     const std::vector<bool> keyColumns = sortedTop && !dropRepeats ? TopKeyColumns() : std::vector<bool>();
     topInteger_ = keyColumns.empty() ? nullptr : TopIntegerColumn();
     std::vector<uint8_t> keyRow(keyColumns.empty() ? 0 : row.size());
+    // The kept rows in memory where they fit, else in the result table.
+    const std::unique_ptr<TTopRows> topRows = sortedTop ? TTopRows::For(*this, keyColumns) : nullptr;
     TResultRowCopier copier(*this);
     int32_t rows = 0;
-    return WalkRows(*this, [&] {
+    const bool done = WalkRows(*this, [&] {
         if (HitMaxRows(rows)) return false;
-        if (!keyColumns.empty() && !BeatsTopWorst(keyRow.data(), keyColumns)) {
+        const bool passedOver =
+            topRows ? !topRows->MayEnter() : !keyColumns.empty() && !BeatsTopWorst(keyRow.data(), keyColumns);
+        if (passedOver) {
             ++rows;
             return true;
         }
@@ -809,13 +815,17 @@ bool TDataQuery::ExecuteSelectQuery() {
         copier.Populate(row.data());
         if (CalculatedColumns) EvaluateResultFields(row.data());
         if (dropRepeats && !AddIfNew(seen, probe, row.data() + RecordHeaderSize, fieldArea)) return true;
-        if (sortedTop)
+        if (topRows)
+            topRows->Offer(row.data());
+        else if (sortedTop)
             AddTopRow(row.data());
         else
             AppendResultRow(row.data());
         ++rows;
         return true;
     });
+    if (topRows) topRows->Flush();
+    return done;
 }
 
 bool TDataQuery::ExecuteDistinctSelectQuery() {

@@ -24,13 +24,14 @@ bool CopiedAsRead(uint8_t type) {
 
 }  // namespace
 
-TResultRowCopier::TResultRowCopier(TDataQuery& query) : query_(query) {
+TResultRowCopier::TResultRowCopier(TDataQuery& query, const std::vector<bool>* only) : query_(query) {
     TDataCursor& result = *query.ResultCursor;
     for (const auto& field : query.ResultFields) {
         if (field->Expression || field->AggregateExpression) continue;
         TSourceTable* table = field->SourceTable;
         if (table == nullptr || !table->Cursor) continue;
         const uint16_t fieldNo = field->ResultFieldNo;
+        if (only != nullptr && (fieldNo >= only->size() || !(*only)[fieldNo])) continue;
         if (rest_.size() <= fieldNo) rest_.resize(size_t(fieldNo) + 1, false);
         rest_[fieldNo] = true;
         if (field->Calculation != rcNone || field->CountStar) continue;

@@ -17,7 +17,8 @@ class TSourceTable;
 
 class TResultRowCopier {
   public:
-    explicit TResultRowCopier(TDataQuery& query);
+    // only: the result field numbers to fill (all when null).
+    explicit TResultRowCopier(TDataQuery& query, const std::vector<bool>* only = nullptr);
 
     // The columns PopulateResultRecord(record) fills, with the same bytes.
     void Populate(uint8_t* record);

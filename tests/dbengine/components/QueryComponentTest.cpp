@@ -351,3 +351,56 @@ TEST_F(QueryComponent, LastAutoIncAnswersTheLastValueOfTheNamedTable) {
 
 }  // namespace
 }  // namespace qdb::componenttest
+
+namespace qdb::componenttest {
+namespace {
+
+// In the values of an INSERT, LASTAUTOINC and IDENT_CURRENT answer the named
+// table's last value as a SELECT does, at every run of a prepared INSERT and
+// after rows came through a table component.
+TEST_F(QueryComponent, LastAutoIncInTheValuesOfAnInsertAnswersTheNamedTable) {
+    TQDBQuery query;
+    query.SetDatabaseName(name_);
+    query.SetSQL("CREATE TABLE ASIAKAS (ID AUTOINC, NIMI VARCHAR(20), PRIMARY KEY (ID))");
+    query.ExecSQL();
+    query.SetSQL("CREATE TABLE MUU (N INTEGER, M INTEGER)");
+    query.ExecSQL();
+    auto last = [&] {
+        TQDBQuery select;
+        select.SetDatabaseName(name_);
+        select.SetSQL("SELECT N, M FROM MUU ORDER BY N DESC TOP 1");
+        select.Open();
+        return select.IsEmpty()
+                   ? std::pair(-1, -1)
+                   : std::pair(select.FieldByNumber(1)->AsInteger(), select.FieldByNumber(2)->AsInteger());
+    };
+    TQDBQuery insert;
+    insert.SetDatabaseName(name_);
+    insert.SetSQL("INSERT INTO MUU VALUES (LASTAUTOINC('ASIAKAS'), IDENT_CURRENT('ASIAKAS') * 10)");
+    insert.Prepare();
+    insert.ExecSQL();
+    EXPECT_EQ(last(), std::pair(0, 0));
+    for (const char* name : {"Aalto", "Berg"}) {
+        query.SetSQL(std::string("INSERT INTO ASIAKAS (NIMI) VALUES ('") + name + "')");
+        query.ExecSQL();
+    }
+    insert.ExecSQL();
+    EXPECT_EQ(last(), std::pair(2, 20));
+
+    TQDBTable table;
+    table.SetDatabaseName(name_);
+    table.SetTableName("ASIAKAS");
+    table.Open();
+    table.Append();
+    table.FieldByName("NIMI")->SetAsString("Castren");
+    table.Post();
+    table.Close();
+    insert.ExecSQL();
+    EXPECT_EQ(last(), std::pair(3, 30));
+    query.SetSQL("INSERT INTO MUU (N, M) VALUES (LASTAUTOINC('ASIAKAS') + 1, 7)");
+    query.ExecSQL();
+    EXPECT_EQ(last(), std::pair(4, 7));
+}
+
+}  // namespace
+}  // namespace qdb::componenttest

@@ -630,6 +630,43 @@ TEST_F(Execution, RowChangesKeepToOthersRecordLocksAndLeaveTheTableFree) {
     editor.CloseCursor();
 }
 
+// A SELECT inside a transaction reads the rows the transaction appended,
+// which are still only in the cache: the read-ahead that runs past the end
+// of the file finds them there. A small table and a larger one, one row and
+// many rows appended.
+TEST_F(Execution, SelectsInsideATransactionReadTheRowsItAppended) {
+    struct Case {
+        const char* select;
+        int32_t expected;  // -1: every row
+    };
+    const Case selects[] = {
+        {"SELECT N FROM T", -1},
+        {"SELECT N FROM T WHERE N > 10000", -2},
+        {"SELECT A, COUNT(*) FROM T GROUP BY A", 7},
+        {"SELECT N, A FROM T ORDER BY A DESC, N TOP 5", 5},
+        {"SELECT COUNT(*) FROM T WHERE A = 3", 1},
+    };
+    for (const int32_t loaded : {200, 3000}) {
+        for (const int32_t appended : {1, 9, 150}) {
+            Make("T", loaded, false);
+            Run("START TRANSACTION");
+            for (int32_t i = 1; i <= appended; ++i)
+                Run("INSERT INTO T VALUES (" + std::to_string(10000 + i) + ", " + std::to_string(i % 7) +
+                    ")");
+            for (const Case& c : selects) {
+                SCOPED_TRACE(std::string(c.select) + " after " + std::to_string(appended) + " appended to " +
+                             std::to_string(loaded));
+                const int32_t expected = c.expected == -1   ? loaded + appended
+                                         : c.expected == -2 ? appended
+                                                            : c.expected;
+                EXPECT_EQ(Run(c.select), expected);
+            }
+            Run("ROLLBACK");
+            EXPECT_EQ(Rows("T").size(), size_t(loaded));
+        }
+    }
+}
+
 // A DELETE finds every row it deletes before it deletes the first. It still
 // sees what its transaction changed before it, also past the cache; one that
 // fails part way takes back its deletes, and the caller's rollback the rest.

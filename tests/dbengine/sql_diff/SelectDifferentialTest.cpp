@@ -256,4 +256,106 @@ TEST_F(SelectDifferential, RowsEqualSQLite) {
     for (const auto& [name, reason] : kDifferences) EXPECT_GT(used[name], 0) << name << ": " << reason;
 }
 
+// A TOP over an unindexed ORDER BY keeps the rows the full sort of the same
+// statement puts first, equal keys in the order the rows were read, and
+// gives SQLite's LIMIT rows where the order is total: NULLs, descending
+// columns, texts in either case, floats, columns of an outer join's missing
+// row, a filter, DISTINCT and GROUP BY; on rows deleted and on rows of an
+// open transaction.
+TEST_F(SelectDifferential, SortedTopKeepsTheRowsTheFullSortPutsFirst) {
+    const std::vector<TFieldDefinition> t4 = {
+        Field(1, "ID", NativeType::Integer), Field(2, "N", NativeType::Integer),
+        Field(3, "S", NativeType::String, 12), Field(4, "F", NativeType::Float)};
+    CreateIndexedTable(directory_, "T4", t4, {MakeIndex(t4, "", {1}, true)});
+    Peer("CREATE TABLE T4 (ID INTEGER PRIMARY KEY, N INTEGER, S TEXT, F REAL)");
+    static const char* kTexts[] = {"abc", "ABC", "Abd", "zeta", "Zeta", "b", "", "B1", "a b"};
+    auto insert = [&](int id) {
+        const uint32_t r = Next();
+        const std::string n = r % 7 == 0 ? "NULL" : std::to_string(int(r % 13) - 4);
+        const std::string s = r % 11 == 0 ? "NULL" : "'" + std::string(kTexts[Next() % 9]) + "'";
+        const std::string f = r % 5 == 0 ? "NULL" : std::to_string(int(Next() % 40) - 20) + ".5";
+        Both("INSERT INTO T4 VALUES (" + std::to_string(id) + ", " + n + ", " + s + ", " + f + ")");
+    };
+    Peer("BEGIN");
+    for (int id = 1; id <= 400; ++id) insert(id);
+    Peer("COMMIT");
+    struct Case {
+        std::string select;
+        bool total;  // SQLite orders the rows the same way
+    };
+    const std::vector<Case> cases = {
+        {"SELECT N, ID FROM T4 ORDER BY N, ID", true},
+        {"SELECT ID, N FROM T4 ORDER BY N DESC, ID DESC", true},
+        {"SELECT ID, N FROM T4 ORDER BY N DESC, ID", true},
+        {"SELECT ID, N FROM T4 ORDER BY N", false},
+        {"SELECT N, ID, F FROM T4 ORDER BY N DESC", false},
+        {"SELECT ID, F FROM T4 ORDER BY F, ID", true},
+        {"SELECT ID, F, N FROM T4 ORDER BY F DESC, N", false},
+        {"SELECT S, ID FROM T4 ORDER BY S, ID", false},
+        {"SELECT ID, S FROM T4 ORDER BY S DESC NOCASE", false},
+        {"SELECT ID, N + 1 AS M FROM T4 ORDER BY M, ID", false},
+        {"SELECT ID, N + 1 AS M FROM T4 ORDER BY M DESC", false},
+        {"SELECT ID, N FROM T4 WHERE F > 0 ORDER BY N, ID", true},
+        {"SELECT T4.ID, T2.V, T2.ID FROM T4 LEFT JOIN T2 ON T4.ID = T2.T1ID ORDER BY T2.V, T4.ID, T2.ID",
+         true},
+        {"SELECT T2.V, T4.N FROM T4 LEFT JOIN T2 ON T4.ID = T2.T1ID ORDER BY T2.V DESC, T4.N", false},
+        {"SELECT DISTINCT N, F FROM T4 ORDER BY F DESC, N", true},
+        {"SELECT N, COUNT(*) FROM T4 GROUP BY N ORDER BY N DESC", true},
+    };
+    auto check = [&](const std::string& phase) {
+        for (const Case& c : cases) {
+            const std::vector<std::string> full = QdbRows(c.select);
+            for (const size_t top :
+                 {size_t(1), size_t(3), size_t(10), size_t(64), full.size() - 1, full.size(), size_t(1000)}) {
+                SCOPED_TRACE(phase + ": " + c.select + " TOP " + std::to_string(top));
+                const std::vector<std::string> mine = QdbRows(c.select + " TOP " + std::to_string(top));
+                const std::vector<std::string> first(full.begin(),
+                                                     full.begin() + ptrdiff_t(std::min(top, full.size())));
+                EXPECT_EQ(mine, first);
+                if (c.total) {
+                    EXPECT_EQ(mine, PeerRows(c.select + " LIMIT " + std::to_string(top)));
+                }
+            }
+        }
+    };
+    check("as loaded");
+    Both("DELETE FROM T4 WHERE N = 2 OR ID < 5 OR ID > 395");
+    check("after deletes");
+    QdbRows("START TRANSACTION");
+    Peer("BEGIN");
+    for (int id = 401; id <= 460; ++id) insert(id);
+    Both("DELETE FROM T4 WHERE N = -3");
+    check("inside a transaction");
+    QdbRows("ROLLBACK");
+    Peer("ROLLBACK");
+}
+
+// A result table takes its rows in blocks that grow with the result: results
+// of one row, of a few, and across the sizes where a block grows or is
+// written read back every row, plain and DISTINCT (whose rows carry hashes).
+TEST_F(SelectDifferential, ResultsOfEverySizeReadBackEveryRow) {
+    for (const int rows : {1, 7, 8, 9, 16, 17, 33, 299}) {
+        for (const std::string& select :
+             {"SELECT ID, G, S, X, F FROM T1 WHERE ID <= " + std::to_string(rows),
+              "SELECT DISTINCT G, S FROM T1 WHERE ID <= " + std::to_string(rows)}) {
+            SCOPED_TRACE(select);
+            std::vector<std::string> mine = QdbRows(select), theirs = PeerRows(select);
+            std::sort(mine.begin(), mine.end());
+            std::sort(theirs.begin(), theirs.end());
+            EXPECT_EQ(mine, theirs);
+        }
+    }
+    for (const int outer : {4, 5, 9, 20}) {
+        for (const std::string& select :
+             {"SELECT A.ID, B.ID, B.S FROM T1 A, T1 B WHERE A.ID <= " + std::to_string(outer),
+              "SELECT DISTINCT A.ID, B.G, B.S FROM T1 A, T1 B WHERE A.ID <= " + std::to_string(outer)}) {
+            SCOPED_TRACE(select);
+            std::vector<std::string> mine = QdbRows(select), theirs = PeerRows(select);
+            std::sort(mine.begin(), mine.end());
+            std::sort(theirs.begin(), theirs.end());
+            EXPECT_EQ(mine, theirs);
+        }
+    }
+}
+
 }  // namespace
