@@ -38,16 +38,61 @@
 #include "app/Ckvl3lib.h"
 #include "app/MenuTable.h"
 #include "app/MenuWindows.h"
+#include "edocs/TUIP3Avaaverkkolasku.h"
 #include "forms/TKVL2Tablelist.h"
 #include "forms/TKVL3Editdb.h"
 #include "forms/TKVL3Tablelist.h"
 #include "forms/TKVL4Tableform.h"
 #include "forms/TKVLFormdb.h"
+#include "forms/TPrintChoiceDialog.h"
+#include "offers/TUIP3TulvalTarjous.h"
+#include "paradox/TDB1AMyynkeyt.h"
 #include "paradox/TDB1ATuoteryhma.h"
+#include "parties/TUIP3Aakkosno.h"
+#include "parties/TUIP3Asiaksuod.h"
+#include "parties/TUIP3Asiaryhm.h"
+#include "parties/TUIP3SidostarraEhto.h"
+#include "parties/TUIP3Toimitsuod.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/EntryFields.h"
 #include "platform/ui/WindowDriver.h"
+#include "printing/TUIP3Inexoletus.h"
+#include "printing/TUIP3Kollitarra.h"
+#include "printing/TUIP3Rahtikirja.h"
+#include "printing/TUIP3Tulval.h"
 #include "products/TLPxTuotteet.h"
+#include "products/TUIH3Tuotehaku.h"
+#include "products/TUIP3Tuotetieto.h"
+#include "products/TUIP3Varastodialogs.h"
+#include "purchasing/TUIP3Ostolasku.h"
+#include "reports/framework/TUIP3Aikavali.h"
+#include "reports/framework/TUIP3AsparasLaj.h"
+#include "reports/framework/TUIP3TilkanLaj.h"
+#include "reports/framework/TUIP3Vapaarap.h"
+#include "reports/windows/TUIR3Toimtilkan.h"
+#include "reports/windows/TUIR3Toimtuote.h"
+#include "sales/BC1Myynrivi.h"
+#include "sales/BC1Myyntila.h"
+#include "sales/TUIP3RiviToimaika.h"
+#include "sales/TUIP3TilausProjekti.h"
+#include "sales/TUIP3TulvalSa.h"
+#include "sales/editor/TUIP3Henkvalinta.h"
+#include "sales/editor/TUIP3Myynhint.h"
+#include "sales/editor/TUIP3Myynlaji.h"
+#include "sales/editor/TUIP3Myyntiladialogs.h"
+#include "sales/editor/TUIP3RiviTiliointi.h"
+#include "sales/editor/TUIP3TalvalMyyn.h"
+#include "sales/editor/TUIP3Toisryhm.h"
+#include "sales/ledger/TUIP3KtllukuVal.h"
+#include "sales/ledger/TUIP3PaytrailVal.h"
+#include "sales/ledger/TUIP3Tiedostovalinta.h"
+#include "sales/lists/TUIH3Myyntilahaku.h"
+#include "sales/lists/TUIP3Kauslask.h"
+#include "till/TUIP3Kassasiakas.h"
+#include "till/terminal/TUIP3Kassmyynhenk.h"
+#include "till/terminal/TUIP3Kassteksti.h"
+#include "till/terminal/TUIP3Kasstuotehaku.h"
+#include "till/terminal/TUIP3Pankkipaate.h"
 
 namespace shelltest {
 namespace {
@@ -465,6 +510,84 @@ TEST_F(EditWindowTabOrder, EveryEditWindowAndDialogTabsInReadingOrderAndEnterInT
         window.MenuTSulje->Click();
         EXPECT_EQ(runner.PendingScripts(), 1u);
         EXPECT_GT(windows_, 20);
+    }
+    EXPECT_EQ(faults_, "");
+}
+
+// The dialogs that the lists, cards and order windows open with values of their own,
+// made here as their windows make them and walked as above.
+TEST_F(EditWindowTabOrder, EveryDialogOfTheListsAndCardsTabsInReadingOrderAndEnterInTheLastFieldPressesOk) {
+    TKVL3VantApp& window = StartSignedIn();
+    BC1Myyntila order;
+    BC1Myynrivi row;
+    MyynkeytRec phase;
+    using Make = std::function<ui::TForm*(ui::TForm*)>;
+    const std::vector<Make> dialogs = {
+        [](ui::TForm* o) { return ui::CreateForm<TUIP3RiviTiliointi>(o, "Myyntitili", 3000); },
+        [](ui::TForm* o) { return ui::CreateForm<TUIP3TalvalMyyn>(o); },
+        [&](ui::TForm* o) { return ui::CreateForm<TUIP3Myynlaji>(o, phase, uint8_t(1)); },
+        [](ui::TForm* o) { return ui::CreateForm<TUIP3Henkvalinta>(o); },
+        [](ui::TForm* o) { return ui::CreateForm<TUIP3Myynhint>(o); },
+        [&](ui::TForm* o) { return ui::CreateForm<TUIP3Myynosto>(o, row); },
+        [&](ui::TForm* o) { return ui::CreateForm<TUIP3Myynprov>(o, order); },
+        [](ui::TForm* o) { return ui::CreateForm<TUIP3Kiermaksu>(o); },
+        [&](ui::TForm* o) { return ui::CreateForm<TUIP3Myynsumm>(o, order); },
+        [](ui::TForm* o) { return ui::CreateForm<TUIP3RiviJalktoim>(o, 2.0, 3.0); },
+        [&](ui::TForm* o) { return ui::CreateForm<TUIP3Myynlahe>(o, order, phase); },
+        [&](ui::TForm* o) { return ui::CreateForm<TUIP3Myynvalu>(o, order, phase); },
+        [](ui::TForm* o) { return ui::CreateForm<TUIP3Toisryhm>(o); },
+        [](ui::TForm* o) { return ui::CreateForm<TUIP3TulvalSa>(o); },
+        [](ui::TForm* o) { return ui::CreateForm<TUIP3TilausProjekti>(o, "P1", "K1"); },
+        [](ui::TForm* o) { return ui::CreateForm<TUIP3Tiedostovalinta>(o, "Tiedosto"); },
+        [](ui::TForm* o) { return ui::CreateForm<TUIP3PaytrailVal>(o); },
+        [](ui::TForm* o) { return ui::CreateForm<TUIP3KtllukuVal>(o); },
+        [](ui::TForm* o) { return ui::CreateForm<TUIP3Myyntilahaku>(o); },
+        [](ui::TForm* o) { return ui::CreateForm<TUIP3Kauslask>(o); },
+        [](ui::TForm* o) { return ui::CreateForm<TUIP3RiviToimaika>(o, "12", 0); },
+        [](ui::TForm* o) { return ui::CreateForm<TUIP3Kasstuotehaku>(o); },
+        [](ui::TForm* o) { return ui::CreateForm<TUIP3Kassmyynhenk>(o); },
+        [](ui::TForm* o) { return ui::CreateForm<TUIP3Pankkipaate>(o); },
+        [](ui::TForm* o) { return ui::CreateForm<TUIP3Kassteksti>(o); },
+        [](ui::TForm* o) { return ui::CreateForm<TUIP3Kassasiakas>(o); },
+        [](ui::TForm* o) { return ui::CreateForm<TUIP3Avaaverkkolasku>(o, ""); },
+        [](ui::TForm* o) { return ui::CreateForm<TUIP3Asiaryhm>(o); },
+        [](ui::TForm* o) { return ui::CreateForm<TUIP3SidostarraEhto>(o); },
+        [](ui::TForm* o) { return ui::CreateForm<TUIP3Toimitsuod>(o); },
+        [](ui::TForm* o) { return ui::CreateForm<TUIP3Asiaksuod>(o); },
+        [](ui::TForm* o) { return ui::CreateForm<TUIP3Aakkosno>(o, "Asiakkaat", "Nimi", 30, "Numero", 0); },
+        [](ui::TForm* o) { return ui::CreateForm<TUIP3TulvalTarjous>(o, true); },
+        [](ui::TForm* o) { return ui::CreateForm<TUIP3VarastoPois>(o); },
+        [](ui::TForm* o) { return ui::CreateForm<TUIP3Varryhma>(o); },
+        [](ui::TForm* o) { return ui::CreateForm<TUIP3Tuotetieto>(o, true, 0, int16_t(1)); },
+        [](ui::TForm* o) { return ui::CreateForm<TUIP3Tuotehaku>(o); },
+        [](ui::TForm* o) { return ui::CreateForm<TUIP3Rahtikirja>(o); },
+        [](ui::TForm* o) { return ui::CreateForm<TUIP3Inexoletus>(o); },
+        [](ui::TForm* o) { return ui::CreateForm<TUIP3TulvalMy>(o); },
+        [](ui::TForm* o) { return ui::CreateForm<TUIP3TulvalOsto>(o); },
+        [](ui::TForm* o) { return ui::CreateForm<TUIP3Huomlask>(o, 1); },
+        [](ui::TForm* o) { return ui::CreateForm<TUIP3Kollitarra>(o); },
+        [](ui::TForm* o) { return ui::CreateForm<TUIP3VapaarapKentta>(o); },
+        [](ui::TForm* o) { return ui::CreateForm<TUIP3AsparasLaj>(o); },
+        [](ui::TForm* o) { return ui::CreateForm<TUIP3TilkanVal>(o); },
+        [](ui::TForm* o) { return ui::CreateForm<ReportDateDialog>(o); },
+        [](ui::TForm* o) { return ui::CreateForm<TUIP3ToimtuoteLaj>(o); },
+        [](ui::TForm* o) { return ui::CreateForm<TUIP3ToimtilkanLaj>(o); },
+        [](ui::TForm* o) { return ui::CreateForm<TPrintChoiceDialog>(o, 0, 1); },
+        [](ui::TForm* o) { return ui::CreateForm<TUIP3Ostolasku>(o, 0, 100.0); },
+    };
+    for (const bool enterAsTab : {true, false}) {
+        SCOPED_TRACE(enterAsTab ? "Enter as Tab" : "Enter presses the default button");
+        ::EnterAsTab = enterAsTab;
+        walked_.clear();
+        windows_ = 0;
+        for (std::size_t i = 0; i < dialogs.size(); ++i) {
+            SafeWalk("dialog " + std::to_string(i), [&] {
+                std::unique_ptr<ui::TForm> dialog(dialogs[i](&window));
+                Walk(*dialog);
+                dialog->hide();
+            });
+        }
+        EXPECT_GT(windows_, 40);
     }
     EXPECT_EQ(faults_, "");
 }
