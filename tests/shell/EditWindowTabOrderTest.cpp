@@ -38,13 +38,16 @@
 #include "app/Ckvl3lib.h"
 #include "app/MenuTable.h"
 #include "app/MenuWindows.h"
+#include "data/DO3Tarjous.h"
 #include "edocs/TUIP3Avaaverkkolasku.h"
+#include "edocs/TUIP3Finvoice.h"
 #include "forms/TKVL2Tablelist.h"
 #include "forms/TKVL3Editdb.h"
 #include "forms/TKVL3Tablelist.h"
 #include "forms/TKVL4Tableform.h"
 #include "forms/TKVLFormdb.h"
 #include "forms/TPrintChoiceDialog.h"
+#include "offers/TUIP3Tarjousdialogs.h"
 #include "offers/TUIP3TulvalTarjous.h"
 #include "paradox/TDB1AMyynkeyt.h"
 #include "paradox/TDB1ATuoteryhma.h"
@@ -64,7 +67,9 @@
 #include "products/TUIH3Tuotehaku.h"
 #include "products/TUIP3Tuotetieto.h"
 #include "products/TUIP3Varastodialogs.h"
+#include "purchasing/CLK1Ostotilaus.h"
 #include "purchasing/TUIP3Ostolasku.h"
+#include "purchasing/TUIP3Vastaanotto.h"
 #include "reports/framework/TUIP3Aikavali.h"
 #include "reports/framework/TUIP3AsparasLaj.h"
 #include "reports/framework/TUIP3TilkanLaj.h"
@@ -88,7 +93,9 @@
 #include "sales/ledger/TUIP3Tiedostovalinta.h"
 #include "sales/lists/TUIH3Myyntilahaku.h"
 #include "sales/lists/TUIP3Kauslask.h"
+#include "till/CLK1Kassamyynti.h"
 #include "till/TUIP3Kassasiakas.h"
+#include "till/terminal/TUIP3Kassmaksu.h"
 #include "till/terminal/TUIP3Kassmyynhenk.h"
 #include "till/terminal/TUIP3Kassteksti.h"
 #include "till/terminal/TUIP3Kasstuotehaku.h"
@@ -521,6 +528,11 @@ TEST_F(EditWindowTabOrder, EveryDialogOfTheListsAndCardsTabsInReadingOrderAndEnt
     BC1Myyntila order;
     BC1Myynrivi row;
     MyynkeytRec phase;
+    DO3Tarjous offer;
+    offer.Init();
+    COB1Myyntila invoice;
+    CLK1Ostotilaus purchase(&window);
+    CLK1Kassamyynti sale(&window);
     using Make = std::function<ui::TForm*(ui::TForm*)>;
     const std::vector<Make> dialogs = {
         [](ui::TForm* o) { return ui::CreateForm<TUIP3RiviTiliointi>(o, "Myyntitili", 3000); },
@@ -574,6 +586,11 @@ TEST_F(EditWindowTabOrder, EveryDialogOfTheListsAndCardsTabsInReadingOrderAndEnt
         [](ui::TForm* o) { return ui::CreateForm<TUIP3ToimtilkanLaj>(o); },
         [](ui::TForm* o) { return ui::CreateForm<TPrintChoiceDialog>(o, 0, 1); },
         [](ui::TForm* o) { return ui::CreateForm<TUIP3Ostolasku>(o, 0, 100.0); },
+        [&](ui::TForm* o) { return ui::CreateForm<TUIP3Vastaanotto>(o, purchase); },
+        [&](ui::TForm* o) { return ui::CreateForm<TUIP3Tarjoussumm>(o, &offer); },
+        [&](ui::TForm* o) { return ui::CreateForm<TUIP3Tarjousvaluutta>(o, &offer); },
+        [&](ui::TForm* o) { return ui::CreateForm<TUIP3Finvoice>(o, &invoice); },
+        [&](ui::TForm* o) { return ui::CreateForm<TUIP3Kassmaksu>(o, &sale); },
     };
     for (const bool enterAsTab : {true, false}) {
         SCOPED_TRACE(enterAsTab ? "Enter as Tab" : "Enter presses the default button");
