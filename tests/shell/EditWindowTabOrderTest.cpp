@@ -27,9 +27,12 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QRadioButton>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTest>
 #include <QTextEdit>
 #include <algorithm>
+#include <cstdlib>
 #include <map>
 #include <set>
 #include <typeinfo>
@@ -187,24 +190,50 @@ class TabWalk {
   public:
     explicit TabWalk(ui::TForm& form) : form_(form) {}
 
-    // The faults found, one per line, each led by the window's caption.
+    // The faults found, one per line, each led by the window's caption (and the page,
+    // for a page after the first).
     std::string Run() {
         ui_test::ShowActive(form_);
         QApplication::processEvents();
-        const std::vector<QWidget*> inputs = InputControls(form_);
-        if (std::none_of(inputs.begin(), inputs.end(),
-                         [](QWidget* w) { return qobject_cast<QAbstractItemView*>(w) == nullptr; }))
-            return "";  // a list or a report: nothing to type into
         QWidget* first = QApplication::focusWidget();
+        if (!HasFields()) return "";  // a list or a report: nothing to type into
         if (first == nullptr || ui::FormOf(first) != &form_) {
             Fault("no field has the focus when the window opens");
             return faults_;
         }
+        WalkPage(first);
+        // Every other page, from its page tab, as a user who picked the page goes on.
+        for (QTabWidget* pages : form_.findChildren<QTabWidget*>()) {
+            if (ui::FormOf(pages) != &form_ || !pages->isVisibleTo(&form_)) continue;
+            const int shown = pages->currentIndex();
+            for (int page = 0; page < pages->count(); ++page) {
+                if (page == shown || !pages->isTabEnabled(page) || !pages->isTabVisible(page)) continue;
+                pages->setCurrentIndex(page);
+                QApplication::processEvents();
+                page_ = ui::FromQ(pages->tabText(page));
+                std::erase(page_, '&');
+                pages->tabBar()->setFocus(Qt::TabFocusReason);
+                if (HasFields()) WalkPage(pages->tabBar());
+            }
+            pages->setCurrentIndex(shown);
+            page_.clear();
+        }
+        return faults_;
+    }
+
+  private:
+    bool HasFields() {
+        const std::vector<QWidget*> inputs = InputControls(form_);
+        return std::any_of(inputs.begin(), inputs.end(),
+                           [](QWidget* w) { return qobject_cast<QAbstractItemView*>(w) == nullptr; });
+    }
+
+    void WalkPage(QWidget* first) {
+        const std::vector<QWidget*> inputs = InputControls(form_);
         const std::vector<QWidget*> stops = Walk(first);
         CheckReached(inputs, stops);
         CheckOrder(stops);
         CheckEnter(stops);
-        return faults_;
     }
 
   private:
@@ -240,7 +269,8 @@ class TabWalk {
         auto* edit = qobject_cast<QLineEdit*>(w);
         if (edit == nullptr || edit->isReadOnly() || !IsInput(w)) return;
         std::map<QLineEdit*, QString> before;
-        for (QLineEdit* other : form_.findChildren<QLineEdit*>()) before[other] = other->text();
+        for (QLineEdit* other : form_.findChildren<QLineEdit*>())
+            if (other->isVisibleTo(&form_)) before[other] = other->text();
         Key(form_, Qt::Key_End);
         QTest::keyClick(form_.windowHandle(), '7');
         QApplication::processEvents();
@@ -289,7 +319,10 @@ class TabWalk {
         for (std::size_t i = 1; i < fields.size(); ++i) {
             const QRect a = Place(form_, fields[i - 1]);
             const QRect b = Place(form_, fields[i]);
-            if (!SameColumn(a, b)) continue;
+            if (!SameColumn(a, b)) {
+                CheckColumnDone(fields, i);
+                continue;
+            }
             const std::string move = Name(form_, fields[i - 1]) + " -> " + Name(form_, fields[i]);
             if (b.bottom() <= a.top()) {
                 Fault("Tab goes back up: " + move);
@@ -301,6 +334,31 @@ class TabWalk {
                     SameColumn(between, b) && between.top() >= a.bottom() && between.bottom() <= b.top())
                     Fault("Tab passes over " + Name(form_, c) + ": " + move);
             }
+        }
+    }
+
+    // Tab goes up to the next column to the right only when the field right below it
+    // in its own column (lined up with it) is done, unless a field or caption to its right lies level with
+    // that field (the form is laid out in blocks of rows). A move to the right
+    // on the same line is a form laid out in rows.
+    void CheckColumnDone(const std::vector<QWidget*>& fields, std::size_t i) {
+        const QRect a = Place(form_, fields[i - 1]);
+        const QRect b = Place(form_, fields[i]);
+        if (b.left() < a.left() || b.bottom() > a.top()) return;
+        for (std::size_t j = i + 1; j < fields.size(); ++j) {
+            const QRect c = Place(form_, fields[j]);
+            if (std::abs(c.left() - a.left()) > 4 || c.top() < a.bottom() - 2 || c.top() - a.bottom() > 40)
+                continue;
+            std::vector<QWidget*> beside(fields.begin(), fields.end());
+            for (QLabel* label : form_.findChildren<QLabel*>())
+                if (label->isVisibleTo(&form_) && !label->text().isEmpty()) beside.push_back(label);
+            const bool level = std::any_of(beside.begin(), beside.end(), [&](QWidget* e) {
+                const QRect r = Place(form_, e);
+                return r.left() >= a.right() && r.top() < c.bottom() && c.top() < r.bottom();
+            });
+            if (!level)
+                Fault("Tab leaves the column at " + Name(form_, fields[i - 1]) + " before " +
+                      Name(form_, fields[j]) + " below it");
         }
     }
 
@@ -365,9 +423,12 @@ class TabWalk {
                   "\"");
     }
 
-    void Fault(const std::string& text) { faults_ += form_.Caption() + ": " + text + "\n"; }
+    void Fault(const std::string& text) {
+        faults_ += form_.Caption() + (page_.empty() ? "" : " / " + page_) + ": " + text + "\n";
+    }
 
     ui::TForm& form_;
+    std::string page_;
     std::string faults_;
 };
 
