@@ -54,6 +54,7 @@
 #include "offers/TUIP3TulvalTarjous.h"
 #include "paradox/TDB1AMyynkeyt.h"
 #include "paradox/TDB1ATuoteryhma.h"
+#include "parties/ContactListWindows.h"
 #include "parties/TUIP3Aakkosno.h"
 #include "parties/TUIP3Asiaksuod.h"
 #include "parties/TUIP3Asiaryhm.h"
@@ -658,6 +659,19 @@ TEST_F(EditWindowTabOrder, EveryDialogOfTheListsAndCardsTabsInReadingOrderAndEnt
         ::EnterAsTab = enterAsTab;
         walked_.clear();
         windows_ = 0;
+        // The contact lists of the customer and supplier cards, with their contact editor.
+        ui::ScriptedDialogRunner runner;
+        runner.Then(WalkEveryDialog(runner));
+        for (const auto& contacts :
+             std::vector<std::function<ui::TForm*()>>{[&] { return CreateAsiahenkLookup(&window, false); },
+                                                      [&] { return CreateToimhenkLookup(&window, false); }}) {
+            SafeWalk("contacts", [&] {
+                std::unique_ptr<ui::TForm> list(contacts());
+                ASSERT_NE(list, nullptr);
+                EXPECT_TRUE(AddRecord<TableWindow<TKVL3Listform>>(list.get()));
+            });
+        }
+        EXPECT_EQ(runner.PendingScripts(), 1u);
         for (std::size_t i = 0; i < dialogs.size(); ++i) {
             SafeWalk("dialog " + std::to_string(i), [&] {
                 std::unique_ptr<ui::TForm> dialog(dialogs[i](&window));
