@@ -15,6 +15,8 @@ QTableWidget* CreateOrderRowTable(QWidget* parent) {
     table->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     table->setSelectionMode(QAbstractItemView::NoSelection);
+    // The rows are moved through with the arrow keys; Tab goes on to the next control.
+    table->setTabKeyNavigation(false);
     table->setFont(QFont("Monospace", 8));
     return table;
 }

@@ -81,7 +81,8 @@ TKVL3Editdb::TKVL3Editdb(ui::TForm* owner, DA3QuorvObj* object, uint8_t addFlag)
     PageForm->SetActivePage(TabSivu1);
     EnterAsTabFlag = ::EnterAsTab ? 1 : 0;
     this->EnterAsTab = EnterAsTabFlag == 1;
-    BtnTalt->SetDefault(EnterAsTabFlag != 1);
+    // Taltioi stays the default button: with Enter as Tab it takes Enter in the last field.
+    BtnTalt->SetDefault(true);
     AskOnClose = 1;
     PlaceBesideOwner();
 }

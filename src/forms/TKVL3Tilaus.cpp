@@ -37,7 +37,8 @@ OrderWindowForm::OrderWindowForm(ui::TForm* owner, const std::string& caption)
     PageControl->SetActivePage(TabSivu1);
     EnterAsTabFlag = ::EnterAsTab ? 1 : 0;
     EnterAsTab = EnterAsTabFlag == 1;
-    BtnOK->SetDefault(EnterAsTabFlag != 1);
+    // Taltioi stays the default button: with Enter as Tab it takes Enter in the last field.
+    BtnOK->SetDefault(true);
 }
 
 OrderWindowForm::~OrderWindowForm() = default;

@@ -58,7 +58,8 @@ TKVL4Editconf::TKVL4Editconf(ui::TForm* owner, uint8_t pageCaption, const std::s
     PageControl->SetActivePage(TabSivu1);
     enterAsTab_ = ::EnterAsTab ? 1 : 0;
     EnterAsTab = enterAsTab_ == 1;
-    BtnOK->SetDefault(enterAsTab_ != 1);
+    // Taltioi stays the default button: with Enter as Tab it takes Enter in the last field.
+    BtnOK->SetDefault(true);
 
     resize(480, 360);
     if (owner != nullptr)

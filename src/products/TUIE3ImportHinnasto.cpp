@@ -139,6 +139,8 @@ TUIE3ImportHinnasto::TUIE3ImportHinnasto(ui::TForm* owner)
     RyhmaGrid->AddColumn("Ryhma", "Ryhmä", 60, vcl::TAlignment::taLeftJustify);
     RyhmaGrid->AddColumn("Ryhmanimi", "Ryhmänimi", 200, vcl::TAlignment::taLeftJustify);
     RyhmaGrid->LayoutChanged();
+    // The group is chosen with the arrow keys; Tab goes on to the next field.
+    RyhmaGrid->setTabKeyNavigation(false);
     layout->addWidget(new ui::TLabel(TabSivu1, "Hinnat viedään ryhmään"), 2, 0, Qt::AlignTop);
     layout->addWidget(RyhmaGrid, 2, 1);
 

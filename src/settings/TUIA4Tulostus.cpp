@@ -358,9 +358,10 @@ void TUIA4Tulostus::BuildDocumentPages() {
         AddRow(grid, 6, 0, "Alaosan koko mm",
                MillimetreField(page, name("Alaosa").c_str(), "####.#", &layout.BottomPartSize,
                                pageCaption + "Alaosan koko mm", -499.9, 500.0));
-        AddRow(grid, 7, 0, "Alamarginaali mm",
-               MillimetreField(page, name("Alamarg").c_str(), "####.#", &layout.BottomMargin,
-                               pageCaption + "Alamarginaali mm", 0, 999.9));
+        ui::TEntryField* bottomMargin =
+            MillimetreField(page, name("Alamarg").c_str(), "####.#", &layout.BottomMargin,
+                            pageCaption + "Alamarginaali mm", 0, 999.9);
+        AddRow(grid, 7, 0, "Alamarginaali mm", bottomMargin);
 
         auto* options = new ui::TGroupBox(page, "Valinnat");
         options->setObjectName("GBValinnat" + QString::fromStdString(prefix));
@@ -398,19 +399,25 @@ void TUIA4Tulostus::BuildDocumentPages() {
                   &InvoiceBaseForm, 1);
             radio("RGLasFinvoiceversio", "Finvoice versio", {"Finvoice 1.3", "Finvoice 3.0"},
                   &FinvoiceVersion, 1);
-            AddRow(grid, 8, 0, "Laskukappaleita verkkolasku",
-                   NumberField(page, "NumLasELaskukpl", "999", &EInvoiceCopies));
+            ui::TEntryField* copies = NumberField(page, "NumLasELaskukpl", "999", &EInvoiceCopies);
+            AddRow(grid, 8, 0, "Laskukappaleita verkkolasku", copies);
+            // Below the bottom margin: Tab reaches it before the options to the right.
+            QWidget::setTabOrder(bottomMargin, copies);
         }
-        if (def.kind == plCashInvoice)
-            AddRow(grid, 8, 0, "Fontin koko kuitissa",
-                   NumberField(page, "NumKuittiFontKoko", "99", &ReceiptFontSize));
+        if (def.kind == plCashInvoice) {
+            ui::TEntryField* fontSize = NumberField(page, "NumKuittiFontKoko", "99", &ReceiptFontSize);
+            AddRow(grid, 8, 0, "Fontin koko kuitissa", fontSize);
+            QWidget::setTabOrder(bottomMargin, fontSize);
+        }
         if (def.kind == plWaybill) {
-            AddRow(grid, 8, 0, "Rahtikirjanron järjestelmänro",
-                   NumberField(page, "NumRahJarjestelnro", "999", &WaybillSystemNumber));
+            ui::TEntryField* number = NumberField(page, "NumRahJarjestelnro", "999", &WaybillSystemNumber);
+            AddRow(grid, 8, 0, "Rahtikirjanron järjestelmänro", number);
             auto* defaults = new ui::TButton(page, "Oletustiedot");
             defaults->setObjectName("BtnRahOletus");
             defaults->OnClick = [this](QObject*) { EditWaybillDefaults(); };
             grid->addWidget(defaults, 9, 1);
+            QWidget::setTabOrder(bottomMargin, number);
+            QWidget::setTabOrder(number, defaults);
         }
     };
 

@@ -143,7 +143,7 @@ TEST_F(EditWindow, EnterMovesOnWithEnterAsTabAndSavesWithout) {
         ::EnterAsTab = enterAsTab;
         Open("EUR", [&](ui::TForm& form) {
             auto& editor = dynamic_cast<ValuuttaEdit3&>(form);
-            EXPECT_EQ(editor.BtnTalt->Default(), !enterAsTab);
+            EXPECT_TRUE(editor.BtnTalt->Default()) << "with Enter as Tab it takes Enter in the last field";
             Activate(editor);
             editor.Fields.Code->setFocus();
             editor.Fields.Name->SetAsString("Euro " + std::to_string(enterAsTab));

@@ -243,7 +243,7 @@ TEST(Layer2OrderWindow, SizesFreelyAndClosesWithoutTellingItsOwner) {
     EXPECT_EQ(window->CaptionText, "Myyntitilaus");
     EXPECT_NE(window->windowType(), Qt::Dialog);
     EXPECT_EQ(window->PageControl->ActivePage(), window->TabSivu1);
-    EXPECT_EQ(window->BtnOK->Default(), window->EnterAsTabFlag != 1);
+    EXPECT_TRUE(window->BtnOK->Default()) << "with Enter as Tab it takes Enter in the last field";
     Key(*window, Qt::Key_F9);
     ProcessEvents();
     EXPECT_FALSE(window->isVisible());

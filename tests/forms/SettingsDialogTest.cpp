@@ -162,7 +162,7 @@ TEST_F(SettingsDialogTest, PagesButtonsAndEnterFollowTheSettings) {
     EXPECT_EQ(tabbing.BtnOK->Caption(), "&Taltioi");
     EXPECT_EQ(tabbing.BtnSulje->Caption(), "&Sulje");
     EXPECT_EQ(tabbing.BtnApua->Caption(), "&Apua");
-    EXPECT_FALSE(tabbing.BtnOK->Default());
+    EXPECT_TRUE(tabbing.BtnOK->Default()) << "with Enter as Tab it takes Enter in the last field";
     ScriptedDialogRunner runner;
     runner.Then([&](TForm&) {
         Focus(tabbing, tabbing.EditNimi);

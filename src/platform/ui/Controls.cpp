@@ -142,6 +142,8 @@ void TRadioGroup::SetItem(int index, const std::string& text) {
 }
 
 TMemo::TMemo(QWidget* parent) : QPlainTextEdit(parent) {
+    // Tab goes on to the next control; a memo takes no tab characters.
+    setTabChangesFocus(true);
     connect(this, &QPlainTextEdit::textChanged, this, [this] {
         if (loading_) return;
         modified_ = true;

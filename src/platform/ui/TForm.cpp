@@ -2,13 +2,16 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QCheckBox>
 #include <QCloseEvent>
 #include <QEventLoop>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QRadioButton>
 #include <QScreen>
+#include <QTabBar>
 #include <QTextEdit>
 #include <QWheelEvent>
 #include <QWindow>
@@ -302,17 +305,30 @@ void TForm::SetModalResult(int result) {
     if (!modal_ && result != mrNone) Close();
 }
 
+namespace {
+
+// The button that Enter presses when it has the focus; null for a field, and check
+// boxes and radio buttons are fields: Enter moves on from them as from any other.
+QAbstractButton* PressButton(QWidget* widget) {
+    if (qobject_cast<QCheckBox*>(widget) != nullptr || qobject_cast<QRadioButton*>(widget) != nullptr)
+        return nullptr;
+    return qobject_cast<QAbstractButton*>(widget);
+}
+
+}  // namespace
+
 void TForm::SelectNext(bool forward) {
     QWidget* current = QApplication::focusWidget();
     if (current == nullptr || FormOf(current) != this) current = this;
     QWidget* next = current;
     // The tab chain runs through every widget of the window: take the next one that
-    // can take the focus from the keyboard.
+    // can take the focus from the keyboard, as Tab does (a part that hands the focus to
+    // its control, as an editable combo box's text does, is no stop of its own).
     do {
         next = forward ? next->nextInFocusChain() : next->previousInFocusChain();
     } while (next != current && next != nullptr &&
              (!(next->focusPolicy() & Qt::TabFocus) || !next->isEnabled() || !next->isVisibleTo(this) ||
-              FormOf(next) != this));
+              next->focusProxy() != nullptr || FormOf(next) != this));
     if (next != nullptr && next != current)
         next->setFocus(forward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
 }
@@ -320,15 +336,18 @@ void TForm::SelectNext(bool forward) {
 bool TForm::LastFieldHasFocus() const {
     QWidget* current = QApplication::focusWidget();
     if (current == nullptr || FormOf(current) != this) return false;
-    // The window's focus chain starts at the window itself: reaching it means Tab would
-    // come round to the first control again.
+    // The last field is the one from which Tab reaches the default button before any
+    // other field: a button beside a field (a lookup's "...") or the page tabs do not end
+    // the fields.
+    // The chain goes round through the window itself.
     for (QWidget* next = current->nextInFocusChain(); next != nullptr && next != current;
          next = next->nextInFocusChain()) {
-        if (next == this) return true;
-        if (!(next->focusPolicy() & Qt::TabFocus) || !next->isEnabled() || !next->isVisibleTo(this) ||
-            FormOf(next) != this)
+        if (next == defaultButton_) return true;
+        if (next == this || !(next->focusPolicy() & Qt::TabFocus) || !next->isEnabled() ||
+            !next->isVisibleTo(this) || FormOf(next) != this || PressButton(next) != nullptr ||
+            qobject_cast<QTabBar*>(next) != nullptr)
             continue;
-        return qobject_cast<QAbstractButton*>(next) != nullptr;
+        if (next->focusProxy() == nullptr) return false;
     }
     return true;
 }
@@ -397,7 +416,7 @@ bool TForm::HandleDialogKey(QKeyEvent* event) {
         if (EnterAsTab) {
             // Enter presses a focused button; in the last field it presses the default
             // button, so a dialog can always be accepted from the keyboard.
-            if (auto* button = qobject_cast<QAbstractButton*>(QApplication::focusWidget())) {
+            if (auto* button = PressButton(QApplication::focusWidget())) {
                 button->click();
                 return true;
             }

@@ -131,6 +131,8 @@ TEPxMyyntila::TEPxMyyntila(ui::TForm* owner, const std::string& caption, int32_t
     EditKuljvak = AddEntry(header, TabSivu1, &ControllerEdit, "Kuljetusvak. K/E", S, 1, 1);
     NumAlvpros = AddEntry(header, TabSivu1, &ControllerEdit, "Alv %", N, 0, 1, "##.#");
     NumToimkulu = AddEntry(header, TabSivu1, &ControllerEdit, "Toimituskulut", N, 0, 1, "#######.##");
+    // The check box lies below the delivery costs: Tab reaches it after them.
+    QWidget::setTabOrder(NumToimkulu, CBJalkvaat);
     CurrencyLabels[0] = Beside(header, NumToimkulu, new ui::TLabel(TabSivu1, ""));
     NumTilausyhtM = AddEntry(header, TabSivu1, &ControllerEdit, "Tilaus yhteensä", N, 0, 1, "#########.##");
     CurrencyLabels[1] = Beside(header, NumTilausyhtM, new ui::TLabel(TabSivu1, ""));

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QPointer>
@@ -132,6 +134,60 @@ TEST_F(TFormTest, WithEnterAsTabEnterInTheLastFieldOrOnAButtonPressesIt) {
     PressKey(Qt::Key_Return);  // a focused button takes Enter as a press
     EXPECT_EQ(cancels, 1);
     EXPECT_EQ(oks, 1);
+}
+
+// A form whose fields are not all text: a lookup button beside the first field, an
+// editable combo box and two check boxes, then OK.
+class MixedFieldDialog : public TForm {
+  public:
+    MixedFieldDialog() {
+        auto* layout = new QVBoxLayout(this);
+        layout->addWidget(code = new QLineEdit(this));
+        layout->addWidget(lookup = new TButton(this, "..."));
+        layout->addWidget(combo = new QComboBox(this));
+        combo->setEditable(true);
+        layout->addWidget(first = new QCheckBox("Ensimmäinen", this));
+        layout->addWidget(last = new QCheckBox("Viimeinen", this));
+        layout->addWidget(ok = new TButton(this, "OK"));
+        ok->SetDefault(true);
+        EnterAsTab = true;
+    }
+    QLineEdit* code;
+    TButton* lookup;
+    QComboBox* combo;
+    QCheckBox* first;
+    QCheckBox* last;
+    TButton* ok;
+};
+
+TEST_F(TFormTest, WithEnterAsTabEnterGoesOnFromEveryKindOfFieldAndPressesOkOnlyInTheLast) {
+    MixedFieldDialog form;
+    int oks = 0, lookups = 0;
+    form.ok->OnClick = [&](QObject*) { ++oks; };
+    form.lookup->OnClick = [&](QObject*) { ++lookups; };
+    struct Case {
+        const char* what;
+        QWidget* from;
+        QWidget* to;  // null: stays where it was
+        int oks;
+    };
+    const Case cases[] = {
+        {"a field with a lookup button beside it is not the last", form.code, form.lookup, 0},
+        {"an editable combo box goes on", form.combo, form.first, 0},
+        {"a check box goes on and keeps its state", form.first, form.last, 0},
+        {"a check box as the last field presses OK", form.last, nullptr, 1},
+    };
+    ShowActive(form);
+    for (const Case& c : cases) {
+        oks = 0;
+        c.from->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(form.windowHandle(), Qt::Key_Return);
+        ProcessEvents();
+        EXPECT_EQ(QApplication::focusWidget(), c.to ? c.to : c.from) << c.what;
+        EXPECT_EQ(oks, c.oks) << c.what;
+        EXPECT_FALSE(form.first->isChecked() || form.last->isChecked()) << c.what;
+    }
+    EXPECT_EQ(lookups, 0);
 }
 
 TEST_F(TFormTest, CloseQueryThatVetoesKeepsTheWindowOpen) {
