@@ -1432,11 +1432,11 @@ class TDataCursor : public TSafeObject,
     void CopyWindowRecord(TDataFile& file, int32_t number, TRecord& record);
     bool ScanWindowAllowed();
     // The stretches of GetScatteredSeekRecord: the file's first blocks as
-    // read, which stretches hold them, the stamp they match, and the reads
-    // and stretch reads so far, which pace the stretch reads.
+    // read, how many blocks of each stretch are held, the stamp they match,
+    // and the reads and stretch reads so far, which pace the stretch reads.
     std::unique_ptr<uint8_t[]> seekImage_;
     size_t seekImageBytes_ = 0;
-    std::vector<uint8_t> seekImageHeld_;
+    std::vector<int32_t> seekImageHeld_;
     uint32_t seekImageStamp_ = 0;
     int64_t seekImageReads_ = 0;
     int64_t seekImageFills_ = 0;

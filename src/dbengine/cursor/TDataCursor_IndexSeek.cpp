@@ -543,8 +543,11 @@ uint16_t TDataCursor::GetScatteredSeekRecord(int32_t number, uint8_t* buffer) {
     return GetPhysicalRecord(number, buffer, false);
 }
 
+// The memory goes too: a statement kept open holds none between its runs.
 void TDataCursor::ForgetSeekImage() {
-    std::fill(seekImageHeld_.begin(), seekImageHeld_.end(), uint8_t(0));
+    seekImage_.reset();
+    seekImageBytes_ = 0;
+    seekImageHeld_.clear();
     seekImageReads_ = 0;
     seekImageFills_ = 0;
 }
@@ -563,20 +566,21 @@ bool TDataCursor::ReadImageSlot(int32_t number) {
     // A cached block may be newer than the file (changed, not yet written).
     if (file.CachedBuffer(number) != nullptr) return false;
     if (uint32_t(file.GetLastUpdateStamp()) != seekImageStamp_) {
-        std::fill(seekImageHeld_.begin(), seekImageHeld_.end(), uint8_t(0));
+        std::fill(seekImageHeld_.begin(), seekImageHeld_.end(), 0);
         seekImageStamp_ = uint32_t(file.GetLastUpdateStamp());
     }
     const int32_t perStretch = std::max(1, kSeekImageStretchBytes / blockSize);
     const size_t stretch = size_t((number - 1) / perStretch);
     const size_t stretchBytes = size_t(perStretch) * size_t(blockSize);
-    if (stretch >= seekImageHeld_.size() || seekImageHeld_[stretch] == 0) {
+    const int32_t inStretch = (number - 1) % perStretch;
+    if (stretch >= seekImageHeld_.size() || seekImageHeld_[stretch] <= inStretch) {
         if (seekImageReads_ < kSeekImageReadsPerStretch * (seekImageFills_ + 1)) return false;
         // As a miss of the cache does: a changed table empties the caches first.
         if (InternalReadLockTable()) return false;
         const int32_t nowUsed = file.GetIOBlocksUsed();
         if (number > nowUsed || int64_t(nowUsed) * blockSize > kSeekImageMaxBytes) return false;
         if (uint32_t(file.GetLastUpdateStamp()) != seekImageStamp_) {
-            std::fill(seekImageHeld_.begin(), seekImageHeld_.end(), uint8_t(0));
+            std::fill(seekImageHeld_.begin(), seekImageHeld_.end(), 0);
             seekImageStamp_ = uint32_t(file.GetLastUpdateStamp());
         }
         const size_t stretches = size_t((nowUsed + perStretch - 1) / perStretch);
@@ -593,8 +597,8 @@ bool TDataCursor::ReadImageSlot(int32_t number) {
         const int32_t arrived =
             file.ReadBlocksUncached(first, count, seekImage_.get() + stretch * stretchBytes) / blockSize;
         ++seekImageFills_;
-        if (arrived < count) return false;
-        seekImageHeld_[stretch] = 1;
+        seekImageHeld_[stretch] = std::max(0, arrived);
+        if (arrived <= inStretch) return false;
     }
     TRecord& record = *currentRecord_;
     record.Read(seekImage_.get() + size_t(number - 1) * size_t(blockSize));
