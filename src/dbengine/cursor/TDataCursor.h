@@ -1025,6 +1025,13 @@ class TDataCursor : public TSafeObject,
     // the cache. ForgetSeekWindow drops it.
     uint16_t GetSeekRecord(int32_t number, uint8_t* buffer);
     void ForgetSeekWindow() { seekWindowCount_ = 0; }
+    // GetPhysicalRecord for a join's seek in scattered order: while the data
+    // file is small, the records the cache does not hold come from stretches
+    // of the file read whole and kept while the file is unchanged, so that a
+    // join that reads much of a small table at random reads each stretch
+    // once instead of each record. ForgetSeekImage drops the stretches.
+    uint16_t GetScatteredSeekRecord(int32_t number, uint8_t* buffer);
+    void ForgetSeekImage();
     // A statement's read-only scan of every slot in physical order takes the
     // slots the cache does not hold from the same window, outside transactions
     // and cached updates, so that a scan neither churns the cache nor reads
@@ -1428,6 +1435,16 @@ class TDataCursor : public TSafeObject,
     // Slot number, which the held window covers, into record.
     void CopyWindowRecord(TDataFile& file, int32_t number, TRecord& record);
     bool ScanWindowAllowed();
+    // The stretches of GetScatteredSeekRecord: the file's first blocks as
+    // read, how many blocks of each stretch are held, the stamp they match,
+    // and the reads and stretch reads so far, which pace the stretch reads.
+    std::unique_ptr<uint8_t[]> seekImage_;
+    size_t seekImageBytes_ = 0;
+    std::vector<int32_t> seekImageHeld_;
+    uint32_t seekImageStamp_ = 0;
+    int64_t seekImageReads_ = 0;
+    int64_t seekImageFills_ = 0;
+    bool ReadImageSlot(int32_t number);
     bool scanWindow_ = false;
     bool scanWindowInTransaction_ = false;
     // Records appended by AppendResultRecord since the last EndResultAppend.

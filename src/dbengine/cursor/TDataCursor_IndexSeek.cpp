@@ -532,4 +532,96 @@ uint16_t TDataCursor::GetSeekRecord(int32_t number, uint8_t* buffer) {
     return GetPhysicalRecord(number, buffer, true);
 }
 
+namespace {
+
+// A data file up to this size is read in stretches for scattered seeks; a
+// larger one, read at random, would pull a stretch for each record wanted.
+constexpr int64_t kSeekImageMaxBytes = int64_t(8) << 20;
+constexpr int32_t kSeekImageStretchBytes = 16384;
+// A stretch is read only once the reads so far are this many for each stretch
+// read and the next: a seek that wants a few records reads no more than they.
+constexpr int64_t kSeekImageReadsPerStretch = 2;
+
+}  // namespace
+
+uint16_t TDataCursor::GetScatteredSeekRecord(int32_t number, uint8_t* buffer) {
+    if (!remote_ && dataTable_ && !InCachedUpdates) {
+        TReadOperation operation(*this);
+        if (ReadImageSlot(number)) {
+            isBOF_ = isEOF_ = false;
+            std::memcpy(buffer, currentRecord_->Data(), recordSize_);
+            return 0;
+        }
+    }
+    return GetPhysicalRecord(number, buffer, false);
+}
+
+// The memory goes too: a statement kept open holds none between its runs.
+void TDataCursor::ForgetSeekImage() {
+    seekImage_.reset();
+    seekImageBytes_ = 0;
+    seekImageHeld_.clear();
+    seekImageReads_ = 0;
+    seekImageFills_ = 0;
+}
+
+// Slot number into CurrentRecord from its stretch, read first when the pace
+// allows; false when the cache or the file has to answer. The caller runs
+// inside a read operation.
+bool TDataCursor::ReadImageSlot(int32_t number) {
+    if (IndexOrder()) return false;
+    TDataFile& file = DataFile();
+    const int32_t blockSize = file.GetIOBlockSize();
+    const int32_t used = file.GetIOBlocksUsed();
+    if (blockSize <= 0 || number < 1 || number > used || int64_t(used) * blockSize > kSeekImageMaxBytes)
+        return false;
+    ++seekImageReads_;
+    // A cached block may be newer than the file (changed, not yet written).
+    if (file.CachedBuffer(number) != nullptr) return false;
+    if (uint32_t(file.GetLastUpdateStamp()) != seekImageStamp_) {
+        std::fill(seekImageHeld_.begin(), seekImageHeld_.end(), 0);
+        seekImageStamp_ = uint32_t(file.GetLastUpdateStamp());
+    }
+    const int32_t perStretch = std::max(1, kSeekImageStretchBytes / blockSize);
+    const size_t stretch = size_t((number - 1) / perStretch);
+    const size_t stretchBytes = size_t(perStretch) * size_t(blockSize);
+    const int32_t inStretch = (number - 1) % perStretch;
+    if (stretch >= seekImageHeld_.size() || seekImageHeld_[stretch] <= inStretch) {
+        if (seekImageReads_ < kSeekImageReadsPerStretch * (seekImageFills_ + 1)) return false;
+        // As a miss of the cache does: a changed table empties the caches first.
+        if (InternalReadLockTable()) return false;
+        const int32_t nowUsed = file.GetIOBlocksUsed();
+        if (number > nowUsed || int64_t(nowUsed) * blockSize > kSeekImageMaxBytes) return false;
+        if (uint32_t(file.GetLastUpdateStamp()) != seekImageStamp_) {
+            std::fill(seekImageHeld_.begin(), seekImageHeld_.end(), 0);
+            seekImageStamp_ = uint32_t(file.GetLastUpdateStamp());
+        }
+        const size_t stretches = size_t((nowUsed + perStretch - 1) / perStretch);
+        if (seekImageBytes_ < stretches * stretchBytes) {
+            // A file that grew: what was held is let go with the old image.
+            seekImage_.reset(new uint8_t[stretches * stretchBytes]);
+            seekImageBytes_ = stretches * stretchBytes;
+            seekImageHeld_.assign(stretches, 0);
+        } else if (seekImageHeld_.size() < stretches) {
+            seekImageHeld_.resize(stretches, 0);
+        }
+        const int32_t first = int32_t(stretch) * perStretch + 1;
+        const int32_t count = std::min(perStretch, nowUsed - first + 1);
+        const int32_t arrived =
+            file.ReadBlocksUncached(first, count, seekImage_.get() + stretch * stretchBytes) / blockSize;
+        ++seekImageFills_;
+        seekImageHeld_[stretch] = std::max(0, arrived);
+        if (arrived <= inStretch) return false;
+    }
+    TRecord& record = *currentRecord_;
+    record.Read(seekImage_.get() + size_t(number - 1) * size_t(blockSize));
+    // Bytes a field mapping places behind the stored record read as blank.
+    const int32_t stored = file.GetRecordSize();
+    const int32_t end = std::min<int32_t>(record.Size(), std::max<int32_t>(recordSize_, stored));
+    if (end > stored) std::memset(record.Data() + stored, 0, size_t(end - stored));
+    record.SetNumber(number);
+    currentPhysicalRecord_ = number;
+    return true;
+}
+
 }  // namespace qdb

@@ -21,17 +21,18 @@ namespace qdb {
 namespace {
 
 // A filtered scan reads a window only where the set is dense just ahead: at
-// least this many of the next slots in the set, so that a sparse set does not
-// pull a whole window for each of its records.
+// least this many members among the next slots, as many as one window holds
+// (no fewer than kDenseSetSlots), so that a sparse set does not pull a whole
+// window for each of its records. Small records make a long window, which
+// pays already for a thin set.
 constexpr int32_t kDenseSetSlots = 32;
 constexpr int32_t kDenseSetMembers = 8;
+constexpr int32_t kSetWindowBytes = 65536;
 
-bool DenseSetAhead(const TRecordsBitmap& set, int32_t number) {
-    const int32_t last = std::min(set.NumOfBits(), number + kDenseSetSlots);
-    int32_t members = 0;
-    for (int32_t slot = number + 1; slot <= last && members < kDenseSetMembers; ++slot)
-        members += set.IsBitSet(slot);
-    return members >= kDenseSetMembers;
+bool DenseSetAhead(const TRecordsBitmap& set, int32_t number, int32_t blockSize) {
+    const int32_t slots = std::max(kDenseSetSlots, kSetWindowBytes / std::max(1, blockSize));
+    int32_t member = number;
+    return set.GetNextBitsSet(member, kDenseSetMembers) && member - number <= slots;
 }
 
 }  // namespace
@@ -51,7 +52,8 @@ bool TDataCursor::ReadSlot(int32_t number, uint8_t direction) {
         !InCachedUpdates && (!GetInTransaction() || scanWindowInTransaction_) &&
         (scanWindow_ || seekWindowCount_ == 0 ||
          seekWindowStamp_ == uint32_t(DataFile().GetLastUpdateStamp())) &&
-        (SeekWindowHolds(number) || DenseSetAhead(filterBitmap_, number)) && ReadWindowSlot(number))
+        (SeekWindowHolds(number) || DenseSetAhead(filterBitmap_, number, DataFile().GetIOBlockSize())) &&
+        ReadWindowSlot(number))
         return currentRecord_->GetStatus() != kRecordDeleted;
     TRecord* record = nullptr;
     // A miss that finds the table changed empties the caches: read again.

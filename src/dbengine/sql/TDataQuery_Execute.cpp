@@ -120,6 +120,8 @@ void TDataQuery::AbortProgress(uint16_t percentDone, bool& abort) {
 }
 
 void TDataQuery::ResetAllSourceFilters() {
+    // Every run places its WHERE filters anew, as the first run did.
+    WhereFiltersApplied = false;
     for (auto& table : SourceTables)
         for (auto& join : table->Joins) {
             join->FreeJoinFilterHandle();

@@ -52,6 +52,7 @@ bool TJoin::StartSeek() {
     seekPadding_.clear();
     cursor.ForgetCollectLeaf();
     cursor.ForgetSeekWindow();
+    cursor.ForgetSeekImage();
     if (!CollectSeekTerms(FilterHandle->Expression) || seekKeys_.empty() || !SeekMatches()) {
         seekKeys_.clear();
         seekChecks_.clear();
@@ -318,7 +319,7 @@ bool TJoin::ReadSeekRecord(int32_t number, uint8_t* buffer) {
     const bool ahead =
         lastSeekRead_ > 0 && number > lastSeekRead_ && number - lastSeekRead_ <= kSeekReadAheadGap;
     lastSeekRead_ = number;
-    if ((ahead ? cursor.GetSeekRecord(number, buffer) : cursor.GetPhysicalRecord(number, buffer, false)) != 0)
+    if ((ahead ? cursor.GetSeekRecord(number, buffer) : cursor.GetScatteredSeekRecord(number, buffer)) != 0)
         return false;
     // A slot that holds no live record comes back with its status, which the
     // table passes over.
@@ -352,7 +353,10 @@ uint16_t TJoin::GetPriorSeekRecord(uint8_t* buffer) {
 }
 
 void TJoin::StopSeek() {
-    if (seeking_ && TargetTable->Cursor) TargetTable->Cursor->ForgetSeekWindow();
+    if (seeking_ && TargetTable->Cursor) {
+        TargetTable->Cursor->ForgetSeekWindow();
+        TargetTable->Cursor->ForgetSeekImage();
+    }
     if (seeking_ && TargetTable->SeekingJoin == this) TargetTable->SeekingJoin = nullptr;
     seeking_ = false;
     seekKeys_.clear();

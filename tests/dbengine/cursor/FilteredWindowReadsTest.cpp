@@ -4,6 +4,7 @@
 // turn leave every record of the set read once, with the values written.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -55,28 +56,47 @@ class FilteredWindowReads : public ::testing::Test, protected FilterFixture {
     std::unique_ptr<TDataCursor> cursor_;
 };
 
+// A dense set, and a thin one whose members a window of these records still
+// holds several of.
 TEST_F(FilteredWindowReads, ChangesTheCacheHoldsAheadOfTheFileAreRead) {
-    // An exclusive cursor keeps its changed blocks until a forced flush.
-    cursor_.reset();
-    cursor_ = std::make_unique<TDataCursor>(directory_);
-    cursor_->SetTableName("rivit");
-    cursor_->Exclusive = true;
-    cursor_->OpenCursor();
-    cursor_->SetIndexPos(kPhysicalIndexPos);
-    std::vector<uint8_t> image(cursor_->GetRecordSize());
-    for (int32_t n : {2, 1501, 2999}) {
-        ASSERT_EQ(cursor_->GetPhysicalRecord(n, image.data(), false), 0);
-        cursor_->GetCurrentRecord(image.data(), true);
-        const int32_t b = -n;
-        cursor_->PutField(3, image.data(), &b);
-        cursor_->ModifyRecord(image.data());
+    struct Set {
+        const char* filter;
+        int32_t modulo;
+        int32_t remainder;  // members: N % modulo = remainder, or <> 0 when remainder < 0
+    };
+    for (const Set& set : {Set{"A <> 0", 4, -1}, Set{"N MOD 20 = 3", 20, 3}}) {
+        SCOPED_TRACE(set.filter);
+        // An exclusive cursor keeps its changed blocks until a forced flush.
+        cursor_.reset();
+        cursor_ = std::make_unique<TDataCursor>(directory_);
+        cursor_->SetTableName("rivit");
+        cursor_->Exclusive = true;
+        cursor_->OpenCursor();
+        cursor_->SetIndexPos(kPhysicalIndexPos);
+        std::vector<uint8_t> image(cursor_->GetRecordSize());
+        auto member = [&](int32_t n) {
+            return set.remainder < 0 ? n % set.modulo != 0 : n % set.modulo == set.remainder;
+        };
+        // Members changed so that they stay members.
+        const std::vector<int32_t> changed = {3, 1503, 2983};
+        for (int32_t n : changed) {
+            ASSERT_EQ(cursor_->GetPhysicalRecord(n, image.data(), false), 0);
+            cursor_->GetCurrentRecord(image.data(), true);
+            const int32_t b = n + 20 * set.modulo;
+            cursor_->PutField(3, image.data(), &b);
+            cursor_->ModifyRecord(image.data());
+        }
+        TFilter* filter =
+            cursor_->AddFilter(0, set.filter, nullptr, true, nullptr, false, true, false, false);
+        cursor_->ActivateFilter(filter);
+        std::vector<std::pair<int32_t, int32_t>> expected;
+        for (int32_t n = 1; n <= kWindowRows; ++n)
+            if (member(n))
+                expected.emplace_back(n, std::find(changed.begin(), changed.end(), n) != changed.end()
+                                             ? n + 20 * set.modulo
+                                             : n);
+        EXPECT_EQ(Walk(), expected);
     }
-    TFilter* filter = cursor_->AddFilter(0, "A <> 0", nullptr, true, nullptr, false, true, false, false);
-    cursor_->ActivateFilter(filter);
-    std::vector<std::pair<int32_t, int32_t>> expected;
-    for (int32_t n = 1; n <= kWindowRows; ++n)
-        if (n % 4 != 0) expected.emplace_back(n, n == 2 || n == 1501 || n == 2999 ? -n : n);
-    EXPECT_EQ(Walk(), expected);
 }
 
 TEST_F(FilteredWindowReads, SeeAnotherProcesssWritesAheadWhenTheyGetThere) {

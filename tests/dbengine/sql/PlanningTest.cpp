@@ -229,6 +229,35 @@ TEST_F(Planning, SmallestInnerJoinTargetDrivesUnlessNoJoinOptimize) {
         << kept;
 }
 
+// A prepared statement run again places its WHERE filters as its first run did:
+// an unindexed condition on the driver narrows the driver before the joins
+// instead of being tested on every joined row.
+TEST_F(Planning, EveryRunOfAJoinFiltersItsDriverBeforeTheJoins) {
+    Make("kassa", 50, true);
+    Make("tuote", 40, true);
+    const std::string filtered =
+        "The expression:\n\nk.A = 3\n\nis UN-OPTIMIZED, covers # rows or index keys, costs # bytes, and will "
+        "be applied to the kassa table (k) before any joins\n\n";
+    for (const char* sql : {"SELECT COUNT(*) FROM kassa k JOIN tuote t ON t.N = k.N WHERE k.A = 3",
+                            "SELECT t.N FROM kassa k JOIN tuote t ON t.N = k.N WHERE k.A = 3 AND t.A < 9",
+                            "SELECT k.N, t.N FROM kassa k LEFT JOIN tuote t ON t.N = k.N WHERE k.A = 3"}) {
+        auto statement = std::make_unique<TQueryStatement>(directory_);
+        statement->GeneratePlan = true;
+        statement->PrepareStatement(sql, 1, 1);
+        std::vector<int32_t> counts;
+        for (int run = 1; run <= 3; ++run) {
+            TDataCursor* result = statement->ExecuteStatement(0, nullptr, {});
+            ASSERT_NE(result, nullptr);
+            counts.push_back(result->GetRecordCount());
+            std::string plan;
+            for (const std::string& line : statement->PlanLines) plan += line + "\n";
+            plan = Normalized(plan);
+            EXPECT_NE(plan.find(filtered), std::string::npos) << sql << ", run " << run << ":\n" << plan;
+        }
+        EXPECT_EQ(counts, std::vector<int32_t>(3, counts.front())) << sql;
+    }
+}
+
 TEST_F(Planning, RowsComeAcrossInnerAndLeftOuterJoins) {
     Make("kassa", 20, true);
     Make("tuote", 10, false);
