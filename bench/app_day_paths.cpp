@@ -8,8 +8,11 @@
 //                    "ratio_sql" is against the SELECT alone;
 //   FindCustomer     in the open customer register, the name search with a part
 //                    of a name three quarters down the register, the list moved
-//                    onto that customer, against SQLite finding the first
-//                    customer in key order whose name holds the text;
+//                    onto that customer and painted, against SQLite finding the
+//                    first customer in key order whose name holds the text and
+//                    showing a screen of customers from it in a plain QTableView
+//                    painted the same way ("ratio"); "ratio_sql" is against the
+//                    search alone;
 //   SaveOrder        F9 on a new 50-row order in the order editor (list number,
 //                    row ids, rows, row log, reservations, header, phase row),
 //                    against SQLite doing the same inserts and updates in one
@@ -27,6 +30,7 @@
 #include <QKeyEvent>
 #include <QStandardItemModel>
 #include <QTableView>
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -191,8 +195,8 @@ class SqliteDay {
     }
     ~SqliteDay() {
         invoicing_.reset();
-        for (sqlite3_stmt* statement :
-             {screen_, find_, takeNumber_, row_, log_, reserve_, reserved_, header_, phase_})
+        for (sqlite3_stmt* statement : {screen_, find_, screenFrom_, keyOf_, takeNumber_, row_, log_,
+                                        reserve_, reserved_, header_, phase_})
             sqlite3_finalize(statement);
         sqlite3_close(db_);
     }
@@ -240,6 +244,35 @@ class SqliteDay {
         const int32_t found = sqlite3_step(find_) == SQLITE_ROW ? sqlite3_column_int(find_, 0) : 0;
         sqlite3_reset(find_);
         return found;
+    }
+
+    // A screen of the register in key order from the customer of that key, in
+    // the list's columns.
+    void ShowScreenFrom(QTableView& view, QStandardItemModel& model, const std::string& key, int rows) {
+        sqlite3_bind_text(screenFrom_, 1, key.c_str(), int(key.size()), SQLITE_TRANSIENT);
+        sqlite3_bind_int(screenFrom_, 2, rows);
+        model.setRowCount(0);
+        model.setColumnCount(5);
+        int r = 0;
+        while (sqlite3_step(screenFrom_) == SQLITE_ROW) {
+            model.setRowCount(r + 1);
+            model.setItem(r, 0, new QStandardItem(QString::number(sqlite3_column_int(screenFrom_, 0))));
+            for (int c = 1; c < 5; ++c) model.setItem(r, c, new QStandardItem(Text(screenFrom_, c)));
+            ++r;
+        }
+        sqlite3_reset(screenFrom_);
+        if (view.model() != &model) view.setModel(&model);
+        view.viewport()->repaint();
+    }
+
+    // The key of the customer of that SIDOSID.
+    std::string KeyOf(int32_t id) {
+        sqlite3_bind_int(keyOf_, 1, id);
+        std::string key;
+        if (sqlite3_step(keyOf_) == SQLITE_ROW)
+            key = reinterpret_cast<const char*>(sqlite3_column_text(keyOf_, 0));
+        sqlite3_reset(keyOf_);
+        return key;
     }
 
     // The n-th order: a number from the series, its rows with their log rows and
@@ -387,6 +420,11 @@ class SqliteDay {
         find_ = Statement(
             "SELECT a.SIDOSID FROM ASIAKAS a JOIN SIDOSDET s ON s.SIDOSID = a.SIDOSID WHERE a.TILA = 0 AND "
             "a.AKTIIVI = 0 AND s.NIMI LIKE ?1 ORDER BY a.AAKKOSID LIMIT 1");
+        screenFrom_ = Statement(
+            "SELECT a.ASIAKASNO, s.NIMI, s.NIMI2, s.PUHELIN, s.FAKSI FROM ASIAKAS a JOIN SIDOSDET s ON "
+            "s.SIDOSID = a.SIDOSID WHERE a.TILA = 0 AND a.AKTIIVI = 0 AND a.AAKKOSID >= ?1 ORDER BY "
+            "a.AAKKOSID LIMIT ?2");
+        keyOf_ = Statement("SELECT AAKKOSID FROM ASIAKAS WHERE SIDOSID = ?");
         takeNumber_ = Statement(
             "UPDATE NUMESARJ SET LUKUARVO = LUKUARVO + 1 WHERE NUMESARJID = 4 RETURNING LUKUARVO - 1");
         row_ = Statement(
@@ -409,6 +447,8 @@ class SqliteDay {
     std::unique_ptr<benchsales::SqliteInvoicing> invoicing_;
     sqlite3_stmt* screen_ = nullptr;
     sqlite3_stmt* find_ = nullptr;
+    sqlite3_stmt* screenFrom_ = nullptr;
+    sqlite3_stmt* keyOf_ = nullptr;
     sqlite3_stmt* takeNumber_ = nullptr;
     sqlite3_stmt* row_ = nullptr;
     sqlite3_stmt* log_ = nullptr;
@@ -492,9 +532,18 @@ void BM_FindCustomer(benchmark::State& state) {
     list->show();
     QApplication::processEvents();
     ui::TDBGrid& grid = *list->GridForm->DBGrid;
+    // The peer's view: the grid's size and rows, shown beside it.
+    QStandardItemModel peerModel;
+    QTableView peerView;
+    peerView.resize(grid.size());
+    peerView.verticalHeader()->setDefaultSectionSize(grid.DefaultRowHeight());
+    peerView.show();
+    QApplication::processEvents();
+    const int screenRows = std::max(1, grid.VisibleRowCount());
     ui::ScriptedDialogRunner runner;
     bool found = true;
     int32_t peerFound = 0;
+    double listSeconds = 0, sqlSeconds = 0;
     {
         bench::RatioTimer timer(state, kTarget);
         for (auto _ : state) {
@@ -505,16 +554,28 @@ void BM_FindCustomer(benchmark::State& state) {
             });
             timer.Run(
                 [&] {
+                    const auto start = std::chrono::steady_clock::now();
                     list->MenuHNimi->Click();
                     QApplication::processEvents();
                     grid.viewport()->repaint();
                     found = found && list->Table()->KVLTable->FieldByName("NIMI")->AsString() == wanted;
+                    listSeconds +=
+                        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
                 },
-                [&] { peerFound = g_sqlite->FindByName(text); });
+                [&] {
+                    const auto start = std::chrono::steady_clock::now();
+                    peerFound = g_sqlite->FindByName(text);
+                    sqlSeconds +=
+                        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+                    g_sqlite->ShowScreenFrom(peerView, peerModel, g_sqlite->KeyOf(peerFound), screenRows);
+                });
         }
     }
     if (!found || runner.PendingScripts() != 0) return Fail(state, "the register did not find the customer");
-    if (peerFound != kSearchedCustomer + 1) return Fail(state, "SQLite did not find the customer");
+    if (peerFound != kSearchedCustomer + 1 || peerModel.rowCount() != screenRows ||
+        peerModel.item(0, 1)->text().toStdString() != wanted)
+        return Fail(state, "SQLite did not find the customer");
+    state.counters["ratio_sql"] = sqlSeconds > 0 ? listSeconds / sqlSeconds : 0;
     state.counters["rows_walked"] = kSearchedCustomer + 1;
 }
 BENCHMARK(BM_FindCustomer)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
