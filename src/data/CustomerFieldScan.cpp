@@ -32,6 +32,8 @@ int32_t CustomerFieldScan::Find(qdb::TQDBTable& view, int32_t startId, const std
     if (fromDetails) NoteDetailMatches(field);
     FollowView(view);
     qdb::TQDBTable& scan = *customers_->KVLTable;
+    // A few matching parties: the engine skips the other customers itself.
+    if (fromDetails && detailMatches_.size() <= kFewMatches) NarrowToMatches(view, startId);
     scan.Refresh();
     if (!scan.Locate("SIDOSID", vcl::Variant(startId), vcl::TLocateOptions())) return kCustomerScanNotPlaced;
     vcl::TField* id = scan.FieldByName("SIDOSID");
@@ -54,6 +56,15 @@ void CustomerFieldScan::FollowView(qdb::TQDBTable& view) {
     if (scan.Filter() != view.Filter()) scan.SetFilterText(view.Filter());
     if (scan.Filtered() != view.Filtered()) scan.SetFiltered(view.Filtered());
     customers_->OpenIfClosed();
+}
+
+void CustomerFieldScan::NarrowToMatches(qdb::TQDBTable& view, int32_t startId) {
+    std::string ids = "SIDOSID = " + std::to_string(startId);
+    for (const int32_t id : detailMatches_) ids += " OR SIDOSID = " + std::to_string(id);
+    qdb::TQDBTable& scan = *customers_->KVLTable;
+    scan.SetFilterText(view.Filtered() && !view.Filter().empty() ? "(" + view.Filter() + ") AND (" + ids + ")"
+                                                                 : ids);
+    scan.SetFiltered(true);
 }
 
 void CustomerFieldScan::NoteDetailMatches(const std::string& field) {

@@ -49,6 +49,10 @@ class CustomerFieldScan {
     // Takes the view's order and filter.
     void FollowView(qdb::TQDBTable& view);
     void NoteDetailMatches(const std::string& field);
+    // The scan left to the view's rows of the start and the matching parties;
+    // the next search follows the view again.
+    void NarrowToMatches(qdb::TQDBTable& view, int32_t startId);
+    static constexpr size_t kFewMatches = 32;
     // Whether the value, upper-cased, holds the upper-cased text.
     bool Holds(const std::string& value);
 
