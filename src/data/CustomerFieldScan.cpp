@@ -30,10 +30,10 @@ int32_t CustomerFieldScan::Find(qdb::TQDBTable& view, int32_t startId, const std
     UpperNativeInPlace(wanted_);
     detailMatches_.clear();
     if (fromDetails) NoteDetailMatches(field);
-    FollowView(view);
-    qdb::TQDBTable& scan = *customers_->KVLTable;
     // A few matching parties: the engine skips the other customers itself.
-    if (fromDetails && detailMatches_.size() <= kFewMatches) NarrowToMatches(view, startId);
+    const bool narrow = fromDetails && detailMatches_.size() <= kFewMatches;
+    FollowView(view, narrow ? NarrowedFilter(view, startId) : view.Filter(), narrow || view.Filtered());
+    qdb::TQDBTable& scan = *customers_->KVLTable;
     scan.Refresh();
     if (!scan.Locate("SIDOSID", vcl::Variant(startId), vcl::TLocateOptions())) return kCustomerScanNotPlaced;
     vcl::TField* id = scan.FieldByName("SIDOSID");
@@ -45,7 +45,7 @@ int32_t CustomerFieldScan::Find(qdb::TQDBTable& view, int32_t startId, const std
     return 0;
 }
 
-void CustomerFieldScan::FollowView(qdb::TQDBTable& view) {
+void CustomerFieldScan::FollowView(qdb::TQDBTable& view, const std::string& filter, bool filtered) {
     qdb::TQDBTable& scan = *customers_->KVLTable;
     if (scan.IndexName() != view.IndexName() || scan.IndexFieldNames() != view.IndexFieldNames()) {
         if (!view.IndexFieldNames().empty())
@@ -53,18 +53,15 @@ void CustomerFieldScan::FollowView(qdb::TQDBTable& view) {
         else
             scan.SetIndexName(view.IndexName());
     }
-    if (scan.Filter() != view.Filter()) scan.SetFilterText(view.Filter());
-    if (scan.Filtered() != view.Filtered()) scan.SetFiltered(view.Filtered());
+    if (scan.Filter() != filter) scan.SetFilterText(filter);
+    if (scan.Filtered() != filtered) scan.SetFiltered(filtered);
     customers_->OpenIfClosed();
 }
 
-void CustomerFieldScan::NarrowToMatches(qdb::TQDBTable& view, int32_t startId) {
+std::string CustomerFieldScan::NarrowedFilter(qdb::TQDBTable& view, int32_t startId) const {
     std::string ids = "SIDOSID = " + std::to_string(startId);
     for (const int32_t id : detailMatches_) ids += " OR SIDOSID = " + std::to_string(id);
-    qdb::TQDBTable& scan = *customers_->KVLTable;
-    scan.SetFilterText(view.Filtered() && !view.Filter().empty() ? "(" + view.Filter() + ") AND (" + ids + ")"
-                                                                 : ids);
-    scan.SetFiltered(true);
+    return view.Filtered() && !view.Filter().empty() ? "(" + view.Filter() + ") AND (" + ids + ")" : ids;
 }
 
 void CustomerFieldScan::NoteDetailMatches(const std::string& field) {
