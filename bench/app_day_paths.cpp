@@ -8,12 +8,18 @@
 //                    "ratio_sql" is against the SELECT alone;
 //   FindCustomer     in the open customer register, the name search with a part
 //                    of a name three quarters down the register, the list moved
-//                    onto that customer, against SQLite finding the first
-//                    customer in key order whose name holds the text;
+//                    onto that customer and painted, against SQLite finding the
+//                    first customer in key order whose name holds the text and
+//                    showing a screen of customers from it in a plain QTableView
+//                    painted the same way ("ratio"); "ratio_sql" is against the
+//                    search alone;
 //   SaveOrder        F9 on a new 50-row order in the order editor (list number,
 //                    row ids, rows, row log, reservations, header, phase row),
 //                    against SQLite doing the same inserts and updates in one
-//                    transaction, as durable as the program's ("syncs" per save);
+//                    transaction, the row ids taken before it in a transaction of
+//                    their own as the program takes them from its sequence, each
+//                    commit as durable as the program's ("syncs" per save: one
+//                    makes the id take durable, two the order's too);
 //                    each new row logs one event, without waiting;
 //   InvoicingReport  the invoicing report over 2024, against SQLite joining the
 //                    same phase rows, headers and customers (BenchInvoicingPeer.h).
@@ -27,6 +33,7 @@
 #include <QKeyEvent>
 #include <QStandardItemModel>
 #include <QTableView>
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -184,23 +191,26 @@ class SqliteDay {
             "TUOTEID INTEGER, MAARA REAL, AIKA REAL);"
             "CREATE TABLE LAHELUPA (Lista INTEGER PRIMARY KEY, Tilapaiva INTEGER, Laskuasnum INTEGER, "
             "Laskusumma REAL);"
-            "CREATE TABLE NUMESARJ (NUMESARJID INTEGER PRIMARY KEY, LUKUARVO INTEGER)");
+            "CREATE TABLE NUMESARJ (NUMESARJID INTEGER PRIMARY KEY, LUKUARVO INTEGER);"
+            "CREATE TABLE SETUPSEQ (KENTTAID INTEGER PRIMARY KEY, ARVO INTEGER)");
         Fill();
         invoicing_ = std::make_unique<benchsales::SqliteInvoicing>(db_, kInvoices, kCustomers);
         Prepare();
     }
     ~SqliteDay() {
         invoicing_.reset();
-        for (sqlite3_stmt* statement :
-             {screen_, find_, takeNumber_, row_, log_, reserve_, reserved_, header_, phase_})
+        for (sqlite3_stmt* statement : {screen_, find_, screenFrom_, keyOf_, takeIds_, takeNumber_, row_,
+                                        log_, reserve_, reserved_, header_, phase_})
             sqlite3_finalize(statement);
         sqlite3_close(db_);
     }
     SqliteDay(const SqliteDay&) = delete;
     SqliteDay& operator=(const SqliteDay&) = delete;
 
-    void SetDurable(bool durable) {
-        ExecSqlite(db_, durable ? "PRAGMA synchronous=FULL" : "PRAGMA synchronous=OFF");
+    // How many of the save's two commits (the id take, then the order) are durable.
+    void SetDurable(uint64_t syncsPerSave) {
+        idsDurable_ = syncsPerSave >= 1;
+        orderDurable_ = syncsPerSave >= 2;
     }
 
     // The first rows of the group in index order, as the list shows them.
@@ -242,9 +252,46 @@ class SqliteDay {
         return found;
     }
 
+    // A screen of the register in key order from the customer of that key, in
+    // the list's columns.
+    void ShowScreenFrom(QTableView& view, QStandardItemModel& model, const std::string& key, int rows) {
+        sqlite3_bind_text(screenFrom_, 1, key.c_str(), int(key.size()), SQLITE_TRANSIENT);
+        sqlite3_bind_int(screenFrom_, 2, rows);
+        model.setRowCount(0);
+        model.setColumnCount(5);
+        int r = 0;
+        while (sqlite3_step(screenFrom_) == SQLITE_ROW) {
+            model.setRowCount(r + 1);
+            model.setItem(r, 0, new QStandardItem(QString::number(sqlite3_column_int(screenFrom_, 0))));
+            for (int c = 1; c < 5; ++c) model.setItem(r, c, new QStandardItem(Text(screenFrom_, c)));
+            ++r;
+        }
+        sqlite3_reset(screenFrom_);
+        if (view.model() != &model) view.setModel(&model);
+        view.viewport()->repaint();
+    }
+
+    // The key of the customer of that SIDOSID.
+    std::string KeyOf(int32_t id) {
+        sqlite3_bind_int(keyOf_, 1, id);
+        std::string key;
+        if (sqlite3_step(keyOf_) == SQLITE_ROW)
+            key = reinterpret_cast<const char*>(sqlite3_column_text(keyOf_, 0));
+        sqlite3_reset(keyOf_);
+        return key;
+    }
+
     // The n-th order: a number from the series, its rows with their log rows and
     // reservations, the header and the phase row, in one transaction.
     void SaveOrder(int n) {
+        Synchronous(idsDurable_);
+        ExecSqlite(db_, "BEGIN IMMEDIATE");
+        sqlite3_bind_int(takeIds_, 1, kOrderRows);
+        CheckSqlite(sqlite3_step(takeIds_), db_);
+        const int32_t firstId = sqlite3_column_int(takeIds_, 0);
+        sqlite3_reset(takeIds_);
+        ExecSqlite(db_, "COMMIT");
+        Synchronous(orderDurable_);
         ExecSqlite(db_, "BEGIN IMMEDIATE");
         CheckSqlite(sqlite3_step(takeNumber_), db_);
         const int32_t list = sqlite3_column_int(takeNumber_, 0);
@@ -263,9 +310,10 @@ class SqliteDay {
             sqlite3_bind_text(row_, 6, name.c_str(), -1, SQLITE_TRANSIENT);
             sqlite3_bind_double(row_, 7, o.quantity);
             sqlite3_bind_double(row_, 8, price);
+            sqlite3_bind_int(row_, 9, firstId + r);
             CheckSqlite(sqlite3_step(row_), db_);
             sqlite3_reset(row_);
-            const sqlite3_int64 rowId = sqlite3_last_insert_rowid(db_);
+            const sqlite3_int64 rowId = firstId + r;
             sqlite3_bind_int(log_, 1, list);
             sqlite3_bind_int64(log_, 2, rowId);
             sqlite3_bind_int(log_, 3, o.index + 1);
@@ -303,6 +351,12 @@ class SqliteDay {
     int Groups() const { return sqlGroups_; }
 
   private:
+    void Synchronous(bool on) {
+        if (on == synchronous_) return;
+        ExecSqlite(db_, on ? "PRAGMA synchronous=FULL" : "PRAGMA synchronous=OFF");
+        synchronous_ = on;
+    }
+
     static QString Text(sqlite3_stmt* statement, int column) {
         return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(statement, column)));
     }
@@ -375,6 +429,7 @@ class SqliteDay {
             sqlite3_reset(row);
         }
         sqlite3_finalize(row);
+        ExecSqlite(db_, "INSERT INTO SETUPSEQ VALUES (1, " + std::to_string(kFirstFreeId) + ")");
         ExecSqlite(db_, "INSERT INTO NUMESARJ VALUES (" + std::to_string(kListSeries) + ", " +
                             std::to_string(kInvoices + 1) + ")");
         ExecSqlite(db_, "COMMIT");
@@ -387,11 +442,17 @@ class SqliteDay {
         find_ = Statement(
             "SELECT a.SIDOSID FROM ASIAKAS a JOIN SIDOSDET s ON s.SIDOSID = a.SIDOSID WHERE a.TILA = 0 AND "
             "a.AKTIIVI = 0 AND s.NIMI LIKE ?1 ORDER BY a.AAKKOSID LIMIT 1");
+        screenFrom_ = Statement(
+            "SELECT a.ASIAKASNO, s.NIMI, s.NIMI2, s.PUHELIN, s.FAKSI FROM ASIAKAS a JOIN SIDOSDET s ON "
+            "s.SIDOSID = a.SIDOSID WHERE a.TILA = 0 AND a.AKTIIVI = 0 AND a.AAKKOSID >= ?1 ORDER BY "
+            "a.AAKKOSID LIMIT ?2");
+        keyOf_ = Statement("SELECT AAKKOSID FROM ASIAKAS WHERE SIDOSID = ?");
+        takeIds_ = Statement("UPDATE SETUPSEQ SET ARVO = ARVO + ?1 WHERE KENTTAID = 1 RETURNING ARVO - ?1");
         takeNumber_ = Statement(
             "UPDATE NUMESARJ SET LUKUARVO = LUKUARVO + 1 WHERE NUMESARJID = 4 RETURNING LUKUARVO - 1");
         row_ = Statement(
             "INSERT INTO MYYNRIVI (Lista, Rivi, Tuoteindex, Ryhma, Tuotenumero, Tuotenimi, Maara, Hinta, "
-            "Kerroin) VALUES (?, ?, ?, ?, ?, ?, ?, ?, 1)");
+            "Kerroin, MyynriviID) VALUES (?, ?, ?, ?, ?, ?, ?, ?, 1, ?)");
         log_ = Statement(
             "INSERT INTO MYYNTIRIVILOG (MYYNLISTA, MYYNRIVIID, TUOTEID, MAARA, AIKA) VALUES (?, ?, ?, ?, "
             "julianday('now'))");
@@ -409,6 +470,9 @@ class SqliteDay {
     std::unique_ptr<benchsales::SqliteInvoicing> invoicing_;
     sqlite3_stmt* screen_ = nullptr;
     sqlite3_stmt* find_ = nullptr;
+    sqlite3_stmt* screenFrom_ = nullptr;
+    sqlite3_stmt* keyOf_ = nullptr;
+    sqlite3_stmt* takeIds_ = nullptr;
     sqlite3_stmt* takeNumber_ = nullptr;
     sqlite3_stmt* row_ = nullptr;
     sqlite3_stmt* log_ = nullptr;
@@ -417,6 +481,8 @@ class SqliteDay {
     sqlite3_stmt* header_ = nullptr;
     sqlite3_stmt* phase_ = nullptr;
     int sqlGroups_ = 0;
+    bool idsDurable_ = false, orderDurable_ = false;
+    bool synchronous_ = false;
 };
 
 DayCompany* g_company = nullptr;
@@ -492,9 +558,18 @@ void BM_FindCustomer(benchmark::State& state) {
     list->show();
     QApplication::processEvents();
     ui::TDBGrid& grid = *list->GridForm->DBGrid;
+    // The peer's view: the grid's size and rows, shown beside it.
+    QStandardItemModel peerModel;
+    QTableView peerView;
+    peerView.resize(grid.size());
+    peerView.verticalHeader()->setDefaultSectionSize(grid.DefaultRowHeight());
+    peerView.show();
+    QApplication::processEvents();
+    const int screenRows = std::max(1, grid.VisibleRowCount());
     ui::ScriptedDialogRunner runner;
     bool found = true;
     int32_t peerFound = 0;
+    double listSeconds = 0, sqlSeconds = 0;
     {
         bench::RatioTimer timer(state, kTarget);
         for (auto _ : state) {
@@ -505,16 +580,28 @@ void BM_FindCustomer(benchmark::State& state) {
             });
             timer.Run(
                 [&] {
+                    const auto start = std::chrono::steady_clock::now();
                     list->MenuHNimi->Click();
                     QApplication::processEvents();
                     grid.viewport()->repaint();
                     found = found && list->Table()->KVLTable->FieldByName("NIMI")->AsString() == wanted;
+                    listSeconds +=
+                        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
                 },
-                [&] { peerFound = g_sqlite->FindByName(text); });
+                [&] {
+                    const auto start = std::chrono::steady_clock::now();
+                    peerFound = g_sqlite->FindByName(text);
+                    sqlSeconds +=
+                        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+                    g_sqlite->ShowScreenFrom(peerView, peerModel, g_sqlite->KeyOf(peerFound), screenRows);
+                });
         }
     }
     if (!found || runner.PendingScripts() != 0) return Fail(state, "the register did not find the customer");
-    if (peerFound != kSearchedCustomer + 1) return Fail(state, "SQLite did not find the customer");
+    if (peerFound != kSearchedCustomer + 1 || peerModel.rowCount() != screenRows ||
+        peerModel.item(0, 1)->text().toStdString() != wanted)
+        return Fail(state, "SQLite did not find the customer");
+    state.counters["ratio_sql"] = sqlSeconds > 0 ? listSeconds / sqlSeconds : 0;
     state.counters["rows_walked"] = kSearchedCustomer + 1;
 }
 BENCHMARK(BM_FindCustomer)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
@@ -581,14 +668,18 @@ void BM_SaveOrder(benchmark::State& state) {
     QApplication::setActiveWindow(editor.get());
     Events();
     static int orders = 0;
-    // A first save warms the editor and shows how durable its commits are.
-    const int first = orders++;
-    if (!TypeOrder(*editor, first)) return Fail(state, "the order could not be typed");
-    const uint64_t syncsBefore = qdb::OSFileSyncCount();
-    if (!PressF9(*editor)) return Fail(state, "the order was not saved");
-    const uint64_t syncs = qdb::OSFileSyncCount() - syncsBefore;
-    g_sqlite->SetDurable(syncs > 0);
-    g_sqlite->SaveOrder(first);
+    // A first save warms the editor (it may make files); a second shows how
+    // durable the commits of a save are.
+    uint64_t syncs = 0;
+    for (int warm = 0; warm < 2; ++warm) {
+        const int n = orders++;
+        if (!TypeOrder(*editor, n)) return Fail(state, "the order could not be typed");
+        const uint64_t syncsBefore = qdb::OSFileSyncCount();
+        if (!PressF9(*editor)) return Fail(state, "the order was not saved");
+        syncs = qdb::OSFileSyncCount() - syncsBefore;
+        g_sqlite->SetDurable(syncs);
+        g_sqlite->SaveOrder(n);
+    }
     bool saved = true;
     {
         bench::RatioTimer timer(state, kTarget);
@@ -598,7 +689,7 @@ void BM_SaveOrder(benchmark::State& state) {
             timer.Run([&] { saved = saved && PressF9(*editor); }, [&] { g_sqlite->SaveOrder(n); });
         }
     }
-    g_sqlite->SetDurable(false);
+    g_sqlite->SetDurable(0);
     if (!saved) return Fail(state, "an order was not saved");
     // Both reserved the same quantities of the same products.
     TDB1ATuotteet products(nullptr, true);

@@ -30,7 +30,9 @@ int32_t CustomerFieldScan::Find(qdb::TQDBTable& view, int32_t startId, const std
     UpperNativeInPlace(wanted_);
     detailMatches_.clear();
     if (fromDetails) NoteDetailMatches(field);
-    FollowView(view);
+    // A few matching parties: the engine skips the other customers itself.
+    const bool narrow = fromDetails && detailMatches_.size() <= kFewMatches;
+    FollowView(view, narrow ? NarrowedFilter(view, startId) : view.Filter(), narrow || view.Filtered());
     qdb::TQDBTable& scan = *customers_->KVLTable;
     scan.Refresh();
     if (!scan.Locate("SIDOSID", vcl::Variant(startId), vcl::TLocateOptions())) return kCustomerScanNotPlaced;
@@ -43,7 +45,7 @@ int32_t CustomerFieldScan::Find(qdb::TQDBTable& view, int32_t startId, const std
     return 0;
 }
 
-void CustomerFieldScan::FollowView(qdb::TQDBTable& view) {
+void CustomerFieldScan::FollowView(qdb::TQDBTable& view, const std::string& filter, bool filtered) {
     qdb::TQDBTable& scan = *customers_->KVLTable;
     if (scan.IndexName() != view.IndexName() || scan.IndexFieldNames() != view.IndexFieldNames()) {
         if (!view.IndexFieldNames().empty())
@@ -51,9 +53,15 @@ void CustomerFieldScan::FollowView(qdb::TQDBTable& view) {
         else
             scan.SetIndexName(view.IndexName());
     }
-    if (scan.Filter() != view.Filter()) scan.SetFilterText(view.Filter());
-    if (scan.Filtered() != view.Filtered()) scan.SetFiltered(view.Filtered());
+    if (scan.Filter() != filter) scan.SetFilterText(filter);
+    if (scan.Filtered() != filtered) scan.SetFiltered(filtered);
     customers_->OpenIfClosed();
+}
+
+std::string CustomerFieldScan::NarrowedFilter(qdb::TQDBTable& view, int32_t startId) const {
+    std::string ids = "SIDOSID = " + std::to_string(startId);
+    for (const int32_t id : detailMatches_) ids += " OR SIDOSID = " + std::to_string(id);
+    return view.Filtered() && !view.Filter().empty() ? "(" + view.Filter() + ") AND (" + ids + ")" : ids;
 }
 
 void CustomerFieldScan::NoteDetailMatches(const std::string& field) {

@@ -46,9 +46,12 @@ class CustomerFieldScan {
                  const std::string& text);
 
   private:
-    // Takes the view's order and filter.
-    void FollowView(qdb::TQDBTable& view);
+    // Takes the view's order, and the filter given.
+    void FollowView(qdb::TQDBTable& view, const std::string& filter, bool filtered);
     void NoteDetailMatches(const std::string& field);
+    // The view's filter left to the start and the matching parties.
+    std::string NarrowedFilter(qdb::TQDBTable& view, int32_t startId) const;
+    static constexpr size_t kFewMatches = 32;
     // Whether the value, upper-cased, holds the upper-cased text.
     bool Holds(const std::string& value);
 

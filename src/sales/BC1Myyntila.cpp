@@ -16,6 +16,7 @@
 #include "data/TDB3Myyntirividef.h"
 #include "data/TDB3Myyntirivilog.h"
 #include "data/TKVL3Database.h"
+#include "dbengine/components/TQDBDatabase.h"
 #include "paradox/CDAO1Tuotteet.h"
 #include "paradox/LegacyTransaction.h"
 #include "paradox/TDB1ATuotteet.h"
@@ -34,6 +35,42 @@ constexpr int kMyyntilaListNumberSeries = 4;
 void MyyntilaWaitOneMillisecond() {
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
 }
+
+// The row log of one save written in one transaction of the company database:
+// one flush at its end instead of one per row. Inside a transaction already
+// open the rows are part of it. A row that fails to post is left out as it was
+// when each row was written on its own, so the others are committed all the same.
+class MyyntilaRowLogTransaction {
+  public:
+    explicit MyyntilaRowLogTransaction(TKVL3Database* database) : db_(*database->KVLDB) {
+        if (db_.InTransaction()) return;
+        const std::vector<std::string> tables{TDB3Myyntirivilog::Definition().TableName,
+                                              TDB3Myyntirividef::Definition().TableName};
+        try {
+            db_.StartTransaction(&tables);
+            own_ = true;
+        } catch (const std::exception&) {
+            // The rows are written one by one then.
+        }
+    }
+    ~MyyntilaRowLogTransaction() {
+        if (!own_ || !db_.InTransaction()) return;
+        try {
+            db_.Commit();
+        } catch (const std::exception&) {
+            try {
+                if (db_.InTransaction()) db_.Rollback();
+            } catch (const std::exception&) {
+            }
+        }
+    }
+    MyyntilaRowLogTransaction(const MyyntilaRowLogTransaction&) = delete;
+    MyyntilaRowLogTransaction& operator=(const MyyntilaRowLogTransaction&) = delete;
+
+  private:
+    qdb::TQDBDatabase& db_;
+    bool own_ = false;
+};
 
 void MyyntilaCopyName(char* target, const std::string& source) {
     std::memset(target, 0, 31);
@@ -639,15 +676,18 @@ void BC1Myyntila::LogSavedRows(int oldPhase, int newPhase) {
     TDB3Myyntirividef definitions(database, 1);
     TDB3Myyntirivilog log(database, 1);
     DO3Myynrivilog record;
-    for (int i = 0; i < Rows.Count(); ++i) {
-        BC1Myynrivi& row = *Row(i);
-        if (row.IsComment() || !WriteRowLog) continue;
-        if (IsZeroAtDecimals(row.Maara, 2) && IsZeroAtDecimals(row.BackOrderQuantity, 2) &&
-            IsZeroAtDecimals(row.CancelledQuantity, 2))
-            continue;
-        LogRow(oldPhase, newPhase, row, log, definitions, record);
+    {
+        MyyntilaRowLogTransaction transaction(database);
+        for (int i = 0; i < Rows.Count(); ++i) {
+            BC1Myynrivi& row = *Row(i);
+            if (row.IsComment() || !WriteRowLog) continue;
+            if (IsZeroAtDecimals(row.Maara, 2) && IsZeroAtDecimals(row.BackOrderQuantity, 2) &&
+                IsZeroAtDecimals(row.CancelledQuantity, 2))
+                continue;
+            LogRow(oldPhase, newPhase, row, log, definitions, record);
+        }
+        if (oldPhase != 0 && RemovedRows.Count() > 0) LogRemovedRows(log, record);
     }
-    if (oldPhase != 0 && RemovedRows.Count() > 0) LogRemovedRows(log, record);
     // A save repeated after a later step failed finds these rows stored and logged.
     for (int i = 0; i < Rows.Count(); ++i) {
         BC1Myynrivi& row = *Row(i);

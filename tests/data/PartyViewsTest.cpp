@@ -213,6 +213,47 @@ TEST_F(CustomerList, SearchTextsAreTakenAsTheyAre) {
     EXPECT_EQ(view.KVLTable->Filter(), filter);
 }
 
+// A register where a search finds many parties or only a few: both find the
+// first match from the current row on, in key order, among the rows the view
+// shows, as a walk of the view would.
+TEST_F(PartyViews, ANameSearchFindsTheNextMatchOfTheViewHoweverManyPartiesHoldTheText) {
+    constexpr int kParties = 90;
+    // Keys run against the ids; every seventh party is removed, every ninth is named apart.
+    auto key = [](int id) { return "K" + std::to_string(1000 - id); };
+    auto removed = [](int id) { return id % 7 == 0; };
+    auto special = [](int id) { return id % 9 == 0; };
+    for (int id = 1; id <= kParties; ++id) {
+        company.Exec(CustomerRow(id, key(id), id, 0, removed(id) ? 4 : 0, 0));
+        company.Exec("INSERT INTO SIDOSDET (SIDOSID, NIMI) VALUES (" + std::to_string(id) + ", '" +
+                     (special(id) ? "Erikois " : "Yhtiö ") + std::to_string(id) + " Oy')");
+    }
+    // The first party from startId on in key order (ids falling) that the view shows and that holds it.
+    auto expected = [&](int startId, bool onlySpecial) {
+        for (int id = startId; id >= 1; --id)
+            if (!removed(id) && (!onlySpecial || special(id))) return id;
+        return 0;
+    };
+    struct Case {
+        int startId;
+        const char* text;
+        bool onlySpecial;
+    };
+    const Case cases[] = {{90, " oy", false},    {85, "OY", false},        {78, "oy", false},
+                          {80, "erikois", true}, {64, "ERIKOIS", true},    {62, "Erikois", true},
+                          {8, "erikois", true},  {1, "yhtiö 1 oy", false}, {5, "nobody", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.startId) + " " + c.text);
+        TDV3Asiakas view(database, 1);
+        view.SortByName();
+        const std::string filter = view.KVLTable->Filter();
+        ASSERT_TRUE(view.KVLTable->Locate("SIDOSID", vcl::Variant(c.startId), vcl::TLocateOptions()));
+        const int want = std::string(c.text) == "nobody" ? 0 : expected(c.startId, c.onlySpecial);
+        EXPECT_EQ(view.FindNextBy(4, c.text), want != 0);
+        if (want != 0) EXPECT_EQ(view.KVLTable->FieldByName("SIDOSID")->AsInteger(), want);
+        EXPECT_EQ(view.KVLTable->Filter(), filter);
+    }
+}
+
 TEST_F(PartyViews, LabelsPrintThePostalAddressFieldByField) {
     company.Exec(
         "INSERT INTO SIDOSDET (SIDOSID, NIMI, LAHIOSOITE, POSTIOSOITE, MAA, POSTISIDOSOSOITEID) VALUES "

@@ -132,6 +132,31 @@ TEST_F(SalesInvoiceData, TheSalesReportTakesEveryPhaseButTheProcessedOnesByOrder
     EXPECT_TRUE(company_.MessageTexts().empty());
 }
 
+// Enough customers that the codes come first from searches, then from one
+// read of the register: both give the stored code, 0 for a number no one has.
+TEST(CustomerGroupCodes, EveryNumberGetsItsStoredCodeBeforeAndAfterTheRegisterIsReadWhole) {
+    testsupport::NewCompany company;
+    const int customers = 3 * CustomerGroupCodes::kLookupsBeforeReadingAll;
+    auto groupOf = [](int number) { return number % 5 == 0 ? 0 : 100 + number % 7; };
+    for (int number = 1; number <= customers; ++number)
+        company.Exec(
+            "INSERT INTO ASIAKAS (SIDOSID, AAKKOSID, ASIAKASNO, POSTINO, SIDOSLAJITUNNUS, AKTIIVI, TILA, "
+            "TAPAHTUMA) VALUES (" +
+            std::to_string(1000 + number) + ", 'A" + std::to_string(100000 - number) + "', " +
+            std::to_string(number) + ", 100, " + std::to_string(groupOf(number)) + ", 0, 0, 1)");
+    CustomerGroupCodes codes;
+    // Numbers out of order, unknown ones among them, and every one asked twice.
+    std::vector<int> asked;
+    for (int k = 0; k < customers; ++k) asked.push_back(1 + (k * 37) % customers);
+    for (int k = 0; k < customers; k += 10) asked.insert(asked.begin() + k, customers + 1 + k);
+    asked.insert(asked.begin() + 3, 0);
+    asked.push_back(0);
+    for (int pass = 0; pass < 2; ++pass)
+        for (const int number : asked)
+            EXPECT_EQ(codes.Of(number), number >= 1 && number <= customers ? groupOf(number) : 0)
+                << number << " pass " << pass;
+}
+
 TEST(MarginPercent, TheDivisorIsTheAbsoluteBaseAndAZeroBaseGivesZero) {
     struct Case {
         double margin, base, percent;

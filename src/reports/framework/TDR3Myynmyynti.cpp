@@ -5,7 +5,10 @@
 #include "app/CKVL3Istunto.h"
 #include "app/Ckvl3virhe.h"
 #include "data/CDAO3Asiakas.h"
+#include "data/TKVL3Table.h"
+#include "dbengine/components/TQDBTable.h"
 #include "paradox/TDB1AMyyntila.h"
+#include "platform/vcl/TField.h"
 
 CustomerGroupCodes::CustomerGroupCodes() : customers_(std::make_unique<CDAO3Asiakas>()) {}
 
@@ -14,10 +17,27 @@ CustomerGroupCodes::~CustomerGroupCodes() = default;
 int32_t CustomerGroupCodes::Of(int32_t customerNumber) {
     const auto found = known_.find(customerNumber);
     if (found != known_.end()) return found->second;
+    if (readAll_) return 0;
+    if (++lookups_ > kLookupsBeforeReadingAll) {
+        ReadAll();
+        const auto read = known_.find(customerNumber);
+        return read != known_.end() ? read->second : 0;
+    }
     const int32_t code =
         customers_->LocateAsiakasno(customerNumber) ? customers_->CurrentSidoslajitunnus() : 0;
     known_.emplace(customerNumber, code);
     return code;
+}
+
+void CustomerGroupCodes::ReadAll() {
+    // The rows a search by number finds: the same table, its order and filter,
+    // the first row of a number kept. Codes found so far stay as they were.
+    vcl::TDataSet& table = *customers_->Table()->KVLTable;
+    vcl::TField* number = table.FieldByName("ASIAKASNO");
+    vcl::TField* group = table.FieldByName("SIDOSLAJITUNNUS");
+    for (table.First(); !table.Eof(); table.Next())
+        if (!number->IsNull()) known_.emplace(number->AsInteger(), int16_t(group->AsInteger()));
+    readAll_ = true;
 }
 
 TDR3Myynmyynti::TDR3Myynmyynti(vcl::TComponent* owner) : TDR3Raportti(owner) {}

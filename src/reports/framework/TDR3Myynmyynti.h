@@ -19,17 +19,26 @@
 class CDAO3Asiakas;
 class TKVL1Database;
 
-// Customer group codes by customer number, each customer looked up once.
+// Customer group codes by customer number, each customer looked up once. A
+// report of many customers reads the register in one pass instead, after a
+// few lookups, since a keyed search per customer costs far more.
 class CustomerGroupCodes {
   public:
+    // Lookups one at a time before the whole register is read.
+    static constexpr int kLookupsBeforeReadingAll = 64;
+
     CustomerGroupCodes();
     ~CustomerGroupCodes();
     // The group code of the customer of that ASIAKASNO; 0 when there is none.
     int32_t Of(int32_t customerNumber);
 
   private:
+    void ReadAll();
+
     std::unique_ptr<CDAO3Asiakas> customers_;
     std::unordered_map<int32_t, int32_t> known_;
+    int lookups_ = 0;
+    bool readAll_ = false;
 };
 
 class TDR3Myynmyynti : public TDR3Raportti {
