@@ -109,7 +109,11 @@ TEST_F(SettingsDialogTest, ClosingStoresOnlyValidEntriesAndAsksAboutUnsavedOnes)
         bool stayedOpen = false;
         runner.Then([&](TForm&) {
             Focus(dialog, dialog.EditNimi);
-            if (c.edit) QTest::keyClicks(dialog.EditNimi, " Ab");
+            // End first: the field the focus is moved to has its text selected.
+            if (c.edit) {
+                QTest::keyClick(dialog.EditNimi, Qt::Key_End);
+                QTest::keyClicks(dialog.EditNimi, " Ab");
+            }
             switch (c.action) {
                 case Action::Taltioi:
                     dialog.BtnOK->Click();

@@ -281,6 +281,34 @@ TEST_F(OrderEditorPickers, SalesTextsFollowTheirProductAndRowsGoInBetween) {
     EXPECT_EQ(w.CurrentRow, 1);
 }
 
+// The group and the number left with Tab take the product and move on to its quantity, where
+// what is typed replaces the 0,00 the field shows.
+TEST_F(OrderEditorPickers, TheQuantityTypedRightAfterTheProductIsTheRowsQuantity) {
+    TDB1ATuotteet products(nullptr, true);
+    COB1Tuotteet product;
+    product.Tuoteindex = product.Tuotenumero = "V1";
+    product.Tuotenimi = "Vasara";
+    product.Ryhmaindex = "G1";
+    product.Yksikko = "kpl";
+    product.Hinta[0] = 20;
+    ASSERT_EQ(products.AppendFromObject(&product), 0);
+    TEPxMyyntilaLS& w = *window_;
+    w.MenuF2Click();
+    PickerEvents();
+    w.EditRyhma->SetAsString("G1");
+    testsupport::Type(w.EditTuotenumero, "V1");
+    QTest::keyClick(w.EditTuotenumero, Qt::Key_Tab);
+    PickerEvents();
+    ASSERT_TRUE(w.ProductLookup->ProductList.isNull()) << "the product is found without its list";
+    ASSERT_EQ(QApplication::focusWidget(), w.NumMaara) << "the product taken, on to its quantity";
+    QTest::keyClicks(w.NumMaara, "3");
+    QTest::keyClick(w.NumMaara, Qt::Key_Tab);
+    PickerEvents();
+    ASSERT_GE(w.RowCount(), 1);
+    EXPECT_EQ(w.Order->Row(0)->Tuotenumero, "V1");
+    EXPECT_DOUBLE_EQ(w.Order->Row(0)->Maara, 3);
+}
+
 TEST_F(OrderEditorPickers, NoProductSearchLeavesTheNumberFieldWithoutOpeningTheList) {
     TEPxMyyntilaLS& w = *window_;
     const int16_t saved = ProductRowLookup;

@@ -46,6 +46,16 @@ TEST_F(PaymentSplit, TheSplitAsTheOperatorKeysIt) {
              d.ComputeChange();
          },
          17.30, 20, 2.70, true},
+        {"cash received typed as the dialog opens", 40, false, false, false, false,
+         [](D& d) {
+             d.activateWindow();
+             QApplication::setActiveWindow(&d);
+             QApplication::processEvents();
+             ASSERT_EQ(QApplication::focusWidget(), d.NumSaatu) << "the dialog opens on the cash received";
+             QTest::keyClicks(d.NumSaatu, "50");
+             QTest::keyClick(d.NumSaatu, Qt::Key_Tab);
+         },
+         40, 50, 10, true},
         {"too little cash received", 7.50, false, false, false, false,
          [](D& d) {
              d.maksuKateinenClick();

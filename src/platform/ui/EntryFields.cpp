@@ -309,6 +309,12 @@ bool TEntryField::Commit() {
 
 void TEntryField::focusInEvent(QFocusEvent* event) {
     QLineEdit::focusInEvent(event);
+    // A field the program moves to (after a product is taken) or the one a window opens on takes
+    // a new entry as one reached with Tab does: what is typed replaces what it shows. A field
+    // that gets the focus back with its window keeps its caret.
+    const Qt::FocusReason reason = event->reason();
+    if (reason == Qt::OtherFocusReason || (reason == Qt::ActiveWindowFocusReason && !hadFocus_)) selectAll();
+    hadFocus_ = true;
     if (CaretToEnd) end(false);
 }
 

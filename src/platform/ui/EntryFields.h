@@ -110,6 +110,7 @@ class TEntryField : public QLineEdit {
     std::string mask_;
     bool modified_ = false;
     bool committing_ = false;
+    bool hadFocus_ = false;
     QCalendarWidget* calendar_ = nullptr;
 };
 

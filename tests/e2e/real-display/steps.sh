@@ -79,6 +79,11 @@ gone "^Pankkitiedot" || die "Esc did not close the bank dialog"
 active "^Yritystiedot" || die "Yritystiedot does not have the focus after the bank dialog"
 xdotool mousemove --window "$company" 205 161 click 1
 type_text "95800 PAJALA"
+# The first bank account in both forms: the order editor opens only with one.
+xdotool mousemove --window "$company" 143 266 click 1
+type_text "NDEAFIHH"
+xdotool mousemove --window "$company" 410 266 click 1
+type_text "FI21 1234 5600 0007 85"
 shot company-again
 # "Sulje" by mouse asks whether to save: Enter saves.
 xdotool mousemove --window "$company" 137 497 click 1
@@ -87,6 +92,9 @@ active "^Varoitus" || die "the question does not have the focus"
 keys Return
 gone "^Yritystiedot" || die "Yritystiedot did not close after the answer"
 active "^Quorv" || die "the main window did not get the focus back"
+
+# shellcheck source=sale-steps.sh
+. "$here/sale-steps.sh"
 
 # "Lopeta" by its tool button; the question is answered with Enter and the process ends.
 at 32 37

@@ -141,6 +141,54 @@ TEST_F(EntryFieldsTest, PasswordTrimmingAndModifiedFlags) {
     EXPECT_FALSE(password->Modified());
 }
 
+// What is typed into a field that already holds a value, by how the focus came to it.
+TEST_F(EntryFieldsTest, TypingReplacesTheValueOfAFieldReachedByKeysOrByTheProgram) {
+    enum How { ByProgram, ByTab, OnShow, BackFromAnotherWindow };
+    struct Arrival {
+        const char* name;
+        How how;
+        bool caretToEnd;
+        std::string typed;
+        std::string text;
+    };
+    const Arrival arrivals[] = {
+        {"moved there by the program, as after a product is taken", ByProgram, false, "50", "50"},
+        {"reached with Tab", ByTab, false, "3", "3"},
+        {"the field a dialog opens on", OnShow, false, "50", "50"},
+        {"a field that keeps its caret at the end", ByProgram, true, "5", "40,005"},
+        {"back in its window after another one, where it was left", BackFromAnotherWindow, false, "5",
+         "40,005"},
+    };
+    for (const Arrival& a : arrivals) {
+        SCOPED_TRACE(a.name);
+        TForm form;
+        auto* layout = new QVBoxLayout(&form);
+        auto* before = new TEntryField(&form, TEntryDataType::String);
+        auto* field = new TEntryField(&form, TEntryDataType::Numeric);
+        field->SetPictureMask("#######.###");
+        field->CaretToEnd = a.caretToEnd;
+        layout->addWidget(before);
+        layout->addWidget(field);
+        field->SetAsString("40,00");
+        (a.how == OnShow ? field : before)->setFocus();
+        ShowActive(form);
+        if (a.how == ByTab) QTest::keyClick(before, Qt::Key_Tab);
+        if (a.how == ByProgram) field->setFocus();
+        if (a.how == BackFromAnotherWindow) {
+            field->setFocus();
+            field->end(false);
+            TForm other;
+            ShowActive(other);
+            ASSERT_NE(QApplication::focusWidget(), field);
+            other.hide();
+            ShowActive(form);
+        }
+        ASSERT_EQ(QApplication::focusWidget(), field);
+        QTest::keyClicks(field, QString::fromStdString(a.typed));
+        EXPECT_EQ(field->text().toStdString(), a.text);
+    }
+}
+
 TEST_F(EntryFieldsTest, ProgramSetValuesReadBackInTheFieldsForm) {
     TForm form;
     TEntryField number(&form, TEntryDataType::Numeric);
