@@ -285,7 +285,7 @@ TEST_F(OfferLists, TheWeightItemShowsTheWeightOfTheCurrentOffer) {
     EXPECT_EQ(window->Caption(), "Paino myyntitilaukselle : " + std::to_string(loaded) + " Painava Oy");
     // 1 pump of 2 kg and 3 valves of 0.5 kg; the comment row has no weight row.
     EXPECT_EQ(window->Module->KVLTable->RecordCount(), 2);
-    EXPECT_EQ(window->FooterText("SUMMA2"), "3.50");
+    EXPECT_EQ(window->FooterText("SUMMA2"), "3,50");
     testsupport::SaveScreenshot(*window, "offer-weight.png");
 
     // On the other offer the same window shows that one's rows: none.
