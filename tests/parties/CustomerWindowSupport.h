@@ -54,6 +54,7 @@ struct CustomerRow {
     int32_t seller = 0;
     int16_t group = 0;
     int16_t inactive = 0;
+    const char* fax = "";
 };
 
 inline std::string Sql(const std::string& text) {
@@ -77,8 +78,8 @@ inline void AddCustomer(testsupport::NewCompany& company, const CustomerRow& row
         "PUHELIN, FAKSI, EMAIL, VERSIO, TAPAHTUMA) VALUES (" +
         std::to_string(row.id) + ", 1, " + Sql(row.name) + ", " + Sql(row.department) + ", " +
         Sql("Katu " + std::to_string(row.id)) + ", " +
-        Sql(std::to_string(row.postino) + " " + row.postOffice) + ", 'Suomi', " + Sql(row.phone) + ", '', " +
-        Sql(row.email) + ", 0, 1)");
+        Sql(std::to_string(row.postino) + " " + row.postOffice) + ", 'Suomi', " + Sql(row.phone) + ", " +
+        Sql(row.fax) + ", " + Sql(row.email) + ", 0, 1)");
 }
 
 // A field of a party list's current row.
