@@ -110,12 +110,14 @@ inline void AnswerSearch(ui::ScriptedDialogRunner& runner, const std::string& ca
 
 // A contact person of the party (type 1 customer, 2 supplier); tila = its id hides it.
 inline void AddContact(testsupport::NewCompany& company, int32_t id, int16_t type, int32_t party,
-                       const char* name, const char* email, int32_t tila = 0) {
+                       const char* name, const char* email, int32_t tila = 0, const char* phone = "",
+                       const char* mobile = "") {
     company.Exec(
         "INSERT INTO SIDOSHENK (SIDOSHENKID, SIDOSTYYPPI, SIDOSID, NIMI, PUHELIN, MATKAPUH, FAKSI, "
         "EMAIL, TITTELIID, VALINNAT, TILA, TAPAHTUMA) VALUES (" +
         std::to_string(id) + ", " + std::to_string(type) + ", " + std::to_string(party) + ", " + Sql(name) +
-        ", '', '', '', " + Sql(email) + ", 0, 0, " + std::to_string(tila) + ", 1)");
+        ", " + Sql(phone) + ", " + Sql(mobile) + ", '', " + Sql(email) + ", 0, 0, " + std::to_string(tila) +
+        ", 1)");
 }
 
 // A new company whose windows keep their places in a directory of their own.
