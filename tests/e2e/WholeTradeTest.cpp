@@ -1338,8 +1338,8 @@ class WholeTrade : public shelltest::ProgramStart {
         const std::vector<std::string> products =
             RunReport<TUIR3Tuoteparas>("MenuPTParastuote", 51, &TUIR3Tuoteparas::MenuVAikavali);
         // Hammers: 10 to Pajala and 5 to Rovaniemen Puu.
-        EXPECT_TRUE(AnyRowHas(products, {"|VA-100|", "|15|"})) << ::testing::PrintToString(products);
-        EXPECT_TRUE(AnyRowHas(products, {"|SA-200|", "|4|"})) << ::testing::PrintToString(products);
+        EXPECT_TRUE(AnyRowHas(products, {"|VA-100|", "|15,00|"})) << ::testing::PrintToString(products);
+        EXPECT_TRUE(AnyRowHas(products, {"|SA-200|", "|4,00|"})) << ::testing::PrintToString(products);
 
         Click("MenuVVaraarvo");
         auto* value = dynamic_cast<TLPxVaraarvo*>(window_->ChildAt(31));
@@ -1378,7 +1378,7 @@ class WholeTrade : public shelltest::ProgramStart {
                       std::to_string(discountedInvoice_) + "|" + day +
                           "|3|Rovaniemen Puu Oy|102,55|VEL|20,84|81,71|0,00|"}))
             << ::testing::PrintToString(shown.Titles);
-        EXPECT_EQ(shown.FooterOf("Laskusumma"), "502.55");
+        EXPECT_EQ(shown.FooterOf("Laskusumma"), "502,55");
         testsupport::SaveScreenshot(report, "e2e-sales-invoice-list.png");
 
         std::vector<std::vector<std::string>> vatRows;

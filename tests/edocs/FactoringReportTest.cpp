@@ -167,7 +167,7 @@ TEST_F(FactoringReport, TheWindowListsThePeriodWithItsTotal) {
     ASSERT_TRUE(w.GridVisible());
     EXPECT_EQ(Rows(*w.Module).size(), kDecemberRows.size());
     EXPECT_EQ(w.FooterText("NIMI"), "Yhteensä");
-    EXPECT_EQ(w.FooterText("LASKUSUMMA"), "438.32");
+    EXPECT_EQ(w.FooterText("LASKUSUMMA"), "438,32");
     EXPECT_TRUE(w.MenuTTulosta->Enabled());
     w.show();
     QApplication::processEvents();

@@ -11,6 +11,7 @@
 
 #include "app/CKVL3Istunto.h"
 #include "data/DO3Kayttaja.h"
+#include "forms/TKVL2FRGrid.h"
 #include "forms/TKVL4Search.h"
 #include "paradox/CDAO1Myyntila.h"
 #include "paradox/TDB1AMaksarki.h"
@@ -23,6 +24,7 @@
 #include "sales/lists/TLPxMyynsaat.h"
 #include "sales/lists/TLPxPhaseWindows.h"
 #include "support/NewCompany.h"
+#include "support/ShownGrid.h"
 #include "support/WindowDriving.h"
 
 namespace {
@@ -114,6 +116,14 @@ TEST_F(InvoicePayments, ListsAndTotalsOnlyTheInvoicesPayments) {
     EXPECT_EQ(window->Dataset->FieldByName("Valuutta")->AsString(), "EUR");
     window->Dataset->Next();
     EXPECT_EQ(window->Dataset->FieldByName("Valuutta")->AsString(), "FIM");
+    {
+        const testsupport::ShownGrid shown = testsupport::ReadShownGrid(*window->GridForm->DBGrid);
+        EXPECT_EQ(shown.Titles, (std::vector<std::string>{"Tositeno", "Laskuno", "Kirjauspäivä", "Maksettu",
+                                                          "Val.", "Tilino"}));
+        // The voucher's last three digits, the booking day 45300 and no bank account set up.
+        EXPECT_EQ(shown.RowTexts(), (std::vector<std::string>{"123|501|09.01.2024|30,00|EUR||",
+                                                              "124|501|09.01.2024|20,00|FIM||"}));
+    }
     testsupport::SaveScreenshot(*window, "TMyynsuorBase.png");
 
     MyynkeytRec other{};

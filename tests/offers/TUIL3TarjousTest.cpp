@@ -20,6 +20,7 @@
 #include "reports/framework/TUIP3Aikavali.h"
 #include "reports/windows/TUIR3Myynpaino.h"
 #include "sales/editor/TUIP3Henkvalinta.h"
+#include "support/ShownGrid.h"
 
 namespace {
 
@@ -35,13 +36,9 @@ std::unique_ptr<List> OpenOfferList(int32_t state) {
     return list;
 }
 
+// The customers of the list's offers as its grid paints them.
 std::vector<std::string> ListNames(TUIL3Tarjous& list) {
-    std::vector<std::string> names;
-    vcl::TDataSet& data = *list.View()->KVLTable;
-    for (data.First(); !data.Eof(); data.Next())
-        names.push_back(data.FieldByName("CALC_ASIAKASNIMI")->AsString());
-    data.First();
-    return names;
+    return testsupport::ReadShownGrid(*list.GridForm->DBGrid).Cells("Asiakas");
 }
 
 std::string CurrentName(TUIL3Tarjous& list) {
@@ -117,6 +114,23 @@ TEST_F(OfferLists, EachListShowsItsStateAndADeletionTakesOffersOutOfEveryList) {
          {static_cast<TUIL3Tarjous*>(templates.get()), static_cast<TUIL3Tarjous*>(open.get()),
           static_cast<TUIL3Tarjous*>(processed.get())})
         list->hide();
+}
+
+TEST_F(OfferLists, EveryColumnShowsItsOwnFieldOfTheOffer) {
+    const int32_t today = int32_t(vcl::Date());
+    Store({"Kaisa Uusi", kTarjousTilaAvoin, 801, today - 2, today + 5});
+    Store({"Ei ketään", kTarjousTilaAvoin, 0, today - 40, today + 1, 0, false});
+    auto list = OpenOfferList<TUIL3TarjousAvoi>(kTarjousTilaAvoin);
+    ui_test::ShowActive(*list);
+    const testsupport::ShownGrid shown = testsupport::ReadShownGrid(*list->GridForm->DBGrid);
+    EXPECT_EQ(shown.Titles, (std::vector<std::string>{"Seurantapäivä", "Tarjouspaiva", "Asiakas", "Henkilö",
+                                                      "Käsittelijä", "Tarjoussumma"}));
+    const auto day = [](int32_t d) { return vcl::DateToStr(d); };
+    // One pump of 10,00 and three valves of 25,00; the handler by surname; the second offer has no rows.
+    EXPECT_EQ(shown.RowTexts(), (std::vector<std::string>{
+                                    day(today + 5) + "|" + day(today - 2) + "|Kaisa Uusi||Käsittelijä|85,00|",
+                                    day(today + 1) + "|" + day(today - 40) + "|Ei ketään|||0,00|"}));
+    list->hide();
 }
 
 TEST_F(OfferLists, TheCustomerNameSearchFindsAnyCaseAndF3WalksOnToTheEnd) {
@@ -285,7 +299,7 @@ TEST_F(OfferLists, TheWeightItemShowsTheWeightOfTheCurrentOffer) {
     EXPECT_EQ(window->Caption(), "Paino myyntitilaukselle : " + std::to_string(loaded) + " Painava Oy");
     // 1 pump of 2 kg and 3 valves of 0.5 kg; the comment row has no weight row.
     EXPECT_EQ(window->Module->KVLTable->RecordCount(), 2);
-    EXPECT_EQ(window->FooterText("SUMMA2"), "3.50");
+    EXPECT_EQ(window->FooterText("SUMMA2"), "3,50");
     testsupport::SaveScreenshot(*window, "offer-weight.png");
 
     // On the other offer the same window shows that one's rows: none.

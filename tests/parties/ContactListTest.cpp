@@ -17,6 +17,7 @@
 #include "parties/TUIL3Asiakas.h"
 #include "platform/shell/UrlOpener.h"
 #include "platform/ui/DialogRunner.h"
+#include "support/ShownGrid.h"
 
 namespace customerwindows {
 namespace {
@@ -26,12 +27,9 @@ const CustomerRow kContactCustomers[] = {
     {2, "BETA", 10, "Beta Ab", "", 100, "HELSINKI", "09-222", ""},
 };
 
+// The contacts as the list's grid paints them.
 std::vector<std::string> Names(ContactList& list) {
-    std::vector<std::string> names;
-    auto& table = *list.Table()->KVLTable;
-    for (table.First(); !table.Eof(); table.Next()) names.push_back(table.FieldByName("NIMI")->AsString());
-    table.First();
-    return names;
+    return testsupport::ReadShownGrid(*list.GridForm->DBGrid).Cells("Yhteyshenkilö");
 }
 
 class ContactListWindow : public CustomerWindowTest {
@@ -39,7 +37,7 @@ class ContactListWindow : public CustomerWindowTest {
     void SetUp() override {
         CustomerWindowTest::SetUp();
         for (const CustomerRow& row : kContactCustomers) AddCustomer(company_, row);
-        AddContact(company_, 501, 1, 1, "Aino Alfa", "aino@alfa.fi");
+        AddContact(company_, 501, 1, 1, "Aino Alfa", "aino@alfa.fi", 0, "03-112", "040-111");
         AddContact(company_, 502, 1, 1, "Pentti Poistettu", "", 502);
         AddContact(company_, 503, 1, 2, "Bertta Beta", "");
         AddContact(company_, 504, 2, 9, "Toivo Toimittaja", "");
@@ -57,6 +55,11 @@ TEST_F(ContactListWindow, TheCustomerListsContactsFollowTheCurrentCustomer) {
     EXPECT_EQ(contacts->Caption(), "Asiakkaan yhteyshenkilöt");
     EXPECT_EQ(contacts->EditSidos->AsString(), "Alfa Oy Myynti");
     EXPECT_EQ(Names(*contacts), std::vector<std::string>{"Aino Alfa"}) << "the deleted one is not shown";
+    {
+        const testsupport::ShownGrid shown = testsupport::ReadShownGrid(*contacts->GridForm->DBGrid);
+        EXPECT_EQ(shown.Titles, (std::vector<std::string>{"Yhteyshenkilö", "Puhelin", "Matkapuhelin"}));
+        EXPECT_EQ(shown.RowTexts(), std::vector<std::string>{"Aino Alfa|03-112|040-111|"});
+    }
     SaveScreenshot(*contacts, "contact-list.png");
 
     customers->TableForm->KVLTable->Next();
@@ -81,6 +84,8 @@ TEST_F(ContactListWindow, TheCustomerListsContactsFollowTheCurrentCustomer) {
     EXPECT_EQ(Names(*contacts), (std::vector<std::string>{"Bertta Beta", "Bror Beta"}));
 
     // Deleting hides the contact; its row stays with its own id as state.
+    contacts->Table()->KVLTable->First();  // onto Bertta Beta
+    ProcessEvents();
     company_.Messages().Answer(ui::Button::Yes);
     contacts->MenuMPoista->Click();
     ProcessEvents();

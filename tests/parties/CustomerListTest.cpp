@@ -23,6 +23,7 @@
 #include "platform/ui/WindowMessages.h"
 #include "platform/vcl/TField.h"
 #include "support/ScreenshotCompare.h"
+#include "support/ShownGrid.h"
 
 namespace customerwindows {
 namespace {
@@ -31,9 +32,11 @@ constexpr int32_t kSellerId = 12;
 
 // Key order: ALFA, BETA, KONE, ÄIJÄLÄ, ÖLJY, ÖÖKKÖNEN (PASSIIVI is inactive).
 const CustomerRow kCustomerListRows[] = {
-    {1, "ALFA", 30, "Alfa Oy", "Myynti", 33100, "TAMPERE", "03-111", "alfa@esim.fi", kSellerId, 10},
+    {1, "ALFA", 30, "Alfa Oy", "Myynti", 33100, "TAMPERE", "03-111", "alfa@esim.fi", kSellerId, 10, 0,
+     "03-119"},
     {2, "BETA", 10, "Beta Ab", "", 100, "HELSINKI", "09-222", "", 0, 15},
-    {3, "KONE", 20, "Kone Oy", "Huolto", 90100, "OULU", "08-333", "matti.meikäläinen@kone.fi", kSellerId, 25},
+    {3, "KONE", 20, "Kone Oy", "Huolto", 90100, "OULU", "08-333", "matti.meikäläinen@kone.fi", kSellerId, 25,
+     0, "08-339"},
     {4, "ÖLJY", 50, "Öljy Oy", "", 20100, "TURKU", "02-444", "myynti@oljy.fi?subject=hei&body=x", 0, 20},
     {5, "PASSIIVI", 40, "Passiivi Oy", "", 40100, "JYVÄSKYLÄ", "014-555", "", kSellerId, 12, 1},
     {6, "ÄIJÄLÄ", 70, "Äijälä Tmi", "", 15100, "LAHTI", "03-666", "tab\there@x.fi", 0, 0},
@@ -215,6 +218,25 @@ TEST_F(CustomerListWindow, F3GoesOnFromTheRowTheUserMovedToAndSeesNamesSavedInBe
     list->MenuHAsnimi->Click();
     EXPECT_EQ(Current(*list), "BETA");
     EXPECT_EQ(runner.PendingScripts(), 0u);
+}
+
+TEST_F(CustomerListWindow, EveryColumnShowsItsOwnFieldOfTheCustomer) {
+    auto list = OpenList();
+    const testsupport::ShownGrid shown = testsupport::ReadShownGrid(*list->GridForm->DBGrid);
+    EXPECT_EQ(shown.Titles, (std::vector<std::string>{"Asiak.no", "Asiakas", "Osasto", "Puhelin", "Faksi"}));
+    // In key order, the inactive customer left out.
+    EXPECT_EQ(shown.RowTexts(), (std::vector<std::string>{
+                                    "30|Alfa Oy|Myynti|03-111|03-119|",
+                                    "10|Beta Ab||09-222||",
+                                    "20|Kone Oy|Huolto|08-333|08-339|",
+                                    "70|Äijälä Tmi||03-666||",
+                                    "50|Öljy Oy||02-444||",
+                                    "60|Ökkönen Tmi||016-777||",
+                                }));
+    EXPECT_EQ(shown.Current, 0);
+    list->MenuLAsnumero->Click();
+    EXPECT_EQ(testsupport::ReadShownGrid(*list->GridForm->DBGrid).Cells("Asiak.no"),
+              (std::vector<std::string>{"10", "20", "30", "50", "60", "70"}));
 }
 
 TEST_F(CustomerListWindow, SortOrdersSwitchTheIndexAndTheirChecks) {

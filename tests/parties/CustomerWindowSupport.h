@@ -54,6 +54,7 @@ struct CustomerRow {
     int32_t seller = 0;
     int16_t group = 0;
     int16_t inactive = 0;
+    const char* fax = "";
 };
 
 inline std::string Sql(const std::string& text) {
@@ -77,8 +78,8 @@ inline void AddCustomer(testsupport::NewCompany& company, const CustomerRow& row
         "PUHELIN, FAKSI, EMAIL, VERSIO, TAPAHTUMA) VALUES (" +
         std::to_string(row.id) + ", 1, " + Sql(row.name) + ", " + Sql(row.department) + ", " +
         Sql("Katu " + std::to_string(row.id)) + ", " +
-        Sql(std::to_string(row.postino) + " " + row.postOffice) + ", 'Suomi', " + Sql(row.phone) + ", '', " +
-        Sql(row.email) + ", 0, 1)");
+        Sql(std::to_string(row.postino) + " " + row.postOffice) + ", 'Suomi', " + Sql(row.phone) + ", " +
+        Sql(row.fax) + ", " + Sql(row.email) + ", 0, 1)");
 }
 
 // A field of a party list's current row.
@@ -109,12 +110,14 @@ inline void AnswerSearch(ui::ScriptedDialogRunner& runner, const std::string& ca
 
 // A contact person of the party (type 1 customer, 2 supplier); tila = its id hides it.
 inline void AddContact(testsupport::NewCompany& company, int32_t id, int16_t type, int32_t party,
-                       const char* name, const char* email, int32_t tila = 0) {
+                       const char* name, const char* email, int32_t tila = 0, const char* phone = "",
+                       const char* mobile = "") {
     company.Exec(
         "INSERT INTO SIDOSHENK (SIDOSHENKID, SIDOSTYYPPI, SIDOSID, NIMI, PUHELIN, MATKAPUH, FAKSI, "
         "EMAIL, TITTELIID, VALINNAT, TILA, TAPAHTUMA) VALUES (" +
         std::to_string(id) + ", " + std::to_string(type) + ", " + std::to_string(party) + ", " + Sql(name) +
-        ", '', '', '', " + Sql(email) + ", 0, 0, " + std::to_string(tila) + ", 1)");
+        ", " + Sql(phone) + ", " + Sql(mobile) + ", '', " + Sql(email) + ", 0, 0, " + std::to_string(tila) +
+        ", 1)");
 }
 
 // A new company whose windows keep their places in a directory of their own.

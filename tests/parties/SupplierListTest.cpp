@@ -33,6 +33,7 @@
 #include "platform/shell/UrlOpener.h"
 #include "platform/ui/DialogRunner.h"
 #include "platform/vcl/TField.h"
+#include "support/ShownGrid.h"
 
 namespace suppliertest {
 namespace {
@@ -49,7 +50,7 @@ const SupplierRow kSupplierListRows[] = {
     {1, "ALFA", 30, "Alfa Oy", 33100, "TAMPERE", "03-111", "alfa@esim.fi", 10},
     {2, "KONE", 10, "Kone Oy", 90100, "OULU", "08-333", "", 15},
     {3, "TUKKU", 20, "Tukku Oy", 100, "HELSINKI", "09-222", "myynti@tukku.fi?subject=x", 25},
-    {4, "ÖLJY", 50, "Öljy Oy", 20100, "TURKU", "02-444", "", 0},
+    {4, "ÖLJY", 50, "Öljy Oy", 20100, "TURKU", "02-444", "", 0, 0, "Osto", "02-449"},
     {5, "VANHA", 40, "Vanha Oy", 40100, "JYVÄSKYLÄ", "014-555", "", 12, 1},
 };
 
@@ -84,6 +85,21 @@ class SupplierListWindow : public customerwindows::CustomerWindowTest {
         });
     }
 };
+
+TEST_F(SupplierListWindow, EveryColumnShowsItsOwnFieldOfTheSupplier) {
+    auto list = OpenList();
+    const testsupport::ShownGrid shown = testsupport::ReadShownGrid(*list->GridForm->DBGrid);
+    EXPECT_EQ(shown.Titles,
+              (std::vector<std::string>{"Toim.no", "Toimittaja", "Osasto", "Puhelin", "Faksi"}));
+    // In key order, the inactive supplier left out.
+    EXPECT_EQ(shown.RowTexts(), (std::vector<std::string>{
+                                    "30|Alfa Oy||03-111||",
+                                    "10|Kone Oy||08-333||",
+                                    "20|Tukku Oy||09-222||",
+                                    "50|Öljy Oy|Osto|02-444|02-449|",
+                                }));
+    EXPECT_EQ(shown.Current, 0);
+}
 
 TEST_F(SupplierListWindow, ATypedDigitOrLetterOpensTheRightSearchAndANameNotFoundIsError10) {
     auto list = OpenList<TUIL3Toimitta>();

@@ -21,6 +21,7 @@
 #include "products/ProductLookups.h"
 #include "products/TLPxTuotteet.h"
 #include "support/ScreenshotCompare.h"
+#include "support/ShownGrid.h"
 #include "support/WindowDriving.h"
 
 namespace {
@@ -120,14 +121,16 @@ TEST_F(ProductList, FreeQuantityAndPriceAreShownByTheGroupsVatAndTheCallersCurre
         double rate;
         double price;
         const char* shownCurrency;
+        const char* shownPrice;  // the price cell as painted
     };
     const Case cases[] = {
-        {"A1", "P-PLUS", "EUR", 1, 99.20, "EUR"},   // margin on 60, VAT added in a VAT-inclusive group
-        {"B2", "P-PLUS", "EUR", 1, 80.00, "EUR"},   // the same margin in a net group
-        {"A1", "P-PLAIN", "EUR", 1, 50.00, "EUR"},  // a plain price as stored
-        {"A1", "P-TINY", "EUR", 1, 0.00, "EUR"},    // a margin that is zero at two decimals
-        {"A1", "P-PLAIN", "FIM", 5.94573, 297.2865, "FIM"},  // the caller's currency and rate
-        {"A1", "P-PLUS", "SEK", 2, 198.40, "SEK"},
+        {"A1", "P-PLUS", "EUR", 1, 99.20, "EUR",
+         "99,20"},  // margin on 60, VAT added in a VAT-inclusive group
+        {"B2", "P-PLUS", "EUR", 1, 80.00, "EUR", "80,00"},   // the same margin in a net group
+        {"A1", "P-PLAIN", "EUR", 1, 50.00, "EUR", "50,00"},  // a plain price as stored
+        {"A1", "P-TINY", "EUR", 1, 0.00, "EUR", "0,00"},     // a margin that is zero at two decimals
+        {"A1", "P-PLAIN", "FIM", 5.94573, 297.2865, "FIM", "297,29"},  // the caller's currency and rate
+        {"A1", "P-PLUS", "SEK", 2, 198.40, "SEK", "198,40"},
     };
     for (const Case& c : cases) {
         list_->SetCurrency(c.currency, c.rate);
@@ -136,11 +139,25 @@ TEST_F(ProductList, FreeQuantityAndPriceAreShownByTheGroupsVatAndTheCallersCurre
         ASSERT_EQ(Str(products, "Tuotenumero"), c.number) << c.group;
         EXPECT_NEAR(products.FieldByName("Hinta")->AsFloat(), c.price, 1e-6) << c.group << " " << c.number;
         EXPECT_EQ(Str(products, "Hintaval"), c.shownCurrency);
+        const testsupport::ShownGrid shown = testsupport::ReadShownGrid(*list_->GridTuotteet);
+        ASSERT_GE(shown.Current, 0);
+        const std::vector<std::string>& row = shown.Rows.at(size_t(shown.Current));
+        EXPECT_EQ(row.at(shown.Column("Tuotenumero")), c.number);
+        EXPECT_EQ(row.at(shown.Column("Hinta")), c.shownPrice) << c.group << " " << c.number;
+        EXPECT_EQ(row.at(shown.Column("Val.")), c.shownCurrency);
     }
     list_->SetCurrency("EUR", 1);
     list_->PositionOn("A1", "P-PLAIN");
     EXPECT_DOUBLE_EQ(list_->TableTuotteet->FieldByName("Myytavissa")->AsFloat(), -2);
     EXPECT_EQ(list_->TableTuotteet->FieldByName("Myytavissa")->DisplayText(), "-2,00");
+    {
+        // 5 in stock, 7 reserved: the row as painted.
+        const testsupport::ShownGrid shown = testsupport::ReadShownGrid(*list_->GridTuotteet);
+        ASSERT_GE(shown.Current, 0);
+        EXPECT_EQ(shown.Titles, (std::vector<std::string>{"Tuotenumero", "Tuotenimi", "Myytävissä", "Hinta",
+                                                          "Val.", "Varastossa", "Varattu", "Tilattuna"}));
+        EXPECT_EQ(shown.RowText(size_t(shown.Current)), "P-PLAIN|Kiintea|-2,00|50,00|EUR|5,00|7,00|0,00|");
+    }
     EXPECT_DOUBLE_EQ(list_->TableTuotteet->FieldByName("Hinta 1")->AsFloat(), 50) << "the stored price stays";
     // Activation refreshes both tables and keeps the position.
     list_->RefreshTables();

@@ -34,6 +34,7 @@
 #include "platform/vcl/TField.h"
 #include "products/TLPxVaraarvo.h"
 #include "support/OtherWorkstation.h"
+#include "support/ShownGrid.h"
 #include "support/TempDir.h"
 #include "support/WindowDriving.h"
 
@@ -178,6 +179,16 @@ TEST_F(StockValueList, ValuesPerGroupStoredOnYesAndShownAsOldNextTime) {
     EXPECT_DOUBLE_EQ(list.ViewVanhasumma->AsFloat(), 0);
     EXPECT_DOUBLE_EQ(list.ViewErotus->AsFloat(), 40);
     EXPECT_EQ(list.TableForm->FieldByName("Erotus")->DisplayText(), "10,00");
+    {
+        const testsupport::ShownGrid shown = testsupport::ReadShownGrid(*list.GridForm);
+        EXPECT_EQ(shown.Titles,
+                  (std::vector<std::string>{"Ryhmä", "Ryhmänimi", "Uusiarvo", "Vanhaarvo", "Muutos"}));
+        // The change is the new value less the old one, none stored yet.
+        EXPECT_EQ(shown.RowTexts(),
+                  (std::vector<std::string>{
+                      "A1|Asennustarvikkeet|10,00|0,00|10,00|", "B2|Baarikalusteet|0,00|0,00|0,00|",
+                      "C3|Kemikaalit|30,00|0,00|30,00|", "K'Q|Kvartsit|0,00|0,00|0,00|"}));
+    }
 
     // A second click computes again from an empty list.
     EXPECT_FALSE(list.Compute());

@@ -7,13 +7,16 @@
 #include "PurchasingTestSupport.h"
 #include "app/MenuWindows.h"
 #include "data/CDAO3Toimitta.h"
+#include "forms/TKVL2FRGrid.h"
 #include "paradox/CDAO1Tuotteet.h"
 #include "parties/TUIL3Toimitta.h"
 #include "platform/ui/WindowMessages.h"
+#include "platform/vcl/SysUtils.h"
 #include "purchasing/CLK1Ostotilaus.h"
 #include "purchasing/TLPxSaaplist.h"
 #include "purchasing/TOstokeytView.h"
 #include "purchasing/TOstotilaEdit.h"
+#include "support/ShownGrid.h"
 #include "support/WindowDriving.h"
 
 namespace {
@@ -58,20 +61,56 @@ TEST_F(PurchaseLists, EachListShowsTheOrdersOfItsStateAndThePayablesTheirOpenTot
         int32_t windowId;
         std::string caption;
         int rows;
+        bool invoiceColumns;
+        // The rows as painted: list, date, supplier, order number, (invoice, its date,) sum, days.
+        std::vector<std::string> shown;
     };
+    const std::vector<std::string> kOrderTitles = {"Lista",        "Toim.päivä",  "Toimittaja",
+                                                   "Tilausnumero", "Tilaussumma", "Päiviä"};
+    const std::vector<std::string> kInvoiceTitles = {"Lista", "Eräpäivä",   "Toimittaja", "Tilausnumero",
+                                                     "Lasku", "Laskupäivä", "Laskusumma", "Päiviä"};
+    const std::string today = vcl::DateToStr(vcl::Date());
     const std::vector<Case> cases = {
-        {[&] { return Open<TOstoOdotatoi>(); }, 81, "Odottaa toimitusta", 2},
-        {[&] { return Open<TOstoOsjalkto>(); }, 82, "Jälkitoimituksessa", 1},
-        {[&] { return Open<TOstoOstolask>(); }, 83, "Odottaa laskua", 1},
-        {[&] { return Open<TOstoOstokast>(); }, 84, "Käsitellyt", 0},
-        {[&] { return Open<TOstoOstovelk>(); }, 85, "Ostovelat", 2},
-        {[&] { return Open<TOstoOstomaks>(); }, 87, "Maksetut ostolaskut", 1},
+        {[&] { return Open<TOstoOdotatoi>(); },
+         81,
+         "Odottaa toimitusta",
+         2,
+         false,
+         {"1|" + today + "|Rauta Oy|T1|12,40|0|", "2|" + today + "|Kirja Ab|T2|22,80|0|"}},
+        {[&] { return Open<TOstoOsjalkto>(); },
+         82,
+         "Jälkitoimituksessa",
+         1,
+         false,
+         {"3|" + today + "|Rauta Oy|T3|3,10|0|"}},
+        {[&] { return Open<TOstoOstolask>(); },
+         83,
+         "Odottaa laskua",
+         1,
+         false,
+         {"4|" + today + "|Rauta Oy|T4|3,10|0|"}},
+        {[&] { return Open<TOstoOstokast>(); }, 84, "Käsitellyt", 0, false, {}},
+        {[&] { return Open<TOstoOstovelk>(); },
+         85,
+         "Ostovelat",
+         2,
+         true,
+         {"5|" + today + "|Kirja Ab|T5|||45,60|0|", "6|" + today + "|Rauta Oy|T6|||31,00|0|"}},
+        {[&] { return Open<TOstoOstomaks>(); },
+         87,
+         "Maksetut ostolaskut",
+         1,
+         true,
+         {"7|" + today + "|Rauta Oy|T7|||6,20|0|"}},
     };
     for (const Case& c : cases) {
         std::unique_ptr<TOstokeytView> list = c.open();
         EXPECT_EQ(list->WindowId, c.windowId);
         EXPECT_EQ(list->windowTitle().toStdString(), c.caption);
         EXPECT_EQ(list->RowCount(), c.rows) << c.caption;
+        const testsupport::ShownGrid shown = testsupport::ReadShownGrid(*list->GridForm->DBGrid);
+        EXPECT_EQ(shown.Titles, c.invoiceColumns ? kInvoiceTitles : kOrderTitles) << c.caption;
+        EXPECT_EQ(shown.RowTexts(), c.shown) << c.caption;
     }
 
     std::unique_ptr<TOstoOstovelk> payables = Open<TOstoOstovelk>();

@@ -183,11 +183,11 @@ TEST_F(CashSalesReport, AMonthListsItsFirstAndLastMinuteButNotTheNextMidnight) {
     EXPECT_EQ(GridRows(), kMarchRows);
     EXPECT_DOUBLE_EQ(w.Module->Total7, 57.346);
     EXPECT_EQ(w.FooterText("LASKUNO"), "Yhteensä");
-    EXPECT_EQ(w.FooterText("LASKUSUMMA"), "57.35");
-    EXPECT_EQ(w.FooterText("SUMMA1"), "20.00");
-    EXPECT_EQ(w.FooterText("SUMMA2"), "5.00");
-    EXPECT_EQ(w.FooterText("SUMMA3"), "12.35");
-    EXPECT_EQ(w.FooterText("SUMMA4"), "7.25");
+    EXPECT_EQ(w.FooterText("LASKUSUMMA"), "57,35");
+    EXPECT_EQ(w.FooterText("SUMMA1"), "20,00");
+    EXPECT_EQ(w.FooterText("SUMMA2"), "5,00");
+    EXPECT_EQ(w.FooterText("SUMMA3"), "12,35");
+    EXPECT_EQ(w.FooterText("SUMMA4"), "7,25");
     EXPECT_EQ(w.GridForm->DBGrid->ColumnCount(), 7);
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 
@@ -212,7 +212,7 @@ TEST_F(CashSalesReport, AMonthListsItsFirstAndLastMinuteButNotTheNextMidnight) {
     w.Build();
     EXPECT_TRUE(w.GridVisible());
     EXPECT_TRUE(GridRows().empty());
-    EXPECT_EQ(w.FooterText("LASKUSUMMA"), "0.00");
+    EXPECT_EQ(w.FooterText("LASKUSUMMA"), "0,00");
     EXPECT_FALSE(w.MenuTTulosta->Enabled());
     EXPECT_TRUE(company_.MessageTexts().empty());
 }
@@ -237,7 +237,7 @@ TEST_F(CashSalesReport, TheLunchVoucherTotalIsPrintedOnlyWithTheTillOption) {
     EXPECT_NE(text.find("7,25"), std::string::npos) << "the row's amount stays";
     EXPECT_EQ(text.find("7.25"), std::string::npos) << "no lunch-voucher total:\n" << text;
     EXPECT_NE(text.find("57.35"), std::string::npos);
-    EXPECT_EQ(window_->FooterText("SUMMA4"), "7.25") << "the screen still shows it";
+    EXPECT_EQ(window_->FooterText("SUMMA4"), "7,25") << "the screen still shows it";
 }
 
 TEST_F(CashSalesReport, TheVatViewShowsTheReportsReceiptsAndOnlyAfterABuild) {

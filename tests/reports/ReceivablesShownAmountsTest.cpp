@@ -59,7 +59,7 @@ TEST_F(ReceivablesShown, WholeAndCentAmountsAreShownWithTwoDecimals) {
     ASSERT_EQ(window->Module->Built, 1);
     const testsupport::ShownGrid shown = testsupport::ReadShownGrid(*window->GridForm->DBGrid);
     EXPECT_EQ(shown.Cells("Laskusumma"), (std::vector<std::string>{"400,00", "102,55", "7,50"}));
-    EXPECT_EQ(shown.FooterOf("Laskusumma"), "510.05");
+    EXPECT_EQ(shown.FooterOf("Laskusumma"), "510,05");
 }
 
 }  // namespace

@@ -186,7 +186,7 @@ TEST_F(RecyclingFeeReport, F2NeedsAPeriodAndThenListsOneRowPerProductInNumberOrd
     EXPECT_EQ(GridRows(), kMarchRows);
     EXPECT_DOUBLE_EQ(w.Module->FeeTotal, 12.01);
     EXPECT_EQ(w.FooterText("NIMI"), "Yhteensä");
-    EXPECT_EQ(w.FooterText("SUMMA2"), "12.01");
+    EXPECT_EQ(w.FooterText("SUMMA2"), "12,01");
     EXPECT_EQ(w.FooterText("SUMMA1"), "");
     EXPECT_TRUE(w.MenuTTulosta->Enabled());
     EXPECT_EQ(w.GridForm->DBGrid->ColumnCount(), 5);
@@ -227,7 +227,7 @@ TEST_F(RecyclingFeeReport, FeesThatRoundToZeroLeaveAnEmptyGridWithAZeroTotalAndN
     EXPECT_TRUE(w.GridVisible());
     EXPECT_TRUE(GridRows().empty());
     EXPECT_EQ(w.FooterText("NIMI"), "Yhteensä");
-    EXPECT_EQ(w.FooterText("SUMMA2"), "0.00");
+    EXPECT_EQ(w.FooterText("SUMMA2"), "0,00");
     EXPECT_FALSE(w.MenuTTulosta->Enabled());
     EXPECT_FALSE(w.MenuTEsikat->Enabled());
     EXPECT_FALSE(w.MenuTSahkoinen->Enabled());

@@ -319,8 +319,8 @@ TEST_F(ReportWindowTest, F2BuildsOnlyWithAPeriodAndTheSecondBuildShowsTheRowsOnc
     EXPECT_EQ(QApplication::focusWidget(), w.GridForm->DBGrid);
     EXPECT_EQ(Names(), (std::vector<std::string>{"Nokia Oyj", "Abloy", "Valio"}));
     EXPECT_EQ(Footer("NIMI"), "Yhteensä");
-    EXPECT_EQ(Footer("LASKUSUMMA"), "400.50");
-    EXPECT_EQ(Footer("SUMMA1"), "15.75");
+    EXPECT_EQ(Footer("LASKUSUMMA"), "400,50");
+    EXPECT_EQ(Footer("SUMMA1"), "15,75");
     EXPECT_EQ(Footer("LUKU1"), "");
     EXPECT_EQ(w.GridForm->DBGrid->ColumnCount(), 5);
     EXPECT_FALSE(w.Module->KVLTable->ControlsDisabled());
@@ -355,7 +355,7 @@ TEST_F(ReportWindowTest, PeruutaLeavesTheDatesAndTheCaptionAndANewPeriodRebuilds
     EXPECT_EQ(w.Module->Fills, 2);
     EXPECT_TRUE(w.GridVisible());
     EXPECT_FALSE(OutputsEnabled());
-    EXPECT_EQ(Footer("LASKUSUMMA"), "0.00");
+    EXPECT_EQ(Footer("LASKUSUMMA"), "0,00");
 
     AnswerPeriod(runner, "", "310324");
     w.MenuVAikavali->Click();
@@ -389,15 +389,15 @@ TEST_F(ReportWindowTest, SortAndFilterItemsTickThemselvesAndTheFooterFollowsTheF
     EXPECT_TRUE(w.MenuNVali->Checked());
     EXPECT_FALSE(w.MenuNKaikki->Checked());
     EXPECT_EQ(Names(), (std::vector<std::string>{"Nokia Oyj", "Abloy"}));
-    EXPECT_EQ(Footer("LASKUSUMMA"), "100.50");
-    EXPECT_EQ(Footer("SUMMA1"), "15.75");
+    EXPECT_EQ(Footer("LASKUSUMMA"), "100,50");
+    EXPECT_EQ(Footer("SUMMA1"), "15,75");
     EXPECT_EQ(w.NudgeStep, -1);
     EXPECT_EQ(w.GridForm->width(), width - 1);
 
     w.MenuNKaikki->Click();
     EXPECT_TRUE(w.MenuNKaikki->Checked());
     EXPECT_EQ(Names().size(), 3u);
-    EXPECT_EQ(Footer("LASKUSUMMA"), "400.50");
+    EXPECT_EQ(Footer("LASKUSUMMA"), "400,50");
     EXPECT_EQ(w.NudgeStep, 1);
     EXPECT_EQ(w.GridForm->width(), width);
 }

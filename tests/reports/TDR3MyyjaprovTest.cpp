@@ -365,8 +365,8 @@ TEST_F(CommissionData, TheWindowBuildsForTheChosenSalespersonAndPrintsRowsAndTot
     const testsupport::ShownGrid shown = testsupport::ReadShownGrid(*w.GridForm->DBGrid);
     EXPECT_EQ(shown.Rows.size(), 8u);
     EXPECT_EQ(shown.FooterOf("Lista"), "Yhteensä");
-    EXPECT_EQ(shown.FooterOf("Summa"), "102.26");
-    EXPECT_EQ(shown.FooterOf("Provisio"), "4.28");
+    EXPECT_EQ(shown.FooterOf("Summa"), "102,26");
+    EXPECT_EQ(shown.FooterOf("Provisio"), "4,28");
     EXPECT_NEAR(w.Module->Total5, 191.81 / kMarkka * 0.08 + 0.5 + 0.4 + 0.4 + 0.3 - 0.3 + 0.2 + 0.2, 0.005);
     testsupport::SaveScreenshot(w, "TUIR3Myyjaprov.png");
 

@@ -222,9 +222,9 @@ TEST_F(Weights, TwoWeightWindowsKeepTheirOwnTables) {
     EXPECT_NE(first->Module->TableName(), second->Module->TableName());
     EXPECT_EQ(Rows(*first->Module).size(), 1u);
     EXPECT_EQ(Rows(*second->Module).size(), 2u);
-    EXPECT_EQ(second->FooterText("SUMMA2"), "6.50");
-    EXPECT_EQ(second->FooterText("SUMMA3"), "2.40");
-    EXPECT_EQ(second->FooterText("SUMMA4"), "7.00");
+    EXPECT_EQ(second->FooterText("SUMMA2"), "6,50");
+    EXPECT_EQ(second->FooterText("SUMMA3"), "2,40");
+    EXPECT_EQ(second->FooterText("SUMMA4"), "7,00");
     EXPECT_EQ(second->FooterText("TEKSTI1"), "Yhteensä");
     EXPECT_FALSE(second->MenuTMuodosta->Visible());
     EXPECT_TRUE(second->CloseWhenDeactivated);
@@ -266,7 +266,7 @@ TEST_F(Weights, ThePhaseListsWeightItemShowsTheCurrentRowsOrder) {
     ASSERT_EQ(weightWindows(), std::vector<TUIR3Myynpaino*>{window}) << "the list's window is reused";
     EXPECT_EQ(window->Caption(), "Paino myyntitilaukselle : 7001 Aalto Oy");
     EXPECT_EQ(Rows(*window->Module).size(), 3u);
-    EXPECT_EQ(window->FooterText("SUMMA2"), "-3.50");
+    EXPECT_EQ(window->FooterText("SUMMA2"), "-3,50");
     EXPECT_TRUE(company_.MessageTexts().empty()) << ::testing::PrintToString(company_.MessageTexts());
 }
 
@@ -326,7 +326,7 @@ TEST_F(Weights, DeliveryWeightsWindowNeedsAStartDate) {
     window->MenuTMuodosta->Click();
     ASSERT_TRUE(window->GridVisible());
     EXPECT_EQ(window->FooterText("LUKU1"), "2");
-    EXPECT_EQ(window->FooterText("SUMMA1"), "3.00");
+    EXPECT_EQ(window->FooterText("SUMMA1"), "3,00");
     EXPECT_EQ(window->OrderCountText(false), "Tilauksia 2");
     EXPECT_EQ(window->OrderCountText(true),
               "Tilauksia 2 aikavälillä : " + vcl::DateToStr(kMar10) + " - " + vcl::DateToStr(kApr1));

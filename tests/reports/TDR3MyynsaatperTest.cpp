@@ -207,7 +207,7 @@ TEST_F(ReceivablesAtADay, TheWindowListsTheDaysReceivablesByNameOrNumberWithThei
     };
     EXPECT_EQ(numbers(), (std::vector<int32_t>{8002, 8005, 8001, 8004, 8006}));
     EXPECT_EQ(w.FooterText("NIMI"), "Yhteensä");
-    EXPECT_EQ(w.FooterText("LASKUSUMMA"), "365.00");
+    EXPECT_EQ(w.FooterText("LASKUSUMMA"), "365,00");
     EXPECT_TRUE(
         testsupport::MatchesReferenceScreenshot(testsupport::SaveScreenshot(w, "TUIR3Myynsaatper.png")));
     w.MenuLNumero->Click();

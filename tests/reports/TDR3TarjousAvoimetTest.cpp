@@ -180,7 +180,7 @@ TEST_F(OpenOffers, WindowSortsByTheChosenDateAndTotalsInTheFooter) {
     window->MenuTMuodosta->Click();
     ASSERT_TRUE(window->GridVisible());
     EXPECT_EQ(Ids(Rows(*window->Module)), (std::vector<int32_t>{alfa_, beeta_, gamma_}));
-    EXPECT_EQ(window->FooterText("LASKUSUMMA"), "340.00");
+    EXPECT_EQ(window->FooterText("LASKUSUMMA"), "340,00");
     EXPECT_EQ(window->FooterText("TEKSTI4"), "Yhteensä");
     EXPECT_EQ(window->WorkbookName(), "TarjousAvoin");
     testsupport::SaveScreenshot(*window, "TUIR3TarjousAvoimet.png");
@@ -200,7 +200,7 @@ TEST_F(OpenOffers, WindowSortsByTheChosenDateAndTotalsInTheFooter) {
     window->CBSeurantapaiva->SetChecked(true);
     window->MenuTMuodosta->Click();
     EXPECT_EQ(Ids(Rows(*window->Module)), (std::vector<int32_t>{beeta_, gamma_, alfa_}));
-    EXPECT_EQ(window->FooterText("LASKUSUMMA"), "340.00");
+    EXPECT_EQ(window->FooterText("LASKUSUMMA"), "340,00");
     EXPECT_NE(window->Caption().find("  ajalle"), std::string::npos);
 
     window->Salesperson = CF4DBReadKey::ReadHenkkunta(801, 1);

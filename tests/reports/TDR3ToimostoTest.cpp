@@ -86,9 +86,9 @@ TEST_F(PurchasesByMonthWindow, TwelveCalendarMonthsBesideTheYearBeforeWithChange
                                "2024/6 0,00 0,00 ", "2024/7 0,00 100,00 ", "2024/8 0,00 0,00 ",
                                "2024/9 0,00 0,00 ", "2024/10 0,00 0,00 ", "2024/11 0,00 0,00 ",
                                "2024/12 0,00 0,00 ", "2025/1 0,00 0,00 ", "2025/2 0,00 0,00 "}));
-    EXPECT_EQ(w.FooterText("LASKUSUMMA"), "175.00");
-    EXPECT_EQ(w.FooterText("SUMMA4"), "180.00");
-    EXPECT_EQ(w.ChangeFooterText(), "-2.78") << "from the totals, not a sum of the rows";
+    EXPECT_EQ(w.FooterText("LASKUSUMMA"), "175,00");
+    EXPECT_EQ(w.FooterText("SUMMA4"), "180,00");
+    EXPECT_EQ(w.ChangeFooterText(), "-2,78") << "from the totals, not a sum of the rows";
     testsupport::SaveScreenshot(w, "TUIR3Toimosto.png");
 
     const std::string text = PrintToText(w, *w.MenuTTulosta, w.Caption());
@@ -109,8 +109,8 @@ TEST_F(PurchasesByMonthWindow, TwelveCalendarMonthsBesideTheYearBeforeWithChange
 
     // Another supplier rebuilds a shown report at once.
     Choose(kKirja);
-    EXPECT_EQ(w.FooterText("LASKUSUMMA"), "50.00");
-    EXPECT_EQ(w.FooterText("SUMMA4"), "0.00");
+    EXPECT_EQ(w.FooterText("LASKUSUMMA"), "50,00");
+    EXPECT_EQ(w.FooterText("SUMMA4"), "0,00");
     EXPECT_EQ(w.ChangeFooterText(), "");
     EXPECT_TRUE(company_.MessageTexts().empty()) << ::testing::PrintToString(company_.MessageTexts());
 }

@@ -147,7 +147,7 @@ TEST_F(SupplierProductsWindow, BuildsForTheChosenSupplierAndPrintsAndExportsTheG
     w.MenuTMuodosta->Click();
     ASSERT_TRUE(w.GridVisible());
     EXPECT_EQ(w.GridForm->DBGrid->ColumnCount(), 7);
-    EXPECT_EQ(w.FooterText("SUMMA4"), "171.00");
+    EXPECT_EQ(w.FooterText("SUMMA4"), "171,00");
     testsupport::SaveScreenshot(w, "TUIR3Toimtuote.png");
 
     // A group narrows a shown report at once.
@@ -166,7 +166,7 @@ TEST_F(SupplierProductsWindow, BuildsForTheChosenSupplierAndPrintsAndExportsTheG
     ui::SendMessage(&w, ui::kMsgLookupAccepted, Ckvl3formfactory::kTuoteryhmaLookup, 0);
     QApplication::processEvents();
     EXPECT_EQ(w.ViewRyhma->AsString(), "AB Kiinnikkeet");
-    EXPECT_EQ(w.FooterText("SUMMA4"), "51.00");
+    EXPECT_EQ(w.FooterText("SUMMA4"), "51,00");
     EXPECT_EQ(w.GroupCaption(), "Tuoteryhmä : AB Kiinnikkeet ");
 
     const std::string text = PrintToText(w, *w.MenuTTulosta, w.Caption());
@@ -191,7 +191,7 @@ TEST_F(SupplierProductsWindow, BuildsForTheChosenSupplierAndPrintsAndExportsTheG
     // "Varastoryhmä pois": all groups again.
     w.SBTuoteryhmaPoisClick();
     EXPECT_EQ(w.ViewRyhma->AsString(), "");
-    EXPECT_EQ(w.FooterText("SUMMA4"), "171.00");
+    EXPECT_EQ(w.FooterText("SUMMA4"), "171,00");
     EXPECT_TRUE(company_.MessageTexts().empty()) << ::testing::PrintToString(company_.MessageTexts());
 }
 

@@ -118,9 +118,9 @@ TEST_F(InvoiceListWindows, ACustomerChosenAfterABuildIsBuiltAtOnceAndOneBilledEl
     // + 50 = 335, 335 * 100 / 2000 = 16.75 %.
     const testsupport::ShownGrid shown = testsupport::ReadShownGrid(*w.GridForm->DBGrid);
     EXPECT_EQ(shown.FooterOf("Laskuno"), "Yhteensä");
-    EXPECT_EQ(shown.FooterOf("Laskusumma"), "2000.00");
-    EXPECT_EQ(shown.FooterOf("Katesumma"), "335.00");
-    EXPECT_EQ(shown.FooterOf("Kate %"), "16.8");
+    EXPECT_EQ(shown.FooterOf("Laskusumma"), "2000,00");
+    EXPECT_EQ(shown.FooterOf("Katesumma"), "335,00");
+    EXPECT_EQ(shown.FooterOf("Kate %"), "16,8");
     EXPECT_EQ(w.GridForm->DBGrid->ColumnCount(), 7);
     testsupport::SaveScreenshot(w, "TUIR3Asiaklasku.png");
 
@@ -155,7 +155,7 @@ TEST_F(InvoiceListWindows, ASalespersonChosenBeforeABuildOnlyFillsTheNameAndTheP
               (std::vector<int32_t>{9014, 9016, 9018, 9020, 9022, 9024, 9102, 9104, 9108, 9112}));
     // Koski's February margins: 33 + 35 + 37 + 39 + 41 + 43 (9014..9024) + 150 (9102) + 30 (9104)
     // + 40 (9108) + 50 (9112) = 498.
-    EXPECT_EQ(testsupport::ReadShownGrid(*w.GridForm->DBGrid).FooterOf("Kate"), "498.00");
+    EXPECT_EQ(testsupport::ReadShownGrid(*w.GridForm->DBGrid).FooterOf("Kate"), "498,00");
     testsupport::SaveScreenshot(w, "TUIR3Myyjalasku.png");
 
     PickSeller("MV");
@@ -179,7 +179,7 @@ TEST_F(InvoiceListWindows, ASalespersonChosenBeforeABuildOnlyFillsTheNameAndTheP
     EXPECT_NE(text.find("Myyjä : Virtanen Matti"), std::string::npos) << text;
     EXPECT_NE(text.find("9105"), std::string::npos);
     // Virtanen's February nets: 220 + 240 + 260 + 280 + 300 + 320 (9013..9023) + 100 (9105) = 1720.
-    EXPECT_EQ(testsupport::ReadShownGrid(*w.GridForm->DBGrid).FooterOf("Laskusumma"), "1720.00");
+    EXPECT_EQ(testsupport::ReadShownGrid(*w.GridForm->DBGrid).FooterOf("Laskusumma"), "1720,00");
     EXPECT_EQ(text.find("1720.00"), std::string::npos) << "no total line:\n" << text;
     EXPECT_EQ(text.find("1720,00"), std::string::npos) << "no total line:\n" << text;
 

@@ -214,7 +214,7 @@ TEST_F(PaymentBehaviour, TheWindowForOneCustomerBuildsAtOnceShowsTheAverageAndPr
     EXPECT_EQ(w.Caption(), "Asiakkaan maksukäyttäytyminen : ");
     EXPECT_EQ(w.Module->KVLTable->RecordCount(), 5);
     EXPECT_EQ(w.FooterCell("LASKUNO"), "Keskimäärin +/- pv.");
-    EXPECT_EQ(w.FooterCell("LUKU1"), "0.4");
+    EXPECT_EQ(w.FooterCell("LUKU1"), "0,4");
     EXPECT_EQ(w.FooterCell("SUMMA1"), "");
     EXPECT_EQ(w.GridForm->DBGrid->ColumnCount(), 8);
     testsupport::SaveScreenshot(w, "TUIR3Asiakmakayt.png");
@@ -225,7 +225,7 @@ TEST_F(PaymentBehaviour, TheWindowForOneCustomerBuildsAtOnceShowsTheAverageAndPr
     w.UpdateTitle();
     w.Build();
     EXPECT_EQ(w.Module->KVLTable->RecordCount(), 4);
-    EXPECT_EQ(w.FooterCell("LUKU1"), "-2.0");
+    EXPECT_EQ(w.FooterCell("LUKU1"), "-2,0");
 
     auto printer = std::make_unique<report::FilePrinter>("PDF-tiedostoon", dir_.Path());
     printer_ = printer.get();

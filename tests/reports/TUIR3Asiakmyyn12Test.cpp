@@ -93,7 +93,7 @@ class CustomerLastMonths : public supplier_reports_test::SupplierReports {
             }
         }
         EXPECT_EQ(rows, 13);
-        EXPECT_EQ(w.FooterText("LASKUSUMMA"), FormatFixed(sum, 2));
+        EXPECT_EQ(w.FooterText("LASKUSUMMA"), DotToComma(FormatFixed(sum, 2)));
         return sum;
     }
 

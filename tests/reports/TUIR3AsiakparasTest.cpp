@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -16,6 +17,7 @@
 #include "SalesInvoiceFixture.h"
 #include "app/Ckvl4struc.h"
 #include "forms/FormWindowState.h"
+#include "forms/TKVL3Grid.h"
 #include "forms/TPrintChoiceDialog.h"
 #include "paradox/TKVL1AFRQuery.h"
 #include "platform/report/ReportPrinters.h"
@@ -23,6 +25,7 @@
 #include "platform/ui/DialogRunner.h"
 #include "reports/framework/TDR3Asiakparas.h"
 #include "reports/windows/TUIR3Asiakparas.h"
+#include "support/ShownGrid.h"
 #include "support/TempDir.h"
 #include "support/WindowDriving.h"
 
@@ -132,6 +135,21 @@ TEST_F(BestCustomers, EachRankingAndDirectionOrdersTheCustomerSums) {
                 want.push_back(r.ranking == 0 ? e.sales : r.ranking == 1 ? e.margin : e.percent());
             std::sort(want.begin(), want.end());
             if (direction == 1) std::reverse(want.begin(), want.end());
+            // The sums as painted keep their cents whatever the order.
+            const testsupport::ShownGrid shown = testsupport::ReadShownGrid(*w.GridForm->DBGrid);
+            ASSERT_EQ(shown.Rows.size(), rows.size());
+            const auto cents = [](double value) {
+                char text[32];
+                std::snprintf(text, sizeof text, "%.2f", value);
+                std::string shownText = text;
+                std::replace(shownText.begin(), shownText.end(), '.', ',');
+                return shownText;
+            };
+            for (size_t i = 0; i < rows.size(); ++i) {
+                const Expected& painted = expected.at(rows[i].LISTA);
+                EXPECT_EQ(shown.Rows[i].at(shown.Column("Myynti")), cents(painted.sales)) << "row " << i;
+                EXPECT_EQ(shown.Rows[i].at(shown.Column("Kate")), cents(painted.margin)) << "row " << i;
+            }
             for (size_t i = 0; i < rows.size(); ++i) {
                 EXPECT_NEAR(Column(rows[i], r.column), want[i], 0.011) << "row " << i;
                 const Expected& e = expected.at(rows[i].LISTA);

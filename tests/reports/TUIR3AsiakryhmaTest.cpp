@@ -249,9 +249,9 @@ TEST_F(CustomerGroupSales, TheWindowsBuildForTheirCriterionShowTheFooterAndPrint
     EXPECT_EQ(shown.Cells("Ryhmä"), (std::vector<std::string>{"A", "B"}));
     EXPECT_EQ(shown.Cells("Ryhmänimi"), (std::vector<std::string>{"Aterimet", "Astiat"}));
     EXPECT_EQ(shown.FooterOf("Ryhmä"), "Yhteensä");
-    EXPECT_EQ(shown.FooterOf("Myynti yhteensä"), "340.00");
-    EXPECT_EQ(shown.FooterOf("Katesumma"), "106.00");
-    EXPECT_EQ(shown.FooterOf("Kate %"), "31.2");
+    EXPECT_EQ(shown.FooterOf("Myynti yhteensä"), "340,00");
+    EXPECT_EQ(shown.FooterOf("Katesumma"), "106,00");
+    EXPECT_EQ(shown.FooterOf("Kate %"), "31,2");
     EXPECT_NEAR(w.Module->Total7, 106.0 * 100 / 340, 0.01);
     EXPECT_EQ(w.GridForm->DBGrid->ColumnCount(), 5);
     testsupport::SaveScreenshot(w, "TUIR3AsiakryhmaR.png");
@@ -292,10 +292,10 @@ TEST_F(CustomerGroupSales, TheWindowsBuildForTheirCriterionShowTheFooterAndPrint
     // group X for 50 with 10: 8 pieces, 390 and 116, 116 * 100 / 390 = 29.74 %.
     const testsupport::ShownGrid productsShown = testsupport::ReadShownGrid(*products->GridForm->DBGrid);
     EXPECT_EQ(productsShown.Cells("Tuotenumero"), (std::vector<std::string>{"P-7", "P-8", "P-9"}));
-    EXPECT_EQ(productsShown.FooterOf("Määrä"), "8.00");
-    EXPECT_EQ(productsShown.FooterOf("Yhteensä"), "390.00");
-    EXPECT_EQ(productsShown.FooterOf("Katesumma"), "116.00");
-    EXPECT_EQ(productsShown.FooterOf("Kate %"), "29.74");
+    EXPECT_EQ(productsShown.FooterOf("Määrä"), "8,00");
+    EXPECT_EQ(productsShown.FooterOf("Yhteensä"), "390,00");
+    EXPECT_EQ(productsShown.FooterOf("Katesumma"), "116,00");
+    EXPECT_EQ(productsShown.FooterOf("Kate %"), "29,74");
     testsupport::SaveScreenshot(*products, "TUIR3AsiakryhmaT.png");
 
     std::unique_ptr<TUIR3AsiakryhmaA> customer(ui::CreateForm<TUIR3AsiakryhmaA>(&owner_));
@@ -315,9 +315,9 @@ TEST_F(CustomerGroupSales, TheWindowsBuildForTheirCriterionShowTheFooterAndPrint
     // with 90: 330 and 102, 102 * 100 / 330 = 30.91 %.
     const testsupport::ShownGrid customerShown = testsupport::ReadShownGrid(*customer->GridForm->DBGrid);
     EXPECT_EQ(customerShown.Cells("Ryhmä"), (std::vector<std::string>{"A", "B"}));
-    EXPECT_EQ(customerShown.FooterOf("Myynti yhteensä"), "330.00");
-    EXPECT_EQ(customerShown.FooterOf("Katesumma"), "102.00");
-    EXPECT_EQ(customerShown.FooterOf("Kate %"), "30.9");
+    EXPECT_EQ(customerShown.FooterOf("Myynti yhteensä"), "330,00");
+    EXPECT_EQ(customerShown.FooterOf("Katesumma"), "102,00");
+    EXPECT_EQ(customerShown.FooterOf("Kate %"), "30,9");
     testsupport::SaveScreenshot(*customer, "TUIR3AsiakryhmaA.png");
 }
 

@@ -139,8 +139,8 @@ TEST_F(CustomerProducts, EachRowChoiceListsItsRowsWithFooterTotalsEqualToTheColu
         EXPECT_NEAR(w.Module->Total5, sales, 1e-6);
         EXPECT_NEAR(w.Module->Total6, margin, 1e-6);
         EXPECT_EQ(w.FooterText("TEKSTI4"), "Yhteensä");
-        EXPECT_EQ(w.FooterText("SUMMA4"), FormatFixed(sales, 2));
-        EXPECT_EQ(w.FooterText("SUMMA5"), FormatFixed(margin, 2));
+        EXPECT_EQ(w.FooterText("SUMMA4"), DotToComma(FormatFixed(sales, 2)));
+        EXPECT_EQ(w.FooterText("SUMMA5"), DotToComma(FormatFixed(margin, 2)));
         const ui::TDBGrid& grid = *w.GridForm->DBGrid;
         ASSERT_EQ(grid.ColumnCount(), 14);
         EXPECT_EQ(grid.Column(4).Title, c.priceTitle);

@@ -80,8 +80,8 @@ TEST(SalespersonCustomers, OneRowPerDeliveryCustomerByNameWithTotalsOfTheColumns
         margin += rows[i].SUMMA1;
     }
     EXPECT_EQ(w.FooterText("NIMI"), "Yhteensä");
-    EXPECT_EQ(w.FooterText("LASKUSUMMA"), FormatFixed(sales, 2));
-    EXPECT_EQ(w.FooterText("SUMMA1"), FormatFixed(margin, 2));
+    EXPECT_EQ(w.FooterText("LASKUSUMMA"), DotToComma(FormatFixed(sales, 2)));
+    EXPECT_EQ(w.FooterText("SUMMA1"), DotToComma(FormatFixed(margin, 2)));
     EXPECT_EQ(w.FooterText("LUKU1"), std::to_string(invoices));
     EXPECT_TRUE(company.MessageTexts().empty());
 }

@@ -53,6 +53,7 @@ struct ListedInvoice {
     std::vector<postingtest::SalesLine> lines;
     double total;
     bool open, paid;
+    double vat = 0, vatFree = 0;  // as the invoice's header carries them
 };
 
 double Day(int day) {
@@ -61,14 +62,25 @@ double Day(int day) {
 
 // Customers 101 and 102 are in group 1, 201 in group 2, 301 in group 300.
 const std::vector<ListedInvoice> kListedInvoices = {
-    {601, 7001, 2, 101, 0, 0, {{3000, 1, 255, 100, 1}}, 125.50, true, false},  // domestic debit
-    {602, 7002, 3, 102, 1, 0, {{3010, 2, 135, 10, 3}}, 34.05, false, true},    // domestic cash
-    {603, 7003, 4, 201, 0, 1, {{3000, 1, 255, 100, 2}}, 251.00, true, false},  // EU
-    {604, 7004, 5, 301, 4, 2, {{3010, 2, 135, 10, 1}}, 11.35, false, true},    // outside the EU
-    {605, 7005, 6, 101, 2, 0, {{3000, 1, 255, -20, 1}}, -25.10, true, false},  // credit note
-    {606, 7006, 7, 102, 0, 0, {{3000, 1, 255, 40, 1}}, 50.20, true, true},     // in both tables
-    {607, 7007, 8, 201, 3, 1, {{3000, 1, 255, 10, 1}, {3010, 2, 135, 10, 1}}, 23.90, false, true},  // EU
-    {608, 7008, 28, 101, 0, 0, {{3000, 1, 255, 999, 1}}, 1253.75, true, false},  // after the period
+    {601, 7001, 2, 101, 0, 0, {{3000, 1, 255, 100, 1}}, 125.50, true, false, 25.50},   // domestic debit
+    {602, 7002, 3, 102, 1, 0, {{3010, 2, 135, 10, 3}}, 34.05, false, true, 4.05},      // domestic cash
+    {603, 7003, 4, 201, 0, 1, {{3000, 1, 255, 100, 2}}, 251.00, true, false, 51.00},   // EU
+    {604, 7004, 5, 301, 4, 2, {{3010, 2, 135, 10, 1}}, 11.35, false, true, 0, 11.35},  // outside the EU, no
+                                                                                       // VAT
+    {605, 7005, 6, 101, 2, 0, {{3000, 1, 255, -20, 1}}, -25.10, true, false, -5.10},   // credit note
+    {606, 7006, 7, 102, 0, 0, {{3000, 1, 255, 40, 1}}, 50.20, true, true, 10.20},      // in both tables
+    {607,
+     7007,
+     8,
+     201,
+     3,
+     1,
+     {{3000, 1, 255, 10, 1}, {3010, 2, 135, 10, 1}},
+     23.90,
+     false,
+     true,
+     3.90},                                                                              // EU
+    {608, 7008, 28, 101, 0, 0, {{3000, 1, 255, 999, 1}}, 1253.75, true, false, 254.75},  // after the period
 };
 
 class SalesInvoiceList : public postingtest::PostingCompany {
@@ -92,6 +104,17 @@ class SalesInvoiceList : public postingtest::PostingCompany {
 
     void AddInvoice(const ListedInvoice& i) {
         SalesInvoice(i.list, i.number, int32_t(Day(i.day)), i.lines, i.total);
+        {
+            // The header's customer number, VAT and VAT-free sales, which the list shows.
+            TDB1AMyyntila headers(nullptr, true);
+            COB1Myyntila header;
+            ASSERT_TRUE(headers.FindKey(i.list));
+            ASSERT_EQ(headers.EditAndRead(&header), 0);
+            header.Laskuasnum = i.customer;
+            header.Alvosuus = i.vat;
+            header.Eialvyht = i.vatFree;
+            ASSERT_EQ(headers.UpdateFromObject(&header, false), 0);
+        }
         COB1Myynkeyt phase;
         phase.Index = i.list;
         phase.Lista = i.list;
@@ -225,6 +248,27 @@ TEST_F(SalesInvoiceList, TheModuleListsEachInvoiceOnceWithItsKindTypeAndGroup) {
     EXPECT_NEAR(factoring.Total1, sum, 1e-9);
 }
 
+TEST_F(SalesInvoiceList, EveryColumnShowsItsOwnFieldOfTheInvoice) {
+    TUIR3Myynlaskluet& w = OpenBuilt();
+    ASSERT_EQ(w.Module->Built, 1);
+    const testsupport::ShownGrid grid = testsupport::ReadShownGrid(*w.GridForm->DBGrid);
+    EXPECT_EQ(grid.Titles,
+              (std::vector<std::string>{"Laskuno", "Laskupäivä", "Asiakasno", "Laskutusnimi", "Laskusumma",
+                                        "V/H", "Alv", "Myynti alv", "Myynti ei alv"}));
+    // The sales with VAT are the total less its VAT and its VAT-free sales.
+    EXPECT_EQ(grid.RowTexts(), (std::vector<std::string>{
+                                   "7001|2.12.2026|101|Asiakas 7001|125,50|VEL|25,50|100,00|0,00|",
+                                   "7002|3.12.2026|102|Asiakas 7002|34,05|KÄT|4,05|30,00|0,00|",
+                                   "7003|4.12.2026|201|Asiakas 7003|251,00|VEL|51,00|200,00|0,00|",
+                                   "7004|5.12.2026|301|Asiakas 7004|11,35|VEL|0,00|0,00|11,35|",
+                                   "7005|6.12.2026|101|Asiakas 7005|-25,10|HYV|-5,10|-20,00|0,00|",
+                                   "7006|7.12.2026|102|Asiakas 7006|50,20|VEL|10,20|40,00|0,00|",
+                                   "7007|8.12.2026|201|Asiakas 7007|23,90|KOR|3,90|20,00|0,00|",
+                               }));
+    EXPECT_EQ(grid.Footer, (std::vector<std::string>{"Yhteensä", "", "", "", "470,90", "", "", "", ""}));
+    EXPECT_EQ(grid.Current, 0);
+}
+
 TEST_F(SalesInvoiceList, KindFiltersAndGroupRangesShowTheirInvoicesWithFootersOfTheirSums) {
     TUIR3Myynlaskluet& w = OpenBuilt();
     ASSERT_EQ(w.Module->Built, 1);
@@ -239,10 +283,10 @@ TEST_F(SalesInvoiceList, KindFiltersAndGroupRangesShowTheirInvoicesWithFootersOf
         EXPECT_EQ(grid.Cells("Laskusumma"), (std::vector<std::string>{"125,50", "34,05", "251,00", "11,35",
                                                                       "-25,10", "50,20", "23,90"}));
         EXPECT_EQ(grid.FooterOf("Laskusumma"),
-                  "470.90");  // 125,50 + 34,05 + 251,00 + 11,35 - 25,10 + 50,20 + 23,90
+                  "470,90");  // 125,50 + 34,05 + 251,00 + 11,35 - 25,10 + 50,20 + 23,90
     }
     EXPECT_EQ(w.FooterText("LASKUNO"), "Yhteensä");
-    EXPECT_EQ(w.FooterText("LASKUSUMMA"), FormatFixed(ShownSum(), 2));
+    EXPECT_EQ(w.FooterText("LASKUSUMMA"), DotToComma(FormatFixed(ShownSum(), 2)));
     EXPECT_TRUE(
         testsupport::MatchesReferenceScreenshot(testsupport::SaveScreenshot(w, "TUIR3Myynlaskluet.png")));
 
@@ -265,7 +309,7 @@ TEST_F(SalesInvoiceList, KindFiltersAndGroupRangesShowTheirInvoicesWithFootersOf
         EXPECT_TRUE(c.item->Checked());
         EXPECT_FALSE(w.MenuNKaikki->Checked());
         EXPECT_EQ(Shown(), c.shown);
-        EXPECT_EQ(w.FooterText("LASKUSUMMA"), FormatFixed(ShownSum(), 2));
+        EXPECT_EQ(w.FooterText("LASKUSUMMA"), DotToComma(FormatFixed(ShownSum(), 2)));
         EXPECT_EQ(w.VatLabelFlag, c.vatLabel);
     }
 
@@ -275,7 +319,7 @@ TEST_F(SalesInvoiceList, KindFiltersAndGroupRangesShowTheirInvoicesWithFootersOf
     EXPECT_EQ(Shown(), (std::vector<int32_t>{7003, 7004, 7007}));
     w.MenuNEU->Click();
     EXPECT_EQ(Shown(), (std::vector<int32_t>{7003, 7007}));
-    EXPECT_EQ(w.FooterText("LASKUSUMMA"), FormatFixed(251.00 + 23.90, 2));
+    EXPECT_EQ(w.FooterText("LASKUSUMMA"), DotToComma(FormatFixed(251.00 + 23.90, 2)));
     // Only an upper bound keeps group 1.
     ChooseGroups("0", "1");
     w.MenuNVelkot->Click();

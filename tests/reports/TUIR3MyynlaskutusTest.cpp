@@ -131,9 +131,9 @@ const std::vector<int32_t> kJanuaryInvoices = {9001, 9002, 9003, 9004, 9005, 900
 // January's nets: 100 + 110 + ... + 210 (9001..9012) = 1860, - 500 (9101) + 1100 (9103) + 50 (9110)
 // = 2510; margins 20 + ... + 31 = 306, - 100 + 250 + 5 = 461; freight without VAT 12.40 / 1.24
 // on 9001, 9005 and 9009 and 124 / 1.24 on 9103 = 130.
-const char* const kJanuarySales = "2510.00";
-const char* const kJanuaryMargin = "461.00";
-const char* const kJanuaryFreight = "130.00";
+const char* const kJanuarySales = "2510,00";
+const char* const kJanuaryMargin = "461,00";
+const char* const kJanuaryFreight = "130,00";
 
 TEST_F(InvoicingReportWindow, AMonthThenAGroupRangeNarrowTheRowsAndTheFooterFollows) {
     invoicing_.reset(ui::CreateForm<TUIR3Myynlaskutus>(&owner_));
@@ -183,12 +183,12 @@ TEST_F(InvoicingReportWindow, AMonthThenAGroupRangeNarrowTheRowsAndTheFooterFoll
         << "the group 300 is compared by its whole code";
     // 120 + 130 + 180 + 190 + 1100 (9003, 9004, 9009, 9010, 9103); margins 22 + 23 + 28 + 29 + 250;
     // freight 12.40 / 1.24 (9009) + 124 / 1.24 (9103).
-    ExpectFooter(w, "1720.00", "352.00", "110.00");
+    ExpectFooter(w, "1720,00", "352,00", "110,00");
 
     ChooseGroups(w, "2", "2");
     EXPECT_EQ(ShownInvoices(w), (std::vector<int32_t>{9003, 9009, 9103}));
     // 120 + 180 + 1100; margins 22 + 28 + 250; freight 10 + 100.
-    ExpectFooter(w, "1400.00", "300.00", "110.00");
+    ExpectFooter(w, "1400,00", "300,00", "110,00");
 
     ChooseGroups(w, "", "");
     EXPECT_EQ(w.Groups.NumRyhmasta->text(), "");
@@ -204,7 +204,7 @@ TEST_F(InvoicingReportWindow, AMonthThenAGroupRangeNarrowTheRowsAndTheFooterFoll
     // 130 + 190 + 250 + 310 (9004, 9010, 9016, 9022) + the dollars' 1240 * 5.5 / 5.94573 = 1147.04
     // less their VAT 240 * 5.5 / 5.94573 = 222.01 (9102) = 1805.03; margins 23 + 29 + 35 + 41 + 150;
     // freight 124 / 1.24 * 5.5 / 5.94573 = 92.50.
-    ExpectFooter(w, "1805.03", "278.00", "92.50");
+    ExpectFooter(w, "1805,03", "278,00", "92,50");
     EXPECT_TRUE(company_.MessageTexts().empty());
 }
 
@@ -235,8 +235,9 @@ TEST_F(InvoicingReportWindow, ThePrintAndTheWorkbookCarryEveryInvoiceOnceAndTheT
     EXPECT_NE(text.find("Aikavälillä : 1.1.2025 - 31.1.2025"), std::string::npos) << text;
     for (int32_t invoice : kJanuaryInvoices)
         EXPECT_EQ(Occurrences(text, std::to_string(invoice)), 1u) << invoice << "\n" << text;
-    EXPECT_NE(text.find(kJanuarySales), std::string::npos) << text;
-    EXPECT_NE(text.find(kJanuaryMargin), std::string::npos) << text;
+    // The print writes its totals with the point.
+    EXPECT_NE(text.find("2510.00"), std::string::npos) << text;
+    EXPECT_NE(text.find("461.00"), std::string::npos) << text;
 
     w.MenuTSahkoinen->Click();
     const std::string book = dir_.File("Laskutusraportti.xlsx");
@@ -284,7 +285,7 @@ TEST_F(InvoicingReportWindow, TheSalesReportListsEveryPhaseButProcessedAndWrites
     // = 5060 and margins 21 + ... + 43 = 736; 5101 -500, 5102 925.03 (as above), 5103 1100, 5104 0,
     // 5105 100, 5107 400, 5108 200, 5110 50, 5112 250 = 2525.03 with margins -100 + 150 + 250 + 30
     // + 10 + 80 + 40 + 5 + 50 = 515.
-    ExpectFooter(w, "7585.03", "1251.00");
+    ExpectFooter(w, "7585,03", "1251,00");
     testsupport::SaveScreenshot(w, "TUIR3Myynmyynti.png");
 
     CKVL3Istunto::Current().User().Level = 1;

@@ -126,10 +126,10 @@ TEST_F(SalesPaymentList, AccountViewsTotalOnlyTheirRowsAndMixedCurrenciesAreRefu
         std::string paid, discount;
     };
     const std::vector<View> views = {
-        {0, "Pankkitili " + AccountTypeName(0, 0), {123, 123}, "125.50", "1.00"},
-        {1, "Pankkitili " + AccountTypeName(1, 0), {556}, "600.00", "0.00"},
-        {4, "Kassa", {555}, "34.05", "0.00"},
-        {5, "Luottotappiot", {}, "0.00", "0.00"},
+        {0, "Pankkitili " + AccountTypeName(0, 0), {123, 123}, "125,50", "1,00"},
+        {1, "Pankkitili " + AccountTypeName(1, 0), {556}, "600,00", "0,00"},
+        {4, "Kassa", {555}, "34,05", "0,00"},
+        {5, "Luottotappiot", {}, "0,00", "0,00"},
     };
     for (const View& v : views) {
         SCOPED_TRACE(v.caption);

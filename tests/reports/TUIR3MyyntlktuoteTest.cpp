@@ -131,8 +131,8 @@ TEST_F(OrderStockWindows, ByOrderTickingInvoicingAddsItsOrdersAtTheNextBuild) {
     // 7001: 3 * 10 + 5 + 0.001 * 99 = 35.10 with margin 3 * 4 + 3 + 0.001 * 98 = 15.10; 7002: 2 * 12.5
     // + 20 = 45 with 2 * 6.5 + 5 = 18; 7003: 4 * 20 + 2 * 7 = 94 with 4 * 5 + 2 * 4 = 28.
     EXPECT_EQ(Footer(w, "Lista"), "Yhteensä");
-    EXPECT_EQ(Footer(w, "Tilaus yht."), "174.10");
-    EXPECT_EQ(Footer(w, "Katesumma"), "61.10");
+    EXPECT_EQ(Footer(w, "Tilaus yht."), "174,10");
+    EXPECT_EQ(Footer(w, "Katesumma"), "61,10");
     testsupport::SaveScreenshot(w, "TUIR3Myyntlktilaus.png");
 
     ui::ScriptedDialogRunner runner;
@@ -148,8 +148,8 @@ TEST_F(OrderStockWindows, ByOrderTickingInvoicingAddsItsOrdersAtTheNextBuild) {
     EXPECT_EQ(runner.PendingScripts(), 0u);
     EXPECT_EQ(ShownLists(w), (std::vector<int32_t>{7001, 7002, 7003, 7004}));
     // 7004 adds 10 with the margin 4.
-    EXPECT_EQ(Footer(w, "Tilaus yht."), "184.10");
-    EXPECT_EQ(Footer(w, "Katesumma"), "65.10");
+    EXPECT_EQ(Footer(w, "Tilaus yht."), "184,10");
+    EXPECT_EQ(Footer(w, "Katesumma"), "65,10");
 
     // The delivery-date order and back.
     w.MenuLToimpaiva->Click();
@@ -160,7 +160,7 @@ TEST_F(OrderStockWindows, ByOrderTickingInvoicingAddsItsOrdersAtTheNextBuild) {
     // The printed total is the footer's.
     REQUIRE_TOOL("pdftotext");
     const std::string text = PrintToText(w);
-    EXPECT_EQ(Footer(w, "Tilaus yht."), "184.10");
+    EXPECT_EQ(Footer(w, "Tilaus yht."), "184,10");
     EXPECT_NE(text.find("184.10"), std::string::npos) << text;
     EXPECT_NE(text.find("7004"), std::string::npos) << text;
 }
@@ -176,7 +176,7 @@ TEST_F(OrderStockWindows, ByProductTheRowKindSwitchesColumnsAndTheFooterPrintAnd
     EXPECT_EQ(Titles(w)[4], "Bruttohinta");
     EXPECT_EQ(Lists(*w.Module).size(), 4u) << "product rows one by one";
     EXPECT_EQ(Footer(w, "Ryhmä"), "Yhteensä");
-    EXPECT_EQ(Footer(w, "Yhteensä"), "155.00");
+    EXPECT_EQ(Footer(w, "Yhteensä"), "155,00");
 
     ui::ScriptedDialogRunner runner;
     runner.Then([](ui::TForm& form) {
@@ -191,7 +191,7 @@ TEST_F(OrderStockWindows, ByProductTheRowKindSwitchesColumnsAndTheFooterPrintAnd
     EXPECT_EQ(titles.size(), 9u) << "the summed kinds hide the row columns";
     EXPECT_EQ(titles[4], "Keskihinta");
     EXPECT_EQ(Lists(*w.Module), (std::vector<int32_t>{0, 7, 8})) << "product number order, free rows first";
-    EXPECT_EQ(Footer(w, "Yhteensä"), "174.00");
+    EXPECT_EQ(Footer(w, "Yhteensä"), "174,00");
     testsupport::SaveScreenshot(w, "TUIR3Myyntlktuote.png");
 
     REQUIRE_TOOL("pdftotext");
@@ -233,7 +233,7 @@ TEST_F(OrderStockWindows, TheSalespersonsOrderStockNeedsASalesperson) {
     for (int32_t list : Lists(*w.Module, "LASKUNO")) orders.insert(list);
     EXPECT_EQ(orders, (std::multiset<int32_t>{7002, 7002, 7003}));
     EXPECT_EQ(w.FooterText("NIMI"), "Yhteensä");
-    EXPECT_EQ(w.FooterText("SUMMA4"), "125.00");
+    EXPECT_EQ(w.FooterText("SUMMA4"), "125,00");
     testsupport::SaveScreenshot(w, "TUIR3Myyjatilkan.png");
 }
 
@@ -263,7 +263,7 @@ TEST_F(OrderStockWindows, TheCustomersOrderStockNeedsACustomerAndFindsOneBilledE
     std::multiset<int32_t> orders;
     for (int32_t list : Lists(*w.Module, "LASKUNO")) orders.insert(list);
     EXPECT_EQ(orders, (std::multiset<int32_t>{7001, 7003, 7007})) << "the orders billed to it";
-    EXPECT_EQ(w.FooterText("SUMMA4"), FormatFixed(30 + 80 + 40, 2));
+    EXPECT_EQ(w.FooterText("SUMMA4"), DotToComma(FormatFixed(30 + 80 + 40, 2)));
     testsupport::SaveScreenshot(w, "TUIR3Asiaktilkan.png");
 
     pick(kCustomers[4]);

@@ -163,7 +163,8 @@ TEST_F(CompanySalesByMonth, TwelveMonthsFromTheStartMonthBesideTheTwelveBeforeWi
     EXPECT_NEAR(expected.at({2024, 7}).earlierSales, 800, 1e-9);
 
     const char* totals[] = {"LASKUSUMMA", "SUMMA1", "SUMMA4", "SUMMA5"};
-    for (int i = 0; i < 4; ++i) EXPECT_EQ(w.FooterText(totals[i]), FormatFixed(sums[i], 2)) << totals[i];
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(w.FooterText(totals[i]), DotToComma(FormatFixed(sums[i], 2))) << totals[i];
     testsupport::SaveScreenshot(w, "TUIR3Myynvuosi.png");
 
     const std::string text = PrintToText(w, *w.MenuTTulosta, w.Caption());
@@ -208,8 +209,8 @@ TEST_F(CompanySalesByMonth, ASalespersonsAndACustomersMonthsCountEveryDocumentOf
     const auto bySeller = Expected([](const Document& d) { return d.seller == 0; });
     EXPECT_NEAR(bySeller.at({2024, 6}).sales, -200, 1e-9);
     const std::array<double, 4> sellerSums = CheckMonths(*s.Module, bySeller);
-    EXPECT_EQ(s.FooterText("LASKUSUMMA"), FormatFixed(sellerSums[0], 2));
-    EXPECT_EQ(s.FooterText("SUMMA5"), FormatFixed(sellerSums[3], 2));
+    EXPECT_EQ(s.FooterText("LASKUSUMMA"), DotToComma(FormatFixed(sellerSums[0], 2)));
+    EXPECT_EQ(s.FooterText("SUMMA5"), DotToComma(FormatFixed(sellerSums[3], 2)));
     testsupport::SaveScreenshot(s, "TUIR3Myyjamyynti.png");
 
     std::unique_ptr<TUIR3Asiakmyynti> customer(ui::CreateForm<TUIR3Asiakmyynti>(&owner_));
@@ -232,8 +233,8 @@ TEST_F(CompanySalesByMonth, ASalespersonsAndACustomersMonthsCountEveryDocumentOf
     const auto byCustomer = Expected([](const Document& d) { return d.customer == 102; });
     EXPECT_NEAR(byCustomer.at({2024, 3}).sales, 500, 1e-9);
     const std::array<double, 4> customerSums = CheckMonths(*c.Module, byCustomer);
-    EXPECT_EQ(c.FooterText("SUMMA1"), FormatFixed(customerSums[1], 2));
-    EXPECT_EQ(c.FooterText("SUMMA4"), FormatFixed(customerSums[2], 2));
+    EXPECT_EQ(c.FooterText("SUMMA1"), DotToComma(FormatFixed(customerSums[1], 2)));
+    EXPECT_EQ(c.FooterText("SUMMA4"), DotToComma(FormatFixed(customerSums[2], 2)));
     testsupport::SaveScreenshot(c, "TUIR3Asiakmyynti.png");
 }
 

@@ -75,7 +75,7 @@ TEST_F(PurchaseLedgerWindows, InvoiceListViewsShowTheirInvoicesWithAFooterOfThei
     w.MenuTMuodosta->Click();
     ASSERT_TRUE(w.GridVisible());
     EXPECT_EQ(w.Caption(), "Ostolaskuluettelo Kaikki");
-    EXPECT_EQ(w.FooterText("LASKUSUMMA"), "515.00");
+    EXPECT_EQ(w.FooterText("LASKUSUMMA"), "515,00");
     struct Case {
         ui::TMenuItem* item;
         const char* caption;
@@ -83,11 +83,11 @@ TEST_F(PurchaseLedgerWindows, InvoiceListViewsShowTheirInvoicesWithAFooterOfThei
         const char* footer;
     };
     const Case cases[] = {
-        {w.MenuNKotkat, "Ostolaskuluettelo  - Käteinen", 1, "82.00"},
-        {w.MenuNKotvel, "Ostolaskuluettelo  - Veloitus", 3, "133.00"},
-        {w.MenuNEUYht, "Ostolaskuluettelo  - EU yhteisö", 1, "200.00"},
-        {w.MenuUlkomaa, "Ostolaskuluettelo  - Ulkomaat", 1, "100.00"},
-        {w.MenuNKaikki, "Ostolaskuluettelo Kaikki", 6, "515.00"},
+        {w.MenuNKotkat, "Ostolaskuluettelo  - Käteinen", 1, "82,00"},
+        {w.MenuNKotvel, "Ostolaskuluettelo  - Veloitus", 3, "133,00"},
+        {w.MenuNEUYht, "Ostolaskuluettelo  - EU yhteisö", 1, "200,00"},
+        {w.MenuUlkomaa, "Ostolaskuluettelo  - Ulkomaat", 1, "100,00"},
+        {w.MenuNKaikki, "Ostolaskuluettelo Kaikki", 6, "515,00"},
     };
     for (const Case& c : cases) {
         c.item->Click();
@@ -122,17 +122,17 @@ TEST_F(PurchaseLedgerWindows, PaymentsOfTwoCurrenciesGiveTheMessageAndAnEmptyLis
     w.EndDate = Day(2024, 3, 31);
     w.MenuTMuodosta->Click();
     ASSERT_TRUE(w.GridVisible());
-    EXPECT_EQ(w.FooterText("SUMMA1"), "145.00");
+    EXPECT_EQ(w.FooterText("SUMMA1"), "145,00");
     w.AccountItems[2]->Click();
     EXPECT_EQ(w.Caption(), "Ostolaskujen suoritusluettelo  - Pankki 3");
-    EXPECT_EQ(w.FooterText("SUMMA1"), "100.00");
+    EXPECT_EQ(w.FooterText("SUMMA1"), "100,00");
     testsupport::SaveScreenshot(w, "TUIR3Ostosuorluet.png");
 
     w.StartDate = Day(2024, 4, 1);
     w.EndDate = Day(2024, 4, 30);
     w.MenuTMuodosta->Click();
     EXPECT_EQ(w.Module->KVLTable->RecordCount(), 0);
-    EXPECT_EQ(w.FooterText("SUMMA1"), "0.00");
+    EXPECT_EQ(w.FooterText("SUMMA1"), "0,00");
     const auto texts = company_.MessageTexts();
     ASSERT_FALSE(texts.empty());
     EXPECT_NE(texts.back().find("Suoritus laskuun 9703\neri valuutassa kuin muut"), std::string::npos);
@@ -147,7 +147,7 @@ TEST_F(PurchaseLedgerWindows, PayablesPrintShowsTitleDateRowsAndTotal) {
     ASSERT_TRUE(w.GridVisible());
     const std::string date = vcl::DateToStr(Day(2024, 3, 31));
     EXPECT_EQ(w.Caption(), "Ostovelat per  " + date);
-    EXPECT_EQ(w.FooterText("LASKUSUMMA"), "385.00");
+    EXPECT_EQ(w.FooterText("LASKUSUMMA"), "385,00");
     testsupport::SaveScreenshot(w, "TUIR3Ostovelkper.png");
     const std::string text = PrintToText(*w.MenuTTulosta, w.Caption());
     for (const std::string& part : {std::string("Ostovelat per"), date, std::string("Alfa Oy"),

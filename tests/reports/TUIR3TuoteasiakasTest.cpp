@@ -65,7 +65,7 @@ TEST_F(CustomersOfAProduct, InvoiceRowsAndCustomerTotals) {
     EXPECT_EQ(got, (std::multiset<std::pair<std::string, std::string>>(expected.begin(), expected.end())));
     EXPECT_NEAR(window_->Module->Total2, 12, 1e-9);
     // 2 + 3 + 1 + 5 and June's 1.
-    EXPECT_EQ(testsupport::ReadShownGrid(*window_->GridForm->DBGrid).FooterOf("Määrä"), "12.00");
+    EXPECT_EQ(testsupport::ReadShownGrid(*window_->GridForm->DBGrid).FooterOf("Määrä"), "12,00");
     testsupport::SaveScreenshot(*window_, "TUIR3Tuoteasiakas.png");
 
     // Summed: one row per delivery customer, the average price its sum over its quantity.
@@ -127,9 +127,9 @@ TEST_F(CustomersOfAProduct, TheWorkbookReadsBack) {
     // 2 * 57.46 mk = 19.33, 3 * 57.46 mk = 28.99, 63 mk = 10.60 and 5 * 57.46 mk = 48.32, 107.24.
     const testsupport::ShownGrid shown = testsupport::ReadShownGrid(*window_->GridForm->DBGrid);
     EXPECT_EQ(shown.FooterOf("Asiakas"), "Yhteensä");
-    EXPECT_EQ(shown.FooterOf("Määrä"), "11.00");
-    EXPECT_EQ(shown.FooterOf("Yhteensä"), "110.93");
-    EXPECT_EQ(shown.FooterOf("Katesumma"), "107.24");
+    EXPECT_EQ(shown.FooterOf("Määrä"), "11,00");
+    EXPECT_EQ(shown.FooterOf("Yhteensä"), "110,93");
+    EXPECT_EQ(shown.FooterOf("Katesumma"), "107,24");
     const std::string totals = "Yhteensä|11.00|||||110.93|107.24|";
     EXPECT_TRUE(AnyContains(rows, totals)) << totals;
 }

@@ -213,7 +213,8 @@ TEST_F(ProductSalesByMonth, InvoicedRowsAndTillSalesInTwelveMonthsBesideTheTwelv
         }
     }
     EXPECT_EQ(rows, 12);
-    for (int i = 0; i < 6; ++i) EXPECT_EQ(w.FooterText(fields[i]), FormatFixed(sums[i], 2)) << fields[i];
+    for (int i = 0; i < 6; ++i)
+        EXPECT_EQ(w.FooterText(fields[i]), DotToComma(FormatFixed(sums[i], 2))) << fields[i];
     testsupport::SaveScreenshot(w, "TUIR3Tuotemyynti.png");
 }
 

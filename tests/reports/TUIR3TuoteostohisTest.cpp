@@ -111,7 +111,7 @@ TEST_F(PurchaseHistory, BothDateBasesListTheExpectedRows) {
         ASSERT_TRUE(window_->GridVisible());
         EXPECT_EQ(Rows(), c.rows);
         EXPECT_NEAR(window_->Module->Total2, c.total, 1e-9);
-        EXPECT_EQ(window_->FooterText("SUMMA1"), FormatFixed(c.total, 2));
+        EXPECT_EQ(window_->FooterText("SUMMA1"), DotToComma(FormatFixed(c.total, 2)));
     }
     testsupport::SaveScreenshot(*window_, "TUIR3Tuoteostohis.png");
 }

@@ -15,10 +15,12 @@
 #include "SalesInvoiceFixture.h"
 #include "app/Ckvl4struc.h"
 #include "forms/FormWindowState.h"
+#include "forms/TKVL3Grid.h"
 #include "paradox/TDB1AKassa.h"
 #include "paradox/TKVL1AFRQuery.h"
 #include "reports/framework/TDR3Tuoteparas.h"
 #include "reports/windows/TUIR3Tuoteparas.h"
+#include "support/ShownGrid.h"
 #include "support/TempDir.h"
 #include "support/WindowDriving.h"
 
@@ -173,6 +175,18 @@ TEST_F(BestProducts, InvoicesAndTheTillAddUpPerProductAndEachRankingOrdersThem) 
     w.MenuTMuodosta->Click();
     ASSERT_TRUE(w.GridVisible());
     testsupport::SaveScreenshot(w, "TUIR3Tuoteparas.png");
+    // As painted, by sales descending. P-10 only at the till: 2 x 40,00 at a cost of 10,00.
+    // P-7: 2 x 10 mk and 3 x 12 mk at a cost of 6 mk, 3,36 + 6,05 euro, and 30,00 at the till
+    // at a cost of 6,00: margin 1,35 + 3,03 + 24,00. P-8: 100 mk at a cost of 95 mk.
+    const std::vector<std::string> painted = {"|P-10|Tuote 10|2,00|80,00|60,00|75,0|",
+                                              "A|P-7|Tuote 7|6,00|39,41|28,38|72,0|",
+                                              "B|P-8|Tuote 8|1,00|16,82|0,84|5,0|"};
+    EXPECT_EQ(testsupport::ReadShownGrid(*w.GridForm->DBGrid).RowTexts(), painted);
+    // Another ranking keeps the columns' decimals.
+    w.ChooseRanking(3, 0);
+    EXPECT_EQ(testsupport::ReadShownGrid(*w.GridForm->DBGrid).RowTexts(),
+              (std::vector<std::string>{painted[2], painted[0], painted[1]}));
+    w.ChooseRanking(0, 1);
 
     const std::map<int32_t, Sums> expected = ExpectedProducts();
     ASSERT_EQ(expected.size(), 3u);

@@ -215,10 +215,10 @@ TEST_F(GroupSalesByMonth, TwelveMonthRowsEqualToTheStoredRowsByIndexOrCode) {
     EXPECT_EQ(shown.RowText(0), "2024|4|33,64|32,96|98,0|13,46|149,9|13,12|151,2|");
     EXPECT_EQ(shown.RowText(11), "2025|3|6,00|6,00|100,0|30,27|-80,2|29,26|-79,5|");
     EXPECT_EQ(shown.FooterOf("Vuosi"), "Yhteensä");
-    EXPECT_EQ(shown.FooterOf("Myynti"), "39.64");
-    EXPECT_EQ(shown.FooterOf("Kate"), "38.96");
-    EXPECT_EQ(shown.FooterOf("Ed. v. myynti"), "43.73");
-    EXPECT_EQ(shown.FooterOf("Ed. v. kate"), "42.38");
+    EXPECT_EQ(shown.FooterOf("Myynti"), "39,64");
+    EXPECT_EQ(shown.FooterOf("Kate"), "38,96");
+    EXPECT_EQ(shown.FooterOf("Ed. v. myynti"), "43,73");
+    EXPECT_EQ(shown.FooterOf("Ed. v. kate"), "42,38");
     testsupport::SaveScreenshot(w, "TUIR3Tuoteryhmyy.png");
 
     // A code with a quote is a value of the filter, not a part of it.

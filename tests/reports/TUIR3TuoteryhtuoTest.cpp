@@ -121,8 +121,8 @@ TEST_F(GroupSalesByProduct, OneRowPerProductEqualToTheStoredRowsWithFactoryPrice
     EXPECT_NEAR(margin, kAprilMargin, 0.005);
     const testsupport::ShownGrid shown = testsupport::ReadShownGrid(*w.GridForm->DBGrid);
     EXPECT_EQ(shown.Cells("Tuotenumero"), (std::vector<std::string>{"MUTTERI", "RUUVI"}));
-    EXPECT_EQ(shown.FooterOf("Summa"), "128.37");
-    EXPECT_EQ(shown.FooterOf("Katesumma"), "122.48");
+    EXPECT_EQ(shown.FooterOf("Summa"), "128,37");
+    EXPECT_EQ(shown.FooterOf("Katesumma"), "122,48");
     EXPECT_EQ(shown.FooterOf("Tuotenumero"), "Yhteensä");
     EXPECT_TRUE(w.MenuTTulosta->Enabled());
     testsupport::SaveScreenshot(w, "TUIR3Tuoteryhtuo.png");
@@ -144,7 +144,7 @@ TEST_F(GroupSalesByProduct, AGroupWithoutSalesIsAnEmptyBuiltReport) {
     EXPECT_TRUE(window_->GridVisible());
     EXPECT_EQ(window_->Module->KVLTable->RecordCount(), 0);
     EXPECT_FALSE(window_->MenuTTulosta->Enabled());
-    EXPECT_EQ(window_->FooterText("SUMMA4"), "0.00");
+    EXPECT_EQ(window_->FooterText("SUMMA4"), "0,00");
 }
 
 // Without the till's rows the report would lack the till's sales and look

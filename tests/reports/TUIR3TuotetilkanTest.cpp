@@ -78,7 +78,7 @@ TEST_F(ProductOrderStock, ThePhasesTickedAndTheRowKind) {
         const auto [quantity, sales] = Stored(c.lists);
         EXPECT_NEAR(w.Module->Total2, quantity, 1e-9);
         EXPECT_NEAR(w.Module->Total5, sales, 0.03);
-        EXPECT_EQ(w.FooterText("SUMMA1"), FormatFixed(quantity, 2));
+        EXPECT_EQ(w.FooterText("SUMMA1"), DotToComma(FormatFixed(quantity, 2)));
     }
     // Per delivery customer: Aalto Oy's two orders in one row with the average price.
     ASSERT_TRUE(w.Module->LocateKeys({PartyId(101), int32_t(0)}, 2));

@@ -118,7 +118,8 @@ class TwelveMonthWindows : public twelvemonthfixture::TwelveMonthSales {
         EXPECT_EQ(rows, 12);
         for (int i = 0; i < 6; ++i)
             if (*columns.fields[i] != '\0' && (columns.quantityFooters || (i != 0 && i != 3))) {
-                EXPECT_EQ(window.FooterText(columns.fields[i]), FormatFixed(sums[i], 2)) << columns.fields[i];
+                EXPECT_EQ(window.FooterText(columns.fields[i]), DotToComma(FormatFixed(sums[i], 2)))
+                    << columns.fields[i];
                 EXPECT_NEAR(FooterNumber(window.FooterText(columns.fields[i])), wanted[i], 12 * tolerance)
                     << columns.fields[i] << " against the SQL sums";
             }

@@ -46,6 +46,7 @@
 #include "sales/TUIP3TulvalSa.h"
 #include "sales/lists/TLPxMyynsaat.h"
 #include "support/OtherWorkstation.h"
+#include "support/ShownGrid.h"
 #include "support/WindowDriving.h"
 
 namespace {
@@ -216,6 +217,22 @@ TEST_F(Receivables, ViewsFilterTheOpenInvoicesAndTotalThem) {
     // The rows are on screen, not only in the dataset, under titles that fit.
     EXPECT_GE(window->GridForm->viewport()->height(), 3 * window->GridForm->DefaultRowHeight());
     EXPECT_EQ(ShownInvoices(*window), (std::vector<std::string>{"5002", "5001", "5003"}));
+    {
+        // Every column of the rows as painted; "+/-" is the due date's distance from today.
+        const testsupport::ShownGrid shown = testsupport::ReadShownGrid(*window->GridForm);
+        EXPECT_EQ(shown.Titles, (std::vector<std::string>{"Lasku", "Laskupäivä", "Eräpäivä", "Asiakasno",
+                                                          "Laskunimi", "Laskusumma", "+/-"}));
+        const int32_t today = int32_t(vcl::Date());
+        const auto row = [&](const char* invoice, int32_t invoiced, int32_t due, const char* customer,
+                             const char* sum) {
+            return std::string(invoice) + "|" + vcl::DateToStr(invoiced) + "|" + vcl::DateToStr(due) + "|" +
+                   customer + "|Asiakas " + customer + "|" + sum + "|" + std::to_string(due - today) + "|";
+        };
+        EXPECT_EQ(shown.RowTexts(),
+                  (std::vector<std::string>{row("5002", day - 10, day - 2, "1002", "20,50"),
+                                            row("5001", day - 30, day + 5, "1001", "100,00"),
+                                            row("5003", day, day + 20, "1001", "3,25")}));
+    }
     const QFontMetrics titleMetrics(window->GridForm->horizontalHeader()->font());
     for (int column = 0; column < window->GridForm->ColumnCount(); ++column) {
         const std::string title = window->GridForm->Column(column).Title;

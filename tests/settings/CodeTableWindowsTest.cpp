@@ -8,11 +8,13 @@
 #include "SettingsWindowSupport.h"
 #include "data/DO3Valuutta.h"
 #include "dbengine/components/TQDBTable.h"
+#include "forms/TKVL4Grid.h"
 #include "platform/ui/DialogRunner.h"
 #include "settings/CodeTableWindows.h"
 #include "settings/TUIL4Alvkoodi.h"
 #include "settings/TUIL4Kptili.h"
 #include "support/ApplicationEnvironment.h"
+#include "support/ShownGrid.h"
 #include "support/SignedInAdmin.h"
 
 namespace settingstest {
@@ -43,7 +45,14 @@ struct MemberCase {
     std::function<void(ui::TForm&)> Change;
     std::string ChangedWhere;
     std::string Caption;
+    // The list's one row as the grid paints it after the add and after the change.
+    std::string ShownNew, ShownChanged;
 };
+
+// The rows of a list as its grid paints them.
+std::vector<std::string> ShownRows(CodeTableList& list) {
+    return testsupport::ReadShownGrid(*list.Grid->DBGrid).RowTexts();
+}
 
 template <class E>
 E& As(ui::TForm& form) {
@@ -62,7 +71,8 @@ std::vector<MemberCase> Members() {
          },
          "MAKSEHTOTUNNUS = 'N14' AND NETTOPAIVIA = 14 AND KASSAPROS = 250",
          [](ui::TForm& f) { Type(As<TUIE4Maksehto>(f).EditTeksti, "Neljätoista"); },
-         "MAKSEHTOTEXT = 'Neljätoista'", "Maksuehto : N14 - 14 pv netto"},
+         "MAKSEHTOTEXT = 'Neljätoista'", "Maksuehto : N14 - 14 pv netto", "N14|14 pv netto||2,5|14|",
+         "N14|Neljätoista||2,5|14|"},
         {"TOIMEHTO", [] { return OpenList<TUIL4Toimehto>(); },
          [](ui::TForm& f) {
              auto& e = As<TUIE4Toimehto>(f);
@@ -70,7 +80,7 @@ std::vector<MemberCase> Members() {
              Type(e.EditEhto, "Noudettuna");
          },
          "TOIMEHTOTUNNUS = 'EXW'", [](ui::TForm& f) { Type(As<TUIE4Toimehto>(f).EditEhto, "Ex works"); },
-         "TOIMEHTOTEXT = 'Ex works'", "Toimitusehto : EXW - Noudettuna"},
+         "TOIMEHTOTEXT = 'Ex works'", "Toimitusehto : EXW - Noudettuna", "EXW|Noudettuna|", "EXW|Ex works|"},
         {"TOIMTAPA", [] { return OpenList<TUIL4Toimtapa>(); },
          [](ui::TForm& f) {
              auto& e = As<TUIE4Toimtapa>(f);
@@ -80,7 +90,7 @@ std::vector<MemberCase> Members() {
          },
          "TOIMTAPATUNNUS = 'POS' AND VALINNAT = 1",
          [](ui::TForm& f) { Type(As<TUIE4Toimtapa>(f).EditTapa, "Posti Oy"); }, "TOIMTAPATEXT = 'Posti Oy'",
-         "Toimitustapa : POS - Posti"},
+         "Toimitustapa : POS - Posti", "POS|Posti|", "POS|Posti Oy|"},
         {"VALUUTTA", [] { return OpenList<TUIL4Valuutta>(); },
          [](ui::TForm& f) {
              auto& e = As<TUIE4Valuutta>(f);
@@ -88,12 +98,13 @@ std::vector<MemberCase> Members() {
              Type(e.EditNimi, "Norjan kruunu");
          },
          "VALUUTTATUNNUS = 'NOK'", [](ui::TForm& f) { Type(As<TUIE4Valuutta>(f).EditNimi, "Kruunu"); },
-         "VALUUTTANIMI = 'Kruunu'", "Valuutta : NOK - Norjan kruunu"},
+         "VALUUTTANIMI = 'Kruunu'", "Valuutta : NOK - Norjan kruunu", "NOK|Norjan kruunu|0,000000|0,000000|",
+         "NOK|Kruunu|0,000000|0,000000|"},
         {"TITTELI", [] { return OpenList<TUIL4Titteli>(); },
          [](ui::TForm& f) { Type(As<TUIE4Titteli>(f).EditNimi, "Myyntipäällikkö"); },
          "TITTELINIMI = 'Myyntipäällikkö'",
          [](ui::TForm& f) { Type(As<TUIE4Titteli>(f).EditNimi, "Johtaja"); }, "TITTELINIMI = 'Johtaja'",
-         "Titteli : Myyntipäällikkö"},
+         "Titteli : Myyntipäällikkö", "Myyntipäällikkö|", "Johtaja|"},
         {"MYYNPIIRI", [] { return OpenList<TUIL4Myynpiiri>(); },
          [](ui::TForm& f) {
              auto& e = As<TUIE4Myynpiiri>(f);
@@ -101,7 +112,7 @@ std::vector<MemberCase> Members() {
              Type(e.EditNimi, "Etelä-Suomi");
          },
          "MYYNPIIRITUNNUS = 'ETELA'", [](ui::TForm& f) { Type(As<TUIE4Myynpiiri>(f).EditNimi, "Uusimaa"); },
-         "MYYNPIIRINIMI = 'Uusimaa'", "Myyntipiiri : Etelä-Suomi"},
+         "MYYNPIIRINIMI = 'Uusimaa'", "Myyntipiiri : Etelä-Suomi", "ETELA|Etelä-Suomi|", "ETELA|Uusimaa|"},
         {"KIERMAKSU", [] { return OpenList<TUIL4Kiermaksu>(); },
          [](ui::TForm& f) {
              auto& e = As<TUIE4Kiermaksu>(f);
@@ -109,7 +120,7 @@ std::vector<MemberCase> Members() {
              Type(e.EditNimi, "Renkaat");
          },
          "KIERMAKSUTUNNUS = 12", [](ui::TForm& f) { Type(As<TUIE4Kiermaksu>(f).EditNimi, "Akut"); },
-         "KIERMAKSUNIMI = 'Akut'", "Kierrätysmaksu : 12 - Renkaat"},
+         "KIERMAKSUNIMI = 'Akut'", "Kierrätysmaksu : 12 - Renkaat", "12|Renkaat|0,00|", "12|Akut|0,00|"},
         {"HENKKUNTA", [] { return OpenList<TUIL4Henkkunta>(); },
          [](ui::TForm& f) {
              auto& e = As<TUIE4Henkkunta>(f);
@@ -120,7 +131,7 @@ std::vector<MemberCase> Members() {
          },
          "TUNNUS = 'MV' AND LASKENTATAPA = 2",
          [](ui::TForm& f) { Type(As<TUIE4Henkkunta>(f).EditPuhelin, "040 123"); }, "PUHELIN = '040 123'",
-         "Henkilö : Virtanen Matti"},
+         "Henkilö : Virtanen Matti", "MV|Virtanen|Matti|||", "MV|Virtanen|Matti|040 123||"},
         {"KPTILI", [] { return OpenList<TUIL4Kptili>(); },
          [](ui::TForm& f) {
              auto& e = As<TUIE4Kptili>(f);
@@ -130,7 +141,7 @@ std::vector<MemberCase> Members() {
          },
          "TILINO = 3100 AND TILIKOODI = 5 AND ALVKPTILIID = 0",
          [](ui::TForm& f) { Type(As<TUIE4Kptili>(f).EditTilinimi, "Palvelut"); }, "TILINIMI = 'Palvelut'",
-         "Kirjanpitotili : 3100 - Palvelumyynti"},
+         "Kirjanpitotili : 3100 - Palvelumyynti", "3100|5|Palvelumyynti||", "3100|5|Palvelut||"},
         {"ALVKOODI", [] { return OpenList<TUIL4Alvkoodi>(); },
          [](ui::TForm& f) {
              auto& e = As<TUIE4Alvkoodi>(f);
@@ -140,7 +151,8 @@ std::vector<MemberCase> Members() {
          },
          "ALVTUNNUS = 3 AND VATCODE = 'S'",
          [](ui::TForm& f) { Type(As<TUIE4Alvkoodi>(f).EditKuvaus, "Elintarvikkeet"); },
-         "ALVKUVAUS = 'Elintarvikkeet'", "Alvkoodi : 3 - Ruoka"},
+         "ALVKUVAUS = 'Elintarvikkeet'", "Alvkoodi : 3 - Ruoka", "3|Ruoka|0,0|0,0|||S|",
+         "3|Elintarvikkeet|0,0|0,0|||S|"},
     };
 }
 
@@ -164,6 +176,7 @@ TEST_F(CodeTableWindows, EachListAddsChangesAndDeletesSoftly) {
         EXPECT_EQ(runner.PendingScripts(), 0u);
         EXPECT_EQ(Value("SELECT COUNT(*) FROM " + c.Table + " WHERE TILA = 0 AND " + c.NewRowWhere), 1);
         EXPECT_EQ(list->Table().KVLTable->RecordCount(), 1);
+        EXPECT_EQ(ShownRows(*list), std::vector<std::string>{c.ShownNew});
 
         runner.Then([&](ui::TForm& editor) {
             auto& e = dynamic_cast<CodeTableEditor&>(editor);
@@ -176,6 +189,7 @@ TEST_F(CodeTableWindows, EachListAddsChangesAndDeletesSoftly) {
         testsupport::Press(*list, Qt::Key_F9);
         EXPECT_EQ(runner.PendingScripts(), 0u);
         EXPECT_EQ(Value("SELECT COUNT(*) FROM " + c.Table + " WHERE " + c.ChangedWhere), 1);
+        EXPECT_EQ(ShownRows(*list), std::vector<std::string>{c.ShownChanged});
 
         std::string name;
         list->EntityName(name);

@@ -8,10 +8,12 @@
 #include "data/TDB3Kayttaja.h"
 #include "dbengine/components/TQDBQuery.h"
 #include "dbengine/components/TQDBTable.h"
+#include "forms/TKVL4Grid.h"
 #include "platform/ui/DialogRunner.h"
 #include "platform/ui/WindowMessages.h"
 #include "settings/CodeTableWindows.h"
 #include "settings/TUIL4Kayttaja.h"
+#include "support/ShownGrid.h"
 
 namespace settingstest {
 namespace {
@@ -106,6 +108,10 @@ TEST_F(Users, ANewUserGetsAPersonAnUpperCaseCodeAndAHashedPassword) {
     EXPECT_EQ(user->Level, 2);
     EXPECT_TRUE(user->PasswordMatches("salainen"));
     EXPECT_EQ(StoredText("MATTI").find("salainen"), std::string::npos) << "never in the clear";
+    // The list paints the code and the person's name (LIISA is person 2), nothing of the password.
+    const testsupport::ShownGrid shown = testsupport::ReadShownGrid(*list->Grid->DBGrid);
+    EXPECT_EQ(shown.Titles, (std::vector<std::string>{"Käyttäjätunnus", "Nimi"}));
+    EXPECT_EQ(shown.RowTexts(), (std::vector<std::string>{"LIISA|Korhonen Liisa|", "MATTI|Virtanen Matti|"}));
     SaveScreenshot(*list, "user-list.png");
 }
 

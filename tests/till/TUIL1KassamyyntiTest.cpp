@@ -5,8 +5,11 @@
 #include <string>
 
 #include "TillWindowSupport.h"
+#include "forms/TKVL2FRGrid.h"
 #include "forms/TKVL4Search.h"
 #include "platform/ui/DialogRunner.h"
+#include "platform/vcl/SysUtils.h"
+#include "support/ShownGrid.h"
 #include "support/WindowDriving.h"
 #include "till/TUIL1Kassamyynti.h"
 #include "till/TUIP3Kassasiakas.h"
@@ -65,17 +68,48 @@ class ReceiptList : public TillWindowCompany {
     int32_t card_ = 0;
 };
 
+TEST_F(ReceiptList, EveryColumnShowsItsOwnFieldOfTheReceipt) {
+    auto list = Open();
+    const testsupport::ShownGrid shown = testsupport::ReadShownGrid(*list->GridForm->DBGrid);
+    EXPECT_EQ(shown.Titles,
+              (std::vector<std::string>{"Kuitti", "Aikaleima", "Myyjä", "Saatu kät.", "Myyntiyht", "Käteinen",
+                                        "Pankkikortti", "Luottokortti", "Lounasset."}));
+    ASSERT_EQ(shown.Rows.size(), 2u);
+    // One hammer of 24,80 each: the first paid in cash, the second by card.
+    const std::vector<std::vector<std::string>> sums = {
+        {"24,80", "24,80", "24,80", "0,00", "0,00", "0,00"},
+        {"0,00", "24,80", "0,00", "24,80", "0,00", "0,00"},
+    };
+    const std::string today = vcl::DateToStr(vcl::Date());
+    for (size_t i = 0; i < shown.Rows.size(); ++i) {
+        SCOPED_TRACE(i);
+        const std::vector<std::string>& row = shown.Rows[i];
+        EXPECT_EQ(row[0], std::to_string(i == 0 ? first_ : card_));
+        EXPECT_EQ(row[1].rfind(today, 0), 0u) << row[1];
+        EXPECT_EQ(row[2], "");
+        EXPECT_EQ(std::vector<std::string>(row.begin() + 3, row.end()), sums[i]);
+    }
+}
+
 TEST_F(ReceiptList, SearchMovesToTheReceiptOrLeavesTheCursor) {
     ui::ScriptedDialogRunner runner;
     auto list = Open();
     EXPECT_EQ(list->Caption(), "Kassamyynnin kuitit");
     testsupport::SaveScreenshot(*list, "TUIL1Kassamyynti.png");
+    // The receipt on the row the grid paints as current.
+    auto shownCurrent = [&] {
+        const testsupport::ShownGrid shown = testsupport::ReadShownGrid(*list->GridForm->DBGrid);
+        return shown.Current < 0 ? std::string()
+                                 : shown.Rows.at(size_t(shown.Current)).at(shown.Column("Kuitti"));
+    };
     Search(runner, std::to_string(card_));
     list->MenuHHaeClick(nullptr);
     EXPECT_EQ(list->CurrentReceipt(), card_);
+    EXPECT_EQ(shownCurrent(), std::to_string(card_));
     Search(runner, "999999");
     list->MenuHHaeClick(nullptr);
     EXPECT_EQ(list->CurrentReceipt(), card_) << "no such receipt: the cursor stays";
+    EXPECT_EQ(shownCurrent(), std::to_string(card_));
     EXPECT_EQ(runner.PendingScripts(), 0u);
 }
 

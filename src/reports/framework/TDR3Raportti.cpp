@@ -264,6 +264,13 @@ void TDR3Raportti::Reset() {
 }
 
 void TDR3Raportti::SetSortOrder(int32_t code) {
+    // Reopening makes the fields anew: the decimals the report gave its columns go with them.
+    std::vector<std::pair<std::string, std::string>> formats;
+    if (KVLTable->Active())
+        for (int i = 0; i < KVLTable->FieldCount(); ++i)
+            if (auto* field = dynamic_cast<vcl::TNumericField*>(KVLTable->Fields()[i]))
+                if (!field->DisplayFormat.empty())
+                    formats.emplace_back(field->FieldName(), field->DisplayFormat);
     if (KVLTable->Active()) KVLTable->Close();
     DropSortIndex();
     const SortOrder* order = FindSortOrder(code);
@@ -275,6 +282,9 @@ void TDR3Raportti::SetSortOrder(int32_t code) {
     }
     KVLTable->SetIndexName(order != nullptr ? kSortIndex : "");
     KVLTable->Open();
+    for (const auto& [name, format] : formats)
+        if (auto* field = dynamic_cast<vcl::TNumericField*>(KVLTable->FindField(name)))
+            field->DisplayFormat = format;
     KVLTable->First();
 }
 

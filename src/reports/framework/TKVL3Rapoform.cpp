@@ -13,6 +13,7 @@
 #include "dbengine/components/TQDBTable.h"
 #include "forms/TKVL3Grid.h"
 #include "platform/ui/TDBGrid.h"
+#include "platform/vcl/SysUtils.h"
 #include "platform/vcl/TDataSet.h"
 #include "reports/framework/TDR3Raportti.h"
 #include "reports/framework/TUIP3Aikavali.h"
@@ -228,8 +229,13 @@ std::string TKVL3Rapoform::FooterText(const std::string& fieldName) const {
     for (const auto& [field, places] : footerDecimals_)
         if (field == fieldName) decimals = places;
     for (const auto& [field, total] : footerTotals_)
-        if (field == fieldName && total != nullptr) return FormatFixed(*total, decimals);
+        if (field == fieldName && total != nullptr) return FooterNumber(*total, decimals);
     return {};
+}
+
+std::string TKVL3Rapoform::FooterNumber(double value, int decimals) {
+    // The cells' own display format, so the total reads as the amounts above it.
+    return vcl::FormatFloat(decimals > 0 ? "0." + std::string(size_t(decimals), '0') : "0", value);
 }
 
 void TKVL3Rapoform::SetFooterDecimals(const std::string& fieldName, int decimals) {

@@ -88,10 +88,13 @@ class TKVL3Rapoform : public TKVL3Listform {
 
     // The footer: the label column shows "Yhteensä", each totalled column its total with
     // two decimals, every other cell stays empty. The totals are read, never computed.
+    // A total is written as the amounts above it are, with the decimal comma.
     void SetFooter(const std::string& labelField, std::vector<std::pair<std::string, const double*>> totals);
     std::string FooterText(const std::string& fieldName) const;
     // A totalled column shown with other than two decimals.
     void SetFooterDecimals(const std::string& fieldName, int decimals);
+    // A number in the footer as the grid's cells show one with these decimals.
+    static std::string FooterNumber(double value, int decimals);
 
   protected:
     // The concrete window's constructor calls this once: the window id, the module's

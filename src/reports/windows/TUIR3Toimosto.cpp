@@ -81,7 +81,7 @@ void TUIR3Toimosto::SetupColumns() {
 std::string TUIR3Toimosto::ChangeFooterText() const {
     double percent = 0;
     if (!TDR3Toimosto::ChangePercent(Module->PurchasesTotal, Module->PreviousYearTotal, percent)) return {};
-    return FormatFixed(percent, 2);
+    return FooterNumber(percent, 2);
 }
 
 void TUIR3Toimosto::Build() {

@@ -70,8 +70,9 @@ void TUIR3Tuoteparas::Build() {
         Module->Build(RowFilter());
         if (!Module->Built) return;
         if (!reportwindows::CollectTillSales(Module, ReceiptFilter(), "", kReportBestProducts, 0)) return;
-        Module->SetAmountDecimals();
+        // Sorting reopens the table, which forgets the columns' decimals.
         Module->SetSortOrder(SortCode());
+        Module->SetAmountDecimals();
         Module->KVLTable->First();
     });
 }
@@ -85,6 +86,7 @@ void TUIR3Tuoteparas::ChooseRanking(int ranking, int direction) {
     Direction = direction;
     if (!Module->KVLTable->Active()) return;
     Module->SetSortOrder(SortCode());
+    Module->SetAmountDecimals();
     Module->KVLTable->First();
 }
 

@@ -49,20 +49,19 @@ TLPxMyynkeytG::TLPxMyynkeytG(ui::TForm* owner, int32_t windowId, TKVL1Database* 
 void TLPxMyynkeytG::AddInvoiceColumns() {
     using namespace tlpxmyynkeytg;
     const QFontMetrics metrics(GridForm->horizontalHeader()->font());
-    auto add = [&](const char* field, const char* title, int width, bool right) {
+    auto add = [&](const char* field, const char* title, int width, bool right) -> ui::TColumn& {
         const int fitted =
             std::max(width, metrics.horizontalAdvance(QString::fromUtf8(title)) + kTitlePadding);
-        if (right)
-            GridForm->AddColumn(field, title, fitted, vcl::TAlignment::taRightJustify);
-        else
-            GridForm->AddColumn(field, title, fitted);
+        if (right) return GridForm->AddColumn(field, title, fitted, vcl::TAlignment::taRightJustify);
+        return GridForm->AddColumn(field, title, fitted);
     };
     add("Lasku", "Lasku", 70, true);
     add("Laskupaiva", "Laskupäivä", 76, false);
     add("Tilapaiva", "Eräpäivä", 76, false);
     add("Laskuasnum", "Asiakasno", 70, true);
     add("Laskunimi", "Laskunimi", 180, false);
-    add("Laskusumma", "Laskusumma", 90, true);
+    // Money in cents, as every other list shows it.
+    add("Laskusumma", "Laskusumma", 90, true).DisplayFormat = "0.00";
     add("Eropaiva", "+/-", 40, true);
     GridForm->LayoutChanged();
 }
