@@ -164,8 +164,12 @@ void TDataCursor::AppendResultBlockSlot(const uint8_t* work, int32_t number, boo
         // Each slot of a block takes the same bytes every time; the rest stays zero.
         const size_t bytes = std::max<size_t>(1, kResultBlockBytes / blockSize) * blockSize;
         if (resultBlock_.size() != bytes) resultBlock_.assign(bytes, 0);
-        resultBlockHashes_.assign(resultBlock_.size() / blockSize, 0);
-        if (resultHashBatch_) resultHashBytes_.assign(resultBlockHashes_.size() * HashedLength(), 0);
+        // A slot's flag and hash bytes are written before its block reads them,
+        // so the buffers of the last run serve as they are.
+        const size_t slots = resultBlock_.size() / blockSize;
+        if (resultBlockHashes_.size() != slots) resultBlockHashes_.resize(slots);
+        if (resultHashBatch_ && resultHashBytes_.size() != slots * HashedLength())
+            resultHashBytes_.resize(slots * HashedLength());
     }
     resultBlockHashes_[size_t(resultBlockCount_)] = hashLater ? 1 : 0;
     // The bytes the hash takes, as CalcRecordHash lays them out.
@@ -254,13 +258,14 @@ void TDataCursor::EndResultAppend() {
     const int32_t pending = resultBlockCount_;
     const bool onlyBlock = pending > 0 && resultBlockFirst_ + pending - 1 == GetPhysicalRecordsUsed();
     if (pending > 0) WriteResultBlock();
-    if (onlyBlock)
+    if (onlyBlock) {
         std::memset(resultBlock_.data(), 0, size_t(pending) * size_t(DataFile().GetIOBlockSize()));
-    else
+    } else {
         resultBlock_ = {};
+        resultHashBytes_ = {};
+    }
     resultBlockWrites_ = false;
     resultHashBatch_ = false;
-    resultHashBytes_ = {};
     LoadResultKeys();
     FlushBuffers(false, false, true, true, false);
     RepositionAfterWrite(true);
