@@ -174,7 +174,8 @@ void TQDBDataSet::ComputeBufferOffsets() {
 void TQDBDataSet::InternalClose() {
     exprFilter_ = funcFilter_ = nullptr;
     filtersActive_ = false;
-    FreeKeyBuffers();
+    // The key buffers wait for the next opening, which clears them.
+    keyBuffer_ = nullptr;
     oldRecord_.clear();
     BindFields(false);
     if (DefaultFields()) DestroyFields();
@@ -216,14 +217,36 @@ void TQDBDataSet::InternalClearFieldDefs() {
 }
 
 void TQDBDataSet::InternalInitFieldDefs() {
-    InternalClearFieldDefs();
+    std::vector<TFieldDefValues> values;
+    values.reserve(handle_->GetFieldCount());
     for (uint16_t n = 1; n <= handle_->GetFieldCount(); ++n) {
         const TFieldDefinition* field = handle_->GetFieldDefinition(n);
         if (field == nullptr || field->Hidden) continue;
-        const TFieldDefValues v = FieldDefinitionToFieldDef(*field);
+        values.push_back(FieldDefinitionToFieldDef(*field));
+    }
+    // A statement opened again over the same structure keeps its definitions.
+    if (FieldDefsMatch(values)) return;
+    InternalClearFieldDefs();
+    for (const TFieldDefValues& v : values)
         AddFieldDefinition(v.FieldNo, v.Name, v.DataType, v.Size, v.Required, v.DefaultValue, v.MinValue,
                            v.MaxValue, v.Description, uint8_t(v.CharCase), v.Compression);
+}
+
+// Whether the definitions hold exactly what AddFieldDefinition makes of the values.
+bool TQDBDataSet::FieldDefsMatch(const std::vector<TFieldDefValues>& values) {
+    size_t next = 0;
+    const int count = FieldDefs().Count();
+    for (const TFieldDefValues& v : values) {
+        if (v.DataType == ftUnknown) continue;
+        if (next >= size_t(count)) return false;
+        const TFieldDef* def = FieldDefs().Items(int(next++));
+        const bool required = v.DataType == ftAutoInc ? false : v.Required;
+        if (def->Name() != v.Name || def->DataType() != v.DataType || def->Size() != v.Size ||
+            def->FieldNo() != v.FieldNo || def->Precision() != 0 || def->InternalCalcField() ||
+            def->Attributes() != (required ? TFieldAttributes{faRequired} : TFieldAttributes{}))
+            return false;
     }
+    return next == size_t(count);
 }
 
 void TQDBDataSet::SetAutoDisplayLabels(bool value) {

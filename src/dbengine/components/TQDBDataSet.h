@@ -29,6 +29,7 @@ class TDataCursor;
 class TFilter;
 class TQDBDataSetUpdateObject;
 struct TFieldDefinition;
+struct TFieldDefValues;
 
 enum TFilterOptimizeLevel { foNone, foPartial, foFull };
 enum TKeyIndex { kiLookup, kiRangeStart, kiRangeEnd, kiCurRangeStart, kiCurRangeEnd, kiSave };
@@ -218,6 +219,7 @@ class TQDBDataSet : public TQDBBaseDataSet {
   private:
     friend struct TDataSetFilterBridge;
     void ComputeBufferOffsets();
+    bool FieldDefsMatch(const std::vector<TFieldDefValues>& values);
     // Asked at every field read of a scan: inline, as is the browsing case of
     // the record buffer, which no descendant answers differently.
     const TFieldDefinition* EngineField(int fieldNo) const {

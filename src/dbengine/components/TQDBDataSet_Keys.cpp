@@ -99,13 +99,17 @@ TKeyBuffer* TQDBDataSet::InitKeyBuffer(TKeyBuffer* buffer) {
     return buffer;
 }
 
+// A dataset opened again over records of the same size takes the buffers of
+// its last opening, cleared as new ones: a statement run many times allocates none.
 void TQDBDataSet::AllocKeyBuffers() {
+    const size_t size = TKeyBuffer::kHeaderSize + recordSize_;
     for (int i = 0; i < kKeyIndexCount; ++i) {
-        keyBuffers_[size_t(i)] = std::make_unique<TKeyBuffer>(recordSize_);
-        savedKeyBuffers_[size_t(i)] = std::make_unique<TKeyBuffer>(recordSize_);
-        InitKeyBuffer(keyBuffers_[size_t(i)].get());
-        InitKeyBuffer(savedKeyBuffers_[size_t(i)].get());
+        for (auto* slot : {&keyBuffers_[size_t(i)], &savedKeyBuffers_[size_t(i)]}) {
+            if (!*slot || (*slot)->Bytes.size() != size) *slot = std::make_unique<TKeyBuffer>(recordSize_);
+            InitKeyBuffer(slot->get());
+        }
     }
+    keyBuffer_ = nullptr;
 }
 
 void TQDBDataSet::FreeKeyBuffers() {

@@ -260,13 +260,14 @@ void TDataCursor::EndResultAppend() {
     const int32_t pending = resultBlockCount_;
     const bool onlyBlock = pending > 0 && resultBlockFirst_ + pending - 1 == GetPhysicalRecordsUsed();
     if (pending > 0) WriteResultBlock();
-    if (onlyBlock)
+    if (onlyBlock) {
         std::memset(resultBlock_.data(), 0, size_t(pending) * size_t(DataFile().GetIOBlockSize()));
-    else
+    } else {
         resultBlock_ = {};
+        resultHashBytes_ = {};
+    }
     resultBlockWrites_ = false;
     resultHashBatch_ = false;
-    resultHashBytes_ = {};
     LoadResultKeys();
     FlushBuffers(false, false, true, true, false);
     RepositionAfterWrite(true);
