@@ -409,6 +409,7 @@ void TEPxMyyntila::RedrawRows() {
         put(i + 1, 1,
             OrderEditorRowText(*Order->Row(i), ProductNumberLength, ProductNameLength, SalesPriceDecimals));
     }
+    FitOrderRowLines(*TableRivit);
     TableRivit->setCurrentCell(CurrentRow + 1, 1);
     --Busy;
 }
