@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "ProgramStart.h"
-#include "app/MenuTable.h"
 #include "app/Ckvl3lib.h"
+#include "app/MenuTable.h"
 #include "app/MenuWindows.h"
 #include "data/TKVL3Database.h"
 #include "dbengine/components/TQDBQuery.h"
@@ -38,13 +38,16 @@ class MenuListCells : public ProgramStart {
     static void AddRows() {
         for (int i = 1; i <= 3; ++i) {
             const std::string id = std::to_string(900 + i), number = std::to_string(100000 + i);
-            Exec("INSERT INTO ASIAKAS (SIDOSID, AAKKOSID, ASIAKASNO, POSTINO, POSTITOIMI, HENKKUNTAID, "
-                 "SIDOSLAJITUNNUS, VALINNAT, AKTIIVI, TILA, TAPAHTUMA) VALUES (" +
-                 id + ", 'ASIAKAS" + id + "', " + number + ", 99999, 'ROVANIEMEN MLK', 0, 1, 0, 0, 0, 1)");
-            Exec("INSERT INTO SIDOSDET (SIDOSID, SIDOSTYYPPI, NIMI, NIMI2, LAHIOSOITE, POSTIOSOITE, MAA, "
-                 "PUHELIN, FAKSI, EMAIL, VERSIO, TAPAHTUMA) VALUES (" +
-                 id + ", 1, 'Rakennus- ja Kiinteistöpalvelu Oy', 'Myynti', 'Teollisuuskatu 12 B 34', "
-                 "'99999 ROVANIEMEN MLK', 'Suomi', '040-1234567', '', 'myynti@esimerkki.fi', 0, 1)");
+            Exec(
+                "INSERT INTO ASIAKAS (SIDOSID, AAKKOSID, ASIAKASNO, POSTINO, POSTITOIMI, HENKKUNTAID, "
+                "SIDOSLAJITUNNUS, VALINNAT, AKTIIVI, TILA, TAPAHTUMA) VALUES (" +
+                id + ", 'ASIAKAS" + id + "', " + number + ", 99999, 'ROVANIEMEN MLK', 0, 1, 0, 0, 0, 1)");
+            Exec(
+                "INSERT INTO SIDOSDET (SIDOSID, SIDOSTYYPPI, NIMI, NIMI2, LAHIOSOITE, POSTIOSOITE, MAA, "
+                "PUHELIN, FAKSI, EMAIL, VERSIO, TAPAHTUMA) VALUES (" +
+                id +
+                ", 1, 'Rakennus- ja Kiinteistöpalvelu Oy', 'Myynti', 'Teollisuuskatu 12 B 34', "
+                "'99999 ROVANIEMEN MLK', 'Suomi', '040-1234567', '', 'myynti@esimerkki.fi', 0, 1)");
         }
         int32_t list = 95001;
         for (int phase : {kPhaseDeliveryApproval, kPhaseBackorder, kPhaseInvoiceApproval, kPhaseSamples,
@@ -90,7 +93,8 @@ TEST_F(MenuListCells, EveryListWindowOfTheMenuShowsItsCellsWhole) {
         if (opened == nullptr) continue;  // refused to open; it has said why
         QApplication::processEvents();
         for (ui::TDBGrid* grid : ui::FindChildren<ui::TDBGrid>(opened)) {
-            if (!grid->isVisibleTo(opened) || grid->model() == nullptr || grid->DataSet() == nullptr) continue;
+            if (!grid->isVisibleTo(opened) || grid->model() == nullptr || grid->DataSet() == nullptr)
+                continue;
             if (testsupport::ReadShownGrid(*grid).Rows.empty()) continue;
             ++grids;
             shown.push_back(entry.Name);
