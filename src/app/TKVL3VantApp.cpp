@@ -1,8 +1,10 @@
 #include "app/TKVL3VantApp.h"
 
 #include <QDesktopServices>
+#include <QMenuBar>
 #include <QUrl>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <system_error>
@@ -23,6 +25,8 @@ TKVL3VantApp::TKVL3VantApp(ui::TForm* owner) : TKVL3MellMenu(owner) {
     NameItem("MenuHOhje", MenuHOhje);
     NameItem("MenuHTietoja", MenuHTietoja);
     TBOhjeet = ToolButton("TBOhjeet");
+    // Wide enough for the whole menu bar, "Ohje" last; a smaller screen still narrows it when shown.
+    resize(std::max(width(), MainMenu.Bar()->sizeHint().width()), height());
 }
 
 void TKVL3VantApp::StartupFinished() {

@@ -6,3 +6,7 @@ class QTableWidget;
 class QWidget;
 
 QTableWidget* CreateOrderRowTable(QWidget* parent);
+
+// The line column wide enough for the longest line it holds (the heading's included), so that
+// the last columns of a long product number or name do not fall off its end.
+void FitOrderRowLines(QTableWidget& table);

@@ -527,6 +527,7 @@ void TUIE3TarjousA::RefreshTable() {
         TableRivit->setItem(r, 0, new QTableWidgetItem(r - 1 == offer_->CurrentIndex ? "▶" : ""));
         TableRivit->setItem(r, 1, new QTableWidgetItem(QString::fromStdString(rowText_)));
     }
+    FitOrderRowLines(*TableRivit);
     TableRivit->setCurrentCell(offer_->CurrentIndex + 1, 1);
     navigating_ = wasNavigating;
 }

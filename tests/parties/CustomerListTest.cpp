@@ -2,6 +2,7 @@
 // the seller and group filter, followers of the current customer, the memo,
 // e-mail through the desktop's opener, and the key-and-number rewrite.
 #include <memory>
+#include <optional>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -114,6 +115,37 @@ TEST_F(CustomerListWindow, ATypedDigitOrLetterOpensTheRightSearchPrefilled) {
     EXPECT_EQ(Current(*list, "POSTINO"), "20100");
     EXPECT_FALSE(list->MenuMuokkaa->Visible()) << "the plain list changes nothing";
     EXPECT_TRUE(testsupport::MatchesReferenceScreenshot(SaveScreenshot(*list, "customer-list.png")));
+}
+
+// The detail fields show the start of each row's texts: an address longer than its field keeps
+// its beginning in sight. Where a field draws its text's first letter follows from where it
+// draws its cursor, less the letters before the cursor; a text that fits its field shows where
+// that is unscrolled.
+TEST_F(CustomerListWindow, TheDetailFieldsShowTheStartOfTheirTexts) {
+    auto list = OpenList<TUIL3Asiakas>();
+    ProcessEvents();
+    auto& table = *list->Table()->KVLTable;
+    std::optional<int> unscrolled;
+    std::vector<std::pair<std::string, int>> longTexts;
+    for (table.First(); !table.Eof(); table.Next()) {
+        ProcessEvents();
+        for (ui::TDBEdit* view : {list->ViewLahiosoite, list->ViewPostiosoite, list->ViewMaa,
+                                  list->ViewPuhelin, list->ViewFaksi, list->ViewEmail}) {
+            const QString text = view->text();
+            view->grab();
+            const int cursor = view->inputMethodQuery(Qt::ImCursorRectangle).toRect().x();
+            const int firstLetter =
+                cursor - view->fontMetrics().horizontalAdvance(text.left(view->cursorPosition()));
+            if (view->fontMetrics().horizontalAdvance(text) > view->contentsRect().width() - 8)
+                longTexts.emplace_back(text.toStdString(), firstLetter);
+            else if (!unscrolled)
+                unscrolled = firstLetter;
+        }
+    }
+    ASSERT_TRUE(unscrolled.has_value());
+    EXPECT_FALSE(longTexts.empty()) << "a text longer than its field";
+    for (const auto& [text, firstLetter] : longTexts)
+        EXPECT_EQ(firstLetter, *unscrolled) << "the start of \"" << text << "\" is scrolled out";
 }
 
 TEST_F(CustomerListWindow, ANamePartAndF3WalkTheMatchesThenError10LeavesTheLastMatch) {

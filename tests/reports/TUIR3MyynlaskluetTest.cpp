@@ -37,6 +37,7 @@
 #include "reports/framework/TDR3Myynlaskluet.h"
 #include "reports/windows/ReportFilters.h"
 #include "reports/windows/TUIR3Myynlaskluet.h"
+#include "support/CutCells.h"
 #include "support/ReportWorkbook.h"
 #include "support/ScreenshotCompare.h"
 #include "support/ShownGrid.h"
@@ -284,6 +285,9 @@ TEST_F(SalesInvoiceList, KindFiltersAndGroupRangesShowTheirInvoicesWithFootersOf
                                                                       "-25,10", "50,20", "23,90"}));
         EXPECT_EQ(grid.FooterOf("Laskusumma"),
                   "470,90");  // 125,50 + 34,05 + 251,00 + 11,35 - 25,10 + 50,20 + 23,90
+        EXPECT_EQ(grid.Cells("V/H"),
+                  (std::vector<std::string>{"VEL", "KÄT", "VEL", "VEL", "HYV", "VEL", "KOR"}));
+        EXPECT_EQ(testsupport::CutCells(*w.GridForm->DBGrid), "") << "every cell shows whole";
     }
     EXPECT_EQ(w.FooterText("LASKUNO"), "Yhteensä");
     EXPECT_EQ(w.FooterText("LASKUSUMMA"), DotToComma(FormatFixed(ShownSum(), 2)));

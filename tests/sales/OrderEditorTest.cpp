@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QTableWidget>
 #include <QTest>
 #include <array>
 #include <memory>
@@ -19,6 +20,7 @@
 #include "paradox/TDB1AAsiahint.h"
 #include "paradox/TDB1ATuoteryhma.h"
 #include "paradox/TDB1ATuotteet.h"
+#include "platform/ui/CellWidth.h"
 #include "platform/ui/TestApplication.h"
 #include "platform/ui/WindowMessages.h"
 #include "sales/editor/TEPxMyyntilaLS.h"
@@ -434,6 +436,41 @@ TEST_F(OrderEditor, RowTextAndHeadingFollowTheProductNumberWidth) {
     row.RowKind = 1;
     row.CommentText = "Kommentti";
     EXPECT_EQ(OrderEditorRowText(row, 10, 10, 2), " Kommentti");
+}
+
+// The row table shows its heading and rows whole, the discount at their ends included, whatever
+// lengths the company gives product numbers and names, within the table's width.
+TEST_F(OrderEditor, TheRowTableShowsItsHeadingAndRowsWhole) {
+    const int16_t numberLength = ProductNumberLength, nameLength = ProductNameLength;
+    const int32_t product = AddProduct("P1", 1, {20, 0, 0, 0, 0, 0});
+    struct Case {
+        int16_t number, name;
+    };
+    for (const Case& c : {Case{24, 24}, Case{30, 30}, Case{20, 36}}) {
+        SCOPED_TRACE(std::to_string(c.number) + " and " + std::to_string(c.name));
+        ProductNumberLength = c.number;
+        ProductNameLength = c.name;
+        TEPxMyyntilaLS window(nullptr, "Uusi tilaus", 0);
+        window.show();
+        window.PageControl->setCurrentWidget(window.TabSivu2);
+        OrderEditorEvents();
+        window.AddProductRow(*ReadProduct(product));
+        window.Order->Row(0)->Alennus = "12.5";
+        window.RedrawRows();
+        OrderEditorEvents();
+        QTableWidget& table = *window.TableRivit;
+        ASSERT_GE(table.rowCount(), 2);
+        EXPECT_TRUE(table.item(0, 1)->text().endsWith(QStringLiteral("Alen")));
+        EXPECT_NE(table.item(1, 1)->text().indexOf(QStringLiteral("12.5")), -1);
+        for (int r = 0; r < table.rowCount(); ++r) {
+            const QString line = table.item(r, 1)->text().trimmed();
+            EXPECT_LE(ui::CellWidth(table, line), table.columnWidth(1)) << line.toStdString();
+        }
+        EXPECT_LE(table.columnWidth(0) + table.columnWidth(1), table.viewport()->width())
+            << "the lines reach past the table";
+    }
+    ProductNumberLength = numberLength;
+    ProductNameLength = nameLength;
 }
 
 }  // namespace

@@ -41,6 +41,7 @@
 #include "sales/lists/TLPxMyynkeytG.h"
 #include "sales/lists/TLPxMyynsaat.h"
 #include "sales/lists/TLPxPhaseWindows.h"
+#include "support/CutCells.h"
 #include "support/NewCompany.h"
 #include "support/OtherWorkstation.h"
 #include "support/ShownGrid.h"
@@ -420,6 +421,41 @@ TEST_F(PhaseLists, TheDeliveryWeekIsTheYearsLastDigitsAndTheIsoWeek) {
     for (const Case& c : cases) {
         ASSERT_TRUE(list->LocateValue("Lista", vcl::Variant(c.list)));
         EXPECT_EQ(CurrentCell(*list, "Toimvko"), c.week) << c.list;
+    }
+}
+
+// Each phase list shows its days, numbers and names whole in their columns, as the grid
+// draws them in its font.
+TEST_F(PhaseLists, EveryPhaseListShowsItsCellsWhole) {
+    struct Case {
+        const char* what;
+        int phase;
+        std::function<std::unique_ptr<TLPxMyynkeytS>()> open;
+    };
+    const Case cases[] = {
+        {"delivery approval", kPhaseDeliveryApproval, [this] { return Open<TLPxLahelupa>(); }},
+        {"back orders", kPhaseBackorder, [this] { return Open<TLPxJalktoim>(); }},
+        {"invoice approval", kPhaseInvoiceApproval, [this] { return Open<TLPxLasklupa>(); }},
+        {"samples", kPhaseSamples, [this] { return Open<TLPxNaytteet>(); }},
+        {"cash sales done", kPhaseCashDone, [this] { return Open<TLPxKastelty>(); }},
+        {"paid", kPhasePaid, [this] { return Open<TLPxMaksetut>(); }},
+    };
+    int32_t number = 90001;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        MyynkeytRec rec{};
+        rec.Index = rec.Tilapaiva = rec.Laskupaiva = 46385;  // 29.12.2026
+        rec.Lista = rec.Lahete = rec.Lasku = number++;
+        rec.Toimasnum = rec.Laskuasnum = 100001;
+        std::snprintf(rec.Toimnimi, sizeof rec.Toimnimi, "%s", "Toimitus Oy");
+        std::snprintf(rec.Laskunimi, sizeof rec.Laskunimi, "%s", "Laskutus Oy");
+        ASSERT_EQ(CDAO1Myyntila::AppendPhaseRow(c.phase, &rec), 0);
+        auto list = c.open();
+        const testsupport::ShownGrid shown = testsupport::ReadShownGrid(*list->GridForm);
+        ASSERT_EQ(shown.Rows.size(), 1u);
+        if (c.phase != kPhaseCashDone)
+            EXPECT_NE(("|" + shown.RowText(0)).find("|29.12.2026|"), std::string::npos) << shown.RowText(0);
+        EXPECT_EQ(testsupport::CutCells(*list->GridForm), "");
     }
 }
 

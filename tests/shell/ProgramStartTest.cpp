@@ -1,5 +1,8 @@
 // The program's start on a company: settings, login, rights and the main
 // window's child slots.
+#include <QGuiApplication>
+#include <QMenuBar>
+#include <QScreen>
 #include <QTest>
 #include <algorithm>
 #include <fstream>
@@ -52,6 +55,31 @@ TEST_F(ProgramStart, LogsInAndShowsTheMainWindowWithTheUsersName) {
     std::ifstream store(root_.File("QrvIkkuna"));
     const std::string saved((std::istreambuf_iterator<char>(store)), std::istreambuf_iterator<char>());
     EXPECT_NE(saved.find("[Ohjelma]"), std::string::npos) << "the main window keeps its place";
+}
+
+// On a screen with the room the main window opens as wide as its menu bar needs: every menu
+// shows on the bar, none behind its extension button, "Ohje" last.
+TEST_F(ProgramStart, TheMainWindowOpensWithItsWholeMenuBarShown) {
+    TKVL3VantApp& window = StartSignedIn();
+    window.Show();
+    QCoreApplication::processEvents();
+    QMenuBar& bar = *window.MainMenu.Bar();
+    ASSERT_GE(QGuiApplication::primaryScreen()->availableGeometry().width(), bar.sizeHint().width())
+        << "the test screen has the room";
+    const QWidget* extension = bar.findChild<QWidget*>(QStringLiteral("qt_menubar_ext_button"));
+    EXPECT_TRUE(extension == nullptr || !extension->isVisible())
+        << "menus hidden behind the extension button";
+    std::string cut;
+    for (QAction* menu : bar.actions()) {
+        if (!menu->isVisible()) continue;
+        const QRect place = bar.actionGeometry(menu);
+        if (place.isEmpty() ||
+            place.right() >= bar.width() - (extension && extension->isVisible() ? extension->width() : 0))
+            cut += " " + menu->text().toStdString();
+    }
+    EXPECT_EQ(cut, "");
+    EXPECT_EQ(bar.actions().back()->text().toStdString(), "O&hje");
+    window.Hide();
 }
 
 TEST_F(ProgramStart, ThreeFailedLoginsEndTheProgramWithOneMessageAndGrowingWaits) {

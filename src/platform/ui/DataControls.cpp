@@ -65,10 +65,10 @@ TDBNavigator::TDBNavigator(QWidget* parent) : QWidget(parent), link_(std::make_u
         const char* hint;
     };
     const ButtonInfo buttons[] = {{nbFirst, "|◀", "Ensimmäinen"},
-                          {nbPrior, "◀", "Edellinen"},
-                          {nbNext, "▶", "Seuraava"},
-                          {nbLast, "▶|", "Viimeinen"},
-                          {nbRefresh, "↻", "Päivitä"}};
+                                  {nbPrior, "◀", "Edellinen"},
+                                  {nbNext, "▶", "Seuraava"},
+                                  {nbLast, "▶|", "Viimeinen"},
+                                  {nbRefresh, "↻", "Päivitä"}};
     for (const ButtonInfo& s : buttons) {
         auto* b = new QToolButton(this);
         b->setText(QString::fromUtf8(s.glyph));
@@ -173,6 +173,9 @@ void TDBEdit::Load() {
     setText(f != nullptr ? ToQ(link_.Editing() ? f->Text() : f->DisplayText()) : QString());
     if (f != nullptr && f->Size() > 0 && dynamic_cast<vcl::TBooleanField*>(f) == nullptr)
         setMaxLength(f->Size());
+    // A value shown from the record shows its beginning; one being typed keeps its cursor. (The
+    // length limit sets the text again, with the cursor at its end.)
+    if (!hasFocus()) setCursorPosition(0);
     setReadOnly(!link_.CanModify());
     setEnabled(f != nullptr);
     changed_ = false;

@@ -16,6 +16,7 @@
 #include "finance/TUIR3Paivakirja.h"
 #include "forms/Ckvl3printfactory.h"
 #include "forms/TKVL3Grid.h"
+#include "platform/ui/CellWidth.h"
 #include "reports/framework/TDR3Myynlaskluet.h"
 #include "reports/windows/ReportFilters.h"
 #include "reports/windows/ReportRowWalk.h"
@@ -121,7 +122,10 @@ void TUIR3Myynlaskluet::SetupColumns() {
         AddGridColumn("LUKU2", 0, "Asiakasno", 60);
         AddGridColumn("NIMI", 1, "Laskutusnimi", 217);
         AddGridColumn("LASKUSUMMA", 0, "Laskusumma", 80);
-        AddGridColumn("TEKSTI1", 1, "V/H", 30);
+        AddGridColumn("TEKSTI1", 1, "V/H",
+                      ui::CellWidthAtLeast(*GridForm->DBGrid, 30,
+                                           {QStringLiteral("VEL"), QStringLiteral("KÄT"),
+                                            QStringLiteral("HYV"), QStringLiteral("KOR")}));
         AddGridColumn("ALVOSUUS", 0, "Alv", 80);
         AddGridColumn("SUMMA2", 0, "Myynti alv", 80);
         AddGridColumn("SUMMA1", 0, "Myynti ei alv", 80);

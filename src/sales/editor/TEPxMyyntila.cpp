@@ -411,6 +411,7 @@ void TEPxMyyntila::RedrawRows() {
         put(i + 1, 1,
             OrderEditorRowText(*Order->Row(i), ProductNumberLength, ProductNameLength, SalesPriceDecimals));
     }
+    FitOrderRowLines(*TableRivit);
     TableRivit->setCurrentCell(CurrentRow + 1, 1);
     --Busy;
 }

@@ -11,6 +11,7 @@
 #include "paradox/TDB1AMyynkeyt.h"
 #include "paradox/TDB1AMyynrivi.h"
 #include "paradox/TKVL1Database.h"
+#include "platform/ui/CellWidth.h"
 #include "platform/vcl/DateTimeFields.h"
 #include "platform/vcl/TField.h"
 #include "sales/lists/TLPxMyynkeyt_Payments.h"
@@ -20,9 +21,14 @@ namespace tlpxphasewindows {
 constexpr int kQuestionToReceivables = 37;
 constexpr int32_t kDayOneOffset = 693594;
 
+// A day column's width: the designed one, or the longest day whole.
+int DayWidth(TLPxMyynkeytS& list) {
+    return ui::CellWidthAtLeast(*list.GridForm, 70, {QStringLiteral("00.00.0000")});
+}
+
 // The upper-grid columns of the windows that list delivery notes.
 void DeliveryNoteColumns(TLPxMyynkeytS& list, const char* billingTitle) {
-    list.GridForm->AddColumn("Tilapaiva", "Toim.päivä", 70);
+    list.GridForm->AddColumn("Tilapaiva", "Toim.päivä", DayWidth(list));
     list.GridForm->AddColumn("Lahete", "Lähete", 60, vcl::TAlignment::taRightJustify);
     list.GridForm->AddColumn("Lista", "Myyntilista", 70, vcl::TAlignment::taRightJustify);
     list.GridForm->AddColumn("Toimasnum", "Toim.asno", 60, vcl::TAlignment::taRightJustify);
@@ -36,7 +42,7 @@ void DeliveryNoteColumns(TLPxMyynkeytS& list, const char* billingTitle) {
 
 void DeliveryColumns(TLPxMyynkeytS& list, const char* dateTitle) {
     list.GridForm->AddColumn("Toimvko", "Toimvko", 45);
-    list.GridForm->AddColumn("Tilapaiva", dateTitle, 70);
+    list.GridForm->AddColumn("Tilapaiva", dateTitle, DayWidth(list));
     list.GridForm->AddColumn("Lista", "Myyntilista", 70, vcl::TAlignment::taRightJustify);
     list.GridForm->AddColumn("Toimasnum", "Toim.asno", 60, vcl::TAlignment::taRightJustify);
     list.GridForm->AddColumn("Toimnimi", "Toimitusnimi", 160);
@@ -167,7 +173,7 @@ TLPxMaksetut::TLPxMaksetut(ui::TForm* owner, TKVL1Database* module)
     : TLPxMyynkeytS(owner, kWindowId, module, "") {
     tlpxphasewindows::Setup(*this, "Maksetut", kPhasePaid);
     GridForm->AddColumn("Lasku", "Lasku", 70, vcl::TAlignment::taRightJustify);
-    GridForm->AddColumn("Laskupaiva", "Laskupäivä", 70);
+    GridForm->AddColumn("Laskupaiva", "Laskupäivä", tlpxphasewindows::DayWidth(*this));
     GridForm->AddColumn("Lista", "Lista", 70, vcl::TAlignment::taRightJustify);
     GridForm->AddColumn("Toimasnum", "Toimasnum", 60, vcl::TAlignment::taRightJustify);
     GridForm->AddColumn("Toimnimi", "Toimnimi", 160);
