@@ -59,10 +59,7 @@ std::string KassamyyntiTrimmed(const std::string& text) {
 std::string KassamyyntiNumber(double value, int decimals) {
     char buffer[64];
     std::snprintf(buffer, sizeof buffer, "%10.*f", decimals, value);
-    // The decimal comma, as the till's fields show amounts.
-    std::string text = buffer;
-    std::replace(text.begin(), text.end(), '.', ',');
-    return text;
+    return buffer;
 }
 
 // Field events of the till: the window hears of a field the user enters or

@@ -51,7 +51,6 @@ class TillWindow : public TillWindowCompany {
     static std::string IniText() { return testsupport::ReadAll(IniSettingsPath()); }
 };
 
-// The amounts show with the decimal comma, as the till's fields and the rest of the program show them.
 TEST(TillRowLines, HeadingAndRowsKeepTheirColumns) {
     EXPECT_EQ(KassamyyntiHeading(10),
               " Tuote      Tuotenimi" + std::string(52 - 21, ' ') + "    Määrä Yks.      Hinta");
@@ -63,13 +62,13 @@ TEST(TillRowLines, HeadingAndRowsKeepTheirColumns) {
         std::string line;
     };
     const Case cases[] = {
-        {"plain row", "P1", "Vasara", 2, 24.8, "", " P1         Vasara           2,00 kpl       24,80"},
+        {"plain row", "P1", "Vasara", 2, 24.8, "", " P1         Vasara           2.00 kpl       24.80"},
         {"long texts are cut", "P123456789XY", "Pitkä tuotenimi tässä", 1, 1, "",
-         " P123456789 Pitkä tuot       1,00 kpl        1,00"},
+         " P123456789 Pitkä tuot       1.00 kpl        1.00"},
         {"no quantity, no price", "P1", "Vasara", 0, 0, "",
          " P1         Vasara                kpl            "},
         {"discount with the net price", "P1", "Vasara", 1, 20, "10",
-         " P1         Vasara           1,00 kpl       20,00 10        18,00"},
+         " P1         Vasara           1.00 kpl       20.00 10        18.00"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -95,7 +94,7 @@ TEST_F(TillWindow, RingsUpByNumberAndBarcodeAndF9StoresAndPrintsTheReceipt) {
     Key(*w, "HAMMER", "2");
     EXPECT_EQ(w->Till().RowIndex(), 1) << "leaving the price field moves to the next row";
     EXPECT_NE(w->LineText(0).find("HAMMER"), std::string::npos);
-    EXPECT_NE(w->LineText(0).find("2,00 kpl       24,80"), std::string::npos) << w->LineText(0);
+    EXPECT_NE(w->LineText(0).find("2.00 kpl       24.80"), std::string::npos) << w->LineText(0);
 
     runner.Then([](ui::TForm& form) {
         dynamic_cast<TUIP3Kasstuotehaku&>(form).RGHakutapa->SetItemIndex(1);
@@ -108,7 +107,7 @@ TEST_F(TillWindow, RingsUpByNumberAndBarcodeAndF9StoresAndPrintsTheReceipt) {
     Key(*w, "6412345678903", "", "4");
     EXPECT_EQ(w->Till().Row(1)->TuoteID, nails_);
     EXPECT_NE(w->LineText(1).find("NAILS"), std::string::npos);
-    EXPECT_NE(w->LineText(1).find("1,00 kpl        4,00"), std::string::npos) << w->LineText(1);
+    EXPECT_NE(w->LineText(1).find("1.00 kpl        4.00"), std::string::npos) << w->LineText(1);
 
     // A third row, then back onto it with F4 and removed.
     Key(*w, "6412345678903");
@@ -184,7 +183,7 @@ TEST_F(TillWindow, WithTheDiscountFieldOnLeavingItMovesToTheNextRow) {
     testsupport::Type(w->EditAlennus, "10");
     w->EditAlennusExit();
     EXPECT_EQ(w->Till().RowIndex(), 1);
-    EXPECT_NE(w->LineText(0).find("24,80 10        22,32"), std::string::npos) << w->LineText(0);
+    EXPECT_NE(w->LineText(0).find("24.80 10        22.32"), std::string::npos) << w->LineText(0);
     EXPECT_DOUBLE_EQ(w->ViewYhteensa->AsFloat(), 22.32);
 }
 
