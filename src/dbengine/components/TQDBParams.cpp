@@ -273,13 +273,14 @@ bool RefillKeptFixedShapes(TNativeParams& form) {
             bytes = ValueBytes(param);
             if (bytes.size() >= slot.Size) return false;
             TFieldDefinition& definition = form.Definitions[i];
+            // The place past the last value is still zero.
+            std::memset(flag + 1, 0, definition.PhysicalSize);
             definition.Size = uint16_t(bytes.size());
             definition.PhysicalSize = uint16_t(bytes.size() + 1);
             if (slot.Type != ftFixedChar) {
                 const size_t end = bytes.find_last_not_of(' ');
                 bytes.erase(end == std::string::npos ? 0 : end + 1);
             }
-            std::memset(flag + 1, 0, slot.Size);
             std::memcpy(flag + 1, bytes.data(), bytes.size());
             *flag = bytes.empty() ? 0 : 1;
             continue;
