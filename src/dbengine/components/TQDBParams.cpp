@@ -164,6 +164,12 @@ bool IsStringParam(TFieldType type) {
     return type == ftString || type == ftFixedChar || type == ftWideString || type == ftGuid;
 }
 
+// A text that the record holds in the place of the longest one.
+bool IsPlacedText(TFieldType type) {
+    return type == ftString || type == ftFixedChar;
+}
+constexpr uint16_t kTextPlace = kMaxStringParam + 1;
+
 struct TNativeShape {
     uint8_t Type = 0;
     uint8_t SubType = 0;
@@ -256,10 +262,29 @@ void WriteFixedValue(uint8_t* data, const TParam& param) {
 bool RefillKeptFixedShapes(TNativeParams& form) {
     if (!form.FixedTypesKept) return false;
     uint8_t* record = form.Record.data();
-    for (const TNativeParams::TKeptSlot& slot : form.KeptSlots) {
+    for (size_t i = 0; i < form.KeptSlots.size(); ++i) {
+        const TNativeParams::TKeptSlot& slot = form.KeptSlots[i];
         const TParam& param = *slot.Param;
         if (param.DataType() != slot.Type) return false;
         uint8_t* flag = record + slot.Offset;
+        if (IsPlacedText(slot.Type)) {
+            // A text's definition sizes its value as the complete fill does.
+            std::string& bytes = form.Values[i];
+            bytes = ValueBytes(param);
+            if (bytes.size() >= slot.Size) return false;
+            TFieldDefinition& definition = form.Definitions[i];
+            // The place past the last value is still zero.
+            std::memset(flag + 1, 0, definition.PhysicalSize);
+            definition.Size = uint16_t(bytes.size());
+            definition.PhysicalSize = uint16_t(bytes.size() + 1);
+            if (slot.Type != ftFixedChar) {
+                const size_t end = bytes.find_last_not_of(' ');
+                bytes.erase(end == std::string::npos ? 0 : end + 1);
+            }
+            std::memcpy(flag + 1, bytes.data(), bytes.size());
+            *flag = bytes.empty() ? 0 : 1;
+            continue;
+        }
         const bool present = !param.IsNull();
         // Each fixed-size value fills its whole place; integers, the usual
         // values, are written here in line.
@@ -431,7 +456,7 @@ void TQDBParams::GetNativeBuffer(TNativeParams& form) const {
     TNativeShape shapesAtHand[kShapesAtHand];
     std::vector<TNativeShape> moreShapes(count > kShapesAtHand ? size_t(count) : 0);
     TNativeShape* shapes = count > kShapesAtHand ? moreShapes.data() : shapesAtHand;
-    int64_t total = 0;
+    int64_t total = 0, placed = 0;
     for (int i = 0; i < count; ++i) {
         const TParam& param = *items[size_t(firsts[size_t(i)])];
         values[size_t(i)] = ValueBytes(param);
@@ -440,7 +465,12 @@ void TQDBParams::GetNativeBuffer(TNativeParams& form) const {
         total += shapes[i].Size + 1;
         if (total > kMaxParamRecord)
             RaiseEngineError(nullptr, QDB_RECTOOBIG, {}, {}, {}, {}, Utf8ToWin1252(items[size_t(i)]->Name()));
+        const bool text = IsPlacedText(param.DataType()) && !shapes[i].Reference;
+        placed += (text ? kTextPlace : shapes[i].Size) + 1;
     }
+    // Texts in places of their own where the record still fits.
+    const bool textsPlaced = placed <= kMaxParamRecord;
+    if (textsPlaced) total = placed;
     form.Record.assign(size_t(total), 0);
     // Definitions kept from the last fill change only in the members set here.
     form.Definitions.resize(size_t(count));
@@ -485,7 +515,8 @@ void TQDBParams::GetNativeBuffer(TNativeParams& form) const {
             }
         }
         form.Record[offset] = present ? 1 : 0;
-        offset = uint16_t(offset + shape.Size + 1);
+        const bool text = textsPlaced && IsPlacedText(param.DataType()) && !shape.Reference;
+        offset = uint16_t(offset + (text ? kTextPlace : shape.Size) + 1);
     }
     form.Pointers.clear();
     for (const TFieldDefinition& definition : form.Definitions) form.Pointers.push_back(&definition);
@@ -497,8 +528,12 @@ void TQDBParams::GetNativeBuffer(TNativeParams& form) const {
         const TParam* param = items[size_t(firsts[size_t(i)])];
         const TFieldType type = param->DataType();
         const TFieldDefinition& definition = form.Definitions[size_t(i)];
-        form.KeptSlots[size_t(i)] = {param, type, definition.Offset, definition.PhysicalSize};
-        fixed = fixed && !(IsStringParam(type) || IsBlobParam(type) || type == ftBytes || type == ftVarBytes);
+        const bool text = textsPlaced && IsPlacedText(type) && definition.DataType == NativeType::String;
+        form.KeptSlots[size_t(i)] = {param, type, definition.Offset,
+                                     text ? kTextPlace : definition.PhysicalSize};
+        fixed =
+            fixed &&
+            (text || !(IsStringParam(type) || IsBlobParam(type) || type == ftBytes || type == ftVarBytes));
     }
     form.FixedTypesKept = fixed;
 }

@@ -32,7 +32,9 @@ class TParamDataHandle {
 // The engine's parameter form: one definition per parameter over one record
 // buffer (a null byte, then the value, per parameter). Texts over 512
 // characters and BLOBs travel as a reference: 32-bit length, then the 32-bit
-// handle of their copy in Blobs, valid while this form lives.
+// handle of their copy in Blobs, valid while this form lives. While the record
+// stays within its limit with them, shorter texts each take the place of the
+// longest, so that their next values fit where they are.
 struct TNativeParams {
     std::vector<TFieldDefinition> Definitions;
     std::vector<uint8_t> Record;
@@ -58,9 +60,9 @@ struct TNativeParams {
     // The list's stamp when Items and the names were last found to agree
     // with it: while the stamp stays, they need no compare.
     uint64_t NamesStamp = 0;
-    // Per value of the last complete fill, which gave every value a fixed
-    // size: its item, that item's type then, and its place in Record. The
-    // form's layout holds while the types stay.
+    // Per value of the last complete fill, which gave every value a place of
+    // a fixed size: its item, that item's type then, and its place in Record.
+    // The form's layout holds while the types stay and the texts fit.
     struct TKeptSlot {
         const vcl::TParam* Param = nullptr;
         vcl::TFieldType Type = vcl::ftUnknown;

@@ -621,7 +621,7 @@ class TDataQuery : public TSqlQueryServices, public TExpSubSelectSource {
     bool ExecuteIdentityQuery();
     // only: the result field numbers to fill (all when null).
     void PopulateResultRecord(uint8_t* record, const std::vector<bool>* only = nullptr);
-    void GroupRecords(const uint8_t* row, uint8_t* group);
+    void GroupRecords(const uint8_t* row, uint8_t* group, const std::vector<bool>* only = nullptr);
     void CalculateGroupRecord(uint8_t* group);
     void RunSums();
     bool HavingRecord(uint8_t* record);

@@ -419,9 +419,234 @@ void AddToCount(TDataCursor& result, uint16_t fieldNo, uint8_t* group) {
     result.PutField(fieldNo, group, &count);
 }
 
+bool IsPlainNumber(uint8_t type) {
+    return (IsIntegral(type) && type != NativeType::Boolean) || type == NativeType::Float ||
+           type == NativeType::Timestamp || type == NativeType::BCD;
+}
+
+bool IsSourcePseudoField(const TFieldDefinition& field) {
+    return field.FieldNo == RecordIDFieldNo || field.FieldNo == RecordHashFieldNo;
+}
+
+// The aggregates of one run folded into the group row by the places of their
+// columns, found once: counts, sums, averages, minima and maxima of numbers.
+// The rest goes through TDataQuery::GroupRecords as before. A single-row
+// aggregate whose every column folds from a source column skips building the
+// row as well.
+class TAggregateFold {
+  public:
+    explicit TAggregateFold(TDataQuery& query) : query_(query) {
+        TDataCursor& result = *query.ResultCursor;
+        direct_ = !query.CalculatedColumns;
+        for (const auto& field : query.ResultFields) {
+            const TResultCalculation calculation = field->Calculation;
+            if (calculation == rcNone) continue;
+            TColumn column;
+            if (!Resolve(result, *field, column)) {
+                Rest(field->ResultFieldNo);
+                direct_ = false;
+                continue;
+            }
+            if (direct_ && !ResolveSource(*field, column)) direct_ = false;
+            columns_.push_back(column);
+        }
+    }
+
+    // GroupRecords(row, group), with the same bytes.
+    void Fold(const uint8_t* row, uint8_t* group) {
+        for (const TColumn& column : columns_) {
+            const uint8_t* from = row + column.at;
+            Add(column, from[0] == FieldIsNull ? nullptr : from + 1, group);
+        }
+        if (!rest_.empty()) query_.GroupRecords(row, group, &rest_);
+    }
+
+    // Every aggregate folds from the current rows of its source tables.
+    bool Direct() const { return direct_; }
+
+    // Fold(row, group) of the row PopulateResultRecord would make of the
+    // current source rows.
+    void FoldSources(uint8_t* group) {
+        for (const TColumn& column : columns_) {
+            if (column.countStar) {
+                static const uint8_t one[4] = {1, 0, 0, 0};
+                Add(column, one, group);
+                continue;
+            }
+            const TSourceTable& table = *column.table;
+            const uint8_t* from = table.RecordBuffer.data() + column.from;
+            if (table.EOF_ || table.BOF || from[0] == FieldIsNull) {
+                Add(column, nullptr, group);
+                continue;
+            }
+            if (!column.widen) {
+                Add(column, from + 1, group);
+                continue;
+            }
+            uint8_t value[16] = {}, widened[16] = {};
+            std::memcpy(value, from + 1, column.fromSize);
+            StoreAs(column.fromType, value, column.type, column.scale, widened);
+            Add(column, widened, group);
+        }
+    }
+
+  private:
+    struct TColumn {
+        TResultCalculation calculation = rcNone;
+        uint8_t type = 0;
+        uint8_t scale = 0;
+        uint16_t compareSize = 0;
+        uint16_t at = 0;       // the null flag in the result row
+        uint16_t size = 0;     // the value's bytes after it
+        uint16_t countAt = 0;  // AVG: its count's flag
+        // From the source row.
+        const TSourceTable* table = nullptr;
+        uint16_t from = 0;
+        uint16_t fromSize = 0;
+        uint8_t fromType = 0;
+        bool widen = false;
+        bool countStar = false;
+    };
+
+    static const TFieldDefinition* Plain(TDataCursor& result, uint16_t no) {
+        const TFieldDefinition* plain = result.PlainPutField(no);
+        if (plain == nullptr || result.GetFieldDefinition(no) != plain) return nullptr;
+        return plain;
+    }
+
+    static bool Resolve(TDataCursor& result, const TResultField& field, TColumn& column) {
+        const TFieldDefinition* stored = Plain(result, field.ResultFieldNo);
+        if (stored == nullptr || stored->DataType != field.ResultType || stored->PhysicalSize > 8 + 8)
+            return false;
+        column.calculation = field.Calculation;
+        column.type = field.ResultType;
+        column.scale = field.ResultScale;
+        column.compareSize = field.ResultSize;
+        column.at = stored->Offset;
+        column.size = stored->PhysicalSize;
+        switch (field.Calculation) {
+            case rcCount:
+                return field.ResultType == NativeType::Integer;
+            case rcMin:
+            case rcMax:
+                return IsPlainNumber(field.ResultType);
+            case rcSum:
+            case rcAvg: {
+                if (!IsPlainNumber(field.ResultType)) return false;
+                if (field.Calculation == rcSum) return true;
+                const TFieldDefinition* count = Plain(result, field.CountField);
+                if (count == nullptr || count->DataType != NativeType::Integer) return false;
+                column.countAt = count->Offset;
+                return true;
+            }
+            default:
+                return false;
+        }
+    }
+
+    static bool ResolveSource(const TResultField& field, TColumn& column) {
+        if (field.Expression || field.AggregateExpression) return false;
+        TSourceTable* table = field.SourceTable;
+        if (table == nullptr || !table->Cursor) return false;
+        column.table = table;
+        if (field.CountStar) {
+            column.countStar = true;
+            return true;
+        }
+        TDataCursor& cursor = *table->Cursor;
+        const TFieldDefinition* source = cursor.GetFieldDefinitionByNumber(field.SourceFieldNo);
+        if (source == nullptr || cursor.GetFieldDefinition(source->FieldNo) != source ||
+            IsSourcePseudoField(*source) || source->IsExpression)
+            return false;
+        column.from = source->Offset;
+        column.fromSize = source->PhysicalSize;
+        column.fromType = source->DataType;
+        switch (field.Calculation) {
+            case rcCount:
+                return true;
+            case rcMin:
+            case rcMax:
+                return source->DataType == field.ResultType && source->PhysicalSize == column.size;
+            default: {  // SUM, AVG
+                const uint8_t from = source->DataType, to = field.ResultType;
+                if (!(IsIntegral(from) || from == NativeType::Float) ||
+                    !(IsIntegral(to) || to == NativeType::Float) || source->PhysicalSize > 8)
+                    return false;
+                column.widen = true;
+                return true;
+            }
+        }
+    }
+
+    void Rest(uint16_t no) {
+        if (rest_.size() <= no) rest_.resize(size_t(no) + 1, false);
+        rest_[no] = true;
+    }
+
+    static void Count(uint8_t* flag) {
+        int32_t count = 0;
+        if (flag[0] != FieldIsNull) std::memcpy(&count, flag + 1, 4);
+        ++count;
+        std::memcpy(flag + 1, &count, 4);
+        flag[0] = FieldHasValue;
+    }
+
+    // One row's value (null: a NULL) into the group.
+    void Add(const TColumn& column, const uint8_t* value, uint8_t* group) {
+        uint8_t* flag = group + column.at;
+        uint8_t* total = flag + 1;
+        const bool groupNull = flag[0] == FieldIsNull;
+        if (value == nullptr) {
+            if (column.calculation == rcCount && groupNull) {
+                std::memset(total, 0, column.size);
+                flag[0] = FieldHasValue;
+            }
+            return;
+        }
+        const uint8_t type = column.type;
+        switch (column.calculation) {
+            case rcCount:
+                Count(flag);
+                return;
+            case rcMin:
+            case rcMax: {
+                const int order = groupNull ? 0
+                                            : CompareValues(type, column.compareSize, value, total,
+                                                            uint32_t(query_.LocaleID));
+                if (groupNull || (column.calculation == rcMin ? order < 0 : order > 0)) {
+                    std::memcpy(total, value, column.size);
+                    flag[0] = FieldHasValue;
+                }
+                return;
+            }
+            default:  // SUM, AVG
+                if (groupNull) {
+                    std::memcpy(total, value, column.size);
+                    flag[0] = FieldHasValue;
+                } else if (type == NativeType::Float || type == NativeType::Timestamp) {
+                    WriteFloat(total, ReadFloat(total) + ReadFloat(value));
+                } else if (type == NativeType::BCD) {
+                    WriteCurrency(total,
+                                  Currency::FromRaw(ReadCurrency(total).Raw() + ReadCurrency(value).Raw()),
+                                  column.scale);
+                } else {
+                    WriteInteger(type, total, ReadInteger(type, total) + ReadInteger(type, value));
+                }
+                if (column.calculation == rcAvg) Count(group + column.countAt);
+                return;
+        }
+    }
+
+    TDataQuery& query_;
+    std::vector<TColumn> columns_;
+    // By result field number: an aggregate left to GroupRecords.
+    std::vector<bool> rest_;
+    bool direct_ = false;
+};
+
 }  // namespace
 
-void TDataQuery::GroupRecords(const uint8_t* row, uint8_t* group) {
+void TDataQuery::GroupRecords(const uint8_t* row, uint8_t* group, const std::vector<bool>* only) {
     TDataCursor& result = *ResultCursor;
     uint8_t* rowRecord = const_cast<uint8_t*>(row);
     TValueBuffer rowValue{}, groupValue{};
@@ -429,6 +654,7 @@ void TDataQuery::GroupRecords(const uint8_t* row, uint8_t* group) {
         const TResultCalculation calculation = field->Calculation;
         if (calculation == rcNone) continue;
         const uint16_t no = field->ResultFieldNo;
+        if (only != nullptr && (no >= only->size() || !(*only)[no])) continue;
         bool rowNull = false, groupNull = false;
         if (calculation == rcList) {
             result.GetField(no, rowRecord, nullptr, rowNull);
@@ -443,8 +669,12 @@ void TDataQuery::GroupRecords(const uint8_t* row, uint8_t* group) {
             WriteBlob(result, no, group, joined.data(), int32_t(joined.size()));
             continue;
         }
-        rowValue.fill(0);
-        groupValue.fill(0);
+        // The value's own bytes and what reading it as its type may touch.
+        const size_t used = std::min(
+            rowValue.size(),
+            size_t(std::max<int>({result.GetFieldDefinition(no)->PhysicalSize, field->ResultSize, 16})) + 1);
+        std::memset(rowValue.data(), 0, used);
+        std::memset(groupValue.data(), 0, used);
         result.GetField(no, rowRecord, rowValue.data(), rowNull);
         result.GetField(no, group, groupValue.data(), groupNull);
         const uint8_t type = field->ResultType;
@@ -882,6 +1112,7 @@ bool TDataQuery::ExecuteGroupedSelectQuery() {
     std::unordered_map<std::string, size_t> groupOf;
     std::vector<std::vector<uint8_t>> groups;
     TResultRowCopier copier(*this);
+    TAggregateFold fold(*this);
     const bool done = WalkRows(*this, [&] {
         if (HitMaxRows(rows)) return false;
         ++rows;
@@ -897,13 +1128,13 @@ bool TDataQuery::ExecuteGroupedSelectQuery() {
                 StartGroup(*this, row.data());
                 groups.push_back(row);
             } else {
-                GroupRecords(row.data(), groups[at->second].data());
+                fold.Fold(row.data(), groups[at->second].data());
             }
             return true;
         }
         if (result.ExactFind(row.data(), group.data())) {
             result.GetCurrentRecord(group.data(), true);
-            GroupRecords(row.data(), group.data());
+            fold.Fold(row.data(), group.data());
             result.ModifyRecord(group.data(), true, true, true);
         } else {
             StartGroup(*this, row.data());
@@ -997,9 +1228,15 @@ bool TDataQuery::ExecuteSingleRowSelectQuery() {
         }
     } else {
         int32_t rows = 0;
+        TAggregateFold fold(*this);
+        const bool direct = fold.Direct();
         done = WalkRows(*this, [&] {
             if (HitMaxRows(rows)) return false;
             ++rows;
+            if (any && direct) {
+                fold.FoldSources(group.data());
+                return true;
+            }
             uint8_t* target = any ? row.data() : group.data();
             result.InitRecord(target);
             PopulateResultRecord(target);
@@ -1008,7 +1245,7 @@ bool TDataQuery::ExecuteSingleRowSelectQuery() {
                 StartGroup(*this, group.data());
                 any = true;
             } else {
-                GroupRecords(row.data(), group.data());
+                fold.Fold(row.data(), group.data());
                 result.FreeAllBlobs(false, false);
             }
             return true;

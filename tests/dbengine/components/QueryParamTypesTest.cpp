@@ -165,5 +165,113 @@ TEST(NativeParamForm, MoreParametersThanOneCallTakesAreRefused) {
     }
 }
 
+// One prepared INSERT and one prepared SELECT run again and again with texts
+// of changing lengths store and find what a statement prepared afresh for
+// each value does: NULL, blanks, trailing blanks, letters outside ASCII,
+// longer than the column, longer than a text in the record, and short again.
+TEST(QueryTextParams, APreparedStatementTakesTextsOfEveryLengthAsAFreshOne) {
+    testsupport::TempDir dir;
+    TQDBDatabase database;
+    database.SetDatabaseName("TextParams");
+    database.SetDirectory(dir.Path());
+    database.Open();
+    for (const char* name : {"KEPT", "FRESH"}) {
+        TQDBTable table;
+        table.SetDatabaseName("TextParams");
+        table.SetTableName(name);
+        table.QDBFieldDefs().Add("ID", vcl::ftInteger, 0, true);
+        table.QDBFieldDefs().Add("NAME", vcl::ftString, 20);
+        table.QDBFieldDefs().Add("N", vcl::ftInteger);
+        table.IndexDefs().Add("ById", "ID", vcl::TIndexOptions{vcl::ixPrimary, vcl::ixUnique});
+        table.CreateTable(0, 1, 0, false, "", "", 4096, 512, -1, "", nullptr, "", "");
+    }
+    const std::vector<std::string> texts = {"Aho",
+                                            "Virtanen-Korhonen",
+                                            "",
+                                            "null",
+                                            "   ",
+                                            "Ek  ",
+                                            "Åström",
+                                            std::string(25, 'p'),
+                                            std::string(512, 'q'),
+                                            std::string(600, 'r'),
+                                            "Aho",
+                                            "Ö"};
+    auto set = [](TQDBQuery& query, int id, const std::string& text) {
+        query.ParamByName("ID")->SetAsInteger(id);
+        if (text == "null") {
+            query.ParamByName("NAME")->SetDataType(vcl::ftString);
+            query.ParamByName("NAME")->Clear();
+        } else {
+            query.ParamByName("NAME")->SetAsString(text);
+        }
+        query.ParamByName("N")->SetAsInteger(id * 10);
+    };
+    // The outcome of a run: its error, else the rows it affected.
+    auto run = [](TQDBQuery& query) -> std::string {
+        try {
+            query.ExecSQL();
+            return std::to_string(query.RowsAffected());
+        } catch (const std::exception& e) {
+            return e.what();
+        }
+    };
+    TQDBQuery kept;
+    kept.SetDatabaseName("TextParams");
+    kept.SetSQL("INSERT INTO KEPT VALUES (:ID, :NAME, :N)");
+    kept.Prepare();
+    for (size_t i = 0; i < texts.size(); ++i) {
+        SCOPED_TRACE(i);
+        TQDBQuery fresh;
+        fresh.SetDatabaseName("TextParams");
+        fresh.SetSQL("INSERT INTO FRESH VALUES (:ID, :NAME, :N)");
+        fresh.Prepare();
+        set(kept, int(i + 1), texts[i]);
+        set(fresh, int(i + 1), texts[i]);
+        EXPECT_EQ(run(kept), run(fresh));
+    }
+    auto rows = [](const char* name) {
+        TQDBTable table;
+        table.SetDatabaseName("TextParams");
+        table.SetTableName(name);
+        table.Open();
+        std::vector<std::string> all;
+        for (table.First(); !table.Eof(); table.Next())
+            all.push_back(
+                table.FieldByName("ID")->AsString() + "|" +
+                (table.FieldByName("NAME")->IsNull() ? "null" : table.FieldByName("NAME")->AsString()) + "|" +
+                table.FieldByName("N")->AsString());
+        return all;
+    };
+    const std::vector<std::string> stored = rows("KEPT");
+    EXPECT_EQ(stored, rows("FRESH"));
+    EXPECT_GE(stored.size(), 8u);
+    // Finding by a text of changing lengths.
+    TQDBQuery find;
+    find.SetDatabaseName("TextParams");
+    find.SetSQL("SELECT COUNT(*), SUM(N) FROM KEPT WHERE NAME = :NAME");
+    find.Prepare();
+    for (const std::string& text : texts) {
+        SCOPED_TRACE(text.substr(0, 30));
+        TQDBQuery fresh;
+        fresh.SetDatabaseName("TextParams");
+        fresh.SetSQL("SELECT COUNT(*), SUM(N) FROM KEPT WHERE NAME = :NAME");
+        fresh.Prepare();
+        for (TQDBQuery* query : {&find, &fresh}) {
+            if (text == "null") {
+                query->ParamByName("NAME")->SetDataType(vcl::ftString);
+                query->ParamByName("NAME")->Clear();
+            } else {
+                query->ParamByName("NAME")->SetAsString(text);
+            }
+            query->Open();
+        }
+        EXPECT_EQ(find.Fields()[0]->AsInteger(), fresh.Fields()[0]->AsInteger());
+        EXPECT_EQ(find.Fields()[1]->AsString(), fresh.Fields()[1]->AsString());
+        find.Close();
+        fresh.Close();
+    }
+}
+
 }  // namespace
 }  // namespace qdb::componenttest

@@ -128,7 +128,7 @@ TEST(NativeParams, ARecordOverTheSixteenBitFormIsRefused) {
 // refilled form equals a fresh one.
 TEST(NativeParams, ARefilledFormEqualsAFreshOne) {
     using Fill = std::function<void(TQDBParams&)>;
-    const std::vector<Fill> fills = {
+    std::vector<Fill> fills = {
         [](TQDBParams& p) {
             p.CreateParam(vcl::ftBCD, "A", vcl::ptInput)->SetAsBCD(vcl::Currency::FromDouble(12.5));
             p.CreateParam(vcl::ftString, "B", vcl::ptInput)->SetAsString(std::string(600, 'm'));
@@ -195,6 +195,37 @@ TEST(NativeParams, ARefilledFormEqualsAFreshOne) {
         [](TQDBParams&) {},
         [](TQDBParams& p) { p.CreateParam(vcl::ftFloat, "A", vcl::ptInput)->SetAsFloat(0.25); },
     };
+    // Texts of the same names and types whose values change length, become
+    // NULL, blank, as long as a text in the record can be, longer (a memo)
+    // and short again; beside a fixed-length text and a number.
+    const std::vector<std::string> texts = {"lyhyt",
+                                            "paljon pidempi teksti",
+                                            "",
+                                            "   ",
+                                            "x  ",
+                                            std::string(512, 'y'),
+                                            std::string(513, 'z'),
+                                            "Ääkköset",
+                                            "a",
+                                            "null"};
+    for (size_t t = 0; t < texts.size(); ++t)
+        fills.push_back([&texts, t](TQDBParams& p) {
+            vcl::TParam* text = p.CreateParam(vcl::ftString, "S", vcl::ptInput);
+            if (texts[t] == "null")
+                text->Clear();
+            else
+                text->SetAsString(texts[t]);
+            p.CreateParam(vcl::ftInteger, "N", vcl::ptInput)->SetAsInteger(int32_t(t));
+            p.CreateParam(vcl::ftFixedChar, "F", vcl::ptInput)
+                ->SetValue(vcl::Variant(texts[(t + 3) % texts.size()]));
+        });
+    // So many texts that their longest places would not fit the record.
+    for (const int length : {3, 40, 0, 7})
+        fills.push_back([length](TQDBParams& p) {
+            for (int i = 0; i < 130; ++i)
+                p.CreateParam(vcl::ftString, "T" + std::to_string(i), vcl::ptInput)
+                    ->SetAsString(std::string(size_t(length + i % 3), 't'));
+        });
     TNativeParams reused;
     for (size_t i = 0; i < fills.size(); ++i) {
         SCOPED_TRACE(i);

@@ -18,6 +18,7 @@
 #include "dbengine/components/EQDBEngineError.h"
 #include "dbengine/cursor/storage/TBlobBuffer.h"
 #include "dbengine/sql/TQueryStatement.h"
+#include "dbengine/util/QdbNumbers.h"
 
 using namespace qdb;
 using namespace qdb::cursortest;
@@ -72,6 +73,12 @@ std::string QdbRow(TDataCursor& cursor, uint8_t* record) {
                 double v;
                 std::memcpy(&v, value.data(), 8);
                 row += FloatText(v);
+                break;
+            }
+            case NativeType::BCD: {
+                TBcd bcd;
+                std::memcpy(&bcd, value.data(), sizeof bcd);
+                row += FloatText(TBCDToCurr(bcd).ToDouble());
                 break;
             }
             case NativeType::Blob: {
@@ -356,6 +363,89 @@ TEST_F(SelectDifferential, ResultsOfEverySizeReadBackEveryRow) {
             EXPECT_EQ(mine, theirs);
         }
     }
+}
+
+// Aggregates of one row and of groups, over one table and over joins, equal
+// SQLite's on columns of every number type and on texts: NULLs first in the
+// scan, NULL groups, the missing rows of an outer join, empty inputs, large
+// numbers; on rows deleted and on rows of an open transaction.
+TEST_F(SelectDifferential, AggregatesOfEveryTypeEqualSQLite) {
+    std::vector<TFieldDefinition> t5 = {
+        Field(1, "ID", NativeType::Integer),  Field(2, "K", NativeType::Integer),
+        Field(3, "N", NativeType::SmallInt),  Field(4, "L", NativeType::LargeInt),
+        Field(5, "F", NativeType::Float),     Field(6, "B", NativeType::BCD, 12),
+        Field(7, "S", NativeType::String, 12)};
+    t5[5].Scale = 2;
+    UpdateFieldSize(t5[5]);
+    CreateIndexedTable(directory_, "T5", t5, {MakeIndex(t5, "", {1}, true)});
+    Peer("CREATE TABLE T5 (ID INTEGER PRIMARY KEY, K INTEGER, N INTEGER, L INTEGER, F REAL, B REAL, S TEXT)");
+    static const char* kTexts[] = {"KOIVU", "MANTY", "KUUSI", "HAAPA", "LEPPA", "TAMMI"};
+    auto insert = [&](int id) {
+        const uint32_t r = Next();
+        // The first rows are NULL in every column but the key.
+        const bool empty = id <= 3;
+        auto orNull = [&](int every, const std::string& value) {
+            return empty || r % uint32_t(every) == 0 ? std::string("NULL") : value;
+        };
+        const std::string k = orNull(6, std::to_string(int(Next() % 5)));
+        const std::string n = orNull(7, std::to_string(int(Next() % 2000) - 1000));
+        const std::string l = orNull(5, std::to_string(int64_t(Next()) * 40000000 + 3000000000LL));
+        const std::string f = orNull(4, std::to_string(int(Next() % 800) - 300) + ".25");
+        const std::string b = orNull(9, std::to_string(int(Next() % 900) - 200) + ".5");
+        const std::string t =
+            orNull(8, "'" + std::string(kTexts[Next() % 6]) + std::to_string(Next() % 4) + "'");
+        Both("INSERT INTO T5 VALUES (" + std::to_string(id) + ", " + k + ", " + n + ", " + l + ", " + f +
+             ", " + b + ", " + t + ")");
+    };
+    Peer("BEGIN");
+    for (int id = 1; id <= 200; ++id) insert(id);
+    Peer("COMMIT");
+    const char* kAll =
+        "COUNT(*), COUNT(N), SUM(N), MIN(N), MAX(N), SUM(L), MIN(L), MAX(L), COUNT(F), SUM(F), "
+        "MIN(F), MAX(F), AVG(F), SUM(B), MIN(B), MAX(B), COUNT(S), MIN(S), MAX(S)";
+    const std::string all = kAll;
+    const std::string numbers =
+        "COUNT(*), COUNT(N), SUM(N), MIN(N), MAX(N), SUM(L), MIN(L), MAX(L), "
+        "COUNT(F), SUM(F), MIN(F), MAX(F), AVG(F), COUNT(B), COUNT(S)";
+    const std::vector<std::string> selects = {
+        "SELECT " + all + " FROM T5",
+        "SELECT " + numbers + " FROM T5",
+        "SELECT " + numbers + " FROM T5 WHERE ID <= 4",
+        "SELECT COUNT(*), COUNT(T2.V), SUM(T2.V), MIN(T2.V), MAX(T2.V), AVG(T5.F), MIN(T5.L), MAX(T5.N) "
+        "FROM T5 LEFT JOIN T2 ON T2.T1ID = T5.ID",
+        "SELECT " + all + " FROM T5 WHERE ID < 0",
+        "SELECT " + all + " FROM T5 WHERE ID <= 3",
+        "SELECT K, " + all + " FROM T5 GROUP BY K",
+        "SELECT K, S, COUNT(*), SUM(F), MIN(B) FROM T5 WHERE ID > 100 GROUP BY K, S",
+        "SELECT COUNT(*), COUNT(T2.V), SUM(T2.V), MIN(T2.V), MAX(T2.V), SUM(T5.F), MIN(T5.L), MAX(T2.C) "
+        "FROM T5 LEFT JOIN T2 ON T2.T1ID = T5.ID",
+        "SELECT COUNT(*), SUM(T2.V), MIN(T5.N), MAX(T5.N), SUM(T5.B), AVG(T5.F), MIN(T5.S) FROM T5 JOIN T2 "
+        "ON T2.T1ID = T5.ID WHERE T5.K = 2",
+        "SELECT COUNT(*), SUM(T2.V), MAX(T5.L) FROM T5 JOIN T2 ON T2.T1ID = T5.ID WHERE T5.K = 99",
+        "SELECT T5.K, COUNT(*), COUNT(T2.ID), SUM(T2.V), MIN(T2.V), SUM(T5.N), MAX(T5.B) FROM T5 LEFT JOIN "
+        "T2 ON T2.T1ID = T5.ID GROUP BY T5.K",
+        "SELECT T2.C, COUNT(*), SUM(T5.L), MIN(T5.F), MAX(T5.F) FROM T2 LEFT JOIN T5 ON T5.ID = T2.T1ID "
+        "GROUP BY T2.C",
+    };
+    auto check = [&](const std::string& phase) {
+        for (const std::string& select : selects) {
+            SCOPED_TRACE(phase + ": " + select);
+            std::vector<std::string> mine = QdbRows(select), theirs = PeerRows(select);
+            std::sort(mine.begin(), mine.end());
+            std::sort(theirs.begin(), theirs.end());
+            EXPECT_EQ(mine, theirs);
+        }
+    };
+    check("as loaded");
+    Both("DELETE FROM T5 WHERE K = 1 OR ID > 190");
+    check("after deletes");
+    QdbRows("START TRANSACTION");
+    Peer("BEGIN");
+    for (int id = 201; id <= 240; ++id) insert(id);
+    Both("DELETE FROM T5 WHERE K = 3");
+    check("inside a transaction");
+    QdbRows("ROLLBACK");
+    Peer("ROLLBACK");
 }
 
 }  // namespace
