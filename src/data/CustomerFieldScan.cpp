@@ -12,6 +12,32 @@ void UpperNativeInPlace(std::string& text) {
     for (char& c : text) c = qdb::AnsiUpperChar(c);
 }
 
+// Whether the UTF-8 value holds the upper-case ASCII text, A-Z matching a-z.
+// No other Windows-1252 letter upper-cases into ASCII, and the bytes of a
+// UTF-8 sequence are never ASCII, so this is what the upper-cased
+// Windows-1252 form would answer, without converting each value.
+bool HoldsAscii(const std::string& value, const std::string& wanted) {
+    if (wanted.size() > value.size()) return false;
+    const size_t last = value.size() - wanted.size();
+    for (size_t i = 0; i <= last; ++i) {
+        size_t k = 0;
+        while (k < wanted.size()) {
+            char c = value[i + k];
+            if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
+            if (c != wanted[k]) break;
+            ++k;
+        }
+        if (k == wanted.size()) return true;
+    }
+    return false;
+}
+
+bool IsAscii(const std::string& text) {
+    for (const char c : text)
+        if (static_cast<unsigned char>(c) >= 0x80) return false;
+    return true;
+}
+
 }  // namespace
 
 CustomerFieldScan::CustomerFieldScan(TKVL3Database* database)
@@ -28,6 +54,7 @@ int32_t CustomerFieldScan::Find(qdb::TQDBTable& view, int32_t startId, const std
     // their UTF-8 forms would; a text without one is left to the view.
     if (!qdb::TryUtf8ToWin1252(text, wanted_)) return kCustomerScanNotPlaced;
     UpperNativeInPlace(wanted_);
+    asciiWanted_ = IsAscii(wanted_);
     detailMatches_.clear();
     if (fromDetails) NoteDetailMatches(field);
     // A few matching parties: the engine skips the other customers itself.
@@ -76,6 +103,7 @@ void CustomerFieldScan::NoteDetailMatches(const std::string& field) {
 }
 
 bool CustomerFieldScan::Holds(const std::string& value) {
+    if (asciiWanted_) return HoldsAscii(value, wanted_);
     if (!qdb::TryUtf8ToWin1252(value, value_)) return false;
     UpperNativeInPlace(value_);
     return value_.find(wanted_) != std::string::npos;

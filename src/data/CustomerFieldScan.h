@@ -59,6 +59,8 @@ class CustomerFieldScan {
     std::unique_ptr<TDB3Sidosdet> details_;
     // The text upper-cased in Windows-1252, and a buffer for each value.
     std::string wanted_;
+    // The text is plain ASCII: values are searched as they are, unconverted.
+    bool asciiWanted_ = false;
     std::string value_;
     // The parties whose SIDOSDET field holds the text.
     std::unordered_set<int32_t> detailMatches_;

@@ -29,10 +29,16 @@ TKVL3Database::TKVL3Database(vcl::TComponent* owner) : vcl::TComponent(owner) {
     KVLDB->BeforeConnect = [this](vcl::TObject* sender) { KVLDBBeforeConnect(sender); };
     KVLQuery = std::make_unique<qdb::TQDBQuery>();
     KVLQuery->SetEngineVersion(kKvlEngineVersion);
+    advanceQuery_ = std::make_unique<qdb::TQDBQuery>();
+    advanceQuery_->SetEngineVersion(kKvlEngineVersion);
+    // The sequence statements are kept prepared between takes; a statement
+    // must not outlive the directory it was prepared on.
+    KVLDB->BeforeDisconnect = [this](vcl::TObject*) { UnprepareSequenceQueries(); };
 }
 
 TKVL3Database::~TKVL3Database() {
     if (sessionDatabase == this) sessionDatabase = nullptr;
+    advanceQuery_.reset();
     KVLQuery.reset();
     if (KVLDB && KVLDB->InTransaction()) KVLDB->Rollback();
     KVLDB.reset();
@@ -59,6 +65,16 @@ void TKVL3Database::KVLDBBeforeConnect(vcl::TObject*) {
     KVLDB->SetSessionName(KVLSession->SessionName());
     KVLQuery->SetDatabaseName(KVLDB->DatabaseName());
     KVLQuery->SetSessionName(KVLDB->SessionName());
+    advanceQuery_->SetDatabaseName(KVLDB->DatabaseName());
+    advanceQuery_->SetSessionName(KVLDB->SessionName());
+}
+
+void TKVL3Database::UnprepareSequenceQueries() {
+    for (qdb::TQDBQuery* query : {KVLQuery.get(), advanceQuery_.get()}) {
+        if (query == nullptr) continue;
+        query->Close();
+        query->UnPrepare();
+    }
 }
 
 bool TKVL3Database::InTransaction() const {
@@ -139,9 +155,10 @@ int32_t TKVL3Database::TakeSequence(int32_t sequence, int32_t count) {
 }
 
 int32_t TKVL3Database::ReadSequence(int32_t sequence) {
+    // Each statement has a query of its own, so both stay prepared from take to take.
     KVLQuery->Close();
     KVLQuery->SetSQL("select ARVO from SETUPSEQ where KENTTAID = :paramSeq");
-    KVLQuery->Prepare();
+    if (!KVLQuery->Prepared()) KVLQuery->Prepare();
     KVLQuery->ParamByName("paramSeq")->SetAsInteger(sequence);
     KVLQuery->Open();
     const int32_t value = KVLQuery->IsEmpty() ? 0 : KVLQuery->Fields().Fields(0)->AsInteger();
@@ -150,14 +167,14 @@ int32_t TKVL3Database::ReadSequence(int32_t sequence) {
 }
 
 bool TKVL3Database::AdvanceSequence(int32_t sequence, int32_t value, int32_t count) {
-    KVLQuery->SetSQL(
-        "update SETUPSEQ set ARVO = :paramArvo where KENTTAID = :paramSeq and ARVO = :paramArvoOld");
-    KVLQuery->Prepare();
-    KVLQuery->ParamByName("paramSeq")->SetAsInteger(sequence);
-    KVLQuery->ParamByName("paramArvo")->SetAsInteger(value + count);
-    KVLQuery->ParamByName("paramArvoOld")->SetAsInteger(value);
-    KVLQuery->ExecSQL();
-    return KVLQuery->RowsAffected() == 1;
+    qdb::TQDBQuery& query = *advanceQuery_;
+    query.SetSQL("update SETUPSEQ set ARVO = :paramArvo where KENTTAID = :paramSeq and ARVO = :paramArvoOld");
+    if (!query.Prepared()) query.Prepare();
+    query.ParamByName("paramSeq")->SetAsInteger(sequence);
+    query.ParamByName("paramArvo")->SetAsInteger(value + count);
+    query.ParamByName("paramArvoOld")->SetAsInteger(value);
+    query.ExecSQL();
+    return query.RowsAffected() == 1;
 }
 
 TKVL3Database* SessionDatabase() {

@@ -95,6 +95,10 @@ class TKVL3Database : public vcl::TComponent {
     int32_t TakeOutsideTransaction(int32_t sequence, int32_t count = 1);
     int32_t ReadSequence(int32_t sequence);
     bool AdvanceSequence(int32_t sequence, int32_t value, int32_t count);
+    void UnprepareSequenceQueries();
+
+    // The compare-and-set of a take; KVLQuery reads the value.
+    std::unique_ptr<qdb::TQDBQuery> advanceQuery_;
 
     int32_t transactionNumber_ = 0;
 };

@@ -47,6 +47,22 @@ TEST_F(DatabaseFrame, NextIdsHandsOutABlockInOneCommittedStep) {
     }
 }
 
+TEST_F(DatabaseFrame, TakesGoOnAcrossAReconnectAndSeeOtherWorkstations) {
+    // The take's statements stay prepared between takes: each still reads the
+    // stored value afresh, and a reconnect leaves none on the old connection.
+    EXPECT_EQ(Db().NextIds(3), 500);
+    Db().KVLDB->Close();
+    Db().Connect();
+    EXPECT_EQ(Db().NextIds(3), 503);
+    company_.Exec("UPDATE SETUPSEQ SET ARVO = 600 WHERE KENTTAID = 1");
+    EXPECT_EQ(Db().NextId(), 600);
+    EXPECT_TRUE(Db().StartTransaction());
+    EXPECT_EQ(Db().NextIds(2), 601);
+    Db().EndTransaction(1);
+    EXPECT_EQ(Arvo(1), 601) << "a rolled back take gives its ids back";
+    EXPECT_EQ(Db().NextId(), 601);
+}
+
 TEST_F(DatabaseFrame, ABlockThatCannotBeTakenWholeTakesNothing) {
     constexpr int32_t kNearTheEnd = 2147483600;
     struct Case {

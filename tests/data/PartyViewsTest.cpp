@@ -254,6 +254,31 @@ TEST_F(PartyViews, ANameSearchFindsTheNextMatchOfTheViewHoweverManyPartiesHoldTh
     }
 }
 
+// Plain and accented letters differ whatever the case; only the same letter
+// in another case matches.
+TEST_F(PartyViews, ANameSearchTellsAccentedLettersFromPlainOnes) {
+    const char* names[] = {"Äimä Oy", "Aimo Oy", "Öljy Ab", "ÖLJYNEN Oy"};
+    for (int id = 1; id <= 4; ++id) {
+        company.Exec(CustomerRow(id, "K" + std::to_string(id), id, 0));
+        company.Exec("INSERT INTO SIDOSDET (SIDOSID, NIMI) VALUES (" + std::to_string(id) + ", '" +
+                     names[id - 1] + "')");
+    }
+    struct Case {
+        const char* text;
+        int32_t found;  // 0: none
+    };
+    const Case cases[] = {{"aim", 2}, {"ÄIMÄ", 1}, {"imä", 1}, {"ljy", 3},     {"öljyn", 4}, {"aimä", 0},
+                          {"olj", 0}, {"ima", 0},  {"y a", 3}, {"oy aimo", 0}, {"", 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        TDV3Asiakas view(database, 1);
+        view.SortByNumber();
+        view.KVLTable->First();
+        EXPECT_EQ(view.FindNextBy(4, c.text), c.found != 0);
+        if (c.found != 0) EXPECT_EQ(view.KVLTable->FieldByName("SIDOSID")->AsInteger(), c.found);
+    }
+}
+
 TEST_F(PartyViews, LabelsPrintThePostalAddressFieldByField) {
     company.Exec(
         "INSERT INTO SIDOSDET (SIDOSID, NIMI, LAHIOSOITE, POSTIOSOITE, MAA, POSTISIDOSOSOITEID) VALUES "
