@@ -35,6 +35,36 @@ std::string Number(double value) {
     return text;
 }
 
+// Each visible column as a number, "null" for NULL, each after a "|".
+std::string NumberRow(TDataCursor& cursor, const uint8_t* record) {
+    std::string row;
+    for (uint16_t pos = 1; pos <= cursor.GetFieldCount(); ++pos) {
+        const TFieldDefinition* field = cursor.GetFieldDefinitionByPos(pos);
+        if (field == nullptr || field->Hidden) continue;
+        uint8_t value[16] = {};
+        bool isNull = false;
+        cursor.GetField(field->FieldNo, record, value, isNull);
+        double number = 0;
+        if (field->DataType == NativeType::Float) {
+            std::memcpy(&number, value, 8);
+        } else if (field->DataType == NativeType::LargeInt) {
+            int64_t v;
+            std::memcpy(&v, value, 8);
+            number = double(v);
+        } else if (field->DataType == NativeType::SmallInt) {
+            int16_t v;
+            std::memcpy(&v, value, 2);
+            number = v;
+        } else {
+            int32_t v;
+            std::memcpy(&v, value, 4);
+            number = v;
+        }
+        row += "|" + (isNull ? std::string("null") : Number(number));
+    }
+    return row;
+}
+
 class IndexedJoinDifferential : public ::testing::Test, protected sqltest::StatementFixture {
   protected:
     IndexedJoinDifferential() {
@@ -95,35 +125,7 @@ class IndexedJoinDifferential : public ::testing::Test, protected sqltest::State
     }
 
     static std::vector<std::string> QdbRows(TQueryStatement& statement) {
-        return sqltest::ResultRows(
-            statement.ExecuteStatement(0, nullptr, {}), [](TDataCursor& cursor, const uint8_t* record) {
-                std::string row;
-                for (uint16_t pos = 1; pos <= cursor.GetFieldCount(); ++pos) {
-                    const TFieldDefinition* field = cursor.GetFieldDefinitionByPos(pos);
-                    if (field == nullptr || field->Hidden) continue;
-                    uint8_t value[16] = {};
-                    bool isNull = false;
-                    cursor.GetField(field->FieldNo, record, value, isNull);
-                    double number = 0;
-                    if (field->DataType == NativeType::Float) {
-                        std::memcpy(&number, value, 8);
-                    } else if (field->DataType == NativeType::LargeInt) {
-                        int64_t v;
-                        std::memcpy(&v, value, 8);
-                        number = double(v);
-                    } else if (field->DataType == NativeType::SmallInt) {
-                        int16_t v;
-                        std::memcpy(&v, value, 2);
-                        number = v;
-                    } else {
-                        int32_t v;
-                        std::memcpy(&v, value, 4);
-                        number = v;
-                    }
-                    row += "|" + (isNull ? std::string("null") : Number(number));
-                }
-                return row;
-            });
+        return sqltest::ResultRows(statement.ExecuteStatement(0, nullptr, {}), NumberRow);
     }
 
     std::vector<std::string> PeerRows(const std::string& sql) {
