@@ -66,6 +66,19 @@ inline std::string Sql(const std::string& text) {
     return "'" + quoted + "'";
 }
 
+// The name and address row of a customer (type 1) or a supplier (type 2), its
+// street named after the party's id.
+template <class Row>
+void AddPartyDetails(testsupport::NewCompany& company, const Row& row, int type, const std::string& street) {
+    company.Exec(
+        "INSERT INTO SIDOSDET (SIDOSID, SIDOSTYYPPI, NIMI, NIMI2, LAHIOSOITE, POSTIOSOITE, MAA, "
+        "PUHELIN, FAKSI, EMAIL, VERSIO, TAPAHTUMA) VALUES (" +
+        std::to_string(row.id) + ", " + std::to_string(type) + ", " + Sql(row.name) + ", " +
+        Sql(row.department) + ", " + Sql(street + " " + std::to_string(row.id)) + ", " +
+        Sql(std::to_string(row.postino) + " " + row.postOffice) + ", 'Suomi', " + Sql(row.phone) + ", " +
+        Sql(row.fax) + ", " + Sql(row.email) + ", 0, 1)");
+}
+
 inline void AddCustomer(testsupport::NewCompany& company, const CustomerRow& row) {
     company.Exec(
         "INSERT INTO ASIAKAS (SIDOSID, AAKKOSID, ASIAKASNO, POSTINO, POSTITOIMI, HENKKUNTAID, "
@@ -73,13 +86,7 @@ inline void AddCustomer(testsupport::NewCompany& company, const CustomerRow& row
         std::to_string(row.id) + ", " + Sql(row.key) + ", " + std::to_string(row.number) + ", " +
         std::to_string(row.postino) + ", " + Sql(row.postOffice) + ", " + std::to_string(row.seller) + ", " +
         std::to_string(row.group) + ", 0, " + std::to_string(row.inactive) + ", 0, 1)");
-    company.Exec(
-        "INSERT INTO SIDOSDET (SIDOSID, SIDOSTYYPPI, NIMI, NIMI2, LAHIOSOITE, POSTIOSOITE, MAA, "
-        "PUHELIN, FAKSI, EMAIL, VERSIO, TAPAHTUMA) VALUES (" +
-        std::to_string(row.id) + ", 1, " + Sql(row.name) + ", " + Sql(row.department) + ", " +
-        Sql("Katu " + std::to_string(row.id)) + ", " +
-        Sql(std::to_string(row.postino) + " " + row.postOffice) + ", 'Suomi', " + Sql(row.phone) + ", " +
-        Sql(row.fax) + ", " + Sql(row.email) + ", 0, 1)");
+    AddPartyDetails(company, row, 1, "Katu");
 }
 
 // A field of a party list's current row.

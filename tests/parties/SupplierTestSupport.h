@@ -49,13 +49,7 @@ inline void AddSupplier(testsupport::NewCompany& company, const SupplierRow& row
         std::to_string(row.id) + ", " + Sql(row.key) + ", " + std::to_string(row.number) + ", " +
         std::to_string(row.postino) + ", " + Sql(row.postOffice) + ", " + std::to_string(row.group) +
         ", 0, " + std::to_string(row.inactive) + ", 0, 1)");
-    company.Exec(
-        "INSERT INTO SIDOSDET (SIDOSID, SIDOSTYYPPI, NIMI, NIMI2, LAHIOSOITE, POSTIOSOITE, MAA, PUHELIN, "
-        "FAKSI, EMAIL, VERSIO, TAPAHTUMA) VALUES (" +
-        std::to_string(row.id) + ", 2, " + Sql(row.name) + ", " + Sql(row.department) + ", " +
-        Sql("Tie " + std::to_string(row.id)) + ", " +
-        Sql(std::to_string(row.postino) + " " + row.postOffice) + ", 'Suomi', " + Sql(row.phone) + ", " +
-        Sql(row.fax) + ", " + Sql(row.email) + ", 0, 1)");
+    customerwindows::AddPartyDetails(company, row, 2, "Tie");
 }
 
 inline void SetSupplierSeries(testsupport::NewCompany& company, int32_t value) {

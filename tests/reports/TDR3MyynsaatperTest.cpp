@@ -127,6 +127,16 @@ class ReceivablesAtADay : public ::testing::Test {
         }
     }
 
+    // The window at day 10, shown and built.
+    static std::unique_ptr<TUIR3Myynsaatper> BuiltWindow(ui::TForm& owner) {
+        std::unique_ptr<TUIR3Myynsaatper> window(ui::CreateForm<TUIR3Myynsaatper>(&owner));
+        window->StartDate = Day(10);
+        window->UpdateTitle();
+        window->show();
+        window->MenuTMuodosta->Click();
+        return window;
+    }
+
     testsupport::NewCompany company_;
 };
 
@@ -219,12 +229,8 @@ TEST_F(ReceivablesAtADay, TheWindowListsTheDaysReceivablesByNameOrNumberWithThei
 // fits its field, as the grid and the field draw them in the window's font.
 TEST_F(ReceivablesAtADay, TheWindowShowsItsDaysAndCurrenciesWhole) {
     ui::TForm owner;
-    std::unique_ptr<TUIR3Myynsaatper> window(ui::CreateForm<TUIR3Myynsaatper>(&owner));
+    std::unique_ptr<TUIR3Myynsaatper> window = BuiltWindow(owner);
     TUIR3Myynsaatper& w = *window;
-    w.StartDate = Day(10);
-    w.UpdateTitle();
-    w.show();
-    w.MenuTMuodosta->Click();
     QApplication::processEvents();
     ASSERT_EQ(w.Module->Built, 1);
     ui::TDBGrid& grid = *w.GridForm->DBGrid;
@@ -267,12 +273,8 @@ TEST_F(ReceivablesAtADay, ThePrintTotalsTheAmountsAndTheWorkbookReadsBackTheRows
     const std::string savedWorkDir = WorkDir;
     WorkDir = dir.Path();
     ui::TForm owner;
-    std::unique_ptr<TUIR3Myynsaatper> window(ui::CreateForm<TUIR3Myynsaatper>(&owner));
+    std::unique_ptr<TUIR3Myynsaatper> window = BuiltWindow(owner);
     TUIR3Myynsaatper& w = *window;
-    w.StartDate = Day(10);
-    w.UpdateTitle();
-    w.show();
-    w.MenuTMuodosta->Click();
     ASSERT_EQ(w.Module->Built, 1);
 
     auto printer = std::make_unique<report::FilePrinter>("PDF-tiedostoon", dir.Path());

@@ -540,6 +540,13 @@ class EditWindowTabOrder : public ProgramStart {
         return true;
     }
 
+    // A walk afresh, with Enter moving on as Tab or pressing the default button.
+    void BeginWalk(bool enterAsTab) {
+        ::EnterAsTab = enterAsTab;
+        walked_.clear();
+        windows_ = 0;
+    }
+
     std::set<std::string> walked_;
     std::string faults_;
     int windows_ = 0;
@@ -563,9 +570,7 @@ TEST_F(EditWindowTabOrder, EveryEditWindowAndDialogTabsInReadingOrderAndEnterInT
     }
     for (const bool enterAsTab : {true, false}) {
         SCOPED_TRACE(enterAsTab ? "Enter as Tab" : "Enter presses the default button");
-        ::EnterAsTab = enterAsTab;
-        walked_.clear();
-        windows_ = 0;
+        BeginWalk(enterAsTab);
         ui::ScriptedDialogRunner runner;
         runner.Then(WalkEveryDialog(runner));
         for (const MenuEntry& entry : ProductMenuTable()) {
@@ -656,9 +661,7 @@ TEST_F(EditWindowTabOrder, EveryDialogOfTheListsAndCardsTabsInReadingOrderAndEnt
     };
     for (const bool enterAsTab : {true, false}) {
         SCOPED_TRACE(enterAsTab ? "Enter as Tab" : "Enter presses the default button");
-        ::EnterAsTab = enterAsTab;
-        walked_.clear();
-        windows_ = 0;
+        BeginWalk(enterAsTab);
         // The contact lists of the customer and supplier cards, with their contact editor.
         ui::ScriptedDialogRunner runner;
         runner.Then(WalkEveryDialog(runner));

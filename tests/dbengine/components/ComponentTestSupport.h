@@ -75,8 +75,8 @@ inline void CreatePeopleTable(TQDBDatabase& database, const std::string& name) {
     TDataCursor cursor(*database.Handle());
     cursor.SetTableName(name);
     cursor.Exclusive = true;
-    cursor.CreateTable(0, 1, 0, false, "", "", 4096, 512, -1, false, uint16_t(fields.size()), fields.data(), 2,
-                       indexes.data(), false);
+    cursor.CreateTable(0, 1, 0, false, "", "", 4096, 512, -1, false, uint16_t(fields.size()), fields.data(),
+                       2, indexes.data(), false);
 }
 
 inline const std::vector<std::string>& Cities() {
@@ -109,9 +109,28 @@ inline std::vector<std::string> PeopleRows(const std::string& database, const st
     table.Open();
     std::vector<std::string> rows;
     for (table.First(); !table.Eof(); table.Next())
-        rows.push_back(table.FieldByName("ID")->AsString() + " " + table.FieldByName("NAME")->AsString() + " " +
-                       table.FieldByName("CITY")->AsString());
+        rows.push_back(table.FieldByName("ID")->AsString() + " " + table.FieldByName("NAME")->AsString() +
+                       " " + table.FieldByName("CITY")->AsString());
     return rows;
 }
+
+// A database fixture whose PEOPLE table holds the given number of people.
+class PeopleDatabaseTest : public DatabaseTest {
+  protected:
+    PeopleDatabaseTest(std::string prefix, int people) : DatabaseTest(std::move(prefix)), people_(people) {}
+    void SetUp() override {
+        DatabaseTest::SetUp();
+        CreatePeopleTable(*database_, "PEOPLE");
+        TQDBTable table;
+        table.SetDatabaseName(name_);
+        table.SetTableName("PEOPLE");
+        table.Open();
+        FillPeople(table, people_);
+    }
+    void TearDown() override { database_.reset(); }
+
+  private:
+    int people_;
+};
 
 }  // namespace qdb::componenttest

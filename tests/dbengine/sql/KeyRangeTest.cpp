@@ -34,7 +34,7 @@ struct IntParam {
     std::vector<uint8_t> buffer;
 };
 
-class KeyRange : public ::testing::Test, protected IndexFixture {
+class KeyRange : public ::testing::Test, protected sqltest::StatementFixture {
   protected:
     // T: N the unique primary key, U a unique secondary index, G a
     // non-unique one (a few rows each, one row for G = 500), S a text index;
@@ -42,8 +42,6 @@ class KeyRange : public ::testing::Test, protected IndexFixture {
     // deleted again, so the file has holes, and rows 40 and 41 are appended
     // last, so that their physical order differs from their keys' order.
     KeyRange() {
-        engine.PopulateLocales();
-        session.SetPrivateDirectory(dir_.Path() + "/");
         const std::vector<TFieldDefinition> fields = {
             Field(1, "N", NativeType::Integer), Field(2, "U", NativeType::Integer),
             Field(3, "G", NativeType::Integer), Field(4, "S", NativeType::String, 12),
@@ -67,36 +65,12 @@ class KeyRange : public ::testing::Test, protected IndexFixture {
         append(41);
         append(40);
         cursor->CloseCursor();
-        for (int n = 11; n <= kRows; n += 11) Run("DELETE FROM T WHERE N = " + std::to_string(n));
+        for (int n = 11; n <= kRows; n += 11) Exec("DELETE FROM T WHERE N = " + std::to_string(n));
     }
-
-    std::unique_ptr<TQueryStatement> Prepare(const std::string& sql) {
-        auto statement = std::make_unique<TQueryStatement>(directory_);
-        statement->PrepareStatement(sql, 1, 1);
-        return statement;
-    }
-
-    void Run(const std::string& sql) { Prepare(sql)->ExecuteStatement(0, nullptr, {}); }
 
     // The result's rows in order, each column's value bytes.
     static std::vector<std::string> Rows(TDataCursor* cursor) {
-        std::vector<std::string> rows;
-        if (cursor == nullptr) return rows;
-        std::vector<uint8_t> record(cursor->GetRecordSize());
-        cursor->SetToBegin();
-        while (cursor->GetNextRecord(record.data()) == 0) {
-            std::string text;
-            for (uint16_t pos = 1; pos <= cursor->GetFieldCount(); ++pos) {
-                const TFieldDefinition* field = cursor->GetFieldDefinitionByPos(pos);
-                std::vector<char> value(1024, '\0');
-                bool isNull = false;
-                cursor->GetField(field->FieldNo, record.data(), value.data(), isNull);
-                text += isNull ? std::string("null") : std::string(value.data(), field->PhysicalSize);
-                text += "|";
-            }
-            rows.push_back(text);
-        }
-        return rows;
+        return sqltest::ResultRows(cursor, sqltest::ValueBytes);
     }
 
     std::vector<std::string> Answer(const std::string& sql) {
@@ -177,10 +151,10 @@ TEST_F(KeyRange, PreparedStatementFollowsItsParameterOnEveryRun) {
 
 TEST_F(KeyRange, OwnUncommittedChangesAreSeen) {
     directory_.StartTransaction(false, nullptr);
-    Run("INSERT INTO T (N, U, G, S, V) VALUES (1000, 5000, 700, 'new', 1)");
-    Run("UPDATE T SET V = 77 WHERE N = 7");
-    Run("DELETE FROM T WHERE N = 8");
-    Run("UPDATE T SET U = 6000 WHERE N = 9");
+    Exec("INSERT INTO T (N, U, G, S, V) VALUES (1000, 5000, 700, 'new', 1)");
+    Exec("UPDATE T SET V = 77 WHERE N = 7");
+    Exec("DELETE FROM T WHERE N = 8");
+    Exec("UPDATE T SET U = 6000 WHERE N = 9");
     const char* conditions[] = {"N = 1000", "N = 7",   "N = 8",           "U = 6000",
                                 "U = 991",  "G = 700", "N = 7 AND V = 77"};
     for (const char* condition : conditions) {
@@ -197,7 +171,7 @@ TEST_F(KeyRange, OwnUncommittedChangesAreSeen) {
 }
 
 TEST_F(KeyRange, EmptyTableAnswersNoRow) {
-    Run("DELETE FROM T");
+    Exec("DELETE FROM T");
     EXPECT_TRUE(Answer("SELECT * FROM T WHERE N = 1").empty());
     EXPECT_TRUE(Answer("SELECT * FROM T WHERE U = 999 AND V = 1").empty());
     EXPECT_EQ(Answer("SELECT COUNT(*) FROM T WHERE N = 1"),
@@ -218,7 +192,7 @@ TEST_F(KeyRange, CompareAndSetUpdateChangesTheOneRowWhoseValueAgrees) {
     }
     EXPECT_EQ(Answer("SELECT N, V FROM T WHERE V >= 100"), Answer("SELECT N, V FROM T WHERE N = 5"));
     // A key the update changes: the row moves once, not again at its new key.
-    Run("UPDATE T SET N = N + 1000 WHERE N = 6");
+    Exec("UPDATE T SET N = N + 1000 WHERE N = 6");
     EXPECT_TRUE(Answer("SELECT N FROM T WHERE N = 6").empty());
     EXPECT_EQ(Answer("SELECT N FROM T WHERE N = 1006").size(), 1u);
     EXPECT_TRUE(Answer("SELECT N FROM T WHERE N = 2006").empty());

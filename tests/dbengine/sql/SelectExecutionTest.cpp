@@ -91,11 +91,7 @@ std::string RowText(TDataCursor& cursor, uint8_t* record) {
 }
 
 std::vector<std::string> AllRows(TDataCursor& cursor) {
-    std::vector<uint8_t> record(cursor.GetRecordSize());
-    std::vector<std::string> rows;
-    cursor.SetToBegin();
-    while (cursor.GetNextRecord(record.data()) == 0) rows.push_back(RowText(cursor, record.data()));
-    return rows;
+    return sqltest::ResultRows(&cursor, RowText);
 }
 
 std::string Joined(const std::vector<std::string>& rows) {
@@ -104,11 +100,9 @@ std::string Joined(const std::vector<std::string>& rows) {
     return text;
 }
 
-class SelectExecution : public ::testing::Test, protected IndexFixture {
+class SelectExecution : public ::testing::Test, protected sqltest::StatementFixture {
   protected:
     SelectExecution() {
-        engine.PopulateLocales();
-        session.SetPrivateDirectory(dir_.Path() + "/");
         // EMP: ID (keyed), NAME, DEPT, SAL (may be NULL), RATE (a float).
         const std::vector<TFieldDefinition> emp = {
             Field(1, "ID", NativeType::Integer), Field(2, "NAME", NativeType::String, 20),
@@ -132,12 +126,6 @@ class SelectExecution : public ::testing::Test, protected IndexFixture {
         Run("INSERT INTO DEPT VALUES ('LAW', 'Vaasa')");
         for (int v : {1, 1, 1, 2, 3, 5}) Run("INSERT INTO A VALUES (" + std::to_string(v) + ")");
         for (int v : {1, 1, 3, 4}) Run("INSERT INTO B VALUES (" + std::to_string(v) + ")");
-    }
-
-    std::unique_ptr<TQueryStatement> Prepare(const std::string& sql) {
-        auto statement = std::make_unique<TQueryStatement>(directory_);
-        statement->PrepareStatement(sql, 1, 1);
-        return statement;
     }
 
     // Rows 1..rows with both of the first two fields k.

@@ -8,7 +8,9 @@
 #include <initializer_list>
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "../cursor/IndexTestSupport.h"
 #include "dbengine/components/EQDBEngineError.h"
 #include "dbengine/core/TDataDirectory.h"
 #include "dbengine/core/TDataEngine.h"
@@ -49,6 +51,50 @@ inline std::string ErrorText(const EQDBEngineError& e) {
     AssignErrorContext(context, e.ErrorCode(), 0, 0, {}, {}, {}, {}, {}, {}, Utf8ToWin1252(e.ErrorMessage()),
                        {}, {}, e.ErrorLine(), e.ErrorColumn());
     return FormatEngineErrorText(context, e.ErrorCode());
+}
+
+// A fixture on a database of its own in a fresh directory, which is also the
+// session's private directory, with its statements prepared on that database.
+class StatementFixture : protected cursortest::IndexFixture {
+  protected:
+    StatementFixture() {
+        engine.PopulateLocales();
+        session.SetPrivateDirectory(dir_.Path() + "/");
+    }
+
+    std::unique_ptr<TQueryStatement> Prepare(const std::string& sql) {
+        auto statement = std::make_unique<TQueryStatement>(directory_);
+        statement->PrepareStatement(sql, 1, 1);
+        return statement;
+    }
+
+    void Exec(const std::string& sql) { Prepare(sql)->ExecuteStatement(0, nullptr, {}); }
+};
+
+// The result's rows in order, each as rowText(cursor, record) writes it; none
+// without a result.
+template <typename RowText>
+std::vector<std::string> ResultRows(TDataCursor* cursor, RowText rowText) {
+    std::vector<std::string> rows;
+    if (cursor == nullptr) return rows;
+    std::vector<uint8_t> record(cursor->GetRecordSize());
+    cursor->SetToBegin();
+    while (cursor->GetNextRecord(record.data()) == 0) rows.push_back(rowText(*cursor, record.data()));
+    return rows;
+}
+
+// Each column's value bytes, whatever its type, "null" for NULL, each ended by "|".
+inline std::string ValueBytes(TDataCursor& cursor, const uint8_t* record) {
+    std::string text;
+    for (uint16_t pos = 1; pos <= cursor.GetFieldCount(); ++pos) {
+        const TFieldDefinition* field = cursor.GetFieldDefinitionByPos(pos);
+        std::vector<char> value(1024, '\0');
+        bool isNull = false;
+        cursor.GetField(field->FieldNo, record, value.data(), isNull);
+        text += isNull ? std::string("null") : std::string(value.data(), field->PhysicalSize);
+        text += "|";
+    }
+    return text;
 }
 
 // Runs the statements in turn in a process of its own, with an engine of its

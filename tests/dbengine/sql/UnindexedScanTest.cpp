@@ -34,13 +34,11 @@ struct TTreeOnly {
     ~TTreeOnly() { TTypedFilter::SetInUse(true); }
 };
 
-class UnindexedScan : public ::testing::Test, protected IndexFixture {
+class UnindexedScan : public ::testing::Test, protected sqltest::StatementFixture {
   protected:
     // T: N keyed; V, S and F without an index. Every seventh V is NULL, and
     // every eleventh row is deleted again, so the file has holes.
     UnindexedScan() {
-        engine.PopulateLocales();
-        session.SetPrivateDirectory(dir_.Path() + "/");
         const std::vector<TFieldDefinition> fields = {
             Field(1, "N", NativeType::Integer), Field(2, "V", NativeType::Integer),
             Field(3, "S", NativeType::String, 12), Field(4, "F", NativeType::Float)};
@@ -57,16 +55,8 @@ class UnindexedScan : public ::testing::Test, protected IndexFixture {
             cursor->AppendRecord(row.data());
         }
         cursor->CloseCursor();
-        for (int n = 11; n <= kRows; n += 11) Run("DELETE FROM T WHERE N = " + std::to_string(n));
+        for (int n = 11; n <= kRows; n += 11) Exec("DELETE FROM T WHERE N = " + std::to_string(n));
     }
-
-    std::unique_ptr<TQueryStatement> Prepare(const std::string& sql) {
-        auto statement = std::make_unique<TQueryStatement>(directory_);
-        statement->PrepareStatement(sql, 1, 1);
-        return statement;
-    }
-
-    void Run(const std::string& sql) { Prepare(sql)->ExecuteStatement(0, nullptr, {}); }
 
     struct TAnswer {
         std::vector<std::string> rows;  // in the result's order
@@ -83,22 +73,7 @@ class UnindexedScan : public ::testing::Test, protected IndexFixture {
         TAnswer answer;
         TDataCursor* cursor = statement->ExecuteStatement(0, nullptr, {}, &answer.aborted);
         answer.progress = g_progress;
-        if (cursor == nullptr) return answer;
-        std::vector<uint8_t> record(cursor->GetRecordSize());
-        cursor->SetToBegin();
-        while (cursor->GetNextRecord(record.data()) == 0) {
-            // Each column's value bytes, whatever its type.
-            std::string text;
-            for (uint16_t pos = 1; pos <= cursor->GetFieldCount(); ++pos) {
-                const TFieldDefinition* field = cursor->GetFieldDefinitionByPos(pos);
-                std::vector<char> value(1024, '\0');
-                bool isNull = false;
-                cursor->GetField(field->FieldNo, record.data(), value.data(), isNull);
-                text += isNull ? std::string("null") : std::string(value.data(), field->PhysicalSize);
-                text += "|";
-            }
-            answer.rows.push_back(text);
-        }
+        answer.rows = sqltest::ResultRows(cursor, sqltest::ValueBytes);
         return answer;
     }
 

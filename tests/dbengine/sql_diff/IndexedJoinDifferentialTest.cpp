@@ -17,6 +17,8 @@
 
 #include "../cursor/CursorTestSupport.h"
 #include "../cursor/IndexTestSupport.h"
+#include "../sql/SqlTestSupport.h"
+#include "SqlitePeer.h"
 #include "dbengine/sql/TQueryStatement.h"
 
 using namespace qdb;
@@ -33,11 +35,39 @@ std::string Number(double value) {
     return text;
 }
 
-class IndexedJoinDifferential : public ::testing::Test, protected IndexFixture {
+// Each visible column as a number, "null" for NULL, each after a "|".
+std::string NumberRow(TDataCursor& cursor, const uint8_t* record) {
+    std::string row;
+    for (uint16_t pos = 1; pos <= cursor.GetFieldCount(); ++pos) {
+        const TFieldDefinition* field = cursor.GetFieldDefinitionByPos(pos);
+        if (field == nullptr || field->Hidden) continue;
+        uint8_t value[16] = {};
+        bool isNull = false;
+        cursor.GetField(field->FieldNo, record, value, isNull);
+        double number = 0;
+        if (field->DataType == NativeType::Float) {
+            std::memcpy(&number, value, 8);
+        } else if (field->DataType == NativeType::LargeInt) {
+            int64_t v;
+            std::memcpy(&v, value, 8);
+            number = double(v);
+        } else if (field->DataType == NativeType::SmallInt) {
+            int16_t v;
+            std::memcpy(&v, value, 2);
+            number = v;
+        } else {
+            int32_t v;
+            std::memcpy(&v, value, 4);
+            number = v;
+        }
+        row += "|" + (isNull ? std::string("null") : Number(number));
+    }
+    return row;
+}
+
+class IndexedJoinDifferential : public ::testing::Test, protected sqltest::StatementFixture {
   protected:
     IndexedJoinDifferential() {
-        engine.PopulateLocales();
-        session.SetPrivateDirectory(dir_.Path() + "/");
         const std::vector<TFieldDefinition> customers = {Field(1, "ID", NativeType::Integer),
                                                          Field(2, "GRP", NativeType::Integer),
                                                          Field(3, "X", NativeType::Integer)};
@@ -47,7 +77,6 @@ class IndexedJoinDifferential : public ::testing::Test, protected IndexFixture {
                                                       Field(3, "AMOUNT", NativeType::Integer)};
         CreateIndexedTable(directory_, "O", orders,
                            {MakeIndex(orders, "", {1}, true), MakeIndex(orders, "ByCust", {2}, false)});
-        EXPECT_EQ(sqlite3_open(":memory:", &peer_), SQLITE_OK);
         Peer("CREATE TABLE C (ID INTEGER PRIMARY KEY, GRP INTEGER, X INTEGER)");
         Peer("CREATE TABLE O (ID INTEGER PRIMARY KEY, CUST INTEGER, AMOUNT INTEGER)");
         Peer("CREATE INDEX ByCust ON O (CUST)");
@@ -63,7 +92,6 @@ class IndexedJoinDifferential : public ::testing::Test, protected IndexFixture {
         });
         Peer("COMMIT");
     }
-    ~IndexedJoinDifferential() override { sqlite3_close(peer_); }
 
     static constexpr int kNull = -1;
 
@@ -86,84 +114,29 @@ class IndexedJoinDifferential : public ::testing::Test, protected IndexFixture {
         }
     }
 
-    void Peer(const std::string& sql) {
-        char* message = nullptr;
-        if (sqlite3_exec(peer_, sql.c_str(), nullptr, nullptr, &message) != SQLITE_OK) {
-            ADD_FAILURE() << sql << ": " << (message ? message : "");
-            sqlite3_free(message);
-        }
-    }
+    void Peer(const std::string& sql) { peer_.Exec(sql); }
 
-    void Qdb(const std::string& sql) {
-        TQueryStatement statement(directory_);
-        statement.PrepareStatement(sql, 1, 1);
-        statement.ExecuteStatement(0, nullptr, {});
-    }
     // The engine's MOD is SQLite's %.
     void Both(const std::string& sql) {
-        Qdb(sql);
+        Exec(sql);
         std::string peer = sql;
         for (size_t at; (at = peer.find(" MOD ")) != std::string::npos;) peer.replace(at, 5, " % ");
         Peer(peer);
     }
 
     static std::vector<std::string> QdbRows(TQueryStatement& statement) {
-        TDataCursor* cursor = statement.ExecuteStatement(0, nullptr, {});
-        std::vector<std::string> rows;
-        if (cursor == nullptr) return rows;
-        std::vector<uint8_t> record(cursor->GetRecordSize());
-        cursor->SetToBegin();
-        while (cursor->GetNextRecord(record.data()) == 0) {
-            std::string row;
-            for (uint16_t pos = 1; pos <= cursor->GetFieldCount(); ++pos) {
-                const TFieldDefinition* field = cursor->GetFieldDefinitionByPos(pos);
-                if (field == nullptr || field->Hidden) continue;
-                uint8_t value[16] = {};
-                bool isNull = false;
-                cursor->GetField(field->FieldNo, record.data(), value, isNull);
-                double number = 0;
-                if (field->DataType == NativeType::Float) {
-                    std::memcpy(&number, value, 8);
-                } else if (field->DataType == NativeType::LargeInt) {
-                    int64_t v;
-                    std::memcpy(&v, value, 8);
-                    number = double(v);
-                } else if (field->DataType == NativeType::SmallInt) {
-                    int16_t v;
-                    std::memcpy(&v, value, 2);
-                    number = v;
-                } else {
-                    int32_t v;
-                    std::memcpy(&v, value, 4);
-                    number = v;
-                }
-                row += "|" + (isNull ? std::string("null") : Number(number));
-            }
-            rows.push_back(row);
-        }
-        return rows;
+        return sqltest::ResultRows(statement.ExecuteStatement(0, nullptr, {}), NumberRow);
     }
 
     std::vector<std::string> PeerRows(const std::string& sql) {
-        sqlite3_stmt* statement = nullptr;
-        std::vector<std::string> rows;
-        if (sqlite3_prepare_v2(peer_, sql.c_str(), -1, &statement, nullptr) != SQLITE_OK) {
-            ADD_FAILURE() << "SQLite: " << sqlite3_errmsg(peer_);
-            return rows;
-        }
-        while (sqlite3_step(statement) == SQLITE_ROW) {
-            std::string row;
-            for (int c = 0; c < sqlite3_column_count(statement); ++c)
-                row += "|" + (sqlite3_column_type(statement, c) == SQLITE_NULL
-                                  ? std::string("null")
-                                  : Number(sqlite3_column_double(statement, c)));
-            rows.push_back(row);
-        }
-        sqlite3_finalize(statement);
-        return rows;
+        return peer_.Rows(sql, [](sqlite3_stmt* statement, int c) {
+            return sqlite3_column_type(statement, c) == SQLITE_NULL
+                       ? std::string("null")
+                       : Number(sqlite3_column_double(statement, c));
+        });
     }
 
-    sqlite3* peer_ = nullptr;
+    difftest::SqlitePeer peer_;
 };
 
 struct TStatement {
@@ -216,7 +189,7 @@ TEST_F(IndexedJoinDifferential, RowsEqualSQLiteThroughDeletesUpdatesAndOpenTrans
     Both("UPDATE O SET CUST = CUST + 1 WHERE ID MOD 7 = 0");
     Both("UPDATE O SET CUST = NULL WHERE ID MOD 17 = 0");
     compare("after deletes and updates");
-    Qdb("START TRANSACTION");
+    Exec("START TRANSACTION");
     Peer("BEGIN");
     for (int id = kOrders + 1; id <= kOrders + 150; ++id)
         Both("INSERT INTO O VALUES (" + std::to_string(id) + ", " + std::to_string(id % kCustomers + 1) +

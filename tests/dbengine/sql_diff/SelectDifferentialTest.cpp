@@ -15,6 +15,8 @@
 
 #include "../cursor/CursorTestSupport.h"
 #include "../cursor/IndexTestSupport.h"
+#include "../sql/SqlTestSupport.h"
+#include "SqlitePeer.h"
 #include "dbengine/components/EQDBEngineError.h"
 #include "dbengine/cursor/storage/TBlobBuffer.h"
 #include "dbengine/sql/TQueryStatement.h"
@@ -101,11 +103,9 @@ std::string QdbRow(TDataCursor& cursor, uint8_t* record) {
     return row;
 }
 
-class SelectDifferential : public ::testing::Test, protected IndexFixture {
+class SelectDifferential : public ::testing::Test, protected sqltest::StatementFixture {
   protected:
     SelectDifferential() {
-        engine.PopulateLocales();
-        session.SetPrivateDirectory(dir_.Path() + "/");
         const std::vector<TFieldDefinition> t1 = {
             Field(1, "ID", NativeType::Integer), Field(2, "G", NativeType::Integer),
             Field(3, "S", NativeType::String, 10), Field(4, "X", NativeType::Integer),
@@ -120,14 +120,12 @@ class SelectDifferential : public ::testing::Test, protected IndexFixture {
                                                   Field(2, "T2ID", NativeType::Integer),
                                                   Field(3, "W", NativeType::Integer)};
         CreateIndexedTable(directory_, "T3", t3, {});
-        EXPECT_EQ(sqlite3_open(":memory:", &peer_), SQLITE_OK);
         Peer("CREATE TABLE T1 (ID INTEGER PRIMARY KEY, G INTEGER, S TEXT, X INTEGER, F REAL)");
         Peer("CREATE TABLE T2 (ID INTEGER PRIMARY KEY, T1ID INTEGER, V INTEGER, C TEXT)");
         Peer("CREATE INDEX ByT1 ON T2 (T1ID)");
         Peer("CREATE TABLE T3 (ID INTEGER, T2ID INTEGER, W INTEGER)");
         Fill();
     }
-    ~SelectDifferential() override { sqlite3_close(peer_); }
 
     uint32_t Next() {
         seed_ = seed_ * 1103515245u + 12345u;
@@ -135,19 +133,11 @@ class SelectDifferential : public ::testing::Test, protected IndexFixture {
     }
 
     void Both(const std::string& sql) {
-        auto statement = std::make_unique<TQueryStatement>(directory_);
-        statement->PrepareStatement(sql, 1, 1);
-        statement->ExecuteStatement(0, nullptr, {});
+        Exec(sql);
         Peer(sql);
     }
 
-    void Peer(const std::string& sql) {
-        char* message = nullptr;
-        if (sqlite3_exec(peer_, sql.c_str(), nullptr, nullptr, &message) != SQLITE_OK) {
-            ADD_FAILURE() << sql << ": " << (message ? message : "");
-            sqlite3_free(message);
-        }
-    }
+    void Peer(const std::string& sql) { peer_.Exec(sql); }
 
     void Fill() {
         static const char* kWords[] = {"ALPHA", "BETA", "GAMMA", "DELTA", "EPS", "ZETA", "ETA"};
@@ -169,50 +159,26 @@ class SelectDifferential : public ::testing::Test, protected IndexFixture {
     }
 
     std::vector<std::string> QdbRows(const std::string& sql) {
-        auto statement = std::make_unique<TQueryStatement>(directory_);
-        statement->PrepareStatement(sql, 1, 1);
-        TDataCursor* cursor = statement->ExecuteStatement(0, nullptr, {});
-        std::vector<std::string> rows;
-        if (cursor == nullptr) return rows;
-        std::vector<uint8_t> record(cursor->GetRecordSize());
-        cursor->SetToBegin();
-        while (cursor->GetNextRecord(record.data()) == 0) rows.push_back(QdbRow(*cursor, record.data()));
-        return rows;
+        auto statement = Prepare(sql);
+        return sqltest::ResultRows(statement->ExecuteStatement(0, nullptr, {}), QdbRow);
     }
 
     std::vector<std::string> PeerRows(const std::string& sql) {
-        sqlite3_stmt* statement = nullptr;
-        std::vector<std::string> rows;
-        if (sqlite3_prepare_v2(peer_, sql.c_str(), -1, &statement, nullptr) != SQLITE_OK) {
-            ADD_FAILURE() << "SQLite: " << sqlite3_errmsg(peer_);
-            return rows;
-        }
-        while (sqlite3_step(statement) == SQLITE_ROW) {
-            std::string row;
-            for (int c = 0; c < sqlite3_column_count(statement); ++c) {
-                row += "|";
-                switch (sqlite3_column_type(statement, c)) {
-                    case SQLITE_NULL:
-                        row += "null";
-                        break;
-                    case SQLITE_INTEGER:
-                        row += std::to_string(sqlite3_column_int64(statement, c));
-                        break;
-                    case SQLITE_FLOAT:
-                        row += FloatText(sqlite3_column_double(statement, c));
-                        break;
-                    default:
-                        row += reinterpret_cast<const char*>(sqlite3_column_text(statement, c));
-                        break;
-                }
+        return peer_.Rows(sql, [](sqlite3_stmt* statement, int c) -> std::string {
+            switch (sqlite3_column_type(statement, c)) {
+                case SQLITE_NULL:
+                    return "null";
+                case SQLITE_INTEGER:
+                    return std::to_string(sqlite3_column_int64(statement, c));
+                case SQLITE_FLOAT:
+                    return FloatText(sqlite3_column_double(statement, c));
+                default:
+                    return reinterpret_cast<const char*>(sqlite3_column_text(statement, c));
             }
-            rows.push_back(row);
-        }
-        sqlite3_finalize(statement);
-        return rows;
+        });
     }
 
-    sqlite3* peer_ = nullptr;
+    difftest::SqlitePeer peer_;
     uint32_t seed_ = 20261217;
 };
 

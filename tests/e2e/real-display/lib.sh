@@ -40,6 +40,13 @@ active() {
   poll 150 bash -c "xdotool getactivewindow getwindowname 2>/dev/null | grep -q -- '$1'"
 }
 
+# Waits for the window whose title matches $1 and for it to take the focus; dies with
+# $2 when it does not open, with $3 when it does not get the focus.
+opens() {
+  window "$1" >/dev/null || die "$2"
+  active "$1" || die "$3"
+}
+
 shot_number=0
 shot() {
   shot_number=$((shot_number + 1))

@@ -84,8 +84,8 @@ keys Tab
 shot order-editor
 # "Taltioi" by mouse asks whether to save the order: Enter saves, and the editor is emptied.
 xdotool mousemove --window "$order" 577 577 click 1
-window "^Kysymys$" >/dev/null || die "saving the order asked nothing"
-active "^Kysymys$" || die "the save question does not have the focus"
+opens "^Kysymys$" "saving the order asked nothing" \
+  "the save question does not have the focus"
 shot order-question
 keys Return
 gone "^Kysymys$" || die "Enter did not answer the save question"
@@ -133,14 +133,14 @@ keys Tab Tab
 shot till-sale
 # F9 ends the sale: the cash received is typed, Enter takes it, and the receipt's file is named.
 keys F9
-window "^Maksutavat ja summat$" >/dev/null || die "F9 did not open the payment"
-active "^Maksutavat ja summat$" || die "the payment does not have the focus"
+opens "^Maksutavat ja summat$" "F9 did not open the payment" \
+  "the payment does not have the focus"
 type_text "50"
 keys Tab
 shot till-payment
 keys Return
-window "^Ilmoitus$" >/dev/null || die "the receipt's file was not named"
-active "^Ilmoitus$" || die "the receipt's message does not have the focus"
+opens "^Ilmoitus$" "the receipt's file was not named" \
+  "the receipt's message does not have the focus"
 shot till-receipt
 keys Return
 gone "^Ilmoitus$" || die "Enter did not close the receipt's message"
@@ -153,8 +153,8 @@ for line in "Vasara 40,00" "YHTEENSÄ 40,00" "Käteinen EUR 50,00" "Takaisin 10,
 done
 # "Sulje" by mouse asks whether to close the till: Enter closes it.
 xdotool mousemove --window "$till" 609 497 click 1
-window "^Kysymys$" >/dev/null || die "the till's Sulje asked nothing"
-active "^Kysymys$" || die "the till's question does not have the focus"
+opens "^Kysymys$" "the till's Sulje asked nothing" \
+  "the till's question does not have the focus"
 keys Return
 gone "^Kassamyynti$" || die "the till did not close after the answer"
 active "^Quorv" || die "the main window did not get the focus back"

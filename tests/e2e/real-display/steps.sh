@@ -38,8 +38,8 @@ type_text "Kauppatie 4"
 shot customer-card
 # "Taltioi" by mouse; the question of the key and number: Enter to its number, Enter for OK.
 xdotool mousemove --window "$card" 82 546 click 1
-window "aakkostustekijä" >/dev/null || die "no save question"
-active "aakkostustekijä" || die "the save question does not have the focus"
+opens "aakkostustekijä" "no save question" \
+  "the save question does not have the focus"
 shot save-question
 keys Return Return
 gone "aakkostustekijä" || die "Enter did not answer the save question"
@@ -71,8 +71,8 @@ drawn "$company" || die "Yritystiedot is not drawn on the screen"
 type_text "Kauppatie 4"
 shot company-details
 xdotool mousemove --window "$company" 582 266 click 1
-window "^Pankkitiedot" >/dev/null || die "the bank button opened nothing"
-active "^Pankkitiedot" || die "the bank dialog does not have the focus"
+opens "^Pankkitiedot" "the bank button opened nothing" \
+  "the bank dialog does not have the focus"
 shot bank-details
 keys Escape
 gone "^Pankkitiedot" || die "Esc did not close the bank dialog"
@@ -87,8 +87,8 @@ type_text "FI21 1234 5600 0007 85"
 shot company-again
 # "Sulje" by mouse asks whether to save: Enter saves.
 xdotool mousemove --window "$company" 137 497 click 1
-window "^Varoitus" >/dev/null || die "closing with changes asked nothing"
-active "^Varoitus" || die "the question does not have the focus"
+opens "^Varoitus" "closing with changes asked nothing" \
+  "the question does not have the focus"
 keys Return
 gone "^Yritystiedot" || die "Yritystiedot did not close after the answer"
 active "^Quorv" || die "the main window did not get the focus back"
@@ -98,8 +98,8 @@ active "^Quorv" || die "the main window did not get the focus back"
 
 # "Lopeta" by its tool button; the question is answered with Enter and the process ends.
 at 32 37
-window "^Kysymys$" >/dev/null || die "Lopeta asked nothing"
-active "^Kysymys$" || die "the quit question does not have the focus"
+opens "^Kysymys$" "Lopeta asked nothing" \
+  "the quit question does not have the focus"
 shot quit-question
 keys Return
 for ((i = 0; i < 50; i++)); do
