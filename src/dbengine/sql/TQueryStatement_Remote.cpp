@@ -43,6 +43,52 @@ double UnpackRemoteDouble(TDataSession& session) {
     return value;
 }
 
+// Binds a column of a computed result field to the result table's own field, as the
+// server's query bound it to its source table.
+bool BindResultTableField(void* cursor, TExpToken* token) {
+    auto& table = *static_cast<TDataCursor*>(cursor);
+    const int32_t number = table.GetPhysicalFieldNumber(token->FieldName);
+    if (number <= 0) return false;
+    const TFieldDefinition* field = table.GetPhysicalFieldDefinition(uint16_t(number));
+    token->FieldNo = field->FieldNo;
+    token->TableName.clear();
+    token->DataType = field->DataType;
+    token->SubType = field->SubType;
+    token->SetDataSize(field->PhysicalSize);
+    token->Scale = field->Scale;
+    return true;
+}
+
+// What the verifier leaves as it came: a partial comparison may not claim more
+// characters than either of its values holds.
+bool CompareLengthsFit(const TExpToken* token) {
+    if (token == nullptr) return true;
+    if (token->TokenType == etCOMPARE) {
+        const TExpToken* left = token->LeftToken.get();
+        const TExpToken* right = token->RightToken.get();
+        if (token->CompareLength > left->DataSize || token->CompareLength > right->DataSize) return false;
+    }
+    if (!CompareLengthsFit(token->LeftToken.get()) || !CompareLengthsFit(token->RightToken.get()))
+        return false;
+    for (const TExpToken* argument : token->Arguments())
+        if (!CompareLengthsFit(argument)) return false;
+    return true;
+}
+
+// A plain field of the select list is one of the table's fields, or a pseudo-field,
+// with its place and type in the record.
+bool IsTableField(TDataCursor& cursor, const TFieldDefinition& field) {
+    const auto same = [&field](const TFieldDefinition& stored) {
+        return stored.Offset == field.Offset && stored.DataType == field.DataType &&
+               stored.SubType == field.SubType && stored.PhysicalSize == field.PhysicalSize;
+    };
+    if (field.FieldNo == RecordIDFieldNo || field.FieldNo == RecordHashFieldNo)
+        return same(*cursor.GetPhysicalFieldDefinitionByNumber(field.FieldNo));
+    for (uint16_t position = 1; position <= cursor.GetPhysicalFieldCount(); ++position)
+        if (same(*cursor.GetPhysicalFieldDefinitionByPos(position))) return true;
+    return false;
+}
+
 void Answer(TDataSession& session, std::initializer_list<bool> flags) {
     session.SetRequestCode(REQUEST_CALLBACKRESPONSE);
     session.BeginPack();
@@ -290,25 +336,52 @@ void TQueryStatement::CreateRemoteResultTable() {
 }
 
 // The select list of a live result: its fields, computed ones with their expressions.
+// Nothing of it is taken as the server sent it: the fields must be the table's and
+// each expression must verify against the table as one typed here would.
 void TQueryStatement::UnpackResultSetFields(TDataCursor& cursor) {
     TDataSession& session = GetDataSession();
     const uint16_t count = session.UnpackU16();
     if (count > kMaxRemoteParameters) ReplyDamaged(session);
     std::vector<TFieldDefinition> fields(count);
-    uint8_t image[TFieldDefinition::ImageSize];
-    for (TFieldDefinition& field : fields) {
-        if (session.Unpack(image, sizeof image) != sizeof image) ReplyDamaged(session);
-        field.ReadFrom(image);
-        if (!field.IsExpression) continue;
-        const uint32_t size = session.UnpackU32();
-        const TRemoteItem packed = session.UnpackItem();
-        if (packed.Length != size) ReplyDamaged(session);
-        TExpToken* root = nullptr;
-        UnpackExpressionTokensFromPeer(packed.Data, packed.Length, root, session.RemoteEngineVersion,
-                                       QDB_UNCOMPRESS);
-        remoteExpressions_.push_back(root);
-        field.Expression = root;
+    std::vector<TExpToken*> roots;
+    try {
+        uint8_t image[TFieldDefinition::ImageSize];
+        for (TFieldDefinition& field : fields) {
+            if (session.Unpack(image, sizeof image) != sizeof image) ReplyDamaged(session);
+            field.ReadFrom(image);
+            if (!field.IsExpression) continue;
+            const uint32_t size = session.UnpackU32();
+            const TRemoteItem packed = session.UnpackItem();
+            if (packed.Length != size) ReplyDamaged(session);
+            TExpToken* root = nullptr;
+            UnpackExpressionTokensFromPeer(packed.Data, packed.Length, root, session.RemoteEngineVersion,
+                                           QDB_UNCOMPRESS);
+            if (root == nullptr) ReplyDamaged(session);
+            roots.push_back(root);
+            field.Expression = root;
+        }
+        // Names, types and sizes as the mapping will take them.
+        cursor.VerifyFieldInformation(false, count, fields.data(), true);
+        TExpressionVerifier verifier(&cursor);
+        verifier.ErrorCode = QDB_UNCOMPRESS;
+        verifier.DatabaseName = cursor.GetProperDataDirectoryName();
+        verifier.TableName = cursor.GetProperTableName();
+        verifier.ErrorReporter = &session.Engine();
+        verifier.SetFieldCallback(&cursor, BindResultTableField);
+        for (const TFieldDefinition& field : fields) {
+            if (!field.IsExpression) {
+                if (!IsTableField(cursor, field)) ReplyDamaged(session);
+                continue;
+            }
+            verifier.VerifyExpression(field.Expression, false, true);
+            if (field.Expression->DataType != field.DataType || !CompareLengthsFit(field.Expression))
+                ReplyDamaged(session);
+        }
+    } catch (...) {
+        for (TExpToken*& root : roots) FreeExpressionTokens(root);
+        ReplyDamaged(session);
     }
+    remoteExpressions_.insert(remoteExpressions_.end(), roots.begin(), roots.end());
     cursor.SetFieldMapping(count, fields.data());
 }
 
