@@ -589,6 +589,27 @@ void TBufferedFile::WriteBlocksUncached(int32_t number, int32_t count, const uin
     ++writes_;
 }
 
+bool TBufferedFile::KeepBlocks(uint8_t kind, int32_t number, int32_t count, const uint8_t* bytes,
+                               bool written) {
+    if (count < 1 || count_ + count > capacity_) return false;
+    if (number < 1 || number + count - 1 > GetIOBlocksUsed()) RaiseCorrupt();
+    for (int32_t k = 0; k < count; ++k)
+        if (Lookup(number + k)) RaiseCorrupt();
+    const int32_t blockSize = GetIOBlockSize();
+    ++changeMark_;
+    for (int32_t k = count - 1; k >= 0; --k) {
+        bool made = false;
+        TBuffer* buffer = FindOrMakeBuffer(kind, number + k, GetBufferSize(), made);
+        if (!made) RaiseCorrupt();
+        buffer->Read(bytes + int64_t(k) * blockSize);
+        if (!written) {
+            buffer->Dirty = true;
+            NoteTouched(buffer);
+        }
+    }
+    return true;
+}
+
 // One write for a run of consecutive blocks of the flush list.
 void TBufferedFile::WriteRun(size_t first, size_t count) {
     const int32_t blockSize = GetIOBlockSize();

@@ -122,6 +122,11 @@ class TBufferedFile : public TEngineFile {
     // count counted blocks from number on. Nobody may read such a block before.
     int32_t GrowUncached();
     void WriteBlocksUncached(int32_t number, int32_t count, const uint8_t* bytes);
+    // Takes count counted blocks, none cached yet, from bytes into the cache
+    // while it has room for them all: clean when they are on disk already,
+    // otherwise changed, written with the next flush that writes. False,
+    // taking nothing, when there is no room.
+    bool KeepBlocks(uint8_t kind, int32_t number, int32_t count, const uint8_t* bytes, bool written);
     // Header size + blocks used * block size.
     int64_t GetFileSize();
     std::string GetTableName();

@@ -259,7 +259,15 @@ void TDataCursor::EndResultAppend() {
     // neither allocates nor clears a whole block for them.
     const int32_t pending = resultBlockCount_;
     const bool onlyBlock = pending > 0 && resultBlockFirst_ + pending - 1 == GetPhysicalRecordsUsed();
-    if (pending > 0) WriteResultBlock();
+    if (pending > 0) {
+        // The rows are read at once: the last block stays in the cache, where
+        // an exclusive table keeps its changes until a forced flush or the
+        // close (a result emptied at the next run never reaches the disk).
+        resultBlockCount_ = 0;
+        HashResultBlock(pending);
+        if (!DataFile().KeepBlocks(0, resultBlockFirst_, pending, resultBlock_.data(), false))
+            DataFile().WriteBlocksUncached(resultBlockFirst_, pending, resultBlock_.data());
+    }
     if (onlyBlock) {
         std::memset(resultBlock_.data(), 0, size_t(pending) * size_t(DataFile().GetIOBlockSize()));
     } else {

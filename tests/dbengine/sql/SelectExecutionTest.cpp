@@ -774,6 +774,46 @@ TEST_F(SelectExecution, FilteredScansSeeAnotherProcesssChangesOnTheNextRun) {
               }));
 }
 
+// A key lookup prepared once answers a row or none at every run, from a result
+// kept in the cache: each run shows what this session and another process
+// changed, removed and added since the run before.
+TEST_F(SelectExecution, APreparedKeyLookupSeesEachChangeOnTheNextRun) {
+    const std::vector<TFieldDefinition> fields = {Field(1, "K", NativeType::Integer),
+                                                  Field(2, "V", NativeType::Integer)};
+    CreateIndexedTable(directory_, "L", fields, {MakeIndex(fields, "", {1}, true)});
+    FillKeys("L", 2000);
+    auto statement = Prepare("SELECT K, V FROM L WHERE K = ?");
+    auto lookup = [&](int32_t k) {
+        TDataCursor* cursor = ExecuteWithLow(*statement, k);
+        return cursor ? AllRows(*cursor) : std::vector<std::string>{"<no cursor>"};
+    };
+    using Rows = std::vector<std::string>;
+    const struct {
+        std::vector<const char*> other;
+        const char* mine;
+        int32_t k;
+        Rows expected;
+    } cases[] = {
+        {{}, nullptr, 7, {"7|7"}},
+        {{"UPDATE L SET V = 70 WHERE K = 7"}, nullptr, 7, {"7|70"}},
+        {{}, "UPDATE L SET V = 71 WHERE K = 7", 7, {"7|71"}},
+        {{"DELETE FROM L WHERE K = 7"}, nullptr, 7, {}},
+        {{"INSERT INTO L VALUES (7, 72)"}, nullptr, 7, {"7|72"}},
+        {{"UPDATE L SET K = 2001 WHERE K = 2000"}, nullptr, 2000, {}},
+        {{}, nullptr, 2001, {"2001|2000"}},
+        {{"INSERT INTO L VALUES (5000, 1)"}, nullptr, 5000, {"5000|1"}},
+        {{}, nullptr, 1, {"1|1"}},
+    };
+    for (const auto& run : cases) {
+        SCOPED_TRACE(std::to_string(run.k) + (run.mine ? run.mine : ""));
+        for (const char* sql : run.other)
+            ASSERT_EQ(sqltest::RunSqlInOtherProcess(dir_.Path() + "/", {sql}), 0);
+        if (run.mine) Run(run.mine);
+        EXPECT_EQ(lookup(run.k), run.expected);
+        EXPECT_EQ(lookup(run.k), run.expected);
+    }
+}
+
 // A fresh result table takes its rows in blocks written past the cache and
 // builds its indexes once at the end; a table named by INTO takes every row
 // through the ordinary append. Both must answer the same: rows both ways, the
@@ -845,6 +885,10 @@ TEST_F(SelectExecution, ResultsBuiltInBlocksAnswerAsResultsBuiltRowByRow) {
         {"G, COUNT(*), MAX(K)", "FROM R GROUP BY G", "GroupBy"},
         {"A.K, B.PAD", "FROM R A JOIN R B ON A.G = B.G WHERE B.K < 20000", ""},
         {"K", "FROM R WHERE G < 20 UNION ALL SELECT K FROM R WHERE G > 10", ""},
+        // Results of a block or less, kept in the cache.
+        {"K, G, PAD", "FROM R WHERE K < 3000", ""},
+        {"DISTINCT G", "FROM R WHERE K < 30000", "Distinct"},
+        {"K, G, PAD", "FROM R WHERE K = 427799 OR K = 901187", ""},
     };
     for (const Case& c : cases) {
         auto fast = Prepare("SELECT " + c.columns + " " + c.rest);
@@ -854,7 +898,7 @@ TEST_F(SelectExecution, ResultsBuiltInBlocksAnswerAsResultsBuiltRowByRow) {
         Run("SELECT " + c.columns + " INTO KEPT " + c.rest);
         auto kept = Open("KEPT");
         const std::vector<std::string> expected = trace(*kept, c.secondary);
-        EXPECT_GT(expected.size(), 20u) << c.rest;
+        EXPECT_GT(expected.size(), 4u) << c.rest;
         EXPECT_EQ(got, expected) << c.columns << " " << c.rest;
     }
     // An average's hidden count counts as zero bytes in each row's hash.
