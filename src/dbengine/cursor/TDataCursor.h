@@ -1621,6 +1621,7 @@ class TDataCursor : public TSafeObject,
         const void* HeldFile = nullptr;
     };
     std::vector<TAppendPath> appendPaths_;
+    TPage* HeldAppendLeaf(const TAppendPath& path);
     // The branch pages and entry positions (root first) of the last deletion's
     // descent, with its index; a hint only, checked level by level before use.
     struct TDeletePath {

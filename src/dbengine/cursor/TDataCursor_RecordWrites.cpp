@@ -294,7 +294,8 @@ bool TDataCursor::PlaceOnAppendedKey(int32_t number) {
     if (path.Levels == 0 || path.EndKey.size() != keySize_ || path.EndMark != file.ChangeMark() ||
         path.EndRoot != GetRootPageNumber() || path.Pages[0] != path.EndRoot)
         return false;
-    TPage* leaf = FetchPage(path.Pages[path.Levels - 1]);
+    TPage* leaf = HeldAppendLeaf(path);
+    if (!leaf) leaf = FetchPage(path.Pages[path.Levels - 1]);
     const int32_t count = leaf->GetNumberOfKeys();
     const int32_t keys = GetTotalRecordCount();
     // The end key is this record's only when the leaf's last entry names it.
@@ -313,6 +314,19 @@ bool TDataCursor::PlaceOnAppendedKey(int32_t number) {
     return true;
 }
 
+// The leaf of an append path whose buffers nothing has handed out or dropped
+// since its last append, taken without a fetch: a fetch would move the index
+// file's change mark and make the next append search its path again.
+TPage* TDataCursor::HeldAppendLeaf(const TAppendPath& path) {
+    const TIndexFile& file = IndexFile();
+    if (path.HeldFile != &file || path.Levels == 0 || path.EndMark != file.ChangeMark() ||
+        path.EndRoot != GetRootPageNumber())
+        return nullptr;
+    TPage* leaf = path.Held[path.Levels - 1];
+    leaf->IncUseCount();
+    return leaf;
+}
+
 // The end of the whole index, for a cursor that still stands on its last
 // key: on a rightmost leaf that has not changed since the cursor copied it,
 // so that no key came after it. The next append of a run goes there first.
@@ -324,7 +338,12 @@ bool TDataCursor::StaysOnLastKey() {
     const int32_t keys = GetTotalRecordCount();
     if (keys < currentKeyPos_) return false;
     TPage* page = nullptr;
-    if (!GetPage(currentPage_->Number(), page)) return false;
+    if (indexPos_ < appendPaths_.size()) {
+        const TAppendPath& path = appendPaths_[indexPos_];
+        if (path.Levels > 0 && path.Pages[path.Levels - 1] == currentPage_->Number())
+            page = HeldAppendLeaf(path);
+    }
+    if (!page && !GetPage(currentPage_->Number(), page)) return false;
     const bool unchanged = currentPage_->HoldsCopyOf(*page);
     PutPage(page);
     if (!unchanged) return false;
