@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -55,6 +56,10 @@ struct TBulkCase {
     TBulkOrder names;
     bool commit;
 };
+
+void PrintTo(const TBulkCase& c, std::ostream* os) {
+    *os << c.label;
+}
 
 class BulkAppend : public DatabaseTest, public ::testing::WithParamInterface<TBulkCase> {
   protected:
