@@ -187,14 +187,14 @@ INSTANTIATE_TEST_SUITE_P(
         TBulkCase{"CityNameRisingRolledBack", "ByCity", TBulkOrder::Interleaved, TBulkOrder::Rising, false}),
     [](const ::testing::TestParamInfo<TBulkCase>& info) { return std::string(info.param.label); });
 
-class BulkAppendViolation : public DatabaseTest {
+class BulkAppendRun : public DatabaseTest {
   protected:
-    BulkAppendViolation() : DatabaseTest("BulkAppendViolation") {}
+    BulkAppendRun() : DatabaseTest("BulkAppendRun") {}
 };
 
 // A duplicate key in the middle of a run is refused and loses nothing: the
 // rows before it stay, the cursor goes on from the end, the commit keeps all.
-TEST_F(BulkAppendViolation, ADuplicateInTheMiddleIsRefusedAndTheRunGoesOn) {
+TEST_F(BulkAppendRun, ADuplicateInTheMiddleIsRefusedAndTheRunGoesOn) {
     CreatePeopleTable(*database_, "people");
     TQDBTable table;
     table.SetDatabaseName(name_);
@@ -226,6 +226,42 @@ TEST_F(BulkAppendViolation, ADuplicateInTheMiddleIsRefusedAndTheRunGoesOn) {
     ASSERT_EQ(rows.size(), size_t(400));
     for (int id = 1; id <= 400; ++id)
         EXPECT_EQ(rows[size_t(id - 1)], std::to_string(id) + " " + BulkName(id) + " Turku");
+}
+
+// Slots that deleted rows left are taken again by the run: the record numbers
+// come back out of order while the keys still go to the end.
+TEST_F(BulkAppendRun, AppendsIntoTheSlotsOfDeletedRowsStandOnTheirRowsAndRollBack) {
+    CreatePeopleTable(*database_, "people");
+    TQDBTable table;
+    table.SetDatabaseName(name_);
+    table.SetTableName("people");
+    table.Open();
+    FillPeople(table, 200);
+    int left = 200;
+    for (int id = 3; id <= 200; id += 3) {
+        ASSERT_TRUE(table.FindKey({Variant(int32_t(id))}));
+        table.Delete();
+        --left;
+    }
+    const std::vector<std::string> before = PeopleRows(name_, "people");
+    database_->StartTransaction();
+    for (int id = 201; id <= 400; ++id) {
+        table.Append();
+        table.FieldByName("ID")->SetAsInteger(id);
+        table.FieldByName("NAME")->SetAsString(BulkName(id));
+        table.Post();
+        ASSERT_EQ(table.FieldByName("ID")->AsInteger(), id);
+        ASSERT_EQ(table.FieldByName("NAME")->AsString(), BulkName(id));
+        ASSERT_EQ(table.RecNo(), left + id - 200);
+        ASSERT_EQ(table.RecordCount(), left + id - 200);
+    }
+    table.Last();
+    EXPECT_EQ(table.FieldByName("ID")->AsInteger(), 400);
+    table.Prior();
+    EXPECT_EQ(table.FieldByName("ID")->AsInteger(), 399);
+    database_->Rollback();
+    table.Close();
+    EXPECT_EQ(PeopleRows(name_, "people"), before);
 }
 
 }  // namespace
