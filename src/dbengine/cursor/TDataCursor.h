@@ -1368,6 +1368,8 @@ class TDataCursor : public TSafeObject,
     // The delete under way removes the record this cursor was editing.
     bool deleteEndsEdit_ = false;
     void RepositionAfterWrite(bool reposition);
+    bool PlaceOnAppendedKey(int32_t number);
+    bool StaysOnLastKey();
     // The leaf where the last CollectIndexedRecords ended, its index and the
     // index file's update stamp then; 0 for none.
     int32_t collectLeaf_ = 0;
@@ -1619,6 +1621,7 @@ class TDataCursor : public TSafeObject,
         const void* HeldFile = nullptr;
     };
     std::vector<TAppendPath> appendPaths_;
+    TPage* HeldAppendLeaf(const TAppendPath& path);
     // The branch pages and entry positions (root first) of the last deletion's
     // descent, with its index; a hint only, checked level by level before use.
     struct TDeletePath {

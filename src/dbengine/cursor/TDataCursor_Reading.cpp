@@ -126,7 +126,7 @@ void TDataCursor::SetToEnd() {
     // The descent may miss the cache and take the read lock; it goes again here.
     TReadOperation operation(*this);
     if (IndexOrder()) {
-        GotoLastIndexPosition();
+        if (!StaysOnLastKey()) GotoLastIndexPosition();
         if (!(isBOF_ && isEOF_)) isEOF_ = true;
         if (currentRecord_) currentRecord_->Initialize(0);
         return;

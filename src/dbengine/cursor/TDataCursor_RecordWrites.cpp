@@ -276,8 +276,79 @@ int32_t TDataCursor::AppendBody(uint8_t* record, bool reposition, bool computeHa
     }
     scope.EndJournal();
     if (reposition) RefreshFilterUpdate(number, currentRecord_->Data());
-    RepositionAfterWrite(reposition);
+    if (!reposition || !PlaceOnAppendedKey(number)) RepositionAfterWrite(reposition);
     return number;
+}
+
+// An append whose key went to the end of the active index leaves the cursor
+// on the index's last key: the leaf the append wrote is taken as it is, and
+// the search for the key that a reposition would make is saved. Only while
+// nothing has changed the index since that append and the whole index is the
+// set; anything else repositions as usual.
+bool TDataCursor::PlaceOnAppendedKey(int32_t number) {
+    if (!IndexOrder() || indexPos_ > kTextIndexNumber || rangeActive_ || bitmapNavigation_ ||
+        HasCallbackFilters() || indexPos_ >= appendPaths_.size())
+        return false;
+    const TAppendPath& path = appendPaths_[indexPos_];
+    const TIndexFile& file = IndexFile();
+    if (path.Levels == 0 || path.EndKey.size() != keySize_ || path.EndMark != file.ChangeMark() ||
+        path.EndRoot != GetRootPageNumber() || path.Pages[0] != path.EndRoot)
+        return false;
+    TPage* leaf = HeldAppendLeaf(path);
+    if (!leaf) leaf = FetchPage(path.Pages[path.Levels - 1]);
+    const int32_t count = leaf->GetNumberOfKeys();
+    const int32_t keys = GetTotalRecordCount();
+    // The end key is this record's only when the leaf's last entry names it.
+    const bool last = leaf->IsLeaf() && leaf->GetRightNumber() == 0 && count > 0 &&
+                      leaf->GetRecordNumber(count) == number &&
+                      std::memcmp(leaf->GetKey(count), path.EndKey.data(), keySize_) == 0 && keys >= count;
+    if (last) {
+        rangeStart_ = 1;
+        rangeEnd_ = keys;
+        CommitPosition(*leaf, count, keys, false, false);
+    }
+    PutPage(leaf);
+    if (!last) return false;
+    RefreshCurrentRecord();
+    VerifyCurrentRecord(kDirectionNone);
+    return true;
+}
+
+// The leaf of an append path whose buffers nothing has handed out or dropped
+// since its last append, taken without a fetch: a fetch would move the index
+// file's change mark and make the next append search its path again.
+TPage* TDataCursor::HeldAppendLeaf(const TAppendPath& path) {
+    const TIndexFile& file = IndexFile();
+    if (path.HeldFile != &file || path.Levels == 0 || path.EndMark != file.ChangeMark() ||
+        path.EndRoot != GetRootPageNumber())
+        return nullptr;
+    TPage* leaf = path.Held[path.Levels - 1];
+    leaf->IncUseCount();
+    return leaf;
+}
+
+// The end of the whole index, for a cursor that still stands on its last
+// key: on a rightmost leaf that has not changed since the cursor copied it,
+// so that no key came after it. The next append of a run goes there first.
+bool TDataCursor::StaysOnLastKey() {
+    if (!IndexOrder() || rangeActive_ || bitmapNavigation_ || isBOF_ || isEOF_ || !currentPage_ ||
+        currentKeyPos_ < 1 || currentKeyPos_ != currentPage_->GetNumberOfKeys() ||
+        currentPage_->GetRightNumber() != 0 || !currentPage_->IsLeaf())
+        return false;
+    const int32_t keys = GetTotalRecordCount();
+    if (keys < currentKeyPos_) return false;
+    TPage* page = nullptr;
+    if (indexPos_ < appendPaths_.size()) {
+        const TAppendPath& path = appendPaths_[indexPos_];
+        if (path.Levels > 0 && path.Pages[path.Levels - 1] == currentPage_->Number())
+            page = HeldAppendLeaf(path);
+    }
+    if (!page && !GetPage(currentPage_->Number(), page)) return false;
+    const bool unchanged = currentPage_->HoldsCopyOf(*page);
+    PutPage(page);
+    if (!unchanged) return false;
+    currentKeyNumber_ = keys;
+    return true;
 }
 
 // --- Modify ----------------------------------------------------------------------------------
