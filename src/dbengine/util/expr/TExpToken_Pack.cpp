@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "dbengine/util/LittleEndian.h"
+#include "dbengine/util/NativeTypes.h"
 #include "dbengine/util/QdbStrings.h"
 #include "dbengine/util/expr/TExpToken.h"
 
@@ -105,6 +106,52 @@ bool AllKindsValid(const TExpToken* root, bool wire) {
     for (TExpToken* arg : root->Arguments())
         if (!AllKindsValid(arg, wire)) return false;
     return true;
+}
+
+// Number, date-time and Boolean values are read at their type's width whatever the
+// record's size says, so a constant of such a type must carry exactly that many
+// bytes (a NULL may carry none). Texts, bytes and BLOBs size themselves.
+bool HasFixedWidthValue(uint8_t dataType) {
+    switch (dataType) {
+        case NativeType::Unknown:
+        case NativeType::String:
+        case NativeType::Blob:
+        case NativeType::Bytes:
+        case NativeType::VarBytes:
+            return false;
+        default:
+            return true;
+    }
+}
+
+bool AllConstantSizesFit(const TExpToken* root) {
+    if (root == nullptr) return true;
+    if (root->TokenType == etCONST && HasFixedWidthValue(root->DataType)) {
+        const int32_t width = GetDefaultDataSize(root->DataType, root->SubType);
+        if (width == 0) return false;  // no type the engine knows
+        if (root->DataSize != width && !(root->IsNull && root->DataSize == 0)) return false;
+    }
+    if (!AllConstantSizesFit(root->LeftToken.get()) || !AllConstantSizesFit(root->RightToken.get()))
+        return false;
+    for (TExpToken* arg : root->Arguments())
+        if (!AllConstantSizesFit(arg)) return false;
+    return true;
+}
+
+void RefuseUnfitConstants(TExpToken*& root, uint16_t errorCode) {
+    if (AllConstantSizesFit(root)) return;
+    FreeExpressionTokens(root);
+    root = nullptr;
+    RaiseMalformed(errorCode);
+}
+
+int32_t UnpackTree(const uint8_t* buffer, size_t size, TExpToken*& root, uint16_t errorCode) {
+    root = nullptr;
+    if (size > static_cast<size_t>(INT32_MAX)) RaiseMalformed(errorCode);
+    UnpackContext ctx{buffer, size, errorCode, size};
+    int32_t end = 0;
+    root = UnpackNode(ctx, 0, 1, end);
+    return end;
 }
 
 void TranslateTree(TExpToken* root, bool toWire) {
@@ -277,11 +324,8 @@ int32_t PackExpressionTokens(TExpToken* root, std::vector<uint8_t>& buffer) {
 
 int32_t UnpackExpressionTokens(const uint8_t* buffer, size_t size, TExpToken*& root, uint16_t errorCode) {
     if (buffer == nullptr) return 0;
-    root = nullptr;
-    if (size > static_cast<size_t>(INT32_MAX)) RaiseMalformed(errorCode);
-    UnpackContext ctx{buffer, size, errorCode, size};
-    int32_t end = 0;
-    root = UnpackNode(ctx, 0, 1, end);
+    const int32_t end = UnpackTree(buffer, size, root, errorCode);
+    RefuseUnfitConstants(root, errorCode);
     return end;
 }
 
@@ -300,13 +344,15 @@ int32_t PackExpressionTokensForPeer(TExpToken* root, std::vector<uint8_t>& buffe
 
 int32_t UnpackExpressionTokensFromPeer(const uint8_t* buffer, size_t size, TExpToken*& root,
                                        int64_t peerVersion, uint16_t errorCode) {
-    const int32_t end = UnpackExpressionTokens(buffer, size, root, errorCode);
+    if (buffer == nullptr) return 0;
+    const int32_t end = UnpackTree(buffer, size, root, errorCode);
     const bool wire = PeerUsesWireNumbering(peerVersion);
     if (!AllKindsValid(root, wire)) {
         FreeExpressionTokens(root);
         RaiseMalformed(errorCode);
     }
     if (wire) UntranslateExpressionTokens(root);
+    RefuseUnfitConstants(root, errorCode);
     return end;
 }
 

@@ -505,3 +505,103 @@ TEST(PackedExpressionTokens, RefusalCarriesTheCallersErrorCode) {
         EXPECT_EQ(e.ErrorMessage(), "invalid packed expression");
     }
 }
+
+// A number, date-time or Boolean constant is read at its type's width, so one that
+// carries fewer bytes (or more, or none) than its type holds is no genuine tree.
+TEST(PackedExpressionTokens, AConstantWhoseSizeDisagreesWithItsTypeIsRefused) {
+    struct Type {
+        const char* name;
+        uint8_t dataType;
+        uint8_t subType;
+        int32_t width;
+    };
+    const Type types[] = {
+        {"Boolean", NativeType::Boolean, 0, 2},
+        {"SmallInt", NativeType::SmallInt, 0, 2},
+        {"Word", NativeType::Word, 0, 2},
+        {"Integer", NativeType::Integer, 0, 4},
+        {"AutoInc", NativeType::Integer, NativeSubType::AutoInc, 4},
+        {"Date", NativeType::Date, 0, 4},
+        {"Time", NativeType::Time, 0, 4},
+        {"Float", NativeType::Float, 0, 8},
+        {"Money", NativeType::Float, NativeSubType::Money, 8},
+        {"Timestamp", NativeType::Timestamp, 0, 8},
+        {"LargeInt", NativeType::LargeInt, 0, 8},
+        {"BCD", NativeType::BCD, 0, BCDSize},
+    };
+    auto constant = [](const Type& type, int32_t size, bool isNull) {
+        TExpToken* t = MakeToken(etCONST, eoCONST, "c");
+        t->DataType = type.dataType;
+        t->SubType = type.subType;
+        t->IsNull = isNull;
+        t->SetDataSize(size);
+        return t;
+    };
+    for (const Type& type : types) {
+        SCOPED_TRACE(type.name);
+        struct Case {
+            const char* what;
+            int32_t size;
+            bool isNull;
+            uint16_t expected;
+        };
+        const Case cases[] = {
+            {"its own width", type.width, false, 0},
+            {"a NULL of its own width", type.width, true, 0},
+            {"a NULL without a value", 0, true, 0},
+            {"one byte short", type.width - 1, false, QDB_INVALIDFILTER},
+            {"one byte", 1, false, QDB_INVALIDFILTER},
+            {"no value", 0, false, QDB_INVALIDFILTER},
+            {"one byte over", type.width + 1, false, QDB_INVALIDFILTER},
+            {"a text's size", 300, false, QDB_INVALIDFILTER},
+            {"a NULL one byte short", type.width - 1, true, QDB_INVALIDFILTER},
+        };
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.what);
+            // Alone, and as an operand deep in a tree, in both numberings of kinds.
+            TreeGuard alone{constant(type, c.size, c.isNull)};
+            EXPECT_EQ(UnpackError(Pack(alone.root)), c.expected);
+
+            TreeGuard tree{MakeToken(etCOMPARE, eoEQ, "=")};
+            tree.root->LeftToken.reset(MakeField("Qty"));
+            TExpToken* call = MakeToken(etFUNC, eoCOALESCE, "COALESCE");
+            call->SetArgumentExpToken(0, MakeInt(1));
+            call->SetArgumentExpToken(1, constant(type, c.size, c.isNull));
+            tree.root->RightToken.reset(call);
+            EXPECT_EQ(UnpackError(Pack(tree.root)), c.expected);
+            for (const int64_t peer : {kLastWireNumberingVersion, kLastWireNumberingVersion + 1}) {
+                SCOPED_TRACE(peer);
+                std::vector<uint8_t> image;
+                PackExpressionTokensForPeer(tree.root, image, peer);
+                TExpToken* root = nullptr;
+                uint16_t code = 0;
+                try {
+                    UnpackExpressionTokensFromPeer(image.data(), image.size(), root, peer);
+                } catch (const EQDBEngineError& e) {
+                    EXPECT_EQ(root, nullptr);
+                    code = e.ErrorCode();
+                }
+                FreeExpressionTokens(root);
+                EXPECT_EQ(code, c.expected);
+            }
+        }
+    }
+
+    // A constant of a type code the engine does not know has no width to read it at.
+    for (const uint8_t code : {uint8_t{13}, NativeType::Cursor, NativeType::ADT, uint8_t{200}}) {
+        SCOPED_TRACE(int(code));
+        TreeGuard odd{MakeToken(etCONST, eoCONST, "c")};
+        odd.root->DataType = code;
+        odd.root->SetDataSize(4);
+        EXPECT_EQ(UnpackError(Pack(odd.root)), QDB_INVALIDFILTER);
+    }
+    // Texts, bytes and BLOB values still size themselves.
+    for (const uint8_t code :
+         {NativeType::String, NativeType::Bytes, NativeType::VarBytes, NativeType::Blob}) {
+        SCOPED_TRACE(int(code));
+        TreeGuard sized{MakeToken(etCONST, eoCONST, "c")};
+        sized.root->DataType = code;
+        sized.root->SetDataSize(3);
+        EXPECT_EQ(UnpackError(Pack(sized.root)), 0);
+    }
+}
