@@ -2,6 +2,8 @@
 // an index of its own, a price and an unindexed number.
 #pragma once
 
+#include <benchmark/benchmark.h>
+
 #include <cstdint>
 #include <vector>
 
@@ -33,6 +35,17 @@ inline void CreateRowTable(qdb::TDataDirectory& directory) {
         directory.CreateDataTable("rivit", 0, 0, 0, false, "", "", 4096, 512, 0, uint16_t(fields.size()),
                                   fields.data(), 1, indexes.data(), false, false);
     directory.CloseDataTable(created, false, false, false, false);
+}
+
+// Runs at 1k, 20k and 1M rows, three timed iterations each, reported in milliseconds.
+inline void AtRowCounts(benchmark::internal::Benchmark* b) {
+    b->ArgNames({"rows"})
+        ->Arg(1000)
+        ->Arg(20000)
+        ->Arg(1000000)
+        ->UseManualTime()
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(3);
 }
 
 }  // namespace bench

@@ -190,21 +190,7 @@ void BM_SqlPreparedInsert(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_TableComponentInsert)
-    ->ArgNames({"rows"})
-    ->Arg(1000)
-    ->Arg(20000)
-    ->Arg(1000000)
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(3);
-BENCHMARK(BM_SqlPreparedInsert)
-    ->ArgNames({"rows"})
-    ->Arg(1000)
-    ->Arg(20000)
-    ->Arg(1000000)
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(3);
+BENCHMARK(BM_TableComponentInsert)->Apply(bench::AtRowCounts);
+BENCHMARK(BM_SqlPreparedInsert)->Apply(bench::AtRowCounts);
 
 BENCHMARK_MAIN();

@@ -287,22 +287,8 @@ BENCHMARK(BM_PreparedKeySelect)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3);
-BENCHMARK(BM_PreparedTop10)
-    ->ArgNames({"rows"})
-    ->Arg(1000)
-    ->Arg(20000)
-    ->Arg(1000000)
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(3);
-BENCHMARK(BM_TableRange)
-    ->ArgNames({"rows"})
-    ->Arg(1000)
-    ->Arg(20000)
-    ->Arg(1000000)
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(3);
+BENCHMARK(BM_PreparedTop10)->Apply(bench::AtRowCounts);
+BENCHMARK(BM_TableRange)->Apply(bench::AtRowCounts);
 
 // The loaded tables close before the engine's own statics go.
 int main(int argc, char** argv) {
