@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "BenchEngineSupport.h"
+#include "BenchRowTable.h"
 #include "BenchTempDirectory.h"
 #include "dbengine/components/TQDBDatabase.h"
 #include "dbengine/components/TQDBQuery.h"
@@ -33,17 +34,17 @@ using bench::TTimes;
 
 namespace {
 
-std::vector<TFieldDefinition> RowFields() {
-    using bench::Field;
-    std::vector<TFieldDefinition> fields = {
-        Field(1, "ID", NativeType::Integer, 0), Field(2, "NAME", NativeType::String, 40),
-        Field(3, "PRICE", NativeType::Float, 0), Field(4, "U", NativeType::Integer, 0)};
-    AssignFieldOffsets(fields);
-    return fields;
-}
-
 int32_t UOf(int32_t id) {
     return int32_t((int64_t(id) * 104729) % 5003);
+}
+
+// The values of one row, the same on every side, set through table fields or statement parameters.
+template <class Value>
+void SetRow(Value* id, Value* name, Value* price, Value* u, int32_t row, int32_t rows) {
+    id->SetAsInteger(row);
+    name->SetAsString(bench::ScrambledName(row, rows));
+    price->SetAsFloat(row * 0.25);
+    u->SetAsInteger(UOf(row));
 }
 
 // Empty tables of both engines in a directory of their own.
@@ -55,14 +56,7 @@ struct Empty {
         database.Open();
         RegisterTableFiles();
         TDataDirectory& directory = *database.Handle();
-        std::vector<TFieldDefinition> fields = RowFields();
-        std::vector<TIndexDefinition> indexes(32);
-        indexes[0] = bench::FieldIndex(fields, "", 1, true);
-        indexes[1] = bench::FieldIndex(fields, "Name", 2, false);
-        TDataTable* created =
-            directory.CreateDataTable("rivit", 0, 0, 0, false, "", "", 4096, 512, 0, uint16_t(fields.size()),
-                                      fields.data(), 1, indexes.data(), false, false);
-        directory.CloseDataTable(created, false, false, false, false);
+        bench::CreateRowTable(directory);
         Check(sqlite3_open((dir.Path() + "/rivit.sqlite").c_str(), &sqlite), sqlite);
         Exec("PRAGMA synchronous=OFF");
         Exec("CREATE TABLE rivit (id INTEGER PRIMARY KEY, name TEXT, price REAL, u INTEGER)");
@@ -135,10 +129,7 @@ double QdbTableInsert(Empty& data) {
     data.database.StartTransaction();
     for (int32_t row = 1; row <= data.rows; ++row) {
         table.Append();
-        id->SetAsInteger(row);
-        name->SetAsString(bench::ScrambledName(row, data.rows));
-        price->SetAsFloat(row * 0.25);
-        u->SetAsInteger(UOf(row));
+        SetRow(id, name, price, u, row, data.rows);
         table.Post();
     }
     data.database.Commit();
@@ -159,10 +150,7 @@ double QdbSqlInsert(Empty& data) {
     const auto start = Clock::now();
     data.database.StartTransaction();
     for (int32_t row = 1; row <= data.rows; ++row) {
-        id->SetAsInteger(row);
-        name->SetAsString(bench::ScrambledName(row, data.rows));
-        price->SetAsFloat(row * 0.25);
-        u->SetAsInteger(UOf(row));
+        SetRow(id, name, price, u, row, data.rows);
         query.ExecSQL();
     }
     data.database.Commit();
@@ -202,21 +190,7 @@ void BM_SqlPreparedInsert(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_TableComponentInsert)
-    ->ArgNames({"rows"})
-    ->Arg(1000)
-    ->Arg(20000)
-    ->Arg(1000000)
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(3);
-BENCHMARK(BM_SqlPreparedInsert)
-    ->ArgNames({"rows"})
-    ->Arg(1000)
-    ->Arg(20000)
-    ->Arg(1000000)
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(3);
+BENCHMARK(BM_TableComponentInsert)->Apply(bench::AtRowCounts);
+BENCHMARK(BM_SqlPreparedInsert)->Apply(bench::AtRowCounts);
 
 BENCHMARK_MAIN();

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "BenchEngineSupport.h"
+#include "BenchRowTable.h"
 #include "BenchTempDirectory.h"
 #include "dbengine/components/TQDBDatabase.h"
 #include "dbengine/components/TQDBQuery.h"
@@ -38,15 +39,6 @@ using bench::TTimes;
 
 namespace {
 
-std::vector<TFieldDefinition> RowFields() {
-    using bench::Field;
-    std::vector<TFieldDefinition> fields = {
-        Field(1, "ID", NativeType::Integer, 0), Field(2, "NAME", NativeType::String, 40),
-        Field(3, "PRICE", NativeType::Float, 0), Field(4, "U", NativeType::Integer, 0)};
-    AssignFieldOffsets(fields);
-    return fields;
-}
-
 // An unindexed number in an order unrelated to the IDs, a few of them equal.
 int32_t UOf(int32_t id, int32_t count) {
     return int32_t((int64_t(id) * 104729) % (int64_t(count) / 2 + 1));
@@ -59,14 +51,7 @@ struct Loaded {
         database.Open();
         RegisterTableFiles();
         TDataDirectory& directory = *database.Handle();
-        std::vector<TFieldDefinition> fields = RowFields();
-        std::vector<TIndexDefinition> indexes(32);
-        indexes[0] = bench::FieldIndex(fields, "", 1, true);
-        indexes[1] = bench::FieldIndex(fields, "Name", 2, false);
-        TDataTable* created =
-            directory.CreateDataTable("rivit", 0, 0, 0, false, "", "", 4096, 512, 0, uint16_t(fields.size()),
-                                      fields.data(), 1, indexes.data(), false, false);
-        directory.CloseDataTable(created, false, false, false, false);
+        bench::CreateRowTable(directory);
         {
             TDataCursor cursor(directory);
             cursor.SetTableName("rivit");
@@ -302,22 +287,8 @@ BENCHMARK(BM_PreparedKeySelect)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3);
-BENCHMARK(BM_PreparedTop10)
-    ->ArgNames({"rows"})
-    ->Arg(1000)
-    ->Arg(20000)
-    ->Arg(1000000)
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(3);
-BENCHMARK(BM_TableRange)
-    ->ArgNames({"rows"})
-    ->Arg(1000)
-    ->Arg(20000)
-    ->Arg(1000000)
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(3);
+BENCHMARK(BM_PreparedTop10)->Apply(bench::AtRowCounts);
+BENCHMARK(BM_TableRange)->Apply(bench::AtRowCounts);
 
 // The loaded tables close before the engine's own statics go.
 int main(int argc, char** argv) {

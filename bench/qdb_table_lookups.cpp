@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "BenchEngineSupport.h"
+#include "BenchRowTable.h"
 #include "BenchTempDirectory.h"
 #include "dbengine/components/TQDBDatabase.h"
 #include "dbengine/components/TQDBTable.h"
@@ -36,15 +37,6 @@ namespace {
 
 constexpr int32_t kLookups = 20000;
 
-std::vector<TFieldDefinition> RowFields() {
-    using bench::Field;
-    std::vector<TFieldDefinition> fields = {Field(1, "ID", NativeType::Integer, 0),
-                                            Field(2, "NAME", NativeType::String, 40),
-                                            Field(3, "PRICE", NativeType::Float, 0)};
-    AssignFieldOffsets(fields);
-    return fields;
-}
-
 struct Loaded {
     explicit Loaded(int32_t rows) : rows(rows) {
         database.SetDatabaseName("LookupBench" + std::to_string(rows));
@@ -52,14 +44,7 @@ struct Loaded {
         database.Open();
         RegisterTableFiles();
         TDataDirectory& directory = *database.Handle();
-        std::vector<TFieldDefinition> fields = RowFields();
-        std::vector<TIndexDefinition> indexes(32);
-        indexes[0] = bench::FieldIndex(fields, "", 1, true);
-        indexes[1] = bench::FieldIndex(fields, "Name", 2, false);
-        TDataTable* created =
-            directory.CreateDataTable("rivit", 0, 0, 0, false, "", "", 4096, 512, 0, uint16_t(fields.size()),
-                                      fields.data(), 1, indexes.data(), false, false);
-        directory.CloseDataTable(created, false, false, false, false);
+        bench::CreateRowTable(directory);
         {
             TDataCursor cursor(directory);
             cursor.SetTableName("rivit");

@@ -34,7 +34,8 @@ class CursorMaintenanceSuite : public ::testing::TestWithParam<bool> {
         servertest::UseCheapPasswordHashing();
         InstallRemoteSessions();
         // The local runs need the engine a server would start.
-        if (!DataEngine().Active) DataEngine().Initialize("qdb.lck", "", "", "", 0, 0, "", 0, 0, false, "", "", "");
+        if (!DataEngine().Active)
+            DataEngine().Initialize("qdb.lck", "", "", "", 0, 0, "", 0, 0, false, "", "", "");
         std::filesystem::create_directories(dir.File("sales"));
         std::filesystem::create_directories(dir.File("source"));
         if (Remote()) StartServer();
@@ -48,7 +49,8 @@ class CursorMaintenanceSuite : public ::testing::TestWithParam<bool> {
             session->RemoteTimeout = 10;
             session->Connect();
             session->Login();
-            sales = static_cast<TDataDirectory*>(session->OpenDataDirectory("Sales", "", false, false, false));
+            sales =
+                static_cast<TDataDirectory*>(session->OpenDataDirectory("Sales", "", false, false, false));
         } else {
             sales = static_cast<TDataDirectory*>(
                 session->OpenDataDirectory("Sales", dir.File("sales") + "/", false, false, false));
@@ -68,10 +70,7 @@ class CursorMaintenanceSuite : public ::testing::TestWithParam<bool> {
 
     void StartServer() {
         TDataServerSettings settings;
-        settings.MainAddress = "127.0.0.1";
-        settings.MainPort = 0;
-        settings.MainThreadCacheSize = 2;
-        settings.ConfigFileName = dir.File("server.scf");
+        servertest::UseLoopback(settings, dir.File("server.scf"));
         server = std::make_unique<TDataServer>(settings);
         TConfiguration& c = server->Configuration();
         ASSERT_TRUE(c.AddUser("alice", "secret", "", false, 4));
@@ -212,7 +211,8 @@ TEST_P(CursorMaintenanceSuite, ExportedTextImportsBackIntoTheEmptiedTable) {
     auto cursor = Cursor("asiakas");
     cursor->OpenCursor();
     cursor->LoadFromStream(stream.data(), stream.size(), 0);
-    std::vector<const TFieldDefinition*> columns = {cursor->GetFieldDefinition(1), cursor->GetFieldDefinition(2)};
+    std::vector<const TFieldDefinition*> columns = {cursor->GetFieldDefinition(1),
+                                                    cursor->GetFieldDefinition(2)};
     cursor->ExportTable(FileName("vienti.txt"), ';', columns, "dd.mm.yyyy", "hh:nn:ss", ',', true);
     ASSERT_TRUE(std::filesystem::exists(dir.File("sales/vienti.txt")));
     cursor->EmptyTable();
@@ -242,8 +242,8 @@ TEST_P(CursorMaintenanceSuite, OptimizeAndAlterKeepTheRows) {
     AssignFieldOffsets(fields);
     std::vector<TIndexDefinition> indexes(32);
     indexes[0] = remotetest::PrimaryOnNumber(fields);
-    Cursor("asiakas")->AlterTable(0, 2, 8, false, "", "Asiakkaat", 4096, 512, -1, nullptr, {}, {}, true, false,
-                                  false, uint16_t(fields.size()), fields.data(), 0, indexes.data());
+    Cursor("asiakas")->AlterTable(0, 2, 8, false, "", "Asiakkaat", 4096, 512, -1, nullptr, {}, {}, true,
+                                  false, false, uint16_t(fields.size()), fields.data(), 0, indexes.data());
     auto cursor = Cursor("asiakas");
     std::string password;
     const TDataHeader header = cursor->GetDataHeader(password);

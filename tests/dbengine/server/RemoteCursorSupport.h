@@ -16,7 +16,10 @@
 
 #include "ServerTestSupport.h"
 #include "dbengine/core/RemoteRequestCodes.h"
+#include "dbengine/core/TDataDirectory.h"
 #include "dbengine/core/TDataEngine.h"
+#include "dbengine/core/TDataSession.h"
+#include "dbengine/cursor/TDataCursor.h"
 #include "dbengine/error/EQDBEngineError.h"
 #include "dbengine/error/EngineErrorCodes.h"
 #include "dbengine/server/TDataServer.h"
@@ -25,6 +28,7 @@
 #include "dbengine/util/NativeTypes.h"
 #include "dbengine/util/TFieldDefinition.h"
 #include "dbengine/util/TIndexDefinition.h"
+#include "dbengine/util/expr/TExpToken.h"
 #include "support/TempDir.h"
 
 namespace remotetest {
@@ -314,10 +318,7 @@ class RemoteServerTest : public ::testing::Test {
         servertest::UseCheapPasswordHashing();
         DataEngine().TableTransLockRetryCount = 20;
         TDataServerSettings settings;
-        settings.MainAddress = "127.0.0.1";
-        settings.MainPort = 0;
-        settings.MainThreadCacheSize = 2;
-        settings.ConfigFileName = dir.File("server.scf");
+        servertest::UseLoopback(settings, dir.File("server.scf"));
         server = std::make_unique<TDataServer>(settings);
         TConfiguration& c = server->Configuration();
         ASSERT_TRUE(c.AddUser("alice", "secret", "", false, 4));
@@ -376,6 +377,45 @@ class RemoteServerTest : public ::testing::Test {
         for (int32_t i = 1; i <= n; ++i)
             at = c.Append(cursor, at, c.Record(i, "Asiakas " + std::to_string(i)));
         c.client.Commit(c.Database);
+    }
+
+    // A filter parsed by a local cursor on the table's files and packed as a peer sends
+    // it; change may alter the tree before it is packed.
+    std::vector<uint8_t> PackedPeerFilter(const char* text,
+                                          const std::function<void(TExpToken*)>& change = {}) {
+        std::vector<uint8_t> packed;
+        TDataSession* local = DataEngine().StartDataSession();
+        auto* directory = dynamic_cast<TDataDirectory*>(
+            local->OpenDataDirectory("Local", dir.File("sales") + "/", false, false, true));
+        {
+            TDataCursor builder(*directory);
+            builder.SetTableName("asiakas");
+            builder.OpenCursor();
+            TExpToken* tree = builder.ParseFilter(text);
+            if (change) change(tree);
+            PackExpressionTokensForPeer(tree, packed, kServerEngineVersion);
+            FreeExpressionTokens(tree);
+        }
+        local->CloseDataDirectory(directory, true);
+        DataEngine().CloseDataSession(local);
+        return packed;
+    }
+
+    // The request adding a packed tree as a filter of the cursor, with the peer's usual flags.
+    static TWireCodec& BeginExprFilter(TRemoteClient& client, uint32_t cursor, const uint8_t* packed,
+                                       uint32_t size) {
+        TWireCodec& c = client.Begin(REQUEST_ADDEXPRFILTER);
+        c.PackHandle(cursor);
+        c.PackU32(size);
+        c.Pack(packed, size);
+        c.PackBool(true);
+        c.PackBool(false);
+        c.PackBool(true);
+        return c;
+    }
+    static TWireCodec& BeginExprFilter(TRemoteClient& client, uint32_t cursor,
+                                       const std::vector<uint8_t>& packed) {
+        return BeginExprFilter(client, cursor, packed.data(), uint32_t(packed.size()));
     }
 
     testsupport::TempDir dir{"qdb-remote"};

@@ -40,32 +40,13 @@ TEST_F(RemoteServerTest, AFilterWhoseConstantIsNotAsWideAsItsTypeIsRefused) {
     };
     for (const Case& test : cases) {
         SCOPED_TRACE(std::string(test.filter) + " size " + std::to_string(test.delta));
-        std::vector<uint8_t> packed;
-        {
-            TDataSession* local = DataEngine().StartDataSession();
-            auto* directory = dynamic_cast<TDataDirectory*>(
-                local->OpenDataDirectory("Local", dir.File("sales") + "/", false, false, true));
-            {
-                TDataCursor builder(*directory);
-                builder.SetTableName("asiakas");
-                builder.OpenCursor();
-                TExpToken* tree = builder.ParseFilter(test.filter);
-                TExpToken* constant = FirstConstant(tree);
-                ASSERT_NE(constant, nullptr);
-                constant->SetDataSize(constant->DataSize + test.delta);
-                PackExpressionTokensForPeer(tree, packed, kServerEngineVersion);
-                FreeExpressionTokens(tree);
-            }
-            local->CloseDataDirectory(directory, true);
-            DataEngine().CloseDataSession(local);
-        }
-        TWireCodec& c = owner->client.Begin(REQUEST_ADDEXPRFILTER);
-        c.PackHandle(cursor);
-        c.PackU32(uint32_t(packed.size()));
-        c.Pack(packed.data(), uint32_t(packed.size()));
-        c.PackBool(true);
-        c.PackBool(false);
-        c.PackBool(true);
+        const std::vector<uint8_t> packed = PackedPeerFilter(test.filter, [&](TExpToken* tree) {
+            TExpToken* constant = FirstConstant(tree);
+            ASSERT_NE(constant, nullptr);
+            constant->SetDataSize(constant->DataSize + test.delta);
+        });
+        if (HasFatalFailure()) return;
+        TWireCodec& c = BeginExprFilter(owner->client, cursor, packed);
         if (test.delta != 0) {
             EXPECT_EQ(ErrorOf([&] { owner->client.Call(); }), QDB_INVALIDFILTER);
             continue;

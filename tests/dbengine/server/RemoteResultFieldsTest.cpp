@@ -122,10 +122,7 @@ class RemoteResultFieldsTest : public ::testing::Test {
         servertest::UseCheapPasswordHashing();
         SetRemoteLinkFactory([] { return std::unique_ptr<TRemoteLink>(std::make_unique<EditingLink>()); });
         TDataServerSettings settings;
-        settings.MainAddress = "127.0.0.1";
-        settings.MainPort = 0;
-        settings.MainThreadCacheSize = 2;
-        settings.ConfigFileName = dir.File("server.scf");
+        servertest::UseLoopback(settings, dir.File("server.scf"));
         server = std::make_unique<TDataServer>(settings);
         TConfiguration& c = server->Configuration();
         ASSERT_TRUE(c.AddUser("alice", "secret", "", false, 16));

@@ -41,10 +41,7 @@ class RemoteSessionTest : public ::testing::Test {
     }
 
     void StartServer(TDataServerSettings settings = {}) {
-        settings.MainAddress = "127.0.0.1";
-        settings.MainPort = 0;
-        settings.MainThreadCacheSize = 2;
-        settings.ConfigFileName = dir.File("server.scf");
+        servertest::UseLoopback(settings, dir.File("server.scf"));
         server = std::make_unique<TDataServer>(settings);
         TConfiguration& c = server->Configuration();
         ASSERT_TRUE(c.AddUser("alice", "secret", "", false, 4));

@@ -582,13 +582,7 @@ TEST_F(RemoteServerTest, ExpressionFilterBuiltByTheClientRunsOnTheServer) {
         local->CloseDataDirectory(directory, true);
         DataEngine().CloseDataSession(local);
     }
-    TWireCodec& c = owner->client.Begin(REQUEST_ADDEXPRFILTER);
-    c.PackHandle(cursor);
-    c.PackU32(uint32_t(packed.size()));
-    c.Pack(packed.data(), uint32_t(packed.size()));
-    c.PackBool(true);
-    c.PackBool(false);
-    c.PackBool(true);
+    TWireCodec& c = BeginExprFilter(owner->client, cursor, packed);
     owner->client.Call();
     const uint32_t filter = c.UnpackU32();
     c.UnpackU8();
@@ -602,13 +596,7 @@ TEST_F(RemoteServerTest, ExpressionFilterBuiltByTheClientRunsOnTheServer) {
 
     // Bytes that are no token tree are refused, and nothing is added.
     const uint8_t junk[8] = {0xFF, 0xFF, 0xFF, 0xFF, 1, 2, 3, 4};
-    TWireCodec& bad = owner->client.Begin(REQUEST_ADDEXPRFILTER);
-    bad.PackHandle(cursor);
-    bad.PackU32(sizeof junk);
-    bad.Pack(junk, sizeof junk);
-    bad.PackBool(true);
-    bad.PackBool(false);
-    bad.PackBool(true);
+    TWireCodec& bad = BeginExprFilter(owner->client, cursor, junk, sizeof junk);
     EXPECT_NE(ErrorOf([&] { owner->client.Call(); }), 0);
 }
 
@@ -620,29 +608,8 @@ TEST_F(RemoteServerTest, AnExpressionFilterTreeThatDoesNotVerifyIsRefusedOnArriv
     // Trees a peer packs without verifying them: the server evaluated whatever came.
     for (const char* text : {"NUMERO > 'x'", "NOSUCH = 1", "NUMERO + 1"}) {
         SCOPED_TRACE(text);
-        std::vector<uint8_t> packed;
-        {
-            TDataSession* local = DataEngine().StartDataSession();
-            auto* directory = dynamic_cast<TDataDirectory*>(
-                local->OpenDataDirectory("Local", dir.File("sales") + "/", false, false, true));
-            {
-                TDataCursor builder(*directory);
-                builder.SetTableName("asiakas");
-                builder.OpenCursor();
-                TExpToken* tree = builder.ParseFilter(text);
-                PackExpressionTokensForPeer(tree, packed, kServerEngineVersion);
-                FreeExpressionTokens(tree);
-            }
-            local->CloseDataDirectory(directory, true);
-            DataEngine().CloseDataSession(local);
-        }
-        TWireCodec& c = owner->client.Begin(REQUEST_ADDEXPRFILTER);
-        c.PackHandle(cursor);
-        c.PackU32(uint32_t(packed.size()));
-        c.Pack(packed.data(), uint32_t(packed.size()));
-        c.PackBool(true);
-        c.PackBool(false);
-        c.PackBool(true);
+        const std::vector<uint8_t> packed = PackedPeerFilter(text);
+        TWireCodec& c = BeginExprFilter(owner->client, cursor, packed);
         EXPECT_EQ(ErrorOf([&] { owner->client.Call(); }), QDB_INVALIDFILTER);
     }
 }

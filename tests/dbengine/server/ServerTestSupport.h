@@ -16,6 +16,7 @@
 #include "dbengine/error/EQDBEngineError.h"
 #include "dbengine/server/PasswordHash.h"
 #include "dbengine/server/ServerTypes.h"
+#include "dbengine/server/TDataServer.h"
 #include "dbengine/util/LittleEndian.h"
 #include "dbengine/util/QdbBlowfish.h"
 
@@ -43,6 +44,14 @@ bool WaitUntil(Pred pred, int ms = 3000) {
 }
 
 // Keeps hashing fast: the suite makes many users.
+// A server of one test: on the loopback address at a free port, with a small thread cache.
+inline void UseLoopback(qdb::TDataServerSettings& settings, const std::string& configFile) {
+    settings.MainAddress = "127.0.0.1";
+    settings.MainPort = 0;
+    settings.MainThreadCacheSize = 2;
+    settings.ConfigFileName = configFile;
+}
+
 inline void UseCheapPasswordHashing() {
     qdb::SetPasswordHashCost({crypto_pwhash_OPSLIMIT_MIN, crypto_pwhash_MEMLIMIT_MIN});
 }
