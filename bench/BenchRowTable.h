@@ -3,8 +3,12 @@
 #pragma once
 
 #include <benchmark/benchmark.h>
+#include <sqlite3.h>
 
+#include <cstddef>
 #include <cstdint>
+#include <string>
+#include <type_traits>
 #include <vector>
 
 #include "BenchEngineSupport.h"
@@ -46,6 +50,30 @@ inline void AtRowCounts(benchmark::internal::Benchmark* b) {
         ->UseManualTime()
         ->Unit(benchmark::kMillisecond)
         ->Iterations(3);
+}
+
+// The same rows into SQLite's "rivit" in one transaction of their own: the ID, the scrambled
+// name, the price ID / 4 and, when uOfId is given, a fourth column uOfId(ID).
+template <class UOfId = std::nullptr_t>
+void InsertSqliteRows(sqlite3* sqlite, int32_t rows, UOfId uOfId = nullptr) {
+    constexpr bool withU = !std::is_same_v<UOfId, std::nullptr_t>;
+    Check(sqlite3_exec(sqlite, "BEGIN", nullptr, nullptr, nullptr), sqlite);
+    sqlite3_stmt* insert = nullptr;
+    Check(sqlite3_prepare_v2(
+              sqlite, withU ? "INSERT INTO rivit VALUES (?, ?, ?, ?)" : "INSERT INTO rivit VALUES (?, ?, ?)",
+              -1, &insert, nullptr),
+          sqlite);
+    for (int32_t id = 1; id <= rows; ++id) {
+        const std::string name = ScrambledName(id, rows);
+        sqlite3_bind_int(insert, 1, id);
+        sqlite3_bind_text(insert, 2, name.c_str(), int(name.size()), SQLITE_TRANSIENT);
+        sqlite3_bind_double(insert, 3, id * 0.25);
+        if constexpr (withU) sqlite3_bind_int(insert, 4, uOfId(id));
+        Check(sqlite3_step(insert), sqlite);
+        sqlite3_reset(insert);
+    }
+    sqlite3_finalize(insert);
+    Check(sqlite3_exec(sqlite, "COMMIT", nullptr, nullptr, nullptr), sqlite);
 }
 
 }  // namespace bench

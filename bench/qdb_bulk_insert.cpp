@@ -70,21 +70,7 @@ struct Empty {
 
     double SqliteInsert() {
         const auto start = Clock::now();
-        Exec("BEGIN");
-        sqlite3_stmt* insert = nullptr;
-        Check(sqlite3_prepare_v2(sqlite, "INSERT INTO rivit VALUES (?, ?, ?, ?)", -1, &insert, nullptr),
-              sqlite);
-        for (int32_t id = 1; id <= rows; ++id) {
-            const std::string name = bench::ScrambledName(id, rows);
-            sqlite3_bind_int(insert, 1, id);
-            sqlite3_bind_text(insert, 2, name.c_str(), int(name.size()), SQLITE_TRANSIENT);
-            sqlite3_bind_double(insert, 3, id * 0.25);
-            sqlite3_bind_int(insert, 4, UOf(id));
-            Check(sqlite3_step(insert), sqlite);
-            sqlite3_reset(insert);
-        }
-        sqlite3_finalize(insert);
-        Exec("COMMIT");
+        bench::InsertSqliteRows(sqlite, rows, UOf);
         return Seconds(start);
     }
     int64_t SqliteSum() {

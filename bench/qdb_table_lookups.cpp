@@ -68,19 +68,7 @@ struct Loaded {
         Exec("PRAGMA synchronous=OFF");
         Exec("CREATE TABLE rivit (id INTEGER PRIMARY KEY, name TEXT, price REAL)");
         Exec("CREATE INDEX rivit_name ON rivit (name)");
-        Exec("BEGIN");
-        sqlite3_stmt* insert = nullptr;
-        Check(sqlite3_prepare_v2(sqlite, "INSERT INTO rivit VALUES (?, ?, ?)", -1, &insert, nullptr), sqlite);
-        for (int32_t id = 1; id <= rows; ++id) {
-            const std::string name = bench::ScrambledName(id, rows);
-            sqlite3_bind_int(insert, 1, id);
-            sqlite3_bind_text(insert, 2, name.c_str(), int(name.size()), SQLITE_TRANSIENT);
-            sqlite3_bind_double(insert, 3, id * 0.25);
-            Check(sqlite3_step(insert), sqlite);
-            sqlite3_reset(insert);
-        }
-        sqlite3_finalize(insert);
-        Exec("COMMIT");
+        bench::InsertSqliteRows(sqlite, rows);
     }
     ~Loaded() { sqlite3_close(sqlite); }
     void Exec(const char* sql) { Check(sqlite3_exec(sqlite, sql, nullptr, nullptr, nullptr), sqlite); }
