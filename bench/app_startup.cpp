@@ -17,11 +17,11 @@
 
 #include "BenchRatio.h"
 #include "BenchTempDirectory.h"
-#include "app/Ckvl3setup.h"
-#include "app/Ckvl4struc.h"
 #include "app/CompanyMaker.h"
 #include "app/TKVL3Login.h"
 #include "app/TKVL3VantApp.h"
+#include "common/Ckvl3setup.h"
+#include "common/Ckvl4struc.h"
 #include "data/TKVL3Database.h"
 #include "dbengine/components/TQDBDatabase.h"
 #include "dbengine/components/TQDBQuery.h"

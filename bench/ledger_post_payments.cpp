@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "BenchRatio.h"
-#include "app/Ckvl4struc.h"
+#include "common/Ckvl4struc.h"
 #include "data/CDAO3Sidosdet.h"
 #include "paradox/LegacyTransaction.h"
 #include "paradox/TDB1AMyynkeyt.h"

@@ -15,7 +15,7 @@
 #include "BenchTempDirectory.h"
 #include "StockFixture.h"
 #include "TwoStockWorkstations.h"
-#include "app/Ckvl4struc.h"
+#include "common/Ckvl4struc.h"
 #include "paradox/CDAO1Tuotteet.h"
 #include "paradox/TKVL1Database.h"
 #include "platform/legacydb/TLegacyConfig.h"

@@ -11,7 +11,7 @@
 #include <string>
 
 #include "BenchRatio.h"
-#include "app/Ckvl4struc.h"
+#include "common/Ckvl4struc.h"
 #include "printing/TUIQ3Myyntulo.h"
 #include "sales/BC1Myyntila.h"
 #include "support/NewCompany.h"

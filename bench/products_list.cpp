@@ -21,7 +21,7 @@
 #include "BenchRatio.h"
 #include "BenchSalesCompany.h"
 #include "BenchTempDirectory.h"
-#include "app/Ckvl4struc.h"
+#include "common/Ckvl4struc.h"
 #include "forms/FormWindowState.h"
 #include "paradox/TDB1ATuoteryhma.h"
 #include "paradox/TDB1ATuotteet.h"

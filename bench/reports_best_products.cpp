@@ -13,7 +13,7 @@
 #include <string>
 
 #include "BenchRatio.h"
-#include "app/Ckvl3lib.h"
+#include "common/Ckvl3lib.h"
 #include "paradox/Ckvl1calc.h"
 #include "paradox/TDB1AMyynkeyt.h"
 #include "paradox/TDB1AMyynrivi.h"

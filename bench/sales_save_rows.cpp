@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "BenchRatio.h"
-#include "app/Ckvl4struc.h"
+#include "common/Ckvl4struc.h"
 #include "paradox/TDB1AMyynrivi.h"
 #include "sales/BC1Myyntila.h"
 #include "support/NewCompany.h"

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "app/Ckvl4struc.h"
+#include "common/Ckvl4struc.h"
 
 struct CompanyPaymentTerm {
     const char* Code;

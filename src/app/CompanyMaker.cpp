@@ -14,9 +14,9 @@
 #include <system_error>
 #include <variant>
 
-#include "app/Ckvl3lib.h"
-#include "app/Ckvl4struc.h"
 #include "app/CompanyDefaults.h"
+#include "common/Ckvl3lib.h"
+#include "common/Ckvl4struc.h"
 #include "data/DO3Kayttaja.h"
 #include "data/TDB3Alvkoodi.h"
 #include "data/TDB3Asiakas.h"
@@ -34,7 +34,6 @@
 #include "data/TDB3Numesarj.h"
 #include "data/TDB3Ostolama.h"
 #include "data/TDB3Ostosuor.h"
-#include "data/TDB3Paatemaksu.h"
 #include "data/TDB3Postlista.h"
 #include "data/TDB3Setupasc.h"
 #include "data/TDB3Setupint.h"
@@ -54,7 +53,6 @@
 #include "data/TDB3Toimehto.h"
 #include "data/TDB3Toimitta.h"
 #include "data/TDB3Toimtapa.h"
-#include "data/TDB3Tuotemate.h"
 #include "data/TDB3Valuutta.h"
 #include "data/TKVL3Database.h"
 #include "data/TKVL3TableDef.h"
@@ -84,8 +82,10 @@
 #include "platform/vcl/SysUtils.h"
 #include "platform/vcl/TField.h"
 #include "products/TDB3Materiaali.h"
+#include "products/TDB3Tuotemate.h"
 #include "settings/CBUS3Setup.h"
 #include "till/terminal/TDB3Maksupyynto.h"
+#include "till/terminal/TDB3Paatemaksu.h"
 
 namespace fs = std::filesystem;
 

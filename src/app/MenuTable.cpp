@@ -4,9 +4,9 @@
 #include <map>
 #include <set>
 
-#include "app/Ckvl4struc.h"
 #include "app/MenuWindows.h"
 #include "app/TKVL3Appform.h"
+#include "common/Ckvl4struc.h"
 
 namespace menutable {
 namespace {

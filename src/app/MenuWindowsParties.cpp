@@ -2,10 +2,10 @@
 // the lookups other areas pick from.
 #include <memory>
 
-#include "app/CKVL3Business.h"
 #include "app/MenuWindows.h"
 #include "app/TKVL3Asetmenu.h"
 #include "data/CDAO3Asiakas.h"
+#include "data/CKVL3Business.h"
 #include "data/DO3Asiakas.h"
 #include "data/DO3Toimitta.h"
 #include "data/TKVL3Table.h"

@@ -1,8 +1,9 @@
 // The products area's menu windows.
 #include <memory>
 
-#include "app/CKVL3Istunto.h"
 #include "app/MenuWindows.h"
+#include "data/CKVL3Istunto.h"
+#include "paradox/TKVL1Istunto.h"
 #include "products/TLPxFrinventVal.h"
 #include "products/TLPxToinventVal.h"
 #include "products/TLPxTuotteet.h"
@@ -16,12 +17,12 @@
 void RegisterProductsMenuWindows(MenuWindows& windows) {
     // "&Tuotteet": the product list on the menus' database module.
     windows.Register("MenuVTuotteet", [](ui::TForm* owner) -> ui::TForm* {
-        return ui::CreateForm<TLPxTuotteet>(owner, CKVL3Istunto::Current().MenuDatabase());
+        return ui::CreateForm<TLPxTuotteet>(owner, TKVL1Istunto::MenuDatabase());
     });
     // "&Reseptit": the recipes on the menus' database module, their list read at once.
     windows.Register("MenuVReseptit", [](ui::TForm* owner) -> ui::TForm* {
         std::unique_ptr<TReseptitBase> recipes(
-            ui::CreateForm<TReseptitBase>(owner, CKVL3Istunto::Current().MenuDatabase()));
+            ui::CreateForm<TReseptitBase>(owner, TKVL1Istunto::MenuDatabase()));
         recipes->Reopen();
         return recipes.release();
     });
@@ -37,7 +38,7 @@ void RegisterProductsMenuWindows(MenuWindows& windows) {
     // "Varastoarvo": computed at every click, from an empty list; a cancelled
     // computation frees the window without a message.
     windows.Register("MenuVVaraarvo", [](ui::TForm* owner) -> ui::TForm* {
-        return ui::CreateForm<TLPxVaraarvo>(owner, CKVL3Istunto::Current().MenuDatabase());
+        return ui::CreateForm<TLPxVaraarvo>(owner, TKVL1Istunto::MenuDatabase());
     });
     windows.RegisterShown("MenuVVaraarvo", [](ui::TForm& window, bool) {
         auto* list = dynamic_cast<TLPxVaraarvo*>(&window);
@@ -45,11 +46,11 @@ void RegisterProductsMenuWindows(MenuWindows& windows) {
     });
     // "Inventariolistat": the counting lists, one stock group per run.
     windows.Register("MenuVInvlist", [](ui::TForm* owner) -> ui::TForm* {
-        return ui::CreateForm<TLPxToinventVal>(owner, CKVL3Istunto::Current().MenuDatabase());
+        return ui::CreateForm<TLPxToinventVal>(owner, TKVL1Istunto::MenuDatabase());
     });
     // "Inventoitu": the counts of one stock group entered and put into stock.
     windows.Register("MenuVInvtulos", [](ui::TForm* owner) -> ui::TForm* {
-        return ui::CreateForm<TLPxFrinventVal>(owner, CKVL3Istunto::Current().MenuDatabase());
+        return ui::CreateForm<TLPxFrinventVal>(owner, TKVL1Istunto::MenuDatabase());
     });
     // "&Kierrätysmaksut": the recycling-fee list, not a lookup, sorted as last chosen.
     windows.Register("MenuVKiermaksu", [](ui::TForm* owner) -> ui::TForm* {

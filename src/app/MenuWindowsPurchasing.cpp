@@ -1,8 +1,9 @@
 // The purchasing area's menu windows: the purchase-order editor, the purchase
 // lists by state, the stock windows of purchasing, and the supplier's old
 // purchase orders that the supplier register opens.
-#include "app/CKVL3Istunto.h"
 #include "app/MenuWindows.h"
+#include "data/CKVL3Istunto.h"
+#include "paradox/TKVL1Istunto.h"
 #include "parties/TUIL3Toimitta.h"
 #include "platform/ui/TForm.h"
 #include "purchasing/TLPxSaaplist.h"
@@ -14,7 +15,7 @@ namespace {
 // A list by state made for the main window, its view opened before the first show.
 template <class List>
 ui::TForm* OpenPurchaseStateList(ui::TForm* owner) {
-    std::unique_ptr<List> list(ui::CreateForm<List>(owner, CKVL3Istunto::Current().MenuDatabase()));
+    std::unique_ptr<List> list(ui::CreateForm<List>(owner, TKVL1Istunto::MenuDatabase()));
     list->Reopen();
     return list.release();
 }
@@ -22,12 +23,12 @@ ui::TForm* OpenPurchaseStateList(ui::TForm* owner) {
 template <class Window>
 void RegisterPurchaseStockWindow(MenuWindows& windows, const char* item) {
     windows.Register(item, [](ui::TForm* owner) -> ui::TForm* {
-        return ui::CreateForm<Window>(owner, CKVL3Istunto::Current().MenuDatabase());
+        return ui::CreateForm<Window>(owner, TKVL1Istunto::MenuDatabase());
     });
 }
 
 ui::TForm* CreateSupplierPurchaseList(ui::TForm* owner, int32_t windowId) {
-    TKVL1Database* module = CKVL3Istunto::Current().LookupDatabase();
+    TKVL1Database* module = TKVL1Istunto::LookupDatabase();
     std::unique_ptr<TOstoToimittajanView> list;
     if (windowId == TOstoToimvelk::kWindowId)
         list.reset(ui::CreateForm<TOstoToimvelk>(owner, module));
@@ -54,7 +55,7 @@ void RegisterPurchasingMenuWindows(MenuWindows& windows) {
     windows.Register("MenuOKastelty", &OpenPurchaseStateList<TOstoOstokast>);
     windows.Register("MenuSOstovelk", [](ui::TForm* owner) -> ui::TForm* {
         std::unique_ptr<TOstoOstovelk> list(
-            ui::CreateForm<TOstoOstovelk>(owner, CKVL3Istunto::Current().MenuDatabase()));
+            ui::CreateForm<TOstoOstovelk>(owner, TKVL1Istunto::MenuDatabase()));
         list->Reopen();
         list->ShowTotals();
         return list.release();

@@ -3,9 +3,10 @@
 #include <memory>
 #include <utility>
 
-#include "app/CKVL3Istunto.h"
-#include "app/Ckvl4struc.h"
 #include "app/MenuWindows.h"
+#include "common/Ckvl4struc.h"
+#include "data/CKVL3Istunto.h"
+#include "paradox/TKVL1Istunto.h"
 #include "parties/TUIL3Asiakas.h"
 #include "printing/TUIP3Inexoletus.h"
 #include "printing/TUIP3Rahtikirja.h"
@@ -36,7 +37,7 @@ void RegisterSalesMenuWindows(MenuWindows& windows) {
         ui::TMenuItem* statement = customers->MenuNayta->Add("&Tiliote");
         statement->OnClick = [customers](QObject*) {
             customers->OpenFollower(TLPxAstiliot::kWindowId, [](ui::TForm* owner) -> ui::TForm* {
-                return ui::CreateForm<TLPxAstiliot>(owner, CKVL3Istunto::Current().ReportDatabase());
+                return ui::CreateForm<TLPxAstiliot>(owner, TKVL1Istunto::ReportDatabase());
             });
         };
         ui::TMenuItem* oldInvoices = customers->MenuNayta->Add("&Vanhat laskut");
@@ -46,15 +47,14 @@ void RegisterSalesMenuWindows(MenuWindows& windows) {
             ui::TMenuItem* item = oldInvoices->Add(caption);
             item->OnClick = [customers, mode = mode](QObject*) {
                 customers->OpenFollower(mode, [mode](ui::TForm* owner) -> ui::TForm* {
-                    return ui::CreateForm<TLPxAsvalask>(owner, CKVL3Istunto::Current().ReportDatabase(),
-                                                        mode);
+                    return ui::CreateForm<TLPxAsvalask>(owner, TKVL1Istunto::ReportDatabase(), mode);
                 });
             };
         }
         ui::TMenuItem* item = customers->MenuNayta->Add("&Sopimushinnat");
         item->OnClick = [customers](QObject*) {
             customers->OpenFollower(kAsiahintWindowId, [](ui::TForm* owner) -> ui::TForm* {
-                return ui::CreateForm<TAsiahintBase>(owner, CKVL3Istunto::Current().ReportDatabase());
+                return ui::CreateForm<TAsiahintBase>(owner, TKVL1Istunto::ReportDatabase());
             });
         };
         return true;
@@ -75,7 +75,7 @@ void RegisterSalesMenuWindows(MenuWindows& windows) {
     // The phase lists of the order flow.
     const auto phaseList = [&windows](const char* item, auto make) {
         windows.Register(item, [make](ui::TForm* owner) -> ui::TForm* {
-            return make(owner, CKVL3Istunto::Current().MenuDatabase());
+            return make(owner, TKVL1Istunto::MenuDatabase());
         });
     };
     phaseList("MenuMLahetys",
@@ -101,7 +101,7 @@ void RegisterSalesMenuWindows(MenuWindows& windows) {
 
     // Incoming payments: the batch and its posting.
     windows.Register("MenuRSuoritus", [](ui::TForm* owner) -> ui::TForm* {
-        auto* window = ui::CreateForm<TLPxMyynmaks>(owner, CKVL3Istunto::Current().MenuDatabase());
+        auto* window = ui::CreateForm<TLPxMyynmaks>(owner, TKVL1Istunto::MenuDatabase());
         window->UpdateTotals();
         return window;
     });

@@ -1,9 +1,10 @@
 // The till area's menu windows.
 #include <memory>
 
-#include "app/CKVL3Istunto.h"
-#include "app/Ckvl4struc.h"
 #include "app/MenuWindows.h"
+#include "common/Ckvl4struc.h"
+#include "data/CKVL3Istunto.h"
+#include "paradox/TKVL1Istunto.h"
 #include "till/TUIE1Kassamyynti.h"
 #include "till/TUIL1Kassamyynti.h"
 #include "till/terminal/TUIE3Maksupaatemaksu.h"
@@ -26,7 +27,7 @@ void RegisterTillMenuWindows(MenuWindows& windows) {
     });
     windows.Register("MenuRKassmyynkuit", [](ui::TForm* owner) -> ui::TForm* {
         std::unique_ptr<TUIL1Kassamyynti> list(
-            ui::CreateForm<TUIL1Kassamyynti>(owner, CKVL3Istunto::Current().MenuDatabase()));
+            ui::CreateForm<TUIL1Kassamyynti>(owner, TKVL1Istunto::MenuDatabase()));
         list->OpenView();
         return list.release();
     });

@@ -2,9 +2,9 @@
 
 #include <QVBoxLayout>
 
-#include "app/CKVL3Istunto.h"
-#include "app/Ckvl3virhe.h"
-#include "app/Ckvl4struc.h"
+#include "common/Ckvl3virhe.h"
+#include "common/Ckvl4struc.h"
+#include "data/CKVL3Istunto.h"
 #include "data/DO3Kayttaja.h"
 #include "data/TO4Alvkoodi.h"
 #include "forms/FormWindowState.h"

@@ -9,11 +9,11 @@
 #include <stdexcept>
 #include <typeinfo>
 
-#include "app/CKVL3Istunto.h"
-#include "app/Ckvl3lib.h"
-#include "app/Ckvl3virhe.h"
-#include "app/Ckvl4struc.h"
 #include "app/TKVL3Login.h"
+#include "common/Ckvl3lib.h"
+#include "common/Ckvl3virhe.h"
+#include "common/Ckvl4struc.h"
+#include "data/CKVL3Istunto.h"
 #include "data/DO3Kayttaja.h"
 #include "platform/ui/Application.h"
 #include "platform/vcl/EDatabaseError.h"

@@ -5,9 +5,9 @@
 #include <algorithm>
 #include <memory>
 
-#include "app/CKVL3Istunto.h"
-#include "app/Ckvl3virhe.h"
+#include "common/Ckvl3virhe.h"
 #include "data/CF4DBReadKey.h"
+#include "data/CKVL3Istunto.h"
 #include "data/DO3Kayttaja.h"
 #include "platform/ui/Application.h"
 

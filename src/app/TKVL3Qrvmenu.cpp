@@ -6,13 +6,13 @@
 #include <memory>
 #include <system_error>
 
-#include "app/CKVL3Istunto.h"
-#include "app/Ckvl3setup.h"
-#include "app/Ckvl3virhe.h"
-#include "app/Ckvl4struc.h"
 #include "app/MenuTable.h"
 #include "app/MenuWindows.h"
 #include "app/TNewCompanyDialog.h"
+#include "common/Ckvl3setup.h"
+#include "common/Ckvl3virhe.h"
+#include "common/Ckvl4struc.h"
+#include "data/CKVL3Istunto.h"
 #include "data/CS4Transaction.h"
 #include "data/QO4Dao.h"
 #include "data/TO4Alvkoodi.h"

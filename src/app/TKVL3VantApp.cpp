@@ -9,8 +9,8 @@
 #include <memory>
 #include <system_error>
 
-#include "app/Ckvl3virhe.h"
-#include "app/Ckvl4struc.h"
+#include "common/Ckvl3virhe.h"
+#include "common/Ckvl4struc.h"
 
 TKVL3VantApp::TKVL3VantApp(ui::TForm* owner) : TKVL3MellMenu(owner) {
     SetCaption(kProductTitle);

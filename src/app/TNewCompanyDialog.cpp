@@ -3,10 +3,10 @@
 #include <QFormLayout>
 #include <exception>
 
-#include "app/Ckvl3lib.h"
-#include "app/Ckvl3virhe.h"
-#include "app/Ckvl4struc.h"
 #include "app/CompanyMaker.h"
+#include "common/Ckvl3lib.h"
+#include "common/Ckvl3virhe.h"
+#include "common/Ckvl4struc.h"
 #include "data/DO3Kayttaja.h"
 
 namespace {

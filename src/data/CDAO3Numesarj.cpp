@@ -1,6 +1,6 @@
 #include "data/CDAO3Numesarj.h"
 
-#include "app/Ckvl3virhe.h"
+#include "common/Ckvl3virhe.h"
 #include "data/DO3Numesarj.h"
 #include "data/TDB3Numesarj.h"
 #include "data/TKVL3Database.h"

@@ -1,6 +1,6 @@
 #include "data/CDAO3Sidoslomake.h"
 
-#include "app/CKVL3Oblist.h"
+#include "data/CKVL3Oblist.h"
 #include "data/DO3Lomake.h"
 #include "data/TDB3Sidoslomake.h"
 #include "data/TKVL3Database.h"

@@ -1,6 +1,6 @@
 #include <vector>
 
-#include "app/Ckvl3virhe.h"
+#include "common/Ckvl3virhe.h"
 #include "data/CF4DBReadKey.h"
 #include "data/CS4Transaction.h"
 #include "data/QO4Dao.h"

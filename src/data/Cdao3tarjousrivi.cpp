@@ -4,7 +4,7 @@
 #include <memory>
 #include <vector>
 
-#include "app/CKVL3Oblist.h"
+#include "data/CKVL3Oblist.h"
 #include "data/DO3Myyntirivi.h"
 #include "data/TDB3Tarjouskomm.h"
 #include "data/TDB3Tarjousrivi.h"

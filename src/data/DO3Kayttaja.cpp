@@ -4,7 +4,7 @@
 
 #include <stdexcept>
 
-#include "app/Ckvl3lib.h"
+#include "common/Ckvl3lib.h"
 #include "data/RecordRefs.h"
 
 void DO3Kayttaja::Init() {

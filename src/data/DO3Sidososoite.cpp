@@ -1,6 +1,6 @@
 #include "data/DO3Sidososoite.h"
 
-#include "app/Ckvl3lib.h"
+#include "common/Ckvl3lib.h"
 #include "data/RecordRefs.h"
 
 namespace {

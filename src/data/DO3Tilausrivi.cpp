@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "app/Ckvl3lib.h"
+#include "common/Ckvl3lib.h"
 #include "data/RecordRefs.h"
 
 void DO3Tilausrivi::Init() {

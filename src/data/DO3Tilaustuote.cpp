@@ -1,7 +1,6 @@
 #include "data/DO3Tilaustuote.h"
 
 #include "data/RecordRefs.h"
-#include "paradox/TDB1ATuotteet.h"
 
 void DO3Tilaustuote::Assign(const DA3QuorvObj* source) {
     DO3Tuote::Assign(source);
@@ -22,15 +21,4 @@ DO3Tilaustuote* DO3Tilaustuote::Ensure(std::unique_ptr<DO3Tilaustuote>& object) 
 void DO3Tilaustuote::AssignFrom(std::unique_ptr<DO3Tilaustuote>& target, DO3Tilaustuote* source,
                                 uint8_t freeSource) {
     AssignRecordFrom(target, source, freeSource);
-}
-
-void DO3Tilaustuote::AssignFromProduct(const COB1Tuotteet& product) {
-    RecordId = product.TuoteID;
-    Lajittelu = product.Tuoteindex;
-    TUOTETUNNUS = product.Tuotenumero;
-    TUOTENIMI = product.Tuotenimi;
-    Viivakoodi = product.Viivakoodi;
-    YKSIKKO = product.Yksikko;
-    Lisateksti.clear();
-    SetRyhmaTunnus(product.Ryhmaindex);
 }

@@ -6,8 +6,6 @@
 
 #include "data/DO3Tuote.h"
 
-class COB1Tuotteet;
-
 class DO3Tilaustuote : public DO3Tuote {
   public:
     void Assign(const DA3QuorvObj* source) override;
@@ -18,7 +16,4 @@ class DO3Tilaustuote : public DO3Tuote {
     static DO3Tilaustuote* Ensure(std::unique_ptr<DO3Tilaustuote>& object);
     static void AssignFrom(std::unique_ptr<DO3Tilaustuote>& target, DO3Tilaustuote* source,
                            uint8_t freeSource);
-
-    // Id, sort key, number, name, barcode, unit and group code of a register product.
-    void AssignFromProduct(const COB1Tuotteet& product);
 };

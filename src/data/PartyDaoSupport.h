@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "app/Ckvl3virhe.h"
+#include "common/Ckvl3virhe.h"
 #include "data/TKVL3Database.h"
 #include "data/TKVL3Table.h"
 #include "platform/vcl/SysUtils.h"

@@ -1,6 +1,6 @@
 #include "data/QO4Dao.h"
 
-#include "app/CKVL3Oblist.h"
+#include "data/CKVL3Oblist.h"
 #include "data/CS4Table.h"
 #include "data/TKVL3Table.h"
 #include "dbengine/components/TQDBTable.h"

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "app/CKVL3Oblist.h"
+#include "data/CKVL3Oblist.h"
 #include "data/TKVL3Table.h"
 
 std::unique_ptr<CKVL3Oblist> QO4Lomkentta::ListByLomake(int32_t lomakeId) {

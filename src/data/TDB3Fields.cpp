@@ -1,6 +1,6 @@
 #include "data/TDB3Fields.h"
 
-#include "app/Ckvl3lib.h"
+#include "common/Ckvl3lib.h"
 #include "dbengine/components/TQDBTable.h"
 #include "platform/vcl/TField.h"
 

@@ -1,8 +1,8 @@
 #include "data/TDB3Tarjousrivi.h"
 
-#include "app/Ckvl3lib.h"
-#include "app/Ckvl3virhe.h"
-#include "app/Ckvl4struc.h"
+#include "common/Ckvl3lib.h"
+#include "common/Ckvl3virhe.h"
+#include "common/Ckvl4struc.h"
 #include "data/DO3Myyntirivi.h"
 #include "data/RecordRefs.h"
 #include "data/TDB3DayFields.h"

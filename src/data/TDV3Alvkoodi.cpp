@@ -1,6 +1,6 @@
 #include "data/TDV3Alvkoodi.h"
 
-#include "app/Ckvl3lib.h"
+#include "common/Ckvl3lib.h"
 #include "data/TDV3Fields.h"
 #include "dbengine/components/TQDBTable.h"
 #include "platform/vcl/TField.h"

@@ -1,6 +1,6 @@
 #include "data/TDV3Asiakas.h"
 
-#include "app/Ckvl3virhe.h"
+#include "common/Ckvl3virhe.h"
 #include "data/CustomerFieldScan.h"
 #include "data/TDV3Fields.h"
 #include "data/WaitKeepingWindows.h"

@@ -1,6 +1,6 @@
 #include "data/TDV3Asiaryhm.h"
 
-#include "app/Ckvl3lib.h"
+#include "common/Ckvl3lib.h"
 #include "data/TDV3Fields.h"
 
 TDV3Asiaryhm::TDV3Asiaryhm(vcl::TComponent* owner) : TDB3Sidoslaji(owner) {

@@ -1,6 +1,6 @@
 #include "data/TDV3Henkkunta.h"
 
-#include "app/Ckvl3lib.h"
+#include "common/Ckvl3lib.h"
 #include "data/TDV3Fields.h"
 
 TDV3Henkkunta::TDV3Henkkunta(vcl::TComponent* owner) : TDB3Henkkunta(owner) {

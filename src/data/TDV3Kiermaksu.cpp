@@ -1,6 +1,6 @@
 #include "data/TDV3Kiermaksu.h"
 
-#include "app/Ckvl3lib.h"
+#include "common/Ckvl3lib.h"
 #include "data/TDV3Fields.h"
 
 TDV3Kiermaksu::TDV3Kiermaksu(vcl::TComponent* owner) : TDB3Kiermaksu(owner) {

@@ -1,6 +1,6 @@
 #include "data/TDV3Kptili.h"
 
-#include "app/Ckvl3lib.h"
+#include "common/Ckvl3lib.h"
 #include "data/TDV3Fields.h"
 
 TDV3Kptili::TDV3Kptili(vcl::TComponent* owner) : TDB3Kptili(owner) {

@@ -1,6 +1,6 @@
 #include "data/TDV3Lomkentta.h"
 
-#include "app/Ckvl3lib.h"
+#include "common/Ckvl3lib.h"
 #include "data/TDV3Fields.h"
 
 TDV3Lomkentta::TDV3Lomkentta(vcl::TComponent* owner) : TDB3Lomkentta(owner) {

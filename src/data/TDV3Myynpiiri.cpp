@@ -1,6 +1,6 @@
 #include "data/TDV3Myynpiiri.h"
 
-#include "app/Ckvl3lib.h"
+#include "common/Ckvl3lib.h"
 #include "data/TDV3Fields.h"
 
 TDV3Myynpiiri::TDV3Myynpiiri(vcl::TComponent* owner) : TDB3Myynpiiri(owner) {

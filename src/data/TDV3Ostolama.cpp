@@ -1,6 +1,6 @@
 #include "data/TDV3Ostolama.h"
 
-#include "app/Ckvl3lib.h"
+#include "common/Ckvl3lib.h"
 #include "dbengine/components/TQDBTable.h"
 #include "platform/ui/WindowMessages.h"
 #include "platform/vcl/DateTimeFields.h"

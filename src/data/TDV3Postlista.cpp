@@ -1,6 +1,6 @@
 #include "data/TDV3Postlista.h"
 
-#include "app/Ckvl3lib.h"
+#include "common/Ckvl3lib.h"
 #include "data/TDV3Fields.h"
 
 TDV3Postlista::TDV3Postlista(vcl::TComponent* owner) : TDB3Postlista(owner) {

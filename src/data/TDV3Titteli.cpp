@@ -1,6 +1,6 @@
 #include "data/TDV3Titteli.h"
 
-#include "app/Ckvl3lib.h"
+#include "common/Ckvl3lib.h"
 #include "data/TDV3Fields.h"
 
 TDV3Titteli::TDV3Titteli(vcl::TComponent* owner) : TDB3Titteli(owner) {

@@ -1,6 +1,6 @@
 #include "data/TDV3Toimehto.h"
 
-#include "app/Ckvl3lib.h"
+#include "common/Ckvl3lib.h"
 #include "data/TDV3Fields.h"
 
 TDV3Toimehto::TDV3Toimehto(vcl::TComponent* owner) : TDB3Toimehto(owner) {

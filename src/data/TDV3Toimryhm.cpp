@@ -1,6 +1,6 @@
 #include "data/TDV3Toimryhm.h"
 
-#include "app/Ckvl3lib.h"
+#include "common/Ckvl3lib.h"
 #include "data/TDV3Fields.h"
 
 TDV3Toimryhm::TDV3Toimryhm(vcl::TComponent* owner) : TDB3Sidoslaji(owner) {

@@ -1,6 +1,6 @@
 #include "data/TDV3Toimtapa.h"
 
-#include "app/Ckvl3lib.h"
+#include "common/Ckvl3lib.h"
 #include "data/TDV3Fields.h"
 
 TDV3Toimtapa::TDV3Toimtapa(vcl::TComponent* owner) : TDB3Toimtapa(owner) {

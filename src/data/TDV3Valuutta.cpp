@@ -1,6 +1,6 @@
 #include "data/TDV3Valuutta.h"
 
-#include "app/Ckvl3lib.h"
+#include "common/Ckvl3lib.h"
 #include "data/TDV3Fields.h"
 
 TDV3Valuutta::TDV3Valuutta(vcl::TComponent* owner) : TDB3Valuutta(owner) {

@@ -3,7 +3,7 @@
 #include <exception>
 #include <limits>
 
-#include "app/Ckvl4struc.h"
+#include "common/Ckvl4struc.h"
 #include "dbengine/components/TQDBDatabase.h"
 #include "dbengine/components/TQDBQuery.h"
 #include "dbengine/components/TQDBSession.h"

@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "app/CKVL3Oblist.h"
-#include "app/Ckvl3lib.h"
-#include "app/Ckvl3virhe.h"
+#include "common/Ckvl3lib.h"
+#include "common/Ckvl3virhe.h"
+#include "data/CKVL3Oblist.h"
 #include "data/DA3QuorvDbObj.h"
 #include "data/TKVL3Database.h"
 #include "data/WaitKeepingWindows.h"

@@ -1,6 +1,6 @@
 #include "data/TO4Alvkoodi.h"
 
-#include "app/Ckvl3virhe.h"
+#include "common/Ckvl3virhe.h"
 #include "data/CF4DBReadKey.h"
 #include "data/DO3Alvkoodi.h"
 #include "data/DO3Kptili.h"

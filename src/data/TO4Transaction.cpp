@@ -2,7 +2,7 @@
 
 #include <exception>
 
-#include "app/CKVL3Oblist.h"
+#include "data/CKVL3Oblist.h"
 #include "data/QO4Dao.h"
 #include "data/TKVL3Database.h"
 #include "data/TKVL3Table.h"

@@ -7,7 +7,7 @@
 #include <stdexcept>
 #include <system_error>
 
-#include "app/Ckvl4struc.h"
+#include "common/Ckvl4struc.h"
 #include "edocs/TUIX4Finvoice13.h"
 #include "edocs/TUIX4Finvoice30.h"
 #include "edocs/TUIX4FinvoiceSoap.h"

@@ -4,9 +4,9 @@
 #include <cstring>
 #include <filesystem>
 
-#include "app/Ckvl3lib.h"
-#include "app/Ckvl4struc.h"
-#include "edocs/Dt3ibanbic.h"
+#include "common/Ckvl3lib.h"
+#include "common/Ckvl4struc.h"
+#include "common/Dt3ibanbic.h"
 #include "sales/BC1Myyntila.h"
 
 namespace finvoice {

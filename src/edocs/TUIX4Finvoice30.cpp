@@ -1,6 +1,6 @@
 #include "edocs/TUIX4Finvoice30.h"
 
-#include "app/Ckvl4struc.h"
+#include "common/Ckvl4struc.h"
 #include "sales/BC1Myyntila.h"
 
 TUIX4Finvoice30::TUIX4Finvoice30(const BC1Myyntila& document)

@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <filesystem>
 
-#include "app/Ckvl4struc.h"
+#include "common/Ckvl4struc.h"
 #include "edocs/FinvoiceWriter.h"
 #include "sales/BC1Myyntila.h"
 

@@ -4,8 +4,8 @@
 #include <exception>
 #include <map>
 
-#include "app/Ckvl3lib.h"
-#include "app/Ckvl4struc.h"
+#include "common/Ckvl3lib.h"
+#include "common/Ckvl4struc.h"
 #include "data/CF4DBReadKey.h"
 #include "paradox/TDB1AMyynrivi.h"
 #include "paradox/TDB1AMyyntila.h"

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "app/Ckvl3lib.h"
-#include "app/Ckvl4struc.h"
+#include "common/Ckvl3lib.h"
+#include "common/Ckvl4struc.h"
 #include "paradox/TDB1AOstorivi.h"
 #include "paradox/TDB1AOstotila.h"
 #include "reports/framework/DO3Raportti.h"

@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <exception>
 
-#include "app/Ckvl3lib.h"
+#include "common/Ckvl3lib.h"
 #include "data/CF4DBReadKey.h"
 #include "reports/framework/DO3Raportti.h"
 

@@ -27,7 +27,7 @@
 #include <string>
 #include <vector>
 
-#include "app/CKVL3Oblist.h"
+#include "data/CKVL3Oblist.h"
 #include "finance/CLK1Tilirivi.h"
 
 class DO3Raportti;

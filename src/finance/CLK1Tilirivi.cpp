@@ -3,7 +3,7 @@
 #include <cmath>
 #include <exception>
 
-#include "app/Ckvl3lib.h"
+#include "common/Ckvl3lib.h"
 #include "data/DO3Kptili.h"
 #include "data/TDB3Kptili.h"
 #include "paradox/LegacyTransaction.h"

@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "app/CKVL3Oblist.h"
+#include "data/CKVL3Oblist.h"
 #include "paradox/TDB1ATilirivi.h"
 
 class DO3Raportti;

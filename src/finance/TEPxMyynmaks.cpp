@@ -6,11 +6,11 @@
 #include <cmath>
 #include <exception>
 
-#include "app/CKVL3Istunto.h"
-#include "app/Ckvl3lib.h"
-#include "app/Ckvl3virhe.h"
-#include "app/Ckvl4struc.h"
+#include "common/Ckvl3lib.h"
+#include "common/Ckvl3virhe.h"
+#include "common/Ckvl4struc.h"
 #include "data/CDAO3Numesarj.h"
+#include "data/CKVL3Istunto.h"
 #include "data/DO3Maksehto.h"
 #include "data/TDB3Maksehto.h"
 #include "data/TKVL3Database.h"
@@ -18,6 +18,7 @@
 #include "paradox/PackedText.h"
 #include "paradox/TDB1AMyyntila.h"
 #include "paradox/TKVL1Database.h"
+#include "paradox/TKVL1Istunto.h"
 
 namespace tepxmyynmaks {
 
@@ -610,7 +611,7 @@ void TEPxMyynmaks::SBMyynsaatClick() {
     }
     const TEPxMyynmaksPickerFactory& factory = tepxmyynmaks::PickerFactory();
     if (!factory) return;
-    picker_ = factory(this, CKVL3Istunto::Current().LookupDatabase());
+    picker_ = factory(this, TKVL1Istunto::LookupDatabase());
     if (picker_ == nullptr) return;
     picker_->SetPaymentMode();
     picker_->Window()->Show();

@@ -5,8 +5,8 @@
 #include <QVBoxLayout>
 #include <exception>
 
-#include "app/Ckvl3lib.h"
-#include "app/Ckvl3virhe.h"
+#include "common/Ckvl3lib.h"
+#include "common/Ckvl3virhe.h"
 #include "data/DO3Alvkoodi.h"
 #include "data/TDB3Alvkoodi.h"
 #include "data/TDB3Fields.h"

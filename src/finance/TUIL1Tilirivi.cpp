@@ -3,7 +3,7 @@
 #include <QGridLayout>
 #include <QLayout>
 
-#include "app/Ckvl3lib.h"
+#include "common/Ckvl3lib.h"
 #include "finance/CLK1Tilirivi.h"
 #include "finance/TUIR3Alverit.h"
 #include "forms/TKVL2FRGrid.h"

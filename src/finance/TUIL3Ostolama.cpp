@@ -3,7 +3,7 @@
 #include <QHBoxLayout>
 #include <QLayout>
 
-#include "app/Ckvl3lib.h"
+#include "common/Ckvl3lib.h"
 #include "data/CDAO3Ostolama.h"
 #include "data/TDV3Ostolama.h"
 #include "data/TKVL3Database.h"

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "app/CKVL3Business.h"
+#include "data/CKVL3Business.h"
 #include "forms/TKVL3Tablelist.h"
 
 class TDV3Ostolama;

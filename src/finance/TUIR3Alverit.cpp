@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "app/CKVL3Oblist.h"
+#include "data/CKVL3Oblist.h"
 #include "finance/CBS1Mylatiliointi.h"
 #include "paradox/TDB1AMyyntila.h"
 #include "platform/vcl/SysUtils.h"

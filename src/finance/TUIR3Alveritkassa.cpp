@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <exception>
 
-#include "app/CKVL3Oblist.h"
+#include "data/CKVL3Oblist.h"
 #include "finance/CLK1Tilirivi.h"
 #include "finance/TUIR3Alverit.h"
 #include "reports/framework/DO3Raportti.h"

@@ -4,7 +4,7 @@
 #include <memory>
 #include <string>
 
-#include "app/CKVL3Oblist.h"
+#include "data/CKVL3Oblist.h"
 #include "finance/CBS1Tilirivi.h"
 
 TUIR3Kptosite::TUIR3Kptosite(ui::TForm* owner) : TKVL3ReportView(owner) {

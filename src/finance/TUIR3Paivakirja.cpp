@@ -3,7 +3,7 @@
 #include <QTreeWidgetItem>
 #include <string>
 
-#include "app/CKVL3Oblist.h"
+#include "data/CKVL3Oblist.h"
 #include "finance/CLK1Tilirivi.h"
 
 TUIR3Paivakirja::TUIR3Paivakirja(ui::TForm* owner) : TKVL3ReportView(owner) {

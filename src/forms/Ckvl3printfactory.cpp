@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "app/Ckvl1struc.h"
+#include "common/Ckvl1struc.h"
 #include "forms/TKVL3Rapprn.h"
 #include "forms/TPrintChoiceDialog.h"
 #include "platform/report/XlsxExport.h"

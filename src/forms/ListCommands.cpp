@@ -2,7 +2,7 @@
 
 #include <QApplication>
 
-#include "app/Ckvl3virhe.h"
+#include "common/Ckvl3virhe.h"
 #include "data/TKVL3Table.h"
 #include "dbengine/components/TQDBTable.h"
 

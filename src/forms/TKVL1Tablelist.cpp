@@ -1,6 +1,6 @@
 #include "forms/TKVL1Tablelist.h"
 
-#include "app/Ckvl3virhe.h"
+#include "common/Ckvl3virhe.h"
 #include "forms/ListCommands.h"
 
 TKVL1Tablelist::TKVL1Tablelist(ui::TForm* owner) : TableWindow(owner) {

@@ -1,6 +1,6 @@
 #include "forms/TKVL2Tablelist.h"
 
-#include "app/Ckvl3virhe.h"
+#include "common/Ckvl3virhe.h"
 #include "forms/TKVL2FRGrid.h"
 #include "forms/TKVL3Editdb.h"
 #include "paradox/CKVL1Dao.h"

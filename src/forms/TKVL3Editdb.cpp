@@ -4,8 +4,8 @@
 #include <QVBoxLayout>
 #include <exception>
 
-#include "app/Ckvl3virhe.h"
-#include "app/Ckvl4struc.h"
+#include "common/Ckvl3virhe.h"
+#include "common/Ckvl4struc.h"
 #include "data/DA3QuorvObj.h"
 #include "forms/OwnerMessages.h"
 #include "platform/ui/WindowMessages.h"

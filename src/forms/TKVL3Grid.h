@@ -12,7 +12,7 @@
 #include <memory>
 #include <string>
 
-#include "app/CKVL3Oblist.h"
+#include "data/CKVL3Oblist.h"
 #include "platform/ui/TDBGrid.h"
 #include "platform/vcl/TDataSource.h"
 

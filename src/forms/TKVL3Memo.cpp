@@ -2,7 +2,7 @@
 
 #include <QLayout>
 
-#include "app/Ckvl3virhe.h"
+#include "common/Ckvl3virhe.h"
 #include "forms/FormWindowState.h"
 
 TKVL3Memo::TKVL3Memo(ui::TForm* owner) : ui::TForm(owner), MenuForm(this) {

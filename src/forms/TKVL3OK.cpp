@@ -3,7 +3,7 @@
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
-#include "app/Ckvl4struc.h"
+#include "common/Ckvl4struc.h"
 
 TKVL3OK::TKVL3OK(ui::TForm* owner) : ui::TForm(owner), PopupOK(this) {
     Position = ui::TPosition::poOwnerFormCenter;

@@ -4,8 +4,8 @@
 #include <cmath>
 #include <cstdio>
 
-#include "app/Ckvl3lib.h"
-#include "app/Ckvl4struc.h"
+#include "common/Ckvl3lib.h"
+#include "common/Ckvl4struc.h"
 #include "platform/report/ReportFonts.h"
 #include "platform/ui/TDBGrid.h"
 #include "platform/vcl/DB.h"

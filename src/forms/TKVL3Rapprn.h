@@ -21,7 +21,7 @@
 #include <string>
 #include <vector>
 
-#include "app/Ckvl1struc.h"
+#include "common/Ckvl1struc.h"
 #include "platform/report/TQuickRep.h"
 
 namespace ui {

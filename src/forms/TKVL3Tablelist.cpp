@@ -1,7 +1,7 @@
 #include "forms/TKVL3Tablelist.h"
 
-#include "app/CKVL3Business.h"
-#include "app/Ckvl3virhe.h"
+#include "common/Ckvl3virhe.h"
+#include "data/CKVL3Business.h"
 #include "data/CKVL3Dao.h"
 #include "data/TKVL3Database.h"
 #include "data/TKVL3Table.h"

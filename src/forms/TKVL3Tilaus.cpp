@@ -3,7 +3,7 @@
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
-#include "app/Ckvl4struc.h"
+#include "common/Ckvl4struc.h"
 #include "platform/ui/WindowMessages.h"
 
 OrderWindowForm::OrderWindowForm(ui::TForm* owner, const std::string& caption)

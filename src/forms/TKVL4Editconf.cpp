@@ -4,9 +4,9 @@
 #include <QVBoxLayout>
 #include <exception>
 
-#include "app/Ckvl3setup.h"
-#include "app/Ckvl3virhe.h"
-#include "app/Ckvl4struc.h"
+#include "common/Ckvl3setup.h"
+#include "common/Ckvl3virhe.h"
+#include "common/Ckvl4struc.h"
 
 namespace {
 

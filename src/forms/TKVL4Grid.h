@@ -4,7 +4,7 @@
 
 #include <memory>
 
-#include "app/CKVL3Oblist.h"
+#include "data/CKVL3Oblist.h"
 #include "forms/TKVL3Grid.h"
 
 class TKVL4Grid : public GridFrameBase {

@@ -1,7 +1,7 @@
 #include "forms/TKVL4Tableform.h"
 
-#include "app/CKVL3Istunto.h"
-#include "app/Ckvl3virhe.h"
+#include "common/Ckvl3virhe.h"
+#include "data/CKVL3Istunto.h"
 #include "data/FO4Facade.h"
 #include "data/TKVL3Database.h"
 #include "data/TKVL3Table.h"

@@ -7,7 +7,7 @@
 #include <functional>
 #include <vector>
 
-#include "app/Ckvl3lib.h"
+#include "common/Ckvl3lib.h"
 #include "forms/Ckvl3printfactory.h"
 #include "forms/ListCommands.h"
 #include "forms/TKVL3Grid.h"
@@ -25,7 +25,8 @@ constexpr int kSplitPosition = 347;
 // the layout after the window's own resize, so the grid follows the panel.
 class PanelResizeHook : public QObject {
   public:
-    PanelResizeHook(QObject* panel, std::function<void()> resized) : QObject(panel), resized_(std::move(resized)) {}
+    PanelResizeHook(QObject* panel, std::function<void()> resized)
+        : QObject(panel), resized_(std::move(resized)) {}
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override {

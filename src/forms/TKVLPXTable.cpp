@@ -3,8 +3,8 @@
 #include <QApplication>
 #include <QString>
 
-#include "app/Ckvl3lib.h"
-#include "app/Ckvl3virhe.h"
+#include "common/Ckvl3lib.h"
+#include "common/Ckvl3virhe.h"
 #include "forms/ListCommands.h"
 #include "paradox/TKVL1AFRTable.h"
 #include "paradox/TKVL1Database.h"

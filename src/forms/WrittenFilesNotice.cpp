@@ -1,7 +1,7 @@
 #include "forms/WrittenFilesNotice.h"
 
-#include "app/Ckvl3virhe.h"
-#include "app/Ckvl4struc.h"
+#include "common/Ckvl3virhe.h"
+#include "common/Ckvl4struc.h"
 #include "platform/report/ReportPrinters.h"
 
 namespace forms {

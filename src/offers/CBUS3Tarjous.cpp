@@ -8,10 +8,9 @@
 #include <exception>
 #include <string>
 
-#include "app/CKVL3Oblist.h"
-#include "app/Ckvl3lib.h"
-#include "app/Ckvl3virhe.h"
-#include "app/Ckvl4struc.h"
+#include "common/Ckvl3lib.h"
+#include "common/Ckvl3virhe.h"
+#include "common/Ckvl4struc.h"
 #include "data/CDAO3Asiakas.h"
 #include "data/CDAO3Numesarj.h"
 #include "data/CDAO3Sidoshenk.h"
@@ -19,6 +18,7 @@
 #include "data/CDAO3Tarjous.h"
 #include "data/CDAO3Tarjoustext.h"
 #include "data/CF4DBReadKey.h"
+#include "data/CKVL3Oblist.h"
 #include "data/Cdao3tarjousrivi.h"
 #include "data/DO3Myyntirivi.h"
 #include "data/TKVL3Database.h"
@@ -119,7 +119,7 @@ void TarjousRefillRowProducts(DO3Tarjous& offer) {
         std::unique_ptr<DA3QuorvObj> read(products.ReadToObject());
         const auto* product = dynamic_cast<const COB1Tuotteet*>(read.get());
         if (product == nullptr) continue;
-        row->Tuote->AssignFromProduct(*product);
+        AssignFromProduct(*row->Tuote, *product);
         row->SetRyhmaTunnus(product->Ryhmaindex);
     }
 }
@@ -513,7 +513,7 @@ void CBUS3Tarjous::SetRowProduct(const COB1Tuotteet& product, int priceLevel) {
     row->KATEHINTA =
         IsZeroAtDecimals(product.Keskihinta, PurchasePriceDecimals) ? product.Ostohinta : product.Keskihinta;
     if (DO3Tilaustuote::IdOf(row->Tuote.get()) == product.TuoteID) ProductChanged = false;
-    DO3Tilaustuote::Ensure(row->Tuote)->AssignFromProduct(product);
+    AssignFromProduct(*DO3Tilaustuote::Ensure(row->Tuote), product);
 
     const DO3Alvkoodi& vat = *DO3Alvkoodi::Ensure(row->Alvkoodi);
     const bool includesVat = !IsZeroAtDecimals(vat.ALVSISPROS, 2);

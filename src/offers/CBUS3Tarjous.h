@@ -11,7 +11,7 @@
 #include <memory>
 #include <vector>
 
-#include "app/CKVL3Business.h"
+#include "data/CKVL3Business.h"
 #include "data/DO3Tarjous.h"
 
 class COB1Tuotteet;

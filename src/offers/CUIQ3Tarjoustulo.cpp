@@ -2,8 +2,8 @@
 
 #include <exception>
 
-#include "app/Ckvl3virhe.h"
-#include "app/Ckvl4struc.h"
+#include "common/Ckvl3virhe.h"
+#include "common/Ckvl4struc.h"
 #include "forms/DocumentFile.h"
 #include "offers/CBUS3Tarjous.h"
 #include "platform/report/ReportPrinters.h"

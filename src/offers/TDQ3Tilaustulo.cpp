@@ -1,7 +1,7 @@
 #include "offers/TDQ3Tilaustulo.h"
 
-#include "app/Ckvl3lib.h"
-#include "app/Ckvl4struc.h"
+#include "common/Ckvl3lib.h"
+#include "common/Ckvl4struc.h"
 #include "dbengine/components/TQDBQuery.h"
 #include "platform/report/TQuickRep.h"
 #include "platform/ui/WindowMessages.h"

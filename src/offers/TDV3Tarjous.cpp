@@ -3,8 +3,8 @@
 #include <cctype>
 #include <unordered_map>
 
-#include "app/Ckvl3virhe.h"
-#include "app/Ckvl4struc.h"
+#include "common/Ckvl3virhe.h"
+#include "common/Ckvl4struc.h"
 #include "data/TDV3Fields.h"
 #include "dbengine/components/TQDBTable.h"
 #include "dbengine/error/Win1252.h"

@@ -14,9 +14,9 @@
 #include <functional>
 #include <utility>
 
-#include "app/Ckvl3lib.h"
-#include "app/Ckvl3virhe.h"
-#include "app/Ckvl4struc.h"
+#include "common/Ckvl3lib.h"
+#include "common/Ckvl3virhe.h"
+#include "common/Ckvl4struc.h"
 #include "data/DO3Myyntirivi.h"
 #include "data/TDB3Tarjous.h"
 #include "data/TKVL3Database.h"

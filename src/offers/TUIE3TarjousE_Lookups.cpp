@@ -11,7 +11,7 @@
 #include <memory>
 #include <string>
 
-#include "app/Ckvl4struc.h"
+#include "common/Ckvl4struc.h"
 #include "data/CDAO3Sidoshenk.h"
 #include "data/CF4DBReadKey.h"
 #include "data/DO3Alvkoodi.h"

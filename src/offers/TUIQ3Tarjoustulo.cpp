@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "app/Ckvl3lib.h"
-#include "app/Ckvl4struc.h"
+#include "common/Ckvl3lib.h"
+#include "common/Ckvl4struc.h"
 #include "data/DO3Lomkentta.h"
 #include "offers/TDQ3Tilaustulo.h"
 #include "platform/report/ReportFonts.h"

@@ -3,11 +3,11 @@
 // block of the page footer. Each item is placed by its form field entry.
 #include <algorithm>
 
-#include "app/Ckvl3lib.h"
-#include "app/Ckvl4struc.h"
+#include "common/Ckvl3lib.h"
+#include "common/Ckvl4struc.h"
+#include "common/Dt3ibanbic.h"
 #include "data/DO3Sidos.h"
 #include "data/DO3Sidosdet.h"
-#include "edocs/Dt3ibanbic.h"
 #include "offers/TUIQ3Tilaustulo.h"
 #include "printing/TUIQ3Myyntulo.h"
 

@@ -3,8 +3,8 @@
 // and decides which row items print.
 #include <algorithm>
 
-#include "app/Ckvl3lib.h"
-#include "app/Ckvl4struc.h"
+#include "common/Ckvl3lib.h"
+#include "common/Ckvl4struc.h"
 #include "data/DO3Tilaus.h"
 #include "dbengine/components/TQDBQuery.h"
 #include "offers/TDQ3Tilaustulo.h"

@@ -28,7 +28,6 @@
 namespace legacydb {
 class TTable;
 }
-class BC1Myyntila;
 class TDB1ATuotteet;
 
 class CDAO1Myyntila {
@@ -58,11 +57,6 @@ class CDAO1Myyntila {
     // target phase table, deleted from the source one, the header's phase set.
     static int MovePhase(int list, int fromPhase, int toPhase, const MyynkeytRec* rec);
     static int LoadHeader(int list, COB1Myyntila* header);
-    // Reads the order of the phase row: header, rows and comment rows in row
-    // order, parties, and the VAT breakdown of the stored totals (not
-    // recomputed). Keep: the order's first row object takes the first stored
-    // row. 0, or 1 when the header is missing.
-    static int LoadOrder(BC1Myyntila* order, const MyynkeytRec* rec, TDB1ATuotteet* products, bool keep);
     // Appends or updates the list's header, then its FINVOICE30 row: updated
     // when there is one, appended only when the header has Finvoice texts.
     // The result is MYYNTILA's. Without finvoice only the header is written:

@@ -2,9 +2,9 @@
 
 #include <cmath>
 
-#include "app/Ckvl3lib.h"
-#include "app/Ckvl3virhe.h"
-#include "app/Ckvl4struc.h"
+#include "common/Ckvl3lib.h"
+#include "common/Ckvl3virhe.h"
+#include "common/Ckvl4struc.h"
 #include "paradox/Ckvl1calc.h"
 #include "paradox/LegacyTransaction.h"
 #include "paradox/TDB1AOstorivi.h"

@@ -6,7 +6,7 @@
 #include <locale>
 #include <sstream>
 
-#include "app/Ckvl3lib.h"
+#include "common/Ckvl3lib.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 #include "paradox/TDB1AAsiahint.h"
 
-#include "app/Ckvl3lib.h"
-#include "app/Ckvl3virhe.h"
-#include "app/Ckvl4struc.h"
+#include "common/Ckvl3lib.h"
+#include "common/Ckvl3virhe.h"
+#include "common/Ckvl4struc.h"
 #include "paradox/TKVL1Database.h"
 #include "platform/legacydb/TLegacyConfig.h"
 #include "platform/vcl/NumericFields.h"

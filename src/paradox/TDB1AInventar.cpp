@@ -1,6 +1,6 @@
 #include "paradox/TDB1AInventar.h"
 
-#include "app/Ckvl4struc.h"
+#include "common/Ckvl4struc.h"
 #include "platform/vcl/TField.h"
 #include "platform/vcl/TFieldDefs.h"
 #include "platform/vcl/TIndexDefs.h"

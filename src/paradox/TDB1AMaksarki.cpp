@@ -3,7 +3,7 @@
 #include <chrono>
 #include <thread>
 
-#include "app/Ckvl4struc.h"
+#include "common/Ckvl4struc.h"
 #include "platform/vcl/TField.h"
 #include "platform/vcl/TFieldDefs.h"
 #include "platform/vcl/TIndexDefs.h"

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "app/Ckvl4struc.h"
+#include "common/Ckvl4struc.h"
 #include "paradox/PackedText.h"
 #include "platform/vcl/TField.h"
 #include "platform/vcl/TFieldDefs.h"

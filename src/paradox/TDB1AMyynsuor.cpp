@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
-#include "app/Ckvl3lib.h"
-#include "app/Ckvl4struc.h"
+#include "common/Ckvl3lib.h"
+#include "common/Ckvl4struc.h"
 #include "paradox/PackedText.h"
 #include "paradox/TKVL1Database.h"
 #include "platform/vcl/DateTimeFields.h"

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "app/Ckvl4struc.h"
+#include "common/Ckvl4struc.h"
 #include "paradox/TKVL1Database.h"
 #include "platform/ui/WindowMessages.h"
 #include "platform/vcl/DateTimeFields.h"

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "app/Ckvl4struc.h"
+#include "common/Ckvl4struc.h"
 #include "paradox/Ckvl1calc.h"
 #include "platform/vcl/SysUtils.h"
 #include "platform/vcl/TField.h"

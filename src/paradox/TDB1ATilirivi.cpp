@@ -1,6 +1,6 @@
 #include "paradox/TDB1ATilirivi.h"
 
-#include "app/Ckvl4struc.h"
+#include "common/Ckvl4struc.h"
 #include "platform/vcl/NumericFields.h"
 #include "platform/vcl/TField.h"
 #include "platform/vcl/TFieldDefs.h"

@@ -1,6 +1,6 @@
 #include "paradox/TDB1ATuoteryhma.h"
 
-#include "app/Ckvl4struc.h"
+#include "common/Ckvl4struc.h"
 #include "paradox/TKVL1Database.h"
 #include "platform/vcl/TField.h"
 #include "platform/vcl/TFieldDefs.h"

@@ -2,8 +2,9 @@
 
 #include <cstdio>
 
-#include "app/Ckvl3lib.h"
-#include "app/Ckvl4struc.h"
+#include "common/Ckvl3lib.h"
+#include "common/Ckvl4struc.h"
+#include "data/DO3Tilaustuote.h"
 #include "paradox/Ckvl1calc.h"
 #include "paradox/TDB1AMyynrivi.h"
 #include "platform/vcl/TField.h"
@@ -412,4 +413,15 @@ void TDB1ATuoteshop::InitNames(bool useAlias) {
     keyFields_ = "TUOTEID";
     tableBaseName_ = "TUOTESHOP";
     if (useAlias) KVLTable->SetDatabaseName(StockAlias);
+}
+
+void AssignFromProduct(DO3Tilaustuote& row, const COB1Tuotteet& product) {
+    row.RecordId = product.TuoteID;
+    row.Lajittelu = product.Tuoteindex;
+    row.TUOTETUNNUS = product.Tuotenumero;
+    row.TUOTENIMI = product.Tuotenimi;
+    row.Viivakoodi = product.Viivakoodi;
+    row.YKSIKKO = product.Yksikko;
+    row.Lisateksti.clear();
+    row.SetRyhmaTunnus(product.Ryhmaindex);
 }

@@ -10,6 +10,8 @@
 #include "data/DA3QuorvObj.h"
 #include "paradox/TKVL1AFRTable.h"
 
+class DO3Tilaustuote;
+
 class COB1Tuotteet : public DA3QuorvObj {
   public:
     COB1Tuotteet() { Clear(); }
@@ -71,6 +73,7 @@ class COB1Tuotteet : public DA3QuorvObj {
     std::string Valuuttakoodi;
 
     double Hinta[6] = {};
+
     std::string Koodi[6];
     double Raja[5] = {};
     double Varattu = 0;
@@ -82,6 +85,10 @@ class COB1Tuotteet : public DA3QuorvObj {
     double Verotonhinta[6] = {};
     double Verollinenhinta[6] = {};
 };
+
+// Id, sort key, number, name, barcode and unit of a register product into a document row's
+// product, its fifth text emptied and its group code set.
+void AssignFromProduct(DO3Tilaustuote& row, const COB1Tuotteet& product);
 
 class TKVL1Database;
 

@@ -1,7 +1,7 @@
 #include "paradox/TDB1ATuottext.h"
 
-#include "app/Ckvl3lib.h"
-#include "app/Ckvl4struc.h"
+#include "common/Ckvl3lib.h"
+#include "common/Ckvl4struc.h"
 #include "paradox/TKVL1Database.h"
 #include "platform/vcl/NumericFields.h"
 #include "platform/vcl/TField.h"

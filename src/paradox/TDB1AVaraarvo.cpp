@@ -2,8 +2,8 @@
 
 #include <cstring>
 
-#include "app/Ckvl3lib.h"
-#include "app/Ckvl4struc.h"
+#include "common/Ckvl3lib.h"
+#include "common/Ckvl4struc.h"
 #include "paradox/PackedText.h"
 #include "platform/vcl/DateTimeFields.h"
 #include "platform/vcl/NumericFields.h"

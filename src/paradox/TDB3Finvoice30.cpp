@@ -2,8 +2,8 @@
 
 #include <array>
 
-#include "app/Ckvl3lib.h"
-#include "app/Ckvl3virhe.h"
+#include "common/Ckvl3lib.h"
+#include "common/Ckvl3virhe.h"
 #include "data/TDB3Fields.h"
 #include "paradox/TDB1AMyyntila.h"
 #include "platform/vcl/SysUtils.h"

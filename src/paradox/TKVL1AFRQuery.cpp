@@ -1,6 +1,6 @@
 #include "paradox/TKVL1AFRQuery.h"
 
-#include "app/Ckvl4struc.h"
+#include "common/Ckvl4struc.h"
 #include "paradox/TKVL1Database.h"
 
 TKVL1AFRQuery::TKVL1AFRQuery(TKVL1Database* module) : KVLQuery(std::make_unique<legacydb::TQuery>()) {

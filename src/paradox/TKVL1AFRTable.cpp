@@ -4,7 +4,7 @@
 #include <chrono>
 #include <cmath>
 
-#include "app/Ckvl3virhe.h"
+#include "common/Ckvl3virhe.h"
 #include "paradox/TKVL1Database.h"
 #include "platform/legacydb/EDBEngineError.h"
 #include "platform/legacydb/TSession.h"

@@ -1,6 +1,6 @@
 #include "paradox/TKVL1Database.h"
 
-#include "app/Ckvl4struc.h"
+#include "common/Ckvl4struc.h"
 
 TKVL1Database::TKVL1Database(const std::string& networkDirectory)
     : KVLSession(std::make_unique<legacydb::TSession>()) {

@@ -3,14 +3,14 @@
 #include <exception>
 #include <utility>
 
-#include "app/CKVL3Oblist.h"
-#include "app/Ckvl3virhe.h"
+#include "common/Ckvl3virhe.h"
 #include "data/CDAO3Asiakas.h"
 #include "data/CDAO3Numesarj.h"
 #include "data/CDAO3Sidoslaji.h"
 #include "data/CDAO3Sidoslomake.h"
 #include "data/CDAO3Sidososoite.h"
 #include "data/CF4DBReadKey.h"
+#include "data/CKVL3Oblist.h"
 #include "data/DO3Sidoslomake.h"
 #include "data/TDB3Asiakas.h"
 #include "data/TDV3Asiakas.h"

@@ -20,7 +20,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "app/CKVL3Business.h"
+#include "data/CKVL3Business.h"
 #include "data/DO3Asiakas.h"
 
 class TKVL3Table;

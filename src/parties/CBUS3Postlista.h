@@ -5,7 +5,7 @@
 
 #include <memory>
 
-#include "app/CKVL3Business.h"
+#include "data/CKVL3Business.h"
 
 class DO3Postlista;
 class TKVL3Table;

@@ -7,7 +7,7 @@
 
 #include <memory>
 
-#include "app/CKVL3Business.h"
+#include "data/CKVL3Business.h"
 
 class DO3Sidoskom;
 class TKVL3Table;

@@ -1,6 +1,6 @@
 #include "parties/CBUS3Sidostarra.h"
 
-#include "app/Ckvl3virhe.h"
+#include "common/Ckvl3virhe.h"
 #include "data/CDAO3Asiakas.h"
 #include "data/CDAO3Sidoshenk.h"
 #include "data/CDAO3Sidostarra.h"

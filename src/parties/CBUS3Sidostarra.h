@@ -8,7 +8,7 @@
 #include <memory>
 #include <string>
 
-#include "app/CKVL3Business.h"
+#include "data/CKVL3Business.h"
 
 class DO3Asiakas;
 class DO3Postlista;

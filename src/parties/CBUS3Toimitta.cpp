@@ -3,12 +3,12 @@
 #include <exception>
 #include <utility>
 
-#include "app/CKVL3Oblist.h"
-#include "app/Ckvl3virhe.h"
+#include "common/Ckvl3virhe.h"
 #include "data/CDAO3Sidoslaji.h"
 #include "data/CDAO3Sidoslomake.h"
 #include "data/CDAO3Toimitta.h"
 #include "data/CF4DBReadKey.h"
+#include "data/CKVL3Oblist.h"
 #include "data/DO3Sidoslomake.h"
 #include "data/TDB3Toimitta.h"
 #include "data/TDV3Toimitta.h"

@@ -18,7 +18,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "app/CKVL3Business.h"
+#include "data/CKVL3Business.h"
 #include "data/DO3Toimitta.h"
 
 class TKVL3Table;

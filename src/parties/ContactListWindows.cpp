@@ -4,8 +4,8 @@
 #include <QLayout>
 #include <QVBoxLayout>
 
-#include "app/Ckvl3lib.h"
-#include "app/Ckvl3virhe.h"
+#include "common/Ckvl3lib.h"
+#include "common/Ckvl3virhe.h"
 #include "data/CDAO3Sidoshenk.h"
 #include "data/DO3Asiakas.h"
 #include "data/DO3Sidos.h"

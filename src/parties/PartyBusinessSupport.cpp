@@ -2,10 +2,10 @@
 
 #include <exception>
 
-#include "app/CKVL3Business.h"
-#include "app/Ckvl3virhe.h"
+#include "common/Ckvl3virhe.h"
 #include "data/CDAO3Numesarj.h"
 #include "data/CDAO3Sidososoite.h"
+#include "data/CKVL3Business.h"
 #include "data/TKVL3Database.h"
 #include "data/TKVL3Table.h"
 #include "dbengine/components/TQDBTable.h"

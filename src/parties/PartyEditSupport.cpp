@@ -5,7 +5,7 @@
 #include <exception>
 #include <utility>
 
-#include "app/Ckvl3lib.h"
+#include "common/Ckvl3lib.h"
 #include "data/CF4DBReadKey.h"
 #include "forms/Ckvl3formfactory.h"
 #include "platform/ui/Prompter.h"

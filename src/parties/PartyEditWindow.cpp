@@ -4,8 +4,8 @@
 #include <exception>
 #include <utility>
 
-#include "app/CKVL3Business.h"
 #include "data/CDAO3Sidoslaji.h"
+#include "data/CKVL3Business.h"
 #include "data/CKVL3Dao.h"
 #include "forms/TKVL4Tableform.h"
 #include "parties/PartyEditSupport.h"

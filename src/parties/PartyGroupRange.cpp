@@ -3,8 +3,8 @@
 #include <exception>
 #include <memory>
 
-#include "app/CKVL3Business.h"
 #include "data/CDAO3Sidoslaji.h"
+#include "data/CKVL3Business.h"
 #include "data/CKVL3Dao.h"
 #include "forms/TKVL3Tablelist.h"
 

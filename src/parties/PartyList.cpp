@@ -4,8 +4,8 @@
 #include <QLayout>
 #include <QString>
 
-#include "app/Ckvl3lib.h"
-#include "app/Ckvl3virhe.h"
+#include "common/Ckvl3lib.h"
+#include "common/Ckvl3virhe.h"
 #include "data/TKVL3Table.h"
 #include "dbengine/components/TQDBTable.h"
 #include "forms/TKVL3Grid.h"

@@ -18,8 +18,8 @@
 #include <memory>
 #include <string>
 
-#include "app/CKVL3Business.h"
 #include "data/CDAO3Sidosdet.h"
+#include "data/CKVL3Business.h"
 #include "data/TKVL3Database.h"
 #include "dbengine/components/TQDBTable.h"
 #include "forms/TKVL3Grid.h"

@@ -1,6 +1,6 @@
 #include "parties/PartyMail.h"
 
-#include "app/Ckvl3virhe.h"
+#include "common/Ckvl3virhe.h"
 #include "platform/shell/UrlOpener.h"
 
 namespace {

@@ -3,8 +3,8 @@
 #include <QHBoxLayout>
 #include <exception>
 
-#include "app/CKVL3Business.h"
-#include "app/Ckvl3virhe.h"
+#include "common/Ckvl3virhe.h"
+#include "data/CKVL3Business.h"
 #include "data/CKVL3Dao.h"
 #include "data/TKVL3Table.h"
 #include "parties/CBUS3Sidoskom.h"

@@ -8,8 +8,8 @@
 #include <exception>
 #include <utility>
 
-#include "app/Ckvl3lib.h"
-#include "app/Ckvl4struc.h"
+#include "common/Ckvl3lib.h"
+#include "common/Ckvl4struc.h"
 #include "data/CDAO3Asiakas.h"
 #include "data/CDAO3Sidoslaji.h"
 #include "data/CF4DBReadKey.h"

@@ -7,8 +7,8 @@
 #include <exception>
 #include <memory>
 
-#include "app/Ckvl3lib.h"
-#include "app/Ckvl3virhe.h"
+#include "common/Ckvl3lib.h"
+#include "common/Ckvl3virhe.h"
 #include "data/CF4DBReadKey.h"
 #include "data/DO3Sidos.h"
 #include "data/DO3Sidoshenk.h"

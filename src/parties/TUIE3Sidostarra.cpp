@@ -3,10 +3,10 @@
 #include <QGridLayout>
 #include <memory>
 
-#include "app/CKVL3Business.h"
 #include "data/CDAO3Asiakas.h"
 #include "data/CDAO3Sidoshenk.h"
 #include "data/CDAO3Toimitta.h"
+#include "data/CKVL3Business.h"
 #include "data/DO3Asiakas.h"
 #include "data/DO3Postlista.h"
 #include "data/DO3Sidostarra.h"

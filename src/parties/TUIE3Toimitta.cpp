@@ -8,7 +8,7 @@
 #include <exception>
 #include <utility>
 
-#include "app/Ckvl3lib.h"
+#include "common/Ckvl3lib.h"
 #include "data/CDAO3Sidoslaji.h"
 #include "data/CDAO3Toimitta.h"
 #include "data/CF4DBReadKey.h"

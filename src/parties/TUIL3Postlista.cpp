@@ -2,8 +2,8 @@
 
 #include <QLayout>
 
-#include "app/CKVL3Business.h"
-#include "app/Ckvl3lib.h"
+#include "common/Ckvl3lib.h"
+#include "data/CKVL3Business.h"
 #include "data/CKVL3Dao.h"
 #include "data/TDV3Postlista.h"
 #include "data/TKVL3Database.h"

@@ -3,7 +3,7 @@
 #include <QHBoxLayout>
 #include <QLayout>
 
-#include "app/Ckvl3virhe.h"
+#include "common/Ckvl3virhe.h"
 #include "data/CDAO3Postlista.h"
 #include "data/CDAO3Sidostarra.h"
 #include "data/DO3Postlista.h"

@@ -7,10 +7,10 @@
 #include <memory>
 #include <typeinfo>
 
-#include "app/CKVL3Istunto.h"
-#include "app/Ckvl3lib.h"
-#include "app/Ckvl3virhe.h"
+#include "common/Ckvl3lib.h"
+#include "common/Ckvl3virhe.h"
 #include "data/CDAO3Toimitta.h"
+#include "data/CKVL3Istunto.h"
 #include "data/DO3Toimitta.h"
 #include "data/TDV3Toimitta.h"
 #include "data/TKVL3Database.h"

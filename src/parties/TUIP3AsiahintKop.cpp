@@ -2,9 +2,9 @@
 
 #include <QGridLayout>
 
-#include "app/CKVL3Business.h"
-#include "app/Ckvl3virhe.h"
+#include "common/Ckvl3virhe.h"
 #include "data/CDAO3Asiakas.h"
+#include "data/CKVL3Business.h"
 #include "paradox/TDB1AAsiahint.h"
 #include "paradox/TDB1ATuotteet.h"
 #include "paradox/TKVL1Database.h"

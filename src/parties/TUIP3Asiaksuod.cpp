@@ -2,9 +2,9 @@
 
 #include <QGridLayout>
 
-#include "app/CKVL3Business.h"
 #include "data/CDAO3Sidoslaji.h"
 #include "data/CF4DBReadKey.h"
+#include "data/CKVL3Business.h"
 #include "forms/TKVL3Tablelist.h"
 #include "forms/TKVL4Tableform.h"
 #include "parties/PartyGroupWindows.h"

@@ -4,8 +4,8 @@
 #include <memory>
 #include <tuple>
 
-#include "app/CKVL3Business.h"
 #include "data/CDAO3Sidoslaji.h"
+#include "data/CKVL3Business.h"
 #include "data/DO3Sidoslaji.h"
 #include "parties/PartyGroupWindows.h"
 

@@ -6,7 +6,7 @@
 #include <memory>
 #include <tuple>
 
-#include "app/Ckvl3virhe.h"
+#include "common/Ckvl3virhe.h"
 #include "data/DO3Henkkunta.h"
 #include "forms/TKVL4Tableform.h"
 #include "parties/PartyGroupWindows.h"

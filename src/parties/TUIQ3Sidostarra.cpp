@@ -1,6 +1,6 @@
 #include "parties/TUIQ3Sidostarra.h"
 
-#include "app/Ckvl4struc.h"
+#include "common/Ckvl4struc.h"
 #include "platform/report/QRItems.h"
 
 namespace {

@@ -2,9 +2,9 @@
 
 #include <memory>
 
-#include "app/CKVL3Oblist.h"
 #include "data/CDAO3Sidoslomake.h"
 #include "data/CF4DBReadKey.h"
+#include "data/CKVL3Oblist.h"
 #include "data/CS4Dao.h"
 #include "data/DO3Lomkentta.h"
 #include "data/QO4Lomkentta.h"

@@ -1,6 +1,6 @@
 #include "printing/PrintRowQuery.h"
 
-#include "app/Ckvl4struc.h"
+#include "common/Ckvl4struc.h"
 #include "platform/legacydb/TQuery.h"
 #include "platform/legacydb/TSession.h"
 #include "platform/report/TQuickRep.h"

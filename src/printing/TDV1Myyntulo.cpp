@@ -1,7 +1,7 @@
 #include "printing/TDV1Myyntulo.h"
 
-#include "app/Ckvl3lib.h"
-#include "app/Ckvl4struc.h"
+#include "common/Ckvl3lib.h"
+#include "common/Ckvl4struc.h"
 #include "platform/legacydb/TQuery.h"
 #include "platform/vcl/NumericFields.h"
 

@@ -2,7 +2,7 @@
 
 #include <QGridLayout>
 
-#include "app/Ckvl3virhe.h"
+#include "common/Ckvl3virhe.h"
 #include "data/CDAO3Setup.h"
 #include "data/TKVL3Database.h"
 

@@ -3,8 +3,8 @@
 #include <QGridLayout>
 #include <cstdio>
 
-#include "app/Ckvl3lib.h"
-#include "app/Ckvl4struc.h"
+#include "common/Ckvl3lib.h"
+#include "common/Ckvl4struc.h"
 #include "data/CDAO3Asiakas.h"
 #include "data/DO3Asiakas.h"
 #include "forms/AreaLookups.h"

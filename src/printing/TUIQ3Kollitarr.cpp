@@ -4,8 +4,8 @@
 #include <cstdio>
 #include <type_traits>
 
-#include "app/Ckvl3virhe.h"
-#include "app/Ckvl4struc.h"
+#include "common/Ckvl3virhe.h"
+#include "common/Ckvl4struc.h"
 #include "data/CDAO3Sidoslomake.h"
 #include "data/CF4DBReadKey.h"
 #include "data/DO3Asiakas.h"

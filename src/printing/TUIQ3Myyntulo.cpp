@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "app/Ckvl4struc.h"
+#include "common/Ckvl4struc.h"
 #include "platform/legacydb/TQuery.h"
 #include "printing/TDV1Myyntulo.h"
 #include "sales/BC1Myyntila.h"

@@ -5,10 +5,10 @@
 #include <QImage>
 #include <cstdio>
 
-#include "app/Ckvl3lib.h"
-#include "app/Ckvl4struc.h"
+#include "common/Ckvl3lib.h"
+#include "common/Ckvl4struc.h"
+#include "common/Dt3ibanbic.h"
 #include "data/DO3Asiakas.h"
-#include "edocs/Dt3ibanbic.h"
 #include "platform/report/QRBarcode.h"
 #include "printing/TUIQ3Myyntulo.h"
 #include "sales/BC1Myyntila.h"

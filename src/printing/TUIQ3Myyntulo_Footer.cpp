@@ -2,9 +2,9 @@
 // company block under the totals: rules, bank accounts, company data.
 #include <algorithm>
 
-#include "app/Ckvl3lib.h"
-#include "app/Ckvl4struc.h"
-#include "edocs/Dt3ibanbic.h"
+#include "common/Ckvl3lib.h"
+#include "common/Ckvl4struc.h"
+#include "common/Dt3ibanbic.h"
 #include "printing/TUIQ3Myyntulo.h"
 #include "sales/BC1Myyntila.h"
 

@@ -2,7 +2,7 @@
 // its field rows does to the items.
 #include <map>
 
-#include "app/Ckvl4struc.h"
+#include "common/Ckvl4struc.h"
 #include "data/DO3Asiakas.h"
 #include "data/DO3Lomkentta.h"
 #include "printing/TUIQ3Myyntulo.h"

@@ -1,7 +1,7 @@
 // The printed form of the bank transfer slip for plain paper (invoice layout 2):
 // the boxes and captions of the Finnish giro around the values the slip fills,
 // and the bank barcode under it.
-#include "app/Ckvl4struc.h"
+#include "common/Ckvl4struc.h"
 #include "data/DO3Asiakas.h"
 #include "printing/TUIQ3Myyntulo.h"
 

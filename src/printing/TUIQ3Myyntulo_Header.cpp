@@ -2,7 +2,7 @@
 // each item placed by its header form field.
 #include <algorithm>
 
-#include "app/Ckvl4struc.h"
+#include "common/Ckvl4struc.h"
 #include "data/DO3Asiakas.h"
 #include "printing/TUIQ3Myyntulo.h"
 #include "sales/BC1Myyntila.h"

@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "app/Ckvl4struc.h"
+#include "common/Ckvl4struc.h"
 #include "platform/report/QRBarcode.h"
 #include "platform/report/ReportFonts.h"
 #include "printing/TUIQ3Myyntulo.h"

@@ -3,8 +3,8 @@
 // which row items print.
 #include <algorithm>
 
-#include "app/Ckvl3lib.h"
-#include "app/Ckvl4struc.h"
+#include "common/Ckvl3lib.h"
+#include "common/Ckvl4struc.h"
 #include "data/CF4DBReadKey.h"
 #include "platform/legacydb/TQuery.h"
 #include "platform/report/QRBarcode.h"

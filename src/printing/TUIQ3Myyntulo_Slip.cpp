@@ -2,8 +2,8 @@
 // receiver's accounts and name, the payer, reference, due date and amounts.
 #include <cstdio>
 
-#include "app/Ckvl3lib.h"
-#include "app/Ckvl4struc.h"
+#include "common/Ckvl3lib.h"
+#include "common/Ckvl4struc.h"
 #include "printing/TUIQ3Myyntulo.h"
 #include "sales/BC1Myyntila.h"
 

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <map>
 
-#include "app/CKVL3Oblist.h"
-#include "app/Ckvl4struc.h"
+#include "common/Ckvl4struc.h"
+#include "data/CKVL3Oblist.h"
 #include "data/DO3Lomkentta.h"
 #include "data/DO3Toimitta.h"
 #include "paradox/TDB1AOstorivi.h"

@@ -4,10 +4,10 @@
 #include <algorithm>
 #include <functional>
 
-#include "app/Ckvl3lib.h"
-#include "app/Ckvl4struc.h"
+#include "common/Ckvl3lib.h"
+#include "common/Ckvl4struc.h"
+#include "common/Dt3ibanbic.h"
 #include "data/DO3Toimitta.h"
-#include "edocs/Dt3ibanbic.h"
 #include "paradox/COV1Ostotila.h"
 #include "printing/TUIQ3Myyntulo.h"
 #include "printing/TUIQ3Ostotulo.h"

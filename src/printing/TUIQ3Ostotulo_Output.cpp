@@ -3,8 +3,8 @@
 // "Order_" file in the document directory.
 #include <algorithm>
 
-#include "app/CKVL3Oblist.h"
-#include "app/Ckvl4struc.h"
+#include "common/Ckvl4struc.h"
+#include "data/CKVL3Oblist.h"
 #include "forms/DocumentFile.h"
 #include "paradox/COV1Ostotila.h"
 #include "platform/report/ReportPrinters.h"

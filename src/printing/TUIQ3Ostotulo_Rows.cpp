@@ -4,10 +4,10 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "app/CKVL3Oblist.h"
-#include "app/Ckvl3lib.h"
-#include "app/Ckvl4struc.h"
+#include "common/Ckvl3lib.h"
+#include "common/Ckvl4struc.h"
 #include "data/CF4DBReadKey.h"
+#include "data/CKVL3Oblist.h"
 #include "forms/DocumentFile.h"
 #include "paradox/COV1Ostotila.h"
 #include "paradox/TDB1AOstorivi.h"

@@ -4,12 +4,12 @@
 #include <cstdio>
 #include <cstring>
 
-#include "app/Ckvl3lib.h"
-#include "app/Ckvl3virhe.h"
-#include "app/Ckvl4struc.h"
+#include "common/Ckvl3lib.h"
+#include "common/Ckvl3virhe.h"
+#include "common/Ckvl4struc.h"
+#include "common/Dt3ibanbic.h"
 #include "data/CDAO3Numesarj.h"
 #include "data/DO3Asiakas.h"
-#include "edocs/Dt3ibanbic.h"
 #include "paradox/TDB1AMyynrivi.h"
 #include "paradox/TDB1AMyyntila.h"
 #include "paradox/TKVL1Database.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <string>
 
-#include "app/Ckvl4struc.h"
+#include "common/Ckvl4struc.h"
 #include "platform/report/QRBarcode.h"
 #include "printing/TUIQ3Rahtikirja.h"
 

@@ -2,8 +2,8 @@
 // blank waybill without an order.
 #include <memory>
 
-#include "app/Ckvl3virhe.h"
-#include "app/Ckvl4struc.h"
+#include "common/Ckvl3virhe.h"
+#include "common/Ckvl4struc.h"
 #include "data/DO3Asiakas.h"
 #include "platform/ui/Application.h"
 #include "printing/TUIP3Rahtikirja.h"

@@ -4,7 +4,7 @@
 
 #include <memory>
 
-#include "app/CKVL3Business.h"
+#include "data/CKVL3Business.h"
 
 class CBUS3Raportti : public CKVL3Business {
   public:

@@ -3,8 +3,8 @@
 #include <QWidget>
 #include <exception>
 
-#include "app/Ckvl3virhe.h"
-#include "app/Ckvl4struc.h"
+#include "common/Ckvl3virhe.h"
+#include "common/Ckvl4struc.h"
 #include "forms/TKVL4Search.h"
 #include "paradox/CDAO1Tuotteet.h"
 #include "paradox/TDB1ATuotteet.h"

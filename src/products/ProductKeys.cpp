@@ -2,7 +2,7 @@
 
 #include <QString>
 
-#include "app/Ckvl3lib.h"
+#include "common/Ckvl3lib.h"
 #include "data/TO4Alvkoodi.h"
 
 namespace productkeys {

@@ -1,6 +1,6 @@
 #include "products/TDB3Materiaali.h"
 
-#include "app/Ckvl3virhe.h"
+#include "common/Ckvl3virhe.h"
 #include "data/PartyDaoSupport.h"
 #include "data/TDB3Fields.h"
 #include "data/TDV3Fields.h"

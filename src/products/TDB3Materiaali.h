@@ -8,7 +8,7 @@
 #include <memory>
 #include <string>
 
-#include "app/CKVL3Business.h"
+#include "data/CKVL3Business.h"
 #include "data/CKVL3Dao.h"
 #include "data/DO3Materiaali.h"
 #include "data/TDA3Materiaali.h"

@@ -1,8 +1,9 @@
 #include "products/TDQ1Tuotehaku.h"
 
-#include "app/CKVL3Istunto.h"
-#include "app/Ckvl4struc.h"
+#include "common/Ckvl4struc.h"
+#include "data/CKVL3Istunto.h"
 #include "paradox/TKVL1Database.h"
+#include "paradox/TKVL1Istunto.h"
 #include "platform/vcl/TField.h"
 #include "platform/vcl/TFields.h"
 #include "platform/vcl/TParams.h"
@@ -17,7 +18,7 @@ std::string ContainsPattern(const std::string& text) {
 }  // namespace tdq1tuotehaku
 
 TDQ1Tuotehaku::TDQ1Tuotehaku(TKVL1Database* module)
-    : TKVL1AFRQuery(module != nullptr ? module : CKVL3Istunto::Current().ReportDatabase()) {
+    : TKVL1AFRQuery(module != nullptr ? module : TKVL1Istunto::ReportDatabase()) {
     vcl::TDataSet& q = *KVLQuery;
     KVLQuery->SetDatabaseName(StockAlias);
     vcl::AddField<vcl::TStringField>(q, "Tuotenumero", vcl::fkData, ProductNumberLength);

@@ -7,11 +7,11 @@
 #include <cstdint>
 #include <memory>
 
-#include "app/CKVL3Business.h"
+#include "data/CKVL3Business.h"
 #include "data/CKVL3Dao.h"
-#include "data/DO3Tuotemate.h"
-#include "data/TDB3Tuotemate.h"
 #include "data/TKVL3Query.h"
+#include "products/DO3Tuotemate.h"
+#include "products/TDB3Tuotemate.h"
 
 class TDV3Tuotemate : public TDB3Tuotemate {
   public:

@@ -3,9 +3,9 @@
 #include <QApplication>
 #include <memory>
 
-#include "app/Ckvl3lib.h"
-#include "app/Ckvl3virhe.h"
-#include "app/Ckvl4struc.h"
+#include "common/Ckvl3lib.h"
+#include "common/Ckvl3virhe.h"
+#include "common/Ckvl4struc.h"
 #include "data/DO3Kiermaksu.h"
 #include "data/TO4Alvkoodi.h"
 #include "paradox/TDB1ATuoteryhma.h"

@@ -4,13 +4,14 @@
 #include <cmath>
 #include <memory>
 
-#include "app/CKVL3Istunto.h"
-#include "app/Ckvl3lib.h"
-#include "app/Ckvl4struc.h"
+#include "common/Ckvl3lib.h"
+#include "common/Ckvl4struc.h"
 #include "data/CDAO3Asiakas.h"
+#include "data/CKVL3Istunto.h"
 #include "paradox/TDB1AMyynrivi.h"
 #include "paradox/TDB1AMyynsuor.h"
 #include "paradox/TDB1AMyyntila.h"
+#include "paradox/TKVL1Istunto.h"
 #include "reports/framework/TDR3Raportti.h"
 
 namespace tfr3kelforexcel {
@@ -146,7 +147,7 @@ void TFR3KelforExcel::WriteRow(int32_t row, const COB1Myyntila& header, const CO
 
 void TFR3KelforExcel::Export(TDR3Raportti& report) {
     WriteHeader();
-    TKVL1Database* module = module_ != nullptr ? module_ : CKVL3Istunto::Current().ReportDatabase();
+    TKVL1Database* module = module_ != nullptr ? module_ : TKVL1Istunto::ReportDatabase();
     TDB1AMyyntila headers(module, true);
     TDB1AMyynrivi lines(module, true);
     TDB1AMyynsuor payments(module, true);

@@ -1,9 +1,10 @@
 #include "products/TFR3Reserittely.h"
 
-#include "app/CKVL3Istunto.h"
-#include "app/Ckvl4struc.h"
+#include "common/Ckvl4struc.h"
+#include "data/CKVL3Istunto.h"
 #include "paradox/TDB1AReseptit.h"
 #include "paradox/TDB1ATuotteet.h"
+#include "paradox/TKVL1Istunto.h"
 
 namespace tfr3reserittely {
 
@@ -42,7 +43,7 @@ void TFR3Reserittely::WriteRow(int32_t row, const std::string& recipeGroup, cons
 
 void TFR3Reserittely::Export() {
     WriteHeader();
-    TKVL1Database* module = module_ != nullptr ? module_ : CKVL3Istunto::Current().ReportDatabase();
+    TKVL1Database* module = module_ != nullptr ? module_ : TKVL1Istunto::ReportDatabase();
     TDB1AReseptit recipes(module, true);
     TDB1AResetuot components(module, true);
     TDB1ATuotteet products(module, true);

@@ -5,8 +5,8 @@
 #include <cmath>
 #include <vector>
 
-#include "app/Ckvl3lib.h"
-#include "app/Ckvl4struc.h"
+#include "common/Ckvl3lib.h"
+#include "common/Ckvl4struc.h"
 #include "data/TO4Alvkoodi.h"
 #include "forms/Ckvl3printfactory.h"
 #include "forms/FormWindowState.h"

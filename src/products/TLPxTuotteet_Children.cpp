@@ -5,7 +5,7 @@
 #include <memory>
 #include <typeinfo>
 
-#include "app/Ckvl3virhe.h"
+#include "common/Ckvl3virhe.h"
 #include "forms/TKVL4Search.h"
 #include "paradox/CDAO1Tuotteet.h"
 #include "platform/legacydb/TTable.h"

@@ -5,8 +5,8 @@
 #include <memory>
 #include <string>
 
-#include "app/Ckvl3lib.h"
-#include "app/Ckvl3virhe.h"
+#include "common/Ckvl3lib.h"
+#include "common/Ckvl3virhe.h"
 #include "forms/ListCommands.h"
 #include "paradox/CDAO1Tuotteet.h"
 #include "paradox/LegacyTransaction.h"

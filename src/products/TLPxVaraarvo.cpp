@@ -7,9 +7,9 @@
 #include <cstring>
 #include <memory>
 
-#include "app/Ckvl3lib.h"
-#include "app/Ckvl3virhe.h"
-#include "app/Ckvl4struc.h"
+#include "common/Ckvl3lib.h"
+#include "common/Ckvl3virhe.h"
+#include "common/Ckvl4struc.h"
 #include "forms/Ckvl3printfactory.h"
 #include "forms/TKVL3Slider.h"
 #include "forms/TKVL4Search.h"

@@ -7,8 +7,8 @@
 #include <thread>
 #include <unordered_set>
 
-#include "app/Ckvl3virhe.h"
-#include "app/Ckvl4struc.h"
+#include "common/Ckvl3virhe.h"
+#include "common/Ckvl4struc.h"
 #include "forms/TKVL3Slider.h"
 #include "forms/TKVL4Search.h"
 #include "paradox/LegacyTransaction.h"

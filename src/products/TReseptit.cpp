@@ -9,9 +9,9 @@
 #include <cstdlib>
 #include <typeinfo>
 
-#include "app/CKVL3Istunto.h"
-#include "app/Ckvl3virhe.h"
-#include "app/Ckvl4struc.h"
+#include "common/Ckvl3virhe.h"
+#include "common/Ckvl4struc.h"
+#include "data/CKVL3Istunto.h"
 #include "forms/ListCommands.h"
 #include "forms/OwnerMessages.h"
 #include "forms/TKVL2FRGrid.h"
@@ -19,6 +19,7 @@
 #include "paradox/CDAO1Reseptit.h"
 #include "paradox/CDAO1Tuotteet.h"
 #include "paradox/TDB1ATuotteet.h"
+#include "paradox/TKVL1Istunto.h"
 #include "platform/ui/Prompter.h"
 #include "platform/vcl/EDatabaseError.h"
 #include "products/CUIP2Tuotehaku.h"
@@ -327,7 +328,7 @@ TReseptitEdit::TReseptitEdit(ui::TForm* owner, uint8_t addFlag) : TKVL2Editdb(ow
     MenuCtrlF = PopupForm.Add("&Hae tuote", QKeySequence(Qt::CTRL | Qt::Key_F));
     BtnLaske->OnClick = [this](QObject*) { BtnLaskeClick(); };
 
-    Products = std::make_unique<TDB1ATuotteet>(CKVL3Istunto::Current().LookupDatabase(), true);
+    Products = std::make_unique<TDB1ATuotteet>(TKVL1Istunto::LookupDatabase(), true);
     Lookup = std::make_unique<CUIP2Tuotehaku>(this, addFlag == 1 ? 0 : 1, EditRyhma, EditTuotenumero,
                                               EditTuotenimi, SBTuote, NumOmahinta, Products.get(), false);
     WireRecipeLookup(*this, *Lookup, MenuF5, MenuCtrlF, addFlag == 1,

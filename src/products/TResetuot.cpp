@@ -4,13 +4,14 @@
 #include <QHBoxLayout>
 #include <QLayout>
 
-#include "app/CKVL3Istunto.h"
-#include "app/Ckvl3virhe.h"
-#include "app/Ckvl4struc.h"
+#include "common/Ckvl3virhe.h"
+#include "common/Ckvl4struc.h"
+#include "data/CKVL3Istunto.h"
 #include "forms/ListCommands.h"
 #include "forms/TKVL2FRGrid.h"
 #include "forms/TKVL4Search.h"
 #include "paradox/TDB1ATuotteet.h"
+#include "paradox/TKVL1Istunto.h"
 #include "platform/vcl/TField.h"
 #include "products/CUIP2Tuotehaku.h"
 #include "products/RecipeEditorSupport.h"
@@ -197,7 +198,7 @@ TResetuotEdit::TResetuotEdit(ui::TForm* owner, uint8_t addFlag, int32_t recipePr
     MenuF5 = PopupForm.Add("&Valitse kenttään", QKeySequence(Qt::Key_F5));
     MenuCtrlF = PopupForm.Add("&Hae tuote", QKeySequence(Qt::CTRL | Qt::Key_F));
 
-    Products = std::make_unique<TDB1ATuotteet>(CKVL3Istunto::Current().LookupDatabase(), true);
+    Products = std::make_unique<TDB1ATuotteet>(TKVL1Istunto::LookupDatabase(), true);
     Lookup = std::make_unique<CUIP2Tuotehaku>(this, addFlag == 1 ? 0 : 1, EditRyhma, EditTuotenumero,
                                               EditTuotenimi, SBTuote, NumMaara, Products.get(), false);
     WireRecipeLookup(*this, *Lookup, MenuF5, MenuCtrlF, addFlag == 1,

@@ -4,7 +4,7 @@
 #include <QHBoxLayout>
 #include <QLayout>
 
-#include "app/Ckvl4struc.h"
+#include "common/Ckvl4struc.h"
 #include "forms/ListCommands.h"
 #include "forms/TKVL2FRGrid.h"
 #include "forms/TKVL4Search.h"

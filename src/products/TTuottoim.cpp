@@ -6,9 +6,9 @@
 #include <QThread>
 #include <algorithm>
 
-#include "app/Ckvl3lib.h"
-#include "app/Ckvl3virhe.h"
-#include "app/Ckvl4struc.h"
+#include "common/Ckvl3lib.h"
+#include "common/Ckvl3virhe.h"
+#include "common/Ckvl4struc.h"
 #include "data/CDAO3Toimitta.h"
 #include "data/DO3Toimitta.h"
 #include "forms/AreaLookups.h"

@@ -6,16 +6,17 @@
 #include <QVBoxLayout>
 #include <cmath>
 
-#include "app/CKVL3Istunto.h"
-#include "app/Ckvl3lib.h"
-#include "app/Ckvl3virhe.h"
-#include "app/Ckvl4struc.h"
+#include "common/Ckvl3lib.h"
+#include "common/Ckvl3virhe.h"
+#include "common/Ckvl4struc.h"
+#include "data/CKVL3Istunto.h"
 #include "forms/TKVL3Slider.h"
 #include "paradox/LegacyTransaction.h"
 #include "paradox/TDB1AMyynrivi.h"
 #include "paradox/TDB1ATuoteryhma.h"
 #include "paradox/TDB1ATuotteet.h"
 #include "paradox/TKVL1Database.h"
+#include "paradox/TKVL1Istunto.h"
 #include "platform/ui/WindowMessages.h"
 #include "products/ProductIds.h"
 #include "products/ProductKeys.h"
@@ -129,7 +130,7 @@ TUIE3ImportHinnasto::TUIE3ImportHinnasto(ui::TForm* owner)
     ExcelSivu = text("Excel tiedoston sivun nimi", 30, 1);
 
     tblVarryhma = std::make_unique<legacydb::TTable>();
-    tblVarryhma->SetSessionName(CKVL3Istunto::Current().LookupDatabase()->Session().SessionName());
+    tblVarryhma->SetSessionName(TKVL1Istunto::LookupDatabase()->Session().SessionName());
     tblVarryhma->SetDatabaseName(StockAlias);
     tblVarryhma->SetTableName("VARRYHMA.DB");
     tblVarryhma->Open();

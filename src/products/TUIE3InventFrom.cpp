@@ -2,7 +2,7 @@
 
 #include <QFormLayout>
 
-#include "app/Ckvl4struc.h"
+#include "common/Ckvl4struc.h"
 #include "forms/OwnerMessages.h"
 #include "platform/ui/WindowMessages.h"
 #include "reports/framework/DO3Raportti.h"

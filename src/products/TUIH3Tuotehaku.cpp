@@ -3,7 +3,7 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 
-#include "app/Ckvl4struc.h"
+#include "common/Ckvl4struc.h"
 #include "forms/TKVL3Grid.h"
 #include "paradox/TDB1ATuotteet.h"
 #include "platform/vcl/TField.h"

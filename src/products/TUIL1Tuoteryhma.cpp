@@ -4,14 +4,15 @@
 #include <QGridLayout>
 #include <QLayout>
 
-#include "app/CKVL3Istunto.h"
-#include "app/Ckvl4struc.h"
+#include "common/Ckvl4struc.h"
+#include "data/CKVL3Istunto.h"
 #include "data/DO3Alvkoodi.h"
 #include "data/DO3Kptili.h"
 #include "data/TO4Alvkoodi.h"
 #include "forms/TKVL2FRGrid.h"
 #include "forms/TKVL4Search.h"
 #include "paradox/TDB1ATuoteryhma.h"
+#include "paradox/TKVL1Istunto.h"
 #include "products/ProductKeys.h"
 #include "settings/TUIL4Alvkoodi.h"
 #include "settings/TUIL4Kptili.h"
@@ -70,7 +71,7 @@ void TUIL1Tuoteryhma::SearchByNumber() {
 }
 
 TUIL1Tuoteryhma* CreateTuoteryhmaLookup(ui::TForm* owner, TKVL1Database* module) {
-    TKVL1Database* database = module != nullptr ? module : CKVL3Istunto::Current().LookupDatabase();
+    TKVL1Database* database = module != nullptr ? module : TKVL1Istunto::LookupDatabase();
     return Ckvl3formfactory::MakeLookup<TUIL1Tuoteryhma>(
         [&] { return std::unique_ptr<TUIL1Tuoteryhma>(ui::CreateForm<TUIL1Tuoteryhma>(owner, database)); },
         [](TUIL1Tuoteryhma& list) {

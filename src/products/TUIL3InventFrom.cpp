@@ -5,11 +5,11 @@
 #include <exception>
 #include <memory>
 
-#include "app/CKVL3Business.h"
-#include "app/CKVL3Istunto.h"
-#include "app/Ckvl3lib.h"
-#include "app/Ckvl3virhe.h"
-#include "app/Ckvl4struc.h"
+#include "common/Ckvl3lib.h"
+#include "common/Ckvl3virhe.h"
+#include "common/Ckvl4struc.h"
+#include "data/CKVL3Business.h"
+#include "data/CKVL3Istunto.h"
 #include "dbengine/components/TQDBTable.h"
 #include "forms/Ckvl3printfactory.h"
 #include "forms/DocumentFile.h"

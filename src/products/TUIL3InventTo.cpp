@@ -3,7 +3,7 @@
 #include <QLayout>
 #include <algorithm>
 
-#include "app/Ckvl4struc.h"
+#include "common/Ckvl4struc.h"
 #include "dbengine/components/TQDBTable.h"
 #include "forms/TKVL3Grid.h"
 #include "products/CBUS3Raportti.h"

@@ -7,11 +7,10 @@
 #include <QLayout>
 #include <QMenu>
 
-#include "app/Ckvl3virhe.h"
-#include "app/Ckvl4struc.h"
+#include "common/Ckvl3virhe.h"
+#include "common/Ckvl4struc.h"
 #include "data/CKVL3Dao.h"
 #include "data/DO3Materiaali.h"
-#include "data/DO3Tuotemate.h"
 #include "data/TKVL3Database.h"
 #include "data/TKVL3Query.h"
 #include "dbengine/components/TQDBQuery.h"
@@ -21,6 +20,7 @@
 #include "forms/TKVL3Grid.h"
 #include "forms/TKVL4Search.h"
 #include "platform/vcl/SysUtils.h"
+#include "products/DO3Tuotemate.h"
 #include "products/TDB3Materiaali.h"
 #include "products/TDV3Tuotemate.h"
 

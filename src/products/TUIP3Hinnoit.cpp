@@ -5,8 +5,9 @@
 #include <QScreen>
 #include <memory>
 
-#include "app/CKVL3Istunto.h"
-#include "app/Ckvl3virhe.h"
+#include "common/Ckvl3virhe.h"
+#include "data/CKVL3Istunto.h"
+#include "paradox/TKVL1Istunto.h"
 #include "platform/ui/WindowMessages.h"
 
 namespace tuip3hinnoit {
@@ -115,7 +116,7 @@ void TUIP3Hinnoit::ButtonOkClick() {
         ShowError(0, tuip3hinnoit::kNoChoiceText);
         return;
     }
-    auto groups = std::unique_ptr<TLPxHinnoitVal>(
-        ui::CreateForm<TLPxHinnoitVal>(this, CKVL3Istunto::Current().MenuDatabase()));
+    auto groups =
+        std::unique_ptr<TLPxHinnoitVal>(ui::CreateForm<TLPxHinnoitVal>(this, TKVL1Istunto::MenuDatabase()));
     groups->ShowModal();
 }

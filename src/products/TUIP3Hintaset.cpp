@@ -5,10 +5,11 @@
 #include <QVBoxLayout>
 #include <memory>
 
-#include "app/CKVL3Istunto.h"
-#include "app/Ckvl3lib.h"
-#include "app/Ckvl3virhe.h"
-#include "app/Ckvl4struc.h"
+#include "common/Ckvl3lib.h"
+#include "common/Ckvl3virhe.h"
+#include "common/Ckvl4struc.h"
+#include "data/CKVL3Istunto.h"
+#include "paradox/TKVL1Istunto.h"
 #include "platform/ui/WindowMessages.h"
 #include "products/TUIP3Hinnoit.h"
 
@@ -177,7 +178,7 @@ void TUIP3Hintaset::ButtonOkClick() {
         ShowError(0, tuip3hintaset::kNoChoiceText);
         return;
     }
-    auto groups = std::unique_ptr<TLPxHintasetVal>(
-        ui::CreateForm<TLPxHintasetVal>(this, CKVL3Istunto::Current().MenuDatabase()));
+    auto groups =
+        std::unique_ptr<TLPxHintasetVal>(ui::CreateForm<TLPxHintasetVal>(this, TKVL1Istunto::MenuDatabase()));
     groups->ShowModal();
 }

@@ -4,13 +4,14 @@
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
-#include "app/CKVL3Istunto.h"
-#include "app/Ckvl3lib.h"
-#include "app/Ckvl4struc.h"
+#include "common/Ckvl3lib.h"
+#include "common/Ckvl4struc.h"
+#include "data/CKVL3Istunto.h"
 #include "data/TO4Alvkoodi.h"
 #include "paradox/CDAO1Tuotteet.h"
 #include "paradox/TDB1ATuoteryhma.h"
 #include "paradox/TDB1ATuotteet.h"
+#include "paradox/TKVL1Istunto.h"
 #include "products/ProductKeys.h"
 #include "sales/BC1Myynrivi.h"
 
@@ -120,8 +121,8 @@ TUIP3Tuotetieto::TUIP3Tuotetieto(ui::TForm* owner, bool selection, int searchMod
     }
     MenuN1->SetVisible(selection);
 
-    Products = std::make_unique<TDB1ATuotteet>(
-        module != nullptr ? module : CKVL3Istunto::Current().LookupDatabase(), true);
+    Products =
+        std::make_unique<TDB1ATuotteet>(module != nullptr ? module : TKVL1Istunto::LookupDatabase(), true);
     if (searchMode >= 1 && searchMode <= 4) {
         SearchField = kTuotetietoSearchFields[searchMode];
         Products->SetIndexName(SearchField);

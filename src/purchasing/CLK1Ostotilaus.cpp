@@ -4,11 +4,11 @@
 #include <map>
 #include <stdexcept>
 
-#include "app/CKVL3Oblist.h"
-#include "app/Ckvl3lib.h"
-#include "app/Ckvl3virhe.h"
+#include "common/Ckvl3lib.h"
+#include "common/Ckvl3virhe.h"
 #include "data/CDAO3Numesarj.h"
 #include "data/CDAO3Toimitta.h"
+#include "data/CKVL3Oblist.h"
 #include "data/TO4Alvkoodi.h"
 #include "paradox/CDAO1Tuotteet.h"
 #include "paradox/LegacyTransaction.h"

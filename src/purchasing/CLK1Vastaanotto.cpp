@@ -6,8 +6,8 @@
 #include <memory>
 #include <stdexcept>
 
-#include "app/Ckvl3lib.h"
-#include "app/Ckvl3virhe.h"
+#include "common/Ckvl3lib.h"
+#include "common/Ckvl3virhe.h"
 #include "data/CDAO3Numesarj.h"
 #include "dbengine/components/TQDBDatabase.h"
 #include "paradox/CDAO1Tuotteet.h"

@@ -2,8 +2,8 @@
 
 #include <QLayout>
 
-#include "app/Ckvl3lib.h"
-#include "app/Ckvl3virhe.h"
+#include "common/Ckvl3lib.h"
+#include "common/Ckvl3virhe.h"
 #include "data/DO3Toimitta.h"
 #include "forms/ListCommands.h"
 #include "forms/TKVL2FRGrid.h"

@@ -6,17 +6,18 @@
 #include <QTableWidget>
 #include <cstdio>
 
-#include "app/CKVL3Istunto.h"
-#include "app/CKVL3Oblist.h"
-#include "app/Ckvl3lib.h"
-#include "app/Ckvl3virhe.h"
-#include "app/Ckvl4struc.h"
+#include "common/Ckvl3lib.h"
+#include "common/Ckvl3virhe.h"
+#include "common/Ckvl4struc.h"
+#include "data/CKVL3Istunto.h"
+#include "data/CKVL3Oblist.h"
 #include "data/DO3Henkkunta.h"
 #include "data/DO3Toimitta.h"
 #include "forms/AreaLookups.h"
 #include "forms/Ckvl3formfactory.h"
 #include "forms/TKVL4Tableform.h"
 #include "paradox/TDB1ATuotteet.h"
+#include "paradox/TKVL1Istunto.h"
 #include "platform/ui/WindowMessages.h"
 #include "products/CUIP2Tuotehaku.h"
 #include "products/CUIP2TuotehakuWiring.h"
@@ -165,7 +166,7 @@ void TOstotilaEditA::WireMenus() {
 }
 
 void TOstotilaEditA::WireLookup() {
-    Products = std::make_unique<TDB1ATuotteet>(CKVL3Istunto::Current().LookupDatabase(), true);
+    Products = std::make_unique<TDB1ATuotteet>(TKVL1Istunto::LookupDatabase(), true);
     Lookup = std::make_unique<CUIP2Tuotehaku>(this, 0, EditRyhma, EditTuotenumero, EditTuotenimi, SBTuote,
                                               NumMaara, Products.get(), false);
     new CUIP2TuotehakuWiring(this, *Lookup, false);

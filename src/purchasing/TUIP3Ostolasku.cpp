@@ -3,7 +3,7 @@
 #include <QGridLayout>
 #include <cmath>
 
-#include "app/Ckvl3lib.h"
+#include "common/Ckvl3lib.h"
 
 TUIP3Ostolasku::TUIP3Ostolasku(ui::TForm* owner, int32_t list, double orderTotal) : TKVL3OK(owner) {
     SetCaption("Ostolasku: ostotilaus " + std::to_string(list));

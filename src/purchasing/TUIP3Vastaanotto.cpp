@@ -3,8 +3,8 @@
 #include <QGridLayout>
 #include <QScrollArea>
 
-#include "app/Ckvl3lib.h"
-#include "app/Ckvl3virhe.h"
+#include "common/Ckvl3lib.h"
+#include "common/Ckvl3virhe.h"
 #include "purchasing/CLK1Ostotilaus.h"
 
 TUIP3Vastaanotto::TUIP3Vastaanotto(ui::TForm* owner, CLK1Ostotilaus& order) : TKVL3OK(owner) {

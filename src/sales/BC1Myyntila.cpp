@@ -8,9 +8,9 @@
 #include <thread>
 #include <vector>
 
-#include "app/Ckvl3lib.h"
-#include "app/Ckvl3virhe.h"
-#include "app/Ckvl4struc.h"
+#include "common/Ckvl3lib.h"
+#include "common/Ckvl3virhe.h"
+#include "common/Ckvl4struc.h"
 #include "data/CDAO3Numesarj.h"
 #include "data/DO3Myynrivilog.h"
 #include "data/TDB3Myyntirividef.h"

@@ -8,7 +8,7 @@
 #include <functional>
 #include <memory>
 
-#include "app/CKVL3Oblist.h"
+#include "data/CKVL3Oblist.h"
 #include "data/DO3Asiakas.h"
 #include "data/DO3Henkkunta.h"
 #include "data/DO3Maksehto.h"
@@ -35,6 +35,12 @@ class BC1Myyntila : public COB1Myyntila {
   public:
     BC1Myyntila();
     ~BC1Myyntila() override;
+
+    // Reads the order of the phase row: header, rows and comment rows in row
+    // order, parties, and the VAT breakdown of the stored totals (not
+    // recomputed). Keep: the order's first row object takes the first stored
+    // row. 0, or 1 when the header is missing.
+    static int LoadOrder(BC1Myyntila* order, const MyynkeytRec* rec, TDB1ATuotteet* products, bool keep);
 
     void Clear() override;
     // The header fields only.

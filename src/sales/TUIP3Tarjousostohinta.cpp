@@ -2,8 +2,8 @@
 
 #include <QGridLayout>
 
-#include "app/Ckvl3lib.h"
-#include "app/Ckvl4struc.h"
+#include "common/Ckvl3lib.h"
+#include "common/Ckvl4struc.h"
 #include "data/DO3Myyntirivi.h"
 
 TUIP3Tarjousostohinta::TUIP3Tarjousostohinta(ui::TForm* owner, DO3Myyntirivi& row)

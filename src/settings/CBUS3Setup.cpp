@@ -5,8 +5,8 @@
 #include <ctime>
 #include <string>
 
-#include "app/Ckvl3virhe.h"
-#include "app/Ckvl4struc.h"
+#include "common/Ckvl3virhe.h"
+#include "common/Ckvl4struc.h"
 #include "data/CDAO3Setup.h"
 #include "data/TKVL3Database.h"
 #include "settings/SetupGroupHelpers.h"

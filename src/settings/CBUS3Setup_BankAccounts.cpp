@@ -1,7 +1,7 @@
-#include "app/Ckvl3lib.h"
-#include "app/Ckvl4struc.h"
+#include "common/Ckvl3lib.h"
+#include "common/Ckvl4struc.h"
+#include "common/Dt3ibanbic.h"
 #include "data/CDAO3Setup.h"
-#include "edocs/Dt3ibanbic.h"
 #include "settings/CBUS3Setup.h"
 #include "settings/SetupGroupHelpers.h"
 

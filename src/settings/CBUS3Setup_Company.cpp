@@ -1,6 +1,6 @@
 #include <string>
 
-#include "app/Ckvl4struc.h"
+#include "common/Ckvl4struc.h"
 #include "data/CDAO3Setup.h"
 #include "settings/CBUS3Setup.h"
 #include "settings/SetupGroupHelpers.h"

@@ -2,8 +2,8 @@
 #include <cstdint>
 #include <limits>
 
-#include "app/Ckvl3lib.h"
-#include "app/Ckvl4struc.h"
+#include "common/Ckvl3lib.h"
+#include "common/Ckvl4struc.h"
 #include "data/CDAO3Setup.h"
 #include "settings/CBUS3Setup.h"
 #include "settings/ConstantsLimits.h"

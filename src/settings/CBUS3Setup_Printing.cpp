@@ -6,8 +6,8 @@
 #include <utility>
 #include <vector>
 
-#include "app/Ckvl3virhe.h"
-#include "app/Ckvl4struc.h"
+#include "common/Ckvl3virhe.h"
+#include "common/Ckvl4struc.h"
 #include "data/CDAO3Setup.h"
 #include "settings/CBUS3Setup.h"
 #include "settings/SetupGroupHelpers.h"

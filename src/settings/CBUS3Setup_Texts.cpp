@@ -2,7 +2,7 @@
 // additional text with its switch.
 #include <string>
 
-#include "app/Ckvl4struc.h"
+#include "common/Ckvl4struc.h"
 #include "data/CDAO3Setup.h"
 #include "settings/CBUS3Setup.h"
 #include "settings/SetupGroupHelpers.h"
@@ -63,7 +63,8 @@ int CBUS3Setup::SaveTexts() {
         write(kPackage, 0, kPackageContentLines);
         write(kPurchase, 0, kPurchaseTextLines);
         if (result == 0)
-            result = dao.SetString(kCashDayTextKey, setupgroup::CutToLength(CashDayExtraText, kCashDayExtraTextLength));
+            result = dao.SetString(kCashDayTextKey,
+                                   setupgroup::CutToLength(CashDayExtraText, kCashDayExtraTextLength));
         if (result == 0) result = dao.SetInt(kCashDaySwitchKey, CashDayExtraTextOnInvoice ? 1 : 0);
         if (result == 0) result = WriteChangeStamp();
         write(kFactoring, 0, kFactoringTextLines);

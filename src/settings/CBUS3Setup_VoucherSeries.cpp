@@ -1,4 +1,4 @@
-#include "app/Ckvl4struc.h"
+#include "common/Ckvl4struc.h"
 #include "data/CDAO3Setup.h"
 #include "settings/CBUS3Setup.h"
 #include "settings/SetupGroupHelpers.h"

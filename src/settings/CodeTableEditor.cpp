@@ -4,7 +4,7 @@
 #include <QLayout>
 #include <QString>
 
-#include "app/CKVL3Istunto.h"
+#include "data/CKVL3Istunto.h"
 
 std::string CutToColumn(const std::string& text, int column) {
     const QString q = QString::fromStdString(text);

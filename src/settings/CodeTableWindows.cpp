@@ -1,6 +1,6 @@
 #include "settings/CodeTableWindows.h"
 
-#include "app/Ckvl3virhe.h"
+#include "common/Ckvl3virhe.h"
 #include "data/DO3Henkkunta.h"
 #include "data/DO3Kiermaksu.h"
 #include "data/DO3Maksehto.h"

@@ -4,10 +4,10 @@
 #include <functional>
 #include <map>
 
-#include "app/CKVL3Istunto.h"
-#include "app/Ckvl3virhe.h"
-#include "app/Ckvl4struc.h"
+#include "common/Ckvl3virhe.h"
+#include "common/Ckvl4struc.h"
 #include "data/CDAO3Setup.h"
+#include "data/CKVL3Istunto.h"
 #include "data/TKVL3Database.h"
 #include "settings/CBUS3Setup.h"
 

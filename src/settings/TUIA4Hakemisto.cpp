@@ -4,10 +4,10 @@
 #include <exception>
 #include <vector>
 
-#include "app/Ckvl3lib.h"
-#include "app/Ckvl3setup.h"
-#include "app/Ckvl3virhe.h"
-#include "app/Ckvl4struc.h"
+#include "common/Ckvl3lib.h"
+#include "common/Ckvl3setup.h"
+#include "common/Ckvl3virhe.h"
+#include "common/Ckvl4struc.h"
 #include "platform/legacydb/TLegacyConfig.h"
 
 namespace {

@@ -2,9 +2,9 @@
 
 #include <QFormLayout>
 
-#include "app/Ckvl3lib.h"
-#include "app/Ckvl4struc.h"
-#include "edocs/Dt3ibanbic.h"
+#include "common/Ckvl3lib.h"
+#include "common/Ckvl4struc.h"
+#include "common/Dt3ibanbic.h"
 
 namespace {
 

@@ -4,11 +4,11 @@
 #include <QVBoxLayout>
 #include <exception>
 
-#include "app/Ckvl3virhe.h"
-#include "app/Ckvl4struc.h"
+#include "common/Ckvl3virhe.h"
+#include "common/Ckvl4struc.h"
 #include "settings/CBUS3Setup.h"
-#include "settings/SetupGroupHelpers.h"
 #include "settings/SettingsStore.h"
+#include "settings/SetupGroupHelpers.h"
 
 TSimpleArray::TSimpleArray(QWidget* parent, int lines, int lineLength, const ui::TEntryController* controller)
     : QWidget(parent), lineLength_(lineLength) {

@@ -5,7 +5,7 @@
 #include <QVBoxLayout>
 #include <cmath>
 
-#include "app/Ckvl4struc.h"
+#include "common/Ckvl4struc.h"
 #include "settings/SettingsStore.h"
 
 namespace {

@@ -2,7 +2,7 @@
 
 #include <QFormLayout>
 
-#include "app/Ckvl4struc.h"
+#include "common/Ckvl4struc.h"
 #include "settings/SettingsStore.h"
 #include "settings/SetupGroupHelpers.h"
 

@@ -6,8 +6,8 @@
 #include <QVBoxLayout>
 #include <exception>
 
-#include "app/Ckvl3virhe.h"
-#include "app/Ckvl4struc.h"
+#include "common/Ckvl3virhe.h"
+#include "common/Ckvl4struc.h"
 #include "data/DO3Lomake.h"
 #include "platform/report/ReportPrinters.h"
 #include "platform/ui/WindowMessages.h"

@@ -6,10 +6,10 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
-#include "app/Ckvl3lib.h"
-#include "app/Ckvl3virhe.h"
-#include "app/Ckvl4struc.h"
-#include "edocs/Dt3ibanbic.h"
+#include "common/Ckvl3lib.h"
+#include "common/Ckvl3virhe.h"
+#include "common/Ckvl4struc.h"
+#include "common/Dt3ibanbic.h"
 #include "settings/SettingsStore.h"
 #include "settings/SetupGroupHelpers.h"
 #include "settings/TUIA4Pankkitieto.h"

@@ -4,7 +4,7 @@
 #include <QLayout>
 #include <QString>
 
-#include "app/Ckvl3virhe.h"
+#include "common/Ckvl3virhe.h"
 #include "data/CDAO3Numesarj.h"
 #include "data/DO3Numesarj.h"
 #include "data/TDB3Numesarj.h"

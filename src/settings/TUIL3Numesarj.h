@@ -11,7 +11,7 @@
 
 #include <memory>
 
-#include "app/CKVL3Business.h"
+#include "data/CKVL3Business.h"
 #include "forms/TKVL3Editdb.h"
 #include "forms/TKVL3Tablelist.h"
 

@@ -1,6 +1,6 @@
 #include "settings/TUIL4Alvkoodi.h"
 
-#include "app/Ckvl3virhe.h"
+#include "common/Ckvl3virhe.h"
 #include "data/DO3Alvkoodi.h"
 #include "data/TDV3Alvkoodi.h"
 #include "data/TKVL3Database.h"

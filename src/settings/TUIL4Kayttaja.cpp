@@ -3,8 +3,8 @@
 #include <QString>
 #include <array>
 
-#include "app/CKVL3Istunto.h"
-#include "app/Ckvl3virhe.h"
+#include "common/Ckvl3virhe.h"
+#include "data/CKVL3Istunto.h"
 #include "data/DO3Henkkunta.h"
 #include "data/DO3Kayttaja.h"
 #include "data/TDB3Kayttaja.h"

@@ -4,9 +4,9 @@
 #include <cmath>
 #include <cstdio>
 
-#include "app/Ckvl3lib.h"
-#include "app/Ckvl3virhe.h"
-#include "app/Ckvl4struc.h"
+#include "common/Ckvl3lib.h"
+#include "common/Ckvl3virhe.h"
+#include "common/Ckvl4struc.h"
 #include "data/CDAO3Asiakas.h"
 #include "data/CDAO3Kassamaksu.h"
 #include "data/CDAO3Numesarj.h"

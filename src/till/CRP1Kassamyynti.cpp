@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "app/Ckvl3lib.h"
+#include "common/Ckvl3lib.h"
 #include "paradox/TDB1AKassa.h"
 #include "platform/vcl/SysUtils.h"
 

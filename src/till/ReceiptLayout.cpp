@@ -1,6 +1,6 @@
 #include "till/ReceiptLayout.h"
 
-#include "app/Ckvl4struc.h"
+#include "common/Ckvl4struc.h"
 #include "platform/report/ReportTypes.h"
 
 namespace till {

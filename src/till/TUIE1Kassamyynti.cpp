@@ -13,10 +13,10 @@
 #include <functional>
 #include <string>
 
-#include "app/Ckvl3lib.h"
-#include "app/Ckvl3setup.h"
-#include "app/Ckvl3virhe.h"
-#include "app/Ckvl4struc.h"
+#include "common/Ckvl3lib.h"
+#include "common/Ckvl3setup.h"
+#include "common/Ckvl3virhe.h"
+#include "common/Ckvl4struc.h"
 #include "data/CDAO3Asiakas.h"
 #include "forms/AreaLookups.h"
 #include "forms/FormWindowState.h"

@@ -7,8 +7,8 @@
 #include <memory>
 #include <string>
 
-#include "app/Ckvl3virhe.h"
-#include "app/Ckvl4struc.h"
+#include "common/Ckvl3virhe.h"
+#include "common/Ckvl4struc.h"
 #include "forms/TKVL2FRGrid.h"
 #include "forms/TKVL4Search.h"
 #include "paradox/TDB1AKassa.h"

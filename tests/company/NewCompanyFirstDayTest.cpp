@@ -8,7 +8,7 @@
 #include <memory>
 #include <string>
 
-#include "app/Ckvl4struc.h"
+#include "common/Ckvl4struc.h"
 #include "data/CF4DBReadKey.h"
 #include "data/DO3Kptili.h"
 #include "data/DO3Maksehto.h"

@@ -6,8 +6,8 @@
 #include <string>
 
 #include "StoredSetting.h"
-#include "app/Ckvl4struc.h"
 #include "app/TNewCompanyDialog.h"
+#include "common/Ckvl4struc.h"
 #include "platform/ui/DialogRunner.h"
 #include "platform/ui/RecordingPrompter.h"
 #include "support/TempDir.h"

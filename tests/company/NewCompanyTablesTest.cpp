@@ -8,9 +8,9 @@
 #include <memory>
 #include <string>
 
-#include "app/Ckvl3lib.h"
-#include "app/Ckvl4struc.h"
 #include "app/CompanyMaker.h"
+#include "common/Ckvl3lib.h"
+#include "common/Ckvl4struc.h"
 #include "data/DO3Alvkoodi.h"
 #include "data/DO3Kayttaja.h"
 #include "data/DO3Numesarj.h"

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "StoredSetting.h"
-#include "app/Ckvl4struc.h"
+#include "common/Ckvl4struc.h"
 #include "support/TempDir.h"
 
 namespace new_company_terminal_test {

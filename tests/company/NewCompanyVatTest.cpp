@@ -7,7 +7,7 @@
 #include <memory>
 #include <vector>
 
-#include "app/Ckvl3lib.h"
+#include "common/Ckvl3lib.h"
 #include "data/DO3Alvkoodi.h"
 #include "data/DO3Myyntirivi.h"
 #include "data/DO3Tarjous.h"

@@ -3,10 +3,10 @@
 #include <gtest/gtest.h>
 
 #include "CodeTableTestSupport.h"
-#include "app/CKVL3Oblist.h"
-#include "app/Ckvl3virhe.h"
+#include "common/Ckvl3virhe.h"
 #include "data/CF4DBReadUnq.h"
 #include "data/CF4Transaction.h"
+#include "data/CKVL3Oblist.h"
 #include "data/CS4Dao.h"
 #include "data/CS4Table.h"
 #include "data/CS4Transaction.h"

@@ -4,9 +4,9 @@
 #include <gtest/gtest.h>
 
 #include "OfferTableTestSupport.h"
-#include "app/CKVL3Oblist.h"
 #include "data/CDAO3Tarjous.h"
 #include "data/CDAO3Tarjoustext.h"
+#include "data/CKVL3Oblist.h"
 #include "data/Cdao3tarjousrivi.h"
 #include "data/DO3Myyntirivi.h"
 #include "data/DO3Tarjous.h"

@@ -13,10 +13,10 @@
 #include "data/DO3Myyntirivi.h"
 #include "data/DO3Ostolama.h"
 #include "data/DO3Tarjous.h"
-#include "data/DO3Tuotemate.h"
 #include "data/RecordRefs.h"
 #include "paradox/TDB1AKassa.h"
 #include "platform/vcl/SysUtils.h"
+#include "products/DO3Tuotemate.h"
 
 namespace datatest {
 namespace offertables {

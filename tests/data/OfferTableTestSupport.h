@@ -13,12 +13,12 @@
 #include "data/TDB3Myyntirivilog.h"
 #include "data/TDB3Ostolama.h"
 #include "data/TDB3Ostosuor.h"
-#include "data/TDB3Paatemaksu.h"
 #include "data/TDB3Tarjous.h"
 #include "data/TDB3Tarjouskomm.h"
 #include "data/TDB3Tarjousrivi.h"
 #include "data/TDB3Tarjoustext.h"
-#include "data/TDB3Tuotemate.h"
+#include "products/TDB3Tuotemate.h"
+#include "till/terminal/TDB3Paatemaksu.h"
 
 namespace datatest {
 

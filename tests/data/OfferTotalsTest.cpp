@@ -7,9 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "app/Ckvl4struc.h"
+#include "common/Ckvl4struc.h"
 #include "data/DO3Myyntirivi.h"
 #include "data/DO3Tarjous.h"
+#include "paradox/TDB1ATuotteet.h"
 #include "platform/vcl/SysUtils.h"
 
 namespace offertotals {
@@ -410,7 +411,7 @@ TEST(OfferRows, DeliveryWeekAndProductFromTheRegister) {
     product.Ryhmaindex = "KIIN";
     auto item = CreateRecord<DO3Tilaustuote>();
     item->Lisateksti = "vanha";
-    item->AssignFromProduct(product);
+    AssignFromProduct(*item, product);
     EXPECT_EQ(item->RecordId, 77);
     EXPECT_EQ(item->Lajittelu, "RUUVI");
     EXPECT_EQ(item->TUOTETUNNUS, "R-10");

@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include "PartyTestSupport.h"
-#include "app/CKVL3Oblist.h"
 #include "data/CDAO3Asiakas.h"
 #include "data/CDAO3Postlista.h"
 #include "data/CDAO3Sidoshenk.h"
@@ -13,6 +12,7 @@
 #include "data/CDAO3Sidoslomake.h"
 #include "data/CDAO3Sidostarra.h"
 #include "data/CDAO3Toimitta.h"
+#include "data/CKVL3Oblist.h"
 #include "data/DO3Lomake.h"
 #include "dbengine/components/TQDBTable.h"
 

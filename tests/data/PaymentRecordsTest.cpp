@@ -10,8 +10,8 @@
 #include "data/CDAO3Ostosuor.h"
 #include "data/DO3Kassamaksu.h"
 #include "data/DO3Ostolama.h"
-#include "data/DO3Tuotemate.h"
 #include "platform/vcl/SysUtils.h"
+#include "products/DO3Tuotemate.h"
 
 namespace datatest {
 namespace paymentrecords {

@@ -6,8 +6,8 @@
 #include <memory>
 
 #include "OfferTableTestSupport.h"
-#include "app/Ckvl3lib.h"
-#include "app/Ckvl4struc.h"
+#include "common/Ckvl3lib.h"
+#include "common/Ckvl4struc.h"
 #include "data/TDV3Ostolama.h"
 #include "data/TDV3Ostosuor.h"
 #include "platform/ui/TForm.h"

@@ -5,7 +5,7 @@
 
 #include "TestCompanyDatabase.h"
 #include "TestOfferModules.h"
-#include "app/CKVL3Oblist.h"
+#include "data/CKVL3Oblist.h"
 
 namespace datatest {
 namespace {

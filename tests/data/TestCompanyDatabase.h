@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "app/Ckvl4struc.h"
+#include "common/Ckvl4struc.h"
 #include "data/TKVL3Database.h"
 #include "dbengine/components/TQDBDatabase.h"
 #include "dbengine/components/TQDBQuery.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "app/CKVL3Business.h"
+#include "data/CKVL3Business.h"
 #include "data/CKVL3Dao.h"
 #include "data/DA3QuorvDbObj.h"
 #include "data/TKVL3Database.h"

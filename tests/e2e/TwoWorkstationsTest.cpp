@@ -23,8 +23,8 @@
 #include <thread>
 #include <vector>
 
-#include "app/Ckvl3lib.h"
-#include "app/Ckvl4struc.h"
+#include "common/Ckvl3lib.h"
+#include "common/Ckvl4struc.h"
 #include "data/CDAO3Numesarj.h"
 #include "data/CDAO3Sidosdet.h"
 #include "data/TKVL3Database.h"

@@ -38,8 +38,8 @@
 #include <string>
 #include <utility>
 
-#include "app/Ckvl3setup.h"
-#include "app/Ckvl4struc.h"
+#include "common/Ckvl3setup.h"
+#include "common/Ckvl4struc.h"
 #include "data/TKVL3Database.h"
 #include "dbengine/components/TQDBQuery.h"
 #include "finance/TUIR3Alverit.h"

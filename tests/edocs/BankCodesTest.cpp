@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "app/Ckvl3lib.h"
-#include "edocs/Dt3ibanbic.h"
+#include "common/Ckvl3lib.h"
+#include "common/Dt3ibanbic.h"
 #include "platform/barcode/TStBarCode.h"
 #include "platform/ui/RecordingPrompter.h"
 #include "platform/ui/TestApplication.h"

@@ -4,7 +4,7 @@
 
 #include <filesystem>
 
-#include "app/Ckvl4struc.h"
+#include "common/Ckvl4struc.h"
 #include "edocs/FinvoiceTestSupport.h"
 #include "edocs/TUIP3Avaaverkkolasku.h"
 #include "edocs/TUIP3Finvoice.h"

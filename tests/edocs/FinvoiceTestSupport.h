@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "app/Ckvl4struc.h"
+#include "common/Ckvl4struc.h"
 #include "platform/vcl/SysUtils.h"
 #include "platform/xml/XmlSchema.h"
 #include "sales/BC1Myyntila.h"

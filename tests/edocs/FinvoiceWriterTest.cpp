@@ -5,8 +5,8 @@
 
 #include <filesystem>
 
-#include "app/Ckvl3lib.h"
-#include "edocs/Dt3ibanbic.h"
+#include "common/Ckvl3lib.h"
+#include "common/Dt3ibanbic.h"
 #include "edocs/FinvoiceDispatch.h"
 #include "edocs/FinvoiceTestSupport.h"
 #include "edocs/FinvoiceWriter.h"

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "PostingTestCompany.h"
-#include "app/Ckvl4struc.h"
+#include "common/Ckvl4struc.h"
 #include "finance/CBS1Mylatiliointi.h"
 #include "finance/CBS1Oslatiliointi.h"
 #include "finance/CLK1Tilirivi.h"

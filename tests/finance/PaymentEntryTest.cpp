@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "PaymentTestSupport.h"
-#include "app/Ckvl3virhe.h"
-#include "app/Ckvl4struc.h"
+#include "common/Ckvl3virhe.h"
+#include "common/Ckvl4struc.h"
 #include "finance/TEPxMyynmaks.h"
 #include "platform/ui/WindowMessages.h"
 #include "support/NewCompany.h"

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "app/Ckvl4struc.h"
+#include "common/Ckvl4struc.h"
 #include "data/CDAO3Numesarj.h"
 #include "finance/TEPxMyynmaks.h"
 #include "paradox/LegacyTransaction.h"

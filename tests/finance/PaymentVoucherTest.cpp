@@ -12,7 +12,7 @@
 #include <string>
 
 #include "PaymentTestSupport.h"
-#include "app/Ckvl4struc.h"
+#include "common/Ckvl4struc.h"
 #include "data/CDAO3Numesarj.h"
 #include "data/TKVL3Database.h"
 #include "finance/TEPxMyynmaks.h"

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "PaymentMenuSupport.h"
-#include "app/Ckvl3lib.h"
+#include "common/Ckvl3lib.h"
 #include "data/TDV3Ostolama.h"
 #include "finance/TUIL3Ostolama.h"
 #include "forms/TKVL3Grid.h"

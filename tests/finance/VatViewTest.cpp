@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "PostingTestCompany.h"
-#include "app/CKVL3Oblist.h"
+#include "data/CKVL3Oblist.h"
 #include "finance/TUIR3Alverit.h"
 #include "finance/TUIR3Alveritkassa.h"
 #include "paradox/TDB1AKassa.h"

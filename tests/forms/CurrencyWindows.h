@@ -13,9 +13,9 @@
 #include <string>
 #include <vector>
 
-#include "app/CKVL3Business.h"
-#include "app/CKVL3Istunto.h"
+#include "data/CKVL3Business.h"
 #include "data/CKVL3Dao.h"
+#include "data/CKVL3Istunto.h"
 #include "data/CodeTableTestSupport.h"
 #include "data/DO3Valuutta.h"
 #include "data/FO4Facade.h"

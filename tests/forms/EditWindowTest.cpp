@@ -9,8 +9,8 @@
 #include <memory>
 
 #include "CurrencyWindows.h"
-#include "app/Ckvl3virhe.h"
-#include "app/Ckvl4struc.h"
+#include "common/Ckvl3virhe.h"
+#include "common/Ckvl4struc.h"
 #include "platform/ui/DialogRunner.h"
 
 namespace formstest {

@@ -10,7 +10,7 @@
 #include <memory>
 #include <regex>
 
-#include "app/Ckvl4struc.h"
+#include "common/Ckvl4struc.h"
 #include "forms/Ckvl3printfactory.h"
 #include "forms/TKVL3Rapprn.h"
 #include "forms/TPrintChoiceDialog.h"

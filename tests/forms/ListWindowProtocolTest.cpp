@@ -8,7 +8,7 @@
 #include <memory>
 
 #include "CurrencyWindows.h"
-#include "app/CKVL3Oblist.h"
+#include "data/CKVL3Oblist.h"
 #include "dbengine/components/TQDBDatabase.h"
 #include "forms/TKVL3Tilaus.h"
 #include "platform/ui/WindowDriver.h"

@@ -8,8 +8,8 @@
 #include <memory>
 
 #include "CurrencyWindows.h"
-#include "app/CKVL3Istunto.h"
-#include "app/Ckvl3virhe.h"
+#include "common/Ckvl3virhe.h"
+#include "data/CKVL3Istunto.h"
 #include "data/DO3Kayttaja.h"
 #include "data/DO3Kayttooikeus.h"
 #include "dbengine/components/TQDBDatabase.h"

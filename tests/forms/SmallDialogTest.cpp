@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <memory>
 
-#include "app/Ckvl4struc.h"
+#include "common/Ckvl4struc.h"
 #include "forms/TKVL3Memo.h"
 #include "forms/TKVL3OK.h"
 #include "forms/TKVL3Slider.h"

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "app/Ckvl4struc.h"
+#include "common/Ckvl4struc.h"
 #include "data/CDAO3Sidosdet.h"
 #include "finance/PaymentTestSupport.h"
 #include "paradox/CDAO1Myyntila.h"

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "PaymentBatchFixture.h"
-#include "app/Ckvl3lib.h"
+#include "common/Ckvl3lib.h"
 #include "paradox/PackedText.h"
 #include "sales/ledger/TUIP3PaytrailVal.h"
 #include "support/TempDir.h"

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "app/CKVL3Istunto.h"
+#include "data/CKVL3Istunto.h"
 #include "data/DO3Kayttaja.h"
 #include "forms/TKVL2FRGrid.h"
 #include "forms/TKVL4Search.h"

@@ -19,8 +19,8 @@
 #include <string>
 #include <vector>
 
-#include "app/Ckvl3setup.h"
-#include "app/Ckvl4struc.h"
+#include "common/Ckvl3setup.h"
+#include "common/Ckvl4struc.h"
 #include "data/TKVL3Database.h"
 #include "paradox/PackedText.h"
 #include "paradox/TDB1AMaksarki.h"

@@ -6,7 +6,7 @@
 #include <sstream>
 
 #include "OfferPrintTestSupport.h"
-#include "app/Ckvl3lib.h"
+#include "common/Ckvl3lib.h"
 #include "offers/TDQ3Tilaustulo.h"
 #include "offers/TUIQ3Tarjoustulo.h"
 

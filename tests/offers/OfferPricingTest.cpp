@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "app/Ckvl4struc.h"
+#include "common/Ckvl4struc.h"
 #include "data/DO3Kiermaksu.h"
 #include "data/TDB3Kiermaksu.h"
 #include "data/TDB3Tarjous.h"

@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "app/Ckvl4struc.h"
+#include "common/Ckvl4struc.h"
 #include "data/DO3Alvkoodi.h"
 #include "data/DO3Sidoshenk.h"
 #include "data/TDB3Tarjous.h"

@@ -9,8 +9,8 @@
 #include <memory>
 #include <string>
 
-#include "app/Ckvl3lib.h"
-#include "app/Ckvl4struc.h"
+#include "common/Ckvl3lib.h"
+#include "common/Ckvl4struc.h"
 #include "data/DO3Myyntirivi.h"
 #include "data/DO3Valuutta.h"
 #include "data/TDB3Tarjous.h"

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "app/Ckvl4struc.h"
+#include "common/Ckvl4struc.h"
 #include "paradox/TKVL1Database.h"
 #include "platform/legacydb/TLegacyConfig.h"
 #include "platform/ui/Prompter.h"

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "ParadoxTestSupport.h"
-#include "app/Ckvl4struc.h"
+#include "common/Ckvl4struc.h"
 #include "paradox/TDB1AMyynsuor.h"
 #include "platform/vcl/TField.h"
 

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "ParadoxTestSupport.h"
-#include "app/Ckvl4struc.h"
+#include "common/Ckvl4struc.h"
 #include "data/CodeTableTestSupport.h"
 #include "data/TDB3Sidosdet.h"
 #include "paradox/TDB1ATuoteryhma.h"

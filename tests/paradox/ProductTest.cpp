@@ -3,7 +3,7 @@
 #include <memory>
 
 #include "ParadoxTestSupport.h"
-#include "app/Ckvl4struc.h"
+#include "common/Ckvl4struc.h"
 #include "data/TestCompanyDatabase.h"
 #include "paradox/TDB1ATuotteet.h"
 #include "platform/vcl/TField.h"

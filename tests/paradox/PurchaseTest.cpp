@@ -6,7 +6,7 @@
 #include <memory>
 
 #include "ParadoxTestSupport.h"
-#include "app/Ckvl4struc.h"
+#include "common/Ckvl4struc.h"
 #include "paradox/Ckvl1calc.h"
 #include "paradox/TDB1AOstorivi.h"
 #include "paradox/TDB1AOstotila.h"

@@ -5,7 +5,7 @@
 #include <thread>
 
 #include "ParadoxTestSupport.h"
-#include "app/Ckvl4struc.h"
+#include "common/Ckvl4struc.h"
 #include "data/TestCompanyDatabase.h"
 #include "paradox/Ckvl1calc.h"
 #include "paradox/TDB1AMyynkeyt.h"

@@ -7,7 +7,7 @@
 #include "ParadoxTestSupport.h"
 #include "StockFixture.h"
 #include "TwoStockWorkstations.h"
-#include "app/Ckvl4struc.h"
+#include "common/Ckvl4struc.h"
 #include "paradox/CDAO1Tuotteet.h"
 #include "paradox/TDB1AOstorivi.h"
 #include "paradox/TDB1AReseptit.h"

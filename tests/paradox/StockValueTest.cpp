@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "ParadoxTestSupport.h"
-#include "app/Ckvl4struc.h"
+#include "common/Ckvl4struc.h"
 #include "paradox/TDB1ATuotteet.h"
 #include "paradox/TDB1AVaraarvo.h"
 #include "platform/vcl/TField.h"

@@ -8,7 +8,7 @@
 
 #include "../data/TestCompanyDatabase.h"
 #include "ParadoxTestSupport.h"
-#include "app/Ckvl4struc.h"
+#include "common/Ckvl4struc.h"
 #include "data/TKVL3TableDef.h"
 #include "paradox/TDB1AKassa.h"
 #include "platform/vcl/TField.h"

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "PartiesTestSupport.h"
-#include "app/Ckvl4struc.h"
+#include "common/Ckvl4struc.h"
 #include "data/CDAO3Numesarj.h"
 #include "data/CDAO3Sidosdet.h"
 #include "data/DO3Asiakas.h"

@@ -10,7 +10,7 @@
 #include <string>
 
 #include "CustomerWindowSupport.h"
-#include "app/Ckvl4struc.h"
+#include "common/Ckvl4struc.h"
 #include "data/CKVL3Dao.h"
 #include "data/DO3Asiakas.h"
 #include "data/TKVL3Database.h"

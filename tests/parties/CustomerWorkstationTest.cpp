@@ -10,7 +10,7 @@
 #include <string>
 
 #include "PartiesTestSupport.h"
-#include "app/Ckvl4struc.h"
+#include "common/Ckvl4struc.h"
 #include "data/DO3Asiakas.h"
 #include "data/TKVL3Table.h"
 #include "platform/ui/RecordingPrompter.h"

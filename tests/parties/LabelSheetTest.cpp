@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "CustomerWindowSupport.h"
-#include "app/Ckvl4struc.h"
+#include "common/Ckvl4struc.h"
 #include "data/CDAO3Sidostarra.h"
 #include "data/DO3Postlista.h"
 #include "data/TDV3Sidostarra.h"

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "PartiesTestSupport.h"
-#include "app/CKVL3Business.h"
+#include "data/CKVL3Business.h"
 #include "data/CKVL3Dao.h"
 #include "data/DO3Sidoskom.h"
 #include "dbengine/components/TQDBTable.h"

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "SupplierTestSupport.h"
-#include "app/Ckvl4struc.h"
+#include "common/Ckvl4struc.h"
 #include "data/CDAO3Numesarj.h"
 #include "data/DO3Toimitta.h"
 #include "dbengine/components/TQDBTable.h"

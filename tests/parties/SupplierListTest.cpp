@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "SupplierTestSupport.h"
-#include "app/CKVL3Istunto.h"
 #include "app/MenuWindows.h"
+#include "data/CKVL3Istunto.h"
 #include "data/DO3Kayttaja.h"
 #include "data/TDB3Sidoskom.h"
 #include "data/TDV3Toimitta.h"

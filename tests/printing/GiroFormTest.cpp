@@ -5,7 +5,7 @@
 #include <cstdio>
 
 #include "MyyntuloTestSupport.h"
-#include "edocs/Dt3ibanbic.h"
+#include "common/Dt3ibanbic.h"
 #include "platform/vcl/SysUtils.h"
 #include "support/BarcodeDecoder.h"
 

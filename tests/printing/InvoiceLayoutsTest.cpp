@@ -10,7 +10,7 @@
 #include <cstdio>
 
 #include "MyyntuloTestSupport.h"
-#include "edocs/Dt3ibanbic.h"
+#include "common/Dt3ibanbic.h"
 #include "platform/report/ReportPreview.h"
 #include "support/BarcodeDecoder.h"
 

@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "app/Ckvl3virhe.h"
-#include "app/Ckvl4struc.h"
+#include "common/Ckvl3virhe.h"
+#include "common/Ckvl4struc.h"
 #include "data/DO3Asiakas.h"
 #include "data/TO4Alvkoodi.h"
 #include "platform/report/ReportTestSupport.h"

@@ -7,7 +7,7 @@
 #include <QTest>
 #include <filesystem>
 
-#include "app/Ckvl4struc.h"
+#include "common/Ckvl4struc.h"
 #include "platform/ui/DialogRunner.h"
 #include "platform/ui/TestApplication.h"
 #include "printing/TUIP3Tulval.h"

@@ -4,7 +4,7 @@
 #include <cstdio>
 
 #include "MyyntuloTestSupport.h"
-#include "app/CKVL3Oblist.h"
+#include "data/CKVL3Oblist.h"
 #include "paradox/COV1Ostotila.h"
 #include "paradox/TDB1AOstorivi.h"
 #include "platform/report/ReportFonts.h"

@@ -7,8 +7,8 @@
 #include <filesystem>
 
 #include "MyyntuloTestSupport.h"
-#include "app/CKVL3Oblist.h"
-#include "edocs/Dt3ibanbic.h"
+#include "common/Dt3ibanbic.h"
+#include "data/CKVL3Oblist.h"
 #include "paradox/COV1Ostotila.h"
 #include "paradox/TDB1AOstorivi.h"
 #include "platform/report/PreviewTestSupport.h"

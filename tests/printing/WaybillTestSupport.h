@@ -18,7 +18,7 @@
 #include <string>
 #include <vector>
 
-#include "app/Ckvl4struc.h"
+#include "common/Ckvl4struc.h"
 #include "data/CDAO3Numesarj.h"
 #include "data/TDB3Numesarj.h"
 #include "data/TDB3Setupasc.h"

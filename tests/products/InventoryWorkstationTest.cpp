@@ -10,7 +10,7 @@
 #include <string>
 
 #include "InventoryWorkstation.h"
-#include "app/Ckvl4struc.h"
+#include "common/Ckvl4struc.h"
 #include "dbengine/components/TQDBTable.h"
 #include "paradox/TDB1ATuotteet.h"
 #include "paradox/TKVL1Database.h"

@@ -11,7 +11,7 @@
 #include <string>
 
 #include "ProductFixture.h"
-#include "app/Ckvl3lib.h"
+#include "common/Ckvl3lib.h"
 #include "data/DO3Kiermaksu.h"
 #include "data/TDB3Kiermaksu.h"
 #include "products/TEPxTuotteet.h"

@@ -11,8 +11,8 @@
 #include <memory>
 #include <string>
 
-#include "app/CKVL3Istunto.h"
-#include "app/Ckvl4struc.h"
+#include "common/Ckvl4struc.h"
+#include "data/CKVL3Istunto.h"
 #include "data/TO4Alvkoodi.h"
 #include "forms/FormWindowState.h"
 #include "paradox/TDB1ATuoteryhma.h"

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "ProductFixture.h"
-#include "app/Ckvl4struc.h"
+#include "common/Ckvl4struc.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/EntryFields.h"
 #include "platform/ui/WindowMessages.h"

@@ -11,7 +11,7 @@
 #include <string>
 
 #include "ProductFixture.h"
-#include "app/CKVL3Istunto.h"
+#include "data/CKVL3Istunto.h"
 #include "data/DO3Kayttaja.h"
 #include "paradox/TDB1AReseptit.h"
 #include "paradox/TKVL1Database.h"

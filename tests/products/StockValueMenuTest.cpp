@@ -10,11 +10,12 @@
 #include <filesystem>
 #include <string>
 
-#include "app/Ckvl4struc.h"
+#include "common/Ckvl4struc.h"
 #include "forms/TKVL3Slider.h"
 #include "paradox/TDB1ATuoteryhma.h"
 #include "paradox/TDB1ATuotteet.h"
 #include "paradox/TKVL1Database.h"
+#include "paradox/TKVL1Istunto.h"
 #include "products/TLPxVaraarvo.h"
 #include "shell/ProgramStart.h"
 #include "support/WindowDriving.h"
@@ -27,7 +28,7 @@ class StockValueMenu : public shelltest::ProgramStart {
         TKVL3VantApp& window = StartSignedIn();
         // One group of three products worth 2.00 x 5 each.
         // On the menus' module, which goes with the session.
-        TKVL1Database* module = CKVL3Istunto::Current().MenuDatabase();
+        TKVL1Database* module = TKVL1Istunto::MenuDatabase();
         TDB1ATuoteryhma groups(module, true);
         COB1Tuoteryhma group;
         group.Ryhmaindex = group.Ryhma = "V1";

@@ -11,9 +11,10 @@
 #include <vector>
 
 #include "ProductFixture.h"
-#include "app/Ckvl3lib.h"
-#include "app/Ckvl4struc.h"
+#include "common/Ckvl3lib.h"
+#include "common/Ckvl4struc.h"
 #include "forms/TKVL3Slider.h"
+#include "paradox/TKVL1Istunto.h"
 #include "platform/ui/DialogRunner.h"
 #include "platform/ui/WindowDriver.h"
 #include "products/TLPxHinnoitVal.h"
@@ -354,7 +355,7 @@ TEST_F(GroupPricingWindows, AProductHeldByAnotherUserIsReportedAndNotCountedAsDo
     Decimals decimals(2, 2, false);
     TUIP3Hinnoit& dialog = PriceOneTimes("2");
     // The lookups' session is another session: its lock holds against the run.
-    TDB1ATuotteet holder(CKVL3Istunto::Current().LookupDatabase(), true);
+    TDB1ATuotteet holder(TKVL1Istunto::LookupDatabase(), true);
     ASSERT_TRUE(holder.LocateText("Tuotenumero", "KQ-02"));
     holder.KVLTable->Edit();
     ui::ScriptedDialogRunner runner;

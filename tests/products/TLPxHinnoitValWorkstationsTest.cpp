@@ -17,6 +17,7 @@
 #include "data/TKVL3Database.h"
 #include "paradox/CDAO1Tuotteet.h"
 #include "paradox/TKVL1Database.h"
+#include "paradox/TKVL1Istunto.h"
 #include "platform/legacydb/TLegacyConfig.h"
 #include "platform/sheet/SheetWriter.h"
 #include "platform/ui/RecordingPrompter.h"
@@ -107,7 +108,7 @@ TEST_F(BulkUpdateWorkstations, GroupPricingKeepsEveryStockMovementOfTheOther) {
     dialog->CBHinta1ker->click();
     dialog->NumHinta1ker->SetAsFloat(2);
     auto groups = std::unique_ptr<TLPxHinnoitVal>(
-        ui::CreateForm<TLPxHinnoitVal>(dialog.get(), CKVL3Istunto::Current().MenuDatabase()));
+        ui::CreateForm<TLPxHinnoitVal>(dialog.get(), TKVL1Istunto::MenuDatabase()));
     ASSERT_TRUE(groups->LocateText("Ryhmaindex", kGroup, 0));
     groups->GridForm->SelectedRows().SetCurrentRowSelected(true);
     WhileBBooks([&] { groups->MenuTHinnoitClick(); });

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "ProductFixture.h"
-#include "app/Ckvl4struc.h"
+#include "common/Ckvl4struc.h"
 #include "data/TO4Alvkoodi.h"
 #include "platform/ui/DialogRunner.h"
 #include "platform/ui/WindowDriver.h"

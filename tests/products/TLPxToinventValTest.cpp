@@ -13,7 +13,7 @@
 
 #include "InventoryWorkstation.h"
 #include "ProductFixture.h"
-#include "app/Ckvl4struc.h"
+#include "common/Ckvl4struc.h"
 #include "dbengine/components/TQDBTable.h"
 #include "paradox/TDB1AInventar.h"
 #include "paradox/TKVL1Database.h"

@@ -19,8 +19,8 @@
 #include <vector>
 
 #include "ProductFixture.h"
-#include "app/Ckvl3lib.h"
-#include "app/Ckvl4struc.h"
+#include "common/Ckvl3lib.h"
+#include "common/Ckvl4struc.h"
 #include "data/TKVL3Database.h"
 #include "forms/TKVL3Slider.h"
 #include "forms/TPrintChoiceDialog.h"

@@ -9,6 +9,7 @@
 
 #include "ProductFixture.h"
 #include "forms/TKVL4Search.h"
+#include "paradox/TKVL1Istunto.h"
 #include "platform/ui/DialogRunner.h"
 #include "products/ProductKeys.h"
 #include "products/TLPxHinnoitVal.h"
@@ -21,7 +22,7 @@ class StockGroupChoice : public productstest::ProductFixture {
     void SetUp() override {
         ProductFixture::SetUp();
         dialog_.reset(ui::CreateForm<TUIP3Hinnoit>(nullptr));
-        groups_.reset(ui::CreateForm<TLPxHinnoitVal>(dialog_.get(), CKVL3Istunto::Current().MenuDatabase()));
+        groups_.reset(ui::CreateForm<TLPxHinnoitVal>(dialog_.get(), TKVL1Istunto::MenuDatabase()));
         groups_->Show();
     }
     void TearDown() override {

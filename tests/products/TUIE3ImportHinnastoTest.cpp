@@ -14,9 +14,10 @@
 #include <vector>
 
 #include "ProductFixture.h"
-#include "app/Ckvl4struc.h"
+#include "common/Ckvl4struc.h"
 #include "forms/TKVL3Slider.h"
 #include "paradox/TKVL1Database.h"
+#include "paradox/TKVL1Istunto.h"
 #include "platform/sheet/Biff8Writer.h"
 #include "platform/sheet/SheetWriter.h"
 #include "products/TKVL3ExcelFrame.h"
@@ -225,7 +226,7 @@ TEST_F(PriceListImport, AProductHeldByAnotherUserStopsTheImportAtItsRow) {
     window.LockWaitMilliseconds = 50;
     window.CBOstohinta->click();
     // The lookups' session is another session: its lock holds against the import.
-    TDB1ATuotteet holder(CKVL3Istunto::Current().LookupDatabase(), true);
+    TDB1ATuotteet holder(TKVL1Istunto::LookupDatabase(), true);
     ASSERT_TRUE(holder.LocateText("Tuotenumero", "A1-00"));
     ASSERT_TRUE(holder.LocateText("Tuoteindex", "B2-00"));
     holder.KVLTable->Edit();

@@ -11,13 +11,13 @@
 #include <vector>
 
 #include "ProductFixture.h"
-#include "app/Ckvl4struc.h"
+#include "common/Ckvl4struc.h"
 #include "data/DO3Asiakas.h"
 #include "data/DO3Valuutta.h"
 #include "platform/sheet/SheetWriter.h"
 #include "platform/ui/DialogRunner.h"
-#include "sales/editor/TUIP3ImportMyyntuote.h"
 #include "sales/editor/TEPxMyyntilaLS.h"
+#include "sales/editor/TUIP3ImportMyyntuote.h"
 #include "support/TempDir.h"
 #include "support/WindowDriving.h"
 

@@ -9,7 +9,7 @@
 #include <array>
 #include <string>
 
-#include "app/Ckvl4struc.h"
+#include "common/Ckvl4struc.h"
 #include "data/TO4Alvkoodi.h"
 #include "paradox/CDAO1Tuotteet.h"
 #include "paradox/TDB1AOstokeyt.h"

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "app/Ckvl4struc.h"
+#include "common/Ckvl4struc.h"
 #include "dbengine/components/TQDBTable.h"
 #include "finance/TUIR3Alveritkassa.h"
 #include "forms/FormWindowState.h"

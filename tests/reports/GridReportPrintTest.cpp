@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "app/Ckvl3lib.h"
-#include "app/Ckvl4struc.h"
+#include "common/Ckvl3lib.h"
+#include "common/Ckvl4struc.h"
 #include "data/TestCompanyDatabase.h"
 #include "forms/Ckvl3printfactory.h"
 #include "forms/TKVL3Rapprn.h"

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "app/Ckvl4struc.h"
+#include "common/Ckvl4struc.h"
 #include "dbengine/components/TQDBTable.h"
 #include "forms/FormWindowState.h"
 #include "forms/TKVL3Grid.h"

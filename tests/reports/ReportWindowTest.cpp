@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "app/Ckvl4struc.h"
+#include "common/Ckvl4struc.h"
 #include "data/TestCompanyDatabase.h"
 #include "dbengine/components/TQDBTable.h"
 #include "forms/FormWindowState.h"

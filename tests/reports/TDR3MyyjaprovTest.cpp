@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "SalesInvoiceFixture.h"
-#include "app/Ckvl3lib.h"
+#include "common/Ckvl3lib.h"
 #include "data/DO3Henkkunta.h"
 #include "dbengine/components/TQDBTable.h"
 #include "forms/FormWindowState.h"

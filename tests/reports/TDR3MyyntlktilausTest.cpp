@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "TDR3MyyntlktilausFixture.h"
-#include "app/Ckvl4struc.h"
+#include "common/Ckvl4struc.h"
 #include "paradox/TDB1AMyynkeyt.h"
 #include "paradox/TKVL1AFRQuery.h"
 #include "platform/legacydb/TQuery.h"

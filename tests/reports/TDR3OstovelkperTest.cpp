@@ -3,7 +3,7 @@
 #include <map>
 
 #include "TDR3OstolaskluetFixture.h"
-#include "app/Ckvl4struc.h"
+#include "common/Ckvl4struc.h"
 #include "dbengine/components/TQDBTable.h"
 #include "reports/framework/TDR3Ostovelkper.h"
 #include "reports/windows/ReportFilters.h"

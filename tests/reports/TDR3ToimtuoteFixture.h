@@ -17,8 +17,8 @@
 #include <string>
 #include <vector>
 
-#include "app/Ckvl3lib.h"
-#include "app/Ckvl4struc.h"
+#include "common/Ckvl3lib.h"
+#include "common/Ckvl4struc.h"
 #include "forms/Ckvl3formfactory.h"
 #include "forms/FormWindowState.h"
 #include "forms/TPrintChoiceDialog.h"

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "FreeFormReportWindowTestData.h"
-#include "app/Ckvl4struc.h"
+#include "common/Ckvl4struc.h"
 #include "data/TO4Alvkoodi.h"
 #include "forms/Ckvl3printfactory.h"
 #include "forms/TPrintChoiceDialog.h"

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "app/Ckvl4struc.h"
+#include "common/Ckvl4struc.h"
 #include "platform/report/ReportTestSupport.h"
 #include "platform/ui/TDBGrid.h"
 #include "platform/ui/TForm.h"

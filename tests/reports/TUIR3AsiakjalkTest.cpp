@@ -6,7 +6,7 @@
 #include <set>
 
 #include "TDR3OstolaskluetFixture.h"
-#include "app/CKVL3Oblist.h"
+#include "data/CKVL3Oblist.h"
 #include "data/DO3Sidos.h"
 #include "dbengine/components/TQDBTable.h"
 #include "forms/TKVL3Grid.h"

@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "SalesInvoiceFixture.h"
-#include "app/Ckvl3lib.h"
-#include "app/Ckvl4struc.h"
+#include "common/Ckvl3lib.h"
+#include "common/Ckvl4struc.h"
 #include "dbengine/components/TQDBTable.h"
 #include "forms/FormWindowState.h"
 #include "forms/TKVL3Grid.h"

@@ -14,9 +14,9 @@
 
 #include "FreeFormReportWindowTestData.h"
 #include "SalesInvoiceFixture.h"
-#include "app/Ckvl3lib.h"
-#include "app/Ckvl4struc.h"
 #include "app/MenuWindows.h"
+#include "common/Ckvl3lib.h"
+#include "common/Ckvl4struc.h"
 #include "data/DO3Asiakas.h"
 #include "forms/FormWindowState.h"
 #include "forms/TPrintChoiceDialog.h"

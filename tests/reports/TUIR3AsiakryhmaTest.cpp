@@ -15,8 +15,8 @@
 
 #include "FreeFormReportWindowTestData.h"
 #include "SalesInvoiceFixture.h"
-#include "app/Ckvl3lib.h"
-#include "app/Ckvl4struc.h"
+#include "common/Ckvl3lib.h"
+#include "common/Ckvl4struc.h"
 #include "data/DO3Asiakas.h"
 #include "data/DO3Sidoslaji.h"
 #include "forms/FormWindowState.h"

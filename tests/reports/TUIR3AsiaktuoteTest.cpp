@@ -12,7 +12,7 @@
 
 #include "FreeFormReportWindowTestData.h"
 #include "SalesInvoiceFixture.h"
-#include "app/Ckvl3lib.h"
+#include "common/Ckvl3lib.h"
 #include "data/DO3Asiakas.h"
 #include "forms/FormWindowState.h"
 #include "forms/TKVL3Grid.h"

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "SalesInvoiceFixture.h"
-#include "app/Ckvl3lib.h"
+#include "common/Ckvl3lib.h"
 #include "data/DO3Henkkunta.h"
 #include "forms/FormWindowState.h"
 #include "reports/framework/TDR3Myyjaasiakas.h"

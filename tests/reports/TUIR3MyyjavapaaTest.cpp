@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "FreeFormReportWindowTestData.h"
-#include "app/CKVL3Istunto.h"
+#include "data/CKVL3Istunto.h"
 #include "data/DO3Kayttaja.h"
 #include "dbengine/components/TQDBQuery.h"
 #include "forms/FormWindowState.h"

@@ -17,8 +17,8 @@
 
 #include "FreeFormReportWindowTestData.h"
 #include "SalesInvoiceFixture.h"
-#include "app/Ckvl3lib.h"
-#include "app/Ckvl4struc.h"
+#include "common/Ckvl3lib.h"
+#include "common/Ckvl4struc.h"
 #include "dbengine/components/TQDBTable.h"
 #include "finance/PostingTestCompany.h"
 #include "finance/TUIL1Tilirivi.h"

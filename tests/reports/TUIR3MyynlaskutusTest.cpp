@@ -17,8 +17,8 @@
 #include <vector>
 
 #include "SalesInvoiceFixture.h"
-#include "app/CKVL3Istunto.h"
-#include "app/Ckvl3lib.h"
+#include "common/Ckvl3lib.h"
+#include "data/CKVL3Istunto.h"
 #include "data/DO3Kayttaja.h"
 #include "dbengine/components/TQDBTable.h"
 #include "forms/FormWindowState.h"

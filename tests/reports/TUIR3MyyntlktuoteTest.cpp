@@ -15,8 +15,8 @@
 #include <vector>
 
 #include "TDR3MyyntlktilausFixture.h"
-#include "app/Ckvl3lib.h"
-#include "app/Ckvl4struc.h"
+#include "common/Ckvl3lib.h"
+#include "common/Ckvl4struc.h"
 #include "data/DO3Henkkunta.h"
 #include "forms/FormWindowState.h"
 #include "forms/TKVL3Grid.h"

@@ -16,10 +16,10 @@
 #include <vector>
 
 #include "FreeFormReportWindowTestData.h"
-#include "app/CKVL3Istunto.h"
-#include "app/Ckvl3setup.h"
-#include "app/Ckvl4struc.h"
 #include "app/MenuWindows.h"
+#include "common/Ckvl3setup.h"
+#include "common/Ckvl4struc.h"
+#include "data/CKVL3Istunto.h"
 #include "data/DO3Kayttaja.h"
 #include "dbengine/components/TQDBTable.h"
 #include "forms/FormWindowState.h"

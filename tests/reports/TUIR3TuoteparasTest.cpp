@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "SalesInvoiceFixture.h"
-#include "app/Ckvl4struc.h"
+#include "common/Ckvl4struc.h"
 #include "forms/FormWindowState.h"
 #include "forms/TKVL3Grid.h"
 #include "paradox/TDB1AKassa.h"

@@ -19,7 +19,7 @@
 
 #include "SalesInvoiceFixture.h"
 #include "TDR3ToimtuoteFixture.h"
-#include "app/Ckvl4struc.h"
+#include "common/Ckvl4struc.h"
 #include "paradox/TDB1AKassa.h"
 #include "paradox/TDB1ATuoteryhma.h"
 #include "paradox/TKVL1AFRQuery.h"

@@ -7,7 +7,7 @@
 #include <sstream>
 #include <string>
 
-#include "app/Ckvl4struc.h"
+#include "common/Ckvl4struc.h"
 #include "data/CDAO3Asiakas.h"
 #include "platform/sheet/SheetGrid.h"
 #include "platform/ui/TestApplication.h"

@@ -8,12 +8,13 @@
 #include <memory>
 #include <string>
 
-#include "app/CKVL3Istunto.h"
-#include "app/Ckvl4struc.h"
 #include "app/MenuWindows.h"
+#include "common/Ckvl4struc.h"
 #include "data/CDAO3Asiakas.h"
+#include "data/CKVL3Istunto.h"
 #include "paradox/TDB1ATuoteryhma.h"
 #include "paradox/TDB1ATuotteet.h"
+#include "paradox/TKVL1Istunto.h"
 #include "parties/TUIL3Asiakas.h"
 #include "platform/ui/DialogRunner.h"
 #include "platform/ui/TestApplication.h"
@@ -61,7 +62,7 @@ class AgreedPriceWindow : public ::testing::Test {
 
     std::unique_ptr<TAsiahintBase> Open() {
         std::unique_ptr<TAsiahintBase> window(
-            ui::CreateForm<TAsiahintBase>(nullptr, CKVL3Istunto::Current().ReportDatabase()));
+            ui::CreateForm<TAsiahintBase>(nullptr, TKVL1Istunto::ReportDatabase()));
         std::unique_ptr<DO3Asiakas> customer = CDAO3Asiakas::ReadById(kWindowCustomer, true);
         EXPECT_NE(customer, nullptr);
         if (customer) window->SetCustomer(*customer);

@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "app/Ckvl3lib.h"
-#include "app/Ckvl4struc.h"
+#include "common/Ckvl3lib.h"
+#include "common/Ckvl4struc.h"
 #include "data/TO4Alvkoodi.h"
 #include "paradox/CDAO1Myyntila.h"
 #include "paradox/TDB1AMyynrivi.h"

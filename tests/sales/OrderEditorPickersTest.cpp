@@ -8,8 +8,8 @@
 #include <memory>
 #include <string>
 
-#include "app/Ckvl3lib.h"
-#include "app/Ckvl4struc.h"
+#include "common/Ckvl3lib.h"
+#include "common/Ckvl4struc.h"
 #include "data/CDAO3Asiakas.h"
 #include "data/TO4Alvkoodi.h"
 #include "forms/TKVL4Search.h"

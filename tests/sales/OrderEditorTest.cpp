@@ -9,9 +9,9 @@
 #include <memory>
 #include <string>
 
-#include "app/Ckvl3lib.h"
-#include "app/Ckvl4struc.h"
 #include "app/MenuWindows.h"
+#include "common/Ckvl3lib.h"
+#include "common/Ckvl4struc.h"
 #include "data/DO3Asiakas.h"
 #include "data/DO3Valuutta.h"
 #include "data/TO4Alvkoodi.h"

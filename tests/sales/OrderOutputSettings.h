@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string>
 
-#include "app/Ckvl4struc.h"
+#include "common/Ckvl4struc.h"
 
 namespace salestest {
 

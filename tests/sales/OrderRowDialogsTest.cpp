@@ -5,7 +5,7 @@
 #include <array>
 #include <string>
 
-#include "app/Ckvl4struc.h"
+#include "common/Ckvl4struc.h"
 #include "data/TO4Alvkoodi.h"
 #include "paradox/TDB1AMyynkeyt.h"
 #include "platform/ui/DialogRunner.h"

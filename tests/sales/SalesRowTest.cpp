@@ -3,7 +3,7 @@
 #include <memory>
 #include <string>
 
-#include "app/Ckvl4struc.h"
+#include "common/Ckvl4struc.h"
 #include "platform/ui/Prompter.h"
 #include "platform/ui/RecordingPrompter.h"
 #include "sales/BC1Myynrivi.h"

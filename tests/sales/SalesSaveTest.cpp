@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "InvoicingCustomer.h"
-#include "app/Ckvl4struc.h"
+#include "common/Ckvl4struc.h"
 #include "data/DO3Myynrivilog.h"
 #include "data/TDB3Myyntirividef.h"
 #include "data/TDB3Myyntirivilog.h"
@@ -231,7 +231,7 @@ TEST_F(SalesSave, ALoadedOrderHasItsRowsInOrderAndSavesUnchangedWithoutLog) {
     const size_t logged = Log().size();
 
     BC1Myyntila loaded;
-    ASSERT_EQ(CDAO1Myyntila::LoadOrder(&loaded, &order_.PhaseRecord, products_.get(), false), 0);
+    ASSERT_EQ(BC1Myyntila::LoadOrder(&loaded, &order_.PhaseRecord, products_.get(), false), 0);
     ASSERT_EQ(loaded.Rows.Count(), 5);
     std::vector<std::string> texts;
     for (int i = 0; i < loaded.Rows.Count(); ++i)
@@ -266,7 +266,7 @@ TEST_F(SalesSave, ALoadedOrderWithOnlyTheSecondDiscountHasTheBreakdownItWasSaved
     ASSERT_EQ(CDAO1Myyntila::SaveHeader(order_.PhaseRecord.Lista, &order_), 0);
 
     BC1Myyntila loaded;
-    ASSERT_EQ(CDAO1Myyntila::LoadOrder(&loaded, &order_.PhaseRecord, products_.get(), false), 0);
+    ASSERT_EQ(BC1Myyntila::LoadOrder(&loaded, &order_.PhaseRecord, products_.get(), false), 0);
     const struct {
         int16_t key;
         double net, vat;

@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "app/Ckvl3lib.h"
-#include "app/Ckvl4struc.h"
+#include "common/Ckvl3lib.h"
+#include "common/Ckvl4struc.h"
 #include "platform/ui/Prompter.h"
 #include "platform/ui/RecordingPrompter.h"
 #include "platform/vcl/SysUtils.h"

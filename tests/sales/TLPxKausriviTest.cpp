@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "InvoicingCustomer.h"
-#include "app/Ckvl4struc.h"
+#include "common/Ckvl4struc.h"
 #include "data/TO4Alvkoodi.h"
 #include "paradox/CDAO1Myyntila.h"
 #include "paradox/TDB1ATuoteryhma.h"

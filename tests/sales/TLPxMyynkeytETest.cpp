@@ -21,8 +21,8 @@
 #include <vector>
 
 #include "InvoicingCustomer.h"
-#include "app/CKVL3Istunto.h"
-#include "app/Ckvl4struc.h"
+#include "common/Ckvl4struc.h"
+#include "data/CKVL3Istunto.h"
 #include "data/DO3Kayttaja.h"
 #include "data/TO4Alvkoodi.h"
 #include "forms/FormWindowState.h"

@@ -18,8 +18,8 @@
 #include <string>
 #include <vector>
 
-#include "app/Ckvl3virhe.h"
-#include "app/Ckvl4struc.h"
+#include "common/Ckvl3virhe.h"
+#include "common/Ckvl4struc.h"
 #include "forms/ListCommands.h"
 #include "forms/WrittenFilesNotice.h"
 #include "paradox/CDAO1Myyntila.h"

@@ -10,7 +10,7 @@
 #include <memory>
 #include <string>
 
-#include "app/CKVL3Istunto.h"
+#include "data/CKVL3Istunto.h"
 #include "data/DO3Kayttaja.h"
 #include "forms/Ckvl3printfactory.h"
 #include "forms/TPrintChoiceDialog.h"

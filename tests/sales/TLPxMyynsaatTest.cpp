@@ -25,10 +25,10 @@
 #include <vector>
 
 #include "OrderEditorFixture.h"
-#include "app/CKVL3Istunto.h"
-#include "app/Ckvl4struc.h"
 #include "app/MenuWindows.h"
+#include "common/Ckvl4struc.h"
 #include "data/CDAO3Sidosdet.h"
+#include "data/CKVL3Istunto.h"
 #include "data/DO3Kayttaja.h"
 #include "finance/TEPxMyynmaks.h"
 #include "forms/ListCommands.h"

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "app/Ckvl4struc.h"
+#include "common/Ckvl4struc.h"
 #include "paradox/CDAO1Myyntila.h"
 #include "paradox/TDB1ATuotteet.h"
 #include "platform/legacydb/TQuery.h"

@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "app/Ckvl4struc.h"
+#include "common/Ckvl4struc.h"
 #include "data/DA3QuorvDbObj.h"
 #include "data/DO3Myyntirivi.h"
 #include "platform/ui/DialogRunner.h"

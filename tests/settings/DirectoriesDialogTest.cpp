@@ -6,8 +6,8 @@
 #include <QTest>
 #include <filesystem>
 
-#include "app/Ckvl3setup.h"
-#include "app/Ckvl4struc.h"
+#include "common/Ckvl3setup.h"
+#include "common/Ckvl4struc.h"
 #include "platform/legacydb/TLegacyConfig.h"
 #include "platform/ui/DialogRunner.h"
 #include "platform/ui/RecordingPrompter.h"

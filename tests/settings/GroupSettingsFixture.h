@@ -8,7 +8,7 @@
 #include <QTest>
 #include <string>
 
-#include "app/Ckvl4struc.h"
+#include "common/Ckvl4struc.h"
 #include "data/CDAO3Setup.h"
 #include "data/CodeTableTestSupport.h"
 #include "data/TDB3Setupasc.h"

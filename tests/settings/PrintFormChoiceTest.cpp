@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "SettingsWindowSupport.h"
-#include "app/Ckvl4struc.h"
+#include "common/Ckvl4struc.h"
 #include "data/TDB3Setupasc.h"
 #include "data/TDB3Setupint.h"
 #include "dbengine/components/TQDBTable.h"

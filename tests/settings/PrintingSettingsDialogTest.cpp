@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <memory>
 
-#include "app/Ckvl3setup.h"
+#include "common/Ckvl3setup.h"
 #include "data/DO3Lomake.h"
 #include "forms/TPrintChoiceDialog.h"
 #include "platform/report/ReportPrinters.h"

@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "app/Ckvl4struc.h"
+#include "common/Ckvl4struc.h"
 #include "data/CDAO3Setup.h"
 #include "data/CodeTableTestSupport.h"
 #include "data/TDB3Setupasc.h"

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "app/Ckvl4struc.h"
+#include "common/Ckvl4struc.h"
 #include "data/CodeTableTestSupport.h"
 #include "data/TDB3Setupasc.h"
 #include "data/TDB3Setupint.h"

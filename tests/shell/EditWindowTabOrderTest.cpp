@@ -38,9 +38,9 @@
 #include <typeinfo>
 
 #include "ProgramStart.h"
-#include "app/Ckvl3lib.h"
 #include "app/MenuTable.h"
 #include "app/MenuWindows.h"
+#include "common/Ckvl3lib.h"
 #include "data/DO3Tarjous.h"
 #include "edocs/TUIP3Avaaverkkolasku.h"
 #include "edocs/TUIP3Finvoice.h"

@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "ProgramStart.h"
-#include "app/Ckvl3lib.h"
 #include "app/MenuTable.h"
 #include "app/MenuWindows.h"
+#include "common/Ckvl3lib.h"
 #include "data/TKVL3Database.h"
 #include "dbengine/components/TQDBQuery.h"
 #include "paradox/CDAO1Myyntila.h"

@@ -16,9 +16,9 @@
 #include <stdexcept>
 
 #include "ProgramStart.h"
-#include "app/Ckvl3lib.h"
 #include "app/MenuTable.h"
 #include "app/MenuWindows.h"
+#include "common/Ckvl3lib.h"
 #include "data/DO3Kayttaja.h"
 #include "platform/ui/FindChildren.h"
 #include "platform/ui/TDBGrid.h"

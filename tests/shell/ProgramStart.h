@@ -16,11 +16,11 @@
 #include <string>
 #include <vector>
 
-#include "app/CKVL3Istunto.h"
-#include "app/Ckvl3setup.h"
-#include "app/Ckvl4struc.h"
 #include "app/TKVL3Login.h"
 #include "app/TKVL3VantApp.h"
+#include "common/Ckvl3setup.h"
+#include "common/Ckvl4struc.h"
+#include "data/CKVL3Istunto.h"
 #include "forms/FormWindowState.h"
 #include "platform/legacydb/TLegacyConfig.h"
 #include "platform/ui/DialogRunner.h"

@@ -9,8 +9,8 @@
 #include <iterator>
 
 #include "ProgramStart.h"
-#include "app/Ckvl3virhe.h"
 #include "app/TNewCompanyDialog.h"
+#include "common/Ckvl3virhe.h"
 #include "data/DO3Kayttaja.h"
 #include "dbengine/components/TQDBQuery.h"
 #include "settings/SettingsStore.h"

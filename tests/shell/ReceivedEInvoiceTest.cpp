@@ -4,9 +4,9 @@
 
 #include <stdexcept>
 
-#include "app/Ckvl4struc.h"
 #include "app/MenuTable.h"
 #include "app/ReceivedEInvoice.h"
+#include "common/Ckvl4struc.h"
 #include "support/TempDir.h"
 
 namespace {

@@ -23,8 +23,8 @@
 #include <system_error>
 #include <vector>
 
-#include "app/Ckvl4struc.h"
 #include "app/CompanyMaker.h"
+#include "common/Ckvl4struc.h"
 #include "data/TKVL3Database.h"
 #include "dbengine/components/TQDBDatabase.h"
 #include "dbengine/components/TQDBQuery.h"

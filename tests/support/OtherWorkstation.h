@@ -12,7 +12,7 @@
 #include <memory>
 #include <string>
 
-#include "app/Ckvl4struc.h"
+#include "common/Ckvl4struc.h"
 #include "data/TKVL3Database.h"
 #include "paradox/TKVL1Database.h"
 #include "platform/legacydb/TLegacyConfig.h"

@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/CKVL3Istunto.h"
+#include "data/CKVL3Istunto.h"
 #include "data/DO3Kayttaja.h"
 
 namespace testsupport {

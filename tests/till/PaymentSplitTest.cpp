@@ -3,7 +3,7 @@
 
 #include "TerminalTestSupport.h"
 #include "TillSaleSupport.h"
-#include "app/CKVL3Istunto.h"
+#include "data/CKVL3Istunto.h"
 #include "data/DO3Kayttaja.h"
 #include "dbengine/components/TQDBSession.h"
 #include "support/WindowDriving.h"

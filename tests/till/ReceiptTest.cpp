@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/Ckvl4struc.h"
+#include "common/Ckvl4struc.h"
 #include "platform/report/ReportTestSupport.h"
 #include "platform/ui/TestApplication.h"
 #include "till/TUIQ3Kassakuitti.h"

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "TillWindowSupport.h"
-#include "app/Ckvl3setup.h"
+#include "common/Ckvl3setup.h"
 #include "paradox/CDAO1Myyntila.h"
 #include "paradox/TDB1AMyynrivi.h"
 #include "platform/ui/DialogRunner.h"

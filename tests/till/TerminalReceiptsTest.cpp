@@ -4,7 +4,7 @@
 #include <filesystem>
 
 #include "TerminalTestSupport.h"
-#include "app/Ckvl3setup.h"
+#include "common/Ckvl3setup.h"
 #include "platform/report/ReportTestSupport.h"
 #include "till/TUIQ3Kassakuitti.h"
 #include "till/TUIQ3Pkkuitti.h"

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "app/Ckvl4struc.h"
+#include "common/Ckvl4struc.h"
 #include "data/DO3Kassamaksu.h"
 #include "platform/serial/PtySimulator.h"
 #include "platform/ui/RecordingPrompter.h"

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "TillWindowSupport.h"
-#include "app/Ckvl4struc.h"
+#include "common/Ckvl4struc.h"
 #include "platform/ui/DialogRunner.h"
 #include "support/WindowDriving.h"
 #include "till/TUIE1Kassamyynti.h"

@@ -13,7 +13,7 @@
 #include <memory>
 #include <string>
 
-#include "app/Ckvl4struc.h"
+#include "common/Ckvl4struc.h"
 #include "data/CDAO3Numesarj.h"
 #include "data/TO4Alvkoodi.h"
 #include "paradox/CDAO1Tuotteet.h"

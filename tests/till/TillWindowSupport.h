@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "TillSaleSupport.h"
-#include "app/Ckvl4struc.h"
+#include "common/Ckvl4struc.h"
 #include "forms/FormWindowState.h"
 #include "paradox/TDB1ATuotteet.h"
 #include "platform/report/ReportPrinters.h"

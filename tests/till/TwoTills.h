@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "app/Ckvl4struc.h"
 #include "app/CompanyMaker.h"
+#include "common/Ckvl4struc.h"
 #include "data/CDAO3Numesarj.h"
 #include "data/TKVL3Database.h"
 #include "data/TO4Alvkoodi.h"

@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "app/Ckvl3lib.h"
-#include "app/Ckvl4struc.h"
+#include "common/Ckvl3lib.h"
+#include "common/Ckvl4struc.h"
 #include "paradox/Ckvl1calc.h"
 #include "paradox/TDB1AKassa.h"
 #include "paradox/TDB1AMyynrivi.h"

@@ -1,16 +1,17 @@
 #include "reports/framework/TDR3Asiakjalk.h"
 
-#include "app/CKVL3Istunto.h"
-#include "app/Ckvl4struc.h"
+#include "common/Ckvl4struc.h"
+#include "data/CKVL3Istunto.h"
 #include "dbengine/components/TQDBTable.h"
 #include "paradox/TDB1AMyynkeyt.h"
 #include "paradox/TDB1AMyynrivi.h"
+#include "paradox/TKVL1Istunto.h"
 
 TDR3Asiakjalk::TDR3Asiakjalk(vcl::TComponent* owner) : TDR3Raportti(owner) {}
 
 void TDR3Asiakjalk::Build(const std::string& filter, TKVL1Database* module) {
     Built = 0;
-    if (module == nullptr) module = CKVL3Istunto::Current().ReportDatabase();
+    if (module == nullptr) module = TKVL1Istunto::ReportDatabase();
     OpenIfClosed();
     {
         BuildScope scope(*this);

@@ -3,8 +3,8 @@
 #include <cmath>
 #include <exception>
 
-#include "app/Ckvl3lib.h"
-#include "app/Ckvl3virhe.h"
+#include "common/Ckvl3lib.h"
+#include "common/Ckvl3virhe.h"
 #include "paradox/TDB1AMyynkeyt.h"
 #include "paradox/TDB1AMyyntila.h"
 

@@ -3,9 +3,10 @@
 #include <cstdint>
 #include <exception>
 
-#include "app/CKVL3Istunto.h"
+#include "data/CKVL3Istunto.h"
 #include "paradox/TDB1AMyynsuor.h"
 #include "paradox/TDB1AMyyntila.h"
+#include "paradox/TKVL1Istunto.h"
 
 TDR3Asiakmakayt::TDR3Asiakmakayt(vcl::TComponent* owner) : TDR3Raportti(owner) {}
 
@@ -43,7 +44,7 @@ void TDR3Asiakmakayt::AddPaymentRows(TDB1AMyynsuor& payments, TDB1AMyyntila& hea
 void TDR3Asiakmakayt::Build(const std::string& filter, TKVL1Database* module) {
     if (filter.empty()) return;
     Built = 0;
-    if (module == nullptr) module = CKVL3Istunto::Current().ReportDatabase();
+    if (module == nullptr) module = TKVL1Istunto::ReportDatabase();
     OpenIfClosed();
     try {
         {

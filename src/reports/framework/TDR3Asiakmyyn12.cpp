@@ -5,8 +5,8 @@
 #include <set>
 #include <utility>
 
-#include "app/Ckvl3lib.h"
-#include "app/Ckvl3virhe.h"
+#include "common/Ckvl3lib.h"
+#include "common/Ckvl3virhe.h"
 #include "paradox/TDB1AMyyntila.h"
 #include "platform/vcl/SysUtils.h"
 #include "platform/vcl/TFields.h"

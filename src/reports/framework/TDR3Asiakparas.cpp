@@ -6,13 +6,14 @@
 #include <unordered_map>
 #include <unordered_set>
 
-#include "app/CKVL3Istunto.h"
-#include "app/Ckvl3lib.h"
+#include "common/Ckvl3lib.h"
+#include "data/CKVL3Istunto.h"
 #include "data/TDB3Asiakas.h"
 #include "data/TKVL3Database.h"
 #include "dbengine/components/TQDBTable.h"
 #include "paradox/TDB1AMyynkeyt.h"
 #include "paradox/TDB1AMyyntila.h"
+#include "paradox/TKVL1Istunto.h"
 
 namespace tdr3asiakparas {
 
@@ -69,7 +70,7 @@ void TDR3Asiakparas::AddInvoice(int32_t customerId, const COB1Myyntila& header) 
 
 void TDR3Asiakparas::Build(const std::string& phaseFilter, int32_t sortCode, int32_t groupFrom,
                            int32_t groupTo, TKVL1Database* module) {
-    if (module == nullptr) module = CKVL3Istunto::Current().ReportDatabase();
+    if (module == nullptr) module = TKVL1Istunto::ReportDatabase();
     Built = 0;
     try {
         const bool bounded = groupFrom != 0 || groupTo != 0;

@@ -5,8 +5,8 @@
 #include <unordered_map>
 #include <unordered_set>
 
-#include "app/CKVL3Istunto.h"
-#include "app/Ckvl3lib.h"
+#include "common/Ckvl3lib.h"
+#include "data/CKVL3Istunto.h"
 #include "data/TDB3Asiakas.h"
 #include "data/TKVL3Database.h"
 #include "dbengine/components/TQDBTable.h"
@@ -14,6 +14,7 @@
 #include "paradox/TDB1AMyynrivi.h"
 #include "paradox/TDB1AMyyntila.h"
 #include "paradox/TDB1ATuoteryhma.h"
+#include "paradox/TKVL1Istunto.h"
 
 namespace tdr3asiakryhmaa {
 
@@ -90,7 +91,7 @@ void TDR3AsiakryhmaA::AddSalesRow(const COB1Myynrivi& row, const COB1Myyntila& h
 
 void TDR3AsiakryhmaA::BuildSales(const std::string& phaseFilter, std::optional<int32_t> groupCode,
                                  TKVL1Database* module) {
-    if (module == nullptr) module = CKVL3Istunto::Current().ReportDatabase();
+    if (module == nullptr) module = TKVL1Istunto::ReportDatabase();
     Built = 0;
     ClearTotals();
     groups_.clear();

@@ -3,14 +3,15 @@
 #include <cmath>
 #include <exception>
 
-#include "app/CKVL3Istunto.h"
-#include "app/Ckvl3lib.h"
-#include "app/Ckvl4struc.h"
+#include "common/Ckvl3lib.h"
+#include "common/Ckvl4struc.h"
+#include "data/CKVL3Istunto.h"
 #include "dbengine/components/TQDBTable.h"
 #include "paradox/CDAO1Tuotteet.h"
 #include "paradox/TDB1AMyynrivi.h"
 #include "paradox/TDB1AMyyntila.h"
 #include "paradox/TDB1ATuotteet.h"
+#include "paradox/TKVL1Istunto.h"
 
 namespace tdr3asiaktuote {
 
@@ -65,7 +66,7 @@ void TDR3Asiaktuote::AddInvoiceRow(const COB1Myynrivi& row, const COB1Myyntila& 
 
 void TDR3Asiaktuote::Build(const std::string& phaseFilter, int32_t sortCode, int choice,
                            TKVL1Database* module) {
-    if (module == nullptr) module = CKVL3Istunto::Current().ReportDatabase();
+    if (module == nullptr) module = TKVL1Istunto::ReportDatabase();
     Built = 1;
     Counter = 0;
     Total2 = Total5 = Total6 = 0;

@@ -3,11 +3,12 @@
 #include <cmath>
 #include <exception>
 
-#include "app/CKVL3Istunto.h"
-#include "app/Ckvl3lib.h"
-#include "app/Ckvl3virhe.h"
+#include "common/Ckvl3lib.h"
+#include "common/Ckvl3virhe.h"
+#include "data/CKVL3Istunto.h"
 #include "dbengine/components/TQDBTable.h"
 #include "paradox/TDB1AKassa.h"
+#include "paradox/TKVL1Istunto.h"
 #include "platform/vcl/SysUtils.h"
 #include "platform/vcl/TFields.h"
 
@@ -45,7 +46,7 @@ void TDR3Kassamyynti::AddReceipts(TDB1AKassmyyn& receipts) {
 void TDR3Kassamyynti::Build(const std::string& receiptFilter, TKVL1Database* module) {
     Built = 1;
     Total7 = Total2 = Total3 = Total4 = Total5 = 0;
-    if (module == nullptr) module = CKVL3Istunto::Current().ReportDatabase();
+    if (module == nullptr) module = TKVL1Istunto::ReportDatabase();
     TDB1AKassmyyn receipts(module, false);
     try {
         receipts.Open();

@@ -4,12 +4,13 @@
 #include <exception>
 #include <unordered_set>
 
-#include "app/CKVL3Istunto.h"
-#include "app/Ckvl3lib.h"
-#include "app/Ckvl3virhe.h"
+#include "common/Ckvl3lib.h"
+#include "common/Ckvl3virhe.h"
+#include "data/CKVL3Istunto.h"
 #include "dbengine/components/TQDBTable.h"
 #include "paradox/TDB1AMyynkeyt.h"
 #include "paradox/TDB1AMyynrivi.h"
+#include "paradox/TKVL1Istunto.h"
 #include "platform/vcl/SysUtils.h"
 #include "platform/vcl/TFields.h"
 
@@ -123,7 +124,7 @@ void TDR3Kiermaksu::Build(const std::string& rowFilter, TKVL1Database* module) {
     products_.clear();
     taken_.clear();
     firstRows_.clear();
-    if (module == nullptr) module = CKVL3Istunto::Current().ReportDatabase();
+    if (module == nullptr) module = TKVL1Istunto::ReportDatabase();
     try {
         std::unordered_set<int32_t> invoiced;
         {

@@ -4,11 +4,12 @@
 #include <optional>
 #include <unordered_set>
 
-#include "app/CKVL3Istunto.h"
-#include "app/Ckvl3lib.h"
+#include "common/Ckvl3lib.h"
+#include "data/CKVL3Istunto.h"
 #include "dbengine/components/TQDBTable.h"
 #include "paradox/TDB1AMyynkeyt.h"
 #include "paradox/TDB1AMyyntila.h"
+#include "paradox/TKVL1Istunto.h"
 
 TDR3Myyjaasiakas::TDR3Myyjaasiakas(vcl::TComponent* owner) : TDR3Raportti(owner) {}
 
@@ -44,7 +45,7 @@ void TDR3Myyjaasiakas::AddInvoice(int32_t deliveryCustomerId, const COB1Myyntila
 }
 
 void TDR3Myyjaasiakas::Build(const std::string& phaseFilter, TKVL1Database* module) {
-    if (module == nullptr) module = CKVL3Istunto::Current().ReportDatabase();
+    if (module == nullptr) module = TKVL1Istunto::ReportDatabase();
     Total1 = Total2 = 0;
     Counter = 0;
     InvoiceCount = 0;

@@ -2,7 +2,7 @@
 
 #include <exception>
 
-#include "app/Ckvl3virhe.h"
+#include "common/Ckvl3virhe.h"
 #include "paradox/TDB1AMyynkeyt.h"
 #include "paradox/TDB1AMyyntila.h"
 #include "reports/framework/TDR3Asiaklasku.h"

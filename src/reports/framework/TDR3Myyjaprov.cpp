@@ -3,10 +3,10 @@
 #include <cmath>
 #include <exception>
 
-#include "app/CKVL3Istunto.h"
-#include "app/Ckvl3lib.h"
-#include "app/Ckvl4struc.h"
+#include "common/Ckvl3lib.h"
+#include "common/Ckvl4struc.h"
 #include "data/CDAO3Asiakas.h"
+#include "data/CKVL3Istunto.h"
 #include "data/DO3Asiakas.h"
 #include "data/DO3Henkkunta.h"
 #include "dbengine/components/TQDBTable.h"
@@ -17,6 +17,7 @@
 #include "paradox/TDB1AMyyntila.h"
 #include "paradox/TDB1ATuoteryhma.h"
 #include "paradox/TDB1ATuotteet.h"
+#include "paradox/TKVL1Istunto.h"
 
 namespace tdr3myyjaprov {
 
@@ -35,7 +36,7 @@ TDR3Myyjaprov::TDR3Myyjaprov(vcl::TComponent* owner) : TDR3Raportti(owner) {}
 
 void TDR3Myyjaprov::BuildInvoiceRows(const std::string& filter, const DO3Henkkunta& salesperson,
                                      TKVL1Database* module) {
-    if (module == nullptr) module = CKVL3Istunto::Current().ReportDatabase();
+    if (module == nullptr) module = TKVL1Istunto::ReportDatabase();
     OpenIfClosed();
     try {
         BuildScope scope(*this);
@@ -107,7 +108,7 @@ void TDR3Myyjaprov::AddInvoiceRows(TDB1AMyynkeyt& phases, TDB1AMyyntila& headers
 
 void TDR3Myyjaprov::AddCashSales(const std::string& filter, const DO3Henkkunta& salesperson,
                                  TKVL1Database* module) {
-    if (module == nullptr) module = CKVL3Istunto::Current().ReportDatabase();
+    if (module == nullptr) module = TKVL1Istunto::ReportDatabase();
     OpenIfClosed();
     try {
         BuildScope scope(*this);
@@ -177,7 +178,7 @@ bool TDR3Myyjaprov::CalcRowCommission(DO3Raportti& row, int16_t method, double p
 }
 
 void TDR3Myyjaprov::ApplyCommission(const DO3Henkkunta& salesperson, TKVL1Database* module) {
-    if (module == nullptr) module = CKVL3Istunto::Current().ReportDatabase();
+    if (module == nullptr) module = TKVL1Istunto::ReportDatabase();
     Total2 = Total5 = 0;
     OpenIfClosed();
     TDB1ATuotteet products(module, true);

@@ -2,11 +2,12 @@
 
 #include <exception>
 
-#include "app/CKVL3Istunto.h"
-#include "app/Ckvl3lib.h"
-#include "app/Ckvl3virhe.h"
+#include "common/Ckvl3lib.h"
+#include "common/Ckvl3virhe.h"
+#include "data/CKVL3Istunto.h"
 #include "paradox/TDB1AMyynkeyt.h"
 #include "paradox/TDB1AMyynrivi.h"
+#include "paradox/TKVL1Istunto.h"
 #include "platform/vcl/TFields.h"
 
 namespace tdr3myyjatuote {
@@ -60,7 +61,7 @@ void TDR3Myyjatuote::Build(const std::string& phaseFilter, TKVL1Database* module
     if (phaseFilter.empty()) return;
     Total5 = 0;
     products_.clear();
-    if (module == nullptr) module = CKVL3Istunto::Current().ReportDatabase();
+    if (module == nullptr) module = TKVL1Istunto::ReportDatabase();
     try {
         TDB1AMyynrivi rows(module, true);
         TDB1AMyynsaat receivables(module, true);

@@ -3,7 +3,7 @@
 #include <memory>
 #include <string>
 
-#include "app/Ckvl3lib.h"
+#include "common/Ckvl3lib.h"
 #include "dbengine/components/TQDBQuery.h"
 #include "platform/vcl/NumericFields.h"
 #include "platform/vcl/TFields.h"

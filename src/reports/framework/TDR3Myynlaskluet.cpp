@@ -3,13 +3,14 @@
 #include <cctype>
 #include <exception>
 
-#include "app/CKVL3Istunto.h"
-#include "app/Ckvl3lib.h"
-#include "app/Ckvl4struc.h"
+#include "common/Ckvl3lib.h"
+#include "common/Ckvl4struc.h"
 #include "data/CDAO3Asiakas.h"
+#include "data/CKVL3Istunto.h"
 #include "dbengine/components/TQDBTable.h"
 #include "paradox/TDB1AMyynkeyt.h"
 #include "paradox/TDB1AMyyntila.h"
+#include "paradox/TKVL1Istunto.h"
 #include "platform/ui/WindowMessages.h"
 #include "platform/vcl/TFields.h"
 
@@ -112,7 +113,7 @@ void TDR3Myynlaskluet::Build(const std::string& filter, TKVL1Database* module) {
     if (filter.empty()) return;
     Built = 1;
     Total1 = 0;
-    if (module == nullptr) module = CKVL3Istunto::Current().ReportDatabase();
+    if (module == nullptr) module = TKVL1Istunto::ReportDatabase();
     CDAO3Asiakas customers;
     TDB1AMyyntila headers(module, true);
     OpenIfClosed();

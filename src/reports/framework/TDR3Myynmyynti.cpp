@@ -2,12 +2,13 @@
 
 #include <exception>
 
-#include "app/CKVL3Istunto.h"
-#include "app/Ckvl3virhe.h"
+#include "common/Ckvl3virhe.h"
 #include "data/CDAO3Asiakas.h"
+#include "data/CKVL3Istunto.h"
 #include "data/TKVL3Table.h"
 #include "dbengine/components/TQDBTable.h"
 #include "paradox/TDB1AMyyntila.h"
+#include "paradox/TKVL1Istunto.h"
 #include "platform/vcl/TField.h"
 
 CustomerGroupCodes::CustomerGroupCodes() : customers_(std::make_unique<CDAO3Asiakas>()) {}
@@ -45,7 +46,7 @@ TDR3Myynmyynti::TDR3Myynmyynti(vcl::TComponent* owner) : TDR3Raportti(owner) {}
 void TDR3Myynmyynti::Build(const std::string& headerFilter, TKVL1Database* module) {
     if (headerFilter.empty()) return;
     Built = 0;
-    if (module == nullptr) module = CKVL3Istunto::Current().ReportDatabase();
+    if (module == nullptr) module = TKVL1Istunto::ReportDatabase();
     try {
         CustomerGroupCodes groups;
         TDB1AMyyntila headers(module, true);

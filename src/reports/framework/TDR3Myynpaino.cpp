@@ -2,9 +2,9 @@
 
 #include <exception>
 
-#include "app/CKVL3Istunto.h"
-#include "app/Ckvl3lib.h"
-#include "app/Ckvl3virhe.h"
+#include "common/Ckvl3lib.h"
+#include "common/Ckvl3virhe.h"
+#include "data/CKVL3Istunto.h"
 #include "data/DO3Myyntirivi.h"
 #include "data/RecordRefs.h"
 #include "data/TDB3Tarjousrivi.h"
@@ -12,6 +12,7 @@
 #include "dbengine/components/TQDBTable.h"
 #include "paradox/TDB1AMyynrivi.h"
 #include "paradox/TDB1ATuotteet.h"
+#include "paradox/TKVL1Istunto.h"
 
 TDR3Myynpaino::TDR3Myynpaino(vcl::TComponent* owner) : TDR3Raportti(owner) {}
 
@@ -70,7 +71,7 @@ void TDR3Myynpaino::AddOfferRows(int32_t tarjousId, TDB3Tarjousrivi& rows, TDB1A
 void TDR3Myynpaino::BuildFromOrder(int32_t lista, TKVL1Database* module) {
     Total3 = Total4 = Total5 = 0;
     Built = 0;
-    if (module == nullptr) module = CKVL3Istunto::Current().ReportDatabase();
+    if (module == nullptr) module = TKVL1Istunto::ReportDatabase();
     try {
         OpenIfClosed();
         BuildScope scope(*this);
@@ -88,7 +89,7 @@ void TDR3Myynpaino::BuildFromOrder(int32_t lista, TKVL1Database* module) {
 void TDR3Myynpaino::BuildFromOffer(int32_t tarjousId, TKVL1Database* module, TKVL3Database* database) {
     Total3 = Total4 = Total5 = 0;
     Built = 0;
-    if (module == nullptr) module = CKVL3Istunto::Current().ReportDatabase();
+    if (module == nullptr) module = TKVL1Istunto::ReportDatabase();
     // The installed company database: the session's in the program.
     if (database == nullptr) database = SessionDatabase();
     try {

@@ -4,14 +4,15 @@
 #include <exception>
 #include <string>
 
-#include "app/CKVL3Istunto.h"
-#include "app/Ckvl3lib.h"
-#include "app/Ckvl4struc.h"
+#include "common/Ckvl3lib.h"
+#include "common/Ckvl4struc.h"
+#include "data/CKVL3Istunto.h"
 #include "dbengine/components/TQDBTable.h"
 #include "paradox/TDB1AMyynkeyt.h"
 #include "paradox/TDB1AMyynrivi.h"
 #include "paradox/TDB1AMyynsuor.h"
 #include "paradox/TDB1AMyyntila.h"
+#include "paradox/TKVL1Istunto.h"
 #include "platform/vcl/TFields.h"
 #include "reports/windows/ReportFilters.h"
 
@@ -124,7 +125,7 @@ void TDR3Myynsaatper::Build(double day, TKVL1Database* module) {
     const int32_t cutOff = int32_t(std::floor(day));
     if (cutOff == 0) return;
     Total1 = 0;
-    if (module == nullptr) module = CKVL3Istunto::Current().ReportDatabase();
+    if (module == nullptr) module = TKVL1Istunto::ReportDatabase();
     OpenIfClosed();
     SetSortOrder(-1);
     const std::string date = reportfilters::FilterDate(cutOff);

@@ -2,11 +2,12 @@
 
 #include <exception>
 
-#include "app/CKVL3Istunto.h"
-#include "app/Ckvl3lib.h"
+#include "common/Ckvl3lib.h"
+#include "data/CKVL3Istunto.h"
 #include "dbengine/components/TQDBTable.h"
 #include "paradox/TDB1AMyynsuor.h"
 #include "paradox/TDB1AMyyntila.h"
+#include "paradox/TKVL1Istunto.h"
 #include "platform/vcl/SysUtils.h"
 #include "platform/vcl/TFields.h"
 
@@ -68,7 +69,7 @@ void TDR3Myynsuorluet::Build(const std::string& filter, TKVL1Database* module) {
     if (filter.empty()) return;
     Total2 = Total3 = Total4 = Total5 = Total6 = Total7 = 0;
     Built = 1;
-    if (module == nullptr) module = CKVL3Istunto::Current().ReportDatabase();
+    if (module == nullptr) module = TKVL1Istunto::ReportDatabase();
     OpenIfClosed();
     try {
         BuildScope scope(*this);

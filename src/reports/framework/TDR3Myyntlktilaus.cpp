@@ -5,18 +5,19 @@
 #include <exception>
 #include <memory>
 
-#include "app/CKVL3Istunto.h"
-#include "app/Ckvl3lib.h"
+#include "common/Ckvl3lib.h"
+#include "data/CKVL3Istunto.h"
 #include "paradox/TDB1AMyynkeyt.h"
 #include "paradox/TDB1AMyynrivi.h"
 #include "paradox/TDB1AMyyntila.h"
+#include "paradox/TKVL1Istunto.h"
 
 TDR3Myyntlktilaus::TDR3Myyntlktilaus(vcl::TComponent* owner) : TDR3Raportti(owner) {}
 
 void TDR3Myyntlktilaus::Build(const std::string& filter, int32_t mask, TKVL1Database* module) {
     Total1 = Total2 = Total3 = 0;
     Built = 1;
-    if (module == nullptr) module = CKVL3Istunto::Current().ReportDatabase();
+    if (module == nullptr) module = TKVL1Istunto::ReportDatabase();
     OpenIfClosed();
     {
         BuildScope scope(*this);
@@ -75,7 +76,7 @@ void TDR3Myyntlktuote::Build(const std::string& filter, int32_t mask, int32_t mo
     Total1 = Total5 = Total6 = Total7 = 0;
     Counter = 0;
     Built = 1;
-    if (module == nullptr) module = CKVL3Istunto::Current().ReportDatabase();
+    if (module == nullptr) module = TKVL1Istunto::ReportDatabase();
     OpenIfClosed();
     {
         BuildScope scope(*this);

@@ -4,12 +4,13 @@
 #include <cmath>
 #include <exception>
 
-#include "app/CKVL3Istunto.h"
-#include "app/Ckvl3lib.h"
-#include "app/Ckvl4struc.h"
+#include "common/Ckvl3lib.h"
+#include "common/Ckvl4struc.h"
+#include "data/CKVL3Istunto.h"
 #include "dbengine/components/TQDBTable.h"
 #include "paradox/TDB1AOstokeyt.h"
 #include "paradox/TDB1AOstotila.h"
+#include "paradox/TKVL1Istunto.h"
 #include "platform/ui/WindowMessages.h"
 #include "platform/vcl/TFields.h"
 #include "reports/windows/ReportFilters.h"
@@ -126,7 +127,7 @@ void TDR3Ostolaskluet::Build(double start, double end, TKVL1Database* module) {
     const std::string filter =
         reportfilters::DayRangeFilter("Laskupaiva", std::floor(start), std::floor(end));
     if (filter.empty()) return;
-    if (module == nullptr) module = CKVL3Istunto::Current().ReportDatabase();
+    if (module == nullptr) module = TKVL1Istunto::ReportDatabase();
     OpenIfClosed();
     Total1 = 0;
     Built = 1;

@@ -4,14 +4,15 @@
 #include <exception>
 #include <string>
 
-#include "app/CKVL3Istunto.h"
-#include "app/Ckvl3lib.h"
-#include "app/Ckvl3virhe.h"
+#include "common/Ckvl3lib.h"
+#include "common/Ckvl3virhe.h"
+#include "data/CKVL3Istunto.h"
 #include "data/DO3Ostosuor.h"
 #include "data/TDB3Ostosuor.h"
 #include "data/TKVL3Database.h"
 #include "dbengine/components/TQDBTable.h"
 #include "paradox/TDB1AOstotila.h"
+#include "paradox/TKVL1Istunto.h"
 #include "platform/vcl/SysUtils.h"
 #include "reports/windows/ReportFilters.h"
 
@@ -80,7 +81,7 @@ void TDR3Ostosuorluet::Build(double start, double end, TKVL3Database* database, 
     Total2 = 0;
     Total3 = 0;
     if (database == nullptr) database = SessionDatabase();
-    if (module == nullptr) module = CKVL3Istunto::Current().ReportDatabase();
+    if (module == nullptr) module = TKVL1Istunto::ReportDatabase();
     try {
         BuildScope scope(*this);
         TDB3Ostosuor payments(database, 1);

@@ -4,15 +4,16 @@
 #include <exception>
 #include <string>
 
-#include "app/CKVL3Istunto.h"
-#include "app/Ckvl3lib.h"
-#include "app/Ckvl4struc.h"
+#include "common/Ckvl3lib.h"
+#include "common/Ckvl4struc.h"
+#include "data/CKVL3Istunto.h"
 #include "data/DO3Ostosuor.h"
 #include "data/TDB3Ostosuor.h"
 #include "data/TKVL3Database.h"
 #include "dbengine/components/TQDBTable.h"
 #include "paradox/TDB1AOstokeyt.h"
 #include "paradox/TDB1AOstotila.h"
+#include "paradox/TKVL1Istunto.h"
 #include "reports/windows/ReportFilters.h"
 
 TDR3Ostovelkper::TDR3Ostovelkper(vcl::TComponent* owner) : TDR3Raportti(owner) {}
@@ -76,7 +77,7 @@ void TDR3Ostovelkper::Build(double day, TKVL3Database* database, TKVL1Database* 
     if (cutOff == 0) return;
     Total1 = 0;
     if (database == nullptr) database = SessionDatabase();
-    if (module == nullptr) module = CKVL3Istunto::Current().ReportDatabase();
+    if (module == nullptr) module = TKVL1Istunto::ReportDatabase();
     OpenIfClosed();
     SetSortOrder(-1);
     const std::string date = reportfilters::FilterDate(cutOff);

@@ -7,8 +7,8 @@
 #include <unordered_set>
 #include <vector>
 
-#include "app/CKVL3Istunto.h"
-#include "app/Ckvl3lib.h"
+#include "common/Ckvl3lib.h"
+#include "data/CKVL3Istunto.h"
 #include "data/TDB3Fields.h"
 #include "dbengine/components/EQDBEngineError.h"
 #include "dbengine/components/TQDBTable.h"
@@ -19,6 +19,7 @@
 #include "paradox/TDB1AOstokeyt.h"
 #include "paradox/TDB1AOstorivi.h"
 #include "paradox/TDB1AOstotila.h"
+#include "paradox/TKVL1Istunto.h"
 #include "platform/ui/Application.h"
 #include "platform/vcl/SysUtils.h"
 #include "platform/vcl/TFields.h"
@@ -438,7 +439,7 @@ constexpr size_t kHeaderScanShare = 8;
 void TDR3Raportti::ForEachInvoice(
     const std::string& phaseFilter, TKVL1Database* module,
     const std::function<void(int32_t lista, const COB1Myyntila& header)>& each) {
-    if (module == nullptr) module = CKVL3Istunto::Current().ReportDatabase();
+    if (module == nullptr) module = TKVL1Istunto::ReportDatabase();
     std::vector<int32_t> lists;
     std::unordered_set<int32_t> seen;
     {
@@ -464,7 +465,7 @@ void TDR3Raportti::ForEachInvoice(
 }
 
 std::unordered_map<int32_t, int16_t> TDR3Raportti::InvoicedOrders(TKVL1Database* module) {
-    if (module == nullptr) module = CKVL3Istunto::Current().ReportDatabase();
+    if (module == nullptr) module = TKVL1Istunto::ReportDatabase();
     std::unordered_map<int32_t, int16_t> orders;
     auto collect = [&orders](TDB1AMyynkeyt& phases) {
         vcl::TField* lista = phases.KVLTable->FieldByName("Lista");

@@ -5,8 +5,8 @@
 #include <memory>
 #include <string>
 
-#include "app/Ckvl3lib.h"
-#include "app/Ckvl3virhe.h"
+#include "common/Ckvl3lib.h"
+#include "common/Ckvl3virhe.h"
 #include "data/CDAO3Asiakas.h"
 #include "data/CDAO3Sidoshenk.h"
 #include "data/CDAO3Sidosnimi.h"

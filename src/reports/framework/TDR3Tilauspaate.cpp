@@ -10,9 +10,9 @@
 #include <utility>
 #include <vector>
 
-#include "app/Ckvl3lib.h"
-#include "app/Ckvl3virhe.h"
-#include "app/Ckvl4struc.h"
+#include "common/Ckvl3lib.h"
+#include "common/Ckvl3virhe.h"
+#include "common/Ckvl4struc.h"
 #include "data/TDV3Fields.h"
 #include "dbengine/error/Win1252.h"
 #include "paradox/TDB1AMyynkeyt.h"

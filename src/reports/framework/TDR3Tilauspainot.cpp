@@ -2,13 +2,14 @@
 
 #include <exception>
 
-#include "app/CKVL3Istunto.h"
-#include "app/Ckvl3lib.h"
-#include "app/Ckvl3virhe.h"
+#include "common/Ckvl3lib.h"
+#include "common/Ckvl3virhe.h"
+#include "data/CKVL3Istunto.h"
 #include "dbengine/components/TQDBTable.h"
 #include "paradox/TDB1AMyynrivi.h"
 #include "paradox/TDB1AMyyntila.h"
 #include "paradox/TDB1ATuotteet.h"
+#include "paradox/TKVL1Istunto.h"
 
 namespace {
 constexpr int32_t kTilauspainotByInvoiceNumber = 180;
@@ -53,7 +54,7 @@ void TDR3Tilauspainot::AddOrders(TDB1AMyyntila& headers, TKVL1Database* module) 
 
 void TDR3Tilauspainot::Build(const std::string& headerFilter, TKVL1Database* module) {
     Built = 0;
-    if (module == nullptr) module = CKVL3Istunto::Current().ReportDatabase();
+    if (module == nullptr) module = TKVL1Istunto::ReportDatabase();
     try {
         OpenIfClosed();
         {

@@ -1,14 +1,15 @@
 #include "reports/framework/TDR3Toimjalktoim.h"
 
-#include "app/CKVL3Istunto.h"
+#include "data/CKVL3Istunto.h"
 #include "dbengine/components/TQDBTable.h"
 #include "paradox/TDB1AOstokeyt.h"
 #include "paradox/TDB1AOstorivi.h"
+#include "paradox/TKVL1Istunto.h"
 
 TDR3Toimjalktoim::TDR3Toimjalktoim(vcl::TComponent* owner) : TDR3Raportti(owner) {}
 
 void TDR3Toimjalktoim::Build(const std::string& filter, TKVL1Database* module) {
-    if (module == nullptr) module = CKVL3Istunto::Current().ReportDatabase();
+    if (module == nullptr) module = TKVL1Istunto::ReportDatabase();
     OpenIfClosed();
     {
         BuildScope scope(*this);

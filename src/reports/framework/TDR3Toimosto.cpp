@@ -3,12 +3,13 @@
 #include <cmath>
 #include <exception>
 
-#include "app/CKVL3Istunto.h"
-#include "app/Ckvl3lib.h"
+#include "common/Ckvl3lib.h"
+#include "data/CKVL3Istunto.h"
 #include "data/TDV3Fields.h"
 #include "dbengine/components/TQDBTable.h"
 #include "paradox/TDB1AOstokeyt.h"
 #include "paradox/TDB1AOstotila.h"
+#include "paradox/TKVL1Istunto.h"
 #include "platform/vcl/SysUtils.h"
 #include "platform/vcl/TFields.h"
 
@@ -104,7 +105,7 @@ void TDR3Toimosto::WriteMonths(const std::map<MonthKey, double>& months, int32_t
 
 void TDR3Toimosto::Build(const std::string& filter, int32_t yearOffset, TKVL1Database* module) {
     if (yearOffset == 0) PurchasesTotal = PreviousYearTotal = 0;
-    if (module == nullptr) module = CKVL3Istunto::Current().ReportDatabase();
+    if (module == nullptr) module = TKVL1Istunto::ReportDatabase();
     OpenIfClosed();
     std::map<MonthKey, double> months;
     bool read = false;

@@ -2,11 +2,12 @@
 
 #include <exception>
 
-#include "app/CKVL3Istunto.h"
-#include "app/Ckvl3lib.h"
+#include "common/Ckvl3lib.h"
+#include "data/CKVL3Istunto.h"
 #include "dbengine/components/TQDBTable.h"
 #include "paradox/TDB1AOstokeyt.h"
 #include "paradox/TDB1AOstorivi.h"
+#include "paradox/TKVL1Istunto.h"
 #include "platform/vcl/TFields.h"
 #include "reports/framework/TDR3Toimtuote.h"
 
@@ -50,7 +51,7 @@ void TDR3Toimtilkan::Build(const std::string& filter, int32_t sortCode, int32_t 
                            TKVL1Database* module) {
     Counter = 0;
     bool failed = false;
-    if (module == nullptr) module = CKVL3Istunto::Current().ReportDatabase();
+    if (module == nullptr) module = TKVL1Istunto::ReportDatabase();
     OpenIfClosed();
     SupplierProductRows collect(*this, choice);
     try {

@@ -2,13 +2,14 @@
 
 #include <exception>
 
-#include "app/CKVL3Istunto.h"
-#include "app/Ckvl3lib.h"
-#include "app/Ckvl4struc.h"
+#include "common/Ckvl3lib.h"
+#include "common/Ckvl4struc.h"
+#include "data/CKVL3Istunto.h"
 #include "dbengine/components/TQDBTable.h"
 #include "paradox/TDB1AOstokeyt.h"
 #include "paradox/TDB1AOstorivi.h"
 #include "paradox/TDB1AOstotila.h"
+#include "paradox/TKVL1Istunto.h"
 #include "platform/vcl/TFields.h"
 
 bool SupplierProductRows::SetKeys(const COB1Ostorivi& row, DO3Raportti& report) {
@@ -99,7 +100,7 @@ void TDR3Toimtuote::Build(const std::string& filter, const std::string& groupCod
     Built = 1;
     Counter = 0;
     PurchaseTotal = 0;
-    if (module == nullptr) module = CKVL3Istunto::Current().ReportDatabase();
+    if (module == nullptr) module = TKVL1Istunto::ReportDatabase();
     OpenIfClosed();
     SupplierProductRows collect(*this, choice);
     try {

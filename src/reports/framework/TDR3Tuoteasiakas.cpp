@@ -3,11 +3,12 @@
 #include <exception>
 #include <memory>
 
-#include "app/CKVL3Istunto.h"
-#include "app/Ckvl3lib.h"
+#include "common/Ckvl3lib.h"
+#include "data/CKVL3Istunto.h"
 #include "paradox/TDB1AMyynkeyt.h"
 #include "paradox/TDB1AMyynrivi.h"
 #include "paradox/TDB1AMyyntila.h"
+#include "paradox/TKVL1Istunto.h"
 #include "platform/vcl/Variant.h"
 
 namespace tdr3tuoteasiakas {
@@ -84,7 +85,7 @@ void TDR3Tuoteasiakas::Build(const std::string& phaseFilter, int32_t productId, 
     Total2 = Total5 = Total6 = 0;
     RowCounter = 0;
     Built = 1;
-    if (module == nullptr) module = CKVL3Istunto::Current().ReportDatabase();
+    if (module == nullptr) module = TKVL1Istunto::ReportDatabase();
     try {
         OpenIfClosed();
         BuildScope scope(*this);

@@ -4,9 +4,10 @@
 #include <exception>
 #include <unordered_map>
 
-#include "app/CKVL3Istunto.h"
-#include "app/Ckvl3lib.h"
+#include "common/Ckvl3lib.h"
+#include "data/CKVL3Istunto.h"
 #include "paradox/TDB1AMyynrivi.h"
+#include "paradox/TKVL1Istunto.h"
 #include "platform/vcl/SysUtils.h"
 #include "platform/vcl/TFields.h"
 
@@ -99,7 +100,7 @@ void TDR3Tuotemyynti::AddRow(const COB1Myynrivi& line, int16_t euroCost, int16_t
 void TDR3Tuotemyynti::Build(const std::string& rowFilter, int16_t comparison, TKVL1Database* module) {
     if (comparison == 0) Total2 = Total3 = Total4 = Total5 = Total6 = Total7 = 0;
     months_.clear();
-    if (module == nullptr) module = CKVL3Istunto::Current().ReportDatabase();
+    if (module == nullptr) module = TKVL1Istunto::ReportDatabase();
     try {
         // Only rows of invoiced documents count; the phase tables are read once.
         const std::unordered_map<int32_t, int16_t> invoiced = InvoicedOrders(module);

@@ -4,12 +4,13 @@
 #include <exception>
 #include <memory>
 
-#include "app/CKVL3Istunto.h"
-#include "app/Ckvl3lib.h"
-#include "app/Ckvl4struc.h"
+#include "common/Ckvl3lib.h"
+#include "common/Ckvl4struc.h"
 #include "data/CDAO3Toimitta.h"
+#include "data/CKVL3Istunto.h"
 #include "paradox/TDB1AOstokeyt.h"
 #include "paradox/TDB1AOstorivi.h"
+#include "paradox/TKVL1Istunto.h"
 
 TDR3Tuoteostohis::TDR3Tuoteostohis(vcl::TComponent* owner) : TDR3Raportti(owner) {}
 
@@ -45,7 +46,7 @@ void TDR3Tuoteostohis::AddHistoryRow(const COB1Ostorivi& line, const COB1Ostokey
 void TDR3Tuoteostohis::Build(const std::string& filter, int mode, int32_t productId, TKVL1Database* module) {
     Total2 = 0;
     supplierId_ = -1;
-    if (module == nullptr) module = CKVL3Istunto::Current().ReportDatabase();
+    if (module == nullptr) module = TKVL1Istunto::ReportDatabase();
     try {
         OpenIfClosed();
         int32_t sortCode = 171;

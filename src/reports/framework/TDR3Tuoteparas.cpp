@@ -6,10 +6,11 @@
 #include <unordered_map>
 #include <vector>
 
-#include "app/CKVL3Istunto.h"
-#include "app/Ckvl3lib.h"
+#include "common/Ckvl3lib.h"
+#include "data/CKVL3Istunto.h"
 #include "dbengine/components/TQDBTable.h"
 #include "paradox/TDB1AMyynrivi.h"
+#include "paradox/TKVL1Istunto.h"
 
 namespace tdr3tuoteparas {
 
@@ -54,7 +55,7 @@ void TDR3Tuoteparas::SetAmountDecimals() {
 }
 
 void TDR3Tuoteparas::Build(const std::string& rowFilter, TKVL1Database* module) {
-    if (module == nullptr) module = CKVL3Istunto::Current().ReportDatabase();
+    if (module == nullptr) module = TKVL1Istunto::ReportDatabase();
     Built = 0;
     try {
         const std::unordered_map<int32_t, int16_t> invoiced = InvoicedOrders(module);

@@ -3,12 +3,13 @@
 #include <cmath>
 #include <exception>
 
-#include "app/CKVL3Istunto.h"
-#include "app/Ckvl3lib.h"
-#include "app/Ckvl4struc.h"
+#include "common/Ckvl3lib.h"
+#include "common/Ckvl4struc.h"
+#include "data/CKVL3Istunto.h"
 #include "paradox/TDB1AMyynkeyt.h"
 #include "paradox/TDB1AMyynrivi.h"
 #include "paradox/TDB1ATuotteet.h"
+#include "paradox/TKVL1Istunto.h"
 #include "platform/vcl/TFields.h"
 
 namespace tdr3tuoteryhtuo {
@@ -55,7 +56,7 @@ void TDR3Tuoteryhtuo::AddSalesRow(const COB1Myynrivi& line, int16_t euroCost) {
 void TDR3Tuoteryhtuo::Build(const std::string& rowFilter, TKVL1Database* module) {
     Total1 = Total2 = 0;
     products_.clear();
-    if (module == nullptr) module = CKVL3Istunto::Current().ReportDatabase();
+    if (module == nullptr) module = TKVL1Istunto::ReportDatabase();
     try {
         TDB1AMyynsaat receivables(module, true);
         TDB1AMyynmaks paid(module, true);
@@ -86,7 +87,7 @@ void TDR3Tuoteryhtuo::Build(const std::string& rowFilter, TKVL1Database* module)
 }
 
 void TDR3Tuoteryhtuo::FillFactoryPrices(TKVL1Database* module) {
-    if (module == nullptr) module = CKVL3Istunto::Current().ReportDatabase();
+    if (module == nullptr) module = TKVL1Istunto::ReportDatabase();
     TDB1ATuotteet products(module, true);
     COB1Tuotteet product;
     for (KVLTable->First(); !KVLTable->Eof(); KVLTable->Next()) {

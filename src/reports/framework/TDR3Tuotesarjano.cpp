@@ -2,9 +2,10 @@
 
 #include <exception>
 
-#include "app/CKVL3Istunto.h"
+#include "data/CKVL3Istunto.h"
 #include "paradox/TDB1AMyynrivi.h"
 #include "paradox/TDB1AMyyntila.h"
+#include "paradox/TKVL1Istunto.h"
 
 TDR3Tuotesarjano::TDR3Tuotesarjano(vcl::TComponent* owner) : TDR3Raportti(owner) {}
 
@@ -26,7 +27,7 @@ void TDR3Tuotesarjano::AddRow(const COB1Myynrivi& line, TDB1AMyyntila& headers) 
 void TDR3Tuotesarjano::Build(const std::string& rowFilter, const std::string& searchText,
                              TKVL1Database* module) {
     listed_.clear();
-    if (module == nullptr) module = CKVL3Istunto::Current().ReportDatabase();
+    if (module == nullptr) module = TKVL1Istunto::ReportDatabase();
     try {
         OpenIfClosed();
         if (!searchText.empty()) {

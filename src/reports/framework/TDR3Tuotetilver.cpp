@@ -4,9 +4,9 @@
 #include <map>
 #include <memory>
 
-#include "app/CKVL3Istunto.h"
-#include "app/Ckvl3lib.h"
+#include "common/Ckvl3lib.h"
 #include "data/CDAO3Toimitta.h"
+#include "data/CKVL3Istunto.h"
 #include "paradox/CDAO1Tuotteet.h"
 #include "paradox/TDB1AMyynkeyt.h"
 #include "paradox/TDB1AMyynrivi.h"
@@ -14,6 +14,7 @@
 #include "paradox/TDB1AOstokeyt.h"
 #include "paradox/TDB1AOstorivi.h"
 #include "paradox/TDB1AOstotila.h"
+#include "paradox/TKVL1Istunto.h"
 
 namespace tdr3tuotetilver {
 
@@ -52,7 +53,7 @@ void TDR3Tuotetilver::OnPurchaseOrderRow(COB1Ostorivi& line, COB1Ostotila& heade
 }
 
 void TDR3Tuotetilver::BuildSales(int32_t productId, TKVL1Database* module) {
-    if (module == nullptr) module = CKVL3Istunto::Current().ReportDatabase();
+    if (module == nullptr) module = TKVL1Istunto::ReportDatabase();
     try {
         ProjectedStock = 0;
         DeliveryDays = 0;
@@ -79,7 +80,7 @@ void TDR3Tuotetilver::BuildSales(int32_t productId, TKVL1Database* module) {
 }
 
 void TDR3Tuotetilver::BuildArrivals(int32_t productId, TKVL1Database* module) {
-    if (module == nullptr) module = CKVL3Istunto::Current().ReportDatabase();
+    if (module == nullptr) module = TKVL1Istunto::ReportDatabase();
     try {
         TDB1ATilatriv arrivals(module, true);
         arrivals.FilterEquals("TuoteID", productId);
@@ -114,7 +115,7 @@ void TDR3Tuotetilver::BuildArrivals(int32_t productId, TKVL1Database* module) {
 }
 
 void TDR3Tuotetilver::BuildPurchases(int32_t productId, TKVL1Database* module) {
-    if (module == nullptr) module = CKVL3Istunto::Current().ReportDatabase();
+    if (module == nullptr) module = TKVL1Istunto::ReportDatabase();
     try {
         TDB1AOstorivi rows(module, true);
         TDB1AOstotila headers(module, true);

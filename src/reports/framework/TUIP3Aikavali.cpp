@@ -4,7 +4,7 @@
 #include <QGridLayout>
 #include <cmath>
 
-#include "app/Ckvl3lib.h"
+#include "common/Ckvl3lib.h"
 #include "platform/ui/FindChildren.h"
 
 ReportDateDialog::ReportDateDialog(ui::TForm* owner) : TKVL3OK(owner) {

@@ -6,7 +6,7 @@
 #include <memory>
 #include <utility>
 
-#include "app/Ckvl3virhe.h"
+#include "common/Ckvl3virhe.h"
 
 namespace tuip3vapaarap {
 

@@ -4,8 +4,8 @@
 #include <QIcon>
 #include <array>
 
-#include "app/CKVL3Oblist.h"
 #include "data/CDAO3Raportti.h"
+#include "data/CKVL3Oblist.h"
 #include "dbengine/components/TQDBTable.h"
 #include "forms/TKVL3Grid.h"
 #include "platform/ui/WindowMessages.h"

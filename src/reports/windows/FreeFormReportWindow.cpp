@@ -4,7 +4,7 @@
 #include <memory>
 #include <utility>
 
-#include "app/Ckvl3virhe.h"
+#include "common/Ckvl3virhe.h"
 #include "data/TKVL3Query.h"
 #include "dbengine/components/TQDBQuery.h"
 #include "forms/TKVL3Grid.h"

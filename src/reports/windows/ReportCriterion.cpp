@@ -2,8 +2,8 @@
 
 #include <QHBoxLayout>
 
-#include "app/CKVL3Business.h"
 #include "data/CDAO3Asiakas.h"
+#include "data/CKVL3Business.h"
 #include "data/DO3Asiakas.h"
 #include "data/DO3Henkkunta.h"
 #include "forms/TKVL4Tableform.h"

@@ -2,11 +2,12 @@
 
 #include <memory>
 
-#include "app/CKVL3Istunto.h"
-#include "app/Ckvl3lib.h"
-#include "app/Ckvl4struc.h"
+#include "common/Ckvl3lib.h"
+#include "common/Ckvl4struc.h"
+#include "data/CKVL3Istunto.h"
 #include "data/TO4Alvkoodi.h"
 #include "paradox/TDB1ATuoteryhma.h"
+#include "paradox/TKVL1Istunto.h"
 #include "platform/vcl/NumericFields.h"
 #include "platform/vcl/TFields.h"
 #include "platform/vcl/TParams.h"
@@ -141,7 +142,7 @@ gridKenttaList TQRATuotevapaa::MakeCatalogue() {
 }
 
 TQRATuotevapaa::TQRATuotevapaa(TKVL1Database* module)
-    : TKVL1AFRQuery(module != nullptr ? module : CKVL3Istunto::Current().ReportDatabase()) {
+    : TKVL1AFRQuery(module != nullptr ? module : TKVL1Istunto::ReportDatabase()) {
     using namespace tqratuotevapaa;
     KVLQuery->SetDatabaseName(StockAlias);
     vcl::TDataSet& q = *KVLQuery;

@@ -4,7 +4,7 @@
 #include <memory>
 #include <string>
 
-#include "app/Ckvl4struc.h"
+#include "common/Ckvl4struc.h"
 #include "data/DO3Sidos.h"
 #include "dbengine/components/TQDBTable.h"
 #include "reports/framework/TDR3Asiakjalk.h"

@@ -3,7 +3,7 @@
 #include <exception>
 #include <memory>
 
-#include "app/Ckvl3virhe.h"
+#include "common/Ckvl3virhe.h"
 #include "data/DA3QuorvDbObj.h"
 #include "data/DO3Asiakas.h"
 #include "data/TDB3Asiakas.h"

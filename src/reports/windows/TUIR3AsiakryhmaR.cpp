@@ -3,8 +3,8 @@
 #include <QHBoxLayout>
 #include <memory>
 
-#include "app/CKVL3Business.h"
 #include "data/CDAO3Sidoslaji.h"
+#include "data/CKVL3Business.h"
 #include "data/DO3Sidoslaji.h"
 #include "forms/TKVL3Grid.h"
 #include "parties/PartyGroupWindows.h"

@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "app/Ckvl4struc.h"
+#include "common/Ckvl4struc.h"
 #include "reports/framework/TDR3AsiakryhmaT.h"
 
 TUIR3AsiakryhmaT::TUIR3AsiakryhmaT(ui::TForm* owner)

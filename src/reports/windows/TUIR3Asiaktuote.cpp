@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "app/Ckvl4struc.h"
+#include "common/Ckvl4struc.h"
 #include "data/DO3Asiakas.h"
 #include "dbengine/components/TQDBTable.h"
 #include "forms/TKVL3Grid.h"

@@ -3,8 +3,8 @@
 #include <QApplication>
 #include <memory>
 
-#include "app/CKVL3Oblist.h"
-#include "app/Ckvl4struc.h"
+#include "common/Ckvl4struc.h"
+#include "data/CKVL3Oblist.h"
 #include "dbengine/components/TQDBTable.h"
 #include "finance/TUIR3Alveritkassa.h"
 #include "reports/framework/TDR3Kassamyynti.h"

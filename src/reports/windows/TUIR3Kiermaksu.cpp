@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "app/Ckvl4struc.h"
+#include "common/Ckvl4struc.h"
 #include "reports/framework/TDR3Kiermaksu.h"
 #include "reports/windows/ReportFilters.h"
 

@@ -1,6 +1,6 @@
 #include "reports/windows/TUIR3Myyjaprov.h"
 
-#include "app/Ckvl4struc.h"
+#include "common/Ckvl4struc.h"
 #include "data/DO3Henkkunta.h"
 #include "forms/TKVL3Grid.h"
 #include "platform/ui/TDBGrid.h"

@@ -2,7 +2,7 @@
 
 #include <QIcon>
 
-#include "app/Ckvl4struc.h"
+#include "common/Ckvl4struc.h"
 #include "data/DO3Henkkunta.h"
 #include "forms/TKVL3Grid.h"
 #include "platform/ui/TDBGrid.h"

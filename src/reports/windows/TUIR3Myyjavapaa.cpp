@@ -1,6 +1,6 @@
 #include "reports/windows/TUIR3Myyjavapaa.h"
 
-#include "app/CKVL3Istunto.h"
+#include "data/CKVL3Istunto.h"
 #include "reports/framework/TDR3Myyjavapaa.h"
 
 TUIR3Myyjavapaa::TUIR3Myyjavapaa(ui::TForm* owner)

@@ -4,9 +4,9 @@
 #include <memory>
 #include <utility>
 
-#include "app/CKVL3Istunto.h"
-#include "app/CKVL3Oblist.h"
-#include "app/Ckvl3virhe.h"
+#include "common/Ckvl3virhe.h"
+#include "data/CKVL3Istunto.h"
+#include "data/CKVL3Oblist.h"
 #include "dbengine/components/TQDBTable.h"
 #include "finance/CBS1Mylatiliointi.h"
 #include "finance/TUIL1Tilirivi.h"
@@ -16,6 +16,7 @@
 #include "finance/TUIR3Paivakirja.h"
 #include "forms/Ckvl3printfactory.h"
 #include "forms/TKVL3Grid.h"
+#include "paradox/TKVL1Istunto.h"
 #include "platform/ui/CellWidth.h"
 #include "reports/framework/TDR3Myynlaskluet.h"
 #include "reports/windows/ReportFilters.h"
@@ -226,7 +227,7 @@ void TUIR3Myynlaskluet::ShowPostings() {
     if (PostingsWindow == nullptr) {
         DO3Raportti row;
         if (Module->ReadInto(&row) != 0) return;
-        auto* window = ui::CreateForm<TUIL1Mylatili>(this, CKVL3Istunto::Current().MenuDatabase());
+        auto* window = ui::CreateForm<TUIL1Mylatili>(this, TKVL1Istunto::MenuDatabase());
         window->Reopen();
         window->ShowInvoice(row);
         PostingsWindow = window;

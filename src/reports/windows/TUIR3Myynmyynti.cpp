@@ -5,8 +5,8 @@
 #include <exception>
 #include <memory>
 
-#include "app/CKVL3Istunto.h"
-#include "app/Ckvl3virhe.h"
+#include "common/Ckvl3virhe.h"
+#include "data/CKVL3Istunto.h"
 #include "dbengine/components/TQDBTable.h"
 #include "parties/TUIP3Asiaryhm.h"
 #include "products/TFR3KelforExcel.h"

@@ -4,8 +4,8 @@
 #include <exception>
 #include <memory>
 
-#include "app/Ckvl3lib.h"
-#include "app/Ckvl3virhe.h"
+#include "common/Ckvl3lib.h"
+#include "common/Ckvl3virhe.h"
 #include "dbengine/components/TQDBTable.h"
 #include "paradox/TDB1AMyynsuor.h"
 #include "reports/framework/TDR3Myynsuorluet.h"

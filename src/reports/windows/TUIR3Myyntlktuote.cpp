@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <memory>
 
-#include "app/Ckvl4struc.h"
+#include "common/Ckvl4struc.h"
 #include "dbengine/components/TQDBTable.h"
 #include "forms/TKVL3Grid.h"
 #include "platform/ui/TDBGrid.h"

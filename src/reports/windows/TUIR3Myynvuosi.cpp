@@ -3,7 +3,7 @@
 #include <QHBoxLayout>
 #include <QIcon>
 
-#include "app/Ckvl3lib.h"
+#include "common/Ckvl3lib.h"
 #include "platform/vcl/SysUtils.h"
 #include "reports/framework/TDR3Myynvuosi.h"
 #include "reports/windows/ReportFilters.h"

@@ -5,9 +5,9 @@
 #include <memory>
 #include <utility>
 
-#include "app/CKVL3Istunto.h"
-#include "app/CKVL3Oblist.h"
-#include "app/Ckvl3virhe.h"
+#include "common/Ckvl3virhe.h"
+#include "data/CKVL3Istunto.h"
+#include "data/CKVL3Oblist.h"
 #include "dbengine/components/TQDBTable.h"
 #include "finance/CBS1Oslatiliointi.h"
 #include "finance/TUIL1Tilirivi.h"
@@ -15,6 +15,7 @@
 #include "finance/TUIR3Paakirja.h"
 #include "finance/TUIR3Paivakirja.h"
 #include "forms/TKVL3Grid.h"
+#include "paradox/TKVL1Istunto.h"
 #include "reports/framework/TDR3Ostolaskluet.h"
 #include "reports/windows/ReportRowWalk.h"
 
@@ -163,7 +164,7 @@ void TUIR3Ostolaskluet::ShowPostings() {
     if (PostingsWindow == nullptr) {
         DO3Raportti row;
         if (Module->ReadInto(&row) != 0) return;
-        auto* window = ui::CreateForm<TUIL1Oslatili>(this, CKVL3Istunto::Current().MenuDatabase());
+        auto* window = ui::CreateForm<TUIL1Oslatili>(this, TKVL1Istunto::MenuDatabase());
         window->Reopen();
         window->ShowInvoice(row);
         PostingsWindow = window;

@@ -4,7 +4,7 @@
 #include <QHBoxLayout>
 #include <QIcon>
 
-#include "app/Ckvl3lib.h"
+#include "common/Ckvl3lib.h"
 #include "forms/TKVL3Grid.h"
 #include "platform/ui/TDBGrid.h"
 #include "platform/vcl/SysUtils.h"

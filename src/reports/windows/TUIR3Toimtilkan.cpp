@@ -3,7 +3,7 @@
 #include <QBoxLayout>
 #include <QVBoxLayout>
 
-#include "app/Ckvl4struc.h"
+#include "common/Ckvl4struc.h"
 #include "data/DO3Toimitta.h"
 #include "dbengine/components/TQDBTable.h"
 #include "reports/framework/TDR3Toimtilkan.h"

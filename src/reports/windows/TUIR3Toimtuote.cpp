@@ -3,7 +3,7 @@
 #include <QBoxLayout>
 #include <QVBoxLayout>
 
-#include "app/Ckvl4struc.h"
+#include "common/Ckvl4struc.h"
 #include "data/DO3Toimitta.h"
 #include "forms/Ckvl3formfactory.h"
 #include "paradox/TDB1ATuoteryhma.h"

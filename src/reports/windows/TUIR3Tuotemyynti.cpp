@@ -3,7 +3,7 @@
 #include <QHBoxLayout>
 #include <QIcon>
 
-#include "app/Ckvl3lib.h"
+#include "common/Ckvl3lib.h"
 #include "forms/TKVL3Grid.h"
 #include "paradox/TDB1ATuotteet.h"
 #include "platform/ui/TDBGrid.h"

@@ -5,8 +5,8 @@
 #include <array>
 #include <initializer_list>
 
-#include "app/Ckvl3lib.h"
-#include "app/Ckvl3virhe.h"
+#include "common/Ckvl3lib.h"
+#include "common/Ckvl3virhe.h"
 #include "forms/TKVL3Grid.h"
 #include "paradox/TDB1ATuoteryhma.h"
 #include "platform/ui/TDBGrid.h"
@@ -125,8 +125,8 @@ void TUIR3Tuoteryhmyy::FillYear(double start, double end, int16_t previousYear) 
     const std::string group = GroupFilter();
     Module->Build(group + " AND " + reportfilters::DayRangeFilter("Paiva", start, end), previousYear);
     if (Module->Built != 1) return;
-    reportwindows::CollectTillSales(Module, reportfilters::MomentRangeFilter("Myyntihetki", start, end), group,
-                                    kReportGroupMonths, previousYear);
+    reportwindows::CollectTillSales(Module, reportfilters::MomentRangeFilter("Myyntihetki", start, end),
+                                    group, kReportGroupMonths, previousYear);
 }
 
 void TUIR3Tuoteryhmyy::Build() {

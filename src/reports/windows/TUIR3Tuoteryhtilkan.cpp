@@ -3,7 +3,7 @@
 #include <QHBoxLayout>
 #include <QIcon>
 
-#include "app/Ckvl4struc.h"
+#include "common/Ckvl4struc.h"
 #include "forms/TKVL3Grid.h"
 #include "paradox/TDB1ATuoteryhma.h"
 #include "platform/ui/TDBGrid.h"

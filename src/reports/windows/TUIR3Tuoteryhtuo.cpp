@@ -3,7 +3,7 @@
 #include <QHBoxLayout>
 #include <QIcon>
 
-#include "app/Ckvl4struc.h"
+#include "common/Ckvl4struc.h"
 #include "forms/TKVL3Grid.h"
 #include "paradox/TDB1ATuoteryhma.h"
 #include "platform/ui/TDBGrid.h"
@@ -94,9 +94,9 @@ void TUIR3Tuoteryhtuo::Build() {
     RunBuild([this] {
         Module->Build(RowFilter());
         if (Module->Built != 1) return;
-        if (!reportwindows::CollectTillSales(Module, reportfilters::MomentRangeFilter("Myyntihetki", StartDate, EndDate),
-                                             "(Ryhma = " + productkeys::QuotedFilterValue(Group->Ryhma) + ")",
-                                             kReportGroupProducts, 0))
+        if (!reportwindows::CollectTillSales(
+                Module, reportfilters::MomentRangeFilter("Myyntihetki", StartDate, EndDate),
+                "(Ryhma = " + productkeys::QuotedFilterValue(Group->Ryhma) + ")", kReportGroupProducts, 0))
             return;
         // After the till's rows, so that a product sold only there gets its price too.
         Module->Finish(MenuVTehdashinta->Checked());

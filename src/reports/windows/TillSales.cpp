@@ -1,6 +1,6 @@
 #include "reports/windows/TillSales.h"
 
-#include "app/Ckvl3virhe.h"
+#include "common/Ckvl3virhe.h"
 #include "reports/framework/TDR3Raportti.h"
 #include "till/CRP1Kassamyynti.h"
 

@@ -8,8 +8,8 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "app/Ckvl3lib.h"
-#include "app/Ckvl4struc.h"
+#include "common/Ckvl3lib.h"
+#include "common/Ckvl4struc.h"
 #include "data/TO4Alvkoodi.h"
 #include "forms/FormWindowState.h"
 #include "forms/OrderRowTable.h"
@@ -311,7 +311,7 @@ void TEPxMyyntila::ResetEditor(bool show) {
 int TEPxMyyntila::OpenOrder(const MyynkeytRec& phaseRow) {
     ResetEditor(false);
     ++Busy;
-    const int result = CDAO1Myyntila::LoadOrder(Order.get(), &phaseRow, ProductTable.get(), true);
+    const int result = BC1Myyntila::LoadOrder(Order.get(), &phaseRow, ProductTable.get(), true);
     if (result == 0) {
         SetCaption("Muutetaan myyntitilausta : " + std::to_string(phaseRow.Lista));
         ShowHeader();

@@ -12,9 +12,9 @@
 #include <utility>
 #include <vector>
 
-#include "app/Ckvl3lib.h"
-#include "app/Ckvl3virhe.h"
-#include "app/Ckvl4struc.h"
+#include "common/Ckvl3lib.h"
+#include "common/Ckvl3virhe.h"
+#include "common/Ckvl4struc.h"
 #include "data/CDAO3Asiakas.h"
 #include "paradox/TDB1ATuotteet.h"
 #include "platform/vcl/SysUtils.h"

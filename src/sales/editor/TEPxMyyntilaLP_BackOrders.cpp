@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "app/CKVL3Oblist.h"
-#include "app/Ckvl3lib.h"
-#include "app/Ckvl3virhe.h"
+#include "common/Ckvl3lib.h"
+#include "common/Ckvl3virhe.h"
+#include "data/CKVL3Oblist.h"
 #include "data/TO4Alvkoodi.h"
 #include "paradox/CDAO1Tuotteet.h"
 #include "paradox/TDB1AMyynkeyt.h"

@@ -2,7 +2,7 @@
 // window and the rows added to an order being invoiced anyway.
 #include <string>
 
-#include "app/Ckvl3lib.h"
+#include "common/Ckvl3lib.h"
 #include "paradox/TDB1AMyynkeyt.h"
 #include "platform/vcl/SysUtils.h"
 #include "sales/editor/TEPxMyyntilaLP.h"

@@ -5,9 +5,9 @@
 #include <cstdio>
 #include <memory>
 
-#include "app/Ckvl3lib.h"
-#include "app/Ckvl3virhe.h"
-#include "app/Ckvl4struc.h"
+#include "common/Ckvl3lib.h"
+#include "common/Ckvl3virhe.h"
+#include "common/Ckvl4struc.h"
 #include "data/CDAO3Asiakas.h"
 #include "data/CDAO3Sidoshenk.h"
 #include "data/CF4DBReadKey.h"

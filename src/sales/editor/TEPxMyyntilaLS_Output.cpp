@@ -1,8 +1,8 @@
 #include <exception>
 #include <string>
 
-#include "app/Ckvl3virhe.h"
-#include "app/Ckvl4struc.h"
+#include "common/Ckvl3virhe.h"
+#include "common/Ckvl4struc.h"
 #include "platform/vcl/SysUtils.h"
 #include "sales/editor/TEPxMyyntilaLS.h"
 #include "sales/output/CUIQ2Myyntulo.h"

@@ -3,8 +3,8 @@
 // sales texts, inserting a row and the product's price window.
 #include <memory>
 
-#include "app/Ckvl3lib.h"
-#include "app/Ckvl4struc.h"
+#include "common/Ckvl3lib.h"
+#include "common/Ckvl4struc.h"
 #include "paradox/TDB1ATuottext.h"
 #include "products/CUIP2Tuotehaku.h"
 #include "sales/editor/TEPxMyyntilaLS.h"

@@ -5,9 +5,9 @@
 #include <QGridLayout>
 #include <memory>
 
-#include "app/Ckvl3lib.h"
-#include "app/Ckvl3virhe.h"
-#include "app/Ckvl4struc.h"
+#include "common/Ckvl3lib.h"
+#include "common/Ckvl3virhe.h"
+#include "common/Ckvl4struc.h"
 #include "forms/TKVL3Slider.h"
 #include "paradox/TDB1ATuotteet.h"
 #include "products/ProductKeys.h"

@@ -3,8 +3,8 @@
 #include <QGridLayout>
 #include <memory>
 
-#include "app/Ckvl3lib.h"
-#include "app/Ckvl4struc.h"
+#include "common/Ckvl3lib.h"
+#include "common/Ckvl4struc.h"
 #include "data/DO3Alvkoodi.h"
 #include "data/TO4Alvkoodi.h"
 #include "forms/TKVL4Tableform.h"

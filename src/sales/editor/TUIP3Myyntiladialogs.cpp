@@ -3,8 +3,8 @@
 #include <QGridLayout>
 #include <cmath>
 
-#include "app/Ckvl3lib.h"
-#include "app/Ckvl4struc.h"
+#include "common/Ckvl3lib.h"
+#include "common/Ckvl4struc.h"
 #include "sales/BC1Myyntila.h"
 #include "sales/editor/TEPxMyyntila.h"
 

@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "app/Ckvl3virhe.h"
+#include "common/Ckvl3virhe.h"
 #include "paradox/LegacyTransaction.h"
 #include "paradox/PackedText.h"
 #include "paradox/TDB1AMyynkeyt.h"

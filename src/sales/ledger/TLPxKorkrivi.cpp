@@ -6,8 +6,8 @@
 #include <memory>
 #include <string>
 
-#include "app/Ckvl3virhe.h"
-#include "app/Ckvl4struc.h"
+#include "common/Ckvl3virhe.h"
+#include "common/Ckvl4struc.h"
 #include "data/CDAO3Asiakas.h"
 #include "data/DO3Asiakas.h"
 #include "forms/ListCommands.h"

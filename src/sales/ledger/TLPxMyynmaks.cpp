@@ -9,9 +9,9 @@
 #include <cstdlib>
 #include <string>
 
-#include "app/Ckvl3lib.h"
-#include "app/Ckvl3virhe.h"
-#include "app/Ckvl4struc.h"
+#include "common/Ckvl3lib.h"
+#include "common/Ckvl3virhe.h"
+#include "common/Ckvl4struc.h"
 #include "data/CDAO3Numesarj.h"
 #include "forms/ListCommands.h"
 #include "forms/TKVL4Search.h"

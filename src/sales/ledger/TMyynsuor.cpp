@@ -11,10 +11,10 @@
 #include <string>
 #include <vector>
 
-#include "app/CKVL3Istunto.h"
-#include "app/Ckvl3lib.h"
-#include "app/Ckvl3virhe.h"
-#include "app/Ckvl4struc.h"
+#include "common/Ckvl3lib.h"
+#include "common/Ckvl3virhe.h"
+#include "common/Ckvl4struc.h"
+#include "data/CKVL3Istunto.h"
 #include "finance/TEPxMyynmaks.h"
 #include "forms/ListCommands.h"
 #include "forms/TKVL2FRGrid.h"

@@ -3,8 +3,8 @@
 #include <QVBoxLayout>
 #include <string>
 
-#include "app/Ckvl3lib.h"
-#include "app/Ckvl4struc.h"
+#include "common/Ckvl3lib.h"
+#include "common/Ckvl4struc.h"
 
 TUIP3KtllukuVal::TUIP3KtllukuVal(ui::TForm* owner) : TKVL3OK(owner) {
     SetCaption("Valitse pankkitilit");

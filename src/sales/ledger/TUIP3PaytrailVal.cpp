@@ -3,8 +3,8 @@
 #include <QVBoxLayout>
 #include <string>
 
-#include "app/Ckvl3lib.h"
-#include "app/Ckvl4struc.h"
+#include "common/Ckvl3lib.h"
+#include "common/Ckvl4struc.h"
 
 namespace tuip3paytrailval {
 

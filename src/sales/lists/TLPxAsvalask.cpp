@@ -5,8 +5,8 @@
 #include <QSizePolicy>
 #include <string>
 
-#include "app/Ckvl3lib.h"
-#include "app/Ckvl3virhe.h"
+#include "common/Ckvl3lib.h"
+#include "common/Ckvl3virhe.h"
 #include "data/DO3Asiakas.h"
 #include "data/DO3Sidosdet.h"
 #include "forms/ListCommands.h"

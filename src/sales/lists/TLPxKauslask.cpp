@@ -3,7 +3,7 @@
 #include <exception>
 #include <vector>
 
-#include "app/Ckvl3virhe.h"
+#include "common/Ckvl3virhe.h"
 #include "forms/ListCommands.h"
 #include "paradox/TDB1AMyynkeyt.h"
 #include "sales/lists/CombinedInvoice.h"

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "app/Ckvl3lib.h"
-#include "app/Ckvl3virhe.h"
-#include "app/Ckvl4struc.h"
+#include "common/Ckvl3lib.h"
+#include "common/Ckvl3virhe.h"
+#include "common/Ckvl4struc.h"
 #include "data/CDAO3Asiakas.h"
 #include "data/CDAO3Sidoslaji.h"
 #include "data/DO3Asiakas.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "app/Ckvl3virhe.h"
+#include "common/Ckvl3virhe.h"
 #include "forms/ListCommands.h"
 #include "paradox/CDAO1Myyntila.h"
 #include "paradox/TDB1AMyynkeyt.h"

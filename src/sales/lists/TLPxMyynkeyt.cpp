@@ -5,10 +5,10 @@
 #include <exception>
 #include <string>
 
-#include "app/CKVL3Istunto.h"
-#include "app/Ckvl3lib.h"
-#include "app/Ckvl3virhe.h"
-#include "app/Ckvl4struc.h"
+#include "common/Ckvl3lib.h"
+#include "common/Ckvl3virhe.h"
+#include "common/Ckvl4struc.h"
+#include "data/CKVL3Istunto.h"
 #include "forms/ListCommands.h"
 #include "forms/TKVL4Search.h"
 #include "paradox/CDAO1Myyntila.h"

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "app/Ckvl3lib.h"
-#include "app/Ckvl3virhe.h"
+#include "common/Ckvl3lib.h"
+#include "common/Ckvl3virhe.h"
 #include "data/DO3Henkkunta.h"
 #include "data/DO3Myynrivilog.h"
 #include "data/TDB3Myyntirivilog.h"

@@ -6,8 +6,8 @@
 #include <memory>
 #include <string>
 
-#include "app/Ckvl3virhe.h"
-#include "app/Ckvl4struc.h"
+#include "common/Ckvl3virhe.h"
+#include "common/Ckvl4struc.h"
 #include "forms/ListCommands.h"
 #include "forms/WrittenFilesNotice.h"
 #include "platform/ui/Application.h"

@@ -8,7 +8,7 @@
 #include <cmath>
 #include <exception>
 
-#include "app/Ckvl3lib.h"
+#include "common/Ckvl3lib.h"
 #include "forms/Ckvl3printfactory.h"
 #include "forms/ListCommands.h"
 #include "paradox/CDAO1Myyntila.h"

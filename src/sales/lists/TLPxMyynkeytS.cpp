@@ -9,8 +9,8 @@
 #include <exception>
 #include <string>
 
-#include "app/Ckvl3lib.h"
-#include "app/Ckvl4struc.h"
+#include "common/Ckvl3lib.h"
+#include "common/Ckvl4struc.h"
 #include "forms/ListCommands.h"
 #include "forms/TKVL3Grid.h"
 #include "paradox/CDAO1Myyntila.h"

@@ -4,9 +4,10 @@
 #include <QObject>
 #include <exception>
 
-#include "app/CKVL3Istunto.h"
-#include "app/Ckvl3virhe.h"
+#include "common/Ckvl3virhe.h"
+#include "data/CKVL3Istunto.h"
 #include "forms/ListCommands.h"
+#include "paradox/TKVL1Istunto.h"
 #include "sales/ledger/InterestRows.h"
 #include "sales/ledger/TMyynsuor.h"
 #include "sales/lists/TLPxMyynkeyt.h"
@@ -26,7 +27,7 @@ void ShowInvoicePayments(TLPxMyynkeyt& list) {
     TMyynsuorBase* window = InvoicePaymentsWindow(list);
     try {
         if (window == nullptr) {
-            window = ui::CreateForm<TMyynsuorBase>(&list, CKVL3Istunto::Current().MenuDatabase());
+            window = ui::CreateForm<TMyynsuorBase>(&list, TKVL1Istunto::MenuDatabase());
             window->Open();
         }
         window->ShowInvoice(rec);

@@ -10,11 +10,11 @@
 #include <string>
 #include <vector>
 
-#include "app/CKVL3Istunto.h"
-#include "app/Ckvl3lib.h"
-#include "app/Ckvl3virhe.h"
-#include "app/Ckvl4struc.h"
+#include "common/Ckvl3lib.h"
+#include "common/Ckvl3virhe.h"
+#include "common/Ckvl4struc.h"
 #include "data/CDAO3Sidosdet.h"
+#include "data/CKVL3Istunto.h"
 #include "forms/ListCommands.h"
 #include "forms/TKVL3Grid.h"
 #include "forms/WrittenFilesNotice.h"

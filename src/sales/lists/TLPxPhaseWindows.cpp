@@ -4,8 +4,8 @@
 #include <memory>
 #include <string>
 
-#include "app/Ckvl3virhe.h"
-#include "app/Ckvl4struc.h"
+#include "common/Ckvl3virhe.h"
+#include "common/Ckvl4struc.h"
 #include "forms/ListCommands.h"
 #include "paradox/CDAO1Myyntila.h"
 #include "paradox/TDB1AMyynkeyt.h"

@@ -4,10 +4,11 @@
 #include <QString>
 #include <exception>
 
-#include "app/CKVL3Istunto.h"
-#include "app/Ckvl4struc.h"
+#include "common/Ckvl4struc.h"
+#include "data/CKVL3Istunto.h"
 #include "forms/TKVL3Grid.h"
 #include "paradox/TKVL1Database.h"
+#include "paradox/TKVL1Istunto.h"
 #include "platform/legacydb/TQuery.h"
 #include "platform/vcl/TParams.h"
 
@@ -49,7 +50,7 @@ void AddGroupCaptions(QWidget* parent, QGridLayout* grid) {
 }  // namespace tuih3myyntilahaku
 
 TDQ1Myyntilahaku::TDQ1Myyntilahaku(TKVL1Database* module)
-    : TKVL1AFRQuery(module != nullptr ? module : CKVL3Istunto::Current().ReportDatabase()) {
+    : TKVL1AFRQuery(module != nullptr ? module : TKVL1Istunto::ReportDatabase()) {
     KVLQuery->SetDatabaseName(SalesAlias);
 }
 

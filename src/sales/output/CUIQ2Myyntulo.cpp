@@ -4,8 +4,8 @@
 #include <cctype>
 #include <string>
 
-#include "app/Ckvl3lib.h"
-#include "app/Ckvl4struc.h"
+#include "common/Ckvl3lib.h"
+#include "common/Ckvl4struc.h"
 #include "data/CF4DBReadKey.h"
 #include "forms/DocumentFile.h"
 #include "platform/report/ReportPrinters.h"

@@ -7,10 +7,10 @@
 #include <algorithm>
 #include <filesystem>
 
-#include "app/CKVL3Istunto.h"
-#include "app/Ckvl3lib.h"
-#include "app/Ckvl3virhe.h"
-#include "app/Ckvl4struc.h"
+#include "common/Ckvl3lib.h"
+#include "common/Ckvl3virhe.h"
+#include "common/Ckvl4struc.h"
+#include "data/CKVL3Istunto.h"
 #include "data/DO3Alvkoodi.h"
 #include "data/DO3Valuutta.h"
 #include "data/TO4Alvkoodi.h"
@@ -20,6 +20,7 @@
 #include "forms/TKVL4Search.h"
 #include "forms/TKVL4Tableform.h"
 #include "paradox/TDB1ATuotteet.h"
+#include "paradox/TKVL1Istunto.h"
 #include "parties/TUIP3AsiahintKop.h"
 #include "platform/legacydb/TQuery.h"
 #include "platform/vcl/TField.h"
@@ -305,7 +306,7 @@ TAsiahintEdit::TAsiahintEdit(ui::TForm* owner, uint8_t addFlag) : TKVL2Editdb(ow
 
     ui::TMenuItem* menuF5 = PopupForm.Add("&Valitse kenttään", QKeySequence(Qt::Key_F5));
     ui::TMenuItem* menuCtrlF = PopupForm.Add("&Hae tuote", QKeySequence(Qt::CTRL | Qt::Key_F));
-    ProductTable = std::make_unique<TDB1ATuotteet>(CKVL3Istunto::Current().LookupDatabase(), true);
+    ProductTable = std::make_unique<TDB1ATuotteet>(TKVL1Istunto::LookupDatabase(), true);
     ProductLookup =
         std::make_unique<CUIP2Tuotehaku>(this, addFlag == 1 ? 0 : 1, EditRyhma, EditTuotenumero,
                                          EditTuotenimi, SBTuote, NumHinta, ProductTable.get(), false);

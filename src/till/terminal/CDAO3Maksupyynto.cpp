@@ -5,7 +5,7 @@
 #include <climits>
 #include <cmath>
 
-#include "app/CKVL3Istunto.h"
+#include "data/CKVL3Istunto.h"
 #include "data/DO3Kayttaja.h"
 #include "data/TKVL3Database.h"
 #include "dbengine/components/TQDBTable.h"

@@ -1,6 +1,6 @@
 #include "till/terminal/TKVL3MaksupaateFrame.h"
 
-#include "app/Ckvl4struc.h"
+#include "common/Ckvl4struc.h"
 #include "platform/report/ReportPrinters.h"
 #include "platform/ui/Application.h"
 #include "till/TUIQ3Pkkuitti.h"

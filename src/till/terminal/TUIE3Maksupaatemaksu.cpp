@@ -2,11 +2,11 @@
 
 #include <QGridLayout>
 
-#include "app/CKVL3Business.h"
-#include "app/Ckvl3lib.h"
-#include "app/Ckvl3virhe.h"
-#include "app/Ckvl4struc.h"
+#include "common/Ckvl3lib.h"
+#include "common/Ckvl3virhe.h"
+#include "common/Ckvl4struc.h"
 #include "data/CDAO3Asiakas.h"
+#include "data/CKVL3Business.h"
 #include "data/DO3Asiakas.h"
 #include "forms/AreaLookups.h"
 #include "forms/TKVL4Tableform.h"

@@ -7,8 +7,8 @@
 #include <map>
 #include <vector>
 
-#include "app/Ckvl3virhe.h"
-#include "app/Ckvl4struc.h"
+#include "common/Ckvl3virhe.h"
+#include "common/Ckvl4struc.h"
 #include "platform/ui/Application.h"
 #include "till/terminal/PointTerminalMessage.h"
 #include "till/terminal/TUIP3MaksupaateSeur.h"

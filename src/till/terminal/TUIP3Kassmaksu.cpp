@@ -4,9 +4,9 @@
 #include <QGridLayout>
 #include <cmath>
 
-#include "app/Ckvl3lib.h"
-#include "app/Ckvl3virhe.h"
-#include "app/Ckvl4struc.h"
+#include "common/Ckvl3lib.h"
+#include "common/Ckvl3virhe.h"
+#include "common/Ckvl4struc.h"
 #include "platform/ui/EventHooks.h"
 #include "till/CLK1Kassamyynti.h"
 #include "till/terminal/CDAO3Maksupyynto.h"

@@ -3,8 +3,8 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
-#include "app/Ckvl3setup.h"
-#include "app/Ckvl4struc.h"
+#include "common/Ckvl3setup.h"
+#include "common/Ckvl4struc.h"
 
 TUIP3Pankkipaate::TUIP3Pankkipaate(ui::TForm* owner) : TKVL3OK(owner) {
     SetCaption("Maksukorttipääte");

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "app/Ckvl4struc.h"
+#include "common/Ckvl4struc.h"
 #include "data/CDAO3Numesarj.h"
 #include "paradox/CDAO1Myyntila.h"
 #include "paradox/TDB1ATuotteet.h"

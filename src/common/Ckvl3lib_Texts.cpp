@@ -4,8 +4,8 @@
 #include <QString>
 #include <cstring>
 
-#include "app/Ckvl3lib.h"
-#include "app/Ckvl4struc.h"
+#include "common/Ckvl3lib.h"
+#include "common/Ckvl4struc.h"
 
 const char* const kBankAccountsIncompleteText =
     "Pankkitilit oltava sekä suomalaisessa\nettä IBAN/BIC muodossa";

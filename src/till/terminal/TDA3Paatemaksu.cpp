@@ -1,4 +1,4 @@
-#include "data/TDA3Paatemaksu.h"
+#include "till/terminal/TDA3Paatemaksu.h"
 
 #include "paradox/TDB1AKassa.h"
 

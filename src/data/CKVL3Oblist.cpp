@@ -1,4 +1,4 @@
-#include "app/CKVL3Oblist.h"
+#include "data/CKVL3Oblist.h"
 
 #include <string>
 

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "app/Ckvl1struc.h"
-#include "app/Ckvl4struc.h"
+#include "common/Ckvl1struc.h"
+#include "common/Ckvl4struc.h"
 #include "support/TempDir.h"
 
 namespace fs = std::filesystem;

@@ -1,12 +1,12 @@
-#include "edocs/Dt3ibanbic.h"
+#include "common/Dt3ibanbic.h"
 
 #include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 
-#include "app/Ckvl3lib.h"
-#include "app/Ckvl3virhe.h"
+#include "common/Ckvl3lib.h"
+#include "common/Ckvl3virhe.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "app/Ckvl3setup.h"
+#include "common/Ckvl3setup.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -8,7 +8,7 @@
 #include <variant>
 #include <vector>
 
-#include "app/Ckvl4struc.h"
+#include "common/Ckvl4struc.h"
 #include "dbengine/util/Win1252.h"
 #include "platform/ini/IniFile.h"
 

@@ -1,8 +1,8 @@
 // Table module of TUOTEMATE: its whole definition and the maps of DO3Tuotemate.
 #pragma once
 
-#include "data/TDA3Tuotemate.h"
 #include "data/TKVL3TableDef.h"
+#include "products/TDA3Tuotemate.h"
 
 class TDB3Tuotemate : public TDA3Tuotemate {
   public:

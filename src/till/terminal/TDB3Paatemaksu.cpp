@@ -1,4 +1,4 @@
-#include "data/TDB3Paatemaksu.h"
+#include "till/terminal/TDB3Paatemaksu.h"
 
 #include "data/TDB3Fields.h"
 #include "data/TKVL3Database.h"

@@ -3,7 +3,7 @@
 #include <memory>
 #include <vector>
 
-#include "app/CKVL3Oblist.h"
+#include "data/CKVL3Oblist.h"
 #include "data/DA3QuorvObj.h"
 #include "platform/vcl/SysUtils.h"
 

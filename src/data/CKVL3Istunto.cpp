@@ -1,15 +1,14 @@
-#include "app/CKVL3Istunto.h"
+#include "data/CKVL3Istunto.h"
 
 #include <QString>
 #include <utility>
 
-#include "app/Ckvl4struc.h"
+#include "common/Ckvl4struc.h"
 #include "data/CS4Table.h"
 #include "data/DO3Henkkunta.h"
 #include "data/DO3Kayttaja.h"
 #include "data/DO3Kayttooikeus.h"
 #include "data/TKVL3Database.h"
-#include "paradox/TKVL1Database.h"
 #include "platform/legacydb/TLegacyConfig.h"
 
 namespace {
@@ -41,34 +40,13 @@ CKVL3Istunto::CKVL3Istunto()
 }
 
 CKVL3Istunto::~CKVL3Istunto() {
-    if (menuDatabase_) {
-        if (DataModule() == menuDatabase_.get()) SetDataModule(nullptr);
-        menuDatabase_.reset();
-    }
+    olderGeneration_.reset();
     if (database_) {
         // The shared code-table objects hold tables of this database.
         ReleaseCodeTableRegistries();
         SetSessionDatabase(nullptr);
         database_.reset();
     }
-}
-
-TKVL1Database* CKVL3Istunto::MenuDatabase() {
-    if (!menuDatabase_) {
-        menuDatabase_ = std::make_unique<TKVL1Database>();
-        SetDataModule(menuDatabase_.get());
-    }
-    return menuDatabase_.get();
-}
-
-TKVL1Database* CKVL3Istunto::LookupDatabase() {
-    if (!lookupDatabase_) lookupDatabase_ = std::make_unique<TKVL1Database>();
-    return lookupDatabase_.get();
-}
-
-TKVL1Database* CKVL3Istunto::ReportDatabase() {
-    if (!reportDatabase_) reportDatabase_ = std::make_unique<TKVL1Database>();
-    return reportDatabase_.get();
 }
 
 TKVL3Database* CKVL3Istunto::Database() {

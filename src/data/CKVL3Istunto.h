@@ -1,5 +1,5 @@
-// The program-wide session: the company's databases of both generations, the
-// signed-in user and that user's rights, and this workstation's copy of the
+// The program-wide session: the company database (the older generation's modules
+// live with it, TKVL1Istunto), the signed-in user and that user's rights, and this workstation's copy of the
 // settings change stamp. Made on first use, freed by the main window.
 //
 // The user starts at level 9 (no rights) until a login, or a start-up with
@@ -13,8 +13,13 @@
 
 class DO3Kayttaja;
 class DO3Kayttooikeus;
-class TKVL1Database;
 class TKVL3Database;
+
+// A part of the session that a layer above keeps in it.
+class CKVL3IstuntoOsa {
+  public:
+    virtual ~CKVL3IstuntoOsa() = default;
+};
 
 // A level no menu item asks for: nothing is allowed.
 inline constexpr int16_t kNoRightsLevel = 9;
@@ -30,13 +35,9 @@ class CKVL3Istunto {
     CKVL3Istunto(const CKVL3Istunto&) = delete;
     CKVL3Istunto& operator=(const CKVL3Istunto&) = delete;
 
-    // The older generation's data module for the menus' windows; made on first
-    // call and installed as the data module of the tables given none.
-    TKVL1Database* MenuDatabase();
-    // The older generation's modules of the lookup lists and product pickers, and of
-    // the report data (the product search runs on it); each a session of its own.
-    TKVL1Database* LookupDatabase();
-    TKVL1Database* ReportDatabase();
+    // What the older tables' layer keeps in the session (its data modules, TKVL1Istunto):
+    // made there on first use, freed first when the session ends.
+    std::unique_ptr<CKVL3IstuntoOsa>& OlderGeneration() { return olderGeneration_; }
     // The company database; connected on first call and installed as the
     // database of the frames given none.
     TKVL3Database* Database();
@@ -63,9 +64,7 @@ class CKVL3Istunto {
   private:
     CKVL3Istunto();
 
-    std::unique_ptr<TKVL1Database> menuDatabase_;
-    std::unique_ptr<TKVL1Database> lookupDatabase_;
-    std::unique_ptr<TKVL1Database> reportDatabase_;
+    std::unique_ptr<CKVL3IstuntoOsa> olderGeneration_;
     std::unique_ptr<TKVL3Database> database_;
     std::unique_ptr<DO3Kayttaja> user_;
     std::unique_ptr<DO3Kayttooikeus> rights_;

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "app/Ckvl3setup.h"
-#include "app/Ckvl4struc.h"
+#include "common/Ckvl3setup.h"
+#include "common/Ckvl4struc.h"
 #include "dbengine/util/Win1252.h"
 #include "platform/ini/IniError.h"
 #include "support/TempDir.h"

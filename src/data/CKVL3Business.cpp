@@ -1,8 +1,8 @@
-#include "app/CKVL3Business.h"
+#include "data/CKVL3Business.h"
 
 #include <exception>
 
-#include "app/Ckvl3virhe.h"
+#include "common/Ckvl3virhe.h"
 #include "data/CKVL3Dao.h"
 #include "data/DA3QuorvDbObj.h"
 #include "data/TKVL3Database.h"

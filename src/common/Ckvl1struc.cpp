@@ -1,6 +1,6 @@
-#include "app/Ckvl1struc.h"
+#include "common/Ckvl1struc.h"
 
-#include "app/Ckvl4struc.h"
+#include "common/Ckvl4struc.h"
 
 SRAPTULAsetus::SRAPTULAsetus()
     : LeftMargin(ReportLeftMargin),

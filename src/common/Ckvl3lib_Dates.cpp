@@ -3,7 +3,7 @@
 #include <cmath>
 #include <cstdio>
 
-#include "app/Ckvl3lib.h"
+#include "common/Ckvl3lib.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "data/DO3Tuotemate.h"
+#include "products/DO3Tuotemate.h"
 
 void DO3Tuotemate::Init() {
     Tuote = std::make_unique<COB1Tuotteet>();

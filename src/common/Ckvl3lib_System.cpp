@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <system_error>
 
-#include "app/Ckvl3lib.h"
+#include "common/Ckvl3lib.h"
 
 namespace fs = std::filesystem;
 

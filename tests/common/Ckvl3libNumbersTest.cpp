@@ -6,8 +6,8 @@
 #include <limits>
 #include <string>
 
-#include "app/Ckvl3lib.h"
-#include "app/Ckvl4struc.h"
+#include "common/Ckvl3lib.h"
+#include "common/Ckvl4struc.h"
 
 namespace {
 

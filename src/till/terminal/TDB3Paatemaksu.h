@@ -1,8 +1,8 @@
 // Table module of PAATEMAKSU: its whole definition and the maps of COB1Kassmyyn.
 #pragma once
 
-#include "data/TDA3Paatemaksu.h"
 #include "data/TKVL3TableDef.h"
+#include "till/terminal/TDA3Paatemaksu.h"
 
 class TDB3Paatemaksu : public TDA3Paatemaksu {
   public:

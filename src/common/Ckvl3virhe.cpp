@@ -1,4 +1,4 @@
-#include "app/Ckvl3virhe.h"
+#include "common/Ckvl3virhe.h"
 
 #include <span>
 #include <string>

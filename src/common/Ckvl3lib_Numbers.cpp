@@ -10,8 +10,8 @@
 #include <cstdlib>
 #include <limits>
 
-#include "app/Ckvl3lib.h"
-#include "app/Ckvl4struc.h"
+#include "common/Ckvl3lib.h"
+#include "common/Ckvl4struc.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "app/Ckvl4struc.h"
+#include "common/Ckvl4struc.h"
 
 #include <pwd.h>
 #include <unistd.h>

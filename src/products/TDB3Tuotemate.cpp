@@ -1,9 +1,9 @@
-#include "data/TDB3Tuotemate.h"
+#include "products/TDB3Tuotemate.h"
 
-#include "data/DO3Tuotemate.h"
 #include "data/RecordRefs.h"
 #include "data/TDB3Fields.h"
 #include "data/TKVL3Database.h"
+#include "products/DO3Tuotemate.h"
 
 const TKVL3TableDef& TDB3Tuotemate::Definition() {
     static const TKVL3TableDef definition{"TUOTEMATE",

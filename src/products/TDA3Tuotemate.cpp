@@ -1,6 +1,6 @@
-#include "data/TDA3Tuotemate.h"
+#include "products/TDA3Tuotemate.h"
 
-#include "data/DO3Tuotemate.h"
+#include "products/DO3Tuotemate.h"
 
 TDA3Tuotemate::TDA3Tuotemate(vcl::TComponent* owner) : TKVL3Table(owner) {
     SequenceIds = true;

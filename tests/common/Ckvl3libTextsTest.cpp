@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "app/Ckvl3lib.h"
-#include "app/Ckvl4struc.h"
+#include "common/Ckvl3lib.h"
+#include "common/Ckvl4struc.h"
 #include "support/TempDir.h"
 
 namespace {

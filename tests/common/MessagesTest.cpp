@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "app/Ckvl3virhe.h"
+#include "common/Ckvl3virhe.h"
 #include "platform/ui/RecordingPrompter.h"
 
 using ui::Button;
