@@ -10,12 +10,14 @@
 #include "data/DO3Toimitta.h"
 #include "data/TKVL3Table.h"
 #include "forms/AreaLookups.h"
+#include "forms/AreaWindowKinds.h"
 #include "forms/Ckvl3formfactory.h"
 #include "parties/PartyGroupWindows.h"
 #include "parties/TUIL3Asiakas.h"
 #include "parties/TUIL3Postlista.h"
 #include "parties/TUIL3Sidostarra.h"
 #include "parties/TUIL3Toimitta.h"
+#include "parties/TUIP3Asiaryhm.h"
 #include "settings/CodeTableWindows.h"
 
 namespace {
@@ -107,4 +109,23 @@ void RegisterPartiesMenuWindows(MenuWindows& windows) {
         list->ApplySortOrder();
         return list.release();
     });
+    Ckvl3formfactory::RegisterAreaWindow<bool(ui::TForm*, int32_t&, int32_t&)>(
+        Ckvl3formfactory::kAsiaryhmRange, [](ui::TForm* owner, int32_t& from, int32_t& to) {
+            auto dialog = std::make_unique<TUIP3Asiaryhm>(owner);
+            const auto show = [](ui::TEntryField* field, int32_t code) {
+                if (code == 0)
+                    field->clear();
+                else
+                    field->SetAsString(std::to_string(code));
+            };
+            show(dialog->NumRyhmasta, from);
+            show(dialog->NumRyhmaan, to);
+            if (dialog->ShowModal() != ui::mrOk) return false;
+            from = dialog->NumRyhmasta->AsInteger();
+            to = dialog->NumRyhmaan->AsInteger();
+            return true;
+        });
+    Ckvl3formfactory::RegisterAreaWindow<ui::TForm*(ui::TForm*, int16_t)>(
+        Ckvl3formfactory::kAsiaryhmPickList,
+        [](ui::TForm* owner, int16_t code) -> ui::TForm* { return CreateAsiaryhmLookup(owner, code); });
 }

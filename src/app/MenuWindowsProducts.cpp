@@ -3,13 +3,18 @@
 
 #include "app/MenuWindows.h"
 #include "data/CKVL3Istunto.h"
+#include "forms/AreaWindowKinds.h"
+#include "paradox/TDB1ATuoteryhma.h"
+#include "paradox/TDB1ATuotteet.h"
 #include "paradox/TKVL1Istunto.h"
+#include "products/ProductLookups.h"
 #include "products/TLPxFrinventVal.h"
 #include "products/TLPxToinventVal.h"
 #include "products/TLPxTuotteet.h"
 #include "products/TLPxVaraarvo.h"
 #include "products/TReseptit.h"
 #include "products/TUIE3ImportHinnasto.h"
+#include "products/TUIL1Tuoteryhma.h"
 #include "products/TUIP3Hinnoit.h"
 #include "products/TUIP3Hintaset.h"
 #include "settings/CodeTableWindows.h"
@@ -58,4 +63,23 @@ void RegisterProductsMenuWindows(MenuWindows& windows) {
         list->ApplySortOrder();
         return list.release();
     });
+
+    // The pick lists other areas open for a group or a product.
+    Ckvl3formfactory::RegisterAreaWindow<ui::TForm*(ui::TForm*, TKVL1Database*)>(
+        Ckvl3formfactory::kTuoteryhmaPickList, [](ui::TForm* owner, TKVL1Database* module) -> ui::TForm* {
+            return CreateTuoteryhmaLookup(owner, module);
+        });
+    Ckvl3formfactory::RegisterAreaWindow<std::unique_ptr<COB1Tuoteryhma>(ui::TForm&)>(
+        Ckvl3formfactory::kTuoteryhmaPicked, [](ui::TForm& list) -> std::unique_ptr<COB1Tuoteryhma> {
+            auto* groups = dynamic_cast<TUIL1Tuoteryhma*>(&list);
+            return groups != nullptr ? groups->GetSelectedGroup() : nullptr;
+        });
+    Ckvl3formfactory::RegisterAreaWindow<ui::TForm*(ui::TForm*)>(
+        Ckvl3formfactory::kTuotteetPickList,
+        [](ui::TForm* owner) -> ui::TForm* { return CreateTuotteetLookup(owner); });
+    Ckvl3formfactory::RegisterAreaWindow<std::unique_ptr<COB1Tuotteet>(ui::TForm&)>(
+        Ckvl3formfactory::kTuotteetPicked, [](ui::TForm& list) -> std::unique_ptr<COB1Tuotteet> {
+            auto* products = dynamic_cast<TLPxTuotteet*>(&list);
+            return products != nullptr ? products->GetSelectedProduct() : nullptr;
+        });
 }

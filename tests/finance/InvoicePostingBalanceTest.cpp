@@ -12,7 +12,7 @@
 #include "finance/CBS1Mylatiliointi.h"
 #include "finance/CBS1Oslatiliointi.h"
 #include "finance/CLK1Tilirivi.h"
-#include "finance/TUIR3Alverit.h"
+#include "reports/windows/TUIR3Alverit.h"
 #include "settings/CBUS3Setup.h"
 
 namespace postingtest {

@@ -8,7 +8,6 @@
 #include <QTest>
 
 #include "PurchasingTestSupport.h"
-#include "finance/TUIR3Paivakirja.h"
 #include "forms/FormWindowState.h"
 #include "paradox/CDAO1Tuotteet.h"
 #include "platform/ui/DialogRunner.h"
@@ -20,6 +19,7 @@
 #include "purchasing/TUIP3Ostolasku.h"
 #include "purchasing/TUIP3Vastaanotto.h"
 #include "reports/windows/TUIR3Ostolaskluet.h"
+#include "reports/windows/TUIR3Paivakirja.h"
 #include "support/WindowDriving.h"
 
 namespace {

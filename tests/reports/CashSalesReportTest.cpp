@@ -14,7 +14,6 @@
 
 #include "common/Ckvl4struc.h"
 #include "dbengine/components/TQDBTable.h"
-#include "finance/TUIR3Alveritkassa.h"
 #include "forms/FormWindowState.h"
 #include "forms/TKVL3Grid.h"
 #include "forms/TPrintChoiceDialog.h"
@@ -26,6 +25,7 @@
 #include "platform/vcl/SysUtils.h"
 #include "reports/framework/TDR3Kassamyynti.h"
 #include "reports/framework/TUIP3Aikavali.h"
+#include "reports/windows/TUIR3Alveritkassa.h"
 #include "reports/windows/TUIR3Kassamyynti.h"
 #include "support/NewCompany.h"
 #include "support/TempDir.h"

@@ -5,16 +5,16 @@
 
 #include "TDR3OstolaskluetFixture.h"
 #include "dbengine/components/TQDBTable.h"
-#include "finance/TUIL1Tilirivi.h"
-#include "finance/TUIR3Paivakirja.h"
 #include "paradox/TDB1AOstorivi.h"
 #include "reports/framework/TDR3Ostolaskluet.h"
 #include "reports/framework/TDR3Ostosuorluet.h"
 #include "reports/framework/TDR3Ostovelkper.h"
 #include "reports/framework/TKVL3ReportView.h"
+#include "reports/windows/TUIL1Tilirivi.h"
 #include "reports/windows/TUIR3Ostolaskluet.h"
 #include "reports/windows/TUIR3Ostosuorluet.h"
 #include "reports/windows/TUIR3Ostovelkper.h"
+#include "reports/windows/TUIR3Paivakirja.h"
 #include "support/OpenpyxlRows.h"
 #include "support/WindowDriving.h"
 

@@ -3,11 +3,10 @@
 #include <QHBoxLayout>
 #include <QIcon>
 
+#include "forms/AreaWindowKinds.h"
 #include "forms/TKVL3Grid.h"
 #include "paradox/TDB1ATuotteet.h"
 #include "platform/ui/TDBGrid.h"
-#include "products/ProductLookups.h"
-#include "products/TLPxTuotteet.h"
 
 ProductPeriodReportWindow::ProductPeriodReportWindow(ui::TForm* owner)
     : TKVL3Rapoform(owner), Product(std::make_unique<COB1Tuotteet>()) {}
@@ -68,7 +67,8 @@ void ProductPeriodReportWindow::ChooseProduct(std::unique_ptr<COB1Tuotteet> prod
 
 void ProductPeriodReportWindow::MenuVTuoteClick() {
     if (productLookup_.List() == nullptr)
-        productLookup_.Hold(CreateTuotteetLookup(this), Ckvl3formfactory::kTuotteetLookup);
+        productLookup_.Hold(Ckvl3formfactory::OpenAreaWindow(Ckvl3formfactory::kTuotteetPickList, this),
+                            Ckvl3formfactory::kTuotteetLookup);
     if (ui::TForm* list = productLookup_.List()) list->show();
 }
 
@@ -77,9 +77,10 @@ void ProductPeriodReportWindow::MenuVAikavaliClick() {
 }
 
 void ProductPeriodReportWindow::OnLookupAccepted(ui::TMessage& message) {
-    auto* list = dynamic_cast<TLPxTuotteet*>(productLookup_.Accepted(message));
+    ui::TForm* list = productLookup_.Accepted(message);
     if (list == nullptr) return;
-    std::unique_ptr<COB1Tuotteet> chosen = list->GetSelectedProduct();
+    std::unique_ptr<COB1Tuotteet> chosen =
+        Ckvl3formfactory::OpenAreaWindow(Ckvl3formfactory::kTuotteetPicked, *list);
     productLookup_.Free();
     ChooseProduct(std::move(chosen));
 }

@@ -6,11 +6,10 @@
 #include "data/CKVL3Business.h"
 #include "data/DO3Asiakas.h"
 #include "data/DO3Henkkunta.h"
+#include "forms/AreaLookups.h"
 #include "forms/TKVL4Tableform.h"
-#include "parties/TUIL3Asiakas.h"
 #include "platform/vcl/SysUtils.h"
 #include "settings/CodeTableWindows.h"
-#include "till/terminal/TUIP3Kassmyynhenk.h"
 
 namespace reportcriterion {
 
@@ -70,15 +69,15 @@ void TakeSalesperson(DO3Henkkunta& salesperson, const DO3Henkkunta& staff, ui::T
 
 void ShowCustomerList(LookupChild& lookup, ui::TForm* owner, const std::string& sortKey) {
     if (lookup.List() == nullptr)
-        lookup.Hold(CreateAsiakasLookup(owner, sortKey, 1), Ckvl3formfactory::kAsiakasLookup);
+        lookup.Hold(Ckvl3formfactory::CreateAreaLookup(Ckvl3formfactory::kAsiakasLookup, owner, sortKey, 1),
+                    Ckvl3formfactory::kAsiakasLookup);
     if (ui::TForm* list = lookup.List()) list->show();
 }
 
 std::unique_ptr<DO3Asiakas> ChosenCustomer(ui::TForm* list) {
-    auto* customers = dynamic_cast<TUIL3Asiakas*>(list);
-    if (customers == nullptr) return nullptr;
-    auto* dao = dynamic_cast<CDAO3Asiakas*>(customers->Business()->Dao());
-    return dao != nullptr ? dao->ReadCurrent() : nullptr;
+    if (list == nullptr) return nullptr;
+    const int32_t id = Ckvl3formfactory::AreaLookupChosenId(Ckvl3formfactory::kAsiakasLookup, *list);
+    return id != 0 ? CDAO3Asiakas::ReadById(id, false) : nullptr;
 }
 
 }  // namespace reportcriterion

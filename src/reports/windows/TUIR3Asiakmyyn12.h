@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <string>
 
-#include "parties/TUIL3Asiakas.h"
+#include "forms/CustomerFollower.h"
 #include "reports/framework/TKVL3Rapoform.h"
 
 class DO3Asiakas;

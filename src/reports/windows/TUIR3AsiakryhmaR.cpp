@@ -6,8 +6,9 @@
 #include "data/CDAO3Sidoslaji.h"
 #include "data/CKVL3Business.h"
 #include "data/DO3Sidoslaji.h"
+#include "forms/AreaWindowKinds.h"
 #include "forms/TKVL3Grid.h"
-#include "parties/PartyGroupWindows.h"
+#include "forms/TKVL3Tablelist.h"
 #include "platform/ui/TDBGrid.h"
 #include "reports/framework/TDR3AsiakryhmaR.h"
 #include "reports/windows/ReportFilters.h"
@@ -91,7 +92,8 @@ void CustomerGroupSalesWindow::ChooseGroup(const DO3Sidoslaji& group) {
 
 void CustomerGroupSalesWindow::MenuVAsiaryhmClick() {
     if (groupLookup_.List() == nullptr)
-        groupLookup_.Hold(CreateAsiaryhmLookup(this, Group->SIDOSLAJITUNNUS),
+        groupLookup_.Hold(Ckvl3formfactory::OpenAreaWindow(Ckvl3formfactory::kAsiaryhmPickList, this,
+                                                           Group->SIDOSLAJITUNNUS),
                           Ckvl3formfactory::kAsiaryhmLookup);
     if (ui::TForm* list = groupLookup_.List()) list->show();
 }
@@ -101,7 +103,7 @@ void CustomerGroupSalesWindow::MenuVAikavaliClick() {
 }
 
 void CustomerGroupSalesWindow::OnLookupAccepted(ui::TMessage& message) {
-    auto* list = dynamic_cast<PartyGroupList*>(groupLookup_.Accepted(message));
+    auto* list = dynamic_cast<TKVL3Tablelist*>(groupLookup_.Accepted(message));
     if (list == nullptr) return;
     std::unique_ptr<DO3Sidoslaji> chosen;
     if (auto* dao = dynamic_cast<CDAO3Sidoslaji*>(list->Business()->Dao())) chosen = dao->ReadCurrent();

@@ -9,11 +9,6 @@
 #include "data/CKVL3Oblist.h"
 #include "dbengine/components/TQDBTable.h"
 #include "finance/CBS1Mylatiliointi.h"
-#include "finance/TUIL1Tilirivi.h"
-#include "finance/TUIR3Alverit.h"
-#include "finance/TUIR3Kptosite.h"
-#include "finance/TUIR3Paakirja.h"
-#include "finance/TUIR3Paivakirja.h"
 #include "forms/Ckvl3printfactory.h"
 #include "forms/TKVL3Grid.h"
 #include "paradox/TKVL1Istunto.h"
@@ -21,6 +16,11 @@
 #include "reports/framework/TDR3Myynlaskluet.h"
 #include "reports/windows/ReportFilters.h"
 #include "reports/windows/ReportRowWalk.h"
+#include "reports/windows/TUIL1Tilirivi.h"
+#include "reports/windows/TUIR3Alverit.h"
+#include "reports/windows/TUIR3Kptosite.h"
+#include "reports/windows/TUIR3Paakirja.h"
+#include "reports/windows/TUIR3Paivakirja.h"
 
 namespace tuir3myynlaskluet {
 namespace {

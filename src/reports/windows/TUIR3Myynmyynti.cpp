@@ -8,7 +8,7 @@
 #include "common/Ckvl3virhe.h"
 #include "data/CKVL3Istunto.h"
 #include "dbengine/components/TQDBTable.h"
-#include "parties/TUIP3Asiaryhm.h"
+#include "forms/AreaWindowKinds.h"
 #include "products/TFR3KelforExcel.h"
 #include "reports/framework/TDR3Myynmyynti.h"
 #include "reports/windows/ReportFilters.h"
@@ -69,12 +69,9 @@ void CustomerGroupRange::Show() {
 }
 
 bool CustomerGroupRange::Ask(ui::TForm* owner) {
-    auto dialog = std::make_unique<TUIP3Asiaryhm>(owner);
-    tuir3myynmyynti::ShowGroup(dialog->NumRyhmasta, From);
-    tuir3myynmyynti::ShowGroup(dialog->NumRyhmaan, To);
-    if (dialog->ShowModal() != ui::mrOk) return false;
-    const int32_t from = dialog->NumRyhmasta->AsInteger();
-    const int32_t to = dialog->NumRyhmaan->AsInteger();
+    int32_t from = From;
+    int32_t to = To;
+    if (!Ckvl3formfactory::OpenAreaWindow(Ckvl3formfactory::kAsiaryhmRange, owner, from, to)) return false;
     const bool changed = from != From || to != To;
     From = from;
     To = to;

@@ -10,14 +10,14 @@
 #include "data/CKVL3Oblist.h"
 #include "dbengine/components/TQDBTable.h"
 #include "finance/CBS1Oslatiliointi.h"
-#include "finance/TUIL1Tilirivi.h"
-#include "finance/TUIR3Kptosite.h"
-#include "finance/TUIR3Paakirja.h"
-#include "finance/TUIR3Paivakirja.h"
 #include "forms/TKVL3Grid.h"
 #include "paradox/TKVL1Istunto.h"
 #include "reports/framework/TDR3Ostolaskluet.h"
 #include "reports/windows/ReportRowWalk.h"
+#include "reports/windows/TUIL1Tilirivi.h"
+#include "reports/windows/TUIR3Kptosite.h"
+#include "reports/windows/TUIR3Paakirja.h"
+#include "reports/windows/TUIR3Paivakirja.h"
 
 namespace tuir3ostolaskluet {
 namespace {

@@ -4,12 +4,13 @@
 #include <QVBoxLayout>
 
 #include "common/Ckvl4struc.h"
+#include "data/CDAO3Toimitta.h"
 #include "data/DO3Toimitta.h"
+#include "forms/AreaLookups.h"
+#include "forms/AreaWindowKinds.h"
 #include "forms/Ckvl3formfactory.h"
 #include "paradox/TDB1ATuoteryhma.h"
 #include "paradox/TKVL1Database.h"
-#include "parties/TUIL3Toimitta.h"
-#include "products/TUIL1Tuoteryhma.h"
 #include "reports/framework/TDR3Toimtuote.h"
 #include "reports/windows/ReportFilters.h"
 
@@ -50,14 +51,16 @@ void SupplierReportCriterion::Create(ui::TPanel* panel, QBoxLayout* row) {
 }
 
 void SupplierReportCriterion::OpenLookup(ui::TForm& owner) {
-    if (Lookup == nullptr) Lookup = CreateToimittaLookup(&owner, Supplier->AAKKOSID, 1);
+    if (Lookup == nullptr)
+        Lookup = dynamic_cast<ListWindowBase*>(Ckvl3formfactory::CreateAreaLookup(
+            Ckvl3formfactory::kToimittaLookup, &owner, Supplier->AAKKOSID, 1));
     if (Lookup != nullptr) Lookup->Show();
 }
 
 bool SupplierReportCriterion::TakeFromLookup() {
-    auto* list = dynamic_cast<TUIL3Toimitta*>(Lookup);
-    if (list == nullptr) return false;
-    std::unique_ptr<DO3Toimitta> chosen = list->CurrentSupplier();
+    if (Lookup == nullptr) return false;
+    const int32_t id = Ckvl3formfactory::AreaLookupChosenId(Ckvl3formfactory::kToimittaLookup, *Lookup);
+    std::unique_ptr<DO3Toimitta> chosen = id != 0 ? CDAO3Toimitta::ReadById(id, false) : nullptr;
     if (!chosen) return false;
     Supplier->Assign(chosen.get());
     return true;
@@ -196,7 +199,9 @@ void TUIR3Toimtuote::MenuVToimittaClick() {
 
 void TUIR3Toimtuote::MenuVRyhmaClick() {
     // On the module its frames are made on: the list cannot move to another one once open.
-    if (GroupLookup == nullptr) GroupLookup = CreateTuoteryhmaLookup(this, DataModule());
+    if (GroupLookup == nullptr)
+        GroupLookup = dynamic_cast<ListWindowBase*>(
+            Ckvl3formfactory::OpenAreaWindow(Ckvl3formfactory::kTuoteryhmaPickList, this, DataModule()));
     if (GroupLookup != nullptr) GroupLookup->Show();
 }
 
@@ -244,8 +249,9 @@ void TUIR3Toimtuote::OnChildClosed(ui::TMessage& message) {
 void TUIR3Toimtuote::OnLookupAccepted(ui::TMessage& message) {
     LookupChildAccepted(message, Criterion.Lookup, [this] { return Criterion.TakeFromLookup(); });
     LookupChildAccepted(message, GroupLookup, [this] {
-        auto* list = dynamic_cast<TUIL1Tuoteryhma*>(GroupLookup);
-        std::unique_ptr<COB1Tuoteryhma> chosen = list ? list->GetSelectedGroup() : nullptr;
+        std::unique_ptr<COB1Tuoteryhma> chosen =
+            GroupLookup ? Ckvl3formfactory::OpenAreaWindow(Ckvl3formfactory::kTuoteryhmaPicked, *GroupLookup)
+                        : nullptr;
         if (!chosen) return false;
         Group->Assign(chosen.get());
         return true;

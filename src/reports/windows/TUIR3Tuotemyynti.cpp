@@ -4,12 +4,11 @@
 #include <QIcon>
 
 #include "common/Ckvl3lib.h"
+#include "forms/AreaWindowKinds.h"
 #include "forms/TKVL3Grid.h"
 #include "paradox/TDB1ATuotteet.h"
 #include "platform/ui/TDBGrid.h"
 #include "platform/vcl/SysUtils.h"
-#include "products/ProductLookups.h"
-#include "products/TLPxTuotteet.h"
 #include "reports/framework/TDR3Tuotemyynti.h"
 #include "reports/windows/ReportCriterion.h"
 #include "reports/windows/ReportFilters.h"
@@ -141,7 +140,8 @@ void TUIR3Tuotemyynti::MenuTSahkoinenClick(QObject* sender) {
 
 void TUIR3Tuotemyynti::MenuVTuoteClick() {
     if (productLookup_.List() == nullptr)
-        productLookup_.Hold(CreateTuotteetLookup(this), Ckvl3formfactory::kTuotteetLookup);
+        productLookup_.Hold(Ckvl3formfactory::OpenAreaWindow(Ckvl3formfactory::kTuotteetPickList, this),
+                            Ckvl3formfactory::kTuotteetLookup);
     if (ui::TForm* list = productLookup_.List()) list->show();
 }
 
@@ -150,9 +150,9 @@ void TUIR3Tuotemyynti::MenuVAlkupaivaClick() {
 }
 
 void TUIR3Tuotemyynti::OnLookupAccepted(ui::TMessage& message) {
-    auto* list = dynamic_cast<TLPxTuotteet*>(productLookup_.Accepted(message));
+    ui::TForm* list = productLookup_.Accepted(message);
     if (list == nullptr) return;
-    ChooseProduct(list->GetSelectedProduct());
+    ChooseProduct(Ckvl3formfactory::OpenAreaWindow(Ckvl3formfactory::kTuotteetPicked, *list));
     productLookup_.Free();
     if (GridVisible()) Build();
 }

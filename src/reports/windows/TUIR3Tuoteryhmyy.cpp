@@ -7,12 +7,12 @@
 
 #include "common/Ckvl3lib.h"
 #include "common/Ckvl3virhe.h"
+#include "forms/AreaWindowKinds.h"
 #include "forms/TKVL3Grid.h"
 #include "paradox/TDB1ATuoteryhma.h"
 #include "platform/ui/TDBGrid.h"
 #include "platform/vcl/SysUtils.h"
 #include "products/ProductKeys.h"
-#include "products/TUIL1Tuoteryhma.h"
 #include "reports/framework/TDR3Tuoteryhmyy.h"
 #include "reports/windows/ReportCriterion.h"
 #include "reports/windows/ReportFilters.h"
@@ -191,7 +191,9 @@ void TUIR3Tuoteryhmyy::MenuTTulKaikClick(QObject* sender) {
 
 void TUIR3Tuoteryhmyy::MenuVVarryhmaClick() {
     if (groupLookup_.List() == nullptr)
-        groupLookup_.Hold(CreateTuoteryhmaLookup(this), Ckvl3formfactory::kTuoteryhmaLookup);
+        groupLookup_.Hold(
+            Ckvl3formfactory::OpenAreaWindow(Ckvl3formfactory::kTuoteryhmaPickList, this, nullptr),
+            Ckvl3formfactory::kTuoteryhmaLookup);
     if (ui::TForm* list = groupLookup_.List()) list->show();
 }
 
@@ -200,9 +202,10 @@ void TUIR3Tuoteryhmyy::MenuVAlkupaivaClick() {
 }
 
 void TUIR3Tuoteryhmyy::OnLookupAccepted(ui::TMessage& message) {
-    auto* list = dynamic_cast<TUIL1Tuoteryhma*>(groupLookup_.Accepted(message));
+    ui::TForm* list = groupLookup_.Accepted(message);
     if (list == nullptr) return;
-    std::unique_ptr<COB1Tuoteryhma> chosen = list->GetSelectedGroup();
+    std::unique_ptr<COB1Tuoteryhma> chosen =
+        Ckvl3formfactory::OpenAreaWindow(Ckvl3formfactory::kTuoteryhmaPicked, *list);
     groupLookup_.Free();
     if (chosen) ChooseGroup(*chosen);
 }

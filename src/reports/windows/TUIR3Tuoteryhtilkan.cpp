@@ -4,10 +4,10 @@
 #include <QIcon>
 
 #include "common/Ckvl4struc.h"
+#include "forms/AreaWindowKinds.h"
 #include "forms/TKVL3Grid.h"
 #include "paradox/TDB1ATuoteryhma.h"
 #include "platform/ui/TDBGrid.h"
-#include "products/TUIL1Tuoteryhma.h"
 #include "reports/framework/TDR3Tuoteryhtilkan.h"
 #include "reports/framework/TUIP3TilkanLaj.h"
 #include "reports/windows/ReportFilters.h"
@@ -145,7 +145,9 @@ void TUIR3Tuoteryhtilkan::ChooseGroup(const COB1Tuoteryhma& group) {
 
 void TUIR3Tuoteryhtilkan::MenuVTuoteryhmaClick() {
     if (groupLookup_.List() == nullptr)
-        groupLookup_.Hold(CreateTuoteryhmaLookup(this), Ckvl3formfactory::kTuoteryhmaLookup);
+        groupLookup_.Hold(
+            Ckvl3formfactory::OpenAreaWindow(Ckvl3formfactory::kTuoteryhmaPickList, this, nullptr),
+            Ckvl3formfactory::kTuoteryhmaLookup);
     if (ui::TForm* list = groupLookup_.List()) list->show();
 }
 
@@ -154,9 +156,10 @@ void TUIR3Tuoteryhtilkan::MenuVAikavaliClick() {
 }
 
 void TUIR3Tuoteryhtilkan::OnLookupAccepted(ui::TMessage& message) {
-    auto* list = dynamic_cast<TUIL1Tuoteryhma*>(groupLookup_.Accepted(message));
+    ui::TForm* list = groupLookup_.Accepted(message);
     if (list == nullptr) return;
-    std::unique_ptr<COB1Tuoteryhma> chosen = list->GetSelectedGroup();
+    std::unique_ptr<COB1Tuoteryhma> chosen =
+        Ckvl3formfactory::OpenAreaWindow(Ckvl3formfactory::kTuoteryhmaPicked, *list);
     groupLookup_.Free();
     if (chosen) ChooseGroup(*chosen);
 }

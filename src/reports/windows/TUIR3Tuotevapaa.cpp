@@ -3,11 +3,11 @@
 #include <QHBoxLayout>
 #include <QIcon>
 
+#include "forms/AreaWindowKinds.h"
 #include "forms/TKVL3Grid.h"
 #include "paradox/TDB1ATuoteryhma.h"
 #include "platform/legacydb/TQuery.h"
 #include "platform/ui/TDBGrid.h"
-#include "products/TUIL1Tuoteryhma.h"
 #include "reports/windows/TQRATuotevapaa.h"
 
 TUIR3Tuotevapaa::TUIR3Tuotevapaa(ui::TForm* owner, TKVL1Database* module)
@@ -78,14 +78,17 @@ void TUIR3Tuotevapaa::MenuVTyhjennaClick() {
 
 void TUIR3Tuotevapaa::MenuVVarryhmaClick() {
     if (groupLookup_.List() == nullptr)
-        groupLookup_.Hold(CreateTuoteryhmaLookup(this), Ckvl3formfactory::kTuoteryhmaLookup);
+        groupLookup_.Hold(
+            Ckvl3formfactory::OpenAreaWindow(Ckvl3formfactory::kTuoteryhmaPickList, this, nullptr),
+            Ckvl3formfactory::kTuoteryhmaLookup);
     if (ui::TForm* list = groupLookup_.List()) list->show();
 }
 
 void TUIR3Tuotevapaa::OnLookupAccepted(ui::TMessage& message) {
-    auto* list = dynamic_cast<TUIL1Tuoteryhma*>(groupLookup_.Accepted(message));
+    ui::TForm* list = groupLookup_.Accepted(message);
     if (list == nullptr) return;
-    std::unique_ptr<COB1Tuoteryhma> chosen = list->GetSelectedGroup();
+    std::unique_ptr<COB1Tuoteryhma> chosen =
+        Ckvl3formfactory::OpenAreaWindow(Ckvl3formfactory::kTuoteryhmaPicked, *list);
     groupLookup_.Free();
     if (chosen) ChooseGroup(*chosen);
 }

@@ -1,4 +1,4 @@
-#include "finance/TUIR3Alverit.h"
+#include "reports/windows/TUIR3Alverit.h"
 
 #include <QTreeWidgetItem>
 #include <cmath>

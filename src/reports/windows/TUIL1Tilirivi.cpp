@@ -1,15 +1,15 @@
-#include "finance/TUIL1Tilirivi.h"
+#include "reports/windows/TUIL1Tilirivi.h"
 
 #include <QGridLayout>
 #include <QLayout>
 
 #include "common/Ckvl3lib.h"
 #include "finance/CLK1Tilirivi.h"
-#include "finance/TUIR3Alverit.h"
 #include "forms/TKVL2FRGrid.h"
 #include "paradox/TDB1ATilirivi.h"
 #include "reports/framework/DO3Raportti.h"
 #include "reports/framework/TKVL3ReportView.h"
+#include "reports/windows/TUIR3Alverit.h"
 
 namespace tuil1tilirivi {
 

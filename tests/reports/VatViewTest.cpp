@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "PostingTestCompany.h"
 #include "data/CKVL3Oblist.h"
-#include "finance/TUIR3Alverit.h"
-#include "finance/TUIR3Alveritkassa.h"
+#include "finance/PostingTestCompany.h"
 #include "paradox/TDB1AKassa.h"
+#include "reports/windows/TUIR3Alverit.h"
+#include "reports/windows/TUIR3Alveritkassa.h"
 #include "support/WindowDriving.h"
 
 namespace postingtest {

@@ -1,4 +1,4 @@
-#include "finance/TUIR3Kptosite.h"
+#include "reports/windows/TUIR3Kptosite.h"
 
 #include <QTreeWidgetItem>
 #include <memory>

@@ -8,17 +8,17 @@
 #include <string>
 #include <vector>
 
-#include "PostingTestCompany.h"
 #include "finance/CBS1Mylatiliointi.h"
 #include "finance/CBS1Oslatiliointi.h"
-#include "finance/TUIL1Tilirivi.h"
-#include "finance/TUIR3Kptosite.h"
-#include "finance/TUIR3Paakirja.h"
-#include "finance/TUIR3Paivakirja.h"
+#include "finance/PostingTestCompany.h"
 #include "platform/ui/DialogRunner.h"
 #include "platform/ui/TForm.h"
 #include "platform/ui/WindowMessages.h"
 #include "platform/vcl/Variant.h"
+#include "reports/windows/TUIL1Tilirivi.h"
+#include "reports/windows/TUIR3Kptosite.h"
+#include "reports/windows/TUIR3Paakirja.h"
+#include "reports/windows/TUIR3Paivakirja.h"
 #include "support/WindowDriving.h"
 
 namespace postingtest {

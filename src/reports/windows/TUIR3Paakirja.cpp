@@ -1,4 +1,4 @@
-#include "finance/TUIR3Paakirja.h"
+#include "reports/windows/TUIR3Paakirja.h"
 
 #include <QTreeWidgetItem>
 #include <string>

@@ -1,4 +1,4 @@
-#include "finance/TUIR3Alveritkassa.h"
+#include "reports/windows/TUIR3Alveritkassa.h"
 
 #include <QTreeWidgetItem>
 #include <cmath>
@@ -7,8 +7,8 @@
 
 #include "data/CKVL3Oblist.h"
 #include "finance/CLK1Tilirivi.h"
-#include "finance/TUIR3Alverit.h"
 #include "reports/framework/DO3Raportti.h"
+#include "reports/windows/TUIR3Alverit.h"
 #include "till/CLK1Kassamyynti.h"
 
 namespace tuir3alveritkassa {

@@ -1,4 +1,4 @@
-#include "finance/TUIR3Paivakirja.h"
+#include "reports/windows/TUIR3Paivakirja.h"
 
 #include <QTreeWidgetItem>
 #include <string>
