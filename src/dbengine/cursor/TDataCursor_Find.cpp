@@ -261,7 +261,11 @@ void TDataCursor::SetRange(bool isKey, const uint8_t* begin, int32_t beginFieldC
     rangeActive_ = true;
     UpdateRange();
     RefreshFilters();
-    RepositionCurrentRecord();
+    // The bounds were just found in this operation: the current record only
+    // takes its place among them.
+    VerifyRecordPosition();
+    RefreshCurrentRecord();
+    VerifyCurrentRecord(kDirectionNone);
 }
 
 void TDataCursor::ResetRange() {

@@ -45,6 +45,10 @@ bool Inside(const std::vector<std::string>& directory, std::string_view base) {
 
 }  // namespace
 
+bool NamesDirectory(std::string_view name) {
+    return IsAbsolute(name) || Components(name).size() > 1;
+}
+
 std::string CheckConfinedPath(std::string_view name, std::string_view databasePath,
                               std::string_view privatePath) {
     std::vector<std::string> parts = Components(name);

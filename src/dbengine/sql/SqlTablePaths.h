@@ -16,5 +16,7 @@ namespace qdb {
 // nothing to itself.
 std::string CheckConfinedPath(std::string_view name, std::string_view databasePath,
                               std::string_view privatePath);
+// Whether name has a directory for CheckConfinedPath to check at all.
+bool NamesDirectory(std::string_view name);
 
 }  // namespace qdb

@@ -40,16 +40,22 @@ void TDataQuery::PrepareQuery() {
 void TDataQuery::CheckStatementPaths() {
     if (Owner().AllowAnyTablePath) return;
     const std::string databasePath = GetDataDirectory()->Path;
-    const std::string privatePath = GetDataSession().GetPrivateDirectory();
+    // Without a private directory of its own the session's is the working
+    // directory, asked of the system: only for a name that needs it.
+    std::string privatePath;
+    auto confined = [&](const std::string& name) {
+        if (!NamesDirectory(name)) return std::string();
+        if (privatePath.empty()) privatePath = GetDataSession().GetPrivateDirectory();
+        return CheckConfinedPath(name, databasePath, privatePath);
+    };
     for (auto& table : SourceTables) {
         if (table->DatabaseName == GetDatabaseName() || table->DatabaseName == kMemoryDatabaseName) continue;
-        const std::string reason =
-            CheckConfinedPath(table->DatabaseName + "/" + table->TableName, databasePath, privatePath);
+        const std::string reason = confined(table->DatabaseName + "/" + table->TableName);
         if (!reason.empty()) Verifier().GeneralError(table->Line, table->Column, reason);
     }
     for (const std::string* name : {&TargetTableName, &NewTableName}) {
         if (name->empty()) continue;
-        const std::string reason = CheckConfinedPath(*name, databasePath, privatePath);
+        const std::string reason = confined(*name);
         if (!reason.empty()) ExecuteError(reason);
     }
     if (!FileName.empty()) ConfinedFileName();

@@ -6,8 +6,8 @@
 #include "dbengine/cursor/TDataCursor.h"
 #include "dbengine/cursor/storage/TBlobBuffer.h"
 #include "dbengine/sql/TDataQuery.h"
-#include "dbengine/util/NativeTypes.h"
 #include "dbengine/sql/TQueryStatement.h"
+#include "dbengine/util/NativeTypes.h"
 #include "dbengine/util/OSLayer.h"
 #include "dbengine/util/expr/ExpRecordSource.h"
 #include "dbengine/util/expr/FilterBuilder.h"
@@ -281,9 +281,11 @@ void TDataQuery::PrepareTypedTempScan() {
     TDataCursor& cursor = *table.Cursor;
     // The definitions the field callback finds by the tokens' numbers.
     std::vector<TFieldDefinition> fields;
+    fields.reserve(cursor.GetFieldCount());
     for (uint16_t position = 1; position <= cursor.GetFieldCount(); ++position) {
         const TFieldDefinition* field = cursor.GetFieldDefinitionByPos(position);
-        if (field != nullptr && cursor.GetFieldDefinitionByNumber(field->FieldNo) == field) fields.push_back(*field);
+        if (field != nullptr && cursor.GetFieldDefinitionByNumber(field->FieldNo) == field)
+            fields.push_back(*field);
     }
     tempScanTyped_ = TTypedFilter::PrepareWithFallback(TempScanTokens.get(), fields, uint32_t(LocaleID),
                                                        {this, EvaluateExpressionFieldData});

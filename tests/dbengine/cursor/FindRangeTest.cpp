@@ -123,6 +123,58 @@ TEST_F(FindRange, RangesCountAndBoundTheSet) {
     EXPECT_EQ(Walk().size(), 102u);
 }
 
+// A new range keeps the record the cursor stands on when the range holds it,
+// moves a cursor below the range to its first row and leaves one above the
+// range or before the first record without a current record; the record
+// number and the count are the new range's, also where some of its rows are
+// deleted.
+TEST_F(FindRange, ANewRangePlacesTheCurrentRecordInIt) {
+    struct Case {
+        int32_t standOn;  // 0: the cursor stands before the first record
+        int32_t low, high;
+        bool deleteInside;  // rows 44 to 46 deleted before the range is set
+        int32_t current;    // 0: no current record
+        int32_t recordNumber;
+        int32_t count;
+    };
+    const std::vector<Case> cases = {
+        {50, 40, 60, false, 50, 11, 21}, {40, 40, 60, false, 40, 1, 21}, {60, 40, 60, false, 60, 21, 21},
+        {10, 40, 60, false, 40, 1, 21},  {90, 40, 60, false, 0, 0, 21},  {0, 40, 60, false, 0, 0, 21},
+        {50, 50, 50, false, 50, 1, 1},   {50, 70, 60, false, 0, 0, 0},   {48, 40, 60, true, 48, 6, 18},
+        {43, 44, 60, true, 47, 1, 14},   {50, 44, 46, true, 0, 0, 0},
+    };
+    cursor_->SetIndexPos(0);
+    // The cases with deleted rows come last: the rows go once, before the first of them.
+    bool deleted = false;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.standOn) + " in " + std::to_string(c.low) + ".." +
+                     std::to_string(c.high));
+        cursor_->ResetRange();
+        if (c.deleteInside && !deleted) {
+            deleted = true;
+            for (int32_t nro = 44; nro <= 46; ++nro) {
+                auto key = Row(nro, "", -1, -1);
+                ASSERT_TRUE(cursor_->Find(false, key.data(), 0, false, 0, nullptr));
+                std::vector<uint8_t> row(cursor_->GetRecordSize());
+                cursor_->GetCurrentRecord(row.data(), false);
+                cursor_->DeleteRecord(row.data());
+            }
+        }
+        if (c.standOn == 0) {
+            cursor_->SetToBegin();
+        } else {
+            auto key = Row(c.standOn, "", -1, -1);
+            ASSERT_TRUE(cursor_->Find(false, key.data(), 0, false, 0, nullptr));
+        }
+        auto low = Row(c.low, "", -1, -1);
+        auto high = Row(c.high, "", -1, -1);
+        cursor_->SetRange(false, low.data(), 0, high.data(), 0);
+        EXPECT_EQ(cursor_->GetRecordCount(), c.count);
+        EXPECT_EQ(Current(), c.current);
+        if (c.current != 0) EXPECT_EQ(cursor_->GetRecordNumber(), c.recordNumber);
+    }
+}
+
 TEST_F(FindRange, LocateUsesAFittingIndexOrScansAndStaysPutWhenNothingMatches) {
     cursor_->SetIndexPos(0);
     const uint16_t byName[] = {2};

@@ -310,6 +310,31 @@ TEST_F(IndexCreation, RemovingIndexesFreesTheirPagesAndRestoresTheAutomaticPrima
     EXPECT_EQ(CheckTableConsistent(*cursor), "");
 }
 
+// Every definition slot of the index file, used, freed or never used, reads
+// back as it was when the table is opened again.
+TEST_F(IndexCreation, EveryDefinitionSlotReadsBackAsItWasWrittenAtTheNextOpen) {
+    auto cursor = Make("paikat", {3, 1, 2});
+    cursor->AddPrimaryIndex(Index("", {1}, true), false);
+    TIndexDefinition byName = Index("Nimi", {2});
+    byName.CaseInsensitive = true;
+    cursor->AddSecondaryIndex(byName, false);
+    TIndexDefinition both = Index("Molemmat", {2, 1});
+    both.Descending = true;
+    cursor->AddSecondaryIndex(both, false);
+    cursor->AddSecondaryIndex(Index("Arvo", {1}), false);
+    cursor->DeleteIndex("Molemmat");
+    std::vector<TIndexDefinition::Image> written;
+    for (int32_t slot = 0; slot < kIndexDefinitionSlots; ++slot)
+        written.push_back(FilesOf(*cursor).Index().GetIndexDefinition(uint8_t(slot)).ToImage());
+    cursor.reset();
+    cursor = Open("paikat", true);
+    for (int32_t slot = 0; slot < kIndexDefinitionSlots; ++slot)
+        EXPECT_EQ(FilesOf(*cursor).Index().GetIndexDefinition(uint8_t(slot)).ToImage(), written[size_t(slot)])
+            << slot;
+    EXPECT_EQ(cursor->GetIndexCount(), 2);
+    EXPECT_EQ(CheckTableConsistent(*cursor), "");
+}
+
 std::vector<uint16_t> progressReports;
 
 bool RecordProgress(uint32_t, uint16_t percent) {

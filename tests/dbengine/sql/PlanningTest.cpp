@@ -389,21 +389,28 @@ TEST(ConfinedPaths, OnlyTheDatabaseAndPrivateDirectoriesAreReachable) {
     struct Case {
         const char* name;
         bool allowed;
+        bool namesDirectory;
     };
     for (const Case& c : std::vector<Case>{
-             {"kassa", true},
-             {"alikansio/kassa", true},
-             {"../kassa", false},
-             {"alikansio/../../kassa", false},
-             {"..\\kassa", false},
-             {"/etc/passwd", false},
-             {"/data/db/kassa", true},
-             {"/data/db/sub/kassa", true},
-             {"/data/dbx/kassa", false},
-             {"/home/me/oma/kassa", true},
-             {"C:\\kassa", false},
+             {"kassa", true, false},
+             {"kassa/", true, false},
+             {"alikansio/kassa", true, true},
+             {"../kassa", false, true},
+             {"alikansio/../../kassa", false, true},
+             {"..\\kassa", false, true},
+             {"/etc/passwd", false, true},
+             {"/kassa", false, true},
+             {"/data/db/kassa", true, true},
+             {"/data/db/sub/kassa", true, true},
+             {"/data/dbx/kassa", false, true},
+             {"/home/me/oma/kassa", true, true},
+             {"C:\\kassa", false, true},
+             {"C:kassa", false, true},
          }) {
         EXPECT_EQ(CheckConfinedPath(c.name, "/data/db/", "/home/me/oma/").empty(), c.allowed) << c.name;
+        // A name without a directory is taken as it is whatever the directories are.
+        EXPECT_EQ(NamesDirectory(c.name), c.namesDirectory) << c.name;
+        if (!c.namesDirectory) EXPECT_TRUE(CheckConfinedPath(c.name, "", "").empty()) << c.name;
     }
     // A working directory of "/" as the private directory opens nothing up.
     EXPECT_FALSE(CheckConfinedPath("/etc/passwd", "/data/db/", "/").empty());

@@ -46,8 +46,17 @@ void TIndexFile::ReadIndexes() {
         Read(bytes.data(), int32_t(size));
     }
     if (DataFile().GetEncrypted()) Owner().Decrypt(bytes.data(), int32_t(size));
-    for (size_t i = 0; i < definitions_.size(); ++i)
-        definitions_[i].ReadFrom(bytes.data() + i * TIndexDefinition::ImageSize);
+    // Most slots are unused and all zeros: they take the definition such a
+    // slot reads as, without decoding their fields one by one at every open.
+    static const TIndexDefinition::Image zeros{};
+    static const TIndexDefinition blank = TIndexDefinition::FromImage(zeros);
+    for (size_t i = 0; i < definitions_.size(); ++i) {
+        const uint8_t* image = bytes.data() + i * TIndexDefinition::ImageSize;
+        if (std::memcmp(image, zeros.data(), TIndexDefinition::ImageSize) == 0)
+            definitions_[i] = blank;
+        else
+            definitions_[i].ReadFrom(image);
+    }
     definitionsChanged_ = false;
 }
 
