@@ -8,8 +8,8 @@
 #include "finance/TUIR3Alverit.h"
 #include "forms/TKVL2FRGrid.h"
 #include "paradox/TDB1ATilirivi.h"
-#include "reports/framework/DO3Raportti.h"
-#include "reports/framework/TKVL3ReportView.h"
+#include "reportframework/DO3Raportti.h"
+#include "reportframework/TKVL3ReportView.h"
 
 namespace tuil1tilirivi {
 

@@ -8,7 +8,7 @@
 #include "data/CKVL3Oblist.h"
 #include "finance/CLK1Tilirivi.h"
 #include "finance/TUIR3Alverit.h"
-#include "reports/framework/DO3Raportti.h"
+#include "reportframework/DO3Raportti.h"
 #include "till/CLK1Kassamyynti.h"
 
 namespace tuir3alveritkassa {

@@ -9,8 +9,8 @@
 #include "forms/TKVL3Grid.h"
 #include "parties/PartyGroupWindows.h"
 #include "platform/ui/TDBGrid.h"
-#include "reports/framework/TDR3AsiakryhmaR.h"
-#include "reports/windows/ReportFilters.h"
+#include "reportframework/ReportFilters.h"
+#include "reportframework/TDR3AsiakryhmaR.h"
 
 namespace tuir3asiakryhmar {
 

@@ -7,8 +7,8 @@
 #include "data/CKVL3Oblist.h"
 #include "dbengine/components/TQDBTable.h"
 #include "finance/TUIR3Alveritkassa.h"
-#include "reports/framework/TDR3Kassamyynti.h"
-#include "reports/windows/ReportFilters.h"
+#include "reportframework/ReportFilters.h"
+#include "reportframework/TDR3Kassamyynti.h"
 
 TUIR3Kassamyynti::TUIR3Kassamyynti(ui::TForm* owner) : TKVL3Rapoform(owner) {
     auto module = std::make_unique<TDR3Kassamyynti>(nullptr);

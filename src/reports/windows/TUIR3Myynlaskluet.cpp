@@ -18,8 +18,8 @@
 #include "forms/TKVL3Grid.h"
 #include "paradox/TKVL1Istunto.h"
 #include "platform/ui/CellWidth.h"
-#include "reports/framework/TDR3Myynlaskluet.h"
-#include "reports/windows/ReportFilters.h"
+#include "reportframework/ReportFilters.h"
+#include "reportframework/TDR3Myynlaskluet.h"
 #include "reports/windows/ReportRowWalk.h"
 
 namespace tuir3myynlaskluet {

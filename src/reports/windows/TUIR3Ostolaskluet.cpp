@@ -16,7 +16,7 @@
 #include "finance/TUIR3Paivakirja.h"
 #include "forms/TKVL3Grid.h"
 #include "paradox/TKVL1Istunto.h"
-#include "reports/framework/TDR3Ostolaskluet.h"
+#include "reportframework/TDR3Ostolaskluet.h"
 #include "reports/windows/ReportRowWalk.h"
 
 namespace tuir3ostolaskluet {

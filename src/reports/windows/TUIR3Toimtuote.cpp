@@ -10,8 +10,8 @@
 #include "paradox/TKVL1Database.h"
 #include "parties/TUIL3Toimitta.h"
 #include "products/TUIL1Tuoteryhma.h"
-#include "reports/framework/TDR3Toimtuote.h"
-#include "reports/windows/ReportFilters.h"
+#include "reportframework/ReportFilters.h"
+#include "reportframework/TDR3Toimtuote.h"
 
 namespace {
 

@@ -10,9 +10,9 @@
 #include "platform/vcl/SysUtils.h"
 #include "products/ProductLookups.h"
 #include "products/TLPxTuotteet.h"
-#include "reports/framework/TDR3Tuotemyynti.h"
+#include "reportframework/ReportFilters.h"
+#include "reportframework/TDR3Tuotemyynti.h"
 #include "reports/windows/ReportCriterion.h"
-#include "reports/windows/ReportFilters.h"
 #include "reports/windows/TillSales.h"
 #include "till/CRP1Kassamyynti.h"
 

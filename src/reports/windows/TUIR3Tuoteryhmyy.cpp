@@ -13,9 +13,9 @@
 #include "platform/vcl/SysUtils.h"
 #include "products/ProductKeys.h"
 #include "products/TUIL1Tuoteryhma.h"
-#include "reports/framework/TDR3Tuoteryhmyy.h"
+#include "reportframework/ReportFilters.h"
+#include "reportframework/TDR3Tuoteryhmyy.h"
 #include "reports/windows/ReportCriterion.h"
-#include "reports/windows/ReportFilters.h"
 #include "reports/windows/TillSales.h"
 #include "till/CRP1Kassamyynti.h"
 

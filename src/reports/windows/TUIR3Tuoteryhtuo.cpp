@@ -9,8 +9,8 @@
 #include "platform/ui/TDBGrid.h"
 #include "products/ProductKeys.h"
 #include "products/TUIL1Tuoteryhma.h"
-#include "reports/framework/TDR3Tuoteryhtuo.h"
-#include "reports/windows/ReportFilters.h"
+#include "reportframework/ReportFilters.h"
+#include "reportframework/TDR3Tuoteryhtuo.h"
 #include "reports/windows/TillSales.h"
 #include "till/CRP1Kassamyynti.h"
 
