@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "forms/AreaWindows.h"
@@ -10,5 +11,21 @@
 namespace ui {
 class TForm;
 }
+class COB1Ostokeyt;
+class TerminalOrderEntry;
+struct MyynkeytRec;
 
-namespace Ckvl3formfactory {}  // namespace Ckvl3formfactory
+namespace Ckvl3formfactory {
+
+// Sales: the order editor that the order terminal's update fills
+// (forms/TerminalOrderEntry.h), for the order of the phase record in the phase.
+inline constexpr AreaWindow<std::unique_ptr<TerminalOrderEntry>(ui::TForm* owner, int32_t phase,
+                                                                const MyynkeytRec& order)>
+    kSalesTerminalOrderEntry{400};
+
+// Purchasing: the same for a purchase order of its phase record.
+inline constexpr AreaWindow<std::unique_ptr<TerminalOrderEntry>(ui::TForm* owner, int32_t phase,
+                                                                const COB1Ostokeyt& order)>
+    kPurchaseTerminalOrderEntry{410};
+
+}  // namespace Ckvl3formfactory

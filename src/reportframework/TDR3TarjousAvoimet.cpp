@@ -12,10 +12,10 @@
 #include "data/CDAO3Sidosnimi.h"
 #include "data/CDAO3Tarjous.h"
 #include "data/CF4DBReadKey.h"
+#include "data/DO3Henkkunta.h"
 #include "data/DO3Tarjous.h"
 #include "data/RecordRefs.h"
 #include "dbengine/components/TQDBTable.h"
-#include "till/terminal/TUIP3Kassmyynhenk.h"
 
 namespace {
 constexpr int32_t kTarjousAvoimetOpenState = 20;

@@ -15,6 +15,8 @@
 #include "common/Ckvl4struc.h"
 #include "data/TDV3Fields.h"
 #include "dbengine/error/Win1252.h"
+#include "forms/AreaWindowKinds.h"
+#include "forms/TerminalOrderEntry.h"
 #include "paradox/TDB1AMyynkeyt.h"
 #include "paradox/TDB1AOstokeyt.h"
 #include "paradox/TDB1ATuotteet.h"
@@ -22,9 +24,7 @@
 #include "platform/ui/TForm.h"
 #include "platform/vcl/SysUtils.h"
 #include "platform/vcl/TFields.h"
-#include "purchasing/TOstotilaEdit.h"
 #include "reportframework/OrderTerminalFile.h"
-#include "sales/editor/TEPxMyyntilaLA.h"
 
 TDR3Tilauspaate::TDR3Tilauspaate(vcl::TComponent* owner) : TDR3Raportti(owner) {
     KVLTable->OnCalcFields = [this](vcl::TDataSet* data) { KVLTableCalcFields(data); };
@@ -106,9 +106,8 @@ struct TDR3Tilauspaate::Update {
     TDB1AMyynkeyt delivery, invoicePermission, invoicing, backOrder;
     TDB1AOstokeyt awaiting;
     TDB1ATuotteet products;
-    std::unique_ptr<TEPxMyyntilaLA> sales;
-    std::unique_ptr<TOstotilaEditE> purchase;
-    int32_t phase = 0;
+    // The sales or purchase order's editor, opened by its area.
+    std::unique_ptr<TerminalOrderEntry> order;
     // The table whose record this update holds locked.
     TKVL1AFRTable* locked = nullptr;
     // The lines added to the open order.
@@ -116,12 +115,9 @@ struct TDR3Tilauspaate::Update {
 
     // The order's editor goes and its phase record is let go.
     void Release() {
-        if (sales) sales->AskOnCloseFlag = 0;
-        sales.reset();
-        purchase.reset();
+        order.reset();
         ReleaseLock();
         pending.clear();
-        phase = 0;
     }
     void ReleaseLock() {
         if (locked == nullptr) return;
@@ -136,36 +132,18 @@ struct TDR3Tilauspaate::Update {
         MyynkeytRec rec{};
         if (table.ReadRec(&rec, 1) != 0) return false;
         locked = &table;
-        phase = phaseCode;
-        sales.reset(ui::CreateForm<TEPxMyyntilaLA>(owner, "", phaseCode));
-        sales->BatchSave = 1;
-        if (sales->OpenOrder(rec) != 0) return false;
-        sales->MenuF2Click();
-        sales->MenuMViimriviClick();
-        const BC1Myynrivi* last = sales->CurrentRowObject();
-        const bool empty = last != nullptr && !last->IsComment() && last->Ryhma.empty() &&
-                           last->Tuotenumero.empty() && last->Tuotenimi.empty() &&
-                           IsZeroAtDecimals(last->Maara, SalesPriceDecimals);
-        if (!empty) sales->MenuF3Click();
-        return true;
+        order = Ckvl3formfactory::OpenAreaWindow(Ckvl3formfactory::kSalesTerminalOrderEntry, owner, phaseCode,
+                                                 rec);
+        return order->Open();
     }
 
     bool OpenPurchase(int32_t phaseCode) {
         COB1Ostokeyt row;
         if (awaiting.EditAndRead(&row) != 0) return false;
         locked = &awaiting;
-        phase = phaseCode;
-        purchase.reset(ui::CreateForm<TOstotilaEditE>(owner, "", phaseCode));
-        purchase->Unattended = 1;
-        if (purchase->LoadOrder(row) != 0) return false;
-        purchase->MenuF2Click(nullptr);
-        purchase->MenuMViimriviClick(nullptr);
-        const COB1Ostorivi* last = purchase->Order.CurrentRow();
-        const bool empty = last != nullptr && !last->Kommenttirivi && last->Ryhma.empty() &&
-                           last->Tuotenumero.empty() && last->Tuotenimi.empty() &&
-                           IsZeroAtDecimals(last->Maara, PurchasePriceDecimals);
-        if (!empty) purchase->MenuF3Click(nullptr);
-        return true;
+        order = Ckvl3formfactory::OpenAreaWindow(Ckvl3formfactory::kPurchaseTerminalOrderEntry, owner,
+                                                 phaseCode, row);
+        return order->Open();
     }
 
     // The product of the barcode read; false, with the message, when none has it.
@@ -178,33 +156,14 @@ struct TDR3Tilauspaate::Update {
         return false;
     }
 
-    void AddSalesLine(const DO3Raportti& row) {
+    void AddLine(const DO3Raportti& row) {
         if (row.LUKU1 == 0) {
             COB1Tuotteet product;
             if (!FindProduct(row.TEKSTI1, product)) return;
-            sales->AddProductRow(product);
-            sales->NumMaaraEnter();
-            sales->NumMaara->SetAsFloat(row.SUMMA1);
+            order->AddProduct(product, row.SUMMA1);
         } else {
-            sales->MenuMKommenttiClick();
-            sales->EditKommentti->SetAsString(row.TEKSTI1 + row.TEKSTI2 + row.TEKSTI3);
+            order->AddComment(row.TEKSTI1 + row.TEKSTI2 + row.TEKSTI3);
         }
-        sales->MenuF3Click();
-        pending.push_back(row.RIVI);
-    }
-
-    void AddPurchaseLine(const DO3Raportti& row) {
-        if (row.LUKU1 == 0) {
-            COB1Tuotteet product;
-            if (!FindProduct(row.TEKSTI1, product)) return;
-            purchase->Order.PutProductOnRow(product);
-            purchase->NumMaara->SetAsFloat(row.SUMMA1);
-            purchase->MenuMViimriviClick(nullptr);
-        } else {
-            purchase->MenuMKommriviClick(nullptr);
-            purchase->EditKommentti->SetAsString(row.TEKSTI1 + row.TEKSTI2 + row.TEKSTI3);
-        }
-        purchase->MenuF3Click(nullptr);
         pending.push_back(row.RIVI);
     }
 
@@ -213,15 +172,7 @@ struct TDR3Tilauspaate::Update {
     int Store(std::set<int32_t>& applied) {
         int result = 0;
         if (!pending.empty()) {
-            if (sales) {
-                if (sales->RowCount() > 1) sales->MenuMPoisriviClick();
-                result = sales->SaveOrder(phase, phase);
-            } else if (purchase) {
-                purchase->MenuMRivipoisClick(nullptr);
-                // The save replaces the phase record, which it cannot while this cursor holds it.
-                ReleaseLock();
-                result = purchase->Order.Save(phase, phase);
-            }
+            if (order) result = order->Save([this] { ReleaseLock(); });
             if (result == 0) applied.insert(pending.begin(), pending.end());
         }
         Release();
@@ -291,10 +242,7 @@ bool TDR3Tilauspaate::UpdateOrders(ui::TForm* owner) {
             continue;
         }
         if (!opened) continue;
-        if (sales)
-            update.AddSalesLine(row);
-        else
-            update.AddPurchaseLine(row);
+        update.AddLine(row);
     }
     if (current && opened && update.Store(AppliedLines) != 0) return false;
     return allStored;

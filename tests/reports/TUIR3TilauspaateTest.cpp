@@ -64,6 +64,8 @@ class OrderTerminal : public ordertest::OrderEditorCase {
   protected:
     void SetUp() override {
         OrderEditorCase::SetUp();
+        // The sales and purchasing areas register the order editors the update fills.
+        RegisterMenuWindows();
         keptLevel_ = CKVL3Istunto::Current().User().Level;
         SetWindowStatePath(dir_.Path() + "/QrvIkkuna");
         CKVL3Istunto::Current().User().Level = 0;
