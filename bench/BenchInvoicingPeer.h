@@ -17,8 +17,8 @@
 
 #include "BenchRatio.h"
 #include "BenchSalesCompany.h"
-#include "reports/framework/TDR3Myynlaskutus.h"
-#include "reports/windows/ReportFilters.h"
+#include "reportframework/ReportFilters.h"
+#include "reportframework/TDR3Myynlaskutus.h"
 
 namespace benchsales {
 

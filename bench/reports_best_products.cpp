@@ -18,7 +18,7 @@
 #include "paradox/TDB1AMyynkeyt.h"
 #include "paradox/TDB1AMyynrivi.h"
 #include "platform/vcl/SysUtils.h"
-#include "reports/framework/TDR3Tuoteparas.h"
+#include "reportframework/TDR3Tuoteparas.h"
 #include "support/NewCompany.h"
 
 namespace {

@@ -18,8 +18,8 @@
 #include "paradox/TDB1AMyynkeyt.h"
 #include "paradox/TDB1AMyynrivi.h"
 #include "platform/vcl/SysUtils.h"
-#include "reports/framework/TDR3Tuoteryhmyy.h"
-#include "reports/windows/ReportFilters.h"
+#include "reportframework/ReportFilters.h"
+#include "reportframework/TDR3Tuoteryhmyy.h"
 #include "support/NewCompany.h"
 
 namespace {

@@ -19,8 +19,8 @@
 #include "paradox/TDB1AMyynrivi.h"
 #include "paradox/TDB1AMyyntila.h"
 #include "platform/vcl/SysUtils.h"
-#include "reports/framework/TDR3Myyntlktilaus.h"
-#include "reports/windows/ReportFilters.h"
+#include "reportframework/ReportFilters.h"
+#include "reportframework/TDR3Myyntlktilaus.h"
 #include "support/NewCompany.h"
 
 namespace {

@@ -16,8 +16,8 @@
 #include "paradox/TDB1AMyynkeyt.h"
 #include "paradox/TDB1AMyynrivi.h"
 #include "platform/vcl/SysUtils.h"
-#include "reports/framework/TDR3Kiermaksu.h"
-#include "reports/windows/ReportFilters.h"
+#include "reportframework/ReportFilters.h"
+#include "reportframework/TDR3Kiermaksu.h"
 #include "support/NewCompany.h"
 
 namespace {

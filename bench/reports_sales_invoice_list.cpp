@@ -15,8 +15,8 @@
 #include "paradox/TDB1AMyynkeyt.h"
 #include "paradox/TDB1AMyyntila.h"
 #include "platform/vcl/SysUtils.h"
-#include "reports/framework/TDR3Myynlaskluet.h"
-#include "reports/windows/ReportFilters.h"
+#include "reportframework/ReportFilters.h"
+#include "reportframework/TDR3Myynlaskluet.h"
 #include "support/NewCompany.h"
 
 namespace {

@@ -11,7 +11,7 @@
 
 #include "BenchRatio.h"
 #include "data/TestCompanyDatabase.h"
-#include "reports/framework/TDR3Raportti.h"
+#include "reportframework/TDR3Raportti.h"
 
 namespace {
 

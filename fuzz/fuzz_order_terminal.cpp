@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "reports/framework/OrderTerminalFile.h"
+#include "reportframework/OrderTerminalFile.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size == 0) return 0;

@@ -1,9 +1,14 @@
 // The e-documents area's menu windows: the factoring material and the opening
-// of a received e-invoice.
+// of a received e-invoice; and the writer of the sales documents' e-invoices.
+#include <cstdint>
+#include <string>
+
 #include "app/MenuTable.h"
 #include "app/MenuWindows.h"
+#include "edocs/FinvoiceDispatch.h"
 #include "edocs/TUIP3Avaaverkkolasku.h"
 #include "reports/windows/TUIR3Factoring.h"
+#include "sales/output/EInvoiceWriting.h"
 
 void RegisterEdocsMenuWindows(MenuWindows& windows) {
     windows.Register("MenuRFactoring",
@@ -13,5 +18,8 @@ void RegisterEdocsMenuWindows(MenuWindows& windows) {
     });
     windows.RegisterAccepted("MenuOAvaaverlasku", [](ui::TForm& dialog) {
         dynamic_cast<TUIP3Avaaverkkolasku&>(dialog).OpenInvoice();
+    });
+    SetEInvoiceWriter([](BC1Myyntila& document, int32_t reminderTextChoice) -> std::string {
+        return WriteFinvoice(document, FinvoiceSettings::Current(), reminderTextChoice);
     });
 }

@@ -1,11 +1,16 @@
 // The purchasing area's menu windows: the purchase-order editor, the purchase
 // lists by state, the stock windows of purchasing, and the supplier's old
-// purchase orders that the supplier register opens.
+// purchase orders that the supplier register opens; and the purchase order
+// editor that the order terminal's update fills.
+#include <functional>
+
 #include "app/MenuWindows.h"
 #include "data/CKVL3Istunto.h"
+#include "forms/AreaWindowKinds.h"
 #include "paradox/TKVL1Istunto.h"
 #include "parties/TUIL3Toimitta.h"
 #include "platform/ui/TForm.h"
+#include "purchasing/PurchaseTerminalOrderEntry.h"
 #include "purchasing/TLPxSaaplist.h"
 #include "purchasing/TOstokeytView.h"
 #include "purchasing/TOstotilaEdit.h"
@@ -42,6 +47,8 @@ ui::TForm* CreateSupplierPurchaseList(ui::TForm* owner, int32_t windowId) {
 }  // namespace
 
 void RegisterPurchasingMenuWindows(MenuWindows& windows) {
+    Ckvl3formfactory::RegisterAreaWindow(Ckvl3formfactory::kPurchaseTerminalOrderEntry,
+                                         std::function(NewPurchaseTerminalOrderEntry));
     windows.Register("MenuOUusiosto", [](ui::TForm* owner) -> ui::TForm* {
         return ui::CreateForm<TOstotilaEditE>(owner, std::string("Uusi ostotilaus"), 0);
     });

@@ -1,15 +1,19 @@
-// The sales area's menu windows.
+// The sales area's menu windows, and the sales order editor that the order
+// terminal's update fills.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <utility>
 
 #include "app/MenuWindows.h"
 #include "common/Ckvl4struc.h"
 #include "data/CKVL3Istunto.h"
+#include "forms/AreaWindowKinds.h"
 #include "paradox/TKVL1Istunto.h"
 #include "parties/TUIL3Asiakas.h"
 #include "printing/TUIP3Inexoletus.h"
 #include "printing/TUIP3Rahtikirja.h"
+#include "sales/editor/SalesTerminalOrderEntry.h"
 #include "sales/editor/TEPxMyyntilaLA.h"
 #include "sales/ledger/TLPxMyynmaks.h"
 #include "sales/lists/TLPxAsvalask.h"
@@ -22,6 +26,8 @@
 #include "settings/TUIA4Tulostus.h"
 
 void RegisterSalesMenuWindows(MenuWindows& windows) {
+    Ckvl3formfactory::RegisterAreaWindow(Ckvl3formfactory::kSalesTerminalOrderEntry,
+                                         std::function(NewSalesTerminalOrderEntry));
     windows.Register("MenuMUusi", [](ui::TForm* owner) -> ui::TForm* {
         std::unique_ptr<TEPxMyyntilaLA> editor(ui::CreateForm<TEPxMyyntilaLA>(owner, "Uusi tilaus", 0));
         editor->AutomaticPickers = 1;

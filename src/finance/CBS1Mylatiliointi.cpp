@@ -9,7 +9,7 @@
 #include "data/CF4DBReadKey.h"
 #include "paradox/TDB1AMyynrivi.h"
 #include "paradox/TDB1AMyyntila.h"
-#include "reports/framework/DO3Raportti.h"
+#include "reportframework/DO3Raportti.h"
 #include "sales/BC1Myynrivi.h"
 
 namespace cbs1mylatiliointi {

@@ -8,7 +8,7 @@
 #include "common/Ckvl4struc.h"
 #include "paradox/TDB1AOstorivi.h"
 #include "paradox/TDB1AOstotila.h"
-#include "reports/framework/DO3Raportti.h"
+#include "reportframework/DO3Raportti.h"
 
 CBS1Oslatiliointi::CBS1Oslatiliointi() : CBS1Tilirivi(kPurchasePostingTable) {}
 

@@ -7,7 +7,7 @@
 
 #include "common/Ckvl3lib.h"
 #include "data/CF4DBReadKey.h"
-#include "reports/framework/DO3Raportti.h"
+#include "reportframework/DO3Raportti.h"
 
 namespace cbs1tilirivi {
 

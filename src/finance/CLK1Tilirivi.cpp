@@ -7,7 +7,7 @@
 #include "data/DO3Kptili.h"
 #include "data/TDB3Kptili.h"
 #include "paradox/LegacyTransaction.h"
-#include "reports/framework/DO3Raportti.h"
+#include "reportframework/DO3Raportti.h"
 
 int64_t PostingCents(double amount) {
     return static_cast<int64_t>(std::llround(RoundTo(amount, 2) * 100));

@@ -8,9 +8,12 @@
 
 #include "forms/AreaWindows.h"
 
+class COB1Ostokeyt;
 class COB1Tuoteryhma;
 class COB1Tuotteet;
 class TKVL1Database;
+class TerminalOrderEntry;
+struct MyynkeytRec;
 
 namespace ui {
 class TForm;
@@ -35,5 +38,16 @@ inline constexpr AreaWindow<std::unique_ptr<COB1Tuotteet>(ui::TForm& list)> kTuo
 inline constexpr AreaWindow<bool(ui::TForm* owner, int32_t& from, int32_t& to)> kAsiaryhmRange{204};
 // The customer groups as a pick list on the group's code (lookup id kAsiaryhmLookup).
 inline constexpr AreaWindow<ui::TForm*(ui::TForm* owner, int16_t code)> kAsiaryhmPickList{205};
+
+// Sales: the order editor that the order terminal's update fills
+// (forms/TerminalOrderEntry.h), for the order of the phase record in the phase.
+inline constexpr AreaWindow<std::unique_ptr<TerminalOrderEntry>(ui::TForm* owner, int32_t phase,
+                                                                const MyynkeytRec& order)>
+    kSalesTerminalOrderEntry{400};
+
+// Purchasing: the same for a purchase order of its phase record.
+inline constexpr AreaWindow<std::unique_ptr<TerminalOrderEntry>(ui::TForm* owner, int32_t phase,
+                                                                const COB1Ostokeyt& order)>
+    kPurchaseTerminalOrderEntry{410};
 
 }  // namespace Ckvl3formfactory

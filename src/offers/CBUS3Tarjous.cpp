@@ -8,6 +8,7 @@
 #include <exception>
 #include <string>
 
+#include "common/BC1Hintalaskenta.h"
 #include "common/Ckvl3lib.h"
 #include "common/Ckvl3virhe.h"
 #include "common/Ckvl4struc.h"
@@ -29,7 +30,6 @@
 #include "paradox/TDB1ATuoteryhma.h"
 #include "paradox/TDB1ATuotteet.h"
 #include "platform/vcl/SysUtils.h"
-#include "sales/BC1Myynrivi.h"
 
 namespace {
 

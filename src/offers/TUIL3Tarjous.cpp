@@ -36,7 +36,7 @@
 #include "offers/TUIP3TulvalTarjous.h"
 #include "paradox/TDB1ATuotteet.h"
 #include "platform/ui/TDBGrid.h"
-#include "reports/framework/TUIP3Aikavali.h"
+#include "reportframework/TUIP3Aikavali.h"
 #include "reports/windows/TUIR3Myynpaino.h"
 #include "sales/BC1Myynrivi.h"
 #include "sales/BC1Myyntila.h"

@@ -19,7 +19,7 @@
 #include "platform/ui/Application.h"
 #include "printing/TUIP3Inexoletus.h"
 #include "printing/TUIP3Kollitarra.h"
-#include "reports/framework/TDR3Raportti.h"
+#include "reportframework/TDR3Raportti.h"
 #include "sales/BC1Myyntila.h"
 
 namespace {

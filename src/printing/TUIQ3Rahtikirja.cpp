@@ -17,7 +17,7 @@
 #include "platform/report/ReportPrinters.h"
 #include "platform/ui/Application.h"
 #include "printing/TUIP3Rahtikirja.h"
-#include "reports/framework/TDR3Raportti.h"
+#include "reportframework/TDR3Raportti.h"
 #include "sales/BC1Myyntila.h"
 
 namespace {

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <memory>
 
+#include "common/BC1Hintalaskenta.h"
 #include "common/Ckvl3lib.h"
 #include "common/Ckvl3virhe.h"
 #include "common/Ckvl4struc.h"
@@ -14,7 +15,6 @@
 #include "products/TEPxTuotteet.h"
 #include "products/TUIP3Tuotetieto.h"
 #include "products/TUIP3Varastodialogs.h"
-#include "sales/BC1Myynrivi.h"
 #include "settings/CodeTableWindows.h"
 
 namespace tepxtuotteetprices {

@@ -12,7 +12,7 @@
 #include "paradox/TDB1AMyynsuor.h"
 #include "paradox/TDB1AMyyntila.h"
 #include "paradox/TKVL1Istunto.h"
-#include "reports/framework/TDR3Raportti.h"
+#include "reportframework/TDR3Raportti.h"
 
 namespace tfr3kelforexcel {
 

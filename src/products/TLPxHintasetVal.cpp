@@ -1,5 +1,6 @@
 #include "products/TLPxHintasetVal.h"
 
+#include "common/BC1Hintalaskenta.h"
 #include "common/Ckvl3lib.h"
 #include "common/Ckvl4struc.h"
 #include "data/TO4Alvkoodi.h"
@@ -7,7 +8,6 @@
 #include "paradox/TDB1ATuotteet.h"
 #include "products/ProductKeys.h"
 #include "products/TUIP3Hintaset.h"
-#include "sales/BC1Myynrivi.h"
 
 namespace tlpxhintasetval {
 

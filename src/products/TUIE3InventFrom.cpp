@@ -5,7 +5,7 @@
 #include "common/Ckvl4struc.h"
 #include "forms/OwnerMessages.h"
 #include "platform/ui/WindowMessages.h"
-#include "reports/framework/DO3Raportti.h"
+#include "reportframework/DO3Raportti.h"
 
 TUIE3InventFrom::TUIE3InventFrom(ui::TForm* owner, uint8_t addFlag, DA3QuorvObj* record)
     : TKVL3Editdb(owner, record, addFlag) {

@@ -13,7 +13,7 @@
 #include <string>
 
 #include "forms/TKVL3OK.h"
-#include "reports/framework/TKVL3Rapoform.h"
+#include "reportframework/TKVL3Rapoform.h"
 
 class TDQ1Tuotehaku;
 class TKVL1Database;

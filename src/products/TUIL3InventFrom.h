@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "forms/TKVL3Tablelist.h"
-#include "reports/framework/TDR3Raportti.h"
+#include "reportframework/TDR3Raportti.h"
 
 class COB1Tuoteryhma;
 class TKVL3Grid;

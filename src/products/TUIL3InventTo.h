@@ -9,7 +9,7 @@
 #include <string>
 
 #include "forms/TKVL3Tablelist.h"
-#include "reports/framework/TDR3Raportti.h"
+#include "reportframework/TDR3Raportti.h"
 
 class TKVL3Grid;
 

@@ -4,6 +4,7 @@
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
+#include "common/BC1Hintalaskenta.h"
 #include "common/Ckvl3lib.h"
 #include "common/Ckvl4struc.h"
 #include "data/CKVL3Istunto.h"
@@ -13,7 +14,6 @@
 #include "paradox/TDB1ATuotteet.h"
 #include "paradox/TKVL1Istunto.h"
 #include "products/ProductKeys.h"
-#include "sales/BC1Myynrivi.h"
 
 namespace {
 

@@ -23,7 +23,7 @@
 #include "products/CUIP2TuotehakuWiring.h"
 #include "purchasing/CLK1Vastaanotto.h"
 #include "purchasing/TUIP3Vastaanotto.h"
-#include "reports/framework/DO3Raportti.h"
+#include "reportframework/DO3Raportti.h"
 #include "reports/windows/TUIR3Toimjalktoim.h"
 #include "settings/CodeTableWindows.h"
 

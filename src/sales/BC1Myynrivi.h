@@ -1,13 +1,13 @@
 // One row of a sales document in memory (product row or comment row) with its
 // computed amounts and unit prices, the quantities the row log needs and its
-// own copy of the product; and the price calculator that turns a price, a
-// margin or a discount into a price with and without VAT.
+// own copy of the product. Its prices come from the price calculator.
 #pragma once
 
 #include <cstdint>
 #include <memory>
 #include <string>
 
+#include "common/BC1Hintalaskenta.h"
 #include "data/DO3Myyntirivi.h"
 #include "paradox/TDB1AMyynrivi.h"
 #include "paradox/TDB1ATuotteet.h"
@@ -60,22 +60,3 @@ class BC1Myynrivi : public COB1Myynrivi {
     uint8_t LevelChosen = 0;
     std::unique_ptr<COB1Tuotteet> Product;
 };
-
-class BC1Hintalaskenta {
-  public:
-    BC1Hintalaskenta(double includedVat, double vat, double listPrice, double purchasePrice);
-    // Sets Gross and Net by the mode's first character (" ", "+", "-", "%").
-    // False, with both results 0, when a "+" margin is 100 % or more: the price
-    // would be infinite or negative; an error naming the margin has been shown.
-    bool Calculate(double value, const std::string& mode, double multiplier);
-
-    double IncludedVat = 0;
-    double Vat = 0;
-    double ListPrice = 0;
-    double PurchasePrice = 0;
-    double Gross = 0;
-    double Net = 0;
-};
-
-// The message of a "+" margin of 100 % or more.
-std::string MarginTooHighText(double margin);

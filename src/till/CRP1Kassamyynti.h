@@ -14,7 +14,7 @@
 #include <cstdint>
 #include <string>
 
-#include "reports/framework/TDR3Raportti.h"
+#include "reportframework/TDR3Raportti.h"
 
 inline constexpr int32_t kReportProductMonths = 50;
 inline constexpr int32_t kReportBestProducts = 51;

@@ -16,7 +16,7 @@
 #include "paradox/TDB1AOstorivi.h"
 #include "paradox/TDB1AOstotila.h"
 #include "paradox/TDB1ATilirivi.h"
-#include "reports/framework/DO3Raportti.h"
+#include "reportframework/DO3Raportti.h"
 #include "support/NewCompany.h"
 
 namespace postingtest {

@@ -7,7 +7,7 @@
 #include "printing/TUIP3Inexoletus.h"
 #include "printing/TUIP3Kollitarra.h"
 #include "printing/TUIQ3Kollitarr.h"
-#include "reports/framework/TDR3Raportti.h"
+#include "reportframework/TDR3Raportti.h"
 
 namespace waybilltest {
 namespace {

@@ -16,7 +16,7 @@
 #include "products/TFR3KelforExcel.h"
 #include "products/TFR3Reserittely.h"
 #include "products/TKVL3ExcelFrame.h"
-#include "reports/framework/TDR3Raportti.h"
+#include "reportframework/TDR3Raportti.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "platform/report/ReportTestSupport.h"
-#include "reports/framework/TUIP3Vapaarap.h"
+#include "reportframework/TUIP3Vapaarap.h"
 #include "support/NewCompany.h"
 #include "support/OpenpyxlRows.h"
 

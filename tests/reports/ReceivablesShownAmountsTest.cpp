@@ -10,7 +10,7 @@
 #include "paradox/TDB1AMyynkeyt.h"
 #include "paradox/TDB1AMyyntila.h"
 #include "platform/vcl/SysUtils.h"
-#include "reports/framework/TDR3Myynsaatper.h"
+#include "reportframework/TDR3Myynsaatper.h"
 #include "reports/windows/TUIR3Myynsaatper.h"
 #include "support/NewCompany.h"
 #include "support/ShownGrid.h"

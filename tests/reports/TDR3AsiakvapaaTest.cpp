@@ -12,7 +12,7 @@
 #include "dbengine/components/TQDBQuery.h"
 #include "platform/vcl/SysUtils.h"
 #include "platform/vcl/TField.h"
-#include "reports/framework/TDR3Asiakvapaa.h"
+#include "reportframework/TDR3Asiakvapaa.h"
 #include "support/NewCompany.h"
 
 namespace tdr3asiakvapaa_test {

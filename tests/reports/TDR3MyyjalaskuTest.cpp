@@ -8,11 +8,11 @@
 
 #include "SalesInvoiceFixture.h"
 #include "dbengine/components/TQDBTable.h"
-#include "reports/framework/TDR3Asiaklasku.h"
-#include "reports/framework/TDR3Myyjalasku.h"
-#include "reports/framework/TDR3Myyjamyynti.h"
-#include "reports/framework/TDR3Myyjatuote.h"
-#include "reports/windows/ReportFilters.h"
+#include "reportframework/ReportFilters.h"
+#include "reportframework/TDR3Asiaklasku.h"
+#include "reportframework/TDR3Myyjalasku.h"
+#include "reportframework/TDR3Myyjamyynti.h"
+#include "reportframework/TDR3Myyjatuote.h"
 
 namespace tdr3myyjalasku_test {
 

@@ -31,7 +31,7 @@
 #include "platform/ui/DialogRunner.h"
 #include "platform/ui/TDBGrid.h"
 #include "platform/ui/WindowMessages.h"
-#include "reports/framework/TDR3Myyjaprov.h"
+#include "reportframework/TDR3Myyjaprov.h"
 #include "reports/windows/TUIR3Myyjaprov.h"
 #include "settings/CodeTableWindows.h"
 #include "support/OpenpyxlRows.h"

@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "SalesInvoiceFixture.h"
-#include "reports/framework/TDR3Myynlaskutus.h"
-#include "reports/framework/TDR3Myynmyynti.h"
-#include "reports/windows/ReportFilters.h"
+#include "reportframework/ReportFilters.h"
+#include "reportframework/TDR3Myynlaskutus.h"
+#include "reportframework/TDR3Myynmyynti.h"
 
 namespace tdr3myynlaskutus_test {
 

@@ -25,7 +25,7 @@
 #include "platform/report/ReportTestSupport.h"
 #include "platform/ui/DialogRunner.h"
 #include "platform/vcl/SysUtils.h"
-#include "reports/framework/TDR3Myynsaatper.h"
+#include "reportframework/TDR3Myynsaatper.h"
 #include "reports/windows/TUIR3Myynsaatper.h"
 #include "support/NewCompany.h"
 #include "support/ReportWorkbook.h"

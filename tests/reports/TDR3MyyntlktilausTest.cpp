@@ -13,8 +13,8 @@
 #include "paradox/TDB1AMyynkeyt.h"
 #include "paradox/TKVL1AFRQuery.h"
 #include "platform/legacydb/TQuery.h"
-#include "reports/framework/TDR3Myyntlktilaus.h"
-#include "reports/windows/ReportFilters.h"
+#include "reportframework/ReportFilters.h"
+#include "reportframework/TDR3Myyntlktilaus.h"
 
 namespace tdr3myyntlktilaus_test {
 

@@ -6,7 +6,7 @@
 
 #include "TDR3OstolaskluetFixture.h"
 #include "dbengine/components/TQDBTable.h"
-#include "reports/framework/TDR3Ostolaskluet.h"
+#include "reportframework/TDR3Ostolaskluet.h"
 
 namespace purchase_ledger_test {
 namespace {

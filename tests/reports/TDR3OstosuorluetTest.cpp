@@ -4,7 +4,7 @@
 
 #include "TDR3OstolaskluetFixture.h"
 #include "dbengine/components/TQDBTable.h"
-#include "reports/framework/TDR3Ostosuorluet.h"
+#include "reportframework/TDR3Ostosuorluet.h"
 
 namespace purchase_ledger_test {
 namespace {

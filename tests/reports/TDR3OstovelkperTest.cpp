@@ -5,8 +5,8 @@
 #include "TDR3OstolaskluetFixture.h"
 #include "common/Ckvl4struc.h"
 #include "dbengine/components/TQDBTable.h"
-#include "reports/framework/TDR3Ostovelkper.h"
-#include "reports/windows/ReportFilters.h"
+#include "reportframework/ReportFilters.h"
+#include "reportframework/TDR3Ostovelkper.h"
 
 namespace purchase_ledger_test {
 namespace {

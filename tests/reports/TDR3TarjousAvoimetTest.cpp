@@ -16,7 +16,7 @@
 #include "data/TDB3Tarjous.h"
 #include "offers/CBUS3Tarjous.h"
 #include "platform/vcl/SysUtils.h"
-#include "reports/framework/TDR3TarjousAvoimet.h"
+#include "reportframework/TDR3TarjousAvoimet.h"
 #include "reports/windows/TUIR3TarjousAvoimet.h"
 #include "support/NewCompany.h"
 #include "support/WindowDriving.h"

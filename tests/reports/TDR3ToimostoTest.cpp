@@ -11,7 +11,7 @@
 #include "forms/TKVL3Grid.h"
 #include "paradox/TDB1AOstotila.h"
 #include "platform/ui/TDBGrid.h"
-#include "reports/framework/TDR3Toimosto.h"
+#include "reportframework/TDR3Toimosto.h"
 #include "reports/windows/TUIR3Toimosto.h"
 #include "support/ReportWorkbook.h"
 #include "support/WindowDriving.h"

@@ -10,7 +10,7 @@
 #include "dbengine/components/TQDBTable.h"
 #include "forms/TKVL3Grid.h"
 #include "platform/ui/TDBGrid.h"
-#include "reports/framework/TDR3Toimtilkan.h"
+#include "reportframework/TDR3Toimtilkan.h"
 #include "reports/windows/TUIR3Toimtilkan.h"
 #include "support/ReportWorkbook.h"
 #include "support/WindowDriving.h"

@@ -13,7 +13,7 @@
 #include "forms/TKVL3Grid.h"
 #include "paradox/TDB1ATuoteryhma.h"
 #include "platform/ui/TDBGrid.h"
-#include "reports/framework/TDR3Toimtuote.h"
+#include "reportframework/TDR3Toimtuote.h"
 #include "reports/windows/TUIR3Toimtuote.h"
 #include "support/ReportWorkbook.h"
 #include "support/WindowDriving.h"

@@ -28,7 +28,7 @@
 #include "platform/ui/DialogRunner.h"
 #include "platform/ui/TDBGrid.h"
 #include "platform/vcl/SysUtils.h"
-#include "reports/framework/TDR3Asiakmakayt.h"
+#include "reportframework/TDR3Asiakmakayt.h"
 #include "reports/windows/TUIR3Asiakmakayt.h"
 #include "sales/editor/TEPxMyyntilaLA.h"
 #include "support/NewCompany.h"

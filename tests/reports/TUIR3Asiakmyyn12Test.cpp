@@ -17,7 +17,7 @@
 #include "parties/TUIL3Asiakas.h"
 #include "platform/vcl/SysUtils.h"
 #include "platform/vcl/TFields.h"
-#include "reports/framework/TDR3Asiakmyyn12.h"
+#include "reportframework/TDR3Asiakmyyn12.h"
 #include "reports/windows/TUIR3Asiakmyyn12.h"
 #include "support/WindowDriving.h"
 

@@ -23,7 +23,7 @@
 #include "platform/report/ReportPrinters.h"
 #include "platform/report/ReportTestSupport.h"
 #include "platform/ui/DialogRunner.h"
-#include "reports/framework/TDR3Asiakparas.h"
+#include "reportframework/TDR3Asiakparas.h"
 #include "reports/windows/TUIR3Asiakparas.h"
 #include "support/ShownGrid.h"
 #include "support/TempDir.h"

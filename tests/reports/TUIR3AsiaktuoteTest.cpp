@@ -17,7 +17,7 @@
 #include "forms/FormWindowState.h"
 #include "forms/TKVL3Grid.h"
 #include "platform/ui/TDBGrid.h"
-#include "reports/framework/TDR3Asiaktuote.h"
+#include "reportframework/TDR3Asiaktuote.h"
 #include "reports/windows/TUIR3Asiaktuote.h"
 #include "support/ReportWorkbook.h"
 #include "support/TempDir.h"

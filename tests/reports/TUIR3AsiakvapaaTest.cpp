@@ -20,7 +20,7 @@
 #include "platform/ui/DialogRunner.h"
 #include "platform/ui/TDBGrid.h"
 #include "platform/ui/WindowMessages.h"
-#include "reports/framework/TDR3Asiakvapaa.h"
+#include "reportframework/TDR3Asiakvapaa.h"
 #include "reports/windows/TUIR3Asiakvapaa.h"
 #include "settings/CodeTableWindows.h"
 #include "support/ReportWorkbook.h"

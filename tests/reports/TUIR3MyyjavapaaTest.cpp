@@ -21,7 +21,7 @@
 #include "platform/report/ReportPrinters.h"
 #include "platform/ui/DialogRunner.h"
 #include "platform/ui/TDBGrid.h"
-#include "reports/framework/TDR3Myyjavapaa.h"
+#include "reportframework/TDR3Myyjavapaa.h"
 #include "reports/windows/TUIR3Myyjavapaa.h"
 #include "support/ReportWorkbook.h"
 #include "support/TempDir.h"

@@ -22,7 +22,7 @@
 #include "platform/report/ReportTestSupport.h"
 #include "platform/ui/DialogRunner.h"
 #include "platform/vcl/SysUtils.h"
-#include "reports/framework/TDR3Myynsuorluet.h"
+#include "reportframework/TDR3Myynsuorluet.h"
 #include "reports/windows/TUIR3Myynsuorluet.h"
 #include "support/NewCompany.h"
 #include "support/ReportWorkbook.h"

@@ -15,7 +15,7 @@
 #include "TDR3ToimtuoteFixture.h"
 #include "parties/TUIL3Asiakas.h"
 #include "platform/vcl/TFields.h"
-#include "reports/framework/TDR3Myynvuosi.h"
+#include "reportframework/TDR3Myynvuosi.h"
 #include "reports/windows/TUIR3Asiakmyynti.h"
 #include "reports/windows/TUIR3Myyjamyynti.h"
 #include "reports/windows/TUIR3Myynvuosi.h"

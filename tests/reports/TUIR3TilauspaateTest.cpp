@@ -38,8 +38,8 @@
 #include "platform/ui/TDBGrid.h"
 #include "purchasing/CLK1Ostotilaus.h"
 #include "purchasing/TOstokeytView.h"
-#include "reports/framework/DO3Raportti.h"
-#include "reports/framework/TDR3Tilauspaate.h"
+#include "reportframework/DO3Raportti.h"
+#include "reportframework/TDR3Tilauspaate.h"
 #include "reports/windows/TUIR3Tilauspaate.h"
 #include "sales/OrderEditorFixture.h"
 #include "sales/lists/TLPxLaskutus.h"
@@ -64,6 +64,8 @@ class OrderTerminal : public ordertest::OrderEditorCase {
   protected:
     void SetUp() override {
         OrderEditorCase::SetUp();
+        // The sales and purchasing areas register the order editors the update fills.
+        RegisterMenuWindows();
         keptLevel_ = CKVL3Istunto::Current().User().Level;
         SetWindowStatePath(dir_.Path() + "/QrvIkkuna");
         CKVL3Istunto::Current().User().Level = 0;

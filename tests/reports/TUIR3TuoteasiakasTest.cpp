@@ -9,7 +9,7 @@
 
 #include "TDR3TuoteryhtuoFixture.h"
 #include "platform/vcl/TFields.h"
-#include "reports/framework/TDR3Tuoteasiakas.h"
+#include "reportframework/TDR3Tuoteasiakas.h"
 #include "reports/windows/TUIR3Tuoteasiakas.h"
 #include "support/ReportWorkbook.h"
 #include "support/ShownGrid.h"

@@ -7,7 +7,7 @@
 
 #include "TDR3TuoteryhtuoFixture.h"
 #include "platform/vcl/TFields.h"
-#include "reports/framework/TDR3Tuoteostohis.h"
+#include "reportframework/TDR3Tuoteostohis.h"
 #include "reports/windows/TUIR3Tuoteostohis.h"
 #include "support/WindowDriving.h"
 

@@ -18,7 +18,7 @@
 #include "forms/TKVL3Grid.h"
 #include "paradox/TDB1AKassa.h"
 #include "paradox/TKVL1AFRQuery.h"
-#include "reports/framework/TDR3Tuoteparas.h"
+#include "reportframework/TDR3Tuoteparas.h"
 #include "reports/windows/TUIR3Tuoteparas.h"
 #include "support/ShownGrid.h"
 #include "support/TempDir.h"

@@ -21,7 +21,7 @@
 #include "platform/ui/DialogRunner.h"
 #include "platform/ui/RecordingPrompter.h"
 #include "platform/vcl/TFields.h"
-#include "reports/framework/TDR3Tuoteryhmyy.h"
+#include "reportframework/TDR3Tuoteryhmyy.h"
 #include "reports/windows/TUIR3Tuoteryhmyy.h"
 #include "support/ShownGrid.h"
 #include "support/WindowDriving.h"

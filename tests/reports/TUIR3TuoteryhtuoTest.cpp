@@ -15,7 +15,7 @@
 #include "platform/ui/DialogRunner.h"
 #include "platform/ui/RecordingPrompter.h"
 #include "platform/vcl/TFields.h"
-#include "reports/framework/TDR3Tuoteryhtuo.h"
+#include "reportframework/TDR3Tuoteryhtuo.h"
 #include "reports/windows/TUIR3Tuoteryhtuo.h"
 #include "reports/windows/TillSales.h"
 #include "support/ShownGrid.h"

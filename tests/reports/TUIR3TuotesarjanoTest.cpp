@@ -11,7 +11,7 @@
 #include "platform/ui/DialogRunner.h"
 #include "platform/vcl/TFields.h"
 #include "products/TLPxTuotteet.h"
-#include "reports/framework/TDR3Tuotesarjano.h"
+#include "reportframework/TDR3Tuotesarjano.h"
 #include "reports/windows/TUIR3Tuotesarjano.h"
 #include "support/WindowDriving.h"
 

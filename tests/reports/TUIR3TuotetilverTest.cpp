@@ -9,7 +9,7 @@
 
 #include "TDR3TuoteryhtuoFixture.h"
 #include "platform/vcl/TFields.h"
-#include "reports/framework/TDR3Tuotetilver.h"
+#include "reportframework/TDR3Tuotetilver.h"
 #include "reports/windows/TUIR3Tuotetilver.h"
 #include "support/WindowDriving.h"
 

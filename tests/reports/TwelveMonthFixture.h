@@ -25,7 +25,7 @@
 #include "paradox/TKVL1AFRQuery.h"
 #include "platform/vcl/SysUtils.h"
 #include "platform/vcl/TFields.h"
-#include "reports/windows/ReportFilters.h"
+#include "reportframework/ReportFilters.h"
 
 namespace twelvemonthfixture {
 

@@ -10,7 +10,7 @@
 #include "data/CDAO3Numesarj.h"
 #include "paradox/CDAO1Tuotteet.h"
 #include "paradox/TDB1AMyynkeyt.h"
-#include "reports/framework/TDR3Raportti.h"
+#include "reportframework/TDR3Raportti.h"
 #include "reports/windows/TUIR3Asiakjalk.h"
 
 namespace {

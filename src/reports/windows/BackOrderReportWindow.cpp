@@ -9,7 +9,7 @@
 #include "dbengine/components/TQDBTable.h"
 #include "forms/TKVL3Grid.h"
 #include "platform/ui/WindowMessages.h"
-#include "reports/framework/TDR3Raportti.h"
+#include "reportframework/TDR3Raportti.h"
 
 BackOrderReportWindow::BackOrderReportWindow(ui::TForm* owner) : TKVL3Rapoform(owner) {}
 

@@ -9,7 +9,7 @@
 
 #include <string>
 
-#include "reports/framework/TKVL3Rapoform.h"
+#include "reportframework/TKVL3Rapoform.h"
 
 class CKVL3Oblist;
 class DO3Raportti;

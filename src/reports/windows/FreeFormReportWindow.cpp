@@ -9,7 +9,7 @@
 #include "dbengine/components/TQDBQuery.h"
 #include "forms/TKVL3Grid.h"
 #include "platform/ui/TDBGrid.h"
-#include "reports/framework/TUIP3Vapaarap.h"
+#include "reportframework/TUIP3Vapaarap.h"
 
 namespace freeformreportwindow {
 

@@ -11,8 +11,8 @@
 #include <functional>
 #include <string>
 
-#include "reports/framework/TKVL3Rapoform.h"
-#include "reports/framework/gridKentta.h"
+#include "reportframework/TKVL3Rapoform.h"
+#include "reportframework/gridKentta.h"
 
 class TKVL3Query;
 

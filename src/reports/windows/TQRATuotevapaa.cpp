@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "common/BC1Hintalaskenta.h"
 #include "common/Ckvl3lib.h"
 #include "common/Ckvl4struc.h"
 #include "data/CKVL3Istunto.h"
@@ -12,7 +13,6 @@
 #include "platform/vcl/TFields.h"
 #include "platform/vcl/TParams.h"
 #include "platform/vcl/TStringField.h"
-#include "sales/BC1Myynrivi.h"
 
 namespace tqratuotevapaa {
 

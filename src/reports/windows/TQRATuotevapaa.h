@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "paradox/TKVL1AFRQuery.h"
-#include "reports/framework/gridKentta.h"
+#include "reportframework/gridKentta.h"
 
 class COB1Tuoteryhma;
 namespace vcl {

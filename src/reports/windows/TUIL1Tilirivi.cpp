@@ -7,8 +7,8 @@
 #include "finance/CLK1Tilirivi.h"
 #include "forms/TKVL2FRGrid.h"
 #include "paradox/TDB1ATilirivi.h"
-#include "reports/framework/DO3Raportti.h"
-#include "reports/framework/TKVL3ReportView.h"
+#include "reportframework/DO3Raportti.h"
+#include "reportframework/TKVL3ReportView.h"
 #include "reports/windows/TUIR3Alverit.h"
 
 namespace tuil1tilirivi {

@@ -11,7 +11,7 @@
 #include "finance/CBS1Mylatiliointi.h"
 #include "paradox/TDB1AMyyntila.h"
 #include "platform/vcl/SysUtils.h"
-#include "reports/framework/DO3Raportti.h"
+#include "reportframework/DO3Raportti.h"
 
 std::string VatPercentText(double percent) {
     char text[32];

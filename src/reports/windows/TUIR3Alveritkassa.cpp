@@ -7,7 +7,7 @@
 
 #include "data/CKVL3Oblist.h"
 #include "finance/CLK1Tilirivi.h"
-#include "reports/framework/DO3Raportti.h"
+#include "reportframework/DO3Raportti.h"
 #include "reports/windows/TUIR3Alverit.h"
 #include "till/CLK1Kassamyynti.h"
 

@@ -13,7 +13,7 @@
 #include <map>
 #include <string>
 
-#include "reports/framework/TKVL3ReportView.h"
+#include "reportframework/TKVL3ReportView.h"
 
 class CKVL3Oblist;
 

@@ -7,7 +7,7 @@
 #include "common/Ckvl4struc.h"
 #include "data/DO3Sidos.h"
 #include "dbengine/components/TQDBTable.h"
-#include "reports/framework/TDR3Asiakjalk.h"
+#include "reportframework/TDR3Asiakjalk.h"
 
 TUIR3Asiakjalk::TUIR3Asiakjalk(ui::TForm* owner) : BackOrderReportWindow(owner) {
     auto module = std::make_unique<TDR3Asiakjalk>(nullptr);

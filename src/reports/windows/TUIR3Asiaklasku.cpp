@@ -5,9 +5,9 @@
 #include "data/DO3Asiakas.h"
 #include "forms/TKVL3Grid.h"
 #include "platform/ui/TDBGrid.h"
-#include "reports/framework/TDR3Asiaklasku.h"
+#include "reportframework/ReportFilters.h"
+#include "reportframework/TDR3Asiaklasku.h"
 #include "reports/windows/ReportCriterion.h"
-#include "reports/windows/ReportFilters.h"
 
 TUIR3Asiaklasku::TUIR3Asiaklasku(ui::TForm* owner)
     : TKVL3Rapoform(owner), Customer(std::make_unique<DO3Asiakas>()) {

@@ -6,9 +6,9 @@
 #include "forms/TKVL3Grid.h"
 #include "platform/ui/TDBGrid.h"
 #include "platform/ui/WindowMessages.h"
-#include "reports/framework/TDR3Asiakmakayt.h"
+#include "reportframework/ReportFilters.h"
+#include "reportframework/TDR3Asiakmakayt.h"
 #include "reports/windows/ReportCriterion.h"
-#include "reports/windows/ReportFilters.h"
 
 TUIR3Asiakmakayt::TUIR3Asiakmakayt(ui::TForm* owner, bool full)
     : TKVL3Rapoform(owner), Customer(std::make_unique<DO3Asiakas>()) {

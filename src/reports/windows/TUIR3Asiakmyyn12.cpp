@@ -5,7 +5,7 @@
 
 #include "data/DO3Asiakas.h"
 #include "forms/TKVL3Grid.h"
-#include "reports/framework/TDR3Asiakmyyn12.h"
+#include "reportframework/TDR3Asiakmyyn12.h"
 
 namespace tuir3asiakmyyn12 {
 

@@ -10,7 +10,7 @@
 #include <string>
 
 #include "forms/CustomerFollower.h"
-#include "reports/framework/TKVL3Rapoform.h"
+#include "reportframework/TKVL3Rapoform.h"
 
 class DO3Asiakas;
 class TDR3Asiakmyyn12;

@@ -3,7 +3,7 @@
 #include "data/DO3Asiakas.h"
 #include "forms/TKVL3Grid.h"
 #include "platform/ui/TDBGrid.h"
-#include "reports/framework/TDR3Asiakmyynti.h"
+#include "reportframework/TDR3Asiakmyynti.h"
 #include "reports/windows/ReportCriterion.h"
 
 TUIR3Asiakmyynti::TUIR3Asiakmyynti(ui::TForm* owner)

@@ -13,9 +13,9 @@
 #include "forms/TKVL3Grid.h"
 #include "platform/ui/TDBGrid.h"
 #include "platform/vcl/TFields.h"
-#include "reports/framework/TDR3Asiakparas.h"
-#include "reports/framework/TUIP3AsparasLaj.h"
-#include "reports/windows/ReportFilters.h"
+#include "reportframework/ReportFilters.h"
+#include "reportframework/TDR3Asiakparas.h"
+#include "reportframework/TUIP3AsparasLaj.h"
 
 namespace tuir3asiakparas {
 

@@ -5,9 +5,9 @@
 #include "data/DO3Asiakas.h"
 #include "forms/TKVL3Grid.h"
 #include "platform/ui/TDBGrid.h"
-#include "reports/framework/TDR3AsiakryhmaA.h"
+#include "reportframework/ReportFilters.h"
+#include "reportframework/TDR3AsiakryhmaA.h"
 #include "reports/windows/ReportCriterion.h"
-#include "reports/windows/ReportFilters.h"
 
 TUIR3AsiakryhmaA::TUIR3AsiakryhmaA(ui::TForm* owner)
     : TKVL3Rapoform(owner), Customer(std::make_unique<DO3Asiakas>()) {

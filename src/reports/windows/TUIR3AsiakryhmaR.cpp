@@ -10,8 +10,8 @@
 #include "forms/TKVL3Grid.h"
 #include "forms/TKVL3Tablelist.h"
 #include "platform/ui/TDBGrid.h"
-#include "reports/framework/TDR3AsiakryhmaR.h"
-#include "reports/windows/ReportFilters.h"
+#include "reportframework/ReportFilters.h"
+#include "reportframework/TDR3AsiakryhmaR.h"
 
 namespace tuir3asiakryhmar {
 

@@ -3,7 +3,7 @@
 #include <memory>
 
 #include "common/Ckvl4struc.h"
-#include "reports/framework/TDR3AsiakryhmaT.h"
+#include "reportframework/TDR3AsiakryhmaT.h"
 
 TUIR3AsiakryhmaT::TUIR3AsiakryhmaT(ui::TForm* owner)
     : CustomerGroupSalesWindow(owner, kWindowId, "Asiakasryhmän tuotekohtainen myynti : ",

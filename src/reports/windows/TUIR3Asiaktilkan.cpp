@@ -3,7 +3,7 @@
 #include "data/DO3Asiakas.h"
 #include "forms/TKVL3Grid.h"
 #include "platform/ui/TDBGrid.h"
-#include "reports/framework/TDR3Myyntlktilaus.h"
+#include "reportframework/TDR3Myyntlktilaus.h"
 #include "reports/windows/ReportCriterion.h"
 
 TUIR3Asiaktilkan::TUIR3Asiaktilkan(ui::TForm* owner)

@@ -7,10 +7,10 @@
 #include "dbengine/components/TQDBTable.h"
 #include "forms/TKVL3Grid.h"
 #include "platform/ui/TDBGrid.h"
-#include "reports/framework/TDR3Asiaktuote.h"
-#include "reports/framework/TUIP3TilkanLaj.h"
+#include "reportframework/ReportFilters.h"
+#include "reportframework/TDR3Asiaktuote.h"
+#include "reportframework/TUIP3TilkanLaj.h"
 #include "reports/windows/ReportCriterion.h"
-#include "reports/windows/ReportFilters.h"
 
 namespace tuir3asiaktuote {
 

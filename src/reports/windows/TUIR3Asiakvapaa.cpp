@@ -7,7 +7,7 @@
 #include "forms/TKVL3Grid.h"
 #include "forms/TKVL4Tableform.h"
 #include "platform/ui/TDBGrid.h"
-#include "reports/framework/TDR3Asiakvapaa.h"
+#include "reportframework/TDR3Asiakvapaa.h"
 #include "settings/CodeTableWindows.h"
 
 namespace tuir3asiakvapaa {

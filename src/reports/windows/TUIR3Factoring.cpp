@@ -2,8 +2,8 @@
 
 #include <memory>
 
-#include "reports/framework/TDR3Factoring.h"
-#include "reports/windows/ReportFilters.h"
+#include "reportframework/ReportFilters.h"
+#include "reportframework/TDR3Factoring.h"
 
 namespace tuir3factoring {
 namespace {

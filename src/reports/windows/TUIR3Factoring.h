@@ -3,7 +3,7 @@
 // the footer. Opened from the main menu into its slot 109.
 #pragma once
 
-#include "reports/framework/TKVL3Rapoform.h"
+#include "reportframework/TKVL3Rapoform.h"
 #include "reports/windows/ReportPeriodPanel.h"
 
 class TDR3Factoring;

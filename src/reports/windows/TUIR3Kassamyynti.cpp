@@ -6,8 +6,8 @@
 #include "common/Ckvl4struc.h"
 #include "data/CKVL3Oblist.h"
 #include "dbengine/components/TQDBTable.h"
-#include "reports/framework/TDR3Kassamyynti.h"
-#include "reports/windows/ReportFilters.h"
+#include "reportframework/TDR3Kassamyynti.h"
+#include "reportframework/ReportFilters.h"
 #include "reports/windows/TUIR3Alveritkassa.h"
 
 TUIR3Kassamyynti::TUIR3Kassamyynti(ui::TForm* owner) : TKVL3Rapoform(owner) {

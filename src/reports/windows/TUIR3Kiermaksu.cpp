@@ -3,8 +3,8 @@
 #include <memory>
 
 #include "common/Ckvl4struc.h"
-#include "reports/framework/TDR3Kiermaksu.h"
-#include "reports/windows/ReportFilters.h"
+#include "reportframework/ReportFilters.h"
+#include "reportframework/TDR3Kiermaksu.h"
 
 TUIR3Kiermaksu::TUIR3Kiermaksu(ui::TForm* owner) : TKVL3Rapoform(owner) {
     auto module = std::make_unique<TDR3Kiermaksu>(nullptr);

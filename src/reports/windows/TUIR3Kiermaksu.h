@@ -3,7 +3,7 @@
 // into its slot 105.
 #pragma once
 
-#include "reports/framework/TKVL3Rapoform.h"
+#include "reportframework/TKVL3Rapoform.h"
 #include "reports/windows/ReportPeriodPanel.h"
 
 class TDR3Kiermaksu;

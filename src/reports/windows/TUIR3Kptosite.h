@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "reports/framework/TKVL3ReportView.h"
+#include "reportframework/TKVL3ReportView.h"
 
 class CKVL3Oblist;
 

@@ -5,9 +5,9 @@
 #include "data/DO3Henkkunta.h"
 #include "forms/TKVL3Grid.h"
 #include "platform/ui/TDBGrid.h"
-#include "reports/framework/TDR3Myyjalasku.h"
+#include "reportframework/ReportFilters.h"
+#include "reportframework/TDR3Myyjalasku.h"
 #include "reports/windows/ReportCriterion.h"
-#include "reports/windows/ReportFilters.h"
 
 TUIR3Myyjalasku::TUIR3Myyjalasku(ui::TForm* owner)
     : TKVL3Rapoform(owner), Salesperson(std::make_unique<DO3Henkkunta>()) {

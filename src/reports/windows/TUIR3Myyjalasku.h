@@ -8,7 +8,7 @@
 #include <string>
 
 #include "forms/Ckvl3formfactory.h"
-#include "reports/framework/TKVL3Rapoform.h"
+#include "reportframework/TKVL3Rapoform.h"
 #include "reports/windows/ReportPeriodPanel.h"
 
 class DO3Henkkunta;

@@ -3,7 +3,7 @@
 #include "data/DO3Henkkunta.h"
 #include "forms/TKVL3Grid.h"
 #include "platform/ui/TDBGrid.h"
-#include "reports/framework/TDR3Myyjamyynti.h"
+#include "reportframework/TDR3Myyjamyynti.h"
 #include "reports/windows/ReportCriterion.h"
 
 TUIR3Myyjamyynti::TUIR3Myyjamyynti(ui::TForm* owner)

@@ -5,9 +5,9 @@
 #include "forms/TKVL3Grid.h"
 #include "platform/ui/TDBGrid.h"
 #include "platform/vcl/SysUtils.h"
-#include "reports/framework/TDR3Myyjaprov.h"
+#include "reportframework/ReportFilters.h"
+#include "reportframework/TDR3Myyjaprov.h"
 #include "reports/windows/ReportCriterion.h"
-#include "reports/windows/ReportFilters.h"
 
 TUIR3Myyjaprov::TUIR3Myyjaprov(ui::TForm* owner)
     : TKVL3Rapoform(owner), Salesperson(std::make_unique<DO3Henkkunta>()) {

@@ -3,9 +3,9 @@
 #include "data/DO3Henkkunta.h"
 #include "forms/TKVL3Grid.h"
 #include "platform/ui/TDBGrid.h"
-#include "reports/framework/TDR3Myyntlktilaus.h"
+#include "reportframework/ReportFilters.h"
+#include "reportframework/TDR3Myyntlktilaus.h"
 #include "reports/windows/ReportCriterion.h"
-#include "reports/windows/ReportFilters.h"
 
 TUIR3Myyjatilkan::TUIR3Myyjatilkan(ui::TForm* owner)
     : TUIR3Myyntlktuote(owner, kWindowId, "Myyjän tilauskanta : ", "Myyjän_tilauskanta", false),

@@ -6,9 +6,9 @@
 #include "data/DO3Henkkunta.h"
 #include "forms/TKVL3Grid.h"
 #include "platform/ui/TDBGrid.h"
-#include "reports/framework/TDR3Myyjatuote.h"
+#include "reportframework/ReportFilters.h"
+#include "reportframework/TDR3Myyjatuote.h"
 #include "reports/windows/ReportCriterion.h"
-#include "reports/windows/ReportFilters.h"
 
 TUIR3Myyjatuote::TUIR3Myyjatuote(ui::TForm* owner)
     : TKVL3Rapoform(owner), Salesperson(std::make_unique<DO3Henkkunta>()) {

@@ -1,7 +1,7 @@
 #include "reports/windows/TUIR3Myyjavapaa.h"
 
 #include "data/CKVL3Istunto.h"
-#include "reports/framework/TDR3Myyjavapaa.h"
+#include "reportframework/TDR3Myyjavapaa.h"
 
 TUIR3Myyjavapaa::TUIR3Myyjavapaa(ui::TForm* owner)
     : FreeFormReportWindow(owner),

@@ -14,7 +14,7 @@
 #include <memory>
 #include <string>
 
-#include "reports/framework/TKVL3Rapoform.h"
+#include "reportframework/TKVL3Rapoform.h"
 #include "reports/windows/ReportPeriodPanel.h"
 #include "reports/windows/TUIR3Myynmyynti.h"
 

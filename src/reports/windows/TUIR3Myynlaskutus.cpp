@@ -2,8 +2,8 @@
 
 #include <memory>
 
-#include "reports/framework/TDR3Myynlaskutus.h"
-#include "reports/windows/ReportFilters.h"
+#include "reportframework/ReportFilters.h"
+#include "reportframework/TDR3Myynlaskutus.h"
 
 namespace tuir3myynlaskutus {
 

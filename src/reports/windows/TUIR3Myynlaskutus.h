@@ -5,7 +5,7 @@
 // users only). Opened from the main menu into its slot 45.
 #pragma once
 
-#include "reports/framework/TKVL3Rapoform.h"
+#include "reportframework/TKVL3Rapoform.h"
 #include "reports/windows/ReportPeriodPanel.h"
 #include "reports/windows/TUIR3Myynmyynti.h"
 

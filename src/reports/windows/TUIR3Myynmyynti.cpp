@@ -10,8 +10,8 @@
 #include "dbengine/components/TQDBTable.h"
 #include "forms/AreaWindowKinds.h"
 #include "products/TFR3KelforExcel.h"
-#include "reports/framework/TDR3Myynmyynti.h"
-#include "reports/windows/ReportFilters.h"
+#include "reportframework/ReportFilters.h"
+#include "reportframework/TDR3Myynmyynti.h"
 
 namespace tuir3myynmyynti {
 

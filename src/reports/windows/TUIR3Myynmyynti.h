@@ -11,7 +11,7 @@
 #include <cstdint>
 #include <string>
 
-#include "reports/framework/TKVL3Rapoform.h"
+#include "reportframework/TKVL3Rapoform.h"
 #include "reports/windows/ReportPeriodPanel.h"
 
 class TDR3Myynmyynti;

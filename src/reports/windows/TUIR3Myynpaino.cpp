@@ -7,7 +7,7 @@
 #include "dbengine/components/TQDBTable.h"
 #include "forms/TKVL3Grid.h"
 #include "platform/ui/TDBGrid.h"
-#include "reports/framework/TDR3Myynpaino.h"
+#include "reportframework/TDR3Myynpaino.h"
 
 TUIR3Myynpaino::TUIR3Myynpaino(ui::TForm* owner) : TKVL3Rapoform(owner) {
     auto module = std::make_unique<TDR3Myynpaino>(nullptr);

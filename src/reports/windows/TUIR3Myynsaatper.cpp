@@ -8,7 +8,7 @@
 #include "dbengine/components/TQDBTable.h"
 #include "forms/TKVL3Grid.h"
 #include "platform/vcl/SysUtils.h"
-#include "reports/framework/TDR3Myynsaatper.h"
+#include "reportframework/TDR3Myynsaatper.h"
 
 namespace tuir3myynsaatper {
 namespace {

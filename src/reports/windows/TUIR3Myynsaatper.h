@@ -3,7 +3,7 @@
 // Opened from the main menu into its slot 77.
 #pragma once
 
-#include "reports/framework/TKVL3Rapoform.h"
+#include "reportframework/TKVL3Rapoform.h"
 #include "reports/windows/ReportPeriodPanel.h"
 
 class TDR3Myynsaatper;

@@ -8,8 +8,8 @@
 #include "common/Ckvl3virhe.h"
 #include "dbengine/components/TQDBTable.h"
 #include "paradox/TDB1AMyynsuor.h"
-#include "reports/framework/TDR3Myynsuorluet.h"
-#include "reports/windows/ReportFilters.h"
+#include "reportframework/ReportFilters.h"
+#include "reportframework/TDR3Myynsuorluet.h"
 
 namespace tuir3myynsuorluet {
 namespace {

@@ -2,9 +2,9 @@
 
 #include <memory>
 
-#include "reports/framework/TDR3Myyntlktilaus.h"
-#include "reports/framework/TUIP3TilkanLaj.h"
-#include "reports/windows/ReportFilters.h"
+#include "reportframework/ReportFilters.h"
+#include "reportframework/TDR3Myyntlktilaus.h"
+#include "reportframework/TUIP3TilkanLaj.h"
 
 int32_t OrderStockPhaseFlags::Mask() const {
     int32_t mask = 0;

@@ -6,7 +6,7 @@
 
 #include <array>
 
-#include "reports/framework/TKVL3Rapoform.h"
+#include "reportframework/TKVL3Rapoform.h"
 #include "reports/windows/ReportPeriodPanel.h"
 
 class TDR3Myyntlktilaus;

@@ -7,9 +7,9 @@
 #include "dbengine/components/TQDBTable.h"
 #include "forms/TKVL3Grid.h"
 #include "platform/ui/TDBGrid.h"
-#include "reports/framework/TDR3Myyntlktilaus.h"
-#include "reports/framework/TUIP3TilkanLaj.h"
-#include "reports/windows/ReportFilters.h"
+#include "reportframework/ReportFilters.h"
+#include "reportframework/TDR3Myyntlktilaus.h"
+#include "reportframework/TUIP3TilkanLaj.h"
 
 TUIR3Myyntlktuote::TUIR3Myyntlktuote(ui::TForm* owner)
     : TUIR3Myyntlktuote(owner, kWindowId, "Tilauskanta tuotteittain : ", "Tilauskanta_tuotteittain", true) {

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "reports/framework/TKVL3Rapoform.h"
+#include "reportframework/TKVL3Rapoform.h"
 #include "reports/windows/ReportPeriodPanel.h"
 #include "reports/windows/TUIR3Myyntlktilaus.h"
 

@@ -5,8 +5,8 @@
 
 #include "common/Ckvl3lib.h"
 #include "platform/vcl/SysUtils.h"
-#include "reports/framework/TDR3Myynvuosi.h"
-#include "reports/windows/ReportFilters.h"
+#include "reportframework/ReportFilters.h"
+#include "reportframework/TDR3Myynvuosi.h"
 
 TUIR3Myynvuosi::TUIR3Myynvuosi(ui::TForm* owner)
     : TUIR3Myynvuosi(owner, kWindowId, "Myynti 12 kk alv 0% ", std::make_unique<TDR3Myynvuosi>(nullptr)) {

@@ -12,7 +12,7 @@
 #include "finance/CBS1Oslatiliointi.h"
 #include "forms/TKVL3Grid.h"
 #include "paradox/TKVL1Istunto.h"
-#include "reports/framework/TDR3Ostolaskluet.h"
+#include "reportframework/TDR3Ostolaskluet.h"
 #include "reports/windows/ReportRowWalk.h"
 #include "reports/windows/TUIL1Tilirivi.h"
 #include "reports/windows/TUIR3Kptosite.h"

@@ -12,7 +12,7 @@
 #include <memory>
 #include <string>
 
-#include "reports/framework/TKVL3Rapoform.h"
+#include "reportframework/TKVL3Rapoform.h"
 #include "reports/windows/ReportPeriodPanel.h"
 
 class CKVL3Oblist;

@@ -4,7 +4,7 @@
 #include <memory>
 
 #include "dbengine/components/TQDBTable.h"
-#include "reports/framework/TDR3Ostosuorluet.h"
+#include "reportframework/TDR3Ostosuorluet.h"
 
 namespace tuir3ostosuorluet {
 namespace {

@@ -4,7 +4,7 @@
 
 #include "dbengine/components/TQDBTable.h"
 #include "platform/vcl/SysUtils.h"
-#include "reports/framework/TDR3Ostovelkper.h"
+#include "reportframework/TDR3Ostovelkper.h"
 
 namespace tuir3ostovelkper {
 namespace {

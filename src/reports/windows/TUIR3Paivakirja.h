@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <map>
 
-#include "reports/framework/TKVL3ReportView.h"
+#include "reportframework/TKVL3ReportView.h"
 
 class CKVL3Oblist;
 

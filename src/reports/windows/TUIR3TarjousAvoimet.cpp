@@ -9,7 +9,7 @@
 #include "dbengine/components/TQDBTable.h"
 #include "forms/TKVL3Grid.h"
 #include "platform/ui/TDBGrid.h"
-#include "reports/framework/TDR3TarjousAvoimet.h"
+#include "reportframework/TDR3TarjousAvoimet.h"
 #include "reports/windows/ReportCriterion.h"
 
 namespace {

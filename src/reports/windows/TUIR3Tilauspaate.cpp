@@ -13,7 +13,7 @@
 #include "dbengine/components/TQDBTable.h"
 #include "forms/TKVL3Grid.h"
 #include "platform/ui/TDBGrid.h"
-#include "reports/framework/TDR3Tilauspaate.h"
+#include "reportframework/TDR3Tilauspaate.h"
 
 namespace tuir3tilauspaate {
 

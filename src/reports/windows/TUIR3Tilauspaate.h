@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <string>
 
-#include "reports/framework/TKVL3Rapoform.h"
+#include "reportframework/TKVL3Rapoform.h"
 
 class TDR3Tilauspaate;
 

@@ -7,8 +7,8 @@
 #include "forms/TKVL3Grid.h"
 #include "platform/ui/TDBGrid.h"
 #include "platform/vcl/SysUtils.h"
-#include "reports/framework/TDR3Tilauspainot.h"
-#include "reports/windows/ReportFilters.h"
+#include "reportframework/ReportFilters.h"
+#include "reportframework/TDR3Tilauspainot.h"
 
 TUIR3Tilauspainot::TUIR3Tilauspainot(ui::TForm* owner) : TKVL3Rapoform(owner) {
     auto module = std::make_unique<TDR3Tilauspainot>(nullptr);

@@ -5,7 +5,7 @@
 
 #include "data/DO3Sidos.h"
 #include "dbengine/components/TQDBTable.h"
-#include "reports/framework/TDR3Toimjalktoim.h"
+#include "reportframework/TDR3Toimjalktoim.h"
 
 TUIR3Toimjalktoim::TUIR3Toimjalktoim(ui::TForm* owner) : BackOrderReportWindow(owner) {
     auto module = std::make_unique<TDR3Toimjalktoim>(nullptr);

@@ -8,7 +8,7 @@
 #include "forms/TKVL3Grid.h"
 #include "platform/ui/TDBGrid.h"
 #include "platform/vcl/SysUtils.h"
-#include "reports/framework/TDR3Toimosto.h"
+#include "reportframework/TDR3Toimosto.h"
 
 TUIR3Toimosto::TUIR3Toimosto(ui::TForm* owner) : TKVL3Rapoform(owner) {
     auto module = std::make_unique<TDR3Toimosto>(nullptr);

@@ -6,8 +6,8 @@
 #include "common/Ckvl4struc.h"
 #include "data/DO3Toimitta.h"
 #include "dbengine/components/TQDBTable.h"
-#include "reports/framework/TDR3Toimtilkan.h"
-#include "reports/windows/ReportFilters.h"
+#include "reportframework/ReportFilters.h"
+#include "reportframework/TDR3Toimtilkan.h"
 
 TUIP3ToimtilkanLaj::TUIP3ToimtilkanLaj(ui::TForm* owner) : TKVL3OK(owner) {
     SetCaption("Lajittelu");

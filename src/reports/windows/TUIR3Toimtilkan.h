@@ -10,7 +10,7 @@
 #include <string>
 
 #include "forms/TKVL3OK.h"
-#include "reports/framework/TKVL3Rapoform.h"
+#include "reportframework/TKVL3Rapoform.h"
 #include "reports/windows/ReportPeriodPanel.h"
 #include "reports/windows/TUIR3Toimtuote.h"
 

@@ -11,8 +11,8 @@
 #include "forms/Ckvl3formfactory.h"
 #include "paradox/TDB1ATuoteryhma.h"
 #include "paradox/TKVL1Database.h"
-#include "reports/framework/TDR3Toimtuote.h"
-#include "reports/windows/ReportFilters.h"
+#include "reportframework/TDR3Toimtuote.h"
+#include "reportframework/ReportFilters.h"
 
 namespace {
 

@@ -16,7 +16,7 @@
 #include "forms/TKVL3OK.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/EntryFields.h"
-#include "reports/framework/TKVL3Rapoform.h"
+#include "reportframework/TKVL3Rapoform.h"
 #include "reports/windows/ReportPeriodPanel.h"
 
 class COB1Tuoteryhma;

@@ -5,9 +5,9 @@
 #include "dbengine/components/TQDBTable.h"
 #include "forms/TKVL3Grid.h"
 #include "platform/ui/TDBGrid.h"
-#include "reports/framework/TDR3Tuoteasiakas.h"
-#include "reports/framework/TUIP3TilkanLaj.h"
-#include "reports/windows/ReportFilters.h"
+#include "reportframework/ReportFilters.h"
+#include "reportframework/TDR3Tuoteasiakas.h"
+#include "reportframework/TUIP3TilkanLaj.h"
 
 TUIR3Tuoteasiakas::TUIR3Tuoteasiakas(ui::TForm* owner) : ProductPeriodReportWindow(owner) {
     auto module = std::make_unique<TDR3Tuoteasiakas>(nullptr);

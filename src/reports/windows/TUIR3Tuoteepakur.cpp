@@ -4,7 +4,7 @@
 #include <QIcon>
 #include <memory>
 
-#include "reports/framework/TDR3Tuoteepakur.h"
+#include "reportframework/TDR3Tuoteepakur.h"
 
 TUIR3Tuoteepakur::TUIR3Tuoteepakur(ui::TForm* owner) : TKVL3Rapoform(owner) {
     auto module = std::make_unique<TDR3Tuoteepakur>(nullptr);

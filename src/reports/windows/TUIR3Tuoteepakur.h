@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "reports/framework/TKVL3Rapoform.h"
+#include "reportframework/TKVL3Rapoform.h"
 
 class TDR3Tuoteepakur;
 

@@ -9,9 +9,8 @@
 #include "paradox/TDB1ATuotteet.h"
 #include "platform/ui/TDBGrid.h"
 #include "platform/vcl/SysUtils.h"
-#include "reports/framework/TDR3Tuotemyynti.h"
+#include "reportframework/TDR3Tuotemyynti.h"
 #include "reports/windows/ReportCriterion.h"
-#include "reports/windows/ReportFilters.h"
 #include "reports/windows/TillSales.h"
 #include "till/CRP1Kassamyynti.h"
 

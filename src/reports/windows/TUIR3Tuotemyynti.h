@@ -13,7 +13,7 @@
 #include <string>
 
 #include "forms/Ckvl3formfactory.h"
-#include "reports/framework/TKVL3Rapoform.h"
+#include "reportframework/TKVL3Rapoform.h"
 
 class COB1Tuotteet;
 class TDR3Tuotemyynti;

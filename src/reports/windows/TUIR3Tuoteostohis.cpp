@@ -3,8 +3,8 @@
 #include <QHBoxLayout>
 #include <memory>
 
-#include "reports/framework/TDR3Tuoteostohis.h"
-#include "reports/windows/ReportFilters.h"
+#include "reportframework/ReportFilters.h"
+#include "reportframework/TDR3Tuoteostohis.h"
 
 TUIR3Tuoteostohis::TUIR3Tuoteostohis(ui::TForm* owner) : ProductPeriodReportWindow(owner) {
     auto module = std::make_unique<TDR3Tuoteostohis>(nullptr);

@@ -3,9 +3,9 @@
 #include <memory>
 
 #include "dbengine/components/TQDBTable.h"
-#include "reports/framework/TDR3Tuoteparas.h"
-#include "reports/framework/TUIP3AsparasLaj.h"
-#include "reports/windows/ReportFilters.h"
+#include "reportframework/ReportFilters.h"
+#include "reportframework/TDR3Tuoteparas.h"
+#include "reportframework/TUIP3AsparasLaj.h"
 #include "reports/windows/TillSales.h"
 #include "till/CRP1Kassamyynti.h"
 

@@ -13,9 +13,8 @@
 #include "platform/ui/TDBGrid.h"
 #include "platform/vcl/SysUtils.h"
 #include "products/ProductKeys.h"
-#include "reports/framework/TDR3Tuoteryhmyy.h"
+#include "reportframework/TDR3Tuoteryhmyy.h"
 #include "reports/windows/ReportCriterion.h"
-#include "reports/windows/ReportFilters.h"
 #include "reports/windows/TillSales.h"
 #include "till/CRP1Kassamyynti.h"
 

@@ -8,9 +8,9 @@
 #include "forms/TKVL3Grid.h"
 #include "paradox/TDB1ATuoteryhma.h"
 #include "platform/ui/TDBGrid.h"
-#include "reports/framework/TDR3Tuoteryhtilkan.h"
-#include "reports/framework/TUIP3TilkanLaj.h"
-#include "reports/windows/ReportFilters.h"
+#include "reportframework/TDR3Tuoteryhtilkan.h"
+#include "reportframework/TUIP3TilkanLaj.h"
+#include "reportframework/ReportFilters.h"
 
 TUIR3Tuoteryhtilkan::TUIR3Tuoteryhtilkan(ui::TForm* owner)
     : TKVL3Rapoform(owner), Group(std::make_unique<COB1Tuoteryhma>()) {

@@ -9,8 +9,8 @@
 #include "paradox/TDB1ATuoteryhma.h"
 #include "platform/ui/TDBGrid.h"
 #include "products/ProductKeys.h"
-#include "reports/framework/TDR3Tuoteryhtuo.h"
-#include "reports/windows/ReportFilters.h"
+#include "reportframework/TDR3Tuoteryhtuo.h"
+#include "reportframework/ReportFilters.h"
 #include "reports/windows/TillSales.h"
 #include "till/CRP1Kassamyynti.h"
 

@@ -4,7 +4,7 @@
 #include <memory>
 
 #include "paradox/TDB1ATuotteet.h"
-#include "reports/framework/TDR3Tuotesarjano.h"
+#include "reportframework/TDR3Tuotesarjano.h"
 
 TUIR3Tuotesarjano::TUIR3Tuotesarjano(ui::TForm* owner) : TKVL3Rapoform(owner) {
     auto module = std::make_unique<TDR3Tuotesarjano>(nullptr);

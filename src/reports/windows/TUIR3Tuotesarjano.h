@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string>
 
-#include "reports/framework/TKVL3Rapoform.h"
+#include "reportframework/TKVL3Rapoform.h"
 
 class COB1Tuotteet;
 class TDR3Tuotesarjano;

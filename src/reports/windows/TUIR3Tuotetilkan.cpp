@@ -5,9 +5,9 @@
 #include "dbengine/components/TQDBTable.h"
 #include "forms/TKVL3Grid.h"
 #include "platform/ui/TDBGrid.h"
-#include "reports/framework/TDR3Tuotetilkan.h"
-#include "reports/framework/TUIP3TilkanLaj.h"
-#include "reports/windows/ReportFilters.h"
+#include "reportframework/ReportFilters.h"
+#include "reportframework/TDR3Tuotetilkan.h"
+#include "reportframework/TUIP3TilkanLaj.h"
 
 void OrderStockChoice::Preset(TUIP3TilkanTuoLaj& dialog) const {
     dialog.RGTuote->SetItemIndex(RowKind);

@@ -2,8 +2,8 @@
 
 #include <memory>
 
-#include "reports/framework/TDR3Tuotetilver.h"
-#include "reports/windows/ReportFilters.h"
+#include "reportframework/ReportFilters.h"
+#include "reportframework/TDR3Tuotetilver.h"
 
 TUIR3Tuotetilver::TUIR3Tuotetilver(ui::TForm* owner) : ProductPeriodReportWindow(owner) {
     auto module = std::make_unique<TDR3Tuotetilver>(nullptr);

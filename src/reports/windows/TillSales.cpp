@@ -1,7 +1,7 @@
 #include "reports/windows/TillSales.h"
 
 #include "common/Ckvl3virhe.h"
-#include "reports/framework/TDR3Raportti.h"
+#include "reportframework/TDR3Raportti.h"
 #include "till/CRP1Kassamyynti.h"
 
 namespace reportwindows {

@@ -13,7 +13,7 @@
 #include "paradox/TDB1AMyynrivi.h"
 #include "paradox/TDB1ATuotteet.h"
 #include "platform/ui/WindowMessages.h"
-#include "reports/framework/DO3Raportti.h"
+#include "reportframework/DO3Raportti.h"
 #include "reports/windows/TUIR3Asiakjalk.h"
 #include "sales/editor/TEPxMyyntilaLP.h"
 

@@ -22,6 +22,7 @@
 #include "parties/TUIL3Asiakas.h"
 #include "parties/TUIM3Asiakas.h"
 #include "platform/vcl/SysUtils.h"
+#include "products/CUIP2Tuotehaku.h"
 #include "sales/editor/TEPxMyyntilaLS.h"
 #include "settings/CodeTableWindows.h"
 #include "settings/TUIL4Alvkoodi.h"

@@ -25,7 +25,7 @@
 #include "platform/vcl/TFieldDefs.h"
 #include "platform/vcl/TFields.h"
 #include "platform/vcl/TStringField.h"
-#include "reports/framework/TUIQ3Myynmaks.h"
+#include "reportframework/TUIQ3Myynmaks.h"
 
 namespace tlpxmyynmaks {
 

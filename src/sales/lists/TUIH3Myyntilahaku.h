@@ -14,7 +14,7 @@
 
 #include "forms/TKVL3OK.h"
 #include "paradox/TKVL1AFRQuery.h"
-#include "reports/framework/TKVL3Rapoform.h"
+#include "reportframework/TKVL3Rapoform.h"
 
 inline constexpr int kMyyntilahakuCriteria = 8;
 inline constexpr int kMyyntilahakuTextLength = 30;

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "app/MenuWindows.h"
 #include "edocs/FinvoiceDispatch.h"
 #include "edocs/FinvoiceTestSupport.h"
 #include "platform/report/PreviewTestSupport.h"
@@ -69,6 +70,8 @@ class SalesOutput : public printingtest::MyyntuloTest {
   protected:
     void SetUp() override {
         MyyntuloTest::SetUp();
+        // The e-documents area sets the writer of the e-invoices at the program's start.
+        RegisterMenuWindows();
         kept_ = std::make_unique<Kept>();
         for (std::string* printer : kept_->Printers()) printer->clear();
         ElectronicFileFormat = 0;
