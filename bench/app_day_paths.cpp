@@ -268,6 +268,9 @@ class SqliteDay {
         }
         sqlite3_reset(screenFrom_);
         if (view.model() != &model) view.setModel(&model);
+        // As the list does: the view's pending updates painted, then the rows again,
+        // so that none of the view's own painting waits for the list's next events.
+        QApplication::processEvents();
         view.viewport()->repaint();
     }
 

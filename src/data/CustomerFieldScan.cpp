@@ -1,5 +1,6 @@
 #include "data/CustomerFieldScan.h"
 
+#include "dbengine/components/TQDBSession.h"
 #include "dbengine/components/TQDBTable.h"
 #include "dbengine/error/Win1252.h"
 #include "dbengine/util/AnsiCase.h"
@@ -95,11 +96,33 @@ void CustomerFieldScan::NoteDetailMatches(const std::string& field) {
     // One pass over the parties is far cheaper than a keyed read per customer.
     details_->OpenIfClosed();
     qdb::TQDBTable& data = *details_->KVLTable;
-    data.Refresh();
     vcl::TField* key = data.FieldByName("SIDOSID");
     vcl::TField* value = data.FieldByName(field);
+    const qdb::TQDBSession* session = data.GetDBSession();
+    if (session != nullptr && session->SessionType() == qdb::stLocal && !data.Filtered()) {
+        // The engine judges every party in one walk in file order, reading the file in
+        // large runs, and the cursor then steps over the matches alone. A server would
+        // ask back about each record, so a remote table takes the steps below.
+        data.SetOnFilterRecord(
+            [this, value](vcl::TDataSet*, bool& accept) { accept = Holds(value->AsString()); });
+        try {
+            data.SetFiltered(true);
+            for (data.First(); !data.Eof(); data.Next()) detailMatches_.insert(key->AsInteger());
+        } catch (...) {
+            StopFiltering(data);
+            throw;
+        }
+        StopFiltering(data);
+        return;
+    }
+    data.Refresh();
     for (data.First(); !data.Eof(); data.Next())
         if (Holds(value->AsString())) detailMatches_.insert(key->AsInteger());
+}
+
+void CustomerFieldScan::StopFiltering(qdb::TQDBTable& data) {
+    data.SetFiltered(false);
+    data.SetOnFilterRecord(nullptr);
 }
 
 bool CustomerFieldScan::Holds(const std::string& value) {

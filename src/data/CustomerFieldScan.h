@@ -49,6 +49,7 @@ class CustomerFieldScan {
     // Takes the view's order, and the filter given.
     void FollowView(qdb::TQDBTable& view, const std::string& filter, bool filtered);
     void NoteDetailMatches(const std::string& field);
+    static void StopFiltering(qdb::TQDBTable& data);
     // The view's filter left to the start and the matching parties.
     std::string NarrowedFilter(qdb::TQDBTable& view, int32_t startId) const;
     static constexpr size_t kFewMatches = 32;

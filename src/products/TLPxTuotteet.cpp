@@ -192,8 +192,11 @@ void TLPxTuotteet::RestoreSplitPosition() {
 void TLPxTuotteet::SaveSplitPosition() {
     try {
         ini::IniFile file(WindowStateStoreOfProgram().Path());
-        file.Document().WriteInteger(ini::WindowStateStore::SectionFor(WindowId), tlpxtuotteet::kSplitterKey,
-                                     SplitPosition());
+        const std::string section = ini::WindowStateStore::SectionFor(WindowId);
+        const int position = SplitPosition();
+        // A position already kept leaves the file as it is.
+        if (file.Document().ReadInteger(section, tlpxtuotteet::kSplitterKey, -1) == position) return;
+        file.Document().WriteInteger(section, tlpxtuotteet::kSplitterKey, position);
         file.UpdateFile();
     } catch (const std::exception&) {
         // The position is only a convenience; the window closes all the same.

@@ -254,6 +254,38 @@ TEST_F(PartyViews, ANameSearchFindsTheNextMatchOfTheViewHoweverManyPartiesHoldTh
     }
 }
 
+// The view keeps its search between searches: each one reads the names as they
+// stand, so a name saved meanwhile is found, and one changed away no longer is.
+TEST_F(PartyViews, ARepeatedNameSearchReadsTheNamesSavedSinceTheLastOne) {
+    for (int id = 1; id <= 12; ++id) {
+        company.Exec(CustomerRow(id, "K" + std::to_string(100 + id), id, 0, 0, 0));
+        company.Exec("INSERT INTO SIDOSDET (SIDOSID, NIMI) VALUES (" + std::to_string(id) + ", 'Yhtiö " +
+                     std::to_string(id) + " Oy')");
+    }
+    TDV3Asiakas view(database, 1);
+    view.SortByName();
+    struct Step {
+        const char* change;  // SQL run before the search, or none
+        const char* text;
+        int found;  // 0: none
+    };
+    const Step steps[] = {
+        {nullptr, "uusi", 0},
+        {"UPDATE SIDOSDET SET NIMI = 'Uusi Nimi Oy' WHERE SIDOSID = 7", "uusi", 7},
+        {"UPDATE SIDOSDET SET NIMI = 'Uusi Toinen Oy' WHERE SIDOSID = 3", "uusi", 3},
+        {"UPDATE SIDOSDET SET NIMI = 'Vanha Oy' WHERE SIDOSID = 3", "uusi", 7},
+        {"DELETE FROM SIDOSDET WHERE SIDOSID = 7", "uusi", 0},
+        {nullptr, "vanha", 3},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(std::string(step.change ? step.change : "-") + " / " + step.text);
+        if (step.change) company.Exec(step.change);
+        view.KVLTable->First();
+        EXPECT_EQ(view.FindNextBy(4, step.text), step.found != 0);
+        if (step.found != 0) EXPECT_EQ(view.KVLTable->FieldByName("SIDOSID")->AsInteger(), step.found);
+    }
+}
+
 // Plain and accented letters differ whatever the case; only the same letter
 // in another case matches.
 TEST_F(PartyViews, ANameSearchTellsAccentedLettersFromPlainOnes) {

@@ -68,14 +68,22 @@ void WindowStateStore::Write(const std::string& section, const WindowPlacement& 
                              const std::vector<std::pair<std::string, int>>& values) const {
     IniFile file(path_);
     IniDocument& doc = file.Document();
-    doc.WriteInteger(section, "Left", placement.Left);
-    doc.WriteInteger(section, "Top", placement.Top);
+    bool changed = false;
+    const auto put = [&](const std::string& key, int value) {
+        int stored = 0;
+        if (ReadInt(doc, section, key.c_str(), stored) && stored == value) return;
+        doc.WriteInteger(section, key, value);
+        changed = true;
+    };
+    put("Left", placement.Left);
+    put("Top", placement.Top);
     if (withSize) {
-        doc.WriteInteger(section, "Width", placement.Width);
-        doc.WriteInteger(section, "Height", placement.Height);
+        put("Width", placement.Width);
+        put("Height", placement.Height);
     }
-    for (const auto& [key, value] : values) doc.WriteInteger(section, key, value);
-    file.UpdateFile();
+    for (const auto& [key, value] : values) put(key, value);
+    // A window closed where it was opened leaves the file as it is.
+    if (changed) file.UpdateFile();
 }
 
 }  // namespace ini

@@ -5,9 +5,9 @@
 // Width and Height when the size is kept too; split windows add the positions of their
 // splitters under keys of their own.
 //
-// The file is read at each Read and rewritten whole at each Write (other windows write
-// their own sections meanwhile); a write that fails raises EIniError and leaves the old
-// file. A missing file, section or key, or a value that is not a number, reads as no
+// The file is read at each Read and rewritten whole at each Write that changes a value
+// (other windows write their own sections meanwhile); a write that fails raises EIniError
+// and leaves the old file. A missing file, section or key, or a value that is not a number, reads as no
 // saved place, so the window opens where the system puts it.
 #pragma once
 

@@ -31,6 +31,23 @@ Qt::Alignment QtAlignment(vcl::TAlignment a) {
     }
 }
 
+// A header whose size across is fixed: its size hint is that size, so the view does
+// not measure the titles of up to two hundred sections to lay out what is fixed anyway.
+class FixedHeader : public QHeaderView {
+  public:
+    FixedHeader(Qt::Orientation orientation, QWidget* parent) : QHeaderView(orientation, parent) {
+        setSectionsClickable(true);
+        setHighlightSections(true);
+    }
+    QSize sizeHint() const override {
+        if (orientation() == Qt::Vertical && minimumWidth() == maximumWidth())
+            return {minimumWidth(), defaultSectionSize()};
+        if (orientation() == Qt::Horizontal && minimumHeight() == maximumHeight())
+            return {defaultSectionSize(), minimumHeight()};
+        return QHeaderView::sizeHint();
+    }
+};
+
 }  // namespace
 
 class TDBGrid::Model : public QAbstractTableModel {
@@ -43,8 +60,19 @@ class TDBGrid::Model : public QAbstractTableModel {
     QVariant data(const QModelIndex& index, int role) const override {
         return grid_.CellData(index.row(), index.column(), role);
     }
+    // A painted cell asks for its roles at once: its record is made active once.
+    void multiData(const QModelIndex& index, QModelRoleDataSpan roles) const override {
+        grid_.FillCell(index.row(), index.column(), roles);
+    }
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override {
         return grid_.HeaderData(section, orientation, role);
+    }
+    // Adds a column at the end, add() putting it among the grid's columns.
+    template <typename Add>
+    void InsertColumn(int at, Add&& add) {
+        beginInsertColumns(QModelIndex(), at, at);
+        add();
+        endInsertColumns();
     }
     // Takes a new row count or column layout.
     void Reset(int rows) {
@@ -121,6 +149,8 @@ TDBGrid::TDBGrid(QWidget* parent)
     footer_ = new Footer(*this);
     footer_->setObjectName("GridFooter");
     footer_->hide();
+    setHorizontalHeader(new FixedHeader(Qt::Horizontal, this));
+    setVerticalHeader(new FixedHeader(Qt::Vertical, this));
     setModel(model_.get());
     setSelectionMode(QAbstractItemView::NoSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -140,6 +170,8 @@ TDBGrid::TDBGrid(QWidget* parent)
 }
 
 TDBGrid::~TDBGrid() {
+    // A grid going away shows nothing more: no new layout for its last link change.
+    destroying_ = true;
     link_->SetDataSource(nullptr);
 }
 
@@ -148,8 +180,10 @@ vcl::TDataSource* TDBGrid::DataSource() const {
 }
 
 void TDBGrid::SetDataSource(vcl::TDataSource* source) {
+    const int before = activeChanges_;
     link_->SetDataSource(source);
-    LinkActiveChanged();
+    // The link tells of a change of activity itself; lay out once either way.
+    if (activeChanges_ == before) LinkActiveChanged();
 }
 
 TDataSet* TDBGrid::DataSet() const {
@@ -158,10 +192,19 @@ TDataSet* TDBGrid::DataSet() const {
 
 TColumn& TDBGrid::AddColumn(const std::string& fieldName, const std::string& title, int width,
                             std::optional<vcl::TAlignment> alignment) {
-    columns_.push_back(TColumn{fieldName, title, width, alignment, {}, true});
-    TColumn& column = columns_.back();
-    LayoutChanged();
-    return column;
+    if (columns_.empty()) {
+        // The first column takes the place of the default ones.
+        columns_.push_back(TColumn{fieldName, title, width, alignment, {}, true});
+        LayoutChanged();
+        return columns_.back();
+    }
+    // Further columns go in at the end; the rows and the other columns stay as they are.
+    const int at = ColumnCount();
+    model_->InsertColumn(at, [&] {
+        columns_.push_back(TColumn{fieldName, title, width, alignment, {}, true});
+    });
+    ApplyColumnWidth(at);
+    return columns_.back();
 }
 
 void TDBGrid::ClearColumns() {
@@ -205,15 +248,31 @@ void TDBGrid::LayoutChanged() {
 }
 
 void TDBGrid::ApplyColumnWidths() {
+    for (int c = 0; c < ColumnCount(); ++c) ApplyColumnWidth(c);
+}
+
+void TDBGrid::ApplyColumnWidth(int column) {
+    const TColumn& col = Column(column);
+    // A column is never narrower than its title, so no title is cut.
+    setColumnWidth(
+        column,
+        std::max(col.Width, TitleWidth(HeaderData(column, Qt::Horizontal, Qt::DisplayRole).toString())));
+    setColumnHidden(column, !col.Visible);
+}
+
+int TDBGrid::TitleWidth(const QString& title) const {
+    // Each layout asks again for the same few titles; measuring one shapes its text.
     QHeaderView* header = horizontalHeader();
-    const int margins = 2 * header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header);
-    for (int c = 0; c < ColumnCount(); ++c) {
-        const TColumn& col = Column(c);
-        // A column is never narrower than its title, so no title is cut.
-        const QString title = HeaderData(c, Qt::Horizontal, Qt::DisplayRole).toString();
-        setColumnWidth(c, std::max(col.Width, header->fontMetrics().horizontalAdvance(title) + margins));
-        setColumnHidden(c, !col.Visible);
+    if (header->font() != titleFont_) {
+        titleWidths_.clear();
+        titleFont_ = header->font();
     }
+    auto known = titleWidths_.find(title);
+    if (known != titleWidths_.end()) return *known;
+    const int margins = 2 * header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header);
+    const int width = header->fontMetrics().horizontalAdvance(title) + margins;
+    titleWidths_.insert(title, width);
+    return width;
 }
 
 bool TDBGrid::ShowFooter() const {
@@ -279,8 +338,10 @@ void TDBGrid::UpdateBufferCount() {
 
 void TDBGrid::updateGeometries() {
     const int footer = ShowFooter() ? FooterHeight() : 0;
-    setViewportMargins(verticalHeader()->isHidden() ? 0 : verticalHeader()->width(),
-                       horizontalHeader()->height(), 0, footer);
+    const QMargins margins(verticalHeader()->isHidden() ? 0 : verticalHeader()->width(),
+                           horizontalHeader()->height(), 0, footer);
+    // Setting the margins lays the view's children out again even when they stay.
+    if (viewportMargins() != margins) setViewportMargins(margins);
     QTableView::updateGeometries();
     if (ShowFooter()) {
         const QRect vp = viewport()->geometry();
@@ -316,6 +377,8 @@ void TDBGrid::resizeEvent(QResizeEvent* event) {
 }
 
 void TDBGrid::LinkActiveChanged() {
+    ++activeChanges_;
+    if (destroying_) return;
     selected_.items_.clear();
     BuildDefaultColumns();
     model_->Reset(RowTotal());
@@ -415,36 +478,64 @@ void TDBGrid::ScrollTo(int top) {
 }
 
 QVariant TDBGrid::CellData(int row, int column, int role) const {
-    if (role != Qt::DisplayRole && role != Qt::TextAlignmentRole && role != Qt::BackgroundRole &&
-        role != Qt::ForegroundRole)
-        return {};
+    QModelRoleData data(role);
+    FillCell(row, column, QModelRoleDataSpan(data));
+    return data.data();
+}
+
+void TDBGrid::FillCell(int row, int column, QModelRoleDataSpan roles) const {
+    bool wantText = false, wantColours = false;
+    for (QModelRoleData& data : roles) {
+        data.clearData();
+        wantText = wantText || data.role() == Qt::DisplayRole;
+        wantColours = wantColours || data.role() == Qt::BackgroundRole || data.role() == Qt::ForegroundRole;
+    }
     TField* field = ColumnField(column);
     const int r = row - windowTop_;
-    if (field == nullptr || r < 0 || r >= link_->RecordCount()) return {};
+    if (field == nullptr || r < 0 || r >= link_->RecordCount()) return;
     const TColumn& col = Column(column);
-    if (role == Qt::TextAlignmentRole)
-        return QVariant::fromValue(QtAlignment(col.Alignment.value_or(field->Alignment)) | Qt::AlignVCenter);
-    const int saved = link_->ActiveRecord();
-    link_->SetActiveRecord(r);
-    QVariant result;
-    try {
-        if (role == Qt::DisplayRole) {
-            result = ToQ(FieldText(field, col));
-        } else {
-            bool highlight = row == activeRow_;
-            if (multiSelect_ && !selected_.items_.empty())
-                highlight = selected_.Contains(DataSet()->GetBookmark());
-            QColor background = palette().color(highlight ? QPalette::Highlight : QPalette::Base);
-            QColor text = palette().color(highlight ? QPalette::HighlightedText : QPalette::Text);
-            if (OnGetCellParams) OnGetCellParams(field, background, text, highlight);
-            result = role == Qt::BackgroundRole ? QVariant(background) : QVariant(text);
+    QString text;
+    QColor background, foreground;
+    if (wantText || wantColours) {
+        const int saved = link_->ActiveRecord();
+        link_->SetActiveRecord(r);
+        try {
+            if (wantText) text = ToQ(FieldText(field, col));
+            if (wantColours) {
+                bool highlight = row == activeRow_;
+                if (multiSelect_ && !selected_.items_.empty())
+                    highlight = selected_.Contains(DataSet()->GetBookmark());
+                background = palette().color(highlight ? QPalette::Highlight : QPalette::Base);
+                foreground = palette().color(highlight ? QPalette::HighlightedText : QPalette::Text);
+                if (OnGetCellParams) OnGetCellParams(field, background, foreground, highlight);
+            }
+        } catch (...) {
+            link_->SetActiveRecord(saved);
+            throw;
         }
-    } catch (...) {
         link_->SetActiveRecord(saved);
-        throw;
     }
-    link_->SetActiveRecord(saved);
-    return result;
+    for (QModelRoleData& data : roles) {
+        switch (data.role()) {
+            case Qt::DisplayRole:
+                data.setData(text);
+                break;
+            case Qt::TextAlignmentRole:
+                data.setData(QVariant::fromValue(QtAlignment(col.Alignment.value_or(field->Alignment)) |
+                                                 Qt::AlignVCenter));
+                break;
+            // A cell in the view's own colours answers none, so the view paints it plainly,
+            // with the very same pixels, without setting up a brush of its own for it.
+            case Qt::BackgroundRole:
+                if (background != palette().color(QPalette::Base)) data.setData(background);
+                break;
+            case Qt::ForegroundRole:
+                if (foreground != palette().color(QPalette::Text)) data.setData(foreground);
+                break;
+            default:
+                break;
+        }
+    }
 }
 
 std::string TDBGrid::FieldText(TField* field, const TColumn& column) const {

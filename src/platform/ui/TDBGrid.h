@@ -23,6 +23,8 @@
 #pragma once
 
 #include <QAbstractTableModel>
+#include <QFont>
+#include <QHash>
 #include <QHeaderView>
 #include <QTableView>
 #include <deque>
@@ -155,7 +157,10 @@ class TDBGrid : public QTableView {
     void UpdateBufferCount();
     int RowTotal() const;
     void ApplyColumnWidths();
+    void ApplyColumnWidth(int column);
+    int TitleWidth(const QString& title) const;
     QVariant CellData(int row, int column, int role) const;
+    void FillCell(int row, int column, QModelRoleDataSpan roles) const;
     QVariant HeaderData(int section, Qt::Orientation orientation, int role) const;
     std::string FieldText(vcl::TField* field, const TColumn& column) const;
 
@@ -170,6 +175,12 @@ class TDBGrid : public QTableView {
     bool syncing_ = false;
     int windowTop_ = 0;
     int activeRow_ = -1;
+    // Changes of the link's activity seen, and whether the grid is being destroyed.
+    int activeChanges_ = 0;
+    bool destroying_ = false;
+    // The titles' measured widths in the header's font.
+    mutable QHash<QString, int> titleWidths_;
+    mutable QFont titleFont_;
 };
 
 }  // namespace ui

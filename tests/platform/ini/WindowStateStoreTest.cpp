@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 #include <optional>
 #include <sstream>
+#include <utility>
+#include <vector>
 
 #include "platform/ini/IniError.h"
 #include "platform/ini/WindowStateStore.h"
@@ -88,6 +91,53 @@ TEST_F(WindowStateStoreTest, FurtherKeysAreWrittenWithThePlaceAndReadOneByOne) {
     store.Write("Ikkuna11", {5, 6, 710, 410}, true);
     EXPECT_EQ(store.ReadValue("Ikkuna11", "SplitForm"), 320);
     EXPECT_EQ(store.Read("Ikkuna10")->Top, 2) << "other sections stay";
+}
+
+// The file is replaced whole by a new copy, so a rewrite gives it another inode.
+TEST_F(WindowStateStoreTest, AWriteOfWhatTheFileHoldsLeavesItAndAnyChangeRewritesIt) {
+    struct Case {
+        const char* what;
+        WindowPlacement place;
+        bool withSize;
+        std::vector<std::pair<std::string, int>> values;
+        bool rewritten;
+    };
+    const std::vector<std::pair<std::string, int>> split{{"Split", 230}};
+    const Case cases[] = {
+        {"the same place", {10, 20, 640, 480}, true, split, false},
+        {"the same position without the size", {10, 20, 1, 1}, false, split, false},
+        {"the same place without the further key", {10, 20, 640, 480}, true, {}, false},
+        {"another left", {11, 20, 640, 480}, true, split, true},
+        {"another top", {10, 21, 640, 480}, true, split, true},
+        {"another width", {10, 20, 641, 480}, true, split, true},
+        {"another height", {10, 20, 640, 481}, true, split, true},
+        {"another further key", {10, 20, 640, 480}, true, {{"Split", 231}}, true},
+        {"a new further key", {10, 20, 640, 480}, true, {{"Split", 230}, {"Split2", 0}}, true},
+    };
+    for (const Case& c : cases) {
+        {
+            std::ofstream out(path_, std::ios::trunc);
+            out << "[Ikkuna27]\nLeft=10\nTop=20\nWidth=640\nHeight=480\nSplit=230\n[Ikkuna28]\nLeft=abc\n";
+        }
+        struct stat before {};
+        ASSERT_EQ(stat(path_.c_str(), &before), 0);
+        WindowStateStore store(path_);
+        store.Write("Ikkuna27", c.place, c.withSize, c.values);
+        struct stat after {};
+        ASSERT_EQ(stat(path_.c_str(), &after), 0);
+        EXPECT_EQ(after.st_ino != before.st_ino, c.rewritten) << c.what;
+        const auto read = store.Read("Ikkuna27");
+        ASSERT_TRUE(read.has_value()) << c.what;
+        EXPECT_EQ(read->Left, c.place.Left) << c.what;
+        EXPECT_EQ(read->Top, c.place.Top) << c.what;
+        if (c.withSize) EXPECT_EQ(read->Width, c.place.Width) << c.what;
+        for (const auto& [key, value] : c.values)
+            EXPECT_EQ(store.ReadValue("Ikkuna27", key), value) << c.what;
+    }
+    // A value that does not read as the number is written.
+    WindowStateStore store(path_);
+    store.Write("Ikkuna28", {0, 0, 0, 0}, false);
+    EXPECT_EQ(store.Read("Ikkuna28")->Left, 0);
 }
 
 TEST_F(WindowStateStoreTest, AFailedWriteRaisesAndKeepsTheOldFile) {

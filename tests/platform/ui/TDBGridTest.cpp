@@ -2,6 +2,7 @@
 
 #include <QImage>
 #include <QScrollBar>
+#include <QStyle>
 #include <QTest>
 #include <QVBoxLayout>
 #include <memory>
@@ -178,6 +179,56 @@ TEST_F(TDBGridTest, ColumnsFormatsRowColoursAndTheFooterCallback) {
     form_->repaint();
     ProcessEvents();
     EXPECT_GE(footerCalls, 3);
+}
+
+// Columns added one by one to a grid that shows rows: each comes in at the end
+// with its cells, title and width, no narrower than its title, and the grid stays
+// on its rows without reading them again. A cell in the grid's own colours paints
+// as the plain view's; the current row and a row OnGetCellParams colours say so.
+TEST_F(TDBGridTest, ColumnsAddedToAShownGridComeInWholeWithoutRereadingItsRows) {
+    Build();
+    grid_->ClickRow(4);
+    grid_->AddColumn("NUMERO", "Numero", 60, vcl::taRightJustify);
+    data_.Reads = 0;
+    struct Case {
+        const char* field;
+        const char* title;
+        int width;
+        std::string cell;  // at row 1
+    };
+    const Case cases[] = {{"NIMI", "Nimi", 160, RowsDataSet::NameOf(1)},
+                          {"SUMMA", "Summa", 80, "1,25"},
+                          {"RYHMA", "Ryhmä, jolle rivi kuuluu", 10, "2"}};
+    for (const Case& c : cases) grid_->AddColumn(c.field, c.title, c.width);
+    ProcessEvents();
+    EXPECT_EQ(data_.Reads, 0) << "the shown rows stay as they were read";
+    ASSERT_EQ(grid_->ColumnCount(), 4);
+    EXPECT_EQ(grid_->CurrentRow(), 4);
+    EXPECT_EQ(grid_->CellText(1, 0), "2");
+    const int margins =
+        2 * grid_->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, grid_->horizontalHeader());
+    for (int i = 0; i < 3; ++i) {
+        const Case& c = cases[i];
+        const int column = i + 1;
+        EXPECT_EQ(grid_->model()->headerData(column, Qt::Horizontal).toString(), QString::fromUtf8(c.title))
+            << c.field;
+        const int title =
+            grid_->horizontalHeader()->fontMetrics().horizontalAdvance(QString::fromUtf8(c.title));
+        EXPECT_EQ(grid_->columnWidth(column), std::max(c.width, title + margins)) << c.field;
+        EXPECT_EQ(grid_->CellText(1, column), c.cell) << c.field;
+    }
+
+    const QColor highlight = grid_->palette().color(QPalette::Highlight);
+    EXPECT_FALSE(grid_->model()->index(1, 1).data(Qt::BackgroundRole).isValid());
+    EXPECT_FALSE(grid_->model()->index(1, 1).data(Qt::ForegroundRole).isValid());
+    EXPECT_EQ(grid_->model()->index(4, 1).data(Qt::BackgroundRole).value<QColor>(), highlight);
+    EXPECT_EQ(grid_->model()->index(4, 1).data(Qt::ForegroundRole).value<QColor>(),
+              grid_->palette().color(QPalette::HighlightedText));
+    grid_->OnGetCellParams = [](TField*, QColor&, QColor& text, bool highlight) {
+        if (!highlight) text = Qt::red;
+    };
+    EXPECT_EQ(grid_->model()->index(1, 1).data(Qt::ForegroundRole).value<QColor>(), QColor(Qt::red));
+    EXPECT_FALSE(grid_->model()->index(1, 1).data(Qt::BackgroundRole).isValid());
 }
 
 // A footer caption wider than its narrow column runs on over the empty cell
