@@ -49,13 +49,15 @@ void TDataCursor::RaiseKeyViolationError() {
 }
 
 // Leaf: keys smaller than the new key (the insertion point); branch: the
-// last entry not above it (1 when none).
+// last entry not above it (1 when none). Keys that compare byte by byte
+// (plain) are compared here without a call per probe.
 static int32_t InsertPosition(const TDataCursor& cursor, const TPage& page, const uint8_t* key,
-                              uint16_t keySize) {
+                              uint16_t keySize, bool plain) {
     int32_t low = 1, high = page.GetNumberOfKeys(), smaller = 0;
     while (low <= high) {
         const int32_t middle = (low + high) / 2;
-        const int c = cursor.CompareKeys(page.GetKey(middle), key, keySize);
+        const int c = plain ? std::memcmp(page.GetKey(middle), key, keySize)
+                            : cursor.CompareKeys(page.GetKey(middle), key, keySize);
         if (c == 0) return middle;
         if (c < 0) {
             smaller = middle;
@@ -88,13 +90,14 @@ void TDataCursor::BeginIndexKeyInsert(const uint8_t* key, int32_t recordNumber) 
     std::array<int32_t, kMaxIndexLevels> path{};
     uint8_t levels = 0;
     bool rightmost = true;
+    const bool plain = plainKeyCompare_ && indexPos_ != kTextIndexNumber;
     TPage* page = FetchPage(root);
     while (!page->IsLeaf()) {
         if (page->GetNumberOfKeys() == 0) {
             PutPage(page);
             Raise(QDB_INDEXCORRUPT);
         }
-        const int32_t position = InsertPosition(*this, *page, key, keySize_);
+        const int32_t position = InsertPosition(*this, *page, key, keySize_, plain);
         rightmost = rightmost && position == page->GetNumberOfKeys() && page->GetRightNumber() == 0;
         path[levels++] = page->Number();
         SetIndexKeyCounter(position);
@@ -110,7 +113,7 @@ void TDataCursor::BeginIndexKeyInsert(const uint8_t* key, int32_t recordNumber) 
         PutPage(page);
         page = child;
     }
-    const int32_t position = InsertPosition(*this, *page, key, keySize_);
+    const int32_t position = InsertPosition(*this, *page, key, keySize_, plain);
     rightmost = rightmost && position == page->GetNumberOfKeys() && page->GetRightNumber() == 0;
     path[levels++] = page->Number();
     SetIndexKeyCounter(position);
@@ -298,12 +301,18 @@ bool TDataCursor::CheckForKeyViolationAppending(const uint8_t* key) {
 void TDataCursor::InsertIndexKey(TPage* page, const uint8_t* key, int32_t number, int32_t lowerCount) {
     int32_t& counter = indexKeyCounters_[curIndexLevel_ - 1u];
     int32_t position = counter;
+    const bool atEnd = position >= page->GetNumberOfKeys();
+    const uint64_t before = page->ChangeCount();
     page->InsertEntry(key, number, lowerCount, position);
     counter = position;
     page->CalculateCompressedSize(position, true);
     // Only a new first entry changes the keys above.
     if (position == 1) UpdateUpperIndexKeys(page, page->GetKey(position));
-    if (!page->PageDataOverflowed()) return;
+    if (!page->PageDataOverflowed()) {
+        // A cursor's copy of the page then takes only the new entry.
+        if (atEnd) page->NoteEntryAppended(before);
+        return;
+    }
 
     TPage* newPage = TakeFreePage();
     struct THold {

@@ -111,7 +111,8 @@ void TDataCursor::CommitPosition(const TPage& page, int32_t position, int32_t ke
     if (!currentPage_) currentPage_ = std::make_unique<TPage>(IndexFile());
     // A move within a page that nobody changed keeps the copy it has.
     if (!currentPage_->HoldsCopyOf(page)) {
-        currentPage_->Copy(page);
+        // After appends to the leaf the cursor stood on, only the new entries.
+        if (!currentPage_->CopyAppended(page)) currentPage_->Copy(page);
         currentPage_->Dirty = false;
     }
     currentKeyPos_ = position;

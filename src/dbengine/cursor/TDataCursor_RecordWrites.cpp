@@ -309,7 +309,8 @@ bool TDataCursor::PlaceOnAppendedKey(int32_t number) {
     }
     PutPage(leaf);
     if (!last) return false;
-    RefreshCurrentRecord();
+    // The current record is already the slot as the append left it: reading
+    // the slot again would copy the same bytes.
     VerifyCurrentRecord(kDirectionNone);
     return true;
 }

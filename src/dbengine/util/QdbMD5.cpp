@@ -20,6 +20,8 @@ constexpr size_t kStreamChunk = 4096;
 constexpr uint32_t kInitialState[4] = {0x67452301, 0xefcdab89, 0x98badcfe, 0x10325476};
 // The longest input whose padding and bit count fit in its one block.
 constexpr size_t kOneBlockLength = 55;
+// The same in two blocks.
+constexpr size_t kTwoBlockLength = 119;
 
 constexpr uint32_t RotateLeft(uint32_t x, int n) {
     return (x << n) | (x >> (32 - n));
@@ -320,6 +322,22 @@ TMD5Digest MD5Buffer(const void* buffer, size_t length) {
         WriteDigest(state, digest);
         // As the context is, the input's copy is cleared (passwords are digested too).
         explicit_bzero(block, sizeof block);
+        return digest;
+    }
+    // A record a few bytes too wide for one block is as common: its two
+    // blocks are laid out at once as well.
+    if (length <= kTwoBlockLength) {
+        uint8_t blocks[128];
+        std::memcpy(blocks, buffer, length);
+        std::memset(blocks + length, 0, sizeof blocks - length);
+        blocks[length] = 0x80;
+        WriteLE32(blocks + 120, uint32_t(length << 3));
+        uint32_t state[4] = {kInitialState[0], kInitialState[1], kInitialState[2], kInitialState[3]};
+        Transform(state, blocks);
+        Transform(state, blocks + 64);
+        TMD5Digest digest;
+        WriteDigest(state, digest);
+        explicit_bzero(blocks, sizeof blocks);
         return digest;
     }
     TMD5Context context;

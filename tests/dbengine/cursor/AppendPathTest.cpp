@@ -5,6 +5,7 @@
 // readers in another process must see a sound index while the appends run.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <iterator>
@@ -269,6 +270,62 @@ TEST_F(AppendPath, AnExclusiveCursorWithASmallCacheAppendsAsFreshCursorsDo) {
         EXPECT_EQ(report.Keys, 2508);
     }
     EXPECT_EQ(CheckTableConsistent(*small), "");
+}
+
+// A cursor left on each key it appends keeps its copy of the last leaf up to
+// date by the new entries only; an insert or delete in that leaf between two
+// appends, its own without moving or another cursor's, makes it copy the leaf
+// whole. Walking back from its
+// place, it finds the keys a fresh cursor finds from the end.
+TEST_F(AppendPath, ACursorOnItsAppendedKeysWalksBackAsAFreshCursorDoes) {
+    Make("paikka");
+    auto writer = Open("paikka");
+    auto other = Open("paikka");
+    writer->SetIndexPos(0);
+    other->SetIndexPos(0);
+    std::vector<uint8_t> row(writer->GetRecordSize());
+    // The keys from the cursor's record (or the end) back, at most count of them.
+    auto keysBack = [&](TDataCursor& cursor, bool fromEnd, size_t count) {
+        std::vector<std::string> keys;
+        if (fromEnd) cursor.SetToEnd();
+        if (!fromEnd && cursor.GetCurrentRecord(row.data(), false) == 0)
+            keys.push_back(GetText(cursor, row.data(), 1));
+        while (keys.size() < count && cursor.GetPriorRecord(row.data()) == 0)
+            keys.push_back(GetText(cursor, row.data(), 1));
+        return keys;
+    };
+    for (int32_t i = 1; i <= 600; ++i) {
+        char code[16];
+        std::snprintf(code, sizeof code, "k%07d", i * 10);
+        std::fill(row.begin(), row.end(), 0);
+        SetText(*writer, row.data(), 1, code);
+        SetInt(*writer, row.data(), 2, i * 10);
+        SetInt(*writer, row.data(), 3, i);
+        writer->AppendRecord(row.data(), true);
+        ASSERT_EQ(writer->GetCurrentRecord(row.data(), false), 0);
+        ASSERT_EQ(GetText(*writer, row.data(), 1), code);
+        // Into the writer's leaf, just below its last key: by the writer itself
+        // without moving it, and by the other cursor.
+        if (i % 7 == 0) Append(*writer, i * 10 - 3);
+        if (i % 9 == 0) Append(*other, i * 10 - 5);
+        if (i % 13 == 0) {
+            other->SetToEnd();
+            if (other->GetPriorRecord(row.data()) == 0 && other->GetPriorRecord(row.data()) == 0)
+                other->DeleteRecord(row.data(), false);
+        }
+        if (i % 5 != 0) continue;
+        SCOPED_TRACE(i);
+        auto fresh = Open("paikka");
+        fresh->SetIndexPos(0);
+        const std::vector<std::string> fromEnd = keysBack(*fresh, true, 60);
+        // A write that does not reposition leaves the writer on its record.
+        const std::vector<std::string> walked = keysBack(*writer, false, 40);
+        ASSERT_FALSE(walked.empty());
+        const auto first = std::find(fromEnd.begin(), fromEnd.end(), walked.front());
+        ASSERT_GE(fromEnd.end() - first, ptrdiff_t(walked.size()));
+        EXPECT_EQ(walked, std::vector<std::string>(first, first + ptrdiff_t(walked.size())));
+    }
+    EXPECT_EQ(CheckTableConsistent(*writer), "");
 }
 
 // A duplicate of the last key is still refused after appends took the

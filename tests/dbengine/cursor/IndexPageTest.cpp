@@ -241,4 +241,119 @@ TEST_F(IndexPage, AppendedEntriesMatchInsertedOnesUntilThePageIsFull) {
     }
 }
 
+// The shared leading bytes and trailing zeros of every entry are those a byte
+// by byte count gives, for runs of every length around the word size, up to
+// the cap of one count byte, unique or with a record-ID suffix.
+TEST_F(IndexPage, CompressionCountsMatchAByteByByteCount) {
+    auto shared = [](const uint8_t* x, const uint8_t* y, int32_t keySize) {
+        int32_t n = 0;
+        while (n < std::min<int32_t>(keySize, kMaxCompressionCount) && x[n] == y[n]) ++n;
+        return n;
+    };
+    auto trailing = [](const uint8_t* key, int32_t d, int32_t keySize, bool unique) {
+        const int32_t suffix = unique ? 0 : 4;
+        if (!unique && keySize - d < 5) return 0;
+        const int32_t limit = std::min<int32_t>(keySize - d - suffix, kMaxCompressionCount);
+        int32_t n = 0;
+        while (n < limit && key[keySize - suffix - 1 - n] == 0) ++n;
+        return n;
+    };
+    for (const uint16_t keySize : {5, 8, 9, 16, 17, 45, 270}) {
+        for (const bool unique : {true, false}) {
+            SCOPED_TRACE(keySize * 10 + int(unique));
+            auto owned = Page(keySize, unique, icFull);
+            TPage& page = *owned;
+            page.SetPageType(kPageRootLeaf);
+            std::vector<std::vector<uint8_t>> keys;
+            // Key k shares k % (keySize + 1) bytes with key k - 1 and ends in zeros of varying length.
+            std::vector<uint8_t> key(keySize, 7);
+            for (int32_t k = 0; k < 3 * keySize && k < 200; ++k) {
+                const int32_t keep = std::min<int32_t>(k % (keySize + 1), keySize);
+                if (keep < keySize) key[size_t(keep)] = uint8_t(key[size_t(keep)] + 1);
+                const int32_t zeros = (k * 5) % (keySize + 1);
+                for (int32_t i = std::max(keep + 1, keySize - zeros); i < keySize; ++i) key[size_t(i)] = 0;
+                for (int32_t i = keep + 1; i < keySize - zeros; ++i) key[size_t(i)] = uint8_t(k + i);
+                keys.push_back(key);
+            }
+            std::sort(keys.begin(), keys.end());
+            keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
+            for (size_t k = 0; k < keys.size(); ++k) Append(page, keys[k], int32_t(k + 1));
+            for (int32_t i = 1; i <= page.GetNumberOfKeys(); ++i) {
+                const uint8_t* entry = page.GetKey(i);
+                const int32_t d = i == 1 ? 0 : shared(page.GetKey(i - 1), entry, keySize);
+                ASSERT_EQ(page.GetDuplicateByteCount(i), d) << i;
+                ASSERT_EQ(page.GetTrailingByteCount(i), trailing(entry, d, keySize, unique)) << i;
+            }
+        }
+    }
+}
+
+// A cursor's copy of a page takes only the entries appended since it copied
+// the page, and ends as a whole copy would; any other change since, or another
+// page, leaves the copy to be made whole.
+TEST_F(IndexPage, ACopyTakesOnlyAppendedEntriesAndOnlyAfterAppends) {
+    auto appendAtEnd = [](TPage& page, uint8_t byte) {
+        const std::vector<uint8_t> key = {3, byte, 0, 0, 0, 0};
+        const uint64_t before = page.ChangeCount();
+        int32_t position = page.GetNumberOfKeys();
+        page.InsertEntry(key.data(), byte, 0, position);
+        page.CalculateCompressedSize(position, true);
+        page.NoteEntryAppended(before);
+    };
+    enum Change { kAppendsOnly, kEarlierEntry, kMiddleInsert, kChangeBetweenAppends, kOtherPage };
+    struct Case {
+        Change change;
+        bool appended;
+    };
+    const Case cases[] = {{kAppendsOnly, true},
+                          {kEarlierEntry, false},
+                          {kMiddleInsert, false},
+                          {kChangeBetweenAppends, false},
+                          {kOtherPage, false}};
+    for (const TIndexCompression compression : {icNone, icFull}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(int(c.change) * 10 + int(compression));
+            auto source = Page(6, true, compression);
+            auto other = Page(6, true, compression);
+            source->SetPageType(kPageRootLeaf);
+            other->SetPageType(kPageRootLeaf);
+            for (uint8_t b = 10; b < 20; ++b) {
+                appendAtEnd(*source, b);
+                appendAtEnd(*other, b);
+            }
+            auto copy = Page(6, true, compression);
+            copy->Copy(c.change == kOtherPage ? *other : *source);
+            appendAtEnd(*source, 30);
+            if (c.change == kEarlierEntry) source->SetRecordNumber(2, 99);
+            if (c.change == kMiddleInsert) {
+                const std::vector<uint8_t> key = {3, 15, 1, 0, 0, 0};
+                int32_t position = 6;
+                source->InsertEntry(key.data(), 77, 0, position);
+                source->CalculateCompressedSize(position, true);
+            }
+            if (c.change == kChangeBetweenAppends) source->SetRecordNumber(11, 98);
+            appendAtEnd(*source, 31);
+            const std::vector<uint8_t> before = Block(*copy);
+            ASSERT_EQ(copy->CopyAppended(*source), c.appended);
+            if (!c.appended) {
+                EXPECT_EQ(Block(*copy), before);
+                continue;
+            }
+            EXPECT_TRUE(copy->HoldsCopyOf(*source));
+            auto whole = Page(6, true, compression);
+            whole->Copy(*source);
+            ASSERT_EQ(copy->GetNumberOfKeys(), whole->GetNumberOfKeys());
+            EXPECT_EQ(copy->GetCompressedSize(), whole->GetCompressedSize());
+            EXPECT_EQ(Block(*copy), Block(*whole));
+            for (int32_t i = 1; i <= whole->GetNumberOfKeys(); ++i)
+                ASSERT_EQ(std::memcmp(copy->GetKey(i), whole->GetKey(i), 6 + TPage::kEntryExtra), 0) << i;
+            // Once more without changes between: nothing new, still the same.
+            appendAtEnd(*source, 32);
+            ASSERT_TRUE(copy->CopyAppended(*source));
+            whole->Copy(*source);
+            EXPECT_EQ(Block(*copy), Block(*whole));
+        }
+    }
+}
+
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <bit>
 #include <cstring>
 #include <stdexcept>
 #include <vector>
@@ -40,6 +41,11 @@ std::atomic<uint64_t> pageObjects{0};
 }
 [[gnu::noipa]] void ZeroPackedBytes(uint8_t* out, size_t n) {
     std::memset(out, 0, n);
+}
+uint64_t LoadWord(const uint8_t* p) {
+    uint64_t word;
+    std::memcpy(&word, p, sizeof word);
+    return word;
 }
 }  // namespace
 
@@ -251,6 +257,14 @@ uint8_t TPage::CalculateDuplicateByteCount(int32_t a, int32_t b) const {
 uint8_t TPage::SharedByteCount(const uint8_t* x, const uint8_t* y) const {
     const int32_t limit = std::min<int32_t>(keySize_, kMaxCompressionCount);
     int32_t n = 0;
+    // Eight bytes at a time: every key inserted into a compressed leaf is
+    // measured against both neighbours, and a split measures the whole page.
+    if constexpr (std::endian::native == std::endian::little) {
+        for (; n + 8 <= limit; n += 8) {
+            const uint64_t differ = LoadWord(x + n) ^ LoadWord(y + n);
+            if (differ != 0) return uint8_t(n + std::countr_zero(differ) / 8);
+        }
+    }
     while (n < limit && x[n] == y[n]) ++n;
     return uint8_t(n);
 }
@@ -273,6 +287,13 @@ uint8_t TPage::TrailingZeroCount(const uint8_t* key, uint8_t duplicates) const {
     }
     limit = std::min<int32_t>(limit, kMaxCompressionCount);
     int32_t n = 0;
+    // From the end eight bytes at a time; the key's last byte is the word's highest.
+    if constexpr (std::endian::native == std::endian::little) {
+        for (; n + 8 <= limit; n += 8) {
+            const uint64_t word = LoadWord(key + last - n - 7);
+            if (word != 0) return uint8_t(n + std::countl_zero(word) / 8);
+        }
+    }
     while (n < limit && key[last - n] == 0) ++n;
     return uint8_t(n);
 }
@@ -396,6 +417,39 @@ void TPage::Copy(const TBuffer& other) {
 bool TPage::HoldsCopyOf(const TPage& other) const {
     return copiedObject_ == other.object_ && copiedChanges_ == other.changes_ &&
            changesAfterCopy_ == changes_ && pageType_ != kPageData;
+}
+
+void TPage::NoteEntryAppended(uint64_t before) {
+    if (appendEnd_ != before) appendBase_ = before;
+    appendEnd_ = changes_;
+}
+
+bool TPage::CopyAppended(const TPage& other) {
+    const size_t width = size_t(EntrySize());
+    const bool onlyAppended = copiedObject_ == other.object_ && changesAfterCopy_ == changes_ &&
+                              other.changes_ == other.appendEnd_ && other.appendBase_ <= copiedChanges_ &&
+                              copiedChanges_ <= other.changes_;
+    if (!onlyAppended || pageType_ == kPageData || other.pageType_ == kPageData ||
+        keySize_ != other.keySize_ || numberOfKeys_ > other.numberOfKeys_ ||
+        entries_.size() != size_t(numberOfKeys_) * width ||
+        other.entries_.size() != size_t(other.numberOfKeys_) * width)
+        return false;
+    entries_.insert(entries_.end(), other.entries_.begin() + ptrdiff_t(entries_.size()),
+                    other.entries_.end());
+    SetNumber(other.Number());
+    Dirty = other.Dirty;
+    pageType_ = other.pageType_;
+    numberOfKeys_ = other.numberOfKeys_;
+    leftNumber_ = other.leftNumber_;
+    rightNumber_ = other.rightNumber_;
+    compressedSize_ = other.compressedSize_;
+    unique_ = other.unique_;
+    compression_ = other.compression_;
+    noKeyStatistics_ = other.noKeyStatistics_;
+    ++changes_;
+    copiedChanges_ = other.changes_;
+    changesAfterCopy_ = changes_;
+    return true;
 }
 
 void TPage::TakeImage(TImage& image) const {

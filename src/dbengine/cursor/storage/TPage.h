@@ -171,6 +171,15 @@ class TPage : public TBuffer {
     // modified, read, recycled or copied into. Never true across two objects
     // that merely hold equal bytes.
     bool HoldsCopyOf(const TPage& other) const;
+    // How often the page has changed; grows with every change.
+    uint64_t ChangeCount() const { return changes_; }
+    // The change that took the page from ChangeCount `before` to now added
+    // one entry after the last one and left every other entry as it was.
+    void NoteEntryAppended(uint64_t before);
+    // Copy(other) for a page that copied other earlier when other has since
+    // only had entries added at its end: only those are copied. False,
+    // changing nothing, otherwise.
+    bool CopyAppended(const TPage& other);
 
   private:
     void TakeDefinition(uint8_t kind);
@@ -208,6 +217,10 @@ class TPage : public TBuffer {
     uint64_t copiedObject_ = 0;
     uint64_t copiedChanges_ = 0;
     uint64_t changesAfterCopy_ = 0;
+    // Every change from appendBase_ to appendEnd_ added entries at the end
+    // (NoteEntryAppended); while changes_ is appendEnd_ none came after.
+    uint64_t appendBase_ = 0;
+    uint64_t appendEnd_ = UINT64_MAX;
 };
 
 }  // namespace qdb
