@@ -172,10 +172,9 @@ class TDataCursor : public TSafeObject,
     uint16_t GetRecordSize() const { return recordSize_; }
     uint32_t GetLocaleIDValue() const { return localeID_; }
 
-    // --- Remote cursor (TDataCursor_Remote*.cpp) ----------------------------------------
+    // --- Remote cursor ------------------------------------------------------------------
     // A cursor of a remote session does no file work: each operation is one request
-    // to the server cursor behind GetRemote(), whose plumbing (Begin, PackPosition,
-    // Exchange, UnpackCursorInfo, TRemoteCursorRequests.h) the remote branches use.
+    // to the server cursor behind GetRemote(), sent by TRemoteCursorForwarder.
     // Null for a local cursor.
     TRemoteCursorRequests* GetRemote() const { return remote_.get(); }
     uint32_t GetRemoteHandle() const { return remote_ ? remote_->RemoteHandle() : 0; }
@@ -189,10 +188,6 @@ class TDataCursor : public TSafeObject,
     void ResetRemoteResult();
     // The table's header and definitions from the open's table information.
     void LoadRemoteTableInfo(const TRemoteTableInfo& info);
-    // The server asks whether a record passes: the first filter with a callback answers.
-    bool AnswerRemoteFilterCallback(const uint8_t* record, uint32_t size, int32_t value);
-    // The server reports a failed write of a cached update: the answer is the action.
-    uint8_t AnswerRemoteErrorCallback(const TRemoteErrorCallback& error);
 
     // --- Storage access --------------------------------------------------------------
     // False when the table changed under a read lock taken for the read: the
@@ -927,12 +922,6 @@ class TDataCursor : public TSafeObject,
     size_t GetFilterCount() const { return filters_.size(); }
     TFilter* GetFilter(size_t position) const { return filters_.at(position).get(); }
     double GetLastFilterTime() const { return lastFilterTime_; }
-    // Remote word-index parameters: the stop words (none: no list), the space and
-    // the include characters as items of the request being packed, or read from
-    // the reply.
-    void PackTextIndexParams(const TLocaleStringList* stopWords, const TCharSet& spaceChars,
-                             const TCharSet& includeChars);
-    void UnpackTextIndexParams();
     bool GetBitmapNavigation() const { return bitmapNavigation_; }
     int32_t GetFilteredRecordCount() const { return filteredRecordCount_; }
     const TRecordsBitmap& GetFilterBitmap() const { return filterBitmap_; }
@@ -1071,41 +1060,6 @@ class TDataCursor : public TSafeObject,
     std::vector<int32_t> RepairRecordIDs;
     std::vector<int32_t> RepairBlockList;
 
-    // --- Remote forms of maintenance, streams and BLOBs (TDataCursor_RemoteMaintenance.cpp,
-    // TDataCursor_RemoteBlobs.cpp): the operations above call these first on a cursor
-    // of a remote session, after their own checks.
-    void RemoteCreateTable(int32_t localeID, uint16_t userMajorVersion, uint16_t userMinorVersion,
-                           bool encrypted, std::string_view password, std::string_view description,
-                           int32_t indexPageSize, int32_t blobBlockSize, int32_t lastAutoIncValue,
-                           bool overwrite, uint16_t fieldCount, TFieldDefinition* fields, uint8_t indexCount,
-                           TIndexDefinition* indexes, bool openAfterCreate);
-    void RemoteDeleteTable();
-    void RemoteRenameTable(std::string_view newName);
-    void RemoteEmptyTable();
-    TDataHeader RemoteGetDataHeader(std::string& password);
-    TDataLossReport RemoteAlterTable(int32_t localeID, uint16_t userMajorVersion, uint16_t userMinorVersion,
-                                     bool encrypted, std::string_view password, std::string_view description,
-                                     int32_t indexPageSize, int32_t blobBlockSize, int32_t lastAutoIncValue,
-                                     const TLocaleStringList* stopWords, const TCharSet& spaceChars,
-                                     const TCharSet& includeChars, bool noBackup, bool hasProgressHandler,
-                                     bool hasDataLostHandler, uint16_t fieldCount, TFieldDefinition* fields,
-                                     uint8_t indexCount, TIndexDefinition* indexes, uint8_t acceptedLosses);
-    void RemoteOptimizeTable(std::string_view indexName, bool noBackup, bool hasProgressHandler);
-    void RemoteCopyTable(std::string_view destination, std::string_view newName, bool copyIndexes,
-                         bool hasProgressHandler);
-    void RemoteTransferText(bool import, std::string_view fileName, char delimiter,
-                            std::span<const TFieldDefinition* const> fields, const std::string& dateFormat,
-                            const std::string& timeFormat, char decimalSeparator, bool withHeaders);
-    void RemoteSaveToStream(std::vector<uint8_t>& stream, uint8_t mode, bool hasProgressHandler);
-    void RemoteLoadFromStream(const uint8_t* data, size_t size, uint8_t mode, bool hasProgressHandler,
-                              bool hasCacheErrorHandler);
-    bool RemoteRepairTable(bool verifyOnly, bool fixBlobSignatures, bool sendProgress, bool sendLog,
-                           bool forceIndexRebuild);
-    void RemoteUpgradeTable(bool sendProgress, bool sendLog);
-    int32_t RemoteOpenBlob(uint16_t field, uint8_t* record, bool noRemoteRequest, bool temporary,
-                           bool physical, uint8_t mode);
-    void RemoteFreeBlob(uint16_t field, uint8_t* record, bool physical);
-    void RemoteFreeAllBlobs(bool all, bool noRemoteRequest);
     // After a record write succeeded: the values it saved are closed and the
     // image gets their chains back, so posting rows never piles up open BLOBs.
     void ReleaseSavedBlobs(uint8_t* record);
@@ -1279,27 +1233,6 @@ class TDataCursor : public TSafeObject,
                     bool caseInsensitive, uint16_t partialLength, uint8_t* result);
     void BuildRangeKey(bool isKey, const uint8_t* data, int32_t fieldCount, bool high,
                        std::vector<uint8_t>& key);
-
-    // Remote find, locate, ranges, indexes and filters (TDataCursor_RemoteSearch.cpp,
-    // TDataCursor_RemoteFilters.cpp).
-    TRemoteCursorRequests& RemoteRequests() const { return *GetRemote(); }
-    std::vector<uint8_t> RemoteSearchKey(bool isKey, const uint8_t* data);
-    bool RemoteFind(bool isKey, const uint8_t* data, int32_t fieldCount, bool nearest, uint16_t partialLength,
-                    uint8_t* result);
-    bool RemoteLocate(uint16_t fieldCount, const uint16_t* fieldNumbers, const uint8_t* searchRecord,
-                      bool caseInsensitive, uint16_t partialLength, uint8_t* result);
-    void RemoteSetRange(bool isKey, const uint8_t* begin, int32_t beginFieldCount, const uint8_t* end,
-                        int32_t endFieldCount);
-    void RemoteResetRange();
-    void RemoteSetIndex(uint8_t index, std::string_view name);
-    void RemoteSetIndexPos(uint8_t index);
-    void RemoteAddIndex(TIndexDefinition definition, bool primary, bool progressWanted, bool dataLostWanted);
-    void RemoteDeleteIndex(std::string_view name);
-    void RemoteDeleteAllIndexes();
-    void RemoteDeleteIndexDefinition(uint8_t index, bool remove);
-    void RemoteAddFilter(TFilter& filter, bool freeExpression, bool useCosts);
-    void RemoteFilterRequest(uint16_t code, int32_t remoteHandle);
-    void RemoteGetTextIndexParams();
 
     // B-tree changes.
     void BeginIndexKeyInsert(const uint8_t* key, int32_t recordNumber);
@@ -1482,38 +1415,10 @@ class TDataCursor : public TSafeObject,
     bool ResultHashesBatchable();
     void HashResultBlock(int32_t count);
 
-    // The remote branches (TDataCursor_Remote*.cpp).
+    // The remote branches (TRemoteCursorForwarder.h).
+    friend class TRemoteCursorForwarder;
     std::unique_ptr<TRemoteCursorRequests> remote_;
     int32_t remoteRecordCount_ = 0;
-    void OpenRemoteCursor(bool infoReceived);
-    void CloseRemoteCursor();
-    uint16_t RemoteGetCurrentRecord(uint8_t* buffer, bool lock);
-    uint16_t RemoteCloneCurrentRecord(uint8_t* buffer);
-    uint16_t RemoteReadRecord(uint16_t code, uint8_t* buffer);
-    void RemoteAppendRecord(uint8_t* record, bool reposition);
-    void RemoteModifyRecord(uint8_t* record, bool unlockAfterwards, bool reposition);
-    void RemoteDeleteRecord(uint8_t* record, bool reposition);
-    void RemoteMove(uint16_t code, bool positioned = true);
-    void RemoteSetIndexName(std::string_view name);
-    uint16_t RemoteReadBlock(uint16_t code, int32_t number, const uint8_t* bookmark, bool restore,
-                             int32_t& count, uint8_t* records, uint8_t* bookmarks);
-    void PackRemoteBlobs();
-    void PackRemoteFieldSlots(const uint8_t* values, size_t valuesSize,
-                              const std::vector<std::vector<uint8_t>>& blobContents);
-    void RemoteRefreshRecordBlock(int32_t count, uint8_t* records, uint8_t* bookmarks);
-    void RemoteDeleteRecordBlock(int32_t count, int32_t& deleted, uint8_t* records, const uint8_t* bookmarks);
-    bool RemoteSetToBookmark(const uint8_t* bookmark, bool acceptNearest, bool changeDetectionDone);
-    void RemoteCancelRecord();
-    bool RemoteFlagRequest(uint16_t code, const std::vector<uint8_t>& flags, const int32_t* number,
-                           bool answers);
-    void RemoteUnlockRecord(int32_t recordNumber);
-    void RemoteLockTable();
-    uint64_t RemoteTableSize();
-    TDataHeader RemoteClosedHeader();
-    void RemoteSetToDataCursor(TDataCursor& other);
-    void RemoteWriteBlock(uint16_t code, int32_t& count, const uint8_t* values, size_t valuesSize,
-                          const std::vector<std::vector<uint8_t>>& blobContents, uint8_t* record,
-                          uint8_t* bookmark);
 
     TDataDirectory& directory_;
     TDataTable* dataTable_ = nullptr;

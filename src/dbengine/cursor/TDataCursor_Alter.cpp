@@ -20,6 +20,7 @@
 #include "dbengine/core/TDataSession.h"
 #include "dbengine/core/TDataTable.h"
 #include "dbengine/cursor/TDataCursor.h"
+#include "dbengine/cursor/TRemoteCursorForwarder.h"
 #include "dbengine/cursor/storage/TBlobBuffer.h"
 #include "dbengine/cursor/storage/TIndexFile.h"
 #include "dbengine/error/EQDBEngineError.h"
@@ -107,10 +108,10 @@ TDataCursor::TDataLossReport TDataCursor::AlterTable(
     VerifyStructureInformation(uint32_t(localeID), encrypted, password, indexPageSize, blobBlockSize,
                                fieldCount, fields, indexCount, indexes, false);
     if (GetIsRemote())
-        return RemoteAlterTable(localeID, userMajorVersion, userMinorVersion, encrypted, password, description,
-                                indexPageSize, blobBlockSize, lastAutoIncValue, stopWords, spaceChars, includeChars,
-                                noBackup, hasProgressHandler, hasDataLostHandler, fieldCount, fields, indexCount,
-                                indexes, acceptedLosses);
+        return TRemoteCursorForwarder(*this).RemoteAlterTable(
+            localeID, userMajorVersion, userMinorVersion, encrypted, password, description, indexPageSize,
+            blobBlockSize, lastAutoIncValue, stopWords, spaceChars, includeChars, noBackup,
+            hasProgressHandler, hasDataLostHandler, fieldCount, fields, indexCount, indexes, acceptedLosses);
 
     TAlterState state;
     state.LocaleID = localeID;

@@ -19,6 +19,7 @@
 #include "dbengine/core/TableFileNames.h"
 #include "dbengine/cursor/TDataCursor.h"
 #include "dbengine/cursor/TProgressReporter.h"
+#include "dbengine/cursor/TRemoteCursorForwarder.h"
 #include "dbengine/cursor/storage/TBlobBuffer.h"
 #include "dbengine/cursor/storage/TIndexFile.h"
 #include "dbengine/util/AnsiCase.h"
@@ -143,7 +144,7 @@ int32_t TDataCursor::OptimizeTable(std::string_view indexName, bool noBackup, bo
     CheckNotReadOnly();
     CheckPlainTableName(tableNameGiven_);
     if (GetIsRemote()) {
-        RemoteOptimizeTable(indexName, noBackup, hasProgressHandler);
+        TRemoteCursorForwarder(*this).RemoteOptimizeTable(indexName, noBackup, hasProgressHandler);
         return 0;
     }
     OpenCursor();
@@ -210,7 +211,9 @@ void TDataCursor::CopyTable(std::string_view destination, std::string_view newNa
     if (!isOpen_) Raise(QDB_OSENOENT);
     CheckPlainTableName(newName);
     // The server never replaces an existing table with a copy.
-    if (GetIsRemote()) return RemoteCopyTable(destination, newName, copyIndexes, hasProgressHandler);
+    if (GetIsRemote())
+        return TRemoteCursorForwarder(*this).RemoteCopyTable(destination, newName, copyIndexes,
+                                                             hasProgressHandler);
     std::string target = std::string(destination);
     while (!target.empty() && (target.back() == '\\' || target.back() == '/')) target.pop_back();
     TDataSession& session = directory_.Session();

@@ -13,6 +13,7 @@
 #include "dbengine/core/TDataEngine.h"
 #include "dbengine/core/TDataTable.h"
 #include "dbengine/cursor/TDataCursorInternal.h"
+#include "dbengine/cursor/TRemoteCursorForwarder.h"
 #include "dbengine/cursor/storage/TBlobFile.h"
 #include "dbengine/cursor/storage/TDataFile.h"
 #include "dbengine/util/LittleEndian.h"
@@ -22,7 +23,6 @@
 namespace qdb {
 
 namespace {
-
 
 std::string Now() {
     return vcl::DateTimeToStr(vcl::Now());
@@ -59,7 +59,8 @@ bool FindSorted(const std::vector<int32_t>& list, int32_t value, int32_t& positi
 class TStepReporter {
   public:
     TStepReporter(TDataCursor& cursor, std::string text)
-        : cursor_(cursor), text_(std::move(text)),
+        : cursor_(cursor),
+          text_(std::move(text)),
           step_(cursor.GetDataSession() ? cursor.GetDataSession()->GetProgressPercent() : 100) {}
     void Start() { Report(0); }
     void At(int64_t done, int64_t total) {
@@ -230,7 +231,9 @@ bool TDataCursor::RepairTable(bool verifyOnly, bool fixBlobSignatures, bool send
     CheckNotOpen();
     CheckExclusive();
     if (!verifyOnly) CheckNotReadOnly();
-    if (GetIsRemote()) return RemoteRepairTable(verifyOnly, fixBlobSignatures, sendProgress, sendLog, forceIndexRebuild);
+    if (GetIsRemote())
+        return TRemoteCursorForwarder(*this).RemoteRepairTable(verifyOnly, fixBlobSignatures, sendProgress,
+                                                               sendLog, forceIndexRebuild);
     bool result = true;
     bool dataValid = true, indexValid = true, blobValid = true, textParamsValid = true;
     RepairMode = true;
@@ -348,8 +351,9 @@ bool TDataCursor::RepairTable(bool verifyOnly, bool fixBlobSignatures, bool send
                     id = record->GetID();
                     int32_t position = 0;
                     if (id == 0 || FindRecordID(id, position)) {
-                        const std::string line = "Record ID " + std::to_string(id) + " for physical record # " +
-                                                 std::to_string(n) + " is invalid";
+                        const std::string line = "Record ID " + std::to_string(id) +
+                                                 " for physical record # " + std::to_string(n) +
+                                                 " is invalid";
                         if (verifyOnly) {
                             DoLog(line);
                             workingNextID = workingNextID == INT32_MAX ? 1 : workingNextID + 1;
@@ -525,7 +529,8 @@ bool TDataCursor::RepairTable(bool verifyOnly, bool fixBlobSignatures, bool send
                 result = false;
             }
         } else if (GetLastRecordID() < highestID || lastIDAtStart == INT32_MAX) {
-            DoLog("Invalid next available record ID of " + std::to_string(GetLastRecordID()) + ", error fixed");
+            DoLog("Invalid next available record ID of " + std::to_string(GetLastRecordID()) +
+                  ", error fixed");
             SetLastRecordID(highestID);
             result = false;
         }

@@ -14,6 +14,7 @@
 #include "dbengine/core/TDataSession.h"
 #include "dbengine/cursor/TDataCursor.h"
 #include "dbengine/cursor/TProgressReporter.h"
+#include "dbengine/cursor/TRemoteCursorForwarder.h"
 #include "dbengine/cursor/storage/TBlobBuffer.h"
 #include "dbengine/cursor/storage/TRecord.h"
 #include "dbengine/error/EngineErrorCodes.h"
@@ -35,7 +36,9 @@ void PutBytes(std::vector<uint8_t>& out, const void* data, size_t size) {
     const auto* p = static_cast<const uint8_t*>(data);
     out.insert(out.end(), p, p + size);
 }
-void PutU8(std::vector<uint8_t>& out, uint8_t v) { out.push_back(v); }
+void PutU8(std::vector<uint8_t>& out, uint8_t v) {
+    out.push_back(v);
+}
 void PutU16(std::vector<uint8_t>& out, uint16_t v) {
     out.push_back(uint8_t(v));
     out.push_back(uint8_t(v >> 8));
@@ -85,10 +88,11 @@ struct TStreamField {
 void TDataCursor::SaveToStream(std::vector<uint8_t>& stream, uint8_t mode, bool hasProgressHandler) {
     stream.clear();
     if (mode > 2) {
-        Engine().RaiseError(QDB_SAVESTREAMERROR, {}, {}, GetProperDataDirectoryName(), GetProperTableName(), {}, {},
-                            "Unsupported stream mode");
+        Engine().RaiseError(QDB_SAVESTREAMERROR, {}, {}, GetProperDataDirectoryName(), GetProperTableName(),
+                            {}, {}, "Unsupported stream mode");
     }
-    if (GetIsRemote()) return RemoteSaveToStream(stream, mode, hasProgressHandler);
+    if (GetIsRemote())
+        return TRemoteCursorForwarder(*this).RemoteSaveToStream(stream, mode, hasProgressHandler);
     const uint16_t fieldCount = GetFieldCount();
     std::vector<const TFieldDefinition*> fields;
     for (uint16_t n = 1; n <= fieldCount; ++n) fields.push_back(GetFieldDefinition(n));
@@ -144,7 +148,8 @@ void TDataCursor::SaveToStream(std::vector<uint8_t>& stream, uint8_t mode, bool 
             PutU8(stream, isNull ? 0 : 1);
             if (isNull) continue;
             if (field->DataType == NativeType::Blob) {
-                const int32_t size = OpenBlob(field->FieldNo, record.data(), true, false, false, kBlobOpenRead);
+                const int32_t size =
+                    OpenBlob(field->FieldNo, record.data(), true, false, false, kBlobOpenRead);
                 blob.assign(size_t(std::max(size, 0)), 0);
                 try {
                     if (size > 0) GetBlob(field->FieldNo, record.data(), 0, blob.data(), size, false);
@@ -173,15 +178,17 @@ int32_t TDataCursor::StreamOriginalNumber(int32_t slot) const {
 
 void TDataCursor::LoadFromStream(const uint8_t* data, size_t size, uint8_t mode, bool hasProgressHandler,
                                  bool hasCacheErrorHandler) {
-    if (GetIsRemote() && mode <= 2) return RemoteLoadFromStream(data, size, mode, hasProgressHandler, hasCacheErrorHandler);
+    if (GetIsRemote() && mode <= 2)
+        return TRemoteCursorForwarder(*this).RemoteLoadFromStream(data, size, mode, hasProgressHandler,
+                                                                  hasCacheErrorHandler);
     TProgressReporter progress(*this);
     if (data == nullptr || size == 0) {
         progress.Finish();
         return;
     }
     auto fail = [&](const char* message, std::string_view field = {}) {
-        Engine().RaiseError(QDB_LOADSTREAMERROR, {}, {}, GetProperDataDirectoryName(), GetProperTableName(), field,
-                            {}, message);
+        Engine().RaiseError(QDB_LOADSTREAMERROR, {}, {}, GetProperDataDirectoryName(), GetProperTableName(),
+                            field, {}, message);
     };
     if (mode > 2) fail("Unsupported stream mode");
     TStreamReader in(data, size);
@@ -266,7 +273,8 @@ void TDataCursor::LoadFromStream(const uint8_t* data, size_t size, uint8_t mode,
                         continue;
                     }
                     if (target.DataType == NativeType::Blob) {
-                        if (field.DataType != NativeType::Blob) fail("Invalid data value in stream data", target.Name);
+                        if (field.DataType != NativeType::Blob)
+                            fail("Invalid data value in stream data", target.Name);
                         if (!in.Has(4)) fail("Invalid BLOB field size in stream data", target.Name);
                         const uint32_t length = uint32_t(in.Take(4, true));
                         if (length > uint32_t(INT32_MAX) || !in.Has(length)) {
@@ -275,7 +283,8 @@ void TDataCursor::LoadFromStream(const uint8_t* data, size_t size, uint8_t mode,
                         const uint8_t* content = in.Take(length);
                         if (drop) continue;
                         OpenBlob(target.FieldNo, record.data(), true, true, false, kBlobOpenReadWrite);
-                        if (length > 0) PutBlob(target.FieldNo, record.data(), 0, content, int32_t(length), false);
+                        if (length > 0)
+                            PutBlob(target.FieldNo, record.data(), 0, content, int32_t(length), false);
                         continue;
                     }
                     if (field.DataType == NativeType::Blob) {
@@ -290,7 +299,8 @@ void TDataCursor::LoadFromStream(const uint8_t* data, size_t size, uint8_t mode,
                         record[target.Offset] = 1;
                         continue;
                     }
-                    value.assign(std::max<size_t>({size_t(field.Size), size_t(target.PhysicalSize), 64}) + 1, 0);
+                    value.assign(std::max<size_t>({size_t(field.Size), size_t(target.PhysicalSize), 64}) + 1,
+                                 0);
                     std::memcpy(value.data(), bytes, field.Size);
                     if (!ConvertExpression(field.DataType, field.Size, field.Decimals, target.DataType,
                                            target.Size, target.Scale, value)) {

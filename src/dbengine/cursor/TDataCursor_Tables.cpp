@@ -14,6 +14,7 @@
 #include "dbengine/core/TDataTable.h"
 #include "dbengine/core/TableFileNames.h"
 #include "dbengine/cursor/TDataCursor.h"
+#include "dbengine/cursor/TRemoteCursorForwarder.h"
 #include "dbengine/cursor/storage/DataFileLayout.h"
 #include "dbengine/util/QdbMD5.h"
 #include "dbengine/util/QdbPaths.h"
@@ -50,9 +51,10 @@ void TDataCursor::CreateTable(int32_t localeID, uint16_t userMajorVersion, uint1
     VerifyStructureInformation(uint32_t(localeID), encrypted, password, indexPageSize, blobBlockSize,
                                fieldCount, fields, indexCount, indexes, false);
     if (GetIsRemote())
-        return RemoteCreateTable(localeID, userMajorVersion, userMinorVersion, encrypted, password,
-                                 description, indexPageSize, blobBlockSize, lastAutoIncValue, overwrite,
-                                 fieldCount, fields, indexCount, indexes, openAfterCreate);
+        return TRemoteCursorForwarder(*this).RemoteCreateTable(
+            localeID, userMajorVersion, userMinorVersion, encrypted, password, description, indexPageSize,
+            blobBlockSize, lastAutoIncValue, overwrite, fieldCount, fields, indexCount, indexes,
+            openAfterCreate);
     if (!overwrite && directory_.DataTableExists(tableName_, false, IsTemporary)) Raise(QDB_TABLEEXISTS);
     dataTable_ =
         directory_.CreateDataTable(tableName_, localeID, userMajorVersion, userMinorVersion, encrypted,
@@ -94,7 +96,7 @@ void TDataCursor::DeleteTable() {
     CheckTransaction();
     CheckNotOpen();
     CheckPlainTableName(tableNameGiven_);
-    if (GetIsRemote()) return RemoteDeleteTable();
+    if (GetIsRemote()) return TRemoteCursorForwarder(*this).RemoteDeleteTable();
     CheckClosedTableHeader();
     directory_.DeleteDataTable(tableName_);
 }
@@ -104,7 +106,7 @@ void TDataCursor::RenameTable(std::string_view newName) {
     CheckNotOpen();
     CheckPlainTableName(tableNameGiven_);
     CheckPlainTableName(newName);
-    if (GetIsRemote()) return RemoteRenameTable(newName);
+    if (GetIsRemote()) return TRemoteCursorForwarder(*this).RemoteRenameTable(newName);
     CheckClosedTableHeader();
     const std::string target = StripFilePathAndExtension(newName, Engine().TableDataExtension);
     // Renaming onto another table would replace its files.
@@ -121,7 +123,7 @@ void TDataCursor::EmptyTable() {
     if (!isOpen_) Raise(QDB_OSENOENT);
     if (GetIsRemote()) {
         FreeAllBlobs(true, true);
-        return RemoteEmptyTable();
+        return TRemoteCursorForwarder(*this).RemoteEmptyTable();
     }
     FreeAllBlobs(true, true);
     // The word rules outlive the records: they are written again into the

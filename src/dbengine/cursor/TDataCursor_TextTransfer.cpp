@@ -12,6 +12,7 @@
 #include "dbengine/core/TEngineFile.h"
 #include "dbengine/cursor/TDataCursor.h"
 #include "dbengine/cursor/TProgressReporter.h"
+#include "dbengine/cursor/TRemoteCursorForwarder.h"
 #include "dbengine/error/EngineErrorCodes.h"
 #include "dbengine/util/NativeTypes.h"
 #include "dbengine/util/QdbDates.h"
@@ -30,7 +31,9 @@ constexpr size_t kValueBufferSize = 1024;
 bool IsTransferDateTimeType(uint8_t type) {
     return type == NativeType::Date || type == NativeType::Time || type == NativeType::Timestamp;
 }
-bool IsFloatOrBcd(uint8_t type) { return type == NativeType::Float || type == NativeType::BCD; }
+bool IsFloatOrBcd(uint8_t type) {
+    return type == NativeType::Float || type == NativeType::BCD;
+}
 
 void PutText(std::vector<uint8_t>& buffer, const std::string& text) {
     std::fill(buffer.begin(), buffer.end(), 0);
@@ -51,15 +54,16 @@ bool IsValidDelimiter(char delimiter) {
 }  // namespace
 
 int32_t TDataCursor::ImportTable(std::string_view fileName, char delimiter,
-                                 std::span<const TFieldDefinition* const> fields, const std::string& dateFormat,
-                                 const std::string& timeFormat, char decimalSeparator, bool withHeaders) {
+                                 std::span<const TFieldDefinition* const> fields,
+                                 const std::string& dateFormat, const std::string& timeFormat,
+                                 char decimalSeparator, bool withHeaders) {
     if (!IsValidDelimiter(delimiter))
         Engine().RaiseError(QDB_IMPORTERROR, {}, {}, GetProperDataDirectoryName(), GetProperTableName(), {},
                             {}, "Invalid delimiter");
     // The file is one of the server's database directory; the server counts nothing back.
     if (GetIsRemote()) {
-        RemoteTransferText(true, fileName, delimiter, fields, dateFormat, timeFormat, decimalSeparator,
-                           withHeaders);
+        TRemoteCursorForwarder(*this).RemoteTransferText(true, fileName, delimiter, fields, dateFormat,
+                                                         timeFormat, decimalSeparator, withHeaders);
         return 0;
     }
     TEngineFile file(Engine(), this);
@@ -200,19 +204,19 @@ int32_t TDataCursor::ImportTable(std::string_view fileName, char delimiter,
 }
 
 int32_t TDataCursor::ExportTable(std::string_view fileName, char delimiter,
-                                 std::span<const TFieldDefinition* const> fields, const std::string& dateFormat,
-                                 const std::string& timeFormat, char decimalSeparator, bool withHeaders,
-                                 bool replaceExisting) {
+                                 std::span<const TFieldDefinition* const> fields,
+                                 const std::string& dateFormat, const std::string& timeFormat,
+                                 char decimalSeparator, bool withHeaders, bool replaceExisting) {
     auto raiseExport = [&](const std::string& message, std::string_view field = {}) {
-        Engine().RaiseError(QDB_EXPORTERROR, {}, {}, GetProperDataDirectoryName(), GetProperTableName(), field, {},
-                            message);
+        Engine().RaiseError(QDB_EXPORTERROR, {}, {}, GetProperDataDirectoryName(), GetProperTableName(),
+                            field, {}, message);
     };
     if (fields.empty()) raiseExport("No fields specified for export data");
     if (!IsValidDelimiter(delimiter)) raiseExport("Invalid delimiter");
     // The server never replaces an existing file with an export.
     if (GetIsRemote()) {
-        RemoteTransferText(false, fileName, delimiter, fields, dateFormat, timeFormat, decimalSeparator,
-                           withHeaders);
+        TRemoteCursorForwarder(*this).RemoteTransferText(false, fileName, delimiter, fields, dateFormat,
+                                                         timeFormat, decimalSeparator, withHeaders);
         return 0;
     }
 
@@ -220,7 +224,8 @@ int32_t TDataCursor::ExportTable(std::string_view fileName, char delimiter,
     // when the whole export succeeded, so a failure leaves an old file as it was.
     TEngineFile target(Engine(), this);
     target.Name = std::string(fileName);
-    if (target.Exists() && !replaceExisting) raiseExport("The file " + std::string(fileName) + " already exists");
+    if (target.Exists() && !replaceExisting)
+        raiseExport("The file " + std::string(fileName) + " already exists");
     TEngineFile file(Engine(), this);
     file.Name = std::string(fileName) + ".tmp";
     file.CreateFile();

@@ -21,6 +21,7 @@
 #include "dbengine/core/TFileRegistry.h"
 #include "dbengine/core/TableFileNames.h"
 #include "dbengine/cursor/TDataCursor.h"
+#include "dbengine/cursor/TRemoteCursorForwarder.h"
 #include "dbengine/cursor/storage/TableFileHeaders.h"
 #include "dbengine/util/AnsiCase.h"
 #include "dbengine/util/LittleEndian.h"
@@ -58,7 +59,8 @@ struct OldField {
 class TUpgradeProgress {
   public:
     TUpgradeProgress(TDataCursor& cursor, std::string text)
-        : cursor_(cursor), text_(std::move(text)),
+        : cursor_(cursor),
+          text_(std::move(text)),
           step_(cursor.GetDataSession() ? cursor.GetDataSession()->GetProgressPercent() : 100) {}
     void At(int64_t done, int64_t total) {
         if (total <= 0) return;
@@ -108,7 +110,7 @@ void TDataCursor::UpgradeTable(bool sendProgress, bool sendLog) {
     CheckNotOpen();
     CheckExclusive();
     CheckNotReadOnly();
-    if (GetIsRemote()) return RemoteUpgradeTable(sendProgress, sendLog);
+    if (GetIsRemote()) return TRemoteCursorForwarder(*this).RemoteUpgradeTable(sendProgress, sendLog);
     TDataEngine& engine = Engine();
     const std::string table = tableName_;
     const std::string latest = "latest table version " + TDataEngine::VersionToStr(kCurrentVersion);
@@ -149,8 +151,8 @@ void TDataCursor::UpgradeTable(bool sendProgress, bool sendLog) {
     const uint32_t localeID = uint32_t(ReadUInt16LE(&head[103])) | (uint32_t(ReadUInt16LE(&head[105])) << 16);
     const uint16_t userMajor = ReadUInt16LE(&head[107]);
     const uint16_t userMinor = ReadUInt16LE(&head[109]);
-    const int32_t lastBlobSignature = version >= 4 ? int32_t(ReadUInt32LE(&head[112]))
-                                                   : int32_t(blobFieldCount) * slots;
+    const int32_t lastBlobSignature =
+        version >= 4 ? int32_t(ReadUInt32LE(&head[112])) : int32_t(blobFieldCount) * slots;
     const int32_t newBlockSize = RoundUp8(std::max(oldBlockSize, kMinBlobBlockSize));
     if (fieldCount == 0 || oldRecordSize < kOldRecordHeaderSize) Raise(QDB_HEADERCORRUPT);
 
@@ -173,8 +175,8 @@ void TDataCursor::UpgradeTable(bool sendProgress, bool sendLog) {
             field.Description = ShortText(p + 33, 50);
             field.DataType = p[84];
             field.SubType = p[85];
-            if (field.DataType == NativeType::Blob && field.SubType != 0 && field.SubType != NativeSubType::Memo &&
-                field.SubType != NativeSubType::Graphic)
+            if (field.DataType == NativeType::Blob && field.SubType != 0 &&
+                field.SubType != NativeSubType::Memo && field.SubType != NativeSubType::Graphic)
                 field.SubType = 0;
             field.Size = p[86];
             field.Scale = p[87];
@@ -187,8 +189,8 @@ void TDataCursor::UpgradeTable(bool sendProgress, bool sendLog) {
             field.DefaultValue = ShortText(p + (smallDefinitions ? 194 : 196), 50);
             field.Compression = 0;
             if (AnsiSameText(field.Name, "RecordID") || AnsiSameText(field.Name, "RecordHash")) {
-                DoLog("Field name '" + field.Name + "'" + " is a reserved field name and has been changed to " +
-                      "'" + "_" + field.Name + "'");
+                DoLog("Field name '" + field.Name + "'" +
+                      " is a reserved field name and has been changed to " + "'" + "_" + field.Name + "'");
                 field.Name = ("_" + field.Name).substr(0, TFieldDefinition::NameLength);
             }
             UpdateFieldSize(field);
@@ -227,11 +229,13 @@ void TDataCursor::UpgradeTable(bool sendProgress, bool sendLog) {
             index.Unique = p[smallRegion ? 34 : 35] != 0;
             index.Compression = smallRegion ? icNone : TIndexCompression(std::min<uint8_t>(p[36], icFull));
             index.FieldCount = std::min<uint8_t>(p[smallRegion ? 35 : 37], 16);
-            for (int k = 0; k < 16; ++k) index.FieldNumbers[size_t(k)] = ReadUInt16LE(p + (smallRegion ? 36 : 54) + 2 * k);
+            for (int k = 0; k < 16; ++k)
+                index.FieldNumbers[size_t(k)] = ReadUInt16LE(p + (smallRegion ? 36 : 54) + 2 * k);
             if (slot > 0) progress.At(slot, indexCount);
         }
         if (!smallRegion && region[3978] != 0) indexes[0] = TIndexDefinition::DefaultPrimary();
-        if (indexes[0].FieldCount == 0 || indexes[0].FieldNumbers[0] == 0) indexes[0] = TIndexDefinition::DefaultPrimary();
+        if (indexes[0].FieldCount == 0 || indexes[0].FieldNumbers[0] == 0)
+            indexes[0] = TIndexDefinition::DefaultPrimary();
         indexes[0].Name.clear();
         indexes[0].Unique = true;
         progress.Finish();
@@ -255,7 +259,8 @@ void TDataCursor::UpgradeTable(bool sendProgress, bool sendLog) {
     }
 
     // --- New files under a temporary name ------------------------------------------------------
-    const std::string tempName = StripFilePathAndExtension(directory_.GetTempDataTableName(), engine.TableDataExtension);
+    const std::string tempName =
+        StripFilePathAndExtension(directory_.GetTempDataTableName(), engine.TableDataExtension);
     const std::string tempRoot = directory_.Path + TableFileRoot(tempName);
     const std::vector<std::string> extensions = {engine.TableDataExtension, engine.TableIndexExtension,
                                                  engine.TableBlobExtension};
@@ -264,13 +269,14 @@ void TDataCursor::UpgradeTable(bool sendProgress, bool sendLog) {
     };
     try {
         TDataTable* created = directory_.CreateDataTable(
-            tempName, int32_t(localeID), userMajor, userMinor, false, "", description, 4096, newBlockSize, lastID,
-            fieldCount, fields.data(), indexCount, indexes.data(), false, false);
+            tempName, int32_t(localeID), userMajor, userMinor, false, "", description, 4096, newBlockSize,
+            lastID, fieldCount, fields.data(), indexCount, indexes.data(), false, false);
         directory_.CloseDataTable(created, false, false, false, false);
         // BLOB files: blocks are copied one for one, unless the block size
         // had to grow; then every chain is written afresh in the new size, so
         // that its block lengths fit the new blocks.
-        const bool hasBlobFile = blobFieldCount > 0 && registry.FileExists(root + engine.TableBlobExtension, inMemory);
+        const bool hasBlobFile =
+            blobFieldCount > 0 && registry.FileExists(root + engine.TableBlobExtension, inMemory);
         TEngineFile oldBlob(engine, this);
         TEngineFile newBlob(engine, this);
         std::vector<uint8_t> blobHead(kHeaderSize);
@@ -294,12 +300,14 @@ void TDataCursor::UpgradeTable(bool sendProgress, bool sendLog) {
             std::string bytes;
             int64_t total = -1;
             std::vector<int32_t> visited;
-            for (int32_t n = first; n > 0 && n < nextIO && std::find(visited.begin(), visited.end(), n) == visited.end();) {
+            for (int32_t n = first;
+                 n > 0 && n < nextIO && std::find(visited.begin(), visited.end(), n) == visited.end();) {
                 visited.push_back(n);
                 oldBlob.Seek(kHeaderSize + int64_t(n - 1) * oldBlockSize, kSeekFromStart);
                 oldBlob.Read(block.data(), oldBlockSize);
                 if (total < 0) total = ReadInt32LE(&block[14]);
-                const size_t length = std::min<size_t>(ReadUInt16LE(&block[8]), size_t(oldBlockSize - kBlobBlockHeaderSize));
+                const size_t length =
+                    std::min<size_t>(ReadUInt16LE(&block[8]), size_t(oldBlockSize - kBlobBlockHeaderSize));
                 bytes.append(reinterpret_cast<const char*>(block.data() + kBlobBlockHeaderSize), length);
                 if (int64_t(bytes.size()) >= total) break;
                 n = ReadInt32LE(&block[4]);
@@ -307,12 +315,14 @@ void TDataCursor::UpgradeTable(bool sendProgress, bool sendLog) {
             }
             if (total >= 0 && int64_t(bytes.size()) > total) bytes.resize(size_t(total));
             const int32_t payload = newBlockSize - kBlobBlockHeaderSize;
-            const int32_t count = std::max<int32_t>(1, int32_t((bytes.size() + size_t(payload) - 1) / size_t(payload)));
+            const int32_t count =
+                std::max<int32_t>(1, int32_t((bytes.size() + size_t(payload) - 1) / size_t(payload)));
             const int32_t start = nextNewBlock;
             for (int32_t k = 0; k < count; ++k) {
                 std::fill(block.begin(), block.end(), 0);
                 const size_t from = size_t(k) * size_t(payload);
-                const size_t length = from < bytes.size() ? std::min(bytes.size() - from, size_t(payload)) : 0;
+                const size_t length =
+                    from < bytes.size() ? std::min(bytes.size() - from, size_t(payload)) : 0;
                 WriteInt32LE(&block[0], k > 0 ? start + k - 1 : 0);
                 WriteInt32LE(&block[4], k + 1 < count ? start + k + 1 : 0);
                 WriteUInt16LE(&block[8], uint16_t(length));
@@ -359,7 +369,8 @@ void TDataCursor::UpgradeTable(bool sendProgress, bool sendLog) {
                     const uint8_t* value = oldBytes(from, version == 4 ? 9 : 5);
                     a[to] = value[0];
                     const int32_t reference = ReadInt32LE(value + 1);
-                    WriteInt32LE(&a[to + 1], reference > 0 ? BlockOfOffset(reference, oldBlockSize) : reference);
+                    WriteInt32LE(&a[to + 1],
+                                 reference > 0 ? BlockOfOffset(reference, oldBlockSize) : reference);
                     if (version == 4) {
                         std::memcpy(&a[to + 5], value + 5, 4);
                     } else {
@@ -382,14 +393,16 @@ void TDataCursor::UpgradeTable(bool sendProgress, bool sendLog) {
                 } else {
                     const uint8_t* value = oldBytes(from, size_t(field.PhysicalSize) + 1);
                     std::memcpy(&a[to], value, size_t(field.PhysicalSize) + 1);
-                    if (field.DataType != NativeType::Blob) std::memcpy(&b[to], value, size_t(field.PhysicalSize) + 1);
+                    if (field.DataType != NativeType::Blob)
+                        std::memcpy(&b[to], value, size_t(field.PhysicalSize) + 1);
                 }
                 if (field.DataType == NativeType::Blob && repack) {
                     const int32_t first = ReadInt32LE(&a[to + 1]);
                     if (first > 0) WriteInt32LE(&a[to + 1], repackChain(first, ReadInt32LE(&a[to + 5])));
                 }
             }
-            const TMD5Digest hash = MD5Buffer(b.data() + RecordHeaderSize, size_t(recordSize - RecordHeaderSize));
+            const TMD5Digest hash =
+                MD5Buffer(b.data() + RecordHeaderSize, size_t(recordSize - RecordHeaderSize));
             PutRecordHash(a.data(), hash);
             newData.Write(a.data(), recordSize);
             recordProgress.At(r, slots);
@@ -464,12 +477,14 @@ void TDataCursor::UpgradeTable(bool sendProgress, bool sendLog) {
             for (size_t k = 0; k < kinds; ++k) {
                 if (!registry.FileExists(root + extensions[k], inMemory)) continue;
                 registry.DeleteFile(root + upgradeExtensions[k], inMemory);
-                const int32_t result = registry.RenameFile(root + extensions[k], inMemory, root + upgradeExtensions[k]);
+                const int32_t result =
+                    registry.RenameFile(root + extensions[k], inMemory, root + upgradeExtensions[k]);
                 if (result < 0) Raise(uint16_t(-result));
                 moved.push_back(k);
             }
             for (size_t k = 0; k < kinds; ++k) {
-                const int32_t result = registry.RenameFile(tempRoot + extensions[k], inMemory, root + extensions[k]);
+                const int32_t result =
+                    registry.RenameFile(tempRoot + extensions[k], inMemory, root + extensions[k]);
                 if (result < 0) Raise(uint16_t(-result));
             }
         } catch (...) {
