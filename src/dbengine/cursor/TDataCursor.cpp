@@ -325,6 +325,10 @@ void TDataCursor::CheckNotOpen() {
     if (isOpen_) Raise(QDB_TABLEOPEN);
 }
 
+void TDataCursor::CheckError(uint16_t code, std::string_view parameter) {
+    if (code != 0) Raise(code, parameter);
+}
+
 void TDataCursor::CheckTransaction() {
     if (IsResultSet && !IsSQLSource) return;
     directory_.CheckTransaction();

@@ -163,6 +163,8 @@ class TDataCursor : public TSafeObject,
     void CheckNotReadOnly();
     void CheckNotOpen();
     void CheckTransaction();
+    // Raises the engine error with the parameter when the code is not 0.
+    void CheckError(uint16_t code, std::string_view parameter);
 
     bool HasValidityChecks() const { return hasValidityChecks_; }
     bool HasDefaults() const { return hasDefaults_; }
@@ -559,25 +561,6 @@ class TDataCursor : public TSafeObject,
     int32_t HeldReadLocks() const { return readLocks_; }
     int32_t HeldWriteLocks() const { return writeLocks_; }
 
-    // --- Index checks, dump and statistics (TDataCursor_IndexDiagnostics.cpp) ----
-    // The checks answer false on damage instead of raising; they read pages
-    // without the restart rule, for callers that use the table exclusively.
-    bool VerifyIndexKey(const uint8_t* key, int32_t recordNumber);
-    // expectedFirstKey null: no first key expected (the root).
-    bool VerifyNextIndexPage(int32_t page, const uint8_t* expectedFirstKey, int32_t expectedCount);
-    std::string DumpIndex(uint8_t index);
-    std::string DumpNextIndexPage(int32_t page, bool recurse);
-    void GetIndexSpaceStats(uint8_t index, int32_t& branchPages, int32_t& branchBytes, int32_t& leafPages,
-                            int32_t& leafBytes, int32_t& leafKeys);
-    void GetIndexFreeSpaceStats(uint8_t index, int32_t& branchPages, int32_t& branchFreeBytes,
-                                int32_t& leafPages, int32_t& leafFreeBytes);
-    void GetNextIndexPageSpaceStats(int32_t page, int32_t& branchPages, int32_t& branchBytes,
-                                    int32_t& leafPages, int32_t& leafBytes, int32_t& leafKeys);
-    void GetNextIndexPageFreeSpaceStats(int32_t page, int32_t& branchPages, int32_t& branchFreeBytes,
-                                        int32_t& leafPages, int32_t& leafFreeBytes);
-    // Raises the engine error with the parameter when the code is not 0.
-    void CheckError(uint16_t code, std::string_view parameter);
-
     // --- Index creation, removal, choice by name (TDataCursor_IndexCreation.cpp) ----
     // Defines the index and builds it over every record, on an exclusive,
     // writable cursor. A unique key met twice removes the later record when
@@ -665,7 +648,7 @@ class TDataCursor : public TSafeObject,
     // The closed table's files moved to the name in the directory, normal extensions.
     void InternalRestoreTable(TDataDirectory& target, std::string_view name);
 
-    // --- Altering, optimizing, copying (TDataCursor_Alter.cpp, _Optimize.cpp) --------
+    // --- What an alteration may lose (TTableAlteration.h) --------------------------------
     // Why a value, field or record could not be carried into the altered table.
     enum TDataLossCause : uint8_t {
         dlUnknown = 0,
@@ -693,32 +676,6 @@ class TDataCursor : public TSafeObject,
         bool Stopped = false;
         int32_t Total() const;
     };
-    // Changes the closed table's structure and settings, taking the cheapest
-    // road: header values only, or a rebuild of the records into a new table
-    // under a temporary name that replaces the old files only once complete
-    // (kept as backups unless noBackup). Nothing is lost silently: each loss
-    // goes to the data-lost callback when one is set; without one, a cause in
-    // acceptedLosses (AcceptLoss bits) is accepted and counted, any other
-    // stops the alteration with the matching engine error and the table
-    // unchanged. stopWords null and empty character sets keep the table's.
-    TDataLossReport AlterTable(int32_t localeID, uint16_t userMajorVersion, uint16_t userMinorVersion,
-                               bool encrypted, std::string_view password, std::string_view description,
-                               int32_t indexPageSize, int32_t blobBlockSize, int32_t lastAutoIncValue,
-                               const TLocaleStringList* stopWords, const TCharSet& spaceChars,
-                               const TCharSet& includeChars, bool noBackup, bool hasProgressHandler,
-                               bool hasDataLostHandler, uint16_t fieldCount, TFieldDefinition* fields,
-                               uint8_t indexCount, TIndexDefinition* indexes,
-                               uint8_t acceptedLosses = kAcceptNoLoss);
-    // Closed, exclusive, writable cursor: the records rewritten in the order
-    // of the index (empty: primary) into a new table that replaces the old
-    // files once complete and flushed. Returns the records written.
-    int32_t OptimizeTable(std::string_view indexName, bool noBackup, bool hasProgressHandler = false);
-    // Open cursor: its records, in the active index's order, into a new table
-    // of the destination (empty: this table's directory; "Memory"; or a
-    // directory path). An existing table of that name is replaced only with
-    // replaceExisting (QDB_TABLEEXISTS otherwise), and only once the copy is complete.
-    void CopyTable(std::string_view destination, std::string_view newName, bool copyIndexes,
-                   bool hasProgressHandler = false, bool replaceExisting = false);
 
     // --- BLOB handles (TDataCursor_Blobs.cpp) ----------------------------------------
     // A BLOB field in a record image: 0 u8 null flag, 1 i32 the chain's first
@@ -1039,27 +996,6 @@ class TDataCursor : public TSafeObject,
     // or not (read ahead forward when asked); QDB_NOCURRREC when there is none.
     uint16_t GetPhysicalRecord(int32_t number, uint8_t* buffer, bool readAhead);
 
-    // --- Verifying, repairing, upgrading a table (TDataCursor_Repair.cpp, _Upgrade.cpp) --
-    // On a closed, exclusive cursor (writable unless verifyOnly): checks the
-    // table from its headers down to every record, BLOB chain and index key,
-    // one log line per fault, and unless verifyOnly mends each fault in place.
-    // True when nothing was found wrong (a repair that mended faults is false).
-    bool RepairTable(bool verifyOnly, bool fixBlobSignatures, bool sendProgress, bool sendLog,
-                     bool forceIndexRebuild, bool undeleteRecords);
-    void RepairHeaders(bool verifyOnly, bool& dataValid, bool& indexValid, bool& blobValid);
-    // Bisection in the sorted repair lists; position is where the value belongs.
-    bool FindRecordID(int32_t id, int32_t& position) const;
-    bool FindBlockOffset(int32_t block, int32_t& position) const;
-    // Walks one chain; a repair cuts it at the first fault (firstBlock may become 0).
-    bool RepairBlob(bool verifyOnly, int32_t& firstBlock, int32_t signature, int32_t recordNumber,
-                    int32_t recordID, bool fixSignatures);
-    int64_t GetBlobSpaceUsed();
-    // Converts a table of an older format version on a closed, exclusive,
-    // writable cursor; the three new files take the table's names together.
-    void UpgradeTable(bool sendProgress, bool sendLog);
-    std::vector<int32_t> RepairRecordIDs;
-    std::vector<int32_t> RepairBlockList;
-
     // After a record write succeeded: the values it saved are closed and the
     // image gets their chains back, so posting rows never piles up open BLOBs.
     void ReleaseSavedBlobs(uint8_t* record);
@@ -1147,19 +1083,6 @@ class TDataCursor : public TSafeObject,
 
     // Tables.
     void CheckPlainTableName(std::string_view name);
-    // Maintenance: one live record carried into the other cursor's table as it is.
-    void CarryRecordAsIs(const uint8_t* source, uint16_t fieldCount, TDataCursor& target, uint8_t* buffer);
-    struct TAlterState;
-    void AlterRestructure(TAlterState& state);
-    void CarryAlteredRecord(TAlterState& state, TDataCursor& target, const uint8_t* source, uint8_t* buffer);
-    bool ReportLoss(TAlterState& state, TDataLossCause cause, std::string_view context, int32_t recordID,
-                    bool always, uint16_t errorCode);
-    void AlterHeaderOnly(TAlterState& state);
-    // Only secondary indexes changed: those rebuilt from the records over a
-    // backup of the index file, then the header road.
-    void AlterIndexes(TAlterState& state);
-    // The new table's files made durable, then switched into the place of the old ones.
-    void SwitchRebuiltTable(TDataDirectory& work, const std::string& tempName, bool noBackup);
     void CheckClosedTableHeader();
     // Structure.
     [[noreturn]] void RaiseStructureError(uint16_t code, std::string_view field = {},
@@ -1415,8 +1338,11 @@ class TDataCursor : public TSafeObject,
     bool ResultHashesBatchable();
     void HashResultBlock(int32_t count);
 
-    // The remote branches (TRemoteCursorForwarder.h).
+    // The remote branches and the table maintenance work on the cursor's state.
     friend class TRemoteCursorForwarder;
+    friend class TTableRepair;
+    friend class TIndexDiagnostics;
+    friend class TTableAlteration;
     std::unique_ptr<TRemoteCursorRequests> remote_;
     int32_t remoteRecordCount_ = 0;
 

@@ -15,6 +15,8 @@
 #include "dbengine/core/TDataEngine.h"
 #include "dbengine/core/TDataSession.h"
 #include "dbengine/cursor/TDataCursor.h"
+#include "dbengine/cursor/TTableAlteration.h"
+#include "dbengine/cursor/TTableRepair.h"
 #include "dbengine/server/TRemoteSessionLink.h"
 #include "support/TempDir.h"
 
@@ -230,7 +232,7 @@ TEST_P(CursorMaintenanceSuite, OptimizeAndAlterKeepTheRows) {
         cursor->LoadFromStream(stream.data(), stream.size(), 0);
         cursor->CloseCursor();
     }
-    Cursor("asiakas")->OptimizeTable("", true);
+    TTableAlteration(*Cursor("asiakas")).OptimizeTable("", true);
     EXPECT_EQ(StoredRecordCount("asiakas"), kRows);
 
     // A new field after the old ones: every row stays, the new field is empty.
@@ -242,8 +244,9 @@ TEST_P(CursorMaintenanceSuite, OptimizeAndAlterKeepTheRows) {
     AssignFieldOffsets(fields);
     std::vector<TIndexDefinition> indexes(32);
     indexes[0] = remotetest::PrimaryOnNumber(fields);
-    Cursor("asiakas")->AlterTable(0, 2, 8, false, "", "Asiakkaat", 4096, 512, -1, nullptr, {}, {}, true,
-                                  false, false, uint16_t(fields.size()), fields.data(), 0, indexes.data());
+    TTableAlteration(*Cursor("asiakas"))
+        .AlterTable(0, 2, 8, false, "", "Asiakkaat", 4096, 512, -1, nullptr, {}, {}, true, false, false,
+                    uint16_t(fields.size()), fields.data(), 0, indexes.data());
     auto cursor = Cursor("asiakas");
     std::string password;
     const TDataHeader header = cursor->GetDataHeader(password);
@@ -274,9 +277,9 @@ TEST_P(CursorMaintenanceSuite, VerifyingAHealthyTableReportsItsStepsAndNoFault) 
         lines.emplace_back(line);
         return true;
     });
-    EXPECT_TRUE(cursor->RepairTable(true, false, true, true, false, false));
+    EXPECT_TRUE(TTableRepair(*cursor).RepairTable(true, false, true, true, false, false));
     EXPECT_FALSE(steps.empty());
-    EXPECT_TRUE(cursor->RepairTable(false, false, true, true, false, false));
+    EXPECT_TRUE(TTableRepair(*cursor).RepairTable(false, false, true, true, false, false));
     EXPECT_EQ(StoredRecordCount("asiakas"), kRows);
 }
 

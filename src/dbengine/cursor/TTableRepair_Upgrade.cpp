@@ -20,8 +20,8 @@
 #include "dbengine/core/TEngineFile.h"
 #include "dbengine/core/TFileRegistry.h"
 #include "dbengine/core/TableFileNames.h"
-#include "dbengine/cursor/TDataCursor.h"
 #include "dbengine/cursor/TRemoteCursorForwarder.h"
+#include "dbengine/cursor/TTableRepair.h"
 #include "dbengine/cursor/storage/TableFileHeaders.h"
 #include "dbengine/util/AnsiCase.h"
 #include "dbengine/util/LittleEndian.h"
@@ -105,39 +105,41 @@ void OpenNew(TEngineFile& file, const std::string& name, bool inMemory) {
 
 }  // namespace
 
-void TDataCursor::UpgradeTable(bool sendProgress, bool sendLog) {
-    CheckTransaction();
-    CheckNotOpen();
-    CheckExclusive();
-    CheckNotReadOnly();
-    if (GetIsRemote()) return TRemoteCursorForwarder(*this).RemoteUpgradeTable(sendProgress, sendLog);
-    TDataEngine& engine = Engine();
-    const std::string table = tableName_;
+void TTableRepair::UpgradeTable(bool sendProgress, bool sendLog) {
+    cursor_.CheckTransaction();
+    cursor_.CheckNotOpen();
+    cursor_.CheckExclusive();
+    cursor_.CheckNotReadOnly();
+    if (cursor_.GetIsRemote())
+        return TRemoteCursorForwarder(cursor_).RemoteUpgradeTable(sendProgress, sendLog);
+    TDataEngine& engine = cursor_.Engine();
+    const std::string table = cursor_.tableName_;
     const std::string latest = "latest table version " + TDataEngine::VersionToStr(kCurrentVersion);
-    const bool inMemory = directory_.GetInMemory();
+    const bool inMemory = cursor_.directory_.GetInMemory();
     TFileRegistry& registry = engine.FileRegistry();
-    const std::string root = directory_.Path + TableFileRoot(table);
+    const std::string root = cursor_.directory_.Path + TableFileRoot(table);
 
-    TEngineFile oldData(engine, this);
+    TEngineFile oldData(engine, &cursor_);
     OpenOld(oldData, root + engine.TableDataExtension, inMemory);
     std::vector<uint8_t> head(kOldHeaderSize);
     oldData.Read(head.data(), kOldHeaderSize);
     const uint8_t version = head[8];
     if (version == kCurrentVersion) {
-        DoLog(table + " is already at the highest " + "table version of " +
-              TDataEngine::VersionToStr(kCurrentVersion) + ", upgrade aborted");
+        cursor_.DoLog(table + " is already at the highest " + "table version of " +
+                      TDataEngine::VersionToStr(kCurrentVersion) + ", upgrade aborted");
         return;
     }
     if (version > kCurrentVersion) {
-        DoLog(table + " is already at a higher " + "table version then the current engine version" +
-              ", upgrade aborted");
+        cursor_.DoLog(table + " is already at a higher " + "table version then the current engine version" +
+                      ", upgrade aborted");
         return;
     }
     // Enciphered old tables need the legacy cipher's keys, which this engine
     // does not hold: refused before any new file exists.
-    if (head[86] != 0) engine.RaiseError(QDB_NOTSUFFTABLERIGHTS, {}, {}, GetProperDataDirectoryName(), table);
-    DoLog("Upgrade of table " + table + " to version " + TDataEngine::VersionToStr(kCurrentVersion) +
-          " started at " + vcl::DateTimeToStr(vcl::Now()));
+    if (head[86] != 0)
+        engine.RaiseError(QDB_NOTSUFFTABLERIGHTS, {}, {}, cursor_.GetProperDataDirectoryName(), table);
+    cursor_.DoLog("Upgrade of table " + table + " to version " + TDataEngine::VersionToStr(kCurrentVersion) +
+                  " started at " + vcl::DateTimeToStr(vcl::Now()));
 
     const uint32_t changeCounter = ReadUInt32LE(&head[0]);
     const int32_t oldBlockSize = int32_t(ReadUInt32LE(&head[4]));
@@ -154,7 +156,7 @@ void TDataCursor::UpgradeTable(bool sendProgress, bool sendLog) {
     const int32_t lastBlobSignature =
         version >= 4 ? int32_t(ReadUInt32LE(&head[112])) : int32_t(blobFieldCount) * slots;
     const int32_t newBlockSize = RoundUp8(std::max(oldBlockSize, kMinBlobBlockSize));
-    if (fieldCount == 0 || oldRecordSize < kOldRecordHeaderSize) Raise(QDB_HEADERCORRUPT);
+    if (fieldCount == 0 || oldRecordSize < kOldRecordHeaderSize) cursor_.Raise(QDB_HEADERCORRUPT);
 
     // --- Field definitions -----------------------------------------------------------------
     const bool smallDefinitions = version <= 2;
@@ -166,7 +168,7 @@ void TDataCursor::UpgradeTable(bool sendProgress, bool sendLog) {
     std::vector<OldField> old(fieldCount);
     uint16_t running = RecordHeaderSize;
     {
-        TUpgradeProgress progress(*this, "Upgrading field definitions for " + table);
+        TUpgradeProgress progress(cursor_, "Upgrading field definitions for " + table);
         for (uint16_t i = 0; i < fieldCount; ++i) {
             const uint8_t* p = definitions.data() + size_t(i) * size_t(definitionSize);
             TFieldDefinition& field = fields[i];
@@ -189,8 +191,9 @@ void TDataCursor::UpgradeTable(bool sendProgress, bool sendLog) {
             field.DefaultValue = ShortText(p + (smallDefinitions ? 194 : 196), 50);
             field.Compression = 0;
             if (AnsiSameText(field.Name, "RecordID") || AnsiSameText(field.Name, "RecordHash")) {
-                DoLog("Field name '" + field.Name + "'" +
-                      " is a reserved field name and has been changed to " + "'" + "_" + field.Name + "'");
+                cursor_.DoLog("Field name '" + field.Name + "'" +
+                              " is a reserved field name and has been changed to " + "'" + "_" + field.Name +
+                              "'");
                 field.Name = ("_" + field.Name).substr(0, TFieldDefinition::NameLength);
             }
             UpdateFieldSize(field);
@@ -200,7 +203,7 @@ void TDataCursor::UpgradeTable(bool sendProgress, bool sendLog) {
         }
         progress.Finish();
     }
-    DoLog("Field definitions of " + table + " upgraded to " + latest);
+    cursor_.DoLog("Field definitions of " + table + " upgraded to " + latest);
 
     // --- Index definitions -----------------------------------------------------------------
     std::vector<TIndexDefinition> indexes(kIndexDefinitionCount);
@@ -208,7 +211,7 @@ void TDataCursor::UpgradeTable(bool sendProgress, bool sendLog) {
     uint8_t indexCount = 0;
     const bool hasIndexFile = registry.FileExists(root + engine.TableIndexExtension, inMemory);
     if (hasIndexFile) {
-        TEngineFile oldIndex(engine, this);
+        TEngineFile oldIndex(engine, &cursor_);
         OpenOld(oldIndex, root + engine.TableIndexExtension, inMemory);
         const bool smallRegion = version <= 2;
         std::vector<uint8_t> region(smallRegion ? 2560 : 4096);
@@ -217,7 +220,7 @@ void TDataCursor::UpgradeTable(bool sendProgress, bool sendLog) {
         const int32_t slotSize = smallRegion ? 76 : 120;
         const int32_t maximum = (int32_t(region.size()) - 14) / slotSize - 1;
         indexCount = uint8_t(std::min<int32_t>({region[13], maximum, kFullTextSlot - 1}));
-        TUpgradeProgress progress(*this, "Upgrading index definitions for " + table);
+        TUpgradeProgress progress(cursor_, "Upgrading index definitions for " + table);
         for (uint8_t slot = 0; slot <= indexCount; ++slot) {
             const uint8_t* p = region.data() + 14 + size_t(slot) * size_t(slotSize);
             TIndexDefinition& index = indexes[slot];
@@ -260,25 +263,25 @@ void TDataCursor::UpgradeTable(bool sendProgress, bool sendLog) {
 
     // --- New files under a temporary name ------------------------------------------------------
     const std::string tempName =
-        StripFilePathAndExtension(directory_.GetTempDataTableName(), engine.TableDataExtension);
-    const std::string tempRoot = directory_.Path + TableFileRoot(tempName);
+        StripFilePathAndExtension(cursor_.directory_.GetTempDataTableName(), engine.TableDataExtension);
+    const std::string tempRoot = cursor_.directory_.Path + TableFileRoot(tempName);
     const std::vector<std::string> extensions = {engine.TableDataExtension, engine.TableIndexExtension,
                                                  engine.TableBlobExtension};
     auto removeTemporary = [&] {
         for (const std::string& ext : extensions) registry.DeleteFile(tempRoot + ext, inMemory);
     };
     try {
-        TDataTable* created = directory_.CreateDataTable(
+        TDataTable* created = cursor_.directory_.CreateDataTable(
             tempName, int32_t(localeID), userMajor, userMinor, false, "", description, 4096, newBlockSize,
             lastID, fieldCount, fields.data(), indexCount, indexes.data(), false, false);
-        directory_.CloseDataTable(created, false, false, false, false);
+        cursor_.directory_.CloseDataTable(created, false, false, false, false);
         // BLOB files: blocks are copied one for one, unless the block size
         // had to grow; then every chain is written afresh in the new size, so
         // that its block lengths fit the new blocks.
         const bool hasBlobFile =
             blobFieldCount > 0 && registry.FileExists(root + engine.TableBlobExtension, inMemory);
-        TEngineFile oldBlob(engine, this);
-        TEngineFile newBlob(engine, this);
+        TEngineFile oldBlob(engine, &cursor_);
+        TEngineFile newBlob(engine, &cursor_);
         std::vector<uint8_t> blobHead(kHeaderSize);
         int32_t nextFree = 0, nextIO = 1;
         if (hasBlobFile) {
@@ -337,19 +340,19 @@ void TDataCursor::UpgradeTable(bool sendProgress, bool sendLog) {
         };
 
         // Records, in the record size the new header was given.
-        TEngineFile newData(engine, this);
+        TEngineFile newData(engine, &cursor_);
         OpenNew(newData, tempRoot + engine.TableDataExtension, inMemory);
         TDataHeader createdHeader;
         newData.Read(createdHeader.Bytes().data(), kHeaderSize);
         const int32_t recordSize = createdHeader.RecordSize();
-        if (recordSize < RoundUp8(running)) Raise(QDB_HEADERCORRUPT);
+        if (recordSize < RoundUp8(running)) cursor_.Raise(QDB_HEADERCORRUPT);
         const int64_t headerEnd = kHeaderSize + int64_t(fieldCount) * TFieldDefinition::ImageSize;
         newData.Seek(headerEnd, kSeekFromStart);
         oldData.Seek(kOldHeaderSize + int64_t(definitions.size()), kSeekFromStart);
         std::vector<uint8_t> oldRecord(oldRecordSize);
         std::vector<uint8_t> a(static_cast<size_t>(recordSize));
         std::vector<uint8_t> b(static_cast<size_t>(recordSize));
-        TUpgradeProgress recordProgress(*this, "Upgrading records for " + table);
+        TUpgradeProgress recordProgress(cursor_, "Upgrading records for " + table);
         for (int32_t r = 1; r <= slots; ++r) {
             oldData.Read(oldRecord.data(), oldRecordSize);
             std::fill(a.begin(), a.end(), 0);
@@ -362,7 +365,7 @@ void TDataCursor::UpgradeTable(bool sendProgress, bool sendLog) {
                 const size_t from = old[i].offset;
                 const size_t to = field.Offset;
                 auto oldBytes = [&](size_t at, size_t count) {
-                    if (at + count > oldRecord.size()) Raise(QDB_HEADERCORRUPT);
+                    if (at + count > oldRecord.size()) cursor_.Raise(QDB_HEADERCORRUPT);
                     return oldRecord.data() + at;
                 };
                 if (field.DataType == NativeType::Blob && version <= 4) {
@@ -408,7 +411,7 @@ void TDataCursor::UpgradeTable(bool sendProgress, bool sendLog) {
             recordProgress.At(r, slots);
         }
         recordProgress.Finish();
-        DoLog(std::to_string(slots) + " records of " + table + " upgraded to " + latest);
+        cursor_.DoLog(std::to_string(slots) + " records of " + table + " upgraded to " + latest);
         {
             TDataHeader header;
             newData.Seek(0, kSeekFromStart);
@@ -426,12 +429,12 @@ void TDataCursor::UpgradeTable(bool sendProgress, bool sendLog) {
             newData.Write(header.Bytes().data(), kHeaderSize);
         }
         newData.CloseFile();
-        if (hasIndexFile) DoLog("Index definitions of " + table + " upgraded to " + latest);
+        if (hasIndexFile) cursor_.DoLog("Index definitions of " + table + " upgraded to " + latest);
 
         // BLOB blocks.
         if (hasBlobFile) {
-            DoLog("BLOB header of " + table + " upgraded to " + latest);
-            TUpgradeProgress blobProgress(*this, "Upgrading BLOB blocks for " + table);
+            cursor_.DoLog("BLOB header of " + table + " upgraded to " + latest);
+            TUpgradeProgress blobProgress(cursor_, "Upgrading BLOB blocks for " + table);
             std::vector<uint8_t> block(static_cast<size_t>(newBlockSize));
             newBlob.Seek(kHeaderSize, kSeekFromStart);
             if (repack) {
@@ -463,7 +466,7 @@ void TDataCursor::UpgradeTable(bool sendProgress, bool sendLog) {
             newBlob.Write(header.Bytes().data(), kHeaderSize);
             newBlob.CloseFile();
             oldBlob.CloseFile();
-            DoLog(std::to_string(nextIO - 1) + " BLOB blocks of " + table + " upgraded to " + latest);
+            cursor_.DoLog(std::to_string(nextIO - 1) + " BLOB blocks of " + table + " upgraded to " + latest);
         }
         oldData.CloseFile();
 
@@ -479,13 +482,13 @@ void TDataCursor::UpgradeTable(bool sendProgress, bool sendLog) {
                 registry.DeleteFile(root + upgradeExtensions[k], inMemory);
                 const int32_t result =
                     registry.RenameFile(root + extensions[k], inMemory, root + upgradeExtensions[k]);
-                if (result < 0) Raise(uint16_t(-result));
+                if (result < 0) cursor_.Raise(uint16_t(-result));
                 moved.push_back(k);
             }
             for (size_t k = 0; k < kinds; ++k) {
                 const int32_t result =
                     registry.RenameFile(tempRoot + extensions[k], inMemory, root + extensions[k]);
-                if (result < 0) Raise(uint16_t(-result));
+                if (result < 0) cursor_.Raise(uint16_t(-result));
             }
         } catch (...) {
             // Back to the old files; the new ones are dropped below.
@@ -507,15 +510,15 @@ void TDataCursor::UpgradeTable(bool sendProgress, bool sendLog) {
     removeTemporary();
 
     // The closing repair rebuilds every index and mends the counters.
-    const auto log = log_;
-    const auto progress = steppedProgress_;
+    const auto log = cursor_.log_;
+    const auto progress = cursor_.steppedProgress_;
     RepairTable(false, true, false, false, true, false);
-    log_ = log;
-    steppedProgress_ = progress;
-    DoLog("Upgrade of table " + table + " to version " + TDataEngine::VersionToStr(kCurrentVersion) +
-          " completed at " + vcl::DateTimeToStr(vcl::Now()));
-    SetSteppedProgressCallback(0, nullptr);
-    SetLogCallback(0, nullptr);
+    cursor_.log_ = log;
+    cursor_.steppedProgress_ = progress;
+    cursor_.DoLog("Upgrade of table " + table + " to version " + TDataEngine::VersionToStr(kCurrentVersion) +
+                  " completed at " + vcl::DateTimeToStr(vcl::Now()));
+    cursor_.SetSteppedProgressCallback(0, nullptr);
+    cursor_.SetLogCallback(0, nullptr);
 }
 
 }  // namespace qdb
