@@ -733,27 +733,6 @@ class TDataCursor : public TSafeObject,
     void DoLog(std::string_view text);
     void DoProgress(uint16_t percentDone);
 
-    // --- Delimited text ----------------------------------------------------------------
-    // Appends one record per line of the file; a null column entry skips that
-    // value. With headers the first line names the columns. Returns the count.
-    int32_t ImportTable(std::string_view fileName, char delimiter,
-                        std::span<const TFieldDefinition* const> fields, const std::string& dateFormat,
-                        const std::string& timeFormat, char decimalSeparator, bool withHeaders);
-    // Writes the view's records, one line each; an existing file is replaced only
-    // with replaceExisting, and only after the whole text was written.
-    int32_t ExportTable(std::string_view fileName, char delimiter,
-                        std::span<const TFieldDefinition* const> fields, const std::string& dateFormat,
-                        const std::string& timeFormat, char decimalSeparator, bool withHeaders,
-                        bool replaceExisting = false);
-
-    // --- Table streams -------------------------------------------------------------------
-    // Mode 0: the view's records; mode 1: the same with their number, ID and hash.
-    void SaveToStream(std::vector<uint8_t>& stream, uint8_t mode, bool hasProgressHandler = false);
-    // Fields map by name; a damaged stream raises QDB_LOADSTREAMERROR, records
-    // stored before it stay.
-    void LoadFromStream(const uint8_t* data, size_t size, uint8_t mode, bool hasProgressHandler = false,
-                        bool hasCacheErrorHandler = false);
-
     // --- Cached updates (TDataCursor_CachedUpdates.cpp) ---------------------------------
     // A private in-memory copy of the view ("Temp" of the database "Memory" in
     // a session of its own) that a dataset edits; the apply writes the marked
@@ -1193,7 +1172,6 @@ class TDataCursor : public TSafeObject,
     // Streams: the base table's physical number of each slot a mode 1 load
     // filled (slot 1 first), which a mode 2 save of this cursor writes back.
     std::vector<int32_t> streamOriginalNumbers_;
-    int32_t StreamOriginalNumber(int32_t slot) const;
     // One mode 2 record: modify, delete or append, with the cache-error answers.
     void ApplyStreamRecord(uint8_t* record, int32_t originalNumber, bool deleted);
     TCursorCallback<TCacheErrorCallback> cacheError_;
@@ -1343,6 +1321,8 @@ class TDataCursor : public TSafeObject,
     friend class TTableRepair;
     friend class TIndexDiagnostics;
     friend class TTableAlteration;
+    friend class TTableStream;
+    friend class TDelimitedTextTransfer;
     std::unique_ptr<TRemoteCursorRequests> remote_;
     int32_t remoteRecordCount_ = 0;
 

@@ -12,6 +12,7 @@
 #include "dbengine/core/TDataDirectory.h"
 #include "dbengine/core/TDataSession.h"
 #include "dbengine/cursor/TDataCursor.h"
+#include "dbengine/cursor/TDelimitedTextTransfer.h"
 #include "dbengine/cursor/TTableAlteration.h"
 #include "dbengine/cursor/TTableRepair.h"
 #include "dbengine/error/EngineErrorCodes.h"
@@ -236,10 +237,11 @@ void TransferText(TBaseThread& t, bool import) {
     for (const TFieldDefinition& field : fields)
         columns.push_back(import && field.FieldNo == 0 ? nullptr : cursor.GetFieldDefinition(field.FieldNo));
     if (import)
-        cursor.ImportTable(path, delimiter, columns, dateFormat, timeFormat, decimalSeparator, headers);
+        TDelimitedTextTransfer(cursor).ImportTable(path, delimiter, columns, dateFormat, timeFormat,
+                                                   decimalSeparator, headers);
     else
-        cursor.ExportTable(path, delimiter, columns, dateFormat, timeFormat, decimalSeparator, headers,
-                           false);
+        TDelimitedTextTransfer(cursor).ExportTable(path, delimiter, columns, dateFormat, timeFormat,
+                                                   decimalSeparator, headers, false);
     PackCursorInfo(t.Codec, cursor);
 }
 

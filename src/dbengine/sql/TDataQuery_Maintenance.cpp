@@ -18,6 +18,7 @@
 #include "dbengine/core/TDataDirectory.h"
 #include "dbengine/core/TDataEngine.h"
 #include "dbengine/cursor/TDataCursor.h"
+#include "dbengine/cursor/TDelimitedTextTransfer.h"
 #include "dbengine/cursor/TTableAlteration.h"
 #include "dbengine/cursor/TTableRepair.h"
 #include "dbengine/sql/TDataQuery.h"
@@ -279,11 +280,11 @@ void TDataQuery::ExecuteTextTransferQuery(bool exporting) {
     const std::string fileName = ConfinedFileName();
     cursor.InstallProgress();
     if (exporting)
-        RowsAffected = cursor->ExportTable(fileName, Delimiter, columns, DateFormat, TimeFormat,
-                                           DecimalSeparator, WithHeaders);
+        RowsAffected = TDelimitedTextTransfer(*cursor).ExportTable(fileName, Delimiter, columns, DateFormat,
+                                                                   TimeFormat, DecimalSeparator, WithHeaders);
     else
-        RowsAffected = cursor->ImportTable(fileName, Delimiter, columns, DateFormat, TimeFormat,
-                                           DecimalSeparator, WithHeaders);
+        RowsAffected = TDelimitedTextTransfer(*cursor).ImportTable(fileName, Delimiter, columns, DateFormat,
+                                                                   TimeFormat, DecimalSeparator, WithHeaders);
 }
 
 // The findings travel as log lines; whether any were found is the statement's

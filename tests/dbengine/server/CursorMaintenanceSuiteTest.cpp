@@ -15,8 +15,10 @@
 #include "dbengine/core/TDataEngine.h"
 #include "dbengine/core/TDataSession.h"
 #include "dbengine/cursor/TDataCursor.h"
+#include "dbengine/cursor/TDelimitedTextTransfer.h"
 #include "dbengine/cursor/TTableAlteration.h"
 #include "dbengine/cursor/TTableRepair.h"
+#include "dbengine/cursor/TTableStream.h"
 #include "dbengine/server/TRemoteSessionLink.h"
 #include "support/TempDir.h"
 
@@ -128,7 +130,7 @@ class CursorMaintenanceSuite : public ::testing::TestWithParam<bool> {
             cursor.AppendRecord(record.data(), false);
         }
         std::vector<uint8_t> stream;
-        cursor.SaveToStream(stream, 0);
+        TTableStream(cursor).SaveToStream(stream, 0);
         cursor.CloseCursor();
         return stream;
     }
@@ -141,7 +143,7 @@ class CursorMaintenanceSuite : public ::testing::TestWithParam<bool> {
 
     std::vector<uint8_t> Saved(TDataCursor& cursor) {
         std::vector<uint8_t> stream;
-        cursor.SaveToStream(stream, 0);
+        TTableStream(cursor).SaveToStream(stream, 0);
         return stream;
     }
 
@@ -192,14 +194,14 @@ TEST_P(CursorMaintenanceSuite, StreamsLoadAndSaveTheSameRecordsAndEmptyingLeaves
     {
         auto cursor = Cursor("asiakas");
         cursor->OpenCursor();
-        cursor->LoadFromStream(stream.data(), stream.size(), 0);
+        TTableStream(*cursor).LoadFromStream(stream.data(), stream.size(), 0);
         EXPECT_EQ(Saved(*cursor), stream);
         cursor->EmptyTable();
         EXPECT_EQ(Saved(*cursor).size(), kStreamHeader);
         // A damaged stream is refused before anything is stored.
         std::vector<uint8_t> foreign = stream;
         foreign[0] ^= 0xFF;
-        EXPECT_EQ(ErrorOf([&] { cursor->LoadFromStream(foreign.data(), foreign.size(), 0); }),
+        EXPECT_EQ(ErrorOf([&] { TTableStream(*cursor).LoadFromStream(foreign.data(), foreign.size(), 0); }),
                   QDB_LOADSTREAMERROR);
         EXPECT_EQ(Saved(*cursor).size(), kStreamHeader);
         cursor->CloseCursor();
@@ -212,13 +214,15 @@ TEST_P(CursorMaintenanceSuite, ExportedTextImportsBackIntoTheEmptiedTable) {
     CreateHere("asiakas");
     auto cursor = Cursor("asiakas");
     cursor->OpenCursor();
-    cursor->LoadFromStream(stream.data(), stream.size(), 0);
+    TTableStream(*cursor).LoadFromStream(stream.data(), stream.size(), 0);
     std::vector<const TFieldDefinition*> columns = {cursor->GetFieldDefinition(1),
                                                     cursor->GetFieldDefinition(2)};
-    cursor->ExportTable(FileName("vienti.txt"), ';', columns, "dd.mm.yyyy", "hh:nn:ss", ',', true);
+    TDelimitedTextTransfer(*cursor).ExportTable(FileName("vienti.txt"), ';', columns, "dd.mm.yyyy",
+                                                "hh:nn:ss", ',', true);
     ASSERT_TRUE(std::filesystem::exists(dir.File("sales/vienti.txt")));
     cursor->EmptyTable();
-    cursor->ImportTable(FileName("vienti.txt"), ';', {}, "dd.mm.yyyy", "hh:nn:ss", ',', true);
+    TDelimitedTextTransfer(*cursor).ImportTable(FileName("vienti.txt"), ';', {}, "dd.mm.yyyy", "hh:nn:ss",
+                                                ',', true);
     EXPECT_EQ(Saved(*cursor), stream);
     cursor->CloseCursor();
 }
@@ -229,7 +233,7 @@ TEST_P(CursorMaintenanceSuite, OptimizeAndAlterKeepTheRows) {
     {
         auto cursor = Cursor("asiakas");
         cursor->OpenCursor();
-        cursor->LoadFromStream(stream.data(), stream.size(), 0);
+        TTableStream(*cursor).LoadFromStream(stream.data(), stream.size(), 0);
         cursor->CloseCursor();
     }
     TTableAlteration(*Cursor("asiakas")).OptimizeTable("", true);
@@ -261,7 +265,7 @@ TEST_P(CursorMaintenanceSuite, VerifyingAHealthyTableReportsItsStepsAndNoFault) 
     {
         auto cursor = Cursor("asiakas");
         cursor->OpenCursor();
-        cursor->LoadFromStream(stream.data(), stream.size(), 0);
+        TTableStream(*cursor).LoadFromStream(stream.data(), stream.size(), 0);
         cursor->CloseCursor();
     }
     static std::vector<std::string> steps;
@@ -290,7 +294,7 @@ TEST_P(CursorMaintenanceSuite, AppliedCachedUpdatesPutARowChangedMeanwhileToTheC
     CreateHere("asiakas");
     auto base = Cursor("asiakas", false);
     base->OpenCursor();
-    base->LoadFromStream(stream.data(), stream.size(), 0);
+    TTableStream(*base).LoadFromStream(stream.data(), stream.size(), 0);
     const uint16_t nameField = base->GetFieldDefinitionByName("NIMI")->FieldNo;
     auto rename = [&](TDataCursor& cursor, const std::string& text) {
         std::vector<uint8_t> record(cursor.GetRecordSize());
