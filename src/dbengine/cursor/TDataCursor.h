@@ -583,27 +583,7 @@ class TDataCursor : public TSafeObject,
     // By name, ignoring case; the primary index has the empty name.
     void SetIndexName(std::string_view name);
 
-    // --- Structure verification (TDataCursor_Structure.cpp) ---------------------------
-    // Checks a whole proposed structure and completes its definitions
-    // (trimmed names, sizes, offsets, key sizes). fields holds fieldCount
-    // definitions, indexes 32 (0 primary, 1 to indexCount secondary, 31 the
-    // text index). Raises the first fault; nothing is changed on disk.
-    void VerifyStructureInformation(uint32_t localeID, bool encrypted, std::string_view password,
-                                    int32_t indexPageSize, int32_t blobBlockSize, uint16_t fieldCount,
-                                    TFieldDefinition* fields, uint8_t indexCount, TIndexDefinition* indexes,
-                                    bool allowComputed);
-    void VerifyFieldInformation(bool assignOffsets, uint16_t fieldCount, TFieldDefinition* fields,
-                                bool allowComputed);
-    void VerifyIndexInformation(uint32_t localeID, int32_t indexPageSize, uint16_t fieldCount,
-                                const TFieldDefinition* fields, uint8_t indexCount,
-                                TIndexDefinition* indexes);
-    // Index page size for a result table whose definitions the engine built.
-    static int32_t GetMaxPageSize(uint16_t fieldCount, const TFieldDefinition* fields, uint8_t indexCount,
-                                  const TIndexDefinition* indexes);
-    // Whether the change needs the records rewritten / the index rebuilt.
-    static bool FieldDefinitionHasChanged(const TFieldDefinition& existing, const TFieldDefinition& proposed);
-    bool IndexDefinitionHasChanged(const TIndexDefinition& existing, const TIndexDefinition& proposed,
-                                   uint16_t fieldCount, const TFieldDefinition* fields);
+    // --- Fields after a structure change (TDataCursor_FieldMapping.cpp) ------------------
     void ResetFieldNumbers();
     void ResetIndexFieldNumbers(TIndexDefinition& index);
     // Gives the open cursor its own fields; computed ones go behind the record.
@@ -1066,8 +1046,6 @@ class TDataCursor : public TSafeObject,
     // Structure.
     [[noreturn]] void RaiseStructureError(uint16_t code, std::string_view field = {},
                                           std::string_view index = {});
-    int32_t VerifyIndexFields(const TIndexDefinition& index, std::string_view indexName, uint16_t fieldCount,
-                              const TFieldDefinition* fields, bool textIndex, uint8_t& count);
     void ResizeRecordBuffers();
 
     // BLOB handles.
@@ -1323,6 +1301,7 @@ class TDataCursor : public TSafeObject,
     friend class TTableAlteration;
     friend class TTableStream;
     friend class TDelimitedTextTransfer;
+    friend class TTableStructureVerifier;
     std::unique_ptr<TRemoteCursorRequests> remote_;
     int32_t remoteRecordCount_ = 0;
 

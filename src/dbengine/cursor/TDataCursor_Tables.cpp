@@ -15,6 +15,7 @@
 #include "dbengine/core/TableFileNames.h"
 #include "dbengine/cursor/TDataCursor.h"
 #include "dbengine/cursor/TRemoteCursorForwarder.h"
+#include "dbengine/cursor/TTableStructureVerifier.h"
 #include "dbengine/cursor/storage/DataFileLayout.h"
 #include "dbengine/util/QdbMD5.h"
 #include "dbengine/util/QdbPaths.h"
@@ -48,8 +49,9 @@ void TDataCursor::CreateTable(int32_t localeID, uint16_t userMajorVersion, uint1
     CheckPlainTableName(tableNameGiven_);
     indexPageSize = TablesRoundUpTo8(indexPageSize);
     blobBlockSize = TablesRoundUpTo8(blobBlockSize);
-    VerifyStructureInformation(uint32_t(localeID), encrypted, password, indexPageSize, blobBlockSize,
-                               fieldCount, fields, indexCount, indexes, false);
+    TTableStructureVerifier(*this).VerifyStructureInformation(uint32_t(localeID), encrypted, password,
+                                                              indexPageSize, blobBlockSize, fieldCount,
+                                                              fields, indexCount, indexes, false);
     if (GetIsRemote())
         return TRemoteCursorForwarder(*this).RemoteCreateTable(
             localeID, userMajorVersion, userMinorVersion, encrypted, password, description, indexPageSize,

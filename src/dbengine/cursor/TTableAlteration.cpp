@@ -22,6 +22,7 @@
 #include "dbengine/core/TDataSession.h"
 #include "dbengine/core/TDataTable.h"
 #include "dbengine/cursor/TRemoteCursorForwarder.h"
+#include "dbengine/cursor/TTableStructureVerifier.h"
 #include "dbengine/cursor/storage/TBlobBuffer.h"
 #include "dbengine/cursor/storage/TIndexFile.h"
 #include "dbengine/error/EQDBEngineError.h"
@@ -106,8 +107,9 @@ TDataCursor::TDataLossReport TTableAlteration::AlterTable(
     cursor_.CheckPlainTableName(cursor_.tableNameGiven_);
     indexPageSize = RoundUpTo8(indexPageSize);
     blobBlockSize = RoundUpTo8(blobBlockSize);
-    cursor_.VerifyStructureInformation(uint32_t(localeID), encrypted, password, indexPageSize, blobBlockSize,
-                                       fieldCount, fields, indexCount, indexes, false);
+    TTableStructureVerifier(cursor_).VerifyStructureInformation(uint32_t(localeID), encrypted, password,
+                                                                indexPageSize, blobBlockSize, fieldCount,
+                                                                fields, indexCount, indexes, false);
     if (cursor_.GetIsRemote())
         return TRemoteCursorForwarder(cursor_).RemoteAlterTable(
             localeID, userMajorVersion, userMinorVersion, encrypted, password, description, indexPageSize,
@@ -147,8 +149,8 @@ TDataCursor::TDataLossReport TTableAlteration::AlterTable(
                            uint32_t(localeID) != cursor_.GetLocaleID() ||
                            fieldCount != cursor_.GetPhysicalFieldCount();
         for (uint16_t p = 1; !restructure && p <= fieldCount; ++p)
-            restructure =
-                cursor_.FieldDefinitionHasChanged(*cursor_.GetPhysicalFieldDefinitionByPos(p), fields[p - 1]);
+            restructure = TTableStructureVerifier::FieldDefinitionHasChanged(
+                *cursor_.GetPhysicalFieldDefinitionByPos(p), fields[p - 1]);
         // The primary index and the text index are rebuilt through the record
         // writes; secondary indexes alone over the records where they stand.
         bool indexRoad = false;
@@ -156,17 +158,17 @@ TDataCursor::TDataLossReport TTableAlteration::AlterTable(
             restructure = !SameStopWords(state.StopWords, cursor_.TextStopWords) ||
                           state.SpaceChars != cursor_.TextSpaceChars ||
                           state.IncludeChars != cursor_.TextIncludeChars ||
-                          cursor_.IndexDefinitionHasChanged(cursor_.IndexFile().GetIndexDefinition(0),
-                                                            indexes[0], fieldCount, fields);
+                          TTableStructureVerifier(cursor_).IndexDefinitionHasChanged(
+                              cursor_.IndexFile().GetIndexDefinition(0), indexes[0], fieldCount, fields);
             // A text index without fields is none, whatever key size its slot carries.
             const TIndexDefinition& text = cursor_.IndexFile().GetIndexDefinition(kTextIndexNumber);
             if (!restructure && (text.FieldCount != 0 || indexes[kTextIndexNumber].FieldCount != 0))
-                restructure =
-                    cursor_.IndexDefinitionHasChanged(text, indexes[kTextIndexNumber], fieldCount, fields);
+                restructure = TTableStructureVerifier(cursor_).IndexDefinitionHasChanged(
+                    text, indexes[kTextIndexNumber], fieldCount, fields);
             indexRoad = indexCount != cursor_.GetIndexCount();
             for (uint8_t n = 1; !indexRoad && n <= indexCount; ++n)
-                indexRoad = cursor_.IndexDefinitionHasChanged(cursor_.IndexFile().GetIndexDefinition(n),
-                                                              indexes[n], fieldCount, fields);
+                indexRoad = TTableStructureVerifier(cursor_).IndexDefinitionHasChanged(
+                    cursor_.IndexFile().GetIndexDefinition(n), indexes[n], fieldCount, fields);
         }
         if (restructure)
             AlterRestructure(state);
@@ -204,8 +206,9 @@ void TTableAlteration::AlterIndexes(TAlterState& state) {
         const uint8_t current = cursor_.GetIndexCount();
         for (uint8_t n = current; n > state.IndexCount; --n) cursor_.DeleteIndexByPos(n, false, true);
         for (uint8_t n = 1; n <= std::min(current, state.IndexCount); ++n) {
-            if (!cursor_.IndexDefinitionHasChanged(cursor_.IndexFile().GetIndexDefinition(n),
-                                                   state.Indexes[n], state.FieldCount, state.Fields))
+            if (!TTableStructureVerifier(cursor_).IndexDefinitionHasChanged(
+                    cursor_.IndexFile().GetIndexDefinition(n), state.Indexes[n], state.FieldCount,
+                    state.Fields))
                 continue;
             cursor_.DeleteIndexByPos(n, false, false);
             cursor_.SetIndexDefinition(n, state.Indexes[n]);
