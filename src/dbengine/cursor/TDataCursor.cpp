@@ -1,5 +1,4 @@
 // Construction, opening, closing and change detection of a cursor.
-#include "dbengine/cursor/TDataCursor.h"
 
 #include <cstring>
 

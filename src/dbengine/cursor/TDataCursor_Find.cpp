@@ -13,7 +13,6 @@
 
 #include "dbengine/core/EngineErrorCodes.h"
 #include "dbengine/core/TDataTable.h"
-#include "dbengine/cursor/TDataCursor.h"
 #include "dbengine/cursor/TDataCursorInternal.h"
 #include "dbengine/cursor/TRemoteCursorForwarder.h"
 #include "dbengine/cursor/storage/TDataFile.h"

@@ -7,7 +7,6 @@
 #include "dbengine/core/TDataTable.h"
 #include "dbengine/core/TEngineFile.h"
 #include "dbengine/core/TableFileNames.h"
-#include "dbengine/cursor/TDataCursor.h"
 #include "dbengine/cursor/TDataCursorInternal.h"
 #include "dbengine/cursor/TRemoteCursorForwarder.h"
 #include "dbengine/cursor/storage/TBlobFile.h"

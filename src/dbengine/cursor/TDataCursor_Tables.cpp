@@ -13,7 +13,6 @@
 #include "dbengine/core/TDataSession.h"
 #include "dbengine/core/TDataTable.h"
 #include "dbengine/core/TableFileNames.h"
-#include "dbengine/cursor/TDataCursor.h"
 #include "dbengine/cursor/TRemoteCursorForwarder.h"
 #include "dbengine/cursor/TTableStructureVerifier.h"
 #include "dbengine/cursor/storage/DataFileLayout.h"

@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "dbengine/core/TDataEngine.h"
-#include "dbengine/cursor/TDataCursor.h"
 #include "dbengine/cursor/TDataCursorInternal.h"
 #include "dbengine/cursor/TRemoteCursorForwarder.h"
 #include "dbengine/cursor/storage/TPage.h"
