@@ -12,17 +12,18 @@
 #include <string>
 #include <vector>
 
+#include "BenchEngineSupport.h"
 #include "BenchTempDirectory.h"
 #include "dbengine/core/TDataDirectory.h"
 #include "dbengine/core/TDataEngine.h"
 #include "dbengine/core/TDataSession.h"
 #include "dbengine/core/TDataTable.h"
 #include "dbengine/cursor/TDataCursor.h"
+#include "dbengine/cursor/TTableAlteration.h"
 #include "dbengine/cursor/storage/TIndexFile.h"
 #include "dbengine/cursor/storage/TTableFiles.h"
 #include "dbengine/util/NativeTypes.h"
 #include "dbengine/util/TIndexDefinition.h"
-#include "BenchEngineSupport.h"
 
 using namespace qdb;
 using bench::Field;
@@ -118,7 +119,7 @@ void BM_Optimize(benchmark::State& state) {
         cursor.SetTableName("tuote");
         cursor.Exclusive = true;
         const auto start = Clock::now();
-        benchmark::DoNotOptimize(cursor.OptimizeTable("", true));
+        benchmark::DoNotOptimize(TTableAlteration(cursor).OptimizeTable("", true));
         const double seconds = Seconds(start);
         state.SetIterationTime(seconds);
         engine += seconds;
@@ -154,8 +155,9 @@ void BM_AlterRetype(benchmark::State& state) {
         cursor.SetTableName("tuote");
         cursor.Exclusive = true;
         const auto start = Clock::now();
-        cursor.AlterTable(0, 1, 0, false, "", "", 4096, 512, -1, nullptr, {}, {}, true, false, false,
-                          uint16_t(fields.size()), fields.data(), indexCount, indexes.data());
+        TTableAlteration(cursor).AlterTable(0, 1, 0, false, "", "", 4096, 512, -1, nullptr, {}, {}, true,
+                                            false, false, uint16_t(fields.size()), fields.data(), indexCount,
+                                            indexes.data());
         const double seconds = Seconds(start);
         state.SetIterationTime(seconds);
         engine += seconds;

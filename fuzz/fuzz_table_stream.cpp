@@ -13,6 +13,7 @@
 #include "dbengine/core/TDataSession.h"
 #include "dbengine/core/TDataTable.h"
 #include "dbengine/cursor/TDataCursor.h"
+#include "dbengine/cursor/TTableStream.h"
 #include "dbengine/cursor/storage/TTableFiles.h"
 #include "dbengine/util/NativeTypes.h"
 #include "dbengine/util/TIndexDefinition.h"
@@ -71,7 +72,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const uint8_t* stream = size > 0 ? data + 1 : data;
     const size_t streamSize = size > 0 ? size - 1 : 0;
     try {
-        cursor.LoadFromStream(stream, streamSize, mode);
+        TTableStream(cursor).LoadFromStream(stream, streamSize, mode);
     } catch (const EQDBEngineError&) {
     }
     if (cursor.OpenBlobCount() != 0) std::abort();

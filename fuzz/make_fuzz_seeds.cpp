@@ -29,6 +29,7 @@
 #include "dbengine/core/TDataTable.h"
 #include "dbengine/core/TFileRegistry.h"
 #include "dbengine/cursor/TDataCursor.h"
+#include "dbengine/cursor/TTableStream.h"
 #include "dbengine/cursor/storage/TBlobBuffer.h"
 #include "dbengine/cursor/storage/TTableFiles.h"
 #include "dbengine/server/ServerTypes.h"
@@ -150,7 +151,7 @@ void TableSeeds(Corpus& corpus, const fs::path& work) {
         cursor.OpenCursor();
         for (uint8_t mode = 0; mode < 3; ++mode) {
             Bytes stream;
-            cursor.SaveToStream(stream, mode);
+            TTableStream(cursor).SaveToStream(stream, mode);
             corpus.Add("fuzz_table_stream", mode, stream);
         }
         cursor.CloseCursor();

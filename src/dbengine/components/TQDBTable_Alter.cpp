@@ -11,6 +11,7 @@
 #include "dbengine/components/TQDBTable.h"
 #include "dbengine/core/TDataDirectory.h"
 #include "dbengine/cursor/TDataCursor.h"
+#include "dbengine/cursor/TTableAlteration.h"
 #include "dbengine/error/EngineErrorCodes.h"
 #include "dbengine/error/TErrorReporter.h"
 #include "dbengine/error/Win1252.h"
@@ -119,14 +120,13 @@ TDataCursor::TDataLossReport TQDBTable::AlterTable(
     cursor.Exclusive = true;
     cursor.SetProgressCallback(scope.Handle(), &ForwardProgress<&TQDBTable::OnAlterProgress>);
     if (OnDataLost) cursor.SetDataLostCallback(scope.Handle(), &ForwardDataLost);
-    TDataCursor::TDataLossReport report =
-        cursor.AlterTable(localeID, userMajorVersion, userMinorVersion, encrypted, Utf8ToWin1252(password),
-                          Utf8ToWin1252(description), indexPageSize, blobBlockSize, lastAutoIncValue,
-                          stopWords.get(), StringToCharSet(Utf8ToWin1252(textIndexSpaceChars)),
-                          StringToCharSet(Utf8ToWin1252(textIndexIncludeChars)), discard,
-                          bool(OnAlterProgress), bool(OnDataLost),
-                          uint16_t(fields.size()), fields.data(), uint8_t(secondary), indexes.data(),
-                          acceptDataLoss ? TDataCursor::kAcceptAnyLoss : TDataCursor::kAcceptNoLoss);
+    TDataCursor::TDataLossReport report = TTableAlteration(cursor).AlterTable(
+        localeID, userMajorVersion, userMinorVersion, encrypted, Utf8ToWin1252(password),
+        Utf8ToWin1252(description), indexPageSize, blobBlockSize, lastAutoIncValue, stopWords.get(),
+        StringToCharSet(Utf8ToWin1252(textIndexSpaceChars)),
+        StringToCharSet(Utf8ToWin1252(textIndexIncludeChars)), discard, bool(OnAlterProgress),
+        bool(OnDataLost), uint16_t(fields.size()), fields.data(), uint8_t(secondary), indexes.data(),
+        acceptDataLoss ? TDataCursor::kAcceptAnyLoss : TDataCursor::kAcceptNoLoss);
     indexDefs_->SetUpdated(false);
     return report;
 }
@@ -162,7 +162,8 @@ void TQDBTable::CopyTable(const std::string& destDatabaseName, const std::string
     }
     cursor->SetProgressCallback(scope.Handle(), &ForwardProgress<&TQDBTable::OnCopyProgress>);
     try {
-        cursor->CopyTable(destination, Utf8ToWin1252(destTableName), true, bool(OnCopyProgress), replaceExisting);
+        TTableAlteration(*cursor).CopyTable(destination, Utf8ToWin1252(destTableName), true,
+                                            bool(OnCopyProgress), replaceExisting);
     } catch (...) {
         cursor->SetProgressCallback(0, nullptr);
         throw;
@@ -181,7 +182,8 @@ int32_t TQDBTable::OptimizeTable(const std::string& indexName, bool discard) {
     TOperationScope scope(*this);
     std::unique_ptr<TDataCursor> cursor = GetHandle(false, true);
     cursor->SetProgressCallback(scope.Handle(), &ForwardProgress<&TQDBTable::OnOptimizeProgress>);
-    return cursor->OptimizeTable(Utf8ToWin1252(indexName), discard, bool(OnOptimizeProgress));
+    return TTableAlteration(*cursor).OptimizeTable(Utf8ToWin1252(indexName), discard,
+                                                   bool(OnOptimizeProgress));
 }
 
 }  // namespace qdb

@@ -6,6 +6,7 @@
 #include "dbengine/components/ComponentHandles.h"
 #include "dbengine/components/TQDBTable.h"
 #include "dbengine/cursor/TDataCursor.h"
+#include "dbengine/cursor/TTableRepair.h"
 #include "dbengine/error/Win1252.h"
 
 namespace qdb {
@@ -76,7 +77,8 @@ bool TQDBTable::VerifyTable() {
     TFlagHold hold(*this, kRepairFlagMaintenance);
     std::unique_ptr<TDataCursor> cursor = GetHandle(false, true);
     TRepairCallbackScope scope(*this, *cursor, OnVerifyProgress, OnVerifyLog);
-    return cursor->RepairTable(true, false, bool(OnVerifyProgress), bool(OnVerifyLog), false, false);
+    return TTableRepair(*cursor).RepairTable(true, false, bool(OnVerifyProgress), bool(OnVerifyLog), false,
+                                             false);
 }
 
 bool TQDBTable::RepairTable(bool rebuildIndexes) {
@@ -84,7 +86,8 @@ bool TQDBTable::RepairTable(bool rebuildIndexes) {
     TFlagHold hold(*this, kRepairFlagMaintenance);
     std::unique_ptr<TDataCursor> cursor = GetHandle(false, true);
     TRepairCallbackScope scope(*this, *cursor, OnRepairProgress, OnRepairLog);
-    return cursor->RepairTable(false, false, bool(OnRepairProgress), bool(OnRepairLog), rebuildIndexes, false);
+    return TTableRepair(*cursor).RepairTable(false, false, bool(OnRepairProgress), bool(OnRepairLog),
+                                             rebuildIndexes, false);
 }
 
 void TQDBTable::UpgradeTable() {
@@ -92,7 +95,7 @@ void TQDBTable::UpgradeTable() {
     TFlagHold hold(*this, kRepairFlagMaintenance);
     std::unique_ptr<TDataCursor> cursor = GetHandle(false, true);
     TRepairCallbackScope scope(*this, *cursor, OnUpgradeProgress, OnUpgradeLog);
-    cursor->UpgradeTable(bool(OnUpgradeProgress), bool(OnUpgradeLog));
+    TTableRepair(*cursor).UpgradeTable(bool(OnUpgradeProgress), bool(OnUpgradeLog));
 }
 
 }  // namespace qdb

@@ -8,6 +8,8 @@
 #include "dbengine/components/TQDBTable.h"
 #include "dbengine/core/TDataDirectory.h"
 #include "dbengine/cursor/TDataCursor.h"
+#include "dbengine/cursor/TDelimitedTextTransfer.h"
+#include "dbengine/cursor/TTableStream.h"
 #include "dbengine/error/Win1252.h"
 #include "platform/vcl/TStream.h"
 
@@ -81,7 +83,8 @@ void TQDBTable::ImportTable(const std::string& fileName, char delimiter, bool re
             }
         }
     }
-    (*cursor).ImportTable(fileName, delimiter, columns, dateFormat, timeFormat, decSeparator, readHeaders);
+    TDelimitedTextTransfer(*cursor).ImportTable(fileName, delimiter, columns, dateFormat, timeFormat,
+                                                decSeparator, readHeaders);
     if (cursor.OwnCursor()) {
         CursorPosChanged();
         UpdateCursorPos();
@@ -105,8 +108,8 @@ void TQDBTable::ExportTable(const std::string& fileName, char delimiter, bool wr
             columns.push_back((*cursor).GetFieldDefinitionByName(Utf8ToWin1252(name)));
         }
     }
-    (*cursor).ExportTable(fileName, delimiter, columns, dateFormat, timeFormat, decSeparator, writeHeaders,
-                          replaceExisting);
+    TDelimitedTextTransfer(*cursor).ExportTable(fileName, delimiter, columns, dateFormat, timeFormat,
+                                                decSeparator, writeHeaders, replaceExisting);
     if (cursor.OwnCursor()) {
         CursorPosChanged();
         UpdateCursorPos();
@@ -119,7 +122,7 @@ void TQDBTable::LoadFromStream(TStream& stream) {
     TransferCursor cursor(*this, Active() ? nullptr : GetHandle(true, false));
     stream.SetPosition(0);
     const std::string bytes = stream.ReadRest();
-    (*cursor).LoadFromStream(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), 0);
+    TTableStream(*cursor).LoadFromStream(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), 0);
     if (cursor.OwnCursor()) {
         CursorPosChanged();
         UpdateCursorPos();
@@ -131,7 +134,7 @@ void TQDBTable::SaveToStream(TStream& stream) {
     TransferFlag flag(*this);
     TransferCursor cursor(*this, Active() ? nullptr : GetHandle(true, false));
     std::vector<uint8_t> bytes;
-    (*cursor).SaveToStream(bytes, 0);
+    TTableStream(*cursor).SaveToStream(bytes, 0);
     stream.SetSize(0);
     stream.SetPosition(0);
     if (!bytes.empty()) stream.WriteBuffer(bytes.data(), int64_t(bytes.size()));

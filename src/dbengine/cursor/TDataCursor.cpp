@@ -1,5 +1,4 @@
 // Construction, opening, closing and change detection of a cursor.
-#include "dbengine/cursor/TDataCursor.h"
 
 #include <cstring>
 
@@ -9,6 +8,7 @@
 #include "dbengine/core/TDataSession.h"
 #include "dbengine/core/TDataTable.h"
 #include "dbengine/cursor/TDataCursorInternal.h"
+#include "dbengine/cursor/TRemoteCursorForwarder.h"
 #include "dbengine/cursor/storage/TBlobFile.h"
 #include "dbengine/cursor/storage/TDataFile.h"
 #include "dbengine/cursor/storage/TIndexFile.h"
@@ -117,7 +117,7 @@ void TDataCursor::OpenCursor(bool infoReceived, bool tableAttached) {
     isOpen_ = true;
     try {
         if (remote_) {
-            OpenRemoteCursor(infoReceived);
+            TRemoteCursorForwarder(*this).OpenRemoteCursor(infoReceived);
             return;
         }
         if (dataTable_->ReadOnly()) ReadOnly = true;
@@ -167,7 +167,7 @@ void TDataCursor::CloseCursor(bool discard) {
     // The record wrapper reads this cursor's buffers; it goes first.
     RecordComponent.reset();
     if (remote_) {
-        CloseRemoteCursor();
+        TRemoteCursorForwarder(*this).CloseRemoteCursor();
     } else if (TextParamsChanged && !ReadOnly) {
         try {
             WriteTextIndexParams();
@@ -295,7 +295,7 @@ void TDataCursor::CheckForChangeDetection() {
 
 void TDataCursor::Refresh() {
     if (remote_) {
-        RemoteMove(REQUEST_REFRESH);
+        TRemoteCursorForwarder(*this).RemoteMove(REQUEST_REFRESH);
         return;
     }
     ReadLockTable();
@@ -324,9 +324,38 @@ void TDataCursor::CheckNotOpen() {
     if (isOpen_) Raise(QDB_TABLEOPEN);
 }
 
+void TDataCursor::CheckError(uint16_t code, std::string_view parameter) {
+    if (code != 0) Raise(code, parameter);
+}
+
 void TDataCursor::CheckTransaction() {
     if (IsResultSet && !IsSQLSource) return;
     directory_.CheckTransaction();
+}
+
+// --- Following the server cursor -----------------------------------------------------------
+
+void TDataCursor::LoadRemoteTableInfo(const TRemoteTableInfo& info) {
+    TTableFiles& files = Files();
+    files.Data().SetRemoteDescription(info.DataHeader, info.Fields);
+    files.Index().SetRemoteDescription(info.IndexHeader, info.Indexes);
+    files.Blob().RestoreHeaderImage(info.BlobHeader);
+    // The server's read-only answer includes this open's own wish, which says
+    // nothing of what other cursors of the session may do.
+    dataTable_->SetRemoteReadOnly(info.ReadOnly && !ReadOnly, info.NoLocking);
+    if (info.ReadOnly) ReadOnly = true;
+}
+
+void TDataCursor::ApplyRemoteCursorInfo(const TRemoteCursorInfo& info, bool position) {
+    remoteRecordCount_ = info.RecordCount;
+    if (dataTable_ && DataFile().GetFieldCount() > 0)
+        DataFile().SetRemoteVariableInfo(info.PhysicalRecordsUsed, info.LastAutoIncID, info.LastUpdated,
+                                         info.TotalRecordCount);
+    if (!position) return;
+    currentKeyNumber_ = info.RecordNumber;
+    currentPhysicalRecord_ = info.PhysicalRecordNumber;
+    isBOF_ = info.IsBOF;
+    isEOF_ = info.IsEOF;
 }
 
 }  // namespace qdb

@@ -163,6 +163,8 @@ class TDataCursor : public TSafeObject,
     void CheckNotReadOnly();
     void CheckNotOpen();
     void CheckTransaction();
+    // Raises the engine error with the parameter when the code is not 0.
+    void CheckError(uint16_t code, std::string_view parameter);
 
     bool HasValidityChecks() const { return hasValidityChecks_; }
     bool HasDefaults() const { return hasDefaults_; }
@@ -172,10 +174,9 @@ class TDataCursor : public TSafeObject,
     uint16_t GetRecordSize() const { return recordSize_; }
     uint32_t GetLocaleIDValue() const { return localeID_; }
 
-    // --- Remote cursor (TDataCursor_Remote*.cpp) ----------------------------------------
+    // --- Remote cursor ------------------------------------------------------------------
     // A cursor of a remote session does no file work: each operation is one request
-    // to the server cursor behind GetRemote(), whose plumbing (Begin, PackPosition,
-    // Exchange, UnpackCursorInfo, TRemoteCursorRequests.h) the remote branches use.
+    // to the server cursor behind GetRemote(), sent by TRemoteCursorForwarder.
     // Null for a local cursor.
     TRemoteCursorRequests* GetRemote() const { return remote_.get(); }
     uint32_t GetRemoteHandle() const { return remote_ ? remote_->RemoteHandle() : 0; }
@@ -189,10 +190,6 @@ class TDataCursor : public TSafeObject,
     void ResetRemoteResult();
     // The table's header and definitions from the open's table information.
     void LoadRemoteTableInfo(const TRemoteTableInfo& info);
-    // The server asks whether a record passes: the first filter with a callback answers.
-    bool AnswerRemoteFilterCallback(const uint8_t* record, uint32_t size, int32_t value);
-    // The server reports a failed write of a cached update: the answer is the action.
-    uint8_t AnswerRemoteErrorCallback(const TRemoteErrorCallback& error);
 
     // --- Storage access --------------------------------------------------------------
     // False when the table changed under a read lock taken for the read: the
@@ -564,25 +561,6 @@ class TDataCursor : public TSafeObject,
     int32_t HeldReadLocks() const { return readLocks_; }
     int32_t HeldWriteLocks() const { return writeLocks_; }
 
-    // --- Index checks, dump and statistics (TDataCursor_IndexDiagnostics.cpp) ----
-    // The checks answer false on damage instead of raising; they read pages
-    // without the restart rule, for callers that use the table exclusively.
-    bool VerifyIndexKey(const uint8_t* key, int32_t recordNumber);
-    // expectedFirstKey null: no first key expected (the root).
-    bool VerifyNextIndexPage(int32_t page, const uint8_t* expectedFirstKey, int32_t expectedCount);
-    std::string DumpIndex(uint8_t index);
-    std::string DumpNextIndexPage(int32_t page, bool recurse);
-    void GetIndexSpaceStats(uint8_t index, int32_t& branchPages, int32_t& branchBytes, int32_t& leafPages,
-                            int32_t& leafBytes, int32_t& leafKeys);
-    void GetIndexFreeSpaceStats(uint8_t index, int32_t& branchPages, int32_t& branchFreeBytes,
-                                int32_t& leafPages, int32_t& leafFreeBytes);
-    void GetNextIndexPageSpaceStats(int32_t page, int32_t& branchPages, int32_t& branchBytes,
-                                    int32_t& leafPages, int32_t& leafBytes, int32_t& leafKeys);
-    void GetNextIndexPageFreeSpaceStats(int32_t page, int32_t& branchPages, int32_t& branchFreeBytes,
-                                        int32_t& leafPages, int32_t& leafFreeBytes);
-    // Raises the engine error with the parameter when the code is not 0.
-    void CheckError(uint16_t code, std::string_view parameter);
-
     // --- Index creation, removal, choice by name (TDataCursor_IndexCreation.cpp) ----
     // Defines the index and builds it over every record, on an exclusive,
     // writable cursor. A unique key met twice removes the later record when
@@ -605,27 +583,7 @@ class TDataCursor : public TSafeObject,
     // By name, ignoring case; the primary index has the empty name.
     void SetIndexName(std::string_view name);
 
-    // --- Structure verification (TDataCursor_Structure.cpp) ---------------------------
-    // Checks a whole proposed structure and completes its definitions
-    // (trimmed names, sizes, offsets, key sizes). fields holds fieldCount
-    // definitions, indexes 32 (0 primary, 1 to indexCount secondary, 31 the
-    // text index). Raises the first fault; nothing is changed on disk.
-    void VerifyStructureInformation(uint32_t localeID, bool encrypted, std::string_view password,
-                                    int32_t indexPageSize, int32_t blobBlockSize, uint16_t fieldCount,
-                                    TFieldDefinition* fields, uint8_t indexCount, TIndexDefinition* indexes,
-                                    bool allowComputed);
-    void VerifyFieldInformation(bool assignOffsets, uint16_t fieldCount, TFieldDefinition* fields,
-                                bool allowComputed);
-    void VerifyIndexInformation(uint32_t localeID, int32_t indexPageSize, uint16_t fieldCount,
-                                const TFieldDefinition* fields, uint8_t indexCount,
-                                TIndexDefinition* indexes);
-    // Index page size for a result table whose definitions the engine built.
-    static int32_t GetMaxPageSize(uint16_t fieldCount, const TFieldDefinition* fields, uint8_t indexCount,
-                                  const TIndexDefinition* indexes);
-    // Whether the change needs the records rewritten / the index rebuilt.
-    static bool FieldDefinitionHasChanged(const TFieldDefinition& existing, const TFieldDefinition& proposed);
-    bool IndexDefinitionHasChanged(const TIndexDefinition& existing, const TIndexDefinition& proposed,
-                                   uint16_t fieldCount, const TFieldDefinition* fields);
+    // --- Fields after a structure change (TDataCursor_FieldMapping.cpp) ------------------
     void ResetFieldNumbers();
     void ResetIndexFieldNumbers(TIndexDefinition& index);
     // Gives the open cursor its own fields; computed ones go behind the record.
@@ -670,7 +628,7 @@ class TDataCursor : public TSafeObject,
     // The closed table's files moved to the name in the directory, normal extensions.
     void InternalRestoreTable(TDataDirectory& target, std::string_view name);
 
-    // --- Altering, optimizing, copying (TDataCursor_Alter.cpp, _Optimize.cpp) --------
+    // --- What an alteration may lose (TTableAlteration.h) --------------------------------
     // Why a value, field or record could not be carried into the altered table.
     enum TDataLossCause : uint8_t {
         dlUnknown = 0,
@@ -698,32 +656,6 @@ class TDataCursor : public TSafeObject,
         bool Stopped = false;
         int32_t Total() const;
     };
-    // Changes the closed table's structure and settings, taking the cheapest
-    // road: header values only, or a rebuild of the records into a new table
-    // under a temporary name that replaces the old files only once complete
-    // (kept as backups unless noBackup). Nothing is lost silently: each loss
-    // goes to the data-lost callback when one is set; without one, a cause in
-    // acceptedLosses (AcceptLoss bits) is accepted and counted, any other
-    // stops the alteration with the matching engine error and the table
-    // unchanged. stopWords null and empty character sets keep the table's.
-    TDataLossReport AlterTable(int32_t localeID, uint16_t userMajorVersion, uint16_t userMinorVersion,
-                               bool encrypted, std::string_view password, std::string_view description,
-                               int32_t indexPageSize, int32_t blobBlockSize, int32_t lastAutoIncValue,
-                               const TLocaleStringList* stopWords, const TCharSet& spaceChars,
-                               const TCharSet& includeChars, bool noBackup, bool hasProgressHandler,
-                               bool hasDataLostHandler, uint16_t fieldCount, TFieldDefinition* fields,
-                               uint8_t indexCount, TIndexDefinition* indexes,
-                               uint8_t acceptedLosses = kAcceptNoLoss);
-    // Closed, exclusive, writable cursor: the records rewritten in the order
-    // of the index (empty: primary) into a new table that replaces the old
-    // files once complete and flushed. Returns the records written.
-    int32_t OptimizeTable(std::string_view indexName, bool noBackup, bool hasProgressHandler = false);
-    // Open cursor: its records, in the active index's order, into a new table
-    // of the destination (empty: this table's directory; "Memory"; or a
-    // directory path). An existing table of that name is replaced only with
-    // replaceExisting (QDB_TABLEEXISTS otherwise), and only once the copy is complete.
-    void CopyTable(std::string_view destination, std::string_view newName, bool copyIndexes,
-                   bool hasProgressHandler = false, bool replaceExisting = false);
 
     // --- BLOB handles (TDataCursor_Blobs.cpp) ----------------------------------------
     // A BLOB field in a record image: 0 u8 null flag, 1 i32 the chain's first
@@ -780,27 +712,6 @@ class TDataCursor : public TSafeObject,
     void DoSteppedProgress(std::string_view message, uint16_t step);
     void DoLog(std::string_view text);
     void DoProgress(uint16_t percentDone);
-
-    // --- Delimited text ----------------------------------------------------------------
-    // Appends one record per line of the file; a null column entry skips that
-    // value. With headers the first line names the columns. Returns the count.
-    int32_t ImportTable(std::string_view fileName, char delimiter,
-                        std::span<const TFieldDefinition* const> fields, const std::string& dateFormat,
-                        const std::string& timeFormat, char decimalSeparator, bool withHeaders);
-    // Writes the view's records, one line each; an existing file is replaced only
-    // with replaceExisting, and only after the whole text was written.
-    int32_t ExportTable(std::string_view fileName, char delimiter,
-                        std::span<const TFieldDefinition* const> fields, const std::string& dateFormat,
-                        const std::string& timeFormat, char decimalSeparator, bool withHeaders,
-                        bool replaceExisting = false);
-
-    // --- Table streams -------------------------------------------------------------------
-    // Mode 0: the view's records; mode 1: the same with their number, ID and hash.
-    void SaveToStream(std::vector<uint8_t>& stream, uint8_t mode, bool hasProgressHandler = false);
-    // Fields map by name; a damaged stream raises QDB_LOADSTREAMERROR, records
-    // stored before it stay.
-    void LoadFromStream(const uint8_t* data, size_t size, uint8_t mode, bool hasProgressHandler = false,
-                        bool hasCacheErrorHandler = false);
 
     // --- Cached updates (TDataCursor_CachedUpdates.cpp) ---------------------------------
     // A private in-memory copy of the view ("Temp" of the database "Memory" in
@@ -927,12 +838,6 @@ class TDataCursor : public TSafeObject,
     size_t GetFilterCount() const { return filters_.size(); }
     TFilter* GetFilter(size_t position) const { return filters_.at(position).get(); }
     double GetLastFilterTime() const { return lastFilterTime_; }
-    // Remote word-index parameters: the stop words (none: no list), the space and
-    // the include characters as items of the request being packed, or read from
-    // the reply.
-    void PackTextIndexParams(const TLocaleStringList* stopWords, const TCharSet& spaceChars,
-                             const TCharSet& includeChars);
-    void UnpackTextIndexParams();
     bool GetBitmapNavigation() const { return bitmapNavigation_; }
     int32_t GetFilteredRecordCount() const { return filteredRecordCount_; }
     const TRecordsBitmap& GetFilterBitmap() const { return filterBitmap_; }
@@ -1050,62 +955,6 @@ class TDataCursor : public TSafeObject,
     // or not (read ahead forward when asked); QDB_NOCURRREC when there is none.
     uint16_t GetPhysicalRecord(int32_t number, uint8_t* buffer, bool readAhead);
 
-    // --- Verifying, repairing, upgrading a table (TDataCursor_Repair.cpp, _Upgrade.cpp) --
-    // On a closed, exclusive cursor (writable unless verifyOnly): checks the
-    // table from its headers down to every record, BLOB chain and index key,
-    // one log line per fault, and unless verifyOnly mends each fault in place.
-    // True when nothing was found wrong (a repair that mended faults is false).
-    bool RepairTable(bool verifyOnly, bool fixBlobSignatures, bool sendProgress, bool sendLog,
-                     bool forceIndexRebuild, bool undeleteRecords);
-    void RepairHeaders(bool verifyOnly, bool& dataValid, bool& indexValid, bool& blobValid);
-    // Bisection in the sorted repair lists; position is where the value belongs.
-    bool FindRecordID(int32_t id, int32_t& position) const;
-    bool FindBlockOffset(int32_t block, int32_t& position) const;
-    // Walks one chain; a repair cuts it at the first fault (firstBlock may become 0).
-    bool RepairBlob(bool verifyOnly, int32_t& firstBlock, int32_t signature, int32_t recordNumber,
-                    int32_t recordID, bool fixSignatures);
-    int64_t GetBlobSpaceUsed();
-    // Converts a table of an older format version on a closed, exclusive,
-    // writable cursor; the three new files take the table's names together.
-    void UpgradeTable(bool sendProgress, bool sendLog);
-    std::vector<int32_t> RepairRecordIDs;
-    std::vector<int32_t> RepairBlockList;
-
-    // --- Remote forms of maintenance, streams and BLOBs (TDataCursor_RemoteMaintenance.cpp,
-    // TDataCursor_RemoteBlobs.cpp): the operations above call these first on a cursor
-    // of a remote session, after their own checks.
-    void RemoteCreateTable(int32_t localeID, uint16_t userMajorVersion, uint16_t userMinorVersion,
-                           bool encrypted, std::string_view password, std::string_view description,
-                           int32_t indexPageSize, int32_t blobBlockSize, int32_t lastAutoIncValue,
-                           bool overwrite, uint16_t fieldCount, TFieldDefinition* fields, uint8_t indexCount,
-                           TIndexDefinition* indexes, bool openAfterCreate);
-    void RemoteDeleteTable();
-    void RemoteRenameTable(std::string_view newName);
-    void RemoteEmptyTable();
-    TDataHeader RemoteGetDataHeader(std::string& password);
-    TDataLossReport RemoteAlterTable(int32_t localeID, uint16_t userMajorVersion, uint16_t userMinorVersion,
-                                     bool encrypted, std::string_view password, std::string_view description,
-                                     int32_t indexPageSize, int32_t blobBlockSize, int32_t lastAutoIncValue,
-                                     const TLocaleStringList* stopWords, const TCharSet& spaceChars,
-                                     const TCharSet& includeChars, bool noBackup, bool hasProgressHandler,
-                                     bool hasDataLostHandler, uint16_t fieldCount, TFieldDefinition* fields,
-                                     uint8_t indexCount, TIndexDefinition* indexes, uint8_t acceptedLosses);
-    void RemoteOptimizeTable(std::string_view indexName, bool noBackup, bool hasProgressHandler);
-    void RemoteCopyTable(std::string_view destination, std::string_view newName, bool copyIndexes,
-                         bool hasProgressHandler);
-    void RemoteTransferText(bool import, std::string_view fileName, char delimiter,
-                            std::span<const TFieldDefinition* const> fields, const std::string& dateFormat,
-                            const std::string& timeFormat, char decimalSeparator, bool withHeaders);
-    void RemoteSaveToStream(std::vector<uint8_t>& stream, uint8_t mode, bool hasProgressHandler);
-    void RemoteLoadFromStream(const uint8_t* data, size_t size, uint8_t mode, bool hasProgressHandler,
-                              bool hasCacheErrorHandler);
-    bool RemoteRepairTable(bool verifyOnly, bool fixBlobSignatures, bool sendProgress, bool sendLog,
-                           bool forceIndexRebuild);
-    void RemoteUpgradeTable(bool sendProgress, bool sendLog);
-    int32_t RemoteOpenBlob(uint16_t field, uint8_t* record, bool noRemoteRequest, bool temporary,
-                           bool physical, uint8_t mode);
-    void RemoteFreeBlob(uint16_t field, uint8_t* record, bool physical);
-    void RemoteFreeAllBlobs(bool all, bool noRemoteRequest);
     // After a record write succeeded: the values it saved are closed and the
     // image gets their chains back, so posting rows never piles up open BLOBs.
     void ReleaseSavedBlobs(uint8_t* record);
@@ -1193,25 +1042,10 @@ class TDataCursor : public TSafeObject,
 
     // Tables.
     void CheckPlainTableName(std::string_view name);
-    // Maintenance: one live record carried into the other cursor's table as it is.
-    void CarryRecordAsIs(const uint8_t* source, uint16_t fieldCount, TDataCursor& target, uint8_t* buffer);
-    struct TAlterState;
-    void AlterRestructure(TAlterState& state);
-    void CarryAlteredRecord(TAlterState& state, TDataCursor& target, const uint8_t* source, uint8_t* buffer);
-    bool ReportLoss(TAlterState& state, TDataLossCause cause, std::string_view context, int32_t recordID,
-                    bool always, uint16_t errorCode);
-    void AlterHeaderOnly(TAlterState& state);
-    // Only secondary indexes changed: those rebuilt from the records over a
-    // backup of the index file, then the header road.
-    void AlterIndexes(TAlterState& state);
-    // The new table's files made durable, then switched into the place of the old ones.
-    void SwitchRebuiltTable(TDataDirectory& work, const std::string& tempName, bool noBackup);
     void CheckClosedTableHeader();
     // Structure.
     [[noreturn]] void RaiseStructureError(uint16_t code, std::string_view field = {},
                                           std::string_view index = {});
-    int32_t VerifyIndexFields(const TIndexDefinition& index, std::string_view indexName, uint16_t fieldCount,
-                              const TFieldDefinition* fields, bool textIndex, uint8_t& count);
     void ResizeRecordBuffers();
 
     // BLOB handles.
@@ -1280,27 +1114,6 @@ class TDataCursor : public TSafeObject,
     void BuildRangeKey(bool isKey, const uint8_t* data, int32_t fieldCount, bool high,
                        std::vector<uint8_t>& key);
 
-    // Remote find, locate, ranges, indexes and filters (TDataCursor_RemoteSearch.cpp,
-    // TDataCursor_RemoteFilters.cpp).
-    TRemoteCursorRequests& RemoteRequests() const { return *GetRemote(); }
-    std::vector<uint8_t> RemoteSearchKey(bool isKey, const uint8_t* data);
-    bool RemoteFind(bool isKey, const uint8_t* data, int32_t fieldCount, bool nearest, uint16_t partialLength,
-                    uint8_t* result);
-    bool RemoteLocate(uint16_t fieldCount, const uint16_t* fieldNumbers, const uint8_t* searchRecord,
-                      bool caseInsensitive, uint16_t partialLength, uint8_t* result);
-    void RemoteSetRange(bool isKey, const uint8_t* begin, int32_t beginFieldCount, const uint8_t* end,
-                        int32_t endFieldCount);
-    void RemoteResetRange();
-    void RemoteSetIndex(uint8_t index, std::string_view name);
-    void RemoteSetIndexPos(uint8_t index);
-    void RemoteAddIndex(TIndexDefinition definition, bool primary, bool progressWanted, bool dataLostWanted);
-    void RemoteDeleteIndex(std::string_view name);
-    void RemoteDeleteAllIndexes();
-    void RemoteDeleteIndexDefinition(uint8_t index, bool remove);
-    void RemoteAddFilter(TFilter& filter, bool freeExpression, bool useCosts);
-    void RemoteFilterRequest(uint16_t code, int32_t remoteHandle);
-    void RemoteGetTextIndexParams();
-
     // B-tree changes.
     void BeginIndexKeyInsert(const uint8_t* key, int32_t recordNumber);
     // Appending: a key past the last key of the index goes to the end of the
@@ -1337,7 +1150,6 @@ class TDataCursor : public TSafeObject,
     // Streams: the base table's physical number of each slot a mode 1 load
     // filled (slot 1 first), which a mode 2 save of this cursor writes back.
     std::vector<int32_t> streamOriginalNumbers_;
-    int32_t StreamOriginalNumber(int32_t slot) const;
     // One mode 2 record: modify, delete or append, with the cache-error answers.
     void ApplyStreamRecord(uint8_t* record, int32_t originalNumber, bool deleted);
     TCursorCallback<TCacheErrorCallback> cacheError_;
@@ -1482,38 +1294,16 @@ class TDataCursor : public TSafeObject,
     bool ResultHashesBatchable();
     void HashResultBlock(int32_t count);
 
-    // The remote branches (TDataCursor_Remote*.cpp).
+    // The remote branches and the table maintenance work on the cursor's state.
+    friend class TRemoteCursorForwarder;
+    friend class TTableRepair;
+    friend class TIndexDiagnostics;
+    friend class TTableAlteration;
+    friend class TTableStream;
+    friend class TDelimitedTextTransfer;
+    friend class TTableStructureVerifier;
     std::unique_ptr<TRemoteCursorRequests> remote_;
     int32_t remoteRecordCount_ = 0;
-    void OpenRemoteCursor(bool infoReceived);
-    void CloseRemoteCursor();
-    uint16_t RemoteGetCurrentRecord(uint8_t* buffer, bool lock);
-    uint16_t RemoteCloneCurrentRecord(uint8_t* buffer);
-    uint16_t RemoteReadRecord(uint16_t code, uint8_t* buffer);
-    void RemoteAppendRecord(uint8_t* record, bool reposition);
-    void RemoteModifyRecord(uint8_t* record, bool unlockAfterwards, bool reposition);
-    void RemoteDeleteRecord(uint8_t* record, bool reposition);
-    void RemoteMove(uint16_t code, bool positioned = true);
-    void RemoteSetIndexName(std::string_view name);
-    uint16_t RemoteReadBlock(uint16_t code, int32_t number, const uint8_t* bookmark, bool restore,
-                             int32_t& count, uint8_t* records, uint8_t* bookmarks);
-    void PackRemoteBlobs();
-    void PackRemoteFieldSlots(const uint8_t* values, size_t valuesSize,
-                              const std::vector<std::vector<uint8_t>>& blobContents);
-    void RemoteRefreshRecordBlock(int32_t count, uint8_t* records, uint8_t* bookmarks);
-    void RemoteDeleteRecordBlock(int32_t count, int32_t& deleted, uint8_t* records, const uint8_t* bookmarks);
-    bool RemoteSetToBookmark(const uint8_t* bookmark, bool acceptNearest, bool changeDetectionDone);
-    void RemoteCancelRecord();
-    bool RemoteFlagRequest(uint16_t code, const std::vector<uint8_t>& flags, const int32_t* number,
-                           bool answers);
-    void RemoteUnlockRecord(int32_t recordNumber);
-    void RemoteLockTable();
-    uint64_t RemoteTableSize();
-    TDataHeader RemoteClosedHeader();
-    void RemoteSetToDataCursor(TDataCursor& other);
-    void RemoteWriteBlock(uint16_t code, int32_t& count, const uint8_t* values, size_t valuesSize,
-                          const std::vector<std::vector<uint8_t>>& blobContents, uint8_t* record,
-                          uint8_t* bookmark);
 
     TDataDirectory& directory_;
     TDataTable* dataTable_ = nullptr;

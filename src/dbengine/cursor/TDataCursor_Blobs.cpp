@@ -10,8 +10,8 @@
 
 #include "dbengine/core/EngineErrorCodes.h"
 #include "dbengine/core/TDataEngine.h"
-#include "dbengine/cursor/TDataCursor.h"
 #include "dbengine/cursor/TDataCursorInternal.h"
+#include "dbengine/cursor/TRemoteCursorForwarder.h"
 #include "dbengine/cursor/storage/TBlobFile.h"
 #include "dbengine/util/LittleEndian.h"
 #include "dbengine/util/NativeTypes.h"
@@ -138,7 +138,9 @@ void TDataCursor::ReleaseBuffer(int32_t index, const TFieldDefinition& field, ui
 
 int32_t TDataCursor::OpenBlob(uint16_t field, uint8_t* record, bool noRemoteRequest, bool temporary,
                               bool physical, uint8_t mode) {
-    if (GetIsRemote()) return RemoteOpenBlob(field, record, noRemoteRequest, temporary, physical, mode);
+    if (GetIsRemote())
+        return TRemoteCursorForwarder(*this).RemoteOpenBlob(field, record, noRemoteRequest, temporary,
+                                                            physical, mode);
     TReadOperation operation(*this);
     const TFieldDefinition& definition = BlobFieldDefinition(field, physical);
     const int32_t value = BlobFieldValue(definition, record);
@@ -188,7 +190,7 @@ void TDataCursor::RereadBlobOfRecord(TBlobBuffer& buffer, const TFieldDefinition
 }
 
 void TDataCursor::FreeBlob(uint16_t field, uint8_t* record, bool physical) {
-    if (GetIsRemote()) return RemoteFreeBlob(field, record, physical);
+    if (GetIsRemote()) return TRemoteCursorForwarder(*this).RemoteFreeBlob(field, record, physical);
     const TFieldDefinition& definition = BlobFieldDefinition(field, physical);
     int32_t value = BlobFieldValue(definition, record);
     int32_t index;
@@ -199,7 +201,7 @@ void TDataCursor::FreeBlob(uint16_t field, uint8_t* record, bool physical) {
 }
 
 void TDataCursor::FreeAllBlobs(bool all, bool noRemoteRequest) {
-    if (GetIsRemote()) return RemoteFreeAllBlobs(all, noRemoteRequest);
+    if (GetIsRemote()) return TRemoteCursorForwarder(*this).RemoteFreeAllBlobs(all, noRemoteRequest);
     for (size_t i = blobBuffers_.size(); i-- > 0;) {
         if (all || blobBuffers_[i]->Temporary) blobBuffers_.erase(blobBuffers_.begin() + int64_t(i));
     }

@@ -4,7 +4,7 @@
 
 #include "dbengine/core/EngineErrorCodes.h"
 #include "dbengine/core/RemoteRequestCodes.h"
-#include "dbengine/cursor/TDataCursor.h"
+#include "dbengine/cursor/TRemoteCursorForwarder.h"
 #include "dbengine/cursor/storage/TRecord.h"
 #include "dbengine/util/LittleEndian.h"
 #include "dbengine/util/NativeTypes.h"
@@ -68,7 +68,8 @@ void TDataCursor::AddRecordBlock(int32_t& count, const uint8_t* values, size_t v
     count = 0;
     if (remote_) {
         CheckNotReadOnly();
-        RemoteWriteBlock(REQUEST_ADDRECORDBLOCK, count, values, valuesSize, blobContents, record, bookmark);
+        TRemoteCursorForwarder(*this).RemoteWriteBlock(REQUEST_ADDRECORDBLOCK, count, values, valuesSize,
+                                                       blobContents, record, bookmark);
         return;
     }
     try {
@@ -90,7 +91,8 @@ void TDataCursor::UpdateRecordBlock(int32_t& count, const uint8_t* values, size_
     count = 0;
     if (remote_) {
         CheckNotReadOnly();
-        RemoteWriteBlock(REQUEST_UPDATERECORDBLOCK, count, values, valuesSize, blobContents, record, bookmark);
+        TRemoteCursorForwarder(*this).RemoteWriteBlock(REQUEST_UPDATERECORDBLOCK, count, values, valuesSize,
+                                                       blobContents, record, bookmark);
         return;
     }
     if (!SetToBookmark(bookmark, false) || GetCurrentRecord(record, true) != 0) {
@@ -117,7 +119,7 @@ void TDataCursor::DeleteRecordBlock(int32_t count, int32_t& deleted, uint8_t* re
     deleted = 0;
     if (remote_) {
         CheckNotReadOnly();
-        RemoteDeleteRecordBlock(count, deleted, records, bookmarks);
+        TRemoteCursorForwarder(*this).RemoteDeleteRecordBlock(count, deleted, records, bookmarks);
         return;
     }
     const size_t bookmarkSize = GetBookmarkSize();

@@ -5,11 +5,11 @@
 #include <vector>
 
 #include "dbengine/core/EngineErrorCodes.h"
+#include "dbengine/core/RemoteRequestCodes.h"
 #include "dbengine/core/TDataEngine.h"
 #include "dbengine/core/TDataTable.h"
-#include "dbengine/core/RemoteRequestCodes.h"
-#include "dbengine/cursor/TDataCursor.h"
 #include "dbengine/cursor/TDataCursorInternal.h"
+#include "dbengine/cursor/TRemoteCursorForwarder.h"
 #include "dbengine/cursor/storage/TDataFile.h"
 #include "dbengine/cursor/storage/TTableFiles.h"
 #include "dbengine/util/AnsiCase.h"
@@ -58,7 +58,9 @@ int32_t TDataCursor::CompareBookmarks(const uint8_t* a, const uint8_t* b) {
 }
 
 bool TDataCursor::SetToBookmark(const uint8_t* bookmark, bool acceptNearest, bool changeDetectionDone) {
-    if (remote_) return RemoteSetToBookmark(bookmark, acceptNearest, changeDetectionDone);
+    if (remote_)
+        return TRemoteCursorForwarder(*this).RemoteSetToBookmark(bookmark, acceptNearest,
+                                                                 changeDetectionDone);
     TReadOperation operation(*this, !changeDetectionDone);
     if (IndexOrder()) {
         const bool found = FindIndexKey(bookmark, true, false);

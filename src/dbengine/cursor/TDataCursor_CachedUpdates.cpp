@@ -15,8 +15,8 @@
 #include "dbengine/core/TDataEngine.h"
 #include "dbengine/core/TDataSession.h"
 #include "dbengine/core/TDataTable.h"
-#include "dbengine/cursor/TDataCursor.h"
 #include "dbengine/cursor/TDataCursorInternal.h"
+#include "dbengine/cursor/TTableStream.h"
 #include "dbengine/cursor/storage/TIndexFile.h"
 #include "dbengine/cursor/storage/TPage.h"
 #include "dbengine/error/EngineErrorCodes.h"
@@ -106,10 +106,10 @@ void TDataCursor::PopulateCachedUpdates() {
     cache.InCachedUpdates = false;
     try {
         std::vector<uint8_t> stream;
-        SaveToStream(stream, 1);
+        TTableStream(*this).SaveToStream(stream, 1);
         cache.EmptyTable();
         cache.streamOriginalNumbers_.clear();
-        cache.LoadFromStream(stream.data(), stream.size(), 1);
+        TTableStream(cache).LoadFromStream(stream.data(), stream.size(), 1);
         cache.SetLastAutoIncID(GetLastAutoIncID());
     } catch (...) {
         cache.InCachedUpdates = true;
@@ -122,8 +122,9 @@ void TDataCursor::PopulateCachedUpdates() {
 void TDataCursor::ApplyCachedUpdatesToCursor(TDataCursor& target, bool /*unused*/) {
     if (!InCachedUpdates) return;
     std::vector<uint8_t> stream;
-    SaveToStream(stream, 2);
-    target.LoadFromStream(stream.data(), stream.size(), 2, false, target.cacheError_.Callback != nullptr);
+    TTableStream(*this).SaveToStream(stream, 2);
+    TTableStream(target).LoadFromStream(stream.data(), stream.size(), 2, false,
+                                        target.cacheError_.Callback != nullptr);
 }
 
 void TDataCursor::SetCacheErrorCallback(uint32_t context, TCacheErrorCallback* callback) {

@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "dbengine/core/TDataEngine.h"
-#include "dbengine/cursor/TDataCursor.h"
 #include "dbengine/cursor/TDataCursorInternal.h"
 #include "dbengine/cursor/storage/TDataFile.h"
 #include "dbengine/cursor/storage/TRecord.h"

@@ -5,8 +5,8 @@
 
 #include "dbengine/core/EngineErrorCodes.h"
 #include "dbengine/core/TDataEngine.h"
-#include "dbengine/cursor/TDataCursor.h"
 #include "dbengine/cursor/TDataCursorInternal.h"
+#include "dbengine/cursor/TRemoteCursorForwarder.h"
 #include "dbengine/error/RemoteRequestCodes.h"
 #include "dbengine/util/NativeTypes.h"
 #include "dbengine/util/OSLayer.h"
@@ -70,7 +70,7 @@ TFilter* TDataCursor::AddFilter(int32_t tag, const char* filterText, TExpToken* 
     AddFilterHandle(std::move(filter), dependent);
     if (GetIsRemote()) {
         try {
-            RemoteAddFilter(*handle, freeExpression, useCosts);
+            TRemoteCursorForwarder(*this).RemoteAddFilter(*handle, freeExpression, useCosts);
         } catch (...) {
             // The server has no such filter: neither has the list.
             filters_.erase(std::find_if(filters_.begin(), filters_.end(),
@@ -130,7 +130,9 @@ void TDataCursor::ActivateFilter(TFilter* handle) {
     CheckForActiveFilters();
     if (handle && !filter) Raise(QDB_NOSUCHFILTER);
     if (!isOpen_) return;
-    if (GetIsRemote()) return RemoteFilterRequest(REQUEST_ACTIVATEFILTER, filter ? filter->RemoteHandle : 0);
+    if (GetIsRemote())
+        return TRemoteCursorForwarder(*this).RemoteFilterRequest(REQUEST_ACTIVATEFILTER,
+                                                                 filter ? filter->RemoteHandle : 0);
     TReadOperation operation(*this);
     const uint32_t started = OSGetTickCount();
     if (filter)
@@ -153,7 +155,8 @@ void TDataCursor::DeactivateFilter(TFilter* handle) {
     if (handle && !filter) Raise(QDB_NOSUCHFILTER);
     if (!isOpen_) return;
     if (GetIsRemote())
-        return RemoteFilterRequest(REQUEST_DEACTIVATEFILTER, filter ? filter->RemoteHandle : 0);
+        return TRemoteCursorForwarder(*this).RemoteFilterRequest(REQUEST_DEACTIVATEFILTER,
+                                                                 filter ? filter->RemoteHandle : 0);
     TReadOperation operation(*this);
     RebuildFilterBitmap();
     RepositionCurrentRecord();
@@ -174,7 +177,7 @@ void TDataCursor::DropFilter(TFilter* handle, bool localOnly) {
     }
     if (!isOpen_) return;
     if (GetIsRemote()) {
-        if (!localOnly) RemoteFilterRequest(REQUEST_DROPFILTER, remoteHandle);
+        if (!localOnly) TRemoteCursorForwarder(*this).RemoteFilterRequest(REQUEST_DROPFILTER, remoteHandle);
         return;
     }
     TReadOperation operation(*this);

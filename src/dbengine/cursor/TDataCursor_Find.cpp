@@ -13,8 +13,8 @@
 
 #include "dbengine/core/EngineErrorCodes.h"
 #include "dbengine/core/TDataTable.h"
-#include "dbengine/cursor/TDataCursor.h"
 #include "dbengine/cursor/TDataCursorInternal.h"
+#include "dbengine/cursor/TRemoteCursorForwarder.h"
 #include "dbengine/cursor/storage/TDataFile.h"
 #include "dbengine/cursor/storage/TIndexFile.h"
 #include "dbengine/cursor/storage/TTableFiles.h"
@@ -53,7 +53,9 @@ void TDataCursor::SettleAfterFind() {
 
 bool TDataCursor::Find(bool isKey, const uint8_t* data, int32_t fieldCount, bool nearest,
                        uint16_t partialLength, uint8_t* result) {
-    if (GetIsRemote()) return RemoteFind(isKey, data, fieldCount, nearest, partialLength, result);
+    if (GetIsRemote())
+        return TRemoteCursorForwarder(*this).RemoteFind(isKey, data, fieldCount, nearest, partialLength,
+                                                        result);
     TReadOperation operation(*this);
     if (!data || !IndexOrder()) return false;
     // On the stack: a lookup allocates nothing.
@@ -216,7 +218,8 @@ bool TDataCursor::ScanLocate(uint16_t fieldCount, const uint16_t* fieldNumbers, 
 bool TDataCursor::Locate(uint16_t fieldCount, const uint16_t* fieldNumbers, const uint8_t* searchRecord,
                          bool caseInsensitive, uint16_t partialLength, uint8_t* result) {
     if (GetIsRemote())
-        return RemoteLocate(fieldCount, fieldNumbers, searchRecord, caseInsensitive, partialLength, result);
+        return TRemoteCursorForwarder(*this).RemoteLocate(fieldCount, fieldNumbers, searchRecord,
+                                                          caseInsensitive, partialLength, result);
     TReadOperation operation(*this);
     if (!searchRecord || fieldCount == 0) return false;
     fieldCount = std::min<uint16_t>(fieldCount, TIndexDefinition::MaxKeyFields);
@@ -253,7 +256,9 @@ void TDataCursor::BuildRangeKey(bool isKey, const uint8_t* data, int32_t fieldCo
 
 void TDataCursor::SetRange(bool isKey, const uint8_t* begin, int32_t beginFieldCount, const uint8_t* end,
                            int32_t endFieldCount) {
-    if (GetIsRemote()) return RemoteSetRange(isKey, begin, beginFieldCount, end, endFieldCount);
+    if (GetIsRemote())
+        return TRemoteCursorForwarder(*this).RemoteSetRange(isKey, begin, beginFieldCount, end,
+                                                            endFieldCount);
     TReadOperation operation(*this);
     if (!IndexOrder()) return;
     BuildRangeKey(isKey, begin, beginFieldCount, false, beginRangeKey_);
@@ -269,7 +274,7 @@ void TDataCursor::SetRange(bool isKey, const uint8_t* begin, int32_t beginFieldC
 }
 
 void TDataCursor::ResetRange() {
-    if (GetIsRemote()) return RemoteResetRange();
+    if (GetIsRemote()) return TRemoteCursorForwarder(*this).RemoteResetRange();
     TReadOperation operation(*this);
     CancelRange();
     UpdateRange();

@@ -7,7 +7,7 @@
 #include "dbengine/core/TDataEngine.h"
 #include "dbengine/core/TDataSession.h"
 #include "dbengine/core/TDataTable.h"
-#include "dbengine/cursor/TDataCursor.h"
+#include "dbengine/cursor/TRemoteCursorForwarder.h"
 #include "dbengine/cursor/storage/TDataFile.h"
 #include "dbengine/cursor/storage/TIndexFile.h"
 #include "dbengine/util/AnsiCase.h"
@@ -26,7 +26,7 @@ std::string TrimmedHeaderName(std::string_view text) {
 
 TDataHeader TDataCursor::GetDataHeader(std::string& password) {
     password.clear();
-    if (GetIsRemote()) return RemoteGetDataHeader(password);
+    if (GetIsRemote()) return TRemoteCursorForwarder(*this).RemoteGetDataHeader(password);
     if (isOpen_) {
         TDataHeader header = DataFile().GetHeader();
         if (header.Encrypted() && directory_.Session().CheckForDigest(header.PasswordDigest()))

@@ -17,8 +17,8 @@
 #include "dbengine/core/TDataEngine.h"
 #include "dbengine/core/TDataSession.h"
 #include "dbengine/core/TDataTable.h"
-#include "dbengine/cursor/TDataCursor.h"
 #include "dbengine/cursor/TDataCursorInternal.h"
+#include "dbengine/cursor/TRemoteCursorForwarder.h"
 #include "dbengine/cursor/storage/TDataFile.h"
 #include "dbengine/cursor/storage/TIndexFile.h"
 #include "dbengine/util/AnsiCase.h"
@@ -46,13 +46,16 @@ bool TDataCursor::GetAutoPrimaryIndex() {
 // The two flags only go to a server: progress and data-lost questions wanted.
 void TDataCursor::AddPrimaryIndex(const TIndexDefinition& definition, bool removeDuplicates,
                                   bool progressWanted, bool dataLostWanted) {
-    if (GetIsRemote()) return RemoteAddIndex(definition, true, progressWanted, dataLostWanted);
+    if (GetIsRemote())
+        return TRemoteCursorForwarder(*this).RemoteAddIndex(definition, true, progressWanted, dataLostWanted);
     AddIndex(definition, true, removeDuplicates);
 }
 
 void TDataCursor::AddSecondaryIndex(const TIndexDefinition& definition, bool removeDuplicates,
                                     bool progressWanted, bool dataLostWanted) {
-    if (GetIsRemote()) return RemoteAddIndex(definition, false, progressWanted, dataLostWanted);
+    if (GetIsRemote())
+        return TRemoteCursorForwarder(*this).RemoteAddIndex(definition, false, progressWanted,
+                                                            dataLostWanted);
     AddIndex(definition, false, removeDuplicates);
 }
 
@@ -255,7 +258,7 @@ void TDataCursor::FreeIndexTree(int32_t number, int32_t depth) {
 }
 
 void TDataCursor::DeleteIndexByPos(uint8_t index, bool reAddAutoPrimary, bool remove) {
-    if (GetIsRemote()) return RemoteDeleteIndexDefinition(index, remove);
+    if (GetIsRemote()) return TRemoteCursorForwarder(*this).RemoteDeleteIndexDefinition(index, remove);
     const uint8_t previous = indexPos_;
     const bool wasAuto = index == 0 && IndexFile().GetAutoPrimaryIndex();
     if (!wasAuto) {
@@ -274,7 +277,7 @@ void TDataCursor::DeleteIndexByPos(uint8_t index, bool reAddAutoPrimary, bool re
 }
 
 void TDataCursor::DeleteIndex(std::string_view name) {
-    if (GetIsRemote()) return RemoteDeleteIndex(name);
+    if (GetIsRemote()) return TRemoteCursorForwarder(*this).RemoteDeleteIndex(name);
     CheckExclusive();
     CheckNotReadOnly();
     if (!isOpen_) Raise(QDB_OSENOENT);
@@ -291,7 +294,7 @@ void TDataCursor::DeleteIndex(std::string_view name) {
 }
 
 void TDataCursor::DeleteAllIndexes() {
-    if (GetIsRemote()) return RemoteDeleteAllIndexes();
+    if (GetIsRemote()) return TRemoteCursorForwarder(*this).RemoteDeleteAllIndexes();
     CheckExclusive();
     CheckNotReadOnly();
     if (!isOpen_) Raise(QDB_OSENOENT);
@@ -304,10 +307,11 @@ void TDataCursor::DeleteAllIndexes() {
 // --- Choosing an index ---------------------------------------------------------------------------
 
 void TDataCursor::SetIndexName(std::string_view name) {
-    if (indexPos_ != kPhysicalIndexPos && indexPos_ < kIndexDefinitionCount && AnsiSameText(name, GetIndexName()))
+    if (indexPos_ != kPhysicalIndexPos && indexPos_ < kIndexDefinitionCount &&
+        AnsiSameText(name, GetIndexName()))
         return;
     if (remote_) {
-        RemoteSetIndexName(name);
+        TRemoteCursorForwarder(*this).RemoteSetIndexName(name);
         return;
     }
     for (uint8_t n = 0; n <= GetIndexCount(); ++n) {

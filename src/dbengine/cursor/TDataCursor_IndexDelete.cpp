@@ -11,7 +11,6 @@
 #include <vector>
 
 #include "dbengine/core/EngineErrorCodes.h"
-#include "dbengine/cursor/TDataCursor.h"
 #include "dbengine/cursor/TDataCursorInternal.h"
 #include "dbengine/cursor/storage/TIndexFile.h"
 #include "dbengine/cursor/storage/TTableFiles.h"

@@ -10,8 +10,8 @@
 #include "dbengine/core/EngineErrorCodes.h"
 #include "dbengine/core/FieldCompare.h"
 #include "dbengine/core/TDataTable.h"
-#include "dbengine/cursor/TDataCursor.h"
 #include "dbengine/cursor/TDataCursorInternal.h"
+#include "dbengine/cursor/TRemoteCursorForwarder.h"
 #include "dbengine/cursor/storage/TDataFile.h"
 #include "dbengine/cursor/storage/TIndexFile.h"
 #include "dbengine/cursor/storage/TTableFiles.h"
@@ -103,7 +103,7 @@ void TDataCursor::ApplyKeyInformation() {
 }
 
 void TDataCursor::SetIndexPos(uint8_t index) {
-    if (GetIsRemote()) return RemoteSetIndexPos(index);
+    if (GetIsRemote()) return TRemoteCursorForwarder(*this).RemoteSetIndexPos(index);
     TReadOperation operation(*this);
     if (index != kPhysicalIndexPos && index >= kIndexDefinitionCount) Raise(QDB_OUTOFRANGE);
     if (index != kPhysicalIndexPos && index > GetIndexCount() && index != kTextIndexNumber)

@@ -11,7 +11,6 @@
 #include "dbengine/core/EngineErrorCodes.h"
 #include "dbengine/core/TDataTable.h"
 #include "dbengine/core/RemoteRequestCodes.h"
-#include "dbengine/cursor/TDataCursor.h"
 #include "dbengine/cursor/TDataCursorInternal.h"
 #include "dbengine/cursor/storage/TDataFile.h"
 #include "dbengine/cursor/storage/TIndexFile.h"

@@ -3,7 +3,6 @@
 // read refused after the caches were emptied) starts again from the root.
 #include <cstring>
 
-#include "dbengine/cursor/TDataCursor.h"
 #include "dbengine/cursor/TDataCursorInternal.h"
 #include "dbengine/cursor/storage/TIndexFile.h"
 

@@ -11,7 +11,6 @@
 
 #include "dbengine/core/FieldCompare.h"
 #include "dbengine/core/TDataEngine.h"
-#include "dbengine/cursor/TDataCursor.h"
 #include "dbengine/cursor/TDataCursorInternal.h"
 #include "dbengine/cursor/storage/TIndexFile.h"
 #include "dbengine/cursor/storage/TTableFiles.h"

@@ -7,8 +7,8 @@
 #include "dbengine/core/TDataTable.h"
 #include "dbengine/core/TEngineFile.h"
 #include "dbengine/core/TableFileNames.h"
-#include "dbengine/cursor/TDataCursor.h"
 #include "dbengine/cursor/TDataCursorInternal.h"
+#include "dbengine/cursor/TRemoteCursorForwarder.h"
 #include "dbengine/cursor/storage/TBlobFile.h"
 #include "dbengine/cursor/storage/TDataFile.h"
 #include "dbengine/cursor/storage/TIndexFile.h"
@@ -40,7 +40,7 @@ void TDataCursor::LockRecord(int32_t recordNumber) {
 
 void TDataCursor::UnlockRecord(int32_t recordNumber, bool localOnly) {
     if (!LocksTable()) return;
-    if (remote_ && !localOnly) RemoteUnlockRecord(recordNumber);
+    if (remote_ && !localOnly) TRemoteCursorForwarder(*this).RemoteUnlockRecord(recordNumber);
     dataTable_->UnlockRecord(recordNumber);
 }
 
@@ -56,7 +56,7 @@ bool TDataCursor::TableIsLocked() {
 void TDataCursor::LockTable() {
     if (!LocksTable()) return;
     if (remote_) {
-        RemoteLockTable();
+        TRemoteCursorForwarder(*this).RemoteLockTable();
         dataTable_->LockTable();
         return;
     }
@@ -71,7 +71,7 @@ bool TDataCursor::HoldTableLockForTransaction() {
 
 void TDataCursor::UnlockTable() {
     if (!LocksTable()) return;
-    if (remote_) RemoteFlagRequest(REQUEST_UNLOCKTABLE, {}, nullptr, false);
+    if (remote_) TRemoteCursorForwarder(*this).RemoteFlagRequest(REQUEST_UNLOCKTABLE, {}, nullptr, false);
     dataTable_->UnlockTable();
 }
 
@@ -122,12 +122,14 @@ void TDataCursor::WriteUnlockTable() {
 }
 
 bool TDataCursor::LockSemaphore(int32_t slot) {
-    if (remote_) return RemoteFlagRequest(REQUEST_LOCKSEMAPHORE, {}, &slot, true);
+    if (remote_)
+        return TRemoteCursorForwarder(*this).RemoteFlagRequest(REQUEST_LOCKSEMAPHORE, {}, &slot, true);
     return dataTable_ && dataTable_->LockSemaphore(slot);
 }
 
 bool TDataCursor::UnlockSemaphore(int32_t slot) {
-    if (remote_) return RemoteFlagRequest(REQUEST_UNLOCKSEMAPHORE, {}, &slot, true);
+    if (remote_)
+        return TRemoteCursorForwarder(*this).RemoteFlagRequest(REQUEST_UNLOCKSEMAPHORE, {}, &slot, true);
     return dataTable_ && dataTable_->UnlockSemaphore(slot);
 }
 
@@ -137,10 +139,11 @@ void TDataCursor::FlushBuffers(bool force, bool adjustCache, bool dataChanged, b
                                bool blobChanged) {
     if (!dataTable_) return;
     if (remote_) {
-        RemoteFlagRequest(REQUEST_FLUSHBUFFERS,
-                          {uint8_t(force), uint8_t(adjustCache), uint8_t(dataChanged), uint8_t(indexChanged),
-                           uint8_t(blobChanged)},
-                          nullptr, false);
+        TRemoteCursorForwarder(*this).RemoteFlagRequest(
+            REQUEST_FLUSHBUFFERS,
+            {uint8_t(force), uint8_t(adjustCache), uint8_t(dataChanged), uint8_t(indexChanged),
+             uint8_t(blobChanged)},
+            nullptr, false);
         return;
     }
     if (!Exclusive || force) {
@@ -162,7 +165,7 @@ void TDataCursor::FreeBuffers(bool adjustBufferCount, bool rereadHeaders, bool r
 
 void TDataCursor::FlushOSBuffers() {
     if (remote_) {
-        RemoteFlagRequest(REQUEST_FLUSHOSBUFFERS, {}, nullptr, false);
+        TRemoteCursorForwarder(*this).RemoteFlagRequest(REQUEST_FLUSHOSBUFFERS, {}, nullptr, false);
         return;
     }
     if (dataTable_) dataTable_->FlushOSBuffers();
@@ -172,7 +175,7 @@ void TDataCursor::FlushOSBuffers() {
 
 uint64_t TDataCursor::GetTableSize() {
     if (!isOpen_) return 0;
-    if (remote_) return RemoteTableSize();
+    if (remote_) return TRemoteCursorForwarder(*this).RemoteTableSize();
     return GetDataFileSize() + GetIndexFileSize() + GetBlobFileSize();
 }
 
@@ -208,7 +211,7 @@ int32_t TDataCursor::GetPhysicalBlocksUsed() {
 // --- Header values: from the open table, or from the file of a closed cursor -------------------
 
 TDataHeader TDataCursor::ReadClosedHeader() {
-    if (remote_) return RemoteClosedHeader();
+    if (remote_) return TRemoteCursorForwarder(*this).RemoteClosedHeader();
     TEngineFile file(Engine());
     file.InMemory = directory_.GetInMemory();
     file.Name = directory_.GetDirectoryPath() + TableFileRoot(tableName_) + Engine().TableDataExtension;
@@ -273,7 +276,7 @@ TDataHeader TDataCursor::GetDataHeader() {
 
 void TDataCursor::SetToDataCursor(TDataCursor& other) {
     if (remote_ && other.remote_) {
-        RemoteSetToDataCursor(other);
+        TRemoteCursorForwarder(*this).RemoteSetToDataCursor(other);
         return;
     }
     TReadOperation operation(*this);

@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "dbengine/core/FieldCompare.h"
-#include "dbengine/cursor/TDataCursor.h"
 #include "dbengine/cursor/TDataCursorInternal.h"
 #include "dbengine/cursor/storage/TIndexFile.h"
 #include "dbengine/cursor/storage/TPage.h"

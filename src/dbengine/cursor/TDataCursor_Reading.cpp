@@ -9,8 +9,8 @@
 #include "dbengine/core/TDataSession.h"
 #include "dbengine/core/TDataTable.h"
 #include "dbengine/cursor/PhysicalReadAhead.h"
-#include "dbengine/cursor/TDataCursor.h"
 #include "dbengine/cursor/TDataCursorInternal.h"
+#include "dbengine/cursor/TRemoteCursorForwarder.h"
 #include "dbengine/cursor/storage/TDataFile.h"
 #include "dbengine/cursor/storage/TTableFiles.h"
 
@@ -101,7 +101,7 @@ bool TDataCursor::StepBackward() {
 
 void TDataCursor::SetToBegin() {
     if (remote_) {
-        RemoteMove(REQUEST_SETTOBEGIN, false);
+        TRemoteCursorForwarder(*this).RemoteMove(REQUEST_SETTOBEGIN, false);
         return;
     }
     // The descent may miss the cache and take the read lock; it goes again here.
@@ -120,7 +120,7 @@ void TDataCursor::SetToBegin() {
 
 void TDataCursor::SetToEnd() {
     if (remote_) {
-        RemoteMove(REQUEST_SETTOEND, false);
+        TRemoteCursorForwarder(*this).RemoteMove(REQUEST_SETTOEND, false);
         return;
     }
     // The descent may miss the cache and take the read lock; it goes again here.
@@ -240,7 +240,7 @@ bool TDataCursor::GotoPhysicalRecordNumber(int32_t number) {
 // --- Reading one record ------------------------------------------------------------------------
 
 uint16_t TDataCursor::GetNextRecord(uint8_t* buffer) {
-    if (remote_) return RemoteReadRecord(REQUEST_GETNEXTRECORD, buffer);
+    if (remote_) return TRemoteCursorForwarder(*this).RemoteReadRecord(REQUEST_GETNEXTRECORD, buffer);
     TReadOperation operation(*this);
     MoveNext();
     if (isEOF_) {
@@ -252,7 +252,7 @@ uint16_t TDataCursor::GetNextRecord(uint8_t* buffer) {
 }
 
 uint16_t TDataCursor::GetPriorRecord(uint8_t* buffer) {
-    if (remote_) return RemoteReadRecord(REQUEST_GETPRIORRECORD, buffer);
+    if (remote_) return TRemoteCursorForwarder(*this).RemoteReadRecord(REQUEST_GETPRIORRECORD, buffer);
     TReadOperation operation(*this);
     MovePrior();
     if (isBOF_) {
@@ -351,7 +351,8 @@ uint16_t TDataCursor::PopulateRecordBlockBackward(int32_t& count, uint8_t* recor
 
 uint16_t TDataCursor::ReadFirstRecordBlock(int32_t& count, uint8_t* records, uint8_t* bookmarks) {
     if (remote_)
-        return RemoteReadBlock(REQUEST_READFIRSTRECORDBLOCK, 0, nullptr, false, count, records, bookmarks);
+        return TRemoteCursorForwarder(*this).RemoteReadBlock(REQUEST_READFIRSTRECORDBLOCK, 0, nullptr, false,
+                                                             count, records, bookmarks);
     TReadOperation operation(*this);
     SetToBegin();
     return PopulateRecordBlockForward(1, count, records, bookmarks);
@@ -359,21 +360,24 @@ uint16_t TDataCursor::ReadFirstRecordBlock(int32_t& count, uint8_t* records, uin
 
 uint16_t TDataCursor::ReadNextRecordBlock(int32_t& count, uint8_t* records, uint8_t* bookmarks) {
     if (remote_)
-        return RemoteReadBlock(REQUEST_READNEXTRECORDBLOCK, 0, nullptr, false, count, records, bookmarks);
+        return TRemoteCursorForwarder(*this).RemoteReadBlock(REQUEST_READNEXTRECORDBLOCK, 0, nullptr, false,
+                                                             count, records, bookmarks);
     TReadOperation operation(*this);
     return PopulateRecordBlockForward(1, count, records, bookmarks);
 }
 
 uint16_t TDataCursor::ReadPriorRecordBlock(int32_t& count, uint8_t* records, uint8_t* bookmarks) {
     if (remote_)
-        return RemoteReadBlock(REQUEST_READPRIORRECORDBLOCK, 0, nullptr, false, count, records, bookmarks);
+        return TRemoteCursorForwarder(*this).RemoteReadBlock(REQUEST_READPRIORRECORDBLOCK, 0, nullptr, false,
+                                                             count, records, bookmarks);
     TReadOperation operation(*this);
     return PopulateRecordBlockBackward(count, records, bookmarks, true);
 }
 
 uint16_t TDataCursor::ReadLastRecordBlock(int32_t& count, uint8_t* records, uint8_t* bookmarks) {
     if (remote_)
-        return RemoteReadBlock(REQUEST_READLASTRECORDBLOCK, 0, nullptr, false, count, records, bookmarks);
+        return TRemoteCursorForwarder(*this).RemoteReadBlock(REQUEST_READLASTRECORDBLOCK, 0, nullptr, false,
+                                                             count, records, bookmarks);
     TReadOperation operation(*this);
     SetToEnd();
     return PopulateRecordBlockBackward(count, records, bookmarks, true);
@@ -382,8 +386,8 @@ uint16_t TDataCursor::ReadLastRecordBlock(int32_t& count, uint8_t* records, uint
 uint16_t TDataCursor::ReadAbsoluteRecordBlock(int32_t recordNumber, int32_t& count, uint8_t* records,
                                               uint8_t* bookmarks) {
     if (remote_)
-        return RemoteReadBlock(REQUEST_READABSOLUTERECORDBLOCK, recordNumber, nullptr, false, count, records,
-                               bookmarks);
+        return TRemoteCursorForwarder(*this).RemoteReadBlock(REQUEST_READABSOLUTERECORDBLOCK, recordNumber,
+                                                             nullptr, false, count, records, bookmarks);
     TReadOperation operation(*this);
     // Stand on record n - 1 of the set, before the first for n = 1.
     SetToBegin();
@@ -394,8 +398,8 @@ uint16_t TDataCursor::ReadAbsoluteRecordBlock(int32_t recordNumber, int32_t& cou
 uint16_t TDataCursor::ReadBookmarkRecordBlock(int32_t offset, const uint8_t* bookmark, bool restore,
                                               int32_t& count, uint8_t* records, uint8_t* bookmarks) {
     if (remote_)
-        return RemoteReadBlock(REQUEST_READBOOKMARKRECORDBLOCK, offset, bookmark, restore, count, records,
-                               bookmarks);
+        return TRemoteCursorForwarder(*this).RemoteReadBlock(REQUEST_READBOOKMARKRECORDBLOCK, offset,
+                                                             bookmark, restore, count, records, bookmarks);
     TReadOperation operation(*this);
     if (!SetToBookmark(bookmark, false, true)) {
         count = 0;
@@ -413,7 +417,7 @@ uint16_t TDataCursor::ReadBookmarkRecordBlock(int32_t offset, const uint8_t* boo
 
 void TDataCursor::RefreshRecordBlock(int32_t count, uint8_t* records, uint8_t* bookmarks) {
     if (remote_) {
-        RemoteRefreshRecordBlock(count, records, bookmarks);
+        TRemoteCursorForwarder(*this).RemoteRefreshRecordBlock(count, records, bookmarks);
         return;
     }
     TReadOperation operation(*this);

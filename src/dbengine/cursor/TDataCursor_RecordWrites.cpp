@@ -18,8 +18,8 @@
 #include "dbengine/core/TDataEngine.h"
 #include "dbengine/core/TDataSession.h"
 #include "dbengine/core/TDataTable.h"
-#include "dbengine/cursor/TDataCursor.h"
 #include "dbengine/cursor/TDataCursorInternal.h"
+#include "dbengine/cursor/TRemoteCursorForwarder.h"
 #include "dbengine/cursor/TWriteJournal.h"
 #include "dbengine/cursor/storage/TDataFile.h"
 #include "dbengine/cursor/storage/TIndexFile.h"
@@ -197,7 +197,7 @@ void TDataCursor::AppendRecord(uint8_t* record, bool reposition, bool computeHas
                                bool keepAutoIncrement, bool keepOriginalNumber) {
     CheckNotReadOnly();
     if (remote_) {
-        RemoteAppendRecord(record, reposition);
+        TRemoteCursorForwarder(*this).RemoteAppendRecord(record, reposition);
         return;
     }
     RunRecordWrite(kErrorInsert, -1, record, [&] {
@@ -357,7 +357,7 @@ bool TDataCursor::StaysOnLastKey() {
 void TDataCursor::ModifyRecord(uint8_t* record, bool unlockAfterwards, bool reposition, bool skipKeyCheck) {
     CheckNotReadOnly();
     if (remote_) {
-        RemoteModifyRecord(record, unlockAfterwards, reposition);
+        TRemoteCursorForwarder(*this).RemoteModifyRecord(record, unlockAfterwards, reposition);
         return;
     }
     const int32_t number = currentRecord_ ? currentRecord_->GetOriginalNumber() : 0;
@@ -467,7 +467,7 @@ void TDataCursor::KeepSeekWindowAfterWrite(int32_t number, const TRecord& writte
 void TDataCursor::DeleteRecord(uint8_t* record, bool reposition) {
     CheckNotReadOnly();
     if (remote_) {
-        RemoteDeleteRecord(record, reposition);
+        TRemoteCursorForwarder(*this).RemoteDeleteRecord(record, reposition);
         return;
     }
     const int32_t number = currentRecord_ ? currentRecord_->GetOriginalNumber() : 0;
@@ -542,7 +542,7 @@ void TDataCursor::DeleteBody(uint8_t* record, bool reposition) {
 
 void TDataCursor::CancelRecord() {
     if (remote_) {
-        RemoteCancelRecord();
+        TRemoteCursorForwarder(*this).RemoteCancelRecord();
         return;
     }
     TDataSession* session = GetDataSession();

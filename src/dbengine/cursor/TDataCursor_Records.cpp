@@ -8,8 +8,8 @@
 #include "dbengine/core/TDataEngine.h"
 #include "dbengine/core/TDataSession.h"
 #include "dbengine/core/TDataTable.h"
-#include "dbengine/cursor/TDataCursor.h"
 #include "dbengine/cursor/TDataCursorInternal.h"
+#include "dbengine/cursor/TRemoteCursorForwarder.h"
 #include "dbengine/cursor/storage/TDataFile.h"
 #include "dbengine/cursor/storage/TTableFiles.h"
 #include "dbengine/util/LittleEndian.h"
@@ -92,7 +92,7 @@ TMD5Digest TDataCursor::CalcRecordHash(const uint8_t* record) {
 }
 
 uint16_t TDataCursor::GetCurrentRecord(uint8_t* buffer, bool lock) {
-    if (remote_) return RemoteGetCurrentRecord(buffer, lock);
+    if (remote_) return TRemoteCursorForwarder(*this).RemoteGetCurrentRecord(buffer, lock);
     TReadOperation operation(*this);
     const bool onRecord = !isBOF_ && !isEOF_;
     if (lock && onRecord) {
@@ -123,7 +123,7 @@ uint16_t TDataCursor::GetCurrentRecord(uint8_t* buffer, bool lock) {
 }
 
 uint16_t TDataCursor::CloneCurrentRecord(uint8_t* buffer) {
-    if (remote_) return RemoteCloneCurrentRecord(buffer);
+    if (remote_) return TRemoteCursorForwarder(*this).RemoteCloneCurrentRecord(buffer);
     TReadOperation operation(*this);
     RefreshCurrentRecord();
     VerifyCurrentRecord(kDirectionNone);

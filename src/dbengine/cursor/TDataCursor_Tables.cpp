@@ -13,7 +13,8 @@
 #include "dbengine/core/TDataSession.h"
 #include "dbengine/core/TDataTable.h"
 #include "dbengine/core/TableFileNames.h"
-#include "dbengine/cursor/TDataCursor.h"
+#include "dbengine/cursor/TRemoteCursorForwarder.h"
+#include "dbengine/cursor/TTableStructureVerifier.h"
 #include "dbengine/cursor/storage/DataFileLayout.h"
 #include "dbengine/util/QdbMD5.h"
 #include "dbengine/util/QdbPaths.h"
@@ -47,12 +48,14 @@ void TDataCursor::CreateTable(int32_t localeID, uint16_t userMajorVersion, uint1
     CheckPlainTableName(tableNameGiven_);
     indexPageSize = TablesRoundUpTo8(indexPageSize);
     blobBlockSize = TablesRoundUpTo8(blobBlockSize);
-    VerifyStructureInformation(uint32_t(localeID), encrypted, password, indexPageSize, blobBlockSize,
-                               fieldCount, fields, indexCount, indexes, false);
+    TTableStructureVerifier(*this).VerifyStructureInformation(uint32_t(localeID), encrypted, password,
+                                                              indexPageSize, blobBlockSize, fieldCount,
+                                                              fields, indexCount, indexes, false);
     if (GetIsRemote())
-        return RemoteCreateTable(localeID, userMajorVersion, userMinorVersion, encrypted, password,
-                                 description, indexPageSize, blobBlockSize, lastAutoIncValue, overwrite,
-                                 fieldCount, fields, indexCount, indexes, openAfterCreate);
+        return TRemoteCursorForwarder(*this).RemoteCreateTable(
+            localeID, userMajorVersion, userMinorVersion, encrypted, password, description, indexPageSize,
+            blobBlockSize, lastAutoIncValue, overwrite, fieldCount, fields, indexCount, indexes,
+            openAfterCreate);
     if (!overwrite && directory_.DataTableExists(tableName_, false, IsTemporary)) Raise(QDB_TABLEEXISTS);
     dataTable_ =
         directory_.CreateDataTable(tableName_, localeID, userMajorVersion, userMinorVersion, encrypted,
@@ -94,7 +97,7 @@ void TDataCursor::DeleteTable() {
     CheckTransaction();
     CheckNotOpen();
     CheckPlainTableName(tableNameGiven_);
-    if (GetIsRemote()) return RemoteDeleteTable();
+    if (GetIsRemote()) return TRemoteCursorForwarder(*this).RemoteDeleteTable();
     CheckClosedTableHeader();
     directory_.DeleteDataTable(tableName_);
 }
@@ -104,7 +107,7 @@ void TDataCursor::RenameTable(std::string_view newName) {
     CheckNotOpen();
     CheckPlainTableName(tableNameGiven_);
     CheckPlainTableName(newName);
-    if (GetIsRemote()) return RemoteRenameTable(newName);
+    if (GetIsRemote()) return TRemoteCursorForwarder(*this).RemoteRenameTable(newName);
     CheckClosedTableHeader();
     const std::string target = StripFilePathAndExtension(newName, Engine().TableDataExtension);
     // Renaming onto another table would replace its files.
@@ -121,7 +124,7 @@ void TDataCursor::EmptyTable() {
     if (!isOpen_) Raise(QDB_OSENOENT);
     if (GetIsRemote()) {
         FreeAllBlobs(true, true);
-        return RemoteEmptyTable();
+        return TRemoteCursorForwarder(*this).RemoteEmptyTable();
     }
     FreeAllBlobs(true, true);
     // The word rules outlive the records: they are written again into the

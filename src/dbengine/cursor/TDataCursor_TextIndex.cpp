@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "dbengine/core/TDataEngine.h"
-#include "dbengine/cursor/TDataCursor.h"
 #include "dbengine/cursor/TDataCursorInternal.h"
+#include "dbengine/cursor/TRemoteCursorForwarder.h"
 #include "dbengine/cursor/storage/TPage.h"
 #include "dbengine/error/EngineErrorCodes.h"
 #include "dbengine/util/AnsiCase.h"
@@ -21,10 +21,13 @@ namespace {
 
 constexpr size_t kTextKeyWordSize = 61;
 
-bool IsPrefixWord(const std::string& word) { return !word.empty() && word.back() == '*'; }
+bool IsPrefixWord(const std::string& word) {
+    return !word.empty() && word.back() == '*';
+}
 
 bool StartsWithText(const std::string& word, std::string_view prefix) {
-    return word.size() >= prefix.size() && AnsiSameText(std::string_view(word).substr(0, prefix.size()), prefix);
+    return word.size() >= prefix.size() &&
+           AnsiSameText(std::string_view(word).substr(0, prefix.size()), prefix);
 }
 
 }  // namespace
@@ -32,7 +35,7 @@ bool StartsWithText(const std::string& word, std::string_view prefix) {
 void TDataCursor::GetTextIndexParams() {
     if (TextParamsLoaded) return;
     if (GetIsRemote())
-        RemoteGetTextIndexParams();
+        TRemoteCursorForwarder(*this).RemoteGetTextIndexParams();
     else
         ReadTextIndexParams();
     TextParamsLoaded = true;
@@ -269,13 +272,14 @@ const TCharSet& TDataCursor::GetTextIncludeChars() {
 }
 
 void TDataCursor::CreateWordsList(std::string_view tableName, std::string_view fieldName, bool wildcard,
-                                  bool countMode, TLocaleStringList& wordList, const char* text, int32_t length) {
+                                  bool countMode, TLocaleStringList& wordList, const char* text,
+                                  int32_t length) {
     GetTextIndexParams();
     const std::string filtered = Engine().TextIndexFilter(
         tableName, fieldName, std::string_view(text, size_t(std::max<int32_t>(length, 0))));
     wordList.SetLocaleID(GetLocaleIDValue());
-    Engine().BuildWordList(tableName, fieldName, filtered.data(), int32_t(filtered.size()), wordList, TextSpaceChars,
-                           TextIncludeChars, countMode, wildcard);
+    Engine().BuildWordList(tableName, fieldName, filtered.data(), int32_t(filtered.size()), wordList,
+                           TextSpaceChars, TextIncludeChars, countMode, wildcard);
 }
 
 bool TDataCursor::TextSearch(uint16_t /*fieldNumber*/, std::string_view fieldName, const char* searchText,
@@ -291,7 +295,8 @@ bool TDataCursor::TextSearch(uint16_t /*fieldNumber*/, std::string_view fieldNam
         if (IsPrefixWord(word)) {
             const std::string_view prefix = std::string_view(word).substr(0, word.size() - 1);
             bool found = false;
-            for (int w = 0; w < words.Count() && !found; ++w) found = StartsWithText(words.Strings(w), prefix);
+            for (int w = 0; w < words.Count() && !found; ++w)
+                found = StartsWithText(words.Strings(w), prefix);
             if (!found) return false;
         } else {
             if (TextStopWords.Find(word, index)) continue;
@@ -324,7 +329,8 @@ int32_t TDataCursor::TextOccurs(uint16_t /*fieldNumber*/, std::string_view field
     return total;
 }
 
-void TDataCursor::BuildTextKey(uint16_t fieldNumber, std::string_view upperWord, int32_t recordID, uint8_t* key) {
+void TDataCursor::BuildTextKey(uint16_t fieldNumber, std::string_view upperWord, int32_t recordID,
+                               uint8_t* key) {
     std::memset(key, 0, 68);
     key[0] = 1;
     key[1] = uint8_t(fieldNumber >> 8);

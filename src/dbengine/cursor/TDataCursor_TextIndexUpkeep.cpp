@@ -15,8 +15,8 @@
 
 #include "dbengine/core/EngineErrorCodes.h"
 #include "dbengine/core/TDataEngine.h"
-#include "dbengine/cursor/TDataCursor.h"
 #include "dbengine/cursor/TDataCursorInternal.h"
+#include "dbengine/cursor/TIndexDiagnostics.h"
 #include "dbengine/cursor/storage/TIndexFile.h"
 #include "dbengine/cursor/storage/TPage.h"
 #include "dbengine/util/LittleEndian.h"
@@ -153,7 +153,7 @@ bool TDataCursor::VerifyTextKeyValues(const TFieldDefinition& field, int32_t rec
     uint8_t key[kTextKeySize];
     for (int i = 0; i < words.Count(); ++i) {
         TextKeyOf(field, words.Strings(i), recordID, key);
-        if (!VerifyIndexKey(key, recordNumber)) return false;
+        if (!TIndexDiagnostics(*this).VerifyIndexKey(key, recordNumber)) return false;
     }
     return true;
 }

@@ -8,7 +8,7 @@
 #include "dbengine/core/TDataDirectory.h"
 #include "dbengine/core/TDataEngine.h"
 #include "dbengine/core/TDataSession.h"
-#include "dbengine/cursor/TDataCursor.h"
+#include "dbengine/cursor/TRemoteCursorForwarder.h"
 #include "dbengine/util/LittleEndian.h"
 
 namespace qdb {
@@ -241,7 +241,10 @@ bool TRemoteCursorRequests::AnswerCallback(uint16_t kind) {
             const TRemoteItem record = s.UnpackItem();
             const int32_t value = s.UnpackI32();
             const uint8_t passes =
-                owner_ != nullptr && owner_->AnswerRemoteFilterCallback(record.Data, record.Length, value) ? 1 : 0;
+                owner_ != nullptr && TRemoteCursorForwarder(*owner_).AnswerRemoteFilterCallback(
+                                         record.Data, record.Length, value)
+                    ? 1
+                    : 0;
             SendCallbackAnswer(&passes, 1);
             return true;
         }
@@ -295,7 +298,8 @@ bool TRemoteCursorRequests::AnswerCallback(uint16_t kind) {
             error.NewRecord = newRecord.data();
             error.OldRecord = oldRecord.data();
             error.RecordSize = uint32_t(std::min(newRecord.size(), oldRecord.size()));
-            const uint8_t action = owner_ != nullptr ? owner_->AnswerRemoteErrorCallback(error) : 0;
+            const uint8_t action =
+                owner_ != nullptr ? TRemoteCursorForwarder(*owner_).AnswerRemoteErrorCallback(error) : 0;
             SendCallbackAnswer(&action, 1);
             return true;
         }
@@ -332,7 +336,8 @@ uint32_t TRemoteCursorRequests::LocalUnpack(void* destination, uint32_t capacity
     if (keptSize_ - keptOffset_ < 4) RaiseReplyDamaged();
     const uint32_t length = ReadUInt32LE(kept_.data() + keptOffset_);
     if (length > keptSize_ - keptOffset_ - 4 || length > capacity) RaiseReplyDamaged();
-    if (destination != nullptr && length > 0) std::memcpy(destination, kept_.data() + keptOffset_ + 4, length);
+    if (destination != nullptr && length > 0)
+        std::memcpy(destination, kept_.data() + keptOffset_ + 4, length);
     keptOffset_ += 4 + size_t(length);
     return length;
 }

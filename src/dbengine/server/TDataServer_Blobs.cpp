@@ -6,6 +6,7 @@
 #include "dbengine/core/TDataDirectory.h"
 #include "dbengine/cursor/TDataCursor.h"
 #include "dbengine/cursor/TFilter.h"
+#include "dbengine/cursor/TTableStream.h"
 #include "dbengine/error/EngineErrorCodes.h"
 #include "dbengine/error/TErrorReporter.h"
 #include "dbengine/server/ServerRequestSupport.h"
@@ -122,7 +123,7 @@ void LoadFromStream(TBaseThread& t) {
     const bool cacheErrors = newer && t.Codec.UnpackBool();
     if (progress) cursor.SetProgressCallback(0, ProgressCallback);
     if (cacheErrors && mode == 2) cursor.SetCacheErrorCallback(0, CacheErrorCallback);
-    cursor.LoadFromStream(stream.data(), stream.size(), mode, false, false);
+    TTableStream(cursor).LoadFromStream(stream.data(), stream.size(), mode, false, false);
     PackCursorInfo(t.Codec, cursor);
 }
 
@@ -132,7 +133,7 @@ void SaveToStream(TBaseThread& t) {
     const uint8_t mode = t.ClientVersion() >= kVersionStreamMode ? t.Codec.UnpackU8() : 0;
     if (t.Codec.UnpackBool()) cursor.SetProgressCallback(0, ProgressCallback);
     std::vector<uint8_t> stream;
-    cursor.SaveToStream(stream, mode, false);
+    TTableStream(cursor).SaveToStream(stream, mode, false);
     t.Codec.PackU32(uint32_t(stream.size()));
     t.Codec.Pack(stream.data(), uint32_t(stream.size()));
     PackCursorInfo(t.Codec, cursor);

@@ -12,6 +12,9 @@
 #include "dbengine/core/TDataDirectory.h"
 #include "dbengine/core/TDataSession.h"
 #include "dbengine/cursor/TDataCursor.h"
+#include "dbengine/cursor/TDelimitedTextTransfer.h"
+#include "dbengine/cursor/TTableAlteration.h"
+#include "dbengine/cursor/TTableRepair.h"
 #include "dbengine/error/EngineErrorCodes.h"
 #include "dbengine/error/TErrorReporter.h"
 #include "dbengine/server/ServerRequestSupport.h"
@@ -144,11 +147,11 @@ void AlterTable(TBaseThread& t) {
     if (dataLost) cursor.SetDataLostCallback(0, DataLostCallback);
     // Without the client's data-lost answers no loss is accepted: the engine
     // refuses the change with its error and the table stays as it was.
-    cursor.AlterTable(p.LocaleID, p.UserMajorVersion, p.UserMinorVersion, p.Encrypted, p.Password,
-                      p.Description, p.IndexPageSize, p.BlobBlockSize, p.LastAutoIncValue,
-                      p.HasStopWords ? p.StopWords.get() : nullptr, p.SpaceChars, p.IncludeChars, noBackup,
-                      false, false, uint16_t(d.Fields.size()), d.Fields.data(), d.SecondaryCount,
-                      d.Indexes.data());
+    TTableAlteration(cursor).AlterTable(
+        p.LocaleID, p.UserMajorVersion, p.UserMinorVersion, p.Encrypted, p.Password, p.Description,
+        p.IndexPageSize, p.BlobBlockSize, p.LastAutoIncValue, p.HasStopWords ? p.StopWords.get() : nullptr,
+        p.SpaceChars, p.IncludeChars, noBackup, false, false, uint16_t(d.Fields.size()), d.Fields.data(),
+        d.SecondaryCount, d.Indexes.data());
 }
 
 // Repair, upgrade and optimize: the name, their options and the callbacks asked for.
@@ -178,11 +181,12 @@ void MaintainTable(TBaseThread& t, uint16_t code) {
     if (log) cursor.SetLogCallback(0, LogCallback);
     if (progress) cursor.SetProgressCallback(0, ProgressCallback);
     if (code == REQUEST_REPAIRTABLE)
-        t.Codec.PackBool(cursor.RepairTable(verifyOnly, secondOption, false, false, forceRebuild, false));
+        t.Codec.PackBool(
+            TTableRepair(cursor).RepairTable(verifyOnly, secondOption, false, false, forceRebuild, false));
     else if (code == REQUEST_UPGRADETABLE)
-        cursor.UpgradeTable(false, false);
+        TTableRepair(cursor).UpgradeTable(false, false);
     else
-        cursor.OptimizeTable(indexName, noBackup, false);
+        TTableAlteration(cursor).OptimizeTable(indexName, noBackup, false);
 }
 
 // The destination of a copy is a database of the server's configuration that the
@@ -233,10 +237,11 @@ void TransferText(TBaseThread& t, bool import) {
     for (const TFieldDefinition& field : fields)
         columns.push_back(import && field.FieldNo == 0 ? nullptr : cursor.GetFieldDefinition(field.FieldNo));
     if (import)
-        cursor.ImportTable(path, delimiter, columns, dateFormat, timeFormat, decimalSeparator, headers);
+        TDelimitedTextTransfer(cursor).ImportTable(path, delimiter, columns, dateFormat, timeFormat,
+                                                   decimalSeparator, headers);
     else
-        cursor.ExportTable(path, delimiter, columns, dateFormat, timeFormat, decimalSeparator, headers,
-                           false);
+        TDelimitedTextTransfer(cursor).ExportTable(path, delimiter, columns, dateFormat, timeFormat,
+                                                   decimalSeparator, headers, false);
     PackCursorInfo(t.Codec, cursor);
 }
 
@@ -307,7 +312,7 @@ void RegisterTableRequests(TRequestHandlers& h) {
         const std::string newName = t.Codec.UnpackString();
         const bool copyIndexes = t.Codec.UnpackBool();
         cursor.SetProgressCallback(0, t.Codec.UnpackBool() ? ProgressCallback : nullptr);
-        cursor.CopyTable(CopyDestination(t, cursor, database), newName, copyIndexes, false);
+        TTableAlteration(cursor).CopyTable(CopyDestination(t, cursor, database), newName, copyIndexes, false);
         PackCursorInfo(t.Codec, cursor);
     });
     Register(h, REQUEST_IMPORTTABLE, [](TBaseThread& t) { TransferText(t, true); });

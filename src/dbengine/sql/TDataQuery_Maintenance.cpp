@@ -18,6 +18,9 @@
 #include "dbengine/core/TDataDirectory.h"
 #include "dbengine/core/TDataEngine.h"
 #include "dbengine/cursor/TDataCursor.h"
+#include "dbengine/cursor/TDelimitedTextTransfer.h"
+#include "dbengine/cursor/TTableAlteration.h"
+#include "dbengine/cursor/TTableRepair.h"
 #include "dbengine/sql/TDataQuery.h"
 #include "dbengine/sql/TQueryStatement.h"
 #include "dbengine/util/AnsiCase.h"
@@ -226,12 +229,12 @@ void TDataQuery::ExecuteAlterTableQuery() {
     const TLocaleStringList stopWords = StopWordList(StopWords, LocaleID);
     cursor.InstallProgress();
     cursor.InstallDataLost();
-    cursor->AlterTable(LocaleID, UserMajorVersion, UserMinorVersion, Encrypted, Password, Description,
-                       IndexPageSize, BlobBlockSize, LastAutoInc, StopWordsGiven ? &stopWords : nullptr,
-                       SpaceCharsGiven ? SpaceChars : TCharSet(),
-                       IncludeCharsGiven ? IncludeChars : TCharSet(), NoBackup, false, false,
-                       uint16_t(definitions.Fields.size()), definitions.Fields.data(), IndexDefinitionCount,
-                       definitions.Indexes.data(), TDataCursor::AcceptLoss(TDataCursor::dlFieldDeletion));
+    TTableAlteration(*cursor).AlterTable(
+        LocaleID, UserMajorVersion, UserMinorVersion, Encrypted, Password, Description, IndexPageSize,
+        BlobBlockSize, LastAutoInc, StopWordsGiven ? &stopWords : nullptr,
+        SpaceCharsGiven ? SpaceChars : TCharSet(), IncludeCharsGiven ? IncludeChars : TCharSet(), NoBackup,
+        false, false, uint16_t(definitions.Fields.size()), definitions.Fields.data(), IndexDefinitionCount,
+        definitions.Indexes.data(), TDataCursor::AcceptLoss(TDataCursor::dlFieldDeletion));
 }
 
 void TDataQuery::ExecuteEmptyTableQuery() {
@@ -249,7 +252,7 @@ void TDataQuery::ExecuteOptimizeTableQuery() {
     cursor->Exclusive = true;
     if (IfExists && TargetTableMissing()) return;
     cursor.InstallProgress();
-    RowsAffected = cursor->OptimizeTable(IndexName, NoBackup, false);
+    RowsAffected = TTableAlteration(*cursor).OptimizeTable(IndexName, NoBackup, false);
 }
 
 void TDataQuery::ExecuteTextTransferQuery(bool exporting) {
@@ -277,11 +280,11 @@ void TDataQuery::ExecuteTextTransferQuery(bool exporting) {
     const std::string fileName = ConfinedFileName();
     cursor.InstallProgress();
     if (exporting)
-        RowsAffected = cursor->ExportTable(fileName, Delimiter, columns, DateFormat, TimeFormat,
-                                           DecimalSeparator, WithHeaders);
+        RowsAffected = TDelimitedTextTransfer(*cursor).ExportTable(fileName, Delimiter, columns, DateFormat,
+                                                                   TimeFormat, DecimalSeparator, WithHeaders);
     else
-        RowsAffected = cursor->ImportTable(fileName, Delimiter, columns, DateFormat, TimeFormat,
-                                           DecimalSeparator, WithHeaders);
+        RowsAffected = TDelimitedTextTransfer(*cursor).ImportTable(fileName, Delimiter, columns, DateFormat,
+                                                                   TimeFormat, DecimalSeparator, WithHeaders);
 }
 
 // The findings travel as log lines; whether any were found is the statement's
@@ -294,12 +297,12 @@ void TDataQuery::ExecuteCheckTableQuery() {
     if (IfExists && TargetTableMissing()) return;
     cursor.InstallCheckCallbacks();
     if (StatementType == skUpgradeTable) {
-        cursor->UpgradeTable(false, false);
+        TTableRepair(*cursor).UpgradeTable(false, false);
         return;
     }
     const bool verifyOnly = StatementType == skVerifyTable;
-    const bool intact =
-        cursor->RepairTable(verifyOnly, false, false, false, !verifyOnly && ForceIndexRebuild, false);
+    const bool intact = TTableRepair(*cursor).RepairTable(verifyOnly, false, false, false,
+                                                          !verifyOnly && ForceIndexRebuild, false);
     RowsAffected = intact ? 0 : 1;
     if (verifyOnly && !intact)
         ExecuteError("The table '" + cursor->GetTableName() + "' is damaged: its verification found faults");

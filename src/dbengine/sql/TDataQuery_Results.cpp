@@ -10,6 +10,7 @@
 #include "dbengine/core/TDataSession.h"
 #include "dbengine/core/TDataTable.h"
 #include "dbengine/cursor/TDataCursor.h"
+#include "dbengine/cursor/TTableStructureVerifier.h"
 #include "dbengine/cursor/storage/TBlobBuffer.h"
 #include "dbengine/cursor/storage/TIndexFile.h"
 #include "dbengine/cursor/storage/TPage.h"
@@ -833,8 +834,8 @@ void TDataQuery::CreateResultTable() {
     const bool addPassword = Encrypted && !Password.empty() && !session.CheckForPassword(Password);
     if (addPassword) session.AddPassword(Password);
     try {
-        const int32_t pageSize = TDataCursor::GetMaxPageSize(uint16_t(fields.size()), fields.data(),
-                                                             secondaryCount, indexes.data());
+        const int32_t pageSize = TTableStructureVerifier::GetMaxPageSize(
+            uint16_t(fields.size()), fields.data(), secondaryCount, indexes.data());
         for (int attempt = 0;; ++attempt) {
             try {
                 cursor.CreateTable(LocaleID, UserMajorVersion, UserMinorVersion, Encrypted, Password,

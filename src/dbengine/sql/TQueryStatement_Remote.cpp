@@ -11,6 +11,7 @@
 #include "dbengine/core/TDataTable.h"
 #include "dbengine/core/TRemoteLink.h"
 #include "dbengine/cursor/TRemoteCursorRequests.h"
+#include "dbengine/cursor/TTableStructureVerifier.h"
 #include "dbengine/sql/TQueryStatement.h"
 #include "dbengine/util/AnsiCase.h"
 #include "dbengine/util/LittleEndian.h"
@@ -361,7 +362,7 @@ void TQueryStatement::UnpackResultSetFields(TDataCursor& cursor) {
             field.Expression = root;
         }
         // Names, types and sizes as the mapping will take them.
-        cursor.VerifyFieldInformation(false, count, fields.data(), true);
+        TTableStructureVerifier(cursor).VerifyFieldInformation(false, count, fields.data(), true);
         TExpressionVerifier verifier(&cursor);
         verifier.ErrorCode = QDB_UNCOMPRESS;
         verifier.DatabaseName = cursor.GetProperDataDirectoryName();

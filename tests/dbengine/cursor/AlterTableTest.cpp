@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "IndexTestSupport.h"
+#include "dbengine/cursor/TTableAlteration.h"
 #include "dbengine/cursor/storage/TBlobBuffer.h"
 
 using namespace qdb;
@@ -72,9 +73,9 @@ class AlterTable : public ::testing::Test, protected IndexFixture {
         cursor.SetTableName("tuote");
         cursor.Exclusive = true;
         if (callback) cursor.SetDataLostCallback(7, callback);
-        return cursor.AlterTable(0, 1, 0, false, "", "", 4096, 512, -1, nullptr, {}, {}, noBackup, false,
-                                 false, uint16_t(s.Fields.size()), s.Fields.data(), s.IndexCount,
-                                 s.Indexes.data(), accepted);
+        return TTableAlteration(cursor).AlterTable(0, 1, 0, false, "", "", 4096, 512, -1, nullptr, {}, {},
+                                                   noBackup, false, false, uint16_t(s.Fields.size()),
+                                                   s.Fields.data(), s.IndexCount, s.Indexes.data(), accepted);
     }
     uint16_t AlterError(Structure s, uint8_t accepted = TDataCursor::kAcceptNoLoss) {
         return ErrorOf([&] { Alter(std::move(s), accepted); });
@@ -359,8 +360,9 @@ TEST_F(OptimizeCopy, OptimizeWritesTheRecordsInIndexOrderWithoutDeletedSlots) {
     TDataCursor cursor(directory_);
     cursor.SetTableName("tuote");
     cursor.Exclusive = true;
-    EXPECT_EQ(ErrorOf([&] { cursor.OptimizeTable("Puuttuu", false); }), QDB_INVALIDINDEXNAME);
-    EXPECT_EQ(cursor.OptimizeTable("Nimi", false), int32_t(before.size()));
+    EXPECT_EQ(ErrorOf([&] { TTableAlteration(cursor).OptimizeTable("Puuttuu", false); }),
+              QDB_INVALIDINDEXNAME);
+    EXPECT_EQ(TTableAlteration(cursor).OptimizeTable("Nimi", false), int32_t(before.size()));
     auto after = Rows();
     ASSERT_EQ(after.size(), before.size());
     for (size_t i = 1; i < after.size(); ++i) EXPECT_LE(after[i - 1].at("NIMI"), after[i].at("NIMI"));
@@ -378,9 +380,9 @@ TEST_F(OptimizeCopy, OptimizeWritesTheRecordsInIndexOrderWithoutDeletedSlots) {
 TEST_F(OptimizeCopy, CopyReplacesAnExistingTableOnlyWhenAsked) {
     auto source = Open("tuote");
     source->SetIndexName("Nimi");
-    EXPECT_EQ(ErrorOf([&] { source->CopyTable("", "kopio", true); }), 0);
-    EXPECT_EQ(ErrorOf([&] { source->CopyTable("", "kopio", false); }), QDB_TABLEEXISTS);
-    EXPECT_EQ(ErrorOf([&] { source->CopyTable("", "kopio", false, false, true); }), 0);
+    EXPECT_EQ(ErrorOf([&] { TTableAlteration(*source).CopyTable("", "kopio", true); }), 0);
+    EXPECT_EQ(ErrorOf([&] { TTableAlteration(*source).CopyTable("", "kopio", false); }), QDB_TABLEEXISTS);
+    EXPECT_EQ(ErrorOf([&] { TTableAlteration(*source).CopyTable("", "kopio", false, false, true); }), 0);
     source->CloseCursor();
     auto copy = Open("kopio");
     EXPECT_EQ(copy->GetRecordCount(), kRows);
@@ -392,7 +394,7 @@ TEST_F(OptimizeCopy, CopyReplacesAnExistingTableOnlyWhenAsked) {
 TEST_F(OptimizeCopy, CopyIntoAnotherDirectoryKeepsEveryRecordAndIndex) {
     TempDir other{"quorv-copy"};
     auto source = Open("tuote");
-    source->CopyTable(other.Path(), "tuote", true);
+    TTableAlteration(*source).CopyTable(other.Path(), "tuote", true);
     source->CloseCursor();
     TDataDirectory target(session, "Other", other.Path() + "/");
     TDataCursor copy(target);
@@ -431,8 +433,8 @@ TEST_F(OptimizeCopy, AnEncryptedTableIsRebuiltWithAPasswordTheSessionOnlyBorrows
     alter.SetTableName("salainen");
     alter.Exclusive = true;
     session.AddPassword("sala");
-    alter.AlterTable(0, 1, 0, true, "uusi", "", 4096, 512, -1, nullptr, {}, {}, true, false, false, 2,
-                     fields.data(), 0, indexes.data());
+    TTableAlteration(alter).AlterTable(0, 1, 0, true, "uusi", "", 4096, 512, -1, nullptr, {}, {}, true, false,
+                                       false, 2, fields.data(), 0, indexes.data());
     session.DeletePassword("sala");
     EXPECT_EQ(session.PasswordCount(), passwords);
     EXPECT_NE(ErrorOf([&] { Open("salainen"); }), 0);
@@ -455,7 +457,7 @@ TEST_F(OptimizeCopy, AProcessKilledInTheMiddleOfAnOptimizeLeavesTheTableWhole) {
             if (percent >= 50) kill(getpid(), SIGKILL);
             return true;
         });
-        cursor.OptimizeTable("Nimi", false);
+        TTableAlteration(cursor).OptimizeTable("Nimi", false);
         return 3;  // never finished: the kill must come first
     });
     EXPECT_EQ(tabletest::WaitChild(child), 128 + SIGKILL);

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "IndexTestSupport.h"
+#include "dbengine/cursor/TIndexDiagnostics.h"
 
 using namespace qdb;
 using namespace qdb::cursortest;
@@ -69,12 +70,13 @@ TEST_F(IndexDiagnostics, SoundTreesVerifyAndWrongCountsOrRecordNumbersDoNot) {
     for (uint8_t index : {uint8_t(0), uint8_t(1)}) {
         cursor->SetIndexPos(index);
         const int32_t root = cursor->GetRootPageNumber();
-        EXPECT_TRUE(cursor->VerifyNextIndexPage(root, nullptr, 3000)) << int(index);
+        EXPECT_TRUE(TIndexDiagnostics(*cursor).VerifyNextIndexPage(root, nullptr, 3000)) << int(index);
         // Every child sound, the sum of the counts not the expected one.
-        EXPECT_FALSE(cursor->VerifyNextIndexPage(root, nullptr, 3001)) << int(index);
-        EXPECT_FALSE(cursor->VerifyNextIndexPage(root, nullptr, 2999)) << int(index);
-        EXPECT_FALSE(cursor->VerifyNextIndexPage(0, nullptr, 3000));
-        EXPECT_FALSE(cursor->VerifyNextIndexPage(cursor->GetPhysicalPagesUsed() + 1, nullptr, 3000));
+        EXPECT_FALSE(TIndexDiagnostics(*cursor).VerifyNextIndexPage(root, nullptr, 3001)) << int(index);
+        EXPECT_FALSE(TIndexDiagnostics(*cursor).VerifyNextIndexPage(root, nullptr, 2999)) << int(index);
+        EXPECT_FALSE(TIndexDiagnostics(*cursor).VerifyNextIndexPage(0, nullptr, 3000));
+        EXPECT_FALSE(TIndexDiagnostics(*cursor).VerifyNextIndexPage(cursor->GetPhysicalPagesUsed() + 1,
+                                                                    nullptr, 3000));
     }
     cursor->SetIndexPos(0);
     struct Case {
@@ -84,7 +86,8 @@ TEST_F(IndexDiagnostics, SoundTreesVerifyAndWrongCountsOrRecordNumbersDoNot) {
     for (const Case& c : {Case{0, 1, true}, Case{3 * 1500, 1501, true}, Case{3 * 2999, 3000, true},
                           Case{3 * 1500, 1500, false}, Case{3 * 1500, 0, false}, Case{1, 1, false},
                           Case{3 * 3000, 3001, false}})
-        EXPECT_EQ(cursor->VerifyIndexKey(KeyOf(*cursor, c.n).data(), c.record), c.found) << c.n << " " << c.record;
+        EXPECT_EQ(TIndexDiagnostics(*cursor).VerifyIndexKey(KeyOf(*cursor, c.n).data(), c.record), c.found)
+            << c.n << " " << c.record;
 }
 
 TEST_F(IndexDiagnostics, LeafRecordNumbersOutsideTheRecordsUsedFailTheSubtree) {
@@ -100,21 +103,21 @@ TEST_F(IndexDiagnostics, LeafRecordNumbersOutsideTheRecordsUsedFailTheSubtree) {
         const int32_t kept = page->GetRecordNumber(2);
         page->SetRecordNumber(2, bad);
         cursor->PutPage(page);
-        EXPECT_FALSE(cursor->VerifyNextIndexPage(root, nullptr, 2000)) << bad;
+        EXPECT_FALSE(TIndexDiagnostics(*cursor).VerifyNextIndexPage(root, nullptr, 2000)) << bad;
         while (!cursor->GetPage(leaf, page)) {
         }
         page->SetRecordNumber(2, kept);
         cursor->PutPage(page);
-        EXPECT_TRUE(cursor->VerifyNextIndexPage(root, nullptr, 2000));
+        EXPECT_TRUE(TIndexDiagnostics(*cursor).VerifyNextIndexPage(root, nullptr, 2000));
     }
 }
 
 TEST_F(IndexDiagnostics, DumpOfEmptyOneLevelAndDeeperIndexes) {
     auto empty = Make("tyhja", 0);
-    EXPECT_EQ(empty->DumpIndex(0), "");
+    EXPECT_EQ(TIndexDiagnostics(*empty).DumpIndex(0), "");
 
     auto small = Make("pieni", 3);
-    const std::string one = small->DumpIndex(0);
+    const std::string one = TIndexDiagnostics(*small).DumpIndex(0);
     const std::string rule(30, '=');
     const std::string heading = "\r\n\r\nRoot/External Page # " + std::to_string(small->GetRootPageNumber()) +
                                 "\r\n" + rule + "\r\nKey Count: 3\r\nTotal Page Size: ";
@@ -124,19 +127,19 @@ TEST_F(IndexDiagnostics, DumpOfEmptyOneLevelAndDeeperIndexes) {
     EXPECT_NE(one.find("\r\n\r\nRow/Page Pointer: 2\r\n\r\n"), std::string::npos);
     // The active index stays the one chosen before.
     small->SetIndexPos(1);
-    EXPECT_NE(small->DumpIndex(0), "");
+    EXPECT_NE(TIndexDiagnostics(*small).DumpIndex(0), "");
     EXPECT_EQ(small->GetIndexPos(), 1);
 
     auto big = Make("iso", 3000);
-    const std::string deep = big->DumpIndex(0);
+    const std::string deep = TIndexDiagnostics(*big).DumpIndex(0);
     EXPECT_EQ(deep.find("\r\n\r\nRoot Page # "), 0u);
     EXPECT_GT(Count(deep, "External Page # "), 1u);
     int32_t branchPages = 0, branchBytes = 0, leafPages = 0, leafBytes = 0, leafKeys = 0;
-    big->GetIndexSpaceStats(0, branchPages, branchBytes, leafPages, leafBytes, leafKeys);
+    TIndexDiagnostics(*big).GetIndexSpaceStats(0, branchPages, branchBytes, leafPages, leafBytes, leafKeys);
     EXPECT_EQ(Count(deep, "Page # "), size_t(branchPages + leafPages));
     const int32_t branchEntries = branchBytes / (big->GetKeySize() + 8);
     EXPECT_EQ(Count(deep, "Row/Page Pointer: "), size_t(leafKeys + branchEntries));
-    EXPECT_EQ(deep, big->DumpIndex(0));
+    EXPECT_EQ(deep, TIndexDiagnostics(*big).DumpIndex(0));
 }
 
 TEST_F(IndexDiagnostics, SpaceStatisticsWithAndWithoutKeyCompression) {
@@ -145,9 +148,11 @@ TEST_F(IndexDiagnostics, SpaceStatisticsWithAndWithoutKeyCompression) {
         auto cursor = Make(name, 3000, compression);
         for (uint8_t index : {uint8_t(0), uint8_t(1)}) {
             int32_t branchPages = 0, branchBytes = 0, leafPages = 0, leafBytes = 0, leafKeys = 0;
-            cursor->GetIndexSpaceStats(index, branchPages, branchBytes, leafPages, leafBytes, leafKeys);
+            TIndexDiagnostics(*cursor).GetIndexSpaceStats(index, branchPages, branchBytes, leafPages,
+                                                          leafBytes, leafKeys);
             int32_t freeBranchPages = 0, branchFree = 0, freeLeafPages = 0, leafFree = 0;
-            cursor->GetIndexFreeSpaceStats(index, freeBranchPages, branchFree, freeLeafPages, leafFree);
+            TIndexDiagnostics(*cursor).GetIndexFreeSpaceStats(index, freeBranchPages, branchFree,
+                                                              freeLeafPages, leafFree);
             cursor->SetIndexPos(index);
             const int32_t keySize = cursor->GetKeySize();
             const int32_t area = int32_t(cursor->GetIndexPageBufferSize());
@@ -171,7 +176,7 @@ TEST_F(IndexDiagnostics, SpaceStatisticsWithAndWithoutKeyCompression) {
     }
     auto empty = Make("tyhja", 0);
     int32_t a = 7, b = 7, c = 7, d = 7, e = 7;
-    empty->GetIndexSpaceStats(0, a, b, c, d, e);
+    TIndexDiagnostics(*empty).GetIndexSpaceStats(0, a, b, c, d, e);
     EXPECT_EQ(a + b + c + d + e, 0);
 }
 

@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "IndexTestSupport.h"
+#include "dbengine/cursor/TTableRepair.h"
 
 namespace qdb::cursortest {
 
@@ -216,7 +217,7 @@ inline bool Verify(tabletest::Database& db, bool verifyOnly, std::vector<std::st
         if (sink) sink->emplace_back(line);
         return true;
     });
-    return cursor.RepairTable(verifyOnly, false, false, false, false, false);
+    return TTableRepair(cursor).RepairTable(verifyOnly, false, false, false, false, false);
 }
 
 // The rows of the table through its primary index, with checks that the

@@ -13,6 +13,7 @@
 #include "IndexTestSupport.h"
 #include "dbengine/core/EngineErrorCodes.h"
 #include "dbengine/cursor/TFilter.h"
+#include "dbengine/cursor/TTableRepair.h"
 #include "dbengine/util/LittleEndian.h"
 
 using namespace qdb;
@@ -71,7 +72,7 @@ class RepairTable : public ::testing::Test, protected IndexFixture {
         cursor.SetTableName("varasto");
         cursor.Exclusive = true;
         cursor.SetLogCallback(0, &CollectRepair);
-        result_ = cursor.RepairTable(verifyOnly, false, false, false, force, false);
+        result_ = TTableRepair(cursor).RepairTable(verifyOnly, false, false, false, force, false);
         std::vector<std::string> lines;
         for (const std::string& line : lines_) {
             const size_t at = line.find(" started at ");
@@ -181,10 +182,12 @@ TEST_F(RepairTable, ASoundTableVerifiesAndRepairsWithoutFaults) {
 TEST_F(RepairTable, PreconditionsAreChecked) {
     TDataCursor cursor(directory_);
     cursor.SetTableName("varasto");
-    EXPECT_EQ(ErrorOf([&] { cursor.RepairTable(true, false, false, false, false, false); }), QDB_NEEDEXCLACCESS);
+    EXPECT_EQ(ErrorOf([&] { TTableRepair(cursor).RepairTable(true, false, false, false, false, false); }),
+              QDB_NEEDEXCLACCESS);
     cursor.Exclusive = true;
     cursor.OpenCursor();
-    EXPECT_EQ(ErrorOf([&] { cursor.RepairTable(true, false, false, false, false, false); }), QDB_TABLEOPEN);
+    EXPECT_EQ(ErrorOf([&] { TTableRepair(cursor).RepairTable(true, false, false, false, false, false); }),
+              QDB_TABLEOPEN);
     cursor.CloseCursor();
 }
 

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "CursorTestSupport.h"
+#include "dbengine/cursor/TTableStructureVerifier.h"
 
 using namespace qdb;
 using namespace qdb::cursortest;
@@ -43,9 +44,9 @@ class StructureVerification : public ::testing::Test, protected EngineFixture {
         TDataCursor cursor(directory_);
         cursor.SetTableName("uusi");
         return ErrorOf([&] {
-            cursor.VerifyStructureInformation(0, s.encrypted, s.password, s.pageSize, s.blockSize,
-                                              uint16_t(s.fields.size()), s.fields.data(), s.indexCount,
-                                              s.indexes.data(), false);
+            TTableStructureVerifier(cursor).VerifyStructureInformation(
+                0, s.encrypted, s.password, s.pageSize, s.blockSize, uint16_t(s.fields.size()),
+                s.fields.data(), s.indexCount, s.indexes.data(), false);
         });
     }
 
@@ -205,8 +206,8 @@ TEST_F(StructureVerification, ResultTablePageSizeFollowsTheLargestKey) {
         s.AddIndex("K", {4}, true);
         // Unknown numbers and gaps are passed over, not read past.
         s.AddIndex("Rikki", {99, 0, 7});
-        EXPECT_EQ(TDataCursor::GetMaxPageSize(uint16_t(s.fields.size()), s.fields.data(), s.indexCount,
-                                              s.indexes.data()),
+        EXPECT_EQ(TTableStructureVerifier::GetMaxPageSize(uint16_t(s.fields.size()), s.fields.data(),
+                                                          s.indexCount, s.indexes.data()),
                   c.pageSize);
     }
 }
@@ -230,12 +231,12 @@ TEST_F(StructureVerification, OnlyStoredChangesCountAsStructuralChanges) {
         SCOPED_TRACE(c.what);
         TFieldDefinition changed = base;
         c.change(changed);
-        EXPECT_EQ(TDataCursor::FieldDefinitionHasChanged(base, changed), c.changed);
+        EXPECT_EQ(TTableStructureVerifier::FieldDefinitionHasChanged(base, changed), c.changed);
     }
     TFieldDefinition lower = base, upper = base;
     lower.DefaultValue = "true";
     upper.DefaultValue = "TRUE";
-    EXPECT_FALSE(TDataCursor::FieldDefinitionHasChanged(lower, upper));
+    EXPECT_FALSE(TTableStructureVerifier::FieldDefinitionHasChanged(lower, upper));
 }
 
 TEST_F(StructureVerification, FieldMappingPlacesComputedFieldsBehindTheRecord) {
@@ -285,15 +286,20 @@ TEST_F(StructureVerification, RenumberingFollowsFieldPositions) {
     // whose stored form changes, it must be rebuilt.
     const TIndexDefinition existing =
         static_cast<TTableFiles&>(cursor.GetDataTable()->Files()).Index().GetIndexDefinition(1);
-    EXPECT_FALSE(cursor.IndexDefinitionHasChanged(existing, existing, 2, fields.data()));
+    EXPECT_FALSE(
+        TTableStructureVerifier(cursor).IndexDefinitionHasChanged(existing, existing, 2, fields.data()));
     std::vector<TFieldDefinition> widened = fields;
     widened[1] = Field(9, "NIMI", NativeType::String, 20);
-    EXPECT_TRUE(cursor.IndexDefinitionHasChanged(existing, existing, 2, widened.data()));
+    EXPECT_TRUE(
+        TTableStructureVerifier(cursor).IndexDefinitionHasChanged(existing, existing, 2, widened.data()));
     TIndexDefinition other = existing;
     other.FieldNumbers[0] = 5;
-    EXPECT_TRUE(cursor.IndexDefinitionHasChanged(existing, other, 2, fields.data()));
+    EXPECT_TRUE(TTableStructureVerifier(cursor).IndexDefinitionHasChanged(existing, other, 2, fields.data()));
     other.FieldNumbers[0] = 7;
-    EXPECT_EQ(ErrorOf([&] { cursor.IndexDefinitionHasChanged(existing, other, 2, fields.data()); }),
+    EXPECT_EQ(ErrorOf([&] {
+                  TTableStructureVerifier(cursor).IndexDefinitionHasChanged(existing, other, 2,
+                                                                            fields.data());
+              }),
               QDB_OUTOFRANGE);
 
     cursor.ResetFieldNumbers();

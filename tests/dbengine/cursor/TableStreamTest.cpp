@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "IndexTestSupport.h"
+#include "dbengine/cursor/TTableStream.h"
 #include "dbengine/cursor/storage/TBlobBuffer.h"
 #include "dbengine/cursor/storage/TRecord.h"
 #include "dbengine/error/EngineErrorCodes.h"
@@ -122,13 +123,13 @@ class TableStream : public ::testing::Test, protected IndexFixture {
         auto source = Open("lahde", true);
         for (int n = 1; n <= rows; ++n) Fill(*source, n);
         std::vector<uint8_t> stream;
-        source->SaveToStream(stream, mode);
+        TTableStream(*source).SaveToStream(stream, mode);
         sourceRows_ = Dump(*source, mode == 1);
         return stream;
     }
     uint16_t Load(TDataCursor& cursor, const std::vector<uint8_t>& stream, uint8_t mode, size_t size) {
         try {
-            cursor.LoadFromStream(stream.data(), size, mode);
+            TTableStream(cursor).LoadFromStream(stream.data(), size, mode);
         } catch (const EQDBEngineError& e) {
             message_ = e.ErrorMessage();
             return e.ErrorCode();
@@ -142,7 +143,7 @@ class TableStream : public ::testing::Test, protected IndexFixture {
 TEST_F(TableStream, EveryFieldTypeAndBlobRoundTrips) {
     const auto stream = SourceStream(0);
     auto target = Open("kohde", true);
-    target->LoadFromStream(stream.data(), stream.size(), 0);
+    TTableStream(*target).LoadFromStream(stream.data(), stream.size(), 0);
     EXPECT_EQ(Dump(*target), sourceRows_);
     EXPECT_EQ(CheckTableConsistent(*target), "");
 }
@@ -150,7 +151,7 @@ TEST_F(TableStream, EveryFieldTypeAndBlobRoundTrips) {
 TEST_F(TableStream, ModeOneKeepsRecordIDsAndHashesModeZeroGivesNewOnes) {
     const auto stream = SourceStream(1);
     auto target = Open("kohde", true);
-    target->LoadFromStream(stream.data(), stream.size(), 1);
+    TTableStream(*target).LoadFromStream(stream.data(), stream.size(), 1);
     EXPECT_EQ(Dump(*target, true), sourceRows_);
 
     // The same records through mode 0 get IDs of the target's own counter,
@@ -158,12 +159,12 @@ TEST_F(TableStream, ModeOneKeepsRecordIDsAndHashesModeZeroGivesNewOnes) {
     std::vector<uint8_t> plain;
     {
         auto source = Open("lahde", true);
-        source->SaveToStream(plain, 0);
+        TTableStream(*source).SaveToStream(plain, 0);
     }
     CreateIndexedTable(directory_, "toinen", EveryType(), {});
     auto other = Open("toinen", true);
     Fill(*other, 9);
-    other->LoadFromStream(plain.data(), plain.size(), 0);
+    TTableStream(*other).LoadFromStream(plain.data(), plain.size(), 0);
     auto renumbered = Dump(*other, true);
     renumbered.erase(renumbered.begin());
     ASSERT_EQ(renumbered.size(), sourceRows_.size());
@@ -188,9 +189,9 @@ TEST_F(TableStream, FieldsMapByNameAndConvert) {
     SetInt(*writer, r.data(), 2, 7);
     writer->AppendRecord(r.data());
     std::vector<uint8_t> stream;
-    writer->SaveToStream(stream, 0);
+    TTableStream(*writer).SaveToStream(stream, 0);
     auto target = Open("kapea", true);
-    target->LoadFromStream(stream.data(), stream.size(), 0);
+    TTableStream(*target).LoadFromStream(stream.data(), stream.size(), 0);
     r.assign(target->GetRecordSize(), 0);
     target->SetToBegin();
     ASSERT_EQ(target->GetNextRecord(r.data()), 0);
@@ -200,7 +201,7 @@ TEST_F(TableStream, FieldsMapByNameAndConvert) {
 
     // The full stream into the narrow table: its first unknown name fails.
     std::vector<uint8_t> full;
-    source->SaveToStream(full, 0);
+    TTableStream(*source).SaveToStream(full, 0);
     EXPECT_EQ(Load(*target, full, 0, full.size()), QDB_OUTOFRANGE);
 }
 
@@ -266,13 +267,13 @@ TEST_F(TableStream, RefusedLoadsOfAnEmptyMemoLeaveNoBlobOpen) {
                        {});
     auto source = Open("muistot", true);
     std::vector<uint8_t> header;
-    source->SaveToStream(header, 0);
+    TTableStream(*source).SaveToStream(header, 0);
     std::vector<uint8_t> record(source->GetRecordSize());
     source->InitRecord(record.data());
     SetText(*source, record.data(), 2, "Rivi");
     source->AppendRecord(record.data());
     std::vector<uint8_t> full;
-    source->SaveToStream(full, 0);
+    TTableStream(*source).SaveToStream(full, 0);
     ASSERT_GT(full.size(), header.size() + 2);
     // The memo: present, length 0; the name: present, its bytes cut to three.
     std::vector<uint8_t> stream = header;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "IndexTestSupport.h"
+#include "dbengine/cursor/TDelimitedTextTransfer.h"
 #include "dbengine/error/EngineErrorCodes.h"
 
 using namespace qdb;
@@ -87,7 +88,9 @@ TEST_F(TextTransfer, ExportMatchesGoldenAndImportGivesTheTableBack) {
     Row(*source, 3, "\xC4\xE4nekoski \xF6\xD6 \xE5", &quarter, 730120);
     Row(*source, 4, nullptr, nullptr, 0);
     const auto columns = Columns(*source);
-    EXPECT_EQ(source->ExportTable(Path("out.txt"), ';', columns, "dd.mm.yyyy", "hh:nn:ss", ',', true), 4);
+    EXPECT_EQ(TDelimitedTextTransfer(*source).ExportTable(Path("out.txt"), ';', columns, "dd.mm.yyyy",
+                                                          "hh:nn:ss", ',', true),
+              4);
     const std::string golden =
         "NRO;NIMI;SUMMA;PVM\r\n"
         "1;\"Sanoi \"\"hei\"\"\";3,5;17.12.2025\r\n"
@@ -97,7 +100,9 @@ TEST_F(TextTransfer, ExportMatchesGoldenAndImportGivesTheTableBack) {
     EXPECT_EQ(ReadAll(Path("out.txt")), golden);
 
     auto target = Open("kohde");
-    EXPECT_EQ(target->ImportTable(Path("out.txt"), ';', {}, "dd.mm.yyyy", "hh:nn:ss", ',', true), 4);
+    EXPECT_EQ(TDelimitedTextTransfer(*target).ImportTable(Path("out.txt"), ';', {}, "dd.mm.yyyy", "hh:nn:ss",
+                                                          ',', true),
+              4);
     EXPECT_EQ(Dump(*target), Dump(*source));
 }
 
@@ -112,7 +117,9 @@ TEST_F(TextTransfer, ImportOfHandWrittenText) {
           "\r\n"
           ",,,\r\n"
           "5,\xC5land,2,");
-    EXPECT_EQ(target->ImportTable(Path("in.txt"), ',', columns, "dd.mm.yyyy", "hh:nn:ss", ',', false), 4);
+    EXPECT_EQ(TDelimitedTextTransfer(*target).ImportTable(Path("in.txt"), ',', columns, "dd.mm.yyyy",
+                                                          "hh:nn:ss", ',', false),
+              4);
     const std::string dump = Dump(*target);
     EXPECT_NE(dump.find("1|It's|1.5|"), std::string::npos) << dump;
     EXPECT_NE(dump.find("2|x,\"y\"|NULL|NULL"), std::string::npos) << dump;
@@ -144,7 +151,8 @@ TEST_F(TextTransfer, ImportErrors) {
         if (!c.headers) columns = {target->GetFieldDefinitionByName("NRO"), target->GetFieldDefinitionByName("NIMI")};
         if (!c.headers && std::string(c.text).find("01.01") != std::string::npos) columns = Columns(*target);
         EXPECT_EQ(ErrorCode([&] {
-                      target->ImportTable(Path(name), ',', columns, "dd.mm.yyyy", "hh:nn:ss", '.', c.headers);
+                      TDelimitedTextTransfer(*target).ImportTable(Path(name), ',', columns, "dd.mm.yyyy",
+                                                                  "hh:nn:ss", '.', c.headers);
                   }),
                   c.code)
             << c.text;
@@ -154,9 +162,14 @@ TEST_F(TextTransfer, ImportErrors) {
         }
     }
     auto target = Open("kohde");
-    EXPECT_EQ(ErrorCode([&] { target->ImportTable(Path("puuttuu.txt"), ',', Columns(*target), "", "", '.', false); }),
+    EXPECT_EQ(ErrorCode([&] {
+                  TDelimitedTextTransfer(*target).ImportTable(Path("puuttuu.txt"), ',', Columns(*target), "",
+                                                              "", '.', false);
+              }),
               QDB_OSENOENT);
-    EXPECT_EQ(ErrorCode([&] { target->ImportTable(Path("bad0.txt"), ',', {}, "", "", '.', false); }),
+    EXPECT_EQ(ErrorCode([&] {
+                  TDelimitedTextTransfer(*target).ImportTable(Path("bad0.txt"), ',', {}, "", "", '.', false);
+              }),
               QDB_IMPORTERROR);
     EXPECT_EQ(lastMessage_, "No fields specified in Import data");
 }
@@ -167,21 +180,31 @@ TEST_F(TextTransfer, ExportReplacesAFileOnlyWhenAskedAndLeavesItOnFailure) {
     Row(*source, 1, "a", &one, 0);
     const auto columns = Columns(*source);
     Write("old.txt", "vanha");
-    EXPECT_EQ(ErrorCode([&] { source->ExportTable(Path("old.txt"), ',', columns, "", "", '.', false); }),
+    EXPECT_EQ(ErrorCode([&] {
+                  TDelimitedTextTransfer(*source).ExportTable(Path("old.txt"), ',', columns, "", "", '.',
+                                                              false);
+              }),
               QDB_EXPORTERROR);
     EXPECT_EQ(ReadAll(Path("old.txt")), "vanha");
-    EXPECT_EQ(ErrorCode([&] { source->ExportTable(Path("old.txt"), ',', {}, "", "", '.', false, true); }),
+    EXPECT_EQ(ErrorCode([&] {
+                  TDelimitedTextTransfer(*source).ExportTable(Path("old.txt"), ',', {}, "", "", '.', false,
+                                                              true);
+              }),
               QDB_EXPORTERROR);
     EXPECT_EQ(lastMessage_, "No fields specified for export data");
     EXPECT_EQ(ReadAll(Path("old.txt")), "vanha");
-    EXPECT_EQ(source->ExportTable(Path("old.txt"), ',', columns, "", "", '.', false, true), 1);
+    EXPECT_EQ(
+        TDelimitedTextTransfer(*source).ExportTable(Path("old.txt"), ',', columns, "", "", '.', false, true),
+        1);
     EXPECT_EQ(ReadAll(Path("old.txt")).substr(0, 6), "1,\"a\",");
     EXPECT_FALSE(std::ifstream(Path("old.txt.tmp")).good());
 }
 
 TEST_F(TextTransfer, EmptyViewWritesOnlyTheHeader) {
     auto source = Open("lahde");
-    EXPECT_EQ(source->ExportTable(Path("e.txt"), ',', Columns(*source), "", "", '.', true), 0);
+    EXPECT_EQ(
+        TDelimitedTextTransfer(*source).ExportTable(Path("e.txt"), ',', Columns(*source), "", "", '.', true),
+        0);
     EXPECT_EQ(ReadAll(Path("e.txt")), "NRO,NIMI,SUMMA,PVM\r\n");
 }
 
@@ -195,12 +218,18 @@ TEST_F(TextTransfer, LineBreakInsideATextIsRefusedByExportAndImport) {
     auto source = Open("lahde");
     Row(*source, 1, "kaksi\r\nrivi\xE4", nullptr, 0);
     Write("lb.txt", "vanha");
-    EXPECT_EQ(ErrorCode([&] { source->ExportTable(Path("lb.txt"), ',', Columns(*source), "", "", '.', false, true); }),
+    EXPECT_EQ(ErrorCode([&] {
+                  TDelimitedTextTransfer(*source).ExportTable(Path("lb.txt"), ',', Columns(*source), "", "",
+                                                              '.', false, true);
+              }),
               QDB_EXPORTERROR);
     EXPECT_EQ(ReadAll(Path("lb.txt")), "vanha");
     auto target = Open("kohde");
     Write("lb2.txt", "1,\"kaksi\r\nrivi\"\r\n");
-    EXPECT_EQ(ErrorCode([&] { target->ImportTable(Path("lb2.txt"), ',', Columns(*target), "", "", '.', false); }),
+    EXPECT_EQ(ErrorCode([&] {
+                  TDelimitedTextTransfer(*target).ImportTable(Path("lb2.txt"), ',', Columns(*target), "", "",
+                                                              '.', false);
+              }),
               QDB_IMPORTERROR);
     EXPECT_EQ(Dump(*target), "");
 }
@@ -219,13 +248,19 @@ TEST_F(TextTransfer, FileLongerThanTheBufferIsReadInBlocks) {
     Write("long.txt", text + "x,y\r\n");
     std::vector<const TFieldDefinition*> columns = {target->GetFieldDefinitionByName("NRO"),
                                                     target->GetFieldDefinitionByName("NIMI")};
-    EXPECT_EQ(ErrorCode([&] { target->ImportTable(Path("long.txt"), ',', columns, "", "", '.', false); }),
+    EXPECT_EQ(ErrorCode([&] {
+                  TDelimitedTextTransfer(*target).ImportTable(Path("long.txt"), ',', columns, "", "", '.',
+                                                              false);
+              }),
               QDB_IMPORTERROR);
     EXPECT_EQ(lastLine_, 3001);
     EXPECT_EQ(target->GetRecordCount(), 3000);
     // A single line longer than the buffer.
     Write("wide.txt", "1,\"" + std::string(70000, 'a') + "\"\r\n");
-    EXPECT_EQ(ErrorCode([&] { target->ImportTable(Path("wide.txt"), ',', columns, "", "", '.', false); }),
+    EXPECT_EQ(ErrorCode([&] {
+                  TDelimitedTextTransfer(*target).ImportTable(Path("wide.txt"), ',', columns, "", "", '.',
+                                                              false);
+              }),
               QDB_IMPORTERROR);
 }
 
@@ -255,7 +290,10 @@ TEST_F(TextTransfer, ImportErrorEventRetriesAreCapped) {
         gImportErrorCalls = 0;
         const std::vector<const TFieldDefinition*> columns{target->GetFieldDefinitionByName("NRO"),
                                                            target->GetFieldDefinitionByName("NIMI")};
-        EXPECT_EQ(ErrorCode([&] { target->ImportTable(Path("dup.txt"), ',', columns, "", "", '.', false); }),
+        EXPECT_EQ(ErrorCode([&] {
+                      TDelimitedTextTransfer(*target).ImportTable(Path("dup.txt"), ',', columns, "", "", '.',
+                                                                  false);
+                  }),
                   QDB_KEYVIOL)
             << int(c.answer);
         EXPECT_EQ(gImportErrorCalls, c.calls) << int(c.answer);

@@ -9,6 +9,7 @@
 
 #include "IndexTestSupport.h"
 #include "dbengine/core/EngineErrorCodes.h"
+#include "dbengine/cursor/TTableRepair.h"
 
 using namespace qdb;
 using namespace qdb::cursortest;
@@ -169,7 +170,7 @@ class UpgradeTable : public ::testing::Test, protected IndexFixture {
         cursor.SetTableName("vanha");
         cursor.Exclusive = true;
         cursor.SetLogCallback(0, &CollectUpgrade);
-        cursor.UpgradeTable(false, false);
+        TTableRepair(cursor).UpgradeTable(false, false);
     }
     bool VerifyClean() {
         TDataCursor cursor(directory_);
@@ -178,7 +179,7 @@ class UpgradeTable : public ::testing::Test, protected IndexFixture {
         std::vector<std::string> lines;
         upgradeLog = &lines;
         cursor.SetLogCallback(0, &CollectUpgrade);
-        const bool clean = cursor.RepairTable(true, false, false, false, false, false);
+        const bool clean = TTableRepair(cursor).RepairTable(true, false, false, false, false, false);
         upgradeLog = &lines_;
         for (const std::string& line : lines)
             if (line.find(" started at ") == std::string::npos && line.find(" completed at ") == std::string::npos)

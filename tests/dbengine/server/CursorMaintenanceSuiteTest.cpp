@@ -15,6 +15,10 @@
 #include "dbengine/core/TDataEngine.h"
 #include "dbengine/core/TDataSession.h"
 #include "dbengine/cursor/TDataCursor.h"
+#include "dbengine/cursor/TDelimitedTextTransfer.h"
+#include "dbengine/cursor/TTableAlteration.h"
+#include "dbengine/cursor/TTableRepair.h"
+#include "dbengine/cursor/TTableStream.h"
 #include "dbengine/server/TRemoteSessionLink.h"
 #include "support/TempDir.h"
 
@@ -126,7 +130,7 @@ class CursorMaintenanceSuite : public ::testing::TestWithParam<bool> {
             cursor.AppendRecord(record.data(), false);
         }
         std::vector<uint8_t> stream;
-        cursor.SaveToStream(stream, 0);
+        TTableStream(cursor).SaveToStream(stream, 0);
         cursor.CloseCursor();
         return stream;
     }
@@ -139,7 +143,7 @@ class CursorMaintenanceSuite : public ::testing::TestWithParam<bool> {
 
     std::vector<uint8_t> Saved(TDataCursor& cursor) {
         std::vector<uint8_t> stream;
-        cursor.SaveToStream(stream, 0);
+        TTableStream(cursor).SaveToStream(stream, 0);
         return stream;
     }
 
@@ -190,14 +194,14 @@ TEST_P(CursorMaintenanceSuite, StreamsLoadAndSaveTheSameRecordsAndEmptyingLeaves
     {
         auto cursor = Cursor("asiakas");
         cursor->OpenCursor();
-        cursor->LoadFromStream(stream.data(), stream.size(), 0);
+        TTableStream(*cursor).LoadFromStream(stream.data(), stream.size(), 0);
         EXPECT_EQ(Saved(*cursor), stream);
         cursor->EmptyTable();
         EXPECT_EQ(Saved(*cursor).size(), kStreamHeader);
         // A damaged stream is refused before anything is stored.
         std::vector<uint8_t> foreign = stream;
         foreign[0] ^= 0xFF;
-        EXPECT_EQ(ErrorOf([&] { cursor->LoadFromStream(foreign.data(), foreign.size(), 0); }),
+        EXPECT_EQ(ErrorOf([&] { TTableStream(*cursor).LoadFromStream(foreign.data(), foreign.size(), 0); }),
                   QDB_LOADSTREAMERROR);
         EXPECT_EQ(Saved(*cursor).size(), kStreamHeader);
         cursor->CloseCursor();
@@ -210,13 +214,15 @@ TEST_P(CursorMaintenanceSuite, ExportedTextImportsBackIntoTheEmptiedTable) {
     CreateHere("asiakas");
     auto cursor = Cursor("asiakas");
     cursor->OpenCursor();
-    cursor->LoadFromStream(stream.data(), stream.size(), 0);
+    TTableStream(*cursor).LoadFromStream(stream.data(), stream.size(), 0);
     std::vector<const TFieldDefinition*> columns = {cursor->GetFieldDefinition(1),
                                                     cursor->GetFieldDefinition(2)};
-    cursor->ExportTable(FileName("vienti.txt"), ';', columns, "dd.mm.yyyy", "hh:nn:ss", ',', true);
+    TDelimitedTextTransfer(*cursor).ExportTable(FileName("vienti.txt"), ';', columns, "dd.mm.yyyy",
+                                                "hh:nn:ss", ',', true);
     ASSERT_TRUE(std::filesystem::exists(dir.File("sales/vienti.txt")));
     cursor->EmptyTable();
-    cursor->ImportTable(FileName("vienti.txt"), ';', {}, "dd.mm.yyyy", "hh:nn:ss", ',', true);
+    TDelimitedTextTransfer(*cursor).ImportTable(FileName("vienti.txt"), ';', {}, "dd.mm.yyyy", "hh:nn:ss",
+                                                ',', true);
     EXPECT_EQ(Saved(*cursor), stream);
     cursor->CloseCursor();
 }
@@ -227,10 +233,10 @@ TEST_P(CursorMaintenanceSuite, OptimizeAndAlterKeepTheRows) {
     {
         auto cursor = Cursor("asiakas");
         cursor->OpenCursor();
-        cursor->LoadFromStream(stream.data(), stream.size(), 0);
+        TTableStream(*cursor).LoadFromStream(stream.data(), stream.size(), 0);
         cursor->CloseCursor();
     }
-    Cursor("asiakas")->OptimizeTable("", true);
+    TTableAlteration(*Cursor("asiakas")).OptimizeTable("", true);
     EXPECT_EQ(StoredRecordCount("asiakas"), kRows);
 
     // A new field after the old ones: every row stays, the new field is empty.
@@ -242,8 +248,9 @@ TEST_P(CursorMaintenanceSuite, OptimizeAndAlterKeepTheRows) {
     AssignFieldOffsets(fields);
     std::vector<TIndexDefinition> indexes(32);
     indexes[0] = remotetest::PrimaryOnNumber(fields);
-    Cursor("asiakas")->AlterTable(0, 2, 8, false, "", "Asiakkaat", 4096, 512, -1, nullptr, {}, {}, true,
-                                  false, false, uint16_t(fields.size()), fields.data(), 0, indexes.data());
+    TTableAlteration(*Cursor("asiakas"))
+        .AlterTable(0, 2, 8, false, "", "Asiakkaat", 4096, 512, -1, nullptr, {}, {}, true, false, false,
+                    uint16_t(fields.size()), fields.data(), 0, indexes.data());
     auto cursor = Cursor("asiakas");
     std::string password;
     const TDataHeader header = cursor->GetDataHeader(password);
@@ -258,7 +265,7 @@ TEST_P(CursorMaintenanceSuite, VerifyingAHealthyTableReportsItsStepsAndNoFault) 
     {
         auto cursor = Cursor("asiakas");
         cursor->OpenCursor();
-        cursor->LoadFromStream(stream.data(), stream.size(), 0);
+        TTableStream(*cursor).LoadFromStream(stream.data(), stream.size(), 0);
         cursor->CloseCursor();
     }
     static std::vector<std::string> steps;
@@ -274,9 +281,9 @@ TEST_P(CursorMaintenanceSuite, VerifyingAHealthyTableReportsItsStepsAndNoFault) 
         lines.emplace_back(line);
         return true;
     });
-    EXPECT_TRUE(cursor->RepairTable(true, false, true, true, false, false));
+    EXPECT_TRUE(TTableRepair(*cursor).RepairTable(true, false, true, true, false, false));
     EXPECT_FALSE(steps.empty());
-    EXPECT_TRUE(cursor->RepairTable(false, false, true, true, false, false));
+    EXPECT_TRUE(TTableRepair(*cursor).RepairTable(false, false, true, true, false, false));
     EXPECT_EQ(StoredRecordCount("asiakas"), kRows);
 }
 
@@ -287,7 +294,7 @@ TEST_P(CursorMaintenanceSuite, AppliedCachedUpdatesPutARowChangedMeanwhileToTheC
     CreateHere("asiakas");
     auto base = Cursor("asiakas", false);
     base->OpenCursor();
-    base->LoadFromStream(stream.data(), stream.size(), 0);
+    TTableStream(*base).LoadFromStream(stream.data(), stream.size(), 0);
     const uint16_t nameField = base->GetFieldDefinitionByName("NIMI")->FieldNo;
     auto rename = [&](TDataCursor& cursor, const std::string& text) {
         std::vector<uint8_t> record(cursor.GetRecordSize());

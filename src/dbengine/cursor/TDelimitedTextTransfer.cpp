@@ -1,6 +1,8 @@
 // Import of delimited text into a table and export of a cursor's view to such
 // text. One record per line, CR LF line ends, values separated by the delimiter;
 // string values are exported between double quotes with inner quotes doubled.
+#include "dbengine/cursor/TDelimitedTextTransfer.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -10,8 +12,8 @@
 #include "dbengine/core/TDataEngine.h"
 #include "dbengine/core/TDataSession.h"
 #include "dbengine/core/TEngineFile.h"
-#include "dbengine/cursor/TDataCursor.h"
 #include "dbengine/cursor/TProgressReporter.h"
+#include "dbengine/cursor/TRemoteCursorForwarder.h"
 #include "dbengine/error/EngineErrorCodes.h"
 #include "dbengine/util/NativeTypes.h"
 #include "dbengine/util/QdbDates.h"
@@ -30,7 +32,9 @@ constexpr size_t kValueBufferSize = 1024;
 bool IsTransferDateTimeType(uint8_t type) {
     return type == NativeType::Date || type == NativeType::Time || type == NativeType::Timestamp;
 }
-bool IsFloatOrBcd(uint8_t type) { return type == NativeType::Float || type == NativeType::BCD; }
+bool IsFloatOrBcd(uint8_t type) {
+    return type == NativeType::Float || type == NativeType::BCD;
+}
 
 void PutText(std::vector<uint8_t>& buffer, const std::string& text) {
     std::fill(buffer.begin(), buffer.end(), 0);
@@ -50,38 +54,39 @@ bool IsValidDelimiter(char delimiter) {
 
 }  // namespace
 
-int32_t TDataCursor::ImportTable(std::string_view fileName, char delimiter,
-                                 std::span<const TFieldDefinition* const> fields, const std::string& dateFormat,
-                                 const std::string& timeFormat, char decimalSeparator, bool withHeaders) {
+int32_t TDelimitedTextTransfer::ImportTable(std::string_view fileName, char delimiter,
+                                            std::span<const TFieldDefinition* const> fields,
+                                            const std::string& dateFormat, const std::string& timeFormat,
+                                            char decimalSeparator, bool withHeaders) {
     if (!IsValidDelimiter(delimiter))
-        Engine().RaiseError(QDB_IMPORTERROR, {}, {}, GetProperDataDirectoryName(), GetProperTableName(), {},
-                            {}, "Invalid delimiter");
+        cursor_.Engine().RaiseError(QDB_IMPORTERROR, {}, {}, cursor_.GetProperDataDirectoryName(),
+                                    cursor_.GetProperTableName(), {}, {}, "Invalid delimiter");
     // The file is one of the server's database directory; the server counts nothing back.
-    if (GetIsRemote()) {
-        RemoteTransferText(true, fileName, delimiter, fields, dateFormat, timeFormat, decimalSeparator,
-                           withHeaders);
+    if (cursor_.GetIsRemote()) {
+        TRemoteCursorForwarder(cursor_).RemoteTransferText(true, fileName, delimiter, fields, dateFormat,
+                                                           timeFormat, decimalSeparator, withHeaders);
         return 0;
     }
-    TEngineFile file(Engine(), this);
+    TEngineFile file(cursor_.Engine(), &cursor_);
     file.Name = std::string(fileName);
     file.OpenFile();
     const int64_t fileSize = file.GetSize();
 
-    TImportParser parser(this);
+    TImportParser parser(&cursor_);
     parser.Delimiter = delimiter;
     parser.ErrorCode = QDB_IMPORTERROR;
-    parser.TableName = GetProperTableName();
+    parser.TableName = cursor_.GetProperTableName();
     parser.ContextName = "Import data";
-    parser.ErrorReporter = &Engine();
+    parser.ErrorReporter = &cursor_.Engine();
 
     std::vector<const TFieldDefinition*> columns(fields.begin(), fields.end());
     std::vector<std::unique_ptr<TFieldDefinition>> headerFields;
     std::vector<char> text(kTextBufferSize + 1, 0);
-    std::vector<uint8_t> record(GetRecordSize());
+    std::vector<uint8_t> record(cursor_.GetRecordSize());
     std::vector<uint8_t> value(kValueBufferSize);
-    InitRecord(record.data());
+    cursor_.InitRecord(record.data());
 
-    TProgressReporter progress(*this);
+    TProgressReporter progress(cursor_);
     int64_t bytesRead = 0;
     int32_t imported = 0;
     size_t tail = 0;
@@ -116,8 +121,8 @@ int32_t TDataCursor::ImportTable(std::string_view fileName, char delimiter,
             lineHasValues = true;
             std::string valueText = parser.TokenAsString();
             if (headerLine) {
-                TFieldDefinition* field = GetFieldDefinitionByName(valueText);
-                if (field == nullptr) Raise(QDB_OUTOFRANGE, valueText);
+                TFieldDefinition* field = cursor_.GetFieldDefinitionByName(valueText);
+                if (field == nullptr) cursor_.Raise(QDB_OUTOFRANGE, valueText);
                 headerFields.push_back(std::make_unique<TFieldDefinition>(*field));
                 columns.push_back(headerFields.back().get());
                 return;
@@ -127,7 +132,7 @@ int32_t TDataCursor::ImportTable(std::string_view fileName, char delimiter,
             if (field == nullptr) return;
             if (valueText.size() > kMaxValueLength) valueText.resize(kMaxValueLength);
             if (field->DataType == NativeType::Blob) {
-                PutField(field->FieldNo, record.data(), nullptr);
+                cursor_.PutField(field->FieldNo, record.data(), nullptr);
                 return;
             }
             PutText(value, valueText);
@@ -146,11 +151,11 @@ int32_t TDataCursor::ImportTable(std::string_view fileName, char delimiter,
                 ok = false;
             }
             if (!ok) parser.InvalidExpressionError();
-            PutField(field->FieldNo, record.data(), value.data());
+            cursor_.PutField(field->FieldNo, record.data(), value.data());
         };
         auto endLine = [&]() {
             if (lineHasValues && !headerLine) {
-                AppendRecord(record.data());
+                cursor_.AppendRecord(record.data());
                 ++imported;
             } else if (headerLine && !lineHasValues) {
                 parser.InvalidError("No fields specified");
@@ -158,7 +163,7 @@ int32_t TDataCursor::ImportTable(std::string_view fileName, char delimiter,
             headerLine = false;
             lineHasValues = false;
             column = 0;
-            InitRecord(record.data());
+            cursor_.InitRecord(record.data());
         };
         for (;;) {
             const char token = parser.Token();
@@ -191,37 +196,38 @@ int32_t TDataCursor::ImportTable(std::string_view fileName, char delimiter,
         progress.Finish();
     } catch (...) {
         file.CloseFile();
-        ForceRefresh();
+        cursor_.ForceRefresh();
         throw;
     }
     file.CloseFile();
-    ForceRefresh();
+    cursor_.ForceRefresh();
     return imported;
 }
 
-int32_t TDataCursor::ExportTable(std::string_view fileName, char delimiter,
-                                 std::span<const TFieldDefinition* const> fields, const std::string& dateFormat,
-                                 const std::string& timeFormat, char decimalSeparator, bool withHeaders,
-                                 bool replaceExisting) {
+int32_t TDelimitedTextTransfer::ExportTable(std::string_view fileName, char delimiter,
+                                            std::span<const TFieldDefinition* const> fields,
+                                            const std::string& dateFormat, const std::string& timeFormat,
+                                            char decimalSeparator, bool withHeaders, bool replaceExisting) {
     auto raiseExport = [&](const std::string& message, std::string_view field = {}) {
-        Engine().RaiseError(QDB_EXPORTERROR, {}, {}, GetProperDataDirectoryName(), GetProperTableName(), field, {},
-                            message);
+        cursor_.Engine().RaiseError(QDB_EXPORTERROR, {}, {}, cursor_.GetProperDataDirectoryName(),
+                                    cursor_.GetProperTableName(), field, {}, message);
     };
     if (fields.empty()) raiseExport("No fields specified for export data");
     if (!IsValidDelimiter(delimiter)) raiseExport("Invalid delimiter");
     // The server never replaces an existing file with an export.
-    if (GetIsRemote()) {
-        RemoteTransferText(false, fileName, delimiter, fields, dateFormat, timeFormat, decimalSeparator,
-                           withHeaders);
+    if (cursor_.GetIsRemote()) {
+        TRemoteCursorForwarder(cursor_).RemoteTransferText(false, fileName, delimiter, fields, dateFormat,
+                                                           timeFormat, decimalSeparator, withHeaders);
         return 0;
     }
 
     // The text goes to a file of its own first; the named file is replaced only
     // when the whole export succeeded, so a failure leaves an old file as it was.
-    TEngineFile target(Engine(), this);
+    TEngineFile target(cursor_.Engine(), &cursor_);
     target.Name = std::string(fileName);
-    if (target.Exists() && !replaceExisting) raiseExport("The file " + std::string(fileName) + " already exists");
-    TEngineFile file(Engine(), this);
+    if (target.Exists() && !replaceExisting)
+        raiseExport("The file " + std::string(fileName) + " already exists");
+    TEngineFile file(cursor_.Engine(), &cursor_);
     file.Name = std::string(fileName) + ".tmp";
     file.CreateFile();
 
@@ -240,25 +246,25 @@ int32_t TDataCursor::ExportTable(std::string_view fileName, char delimiter,
                 out += piece;
             }
         };
-        std::vector<uint8_t> record(GetRecordSize());
+        std::vector<uint8_t> record(cursor_.GetRecordSize());
         std::vector<uint8_t> value(kValueBufferSize);
         const std::string delimiterText(1, delimiter);
-        SetToBegin();
+        cursor_.SetToBegin();
         if (withHeaders) {
             for (size_t n = 0; n < fields.size(); ++n) {
                 append(fields[n]->Name + (n + 1 < fields.size() ? delimiterText : std::string("\r\n")));
             }
         }
-        TProgressReporter progress(*this);
-        const int32_t total = GetRecordCount();
-        while (GetNextRecord(record.data()) == 0) {
+        TProgressReporter progress(cursor_);
+        const int32_t total = cursor_.GetRecordCount();
+        while (cursor_.GetNextRecord(record.data()) == 0) {
             for (size_t n = 0; n < fields.size(); ++n) {
                 const TFieldDefinition& field = *fields[n];
                 std::string valueText;
                 if (field.DataType != NativeType::Blob) {
                     std::fill(value.begin(), value.end(), 0);
                     bool isNull = false;
-                    GetField(field.FieldNo, record.data(), value.data(), isNull);
+                    cursor_.GetField(field.FieldNo, record.data(), value.data(), isNull);
                     if (!isNull) {
                         std::span<uint8_t> span(value);
                         bool ok = true;

@@ -1,8 +1,9 @@
 // Structure verification: the checks a whole proposed table structure passes
-// before anything is created or altered, the field mapping that gives a
-// cursor fields of its own, and the tests by which an alteration decides what
-// changed. Every check raises on the first fault, in the order given, before
+// before anything is created or altered, and the tests by which an alteration
+// decides what changed. Every check raises on the first fault, in the order given, before
 // anything is changed on disk.
+#include "dbengine/cursor/TTableStructureVerifier.h"
+
 #include <algorithm>
 #include <cstring>
 #include <string>
@@ -11,7 +12,6 @@
 #include "dbengine/core/FieldCompare.h"
 #include "dbengine/core/TDataEngine.h"
 #include "dbengine/core/TDataTable.h"
-#include "dbengine/cursor/TDataCursor.h"
 #include "dbengine/cursor/storage/DataFileLayout.h"
 #include "dbengine/cursor/storage/TDataFile.h"
 #include "dbengine/cursor/storage/TIndexFile.h"
@@ -99,34 +99,31 @@ int32_t KeyBytesOf(const TIndexDefinition& index, uint16_t fieldCount, const TFi
 
 }  // namespace
 
-void TDataCursor::RaiseStructureError(uint16_t code, std::string_view field, std::string_view index) {
-    Engine().RaiseError(code, {}, {}, GetProperDataDirectoryName(), GetProperTableName(), field, index);
-}
-
 // --- Whole structures ---------------------------------------------------------------------------
 
-void TDataCursor::VerifyStructureInformation(uint32_t localeID, bool encrypted, std::string_view password,
-                                             int32_t indexPageSize, int32_t blobBlockSize,
-                                             uint16_t fieldCount, TFieldDefinition* fields,
-                                             uint8_t indexCount, TIndexDefinition* indexes,
-                                             bool allowComputed) {
+void TTableStructureVerifier::VerifyStructureInformation(uint32_t localeID, bool encrypted,
+                                                         std::string_view password, int32_t indexPageSize,
+                                                         int32_t blobBlockSize, uint16_t fieldCount,
+                                                         TFieldDefinition* fields, uint8_t indexCount,
+                                                         TIndexDefinition* indexes, bool allowComputed) {
     if (encrypted) {
         const std::string trimmed = StructureTrimBlanks(password);
-        if (trimmed.empty() || trimmed.size() > kMaxPasswordLength) RaiseStructureError(QDB_INVALIDPASSWORD);
+        if (trimmed.empty() || trimmed.size() > kMaxPasswordLength)
+            cursor_.RaiseStructureError(QDB_INVALIDPASSWORD);
     }
-    if (localeID != 0 && !OSValidLocale(localeID)) RaiseStructureError(QDB_CANNOTLOADLDDRV);
-    if (fieldCount < 1 || fieldCount > kMaxTableFields) RaiseStructureError(QDB_FLDLIMIT);
+    if (localeID != 0 && !OSValidLocale(localeID)) cursor_.RaiseStructureError(QDB_CANNOTLOADLDDRV);
+    if (fieldCount < 1 || fieldCount > kMaxTableFields) cursor_.RaiseStructureError(QDB_FLDLIMIT);
     if (indexPageSize < kMinIndexPageSize || indexPageSize > kMaxIndexPageSize)
-        RaiseStructureError(QDB_INDEXLIMIT);
-    if (indexCount > kMaxSecondaryIndexes) RaiseStructureError(QDB_INDEXLIMIT);
+        cursor_.RaiseStructureError(QDB_INDEXLIMIT);
+    if (indexCount > kMaxSecondaryIndexes) cursor_.RaiseStructureError(QDB_INDEXLIMIT);
     if (blobBlockSize < kMinBlobBlockSize || blobBlockSize > kMaxBlobBlockSize)
-        RaiseStructureError(QDB_BLOBLIMIT);
+        cursor_.RaiseStructureError(QDB_BLOBLIMIT);
     VerifyFieldInformation(true, fieldCount, fields, allowComputed);
     VerifyIndexInformation(localeID, indexPageSize, fieldCount, fields, indexCount, indexes);
 }
 
-void TDataCursor::VerifyFieldInformation(bool assignOffsets, uint16_t fieldCount, TFieldDefinition* fields,
-                                         bool allowComputed) {
+void TTableStructureVerifier::VerifyFieldInformation(bool assignOffsets, uint16_t fieldCount,
+                                                     TFieldDefinition* fields, bool allowComputed) {
     uint32_t offset = RecordHeaderSize;
     for (uint16_t i = 0; i < fieldCount; ++i) {
         TFieldDefinition& field = fields[i];
@@ -134,50 +131,51 @@ void TDataCursor::VerifyFieldInformation(bool assignOffsets, uint16_t fieldCount
         const std::string& name = field.Name;
         if (name.empty() || AnsiSameText(name, "RecordID") || AnsiSameText(name, "RecordHash") ||
             !IsAlpha(name[0]))
-            RaiseStructureError(QDB_INVALIDFIELDNAME, name);
+            cursor_.RaiseStructureError(QDB_INVALIDFIELDNAME, name);
         for (uint16_t j = 0; j < fieldCount; ++j) {
             if (j == i) continue;
             if (AnsiSameText(StructureTrimBlanks(fields[j].Name).substr(0, TFieldDefinition::NameLength),
                              name))
-                RaiseStructureError(QDB_INVALIDFIELDNAME, name);
+                cursor_.RaiseStructureError(QDB_INVALIDFIELDNAME, name);
             if (fields[j].FieldNo == field.FieldNo && field.FieldNo < RecordHashFieldNo)
-                RaiseStructureError(QDB_INVALIDFLDTYPE, name);
+                cursor_.RaiseStructureError(QDB_INVALIDFLDTYPE, name);
         }
-        if (!IsStoredType(field.DataType)) RaiseStructureError(QDB_INVALIDFLDTYPE, name);
+        if (!IsStoredType(field.DataType)) cursor_.RaiseStructureError(QDB_INVALIDFLDTYPE, name);
         if (!HasSizeSlot(field.DataType)) {
             field.Size = 0;
         } else {
             const uint16_t limit =
                 field.SubType == NativeSubType::WideChar ? kMaxWideStringSize : kMaxStringSize;
-            if (field.Size < 1 || field.Size > limit) RaiseStructureError(QDB_INVALIDFLDTYPE, name);
+            if (field.Size < 1 || field.Size > limit) cursor_.RaiseStructureError(QDB_INVALIDFLDTYPE, name);
         }
         if (!ConstraintFits(field.DefaultValue, field.DataType) ||
             !ConstraintFits(field.MinValue, field.DataType) ||
             !ConstraintFits(field.MaxValue, field.DataType))
-            RaiseStructureError(QDB_INVALIDVCHKSTRUCT, name);
+            cursor_.RaiseStructureError(QDB_INVALIDVCHKSTRUCT, name);
         if (field.Compression != 0 &&
             (field.DataType != NativeType::Blob || field.Compression > kMaxCompressionLevel))
-            RaiseStructureError(QDB_INVALIDFLDTYPE, name);
-        if (field.IsExpression && !allowComputed) RaiseStructureError(QDB_INVALIDFLDTYPE, name);
+            cursor_.RaiseStructureError(QDB_INVALIDFLDTYPE, name);
+        if (field.IsExpression && !allowComputed) cursor_.RaiseStructureError(QDB_INVALIDFLDTYPE, name);
         if (field.DataType != NativeType::BCD) field.Scale = 0;
         UpdateFieldSize(field);
         UpdateFieldDecimals(field);
         if (field.IsExpression) continue;
         // Offsets are 16-bit: the data file refuses larger records, so the
         // check comes here, before any definition is taken.
-        if (offset + field.PhysicalSize + 1u > kMaxRecordSize) RaiseStructureError(QDB_RECTOOBIG, name);
+        if (offset + field.PhysicalSize + 1u > kMaxRecordSize)
+            cursor_.RaiseStructureError(QDB_RECTOOBIG, name);
         if (assignOffsets) field.Offset = uint16_t(offset);
         offset += field.PhysicalSize + 1u;
     }
     if ((offset + kRecordSizeUnit - 1) / kRecordSizeUnit * kRecordSizeUnit > kMaxRecordSize)
-        RaiseStructureError(QDB_RECTOOBIG);
+        cursor_.RaiseStructureError(QDB_RECTOOBIG);
 }
 
 // The key bytes of the index's field list; raises for numbers that name no
 // field, BLOB fields and gaps in the list.
-int32_t TDataCursor::VerifyIndexFields(const TIndexDefinition& index, std::string_view indexName,
-                                       uint16_t fieldCount, const TFieldDefinition* fields, bool textIndex,
-                                       uint8_t& count) {
+int32_t TTableStructureVerifier::VerifyIndexFields(const TIndexDefinition& index, std::string_view indexName,
+                                                   uint16_t fieldCount, const TFieldDefinition* fields,
+                                                   bool textIndex, uint8_t& count) {
     int32_t size = 0;
     count = 0;
     bool ended = false;
@@ -187,7 +185,7 @@ int32_t TDataCursor::VerifyIndexFields(const TIndexDefinition& index, std::strin
             ended = true;
             continue;
         }
-        if (ended) RaiseStructureError(QDB_INVALIDIDXDESC, std::to_string(number), indexName);
+        if (ended) cursor_.RaiseStructureError(QDB_INVALIDIDXDESC, std::to_string(number), indexName);
         ++count;
         if (!textIndex && number == RecordIDFieldNo) {
             size += RecordIDKeySize;
@@ -198,20 +196,20 @@ int32_t TDataCursor::VerifyIndexFields(const TIndexDefinition& index, std::strin
             continue;
         }
         const TFieldDefinition* field = FieldByNumber(fieldCount, fields, number);
-        if (!field) RaiseStructureError(QDB_INVALIDIDXDESC, std::to_string(number), indexName);
+        if (!field) cursor_.RaiseStructureError(QDB_INVALIDIDXDESC, std::to_string(number), indexName);
         const bool fits =
             textIndex ? field->DataType == NativeType::String ||
                             (field->DataType == NativeType::Blob && field->SubType == NativeSubType::Memo)
                       : field->DataType != NativeType::Blob;
-        if (!fits) RaiseStructureError(QDB_SEARCHCOLREQD, field->Name, indexName);
+        if (!fits) cursor_.RaiseStructureError(QDB_SEARCHCOLREQD, field->Name, indexName);
         size += GetIndexedSize(*field) + 1;
     }
     return size;
 }
 
-void TDataCursor::VerifyIndexInformation(uint32_t /*localeID*/, int32_t indexPageSize, uint16_t fieldCount,
-                                         const TFieldDefinition* fields, uint8_t indexCount,
-                                         TIndexDefinition* indexes) {
+void TTableStructureVerifier::VerifyIndexInformation(uint32_t /*localeID*/, int32_t indexPageSize,
+                                                     uint16_t fieldCount, const TFieldDefinition* fields,
+                                                     uint8_t indexCount, TIndexDefinition* indexes) {
     const int32_t pageLimit = (indexPageSize - kPageHeaderBytes) / 3;
     for (uint8_t slot = 0; slot <= indexCount && slot < kTextIndexNumber; ++slot) {
         TIndexDefinition& index = indexes[slot];
@@ -222,16 +220,16 @@ void TDataCursor::VerifyIndexInformation(uint32_t /*localeID*/, int32_t indexPag
         } else {
             index.Name = StructureTrimBlanks(index.Name).substr(0, TIndexDefinition::NameLength);
             if (index.Name.empty() || !IsAlpha(index.Name[0]))
-                RaiseStructureError(QDB_INVALIDINDEXNAME, {}, index.Name);
+                cursor_.RaiseStructureError(QDB_INVALIDINDEXNAME, {}, index.Name);
             for (uint8_t other = 1; other < slot; ++other)
                 if (AnsiSameText(indexes[other].Name, index.Name))
-                    RaiseStructureError(QDB_INDEXEXISTS, {}, index.Name);
+                    cursor_.RaiseStructureError(QDB_INDEXEXISTS, {}, index.Name);
         }
         const std::string name = slot == 0 ? kPrimaryIndexName : index.Name;
         uint8_t count = 0;
         int32_t size = VerifyIndexFields(index, name, fieldCount, fields, false, count);
         if (size < kMinKeySize || size > kMaxKeySize || size > pageLimit)
-            RaiseStructureError(QDB_INVALIDKEY, {}, name);
+            cursor_.RaiseStructureError(QDB_INVALIDKEY, {}, name);
         if (!index.Unique) size += NonUniqueKeySuffixSize;
         index.FieldCount = count;
         index.KeySize = uint16_t(size);
@@ -247,8 +245,8 @@ void TDataCursor::VerifyIndexInformation(uint32_t /*localeID*/, int32_t indexPag
     text.FieldCount = count;
 }
 
-int32_t TDataCursor::GetMaxPageSize(uint16_t fieldCount, const TFieldDefinition* fields, uint8_t indexCount,
-                                    const TIndexDefinition* indexes) {
+int32_t TTableStructureVerifier::GetMaxPageSize(uint16_t fieldCount, const TFieldDefinition* fields,
+                                                uint8_t indexCount, const TIndexDefinition* indexes) {
     int32_t largest = 0;
     for (uint8_t slot = 0; slot <= indexCount && slot < kTextIndexNumber; ++slot) {
         TIndexDefinition index = indexes[slot];
@@ -267,8 +265,8 @@ int32_t TDataCursor::GetMaxPageSize(uint16_t fieldCount, const TFieldDefinition*
 
 // --- What an alteration changes -----------------------------------------------------------------
 
-bool TDataCursor::FieldDefinitionHasChanged(const TFieldDefinition& existing,
-                                            const TFieldDefinition& proposed) {
+bool TTableStructureVerifier::FieldDefinitionHasChanged(const TFieldDefinition& existing,
+                                                        const TFieldDefinition& proposed) {
     const bool becomesAutoInc =
         proposed.SubType == NativeSubType::AutoInc && existing.SubType == NativeSubType::None;
     return existing.FieldNo != proposed.FieldNo || existing.DataType != proposed.DataType || becomesAutoInc ||
@@ -280,9 +278,9 @@ bool TDataCursor::FieldDefinitionHasChanged(const TFieldDefinition& existing,
            !AnsiSameText(existing.MaxValue, proposed.MaxValue);
 }
 
-bool TDataCursor::IndexDefinitionHasChanged(const TIndexDefinition& existing,
-                                            const TIndexDefinition& proposed, uint16_t fieldCount,
-                                            const TFieldDefinition* fields) {
+bool TTableStructureVerifier::IndexDefinitionHasChanged(const TIndexDefinition& existing,
+                                                        const TIndexDefinition& proposed, uint16_t fieldCount,
+                                                        const TFieldDefinition* fields) {
     if (existing.KeySize != proposed.KeySize || existing.FieldCount != proposed.FieldCount ||
         existing.CaseInsensitive != proposed.CaseInsensitive || existing.Unique != proposed.Unique ||
         existing.Compression != proposed.Compression || existing.NoKeyStatistics != proposed.NoKeyStatistics)
@@ -291,79 +289,14 @@ bool TDataCursor::IndexDefinitionHasChanged(const TIndexDefinition& existing,
         const uint16_t number = proposed.FieldNumbers[k];
         const bool pseudo = number == RecordIDFieldNo || number == RecordHashFieldNo;
         const TFieldDefinition* field = pseudo ? nullptr : FieldByNumber(fieldCount, fields, number);
-        if (!pseudo && !field) RaiseStructureError(QDB_OUTOFRANGE, std::to_string(number));
+        if (!pseudo && !field) cursor_.RaiseStructureError(QDB_OUTOFRANGE, std::to_string(number));
         if (existing.FieldNumbers[k] != number || existing.FieldDescending[k] != proposed.FieldDescending[k])
             return true;
         if (pseudo) continue;
-        const TFieldDefinition* present = DataFile().GetFieldDefinitionByNumber(number);
+        const TFieldDefinition* present = cursor_.DataFile().GetFieldDefinitionByNumber(number);
         if (!present || FieldDefinitionHasChanged(*present, *field)) return true;
     }
     return false;
-}
-
-// --- Renumbering after an alteration ------------------------------------------------------------
-
-void TDataCursor::ResetIndexFieldNumbers(TIndexDefinition& index) {
-    for (size_t k = 0; k < TIndexDefinition::MaxKeyFields && index.FieldNumbers[k] != 0; ++k) {
-        for (uint16_t position = 1; position <= GetPhysicalFieldCount(); ++position) {
-            if (GetPhysicalFieldDefinitionByPos(position)->FieldNo == index.FieldNumbers[k]) {
-                index.FieldNumbers[k] = position;
-                break;
-            }
-        }
-    }
-}
-
-void TDataCursor::ResetFieldNumbers() {
-    TIndexFile& indexFile = static_cast<TTableFiles&>(GetDataTable()->Files()).Index();
-    auto reset = [&](uint8_t number) {
-        TIndexDefinition copy = indexFile.GetIndexDefinition(number);
-        ResetIndexFieldNumbers(copy);
-        indexFile.SetIndexDefinition(number, copy);
-    };
-    for (uint8_t number = 0; number <= indexFile.GetIndexCount() && number < kTextIndexNumber; ++number)
-        reset(number);
-    reset(kTextIndexNumber);
-    for (uint16_t position = 1; position <= GetPhysicalFieldCount(); ++position) {
-        TFieldDefinition copy = *GetPhysicalFieldDefinitionByPos(position);
-        copy.FieldNo = position;
-        UpdatePhysicalFieldDefinitionByPos(position, copy);
-    }
-    // The active index's key fields are looked up again under the new numbers.
-    ClearKeyInformation();
-    const uint8_t active = indexPos_;
-    indexPos_ = kNoIndexPos;
-    InternalSetIndexPos(active);
-}
-
-// --- Field mapping ------------------------------------------------------------------------------
-
-void TDataCursor::SetFieldMapping(uint16_t count, TFieldDefinition* definitions) {
-    VerifyFieldInformation(false, count, definitions, true);
-    FreeFieldDefinitions();
-    fieldCount_ = count;
-    hasComputedFields_ = false;
-    recordSize_ = GetPhysicalRecordSize();
-    for (uint16_t i = 0; i < count; ++i) {
-        auto field = std::make_unique<TFieldDefinition>(definitions[i]);
-        if (field->IsExpression) {
-            // Computed values live behind the stored record.
-            hasComputedFields_ = true;
-            field->Offset = recordSize_;
-            recordSize_ = uint16_t(recordSize_ + field->PhysicalSize + 1);
-        }
-        fields_.push_back(std::move(field));
-    }
-    ResizeRecordBuffers();
-}
-
-void TDataCursor::ResizeRecordBuffers() {
-    for (std::unique_ptr<TRecord>* record : {&currentRecord_, &oldRecord_, &workRecord_, &compareRecord_}) {
-        if (!*record) continue;
-        std::unique_ptr<TRecord> resized = CreateRecord();
-        std::memcpy(resized->Data(), (*record)->Data(), size_t(std::min((*record)->Size(), resized->Size())));
-        *record = std::move(resized);
-    }
 }
 
 }  // namespace qdb

@@ -20,7 +20,8 @@
 #include "dbengine/core/TEngineFile.h"
 #include "dbengine/core/TFileRegistry.h"
 #include "dbengine/core/TableFileNames.h"
-#include "dbengine/cursor/TDataCursor.h"
+#include "dbengine/cursor/TRemoteCursorForwarder.h"
+#include "dbengine/cursor/TTableRepair.h"
 #include "dbengine/cursor/storage/TableFileHeaders.h"
 #include "dbengine/util/AnsiCase.h"
 #include "dbengine/util/LittleEndian.h"
@@ -58,7 +59,8 @@ struct OldField {
 class TUpgradeProgress {
   public:
     TUpgradeProgress(TDataCursor& cursor, std::string text)
-        : cursor_(cursor), text_(std::move(text)),
+        : cursor_(cursor),
+          text_(std::move(text)),
           step_(cursor.GetDataSession() ? cursor.GetDataSession()->GetProgressPercent() : 100) {}
     void At(int64_t done, int64_t total) {
         if (total <= 0) return;
@@ -103,39 +105,41 @@ void OpenNew(TEngineFile& file, const std::string& name, bool inMemory) {
 
 }  // namespace
 
-void TDataCursor::UpgradeTable(bool sendProgress, bool sendLog) {
-    CheckTransaction();
-    CheckNotOpen();
-    CheckExclusive();
-    CheckNotReadOnly();
-    if (GetIsRemote()) return RemoteUpgradeTable(sendProgress, sendLog);
-    TDataEngine& engine = Engine();
-    const std::string table = tableName_;
+void TTableRepair::UpgradeTable(bool sendProgress, bool sendLog) {
+    cursor_.CheckTransaction();
+    cursor_.CheckNotOpen();
+    cursor_.CheckExclusive();
+    cursor_.CheckNotReadOnly();
+    if (cursor_.GetIsRemote())
+        return TRemoteCursorForwarder(cursor_).RemoteUpgradeTable(sendProgress, sendLog);
+    TDataEngine& engine = cursor_.Engine();
+    const std::string table = cursor_.tableName_;
     const std::string latest = "latest table version " + TDataEngine::VersionToStr(kCurrentVersion);
-    const bool inMemory = directory_.GetInMemory();
+    const bool inMemory = cursor_.directory_.GetInMemory();
     TFileRegistry& registry = engine.FileRegistry();
-    const std::string root = directory_.Path + TableFileRoot(table);
+    const std::string root = cursor_.directory_.Path + TableFileRoot(table);
 
-    TEngineFile oldData(engine, this);
+    TEngineFile oldData(engine, &cursor_);
     OpenOld(oldData, root + engine.TableDataExtension, inMemory);
     std::vector<uint8_t> head(kOldHeaderSize);
     oldData.Read(head.data(), kOldHeaderSize);
     const uint8_t version = head[8];
     if (version == kCurrentVersion) {
-        DoLog(table + " is already at the highest " + "table version of " +
-              TDataEngine::VersionToStr(kCurrentVersion) + ", upgrade aborted");
+        cursor_.DoLog(table + " is already at the highest " + "table version of " +
+                      TDataEngine::VersionToStr(kCurrentVersion) + ", upgrade aborted");
         return;
     }
     if (version > kCurrentVersion) {
-        DoLog(table + " is already at a higher " + "table version then the current engine version" +
-              ", upgrade aborted");
+        cursor_.DoLog(table + " is already at a higher " + "table version then the current engine version" +
+                      ", upgrade aborted");
         return;
     }
     // Enciphered old tables need the legacy cipher's keys, which this engine
     // does not hold: refused before any new file exists.
-    if (head[86] != 0) engine.RaiseError(QDB_NOTSUFFTABLERIGHTS, {}, {}, GetProperDataDirectoryName(), table);
-    DoLog("Upgrade of table " + table + " to version " + TDataEngine::VersionToStr(kCurrentVersion) +
-          " started at " + vcl::DateTimeToStr(vcl::Now()));
+    if (head[86] != 0)
+        engine.RaiseError(QDB_NOTSUFFTABLERIGHTS, {}, {}, cursor_.GetProperDataDirectoryName(), table);
+    cursor_.DoLog("Upgrade of table " + table + " to version " + TDataEngine::VersionToStr(kCurrentVersion) +
+                  " started at " + vcl::DateTimeToStr(vcl::Now()));
 
     const uint32_t changeCounter = ReadUInt32LE(&head[0]);
     const int32_t oldBlockSize = int32_t(ReadUInt32LE(&head[4]));
@@ -149,10 +153,10 @@ void TDataCursor::UpgradeTable(bool sendProgress, bool sendLog) {
     const uint32_t localeID = uint32_t(ReadUInt16LE(&head[103])) | (uint32_t(ReadUInt16LE(&head[105])) << 16);
     const uint16_t userMajor = ReadUInt16LE(&head[107]);
     const uint16_t userMinor = ReadUInt16LE(&head[109]);
-    const int32_t lastBlobSignature = version >= 4 ? int32_t(ReadUInt32LE(&head[112]))
-                                                   : int32_t(blobFieldCount) * slots;
+    const int32_t lastBlobSignature =
+        version >= 4 ? int32_t(ReadUInt32LE(&head[112])) : int32_t(blobFieldCount) * slots;
     const int32_t newBlockSize = RoundUp8(std::max(oldBlockSize, kMinBlobBlockSize));
-    if (fieldCount == 0 || oldRecordSize < kOldRecordHeaderSize) Raise(QDB_HEADERCORRUPT);
+    if (fieldCount == 0 || oldRecordSize < kOldRecordHeaderSize) cursor_.Raise(QDB_HEADERCORRUPT);
 
     // --- Field definitions -----------------------------------------------------------------
     const bool smallDefinitions = version <= 2;
@@ -164,7 +168,7 @@ void TDataCursor::UpgradeTable(bool sendProgress, bool sendLog) {
     std::vector<OldField> old(fieldCount);
     uint16_t running = RecordHeaderSize;
     {
-        TUpgradeProgress progress(*this, "Upgrading field definitions for " + table);
+        TUpgradeProgress progress(cursor_, "Upgrading field definitions for " + table);
         for (uint16_t i = 0; i < fieldCount; ++i) {
             const uint8_t* p = definitions.data() + size_t(i) * size_t(definitionSize);
             TFieldDefinition& field = fields[i];
@@ -173,8 +177,8 @@ void TDataCursor::UpgradeTable(bool sendProgress, bool sendLog) {
             field.Description = ShortText(p + 33, 50);
             field.DataType = p[84];
             field.SubType = p[85];
-            if (field.DataType == NativeType::Blob && field.SubType != 0 && field.SubType != NativeSubType::Memo &&
-                field.SubType != NativeSubType::Graphic)
+            if (field.DataType == NativeType::Blob && field.SubType != 0 &&
+                field.SubType != NativeSubType::Memo && field.SubType != NativeSubType::Graphic)
                 field.SubType = 0;
             field.Size = p[86];
             field.Scale = p[87];
@@ -187,8 +191,9 @@ void TDataCursor::UpgradeTable(bool sendProgress, bool sendLog) {
             field.DefaultValue = ShortText(p + (smallDefinitions ? 194 : 196), 50);
             field.Compression = 0;
             if (AnsiSameText(field.Name, "RecordID") || AnsiSameText(field.Name, "RecordHash")) {
-                DoLog("Field name '" + field.Name + "'" + " is a reserved field name and has been changed to " +
-                      "'" + "_" + field.Name + "'");
+                cursor_.DoLog("Field name '" + field.Name + "'" +
+                              " is a reserved field name and has been changed to " + "'" + "_" + field.Name +
+                              "'");
                 field.Name = ("_" + field.Name).substr(0, TFieldDefinition::NameLength);
             }
             UpdateFieldSize(field);
@@ -198,7 +203,7 @@ void TDataCursor::UpgradeTable(bool sendProgress, bool sendLog) {
         }
         progress.Finish();
     }
-    DoLog("Field definitions of " + table + " upgraded to " + latest);
+    cursor_.DoLog("Field definitions of " + table + " upgraded to " + latest);
 
     // --- Index definitions -----------------------------------------------------------------
     std::vector<TIndexDefinition> indexes(kIndexDefinitionCount);
@@ -206,7 +211,7 @@ void TDataCursor::UpgradeTable(bool sendProgress, bool sendLog) {
     uint8_t indexCount = 0;
     const bool hasIndexFile = registry.FileExists(root + engine.TableIndexExtension, inMemory);
     if (hasIndexFile) {
-        TEngineFile oldIndex(engine, this);
+        TEngineFile oldIndex(engine, &cursor_);
         OpenOld(oldIndex, root + engine.TableIndexExtension, inMemory);
         const bool smallRegion = version <= 2;
         std::vector<uint8_t> region(smallRegion ? 2560 : 4096);
@@ -215,7 +220,7 @@ void TDataCursor::UpgradeTable(bool sendProgress, bool sendLog) {
         const int32_t slotSize = smallRegion ? 76 : 120;
         const int32_t maximum = (int32_t(region.size()) - 14) / slotSize - 1;
         indexCount = uint8_t(std::min<int32_t>({region[13], maximum, kFullTextSlot - 1}));
-        TUpgradeProgress progress(*this, "Upgrading index definitions for " + table);
+        TUpgradeProgress progress(cursor_, "Upgrading index definitions for " + table);
         for (uint8_t slot = 0; slot <= indexCount; ++slot) {
             const uint8_t* p = region.data() + 14 + size_t(slot) * size_t(slotSize);
             TIndexDefinition& index = indexes[slot];
@@ -227,11 +232,13 @@ void TDataCursor::UpgradeTable(bool sendProgress, bool sendLog) {
             index.Unique = p[smallRegion ? 34 : 35] != 0;
             index.Compression = smallRegion ? icNone : TIndexCompression(std::min<uint8_t>(p[36], icFull));
             index.FieldCount = std::min<uint8_t>(p[smallRegion ? 35 : 37], 16);
-            for (int k = 0; k < 16; ++k) index.FieldNumbers[size_t(k)] = ReadUInt16LE(p + (smallRegion ? 36 : 54) + 2 * k);
+            for (int k = 0; k < 16; ++k)
+                index.FieldNumbers[size_t(k)] = ReadUInt16LE(p + (smallRegion ? 36 : 54) + 2 * k);
             if (slot > 0) progress.At(slot, indexCount);
         }
         if (!smallRegion && region[3978] != 0) indexes[0] = TIndexDefinition::DefaultPrimary();
-        if (indexes[0].FieldCount == 0 || indexes[0].FieldNumbers[0] == 0) indexes[0] = TIndexDefinition::DefaultPrimary();
+        if (indexes[0].FieldCount == 0 || indexes[0].FieldNumbers[0] == 0)
+            indexes[0] = TIndexDefinition::DefaultPrimary();
         indexes[0].Name.clear();
         indexes[0].Unique = true;
         progress.Finish();
@@ -255,24 +262,26 @@ void TDataCursor::UpgradeTable(bool sendProgress, bool sendLog) {
     }
 
     // --- New files under a temporary name ------------------------------------------------------
-    const std::string tempName = StripFilePathAndExtension(directory_.GetTempDataTableName(), engine.TableDataExtension);
-    const std::string tempRoot = directory_.Path + TableFileRoot(tempName);
+    const std::string tempName =
+        StripFilePathAndExtension(cursor_.directory_.GetTempDataTableName(), engine.TableDataExtension);
+    const std::string tempRoot = cursor_.directory_.Path + TableFileRoot(tempName);
     const std::vector<std::string> extensions = {engine.TableDataExtension, engine.TableIndexExtension,
                                                  engine.TableBlobExtension};
     auto removeTemporary = [&] {
         for (const std::string& ext : extensions) registry.DeleteFile(tempRoot + ext, inMemory);
     };
     try {
-        TDataTable* created = directory_.CreateDataTable(
-            tempName, int32_t(localeID), userMajor, userMinor, false, "", description, 4096, newBlockSize, lastID,
-            fieldCount, fields.data(), indexCount, indexes.data(), false, false);
-        directory_.CloseDataTable(created, false, false, false, false);
+        TDataTable* created = cursor_.directory_.CreateDataTable(
+            tempName, int32_t(localeID), userMajor, userMinor, false, "", description, 4096, newBlockSize,
+            lastID, fieldCount, fields.data(), indexCount, indexes.data(), false, false);
+        cursor_.directory_.CloseDataTable(created, false, false, false, false);
         // BLOB files: blocks are copied one for one, unless the block size
         // had to grow; then every chain is written afresh in the new size, so
         // that its block lengths fit the new blocks.
-        const bool hasBlobFile = blobFieldCount > 0 && registry.FileExists(root + engine.TableBlobExtension, inMemory);
-        TEngineFile oldBlob(engine, this);
-        TEngineFile newBlob(engine, this);
+        const bool hasBlobFile =
+            blobFieldCount > 0 && registry.FileExists(root + engine.TableBlobExtension, inMemory);
+        TEngineFile oldBlob(engine, &cursor_);
+        TEngineFile newBlob(engine, &cursor_);
         std::vector<uint8_t> blobHead(kHeaderSize);
         int32_t nextFree = 0, nextIO = 1;
         if (hasBlobFile) {
@@ -294,12 +303,14 @@ void TDataCursor::UpgradeTable(bool sendProgress, bool sendLog) {
             std::string bytes;
             int64_t total = -1;
             std::vector<int32_t> visited;
-            for (int32_t n = first; n > 0 && n < nextIO && std::find(visited.begin(), visited.end(), n) == visited.end();) {
+            for (int32_t n = first;
+                 n > 0 && n < nextIO && std::find(visited.begin(), visited.end(), n) == visited.end();) {
                 visited.push_back(n);
                 oldBlob.Seek(kHeaderSize + int64_t(n - 1) * oldBlockSize, kSeekFromStart);
                 oldBlob.Read(block.data(), oldBlockSize);
                 if (total < 0) total = ReadInt32LE(&block[14]);
-                const size_t length = std::min<size_t>(ReadUInt16LE(&block[8]), size_t(oldBlockSize - kBlobBlockHeaderSize));
+                const size_t length =
+                    std::min<size_t>(ReadUInt16LE(&block[8]), size_t(oldBlockSize - kBlobBlockHeaderSize));
                 bytes.append(reinterpret_cast<const char*>(block.data() + kBlobBlockHeaderSize), length);
                 if (int64_t(bytes.size()) >= total) break;
                 n = ReadInt32LE(&block[4]);
@@ -307,12 +318,14 @@ void TDataCursor::UpgradeTable(bool sendProgress, bool sendLog) {
             }
             if (total >= 0 && int64_t(bytes.size()) > total) bytes.resize(size_t(total));
             const int32_t payload = newBlockSize - kBlobBlockHeaderSize;
-            const int32_t count = std::max<int32_t>(1, int32_t((bytes.size() + size_t(payload) - 1) / size_t(payload)));
+            const int32_t count =
+                std::max<int32_t>(1, int32_t((bytes.size() + size_t(payload) - 1) / size_t(payload)));
             const int32_t start = nextNewBlock;
             for (int32_t k = 0; k < count; ++k) {
                 std::fill(block.begin(), block.end(), 0);
                 const size_t from = size_t(k) * size_t(payload);
-                const size_t length = from < bytes.size() ? std::min(bytes.size() - from, size_t(payload)) : 0;
+                const size_t length =
+                    from < bytes.size() ? std::min(bytes.size() - from, size_t(payload)) : 0;
                 WriteInt32LE(&block[0], k > 0 ? start + k - 1 : 0);
                 WriteInt32LE(&block[4], k + 1 < count ? start + k + 1 : 0);
                 WriteUInt16LE(&block[8], uint16_t(length));
@@ -327,19 +340,19 @@ void TDataCursor::UpgradeTable(bool sendProgress, bool sendLog) {
         };
 
         // Records, in the record size the new header was given.
-        TEngineFile newData(engine, this);
+        TEngineFile newData(engine, &cursor_);
         OpenNew(newData, tempRoot + engine.TableDataExtension, inMemory);
         TDataHeader createdHeader;
         newData.Read(createdHeader.Bytes().data(), kHeaderSize);
         const int32_t recordSize = createdHeader.RecordSize();
-        if (recordSize < RoundUp8(running)) Raise(QDB_HEADERCORRUPT);
+        if (recordSize < RoundUp8(running)) cursor_.Raise(QDB_HEADERCORRUPT);
         const int64_t headerEnd = kHeaderSize + int64_t(fieldCount) * TFieldDefinition::ImageSize;
         newData.Seek(headerEnd, kSeekFromStart);
         oldData.Seek(kOldHeaderSize + int64_t(definitions.size()), kSeekFromStart);
         std::vector<uint8_t> oldRecord(oldRecordSize);
         std::vector<uint8_t> a(static_cast<size_t>(recordSize));
         std::vector<uint8_t> b(static_cast<size_t>(recordSize));
-        TUpgradeProgress recordProgress(*this, "Upgrading records for " + table);
+        TUpgradeProgress recordProgress(cursor_, "Upgrading records for " + table);
         for (int32_t r = 1; r <= slots; ++r) {
             oldData.Read(oldRecord.data(), oldRecordSize);
             std::fill(a.begin(), a.end(), 0);
@@ -352,14 +365,15 @@ void TDataCursor::UpgradeTable(bool sendProgress, bool sendLog) {
                 const size_t from = old[i].offset;
                 const size_t to = field.Offset;
                 auto oldBytes = [&](size_t at, size_t count) {
-                    if (at + count > oldRecord.size()) Raise(QDB_HEADERCORRUPT);
+                    if (at + count > oldRecord.size()) cursor_.Raise(QDB_HEADERCORRUPT);
                     return oldRecord.data() + at;
                 };
                 if (field.DataType == NativeType::Blob && version <= 4) {
                     const uint8_t* value = oldBytes(from, version == 4 ? 9 : 5);
                     a[to] = value[0];
                     const int32_t reference = ReadInt32LE(value + 1);
-                    WriteInt32LE(&a[to + 1], reference > 0 ? BlockOfOffset(reference, oldBlockSize) : reference);
+                    WriteInt32LE(&a[to + 1],
+                                 reference > 0 ? BlockOfOffset(reference, oldBlockSize) : reference);
                     if (version == 4) {
                         std::memcpy(&a[to + 5], value + 5, 4);
                     } else {
@@ -382,20 +396,22 @@ void TDataCursor::UpgradeTable(bool sendProgress, bool sendLog) {
                 } else {
                     const uint8_t* value = oldBytes(from, size_t(field.PhysicalSize) + 1);
                     std::memcpy(&a[to], value, size_t(field.PhysicalSize) + 1);
-                    if (field.DataType != NativeType::Blob) std::memcpy(&b[to], value, size_t(field.PhysicalSize) + 1);
+                    if (field.DataType != NativeType::Blob)
+                        std::memcpy(&b[to], value, size_t(field.PhysicalSize) + 1);
                 }
                 if (field.DataType == NativeType::Blob && repack) {
                     const int32_t first = ReadInt32LE(&a[to + 1]);
                     if (first > 0) WriteInt32LE(&a[to + 1], repackChain(first, ReadInt32LE(&a[to + 5])));
                 }
             }
-            const TMD5Digest hash = MD5Buffer(b.data() + RecordHeaderSize, size_t(recordSize - RecordHeaderSize));
+            const TMD5Digest hash =
+                MD5Buffer(b.data() + RecordHeaderSize, size_t(recordSize - RecordHeaderSize));
             PutRecordHash(a.data(), hash);
             newData.Write(a.data(), recordSize);
             recordProgress.At(r, slots);
         }
         recordProgress.Finish();
-        DoLog(std::to_string(slots) + " records of " + table + " upgraded to " + latest);
+        cursor_.DoLog(std::to_string(slots) + " records of " + table + " upgraded to " + latest);
         {
             TDataHeader header;
             newData.Seek(0, kSeekFromStart);
@@ -413,12 +429,12 @@ void TDataCursor::UpgradeTable(bool sendProgress, bool sendLog) {
             newData.Write(header.Bytes().data(), kHeaderSize);
         }
         newData.CloseFile();
-        if (hasIndexFile) DoLog("Index definitions of " + table + " upgraded to " + latest);
+        if (hasIndexFile) cursor_.DoLog("Index definitions of " + table + " upgraded to " + latest);
 
         // BLOB blocks.
         if (hasBlobFile) {
-            DoLog("BLOB header of " + table + " upgraded to " + latest);
-            TUpgradeProgress blobProgress(*this, "Upgrading BLOB blocks for " + table);
+            cursor_.DoLog("BLOB header of " + table + " upgraded to " + latest);
+            TUpgradeProgress blobProgress(cursor_, "Upgrading BLOB blocks for " + table);
             std::vector<uint8_t> block(static_cast<size_t>(newBlockSize));
             newBlob.Seek(kHeaderSize, kSeekFromStart);
             if (repack) {
@@ -450,7 +466,7 @@ void TDataCursor::UpgradeTable(bool sendProgress, bool sendLog) {
             newBlob.Write(header.Bytes().data(), kHeaderSize);
             newBlob.CloseFile();
             oldBlob.CloseFile();
-            DoLog(std::to_string(nextIO - 1) + " BLOB blocks of " + table + " upgraded to " + latest);
+            cursor_.DoLog(std::to_string(nextIO - 1) + " BLOB blocks of " + table + " upgraded to " + latest);
         }
         oldData.CloseFile();
 
@@ -464,13 +480,15 @@ void TDataCursor::UpgradeTable(bool sendProgress, bool sendLog) {
             for (size_t k = 0; k < kinds; ++k) {
                 if (!registry.FileExists(root + extensions[k], inMemory)) continue;
                 registry.DeleteFile(root + upgradeExtensions[k], inMemory);
-                const int32_t result = registry.RenameFile(root + extensions[k], inMemory, root + upgradeExtensions[k]);
-                if (result < 0) Raise(uint16_t(-result));
+                const int32_t result =
+                    registry.RenameFile(root + extensions[k], inMemory, root + upgradeExtensions[k]);
+                if (result < 0) cursor_.Raise(uint16_t(-result));
                 moved.push_back(k);
             }
             for (size_t k = 0; k < kinds; ++k) {
-                const int32_t result = registry.RenameFile(tempRoot + extensions[k], inMemory, root + extensions[k]);
-                if (result < 0) Raise(uint16_t(-result));
+                const int32_t result =
+                    registry.RenameFile(tempRoot + extensions[k], inMemory, root + extensions[k]);
+                if (result < 0) cursor_.Raise(uint16_t(-result));
             }
         } catch (...) {
             // Back to the old files; the new ones are dropped below.
@@ -492,15 +510,15 @@ void TDataCursor::UpgradeTable(bool sendProgress, bool sendLog) {
     removeTemporary();
 
     // The closing repair rebuilds every index and mends the counters.
-    const auto log = log_;
-    const auto progress = steppedProgress_;
+    const auto log = cursor_.log_;
+    const auto progress = cursor_.steppedProgress_;
     RepairTable(false, true, false, false, true, false);
-    log_ = log;
-    steppedProgress_ = progress;
-    DoLog("Upgrade of table " + table + " to version " + TDataEngine::VersionToStr(kCurrentVersion) +
-          " completed at " + vcl::DateTimeToStr(vcl::Now()));
-    SetSteppedProgressCallback(0, nullptr);
-    SetLogCallback(0, nullptr);
+    cursor_.log_ = log;
+    cursor_.steppedProgress_ = progress;
+    cursor_.DoLog("Upgrade of table " + table + " to version " + TDataEngine::VersionToStr(kCurrentVersion) +
+                  " completed at " + vcl::DateTimeToStr(vcl::Now()));
+    cursor_.SetSteppedProgressCallback(0, nullptr);
+    cursor_.SetLogCallback(0, nullptr);
 }
 
 }  // namespace qdb

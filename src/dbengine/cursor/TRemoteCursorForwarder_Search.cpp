@@ -9,8 +9,8 @@
 
 #include "dbengine/core/TDataSession.h"
 #include "dbengine/core/TDataTable.h"
-#include "dbengine/cursor/TDataCursor.h"
 #include "dbengine/cursor/TDataCursorInternal.h"
+#include "dbengine/cursor/TRemoteCursorForwarder.h"
 #include "dbengine/cursor/TRemoteCursorRequests.h"
 #include "dbengine/cursor/storage/TIndexFile.h"
 #include "dbengine/error/EngineErrorCodes.h"
@@ -56,26 +56,26 @@ std::string TrimmedIndexName(std::string_view text) {
 }  // namespace
 
 // The key of the active index from a ready key or from a record; zeros when none.
-std::vector<uint8_t> TDataCursor::RemoteSearchKey(bool isKey, const uint8_t* data) {
-    std::vector<uint8_t> key(std::max<size_t>(kMaxKeySize, keySize_), 0);
+std::vector<uint8_t> TRemoteCursorForwarder::RemoteSearchKey(bool isKey, const uint8_t* data) {
+    std::vector<uint8_t> key(std::max<size_t>(kMaxKeySize, cursor_.keySize_), 0);
     if (data == nullptr) return key;
     if (isKey)
-        std::memcpy(key.data(), data, keySize_);
+        std::memcpy(key.data(), data, cursor_.keySize_);
     else
-        GetKeyValues(data, key.data());
+        cursor_.GetKeyValues(data, key.data());
     return key;
 }
 
-bool TDataCursor::RemoteFind(bool isKey, const uint8_t* data, int32_t fieldCount, bool nearest,
-                             uint16_t partialLength, uint8_t* result) {
-    if (data == nullptr || !IndexOrder()) return false;
+bool TRemoteCursorForwarder::RemoteFind(bool isKey, const uint8_t* data, int32_t fieldCount, bool nearest,
+                                        uint16_t partialLength, uint8_t* result) {
+    if (data == nullptr || !cursor_.IndexOrder()) return false;
     const std::vector<uint8_t> key = RemoteSearchKey(isKey, data);
     TRemoteCursorRequests& r = RemoteRequests();
     TDataSession& s = r.Session();
     TRemoteRequest scope(s);
     r.Begin(REQUEST_FIND);
     r.PackPosition();
-    s.Pack(key.data(), keySize_);
+    s.Pack(key.data(), cursor_.keySize_);
     s.PackI32(fieldCount);
     s.PackBool(nearest);
     s.PackU16(partialLength);
@@ -83,12 +83,13 @@ bool TDataCursor::RemoteFind(bool isKey, const uint8_t* data, int32_t fieldCount
     r.Exchange();
     const bool found = s.UnpackBool();
     r.UnpackCursorInfo();
-    if (result != nullptr) r.UnpackRecord(result, recordSize_);
+    if (result != nullptr) r.UnpackRecord(result, cursor_.recordSize_);
     return found;
 }
 
-bool TDataCursor::RemoteLocate(uint16_t fieldCount, const uint16_t* fieldNumbers, const uint8_t* searchRecord,
-                               bool caseInsensitive, uint16_t partialLength, uint8_t* result) {
+bool TRemoteCursorForwarder::RemoteLocate(uint16_t fieldCount, const uint16_t* fieldNumbers,
+                                          const uint8_t* searchRecord, bool caseInsensitive,
+                                          uint16_t partialLength, uint8_t* result) {
     if (searchRecord == nullptr || fieldCount == 0) return false;
     fieldCount = std::min(fieldCount, kLocateFieldSlots);
     uint8_t numbers[kLocateFieldSlots * 2] = {};
@@ -100,20 +101,20 @@ bool TDataCursor::RemoteLocate(uint16_t fieldCount, const uint16_t* fieldNumbers
     r.PackPosition();
     s.PackU16(fieldCount);
     s.Pack(numbers, sizeof numbers);
-    s.Pack(searchRecord, recordSize_);
+    s.Pack(searchRecord, cursor_.recordSize_);
     s.PackBool(caseInsensitive);
     s.PackU16(partialLength);
     s.PackBool(result != nullptr);
     r.Exchange();
     const bool found = s.UnpackBool();
     r.UnpackCursorInfo();
-    if (result != nullptr) r.UnpackRecord(result, recordSize_);
+    if (result != nullptr) r.UnpackRecord(result, cursor_.recordSize_);
     return found;
 }
 
-void TDataCursor::RemoteSetRange(bool isKey, const uint8_t* begin, int32_t beginFieldCount,
-                                 const uint8_t* end, int32_t endFieldCount) {
-    if (!IndexOrder()) return;
+void TRemoteCursorForwarder::RemoteSetRange(bool isKey, const uint8_t* begin, int32_t beginFieldCount,
+                                            const uint8_t* end, int32_t endFieldCount) {
+    if (!cursor_.IndexOrder()) return;
     // The server fills the partial ends with the lowest and highest bytes itself.
     const std::vector<uint8_t> beginKey = RemoteSearchKey(isKey, begin);
     const std::vector<uint8_t> endKey = RemoteSearchKey(isKey, end);
@@ -122,22 +123,22 @@ void TDataCursor::RemoteSetRange(bool isKey, const uint8_t* begin, int32_t begin
     TRemoteRequest scope(s);
     r.Begin(REQUEST_SETRANGE);
     r.PackPosition();
-    s.Pack(beginKey.data(), keySize_);
+    s.Pack(beginKey.data(), cursor_.keySize_);
     s.PackI32(beginFieldCount);
-    s.Pack(endKey.data(), keySize_);
+    s.Pack(endKey.data(), cursor_.keySize_);
     s.PackI32(endFieldCount);
     r.Exchange();
     r.UnpackCursorInfo();
-    rangeActive_ = true;
+    cursor_.rangeActive_ = true;
 }
 
-void TDataCursor::RemoteResetRange() {
+void TRemoteCursorForwarder::RemoteResetRange() {
     TRemoteCursorRequests& r = RemoteRequests();
     TRemoteRequest scope(r.Session());
     r.Begin(REQUEST_RESETRANGE);
     r.PackPosition();
     r.Exchange();
-    CancelRange();
+    cursor_.CancelRange();
     r.UnpackCursorInfo();
 }
 
@@ -145,40 +146,40 @@ void TDataCursor::RemoteResetRange() {
 
 // The active index changes before the cursor information is read: its
 // bookmark is one of the new index.
-void TDataCursor::RemoteSetIndex(uint8_t index, std::string_view name) {
+void TRemoteCursorForwarder::RemoteSetIndex(uint8_t index, std::string_view name) {
     TRemoteCursorRequests& r = RemoteRequests();
     TRemoteRequest scope(r.Session());
     r.Begin(REQUEST_SETINDEXNAME);
     r.PackPosition();
     r.Session().PackString(name);
     r.Exchange();
-    CancelRange();
-    InternalSetIndexPos(index);
-    CheckForActiveFilters();
+    cursor_.CancelRange();
+    cursor_.InternalSetIndexPos(index);
+    cursor_.CheckForActiveFilters();
     r.UnpackCursorInfo();
 }
 
-void TDataCursor::RemoteSetIndexPos(uint8_t index) {
-    if (index == indexPos_) return;
+void TRemoteCursorForwarder::RemoteSetIndexPos(uint8_t index) {
+    if (index == cursor_.indexPos_) return;
     // The server chooses indexes by name only: physical order and the word
     // index have no remote form.
-    if (index > GetIndexCount()) Raise(QDB_OUTOFRANGE);
-    RemoteSetIndex(index, IndexFile().GetIndexDefinition(index).Name);
+    if (index > cursor_.GetIndexCount()) cursor_.Raise(QDB_OUTOFRANGE);
+    RemoteSetIndex(index, cursor_.IndexFile().GetIndexDefinition(index).Name);
 }
 
 // --- Adding and removing indexes -------------------------------------------------------------------
 
-void TDataCursor::RemoteAddIndex(TIndexDefinition definition, bool primary, bool progressWanted,
-                                 bool dataLostWanted) {
-    CheckTransaction();
-    CheckExclusive();
-    CheckNotReadOnly();
-    if (!isOpen_) Raise(QDB_OSENOENT);
+void TRemoteCursorForwarder::RemoteAddIndex(TIndexDefinition definition, bool primary, bool progressWanted,
+                                            bool dataLostWanted) {
+    cursor_.CheckTransaction();
+    cursor_.CheckExclusive();
+    cursor_.CheckNotReadOnly();
+    if (!cursor_.isOpen_) cursor_.Raise(QDB_OSENOENT);
     definition.Name = TrimmedIndexName(definition.Name).substr(0, TIndexDefinition::NameLength);
-    SizeNewIndex(definition, primary, primary ? "Primary" : definition.Name);
+    cursor_.SizeNewIndex(definition, primary, primary ? "Primary" : definition.Name);
     // The callbacks the cursor has are the ones the server is to call back.
-    progressWanted = progressWanted || progress_.Callback != nullptr;
-    dataLostWanted = dataLostWanted || HasDataLostCallback();
+    progressWanted = progressWanted || cursor_.progress_.Callback != nullptr;
+    dataLostWanted = dataLostWanted || cursor_.HasDataLostCallback();
     TRemoteCursorRequests& r = RemoteRequests();
     TDataSession& s = r.Session();
     TRemoteRequest scope(s);
@@ -189,77 +190,77 @@ void TDataCursor::RemoteAddIndex(TIndexDefinition definition, bool primary, bool
     s.Pack(image, sizeof image);
     s.PackBool(progressWanted);
     if (s.RemoteEngineVersion >= kVersionIndexDataLost) s.PackBool(dataLostWanted);
-    TBuildAnswers answers{dataLost_, false};
+    TBuildAnswers answers{cursor_.dataLost_, false};
     TBuildAnswers* const outer = buildAnswers;
     buildAnswers = &answers;
-    dataLost_ = {answers.Forward.UserData, &WatchDataLost};
+    cursor_.dataLost_ = {answers.Forward.UserData, &WatchDataLost};
     try {
         r.Exchange();
     } catch (...) {
-        dataLost_ = answers.Forward;
+        cursor_.dataLost_ = answers.Forward;
         buildAnswers = outer;
         throw;
     }
-    dataLost_ = answers.Forward;
+    cursor_.dataLost_ = answers.Forward;
     buildAnswers = outer;
     // A declined build leaves the server's definitions as they were.
     if (!answers.Declined) {
         if (primary)
-            IndexFile().AddPrimaryIndex(definition);
+            cursor_.IndexFile().AddPrimaryIndex(definition);
         else
-            IndexFile().AddSecondaryIndex(definition);
+            cursor_.IndexFile().AddSecondaryIndex(definition);
     }
     // The server went back to its index and to the beginning.
-    ClearKeyInformation();
-    CancelRange();
-    const uint8_t previous = indexPos_;
-    indexPos_ = kNoIndexPos;
-    InternalSetIndexPos(previous);
+    cursor_.ClearKeyInformation();
+    cursor_.CancelRange();
+    const uint8_t previous = cursor_.indexPos_;
+    cursor_.indexPos_ = kNoIndexPos;
+    cursor_.InternalSetIndexPos(previous);
     r.UnpackCursorInfo();
 }
 
-void TDataCursor::RemoteDeleteIndex(std::string_view name) {
-    CheckExclusive();
-    CheckNotReadOnly();
-    if (!isOpen_) Raise(QDB_OSENOENT);
+void TRemoteCursorForwarder::RemoteDeleteIndex(std::string_view name) {
+    cursor_.CheckExclusive();
+    cursor_.CheckNotReadOnly();
+    if (!cursor_.isOpen_) cursor_.Raise(QDB_OSENOENT);
     const std::string wanted = TrimmedIndexName(name);
     uint8_t index = 0;
-    for (; index <= GetIndexCount(); ++index)
-        if (AnsiSameText(TrimmedIndexName(IndexFile().GetIndexDefinition(index).Name), wanted)) break;
-    if (index > GetIndexCount()) RaiseStructureError(QDB_INVALIDINDEXNAME, {}, name);
+    for (; index <= cursor_.GetIndexCount(); ++index)
+        if (AnsiSameText(TrimmedIndexName(cursor_.IndexFile().GetIndexDefinition(index).Name), wanted)) break;
+    if (index > cursor_.GetIndexCount()) cursor_.RaiseStructureError(QDB_INVALIDINDEXNAME, {}, name);
     TRemoteCursorRequests& r = RemoteRequests();
     TRemoteRequest scope(r.Session());
     r.Begin(REQUEST_DELETEINDEX);
     r.PackPosition();
     r.Session().PackString(name);
     r.Exchange();
-    CancelRange();
-    DeleteIndexByPos(index, true, true);
-    indexPos_ = kNoIndexPos;
-    InternalSetIndexPos(0);
+    cursor_.CancelRange();
+    cursor_.DeleteIndexByPos(index, true, true);
+    cursor_.indexPos_ = kNoIndexPos;
+    cursor_.InternalSetIndexPos(0);
     r.UnpackCursorInfo();
 }
 
-void TDataCursor::RemoteDeleteAllIndexes() {
-    CheckExclusive();
-    CheckNotReadOnly();
-    if (!isOpen_) Raise(QDB_OSENOENT);
+void TRemoteCursorForwarder::RemoteDeleteAllIndexes() {
+    cursor_.CheckExclusive();
+    cursor_.CheckNotReadOnly();
+    if (!cursor_.isOpen_) cursor_.Raise(QDB_OSENOENT);
     TRemoteCursorRequests& r = RemoteRequests();
     TRemoteRequest scope(r.Session());
     r.Begin(REQUEST_DELETEALLINDEXES);
     r.PackPosition();
     r.Exchange();
-    CancelRange();
-    for (int32_t n = GetIndexCount(); n >= 0; --n) DeleteIndexByPos(uint8_t(n), true, true);
-    indexPos_ = kNoIndexPos;
-    InternalSetIndexPos(0);
+    cursor_.CancelRange();
+    for (int32_t n = cursor_.GetIndexCount(); n >= 0; --n) cursor_.DeleteIndexByPos(uint8_t(n), true, true);
+    cursor_.indexPos_ = kNoIndexPos;
+    cursor_.InternalSetIndexPos(0);
     r.UnpackCursorInfo();
 }
 
 // The definitions of the client's copy only: the server freed the pages.
-void TDataCursor::RemoteDeleteIndexDefinition(uint8_t index, bool remove) {
-    IndexFile().DeleteIndex(index, remove);
-    ClearKeyInformation();
+void TRemoteCursorForwarder::RemoteDeleteIndexDefinition(uint8_t index, bool remove) {
+    cursor_.IndexFile().DeleteIndex(index, remove);
+    cursor_.ClearKeyInformation();
 }
 
 }  // namespace qdb

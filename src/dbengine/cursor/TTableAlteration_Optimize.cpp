@@ -17,8 +17,9 @@
 #include "dbengine/core/TDataTable.h"
 #include "dbengine/core/TEngineFile.h"
 #include "dbengine/core/TableFileNames.h"
-#include "dbengine/cursor/TDataCursor.h"
 #include "dbengine/cursor/TProgressReporter.h"
+#include "dbengine/cursor/TRemoteCursorForwarder.h"
+#include "dbengine/cursor/TTableAlteration.h"
 #include "dbengine/cursor/storage/TBlobBuffer.h"
 #include "dbengine/cursor/storage/TIndexFile.h"
 #include "dbengine/util/AnsiCase.h"
@@ -75,13 +76,13 @@ void DropTemporaryTable(TDataDirectory& directory, const std::string& name) {
 
 // Writes a durable copy of the new table's files, then moves the old files
 // aside (or deletes them) and the new ones into their place.
-void TDataCursor::SwitchRebuiltTable(TDataDirectory& work, const std::string& tempName, bool noBackup) {
-    const TDataEngine& e = Engine();
+void TTableAlteration::SwitchRebuiltTable(TDataDirectory& work, const std::string& tempName, bool noBackup) {
+    const TDataEngine& e = cursor_.Engine();
     const std::string root =
         work.Path + TableFileRoot(StripFilePathAndExtension(tempName, e.TableDataExtension));
     for (const std::string* extension :
          {&e.TableDataExtension, &e.TableIndexExtension, &e.TableBlobExtension}) {
-        TEngineFile file(Engine());
+        TEngineFile file(cursor_.Engine());
         file.Name = root + *extension;
         file.InMemory = work.GetInMemory();
         if (!file.Exists()) continue;
@@ -89,35 +90,36 @@ void TDataCursor::SwitchRebuiltTable(TDataDirectory& work, const std::string& te
         file.Flush();
         file.CloseFile();
     }
-    if (noBackup || directory_.GetInMemory())
-        DeleteTable();
+    if (noBackup || cursor_.directory_.GetInMemory())
+        cursor_.DeleteTable();
     else
-        InternalBackupTable();
-    work.RenameDataTable(tempName, directory_, tableName_, false);
+        cursor_.InternalBackupTable();
+    work.RenameDataTable(tempName, cursor_.directory_, cursor_.tableName_, false);
 }
 
-void TDataCursor::CarryRecordAsIs(const uint8_t* source, uint16_t fieldCount, TDataCursor& target,
-                                  uint8_t* buffer) {
-    std::vector<uint8_t> image(source, source + recordSize_);
+void TTableAlteration::CarryRecordAsIs(const uint8_t* source, uint16_t fieldCount, TDataCursor& target,
+                                       uint8_t* buffer) {
+    std::vector<uint8_t> image(source, source + cursor_.recordSize_);
     std::vector<uint8_t> content;
     target.InitRecord(buffer);
     for (uint16_t position = 1; position <= fieldCount; ++position) {
-        const TFieldDefinition& from = *GetFieldDefinitionByPos(position);
+        const TFieldDefinition& from = *cursor_.GetFieldDefinitionByPos(position);
         const TFieldDefinition& to = *target.GetPhysicalFieldDefinitionByPos(position);
         if (image[from.Offset] == FieldIsNull) {
             target.InternalPutField(to, buffer, nullptr, false, true);
             continue;
         }
         if (from.DataType == NativeType::Blob) {
-            const int32_t size = OpenBlob(from.FieldNo, image.data(), true, false, false, kBlobOpenRead);
+            const int32_t size =
+                cursor_.OpenBlob(from.FieldNo, image.data(), true, false, false, kBlobOpenRead);
             try {
                 content.assign(size_t(std::max(size, 0)), 0);
-                if (size > 0) GetBlob(from.FieldNo, image.data(), 0, content.data(), size, false);
+                if (size > 0) cursor_.GetBlob(from.FieldNo, image.data(), 0, content.data(), size, false);
             } catch (...) {
-                FreeBlob(from.FieldNo, image.data(), false);
+                cursor_.FreeBlob(from.FieldNo, image.data(), false);
                 throw;
             }
-            FreeBlob(from.FieldNo, image.data(), false);
+            cursor_.FreeBlob(from.FieldNo, image.data(), false);
             target.OpenBlob(to.FieldNo, buffer, true, true, true, kBlobOpenReadWrite);
             if (!content.empty())
                 target.PutBlob(to.FieldNo, buffer, 0, content.data(), int32_t(content.size()), true);
@@ -136,55 +138,58 @@ void TDataCursor::CarryRecordAsIs(const uint8_t* source, uint16_t fieldCount, TD
     }
 }
 
-int32_t TDataCursor::OptimizeTable(std::string_view indexName, bool noBackup, bool hasProgressHandler) {
-    CheckTransaction();
-    CheckNotOpen();
-    CheckExclusive();
-    CheckNotReadOnly();
-    CheckPlainTableName(tableNameGiven_);
-    if (GetIsRemote()) {
-        RemoteOptimizeTable(indexName, noBackup, hasProgressHandler);
+int32_t TTableAlteration::OptimizeTable(std::string_view indexName, bool noBackup, bool hasProgressHandler) {
+    cursor_.CheckTransaction();
+    cursor_.CheckNotOpen();
+    cursor_.CheckExclusive();
+    cursor_.CheckNotReadOnly();
+    cursor_.CheckPlainTableName(cursor_.tableNameGiven_);
+    if (cursor_.GetIsRemote()) {
+        TRemoteCursorForwarder(cursor_).RemoteOptimizeTable(indexName, noBackup, hasProgressHandler);
         return 0;
     }
-    OpenCursor();
+    cursor_.OpenCursor();
     int32_t written = 0;
     std::string tempName;
     {
-        TCloseOnExit closeThis(*this);
-        SetIndexName(indexName);
+        TCloseOnExit closeThis(cursor_);
+        cursor_.SetIndexName(indexName);
 
         TDefinitionCopies copies;
-        for (uint16_t p = 1; p <= GetPhysicalFieldCount(); ++p)
-            copies.Fields.push_back(*GetPhysicalFieldDefinitionByPos(p));
-        CopyIndexDefinitions(*this, IndexFile(), copies);
-        GetTextIndexParams();
+        for (uint16_t p = 1; p <= cursor_.GetPhysicalFieldCount(); ++p)
+            copies.Fields.push_back(*cursor_.GetPhysicalFieldDefinitionByPos(p));
+        CopyIndexDefinitions(cursor_, cursor_.IndexFile(), copies);
+        cursor_.GetTextIndexParams();
 
-        TDataDirectory& work = directory_;
+        TDataDirectory& work = cursor_.directory_;
         TDataCursor target(work);
         tempName = work.GetTempDataTableName();
         target.SetTableName(tempName);
-        target.SetErrorTableName(GetProperTableName());
+        target.SetErrorTableName(cursor_.GetProperTableName());
         target.IsTemporary = false;
         target.Exclusive = true;
-        const int32_t lastAutoInc = GetLastAutoIncID();
-        const int32_t lastRecordID = GetLastRecordID();
+        const int32_t lastAutoInc = cursor_.GetLastAutoIncID();
+        const int32_t lastRecordID = cursor_.GetLastRecordID();
         try {
-            target.CreateTable(int32_t(GetLocaleID()), GetUserMajorVersion(), GetUserMinorVersion(),
-                               GetEncrypted(), GetPassword(), GetDescription(), int32_t(GetIndexPageSize()),
-                               int32_t(GetBlobBlockSize()), lastAutoInc, true, uint16_t(copies.Fields.size()),
-                               copies.Fields.data(), copies.IndexCount, copies.Indexes.data(), false);
+            target.CreateTable(int32_t(cursor_.GetLocaleID()), cursor_.GetUserMajorVersion(),
+                               cursor_.GetUserMinorVersion(), cursor_.GetEncrypted(), cursor_.GetPassword(),
+                               cursor_.GetDescription(), int32_t(cursor_.GetIndexPageSize()),
+                               int32_t(cursor_.GetBlobBlockSize()), lastAutoInc, true,
+                               uint16_t(copies.Fields.size()), copies.Fields.data(), copies.IndexCount,
+                               copies.Indexes.data(), false);
             target.OpenCursor();
             target.KeepRecordIDs = true;
             target.NoTriggers = true;
-            target.SetTextIndexParams(&TextStopWords, TextSpaceChars, TextIncludeChars);
+            target.SetTextIndexParams(&cursor_.TextStopWords, cursor_.TextSpaceChars,
+                                      cursor_.TextIncludeChars);
             target.InternalSetIndexPos(kPhysicalIndexPos);
-            std::vector<uint8_t> record(recordSize_);
+            std::vector<uint8_t> record(cursor_.recordSize_);
             std::vector<uint8_t> buffer(target.GetRecordSize());
-            TProgressReporter progress(*this);
-            const int32_t total = GetTotalRecordCount();
-            SetToBegin();
-            while (GetNextRecord(record.data()) == 0) {
-                CarryRecordAsIs(record.data(), GetPhysicalFieldCount(), target, buffer.data());
+            TProgressReporter progress(cursor_);
+            const int32_t total = cursor_.GetTotalRecordCount();
+            cursor_.SetToBegin();
+            while (cursor_.GetNextRecord(record.data()) == 0) {
+                CarryRecordAsIs(record.data(), cursor_.GetPhysicalFieldCount(), target, buffer.data());
                 progress.Report(++written, total);
             }
             target.SetLastAutoIncID(std::max(target.GetLastAutoIncID(), lastAutoInc));
@@ -198,23 +203,25 @@ int32_t TDataCursor::OptimizeTable(std::string_view indexName, bool noBackup, bo
             throw;
         }
         target.CloseCursor(true);
-        CloseCursor(true);
+        cursor_.CloseCursor(true);
         SwitchRebuiltTable(work, tempName, noBackup);
     }
     return written;
 }
 
-void TDataCursor::CopyTable(std::string_view destination, std::string_view newName, bool copyIndexes,
-                            bool hasProgressHandler, bool replaceExisting) {
-    CheckTransaction();
-    if (!isOpen_) Raise(QDB_OSENOENT);
-    CheckPlainTableName(newName);
+void TTableAlteration::CopyTable(std::string_view destination, std::string_view newName, bool copyIndexes,
+                                 bool hasProgressHandler, bool replaceExisting) {
+    cursor_.CheckTransaction();
+    if (!cursor_.isOpen_) cursor_.Raise(QDB_OSENOENT);
+    cursor_.CheckPlainTableName(newName);
     // The server never replaces an existing table with a copy.
-    if (GetIsRemote()) return RemoteCopyTable(destination, newName, copyIndexes, hasProgressHandler);
+    if (cursor_.GetIsRemote())
+        return TRemoteCursorForwarder(cursor_).RemoteCopyTable(destination, newName, copyIndexes,
+                                                               hasProgressHandler);
     std::string target = std::string(destination);
     while (!target.empty() && (target.back() == '\\' || target.back() == '/')) target.pop_back();
-    TDataSession& session = directory_.Session();
-    TDataDirectory* work = &directory_;
+    TDataSession& session = cursor_.directory_.Session();
+    TDataDirectory* work = &cursor_.directory_;
     TDataDirectoryBase* opened = nullptr;
     if (!target.empty()) {
         if (AnsiSameText(target, kMemoryDatabaseName))
@@ -231,12 +238,12 @@ void TDataCursor::CopyTable(std::string_view destination, std::string_view newNa
         }
     } closeDirectory{session, opened};
 
-    const std::string finalName = StripFilePathAndExtension(newName, Engine().TableDataExtension);
+    const std::string finalName = StripFilePathAndExtension(newName, cursor_.Engine().TableDataExtension);
     const bool exists = work->DataTableExists(finalName, false, false);
     if (exists && !replaceExisting)
-        Engine().RaiseError(QDB_TABLEEXISTS, {}, {}, work->GetProperDataDirectoryName(), finalName);
+        cursor_.Engine().RaiseError(QDB_TABLEEXISTS, {}, {}, work->GetProperDataDirectoryName(), finalName);
 
-    ReadLockTable();
+    cursor_.ReadLockTable();
     struct TReadUnlock {
         TDataCursor& cursor;
         ~TReadUnlock() {
@@ -245,12 +252,12 @@ void TDataCursor::CopyTable(std::string_view destination, std::string_view newNa
             } catch (...) {
             }
         }
-    } unlock{*this};
+    } unlock{cursor_};
 
     // Fields: every field but the internal result columns, which stand last.
     TDefinitionCopies copies;
-    for (uint16_t p = 1; p <= GetFieldCount(); ++p) {
-        TFieldDefinition field = *GetFieldDefinitionByPos(p);
+    for (uint16_t p = 1; p <= cursor_.GetFieldCount(); ++p) {
+        TFieldDefinition field = *cursor_.GetFieldDefinitionByPos(p);
         if (field.Hidden) break;
         field.IsExpression = false;
         field.Expression = nullptr;
@@ -258,7 +265,7 @@ void TDataCursor::CopyTable(std::string_view destination, std::string_view newNa
     }
     const uint16_t fieldCount = uint16_t(copies.Fields.size());
     if (copyIndexes) {
-        TIndexFile& file = IndexFile();
+        TIndexFile& file = cursor_.IndexFile();
         std::vector<TIndexDefinition> kept;
         for (uint8_t n = 0; n <= file.GetIndexCount(); ++n) {
             const TIndexDefinition& index = file.GetIndexDefinition(n);
@@ -274,32 +281,34 @@ void TDataCursor::CopyTable(std::string_view destination, std::string_view newNa
         copies.IndexCount = kept.empty() ? 0 : uint8_t(kept.size() - 1);
         copies.Indexes[kTextIndexNumber] = file.GetIndexDefinition(kTextIndexNumber);
     }
-    GetTextIndexParams();
+    cursor_.GetTextIndexParams();
 
     TDataCursor copy(*work);
     const std::string tempName = work->GetTempDataTableName();
     copy.SetTableName(tempName);
     copy.SetErrorTableName(finalName);
     copy.Exclusive = true;
-    const int32_t lastAutoInc = GetLastAutoIncID();
-    const int32_t lastRecordID = GetLastRecordID();
+    const int32_t lastAutoInc = cursor_.GetLastAutoIncID();
+    const int32_t lastRecordID = cursor_.GetLastRecordID();
     try {
-        copy.CreateTable(int32_t(GetLocaleID()), GetUserMajorVersion(), GetUserMinorVersion(), GetEncrypted(),
-                         GetPassword(), GetDescription(), int32_t(GetIndexPageSize()),
-                         int32_t(GetBlobBlockSize()), lastAutoInc, true, fieldCount, copies.Fields.data(),
-                         copies.IndexCount, copies.Indexes.data(), false);
+        copy.CreateTable(int32_t(cursor_.GetLocaleID()), cursor_.GetUserMajorVersion(),
+                         cursor_.GetUserMinorVersion(), cursor_.GetEncrypted(), cursor_.GetPassword(),
+                         cursor_.GetDescription(), int32_t(cursor_.GetIndexPageSize()),
+                         int32_t(cursor_.GetBlobBlockSize()), lastAutoInc, true, fieldCount,
+                         copies.Fields.data(), copies.IndexCount, copies.Indexes.data(), false);
         copy.OpenCursor();
         copy.KeepRecordIDs = true;
         copy.NoTriggers = true;
-        if (copyIndexes) copy.SetTextIndexParams(&TextStopWords, TextSpaceChars, TextIncludeChars);
+        if (copyIndexes)
+            copy.SetTextIndexParams(&cursor_.TextStopWords, cursor_.TextSpaceChars, cursor_.TextIncludeChars);
         copy.InternalSetIndexPos(kPhysicalIndexPos);
-        std::vector<uint8_t> record(recordSize_);
+        std::vector<uint8_t> record(cursor_.recordSize_);
         std::vector<uint8_t> buffer(copy.GetRecordSize());
-        TProgressReporter progress(*this);
-        const int32_t total = GetRecordCount();
+        TProgressReporter progress(cursor_);
+        const int32_t total = cursor_.GetRecordCount();
         int32_t written = 0;
-        SetToBegin();
-        while (GetNextRecord(record.data()) == 0) {
+        cursor_.SetToBegin();
+        while (cursor_.GetNextRecord(record.data()) == 0) {
             CarryRecordAsIs(record.data(), fieldCount, copy, buffer.data());
             progress.Report(++written, total);
         }

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "dbengine/core/TDataSession.h"
-#include "dbengine/cursor/TDataCursor.h"
 #include "dbengine/cursor/TDataCursorInternal.h"
+#include "dbengine/cursor/TRemoteCursorForwarder.h"
 #include "dbengine/cursor/TRemoteCursorRequests.h"
 #include "dbengine/error/RemoteRequestCodes.h"
 #include "dbengine/util/QdbStrings.h"
@@ -28,7 +28,7 @@ constexpr uint32_t kNoStopWordList = 0xFFFFFFFF;
 
 }  // namespace
 
-void TDataCursor::RemoteAddFilter(TFilter& filter, bool freeExpression, bool useCosts) {
+void TRemoteCursorForwarder::RemoteAddFilter(TFilter& filter, bool freeExpression, bool useCosts) {
     TRemoteCursorRequests& r = RemoteRequests();
     TDataSession& s = r.Session();
     TRemoteRequest scope(s);
@@ -53,7 +53,7 @@ void TDataCursor::RemoteAddFilter(TFilter& filter, bool freeExpression, bool use
 
 // Drop (740), activate (750) and deactivate (760) of one filter or, with
 // handle 0, of all of them.
-void TDataCursor::RemoteFilterRequest(uint16_t code, int32_t remoteHandle) {
+void TRemoteCursorForwarder::RemoteFilterRequest(uint16_t code, int32_t remoteHandle) {
     TRemoteCursorRequests& r = RemoteRequests();
     TDataSession& s = r.Session();
     TRemoteRequest scope(s);
@@ -63,14 +63,14 @@ void TDataCursor::RemoteFilterRequest(uint16_t code, int32_t remoteHandle) {
     r.Exchange();
     if (code == REQUEST_ACTIVATEFILTER && s.RemoteEngineVersion >= kVersionFilterBuildTime) {
         const int64_t bits = s.UnpackI64();
-        std::memcpy(&lastFilterTime_, &bits, sizeof bits);
+        std::memcpy(&cursor_.lastFilterTime_, &bits, sizeof bits);
     }
     r.UnpackCursorInfo();
 }
 
 // --- Word-index parameters -------------------------------------------------------------------------
 
-void TDataCursor::RemoteGetTextIndexParams() {
+void TRemoteCursorForwarder::RemoteGetTextIndexParams() {
     TRemoteCursorRequests& r = RemoteRequests();
     TDataSession& s = r.Session();
     TRemoteRequest scope(s);
@@ -79,21 +79,21 @@ void TDataCursor::RemoteGetTextIndexParams() {
     UnpackTextIndexParams();
 }
 
-void TDataCursor::UnpackTextIndexParams() {
+void TRemoteCursorForwarder::UnpackTextIndexParams() {
     TDataSession& s = RemoteRequests().Session();
-    TextStopWords.SetLocaleID(GetLocaleIDValue());
-    TextStopWords.Clear();
+    cursor_.TextStopWords.SetLocaleID(cursor_.GetLocaleIDValue());
+    cursor_.TextStopWords.Clear();
     const uint32_t count = s.UnpackU32();
     // Each word is an item of the reply, so the count cannot outrun it.
     if (count != kNoStopWordList)
-        for (uint32_t i = 0; i < count; ++i) TextStopWords.Add(s.UnpackString());
-    TextSpaceChars = StringToCharSet(s.UnpackString());
-    TextIncludeChars = StringToCharSet(s.UnpackString());
-    TextParamsChanged = false;
+        for (uint32_t i = 0; i < count; ++i) cursor_.TextStopWords.Add(s.UnpackString());
+    cursor_.TextSpaceChars = StringToCharSet(s.UnpackString());
+    cursor_.TextIncludeChars = StringToCharSet(s.UnpackString());
+    cursor_.TextParamsChanged = false;
 }
 
-void TDataCursor::PackTextIndexParams(const TLocaleStringList* stopWords, const TCharSet& spaceChars,
-                                      const TCharSet& includeChars) {
+void TRemoteCursorForwarder::PackTextIndexParams(const TLocaleStringList* stopWords,
+                                                 const TCharSet& spaceChars, const TCharSet& includeChars) {
     TDataSession& s = RemoteRequests().Session();
     if (stopWords == nullptr) {
         s.PackU32(kNoStopWordList);

@@ -9,7 +9,7 @@
 #include "dbengine/core/TDataEngine.h"
 #include "dbengine/core/TDataSession.h"
 #include "dbengine/cursor/TCursorRemoteCall.h"
-#include "dbengine/cursor/TDataCursor.h"
+#include "dbengine/cursor/TRemoteCursorForwarder.h"
 #include "dbengine/error/RemoteRequestCodes.h"
 
 namespace qdb {
@@ -31,16 +31,18 @@ bool AnswerByAcceptedLosses(uint32_t accepted, uint8_t cause, std::string_view, 
 
 }  // namespace
 
-void TDataCursor::RemoteCreateTable(int32_t localeID, uint16_t userMajorVersion, uint16_t userMinorVersion,
-                                    bool encrypted, std::string_view password, std::string_view description,
-                                    int32_t indexPageSize, int32_t blobBlockSize, int32_t lastAutoIncValue,
-                                    bool overwrite, uint16_t fieldCount, TFieldDefinition* fields,
-                                    uint8_t indexCount, TIndexDefinition* indexes, bool openAfterCreate) {
+void TRemoteCursorForwarder::RemoteCreateTable(int32_t localeID, uint16_t userMajorVersion,
+                                               uint16_t userMinorVersion, bool encrypted,
+                                               std::string_view password, std::string_view description,
+                                               int32_t indexPageSize, int32_t blobBlockSize,
+                                               int32_t lastAutoIncValue, bool overwrite, uint16_t fieldCount,
+                                               TFieldDefinition* fields, uint8_t indexCount,
+                                               TIndexDefinition* indexes, bool openAfterCreate) {
     {
-        TCursorRemoteCall call(*this, REQUEST_CREATETABLE);
+        TCursorRemoteCall call(cursor_, REQUEST_CREATETABLE);
         TDataSession& s = call.Session();
-        s.PackString(tableName_);
-        s.PackBool(IsTemporary);
+        s.PackString(cursor_.tableName_);
+        s.PackBool(cursor_.IsTemporary);
         s.PackI32(localeID);
         s.PackU16(userMajorVersion);
         s.PackU16(userMinorVersion);
@@ -51,41 +53,42 @@ void TDataCursor::RemoteCreateTable(int32_t localeID, uint16_t userMajorVersion,
         s.PackI32(blobBlockSize);
         s.PackI32(lastAutoIncValue);
         // Parameters set on this cursor before the create go with it; else the engine's defaults.
-        call.PackTextIndexParams(TextParamsChanged ? &TextStopWords : nullptr, TextSpaceChars, TextIncludeChars);
+        call.PackTextIndexParams(cursor_.TextParamsChanged ? &cursor_.TextStopWords : nullptr,
+                                 cursor_.TextSpaceChars, cursor_.TextIncludeChars);
         s.PackBool(overwrite);
         call.PackDefinitions(fieldCount, fields, indexCount, indexes);
         call.Exchange();
     }
-    TextParamsChanged = false;
-    TextParamsLoaded = false;
+    cursor_.TextParamsChanged = false;
+    cursor_.TextParamsLoaded = false;
     // The new table opens without a prompt.
-    if (encrypted) directory_.Session().AddPassword(password);
-    if (openAfterCreate) OpenCursor();
+    if (encrypted) cursor_.directory_.Session().AddPassword(password);
+    if (openAfterCreate) cursor_.OpenCursor();
 }
 
-void TDataCursor::RemoteDeleteTable() {
-    TCursorRemoteCall call(*this, REQUEST_DELETETABLE);
-    call.Session().PackString(tableName_);
+void TRemoteCursorForwarder::RemoteDeleteTable() {
+    TCursorRemoteCall call(cursor_, REQUEST_DELETETABLE);
+    call.Session().PackString(cursor_.tableName_);
     call.Exchange();
 }
 
-void TDataCursor::RemoteRenameTable(std::string_view newName) {
-    TCursorRemoteCall call(*this, REQUEST_RENAMETABLE);
-    call.Session().PackString(tableName_);
+void TRemoteCursorForwarder::RemoteRenameTable(std::string_view newName) {
+    TCursorRemoteCall call(cursor_, REQUEST_RENAMETABLE);
+    call.Session().PackString(cursor_.tableName_);
     call.Session().PackString(newName);
     call.Exchange();
 }
 
-void TDataCursor::RemoteEmptyTable() {
-    TCursorRemoteCall call(*this, REQUEST_EMPTYTABLE);
+void TRemoteCursorForwarder::RemoteEmptyTable() {
+    TCursorRemoteCall call(cursor_, REQUEST_EMPTYTABLE);
     call.Exchange();
     call.UnpackCursorInfo();
 }
 
-TDataHeader TDataCursor::RemoteGetDataHeader(std::string& password) {
-    TCursorRemoteCall call(*this, REQUEST_GETDATAHEADER);
+TDataHeader TRemoteCursorForwarder::RemoteGetDataHeader(std::string& password) {
+    TCursorRemoteCall call(cursor_, REQUEST_GETDATAHEADER);
     TDataSession& s = call.Session();
-    s.PackString(tableName_);
+    s.PackString(cursor_.tableName_);
     call.Exchange();
     TDataHeader header;
     if (s.Unpack(header.Bytes().data(), uint32_t(header.Bytes().size())) != header.Bytes().size())
@@ -94,7 +97,7 @@ TDataHeader TDataCursor::RemoteGetDataHeader(std::string& password) {
     return header;
 }
 
-TDataCursor::TDataLossReport TDataCursor::RemoteAlterTable(
+TDataCursor::TDataLossReport TRemoteCursorForwarder::RemoteAlterTable(
     int32_t localeID, uint16_t userMajorVersion, uint16_t userMinorVersion, bool encrypted,
     std::string_view password, std::string_view description, int32_t indexPageSize, int32_t blobBlockSize,
     int32_t lastAutoIncValue, const TLocaleStringList* stopWords, const TCharSet& spaceChars,
@@ -103,17 +106,18 @@ TDataCursor::TDataLossReport TDataCursor::RemoteAlterTable(
     uint8_t acceptedLosses) {
     // Without a callback of the caller's, the losses it accepts beforehand are
     // the answers to the server's questions; any other stops the alteration.
-    const auto installed = dataLost_;
-    const bool answerByMask = dataLost_.Callback == nullptr && acceptedLosses != kAcceptNoLoss;
-    if (answerByMask) dataLost_ = {acceptedLosses, &AnswerByAcceptedLosses};
+    const auto installed = cursor_.dataLost_;
+    const bool answerByMask =
+        cursor_.dataLost_.Callback == nullptr && acceptedLosses != TDataCursor::kAcceptNoLoss;
+    if (answerByMask) cursor_.dataLost_ = {acceptedLosses, &AnswerByAcceptedLosses};
     struct TRestore {
         TCursorCallback<TDataLostCallback>& Slot;
         TCursorCallback<TDataLostCallback> Saved;
         ~TRestore() { Slot = Saved; }
-    } restore{dataLost_, installed};
-    TCursorRemoteCall call(*this, REQUEST_ALTERTABLE);
+    } restore{cursor_.dataLost_, installed};
+    TCursorRemoteCall call(cursor_, REQUEST_ALTERTABLE);
     TDataSession& s = call.Session();
-    s.PackString(tableName_);
+    s.PackString(cursor_.tableName_);
     s.PackI32(localeID);
     s.PackU16(userMajorVersion);
     s.PackU16(userMinorVersion);
@@ -128,26 +132,27 @@ TDataCursor::TDataLossReport TDataCursor::RemoteAlterTable(
     s.PackBool(hasProgressHandler);
     // The questions come back when someone answers them: the callback, or the
     // losses the caller accepts beforehand.
-    s.PackBool(hasDataLostHandler || dataLost_.Callback != nullptr);
+    s.PackBool(hasDataLostHandler || cursor_.dataLost_.Callback != nullptr);
     call.PackDefinitions(fieldCount, fields, indexCount, indexes);
     call.Exchange();
     // The server keeps its own account of what was given up.
     return {};
 }
 
-void TDataCursor::RemoteOptimizeTable(std::string_view indexName, bool noBackup, bool hasProgressHandler) {
-    TCursorRemoteCall call(*this, REQUEST_OPTIMIZETABLE);
+void TRemoteCursorForwarder::RemoteOptimizeTable(std::string_view indexName, bool noBackup,
+                                                 bool hasProgressHandler) {
+    TCursorRemoteCall call(cursor_, REQUEST_OPTIMIZETABLE);
     TDataSession& s = call.Session();
-    s.PackString(tableName_);
+    s.PackString(cursor_.tableName_);
     s.PackString(indexName);
     s.PackBool(noBackup);
     s.PackBool(hasProgressHandler);
     call.Exchange();
 }
 
-void TDataCursor::RemoteCopyTable(std::string_view destination, std::string_view newName, bool copyIndexes,
-                                  bool hasProgressHandler) {
-    TCursorRemoteCall call(*this, REQUEST_COPYTABLE);
+void TRemoteCursorForwarder::RemoteCopyTable(std::string_view destination, std::string_view newName,
+                                             bool copyIndexes, bool hasProgressHandler) {
+    TCursorRemoteCall call(cursor_, REQUEST_COPYTABLE);
     TDataSession& s = call.Session();
     s.PackString(destination);
     s.PackString(newName);
@@ -157,10 +162,11 @@ void TDataCursor::RemoteCopyTable(std::string_view destination, std::string_view
     call.UnpackCursorInfo();
 }
 
-void TDataCursor::RemoteTransferText(bool import, std::string_view fileName, char delimiter,
-                                     std::span<const TFieldDefinition* const> fields, const std::string& dateFormat,
-                                     const std::string& timeFormat, char decimalSeparator, bool withHeaders) {
-    TCursorRemoteCall call(*this, import ? REQUEST_IMPORTTABLE : REQUEST_EXPORTTABLE);
+void TRemoteCursorForwarder::RemoteTransferText(bool import, std::string_view fileName, char delimiter,
+                                                std::span<const TFieldDefinition* const> fields,
+                                                const std::string& dateFormat, const std::string& timeFormat,
+                                                char decimalSeparator, bool withHeaders) {
+    TCursorRemoteCall call(cursor_, import ? REQUEST_IMPORTTABLE : REQUEST_EXPORTTABLE);
     TDataSession& s = call.Session();
     call.PackPosition();
     s.PackString(fileName);
@@ -170,14 +176,15 @@ void TDataCursor::RemoteTransferText(bool import, std::string_view fileName, cha
     s.PackString(timeFormat);
     s.PackU8(uint8_t(decimalSeparator));
     s.PackBool(withHeaders);
-    s.PackBool(progress_.Callback != nullptr);
+    s.PackBool(cursor_.progress_.Callback != nullptr);
     call.Exchange();
     call.UnpackCursorInfo();
 }
 
-void TDataCursor::RemoteSaveToStream(std::vector<uint8_t>& stream, uint8_t mode, bool hasProgressHandler) {
+void TRemoteCursorForwarder::RemoteSaveToStream(std::vector<uint8_t>& stream, uint8_t mode,
+                                                bool hasProgressHandler) {
     stream.clear();
-    TCursorRemoteCall call(*this, REQUEST_SAVETOSTREAM);
+    TCursorRemoteCall call(cursor_, REQUEST_SAVETOSTREAM);
     TDataSession& s = call.Session();
     call.PackPosition();
     const bool modeKnown = StreamModeKnown(s);
@@ -191,10 +198,10 @@ void TDataCursor::RemoteSaveToStream(std::vector<uint8_t>& stream, uint8_t mode,
     call.UnpackCursorInfo();
 }
 
-void TDataCursor::RemoteLoadFromStream(const uint8_t* data, size_t size, uint8_t mode, bool hasProgressHandler,
-                                       bool hasCacheErrorHandler) {
-    if (size > UINT32_MAX) Raise(QDB_LOADSTREAMERROR);
-    TCursorRemoteCall call(*this, REQUEST_LOADFROMSTREAM);
+void TRemoteCursorForwarder::RemoteLoadFromStream(const uint8_t* data, size_t size, uint8_t mode,
+                                                  bool hasProgressHandler, bool hasCacheErrorHandler) {
+    if (size > UINT32_MAX) cursor_.Raise(QDB_LOADSTREAMERROR);
+    TCursorRemoteCall call(cursor_, REQUEST_LOADFROMSTREAM);
     TDataSession& s = call.Session();
     call.PackPosition();
     s.PackU32(uint32_t(size));
@@ -207,11 +214,11 @@ void TDataCursor::RemoteLoadFromStream(const uint8_t* data, size_t size, uint8_t
     call.UnpackCursorInfo();
 }
 
-bool TDataCursor::RemoteRepairTable(bool verifyOnly, bool fixBlobSignatures, bool sendProgress, bool sendLog,
-                                    bool forceIndexRebuild) {
-    TCursorRemoteCall call(*this, REQUEST_REPAIRTABLE);
+bool TRemoteCursorForwarder::RemoteRepairTable(bool verifyOnly, bool fixBlobSignatures, bool sendProgress,
+                                               bool sendLog, bool forceIndexRebuild) {
+    TCursorRemoteCall call(cursor_, REQUEST_REPAIRTABLE);
     TDataSession& s = call.Session();
-    s.PackString(tableName_);
+    s.PackString(cursor_.tableName_);
     s.PackBool(verifyOnly);
     s.PackBool(fixBlobSignatures);
     s.PackBool(sendProgress);
@@ -221,10 +228,10 @@ bool TDataCursor::RemoteRepairTable(bool verifyOnly, bool fixBlobSignatures, boo
     return s.UnpackBool();
 }
 
-void TDataCursor::RemoteUpgradeTable(bool sendProgress, bool sendLog) {
-    TCursorRemoteCall call(*this, REQUEST_UPGRADETABLE);
+void TRemoteCursorForwarder::RemoteUpgradeTable(bool sendProgress, bool sendLog) {
+    TCursorRemoteCall call(cursor_, REQUEST_UPGRADETABLE);
     TDataSession& s = call.Session();
-    s.PackString(tableName_);
+    s.PackString(cursor_.tableName_);
     s.PackBool(sendProgress);
     s.PackBool(sendLog);
     call.Exchange();

@@ -10,7 +10,7 @@
 #include "dbengine/core/TDataEngine.h"
 #include "dbengine/core/TDataSession.h"
 #include "dbengine/cursor/TCursorRemoteCall.h"
-#include "dbengine/cursor/TDataCursor.h"
+#include "dbengine/cursor/TRemoteCursorForwarder.h"
 #include "dbengine/error/RemoteRequestCodes.h"
 #include "dbengine/util/LittleEndian.h"
 
@@ -37,79 +37,81 @@ std::vector<uint8_t> UnpackBlobValue(TDataSession& s, bool itemAlways) {
 
 }  // namespace
 
-int32_t TDataCursor::RemoteOpenBlob(uint16_t field, uint8_t* record, bool noRemoteRequest, bool temporary,
-                                    bool physical, uint8_t mode) {
-    const TFieldDefinition& definition = BlobFieldDefinition(field, physical);
+int32_t TRemoteCursorForwarder::RemoteOpenBlob(uint16_t field, uint8_t* record, bool noRemoteRequest,
+                                               bool temporary, bool physical, uint8_t mode) {
+    const TFieldDefinition& definition = cursor_.BlobFieldDefinition(field, physical);
     const int32_t value = RemoteBlobFieldValue(definition, record);
-    if (TBlobBuffer* open = OpenBufferOf(definition, record)) {
+    if (TBlobBuffer* open = cursor_.OpenBufferOf(definition, record)) {
         if (mode == kBlobOpenReadWrite && open->Temporary && !temporary)
             open->Temporary = false;
         else
             open->IncUseCount();
         return open->Size();
     }
-    if (value < 0 && !noRemoteRequest) Raise(QDB_INVALIDBLOBOFFSET);
-    if (blobBuffers_.size() >= kRemoteMaxOpenBlobs) Raise(QDB_OPENBLOBLIMIT);
-    auto buffer = std::make_unique<TBlobBuffer>(Engine(), definition);
+    if (value < 0 && !noRemoteRequest) cursor_.Raise(QDB_INVALIDBLOBOFFSET);
+    if (cursor_.blobBuffers_.size() >= kRemoteMaxOpenBlobs) cursor_.Raise(QDB_OPENBLOBLIMIT);
+    auto buffer = std::make_unique<TBlobBuffer>(cursor_.Engine(), definition);
     // Freeing the BLOB puts the image's own value back.
     buffer->FirstBlockNumber = value > 0 ? value : 0;
     buffer->RecordNumber = GetRecordNo(record);
     buffer->OpenMode = mode;
     buffer->Temporary = temporary;
-    TDataSession& s = directory_.Session();
+    TDataSession& s = cursor_.directory_.Session();
     if (noRemoteRequest) {
         // The value came with the reply being read (a cloned record's BLOBs).
         buffer->Assign(UnpackBlobValue(s, false));
     } else {
-        TCursorRemoteCall call(*this, REQUEST_OPENBLOB);
+        TCursorRemoteCall call(cursor_, REQUEST_OPENBLOB);
         s.PackU16(field);
-        s.Pack(record, recordSize_);
+        s.Pack(record, cursor_.recordSize_);
         s.PackU8(mode);
         s.PackBool(physical);
         s.PackBool(temporary);
         call.Exchange();
-        if (s.Unpack(record, recordSize_) != recordSize_)
+        if (s.Unpack(record, cursor_.recordSize_) != cursor_.recordSize_)
             s.Engine().RaiseError(QDB_UNCOMPRESS, s.GetRemoteLocation());
         buffer->Assign(UnpackBlobValue(s, true));
     }
     const int32_t handle = RemoteBlobFieldValue(definition, record);
     int32_t index;
-    if (handle >= 0 || handle == std::numeric_limits<int32_t>::min() || ValidBlobBufferHandle(-handle, index))
-        Raise(QDB_INVALIDBLOBHANDLE);
+    if (handle >= 0 || handle == std::numeric_limits<int32_t>::min() ||
+        cursor_.ValidBlobBufferHandle(-handle, index))
+        cursor_.Raise(QDB_INVALIDBLOBHANDLE);
     buffer->Handle = -handle;
     buffer->UseCount = 1;
-    blobBuffers_.push_back(std::move(buffer));
-    WriteBlobHandle(*blobBuffers_.back(), definition, record);
-    return blobBuffers_.back()->Size();
+    cursor_.blobBuffers_.push_back(std::move(buffer));
+    cursor_.WriteBlobHandle(*cursor_.blobBuffers_.back(), definition, record);
+    return cursor_.blobBuffers_.back()->Size();
 }
 
-void TDataCursor::RemoteFreeBlob(uint16_t field, uint8_t* record, bool physical) {
-    const TFieldDefinition& definition = BlobFieldDefinition(field, physical);
+void TRemoteCursorForwarder::RemoteFreeBlob(uint16_t field, uint8_t* record, bool physical) {
+    const TFieldDefinition& definition = cursor_.BlobFieldDefinition(field, physical);
     int32_t value = RemoteBlobFieldValue(definition, record);
     int32_t index;
-    VerifyBlobHandle(value, index);
-    TBlobBuffer& buffer = *blobBuffers_[size_t(index)];
+    cursor_.VerifyBlobHandle(value, index);
+    TBlobBuffer& buffer = *cursor_.blobBuffers_[size_t(index)];
     buffer.DecUseCount();
     if (buffer.UseCount > 0) return;
     {
-        TCursorRemoteCall call(*this, REQUEST_FREEBLOB);
+        TCursorRemoteCall call(cursor_, REQUEST_FREEBLOB);
         TDataSession& s = call.Session();
         s.PackU16(field);
-        s.Pack(record, recordSize_);
+        s.Pack(record, cursor_.recordSize_);
         s.PackBool(physical);
         call.Exchange();
     }
-    ReleaseBuffer(index, definition, record);
+    cursor_.ReleaseBuffer(index, definition, record);
 }
 
-void TDataCursor::RemoteFreeAllBlobs(bool all, bool noRemoteRequest) {
+void TRemoteCursorForwarder::RemoteFreeAllBlobs(bool all, bool noRemoteRequest) {
     if (!noRemoteRequest) {
-        TCursorRemoteCall call(*this, REQUEST_FREEALLBLOBS);
+        TCursorRemoteCall call(cursor_, REQUEST_FREEALLBLOBS);
         call.Session().PackBool(all);
         call.Exchange();
     }
-    for (size_t i = blobBuffers_.size(); i-- > 0;) {
-        if (all || blobBuffers_[i]->Temporary) blobBuffers_.erase(blobBuffers_.begin() + int64_t(i));
+    for (size_t i = cursor_.blobBuffers_.size(); i-- > 0;) {
+        if (all || cursor_.blobBuffers_[i]->Temporary)
+            cursor_.blobBuffers_.erase(cursor_.blobBuffers_.begin() + int64_t(i));
     }
 }
 

@@ -6,14 +6,16 @@
 //   (u32 original number, u32 record ID, 16 hash from 4.18 on, u8 status), then
 //   per field a present flag and, when present, the stored bytes or, for a BLOB,
 //   u32 length and content.
+#include "dbengine/cursor/TTableStream.h"
+
 #include <algorithm>
 #include <cstring>
 #include <vector>
 
 #include "dbengine/core/TDataEngine.h"
 #include "dbengine/core/TDataSession.h"
-#include "dbengine/cursor/TDataCursor.h"
 #include "dbengine/cursor/TProgressReporter.h"
+#include "dbengine/cursor/TRemoteCursorForwarder.h"
 #include "dbengine/cursor/storage/TBlobBuffer.h"
 #include "dbengine/cursor/storage/TRecord.h"
 #include "dbengine/error/EngineErrorCodes.h"
@@ -35,7 +37,9 @@ void PutBytes(std::vector<uint8_t>& out, const void* data, size_t size) {
     const auto* p = static_cast<const uint8_t*>(data);
     out.insert(out.end(), p, p + size);
 }
-void PutU8(std::vector<uint8_t>& out, uint8_t v) { out.push_back(v); }
+void PutU8(std::vector<uint8_t>& out, uint8_t v) {
+    out.push_back(v);
+}
 void PutU16(std::vector<uint8_t>& out, uint16_t v) {
     out.push_back(uint8_t(v));
     out.push_back(uint8_t(v >> 8));
@@ -82,18 +86,19 @@ struct TStreamField {
 
 }  // namespace
 
-void TDataCursor::SaveToStream(std::vector<uint8_t>& stream, uint8_t mode, bool hasProgressHandler) {
+void TTableStream::SaveToStream(std::vector<uint8_t>& stream, uint8_t mode, bool hasProgressHandler) {
     stream.clear();
     if (mode > 2) {
-        Engine().RaiseError(QDB_SAVESTREAMERROR, {}, {}, GetProperDataDirectoryName(), GetProperTableName(), {}, {},
-                            "Unsupported stream mode");
+        cursor_.Engine().RaiseError(QDB_SAVESTREAMERROR, {}, {}, cursor_.GetProperDataDirectoryName(),
+                                    cursor_.GetProperTableName(), {}, {}, "Unsupported stream mode");
     }
-    if (GetIsRemote()) return RemoteSaveToStream(stream, mode, hasProgressHandler);
-    const uint16_t fieldCount = GetFieldCount();
+    if (cursor_.GetIsRemote())
+        return TRemoteCursorForwarder(cursor_).RemoteSaveToStream(stream, mode, hasProgressHandler);
+    const uint16_t fieldCount = cursor_.GetFieldCount();
     std::vector<const TFieldDefinition*> fields;
-    for (uint16_t n = 1; n <= fieldCount; ++n) fields.push_back(GetFieldDefinition(n));
+    for (uint16_t n = 1; n <= fieldCount; ++n) fields.push_back(cursor_.GetFieldDefinition(n));
 
-    PutBytes(stream, Engine().SignatureDigest.data(), 16);
+    PutBytes(stream, cursor_.Engine().SignatureDigest.data(), 16);
     PutI64(stream, kStreamVersion);
     PutU16(stream, fieldCount);
     for (const TFieldDefinition* field : fields) {
@@ -105,32 +110,33 @@ void TDataCursor::SaveToStream(std::vector<uint8_t>& stream, uint8_t mode, bool 
         PutBytes(stream, name.data(), name.size());
     }
 
-    TProgressReporter progress(*this);
-    std::vector<uint8_t> record(GetRecordSize());
+    TProgressReporter progress(cursor_);
+    std::vector<uint8_t> record(cursor_.GetRecordSize());
     std::vector<uint8_t> blob;
     // Mode 2: every slot whose status is not 0, in physical order; positions,
     // ranges and filters of the cursor are not touched.
-    const int32_t total = mode == 2 ? GetPhysicalRecordsUsed() : GetRecordCount();
+    const int32_t total = mode == 2 ? cursor_.GetPhysicalRecordsUsed() : cursor_.GetRecordCount();
     int32_t written = 0;
     int32_t slot = 0;
     auto next = [&]() -> bool {
-        if (mode != 2) return GetNextRecord(record.data()) == 0;
+        if (mode != 2) return cursor_.GetNextRecord(record.data()) == 0;
         while (++slot <= total) {
             TRecord* stored = nullptr;
-            while (!GetRecord(slot, false, kDirectionNone, stored, false)) {
+            while (!cursor_.GetRecord(slot, false, kDirectionNone, stored, false)) {
             }
             std::memcpy(record.data(), stored->Data(), record.size());
-            PutRecord(stored);
+            cursor_.PutRecord(stored);
             if (GetRecordStatus(record.data()) != kRecordLive) return true;
             progress.Report(slot, total);
         }
         return false;
     };
-    if (mode != 2) SetToBegin();
+    if (mode != 2) cursor_.SetToBegin();
     while (next()) {
         const bool deleted = GetRecordStatus(record.data()) == kRecordDeleted;
         if (mode >= 1) {
-            PutU32(stream, uint32_t(mode == 1 ? GetPhysicalRecordNumber() : StreamOriginalNumber(slot)));
+            PutU32(stream,
+                   uint32_t(mode == 1 ? cursor_.GetPhysicalRecordNumber() : StreamOriginalNumber(slot)));
             PutU32(stream, uint32_t(GetRecordID(record.data())));
             const TMD5Digest hash = GetRecordHash(record.data());
             PutBytes(stream, hash.data(), hash.size());
@@ -138,21 +144,22 @@ void TDataCursor::SaveToStream(std::vector<uint8_t>& stream, uint8_t mode, bool 
         }
         for (const TFieldDefinition* field : fields) {
             bool isNull = false;
-            GetField(field->FieldNo, record.data(), nullptr, isNull);
+            cursor_.GetField(field->FieldNo, record.data(), nullptr, isNull);
             // A deleted record's values are never read back: its BLOBs are gone.
             if (deleted) isNull = true;
             PutU8(stream, isNull ? 0 : 1);
             if (isNull) continue;
             if (field->DataType == NativeType::Blob) {
-                const int32_t size = OpenBlob(field->FieldNo, record.data(), true, false, false, kBlobOpenRead);
+                const int32_t size =
+                    cursor_.OpenBlob(field->FieldNo, record.data(), true, false, false, kBlobOpenRead);
                 blob.assign(size_t(std::max(size, 0)), 0);
                 try {
-                    if (size > 0) GetBlob(field->FieldNo, record.data(), 0, blob.data(), size, false);
+                    if (size > 0) cursor_.GetBlob(field->FieldNo, record.data(), 0, blob.data(), size, false);
                 } catch (...) {
-                    FreeBlob(field->FieldNo, record.data(), false);
+                    cursor_.FreeBlob(field->FieldNo, record.data(), false);
                     throw;
                 }
-                FreeBlob(field->FieldNo, record.data(), false);
+                cursor_.FreeBlob(field->FieldNo, record.data(), false);
                 PutU32(stream, uint32_t(blob.size()));
                 PutBytes(stream, blob.data(), blob.size());
             } else {
@@ -165,30 +172,32 @@ void TDataCursor::SaveToStream(std::vector<uint8_t>& stream, uint8_t mode, bool 
     progress.Finish();
 }
 
-int32_t TDataCursor::StreamOriginalNumber(int32_t slot) const {
-    return slot >= 1 && size_t(slot) <= streamOriginalNumbers_.size()
-               ? streamOriginalNumbers_[size_t(slot - 1)]
+int32_t TTableStream::StreamOriginalNumber(int32_t slot) const {
+    return slot >= 1 && size_t(slot) <= cursor_.streamOriginalNumbers_.size()
+               ? cursor_.streamOriginalNumbers_[size_t(slot - 1)]
                : 0;
 }
 
-void TDataCursor::LoadFromStream(const uint8_t* data, size_t size, uint8_t mode, bool hasProgressHandler,
-                                 bool hasCacheErrorHandler) {
-    if (GetIsRemote() && mode <= 2) return RemoteLoadFromStream(data, size, mode, hasProgressHandler, hasCacheErrorHandler);
-    TProgressReporter progress(*this);
+void TTableStream::LoadFromStream(const uint8_t* data, size_t size, uint8_t mode, bool hasProgressHandler,
+                                  bool hasCacheErrorHandler) {
+    if (cursor_.GetIsRemote() && mode <= 2)
+        return TRemoteCursorForwarder(cursor_).RemoteLoadFromStream(data, size, mode, hasProgressHandler,
+                                                                    hasCacheErrorHandler);
+    TProgressReporter progress(cursor_);
     if (data == nullptr || size == 0) {
         progress.Finish();
         return;
     }
     auto fail = [&](const char* message, std::string_view field = {}) {
-        Engine().RaiseError(QDB_LOADSTREAMERROR, {}, {}, GetProperDataDirectoryName(), GetProperTableName(), field,
-                            {}, message);
+        cursor_.Engine().RaiseError(QDB_LOADSTREAMERROR, {}, {}, cursor_.GetProperDataDirectoryName(),
+                                    cursor_.GetProperTableName(), field, {}, message);
     };
     if (mode > 2) fail("Unsupported stream mode");
     TStreamReader in(data, size);
     if (!in.Has(16)) fail("Invalid signature in stream data");
     TMD5Digest digest;
     std::memcpy(digest.data(), in.Take(16), 16);
-    if (digest != Engine().SignatureDigest && digest != MD5String(kDefaultEngineSignature)) {
+    if (digest != cursor_.Engine().SignatureDigest && digest != MD5String(kDefaultEngineSignature)) {
         fail("Invalid signature in stream data");
     }
     if (!in.Has(8)) fail("Invalid engine version number in stream data");
@@ -206,8 +215,8 @@ void TDataCursor::LoadFromStream(const uint8_t* data, size_t size, uint8_t mode,
         const size_t nameLength = size_t(in.Take(1, true));
         if (!in.Has(nameLength)) fail("Invalid field definitions in stream data");
         field.Name.assign(reinterpret_cast<const char*>(in.Take(nameLength)), nameLength);
-        field.Target = GetFieldDefinitionByName(field.Name);
-        if (field.Target == nullptr) Raise(QDB_OUTOFRANGE, field.Name);
+        field.Target = cursor_.GetFieldDefinitionByName(field.Name);
+        if (field.Target == nullptr) cursor_.Raise(QDB_OUTOFRANGE, field.Name);
     }
     if (in.Left() == 0) {
         progress.Finish();
@@ -217,28 +226,28 @@ void TDataCursor::LoadFromStream(const uint8_t* data, size_t size, uint8_t mode,
     // end, so bytes after the descriptors of such a stream are refused.
     if (count == 0 && mode == 0) fail("Invalid field count in stream data");
 
-    const bool keepIDs = KeepRecordIDs;
-    KeepRecordIDs = mode == 1;
+    const bool keepIDs = cursor_.KeepRecordIDs;
+    cursor_.KeepRecordIDs = mode == 1;
     // Mode 2 finds records by their physical numbers.
-    const uint8_t savedIndex = indexPos_;
-    const bool savedBitmapNavigation = bitmapNavigation_;
+    const uint8_t savedIndex = cursor_.indexPos_;
+    const bool savedBitmapNavigation = cursor_.bitmapNavigation_;
     if (mode == 2) {
-        InternalSetIndexPos(kPhysicalIndexPos);
-        bitmapNavigation_ = false;
+        cursor_.InternalSetIndexPos(kPhysicalIndexPos);
+        cursor_.bitmapNavigation_ = false;
     }
     auto restore = [&] {
-        KeepRecordIDs = keepIDs;
+        cursor_.KeepRecordIDs = keepIDs;
         if (mode == 2) {
-            InternalSetIndexPos(savedIndex);
-            bitmapNavigation_ = savedBitmapNavigation;
+            cursor_.InternalSetIndexPos(savedIndex);
+            cursor_.bitmapNavigation_ = savedBitmapNavigation;
         }
-        if (mode != 1) ForceRefresh();
+        if (mode != 1) cursor_.ForceRefresh();
     };
-    std::vector<uint8_t> record(GetRecordSize());
+    std::vector<uint8_t> record(cursor_.GetRecordSize());
     std::vector<uint8_t> value;
     try {
         while (in.Left() > 0) {
-            InitRecord(record.data());
+            cursor_.InitRecord(record.data());
             int32_t originalNumber = 0;
             int32_t recordID = 0;
             TMD5Digest hash{};
@@ -262,11 +271,12 @@ void TDataCursor::LoadFromStream(const uint8_t* data, size_t size, uint8_t mode,
                     const TFieldDefinition& target = *field.Target;
                     if (!in.Has(1)) fail("Invalid NULL byte in stream data", target.Name);
                     if (in.Take(1, true) == 0) {
-                        if (!drop) PutField(target.FieldNo, record.data(), nullptr);
+                        if (!drop) cursor_.PutField(target.FieldNo, record.data(), nullptr);
                         continue;
                     }
                     if (target.DataType == NativeType::Blob) {
-                        if (field.DataType != NativeType::Blob) fail("Invalid data value in stream data", target.Name);
+                        if (field.DataType != NativeType::Blob)
+                            fail("Invalid data value in stream data", target.Name);
                         if (!in.Has(4)) fail("Invalid BLOB field size in stream data", target.Name);
                         const uint32_t length = uint32_t(in.Take(4, true));
                         if (length > uint32_t(INT32_MAX) || !in.Has(length)) {
@@ -274,8 +284,11 @@ void TDataCursor::LoadFromStream(const uint8_t* data, size_t size, uint8_t mode,
                         }
                         const uint8_t* content = in.Take(length);
                         if (drop) continue;
-                        OpenBlob(target.FieldNo, record.data(), true, true, false, kBlobOpenReadWrite);
-                        if (length > 0) PutBlob(target.FieldNo, record.data(), 0, content, int32_t(length), false);
+                        cursor_.OpenBlob(target.FieldNo, record.data(), true, true, false,
+                                         kBlobOpenReadWrite);
+                        if (length > 0)
+                            cursor_.PutBlob(target.FieldNo, record.data(), 0, content, int32_t(length),
+                                            false);
                         continue;
                     }
                     if (field.DataType == NativeType::Blob) {
@@ -290,40 +303,41 @@ void TDataCursor::LoadFromStream(const uint8_t* data, size_t size, uint8_t mode,
                         record[target.Offset] = 1;
                         continue;
                     }
-                    value.assign(std::max<size_t>({size_t(field.Size), size_t(target.PhysicalSize), 64}) + 1, 0);
+                    value.assign(std::max<size_t>({size_t(field.Size), size_t(target.PhysicalSize), 64}) + 1,
+                                 0);
                     std::memcpy(value.data(), bytes, field.Size);
                     if (!ConvertExpression(field.DataType, field.Size, field.Decimals, target.DataType,
                                            target.Size, target.Scale, value)) {
                         fail("Invalid data value in stream data", target.Name);
                     }
-                    PutField(target.FieldNo, record.data(), value.data());
+                    cursor_.PutField(target.FieldNo, record.data(), value.data());
                 }
                 if (mode == 2) {
                     if (!hasHash)
-                        PutRecordHash(record.data(), CalcRecordHash(record.data()));
+                        PutRecordHash(record.data(), cursor_.CalcRecordHash(record.data()));
                     else
                         PutRecordHash(record.data(), hash);
                     PutRecordID(record.data(), recordID);
-                    ApplyStreamRecord(record.data(), originalNumber, drop);
+                    cursor_.ApplyStreamRecord(record.data(), originalNumber, drop);
                 } else if (!drop) {
                     if (mode == 1) {
                         PutRecordNo(record.data(), originalNumber);
                         PutRecordID(record.data(), recordID);
                         if (hasHash) PutRecordHash(record.data(), hash);
-                        AppendRecord(record.data(), false, !hasHash, false, true, true);
+                        cursor_.AppendRecord(record.data(), false, !hasHash, false, true, true);
                         // The slot a loaded record took, for a cache's later apply.
                         const int32_t slot = GetRecordNo(record.data());
                         if (slot >= 1) {
-                            if (streamOriginalNumbers_.size() < size_t(slot))
-                                streamOriginalNumbers_.resize(size_t(slot), 0);
-                            streamOriginalNumbers_[size_t(slot - 1)] = originalNumber;
+                            if (cursor_.streamOriginalNumbers_.size() < size_t(slot))
+                                cursor_.streamOriginalNumbers_.resize(size_t(slot), 0);
+                            cursor_.streamOriginalNumbers_[size_t(slot - 1)] = originalNumber;
                         }
                     } else {
-                        AppendRecord(record.data(), false);
+                        cursor_.AppendRecord(record.data(), false);
                     }
                 }
             } catch (...) {
-                CancelAllBlobs(record.data());
+                cursor_.CancelAllBlobs(record.data());
                 throw;
             }
             progress.Report(int64_t(in.Pos()), int64_t(size));

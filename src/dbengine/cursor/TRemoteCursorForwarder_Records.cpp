@@ -9,7 +9,7 @@
 #include "dbengine/core/TDataEngine.h"
 #include "dbengine/core/TDataSession.h"
 #include "dbengine/core/TDataTable.h"
-#include "dbengine/cursor/TDataCursor.h"
+#include "dbengine/cursor/TRemoteCursorForwarder.h"
 #include "dbengine/cursor/storage/TDataFile.h"
 #include "dbengine/util/LittleEndian.h"
 #include "dbengine/util/NativeTypes.h"
@@ -24,8 +24,8 @@ constexpr uint32_t kBlobSlotSize = 9;
 
 // --- Reading -----------------------------------------------------------------------------------
 
-uint16_t TDataCursor::RemoteGetCurrentRecord(uint8_t* buffer, bool lock) {
-    TRemoteCursorRequests& r = *remote_;
+uint16_t TRemoteCursorForwarder::RemoteGetCurrentRecord(uint8_t* buffer, bool lock) {
+    TRemoteCursorRequests& r = *cursor_.remote_;
     TDataSession& s = r.Session();
     uint16_t result = 0;
     {
@@ -33,27 +33,27 @@ uint16_t TDataCursor::RemoteGetCurrentRecord(uint8_t* buffer, bool lock) {
         r.Begin(REQUEST_GETCURRECORD);
         r.PackPosition();
         // With the lock the server checks the caller's image against the stored record.
-        s.Pack(buffer != nullptr ? buffer : currentRecord_->Data(), recordSize_);
+        s.Pack(buffer != nullptr ? buffer : cursor_.currentRecord_->Data(), cursor_.recordSize_);
         s.PackBool(lock);
         r.Exchange();
         result = s.UnpackU16();
         r.UnpackCursorInfo();
-        r.UnpackRecord(currentRecord_->Data(), recordSize_);
+        r.UnpackRecord(cursor_.currentRecord_->Data(), cursor_.recordSize_);
     }
-    if (result != 0) currentRecord_->Initialize(0);
-    if (buffer != nullptr) std::memcpy(buffer, currentRecord_->Data(), recordSize_);
+    if (result != 0) cursor_.currentRecord_->Initialize(0);
+    if (buffer != nullptr) std::memcpy(buffer, cursor_.currentRecord_->Data(), cursor_.recordSize_);
     if (result == 0 && lock) {
-        std::memcpy(oldRecord_->Data(), currentRecord_->Data(), recordSize_);
+        std::memcpy(cursor_.oldRecord_->Data(), cursor_.currentRecord_->Data(), cursor_.recordSize_);
         // The server holds the lock; the table notes it for this session.
-        if (LocksTable() && GetDataSession()->LockProtocol() == lpPessimistic &&
-            !dataTable_->RecordIsLocked(currentPhysicalRecord_))
-            dataTable_->LockRecord(currentPhysicalRecord_);
+        if (cursor_.LocksTable() && cursor_.GetDataSession()->LockProtocol() == lpPessimistic &&
+            !cursor_.dataTable_->RecordIsLocked(cursor_.currentPhysicalRecord_))
+            cursor_.dataTable_->LockRecord(cursor_.currentPhysicalRecord_);
     }
     return result;
 }
 
-uint16_t TDataCursor::RemoteCloneCurrentRecord(uint8_t* buffer) {
-    TRemoteCursorRequests& r = *remote_;
+uint16_t TRemoteCursorForwarder::RemoteCloneCurrentRecord(uint8_t* buffer) {
+    TRemoteCursorRequests& r = *cursor_.remote_;
     TDataSession& s = r.Session();
     TRemoteRequest scope(s);
     r.Begin(REQUEST_CLONECURRECORD);
@@ -61,54 +61,55 @@ uint16_t TDataCursor::RemoteCloneCurrentRecord(uint8_t* buffer) {
     r.Exchange();
     const uint16_t result = s.UnpackU16();
     r.UnpackCursorInfo();
-    std::vector<uint8_t> record(recordSize_);
-    r.UnpackRecord(record.data(), recordSize_);
+    std::vector<uint8_t> record(cursor_.recordSize_);
+    r.UnpackRecord(record.data(), cursor_.recordSize_);
     // The BLOB contents of the clone follow; a caller that wants them opens the
     // record's BLOBs on its own.
     while (s.RemainingReplySize() > 0) s.SkipUnpack();
     if (buffer != nullptr) {
         if (result == 0)
-            std::memcpy(buffer, record.data(), recordSize_);
+            std::memcpy(buffer, record.data(), cursor_.recordSize_);
         else
-            ClearRecord(buffer);
+            cursor_.ClearRecord(buffer);
     }
     return result;
 }
 
-uint16_t TDataCursor::RemoteReadRecord(uint16_t code, uint8_t* buffer) {
-    TRemoteCursorRequests& r = *remote_;
+uint16_t TRemoteCursorForwarder::RemoteReadRecord(uint16_t code, uint8_t* buffer) {
+    TRemoteCursorRequests& r = *cursor_.remote_;
     if (r.ReadMoreRecords(code)) {
         TDataSession& s = r.Session();
         TRemoteRequest scope(s);
         r.Begin(code);
         r.PackPosition();
-        s.PackI32(int32_t(std::max<uint32_t>(RemoteReadSize, 1)));
+        s.PackI32(int32_t(std::max<uint32_t>(cursor_.RemoteReadSize, 1)));
         r.Exchange();
         r.SaveReceiveBuffer();
     }
     const uint16_t result = r.LocalUnpackU16();
     r.LocalUnpackCursorInfo();
-    if (r.LocalUnpack(currentRecord_->Data(), recordSize_) != recordSize_) r.RaiseReplyDamaged();
+    if (r.LocalUnpack(cursor_.currentRecord_->Data(), cursor_.recordSize_) != cursor_.recordSize_)
+        r.RaiseReplyDamaged();
     if (result != 0) {
         // The server stops after the end; nothing more is kept.
         r.DropKeptReply();
-        if (buffer != nullptr) ClearRecord(buffer);
+        if (buffer != nullptr) cursor_.ClearRecord(buffer);
         return result;
     }
-    if (buffer != nullptr) std::memcpy(buffer, currentRecord_->Data(), recordSize_);
+    if (buffer != nullptr) std::memcpy(buffer, cursor_.currentRecord_->Data(), cursor_.recordSize_);
     return result;
 }
 
 // --- Writes ------------------------------------------------------------------------------------
 
 // The pending BLOB contents of the record: the cursor's changed BLOBs.
-void TDataCursor::PackRemoteBlobs() {
-    TDataSession& s = remote_->Session();
+void TRemoteCursorForwarder::PackRemoteBlobs() {
+    TDataSession& s = cursor_.remote_->Session();
     uint32_t count = 0;
-    for (const auto& buffer : blobBuffers_)
+    for (const auto& buffer : cursor_.blobBuffers_)
         if (buffer->Modified) ++count;
     s.PackU32(count);
-    for (const auto& buffer : blobBuffers_) {
+    for (const auto& buffer : cursor_.blobBuffers_) {
         if (!buffer->Modified) continue;
         s.PackU32(uint32_t(buffer->Handle));
         s.PackBool(true);
@@ -117,14 +118,14 @@ void TDataCursor::PackRemoteBlobs() {
     }
 }
 
-void TDataCursor::RemoteAppendRecord(uint8_t* record, bool reposition) {
-    TRemoteCursorRequests& r = *remote_;
+void TRemoteCursorForwarder::RemoteAppendRecord(uint8_t* record, bool reposition) {
+    TRemoteCursorRequests& r = *cursor_.remote_;
     TDataSession& s = r.Session();
     {
         TRemoteRequest scope(s);
         r.Begin(REQUEST_APPENDRECORD);
         r.PackPosition();
-        s.Pack(record, recordSize_);
+        s.Pack(record, cursor_.recordSize_);
         s.PackBool(reposition);
         PackRemoteBlobs();
         // An append sent again after a lost reply is answered, not applied twice.
@@ -132,19 +133,19 @@ void TDataCursor::RemoteAppendRecord(uint8_t* record, bool reposition) {
         r.Exchange();
         r.UnpackCursorInfo();
     }
-    blobBuffers_.clear();
+    cursor_.blobBuffers_.clear();
     s.LastAutoIncValue = r.Info().LastAutoIncID;
 }
 
-void TDataCursor::RemoteModifyRecord(uint8_t* record, bool unlockAfterwards, bool reposition) {
-    TRemoteCursorRequests& r = *remote_;
+void TRemoteCursorForwarder::RemoteModifyRecord(uint8_t* record, bool unlockAfterwards, bool reposition) {
+    TRemoteCursorRequests& r = *cursor_.remote_;
     TDataSession& s = r.Session();
-    const int32_t number = currentPhysicalRecord_;
+    const int32_t number = cursor_.currentPhysicalRecord_;
     {
         TRemoteRequest scope(s);
         r.Begin(REQUEST_MODIFYRECORD);
         r.PackPosition();
-        s.Pack(record, recordSize_);
+        s.Pack(record, cursor_.recordSize_);
         s.PackBool(unlockAfterwards);
         s.PackBool(reposition);
         PackRemoteBlobs();
@@ -152,41 +153,44 @@ void TDataCursor::RemoteModifyRecord(uint8_t* record, bool unlockAfterwards, boo
         r.Exchange();
         r.UnpackCursorInfo();
     }
-    blobBuffers_.clear();
-    if (unlockAfterwards && LocksTable() && s.LockProtocol() == lpPessimistic && dataTable_->RecordIsLocked(number))
-        dataTable_->UnlockRecord(number);
+    cursor_.blobBuffers_.clear();
+    if (unlockAfterwards && cursor_.LocksTable() && s.LockProtocol() == lpPessimistic &&
+        cursor_.dataTable_->RecordIsLocked(number))
+        cursor_.dataTable_->UnlockRecord(number);
 }
 
-void TDataCursor::RemoteDeleteRecord(uint8_t* record, bool reposition) {
-    TRemoteCursorRequests& r = *remote_;
+void TRemoteCursorForwarder::RemoteDeleteRecord(uint8_t* record, bool reposition) {
+    TRemoteCursorRequests& r = *cursor_.remote_;
     TDataSession& s = r.Session();
-    const int32_t number = currentPhysicalRecord_;
+    const int32_t number = cursor_.currentPhysicalRecord_;
     {
         TRemoteRequest scope(s);
         r.Begin(REQUEST_DELETERECORD);
         r.PackPosition();
-        s.Pack(record, recordSize_);
+        s.Pack(record, cursor_.recordSize_);
         s.PackBool(reposition);
         s.PackI64(int64_t(s.NewRequestID()));
         r.Exchange();
         r.UnpackCursorInfo();
     }
     // A lock an edit left on the record went with it.
-    if (LocksTable() && dataTable_->RecordIsLocked(number)) dataTable_->UnlockRecord(number);
+    if (cursor_.LocksTable() && cursor_.dataTable_->RecordIsLocked(number))
+        cursor_.dataTable_->UnlockRecord(number);
 }
 
 // --- Record blocks -------------------------------------------------------------------------------
 
-uint16_t TDataCursor::RemoteReadBlock(uint16_t code, int32_t number, const uint8_t* bookmark, bool restore,
-                                      int32_t& count, uint8_t* records, uint8_t* bookmarks) {
-    TRemoteCursorRequests& r = *remote_;
+uint16_t TRemoteCursorForwarder::RemoteReadBlock(uint16_t code, int32_t number, const uint8_t* bookmark,
+                                                 bool restore, int32_t& count, uint8_t* records,
+                                                 uint8_t* bookmarks) {
+    TRemoteCursorRequests& r = *cursor_.remote_;
     TDataSession& s = r.Session();
     TRemoteRequest scope(s);
     r.Begin(code);
     if (code == REQUEST_READABSOLUTERECORDBLOCK) s.PackI32(number);
     if (code == REQUEST_READBOOKMARKRECORDBLOCK) {
         s.PackI32(number);
-        s.Pack(bookmark, GetBookmarkSize());
+        s.Pack(bookmark, cursor_.GetBookmarkSize());
         s.PackBool(restore);
     }
     s.PackI32(count);
@@ -196,8 +200,8 @@ uint16_t TDataCursor::RemoteReadBlock(uint16_t code, int32_t number, const uint8
     const uint32_t read = s.UnpackU32();
     const TRemoteItem recordBlock = s.UnpackItem();
     const TRemoteItem bookmarkBlock = s.UnpackItem();
-    const uint16_t bookmarkSize = GetBookmarkSize();
-    if (read > uint32_t(std::max(count, 0)) || uint64_t(read) * recordSize_ != recordBlock.Length ||
+    const uint16_t bookmarkSize = cursor_.GetBookmarkSize();
+    if (read > uint32_t(std::max(count, 0)) || uint64_t(read) * cursor_.recordSize_ != recordBlock.Length ||
         uint64_t(read) * bookmarkSize != bookmarkBlock.Length)
         r.RaiseReplyDamaged();
     if (read > 0) {
@@ -210,53 +214,56 @@ uint16_t TDataCursor::RemoteReadBlock(uint16_t code, int32_t number, const uint8
 
 // One item per logical field: a plain field's flag byte and data, a BLOB field's
 // 9-byte entry followed by its content.
-void TDataCursor::PackRemoteFieldSlots(const uint8_t* values, size_t valuesSize,
-                                       const std::vector<std::vector<uint8_t>>& blobContents) {
-    TDataSession& s = remote_->Session();
+void TRemoteCursorForwarder::PackRemoteFieldSlots(const uint8_t* values, size_t valuesSize,
+                                                  const std::vector<std::vector<uint8_t>>& blobContents) {
+    TDataSession& s = cursor_.remote_->Session();
     size_t at = 0;
-    for (uint16_t i = 1; i <= fieldCount_; ++i) {
-        const TFieldDefinition& field = *GetFieldDefinition(i);
-        const size_t size = field.DataType == NativeType::Blob ? kBlobSlotSize : size_t(field.PhysicalSize) + 1;
-        if (at + size > valuesSize) Raise(QDB_OUTOFRANGE, field.Name);
+    for (uint16_t i = 1; i <= cursor_.fieldCount_; ++i) {
+        const TFieldDefinition& field = *cursor_.GetFieldDefinition(i);
+        const size_t size =
+            field.DataType == NativeType::Blob ? kBlobSlotSize : size_t(field.PhysicalSize) + 1;
+        if (at + size > valuesSize) cursor_.Raise(QDB_OUTOFRANGE, field.Name);
         s.Pack(values + at, uint32_t(size));
         if (field.DataType == NativeType::Blob) {
             const uint32_t key = ReadUInt32LE(values + at + 5);
             const uint32_t length = ReadUInt32LE(values + at + 1);
-            if (key >= blobContents.size() || blobContents[key].size() < length) Raise(QDB_OUTOFRANGE, field.Name);
+            if (key >= blobContents.size() || blobContents[key].size() < length)
+                cursor_.Raise(QDB_OUTOFRANGE, field.Name);
             s.Pack(blobContents[key].data(), length);
         }
         at += size;
     }
 }
 
-void TDataCursor::RemoteWriteBlock(uint16_t code, int32_t& count, const uint8_t* values, size_t valuesSize,
-                                   const std::vector<std::vector<uint8_t>>& blobContents, uint8_t* record,
-                                   uint8_t* bookmark) {
-    TRemoteCursorRequests& r = *remote_;
+void TRemoteCursorForwarder::RemoteWriteBlock(uint16_t code, int32_t& count, const uint8_t* values,
+                                              size_t valuesSize,
+                                              const std::vector<std::vector<uint8_t>>& blobContents,
+                                              uint8_t* record, uint8_t* bookmark) {
+    TRemoteCursorRequests& r = *cursor_.remote_;
     TDataSession& s = r.Session();
     TRemoteRequest scope(s);
     r.Begin(code);
-    s.Pack(record, recordSize_);
-    s.Pack(bookmark, GetBookmarkSize());
+    s.Pack(record, cursor_.recordSize_);
+    s.Pack(bookmark, cursor_.GetBookmarkSize());
     PackRemoteFieldSlots(values, valuesSize, blobContents);
     s.PackI64(int64_t(s.NewRequestID()));
     r.Exchange();
     r.UnpackCursorInfo();
     count = int32_t(s.UnpackU32());
-    r.UnpackRecord(record, recordSize_);
-    if (s.Unpack(bookmark, GetBookmarkSize()) != GetBookmarkSize()) r.RaiseReplyDamaged();
+    r.UnpackRecord(record, cursor_.recordSize_);
+    if (s.Unpack(bookmark, cursor_.GetBookmarkSize()) != cursor_.GetBookmarkSize()) r.RaiseReplyDamaged();
 }
 
 }  // namespace qdb
 
 namespace qdb {
 
-void TDataCursor::RemoteRefreshRecordBlock(int32_t count, uint8_t* records, uint8_t* bookmarks) {
-    TRemoteCursorRequests& r = *remote_;
+void TRemoteCursorForwarder::RemoteRefreshRecordBlock(int32_t count, uint8_t* records, uint8_t* bookmarks) {
+    TRemoteCursorRequests& r = *cursor_.remote_;
     TDataSession& s = r.Session();
     TRemoteRequest scope(s);
-    const size_t recordBytes = size_t(std::max(count, 0)) * recordSize_;
-    const size_t bookmarkBytes = size_t(std::max(count, 0)) * GetBookmarkSize();
+    const size_t recordBytes = size_t(std::max(count, 0)) * cursor_.recordSize_;
+    const size_t bookmarkBytes = size_t(std::max(count, 0)) * cursor_.GetBookmarkSize();
     r.Begin(REQUEST_REFRESHRECORDBLOCK);
     s.PackI32(count);
     s.Pack(records, uint32_t(recordBytes));
@@ -267,16 +274,16 @@ void TDataCursor::RemoteRefreshRecordBlock(int32_t count, uint8_t* records, uint
     if (s.Unpack(bookmarks, uint32_t(bookmarkBytes)) != bookmarkBytes) r.RaiseReplyDamaged();
 }
 
-void TDataCursor::RemoteDeleteRecordBlock(int32_t count, int32_t& deleted, uint8_t* records,
-                                          const uint8_t* bookmarks) {
-    TRemoteCursorRequests& r = *remote_;
+void TRemoteCursorForwarder::RemoteDeleteRecordBlock(int32_t count, int32_t& deleted, uint8_t* records,
+                                                     const uint8_t* bookmarks) {
+    TRemoteCursorRequests& r = *cursor_.remote_;
     TDataSession& s = r.Session();
     TRemoteRequest scope(s);
-    const size_t recordBytes = size_t(std::max(count, 0)) * recordSize_;
+    const size_t recordBytes = size_t(std::max(count, 0)) * cursor_.recordSize_;
     r.Begin(REQUEST_DELETERECORDBLOCK);
     s.PackI32(count);
     s.Pack(records, uint32_t(recordBytes));
-    s.Pack(bookmarks, uint32_t(size_t(std::max(count, 0)) * GetBookmarkSize()));
+    s.Pack(bookmarks, uint32_t(size_t(std::max(count, 0)) * cursor_.GetBookmarkSize()));
     s.PackI64(int64_t(s.NewRequestID()));
     r.Exchange();
     r.UnpackCursorInfo();
@@ -284,12 +291,13 @@ void TDataCursor::RemoteDeleteRecordBlock(int32_t count, int32_t& deleted, uint8
     if (s.Unpack(records, uint32_t(recordBytes)) != recordBytes) r.RaiseReplyDamaged();
 }
 
-bool TDataCursor::RemoteSetToBookmark(const uint8_t* bookmark, bool acceptNearest, bool changeDetectionDone) {
-    TRemoteCursorRequests& r = *remote_;
+bool TRemoteCursorForwarder::RemoteSetToBookmark(const uint8_t* bookmark, bool acceptNearest,
+                                                 bool changeDetectionDone) {
+    TRemoteCursorRequests& r = *cursor_.remote_;
     TDataSession& s = r.Session();
     TRemoteRequest scope(s);
     r.Begin(REQUEST_SETTOBOOKMARK);
-    s.Pack(bookmark, GetBookmarkSize());
+    s.Pack(bookmark, cursor_.GetBookmarkSize());
     s.PackBool(acceptNearest);
     s.PackBool(changeDetectionDone);
     r.Exchange();
@@ -298,23 +306,24 @@ bool TDataCursor::RemoteSetToBookmark(const uint8_t* bookmark, bool acceptNeares
     return result;
 }
 
-void TDataCursor::RemoteCancelRecord() {
-    TRemoteCursorRequests& r = *remote_;
-    const int32_t number = currentPhysicalRecord_;
+void TRemoteCursorForwarder::RemoteCancelRecord() {
+    TRemoteCursorRequests& r = *cursor_.remote_;
+    const int32_t number = cursor_.currentPhysicalRecord_;
     {
         TRemoteRequest scope(r.Session());
         r.Begin(REQUEST_CANCELRECORD);
         r.Exchange();
     }
-    if (LocksTable() && GetDataSession()->LockProtocol() == lpPessimistic && dataTable_->RecordIsLocked(number))
-        dataTable_->UnlockRecord(number);
-    oldRecord_->Initialize(0);
+    if (cursor_.LocksTable() && cursor_.GetDataSession()->LockProtocol() == lpPessimistic &&
+        cursor_.dataTable_->RecordIsLocked(number))
+        cursor_.dataTable_->UnlockRecord(number);
+    cursor_.oldRecord_->Initialize(0);
 }
 
 // A request of the handle and plain values that answers with a flag, or nothing.
-bool TDataCursor::RemoteFlagRequest(uint16_t code, const std::vector<uint8_t>& flags, const int32_t* number,
-                                    bool answers) {
-    TRemoteCursorRequests& r = *remote_;
+bool TRemoteCursorForwarder::RemoteFlagRequest(uint16_t code, const std::vector<uint8_t>& flags,
+                                               const int32_t* number, bool answers) {
+    TRemoteCursorRequests& r = *cursor_.remote_;
     TDataSession& s = r.Session();
     TRemoteRequest scope(s);
     r.Begin(code);
@@ -324,8 +333,8 @@ bool TDataCursor::RemoteFlagRequest(uint16_t code, const std::vector<uint8_t>& f
     return answers && s.UnpackBool();
 }
 
-void TDataCursor::RemoteUnlockRecord(int32_t recordNumber) {
-    TRemoteCursorRequests& r = *remote_;
+void TRemoteCursorForwarder::RemoteUnlockRecord(int32_t recordNumber) {
+    TRemoteCursorRequests& r = *cursor_.remote_;
     TDataSession& s = r.Session();
     TRemoteRequest scope(s);
     r.Begin(REQUEST_UNLOCKRECORD);
@@ -334,8 +343,8 @@ void TDataCursor::RemoteUnlockRecord(int32_t recordNumber) {
     r.Exchange();
 }
 
-void TDataCursor::RemoteLockTable() {
-    TRemoteCursorRequests& r = *remote_;
+void TRemoteCursorForwarder::RemoteLockTable() {
+    TRemoteCursorRequests& r = *cursor_.remote_;
     TRemoteRequest scope(r.Session());
     r.Begin(REQUEST_LOCKTABLE);
     r.Exchange();
@@ -343,20 +352,20 @@ void TDataCursor::RemoteLockTable() {
     r.UnpackCursorCounts();
 }
 
-uint64_t TDataCursor::RemoteTableSize() {
-    TRemoteCursorRequests& r = *remote_;
+uint64_t TRemoteCursorForwarder::RemoteTableSize() {
+    TRemoteCursorRequests& r = *cursor_.remote_;
     TRemoteRequest scope(r.Session());
     r.Begin(REQUEST_TABLESIZE);
     r.Exchange();
     return uint64_t(r.Session().UnpackI64());
 }
 
-TDataHeader TDataCursor::RemoteClosedHeader() {
-    TRemoteCursorRequests& r = *remote_;
+TDataHeader TRemoteCursorForwarder::RemoteClosedHeader() {
+    TRemoteCursorRequests& r = *cursor_.remote_;
     TDataSession& s = r.Session();
     TRemoteRequest scope(s);
     r.Begin(REQUEST_GETDATAHEADER);
-    s.PackString(tableName_);
+    s.PackString(cursor_.tableName_);
     r.Exchange();
     TDataHeader header;
     if (s.Unpack(header.Bytes().data(), kTableHeaderSize) != kTableHeaderSize) r.RaiseReplyDamaged();
@@ -364,8 +373,8 @@ TDataHeader TDataCursor::RemoteClosedHeader() {
     return header;
 }
 
-void TDataCursor::RemoteSetToDataCursor(TDataCursor& other) {
-    TRemoteCursorRequests& r = *remote_;
+void TRemoteCursorForwarder::RemoteSetToDataCursor(TDataCursor& other) {
+    TRemoteCursorRequests& r = *cursor_.remote_;
     TDataSession& s = r.Session();
     TRemoteRequest scope(s);
     r.Begin(REQUEST_SETTOCURSOR);

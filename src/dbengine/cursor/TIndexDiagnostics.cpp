@@ -1,11 +1,12 @@
 // Checks, text dumps and space figures of an index's B-tree, for table
 // verification and repair and for callers that want to see inside an index.
+#include "dbengine/cursor/TIndexDiagnostics.h"
+
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "dbengine/core/EngineErrorCodes.h"
-#include "dbengine/cursor/TDataCursor.h"
 #include "dbengine/cursor/TDataCursorInternal.h"
 #include "dbengine/cursor/storage/TIndexFile.h"
 #include "dbengine/cursor/storage/TPage.h"
@@ -67,14 +68,17 @@ static bool CopyPage(int32_t number, uint16_t keySize, PageCopy& copy, Get get, 
     return true;
 }
 
-bool TDataCursor::VerifyIndexKey(const uint8_t* key, int32_t recordNumber) {
-    int32_t number = GetRootPageNumber();
+bool TIndexDiagnostics::VerifyIndexKey(const uint8_t* key, int32_t recordNumber) {
+    int32_t number = cursor_.GetRootPageNumber();
     if (number == 0) return false;
     for (int32_t level = 0; level <= kMaxIndexLevels; ++level) {
         PageCopy page;
         try {
-            if (number < 1 || number > GetPhysicalPagesUsed()) return false;
-            if (!CopyPage(number, keySize_, page, [this](int32_t n, TPage*& p) { return GetPage(n, p); }, [this](TPage* p) { PutPage(p); }))
+            if (number < 1 || number > cursor_.GetPhysicalPagesUsed()) return false;
+            if (!CopyPage(
+                    number, cursor_.keySize_, page,
+                    [this](int32_t n, TPage*& p) { return cursor_.GetPage(n, p); },
+                    [this](TPage* p) { cursor_.PutPage(p); }))
                 return false;
         } catch (const std::exception&) {
             return false;
@@ -85,7 +89,8 @@ bool TDataCursor::VerifyIndexKey(const uint8_t* key, int32_t recordNumber) {
         bool equal = false;
         while (low <= high) {
             const int32_t middle = (low + high) / 2;
-            const int c = CompareKeys(page.KeyBytes[size_t(middle - 1)].data(), key, keySize_);
+            const int c =
+                cursor_.CompareKeys(page.KeyBytes[size_t(middle - 1)].data(), key, cursor_.keySize_);
             if (c == 0) {
                 equal = true;
                 position = middle;
@@ -103,32 +108,41 @@ bool TDataCursor::VerifyIndexKey(const uint8_t* key, int32_t recordNumber) {
         const int32_t child = page.Numbers[size_t(position - 1)];
         PageCopy childPage;
         try {
-            if (child < 1 || child > GetPhysicalPagesUsed()) return false;
-            if (!CopyPage(child, keySize_, childPage, [this](int32_t n, TPage*& p) { return GetPage(n, p); }, [this](TPage* p) { PutPage(p); }))
+            if (child < 1 || child > cursor_.GetPhysicalPagesUsed()) return false;
+            if (!CopyPage(
+                    child, cursor_.keySize_, childPage,
+                    [this](int32_t n, TPage*& p) { return cursor_.GetPage(n, p); },
+                    [this](TPage* p) { cursor_.PutPage(p); }))
                 return false;
         } catch (const std::exception&) {
             return false;
         }
-        if (childPage.Keys == 0 ||
-            CompareKeys(page.KeyBytes[size_t(position - 1)].data(), childPage.KeyBytes[0].data(), keySize_) != 0)
+        if (childPage.Keys == 0 || cursor_.CompareKeys(page.KeyBytes[size_t(position - 1)].data(),
+                                                       childPage.KeyBytes[0].data(), cursor_.keySize_) != 0)
             return false;
         number = child;
     }
     return false;
 }
 
-bool TDataCursor::VerifyNextIndexPage(int32_t number, const uint8_t* expectedFirstKey, int32_t expectedCount) {
+bool TIndexDiagnostics::VerifyNextIndexPage(int32_t number, const uint8_t* expectedFirstKey,
+                                            int32_t expectedCount) {
     DepthGuard depth;
     if (depth.TooDeep()) return false;
     PageCopy page;
     try {
-        if (number < 1 || number > GetPhysicalPagesUsed()) return false;
-        if (!CopyPage(number, keySize_, page, [this](int32_t n, TPage*& p) { return GetPage(n, p); }, [this](TPage* p) { PutPage(p); })) return false;
+        if (number < 1 || number > cursor_.GetPhysicalPagesUsed()) return false;
+        if (!CopyPage(
+                number, cursor_.keySize_, page,
+                [this](int32_t n, TPage*& p) { return cursor_.GetPage(n, p); },
+                [this](TPage* p) { cursor_.PutPage(p); }))
+            return false;
     } catch (const std::exception&) {
         return false;
     }
     if (page.Keys == 0) return false;
-    if (expectedFirstKey != nullptr && CompareKeys(expectedFirstKey, page.KeyBytes[0].data(), keySize_) != 0)
+    if (expectedFirstKey != nullptr &&
+        cursor_.CompareKeys(expectedFirstKey, page.KeyBytes[0].data(), cursor_.keySize_) != 0)
         return false;
     if (page.IsBranch()) {
         int64_t sum = 0;
@@ -140,36 +154,39 @@ bool TDataCursor::VerifyNextIndexPage(int32_t number, const uint8_t* expectedFir
         }
         return sum == expectedCount;
     }
-    const int32_t used = GetPhysicalRecordsUsed();
+    const int32_t used = cursor_.GetPhysicalRecordsUsed();
     for (int32_t record : page.Numbers)
         if (record < 1 || record > used) return false;
     return page.Keys == expectedCount;
 }
 
-std::string TDataCursor::DumpIndex(uint8_t index) {
-    ReadLockTable();
-    const uint8_t previous = indexPos_;
+std::string TIndexDiagnostics::DumpIndex(uint8_t index) {
+    cursor_.ReadLockTable();
+    const uint8_t previous = cursor_.indexPos_;
     std::string text;
     try {
-        InternalSetIndexPos(index);
-        const int32_t root = GetRootPageNumber();
+        cursor_.InternalSetIndexPos(index);
+        const int32_t root = cursor_.GetRootPageNumber();
         if (root != 0) text = DumpNextIndexPage(root, true);
     } catch (...) {
-        InternalSetIndexPos(previous);
-        ReadUnlockTable();
+        cursor_.InternalSetIndexPos(previous);
+        cursor_.ReadUnlockTable();
         throw;
     }
-    InternalSetIndexPos(previous);
-    ReadUnlockTable();
+    cursor_.InternalSetIndexPos(previous);
+    cursor_.ReadUnlockTable();
     return text;
 }
 
-std::string TDataCursor::DumpNextIndexPage(int32_t number, bool recurse) {
+std::string TIndexDiagnostics::DumpNextIndexPage(int32_t number, bool recurse) {
     DepthGuard depth;
-    if (depth.TooDeep() || number < 1 || number > GetPhysicalPagesUsed()) Raise(QDB_INDEXCORRUPT);
+    if (depth.TooDeep() || number < 1 || number > cursor_.GetPhysicalPagesUsed())
+        cursor_.Raise(QDB_INDEXCORRUPT);
     PageCopy page;
-    if (!CopyPage(number, keySize_, page, [this](int32_t n, TPage*& p) { return GetPage(n, p); }, [this](TPage* p) { PutPage(p); }))
-        Raise(QDB_INDEXCORRUPT);
+    if (!CopyPage(
+            number, cursor_.keySize_, page, [this](int32_t n, TPage*& p) { return cursor_.GetPage(n, p); },
+            [this](TPage* p) { cursor_.PutPage(p); }))
+        cursor_.Raise(QDB_INDEXCORRUPT);
     static const char* const kHeadings[] = {"Root Page # ", "Internal Page # ", "External Page # ",
                                             "Root/External Page # "};
     std::string text = std::string(kCrLf) + kCrLf;
@@ -199,83 +216,90 @@ std::string TDataCursor::DumpNextIndexPage(int32_t number, bool recurse) {
     return text;
 }
 
-void TDataCursor::GetIndexSpaceStats(uint8_t index, int32_t& branchPages, int32_t& branchBytes,
-                                     int32_t& leafPages, int32_t& leafBytes, int32_t& leafKeys) {
-    ReadLockTable();
+void TIndexDiagnostics::GetIndexSpaceStats(uint8_t index, int32_t& branchPages, int32_t& branchBytes,
+                                           int32_t& leafPages, int32_t& leafBytes, int32_t& leafKeys) {
+    cursor_.ReadLockTable();
     branchPages = branchBytes = leafPages = leafBytes = leafKeys = 0;
-    const uint8_t previous = indexPos_;
+    const uint8_t previous = cursor_.indexPos_;
     try {
-        InternalSetIndexPos(index);
-        const int32_t root = GetRootPageNumber();
-        if (root != 0) GetNextIndexPageSpaceStats(root, branchPages, branchBytes, leafPages, leafBytes, leafKeys);
+        cursor_.InternalSetIndexPos(index);
+        const int32_t root = cursor_.GetRootPageNumber();
+        if (root != 0)
+            GetNextIndexPageSpaceStats(root, branchPages, branchBytes, leafPages, leafBytes, leafKeys);
     } catch (...) {
-        InternalSetIndexPos(previous);
-        ReadUnlockTable();
+        cursor_.InternalSetIndexPos(previous);
+        cursor_.ReadUnlockTable();
         throw;
     }
-    InternalSetIndexPos(previous);
-    ReadUnlockTable();
+    cursor_.InternalSetIndexPos(previous);
+    cursor_.ReadUnlockTable();
 }
 
-void TDataCursor::GetNextIndexPageSpaceStats(int32_t number, int32_t& branchPages, int32_t& branchBytes,
-                                             int32_t& leafPages, int32_t& leafBytes, int32_t& leafKeys) {
+void TIndexDiagnostics::GetNextIndexPageSpaceStats(int32_t number, int32_t& branchPages, int32_t& branchBytes,
+                                                   int32_t& leafPages, int32_t& leafBytes,
+                                                   int32_t& leafKeys) {
     DepthGuard depth;
-    if (depth.TooDeep() || number < 1 || number > GetPhysicalPagesUsed()) Raise(QDB_INDEXCORRUPT);
+    if (depth.TooDeep() || number < 1 || number > cursor_.GetPhysicalPagesUsed())
+        cursor_.Raise(QDB_INDEXCORRUPT);
     PageCopy page;
-    if (!CopyPage(number, keySize_, page, [this](int32_t n, TPage*& p) { return GetPage(n, p); }, [this](TPage* p) { PutPage(p); }))
-        Raise(QDB_INDEXCORRUPT);
+    if (!CopyPage(
+            number, cursor_.keySize_, page, [this](int32_t n, TPage*& p) { return cursor_.GetPage(n, p); },
+            [this](TPage* p) { cursor_.PutPage(p); }))
+        cursor_.Raise(QDB_INDEXCORRUPT);
     if (page.IsBranch()) {
         for (int32_t child : page.Numbers)
             GetNextIndexPageSpaceStats(child, branchPages, branchBytes, leafPages, leafBytes, leafKeys);
         branchPages += 1;
-        branchBytes += page.Keys * (keySize_ + 8);
+        branchBytes += page.Keys * (cursor_.keySize_ + 8);
         return;
     }
     leafPages += 1;
-    leafBytes += page.Compressed ? page.CompressedSize : page.Keys * (keySize_ + 4);
+    leafBytes += page.Compressed ? page.CompressedSize : page.Keys * (cursor_.keySize_ + 4);
     leafKeys += page.Keys;
 }
 
-void TDataCursor::GetIndexFreeSpaceStats(uint8_t index, int32_t& branchPages, int32_t& branchFreeBytes,
-                                         int32_t& leafPages, int32_t& leafFreeBytes) {
-    ReadLockTable();
+void TIndexDiagnostics::GetIndexFreeSpaceStats(uint8_t index, int32_t& branchPages, int32_t& branchFreeBytes,
+                                               int32_t& leafPages, int32_t& leafFreeBytes) {
+    cursor_.ReadLockTable();
     branchPages = branchFreeBytes = leafPages = leafFreeBytes = 0;
-    const uint8_t previous = indexPos_;
+    const uint8_t previous = cursor_.indexPos_;
     try {
-        InternalSetIndexPos(index);
-        const int32_t root = GetRootPageNumber();
-        if (root != 0) GetNextIndexPageFreeSpaceStats(root, branchPages, branchFreeBytes, leafPages, leafFreeBytes);
+        cursor_.InternalSetIndexPos(index);
+        const int32_t root = cursor_.GetRootPageNumber();
+        if (root != 0)
+            GetNextIndexPageFreeSpaceStats(root, branchPages, branchFreeBytes, leafPages, leafFreeBytes);
     } catch (...) {
-        InternalSetIndexPos(previous);
-        ReadUnlockTable();
+        cursor_.InternalSetIndexPos(previous);
+        cursor_.ReadUnlockTable();
         throw;
     }
-    InternalSetIndexPos(previous);
-    ReadUnlockTable();
+    cursor_.InternalSetIndexPos(previous);
+    cursor_.ReadUnlockTable();
 }
 
-void TDataCursor::GetNextIndexPageFreeSpaceStats(int32_t number, int32_t& branchPages, int32_t& branchFreeBytes,
-                                                 int32_t& leafPages, int32_t& leafFreeBytes) {
+void TIndexDiagnostics::GetNextIndexPageFreeSpaceStats(int32_t number, int32_t& branchPages,
+                                                       int32_t& branchFreeBytes, int32_t& leafPages,
+                                                       int32_t& leafFreeBytes) {
     DepthGuard depth;
-    if (depth.TooDeep() || number < 1 || number > GetPhysicalPagesUsed()) Raise(QDB_INDEXCORRUPT);
+    if (depth.TooDeep() || number < 1 || number > cursor_.GetPhysicalPagesUsed())
+        cursor_.Raise(QDB_INDEXCORRUPT);
     PageCopy page;
-    if (!CopyPage(number, keySize_, page, [this](int32_t n, TPage*& p) { return GetPage(n, p); }, [this](TPage* p) { PutPage(p); }))
-        Raise(QDB_INDEXCORRUPT);
-    const int32_t area = int32_t(GetIndexPageBufferSize());
+    if (!CopyPage(
+            number, cursor_.keySize_, page, [this](int32_t n, TPage*& p) { return cursor_.GetPage(n, p); },
+            [this](TPage* p) { cursor_.PutPage(p); }))
+        cursor_.Raise(QDB_INDEXCORRUPT);
+    const int32_t area = int32_t(cursor_.GetIndexPageBufferSize());
     if (page.IsBranch()) {
         for (int32_t child : page.Numbers)
             GetNextIndexPageFreeSpaceStats(child, branchPages, branchFreeBytes, leafPages, leafFreeBytes);
         branchPages += 1;
-        branchFreeBytes += area - page.Keys * (keySize_ + 8);
+        branchFreeBytes += area - page.Keys * (cursor_.keySize_ + 8);
         return;
     }
     leafPages += 1;
-    leafFreeBytes += page.Compressed && page.Keys > page.MaximumKeys ? area - page.CompressedSize
-                                                                      : area - page.Keys * (keySize_ + 4);
-}
-
-void TDataCursor::CheckError(uint16_t code, std::string_view parameter) {
-    if (code != 0) Raise(code, parameter);
+    leafFreeBytes += page.Compressed && page.Keys > page.MaximumKeys
+                         ? area - page.CompressedSize
+                         : area - page.Keys * (cursor_.keySize_ + 4);
 }
 
 }  // namespace qdb

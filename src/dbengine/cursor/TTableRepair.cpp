@@ -4,6 +4,8 @@
 // Faults that cannot be mended are cut away: a bad chain is cut, a bad BLOB
 // reference is set to null, a record colliding in a unique index during the
 // rebuild is deleted.
+#include "dbengine/cursor/TTableRepair.h"
+
 #include <algorithm>
 #include <climits>
 #include <string>
@@ -13,6 +15,8 @@
 #include "dbengine/core/TDataEngine.h"
 #include "dbengine/core/TDataTable.h"
 #include "dbengine/cursor/TDataCursorInternal.h"
+#include "dbengine/cursor/TIndexDiagnostics.h"
+#include "dbengine/cursor/TRemoteCursorForwarder.h"
 #include "dbengine/cursor/storage/TBlobFile.h"
 #include "dbengine/cursor/storage/TDataFile.h"
 #include "dbengine/util/LittleEndian.h"
@@ -22,7 +26,6 @@
 namespace qdb {
 
 namespace {
-
 
 std::string Now() {
     return vcl::DateTimeToStr(vcl::Now());
@@ -59,7 +62,8 @@ bool FindSorted(const std::vector<int32_t>& list, int32_t value, int32_t& positi
 class TStepReporter {
   public:
     TStepReporter(TDataCursor& cursor, std::string text)
-        : cursor_(cursor), text_(std::move(text)),
+        : cursor_(cursor),
+          text_(std::move(text)),
           step_(cursor.GetDataSession() ? cursor.GetDataSession()->GetProgressPercent() : 100) {}
     void Start() { Report(0); }
     void At(int64_t done, int64_t total) {
@@ -84,25 +88,25 @@ class TStepReporter {
 
 }  // namespace
 
-bool TDataCursor::FindRecordID(int32_t id, int32_t& position) const {
+bool TTableRepair::FindRecordID(int32_t id, int32_t& position) const {
     return FindSorted(RepairRecordIDs, id, position);
 }
 
-bool TDataCursor::FindBlockOffset(int32_t block, int32_t& position) const {
+bool TTableRepair::FindBlockOffset(int32_t block, int32_t& position) const {
     return FindSorted(RepairBlockList, block, position);
 }
 
-void TDataCursor::RepairHeaders(bool verifyOnly, bool& dataValid, bool& indexValid, bool& blobValid) {
-    dataTable_->RepairHeaders(this, verifyOnly, dataValid, indexValid, blobValid);
+void TTableRepair::RepairHeaders(bool verifyOnly, bool& dataValid, bool& indexValid, bool& blobValid) {
+    cursor_.dataTable_->RepairHeaders(&cursor_, verifyOnly, dataValid, indexValid, blobValid);
 }
 
-bool TDataCursor::RepairBlob(bool verifyOnly, int32_t& firstBlock, int32_t signature, int32_t recordNumber,
-                             int32_t recordID, bool fixSignatures) {
+bool TTableRepair::RepairBlob(bool verifyOnly, int32_t& firstBlock, int32_t signature, int32_t recordNumber,
+                              int32_t recordID, bool fixSignatures) {
     if (firstBlock == 0) return true;
     RepairBlockList.clear();
-    const int32_t payload = int32_t(GetBlobBlockSize()) - kBlobBlockHeaderSize;
+    const int32_t payload = int32_t(cursor_.GetBlobBlockSize()) - kBlobBlockHeaderSize;
     TBlock* first = nullptr;
-    while (!GetBlock(firstBlock, false, 1, first)) {
+    while (!cursor_.GetBlock(firstBlock, false, 1, first)) {
     }
     if (first->GetBlobSignature() != signature) {
         if (fixSignatures) {
@@ -110,12 +114,12 @@ bool TDataCursor::RepairBlob(bool verifyOnly, int32_t& firstBlock, int32_t signa
         } else {
             const std::string text = "Invalid BLOB offset in BLOB file for physical record # ";
             if (verifyOnly) {
-                DoLog(text + Ref(recordNumber, recordID));
+                cursor_.DoLog(text + Ref(recordNumber, recordID));
             } else {
-                DoLog(text + Tail(recordNumber, recordID, "error fixed"));
+                cursor_.DoLog(text + Tail(recordNumber, recordID, "error fixed"));
                 firstBlock = 0;
             }
-            PutBlock(first);
+            cursor_.PutBlock(first);
             return false;
         }
     }
@@ -125,7 +129,7 @@ bool TDataCursor::RepairBlob(bool verifyOnly, int32_t& firstBlock, int32_t signa
     if (!verifyOnly && first->GetPrevNumber() != 0) first->SetPrevNumber(0);
     RepairBlockList.push_back(first->Number());
     TBlock* current = first;
-    const int32_t blocksUsed = GetPhysicalBlocksUsed();
+    const int32_t blocksUsed = cursor_.GetPhysicalBlocksUsed();
     while (total > 0 && current->GetNextNumber() != 0) {
         std::string fault;
         if (counted < total && current->GetLength() != std::min(payload, total - counted))
@@ -144,19 +148,19 @@ bool TDataCursor::RepairBlob(bool verifyOnly, int32_t& firstBlock, int32_t signa
         if (fault.empty()) {
             const int32_t remaining = total - counted - current->GetLength();
             const int32_t ahead = payload > 0 ? std::max(1, (remaining + payload - 1) / payload) : 1;
-            while (!GetBlock(next, true, ahead, following)) {
+            while (!cursor_.GetBlock(next, true, ahead, following)) {
             }
             if (following->UseCount() > 1) {
-                PutBlock(following);
+                cursor_.PutBlock(following);
                 following = nullptr;
                 fault = "Recursive intra-block pointer in BLOB file for physical record # ";
             }
         }
         if (!fault.empty()) {
             if (verifyOnly) {
-                DoLog(fault + Ref(recordNumber, recordID));
+                cursor_.DoLog(fault + Ref(recordNumber, recordID));
             } else {
-                DoLog(fault + Tail(recordNumber, recordID, "error fixed"));
+                cursor_.DoLog(fault + Tail(recordNumber, recordID, "error fixed"));
                 current->SetNextNumber(0);
             }
             result = false;
@@ -165,118 +169,121 @@ bool TDataCursor::RepairBlob(bool verifyOnly, int32_t& firstBlock, int32_t signa
         if (counted < total) counted += current->GetLength();
         if (!verifyOnly && following->GetPrevNumber() != current->Number())
             following->SetPrevNumber(current->Number());
-        if (current != first) PutBlock(current);
+        if (current != first) cursor_.PutBlock(current);
         current = following;
     }
     if (counted < total) counted += current->GetLength();
     if (counted != total) {
         const std::string text = "BLOB size mismatch in BLOB file for physical record # ";
         if (verifyOnly) {
-            DoLog(text + Ref(recordNumber, recordID));
+            cursor_.DoLog(text + Ref(recordNumber, recordID));
         } else {
-            DoLog(text + Tail(recordNumber, recordID, "error fixed"));
+            cursor_.DoLog(text + Tail(recordNumber, recordID, "error fixed"));
             first->SetTotalLength(counted);
         }
         result = false;
     }
-    if (current != first) PutBlock(current);
-    PutBlock(first);
+    if (current != first) cursor_.PutBlock(current);
+    cursor_.PutBlock(first);
     return result;
 }
 
-int64_t TDataCursor::GetBlobSpaceUsed() {
-    TBlobFile* blob = BlobFile();
+int64_t TTableRepair::GetBlobSpaceUsed() {
+    TBlobFile* blob = cursor_.BlobFile();
     if (blob == nullptr || !blob->Opened()) return 0;
-    const int64_t blockSize = GetBlobBlockSize();
+    const int64_t blockSize = cursor_.GetBlobBlockSize();
     const int64_t payload = blockSize - kBlobBlockHeaderSize;
     int64_t space = 0;
-    const int32_t used = GetPhysicalBlocksUsed();
-    for (int32_t n = 1; n <= GetPhysicalRecordsUsed(); ++n) {
+    const int32_t used = cursor_.GetPhysicalBlocksUsed();
+    for (int32_t n = 1; n <= cursor_.GetPhysicalRecordsUsed(); ++n) {
         TRecord* record = nullptr;
-        while (!GetRecord(n, true, kDirectionForward, record, true)) {
+        while (!cursor_.GetRecord(n, true, kDirectionForward, record, true)) {
         }
-        TRecordHold hold(*this, record);
-        for (uint16_t position = 1; position <= fieldCount_; ++position) {
-            const TFieldDefinition* field = DataFile().GetFieldDefinitionByPos(position);
+        TRecordHold hold(cursor_, record);
+        for (uint16_t position = 1; position <= cursor_.fieldCount_; ++position) {
+            const TFieldDefinition* field = cursor_.DataFile().GetFieldDefinitionByPos(position);
             if (!field || field->DataType != NativeType::Blob) continue;
             const uint8_t* value = record->Data() + field->Offset;
             const int32_t first = ReadInt32LE(value + 1);
             if (value[0] == FieldIsNull || first <= 0 || first > used) continue;
             TBlock* block = nullptr;
-            while (!GetBlock(first, false, 1, block)) {
+            while (!cursor_.GetBlock(first, false, 1, block)) {
             }
             const int64_t length = block->GetTotalLength();
-            PutBlock(block);
+            cursor_.PutBlock(block);
             if (length > 0 && payload > 0) space += (length + payload - 1) / payload * blockSize;
         }
     }
-    int32_t next = GetNextFreeBlockNumber();
+    int32_t next = cursor_.GetNextFreeBlockNumber();
     std::vector<int32_t> seen;
     while (next > 0 && next <= used && std::find(seen.begin(), seen.end(), next) == seen.end()) {
         seen.push_back(next);
         space += blockSize;
         TBlock* block = nullptr;
-        while (!GetBlock(next, false, 1, block)) {
+        while (!cursor_.GetBlock(next, false, 1, block)) {
         }
         next = block->GetNextNumber();
-        PutBlock(block);
+        cursor_.PutBlock(block);
     }
     return space;
 }
 
-bool TDataCursor::RepairTable(bool verifyOnly, bool fixBlobSignatures, bool sendProgress, bool sendLog,
-                              bool forceIndexRebuild, bool undeleteRecords) {
-    CheckTransaction();
-    CheckNotOpen();
-    CheckExclusive();
-    if (!verifyOnly) CheckNotReadOnly();
-    if (GetIsRemote()) return RemoteRepairTable(verifyOnly, fixBlobSignatures, sendProgress, sendLog, forceIndexRebuild);
+bool TTableRepair::RepairTable(bool verifyOnly, bool fixBlobSignatures, bool sendProgress, bool sendLog,
+                               bool forceIndexRebuild, bool undeleteRecords) {
+    cursor_.CheckTransaction();
+    cursor_.CheckNotOpen();
+    cursor_.CheckExclusive();
+    if (!verifyOnly) cursor_.CheckNotReadOnly();
+    if (cursor_.GetIsRemote())
+        return TRemoteCursorForwarder(cursor_).RemoteRepairTable(verifyOnly, fixBlobSignatures, sendProgress,
+                                                                 sendLog, forceIndexRebuild);
     bool result = true;
     bool dataValid = true, indexValid = true, blobValid = true, textParamsValid = true;
-    RepairMode = true;
+    cursor_.RepairMode = true;
     try {
-        OpenCursor();
+        cursor_.OpenCursor();
     } catch (...) {
-        RepairMode = false;
+        cursor_.RepairMode = false;
         throw;
     }
     const std::string mode = verifyOnly ? "Verification" : "Repair";
-    const std::string table = tableName_;
+    const std::string table = cursor_.tableName_;
     try {
-        DoLog(mode + " of table " + table + " " + "started at " + Now());
+        cursor_.DoLog(mode + " of table " + table + " " + "started at " + Now());
         {
-            TStepReporter headers(*this, verifyOnly ? "Verifying headers" : "Repairing headers");
+            TStepReporter headers(cursor_, verifyOnly ? "Verifying headers" : "Repairing headers");
             headers.Start();
             RepairHeaders(verifyOnly, dataValid, indexValid, blobValid);
             result = dataValid && indexValid && blobValid;
             // Word rules that cannot be read make the word index suspect; a
             // repair puts the engine's defaults in their place.
             try {
-                ReadTextIndexParams();
-                TextParamsLoaded = true;
+                cursor_.ReadTextIndexParams();
+                cursor_.TextParamsLoaded = true;
             } catch (const std::exception&) {
                 textParamsValid = false;
-                DoLog(verifyOnly ? "Invalid or corrupt text indexing parameters in index"
-                                 : "Invalid or corrupt text indexing parameters in index, error fixed");
+                cursor_.DoLog(verifyOnly
+                                  ? "Invalid or corrupt text indexing parameters in index"
+                                  : "Invalid or corrupt text indexing parameters in index, error fixed");
                 if (!verifyOnly) {
                     TLocaleStringList stopWords;
-                    stopWords.SetLocaleID(GetLocaleIDValue());
+                    stopWords.SetLocaleID(cursor_.GetLocaleIDValue());
                     TCharSet spaceChars, includeChars;
                     TDataEngine::GetDefaultTextIndexParams(stopWords, spaceChars, includeChars);
-                    SetTextIndexParams(&stopWords, spaceChars, includeChars);
+                    cursor_.SetTextIndexParams(&stopWords, spaceChars, includeChars);
                 }
             }
             headers.Finish();
         }
         if (undeleteRecords) forceIndexRebuild = true;
         bool indexesValid = indexValid && textParamsValid;
-        InternalSetIndexPos(kPhysicalIndexPos);
-        const int32_t lastIDAtStart = GetLastRecordID();
+        cursor_.InternalSetIndexPos(kPhysicalIndexPos);
+        const int32_t lastIDAtStart = cursor_.GetLastRecordID();
         int32_t workingNextID = lastIDAtStart;
         int32_t highestID = 0, highestAutoInc = 0, active = 0;
         RepairRecordIDs.clear();
-        RepairRecordIDs.reserve(size_t(std::max(0, GetPhysicalRecordsUsed())));
-        const bool hasBlobs = GetBlobFieldCount() > 0 && BlobFile() != nullptr;
+        RepairRecordIDs.reserve(size_t(std::max(0, cursor_.GetPhysicalRecordsUsed())));
+        const bool hasBlobs = cursor_.GetBlobFieldCount() > 0 && cursor_.BlobFile() != nullptr;
         std::vector<uint8_t> key(kMaxKeySize);
         const std::string pass = verifyOnly ? " during verification for physical record # "
                                             : " during repair for physical record # ";
@@ -287,10 +294,10 @@ bool TDataCursor::RepairTable(bool verifyOnly, bool fixBlobSignatures, bool send
         const auto FetchRecord = [this](int32_t n) {
             TRecord* record = nullptr;
             try {
-                while (!GetRecord(n, true, kDirectionForward, record, true)) {
+                while (!cursor_.GetRecord(n, true, kDirectionForward, record, true)) {
                 }
             } catch (const std::exception&) {
-                while (!GetRecord(n, false, kDirectionNone, record, true)) {
+                while (!cursor_.GetRecord(n, false, kDirectionNone, record, true)) {
                 }
             }
             return record;
@@ -298,8 +305,8 @@ bool TDataCursor::RepairTable(bool verifyOnly, bool fixBlobSignatures, bool send
 
         // BLOB references of one record, active or deleted.
         auto checkBlobs = [&](TRecord* record, int32_t n, int32_t id) {
-            for (uint16_t position = 1; position <= fieldCount_; ++position) {
-                const TFieldDefinition* field = DataFile().GetFieldDefinitionByPos(position);
+            for (uint16_t position = 1; position <= cursor_.fieldCount_; ++position) {
+                const TFieldDefinition* field = cursor_.DataFile().GetFieldDefinitionByPos(position);
                 if (!field || field->DataType != NativeType::Blob) continue;
                 uint8_t* value = record->Data() + field->Offset;
                 const bool isNull = value[0] == FieldIsNull;
@@ -307,19 +314,19 @@ bool TDataCursor::RepairTable(bool verifyOnly, bool fixBlobSignatures, bool send
                 const std::string badOffset = "Invalid BLOB offset into BLOB file for physical record # ";
                 const auto reportOffset = [&] {
                     if (verifyOnly)
-                        DoLog(badOffset + Ref(n, id));
+                        cursor_.DoLog(badOffset + Ref(n, id));
                     else
-                        DoLog(badOffset + std::to_string(n) + "(logical record ID of " + std::to_string(id) +
-                              "), " + "error fixed");
+                        cursor_.DoLog(badOffset + std::to_string(n) + "(logical record ID of " +
+                                      std::to_string(id) + "), " + "error fixed");
                     result = false;
                 };
                 if (block != 0) {
-                    if (block < 0 || block > GetPhysicalBlocksUsed()) {
+                    if (block < 0 || block > cursor_.GetPhysicalBlocksUsed()) {
                         reportOffset();
                         block = 0;
                     } else if (!RepairBlob(verifyOnly, block,
-                                           GetBlobSignature(field->FieldNo, record->Data(), true), n, id,
-                                           fixBlobSignatures)) {
+                                           cursor_.GetBlobSignature(field->FieldNo, record->Data(), true), n,
+                                           id, fixBlobSignatures)) {
                         result = false;
                     }
                     if (!verifyOnly && block != ReadInt32LE(value + 1)) {
@@ -338,25 +345,26 @@ bool TDataCursor::RepairTable(bool verifyOnly, bool fixBlobSignatures, bool send
         };
 
         {
-            TStepReporter records(*this, verifyOnly ? "Verifying record, index, and BLOB data"
-                                                    : "Repairing record, index, and BLOB data");
-            for (int32_t n = 1; n <= GetPhysicalRecordsUsed(); ++n) {
+            TStepReporter records(cursor_, verifyOnly ? "Verifying record, index, and BLOB data"
+                                                      : "Repairing record, index, and BLOB data");
+            for (int32_t n = 1; n <= cursor_.GetPhysicalRecordsUsed(); ++n) {
                 int32_t id = 0;
                 try {
                     TRecord* record = FetchRecord(n);
-                    TRecordHold hold(*this, record);
+                    TRecordHold hold(cursor_, record);
                     id = record->GetID();
                     int32_t position = 0;
                     if (id == 0 || FindRecordID(id, position)) {
-                        const std::string line = "Record ID " + std::to_string(id) + " for physical record # " +
-                                                 std::to_string(n) + " is invalid";
+                        const std::string line = "Record ID " + std::to_string(id) +
+                                                 " for physical record # " + std::to_string(n) +
+                                                 " is invalid";
                         if (verifyOnly) {
-                            DoLog(line);
+                            cursor_.DoLog(line);
                             workingNextID = workingNextID == INT32_MAX ? 1 : workingNextID + 1;
                             id = workingNextID;
                         } else {
-                            DoLog(line + ", error fixed");
-                            id = GetNextRecordID();
+                            cursor_.DoLog(line + ", error fixed");
+                            id = cursor_.GetNextRecordID();
                             record->SetID(id);
                         }
                         result = false;
@@ -365,14 +373,14 @@ bool TDataCursor::RepairTable(bool verifyOnly, bool fixBlobSignatures, bool send
                     RepairRecordIDs.insert(RepairRecordIDs.begin() + position, id);
                     highestID = std::max(highestID, id);
                     if (record->GetStatus() == kRecordLive) {
-                        const TMD5Digest hash = CalcRecordHash(record->Data());
+                        const TMD5Digest hash = cursor_.CalcRecordHash(record->Data());
                         if (hash != record->GetHash()) {
                             const std::string line = "Checksum for physical record # " + Ref(n, id) +
                                                      " is invalid and " + "the data is most likely corrupted";
                             if (verifyOnly) {
-                                DoLog(line);
+                                cursor_.DoLog(line);
                             } else {
-                                DoLog(line + ", error fixed");
+                                cursor_.DoLog(line + ", error fixed");
                                 record->SetHash(hash);
                             }
                             result = false;
@@ -380,10 +388,10 @@ bool TDataCursor::RepairTable(bool verifyOnly, bool fixBlobSignatures, bool send
                         ++active;
                         if (!forceIndexRebuild && indexesValid) {
                             try {
-                                for (uint8_t index = 0; index <= GetIndexCount(); ++index) {
-                                    InternalSetIndexPos(index);
-                                    GetKeyValues(record->Data(), key.data());
-                                    if (!VerifyIndexKey(key.data(), n)) {
+                                for (uint8_t index = 0; index <= cursor_.GetIndexCount(); ++index) {
+                                    cursor_.InternalSetIndexPos(index);
+                                    cursor_.GetKeyValues(record->Data(), key.data());
+                                    if (!TIndexDiagnostics(cursor_).VerifyIndexKey(key.data(), n)) {
                                         indexesValid = false;
                                         break;
                                     }
@@ -391,11 +399,12 @@ bool TDataCursor::RepairTable(bool verifyOnly, bool fixBlobSignatures, bool send
                             } catch (const std::exception&) {
                                 indexesValid = false;
                             }
-                            InternalSetIndexPos(kPhysicalIndexPos);
+                            cursor_.InternalSetIndexPos(kPhysicalIndexPos);
                         }
-                        if (HasAutoIncField()) {
-                            for (uint16_t position2 = 1; position2 <= fieldCount_; ++position2) {
-                                const TFieldDefinition* field = DataFile().GetFieldDefinitionByPos(position2);
+                        if (cursor_.HasAutoIncField()) {
+                            for (uint16_t position2 = 1; position2 <= cursor_.fieldCount_; ++position2) {
+                                const TFieldDefinition* field =
+                                    cursor_.DataFile().GetFieldDefinitionByPos(position2);
                                 if (!field || field->DataType != NativeType::Integer ||
                                     field->SubType != NativeSubType::AutoInc)
                                     continue;
@@ -408,7 +417,7 @@ bool TDataCursor::RepairTable(bool verifyOnly, bool fixBlobSignatures, bool send
                         if (hasBlobs) checkBlobs(record, n, id);
                         if (!forceIndexRebuild && indexesValid) {
                             try {
-                                if (!VerifyTextIndexes(record->Data(), n)) indexesValid = false;
+                                if (!cursor_.VerifyTextIndexes(record->Data(), n)) indexesValid = false;
                             } catch (const std::exception&) {
                                 indexesValid = false;
                             }
@@ -418,102 +427,108 @@ bool TDataCursor::RepairTable(bool verifyOnly, bool fixBlobSignatures, bool send
                             record->SetStatus(kRecordLive);
                             ++active;
                         } else if (!verifyOnly) {
-                            SetNextFreeRecord(record);
+                            cursor_.SetNextFreeRecord(record);
                         }
                         if (hasBlobs) checkBlobs(record, n, id);
                     }
                 } catch (const std::exception& e) {
-                    DoLog("Unexpected error '" + std::string(e.what()) + "'" + pass + Tail(n, id, goOn));
+                    cursor_.DoLog("Unexpected error '" + std::string(e.what()) + "'" + pass +
+                                  Tail(n, id, goOn));
                     result = false;
                 }
-                InternalSetIndexPos(kPhysicalIndexPos);
-                records.At(n, GetPhysicalRecordsUsed());
+                cursor_.InternalSetIndexPos(kPhysicalIndexPos);
+                records.At(n, cursor_.GetPhysicalRecordsUsed());
             }
             records.Finish();
         }
 
         // The trees of every index hold exactly the active records.
         if (indexesValid) {
-            const uint8_t count = GetIndexCount();
-            TStepReporter pages(*this, verifyOnly ? "Verifying index data" : "Repairing index data");
+            const uint8_t count = cursor_.GetIndexCount();
+            TStepReporter pages(cursor_, verifyOnly ? "Verifying index data" : "Repairing index data");
             for (uint8_t index = 0; index <= count && indexesValid && active > 0; ++index) {
                 try {
-                    InternalSetIndexPos(index);
-                    if (!VerifyNextIndexPage(GetRootPageNumber(), nullptr, active)) indexesValid = false;
+                    cursor_.InternalSetIndexPos(index);
+                    if (!TIndexDiagnostics(cursor_).VerifyNextIndexPage(cursor_.GetRootPageNumber(), nullptr,
+                                                                        active))
+                        indexesValid = false;
                 } catch (const std::exception&) {
                     indexesValid = false;
                 }
                 if (count > 0) pages.At(index, count);
             }
-            InternalSetIndexPos(kPhysicalIndexPos);
+            cursor_.InternalSetIndexPos(kPhysicalIndexPos);
             if (count > 0) pages.Finish();
         }
 
         if (forceIndexRebuild || !indexesValid) {
             if (verifyOnly) {
-                DoLog("Indexes do not match record data and are invalid");
+                cursor_.DoLog("Indexes do not match record data and are invalid");
             } else {
                 if (!forceIndexRebuild)
-                    DoLog("Indexes do not match record data and are invalid, starting to fix indexes");
+                    cursor_.DoLog(
+                        "Indexes do not match record data and are invalid, starting to fix indexes");
                 // The word rules live in the index file: written again after it is emptied.
-                GetTextIndexParams();
-                TextParamsChanged = true;
-                EmptyIndex();
-                InternalSetIndexPos(kPhysicalIndexPos);
-                TStepReporter rebuild(*this, forceIndexRebuild ? "Rebuilding indexes" : "Repairing indexes");
-                const uint8_t count = GetIndexCount();
-                for (int32_t n = 1; n <= GetPhysicalRecordsUsed(); ++n) {
+                cursor_.GetTextIndexParams();
+                cursor_.TextParamsChanged = true;
+                cursor_.EmptyIndex();
+                cursor_.InternalSetIndexPos(kPhysicalIndexPos);
+                TStepReporter rebuild(cursor_,
+                                      forceIndexRebuild ? "Rebuilding indexes" : "Repairing indexes");
+                const uint8_t count = cursor_.GetIndexCount();
+                for (int32_t n = 1; n <= cursor_.GetPhysicalRecordsUsed(); ++n) {
                     int32_t id = 0;
                     try {
                         TRecord* record = FetchRecord(n);
-                        TRecordHold hold(*this, record);
+                        TRecordHold hold(cursor_, record);
                         id = record->GetID();
                         if (record->GetStatus() == kRecordDeleted) {
-                            rebuild.At(n, GetPhysicalRecordsUsed());
+                            rebuild.At(n, cursor_.GetPhysicalRecordsUsed());
                             continue;
                         }
                         try {
                             for (uint8_t index = 0; index <= count; ++index) {
-                                if (!IsUniqueIndex(index)) continue;
-                                InternalSetIndexPos(index);
-                                GetKeyValues(record->Data(), key.data());
-                                if (CheckForKeyViolation(key.data())) RaiseKeyViolationError();
+                                if (!cursor_.IsUniqueIndex(index)) continue;
+                                cursor_.InternalSetIndexPos(index);
+                                cursor_.GetKeyValues(record->Data(), key.data());
+                                if (cursor_.CheckForKeyViolation(key.data()))
+                                    cursor_.RaiseKeyViolationError();
                             }
                             for (uint8_t index = 0; index <= count; ++index) {
-                                InternalSetIndexPos(index);
-                                GetKeyValues(record->Data(), key.data());
-                                AddIndexKey(key.data(), n);
+                                cursor_.InternalSetIndexPos(index);
+                                cursor_.GetKeyValues(record->Data(), key.data());
+                                cursor_.AddIndexKey(key.data(), n);
                             }
-                            CreateTextIndexes(record->Data(), n);
+                            cursor_.CreateTextIndexes(record->Data(), n);
                         } catch (const std::exception& e) {
                             if (TDataEngine::ConvertExceptionToCode(e) != QDB_KEYVIOL) throw;
-                            DoLog("Error rebuilding index keys for physical record # " +
-                                  Tail(n, id, "error fixed but physical record deleted"));
-                            InternalSetIndexPos(kPhysicalIndexPos);
+                            cursor_.DoLog("Error rebuilding index keys for physical record # " +
+                                          Tail(n, id, "error fixed but physical record deleted"));
+                            cursor_.InternalSetIndexPos(kPhysicalIndexPos);
                             // Before the memos go: their words are read from them.
-                            RemoveTextIndexes(record->Data());
-                            InternalSetIndexPos(kPhysicalIndexPos);
+                            cursor_.RemoveTextIndexes(record->Data());
+                            cursor_.InternalSetIndexPos(kPhysicalIndexPos);
                             if (hasBlobs) {
-                                DeleteAllBlobs(record->Data());
-                                SaveSlotBlobs(record->Data(), nullptr);
+                                cursor_.DeleteAllBlobs(record->Data());
+                                cursor_.SaveSlotBlobs(record->Data(), nullptr);
                             }
-                            SetNextFreeRecord(record);
+                            cursor_.SetNextFreeRecord(record);
                             --active;
                             result = false;
                         }
                     } catch (const std::exception& e) {
-                        DoLog("Unexpected error '" + std::string(e.what()) + "'" +
-                              " during rebuild of index keys for physical record # " +
-                              Tail(n, id, "continuing with repair"));
+                        cursor_.DoLog("Unexpected error '" + std::string(e.what()) + "'" +
+                                      " during rebuild of index keys for physical record # " +
+                                      Tail(n, id, "continuing with repair"));
                         result = false;
                     }
-                    InternalSetIndexPos(kPhysicalIndexPos);
-                    rebuild.At(n, GetPhysicalRecordsUsed());
+                    cursor_.InternalSetIndexPos(kPhysicalIndexPos);
+                    rebuild.At(n, cursor_.GetPhysicalRecordsUsed());
                 }
                 rebuild.Finish();
             }
             if (!forceIndexRebuild) {
-                if (!verifyOnly) DoLog("Invalid indexes fixed");
+                if (!verifyOnly) cursor_.DoLog("Invalid indexes fixed");
                 result = false;
             }
         }
@@ -521,45 +536,46 @@ bool TDataCursor::RepairTable(bool verifyOnly, bool fixBlobSignatures, bool send
         // Header counters.
         if (verifyOnly) {
             if (workingNextID < highestID || workingNextID == INT32_MAX) {
-                DoLog("Invalid next available record ID of " + std::to_string(workingNextID));
+                cursor_.DoLog("Invalid next available record ID of " + std::to_string(workingNextID));
                 result = false;
             }
-        } else if (GetLastRecordID() < highestID || lastIDAtStart == INT32_MAX) {
-            DoLog("Invalid next available record ID of " + std::to_string(GetLastRecordID()) + ", error fixed");
-            SetLastRecordID(highestID);
+        } else if (cursor_.GetLastRecordID() < highestID || lastIDAtStart == INT32_MAX) {
+            cursor_.DoLog("Invalid next available record ID of " + std::to_string(cursor_.GetLastRecordID()) +
+                          ", error fixed");
+            cursor_.SetLastRecordID(highestID);
             result = false;
         }
-        const int32_t lastAutoInc = GetLastAutoIncID();
+        const int32_t lastAutoInc = cursor_.GetLastAutoIncID();
         if (lastAutoInc < highestAutoInc || lastAutoInc == INT32_MAX) {
-            DoLog("Invalid next available auto-increment value of " + std::to_string(lastAutoInc) +
-                  (verifyOnly ? "" : ", error fixed"));
-            if (!verifyOnly) SetLastAutoIncID(highestAutoInc);
+            cursor_.DoLog("Invalid next available auto-increment value of " + std::to_string(lastAutoInc) +
+                          (verifyOnly ? "" : ", error fixed"));
+            if (!verifyOnly) cursor_.SetLastAutoIncID(highestAutoInc);
             result = false;
         }
-        const int32_t count = DataFile().GetRecordCount();
+        const int32_t count = cursor_.DataFile().GetRecordCount();
         if (count != active) {
             if (undeleteRecords) {
-                DoLog("Record count adjusted to reflect undeleted records");
-                DataFile().SetRecordCount(active);
+                cursor_.DoLog("Record count adjusted to reflect undeleted records");
+                cursor_.DataFile().SetRecordCount(active);
             } else {
-                DoLog("Invalid total record count of " + std::to_string(count) +
-                      (verifyOnly ? "" : ", error fixed"));
-                if (!verifyOnly) DataFile().SetRecordCount(active);
+                cursor_.DoLog("Invalid total record count of " + std::to_string(count) +
+                              (verifyOnly ? "" : ", error fixed"));
+                if (!verifyOnly) cursor_.DataFile().SetRecordCount(active);
             }
             result = false;
         }
-        DoLog(mode + " of table " + table + " " + "completed at " + Now());
-        if (!verifyOnly) FlushBuffers(true, true, true, true, false);
+        cursor_.DoLog(mode + " of table " + table + " " + "completed at " + Now());
+        if (!verifyOnly) cursor_.FlushBuffers(true, true, true, true, false);
     } catch (...) {
         try {
-            CloseCursor(true);
+            cursor_.CloseCursor(true);
         } catch (const std::exception&) {
         }
-        RepairMode = false;
+        cursor_.RepairMode = false;
         throw;
     }
-    CloseCursor(true);
-    RepairMode = false;
+    cursor_.CloseCursor(true);
+    cursor_.RepairMode = false;
     return result;
 }
 

@@ -10,6 +10,8 @@
 // carried is reported to the data-lost callback, or accepted when the caller
 // named its cause in acceptedLosses, or else stops the alteration with the
 // matching engine error and leaves the table as it was.
+#include "dbengine/cursor/TTableAlteration.h"
+
 #include <algorithm>
 #include <cstring>
 #include <memory>
@@ -19,7 +21,8 @@
 #include "dbengine/core/TDataEngine.h"
 #include "dbengine/core/TDataSession.h"
 #include "dbengine/core/TDataTable.h"
-#include "dbengine/cursor/TDataCursor.h"
+#include "dbengine/cursor/TRemoteCursorForwarder.h"
+#include "dbengine/cursor/TTableStructureVerifier.h"
 #include "dbengine/cursor/storage/TBlobBuffer.h"
 #include "dbengine/cursor/storage/TIndexFile.h"
 #include "dbengine/error/EQDBEngineError.h"
@@ -58,7 +61,7 @@ int32_t TDataCursor::TDataLossReport::Total() const {
     return total;
 }
 
-struct TDataCursor::TAlterState {
+struct TTableAlteration::TAlterState {
     int32_t LocaleID = 0;
     uint16_t UserMajorVersion = 0;
     uint16_t UserMinorVersion = 0;
@@ -81,7 +84,7 @@ struct TDataCursor::TAlterState {
     // For each current field position (from 1), the new field position that
     // receives its values, 0 when the field is dropped.
     std::vector<uint16_t> Targets;
-    TDataLossReport Report;
+    TDataCursor::TDataLossReport Report;
     bool ContinueOperation = true;
     bool StopAsking = false;
     // The engine error that ends a refused alteration.
@@ -90,27 +93,28 @@ struct TDataCursor::TAlterState {
     std::string RefusalIndex;
 };
 
-TDataCursor::TDataLossReport TDataCursor::AlterTable(
+TDataCursor::TDataLossReport TTableAlteration::AlterTable(
     int32_t localeID, uint16_t userMajorVersion, uint16_t userMinorVersion, bool encrypted,
     std::string_view password, std::string_view description, int32_t indexPageSize, int32_t blobBlockSize,
     int32_t lastAutoIncValue, const TLocaleStringList* stopWords, const TCharSet& spaceChars,
     const TCharSet& includeChars, bool noBackup, bool hasProgressHandler, bool hasDataLostHandler,
     uint16_t fieldCount, TFieldDefinition* fields, uint8_t indexCount, TIndexDefinition* indexes,
     uint8_t acceptedLosses) {
-    CheckTransaction();
-    CheckNotOpen();
-    CheckExclusive();
-    CheckNotReadOnly();
-    CheckPlainTableName(tableNameGiven_);
+    cursor_.CheckTransaction();
+    cursor_.CheckNotOpen();
+    cursor_.CheckExclusive();
+    cursor_.CheckNotReadOnly();
+    cursor_.CheckPlainTableName(cursor_.tableNameGiven_);
     indexPageSize = RoundUpTo8(indexPageSize);
     blobBlockSize = RoundUpTo8(blobBlockSize);
-    VerifyStructureInformation(uint32_t(localeID), encrypted, password, indexPageSize, blobBlockSize,
-                               fieldCount, fields, indexCount, indexes, false);
-    if (GetIsRemote())
-        return RemoteAlterTable(localeID, userMajorVersion, userMinorVersion, encrypted, password, description,
-                                indexPageSize, blobBlockSize, lastAutoIncValue, stopWords, spaceChars, includeChars,
-                                noBackup, hasProgressHandler, hasDataLostHandler, fieldCount, fields, indexCount,
-                                indexes, acceptedLosses);
+    TTableStructureVerifier(cursor_).VerifyStructureInformation(uint32_t(localeID), encrypted, password,
+                                                                indexPageSize, blobBlockSize, fieldCount,
+                                                                fields, indexCount, indexes, false);
+    if (cursor_.GetIsRemote())
+        return TRemoteCursorForwarder(cursor_).RemoteAlterTable(
+            localeID, userMajorVersion, userMinorVersion, encrypted, password, description, indexPageSize,
+            blobBlockSize, lastAutoIncValue, stopWords, spaceChars, includeChars, noBackup,
+            hasProgressHandler, hasDataLostHandler, fieldCount, fields, indexCount, indexes, acceptedLosses);
 
     TAlterState state;
     state.LocaleID = localeID;
@@ -128,39 +132,43 @@ TDataCursor::TDataLossReport TDataCursor::AlterTable(
     state.Indexes = indexes;
     state.AcceptedLosses = acceptedLosses;
 
-    OpenCursor();
+    cursor_.OpenCursor();
     try {
-        InternalSetIndexPos(kPhysicalIndexPos);
-        state.LastAutoIncValue = lastAutoIncValue == -1 ? GetLastAutoIncID() : lastAutoIncValue;
-        GetTextIndexParams();
-        state.StopWords = stopWords ? *stopWords : TextStopWords;
+        cursor_.InternalSetIndexPos(kPhysicalIndexPos);
+        state.LastAutoIncValue = lastAutoIncValue == -1 ? cursor_.GetLastAutoIncID() : lastAutoIncValue;
+        cursor_.GetTextIndexParams();
+        state.StopWords = stopWords ? *stopWords : cursor_.TextStopWords;
         state.StopWords.SetLocaleID(uint32_t(localeID));
-        state.SpaceChars = spaceChars.none() ? TextSpaceChars : spaceChars;
-        state.IncludeChars = includeChars.none() ? TextIncludeChars : includeChars;
+        state.SpaceChars = spaceChars.none() ? cursor_.TextSpaceChars : spaceChars;
+        state.IncludeChars = includeChars.none() ? cursor_.TextIncludeChars : includeChars;
 
-        const std::string tablePassword = GetEncrypted() ? GetPassword() : std::string();
-        bool restructure = encrypted != GetEncrypted() || password != tablePassword ||
-                           uint32_t(indexPageSize) != GetIndexPageSize() ||
-                           uint32_t(blobBlockSize) != GetBlobBlockSize() ||
-                           uint32_t(localeID) != GetLocaleID() || fieldCount != GetPhysicalFieldCount();
+        const std::string tablePassword = cursor_.GetEncrypted() ? cursor_.GetPassword() : std::string();
+        bool restructure = encrypted != cursor_.GetEncrypted() || password != tablePassword ||
+                           uint32_t(indexPageSize) != cursor_.GetIndexPageSize() ||
+                           uint32_t(blobBlockSize) != cursor_.GetBlobBlockSize() ||
+                           uint32_t(localeID) != cursor_.GetLocaleID() ||
+                           fieldCount != cursor_.GetPhysicalFieldCount();
         for (uint16_t p = 1; !restructure && p <= fieldCount; ++p)
-            restructure = FieldDefinitionHasChanged(*GetPhysicalFieldDefinitionByPos(p), fields[p - 1]);
+            restructure = TTableStructureVerifier::FieldDefinitionHasChanged(
+                *cursor_.GetPhysicalFieldDefinitionByPos(p), fields[p - 1]);
         // The primary index and the text index are rebuilt through the record
         // writes; secondary indexes alone over the records where they stand.
         bool indexRoad = false;
         if (!restructure) {
-            restructure =
-                !SameStopWords(state.StopWords, TextStopWords) || state.SpaceChars != TextSpaceChars ||
-                state.IncludeChars != TextIncludeChars ||
-                IndexDefinitionHasChanged(IndexFile().GetIndexDefinition(0), indexes[0], fieldCount, fields);
+            restructure = !SameStopWords(state.StopWords, cursor_.TextStopWords) ||
+                          state.SpaceChars != cursor_.TextSpaceChars ||
+                          state.IncludeChars != cursor_.TextIncludeChars ||
+                          TTableStructureVerifier(cursor_).IndexDefinitionHasChanged(
+                              cursor_.IndexFile().GetIndexDefinition(0), indexes[0], fieldCount, fields);
             // A text index without fields is none, whatever key size its slot carries.
-            const TIndexDefinition& text = IndexFile().GetIndexDefinition(kTextIndexNumber);
+            const TIndexDefinition& text = cursor_.IndexFile().GetIndexDefinition(kTextIndexNumber);
             if (!restructure && (text.FieldCount != 0 || indexes[kTextIndexNumber].FieldCount != 0))
-                restructure = IndexDefinitionHasChanged(text, indexes[kTextIndexNumber], fieldCount, fields);
-            indexRoad = indexCount != GetIndexCount();
+                restructure = TTableStructureVerifier(cursor_).IndexDefinitionHasChanged(
+                    text, indexes[kTextIndexNumber], fieldCount, fields);
+            indexRoad = indexCount != cursor_.GetIndexCount();
             for (uint8_t n = 1; !indexRoad && n <= indexCount; ++n)
-                indexRoad = IndexDefinitionHasChanged(IndexFile().GetIndexDefinition(n), indexes[n],
-                                                      fieldCount, fields);
+                indexRoad = TTableStructureVerifier(cursor_).IndexDefinitionHasChanged(
+                    cursor_.IndexFile().GetIndexDefinition(n), indexes[n], fieldCount, fields);
         }
         if (restructure)
             AlterRestructure(state);
@@ -169,139 +177,142 @@ TDataCursor::TDataLossReport TDataCursor::AlterTable(
         else
             AlterHeaderOnly(state);
     } catch (...) {
-        CloseCursor(true);
+        cursor_.CloseCursor(true);
         throw;
     }
-    CloseCursor(true);
+    cursor_.CloseCursor(true);
     if (state.RefusalCode != 0)
-        RaiseStructureError(state.RefusalCode, state.RefusalField, state.RefusalIndex);
+        cursor_.RaiseStructureError(state.RefusalCode, state.RefusalField, state.RefusalIndex);
     return state.Report;
 }
 
-void TDataCursor::AlterHeaderOnly(TAlterState& state) {
+void TTableAlteration::AlterHeaderOnly(TAlterState& state) {
     for (uint16_t p = 1; p <= state.FieldCount; ++p)
-        UpdatePhysicalFieldDefinitionByPos(p, state.Fields[p - 1]);
-    for (uint8_t n = 0; n <= state.IndexCount; ++n) UpdateIndexDefinition(n, state.Indexes[n]);
-    UpdateDataHeader(state.LocaleID, state.UserMajorVersion, state.UserMinorVersion, state.Encrypted,
-                     state.Password, state.Description, state.IndexPageSize, state.BlobBlockSize,
-                     state.LastAutoIncValue);
-    FlushBuffers(true, false, true, true, GetBlobFieldCount() > 0);
-    FlushOSBuffers();
+        cursor_.UpdatePhysicalFieldDefinitionByPos(p, state.Fields[p - 1]);
+    for (uint8_t n = 0; n <= state.IndexCount; ++n) cursor_.UpdateIndexDefinition(n, state.Indexes[n]);
+    cursor_.UpdateDataHeader(state.LocaleID, state.UserMajorVersion, state.UserMinorVersion, state.Encrypted,
+                             state.Password, state.Description, state.IndexPageSize, state.BlobBlockSize,
+                             state.LastAutoIncValue);
+    cursor_.FlushBuffers(true, false, true, true, cursor_.GetBlobFieldCount() > 0);
+    cursor_.FlushOSBuffers();
 }
 
-void TDataCursor::AlterIndexes(TAlterState& state) {
+void TTableAlteration::AlterIndexes(TAlterState& state) {
     using TMarks = std::array<bool, kIndexDefinitionCount>;
     TMarks marked{};
-    dataTable_->InternalBackupIndex(directory_);
+    cursor_.dataTable_->InternalBackupIndex(cursor_.directory_);
     try {
-        CancelRange();
-        const uint8_t current = GetIndexCount();
-        for (uint8_t n = current; n > state.IndexCount; --n) DeleteIndexByPos(n, false, true);
+        cursor_.CancelRange();
+        const uint8_t current = cursor_.GetIndexCount();
+        for (uint8_t n = current; n > state.IndexCount; --n) cursor_.DeleteIndexByPos(n, false, true);
         for (uint8_t n = 1; n <= std::min(current, state.IndexCount); ++n) {
-            if (!IndexDefinitionHasChanged(IndexFile().GetIndexDefinition(n), state.Indexes[n],
-                                           state.FieldCount, state.Fields))
+            if (!TTableStructureVerifier(cursor_).IndexDefinitionHasChanged(
+                    cursor_.IndexFile().GetIndexDefinition(n), state.Indexes[n], state.FieldCount,
+                    state.Fields))
                 continue;
-            DeleteIndexByPos(n, false, false);
-            SetIndexDefinition(n, state.Indexes[n]);
+            cursor_.DeleteIndexByPos(n, false, false);
+            cursor_.SetIndexDefinition(n, state.Indexes[n]);
             marked[n] = true;
         }
         for (uint8_t n = uint8_t(current + 1); n <= state.IndexCount; ++n) {
-            IndexFile().AddSecondaryIndex(state.Indexes[n]);
-            SetIndexDefinition(n, state.Indexes[n]);
+            cursor_.IndexFile().AddSecondaryIndex(state.Indexes[n]);
+            cursor_.SetIndexDefinition(n, state.Indexes[n]);
             marked[n] = true;
         }
-        ClearKeyInformation();
+        cursor_.ClearKeyInformation();
 
         std::vector<uint8_t> key(kMaxKeySize);
         std::vector<int32_t> duplicates;
-        const int32_t used = GetPhysicalRecordsUsed();
-        TDataSession* session = GetDataSession();
+        const int32_t used = cursor_.GetPhysicalRecordsUsed();
+        TDataSession* session = cursor_.GetDataSession();
         const int step = std::max<int>(1, session ? session->GetProgressPercent() : 100);
         int last = 0;
         for (int32_t r = 1; r <= used && state.ContinueOperation; ++r) {
-            InternalSetIndexPos(kPhysicalIndexPos);
+            cursor_.InternalSetIndexPos(kPhysicalIndexPos);
             TRecord* slot = nullptr;
-            while (!GetRecord(r, false, kDirectionNone, slot, true)) {
+            while (!cursor_.GetRecord(r, false, kDirectionNone, slot, true)) {
             }
-            std::vector<uint8_t> image(slot->Data(), slot->Data() + recordSize_);
+            std::vector<uint8_t> image(slot->Data(), slot->Data() + cursor_.recordSize_);
             const bool deleted = slot->GetStatus() == kRecordDeleted;
-            PutRecord(slot);
+            cursor_.PutRecord(slot);
             if (!deleted) {
                 // Every unique index is asked first, so a record left out holds
                 // keys in the untouched indexes only.
                 int violated = -1;
                 for (uint8_t n = 1; n <= state.IndexCount && violated < 0; ++n) {
-                    if (!marked[n] || !IsUniqueIndex(n)) continue;
-                    InternalSetIndexPos(n);
-                    GetKeyValues(image.data(), key.data());
-                    if (CheckForKeyViolation(key.data())) violated = n;
+                    if (!marked[n] || !cursor_.IsUniqueIndex(n)) continue;
+                    cursor_.InternalSetIndexPos(n);
+                    cursor_.GetKeyValues(image.data(), key.data());
+                    if (cursor_.CheckForKeyViolation(key.data())) violated = n;
                 }
                 if (violated >= 0) {
-                    const std::string name = IndexFile().GetIndexDefinition(uint8_t(violated)).Name;
+                    const std::string name = cursor_.IndexFile().GetIndexDefinition(uint8_t(violated)).Name;
                     // Taken out only once the rebuild is kept: a stopped one
                     // restores the index file, which must still match the records.
-                    if (ReportLoss(state, dlKeyViolation, name, GetRecordID(image.data()), true, QDB_KEYVIOL))
+                    if (ReportLoss(state, TDataCursor::dlKeyViolation, name, GetRecordID(image.data()), true,
+                                   QDB_KEYVIOL))
                         duplicates.push_back(r);
                 } else {
                     for (uint8_t n = 1; n <= state.IndexCount; ++n) {
                         if (!marked[n]) continue;
-                        InternalSetIndexPos(n);
-                        GetKeyValues(image.data(), key.data());
-                        AddIndexKey(key.data(), r);
+                        cursor_.InternalSetIndexPos(n);
+                        cursor_.GetKeyValues(image.data(), key.data());
+                        cursor_.AddIndexKey(key.data(), r);
                     }
                 }
             }
             const int percent = int(int64_t(r) * 100 / used);
             if (last + step <= percent) {
                 last = percent;
-                DoProgress(uint16_t(percent));
+                cursor_.DoProgress(uint16_t(percent));
             }
         }
-        InternalSetIndexPos(kPhysicalIndexPos);
+        cursor_.InternalSetIndexPos(kPhysicalIndexPos);
         if (!state.ContinueOperation) {
             state.Report.Stopped = state.RefusalCode == 0;
-            RestoreIndexFile();
+            cursor_.RestoreIndexFile();
             return;
         }
-        for (int32_t r : duplicates) RemoveDuplicateRecord(r, marked);
-        if (last != 100) DoProgress(100);
+        for (int32_t r : duplicates) cursor_.RemoveDuplicateRecord(r, marked);
+        if (last != 100) cursor_.DoProgress(100);
     } catch (...) {
-        RestoreIndexFile();
+        cursor_.RestoreIndexFile();
         throw;
     }
-    FlushBuffers(true, false, true, true, GetBlobFieldCount() > 0);
-    dataTable_->InternalRestoreIndex(directory_, true, state.NoBackup);
+    cursor_.FlushBuffers(true, false, true, true, cursor_.GetBlobFieldCount() > 0);
+    cursor_.dataTable_->InternalRestoreIndex(cursor_.directory_, true, state.NoBackup);
     AlterHeaderOnly(state);
 }
 
 // Whether the alteration goes on after a loss. always: reported even after
 // the callback asked not to be asked again.
-bool TDataCursor::ReportLoss(TAlterState& state, TDataLossCause cause, std::string_view context,
-                             int32_t recordID, bool always, uint16_t errorCode) {
-    TDataLossReport& report = state.Report;
+bool TTableAlteration::ReportLoss(TAlterState& state, TDataCursor::TDataLossCause cause,
+                                  std::string_view context, int32_t recordID, bool always,
+                                  uint16_t errorCode) {
+    TDataCursor::TDataLossReport& report = state.Report;
     ++report.Counts[cause];
-    if (report.Items.size() < TDataLossReport::kMaxItems)
+    if (report.Items.size() < TDataCursor::TDataLossReport::kMaxItems)
         report.Items.push_back({cause, std::string(context), recordID});
-    if (HasDataLostCallback()) {
+    if (cursor_.HasDataLostCallback()) {
         if (always || !state.StopAsking)
-            DoDataLost(cause, context, state.ContinueOperation, state.StopAsking);
+            cursor_.DoDataLost(cause, context, state.ContinueOperation, state.StopAsking);
         return state.ContinueOperation;
     }
-    if (state.AcceptedLosses & AcceptLoss(cause)) return true;
+    if (state.AcceptedLosses & cursor_.AcceptLoss(cause)) return true;
     state.ContinueOperation = false;
     state.RefusalCode = errorCode;
-    if (cause == dlKeyViolation)
+    if (cause == TDataCursor::dlKeyViolation)
         state.RefusalIndex = std::string(context);
     else
         state.RefusalField = std::string(context);
     return false;
 }
 
-void TDataCursor::AlterRestructure(TAlterState& state) {
-    const uint16_t currentCount = GetPhysicalFieldCount();
+void TTableAlteration::AlterRestructure(TAlterState& state) {
+    const uint16_t currentCount = cursor_.GetPhysicalFieldCount();
     state.Targets.assign(size_t(currentCount) + 1, 0);
     for (uint16_t p = 1; p <= currentCount; ++p) {
-        const uint16_t number = GetPhysicalFieldDefinitionByPos(p)->FieldNo;
+        const uint16_t number = cursor_.GetPhysicalFieldDefinitionByPos(p)->FieldNo;
         for (uint16_t q = 1; q <= state.FieldCount; ++q)
             if (state.Fields[q - 1].FieldNo == number) {
                 state.Targets[p] = q;
@@ -309,7 +320,7 @@ void TDataCursor::AlterRestructure(TAlterState& state) {
             }
     }
 
-    TDataDirectory& work = directory_;
+    TDataDirectory& work = cursor_.directory_;
     TDataSession& session = work.Session();
     const bool addPassword = state.Encrypted && !session.CheckForPassword(state.Password);
     if (addPassword) session.AddPassword(state.Password);
@@ -326,9 +337,9 @@ void TDataCursor::AlterRestructure(TAlterState& state) {
     target.AlterMode = true;
     const std::string tempName = work.GetTempDataTableName();
     target.SetTableName(tempName);
-    target.SetErrorTableName(GetProperTableName());
+    target.SetErrorTableName(cursor_.GetProperTableName());
     target.Exclusive = true;
-    const int32_t lastRecordID = GetLastRecordID();
+    const int32_t lastRecordID = cursor_.GetLastRecordID();
     auto dropTemporary = [&] {
         try {
             target.CloseCursor(true);
@@ -348,20 +359,20 @@ void TDataCursor::AlterRestructure(TAlterState& state) {
         target.SetTextIndexParams(&state.StopWords, state.SpaceChars, state.IncludeChars);
         target.InternalSetIndexPos(kPhysicalIndexPos);
 
-        std::vector<uint8_t> record(recordSize_);
+        std::vector<uint8_t> record(cursor_.recordSize_);
         std::vector<uint8_t> buffer(target.GetRecordSize());
-        const int32_t total = GetTotalRecordCount();
-        TDataSession* progressSession = GetDataSession();
+        const int32_t total = cursor_.GetTotalRecordCount();
+        TDataSession* progressSession = cursor_.GetDataSession();
         const int step = std::max<int>(1, progressSession ? progressSession->GetProgressPercent() : 100);
         int last = 0;
         int32_t done = 0;
-        SetToBegin();
-        while (state.ContinueOperation && GetNextRecord(record.data()) == 0) {
+        cursor_.SetToBegin();
+        while (state.ContinueOperation && cursor_.GetNextRecord(record.data()) == 0) {
             CarryAlteredRecord(state, target, record.data(), buffer.data());
             const int percent = total > 0 ? int(std::min<int64_t>(100, int64_t(++done) * 100 / total)) : 100;
             if (last + step <= percent) {
                 last = percent;
-                DoProgress(uint16_t(percent));
+                cursor_.DoProgress(uint16_t(percent));
             }
         }
         if (!state.ContinueOperation) {
@@ -376,30 +387,31 @@ void TDataCursor::AlterRestructure(TAlterState& state) {
         target.FlushBuffers(true, false, true, true, target.GetBlobFieldCount() > 0);
         target.FlushOSBuffers();
         target.CloseCursor(true);
-        if (last != 100) DoProgress(100);
+        if (last != 100) cursor_.DoProgress(100);
     } catch (...) {
         dropTemporary();
         throw;
     }
-    CloseCursor(true);
+    cursor_.CloseCursor(true);
     SwitchRebuiltTable(work, tempName, state.NoBackup);
 }
 
-void TDataCursor::CarryAlteredRecord(TAlterState& state, TDataCursor& target, const uint8_t* source,
-                                     uint8_t* buffer) {
-    std::vector<uint8_t> image(source, source + recordSize_);
+void TTableAlteration::CarryAlteredRecord(TAlterState& state, TDataCursor& target, const uint8_t* source,
+                                          uint8_t* buffer) {
+    std::vector<uint8_t> image(source, source + cursor_.recordSize_);
     const int32_t recordID = GetRecordID(source);
     std::vector<uint8_t> value;
     target.InitRecord(buffer);
     bool carried = true;
-    for (uint16_t p = 1; p <= GetPhysicalFieldCount() && carried; ++p) {
-        const TFieldDefinition& from = *GetPhysicalFieldDefinitionByPos(p);
+    for (uint16_t p = 1; p <= cursor_.GetPhysicalFieldCount() && carried; ++p) {
+        const TFieldDefinition& from = *cursor_.GetPhysicalFieldDefinitionByPos(p);
         const bool isNull = image[from.Offset] == FieldIsNull;
         const uint16_t q = state.Targets[p];
         if (q == 0) {
             // A dropped field loses something only where it held a value.
             if (!isNull)
-                carried = ReportLoss(state, dlFieldDeletion, from.Name, recordID, false, QDB_INVALIDFLDTYPE);
+                carried = ReportLoss(state, TDataCursor::dlFieldDeletion, from.Name, recordID, false,
+                                     QDB_INVALIDFLDTYPE);
             continue;
         }
         const TFieldDefinition& to = *target.GetPhysicalFieldDefinitionByPos(q);
@@ -410,21 +422,22 @@ void TDataCursor::CarryAlteredRecord(TAlterState& state, TDataCursor& target, co
         if (from.DataType == NativeType::Blob || to.DataType == NativeType::Blob) {
             std::vector<uint8_t> content;
             if (from.DataType == NativeType::Blob && to.DataType == NativeType::Blob) {
-                const int32_t size = OpenBlob(from.FieldNo, image.data(), true, false, true, kBlobOpenRead);
+                const int32_t size =
+                    cursor_.OpenBlob(from.FieldNo, image.data(), true, false, true, kBlobOpenRead);
                 try {
                     content.assign(size_t(std::max(size, 0)), 0);
-                    if (size > 0) GetBlob(from.FieldNo, image.data(), 0, content.data(), size, true);
+                    if (size > 0) cursor_.GetBlob(from.FieldNo, image.data(), 0, content.data(), size, true);
                 } catch (...) {
-                    FreeBlob(from.FieldNo, image.data(), true);
+                    cursor_.FreeBlob(from.FieldNo, image.data(), true);
                     throw;
                 }
-                FreeBlob(from.FieldNo, image.data(), true);
+                cursor_.FreeBlob(from.FieldNo, image.data(), true);
             } else if (from.DataType == NativeType::String && from.SubType != NativeSubType::WideChar) {
                 const uint8_t* text = image.data() + from.Offset + 1;
                 content.assign(text, text + TextLengthOf(text, from.PhysicalSize));
             } else {
-                carried =
-                    ReportLoss(state, dlFieldConversion, from.Name, recordID, false, QDB_INVALIDFLDTYPE);
+                carried = ReportLoss(state, TDataCursor::dlFieldConversion, from.Name, recordID, false,
+                                     QDB_INVALIDFLDTYPE);
                 continue;
             }
             target.OpenBlob(to.FieldNo, buffer, true, true, true, kBlobOpenReadWrite);
@@ -441,9 +454,11 @@ void TDataCursor::CarryAlteredRecord(TAlterState& state, TDataCursor& target, co
         // A text cut to a shorter field is a loss as well, though the rest is kept.
         if (converted && to.DataType == NativeType::String && to.SubType != NativeSubType::WideChar &&
             TextLengthOf(value.data(), value.size()) > std::max<int>(0, to.PhysicalSize - 1))
-            carried = ReportLoss(state, dlFieldConversion, from.Name, recordID, false, QDB_INVALIDFLDTYPE);
+            carried = ReportLoss(state, TDataCursor::dlFieldConversion, from.Name, recordID, false,
+                                 QDB_INVALIDFLDTYPE);
         if (!converted) {
-            carried = ReportLoss(state, dlFieldConversion, from.Name, recordID, false, QDB_INVALIDFLDTYPE);
+            carried = ReportLoss(state, TDataCursor::dlFieldConversion, from.Name, recordID, false,
+                                 QDB_INVALIDFLDTYPE);
             continue;
         }
         target.InternalPutField(to, buffer, value.data(), false, false);
@@ -460,15 +475,15 @@ void TDataCursor::CarryAlteredRecord(TAlterState& state, TDataCursor& target, co
         const auto* engineError = dynamic_cast<const EQDBEngineError*>(&e);
         const uint16_t code = engineError ? engineError->ErrorCode() : 0;
         if (code == QDB_KEYVIOL) {
-            ReportLoss(state, dlKeyViolation, Utf8ToWin1252(engineError->ErrorIndexName()), recordID, true,
-                       code);
+            ReportLoss(state, TDataCursor::dlKeyViolation, Utf8ToWin1252(engineError->ErrorIndexName()),
+                       recordID, true, code);
         } else if (code == QDB_MINVALERR || code == QDB_MAXVALERR || code == QDB_REQDERR) {
-            ReportLoss(state, dlValidityCheckFail, Utf8ToWin1252(engineError->ErrorFieldName()), recordID,
-                       true, code);
+            ReportLoss(state, TDataCursor::dlValidityCheckFail, Utf8ToWin1252(engineError->ErrorFieldName()),
+                       recordID, true, code);
         } else {
             // Anything else is no loss to accept: the alteration fails and the table stays.
-            if (!HasDataLostCallback()) throw;
-            ReportLoss(state, dlUnknown, {}, recordID, true, code);
+            if (!cursor_.HasDataLostCallback()) throw;
+            ReportLoss(state, TDataCursor::dlUnknown, {}, recordID, true, code);
         }
     }
 }
