@@ -374,7 +374,8 @@ int BC1Myyntila::BuildPhaseRow(bool keepState, int phase, qdb::TQDBDatabase* num
     int32_t list = PhaseRecord.Lista;
     if (!keepState && list == 0) {
         int32_t taken = 0;
-        const int error = numbers ? CDAO3Numesarj::TakeNextIn(*numbers, kMyyntilaListNumberSeries, taken)
+        const int error = numbers ? CDAO3Numesarj::TakeNextIn(*numbers, tables_.Series(*numbers),
+                                                              kMyyntilaListNumberSeries, taken)
                                   : CDAO3Numesarj::TakeNext(kMyyntilaListNumberSeries, taken);
         if (error != 0) return error;
         list = taken;

@@ -3,6 +3,7 @@
 #include "data/TDB3Myyntirividef.h"
 #include "data/TDB3Myyntirivilog.h"
 #include "data/TKVL3Database.h"
+#include "dbengine/components/TQDBTable.h"
 #include "paradox/CDAO1Myyntila.h"
 #include "paradox/TDB1AMyynkeyt.h"
 #include "paradox/TDB1AMyynrivi.h"
@@ -70,7 +71,17 @@ TDB3Finvoice30* BC1MyyntilaTables::Finvoice() {
     return finvoice_.get();
 }
 
+qdb::TQDBTable& BC1MyyntilaTables::Series(qdb::TQDBDatabase& database) {
+    if (!series_ || seriesDatabase_ != &database) {
+        series_ = std::make_unique<qdb::TQDBTable>();
+        seriesDatabase_ = &database;
+    }
+    return *series_;
+}
+
 void BC1MyyntilaTables::Forget() {
+    series_.reset();
+    seriesDatabase_ = nullptr;
     finvoice_.reset();
     definitions_.reset();
     log_.reset();

@@ -17,6 +17,10 @@ class TDB3Myyntirivilog;
 class TDB3Myyntirividef;
 class TDB3Finvoice30;
 class TKVL3Database;
+namespace qdb {
+class TQDBDatabase;
+class TQDBTable;
+}  // namespace qdb
 
 class BC1MyyntilaTables {
   public:
@@ -35,6 +39,9 @@ class BC1MyyntilaTables {
     TDB3Myyntirividef& RowDefinitions();
     // Null when FINVOICE30 cannot be opened.
     TDB3Finvoice30* Finvoice();
+    // The number series' table for takes inside that database's transactions
+    // (CDAO3Numesarj::TakeNextIn), closed while no take has opened it.
+    qdb::TQDBTable& Series(qdb::TQDBDatabase& database);
 
     // Closes them all; a save after a failed one starts from tables opened afresh.
     void Forget();
@@ -50,4 +57,6 @@ class BC1MyyntilaTables {
     std::unique_ptr<TDB3Myyntirivilog> log_;
     std::unique_ptr<TDB3Myyntirividef> definitions_;
     std::unique_ptr<TDB3Finvoice30> finvoice_;
+    qdb::TQDBDatabase* seriesDatabase_ = nullptr;
+    std::unique_ptr<qdb::TQDBTable> series_;
 };

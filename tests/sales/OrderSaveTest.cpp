@@ -122,19 +122,23 @@ class OrderSave : public ::testing::Test {
         window->activateWindow();
         QApplication::setActiveWindow(window.get());
         OrderSaveEvents();
-        testsupport::Type(window->EditToimasno, std::to_string(customer));
-        window->EditToimasiakas->setFocus();
+        TypeOrder(*window, customer);
+        return window;
+    }
+
+    void TypeOrder(TEPxMyyntilaLS& window, int32_t customer) {
+        testsupport::Type(window.EditToimasno, std::to_string(customer));
+        window.EditToimasiakas->setFocus();
         OrderSaveEvents();
-        EXPECT_EQ(window->Order->Laskuasnum, customer);
-        window->MenuF2Click();
+        EXPECT_EQ(window.Order->Laskuasnum, customer);
+        window.MenuF2Click();
         TDB1ATuotteet products(nullptr, true);
         COB1Tuotteet product;
         EXPECT_TRUE(products.Locate("TuoteID", productId_));
         EXPECT_EQ(products.ReadCurrent(&product), 0);
-        window->AddProductRow(product);
-        window->NumMaara->SetAsFloat(2);
-        window->NumMaaraExit();
-        return window;
+        window.AddProductRow(product);
+        window.NumMaara->SetAsFloat(2);
+        window.NumMaaraExit();
     }
 
     // F9 answered Yes.
@@ -276,6 +280,19 @@ TEST_F(OrderSave, ASaveAgainReplacesWhatOtherWindowsChangedSinceTheLastOne) {
     EXPECT_EQ(StoredRows(otherList), 1);
     EXPECT_EQ(PhaseRows(10, otherList), 1);
     EXPECT_TRUE(HeaderStored(otherList));
+
+    // The other editor's next order takes its number after those another workstation took meanwhile.
+    company_.Exec("UPDATE NUMESARJ SET LUKUARVO = LUKUARVO + 5 WHERE NUMESARJID = 4");
+    const int32_t next = CDAO3Numesarj::PeekValue(4);
+    ASSERT_EQ(next, otherList + 6);
+    QApplication::setActiveWindow(other.get());
+    TypeOrder(*other, 1002);
+    company_.Messages().Reset();
+    PressF9(*other);
+    EXPECT_EQ(other->LastSavedList, next);
+    EXPECT_EQ(CDAO3Numesarj::PeekValue(4), next + 1);
+    EXPECT_EQ(PhaseRows(10, next), 1);
+    EXPECT_TRUE(HeaderStored(next));
 }
 
 TEST_F(OrderSave, AMissingHandEnteredDueDateGivesError50AndWritesNothing) {

@@ -326,7 +326,9 @@ int TEPxMyyntilaLS::AfterRowsWritten() {
 }
 
 int TEPxMyyntilaLS::TakeSeriesNumber(int32_t series, int32_t& number) {
-    if (saveNumbers_) return CDAO3Numesarj::TakeNextIn(*saveNumbers_, series, number);
+    if (saveNumbers_)
+        return CDAO3Numesarj::TakeNextIn(*saveNumbers_, Order->Tables().Series(*saveNumbers_), series,
+                                         number);
     const int result = CDAO3Numesarj::TakeNext(series, number);
     if (result == 0) takenNumbers_.push_back({series, &number});
     return result;
